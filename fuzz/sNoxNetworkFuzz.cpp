@@ -10,15 +10,18 @@
 #include "game/net/cNetRecordGame.h"
 #include "game/net/cNetRecordPlayer.h"
 #include "game/net/sNoxNetwork.h"
+#include "network/session/NetworkSessionManager.h"
 
 namespace {
 
 using namespace fuzzcoop;
 
-constexpr size_t kInputMax = 1 + sNoxNetwork::kRecordBoxMax * (1 + sNoxNetwork::kRecordBytesMax);
+// The messages one input carries at most.
+constexpr u32 kMessagesMax = 32;
+constexpr size_t kInputMax = 1 + kMessagesMax * (1 + sNoxNetwork::kRecordBytesMax);
 
 // The record target's seeds, each a message of its own, and all of them in
-// one input (as many as the receive box holds).
+// one input (as many as an input carries).
 fuzz::Seeds receiveSeeds() {
   fuzz::Seeds seeds;
   std::vector<u8> all = {0};
@@ -29,7 +32,7 @@ fuzz::Seeds receiveSeeds() {
     std::vector<u8> one = {u8(bytes[0] & kHostPeerBit), length};
     one.insert(one.end(), bytes.begin() + 1, bytes.end());
     seeds.push_back({name, one});
-    if ((bytes[0] & kHostPeerBit) || inAll == sNoxNetwork::kRecordBoxMax) continue;
+    if ((bytes[0] & kHostPeerBit) || inAll == kMessagesMax) continue;
     all.push_back(length);
     all.insert(all.end(), bytes.begin() + 1, bytes.end());
     ++inAll;
@@ -113,8 +116,23 @@ fuzz::Seeds receiveSeeds() {
   return seeds;
 }
 
+// The session's manager: what the machine sends while it takes the input
+// goes nowhere.
+class SendsNowhere : public NetworkSessionManager {
+public:
+  bool isEstablished() const override { return true; }
+  u8 getConnectionIndexOfMember(u32) const override { return kNoSlot; }
+  bool hasTransport() const override { return true; }
+  void sendToAll(const u8*, s32) override {}
+};
+
+SendsNowhere& sentNowhere() {
+  static SendsNowhere manager;
+  return manager;
+}
+
 bool openSession(sNoxNetwork& network, bool peerHosts) {
-  if (!network.openSession(kOwnMember, peerHosts ? kPeer : kOwnMember)) return false;
+  if (!network.openSession(kOwnMember, peerHosts ? kPeer : kOwnMember, &sentNowhere())) return false;
   const u8 record[sNoxNetwork::kMemberRecordBytes] = {'P', 'e', 'e', 'r'};
   return network.addMember(kPeer, record) && session(peerHosts);
 }
@@ -138,8 +156,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     network->receiveMessage(length ? (data[at] >> 4) & 7 : 0, data + at, length);
     at += length;
   }
-  network->clearSentRecords();
-  network->clearSent();
   network->clearSessionState();
   return 0;
 }

@@ -155,39 +155,24 @@ bool sNoxNetwork::sendGameFlowMessage(u32 type, s32 argument) {
   // The partner's drop goes only while there is a partner to drop.
   if (type == kGameFlowDropPartner && mPartner >= kMemberMax) return false;
   // A type of 4 bytes carries the argument in its target, one of 8 as its
-  // u32. The longer ones are records (sendGameFlowRecord); until their
-  // callers send the record, one whose length the receiver does not check
-  // still goes out as the argument form it always had.
+  // u32. The longer ones are records their own senders write; one whose
+  // length the receiver does not check still goes as the argument form it
+  // always had.
   const u8 kind = u8(type);
   const u32 length = type < 256 ? cNetRecord::messageLength(cNetRecord::kChannelGameFlow, kind) : 0;
   const bool argumentForm =
       length == 4 || length == 8 || (type < 256 && !cNetRecord::isLengthChecked(cNetRecord::kChannelGameFlow, kind));
+  bool sent = false;
   if (isSessionUp() && argumentForm) {
     u8 bytes[cNetRecord::kHeaderBytes + 4];
     cNetRecord::Writer writer(bytes, sizeof(bytes));
     const u16 target = length == 4 ? u16(u32(argument) & 0xfff) : 0;
     writer.writeU32(cNetRecord::Header{cNetRecord::kChannelGameFlow, u8(type), mOwnMember, 4, target, 0}.pack());
     if (length != 4) writer.writeS32(argument);
-    sendRecord(bytes, writer.getSize());
+    sent = sendRecord(bytes, writer.getSize());
   }
   if (type == kGameFlowDropPartner && mPartner < kMemberMax) onSessionMemberLeft(mPartner);
-  return noteGameFlow(type, argument);
-}
-
-bool sNoxNetwork::sendGameFlowRecord(u32 type, s32 argument, const u8* data, size_t size) {
-  Lock guard = lock();
-  if (isSessionUp()) sendRecord(data, size);
-  return noteGameFlow(type, argument);
-}
-
-bool sNoxNetwork::noteGameFlow(u32 type, s32 argument) {
-  Lock guard = lock();
-  if (mSentNum == kOutboxMax) {
-    ++mRefusedSendNum;
-    return false;
-  }
-  mSent[mSentNum++] = GameFlowMessage{type, argument};
-  return true;
+  return sent;
 }
 
 cGameSys* sNoxNetwork::liveGameSys() { return sInfoMan::get() ? sInfoMan::env().mpGameSys : nullptr; }
@@ -203,11 +188,12 @@ void sNoxNetwork::syncGameSys() {
   }
 }
 
-bool sNoxNetwork::openSession(u8 ownMember, u8 hostMember) {
+bool sNoxNetwork::openSession(u8 ownMember, u8 hostMember, NetworkSessionManager* manager) {
   if (ownMember >= kMemberMax || hostMember >= kMemberMax) return false;
   Lock guard = lock();
   clearSessionState();
   mbSessionUp = 1;
+  mpOpenedManager = manager;
   mOwnMember = ownMember;
   mHostMember = hostMember;
   mMember[ownMember].mbPresent = 1;
@@ -267,6 +253,7 @@ void sNoxNetwork::clearSessionState() {
     cNetRecord::setSlotMemberQuery(nullptr);
   }
   mbSessionUp = 0;
+  mpOpenedManager = nullptr;
   mOwnMember = 254;
   mHostMember = kNoMember;
   mPartner = kNoMember;
@@ -426,10 +413,6 @@ bool sNoxNetwork::fillRecord(Record& record, const u8* data, size_t size) {
   return true;
 }
 
-bool sNoxNetwork::queue(Record* box, u32& num, u32 max, const u8* data, size_t size) {
-  return num < max && fillRecord(box[num], data, size) && (++num, true);
-}
-
 namespace noxnetwork_receive {
 
 // The received record's bytes past the message: under the address checker a
@@ -491,20 +474,11 @@ bool sNoxNetwork::sendRecord(const u8* data, size_t size) {
   // machine leave: it is not sent.
   if (size >= kSendBytesMax) return cNetRecord::report("sent", cNetRecord::kFaultLength);
   Lock guard = lock();
-  if (mpManager) {
-    mpManager->sendToAll(data, s32(size));
-    mSentBytes += u32(size);
-    // The outbox keeps what it has room for (tests read it); nothing waits
-    // in it.
-    queue(mRecordOut, mRecordOutNum, kRecordBoxMax, data, size);
-    return true;
-  }
-  if (queue(mRecordOut, mRecordOutNum, kRecordBoxMax, data, size)) {
-    mSentBytes += u32(size);
-    return true;
-  }
-  ++mRefusedRecordNum;
-  return false;
+  NetworkSessionManager* manager = mpManager ? mpManager : mpOpenedManager;
+  if (!manager || !manager->hasTransport()) return false;
+  manager->sendToAll(data, s32(size));
+  mSentBytes += u32(size);
+  return true;
 }
 
 bool sNoxNetwork::sendUnitIdMessage(u8 type, s32 argument) {
@@ -529,7 +503,7 @@ bool sNoxNetwork::sendKillRecord(const u8 (&bytes)[8]) {
     cNetRecord::Writer writer(out, sizeof out);
     writer.writeU32(cNetRecord::Header{cNetRecord::kChannelGameFlow, kGameFlowKill, mOwnMember, 0, 0, 0}.pack());
     for (const u8 b : bytes) writer.writeU8(b);
-    return sendGameFlowRecord(kGameFlowKill, 0, out, sizeof out);
+    return sendRecord(out, sizeof out);
   }
   cNetRecordGameKill record;
   record.mMember = mOwnMember;

@@ -41,25 +41,16 @@ public:
   // Starts the network library with the main system. A machine without a
   // network still starts: the link is reported down once and play is offline.
   void startNetwork();
-  // The frame step: hands the received records on.
+  // The frame step: the network library, then the community, session and
+  // ranking tasks. Received messages are handled in the event that brings
+  // them, not here.
   void move() override;
 
-  // Game-flow messages (channel 2: type, argument), kept in a fixed outbox in
-  // order; one past its room is refused and counted. While a session is up
-  // each also goes to the peer as a record (a u32 argument after the header).
-  static constexpr u32 kOutboxMax = 64;
-  struct GameFlowMessage {
-    u32 mType = 0;
-    s32 mArgument = 0;
-  };
+  // Game-flow messages (channel 2: type, argument): while a session is up
+  // the record goes to every member at once (a type of 4 bytes carries the
+  // argument in its target, one of 8 as a u32 after the header). False when
+  // nothing was sent.
   bool sendGameFlowMessage(u32 type, s32 argument);
-  // A game-flow message whose record carries more than the argument: noted in
-  // the outbox as (type, argument), the whole record sent while a session is up.
-  bool sendGameFlowRecord(u32 type, s32 argument, const u8* data, size_t size);
-  u32 getSentNum() const { return mSentNum; }
-  const GameFlowMessage* getSent(u32 i) const { return i < mSentNum ? &mSent[i] : nullptr; }
-  u32 getRefusedSendNum() const { return mRefusedSendNum; }
-  void clearSent() { mSentNum = 0; }
 
   // ---- Session
   // Member entries, by the session manager's member index.
@@ -84,8 +75,9 @@ public:
   };
   // What the session task leaves behind once a session is created (own ==
   // host) or joined: the own entry present and in the game. The session
-  // record of the game takes the member indices.
-  bool openSession(u8 ownMember, u8 hostMember);
+  // record of the game takes the member indices. Its messages go through
+  // `manager` (not owned; a test's recording one), none without.
+  bool openSession(u8 ownMember, u8 hostMember, NetworkSessionManager* manager = nullptr);
   // A member the session reports as joined, with its 32-byte member record
   // (its first byte non-zero marks it as a player). A record whose text does
   // not end at byte 31 is refused with one diagnostic.
@@ -162,8 +154,8 @@ public:
   u32 getSentPartnerValue() const { return mSentPartnerValue; }
   u32 getPartnerValue() const { return mPartnerValue; }
   static constexpr u8 kPlayerNothing = 29;
-  // ---- Game-flow state words (sNoxNetworkGameFlow.cpp), always noted in
-  // the outbox and sent while co-op play runs (isCoopOn). 1: a slot's
+  // ---- Game-flow state words (sNoxNetworkGameFlow.cpp), sent while co-op
+  // play runs (isCoopOn); false otherwise. 1: a slot's
   // chapter summary (target slot); 19 (host): the session level and
   // points; 20: a slot's level and rank points; 24 (host): the round end,
   // which the sender applies first; 25: the round value; 26 (host): a slot
@@ -245,7 +237,6 @@ public:
   // machine: none is sent, and none is taken.
   static constexpr u32 kSendBytesMax = 420;
   static constexpr u32 kRecordBytesMax = kSendBytesMax - 1;
-  static constexpr u32 kRecordBoxMax = 32;
   // A whole message and what its header says. Only the first mSize bytes
   // are the message's: the rest is not cleared (every handler reads within
   // the received length; builds with the address checker fence it off).
@@ -256,7 +247,9 @@ public:
     u16 mSize = 0;
     u8 mBytes[kRecordBytesMax];
   };
-  // Sends a whole record; nothing leaves while the session is down.
+  // Sends a whole record to every member through the session manager at
+  // once; false while the session is down, without a manager, or for a
+  // record too long.
   bool sendRecord(const u8* data, size_t size);
   // Enemy message 4, the death, for an enemy with a network id; false when
   // the session is down or the record cannot go.
@@ -332,9 +325,6 @@ public:
   // entry takes it (new owner sent to all, ownership 1); the answer goes to
   // the member (ownership 2), or is applied here when it is this machine.
   bool grantOwnership(u16 id, u8 member);
-  u32 getSentRecordNum() const { return mRecordOutNum; }
-  const Record* getSentRecord(u32 i) const { return i < mRecordOutNum ? &mRecordOut[i] : nullptr; }
-  void clearSentRecords() { mRecordOutNum = 0; }
   // Unit-id messages (channel 3, a u32 argument): 9 progress number, 10 game
   // flag (0x8000 marks a clear), from a guest to the host. The host is its own
   // receiver and takes them at once.
@@ -874,6 +864,7 @@ private:
   void endStep();
   static bool resultContext(u32 row, u32 (&values)[8], void* user);
   NetworkSessionManagerLive* mpManager = nullptr;
+  NetworkSessionManager* mpOpenedManager = nullptr;  // openSession's, not owned
   s32 mTask = kTaskIdle, mPendingTask = kTaskIdle, mStep = 0;
   u8 mbInitialized = 0, mbCreated = 0, mbJoined = 0, mbStarted = 0, mbKeepSession = 0;
   s32 mJoinIndex = -1;
@@ -979,18 +970,12 @@ private:
   bool takeRoundFinished(const Record& record);
   // The round end as every machine applies it, the sender's own included.
   bool applyRoundEnd(bool cancel, f32 time, u32 word);
-  bool sendGameFlowBytes(u8 type, u16 target, const u8* payload, u32 bytes, s32 argument);
-  bool queue(Record* box, u32& num, u32 max, const u8* data, size_t size);
+  bool sendGameFlowBytes(u8 type, u16 target, const u8* payload, u32 bytes);
   static bool fillRecord(Record& record, const u8* data, size_t size);
-  // Notes a game-flow (type, argument) in the outbox; false when it is full.
-  bool noteGameFlow(u32 type, s32 argument);
   f32 frameSeconds() const;
   void syncGameSys();
 
   static sNoxNetwork* spInstance;
-  GameFlowMessage mSent[kOutboxMax];
-  u32 mSentNum = 0;
-  u32 mRefusedSendNum = 0;
 
   u8 mbSessionUp = 0;
   u8 mOwnMember = 254;
@@ -1042,8 +1027,5 @@ private:
   u8 mListed[kResultMax] = {};
   u32 mPingRows[kResultMax] = {};
 
-  Record mRecordOut[kRecordBoxMax];
-  u32 mRecordOutNum = 0;
-  u32 mRefusedRecordNum = 0;
   u32 mRefusedReceiveNum = 0;
 };

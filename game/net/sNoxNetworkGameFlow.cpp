@@ -36,11 +36,11 @@ constexpr u32 kStopRoundEnd = 0x400000u;
 
 // A host's spawn record of its own member, sent as the game-flow type.
 template <class Spawn>
-bool sendSpawnRecord(sNoxNetwork& net, Spawn spawn, u8 member, u32 workId) {
+bool sendSpawnRecord(sNoxNetwork& net, Spawn spawn, u8 member) {
   spawn.mMember = member;
   u8 record[cNetRecord::kHeaderBytes + Spawn::kPayloadBytes];
   const size_t size = spawn.write(record, sizeof record);
-  return size && net.sendGameFlowRecord(Spawn::kType, s32(workId), record, size);
+  return size && net.sendRecord(record, size);
 }
 
 // A copy spawned without the host's work id (its run did not fit) is one
@@ -59,9 +59,8 @@ bool sNoxNetwork::isCoopOn() const {
   return sys && sys->mOnlineSession && isSessionUp() && !isCoopEnded();
 }
 
-// The header and payload of one game-flow type, noted in the outbox and
-// sent while co-op play runs.
-bool sNoxNetwork::sendGameFlowBytes(u8 type, u16 target, const u8* payload, u32 bytes, s32 argument) {
+// The header and payload of one game-flow type, sent while co-op play runs.
+bool sNoxNetwork::sendGameFlowBytes(u8 type, u16 target, const u8* payload, u32 bytes) {
   u8 out[cNetRecord::kHeaderBytes + 32] = {};
   if (bytes > sizeof out - cNetRecord::kHeaderBytes ||
       cNetRecord::messageLength(cNetRecord::kChannelGameFlow, type) != cNetRecord::kHeaderBytes + bytes)
@@ -69,8 +68,7 @@ bool sNoxNetwork::sendGameFlowBytes(u8 type, u16 target, const u8* payload, u32 
   cNetRecord::Header{cNetRecord::kChannelGameFlow, type, mOwnMember, u16(bytes), u16(target & 0xfff), 0}.write(out);
   if (bytes) std::memcpy(out + cNetRecord::kHeaderBytes, payload, bytes);
   Lock guard = lock();
-  if (isCoopOn()) sendRecord(out, cNetRecord::kHeaderBytes + bytes);
-  return noteGameFlow(type, argument);
+  return isCoopOn() && sendRecord(out, cNetRecord::kHeaderBytes + bytes);
 }
 
 bool sNoxNetwork::sendSlotSummary(s32 slot, f32 accuracy, u32 kills, u32 deaths, f32 time, bool present) {
@@ -84,7 +82,7 @@ bool sNoxNetwork::sendSlotSummary(s32 slot, f32 accuracy, u32 kills, u32 deaths,
   writer.writeU32(deaths);
   writer.writeU32(std::bit_cast<u32>(time));
   writer.writeU8(present ? 1 : 0);
-  return sendGameFlowBytes(kGameFlowSlotSummary, u16(slot), payload, sizeof payload, slot);
+  return sendGameFlowBytes(kGameFlowSlotSummary, u16(slot), payload, sizeof payload);
 }
 
 bool sNoxNetwork::sendGameLevel(s32 level, s32 points) {
@@ -92,7 +90,7 @@ bool sNoxNetwork::sendGameLevel(s32 level, s32 points) {
   cNetRecord::Writer writer(payload, sizeof payload);
   writer.writeU16(u16(level < 0 ? 0 : (level > 0xffff ? 0xffff : level)));
   writer.writeU16(u16(points < 0 ? 0 : (points > 0xffff ? 0xffff : points)));
-  return sendGameFlowBytes(kGameFlowGameLevel, 0, payload, sizeof payload, level);
+  return sendGameFlowBytes(kGameFlowGameLevel, 0, payload, sizeof payload);
 }
 
 bool sNoxNetwork::sendPlayerLevel(s32 slot, s32 level, s32 points) {
@@ -102,7 +100,7 @@ bool sNoxNetwork::sendPlayerLevel(s32 slot, s32 level, s32 points) {
   writer.writeU8(u8(slot));
   writer.writeU8(u8(level < 0 ? 0 : (level > 0xff ? 0xff : level)));
   writer.writeU16(u16(points < 0 ? 0 : (points > 0xffff ? 0xffff : points)));
-  return sendGameFlowBytes(kGameFlowPlayerLevel, 0, payload, sizeof payload, slot);
+  return sendGameFlowBytes(kGameFlowPlayerLevel, 0, payload, sizeof payload);
 }
 
 void sNoxNetwork::endRound(bool cancel, f32 time) {
@@ -116,7 +114,7 @@ void sNoxNetwork::endRound(bool cancel, f32 time) {
   writer.writeU8(0), writer.writeU8(0), writer.writeU8(0);
   writer.writeF32(time);
   writer.writeU32(word);
-  sendGameFlowBytes(kGameFlowRoundEnd, 0, payload, sizeof payload, cancel ? 1 : 0);
+  sendGameFlowBytes(kGameFlowRoundEnd, 0, payload, sizeof payload);
 }
 
 bool sNoxNetwork::applyRoundEnd(bool cancel, f32 time, u32 word) {
@@ -173,7 +171,7 @@ bool sNoxNetwork::sendRoundValue(u32 value) {
   // machine as well, so only what stays here is applied here.
   Lock guard = lock();
   const bool echoed = isCoopOn();
-  const bool sent = sendGameFlowBytes(kGameFlowRoundValue, 0, payload, sizeof payload, s32(value));
+  const bool sent = sendGameFlowBytes(kGameFlowRoundValue, 0, payload, sizeof payload);
   if (!echoed) {
     if (cGameSys* sys = liveGameSys()) sys->mRoundValue = value;
     if (aGame* game = aGame::get()) game->applyRoundValue();
@@ -183,21 +181,21 @@ bool sNoxNetwork::sendRoundValue(u32 value) {
 
 bool sNoxNetwork::sendDropSlot(s32 slot) {
   if (slot < 0 || slot >= cNetRecord::kSlotNum || !isHost()) return false;
-  return sendGameFlowBytes(kGameFlowDropSlot, u16(slot), nullptr, 0, slot);
+  return sendGameFlowBytes(kGameFlowDropSlot, u16(slot), nullptr, 0);
 }
 
 bool sNoxNetwork::sendSlotStatus(s32 slot) {
   const cGameSys* sys = liveGameSys();
   if (!sys || slot < 0 || slot >= cNetRecord::kSlotNum) return false;
   const u8 payload[4] = {u8(slot), sys->mSlotEntry[slot].mStatus[0], sys->mSlotEntry[slot].mStatus[1], 0};
-  return sendGameFlowBytes(kGameFlowSlotStatus, u16(slot), payload, sizeof payload, slot);
+  return sendGameFlowBytes(kGameFlowSlotStatus, u16(slot), payload, sizeof payload);
 }
 
 bool sNoxNetwork::sendNotice(u8 type, s32 n) {
   if (type != kGameFlowNotice29 && type != kGameFlowNotice30) return false;
   Lock guard = lock();
   const bool echoed = isCoopOn();
-  const bool sent = sendGameFlowBytes(type, u16(u32(n) & 0xfff), nullptr, 0, n);
+  const bool sent = sendGameFlowBytes(type, u16(u32(n) & 0xfff), nullptr, 0);
   if (type == kGameFlowNotice29 && !echoed)
     if (aGame* game = aGame::get()) game->onNetEvent29(s32(u32(n) & 0xfff));
   return sent;
@@ -205,13 +203,13 @@ bool sNoxNetwork::sendNotice(u8 type, s32 n) {
 
 bool sNoxNetwork::sendSlotOff(s32 slot) {
   if (slot < 0 || slot >= cNetRecord::kSlotNum) return false;
-  return sendGameFlowBytes(kGameFlowSlotOff, u16(slot), nullptr, 0, slot);
+  return sendGameFlowBytes(kGameFlowSlotOff, u16(slot), nullptr, 0);
 }
 
 bool sNoxNetwork::sendItemBoxRecord(const u8 (&record)[kItemBoxRecordBytes]) {
   Lock guard = lock();
   std::memcpy(mItemBoxRecord, record, sizeof mItemBoxRecord);
-  return sendGameFlowBytes(kGameFlowItemBox, 0, record, sizeof record, 0);
+  return sendGameFlowBytes(kGameFlowItemBox, 0, record, sizeof record);
 }
 
 bool sNoxNetwork::sendObjectUnitSpawn(s32 argument) {
@@ -219,7 +217,7 @@ bool sNoxNetwork::sendObjectUnitSpawn(s32 argument) {
   // The host's stage makes the boulders; the others only copy them.
   if (id == 0 || isGuest()) return false;
   const u8 payload[4] = {u8(id), u8(side), 0, 0};
-  return sendGameFlowBytes(kGameFlowObjectUnit, u16((side << 8 | id) & 0xfff), payload, sizeof payload, argument);
+  return sendGameFlowBytes(kGameFlowObjectUnit, u16((side << 8 | id) & 0xfff), payload, sizeof payload);
 }
 
 bool sNoxNetwork::sendSplitEnemy(const uEnemy* unit) {
@@ -243,7 +241,7 @@ bool sNoxNetwork::sendSplitEnemy(const uEnemy* unit) {
   writer.writeF32(unit->mPos.x), writer.writeF32(unit->mPos.y), writer.writeF32(unit->mPos.z);
   writer.writeU32(slime ? slime->mSplitWord[0] : 0);
   writer.writeU32(slime ? slime->mSplitWord[1] : 0);
-  return sendGameFlowBytes(kGameFlowSplitEnemy, 0, payload, sizeof payload, s32(unit->mWorkId));
+  return sendGameFlowBytes(kGameFlowSplitEnemy, 0, payload, sizeof payload);
 }
 
 bool sNoxNetwork::sendEnemySpawn(const uNoxModel* enemy) {
@@ -260,7 +258,7 @@ bool sNoxNetwork::sendEnemySpawn(const uNoxModel* enemy) {
   u8 bytes[cNetRecord::kHeaderBytes + cNetRecordEnemySpawn::kPayloadBytes];
   if (record.write(bytes, sizeof bytes) != sizeof bytes) return false;
   return sendGameFlowBytes(cNetRecordEnemySpawn::kType, 0, bytes + cNetRecord::kHeaderBytes,
-                           cNetRecordEnemySpawn::kPayloadBytes, s32(enemy->mWorkId));
+                           cNetRecordEnemySpawn::kPayloadBytes);
 }
 
 // ---- Received
@@ -272,12 +270,12 @@ bool sNoxNetwork::sendObjectSpawn(const uObjModel& unit) {
   u8 record[cNetRecordObjModel::kSpawnRecordBytes];
   const size_t size =
       cNetRecordObjModel::writeSpawn(record, sizeof record, mOwnMember, cNetRecordObjModel::of(unit));
-  return size && sendGameFlowRecord(cNetRecordObjModel::kSpawnType, s32(unit.mWorkId), record, size);
+  return size && sendRecord(record, size);
 }
 
 bool sNoxNetwork::sendGameFlowType8(const uItem& item) {
   if (item.mWorkId == 0 || isGuest()) return false;
-  return sendSpawnRecord(*this, cNetRecordGameFlow8::of(item), mOwnMember, item.mWorkId);
+  return sendSpawnRecord(*this, cNetRecordGameFlow8::of(item), mOwnMember);
 }
 
 bool sNoxNetwork::takeItemSpawn(const Record& record) {
@@ -325,7 +323,7 @@ bool sNoxNetwork::takeItemSpawn(const Record& record) {
 
 bool sNoxNetwork::sendGameFlowType6(const uEnemy& enemy) {
   if (enemy.mWorkId == 0 || isGuest()) return false;
-  return sendSpawnRecord(*this, cNetRecordGameFlow6::of(enemy), mOwnMember, enemy.mWorkId);
+  return sendSpawnRecord(*this, cNetRecordGameFlow6::of(enemy), mOwnMember);
 }
 
 bool sNoxNetwork::takePlacedEnemySpawn(const Record& record) {

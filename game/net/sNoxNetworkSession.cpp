@@ -1013,7 +1013,7 @@ bool sNoxNetwork::shareGameInfo() {
   u8 bytes[cNetRecord::kHeaderBytes + kGameInfoBlockBytes] = {};
   cNetRecord::Header{cNetRecord::kChannelGameFlow, kGameFlowShareGameInfo, mOwnMember, 0, 0, 0}.write(bytes);
   std::memcpy(bytes + cNetRecord::kHeaderBytes, mGameInfoBlock, kGameInfoBlockBytes);
-  const bool sent = sendGameFlowRecord(kGameFlowShareGameInfo, 0, bytes, sizeof bytes);
+  const bool sent = sendRecord(bytes, sizeof bytes);
   setWaitPoint(1);
   return sent;
 }
@@ -1043,7 +1043,7 @@ bool sNoxNetwork::shareSlotRecord(s32 slot) {
   record.mSlot = slot;
   u8 bytes[cNetRecord::kHeaderBytes + cNetRecordGameSlot::kPayloadBytes];
   const size_t n = record.write(bytes, sizeof bytes);
-  return n && sendGameFlowRecord(cNetRecordGameSlot::kShareType, slot, bytes, n);
+  return n && sendRecord(bytes, n);
 }
 
 bool sNoxNetwork::takeSharedSlotRecord(const Record& record) {

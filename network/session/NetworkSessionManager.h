@@ -103,7 +103,8 @@ public:
   // ---- Transport by member index (nothing, or 0, without a transport).
   u32 getMemberBandwidth(u32 member) const;
   f32 getMemberRtt(u32 member) const;
-  void sendToAll(const u8* data, s32 size);
+  // Virtual: a test's manager records what the game sends.
+  virtual void sendToAll(const u8* data, s32 size);
   void sendToAllUnreliable(const u8* data, s32 size, u8 priority);
   void sendToOthers(const u8* data, s32 size);
   void sendToOthersUnreliable(const u8* data, s32 size, u8 priority);

@@ -369,7 +369,7 @@ bool aGame::applyScoreRecord(VersusReport report) {
     const cNetRecordGameVersus record = toVersusRecord(report, network->getOwnMember(), true);
     u8 bytes[cNetRecord::kHeaderBytes + cNetRecordGameVersus::kPayloadBytes] = {};
     if (record.write(bytes, sizeof bytes) == sizeof bytes)
-      network->sendGameFlowRecord(cNetRecordGameVersus::kRelayType, report.mAttackerPoints, bytes, sizeof bytes);
+      network->sendRecord(bytes, sizeof bytes);
   }
   return true;
 }

@@ -31,6 +31,7 @@
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 #include "tools/ai/NavWriter.h"
 #include "tools/collision/SbcBuilder.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 ZE_DTI_DEFINE(inteltest::TestEnemy, uEnemy, 0, 0x03007c00)
 
@@ -211,23 +212,23 @@ void IntelTestWorld::openCoop(u8 own) {
   world::sys().mMemberIndex = own;
   world::sys().mHostIndex = 0;
   world::sys().mJoinMember = peer;
-  ASSERT_TRUE(net->openSession(own, 0));
+  ASSERT_TRUE(net->openSession(own, 0, &nettest::sentLog()));
   u8 record[sNoxNetwork::kMemberRecordBytes] = {'P', 'e', 'e', 'r'};
   ASSERT_TRUE(net->addMember(peer, record));
   world::sys().mActiveMask = 0xf;
   world::sys().setControlKind(own == 0 ? 0 : 1, cGameSys::kControlLocal);
   world::sys().setControlKind(own == 0 ? 1 : 0, cGameSys::kControlNetwork);
   player(own == 0 ? 1 : 0)->mControlKind = 2;
-  net->clearSentRecords();
+  nettest::sentLog().forget();
 }
 
-u32 IntelTestWorld::getSentNum() const { return sNoxNetwork::get()->getSentRecordNum(); }
+u32 IntelTestWorld::sentRecordNum() const { return nettest::sentLog().num(); }
 u32 IntelTestWorld::getSentType(u32 n) const {
-  const sNoxNetwork::Record* r = sNoxNetwork::get()->getSentRecord(n);
+  const sNoxNetwork::Record* r = nettest::sentLog().get(n);
   return r ? r->mType : ~0u;
 }
 u32 IntelTestWorld::getSentChannel(u32 n) const {
-  const sNoxNetwork::Record* r = sNoxNetwork::get()->getSentRecord(n);
+  const sNoxNetwork::Record* r = nettest::sentLog().get(n);
   return r ? r->mChannel : ~0u;
 }
 

@@ -123,7 +123,7 @@ public:
   // ---- Co-op: a session with this machine as `own` (0 host) and the other
   // member joined.
   void openCoop(u8 own);
-  u32 getSentNum() const;
+  u32 sentRecordNum() const;
   u32 getSentType(u32 n) const;
   u32 getSentChannel(u32 n) const;
 

@@ -14,6 +14,7 @@
 #include "network/session/NetworkSessionManagerLive.h"
 #include "platform/online/net/SimNet.h"
 #include "platform/os/Clock.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace sessiontest {
 
@@ -36,6 +37,12 @@ public:
   Asked* mpAsked = &mOwnAsked;
 
   bool hasTransport() const override { return mbTransport; }
+  // What the co-op layer sends goes on as the manager sends it, and is kept
+  // in the tests' log.
+  void sendToAll(const u8* data, s32 size) override {
+    nettest::sentLog().sendToAll(data, size);
+    NetworkSessionManagerLive::sendToAll(data, size);
+  }
   s32 answer(u32 event, u32 member = 0, u32 count = 0, const void* data = nullptr) {
     mEvents.push_back(event);
     const auto it = mCode.find(event);

@@ -23,6 +23,7 @@
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/net/NetRecordBytes.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace {
 
@@ -384,7 +385,7 @@ TEST_F(PlayerSync, TheWalkSyncKeepsItsTimingAndThresholds) {
   sync.mSent.mWalkAngle = 10.0f;
   sync.mSent.mWalkMotion = p->mCtlWalkSideRate;
   ASSERT_TRUE(net().sendActionRequest(p, 0));
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   // 0.125 s a frame: the hold-off runs out on the fourth call.
   for (int frame = 1; frame <= 3; ++frame) {
     sync.syncWalkParams();
@@ -545,11 +546,12 @@ protected:
   uPlayer* mPartner = nullptr;
   u32 mId = 0;
   cItem* mHeld = nullptr;
-  // The outbox takes no more: every send fails until it is cleared.
-  void jamOutbox() {
+  // The session manager loses its transport: every send fails until the
+  // log is cleared.
+  void loseTransport() {
+    nettest::sentLog().setTransport(false);
     const Bytes filler = handOverBytes(kHost, 0, 1, 1, 1);
-    while (net().sendRecord(filler.data(), filler.size())) {
-    }
+    ASSERT_FALSE(net().sendRecord(filler.data(), filler.size()));
   }
 };
 
@@ -573,10 +575,10 @@ TEST_F(PlayerHandOver, TheGiverHandsWhatThePartnerHasRoomFor) {
   EXPECT_EQ(sentCount(17), 1u) << "the giver's slot";
   // No room left: nothing handed, nothing sent.
   stack->Num = 50;
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   EXPECT_EQ(giver->mpNetPlayer->handOverItem(), 0);
   EXPECT_EQ(held->Num, 7);
-  EXPECT_EQ(net().getSentRecordNum(), 0u);
+  EXPECT_EQ(nettest::sentLog().num(), 0u);
   // A slot of kind 3 takes everything.
   stack->EquipType = 3;
   EXPECT_EQ(giver->mpNetPlayer->handOverItem(), 7);
@@ -604,7 +606,7 @@ TEST_F(PlayerHandOver, TheReceiverFillsItsStacksAndSendsTheRestBack) {
   EXPECT_EQ(back[0], handOverBytes(kHost, 0, 1, id, 15, 1)) << "from our player to the giver, marked returned";
   EXPECT_EQ(sentCount(17), 1u);
   // The kind-3 entry goes back whole and the new items take its place.
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   cItem* swap = own->mItemManager.getSlot(4);
   ASSERT_NE(swap, nullptr);
   swap->EquipType = 3;
@@ -649,7 +651,7 @@ TEST_F(PlayerHandOver, AKindThreeHandOverCrossesTheWireAndReturnsStayPut) {
   own->mItemManager.clearAll();
   partner->mItemManager.clearAll();
   fillGrid(own, other, 5, 3);
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   ASSERT_TRUE(deliver(handOverBytes(kGuest, 1, 0, id, 12)));
   const cItem* swapped = own->mItemManager.getSlot(8);
   ASSERT_NE(swapped, nullptr);
@@ -662,11 +664,11 @@ TEST_F(PlayerHandOver, AKindThreeHandOverCrossesTheWireAndReturnsStayPut) {
   // A returned message into a full grid with a kind-3 slot: nothing is
   // swapped or sent, and the drop is reported.
   own->mItemManager.getSlot(8)->EquipType = 3;
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   const u32 reports = cNetRecord::getReportCount();
   const s32 before = own->mItemManager.sumNum(other);
   EXPECT_TRUE(deliver(handOverBytes(kGuest, 1, 0, other, 5, 1)));
-  EXPECT_EQ(net().getSentRecordNum(), 0u);
+  EXPECT_EQ(nettest::sentLog().num(), 0u);
   EXPECT_EQ(own->mItemManager.getSlot(8)->Id, id);
   EXPECT_EQ(own->mItemManager.sumNum(other), before);
   EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
@@ -674,7 +676,7 @@ TEST_F(PlayerHandOver, AKindThreeHandOverCrossesTheWireAndReturnsStayPut) {
   own->mItemManager.clearSlot(0);
   EXPECT_TRUE(deliver(handOverBytes(kGuest, 1, 0, other, 5, 1)));
   EXPECT_EQ(own->mItemManager.sumNum(other), before - 50 + 5);
-  EXPECT_EQ(net().getSentRecordNum(), 1u) << "only the new slot's message 17";
+  EXPECT_EQ(nettest::sentLog().num(), 1u) << "only the new slot's message 17";
   EXPECT_FALSE(deliver(handOverBytes(kGuest, 1, 0, other, 5, 2))) << "a returned byte of 2";
 }
 
@@ -683,11 +685,11 @@ TEST_F(PlayerHandOver, AKindThreeHandOverCrossesTheWireAndReturnsStayPut) {
 TEST_F(PlayerHandOver, TheGiverKeepsItsItemsWhenTheMessageCannotGo) {
   startHanding();
   ASSERT_NE(mId, 0u);
-  jamOutbox();
+  loseTransport();
   EXPECT_EQ(mOwn->mpNetPlayer->handOverItem(), 0);
   EXPECT_TRUE(mHeld->Alive);
   EXPECT_EQ(mHeld->Num, 12);
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   EXPECT_EQ(mOwn->mpNetPlayer->handOverItem(), 12);
   EXPECT_FALSE(mHeld->Alive);
 }
@@ -704,7 +706,7 @@ TEST_F(PlayerHandOver, ItemsWithoutAPlaceGoBackOrAreReported) {
   fillGrid(own, other, 50, 3);
   // The return cannot go: the kind-3 entry stays, the items are dropped
   // with a diagnostic and none are counted as taken.
-  jamOutbox();
+  loseTransport();
   u32 reports = cNetRecord::getReportCount();
   EXPECT_EQ(giver->mpNetPlayer->receiveItems(own, id, 3), 0);
   EXPECT_EQ(own->mItemManager.getSlot(8)->Id, other);
@@ -712,11 +714,11 @@ TEST_F(PlayerHandOver, ItemsWithoutAPlaceGoBackOrAreReported) {
   EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
   // Over the wire, the ids that arrive beyond the room (one passed without
   // room, one a launcher is handed as) go back marked returned.
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   own->mItemManager.getSlot(8)->EquipType = 0;
   for (const u32 passed : {278u, 294u}) {
     ASSERT_NE(sParameter::findItemInfo(passed), nullptr) << passed;
-    net().clearSentRecords();
+    nettest::sentLog().forget();
     ASSERT_TRUE(deliver(handOverBytes(kGuest, 1, 0, passed, 1))) << passed;
     const std::vector<Bytes> back = sentRecords(cNetRecord::kChannelPlayer, 8);
     ASSERT_EQ(back.size(), 1u) << passed;

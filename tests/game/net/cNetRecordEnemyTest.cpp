@@ -24,6 +24,7 @@
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/net/NetEnemyBaseRecordTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace {
 
@@ -353,7 +354,7 @@ TEST_F(CoopEnemy, SyncRecordGoesFromTheOwnerAndIsHeldToItsLength) {
   ASSERT_EQ(sent.size(), 1u);
   ASSERT_EQ(sent[0].size(), 36u);
   EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + 8), enemyMsgJoin(enemyMsgHead(kHost, 1, netId()), {2, 0, 0, 0}));
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   ASSERT_TRUE(mpEnemy->requestAction(3, uPawn::kNetFlagLocal));
   EXPECT_TRUE(sentRecords(cNetRecord::kChannelEnemy, 1).empty()) << "a request taken from the peer is not sent back";
 
@@ -383,10 +384,10 @@ TEST_F(CoopEnemy, SyncRecordGoesFromTheOwnerAndIsHeldToItsLength) {
   }
   entry()->mOwner = kGuest;
   EXPECT_FALSE(deliver(longer)) << "past the longest record";
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   ASSERT_TRUE(deliver(fromGuest));
   EXPECT_EQ(mpEnemy->mActionNo, 2);
-  EXPECT_EQ(net().getSentRecordNum(), 0u) << "never echoed";
+  EXPECT_EQ(nettest::sentLog().num(), 0u) << "never echoed";
 }
 
 // Every enemy type is held to its length; 14 has no effect, 18 and 19 are
@@ -480,7 +481,7 @@ TEST_F(CoopEnemy, ShortStateRecordsLeaveOnlyFromTheOwner) {
   mpEnemy->mbDeadFlag = 0x81;
   EXPECT_FALSE(net().sendEnemyType6(mpEnemy.get()));
   for (u8 type : {6, 9, 10, 15, 16}) EXPECT_FALSE(net().sendEnemyMessage(mpEnemy.get(), type, 0)) << u32(type);
-  EXPECT_EQ(net().getSentRecordNum(), 0u);
+  EXPECT_EQ(nettest::sentLog().num(), 0u);
   entry()->mOwner = kHost;
   ASSERT_TRUE(net().sendEnemyType6(mpEnemy.get()));
   const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelEnemy, 6);
@@ -884,7 +885,7 @@ TEST_F(CoopEnemyWeaponUse, TheOwnersBoltIsToldAndThePeersCopyShootsItsOwn) {
   // The same record arriving from the guest, who now owns the enemy: the
   // bow here lets its own bolt fly and tells nobody.
   sEnemy::get()->getEntryOf(mpEm10.get())->mOwner = kGuest;
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   mpBow->createChild();
   uItem* bolt = mpBow->mpChild.get() ? mpBow->mpChild.get()->castTo<uItem>() : nullptr;
   ASSERT_NE(bolt, nullptr);

@@ -27,6 +27,7 @@
 #include "tests/game/net/NetEnemyBaseRecordTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 #include "tests/game/pawn/work/PawnActionTestSupport.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace {
 
@@ -196,13 +197,13 @@ TEST_F(CoopPawn, ARequestCarriesTheActionAndTheLowSixteenFlagBits) {
   EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + 8), (Bytes{0x80, 0x02, 0x00, 0x01, 3, 0, 0, 0}));
   EXPECT_EQ(p->mpNetPlayer->mWriteArgument, 0x2340u);
   // A player's cancel stays local (it asks with the no-send flag); offline nothing goes.
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   p->cancelAction();
   EXPECT_EQ(sentPawnRecords(), 0u);
   net().clearSessionState();
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   ASSERT_TRUE(p->requestAction(3));
-  EXPECT_EQ(net().getSentRecordNum(), 0u);
+  EXPECT_EQ(nettest::sentLog().num(), 0u);
 }
 
 TEST_F(CoopPawn, AReceivedRequestIsCheckedAndAppliedWithoutEcho) {
@@ -227,13 +228,13 @@ TEST_F(CoopPawn, AReceivedRequestIsCheckedAndAppliedWithoutEcho) {
   for (const Case& c : cases) {
     peerPlayer->mActionNo = 0;
     peerPlayer->mbActionChanged = false;
-    net().clearSentRecords();
+    nettest::sentLog().forget();
     const u32 reports = cNetRecord::getReportCount();
     EXPECT_EQ(deliver(c.mBytes), c.mTaken) << c.mName;
     EXPECT_EQ(peerPlayer->mActionNo, c.mTaken ? 3 : 0) << c.mName;
     EXPECT_EQ(peerPlayer->mbActionChanged, c.mTaken) << c.mName;
     EXPECT_EQ(cNetRecord::getReportCount(), reports + (c.mTaken ? 0u : 1u)) << c.mName;  // one diagnostic
-    EXPECT_EQ(net().getSentRecordNum(), 0u) << c.mName;  // never echoed
+    EXPECT_EQ(nettest::sentLog().num(), 0u) << c.mName;  // never echoed
   }
   Bytes shortRecord = actionBytes(cNetRecord::kChannelPlayer, kGuest, 1, 3, 0);
   shortRecord.pop_back();
@@ -338,11 +339,11 @@ TEST_F(CoopPawn, AnEnemysHitIsReportedToItsOwnerOnly) {
                        0x04, 0x03, 0x02, 0x01};  // the random word
   EXPECT_EQ(sent[0], expected);
   // A player and an enemy this machine owns send nothing.
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   net().sendHit(p, 0);
   sEnemy::get()->getEntryOf(mpEnemy.get())->mOwner = kHost;
   net().sendHit(mpEnemy.get(), 0);
-  EXPECT_EQ(net().getSentRecordNum(), 0u);
+  EXPECT_EQ(nettest::sentLog().num(), 0u);
 
   // The guest's report reaches the owner (this machine): stored once.
   Bytes in = expected;
@@ -418,10 +419,10 @@ TEST_F(CoopPawn, AnObjectsHitReportComesFromTheHitSourceAndAddsUp) {
   EXPECT_EQ((Bytes{sent[0].begin() + 4, sent[0].begin() + 8}), (Bytes{u8(id), u8(id >> 8), 0x00, 0x10}));
   EXPECT_EQ((Bytes{sent[0].begin() + 36, sent[0].begin() + 40}), (Bytes{40, 0, 0, 0}));
   // A network player's hit is that member's to report.
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   record->mpAttacker = remote;
   net().sendHit(mpObject.get(), 0);
-  EXPECT_EQ(net().getSentRecordNum(), 0u);
+  EXPECT_EQ(nettest::sentLog().num(), 0u);
 
   // On the guest two reports before the unit takes them: 40 + 40.
   openCoop(kGuest);
@@ -524,9 +525,9 @@ TEST_F(CoopPawn, TheDestroyedNoticeComesFromTheOwnerAndEmptiesTheLife) {
   openCoop(kHost);
   makeManaged(kGuest);
   mpObject->mLife = 5;
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   mpObject->sendDestroyed();
-  EXPECT_EQ(net().getSentRecordNum(), 0u) << "not the owner here";
+  EXPECT_EQ(nettest::sentLog().num(), 0u) << "not the owner here";
   Bytes longer = notice;
   longer.push_back(0);
   EXPECT_FALSE(deliver(longer));

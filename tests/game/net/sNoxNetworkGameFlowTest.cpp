@@ -27,6 +27,7 @@
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace {
 
@@ -266,13 +267,12 @@ TEST_F(GameFlowState, OnlyCoopPlaySendsAndAnOwnRecordIsAppliedOnce) {
   coop(kHost);
   game().mOnlineSession = 0;
   ASSERT_FALSE(net().isCoopOn());
-  const u32 noted = net().getSentNum();
-  EXPECT_TRUE(net().sendRoundValue(7));
-  EXPECT_TRUE(net().sendNotice(N::kGameFlowNotice29, 5));
-  EXPECT_TRUE(net().sendSlotStatus(0));
+  nettest::sentLog().forget();
+  EXPECT_FALSE(net().sendRoundValue(7));
+  EXPECT_FALSE(net().sendNotice(N::kGameFlowNotice29, 5));
+  EXPECT_FALSE(net().sendSlotStatus(0));
   net().endRound(false, 2.0f);
-  EXPECT_EQ(net().getSentRecordNum(), 0u);
-  EXPECT_EQ(net().getSentNum(), noted + 4) << "the outbox still notes each";
+  EXPECT_EQ(nettest::sentLog().num(), 0u) << "none is kept to go later";
   EXPECT_EQ(area().mRoundValueCount, 1u);
   EXPECT_EQ(game().mRoundValue, std::bit_cast<u32>(2.0f)) << "the round end wrote its time last";
   EXPECT_EQ(area().mNetEvent[0], 5);
@@ -301,15 +301,15 @@ TEST_F(GameFlowState, OnlyCoopPlaySendsAndAnOwnRecordIsAppliedOnce) {
   ASSERT_TRUE(net().isCoopEnded());
   ASSERT_EQ(game().mOnlineSession, 1);
   EXPECT_FALSE(net().isCoopOn());
-  net().clearSentRecords();
-  EXPECT_TRUE(net().sendSlotSummary(1, 50.0f, 1, 0, 3.0f, true));
-  EXPECT_TRUE(net().sendPlayerLevel(1, 2, 10));
+  nettest::sentLog().forget();
+  EXPECT_FALSE(net().sendSlotSummary(1, 50.0f, 1, 0, 3.0f, true));
+  EXPECT_FALSE(net().sendPlayerLevel(1, 2, 10));
   game().mRoundPlayer = 1;
   area().mRoundFinishedMask = 0;
   ASSERT_TRUE(
       deliver(flow(kHost, N::kGameFlowRoundEnd, 0, {0, 0, 0, 0, 0x00, 0x00, 0x48, 0x41, 0, 0, 0, 0})));
   EXPECT_EQ(game().mRoundState, cGameSys::kRoundEnded);
-  EXPECT_EQ(net().getSentRecordNum(), 0u);
+  EXPECT_EQ(nettest::sentLog().num(), 0u);
   EXPECT_EQ(area().mRoundFinishedMask, 2u);
 }
 
@@ -324,7 +324,7 @@ TEST_F(GameFlowState, OfflineTheRoundEndMarksThePlayerAndInScoreAttackItsPair) {
   game().mRoundPlayer = 2;
   net().endRound(false, 1.0f);
   EXPECT_EQ(area().mRoundFinishedMask, 4u);
-  EXPECT_EQ(net().getSentRecordNum(), 0u);
+  EXPECT_EQ(nettest::sentLog().num(), 0u);
   area().mRoundFinishedMask = 0;
   game().mRoundState = 0;
   game().mPlayMode = cGameSys::kModeSkirm;

@@ -23,6 +23,7 @@
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace {
 
@@ -108,14 +109,14 @@ TEST_F(Lobby, TheHostGivesAJoinerTheFirstFreeSlotOfItsKindWithTheWholeTable) {
     SCOPED_TRACE(int(c.mAnswer));
     for (s32 p = 1; p < 4; ++p) game().setSlotKind(p, c.mKind), game().setEntryState(p, 0);
     game().setEntryState(0, c.mSlot0State);
-    net().clearSentRecords();
+    nettest::sentLog().forget();
     ASSERT_TRUE(net().sendSlotAssignment(kGuest));
     ASSERT_EQ(sent(N::kSessionSlotAssign).size(), 1u);
     EXPECT_EQ(sent(N::kSessionSlotAssign)[0][5], c.mAnswer);
   }
   // The campaign gives no slot this way.
   game().mPlayMode = cGameSys::kModeStory;
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   ASSERT_TRUE(deliver(session(kGuest, N::kSessionAnnounce, 9, announce)));
   EXPECT_TRUE(sent(N::kSessionSlotAssign).empty());
 }
@@ -356,7 +357,7 @@ TEST_F(Lobby, SessionFourAndGameFlowThirtyThreeCarryTheBlock) {
   EXPECT_EQ(Bytes(four[0].begin(), four[0].begin() + 4), (Bytes{0x80, 0x10, 0x00, 0x04})) << "target the guest";
   EXPECT_EQ(four[0][4 + 8], 3);
 
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   ASSERT_TRUE(net().shareGameInfo());
   const std::vector<Bytes> shared = sentRecords(cNetRecord::kChannelGameFlow, N::kGameFlowShareGameInfo);
   ASSERT_EQ(shared.size(), 1u);
@@ -497,7 +498,7 @@ TEST_F(PlayerPosition, APlacedPlayerThisMachineDrivesIsSent) {
   // Player 17 (a held slot's change): never for a network-controlled player
   // or a slot of 12 or above.
   game().mOnlineSession = 1;
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   EXPECT_FALSE(net().sendPlayerType17(guest, 2));
   EXPECT_FALSE(net().sendPlayerType17(own, 12));
   EXPECT_FALSE(net().sendPlayerType17(own, -1));

@@ -17,6 +17,7 @@
 #include "platform/os/Clock.h"
 #include "game/net/sNoxNetwork.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST_F(CoopFrame, OfflineReadyBitsAreSetAtOnceAndAnyOneIsEnough) {
   net().setReady(8);  // past the mask
   net().setReady(-1);
   EXPECT_EQ(net().getReadyMask(), 0x04);
-  EXPECT_EQ(net().getSentNum(), 0u);
+  EXPECT_EQ(nettest::sentLog().gameFlowNum(), 0u);
 }
 
 // A message of 420 bytes or more would make the session drop this
@@ -97,10 +98,10 @@ TEST_F(CoopFrame, AMessageOf420BytesOrMoreIsNotSent) {
   std::memcpy(bytes.data(), &word, sizeof word);
   for (const size_t size : {size_t(N::kSendBytesMax) + 1, size_t(N::kSendBytesMax)})
     EXPECT_FALSE(net().sendRecord(bytes.data(), size)) << size;
-  EXPECT_EQ(net().getSentRecordNum(), 0u);
+  EXPECT_EQ(nettest::sentLog().num(), 0u);
   EXPECT_TRUE(net().sendRecord(bytes.data(), N::kSendBytesMax - 1));
-  ASSERT_EQ(net().getSentRecordNum(), 1u);
-  EXPECT_EQ(net().getSentRecord(0)->mSize, N::kSendBytesMax - 1);
+  ASSERT_EQ(nettest::sentLog().num(), 1u);
+  EXPECT_EQ(nettest::sentLog().get(0)->mSize, N::kSendBytesMax - 1);
 }
 
 // In co-op the bit waits for game-flow 17 to come back, the sender's own
@@ -189,7 +190,7 @@ TEST_F(CoopFrame, AThirdMembersCraftedMessagesLeaveTheSessionUp) {
   EXPECT_TRUE(net().isMemberPresent(kGuest));
   EXPECT_TRUE(net().isMemberPresent(2));
   EXPECT_GT(cNetRecord::getReportCount() + net().getRefusedReceiveNum(), before + 9000);
-  EXPECT_EQ(net().getSentRecordNum(), 0u);
+  EXPECT_EQ(nettest::sentLog().num(), 0u);
 }
 
 // A guest's wait point goes to the host as host request 5; the host relays
@@ -213,12 +214,12 @@ TEST_F(CoopFrame, AGuestsWaitPointIsRelayedByTheHost) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], (Bytes{0x00, 0x01, 0x00, 0x03, kGuest, 6, 0, 0}));
   // A kind past 12 or a short request: refused, nothing relayed.
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   const Bytes wide{0x90, 0x01, 0x00, 0x05, 13, 0, 0, 0};
   const Bytes cut{0x90, 0x01, 0x00, 0x05, 6};
   EXPECT_FALSE(net().receiveMessage(kGuest, wide.data(), wide.size()));
   EXPECT_FALSE(net().receiveMessage(kGuest, cut.data(), cut.size()));
-  EXPECT_EQ(net().getSentRecordNum(), 0u);
+  EXPECT_EQ(nettest::sentLog().num(), 0u);
   // The host's own point goes out as the relay at once.
   net().setWaitPoint(2);
   sent = sentRecords(cNetRecord::kChannelGameFlow, N::kGameFlowWaitPoint);

@@ -35,6 +35,7 @@
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 // An object that notes the host-side requests it takes.
 class uOmPlayerUseTest : public uObjModel {
@@ -116,7 +117,7 @@ TEST_F(PlayerActions, GoAsTheirBytesForThePlayerThisMachineDrives) {
   // Never a weapon action for the host's player (network-controlled here),
   // nor an object use asked of this machine's own player (its request is
   // its own), nor with co-op off, nor for an object without a work id.
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   EXPECT_FALSE(net().sendWeaponAction(at(0)));
   EXPECT_FALSE(net().sendObjectUse(at(1), object, 0, 0));
   object->mWorkId = 0;
@@ -124,7 +125,7 @@ TEST_F(PlayerActions, GoAsTheirBytesForThePlayerThisMachineDrives) {
   object->mWorkId = id;
   game().mOnlineSession = 0;
   EXPECT_FALSE(net().sendPlayerType27(at(1)));
-  EXPECT_EQ(net().getSentRecordNum(), 0u);
+  EXPECT_EQ(nettest::sentLog().num(), 0u);
 }
 
 TEST_F(PlayerActions, AreTakenOnlyFromTheMemberThatDrivesThePlayer) {
@@ -589,7 +590,7 @@ TEST_F(PlayerActions, APartnerActionIsAskedAnsweredAndStartedOnBothSides) {
   EXPECT_EQ(answers[0][5], cNetRecordPlayer21::kPhaseRefuse);
   EXPECT_EQ(answers[0][0] >> 4 & 7, 0) << "from the host, which drives the partner";
   // Hanging (action 124): it starts the rescue here and accepts.
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   at(0)->mActionNo = 124;
   at(0)->mState |= uPlayer::kStateHanging;
   ASSERT_TRUE(deliver(kRescueAsk));

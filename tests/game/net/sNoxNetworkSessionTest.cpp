@@ -12,6 +12,7 @@
 #include "game/net/cNetRecord.h"
 #include "game/net/sNoxNetwork.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace {
 
@@ -147,11 +148,11 @@ TEST_F(SessionChannel, AJoinOfAnotherKindIsRefusedAndTheHostForgetsThePartner) {
 TEST_F(SessionChannel, AnUpdateOnlyStoresTheRecordAndAGuestIgnoresAnnouncements) {
   openCoop(kHost);
   ASSERT_TRUE(deliver(announce(kGuest, 0x8, "Renamed")));  // bits 0-1 clear
-  EXPECT_EQ(net().getSentRecordNum(), 0u);
+  EXPECT_EQ(nettest::sentLog().num(), 0u);
   EXPECT_STREQ(reinterpret_cast<const char*>(net().getMember(kGuest)->mRecord), "Renamed");
   openCoop(kGuest);
   EXPECT_FALSE(deliver(announce(kHost, 9, "Host")));
-  EXPECT_EQ(net().getSentRecordNum(), 0u);
+  EXPECT_EQ(nettest::sentLog().num(), 0u);
 }
 
 TEST_F(SessionChannel, TheHostsAcceptMakesItsSessionTheOnlyResult) {
@@ -286,7 +287,7 @@ TEST_F(SessionChannel, ATimedOutWaitDropsThePartnerOnlyWhenThereIsOne) {
   EXPECT_EQ(drop[0], (Bytes{0x00, 0x11, 0x00, 0x02}));
   EXPECT_FALSE(net().isMemberPresent(kGuest)) << "the host drops it too";
   // No partner left: nothing more goes.
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   game().mOnlineSession = 1;
   net().setWaitPoint(4);
   EXPECT_TRUE(net().updateWaitTimer(4));

@@ -27,6 +27,7 @@
 #include "game/pawn/item/uItem.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/sObjModelTestWorld.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ struct NetSpawnWorld : objmodeltest::MainWorld {
   static sObjModel& om() { return *sObjModel::get(); }
   // Co-op play of two members (three with `third`), this machine `own`.
   void coop(u8 own, bool third = false) {
-    ASSERT_TRUE(net().openSession(own, kHost));
+    ASSERT_TRUE(net().openSession(own, kHost, &nettest::sentLog()));
     const u8 record[N::kMemberRecordBytes] = {'P'};
     ASSERT_TRUE(net().addMember(own == kHost ? kGuest : kHost, record));
     if (third) {
@@ -52,7 +53,7 @@ struct NetSpawnWorld : objmodeltest::MainWorld {
     }
     game().mOnlineSession = 1;
     ASSERT_TRUE(net().isCoopOn());
-    net().clearSentRecords();
+    nettest::sentLog().forget();
   }
   static SpawnBytes flow(u8 member, u8 type, u32 target, SpawnBytes payload) {
     return cooptest::message(member, cNetRecord::kChannelGameFlow, type, target, std::move(payload));
@@ -62,8 +63,8 @@ struct NetSpawnWorld : objmodeltest::MainWorld {
   }
   static std::vector<SpawnBytes> sent(u8 type) {
     std::vector<SpawnBytes> out;
-    for (u32 i = 0; i < net().getSentRecordNum(); ++i) {
-      const N::Record* r = net().getSentRecord(i);
+    for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
+      const N::Record* r = nettest::sentLog().get(i);
       if (r->mChannel == cNetRecord::kChannelGameFlow && r->mType == type)
         out.emplace_back(r->mBytes, r->mBytes + r->mSize);
     }

@@ -32,6 +32,7 @@
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 // A synced object kind (id 42) and an item (id 0x21e) for the managers' records.
 class uNetTestObject42 : public uObjModel {
@@ -63,10 +64,9 @@ TEST_F(CoopNetwork, OfflineEveryWaitIsOverAtOnceAndNothingLeaves) {
   const u8 bytes[8] = {0x20, 0x03, 0, 0x00, 0, 0, 0, 0};
   EXPECT_FALSE(net().sendRecord(bytes, sizeof(bytes)));
   EXPECT_FALSE(net().sendUnitIdMessage(sNoxNetwork::kUnitIdProgress, 1200));
-  EXPECT_EQ(net().getSentRecordNum(), 0u);
-  // The game-flow outbox keeps working as before.
-  EXPECT_TRUE(net().sendGameFlowMessage(5, 0));
-  EXPECT_EQ(net().getSentNum(), 1u);
+  // A game-flow message is dropped too: nothing is kept to go later.
+  EXPECT_FALSE(net().sendGameFlowMessage(5, 0));
+  EXPECT_EQ(nettest::sentLog().num(), 0u);
 }
 
 TEST_F(CoopNetwork, WaitIsOverWhenEveryMemberInTheGameReachedIt) {
@@ -99,7 +99,7 @@ TEST_F(CoopNetwork, WaitTimerRunsOutAfterTenSecondsExceptForKindThree) {
     openCoop(c.mOwn);
     net().setFrameSeconds(0.5f);
     net().setWaitPoint(c.mKind);
-    net().clearSent();
+    nettest::sentLog().forget();
     // 10 s of half-second frames: the 20th runs the timer out.
     for (s32 i = 0; i < 19; ++i) ASSERT_FALSE(net().updateWaitTimer(c.mKind)) << i;
     EXPECT_EQ(net().updateWaitTimer(c.mKind), c.mbTimesOut);
@@ -494,7 +494,7 @@ TEST_F(CoopManagers, AMembersDepartureHandsItsUnitsToTheHost) {
   om().getEntryInfo(unit->mWorkId)->mOwner = 2;
   net().onSessionMemberLeft(2);
   EXPECT_EQ(om().getEntryInfo(unit->mWorkId)->mOwner, kHost);
-  EXPECT_EQ(net().getSentRecordNum(), 0u);
+  EXPECT_EQ(nettest::sentLog().num(), 0u);
 }
 
 // The item claim (host request 2) and its answer (player 24), byte for
@@ -600,7 +600,7 @@ TEST_F(CoopManagers, TheHostGrantsTheFirstItemClaimAndItsAnswerEndsTheGuestsWait
 
   // An answer after the item went: refused, and the claim goes back.
   ASSERT_TRUE(guestPlayer->requestItemAction());
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   item->mDropItem.mpAreaHit = nullptr;
   item->kill();
   ASSERT_TRUE(deliver(answers[0]));
@@ -650,10 +650,10 @@ TEST_F(CoopManagers, ItemWaitTakesThePeersItemBackToWaitWithoutEcho) {
   EXPECT_FALSE(deliver(waitFrom(kGuest, item->mWorkId + 1))) << "no live item bears the id";
 
   items.getEntryInfo(s32(item->mWorkId))->mOwner = kGuest;
-  const u32 sentBefore = net().getSentRecordNum();
+  const u32 sentBefore = nettest::sentLog().num();
   ASSERT_TRUE(deliver(waitFrom(kGuest, item->mWorkId)));
   EXPECT_EQ(item->mActionNo, uItem::kActWait);
-  EXPECT_EQ(net().getSentRecordNum(), sentBefore) << "nothing goes back to the sender";
+  EXPECT_EQ(nettest::sentLog().num(), sentBefore) << "nothing goes back to the sender";
 }
 
 // An ended bomb, mine or projectile goes back to its wait at home and tells
@@ -663,12 +663,12 @@ TEST_F(CoopManagers, WaitNoticeSendsItemMessageOneOnly) {
   uItem* item = putDownSharedItem();
   ASSERT_NE(item, nullptr);
   ASSERT_NE(item->mWorkId, 0u);
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   uWeapon::requestWaitNotify(item);
   EXPECT_EQ(item->mActionNo, uItem::kActWait);
   const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelItemEvent, cNetRecordItemPose::kTypeAction);
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(net().getSentRecordNum(), 1u);
+  EXPECT_EQ(nettest::sentLog().num(), 1u);
   cNetRecordItemPose wait = cNetRecordItemPose::of(*item, cNetRecordItemPose::kTypeAction);
   wait.mMember = kHost;
   EXPECT_EQ(wait.mAction, uItem::kActWait);

@@ -30,6 +30,7 @@
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace {
 
@@ -114,15 +115,15 @@ protected:
   // The object records sent since the last clear, whole.
   std::vector<Bytes> sentObjectRecords() {
     std::vector<Bytes> out;
-    for (u32 i = 0; i < net().getSentRecordNum(); ++i) {
-      const sNoxNetwork::Record* r = net().getSentRecord(i);
+    for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
+      const sNoxNetwork::Record* r = nettest::sentLog().get(i);
       if (cNetRecordObjModel::isObjectRecord(r->mChannel, r->mType)) out.emplace_back(r->mBytes, r->mBytes + r->mSize);
     }
     return out;
   }
   void echoSent() {
     for (const Bytes& b : sentObjectRecords()) deliver(b);
-    net().clearSentRecords();
+    nettest::sentLog().forget();
   }
 
   gametest::ModelRoot mRoot;
@@ -357,7 +358,7 @@ TEST_F(ObjModelBase, RequestsRunOnTheHostAndEventsOnEveryMemberOnce) {
   EXPECT_EQ(o.mCalls[0].b, 300);
   o.sendNetRequest(1, 2, 3);
   o.sendHostRequest(1, 2, 3);
-  EXPECT_EQ(net().getSentRecordNum(), 0u);
+  EXPECT_EQ(nettest::sentLog().num(), 0u);
   o.mCalls.clear();
 
   // A guest sends the request; the host gets the three low bytes.
@@ -369,7 +370,7 @@ TEST_F(ObjModelBase, RequestsRunOnTheHostAndEventsOnEveryMemberOnce) {
   ASSERT_EQ(sent.size(), 1u);
   const u8 guestRequest[12] = {0x90, 0x01, 0x00, 0x03, u8(id), u8(id >> 8), 0x01, 0xff, 0x03, 0, 0, 0};
   EXPECT_EQ(sent[0], Bytes(guestRequest, guestRequest + 12)) << "2 | 0x1ff << 8: the b's top bit mixes into c";
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   echoSent();
   EXPECT_TRUE(o.mCalls.empty()) << "only the host runs a request";
 

@@ -30,6 +30,7 @@
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ protected:
   void driveOnline() {
     openCoop(kHost);
     sObjModel::get()->getEntryOf(mpObject.get())->mOwner = kHost;
-    net().clearSentRecords();
+    nettest::sentLog().forget();
   }
 
   gametest::ModelRoot mRoot;
@@ -319,7 +320,7 @@ TEST_F(GrabbingObject, OnlineEventsStayLocalAndTheDriverAnnouncesTheActionsItDec
   frames(2);
   ASSERT_EQ(mpObject->mActionNo, Clutch::kActClutchBack);
   ASSERT_TRUE(a->isEventActionOf(&Clutch::cActPlClutched::DTI));
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   a->requestAction(0, uPawn::kNetFlagLocal);
   frames(1);
   EXPECT_EQ(mpObject->mActionNo, Clutch::kActBurnt);
@@ -352,7 +353,7 @@ TEST_F(GrabbingObject, APlayersHitDuringAGrabSendsTheRescueAndCollapsesItHere) {
   hit->DmgPoint = 0;
   mpObject->checkStrike();
   EXPECT_EQ(mpObject->mActionNo, Clutch::kActClutchBack);
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   hit->DmgPoint = 30;
   mpObject->checkStrike();
   hit->Flag = false;

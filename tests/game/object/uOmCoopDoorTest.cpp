@@ -33,6 +33,7 @@
 #include "tools/stage/StageEnemies.h"
 #include "tools/model/HeldModels.h"
 #include "tools/model/SceneVertex.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace {
 
@@ -278,11 +279,11 @@ TEST_F(CoopDoor, APeersEventsEngageButASideAboveOneIsDropped) {
   sPlayer::get()->getPlayer(1)->stepAction();
   EXPECT_TRUE(isReady(1));
   // The guest's own player asks the host: a request record, not an event.
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   uOmCoopDoor::onPushPrompt(mpDoor.get(), 0, 0, 0, 0.0f);
   bool asked = false;
-  for (u32 i = 0; i < net().getSentRecordNum(); ++i) {
-    const sNoxNetwork::Record* r = net().getSentRecord(i);
+  for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
+    const sNoxNetwork::Record* r = nettest::sentLog().get(i);
     if (!cNetRecordObjModel::isObjectRecord(r->mChannel, r->mType)) continue;
     const u8 request[12] = {0x90, 0x01, 0x00, 0x03, u8(id), u8(id >> 8), 0x00, 0x00, 0x00, 0, 0, 0};
     EXPECT_EQ(Bytes(r->mBytes, r->mBytes + r->mSize), Bytes(request, request + 12));

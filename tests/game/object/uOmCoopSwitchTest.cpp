@@ -31,6 +31,7 @@
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace {
 
@@ -481,11 +482,11 @@ TEST_F(CoopSwitch, APeersTakeEventWithLeverTwoIsDroppedAndLeverOneEngages) {
   sPlayer::get()->getPlayer(1)->stepAction();
   EXPECT_TRUE(isReady(1));
   // The guest's own take asks the host in a request record.
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   Switch::takeLever(mpSwitch.get(), 0, 0, 0, 0.0f);
   bool asked = false;
-  for (u32 i = 0; i < net().getSentRecordNum(); ++i) {
-    const sNoxNetwork::Record* r = net().getSentRecord(i);
+  for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
+    const sNoxNetwork::Record* r = nettest::sentLog().get(i);
     if (!cNetRecordObjModel::isObjectRecord(r->mChannel, r->mType)) continue;
     const u8 request[12] = {0x90, 0x01, 0x00, 0x03, u8(id), u8(id >> 8), 0x00, 0x00, 0x00, 0, 0, 0};
     EXPECT_EQ(Bytes(r->mBytes, r->mBytes + r->mSize), Bytes(request, request + 12));

@@ -29,6 +29,7 @@
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace {
 
@@ -369,11 +370,11 @@ TEST_F(CoopTreasure, AGuestAsksTheHostInARequestRecordAndTakesTheHostsEvent) {
   setUp(mpChest.get());
   const u16 id = u16(mpChest->mWorkId);
   sObjModel::get()->getEntryOf(mpChest.get())->mOwner = kHost;
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   Chest::onChestOpenPrompt(mpChest.get(), 1, 0, 0, 0.0f);
   bool asked = false;
-  for (u32 i = 0; i < net().getSentRecordNum(); ++i) {
-    const sNoxNetwork::Record* r = net().getSentRecord(i);
+  for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
+    const sNoxNetwork::Record* r = nettest::sentLog().get(i);
     if (!cNetRecordObjModel::isObjectRecord(r->mChannel, r->mType)) continue;
     // Member 1's request: the object's work id, player 1, code 0, argument 0.
     const u8 request[12] = {0x90, 0x01, 0x00, 0x03, u8(id), u8(id >> 8), 0x01, 0x00, 0x00, 0, 0, 0};

@@ -361,7 +361,7 @@ TEST_F(Em10Damage, HeadBreakTellsThePeer) {
   e->calcDamage(&r);
   ASSERT_TRUE(e->mDmgReq & uEm10::kDmgHeadBroken);
   bool headShot = false, headBreak = false;
-  for (u32 i = 0; i < mWorld.getSentNum(); ++i) {
+  for (u32 i = 0; i < mWorld.sentRecordNum(); ++i) {
     headShot |= mWorld.getSentChannel(i) == cNetRecord::kChannelPlayer && mWorld.getSentType(i) == 28;
     headBreak |= mWorld.getSentChannel(i) == cNetRecord::kChannelEnemy && mWorld.getSentType(i) == 7;
   }

@@ -320,11 +320,11 @@ TEST_F(Intel10Path, PathStepHeadsForTheNextPointAndTellsThePeer) {
   EXPECT_EQ(mReqIntel->mNextPoint, mReq->mPos + ZeVector3(0, 0, 300));
   EXPECT_EQ(mReqIntel->mPrevPoint, mReq->mPos);
   EXPECT_EQ(mReq->mDestPos, mReqIntel->mNextPoint);
-  ASSERT_EQ(mWorld.getSentNum(), 1u);
+  ASSERT_EQ(mWorld.sentRecordNum(), 1u);
   EXPECT_EQ(mWorld.getSentType(0), 15u);
   // The same point again: nothing more is sent.
   EXPECT_FALSE(mReqIntel->followWalkPath());
-  EXPECT_EQ(mWorld.getSentNum(), 1u);
+  EXPECT_EQ(mWorld.sentRecordNum(), 1u);
 }
 
 TEST_F(Intel10Path, PathDoneEndsTheWalkOrWalksTheRestStraight) {

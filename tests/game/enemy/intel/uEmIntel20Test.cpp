@@ -435,7 +435,7 @@ TEST_F(Em20IntelTest, AttackKindsAndTheCatchOfANetworkPlayer) {
   mEnemy->mRequests.clear();
   EXPECT_TRUE(mIntel->requestAttackKind(16));
   EXPECT_TRUE(mEnemy->mRequests.empty());
-  EXPECT_GT(mWorld.getSentNum(), 0u);
+  EXPECT_GT(mWorld.sentRecordNum(), 0u);
 }
 
 TEST_F(Em20IntelTest, DamageReactions) {

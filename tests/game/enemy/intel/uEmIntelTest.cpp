@@ -15,6 +15,7 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
 #include "tests/game/enemy/IntelTestWorld.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace uEmIntelTest {
 
@@ -222,7 +223,7 @@ TEST_F(EmIntelHits, FatalHitMarksDeadBeforeTheDeathRequest) {
   EXPECT_TRUE(mEnemy->mRequests[0].mDead & uEmIntel::kStatusDead);
   EXPECT_EQ(mIntel->getRoutine(), uEmIntel::kRoutineDying);
   EXPECT_EQ(mEnemy->mRno, u32(uEmIntel::kRoutineDying));
-  EXPECT_EQ(mWorld.getSentNum(), 0u) << "offline: no death message";
+  EXPECT_EQ(mWorld.sentRecordNum(), 0u) << "offline: no death message";
 }
 
 TEST_F(EmIntel, DeathMessageOnlyFromTheOwner) {
@@ -230,16 +231,16 @@ TEST_F(EmIntel, DeathMessageOnlyFromTheOwner) {
   make();
   ASSERT_TRUE(mEnemy->mNetShared);
   EXPECT_TRUE(mIntel->reactToDeath(mEnemy));
-  ASSERT_EQ(mWorld.getSentNum(), 1u);
+  ASSERT_EQ(mWorld.sentRecordNum(), 1u);
   EXPECT_EQ(mWorld.getSentChannel(0), cNetRecordEnemyDeath::kChannel);
   EXPECT_EQ(mWorld.getSentType(0), cNetRecordEnemyDeath::kType);
   // The peer's enemy: dead mark and routine, no message, no request.
   make();
   entry()->mOwner = 1;
-  sNoxNetwork::get()->clearSentRecords();
+  nettest::sentLog().forget();
   EXPECT_TRUE(mIntel->reactToDeath(mEnemy));
   EXPECT_TRUE(mEnemy->mbDeadFlag & uEmIntel::kStatusDead);
-  EXPECT_EQ(mWorld.getSentNum(), 0u);
+  EXPECT_EQ(mWorld.sentRecordNum(), 0u);
   EXPECT_TRUE(mEnemy->mRequests.empty());
   mIntel->mDeathAction = -1;
   EXPECT_FALSE(mIntel->reactToDeath(mEnemy));

@@ -11,6 +11,7 @@
 #include "game/flow/system/sNoxMain.h"
 #include "input/sPad.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST_F(GameCoop, HandshakePassesAtOnceWithoutAPartnerInTheGame) {
     game().mSessionState = c.mSessionState;
     area().mRno = 3;  // the handshake step
     EXPECT_TRUE(area().runHandshakeStep());
-    EXPECT_EQ(net().getSentRecordNum(), 0u);
+    EXPECT_EQ(nettest::sentLog().num(), 0u);
   }
 }
 
@@ -128,7 +129,7 @@ TEST_F(GameCoop, OnlineProgressAndFlagsGoThroughTheHost) {
     area().raiseProgressNo(900);  // not above: nothing at all
     EXPECT_EQ(live().mProgress.mProgress, c.mbAppliedHere ? 1050 : 1000);
     EXPECT_EQ(main().checkGameFlag(40), !c.mbAppliedHere);
-    EXPECT_EQ(net().getSentRecordNum(), c.mRecords);
+    EXPECT_EQ(nettest::sentLog().num(), c.mRecords);
     if (c.mOwn == kGuest) {
       EXPECT_EQ(sentRecords(cNetRecord::kChannelUnitId, 9)[0], (Bytes{0x90, 0x01, 0x00, 0x09, 0x1a, 0x04, 0, 0}));
       // Flag 40 cleared: bit 15 clear.
@@ -230,7 +231,7 @@ TEST_F(GameCoop, AGuestsKillRecordIsCreditedOnTheHostOnly) {
   openCoop(kHost);
   area();
   const u32 kills = live().mStats[1].mCount[1];
-  net().clearSentRecords();
+  nettest::sentLog().forget();
   ASSERT_TRUE(deliver(out[0]));
   EXPECT_EQ(live().mStats[1].mCount[1], kills + 1);
   // The host tells every member (game flow 21, the same eight bytes).

@@ -16,6 +16,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace cooptest {
 
@@ -68,7 +69,7 @@ protected:
   void openCoop(u8 own) {
     startStorySession();
     const u8 peer = own == kHost ? kGuest : kHost;
-    ASSERT_TRUE(net().openSession(own, kHost));
+    ASSERT_TRUE(net().openSession(own, kHost, &nettest::sentLog()));
     u8 record[sNoxNetwork::kMemberRecordBytes] = {'P', 'e', 'e', 'r'};
     ASSERT_TRUE(net().addMember(peer, record));
     game().mActiveMask = 3;
@@ -76,7 +77,7 @@ protected:
     game().setControlKind(own == kHost ? 1 : 0, cGameSys::kControlNetwork);
     game().mSessionState = aGame::kSessionPlaying;
     game().mJoinMember = peer;
-    net().clearSentRecords();
+    nettest::sentLog().forget();
   }
   u8 peer() const { return sNoxNetwork::get()->getOwnMember() == kHost ? kGuest : kHost; }
 
@@ -107,14 +108,7 @@ protected:
            sentRecords(cNetRecord::kChannelUnitId, sNoxNetwork::kUnitIdWaitPoint).size();
   }
   // The sent records of one channel and type, whole.
-  std::vector<Bytes> sentRecords(u8 channel, u8 type) {
-    std::vector<Bytes> out;
-    for (u32 i = 0; i < net().getSentRecordNum(); ++i) {
-      const sNoxNetwork::Record* r = net().getSentRecord(i);
-      if (r->mChannel == channel && r->mType == type) out.emplace_back(r->mBytes, r->mBytes + r->mSize);
-    }
-    return out;
-  }
+  std::vector<Bytes> sentRecords(u8 channel, u8 type) { return nettest::sentLog().records(channel, type); }
 
   CoopPort mCoopPort;
 };

@@ -24,6 +24,7 @@
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 #include "tests/game/view/camera/tCameraViews.h"
 #include "game/enemy/uEmKinds.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 // Enemies by kind number (bits 8-23 of the class id) and variant (bits 0-7).
 #define FLOW_TEST_ENEMY(Class, Id) \
@@ -80,21 +81,22 @@ TEST_F(GameFlow, StageMessage115Area1OnlyMovesProgress1175) {
   struct Case {
     s32 mBefore, mAfter;
   } cases[] = {{1175, 1176}, {1174, 1174}, {1176, 1176}};
+  ASSERT_TRUE(nettest::openRecordedSession(true));
   for (const Case& c : cases) {
     progress().mProgress = c.mBefore;
     mpGame->onStageMessage(115, 1, 0);
     EXPECT_EQ(progress().mProgress, c.mAfter) << c.mBefore;
     EXPECT_EQ(mpGame->mStageChangeReq, 0) << c.mBefore;
   }
-  EXPECT_EQ(sNoxNetwork::get()->getSentNum(), 0u);
+  EXPECT_EQ(nettest::sentLog().gameFlowNum(), 0u);
   // Any other stage message is a stage change, sent to the peer as game-flow 4.
   mpGame->onStageMessage(115, 2, 1);
   EXPECT_EQ(mpGame->mStageChangeReq, 1);
   EXPECT_EQ(mpGame->mNextStage, 115);
   EXPECT_EQ(mpGame->mNextArea, 2);
-  ASSERT_EQ(sNoxNetwork::get()->getSentNum(), 1u);
-  EXPECT_EQ(sNoxNetwork::get()->getSent(0)->mType, 4u);
-  EXPECT_EQ(u32(sNoxNetwork::get()->getSent(0)->mArgument), 115u | 2u << 16 | 1u << 24);
+  ASSERT_EQ(nettest::sentLog().gameFlowNum(), 1u);
+  EXPECT_EQ(nettest::sentLog().gameFlowAt(0)->mType, 4u);
+  EXPECT_EQ(u32(nettest::sentLog().gameFlowAt(0)->mArgument), 115u | 2u << 16 | 1u << 24);
   // A second one while the first is pending is not taken.
   mpGame->onStageMessage(120, 0, 0);
   EXPECT_EQ(mpGame->mNextStage, 115);

@@ -14,6 +14,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/area/BootArchivesTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 ZE_DTI_DEFINE(aS990, cArea, 0, 0)
 ZE_DTI_DEFINE(tuGameEnemy, cUnit, 0, 0)
@@ -317,6 +318,7 @@ TEST_F(GameFrame, PauseWatchSwitchesTheSoundMixOnChangesOnly) {
 }
 
 TEST_F(GameFrame, VersusClearsDyingAndGameOverEveryFrameAndNeverEntersGameOver) {
+  ASSERT_TRUE(nettest::openRecordedSession(false));
   game().mPlayMode = cGameSys::kModeVersus;
   area().setState(aGame::kStatePlay);
   for (int i = 0; i < 3; ++i) {
@@ -334,6 +336,7 @@ TEST_F(GameFrame, VersusClearsDyingAndGameOverEveryFrameAndNeverEntersGameOver) 
 TEST_F(GameFrame, StoryGameOverEntersItsStateOnceAndTellsThePeer) {
   // This machine waits at the jump's and the event's wait points: the game
   // over must release them, or the peer would wait on a machine that has left.
+  ASSERT_TRUE(nettest::openRecordedSession(false));
   sNoxNetwork* network = sNoxNetwork::get();
   network->setWaitPoint(aGame::kSyncFlagJumpOut);
   network->setWaitPoint(aGame::kSyncFlagEventIn);
@@ -350,6 +353,7 @@ TEST_F(GameFrame, StoryGameOverEntersItsStateOnceAndTellsThePeer) {
 }
 
 TEST_F(GameFrame, PlayTakesTheQuitAndRetryStatusFlags) {
+  ASSERT_TRUE(nettest::openRecordedSession(false));
   area().setState(aGame::kStatePlay);
   main().setStatusFlag(aGame::kStatusRetry);
   area().update();
@@ -363,6 +367,7 @@ TEST_F(GameFrame, PlayTakesTheQuitAndRetryStatusFlags) {
 }
 
 TEST_F(GameFrame, RetryIsRefusedToAnOnlineGuest) {
+  ASSERT_TRUE(nettest::openRecordedSession(true));
   game().mOnlineSession = 1;
   game().mMemberIndex = 1;
   game().mHostIndex = 0;

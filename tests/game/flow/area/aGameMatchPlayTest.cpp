@@ -18,6 +18,7 @@
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 #include "tests/game/view/camera/tCameraViews.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 // Stands for a gun in a player's hand: the hit's attacker, parented to the player.
 class tuMatchGun : public uCoord {
@@ -180,11 +181,11 @@ TEST_F(GameMatchPlay, GuestSendsItsReportToTheHost) {
   sNoxNetwork* network = sNoxNetwork::get();
   const DmgInfo hit = gunHit(attacker);
   // Not yet in a session as a guest: this machine is its own host.
-  ASSERT_TRUE(network->openSession(1, 0));  // member 1, the host is member 0
+  ASSERT_TRUE(network->openSession(1, 0, &nettest::sentLog()));  // member 1, the host is member 0
   area().reportVersusHit(victim, &hit);
   EXPECT_EQ(match(0).mScore, 0);  // only the host scores
-  ASSERT_EQ(network->getSentRecordNum(), 1u);
-  const sNoxNetwork::Record& sent = *network->getSentRecord(0);
+  ASSERT_EQ(nettest::sentLog().num(), 1u);
+  const sNoxNetwork::Record& sent = *nettest::sentLog().get(0);
   // Header word: member 1, channel 3, type 11; then 3,000
   // and -50 (s16, little-endian), attacker 0, victim 1, a hit, padding.
   const u8 expected[12] = {0x90, 0x01, 0x00, 0x0b, 0xb8, 0x0b, 0xce, 0xff, 0x00, 0x01, 0x00, 0x00};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <utility>
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace gametest {
 namespace {
@@ -143,8 +144,9 @@ TEST_F(GameRank, DifficultyThreeNeverMovesItsPoints) {
 }
 
 TEST_F(GameRank, HostAveragesTheChangesAndSendsLevelChanges) {
+  ASSERT_TRUE(nettest::openRecordedSession(true));
   startAt(1);  // 4812 points, level 3, game level 4
-  sNoxNetwork::get()->clearSent();
+  nettest::sentLog().forget();
   area().addRankPointsDirect(0, 3000, false);  // 7812: level 5
   area().addRankPointsDirect(1, -1000, false);
   area().updateGameLevel();
@@ -153,9 +155,11 @@ TEST_F(GameRank, HostAveragesTheChangesAndSendsLevelChanges) {
   // 4812 + 2000 / 2 players.
   EXPECT_EQ(area().getGamePoints(), 5812);
   EXPECT_EQ(area().getGameLevel(), 5);
-  EXPECT_EQ(sent(20), (std::vector<s32>{0, 1}));  // 7812 gives level 5, 3812 level 2
-  EXPECT_EQ(sent(19), (std::vector<s32>{5}));
-  sNoxNetwork::get()->clearSent();
+  // Type 20: the slot, its level and u16 points; type 19: u16 level and points.
+  const auto slotLevel = [](s32 slot, s32 level, s32 points) { return slot | level << 8 | points << 16; };
+  EXPECT_EQ(sent(20), (std::vector<s32>{slotLevel(0, 5, 7812), slotLevel(1, 2, 3812)}));
+  EXPECT_EQ(sent(19), (std::vector<s32>{5 | 5812 << 16}));
+  nettest::sentLog().forget();
   area().updateGameLevel();
   EXPECT_TRUE(sent(19).empty());
   EXPECT_TRUE(sent(20).empty());
@@ -163,6 +167,7 @@ TEST_F(GameRank, HostAveragesTheChangesAndSendsLevelChanges) {
 
 TEST_F(GameRank, GuestKeepsItsFrameSumAndTakesTheGameLevelFromTheHost) {
   startAt(1);
+  ASSERT_TRUE(nettest::openRecordedSession(true));
   game().mMemberIndex = 1;
   game().mHostIndex = 0;
   area().addRankPointsDirect(0, 3000, false);
@@ -178,6 +183,7 @@ TEST_F(GameRank, GuestKeepsItsFrameSumAndTakesTheGameLevelFromTheHost) {
 
 TEST_F(GameRank, NetworkSlotsAreLeftToThePeer) {
   game().setControlKind(1, cGameSys::kControlNetwork);
+  ASSERT_TRUE(nettest::openRecordedSession(true));
   startAt(1);
   area().addRankPointsDirect(1, 3000, false);
   area().updateGameLevel();

@@ -12,6 +12,7 @@
 #include "tests/game/flow/area/aGameTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace {
 
@@ -159,6 +160,7 @@ TEST_F(GameRecordChapter, ChapterSummaryTakesTheSlotsCountersAndIsSent) {
   stats.mCount[3] = 60;
   stats.mTime = 1234.5f;
   stats.mValid = 1;
+  ASSERT_TRUE(nettest::openRecordedSession(true));  // the summary goes to the guest
   ASSERT_TRUE(area().sendChapterRecord(0));
   const aGame::ChapterSummary& summary = area().getChapterSummary(0);
   EXPECT_EQ(summary.mPresent, 1);

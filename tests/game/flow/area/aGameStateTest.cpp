@@ -23,6 +23,7 @@
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 #include "tests/game/view/camera/tCameraViews.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 // A player of character 2 (kind id word 0x01IIIIVV: kind 1, character 2).
 class tuGameStatePlayer2 : public uPlayer {
@@ -145,7 +146,7 @@ TEST_F(GameState, StageStartHoldsThePlayersUntilTheStageOpensForPlay) {
   for (const bool guestAlone : {false, true}) {
     SCOPED_TRACE(guestAlone);
     mGame.reset();
-    if (guestAlone) sNoxNetwork::get()->openSession(1, 0);
+    if (guestAlone) sNoxNetwork::get()->openSession(1, 0, &nettest::sentLog());
     area().setState(aGame::kStateStageStart);
     step();
     EXPECT_EQ(area().isPlayerStopped(0), 1);
@@ -349,9 +350,11 @@ TEST_F(GameState, ChapterEndSendsTheRecordsShowsTheResultAndGoesOnOrQuits) {
   for (const Case& c : {Case{15, false, true, false, 15, 1000, 200, 2}, Case{3, true, true, false, 4, 3400, 109, 0},
                         Case{0, true, false, false, 1, 1360, 114, 2}, Case{3, false, false, true, 3, 0, 0, 0}}) {
     SCOPED_TRACE(c.mChapter);
+    // A session with a guest: the summaries go to it.
+    ASSERT_TRUE(nettest::openRecordedSession(true));
     mGame.reset();
     sNoxArea::get()->requestArea(nullptr);
-    sNoxNetwork::get()->clearSent();
+    nettest::sentLog().forget();
     main().clearStatusFlag(0x4 | aGame::kStatusItemBox);
     if (c.mbStatus4) main().setStatusFlag(0x4);
     live().mProgress.mChapter = c.mChapter;

@@ -29,6 +29,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "platform/os/Clock.h"
 #include "tests/game/view/camera/tCameraViews.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 // The stage area of the tests' stage 990.
 class aS990 : public cArea {
@@ -89,7 +90,7 @@ protected:
     aGame::setPort(&mPort);
     info().getLiveGameInfo().mProgress.mStage = kTestStage;
     game().mStageEntryKind = 0;
-    sNoxNetwork::get()->clearSent();
+    nettest::sentLog().forget();
     // The area system has taken up its requests.
     sNoxArea::get()->requestArea(nullptr);
     // Views 0-3 show players 0-3, as a four-view layout leaves them.
@@ -140,14 +141,8 @@ protected:
     }
     return false;
   }
-  // Counts the game-flow messages of one type in the network outbox.
-  std::vector<s32> sent(u32 type) const {
-    std::vector<s32> out;
-    const sNoxNetwork* network = sNoxNetwork::get();
-    for (u32 i = 0; network && i < network->getSentNum(); ++i)
-      if (network->getSent(i)->mType == type) out.push_back(network->getSent(i)->mArgument);
-    return out;
-  }
+  // The arguments of the game-flow messages of one type sent since SetUp.
+  std::vector<s32> sent(u32 type) const { return nettest::sentLog().gameFlow(type); }
 
   os::ManualClock mClock;
   os::ScopedClock mScopedClock{mClock};

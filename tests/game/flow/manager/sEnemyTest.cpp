@@ -43,6 +43,7 @@
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 #include "tests/game/pawn/work/ResourceRowFiles.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 // An enemy of the kind id 0x63, whose water splash never plays.
 class uEnemyTestNoSplash : public uEnemy {
@@ -299,10 +300,12 @@ TEST_F(EnemySpawn, ScriptedSpawnFollowsTheCoopRules) {
       {"host", 0, 0, 0, true, true},
       {"host, local-spawn status", 0, sEnemy::kStatusLocalSpawn, 0, true, false},
   };
+  // A session with a peer: what the host spawns goes to the log.
+  ASSERT_TRUE(nettest::openRecordedSession(true));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mName);
     mEnemy.clear();
-    sNoxNetwork::get()->clearSent();
+    nettest::sentLog().forget();
     enterList("em04.lot", {{"uEm10", enemyInfo()}, {"uEm10", new cSetInfoPawn}});
     mMain.setSetFlag(4, 0);
     sys().mMemberIndex = c.mMember;
@@ -320,33 +323,37 @@ TEST_F(EnemySpawn, ScriptedSpawnFollowsTheCoopRules) {
     EXPECT_EQ(em->mHostSpawnCalls, c.mHost ? 1u : 0u);
     EXPECT_EQ(sys().mHostSpawnCount, c.mHost ? 1 : 0);
     EXPECT_EQ(em->mWorkId, c.mHost ? 1u : 0u);
-    ASSERT_EQ(sNoxNetwork::get()->getSentNum(), c.mHost ? 1u : 0u);
+    ASSERT_EQ(nettest::sentLog().gameFlowNum(), c.mHost ? 1u : 0u);
     if (c.mHost) {
-      EXPECT_EQ(sNoxNetwork::get()->getSent(0)->mType, sEnemy::kGameFlowEnemySpawn);
-      EXPECT_EQ(sNoxNetwork::get()->getSent(0)->mArgument, 1);
+      const std::vector<std::vector<u8>> spawn =
+          nettest::sentLog().records(cNetRecord::kChannelGameFlow, u8(sEnemy::kGameFlowEnemySpawn));
+      ASSERT_EQ(spawn.size(), 1u);
+      EXPECT_EQ(spawn[0][4] | spawn[0][5] << 8, 1) << "the work id";
     }
   }
   mMain.mStatusFlag = 0;
   sInfoMan::get()->getLiveGameInfo().mProgress.mStage = 0;
+  sys().mOnlineSession = 0;
+  sNoxNetwork::get()->clearSessionState();
 }
 
 // The host's game flow 12 as its bytes: work id, spawn parameter, montage
 // (the placement's 0, then 3), group, placement number.
 TEST_F(EnemySpawn, TheHostsGameFlow12GoesOutAsItsBytes) {
   sNoxNetwork& net = *sNoxNetwork::get();
-  ASSERT_TRUE(net.openSession(0, 0));
+  ASSERT_TRUE(net.openSession(0, 0, &nettest::sentLog()));
   const u8 guestRecord[sNoxNetwork::kMemberRecordBytes] = {'G'};
   ASSERT_TRUE(net.addMember(1, guestRecord));
   sys().mMemberIndex = 0, sys().mHostIndex = 0, sys().mOnlineSession = 1;
   ASSERT_TRUE(net.isCoopOn());
-  net.clearSentRecords();
+  nettest::sentLog().forget();
   enterList("em04.lot", {{"uEm10", enemyInfo()}, {"uEm10", enemyInfo()}});
   auto* em = static_cast<uEm10*>(mEnemy.spawnEnemy(4, 1, true));
   ASSERT_NE(em, nullptr);
   ASSERT_EQ(em->mWorkId, 1u);
-  ASSERT_EQ(net.getSentRecordNum(), 1u);
+  ASSERT_EQ(nettest::sentLog().num(), 1u);
   const auto sentBytes = [&](u32 i) {
-    const sNoxNetwork::Record* r = net.getSentRecord(i);
+    const sNoxNetwork::Record* r = nettest::sentLog().get(i);
     return r ? std::vector<u8>(r->mBytes, r->mBytes + r->mSize) : std::vector<u8>{};
   };
   EXPECT_EQ(sentBytes(0), (std::vector<u8>{0x00, 0x01, 0x00, 12, 0x01, 0x00, 0x00, 0x00, 0x00, 0x04, 0x01, 0x00}));
@@ -363,7 +370,7 @@ TEST_F(EnemySpawn, TheHostsGameFlow12GoesOutAsItsBytes) {
 // and the spawn count; nothing happens without a game area.
 TEST_F(EnemySpawn, GameFlow12OnAGuestSpawnsThePlacementWithTheHostsWorkId) {
   sNoxNetwork& net = *sNoxNetwork::get();
-  ASSERT_TRUE(net.openSession(1, 0));
+  ASSERT_TRUE(net.openSession(1, 0, &nettest::sentLog()));
   const u8 hostRecord[sNoxNetwork::kMemberRecordBytes] = {'H'};
   ASSERT_TRUE(net.addMember(0, hostRecord));
   enterList("em04.lot", {{"uEm10", enemyInfo()}, {"uEm10", enemyInfo()}, {"uEnemyTestTriple", enemyInfo()}});

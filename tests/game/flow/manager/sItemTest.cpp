@@ -15,6 +15,7 @@
 #include "game/object/uObjModel.h"
 #include "game/pawn/weapon/uWpShellCommon.h"
 #include "tests/game/flow/manager/sItemTestSupport.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace itemtest_manager {
 
@@ -298,6 +299,7 @@ TEST_F(ItemManager, DropsHappenOnTheHostOnlyAndReachThePeerAsGameFlow8) {
   itemtest::gSurfaces = {{0.0f, 0}};
   tuItemEnemy* enemy = makeUnit<tuItemEnemy>(3, 4);
   enemy->mLastAttacker = 1;
+  ASSERT_TRUE(nettest::openRecordedSession(false));  // what the host sends goes to the log
   gameSys().mSessionWord[0] = 1;  // co-op on
   gameSys().mHostIndex = 0;
 
@@ -307,7 +309,7 @@ TEST_F(ItemManager, DropsHappenOnTheHostOnlyAndReachThePeerAsGameFlow8) {
   EXPECT_EQ(items().getUnitCount(), 0);
 
   gameSys().mMemberIndex = 0;  // the host
-  sNoxNetwork::get()->clearSent();
+  nettest::sentLog().forget();
   const u32 serial = items().dropItem(enemy, true, false, true);
   ASSERT_NE(serial, 0u);
   uItem* item = items().findBySerial(serial);
@@ -317,9 +319,9 @@ TEST_F(ItemManager, DropsHappenOnTheHostOnlyAndReachThePeerAsGameFlow8) {
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->mOwnerSlot, 1);
   EXPECT_EQ(item->mbHitOnReveal, 1);
-  ASSERT_EQ(sNoxNetwork::get()->getSentNum(), 1u);
-  EXPECT_EQ(sNoxNetwork::get()->getSent(0)->mType, 8u);
-  EXPECT_EQ(sNoxNetwork::get()->getSent(0)->mArgument, s32(item->mWorkId));
+  ASSERT_EQ(nettest::sentLog().gameFlowNum(), 1u);
+  EXPECT_EQ(nettest::sentLog().gameFlowAt(0)->mType, 8u);
+  EXPECT_EQ(nettest::sentLog().gameFlowAt(0)->mArgument, s32(item->mWorkId));
 
   gameSys().mDemoPlay = 1;
   EXPECT_EQ(items().dropItem(enemy, true, false, true), 0u);

@@ -33,6 +33,7 @@
 #include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/game/flow/manager/sObjModelTestWorld.h"
 #include "tests/game/flow/physics/PhysResourceTestSupport.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 // Object classes of the tests, each with its object id in its kind id word.
 #define OM_TEST_CLASS(Name, Parent, word)  \
@@ -688,28 +689,28 @@ TEST_F(ObjModelStageWorld, SplashOnceTheStartDelayHasRunAndOnlyForObjectsSinking
 
 TEST_F(ObjModelNet, HostSpawnsSyncedKindsAndAnnouncesTheirWorkIds) {
   addList(0, {"uOmTest2162", "uOmTest5", "uOmTest63491"});
-  sNoxNetwork* network = sNoxNetwork::get();
-  ASSERT_NE(network, nullptr);
-  network->clearSent();
+  ASSERT_TRUE(nettest::openRecordedSession(false));  // what the host sends goes to the log
+  nettest::sentLog().forget();
   om().spawnAllNet();
   uNoxModel* synced = om().findBySetNo(0, 0);
   ASSERT_NE(synced, nullptr);
   ASSERT_NE(synced->mWorkId, 0u);
   EXPECT_EQ(om().findBySetNo(0, 1)->mWorkId, 0u);
   EXPECT_EQ(om().findBySetNo(0, 2)->mWorkId, 0u);
-  ASSERT_EQ(network->getSentNum(), 1u);
-  EXPECT_EQ(network->getSent(0)->mType, 7u);
-  EXPECT_EQ(network->getSent(0)->mArgument, s32(synced->mWorkId));
+  ASSERT_EQ(nettest::sentLog().gameFlowNum(), 1u);
+  EXPECT_EQ(nettest::sentLog().gameFlowAt(0)->mType, 7u);
+  EXPECT_EQ(nettest::sentLog().gameFlowAt(0)->mArgument, s32(synced->mWorkId));
 }
 
 TEST_F(ObjModelNet, GuestLeavesSyncedKindsToTheHost) {
   addList(0, {"uOmTest2162", "uOmTest5"});
+  ASSERT_TRUE(nettest::openRecordedSession(false));
   game().mMemberIndex = 1;
   game().mHostIndex = 0;
-  sNoxNetwork::get()->clearSent();
+  nettest::sentLog().forget();
   EXPECT_EQ(om().spawnFromSetNet(0, 0), nullptr);
   EXPECT_NE(om().spawnFromSetNet(0, 1), nullptr);
-  EXPECT_EQ(sNoxNetwork::get()->getSentNum(), 0u);
+  EXPECT_EQ(nettest::sentLog().gameFlowNum(), 0u);
 }
 
 // The record's bytes written out by hand: header word (member 0 in bits
@@ -791,6 +792,7 @@ TEST_F(ObjModelNet, GuestTakesTheHostsWorkIdAndState) {
 
 TEST_F(ObjModelNet, CraftedRecordsChangeNothingWithOneDiagnosticEach) {
   addList(0, {"uOmTest2162", "uOmTest5"});
+  ASSERT_TRUE(nettest::openRecordedSession(false));
   game().mMemberIndex = 1;
   game().mHostIndex = 0;
   game().mJoinMember = 2;  // present, but not the host

@@ -24,6 +24,7 @@
 #include "render/device/sRender.h"
 #include "render/filter/uToneMapFilter.h"
 #include "resource/cResource.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace {
 
@@ -401,6 +402,7 @@ TEST_F(EventPlayer, TwoPlayerPromptFailsForTheOneWhoDidNotPress) {
 
 TEST_F(EventPlayer, OnlineTimeOutComesFifteenFramesEarly) {
   sFps::get()->mDeltaSec = 1.0f / 30.0f;
+  ASSERT_TRUE(nettest::openRecordedSession(false));
   gs.mOnlineSession = 1;
   startPlay(0);
   cResource stream;
@@ -413,10 +415,10 @@ TEST_F(EventPlayer, OnlineTimeOutComesFifteenFramesEarly) {
   frame();
   EXPECT_EQ(ev.getActionButton().mDone, 1);
   // The host sends its result to the peer and waits for it (message 22).
-  sNoxNetwork* net = sNoxNetwork::get();
-  ASSERT_GT(net->getSentNum(), 0u);
-  EXPECT_EQ(net->getSent(net->getSentNum() - 1)->mType, 22u);
-  EXPECT_EQ(net->getSent(net->getSentNum() - 1)->mArgument, (1 << 16) + 1);
+  const std::vector<nettest::RecordingSessionManager::GameFlow> sent = nettest::sentLog().gameFlow();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back().mType, 22u);
+  EXPECT_EQ(sent.back().mArgument, (1 << 16) + 1);
   // With no result coming back, the scene holds at the decision frame for
   // 3.0 s and then plays on without a failure jump.
   // The main stream holds with it and plays on with it.

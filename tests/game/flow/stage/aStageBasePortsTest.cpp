@@ -38,6 +38,7 @@
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 #include "tests/resource/cFileImageTestSupport.h"
 #include "tools/formats/SdlWriter.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 // A unit a camera schedule plays beside its camera.
 class tuStagePortsTrackUnit : public cUnit {
@@ -287,7 +288,7 @@ TEST_F(StageLoadWait, OfflineTheWaitTakesOneFrame) {
   EXPECT_EQ(mStage->getLoadStep(), 5);
   // Offline the own mark is kept in member 0's entry.
   EXPECT_FALSE(net().hasSyncFlag(0, kWaitPoint));
-  EXPECT_EQ(net().getSentRecordNum(), 0u);
+  EXPECT_EQ(nettest::sentLog().num(), 0u);
 }
 
 TEST_F(StageLoadWait, OnlineTheSetUpWaitsForThePeer) {

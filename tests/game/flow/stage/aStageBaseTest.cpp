@@ -39,6 +39,7 @@
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tools/collision/SbcBuilder.h"
 #include "tools/collision/SbcTestMeshes.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace {
 
@@ -602,6 +603,7 @@ bool stageBattleQuery(aStageBase*) { return gStageBattle; }
 
 TEST_F(StageBase, HostSendsBattleChangesAndHoldsTheFlagSixFrames) {
   aStageBase::setBattleQuery(&stageBattleQuery);
+  ASSERT_TRUE(nettest::openRecordedSession(false));
   mGameSys.mMemberIndex = mGameSys.mHostIndex = 0;
   mStage->start();
   gStageBattle = true;
@@ -609,9 +611,9 @@ TEST_F(StageBase, HostSendsBattleChangesAndHoldsTheFlagSixFrames) {
   mStage->update();  // no change: nothing more sent
   EXPECT_TRUE(mStage->getBattle());
   EXPECT_TRUE(mMain->mStatusFlag & aStageBase::kStatusBattle);
-  ASSERT_EQ(mNetwork->getSentNum(), 1u);
-  EXPECT_EQ(mNetwork->getSent(0)->mType, 28u);
-  EXPECT_EQ(mNetwork->getSent(0)->mArgument, 1);
+  ASSERT_EQ(nettest::sentLog().gameFlowNum(), 1u);
+  EXPECT_EQ(nettest::sentLog().gameFlowAt(0)->mType, 28u);
+  EXPECT_EQ(nettest::sentLog().gameFlowAt(0)->mArgument, 1);
   gStageBattle = false;
   for (int frame = 1; frame <= 5; ++frame) {
     mStage->update();
@@ -619,14 +621,14 @@ TEST_F(StageBase, HostSendsBattleChangesAndHoldsTheFlagSixFrames) {
   }
   mStage->update();
   EXPECT_FALSE(mMain->mStatusFlag & aStageBase::kStatusBattle);
-  ASSERT_EQ(mNetwork->getSentNum(), 2u);
-  EXPECT_EQ(mNetwork->getSent(1)->mArgument, 0);
+  ASSERT_EQ(nettest::sentLog().gameFlowNum(), 2u);
+  EXPECT_EQ(nettest::sentLog().gameFlowAt(1)->mArgument, 0);
   // Not in story play (score attack): no battle check at all.
   mGameSys.mPlayMode = cGameSys::kModeSkirm;
   gStageBattle = true;
   mStage->update();
   EXPECT_FALSE(mStage->getBattle());
-  EXPECT_EQ(mNetwork->getSentNum(), 2u);
+  EXPECT_EQ(nettest::sentLog().gameFlowNum(), 2u);
   mStage->end();
 }
 

@@ -19,6 +19,7 @@
 #include "render/trans/cTrans.h"
 #include "tests/game/interface/base/MessageTestSupport.h"
 #include "tests/game/interface/screen/ScreenTestWorld.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ TEST_F(ItemGet, EndsAtOnceWhenPlayStopsUnderIt) {
     SetUp();
     // A co-op session with its peer, for the network's cases.
     sNoxNetwork& net = *sNoxNetwork::get();
-    ASSERT_TRUE(net.openSession(0, 0)) << c.what;
+    ASSERT_TRUE(net.openSession(0, 0, &nettest::sentLog())) << c.what;
     const u8 record[sNoxNetwork::kMemberRecordBytes] = {'P', 'e', 'e', 'r'};
     ASSERT_TRUE(net.addMember(1, record)) << c.what;
     game().mOnlineSession = 0;

@@ -18,6 +18,7 @@
 #include "platform/online/Online.h"
 #include "tests/game/interface/base/MessageMainFixture.h"
 #include "tests/game/net/ScriptedSessionTestSupport.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ protected:
       mpNet->requestCloseSession();
     mRig.walkTo(sNoxNetwork::kTaskIdle);
     mpNet->clearSessionState();
-    mpNet->clearSentRecords();
+    nettest::sentLog().forget();
   }
   // A search that lists one session (the host's row), the task machine
   // initialised and waiting on the list: what a join starts from.
@@ -81,8 +82,8 @@ protected:
   // The target of the latest session type 1 this machine sent; -1 none.
   s32 lastType1Target() const {
     s32 target = -1;
-    for (u32 i = 0; i < mpNet->getSentRecordNum(); ++i) {
-      const sNoxNetwork::Record* r = mpNet->getSentRecord(i);
+    for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
+      const sNoxNetwork::Record* r = nettest::sentLog().get(i);
       if (r->mChannel == cNetRecord::kChannelSession && r->mType == sNoxNetwork::kSessionAnnounce)
         target = s32(cNetRecord::Header::read(r->mBytes).mTarget);
     }

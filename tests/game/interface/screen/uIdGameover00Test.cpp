@@ -11,6 +11,7 @@
 #include "game/view/sound/sNoxSound.h"
 #include "game/view/pad/sNoxPad.h"
 #include "tests/game/flow/area/aGameTestSupport.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace {
 
@@ -73,7 +74,10 @@ TEST_F(Gameover, TheHostChoosesAfter120FramesAndTheChoiceReachesTheGame) {
   };
   for (const Case& c : cases) {
     main().clearStatusFlag(uIdGameover00::kStatusContinue | uIdGameover00::kStatusQuit);
-    sNoxNetwork::get()->clearSent();
+    // A session with a guest in every case (a quit closes it): only co-op
+    // play sends the choice.
+    ASSERT_TRUE(nettest::openRecordedSession(true));
+    nettest::sentLog().forget();
     game().mOnlineSession = c.coop ? 1 : 0;
     game().mExchangeState = 4;
     make();
@@ -194,7 +198,7 @@ TEST_F(Gameover, TheShowModePlaysItsRoundsAndQuitsByItself) {
     SCOPED_TRACE(c.flags * 10 + c.press);
     main().clearStatusFlag(uIdGameover00::kStatusContinue | uIdGameover00::kStatusQuit);
     main().mSystemFlag = (main().mSystemFlag & ~0x3u) | c.flags;
-    sNoxNetwork::get()->clearSent();
+    nettest::sentLog().forget();
     make();
     EXPECT_EQ(mOver->mShow, c.flags);
     s32 moves = 0;

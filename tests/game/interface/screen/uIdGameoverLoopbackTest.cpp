@@ -27,6 +27,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/view/pad/sNoxPad.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace {
 
@@ -159,12 +160,11 @@ private:
   // delivers every whole record that came in. False once the other copy
   // closed its end or the socket failed.
   bool pump() {
-    sNoxNetwork& network = net();
-    for (u32 i = 0; i < network.getSentRecordNum(); ++i) {
-      const sNoxNetwork::Record* r = network.getSentRecord(i);
+    for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
+      const sNoxNetwork::Record* r = nettest::sentLog().get(i);
       if (!loopSendRecord(mSocket, r->mBytes, r->mSize)) return false;
     }
-    network.clearSentRecords();
+    nettest::sentLog().forget();
     pollfd p{mSocket, POLLIN, 0};
     if (::poll(&p, 1, 1) > 0) {
       u8 buffer[512];

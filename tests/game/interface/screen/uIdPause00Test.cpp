@@ -19,6 +19,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 // A player whose weapon ring the test raises.
 class tuPausePlayer : public uPlayer {
@@ -370,7 +371,7 @@ TEST_F(Pause, ConnectionLossOpensTheFailurePage) {
   game().mMemberIndex = 1;
   game().mHostIndex = 0;
   sNoxNetwork* net = sNoxNetwork::get();
-  ASSERT_TRUE(net->openSession(1, 0));
+  ASSERT_TRUE(net->openSession(1, 0, &nettest::sentLog()));
   // The session drops this machine: a link-failure word.
   net->onSessionEvent(sNoxNetwork::kEvSessionDrop, 1, -5, 0, nullptr);
   ASSERT_TRUE(net->hasLinkFailure());
@@ -435,7 +436,7 @@ TEST_F(Pause, TheGuestsFailurePageNamesTheReason) {
     SCOPED_TRACE(c.what);
     mPause = std::make_unique<uIdPause00>();
     game().mOnlineSession = 1;
-    ASSERT_TRUE(net->openSession(1, 0));
+    ASSERT_TRUE(net->openSession(1, 0, &nettest::sentLog()));
     ASSERT_TRUE(net->addMember(0, hostRecord));
     ASSERT_EQ(game().mMemberIndex, 1);
     step();
@@ -456,7 +457,7 @@ TEST_F(Pause, TheGuestsFailurePageNamesTheReason) {
     }
   }
   // A search clears the end order's flag too.
-  ASSERT_TRUE(net->openSession(1, 0));
+  ASSERT_TRUE(net->openSession(1, 0, &nettest::sentLog()));
   cases[0].lose(*net);
   ASSERT_TRUE(net->isEndedByHost());
   net->clearSearchState();

@@ -25,6 +25,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace {
 
@@ -373,7 +374,7 @@ TEST_F(EnemyDamage, FlinchDecaysByTheRatePerStepOfOvershoot) {
 
 TEST_F(EnemyDamage, CoopDecisionTable) {
   sNoxNetwork& net = *sNoxNetwork::get();
-  net.openSession(0, 0);
+  net.openSession(0, 0, &nettest::sentLog());
   sEnemy& enemies = *sEnemy::get();
   uPlayer* localPlayer = player(0, 0);
   uPlayer* remotePlayer = player(1, 2);

@@ -31,6 +31,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace {
 
@@ -302,7 +303,7 @@ TEST(EnemyDefaults, ConstructionValues) {
 
 struct EnemyHandOver : EnemyBase {
   EnemyHandOver() {
-    sNoxNetwork::get()->openSession(0, 0);
+    sNoxNetwork::get()->openSession(0, 0, &nettest::sentLog());
     u8 record[sNoxNetwork::kMemberRecordBytes] = {1};
     sNoxNetwork::get()->addMember(1, record);
     sys().mActiveMask = 0x3;
@@ -311,7 +312,7 @@ struct EnemyHandOver : EnemyBase {
     mIntel = uIntel::create<uEmIntel>(mEnemy);
     mEnemy->setIntel(mIntel);
     sEnemy::get()->update();
-    sNoxNetwork::get()->clearSentRecords();
+    nettest::sentLog().forget();
   }
   uEmIntel* mIntel = nullptr;
 };
@@ -323,16 +324,16 @@ TEST_F(EnemyHandOver, SendsAndMovesOwnershipOnlyWhenTheMessageGoes) {
   mEnemy->handOverToMember(-1, 1);
   EXPECT_EQ(entry->mOwner, 0);
   EXPECT_EQ(mIntel->mMode, u32(uIntel::kModeHere));
-  EXPECT_EQ(sNoxNetwork::get()->getSentRecordNum(), 0u);
+  EXPECT_EQ(nettest::sentLog().num(), 0u);
   // A player without a member: nothing.
   mIntel->mpTargetPawn = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
   mEnemy->handOverToMember(-1, 3);
-  EXPECT_EQ(sNoxNetwork::get()->getSentRecordNum(), 0u);
+  EXPECT_EQ(nettest::sentLog().num(), 0u);
   mEnemy->handOverToMember(-1, 1);
   EXPECT_EQ(entry->mOwner, 1);
   EXPECT_EQ(mIntel->mMode, u32(uIntel::kModeElsewhere));
-  ASSERT_EQ(sNoxNetwork::get()->getSentRecordNum(), 1u);
-  const sNoxNetwork::Record* sent = sNoxNetwork::get()->getSentRecord(0);
+  ASSERT_EQ(nettest::sentLog().num(), 1u);
+  const sNoxNetwork::Record* sent = nettest::sentLog().get(0);
   EXPECT_EQ(sent->mChannel, cNetRecord::kChannelEnemy);
   EXPECT_EQ(sent->mType, cNetRecordEnemyHandOver::kType);
 }
@@ -346,7 +347,7 @@ TEST_F(EnemyHandOver, OwnerChangeGoesBackToTheHost) {
   entry->mOwner = 0;
   mEnemy->sendOwnerChange();
   EXPECT_EQ(entry->mReserve, 0);
-  EXPECT_EQ(sNoxNetwork::get()->getSentRecordNum(), 0u) << "the host sends no owner change";
+  EXPECT_EQ(nettest::sentLog().num(), 0u) << "the host sends no owner change";
   EXPECT_TRUE(mEnemy->tryReserveForPlayer(1));
   EXPECT_FALSE(mEnemy->tryReserveForPlayer(2));
 }

@@ -20,6 +20,7 @@
 #include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace playercommandtest {
 
@@ -195,18 +196,18 @@ TEST_F(PlayerCommand, CoopMovesOffline) {
 TEST_F(PlayerCommand, CoopButtonsOnlineAskThePeerAndStartNoMove) {
   sNoxNetwork* network = sNoxNetwork::get();
   ASSERT_NE(network, nullptr);
-  ASSERT_TRUE(network->openSession(0, 0));
+  ASSERT_TRUE(network->openSession(0, 0, &nettest::sentLog()));
   gameSys.mOnline = 1;
   gameSys.mOnlineSession = 1;
   b->mPos = ZeVector3(2.0f, 0.0f, -1.0f);
   b->setAngleY(0.0f);
-  network->clearSentRecords();
+  nettest::sentLog().forget();
   uPlayer::onCoopItemLoadButton(b, 0, 0, 0, 0.0f);
   EXPECT_EQ(a->mActionNo, uPawn::kEventAction);
   EXPECT_NE(b->mActionNo, 120);
   u32 found = 0;
-  for (u32 i = 0; i < network->getSentRecordNum(); ++i) {
-    const sNoxNetwork::Record& r = *network->getSentRecord(i);
+  for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
+    const sNoxNetwork::Record& r = *nettest::sentLog().get(i);
     if (r.mChannel != cNetRecord::kChannelPlayer || r.mType != 21) continue;
     ++found;
     ASSERT_EQ(r.mSize, 24u);

@@ -19,6 +19,7 @@
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace playerpartnertest {
 
@@ -157,7 +158,7 @@ TEST_F(PlayerPartner, VoiceIsKeptHalfASecondAndHoldsTheSharedTimer) {
 TEST_F(PlayerPartner, ItemVoicesByTable) {
   sNoxNetwork* network = sNoxNetwork::get();
   ASSERT_NE(network, nullptr);
-  ASSERT_TRUE(network->openSession(0, 0));
+  ASSERT_TRUE(network->openSession(0, 0, &nettest::sentLog()));
   const struct {
     s32 id, voice;
   } cases[] = {{258, 82}, {297, 82}, {262, 31},   {264, 31},   {310, 89}, {318, 89}, {269, 87},
@@ -167,7 +168,7 @@ TEST_F(PlayerPartner, ItemVoicesByTable) {
     mHuman->mVoiceRecord = uPlayer::VoiceRecord{};
     mHuman->mPlayVoiceCount = 0;
     mAi->mVoiceCueKind = 10;
-    network->clearSentRecords();
+    nettest::sentLog().forget();
     mHuman->cueItemVoice(c.id);
     EXPECT_EQ(mHuman->mPlayVoiceCount, c.voice ? 1u : 0u);
     if (c.voice) {
@@ -175,7 +176,7 @@ TEST_F(PlayerPartner, ItemVoicesByTable) {
       EXPECT_EQ(mHuman->mPlayVoice.mChannel, 1);  // flag 1
     }
     u32 sent = 0;
-    for (u32 i = 0; i < network->getSentRecordNum(); ++i) sent += network->getSentRecord(i)->mType == 15;
+    for (u32 i = 0; i < nettest::sentLog().num(); ++i) sent += nettest::sentLog().get(i)->mType == 15;
     EXPECT_EQ(sent, c.voice ? 1u : 0u);
     // The computer partner is cued either way.
     EXPECT_EQ(mAi->mVoiceCueKind, 1);
@@ -259,7 +260,7 @@ TEST_F(PlayerPartner, VibrationOnlyForALocalPadHuman) {
   pads->mInputKind = sNoxPad::kInputPad;
   // Online: two members vibrate, three do not.
   sNoxNetwork* network = sNoxNetwork::get();
-  ASSERT_TRUE(network && network->openSession(0, 0));
+  ASSERT_TRUE(network && network->openSession(0, 0, &nettest::sentLog()));
   EXPECT_TRUE(started(mHuman, 0));
   const u8 record[sNoxNetwork::kMemberRecordBytes] = {};
   ASSERT_TRUE(network->addMember(1, record));

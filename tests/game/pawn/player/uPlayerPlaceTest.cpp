@@ -17,6 +17,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace uplayerplacetest {
 
@@ -56,8 +57,8 @@ struct PlayerPlace : ::testing::Test {
   }
   u32 sent23() {
     u32 n = 0;
-    for (u32 i = 0; i < sNoxNetwork::get()->getSentRecordNum(); ++i) {
-      const sNoxNetwork::Record* r = sNoxNetwork::get()->getSentRecord(i);
+    for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
+      const sNoxNetwork::Record* r = nettest::sentLog().get(i);
       n += r->mChannel == cNetRecord::kChannelPlayer && r->mType == cNetRecordPlayer23::kType;
     }
     return n;
@@ -105,14 +106,14 @@ TEST_F(PlayerPlace, ASingularJointActsAsTheIdentityAndFarPointsAreNotTaken) {
 }
 
 TEST_F(PlayerPlace, OnlyALocalPlayersLinkGoesToThePeerAndThePeersLinkEndsSmoothing) {
-  ASSERT_TRUE(sNoxNetwork::get()->openSession(0, 0));
-  sNoxNetwork::get()->clearSentRecords();
+  ASSERT_TRUE(sNoxNetwork::get()->openSession(0, 0, &nettest::sentLog()));
+  nettest::sentLog().forget();
   placeParent(*players[3], 0.0f, ZeVector3(0, 0, 0));
   remote().setParentJoint(ZeVector3(1, 2, 3), players[3], -1);
   EXPECT_EQ(sent23(), 0u) << "a remote player sends nothing";
   local().setParentJoint(ZeVector3(1, 2, 3), players[3], -1);
   ASSERT_EQ(sent23(), 1u);
-  const sNoxNetwork::Record* r = sNoxNetwork::get()->getSentRecord(sNoxNetwork::get()->getSentRecordNum() - 1);
+  const sNoxNetwork::Record* r = nettest::sentLog().get(nettest::sentLog().num() - 1);
   cNetRecordPlayer23 expected;
   expected.mMember = 0;
   expected.mSlot = 0;

@@ -17,6 +17,7 @@
 #include "game/view/camera/sNoxCamera.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 #include "tests/game/view/camera/tCameraViews.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace playervoicetest {
 
@@ -141,28 +142,28 @@ struct PeerVoice : PlayerVoice {
 TEST_F(PeerVoice, SentOnlyInCoopAndNeverForARemotePlayerAsHandWrittenBytes) {
   sNoxNetwork* network = sNoxNetwork::get();
   ASSERT_NE(network, nullptr);
-  network->clearSentRecords();
+  nettest::sentLog().forget();
   mP[0]->playVoice(37, -2, 3, 1);
-  EXPECT_EQ(network->getSentRecordNum(), 0u);  // offline
-  ASSERT_TRUE(network->openSession(0, 0));
-  network->clearSentRecords();
+  EXPECT_EQ(nettest::sentLog().num(), 0u);  // offline
+  ASSERT_TRUE(network->openSession(0, 0, &nettest::sentLog()));
+  nettest::sentLog().forget();
   mP[0]->mVoiceRecord = uPlayer::VoiceRecord{};
   mP[0]->playVoice(37, -2, 3, 1);
   mP[2]->playVoice(38, 0, 1, 1);  // remote
   mP[0]->mVoiceRecord = uPlayer::VoiceRecord{};
   mP[0]->playVoice(39, 0, 1, 0);  // not sent
-  ASSERT_EQ(network->getSentRecordNum(), 1u);
-  const sNoxNetwork::Record& r = *network->getSentRecord(0);
+  ASSERT_EQ(nettest::sentLog().num(), 1u);
+  const sNoxNetwork::Record& r = *nettest::sentLog().get(0);
   const std::vector<u8> want = voiceRecord(network->getOwnMember(), 0, 37, -2, 3);
   ASSERT_EQ(r.mSize, want.size());
   EXPECT_EQ(std::vector<u8>(r.mBytes, r.mBytes + r.mSize), want);
   // The partner call's voice goes the same way (priority 0, flag 1).
   mP[0]->mVoiceRecord = uPlayer::VoiceRecord{};
   mP[0]->mStatus |= uPlayer::kStatusReady;
-  network->clearSentRecords();
+  nettest::sentLog().forget();
   uPlayer::callPartnerVoice(0);
-  ASSERT_EQ(network->getSentRecordNum(), 1u);
-  const sNoxNetwork::Record& call = *network->getSentRecord(0);
+  ASSERT_EQ(nettest::sentLog().num(), 1u);
+  const sNoxNetwork::Record& call = *nettest::sentLog().get(0);
   const s32 name = 37 + s32(mP[1]->getCharacterId());
   EXPECT_EQ(std::vector<u8>(call.mBytes, call.mBytes + call.mSize),
             voiceRecord(network->getOwnMember(), 0, u16(name), 0, 1));
@@ -172,15 +173,15 @@ TEST_F(PeerVoice, SentOnlyInCoopAndNeverForARemotePlayerAsHandWrittenBytes) {
 TEST_F(PeerVoice, PeerVoiceIsPlayedNeverResentAndBadRecordsChangeNothing) {
   sNoxNetwork* network = sNoxNetwork::get();
   ASSERT_NE(network, nullptr);
-  ASSERT_TRUE(network->openSession(0, 0));
+  ASSERT_TRUE(network->openSession(0, 0, &nettest::sentLog()));
   const u8 member[sNoxNetwork::kMemberRecordBytes] = {};
   ASSERT_TRUE(network->addMember(1, member));
-  network->clearSentRecords();
+  nettest::sentLog().forget();
   uPlayer& remote = *mP[2];
   EXPECT_TRUE(cNetRecordPlayer15::take(voiceRecord(1, 2, 41, 1, 0).data(), 8));
   EXPECT_EQ(remote.mVoiceRecord.mVoice, 41);
   EXPECT_EQ(remote.mVoiceRecord.mPriority, 1);
-  EXPECT_EQ(network->getSentRecordNum(), 0u);
+  EXPECT_EQ(nettest::sentLog().num(), 0u);
   const struct {
     const char* name;
     std::vector<u8> bytes;

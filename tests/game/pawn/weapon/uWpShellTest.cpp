@@ -16,6 +16,7 @@
 #include "tests/game/flow/script/resource/CommonEffectTestSupport.h"
 #include "tests/game/pawn/weapon/ShellTestRig.h"
 #include "tests/game/view/effect/EffectListTestSupport.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace {
 
@@ -257,19 +258,19 @@ TEST_F(ShellNet, ANetworkDrivenPlayersShellDiesAndALocalOneGetsAWorkId) {
   uWeapon::registerShellNet(weapon, local);
   EXPECT_TRUE(local->isAlive());
   EXPECT_NE(local->mWorkId, 0);
-  EXPECT_EQ(mNetwork->getSentRecordNum(), 0u) << "co-op is off";
+  EXPECT_EQ(nettest::sentLog().num(), 0u) << "co-op is off";
   // A session without co-op play (and a player the player manager does not
   // hold) tells nobody; the shell still takes its id from the member's base.
   // What goes in co-op play (message 14 or 20) is the co-op layer's test.
-  ASSERT_TRUE(mNetwork->openSession(1, 0));
+  ASSERT_TRUE(mNetwork->openSession(1, 0, &nettest::sentLog()));
   for (bool alt : {false, true}) {
-    mNetwork->clearSentRecords();
+    nettest::sentLog().forget();
     uWpShell* told = shell(0x140);
     if (alt)
       uWeapon::registerShellNetAlt(weapon, told);
     else
       uWeapon::registerShellNet(weapon, told);
-    EXPECT_EQ(mNetwork->getSentRecordNum(), 0u);
+    EXPECT_EQ(nettest::sentLog().num(), 0u);
     EXPECT_GE(told->mWorkId, 1 << 8) << "ids from the member's base";
   }
   // Without a player at the root: nothing at all.

@@ -15,6 +15,7 @@
 #include "game/net/cNetRecord.h"
 #include "game/net/sNoxNetwork.h"
 #include "tests/game/enemy/IntelTestWorld.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace {
 
@@ -140,16 +141,15 @@ TEST_F(NetEm0b, PoseRuleByAction) {
 TEST_F(NetEm0b, WalkingOnSendsTheWalkMessageInsteadOfARecord) {
   mWorld.openCoop(0);
   uEm0b* e = make();
-  sNoxNetwork* net = sNoxNetwork::get();
-  net->clearSentRecords();
+  nettest::sentLog().forget();
   e->mActionNo = 1;
   e->mActionPrev = 0;
   u8 out[64];
   EXPECT_EQ(e->writeNet(out, sizeof out), 52u);
-  EXPECT_EQ(net->getSentRecordNum(), 0u);
+  EXPECT_EQ(nettest::sentLog().num(), 0u);
   e->mActionPrev = 1;
   EXPECT_EQ(e->writeNet(out, sizeof out), 0u);
-  ASSERT_EQ(net->getSentRecordNum(), 1u);
+  ASSERT_EQ(nettest::sentLog().num(), 1u);
   EXPECT_EQ(mWorld.getSentChannel(0), u32(cNetRecord::kChannelEnemy));
   EXPECT_EQ(mWorld.getSentType(0), 16u);
   // No room: nothing.

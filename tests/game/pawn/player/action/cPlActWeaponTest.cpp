@@ -28,6 +28,7 @@
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace cPlActWeaponTest {
 
@@ -418,10 +419,10 @@ TEST_F(Firearm, AShotShakesTheCameraAndTheFireEndTellsThePeerItsSlot) {
   ASSERT_TRUE(sUnit::get()->addUnit(uCameraCtrl::kMoveLine, camera));
   mPlayer->setCameraCtrl(camera);
   sNoxNetwork& net = *sNoxNetwork::get();
-  ASSERT_TRUE(net.openSession(0, 0));
+  ASSERT_TRUE(net.openSession(0, 0, &nettest::sentLog()));
   const u8 peer[sNoxNetwork::kMemberRecordBytes] = {'P'};
   ASSERT_TRUE(net.addMember(1, peer));
-  net.clearSentRecords();
+  nettest::sentLog().forget();
   hold(id, 5, 2);
   const auto* row = sParameter::findWeaponInfo(id);
   run(30);
@@ -441,8 +442,8 @@ TEST_F(Firearm, AShotShakesTheCameraAndTheFireEndTellsThePeerItsSlot) {
   // Player channel, type 17, 16 bytes for player 0 (the target): inventory
   // slot 2 and the gun's id in it.
   bool found = false;
-  for (u32 i = 0; i < net.getSentRecordNum(); ++i) {
-    const sNoxNetwork::Record* r = net.getSentRecord(i);
+  for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
+    const sNoxNetwork::Record* r = nettest::sentLog().get(i);
     if (r->mChannel != cNetRecord::kChannelPlayer || r->mType != 17) continue;
     found = true;
     ASSERT_EQ(r->mSize, cNetRecord::kHeaderBytes + 16u);
@@ -453,7 +454,7 @@ TEST_F(Firearm, AShotShakesTheCameraAndTheFireEndTellsThePeerItsSlot) {
   }
   EXPECT_TRUE(found);
   net.clearSessionState();
-  net.clearSentRecords();
+  nettest::sentLog().forget();
 }
 
 TEST_F(Firearm, TheNotFiringByteDropsAtTheShotAndRisesAtTheFireEnd) {

@@ -27,6 +27,7 @@
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/weapon/uWp.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
+#include "tests/game/net/RecordingSessionManager.h"
 
 namespace {
 
@@ -455,9 +456,9 @@ TEST_F(PlayerItemAction, HandOverOnlineSendsTheRecordInsteadOfMovingTheEntry) {
   cGameSys* gs = sInfoMan::env().mpGameSys;
   ASSERT_NE(network, nullptr);
   ASSERT_NE(gs, nullptr);
-  ASSERT_TRUE(network->openSession(0, 0));
+  ASSERT_TRUE(network->openSession(0, 0, &nettest::sentLog()));
   gs->mOnline = 1;
-  network->clearSentRecords();
+  nettest::sentLog().forget();
   equipAt(mPlayer, 0x301, 1);
   request(mPlayer, 99);
   stepUntilPlay(mPlayer);
@@ -468,8 +469,8 @@ TEST_F(PlayerItemAction, HandOverOnlineSendsTheRecordInsteadOfMovingTheEntry) {
   EXPECT_EQ(mPartner->mItemManager.findItem(0x301), nullptr) << "the peer's machine adds it";
   EXPECT_EQ(mPlayer->mItemManager.findItem(0x301), nullptr) << "the handed part leaves the giver";
   u32 found = 0;
-  for (u32 i = 0; i < network->getSentRecordNum(); ++i) {
-    const sNoxNetwork::Record& r = *network->getSentRecord(i);
+  for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
+    const sNoxNetwork::Record& r = *nettest::sentLog().get(i);
     if (r.mChannel != cNetRecord::kChannelPlayer || r.mType != cNetRecordPlayerHandOver::kType) continue;
     ++found;
     // Giver 0 (the target), receiver 1, the id, one.

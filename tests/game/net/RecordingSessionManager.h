@@ -1,0 +1,130 @@
+// A session manager that keeps every message the co-op layer sends to all
+// members, whole and in order, and delivers none: the tests open their
+// session through it (openSession's manager) and read back what went out.
+// The scripted session tasks' manager copies its sends here too.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "game/net/cNetRecord.h"
+#include "game/net/sNoxNetwork.h"
+#include "network/session/NetworkSessionManager.h"
+
+namespace nettest {
+
+class RecordingSessionManager : public NetworkSessionManager {
+public:
+  // A game-flow message as (type, argument): the target of a message that
+  // is the header alone, the u32 after the header of an 8-byte one, the
+  // target of any longer record.
+  struct GameFlow {
+    u32 mType = 0;
+    s32 mArgument = 0;
+  };
+
+  bool isEstablished() const override { return true; }
+  u8 getConnectionIndexOfMember(u32) const override { return kNoSlot; }
+  // Without its transport every send fails (what the layer does then).
+  bool hasTransport() const override { return mbTransport; }
+  void setTransport(bool on) { mbTransport = on; }
+  // A test that plays many frames of co-op sends without end: past
+  // kKeptMax its messages are counted, not kept.
+  static constexpr u32 kKeptMax = 1u << 16;
+  void sendToAll(const u8* data, s32 size) override {
+    if (!data || size < s32(cNetRecord::kHeaderBytes) || size > s32(sNoxNetwork::kRecordBytesMax)) {
+      ++mOddNum;
+      return;
+    }
+    if (mSent.size() >= kKeptMax) {
+      ++mUnkeptNum;
+      return;
+    }
+    sNoxNetwork::Record& r = mSent.emplace_back();
+    const cNetRecord::Header header = cNetRecord::Header::read(data);
+    r.mChannel = header.mChannel;
+    r.mType = header.mType;
+    r.mMember = header.mMember;
+    r.mSize = u16(size);
+    for (s32 i = 0; i < size; ++i) r.mBytes[i] = data[i];
+  }
+
+  u32 num() const { return u32(mSent.size()); }
+  const sNoxNetwork::Record* get(u32 i) const { return i < mSent.size() ? &mSent[i] : nullptr; }
+  // Sends the layer would never make (no header, or too long): none expected.
+  u32 getOddNum() const { return mOddNum; }
+  // Forgets what was sent (and gives the transport back).
+  void forget() {
+    mSent.clear();
+    mSent.shrink_to_fit();
+    mOddNum = mUnkeptNum = 0;
+    mbTransport = true;
+  }
+
+  // The records of one channel and type, whole.
+  std::vector<std::vector<u8>> records(u8 channel, u8 type) const {
+    std::vector<std::vector<u8>> out;
+    for (const sNoxNetwork::Record& r : mSent)
+      if (r.mChannel == channel && r.mType == type) out.emplace_back(r.mBytes, r.mBytes + r.mSize);
+    return out;
+  }
+  // The game-flow channel's messages in order.
+  std::vector<GameFlow> gameFlow() const {
+    std::vector<GameFlow> out;
+    for (const sNoxNetwork::Record& r : mSent) {
+      if (r.mChannel != cNetRecord::kChannelGameFlow) continue;
+      GameFlow m{r.mType, s32(cNetRecord::Header::read(r.mBytes).mTarget)};
+      if (r.mSize == cNetRecord::kHeaderBytes + 4)
+        m.mArgument = s32(u32(r.mBytes[4]) | u32(r.mBytes[5]) << 8 | u32(r.mBytes[6]) << 16 | u32(r.mBytes[7]) << 24);
+      out.push_back(m);
+    }
+    return out;
+  }
+  u32 gameFlowNum() const { return u32(gameFlow().size()); }
+  std::optional<GameFlow> gameFlowAt(u32 i) const {
+    const std::vector<GameFlow> all = gameFlow();
+    return i < all.size() ? std::optional<GameFlow>(all[i]) : std::nullopt;
+  }
+  // The arguments of one game-flow type, in order.
+  std::vector<s32> gameFlow(u32 type) const {
+    std::vector<s32> out;
+    for (const GameFlow& m : gameFlow())
+      if (m.mType == type) out.push_back(m.mArgument);
+    return out;
+  }
+
+private:
+  std::vector<sNoxNetwork::Record> mSent;
+  u32 mOddNum = 0, mUnkeptNum = 0;
+  bool mbTransport = true;
+};
+
+RecordingSessionManager& sentLog();
+class SentLogClearer : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { sentLog().forget(); }
+};
+// The one the tests of a process share: a session opened with it sends into
+// it. Each test starts with it empty; a test clears it where it starts to
+// look.
+inline RecordingSessionManager& sentLog() {
+  static RecordingSessionManager log;
+  [[maybe_unused]] static const bool kListening = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new SentLogClearer);  // gtest owns it
+    return true;
+  }();
+  return log;
+}
+
+// A session this machine hosts (member 0) whose messages go into the tests'
+// log; with `guest`, member 1 joins it (which turns co-op play on). False
+// without a network system.
+inline bool openRecordedSession(bool guest) {
+  sNoxNetwork* network = sNoxNetwork::get();
+  if (!network || !network->openSession(0, 0, &sentLog())) return false;
+  const u8 record[sNoxNetwork::kMemberRecordBytes] = {'G', 'u', 'e', 's', 't'};
+  return !guest || network->addMember(1, record);
+}
+
+}  // namespace nettest
