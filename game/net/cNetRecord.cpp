@@ -127,6 +127,11 @@ const char* cNetRecord::checkPeerSlot(s32 slot) {
   return nullptr;
 }
 
+const char* cNetRecord::checkNotOwnSlot(s32 slot) {
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
+  return slot < 0 || slot >= kSlotNum || !sys || sys->isLocalSlot(slot) ? kFaultSlot : nullptr;
+}
+
 const char* cNetRecord::checkSenderSlot(s32 slot, u8 member) {
   if (const char* fault = checkPeerSlot(slot)) return fault;
   const SlotMemberQuery query = gNetRecordSlotMember.load();

@@ -415,6 +415,9 @@ public:
   // A player slot 0-3 that is active and driven over the network, so the
   // peer may speak for it; this machine's own slots and computer slots refuse.
   static const char* checkPeerSlot(s32 slot);
+  // A player slot 0-3 that this machine does not play itself: a joining
+  // member's slot record comes before the host gives it the slot.
+  static const char* checkNotOwnSlot(s32 slot);
   // checkPeerSlot, and the slot is the sender's own: a member may speak for
   // the slots it drives, never for another member's.
   static const char* checkSenderSlot(s32 slot, u8 member);

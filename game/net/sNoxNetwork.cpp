@@ -429,9 +429,11 @@ bool sNoxNetwork::receiveMessage(u32 sender, const u8* data, size_t size) {
   }
   // Types marked "all" act on the sender's own copy too: the ready and
   // wait-point relays (the sender's own bit), the round value and notice 29.
-  const bool relay = record.mChannel == cNetRecord::kChannelGameFlow &&
-                     (record.mType == kGameFlowReady || record.mType == kGameFlowWaitPoint ||
-                      record.mType == kGameFlowRoundValue || record.mType == kGameFlowNotice29);
+  // So does a slot record: its copy marks the record sent (the join waits on it).
+  const bool relay = (record.mChannel == cNetRecord::kChannelGameFlow &&
+                      (record.mType == kGameFlowReady || record.mType == kGameFlowWaitPoint ||
+                       record.mType == kGameFlowRoundValue || record.mType == kGameFlowNotice29)) ||
+                     (record.mChannel == cNetRecord::kChannelSession && record.mType == kSessionSlotRecord);
   // An object event comes back to its sender too, and so does a host
   // request the host sent itself: both run there as on every member.
   const bool objectEcho =

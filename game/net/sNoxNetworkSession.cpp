@@ -714,6 +714,11 @@ bool sNoxNetwork::takeSessionStart(const Record& record) {
 }
 
 bool sNoxNetwork::takeSlotRecord(const Record& record) {
+  // Our own record come back (packed here already): it has gone out.
+  if (record.mMember == mOwnMember && mOwnMember < kMemberMax) {
+    mMember[mOwnMember].mFlags |= kMemberSlotRecord;
+    return true;
+  }
   cNetRecordGameSlot slot;
   if (!slot.validate(record.mBytes, record.mSize)) return false;
   u8& holder = mSlotMember[slot.mSlot];
