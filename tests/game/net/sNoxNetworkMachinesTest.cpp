@@ -480,7 +480,7 @@ TEST_F(JoinMachines, TheHostLetsAJoinerInAtItsNextStageStart) {
       EXPECT_EQ(game().mSessionState, aGame::kSessionJoined);
       // The start-up's co-op set-up on the way into the game: the own slot
       // (the preference the join gave) played here, the other the host's.
-      const s32 own = sInfoMan::get()->getMainPlayerNo() & 1;
+      const s32 own = live().mProgress.mMainPlayer & 1;
       game().mActiveMask = 3;
       game().setControlKind(own, cGameSys::kControlLocal);
       game().setControlKind(own ^ 1, cGameSys::kControlNetwork);
