@@ -127,6 +127,17 @@ const char* cNetRecord::checkPeerSlot(s32 slot) {
   return nullptr;
 }
 
+const char* cNetRecord::checkJoinerSlot(s32 slot, u8 member) {
+  if (!checkPeerSlot(slot)) return nullptr;
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
+  // The area's session states while a member's join runs: joining (2) and
+  // just let in (7).
+  constexpr s32 kJoining = 2, kJoined = 7;
+  const bool joinRuns = sys && (sys->mSessionState == kJoining || sys->mSessionState == kJoined);
+  if (!joinRuns || s32(member) != sys->mJoinMember) return kFaultSlot;
+  return slot < 0 || slot >= kSlotNum || sys->isLocalSlot(slot) ? kFaultSlot : nullptr;
+}
+
 const char* cNetRecord::checkSenderSlot(s32 slot, u8 member) {
   if (const char* fault = checkPeerSlot(slot)) return fault;
   const SlotMemberQuery query = gNetRecordSlotMember.load();

@@ -415,6 +415,10 @@ public:
   // A player slot 0-3 that is active and driven over the network, so the
   // peer may speak for it; this machine's own slots and computer slots refuse.
   static const char* checkPeerSlot(s32 slot);
+  // A slot record's slot from a member that is not the host: a slot it
+  // drives (checkPeerSlot), or, from the member whose join is running, a
+  // slot not played here (its record comes before the host gives it the slot).
+  static const char* checkJoinerSlot(s32 slot, u8 member);
   // checkPeerSlot, and the slot is the sender's own: a member may speak for
   // the slots it drives, never for another member's.
   static const char* checkSenderSlot(s32 slot, u8 member);

@@ -134,11 +134,14 @@ bool cNetRecordGameSlot::validate(const u8* data, size_t size) {
   for (auto& group : in.mUpgrade)
     for (u8& b : group) ok = ok && reader.readU8(b);
   if (!ok) return cNetRecord::report(kName, cNetRecord::kFaultShort);
-  // Unsigned first, so a huge word never becomes a valid negative slot; the
-  // slot must be one the sender drives (a network slot here).
-  // The host shares any slot's record.
-  if (share && header.mMember != cNetRecord::hostMember()) return cNetRecord::report(kName, cNetRecord::kFaultMember);
-  const char* slotFault = slot > 3u ? cNetRecord::kFaultSlot : (share ? nullptr : cNetRecord::checkPeerSlot(s32(slot)));
+  // Unsigned first, so a huge word never becomes a valid negative slot.
+  // The host shares and sends any slot's record (a joiner's own slot is
+  // the host's to give it); another member's is for a slot it drives, or
+  // the joiner's for the slot it is about to take.
+  const bool fromHost = header.mMember == cNetRecord::hostMember();
+  if (share && !fromHost) return cNetRecord::report(kName, cNetRecord::kFaultMember);
+  const char* slotFault =
+      slot > 3u ? cNetRecord::kFaultSlot : (fromHost ? nullptr : cNetRecord::checkJoinerSlot(s32(slot), header.mMember));
   if (!cNetRecord::report(kName, slotFault)) return false;
   const auto badEquip = [](u8 v) { return v != kNoEntry && v >= kItemNum; };
   if (badEquip(in.mEquip1) || badEquip(in.mEquip2) || (in.mEquip1 != kNoEntry && in.mEquip1 == in.mEquip2))

@@ -454,9 +454,11 @@ bool sNoxNetwork::receiveMessage(u32 sender, const u8* data, size_t size) {
   // Types marked "all" act on the sender's own copy too: the ready and
   // wait-point relays (the sender's own bit), the round value and notice 29.
   const u8 channel = header.mChannel, type = header.mType;
-  const bool relay = channel == cNetRecord::kChannelGameFlow &&
-                     (type == kGameFlowReady || type == kGameFlowWaitPoint || type == kGameFlowRoundValue ||
-                      type == kGameFlowNotice29);
+  // So does a slot record: its copy marks the record sent (the join waits on it).
+  const bool relay = (channel == cNetRecord::kChannelGameFlow &&
+                      (type == kGameFlowReady || type == kGameFlowWaitPoint || type == kGameFlowRoundValue ||
+                       type == kGameFlowNotice29)) ||
+                     (channel == cNetRecord::kChannelSession && type == kSessionSlotRecord);
   // An object event comes back to its sender too, and so does a host
   // request the host sent itself: both run there as on every member.
   const bool objectEcho = (channel == cNetRecord::kChannelObject && type == cNetRecordObjModel::kTypeEvent) ||

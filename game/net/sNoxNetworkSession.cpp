@@ -714,6 +714,11 @@ bool sNoxNetwork::takeSessionStart(const Record& record) {
 }
 
 bool sNoxNetwork::takeSlotRecord(const Record& record) {
+  // Our own record come back (packed here already): it has gone out.
+  if (record.mMember == mOwnMember && mOwnMember < kMemberMax) {
+    mMember[mOwnMember].mFlags |= kMemberSlotRecord;
+    return true;
+  }
   cNetRecordGameSlot slot;
   if (!slot.validate(record.mBytes, record.mSize)) return false;
   u8& holder = mSlotMember[slot.mSlot];
@@ -746,8 +751,11 @@ void sNoxNetwork::swapSlotPreference() {
   auto guard = info->lock();
   cGameInfo& live = info->getLiveGameInfo();
   const s32 flipped = (info->getMainPlayerNo() & 1) ^ 1;
+  // The live record's main player goes with it: the start-up's co-op set-up
+  // takes the local slot from there.
   if (!mbGameInfoBlock || !live.isSameLobbyBlock(mGameInfoBlock)) {
     info->setMainPlayerNo(flipped);
+    live.mProgress.mMainPlayer = flipped;
     return;
   }
   // The kept block of this lobby is the live user's now; the preference
@@ -755,6 +763,7 @@ void sNoxNetwork::swapSlotPreference() {
   live.applyNetBlock(mGameInfoBlock, 0);
   const bool changed = info->mMainPlayerNo != flipped;
   info->mMainPlayerNo = flipped;
+  live.mProgress.mMainPlayer = flipped;
   if (changed) {
     info->refreshLiveSystemRecord();
     info->refreshLiveGameRecord();

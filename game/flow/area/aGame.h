@@ -698,6 +698,7 @@ public:
     kSessionJoinLeft = 3,
     kSessionPlaying = 5,
     kSessionPartnerLeft = 6,
+    kSessionJoined = 7,  // a guest the host has just let in (the join step sets it)
     kSessionPaused = 8,
     kSessionMemberGone = 9,
     kSessionMemberNotice = 10,
@@ -733,6 +734,15 @@ public:
   bool runHandshakeStep();
   // A member that left during the handshake or the join: state 3, notice 4.
   void noteMemberLeft();
+  // The host lets the joining member in once the arrangement is over: the
+  // slot records of the slots it drives (session type 3), then the game
+  // information (type 4) that ends the joiner's wait. False when there is
+  // no story host with a member joining, or nothing could be sent.
+  bool letJoinerIn();
+  // Load step 4's last sub-step after letJoinerIn: waits for the joiner's
+  // session start (type 5); then the load goes back to the handshake with
+  // the new member. True once the step is over (the joiner left instead).
+  bool waitForJoiner();
   // The session-lost check: true when the play frame stops here (state 14,
   // or a guest going on alone). Keyed on the co-op layer's error words only.
   bool checkSessionLost();

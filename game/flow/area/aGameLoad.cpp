@@ -34,6 +34,10 @@ constexpr u32 kItemBoxStatusCleared =
 constexpr u32 kStageSlots[] = {6, 4, 5, 7};
 constexpr u32 kSlotThree = 3;
 constexpr u32 kSlotItemBox = 1;
+// The item-box step's sub-steps after its screen: the close, then the wait
+// for a member the host lets in.
+constexpr u8 kItemBoxClose = 4;
+constexpr u8 kItemBoxJoinWait = 5;
 constexpr s32 kBenchmarkStage = 804;
 
 uIdItemBox00* itemBox(const aGame& game) {
@@ -182,6 +186,10 @@ bool aGame::runHandshakeStep() {
         // The joining member announces its start to the host.
         if (network->isGuest()) network->sendSessionType5();
         game->mSessionState = kSessionPlaying;
+      } else if (game->mSessionState == kSessionJoined && network->isGuest()) {
+        // A guest the host let in from its join step: its partner is the host.
+        game->mSessionState = kSessionPlaying;
+        game->mJoinMember = network->getHostMember();
       }
       if (game->mSessionState != kSessionPlaying) return true;
       network->setWaitPoint(kWaitPointShakeStart);
@@ -268,9 +276,11 @@ bool aGame::loadItemBox() {
       if (box && !box->mDone) return false;
       if (transition) transition->setFadeSec(aGameLoad::kFadeSeconds, 1.0f);
       if (sound) sound->playAreaSound(aGameLoad::kSoundItemBoxClose, this);
-      setSubStep(4);
+      setSubStep(aGameLoad::kItemBoxClose);
       return false;
     }
+    case aGameLoad::kItemBoxJoinWait:
+      return waitForJoiner();
     default: {
       if (!isFadeOver()) return false;
       const uIdItemBox00* box = aGameLoad::itemBox(*this);
@@ -278,6 +288,13 @@ bool aGame::loadItemBox() {
       const s32 exitCode = box ? box->mExitCode : 0;
       killScreen(kScreenItemBox);
       if (main) main->clearStatusFlag(kStatusItemBox);
+      // A member joining is let in once the arrangement is over; an
+      // arrangement that failed takes nobody in.
+      if (exitCode == 0 && letJoinerIn()) {
+        if (main) main->setNowLoading(true, aGameLoad::kNowLoadingItemBox);
+        setSubStep(aGameLoad::kItemBoxJoinWait);
+        return false;
+      }
       if (confirmed) {
         if (main) main->setNowLoading(true, aGameLoad::kNowLoadingItemBox);
         // Back to the handshake with the new arrangement.
@@ -290,6 +307,42 @@ bool aGame::loadItemBox() {
       return true;
     }
   }
+}
+
+bool aGame::letJoinerIn() {
+  sNoxNetwork* network = sNoxNetwork::get();
+  const cGameSys* game = gameSys();
+  if (!network || !game || !isStory() || !isHost() || game->mSessionState != kSessionJoining) return false;
+  const s32 member = game->mJoinMember;
+  if (member < 0 || member >= sNoxNetwork::kMemberMax || !network->isMemberPresent(member)) return false;
+  // Only the slots played here: the computer partner's slot is the
+  // joiner's to fill, and its record comes from the joiner.
+  for (s32 slot = 0; slot < kSlotNum; ++slot) {
+    if (!game->isLocalSlot(slot)) continue;
+    network->packSlotRecord(slot, -1);
+    network->sendSessionType3(slot);
+  }
+  // The records go ahead of the game information that lets the joiner on.
+  return network->sendSessionType4();
+}
+
+bool aGame::waitForJoiner() {
+  sNoxNetwork* network = sNoxNetwork::get();
+  cGameSys* game = gameSys();
+  const s32 member = game ? game->mJoinMember : -1;
+  if (!network || member < 0 || member >= sNoxNetwork::kMemberMax || !network->isMemberPresent(member)) {
+    // Gone before it started: the stage goes on without it.
+    noteMemberLeft();
+    if (sLoadMan* loader = sLoadMan::get()) loader->clearList(aGameLoad::kSlotItemBox);
+    return true;
+  }
+  const sNoxNetwork::Member* entry = network->getMember(member);
+  if (!entry || !(entry->mFlags & sNoxNetwork::kMemberInGame)) return false;
+  // Its start came (its slot is the network's now): both meet in the
+  // handshake with the new arrangement.
+  game->mSessionState = kSessionPlaying;
+  mRno = aGameLoad::kStepHandshake;
+  return false;
 }
 
 // Load step 5: the stage's archives, then the stage scheduler and the

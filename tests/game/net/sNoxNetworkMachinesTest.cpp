@@ -6,7 +6,11 @@
 
 #include <memory>
 
+#include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/interface/screen/uIdItemBox00.h"
+#include "game/interface/screen/uIdScreens.h"
 #include "game/enemy/uEmKinds.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
@@ -14,6 +18,7 @@
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/hud/uIdMenu.h"
+#include "game/net/cNetRecord.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
@@ -63,11 +68,15 @@ protected:
     CoopWorld::TearDown();
   }
   static std::unique_ptr<sNetwork> makeNox() { return std::make_unique<sNoxNetwork>(); }
+  // What else a machine's turn switches to (nothing: the machines share one
+  // game).
+  virtual void onEnter(u32) {}
   N& nox(u32 i) { return *static_cast<N*>(mMachine[i]->mpNetwork.get()); }
   // The machine whose turn it is: its network system, and the game's member
   // indices as that machine knows them (the machines share one game).
   void enter(u32 i) {
     mpNet->enter(*mMachine[i]);
+    onEnter(i);
     N::setInstance(&nox(i));
     if (nox(i).isSessionUp()) {
       game().mMemberIndex = nox(i).getOwnMember();
@@ -348,6 +357,166 @@ TEST_F(TwoMachines, AnEnemyKindsRecordReachesTheGuestsCopy) {
   EXPECT_FLOAT_EQ(e->mPos.x, 300.0f) << "action 5 snaps to the sent place";
   sEnemy::get()->releaseUnitIds(e);
   e->kill();
+}
+
+// Two machines each with a game of its own (its session record and its live
+// user's slot preference), as two programs are.
+class JoinMachines : public TwoMachines {
+protected:
+  void SetUp() override {
+    TwoMachines::SetUp();
+    mpSharedGame = sInfoMan::env().mpGameSys;
+    mSharedPlayer = sInfoMan::get()->getMainPlayerNo();
+    for (auto& own : mGames) {
+      own = std::make_unique<cGameSys>(*mpSharedGame);
+      own->mPlayMode = cGameSys::kModeStory;
+      own->mSessionWord[0] = 1;  // system link
+      own->mActiveMask = 3;
+      own->setControlKind(0, cGameSys::kControlLocal);
+      own->setControlKind(1, cGameSys::kControlComputer);
+      own->mSessionState = aGame::kSessionWaiting;
+      own->mOnlineSession = 0;
+    }
+  }
+  void TearDown() override {
+    uIdScreens::reset();
+    mpGuestArea.reset();
+    mGame.reset();
+    sInfoMan::env().mpGameSys = mpSharedGame;
+    sInfoMan::get()->setMainPlayerNo(mSharedPlayer);
+    mEntered = -2;  // no machine's turn any more
+    for (auto& own : mGames) own.reset();
+    TwoMachines::TearDown();
+  }
+  void onEnter(u32 i) override {
+    if (mEntered == -2) return;
+    if (mEntered >= 0) mPlayer[mEntered] = sInfoMan::get()->getMainPlayerNo();
+    sInfoMan::env().mpGameSys = mGames[i].get();
+    sInfoMan::get()->setMainPlayerNo(mPlayer[i]);
+    mEntered = s32(i);
+  }
+  cGameSys& gameOf(u32 i) { return *mGames[i]; }
+
+  std::unique_ptr<cGameSys> mGames[2];
+  s32 mPlayer[2] = {0, 0};
+  s32 mEntered = -1;
+  cGameSys* mpSharedGame = nullptr;
+  s32 mSharedPlayer = 0;
+  std::unique_ptr<aGame> mpGuestArea;
+};
+
+// The host lets a joiner in during play. The guest's join step waits in
+// box 7 while the host plays on and notices it joining; at the host's next
+// stage start (the restart its checkpoint brings) the arrangement ends, the
+// host sends its slot record and the game information, the guest answers
+// with its own slot record and its start, and both meet in the handshake:
+// the host's partner slot is the network member's, each side applied the
+// other's slot record, and both load into play.
+TEST_F(JoinMachines, TheHostLetsAJoinerInAtItsNextStageStart) {
+  ASSERT_TRUE(until([&] { return nox(0).getLibrary()->isLinkActive() && nox(1).getLibrary()->isLinkActive(); }));
+  sFps::get()->mDeltaSec = 0.25f;
+  enter(0);
+  nox(0).requestCreateSession(2, 0);
+  ASSERT_TRUE(until([&] { return nox(0).getTask() == N::kTaskInGame || nox(0).getTask() == N::kTaskIdle; }));
+  ASSERT_EQ(nox(0).getTask(), N::kTaskInGame);
+  // Each side's slot 0 record carries an item of its own.
+  enter(0);
+  live().mPlayer.mBlock[cPlayerInfo::kLive].mItemCount[0] = 1;
+  live().mPlayer.mBlock[cPlayerInfo::kLive].mItem[0][0].mId = 0x201;
+
+  MachinesMenu guestMenu;
+  const auto guestStep = [&](s32 (uIdMenu::*online)()) {
+    enter(1);
+    const s32 answer = (guestMenu.*online)();
+    frame();
+    return answer;
+  };
+  s32 found = 0;
+  for (u32 f = 0; f < 300 && found == 0; ++f) found = guestStep(&uIdMenu::stepOnlineCheck);
+  ASSERT_EQ(found, 1) << "box " << guestMenu.mBoxKind;
+  u8 record[uIdMenu::kSessionRecordBytes] = {};
+  enter(1);
+  nox(1).copyResultText(reinterpret_cast<char*>(record), 32, 0);
+  record[37] = u8(nox(1).getResultByte(0));  // the host's slot
+  EXPECT_EQ(record[37], 0);
+  guestMenu.setSessionRecord(record);
+  guestMenu.mRno = 0;
+
+  // The host plays on with the joiner noticed; the guest keeps waiting.
+  s32 joined = 0;
+  for (u32 f = 0; f < 120 && joined == 0; ++f) {
+    enter(0);
+    area().updateSessionWatch(0.1f);
+    joined = guestStep(&uIdMenu::stepJoinSelected);
+  }
+  ASSERT_EQ(joined, 0);
+  EXPECT_EQ(guestMenu.mBoxKind, 7) << "waiting for the host to let it in";
+  EXPECT_EQ(gameOf(0).mSessionState, aGame::kSessionJoining);
+  EXPECT_EQ(gameOf(0).mJoinMember, 1);
+  EXPECT_NE(area().mSessionNotice, 0);
+  EXPECT_EQ(gameOf(0).getControlKind(1), cGameSys::kControlComputer);
+  enter(0);
+  ASSERT_EQ(area().checkJoin(true), 1);
+
+  // The host's stage start with the joiner: a new area, the arrangement
+  // first (its screen finishes at once here).
+  main().setStatusFlag(aGame::kStatusItemBox);
+  mGame.reset();
+  uIdScreens::setScript("uIdItemBox00", [](uIdBase& screen) { static_cast<uIdItemBox00&>(screen).mDone = 1; });
+  const u32 refusedBefore = cNetRecord::getReportCount();
+  bool hostReady = false, guestReady = false;
+  for (u32 f = 0; f < 3000 && !(hostReady && guestReady); ++f) {
+    enter(0);
+    if (!hostReady) hostReady = area().load();
+    if (joined == 0) {
+      joined = guestStep(&uIdMenu::stepJoinSelected);
+      ASSERT_GE(joined, 0) << "box " << guestMenu.mBoxKind;
+      GameWorld::frame();
+      continue;
+    }
+    // The guest's load meets the host's in the handshake.
+    enter(1);
+    if (!mpGuestArea) {
+      EXPECT_EQ(game().mSessionState, aGame::kSessionJoined);
+      // The start-up's co-op set-up on the way into the game: the own slot
+      // (the preference the join gave) played here, the other the host's.
+      const s32 own = live().mProgress.mMainPlayer & 1;
+      game().mActiveMask = 3;
+      game().setControlKind(own, cGameSys::kControlLocal);
+      game().setControlKind(own ^ 1, cGameSys::kControlNetwork);
+      mpGuestArea = std::make_unique<aGame>();
+      mpGuestArea->mRno = 3;  // the handshake step
+    }
+    if (!guestReady) guestReady = mpGuestArea->runHandshakeStep();
+    frame();
+    GameWorld::frame();
+  }
+  ASSERT_EQ(joined, 1) << "box " << guestMenu.mBoxKind;
+  ASSERT_TRUE(hostReady) << std::hex << area().mRno;
+  ASSERT_TRUE(guestReady);
+  EXPECT_EQ(cNetRecord::getReportCount(), refusedBefore) << "a record was refused on the way";
+
+  // The host: its partner slot is the network member's, and the guest's
+  // slot record arrived with its item.
+  EXPECT_EQ(gameOf(0).getControlKind(1), cGameSys::kControlNetwork);
+  EXPECT_EQ(gameOf(0).mSessionState, aGame::kSessionPlaying);
+  EXPECT_EQ(gameOf(0).mOnlineSession, 1);
+  EXPECT_EQ(nox(0).getMemberPlayerByte(1), 0x81);
+  EXPECT_EQ(nox(0).getJoinedCount(), 2);
+  EXPECT_TRUE(nox(0).hasSlotRecord(1));
+  EXPECT_FALSE(mCoopPort.mStageLoads.empty()) << "the host loads its stage";
+  // The guest: in the game as player 1, the host's game information and
+  // slot record taken, its partner the host.
+  EXPECT_EQ(gameOf(1).mSessionState, aGame::kSessionPlaying);
+  EXPECT_EQ(gameOf(1).mJoinMember, 0);
+  EXPECT_EQ(gameOf(1).mOnlineSession, 1);
+  EXPECT_EQ(mPlayer[1] & 1, 1);
+  EXPECT_EQ(nox(1).getMemberPlayerByte(1), 0x81);
+  EXPECT_EQ(nox(1).getMemberPlayerByte(0), 0x80);
+  EXPECT_TRUE(nox(1).hasGameInfoBlock());
+  ASSERT_TRUE(nox(1).hasSlotRecord(0));
+  EXPECT_EQ(nox(1).getSlotRecord(0)->mItemId[0], 0x201);
+  EXPECT_EQ(nox(1).getOwnMemberState(), 0);
 }
 
 }  // namespace

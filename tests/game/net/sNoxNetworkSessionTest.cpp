@@ -10,6 +10,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/net/cNetRecord.h"
+#include "game/net/cNetRecordGame.h"
 #include "game/net/sNoxNetwork.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/net/RecordingSessionManager.h"
@@ -214,6 +215,64 @@ TEST_F(SessionChannel, TheStartGivesTheGuestTheOtherSlotOnBothSides) {
   EXPECT_EQ(net().getMemberPlayerByte(kHost), 0x80);
   EXPECT_EQ(game().mOnlineSession, 1);
   sInfoMan::get()->setMainPlayerNo(0);
+}
+
+// The records of a join in play, refused on their way in with nothing
+// changed: the game information one byte short, from a member other than
+// the host, or addressed to another member; a slot record for slot 4, or for
+// a slot another member holds; a start from a member not in the session.
+// The game information as it should be lets the guest on.
+TEST_F(SessionChannel, AJoinsRecordsAreRefusedForALengthASenderOrARange) {
+  constexpr u8 kThird = 2;
+  Bytes block(N::kGameInfoBlockBytes);
+  for (size_t i = 0; i < block.size(); ++i) block[i] = u8(i * 7 + 1);
+  const auto slotRecord = [&](u8 member, u32 slot) {
+    cNetRecordGameSlot record;
+    record.mMember = member;
+    record.mSlot = 1;
+    Bytes out = bytesOf(record);
+    out[1] = u8((out[1] & 0x0f) | (slot & 0xf) << 4);  // the target's low bits
+    return out;
+  };
+  struct Case {
+    const char* mName;
+    u8 mOwn;
+    Bytes mBytes;
+  };
+  const Case cases[] = {
+      {"game information one byte short", kGuest,
+       message(kHost, N::kSessionGameInfo, kGuest, Bytes(block.begin(), block.end() - 1))},
+      {"game information from a third member", kGuest, message(kThird, N::kSessionGameInfo, kGuest, block)},
+      {"game information for another member", kGuest, message(kHost, N::kSessionGameInfo, 3, block)},
+      {"slot record for slot 4", kGuest, slotRecord(kHost, 4)},
+      {"slot record for the host's slot from a third member", kGuest, slotRecord(kThird, 0)},
+      {"start from a member not in the session", kHost, message(5, N::kSessionStart, kHost)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mName);
+    openCoop(c.mOwn);
+    u8 third[N::kMemberRecordBytes] = {'T'};
+    ASSERT_TRUE(net().addMember(kThird, third));
+    game().setControlKind(1, cGameSys::kControlComputer);
+    if (c.mOwn == kGuest) {
+      ASSERT_TRUE(deliver(slotRecord(kHost, 0)));  // the host holds slot 0
+    }
+    net().setOwnMemberState(N::kOwnStateAsking);
+    const u32 joined = u32(net().getJoinedCount());
+    EXPECT_FALSE(deliver(c.mBytes));
+    EXPECT_EQ(net().getOwnMemberState(), N::kOwnStateAsking);
+    EXPECT_FALSE(net().hasGameInfoBlock());
+    EXPECT_FALSE(net().hasSlotRecord(1));
+    EXPECT_EQ(net().getMember(kThird)->mFlags, N::kMemberInGame);
+    EXPECT_EQ(u32(net().getJoinedCount()), joined);
+    EXPECT_EQ(game().getControlKind(1), cGameSys::kControlComputer);
+  }
+  openCoop(kGuest);
+  net().setOwnMemberState(N::kOwnStateAsking);
+  ASSERT_TRUE(deliver(message(kHost, N::kSessionGameInfo, kGuest, block)));
+  EXPECT_EQ(net().getOwnMemberState(), N::kOwnStateAccepted);
+  ASSERT_TRUE(net().hasGameInfoBlock());
+  EXPECT_EQ(Bytes(net().getGameInfoBlock(), net().getGameInfoBlock() + block.size()), block);
 }
 
 TEST_F(SessionChannel, TheEndOfCoopPlayReachesTheMemberItNames) {

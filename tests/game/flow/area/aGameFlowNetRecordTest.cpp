@@ -125,6 +125,41 @@ TEST_F(GameRecords, SlotRecordRefusesSlotsTheSenderDoesNotDrive) {
   }
 }
 
+// A joining member's record for the slot it is about to take (a computer
+// slot here) comes before the slot is its own: taken from that member while
+// its join runs, refused once the join is over or from another member.
+TEST_F(GameRecords, SlotRecordOfAJoinerIsTakenOnlyWhileItsJoinRuns) {
+  mGameSys.mActiveMask = 0x7;
+  mGameSys.mControlKind[2] = cGameSys::kControlComputer;
+  constexpr s32 kJoining = 2, kJoined = 7, kPlaying = 5;
+  const struct {
+    const char* mWhat;
+    s32 mState;
+    s32 mJoinMember;
+    bool mTaken;
+  } cases[] = {
+      {"joining", kJoining, 1, true},
+      {"just let in", kJoined, 1, true},
+      {"join over", kPlaying, 1, false},
+      {"another member's join", kJoining, 2, false},
+  };
+  for (const auto& c : cases) {
+    mGameSys.mSessionState = c.mState;
+    mGameSys.mJoinMember = c.mJoinMember;
+    const Bytes b = slotBytes(2);
+    cNetRecordGameSlot record;
+    if (c.mTaken)
+      EXPECT_TRUE(record.validate(b.data(), b.size())) << c.mWhat;
+    else
+      EXPECT_TRUE(refusedOnce([&] { return record.validate(b.data(), b.size()); })) << c.mWhat;
+  }
+  // Never this machine's own slot, join or not.
+  mGameSys.mSessionState = kJoining;
+  mGameSys.mJoinMember = 1;
+  cNetRecordGameSlot own;
+  EXPECT_TRUE(refusedOnce([&] { return own.validate(slotBytes(0).data(), 176); }));
+}
+
 // ---- Area-jump records
 
 Bytes jumpBytes(u32 target, u32 member) {
