@@ -1004,6 +1004,31 @@ constexpr TextRow kItemTexts[] = {
     {264, "Red key"}, {386, "Armour"},  {453, "Map"},     {606, "Radio"},   {670, "Rifle icon"},
     {714, "Medkit icon"}, {844, "Card icon"}, {982, "Armour icon"},
 };
+// The names of the items the shop can list and the item box can hold that
+// the first rows do not name (name message numbers of the item tables):
+// weapons, throwables, the launcher's shells, aid kits, armour and the
+// loose treasures.
+constexpr TextRow kShopItemTexts[] = {
+    {17, "Compact pistol"}, {18, "Heavy pistol"},   {31, "Custom handgun"}, {23, "Pump shotgun"},
+    {24, "Combat shotgun"}, {26, "Custom shotgun"}, {30, "Assault rifle"},  {20, "Submachine gun"},
+    {10, "Machine pistol"}, {33, "Hunting rifle"},  {29, "Marksman rifle"}, {12, "Magnum"},
+    {27, "Long magnum"},    {28, "Custom magnum"},  {38, "Grenade launcher"}, {39, "Grenade launcher"},
+    {40, "Grenade launcher"}, {58, "Grenade launcher"}, {59, "Grenade launcher"}, {60, "Grenade launcher"},
+    {14, "Flamethrower"},   {35, "Stun rod"},       {22, "Minigun"},        {16, "Laser rifle"},
+    {8, "Fire grenade"},    {9, "Flash grenade"},   {11, "Frag grenade"},   {55, "Remote mine"},
+    {61, "Smoke grenade"},  {62, "Sticky grenade"}, {63, "Cluster grenade"}, {209, "Magnum rounds"},
+    {206, "Blast shells"},  {207, "Fire shells"},   {208, "Acid shells"},   {214, "Ice shells"},
+    {215, "Flash shells"},  {216, "Shock shells"},  {245, "Mixed aid kit"}, {247, "Strong aid kit"},
+    {501, "Body armour"},   {506, "Heavy armour"},  {280, "Gold bar"},      {281, "Ruby"},
+    {282, "Emerald"},       {283, "Sapphire"},      {284, "Pearl string"},  {285, "Silver goblet"},
+    {286, "Gold bracelet"}, {287, "Jade figure"},   {288, "Old coin"},      {289, "Ivory comb"},
+    {290, "Amber brooch"},  {291, "Diamond"},       {292, "Bronze bell"},   {293, "Silver mirror"},
+    {294, "Gold mask"},
+};
+// The seven treasure sets: five pieces a set, the sets' items seven ids
+// apart from 1104 (name messages from 337), each piece named by its set.
+constexpr u32 kSetPieceFirstMessage = 337, kSetStep = 7, kSetPieceNum = 5;
+constexpr const char* kSetNames[] = {"Crown", "Sceptre", "Chalice", "Idol", "Shield", "Mirror", "Necklace"};
 constexpr TextRow kOtherTexts[] = {{0, "Report"}, {1, "Page one\fPage two\fPage three"}};
 // Table 9's tutorial prompt of the message windows, and its keyboard form
 // (the message after it).
@@ -1199,7 +1224,16 @@ Table demoTable(u32 table) {
     }
     return system;
   }
-  if (table == 1) return fill(kItemCount, kItemTexts, std::size(kItemTexts));
+  if (table == 1) {
+    Table items = fill(kItemCount, kItemTexts, std::size(kItemTexts));
+    for (const TextRow& row : kShopItemTexts) items.mMessages[row.mNumber] = text(row.mText);
+    for (u32 set = 0; set < std::size(kSetNames); ++set)
+      for (u32 piece = 0; piece < kSetPieceNum; ++piece) {
+        const std::string name = std::string(kSetNames[set]) + " piece " + std::to_string(piece + 1);
+        items.mMessages[kSetPieceFirstMessage + set * kSetStep + piece] = text(name.c_str());
+      }
+    return items;
+  }
   if (table == kStage2Table) return fill(kOtherCount, kStage2Texts, std::size(kStage2Texts));
   return fill(kOtherCount, kOtherTexts, std::size(kOtherTexts));
 }

@@ -5,6 +5,7 @@
 // of the chosen entry, a result text that waits for a key, and the fade
 // out back to where the page was opened from.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "core/unit/sUnit.h"
@@ -16,6 +17,7 @@
 #include "game/net/cNetRecordItemBox.h"
 #include "game/view/model/u3dId.h"
 #include "game/view/pad/sNoxPad.h"
+#include "render/light/uInfiniteLight.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rRenderTargetTexture.h"
 #include "render/resource/rTexture.h"
@@ -940,8 +942,40 @@ constexpr u32 kLauncherRow = 0x0c;
 constexpr u32 kPreviewWeaponWithFolder10 = 272;
 // Where the stand's camera looks from when the item has no placement.
 const ZeVector3 kStandEye(0.0f, 70.0f, 150.0f), kStandTarget(0.0f, 12.0f, 0.0f);
+constexpr f32 kStandFov = 40.0f;
+constexpr f32 kStandDegree = 0.017453292f;
+// An item on the stand is framed by its bounding sphere: the sphere's centre
+// on the stand's target, the camera back along the stand's line of sight
+// until the sphere fills this share of the picture's half height. Held
+// models lie along +z, which from the stand's eye is end-on (a gun showed
+// only its muzzle): the stand turns them a quarter so their length lies
+// across the picture.
+constexpr f32 kStandFill = 0.85f;
+constexpr f32 kStandQuarterTurn = 90.0f;
+// The stand's two lights: a white key light from above, left of the
+// camera, and the soft ambient one every preview unit carries.
+const ZeVector3 kStandKeyDir(-0.42f, 0.74f, 0.52f);
 // The preview record's words (as the key-item notice reads them).
 enum : u32 { kPreviewViewPos = 0, kPreviewViewAngle = 4, kPreviewViewFov = 8, kPreviewViewScale = 9, kPreviewViewPivot = 12 };
+
+// The item's turn from its preview record (its position, scale and field of
+// view frame the key-item notice's camera, not the stand's), a quarter turn
+// more; then the camera fitted to the model's bounding sphere.
+void framePreviewItem(u3dId& unit, const rModel& model, const f32* view) {
+  if (view) unit.mAngle = ZeVector3(view[kPreviewViewAngle], view[kPreviewViewAngle + 1], view[kPreviewViewAngle + 2]);
+  unit.mAngle.y += kStandQuarterTurn;
+  const ZeVector4& sphere = model.mBoundSphere;
+  if (!(sphere.w > 0.0f && sphere.w < u3dId::kPositionLimit)) return;
+  const ZeVector3 centre(sphere.x, sphere.y, sphere.z);
+  unit.mPivot = centre;
+  unit.mPos = kStandTarget - centre;
+  const ZeVector3 sight = kStandEye - kStandTarget;
+  const f32 distance = sphere.w / (kStandFill * std::tan(0.5f * kStandFov * kStandDegree));
+  unit.mEye = kStandTarget + sight * (distance / sight.length());
+  unit.mTarget = kStandTarget;
+  unit.mNear = std::max(1.0f, 0.1f * (distance - sphere.w));
+  unit.mFar = distance + 4.0f * sphere.w;
+}
 
 }  // namespace
 
@@ -995,6 +1029,16 @@ void uIdItemBox00::createPreviews() {
     unit->setDraw(false);
     unit->mEye = kStandEye;
     unit->mTarget = kStandTarget;
+    unit->mFov = kStandFov;
+    // Unlit, every model drew as a dark shape on the dark picture.
+    unit->mKeyOn = 1;
+    unit->mAmbientOn = 1;
+    if (unit->mpInfiniteLight) {
+      unit->mpInfiniteLight->mDir = kStandKeyDir * (1.0f / kStandKeyDir.length());
+      // The picture has no shadows of its own: the screen's light mask (what
+      // the scene's shadows left at the same pixel) must not put it out.
+      unit->mpInfiniteLight->mLightMask = ZeVector2{0.0f, 0.0f};
+    }
     unit->setSubResource(target);
     target->release();
     mPreview[n] = unit;
@@ -1039,21 +1083,15 @@ void uIdItemBox00::stepPreviews() {
       cResource* stand = model ? nullptr : previewLoaded(rModel::DTI, kPreviewStandPath[n]);
       unit->setModelResource(model ? model : stand);
       if (stand) stand->release();
-      const f32* view = model ? sActionButton::getItemViewRecord(id) : nullptr;
-      if (view) {
-        unit->mPos = ZeVector3(view[kPreviewViewPos], view[kPreviewViewPos + 1], view[kPreviewViewPos + 2]);
-        unit->mPivot = ZeVector3(view[kPreviewViewPivot], view[kPreviewViewPivot + 1], view[kPreviewViewPivot + 2]);
-        unit->mAngle = ZeVector3(view[kPreviewViewAngle], view[kPreviewViewAngle + 1], view[kPreviewViewAngle + 2]);
-        unit->mFov = view[kPreviewViewFov];
-        if (unit->mpModel && view[kPreviewViewScale] > 0.0f) {
-          const f32 s = view[kPreviewViewScale];
-          unit->mpModel->mScale = ZeVector3(s, s, s);
-        }
-      } else {
-        unit->mPos = unit->mPivot = unit->mAngle = ZeVector3(0, 0, 0);
-        unit->mEye = kStandEye;
-        unit->mTarget = kStandTarget;
-      }
+      unit->mPos = unit->mPivot = unit->mAngle = ZeVector3(0, 0, 0);
+      unit->mEye = kStandEye;
+      unit->mTarget = kStandTarget;
+      unit->mFov = kStandFov;
+      unit->mNear = 1.0f;
+      unit->mFar = 20000.0f;
+      const rModel* shownModel = model ? model->castTo<rModel>() : nullptr;
+      if (shownModel) framePreviewItem(*unit, *shownModel, sActionButton::getItemViewRecord(id));
+
       mPreviewShown[n] = id;
       mPreviewBaseYaw[n] = unit->mAngle.y;
     }

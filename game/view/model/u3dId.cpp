@@ -190,7 +190,6 @@ void u3dId::draw(cTrans* context) {
     return;
   sRender* render = sRender::get();
   const s32 subScene = render ? render->reserveSubScenes(1) : 0;
-  const s32* rect = context->getState()->mViewportRect;
   context->beginPass(u32(subScene), u8(mdraw::kPassScene), kPassName, kPassColour);
   const f32 one[4] = {1, 1, 1, 1};
   context->setVector(gQdLHDREncodeFactor, one);
@@ -201,7 +200,10 @@ void u3dId::draw(cTrans* context) {
   if (mOrtho) {
     ZeMatrix::makeOrtho(projection, mOrthoWidth, mOrthoHeight, mNear, mFar);
   } else {
-    const f32 aspect = rect[3] != 0 ? f32(rect[2]) / f32(rect[3]) : 1.0f;
+    // The picture's own shape, not the screen's: the 16:9 screen's aspect
+    // squeezed everything drawn into a square picture.
+    const u32 width = target->getWidth(), height = target->getHeight();
+    const f32 aspect = height != 0 ? f32(width) / f32(height) : 1.0f;
     ZeMatrix::makePerspective(projection, mNear, mFar, mFov * kDegree, aspect);
   }
   const s32 viewport[4] = {0, 0, s32(target->getWidth()), s32(target->getHeight())};

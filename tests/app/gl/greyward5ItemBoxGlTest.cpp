@@ -3,7 +3,7 @@
 // its rounds and his grenades, the header and the stock window below (left
 // as art_preview/item_box.png); the shop's buy list with its prices and the
 // money (item_box_buy.png); the details window with the turning stand
-// (item_box_details.png).
+// (item_box_details.png), each picture's item side-on and framed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,6 +64,56 @@ protected:
     uIdBase* screen = uIdScreens::create(uIdItemBox00::DTI);
     if (!screen || !sUnit::get()->addUnit(kItemBoxGlLine, screen)) return nullptr;
     return screen->castTo<uIdItemBox00>();
+  }
+  // What the stand's 160-square picture at layout (x0, y0) shows: the pixels
+  // that stand apart from the picture's empty corner (the target is cleared
+  // to one plain colour), as a share of the square, and how far across and
+  // down they reach, as shares of its side. An item seen end-on is a thin
+  // mark in the middle.
+  struct StandPicture {
+    f32 mDrawn = 0, mAcross = 0, mDown = 0;
+  };
+  static StandPicture standPicture(const std::vector<u8>& image, u32 w, u32 h, f32 x0, f32 y0) {
+    constexpr f32 kSide = 160.0f;
+    constexpr s32 kApartStep = 4;
+    u32 px0 = 0, py0 = 0, px1 = 0, py1 = 0;
+    pixelOf(x0, y0, w, h, &px0, &py0);
+    pixelOf(x0 + kSide, y0 + kSide, w, h, &px1, &py1);
+    px1 = std::min(px1, w);
+    py1 = std::min(py1, h);
+    StandPicture out;
+    if (px1 <= px0 + 4 || py1 <= py0 + 4) return out;
+    const u8* empty = &image[(size_t(py0 + 2) * w + px0 + 2) * 4];
+    const auto apart = [&](const u8* p) {
+      for (int c = 0; c < 3; ++c)
+        if (std::abs(s32(p[c]) - s32(empty[c])) >= kApartStep) return true;
+      return false;
+    };
+    u32 drawn = 0, left = px1, right = px0, top = py1, bottom = py0;
+    for (u32 y = py0; y < py1; ++y)
+      for (u32 x = px0; x < px1; ++x) {
+        if (!apart(&image[(size_t(y) * w + x) * 4])) continue;
+        ++drawn;
+        left = std::min(left, x);
+        right = std::max(right, x + 1);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y + 1);
+      }
+    const f32 across = f32(px1 - px0), down = f32(py1 - py0);
+    out.mDrawn = f32(drawn) / (across * down);
+    if (drawn) {
+      out.mAcross = f32(right - left) / across;
+      out.mDown = f32(bottom - top) / down;
+    }
+    return out;
+  }
+  // A recognisable object: over a fair share of the square, wide and tall
+  // rather than a line or a cross of lines, and not the whole square.
+  static void expectItemOnStand(const StandPicture& shown, const char* where) {
+    EXPECT_GT(shown.mDrawn, 0.08f) << where << ": drawn share " << shown.mDrawn;
+    EXPECT_GT(shown.mAcross, 0.45f) << where << ": reaches across " << shown.mAcross;
+    EXPECT_GT(shown.mDown, 0.25f) << where << ": reaches down " << shown.mDown;
+    EXPECT_LT(shown.mDrawn, 0.90f) << where << ": the whole square changed (no object, a flat picture)";
   }
   sApp mApp;
 };
@@ -235,14 +285,9 @@ TEST_F(ItemBoxGl, TheBuyListShowsNamesPricesAndTheMoney) {
   // The money in gold under the list.
   auto gold = [](const u8* p) { return p[0] >= 0xE0 && p[1] >= 0xB0 && p[2] >= 0x20 && p[2] <= 0x70; };
   EXPECT_GT(countPixels(image, w, h, f32(x), 380, f32(x + 222), 420, gold), 20u) << "no money";
-  // The stand's picture under the list: more than one flat colour.
-  std::vector<u32> seen;
-  countPixels(image, w, h, f32(x - 80), 436, f32(x + 80), 596, [&](const u8* p) {
-    const u32 c = u32(p[0] >> 4) << 8 | u32(p[1] >> 4) << 4 | u32(p[2] >> 4);
-    if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
-    return true;
-  });
-  EXPECT_GT(seen.size(), 3u) << "no preview under the list";
+  // The stand's picture under the list: the handgun under the cursor,
+  // side-on and framed.
+  expectItemOnStand(standPicture(image, w, h, f32(x - 80), 436), "buy page");
 }
 
 // The details window over a slot: the stand's picture turns with the
@@ -268,14 +313,8 @@ TEST_F(ItemBoxGl, TheDetailsWindowShowsTheTurningStand) {
   const std::vector<u8> first = demogl::capturePresented("item_box_details", &w, &h);
   ASSERT_FALSE(first.empty());
   const s32 x = box->mPanelXNow[0] + uIdItemBox00::kWindowOffset;
-  // The picture's square holds more than one colour: the stand on its back.
-  std::vector<u32> seen;
-  countPixels(first, w, h, f32(x - 80), 110, f32(x + 80), 270, [&](const u8* p) {
-    const u32 c = u32(p[0] >> 4) << 8 | u32(p[1] >> 4) << 4 | u32(p[2] >> 4);
-    if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
-    return true;
-  });
-  EXPECT_GT(seen.size(), 3u) << "the picture is one flat colour";
+  // The picture's square shows the handgun of the slot, side-on and framed.
+  expectItemOnStand(standPicture(first, w, h, f32(x - 80), 110), "details window");
   box->mPanel[0].mPreviewYaw = 90.0f;
   for (u32 i = 0; i < 2; ++i) mpMain->move();
   const std::vector<u8> turned = demogl::capturePresented("item_box_details_turned", &w, &h);

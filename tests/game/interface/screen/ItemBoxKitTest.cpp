@@ -261,6 +261,25 @@ TEST(ItemBoxKitWords, EveryMessageOfTheBoxHasItsText) {
   }
 }
 
+// Every item the shop can list (the buyable rows of the catalogue, each
+// shown once unlocked) and every item the order table can put on the sell
+// and upgrade pages is named in the demo's item words: the list drew "_"
+// (the empty message) for the grenades' row.
+TEST(ItemBoxKitWords, EveryItemTheShopListsHasAName) {
+  const msgWriter::Table items = msgWriter::demoTable(uIdBase::kIconTable);
+  const std::vector<u32> unwritten{msgWriter::glyph(282)};
+  const auto expectNamed = [&](u32 id, const char* where) {
+    u32 table = 0, number = 0;
+    ASSERT_TRUE(uIdBase::mapMessageId(id, &table, &number)) << where << " id " << id << " has no name message";
+    ASSERT_EQ(table, uIdBase::kIconTable) << where << " id " << id;
+    ASSERT_LT(number, items.mMessages.size()) << where << " id " << id;
+    EXPECT_NE(items.mMessages[number], unwritten) << where << " id " << id << " (message " << number << ") is unnamed";
+  };
+  for (u32 row = 0; row < uIdShop::kBuyableRows; ++row) expectNamed(uIdShop::kCatalogue[row].mId, "buy row");
+  for (const uIdItemBox00::OrderRow& row : uIdItemBox00::kOrderTable)
+    if (row.mId != 0 && row.mId < 4096) expectNamed(row.mId, "order row");
+}
+
 // The two stands: the turntable and the case as parts 1 and 2, in
 // different trims, and both written into the demo tree by the model writer.
 TEST(ItemBoxKitModels, ThePreviewStandsHaveATurntableAndACase) {
