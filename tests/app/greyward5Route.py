@@ -142,8 +142,9 @@ SECOND_STAGE_NOTICE_MESSAGE = 802
 RING_NAMES = (260, 180, 580, 250)
 # The item box before the next chapter's area: player 0's panel alone slides
 # towards the middle, its top menu (arrange, shop, finish) centred on the
-# panel at y 284, 388 and 492.
-ITEM_BOX_TOP_MENU = (600, 255, 940, 522)
+# panel at y 284, 388 and 492, each on its plate; the cursor's yellow frame
+# stands round the chosen plate, so each entry is read inside its plate.
+ITEM_BOX_TOP_MENU = [(650, y - 18, 890, y + 18) for y in (284, 388, 492)]
 ITEM_BOX_MESSAGES = (381, 382, 396)
 # Stage 114's handgun lies 400 ahead of the chapter's start. A pick-up takes
 # the ring's first cell (its middle at (316, 272); the cursor starts on the
@@ -495,7 +496,7 @@ def sights(table):
         Sight("chapter prompt", [[(RESULTS_PROMPT, LIGHT, t(n)) for n in RESULT_PROMPT_MESSAGES]]),
         Sight("stage 114's notice", [[(NOTICE_PLATE, LIGHT, t(SECOND_STAGE_NOTICE_MESSAGE))]]),
         Sight("ring", [[(RING_NAMES, LIGHT, t(PLAYER_NAME_MESSAGE)), (RING_NAMES, LIGHT, t(PARTNER_NAME_MESSAGE))]]),
-        Sight("item box", [[(ITEM_BOX_TOP_MENU, COLOURED, t(n)) for n in ITEM_BOX_MESSAGES]]),
+        Sight("item box", [[(rect, COLOURED, t(n)) for rect, n in zip(ITEM_BOX_TOP_MENU, ITEM_BOX_MESSAGES)]]),
         Sight("benchmark results", [[(BENCHMARK_RESULTS, LIGHT, t(BENCHMARK_TITLE_MESSAGE)),
                                       (BENCHMARK_RESULTS, LIGHT, t(BENCHMARK_AVERAGE_MESSAGE))]]),
         Sight("pause", [[(PAUSE_LABEL, LIGHT, t(PAUSE_LABEL_MESSAGE)), pause_title] +

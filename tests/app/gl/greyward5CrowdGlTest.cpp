@@ -60,7 +60,9 @@ TEST_F(CrowdGl, TheCrawlersRunRoundTheirNest) {
   ASSERT_EQ(crowd->mPathControl.getUnitNum(), stagetool::kCrowdNum);
   using namespace stagetool;
   const ZeVector3 nest(kCrowdPos[0], kCrowdPos[1], kCrowdPos[2]);
-  const ZeVector3 eye = nest + ZeVector3(0.0f, 160.0f, -260.0f);
+  // From high over the nest: the crate beside it (towards the start) never
+  // hides a crawler whichever way round its run they are.
+  const ZeVector3 eye = nest + ZeVector3(0.0f, 420.0f, -100.0f);
   // The camera holds still while the crawlers stop where they are.
   const std::vector<u8> shown = captureHeld(eye, nest, 30, "crawlers", &mW, &mH);
   ASSERT_FALSE(shown.empty());
