@@ -224,6 +224,9 @@ protected:
     ASSERT_TRUE(online::startLocalService());
     mClock.keepTimeOnThisThread();
     mClock.setStepPerRead(10000);
+    // Every part of the program reads this clock, the network's timeouts
+    // among them: a search's wait lasts frames, not the machine's seconds.
+    os::setClock(&mClock);
     mApp.mWindowSize = {320, 180};
     mApp.mbActive = true;
     mpMain = std::make_unique<sNoxMain>();
@@ -231,6 +234,7 @@ protected:
   }
   void TearDown() override {
     mpMain.reset();
+    os::setClock(nullptr);
     fs::current_path(mCwd);
     std::error_code ec;
     fs::remove_all(mFolder, ec);
@@ -4878,7 +4882,11 @@ TEST_F(Greyward5FlowTexts, MainMenuEntryTwoSearchesBothListsByKeysAndStepsBack) 
       const uIdStartUp08* page = list.settings ? findScreen<uIdStartUp09>() : findScreen<uIdStartUp08>();
       return page && page->getRoutine() == uIdStartUp08::kRoutineList && page->mResultCount == 0;
     };
-    ASSERT_TRUE(runUntil(shownEmpty, 1200)) << "no empty list";
+    ASSERT_TRUE(runUntil(shownEmpty, 1200)) << "no empty list: " << [&] {
+      const uIdStartUp08* page = list.settings ? findScreen<uIdStartUp09>() : findScreen<uIdStartUp08>();
+      return page ? "routine " + std::to_string(page->getRoutine()) + ", results " + std::to_string(page->mResultCount)
+                  : std::string("no list page");
+    }();
     glyphs = glyphFrame();
     EXPECT_TRUE(drawn(glyphs, 1207)) << "the no-session text";
     EXPECT_TRUE(drawn(glyphs, list.settings ? 1226 : 1196)) << "the list's title";
