@@ -12,7 +12,9 @@
 # screens, the title's name, the title menu, the top menu, the difficulty
 # page, the loading screen, the pause, the chapter's results and the ring
 # (greyward5Route.py has the steps).
-# Without a display it fails under CI=true and is skipped (code 77) elsewhere.
+# It plays on an X server of its own (ownDisplay.sh); without Xvfb it takes
+# DISPLAY, and without either it fails under CI=true and is skipped (code 77)
+# elsewhere.
 # Usage: greyward5RouteTest.sh GREYWARD5 DEMO_TREE
 set -u
 exe=$(realpath "$1")
@@ -22,13 +24,15 @@ command -v xwd >/dev/null || { echo "no xwd (scripts/deps.sh installs x11-apps)"
 command -v tesseract >/dev/null || { echo "no tesseract (scripts/deps.sh installs tesseract-ocr)"; exit 1; }
 tesseract --list-langs 2>/dev/null | grep -qx eng ||
   { echo "no English data for tesseract (scripts/deps.sh installs tesseract-ocr-eng)"; exit 1; }
+home=$(mktemp -d)
+source "$(dirname "$0")/ownDisplay.sh"
+trap 'stop_own_display; rm -rf "$home"' EXIT
+own_display "$home" || exit 1
 if [[ -z "${DISPLAY:-}" ]]; then
   [[ "${CI:-}" == "true" ]] && { echo "no X display (CI runs the tests under xvfb-run)"; exit 1; }
   echo "skipped: no X display"
   exit 77
 fi
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
 # greyward5Route.py gives the program a private runtime folder of its own.
 export HOME=$home SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
        LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe

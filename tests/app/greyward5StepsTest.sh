@@ -2,7 +2,9 @@
 # Plays the real greyward5 into play by keys on the X display with SDL's
 # disk audio driver writing the sound to a file, walks player 0 with W and
 # finds his footsteps in the file (greyward5Steps.py has the steps).
-# Without a display it fails under CI=true and is skipped (code 77) elsewhere.
+# It plays on an X server of its own (ownDisplay.sh); without Xvfb it takes
+# DISPLAY, and without either it fails under CI=true and is skipped (code 77)
+# elsewhere.
 # Usage: greyward5StepsTest.sh GREYWARD5 DEMO_TREE
 set -u
 exe=$(realpath "$1")
@@ -10,13 +12,15 @@ demo=$2
 for tool in xdotool xwd tesseract; do
   command -v $tool >/dev/null || { echo "no $tool (scripts/deps.sh installs it)"; exit 1; }
 done
+home=$(mktemp -d)
+source "$(dirname "$0")/ownDisplay.sh"
+trap 'stop_own_display; rm -rf "$home"' EXIT
+own_display "$home" || exit 1
 if [[ -z "${DISPLAY:-}" ]]; then
   [[ "${CI:-}" == "true" ]] && { echo "no X display (CI runs the tests under xvfb-run)"; exit 1; }
   echo "skipped: no X display"
   exit 77
 fi
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
 audio="$home/sound.raw"
 export HOME=$home SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio \
        LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe

@@ -5,7 +5,9 @@
 # deciding on the row joins it: B waits for the host to let it in, its
 # partner not gone
 # (greyward5TwoCopies.py has the steps).
-# Without a display it fails under CI=true and is skipped (code 77) elsewhere.
+# It plays on an X server of its own (ownDisplay.sh); without Xvfb it takes
+# DISPLAY, and without either it fails under CI=true and is skipped (code 77)
+# elsewhere.
 # Usage: greyward5TwoCopiesTest.sh GREYWARD5 GW5-LOBBY DEMO_TREE
 set -u
 exe=$(realpath "$1")
@@ -14,18 +16,21 @@ demo=$3
 for tool in xdotool xwd tesseract; do
   command -v "$tool" >/dev/null || { echo "no $tool (scripts/deps.sh installs it)"; exit 1; }
 done
+work=$(mktemp -d)
+lobby_pid=
+source "$(dirname "$0")/ownDisplay.sh"
+finish() {
+  [[ -n "$lobby_pid" ]] && kill -KILL "$lobby_pid" 2>/dev/null
+  stop_own_display
+  rm -rf "$work"
+}
+trap finish EXIT
+own_display "$work" || exit 1
 if [[ -z "${DISPLAY:-}" ]]; then
   [[ "${CI:-}" == "true" ]] && { echo "no X display (CI runs the tests under xvfb-run)"; exit 1; }
   echo "skipped: no X display"
   exit 77
 fi
-work=$(mktemp -d)
-lobby_pid=
-finish() {
-  [[ -n "$lobby_pid" ]] && kill -KILL "$lobby_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap finish EXIT
 mkdir -m 0700 "$work/lobby"
 "$lobby" --listen 127.0.0.1:0 --data "$work/lobby" >"$work/lobby.out" 2>"$work/lobby.err" &
 lobby_pid=$!

@@ -17,8 +17,11 @@
 
 namespace nettest {
 
-// Library time moves only when the test says so.
+// Library time moves only when the test says so: the sleeps of other
+// threads (the sound mixer, a name lookup) never move it, or a join's wait
+// could run out between two of the test's frames.
 struct FakeClock {
+  FakeClock() { mClock.keepTimeOnThisThread(); }
   os::ManualClock mClock{1000000000ull};
   os::ScopedClock mScope{mClock};
   void advanceMs(u64 ms) { mClock.advance(ms * 1000000ull); }

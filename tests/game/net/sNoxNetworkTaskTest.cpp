@@ -33,6 +33,9 @@ class SessionTasks : public cooptest::CoopWorld {
 protected:
   void SetUp() override {
     CoopWorld::SetUp();
+    // Only the test moves the time: a sleep of the library's thread would
+    // push the stall cases' gaps past their bounds.
+    mClock.keepTimeOnThisThread();
     online::set(&mOnline);
     mOnline.signIn(0, "host");
     mOnline.mOnlineState[0] = online::kSigninOnline;
