@@ -1064,9 +1064,14 @@ TEST_F(Greyward5Flow, ThePadsTopButtonOpensTheRingOnTheSecondStage) {
     pad.mState.mButtons = 0;
     frame();
   };
+  // The ring takes presses once its start delay is over and no action holds
+  // it locked; the stage's first frames of play may still hold it.
+  const cOpeWepSlot* operation = player->mpOpeWepSlot;
+  ASSERT_TRUE(runUntil([&] { return operation->mRno == cOpeWepSlot::kClosed && operation->mLockTime <= 0.0f; }, 120))
+      << "ring operation " << int(operation->mRno);
   tap();
   EXPECT_TRUE(runUntil([&] { return ring->mShown && ring->mAlpha >= 1.0f; }, 30))
-      << "ring state " << int(ring->mRno) << " operation " << int(player->mpOpeWepSlot->mRno);
+      << "ring state " << int(ring->mRno) << " operation " << int(operation->mRno);
   const cItem* middle = player->mItemManager.getSlot(4);
   const sParameter::ITEM_INFO_STRUCT* info = middle ? sParameter::findItemInfo(middle->Id) : nullptr;
   if (info) {
