@@ -39,7 +39,7 @@ public:
 // run at a speed that depends on the scheduler. A test that needs the same
 // time on every run hands the time to one thread (`keepTimeOnThisThread`):
 // from then on only that thread's sleeps and reads move it, and other
-// threads' sleeps give their processor away for a moment without moving it.
+// threads sleep in the machine's time without moving it.
 class ManualClock final : public Clock {
 public:
   explicit ManualClock(u64 start = 0) : mNow(start) {}
