@@ -26,11 +26,9 @@
 #include "game/net/sNoxStorage.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/sound/sNoxSound.h"
-#include "network/core/sNetworkLibraryXbox.h"
-#include "platform/online/Online.h"
 #include "resource/sResource.h"
+#include "tests/game/interface/screen/OnlineMenuTestSupport.h"
 #include "tests/game/interface/screen/SceneTestSupport.h"
-#include "tests/game/net/ScriptedSessionTestSupport.h"
 #include "tools/interface/MenuPageLayouts.h"
 
 namespace {
@@ -409,14 +407,8 @@ protected:
   // Signed in with the multiplayer privilege, the library up on a
   // simulated network.
   void goOnline() {
-    online::set(&mOnline);
-    mOnline.signIn(0, "ann");
-    mOnline.mOnlineState[0] = online::kSigninOnline;
-    mOnline.mbMultiplayer[0] = true;
-    sNetworkLibraryXbox::setCurrentUser(0);
-    ASSERT_TRUE(mRig.start(*mpNet, mClock));
+    ASSERT_TRUE(onlinemenutest::goOnline(mOnline, mRig, *mpNet, mClock));
     mbOnline = true;
-    if (sNetworkLibraryXbox* lib = sNetworkLibraryXbox::getXbox()) lib->onNotify(online::kNotifySigninChanged, nullptr);
   }
   std::unique_ptr<uIdTrial03> openLobby(s32 role, s32 rule) {
     trial::showSetup().mRole = role;
@@ -446,11 +438,7 @@ protected:
     for (s32 i = 0; i < 400 && !page.mDone; ++i) lobbyStep(page);
     EXPECT_TRUE(page.mDone);
   }
-  bool sent(LobbyPair pair) const {
-    s32 motion = 0;
-    if (!uIdTopMenu00::findCamera(pair.first, pair.second, &motion) || mTop->mLetterState == 0) return false;
-    return motion < 0 || mTop->mCameraMotion == motion;
-  }
+  bool sent(LobbyPair pair) const { return onlinemenutest::sentPair(*mTop, pair); }
   // A member the session reports as joined, by its name.
   bool join(u8 member, const char* name) {
     u8 record[sNoxNetwork::kMemberRecordBytes] = {};
