@@ -109,6 +109,9 @@ public:
   u8 mbQuiet = 0;
   u8 mbRetry = 0;
   u8 mResult = 0;
+  // The pad the second local player joined with (the split-screen join);
+  // -1 none.
+  s32 mSecondPad = -1;
   struct MessageBoxBlock {
     online::Completion mCompletion;
     u32 mResult = 0;

@@ -114,6 +114,20 @@ std::vector<SpriteRow> chapters() {
   for (s32 e = 1; e <= 6; ++e)
     for (s32 p = 1; p <= 4; ++p)
       rows.push_back(solid(numbered("ch%02d", e) + numbered("-%02d", p), 0, 0, 220, 160, kPicture, 0));
+  // The online demo's lobby on the same layout: its backdrop and each
+  // character's set (own picture, the partner's small one, two more and the
+  // title picture per language suffix).
+  rows.push_back(solid("pic_selbk", 640, 320, 1100, 400, kFrame, kPlatePri + 3));
+  static constexpr u32 kCharacter[2] = {kPicture, 0xFFA87890};
+  for (s32 set = 1; set <= 2; ++set) {
+    const std::string base = numbered("chara_%02d", set);
+    rows.push_back(solid(base, 420, 320, 340, 360, kCharacter[set - 1], kPlatePri - 2));
+    rows.push_back(solid(base + "_s", 800, 250, 160, 200, kCharacter[2 - set], kPlatePri - 2));
+    rows.push_back(solid(base + "_a", 1010, 230, 180, 100, 0xFF6A8A5A, kPlatePri - 2));
+    rows.push_back(solid(base + "_b", 1010, 400, 180, 100, 0xFF8A6A5A, kPlatePri - 2));
+    for (const char* suffix : {"", "_ge", "_fr", "_sp", "_it", "_ru", "_po", "_cz"})
+      rows.push_back(solid(base + "_title" + suffix, 640, 80, 600, 60, kTitleBase, kPlatePri - 2));
+  }
   return rows;
 }
 

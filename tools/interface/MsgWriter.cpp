@@ -1205,6 +1205,10 @@ constexpr TextRow kStartUpOnlineTexts[] = {
     {1925, "Guest"},
     {1928, "Open a session and wait for a partner."},
     {1929, "Search for a session and join it."},
+    // The online demo's lobby: waiting for a partner, by session rule.
+    {1895, "Waiting for a partner to join..."},
+    {1897, "Waiting for a friend to join..."},
+    {1898, "Waiting for an invitation from a friend..."},
     {1993, "Second player: press START to join."},
 };
 

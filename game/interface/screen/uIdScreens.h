@@ -39,8 +39,7 @@
   X(uIdStartUp35, uIdMenu) X(uIdStartUp36, uIdMenu) X(uIdStartUp37, uIdMenu) X(uIdStartUp38, uIdMenu) \
   X(uIdLeaderboard00, uIdMenu)                                                                       \
   X(uIdViewer00, uIdMenu) X(uIdViewer01, uIdMenu) X(uIdViewer02, uIdMenu) X(uIdViewer03, uIdMenu)     \
-  X(uIdViewer04, uIdMenu)                                                                             \
-  X(uIdTrial03, uIdMenu)
+  X(uIdViewer04, uIdMenu)
 // clang-format on
 
 #define UID_DECLARE_PLAIN_SCREEN(Class, Parent) \

@@ -1,10 +1,12 @@
 // The trade-show and demo-edition screens: the demo stage choice, the show
-// mode's language and pad-type page and the advertisement after a demo.
+// mode's language and pad-type page, the advertisement after a demo, and
+// the co-op screens (role choice, online lobby, split-screen join).
 #include "game/interface/screen/uIdTrial.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
@@ -13,12 +15,16 @@
 #include "game/interface/base/sMessage.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/interface/screen/uIdStartUpPages.h"
+#include "game/net/sNoxNetwork.h"
+#include "game/net/sNoxStorage.h"
 #include "game/view/pad/sNoxPad.h"
+#include "network/core/sNetworkLibraryXbox.h"
 
 UID_DEFINE_SCREEN(uIdTrial00, uIdMenu)
 UID_DEFINE_SCREEN(uIdTrial02, uIdMenu)
 UID_DEFINE_SCREEN(uIdTrial05, uIdMenu)
 UID_DEFINE_SCREEN(uIdTrial01, uIdMenu)
+UID_DEFINE_SCREEN(uIdTrial03, uIdMenu)
 UID_DEFINE_SCREEN(uIdTrial04, uIdMenu)
 
 namespace trial {
@@ -39,12 +45,20 @@ const DemoRow& demoRow(s32 choice) { return kDemoRows[std::clamp(choice, 0, kDem
 
 s32 countdownSeconds(f32 countdown) { return countdown > 0.0f ? s32(countdown) : 0; }
 
+const char* titleSuffix(s32 language) {
+  static constexpr const char* kSuffixes[sInfoMan::kLanguageNum] = {"", "", "_ge", "_fr", "_sp", "_it", "_ru", "_po", "_cz"};
+  return kSuffixes[language >= 0 && language < sInfoMan::kLanguageNum ? language : 0];
+}
+
 }  // namespace trial
 
 namespace {
 
 constexpr s32 kFadeLayer = 32;
 constexpr f32 kStartFadeSeconds = 2.0f;
+// The demo area's request that goes with the start's fade (its request
+// with flag 0).
+constexpr s32 kStartSound = 1;
 constexpr s32 kShowGuide = 11;
 constexpr s32 kCountdownX = 128, kCountdownY = 608, kCountdownSize = 40;
 
@@ -53,7 +67,7 @@ u8 toAlpha(f32 v) { return u8(std::clamp(v, 0.0f, 255.0f)); }
 // The whole picture fades to black on the screens' layer; the demo area's
 // sound goes with it.
 void startDemoFade(f32 seconds, bool sound) {
-  if (sound) startUpPage::playAreaSound(0);
+  if (sound) startUpPage::playAreaSound(kStartSound);
   if (sTransition* t = sTransition::get()) t->startFadeOut(seconds, kFadeLayer);
 }
 
@@ -602,12 +616,374 @@ void uIdTrial01::draw(cTrans* context) {
   drawButtonGuide(0);
 }
 
-// ---- The split-screen join
+// ---- The online demo's lobby
 
-const char* uIdTrial04::titleSuffix(s32 language) {
-  static constexpr const char* kSuffixes[sInfoMan::kLanguageNum] = {"", "", "_ge", "_fr", "_sp", "_it", "_ru", "_po", "_cz"};
-  return kSuffixes[language >= 0 && language < sInfoMan::kLanguageNum ? language : 0];
+namespace {
+
+// The main system's save and load states: the lobby stands still in them.
+constexpr u32 kStorageBusyFlags = 0x100 | 0x400;
+constexpr s32 kBoxNone = 0, kBoxBusy = 1, kBoxGuestFound = 18, kBoxGuestLeft = 21, kBoxUnusable = 32,
+              kBoxTrouble = 33;
+constexpr s32 kLobbyGuide = 10;
+constexpr s32 kWaitingY = 552, kWaitingSize = 36;
+// The host plays the first character's slot; the guest joins in the second.
+constexpr u32 kHostPartnerMask = 0x2;
+constexpr u32 kPlayerSlotNum = 4;
+
+sNoxNetwork* lobbyNet() { return sNoxNetwork::get(); }
+
+bool isNetworkIdle() {
+  const sNoxNetwork* net = lobbyNet();
+  return !net || !net->isSessionTaskBusy();
 }
+
+// The co-op layer's mark of a session error.
+bool hasTrouble() {
+  const cNoxMainState* main = cNoxMainState::get();
+  return main && (main->getStatusFlag() & sNoxNetwork::kStatusSessionFailed) != 0;
+}
+
+bool isSignedInOnline() {
+  const sNetworkLibraryXbox* library = sNetworkLibraryXbox::getXbox();
+  return library && library->isSignedInOnline();
+}
+
+}  // namespace
+
+s32 uIdTrial03::waitingMessage(s32 rule, s32 role) {
+  static constexpr s32 kMessages[2][2] = {{1895, 1863}, {1897, 1898}};
+  return kMessages[rule != 0 ? 1 : 0][role != kRoleHost ? 1 : 0];
+}
+
+void uIdTrial03::openHook() {
+  loadMenuLayout(kLayout);
+  hideAllSprites();
+  const sStorage* storage = sStorage::getBase();
+  mJoinRequest = storage && storage->mbInvitationTaken ? 1 : 0;
+  mbLoweredBox = 1;
+  const cGameSys* game = startUpPage::game();
+  mRuleValue = game && game->getRuleWord(1) != 0 ? 1 : 0;
+  mRole = trial::showSetup().mRole == 1 ? kRoleHost : kRoleGuest;
+  mbWaiting = 0;
+  mRetryTimer = 0;
+}
+
+void uIdTrial03::move() {
+  if (uIdScreens::runScript(*this)) return;
+  // The menu steps draw their own box; the band flag tells whether one did.
+  mbBand = 0;
+  const cNoxMainState* main = cNoxMainState::get();
+  if (!main || !(main->mSystemFlag & kStorageBusyFlags)) stepRoutine();
+  if (!mbBand) drawMessageBox();
+}
+
+void uIdTrial03::stepRoutine() {
+  const u32 trg = startUpPage::trigger(*this);
+  const bool trouble = hasTrouble();
+  switch (getRoutine()) {
+    case kRoutineStart:
+      resetFade(0);
+      setRoutine(kRoutineFadeIn);
+      break;
+    case kRoutineFadeIn:
+      if (!stepFadeIn(0)) break;
+      // A new routine starts the menu steps from their first sub-step.
+      if (mRole == kRoleHost) {
+        setRoutine(kRoutineHostOpen);
+      } else if (mJoinRequest) {
+        setRoutine(kRoutineRequestJoin);
+      } else if (mRuleValue == 1) {
+        mbWaiting = 1;
+        setRoutine(kRoutineInviteWait);
+      } else {
+        setRoutine(kRoutineGuestSearch);
+      }
+      break;
+    case kRoutineHostOpen: {
+      const s32 r = stepStartCampaignSession();
+      if (r < 0) {
+        setRoutine(kRoutineFailed);
+      } else if (r > 0) {
+        mbWaiting = 1;
+        setRoutine(kRoutineHostWait);
+      }
+      break;
+    }
+    case kRoutineHostWait:
+      stepHostWait(trouble, trg);
+      break;
+    case kRoutineHostMeet:
+      stepHostMeet(trouble);
+      break;
+    case kRoutineHostLeft:
+      if (trouble) {
+        failTrouble();
+      } else if (startUpPage::hasDecide(trg)) {
+        playSe69();
+        mBoxKind = kBoxNone;
+        // Waiting again for the next guest.
+        mbWaiting = 1;
+        setRoutine(kRoutineHostWait);
+      }
+      break;
+    case kRoutineGuestSearch:
+      stepGuestSearch();
+      break;
+    case kRoutineGuestRetry:
+      stepGuestRetry(trouble, trg);
+      break;
+    case kRoutineGuestJoin: {
+      const s32 r = stepSearchAndJoin();
+      if (r == -2) {
+        mbWaiting = 1;
+        mRetryTimer = kRetrySeconds;
+        setRoutine(kRoutineGuestRetry);
+      } else if (r == -1) {
+        setRoutine(kRoutineFailed);
+      } else if (r > 0) {
+        setRoutine(kRoutineGuestJoined);
+      }
+      break;
+    }
+    case kRoutineGuestJoined:
+      stepGuestJoined();
+      break;
+    case kRoutineRequestJoin: {
+      const s32 r = stepQuickJoin();
+      if (r == 0) break;
+      if (sStorage* storage = sStorage::getBase()) storage->mbInvitationTaken = 0;
+      if (r < 0)
+        setRoutine(kRoutineFailed);
+      else if (takeFirstResult())
+        setRoutine(kRoutineGuestJoined);
+      else
+        refuseResult();
+      break;
+    }
+    case kRoutineInviteWait:
+      if (!startUpPage::hasCancel(trg)) break;
+      mbWaiting = 0;
+      setRoutine(kRoutineLeave);
+      break;
+    case kRoutineTrouble:
+      if (!startUpPage::hasDecide(trg)) break;
+      playSe69();
+      setRoutine(kRoutineTroubleSettle);
+      break;
+    case kRoutineTroubleSettle:
+      if (!isNetworkIdle()) {
+        mBoxKind = kBoxBusy;
+        break;
+      }
+      mBoxKind = kBoxNone;
+      setRoutine(kRoutineFailed);
+      break;
+    case kRoutineCancelSettle:
+      if (isNetworkIdle()) setRoutine(kRoutineLeave);
+      break;
+    case kRoutineDemoFade:
+    case kRoutineDemoWait:
+    case kRoutineDemoStarted:
+      stepDemoStart(*this, kRoutineDemoFade, kStartFadeSeconds, true);
+      break;
+    default:
+      stepLeave();
+      break;
+  }
+}
+
+// The host waits for a member to come in; cancel ends the session.
+void uIdTrial03::stepHostWait(bool trouble, u32 trg) {
+  sNoxNetwork* net = lobbyNet();
+  if (trouble) {
+    mbWaiting = 0;
+    failTrouble();
+    return;
+  }
+  if (startUpPage::hasCancel(trg)) {
+    if (net) net->startSessionTask(0);
+    mBoxKind = kBoxBusy;
+    mbWaiting = 0;
+    setRoutine(kRoutineCancelSettle);
+    return;
+  }
+  const s32 member = net ? net->findOtherMember(nullptr) : -1;
+  if (member < 0 || member >= s32(sNoxNetwork::kMemberMax)) return;
+  mBoxKind = kBoxGuestFound;
+  cGameSys* game = startUpPage::game();
+  const sNoxNetwork::Member* entry = net->getMember(member);
+  if (game) {
+    game->mJoinMember = member;
+    if (entry) std::memcpy(game->mSessionSettings, entry->mRecord, sizeof game->mSessionSettings);
+  }
+  mbWaiting = 0;
+  setRoutine(kRoutineHostMeet);
+}
+
+// The guest found: once co-op play is up the session closes to others and
+// the demo starts; a guest gone shows box 21.
+void uIdTrial03::stepHostMeet(bool trouble) {
+  if (trouble) {
+    failTrouble();
+    return;
+  }
+  sNoxNetwork* net = lobbyNet();
+  cGameSys* game = startUpPage::game();
+  if (net && game && net->isMemberPresent(game->mJoinMember)) {
+    if (!game->mOnlineSession) return;
+    net->forwardHostRequest(true);
+    game->mActiveMask = kHostPartnerMask;
+    setRoutine(kRoutineDemoFade);
+    return;
+  }
+  mBoxKind = kBoxGuestLeft;
+  mbWaiting = 0;
+  setRoutine(kRoutineHostLeft);
+}
+
+void uIdTrial03::stepGuestSearch() {
+  const s32 r = stepOnlineCheck();
+  if (r < 0) {
+    setRoutine(kRoutineFailed);
+    return;
+  }
+  if (r == 0) return;
+  const sNoxNetwork* net = lobbyNet();
+  if (net && net->getListedCount() > 0) {
+    if (takeFirstResult())
+      setRoutine(kRoutineGuestJoin);
+    else
+      refuseResult();
+    return;
+  }
+  mbWaiting = 1;
+  mRetryTimer = kRetrySeconds;
+  setRoutine(kRoutineGuestRetry);
+}
+
+// Between searches: signed out or trouble fails, cancel leaves, else the
+// next search after the retry time.
+void uIdTrial03::stepGuestRetry(bool trouble, u32 trg) {
+  sNoxNetwork* net = lobbyNet();
+  if (!isSignedInOnline() || trouble) {
+    if (net) net->requestCloseSession();
+    mbWaiting = 0;
+    failTrouble();
+    return;
+  }
+  if (startUpPage::hasCancel(trg)) {
+    if (net) net->requestCloseSession();
+    mBoxKind = kBoxBusy;
+    mbWaiting = 0;
+    setRoutine(kRoutineCancelSettle);
+    return;
+  }
+  mRetryTimer -= startUpPage::frameSeconds();
+  if (mRetryTimer > 0.0f) return;
+  mbWaiting = 0;
+  setRoutine(kRoutineGuestSearch);
+}
+
+// Joined: the host hears the start, and the session's words name the
+// guest's slot and the host's session name.
+void uIdTrial03::stepGuestJoined() {
+  sNoxNetwork* net = lobbyNet();
+  cGameSys* game = startUpPage::game();
+  u8 text[cGameSys::kNameBytes] = {};
+  std::memcpy(text, mFoundText, sizeof text);
+  if (net) net->sendSessionType5();
+  if (game) {
+    game->mActiveMask = 1u << mFoundSlot;
+    game->setSlotCaps(mFoundSlot, text);
+    if (net) net->storeMemberRecord(game->mHostIndex, text, sizeof text);
+  }
+  setRoutine(kRoutineDemoFade);
+}
+
+bool uIdTrial03::takeFirstResult() {
+  const sNoxNetwork* net = lobbyNet();
+  if (!net) return false;
+  const s32 choice = net->getResultAttr6(0) == u32(trial::kDemoRows[0].stage) ? 0 : 1;
+  const trial::DemoRow& row = trial::demoRow(choice);
+  if (sInfoMan* info = startUpPage::info()) {
+    auto guard = info->lock();
+    info->mMainPlayerNo = 1;
+    cGameInfo& game = info->getLiveGameInfo();
+    game.mProgress.mMainPlayer = 1;
+    game.mProgress.mStage = row.stage;
+    game.mProgress.mVariant = 0;
+    game.mProgress.mProgress = row.progress;
+    game.setPlayerItemsFromTable(cPlayerInfo::kLive, 0, row.loadout);
+    game.setPlayerItemsFromTable(cPlayerInfo::kLive, 1, row.loadout + 1);
+  }
+  net->copyResultText(mFoundText, kFoundTextBytes - 1, 0);
+  mFoundText[kFoundTextBytes - 1] = '\0';
+  const u32 slot = net->getResultByte(0);
+  mFoundSlot = u8(slot < kPlayerSlotNum ? slot : 0);
+  return slot < kPlayerSlotNum;
+}
+
+// A result that names no player slot is not joined: its box, and the
+// failure once acknowledged.
+void uIdTrial03::refuseResult() {
+  if (sNoxNetwork* net = lobbyNet()) net->requestCloseSession();
+  mbWaiting = 0;
+  mBoxKind = kBoxUnusable;
+  setRoutine(kRoutineTrouble);
+}
+
+void uIdTrial03::failTrouble() {
+  mBoxKind = kBoxTrouble;
+  setRoutine(kRoutineTrouble);
+}
+
+// The failure's pair and byte, then the way out of either ending.
+void uIdTrial03::stepLeave() {
+  switch (getRoutine()) {
+    case kRoutineFailed:
+      setTopMenuCamera(kPageDemoNext, kPageDemoMain);
+      mBackToTop = 1;
+      [[fallthrough]];
+    case kRoutineLeave:
+      if (sNoxNetwork* net = lobbyNet()) net->clearSessionState();
+      if (cGameSys* game = startUpPage::game()) game->mHostIndex = game->mMemberIndex = 0;
+      mBoxKind = kBoxNone;
+      mCancel = mCancelled = 1;
+      setFadeFull(0);
+      setRoutine(kRoutineLeaveOut);
+      break;
+    case kRoutineLeaveOut:
+      if (stepFadeOut(0)) setRoutine(kRoutineLeft);
+      break;
+    case kRoutineLeft:
+      mDone = 1;
+      break;
+    default:
+      break;
+  }
+}
+
+void uIdTrial03::draw(cTrans* context) {
+  uIdMenu::draw(context);
+  hideAllSprites();
+  const u8 a = fadeAlpha(*this, 0);
+  showNodeAlpha("pic_selbk", a);
+  // The own character's set: the host's is the first character's.
+  const s32 set = mRole == kRoleHost ? 1 : 2;
+  char name[32];
+  for (const char* part : {"", "_s", "_a", "_b"}) {
+    std::snprintf(name, sizeof name, "chara_%02d%s", set, part);
+    showNodeAlpha(name, a);
+  }
+  std::snprintf(name, sizeof name, "chara_%02d_title%s", set, trial::titleSuffix(getLanguage()));
+  showNodeAlpha(name, a);
+  if (!mbWaiting) return;
+  const Colour white{0xFF, 0xFF, 0xFF, a};
+  drawMessageCenteredXY(kWaitingSize, 640, kWaitingY, &white, waitingMessage(mRuleValue, mRole), kTextLayer);
+  drawButtonGuide(kLobbyGuide);
+}
+
+// ---- The split-screen join
 
 void uIdTrial04::openHook() {
   loadMenuLayout(kLayout);
@@ -648,6 +1024,7 @@ void uIdTrial04::stepInput() {
   for (s32 pad = 0; pad < 2; ++pad) {
     if (pad == active || !(getMenuTrg(pad) & kStartBit)) continue;
     if (cGameSys* game = startUpPage::game()) game->mSecondPadUser = pad;
+    if (sNoxStorage* storage = sNoxStorage::get()) storage->mSecondPad = pad;
     mJoined = 1;
     mDecided = 1;
     mTimer = kJoinSeconds;
@@ -664,7 +1041,7 @@ void uIdTrial04::draw(cTrans* context) {
   setRootAlpha(a);
   for (const char* name : {"pic_selbk", "pic_selbk_02", "pic_01", "pic_02", "sel_01", "sel_02"}) showNode(name);
   char name[24];
-  std::snprintf(name, sizeof name, "title%s", titleSuffix(getLanguage()));
+  std::snprintf(name, sizeof name, "title%s", trial::titleSuffix(getLanguage()));
   showNode(name);
   if (mJoined) return;
   showNode("black");

@@ -1,6 +1,7 @@
 // The trade-show and demo-edition screens: the demo stage choice of two
 // stages, the show mode's language and pad-type page (it stands in for the
-// title) and the advertisement shown after a demo of the demo edition. In
+// title), the advertisement shown after a demo of the demo edition, and the
+// co-op screens: role choice, online lobby and split-screen join. In
 // the show mode every choice is taken when its countdown runs out, and
 // nothing can be backed out of.
 #pragma once
@@ -39,6 +40,9 @@ const DemoRow& demoRow(s32 choice);
 
 // The countdown drawn in the show mode: its whole seconds, never below 0.
 s32 countdownSeconds(f32 countdown);
+
+// The title picture's suffix for languages 0-8 ("" outside them).
+const char* titleSuffix(s32 language);
 
 }  // namespace trial
 
@@ -146,6 +150,55 @@ private:
   void stepInput();
 };
 
+// The online demo's lobby: the host opens a session and waits for a guest;
+// a guest searches (again every 5 s until one is found) and joins, or joins
+// at once through a join request. Both then start the demo. A guest of a
+// friends-only session only waits for an invitation: it can only cancel.
+// Every network failure ends with the failed byte (result -2).
+class uIdTrial03 : public uIdMenu {
+  ZE_DTI_DECLARE(uIdTrial03)
+public:
+  static constexpr const char* kLayout = "id\\jpn\\menu\\top05";
+  static constexpr f32 kRetrySeconds = 5.0f;
+  static constexpr u32 kFoundTextBytes = 32;
+  enum : u8 { kRoleHost = 0, kRoleGuest = 1 };
+  enum : u8 {
+    kRoutineHostOpen = 10, kRoutineHostWait = 11, kRoutineHostMeet = 12, kRoutineHostLeft = 13,
+    kRoutineGuestSearch = 20, kRoutineGuestRetry = 21, kRoutineGuestJoin = 30, kRoutineGuestJoined = 31,
+    kRoutineRequestJoin = 40, kRoutineInviteWait = 50, kRoutineTrouble = 60, kRoutineTroubleSettle = 61,
+    kRoutineCancelSettle = 70, kRoutineFailed = 79, kRoutineLeave = 80, kRoutineLeaveOut = 81,
+    kRoutineLeft = 82, kRoutineDemoFade = 90, kRoutineDemoWait = 91, kRoutineDemoStarted = 92,
+  };
+  // The waiting message by rule value (0-1) and role (0-1).
+  static s32 waitingMessage(s32 rule, s32 role);
+
+  void openHook() override;
+  void move() override;
+  void draw(cTrans* context) override;
+
+  u8 mJoinRequest = 0;
+  s32 mRuleValue = 0;
+  s32 mRole = kRoleGuest;
+  u8 mbWaiting = 0;
+  f32 mRetryTimer = 0;
+  char mFoundText[kFoundTextBytes] = {};
+  u8 mFoundSlot = 0;
+
+private:
+  void stepRoutine();
+  void stepHostWait(bool trouble, u32 trg);
+  void stepHostMeet(bool trouble);
+  void stepGuestSearch();
+  void stepGuestRetry(bool trouble, u32 trg);
+  void stepGuestJoined();
+  void stepLeave();
+  // The first search result's demo row and start values, its text and slot;
+  // false when its slot is not a player slot (0-3): it cannot be joined.
+  bool takeFirstResult();
+  void refuseResult();
+  void failTrouble();
+};
+
 // The split-screen join: the second pad joins with its start button.
 class uIdTrial04 : public uIdMenu {
   ZE_DTI_DECLARE(uIdTrial04)
@@ -157,9 +210,6 @@ public:
     kRoutineDemoFade = 80, kRoutineDemoWait = 81, kRoutineDemoStarted = 82,
     kRoutineClose = 90, kRoutineCloseOut = 91, kRoutineClosed = 92,
   };
-  // The title picture's suffix for languages 0-8.
-  static const char* titleSuffix(s32 language);
-
   void openHook() override;
   void move() override;
   void draw(cTrans* context) override;

@@ -1,14 +1,17 @@
 // The demo edition's screens on the GL backend over the demo stage: the
 // demo stage choice with both stages' names, the show mode's language page
-// with its heading and two choices, and the split-screen join's prompt. The
-// frames are left as art_preview/demo_stage_choice.png,
-// art_preview/show_language.png and art_preview/split_join.png.
+// with its heading and two choices, the split-screen join's prompt and the
+// online lobby's waiting guest. The frames are left as
+// art_preview/demo_stage_choice.png, art_preview/show_language.png,
+// art_preview/split_join.png and art_preview/online_lobby.png.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "core/app/sApp.h"
 #include "core/unit/sUnit.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/pawn/player/uPlayer.h"
@@ -29,14 +32,14 @@ constexpr u32 kTrialGlLine = 26;
 
 class TrialGl : public demogl::DemoStageGl {
 protected:
-  uIdMenu* openPage(const ZeDTI& record) {
+  uIdMenu* openPage(const ZeDTI& record, u8 routine = uIdMenu::kRoutineInput) {
     uIdBase* screen = uIdScreens::create(record);
     EXPECT_NE(screen, nullptr);
     if (!screen) return nullptr;
     EXPECT_TRUE(sUnit::get()->addUnit(kTrialGlLine, screen));
     auto* page = screen->castTo<uIdMenu>();
-    for (u32 i = 0; i < 40 && page->getRoutine() != uIdMenu::kRoutineInput; ++i) mpMain->move();
-    EXPECT_EQ(page->getRoutine(), uIdMenu::kRoutineInput);
+    for (u32 i = 0; i < 40 && page->getRoutine() != routine; ++i) mpMain->move();
+    EXPECT_EQ(page->getRoutine(), routine);
     for (u32 i = 0; i < 3; ++i) mpMain->move();
     return page;
   }
@@ -84,6 +87,20 @@ TEST_F(TrialGl, TheDemoStageChoiceTheLanguagePageAndTheSplitJoinShowTheirWords) 
   ASSERT_FALSE(splitImage.empty());
   EXPECT_GT(countPixels(splitImage, w, h, 340, 505, 940, 545, trialGlLight), 40u) << "no prompt";
   close(split);
+
+  // A guest of a friends-only session waits for an invitation.
+  trial::showSetup().mRole = 2;
+  cGameSys* game = sInfoMan::env().mpGameSys;
+  ASSERT_NE(game, nullptr);
+  game->setRuleWord(1, 1);
+  uIdMenu* lobby = openPage(uIdTrial03::DTI, uIdTrial03::kRoutineInviteWait);
+  ASSERT_NE(lobby, nullptr);
+  const std::vector<u8> lobbyImage = demogl::capturePresented("online_lobby", &w, &h);
+  ASSERT_FALSE(lobbyImage.empty());
+  EXPECT_GT(countPixels(lobbyImage, w, h, 300, 535, 980, 570, trialGlLight), 40u) << "no waiting text";
+  close(lobby);
+  game->setRuleWord(1, 0);
+  trial::showSetup() = trial::ShowSetup{};
   flags &= ~trial::kDemoEditionFlag;
 }
 

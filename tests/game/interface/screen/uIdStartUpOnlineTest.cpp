@@ -26,6 +26,7 @@
 #include "network/core/sNetworkLibraryXbox.h"
 #include "platform/online/Online.h"
 #include "resource/sResource.h"
+#include "tests/game/interface/screen/OnlineMenuTestSupport.h"
 #include "tests/game/interface/screen/SceneTestSupport.h"
 #include "tests/game/net/ScriptedSessionTestSupport.h"
 #include "tools/interface/MenuPageLayouts.h"
@@ -60,14 +61,8 @@ protected:
   // Signed in with the multiplayer privilege, the library up on a
   // simulated network.
   void goOnline() {
-    online::set(&mOnline);
-    mOnline.signIn(0, "ann");
-    mOnline.mOnlineState[0] = online::kSigninOnline;
-    mOnline.mbMultiplayer[0] = true;
-    sNetworkLibraryXbox::setCurrentUser(0);
-    ASSERT_TRUE(mRig.start(*mpNet, mClock));
+    ASSERT_TRUE(onlinemenutest::goOnline(mOnline, mRig, *mpNet, mClock));
     mbOnline = true;
-    if (sNetworkLibraryXbox* lib = sNetworkLibraryXbox::getXbox()) lib->onNotify(online::kNotifySigninChanged, nullptr);
     ASSERT_TRUE(sNetworkLibraryXbox::isGoldMember());
   }
   void remakeTop() {
@@ -106,11 +101,7 @@ protected:
     for (; !page.mDone && frames < n; ++frames) step(page);
     return frames;
   }
-  bool sent(OnlinePair pair) const {
-    s32 motion = 0;
-    if (!uIdTopMenu00::findCamera(pair.first, pair.second, &motion) || mTop->mLetterState == 0) return false;
-    return motion < 0 || mTop->mCameraMotion == motion;
-  }
+  bool sent(OnlinePair pair) const { return onlinemenutest::sentPair(*mTop, pair); }
   // Listed result rows as a search leaves them.
   void listResults(const std::vector<std::pair<std::string, std::array<u32, 8>>>& rows) {
     for (size_t i = 0; i < rows.size(); ++i) {

@@ -2,11 +2,16 @@
 // stage choice with its cursor animation, its start values and its show-mode
 // countdown; the language and pad-type page that times out page by page and
 // speaks the new language on its second page; the advertisement that runs
-// its time whatever is pressed.
+// its time whatever is pressed; the co-op role choice, the online lobby over
+// scripted sessions and the split-screen join.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/unit/sUnit.h"
 #include "game/flow/info/cGameSys.h"
@@ -17,9 +22,12 @@
 #include "game/interface/base/cSprite.h"
 #include "game/interface/base/sMessage.h"
 #include "game/interface/screen/uIdScreens.h"
+#include "game/net/sNoxNetwork.h"
+#include "game/net/sNoxStorage.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/sound/sNoxSound.h"
 #include "resource/sResource.h"
+#include "tests/game/interface/screen/OnlineMenuTestSupport.h"
 #include "tests/game/interface/screen/SceneTestSupport.h"
 #include "tools/interface/MenuPageLayouts.h"
 
@@ -351,6 +359,7 @@ TEST_F(TrialScreens, SplitJoinTakesStartOnlyFromTheOtherPad) {
   EXPECT_TRUE(shows(*page, "black"));
   EXPECT_TRUE(shows(*page, "title"));
   mpPad->mActivePad = 0;
+  sNoxStorage::get()->mSecondPad = -1;
   step(*page, uIdTrial04::kStartBit);
   EXPECT_EQ(page->mJoined, 0) << "start on the active pad";
   for (u32& w : mpPad->mTrg) w = 0;
@@ -358,6 +367,7 @@ TEST_F(TrialScreens, SplitJoinTakesStartOnlyFromTheOtherPad) {
   page->move();
   EXPECT_EQ(page->mJoined, 1);
   EXPECT_EQ(game().mSecondPadUser, 1);
+  EXPECT_EQ(sNoxStorage::get()->mSecondPad, 1);
   const s32 frames = runTo(*page, uIdTrial04::kRoutineDemoFade);
   EXPECT_NEAR(frames * kFrameSeconds, uIdTrial04::kJoinSeconds, 2 * kFrameSeconds);
   EXPECT_FALSE(shows(*page, "black"));
@@ -371,6 +381,217 @@ TEST_F(TrialScreens, SplitJoinTakesStartOnlyFromTheOtherPad) {
   runToDone(*cancelled);
   EXPECT_EQ(cancelled->getResult(), -1);
   EXPECT_EQ(sTransition::get()->getRemaining(), 0);
+}
+
+// ---- The online lobby
+
+using LobbyPair = std::pair<s32, s32>;
+using LobbyRow = std::pair<std::string, std::array<u32, 8>>;
+
+class TrialLobby : public TrialScreens {
+protected:
+  void SetUp() override {
+    TrialScreens::SetUp();
+    mpNet = sNoxNetwork::get();
+    ASSERT_NE(mpNet, nullptr);
+    ASSERT_NE(sNoxStorage::get(), nullptr);
+  }
+  void TearDown() override {
+    mRig.stop();
+    if (mpNet) mpNet->clearSessionState();
+    online::set(nullptr);
+    cNoxMainState::get()->clearStatusFlag(sNoxNetwork::kStatusSessionFailed);
+    sNoxStorage::get()->mbInvitationTaken = 0;
+    TrialScreens::TearDown();
+  }
+  // Signed in with the multiplayer privilege, the library up on a
+  // simulated network.
+  void goOnline() {
+    ASSERT_TRUE(onlinemenutest::goOnline(mOnline, mRig, *mpNet, mClock));
+    mbOnline = true;
+  }
+  std::unique_ptr<uIdTrial03> openLobby(s32 role, s32 rule) {
+    trial::showSetup().mRole = role;
+    game().setRuleWord(1, rule);
+    return open<uIdTrial03>();
+  }
+  // A frame of the lobby, then one of the network; every finished search
+  // lists `mRows` (a search's rows arrive with its answer).
+  void lobbyStep(uIdTrial03& page, u32 trg = 0) {
+    step(page, trg);
+    if (!mbOnline) return;
+    mRig.frames(1);
+    if (mpNet->getSearchResult() != 1 || mpNet->getListedCount() != 0) return;
+    for (size_t i = 0; i < mRows.size(); ++i) {
+      u32 values[8];
+      std::copy(mRows[i].second.begin(), mRows[i].second.end(), values);
+      mpNet->storeResult(s32(i), mRows[i].first.c_str(), values, true);
+    }
+  }
+  s32 lobbyTo(uIdTrial03& page, u8 routine, s32 n = 400) {
+    s32 frames = 0;
+    for (; frames < n && page.getRoutine() != routine && !page.mDone; ++frames) lobbyStep(page);
+    EXPECT_EQ(page.getRoutine(), routine);
+    return frames;
+  }
+  void lobbyToDone(uIdTrial03& page) {
+    for (s32 i = 0; i < 400 && !page.mDone; ++i) lobbyStep(page);
+    EXPECT_TRUE(page.mDone);
+  }
+  bool sent(LobbyPair pair) const { return onlinemenutest::sentPair(*mTop, pair); }
+  // A member the session reports as joined, by its name.
+  bool join(u8 member, const char* name) {
+    u8 record[sNoxNetwork::kMemberRecordBytes] = {};
+    std::memcpy(record, name, std::strlen(name));
+    return mpNet->addMember(member, record);
+  }
+
+  sNoxNetwork* mpNet = nullptr;
+  online::ScriptedOnline mOnline;
+  sessiontest::ScriptedSessions mRig;
+  bool mbOnline = false;
+  std::vector<LobbyRow> mRows;
+};
+
+// The host opens its session and waits; a guest that leaves before the
+// start shows box 21 and, once confirmed, the host waits for the next; the
+// next one's co-op start closes the session to others and starts the demo.
+TEST_F(TrialLobby, HostWaitsForAGuestAndWaitsAgainWhenHeLeaves) {
+  ASSERT_NO_FATAL_FAILURE(goOnline());
+  auto page = openLobby(1, 0);
+  EXPECT_EQ(page->mRole, uIdTrial03::kRoleHost);
+  EXPECT_EQ(page->mbLoweredBox, 1);
+  lobbyTo(*page, uIdTrial03::kRoutineHostWait);
+  EXPECT_EQ(mRig.mAsked.mCreateNum, 1u);
+  EXPECT_EQ(page->mbWaiting, 1);
+  EXPECT_EQ(uIdTrial03::waitingMessage(page->mRuleValue, page->mRole), 1895);
+  for (s32 i = 0; i < 10; ++i) lobbyStep(*page);
+  EXPECT_EQ(page->getRoutine(), uIdTrial03::kRoutineHostWait) << "nobody has come";
+
+  ASSERT_TRUE(join(1, "bob"));
+  lobbyStep(*page);
+  EXPECT_EQ(page->getRoutine(), uIdTrial03::kRoutineHostMeet);
+  EXPECT_EQ(page->mBoxKind, 18);
+  EXPECT_EQ(page->mbWaiting, 0);
+  EXPECT_EQ(game().mJoinMember, 1);
+  EXPECT_STREQ(reinterpret_cast<const char*>(game().mSessionSettings), "bob");
+  mpNet->onMemberLeft(1);
+  lobbyStep(*page);
+  EXPECT_EQ(page->getRoutine(), uIdTrial03::kRoutineHostLeft);
+  EXPECT_EQ(page->mBoxKind, 21);
+  lobbyStep(*page, kDecideBit);
+  EXPECT_EQ(lastSe(), 69);
+  EXPECT_EQ(page->getRoutine(), uIdTrial03::kRoutineHostWait);
+  EXPECT_EQ(page->mBoxKind, 0);
+  EXPECT_EQ(page->mbWaiting, 1);
+
+  ASSERT_TRUE(join(2, "cy"));
+  lobbyTo(*page, uIdTrial03::kRoutineDemoWait);
+  EXPECT_EQ(game().mJoinMember, 2);
+  EXPECT_EQ(game().mActiveMask, 2u);
+  EXPECT_GT(sTransition::get()->getRemaining(), 0) << "the start's fade";
+  lobbyToDone(*page);
+  EXPECT_EQ(page->getResult(true), 1);
+}
+
+// A guest that finds nothing searches again after 5 s; the result found
+// gives the demo row of its stage and the start values, the second player,
+// and the slot and name the join writes.
+TEST_F(TrialLobby, GuestRetriesUntilASessionIsFoundThenJoinsItsStage) {
+  mRig.mOwn = 1;  // the session's host is member 0
+  ASSERT_NO_FATAL_FAILURE(goOnline());
+  auto page = openLobby(2, 0);
+  EXPECT_EQ(page->mRole, uIdTrial03::kRoleGuest);
+  lobbyTo(*page, uIdTrial03::kRoutineGuestRetry);
+  EXPECT_EQ(page->mbWaiting, 1);
+  EXPECT_EQ(uIdTrial03::waitingMessage(page->mRuleValue, page->mRole), 1863);
+  const u32 searches = mRig.mAsked.mSearchNum;
+  const s32 frames = lobbyTo(*page, uIdTrial03::kRoutineGuestSearch);
+  EXPECT_NEAR(frames * kFrameSeconds, uIdTrial03::kRetrySeconds, 2 * kFrameSeconds);
+
+  mRows = {{"ann", {0, 22, 1, 1, 0, 0, 105, 1}}};
+  lobbyTo(*page, uIdTrial03::kRoutineGuestJoin);
+  EXPECT_EQ(mRig.mAsked.mSearchNum, searches + 1);
+  const cGameInfo::Progress& p = gameInfo().mProgress;
+  EXPECT_EQ(p.mStage, 105);
+  EXPECT_EQ(p.mProgress, 2400);
+  EXPECT_EQ(p.mMainPlayer, 1);
+  EXPECT_EQ(sInfoMan::get()->getMainPlayerNo(), 1);
+  EXPECT_STREQ(page->mFoundText, "ann");
+  EXPECT_EQ(page->mFoundSlot, 1);
+  lobbyTo(*page, uIdTrial03::kRoutineDemoWait);
+  EXPECT_EQ(mRig.mAsked.mJoinNum, 1u);
+  EXPECT_EQ(game().mActiveMask, 2u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(game().mMemberRecord[1]), "ann");
+  lobbyToDone(*page);
+  EXPECT_EQ(page->getResult(true), 1);
+}
+
+// A found session whose slot is no player slot is not joined: box 32, then
+// the failure (-2) once confirmed.
+TEST_F(TrialLobby, GuestRefusesAResultThatNamesNoPlayerSlot) {
+  ASSERT_NO_FATAL_FAILURE(goOnline());
+  mRows = {{"ann", {0, 22, 1, 1, 0, 0, 114, 9}}};
+  auto page = openLobby(2, 0);
+  lobbyTo(*page, uIdTrial03::kRoutineTrouble);
+  EXPECT_EQ(page->mBoxKind, 32);
+  EXPECT_EQ(gameInfo().mProgress.mStage, 114) << "the row of stage 114";
+  lobbyStep(*page, kDecideBit);
+  lobbyToDone(*page);
+  EXPECT_EQ(mRig.mAsked.mJoinNum, 0u);
+  EXPECT_EQ(page->getResult(true), -2);
+  EXPECT_TRUE(sent({29, 28}));
+}
+
+// Trouble while the host waits: box 33, and after the confirm the failure.
+// The storage system's save and load states hold the lobby where it is.
+TEST_F(TrialLobby, TroubleFailsTheHostsWaitAndTheStorageStatesHoldIt) {
+  ASSERT_NO_FATAL_FAILURE(goOnline());
+  auto page = openLobby(1, 0);
+  lobbyTo(*page, uIdTrial03::kRoutineHostWait);
+  cNoxMainState* main = cNoxMainState::get();
+  main->setStatusFlag(sNoxNetwork::kStatusSessionFailed);
+  main->mSystemFlag |= 0x100;
+  lobbyStep(*page);
+  EXPECT_EQ(page->getRoutine(), uIdTrial03::kRoutineHostWait) << "held while the storage system saves";
+  main->mSystemFlag &= ~0x100u;
+  lobbyStep(*page);
+  EXPECT_EQ(page->getRoutine(), uIdTrial03::kRoutineTrouble);
+  EXPECT_EQ(page->mBoxKind, 33);
+  EXPECT_EQ(page->mbWaiting, 0);
+  lobbyStep(*page, kDecideBit);
+  EXPECT_EQ(lastSe(), 69);
+  lobbyToDone(*page);
+  EXPECT_EQ(page->getResult(true), -2);
+  EXPECT_EQ(game().mHostIndex, 0);
+  EXPECT_EQ(mpNet->getHostMember(), sNoxNetwork::kNoMember) << "the session state is cleared";
+}
+
+// The ways that need no network: a friends-only guest can only cancel (a
+// plain -1); a join request offline fails (-2) and clears the request.
+TEST_F(TrialLobby, FriendsOnlyGuestCanOnlyCancelAndAJoinRequestOfflineFails) {
+  mpNet->shutdownLibrary();
+  auto waiting = openLobby(2, 1);
+  lobbyTo(*waiting, uIdTrial03::kRoutineInviteWait);
+  EXPECT_EQ(waiting->mbWaiting, 1);
+  EXPECT_EQ(uIdTrial03::waitingMessage(waiting->mRuleValue, waiting->mRole), 1898);
+  lobbyStep(*waiting, kDecideBit);
+  EXPECT_EQ(waiting->getRoutine(), uIdTrial03::kRoutineInviteWait);
+  lobbyStep(*waiting, kCancelBit);
+  lobbyToDone(*waiting);
+  EXPECT_EQ(waiting->getResult(true), -1);
+
+  sNoxStorage::get()->mbInvitationTaken = 1;
+  auto request = openLobby(2, 1);
+  EXPECT_EQ(request->mJoinRequest, 1);
+  lobbyTo(*request, uIdTrial03::kRoutineRequestJoin);
+  lobbyStep(*request);
+  EXPECT_EQ(request->mBoxKind, 34) << "offline";
+  lobbyStep(*request, kDecideBit);
+  lobbyToDone(*request);
+  EXPECT_EQ(request->getResult(true), -2);
+  EXPECT_EQ(sNoxStorage::get()->mbInvitationTaken, 0);
+  EXPECT_EQ(uIdTrial03::waitingMessage(1, 0), 1897);
 }
 
 }  // namespace
