@@ -21,6 +21,7 @@
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/system/cNoxMainState.h"
+#include "game/interface/sActionButton.h"
 #include "game/object/uOmSwitch.h"
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/work/cActionButton.h"
@@ -1549,6 +1550,25 @@ TEST_F(PartnerButton, TheLockPressRaisesItsGameFlagOnce) {
   EXPECT_TRUE(press(button(33, 47), 1u << 11));
   EXPECT_TRUE(main->checkGameFlag(21));
   main->clearGameFlag(21);
+}
+
+// The prompts ask a computer partner's think whether it presses; a player
+// on the pad is never asked.
+TEST_F(PartnerButton, ThePromptsAskTheComputerPartnersThink) {
+  sActionButton::Link& link = sActionButton::defaultLink();
+  const s32 savedKind = mPartner->mControlKind;
+  mPartner->mControlKind = uPlayer::kControlComputer;
+  mThink->mFrameFlagsC = 0;
+  cActionButton& b = mButton;
+  button(33, 6);
+  EXPECT_TRUE(link.decidePrompt(s32(mPartner->mPlayerNo), &b));
+  button(33, 4);
+  EXPECT_FALSE(link.decidePrompt(s32(mPartner->mPlayerNo), &b)) << "a kind it never presses";
+  button(33, 6);
+  mPartner->mControlKind = uPlayer::kControlPad;
+  EXPECT_FALSE(link.decidePrompt(s32(mPartner->mPlayerNo), &b)) << "on the pad";
+  EXPECT_FALSE(link.decidePrompt(7, &b)) << "no player in the slot";
+  mPartner->mControlKind = savedKind;
 }
 
 }  // namespace partnertargettest
