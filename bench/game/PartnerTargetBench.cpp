@@ -470,21 +470,17 @@ struct AimScene {
         yardX(-1800.0f, 1800.0f), yardZ(-1300.0f, 1300.0f), eye(60.0f, 160.0f), turn(-kPi, kPi);
     for (u32 p = 0; p < kPoses; ++p) {
       AimPose pose;
-      if (p % 2 == 0) {
-        const f32 ex = wallX(random);
-        const f32 ez = behind(random);
-        const f32 ox = wallX(random);
-        const f32 oz = front(random);
-        const f32 oy = eye(random);
-        pose.mEnemy = ZeVector3(ex, 0, ez), pose.mEye = ZeVector3(ox, oy, oz);
-      } else {
-        const f32 ex = yardX(random);
-        const f32 ez = yardZ(random);
-        const f32 ox = yardX(random);
-        const f32 oz = yardZ(random);
-        const f32 oy = eye(random);
-        pose.mEnemy = ZeVector3(ex, 0, ez), pose.mEye = ZeVector3(ox, oy, oz);
-      }
+      const bool wall = p % 2 == 0;
+      auto& enemyX = wall ? wallX : yardX;
+      auto& enemyZ = wall ? behind : yardZ;
+      auto& ownerX = wall ? wallX : yardX;
+      auto& ownerZ = wall ? front : yardZ;
+      const f32 ex = enemyX(random);
+      const f32 ez = enemyZ(random);
+      const f32 ox = ownerX(random);
+      const f32 oz = ownerZ(random);
+      const f32 oy = eye(random);
+      pose.mEnemy = ZeVector3(ex, 0, ez), pose.mEye = ZeVector3(ox, oy, oz);
       pose.mYaw = turn(random);
       pose.mbType8 = p % 4 == 1;
       const f32 c = std::cos(pose.mYaw), s = std::sin(pose.mYaw);
