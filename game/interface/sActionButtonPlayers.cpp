@@ -1,9 +1,11 @@
 // The prompts' view of the players as the player manager holds them, and of
 // the message windows as the message system holds them: used when nobody
-// installs another link. The player's prompt state words, its action
-// tests and its partner think are not kept by the player unit yet, so they
-// read as "nothing blocks". The keys are the game pad system's.
+// installs another link. The player's prompt state words and its action
+// tests are not kept by the player unit yet, so they read as "nothing
+// blocks"; a computer partner's presses are its think's. The keys are the
+// game pad system's.
 #include "core/unit/cUnit.h"
+#include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/interface/base/sMessage.h"
 #include "game/interface/sActionButton.h"
@@ -31,6 +33,12 @@ public:
     return true;
   }
   bool isPlayerUnit(s32 slot, const cUnit* unit) override { return unit && playerOf(slot) == unit; }
+  // The computer partner presses what its think allows; nobody else is asked.
+  bool decidePrompt(s32 slot, cActionButton* request) override {
+    uPlayer* player = playerOf(slot);
+    cPlIntelNpcThink* think = player && player->isComputerControlled() ? player->getPartnerThink() : nullptr;
+    return think && think->mayPressButton(player, request);
+  }
   // The key of an assignment while the keyboard and mouse are in use (the
   // pad system answers no key while the pad is). The art stays the pad's
   // here: the demo layout's key elements are still blank.

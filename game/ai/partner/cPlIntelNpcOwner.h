@@ -31,4 +31,6 @@ inline bool refusesHeal(const uPlayer*) { return false; }
 // above its escape limit (no grab state yet: a held player never escapes).
 inline uPawn* threatUnit(const uPlayer*) { return nullptr; }
 inline bool isEscapeWithinLimit(const uPlayer*) { return true; }
+// The held player's escape limit: no grab state, no limit to pass.
+inline f32 escapeLimit(const uPlayer*) { return 3.4e38f; }
 }  // namespace npcowner

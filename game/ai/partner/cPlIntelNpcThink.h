@@ -21,6 +21,7 @@
 #include "core/object/ZeObject.h"
 #include "core/unit/cUnitHandle.h"
 
+class cActionButton;
 class cPadEx;
 class cUnit;
 class uPawn;
@@ -302,6 +303,8 @@ struct cPlIntelNpcPlayerParam {
   f32 mStepDist = 100.0f;
   f32 mEyeHeight = 150.0f;
   f32 mThrowSafety = 400.0f;
+  // The facing window of the action buttons (degrees).
+  f32 mButtonAngle = 45.0f;
   // The aim's fastest turn, yaw and pitch (degrees per second).
   f32 mAimSpeedYaw = 180.0f, mAimSpeedPitch = 120.0f;
   f32 mFlank = 150.0f;
@@ -355,6 +358,39 @@ public:
   // The point 400 ahead of the leader (at least twice its approach radius
   // away), grounded, as the owner's move target.
   void prepareOrderPoint();
+
+  // ---- Action buttons (cPlIntelNpcThinkOrder.cpp).
+  // Whether the partner, standing at the button the player's poll found,
+  // presses it: by the button's class (its kind number), its sub-class (its
+  // mode), the action it starts (its button kind) and its value, against
+  // the permission bits the providers raised this frame.
+  bool mayPressButton(uPlayer* player, const cActionButton* button);
+  // The facing check of the buttons: the point 10 beyond the steering point
+  // lies within the button angle of the owner's yaw, and the position `a`
+  // (and `b`, when given) is at that point, or the owner has been blocked
+  // long enough; with `withBlocked` both positions and the blocked time
+  // must hold together.
+  bool passesButtonFacing(const ZeVector3& a, const ZeVector3* b = nullptr, bool withBlocked = false) const;
+  // The leader's first down timer; 0 without a leader.
+  f32 getLeaderDownTime() const;
+  // The unit needs healing: life at most a quarter of its maximum and above
+  // 1, or exactly 1, unless it refuses; with think-flag bit 31 below half.
+  bool needsHealing(const uPlayer* unit) const;
+  // The leader's life is 1 and its critical timer is below the threshold
+  // (1.0 with think-flag bit 31, else 2.0) or its state has bit 0.
+  bool isLeaderCritical() const;
+
+  // ---- Permissions the item-sharing code answers (cPlIntelNpcThinkOrder.cpp
+  // until it is in).
+  // The hand-over verdict of a sub-class-4 button for the player: 1 press
+  // (and let go of the arrival requests), -1 refuse, 0 no verdict.
+  virtual s32 buttonVerdict(uPlayer* player, const cActionButton* button);
+  // The special actions the partner may always start.
+  virtual bool allowsSpecialAction(s32 kind);
+  // The enemy is the leader's to finish.
+  virtual bool isLeftToLeader(uPawn* enemy);
+  // The player may take what the holder holds.
+  virtual bool mayLeaderTake(uPlayer* player, cUnit* holder);
 
   // ---- Steps (public so that each can be driven on its own).
   void preThink();

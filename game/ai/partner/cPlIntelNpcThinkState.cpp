@@ -84,17 +84,18 @@ bool cPlIntelNpcThink::setState(s32 state, bool restart) {
 
 // ---- Helpers of the tests
 
-namespace {
-bool needsHealing(const uPlayer* unit, u32 thinkFlags) {
+bool cPlIntelNpcThink::needsHealing(const uPlayer* unit) const {
   if (!unit) return false;
   if ((unit->isLifeDanger() || unit->mLife == 1) && !refusesHeal(unit)) return true;
-  return (thinkFlags & 0x80000000u) && unit->mLife < unit->mLifeMax / 2;
+  return (mThinkFlags & 0x80000000u) && unit->mLife < unit->mLifeMax / 2;
 }
-bool isCritical(const uPlayer* leader, u32 thinkFlags) {
-  const f32 threshold = (thinkFlags & 0x80000000u) ? 1.0f : 2.0f;
+
+bool cPlIntelNpcThink::isLeaderCritical() const {
+  const uPlayer* leader = mpLeader.get();
+  if (!leader) return false;
+  const f32 threshold = (mThinkFlags & 0x80000000u) ? 1.0f : 2.0f;
   return leader->mLife == 1 && (criticalTimer(leader) < threshold || (leader->mState & 0x1));
 }
-}  // namespace
 
 bool cPlIntelNpcThink::mayActFreely() const {
   const uPlayer* owner = getOwner();
@@ -221,7 +222,7 @@ bool cPlIntelNpcThink::tryState(s32 state) {
       if (mStateOld == 3) mpScan5 = nullptr;
       return false;
     case 4:
-      if (!needsHealing(owner, mThinkFlags) || owner->mItemManager.chooseSupplyItem(owner->mLife, false, true) == 0)
+      if (!needsHealing(owner) || owner->mItemManager.chooseSupplyItem(owner->mLife, false, true) == 0)
         return false;
       setState(4, mStateOld != 4 || (mFrameFlagsB & kB4));
       return true;
@@ -239,15 +240,15 @@ bool cPlIntelNpcThink::tryState(s32 state) {
       setState(6, mStateOld != 6 || (mFrameFlagsB & kB4));
       return true;
     case 7: {
-      if (!leader || !needsHealing(leader, mThinkFlags)) return false;
+      if (!leader || !needsHealing(leader)) return false;
       const u32 id = owner->mItemManager.chooseSupplyItem(leader->mLife, false, true);
       const sPlayer* players = sPlayer::get();
-      if (id == 0 || ((id == 769 || id == 773) && players && (players->mFlag & 0x1)) || isCritical(leader, mThinkFlags))
+      if (id == 0 || ((id == 769 || id == 773) && players && (players->mFlag & 0x1)) || isLeaderCritical())
         return false;
       return take(7);
     }
     case 8:
-      if (!leader || leader->mLife != 1 || isCritical(leader, mThinkFlags)) return false;
+      if (!leader || leader->mLife != 1 || isLeaderCritical()) return false;
       return take(8);
     case 9:
       // The leader's request record lands with the partner's item sharing.

@@ -61,8 +61,7 @@ struct LookJointCache {
 
 thread_local LookJointCache tLookJointCache;
 
-ZeVector3 aimPointOf(uNoxModel* unit, LookJointCache& cache) {
-  const s32 no = cache.get(unit->getKindWord());
+ZeVector3 aimPointAt(uNoxModel* unit, s32 no) {
   if (no >= 0 && no != kNoLookJoint)
     if (const uModel::Joint* joint = unit->getJoint(no)) {
       ZeMatrix m;
@@ -76,6 +75,50 @@ bool matchesKind(u32 kindWord, u32 id, u32 variant) {
   if (id != 0xffff && id != ((kindWord >> 8) & 0xffff)) return false;
   return variant == 0xff || variant == (kindWord & 0xff);
 }
+
+// What a search asks of a unit's class, worked out once per class: a search
+// walks many units of few classes, the kind lists run to some forty rows
+// and the class tests walk the record's parent chain. Classes past the
+// memory's size are worked out unit by unit.
+struct ClassFacts {
+  const ZeDTI* mpDTI = nullptr;
+  u32 mKindWord = 0;
+  s32 mLookJoint = 0;
+  bool mbListed = false, mbPawn = false, mbItem = false, mbEnemy = false, mbEm10 = false, mbMine = false;
+};
+
+class ClassMemo {
+public:
+  ClassMemo(const sWork::SearchKind* rows, s32 num, const ZeDTI* mine, LookJointCache& cache)
+      : mpRows(rows), mNum(num), mpMine(mine), mCache(cache) {}
+  const ClassFacts& of(const ZeDTI* dti) {
+    for (u32 i = 0; i < mUsed; ++i)
+      if (mFacts[i].mpDTI == dti) return mFacts[i];
+    ClassFacts& f = mUsed < kSize ? mFacts[mUsed++] : mSpare;
+    f.mpDTI = dti;
+    f.mKindWord = dti->getId();
+    f.mLookJoint = mCache.get(f.mKindWord);
+    f.mbListed = false;
+    for (s32 k = 0; k < mNum && !f.mbListed; ++k)
+      f.mbListed = matchesKind(f.mKindWord, mpRows[k].mId, mpRows[k].mVariant);
+    f.mbPawn = dti->isKindOf(&uPawn::DTI);
+    f.mbItem = dti->isKindOf(&uItem::DTI);
+    f.mbEnemy = dti->isKindOf(&uEnemy::DTI);
+    f.mbEm10 = dti->isKindOf(&uEm10::DTI);
+    f.mbMine = mpMine && dti->isKindOf(mpMine);
+    return f;
+  }
+
+private:
+  static constexpr u32 kSize = 8;
+  const sWork::SearchKind* mpRows;
+  s32 mNum;
+  const ZeDTI* mpMine;
+  LookJointCache& mCache;
+  u32 mUsed = 0;
+  ClassFacts mFacts[kSize];
+  ClassFacts mSpare;
+};
 
 f32 distXZ(const ZeVector3& a, const ZeVector3& b) {
   const f32 dx = b.x - a.x;
@@ -166,7 +209,7 @@ uNoxModel* sWork::findByKey(u32 key, const ZeDTI* dti) {
 
 ZeVector3 sWork::getAimPoint(uNoxModel* unit) {
   if (!unit) return ZeVector3();
-  return sWorkSearchImpl::aimPointOf(unit, sWorkSearchImpl::tLookJointCache);
+  return sWorkSearchImpl::aimPointAt(unit, sWorkSearchImpl::tLookJointCache.get(unit->getKindWord()));
 }
 
 uNoxModel* sWork::findInBox(u32 id, u32 variant, u32 flags, uCoord* reference, const ZeVector3& half,
@@ -213,41 +256,43 @@ uNoxModel* sWork::search(const SearchParam& p) {
     return result;
   };
 
+  const bool useList = (flags & kSearchKindList) && p.mpKinds && p.mKindNum > 0;
+  ClassMemo classes(useList ? p.mpKinds : nullptr, useList ? p.mKindNum : 0, mine, cache);
+
   const s32 first = p.mFirst > 0 ? p.mFirst : 0;
   const s32 last = p.mLast < getWorkNum() ? p.mLast : getWorkNum();
+  uNoxModel* next = first < last ? mWorkList[size_t(first)].get() : nullptr;
   for (s32 i = first; i < last; ++i) {
-    uNoxModel* unit = mWorkList[size_t(i)].get();
+    uNoxModel* unit = next;
+    // The units lie far apart in memory: the next one's position is fetched
+    // while this one is tested.
+    next = i + 1 < last ? mWorkList[size_t(i) + 1].get() : nullptr;
+    if (next) __builtin_prefetch(&next->mPos);
     if (!unit || !unit->isMove()) continue;
-    const u32 kind = unit->getKindWord();
-    if (!matchesKind(kind, p.mId, p.mVariant)) continue;
-    if ((flags & kSearchKindList) && p.mpKinds && p.mKindNum > 0) {
-      bool listed = false;
-      for (s32 k = 0; k < p.mKindNum && !listed; ++k) listed = matchesKind(kind, p.mpKinds[k].mId, p.mpKinds[k].mVariant);
-      if (!listed) continue;
-    }
+    const ClassFacts& facts = classes.of(unit->getDTI());
+    if (!matchesKind(facts.mKindWord, p.mId, p.mVariant)) continue;
+    if (useList && !facts.mbListed) continue;
     if (flags & kSearchFirst) return finish(unit);
     if (unit == p.mpExclude && !demoPlay) continue;
 
-    const ZeVector3 aim = aimPointOf(unit, cache);
+    const ZeVector3 aim = aimPointAt(unit, facts.mLookJoint);
     const f32 dist = distXZ(p.mPos, aim);
     if ((flags & kSearchRange) && !(p.mRadius > 0.0f && dist <= p.mRadius && std::fabs(aim.y - p.mPos.y) <= p.mHeight))
       continue;
     if ((flags & kSearchYaw) && !isYawInRange(p.mPos, unit->mPos, p.mYaw, p.mYawRange)) continue;
     if (flags & kClassFlags) {
-      // The class tests walk the record's parent chain: only when a flag needs them.
-      const ZeDTI* dti = unit->getDTI();
-      uPawn* pawn = dti->isKindOf(&uPawn::DTI) ? static_cast<uPawn*>(unit) : nullptr;
+      uPawn* pawn = facts.mbPawn ? static_cast<uPawn*>(unit) : nullptr;
       if ((flags & kSearchTargetable) && !(pawn && isPawnTargetable(pawn))) continue;
       if (flags & kSearchRootPawn) {
         // A pawn on nothing; an item besides only once dropped or out of its pick-up zone.
-        const uItem* item = dti->isKindOf(&uItem::DTI) ? static_cast<const uItem*>(unit) : nullptr;
+        const uItem* item = facts.mbItem ? static_cast<const uItem*>(unit) : nullptr;
         bool pass = pawn ? pawn->getParent() == nullptr : item != nullptr;
         if (item && item->mDropMark == 0 && item->isPickUpActive()) pass = false;
         if (!pass) continue;
       }
       // The per-requester tests cannot be answered without one: the walk ends.
       if ((flags & kSearchNeedRequester) && !requester) break;
-      uEnemy* enemy = dti->isKindOf(&uEnemy::DTI) ? static_cast<uEnemy*>(unit) : nullptr;
+      uEnemy* enemy = facts.mbEnemy ? static_cast<uEnemy*>(unit) : nullptr;
       if (flags & (kSearchEmPlayerOn | kSearchEmPlayerSpecial)) {
         if (!enemy || enemy->getPerPlayerByte(slot) == 0) continue;
         const u32 word = enemy->getPerPlayerWord(slot);
@@ -258,19 +303,19 @@ uNoxModel* sWork::search(const SearchParam& p) {
       if ((flags & kSearchEmPlayerNotOne) && !(enemy && enemy->getPerPlayerByte(slot) != 1)) continue;
       if ((flags & kSearchEmGrabLink) && !(enemy && enemy->mGrabLink != 0)) continue;
       if (flags & kSearchEmGrabbing) {
-        const uEm10* em = dti->isKindOf(&uEm10::DTI) ? static_cast<const uEm10*>(unit) : nullptr;
+        const uEm10* em = facts.mbEm10 ? static_cast<const uEm10*>(unit) : nullptr;
         if (!em || !em->isGrabState() || em->mLinkWord2 != 0 || em->mpTarget.get() != requester || !em->mbLink)
           continue;
       }
       if (flags & kSearchItemAccept) {
-        uItem* item = dti->isKindOf(&uItem::DTI) ? static_cast<uItem*>(unit) : nullptr;
+        uItem* item = facts.mbItem ? static_cast<uItem*>(unit) : nullptr;
         if (!item || !item->isPickUpActive() || !think || !think->isItemWanted(player, uItem::getItemId(item)))
           continue;
       }
       if ((flags & kSearchMarked) && !(pawn && slot >= 0 && slot < uWork::kPlayerNum && pawn->mPlayerMark[slot] == 1))
         continue;
       if ((flags & kSearchAccept) && pawn && requester && !pawn->acceptsPlayer(slot)) continue;
-      if (mine && dti->isKindOf(mine) && static_cast<const uItem*>(unit)->mDropMark == 0) continue;
+      if (facts.mbMine && static_cast<const uItem*>(unit)->mDropMark == 0) continue;
     }
 
     if (stored < s32(kSearchCandidateMax)) candidates[stored++] = Candidate{unit, dist};
@@ -292,10 +337,16 @@ uNoxModel* sWork::search(const SearchParam& p) {
   if (!(flags & (kSearchNearest | kSearchFarthest)) || stored == 0) return finish(nullptr);
   // With both orders asked for, the descending pass runs last and decides.
   const bool ascending = (flags & kSearchFarthest) == 0;
-  if (!(flags & kSearchVisible)) return finish(candidates[findExtreme(candidates, stored, ascending)].mpUnit);
+  // The stable order's first is the earliest extreme: most searches end
+  // there, and only a blocked view needs the whole order.
+  const s32 best = findExtreme(candidates, stored, ascending);
+  if (!(flags & kSearchVisible)) return finish(candidates[best].mpUnit);
+  if (!isViewBlocked(candidates[best].mpUnit, p.mPos)) return finish(candidates[best].mpUnit);
+  uNoxModel* const blocked = candidates[best].mpUnit;
   sortCandidates(candidates, stored, ascending);
   for (s32 i = 0; i < stored; ++i)
-    if (!isViewBlocked(candidates[i].mpUnit, p.mPos)) return finish(candidates[i].mpUnit);
+    if (candidates[i].mpUnit != blocked && !isViewBlocked(candidates[i].mpUnit, p.mPos))
+      return finish(candidates[i].mpUnit);
   return finish(nullptr);
 }
 

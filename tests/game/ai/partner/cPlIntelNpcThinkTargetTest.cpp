@@ -20,7 +20,11 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/interface/sActionButton.h"
+#include "game/object/uOmSwitch.h"
 #include "game/pawn/item/cItemManager.h"
+#include "game/pawn/work/cActionButton.h"
 #include "game/pawn/weapon/uWpLauncher.h"
 #include "tests/game/ai/partner/PartnerSandbox.h"
 #include "tests/game/ai/partner/PartnerStageScene.h"
@@ -1294,6 +1298,277 @@ TEST_F(PartnerTarget, TheOrderPointLiesAheadButNeverOnTheLeader) {
   p = mPartner->getRequestPos(0);
   EXPECT_NEAR(p.z, at(1000, 300).z, 1.0f);
   EXPECT_NEAR(p.x, at(1000, 300).x, 1.0f);
+}
+
+// ---- Action buttons
+
+// The permission hooks answer what a case asks, and remember what they were
+// asked about.
+class tButtonThink : public cPlIntelNpcThink {
+public:
+  s32 buttonVerdict(uPlayer*, const cActionButton*) override { return mVerdict; }
+  bool allowsSpecialAction(s32 kind) override { return kind == mSpecialKind; }
+  bool isLeftToLeader(uPawn* enemy) override {
+    mpAskedEnemy = enemy;
+    return mbLeft;
+  }
+  bool mayLeaderTake(uPlayer*, cUnit* holder) override {
+    mpAskedHolder = holder;
+    return mbTake;
+  }
+  s32 mVerdict = 0, mSpecialKind = -1;
+  bool mbLeft = false, mbTake = false;
+  uPawn* mpAskedEnemy = nullptr;
+  cUnit* mpAskedHolder = nullptr;
+};
+
+class PartnerButton : public PartnerTarget {
+protected:
+  void SetUp() override {
+    PartnerTarget::SetUp();
+    if (HasFatalFailure()) return;
+    delete mIntel->mpNpcThink;
+    mIntel->mpNpcThink = mHooks = new tButtonThink;
+    mThink = mHooks;
+    mThink->init(mPartner, mIntel, mPad);
+    mThink->linkLeader();
+    refreshRefs();
+  }
+  void TearDown() override {
+    mPad->mbPadStop = false;
+    mPartner->mPartnerRequestKind = 0;
+    mPartner->mpPartnerRequestTarget = nullptr;
+    mPartner->mStatus = 0;
+    mPartner->mActionNo = 0;
+    PartnerTarget::TearDown();
+  }
+  // The fixture's button, made a button of the class, sub-class and kind
+  // offered by the unit.
+  const cActionButton& button(s32 klass, s32 kind, cUnit* offering = nullptr, f32 value = 0.0f, s32 subClass = 0) {
+    mButton.mOwner = offering;
+    mButton.mKindNo = klass;
+    mButton.mMode = subClass;
+    mButton.mMessage = kind;
+    mButton.mValue = value;
+    return mButton;
+  }
+  bool press(const cActionButton& b, u32 bitsC) {
+    mThink->mFrameFlagsC = bitsC;
+    return mThink->mayPressButton(mPartner, &b);
+  }
+  tButtonThink* mHooks = nullptr;
+  cActionButton mButton;
+};
+
+// Every kind that reads one permission bit presses with that bit alone and
+// never with all the others.
+TEST_F(PartnerButton, KindsOfOnePermissionBitAsOneTable) {
+  const struct {
+    s32 kind;
+    u32 bit;
+  } cases[] = {{0, 0},    {3, 1},    {41, 3},   {70, 3},   {51, 2},   {71, 2},   {92, 2},
+               {103, 2},  {54, 19},  {72, 21},  {121, 21}, {78, 10},  {85, 10},  {97, 18},
+               {101, 20}, {110, 23}, {119, 16}, {174, 22}, {175, 24}, {191, 25}, {43, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    EXPECT_TRUE(press(button(33, c.kind), 1u << c.bit));
+    EXPECT_FALSE(press(button(33, c.kind), ~(1u << c.bit)));
+  }
+}
+
+TEST_F(PartnerButton, ClassesAndKindsAsOneTable) {
+  const ZeVector3 near = mLeader->mPos, far = mLeader->mPos + ZeVector3(0, 0, 50);
+  const struct {
+    const char* name;
+    s32 klass, kind;
+    f32 value;
+    u32 bitsC;
+    ZeVector3 leaderAt;
+    bool pressed;
+  } cases[] = {
+      {"a kind that always goes", 33, 6, 0, 0, near, true},
+      {"the hidden-text kind", 33, 256, 0, 0, near, true},
+      {"a kind not in the table", 33, 4, 0, ~0u, near, false},
+      {"nor past its end", 33, 999, 0, ~0u, near, false},
+      {"class 60 never", 60, 6, 0, ~0u, near, false},
+      {"class 51 presses whatever the kind", 51, 999, 0, 0, near, true},
+      {"class 52 too", 52, 4, 0, 0, near, true},
+      {"call: the leader 300 from the body point is not beyond", 33, 60, 0, 0, near, false},
+      {"call: beyond it", 33, 60, 0, 0, far, true},
+      {"the other call kind", 33, 69, 0, 0, far, true},
+      {"value at the minimum", 33, 108, 0.5f, 0, near, true},
+      {"value below it", 33, 109, 0.49f, ~0u, near, false},
+      {"the leader is not critical", 33, 55, 0, 0, near, true},
+      {"heal with bit 29", 33, 56, 0, 1u << 29, near, true},
+      {"heal with bit 30 and nobody hurt", 33, 56, 0, 1u << 30, near, false},
+      {"give with bit 30", 33, 58, 0, 1u << 30, near, true},
+      {"give with bit 29 and nobody hurt", 33, 111, 0, 1u << 29, near, false},
+      {"the finisher with bit 9", 33, 73, 0, 1u << 9, near, true},
+      {"the finisher without: not the leader's", 33, 129, 0, 0, near, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    place(mLeader, c.leaderAt, 0);
+    EXPECT_EQ(press(button(c.klass, c.kind, nullptr, c.value), c.bitsC), c.pressed);
+  }
+  // The leader at life 1 is critical (no critical timer runs): the heal
+  // kinds wait, kind 55 too.
+  mLeader->mLife = 1;
+  EXPECT_FALSE(press(button(33, 55), 0));
+  EXPECT_FALSE(press(button(33, 56), 1u << 29));
+  EXPECT_FALSE(press(button(33, 58), 1u << 30));
+  mLeader->mLife = mLeader->mLifeMax;
+}
+
+// Sub-class 4 asks the hand-over verdict first, the special actions come
+// next, then the kind table; the hooks that a kind asks get the button's
+// unit.
+TEST_F(PartnerButton, TheHooksDecideWhereTheyAreAsked) {
+  mThink->mbStayCoolOnArrive = mThink->mbArrivePending = mThink->mbStayEndOnArrive = 1;
+  mHooks->mVerdict = 1;
+  EXPECT_TRUE(press(button(33, 999, nullptr, 0, 4), 0)) << "verdict 1";
+  EXPECT_EQ(mThink->mbStayCoolOnArrive + mThink->mbArrivePending + mThink->mbStayEndOnArrive, 0)
+      << "and the arrival requests let go";
+  EXPECT_FALSE(press(button(33, 999), 0)) << "only for sub-class 4";
+  mHooks->mVerdict = -1;
+  EXPECT_FALSE(press(button(33, 6, nullptr, 0, 4), ~0u)) << "verdict -1 even for a kind that always goes";
+  mHooks->mVerdict = 0;
+  EXPECT_TRUE(press(button(33, 6, nullptr, 0, 4), 0)) << "no verdict: the table";
+  mHooks->mSpecialKind = 999;
+  EXPECT_TRUE(press(button(33, 999), 0)) << "a special action";
+
+  auto* enemy = foe(1000, 700);
+  mHooks->mbTake = true;
+  EXPECT_TRUE(press(button(33, 1, enemy), 0));
+  EXPECT_EQ(mHooks->mpAskedHolder, enemy);
+  mHooks->mbTake = false;
+  EXPECT_FALSE(press(button(33, 1, enemy), ~0u));
+  mHooks->mbLeft = true;
+  EXPECT_FALSE(press(button(33, 11, enemy), 0)) << "left to the leader";
+  EXPECT_EQ(mHooks->mpAskedEnemy, enemy);
+  EXPECT_TRUE(press(button(33, 11, enemy), 1u << 9)) << "bit 9 first";
+  mHooks->mbLeft = false;
+  mLeader->mStatus |= 0x400000;
+  EXPECT_FALSE(press(button(33, 12, enemy), 0)) << "the leader busy with a finisher of its own";
+  mLeader->mStatus = 0;
+
+  // Kinds tied to a unit: the near object, the request's target.
+  EXPECT_FALSE(press(button(33, 36, enemy), 1u << 14));
+  mThink->mpObjNear = enemy;
+  EXPECT_TRUE(press(button(33, 102, enemy), 1u << 14));
+  EXPECT_FALSE(press(button(33, 124, enemy), 1u << 13));
+  mPartner->mpPartnerRequestTarget = enemy;
+  EXPECT_TRUE(press(button(33, 124, enemy), 1u << 13));
+  EXPECT_FALSE(press(button(33, 124, enemy), 0));
+}
+
+// Class 2: a switch waits for its bit to be clear unless the leader needs
+// help; other units by the mirror push, the button bit and the owner's
+// status bit 6; a pending request presses.
+TEST_F(PartnerButton, ClassTwoByTheOfferingUnit) {
+  auto* lever = partnerstagescene::placeObject<uOmSwitch>(40, 90, at(1000, 200));
+  ASSERT_NE(lever, nullptr);
+  EXPECT_TRUE(press(button(2, 999, lever), 0));
+  EXPECT_FALSE(press(button(2, 999, lever), 1u << 2));
+  mLeader->mStatus |= 0x100;  // held
+  mPartner->mPartnerRequestKind = 0;
+  EXPECT_TRUE(press(button(2, 999, lever), 1u << 2)) << "the leader needs help";
+  mLeader->mStatus = 0;
+  auto* other = foe(1000, 700);
+  EXPECT_FALSE(press(button(2, 999, other), ~0u));
+  mPartner->mStatus |= 0x40;
+  EXPECT_TRUE(press(button(2, 999, other), 0)) << "status bit 6";
+  mPartner->mStatus &= ~0x40u;
+  mPartner->mActionNo = 119;
+  EXPECT_TRUE(press(button(2, 999, other), 0)) << "the push: bit 18 clear";
+  EXPECT_FALSE(press(button(2, 999, other), 1u << 18));
+  mPartner->mActionNo = 0;
+  other->mExcludeFlag[0] |= 0x1;
+  EXPECT_TRUE(press(button(2, 999, other), 0)) << "its button bit";
+  other->mExcludeFlag[0] = 0;
+  mPartner->mPartnerRequestKind = 3;
+  EXPECT_TRUE(press(button(2, 999, lever), 1u << 2)) << "a request pending";
+  // Beyond class 2 a placed object with its button bit is never pressed.
+  mPartner->mPartnerRequestKind = 0;
+  lever->mExcludeFlag[0] |= 0x1;
+  EXPECT_FALSE(press(button(33, 6, lever), ~0u));
+}
+
+// The facing check: the point 10 beyond the steering point within the
+// button angle of the owner's yaw, and the owner at it (30) or blocked for
+// 0.1 s.
+TEST_F(PartnerButton, TheFacingCheckAsOneTable) {
+  const struct {
+    const char* name;
+    f32 steerDx, steerDz, yaw, blocked;
+    bool pressed;
+  } cases[] = {
+      {"at the point, facing it", 0, 15, 0, 0, true},
+      {"the point lies 10 beyond the steering point", 0, 25, 0, 0, false},
+      {"facing it from afar", 0, 200, 0, 0, false},
+      {"from afar, blocked long enough", 0, 200, 0, 0.1f, true},
+      {"at the point, turned away", 0, 15, kTargetPi, 1.0f, false},
+      {"just outside the window", 200, 150, 0, 1.0f, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    place(mPartner, at(1000, 100), c.yaw);
+    mThink->mSteerPoint = mPartner->mPos + ZeVector3(c.steerDx, 0, c.steerDz);
+    mThink->mBlockedTime = c.blocked;
+    EXPECT_EQ(press(button(33, 7), 0), c.pressed);
+  }
+}
+
+// The pad stop and the missing leader hold every press; the pre-step
+// clears the permission bits each frame, so a bit raised in an earlier
+// frame presses nothing.
+TEST_F(PartnerButton, GatesAndTheFrameBits) {
+  EXPECT_TRUE(press(button(33, 0), 1));
+  mPad->mbPadStop = true;
+  EXPECT_FALSE(press(button(33, 6), ~0u));
+  mPad->mbPadStop = false;
+  mThink->mFrameFlagsC = ~0u;
+  mThink->preThink();
+  EXPECT_EQ(mThink->mFrameFlagsC, 0u);
+  EXPECT_FALSE(mThink->mayPressButton(mPartner, &button(33, 0)));
+  EXPECT_FALSE(mThink->mayPressButton(mPartner, nullptr));
+  mThink->mpLeader = nullptr;
+  EXPECT_FALSE(press(button(33, 6), ~0u));
+}
+
+// Kind 47 raises the lock-press game flag in its stage with the 262 in
+// hand while situation bit 11 holds.
+TEST_F(PartnerButton, TheLockPressRaisesItsGameFlagOnce) {
+  cNoxMainState* main = cNoxMainState::get();
+  if (!main) GTEST_SKIP() << "no main system";
+  main->clearGameFlag(21);
+  setStage(304, 1100);
+  equip(mPartner, 262);
+  mThink->mSituation = 0x800;
+  EXPECT_FALSE(press(button(33, 47), 0));
+  EXPECT_FALSE(main->checkGameFlag(21)) << "not without the bit";
+  EXPECT_TRUE(press(button(33, 47), 1u << 11));
+  EXPECT_TRUE(main->checkGameFlag(21));
+  main->clearGameFlag(21);
+}
+
+// The prompts ask a computer partner's think whether it presses; a player
+// on the pad is never asked.
+TEST_F(PartnerButton, ThePromptsAskTheComputerPartnersThink) {
+  sActionButton::Link& link = sActionButton::defaultLink();
+  const s32 savedKind = mPartner->mControlKind;
+  mPartner->mControlKind = uPlayer::kControlComputer;
+  mThink->mFrameFlagsC = 0;
+  cActionButton& b = mButton;
+  button(33, 6);
+  EXPECT_TRUE(link.decidePrompt(s32(mPartner->mPlayerNo), &b));
+  button(33, 4);
+  EXPECT_FALSE(link.decidePrompt(s32(mPartner->mPlayerNo), &b)) << "a kind it never presses";
+  button(33, 6);
+  mPartner->mControlKind = uPlayer::kControlPad;
+  EXPECT_FALSE(link.decidePrompt(s32(mPartner->mPlayerNo), &b)) << "on the pad";
+  EXPECT_FALSE(link.decidePrompt(7, &b)) << "no player in the slot";
+  mPartner->mControlKind = savedKind;
 }
 
 }  // namespace partnertargettest
