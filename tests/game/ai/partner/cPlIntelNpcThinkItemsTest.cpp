@@ -19,14 +19,6 @@ namespace partneritemstest {
 
 using namespace partnersandbox;
 
-// A weapon id (group 1) whose row fires the ammunition, 0 for none.
-u32 weaponFiring(u32 ammo) {
-  for (u32 id = 0x100; id < 0x150; ++id) {
-    const sParameter::WEAPON_INFO_STRUCT* row = sParameter::findWeaponInfo(id);
-    if (row && row->mBulletId == ammo && sParameter::findItemInfo(id)) return id;
-  }
-  return 0;
-}
 
 class PartnerItems : public PartnerSandbox {
 protected:
@@ -342,10 +334,7 @@ TEST_F(PartnerPickUps, FetchRefusalsAsATable) {
   };
   for (const Case& c : cases) {
     c.set(*mThink, mPartner);
-    const bool pending = mThink->hasPendingCandidate();
-    if (std::string(c.label) != "second candidate pending" || pending) {
-      EXPECT_FALSE(mThink->mayFetchItem(ammo)) << c.label;
-    }
+    EXPECT_FALSE(mThink->mayFetchItem(ammo)) << c.label;
     c.reset(*mThink, mPartner);
     EXPECT_TRUE(mThink->mayFetchItem(ammo)) << "after " << c.label;
   }

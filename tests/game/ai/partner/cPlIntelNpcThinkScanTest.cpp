@@ -15,6 +15,7 @@
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/script/areahit/cAreaHit.h"
+#include "game/object/uOmBreak.h"
 #include "game/object/uOmCrouch.h"
 #include "game/object/uOmLadder.h"
 #include "game/object/uOmWallStick.h"
@@ -25,29 +26,11 @@
 
 namespace partnerscantest {
 
-// A work object of the scan's list (kind 0xf802, variant 9).
-class tiWorkCrate : public uObjModel {
-  ZE_DTI_DECLARE(tiWorkCrate)
-};
-
-}  // namespace partnerscantest
-
-ZE_DTI_DEFINE(partnerscantest::tiWorkCrate, uObjModel, 0, 0x06F80209)
-
-namespace partnerscantest {
-
 using namespace partnersandbox;
 using partnerstagescene::placeObject;
 using partnerstagescene::placePawn;
 constexpr f32 kPi = 3.14159265f;
 
-u32 weaponFiring(u32 ammo) {
-  for (u32 id = 0x100; id < 0x150; ++id) {
-    const sParameter::WEAPON_INFO_STRUCT* row = sParameter::findWeaponInfo(id);
-    if (row && row->mBulletId == ammo && sParameter::findItemInfo(id)) return id;
-  }
-  return 0;
-}
 
 class PartnerScan : public PartnerSandbox {
 protected:
@@ -130,7 +113,7 @@ protected:
 // its turn only, and keeps the old copy otherwise.
 TEST_F(PartnerScan, EachSlotSearchesInItsTurnOnly) {
   uPawn* cover = object<uOmCrouch>(1000, 700);
-  uPawn* crate = object<tiWorkCrate>(1200, 400);
+  uPawn* crate = object<uOm0823>(1200, 400);
   uPawn* ammo = item(513, 800, 400);
   uPawn* ladder = object<uOmLadder>(1100, 100);
   ASSERT_TRUE(cover && crate && ammo && ladder);
@@ -245,7 +228,7 @@ TEST_F(PartnerScan, KeepsItsUnitUntilANewOneIsClearlyNearer) {
 // Over two seconds of frames the slots come round twice each, never two
 // searches in one frame, and each keeps its unit between its turns.
 TEST_F(PartnerScan, OneSearchPerScanPeriodOverTheFrames) {
-  ASSERT_TRUE(object<uOmCrouch>(1000, 700) && object<tiWorkCrate>(1200, 400) && item(513, 800, 400) &&
+  ASSERT_TRUE(object<uOmCrouch>(1000, 700) && object<uOm0823>(1200, 400) && item(513, 800, 400) &&
               object<uOmLadder>(1100, 100));
   mThink->mCycleTimerScan = 0;
   mThink->mCycleScan = 0;
@@ -301,7 +284,7 @@ TEST_F(PartnerScan, TheLeadersHandOverRequestIsTakenOrRefusedAtOnce) {
 
 TEST_F(PartnerScan, ObjectAndItemFoundTogetherKeepTheNearer) {
   // 200 from the owner at (1000, 100).
-  uPawn* crate = object<tiWorkCrate>(800, 100);
+  uPawn* crate = object<uOm0823>(800, 100);
   uItem* ammo = item(513, 1200, 100);
   ASSERT_TRUE(crate && ammo);
   struct Case {
@@ -325,7 +308,7 @@ TEST_F(PartnerScan, ObjectAndItemFoundTogetherKeepTheNearer) {
 }
 
 TEST_F(PartnerScan, FarFlagsWithTheirBandsAndTimes) {
-  uPawn* crate = object<tiWorkCrate>(1000, 740);  // 340 from the leader, 640 from the owner
+  uPawn* crate = object<uOm0823>(1000, 740);  // 340 from the leader, 640 from the owner
   ASSERT_NE(crate, nullptr);
   mThink->mpObjFar = crate;
   mThink->updateObjFarFlags();
