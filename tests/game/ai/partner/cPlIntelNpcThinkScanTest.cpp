@@ -254,6 +254,30 @@ TEST_F(PartnerScan, OneSearchPerScanPeriodOverTheFrames) {
   EXPECT_NE(mThink->mpScan5.get(), nullptr);
 }
 
+// The pre-step drops a cover spot switched off, a wall spot switched off,
+// and a kept "item" that the item system does not manage.
+TEST_F(PartnerScan, ThePreStepDropsSpotsSwitchedOffAndUnmanagedItems) {
+  auto* crouch = object<uOmCrouch>(1000, 700);
+  auto* wall = object<uOmWallStick>(1000, 700);
+  uItem* ammo = item(513, 1000, 700);
+  ASSERT_TRUE(crouch && wall && ammo);
+  struct Case {
+    uPawn* near;
+    u8 enable;
+    bool kept;
+  } cases[] = {{crouch, 1, true}, {crouch, 0, false}, {wall, 1, true}, {wall, 0, false}};
+  for (const Case& c : cases) {
+    crouch->mbEnable = wall->mbEnable = c.enable;
+    mThink->mpObjNear = c.near;
+    mThink->mpItemFar = ammo;
+    mThink->mpItemNear = mP[3];  // a player is no item
+    mThink->preThink();
+    EXPECT_EQ(mThink->mpObjNear.get() != nullptr, c.kept) << c.near->getDTI()->getName() << int(c.enable);
+    EXPECT_EQ(mThink->mpItemFar.get(), ammo);
+    EXPECT_EQ(mThink->mpItemNear.get(), nullptr);
+  }
+}
+
 // ---- Step 9
 
 TEST_F(PartnerScan, TheLeadersHandOverRequestIsTakenOrRefusedAtOnce) {
