@@ -21,6 +21,8 @@ public:
   virtual bool requestCoverAction(uPlayer* player);
   // The player that took the spot last (weakly held).
   cUnitHandle mpUser;
+  // 0: the spot is switched off (no cover for anyone).
+  u8 mbEnable = 1;
   // ---- The enemies' use of the spot.
   // The move renews the spot's distances to the players.
   void move() override;

@@ -21,6 +21,8 @@ public:
   // False when the request was refused.
   virtual bool requestCoverAction(uPlayer* player);
   u8 mbStickSide = 0;
+  // 0: the spot is switched off (no cover for anyone).
+  u8 mbEnable = 1;
   // The placement's zone (as the crouch spot's) and the target byte.
   static constexpr u32 kZoneAngle = 0xB200C10, kZonePlain = 0xB000C10;
   ~uOmWallStick() override { removeZone(mpZone); }

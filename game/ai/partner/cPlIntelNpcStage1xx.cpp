@@ -138,7 +138,7 @@ void stage107(cPlIntelNpcStage& stage) {
         lz >= -15700.0f && lz <= -1000.0f) {
       const ZeVector3 at = cPlIntelNpcThink::posOf(item);
       const f32 r = kPlayerParam.mStage107Radius;
-      if (cSub::distXZSq(leaderPos, at) > r * r && s.think->isItemWanted(item, 304)) g[0].setFacing(s.owner, at);
+      if (cSub::distXZSq(leaderPos, at) > r * r && s.think->canOwnerTake(s.owner, item)) g[0].setFacing(s.owner, at);
     }
   }
   if (s.free() && ownCarries && oz < -15700.0f && lz < -15700.0f) {

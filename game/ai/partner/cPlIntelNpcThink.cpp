@@ -9,10 +9,13 @@
 #include "game/flow/system/sFps.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/system/cNoxMainState.h"
+#include "game/object/uOmCrouch.h"
+#include "game/object/uOmWallStick.h"
 #include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
@@ -150,7 +153,8 @@ void cPlIntelNpcThink::think() {
   updateTargetRanges();
   updateLineOfFire();
   updateAimPoint(0, mAimJointPos, mpTarget.get());
-  // Steps 8 and 9 (supplies, scans) land with the partner's scans and supplies.
+  checkSupply();
+  updateObjectsAndItems();
   decideState();
   updateSteering();
   steer();
@@ -210,6 +214,11 @@ void cPlIntelNpcThink::preThink() {
   if (!isActiveEnemy(mpAimUnit.get())) mpAimUnit = nullptr;
   for (cUnitRef<uPawn>* obj : {&mpObjNear, &mpObjFar})
     if (obj->get() && !obj->get()->isTargetable()) *obj = nullptr;
+  sItem* items = sItem::get();
+  for (cUnitRef<uPawn>* item : {&mpItemCand, &mpItemNear, &mpItemFar}) {
+    uPawn* unit = item->get();
+    if (unit && (!items || !items->isManaged(unit) || (unit->mExcludeFlag[0] & uPawn::kExcludeTarget0))) *item = nullptr;
+  }
   // Ranges about the reference position.
   const ZeVector3 ref = (leader && !(mThinkFlags & 0x8000000)) ? posOf(leader) : posOf(owner);
   const f32 keep = mKeepRange * rangeFactor();
@@ -222,8 +231,15 @@ void cPlIntelNpcThink::preThink() {
   keepNear(mpItemNear, keep);
   keepNear(mpObjFar, 2 * keep);
   keepNear(mpItemFar, 2 * keep);
-  // The excluded-target test and the object and item rules land with the
-  // partner's targets and scans (every object counts as usable until then).
+  // A cover spot switched off or refusing the owner is no cover; a wall
+  // spot switched off is dropped whatever it answers.
+  if (uPawn* obj = mpObjNear.get()) {
+    bool refused = !obj->acceptsPlayer(s32(owner->mPlayerNo));
+    if (const uOmCrouch* crouch = obj->castTo<uOmCrouch>(); crouch && crouch->mbEnable == 0) refused = true;
+    const uOmWallStick* wall = obj->castTo<uOmWallStick>();
+    if ((wall && wall->mbEnable == 0) || refused) mpObjNear = nullptr;
+  }
+  // The excluded-target test lands with the partner's targets.
   if (!mpTarget.get()) {
     if (mpTargetCand.get()) mpTarget = mpTargetCand.get();
     if (mpTargetNear.get()) mpTarget = mpTargetNear.get();
@@ -257,6 +273,8 @@ void cPlIntelNpcThink::preThink() {
     t = t > dt ? t - dt : 0.0f;
   }
   tickWeaponTimers();
+  mLeaderButtonHold = mLeaderButtonHold > dt ? mLeaderButtonHold - dt : 0.0f;
+  mbObjNearChanged = mbItemNearChanged = mbObjFarChanged = mbItemFarChanged = mbTarget2Changed = 0;
   mbEndFrame[0] = mbEndFrame[1] = 0;
   if (mFrameFlagsA & 0x10) {
     const f32 wait = kPlayerParam.mIdleWait;

@@ -150,6 +150,21 @@ struct cPlIntelNpcThinkTuning {
   f32 mOrderMoveWeight = 2.0f;
   ZeVector3 mIdleOffset[3] = {{-80, 0, 30}, {-100, 0, 80}, {-180, 0, 150}};
   ZeVector3 mGunRideOffset{0, 0, -100};
+  // Item sharing and permissions.
+  f32 mTidyWait = 2.0f;
+  f32 mLeaderItemRadius = 120.0f;
+  f32 mLeaderButtonTime = 1.0f;
+  f32 mLeaveMarginFar = 300.0f;
+  // Supplies: how long a new need keeps the supply search on, and the part
+  // of a drop-table count that counts as wanted stock (the wide one with
+  // think-flag bit 30).
+  f32 mSupplyTime = 30.0f;
+  f32 mSupplyRatio = 0.0f, mSupplyRatioWide = 1.0f;
+  // Object and item scans.
+  f32 mHandOverStay = 400.0f, mHandOverEnter = 350.0f;
+  f32 mAtObjStay = 150.0f, mAtObjEnter = 100.0f;
+  f32 mObstacleRadius = 200.0f;
+  f32 mObjFarTimeMax = 3.0f, mItemFarTimeMax = 3.0f;
 };
 
 // The think memory: everything zeroed by init.
@@ -294,6 +309,22 @@ struct cPlIntelNpcThinkMemory {
   // ---- Orders: bit 0 forces order mode 1, bit 1 mode 0 (the stage
   // behaviour object writes them).
   u32 mOrderFlags = 0;
+  // ---- Item sharing: the tidy-up's wait, and the count-down that keeps
+  // the leader's button use in force.
+  f32 mTidyTime = 0;
+  f32 mLeaderButtonHold = 0;
+  // ---- Scans: the range flags, times and change flags of the kept units.
+  u8 mbObjNearInGuard = 0, mbObjNearChanged = 0;
+  f32 mObjNearTime = 0;
+  u8 mbItemNearChanged = 0;
+  u8 mbObjFarInGuard = 0, mbObjFarNearLeader = 0, mbAtObjFar = 0, mbObjFarChanged = 0;
+  f32 mObjFarTime = 0;
+  u8 mbItemFarInGuard = 0, mbItemFarNearLeader = 0, mbItemFarChanged = 0;
+  f32 mItemFarTime = 0;
+  u8 mbTarget2InGuard = 0, mbTarget2Changed = 0;
+  f32 mTarget2Time = 0;
+  // How many manager searches the scans ran (a frame runs at most one).
+  u32 mScanSearchCount = 0;
 };
 
 // The player parameter block's values that the partner reads.
@@ -337,9 +368,9 @@ public:
   // query restarts and a line test must pass before it walks straight.
   void resetMoveState();
 
-  // Whether the partner wants the item (its 16-bit id) for the player it
-  // thinks for; a partner takes what it is offered.
-  virtual bool isItemWanted(cUnit*, u32) const { return mbWantItems; }
+  // The item search's pick-up filter: whether the player (whose think
+  // this is) may pick up the item unit of the holder (cPlIntelNpcThinkItems.cpp).
+  virtual bool canOwnerTake(uPlayer* player, cUnit* holder) const;
   // Busy with a request: its busy byte, or the request-busy think flag.
   bool isBusy() const { return mbBusy != 0 || (mThinkFlags & kFlagRequestBusy) != 0; }
   // The two unit queries the player forwards: no to the first, yes to the second.
@@ -379,18 +410,6 @@ public:
   // The leader's life is 1 and its critical timer is below the threshold
   // (1.0 with think-flag bit 31, else 2.0) or its state has bit 0.
   bool isLeaderCritical() const;
-
-  // ---- Permissions the item-sharing code answers (cPlIntelNpcThinkOrder.cpp
-  // until it is in).
-  // The hand-over verdict of a sub-class-4 button for the player: 1 press
-  // (and let go of the arrival requests), -1 refuse, 0 no verdict.
-  virtual s32 buttonVerdict(uPlayer* player, const cActionButton* button);
-  // The special actions the partner may always start.
-  virtual bool allowsSpecialAction(s32 kind);
-  // The enemy is the leader's to finish.
-  virtual bool isLeftToLeader(uPawn* enemy);
-  // The player may take what the holder holds.
-  virtual bool mayLeaderTake(uPlayer* player, cUnit* holder);
 
   // ---- Steps (public so that each can be driven on its own).
   void preThink();
@@ -531,6 +550,57 @@ public:
   void formationGoal5();
   void formationGoal11();
 
+  // ---- Item sharing and permissions (cPlIntelNpcThinkItems.cpp).
+  static constexpr u32 kAmmoFirst = 513, kAmmoNum = 4;
+  // The owner's slot of ammunition to hand the leader, kNoSlot for none.
+  s32 findAmmoForLeader() const;
+  // The leader's hand-over actions: after a hand-over of the id, and when
+  // the leader asked for it.
+  void updateAmmoState(u32 id);
+  void onAmmoAsked(u32 id);
+  // 0 normal, 1 asked, 2 do not give; 2 for other ids and without a leader.
+  s32 getAmmoState(u32 id) const;
+  // Moves one inventory item onto another that takes it, one move per wait
+  // unless forced; false when the rings forbid it now.
+  bool tidyInventory(bool force);
+  // The player's prompt permissions. The four the button presses ask are
+  // virtual so that a test can answer them case by case.
+  bool allowsButton(uPlayer* player, const cActionButton* button) const;
+  // The hand-over verdict of a sub-class-4 button for the player: 1 press
+  // (and let go of the arrival requests), -1 refuse, 0 no verdict.
+  virtual s32 buttonVerdict(uPlayer* player, const cActionButton* button) const;
+  bool allowsButtonUnit(uPlayer* player) const;
+  // The special actions the partner may always start.
+  virtual bool allowsSpecialAction(s32 code) const;
+  // Whether the partner leaves the enemy to the leader.
+  virtual bool isLeftToLeader(uPawn* enemy);
+  bool canUseRingWithLeader() const;
+  // The item is the leader's: its pick-up prompt, or (near) the leader within reach.
+  bool isLeadersItem(cUnit* item, bool near) const;
+  bool mayFetchItem(cUnit* unit) const;
+  // The player may take what the holder holds.
+  virtual bool mayLeaderTake(uPlayer* player, cUnit* holder) const;
+  bool isTargetEngaged() const { return mpTarget.get() && mbTargetInGuard && mbLineOfFire; }
+  bool hasLineOnTarget() const { return mpTarget.get() && mbLineOfFire; }
+  bool holdsLauncher() const;
+  // Step 8 (the same file): mbNeedSupply and its timer.
+  void checkSupply();
+
+  // ---- Object and item scans (cPlIntelNpcThinkScan.cpp).
+  // The search origin's owner: the owner with think-flag bit 26, else the leader.
+  const ZeVector3& scanOrigin() const;
+  void scanSlot0();
+  void scanSlot1();
+  void scanSlot2();
+  void scanSlot3();
+  void scanSlot5();
+  // Step 9: the leader's hand-over request, the far slots and their flags.
+  void updateObjectsAndItems();
+  void updateObjFarFlags();
+  void updateItemFarFlags();
+  void updateTarget2Flags();
+  void updateObjNearFlags();
+
   // ---- Owner and leader queries (the player fields these read).
   uPlayer* getOwner() const { return mpOwner.get(); }
   static ZeVector3 posOf(const uPawn* unit);
@@ -559,7 +629,6 @@ public:
   u8 mbAreaBound = 0;        // the traversal buttons keep it inside its attach area
   u8 mbWait = 0;             // holds back answers to prompts
   u8 mbBusy = 0;
-  bool mbWantItems = true;
   s32 mRequestWord = 0;  // 2 while it works on a fetch
   cUnitHandle mpFetchTarget;
   s32 mLastSignal = -1;

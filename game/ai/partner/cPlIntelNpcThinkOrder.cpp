@@ -309,14 +309,3 @@ bool cPlIntelNpcThink::mayPressButton(uPlayer* player, const cActionButton* butt
   }
   return false;
 }
-
-// ---- Permissions
-
-// The item-sharing code answers these (hand-overs, special actions, the
-// enemies left to the leader, what the leader may take). Until it is in,
-// each gives the answer of a partner that shares nothing: no verdict, no
-// special action, nothing left to the leader, nothing taken.
-s32 cPlIntelNpcThink::buttonVerdict(uPlayer*, const cActionButton*) { return 0; }
-bool cPlIntelNpcThink::allowsSpecialAction(s32) { return false; }
-bool cPlIntelNpcThink::isLeftToLeader(uPawn*) { return false; }
-bool cPlIntelNpcThink::mayLeaderTake(uPlayer*, cUnit*) { return false; }

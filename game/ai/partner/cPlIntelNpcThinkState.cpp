@@ -312,7 +312,8 @@ void cPlIntelNpcThink::decideState() {
       }
       if (chain({15, 14, 16, 4, 22, 13})) return;
       if (!(mThinkFlags & 0x20000000) && !(mThinkFlags & 0x20000) && tryState(10)) return;
-      // The near-object scan and its two object checks land with the scans.
+      if (!(mpObjNear.get() && (mFrameFlagsB & 0x1000))) scanSlot0();
+      updateObjNearFlags();
       if (tryState(23)) return;
       if (!(mThinkFlags & 0x80000) && chain({25, 24})) return;
       if ((mThinkFlags & 0x20000000) && !(mThinkFlags & 0x20000) && tryState(10)) return;
@@ -362,8 +363,10 @@ void cPlIntelNpcThink::decideState() {
   mbMoveGoal = 0;
   if ((mFrameFlagsB & kB2) && (mSituation & 0x10))
     for (u32 n = 0; n < uCharacter::kRecordNum; ++n) owner->releaseRequest(n);
-  // The inventory tidy-up and the ammunition loader land with the partner's
-  // supplies.
+  if (mState != 4 && !(mState >= 7 && mState <= 10)) {
+    tidyInventory(false);
+    loadAmmoForTarget();
+  }
   if (mSituation & 0x2000) {
     mSituation &= ~0x2000u;
     if (mpPadEx) mpPadEx->setRequest(47);

@@ -50,6 +50,8 @@ sPlayer::sPlayer() {
   resetFields();
   sInfoMan::setCaptureSource(&sPlayer::captureSlot);
   cGameSys::setComputerQuery(&sPlayer::isComputerSlot);
+  // The item search's pick-up filter asks the searching player's partner think.
+  sWork::setThinkQuery([](uPlayer* player) { return player ? player->getPartnerThink() : nullptr; });
 }
 
 sPlayer::~sPlayer() {
@@ -58,6 +60,7 @@ sPlayer::~sPlayer() {
     spInstance = nullptr;
     sInfoMan::setCaptureSource(nullptr);
     cGameSys::setComputerQuery(nullptr);
+    sWork::setThinkQuery(nullptr);
   }
 }
 

@@ -309,7 +309,7 @@ uNoxModel* sWork::search(const SearchParam& p) {
       }
       if (flags & kSearchItemAccept) {
         uItem* item = facts.mbItem ? static_cast<uItem*>(unit) : nullptr;
-        if (!item || !item->isPickUpActive() || !think || !think->isItemWanted(player, uItem::getItemId(item)))
+        if (!item || !item->isPickUpActive() || !think || !think->canOwnerTake(player, item))
           continue;
       }
       if ((flags & kSearchMarked) && !(pawn && slot >= 0 && slot < uWork::kPlayerNum && pawn->mPlayerMark[slot] == 1))

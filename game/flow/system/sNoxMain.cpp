@@ -14,6 +14,7 @@
 #include "effect/sEffect.h"
 #include "effect/sGpuParticle.h"
 #include "game/ai/fsm/cAIFSMManager.h"
+#include "game/ai/partner/cNoxAIPathFinding.h"
 #include "game/ai/toolkit/cAIFlockManager.h"
 #include "game/ai/toolkit/cAIWayPoint.h"
 #include "game/ai/path/cAIPathCostManager.h"
@@ -217,8 +218,8 @@ cAIPositionEvaluationFuncList* makeNoxFuncList() {
 void sNoxMain::configureAI() {
   if (!mpAI) return;
   // The stage's path finder comes first: AI users that ask for a path finder
-  // by class alone find it.
-  mpAI->registerPathFinding();
+  // by class alone find it. It is the game's own class.
+  mpAI->registerModule(&cNoxAIPathFinding::DTI, sAI::kPathFindingName);
   madeNoxAI(mpAI->findPathFinding(nullptr), sAI::kPathFindingName);
   cAITerrainAnalyzerList* analyzers =
       madeNoxAI(new cAITerrainAnalyzerList("TerrainAnalyzerList"), "TerrainAnalyzerList");

@@ -1475,6 +1475,13 @@ public:
   s32 mPartnerRequestKind = 0;
   cUnitHandle mpPartnerRequestTarget;
   s32 mPartnerRequestState = kPartnerRequestIdle;
+  // The cover query the partner fills before it searches for cover: a
+  // threat point (with its flag) or threat angles, and the half-angle of
+  // the side the cover must face.
+  u8 mbCoverThreatPoint = 0;
+  ZeVector3 mCoverThreatPoint{0, 0, 0};
+  ZeVector3 mCoverThreatAngles{0, 0, 0};
+  f32 mCoverHalfAngle = 0.0f;
   // ==== Item actions and co-op pairs (action/cPlActionItem.cpp, cPlActionCoop.cpp).
   // The unit whose item an item action takes: the item the prompts chose
   // (mTargetItemSerial); null once it is gone.

@@ -17,6 +17,8 @@
 #include "game/ai/resource/rNavigationMesh.h"
 #include "game/ai/sAI.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/param/sParameter.h"
+#include "game/flow/param/sParameterRecords.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/sub/cSub.h"
@@ -64,6 +66,15 @@ inline std::vector<cAIPathFinding::Node> floorFaces() {
       }
     }
   return faces;
+}
+
+// A weapon id (group 1, with an item row) whose row fires the ammunition, 0 for none.
+inline u32 weaponFiring(u32 ammo) {
+  for (u32 id = 0x100; id < 0x150; ++id) {
+    const sParameter::WEAPON_INFO_STRUCT* row = sParameter::findWeaponInfo(id);
+    if (row && row->mBulletId == ammo && sParameter::findItemInfo(id)) return id;
+  }
+  return 0;
 }
 
 class PartnerSandbox : public ::testing::Test {

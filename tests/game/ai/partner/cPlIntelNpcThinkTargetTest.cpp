@@ -1306,20 +1306,20 @@ TEST_F(PartnerTarget, TheOrderPointLiesAheadButNeverOnTheLeader) {
 // asked about.
 class tButtonThink : public cPlIntelNpcThink {
 public:
-  s32 buttonVerdict(uPlayer*, const cActionButton*) override { return mVerdict; }
-  bool allowsSpecialAction(s32 kind) override { return kind == mSpecialKind; }
+  s32 buttonVerdict(uPlayer*, const cActionButton*) const override { return mVerdict; }
+  bool allowsSpecialAction(s32 kind) const override { return kind == mSpecialKind; }
   bool isLeftToLeader(uPawn* enemy) override {
     mpAskedEnemy = enemy;
     return mbLeft;
   }
-  bool mayLeaderTake(uPlayer*, cUnit* holder) override {
+  bool mayLeaderTake(uPlayer*, cUnit* holder) const override {
     mpAskedHolder = holder;
     return mbTake;
   }
   s32 mVerdict = 0, mSpecialKind = -1;
   bool mbLeft = false, mbTake = false;
   uPawn* mpAskedEnemy = nullptr;
-  cUnit* mpAskedHolder = nullptr;
+  mutable cUnit* mpAskedHolder = nullptr;
 };
 
 class PartnerButton : public PartnerTarget {

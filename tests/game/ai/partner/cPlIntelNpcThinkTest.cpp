@@ -161,11 +161,12 @@ TEST_F(PartnerThink, KeepRangesByTheStageScale) {
     setStage(c.stage, 1100);
     mThink->mpLeader = mLeader;
     place(mP[3], mLeader->mPos + ZeVector3(0, 0, c.distance), 0);
-    mThink->mpItemNear = mP[3];
-    mThink->mpItemFar = mP[3];
+    // Kept units of the scans (an item must be a managed item: objects here).
+    mThink->mpObjNear = mP[3];
+    mThink->mpObjFar = mP[3];
     mThink->preThink();
-    EXPECT_EQ(mThink->mpItemNear.get() != nullptr, c.nearKept);
-    EXPECT_EQ(mThink->mpItemFar.get() != nullptr, c.farKept);
+    EXPECT_EQ(mThink->mpObjNear.get() != nullptr, c.nearKept);
+    EXPECT_EQ(mThink->mpObjFar.get() != nullptr, c.farKept);
   }
 }
 

@@ -192,11 +192,17 @@ TEST_F(WorkSearch, ARequesterOnlyFlagEndsTheWalkWithoutARequester) {
 }
 
 // The per-requester tests with a requesting player in slot 1.
+// A think whose pick-up filter answers as the test sets it.
+struct tiWantThink : cPlIntelNpcThink {
+  bool canOwnerTake(uPlayer*, cUnit*) const override { return mbWantItems; }
+  bool mbWantItems = true;
+};
+
 struct WorkSearchRequester : WorkSearch {
   WorkSearchRequester() {
     mPlayer.mPlayerNo = 1;
     mPlayer.mSerial = 7;
-    sWork::setThinkQuery([](uPlayer* player) { return player->mSerial == 7 ? &sThink : nullptr; });
+    sWork::setThinkQuery([](uPlayer* player) -> cPlIntelNpcThink* { return player->mSerial == 7 ? &sThink : nullptr; });
   }
   ~WorkSearchRequester() override { sWork::setThinkQuery(nullptr); }
   uNoxModel* nearest(u32 flags) {
@@ -205,7 +211,7 @@ struct WorkSearchRequester : WorkSearch {
     return mWork.search(p);
   }
   uPlayer mPlayer;
-  static inline cPlIntelNpcThink sThink;
+  static inline tiWantThink sThink;
 };
 
 TEST_F(WorkSearchRequester, EnemyPerPlayerFlags) {

@@ -13,6 +13,7 @@
 #include "core/object/ZePropertyList.h"
 #include "effect/sEffect.h"
 #include "game/ai/fsm/cAIFSMManager.h"
+#include "game/ai/partner/cNoxAIPathFinding.h"
 #include "game/ai/path/cAIPathFinding.h"
 #include "game/ai/toolkit/cAIFlockManager.h"
 #include "game/ai/toolkit/cAIWayPoint.h"
@@ -49,7 +50,7 @@ TEST_F(NoxMainStartup, AIModulesAreRegisteredInOrderWithTheirValues) {
   struct Module {
     const ZeDTI* mpClass;
     const char* mName;
-  } modules[] = {{&cAIPathFinding::DTI, "PATH_FINDING"},
+  } modules[] = {{&cNoxAIPathFinding::DTI, "PATH_FINDING"},  // the game's own path finder
                  {&cAITerrainAnalyzerList::DTI, "TerrainAnalyzerList"},
                  {&cAIWayPoint::DTI, "WayPoint"},
                  {&cAIPositionPickUp::DTI, "PositionPickUp"},

@@ -1,0 +1,321 @@
+// The partner's items: ammunition for the leader, the inventory tidy-up,
+// the permission queries of the player code, the item search and the state
+// providers, and the supply check of step 8.
+#include "game/ai/partner/cPlIntelNpcOwner.h"
+#include "game/ai/partner/cPlIntelNpcThink.h"
+
+#include <algorithm>
+
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sItem.h"
+#include "game/flow/param/sParameter.h"
+#include "game/flow/param/sParameterRecords.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/interface/sActionButton.h"
+#include "game/pawn/enemy/uEnemy.h"
+#include "game/pawn/item/cItemManager.h"
+#include "game/pawn/item/cItemSetInfo.h"
+#include "game/pawn/item/uItem.h"
+#include "game/pawn/player/action/cOpeWepSlot.h"
+#include "game/pawn/player/uPlIntel.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/pawn/sub/cSub.h"
+
+namespace npcthinkitems {
+constexpr u32 kFirstAid = 774, kShellBox = 268, kLauncherHeld = 290;
+// Main-system status bits that close the weapon ring.
+constexpr u32 kRingClosed = 0x40000000 | 0x20000000;
+// Player state bits that close it: dead, in its use-block state, held.
+constexpr u32 kRingStateClosed = 0x2 | 0x40 | 0x100;
+constexpr u32 kLeaderHolding = 0x40;
+constexpr u32 kStatusHeld = 0x500;
+// The action ids of the buttons the partner may press only by leave.
+constexpr s32 kVerdictIds[] = {3, 7, 33, 34, 41, 49, 50, 89, 90, 91, 93, 94, 121, 142, 143};
+// The leader's buttons that leave an enemy to it.
+constexpr s32 kLeaderIds[] = {11,  12,  73,  74,  75,  76,  77,  79,  78,  106, 19,  20,  80,  81,  82,  83,  84,  86,
+                              85,  107, 129, 130, 131, 132, 133, 134, 135, 136, 137, 138, 150, 151, 152, 153, 154, 155,
+                              156, 157, 158, 159, 160, 161, 162, 163, 164, 165, 166, 167, 168, 169, 170, 171, 172};
+static_assert(std::size(kLeaderIds) == 53);
+// Group-1 ids that go on to the ammunition rules instead of the carry rule.
+constexpr u32 kThrownIds[] = {262, 263, 264, 266, 316, 317, 318};
+constexpr f32 kLeaderTakeAge = 1.0f;
+
+u32 groupOf(u32 kindOrId) { return kindOrId >> 8; }
+bool isIn(s32 v, const s32* b, const s32* e) { return std::find(b, e, v) != e; }
+const cPlIntelNpcThink* thinkOf(const uPlayer* player) {
+  const uPlIntel* intel = player ? player->mpPlIntel.get() : nullptr;
+  return intel ? intel->mpNpcThink : nullptr;
+}
+bool isRingUsable(const uPlayer* player) {
+  const cNoxMainState* main = cNoxMainState::get();
+  if (main && (main->getStatusFlag() & kRingClosed)) return false;
+  return !(player->mState & kRingStateClosed);
+}
+bool isRingOpen(const uPlayer* player) { return player->mpOpeWepSlot && player->mpOpeWepSlot->isRingOpen(); }
+bool anyMoveTargetInUse(const uPlayer* player) {
+  for (s32 n = 0; n < 4; ++n)
+    if (player->getAttachJoint(n) >= 0) return true;
+  return false;
+}
+// An entry that is the live one of a slot the inventory can move from or onto.
+bool isLiveSlot(cItemManager& items, cItem& e) {
+  return e.Alive && e.SlotNo < u32(cItemManager::kSlotAny) && items.getSlot(s32(e.SlotNo)) == &e;
+}
+}  // namespace npcthinkitems
+
+using namespace npcthinkitems;
+using namespace npcowner;
+
+// ---- Ammunition for the leader
+
+s32 cPlIntelNpcThink::findAmmoForLeader() const {
+  uPlayer* owner = getOwner();
+  uPlayer* leader = mpLeader.get();
+  if (!owner || !leader) return s32(kNoSlot);
+  cItemManager& own = owner->mItemManager;
+  cItemManager& lead = leader->mItemManager;
+  for (u32 k = 0; k < kAmmoNum; ++k) {
+    const u32 id = kAmmoFirst + k;
+    const s32 state = mAmmoHandState[k];
+    if (state == 2 || !lead.findWeaponUsingAmmo(id, 0)) continue;
+    const s32 max = lead.sumMax(id);
+    const bool stacksFull = max == 0 || lead.sumNum(id) >= max;
+    if (stacksFull && lead.findFreeSlotNo(id, false) == kNoSlot) continue;
+    if (state != 1 && lead.totalCountOfItem(id) >= own.totalCountOfItem(id) / 2) continue;
+    const cItem* largest = own.findLargestStack(id);
+    if (largest && largest->SlotNo != kNoSlot) return s32(largest->SlotNo);
+  }
+  return s32(kNoSlot);
+}
+
+void cPlIntelNpcThink::updateAmmoState(u32 id) {
+  uPlayer* owner = getOwner();
+  uPlayer* leader = mpLeader.get();
+  if (!owner || !leader || id < kAmmoFirst || id >= kAmmoFirst + kAmmoNum) return;
+  const bool leaderHasLess = leader->mItemManager.totalCountOfItem(id) < owner->mItemManager.totalCountOfItem(id);
+  mAmmoHandState[id - kAmmoFirst] = leaderHasLess ? 2 : 0;
+}
+
+void cPlIntelNpcThink::onAmmoAsked(u32 id) {
+  uPlayer* owner = getOwner();
+  uPlayer* leader = mpLeader.get();
+  if (!owner || !leader || id < kAmmoFirst || id >= kAmmoFirst + kAmmoNum) return;
+  if (u32(requestItemId(leader)) != id) return;
+  clearRequestItem(leader);
+  const bool ownerHasLess = owner->mItemManager.totalCountOfItem(id) < leader->mItemManager.totalCountOfItem(id);
+  mAmmoHandState[id - kAmmoFirst] = ownerHasLess ? 1 : 0;
+}
+
+s32 cPlIntelNpcThink::getAmmoState(u32 id) const {
+  if (!mpLeader.get() || id < kAmmoFirst || id >= kAmmoFirst + kAmmoNum) return 2;
+  return mAmmoHandState[id - kAmmoFirst];
+}
+
+// ---- Inventory tidy-up
+
+bool cPlIntelNpcThink::tidyInventory(bool force) {
+  uPlayer* owner = getOwner();
+  if (!owner) return false;
+  const uPlayer* leader = mpLeader.get();
+  if (!force) {
+    if (hasRequestRecord(owner) && !isRingUsable(owner)) return false;
+    if (leader && isRingOpen(leader)) return false;
+  }
+  cItemManager& items = owner->mItemManager;
+  cItem* from = nullptr;
+  cItem* onto = nullptr;
+  if (cItem* aid = items.findItem(kFirstAid); aid && isLiveSlot(items, *aid)) {
+    for (cItem& e : items.mItem)
+      if (&e != aid && isLiveSlot(items, e) && cItemManager::getCombineResult(kFirstAid, e.Id) != 0) {
+        from = aid, onto = &e;
+        break;
+      }
+  }
+  for (s32 i = 0; !from && i < cItemManager::kItemNum - 1; ++i) {
+    cItem& a = items.mItem[i];
+    if (!isLiveSlot(items, a) || a.Id == kShellBox) continue;
+    for (s32 j = 0; j < cItemManager::kItemNum; ++j) {
+      cItem& b = items.mItem[j];
+      if (j == i || !isLiveSlot(items, b) || b.Id == kShellBox) continue;
+      if (a.Id == b.Id && a.Num > b.Num) continue;
+      const u32 ga = groupOf(a.Id), gb = groupOf(b.Id);
+      if ((ga == 1 && gb == 2) || (ga == 2 && gb == 1)) continue;
+      if (!items.canMoveOnto(s32(a.SlotNo), s32(b.SlotNo))) continue;
+      from = &a, onto = &b;
+      break;
+    }
+  }
+  if (!from) {
+    mTidyTime = 0;
+    return true;
+  }
+  mTidyTime += frameTime();
+  if (mTidyTime <= mTidyWait && !force) return true;
+  mTidyTime = 0;
+  items.moveOnto(owner, s32(from->SlotNo), s32(onto->SlotNo));
+  return true;
+}
+
+// ---- Buttons
+
+s32 cPlIntelNpcThink::buttonVerdict(uPlayer* player, const cActionButton* button) const {
+  const uPlayer* leader = mpLeader.get();
+  const cPlIntelNpcThink* think = thinkOf(player);
+  if (!leader || !think || !button) return 0;
+  if (!isIn(button->mMessage, std::begin(kVerdictIds), std::end(kVerdictIds))) return 0;
+  if (isButtonExcluded(player)) return -1;
+  if ((leader->mState & kLeaderHolding) && holdValue(leader) >= mTakeHoldRange) return 1;
+  return (think->mFrameFlagsC & 0x8000) ? 1 : -1;
+}
+
+bool cPlIntelNpcThink::allowsButton(uPlayer* player, const cActionButton* button) const {
+  if (!button || button->mKindNo != 4) return true;
+  return buttonVerdict(player, button) != -1;
+}
+
+bool cPlIntelNpcThink::allowsButtonUnit(uPlayer* player) const { return mpLeader.get() && thinkOf(player); }
+
+bool cPlIntelNpcThink::allowsSpecialAction(s32 code) const {
+  return (code == 36 || code == 102) && (mFrameFlagsC & 0x60000000) != 0;
+}
+
+bool cPlIntelNpcThink::isLeftToLeader(uPawn* enemy) {
+  const uPlayer* owner = getOwner();
+  const uPlayer* leader = mpLeader.get();
+  const sEnemy* enemies = sEnemy::get();
+  if (!owner || !leader || !enemy || !enemies || !enemies->isActiveEnemy(enemy)) return false;
+  const sActionButton* buttons = sActionButton::get();
+  const s32 slot = s32(leader->mPlayerNo);
+  for (s32 id : kLeaderIds)
+    if (buttons && buttons->getPlayerButton(slot, id)) {
+      mLeaderButtonHold = mLeaderButtonTime;
+      return true;
+    }
+  if (mLeaderButtonHold > 0.0f) return true;
+  if (enemy->getPerPlayerByte(slot) != 1) return false;
+  const ZeVector3 at = posOf(enemy), ownerPos = posOf(owner), leaderPos = posOf(leader);
+  if (!cSub::isNearerXZBy(at, ownerPos, leaderPos, mLeaveMarginNear)) return true;
+  return grabSlotOf(enemy) != s32(owner->mPlayerNo) && !cSub::isNearerXZBy(at, ownerPos, leaderPos, mLeaveMarginFar);
+}
+
+bool cPlIntelNpcThink::canUseRingWithLeader() const {
+  const uPlayer* owner = getOwner();
+  const uPlayer* leader = mpLeader.get();
+  if (!owner) return false;
+  if (hasRequestRecord(owner) && !isRingUsable(owner)) return false;
+  return !(leader && isRingOpen(leader));
+}
+
+// ---- Items and who takes them
+
+bool cPlIntelNpcThink::isLeadersItem(cUnit* item, bool near) const {
+  const uPlayer* leader = mpLeader.get();
+  if (!leader || mbLeaderIsNpc || !item) return false;
+  const sActionButton* buttons = sActionButton::get();
+  if (buttons && buttons->isShowingMessageOf(s32(leader->mPlayerNo), 1, item)) return true;
+  if (!near || !item->isKindOf(&uPawn::DTI)) return false;
+  const f32 r = mLeaderItemRadius;
+  return cSub::distXZSq(posOf(leader), posOf(static_cast<uPawn*>(item))) <= r * r;
+}
+
+bool cPlIntelNpcThink::canOwnerTake(uPlayer* player, cUnit* holder) const {
+  const uPlayer* leader = mpLeader.get();
+  sItem* items = sItem::get();
+  if (!leader || !thinkOf(player) || !items) return false;
+  uItem* item = items->findByOwner(holder);
+  if (!item) return false;
+  const cItemSetInfo* part = items->findPartByOwner(holder);
+  const u32 id = part ? part->ItemId : 0;
+  if (!player->canTakeItem(id, 1, 0) || isLeadersItem(item, true) || item->mbPickUpLock) return false;
+  const u32 group = groupOf(kindNumberOf(item));
+  if (group >= 5 && group <= 7) return false;
+  cItemManager& leaderItems = const_cast<uPlayer*>(leader)->mItemManager;
+  if (group == 1) {
+    const sParameter::ITEM_INFO_STRUCT* row = sParameter::findItemInfo(id);
+    if (row && row->mItemExecB == 3) return false;
+    if (std::find(std::begin(kThrownIds), std::end(kThrownIds), id) == std::end(kThrownIds))
+      return leaderItems.findItem(id) != nullptr;
+  }
+  if (group == 2 &&
+      (id == 529 || (!leaderItems.findWeaponUsingAmmo(id, 0) && !player->mItemManager.findWeaponUsingAmmo(id, 0))))
+    return false;
+  return group != 4 || (id >= 1025 && id <= 1027);
+}
+
+bool cPlIntelNpcThink::mayFetchItem(cUnit* unit) const {
+  uPlayer* owner = getOwner();
+  if (!mpLeader.get() || !owner || !thinkOf(owner) || !unit) return false;
+  if (isButtonExcluded(owner) || (owner->mPlFlag & 0x20)) return false;
+  const s32 stage = liveStageNo();
+  if ((stage == 200 || stage == 204 || stage == 315) && owner->mNetFlags != 0) return false;
+  if (mState == 14 || mState == 15 || overrideWord(owner) != 0 || (mFrameFlagsB & 0x2)) return false;
+  if (owner->mItemManager.getSlotNo(14) == u32(cItemManager::kSlotSpecial)) return false;
+  if (mStartTimer2 > 0.0f || mStayOrderTimer > 0.0f) return false;
+  const bool isItem = unit->isKindOf(&uItem::DTI);
+  if (isItem && isLeadersItem(unit, true)) return false;
+  if (hasPendingCandidate()) return false;
+  if (isItem && groupOf(kindNumberOf(unit)) == 4) return !isTargetEngaged();
+  if (mSupplyTimer > 0.0f || mbNeedSupply) return true;
+  return !isTargetEngaged();
+}
+
+bool cPlIntelNpcThink::mayLeaderTake(uPlayer* player, cUnit* holder) const {
+  const uPlayer* owner = getOwner();
+  const cPlIntelNpcThink* think = thinkOf(player);
+  sItem* items = sItem::get();
+  uItem* item = items ? items->findByOwner(holder) : nullptr;
+  if (!owner || !mpLeader.get() || !think || !item) return false;
+  const u32 group = groupOf(kindNumberOf(item));
+  const u32 c = think->mFrameFlagsC;
+  if (think->mBlockedTime >= think->mBlockedLong && group != 5) return true;
+  if ((c & 0x60000000) || (player->mStatus & kStatusHeld) || mState == 3) return true;
+  if (player->mPartnerRequestKind != 0 && anyMoveTargetInUse(player) && think->mbArrived) return true;
+  if (player->getAttachJoint(2) >= 0 && think->mbArrived) return true;
+  if (isButtonExcluded(owner)) return false;
+  const bool requestHere = player->mpPartnerRequestTarget.get() == holder;
+  if (player->mPartnerRequestKind == 2 && requestHere && (think->mFrameFlagsD & 0x1)) return true;
+  if (((c & 0x20) && requestHere) || (c & 0x40)) return true;
+  if ((c & 0x80) && group == 5) return true;
+  if (isLeadersItem(item, false)) return false;
+  if (item->mOwnerSlot == s32(owner->mPlayerNo) && item->AliveTimer <= kLeaderTakeAge) return true;
+  const cNoxMainState* main = cNoxMainState::get();
+  return (owner->mPlFlag & 0x10) && !(main && main->checkGameFlag(66));
+}
+
+bool cPlIntelNpcThink::holdsLauncher() const { return equipIdOf(getOwner()) == kLauncherHeld; }
+
+// ---- Step 8: supplies
+
+void cPlIntelNpcThink::checkSupply() {
+  uPlayer* owner = getOwner();
+  if (!owner) return;
+  const u8 before = mbNeedSupply;
+  mbNeedSupply = 0;
+  bool need = chooseWeaponSlot(6) == s32(kNoSlot);
+  cItemManager& items = owner->mItemManager;
+  if (!need) {
+    sItem* system = sItem::get();
+    const sItem::ITEM_DROP_INFO* table = sItem::getDropTable();
+    s32 relevant = 0, low = 0;
+    const f32 ratio = (mThinkFlags & 0x40000000) ? mSupplyRatioWide : mSupplyRatio;
+    const u32 rows = system && table ? std::min(system->getActiveDropCount(), sItem::kDropRowNum) : 0;
+    for (u32 r = 0; r < rows; ++r) {
+      const s16 count = s16(system->getEntryForDifficulty(table[r]).mNum);
+      if (count <= 0) continue;
+      const u32 id = sItem::mapItemId(table[r].mItemId);
+      if (groupOf(id) == 2 && (!items.findWeaponUsingAmmo(id, 0) || getAmmoState(id) == 1)) continue;
+      ++relevant;
+      const s32 have = items.totalCountOfItem(id);
+      if (f32(count) * ratio >= f32(have)) ++low;
+    }
+    need = relevant != 0 && low == relevant;
+  }
+  if (!need) {
+    const s32 ammo = items.countSupplyItems();
+    const s16 life = owner->mLife, max = owner->mLifeMax;
+    if (mThinkFlags & 0x80000000u) need = ammo <= 1 && life < max / 2;
+    else need = ammo == 0 && f32(life) <= 0.25f * f32(max) && life > 1;
+  }
+  mbNeedSupply = need ? 1 : 0;
+  if (!before && mbNeedSupply) mSupplyTimer = mSupplyTime;
+}
