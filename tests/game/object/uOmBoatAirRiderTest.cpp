@@ -632,7 +632,9 @@ TEST_F(BoatPassage, TheComputerDriverSaysItsLineOnceOnStageTwoHundred) {
     mBoat.stepPartnerLine();
     mBoat.stepPartnerLine();
     EXPECT_EQ(driver->mNpcMessageCount - before, c.mLines);
-    if (c.mLines) EXPECT_EQ(driver->mLastNpcMessage[2], 64);
+    if (c.mLines) {
+      EXPECT_EQ(driver->mLastNpcMessage[2], 64);
+    }
     EXPECT_EQ(aStageScript::gameFlag(70), c.mFlagAfter);
   }
   cNoxMainState::get()->clearStatusFlag(0x8);

@@ -524,3 +524,36 @@ TEST(BoatAirWater, TheBowCylinderHoldsTheHullOffAWallAndAFastHitCrashes) {
     EXPECT_EQ(boat.mScrapeFlag, c.mScrape) << c.mSpeed;
   }
 }
+
+// The update's vertical step splashes once when the hull comes down on the
+// water; the wake follows a new drive state only once its hold ran out, at
+// once after a landing or a hit's refresh, and ends off every surface.
+TEST(BoatAirWater, TheHullSplashesOnceAndTheWakeFollowsTheDriveState) {
+  tBoatFps fps;
+  tBoatWaterStage stage;
+  uOm1306 boat;
+  boat.mPos = ZeVector3(0, 200, 0);
+  for (s32 i = 0; i < 120; ++i) boat.update();
+  EXPECT_EQ(boat.mSplashCount, 1u);
+  EXPECT_FLOAT_EQ(boat.mPos.y, 11.34f);
+
+  constexpr f32 kDt = 1.0f / 60.0f;
+  boat.mbLanded = 0;
+  boat.spawnIdleWake();
+  ASSERT_EQ(boat.mWakeState, cVehicle::kStateIdle);
+  boat.mVehicle.mState = cVehicle::kStateCruise;
+  boat.updateWake(kDt);
+  EXPECT_EQ(boat.mWakeState, cVehicle::kStateIdle) << "held for its second";
+  for (s32 i = 0; i < 60; ++i) boat.updateWake(kDt);
+  EXPECT_EQ(boat.mWakeState, cVehicle::kStateCruise);
+  EXPECT_NEAR(boat.mWakeTimer, 1.0f, 2.0f * kDt);
+  boat.mVehicle.mState = cVehicle::kStateFast;
+  boat.clearHitFlag();
+  boat.updateWake(kDt);
+  EXPECT_EQ(boat.mWakeState, cVehicle::kStateFast) << "a hit refreshes it at once";
+  boat.mVehicle.mOnSurface = 0;
+  boat.updateWake(kDt);
+  EXPECT_EQ(boat.mWakeState, 0);
+  EXPECT_EQ(boat.mWakeEffect, -1);
+  EXPECT_FLOAT_EQ(boat.mWakeTimer, 1.0f);
+}
