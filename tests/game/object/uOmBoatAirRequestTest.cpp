@@ -297,22 +297,22 @@ protected:
     net().takeReady(1);
     mbOnline = true;
   }
-  std::vector<cooptest::Bytes> sentObjectRecords() {
-    std::vector<cooptest::Bytes> out;
-    for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
-      const sNoxNetwork::Record* r = nettest::sentLog().get(i);
-      if (cNetRecordObjModel::isObjectRecord(r->mChannel, r->mType)) out.emplace_back(r->mBytes, r->mBytes + r->mSize);
-    }
-    return out;
-  }
-  // What this machine sent comes back; answers how many object records.
+  // Everything this machine sent comes back, as the session relays it;
+  // the boat's own records are counted.
   size_t echo() {
     if (!mbOnline) return 0;
-    const auto sent = sentObjectRecords();
-    for (const cooptest::Bytes& b : sent) deliver(b);
+    std::vector<cooptest::Bytes> sent;
+    size_t objects = 0;
+    for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
+      const sNoxNetwork::Record* r = nettest::sentLog().get(i);
+      sent.emplace_back(r->mBytes, r->mBytes + r->mSize);
+      objects += cNetRecordObjModel::isObjectRecord(r->mChannel, r->mType) ? 1 : 0;
+    }
     nettest::sentLog().forget();
-    mEchoed += sent.size();
-    return sent.size();
+    for (const cooptest::Bytes& b : sent) deliver(b);
+    mEchoed += objects;
+    mRelayed += sent.size();
+    return objects;
   }
   // A frame in the unit manager's order: riders, the boat's action, its
   // update, its third pass; then the session's echo.
@@ -336,7 +336,7 @@ protected:
   }
   void ride();
   bool mbOnline = false;
-  size_t mEchoed = 0;
+  size_t mEchoed = 0, mRelayed = 0;
 };
 
 void BoatRide::ride() {
@@ -447,6 +447,7 @@ TEST_F(BoatRide, OnTheSessionHostEveryEchoComesBackHarmless) {
   // Five requests (ready, ride on, change ready, change, ride off) and the
   // crash's state came back.
   EXPECT_EQ(mEchoed, 6u);
+  EXPECT_GT(mRelayed, mEchoed) << "the riders' and the boat's action records too";
 }
 
 }  // namespace
