@@ -52,9 +52,9 @@ const uPawn::ActionRow* uOmBoatAir::getActionTable() { return kBoatRows; }
 void uOmBoatAir::stepActionHook() {
   // Ridden, the boat moves and shows with its driver: drawn exactly while
   // the driver is, nothing more while the driver is not in play.
-  if (isRidden()) {
-    const uPlayer* driver = getDriver();
-    const bool active = driver && driver->getState() == cUnit::kStateActive;
+  // A driver slot left empty keeps the boat as it is.
+  if (const uPlayer* driver = isRidden() ? getDriver() : nullptr) {
+    const bool active = driver->getState() == cUnit::kStateActive;
     const u32 shown = cUnit::kFlagTrans | cUnit::kFlagVisible;
     setDrawEnable(active && (driver->mFlags & shown) == shown);
     if (!active || !(driver->mFlags & cUnit::kFlagMove)) return;

@@ -47,6 +47,16 @@ protected:
     area->mShootAngle = angleDeg;
     heli.mAreaList.push(area);
   }
+  // Points 0 and 1 of the second kind, 1000 apart, flagged B and A.
+  static void addPoints(uOm1316_BackupHeli2& heli) {
+    for (u8 n = 0; n < 2; ++n) {
+      auto* point = new uOm1316_BackupHeli2::Point;
+      point->mPointNo = n;
+      point->mTargetPos = ZeVector3(0, 0, 1000.0f * n);
+      point->mRSF = n == 1 ? kFlagA : kFlagB;
+      heli.mPointList.push(point);
+    }
+  }
   // The gunner steps before the helicopter.
   static void step(uOm1316& heli) {
     if (uOmHeli_Opt* gunner = heli.getGunner()) gunner->stepAction();
@@ -158,13 +168,7 @@ TEST_F(HeliFlight, TheShellLeavesTowardItsTarget) {
 TEST_F(HeliFlight, TheSecondKindAppearsOnItsFlagAndServesAPoint) {
   auto* heli = makeHeli<uOm1316_BackupHeli2>();
   ASSERT_NE(heli, nullptr);
-  for (u8 n = 0; n < 2; ++n) {
-    auto* point = new uOm1316_BackupHeli2::Point;
-    point->mPointNo = n;
-    point->mTargetPos = ZeVector3(0, 0, 1000.0f * n);
-    point->mRSF = n == 1 ? kFlagA : kFlagB;
-    heli->mPointList.push(point);
-  }
+  addPoints(*heli);
   for (s32 i = 0; i < 5; ++i) step(*heli);
   EXPECT_EQ(heli->mActionNo, uOm1316_BackupHeli2::kActAppear);
   cNoxMainState::get()->setGameFlag(uOm1316_BackupHeli2::kAppearFlag);
@@ -242,13 +246,7 @@ TEST_F(HeliEcho, TheSecondKindServesItsPointOnce) {
   auto* heli = makeHeli<uOm1316_BackupHeli2>();
   ASSERT_NE(heli, nullptr);
   networked(*heli);
-  for (u8 n = 0; n < 2; ++n) {
-    auto* point = new uOm1316_BackupHeli2::Point;
-    point->mPointNo = n;
-    point->mTargetPos = ZeVector3(0, 0, 1000.0f * n);
-    point->mRSF = n == 1 ? kFlagA : kFlagB;
-    heli->mPointList.push(point);
-  }
+  addPoints(*heli);
   cNoxMainState::get()->setGameFlag(uOm1316_BackupHeli2::kAppearFlag);
   cNoxMainState::get()->setGameFlag(kFlagA);
   size_t echoed = 0;

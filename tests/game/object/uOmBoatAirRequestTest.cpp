@@ -10,11 +10,8 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/view/collision/sNoxCollision.h"
-#include "geometry/collision/rCollision.h"
-#include "geometry/collision/sCollisionSbc.h"
 #include "tests/game/object/BoatAirTestSupport.h"
-#include "tools/collision/SbcTestMeshes.h"
+#include "tests/game/object/BoatWaterStageTestSupport.h"
 
 namespace {
 
@@ -261,26 +258,9 @@ namespace {
 
 // A water stage built in code: a floor below the water plane and a wall
 // facing -x far enough off that a lap never reaches it.
-class tBoatRiverStage {
-public:
+struct tBoatRiverStage : boattest::WaterStage {
   static constexpr f32 kWallX = 9000.0f;
-  tBoatRiverStage() : mpSystem(new sNoxCollision()) {
-    SbcBuilder::Mesh floor = SbcTestMeshes::floor(20000.0f, -100.0f);
-    SbcBuilder::Mesh wall = SbcTestMeshes::wall(kWallX, 6000.0f, 400.0f);
-    for (SbcBuilder::Mesh* mesh : {&floor, &wall})
-      for (SbcBuilder::Part& part : mesh->mParts)
-        for (SbcBuilder::Triangle& tri : part.mTriangles) tri.mAttr = 0x100;
-    EXPECT_TRUE(SbcBuilder::buildInto(floor, mFloor));
-    EXPECT_TRUE(SbcBuilder::buildInto(wall, mWall));
-    mpSystem->registerSbc(&mFloor, 3, true, 0);
-    mpSystem->registerSbc(&mWall, 3, true, 0);
-  }
-  ~tBoatRiverStage() { delete mpSystem; }
-
-private:
-  rCollision mFloor;
-  rCollision mWall;
-  sNoxCollision* mpSystem;
+  tBoatRiverStage() : WaterStage(20000.0f, -100.0f, kWallX, 6000.0f) {}
 };
 
 // The water ride from boarding to leaving: on one machine, and on the

@@ -43,19 +43,6 @@ protected:
     boatTestPlayer(0)->mpCameraCtrl = nullptr;
     BoatRideWorld::TearDown();
   }
-  // The event action a player runs or is about to start.
-  template <class Action> static Action* riderAction(uPlayer* p) {
-    if (cAction* pending = p->getAction(uPawn::kEventAction))
-      if (auto* a = pending->castTo<Action>()) return a;
-    cAction* running = p->getRunningAction();
-    return running ? running->castTo<Action>() : nullptr;
-  }
-  void stepRidersFor(s32 frames) {
-    for (s32 i = 0; i < frames; ++i) {
-      stepBoatRiders();
-      mBoat.stepAction();
-    }
-  }
   std::unique_ptr<uCameraCtrl> mCamera{new uCameraCtrl};
 };
 
@@ -445,18 +432,6 @@ protected:
     live().mProgress.mStage = mSavedStage;
     cNoxMainState::get()->clearStatusFlag(0x200);
     BoatRideWorld::TearDown();
-  }
-  template <class Action> static Action* riderAction(uPlayer* p) {
-    if (cAction* pending = p->getAction(uPawn::kEventAction))
-      if (auto* a = pending->castTo<Action>()) return a;
-    cAction* running = p->getRunningAction();
-    return running ? running->castTo<Action>() : nullptr;
-  }
-  void stepRidersFor(s32 frames) {
-    for (s32 i = 0; i < frames; ++i) {
-      stepBoatRiders();
-      mBoat.stepAction();
-    }
   }
   s32 mSavedStage = 0;
 };

@@ -11,10 +11,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/object/uOmBoatAirActions.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/view/collision/sNoxCollision.h"
-#include "geometry/collision/rCollision.h"
-#include "geometry/collision/sCollisionSbc.h"
-#include "tools/collision/SbcTestMeshes.h"
+#include "tests/game/object/BoatWaterStageTestSupport.h"
 
 namespace {
 
@@ -188,21 +185,10 @@ TEST(BoatAir, CrashRowsNameTheirArgumentsResumeFramesAndMotions) {
 
 namespace {
 
-class tBoatWaterStage {
-public:
+// A floor below the water plane.
+struct tBoatWaterStage : boattest::WaterStage {
   static constexpr f32 kFloorY = -100.0f;
-  tBoatWaterStage() : mpSystem(new sNoxCollision()) {
-    SbcBuilder::Mesh floor = SbcTestMeshes::floor(6000.0f, kFloorY);
-    for (SbcBuilder::Part& part : floor.mParts)
-      for (SbcBuilder::Triangle& tri : part.mTriangles) tri.mAttr = 0x100;
-    EXPECT_TRUE(SbcBuilder::buildInto(floor, mFloor));
-    mpSystem->registerSbc(&mFloor, 3, true, 0);
-  }
-  ~tBoatWaterStage() { delete mpSystem; }
-
-private:
-  rCollision mFloor;
-  sNoxCollision* mpSystem;
+  tBoatWaterStage() : WaterStage(6000.0f, kFloorY) {}
 };
 
 // Dropped onto the water the boat splashes once and floats at the ride
@@ -458,27 +444,10 @@ TEST(BoatAirActions, ACrashDrivesOnWithoutTheScrapeDrag) {
 
 namespace {
 
-class tBoatWallStage {
-public:
+// The floor and a wall facing -x at kWallX.
+struct tBoatWallStage : boattest::WaterStage {
   static constexpr f32 kWallX = 1000.0f;
-  tBoatWallStage() : mpSystem(new sNoxCollision()) {
-    SbcBuilder::Mesh floor = SbcTestMeshes::floor(6000.0f, -100.0f);
-    for (SbcBuilder::Part& part : floor.mParts)
-      for (SbcBuilder::Triangle& tri : part.mTriangles) tri.mAttr = 0x100;
-    EXPECT_TRUE(SbcBuilder::buildInto(floor, mFloor));
-    SbcBuilder::Mesh wall = SbcTestMeshes::wall(kWallX, 3000.0f, 400.0f);
-    for (SbcBuilder::Part& part : wall.mParts)
-      for (SbcBuilder::Triangle& tri : part.mTriangles) tri.mAttr = 0x100;
-    EXPECT_TRUE(SbcBuilder::buildInto(wall, mWall));
-    mpSystem->registerSbc(&mFloor, 3, true, 0);
-    mpSystem->registerSbc(&mWall, 3, true, 0);
-  }
-  ~tBoatWallStage() { delete mpSystem; }
-
-private:
-  rCollision mFloor;
-  rCollision mWall;
-  sNoxCollision* mpSystem;
+  tBoatWallStage() : WaterStage(6000.0f, -100.0f, kWallX, 3000.0f) {}
 };
 
 }  // namespace
