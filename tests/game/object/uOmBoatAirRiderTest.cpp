@@ -651,3 +651,33 @@ TEST_F(BoatPassage, OnStageTwoHundredTheSetUpPlacesTheBoatAndTheDriverDecidesIts
 }
 
 }  // namespace
+
+namespace {
+
+using BoatRoutine = boattest::BoatRideWorld;
+
+// The frame's object step runs the boat's routine: its set-up (prompts for
+// every player), then its main step; on stage 200 game flag 30 hides it.
+TEST_F(BoatRoutine, TheObjectStepRunsTheSetUpThenTheMainStep) {
+  mBoat.releasePrompts();
+  mBoat.setRoutine(uObjModel::kRoutineInit, 0);
+  mBoat.moveObject();  // init
+  mBoat.moveObject();  // set-up
+  EXPECT_NE(mBoat.mRideOffPrompt[0], nullptr);
+  EXPECT_NE(mBoat.mRideOnPrompt[1][1], nullptr);
+  mBoat.moveObject();  // main start
+  mBoat.mVehicle.mThrottle = 1.0f;
+  for (s32 i = 0; i < 30; ++i) mBoat.moveObject();
+  EXPECT_GT(mBoat.mVehicle.mSpeed, 0.0f) << "the wait drives in the main step";
+  auto& progress = sInfoMan::get()->getLiveGameInfo().mProgress;
+  const s32 saved = progress.mStage;
+  progress.mStage = 200;
+  for (const bool hidden : {true, false}) {
+    aStageScript::setGameFlag(uOmBoatAir::kHideFlag, hidden);
+    mBoat.moveObject();
+    EXPECT_EQ((mBoat.mFlags & cUnit::kFlagTrans) == 0, hidden);
+  }
+  progress.mStage = saved;
+}
+
+}  // namespace
