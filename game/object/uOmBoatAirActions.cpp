@@ -164,7 +164,16 @@ void cOmBoatAirAction_om_act_wait::move() {
 
 void cOmBoatAirAction_om_act_ride_on::start() {
   cOmBoatAirAction::start();
-  if (uOmBoatAir* boat = getBoat()) boatHold(*boat);
+  if (uOmBoatAir* boat = getBoat()) {
+    // Layer 3 alone plays the boarding motion.
+    boat->setMotion(0, 0, 10.0f, 0.0f, 1.0f, 0);
+    boat->setMotion(kBoatLayerCruise, 16, 0.0f, 0.0f, 1.0f, 0);
+    for (u32 layer : {kBoatLayerCruiseFast, kBoatLayerScrape})
+      boat->setMotion(layer, uModel::kNoMotion, 10.0f, 0.0f, 1.0f, 0);
+    boat->mMotion[kBoatLayerCruise].mBlend = 1.0f;
+    boat->mMotion[kBoatLayerCruiseFast].mBlend = boat->mMotion[kBoatLayerScrape].mBlend = 0.0f;
+    boatHold(*boat);
+  }
   aStageScript::setGameFlag(uOmBoatAir::kBoardingFlag, true);
 }
 

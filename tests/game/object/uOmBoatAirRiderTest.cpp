@@ -485,6 +485,9 @@ TEST_F(BoatPassage, TheDriversBoardingTakesTheViewsUntilItEnds) {
   auto* boarding = riderAction<cOmBoatAirAction_pl_act_ride_on>(boatTestPlayer(1));
   ASSERT_NE(boarding, nullptr);
   EXPECT_EQ(boarding->mSavedSlotState, 3);
+  mBoat.stepAction();  // the boat's ride on starts
+  EXPECT_EQ(mBoat.mMotion[3].mMotionNo, 16u) << "the boat's boarding motion";
+  EXPECT_EQ(mBoat.mMotion[4].mBlend, 0.0f);
   ASSERT_GT(stepUntilWaiting(5), 0);
   stepRidersFor(2);
   EXPECT_EQ(boatTestPlayer(1)->mActionNo, cOmBoatAirActionPl::kActBoatWait);
