@@ -22,6 +22,9 @@
 #include "game/flow/manager/sAreaHit.h"
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sItem.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/stage/aStageScript.h"
+#include "game/view/effect/sNoxEffect.h"
 
 ZE_DTI_DEFINE(uOmBoatAir, uObjModel, 0, 0)
 ZE_DTI_DEFINE(uOm1306, uOmBoatAir, 0, uOm1306::kKindId)
@@ -47,11 +50,14 @@ void uOmBoatAir::init() {
 const uPawn::ActionRow* uOmBoatAir::getActionTable() { return kBoatRows; }
 
 void uOmBoatAir::stepActionHook() {
-  // Ridden, the boat moves with its driver: nothing while the driver is not
-  // in play.
-  if (isRidden()) {
-    const uPlayer* driver = getDriver();
-    if (driver && (driver->getState() != cUnit::kStateActive || !(driver->mFlags & cUnit::kFlagMove))) return;
+  // Ridden, the boat moves and shows with its driver: drawn exactly while
+  // the driver is, nothing more while the driver is not in play.
+  // A driver slot left empty keeps the boat as it is.
+  if (const uPlayer* driver = isRidden() ? getDriver() : nullptr) {
+    const bool active = driver->getState() == cUnit::kStateActive;
+    const u32 shown = cUnit::kFlagTrans | cUnit::kFlagVisible;
+    setDrawEnable(active && (driver->mFlags & shown) == shown);
+    if (!active || !(driver->mFlags & cUnit::kFlagMove)) return;
   }
   stepAction();
   const f32 dt = getObjectStep();
@@ -62,6 +68,9 @@ void uOmBoatAir::stepActionHook() {
 
 uOmBoatAir::~uOmBoatAir() {
   if (isRidden()) unboardBoth(false);
+  if (mWakeEffect >= 0)
+    if (sNoxEffect* effects = sNoxEffect::get()) effects->endOwnerEffect(mWakeEffect);
+  mWakeEffect = -1;
   removeRideCamera();
   releasePrompts();
   clearActions();
@@ -69,6 +78,13 @@ uOmBoatAir::~uOmBoatAir() {
 
 bool uOmBoatAir::setupObject() {
   const bool done = uObjModel::setupObject();
+  if (sItem::getStageNo() == kStageRiver) {
+    sInfoMan* info = sInfoMan::get();
+    setPointNo(pointForArea(info ? info->getLiveGameInfo().mProgress.mVariant : -1));
+    placeAt(startPlacement(getPointNo()));
+    resetPosition();
+    setDrawEnable(true);
+  }
   mObjAdj.setAllSkip(true);
   setMotion(0, 0, 10.0f, 0.0f, 1.0f, 0);
   requestAction(kActWait, kNetFlagLocal, nullptr, -1, 0);
@@ -339,6 +355,74 @@ bool uOmBoatAir::pushOut() {
   return (contact & kAdjWallFlag) != 0;
 }
 
+void uOmBoatAir::moveObject() {
+  if (sItem::getStageNo() == kStageRiver) setDrawEnable(!aStageScript::gameFlag(kHideFlag));
+  moveRoutine();
+}
+
+void uOmBoatAir::placeAt(const Placement& at) {
+  setGuardedPos(at.mPos);
+  setAngle(at.mAngle);
+}
+
+s32 uOmBoatAir::spawnBoatEffect(u32 n) {
+  sNoxEffect* effects = sNoxEffect::get();
+  if (!effects) return -1;
+  // The boat's own list (object 0x1306) whatever class placed it.
+  sNoxEffect::EffectKey key;
+  key.mWord[sNoxEffect::EffectKey::kKind] = sNoxEffect::kKindObject;
+  key.mWord[sNoxEffect::EffectKey::kIdHigh] = 0x13;
+  key.mWord[sNoxEffect::EffectKey::kIdLow] = 0x06;
+  key.mWord[sNoxEffect::EffectKey::kNo] = n;
+  return effects->spawnOnUnit(key, this);
+}
+
+void uOmBoatAir::endWake() {
+  if (mWakeEffect >= 0)
+    if (sNoxEffect* effects = sNoxEffect::get()) effects->endOwnerEffect(mWakeEffect);
+  mWakeEffect = -1;
+  mWakeState = 0;
+  mWakeTimer = kWakeHold;
+}
+
+void uOmBoatAir::spawnIdleWake() {
+  endWake();
+  mWakeEffect = spawnBoatEffect(u32(wakeEntryOf(cVehicle::kStateIdle)));
+  mWakeState = cVehicle::kStateIdle;
+  mWakeTimer = kWakeHold;
+}
+
+void uOmBoatAir::updateWake(f32 dt) {
+  if (mWakeTimer > 0.0f) mWakeTimer -= dt;
+  if (!mVehicle.mOnSurface) {
+    endWake();
+    return;
+  }
+  const s32 state = mVehicle.mState;
+  if (!((mWakeTimer <= 0.0f && state != mWakeState) || mbLanded || mWakeRefresh)) return;
+  const s32 entry = wakeEntryOf(state);
+  if (entry >= 0) {
+    if (mWakeEffect >= 0)
+      if (sNoxEffect* effects = sNoxEffect::get()) effects->endOwnerEffect(mWakeEffect);
+    mWakeEffect = spawnBoatEffect(u32(entry));
+  }
+  mWakeState = state;
+  mWakeTimer = kWakeHold;
+}
+
+void uOmBoatAir::stepPartnerLine() {
+  if (sItem::getStageNo() != kStageRiver) return;
+  uPlayer* driver = isRidden() ? getDriver() : nullptr;
+  if (!driver || !driver->isComputerControlled()) {
+    aStageScript::setGameFlag(kPartnerLineFlag, false);
+    return;
+  }
+  const cNoxMainState* main = cNoxMainState::get();
+  if (aStageScript::gameFlag(kPartnerLineFlag) || (main && (main->getStatusFlag() & kPartnerLineBlockBit))) return;
+  driver->requestNpcMessage(9, 0, 64, 49, 5.0f, 255, 1.0f);
+  aStageScript::setGameFlag(kPartnerLineFlag, true);
+}
+
 void uOmBoatAir::update() {
   mBeforePushOut = mPos;
   mbWallTouched = 0;
@@ -348,9 +432,15 @@ void uOmBoatAir::update() {
     mbWallTouched = pushOut() ? 1 : 0;
   uObjModel::update();
   const ZeVector3 previous = mbHasPrevFrame ? mPrevFramePos : mPos;
-  floatStep(getObjectStep(), previous);
+  mbLanded = floatStep(getObjectStep(), previous) ? 1 : 0;
+  if (mbLanded) {
+    spawnBoatEffect(kEffectSplash);
+    ++mSplashCount;
+  }
   mPrevFramePos = mPos;
   mbHasPrevFrame = 1;
+  stepPartnerLine();
+  mWakeRefresh = 0;
 }
 
 uOmBoatAir::Placement uOmBoatAir::startPlacement(s32 point) { return placementOf(kStartPoints, point); }

@@ -69,6 +69,9 @@ public:
     ZeVector3 mAngle;
   };
   static Placement startPlacement(s32 point);
+  // Puts the boat at a placement (position guarded); on stage 200 the
+  // set-up does so at the start placement of its area's point.
+  void placeAt(const Placement& at);
   static Placement boardPlacement(s32 point);
   static const s32 kCheckPointTable[kPointNum];
   static const s32 kExitPosTable[kPointNum];
@@ -92,6 +95,40 @@ public:
   static s32 wallOutcome(f32 yawDeg, bool fast);
   // |velocity| above 0.7 x the model's forward limit.
   bool isFast() const;
+
+  // The boat's own effects (4/19/6/n): the splash on landing (4) and after a
+  // crash (6), the wake by drive state. Answers the handle, -1 none.
+  static constexpr u32 kEffectSplash = 4, kEffectCrashSplash = 6;
+  s32 spawnBoatEffect(u32 n);
+  // The wake (the wait and crash actions' step): ended while the hull rests
+  // on nothing; made anew for a new drive state once its timer ran out, on
+  // landing, or when refreshed.
+  void updateWake(f32 dt);
+  // The wake ended (handle -1, state 0, timer 1.0), or the idle wake anew
+  // (state 1, timer 1.0).
+  void endWake();
+  void spawnIdleWake();
+  static constexpr f32 kWakeHold = 1.0f;
+  s32 mWakeEffect = -1;
+  u8 mWakeRefresh = 0;
+  s32 mWakeState = 0;
+  f32 mWakeTimer = 0.0f;
+  u8 mbLanded = 0;  // the hull came down on water this frame
+  u32 mSplashCount = 0;
+
+  // On stage 200 the computer partner at the wheel says its line once
+  // (game flag 70 up); a player at the wheel, or no one, takes the flag
+  // down. Stage 200 hides the boat while game flag 30 is up.
+  static constexpr u32 kPartnerLineFlag = 70, kHideFlag = 30;
+  static constexpr u32 kPartnerLineBlockBit = 0x8;
+  void stepPartnerLine();
+  // The routine's dispatch, with the stage-200 hide flag read first.
+  void moveObject() override;
+  // The pawn's, and the wake is made anew on the next step.
+  void clearHitFlag() override {
+    uObjModel::clearHitFlag();
+    mWakeRefresh = 1;
+  }
 
   // The engine sound: the smoothed throttle toward the wanted value, and the
   // sound unit's control value of it.
@@ -248,6 +285,9 @@ public:
   // taken, the height kept. Answers whether a cylinder touched a wall.
   bool pushOut();
   void setupPushOut();
+  // The stage push-out held while the riders leave (nothing pushed, no wall
+  // test) until riders board again.
+  void setPushOutRestart(bool on) { mScrAdj.mbSleep = on; }
   static constexpr f32 kAdjRadius = 100.0f, kAdjHeight = 200.0f, kAdjDrop = -85.0f;
   static constexpr f32 kAdjAhead = 230.0f, kAdjBehind = -210.0f;
   static constexpr f32 kAdjSlopeDeg = 30.0f, kAdjStep = 25.0f;

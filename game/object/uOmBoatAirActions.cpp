@@ -1,6 +1,8 @@
 // The boat's object actions.
 #include "game/object/uOmBoatAirActions.h"
 
+#include <cmath>
+
 
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/stage/aStageScript.h"
@@ -13,6 +15,17 @@
 #include "game/object/cOmEventPL_ActPre.h"
 #include "game/object/uOmBoatAir.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sItem.h"
+#include "game/flow/system/sTransition.h"
+#include "game/view/area/sNoxArea.h"
+#include "game/flow/stage/aStageBase.h"
+#include "game/interface/hud/uIdCockpit00.h"
+#include "game/pawn/sub/cSub.h"
+#include "game/view/camera/sNoxCamera.h"
+#include "game/view/camera/uCameraCtrl.h"
+#include "game/view/sound/sNoxSound.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(cOmBoatAirAction, cAction, 0, 0)
 ZE_DTI_DEFINE(cOmBoatAirAction_om_act_wait, cOmBoatAirAction, 0, 0)
@@ -30,6 +43,18 @@ constexpr u32 kBoatEventModeBit = 0x400;
 // Motion layers of the boat: the hull, the two turns, the cruise pair and
 // the scrape.
 constexpr u32 kBoatLayerCruise = 3, kBoatLayerCruiseFast = 4, kBoatLayerScrape = 5;
+
+// The main system's status bit held while a passage has the views.
+constexpr u32 kBoatRiderCameraBit = 0x200;
+
+// The screen transition over the cut a passage makes: a quarter-second
+// fade in, unless a transition already runs.
+constexpr f32 kBoatTransitionSec = 0.25f, kBoatFadeIn = 0.0f;
+void boatRequestTransition() {
+  sTransition* transition = sTransition::get();
+  if (!transition || transition->isFading()) return;
+  transition->setFadeSec(kBoatTransitionSec, kBoatFadeIn);
+}
 
 bool boatInEventMode() {
   const cNoxMainState* main = cNoxMainState::get();
@@ -74,6 +99,7 @@ void boatDriveFrame(uOmBoatAir& boat, f32 drag, u8* scrapeMotion) {
   boat.mMotion[kBoatLayerCruise].mBlend = 1.0f - cruise.mWeight;
   boat.mMotion[kBoatLayerCruiseFast].mBlend = cruise.mWeight;
   boat.mMotion[kBoatLayerCruise].mSpeed = boat.mMotion[kBoatLayerCruiseFast].mSpeed = cruise.mSpeed;
+  boat.updateWake(dt);
   if (!scrapeMotion) return;
   const bool scraping = boat.mScrapeFlag != 0;
   if (*scrapeMotion && scraping) {
@@ -138,7 +164,16 @@ void cOmBoatAirAction_om_act_wait::move() {
 
 void cOmBoatAirAction_om_act_ride_on::start() {
   cOmBoatAirAction::start();
-  if (uOmBoatAir* boat = getBoat()) boatHold(*boat);
+  if (uOmBoatAir* boat = getBoat()) {
+    // Layer 3 alone plays the boarding motion.
+    boat->setMotion(0, 0, 10.0f, 0.0f, 1.0f, 0);
+    boat->setMotion(kBoatLayerCruise, 16, 0.0f, 0.0f, 1.0f, 0);
+    for (u32 layer : {kBoatLayerCruiseFast, kBoatLayerScrape})
+      boat->setMotion(layer, uModel::kNoMotion, 10.0f, 0.0f, 1.0f, 0);
+    boat->mMotion[kBoatLayerCruise].mBlend = 1.0f;
+    boat->mMotion[kBoatLayerCruiseFast].mBlend = boat->mMotion[kBoatLayerScrape].mBlend = 0.0f;
+    boatHold(*boat);
+  }
   aStageScript::setGameFlag(uOmBoatAir::kBoardingFlag, true);
 }
 
@@ -178,6 +213,7 @@ void cOmBoatAirAction_om_act_ride_on::move() {
   if (!boatRidersDone(*boat)) return;
   mStep[0] = 1;
   boat->boardBoth();
+  boat->setPushOutRestart(false);
   boatPlaceAt(*boat, uOmBoatAir::boardPlacement(boat->getPointNo()));
 }
 
@@ -187,21 +223,65 @@ void cOmBoatAirAction_om_act_ride_on::end() {
   aStageScript::setGameFlag(uOmBoatAir::kBoardingFlag, false);
 }
 
+namespace {
+// On the river stages the leaving is a passage: the stage's motion blur
+// with the point's set, the views saved and given to the stage's event
+// camera, the camera-demo sound; its end gives everything back.
+void boatBeginLeavingPassage(s32 point) {
+  aStageBase* stage = sNoxArea::get() ? sNoxArea::get()->getStageArea() : nullptr;
+  if (stage) stage->startMotionBlur(point);
+  if (sNoxCamera* cameras = sNoxCamera::get()) {
+    cameras->pushViewState();
+    if (cGameSys* sys = sInfoMan::env().mpGameSys) sys->setSceneState(cOmBoatAirActionPl::kScenePassage, true);
+    cameras->updateViewLayout();
+    cameras->updateViewLayout();
+    if (uCameraCtrl* event = stage ? stage->getCameraCtrl() : nullptr) cameras->setCameraForAllViews(event);
+  }
+  if (cNoxMainState* main = cNoxMainState::get()) main->setStatusFlag(kBoatRiderCameraBit);
+  boatRequestTransition();
+  if (sNoxSound* sound = sNoxSound::get()) sound->setModeCameraDemo();
+}
+
+void boatEndLeavingPassage() {
+  aStageBase* stage = sNoxArea::get() ? sNoxArea::get()->getStageArea() : nullptr;
+  if (stage) stage->stopMotionBlur();
+  if (sNoxCamera* cameras = sNoxCamera::get()) cameras->popViewState();
+  if (cNoxMainState* main = cNoxMainState::get()) main->clearStatusFlag(kBoatRiderCameraBit);
+  boatRequestTransition();
+  if (sNoxSound* sound = sNoxSound::get()) sound->setModeDefault();
+}
+
+void boatHideButtonGuides() {
+  for (s32 slot = 0; slot < 4; ++slot)
+    if (uPlayer* player = coopobject::playerOf(slot))
+      if (uIdCockpit00* hud = player->mpIdCockpit.get()) hud->hideButtonGuide();
+}
+}  // namespace
+
 void cOmBoatAirAction_om_act_ride_off::start() {
   cOmBoatAirAction::start();
   mUnboarded = 0;
   mTimer = uOmBoatAir::kRideOffLimit;
   mbNoMotion = false;
   if (uOmBoatAir* boat = getBoat()) {
-    mbNoMotion = !boat->setMotion(kBoatLayerCruise, 3, 10.0f, 0.0f, 1.0f, 4);
-    boatHold(*boat);
+    boat->setPushOutRestart(true);
+    boat->mHit.enableAllDamageNodes(false, 0, 0);
+    if (uOmBoatAir::isRiverStage()) {
+      boatPlaceAt(*boat, uOmBoatAir::startPlacement(boat->getPointNo()));
+      boatBeginLeavingPassage(boat->getPointNo());
+    }
+    boat->spawnIdleWake();
     boat->removeRideCamera();
-    boat->setAngle(ZeVector3(0, boat->getAngleY(), 0));
-    boat->mRideOffSignal = 0;
-    boat->mNetPlayerBits = 0;
-    boatPlaceAt(*boat, uOmBoatAir::startPlacement(boat->getPointNo()));
     aStageScript::setGameFlag(u32(uOmBoatAir::pointFlagOf(boat->getPointNo())), true);
     aStageScript::setGameFlag(uOmBoatAir::kLeavingFlag, true);
+    boat->setMotion(0, 0, 10.0f, 0.0f, 1.0f, 0);
+    for (u32 layer : {1u, 2u, 4u, 5u}) boat->setMotion(layer, uModel::kNoMotion, 10.0f, 0.0f, 1.0f, 0);
+    mbNoMotion = !boat->setMotion(kBoatLayerCruise, 3, 10.0f, 0.0f, 1.0f, 4);
+    boatHold(*boat);
+    boat->setAngle(ZeVector3(0, boat->getAngleY(), 0));
+    boat->mRideOffSignal = 0;
+    boatHideButtonGuides();
+    boat->mNetPlayerBits = 0;
   }
 }
 
@@ -230,9 +310,12 @@ void cOmBoatAirAction_om_act_ride_off::end() {
   cOmBoatAirAction::end();
   uOmBoatAir* boat = getBoat();
   if (!boat) return;
+  boat->mHit.enableAllDamageNodes(true, 0, 0);
   boat->releaseRiders();
   aStageScript::setGameFlag(u32(uOmBoatAir::pointFlagOf(boat->getPointNo())), false);
   aStageScript::setGameFlag(uOmBoatAir::kLeavingFlag, false);
+  if (uOmBoatAir::isRiverStage()) boatEndLeavingPassage();
+  boat->spawnIdleWake();
   // Leaving already: the ridden bit only, no second request.
   if (!mUnboarded) boat->unboardBoth(false);
   boat->placeAtExit(boat->getPointNo());
@@ -240,7 +323,12 @@ void cOmBoatAirAction_om_act_ride_off::end() {
 
 void cOmBoatAirAction_om_act_change::start() {
   cOmBoatAirAction::start();
-  if (uOmBoatAir* boat = getBoat()) boatHold(*boat);
+  if (uOmBoatAir* boat = getBoat()) {
+    boat->setMotion(0, 0, 10.0f, 0.0f, 1.0f, 0);
+    boatHold(*boat);
+    boat->mHit.enableAllDamageNodes(false, 0, 0);
+    boat->spawnIdleWake();
+  }
 }
 
 void cOmBoatAirAction_om_act_change::move() {
@@ -253,7 +341,10 @@ void cOmBoatAirAction_om_act_change::move() {
 
 void cOmBoatAirAction_om_act_change::end() {
   cOmBoatAirAction::end();
-  if (uOmBoatAir* boat = getBoat()) boat->releaseRiders();
+  if (uOmBoatAir* boat = getBoat()) {
+    boat->releaseRiders();
+    boat->mHit.enableAllDamageNodes(true, 0, 0);
+  }
 }
 
 void cOmBoatAirAction_om_act_damage::start() {
@@ -295,8 +386,10 @@ void cOmBoatAirAction_om_act_crash::start() {
   } else {
     boat->mMotion[1].mBlend = boat->mMotion[2].mBlend = 0.0f;
     boat->mVehicle.resetMotion();
+    boat->spawnBoatEffect(uOmBoatAir::kEffectCrashSplash);
     boatRidersReact(*boat, a == 6 ? 0 : 1);
   }
+  boat->endWake();
   boat->mStopFlags |= uOmBoatAir::kStopBusy;
   boat->mVehicle.mPrevState = boat->mVehicle.mState;
   boat->mVehicle.mState = 0;
@@ -332,8 +425,6 @@ ZE_DTI_DEFINE(cOmBoatAirAction_pl_act_damage_cockpit, cOmBoatAirActionPl, 0, 0)
 ZE_DTI_DEFINE(cOmBoatAirAction_pl_act_change, cOmBoatAirActionPl, 0, 0)
 
 namespace {
-// The main system's status bit held while a rider's ride camera is set up.
-constexpr u32 kBoatRiderCameraBit = 0x200;
 // A rider's status bits for a vehicle wait: held at an object, braced, its
 // event ready.
 constexpr u32 kBoatRiderWaitBits = 0x1000 | 0x40 | 0x80 | 0x800;
@@ -347,14 +438,39 @@ f32 boatRiderDt(const uPlayer& rider) {
 }
 
 // A rider is readied for a vehicle wait: stopped (fully unless it rides as
-// passenger), the wait bits, damage on, no object push-out, the driver's
-// weapon away.
-void boatPrepareVehicleWait(uPlayer& rider, bool driver) {
-  rider.stopForEvent(driver ? 1 : 0, 0, 1);
+// passenger), the wait bits, the object-pose word 0, damage on, no object
+// push-out, wait posture 0, the driver's weapon away. The seat bits tell
+// driver and passenger; one not yet aboard is neither.
+void boatPrepareVehicleWait(uPlayer& rider) {
+  const bool passenger = (rider.mState & uOmBoatAir::kSeatPassengerBit) != 0;
+  rider.stopForEvent(passenger ? 0 : 1, 0, 1);
   rider.mStatus |= kBoatRiderWaitBits;
+  rider.mSituationCode = 0;
   rider.setHitEnable(1, 1);
   rider.mObjAdj.setAllSkip(true);
-  if (driver) rider.setWeaponDraw(0, 0, 1);
+  rider.setWaitPosture(0);
+  if (rider.mState & uOmBoatAir::kSeatDriverBit) rider.setWeaponDraw(0, 0, 1);
+}
+
+// The ready pose, one step a call: the first starts the ready motion (the
+// driver's seat 356, anyone else's stand 376); later the ready bit comes,
+// the driver's at once, anyone else's once 376 ended and 377 follows.
+constexpr u32 kBoatReadyDriverMotion = 356, kBoatReadyMotion = 376, kBoatReadyHoldMotion = 377;
+constexpr u32 kBoatRiderReadyBit = 0x10000000;
+void boatStepVehicleReady(cOmBoatAirActionPl& action, uPlayer& rider, u8& step) {
+  const bool driver = (rider.mState & uOmBoatAir::kSeatDriverBit) != 0;
+  if (step == 0) {
+    action.play(driver ? kBoatReadyDriverMotion : kBoatReadyMotion, driver ? 10.0f : 30.0f, 0);
+    step = 1;
+    return;
+  }
+  if (step != 1) return;
+  if (!driver) {
+    if (!action.isMotionOver()) return;
+    action.play(kBoatReadyHoldMotion, 30.0f, 0);
+  }
+  rider.mStatus |= kBoatRiderReadyBit;
+  step = 2;
 }
 
 // Weapons as the ride on and ride off hold them: the driver's put away, the
@@ -438,13 +554,26 @@ void cOmBoatAirAction_pl_act_ride_on_ready::removeCancel() {
   mpCancelPrompt = nullptr;
 }
 
+ZeVector3 cOmBoatAirAction_pl_act_ride_on_ready::waitPointOf(const uOmBoatAir& boat, f32 height) {
+  // Boat space (-200, 0, 0): off the boat's left side.
+  const f32 yaw = boat.getAngleY();
+  const f32 x = kWaitPointSide;
+  return ZeVector3(boat.mPos.x + x * std::cos(yaw), height, boat.mPos.z - x * std::sin(yaw));
+}
+
 void cOmBoatAirAction_pl_act_ride_on_ready::start() {
   cOmBoatAirActionPl::start();
   mTimer = kReadyRideOnSec;
   uPlayer* rider = getRider();
   if (!rider) return;
   rider->stopForEvent(0, 0, 1);
-  boatPrepareVehicleWait(*rider, false);
+  boatPrepareVehicleWait(*rider);
+  rider->mSituationCode = kObjectPoseBoat;
+  if (const uOmBoatAir* boat = getBoat()) {
+    uPlayer::ActionTarget& target = rider->mActionTarget;
+    target.mPos = waitPointOf(*boat, rider->mPos.y);
+    target.mYaw = cSub::yawTo(target.mPos, boat->mPos);
+  }
   rider->mStatus &= ~kBoatRiderEventReadyBit;
 }
 
@@ -455,7 +584,7 @@ void cOmBoatAirAction_pl_act_change_ready::start() {
   if (!rider) return;
   const bool driver = isDriver();
   rider->stopForEvent(0, 0, 1);
-  boatPrepareVehicleWait(*rider, driver);
+  boatPrepareVehicleWait(*rider);
   rider->mStatus &= ~kBoatRiderEventReadyBit;
   if (!driver) rider->setWeaponDraw(1, 0, 1);
   if (driver) {
@@ -465,6 +594,7 @@ void cOmBoatAirAction_pl_act_change_ready::start() {
 }
 
 s32 cOmBoatAirAction_pl_act_ride_on_ready::riderMove(uPlayer& rider, uOmBoatAir& boat) {
+  boatStepVehicleReady(*this, rider, mStep[1]);
   mTimer -= boatRiderDt(rider);
   if (mTimer > 0.0f || mpCancelPrompt) return kStateRunning;
   if (sActionButton* buttons = sActionButton::get())
@@ -548,8 +678,14 @@ void cOmBoatAirAction_pl_act_ride_on::start() {
   rider->mPos = ZeVector3(0, 0, 0);
   rider->setAngle(ZeVector3(0, 0, 0));
   play(riderMotion(mbDriver ? kMotionDriverOn : kMotionPassengerOn), 0.0f, 4);
-  if (mbDriver)
-    if (cNoxMainState* main = cNoxMainState::get()) main->mStatusFlag |= kBoatRiderCameraBit;
+  if (!mbDriver) return;
+  // The passage takes the views: view slot 0 follows the driver.
+  if (cGameSys* sys = sInfoMan::env().mpGameSys) {
+    mSavedSlotState = sys->getSlotState(0);
+    sys->setSlotState(0, rider->mPlayerNo);
+    sys->setSceneState(kScenePassage, true);
+  }
+  if (cNoxMainState* main = cNoxMainState::get()) main->setStatusFlag(kBoatRiderCameraBit);
 }
 
 s32 cOmBoatAirAction_pl_act_ride_on::riderMove(uPlayer& rider, uOmBoatAir&) {
@@ -564,8 +700,12 @@ s32 cOmBoatAirAction_pl_act_ride_on::riderMove(uPlayer& rider, uOmBoatAir&) {
 }
 
 void cOmBoatAirAction_pl_act_ride_on::end() {
-  if (mbDriver)
-    if (cNoxMainState* main = cNoxMainState::get()) main->mStatusFlag &= ~kBoatRiderCameraBit;
+  if (mbDriver) {
+    if (cGameSys* sys = sInfoMan::env().mpGameSys) sys->setSlotState(0, mSavedSlotState);
+    if (sNoxCamera* cameras = sNoxCamera::get()) cameras->resetViewLayout();
+    if (cNoxMainState* main = cNoxMainState::get()) main->clearStatusFlag(kBoatRiderCameraBit);
+    boatRequestTransition();
+  }
   if (uPlayer* rider = getRider()) rider->mbWait = 0;
   cOmBoatAirActionPl::end();
 }

@@ -3,6 +3,7 @@
 // own copy; the owner's state message carries the action number across.
 #pragma once
 
+#include "core/math/ZeVector.h"
 #include "core/unit/cUnitHandle.h"
 #include "game/pawn/work/cAction.h"
 #include "game/pawn/work/cEventAct.h"
@@ -112,6 +113,8 @@ public:
   static constexpr u32 kFemaleMotionStep = 20;
   static constexpr u32 kMotionStand = 0x500, kMotionDriverSit = 356, kMotionCockpitHit = 97;
   static constexpr s32 kActBoatWait = 106;
+  // The scene state while a passage takes the views.
+  static constexpr s32 kScenePassage = 7;
   static constexpr f32 kReadyRideOnSec = 1.2f, kReadyChangeSec = 1.0f, kCancelSec = 0.2f;
   // The cancel prompt's entry numbers.
   static constexpr s32 kCancelCategory = 2, kCancelMode = 0, kCancelButton = 257, kCancelCaption = 57;
@@ -145,6 +148,11 @@ class cOmBoatAirAction_pl_act_ride_on_ready : public cOmBoatAirActionPl {
   ZE_DTI_DECLARE(cOmBoatAirAction_pl_act_ride_on_ready)
 public:
   ~cOmBoatAirAction_pl_act_ride_on_ready() override;
+  // The waiting rider's object-pose word, and the point it waits at: boat
+  // space (-200, 0, 0) at its own height, facing the boat.
+  static constexpr s32 kObjectPoseBoat = 8;
+  static constexpr f32 kWaitPointSide = -200.0f;
+  static ZeVector3 waitPointOf(const uOmBoatAir& boat, f32 height);
   void start() override;
   void end() override;
   cActionButton* mpCancelPrompt = nullptr;
@@ -193,7 +201,8 @@ public:
   void start() override;
   void end() override;
   u8 mbDriver = 0;
-  u8 mSavedSlotState = 0;
+  // View slot 0's state before the driver took it (a word: -1 is a state).
+  s32 mSavedSlotState = 0;
 
 protected:
   s32 riderMove(uPlayer& rider, uOmBoatAir& boat) override;

@@ -58,6 +58,19 @@ public:
       if (uPlayer* p = sPlayer::get()->getPlayer(slot)) p->stepAction();
   }
   static uPlayer* boatTestPlayer(s32 slot) { return sPlayer::get()->getPlayer(slot); }
+  // The event action a player runs or is about to start.
+  template <class Action> static Action* riderAction(uPlayer* p) {
+    if (cAction* pending = p->getAction(uPawn::kEventAction))
+      if (auto* a = pending->castTo<Action>()) return a;
+    cAction* running = p->getRunningAction();
+    return running ? running->castTo<Action>() : nullptr;
+  }
+  void stepRidersFor(s32 frames) {
+    for (s32 i = 0; i < frames; ++i) {
+      stepBoatRiders();
+      mBoat.stepAction();
+    }
+  }
   // Steps the boat until it waits again; answers the frames taken, -1 when
   // it still holds after `limit`.
   s32 stepUntilWaiting(s32 limit) {

@@ -10,6 +10,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/object/uOm1316_BackupHeli.h"
+#include "game/net/cNetRecordObjModel.h"
 #include "game/object/uOmHeli_Opt.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 
@@ -45,6 +46,16 @@ protected:
     area->mRSF = flag;
     area->mShootAngle = angleDeg;
     heli.mAreaList.push(area);
+  }
+  // Points 0 and 1 of the second kind, 1000 apart, flagged B and A.
+  static void addPoints(uOm1316_BackupHeli2& heli) {
+    for (u8 n = 0; n < 2; ++n) {
+      auto* point = new uOm1316_BackupHeli2::Point;
+      point->mPointNo = n;
+      point->mTargetPos = ZeVector3(0, 0, 1000.0f * n);
+      point->mRSF = n == 1 ? kFlagA : kFlagB;
+      heli.mPointList.push(point);
+    }
   }
   // The gunner steps before the helicopter.
   static void step(uOm1316& heli) {
@@ -157,13 +168,7 @@ TEST_F(HeliFlight, TheShellLeavesTowardItsTarget) {
 TEST_F(HeliFlight, TheSecondKindAppearsOnItsFlagAndServesAPoint) {
   auto* heli = makeHeli<uOm1316_BackupHeli2>();
   ASSERT_NE(heli, nullptr);
-  for (u8 n = 0; n < 2; ++n) {
-    auto* point = new uOm1316_BackupHeli2::Point;
-    point->mPointNo = n;
-    point->mTargetPos = ZeVector3(0, 0, 1000.0f * n);
-    point->mRSF = n == 1 ? kFlagA : kFlagB;
-    heli->mPointList.push(point);
-  }
+  addPoints(*heli);
   for (s32 i = 0; i < 5; ++i) step(*heli);
   EXPECT_EQ(heli->mActionNo, uOm1316_BackupHeli2::kActAppear);
   cNoxMainState::get()->setGameFlag(uOm1316_BackupHeli2::kAppearFlag);
@@ -180,6 +185,77 @@ TEST_F(HeliFlight, TheSecondKindAppearsOnItsFlagAndServesAPoint) {
   heli->mRotorAngle = 0.0f;
   heli->stepRotor(1.0f / 60.0f);
   EXPECT_NEAR(heli->mRotorAngle, uOm1316_BackupHeli2::kRotorRate / 60.0f, 1e-4f);
+}
+
+// The attack through the session: on the host every record sent comes back
+// before the next frame. The free one still flies, turns
+// and fires once per flagged area; the second kind serves its point once
+// and waits again: no echo restarts an action or fires a second shot.
+class HeliEcho : public HeliFlight {
+protected:
+  void SetUp() override {
+    HeliFlight::SetUp();
+    openCoop(kHost);
+  }
+  void networked(uNoxModel& heli) {
+    sObjModel::get()->entryWorkId(&heli, 0, 1);
+    sObjModel::get()->getEntryOf(&heli)->mOwner = kHost;
+  }
+  size_t echo() {
+    std::vector<cooptest::Bytes> sent;
+    for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
+      const sNoxNetwork::Record* r = nettest::sentLog().get(i);
+      sent.emplace_back(r->mBytes, r->mBytes + r->mSize);
+    }
+    nettest::sentLog().forget();
+    for (const cooptest::Bytes& b : sent) deliver(b);
+    return sent.size();
+  }
+  // Frames with the echo; counts the attacks started.
+  s32 run(uOm1316& heli, s32 attackAction, s32 frames, size_t* echoed) {
+    s32 attacks = 0;
+    for (s32 n = 0; n < frames; ++n) {
+      const s32 before = heli.mActionNo;
+      step(heli);
+      if (heli.mActionNo == attackAction && before != attackAction) ++attacks;
+      *echoed += echo();
+    }
+    return attacks;
+  }
+};
+
+TEST_F(HeliEcho, TheFreeOneServesEachFlaggedAreaOnce) {
+  uOm1316_BackupHeli* heli = makeHeli<uOm1316_BackupHeli>();
+  ASSERT_NE(heli, nullptr);
+  networked(*heli);
+  addArea(*heli, ZeVector3(3000, 500, 0), ZeVector3(3000, 0, 800), kFlagA, 90.0f);
+  addArea(*heli, ZeVector3(3050, 500, 0), ZeVector3(2500, 0, 800), kFlagB, -90.0f);
+  cNoxMainState::get()->setGameFlag(kFlagA);
+  cNoxMainState::get()->setGameFlag(kFlagB);
+  size_t echoed = 0;
+  const s32 attacks = run(*heli, uOm1316_BackupHeli::kActAttack, 60 * 40, &echoed);
+  EXPECT_EQ(attacks, 2);
+  EXPECT_GT(echoed, 0u) << "its action requests went out";
+  EXPECT_EQ(heli->mActionNo, uOm1316_BackupHeli::kActWait);
+  EXPECT_FALSE(cNoxMainState::get()->checkGameFlag(kFlagA));
+  EXPECT_FALSE(cNoxMainState::get()->checkGameFlag(kFlagB));
+  EXPECT_LE((heli->mPos - ZeVector3(3000, 500, 0)).length(), 10.0f) << "the second area needs no flight";
+}
+
+TEST_F(HeliEcho, TheSecondKindServesItsPointOnce) {
+  auto* heli = makeHeli<uOm1316_BackupHeli2>();
+  ASSERT_NE(heli, nullptr);
+  networked(*heli);
+  addPoints(*heli);
+  cNoxMainState::get()->setGameFlag(uOm1316_BackupHeli2::kAppearFlag);
+  cNoxMainState::get()->setGameFlag(kFlagA);
+  size_t echoed = 0;
+  const s32 attacks = run(*heli, uOm1316_BackupHeli2::kActAttack, 600, &echoed);
+  EXPECT_EQ(attacks, 1);
+  EXPECT_GT(echoed, 0u);
+  EXPECT_EQ(heli->mActionNo, uOm1316_BackupHeli2::kActWait);
+  EXPECT_EQ(heli->mOldPoint, 1);
+  EXPECT_FALSE(cNoxMainState::get()->checkGameFlag(kFlagA));
 }
 
 }  // namespace

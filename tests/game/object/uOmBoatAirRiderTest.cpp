@@ -20,7 +20,12 @@
 #include "game/flow/script/sScenario.h"
 #include "game/interface/sActionButton.h"
 #include "game/pawn/hit/DmgInfo.h"
+#include "game/flow/stage/aStageScript.h"
+#include "game/net/cNetPlayer.h"
+#include "game/pawn/sub/cSub.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/camera/uCameraCtrl.h"
+#include "game/view/sound/sNoxSound.h"
 #include "tests/game/object/BoatAirTestSupport.h"
 
 namespace {
@@ -37,19 +42,6 @@ protected:
   void TearDown() override {
     boatTestPlayer(0)->mpCameraCtrl = nullptr;
     BoatRideWorld::TearDown();
-  }
-  // The event action a player runs or is about to start.
-  template <class Action> static Action* riderAction(uPlayer* p) {
-    if (cAction* pending = p->getAction(uPawn::kEventAction))
-      if (auto* a = pending->castTo<Action>()) return a;
-    cAction* running = p->getRunningAction();
-    return running ? running->castTo<Action>() : nullptr;
-  }
-  void stepRidersFor(s32 frames) {
-    for (s32 i = 0; i < frames; ++i) {
-      stepBoatRiders();
-      mBoat.stepAction();
-    }
   }
   std::unique_ptr<uCameraCtrl> mCamera{new uCameraCtrl};
 };
@@ -424,6 +416,271 @@ TEST_F(BoatExit, LeavingPutsThePlayersAtTheExitRecordTheStageHas) {
     EXPECT_EQ(p0->mActionNo, 0);
     table.clear();
   }
+}
+
+}  // namespace
+
+namespace {
+
+class BoatPassage : public boattest::BoatRideWorld {
+protected:
+  void SetUp() override {
+    BoatRideWorld::SetUp();
+    mSavedStage = live().mProgress.mStage;
+  }
+  void TearDown() override {
+    live().mProgress.mStage = mSavedStage;
+    cNoxMainState::get()->clearStatusFlag(0x200);
+    BoatRideWorld::TearDown();
+  }
+  s32 mSavedStage = 0;
+};
+
+// The waiting rider: object-pose word 8, its target boat space (-200, 0, 0)
+// at its own height (checked against the boat's own world matrix) facing
+// the boat; its ready pose comes up (no motion files: at once).
+TEST_F(BoatPassage, TheWaitingRiderStandsOffTheLeftSideFacingTheBoat) {
+  needOne(false);
+  for (const f32 yaw : {0.0f, 1.5707964f, -2.5f}) {
+    SCOPED_TRACE(yaw);
+    mBoat.mPos = ZeVector3(1000, 11.34f, 500);
+    mBoat.setAngle(ZeVector3(0, yaw, 0));
+    mBoat.updateLocalMatrix();
+    mBoat.updateWorldMatrix();
+    uPlayer* p = boatTestPlayer(0);
+    p->mPos = ZeVector3(900, 40, 300);
+    mBoat.onRequest(0, uOmBoatAir::kReqRideOn, 0);
+    ASSERT_NE(riderAction<cOmBoatAirAction_pl_act_ride_on_ready>(p), nullptr);
+    stepBoatRiders();
+    EXPECT_EQ(p->mSituationCode, cOmBoatAirAction_pl_act_ride_on_ready::kObjectPoseBoat);
+    const ZeVector3 side = mBoat.mWorldMat.transformPoint(ZeVector3(-200, 0, 0));
+    const ZeVector3 target = p->mActionTarget.mPos;
+    EXPECT_NEAR(target.x, side.x, 1e-2f);
+    EXPECT_NEAR(target.z, side.z, 1e-2f);
+    EXPECT_FLOAT_EQ(target.y, 40.0f) << "at the rider's own height";
+    EXPECT_NEAR(cSub::angleDiff(p->mActionTarget.mYaw, cSub::yawTo(target, mBoat.mPos)), 0.0f, 1e-4f);
+    EXPECT_NEAR(std::fabs(cSub::angleDiff(p->mActionTarget.mYaw, yaw)), 1.5707964f, 1e-3f) << "square to the hull";
+    stepRidersFor(3);
+    EXPECT_NE(p->mStatus & 0x10000000u, 0u) << "the ready pose is up";
+    uOmBoatAir::onRideOnCancelButton(&mBoat, 0, 0, 0, 0.0f);
+    stepRidersFor(30);
+    ASSERT_EQ(p->mActionNo, 0);
+  }
+}
+
+// The driver's boarding takes the views: view slot 0 follows the driver,
+// scene state 7, main status 0x200; its end gives them back (the layout
+// reset) and takes the bit down. The passenger touches none of it.
+TEST_F(BoatPassage, TheDriversBoardingTakesTheViewsUntilItEnds) {
+  cGameSys& sys = game();
+  sys.setSceneState(0, false);
+  sys.setSlotState(0, 3);
+  needOne(true);
+  mBoat.onRequest(1, uOmBoatAir::kReqRideOn, 0);  // player 1 drives
+  ASSERT_EQ(mBoat.getDriverNo(), 1);
+  stepBoatRiders();
+  EXPECT_EQ(sys.getSlotState(0), 1) << "view slot 0 shows the driver";
+  EXPECT_EQ(sys.getSceneState(), cOmBoatAirActionPl::kScenePassage);
+  EXPECT_NE(cNoxMainState::get()->getStatusFlag() & 0x200u, 0u);
+  auto* boarding = riderAction<cOmBoatAirAction_pl_act_ride_on>(boatTestPlayer(1));
+  ASSERT_NE(boarding, nullptr);
+  EXPECT_EQ(boarding->mSavedSlotState, 3);
+  mBoat.stepAction();  // the boat's ride on starts
+  EXPECT_EQ(mBoat.mMotion[3].mMotionNo, 16u) << "the boat's boarding motion";
+  EXPECT_EQ(mBoat.mMotion[4].mBlend, 0.0f);
+  ASSERT_GT(stepUntilWaiting(5), 0);
+  stepRidersFor(2);
+  EXPECT_EQ(boatTestPlayer(1)->mActionNo, cOmBoatAirActionPl::kActBoatWait);
+  EXPECT_EQ(cNoxMainState::get()->getStatusFlag() & 0x200u, 0u);
+  EXPECT_NE(sys.getSceneState(), cOmBoatAirActionPl::kScenePassage) << "the layout is reset";
+  EXPECT_TRUE(sTransition::get()->isFading()) << "a fade over the cut";
+}
+
+// Leaving on the river stages is a passage: the boat at its point's start
+// placement, the views saved and the scene state 7, main status 0x200, the
+// camera-demo sound; the end restores all of it. Elsewhere none of it.
+TEST_F(BoatPassage, LeavingOnTheRiverStagesSavesTheViewsAndGivesThemBack) {
+  sNoxCamera* cameras = sNoxCamera::get();
+  sNoxSound* sound = sNoxSound::get();
+  ASSERT_NE(cameras, nullptr);
+  ASSERT_NE(sound, nullptr);
+  for (const s32 stage : {200, 114}) {
+    SCOPED_TRACE(stage);
+    const bool river = stage == 200;
+    live().mProgress.mStage = stage;
+    boardAlone();
+    stepRidersFor(2);
+    game().setSceneState(0, false);
+    sound->setModeDefault();
+    const s32 stack = cameras->getCamStack();
+    const s32 mode = sound->getMode();
+    mBoat.mPos = ZeVector3(50, 11.34f, 60);
+    mBoat.onRequest(0, uOmBoatAir::kReqRideOff, 4);
+    ASSERT_EQ(mBoat.mActionNo, uOmBoatAir::kActRideOff);
+    mBoat.stepAction();  // started
+    const uOmBoatAir::Placement at = uOmBoatAir::startPlacement(4);
+    EXPECT_FLOAT_EQ(mBoat.mPos.x, river ? at.mPos.x : 50.0f);
+    EXPECT_FLOAT_EQ(mBoat.mPos.z, river ? at.mPos.z : 60.0f);
+    EXPECT_EQ(cameras->getCamStack(), river ? stack + 1 : stack);
+    EXPECT_EQ(game().getSceneState(), river ? cOmBoatAirActionPl::kScenePassage : 0);
+    EXPECT_EQ((cNoxMainState::get()->getStatusFlag() & 0x200u) != 0, river);
+    EXPECT_EQ(sound->getMode(), river ? s32(sNoxSound::kModeCameraDemo) : mode);
+    EXPECT_EQ(mBoat.mWakeState, cVehicle::kStateIdle) << "the idle wake";
+    ASSERT_GT(stepUntilWaiting(20), 0);
+    EXPECT_FALSE(mBoat.isRidden());
+    EXPECT_EQ(cameras->getCamStack(), stack);
+    EXPECT_EQ(game().getSceneState(), 0) << "restored";
+    EXPECT_EQ(cNoxMainState::get()->getStatusFlag() & 0x200u, 0u);
+    EXPECT_EQ(sound->getMode(), mode);
+    stepRidersFor(2);
+  }
+}
+
+// A remote driver's reset counts its sync record's time (its inputs zeroed
+// again from 1 s); a local driver's sends the zeroed inputs (player message
+// 7) only when one moved by 0.1 or more from what was sent.
+TEST_F(BoatPassage, TheDriveResetCountsARemoteDriversTimeAndSendsALocalDriversChange) {
+  openCoop(kHost);
+  boardAlone();
+  uPlayer* driver = mBoat.getDriver();
+  ASSERT_NE(driver, nullptr);
+  ASSERT_NE(driver->mpNetPlayer, nullptr);
+  cNetPlayer& sync = *driver->mpNetPlayer;
+  // Remote: the record's counter takes each frame's time.
+  driver->mControlKind = uPlayer::kControlNetwork;
+  sync.mSyncCounter = 0.0f;
+  const f32 dt = driver->getDeltaTime();
+  ASSERT_GT(dt, 0.0f);
+  for (s32 i = 0; i < 10; ++i) mBoat.resetDriveInput();
+  EXPECT_NEAR(sync.mSyncCounter, 10.0f * dt, 1e-4f);
+  EXPECT_TRUE(sentRecords(cNetRecord::kChannelPlayer, cNetPlayer::kMsgVehicle).empty());
+  // Local: a last-sent throttle 0.05 away stays; 0.5 away is replaced and sent.
+  driver->mControlKind = uPlayer::kControlPad;
+  const struct {
+    f32 mSent;
+    bool mSends;
+  } cases[] = {{0.05f, false}, {0.5f, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mSent);
+    nettest::sentLog().forget();
+    sync.mSent.mRide[0] = c.mSent;
+    driver->mNetSync.mHoldOff = 10.0f;  // a send only when a change resets it
+    driver->mCtlAccel = 1.0f;
+    mBoat.mVehicle.mThrottle = 1.0f;
+    mBoat.resetDriveInput();
+    EXPECT_EQ(mBoat.mVehicle.mThrottle, 0.0f);
+    EXPECT_EQ(driver->mCtlAccel, 0.0f);
+    EXPECT_FLOAT_EQ(sync.mSent.mRide[0], c.mSends ? 0.0f : c.mSent);
+    EXPECT_EQ(sentRecords(cNetRecord::kChannelPlayer, cNetPlayer::kMsgVehicle).size(), c.mSends ? 1u : 0u);
+  }
+}
+
+// On stage 200 the computer partner at the wheel says its line once (flag
+// 70 up), not while main status 0x8 holds; a player at the wheel or an
+// empty boat takes the flag down.
+TEST_F(BoatPassage, TheComputerDriverSaysItsLineOnceOnStageTwoHundred) {
+  live().mProgress.mStage = 200;
+  boardAlone();
+  uPlayer* driver = mBoat.getDriver();
+  const struct {
+    s32 mControl;
+    bool mRidden, mBlocked, mFlagBefore;
+    u32 mLines;
+    bool mFlagAfter;
+  } cases[] = {
+      {uPlayer::kControlComputer, true, false, false, 1, true},
+      {uPlayer::kControlComputer, true, false, true, 0, true},
+      {uPlayer::kControlComputer, true, true, false, 0, false},
+      {uPlayer::kControlPad, true, false, true, 0, false},
+      {uPlayer::kControlComputer, false, false, true, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    driver->mControlKind = c.mControl;
+    if (c.mRidden)
+      mBoat.mShared[0] |= uOmBoatAir::kRiddenBit;
+    else
+      mBoat.mShared[0] &= ~uOmBoatAir::kRiddenBit;
+    if (c.mBlocked)
+      cNoxMainState::get()->setStatusFlag(0x8);
+    else
+      cNoxMainState::get()->clearStatusFlag(0x8);
+    aStageScript::setGameFlag(70, c.mFlagBefore);
+    const u32 before = driver->mNpcMessageCount;
+    mBoat.stepPartnerLine();
+    mBoat.stepPartnerLine();
+    EXPECT_EQ(driver->mNpcMessageCount - before, c.mLines);
+    if (c.mLines) {
+      EXPECT_EQ(driver->mLastNpcMessage[2], 64);
+    }
+    EXPECT_EQ(aStageScript::gameFlag(70), c.mFlagAfter);
+  }
+  cNoxMainState::get()->clearStatusFlag(0x8);
+  driver->mControlKind = uPlayer::kControlPad;
+}
+
+// Set up on stage 200 the boat stands at the start placement of its area's
+// point (7 for an area no point names); ridden, it is drawn exactly while
+// its driver is drawn and visible.
+TEST_F(BoatPassage, OnStageTwoHundredTheSetUpPlacesTheBoatAndTheDriverDecidesItsDrawing) {
+  live().mProgress.mStage = 200;
+  const struct {
+    s32 mArea, mPoint;
+  } cases[] = {{6, 4}, {15, 15}, {99, 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mArea);
+    live().mProgress.mVariant = c.mArea;
+    mBoat.setupObject();
+    const uOmBoatAir::Placement at = uOmBoatAir::startPlacement(c.mPoint);
+    EXPECT_EQ(mBoat.getPointNo(), c.mPoint);
+    EXPECT_FLOAT_EQ(mBoat.mPos.x, at.mPos.x);
+    EXPECT_FLOAT_EQ(mBoat.mPos.z, at.mPos.z);
+    EXPECT_FLOAT_EQ(mBoat.getAngleY(), at.mAngle.y);
+  }
+  live().mProgress.mVariant = 0;
+  boardAlone();
+  uPlayer* driver = mBoat.getDriver();
+  const u32 shown = cUnit::kFlagTrans | cUnit::kFlagVisible;
+  const struct {
+    u32 mFlags;
+    bool mDrawn;
+  } draws[] = {{shown, true}, {cUnit::kFlagVisible, false}, {cUnit::kFlagTrans, false}};
+  for (const auto& d : draws) {
+    driver->mFlags = (driver->mFlags & ~shown) | d.mFlags;
+    mBoat.stepActionHook();
+    EXPECT_EQ((mBoat.mFlags & cUnit::kFlagTrans) != 0, d.mDrawn) << d.mFlags;
+  }
+  driver->mFlags |= shown;
+}
+
+}  // namespace
+
+namespace {
+
+using BoatRoutine = boattest::BoatRideWorld;
+
+// The frame's object step runs the boat's routine: its set-up (prompts for
+// every player), then its main step; on stage 200 game flag 30 hides it.
+TEST_F(BoatRoutine, TheObjectStepRunsTheSetUpThenTheMainStep) {
+  mBoat.releasePrompts();
+  mBoat.setRoutine(uObjModel::kRoutineInit, 0);
+  mBoat.moveObject();  // init
+  mBoat.moveObject();  // set-up
+  EXPECT_NE(mBoat.mRideOffPrompt[0], nullptr);
+  EXPECT_NE(mBoat.mRideOnPrompt[1][1], nullptr);
+  mBoat.moveObject();  // main start
+  mBoat.mVehicle.mThrottle = 1.0f;
+  for (s32 i = 0; i < 30; ++i) mBoat.moveObject();
+  EXPECT_GT(mBoat.mVehicle.mSpeed, 0.0f) << "the wait drives in the main step";
+  auto& progress = sInfoMan::get()->getLiveGameInfo().mProgress;
+  const s32 saved = progress.mStage;
+  progress.mStage = 200;
+  for (const bool hidden : {true, false}) {
+    aStageScript::setGameFlag(uOmBoatAir::kHideFlag, hidden);
+    mBoat.moveObject();
+    EXPECT_EQ((mBoat.mFlags & cUnit::kFlagTrans) == 0, hidden);
+  }
+  progress.mStage = saved;
 }
 
 }  // namespace

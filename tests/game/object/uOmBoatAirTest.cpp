@@ -11,10 +11,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/object/uOmBoatAirActions.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/view/collision/sNoxCollision.h"
-#include "geometry/collision/rCollision.h"
-#include "geometry/collision/sCollisionSbc.h"
-#include "tools/collision/SbcTestMeshes.h"
+#include "tests/game/object/BoatWaterStageTestSupport.h"
 
 namespace {
 
@@ -188,21 +185,10 @@ TEST(BoatAir, CrashRowsNameTheirArgumentsResumeFramesAndMotions) {
 
 namespace {
 
-class tBoatWaterStage {
-public:
+// A floor below the water plane.
+struct tBoatWaterStage : boattest::WaterStage {
   static constexpr f32 kFloorY = -100.0f;
-  tBoatWaterStage() : mpSystem(new sNoxCollision()) {
-    SbcBuilder::Mesh floor = SbcTestMeshes::floor(6000.0f, kFloorY);
-    for (SbcBuilder::Part& part : floor.mParts)
-      for (SbcBuilder::Triangle& tri : part.mTriangles) tri.mAttr = 0x100;
-    EXPECT_TRUE(SbcBuilder::buildInto(floor, mFloor));
-    mpSystem->registerSbc(&mFloor, 3, true, 0);
-  }
-  ~tBoatWaterStage() { delete mpSystem; }
-
-private:
-  rCollision mFloor;
-  sNoxCollision* mpSystem;
+  tBoatWaterStage() : WaterStage(6000.0f, kFloorY) {}
 };
 
 // Dropped onto the water the boat splashes once and floats at the ride
@@ -458,27 +444,10 @@ TEST(BoatAirActions, ACrashDrivesOnWithoutTheScrapeDrag) {
 
 namespace {
 
-class tBoatWallStage {
-public:
+// The floor and a wall facing -x at kWallX.
+struct tBoatWallStage : boattest::WaterStage {
   static constexpr f32 kWallX = 1000.0f;
-  tBoatWallStage() : mpSystem(new sNoxCollision()) {
-    SbcBuilder::Mesh floor = SbcTestMeshes::floor(6000.0f, -100.0f);
-    for (SbcBuilder::Part& part : floor.mParts)
-      for (SbcBuilder::Triangle& tri : part.mTriangles) tri.mAttr = 0x100;
-    EXPECT_TRUE(SbcBuilder::buildInto(floor, mFloor));
-    SbcBuilder::Mesh wall = SbcTestMeshes::wall(kWallX, 3000.0f, 400.0f);
-    for (SbcBuilder::Part& part : wall.mParts)
-      for (SbcBuilder::Triangle& tri : part.mTriangles) tri.mAttr = 0x100;
-    EXPECT_TRUE(SbcBuilder::buildInto(wall, mWall));
-    mpSystem->registerSbc(&mFloor, 3, true, 0);
-    mpSystem->registerSbc(&mWall, 3, true, 0);
-  }
-  ~tBoatWallStage() { delete mpSystem; }
-
-private:
-  rCollision mFloor;
-  rCollision mWall;
-  sNoxCollision* mpSystem;
+  tBoatWallStage() : WaterStage(6000.0f, -100.0f, kWallX, 3000.0f) {}
 };
 
 }  // namespace
@@ -523,4 +492,37 @@ TEST(BoatAirWater, TheBowCylinderHoldsTheHullOffAWallAndAFastHitCrashes) {
     EXPECT_EQ(boat.mActionNo, c.mAction) << c.mSpeed;
     EXPECT_EQ(boat.mScrapeFlag, c.mScrape) << c.mSpeed;
   }
+}
+
+// The update's vertical step splashes once when the hull comes down on the
+// water; the wake follows a new drive state only once its hold ran out, at
+// once after a landing or a hit's refresh, and ends off every surface.
+TEST(BoatAirWater, TheHullSplashesOnceAndTheWakeFollowsTheDriveState) {
+  tBoatFps fps;
+  tBoatWaterStage stage;
+  uOm1306 boat;
+  boat.mPos = ZeVector3(0, 200, 0);
+  for (s32 i = 0; i < 120; ++i) boat.update();
+  EXPECT_EQ(boat.mSplashCount, 1u);
+  EXPECT_FLOAT_EQ(boat.mPos.y, 11.34f);
+
+  constexpr f32 kDt = 1.0f / 60.0f;
+  boat.mbLanded = 0;
+  boat.spawnIdleWake();
+  ASSERT_EQ(boat.mWakeState, cVehicle::kStateIdle);
+  boat.mVehicle.mState = cVehicle::kStateCruise;
+  boat.updateWake(kDt);
+  EXPECT_EQ(boat.mWakeState, cVehicle::kStateIdle) << "held for its second";
+  for (s32 i = 0; i < 60; ++i) boat.updateWake(kDt);
+  EXPECT_EQ(boat.mWakeState, cVehicle::kStateCruise);
+  EXPECT_NEAR(boat.mWakeTimer, 1.0f, 2.0f * kDt);
+  boat.mVehicle.mState = cVehicle::kStateFast;
+  boat.clearHitFlag();
+  boat.updateWake(kDt);
+  EXPECT_EQ(boat.mWakeState, cVehicle::kStateFast) << "a hit refreshes it at once";
+  boat.mVehicle.mOnSurface = 0;
+  boat.updateWake(kDt);
+  EXPECT_EQ(boat.mWakeState, 0);
+  EXPECT_EQ(boat.mWakeEffect, -1);
+  EXPECT_FLOAT_EQ(boat.mWakeTimer, 1.0f);
 }
