@@ -53,8 +53,9 @@ enum ShopPageStep : u8 {
   kShopStepStart, kShopStepFadeIn, kShopStepInput, kShopStepBlink, kShopStepAsk, kShopStepAskBlink, kShopStepResult, kShopStepRecordFade,
   kShopStepQuantity, kShopStepFadeOut
 };
-// Mouse entries of the buy map: five rows, the arrows and the bar, yes, no.
-constexpr s32 kBuyMapUp = 5, kBuyMapDown = 6, kBuyMapYes = 8, kBuyMapNo = 9;
+// Mouse entries of the buy map: five rows, the arrows and the bar, yes and
+// (the entry after it) no.
+constexpr s32 kBuyMapUp = 5, kBuyMapDown = 6, kBuyMapYes = 8;
 constexpr s32 kUpgradeMapYes = 8;
 constexpr s32 kSellConfirmMap[2] = {35, 211};
 constexpr s32 kDetailsClose = 0;
