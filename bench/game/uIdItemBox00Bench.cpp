@@ -53,7 +53,8 @@ constexpr u32 kDecide = 0x4000, kCancel = 0x2000, kDown = 0x40;
 
 // The box's words and colours, as it draws them.
 constexpr s32 kHeaderArrangeAlone = 398, kHeader[4] = {381, 382, 383, 384}, kPageTab[2] = {386, 387}, kPriceUnit = 685;
-constexpr u32 kWhite = 0xFFFFFFFFu, kCellGrey = 0xBF303030u, kCursorBlue = 0xFF00C0FFu, kFull = 0xFF00FF00u;
+constexpr u32 kWhite = 0xFFFFFFFFu, kGrey = 0xFF808080u, kCellGrey = 0xBF303030u, kCursorBlue = 0xFF00C0FFu,
+              kFull = 0xFF00FF00u;
 constexpr u32 kPageBack = 0xBF202020u, kPageRow = 0xBF383838u, kPageCursor = 0xFFFFC000u, kPageInk = 0xFF000000u;
 constexpr u32 kGold = 0xFFFFD040u, kHelpBack = 0xBF101010u;
 constexpr s32 kTextLayer = itemBoxGeometry::kTextLayer, kCellLayer = itemBoxGeometry::kCellSquareLayer;
@@ -231,6 +232,9 @@ public:
     std::snprintf(d.text, sizeof d.text, "%s", s);
     draws.push_back(d);
   }
+  void textCentredXY(s32 size, s32 x, s32 y, u32 colour, const char* s, s32 layer) {
+    text(size, x - box->getTextWidth(size, s) / 2, y - size / 2, colour, s, layer);
+  }
   void textRight(s32 size, s32 x, s32 y, u32 colour, const char* s, s32 layer) {
     text(size, x - box->getTextWidth(size, s), y, colour, s, layer);
   }
@@ -287,8 +291,8 @@ public:
     const Box::StockList& s = box->mStock[p0.mStockList & 1];
     const s32 sx = box->mStockXNow[0];
     for (s32 page = 0; page < 2; ++page)
-      message(24, sx + page * 160, Box::kStockY - 30, s.mPage == page ? kCursorBlue : kWhite, kPageTab[page], kTextLayer,
-              0);
+      messageCentredXY(24, sx + itemBoxGeometry::kStockTabX[page], Box::kStockY + itemBoxGeometry::kStockTabY,
+                       s.mPage == page ? kWhite : kGrey, kPageTab[page], kTextLayer);
     for (s32 c = 0; c < Box::kStockVisible; ++c) {
       const itemBoxGeometry::Point at = itemBoxGeometry::stockCellCentre(sx, c);
       const s32 place = s.mFirst + c;
@@ -314,8 +318,8 @@ public:
       textRight(24, x1 + 188 - unit, y - 12, ink, price, kTextLayer);
       if (item.mNew) text(16, x1 - 198, y - 22, kGold, "NEW", kTextLayer);
     }
-    if (p1.mBuyFirst > 0) text(20, x1 + 212 - box->getTextWidth(20, "^") / 2, 100, kWhite, "^", kTextLayer);
-    if (p1.mBuyFirst + 5 < p1.mBuyCount) text(20, x1 + 212 - box->getTextWidth(20, "v") / 2, 348, kWhite, "v", kTextLayer);
+    if (p1.mBuyFirst > 0) textCentredXY(20, x1 + 212, 110, kWhite, "^", kTextLayer);
+    if (p1.mBuyFirst + 5 < p1.mBuyCount) textCentredXY(20, x1 + 212, 358, kWhite, "v", kTextLayer);
     char money[16];
     uIdBase::formatNumber(money, p1.mMoney, language());
     const s32 unit = box->getMessageWidth(24, kPriceUnit, -1);

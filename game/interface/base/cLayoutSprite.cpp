@@ -2,6 +2,7 @@
 // pass, deep copies and the checks a layout read from a document passes.
 #include "game/interface/base/cLayoutSprite.h"
 
+#include <atomic>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -32,9 +33,14 @@ cAnimBase* layoutTrack(cSprite* s, u32 i) {
 }
 constexpr u32 kLayoutTrackNum = 6;
 
+// Layouts are made on the loader's threads too.
+std::atomic<u32> gLayoutListStamps{0};
+
 }  // namespace
 
-cLayoutSprite::cLayoutSprite() = default;
+cLayoutSprite::cLayoutSprite() { restamp(); }
+
+void cLayoutSprite::restamp() { mListStamp = gLayoutListStamps.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 cLayoutSprite::~cLayoutSprite() { deleteSprites(); }
 
@@ -49,12 +55,14 @@ void cLayoutSprite::registerProperties(ZePropertyList* list) {
 void cLayoutSprite::deleteSprites() {
   for (u32 i = 0; i < mSprites.mLength; ++i) delete mSprites.mpArray[i];
   mSprites.clear();
+  restamp();
 }
 
 void cLayoutSprite::setSprite(cSprite* sprite, s32 n) {
   if (!sprite || n < 0 || u32(n) >= mSprites.mLength || mSprites.mpArray[n] == sprite) return;
   delete mSprites.mpArray[n];
   mSprites.mpArray[n] = sprite;
+  restamp();
 }
 
 // The document reader's way in: a null takes the entry out without deleting
@@ -65,9 +73,14 @@ void cLayoutSprite::setSpriteObject(ZeObject* object, u32 n) {
   if ((object && !sprite) || n >= mSprites.mLength || mSprites.mpArray[n] == sprite) return;
   if (sprite) delete mSprites.mpArray[n];
   mSprites.mpArray[n] = sprite;
+  restamp();
 }
 
-bool cLayoutSprite::addSprite(cSprite* sprite) { return sprite && mSprites.push(sprite); }
+bool cLayoutSprite::addSprite(cSprite* sprite) {
+  if (!sprite || !mSprites.push(sprite)) return false;
+  restamp();
+  return true;
+}
 
 void cLayoutSprite::eraseSprite(s32 n) {
   cSprite* erased = getSprite(n);
@@ -81,11 +94,13 @@ void cLayoutSprite::eraseSprite(s32 n) {
   }
   mSprites.eraseAt(u32(n));
   delete erased;
+  restamp();
 }
 
 void cLayoutSprite::resizeSprites(u32 n) {
   deleteSprites();
   mSprites.resize(n);
+  restamp();
 }
 
 void cLayoutSprite::hideAll() {
@@ -204,6 +219,11 @@ void cLayoutSprite::calcWorldPriColors() {
     if (cSprite* s = getSprite(s32(i))) s->calcWorldPriColor();
 }
 
+void cLayoutSprite::calcShownPriColors() {
+  for (u32 i = 0; i < mSprites.mLength; ++i)
+    if (cSprite* s = getSprite(s32(i)); s && s->mIsDisp) s->calcWorldPriColor();
+}
+
 u32 cLayoutSprite::calcWorldMatrices() {
   u32 computed = 0;
   for (u32 i = 0; i < mSprites.mLength; ++i) {
@@ -229,6 +249,7 @@ void cLayoutSprite::copyFrom(const cLayoutSprite& source) {
     copy->copyFrom(*from);
     mSprites.mpArray[i] = copy;
   }
+  restamp();
   // Parents point into the copy; a parent outside the source's list would
   // outlive nothing the copy holds, so the sprite becomes a root.
   for (u32 i = 0; i < mSprites.mLength; ++i) {
@@ -308,6 +329,7 @@ bool cLayoutSprite::adoptLoaded(const char* what) {
     for (cSprite* s : all)
       for (u32 t = 0; t < kLayoutTrackNum; ++t) layoutTrack(s, t)->releaseKeys();
     mSprites.clear();
+    restamp();
     for (cAnimBase::KeyBase* key : keySet) delete key;
     for (cSprite* s : all) delete s;
     return false;

@@ -53,6 +53,8 @@ public:
   void setFrameApplied(u8 applied);
   void setMatrixDone(u8 done);
   void calcWorldPriColors();
+  // The same for the shown sprites only (what a frame draws).
+  void calcShownPriColors();
   // Answers the number of world matrices it computed.
   u32 calcWorldMatrices();
   // A deep copy whose sprites point to their parents in the copy.
@@ -71,10 +73,18 @@ public:
   // the deepest sprite a root; answers the number of sprites cut.
   u32 cutLongChains();
 
+  // Moves on with every change the list's own calls make to which sprites
+  // it holds; a layout made later never takes a stamp an earlier one had.
+  // Who keeps pointers to a layout's sprites looks them up again once the
+  // layout or its stamp is another.
+  u32 getListStamp() const { return mListStamp; }
+
   u8 mDrawEnable = 1;
   ZeArray mSprites;  // of cSprite; owned
 
 private:
+  void restamp();
+  u32 mListStamp = 0;
   ZeObject* getSpriteObject(u32 n) { return getSprite(s32(n)); }
   void setSpriteObject(ZeObject* object, u32 n);
   void deleteSprites();

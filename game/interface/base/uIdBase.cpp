@@ -78,23 +78,29 @@ cSprite* uIdBase::findNode(const char* name) const {
   return layouts->findSlotNode(name, s32(mLayoutSlot));
 }
 
-cSprite* uIdBase::hideAllSprites() {
+cLayoutSprite* uIdBase::getLayout() const {
   sLayoutSpr* layouts = sLayoutSpr::get();
-  cLayoutSprite* layout = hasLayoutSlot() && layouts ? layouts->getSlotLayout(s32(mLayoutSlot)) : nullptr;
+  return hasLayoutSlot() && layouts ? layouts->getSlotLayout(s32(mLayoutSlot)) : nullptr;
+}
+
+cSprite* uIdBase::hideAllSprites() {
+  cLayoutSprite* layout = getLayout();
   if (!layout) return nullptr;
   layout->hideAll();
   return showNode(kRootName);
 }
 
-cSprite* uIdBase::showNode(const char* name) {
-  cSprite* sprite = findNode(name);
+cSprite* uIdBase::showNode(const char* name) { return showNode(findNode(name)); }
+
+cSprite* uIdBase::showNode(cSprite* sprite) {
   if (sprite) sprite->mIsDisp = true;
   return sprite;
 }
 
-void uIdBase::setNodePos(const char* name, s32 x, s32 y) {
-  cSprite* sprite = showNode(name);
-  if (!sprite) return;
+void uIdBase::setNodePos(const char* name, s32 x, s32 y) { setNodePos(findNode(name), x, y); }
+
+void uIdBase::setNodePos(cSprite* sprite, s32 x, s32 y) {
+  if (!showNode(sprite)) return;
   sprite->mPos.x = f32(x);
   sprite->mPos.y = f32(y);
   recompute(sprite);
@@ -160,9 +166,12 @@ void uIdBase::setNodeGreyScaleY(const char* name, f32 sy, u8 grey) {
 }
 
 void uIdBase::setNodePosAlphaScaleXY(const char* name, s32 x, s32 y, u8 alpha, f32 sx, f32 sy) {
-  cSprite* sprite = findNode(name);
+  setNodePosAlphaScaleXY(findNode(name), x, y, alpha, sx, sy);
+}
+
+void uIdBase::setNodePosAlphaScaleXY(cSprite* sprite, s32 x, s32 y, u8 alpha, f32 sx, f32 sy) {
   if (!sprite) return;
-  showNodeAlpha(name, alpha);
+  showNodeAlpha(sprite, alpha);
   if (!alpha) return;
   sprite->mPos.x = f32(x);
   sprite->mPos.y = f32(y);
@@ -183,9 +192,9 @@ void uIdBase::setNodePosColorScaleXY(const char* name, s32 x, s32 y, const Colou
   recompute(sprite);
 }
 
-void uIdBase::copyNodeImage(const char* dst, const char* src) {
-  cSprite* to = findNode(dst);
-  const cSprite* from = findNode(src);
+void uIdBase::copyNodeImage(const char* dst, const char* src) { copyNodeImage(findNode(dst), findNode(src)); }
+
+void uIdBase::copyNodeImage(cSprite* to, const cSprite* from) {
   if (!to || !from) return;
   to->setTexture(from->getTexture());
   to->setImageRect(from->mImageRect);
@@ -207,25 +216,34 @@ void uIdBase::setRootPos(s32 x, s32 y) {
   recompute(root);
 }
 
-void uIdBase::showNodeAlpha(const char* name, u8 alpha) {
-  cSprite* sprite = findNode(name);
+void uIdBase::showNodeAlpha(const char* name, u8 alpha) { showNodeAlpha(findNode(name), alpha); }
+
+void uIdBase::showNodeAlpha(cSprite* sprite, u8 alpha) {
   if (!sprite) return;
   sprite->mIsDisp = alpha != 0;
   if (alpha) sprite->setColor((sprite->mColor & 0x00FFFFFFu) | u32(alpha) << 24);
 }
 
-void uIdBase::setNodeColor(const char* name, const Colour* colour) {
-  cSprite* sprite = findNode(name);
+void uIdBase::setNodeColor(const char* name, const Colour* colour) { setNodeColor(findNode(name), colour); }
+
+void uIdBase::setNodeColor(cSprite* sprite, const Colour* colour) {
   if (!sprite || !colour) return;
   sprite->mIsDisp = colour->a != 0;
   if (colour->a) sprite->setColor(colour->word());
 }
 
 void uIdBase::setRootAlpha(u8 alpha) {
-  cSprite* root = findNode(kRootName);
-  if (!root) return;
-  root->setColor((root->mColor & 0x00FFFFFFu) | u32(alpha) << 24);
+  if (!findNode(kRootName)) return;
+  setRootAlphaOnly(alpha);
   if (sLayoutSpr* layouts = sLayoutSpr::get()) layouts->calcSlotPriColors(s32(mLayoutSlot));
+}
+
+void uIdBase::setRootAlphaOnly(u8 alpha) {
+  if (cSprite* root = findNode(kRootName)) root->setColor((root->mColor & 0x00FFFFFFu) | u32(alpha) << 24);
+}
+
+void uIdBase::calcShownPriColors() {
+  if (cLayoutSprite* layout = getLayout()) layout->calcShownPriColors();
 }
 
 void uIdBase::setLayoutPause(bool on) {

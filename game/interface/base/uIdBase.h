@@ -9,6 +9,7 @@
 #include "core/unit/cUnit.h"
 #include "core/unit/cUnitHandle.h"
 
+class cLayoutSprite;
 class cSprite;
 class cTrans;
 class rTexture;
@@ -88,8 +89,24 @@ public:
   void setNodePosColorScaleXY(const char* name, s32 x, s32 y, const Colour* colour, f32 sx, f32 sy);
   void copyNodeImage(const char* dst, const char* src);
   void setNodeImage(const char* dst, const char* src, const ZeRect* rect);
+  // The same on nodes found already (null: nothing happens), for a screen
+  // that keeps its nodes while its layout stays (see getLayout).
+  cSprite* showNode(cSprite* sprite);
+  void showNodeAlpha(cSprite* sprite, u8 alpha);
+  void setNodePos(cSprite* sprite, s32 x, s32 y);
+  void setNodeColor(cSprite* sprite, const Colour* colour);
+  void setNodePosAlphaScaleXY(cSprite* sprite, s32 x, s32 y, u8 alpha, f32 sx, f32 sy);
+  void copyNodeImage(cSprite* to, const cSprite* from);
+  // The slot's layout (null without one): its address and list stamp tell
+  // whether nodes found in it earlier still stand.
+  cLayoutSprite* getLayout() const;
   void setRootPos(s32 x, s32 y);
   void setRootAlpha(u8 alpha);
+  // The root's alpha alone, for a screen that shows its nodes anew each
+  // frame and then makes the world colours of the shown ones
+  // (calcShownPriColors): the hidden ones take theirs when shown again.
+  void setRootAlphaOnly(u8 alpha);
+  void calcShownPriColors();
   void setLayoutPause(bool on);
 
   // ---- Texts and messages (uIdBaseText.cpp).

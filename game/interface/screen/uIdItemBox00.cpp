@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "core/unit/sUnit.h"
 #include "game/flow/info/cGameSys.h"
@@ -14,6 +15,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sLoadMan.h"
+#include "game/interface/base/cLayoutSprite.h"
 #include "game/interface/base/cSprite.h"
 #include "game/interface/base/sId.h"
 #include "game/interface/screen/uIdScreens.h"
@@ -1773,13 +1775,16 @@ void uIdItemBox00::stepNotice(cItemBoxPanel& panel) {
 // the screen draws, so draw() never touches them); the texts and frames are
 // drawn into the screen's own draw context.
 void uIdItemBox00::drawPanels() {
+  refreshNodes();
   hideAllSprites();
-  // Every node fades in with the screen.
-  setRootAlpha(mScreenAlpha);
-  if (mbInGameArea) showNode("haikei_000");
-  showNode("menu_00c");
-  if (mDone || mRno == kRoutineOpen) return;
-  for (const cItemBoxPanel& p : mPanel) placePanelNodes(p);
+  // Every node fades in with the screen: the world colours of what shows
+  // are made once it is all placed.
+  setRootAlphaOnly(mScreenAlpha);
+  if (mbInGameArea) showNode(mNodes.mpBack);
+  showNode(mNodes.mpBase);
+  if (!mDone && mRno != kRoutineOpen)
+    for (const cItemBoxPanel& p : mPanel) placePanelNodes(p);
+  calcShownPriColors();
 }
 
 // Whether a panel shows the grids and the stock window: in every state of
@@ -1820,11 +1825,59 @@ s32 uIdItemBox00::headerX(const cItemBoxPanel& panel, s32 grid) const {
 }
 
 // Shows a node at a point, its width scaled by sx (its colour the layout's).
-void uIdItemBox00::placeNode(const char* name, s32 x, s32 y, f32 sx) {
-  cSprite* sprite = findNode(name);
+void uIdItemBox00::placeNode(cSprite* sprite, s32 x, s32 y, f32 sx) {
   if (!sprite) return;
   sprite->mScale.x = sx;
-  setNodePos(name, x, y);
+  setNodePos(sprite, x, y);
+}
+
+void uIdItemBox00::refreshNodes() {
+  const cLayoutSprite* layout = getLayout();
+  if (layout == mNodes.mpLayout && (!layout || layout->getListStamp() == mNodes.mStamp)) return;
+  NodeCache& c = mNodes;
+  std::vector<cSprite*> pictures;
+  pictures.swap(c.mPicture);
+  c = NodeCache();
+  c.mpLayout = layout;
+  if (!layout) return;
+  c.mStamp = layout->getListStamp();
+  char name[24];
+  auto find = [&](const char* prefix, s32 n) {
+    std::snprintf(name, sizeof name, "%s%03x", prefix, n);
+    return findNode(name);
+  };
+  c.mpBack = findNode("haikei_000");
+  c.mpBase = findNode("menu_00c");
+  for (s32 n = 0; n < 2; ++n) {
+    c.mpFrame[n] = find("haikei_", 1 + n);
+    c.mpBlade[n] = find("blade_", n);
+    for (s32 part = 0; part < 8; ++part) c.mpStockPart[n][part] = find("stock_", 0x40 + 0x10 * n + part);
+  }
+  for (s32 i = 0; i < 8; ++i) {
+    c.mpHeader[i] = find("menu_", 465 + i);
+    c.mpTop[i] = find("top_", i);
+  }
+  for (s32 i = 0; i < 36; ++i) {
+    c.mpSlot[i] = find("slot_", i);
+    c.mpStockCell[i] = find("stock_", i);
+  }
+  // The pictures are "item_" and three hex digits as the by-name lookup
+  // writes them; the first of a name stands, as that lookup finds it.
+  pictures.assign(NodeCache::kPictureNum, nullptr);
+  for (u32 i = 0; i < layout->getSpriteNum(); ++i) {
+    cSprite* sprite = layout->getSprite(s32(i));
+    const ZeString::Body* body = sprite ? sprite->mName.getBody() : nullptr;
+    if (!body || body->mLength != 8 || std::memcmp(body->text(), "item_", 5) != 0) continue;
+    u32 code = 0;
+    bool hex = true;
+    for (s32 k = 5; k < 8 && hex; ++k) {
+      const char d = body->text()[k];
+      hex = (d >= '0' && d <= '9') || (d >= 'a' && d <= 'f');
+      code = code << 4 | u32(d <= '9' ? d - '0' : d - 'a' + 10);
+    }
+    if (hex && !pictures[code]) pictures[code] = sprite;
+  }
+  c.mPicture.swap(pictures);
 }
 
 // The panel's frame behind its window, widened over the computer partner's
@@ -1842,12 +1895,9 @@ void uIdItemBox00::placePanelFrame(const cItemBoxPanel& panel) {
       right = std::max(right, partnerRight + geo::kFrameMargin);
     }
   }
-  char name[24];
-  std::snprintf(name, sizeof name, "haikei_%03x", 1 + n);
-  placeNode(name, (left + right) / 2, geo::kFrameY, f32(right - left) / f32(geo::kFrameWidth));
-  std::snprintf(name, sizeof name, "blade_%03x", n);
+  placeNode(mNodes.mpFrame[n], (left + right) / 2, geo::kFrameY, f32(right - left) / f32(geo::kFrameWidth));
   const s32 edge = n == 0 ? left - geo::kBladeWidth / 2 : right + geo::kBladeWidth / 2;
-  setNodePosAlpha(name, edge, geo::kFrameY, mFrameAlpha);
+  setNodePosAlphaScaleXY(mNodes.mpBlade[n], edge, geo::kFrameY, mFrameAlpha, 1, 1);
 }
 
 // The nodes drawPanel draws beside: the frame, the headers, the top menu's
@@ -1860,21 +1910,16 @@ void uIdItemBox00::placePanelNodes(const cItemBoxPanel& panel) {
   placePanelFrame(panel);
   const s32 x = mPanelXNow[n] + kWindowOffset;
   const bool split = splitsHeader(panel);
-  char name[24];
   for (s32 grid = 0; grid < (split ? 2 : 1); ++grid) {
     const cItemBoxPanel& owner = mPanel[grid == 0 ? n : n ^ 1];
     const u8 activity = owner.mActivity < 4 ? owner.mActivity : 0;
-    std::snprintf(name, sizeof name, "menu_%03x", 465 + owner.mIndex * 4 + activity);
-    placeNode(name, headerX(panel, grid), kHeaderY, split ? f32(geo::kGridHeaderWidth) / f32(geo::kHeaderWidth) : 1.0f);
+    placeNode(mNodes.mpHeader[owner.mIndex * 4 + activity], headerX(panel, grid), kHeaderY,
+              split ? f32(geo::kGridHeaderWidth) / f32(geo::kHeaderWidth) : 1.0f);
   }
   if (panel.mState == kStateTopMenu) {
-    for (s32 e = 0; e < 3; ++e) {
-      std::snprintf(name, sizeof name, "top_%03x", n * 3 + e);
-      setNodePos(name, x, kTopMenuY[e]);
-    }
+    for (s32 e = 0; e < 3; ++e) setNodePos(mNodes.mpTop[n * 3 + e], x, kTopMenuY[e]);
     const bool blinkOff = panel.mbBlink && (s32(panel.mTimer * 16.0f) & 1);
-    std::snprintf(name, sizeof name, "top_%03x", 6 + n);
-    if (!blinkOff) setNodePos(name, x, kTopMenuY[std::min<u32>(panel.mTopChoice, 2)]);
+    if (!blinkOff) setNodePos(mNodes.mpTop[6 + n], x, kTopMenuY[std::min<u32>(panel.mTopChoice, 2)]);
   }
   if (!showsGrids(panel)) return;
   const bool bothGrids = !hasPlayer(other(panel));
@@ -1884,52 +1929,46 @@ void uIdItemBox00::placePanelNodes(const cItemBoxPanel& panel) {
       const cShopItem& item = mItem[player][slot];
       if (isEmptyId(item.mId)) continue;
       const itemBoxGeometry::Point at = itemBoxGeometry::slotCentreAt(gridLeft(panel, player), slot);
-      std::snprintf(name, sizeof name, "slot_%03x", n * 18 + grid * 9 + slot);
-      showCellIcon(name, item.mId, at.x, at.y, 255);
+      showCellIcon(mNodes.mpSlot[n * 18 + grid * 9 + slot], item.mId, at.x, at.y, 255);
     }
   }
   if (mbSharedStock && n == 1 && hasPlayer(mPanel[0])) return;
   const StockList& s = mStock[panel.mStockList & 1];
   const s32 sx = stockLeft(panel);
-  const s32 sb = 0x40 + 0x10 * n;
-  std::snprintf(name, sizeof name, "stock_%03x", sb);
-  setNodePos(name, sx + kStockColumns * kCellPitch / 2, kStockY + kStockRows * kCellPitch / 2);
+  cSprite* const* part = mNodes.mpStockPart[n];
+  setNodePos(part[0], sx + kStockColumns * kCellPitch / 2, kStockY + kStockRows * kCellPitch / 2);
   // The page tabs, the arrows while more places lie above or below the
   // window, the scroll bar and its thumb at the window's scroll.
-  for (s32 t = 0; t < 2; ++t) {
-    std::snprintf(name, sizeof name, "stock_%03x", sb + 2 + t);
-    setNodePos(name, sx + geo::kStockTabX[t], kStockY + geo::kStockTabY);
-  }
+  for (s32 t = 0; t < 2; ++t) setNodePos(part[2 + t], sx + geo::kStockTabX[t], kStockY + geo::kStockTabY);
   const s32 barX = sx + geo::kStockBarX;
-  std::snprintf(name, sizeof name, "stock_%03x", sb + 4);
-  if (s.mFirst > 0) setNodePos(name, barX, kStockY + geo::kStockArrowUpY);
-  std::snprintf(name, sizeof name, "stock_%03x", sb + 5);
-  if (s.mFirst + kStockVisible < s.mCount[s.mPage & 1]) setNodePos(name, barX, kStockY + geo::kStockArrowDownY);
-  std::snprintf(name, sizeof name, "stock_%03x", sb + 6);
-  setNodePos(name, barX, kStockY + geo::kStockBarTop + geo::kStockBarHeight / 2);
-  std::snprintf(name, sizeof name, "stock_%03x", sb + 7);
-  setNodePos(name, barX, geo::stockThumbCentreY(s.mFirst));
+  if (s.mFirst > 0) setNodePos(part[4], barX, kStockY + geo::kStockArrowUpY);
+  if (s.mFirst + kStockVisible < s.mCount[s.mPage & 1]) setNodePos(part[5], barX, kStockY + geo::kStockArrowDownY);
+  setNodePos(part[6], barX, kStockY + geo::kStockBarTop + geo::kStockBarHeight / 2);
+  setNodePos(part[7], barX, geo::stockThumbCentreY(s.mFirst));
   for (s32 cell = 0; cell < kStockVisible; ++cell) {
     const s32 place = s.mFirst + cell;
     if (place >= s.mCount[s.mPage & 1]) continue;
     const itemBoxGeometry::Point at = itemBoxGeometry::stockCellCentre(sx, cell);
-    std::snprintf(name, sizeof name, "stock_%03x", n * kStockVisible + cell);
-    showCellIcon(name, s.mEntry[s.mPage & 1][place].mId, at.x, at.y, 255);
+    showCellIcon(mNodes.mpStockCell[n * kStockVisible + cell], s.mEntry[s.mPage & 1][place].mId, at.x, at.y, 255);
   }
 }
 
 // Whether the layout carries the cell node and the item's picture (else the
 // icon mark is drawn in its place).
-bool uIdItemBox00::hasCellPicture(const char* cellNode, u32 id) const {
-  char icon[16];
-  std::snprintf(icon, sizeof icon, "item_%03x", getIconImage(id) & 0xFFFu);
-  const cSprite* picture = findNode(icon);
-  return findNode(cellNode) && picture && picture->getTexture();
+const cSprite* uIdItemBox00::itemPicture(u32 id) const {
+  const u32 code = getIconImage(id) & 0xFFFu;
+  return code < mNodes.mPicture.size() ? mNodes.mPicture[code] : nullptr;
+}
+
+bool uIdItemBox00::hasCellPicture(const cSprite* cell, u32 id) const {
+  const cSprite* picture = itemPicture(id);
+  return cell && picture && picture->getTexture();
 }
 
 void uIdItemBox00::draw(cTrans* context) {
   uIdMenu::draw(context);
   if (mDone || mRno == kRoutineOpen) return;
+  refreshNodes();
   mDirectText = 1;
   for (const cItemBoxPanel& p : mPanel) drawPanel(p);
   if (mBoxKind != 0) drawMessageBox();
@@ -1939,19 +1978,15 @@ void uIdItemBox00::draw(cTrans* context) {
 // A cell's node carries the item's picture from the kit's sheet, at the
 // picture's own size and colour; it is shown only while the cell holds
 // something (every frame starts all hidden).
-void uIdItemBox00::showCellIcon(const char* cellNode, u32 id, s32 x, s32 y, u8 alpha) {
-  if (!hasCellPicture(cellNode, id)) return;
-  char icon[16];
-  std::snprintf(icon, sizeof icon, "item_%03x", getIconImage(id) & 0xFFFu);
-  cSprite* cell = findNode(cellNode);
-  const cSprite* picture = findNode(icon);
-  copyNodeImage(cellNode, icon);
+void uIdItemBox00::showCellIcon(cSprite* cell, u32 id, s32 x, s32 y, u8 alpha) {
+  if (!hasCellPicture(cell, id)) return;
+  const cSprite* picture = itemPicture(id);
+  copyNodeImage(cell, picture);
   cell->setSprRect(picture->mSprRect);
   const u32 colour = picture->getColor();
   const Colour tint{u8(colour), u8(colour >> 8), u8(colour >> 16), u8(u32(colour >> 24) * alpha / 255)};
-  setNodeColor(cellNode, &tint);
-  setNodePos(cellNode, x, y);
-  cell->calcWorldPriColor();
+  setNodeColor(cell, &tint);
+  setNodePos(cell, x, y);
 }
 
 void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
@@ -1968,7 +2003,6 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
   const Colour sourceColour = boxColour(0x00A06000u | u32(alpha) << 24);
   // The panel's windows are centred on its grid.
   const s32 x = mPanelXNow[n] + kWindowOffset;
-  char name[24];
   // The headers: the activity's name (arranging while none), over each grid
   // when the computer partner's grid shows beside the own one.
   const bool bothGrids = showsGrids(panel) && !hasPlayer(other(panel));
@@ -2037,8 +2071,7 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
                kBoxCellLayer);
       const cShopItem& item = mItem[player][slot];
       if (isEmptyId(item.mId)) continue;
-      std::snprintf(name, sizeof name, "slot_%03x", n * 18 + grid * 9 + slot);
-      if (!hasCellPicture(name, item.mId))
+      if (!hasCellPicture(mNodes.mpSlot[n * 18 + grid * 9 + slot], item.mId))
         drawItemIconCenteredXY(40, cx + kBoxCell / 2, cy + kBoxCell / 2 - 6, &white, item.mId, kBoxTextLayer, false);
       if (item.isEquipped()) drawText(20, cx + 6, cy + 4, &white, "E", kBoxTextLayer);
       if (item.mId == kBoxCountless) continue;
@@ -2085,8 +2118,7 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
     const s32 place = s.mFirst + cell;
     if (place >= s.mCount[s.mPage & 1]) continue;
     const cShopItem& item = s.mEntry[s.mPage & 1][place];
-    std::snprintf(name, sizeof name, "stock_%03x", n * kStockVisible + cell);
-    if (!hasCellPicture(name, item.mId))
+    if (!hasCellPicture(mNodes.mpStockCell[n * kStockVisible + cell], item.mId))
       drawItemIconCenteredXY(40, cx + kBoxCell / 2, cy + kBoxCell / 2 - 6, &white, item.mId, kBoxTextLayer, false);
     drawNumberRight(24, cx + kBoxCell - 6, cy + kBoxCell - 26, &white, item.mCount, kBoxTextLayer);
   }

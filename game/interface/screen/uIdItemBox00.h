@@ -5,6 +5,8 @@
 // combine rules, the grid cursor table, the stock order and the write-back.
 #pragma once
 
+#include <vector>
+
 #include "core/unit/cUnitHandle.h"
 #include "game/interface/screen/ItemBoxGeometry.h"
 #include "game/interface/screen/uIdShop.h"
@@ -436,13 +438,37 @@ private:
   void drawPanel(const cItemBoxPanel& panel);
   void placePanelNodes(const cItemBoxPanel& panel);
   void placePanelFrame(const cItemBoxPanel& panel);
-  void placeNode(const char* name, s32 x, s32 y, f32 sx);
+  void placeNode(cSprite* sprite, s32 x, s32 y, f32 sx);
   bool showsGrids(const cItemBoxPanel& panel) const;
   bool splitsHeader(const cItemBoxPanel& panel) const;
   s32 headerX(const cItemBoxPanel& panel, s32 grid) const;
   s32 menuX(const cItemBoxPanel& panel) const;
-  bool hasCellPicture(const char* cellNode, u32 id) const;
-  void showCellIcon(const char* cellNode, u32 id, s32 x, s32 y, u8 alpha);
+  // The item's picture node (null: the layout has none).
+  const cSprite* itemPicture(u32 id) const;
+  bool hasCellPicture(const cSprite* cell, u32 id) const;
+  void showCellIcon(cSprite* cell, u32 id, s32 x, s32 y, u8 alpha);
+  // Finds the nodes again when the layout is another or its list changed.
+  void refreshNodes();
+
+  // The layout's nodes a frame places, found once for each layout (and its
+  // list stamp): by name each call searched the whole layout, several times
+  // a cell. Null where the layout has no such node.
+  struct NodeCache {
+    static constexpr u32 kPictureNum = 0x1000;  // "item_000"-"item_fff"
+    const cLayoutSprite* mpLayout = nullptr;
+    u32 mStamp = 0;
+    cSprite* mpBack = nullptr;       // the in-game area's backdrop
+    cSprite* mpBase = nullptr;       // the screen's frame
+    cSprite* mpFrame[2] = {};        // each panel's frame
+    cSprite* mpBlade[2] = {};
+    cSprite* mpHeader[8] = {};       // panel * 4 + activity
+    cSprite* mpTop[8] = {};          // panel * 3 + entry; 6 + panel the cursor
+    cSprite* mpSlot[36] = {};        // panel * 18 + grid * 9 + slot
+    cSprite* mpStockCell[36] = {};   // panel * 18 + cell
+    cSprite* mpStockPart[2][8] = {};  // the window, -, tabs, arrows, bar, thumb
+    std::vector<cSprite*> mPicture;  // by icon image; empty without a layout
+  };
+  NodeCache mNodes;
 
   uIdItemBoxReceiver* mpReceiver = nullptr;
   // The spare request slots the grid maps used last frame (bits 0, 1 for

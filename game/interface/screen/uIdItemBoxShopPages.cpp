@@ -17,6 +17,7 @@
 #include "game/net/cNetRecordItemBox.h"
 #include "game/view/model/u3dId.h"
 #include "game/view/pad/sNoxPad.h"
+#include "render/light/uHemiSphereLight.h"
 #include "render/light/uInfiniteLight.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rRenderTargetTexture.h"
@@ -52,8 +53,9 @@ enum ShopPageStep : u8 {
   kShopStepStart, kShopStepFadeIn, kShopStepInput, kShopStepBlink, kShopStepAsk, kShopStepAskBlink, kShopStepResult, kShopStepRecordFade,
   kShopStepQuantity, kShopStepFadeOut
 };
-// Mouse entries of the buy map: five rows, the arrows and the bar, yes, no.
-constexpr s32 kBuyMapUp = 5, kBuyMapDown = 6, kBuyMapYes = 8, kBuyMapNo = 9;
+// Mouse entries of the buy map: five rows, the arrows and the bar, yes and
+// (the entry after it) no.
+constexpr s32 kBuyMapUp = 5, kBuyMapDown = 6, kBuyMapYes = 8;
 constexpr s32 kUpgradeMapYes = 8;
 constexpr s32 kSellConfirmMap[2] = {35, 211};
 constexpr s32 kDetailsClose = 0;
@@ -953,8 +955,12 @@ constexpr f32 kStandDegree = 0.017453292f;
 constexpr f32 kStandFill = 0.85f;
 constexpr f32 kStandQuarterTurn = 90.0f;
 // The stand's two lights: a white key light from above, left of the
-// camera, and the soft ambient one every preview unit carries.
+// camera, and a soft ambient one, brighter from above than from below. The
+// unit's own ambient (4 from every side) washed every colour out to white.
 const ZeVector3 kStandKeyDir(-0.42f, 0.74f, 0.52f);
+const ZeVector4 kStandKeyColour(0.8f, 0.8f, 0.8f, 1.0f);
+const ZeVector4 kStandSkyColour(0.85f, 0.85f, 0.85f, 1.0f);
+const ZeVector3 kStandGroundColour(0.35f, 0.35f, 0.35f);
 // The preview record's words (as the key-item notice reads them).
 enum : u32 { kPreviewViewPos = 0, kPreviewViewAngle = 4, kPreviewViewFov = 8, kPreviewViewScale = 9, kPreviewViewPivot = 12 };
 
@@ -1033,7 +1039,12 @@ void uIdItemBox00::createPreviews() {
     // Unlit, every model drew as a dark shape on the dark picture.
     unit->mKeyOn = 1;
     unit->mAmbientOn = 1;
+    if (unit->mpHemiLight) {
+      unit->mpHemiLight->mColor = kStandSkyColour;
+      unit->mpHemiLight->mRevColor = kStandGroundColour;
+    }
     if (unit->mpInfiniteLight) {
+      unit->mpInfiniteLight->mColor = kStandKeyColour;
       unit->mpInfiniteLight->mDir = kStandKeyDir * (1.0f / kStandKeyDir.length());
       // The picture has no shadows of its own: the screen's light mask (what
       // the scene's shadows left at the same pixel) must not put it out.

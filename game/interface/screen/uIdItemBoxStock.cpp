@@ -2,6 +2,7 @@
 // capacities, slot preference, combining, the grid cursor table, the stock
 // order and the write-back of the inventories.
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "game/flow/info/sInfoMan.h"
@@ -105,10 +106,21 @@ uIdItemBox00::CombineResult mergeInto(uIdItemBox00::CombineSlot& source,
 
 }  // namespace
 
+// The rows by id (an id listed twice answers its first row): every cell a
+// frame draws asks for its row two or three times.
 s32 uIdItemBox00::findOrderIndex(u32 id) {
-  for (u32 n = 0; n < kOrderRows; ++n)
-    if (kOrderTable[n].mId == id) return s32(n);
-  return 0;
+  struct ById {
+    u16 mId, mRow;
+  };
+  static const std::array<ById, kOrderRows> kById = [] {
+    std::array<ById, kOrderRows> rows{};
+    for (u32 n = 0; n < kOrderRows; ++n) rows[n] = {kOrderTable[n].mId, u16(n)};
+    std::stable_sort(rows.begin(), rows.end(), [](const ById& a, const ById& b) { return a.mId < b.mId; });
+    return rows;
+  }();
+  if (id > 0xFFFFu) return 0;
+  const auto at = std::lower_bound(kById.begin(), kById.end(), id, [](const ById& r, u32 v) { return r.mId < v; });
+  return at != kById.end() && at->mId == id ? s32(at->mRow) : 0;
 }
 
 u32 uIdItemBox00::getIconImage(u32 id) {

@@ -12,6 +12,7 @@
 #include "game/view/light/uPLActor.h"
 #include "game/view/light/uSpotMapLight.h"
 #include "game/view/light_linker/sLightLinker.h"
+#include "game/view/model/u3dId.h"
 #include "render/light/sLightSetup.h"
 #include "render/light/uBackLight.h"
 #include "render/resource/rTexture.h"
@@ -189,6 +190,22 @@ u32 sNoxLight::getGroupCount() { return kGameGroupCount; }
 void sNoxLight::setupLighting(cTrans* context, u32 queryKind, const ZeVector3& position, const ZeSphere& sphere,
                               const ZeAABB& box, u32 groupMask, u32 flags, cUnit* unit) {
   if (!context) return;
+  // A 3D interface model whose unit has its own lights on is lit by them
+  // alone, in every run of a rigid model too: its picture is no place of the
+  // scene, whose lights would light it from wherever they stand. (With both
+  // off it takes the scene's, as every model does.)
+  const u3dIdModel* model = unit ? unit->castTo<u3dIdModel>() : nullptr;
+  if (model && model->mpOwner && (model->mpOwner->mKeyOn || model->mpOwner->mAmbientOn)) {
+    lightsetup::Records none;
+    if (flags & kSetupPerPixel) lightsetup::writePerPixel(context, none);
+    if (flags & kSetupSimple) lightsetup::writeSimple(context, none);
+    if (flags & kSetupSH) {
+      const f32 zero[kShFloats] = {};
+      packShCoefficients(context, zero, zero + kShBlock, zero + 2 * kShBlock);
+    }
+    model->mpOwner->applyLighting(context, position);
+    return;
+  }
   NoxRules rules(*this, unit, position);
   lightsetup::run(*this, rules, context, queryKind, position, sphere, box, groupMask, flags);
 }

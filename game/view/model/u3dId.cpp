@@ -134,6 +134,10 @@ void u3dId::setModelResource(cResource* resource) {
   // The montage number is the actor model's part selection.
   mpModel->mMontageNo = 0;
   mpModel->setAllPartsDisp(true);
+  // Under the unit's own lights the model takes the lit lighting function,
+  // as the scene's models have it: with the fixed light of the interface's
+  // materials (the held models') it showed flat, whatever the lights were.
+  if (held && (mKeyOn || mAmbientOn)) mpModel->setFuncLighting(kLitFunction);
 }
 
 void u3dId::setMontageResource(cResource* resource) {

@@ -35,6 +35,9 @@ class u3dId : public cUnit {
 public:
   // Positions are taken only strictly inside this bound.
   static constexpr f32 kPositionLimit = 1e8f;
+  // The lighting function (the material digit) of a model under the unit's
+  // lights: the scene's lights as the light set-up writes them.
+  static constexpr s32 kLitFunction = 1;
   u3dId() = default;
   // A unit with its scheduler, model unit (linked both ways) and lights.
   static u3dId* create();
@@ -49,7 +52,9 @@ public:
   // Each setter takes only a resource of its own kind (anything else holds
   // none) and passes it on.
   void setSchedulerResource(cResource* resource);
-  // A new model clears the model unit's part selection and shows all parts.
+  // A new model clears the model unit's part selection and shows all parts;
+  // with the key or the ambient light on it takes the lit lighting function
+  // (turn the lights on first).
   void setModelResource(cResource* resource);
   void setMontageResource(cResource* resource);
   rScheduler* getSchedulerResource() const { return mpSchedulerResource; }

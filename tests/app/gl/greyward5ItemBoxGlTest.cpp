@@ -19,7 +19,9 @@
 #include "game/interface/screen/uIdItemBox00.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/view/model/u3dId.h"
 #include "game/view/pad/sNoxPad.h"
+#include "render/light/uInfiniteLight.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 
 class tuItemBoxGlPlayer : public uPlayer {
@@ -315,6 +317,23 @@ TEST_F(ItemBoxGl, TheDetailsWindowShowsTheTurningStand) {
   const s32 x = box->mPanelXNow[0] + uIdItemBox00::kWindowOffset;
   // The picture's square shows the handgun of the slot, side-on and framed.
   expectItemOnStand(standPicture(first, w, h, f32(x - 80), 110), "details window");
+  // The item is lit by the stand's own lights: without the key light it
+  // shows darker where that light fell.
+  u3dId* stand = box->getPreview(0);
+  const ZeVector4 key = stand->mpInfiniteLight->mColor;
+  stand->mpInfiniteLight->mColor = ZeVector4(0, 0, 0, key.w);
+  for (u32 i = 0; i < 2; ++i) mpMain->move();
+  const std::vector<u8> unlit = demogl::capturePresented("item_box_details_keyless", &w, &h);
+  ASSERT_EQ(unlit.size(), first.size());
+  const u32 darker = countPixels(unlit, w, h, f32(x - 80), 110, f32(x + 80), 270, [&](const u8* p) {
+    const size_t i = size_t(p - unlit.data());
+    return s32(first[i]) + s32(first[i + 1]) + s32(first[i + 2]) - s32(p[0]) - s32(p[1]) - s32(p[2]) > 24;
+  });
+  u32 px0 = 0, py0 = 0, px1 = 0, py1 = 0;
+  pixelOf(f32(x - 80), 110, w, h, &px0, &py0);
+  pixelOf(f32(x + 80), 270, w, h, &px1, &py1);
+  EXPECT_GT(f32(darker), 0.04f * f32((px1 - px0) * (py1 - py0))) << "the key light changed nothing on the stand";
+  stand->mpInfiniteLight->mColor = key;
   box->mPanel[0].mPreviewYaw = 90.0f;
   for (u32 i = 0; i < 2; ++i) mpMain->move();
   const std::vector<u8> turned = demogl::capturePresented("item_box_details_turned", &w, &h);

@@ -247,6 +247,46 @@ TEST(Layout, TreeQueriesEraseAndTags) {
   EXPECT_EQ(layout.getSprite(-1), nullptr);
 }
 
+// Who keeps a layout's sprites (a screen's node cache) looks them up again
+// when the stamp moves: every change of which sprites the list holds moves
+// it, nothing else does, and no two layouts share one.
+TEST(Layout, TheListStampMovesWithEveryChangeOfTheList) {
+  cLayoutSprite source;
+  addNamed(source, "SysRoot");
+  addNamed(source, "b");
+  struct Case {
+    const char* what;
+    bool moves;
+    void (*change)(cLayoutSprite&, const cLayoutSprite&);
+  };
+  const Case cases[] = {
+      {"add", true, [](cLayoutSprite& l, const cLayoutSprite&) { addNamed(l, "c"); }},
+      {"replace", true, [](cLayoutSprite& l, const cLayoutSprite&) { l.setSprite(new cSprite, 0); }},
+      {"erase", true, [](cLayoutSprite& l, const cLayoutSprite&) { l.eraseSprite(1); }},
+      {"resize", true, [](cLayoutSprite& l, const cLayoutSprite&) { l.resizeSprites(2); }},
+      {"copy", true, [](cLayoutSprite& l, const cLayoutSprite& from) { l.copyFrom(from); }},
+      {"erase out of range", false, [](cLayoutSprite& l, const cLayoutSprite&) { l.eraseSprite(9); }},
+      {"replace by null", false, [](cLayoutSprite& l, const cLayoutSprite&) { l.setSprite(nullptr, 0); }},
+      {"hide, colours, frame", false,
+       [](cLayoutSprite& l, const cLayoutSprite&) {
+         l.hideAll();
+         l.calcWorldPriColors();
+         l.setFrame(2.0f);
+         l.getSprite(0)->mPos.x = 5;
+       }},
+  };
+  for (const Case& c : cases) {
+    cLayoutSprite layout;
+    layout.copyFrom(source);
+    const u32 before = layout.getListStamp();
+    c.change(layout, source);
+    EXPECT_EQ(layout.getListStamp() != before, c.moves) << c.what;
+  }
+  cLayoutSprite a, b;
+  EXPECT_NE(a.getListStamp(), b.getListStamp());
+  EXPECT_NE(a.getListStamp(), source.getListStamp());
+}
+
 TEST(Layout, ReparentingKeepsTheScreenPosition) {
   cLayoutSprite layout;
   cSprite* parent = addNamed(layout, "p");

@@ -4,12 +4,15 @@
 // partner, the partner's records and his leaving.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "core/app/sApp.h"
 #include "core/io/ZeMemoryStream.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/interface/base/cLayoutSprite.h"
 #include "game/interface/base/sId.h"
 #include "game/interface/screen/uIdItemBox00.h"
 #include "game/net/cNetRecord.h"
@@ -19,9 +22,14 @@
 #include "game/view/sound/sNoxSound.h"
 #include "input/sMouse.h"
 #include "render/prim/sPrim.h"
+#include "resource/sResource.h"
 #include "tests/game/flow/area/aGameTestSupport.h"
 #include "tests/game/interface/screen/ScreenTestWorld.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tools/arcwrite/ArcWriter.h"
 #include "tools/interface/IdmWriter.h"
+#include "tools/interface/ItemBoxLayout.h"
+#include "tools/interface/LayoutWriter.h"
 
 namespace {
 
@@ -402,6 +410,44 @@ TEST_F(ItemBoxScreen, RefusedActionsPlayTheirSoundAndChangeNothing) {
   }
   EXPECT_EQ(slot(0, 1).mId, 258u);
   EXPECT_EQ(box.mSentCount, 0u) << "offline: nothing goes out";
+}
+
+// The cells' pictures come from nodes the screen finds once for its layout:
+// when the layout loses the picture, or is bound anew, the next frame draws
+// from what the layout holds then (a kept pointer to the lost node would be
+// a freed sprite).
+TEST_F(ItemBoxScreen, TheCellsPicturesFollowTheLayoutWhenItChanges) {
+  gametest::ModelRoot root;
+  const std::filesystem::path folder = std::filesystem::path(root.string()) / "nativePC" / "id" / "jpn" / "itembox";
+  std::filesystem::create_directories(folder);
+  ASSERT_TRUE(ArcWriter::writeFile((folder / "itembox_360.lsp").string(), layoutWriter::build(itemBoxLayout::rows())));
+  ASSERT_TRUE(ArcWriter::writeFile((folder / "itembox_tex.tex").string(), itemBoxLayout::texture()));
+  sResource::get()->setRootDirectory(root.string().c_str());
+  put(0, 1, 258, 30);
+  Box& box = open();
+  ASSERT_TRUE(settle(0, Box::kStateTopMenu, 10));
+  char name[16];
+  std::snprintf(name, sizeof name, "item_%03x", Box::getIconImage(258) & 0xFFFu);
+  const auto cellShowsPicture = [&] {
+    const cSprite* cell = box.findNode("slot_001");
+    const cSprite* picture = box.findNode(name);
+    return cell && cell->mIsDisp && picture && cell->getTexture() == picture->getTexture() &&
+           cell->mImageRect.left == picture->mImageRect.left && cell->mImageRect.top == picture->mImageRect.top;
+  };
+  ASSERT_TRUE(cellShowsPicture()) << "the kit's layout gives the handgun's picture";
+  cLayoutSprite* layout = box.getLayout();
+  ASSERT_NE(layout, nullptr);
+  const s32 pictureIndex = layout->getSpriteIndex(box.findNode(name));
+  layout->eraseSprite(pictureIndex);
+  step();
+  EXPECT_FALSE(box.findNode("slot_001")->mIsDisp) << "no picture: the cell's icon mark is drawn instead";
+  // Bound anew: the new layout's nodes, its picture back.
+  ASSERT_TRUE(box.loadLayout(Box::kBoxLayoutSlot, Box::kBoxLayoutPath, Box::kBoxRootPri, uIdBase::kLayoutOptional));
+  ASSERT_NE(box.getLayout(), layout);
+  step();
+  EXPECT_TRUE(cellShowsPicture());
+  box.releaseLayout();
+  step();
 }
 
 // The mouse on the box: the demo tree's id maps, the keyboard and mouse as

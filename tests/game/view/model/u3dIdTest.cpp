@@ -14,6 +14,7 @@
 #include "tests/render/light/LightTestSupport.h"
 #include "render/light/uHemiSphereLight.h"
 #include "render/light/uInfiniteLight.h"
+#include "render/model/uModel.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rModelMontage.h"
 #include "resource/rScheduler.h"
@@ -254,6 +255,54 @@ TEST_F(ThreeDIdLit, TheKeyLightWritesItsRecordAndTheProbeDefaults) {
     ASSERT_EQ(rows.size(), 4u) << n;
     for (int r = 0; r < 4; ++r) EXPECT_EQ(rows[r], identity.m[r]) << n;
   }
+  delete unit;
+}
+
+// The game's light set-up lights a 3D interface model with its unit's lights
+// alone (a scene light reaches every other model): the key light's record in
+// slot 0 and nothing else, for the whole model and a rigid run alike; with
+// the key light off (the ambient on) no slot is lit; with both off the
+// scene's light again.
+TEST_F(ThreeDIdLit, TheInterfaceModelTakesItsUnitsLightsNotTheScenes) {
+  auto* scene = make<uInfiniteLight>();
+  scene->setTransView(0xFF);
+  scene->mLightKind = uLight::kKindInfinite;
+  scene->mColor = {0, 1, 0, 1};
+  u3dId* unit = u3dId::create();
+  ASSERT_NE(unit, nullptr);
+  unit->mKeyOn = 1;
+  unit->mpInfiniteLight->mColor = {1.0f, 0.5f, 0.25f, 0.8f};
+  const ZeAABB box(ZeVector3(-1, -1, -1), ZeVector3(1, 1, 1));
+  const auto slot0 = [&] { return array(mCtx, gQdLightParam).at(0); };
+  const auto lit = [&] {
+    return scalar(mCtx, gQdLightEnable0) + scalar(mCtx, gQdLightEnable1) + scalar(mCtx, gQdLightEnable2) +
+           scalar(mCtx, gQdLightEnable3);
+  };
+  auto* other = make<uModel>();
+  mpLights->setupLightingForBox(&mCtx, box, 0xFFFFFFFF, sLight::kSetupPerPixel, other);
+  ASSERT_EQ(lit(), 1u) << "the scene light reaches a scene model";
+  EXPECT_EQ(slot0(), ZeVector4(0, 1, 0, 0));
+  const struct {
+    const char* what;
+    u32 flags;
+  } queries[] = {{"the model's sphere", sLight::kSetupSH | sLight::kSetupPerPixel | sLight::kSetupSimple},
+                 {"a rigid run's box", sLight::kSetupPerPixel | sLight::kSetupSimple}};
+  for (const auto& q : queries) {
+    restart(0);
+    mpLights->setupLightingForBox(&mCtx, box, 0xFFFFFFFF, q.flags, unit->mpModel);
+    EXPECT_EQ(lit(), 1u) << q.what;
+    EXPECT_EQ(slot0(), ZeVector4(1.0f, 0.5f, 0.25f, 0)) << q.what;
+    EXPECT_EQ(scalar(mCtx, gQdSimpleLightEnable0), 0u) << q.what;
+  }
+  unit->mKeyOn = 0;
+  unit->mAmbientOn = 1;
+  restart(0);
+  mpLights->setupLightingForBox(&mCtx, box, 0xFFFFFFFF, sLight::kSetupPerPixel, unit->mpModel);
+  EXPECT_EQ(lit(), 0u) << "key light off";
+  unit->mAmbientOn = 0;
+  restart(0);
+  mpLights->setupLightingForBox(&mCtx, box, 0xFFFFFFFF, sLight::kSetupPerPixel, unit->mpModel);
+  EXPECT_EQ(slot0(), ZeVector4(0, 1, 0, 0)) << "both off";
   delete unit;
 }
 
