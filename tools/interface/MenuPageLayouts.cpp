@@ -323,13 +323,13 @@ std::vector<SpriteRow> exchange() {
     }
   rows.push_back(solid("buy_021", 868, 172, 40, 12, kArrow, 110));
   rows.push_back(solid("buy_022", 868, 502, 40, 12, kArrow, 110));
-  SpriteRow cursor = solid("buy_025", 0, 0, 584, 38, kCursor, 108);
-  cursor.mSprRect = {0, 0, 584, 38};
-  cursor.mColor = 0x60F0C040;
+  // The cursor marks its line with a bar down its left edge and one along
+  // its foot, leaving the line's words clear.
+  SpriteRow cursor = solid("buy_025", 0, 0, 8, 38, kCursor, 108);
+  cursor.mSprRect = {-4, 0, 4, 38};
   rows.push_back(cursor);
-  SpriteRow choice = solid("buy2_005", 0, 0, 160, 44, kCursor, 108);
-  choice.mSprRect = {-80, -4, 80, 40};
-  choice.mColor = 0x60F0C040;
+  SpriteRow choice = solid("buy2_005", 0, 0, 160, 4, kCursor, 108);
+  choice.mSprRect = {-80, 40, 80, 44};
   rows.push_back(choice);
   return rows;
 }
