@@ -33,7 +33,6 @@ constexpr s32 kLibraryTitle = 1557, kDocumentLabel = 1682, kDocumentTitle = 1563
 constexpr s32 kListX = 130, kListStep = 50, kListBase = 216, kTitleGap = 20;
 constexpr s32 kPageX = 200, kPageY = 140, kPageGlyph = 36, kPageLayer = 96;
 constexpr s32 kCounterX = 640, kCounterY = 588, kCounterSize = 30;
-constexpr f32 kExitSeconds = 0.25f;
 
 f32 deltaSec() {
   const sFps* fps = sFps::get();

@@ -29,7 +29,6 @@ constexpr s32 kCardX = 310, kCardStepX = 330, kCardY = 222, kCardStepY = 210, kN
 constexpr f32 kNameScale = 0.85f;
 constexpr s32 kMarkerX = 460, kMarkerStep = 40, kMarkerY = 600, kMarkerNumberY = 568;
 constexpr s32 kMarkerFirstEntry = 6, kMarkerLastEntry = 14, kPrevEntry = 15, kNextEntry = 16;
-constexpr f32 kExitSeconds = 0.25f;
 // The camera keys of the theatre's page and the hub's.
 constexpr s32 kViewerPage = 17, kHubPage = 16;
 
