@@ -195,29 +195,35 @@ u32 uIdShop00::getPoints(const cSystemInfo& system) {
 
 // ---- The list
 
+// The offered and new flags are read and written on the sets' words: the
+// list is rebuilt whole each time the screen opens.
 s32 uIdShop00::buildRows(cSystemInfo& system, const Standing& standing, Row* rows, u8* changed) {
+  static_assert(kOfferedSet == cSystemInfo::kSetE && kRowNewSet == cSystemInfo::kSetF);
+  static_assert(kExchangeRows <= 32 * std::size(cSystemInfo::Live{}.mSetE));
+  u32* offered = system.mLive.mSetE;
+  u32* fresh = system.mLive.mSetF;
   s32 count = 0;
   for (u32 i = 0; i < kExchangeRows; ++i) {
     const ExchangeRow& row = kExchange[i];
     const bool owned = isOwned(system, row.mCode);
-    if (!system.testBit(kOfferedSet, i)) {
+    const u32 word = i >> 5, bit = 1u << (i & 31);
+    if (!(offered[word] & bit)) {
       if (isRowOffered(row, standing)) {
-        system.setBit(kOfferedSet, i);
-        system.setBit(kRowNewSet, i);
+        offered[word] |= bit;
+        fresh[word] |= bit;
         *changed = 1;
       }
       if (owned) {
-        system.setBit(kOfferedSet, i);
-        system.clearBit(kRowNewSet, i);
+        offered[word] |= bit;
+        fresh[word] &= ~bit;
         *changed = 1;
       }
     }
     Row& r = rows[count++];
-    r = Row{};
     r.mCode = row.mCode;
     r.mIndex = u8(i);
     r.mPrice = row.mPrice;
-    if (!system.testBit(kOfferedSet, i)) {
+    if (!(offered[word] & bit)) {
       r.mState = kStateLocked;
       r.mPurchasable = 1;
     } else if (isWeaponCode(row.mCode) && standing.mClearLevel < 0) {
@@ -225,7 +231,7 @@ s32 uIdShop00::buildRows(cSystemInfo& system, const Standing& standing, Row* row
       r.mPurchasable = 1;
     } else {
       r.mPurchasable = owned ? 0 : 1;
-      r.mState = system.testBit(kRowNewSet, i) ? kStateNew : kStateNormal;
+      r.mState = (fresh[word] & bit) ? kStateNew : kStateNormal;
     }
   }
   return count;

@@ -179,18 +179,8 @@ void uIdViewer01::move() {
     case kReading:
       stepReading();
       break;
-    case kFadeFull:
-      setFadeFull(0);
-      setRoutine(kFadeOut);
-      break;
-    case kFadeOut:
-      if (stepFadeOut(0)) {
-        onClose();
-        setRoutine(kEnded);
-      }
-      break;
     default:
-      mDone = 1;
+      stepStartUpRoutine();
       break;
   }
 }

@@ -27,7 +27,17 @@ public:
   static constexpr s32 kRows = 7;
   static constexpr u32 kPageTable = 5;
   enum Mode : s32 { kModeList, kModeReading };
-  enum Routine : u8 { kStart, kFadeIn, kList, kExit, kReading = 10, kFadeFull = 90, kFadeOut, kEnded };
+  // The closing fade and the done byte are the start-up pages' routines.
+  enum Routine : u8 {
+    kStart,
+    kFadeIn,
+    kList,
+    kExit,
+    kFadeFull = kRoutineFadeFull,
+    kFadeOut = kRoutineFadeOut,
+    kEnded = kRoutineDone,
+    kReading = 20
+  };
   // Each document's messages of table 5: from its start to before its limit.
   struct Range {
     s32 mStart, mLimit;

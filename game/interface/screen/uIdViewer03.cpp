@@ -10,7 +10,6 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"
-#include "game/flow/system/sFps.h"
 #include "game/interface/base/sId.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxNetwork.h"
@@ -39,11 +38,6 @@ constexpr s32 kBarTextX[3] = {434, 686, 892};
 constexpr s32 kBarTextY = 31, kPadText = 1681, kPadTextY = 15;
 
 cGameSys* gameSys() { return sInfoMan::env().mpGameSys; }
-
-f32 deltaSec() {
-  const sFps* fps = sFps::get();
-  return fps ? fps->mDeltaSec : 1.0f / sFps::kBaseFps;
-}
 
 std::string numbered(const char* format, s32 n) {
   char name[24];
@@ -83,35 +77,14 @@ void uIdViewer03::move() {
       if (sInfoMan* info = sInfoMan::get())
         for (s32 n = 0; n < kEventNum; ++n)
           if (info->getLiveSystemInfo().testBit(cSystemInfo::kSetB, u32(n))) mUnlock[n >> 5] |= 1u << (n & 31);
-      resetFade(0);
-      setRoutine(kFadeIn);
+      stepStartUpRoutine();
       break;
     }
-    case kFadeIn:
-      if (stepFadeIn(0)) setRoutine(kList);
-      break;
     case kList:
       stepList();
       break;
-    case kExit:
-      mTimer -= deltaSec();
-      if (mTimer > 0.0f) break;
-      setTopMenuCamera(kViewerPage, kHubPage);
-      mDecided = 0;
-      setRoutine(kFadeFull);
-      break;
-    case kFadeFull:
-      setFadeFull(0);
-      setRoutine(kFadeOut);
-      break;
-    case kFadeOut:
-      if (stepFadeOut(0)) {
-        onClose();
-        setRoutine(kEnded);
-      }
-      break;
     default:
-      mDone = 1;
+      stepStartUpRoutine();
       break;
   }
 }
@@ -144,6 +117,7 @@ void uIdViewer03::stepList() {
     mDecided = 1;
     mTimer = kExitSeconds;
     if (cGameSys* game = gameSys()) game->mViewerWord[1] = e;
+    setExitPair(kViewerPage, kHubPage);
     setRoutine(kExit);
     return;
   }
@@ -153,6 +127,7 @@ void uIdViewer03::stepList() {
     mCancel = 1;
     mCancelled = 1;
     mTimer = 0.0f;
+    setExitPair(kViewerPage, kHubPage);
     setRoutine(kExit);
     return;
   }

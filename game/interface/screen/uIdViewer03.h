@@ -11,7 +11,16 @@ public:
   static constexpr s32 kEventNum = 53;
   static constexpr s32 kCards = 6;
   static constexpr s32 kMarkers = 9;
-  enum Routine : u8 { kStart, kFadeIn, kList, kExit, kFadeFull = 90, kFadeOut, kEnded };
+  // The start-up pages' routines, the card list in routine 2.
+  enum Routine : u8 {
+    kStart = kRoutineStart,
+    kFadeIn = kRoutineFadeIn,
+    kList = kRoutineInput,
+    kExit = kRoutineExit,
+    kFadeFull = kRoutineFadeFull,
+    kFadeOut = kRoutineFadeOut,
+    kEnded = kRoutineDone
+  };
 
   // The event table's name message and picture of an event: 1626 and 0 for
   // a number without a row.
