@@ -142,6 +142,39 @@ std::vector<MapRow> menu() {
          for (s32 r = 0; r < 10; ++r) e.push_back({120, 190 + 40 * r - 4, 660, 190 + 40 * r + 36});
          return e;
        }())},
+      // The bonus hub's three entries, back.
+      {9, "bonus", withBack(rows(250, 3))},
+      // The library: the list's arrows (slot 0), its seven rows and back
+      // (slot 1); a document's previous arrow, page, next arrow and back.
+      {121, "library_arrows", {around(640, 160, 80, 30), around(640, 536, 80, 30)}},
+      {120, "library_list", withBack([] {
+         std::vector<ZeRect> e;
+         for (s32 i = 0; i < 7; ++i) e.push_back(around(640, 198 + 50 * i, 1100, 44));
+         return e;
+       }())},
+      {122, "library_page", withBack({around(60, 370, 80, 120), around(640, 370, 1000, 470), around(1220, 370, 80, 120)})},
+      // The theatre: cards 0-5, page markers 6-14, the previous and next
+      // page arrows 15 and 16, back. The bar's skip and leave entries (the
+      // overlay sets their rectangles).
+      {125, "theatre", withBack([] {
+         std::vector<ZeRect> e;
+         for (s32 a = 0; a < 6; ++a) e.push_back(around(310 + (a % 3) * 330, 222 + (a / 3) * 210, 300, 190));
+         for (s32 i = 0; i < 9; ++i) e.push_back(around(460 + 40 * i, 600, 32, 32));
+         e.push_back(around(100, 330, 60, 90));
+         e.push_back(around(1180, 330, 60, 90));
+         return e;
+       }())},
+      {126, "theatre_bar", {{582, 100, 790, 135}, {810, 100, 974, 135}}},
+      // The exchange: list lines 0-7, the up and down arrows, back; its
+      // confirmation's yes and no, back.
+      {22, "exchange", withBack([] {
+         std::vector<ZeRect> e;
+         for (s32 i = 0; i < 8; ++i) e.push_back({576, 176 + 40 * i, 1160, 214 + 40 * i});
+         e.push_back(around(868, 172, 60, 20));
+         e.push_back(around(868, 502, 60, 20));
+         return e;
+       }())},
+      {23, "exchange_confirm", withBack({{480, 594, 640, 638}, {650, 594, 790, 638}})},
       {140, "options_top", optionPage(optionRows(150, 7, 50), {kOptionReset})},
       {141, "options_pad", optionPage(optionRows(150, 4, 36), {kOptionReset})},
       {142, "options_pad_arrows", optionArrows({})},

@@ -1,10 +1,12 @@
 // The start-up pages' demo layouts.
 #include "tools/interface/MenuPageLayouts.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "game/interface/screen/uIdShop00.h"
 #include "tools/formats/FormatBytes.h"
 #include "tools/formats/TexWriter.h"
 
@@ -249,6 +251,100 @@ std::vector<SpriteRow> records() {
     ++texel;
     rows.push_back(row);
   }
+  return rows;
+}
+
+// The bonus hub: the three entries' bars.
+std::vector<SpriteRow> bonusHub() {
+  std::vector<SpriteRow> rows = base();
+  addBars(rows, "sel_%02d", 2, 2, {250, 300, 350});
+  return rows;
+}
+
+// The library: seven list rows with their plates and cursor bars, the list's
+// arrows, the documents' backgrounds and the page arrows.
+std::vector<SpriteRow> library() {
+  std::vector<SpriteRow> rows = base();
+  for (s32 i = 0; i < 7; ++i) {
+    const s32 y = 198 + 50 * i;
+    rows.push_back(solid(numbered("bar_%02d", i + 2), 640, y, 1100, 44, kFrame, kPlatePri));
+    rows.push_back(solid(numbered("sel_%02d", i + 2), 640, y, 1100, 44, kBar, kBarPri));
+  }
+  rows.push_back(solid("upper", 640, 160, 40, 14, kArrow, kFramePri));
+  rows.push_back(solid("under", 640, 536, 40, 14, kArrow, kFramePri));
+  // The documents' backgrounds: a paper tone each, behind the page.
+  for (s32 d = 0; d < 12; ++d) {
+    const u32 tone = 0xFF202830u + u32(d % 4) * 0x00060402u;
+    rows.push_back(solid(numbered("back_%02d", d + 1), 640, 370, 1180, 470, tone, 140));
+  }
+  rows.push_back(solid("left", 60, 370, 24, 60, kArrow, kFramePri));
+  rows.push_back(solid("right", 1220, 370, 24, 60, kArrow, kFramePri));
+  return rows;
+}
+
+// The event theatre: six cards (plate and picture), the cursor frame, the
+// nine page markers, the page arrows and the event pictures the cards copy
+// (ev_00 the locked card, ev_01-ev_53 the events), a texel row each.
+std::vector<SpriteRow> theatre() {
+  std::vector<SpriteRow> rows = base();
+  for (s32 a = 0; a < 6; ++a) {
+    rows.push_back(solid(numbered("sita_%02d", a + 1), 0, 0, 300, 190, kFrame, kPlatePri));
+    rows.push_back(solid(numbered("pic_%02d", a + 1), 0, 0, 280, 150, kPicture, kPlatePri - 1));
+  }
+  rows.push_back(solid("select", 0, 0, 312, 202, kBar, kPlatePri + 1));
+  for (s32 i = 0; i < 9; ++i)
+    rows.push_back(solid(numbered("cube_%02d", i + 1), 460 + 40 * i, 600, 24, 24, kArrow, kPlatePri));
+  rows.push_back(solid("left", 100, 330, 24, 60, kArrow, kFramePri));
+  rows.push_back(solid("right", 1180, 330, 24, 60, kArrow, kFramePri));
+  for (s32 e = 0; e <= 53; ++e) {
+    SpriteRow row = solid(numbered("ev_%02d", e), 0, 0, 32, 32, kPicture, 0);
+    row.mImageRect = {0, e % 4, 4, e % 4 + 1};
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The exchange screen: the back, the detail panel on the left, the list of
+// eight lines on the right with its new marks (every language's names),
+// arrows and cursor, the points plate and the confirmation's choice frame.
+// The cursor and the choice frame stand from their top-left corner, where
+// the screen places them.
+std::vector<SpriteRow> exchange() {
+  std::vector<SpriteRow> rows(1);
+  rows[0].mName = "SysRoot";
+  rows[0].mSprRect = {0, 0, 0, 0};
+  constexpr u32 kBack = 0xFF141C28, kPanel = 0xC0203448, kLine = 0x80304A60, kNew = 0xFFE04040;
+  constexpr u32 kCursor = 0xFFF0C040, kBand = 0xC0101820;
+  rows.push_back(solid("buki_001", 640, 360, 1280, 720, kBack, 130));
+  rows.push_back(solid("buy_05a", 640, 96, 1280, 64, kBand, 120));
+  rows.push_back(solid("buki_000", 640, 130, 1280, 4, kBar, 118));
+  rows.push_back(solid("haikei_087", 291, 310, 480, 380, kPanel, 124));
+  rows.push_back(solid("haikei_088", 868, 336, 600, 340, kPanel, 124));
+  rows.push_back(solid("haikei_089", 640, 590, 1280, 96, kBand, 124));
+  rows.push_back(solid("buy_01a", 1000, 151, 320, 34, kFrame, 122));
+  rows.push_back(solid("buki_00b", 600, 151, 120, 34, kFrame, 122));
+  rows.push_back(solid("buy_016", 291, 330, 440, 200, kFrame, 122));
+  for (s32 i = 0; i < 8; ++i) {
+    rows.push_back(solid(numbered("buy_%03x", 0x138 + i), 868, 197 + 40 * i, 584, 34, kLine, 120));
+  }
+  // Each language's new mark of line i stands at that line.
+  std::vector<u16> placed;
+  for (const auto& language : uIdShop00::kNewSprites)
+    for (s32 i = 0; i < uIdShop00::kLines; ++i) {
+      if (std::find(placed.begin(), placed.end(), language[i]) != placed.end()) continue;
+      placed.push_back(language[i]);
+      rows.push_back(solid(numbered("buy_%03x", language[i]), 566, 197 + 40 * i, 10, 24, kNew, 110));
+    }
+  rows.push_back(solid("buy_021", 868, 172, 40, 12, kArrow, 110));
+  rows.push_back(solid("buy_022", 868, 502, 40, 12, kArrow, 110));
+  // The cursor marks its line with a bar down its left edge and one along
+  // its foot, leaving the line's words clear.
+  SpriteRow cursor = solid("buy_025", 0, 0, 8, 38, kCursor, 108);
+  cursor.mSprRect = {-4, 0, 4, 38};
+  rows.push_back(cursor);
+  SpriteRow choice = solid("buy2_005", 0, 0, 160, 4, kCursor, 108);
+  choice.mSprRect = {-80, 40, 80, 44};
+  rows.push_back(choice);
   return rows;
 }
 
@@ -501,6 +597,10 @@ std::vector<SpriteRow> rows(const std::string& page) {
   if (page == "top30" || page == "top31") return optionsList();
   if (page == "top14") return records();
   if (page == "credeits") return credits();
+  if (page == "koukan_360") return exchange();
+  if (page == "top16") return bonusHub();
+  if (page == "top17") return library();
+  if (page == "top19") return theatre();
   if (page == "top06") return onlineMenu();
   if (page == "top08") return searchSettings();
   if (page == "top07") return sessionList(true);
@@ -527,6 +627,13 @@ bool writeAll(const std::string& root) {
     const bool credit = std::string(page) == "credeits";
     const std::string file = ((credit ? native / "id" / "jpn" / "credits" : folder) / (std::string(page) + ".lsp")).string();
     if (bytes.empty() || !writeFormatFile(file, bytes)) return false;
+  }
+  const std::filesystem::path buki = native / "id" / "jpn" / "buki";
+  std::filesystem::create_directories(buki, error);
+  if (error) return false;
+  for (const char* page : kBukiPages) {
+    const std::vector<u8> bytes = layoutWriter::build(rows(page));
+    if (bytes.empty() || !writeFormatFile((buki / (std::string(page) + ".lsp")).string(), bytes)) return false;
   }
   const std::filesystem::path show = native / "id" / "jpn" / "show_E3";
   std::filesystem::create_directories(show, error);

@@ -1,6 +1,7 @@
 // Message tables for tests, fuzz seeds and the demo tree.
 #include "tools/interface/MsgWriter.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -134,6 +135,8 @@ constexpr TextRow kSystemTexts[] = {
     {1031, "To player 2"},
     // The exchange screen: its question, its results, its yes and the mark of
     // an owned row.
+    {278, "Points"},
+    {279, "Choose a feature to exchange your points for."},
     {300, "Exchange"},
     {368, "Exchange your points for this?"},
     {370, "Exchanged."},
@@ -365,6 +368,86 @@ constexpr TextRow kSystemTexts[] = {
     {1544, "Receiving data..."},
     {1545, "The data could not be received."},
     {1553, "Y: Player card"},
+    // The bonus hub and the library: entries, help lines, document titles.
+    {1556, "Extras"},
+    {1557, "Library"},
+    {1558, "Figure gallery"},
+    {1559, "Event theatre"},
+    {1560, "Read the documents you have found."},
+    {1561, "Look at the figures you have exchanged."},
+    {1562, "Watch the events you have seen again."},
+    {1563, "Field orders"},
+    {1564, "The harbour log"},
+    {1565, "A letter home"},
+    {1566, "Supply report"},
+    {1567, "Research notes"},
+    {1568, "The mayor's diary"},
+    {1569, "Radio transcript"},
+    {1570, "Torn page"},
+    {1571, "Medical record"},
+    {1572, "Engineer's manual"},
+    {1573, "Last broadcast"},
+    {1574, "Final report"},
+    // The event theatre: the events' names, the bar's keyboard and pad
+    // guides, and the list's help.
+    {1626, "Arrival"},
+    {1628, "The east gate"},
+    {1629, "Market square"},
+    {1630, "The old mill"},
+    {1631, "Night patrol"},
+    {1632, "The bridge"},
+    {1633, "Under the wall"},
+    {1634, "The harbour"},
+    {1635, "Fog bank"},
+    {1636, "Lighthouse"},
+    {1637, "The ferry"},
+    {1638, "The chapel"},
+    {1639, "Bell tower"},
+    {1640, "Cellars"},
+    {1641, "Flooded street"},
+    {1642, "The mayor's house"},
+    {1643, "Barricade"},
+    {1644, "Rooftops"},
+    {1645, "The pumps"},
+    {1646, "Warehouse"},
+    {1647, "The crossing"},
+    {1648, "Cold room"},
+    {1649, "Signal fire"},
+    {1651, "Grey shore"},
+    {1652, "Grey shore"},
+    {1653, "The wreck"},
+    {1654, "Shanty town"},
+    {1655, "The tannery"},
+    {1656, "The dam"},
+    {1657, "The mine"},
+    {1658, "Deep shaft"},
+    {1659, "The siege"},
+    {1660, "Breakout"},
+    {1661, "Quarantine"},
+    {1662, "The ward"},
+    {1663, "Fever"},
+    {1664, "Last train"},
+    {1665, "The yard"},
+    {1666, "Depot"},
+    {1667, "Blackout"},
+    {1668, "The tunnels"},
+    {1669, "The spire"},
+    {1670, "Stormfront"},
+    {1671, "Ashfall"},
+    {1672, "The core"},
+    {1673, "The hive"},
+    {1674, "Rescue"},
+    {1675, "Dawn"},
+    {1676, "Homecoming"},
+    {1677, "The broadcast"},
+    {1678, "Farewell"},
+    {1679, "Epilogue"},
+    {1680, "The last stand"},
+    {1681, "START: Show or hide this bar   A: Skip   B: Leave"},
+    {2371, "Z: Hide the bar"},
+    {2372, "Enter: Skip"},
+    {2373, "Esc: Leave"},
+    {1682, "Document "},
     {1650, "Stage clear"},
     {1683, "Partner ready - press START"},
     {1684, "Left stick: Choose\nA: Select   B: Back"},
@@ -1025,11 +1108,68 @@ constexpr TextRow kShopItemTexts[] = {
     {290, "Amber brooch"},  {291, "Diamond"},       {292, "Bronze bell"},   {293, "Silver mirror"},
     {294, "Gold mask"},
 };
+// The exchange screen's features in the item table: names, descriptions and
+// the locked descriptions (100 after them) at the numbers the feature codes
+// map to, and the text a weapon finish shows until it is owned.
+struct FeatureRange {
+  u32 mFirstCode, mCount, mName, mDescription;
+  const char* mNameFormat;
+  const char* mDescription0;
+};
+constexpr FeatureRange kFeatureRanges[] = {
+    {0x1000, 6, 596, 926, "Outfit %d", "A new outfit for the story's players."},
+    {0x1100, 3, 606, 936, "Play mode %d", "A new way to play the story."},
+    {0x1200, 18, 576, 906, "Weapon finish %d", "A finish for a fully upgraded weapon."},
+    {0x1400, 46, 526, 856, "Figure %d", "A figure for the gallery."},
+};
+constexpr const char* kFeatureNames[] = {"Field outfit",   "Winter outfit", "Desert outfit",     "Night outfit",
+                                         "Classic outfit", "Parade outfit", "Hard play",         "Veteran play",
+                                         "Endless rounds"};
+constexpr const char* kFeatureLocked = "Not available yet.";
+constexpr u32 kFeatureLockedStep = 100, kUnownedFinish = 1024;
+
+void addFeatureTexts(Table* items) {
+  u32 named = 0;
+  for (const FeatureRange& r : kFeatureRanges)
+    for (u32 n = 0; n < r.mCount; ++n) {
+      char name[40];
+      if (r.mFirstCode < 0x1200)
+        std::snprintf(name, sizeof name, "%s", kFeatureNames[named++]);
+      else
+        std::snprintf(name, sizeof name, r.mNameFormat, s32(n + 1));
+      items->mMessages[r.mName + n] = text(name);
+      items->mMessages[r.mDescription + n] = text(r.mDescription0);
+      items->mMessages[r.mDescription + kFeatureLockedStep + n] = text(kFeatureLocked);
+    }
+  items->mMessages[kUnownedFinish] = text("A weapon finish, yours once exchanged.");
+}
+
 // The seven treasure sets: five pieces a set, the sets' items seven ids
 // apart from 1104 (name messages from 337), each piece named by its set.
 constexpr u32 kSetPieceFirstMessage = 337, kSetStep = 7, kSetPieceNum = 5;
 constexpr const char* kSetNames[] = {"Crown", "Sceptre", "Chalice", "Idol", "Shield", "Mirror", "Necklace"};
 constexpr TextRow kOtherTexts[] = {{0, "Report"}, {1, "Page one\fPage two\fPage three"}};
+// Table 5: the library's twelve documents, each a run of pages from its
+// first message; the message after a document's last page is missing.
+constexpr u32 kDocumentTable = 5, kDocumentCount = 300;
+constexpr TextRow kDocumentTexts[] = {
+    {6, "FIELD ORDERS\nHold the east gate until relieved.\nNo one crosses after dark."},
+    {7, "The relief column is two days late.\nRations are cut by half from today."},
+    {50, "THE HARBOUR LOG\nThe last ship left at dawn.\nThe fog came in behind it."},
+    {51, "Lights on the water again tonight.\nNobody will row out to look."},
+    {81, "A LETTER HOME\nDo not worry about me.\nThe town is quiet, mostly."},
+    {92, "SUPPLY REPORT\nMedkits: 12. Rounds: low.\nFuel: enough for one more run."},
+    {119, "RESEARCH NOTES\nThe samples react to light.\nKeep them in the cold room."},
+    {120, "Sample 4 is missing.\nThe lock was not forced."},
+    {155, "THE MAYOR'S DIARY\nThey ask me to open the gates.\nI will not."},
+    {171, "RADIO TRANSCRIPT\n- Grey Ward, do you copy?\n- Copy. Holding the bridge."},
+    {182, "TORN PAGE\n... under the old mill ...\nthe key is with the bell."},
+    {192, "MEDICAL RECORD\nPatient recovered overnight.\nNo fever. No memory of the bite."},
+    {204, "ENGINEER'S MANUAL\nThe pumps start from the west room.\nTurn the red valve first."},
+    {230, "LAST BROADCAST\nThis is the ward. If you hear this,\nstay away from the shore."},
+    {238, "FINAL REPORT\nThe town is clear.\nWe are coming home."},
+    {239, "Signed, the Grey Ward."},
+};
 // Table 9's tutorial prompt of the message windows, and its keyboard form
 // (the message after it).
 constexpr TextRow kStage2Texts[] = {
@@ -1231,6 +1371,7 @@ Table demoTable(u32 table) {
   if (table == 1) {
     Table items = fill(kItemCount, kItemTexts, std::size(kItemTexts));
     for (const TextRow& row : kShopItemTexts) items.mMessages[row.mNumber] = text(row.mText);
+    addFeatureTexts(&items);
     for (u32 set = 0; set < std::size(kSetNames); ++set)
       for (u32 piece = 0; piece < kSetPieceNum; ++piece) {
         const std::string name = std::string(kSetNames[set]) + " piece " + std::to_string(piece + 1);
@@ -1239,6 +1380,11 @@ Table demoTable(u32 table) {
     return items;
   }
   if (table == kStage2Table) return fill(kOtherCount, kStage2Texts, std::size(kStage2Texts));
+  if (table == kDocumentTable) {
+    Table documents = fill(kDocumentCount, kDocumentTexts, std::size(kDocumentTexts));
+    for (const TextRow& row : kOtherTexts) documents.mMessages[row.mNumber] = text(row.mText);
+    return documents;
+  }
   return fill(kOtherCount, kOtherTexts, std::size(kOtherTexts));
 }
 

@@ -141,6 +141,11 @@ public:
   // flag set (8 words, null: none set) is clear; -1 for none.
   static s32 getItemIconDrawn(u32 id, bool alternate, const u32* itemFlags);
   void drawItemIcon(s32 size, s32 x, s32 y, const Colour* colour, u32 id, s32 layer, bool alternate);
+  // The description message of an item or feature code (-1 for none) and its
+  // drawing centred on (x, y): the locked form with `locked`; a flagged code
+  // not `owned` shows message 1024.
+  static s32 getItemDescription(u32 id, bool locked, bool owned);
+  void drawItemDescription(s32 size, s32 x, s32 y, const Colour* colour, u32 id, s32 layer, bool locked, bool owned);
   void drawItemIconCenteredXY(s32 size, s32 x, s32 y, const Colour* colour, u32 id, s32 layer, bool alternate);
 
   // ---- Input and cursors (uIdBaseInput.cpp).

@@ -299,6 +299,27 @@ void uIdBase::drawItemIcon(s32 size, s32 x, s32 y, const Colour* colour, u32 id,
                                f32(size), getAnchor(), kDefaultSpacing, kDefaultSpacing, layer, -1);
 }
 
+// The description is the code's icon-table message; the locked form is the
+// alternate one, and a flagged code (4608-4863) that is not owned shows
+// message 1024 whatever its state.
+s32 uIdBase::getItemDescription(u32 id, bool locked, bool owned) {
+  const s32 icon = getItemIconMessage(id);
+  if (icon < 0) return -1;
+  if (id >= kFlaggedItemFirst && id < kFlaggedItemFirst + kFlaggedItemNum && !owned) return kUnflaggedItemIcon;
+  return locked ? icon + s32(kAlternateIcon) : icon;
+}
+
+void uIdBase::drawItemDescription(s32 size, s32 x, s32 y, const Colour* colour, u32 id, s32 layer, bool locked,
+                                  bool owned) {
+  const s32 n = getItemDescription(id, locked, owned);
+  if (n < 0 || !shows(colour) || !messages()) return;
+  sMessage::Rect box;
+  messages()->measureMessage(kIconTable, u32(n), &box, 0, f32(size), f32(size), -1);
+  messages()->drawMessageParam(kIconTable, u32(n), f32(x - s32(box.w) / 2 + mOffsetX),
+                               f32(y - s32(box.h) / 2 + mOffsetY), 0, colour->word(), f32(size), f32(size),
+                               getAnchor(), kDefaultSpacing, kDefaultSpacing, layer, -1);
+}
+
 void uIdBase::drawItemIconCenteredXY(s32 size, s32 x, s32 y, const Colour* colour, u32 id, s32 layer, bool alternate) {
   const s32 icon = getItemIconMessage(id);
   if (icon < 0 || !messages()) return;

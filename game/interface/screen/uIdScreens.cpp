@@ -18,7 +18,6 @@ UID_DEFINE_SCREEN(uIdStartUp12, uIdStartUp10)
 UID_DEFINE_SCREEN(uIdStartUp13, uIdStartUp10)
 UID_DEFINE_SCREEN(uIdStartUp14, uIdStartUp10)
 UID_DEFINE_SCREEN(uIdStartUp20, uIdMenu)
-UID_DEFINE_SCREEN(uIdShop00, uIdShop)
 
 // The map overlay's two draw-state words are settled with the screen records,
 // before the program's main function: the bits of 0xABE0 cleared, bits 10,

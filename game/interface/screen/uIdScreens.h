@@ -23,6 +23,9 @@
 #include "game/interface/screen/uIdTopMenu00.h"
 #include "game/interface/screen/uIdOption.h"
 #include "game/interface/screen/uIdShop.h"
+#include "game/interface/screen/uIdShop00.h"
+#include "game/interface/screen/uIdViewer00.h"
+#include "game/interface/screen/uIdViewer03.h"
 #include "game/interface/screen/uIdItemBox00.h"
 #include "game/interface/screen/uIdCredit00.h"
 #include "game/interface/screen/uIdRecord00.h"
@@ -38,8 +41,7 @@
   X(uIdStartUp30, uIdMenu) X(uIdStartUp31, uIdMenu) X(uIdStartUp33, uIdMenu) X(uIdStartUp34, uIdMenu) \
   X(uIdStartUp35, uIdMenu) X(uIdStartUp36, uIdMenu) X(uIdStartUp37, uIdMenu) X(uIdStartUp38, uIdMenu) \
   X(uIdLeaderboard00, uIdMenu)                                                                       \
-  X(uIdViewer00, uIdMenu) X(uIdViewer01, uIdMenu) X(uIdViewer02, uIdMenu) X(uIdViewer03, uIdMenu)     \
-  X(uIdViewer04, uIdMenu)
+  X(uIdViewer02, uIdMenu)
 // clang-format on
 
 #define UID_DECLARE_PLAIN_SCREEN(Class, Parent) \
@@ -72,13 +74,6 @@ public:
   u8 mArg = 0;
 };
 
-// The shop; the change byte reports that something was bought or sold.
-class uIdShop00 : public uIdShop {
-  ZE_DTI_DECLARE(uIdShop00)
-public:
-  bool hasChanged() const { return mChange != 0; }
-  u8 mChange = 0;
-};
 
 // clang-format off
 #define UID_PLAIN_CHILD_SCREENS(X)                                                                     \

@@ -229,6 +229,10 @@ bool uIdShop::isStockWeaponMaxed(const cSystemInfo::StockEntry& entry) {
                    [&](u32 kind) { return kind < cShopItem::kLevelKinds ? entry.mState[kind] : u8(0); });
 }
 
+bool uIdShop::isWeaponHeldMaxed(const cGameInfo& game, const cSystemInfo& system, u32 weaponId) {
+  return isHeldFullyUpgraded(game, system, weaponId);
+}
+
 u32 uIdShop::getAttributeText(u32 kind, u32 weaponId) {
   if (kind >= cShopItem::kKindNum) return 0;
   if (kind == 7 && weaponId == kWeapon286) return kAttributeTextScope286;

@@ -122,6 +122,9 @@ public:
   static bool isInventoryWeaponMaxed(const cPlayerInfo::Item& entry);
   static bool isStockWeaponMaxed(const cSystemInfo::StockEntry& entry);
   static u32 getAttributeText(u32 kind, u32 weaponId);
+  // Whether the weapon lies fully upgraded where the unlock rules look:
+  // inventory set 0 of players 0 and 1, or the stock.
+  static bool isWeaponHeldMaxed(const cGameInfo& game, const cSystemInfo& system, u32 weaponId);
   // Progress for the upgrade and unlock rules: the furthest chapter cleared
   // on any difficulty, -1 when none.
   static s32 getProgress(const cSystemInfo& system);

@@ -124,17 +124,17 @@ TEST(ScreenTable, AScreenIsBuiltWhenItsClassMovesItOrAScriptDoes) {
   } cases[] = {
       {&uIdTitle00::DTI, true},        {&uIdTopMenu00::DTI, true},     {&uIdStartUp00::DTI, true},
       {&uIdStartUp01::DTI, true},      {&uIdStartUp11::DTI, true},     {&uIdNowLoading00::DTI, true},
-      {&uIdOption06::DTI, true},       {&uIdOption00::DTI, true},      {&uIdViewer00::DTI, false},
+      {&uIdOption06::DTI, true},       {&uIdOption00::DTI, true},      {&uIdViewer00::DTI, true},
       {&uIdBenchmark00::DTI, true},    {&uIdBenchEd00::DTI, true},     {&uIdCredit00::DTI, true},
       {&uIdLeaderboard20::DTI, false}, {&uIdSkirmEd00::DTI, false},   {&uIdItemBox00::DTI, true},
-      {&uIdShop00::DTI, false},
+      {&uIdShop00::DTI, true},
   };
   for (const auto& c : cases) EXPECT_EQ(uIdScreens::isBuilt(*c.record), c.built) << c.record->getName();
-  uIdScreens::setScript("uIdViewer00", [](uIdBase&) {});
-  EXPECT_TRUE(uIdScreens::isBuilt(uIdViewer00::DTI));
-  EXPECT_FALSE(uIdScreens::isBuilt(uIdViewer01::DTI)) << "a script counts for its own class only";
+  uIdScreens::setScript("uIdViewer02", [](uIdBase&) {});
+  EXPECT_TRUE(uIdScreens::isBuilt(uIdViewer02::DTI));
+  EXPECT_FALSE(uIdScreens::isBuilt(uIdLeaderboard00::DTI)) << "a script counts for its own class only";
   uIdScreens::reset();
-  EXPECT_FALSE(uIdScreens::isBuilt(uIdViewer00::DTI));
+  EXPECT_FALSE(uIdScreens::isBuilt(uIdViewer02::DTI));
 }
 
 TEST(ScreenRecords, EveryRowHasItsParentAndTheAbstractFamiliesMakeNothing) {

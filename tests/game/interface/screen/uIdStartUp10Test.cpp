@@ -134,13 +134,13 @@ TEST_F(MenuModels, EntryColoursAndTheChosenGlow) {
 
 // An entry whose screen is a stand-in is greyed as a disabled one.
 TEST_F(MenuModels, AnEntryWhoseScreenIsNotBuiltIsGreyedAsADisabledOne) {
-  uIdScreens::setScript("uIdViewer00", nullptr);
+  uIdScreens::setScript("uIdLeaderboard00", nullptr);
   frame();
-  const cMaterial* extras = groupMaterial(*mpMenu, 4);
-  ASSERT_NE(extras, nullptr);
-  EXPECT_FLOAT_EQ(extras->mBaseMapFactor.x, 0.3f);
-  EXPECT_FLOAT_EQ(extras->mBaseMapFactor.y, 0.0f);
-  EXPECT_FLOAT_EQ(extras->mBaseMapFactor.z, 0.0f);
+  const cMaterial* leaderboards = groupMaterial(*mpMenu, 3);
+  ASSERT_NE(leaderboards, nullptr);
+  EXPECT_FLOAT_EQ(leaderboards->mBaseMapFactor.x, 0.3f);
+  EXPECT_FLOAT_EQ(leaderboards->mBaseMapFactor.y, 0.0f);
+  EXPECT_FLOAT_EQ(leaderboards->mBaseMapFactor.z, 0.0f);
   const cMaterial* records = groupMaterial(*mpMenu, 2);
   ASSERT_NE(records, nullptr);
   EXPECT_FLOAT_EQ(records->mBaseMapFactor.y, 0.3f);

@@ -225,10 +225,10 @@ TEST_F(Pages, TopMenuRefusesDisabledEntriesAndMovesTheModelCursor) {
 // The leaderboards and extras are stand-ins: their entries are refused as
 // disabled ones, while play, records, options and credits are taken.
 TEST_F(Pages, TopMenuRefusesEntriesWhoseScreenIsNotBuilt) {
-  EXPECT_EQ(uIdStartUp00::offeredMask(0x3F), 0x33u);
-  EXPECT_EQ(uIdStartUp00::offeredMask(0x0C), 0x00u);
+  EXPECT_EQ(uIdStartUp00::offeredMask(0x3F), 0x3Bu);
+  EXPECT_EQ(uIdStartUp00::offeredMask(0x0C), 0x08u);
   game().mTopMenuMask = 0x3F;
-  for (s32 entry : {2, 3}) {
+  for (s32 entry : {2}) {
     SCOPED_TRACE(entry);
     auto page = decideTopEntry(entry);
     EXPECT_EQ(lastSe(), 71);
@@ -237,9 +237,9 @@ TEST_F(Pages, TopMenuRefusesEntriesWhoseScreenIsNotBuilt) {
     EXPECT_EQ(game().mTopMenuNo, entry);
   }
   // With a script standing in for its screen an entry is offered.
-  uIdScreens::setScript("uIdViewer00", [](uIdBase&) {});
-  EXPECT_EQ(uIdStartUp00::offeredMask(0x3F), 0x3Bu);
-  auto page = decideTopEntry(3);
+  uIdScreens::setScript("uIdLeaderboard00", [](uIdBase&) {});
+  EXPECT_EQ(uIdStartUp00::offeredMask(0x3F), 0x3Fu);
+  auto page = decideTopEntry(2);
   EXPECT_EQ(lastSe(), 76);
   EXPECT_TRUE(page->mDecided);
 }
@@ -319,7 +319,7 @@ TEST_F(Pages, MainMenuDisabledEntrySixShowsItsLockedText) {
 // online menu, the item box and the play settings are taken.
 TEST_F(Pages, MainMenuRefusesEntriesWhoseScreenIsNotBuilt) {
   game().mPlayMenuMask = 0x7F;
-  const bool offered[uIdStartUp01::kEntryNum] = {true, true, true, true, false, true, false};
+  const bool offered[uIdStartUp01::kEntryNum] = {true, true, true, true, true, true, false};
   for (s32 entry = 0; entry < uIdStartUp01::kEntryNum; ++entry) {
     SCOPED_TRACE(entry);
     game().mPlayMenuNo = entry;
@@ -336,8 +336,11 @@ TEST_F(Pages, MainMenuRefusesEntriesWhoseScreenIsNotBuilt) {
   auto page = open<uIdStartUp01>();
   step(*page);
   EXPECT_EQ(page->entryText(6), 957);
-  uIdScreens::setScript("uIdShop00", [](uIdBase&) {});
-  EXPECT_TRUE(page->isOffered(4));
+  game().mPlayMenuMask = 0x7F;
+  uIdScreens::setScript("uIdStartUp20", [](uIdBase&) {});
+  auto scripted = open<uIdStartUp01>();
+  step(*scripted);
+  EXPECT_TRUE(scripted->isOffered(6));
 }
 
 TEST_F(Pages, MainMenuCancelStopsTheSceneAndGoesBackToTheTop) {

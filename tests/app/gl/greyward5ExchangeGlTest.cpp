@@ -1,0 +1,79 @@
+// The exchange screen and the bonus hub on the GL backend over the demo
+// stage: the exchange's title, points, list names and bottom text; the
+// hub's three entries. The frames are left as art_preview/exchange.png and
+// art_preview/bonus_hub.png.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/app/sApp.h"
+#include "core/unit/sUnit.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/interface/screen/uIdScreens.h"
+#include "game/pawn/player/uPlayer.h"
+#include "tests/app/gl/DemoStageGlFixture.h"
+
+class tuExchangeGlPlayer : public uPlayer {
+  ZE_DTI_DECLARE(tuExchangeGlPlayer)
+public:
+  tuExchangeGlPlayer() = default;
+};
+ZE_DTI_DEFINE(tuExchangeGlPlayer, uPlayer, 0, 0x0103F3C1)
+
+namespace {
+
+constexpr s32 kExchangeGlStage = 100;
+constexpr s32 kExchangeGlProgress = 1100;
+constexpr u32 kExchangeGlLine = 26;
+
+class ExchangeGl : public demogl::DemoStageGl {
+protected:
+  uIdBase* openScreen(const ZeDTI& record) {
+    uIdBase* screen = uIdScreens::create(record);
+    EXPECT_NE(screen, nullptr);
+    if (!screen) return nullptr;
+    EXPECT_TRUE(sUnit::get()->addUnit(kExchangeGlLine, screen));
+    for (u32 i = 0; i < 40; ++i) mpMain->move();
+    return screen;
+  }
+  sApp mApp;
+};
+
+bool exchangeGlLight(const u8* p) { return p[0] >= 0xC0 && p[1] >= 0xC0 && p[2] >= 0xC0; }
+
+TEST_F(ExchangeGl, TheExchangeAndTheHubShowTheirWords) {
+  DemoStageGl::playStage(tuExchangeGlPlayer::DTI.getName(), kExchangeGlStage, kExchangeGlProgress);
+  ASSERT_FALSE(HasFatalFailure());
+  cSystemInfo& sys = sInfoMan::get()->getLiveSystemInfo();
+  sys.resetProgress();
+  sys.mLive.mBalance[0] = 1500;
+  uIdBase* exchange = openScreen(uIdShop00::DTI);
+  ASSERT_NE(exchange, nullptr);
+  // The page with the two free figures, the cursor on the first of them.
+  auto* shop = exchange->castTo<uIdShop00>();
+  ASSERT_NE(shop, nullptr);
+  shop->mScroll = 5;
+  shop->mCursor = 4;
+  for (u32 i = 0; i < 3; ++i) mpMain->move();
+  u32 w = 0, h = 0;
+  const std::vector<u8> image = demogl::capturePresented("exchange", &w, &h);
+  ASSERT_FALSE(image.empty());
+  EXPECT_GT(countPixels(image, w, h, 540, 76, 740, 118, exchangeGlLight), 20u) << "no title";
+  EXPECT_GT(countPixels(image, w, h, 800, 136, 1152, 166, exchangeGlLight), 20u) << "no points";
+  for (s32 line : {0, 1, 7})
+    EXPECT_GT(countPixels(image, w, h, 584, f32(182 + 40 * line), 900, f32(212 + 40 * line), exchangeGlLight), 10u)
+        << "no name on line " << line;
+  EXPECT_GT(countPixels(image, w, h, 300, 537, 980, 573, exchangeGlLight), 20u) << "no bottom text";
+  exchange->kill();
+  for (u32 i = 0; i < 3; ++i) mpMain->move();
+
+  uIdBase* hub = openScreen(uIdViewer00::DTI);
+  ASSERT_NE(hub, nullptr);
+  const std::vector<u8> hubImage = demogl::capturePresented("bonus_hub", &w, &h);
+  ASSERT_FALSE(hubImage.empty());
+  for (const s32 y : {250, 300, 350})
+    EXPECT_GT(countPixels(hubImage, w, h, 440, f32(y - 18), 840, f32(y + 18), exchangeGlLight), 20u) << "entry at y " << y;
+  hub->kill();
+}
+
+}  // namespace
