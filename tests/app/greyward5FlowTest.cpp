@@ -3559,16 +3559,20 @@ TEST_F(Greyward5Flow, StageOneHundredsCoopGateOpensWhenPlayerAndPartnerPushFromO
   EXPECT_TRUE(runUntil([&] { return gate->mActionNo == uOmCoopGate::kActReady && gate->mSignal; }, 120))
       << "player 0 never braces";
   ASSERT_TRUE(take(1, 1, 60.0f)) << "the partner does not take side 1";
-  for (u32 i = 0; i < 60; ++i) frame();
-  EXPECT_EQ(gate->mActionNo, uOmCoopGate::kActReady) << "opposite sides open the gate";
   EXPECT_EQ(gate->countOnSide(0), 1);
   EXPECT_EQ(gate->countOnSide(1), 1);
-  // The partner's release prompt, offered once it braces, lets it go.
-  const auto* ready = static_cast<const cOmCoopGateAction_pl_act_ready*>(players[1]->getRunningAction());
-  ASSERT_TRUE(ready && players[1]->isEventActionOf(&cOmCoopGateAction_pl_act_ready::DTI));
-  ASSERT_NE(ready->mpReleasePrompt, nullptr);
-  EXPECT_TRUE(runUntil([&] { return ready->mpReleasePrompt->mEnable != 0; }, 120));
-  ready->mpReleasePrompt->execute(1);
+  for (u32 i = 0; i < 60; ++i) {
+    frame();
+    ASSERT_EQ(gate->mActionNo, uOmCoopGate::kActReady) << "opposite sides open the gate, frame " << i;
+  }
+  // The partner's release prompt, offered once it braces, lets it go: its
+  // think may press it itself, else the test does.
+  if (players[1]->isEventActionOf(&cOmCoopGateAction_pl_act_ready::DTI)) {
+    const auto* ready = static_cast<const cOmCoopGateAction_pl_act_ready*>(players[1]->getRunningAction());
+    ASSERT_NE(ready->mpReleasePrompt, nullptr);
+    EXPECT_TRUE(runUntil([&] { return ready->mpReleasePrompt->mEnable != 0 || players[1]->mActionNo == 0; }, 120));
+    if (players[1]->mActionNo != 0) ready->mpReleasePrompt->execute(1);
+  }
   EXPECT_TRUE(runUntil([&] { return players[1]->mActionNo == 0; }, 30)) << "the partner stays at the gate";
   EXPECT_EQ(gate->countOnSide(1), 0);
   ASSERT_TRUE(take(1, 0, 60.0f)) << "the partner does not take side 0";
