@@ -7,7 +7,14 @@ multiplayer privilege; the session row set to public) into play, its session ope
 menu's third entry, the online menu's list entry, and its list shows copy
 A's session: tesseract reads the host's name on the list
 ("two_copies_list.png"). Deciding on the row joins it: copy B's box waits
-for the host to let it in ("two_copies_waiting.png") and stays up. The steps before the main menu are greyward5Route.py's.
+for the host to let it in ("two_copies_waiting.png") and stays up while the
+host plays on. The host's pause then restarts its stage: its item
+arrangement ("two_copies_host_items.png"), finished by keys, lets the joiner
+in; the joiner's own arrangement, finished by keys too, and both copies play
+stage 100 ("two_copies_host_play.png",
+"two_copies_guest_play.png"), each one's co-op trace showing the other's
+player driven over the network. The steps before the main menu are
+greyward5Route.py's.
 Usage: greyward5TwoCopies.py GREYWARD5 DEMO_TREE HOME_A HOME_B (each home holds
 its config.ini with the lobby settings; DISPLAY names the X server)."""
 import os
@@ -16,6 +23,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -38,8 +46,21 @@ class CopyRoute(route_steps.Route):
         self.runtime = tempfile.TemporaryDirectory()
         env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime.name, HOME=home, USER=user, LOGNAME=user)
         self.proc = subprocess.Popen([exe], cwd=demo, env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        self.trace = os.path.join(home, "coop_trace.txt")
         self.win = None
         self.picture = None
+
+    # The two windows lie one over the other and Xvfb keeps no picture of a
+    # hidden part: the copy read is raised first, and given the time of a
+    # frame or two to draw itself again there.
+    raised = None
+
+    def read(self):
+        if self.win and CopyRoute.raised != self.win:
+            subprocess.run(["xdotool", "windowraise", self.win], check=False)
+            CopyRoute.raised = self.win
+            time.sleep(1.0)
+        return super().read()
 
 
 def to_main_menu(route, sight):
@@ -60,6 +81,82 @@ def to_main_menu(route, sight):
 
 def in_play(route, seconds):
     return route.wait_for(seconds, lambda p: route_steps.play_problem(p) is None, 1.0)
+
+
+def trace_kinds(line):
+    """Each player slot's control kind in a trace line ("| p1 2 ..."), by slot."""
+    kinds = {}
+    for part in line.split("|")[1:]:
+        fields = part.split()
+        if len(fields) >= 2 and fields[0].startswith("p") and fields[0][1:].isdigit():
+            kinds[int(fields[0][1:])] = int(fields[1])
+    return kinds
+
+
+def trace_line(route, want, seconds):
+    """The last line of the copy's co-op trace whose slots have the wanted
+    control kinds (0 played here, 2 by the network member) and a player in
+    each, waited for up to `seconds`; None when none comes."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        try:
+            with open(route.trace) as f:
+                lines = f.read().splitlines()
+        except OSError:
+            lines = []
+        for line in reversed(lines):
+            kinds = trace_kinds(line)
+            players = [p for p in line.split("|")[1:5] if not p.strip().endswith("-")]
+            if all(kinds.get(slot) == kind for slot, kind in want.items()) and len(players) >= len(want):
+                return line
+        time.sleep(1.0)
+    return None
+
+
+def finish_arrangement(route):
+    """The arrangement screen: Escape to its finish entry, Return takes it,
+    Return says yes."""
+    route_steps.press(route, "Escape", 1, 1.0)
+    route_steps.press(route, "Return", 1, 1.0)
+    route_steps.press(route, "Return", 1, 2.0)
+
+
+def let_in(a, b, waiting):
+    """The host takes the joiner at its next stage start: the pause's retry
+    restarts the stage from its checkpoint by way of the item arrangement,
+    which the host finishes (Escape puts the cursor on its finish entry,
+    Return takes it, Return says yes); then it lets the joiner in, whose
+    waiting box goes."""
+    shown = lambda p: p.count(route_steps.PAUSE_LABEL, route_steps.bright) >= 50
+    if not route_steps.press_until(a, "BackSpace", shown):
+        a.fail("copy A's pause did not open")
+    route_steps.settle(a, [route_steps.PAUSE_LABEL], 8)
+    route_steps.press(a, "Down", 1, 0.6)
+    route_steps.press(a, "Return", 1, 1.0)
+    # Return on its question's "yes", again while the game does not take it
+    # yet; the pause goes, to the loading screen or straight to the
+    # arrangement.
+    if not route_steps.press_until(a, "Return", lambda p: route_steps.loading_shown(p) or not shown(p), 60):
+        a.fail("copy A's retry did not start")
+    route_steps.say("copy A restarts the stage with the joiner")
+    end = time.monotonic() + 240
+    arranged = False
+    while time.monotonic() < end:
+        if not waiting.shows(b.read()):
+            route_steps.say("copy B's wait is over")
+            return
+        picture = a.read()
+        if not route_steps.loading_shown(picture) and route_steps.play_problem(picture) is not None:
+            # The arrangement screen: to its finish entry, taken, yes.
+            if not arranged:
+                picture.save_png("two_copies_host_items.png")
+                arranged = True
+            finish_arrangement(a)
+        else:
+            time.sleep(1.0)
+    b.picture.save_png("two_copies_still_waiting.png")
+    a.picture.save_png("two_copies_host_not_letting_in.png")
+    b.fail("copy B still waits for the host to let it in")
 
 
 def main():
@@ -121,6 +218,30 @@ def main():
             b.fail("copy B's partner left while it waited for the host")
         route_steps.read_screen(b, waiting, 10)
         route_steps.say("copy B joined and waits for the host")
+        let_in(a, b, waiting)
+        # Both play stage 100: the guest's screen shows the courtyard with no
+        # box over it, and each copy's trace has the other's player driven
+        # over the network.
+        # The guest's stage start shows its own arrangement first: finished
+        # by keys as the host's was.
+        end = time.monotonic() + 400
+        while time.monotonic() < end and not in_play(b, 5):
+            picture = b.read()
+            if not route_steps.loading_shown(picture) and route_steps.play_problem(picture) is not None:
+                finish_arrangement(b)
+        if not in_play(b, 5):
+            b.picture.save_png("two_copies_guest_not_playing.png")
+            b.fail("copy B did not reach play as the host's partner")
+        b.picture.save_png("two_copies_guest_play.png")
+        if not in_play(a, 120):
+            a.fail("copy A did not play on with its partner")
+        a.picture.save_png("two_copies_host_play.png")
+        route_steps.say("both copies play stage 100")
+        for route, name, want in ((a, "copy A", {1: 2, 0: 0}), (b, "copy B", {0: 2, 1: 0})):
+            line = trace_line(route, want, 30)
+            if not line:
+                route.fail("%s's trace has no line with player kinds %s" % (name, want))
+            route_steps.say("%s's trace: %s" % (name, line))
     except SystemExit:
         # A failure on copy B's side tells what copy A's program said too.
         a.log.seek(0)
