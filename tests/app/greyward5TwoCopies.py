@@ -49,6 +49,7 @@ class CopyRoute(route_steps.Route):
         self.trace = os.path.join(home, "coop_trace.txt")
         self.win = None
         self.picture = None
+        self.name = os.path.basename(home)
 
     # The two windows lie one over the other and Xvfb keeps no picture of a
     # hidden part: the copy read is raised first, and given the time of a
@@ -113,20 +114,127 @@ def trace_line(route, want, seconds):
     return None
 
 
-def finish_arrangement(route):
-    """The arrangement screen: Escape to its finish entry, Return takes it,
-    Return says yes."""
-    route_steps.press(route, "Escape", 1, 1.0)
-    route_steps.press(route, "Return", 1, 1.0)
-    route_steps.press(route, "Return", 1, 2.0)
+# The item arrangement's top menu (arrange, shop, finish) stands on rows
+# y 284, 388 and 492 of its panel, wherever the panel stands: the entry
+# under the cursor in cyan (0x00C0FF), the others white, the shop (not
+# offered) red. Finish asks yes or no on row y 580, the cursor's answer in
+# cyan; once taken the panel shows "Finish" and a waiting line in white.
+BOX_ROWS = (284, 388, 492)
+BOX_ANSWER_ROW = 580
+
+
+def box_cyan(r, g, b):
+    return b >= 0xB0 and 0x80 <= g <= 0xD8 and r <= 0x50 and b - r >= 0x80
+
+
+def box_white(r, g, b):
+    return min(r, g, b) >= 0xB0
+
+
+def box_red(r, g, b):
+    return r >= 0x60 and g <= 0x40 and b <= 0x40
+
+
+def box_row(picture, y):
+    """Where the row's cyan, white and red ink lies: the x of each inked
+    pixel per kind, and the longest run of cyan along a line (a cell
+    cursor's solid square, not the thin strokes of a word)."""
+    found = {"cyan": [], "white": [], "red": []}
+    longest = 0
+    x0, y0, x1, y1 = picture.window_rect((0, y - 15, 1280, y + 15))
+    for line in range(y0, y1, 3):
+        at = picture.start + line * picture.line
+        run = 0
+        for x in range(x0, x1):
+            px = at + x * picture.step
+            r, g, b = picture.data[px + 2], picture.data[px + 1], picture.data[px]
+            if box_cyan(r, g, b):
+                found["cyan"].append(x)
+                run += 1
+                longest = max(longest, run)
+                continue
+            run = 0
+            if box_white(r, g, b):
+                found["white"].append(x)
+            elif box_red(r, g, b):
+                found["red"].append(x)
+    return found, longest
+
+
+def near_x(xs, centre, apart=170):
+    return sum(1 for x in xs if abs(x - centre) <= apart)
+
+
+def box_state(picture):
+    """What the arrangement shows: ("menu", entry under the cursor),
+    ("answer", 0 yes / 1 no under the cursor), ("waiting", None) once
+    finished, or ("other", None) (a grid, a fade, another screen)."""
+    rows = [box_row(picture, y) for y in BOX_ROWS]
+    answer, answer_run = box_row(picture, BOX_ANSWER_ROW)
+    if any(run >= 40 for _, run in rows) or answer_run >= 40:
+        return "other", None  # a cell cursor: the grid, not the top menu
+    for e, (found, _) in enumerate(rows):
+        cyan = found["cyan"]
+        if len(cyan) < 60:
+            continue
+        centre = sum(cyan) / len(cyan)
+        others = [rows[o][0] for o in range(3) if o != e]
+        if all(near_x(f["white"], centre) + near_x(f["red"], centre) >= 60 for f in others):
+            return "menu", e
+    finish = rows[0][0]["white"]
+    if len(answer["cyan"]) >= 60 and near_x(finish, sum(answer["cyan"]) / len(answer["cyan"]), 200) >= 60:
+        centre = sum(x for x in finish if abs(x - sum(answer["cyan"]) / len(answer["cyan"])) <= 200)
+        centre /= max(1, near_x(finish, sum(answer["cyan"]) / len(answer["cyan"]), 200))
+        return "answer", 0 if sum(answer["cyan"]) / len(answer["cyan"]) < centre else 1
+    if len(finish) >= 60:
+        centre = sum(finish) / len(finish)
+        if near_x(rows[1][0]["white"], centre) >= 60 and not rows[1][0]["cyan"] and not rows[2][0]["cyan"]:
+            return "waiting", None
+    return "other", None
+
+
+def step_arrangement(route, seen):
+    """One step of finishing the arrangement, from what the picture shows
+    rather than trusting a press: Escape from the top menu puts the cursor
+    on finish (and leaves a grid or a menu under it), Return takes finish,
+    Left moves the answer to yes, Return says yes; a finished panel waits.
+    `seen` keeps the last state, so an unknown screen is left with Escape
+    only once it held over two reads (a fade takes no key). The state."""
+    picture = route.read()
+    state, at = box_state(picture)
+    if state == "menu":
+        route_steps.press(route, "Return" if at == 2 else "Escape", 1, 0.2)
+    elif state == "answer":
+        route_steps.press(route, "Return" if at == 0 else "Left", 1, 0.2)
+    elif state == "other" and seen.get("last") == "other" and opening_lit(picture):
+        route_steps.press(route, "Escape", 1, 0.2)
+        state = "left"
+    if state != seen.get("last"):
+        # Each new state's picture is kept, to tell where a run went astray.
+        seen["n"] = seen.get("n", 0) + 1
+        name = "two_copies_box_%s_%02d_%s.png" % (route.name, seen["n"], state)
+        picture.save_png(name)
+        route_steps.say("arrangement of %s: %s %s (%s)" % (route.name, state, "" if at is None else at, name))
+    seen["last"] = state
+    time.sleep(1.5)
+    return state
+
+
+def opening_lit(picture):
+    """Something is drawn: not a black frame between two screens."""
+    return picture.count(route_steps.WINDOW, lambda *px: not route_steps.dark(*px), 16) >= 200
+
+
+def arrangement_shown(picture):
+    return not route_steps.loading_shown(picture) and route_steps.play_problem(picture) is not None \
+        and opening_lit(picture)
 
 
 def let_in(a, b, waiting):
     """The host takes the joiner at its next stage start: the pause's retry
     restarts the stage from its checkpoint by way of the item arrangement,
-    which the host finishes (Escape puts the cursor on its finish entry,
-    Return takes it, Return says yes); then it lets the joiner in, whose
-    waiting box goes."""
+    which the host finishes step by step from its pictures; then it lets
+    the joiner in, whose waiting box goes."""
     shown = lambda p: p.count(route_steps.PAUSE_LABEL, route_steps.bright) >= 50
     if not route_steps.press_until(a, "BackSpace", shown):
         a.fail("copy A's pause did not open")
@@ -139,20 +247,23 @@ def let_in(a, b, waiting):
     if not route_steps.press_until(a, "Return", lambda p: route_steps.loading_shown(p) or not shown(p), 60):
         a.fail("copy A's retry did not start")
     route_steps.say("copy A restarts the stage with the joiner")
-    end = time.monotonic() + 240
-    arranged = False
+    end = time.monotonic() + 300
+    seen, saved, rounds = {}, False, 0
     while time.monotonic() < end:
-        if not waiting.shows(b.read()):
-            route_steps.say("copy B's wait is over")
-            return
-        picture = a.read()
-        if not route_steps.loading_shown(picture) and route_steps.play_problem(picture) is not None:
-            # The arrangement screen: to its finish entry, taken, yes.
-            if not arranged:
-                picture.save_png("two_copies_host_items.png")
-                arranged = True
-            finish_arrangement(a)
+        rounds += 1
+        # The joiner's box is looked at once the host has finished (or every
+        # few rounds): each look raises the other window.
+        if seen.get("last") in ("waiting", None) or rounds % 4 == 0 or not arrangement_shown(a.read()):
+            if not waiting.shows(b.read()):
+                route_steps.say("copy B's wait is over")
+                return
+        if arrangement_shown(a.read()):
+            if not saved and box_state(a.picture)[0] == "menu":
+                a.picture.save_png("two_copies_host_items.png")
+                saved = True
+            step_arrangement(a, seen)
         else:
+            seen["last"] = None
             time.sleep(1.0)
     b.picture.save_png("two_copies_still_waiting.png")
     a.picture.save_png("two_copies_host_not_letting_in.png")
@@ -225,10 +336,15 @@ def main():
         # The guest's stage start shows its own arrangement first: finished
         # by keys as the host's was.
         end = time.monotonic() + 400
-        while time.monotonic() < end and not in_play(b, 5):
-            picture = b.read()
-            if not route_steps.loading_shown(picture) and route_steps.play_problem(picture) is not None:
-                finish_arrangement(b)
+        seen, saved = {}, False
+        while time.monotonic() < end and not in_play(b, 3):
+            if arrangement_shown(b.picture):
+                if not saved and box_state(b.picture)[0] == "menu":
+                    b.picture.save_png("two_copies_guest_items.png")
+                    saved = True
+                step_arrangement(b, seen)
+            else:
+                seen["last"] = None
         if not in_play(b, 5):
             b.picture.save_png("two_copies_guest_not_playing.png")
             b.fail("copy B did not reach play as the host's partner")
