@@ -118,9 +118,11 @@ def trace_line(route, want, seconds):
 # y 284, 388 and 492 of its panel, wherever the panel stands: the entry
 # under the cursor in cyan (0x00C0FF), the others white, the shop (not
 # offered) red. Finish asks yes or no on row y 580, the cursor's answer in
-# cyan; once taken the panel shows "Finish" and a waiting line in white.
+# cyan, the other white; once taken the panel shows a waiting line in white
+# a little below the shop's row (its text hangs from the row).
 BOX_ROWS = (284, 388, 492)
 BOX_ANSWER_ROW = 580
+BOX_WAIT_ROW = 404
 
 
 def box_cyan(r, g, b):
@@ -181,15 +183,17 @@ def box_state(picture):
         others = [rows[o][0] for o in range(3) if o != e]
         if all(near_x(f["white"], centre) + near_x(f["red"], centre) >= 60 for f in others):
             return "menu", e
-    finish = rows[0][0]["white"]
-    if len(answer["cyan"]) >= 60 and near_x(finish, sum(answer["cyan"]) / len(answer["cyan"]), 200) >= 60:
-        centre = sum(x for x in finish if abs(x - sum(answer["cyan"]) / len(answer["cyan"])) <= 200)
-        centre /= max(1, near_x(finish, sum(answer["cyan"]) / len(answer["cyan"]), 200))
-        return "answer", 0 if sum(answer["cyan"]) / len(answer["cyan"]) < centre else 1
-    if len(finish) >= 60:
-        centre = sum(finish) / len(finish)
-        if near_x(rows[1][0]["white"], centre) >= 60 and not rows[1][0]["cyan"] and not rows[2][0]["cyan"]:
-            return "waiting", None
+    # The question: one answer cyan, the other white, on one row.
+    cyan, white = answer["cyan"], answer["white"]
+    if len(cyan) >= 30 and len(white) >= 30:
+        centre = sum(cyan) / len(cyan)
+        if near_x(white, centre, 260) >= 30:
+            return "answer", 0 if centre < sum(white) / len(white) else 1
+    # Finished: the waiting line (under "Finish" on a panel that waits for
+    # its partner) in white, and no cursor anywhere.
+    line = box_row(picture, BOX_WAIT_ROW)[0]
+    if len(line["white"]) >= 60 and not cyan and not line["cyan"] and not any(f["cyan"] for f, _ in rows):
+        return "waiting", None
     return "other", None
 
 
