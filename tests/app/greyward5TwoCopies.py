@@ -167,33 +167,51 @@ def near_x(xs, centre, apart=170):
     return sum(1 for x in xs if abs(x - centre) <= apart)
 
 
+def ink_columns(rows):
+    """The panels' columns, (left, right), from the ink of their rows: a
+    word's letters lie closer together than two panels' words do."""
+    xs = sorted(x for found in rows for kind in found.values() for x in kind)
+    columns = []
+    for x in xs:
+        if columns and x - columns[-1][1] <= 40:
+            columns[-1][1] = x
+        else:
+            columns.append([x, x])
+    return [(l, r) for l, r in columns if r - l >= 20]
+
+
 def box_state(picture):
-    """What the arrangement shows: ("menu", entry under the cursor),
-    ("answer", 0 yes / 1 no under the cursor), ("waiting", None) once
-    finished, or ("other", None) (a grid, a fade, another screen)."""
-    rows = [box_row(picture, y) for y in BOX_ROWS]
+    """What the arrangement shows: ("answer", 0 yes / 1 no under the cursor)
+    when a panel asks; else ("waiting", None) when a panel has finished
+    and waits; else ("menu", 2) when a panel's top menu has the cursor on
+    finish, ("menu", entry) when one has it elsewhere; or ("other", None)
+    (a grid, a fade, another screen). A co-op box shows the partner's
+    panel beside the own one, which the keys do not move."""
+    menu_rows = [box_row(picture, y) for y in BOX_ROWS]
     answer, answer_run = box_row(picture, BOX_ANSWER_ROW)
-    if any(run >= 40 for _, run in rows) or answer_run >= 40:
+    wait_line, _ = box_row(picture, BOX_WAIT_ROW)
+    if any(run >= 40 for _, run in menu_rows) or answer_run >= 40:
         return "other", None  # a cell cursor: the grid, not the top menu
-    for e, (found, _) in enumerate(rows):
-        cyan = found["cyan"]
-        if len(cyan) < 60:
-            continue
-        centre = sum(cyan) / len(cyan)
-        others = [rows[o][0] for o in range(3) if o != e]
-        if all(near_x(f["white"], centre) + near_x(f["red"], centre) >= 60 for f in others):
-            return "menu", e
     # The question: one answer cyan, the other white, on one row.
     cyan, white = answer["cyan"], answer["white"]
     if len(cyan) >= 30 and len(white) >= 30:
         centre = sum(cyan) / len(cyan)
         if near_x(white, centre, 260) >= 30:
             return "answer", 0 if centre < sum(white) / len(white) else 1
-    # Finished: the waiting line (under "Finish" on a panel that waits for
-    # its partner) in white, and no cursor anywhere.
-    line = box_row(picture, BOX_WAIT_ROW)[0]
-    if len(line["white"]) >= 60 and not cyan and not line["cyan"] and not any(f["cyan"] for f, _ in rows):
-        return "waiting", None
+    rows = [found for found, _ in menu_rows]
+    menus = []
+    for left, right in ink_columns(rows + [wait_line]):
+        inside = lambda xs: sum(1 for x in xs if left <= x <= right)
+        cyan = [inside(found["cyan"]) for found in rows]
+        if not any(cyan) and inside(wait_line["white"]) >= 60:
+            # Finished: the waiting line in white, no cursor in the column.
+            return "waiting", None
+        for e in range(3):
+            others = [rows[o] for o in range(3) if o != e]
+            if cyan[e] >= 60 and all(inside(f["white"]) + inside(f["red"]) >= 60 for f in others):
+                menus.append(e)
+    if menus:
+        return "menu", 2 if 2 in menus else menus[0]
     return "other", None
 
 
