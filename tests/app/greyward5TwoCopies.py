@@ -122,7 +122,7 @@ def trace_line(route, want, seconds):
 # a little below the shop's row (its text hangs from the row).
 BOX_ROWS = (284, 388, 492)
 BOX_ANSWER_ROW = 580
-BOX_WAIT_ROW = 404
+BOX_WAIT_ROW, BOX_FINISH_ROW = 404, 304
 
 
 def box_cyan(r, g, b):
@@ -182,9 +182,9 @@ def ink_columns(rows):
 
 def box_state(picture):
     """What the arrangement shows: ("answer", 0 yes / 1 no under the cursor)
-    when a panel asks; else ("waiting", None) when a panel has finished
-    and waits; else ("menu", 2) when a panel's top menu has the cursor on
-    finish, ("menu", entry) when one has it elsewhere; or ("other", None)
+    when a panel asks; else ("menu", 2) when a panel's top menu has the
+    cursor on finish; else ("waiting", None) when a panel has finished and
+    waits; else ("menu", entry) when a top menu has the cursor elsewhere; or ("other", None)
     (a grid, a fade, another screen). A co-op box shows the partner's
     panel beside the own one, which the keys do not move."""
     menu_rows = [box_row(picture, y) for y in BOX_ROWS]
@@ -199,19 +199,30 @@ def box_state(picture):
         if near_x(white, centre, 260) >= 30:
             return "answer", 0 if centre < sum(white) / len(white) else 1
     rows = [found for found, _ in menu_rows]
-    menus = []
-    for left, right in ink_columns(rows + [wait_line]):
+    menus, cursor_columns = [], []
+    # The columns from the first and last entries' rows: a waiting line
+    # runs through the shop's row.
+    for left, right in ink_columns([rows[0], rows[2]]):
         inside = lambda xs: sum(1 for x in xs if left <= x <= right)
         cyan = [inside(found["cyan"]) for found in rows]
-        if not any(cyan) and inside(wait_line["white"]) >= 60:
-            # Finished: the waiting line in white, no cursor in the column.
-            return "waiting", None
+        if any(cyan):
+            cursor_columns.append((left, right))
         for e in range(3):
             others = [rows[o] for o in range(3) if o != e]
             if cyan[e] >= 60 and all(inside(f["white"]) + inside(f["red"]) >= 60 for f in others):
                 menus.append(e)
+    if 2 in menus:
+        return "menu", 2
+    # Finished: "Finish" and the waiting line under it in white, outside
+    # every column with a cursor (the partner's panel may still show its
+    # menu). The partner's own state line has no "Finish" over it.
+    outside = lambda xs: [x for x in xs if not any(l <= x <= r for l, r in cursor_columns)]
+    line = outside(wait_line["white"])
+    finish = outside(box_row(picture, BOX_FINISH_ROW)[0]["white"])
+    if len(line) >= 60 and len(finish) >= 60 and abs(sum(line) / len(line) - sum(finish) / len(finish)) <= 150:
+        return "waiting", None
     if menus:
-        return "menu", 2 if 2 in menus else menus[0]
+        return "menu", menus[0]
     return "other", None
 
 
