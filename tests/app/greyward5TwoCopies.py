@@ -61,7 +61,13 @@ class CopyRoute(route_steps.Route):
             subprocess.run(["xdotool", "windowraise", self.win], check=False)
             CopyRoute.raised = self.win
             time.sleep(1.0)
-        return super().read()
+        # A picture taken while the window changes can come short of its
+        # header's size: the last whole one stands.
+        last = self.picture
+        picture = super().read()
+        if picture is not None and len(picture.data) < picture.start + picture.h * picture.line:
+            self.picture = picture = last
+        return picture
 
 
 def to_main_menu(route, sight):
