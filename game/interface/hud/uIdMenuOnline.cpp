@@ -380,6 +380,10 @@ bool uIdMenu::finishJoin() {
   n->adoptHostSettings();
   n->applySlotRecord(slot);
   g->mActiveMask = 1u << slot;
+  // The host's wait points heard while waiting here were not ours to meet:
+  // a mark kept from its arrangement would let our own arrangement open
+  // before the host's.
+  for (s32 kind = 0; kind < sNoxNetwork::kWaitKindNum; ++kind) n->clearSyncFlag(kind);
   n->sendSessionType5();
   n->setOwnMemberState(kMemberRefused);
   u8 caps[cGameSys::kNameBytes];

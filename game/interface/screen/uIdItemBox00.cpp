@@ -231,7 +231,9 @@ void uIdItemBox00::construct() {
     p.mState = kStateTopMenu;
     p.mSubStep = 0;
     p.mbSignedIn = liveSignedIn && info && user >= 0 && info->isSignedIn(user) ? 1 : 0;
-    if (network) p.mbSignedIn = p.mbRemote = 1;
+    // The partner's window stays in: it shows what he does (his own top
+    // menu and its fade run on his machine).
+    if (network) p.mbSignedIn = p.mbRemote = p.mbWindowIn = 1;
     p.mStockRight = p.mbSignedIn ? 2 : 1;
     p.mWindowTimer = kWindowSeconds;
     ++mActiveCount;
@@ -1867,7 +1869,8 @@ void uIdItemBox00::placePanelNodes(const cItemBoxPanel& panel) {
     std::snprintf(name, sizeof name, "menu_%03x", 465 + owner.mIndex * 4 + activity);
     placeNode(name, headerX(panel, grid), kHeaderY, split ? f32(geo::kGridHeaderWidth) / f32(geo::kHeaderWidth) : 1.0f);
   }
-  if (panel.mState == kStateTopMenu) {
+  // A partner's panel shows his state line where the entries would be.
+  if (panel.mState == kStateTopMenu && !panel.mbRemote) {
     for (s32 e = 0; e < 3; ++e) {
       std::snprintf(name, sizeof name, "top_%03x", n * 3 + e);
       setNodePos(name, x, kTopMenuY[e]);
