@@ -54,7 +54,6 @@ constexpr u32 kStatusLeaving = 0x2000;
 constexpr s32 kMemberRefused = 0, kMemberAsking = 1, kMemberAccepted = 2, kMemberFull = 0xFE,
               kMemberClosed = 0xFF;
 constexpr u8 kMemberSlotRecord = 0x02;
-constexpr s32 kSessionJoined = 7;
 constexpr f32 kMinBoxSeconds = 1.0f;
 
 cGameSys* onlineGame() { return sInfoMan::env().mpGameSys; }
@@ -390,7 +389,7 @@ bool uIdMenu::finishJoin() {
   std::copy(mSessionRecord.bytes, mSessionRecord.bytes + cGameSys::kNameBytes, caps);
   g->setSlotCaps(slot, caps);
   n->storeMemberRecord(n->getHostMember(), mSessionRecord.bytes, kSessionRecordBytes);
-  g->mSessionState = kSessionJoined;
+  g->mSessionState = cGameSys::kSessionJoined;
   std::copy(caps, caps + cGameSys::kNameBytes, g->mSessionSettings);
   mBoxKind = kBoxNone;
   return true;
