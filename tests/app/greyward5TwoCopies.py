@@ -53,12 +53,15 @@ class CopyRoute(route_steps.Route):
 
     # The two windows lie one over the other and Xvfb keeps no picture of a
     # hidden part: the copy read is raised first, and given the time of a
-    # frame or two to draw itself again there.
+    # frame or two to draw itself again there. It takes the focus with it:
+    # a copy drops the keys of the frames around its window's activation,
+    # so a key sent straight after a change of focus was lost.
     raised = None
 
     def read(self):
         if self.win and CopyRoute.raised != self.win:
             subprocess.run(["xdotool", "windowraise", self.win], check=False)
+            subprocess.run(["xdotool", "windowfocus", "--sync", self.win], check=False)
             CopyRoute.raised = self.win
             time.sleep(1.0)
         # A picture taken while the window changes can come short of its
@@ -371,19 +374,25 @@ def main():
         let_in(a, b, waiting)
         # Both play stage 100: the guest's screen shows the courtyard with no
         # box over it, and each copy's trace has the other's player driven
-        # over the network.
-        # The guest's stage start shows its own arrangement first: finished
-        # by keys as the host's was.
+        # over the network. First both arrange together (the guest's start
+        # asks for its arrangement, the host's box opens again with it),
+        # each finished by keys as the host's first was.
         end = time.monotonic() + 400
-        seen, saved = {}, False
-        while time.monotonic() < end and not in_play(b, 3):
-            if arrangement_shown(b.picture):
-                if not saved and box_state(b.picture)[0] == "menu":
-                    b.picture.save_png("two_copies_guest_items.png")
-                    saved = True
-                step_arrangement(b, seen)
-            else:
-                seen["last"] = None
+        seen, saved, playing = {a.name: {"n": 50}, b.name: {}}, False, set()
+        while time.monotonic() < end and len(playing) < 2:
+            for route in (b, a):
+                if route.name in playing:
+                    continue
+                picture = route.read()
+                if arrangement_shown(picture):
+                    if route is b and not saved and box_state(picture)[0] == "menu":
+                        picture.save_png("two_copies_guest_items.png")
+                        saved = True
+                    step_arrangement(route, seen[route.name])
+                else:
+                    seen[route.name]["last"] = None
+                    if in_play(route, 2):
+                        playing.add(route.name)
         if not in_play(b, 5):
             b.picture.save_png("two_copies_guest_not_playing.png")
             b.fail("copy B did not reach play as the host's partner")
