@@ -130,10 +130,9 @@ const char* cNetRecord::checkPeerSlot(s32 slot) {
 const char* cNetRecord::checkJoinerSlot(s32 slot, u8 member) {
   if (!checkPeerSlot(slot)) return nullptr;
   const cGameSys* sys = sInfoMan::env().mpGameSys;
-  // The area's session states while a member's join runs: joining (2) and
-  // just let in (7).
-  constexpr s32 kJoining = 2, kJoined = 7;
-  const bool joinRuns = sys && (sys->mSessionState == kJoining || sys->mSessionState == kJoined);
+  // While a member's join runs: joining, or just let in.
+  const bool joinRuns =
+      sys && (sys->mSessionState == cGameSys::kSessionJoining || sys->mSessionState == cGameSys::kSessionJoined);
   if (!joinRuns || s32(member) != sys->mJoinMember) return kFaultSlot;
   return slot < 0 || slot >= kSlotNum || sys->isLocalSlot(slot) ? kFaultSlot : nullptr;
 }

@@ -599,9 +599,10 @@ public:
   // Clears the co-op flag; with the session up the members hear it
   // (session type 10, target 0).
   void endCoopPlay();
-  // The host's settings into the live user's game information, the live
-  // user switched to the other player number.
-  void adoptHostSettings() { swapSlotPreference(); }
+  // On the join path: the host's game information (stage, chapter,
+  // progress; session type 4) into the live user's, the live user switched
+  // to the other player number.
+  void adoptHostSettings();
   // The member state this machine reports to the host: 1 asking, 2
   // accepted, 0 refused or none, 0xFE and 0xFF turned away.
   void setOwnMemberState(s32 state) { mOwnMemberState = state; }

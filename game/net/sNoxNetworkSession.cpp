@@ -745,17 +745,27 @@ bool sNoxNetwork::sendSessionType4() {
   return sendRecord(bytes, sizeof bytes);
 }
 
+namespace {
+
+// The live user's preference flipped, and the live record's main player with
+// it: the start-up's co-op set-up takes the local slot from there.
+s32 flipMainPlayer(sInfoMan& info, cGameInfo& live) {
+  const s32 flipped = (info.getMainPlayerNo() & 1) ^ 1;
+  info.setMainPlayerNo(flipped);
+  live.mProgress.mMainPlayer = flipped;
+  return flipped;
+}
+
+}  // namespace
+
 void sNoxNetwork::swapSlotPreference() {
   sInfoMan* info = sInfoMan::get();
   if (!info) return;
   auto guard = info->lock();
   cGameInfo& live = info->getLiveGameInfo();
   const s32 flipped = (info->getMainPlayerNo() & 1) ^ 1;
-  // The live record's main player goes with it: the start-up's co-op set-up
-  // takes the local slot from there.
   if (!mbGameInfoBlock || !live.isSameLobbyBlock(mGameInfoBlock)) {
-    info->setMainPlayerNo(flipped);
-    live.mProgress.mMainPlayer = flipped;
+    flipMainPlayer(*info, live);
     return;
   }
   // The kept block of this lobby is the live user's now; the preference
@@ -768,6 +778,22 @@ void sNoxNetwork::swapSlotPreference() {
     info->refreshLiveSystemRecord();
     info->refreshLiveGameRecord();
   }
+}
+
+// A joiner's own save holds its own stage (stage 0 for a new profile), whose
+// lobby values never match the host's: the preference swap would keep them
+// and the joiner would load a stage the host is not on. The host's block is
+// taken as a received one (its stage, chapter and progress words and the
+// stage's data); the main player and the statistics stay this machine's,
+// the main player flipped onto the slot the host leaves free.
+void sNoxNetwork::adoptHostSettings() {
+  sInfoMan* info = sInfoMan::get();
+  if (!info) return;
+  auto guard = info->lock();
+  cGameInfo& live = info->getLiveGameInfo();
+  if (mbGameInfoBlock && !live.applyNetBlock(mGameInfoBlock, 1))
+    cNetRecord::report(kGameInfoName, "time (not finite)");
+  flipMainPlayer(*info, live);
 }
 
 // ---- The versus lobby

@@ -7,7 +7,14 @@ multiplayer privilege; the session row set to public) into play, its session ope
 menu's third entry, the online menu's list entry, and its list shows copy
 A's session: tesseract reads the host's name on the list
 ("two_copies_list.png"). Deciding on the row joins it: copy B's box waits
-for the host to let it in ("two_copies_waiting.png") and stays up. The steps before the main menu are greyward5Route.py's.
+for the host to let it in ("two_copies_waiting.png") and stays up while the
+host plays on. The host's pause then restarts its stage: its item
+arrangement ("two_copies_host_items.png"), finished by keys, lets the joiner
+in; the joiner's own arrangement, finished by keys too, and both copies play
+stage 100 ("two_copies_host_play.png",
+"two_copies_guest_play.png"), each one's co-op trace showing the other's
+player driven over the network. The steps before the main menu are
+greyward5Route.py's.
 Usage: greyward5TwoCopies.py GREYWARD5 DEMO_TREE HOME_A HOME_B (each home holds
 its config.ini with the lobby settings; DISPLAY names the X server)."""
 import os
@@ -16,6 +23,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -38,8 +46,31 @@ class CopyRoute(route_steps.Route):
         self.runtime = tempfile.TemporaryDirectory()
         env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime.name, HOME=home, USER=user, LOGNAME=user)
         self.proc = subprocess.Popen([exe], cwd=demo, env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        self.trace = os.path.join(home, "coop_trace.txt")
         self.win = None
         self.picture = None
+        self.name = os.path.basename(home)
+
+    # The two windows lie one over the other and Xvfb keeps no picture of a
+    # hidden part: the copy read is raised first, and given the time of a
+    # frame or two to draw itself again there. It takes the focus with it:
+    # a copy drops the keys of the frames around its window's activation,
+    # so a key sent straight after a change of focus was lost.
+    raised = None
+
+    def read(self):
+        if self.win and CopyRoute.raised != self.win:
+            subprocess.run(["xdotool", "windowraise", self.win], check=False)
+            subprocess.run(["xdotool", "windowfocus", "--sync", self.win], check=False)
+            CopyRoute.raised = self.win
+            time.sleep(1.0)
+        # A picture taken while the window changes can come short of its
+        # header's size: the last whole one stands.
+        last = self.picture
+        picture = super().read()
+        if picture is not None and len(picture.data) < picture.start + picture.h * picture.line:
+            self.picture = picture = last
+        return picture
 
 
 def to_main_menu(route, sight):
@@ -60,6 +91,225 @@ def to_main_menu(route, sight):
 
 def in_play(route, seconds):
     return route.wait_for(seconds, lambda p: route_steps.play_problem(p) is None, 1.0)
+
+
+def trace_kinds(line):
+    """Each player slot's control kind in a trace line ("| p1 2 ..."), by slot."""
+    kinds = {}
+    for part in line.split("|")[1:]:
+        fields = part.split()
+        if len(fields) >= 2 and fields[0].startswith("p") and fields[0][1:].isdigit():
+            kinds[int(fields[0][1:])] = int(fields[1])
+    return kinds
+
+
+def trace_line(route, want, seconds):
+    """The last line of the copy's co-op trace whose slots have the wanted
+    control kinds (0 played here, 2 by the network member) and a player in
+    each, waited for up to `seconds`; None when none comes."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        try:
+            with open(route.trace) as f:
+                lines = f.read().splitlines()
+        except OSError:
+            lines = []
+        for line in reversed(lines):
+            kinds = trace_kinds(line)
+            players = [p for p in line.split("|")[1:5] if not p.strip().endswith("-")]
+            if all(kinds.get(slot) == kind for slot, kind in want.items()) and len(players) >= len(want):
+                return line
+        time.sleep(1.0)
+    return None
+
+
+# The item arrangement's top menu (arrange, shop, finish) stands on rows
+# y 284, 388 and 492 of its panel, wherever the panel stands: the entry
+# under the cursor in cyan (0x00C0FF), the others white, the shop (not
+# offered) red. Finish asks yes or no on row y 580, the cursor's answer in
+# cyan, the other white; once taken the panel shows a waiting line in white
+# a little below the shop's row (its text hangs from the row).
+BOX_ROWS = (284, 388, 492)
+BOX_ANSWER_ROW = 580
+BOX_WAIT_ROW, BOX_FINISH_ROW = 404, 304
+
+
+def box_cyan(r, g, b):
+    return b >= 0xB0 and 0x80 <= g <= 0xD8 and r <= 0x50 and b - r >= 0x80
+
+
+def box_white(r, g, b):
+    return min(r, g, b) >= 0xB0
+
+
+def box_red(r, g, b):
+    return r >= 0x60 and g <= 0x40 and b <= 0x40
+
+
+def box_row(picture, y):
+    """Where the row's cyan, white and red ink lies: the x of each inked
+    pixel per kind, and the longest run of cyan along a line (a cell
+    cursor's solid square, not the thin strokes of a word)."""
+    found = {"cyan": [], "white": [], "red": []}
+    longest = 0
+    x0, y0, x1, y1 = picture.window_rect((0, y - 15, 1280, y + 15))
+    for line in range(y0, y1, 3):
+        at = picture.start + line * picture.line
+        run = 0
+        for x in range(x0, x1):
+            px = at + x * picture.step
+            r, g, b = picture.data[px + 2], picture.data[px + 1], picture.data[px]
+            if box_cyan(r, g, b):
+                found["cyan"].append(x)
+                run += 1
+                longest = max(longest, run)
+                continue
+            run = 0
+            if box_white(r, g, b):
+                found["white"].append(x)
+            elif box_red(r, g, b):
+                found["red"].append(x)
+    return found, longest
+
+
+def near_x(xs, centre, apart=170):
+    return sum(1 for x in xs if abs(x - centre) <= apart)
+
+
+def ink_columns(rows):
+    """The panels' columns, (left, right), from the ink of their rows: a
+    word's letters lie closer together than two panels' words do."""
+    xs = sorted(x for found in rows for kind in found.values() for x in kind)
+    columns = []
+    for x in xs:
+        if columns and x - columns[-1][1] <= 40:
+            columns[-1][1] = x
+        else:
+            columns.append([x, x])
+    return [(l, r) for l, r in columns if r - l >= 20]
+
+
+def box_state(picture):
+    """What the arrangement shows: ("answer", 0 yes / 1 no under the cursor)
+    when a panel asks; else ("menu", 2) when a panel's top menu has the
+    cursor on finish; else ("waiting", None) when a panel has finished and
+    waits; else ("menu", entry) when a top menu has the cursor elsewhere; or ("other", None)
+    (a grid, a fade, another screen). A co-op box shows the partner's
+    panel beside the own one, which the keys do not move."""
+    menu_rows = [box_row(picture, y) for y in BOX_ROWS]
+    answer, answer_run = box_row(picture, BOX_ANSWER_ROW)
+    wait_line, _ = box_row(picture, BOX_WAIT_ROW)
+    if any(run >= 40 for _, run in menu_rows) or answer_run >= 40:
+        return "other", None  # a cell cursor: the grid, not the top menu
+    # The question: one answer cyan, the other white, on one row.
+    cyan, white = answer["cyan"], answer["white"]
+    if len(cyan) >= 30 and len(white) >= 30:
+        centre = sum(cyan) / len(cyan)
+        if near_x(white, centre, 260) >= 30:
+            return "answer", 0 if centre < sum(white) / len(white) else 1
+    rows = [found for found, _ in menu_rows]
+    menus, cursor_columns = [], []
+    # The columns from the first and last entries' rows: a waiting line
+    # runs through the shop's row.
+    for left, right in ink_columns([rows[0], rows[2]]):
+        inside = lambda xs: sum(1 for x in xs if left <= x <= right)
+        cyan = [inside(found["cyan"]) for found in rows]
+        if any(cyan):
+            cursor_columns.append((left, right))
+        for e in range(3):
+            others = [rows[o] for o in range(3) if o != e]
+            if cyan[e] >= 60 and all(inside(f["white"]) + inside(f["red"]) >= 60 for f in others):
+                menus.append(e)
+    if 2 in menus:
+        return "menu", 2
+    # Finished: "Finish" and the waiting line under it in white, outside
+    # every column with a cursor (the partner's panel may still show its
+    # menu). The partner's own state line has no "Finish" over it.
+    outside = lambda xs: [x for x in xs if not any(l <= x <= r for l, r in cursor_columns)]
+    line = outside(wait_line["white"])
+    finish = outside(box_row(picture, BOX_FINISH_ROW)[0]["white"])
+    if len(line) >= 60 and len(finish) >= 60 and abs(sum(line) / len(line) - sum(finish) / len(finish)) <= 150:
+        return "waiting", None
+    if menus:
+        return "menu", menus[0]
+    return "other", None
+
+
+def step_arrangement(route, seen):
+    """One step of finishing the arrangement, from what the picture shows
+    rather than trusting a press: Escape from the top menu puts the cursor
+    on finish (and leaves a grid or a menu under it), Return takes finish,
+    Left moves the answer to yes, Return says yes; a finished panel waits.
+    `seen` keeps the last state, so an unknown screen is left with Escape
+    only once it held over two reads (a fade takes no key). The state."""
+    picture = route.read()
+    state, at = box_state(picture)
+    if state == "menu":
+        route_steps.press(route, "Return" if at == 2 else "Escape", 1, 0.2)
+    elif state == "answer":
+        route_steps.press(route, "Return" if at == 0 else "Left", 1, 0.2)
+    elif state == "other" and seen.get("last") == "other" and opening_lit(picture):
+        route_steps.press(route, "Escape", 1, 0.2)
+        state = "left"
+    if state != seen.get("last"):
+        # Each new state's picture is kept, to tell where a run went astray.
+        seen["n"] = seen.get("n", 0) + 1
+        name = "two_copies_box_%s_%02d_%s.png" % (route.name, seen["n"], state)
+        picture.save_png(name)
+        route_steps.say("arrangement of %s: %s %s (%s)" % (route.name, state, "" if at is None else at, name))
+    seen["last"] = state
+    time.sleep(1.5)
+    return state
+
+
+def opening_lit(picture):
+    """Something is drawn: not a black frame between two screens."""
+    return picture.count(route_steps.WINDOW, lambda *px: not route_steps.dark(*px), 16) >= 200
+
+
+def arrangement_shown(picture):
+    return not route_steps.loading_shown(picture) and route_steps.play_problem(picture) is not None \
+        and opening_lit(picture)
+
+
+def let_in(a, b, waiting):
+    """The host takes the joiner at its next stage start: the pause's retry
+    restarts the stage from its checkpoint by way of the item arrangement,
+    which the host finishes step by step from its pictures; then it lets
+    the joiner in, whose waiting box goes."""
+    shown = lambda p: p.count(route_steps.PAUSE_LABEL, route_steps.bright) >= 50
+    if not route_steps.press_until(a, "BackSpace", shown):
+        a.fail("copy A's pause did not open")
+    route_steps.settle(a, [route_steps.PAUSE_LABEL], 8)
+    route_steps.press(a, "Down", 1, 0.6)
+    route_steps.press(a, "Return", 1, 1.0)
+    # Return on its question's "yes", again while the game does not take it
+    # yet; the pause goes, to the loading screen or straight to the
+    # arrangement.
+    if not route_steps.press_until(a, "Return", lambda p: route_steps.loading_shown(p) or not shown(p), 60):
+        a.fail("copy A's retry did not start")
+    route_steps.say("copy A restarts the stage with the joiner")
+    end = time.monotonic() + 300
+    seen, saved, rounds = {}, False, 0
+    while time.monotonic() < end:
+        rounds += 1
+        # The joiner's box is looked at once the host has finished (or every
+        # few rounds): each look raises the other window.
+        if seen.get("last") in ("waiting", None) or rounds % 4 == 0 or not arrangement_shown(a.read()):
+            if not waiting.shows(b.read()):
+                route_steps.say("copy B's wait is over")
+                return
+        if arrangement_shown(a.read()):
+            if not saved and box_state(a.picture)[0] == "menu":
+                a.picture.save_png("two_copies_host_items.png")
+                saved = True
+            step_arrangement(a, seen)
+        else:
+            seen["last"] = None
+            time.sleep(1.0)
+    b.picture.save_png("two_copies_still_waiting.png")
+    a.picture.save_png("two_copies_host_not_letting_in.png")
+    b.fail("copy B still waits for the host to let it in")
 
 
 def main():
@@ -121,6 +371,41 @@ def main():
             b.fail("copy B's partner left while it waited for the host")
         route_steps.read_screen(b, waiting, 10)
         route_steps.say("copy B joined and waits for the host")
+        let_in(a, b, waiting)
+        # Both play stage 100: the guest's screen shows the courtyard with no
+        # box over it, and each copy's trace has the other's player driven
+        # over the network. First both arrange together (the guest's start
+        # asks for its arrangement, the host's box opens again with it),
+        # each finished by keys as the host's first was.
+        end = time.monotonic() + 400
+        seen, saved, playing = {a.name: {"n": 50}, b.name: {}}, False, set()
+        while time.monotonic() < end and len(playing) < 2:
+            for route in (b, a):
+                if route.name in playing:
+                    continue
+                picture = route.read()
+                if arrangement_shown(picture):
+                    if route is b and not saved and box_state(picture)[0] == "menu":
+                        picture.save_png("two_copies_guest_items.png")
+                        saved = True
+                    step_arrangement(route, seen[route.name])
+                else:
+                    seen[route.name]["last"] = None
+                    if in_play(route, 2):
+                        playing.add(route.name)
+        if not in_play(b, 5):
+            b.picture.save_png("two_copies_guest_not_playing.png")
+            b.fail("copy B did not reach play as the host's partner")
+        b.picture.save_png("two_copies_guest_play.png")
+        if not in_play(a, 120):
+            a.fail("copy A did not play on with its partner")
+        a.picture.save_png("two_copies_host_play.png")
+        route_steps.say("both copies play stage 100")
+        for route, name, want in ((a, "copy A", {1: 2, 0: 0}), (b, "copy B", {0: 2, 1: 0})):
+            line = trace_line(route, want, 30)
+            if not line:
+                route.fail("%s's trace has no line with player kinds %s" % (name, want))
+            route_steps.say("%s's trace: %s" % (name, line))
     except SystemExit:
         # A failure on copy B's side tells what copy A's program said too.
         a.log.seek(0)

@@ -3,7 +3,8 @@
 # A starts a co-op game through the session settings and plays; copy B's
 # online list shows A's session, tesseract reads the host's name there, and
 # deciding on the row joins it: B waits for the host to let it in, its
-# partner not gone
+# partner not gone, until the host's restart of its stage lets it in and
+# both play stage 100 (each copy's co-op trace shows the other's player)
 # (greyward5TwoCopies.py has the steps).
 # It plays on an X server of its own (ownDisplay.sh); without Xvfb it takes
 # DISPLAY, and without either it fails under CI=true and is skipped (code 77)
@@ -40,7 +41,8 @@ read -r _ _ _ address _ key <"$work/lobby.out"
 for copy in a b; do
   config="$work/$copy/Documents/ORVANE/GREYWARD 5"
   mkdir -m 0700 -p "$config"
-  printf '[DISPLAY]\nFullScreen=off\n[NETWORK]\nLobby=%s\nLobbyKey=%s\n' "$address" "$key" >"$config/config.ini"
+  printf '[DISPLAY]\nFullScreen=off\n[NETWORK]\nLobby=%s\nLobbyKey=%s\nCoopTrace=%s\n' "$address" "$key" \
+    "$work/$copy/coop_trace.txt" >"$config/config.ini"
 done
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0

@@ -12,10 +12,10 @@
 
 #include "core/unit/cArea.h"
 #include "core/unit/cUnitHandle.h"
+#include "game/flow/info/cGameSys.h"
 
 class cUnit;
 class cGameInfo;
-class cGameSys;
 class uPlayer;
 struct cNetRecordGameVersus;
 
@@ -690,19 +690,9 @@ public:
   // The co-op side of the area: the handshake of load step 3 (aGameLoad.cpp),
   // the session-lost check with states 14 and 11, the session and join watch,
   // the join check, pads and joined players (aGameFlow.cpp, aGameTransition.cpp).
-  // Offline each of them answers at once.
-  enum SessionState : s32 {
-    kSessionNone = 0,
-    kSessionWaiting = 1,
-    kSessionJoining = 2,
-    kSessionJoinLeft = 3,
-    kSessionPlaying = 5,
-    kSessionPartnerLeft = 6,
-    kSessionJoined = 7,  // a guest the host has just let in (the join step sets it)
-    kSessionPaused = 8,
-    kSessionMemberGone = 9,
-    kSessionMemberNotice = 10,
-  };
+  // Offline each of them answers at once. The session states are the
+  // session record's (cGameSys::mSessionState).
+  using enum cGameSys::SessionState;
   // Handshake sub-steps (byte 1 of the routine word while loading).
   enum HandshakeStep : u8 {
     kShakeStart = 0,

@@ -339,8 +339,11 @@ bool aGame::waitForJoiner() {
   const sNoxNetwork::Member* entry = network->getMember(member);
   if (!entry || !(entry->mFlags & sNoxNetwork::kMemberInGame)) return false;
   // Its start came (its slot is the network's now): both meet in the
-  // handshake with the new arrangement.
+  // handshake, then arrange together: the joiner's start-up asks for the
+  // arrangement, and its box speaks to this one (with none open here its
+  // records had nowhere to go and it waited out the partner's finish).
   game->mSessionState = kSessionPlaying;
+  if (cNoxMainState* main = cNoxMainState::get()) main->setStatusFlag(kStatusItemBox);
   mRno = aGameLoad::kStepHandshake;
   return false;
 }

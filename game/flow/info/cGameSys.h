@@ -130,7 +130,21 @@ public:
   s32 mStageEntryKind = 0;
   u8 mInStage = 0;
   u8 mSessionByte[3] = {};  // bytes 13, 14, 15
-  s32 mSessionState = 1;
+  // The in-game area's co-op session state; the join's screens and the
+  // co-op records read and write it too.
+  enum SessionState : s32 {
+    kSessionNone = 0,
+    kSessionWaiting = 1,
+    kSessionJoining = 2,
+    kSessionJoinLeft = 3,
+    kSessionPlaying = 5,
+    kSessionPartnerLeft = 6,
+    kSessionJoined = 7,  // a guest the host has just let in (the join step sets it)
+    kSessionPaused = 8,
+    kSessionMemberGone = 9,
+    kSessionMemberNotice = 10,
+  };
+  s32 mSessionState = kSessionWaiting;
   s32 mJoinMember = 0;
   u8 mSessionSettings[kNameBytes] = {};
   u8 mField13Byte = 0;

@@ -54,7 +54,6 @@ constexpr u32 kStatusLeaving = 0x2000;
 constexpr s32 kMemberRefused = 0, kMemberAsking = 1, kMemberAccepted = 2, kMemberFull = 0xFE,
               kMemberClosed = 0xFF;
 constexpr u8 kMemberSlotRecord = 0x02;
-constexpr s32 kSessionJoined = 7;
 constexpr f32 kMinBoxSeconds = 1.0f;
 
 cGameSys* onlineGame() { return sInfoMan::env().mpGameSys; }
@@ -380,13 +379,17 @@ bool uIdMenu::finishJoin() {
   n->adoptHostSettings();
   n->applySlotRecord(slot);
   g->mActiveMask = 1u << slot;
+  // The host's wait points heard while waiting here were not ours to meet:
+  // a mark kept from its arrangement would let our own arrangement open
+  // before the host's.
+  for (s32 kind = 0; kind < sNoxNetwork::kWaitKindNum; ++kind) n->clearSyncFlag(kind);
   n->sendSessionType5();
   n->setOwnMemberState(kMemberRefused);
   u8 caps[cGameSys::kNameBytes];
   std::copy(mSessionRecord.bytes, mSessionRecord.bytes + cGameSys::kNameBytes, caps);
   g->setSlotCaps(slot, caps);
   n->storeMemberRecord(n->getHostMember(), mSessionRecord.bytes, kSessionRecordBytes);
-  g->mSessionState = kSessionJoined;
+  g->mSessionState = cGameSys::kSessionJoined;
   std::copy(caps, caps + cGameSys::kNameBytes, g->mSessionSettings);
   mBoxKind = kBoxNone;
   return true;

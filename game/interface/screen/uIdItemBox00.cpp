@@ -233,7 +233,9 @@ void uIdItemBox00::construct() {
     p.mState = kStateTopMenu;
     p.mSubStep = 0;
     p.mbSignedIn = liveSignedIn && info && user >= 0 && info->isSignedIn(user) ? 1 : 0;
-    if (network) p.mbSignedIn = p.mbRemote = 1;
+    // The partner's window stays in: it shows what he does (his own top
+    // menu and its fade run on his machine).
+    if (network) p.mbSignedIn = p.mbRemote = p.mbWindowIn = 1;
     p.mStockRight = p.mbSignedIn ? 2 : 1;
     p.mWindowTimer = kWindowSeconds;
     ++mActiveCount;
@@ -1916,7 +1918,8 @@ void uIdItemBox00::placePanelNodes(const cItemBoxPanel& panel) {
     placeNode(mNodes.mpHeader[owner.mIndex * 4 + activity], headerX(panel, grid), kHeaderY,
               split ? f32(geo::kGridHeaderWidth) / f32(geo::kHeaderWidth) : 1.0f);
   }
-  if (panel.mState == kStateTopMenu) {
+  // A partner's panel shows his state line where the entries would be.
+  if (panel.mState == kStateTopMenu && !panel.mbRemote) {
     for (s32 e = 0; e < 3; ++e) setNodePos(mNodes.mpTop[n * 3 + e], x, kTopMenuY[e]);
     const bool blinkOff = panel.mbBlink && (s32(panel.mTimer * 16.0f) & 1);
     if (!blinkOff) setNodePos(mNodes.mpTop[6 + n], x, kTopMenuY[std::min<u32>(panel.mTopChoice, 2)]);

@@ -4,7 +4,10 @@
 // members and leave back to idle. The real session manager does the work.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
@@ -18,6 +21,7 @@
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/hud/uIdMenu.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/item/uItem.h"
@@ -361,12 +365,17 @@ TEST_F(TwoMachines, AnEnemyKindsRecordReachesTheGuestsCopy) {
 
 // Two machines each with a game of its own (its session record and its live
 // user's slot preference), as two programs are.
+// Each machine has a game of its own (its session record, its main player,
+// its main system's status flags and its live user's records: the host user
+// 0, the joiner user 1).
 class JoinMachines : public TwoMachines {
 protected:
   void SetUp() override {
     TwoMachines::SetUp();
     mpSharedGame = sInfoMan::env().mpGameSys;
     mSharedPlayer = sInfoMan::get()->getMainPlayerNo();
+    mSharedUser = sInfoMan::get()->getLiveUser();
+    mStatus[0] = mStatus[1] = main().mStatusFlag;
     for (auto& own : mGames) {
       own = std::make_unique<cGameSys>(*mpSharedGame);
       own->mPlayMode = cGameSys::kModeStory;
@@ -384,117 +393,149 @@ protected:
     mGame.reset();
     sInfoMan::env().mpGameSys = mpSharedGame;
     sInfoMan::get()->setMainPlayerNo(mSharedPlayer);
+    sInfoMan::get()->setLiveUser(mSharedUser);
     mEntered = -2;  // no machine's turn any more
     for (auto& own : mGames) own.reset();
     TwoMachines::TearDown();
   }
   void onEnter(u32 i) override {
     if (mEntered == -2) return;
-    if (mEntered >= 0) mPlayer[mEntered] = sInfoMan::get()->getMainPlayerNo();
+    if (mEntered >= 0) {
+      mPlayer[mEntered] = sInfoMan::get()->getMainPlayerNo();
+      mStatus[mEntered] = main().mStatusFlag;
+    }
+    main().mStatusFlag = mStatus[i];
     sInfoMan::env().mpGameSys = mGames[i].get();
     sInfoMan::get()->setMainPlayerNo(mPlayer[i]);
+    sInfoMan::get()->setLiveUser(s32(i));
     mEntered = s32(i);
   }
   cGameSys& gameOf(u32 i) { return *mGames[i]; }
+  cGameInfo& liveOf(u32 i) { return sInfoMan::get()->getGameInfoOf(s32(i)); }
 
+  // The host lets a joiner in during play. The guest's join step waits in
+  // box 7 while the host plays on and notices it joining; at the host's
+  // next stage start (the restart its checkpoint brings) the arrangement
+  // ends, the host sends its slot record and the game information, the
+  // guest answers with its own slot record and its start, both meet in the
+  // handshake, arrange together and load. Each side's arrangement is the
+  // script's; the guest's area is made as the start-up's hand-over makes it.
+  void joinDuringPlay(const std::function<void(uIdItemBox00&)>& arrange) {
+    ASSERT_TRUE(until([&] { return nox(0).getLibrary()->isLinkActive() && nox(1).getLibrary()->isLinkActive(); }));
+    sFps::get()->mDeltaSec = 0.25f;
+    enter(0);
+    nox(0).requestCreateSession(2, 0);
+    ASSERT_TRUE(until([&] { return nox(0).getTask() == N::kTaskInGame || nox(0).getTask() == N::kTaskIdle; }));
+    ASSERT_EQ(nox(0).getTask(), N::kTaskInGame);
+    // Each side's slot 0 record carries an item of its own.
+    enter(0);
+    live().mPlayer.mBlock[cPlayerInfo::kLive].mItemCount[0] = 1;
+    live().mPlayer.mBlock[cPlayerInfo::kLive].mItem[0][0].mId = 0x201;
+
+    const auto guestStep = [&](s32 (uIdMenu::*online)()) {
+      enter(1);
+      const s32 answer = (mGuestMenu.*online)();
+      frame();
+      return answer;
+    };
+    s32 found = 0;
+    for (u32 f = 0; f < 300 && found == 0; ++f) found = guestStep(&uIdMenu::stepOnlineCheck);
+    ASSERT_EQ(found, 1) << "box " << mGuestMenu.mBoxKind;
+    // The list's pings answer while the player reads it (a ping stopped by
+    // the join would be a failing session event).
+    ASSERT_TRUE(until([&] { return !nox(1).isPingPending(); }));
+    u8 record[uIdMenu::kSessionRecordBytes] = {};
+    enter(1);
+    nox(1).copyResultText(reinterpret_cast<char*>(record), 32, 0);
+    record[37] = u8(nox(1).getResultByte(0));  // the host's slot
+    EXPECT_EQ(record[37], 0);
+    mGuestMenu.setSessionRecord(record);
+    mGuestMenu.mRno = 0;
+
+    // The host plays on with the joiner noticed; the guest keeps waiting.
+    s32 joined = 0;
+    for (u32 f = 0; f < 120 && joined == 0; ++f) {
+      enter(0);
+      area().updateSessionWatch(0.1f);
+      joined = guestStep(&uIdMenu::stepJoinSelected);
+    }
+    ASSERT_EQ(joined, 0);
+    EXPECT_EQ(mGuestMenu.mBoxKind, 7) << "waiting for the host to let it in";
+    mNoticed = {gameOf(0).mSessionState, gameOf(0).mJoinMember, area().mSessionNotice, gameOf(0).getControlKind(1)};
+    enter(0);
+    ASSERT_EQ(area().checkJoin(true), 1);
+
+    // The host's stage start with the joiner: a new area, the arrangement
+    // first.
+    main().setStatusFlag(aGame::kStatusItemBox);
+    mGame.reset();
+    uIdScreens::setScript("uIdItemBox00", [arrange](uIdBase& screen) { arrange(static_cast<uIdItemBox00&>(screen)); });
+    mRefusedBefore = cNetRecord::getReportCount();
+    bool hostReady = false, guestReady = false;
+    for (u32 f = 0; f < 3000 && !(hostReady && guestReady); ++f) {
+      enter(0);
+      if (!hostReady) hostReady = area().load();
+      if (joined == 0) {
+        joined = guestStep(&uIdMenu::stepJoinSelected);
+        ASSERT_GE(joined, 0) << "box " << mGuestMenu.mBoxKind;
+        GameWorld::frame();
+        continue;
+      }
+      // The guest's load meets the host's in the handshake.
+      enter(1);
+      if (!mpGuestArea) {
+        EXPECT_EQ(game().mSessionState, aGame::kSessionJoined);
+        // The start-up's co-op set-up on the way into the game: the own slot
+        // (the preference the join gave) played here, the other the host's;
+        // it asks for the arrangement.
+        const s32 own = live().mProgress.mMainPlayer & 1;
+        game().mActiveMask = 3;
+        game().setControlKind(own, cGameSys::kControlLocal);
+        game().setUserIndex(own, 0);
+        game().setControlKind(own ^ 1, cGameSys::kControlNetwork);
+        game().setUserIndex(own ^ 1, -1);
+        main().setStatusFlag(aGame::kStatusItemBox);
+        mpGuestArea = std::make_unique<aGame>();
+        mpGuestArea->mRno = 3;  // the handshake step
+      }
+      if (!guestReady) {
+        const size_t loads = mCoopPort.mStageLoads.size();
+        guestReady = mpGuestArea->load();
+        mGuestStageLoads.insert(mGuestStageLoads.end(), mCoopPort.mStageLoads.begin() + s64(loads),
+                                mCoopPort.mStageLoads.end());
+      }
+      frame();
+      GameWorld::frame();
+    }
+    ASSERT_EQ(joined, 1) << "box " << mGuestMenu.mBoxKind;
+    ASSERT_TRUE(hostReady) << std::hex << area().mRno;
+    ASSERT_TRUE(guestReady) << std::hex << mpGuestArea->mRno;
+  }
+
+  struct Noticed {
+    s32 mSessionState = 0, mJoinMember = -1, mNotice = 0, mPartnerKind = 0;
+  };
   std::unique_ptr<cGameSys> mGames[2];
   s32 mPlayer[2] = {0, 0};
+  u32 mStatus[2] = {0, 0};
   s32 mEntered = -1;
   cGameSys* mpSharedGame = nullptr;
-  s32 mSharedPlayer = 0;
+  s32 mSharedPlayer = 0, mSharedUser = 0;
+  MachinesMenu mGuestMenu;
   std::unique_ptr<aGame> mpGuestArea;
+  Noticed mNoticed;
+  u32 mRefusedBefore = 0;
+  std::vector<s32> mGuestStageLoads;
 };
 
-// The host lets a joiner in during play. The guest's join step waits in
-// box 7 while the host plays on and notices it joining; at the host's next
-// stage start (the restart its checkpoint brings) the arrangement ends, the
-// host sends its slot record and the game information, the guest answers
-// with its own slot record and its start, and both meet in the handshake:
-// the host's partner slot is the network member's, each side applied the
-// other's slot record, and both load into play.
 TEST_F(JoinMachines, TheHostLetsAJoinerInAtItsNextStageStart) {
-  ASSERT_TRUE(until([&] { return nox(0).getLibrary()->isLinkActive() && nox(1).getLibrary()->isLinkActive(); }));
-  sFps::get()->mDeltaSec = 0.25f;
-  enter(0);
-  nox(0).requestCreateSession(2, 0);
-  ASSERT_TRUE(until([&] { return nox(0).getTask() == N::kTaskInGame || nox(0).getTask() == N::kTaskIdle; }));
-  ASSERT_EQ(nox(0).getTask(), N::kTaskInGame);
-  // Each side's slot 0 record carries an item of its own.
-  enter(0);
-  live().mPlayer.mBlock[cPlayerInfo::kLive].mItemCount[0] = 1;
-  live().mPlayer.mBlock[cPlayerInfo::kLive].mItem[0][0].mId = 0x201;
-
-  MachinesMenu guestMenu;
-  const auto guestStep = [&](s32 (uIdMenu::*online)()) {
-    enter(1);
-    const s32 answer = (guestMenu.*online)();
-    frame();
-    return answer;
-  };
-  s32 found = 0;
-  for (u32 f = 0; f < 300 && found == 0; ++f) found = guestStep(&uIdMenu::stepOnlineCheck);
-  ASSERT_EQ(found, 1) << "box " << guestMenu.mBoxKind;
-  u8 record[uIdMenu::kSessionRecordBytes] = {};
-  enter(1);
-  nox(1).copyResultText(reinterpret_cast<char*>(record), 32, 0);
-  record[37] = u8(nox(1).getResultByte(0));  // the host's slot
-  EXPECT_EQ(record[37], 0);
-  guestMenu.setSessionRecord(record);
-  guestMenu.mRno = 0;
-
-  // The host plays on with the joiner noticed; the guest keeps waiting.
-  s32 joined = 0;
-  for (u32 f = 0; f < 120 && joined == 0; ++f) {
-    enter(0);
-    area().updateSessionWatch(0.1f);
-    joined = guestStep(&uIdMenu::stepJoinSelected);
-  }
-  ASSERT_EQ(joined, 0);
-  EXPECT_EQ(guestMenu.mBoxKind, 7) << "waiting for the host to let it in";
-  EXPECT_EQ(gameOf(0).mSessionState, aGame::kSessionJoining);
-  EXPECT_EQ(gameOf(0).mJoinMember, 1);
-  EXPECT_NE(area().mSessionNotice, 0);
-  EXPECT_EQ(gameOf(0).getControlKind(1), cGameSys::kControlComputer);
-  enter(0);
-  ASSERT_EQ(area().checkJoin(true), 1);
-
-  // The host's stage start with the joiner: a new area, the arrangement
-  // first (its screen finishes at once here).
-  main().setStatusFlag(aGame::kStatusItemBox);
-  mGame.reset();
-  uIdScreens::setScript("uIdItemBox00", [](uIdBase& screen) { static_cast<uIdItemBox00&>(screen).mDone = 1; });
-  const u32 refusedBefore = cNetRecord::getReportCount();
-  bool hostReady = false, guestReady = false;
-  for (u32 f = 0; f < 3000 && !(hostReady && guestReady); ++f) {
-    enter(0);
-    if (!hostReady) hostReady = area().load();
-    if (joined == 0) {
-      joined = guestStep(&uIdMenu::stepJoinSelected);
-      ASSERT_GE(joined, 0) << "box " << guestMenu.mBoxKind;
-      GameWorld::frame();
-      continue;
-    }
-    // The guest's load meets the host's in the handshake.
-    enter(1);
-    if (!mpGuestArea) {
-      EXPECT_EQ(game().mSessionState, aGame::kSessionJoined);
-      // The start-up's co-op set-up on the way into the game: the own slot
-      // (the preference the join gave) played here, the other the host's.
-      const s32 own = live().mProgress.mMainPlayer & 1;
-      game().mActiveMask = 3;
-      game().setControlKind(own, cGameSys::kControlLocal);
-      game().setControlKind(own ^ 1, cGameSys::kControlNetwork);
-      mpGuestArea = std::make_unique<aGame>();
-      mpGuestArea->mRno = 3;  // the handshake step
-    }
-    if (!guestReady) guestReady = mpGuestArea->runHandshakeStep();
-    frame();
-    GameWorld::frame();
-  }
-  ASSERT_EQ(joined, 1) << "box " << guestMenu.mBoxKind;
-  ASSERT_TRUE(hostReady) << std::hex << area().mRno;
-  ASSERT_TRUE(guestReady);
-  EXPECT_EQ(cNetRecord::getReportCount(), refusedBefore) << "a record was refused on the way";
+  joinDuringPlay([](uIdItemBox00& box) { box.mDone = 1; });
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(mNoticed.mSessionState, aGame::kSessionJoining);
+  EXPECT_EQ(mNoticed.mJoinMember, 1);
+  EXPECT_NE(mNoticed.mNotice, 0);
+  EXPECT_EQ(mNoticed.mPartnerKind, cGameSys::kControlComputer) << "until the joiner is let in";
+  EXPECT_EQ(cNetRecord::getReportCount(), mRefusedBefore) << "a record was refused on the way";
 
   // The host: its partner slot is the network member's, and the guest's
   // slot record arrived with its item.
@@ -517,6 +558,73 @@ TEST_F(JoinMachines, TheHostLetsAJoinerInAtItsNextStageStart) {
   ASSERT_TRUE(nox(1).hasSlotRecord(0));
   EXPECT_EQ(nox(1).getSlotRecord(0)->mItemId[0], 0x201);
   EXPECT_EQ(nox(1).getOwnMemberState(), 0);
+}
+
+// The joiner's own save is a new profile's (stage 0, chapter 0): it plays
+// where the host is, its main player the slot the host leaves free, its own
+// statistics kept; its load and its start ask for the host's stage.
+TEST_F(JoinMachines, TheJoinerTakesTheHostsStageAndLoadsIt) {
+  cGameInfo::Progress& host = liveOf(0).mProgress;
+  host.mStage = 104, host.mChapter = 1, host.mProgress = 1400, host.mDifficulty = 2, host.mMainPlayer = 0;
+  cGameInfo::Progress& guest = liveOf(1).mProgress;
+  guest.mStage = 0, guest.mChapter = 0, guest.mProgress = 0, guest.mDifficulty = 1, guest.mMainPlayer = 0;
+  liveOf(1).mStats[0].mTime = 12.5f;
+  joinDuringPlay([](uIdItemBox00& box) { box.mDone = 1; });
+  if (HasFatalFailure()) return;
+  const cGameInfo::Progress& taken = liveOf(1).mProgress;
+  EXPECT_EQ(taken.mStage, 104);
+  EXPECT_EQ(taken.mChapter, 1);
+  EXPECT_EQ(taken.mProgress, 1400);
+  EXPECT_EQ(taken.mDifficulty, 2);
+  EXPECT_EQ(taken.mMainPlayer, 1);
+  EXPECT_EQ(liveOf(1).mStats[0].mTime, 12.5f) << "the joiner's own statistics";
+  EXPECT_EQ(liveOf(0).mProgress.mMainPlayer, 0) << "the host's record is its own";
+  EXPECT_EQ(mGuestStageLoads, std::vector<s32>{104});
+  enter(1);
+  mpGuestArea->start();
+  ASSERT_NE(sNoxArea::get()->getRequest(), nullptr);
+  EXPECT_STREQ(sNoxArea::get()->getRequest(), "aS104");
+}
+
+// After the join both arrange in one co-op box: the joiner's shows the
+// host's slot as the partner's panel beside its own, and the host's own box
+// is open from the joiner's first frames to its last, so the joiner's
+// records reach an open box.
+TEST_F(JoinMachines, TheJoinerAndTheHostArrangeTogether) {
+  struct Seen {
+    std::set<const uIdItemBox00*> mHostAlone, mHostWithJoiner, mGuest;
+    std::set<u64> mHostFrames, mGuestFrames;
+    bool mGuestOwnPanelLocal = true;
+  } seen;
+  os::ManualClock* clock = &mClock.mClock;
+  joinDuringPlay([&seen, clock](uIdItemBox00& box) {
+    const bool guestBox = box.mPanel[0].mbRemote, withJoiner = box.mPanel[1].mbRemote;
+    if (guestBox) {
+      seen.mGuest.insert(&box);
+      seen.mGuestOwnPanelLocal &= !box.mPanel[1].mbRemote && box.mPanel[1].mPad == 0;
+      seen.mGuestFrames.insert(clock->now());
+    } else if (withJoiner) {
+      seen.mHostWithJoiner.insert(&box);
+      seen.mHostFrames.insert(clock->now());
+    } else {
+      seen.mHostAlone.insert(&box);
+    }
+    // The joined boxes finish together, a few frames on.
+    box.mDone = !guestBox && !withJoiner ? 1 : seen.mGuestFrames.size() >= 4 && seen.mHostFrames.size() >= 4;
+  });
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(seen.mHostAlone.size(), 1u) << "the host's arrangement before the join";
+  EXPECT_EQ(seen.mHostWithJoiner.size(), 1u) << "and the one with the joiner";
+  EXPECT_EQ(seen.mGuest.size(), 1u);
+  EXPECT_TRUE(seen.mGuestOwnPanelLocal) << "the joiner's own panel is its pad's";
+  EXPECT_GE(seen.mGuestFrames.size(), 4u);
+  ASSERT_FALSE(seen.mHostFrames.empty());
+  // The host hears the joiner reach the arrangement's wait point a frame
+  // after the joiner hears the host: its box opens that much later.
+  constexpr u64 kOpenLagNs = 500'000'000;
+  EXPECT_LE(*seen.mHostFrames.begin(), *seen.mGuestFrames.begin() + kOpenLagNs) << "the joiner's box alone at first";
+  EXPECT_GE(*seen.mHostFrames.rbegin(), *seen.mGuestFrames.rbegin()) << "the joiner's box alone at its end";
+  EXPECT_EQ(cNetRecord::getReportCount(), mRefusedBefore);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "core/app/sApp.h"
 #include "core/io/ZeMemoryStream.h"
@@ -24,9 +25,10 @@
 #include "render/prim/sPrim.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameTestSupport.h"
-#include "tests/game/interface/screen/ScreenTestWorld.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/interface/screen/ScreenTestWorld.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/formats/FormatBytes.h"
 #include "tools/interface/IdmWriter.h"
 #include "tools/interface/ItemBoxLayout.h"
 #include "tools/interface/LayoutWriter.h"
@@ -325,6 +327,51 @@ TEST_F(ItemBoxScreen, FinishingWithANetworkPartner) {
   box.receiveRecord(1, record, sizeof record);
   for (s32 i = 0; i < 30 && !box.mDone; ++i) step();
   EXPECT_EQ(box.mDone, 1);
+}
+
+// A partner's panel (either slot) on a box drawn from the demo tree's
+// layout: his window stays in beside the own one, and it shows his state
+// line, not the top menu's entries and cursor, which are the own panel's.
+TEST_F(ItemBoxScreen, APartnersPanelStandsBesideTheOwnWithoutATopMenu) {
+  gametest::ModelRoot root;
+  const std::filesystem::path folder = std::filesystem::path(root.string()) / "nativePC" / "id" / "jpn" / "itembox";
+  std::filesystem::create_directories(folder);
+  ASSERT_TRUE(writeFormatFile((folder / "itembox_360.lsp").string(), layoutWriter::build(itemBoxLayout::rows())));
+  ASSERT_TRUE(writeFormatFile((folder / "itembox_tex.tex").string(), itemBoxLayout::texture()));
+  const std::string savedRoot = sResource::get()->getRootDirectory();
+  sResource::get()->setRootDirectory(root.string().c_str());
+  for (const s32 partner : {0, 1}) {
+    const s32 own = partner ^ 1;
+    coopPartner();
+    game().setControlKind(partner, cGameSys::kControlNetwork);
+    game().setUserIndex(partner, -1);
+    game().setControlKind(own, cGameSys::kControlLocal);
+    game().setUserIndex(own, 0);
+    Box& box = open();
+    ASSERT_NE(box.findNode("top_000"), nullptr) << "the layout is loaded";
+    ASSERT_EQ(box.mPanel[partner].mbRemote, 1);
+    ASSERT_TRUE(settle(own, Box::kStateTopMenu, 10)) << partner;
+    for (s32 i = 0; i < 15; ++i) step();
+    EXPECT_EQ(box.mPanelXNow[0], Box::kPanelX[0]) << partner << ": both windows in";
+    EXPECT_EQ(box.mPanelXNow[1], Box::kPanelX[1]) << partner;
+    const auto shown = [&](s32 node) {
+      char name[16];
+      std::snprintf(name, sizeof name, "top_%03x", node);
+      const cSprite* sprite = box.findNode(name);
+      return sprite && sprite->mIsDisp;
+    };
+    for (s32 e = 0; e < 3; ++e) {
+      EXPECT_TRUE(shown(own * 3 + e)) << partner << " own entry " << e;
+      EXPECT_FALSE(shown(partner * 3 + e)) << partner << " partner's entry " << e;
+    }
+    EXPECT_TRUE(shown(6 + own)) << partner << " own cursor";
+    EXPECT_FALSE(shown(6 + partner)) << partner << " partner's cursor";
+    mBox.reset();
+  }
+  game().setControlKind(0, cGameSys::kControlLocal);
+  game().setUserIndex(0, 0);
+  game().setUserIndex(1, -1);
+  sResource::get()->setRootDirectory(savedRoot.c_str());
 }
 
 // A record is taken only from the panel the sender plays and only when it
