@@ -3567,11 +3567,13 @@ TEST_F(Greyward5Flow, StageOneHundredsCoopGateOpensWhenPlayerAndPartnerPushFromO
   }
   // The partner's release prompt, offered once it braces, lets it go: its
   // think may press it itself, else the test does.
-  if (players[1]->isEventActionOf(&cOmCoopGateAction_pl_act_ready::DTI)) {
+  const auto braced = [&] { return players[1]->isEventActionOf(&cOmCoopGateAction_pl_act_ready::DTI); };
+  if (braced()) {
+    // The action lives while the partner braces; once it lets go, no more.
     const auto* ready = static_cast<const cOmCoopGateAction_pl_act_ready*>(players[1]->getRunningAction());
     ASSERT_NE(ready->mpReleasePrompt, nullptr);
-    EXPECT_TRUE(runUntil([&] { return ready->mpReleasePrompt->mEnable != 0 || players[1]->mActionNo == 0; }, 120));
-    if (players[1]->mActionNo != 0) ready->mpReleasePrompt->execute(1);
+    EXPECT_TRUE(runUntil([&] { return !braced() || ready->mpReleasePrompt->mEnable != 0; }, 120));
+    if (braced()) ready->mpReleasePrompt->execute(1);
   }
   EXPECT_TRUE(runUntil([&] { return players[1]->mActionNo == 0; }, 30)) << "the partner stays at the gate";
   EXPECT_EQ(gate->countOnSide(1), 0);
