@@ -314,12 +314,12 @@ TEST_F(Pages, MainMenuDisabledEntrySixShowsItsLockedText) {
   EXPECT_EQ(page->entryDescription(6), 953);
 }
 
-// Co-op, shop and score attack lead to stand-ins: refused with request 71
-// however the mask enables them, and drawn greyed; story, chapter, the
-// online menu, the item box and the play settings are taken.
+// The shop leads to a stand-in: refused with request 71 however the mask
+// enables it, and drawn greyed; story, chapter, the online menu, the item
+// box, the play settings and score attack are taken.
 TEST_F(Pages, MainMenuRefusesEntriesWhoseScreenIsNotBuilt) {
   game().mPlayMenuMask = 0x7F;
-  const bool offered[uIdStartUp01::kEntryNum] = {true, true, true, true, false, true, false};
+  const bool offered[uIdStartUp01::kEntryNum] = {true, true, true, true, false, true, true};
   for (s32 entry = 0; entry < uIdStartUp01::kEntryNum; ++entry) {
     SCOPED_TRACE(entry);
     game().mPlayMenuNo = entry;
