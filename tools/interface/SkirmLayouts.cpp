@@ -183,22 +183,22 @@ std::vector<SpriteRow> matchHud() {
   for (s32 m = 25; m <= 28; ++m) at(numbered("no%02d", m), 0, 0, 0, 20, 20, m < 27 ? 0xFFE0A040 : 0x80FFFFFF, 60);
   for (s32 d = 0; d <= 9; ++d) glyph(numbered("combo_no%02d", d), d);
   // Score groups: the frame, its plate, six digits and the place.
-  const s32 scores = at("null_score", 0, 40, 40, 2, 2, 0x00FFFFFF, 70);
+  const s32 scores = at("null_score", 0, 40, 40, 0, 0, 0xFFFFFFFF, 70);
   static constexpr const char* kGroups[4] = {"null_score01", "null_score02", "null_score03", "null_score04"};
   static constexpr s32 kGroupY[4] = {0, 52, 89, 102};
   s32 score = 0;
   for (s32 g = 0; g < 4; ++g) {
-    const s32 frame = at(kGroups[g], scores, 0, g == 0 ? 0 : 20 + 40 * g, 2, 2, 0x00FFFFFF, 70);
+    const s32 frame = at(kGroups[g], scores, 0, g == 0 ? 0 : 20 + 40 * g, 0, 0, 0xFFFFFFFF, 70);
     (void)kGroupY;
     at(numbered("score%02d", score++), frame, 110, 16, g == 0 ? 250 : 200, g == 0 ? 44 : 34, 0xC0102030, 80);
     for (s32 k = 0; k < 6; ++k)
       at(numbered("score%02d", score++), frame, 20 + 28 * k + 8, 16, g == 0 ? 24 : 20, g == 0 ? 32 : 26, 0xFFFFFFFF, 70);
     at(numbered("score%02d", score++), frame, 215, 16, 20, 26, 0xFFFFFFFF, 70);
-    if (g == 0) at("score40", frame, 0, 0, 2, 2, 0x00FFFFFF, 70);
+    if (g == 0) at("score40", frame, 0, 0, 0, 0, 0xFFFFFFFF, 70);
   }
   // The start and finish banners across the middle.
-  const s32 mission0 = at("null0_mission", 0, 640, 300, 2, 2, 0x00FFFFFF, 70);
-  const s32 mission = at("null_mission", mission0, 0, 0, 2, 2, 0x00FFFFFF, 70);
+  const s32 mission0 = at("null0_mission", 0, 640, 300, 0, 0, 0xFFFFFFFF, 70);
+  const s32 mission = at("null_mission", mission0, 0, 0, 0, 0, 0xFFFFFFFF, 70);
   at("mission01", mission, 0, 0, 900, 90, 0xD0203C60, 80);
   at("mission02", mission, 0, 0, 300, 40, 0xFFF0C040, 75);
   at("mission03", mission, 0, 0, 900, 90, 0xD0602020, 80);
@@ -206,29 +206,29 @@ std::vector<SpriteRow> matchHud() {
   at("mission08", mission, 0, -48, 1000, 4, 0xFFE0E0E0, 75);
   at("mission09", mission, 0, 48, 1000, 4, 0xFFE0E0E0, 75);
   // The combo counter on the right, its total under it.
-  const s32 combo0 = at("null0_combo", 0, 1120, 230, 2, 2, 0x00FFFFFF, 70);
+  const s32 combo0 = at("null0_combo", 0, 1120, 230, 0, 0, 0xFFFFFFFF, 70);
   const s32 combo = at("null_combo", combo0, 0, 0, 200, 60, 0xC0203048, 80);
   for (s32 k = 0; k < 3; ++k) at(numbered("combo%02d", k + 1), combo, -60 + 28 * k, 0, 24, 32, 0xFFFFFFFF, 70);
   at("combo04", combo, 50, 0, 60, 20, 0xFFF0C040, 75);
   at("combo05", combo, 0, 30, 200, 4, 0xFFF0C040, 75);
-  const s32 total0 = at("null0_combototal", 0, 1100, 300, 2, 2, 0x00FFFFFF, 70);
+  const s32 total0 = at("null0_combototal", 0, 1100, 300, 0, 0, 0xFFFFFFFF, 70);
   const s32 total = at("null_combototal", total0, 0, 0, 240, 44, 0xC0203048, 80);
   for (s32 k = 0; k < 6; ++k) at(numbered("combo%02d", k + 6), total, -70 + 26 * k, 0, 22, 28, 0xFFFFFFFF, 70);
   at("combo12", total, 0, 24, 240, 3, 0xFFF0C040, 75);
   // The bonus time under the scores, the bonus and the time bonus.
-  const s32 bonusTime = at("null_bonustime", 0, 723, 64, 2, 2, 0x00FFFFFF, 70);
+  const s32 bonusTime = at("null_bonustime", 0, 723, 64, 0, 0, 0xFFFFFFFF, 70);
   at("bonus01", bonusTime, 0, 0, 180, 36, 0xC0A04020, 80);
   at("bonus02", bonusTime, -100, 0, 12, 36, 0xFFF0C040, 75);
   at("bonus03", bonusTime, 100, 0, 12, 36, 0xFFF0C040, 75);
-  const s32 bonus0 = at("null0_bonus", 0, 1100, 370, 2, 2, 0x00FFFFFF, 70);
+  const s32 bonus0 = at("null0_bonus", 0, 1100, 370, 0, 0, 0xFFFFFFFF, 70);
   const s32 bonus = at("null_bonus", bonus0, 0, 0, 240, 44, 0xC0402030, 80);
   at("bonus04", bonus, -100, 0, 20, 28, 0xFFF0C040, 75);
   for (s32 k = 0; k < 4; ++k) at(numbered("bonus%02d", k + 5), bonus, -70 + 26 * k, 0, 22, 28, 0xFFFFFFFF, 70);
   at("bonus09", bonus, 40, 0, 12, 28, 0xFFF0C040, 75);
   for (s32 k = 0; k < 2; ++k) at(numbered("bonus%02d", k + 10), bonus, 66 + 26 * k, 0, 22, 28, 0xFFFFFFFF, 70);
   at("bonus12", bonus, 0, 24, 240, 3, 0xFFF0C040, 75);
-  const s32 time0 = at("null0_time", 0, 640, 110, 2, 2, 0x00FFFFFF, 70);
-  const s32 time = at("null_time", time0, 0, 0, 2, 2, 0x00FFFFFF, 70);
+  const s32 time0 = at("null0_time", 0, 640, 110, 0, 0, 0xFFFFFFFF, 70);
+  const s32 time = at("null_time", time0, 0, 0, 0, 0, 0xFFFFFFFF, 70);
   at("time01", time, 0, 0, 160, 44, 0xC0204030, 80);
   at("time02", time, -14, 0, 24, 32, 0xFFFFFFFF, 70);
   at("time03", time, 14, 0, 24, 32, 0xFFFFFFFF, 70);

@@ -1,16 +1,19 @@
 // The score-attack menus on the GL backend over the demo stage: the entry
 // page with its two entries and the characters' row, the variant page with
 // its heading and three variants (offline, the online one refused), and the
-// stage selection's carousel with the stage's name and records. The frames are left as
-// art_preview/skirm_entry.png, art_preview/skirm_variant.png and
-// art_preview/skirm_stage.png.
+// stage selection's carousel with the stage's name and records; the match
+// HUD with a score and a combo over the stage. The frames are left as
+// art_preview/skirm_entry.png, art_preview/skirm_variant.png,
+// art_preview/skirm_stage.png and art_preview/skirm_hud.png.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "core/app/sApp.h"
 #include "core/unit/sUnit.h"
+#include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/interface/hud/uIdSkirm00.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/interface/screen/uIdSkirmMenu.h"
 #include "game/pawn/player/uPlayer.h"
@@ -48,6 +51,12 @@ protected:
   sApp mApp;
 };
 
+uIdSkirm00::Feed& skirmGlFeed() {
+  static uIdSkirm00::Feed feed;
+  return feed;
+}
+void readSkirmGlFeed(const uIdSkirm00&, uIdSkirm00::Feed& feed) { feed = skirmGlFeed(); }
+
 bool skirmGlLight(const u8* p) { return p[0] >= 0x90 && p[1] >= 0x90 && p[2] >= 0x90; }
 bool skirmGlRed(const u8* p) { return p[0] >= 0x90 && p[1] < 0x60 && p[2] < 0x60; }
 
@@ -82,6 +91,28 @@ TEST_F(SkirmGl, TheEntryTheVariantsAndTheStageCarouselShowTheirWords) {
   EXPECT_GT(countPixels(stageImage, w, h, 500, 300, 780, 340, skirmGlLight), 20u) << "no stage name";
   EXPECT_GT(countPixels(stageImage, w, h, 520, 150, 760, 290, skirmGlLight), 400u) << "no centre picture";
   close(stages);
+
+  // The HUD: a running match with a score and a combo of 12.
+  skirmGlFeed() = uIdSkirm00::Feed();
+  skirmGlFeed().mMatchPhase = 1;
+  skirmGlFeed().mScore[0] = 45678;
+  skirmGlFeed().mComboOn = 1;
+  skirmGlFeed().mCombo = 12;
+  uIdSkirm00::setFeedReader(&readSkirmGlFeed);
+  cGameSys* game = sInfoMan::env().mpGameSys;
+  ASSERT_NE(game, nullptr);
+  const s32 mode = game->mPlayMode;
+  game->mPlayMode = cGameSys::kModeSkirm;
+  auto* hud = new uIdSkirm00;
+  EXPECT_TRUE(sUnit::get()->addUnit(kSkirmGlLine, hud));
+  for (u32 i = 0; i < 300; ++i) mpMain->move();
+  const std::vector<u8> hudImage = demogl::capturePresented("skirm_hud", &w, &h);
+  ASSERT_FALSE(hudImage.empty());
+  EXPECT_GT(countPixels(hudImage, w, h, 40, 30, 260, 90, skirmGlLight), 40u) << "no score digits";
+  hud->kill();
+  for (u32 i = 0; i < 3; ++i) mpMain->move();
+  uIdSkirm00::setFeedReader(nullptr);
+  game->mPlayMode = mode;
 }
 
 }  // namespace
