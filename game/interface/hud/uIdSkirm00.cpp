@@ -260,7 +260,7 @@ bool uIdSkirm00::bindPanel(s32 panel) {
   if (cSprite* root = layouts->findSlotNode("SysRoot", slot)) root->mPri = kRootPri;
   layouts->calcSlotMatrices(slot);
   layouts->calcSlotPriColors(slot);
-  for (s32 n = 0; n < kSpriteNum; ++n) mNode[panel][n] = layouts->findSlotNode(nameTable()[n].c_str(), slot);
+  // The table by name, once; a name the layout lacks leaves its entry empty.
   nodes(panel).clear();
   for (s32 n = 0; n < kSpriteNum; ++n) mNode[panel][n] = layouts->findSlotNode(nameTable()[n].c_str(), slot);
   layouts->setSlotDraw(1, slot);

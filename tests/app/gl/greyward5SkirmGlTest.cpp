@@ -11,7 +11,6 @@
 
 #include "core/app/sApp.h"
 #include "core/unit/sUnit.h"
-#include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/interface/hud/uIdSkirm00.h"
 #include "game/interface/screen/uIdScreens.h"
@@ -59,6 +58,8 @@ void readSkirmGlFeed(const uIdSkirm00&, uIdSkirm00::Feed& feed) { feed = skirmGl
 
 bool skirmGlLight(const u8* p) { return p[0] >= 0x90 && p[1] >= 0x90 && p[2] >= 0x90; }
 bool skirmGlRed(const u8* p) { return p[0] >= 0x90 && p[1] < 0x60 && p[2] < 0x60; }
+// Warm against the bluish sky, whatever the pulse's phase.
+bool skirmGlWarm(const u8* p) { return p[0] >= 0xE0 && p[2] + 0x30 <= p[0]; }
 
 TEST_F(SkirmGl, TheEntryTheVariantsAndTheStageCarouselShowTheirWords) {
   DemoStageGl::playStage(tuSkirmGlPlayer::DTI.getName(), kSkirmGlStage, kSkirmGlProgress);
@@ -98,21 +99,20 @@ TEST_F(SkirmGl, TheEntryTheVariantsAndTheStageCarouselShowTheirWords) {
   skirmGlFeed().mScore[0] = 45678;
   skirmGlFeed().mComboOn = 1;
   skirmGlFeed().mCombo = 12;
+  // The stage plays in story mode (switching the mode would start the match
+  // flow's own states): the HUD shows both active slots' groups with the
+  // leader's colour, as in a versus kind.
   uIdSkirm00::setFeedReader(&readSkirmGlFeed);
-  cGameSys* game = sInfoMan::env().mpGameSys;
-  ASSERT_NE(game, nullptr);
-  const s32 mode = game->mPlayMode;
-  game->mPlayMode = cGameSys::kModeSkirm;
   auto* hud = new uIdSkirm00;
   EXPECT_TRUE(sUnit::get()->addUnit(kSkirmGlLine, hud));
   for (u32 i = 0; i < 300; ++i) mpMain->move();
   const std::vector<u8> hudImage = demogl::capturePresented("skirm_hud", &w, &h);
   ASSERT_FALSE(hudImage.empty());
-  EXPECT_GT(countPixels(hudImage, w, h, 40, 30, 260, 90, skirmGlLight), 40u) << "no score digits";
+  // The leading slot's group pulses from red to salmon over the sky.
+  EXPECT_GT(countPixels(hudImage, w, h, 30, 36, 270, 76, skirmGlWarm), 200u) << "no score group";
   hud->kill();
   for (u32 i = 0; i < 3; ++i) mpMain->move();
   uIdSkirm00::setFeedReader(nullptr);
-  game->mPlayMode = mode;
 }
 
 }  // namespace
