@@ -9,6 +9,8 @@
 #include "game/interface/screen/uIdShop00.h"
 #include "tools/formats/FormatBytes.h"
 #include "tools/formats/TexWriter.h"
+#include "tools/interface/SkirmLayouts.h"
+#include "game/flow/info/sInfoMan.h"
 
 namespace menuPageLayouts {
 
@@ -579,6 +581,7 @@ std::vector<SpriteRow> splitJoin() {
 }  // namespace
 
 std::vector<SpriteRow> rows(const std::string& page) {
+  if (std::vector<SpriteRow> skirm = skirmLayouts::rows(page); !skirm.empty()) return skirm;
   if (page == "e3_stage") return demoStages();
   if (page == "tgs_control") return showControl();
   if (page == "trial_ad") return advertisement();
@@ -641,6 +644,20 @@ bool writeAll(const std::string& root) {
   for (const char* page : kShowPages) {
     const std::vector<u8> bytes = layoutWriter::build(rows(page));
     if (bytes.empty() || !writeFormatFile((show / (std::string(page) + ".lsp")).string(), bytes)) return false;
+  }
+  for (const skirmLayouts::Page& page : skirmLayouts::kPages) {
+    const std::filesystem::path pageFolder = native / "id" / "jpn" / page.mFolder;
+    std::filesystem::create_directories(pageFolder, error);
+    const std::vector<u8> bytes = layoutWriter::build(rows(page.mName));
+    if (error || bytes.empty() || !writeFormatFile((pageFolder / (std::string(page.mName) + ".lsp")).string(), bytes))
+      return false;
+  }
+  const std::vector<u8> hud = layoutWriter::build(rows(skirmLayouts::kHudPage));
+  for (s32 language = 0; language < sInfoMan::kLanguageNum; ++language) {
+    const std::filesystem::path cockpit = native / "id" / sInfoMan::languageFolder(language) / "cockpit";
+    std::filesystem::create_directories(cockpit, error);
+    if (error || hud.empty() || !writeFormatFile((cockpit / (std::string(skirmLayouts::kHudPage) + ".lsp")).string(), hud))
+      return false;
   }
   return true;
 }

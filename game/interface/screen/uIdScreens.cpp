@@ -11,13 +11,20 @@
 UID_PLAIN_MENU_SCREENS(UID_DEFINE_SCREEN)
 UID_PLAIN_CHILD_SCREENS(UID_DEFINE_SCREEN)
 UID_PLAIN_GRANDCHILD_SCREENS(UID_DEFINE_SCREEN)
+#define UID_DEFINE_LOBBY_STAND_IN(Class)                                                             \
+  ZE_DTI_DEFINE_WITH(Class, &uIdStartUp22::DTI, 0, 0, if (uIdScreens::isRefused(#Class)) return nullptr; \
+                     return uIdScreens::noteMade(#Class, new Class);)                                   \
+  [[maybe_unused]] static const bool ZE_DTI_CONCAT(sUidLobbyNoted, __COUNTER__) =                       \
+      uIdScreens::noteStandIn(#Class, true);
+UID_DEFINE_LOBBY_STAND_IN(uIdStartUp24)
+UID_DEFINE_LOBBY_STAND_IN(uIdStartUp32)
+#undef UID_DEFINE_LOBBY_STAND_IN
 UID_DEFINE_SCREEN(uIdTopMenu00, uIdBase)
 UID_DEFINE_SCREEN(uIdStartUp10, uModel)
 UID_DEFINE_SCREEN(uIdStartUp11, uIdStartUp10)
 UID_DEFINE_SCREEN(uIdStartUp12, uIdStartUp10)
 UID_DEFINE_SCREEN(uIdStartUp13, uIdStartUp10)
 UID_DEFINE_SCREEN(uIdStartUp14, uIdStartUp10)
-UID_DEFINE_SCREEN(uIdStartUp20, uIdMenu)
 
 // The map overlay's two draw-state words are settled with the screen records,
 // before the program's main function: the bits of 0xABE0 cleared, bits 10,

@@ -36,7 +36,7 @@
 // order that puts every parent before its children.
 // clang-format off
 #define UID_PLAIN_MENU_SCREENS(X)                                                                      \
-  X(uIdStartUp21, uIdMenu) X(uIdStartUp22, uIdMenu) X(uIdStartUp23, uIdMenu)                          \
+  X(uIdStartUp23, uIdMenu)                                                                            \
   X(uIdStartUp25, uIdMenu) X(uIdStartUp26, uIdMenu) X(uIdStartUp27, uIdMenu)                          \
   X(uIdStartUp30, uIdMenu) X(uIdStartUp31, uIdMenu) X(uIdStartUp33, uIdMenu) X(uIdStartUp34, uIdMenu) \
   X(uIdStartUp35, uIdMenu) X(uIdStartUp36, uIdMenu) X(uIdStartUp37, uIdMenu) X(uIdStartUp38, uIdMenu) \
@@ -67,22 +67,35 @@ UID_PLAIN_MENU_SCREENS(UID_DECLARE_PLAIN_SCREEN)
 // The trade-show and demo-edition screens.
 #include "game/interface/screen/uIdTrial.h"
 
-// The score-attack and versus entry; it takes the controller's lobby argument.
-class uIdStartUp20 : public uIdMenu {
-  ZE_DTI_DECLARE(uIdStartUp20)
-public:
-  u8 mArg = 0;
-};
+// The score-attack entry; it takes the controller's page flag.
+#include "game/interface/screen/uIdStartUp20.h"
+// The stage and rule selection.
+#include "game/interface/screen/uIdStartUp21.h"
+// The character selection (the lobbies below derive from it).
+#include "game/interface/screen/uIdStartUp22.h"
 
 
 // clang-format off
 #define UID_PLAIN_CHILD_SCREENS(X)                                                                     \
-  X(uIdStartUp24, uIdStartUp22) X(uIdStartUp32, uIdStartUp22)                                         \
   X(uIdLeaderboard10, uIdLeaderboard00)
 #define UID_PLAIN_GRANDCHILD_SCREENS(X)                                                                \
   X(uIdLeaderboard20, uIdLeaderboard10)
 // clang-format on
 UID_PLAIN_CHILD_SCREENS(UID_DECLARE_PLAIN_SCREEN)
+
+// The lobbies keep the character selection's fields but not yet a
+// behaviour of their own: stand-ins that run a test's script only.
+#define UID_DECLARE_LOBBY_STAND_IN(Class)                            \
+  class Class : public uIdStartUp22 {                                \
+    ZE_DTI_DECLARE(Class)                                            \
+  public:                                                            \
+    void openHook() override {}                                      \
+    void move() override { uIdBase::move(); }                        \
+    void draw(cTrans* context) override { uIdMenu::draw(context); }  \
+  };
+UID_DECLARE_LOBBY_STAND_IN(uIdStartUp24)
+UID_DECLARE_LOBBY_STAND_IN(uIdStartUp32)
+#undef UID_DECLARE_LOBBY_STAND_IN
 UID_PLAIN_GRANDCHILD_SCREENS(UID_DECLARE_PLAIN_SCREEN)
 #undef UID_DECLARE_PLAIN_SCREEN
 

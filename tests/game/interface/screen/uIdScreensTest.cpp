@@ -14,7 +14,8 @@
 #include "game/interface/screen/uIdStartUpPages.h"
 #include "game/interface/screen/uIdTitle00.h"
 #include "game/interface/screen/uIdStartUp10.h"
-#include "game/interface/uIdMatchScreens.h"
+#include "game/interface/hud/uIdSkirm00.h"
+#include "game/interface/screen/uIdSkirmEd00.h"
 
 namespace {
 

@@ -314,12 +314,12 @@ TEST_F(Pages, MainMenuDisabledEntrySixShowsItsLockedText) {
   EXPECT_EQ(page->entryDescription(6), 953);
 }
 
-// Co-op, shop and score attack lead to stand-ins: refused with request 71
-// however the mask enables them, and drawn greyed; story, chapter, the
-// online menu, the item box and the play settings are taken.
-TEST_F(Pages, MainMenuRefusesEntriesWhoseScreenIsNotBuilt) {
+// Every entry's screen is built: story, chapter, the online menu, the item
+// box, the shop, the play settings and score attack are all offered and
+// taken while the mask enables them (a stand-in would be refused with 71).
+TEST_F(Pages, MainMenuTakesEveryEntryWhoseScreenIsBuilt) {
   game().mPlayMenuMask = 0x7F;
-  const bool offered[uIdStartUp01::kEntryNum] = {true, true, true, true, true, true, false};
+  const bool offered[uIdStartUp01::kEntryNum] = {true, true, true, true, true, true, true};
   for (s32 entry = 0; entry < uIdStartUp01::kEntryNum; ++entry) {
     SCOPED_TRACE(entry);
     game().mPlayMenuNo = entry;

@@ -1,0 +1,118 @@
+// The score-attack menus on the GL backend over the demo stage: the entry
+// page with its two entries and the characters' row, the variant page with
+// its heading and three variants (offline, the online one refused), and the
+// stage selection's carousel with the stage's name and records; the match
+// HUD with a score and a combo over the stage. The frames are left as
+// art_preview/skirm_entry.png, art_preview/skirm_variant.png,
+// art_preview/skirm_stage.png and art_preview/skirm_hud.png.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/app/sApp.h"
+#include "core/unit/sUnit.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/interface/hud/uIdSkirm00.h"
+#include "game/interface/screen/uIdScreens.h"
+#include "game/interface/screen/uIdSkirmMenu.h"
+#include "game/pawn/player/uPlayer.h"
+#include "tests/app/gl/DemoStageGlFixture.h"
+
+class tuSkirmGlPlayer : public uPlayer {
+  ZE_DTI_DECLARE(tuSkirmGlPlayer)
+public:
+  tuSkirmGlPlayer() = default;
+};
+ZE_DTI_DEFINE(tuSkirmGlPlayer, uPlayer, 0, 0x0103F3B3)
+
+namespace {
+
+constexpr s32 kSkirmGlStage = 100;
+constexpr s32 kSkirmGlProgress = 1100;
+constexpr u32 kSkirmGlLine = 26;
+
+class SkirmGl : public demogl::DemoStageGl {
+protected:
+  template <class Page>
+  Page* openPage(u8 routine, void (*prepare)(Page&) = nullptr) {
+    auto* page = new Page;
+    if (prepare) prepare(*page);
+    EXPECT_TRUE(sUnit::get()->addUnit(kSkirmGlLine, page));
+    for (u32 i = 0; i < 40 && page->getRoutine() != routine; ++i) mpMain->move();
+    EXPECT_EQ(page->getRoutine(), routine);
+    for (u32 i = 0; i < 3; ++i) mpMain->move();
+    return page;
+  }
+  void close(uIdMenu* page) {
+    page->kill();
+    for (u32 i = 0; i < 3; ++i) mpMain->move();
+  }
+  sApp mApp;
+};
+
+uIdSkirm00::Feed& skirmGlFeed() {
+  static uIdSkirm00::Feed feed;
+  return feed;
+}
+void readSkirmGlFeed(const uIdSkirm00&, uIdSkirm00::Feed& feed) { feed = skirmGlFeed(); }
+
+bool skirmGlLight(const u8* p) { return p[0] >= 0x90 && p[1] >= 0x90 && p[2] >= 0x90; }
+bool skirmGlRed(const u8* p) { return p[0] >= 0x90 && p[1] < 0x60 && p[2] < 0x60; }
+// Warm against the bluish sky, whatever the pulse's phase.
+bool skirmGlWarm(const u8* p) { return p[0] >= 0xE0 && p[2] + 0x30 <= p[0]; }
+
+TEST_F(SkirmGl, TheEntryTheVariantsAndTheStageCarouselShowTheirWords) {
+  DemoStageGl::playStage(tuSkirmGlPlayer::DTI.getName(), kSkirmGlStage, kSkirmGlProgress);
+  ASSERT_FALSE(HasFatalFailure());
+  sInfoMan::get()->mUnlock |= uIdStartUp20::kModeUnlockBit;
+  u32 w = 0, h = 0;
+
+  uIdStartUp20* entry = openPage<uIdStartUp20>(skirmMenu::kRoutineInput);
+  const std::vector<u8> entryImage = demogl::capturePresented("skirm_entry", &w, &h);
+  ASSERT_FALSE(entryImage.empty());
+  EXPECT_GT(countPixels(entryImage, w, h, 560, 462, 720, 502, skirmGlLight), 20u) << "no play entry";
+  EXPECT_GT(countPixels(entryImage, w, h, 520, 530, 760, 566, skirmGlLight), 20u) << "no leaderboards entry";
+  close(entry);
+
+  uIdStartUp20* variants =
+      openPage<uIdStartUp20>(uIdStartUp20::kRoutineVariant, [](uIdStartUp20& page) { page.mArg = 1; });
+  const std::vector<u8> variantImage = demogl::capturePresented("skirm_variant", &w, &h);
+  ASSERT_FALSE(variantImage.empty());
+  EXPECT_GT(countPixels(variantImage, w, h, 440, 70, 840, 122, skirmGlLight), 40u) << "no heading";
+  // Offline here: the online variant is drawn refused, in red.
+  for (const s32 y : {352, 432})
+    EXPECT_GT(countPixels(variantImage, w, h, 500, f32(y - 16), 780, f32(y + 16), skirmGlLight), 10u)
+        << "no variant at y " << y;
+  EXPECT_GT(countPixels(variantImage, w, h, 500, 376, 780, 408, skirmGlRed), 10u) << "no refused online variant";
+  close(variants);
+
+  uIdStartUp21* stages = openPage<uIdStartUp21>(skirmMenu::kRoutineInput);
+  const std::vector<u8> stageImage = demogl::capturePresented("skirm_stage", &w, &h);
+  ASSERT_FALSE(stageImage.empty());
+  EXPECT_GT(countPixels(stageImage, w, h, 500, 300, 780, 340, skirmGlLight), 20u) << "no stage name";
+  EXPECT_GT(countPixels(stageImage, w, h, 520, 150, 760, 290, skirmGlLight), 400u) << "no centre picture";
+  close(stages);
+
+  // The HUD: a running match with a score and a combo of 12.
+  skirmGlFeed() = uIdSkirm00::Feed();
+  skirmGlFeed().mMatchPhase = 1;
+  skirmGlFeed().mScore[0] = 45678;
+  skirmGlFeed().mComboOn = 1;
+  skirmGlFeed().mCombo = 12;
+  // The stage plays in story mode (switching the mode would start the match
+  // flow's own states): the HUD shows both active slots' groups with the
+  // leader's colour, as in a versus kind.
+  uIdSkirm00::setFeedReader(&readSkirmGlFeed);
+  auto* hud = new uIdSkirm00;
+  EXPECT_TRUE(sUnit::get()->addUnit(kSkirmGlLine, hud));
+  for (u32 i = 0; i < 300; ++i) mpMain->move();
+  const std::vector<u8> hudImage = demogl::capturePresented("skirm_hud", &w, &h);
+  ASSERT_FALSE(hudImage.empty());
+  // The leading slot's group pulses from red to salmon over the sky.
+  EXPECT_GT(countPixels(hudImage, w, h, 30, 36, 270, 76, skirmGlWarm), 200u) << "no score group";
+  hud->kill();
+  for (u32 i = 0; i < 3; ++i) mpMain->move();
+  uIdSkirm00::setFeedReader(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,249 @@
+// The score-attack menus' demo layouts.
+#include "tools/interface/SkirmLayouts.h"
+
+#include "tools/interface/CockpitLayout.h"
+
+namespace skirmLayouts {
+
+namespace {
+
+using layoutWriter::SpriteRow;
+
+constexpr const char* kSolidTexture = "system\\texture\\NullWhite";
+// A lower priority draws over a higher one: the backdrop lies under
+// everything, the bars under the texts' plates.
+constexpr u32 kBackPri = 200, kPlatePri = 150, kBarPri = 120, kFramePri = 110;
+constexpr u32 kBar = 0x70305878, kBand = 0xFF000000, kLine = 0xFFB0B8C0, kFrame = 0xA0203040;
+
+SpriteRow solid(const std::string& name, s32 x, s32 y, s32 w, s32 h, u32 colour, u32 pri) {
+  return layoutWriter::centredSprite(name, x, y, w, h, colour, pri, kSolidTexture, ZeRect{0, 0, 4, 4});
+}
+
+std::string numbered(const char* format, s32 n) { return layoutWriter::numberedName(format, n); }
+
+std::vector<SpriteRow> root() {
+  std::vector<SpriteRow> rows(1);
+  rows[0].mName = "SysRoot";
+  rows[0].mSprRect = {0, 0, 0, 0};
+  return rows;
+}
+
+// The wide-screen bands and the line under the title plates, which both
+// pages show.
+void addBands(std::vector<SpriteRow>& rows) {
+  rows.push_back(solid("cinesco_01", 640, 30, 1280, 60, kBand, kFramePri));
+  rows.push_back(solid("cinesco_02", 640, 690, 1280, 60, kBand, kFramePri));
+}
+
+// The entry screen: the backdrop (tinted by the screen), the mode's title
+// plates in every language's numbering, the ten characters' plates in a
+// row, the entries' bars and the variant page's frames.
+std::vector<SpriteRow> entry() {
+  std::vector<SpriteRow> rows = root();
+  rows.push_back(solid("haikei_001", 640, 360, 1280, 720, 0xFF5A6A7A, kBackPri));
+  addBands(rows);
+  rows.push_back(solid("line_000", 640, 440, 1280, 2, kLine, kFramePri));
+  // The title: a plate per language picture, all in the same place.
+  for (s32 n : {0x02, 0x10, 0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x29, 0x30})
+    rows.push_back(solid(numbered("title_%03x", n), 640, 120, 560, 70, 0xE0283848, kPlatePri));
+  rows.push_back(solid("title_004", 640, 120, 600, 90, 0xFF182430, kPlatePri + 5));
+  rows.push_back(solid("title_005", 640, 168, 600, 4, 0xFFC08040, kPlatePri - 5));
+  rows.push_back(solid("title_011", 640, 72, 600, 4, 0xFFC08040, kPlatePri - 5));
+  // The characters, a plate each in the row across the middle.
+  static constexpr u32 kShades[10] = {0xFF8AA0B8, 0xFF9AB08A, 0xFFB89A8A, 0xFF8A9AB8, 0xFFB8B08A,
+                                      0xFFA08AB8, 0xFF8AB8B0, 0xFFB88AA0, 0xFFA0A0A0, 0xFFB8A08A};
+  for (s32 c = 0; c < 10; ++c)
+    rows.push_back(solid(numbered("title_%03x", 0x40 + c), 190 + 100 * c, 300, 84, 150, kShades[c], kPlatePri));
+  for (s32 bar = 1; bar <= 5; ++bar) rows.push_back(solid(numbered("sel_%02d", bar), 640, 0, 300, 40, kBar, kBarPri));
+  // The variant page's frames: the heading's band, the entries' and the
+  // description's plates.
+  rows.push_back(solid("mode_006", 640, 96, 1280, 70, 0xC0101820, kPlatePri + 10));
+  rows.push_back(solid("mode_00b", 640, 392, 640, 150, kFrame, kPlatePri + 10));
+  rows.push_back(solid("mode_00c", 640, 318, 640, 2, kLine, kFramePri));
+  rows.push_back(solid("mode_00d", 640, 466, 640, 2, kLine, kFramePri));
+  rows.push_back(solid("mode_00e", 640, 527, 1100, 50, kFrame, kPlatePri + 10));
+  rows.push_back(solid("mode_00f", 640, 132, 1280, 3, kLine, kFramePri));
+  return rows;
+}
+
+// The menus' title frame (the frame the menu base shows with its title).
+void addTitleFrame(std::vector<SpriteRow>& rows) {
+  rows.push_back(solid("title_base", 640, 96, 1280, 64, 0xC0101820, kFramePri));
+  rows.push_back(solid("title_base_02", 640, 132, 1280, 4, kBar, kFramePri));
+  rows.push_back(solid("title_base_03", 640, 60, 1280, 4, kBar, kFramePri));
+  rows.push_back(solid("title", 640, 96, 400, 40, kBar, kFramePri));
+}
+
+// The stage selection: seven carousel places with their frames, the centre
+// frame and the arrows; the stage pictures and the locked plate the places
+// take their images from (a texel row each), the records' plate and the
+// rule page's bars.
+std::vector<SpriteRow> stages() {
+  std::vector<SpriteRow> rows = root();
+  addTitleFrame(rows);
+  for (s32 i = 1; i <= 7; ++i) {
+    rows.push_back(solid(numbered("pic_%02d", i), 0, 220, 240, 150, 0xFFFFFFFF, kPlatePri));
+    rows.push_back(solid(numbered("select_%02d", i), 0, 220, 256, 166, kFrame, kPlatePri + 5));
+  }
+  rows.push_back(solid("select", 640, 220, 262, 172, 0xC0E0A040, kPlatePri + 5));
+  rows.push_back(solid("left", 470, 220, 20, 60, 0xFFE0E0E0, kFramePri));
+  rows.push_back(solid("right", 810, 220, 20, 60, 0xFFE0E0E0, kFramePri));
+  rows.push_back(solid("records", 640, 450, 1000, 230, kFrame, kBackPri));
+  s32 texel = 0;
+  for (s32 n = 1; n <= 8; ++n) {
+    SpriteRow row = solid(numbered("st_%02d", n), 0, 0, 32, 32, 0xFFFFFFFF, 0);
+    row.mImageRect = {0, texel, 4, texel + 1};
+    ++texel;
+    rows.push_back(row);
+  }
+  rows.push_back(solid("ch00", 0, 0, 32, 32, 0xFF404040, 0));
+  for (s32 bar = 3; bar <= 6; ++bar) rows.push_back(solid(numbered("sel_%02d", bar), 640, 0, 300, 40, kBar, kBarPri));
+  return rows;
+}
+
+// An image source: a texel row of its own, so that a copied picture tells
+// which it is.
+SpriteRow source(const std::string& name, s32 texel, u32 colour) {
+  SpriteRow row = solid(name, 0, 0, 32, 32, colour, 0);
+  row.mImageRect = {0, texel % 64, 4, texel % 64 + 1};
+  return row;
+}
+
+// The character selection: the large picture on the left with its frame,
+// the row of portraits (two layers each) with their small icons, the cursor
+// frame and the arrows, the name plates, the rank labels of the languages,
+// the loadout's nine places of slot 0 (their frames and item places) and
+// the picture sources the screen copies from.
+std::vector<SpriteRow> characters() {
+  std::vector<SpriteRow> rows = root();
+  addTitleFrame(rows);
+  addBands(rows);
+  rows.push_back(solid("bg_000", 640, 360, 1280, 720, 0xFF303A46, kBackPri));
+  rows.push_back(solid("bg_001", 640, 335, 1280, 110, 0xFF222A34, kBackPri - 10));
+  rows.push_back(solid("bg_002", 760, 560, 1000, 200, 0xFF26303C, kBackPri - 10));
+  rows.push_back(solid("charsel_0e7", 831, 335, 660, 100, kFrame, kBackPri - 20));
+  rows.push_back(solid("charsel_0f5", 250, 400, 316, 436, 0xFF101820, kPlatePri + 10));
+  rows.push_back(solid("charsel_0f6", 250, 400, 300, 420, 0xFFFFFFFF, kPlatePri));
+  static constexpr u32 kShades[10] = {0xFF8AA0B8, 0xFF9AB08A, 0xFFB89A8A, 0xFF8A9AB8, 0xFFB8B08A,
+                                      0xFFA08AB8, 0xFF8AB8B0, 0xFFB88AA0, 0xFFA0A0A0, 0xFFB8A08A};
+  for (s32 c = 0; c < 10; ++c) {
+    const s32 x = 543 + 64 * c;
+    rows.push_back(solid(numbered("charsel_%03x", 0xF7 + c), x, 335, 58, 80, 0xFFFFFFFF, 90));
+    rows.push_back(solid(numbered("charsel_%03x", 0x101 + c), x, 335, 58, 80, 0x80FFFFFF, 90));
+    rows.push_back(solid(numbered("charsel_%03x", 0xE8 + c), x, 388, 20, 6, kShades[c], kFramePri));
+  }
+  rows.push_back(solid("charsel_0f4", 543, 335, 66, 88, 0xB0F0C040, 80));
+  rows.push_back(solid("charsel_0f2", 1165, 335, 14, 50, 0xFFE0E0E0, kFramePri));
+  rows.push_back(solid("charsel_0f3", 497, 335, 14, 50, 0xFFE0E0E0, kFramePri));
+  rows.push_back(solid("charsel_10b", 760, 470, 300, 30, 0xFFFFFFFF, kPlatePri));
+  rows.push_back(solid("charsel_10c", 760, 504, 300, 8, 0xFFFFFFFF, kPlatePri));
+  rows.push_back(solid("charsel_11e", 760, 528, 300, 20, 0xFFFFFFFF, kPlatePri));
+  for (s32 n : {0x123, 0x160, 0x158, 0x159, 0x222, 0x221, 0x220})
+    rows.push_back(solid(numbered("charsel_%03x", n), 598, 594, 120, 36, 0xFF405060, kPlatePri));
+  rows.push_back(solid("null_02", 388, 412, 8, 8, 0x00000000, kPlatePri));
+  for (s32 i = 0; i < 9; ++i) {
+    const s32 x = 560 + 62 * i;
+    rows.push_back(solid(numbered("slot_%03x", 8 + i), x, 650, 58, 58, 0xFF182028, kPlatePri + 5));
+    rows.push_back(solid(numbered("slot_%03x", 17 + i), x, 650, 54, 54, 0xFF3A4654, kPlatePri + 4));
+    rows.push_back(solid(numbered("slot_%03x", 26 + i), x, 650, 46, 46, 0xFFFFFFFF, kPlatePri));
+  }
+  // The sources: the large pictures, the three plates per character and
+  // the item pictures.
+  s32 texel = 0;
+  for (s32 c = 0; c < 10; ++c) rows.push_back(source(numbered("charsel_%03x", 0x12A + c), texel++, kShades[c]));
+  for (s32 p = 0; p < 3; ++p)
+    for (s32 c = 0; c < 10; ++c) rows.push_back(source(numbered("charsel_%03x", 0x170 + 0x10 * p + c), texel++, kShades[c]));
+  for (s32 n = 142; n <= 208; ++n) rows.push_back(source(numbered("item_%03x", n), texel++, 0xFFD0C090));
+  return rows;
+}
+
+// The match HUD: each panel's score groups (a plate, six digits and a
+// place), the banners, the combo counter and its total, the notices, and
+// the glyphs the HUD copies its digits from, on the cockpit's sheet.
+std::vector<SpriteRow> matchHud() {
+  std::vector<SpriteRow> rows = root();
+  const auto at = [&](const std::string& name, s32 parent, s32 x, s32 y, s32 w, s32 h, u32 colour, u32 pri) {
+    SpriteRow row = solid(name, x, y, w, h, colour, pri);
+    row.mParent = parent;
+    row.mTexture = cockpitLayout::kTexturePath;
+    row.mImageRect = cockpitLayout::kWhiteCell;
+    rows.push_back(row);
+    return s32(rows.size() - 1);
+  };
+  const auto glyph = [&](const std::string& name, s32 digit) {
+    const s32 n = at(name, 0, 0, 0, cockpitLayout::kGlyphW, cockpitLayout::kGlyphH, 0xFFFFFFFF, 0);
+    rows[size_t(n)].mImageRect = cockpitLayout::glyphCell(digit);
+  };
+  // Glyphs: the score digits, the places (1st to 4th), the time digits and
+  // the combo digits; the team marks are plates.
+  for (s32 d = 0; d <= 9; ++d) glyph(numbered("no%02d", d), d);
+  glyph("no10", 0);
+  for (s32 p = 0; p < 4; ++p) glyph(numbered("no%02d", 11 + p), p + 1);
+  for (s32 d = 0; d <= 9; ++d) glyph(numbered("no%02d", 15 + d), d);
+  for (s32 m = 25; m <= 28; ++m) at(numbered("no%02d", m), 0, 0, 0, 20, 20, m < 27 ? 0xFFE0A040 : 0x80FFFFFF, 60);
+  for (s32 d = 0; d <= 9; ++d) glyph(numbered("combo_no%02d", d), d);
+  // Score groups: the frame, its plate, six digits and the place.
+  const s32 scores = at("null_score", 0, 40, 40, 0, 0, 0xFFFFFFFF, 70);
+  static constexpr const char* kGroups[4] = {"null_score01", "null_score02", "null_score03", "null_score04"};
+  static constexpr s32 kGroupY[4] = {0, 52, 89, 102};
+  s32 score = 0;
+  for (s32 g = 0; g < 4; ++g) {
+    const s32 frame = at(kGroups[g], scores, 0, g == 0 ? 0 : 20 + 40 * g, 0, 0, 0xFFFFFFFF, 70);
+    (void)kGroupY;
+    at(numbered("score%02d", score++), frame, 110, 16, g == 0 ? 250 : 200, g == 0 ? 44 : 34, 0xC0102030, 80);
+    for (s32 k = 0; k < 6; ++k)
+      at(numbered("score%02d", score++), frame, 20 + 28 * k + 8, 16, g == 0 ? 24 : 20, g == 0 ? 32 : 26, 0xFFFFFFFF, 70);
+    at(numbered("score%02d", score++), frame, 215, 16, 20, 26, 0xFFFFFFFF, 70);
+    if (g == 0) at("score40", frame, 0, 0, 0, 0, 0xFFFFFFFF, 70);
+  }
+  // The start and finish banners across the middle.
+  const s32 mission0 = at("null0_mission", 0, 640, 300, 0, 0, 0xFFFFFFFF, 70);
+  const s32 mission = at("null_mission", mission0, 0, 0, 0, 0, 0xFFFFFFFF, 70);
+  at("mission01", mission, 0, 0, 900, 90, 0xD0203C60, 80);
+  at("mission02", mission, 0, 0, 300, 40, 0xFFF0C040, 75);
+  at("mission03", mission, 0, 0, 900, 90, 0xD0602020, 80);
+  for (s32 m = 4; m <= 7; ++m) at(numbered("mission%02d", m), mission, -390 + 260 * (m - 4), 60, 120, 6, 0xFFE0E0E0, 75);
+  at("mission08", mission, 0, -48, 1000, 4, 0xFFE0E0E0, 75);
+  at("mission09", mission, 0, 48, 1000, 4, 0xFFE0E0E0, 75);
+  // The combo counter on the right, its total under it.
+  const s32 combo0 = at("null0_combo", 0, 1120, 230, 0, 0, 0xFFFFFFFF, 70);
+  const s32 combo = at("null_combo", combo0, 0, 0, 200, 60, 0xC0203048, 80);
+  for (s32 k = 0; k < 3; ++k) at(numbered("combo%02d", k + 1), combo, -60 + 28 * k, 0, 24, 32, 0xFFFFFFFF, 70);
+  at("combo04", combo, 50, 0, 60, 20, 0xFFF0C040, 75);
+  at("combo05", combo, 0, 30, 200, 4, 0xFFF0C040, 75);
+  const s32 total0 = at("null0_combototal", 0, 1100, 300, 0, 0, 0xFFFFFFFF, 70);
+  const s32 total = at("null_combototal", total0, 0, 0, 240, 44, 0xC0203048, 80);
+  for (s32 k = 0; k < 6; ++k) at(numbered("combo%02d", k + 6), total, -70 + 26 * k, 0, 22, 28, 0xFFFFFFFF, 70);
+  at("combo12", total, 0, 24, 240, 3, 0xFFF0C040, 75);
+  // The bonus time under the scores, the bonus and the time bonus.
+  const s32 bonusTime = at("null_bonustime", 0, 723, 64, 0, 0, 0xFFFFFFFF, 70);
+  at("bonus01", bonusTime, 0, 0, 180, 36, 0xC0A04020, 80);
+  at("bonus02", bonusTime, -100, 0, 12, 36, 0xFFF0C040, 75);
+  at("bonus03", bonusTime, 100, 0, 12, 36, 0xFFF0C040, 75);
+  const s32 bonus0 = at("null0_bonus", 0, 1100, 370, 0, 0, 0xFFFFFFFF, 70);
+  const s32 bonus = at("null_bonus", bonus0, 0, 0, 240, 44, 0xC0402030, 80);
+  at("bonus04", bonus, -100, 0, 20, 28, 0xFFF0C040, 75);
+  for (s32 k = 0; k < 4; ++k) at(numbered("bonus%02d", k + 5), bonus, -70 + 26 * k, 0, 22, 28, 0xFFFFFFFF, 70);
+  at("bonus09", bonus, 40, 0, 12, 28, 0xFFF0C040, 75);
+  for (s32 k = 0; k < 2; ++k) at(numbered("bonus%02d", k + 10), bonus, 66 + 26 * k, 0, 22, 28, 0xFFFFFFFF, 70);
+  at("bonus12", bonus, 0, 24, 240, 3, 0xFFF0C040, 75);
+  const s32 time0 = at("null0_time", 0, 640, 110, 0, 0, 0xFFFFFFFF, 70);
+  const s32 time = at("null_time", time0, 0, 0, 0, 0, 0xFFFFFFFF, 70);
+  at("time01", time, 0, 0, 160, 44, 0xC0204030, 80);
+  at("time02", time, -14, 0, 24, 32, 0xFFFFFFFF, 70);
+  at("time03", time, 14, 0, 24, 32, 0xFFFFFFFF, 70);
+  at("time04", time, 60, 0, 20, 20, 0xFFF0C040, 75);
+  return rows;
+}
+
+}  // namespace
+
+std::vector<SpriteRow> rows(const std::string& page) {
+  if (page == "skirm_04") return characters();
+  if (page == "cp_skirm_360") return matchHud();
+  if (page == "skirm_00") return entry();
+  if (page == "versus_02") return stages();
+  return {};
+}
+
+}  // namespace skirmLayouts
