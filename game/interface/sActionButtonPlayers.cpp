@@ -39,9 +39,19 @@ public:
     cPlIntelNpcThink* think = player && player->isComputerControlled() ? player->getPartnerThink() : nullptr;
     return think && think->mayPressButton(player, request);
   }
-  // The key of an assignment while the keyboard and mouse are in use (the
-  // pad system answers no key while the pad is). The art stays the pad's
-  // here: the demo layout's key elements are still blank.
+  // The keyboard and mouse are in use: prompts show the keys of the live
+  // user's assignments and read them.
+  bool isKeyboardMode() override {
+    const sNoxPad* pads = sNoxPad::get();
+    return pads && pads->getInputKind() != sNoxPad::kInputPad;
+  }
+  s32 lookupKeyArt(s32 option) override {
+    const sNoxPad* pads = sNoxPad::get();
+    const u16 art = pads ? pads->getActionKeyArtGlyph(option) : 0;
+    return art ? s32(art) : -1;
+  }
+  // The key of an assignment this frame (the pad system answers no key
+  // while the pad is in use).
   sActionButton::KeyState readKeyOption(s32 option) override {
     sActionButton::KeyState key;
     if (const sNoxPad* pads = sNoxPad::get()) {

@@ -10,6 +10,7 @@
 #include "game/interface/sActionButton.h"
 
 #include "tools/interface/CockpitLayout.h"
+#include "tools/interface/KeyCapArt.h"
 
 namespace overlayLayouts {
 
@@ -438,8 +439,8 @@ std::vector<SpriteRow> chapterBanner() {
 }
 
 namespace {
-// The pad's face buttons in their usual colours; shoulders, sticks and the
-// keyboard's keys a light grey cap.
+// The pad's face buttons in their usual colours; shoulders and sticks a
+// light grey cap.
 u32 capColour(const std::string& name) {
   if (name == "X" || name == "S_X" || name == "R_X") return 0xFF2860D8u;
   if (name == "Y" || name == "S_Y") return 0xFFE8C828u;
@@ -454,17 +455,22 @@ std::vector<SpriteRow> actionButtons() {
   std::vector<SpriteRow> rows;
   rows.push_back(scopeRow("SysRoot", -1, ZeRect{0, 0, 0, 0}, kWhiteCell, 0xFFFFFFFFu));
   rows.back().mbShown = true;
+  rows.back().mTexture = kNullWhiteTexture;
+  rows.back().mImageRect = ZeRect{0, 0, 4, 4};
   std::set<std::string> named{"SysRoot"};
   for (u32 n = 0; n < sActionButton::kArtNum; ++n) {
     const char* art = sActionButton::getArtName(n);
     if (!art || !named.insert(art).second) continue;
-    rows.push_back(scopeRow(art, 0, ZeRect{-32, -32, 32, 32}, kWhiteCell, capColour(art)));
-  }
-  // Tinted quads of the null-white texture, which every tree that plays a
-  // stage holds (the cockpit sheet is not in every test tree).
-  for (SpriteRow& row : rows) {
-    row.mTexture = kNullWhiteTexture;
-    row.mImageRect = ZeRect{0, 0, 4, 4};
+    // The pad's buttons: tinted quads of the null-white texture, which every
+    // tree that plays a stage holds. The keys: their cells of the key sheet,
+    // written beside this layout.
+    if (keyCapArt::hasCell(n)) {
+      rows.push_back(scopeRow(art, 0, ZeRect{-32, -32, 32, 32}, keyCapArt::cellOf(n), 0xFFFFFFFFu));
+      rows.back().mTexture = keyCapArt::kTexturePath;
+    } else {
+      rows.push_back(scopeRow(art, 0, ZeRect{-32, -32, 32, 32}, ZeRect{0, 0, 4, 4}, capColour(art)));
+      rows.back().mTexture = kNullWhiteTexture;
+    }
   }
   return rows;
 }

@@ -40,8 +40,9 @@ std::vector<layoutWriter::SpriteRow> chapterEnd();
 std::vector<layoutWriter::SpriteRow> chapterBanner();
 // The action-button prompts' art ("id\<language>\cockpit\act_btn_360"):
 // the root, then one hidden sprite for every art element name the prompt
-// system looks up, each a key cap of its button's colour (the null-white
-// texture tinted), 64 across about its centre.
+// system looks up, 64 across about its centre: a pad button a cap of its
+// colour (the null-white texture tinted), a keyboard key or mouse input its
+// picture on the key sheet (keyCapArt).
 std::vector<layoutWriter::SpriteRow> actionButtons();
 
 // A stage's tutorial pages ("\tuto\" in the stage archive): the root, the

@@ -53,6 +53,7 @@
 #include "tools/ai/ModXmlWriter.h"
 #include "tools/ai/NavBuild.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/interface/KeyCapArt.h"
 #include "tools/interface/OverlayLayouts.h"
 #include "tools/model/CharacterTables.h"
 #include "tools/stage/StageWeaponEffects.h"
@@ -777,7 +778,13 @@ bool writeActionButtonArt(const std::string& root) {
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
     if (error || !ArcWriter::writeFile(file, art)) return false;
   }
-  return true;
+  // The key pictures the layouts' keyboard elements draw from (drawn once
+  // a run: the trees of a test run take the same sheet).
+  static const std::vector<u8> sheet = keyCapArt::texture();
+  const std::string keys = nativeFile(root, keyCapArt::kTexturePath, "tex");
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(keys).parent_path(), error);
+  return !error && !sheet.empty() && ArcWriter::writeFile(keys, sheet);
 }
 
 bool writeEmptyArchive(const std::string& root, const std::string& name) {

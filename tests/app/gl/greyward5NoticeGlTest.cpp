@@ -1,10 +1,13 @@
 // The program's main system on the GL backend plays stage 100 from the demo
-// tree: player 0, by the notice board, sees the board's prompt with its
-// button art, answers it, and the notice's text shows in his message window. The pictures before and after
-// stay in the build folder to be looked at.
+// tree: player 0, by the notice board, sees the board's prompt with the key
+// that answers it on the keyboard, and with the pad's button once a pad is
+// pressed; he answers it, and the notice's text shows in his message
+// window. The pictures stay in the build folder to be looked at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <vector>
 
 #include "core/app/sApp.h"
@@ -15,6 +18,7 @@
 #include "game/interface/sActionButton.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/area/sNoxArea.h"
+#include "game/view/pad/sNoxPad.h"
 #include "platform/input/Input.h"
 #include "platform/os/Clock.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
@@ -42,6 +46,26 @@ protected:
     u32 n = 0;
     for (size_t i = 0; i + 3 < image.size(); i += 4)
       n += image[i] == 40 && image[i + 1] == 96 && image[i + 2] == 216;
+    return n;
+  }
+  struct Box {
+    u32 x0 = ~0u, y0 = ~0u, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+  };
+  // Where the pad's cap lies, and how many pixels of a box pass a test.
+  Box capBox(const std::vector<u8>& image) const {
+    Box b;
+    for (u32 y = 0; y < mH; ++y)
+      for (u32 x = 0; x < mW; ++x)
+        if (const u8* p = &image[(size_t(y) * mW + x) * 4]; p[0] == 40 && p[1] == 96 && p[2] == 216)
+          b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y), b.x1 = std::max(b.x1, x + 1), b.y1 = std::max(b.y1, y + 1);
+    return b;
+  }
+  template <class Test>
+  u32 countIn(const std::vector<u8>& image, const Box& b, Test test) const {
+    u32 n = 0;
+    for (u32 y = b.y0; y < b.y1; ++y)
+      for (u32 x = b.x0; x < b.x1; ++x) n += test(&image[(size_t(y) * mW + x) * 4]);
     return n;
   }
   static cActionButton* noticePrompt() {
@@ -78,12 +102,41 @@ TEST_F(NoticeGl, TheNoticeBoardsPromptShowsItsTextInPlayerZerosWindow) {
   standByTheBoard(20);
   ASSERT_NE(noticePrompt(), nullptr);
   ASSERT_NE(noticePrompt()->mActive, 0) << "the notice's prompt is not offered by the board";
+
+  // No pad yet: the keyboard's key (F) shows where the pad's button will.
+  ASSERT_EQ(sNoxPad::get()->getInputKind(), sNoxPad::kInputKeyboardMouse);
+  const std::vector<u8> keys = demogl::capturePresented("notice_keys", &mW, &mH);
+  ASSERT_FALSE(keys.empty());
+  // A pad's press makes it the input: its button shows.
+  mInput.plugPad(0, platform::input::kSubTypeGamepad);
+  sNoxPad* pads = sNoxPad::get();
+  for (u32 i = 0; i < 180 && !pads->mPad[0].Be_flag; ++i) standByTheBoard(1);  // looked for once a second
+  ASSERT_NE(pads->mPad[0].Be_flag, 0) << "the plugged pad is not found";
+  mInput.mPads[0].mState.mButtons = platform::input::kPadLeftThumb;
+  for (u32 i = 0; i < 30 && pads->getInputKind() != sNoxPad::kInputPad; ++i) standByTheBoard(1);
+  mInput.mPads[0].mState.mButtons = 0;
+  standByTheBoard(4);
+  ASSERT_EQ(sNoxPad::get()->getInputKind(), sNoxPad::kInputPad) << "the pad's press did not make it the input";
+  ASSERT_NE(noticePrompt()->mActive, 0);
   const std::vector<u8> before = demogl::capturePresented("notice_before", &mW, &mH);
-  ASSERT_FALSE(before.empty());
+  ASSERT_EQ(before.size(), keys.size());
   // The prompt's button art shows while it is offered (64 x 0.8 across);
   // the counts are those of a 1280 x 720 picture, scaled to the one drawn.
   const f64 scale = f64(mW) * f64(mH) / (1280.0 * 720.0);
   EXPECT_GT(capPixels(before), u32(1500 * scale)) << "the prompt's button art is not drawn";
+  // In the pad's place the keyboard showed a light key cap with a dark
+  // letter on it, and none of the pad's blue.
+  const Box box = capBox(before);
+  ASSERT_FALSE(box.empty());
+  const u32 area = (box.x1 - box.x0) * (box.y1 - box.y0);
+  const u32 light = countIn(keys, box, [](const u8* p) {
+    return p[0] > 190 && p[1] > 190 && p[2] > 190 && std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) < 24;
+  });
+  const u32 ink = countIn(keys, box, [](const u8* p) { return p[0] < 70 && p[1] < 70 && p[2] < 70; });
+  std::cout << "the key cap: " << light << " light and " << ink << " dark of " << area << " pixels\n";
+  EXPECT_LT(capPixels(keys), u32(100 * scale)) << "the pad's button shows on the keyboard";
+  EXPECT_GT(light, area / 4) << "no key cap where the prompt's art goes";
+  EXPECT_GT(ink, area / 12) << "no letter on the key cap";
   noticePrompt()->execute(0);
   standByTheBoard(30);
   ASSERT_TRUE(messages->isShowingMessage(stagetool::kNoticeTable, 0, stagetool::kNoticeMessageId, 0));
