@@ -112,10 +112,14 @@ TEST_F(NoticeGl, TheNoticeBoardsPromptShowsItsTextInPlayerZerosWindow) {
   sNoxPad* pads = sNoxPad::get();
   for (u32 i = 0; i < 180 && !pads->mPad[0].Be_flag; ++i) standByTheBoard(1);  // looked for once a second
   ASSERT_NE(pads->mPad[0].Be_flag, 0) << "the plugged pad is not found";
-  mInput.mPads[0].mState.mButtons = platform::input::kPadLeftThumb;
-  for (u32 i = 0; i < 30 && pads->getInputKind() != sNoxPad::kInputPad; ++i) standByTheBoard(1);
-  mInput.mPads[0].mState.mButtons = 0;
-  standByTheBoard(4);
+  // A press takes as the pad's trigger; one that goes down in the frame the
+  // pad is first read may not, so the stick is pressed again as a player would.
+  for (u32 i = 0; i < 10 && pads->getInputKind() != sNoxPad::kInputPad; ++i) {
+    mInput.mPads[0].mState.mButtons = platform::input::kPadLeftThumb;
+    standByTheBoard(3);
+    mInput.mPads[0].mState.mButtons = 0;
+    standByTheBoard(3);
+  }
   ASSERT_EQ(sNoxPad::get()->getInputKind(), sNoxPad::kInputPad) << "the pad's press did not make it the input";
   ASSERT_NE(noticePrompt()->mActive, 0);
   const std::vector<u8> before = demogl::capturePresented("notice_before", &mW, &mH);

@@ -23,7 +23,7 @@ class tuSkirmGlPlayer : public uPlayer {
 public:
   tuSkirmGlPlayer() = default;
 };
-ZE_DTI_DEFINE(tuSkirmGlPlayer, uPlayer, 0, 0x0103F3B3)
+ZE_DTI_DEFINE(tuSkirmGlPlayer, uPlayer, 0, 0x0103F3B4)
 
 namespace {
 
