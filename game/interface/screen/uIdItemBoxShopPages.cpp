@@ -146,6 +146,22 @@ void pageClose(Box::cItemBoxPanel& panel) {
   panel.mPageTimer = Box::kWindowSeconds;
   panel.mSubStep = kShopStepFadeOut;
 }
+// A decided entry blinks before the page acts on it.
+void pageChoose(Box& box, Box::cItemBoxPanel& panel) {
+  pageForgetMouse();
+  box.playSe(kPageSeChoose);
+  panel.mbBlink = 1;
+  panel.mPageTimer = Box::kBlinkSeconds;
+  panel.mSubStep = kShopStepBlink;
+}
+// Cancel closes the page with its sound; true when it did.
+bool pageCancelled(Box& box, Box::cItemBoxPanel& panel) {
+  if (!(panel.mTrg & pageCancel())) return false;
+  pageForgetMouse();
+  box.playSe(kPageSeCancel);
+  pageClose(panel);
+  return true;
+}
 
 }  // namespace
 
@@ -288,19 +304,10 @@ void uIdItemBox00::stepBuy(cItemBoxPanel& panel) {
       const bool rowClicked = clicked >= 0 && clicked < kBuyRowsShown && panel.mBuyFirst + clicked < panel.mBuyCount;
       if (((panel.mTrg & pageDecide()) && panel.mBuyCount > 0) || rowClicked) {
         if (rowClicked) panel.mBuyCursor = panel.mBuyFirst + clicked;
-        pageForgetMouse();
-        playSe(kPageSeChoose);
-        panel.mbBlink = 1;
-        panel.mPageTimer = kBlinkSeconds;
-        panel.mSubStep = kShopStepBlink;
+        pageChoose(*this, panel);
         return;
       }
-      if (panel.mTrg & pageCancel()) {
-        pageForgetMouse();
-        playSe(kPageSeCancel);
-        pageClose(panel);
-        return;
-      }
+      if (pageCancelled(*this, panel)) return;
       if (panel.mBuyCount <= 0) return;
       const s32 before = panel.mBuyCursor, firstBefore = panel.mBuyFirst;
       const u32 held = panel.mTrg | panel.mRep;
@@ -489,19 +496,10 @@ void uIdItemBox00::stepSell(cItemBoxPanel& panel) {
     }
     case kShopStepQuantity: {
       if (panel.mTrg & pageDecide()) {
-        pageForgetMouse();
-        playSe(kPageSeChoose);
-        panel.mbBlink = 1;
-        panel.mPageTimer = kBlinkSeconds;
-        panel.mSubStep = kShopStepBlink;
+        pageChoose(*this, panel);
         return;
       }
-      if (panel.mTrg & pageCancel()) {
-        pageForgetMouse();
-        playSe(kPageSeCancel);
-        close();
-        return;
-      }
+      if (pageCancelled(*this, panel)) return;
       s32 q = panel.mSellQuantity;
       const u32 held = panel.mTrg | panel.mRep;
       const s32 clicked = pageClicked(panel);
@@ -658,18 +656,10 @@ void uIdItemBox00::stepUpgrade(cItemBoxPanel& panel) {
           panel.mSubStep = kShopStepResult;
           return;
         }
-        playSe(kPageSeChoose);
-        panel.mbBlink = 1;
-        panel.mPageTimer = kBlinkSeconds;
-        panel.mSubStep = kShopStepBlink;
+        pageChoose(*this, panel);
         return;
       }
-      if (panel.mTrg & pageCancel()) {
-        pageForgetMouse();
-        playSe(kPageSeCancel);
-        pageClose(panel);
-        return;
-      }
+      if (pageCancelled(*this, panel)) return;
       s32 cursor = moveCursor(panel.mTrg, panel.mRep, panel.mUpgradeCursor, panel.mUpgradeCount);
       const s32 pointed = pagePointed(panel);
       if (pointed >= 0 && pointed < panel.mUpgradeCount) cursor = pointed;
