@@ -110,8 +110,11 @@ TEST_F(NoticeGl, TheNoticeBoardsPromptShowsItsTextInPlayerZerosWindow) {
   // A pad's press makes it the input: its button shows.
   mInput.plugPad(0, platform::input::kSubTypeGamepad);
   sNoxPad* pads = sNoxPad::get();
-  for (u32 i = 0; i < 180 && !pads->mPad[0].Be_flag; ++i) standByTheBoard(1);  // looked for once a second
-  ASSERT_NE(pads->mPad[0].Be_flag, 0) << "the plugged pad is not found";
+  // A pad slot stays in use while no device is there (its kind none): it is
+  // found once the slot's next detection, once a second, gives it a kind.
+  auto found = [&] { return pads->mPad[0].Be_flag && pads->mPad[0].Kind != sPad::kKindNone; };
+  for (u32 i = 0; i < 180 && !found(); ++i) standByTheBoard(1);
+  ASSERT_TRUE(found()) << "the plugged pad is not found";
   // A press takes as the pad's trigger; one that goes down in the frame the
   // pad is first read may not, so the stick is pressed again as a player would.
   for (u32 i = 0; i < 10 && pads->getInputKind() != sNoxPad::kInputPad; ++i) {
