@@ -39,7 +39,9 @@ import time
 import zlib
 
 # Layout rectangles (1280 x 720, scaled to the window) of what is looked for.
-PROMPT_BAR = (440, 562, 840, 598)  # the prompt's pale bar at (640, 580)
+PROMPT_BAR = (440, 562, 840, 598)  # the prompt's pale words at (640, 580)
+PROMPT_WORDS = (420, 556, 860, 604)  # and its glow around them
+PROMPT_INK = 300  # pale pixels of the words, every second one each way (some 800 at 1280 x 720)
 MENU_ENTRIES = (440, 500, 840, 640)  # the title menu's entries from y 510
 LOADING_BAND = (0, 210, 1280, 590)  # the loading layout's dim backdrop, y 200-600
 LOADING_ABOVE = (0, 120, 1280, 190)  # nothing of the layout between its marks and the backdrop
@@ -738,7 +740,7 @@ def watch_logos(route, seconds):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         picture = route.read()
-        if picture and picture.count(PROMPT_BAR, pale, 2) >= 500:
+        if picture and picture.count(PROMPT_BAR, pale, 2) >= PROMPT_INK:
             if best:
                 kept.append(best)
             return kept
@@ -776,15 +778,18 @@ def read_logos(route, designs, pictures):
 def read_title(route, seconds):
     """The title's name and numeral, "GREYWARD 5": the name read with one
     letter wrong at most, the numeral exactly (any single letter is one
-    letter from it)."""
+    letter from it); and the prompt's "PRESS ANY KEY"."""
     end = time.monotonic() + seconds
     while True:
-        (read,) = read_words(route.read(), [(TITLE_NAME, COLOURED)])
-        if any(near("greyward", w) for w in read) and "5" in read:
-            say("title: read \"%s\"" % " ".join(read))
+        read, prompt = read_words(route.read(), [(TITLE_NAME, COLOURED), (PROMPT_WORDS, LIGHT)])
+        # The route plays by keys: the keyboard's prompt shows.
+        asked = all(any(near(w, r) for r in prompt) for w in ("press", "any", "key"))
+        if any(near("greyward", w) for w in read) and "5" in read and asked:
+            say("title: read \"%s\", prompt \"%s\"" % (" ".join(read), " ".join(prompt)))
             return
         if time.monotonic() >= end:
-            route.fail("the title's name not read: read %s" % (" ".join(read) or "nothing"))
+            route.fail("the title's name and prompt not read: read %s; prompt %s" %
+                       (" ".join(read) or "nothing", " ".join(prompt) or "nothing"))
         time.sleep(0.25)
 
 
@@ -1368,7 +1373,7 @@ def run_benchmark(route, sight):
     route.picture.save_png("benchmark_result.png")
     # Escape again only while the results still show: at the prompt it
     # would cancel the title.
-    prompt = lambda p: p.count(PROMPT_BAR, pale, 2) >= 500
+    prompt = lambda p: p.count(PROMPT_BAR, pale, 2) >= PROMPT_INK
     end = time.monotonic() + 120
     while True:
         press(route, "Escape", 1, 0.5)
@@ -1396,7 +1401,7 @@ def main():
     route = Route(exe, demo)
     try:
         route.find_window(60)
-        # The logos, then the title's prompt: its pale bar in the screen's
+        # The logos, then the title's prompt: its pale words in the screen's
         # lower middle, under the title's name. The logo screens kept on the
         # way are read at the end of the route: the seconds their reading
         # takes then keep no screen waiting.

@@ -105,6 +105,18 @@ TEST_F(LogoArtLoad, TheTitleSheetHoldsTheNameTheNumeralAndAnOpaqueSky) {
   // The sky is opaque, darker at its top than at its horizon.
   for (s32 y = sky.y0; y < sky.y1; y += 8) EXPECT_EQ(t.at(u32(sky.x0 + 3), u32(y)).a, 0xFF) << y;
   EXPECT_LT(t.at(u32(sky.x0 + 3), u32(sky.y0)).r, t.at(u32(sky.x0 + 3), u32(sky.y0 + 60)).r);
+  // Each prompt's words are inked, the longer line wider than the shorter,
+  // and stay inside their own rectangle (the two sit one above the other).
+  auto inkWidth = [&](const titleArt::SheetRect& r) {
+    u32 columns = 0;
+    for (s32 x = r.x0; x < r.x1; ++x)
+      columns += t.count(u32(x), u32(r.y0), u32(x + 1), u32(r.y1), {0xE8, 0xEE, 0xF6}, 8) > 0;
+    return columns;
+  };
+  const u32 pad = inkWidth(titleArt::kPromptPad), keys = inkWidth(titleArt::kPromptKeys);
+  EXPECT_GT(pad, 200u);
+  EXPECT_GT(keys, pad);
+  EXPECT_EQ(t.at(u32(titleArt::kPromptPad.x0), u32(titleArt::kPromptPad.y1 + 2)).a, 0);
 }
 
 TEST(LogoCanvas, BlendKeepsTheColourOverClearAndMixesOverOpaque) {

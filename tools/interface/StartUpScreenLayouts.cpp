@@ -105,9 +105,11 @@ SpriteRow titleSprite(const char* name) {
   // no room: any plate behind the numeral would dim it against the band.
   if (startsWith(name, "5") || !std::strcmp(name, "light_l") || !std::strcmp(name, "c") || startsWith(name, "cr_"))
     return solid(name, 0, 1014, kNameY, 0, 0, kGlow, 69);
+  // The prompt's words (every language shows the English ones) on a glow.
   if (startsWith(name, "any") || startsWith(name, "start")) {
-    const bool glow = std::strstr(name, "_li") || std::strstr(name, "_g");
-    return solid(name, 0, 640, 580, glow ? 460 : 400, glow ? 56 : 36, glow ? kGlow : kPale, glow ? 51 : 50);
+    if (std::strstr(name, "_li") || std::strstr(name, "_g")) return solid(name, 0, 640, 580, 460, 56, kGlow, 51);
+    return sheetSprite(name, 440, 580, 400, 45, startsWith(name, "any") ? titleArt::kPromptKeys : titleArt::kPromptPad,
+                       50);
   }
   if (!std::strcmp(name, "r") || !std::strcmp(name, "tm")) return solid(name, 0, 1104, 150, 12, 12, kPale, 67);
   // The region logos: a plate at the lower right and its cells across it.

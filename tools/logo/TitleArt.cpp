@@ -18,7 +18,11 @@ std::vector<u8> build() {
                   edge) &&
       sheet.words(fontKit::kBold, "GREYWARD", 160, kName.x0 + 6, kName.y0, kName.x1 - 6, kName.y1 - 10,
                   pale) &&
-      sheet.words(fontKit::kBold, "5", 260, kNumeral.x0, kNumeral.y0, kNumeral.x1, kNumeral.y1, ember);
+      sheet.words(fontKit::kBold, "5", 260, kNumeral.x0, kNumeral.y0, kNumeral.x1, kNumeral.y1, ember) &&
+      sheet.words(fontKit::kBold, "PRESS START", 44, kPromptPad.x0, kPromptPad.y0, kPromptPad.x1, kPromptPad.y1,
+                  pale) &&
+      sheet.words(fontKit::kBold, "PRESS ANY KEY", 44, kPromptKeys.x0, kPromptKeys.y0, kPromptKeys.x1,
+                  kPromptKeys.y1, pale);
   // The sky: night blue at the top to a dusk glow over a dark skyline.
   for (s32 y = kSky.y0; y < kSky.y1; ++y) {
     const f32 t = f32(y - kSky.y0) / f32(kSky.y1 - kSky.y0 - 1);
