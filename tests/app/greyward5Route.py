@@ -799,11 +799,13 @@ def bright(r, g, b):  # the pause label's white glyphs, not the pale sky behind 
 
 def press_until(route, key, want, seconds=20):
     """`key` until a picture shows `want`, pressed again while the game does
-    not take it yet; False when `seconds` pass first."""
+    not take it yet; False when `seconds` pass first. Most of these keys
+    toggle (the pause, the map, the ring): on a loaded machine a press can
+    take seconds to show, and one pressed again too soon takes it back."""
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         route.key(key)
-        if route.wait_for(2.0, want):
+        if route.wait_for(6.0, want):
             return True
     return False
 
@@ -1068,17 +1070,26 @@ def walk_to_the_goal(route):
         if not place:
             route.fail("the walk did not reach %s %.0f (map read %s)" % (axis, target, reader.place(route.picture)))
         say("walk: at (%.0f, %.0f)" % place)
-    for _ in range(3):
+    jambs = 0
+    for _ in range(8):
         hold_key(route, "w", 3.0)
         if route.wait_for(4.0, lambda p: not map_shown(p)):
             say("walk: the chapter ends at the doorway")
             return
-        place = reader.place(route.picture)
+        last, place = place, reader.place(route.picture)
         say("walk: stopped at %s" % (place and "(%.0f, %.0f)" % place))
+        # On a loaded machine the frames come slowly and a hold walks less
+        # far: while he still goes north he walks on along the same line.
+        if place and last and place[1] - last[1] > 30.0:
+            continue
         if place:
             # Stopped on a jamb: the next try starts further from it.
+            jambs += 1
+            if jambs > 3:
+                break
             line += DOORWAY_WEST if place[0] < goal[0] else -DOORWAY_WEST
             walk_axis(route, reader, "x", line, 30.0, 20)
+            place = reader.place(route.picture)
     route.fail("the doorway's trigger did not end the chapter")
 
 
