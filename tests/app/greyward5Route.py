@@ -156,6 +156,11 @@ ITEM_TABLE = "etc\\message\\mes_item_e"
 HANDGUN_NAME_MESSAGE = 3
 RING_FIRST_CELL = (326, 282)
 RING_ITEM_PLATE = (240, 486, 600, 546)
+# The item box at the chapter's end: the counts under the pictures of player
+# 0's inventory cells (each right-aligned at its cell's lower right, white or
+# the full count's green) and of the stock's handgun, with what they read.
+ITEM_BOX_COUNTS = (((290, 154, 344, 180), "61"), ((362, 154, 416, 180), "50"), ((290, 226, 344, 252), "40"),
+                   ((362, 226, 416, 252), "3"), ((58, 434, 112, 460), "10"))
 # The credits' first line, the program's name, from the credit list.
 CREDITS_FIRST_LINE = "GREYWARD 5 for Linux"
 
@@ -1107,13 +1112,25 @@ def read_chapter_end(route, sight):
 
 def finish_item_box(route, sight):
     """The item box opens before the next chapter's area: its top menu's
-    entries are read; Up (round from the first entry, past the shop) and
+    entries and its cells' counts are read; Up (round from the first entry, past the shop) and
     Return choose finish, Return answers yes; the next area's loading screen follows. A
     press the box does not take yet is pressed again. Left as
     item_box.png."""
     box = sight["item box"]
     read_screen(route, box, 60)
     route.picture.save_png("item_box.png")
+    want = [[count] for _, count in ITEM_BOX_COUNTS]
+    end = time.monotonic() + 10
+    while True:
+        counts = read_words(route.picture, [(rect, COLOURED) for rect, _ in ITEM_BOX_COUNTS])
+        if counts == want:
+            say("item box: counts read %s" % " ".join(c for _, c in ITEM_BOX_COUNTS))
+            break
+        if time.monotonic() >= end:
+            route.fail("the item box's counts: read %s, not %s" % (
+                " ".join("/".join(read) or "-" for read in counts), " ".join(c for _, c in ITEM_BOX_COUNTS)))
+        time.sleep(0.5)
+        route.read()
     time.sleep(0.5)
     press(route, "Up")
     press(route, "Return")
