@@ -29,10 +29,6 @@ status=0
   cd "$root/build/test"
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
   export LSAN_OPTIONS=suppressions=$root/tests/platform/gl/lsan_session.supp
-  # Mesa's software rasteriser starts a thread per core for every GL
-  # context; with a dozen GL tests side by side those threads only crowd
-  # each other out (a load of 100 and more on 15 cores): two each.
-  export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
   # One X server for the whole run: the GL tests (label gl) draw on it with
   # Mesa's software rasteriser; every other test keeps SDL's dummy drivers.
   xvfb-run -a -s "$xvfb_screen" ctest -j "$jobs" --output-on-failure --timeout 300 "$@"
