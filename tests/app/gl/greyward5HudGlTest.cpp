@@ -73,6 +73,20 @@ constexpr f32 kSpokeLength = 80, kCentreSquare = 14;
 
 class HudGl : public demogl::DemoStageGl {
 protected:
+  // The area goes to its game over; the screen it opens, once that reaches
+  // routine `rno`, else null.
+  uIdGameover00* gameOverAt(u32 rno) {
+    sNoxArea* areas = sNoxArea::get();
+    areas->isGameArea()->setState(aGame::kStateGameOver);
+    uIdGameover00* over = nullptr;
+    const bool reached = bootUntil([&] {
+      cUnit* held = areas->isGameArea() ? areas->isGameArea()->getScreen(aGame::kScreenGameOver) : nullptr;
+      over = held ? held->castTo<uIdGameover00>() : nullptr;
+      return over && over->mRno == rno;
+    });
+    return reached ? over : nullptr;
+  }
+
   // Pixels of the gauge's spokes, outside the square at its centre: those
   // in the damage arc's reds and those in the normal life arc's greens.
   void countGauge(const std::vector<u8>& image, u32 w, u32 h, u32* damage, u32* life) {
@@ -429,15 +443,8 @@ TEST_F(HudGl, TheMapButtonShowsTheYardsPictureAndThePlayersMarker) {
 // and decide continue. The frame is left as art_preview/game_over.png.
 TEST_F(HudGl, TheGameOverScreenShowsItsTitleAndChoicesAndContinues) {
   ASSERT_NE(playStage(kRingStage), nullptr);
-  sNoxArea* areas = sNoxArea::get();
-  aGame* game = areas->isGameArea();
-  game->setState(aGame::kStateGameOver);
-  uIdGameover00* over = nullptr;
-  ASSERT_TRUE(bootUntil([&] {
-    cUnit* held = areas->isGameArea() ? areas->isGameArea()->getScreen(aGame::kScreenGameOver) : nullptr;
-    over = held ? held->castTo<uIdGameover00>() : nullptr;
-    return over && over->mRno == uIdGameover00::kChoose;
-  })) << "no game-over question";
+  uIdGameover00* over = gameOverAt(uIdGameover00::kChoose);
+  ASSERT_NE(over, nullptr) << "no game-over question";
   for (u32 i = 0; i < 10; ++i) mpMain->move();
   u32 w = 0, h = 0;
   const std::vector<u8> image = demogl::capturePresented("game_over", &w, &h);
@@ -478,14 +485,8 @@ TEST_F(HudGl, TheGuestsGameOverShowsTheHostsNameUntilHisChoiceComes) {
   session.mMemberIndex = 1;
   const char host[] = "Dorin";
   std::copy(std::begin(host), std::end(host), session.mMemberRecord[0]);
-  sNoxArea* areas = sNoxArea::get();
-  areas->isGameArea()->setState(aGame::kStateGameOver);
-  uIdGameover00* over = nullptr;
-  ASSERT_TRUE(bootUntil([&] {
-    cUnit* held = areas->isGameArea() ? areas->isGameArea()->getScreen(aGame::kScreenGameOver) : nullptr;
-    over = held ? held->castTo<uIdGameover00>() : nullptr;
-    return over && over->mRno == uIdGameover00::kWait;
-  })) << "the guest does not wait for the host";
+  uIdGameover00* over = gameOverAt(uIdGameover00::kWait);
+  ASSERT_NE(over, nullptr) << "the guest does not wait for the host";
   for (u32 i = 0; i < 10; ++i) mpMain->move();
   // The line centred on y 600 + its 36 high text: the name's green, the words' white.
   auto line = [&](const char* name, u32* green, u32* white) {
