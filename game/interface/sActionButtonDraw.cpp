@@ -27,7 +27,32 @@ bool isTriggerPair(s32 index) { return index == 17 || index == 19; }
 // the bottom of the view, from the left edge, centred, or at the item points.
 constexpr f32 kRowY = 610.0f, kLeftX = 70.0f, kPointX = 860.0f, kSecondPointY = 550.0f;
 
-// Shows an item's art element alone in its layout slot, at its place, in
+// The first key element; below it the pad's own pictures.
+constexpr s32 kArtFirstKey = 32;
+
+// The elements of a prompt in their order from the left. On the keyboard a
+// challenge's fixed picture comes with up to two keys: one key follows it,
+// two stand on either side of it ("Shift + Space"). A part that kept the
+// pad's picture (no key assigned) or repeats a key is left out: a layout
+// holds each element once.
+s32 artRow(const sActionButton::DrawItem& item, s32 row[3]) {
+  s32 keys[2] = {};
+  s32 keyNum = 0;
+  for (s32 part = 1; part < 3; ++part) {
+    const s32 art = item.mArt[part];
+    if (art < kArtFirstKey || art >= s32(sActionButton::kArtNum) || art == item.mArt[0]) continue;
+    if (keyNum == 1 && keys[0] == art) continue;
+    keys[keyNum++] = art;
+  }
+  if (keyNum == 2) {
+    row[0] = keys[0], row[1] = item.mArt[0], row[2] = keys[1];
+    return 3;
+  }
+  row[0] = item.mArt[0], row[1] = keys[0];
+  return 1 + keyNum;
+}
+
+// Shows an item's art elements alone in its layout slot, at its place, in
 // the view of the manager's player.
 void showItemArt(const sActionButton& system, const sActionButton::DrawItem& item, f32 scale, f32 width,
                  s32 view) {
@@ -37,8 +62,6 @@ void showItemArt(const sActionButton& system, const sActionButton::DrawItem& ite
   if (!layout || art < 0 || art >= s32(sActionButton::kArtNum) || system.mArt[art] < 0) return;
   for (s32 i = 1; i < s32(layout->getSpriteNum()); ++i)
     if (cSprite* sprite = layout->getSprite(i)) sprite->mIsDisp = false;
-  cSprite* sprite = layout->getSprite(system.mArt[art]);
-  if (!sprite) return;
   // A centred pair's place is its start; the other modes' is a shift.
   const bool point = item.mPosMode == sActionButton::kPosPoint || item.mPosMode == sActionButton::kPosSecondPoint;
   const f32 x = (item.mPosMode == sActionButton::kPosCentre ? 0.0f : point ? kPointX : kLeftX) + item.mX +
@@ -46,9 +69,20 @@ void showItemArt(const sActionButton& system, const sActionButton::DrawItem& ite
   const f32 y = item.mPosMode == sActionButton::kPosSecondPoint ? kSecondPointY : kRowY;
   // The plan's places are in the view's layout width; the layout spans 1280.
   const f32 across = width > 0 ? 1280.0f / width : 1.0f;
-  sprite->mPos = ZeVector3(x * across, y, 0);
-  sprite->mScale = ZeVector3(scale, scale, 1);
-  sprite->mIsDisp = true;
+  // The row of elements is centred on the art's place, a cell apart.
+  s32 row[3];
+  const s32 count = artRow(item, row);
+  bool shown = false;
+  for (s32 i = 0; i < count; ++i) {
+    cSprite* sprite = system.mArt[row[i]] >= 0 ? layout->getSprite(system.mArt[row[i]]) : nullptr;
+    if (!sprite) continue;
+    const f32 at = x + (f32(i) - f32(count - 1) / 2) * kArtBase * scale;
+    sprite->mPos = ZeVector3(at * across, y, 0);
+    sprite->mScale = ZeVector3(scale, scale, 1);
+    sprite->mIsDisp = true;
+    shown = true;
+  }
+  if (!shown) return;
   layouts->setSlotViewportMask(item.mLayoutSlot, u8(1u << (view & 3)));
   layouts->setSlotDraw(1, item.mLayoutSlot);
   layouts->calcSlotMatrices(item.mLayoutSlot);

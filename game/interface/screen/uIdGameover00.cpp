@@ -31,7 +31,7 @@ constexpr u32 kOverRight = 0x20020, kOverLeft = 0x80080;
 constexpr s32 kOverNoticeDrop = 32, kOverNoticeEnded = 30, kOverNoticeLeave = 24, kOverNoticeAgain = 23;
 constexpr s32 kOverBoxBusy = 1;
 constexpr s32 kOverTimerX = 640, kOverTimerY = 580, kOverTimerSize = 50;
-constexpr s32 kOverWaitY = 600, kOverWaitSize = 36, kOverLayer = 96;
+constexpr s32 kOverWaitY = 600, kOverWaitSize = 36, kOverLayer = 16;
 
 cNoxMainState* overMain() { return cNoxMainState::get(); }
 cGameSys* overGame() { return sInfoMan::env().mpGameSys; }
@@ -476,12 +476,16 @@ void uIdGameover00::stepNodes() {
 void uIdGameover00::draw(cTrans* context) {
   uIdMenu::draw(context);
   if (mDone) return;
+  // The texts go straight into this draw's context, the screen's view: the
+  // message system's own pass draws none in it.
+  mDirectText = 1;
   if (mShow) {
     if (overStatus() & kStatusShowQuad) {
       const Colour black{0, 0, 0, 255};
       drawRect(0, 0, kLayoutWidth, kLayoutHeight, &black, kShowLayer);
     }
     if (mBoxKind != 0) drawMessageBox();
+    mDirectText = 0;
     return;
   }
   const Colour white{255, 255, 255, 255};
@@ -500,4 +504,5 @@ void uIdGameover00::draw(cTrans* context) {
     drawMessage(kOverWaitSize, x + nameWidth, kOverWaitY, &white, message, kOverLayer, -1);
   }
   if (mBoxKind != 0) drawMessageBox();
+  mDirectText = 0;
 }

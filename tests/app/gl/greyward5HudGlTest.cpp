@@ -7,8 +7,10 @@
 // back, the corner dark again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <vector>
 
 #include "core/app/sApp.h"
@@ -29,6 +31,7 @@
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/interface/screen/uIdPause00.h"
 #include "game/flow/info/cGameInfo.h"
+#include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/interface/screen/uIdChapEd00.h"
 #include "game/interface/screen/uIdGameover00.h"
@@ -70,6 +73,20 @@ constexpr f32 kSpokeLength = 80, kCentreSquare = 14;
 
 class HudGl : public demogl::DemoStageGl {
 protected:
+  // The area goes to its game over; the screen it opens, once that reaches
+  // routine `rno`, else null.
+  uIdGameover00* gameOverAt(u32 rno) {
+    sNoxArea* areas = sNoxArea::get();
+    areas->isGameArea()->setState(aGame::kStateGameOver);
+    uIdGameover00* over = nullptr;
+    const bool reached = bootUntil([&] {
+      cUnit* held = areas->isGameArea() ? areas->isGameArea()->getScreen(aGame::kScreenGameOver) : nullptr;
+      over = held ? held->castTo<uIdGameover00>() : nullptr;
+      return over && over->mRno == rno;
+    });
+    return reached ? over : nullptr;
+  }
+
   // Pixels of the gauge's spokes, outside the square at its centre: those
   // in the damage arc's reds and those in the normal life arc's greens.
   void countGauge(const std::vector<u8>& image, u32 w, u32 h, u32* damage, u32* life) {
@@ -426,15 +443,8 @@ TEST_F(HudGl, TheMapButtonShowsTheYardsPictureAndThePlayersMarker) {
 // and decide continue. The frame is left as art_preview/game_over.png.
 TEST_F(HudGl, TheGameOverScreenShowsItsTitleAndChoicesAndContinues) {
   ASSERT_NE(playStage(kRingStage), nullptr);
-  sNoxArea* areas = sNoxArea::get();
-  aGame* game = areas->isGameArea();
-  game->setState(aGame::kStateGameOver);
-  uIdGameover00* over = nullptr;
-  ASSERT_TRUE(bootUntil([&] {
-    cUnit* held = areas->isGameArea() ? areas->isGameArea()->getScreen(aGame::kScreenGameOver) : nullptr;
-    over = held ? held->castTo<uIdGameover00>() : nullptr;
-    return over && over->mRno == uIdGameover00::kChoose;
-  })) << "no game-over question";
+  uIdGameover00* over = gameOverAt(uIdGameover00::kChoose);
+  ASSERT_NE(over, nullptr) << "no game-over question";
   for (u32 i = 0; i < 10; ++i) mpMain->move();
   u32 w = 0, h = 0;
   const std::vector<u8> image = demogl::capturePresented("game_over", &w, &h);
@@ -459,6 +469,55 @@ TEST_F(HudGl, TheGameOverScreenShowsItsTitleAndChoicesAndContinues) {
   mpMain->move();
   pad.On = pad.Trg = 0;
   EXPECT_TRUE(cNoxMainState::get()->mStatusFlag & uIdGameover00::kStatusContinue);
+}
+
+// The co-op guest's game over: the member who is not the session's host
+// chooses nothing; under the question it shows the host's name (taken when
+// the screen is made) in green and "is choosing whether to go on...", and
+// once the host's continue comes (its game-flow message sets the continue
+// flag) "chose to continue.". The frames are left as
+// art_preview/game_over_guest_wait.png and game_over_guest_continued.png.
+TEST_F(HudGl, TheGuestsGameOverShowsTheHostsNameUntilHisChoiceComes) {
+  ASSERT_NE(playStage(kRingStage), nullptr);
+  cGameSys& session = *sInfoMan::env().mpGameSys;
+  session.mOnlineSession = 1;
+  session.mHostIndex = 0;
+  session.mMemberIndex = 1;
+  const char host[] = "Dorin";
+  std::copy(std::begin(host), std::end(host), session.mMemberRecord[0]);
+  uIdGameover00* over = gameOverAt(uIdGameover00::kWait);
+  ASSERT_NE(over, nullptr) << "the guest does not wait for the host";
+  for (u32 i = 0; i < 10; ++i) mpMain->move();
+  // The line centred on y 600 + its 36 high text: the name's green, the words' white.
+  auto line = [&](const char* name, u32* green, u32* white) {
+    u32 w = 0, h = 0;
+    const std::vector<u8> image = demogl::capturePresented(name, &w, &h);
+    ASSERT_FALSE(image.empty());
+    *green = countPixels(image, w, h, 200, 596, 1080, 640,
+                         [](const u8* p) { return p[1] >= 0xC0 && p[0] <= 0x60 && p[2] <= 0x60; });
+    *white = countPixels(image, w, h, 200, 596, 1080, 640,
+                         [](const u8* p) { return p[0] >= 0xE0 && p[1] >= 0xE0 && p[2] >= 0xE0; });
+  };
+  u32 green = 0, white = 0;
+  line("game_over_guest_wait", &green, &white);
+  std::cout << "waiting: " << green << " green, " << white << " white\n";
+  EXPECT_GT(green, 40u) << "no host's name";
+  EXPECT_GT(white, 150u) << "no waiting words";
+  EXPECT_EQ(over->mChoice, uIdGameover00::kUnknown);
+  EXPECT_STREQ(over->mHostName, "Dorin");
+  cNoxMainState::get()->setStatusFlag(uIdGameover00::kStatusContinue);
+  ASSERT_TRUE(bootUntil([&] { return over->mRno == uIdGameover00::kWaitShown; })) << "the host's choice is not shown";
+  EXPECT_EQ(over->mChoice, uIdGameover00::kContinue);
+  mpMain->move();
+  u32 green2 = 0, white2 = 0;
+  line("game_over_guest_continued", &green2, &white2);
+  std::cout << "continued: " << green2 << " green, " << white2 << " white\n";
+  EXPECT_GT(green2, 40u) << "no host's name over the choice";
+  // "chose to continue." is shorter than the waiting words.
+  EXPECT_GT(white2, 80u) << "no chosen words";
+  EXPECT_LT(white2, white) << "the words did not change to the host's choice";
+  session.mOnlineSession = 0;
+  session.mMemberIndex = 0;
 }
 
 // The chapter end on the second stage: the banner's "CHAPTER CLEAR" over the

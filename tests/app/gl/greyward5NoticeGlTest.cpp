@@ -107,6 +107,31 @@ TEST_F(NoticeGl, TheNoticeBoardsPromptShowsItsTextInPlayerZerosWindow) {
   ASSERT_EQ(sNoxPad::get()->getInputKind(), sNoxPad::kInputKeyboardMouse);
   const std::vector<u8> keys = demogl::capturePresented("notice_keys", &mW, &mH);
   ASSERT_FALSE(keys.empty());
+  // A challenge to press two keys together (the pad's A and B) shows the
+  // two keys of its options beside its plus, at the left edge of the row:
+  // three caps a cell apart, about (70 + 102.4 / 2, 610).
+  cActionButton* challenge = sActionButton::get()->entry(
+      nullptr, 1, 0, 3, 0, 0x30e, 7, 0, nullptr, nullptr, 0, nullptr, -1, nullptr, 0, 0, 0, nullptr, 0);
+  ASSERT_NE(challenge, nullptr);
+  standByTheBoard(3);
+  const std::vector<u8> pair = demogl::capturePresented("notice_challenge_keys", &mW, &mH);
+  ASSERT_EQ(pair.size(), keys.size());
+  sActionButton::get()->remove(challenge);
+  {
+    const f32 sx = f32(mW) / 1280.0f, sy = f32(mH) / 720.0f;
+    const auto light = [](const u8* p) {
+      return p[0] > 190 && p[1] > 190 && p[2] > 190 && std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) < 24;
+    };
+    for (s32 cap = -1; cap <= 1; ++cap) {
+      const f32 middle = 121.2f + f32(cap) * 51.2f;
+      const Box b{u32((middle - 20) * sx), u32(590 * sy), u32((middle + 20) * sx), u32(630 * sy)};
+      const u32 lit = countIn(pair, b, light), before = countIn(keys, b, light);
+      const u32 area = (b.x1 - b.x0) * (b.y1 - b.y0);
+      std::cout << "challenge cap " << cap << ": " << lit << " light of " << area << " (" << before << " before)\n";
+      EXPECT_GT(lit, area / 4) << "no key cap at place " << cap << " of the challenge's row";
+      EXPECT_LT(before, area / 8) << "place " << cap << " was light before the challenge";
+    }
+  }
   // A pad's press makes it the input: its button shows.
   mInput.plugPad(0, platform::input::kSubTypeGamepad);
   sNoxPad* pads = sNoxPad::get();

@@ -2,9 +2,20 @@
 // prompts, the centred pair, art elements and widths, and when nothing is drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "core/io/ZeMemoryStream.h"
+#include "core/unit/sUnit.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/interface/base/cLayoutSprite.h"
+#include "game/interface/base/cSprite.h"
+#include "game/interface/base/rLayoutSpr.h"
+#include "game/interface/base/sLayoutSpr.h"
 #include "tests/game/interface/sActionButtonTestSupport.h"
+#include "tools/interface/LayoutWriter.h"
+#include "tools/interface/OverlayLayouts.h"
 
 namespace actionbuttontest {
 namespace {
@@ -138,6 +149,72 @@ TEST_F(ActionButtonDraw, NothingDrawnWithoutACandidateOrBehindAWindow) {
   frame();
   EXPECT_EQ(mSystem.mMgr[2].mDraw.mCount, 1);
   sInfoMan::env().mpGameSys = nullptr;
+}
+
+// Over the kit's prompt layout: what a prompt's layout slot shows on the
+// keyboard, left to right, a cell (64 x 0.8) apart about the art's place.
+class ActionButtonKeyRow : public Fixture {
+protected:
+  ActionButtonKeyRow() {
+    std::vector<u8> bytes = layoutWriter::build(overlayLayouts::actionButtons());
+    ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
+    auto* layout = new rLayoutSpr;
+    EXPECT_TRUE(layout->load(&stream));
+    mSystem.setResource(layout);
+    layout->release();
+  }
+  ~ActionButtonKeyRow() override { mSystem.releaseResource(); }
+  // The shown elements' names by their x, and their x.
+  std::vector<std::pair<f32, std::string>> shownRow(s32 layoutSlot) {
+    std::vector<std::pair<f32, std::string>> row;
+    const cLayoutSprite* layout = mLayouts.getSlotLayout(layoutSlot);
+    for (u32 i = 1; layout && i < layout->getSpriteNum(); ++i)
+      if (const cSprite* s = layout->getSprite(s32(i)); s->mIsDisp) row.emplace_back(s->mPos.x, s->mName.getText());
+    std::sort(row.begin(), row.end());
+    return row;
+  }
+  sUnit mUnits;
+  sLayoutSpr mLayouts;
+};
+
+TEST_F(ActionButtonKeyRow, AChallengesKeysStandBesideItsPicture) {
+  constexpr s32 kF = 69, kV = 85, kA = 64, kD = 67;  // "pc_f", "pc_v", "pc_a", "pc_d"
+  struct Case {
+    const char* mName;
+    bool mbKeyboard;
+    s32 mCode;
+    s32 mKey15, mKey16;
+    std::vector<std::string> mRow;
+  } cases[] = {
+      {"together: both keys about the plus", true, 0x30e, kF, kV, {"pc_f", "pc_simultaneous", "pc_v"}},
+      {"together: one key unassigned", true, 0x30e, kF, -1, {"pc_simultaneous", "pc_f"}},
+      {"together: one key for both", true, 0x30e, kF, kF, {"pc_simultaneous", "pc_f"}},
+      {"a hurry: its key after the mark", true, 0x10b, kF, kV, {"pc_emergency", "pc_f"}},
+      {"rotate: the side keys", true, 0x71c, kF, kV, {"pc_a", "pc_l_r", "pc_d"}},
+      {"a press: the key alone", true, 0x101, kF, kV, {"pc_f"}},
+      {"the pad: its own picture", false, 0x30e, kF, kV, {"ab"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mName);
+    mLink.mbKeyboard = c.mbKeyboard;
+    mLink.mKeyArt[15] = c.mKey15;
+    mLink.mKeyArt[16] = c.mKey16;
+    mLink.mKeyArt[2] = kA;
+    mLink.mKeyArt[3] = kD;
+    cActionButton* request = post(3, c.mCode, 1, 5.0f, 0, 7);
+    frame();
+    const Plan& plan = mSystem.mMgr[0].mDraw;
+    ASSERT_EQ(plan.mCount, 1);
+    const auto row = shownRow(plan.mItem[0].mLayoutSlot);
+    std::vector<std::string> names;
+    for (const auto& [x, name] : row) names.push_back(name);
+    EXPECT_EQ(names, c.mRow);
+    // A single prompt at the left edge: the row's middle is the art's middle.
+    const f32 middle = 70.0f + plan.mItem[0].mArtWidth / 2;
+    for (size_t i = 0; i < row.size(); ++i)
+      EXPECT_NEAR(row[i].first, middle + (f32(i) - f32(row.size() - 1) / 2) * 51.2f, 1e-3f) << row[i].second;
+    mSystem.remove(request);
+  }
 }
 
 }  // namespace
