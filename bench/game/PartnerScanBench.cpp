@@ -5,8 +5,8 @@
 // same first-match, nearest and keep rules; the same unit is checked found
 // in every slot first. The pick-up timer runs, so no search asks for a line
 // of sight; what the class tests of the searches read (targetable, the
-// spot's acceptance of the owner, the item filter's answer) is read once
-// into the records. Each frame must run at most one manager search and no
+// spot's acceptance of the owner's cover request, the item filter's
+// answer) is read once into the records. Each frame must run at most one manager search and no
 // heap allocation.
 #include <benchmark/benchmark.h>
 
@@ -156,7 +156,9 @@ struct Scene {
     mpThink->init(mpOwner, intel, &intel->mPadEx);
     mpThink->mpLeader = mpLeader;
     sWork::setThinkQuery([](uPlayer* player) { return player ? player->getPartnerThink() : nullptr; });
-    partnerstagescene::placePawn(mpLeader, kOrigin, 0.0f);
+    // The leader faces -z: with nothing about, the cover asked for is from
+    // behind it, which the spots (all facing +z) give.
+    partnerstagescene::placePawn(mpLeader, kOrigin, 3.14159265f);
     partnerstagescene::placePawn(mpOwner, kOrigin + ZeVector3(150, 0, -100), 0.3f);
     mpThink->mOwnerRefPos = mpOwner->mPos + ZeVector3(0, 100, 0);
     mpThink->mLeaderRefPos = mpLeader->mPos + ZeVector3(0, 100, 0);
@@ -173,8 +175,14 @@ struct Scene {
       const s32 no = s32(i) + 1;
       uPawn* unit = nullptr;
       switch (i % 4) {
-        case 0: unit = partnerstagescene::placeObject<uOmCrouch>(40, no, pos); break;
-        case 1: unit = partnerstagescene::placeObject<uOmWallStick>(40, no, pos); break;
+        case 0:
+          if (auto* spot = partnerstagescene::placeObject<uOmCrouch>(40, no, pos))
+            spot->mUseTarget = cCoverSpot::kUserAll, unit = spot;
+          break;
+        case 1:
+          if (auto* spot = partnerstagescene::placeObject<uOmWallStick>(40, no, pos))
+            spot->mUseTarget = cCoverSpot::kUserAll, unit = spot;
+          break;
         case 2: unit = partnerstagescene::placeObject<uOm0823>(40, no, pos); break;
         default: unit = partnerstagescene::placeObject<uOmLadder>(40, no, pos); break;
       }
@@ -197,6 +205,10 @@ struct Scene {
       partnerstagescene::placePawn(unit, kOrigin + ZeVector3(std::sin(a) * r, y, std::cos(a) * r), 0.0f);
     }
     items->update();
+    // The cover search writes the owner's cover request before it searches;
+    // the spots' acceptance read into the records is the one it then sees.
+    oursSlot(0);
+    mpThink->mpObjNear = nullptr;
     record(sObjModel::get(), mObjects);
     record(items, mItems);
     mbReady = mObjects.size() == kObjects && mItems.size() == kItems;
