@@ -19,7 +19,7 @@
 
 #include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchRatio.h"
-#include "bench/game/BenchPlainPlayer.h"
+#include "bench/game/BenchPartnerPair.h"
 #include "game/ai/partner/cPlIntelNpcStage.h"
 #include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/flow/info/sInfoMan.h"
@@ -140,21 +140,7 @@ struct Scene {
     sResource::get()->setRootDirectory(mRoot.string().c_str());
     sFps::get()->mDeltaSec = 1.0f / 30.0f;
     sInfoMan::get()->getLiveGameInfo().mProgress.mStage = 114;
-    mpLeader = sPlayer::get()->createPlayer(&uBenchPlainPlayer::DTI, 0);
-    mpOwner = sPlayer::get()->createPlayer(&uBenchPlainPlayer::DTI, 1);
-    if (!mpLeader || !mpOwner) return;
-    mpLeader->mControlKind = uPlayer::kControlPad;
-    mpOwner->mControlKind = uPlayer::kControlComputer;
-    for (uPlayer* p : {mpLeader, mpOwner}) p->setState(cUnit::kStateActive);
-    mpOwner->mpPartner[1] = mpLeader;
-    mpLeader->mpPartner[1] = mpOwner;
-    uPlIntel* intel = uPlIntel::create(mpOwner);
-    if (!intel) return;
-    mpOwner->mpPlIntel = intel;
-    intel->mpNpcThink = mpThink = new cPlIntelNpcThink;
-    intel->mpNpcStage = new cPlIntelNpcStage;
-    mpThink->init(mpOwner, intel, &intel->mPadEx);
-    mpThink->mpLeader = mpLeader;
+    if (!(mpThink = makeBenchPartnerPair(mpLeader, mpOwner))) return;
     sWork::setThinkQuery([](uPlayer* player) { return player ? player->getPartnerThink() : nullptr; });
     // The leader faces -z: with nothing about, the cover asked for is from
     // behind it, which the spots (all facing +z) give.
