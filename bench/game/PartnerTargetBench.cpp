@@ -28,7 +28,7 @@
 #include "bench/common/BenchBulletStage.h"
 #include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchRatio.h"
-#include "bench/game/BenchPlainPlayer.h"
+#include "bench/game/BenchPartnerPair.h"
 #include "game/ai/partner/cPlIntelNpcStage.h"
 #include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/enemy/humanoid/uEm10.h"
@@ -81,21 +81,8 @@ struct Engine {
     sResource::get()->setRootDirectory(mRoot.string().c_str());
     sFps::get()->mDeltaSec = 1.0f / 30.0f;
     sInfoMan::get()->getLiveGameInfo().mProgress.mStage = 114;
-    mpLeader = sPlayer::get()->createPlayer(&uBenchPlainPlayer::DTI, 0);
-    mpOwner = sPlayer::get()->createPlayer(&uBenchPlainPlayer::DTI, 1);
-    if (!mpLeader || !mpOwner) return;
-    mpLeader->mControlKind = uPlayer::kControlPad;
-    mpOwner->mControlKind = uPlayer::kControlComputer;
-    for (uPlayer* p : {mpLeader, mpOwner}) p->setState(cUnit::kStateActive);
-    mpOwner->mpPartner[1] = mpLeader;
-    mpLeader->mpPartner[1] = mpOwner;
-    mpIntel = uPlIntel::create(mpOwner);
-    if (!mpIntel) return;
-    mpOwner->mpPlIntel = mpIntel;
-    mpIntel->mpNpcThink = mpThink = new cPlIntelNpcThink;
-    mpIntel->mpNpcStage = new cPlIntelNpcStage;
-    mpThink->init(mpOwner, mpIntel, &mpIntel->mPadEx);
-    mpThink->mpLeader = mpLeader;
+    if (!(mpThink = makeBenchPartnerPair(mpLeader, mpOwner))) return;
+    mpIntel = mpOwner->mpPlIntel.get();
     // The owner's gun: a 258 with its magazine, in hand.
     for (s32 n = 0; n < cItemManager::kItemNum; ++n) mpOwner->mItemManager.getEntry(n)->Alive = false;
     cItem* gun = mpOwner->mItemManager.getEntry(0);

@@ -158,6 +158,103 @@ f32 pickUpDistanceXZ(const ZeVector3& a, const ZeVector3& b) {
   return std::sqrt(dx * dx + dz * dz);
 }
 
+// The horizontal distance d = sqrt(dx * dx + dz * dz) against one radius,
+// settled for most way points by the squared sum alone: the margin (1e-5 of
+// the square) is far wider than the root's rounding, so only sums within it
+// take the root, and every answer is the one the root gives.
+class XZRadius {
+public:
+  enum Order { kLess, kEqual, kGreater, kUnordered };
+  explicit XZRadius(f32 radius) : mRadius(radius) {
+    if (!(radius >= 0.0f)) return;  // negative or NaN: always the root
+    const double square = double(radius) * double(radius);
+    mBelow = f32(square * (1.0 - 1e-5));
+    mAbove = f32(square * (1.0 + 1e-5));
+  }
+  Order compare(f32 sumSq) const {
+    if (sumSq < mBelow) return kLess;
+    if (sumSq > mAbove) return kGreater;
+    const f32 d = std::sqrt(sumSq);
+    return d < mRadius ? kLess : d > mRadius ? kGreater : d == mRadius ? kEqual : kUnordered;
+  }
+  bool within(f32 sumSq) const {  // d <= radius
+    const Order o = compare(sumSq);
+    return o == kLess || o == kEqual;
+  }
+  bool reaches(f32 sumSq) const {  // d >= radius
+    const Order o = compare(sumSq);
+    return o == kGreater || o == kEqual;
+  }
+
+private:
+  f32 mRadius;
+  f32 mBelow = -INFINITY, mAbove = INFINITY;
+};
+
+f32 sumSqXZ(const ZeVector3& a, const ZeVector3& b) {
+  const f32 dx = a.x - b.x, dz = a.z - b.z;
+  return dx * dx + dz * dz;
+}
+
+// The height test goes first in the range and ring tests: it spares the
+// distance of the way points it settles, and the answer is the same
+// whichever test runs first.
+bool rangeKeeps(bool inner, f32 rangeY, const XZRadius& radius, const ZeVector3& centre, const ZeVector3& p) {
+  const f32 dY = std::fabs(p.y - centre.y);
+  if (inner) return dY <= rangeY && radius.within(sumSqXZ(p, centre));
+  return dY > rangeY || radius.compare(sumSqXZ(p, centre)) == XZRadius::kGreater;
+}
+
+bool ringKeeps(bool inner, f32 rangeY, const XZRadius& nearXZ, const XZRadius& farXZ, const ZeVector3& centre,
+               const ZeVector3& p) {
+  const f32 dY = std::fabs(p.y - centre.y);
+  if (inner) {
+    if (!(dY <= rangeY)) return false;
+    const f32 sumSq = sumSqXZ(p, centre);
+    return nearXZ.reaches(sumSq) && farXZ.within(sumSq);
+  }
+  if (dY > rangeY) return true;
+  const f32 sumSq = sumSqXZ(p, centre);
+  return nearXZ.compare(sumSq) == XZRadius::kLess || farXZ.compare(sumSq) == XZRadius::kGreater;
+}
+
+// The way points `keep` takes (given each node), in order, into the
+// results; how many.
+template <class Keep>
+u32 keepEachWayPoint(cAIPositionPickUpWork* work, const rAIWayPoint& points, Keep keep) {
+  const u32 n = points.getNodeNum();
+  ZeObject* const* table = points.getNodeTable();
+  u32 kept = 0;
+  for (u32 i = 0; i < n; ++i) {
+    const auto* node = static_cast<const rAIWayPoint::Node*>(table[i]);
+    if (node && keep(*node)) work->setResultNode(kept++, node);
+  }
+  return kept;
+}
+
+// Adds weight x score(node) to each of the first `kept` totals.
+template <class Score>
+void addEachScore(cAIPositionPickUpWork* work, u32 kept, s32 weight, Score score) {
+  for (u32 r = 0; r < kept; ++r) {
+    cAIPositionPickUpWork::Result* entry = work->getResultEntry(r);
+    if (!entry || !entry->mpNode) continue;
+    entry->mTotal = s32(u32(entry->mTotal) + u32(weight) * u32(score(*entry->mpNode)));
+  }
+}
+}  // namespace
+
+u32 cAIPositionFilterObject::keepWayPoints(cAIPositionPickUpWork* work, const rAIWayPoint& points) {
+  return keepEachWayPoint(work, points,
+                          [&](const rAIWayPoint::Node& node) { return test(work, cAIPositionCandidate(node)); });
+}
+
+void cAIPositionEvaluationObject::addScores(cAIPositionPickUpWork* work, u32 kept) {
+  addEachScore(work, kept, mWeight,
+               [&](const rAIWayPoint::Node& node) { return evaluate(work, cAIPositionCandidate(node)); });
+}
+
+namespace {
+
 constexpr f32 kPi = 3.1415927f;
 constexpr f32 kTwoPi = 6.2831855f;
 constexpr f32 kDegree = 0.017453292f;
@@ -230,12 +327,24 @@ void cPositionFilterRangeAroundPos::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mRangeY", ZeProperty::kF32, &mRangeY);
 }
 
+bool cPositionFilterRangeAroundPos::keeps(const ZeVector3& centre, const ZeVector3& candidate) const {
+  return rangeKeeps(mInner, mRangeY, XZRadius(mRangeXZ), centre, candidate);
+}
+
 bool cPositionFilterRangeAroundPos::test(cAIPositionPickUpWork* work, const cAIPositionCandidate& view) {
   ZeVector3 centre;
-  if (!getCenterPos(centre, pickUpSubjectOf(work))) return false;
-  const ZeVector3& candidate = view.mPos;
-  const f32 dXZ = pickUpDistanceXZ(candidate, centre), dY = std::fabs(candidate.y - centre.y);
-  return mInner ? dXZ <= mRangeXZ && dY <= mRangeY : dXZ > mRangeXZ || dY > mRangeY;
+  return getCenterPos(centre, pickUpSubjectOf(work)) && keeps(centre, view.mPos);
+}
+
+u32 cPositionFilterRangeAroundPos::keepWayPoints(cAIPositionPickUpWork* work, const rAIWayPoint& points) {
+  ZeVector3 centre;
+  if (!getCenterPos(centre, pickUpSubjectOf(work))) return 0;
+  const XZRadius radius(mRangeXZ);
+  const bool inner = mInner;
+  const f32 rangeY = mRangeY;
+  return keepEachWayPoint(work, points, [&](const rAIWayPoint::Node& node) {
+    return rangeKeeps(inner, rangeY, radius, centre, node.mPos);
+  });
 }
 
 cPositionFilterDoughnutAroundPos::cPositionFilterDoughnutAroundPos(f32 nearXZ, f32 farXZ, f32 rangeY, bool inner)
@@ -251,13 +360,24 @@ void cPositionFilterDoughnutAroundPos::registerProperties(ZePropertyList* list) 
   list->addMember(this, "mRangeY", ZeProperty::kF32, &mRangeY);
 }
 
+bool cPositionFilterDoughnutAroundPos::keeps(const ZeVector3& centre, const ZeVector3& candidate) const {
+  return ringKeeps(mInner, mRangeY, XZRadius(mRangeNearXZ), XZRadius(mRangeFarXZ), centre, candidate);
+}
+
 bool cPositionFilterDoughnutAroundPos::test(cAIPositionPickUpWork* work, const cAIPositionCandidate& view) {
   ZeVector3 centre;
-  if (!getCenterPos(centre, pickUpSubjectOf(work))) return false;
-  const ZeVector3& candidate = view.mPos;
-  const f32 dXZ = pickUpDistanceXZ(candidate, centre), dY = std::fabs(candidate.y - centre.y);
-  if (mInner) return mRangeNearXZ <= dXZ && dXZ <= mRangeFarXZ && dY <= mRangeY;
-  return dXZ < mRangeNearXZ || dXZ > mRangeFarXZ || dY > mRangeY;
+  return getCenterPos(centre, pickUpSubjectOf(work)) && keeps(centre, view.mPos);
+}
+
+u32 cPositionFilterDoughnutAroundPos::keepWayPoints(cAIPositionPickUpWork* work, const rAIWayPoint& points) {
+  ZeVector3 centre;
+  if (!getCenterPos(centre, pickUpSubjectOf(work))) return 0;
+  const XZRadius nearXZ(mRangeNearXZ), farXZ(mRangeFarXZ);
+  const bool inner = mInner;
+  const f32 rangeY = mRangeY;
+  return keepEachWayPoint(work, points, [&](const rAIWayPoint::Node& node) {
+    return ringKeeps(inner, rangeY, nearXZ, farXZ, centre, node.mPos);
+  });
 }
 
 void cPositionEvaluationVisibilityThroughToPos::registerProperties(ZePropertyList* list) {
@@ -270,10 +390,19 @@ void cPositionEvaluationDistToPos::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mRatio", ZeProperty::kF32, &mRatio);
 }
 
+s32 cPositionEvaluationDistToPos::scoreFrom(const ZeVector3& centre, const ZeVector3& candidate) const {
+  return truncateScore((candidate - centre).length() * mRatio);
+}
+
 s32 cPositionEvaluationDistToPos::evaluate(cAIPositionPickUpWork* work, const cAIPositionCandidate& view) {
   ZeVector3 centre;
-  if (!getCenterPos(centre, pickUpSubjectOf(work))) return 0;
-  return truncateScore((view.mPos - centre).length() * mRatio);
+  return getCenterPos(centre, pickUpSubjectOf(work)) ? scoreFrom(centre, view.mPos) : 0;
+}
+
+void cPositionEvaluationDistToPos::addScores(cAIPositionPickUpWork* work, u32 kept) {
+  ZeVector3 centre;
+  if (!getCenterPos(centre, pickUpSubjectOf(work))) return;  // every score 0
+  addEachScore(work, kept, mWeight, [&](const rAIWayPoint::Node& node) { return scoreFrom(centre, node.mPos); });
 }
 
 void cPositionFilterSectorFromPos::registerProperties(ZePropertyList* list) {
@@ -286,13 +415,23 @@ void cPositionFilterSectorFromPos::registerProperties(ZePropertyList* list) {
 
 void cPositionFilterSectorFromPos::prepare(cAIPositionPickUpWork* work) { mHalfWidth = mAngle * kDegree; }
 
-bool cPositionFilterSectorFromPos::test(cAIPositionPickUpWork* work, const cAIPositionCandidate& view) {
-  ZeVector3 centre, angles;
-  if (!getCenterPos(centre, angles, pickUpSubjectOf(work))) return false;
-  const f32 dXZ = pickUpDistanceXZ(view.mPos, centre), dY = std::fabs(view.mPos.y - centre.y);
-  const f32 turn = turnSize(bearing(centre, view.mPos) - angles.y);
+bool cPositionFilterSectorFromPos::keeps(const ZeVector3& centre, const ZeVector3& angles,
+                                         const ZeVector3& candidate) const {
+  const f32 dXZ = pickUpDistanceXZ(candidate, centre), dY = std::fabs(candidate.y - centre.y);
+  const f32 turn = turnSize(bearing(centre, candidate) - angles.y);
   const bool inside = dXZ <= mRangeXZ && dY <= mRangeY && turn <= mHalfWidth;
   return mInner ? inside : !inside;
+}
+
+bool cPositionFilterSectorFromPos::test(cAIPositionPickUpWork* work, const cAIPositionCandidate& view) {
+  ZeVector3 centre, angles;
+  return getCenterPos(centre, angles, pickUpSubjectOf(work)) && keeps(centre, angles, view.mPos);
+}
+
+u32 cPositionFilterSectorFromPos::keepWayPoints(cAIPositionPickUpWork* work, const rAIWayPoint& points) {
+  ZeVector3 centre, angles;
+  if (!getCenterPos(centre, angles, pickUpSubjectOf(work))) return 0;
+  return keepEachWayPoint(work, points, [&](const rAIWayPoint::Node& node) { return keeps(centre, angles, node.mPos); });
 }
 
 void cPositionEvaluationVisibilityToPos::registerProperties(ZePropertyList* list) {

@@ -59,6 +59,10 @@ public:
   void registerProperties(ZePropertyList* list) override;
   // Whether the candidate is kept; the base keeps every one.
   virtual bool test(cAIPositionPickUpWork* work, const cAIPositionCandidate& candidate) { return true; }
+  // The query's pass over every way point: those `test` keeps go, in order,
+  // into the work's results; answers how many. The range, ring and sector
+  // filters ask for their centre once per pass instead of once per way point.
+  virtual u32 keepWayPoints(cAIPositionPickUpWork* work, const rAIWayPoint& points);
 };
 
 class cAIPositionEvaluationObject : public cAIPositionPickUpObject {
@@ -68,6 +72,10 @@ public:
   void registerProperties(ZePropertyList* list) override;
   // The candidate's score; the base gives 0.
   virtual s32 evaluate(cAIPositionPickUpWork* work, const cAIPositionCandidate& candidate) { return 0; }
+  // The query's pass over the first `kept` results: adds weight x score to
+  // each total, wrapping as 32-bit sums do. The distance evaluations ask for
+  // their centre once per pass.
+  virtual void addScores(cAIPositionPickUpWork* work, u32 kept);
 
   s32 mWeight = 1;
 };
@@ -86,7 +94,9 @@ public:
   cPositionFilterRangeAroundPos(f32 rangeXZ, f32 rangeY, bool inner);
   void registerProperties(ZePropertyList* list) override;
   bool test(cAIPositionPickUpWork* work, const cAIPositionCandidate& candidate) override;
+  u32 keepWayPoints(cAIPositionPickUpWork* work, const rAIWayPoint& points) override;
   virtual bool getCenterPos(ZeVector3& out, const cUnit* subject) { return getSubjectPosition(out, subject); }
+  bool keeps(const ZeVector3& centre, const ZeVector3& candidate) const;
 
   f32 mRangeXZ = 0.0f;
   f32 mRangeY = 0.0f;
@@ -102,7 +112,9 @@ public:
   cPositionFilterDoughnutAroundPos(f32 nearXZ, f32 farXZ, f32 rangeY, bool inner);
   void registerProperties(ZePropertyList* list) override;
   bool test(cAIPositionPickUpWork* work, const cAIPositionCandidate& candidate) override;
+  u32 keepWayPoints(cAIPositionPickUpWork* work, const rAIWayPoint& points) override;
   virtual bool getCenterPos(ZeVector3& out, const cUnit* subject) { return getSubjectPosition(out, subject); }
+  bool keeps(const ZeVector3& centre, const ZeVector3& candidate) const;
 
   f32 mRangeNearXZ = 0.0f;
   f32 mRangeFarXZ = 0.0f;
@@ -120,9 +132,11 @@ public:
   void registerProperties(ZePropertyList* list) override;
   void prepare(cAIPositionPickUpWork* work) override;
   bool test(cAIPositionPickUpWork* work, const cAIPositionCandidate& candidate) override;
+  u32 keepWayPoints(cAIPositionPickUpWork* work, const rAIWayPoint& points) override;
   virtual bool getCenterPos(ZeVector3& out, ZeVector3& angles, const cUnit* subject) {
     return getSubjectPosition(out, angles, subject);
   }
+  bool keeps(const ZeVector3& centre, const ZeVector3& angles, const ZeVector3& candidate) const;
 
   f32 mRangeXZ = 0.0f;
   f32 mRangeY = 0.0f;
@@ -219,7 +233,9 @@ public:
   }
   void registerProperties(ZePropertyList* list) override;
   s32 evaluate(cAIPositionPickUpWork* work, const cAIPositionCandidate& candidate) override;
+  void addScores(cAIPositionPickUpWork* work, u32 kept) override;
   virtual bool getCenterPos(ZeVector3& out, const cUnit* subject) { return getSubjectPosition(out, subject); }
+  s32 scoreFrom(const ZeVector3& centre, const ZeVector3& candidate) const;
 
   f32 mRatio = 1.0f;
 };

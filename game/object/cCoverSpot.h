@@ -20,6 +20,16 @@ struct cCoverSpot {
   static constexpr s32 kSlotNum = 4;
   void renewDistances(const ZeVector3& spot);
   f32 getPlayerDistSq(s32 slot) const { return slot >= 0 && slot < kSlotNum ? mPlDistSq[slot] : -1.0f; }
+  // Whether player n may use a spot at `spot` facing `facing` whose user
+  // kinds are `users` (0x1 every player, 0x4 players on a pad or over the
+  // network, 0x8 computer partners): false when player n does not exist or
+  // its kind is not accepted. A computer partner's cover request must fit
+  // too: with its threat point the point lies within the request's
+  // half-angle of the spot's back (its facing turned by pi), seen from the
+  // spot; else the request's angle turned by pi lies within the half-angle
+  // of the spot's back.
+  static constexpr u8 kUserAll = 0x1, kUserEnemy = 0x2, kUserPad = 0x4, kUserComputer = 0x8;
+  static bool isUsableBy(s32 n, u8 users, const ZeVector3& spot, f32 facing);
   u32 mCoverMask = 0xffu;
   u8 mbEnemyUsed = 0;
   f32 mPlDistSq[kSlotNum] = {-1.0f, -1.0f, -1.0f, -1.0f};

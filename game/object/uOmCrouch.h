@@ -27,6 +27,9 @@ public:
   // The move renews the spot's distances to the players.
   void move() override;
   cCoverSpot mCover;
+  // The is-usable-by query: the placement's user kinds and, for a computer
+  // partner, its cover request against the spot's back.
+  bool acceptsPlayer(s32 slot) override { return cCoverSpot::isUsableBy(slot, mUseTarget, mPos, getAngle().y); }
   // ---- The placement's zone (zone words 0xB200C10 with the angle window,
   // 0xB000C10 without) and the target byte.
   static constexpr u32 kZoneAngle = 0xB200C10, kZonePlain = 0xB000C10;

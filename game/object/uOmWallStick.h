@@ -33,4 +33,7 @@ public:
   // The move renews the spot's distances to the players.
   void move() override;
   cCoverSpot mCover;
+  // The is-usable-by query: the placement's user kinds and, for a computer
+  // partner, its cover request against the spot's back.
+  bool acceptsPlayer(s32 slot) override { return cCoverSpot::isUsableBy(slot, mUseTarget, mPos, getAngle().y); }
 };

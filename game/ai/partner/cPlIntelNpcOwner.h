@@ -3,13 +3,13 @@
 // (no extra-player mark, no timed hold, stance kind 1, side byte 0, partner
 // counters below their thresholds, no hold kind or value, no request record,
 // no follow record, no contact pawn, no running order timer, no threat unit, an escape
-// value within its limit, no button exclusion, no override word, no grab slot). Each moves to
+// value within its limit, no override word, no grab slot). Each moves to
 // the player once the player keeps the field.
 #pragma once
 
 #include "core/ZeTypes.h"
+#include "game/pawn/work/uPawn.h"
 
-class uPawn;
 class uPlayer;
 
 namespace npcowner {
@@ -33,9 +33,12 @@ inline uPawn* threatUnit(const uPlayer*) { return nullptr; }
 inline bool isEscapeWithinLimit(const uPlayer*) { return true; }
 // The held player's escape limit: no grab state, no limit to pass.
 inline f32 escapeLimit(const uPlayer*) { return 3.4e38f; }
-// The player's button exclusion bit, its request record (none: nothing to
-// clear), the pre-step's override word, and an enemy's grab slot (none).
-inline bool isButtonExcluded(const uPlayer*) { return false; }
+// A unit's button bit: bit 0 of its first exclusion word. On a placed
+// object it marks the object's button; on a player it keeps the player from
+// the hand-over buttons and from fetching.
+inline bool hasButtonBit(const uPawn* pawn) { return pawn && (pawn->mExcludeFlag[0] & 0x1u); }
+// The player's request record (none: nothing to clear), the pre-step's
+// override word, and an enemy's grab slot (none).
 inline bool hasRequestRecord(const uPlayer*) { return false; }
 inline void clearRequestItem(uPlayer*) {}
 inline u32 overrideWord(const uPlayer*) { return 0; }

@@ -163,7 +163,7 @@ s32 cPlIntelNpcThink::buttonVerdict(uPlayer* player, const cActionButton* button
   const cPlIntelNpcThink* think = thinkOf(player);
   if (!leader || !think || !button) return 0;
   if (!isIn(button->mMessage, std::begin(kVerdictIds), std::end(kVerdictIds))) return 0;
-  if (isButtonExcluded(player)) return -1;
+  if (hasButtonBit(player)) return -1;
   if ((leader->mState & kLeaderHolding) && holdValue(leader) >= mTakeHoldRange) return 1;
   return (think->mFrameFlagsC & 0x8000) ? 1 : -1;
 }
@@ -222,10 +222,11 @@ bool cPlIntelNpcThink::canOwnerTake(uPlayer* player, cUnit* holder) const {
   const uPlayer* leader = mpLeader.get();
   sItem* items = sItem::get();
   if (!leader || !thinkOf(player) || !items) return false;
+  // The holder's item and its part: the part is that same item's, so one
+  // walk of the item list answers both.
   uItem* item = items->findByOwner(holder);
   if (!item) return false;
-  const cItemSetInfo* part = items->findPartByOwner(holder);
-  const u32 id = part ? part->ItemId : 0;
+  const u32 id = item->mDropItem.mItemSetInfo.ItemId;
   if (!player->canTakeItem(id, 1, 0) || isLeadersItem(item, true) || item->mbPickUpLock) return false;
   const u32 group = groupOf(kindNumberOf(item));
   if (group >= 5 && group <= 7) return false;
@@ -245,7 +246,7 @@ bool cPlIntelNpcThink::canOwnerTake(uPlayer* player, cUnit* holder) const {
 bool cPlIntelNpcThink::mayFetchItem(cUnit* unit) const {
   uPlayer* owner = getOwner();
   if (!mpLeader.get() || !owner || !thinkOf(owner) || !unit) return false;
-  if (isButtonExcluded(owner) || (owner->mPlFlag & 0x20)) return false;
+  if (hasButtonBit(owner) || (owner->mPlFlag & 0x20)) return false;
   const s32 stage = liveStageNo();
   if ((stage == 200 || stage == 204 || stage == 315) && owner->mNetFlags != 0) return false;
   if (mState == 14 || mState == 15 || overrideWord(owner) != 0 || (mFrameFlagsB & 0x2)) return false;
@@ -271,7 +272,7 @@ bool cPlIntelNpcThink::mayLeaderTake(uPlayer* player, cUnit* holder) const {
   if ((c & 0x60000000) || (player->mStatus & kStatusHeld) || mState == 3) return true;
   if (player->mPartnerRequestKind != 0 && anyMoveTargetInUse(player) && think->mbArrived) return true;
   if (player->getAttachJoint(2) >= 0 && think->mbArrived) return true;
-  if (isButtonExcluded(owner)) return false;
+  if (hasButtonBit(owner)) return false;
   const bool requestHere = player->mpPartnerRequestTarget.get() == holder;
   if (player->mPartnerRequestKind == 2 && requestHere && (think->mFrameFlagsD & 0x1)) return true;
   if (((c & 0x20) && requestHere) || (c & 0x40)) return true;

@@ -174,11 +174,8 @@ bool isLaserMirror(const cUnit* unit) {
   static const ZeDTI* const dti = ZeDTI::findByName("uOmLaserMirror", &uObjModel::DTI);
   return isOfClass(unit, dti);
 }
-// A placed object's button bit: its first exclusion word's bit 0.
-bool hasButtonBit(cUnit* unit) {
-  const uPawn* pawn = unit ? unit->castTo<uPawn>() : nullptr;
-  return pawn && (pawn->mExcludeFlag[0] & 0x1);
-}
+// A placed object's button bit.
+bool hasButtonBit(cUnit* unit) { return npcowner::hasButtonBit(unit ? unit->castTo<uPawn>() : nullptr); }
 bool isHeld(const uPlayer* p) { return p && (p->mStatus & (kHeld | kHeldOther)); }
 }  // namespace npcthinkbutton
 

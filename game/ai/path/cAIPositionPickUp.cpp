@@ -36,9 +36,12 @@ const rAIWayPoint* cAIPositionPickUp::getWayPoints() const { return mpSource ? m
 bool cAIPositionPickUp::pickUp(cAIPositionPickUpWork* work, const char* name) {
   const rAIWayPoint* points = getWayPoints();
   if (!work || !mpFuncList || !points) return false;
-  work->prepareResults(points->getNodeNum());
   const cAIPositionEvaluationFunc* func = mpFuncList->findFunc(name);
-  return func && evaluate(work, func);  // evaluate leaves the results sorted
+  if (!func || !work->mpSubject) {  // the old results go all the same
+    work->prepareResults(points->getNodeNum());
+    return false;
+  }
+  return evaluate(work, func);  // evaluate leaves the results sorted
 }
 
 bool cAIPositionPickUp::evaluate(cAIPositionPickUpWork* work, const cAIPositionEvaluationFunc* func) {
@@ -48,29 +51,22 @@ bool cAIPositionPickUp::evaluate(cAIPositionPickUpWork* work, const cAIPositionE
   if (!points || !work->mpSubject || !func) return false;
   const u32 n = points->getNodeNum();
   work->prepareResults(n);
-  cAIPositionFilterObject* filter = func->getFilter();
-  if (filter) filter->prepare(work);
   u32 kept = 0;
-  for (u32 i = 0; i < n; ++i) {
-    const rAIWayPoint::Node* node = points->getNode(i);
-    if (!node) continue;
-    if (filter && !filter->test(work, cAIPositionCandidate(*node))) continue;
-    work->setResultNode(kept++, node);
+  if (cAIPositionFilterObject* filter = func->getFilter()) {
+    filter->prepare(work);
+    kept = filter->keepWayPoints(work, *points);
+  } else {
+    for (u32 i = 0; i < n; ++i)
+      if (const rAIWayPoint::Node* node = points->getNode(i)) work->setResultNode(kept++, node);
   }
   work->setResultNum(kept);
+  // Each evaluation scores every kept way point in one pass; the totals
+  // start at 0 (the results were just cleared) and wrap as 32-bit sums do.
   const u32 evaluations = func->getEvaluationNum();
   for (u32 e = 0; e < evaluations; ++e)
     if (cAIPositionEvaluationObject* evaluation = func->getEvaluation(e)) evaluation->prepare(work);
-  for (u32 r = 0; r < kept; ++r) {
-    cAIPositionPickUpWork::Result* entry = work->getResultEntry(r);
-    if (!entry || !entry->mpNode) continue;
-    const cAIPositionCandidate view(*entry->mpNode);
-    u32 total = 0;  // wraps as the 32-bit sums do, without overflow
-    for (u32 e = 0; e < evaluations; ++e)
-      if (cAIPositionEvaluationObject* evaluation = func->getEvaluation(e))
-        total += u32(evaluation->mWeight) * u32(evaluation->evaluate(work, view));
-    entry->mTotal = s32(total);
-  }
+  for (u32 e = 0; e < evaluations; ++e)
+    if (cAIPositionEvaluationObject* evaluation = func->getEvaluation(e)) evaluation->addScores(work, kept);
   work->sort();
   return true;
 }

@@ -16,21 +16,19 @@ const rAIWayPoint::Node* cAIPositionPickUpWork::getResult(u32 n) const {
   return n < mResultNum && n < mResultCapacity && mpResult ? mpResult[n].mpNode : nullptr;
 }
 
-void cAIPositionPickUpWork::setResultNode(u32 n, const rAIWayPoint::Node* node) {
-  if (Result* entry = getResultEntry(n)) entry->mpNode = node;
-}
-
 bool cAIPositionPickUpWork::allocate(u32 n) {
   delete[] mpResult;
   mpResult = n ? new (std::nothrow) Result[n] : nullptr;
   mResultCapacity = mpResult ? n : 0;
   mResultNum = 0;
+  mResultTouched = 0;
   return mpResult || n == 0;
 }
 
 void cAIPositionPickUpWork::clear() {
-  std::fill(mpResult, mpResult + mResultCapacity, Result());
+  if (mpResult) std::fill(mpResult, mpResult + std::min(mResultTouched, mResultCapacity), Result());
   mResultNum = 0;
+  mResultTouched = 0;
 }
 
 void cAIPositionPickUpWork::sort() {

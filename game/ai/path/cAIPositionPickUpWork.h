@@ -37,8 +37,14 @@ public:
   u32 getResultNum() const { return mResultNum; }
   u32 getResultCapacity() const { return mResultCapacity; }
   // Entry n below the capacity, else null.
-  Result* getResultEntry(u32 n) { return n < mResultCapacity && mpResult ? &mpResult[n] : nullptr; }
-  void setResultNode(u32 n, const rAIWayPoint::Node* node);
+  Result* getResultEntry(u32 n) {
+    if (n >= mResultCapacity || !mpResult) return nullptr;
+    if (n >= mResultTouched) mResultTouched = n + 1;
+    return &mpResult[n];
+  }
+  void setResultNode(u32 n, const rAIWayPoint::Node* node) {
+    if (Result* entry = getResultEntry(n)) entry->mpNode = node;
+  }
   // n zeroed entries in place of the old ones, count 0; false (no storage)
   // when they cannot be had.
   bool allocate(u32 n);
@@ -62,6 +68,10 @@ private:
   Result* mpResult = nullptr;
   u32 mResultCapacity = 0;
   u32 mResultNum = 0;
+  // Entries past this one were never handed out since the last clear: still
+  // zero, so a clear leaves them alone (a query over thousands of way points
+  // that keeps a few clears a few).
+  u32 mResultTouched = 0;
   cAIPositionPickUpObjectWork* mpFirstWork = nullptr;
   cAIPositionPickUpObjectWork* mpLastWork = nullptr;
 };

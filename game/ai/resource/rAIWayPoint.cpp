@@ -66,8 +66,6 @@ void rAIWayPoint::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mCoreHeader.version", ZeProperty::kU32, &mCoreHeader.version);
 }
 
-rAIWayPoint::Node* rAIWayPoint::getNode(u32 n) const { return static_cast<Node*>(mNodeList.get(n)); }
-
 rAIWayPoint::Node* rAIWayPoint::addNode(Node* node) { return mNodeList.push(node) ? node : nullptr; }
 
 void rAIWayPoint::resizeNodes(u32 n) {

@@ -49,7 +49,9 @@ public:
   // slot, or when the stream takes fewer bytes than the file has.
   bool save(ZeStream* stream) override;
 
-  Node* getNode(u32 n) const;
+  Node* getNode(u32 n) const;  // null past the count
+  // The node table: getNodeNum() entries, any of them possibly null.
+  ZeObject* const* getNodeTable() const { return mNodeList.mItems.data(); }
   u32 getNodeNum() const { return mNodeList.count(); }
   // Appends (owned); null for null. The tree is not touched.
   Node* addNode(Node* node);
@@ -115,3 +117,5 @@ private:
   }
   u32 getAttributeCount() { return getAttributeNum(); }
 };
+
+inline rAIWayPoint::Node* rAIWayPoint::getNode(u32 n) const { return static_cast<Node*>(mNodeList.get(n)); }

@@ -187,6 +187,19 @@ TEST_F(PartnerItems, ButtonVerdictsAndSpecialActions) {
     EXPECT_EQ(mThink->buttonVerdict(mPartner, &button), c.verdict) << c.action << " " << c.flagsC;
     EXPECT_EQ(mThink->allowsButton(mPartner, &button), c.verdict != -1) << c.action;
   }
+  // The player's button bit (bit 0 of its first exclusion word) refuses the
+  // listed actions even with C bit 15; other actions keep their verdict.
+  mThink->mpLeader = mLeader;
+  mThink->mFrameFlagsC = 0x8000;
+  mPartner->mExcludeFlag[0] = 0x1;
+  button.mMessage = 3;
+  EXPECT_EQ(mThink->buttonVerdict(mPartner, &button), -1);
+  button.mMessage = 92;
+  EXPECT_EQ(mThink->buttonVerdict(mPartner, &button), 0);
+  mPartner->mExcludeFlag[0] = 0x2;  // the targeting bit is another one
+  button.mMessage = 3;
+  EXPECT_EQ(mThink->buttonVerdict(mPartner, &button), 1);
+  mPartner->mExcludeFlag[0] = 0;
   // A player without a think gets no verdict; other kinds are always allowed.
   mThink->mpLeader = mLeader;
   mThink->mFrameFlagsC = 0;
@@ -322,6 +335,8 @@ TEST_F(PartnerPickUps, FetchRefusalsAsATable) {
        [](cPlIntelNpcThink& t, uPlayer*) { t.mStayOrderTimer = 0; }},
       {"player flag bit 5", [](cPlIntelNpcThink&, uPlayer* p) { p->mPlFlag = 0x20; },
        [](cPlIntelNpcThink&, uPlayer* p) { p->mPlFlag = 0; }},
+      {"button bit", [](cPlIntelNpcThink&, uPlayer* p) { p->mExcludeFlag[0] = 0x1; },
+       [](cPlIntelNpcThink&, uPlayer* p) { p->mExcludeFlag[0] = 0; }},
       {"second candidate pending",
        [](cPlIntelNpcThink& t, uPlayer* p) {
          t.mpTargetCand2 = p;
@@ -429,6 +444,14 @@ TEST_F(PartnerPickUps, WhenTheLeaderMayTakeAnItem) {
     ammo->AliveTimer = 5.0f;
     EXPECT_FALSE(mThink->mayLeaderTake(mLeader, ammo)) << "after " << c.label;
   }
+  // The owner's button bit stops the cases after the move-target ones.
+  mPartner->mExcludeFlag[0] = 0x1;
+  leaderThink->mFrameFlagsC = 0x40;
+  EXPECT_FALSE(mThink->mayLeaderTake(mLeader, ammo)) << "C bit 6 under the button bit";
+  leaderThink->mFrameFlagsC = 0x20000000;
+  EXPECT_TRUE(mThink->mayLeaderTake(mLeader, ammo)) << "C bit 29 comes first";
+  mPartner->mExcludeFlag[0] = 0;
+  leaderThink->init(mLeader, leaderIntel, &leaderIntel->mPadEx);
   EXPECT_FALSE(mThink->mayLeaderTake(mLeader, nullptr));
   leaderIntel->mpNpcThink = before;
   delete leaderThink;

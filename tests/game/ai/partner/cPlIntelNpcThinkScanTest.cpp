@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <deque>
+#include <type_traits>
 #include <vector>
 
 #include "game/enemy/uEmKinds.h"
@@ -38,6 +39,9 @@ protected:
     PartnerSandbox::SetUp();
     if (HasFatalFailure()) return;
     sEnemy::get()->killAll();
+    // The leader faces the partner (-z): with nothing about, the cover asked
+    // for is from behind the leader, which the spots here (facing +z) give.
+    place(mLeader, mLeader->mPos, kPi);
     mThink->linkLeader();
     ASSERT_EQ(mThink->mpLeader.get(), mLeader);
     mThink->updateFollowRanges();
@@ -70,6 +74,9 @@ protected:
   T* object(f32 x, f32 z) {
     T* unit = placeObject<T>(40, mNextNo++, at(x, z));
     EXPECT_NE(unit, nullptr);
+    // Cover spots here serve every player, the computer partner too.
+    if constexpr (std::is_same_v<T, uOmCrouch> || std::is_same_v<T, uOmWallStick>)
+      if (unit) unit->mUseTarget = cCoverSpot::kUserAll;
     if (unit) mObjects.push_back(unit);
     return unit;
   }
@@ -276,6 +283,65 @@ TEST_F(PartnerScan, ThePreStepDropsSpotsSwitchedOffAndUnmanagedItems) {
     EXPECT_EQ(mThink->mpItemFar.get(), ammo);
     EXPECT_EQ(mThink->mpItemNear.get(), nullptr);
   }
+}
+
+// The spots' is-usable-by query: the user kinds by the player's control
+// kind, and for the computer partner its cover request against the spot's
+// back (the spot faces +z, its back looks toward the partner at z 100).
+TEST_F(PartnerScan, SpotsServeTheirUserKindsAndAPartnerWhoseThreatIsInFront) {
+  auto* crouch = object<uOmCrouch>(1000, 700);
+  auto* wall = object<uOmWallStick>(1000, 700);
+  ASSERT_TRUE(crouch && wall);
+  ASSERT_TRUE(mPartner->isComputerControlled());
+  ASSERT_FALSE(mLeader->isComputerControlled());
+  const f32 half = 80.0f * kPi / 180.0f;
+  struct Case {
+    const char* label;
+    s32 slot;
+    u8 users;
+    u8 pointFlag;
+    ZeVector3 point;
+    f32 threatYaw;
+    bool usable;
+  } cases[] = {
+      {"pad player, pad users", 0, 0x4, 0, {}, 0, true},
+      {"pad player, every player", 0, 0x1, 0, {}, 0, true},
+      {"pad player, partners only", 0, 0x8, 0, {}, 0, false},
+      {"pad player, enemies only", 0, 0x2, 0, {}, 0, false},
+      {"partner, pad users", 1, 0x4, 0, {}, 0, false},
+      {"partner, threat point behind the spot's back", 1, 0x8, 1, at(1000, 100), 0, true},
+      {"partner, threat point in front of the spot", 1, 0x1, 1, at(1000, 1500), 0, false},
+      {"partner, threat point just within the half-angle", 1, 0x8, 1, at(1000 + 600 * std::sin(79.0f * kPi / 180), 700 - 600 * std::cos(79.0f * kPi / 180)), 0, true},
+      {"partner, threat point just past the half-angle", 1, 0x8, 1, at(1000 + 600 * std::sin(81.0f * kPi / 180), 700 - 600 * std::cos(81.0f * kPi / 180)), 0, false},
+      {"partner, threat angles facing the spot's back", 1, 0x8, 0, {}, 0, true},
+      {"partner, threat angles the other way", 1, 0x8, 0, {}, kPi, false},
+      {"no such player", 5, 0x1, 0, {}, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    crouch->mUseTarget = wall->mUseTarget = c.users;
+    mPartner->mbCoverThreatPoint = c.pointFlag;
+    mPartner->mCoverThreatPoint = c.point;
+    mPartner->mCoverThreatAngles = ZeVector3(0, c.threatYaw, 0);
+    mPartner->mCoverHalfAngle = half;
+    EXPECT_EQ(crouch->acceptsPlayer(c.slot), c.usable);
+    EXPECT_EQ(wall->acceptsPlayer(c.slot), c.usable);
+  }
+  // The pre-step lets go of a spot the partner may not use; the cover
+  // search passes it over.
+  crouch->mUseTarget = cCoverSpot::kUserPad;
+  mThink->mpObjNear = crouch;
+  mThink->preThink();
+  EXPECT_EQ(mThink->mpObjNear.get(), nullptr);
+  mThink->mpTarget = nullptr;
+  wall->mUseTarget = cCoverSpot::kUserPad;
+  mThink->mCycleTimerScan = 0, mThink->mCycleScan = 0;
+  mThink->scanSlot0();
+  EXPECT_EQ(mThink->mpObjNear.get(), nullptr);
+  wall->mUseTarget = cCoverSpot::kUserAll;
+  mThink->mCycleTimerScan = 0, mThink->mCycleScan = 0;
+  mThink->scanSlot0();
+  EXPECT_EQ(mThink->mpObjNear.get(), wall);
 }
 
 // ---- Step 9

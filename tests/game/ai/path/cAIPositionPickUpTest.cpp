@@ -3,9 +3,12 @@
 // unit, and the visibility and corner scores read from analyzer bits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "core/unit/cUnit.h"
@@ -291,6 +294,75 @@ TEST_F(PickUpWorld, AUnitThatIsNoModelHasNoCentre) {
   for (auto& e : evaluations) EXPECT_EQ(scoreAt(*e, view), 0) << e->mName.getText();
 }
 
+// The query's passes ask for the centre once, not once per way point, and
+// settle most distances by their squares: each filter keeps, in way-point
+// order, exactly what the plain root-and-compare rule keeps, and the totals
+// are those of the per-candidate scores. Seeded points, and points on and
+// just off every edge.
+TEST_F(PickUpWorld, QueryPassesKeepAndScoreAsThePlainRules) {
+  std::mt19937 random(0x5CA9);
+  std::vector<Point> points;
+  for (u32 i = 0; i < 300; ++i) {
+    const f32 x = std::uniform_real_distribution<f32>(-900, 900)(random);
+    const f32 y = std::uniform_real_distribution<f32>(-300, 300)(random);
+    const f32 z = std::uniform_real_distribution<f32>(-900, 900)(random);
+    points.push_back({i, {x, y, z}, {}});
+  }
+  u32 id = 300;
+  for (f32 edge : {200.0f, 500.0f, 600.0f})
+    for (f32 d : {edge, std::nextafter(edge, 0.0f), std::nextafter(edge, 1e9f), edge * (1 - 4e-6f), edge * (1 + 4e-6f)}) {
+      points.push_back({id++, {d, 0, 0}, {}});
+      points.push_back({id++, {d * 0.6f, 200, d * 0.8f}, {}});  // on the height limit too
+    }
+  mModel.mPos = ZeVector3(0, 0, 0);
+  mModel.setAngleY(30 * kDegree);
+  setPoints(points);
+  auto dXZ = [](const ZeVector3& p) { return std::sqrt(p.x * p.x + p.z * p.z); };
+  auto dY = [](const ZeVector3& p) { return std::fabs(p.y); };
+  auto* sectorIn = new cPositionFilterSectorFromPos;
+  sectorIn->mRangeXZ = 700, sectorIn->mRangeY = 250, sectorIn->mAngle = 45;
+  struct Case {
+    const char* name;
+    cAIPositionFilterObject* filter;
+    std::function<bool(const ZeVector3&)> plain;
+  } cases[] = {
+      {"RangeIn", new cPositionFilterRangeAroundPos(500, 200, true),
+       [&](const ZeVector3& p) { return dXZ(p) <= 500 && dY(p) <= 200; }},
+      {"RangeOut", new cPositionFilterRangeAroundPos(500, 200, false),
+       [&](const ZeVector3& p) { return dXZ(p) > 500 || dY(p) > 200; }},
+      {"RingIn", new cPositionFilterDoughnutAroundPos(200, 600, 200, true),
+       [&](const ZeVector3& p) { return 200 <= dXZ(p) && dXZ(p) <= 600 && dY(p) <= 200; }},
+      {"RingOut", new cPositionFilterDoughnutAroundPos(200, 600, 200, false),
+       [&](const ZeVector3& p) { return dXZ(p) < 200 || dXZ(p) > 600 || dY(p) > 200; }},
+      {"SectorIn", sectorIn, [&](const ZeVector3& p) { return sectorIn->test(&mWork, cAIPositionCandidate(p)); }},
+  };
+  for (const Case& c : cases) {
+    addFunc(c.name, c.filter, {new cPositionEvaluationDistToPos(-3, 1.0f), new cPositionEvaluationDistToPos(2, 0.5f)});
+    ASSERT_TRUE(mpPickUp->pickUp(&mWork, c.name));
+    std::vector<std::pair<u32, s32>> expected, got;
+    for (const Point& p : points) {
+      if (!c.plain(p.pos)) continue;
+      const f32 d = p.pos.length();
+      expected.emplace_back(p.id, -3 * truncateScore(d) + 2 * truncateScore(d * 0.5f));
+    }
+    for (u32 i = 0; i < mWork.getResultNum(); ++i) got.emplace_back(mWork.getResult(i)->mID, mWork.getResultEntry(i)->mTotal);
+    for (u32 i = 1; i < got.size(); ++i) EXPECT_GE(got[i - 1].second, got[i].second) << c.name;
+    std::sort(expected.begin(), expected.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_GT(expected.size(), 10u) << c.name;
+    EXPECT_EQ(got, expected) << c.name;
+    for (const Point& p : points)
+      EXPECT_EQ(c.filter->test(&mWork, cAIPositionCandidate(p.pos)), c.plain(p.pos)) << c.name << " " << p.id;
+  }
+  // A subject with no centre: the passes keep nothing, and a later query
+  // sees none of the earlier results.
+  cUnit unit;
+  mWork.mpSubject = &unit;
+  ASSERT_TRUE(mpPickUp->pickUp(&mWork, "RangeOut"));
+  EXPECT_EQ(mWork.getResultNum(), 0u);
+  for (u32 i = 0; i < mWork.getResultCapacity(); ++i) EXPECT_EQ(mWork.getResultEntry(i)->mpNode, nullptr) << i;
+}
+
 TEST(PickUpWithoutAnalyzers, VisibilityAndCornerScoreZero) {
   sAI ai;
   uModel model;
@@ -321,6 +393,11 @@ TEST(PickUpWork, ResultsAndPerObjectRecords) {
   work.clear();
   EXPECT_EQ(work.getResultNum(), 0u);
   EXPECT_EQ(work.getResultEntry(0)->mpNode, nullptr);
+  // An entry written past the count is zeroed by the next clear too.
+  work.getResultEntry(2)->mTotal = 4;
+  work.clear();
+  EXPECT_EQ(work.getResultEntry(2)->mTotal, 0);
+  EXPECT_EQ(work.getResultEntry(1)->mpNode, nullptr);
   ZeObject owner1, owner2;
   auto* first = work.appendObjectWork(new cAIPositionPickUpObjectWork(&owner1));
   auto* second = work.appendObjectWork(new cAIPositionPickUpObjectWork(&owner2));
