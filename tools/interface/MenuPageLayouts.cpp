@@ -313,7 +313,7 @@ std::vector<SpriteRow> figures() {
   std::vector<SpriteRow> rows = base();
   rows.push_back(solid("back", 640, 360, 1280, 720, 0xFF141C28, 130));
   rows.push_back(solid("line", 640, 610, 1280, 4, kBar, 120));
-  rows.push_back(solid("gatya", 640, 300, 300, 300, kFrame, 126));
+  rows.push_back(solid("gatya", 0, 0, 120, 80, kFrame, 126));
   for (s32 i = 0; i < 5; ++i) rows.push_back(solid(numbered("sita_%02d", i + 1), 20, 165 + 85 * i, 24, 60, kBar, 120));
   for (s32 i = 0; i < 46; ++i)
     rows.push_back(solid(numbered("chara_%02d", i + 1), 190 + (i % 10) * 100, 200 + (i / 10) * 80, 80, 64, kPicture, 15));

@@ -28,6 +28,7 @@
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/formats/SdlWriter.h"
 #include "tools/interface/MenuPageLayouts.h"
+#include "tools/model/MenuSceneBuilder.h"
 #include "tools/sound/RequestWriter.h"
 
 namespace {
@@ -43,14 +44,39 @@ void writeFile(const fs::path& path, const std::vector<u8>& bytes) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-// A figure schedule of `models` model units.
-std::vector<u8> figureSchedule(u32 models) {
+constexpr const char* kJointedModel = "id\\figdata\\test\\jointed";
+
+// A figure schedule of `models` model units; those from the second on take
+// the jointed model when `jointed`.
+std::vector<u8> figureSchedule(u32 models, bool jointed = false) {
   SdlWriter w;
   w.frameWord = 60;
   w.tracks.push_back({4, 0, 0, "", 0, {}, {}});
-  for (u32 i = 0; i < models; ++i)
+  const u32 model = w.addResource(ArcWriter::classIdOf("rModel"), kJointedModel);
+  for (u32 i = 0; i < models; ++i) {
+    const u32 unit = u32(w.tracks.size());
     w.tracks.push_back({2, 0, kModelLine, "model" + std::to_string(i), ArcWriter::classIdOf("uModel"), {}, {}});
+    if (!jointed || i == 0) continue;
+    std::vector<u8> value;
+    SdlWriter::append(value, model);
+    w.tracks.push_back({11, 2, unit, "mpModel", 0, {0}, value});
+  }
   return w.build();
+}
+
+// A small box model with the joints the figure fix-ups name: figure 46's
+// followers and followed joints, and figure 17's turned joints.
+std::vector<u8> jointedModel() {
+  modelWriter::Model m = menuScene::cursorModel();
+  for (u8 number : {1, 2, 5, 6, 10, 11, 12, 62, 63, 64, 65, 66, 67, 68, 69}) {
+    modelWriter::Joint joint;
+    joint.number = number;
+    joint.offset[1] = f32(number);
+    m.joints.push_back(joint);
+    m.localMatrices.push_back({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, f32(number), 0, 1});
+    m.baseMatrices.push_back({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -f32(number), 0, 1});
+  }
+  return modelWriter::build(m);
 }
 
 class FigureViewer : public screenTest::ScreenWorld {
@@ -67,10 +93,11 @@ protected:
     sInfoMan::get()->getLiveSystemInfo().resetProgress();
   }
   void unlock(u32 figure) { sInfoMan::get()->getLiveSystemInfo().setBit(cSystemInfo::kSetA, figure - 1); }
-  void writeSchedule(s32 figure, u32 models) {
+  void writeSchedule(s32 figure, u32 models, bool jointed = false) {
     std::string path = uIdViewer02::schedulePath(figure) + ".sdl";
     std::replace(path.begin(), path.end(), '\\', '/');
-    writeFile(mNative / path, figureSchedule(models));
+    writeFile(mNative / path, figureSchedule(models, jointed));
+    if (jointed) writeFile(mNative / "id" / "figdata" / "test" / "jointed.mod", jointedModel());
   }
   // The figure music's request set: figure 6's request, naming no stream
   // (nothing to open when it plays).
@@ -246,7 +273,9 @@ TEST_F(FigureViewer, SettingsAndConvergenceComeBackOnEveryWayOut) {
     screen.reset();
     expectRestored();
   }
-  // Killed while a figure shows.
+  // Killed while a figure shows (no archive to wait for: the loader
+  // thread's pace is not the test's).
+  fs::remove(mNative / "Image" / "Archive" / "fig01.arc");
   {
     auto screen = viewing(1);
     ASSERT_TRUE(screen->mSceneReady);
@@ -299,6 +328,60 @@ TEST_F(FigureViewer, AFigureWithoutScheduleStillShowsAndPansButCannotTurn) {
   step(*screen);
   EXPECT_FLOAT_EQ(screen->mCamAngle, 0.03f) << "tilting needs a main model";
   EXPECT_FLOAT_EQ(screen->mDefOfsPos.x, 3.0f);
+}
+
+// Figure 17's eight joints of the third model are recorded once the scene
+// is ready and turn with the figure about the vertical axis; figure 46's
+// joints of its third to fifth models follow the second model's, and let
+// go of the viewer's links when the scene goes.
+TEST_F(FigureViewer, FigureJointsTurnWithTheFigureAndFollowTheSecondModel) {
+  writeSchedule(17, 3, true);
+  unlock(17);
+  auto screen = gallery();
+  screen->mCursor = 16;
+  step(*screen, kDecide);
+  stepTo(*screen, uIdViewer02::kView);
+  // While its models are hidden, the turned joints take known places.
+  for (s32 n = 0; n < 3 && screen->getModelCount() < 3; ++n) step(*screen);
+  ASSERT_EQ(screen->getModelCount(), 3u);
+  uModel* third = screen->getModel(2);
+  ASSERT_NE(third->getJoint(69), nullptr);
+  for (u8 number : {62, 63, 64, 65, 66, 67, 68, 69}) {
+    ZeMatrix m;
+    m.m[3] = ZeVector4(10.0f + number, 5.0f, 0.0f, 1.0f);
+    third->getJoint(number)->setWorldMat(m);
+  }
+  for (s32 n = 0; n < 20 && !screen->mSceneReady; ++n) step(*screen);
+  ASSERT_TRUE(screen->mSceneReady);
+  uModel* main = screen->getMainModel();
+  main->setAngleY(screen->mFigDefAngle + 1.5707964f);
+  step(*screen);
+  for (u8 number : {62, 63, 64, 65, 66, 67, 68, 69}) {
+    ZeMatrix m;
+    third->getJoint(number)->getWorldMat(&m);
+    EXPECT_NEAR(m.m[3].x, 0.0f, 1e-3f) << int(number);
+    EXPECT_NEAR(m.m[3].z, -(10.0f + number), 1e-3f) << int(number) << ": a quarter turn about the vertical";
+    EXPECT_NEAR(m.m[3].y, 5.0f, 1e-5f);
+  }
+  screen.reset();
+
+  writeSchedule(46, 5, true);
+  auto figure46 = viewing(46);
+  ASSERT_EQ(figure46->getModelCount(), 5u);
+  for (u32 i = 2; i < 5; ++i)
+    for (const auto& [joint, follows] : {std::pair{1, 1}, std::pair{6, 237}, std::pair{12, 12}}) {
+      const auto* link = dynamic_cast<const ConstraintJointToJoint*>(figure46->getModel(i)->getJoint(joint)->mpConstraint);
+      ASSERT_NE(link, nullptr) << i << " " << joint;
+      EXPECT_EQ(link->getModel(), figure46->getModel(1));
+      EXPECT_EQ(link->mJointNo, follows);
+    }
+  EXPECT_EQ(figure46->getModel(1)->getJoint(1)->mpConstraint, nullptr) << "the second model follows nothing";
+  uModel* held = figure46->getModel(2);
+  cUnitHandle heldHandle(held);
+  figure46->releaseScene();
+  if (heldHandle.get()) {
+    EXPECT_EQ(held->getJoint(1)->mpConstraint, nullptr);
+  }
 }
 
 TEST_F(FigureViewer, ControlsStopAtTheirLimits) {
