@@ -11,6 +11,8 @@
 #include <random>
 #include <string>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "core/unit/sUnit.h"
 #include "game/flow/info/sInfoMan.h"
@@ -133,7 +135,11 @@ protected:
     screen->mCursor = figure - 1;
     step(*screen, kDecide);
     stepTo(*screen, uIdViewer02::kView);
-    for (s32 n = 0; n < 20 && !screen->mSceneReady; ++n) step(*screen);
+    // The scene waits for the loader thread's archives, at its own pace.
+    for (s32 n = 0; n < 400 && !screen->mSceneReady; ++n) {
+      step(*screen);
+      if (sResource::get()->isLoading()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     EXPECT_TRUE(screen->mSceneReady) << "scene step " << int(screen->getSceneStep());
     takeSe();
     return screen;
@@ -273,9 +279,7 @@ TEST_F(FigureViewer, SettingsAndConvergenceComeBackOnEveryWayOut) {
     screen.reset();
     expectRestored();
   }
-  // Killed while a figure shows (no archive to wait for: the loader
-  // thread's pace is not the test's).
-  fs::remove(mNative / "Image" / "Archive" / "fig01.arc");
+  // Killed while a figure shows.
   {
     auto screen = viewing(1);
     ASSERT_TRUE(screen->mSceneReady);
