@@ -4909,4 +4909,53 @@ TEST_F(Greyward5FlowTexts, MainMenuEntryTwoSearchesBothListsByKeysAndStepsBack) 
   ASSERT_TRUE(runUntil([&] { return listening(findScreen<uIdStartUp01>()); }, 600)) << "not back on the main menu";
 }
 
+
+// Top menu entry 3, the hub's figure entry, figure 1 opened and left at
+// once (Escape pressed from its first frame, while the scene still loads),
+// then the gallery left: the three forced settings are back as they were
+// and the convergence is the default.
+TEST_F(Greyward5FlowTexts, TheFigureViewerPutsTheSettingsBackAfterLeavingMidLoad) {
+  constexpr u32 kScanDown = 0xD0, kScanEscape = 0x01;
+  uIdScreens::reset();
+  cNoxMainState* main = cNoxMainState::get();
+  ASSERT_NE(main, nullptr);
+  const char* before[3] = {"MEDIUM", "OFF", "OFF"};
+  for (s32 k = 0; k < 3; ++k) ASSERT_TRUE(main->setConfigValue(uIdViewer02::kConfigKeys[k], before[k]));
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000));
+  press(kScanA);
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mbMenuShown; }, 600));
+  press(kScanReturn);
+  uIdStartUp00* top = reachPage<uIdStartUp00>();
+  ASSERT_NE(top, nullptr);
+  for (u32 i = 0; i < 8 && top->mCursor != 3; ++i) press(kScanDown);
+  ASSERT_EQ(top->mCursor, 3);
+  sInfoMan::get()->getLiveSystemInfo().setBit(cSystemInfo::kSetA, 0);
+  press(kScanReturn);
+  uIdViewer00* hub = reachPage<uIdViewer00>();
+  ASSERT_NE(hub, nullptr);
+  press(kScanDown);
+  ASSERT_EQ(hub->mCursor, 1);
+  press(kScanReturn);
+  uIdViewer02* viewer = reachPage<uIdViewer02>();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_STREQ(main->getConfigValueText("Lighting"), "HIGH");
+  EXPECT_FLOAT_EQ(sRender::get()->getConvergence(), uIdViewer02::kConvergence);
+  press(kScanReturn);
+  ASSERT_TRUE(runUntil([&] { return viewer->mMode == uIdViewer02::kModeView; }, 120));
+  // Escape from the view's first frame on, while the scene loads: a cancel
+  // then is not taken; one once it has loaded is.
+  const u8 stepAtFirstPress = viewer->getSceneStep();
+  for (u32 i = 0; i < 100 && viewer->mMode != uIdViewer02::kModeGallery; ++i) press(kScanEscape);
+  ASSERT_EQ(viewer->mMode, uIdViewer02::kModeGallery) << "the view did not end; scene step " << int(viewer->getSceneStep());
+  EXPECT_LE(stepAtFirstPress, 1) << "the first press came while the scene loaded";
+  EXPECT_FALSE(viewer->isSceneBuilt());
+  frame();
+  press(kScanEscape);
+  ASSERT_TRUE(runUntil([&] { return findScreen<uIdViewer02>() == nullptr && findScreen<uIdViewer00>(); }, 600))
+      << "not back at the hub";
+  for (s32 k = 0; k < 3; ++k)
+    EXPECT_STREQ(main->getConfigValueText(uIdViewer02::kConfigKeys[k]), before[k]) << uIdViewer02::kConfigKeys[k];
+  EXPECT_FLOAT_EQ(sRender::get()->getConvergence(), uIdViewer02::kConvergenceDefault);
+}
+
 }  // namespace

@@ -144,6 +144,16 @@ std::vector<MapRow> menu() {
        }())},
       // The bonus hub's three entries, back.
       {9, "bonus", withBack(rows(250, 3))},
+      // The figure gallery's 46 cells, back; the view's help button, back;
+      // the open help table's back. In the view the whole screen (map 0 in
+      // slot 1) takes the wheel and the reset click.
+      {123, "figures", withBack([] {
+         std::vector<ZeRect> e;
+         for (s32 i = 0; i < 46; ++i) e.push_back(around(190 + (i % 10) * 100, 200 + (i / 10) * 80, 80, 64));
+         return e;
+       }())},
+      {124, "figure_view", withBack({around(1150, 640, 160, 40)})},
+      {229, "figure_help", withBack({})},
       // The library: the list's arrows (slot 0), its seven rows and back
       // (slot 1); a document's previous arrow, page, next arrow and back.
       {121, "library_arrows", {around(640, 160, 80, 30), around(640, 536, 80, 30)}},

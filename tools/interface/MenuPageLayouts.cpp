@@ -306,6 +306,26 @@ std::vector<SpriteRow> theatre() {
   return rows;
 }
 
+// The figure gallery: the back and its trim, 46 cells in rows of 10 with
+// the locked picture and one picture source per figure, and the loading
+// mark. No view back: the figure stands before the menus' own scene.
+std::vector<SpriteRow> figures() {
+  std::vector<SpriteRow> rows = base();
+  rows.push_back(solid("back", 640, 360, 1280, 720, 0xFF141C28, 130));
+  rows.push_back(solid("line", 640, 610, 1280, 4, kBar, 120));
+  rows.push_back(solid("gatya", 0, 0, 120, 80, kFrame, 126));
+  for (s32 i = 0; i < 5; ++i) rows.push_back(solid(numbered("sita_%02d", i + 1), 20, 165 + 85 * i, 24, 60, kBar, 120));
+  for (s32 i = 0; i < 46; ++i)
+    rows.push_back(solid(numbered("chara_%02d", i + 1), 190 + (i % 10) * 100, 200 + (i / 10) * 80, 80, 64, kPicture, 15));
+  for (s32 n = 0; n <= 46; ++n) {
+    SpriteRow row = solid(numbered("pic_%02d", n), 0, 0, 32, 32, kPicture, 0);
+    row.mImageRect = {0, n % 4, 4, n % 4 + 1};
+    rows.push_back(row);
+  }
+  rows.push_back(solid("load", 1180, 640, 40, 40, kArrow, 100));
+  return rows;
+}
+
 // The exchange screen: the back, the detail panel on the left, the list of
 // eight lines on the right with its new marks (every language's names),
 // arrows and cursor, the points plate and the confirmation's choice frame.
@@ -603,6 +623,7 @@ std::vector<SpriteRow> rows(const std::string& page) {
   if (page == "koukan_360") return exchange();
   if (page == "top16") return bonusHub();
   if (page == "top17") return library();
+  if (page == "top18") return figures();
   if (page == "top19") return theatre();
   if (page == "top06") return onlineMenu();
   if (page == "top08") return searchSettings();

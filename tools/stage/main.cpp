@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "tools/stage/StageDataFiles.h"
+#include "tools/stage/StageFigures.h"
 #include "tools/stage/StageWriter.h"
 
 namespace {
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
       stagetool::writeStageEvents(argv[1], stagetool::kSecondStage) && writeBenchmarkStages(argv[1]) &&
       stagetool::writePlayerSet(argv[1]) &&
       stagetool::writeEnemyShapeTrees(argv[1]) && stagetool::writePlacedModelFiles(argv[1]) &&
-      stagetool::writeStageDataFiles(argv[1]))
+      stagetool::writeStageDataFiles(argv[1]) && stagetool::writeFigureScenes(argv[1]))
     return 0;
   std::fprintf(stderr, "stagebuild: cannot write the test stage under %s\n", argv[1]);
   return 1;

@@ -25,6 +25,7 @@
 #include "game/interface/screen/uIdShop.h"
 #include "game/interface/screen/uIdShop00.h"
 #include "game/interface/screen/uIdViewer00.h"
+#include "game/interface/screen/uIdViewer02.h"
 #include "game/interface/screen/uIdViewer03.h"
 #include "game/interface/screen/uIdItemBox00.h"
 #include "game/interface/screen/uIdCredit00.h"
@@ -40,8 +41,7 @@
   X(uIdStartUp25, uIdMenu) X(uIdStartUp26, uIdMenu) X(uIdStartUp27, uIdMenu)                          \
   X(uIdStartUp30, uIdMenu) X(uIdStartUp31, uIdMenu) X(uIdStartUp33, uIdMenu) X(uIdStartUp34, uIdMenu) \
   X(uIdStartUp35, uIdMenu) X(uIdStartUp36, uIdMenu) X(uIdStartUp37, uIdMenu) X(uIdStartUp38, uIdMenu) \
-  X(uIdLeaderboard00, uIdMenu)                                                                       \
-  X(uIdViewer02, uIdMenu)
+  X(uIdLeaderboard00, uIdMenu)
 // clang-format on
 
 #define UID_DECLARE_PLAIN_SCREEN(Class, Parent) \
