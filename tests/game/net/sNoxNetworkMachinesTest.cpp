@@ -421,8 +421,12 @@ protected:
   void SetUp() override {
     QosMachines::SetUp();
     mpSharedGame = sInfoMan::env().mpGameSys;
-    mSharedPlayer = sInfoMan::get()->getMainPlayerNo();
     mSharedUser = sInfoMan::get()->getLiveUser();
+    // Each machine's main player is its live user's: both start on slot 0.
+    for (s32 i = 0; i < 2; ++i) {
+      mSharedPlayer[i] = liveOf(u32(i)).mProgress.mMainPlayer;
+      liveOf(u32(i)).mProgress.mMainPlayer = 0;
+    }
     mStatus[0] = mStatus[1] = main().mStatusFlag;
     for (auto& own : mGames) {
       own = std::make_unique<cGameSys>(*mpSharedGame);
@@ -440,8 +444,8 @@ protected:
     mpGuestArea.reset();
     mGame.reset();
     sInfoMan::env().mpGameSys = mpSharedGame;
-    sInfoMan::get()->setMainPlayerNo(mSharedPlayer);
     sInfoMan::get()->setLiveUser(mSharedUser);
+    for (s32 i = 0; i < 2; ++i) liveOf(u32(i)).mProgress.mMainPlayer = mSharedPlayer[i];
     mEntered = -2;  // no machine's turn any more
     for (auto& own : mGames) own.reset();
     QosMachines::TearDown();
@@ -449,12 +453,10 @@ protected:
   void onEnter(u32 i) override {
     if (mEntered == -2) return;
     if (mEntered >= 0) {
-      mPlayer[mEntered] = sInfoMan::get()->getMainPlayerNo();
       mStatus[mEntered] = main().mStatusFlag;
     }
     main().mStatusFlag = mStatus[i];
     sInfoMan::env().mpGameSys = mGames[i].get();
-    sInfoMan::get()->setMainPlayerNo(mPlayer[i]);
     sInfoMan::get()->setLiveUser(s32(i));
     mEntered = s32(i);
   }
@@ -565,11 +567,10 @@ protected:
     s32 mSessionState = 0, mJoinMember = -1, mNotice = 0, mPartnerKind = 0;
   };
   std::unique_ptr<cGameSys> mGames[2];
-  s32 mPlayer[2] = {0, 0};
   u32 mStatus[2] = {0, 0};
   s32 mEntered = -1;
   cGameSys* mpSharedGame = nullptr;
-  s32 mSharedPlayer = 0, mSharedUser = 0;
+  s32 mSharedUser = 0, mSharedPlayer[2] = {};
   MachinesMenu mGuestMenu;
   std::unique_ptr<aGame> mpGuestArea;
   Noticed mNoticed;
@@ -600,7 +601,8 @@ TEST_F(JoinMachines, TheHostLetsAJoinerInAtItsNextStageStart) {
   EXPECT_EQ(gameOf(1).mSessionState, aGame::kSessionPlaying);
   EXPECT_EQ(gameOf(1).mJoinMember, 0);
   EXPECT_EQ(gameOf(1).mOnlineSession, 1);
-  EXPECT_EQ(mPlayer[1] & 1, 1);
+  EXPECT_EQ(liveOf(1).mProgress.mMainPlayer, 1);
+  EXPECT_EQ(liveOf(0).mProgress.mMainPlayer, 0);
   EXPECT_EQ(nox(1).getMemberPlayerByte(1), 0x81);
   EXPECT_EQ(nox(1).getMemberPlayerByte(0), 0x80);
   EXPECT_TRUE(nox(1).hasGameInfoBlock());
