@@ -747,12 +747,11 @@ bool sNoxNetwork::sendSessionType4() {
 
 namespace {
 
-// The live user's preference flipped, and the live record's main player with
-// it: the start-up's co-op set-up takes the local slot from there.
-s32 flipMainPlayer(sInfoMan& info, cGameInfo& live) {
+// The live user's preference flipped: the live record's main player, where
+// the start-up's co-op set-up takes the local slot from.
+s32 flipMainPlayer(sInfoMan& info) {
   const s32 flipped = (info.getMainPlayerNo() & 1) ^ 1;
   info.setMainPlayerNo(flipped);
-  live.mProgress.mMainPlayer = flipped;
   return flipped;
 }
 
@@ -763,17 +762,18 @@ void sNoxNetwork::swapSlotPreference() {
   if (!info) return;
   auto guard = info->lock();
   cGameInfo& live = info->getLiveGameInfo();
-  const s32 flipped = (info->getMainPlayerNo() & 1) ^ 1;
+  const s32 before = info->getMainPlayerNo();
+  const s32 flipped = (before & 1) ^ 1;
   if (!mbGameInfoBlock || !live.isSameLobbyBlock(mGameInfoBlock)) {
-    flipMainPlayer(*info, live);
+    flipMainPlayer(*info);
     return;
   }
-  // The kept block of this lobby is the live user's now; the preference
-  // flips under the same lock and the records follow it.
+  // The kept block of this lobby is the live user's now (with the host's
+  // main player); the preference flips under the same lock and the records
+  // follow it.
   live.applyNetBlock(mGameInfoBlock, 0);
-  const bool changed = info->mMainPlayerNo != flipped;
-  info->mMainPlayerNo = flipped;
-  live.mProgress.mMainPlayer = flipped;
+  const bool changed = before != flipped;
+  info->setMainPlayerNo(flipped);
   if (changed) {
     info->refreshLiveSystemRecord();
     info->refreshLiveGameRecord();
@@ -793,7 +793,7 @@ void sNoxNetwork::adoptHostSettings() {
   cGameInfo& live = info->getLiveGameInfo();
   if (mbGameInfoBlock && !live.applyNetBlock(mGameInfoBlock, 1))
     cNetRecord::report(kGameInfoName, "time (not finite)");
-  flipMainPlayer(*info, live);
+  flipMainPlayer(*info);
 }
 
 // ---- The versus lobby

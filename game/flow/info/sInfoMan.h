@@ -189,11 +189,10 @@ public:
   // The live user's unlock byte (bit 0x10: the fourth menu entry). Kept here
   // until the user's record places it.
   u8 mUnlock = 0;
-  // The live user's main player number (the slot the user plays). Kept here
-  // until the user's record places it.
-  void setMainPlayerNo(s32 n) { mMainPlayerNo = n; }
-  s32 getMainPlayerNo() const { return mMainPlayerNo; }
-  s32 mMainPlayerNo = 0;
+  // The live user's main player number (the slot the user plays): the live
+  // game record's, one number for the network, the start-up and the saves.
+  void setMainPlayerNo(s32 n) { setMainPlayer(n); }
+  s32 getMainPlayerNo() const { return mGame[mLiveUser].mProgress.mMainPlayer; }
   // The live user's preferred session rules 1 and 2, offered again by the
   // next session's settings.
   void setPreferredRule1(s32 v);

@@ -907,7 +907,6 @@ bool uIdTrial03::takeFirstResult() {
   const trial::DemoRow& row = trial::demoRow(choice);
   if (sInfoMan* info = startUpPage::info()) {
     auto guard = info->lock();
-    info->mMainPlayerNo = 1;
     cGameInfo& game = info->getLiveGameInfo();
     game.mProgress.mMainPlayer = 1;
     game.mProgress.mStage = row.stage;

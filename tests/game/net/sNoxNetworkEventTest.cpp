@@ -59,7 +59,7 @@ TEST_F(SessionEvents, TheFirstFailureKeepsItsRecordAndLaterOnesChangeNothing) {
 }
 
 TEST_F(SessionEvents, CreateFillsTheOwnEntryAndASecondHostChangeEndsCoop) {
-  sInfoMan::get()->setMainPlayerNo(2);
+  sInfoMan::get()->setMainPlayerNo(1);
   // An index outside the table is no host.
   event(N::kEvHostChange, 200);
   EXPECT_EQ(net().getHostMember(), N::kNoMember);
@@ -71,14 +71,14 @@ TEST_F(SessionEvents, CreateFillsTheOwnEntryAndASecondHostChangeEndsCoop) {
   EXPECT_TRUE(net().isHost());
   const N::Member* own = net().getMember(0);
   EXPECT_EQ(own->mbPresent, 1);
-  EXPECT_EQ(own->mPlayerByte, 0x82);
+  EXPECT_EQ(own->mPlayerByte, 0x81);
   EXPECT_TRUE(own->mFlags & N::kMemberInGame);
   EXPECT_EQ(std::memcmp(own->mRecord, sInfoMan::get()->getUserName(), 31), 0);
   EXPECT_EQ(game().mMemberIndex, 0);
   EXPECT_EQ(game().mHostIndex, 0);
   EXPECT_EQ(net().getPresentCount(), 1);
   EXPECT_EQ(net().getJoinedCount(), 1);
-  EXPECT_EQ(net().findMemberOfPlayerSlot(2), 0);
+  EXPECT_EQ(net().findMemberOfPlayerSlot(1), 0);
   event(N::kEvJoinOther, 3);
   EXPECT_EQ(net().getPresentCount(), 2);
   EXPECT_TRUE(net().isMemberPresent(3));

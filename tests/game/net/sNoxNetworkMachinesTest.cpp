@@ -30,6 +30,7 @@
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
+#include "platform/online/session/LocalSessions.h"
 #include "tests/network/NetHarness.h"
 
 namespace {
@@ -165,6 +166,53 @@ TEST_F(TwoMachines, TheHostCreatesTheGuestFindsAndJoinsAndBothLeave) {
   ASSERT_TRUE(until([&] { return nox(0).getTask() == N::kTaskIdle && nox(1).getTask() == N::kTaskIdle; }));
   EXPECT_EQ(nox(0).getSessionManager(), nullptr);
   EXPECT_EQ(nox(1).getSessionManager(), nullptr);
+}
+
+// The machines on the shipped session table, whose lookups ping the hosts
+// over the layer (the scripted table answers none).
+class QosMachines : public TwoMachines {
+protected:
+  void SetUp() override {
+    TwoMachines::SetUp();
+    for (u32 i = 0; i < 2; ++i) {
+      mMachine[i]->mpTable = &mTable[i];
+      mTable[i].attachLayer(mMachine[i]->mpLibrary->getLayer());
+    }
+    N::setInstance(mpMain);
+  }
+  void TearDown() override {
+    for (auto& table : mTable) table.attachLayer(nullptr);
+    TwoMachines::TearDown();
+  }
+  online::LocalSessions mTable[2];
+};
+
+// A player who picks a row at once joins while the list's pings still run:
+// the ping ends and the join reaches the game, and no failing event raises
+// the network error.
+TEST_F(QosMachines, AJoinStartedUnderTheListsPingsRaisesNoNetworkError) {
+  ASSERT_TRUE(until([&] { return nox(0).getLibrary()->isLinkActive() && nox(1).getLibrary()->isLinkActive(); }));
+  enter(0);
+  nox(0).requestCreateSession(2, 0);
+  ASSERT_TRUE(until([&] { return nox(0).getTask() == N::kTaskInGame || nox(0).getTask() == N::kTaskIdle; }));
+  ASSERT_EQ(nox(0).getTask(), N::kTaskInGame);
+  main().clearStatusFlag(N::kStatusSessionFailed);
+  enter(1);
+  nox(1).requestSearchSessions();
+  ASSERT_TRUE(until([&] { return nox(1).getTask() == N::kTaskSearch && !nox(1).isSessionTaskBusy(); }));
+  ASSERT_EQ(nox(1).getListedCount(), 1);
+  ASSERT_TRUE(nox(1).isPingPending());
+
+  enter(1);
+  nox(1).requestJoinSession(0);
+  ASSERT_TRUE(until([&] { return nox(1).getTask() == N::kTaskInGame || nox(1).getTask() == N::kTaskIdle; }));
+  ASSERT_EQ(nox(1).getTask(), N::kTaskInGame) << "join result " << nox(1).getJoinResult();
+  EXPECT_EQ(nox(1).getJoinResult(), 1);
+  EXPECT_FALSE(nox(1).isPingPending());
+  EXPECT_EQ(main().mStatusFlag & N::kStatusSessionFailed, 0u)
+      << std::hex << "error record " << nox(1).getErrorRecord()[0] << " " << nox(1).getErrorRecord()[1] << ", host's "
+      << nox(0).getErrorRecord()[0] << " " << nox(0).getErrorRecord()[1];
+  ASSERT_TRUE(until([&] { return nox(0).getPresentCount() == 2; }));
 }
 
 // The claim race over the wire: the guest's ownership claim reaches the
@@ -368,13 +416,17 @@ TEST_F(TwoMachines, AnEnemyKindsRecordReachesTheGuestsCopy) {
 // Each machine has a game of its own (its session record, its main player,
 // its main system's status flags and its live user's records: the host user
 // 0, the joiner user 1).
-class JoinMachines : public TwoMachines {
+class JoinMachines : public QosMachines {
 protected:
   void SetUp() override {
-    TwoMachines::SetUp();
+    QosMachines::SetUp();
     mpSharedGame = sInfoMan::env().mpGameSys;
-    mSharedPlayer = sInfoMan::get()->getMainPlayerNo();
     mSharedUser = sInfoMan::get()->getLiveUser();
+    // Each machine's main player is its live user's: both start on slot 0.
+    for (s32 i = 0; i < 2; ++i) {
+      mSharedPlayer[i] = liveOf(u32(i)).mProgress.mMainPlayer;
+      liveOf(u32(i)).mProgress.mMainPlayer = 0;
+    }
     mStatus[0] = mStatus[1] = main().mStatusFlag;
     for (auto& own : mGames) {
       own = std::make_unique<cGameSys>(*mpSharedGame);
@@ -392,21 +444,19 @@ protected:
     mpGuestArea.reset();
     mGame.reset();
     sInfoMan::env().mpGameSys = mpSharedGame;
-    sInfoMan::get()->setMainPlayerNo(mSharedPlayer);
     sInfoMan::get()->setLiveUser(mSharedUser);
+    for (s32 i = 0; i < 2; ++i) liveOf(u32(i)).mProgress.mMainPlayer = mSharedPlayer[i];
     mEntered = -2;  // no machine's turn any more
     for (auto& own : mGames) own.reset();
-    TwoMachines::TearDown();
+    QosMachines::TearDown();
   }
   void onEnter(u32 i) override {
     if (mEntered == -2) return;
     if (mEntered >= 0) {
-      mPlayer[mEntered] = sInfoMan::get()->getMainPlayerNo();
       mStatus[mEntered] = main().mStatusFlag;
     }
     main().mStatusFlag = mStatus[i];
     sInfoMan::env().mpGameSys = mGames[i].get();
-    sInfoMan::get()->setMainPlayerNo(mPlayer[i]);
     sInfoMan::get()->setLiveUser(s32(i));
     mEntered = s32(i);
   }
@@ -441,9 +491,6 @@ protected:
     s32 found = 0;
     for (u32 f = 0; f < 300 && found == 0; ++f) found = guestStep(&uIdMenu::stepOnlineCheck);
     ASSERT_EQ(found, 1) << "box " << mGuestMenu.mBoxKind;
-    // The list's pings answer while the player reads it (a ping stopped by
-    // the join would be a failing session event).
-    ASSERT_TRUE(until([&] { return !nox(1).isPingPending(); }));
     u8 record[uIdMenu::kSessionRecordBytes] = {};
     enter(1);
     nox(1).copyResultText(reinterpret_cast<char*>(record), 32, 0);
@@ -461,6 +508,10 @@ protected:
     }
     ASSERT_EQ(joined, 0);
     EXPECT_EQ(mGuestMenu.mBoxKind, 7) << "waiting for the host to let it in";
+    // Joined under the list's pings with no network error (with one, every
+    // wait point below would pass at once).
+    enter(1);
+    EXPECT_EQ(main().mStatusFlag & N::kStatusSessionFailed, 0u);
     mNoticed = {gameOf(0).mSessionState, gameOf(0).mJoinMember, area().mSessionNotice, gameOf(0).getControlKind(1)};
     enter(0);
     ASSERT_EQ(area().checkJoin(true), 1);
@@ -516,11 +567,10 @@ protected:
     s32 mSessionState = 0, mJoinMember = -1, mNotice = 0, mPartnerKind = 0;
   };
   std::unique_ptr<cGameSys> mGames[2];
-  s32 mPlayer[2] = {0, 0};
   u32 mStatus[2] = {0, 0};
   s32 mEntered = -1;
   cGameSys* mpSharedGame = nullptr;
-  s32 mSharedPlayer = 0, mSharedUser = 0;
+  s32 mSharedUser = 0, mSharedPlayer[2] = {};
   MachinesMenu mGuestMenu;
   std::unique_ptr<aGame> mpGuestArea;
   Noticed mNoticed;
@@ -551,7 +601,8 @@ TEST_F(JoinMachines, TheHostLetsAJoinerInAtItsNextStageStart) {
   EXPECT_EQ(gameOf(1).mSessionState, aGame::kSessionPlaying);
   EXPECT_EQ(gameOf(1).mJoinMember, 0);
   EXPECT_EQ(gameOf(1).mOnlineSession, 1);
-  EXPECT_EQ(mPlayer[1] & 1, 1);
+  EXPECT_EQ(liveOf(1).mProgress.mMainPlayer, 1);
+  EXPECT_EQ(liveOf(0).mProgress.mMainPlayer, 0);
   EXPECT_EQ(nox(1).getMemberPlayerByte(1), 0x81);
   EXPECT_EQ(nox(1).getMemberPlayerByte(0), 0x80);
   EXPECT_TRUE(nox(1).hasGameInfoBlock());
