@@ -304,9 +304,17 @@ void addVersusResults(std::vector<SpriteRow>& rows) {
     rows.push_back(solid(numbered("cursor_%02d", k), 640, 0, 1180 - 20 * k, 70 - 6 * k, 0xFFFFE0A0, kPlatePri - 10));
 }
 
+bool isResultsName(const std::string& name) {
+  return name.size() == 8 && name.rfind("result0", 0) == 0 && name[7] >= '1' && name[7] <= '8';
+}
+
 }  // namespace
 
 std::vector<SpriteRow> rows(const std::string& page) {
+  // The results by name: "result01".."08" score attack's, "vs_" before it
+  // versus's (the tool's page names; the files keep the results' names).
+  if (isResultsName(page)) return results(false);
+  if (page.rfind("vs_", 0) == 0 && isResultsName(page.substr(3))) return results(true);
   if (page == "skirm_04") return characters();
   if (page == "cp_skirm_360") return matchHud();
   if (page == "skirm_00") return entry();
@@ -316,8 +324,7 @@ std::vector<SpriteRow> rows(const std::string& page) {
 
 std::vector<SpriteRow> rows(const Page& page) {
   const std::string name = page.mName;
-  if (name.size() == 8 && name.rfind("result0", 0) == 0 && name[7] >= '1' && name[7] <= '8')
-    return results(std::string(page.mFolder) == "versus");
+  if (isResultsName(name)) return results(std::string(page.mFolder) == "versus");
   return rows(name);
 }
 

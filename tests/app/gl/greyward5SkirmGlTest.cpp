@@ -140,6 +140,10 @@ TEST_F(SkirmGl, TheResultsShowTheFiguresTheRankAndAnUnlock) {
   u32 w = 0, h = 0;
   for (u32 i = 0; i < 600 && !(results->mRno == uIdSkirmEd00::kUnlock && results->mSubStep == 2); ++i) mpMain->move();
   ASSERT_EQ(results->mRno, uIdSkirmEd00::kUnlock);
+  EXPECT_EQ(results->mPhase, uIdSkirmEd00::kPhaseFigures);
+  EXPECT_EQ(results->mUnlockShown, 1);
+  EXPECT_EQ(results->mUnlockNo, 0);
+  for (u32 i = 0; i < 3; ++i) mpMain->move();
   const std::vector<u8> unlockImage = demogl::capturePresented("skirm_unlock", &w, &h);
   ASSERT_FALSE(unlockImage.empty());
   EXPECT_GT(countPixels(unlockImage, w, h, 400, 330, 880, 370, skirmGlLight), 40u) << "no unlock message";
