@@ -4916,8 +4916,6 @@ TEST_F(Greyward5FlowTexts, MainMenuEntryTwoSearchesBothListsByKeysAndStepsBack) 
   ASSERT_TRUE(runUntil([&] { return listening(findScreen<uIdStartUp01>()); }, 600)) << "not back on the main menu";
 }
 
-}  // namespace
-
 // Main menu entry 6 by keys, with the mode opened and a record of stage 0
 // kept: play, offline, stage 0, the first character; the match starts with
 // its banner (100), scripted kills score and count a combo of ten (116),
@@ -4939,19 +4937,22 @@ TEST_F(Greyward5FlowTexts, MainMenuEntrySixPlaysAScoreAttackToItsResults) {
   ASSERT_TRUE(runUntil([&] { return title() && title()->mbMenuShown; }, 600));
   press(kScanReturn);
   ASSERT_NE(reachPage<uIdStartUp00>(), nullptr);
-  press(kScanReturn);
-  uIdStartUp01* menu = reachPage<uIdStartUp01>();
-  ASSERT_NE(menu, nullptr);
-  // The prepared record: the mode open (as clearing the story opens it),
-  // a best score on stage 0, no stage or character opened past the first.
+  // The prepared record, before the main menu offers its entries: the mode
+  // open (as clearing the story opens it), a best score on stage 0, no
+  // stage or character opened past the first; kept as saved.
   sInfoMan* info = sInfoMan::get();
   info->mUnlock |= uIdStartUp20::kModeUnlockBit;
   cSystemInfo& sys = info->getLiveSystemInfo();
+  sys.mLive.mProgressFlags |= 2;  // the main menu's entry 6
   sys.skirmStageWord() = 1;
   sys.skirmCharaWord() = 0;
   sys.playedModeWord() = 0;
   sys.mLive.mSkirm[0][0][0].mUsed = 1;
   sys.mLive.mSkirm[0][0][0].mScore = 12345;
+  sys.commit();
+  press(kScanReturn);
+  uIdStartUp01* menu = reachPage<uIdStartUp01>();
+  ASSERT_NE(menu, nullptr);
   for (u32 i = 0; i < 8 && menu->mCursor != 6; ++i) press(kScanDown);
   ASSERT_EQ(menu->mCursor, 6);
   ASSERT_TRUE(menu->isOffered(6));
@@ -5013,7 +5014,10 @@ TEST_F(Greyward5FlowTexts, MainMenuEntrySixPlaysAScoreAttackToItsResults) {
   EXPECT_EQ(results->mResult[0].mRank, 2) << "an A from 40,000";
   EXPECT_EQ(results->mUnlockBits, 0x81u);
   for (u32 i = 0; i < 30 && results->mRno != uIdSkirmEd00::kInput; ++i) {
-    runUntil([&] { return results->mRno == uIdSkirmEd00::kInput || results->mSubStep == 2; }, 300);
+    runUntil([&] {
+      return results->mRno == uIdSkirmEd00::kInput ||
+             (results->mRno == uIdSkirmEd00::kUnlock && results->mSubStep == 2);
+    }, 600);
     if (results->mRno == uIdSkirmEd00::kUnlock) press(kScanReturn);
   }
   ASSERT_EQ(results->mRno, uIdSkirmEd00::kInput);
@@ -5024,3 +5028,5 @@ TEST_F(Greyward5FlowTexts, MainMenuEntrySixPlaysAScoreAttackToItsResults) {
   EXPECT_TRUE(runUntil([&] { return sNoxArea::get()->isDemoArea() != nullptr; }, 3000)) << "back to the title";
   mAfterFrame = nullptr;
 }
+
+}  // namespace
