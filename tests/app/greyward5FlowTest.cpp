@@ -104,6 +104,11 @@
 #include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxStorage.h"
 #include "game/interface/screen/uIdStartUpPages.h"
+#include "game/interface/screen/uIdSkirmEd00.h"
+#include "game/interface/screen/uIdStartUp20.h"
+#include "game/interface/screen/uIdStartUp21.h"
+#include "game/interface/screen/uIdStartUp22.h"
+#include "game/interface/hud/uIdSkirm00.h"
 #include "game/interface/screen/uIdTitle00.h"
 #include "game/flow/script/areahit/rAHCamera.h"
 #include "game/flow/manager/sAreaHit.h"
@@ -1414,6 +1419,8 @@ protected:
     aDemo* demo = sNoxArea::get()->isDemoArea();
     return demo ? demo->getTitle() : nullptr;
   }
+
+  static u8 skirmRoutineInput() { return uIdMenu::kRoutineInput; }
 
   u32 mLoose = 0;
   u32 mMessagesChecked = 0;
@@ -4956,6 +4963,119 @@ TEST_F(Greyward5FlowTexts, TheFigureViewerPutsTheSettingsBackAfterLeavingMidLoad
   for (s32 k = 0; k < 3; ++k)
     EXPECT_STREQ(main->getConfigValueText(uIdViewer02::kConfigKeys[k]), before[k]) << uIdViewer02::kConfigKeys[k];
   EXPECT_FLOAT_EQ(sRender::get()->getConvergence(), uIdViewer02::kConvergenceDefault);
+}
+
+// Main menu entry 6 by keys, with the mode opened and a record of stage 0
+// kept: play, offline, stage 0, the first character; the match starts with
+// its banner (100), scripted kills score and count a combo of ten (116),
+// the score rolls in the time its jump asks, the finish banner (104) ends
+// it, and the results show an A with both of stage 0's unlocks written into
+// the user's words; Return takes the unlock messages and leaves.
+TEST_F(Greyward5FlowTexts, MainMenuEntrySixPlaysAScoreAttackToItsResults) {
+  constexpr u32 kScanDown = 0xD0;
+  uIdScreens::reset();
+  std::vector<s32> sounds;
+  mAfterFrame = [&] {
+    sNoxSound* sound = sNoxSound::get();
+    if (!sound || sound->mLastSystemSe < 0) return;
+    sounds.push_back(sound->mLastSystemSe);
+    sound->mLastSystemSe = -1;
+  };
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000));
+  press(kScanA);
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mbMenuShown; }, 600));
+  press(kScanReturn);
+  ASSERT_NE(reachPage<uIdStartUp00>(), nullptr);
+  // The prepared record, before the main menu offers its entries: the mode
+  // open (as clearing the story opens it), a best score on stage 0, no
+  // stage or character opened past the first; kept as saved.
+  sInfoMan* info = sInfoMan::get();
+  info->mUnlock |= uIdStartUp20::kModeUnlockBit;
+  cSystemInfo& sys = info->getLiveSystemInfo();
+  sys.mLive.mProgressFlags |= 2;  // the main menu's entry 6
+  sys.skirmStageWord() = 1;
+  sys.skirmCharaWord() = 0;
+  sys.playedModeWord() = 0;
+  sys.mLive.mSkirm[0][0][0].mUsed = 1;
+  sys.mLive.mSkirm[0][0][0].mScore = 12345;
+  sys.commit();
+  press(kScanReturn);
+  uIdStartUp01* menu = reachPage<uIdStartUp01>();
+  ASSERT_NE(menu, nullptr);
+  for (u32 i = 0; i < 8 && menu->mCursor != 6; ++i) press(kScanDown);
+  ASSERT_EQ(menu->mCursor, 6);
+  ASSERT_TRUE(menu->isOffered(6));
+  press(kScanReturn);
+  // Play, then the offline variant.
+  auto listening = [&](auto* page, u8 routine) {
+    return page && page->isFadeFull(0) && page->getRoutine() == routine;
+  };
+  ASSERT_TRUE(runUntil([&] { return listening(findScreen<uIdStartUp20>(), skirmRoutineInput()); }, 600));
+  press(kScanReturn);
+  ASSERT_TRUE(runUntil([&] { return listening(findScreen<uIdStartUp20>(), uIdStartUp20::kRoutineVariant); }, 600));
+  press(kScanReturn);
+  ASSERT_TRUE(runUntil([&] { return listening(findScreen<uIdStartUp21>(), skirmRoutineInput()); }, 600));
+  for (u32 i = 0; i < 8; ++i) frame();  // the carousel's first frames take no input
+  press(kScanReturn);
+  ASSERT_TRUE(runUntil([&] { return listening(findScreen<uIdStartUp22>(), skirmRoutineInput()); }, 600));
+  press(kScanReturn);
+  // The match: stage 0's map, the HUD's start banner.
+  uIdSkirm00* hud = nullptr;
+  ASSERT_TRUE(runUntil([&] {
+    hud = findScreen<uIdSkirm00>();
+    return isPlaying() && hud && hud->mStatus >= uIdSkirm00::kStatusRunning;
+  }, 9000)) << "stage " << currentStage();
+  EXPECT_EQ(currentStage(), 400);
+  cGameSys* game = sInfoMan::env().mpGameSys;
+  EXPECT_EQ(game->mPlayMode, cGameSys::kModeSkirm);
+  EXPECT_NE(std::find(sounds.begin(), sounds.end(), uIdSkirm00::kSoundStart), sounds.end()) << "start banner";
+  // Ten kills of 5,000 a frame apart: the tenth is a combo of ten.
+  aGame* area = gameArea();
+  sounds.clear();
+  const s32 before = hud->mScore[0].target;
+  for (s32 k = 0; k < 10; ++k) {
+    area->addKillScore(0, 5000, 0);
+    frame();
+  }
+  ASSERT_TRUE(runUntil([&] { return hud->mScore[0].target >= before + 50000; }, 10));
+  EXPECT_NE(std::find(sounds.begin(), sounds.end(), uIdSkirm00::kSoundCombo10), sounds.end()) << "combo of ten";
+  // The roll: a jump of at least 10,000 takes 7.5 s of frames.
+  const s32 target = hud->mScore[0].target;
+  const f32 step = sFps::get()->mDeltaSec;
+  ASSERT_GT(step, 0.0f);
+  u32 rolled = 0;
+  while (hud->shownScore(0) < f32(target) && rolled < 2000) {
+    frame();
+    ++rolled;
+  }
+  EXPECT_NEAR(f32(rolled) * step, uIdSkirm00::rollSeconds(f32(target - before), false), 0.3f);
+  // Time runs out: the finish banner, then the results.
+  sounds.clear();
+  area->mHostTime = 0.25f;
+  uIdSkirmEd00* results = nullptr;
+  ASSERT_TRUE(runUntil([&] {
+    results = findScreen<uIdSkirmEd00>();
+    return results && results->mRno >= uIdSkirmEd00::kPost;
+  }, 3000));
+  EXPECT_NE(std::find(sounds.begin(), sounds.end(), uIdSkirm00::kSoundFinish), sounds.end()) << "finish banner";
+  ASSERT_EQ(results->mRowNum, 1);
+  EXPECT_GE(results->mResult[0].mScore, 50000);
+  EXPECT_EQ(results->mResult[0].mRank, 2) << "an A from 40,000";
+  EXPECT_EQ(results->mUnlockBits, 0x81u);
+  for (u32 i = 0; i < 30 && results->mRno != uIdSkirmEd00::kInput; ++i) {
+    runUntil([&] {
+      return results->mRno == uIdSkirmEd00::kInput ||
+             (results->mRno == uIdSkirmEd00::kUnlock && results->mSubStep == 2);
+    }, 600);
+    if (results->mRno == uIdSkirmEd00::kUnlock) press(kScanReturn);
+  }
+  ASSERT_EQ(results->mRno, uIdSkirmEd00::kInput);
+  EXPECT_EQ(sys.skirmStageWord(), 0x3u) << "stage 1 opened";
+  EXPECT_EQ(sys.skirmCharaWord(), 0x40u) << "character 6 opened";
+  EXPECT_EQ(sys.playedModeWord(), 0x2u);
+  press(kScanReturn);
+  EXPECT_TRUE(runUntil([&] { return sNoxArea::get()->isDemoArea() != nullptr; }, 3000)) << "back to the title";
+  mAfterFrame = nullptr;
 }
 
 }  // namespace

@@ -36,14 +36,16 @@ constexpr ZeRect kMapShapeCell[kMapShapeNum] = {{0, 384, 32, 416}, {32, 384, 64,
                                                 {96, 384, 128, 416}};
 // Words of the game-over and chapter results screens, in DejaVu Sans Bold:
 // the game over's title and choices, the four grade letters and the
-// chapter's end banner.
+// chapter's end banner; the score-attack ranks' further letters.
 enum Word : s32 { kWordGameOver, kWordContinue, kWordQuit, kWordGradeS, kWordGradeA, kWordGradeB, kWordGradeC,
-                  kWordChapterClear, kWordNum };
+                  kWordChapterClear, kWordGradeSS, kWordGradeD, kWordRankNone, kWordNum };
 constexpr ZeRect kWordCell[kWordNum] = {{128, 128, 512, 192}, {128, 192, 384, 240}, {384, 192, 512, 240},
                                         {0, 256, 64, 320},    {64, 256, 128, 320},  {128, 256, 192, 320},
-                                        {192, 256, 256, 320}, {0, 320, 512, 384}};
-constexpr const char* kWordText[kWordNum] = {"GAME OVER", "CONTINUE", "QUIT", "S", "A", "B", "C", "CHAPTER CLEAR"};
-constexpr u32 kWordPixels[kWordNum] = {56, 40, 40, 52, 52, 52, 52, 48};
+                                        {192, 256, 256, 320}, {0, 320, 512, 384},   {256, 256, 384, 320},
+                                        {384, 256, 448, 320}, {448, 256, 512, 320}};
+constexpr const char* kWordText[kWordNum] = {"GAME OVER", "CONTINUE", "QUIT", "S", "A", "B", "C", "CHAPTER CLEAR",
+                                             "SS", "D", "-"};
+constexpr u32 kWordPixels[kWordNum] = {56, 40, 40, 52, 52, 52, 52, 48, 52, 52, 52};
 
 ZeRect glyphCell(s32 glyph);
 ZeRect iconCell(s32 icon);

@@ -669,7 +669,7 @@ bool writeAll(const std::string& root) {
   for (const skirmLayouts::Page& page : skirmLayouts::kPages) {
     const std::filesystem::path pageFolder = native / "id" / "jpn" / page.mFolder;
     std::filesystem::create_directories(pageFolder, error);
-    const std::vector<u8> bytes = layoutWriter::build(rows(page.mName));
+    const std::vector<u8> bytes = layoutWriter::build(skirmLayouts::rows(page));
     if (error || bytes.empty() || !writeFormatFile((pageFolder / (std::string(page.mName) + ".lsp")).string(), bytes))
       return false;
   }

@@ -236,14 +236,96 @@ std::vector<SpriteRow> matchHud() {
   return rows;
 }
 
+void addVersusResults(std::vector<SpriteRow>& rows);
+
+// The results: the backdrop, the title and prompt bands; score attack's
+// five row plates with their frames and the rank letters on the cockpit's
+// sheet, or versus's row plates of both variants with the cursor.
+std::vector<SpriteRow> results(bool versus) {
+  std::vector<SpriteRow> rows = root();
+  const auto sheet = [&](const std::string& name, s32 x, s32 y, s32 w, s32 h, const ZeRect& cell, u32 colour) {
+    SpriteRow row = solid(name, x, y, w, h, colour, 60);
+    row.mTexture = cockpitLayout::kTexturePath;
+    row.mImageRect = cell;
+    rows.push_back(row);
+  };
+  rows.push_back(solid("haikei_00", 640, 360, 1280, 720, 0xFF1C2430, kBackPri));
+  rows.push_back(solid("tbase_00", 640, 95, 1280, 66, 0xFF0E141C, kBackPri - 10));
+  rows.push_back(solid("tbase_01", 640, 130, 1280, 3, 0xFFC09040, kBackPri - 12));
+  rows.push_back(solid("mesbase_00", 640, 636, 1280, 48, 0xFF0E141C, kBackPri - 10));
+  rows.push_back(solid("mesbase_01", 640, 611, 1280, 3, 0xFFC09040, kBackPri - 12));
+  SpriteRow title = solid("null_title", 0, 0, 0, 0, 0x00FFFFFF, kBackPri);
+  rows.push_back(title);
+  if (versus) {
+    addVersusResults(rows);
+    return rows;
+  }
+  // Score attack: a plate per row, the values' frames beside the labels.
+  static constexpr s32 kRowY[5] = {337, 387, 437, 487, 562};
+  for (s32 r = 0; r < 5; ++r) {
+    const s32 y = kRowY[r] + 16;
+    rows.push_back(solid(numbered("base_%d0", r + 1), 590, y, 980, 42, 0xFF2A3644, kPlatePri));
+    rows.push_back(solid(numbered("base_%d1", r + 1), 880, y, 360, 36, 0xFF34465A, kPlatePri - 5));
+    if (r < 4) rows.push_back(solid(numbered("base_%d2", r + 1), 1066, y, 10, 36, 0xFFC09040, kPlatePri - 6));
+  }
+  rows.push_back(solid("waku_00", 590, 318, 1000, 2, 0xFFC09040, kFramePri));
+  rows.push_back(solid("waku_01", 590, 600, 1000, 2, 0xFFC09040, kFramePri));
+  for (s32 w = 2; w <= 3; ++w) rows.push_back(solid(numbered("waku_%02d", w), w == 2 ? 90 : 1090, 459, 2, 282, 0xFFC09040, kFramePri));
+  // The rank: a letter plate per rank, in both forms of the letters.
+  static constexpr const char* kRanks[7] = {"SS", "S", "A", "B", "C", "D", "-"};
+  static constexpr s32 kRankWord[7] = {cockpitLayout::kWordGradeSS, cockpitLayout::kWordGradeS,
+                                       cockpitLayout::kWordGradeA,  cockpitLayout::kWordGradeB,
+                                       cockpitLayout::kWordGradeC,  cockpitLayout::kWordGradeD,
+                                       cockpitLayout::kWordRankNone};
+  static constexpr u32 kRankColour[7] = {0xFFFFD040, 0xFFFFE080, 0xFF80E0FF, 0xFFA0FFA0,
+                                         0xFFE0E0E0, 0xFFC0A0A0, 0xFF909090};
+  for (s32 k = 0; k < 7; ++k) {
+    const ZeRect& cell = cockpitLayout::kWordCell[kRankWord[k]];
+    const s32 w = cell.right - cell.left;
+    for (const char* form : {"", "r"})
+      sheet(std::string("40_") + form + kRanks[k], 1010 - w / 2, kRowY[3] + 16, w * 3 / 4, 48, cell, kRankColour[k]);
+  }
+  return rows;
+}
+
+void addVersusResults(std::vector<SpriteRow>& rows) {
+  for (s32 w = 0; w <= 3; ++w) rows.push_back(solid(numbered("waku_%02d", w), 640, 136 + 112 * w, 1180, 2, 0xFFC09040, kFramePri));
+  for (s32 w = 4; w <= 7; ++w) rows.push_back(solid(numbered("waku_%02d", w), 640, 120 + 4 * w, 1180, 2, 0xFFC09040, kFramePri));
+  static constexpr s32 kVersusY[2][4] = {{171, 283, 395, 507}, {186, 269, 410, 493}};
+  for (s32 v = 0; v < 2; ++v)
+    for (s32 r = 0; r < (v == 0 ? 4 : 2); ++r)
+      for (s32 c = 0; c < (v == 0 ? 5 : 6); ++c) {
+        const s32 tens = v == 0 ? 10 * (r + 1) : 50 + 10 * r;
+        const s32 y = v == 0 ? kVersusY[0][r] : kVersusY[1][2 * r];
+        rows.push_back(solid(numbered("base_%02d", tens + c), 240 + 200 * c, y, 190, 34, 0xFF2A3644, kPlatePri + 2));
+      }
+  rows.push_back(solid("null_70", 60, 144, 1140, 60, 0x00FFFFFF, kPlatePri + 10));
+  for (s32 k = 1; k <= 3; ++k)
+    rows.push_back(solid(numbered("cursor_%02d", k), 640, 0, 1180 - 20 * k, 70 - 6 * k, 0xFFFFE0A0, kPlatePri - 10));
+}
+
+bool isResultsName(const std::string& name) {
+  return name.size() == 8 && name.rfind("result0", 0) == 0 && name[7] >= '1' && name[7] <= '8';
+}
+
 }  // namespace
 
 std::vector<SpriteRow> rows(const std::string& page) {
+  // The results by name: "result01".."08" score attack's, "vs_" before it
+  // versus's (the tool's page names; the files keep the results' names).
+  if (isResultsName(page)) return results(false);
+  if (page.rfind("vs_", 0) == 0 && isResultsName(page.substr(3))) return results(true);
   if (page == "skirm_04") return characters();
   if (page == "cp_skirm_360") return matchHud();
   if (page == "skirm_00") return entry();
   if (page == "versus_02") return stages();
   return {};
+}
+
+std::vector<SpriteRow> rows(const Page& page) {
+  const std::string name = page.mName;
+  if (isResultsName(name)) return results(std::string(page.mFolder) == "versus");
+  return rows(name);
 }
 
 }  // namespace skirmLayouts

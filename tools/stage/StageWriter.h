@@ -88,6 +88,8 @@ constexpr s32 kSecondStage = 114;
 // The benchmark runs' scenes: the first of each run (803 for the four-part
 // run, 804 for the one-part run) and the four-part run's later scenes.
 constexpr s32 kBenchmarkStages[] = {800, 801, 802, 803, 804};
+// The score-attack maps the flow loads for stages 0 and 1 (area 400 + stage).
+constexpr s32 kScoreAttackStages[] = {400, 401};
 
 // One table per placement list: each row places one unit in one stage.
 // Enemies: none placed yet.

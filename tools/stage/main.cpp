@@ -1,6 +1,7 @@
 // stagebuild: writes the test stage (stage 100 and its first event's archive),
 // the stage a new story enters (601 and its events) and the second playable
-// stage (114 and its events) and the benchmark runs' scenes (800-804),
+// stage (114 and its events), the benchmark runs' scenes (800-804) and the
+// score-attack maps of stages 0 and 1 (400, 401),
 // all on the courtyard with their own placements, and the
 // player set's archives (with the weapons' cartridge objects) under a
 // resource root.
@@ -18,6 +19,11 @@ bool writeBenchmarkStages(const char* root) {
     if (!stagetool::writeStageCopy(root, stage)) return false;
   return true;
 }
+bool writeScoreAttackStages(const char* root) {
+  for (const s32 stage : stagetool::kScoreAttackStages)
+    if (!stagetool::writeStageCopy(root, stage)) return false;
+  return true;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -29,6 +35,7 @@ int main(int argc, char** argv) {
       stagetool::writeStageEvents(argv[1], stagetool::kNewGameStage) &&
       stagetool::writeStageCopy(argv[1], stagetool::kSecondStage) &&
       stagetool::writeStageEvents(argv[1], stagetool::kSecondStage) && writeBenchmarkStages(argv[1]) &&
+      writeScoreAttackStages(argv[1]) &&
       stagetool::writePlayerSet(argv[1]) &&
       stagetool::writeEnemyShapeTrees(argv[1]) && stagetool::writePlacedModelFiles(argv[1]) &&
       stagetool::writeStageDataFiles(argv[1]) && stagetool::writeFigureScenes(argv[1]))

@@ -556,6 +556,10 @@ public:
     s32 mScore = 0;
     s32 mDamageDealt = 0;
     f32 mRespawnTimer = 0.0f;
+    // The survivor kinds' hit notice of this slot's player: raised with
+    // the points of a scoring hit, cleared by the match HUD that shows it.
+    u8 mHitFlag = 0;
+    s32 mHitValue = 0;
   };
   static constexpr f32 kComboSeconds = 10.0f;
   static constexpr f32 kBonusSeconds = 30.0f;

@@ -316,8 +316,14 @@ void aGame::applyVersusReport(const VersusReport& report) {
   const s32 victimTeam = report.mVictim < kSlotNum ? game->getTeamOf(report.mVictim) : -1;
   if (aGameMatch::isTeam(attackerTeam)) {
     mMatch[attackerTeam].mScore += report.mAttackerPoints;
-    if (game->isVersusSurvivor() && isSlot(report.mAttacker))
-      mMatch[report.mAttacker].mDamageDealt += report.mAttackerPoints;
+    if (game->isVersusSurvivor() && isSlot(report.mAttacker)) {
+      MatchSlot& attacker = mMatch[report.mAttacker];
+      attacker.mDamageDealt += report.mAttackerPoints;
+      if (report.mKillKind == 0 && report.mAttackerPoints > 0) {
+        attacker.mHitFlag = 1;
+        attacker.mHitValue = report.mAttackerPoints;
+      }
+    }
   }
   if (aGameMatch::isTeam(victimTeam)) {
     s32& score = mMatch[victimTeam].mScore;

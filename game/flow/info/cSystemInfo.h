@@ -113,16 +113,22 @@ public:
   u32 mWeaponUnlockMask = 0;
   u32 mOutfitUnlock[2] = {1, 1};
   u8 mFourWayUnlock = 1;
-  // The score-attack and versus menus' words: the stages the score attack
-  // offers (bit per stage 0-7, stage 0 open from the start), the characters
-  // opened for score attack and for versus (bit per character 0-9; 0 and 3
-  // are open whatever the word says) and the modes played (bit 1: score
-  // attack). A result's first unlock opens a stage, its second a character.
-  // Kept while the program runs: the save image does not carry them yet.
-  u32 mSkirmStageWord = 1;
-  u32 mSkirmCharaWord = 0;
-  u32 mVersusCharaWord = 0;
-  u32 mPlayedModeWord = 0;
+  // The score-attack and versus menus' words, saved with the record: the
+  // characters opened for score attack and for versus (bit per character
+  // 0-9; 0 and 3 are open whatever the word says: the progress reset's 9),
+  // the first two of the three words the progress reset seeds; the stages
+  // the score attack offers (bit per stage 0-7; stage 0 is always open) and
+  // the modes played (bit 1: score attack), the first two of the eight
+  // words it clears. A result's first unlock opens a stage, its second a
+  // character.
+  u32& skirmCharaWord() { return reinterpret_cast<u32&>(mLive.mInitWord[0]); }
+  u32& versusCharaWord() { return reinterpret_cast<u32&>(mLive.mInitWord[1]); }
+  u32& skirmStageWord() { return reinterpret_cast<u32&>(mLive.mWork[0]); }
+  u32& playedModeWord() { return reinterpret_cast<u32&>(mLive.mWork[1]); }
+  u32 skirmCharaWord() const { return u32(mLive.mInitWord[0]); }
+  u32 versusCharaWord() const { return u32(mLive.mInitWord[1]); }
+  u32 skirmStageWord() const { return u32(mLive.mWork[0]); }
+  u32 playedModeWord() const { return u32(mLive.mWork[1]); }
 
   void resetSettings(bool clearSlots);
   void resetProgress();

@@ -189,6 +189,12 @@ public:
   // The live user's unlock byte (bit 0x10: the fourth menu entry). Kept here
   // until the user's record places it.
   u8 mUnlock = 0;
+  // Under the lock, bit n (0-31) of the live user's first unlock word (the
+  // score-attack stages), second unlock word (the score-attack characters)
+  // or played-mode word.
+  void setUnlockB(s32 n);
+  void setUnlockA(s32 n);
+  void setPlayedModeBit(s32 n);
   // The live user's main player number (the slot the user plays): the live
   // game record's, one number for the network, the start-up and the saves.
   void setMainPlayerNo(s32 n) { setMainPlayer(n); }

@@ -35,5 +35,26 @@ void sInfoMan::setSettingWord(s32 word, s32 value) {
   if (s32* w = settingWordOf(mSystem[mLiveUser].mLive, word)) *w = value;
 }
 
+namespace {
+void setWordBit(u32& word, s32 n) {
+  if (n >= 0 && n < 32) word |= 1u << n;
+}
+}  // namespace
+
+void sInfoMan::setUnlockB(s32 n) {
+  auto guard = lock();
+  setWordBit(mSystem[mLiveUser].skirmStageWord(), n);
+}
+
+void sInfoMan::setUnlockA(s32 n) {
+  auto guard = lock();
+  setWordBit(mSystem[mLiveUser].skirmCharaWord(), n);
+}
+
+void sInfoMan::setPlayedModeBit(s32 n) {
+  auto guard = lock();
+  setWordBit(mSystem[mLiveUser].playedModeWord(), n);
+}
+
 // The default routine reads the profile, which takes the lock itself.
 void sInfoMan::resetSystemSettings(s32) { mSystem[mLiveUser].resetSettings(false); }

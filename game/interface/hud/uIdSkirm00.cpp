@@ -147,6 +147,11 @@ void uIdSkirm00::readGameFeed(const uIdSkirm00& hud, Feed& feed) {
   feed.mComboPoints = slot.mComboPoints;
   feed.mBonusTime = slot.mBonusTime;
   feed.mBonus = slot.mBonusCombo;
+  // The hit notice is the player's own, not the team's; taking it clears it.
+  aGame::MatchSlot& mine = area->mMatch[std::clamp(hud.mMyPlNo, 0, kScoreSlots - 1)];
+  feed.mHit = mine.mHitFlag;
+  feed.mHitValue = mine.mHitValue;
+  mine.mHitFlag = 0;
 }
 
 f32 uIdSkirm00::rollSeconds(f32 distance, bool finished) {
@@ -250,8 +255,16 @@ bool uIdSkirm00::bindPanel(s32 panel) {
     if (found) found->release();
     return false;
   }
-  layouts->bindSlot(resource, slot, this);
+  const bool bound = bindPanelLayout(panel, resource);
   resource->release();
+  return bound;
+}
+
+bool uIdSkirm00::bindPanelLayout(s32 panel, rLayoutSpr* resource) {
+  sLayoutSpr* layouts = sLayoutSpr::get();
+  if (!layouts || !resource || panel < 0 || panel >= kPanelMax) return false;
+  const s32 slot = s32(kPanelSlot[panel]);
+  layouts->bindSlot(resource, slot, this);
   if (panel == 0) mLayoutSlot = u32(slot);
   cLayoutSprite* layout = layouts->getSlotLayout(slot);
   if (!layout) return false;
@@ -264,6 +277,13 @@ bool uIdSkirm00::bindPanel(s32 panel) {
   nodes(panel).clear();
   for (s32 n = 0; n < kSpriteNum; ++n) mNode[panel][n] = layouts->findSlotNode(nameTable()[n].c_str(), slot);
   layouts->setSlotDraw(1, slot);
+  return true;
+}
+
+bool uIdSkirm00::bindLayouts(rLayoutSpr* resource) {
+  for (s32 p = 0; p < mPanelNum; ++p)
+    if (!bindPanelLayout(p, resource)) return false;
+  if (mPanelNum == 2) placePanels();
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "game/interface/hud/cHudNodes.h"
 
 class cGameSys;
+class rLayoutSpr;
 
 class uIdSkirm00 : public uIdBase {
   ZE_DTI_DECLARE(uIdSkirm00)
@@ -75,6 +76,9 @@ public:
   // then the effect steps and the display steps.
   void stepFrame(f32 seconds);
   cockpit::cHudNodes nodes(s32 panel);
+  // Binds every panel to a layout already in hand (the benchmark's), as
+  // init binds the one it finds.
+  bool bindLayouts(rLayoutSpr* resource);
   s32 panelCount() const { return mPanelNum; }
   f32 shownScore(s32 slot) const { return slot >= 0 && slot < kScoreSlots ? mScore[slot].shown : 0.0f; }
   f32 rollSpeed(s32 slot) const { return slot >= 0 && slot < kScoreSlots ? mScore[slot].speed : 0.0f; }
@@ -130,6 +134,7 @@ private:
   void displayPanel(s32 panel);
   void drawNumber(const cockpit::cHudNodes& n, s32 value, s32 count, s32 first, s32 glyph, bool colour) const;
   bool bindPanel(s32 panel);
+  bool bindPanelLayout(s32 panel, rLayoutSpr* resource);
   void placePanels();
   bool isSurvivor() const;
 

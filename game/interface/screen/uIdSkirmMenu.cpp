@@ -124,12 +124,13 @@ u32 liveCharaWord(bool versus) {
   sInfoMan* info = sInfoMan::get();
   if (!info) return 0;
   const cSystemInfo& user = info->getLiveSystemInfo();
-  return versus ? user.mVersusCharaWord : user.mSkirmCharaWord;
+  return versus ? user.versusCharaWord() : user.skirmCharaWord();
 }
 
 u32 liveStageWord() {
   sInfoMan* info = sInfoMan::get();
-  return info ? info->getLiveSystemInfo().mSkirmStageWord : 0;
+  // Stage 0 is open from the start: the word keeps only what results opened.
+  return (info ? info->getLiveSystemInfo().skirmStageWord() : 0) | 1u;
 }
 
 s32 resultOf(const uIdBase& page) {

@@ -4,7 +4,9 @@
 // stage selection's carousel with the stage's name and records; the match
 // HUD with a score and a combo over the stage. The frames are left as
 // art_preview/skirm_entry.png, art_preview/skirm_variant.png,
-// art_preview/skirm_stage.png and art_preview/skirm_hud.png.
+// art_preview/skirm_stage.png and art_preview/skirm_hud.png; the results
+// with their figures, rank and prompt as art_preview/skirm_results.png and
+// an unlock message over them as art_preview/skirm_unlock.png.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -14,6 +16,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/interface/hud/uIdSkirm00.h"
 #include "game/interface/screen/uIdScreens.h"
+#include "game/interface/screen/uIdSkirmEd00.h"
 #include "game/interface/screen/uIdSkirmMenu.h"
 #include "game/pawn/player/uPlayer.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
@@ -113,6 +116,51 @@ TEST_F(SkirmGl, TheEntryTheVariantsAndTheStageCarouselShowTheirWords) {
   hud->kill();
   for (u32 i = 0; i < 3; ++i) mpMain->move();
   uIdSkirm00::setFeedReader(nullptr);
+}
+
+// A finished run on stage 0: 123,456 points, 87 kills, 2 deaths, an SS.
+bool readSkirmGlResult(const cGameSys&, s32, uIdSkirmEd00::TeamResult* out) {
+  out->mScore = 123456;
+  out->mFigureA = 87;
+  out->mFigureB = 2;
+  out->mRank = 0;
+  out->mFigureC = 1500;
+  return true;
+}
+
+TEST_F(SkirmGl, TheResultsShowTheFiguresTheRankAndAnUnlock) {
+  DemoStageGl::playStage(tuSkirmGlPlayer::DTI.getName(), kSkirmGlStage, kSkirmGlProgress);
+  ASSERT_FALSE(HasFatalFailure());
+  uIdSkirmEd00::setResultReader(&readSkirmGlResult);
+  auto* results = new uIdSkirmEd00;
+  EXPECT_TRUE(sUnit::get()->addUnit(kSkirmGlLine, results));
+  mpMain->move();
+  // The picture shows an unlock whatever the user's words hold.
+  results->mUnlockBits = 0x81;
+  u32 w = 0, h = 0;
+  for (u32 i = 0; i < 600 && !(results->mRno == uIdSkirmEd00::kUnlock && results->mSubStep == 2); ++i) mpMain->move();
+  ASSERT_EQ(results->mRno, uIdSkirmEd00::kUnlock);
+  EXPECT_EQ(results->mPhase, uIdSkirmEd00::kPhaseFigures);
+  EXPECT_EQ(results->mUnlockShown, 1);
+  EXPECT_EQ(results->mUnlockNo, 0);
+  for (u32 i = 0; i < 3; ++i) mpMain->move();
+  const std::vector<u8> unlockImage = demogl::capturePresented("skirm_unlock", &w, &h);
+  ASSERT_FALSE(unlockImage.empty());
+  EXPECT_GT(countPixels(unlockImage, w, h, 400, 330, 880, 370, skirmGlLight), 40u) << "no unlock message";
+  results->mUnlockBits = 0;
+  results->mSubStep = 3;  // the message fades; no more follow
+  for (u32 i = 0; i < 600 && results->mRno != uIdSkirmEd00::kInput; ++i) mpMain->move();
+  ASSERT_EQ(results->mRno, uIdSkirmEd00::kInput);
+  for (u32 i = 0; i < 3; ++i) mpMain->move();
+  const std::vector<u8> image = demogl::capturePresented("skirm_results", &w, &h);
+  ASSERT_FALSE(image.empty());
+  for (const s32 y : uIdSkirmEd00::kLabelY)
+    EXPECT_GT(countPixels(image, w, h, 140, f32(y), 400, f32(y + 30), skirmGlLight), 20u) << "no label at y " << y;
+  EXPECT_GT(countPixels(image, w, h, 800, 437, 1030, 467, skirmGlLight), 40u) << "no score";
+  EXPECT_GT(countPixels(image, w, h, 400, 70, 880, 110, skirmGlLight), 40u) << "no stage name";
+  results->kill();
+  for (u32 i = 0; i < 3; ++i) mpMain->move();
+  uIdSkirmEd00::setResultReader(nullptr);
 }
 
 }  // namespace

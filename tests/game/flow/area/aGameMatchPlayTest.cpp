@@ -104,6 +104,18 @@ TEST_F(GameMatchPlay, HitReportCreditsThePlayerBehindTheWeaponOutsideItsTeam) {
   area().reportVersusHit(victim, &hit);
   EXPECT_EQ(match(0).mScore, 3000);
   EXPECT_EQ(match(0).mDamageDealt, 3000);
+  EXPECT_EQ(match(0).mHitFlag, 1) << "the attacker's hit notice";
+  EXPECT_EQ(match(0).mHitValue, 3000);
+  EXPECT_EQ(match(1).mHitFlag, 0);
+  {
+    // The match HUD takes the notice: it reads and clears it.
+    uIdSkirm00 hud;
+    uIdSkirm00::Feed feed;
+    uIdSkirm00::readGameFeed(hud, feed);
+    EXPECT_EQ(feed.mHit, 1);
+    EXPECT_EQ(feed.mHitValue, 3000);
+    EXPECT_EQ(match(0).mHitFlag, 0);
+  }
   EXPECT_EQ(match(1).mScore, 0);  // -50, never below 0
   EXPECT_EQ(area().getDamageSourceOf(1), 100);
 

@@ -321,6 +321,28 @@ TEST(SystemInfoTime, SaveTimeTextByLanguage) {
 
 // The saved copy is what commit last wrote: any live word or play setting
 // changed since then, and nothing else, counts as a change.
+// The score-attack and versus menus' words ride in the saved tail: the two
+// character words are its words 92 and 93 (bytes 368 and 372, after the
+// save time, the settings, the keys, the flag words and the bit sets), the
+// stage and played-mode words its words 99 and 100 (bytes 396 and 400,
+// past the play time and the balances), little-endian.
+TEST(SystemInfoTail, TheMenusUnlockWordsAreSaved) {
+  auto s = std::make_unique<cSystemInfo>();
+  s->skirmCharaWord() = 0x0249;
+  s->versusCharaWord() = 0x0389;
+  s->skirmStageWord() = 0x83;
+  s->playedModeWord() = 0x2;
+  s->commit();
+  const u8* tail = s->getTail();
+  const u8 expected[4][4] = {{0x49, 0x02, 0, 0}, {0x89, 0x03, 0, 0}, {0x83, 0, 0, 0}, {0x02, 0, 0, 0}};
+  const u32 offsets[4] = {368, 372, 396, 400};
+  for (u32 k = 0; k < 4; ++k)
+    for (u32 b = 0; b < 4; ++b) EXPECT_EQ(tail[offsets[k] + b], expected[k][b]) << offsets[k] + b;
+  s->resetProgress();
+  EXPECT_EQ(s->skirmCharaWord(), 9u) << "characters 0 and 3";
+  EXPECT_EQ(s->skirmStageWord(), 0u);
+}
+
 TEST(SystemInfoTail, ChangedSinceTheLastCommit) {
   auto info = std::make_unique<cSystemInfo>();
   EXPECT_TRUE(info->isChanged()) << "a new record has never been saved";

@@ -127,7 +127,7 @@ TEST(ScreenTable, AScreenIsBuiltWhenItsClassMovesItOrAScriptDoes) {
       {&uIdStartUp01::DTI, true},      {&uIdStartUp11::DTI, true},     {&uIdNowLoading00::DTI, true},
       {&uIdOption06::DTI, true},       {&uIdOption00::DTI, true},      {&uIdViewer00::DTI, true},
       {&uIdBenchmark00::DTI, true},    {&uIdBenchEd00::DTI, true},     {&uIdCredit00::DTI, true},
-      {&uIdLeaderboard20::DTI, false}, {&uIdSkirmEd00::DTI, false},   {&uIdItemBox00::DTI, true},
+      {&uIdLeaderboard20::DTI, false}, {&uIdSkirmEd00::DTI, true},    {&uIdItemBox00::DTI, true},
       {&uIdShop00::DTI, true},         {&uIdViewer02::DTI, true},
   };
   for (const auto& c : cases) EXPECT_EQ(uIdScreens::isBuilt(*c.record), c.built) << c.record->getName();

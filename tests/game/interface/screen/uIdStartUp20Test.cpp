@@ -148,15 +148,15 @@ protected:
     game().mStageChoice = 0;
     game().mLocalSlot = 0;
     game().mCharaNo[0] = 0;
-    info().getLiveSystemInfo().mSkirmStageWord = 1;
+    info().getLiveSystemInfo().skirmStageWord() = 1;
   }
   void TearDown() override {
     mArea.end();
     info().mUnlock = 0;
     cSystemInfo& user = info().getLiveSystemInfo();
     user.mLive = cSystemInfo::Live();
-    user.mSkirmStageWord = 1;
-    user.mSkirmCharaWord = 0;
+    user.skirmStageWord() = 1;
+    user.skirmCharaWord() = 0;
     cNoxMainState::get()->mSystemFlag = 0;
     game().mPlayMode = cGameSys::kModeStory;
     online::set(nullptr);
@@ -326,7 +326,7 @@ TEST_F(SkirmEntry, VariantPageStoresTheKindAndTheExFlag) {
 // alone); after a change the carousel scrolls 5 base frames and takes no
 // decide meanwhile; the ends step nowhere and stay quiet.
 TEST_F(SkirmEntry, StagesScrollBeforeADecideAndOnlyOpenOnesAreTaken) {
-  info().getLiveSystemInfo().mSkirmStageWord = 0x83;  // stages 0, 1 and 7
+  info().getLiveSystemInfo().skirmStageWord() = 0x83;  // stages 0, 1 and 7
   auto page = openStages();
   EXPECT_EQ(page->mStageMask, 0x83u);
   runTo(*page, skirmMenu::kRoutineInput);
@@ -366,7 +366,7 @@ TEST_F(SkirmEntry, StagesScrollBeforeADecideAndOnlyOpenOnesAreTaken) {
 // centre one, once still, at scale 1.0 and full grey, the others at 0.85
 // and 178.
 TEST_F(SkirmEntry, CarouselPlacesFollowTheScroll) {
-  info().getLiveSystemInfo().mSkirmStageWord = 0xFF;
+  info().getLiveSystemInfo().skirmStageWord() = 0xFF;
   game().mStageChoice = 3;
   auto page = openStages();
   runTo(*page, skirmMenu::kRoutineInput);
@@ -491,7 +491,7 @@ TEST_F(SkirmEntry, LostConnectionEndsAnEmbeddedScreenAsFailed) {
 // The cursor steps over locked characters; where no open one lies that
 // way it stays (from 8 with 9 locked).
 TEST_F(SkirmEntry, CharacterCursorStepsOverLockedOnes) {
-  info().getLiveSystemInfo().mSkirmCharaWord = 0x100;  // 0, 3 and 8
+  info().getLiveSystemInfo().skirmCharaWord() = 0x100;  // 0, 3 and 8
   auto page = openCharacters();
   EXPECT_EQ(page->mCharaMask, 0x109u);
   struct Case {
@@ -520,7 +520,7 @@ TEST_F(SkirmEntry, CharacterCursorStepsOverLockedOnes) {
 // frames; a character the cursor leaves has it back at once. The priorities
 // come from "ZYZ[YZYXYX", the cursor's first layer one lower.
 TEST_F(SkirmEntry, CursorPortraitLosesItsSecondLayerInThreeFrames) {
-  info().getLiveSystemInfo().mSkirmCharaWord = 0x3FF;
+  info().getLiveSystemInfo().skirmCharaWord() = 0x3FF;
   auto page = openCharacters();
   runTo(*page, skirmMenu::kRoutineInput);
   const auto secondAlpha = [&](s32 c) {
@@ -550,7 +550,7 @@ TEST_F(SkirmEntry, CursorPortraitLosesItsSecondLayerInThreeFrames) {
 // The offline kind 0 then plays area sound 1 and fades the whole picture on
 // layer 32 without its own fade-out; other kinds close by their own fade.
 TEST_F(SkirmEntry, DecidedCharacterStartsTheOfflineStageThroughTheBlackFade) {
-  info().getLiveSystemInfo().mSkirmCharaWord = 0;
+  info().getLiveSystemInfo().skirmCharaWord() = 0;
   game().mCharaNo[0] = 1;  // locked
   auto page = openCharacters();
   runTo(*page, skirmMenu::kRoutineInput);
