@@ -57,6 +57,9 @@ void uOmBoatAir::init() {
   loadResources(getResourceTable(), getResourceCount());
   buildActionTable(getActionTable(), getActionCount());
   createEngineSound();
+  // The hull's damage shapes take the boat's own flag word in place of the
+  // object base's shield word: shots strike the hull without a sight check.
+  mHit.setDamageNodeAttr2(kHullDamageFlags);
 }
 
 const uPawn::ActionRow* uOmBoatAir::getActionTable() { return kBoatRows; }

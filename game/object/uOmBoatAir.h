@@ -268,6 +268,8 @@ public:
   // The hit check of the main step: a counted hit asks for crash 14 (the
   // flagged big hit) or 12. Answers the row requested, -1 none.
   static constexpr u32 kHitBigFlag = 0x200000;
+  // The flag word the hull's damage shapes get at init.
+  static constexpr u32 kHullDamageFlags = 0x20000;
   s32 checkDamage(f32 dt);
   // Every session player ready and the main system's stop bit 31 clear:
   // the hit check and the wall test run only then.

@@ -28,6 +28,7 @@
 #include "game/pawn/sub/cSub.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/camera/uCameraCtrl.h"
+#include "game/flow/script/resource/rHit.h"
 #include "game/flow/script/resource/rSoundEngine.h"
 #include "game/view/sound/sNoxSound.h"
 #include "game/view/effect/sNoxEffect.h"
@@ -440,6 +441,30 @@ TEST_F(BoatRiders, TheEngineSoundPlaysFromBoardingToLeaving) {
   EXPECT_EQ(mBoat.mpSoundEngine, nullptr);
   mBoat.mEngineResource.release();
   resource->release();
+}
+
+// At init the hull's damage shapes trade the object base's shield word for
+// the boat's own flag word; its attack shape keeps a clear one.
+TEST_F(BoatRiders, InitGivesTheHullsDamageShapesTheBoatsFlagWord) {
+  uOm1306 boat;
+  auto* hit = new rHit;
+  hit->resizeNodes(3);
+  const s8 types[3] = {1, 0, 1};
+  for (u32 n = 0; n < 3; ++n)
+    if (auto* node = hit->getNode(n)->castTo<rHit::Node>()) {
+      node->mType = types[n];
+      node->mRadius = 10.0f;
+    }
+  ASSERT_TRUE(boat.setResource(hit, 0));
+  hit->release();
+  ASSERT_EQ(boat.mHit.getNode(0)->mAttr2, 0x40000u) << "the object base's word first";
+  boat.init();
+  for (u32 n = 0; n < 3; ++n) {
+    const cHit::Node* node = boat.mHit.getNode(n);
+    ASSERT_NE(node, nullptr) << n;
+    EXPECT_EQ(node->mAttr2, types[n] == 1 ? 0x20000u : 0u) << n;
+  }
+  boat.preDelete();
 }
 
 // On the river stages the driver may leave only inside one of the scenario's
