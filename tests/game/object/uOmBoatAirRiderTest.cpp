@@ -36,6 +36,9 @@
 #include "game/view/model/uChainEx.h"
 #include "game/view/sound/uSoundEngine.h"
 #include "tests/game/object/BoatAirTestSupport.h"
+#include "sound/rSoundRequest.h"
+#include "tools/sound/DemoSounds.h"
+#include "tools/sound/ObjectSounds.h"
 #include "tools/stage/StageBoatEffects.h"
 
 namespace {
@@ -464,6 +467,44 @@ TEST_F(BoatRiders, InitGivesTheHullsDamageShapesTheBoatsFlagWord) {
     ASSERT_NE(node, nullptr) << n;
     EXPECT_EQ(node->mAttr2, types[n] == 1 ? 0x20000u : 0u) << n;
   }
+  boat.preDelete();
+}
+
+// The demo tree's boat sound: from the written set and engine table the
+// boat's init makes its sound unit, whose one curve plays the set's looped
+// motor, louder and higher with the engine value.
+TEST_F(BoatRiders, TheWrittenEngineSoundGivesTheBoatItsUnit) {
+  const demoSounds::SetFiles files = demoSounds::boatSetFiles();
+  const std::string set = mRoot.string() + "/nativePC/sound/se/om/se_om1306";
+  std::filesystem::create_directories(std::filesystem::path(set).parent_path());
+  for (const auto& [extension, bytes] : {std::pair{".spc", &files.package}, std::pair{".srq", &files.table}})
+    std::ofstream(set + extension, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
+  ASSERT_TRUE(objectSounds::writeFiles(mRoot.string()));
+  ASSERT_TRUE(std::filesystem::exists(set + ".eng"));
+
+  uOm1306 boat;
+  boat.init();
+  ASSERT_NE(boat.mpSoundEngine, nullptr) << "the unit exists in play";
+  const rSoundEngine* engine = boat.mpSoundEngine->getSoundEngine();
+  ASSERT_NE(engine, nullptr);
+  ASSERT_EQ(engine->getCurveCount(), 1u);
+  const rSoundEngine::EngineCurveData* curve = engine->getCurve(0);
+  EXPECT_EQ(curve->mReqNo, demoSounds::kBoatMotor);
+  const auto* request = curve->getReqSe() ? curve->getReqSe()->castTo<rSoundRequest>() : nullptr;
+  ASSERT_NE(request, nullptr);
+  EXPECT_STREQ(request->getPath(), "sound\\se\\om\\se_om1306");
+  const rSoundRequest::Request* motor = request->findRequest(demoSounds::kBoatMotor);
+  ASSERT_TRUE(motor && motor->mpPackage);
+  ASSERT_EQ(curve->getPointCount(), 2u);
+  // At rest (0.05) and at full throttle (0.9) both inside the volume range,
+  // the pitch rising across it.
+  for (const f32 value : {0.05f, 0.9f}) {
+    EXPECT_GE(value, curve->getPoint(0)->mVolumeX);
+    EXPECT_LE(value, curve->getPoint(1)->mVolumeX);
+  }
+  EXPECT_LT(curve->getPoint(0)->mVolumeY, curve->getPoint(1)->mVolumeY);
+  EXPECT_LT(curve->getPoint(0)->mPitchY, curve->getPoint(1)->mPitchY);
   boat.preDelete();
 }
 
