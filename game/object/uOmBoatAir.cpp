@@ -23,8 +23,18 @@
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/stage/aStageBase.h"
 #include "game/flow/stage/aStageScript.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/view/effect/sNoxEffect.h"
+#include "game/flow/script/resource/rHit.h"
+#include "game/flow/script/resource/rObjAdj.h"
+#include "game/flow/script/resource/rSoundEngine.h"
+#include "game/flow/script/resource/rSoundMotionSe.h"
+#include "game/view/sound/uSoundEngine.h"
+#include "resource/rMotionList.h"
+#include "render/resource/rModel.h"
+#include "sound/rSoundRequest.h"
 
 ZE_DTI_DEFINE(uOmBoatAir, uObjModel, 0, 0)
 ZE_DTI_DEFINE(uOm1306, uOmBoatAir, 0, uOm1306::kKindId)
@@ -44,10 +54,55 @@ const uPawn::ActionRow kBoatRows[uOmBoatAir::kActionNum] = {
 
 void uOmBoatAir::init() {
   uObjModel::init();
+  loadResources(getResourceTable(), getResourceCount());
   buildActionTable(getActionTable(), getActionCount());
+  createEngineSound();
+  // The hull's damage shapes take the boat's own flag word in place of the
+  // object base's shield word: shots strike the hull without a sight check.
+  mHit.setDamageNodeAttr2(kHullDamageFlags);
 }
 
 const uPawn::ActionRow* uOmBoatAir::getActionTable() { return kBoatRows; }
+
+const uWork::ResourceRow* uOmBoatAir::getResourceTable() {
+  // Row 2 is the riders' motions: the boat's second motion list.
+  static const ResourceRow kRows[kResourceNum] = {
+      {"pawn\\om\\om1306\\model\\om1306", &rModel::DTI},
+      {"pawn\\om\\om1306\\motion\\om1306", &rMotionList::DTI},
+      {"pawn\\om\\om1306\\motion\\om1306_pl", &rMotionList::DTI},
+      {"pawn\\om\\om1306\\soft\\om1306", &rObjAdj::DTI},
+      {"sound\\se\\om\\se_om1306", &rSoundRequest::DTI},
+      {"sound\\se\\om\\se_om1306", &rSoundEngine::DTI},
+      {"pawn\\om\\om1306\\soft\\om1306", &rHit::DTI},
+      {"sound\\se\\om\\se_om1306", &rSoundMotionSe::DTI},
+  };
+  return kRows;
+}
+
+bool uOmBoatAir::setResource(cResource* resource, s32 index) {
+  if (resource && resource->isKindOf(&rSoundEngine::DTI)) {
+    mEngineResource.set(resource);
+    return true;
+  }
+  return uObjModel::setResource(resource, index);
+}
+
+void uOmBoatAir::createEngineSound() {
+  rSoundEngine* engine = mEngineResource.getAs<rSoundEngine>();
+  if (!engine || mpSoundEngine) return;
+  mpSoundEngine = uSoundEngine::create();
+  mpSoundEngine->setEngine(engine, this, 0);
+}
+
+void uOmBoatAir::startEngineSound() {
+  if (mpSoundEngine) mpSoundEngine->playResourceCurve();
+  mEngineSoundState = kEnginePlaying;
+}
+
+void uOmBoatAir::stopEngineSound() {
+  if (mpSoundEngine) mpSoundEngine->stopResourceCurve();
+  mEngineSoundState = kEngineOff;
+}
 
 void uOmBoatAir::stepActionHook() {
   // Ridden, the boat moves and shows with its driver: drawn exactly while
@@ -66,13 +121,20 @@ void uOmBoatAir::stepActionHook() {
   stepEngine(dt);
 }
 
-uOmBoatAir::~uOmBoatAir() {
+uOmBoatAir::~uOmBoatAir() { preDelete(); }
+
+void uOmBoatAir::preDelete() {
   if (isRidden()) unboardBoth(false);
   if (mWakeEffect >= 0)
     if (sNoxEffect* effects = sNoxEffect::get()) effects->endOwnerEffect(mWakeEffect);
   mWakeEffect = -1;
   removeRideCamera();
   releasePrompts();
+  if (mpSoundEngine) {
+    mpSoundEngine->stopResourceCurve();
+    delete mpSoundEngine;
+    mpSoundEngine = nullptr;
+  }
   clearActions();
 }
 
@@ -256,8 +318,22 @@ s32 uOmBoatAir::checkDamage(f32 dt) {
 }
 
 void uOmBoatAir::stepEngine(f32 dt) {
-  mThrottleSound = smoothEngineThrottle(mThrottleSound, wantedEngineThrottle(mVehicle), dt);
+  if (mbEngineSmoothing) mThrottleSound = smoothEngineThrottle(mThrottleSound, wantedEngineThrottle(mVehicle), dt);
   mEngineValue = engineValue(mThrottleSound);
+  if (uSoundEngine* engine = mpSoundEngine) {
+    engine->mCtrlParam = mEngineValue;
+    const u32 shown = cUnit::kFlagTrans | cUnit::kFlagVisible;
+    if (getState() == cUnit::kStateActive && (mFlags & shown) == shown) {
+      if (mEngineSoundState == kEngineStopped) {
+        engine->playResourceCurve();
+        mEngineSoundState = kEnginePlaying;
+      }
+    } else if (mEngineSoundState == kEnginePlaying) {
+      engine->stopResourceCurve();
+      mEngineSoundState = kEngineStopped;
+    }
+    engine->move();
+  }
   mPropellerAngle = std::fmod(mPropellerAngle + dt * mThrottleSound * kPropellerRate, 6.2831853f);
 }
 
@@ -365,16 +441,21 @@ void uOmBoatAir::placeAt(const Placement& at) {
   setAngle(at.mAngle);
 }
 
-s32 uOmBoatAir::spawnBoatEffect(u32 n) {
-  sNoxEffect* effects = sNoxEffect::get();
-  if (!effects) return -1;
-  // The boat's own list (object 0x1306) whatever class placed it.
+sNoxEffect::EffectKey uOmBoatAir::effectKeyOf(u32 n) {
   sNoxEffect::EffectKey key;
   key.mWord[sNoxEffect::EffectKey::kKind] = sNoxEffect::kKindObject;
   key.mWord[sNoxEffect::EffectKey::kIdHigh] = 0x13;
   key.mWord[sNoxEffect::EffectKey::kIdLow] = 0x06;
   key.mWord[sNoxEffect::EffectKey::kNo] = n;
-  return effects->spawnOnUnit(key, this);
+  return key;
+}
+
+s32 uOmBoatAir::spawnBoatEffect(u32 n) {
+  sNoxEffect* effects = sNoxEffect::get();
+  if (!effects) return -1;
+  // The effect system answers 0 for no effect (no list on file).
+  const s32 handle = effects->spawnOnUnit(effectKeyOf(n), this);
+  return handle > 0 ? handle : -1;
 }
 
 void uOmBoatAir::endWake() {
@@ -431,6 +512,7 @@ void uOmBoatAir::update() {
   else
     mbWallTouched = pushOut() ? 1 : 0;
   uObjModel::update();
+  followHullCollision(sNoxArea::get() ? sNoxArea::get()->getStageArea() : nullptr);
   const ZeVector3 previous = mbHasPrevFrame ? mPrevFramePos : mPos;
   mbLanded = floatStep(getObjectStep(), previous) ? 1 : 0;
   if (mbLanded) {
@@ -441,6 +523,10 @@ void uOmBoatAir::update() {
   mbHasPrevFrame = 1;
   stepPartnerLine();
   mWakeRefresh = 0;
+}
+
+void uOmBoatAir::followHullCollision(aStageBase* stage) {
+  if (stage) stage->setCollisionPartState(kDeckCollisionSlot, kDeckCollisionKey, &getJointMatrix(0), false);
 }
 
 uOmBoatAir::Placement uOmBoatAir::startPlacement(s32 point) { return placementOf(kStartPoints, point); }

@@ -7,11 +7,14 @@
 #include "game/net/cNetRecordObjModel.h"
 #include "game/object/cVehicle.h"
 #include "game/object/uObjModel.h"
+#include "game/view/effect/sNoxEffect.h"
+#include "resource/cResourceRef.h"
 
 class cActionButton;
 class cAreaHit;
 class uCameraCtrl;
 class uPlayer;
+class uSoundEngine;
 
 class uOmBoatAir : public uObjModel {
   ZE_DTI_DECLARE(uOmBoatAir)
@@ -100,6 +103,9 @@ public:
   // crash (6), the wake by drive state. Answers the handle, -1 none.
   static constexpr u32 kEffectSplash = 4, kEffectCrashSplash = 6;
   s32 spawnBoatEffect(u32 n);
+  // The key of effect n of the boat's own list (object 0x1306) whatever
+  // class placed it.
+  static sNoxEffect::EffectKey effectKeyOf(u32 n);
   // The wake (the wait and crash actions' step): ended while the hull rests
   // on nothing; made anew for a new drive state once its timer ran out, on
   // landing, or when refreshed.
@@ -262,22 +268,50 @@ public:
   // The hit check of the main step: a counted hit asks for crash 14 (the
   // flagged big hit) or 12. Answers the row requested, -1 none.
   static constexpr u32 kHitBigFlag = 0x200000;
+  // The flag word the hull's damage shapes get at init.
+  static constexpr u32 kHullDamageFlags = 0x20000;
   s32 checkDamage(f32 dt);
   // Every session player ready and the main system's stop bit 31 clear:
   // the hit check and the wall test run only then.
   static bool isPlayRunning();
   // The engine sound's smoothed throttle and the control value given to the
-  // sound unit, and the propeller's turn (radians, about local Z).
+  // sound unit, and the propeller's turn (radians, about local Z). A
+  // stopped sound starts again while the boat is active, drawn and visible,
+  // and a playing one stops while it is not; a sound that is off (before
+  // the riders board, after they leave) stays off.
   void stepEngine(f32 dt);
   f32 mThrottleSound = 0.0f;
   f32 mEngineValue = 0.0f;
   f32 mPropellerAngle = 0.0f;
+  enum EngineSound : u8 { kEngineOff = 0, kEngineStopped = 1, kEnginePlaying = 2 };
+  u8 mEngineSoundState = kEngineOff;
+  u8 mbEngineSmoothing = 1;
+  // The engine sound unit on the hull's joint 0, made at init when the boat
+  // was given its engine-sound resource; the boat steps and deletes it.
+  uSoundEngine* mpSoundEngine = nullptr;
+  cResourceRef mEngineResource;
+  void createEngineSound();
+  // The riders boarded (playing) and left (off).
+  void startEngineSound();
+  void stopEngineSound();
+  // The engine-sound resource is kept for the sound unit; the rest goes to
+  // the object base.
+  bool setResource(cResource* resource, s32 index) override;
+  const ResourceRow* getResourceTable() override;
+  u32 getResourceCount() override { return kResourceNum; }
+  static constexpr u32 kResourceNum = 8;
   // The third pass: a rider down or in an event zeroes the drive and keeps
   // the boat from harm.
   void moveLast() override;
-  // The push-out (after the first update), the object base's update, then
-  // the vertical step on the water or the ground below.
+  // The push-out (after the first update), the object base's update, the
+  // stage's deck collision onto the hull, then the vertical step on the
+  // water or the ground below.
   void update() override;
+  // The stage's movable collision part (slot 1, key 0) placed at the world
+  // matrix of the hull's joint 0, so that it rides with the boat.
+  static constexpr s32 kDeckCollisionSlot = 1;
+  static constexpr u32 kDeckCollisionKey = 0;
+  void followHullCollision(class aStageBase* stage);
   // The boat's own push-out runs in its update, not the pawn's step.
   void applyMove() override {}
   // The push-out: out of other units, then the three stage cylinders in
@@ -306,6 +340,10 @@ public:
 
   uOmBoatAir();
   ~uOmBoatAir() override;
+  // Before the boat is deleted (and by its destructor): the riders put
+  // ashore, the wake ended, the prompts removed, the engine sound unit
+  // deleted, the actions cleared.
+  void preDelete() override;
   bool setupObject() override;
   void init() override;
   const ActionRow* getActionTable() override;

@@ -25,6 +25,7 @@
 #include "game/pawn/sub/cSub.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/camera/uCameraCtrl.h"
+#include "game/view/model/uChainEx.h"
 #include "game/view/sound/sNoxSound.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(cOmBoatAirAction, cAction, 0, 0)
@@ -219,7 +220,10 @@ void cOmBoatAirAction_om_act_ride_on::move() {
 
 void cOmBoatAirAction_om_act_ride_on::end() {
   cOmBoatAirAction::end();
-  if (uOmBoatAir* boat = getBoat()) boat->releaseRiders();
+  if (uOmBoatAir* boat = getBoat()) {
+    boat->startEngineSound();
+    boat->releaseRiders();
+  }
   aStageScript::setGameFlag(uOmBoatAir::kBoardingFlag, false);
 }
 
@@ -279,6 +283,7 @@ void cOmBoatAirAction_om_act_ride_off::start() {
     mbNoMotion = !boat->setMotion(kBoatLayerCruise, 3, 10.0f, 0.0f, 1.0f, 4);
     boatHold(*boat);
     boat->setAngle(ZeVector3(0, boat->getAngleY(), 0));
+    boat->stopEngineSound();
     boat->mRideOffSignal = 0;
     boatHideButtonGuides();
     boat->mNetPlayerBits = 0;
@@ -484,6 +489,12 @@ void boatRiderWeapons(uPlayer& rider, bool driver) {
   const u32 held = rider.getSlot14ItemId();
   rider.setWeaponDraw(held == kBoatNoDrawItemA || held == kBoatNoDrawItemB ? 0 : 1, 0, 1);
 }
+
+// A rider seated, leaving or changing seats settles its chain (hair, cloth)
+// without the extension the last pose gave it.
+void boatZeroChainExtension(uPlayer& rider) {
+  if (uChainEx* chain = rider.getChain()) chain->mExtValue = 0.0f;
+}
 }  // namespace
 
 uOmBoatAir* cOmBoatAirActionPl::getBoat() const {
@@ -677,6 +688,7 @@ void cOmBoatAirAction_pl_act_ride_on::start() {
   rider->setParent(boat, 0);
   rider->mPos = ZeVector3(0, 0, 0);
   rider->setAngle(ZeVector3(0, 0, 0));
+  boatZeroChainExtension(*rider);
   play(riderMotion(mbDriver ? kMotionDriverOn : kMotionPassengerOn), 0.0f, 4);
   if (!mbDriver) return;
   // The passage takes the views: view slot 0 follows the driver.
@@ -735,6 +747,7 @@ s32 cOmBoatAirAction_pl_act_ride_off::riderMove(uPlayer& rider, uOmBoatAir& boat
     const bool driver = (rider.mState & uOmBoatAir::kSeatDriverBit) != 0;
     rider.setObjectLock(false);
     rider.mState &= ~(uOmBoatAir::kSeatDriverBit | uOmBoatAir::kSeatPassengerBit);
+    boatZeroChainExtension(rider);
     play(riderMotion(driver ? kMotionDriverOff : kMotionPassengerOff), 30.0f, 4);
     mStep[0] = 1;
     return kStateRunning;
@@ -852,6 +865,7 @@ void cOmBoatAirAction_pl_act_change::start() {
   rider->setScrAdjSleepTimed(0, 0.0f);
   rider->mPos = ZeVector3(0, 0, 0);
   rider->setAngle(ZeVector3(0, 0, 0));
+  boatZeroChainExtension(*rider);
   rider->syncScrAdj();
   rider->setWeaponDraw(0, 0, 1);
   rider->mStatus2 |= 0x2;

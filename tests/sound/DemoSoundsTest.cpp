@@ -328,4 +328,17 @@ TEST(DemoSynth, TheHumLoopsWithoutASeamAndTheClankIsNotTheKitsImpact) {
   EXPECT_EQ(synth::gateClank(1), clank);
 }
 
+// The boat's motor: a second looped whole, without a seam, at half scale.
+TEST(DemoSynth, TheOutboardLoopsWithoutASeam) {
+  const std::vector<f32> motor = synth::outboard();
+  ASSERT_EQ(motor.size(), size_t(synth::kRate));
+  f32 largestStep = 0;
+  for (size_t i = 1; i < motor.size(); ++i) largestStep = std::max(largestStep, std::fabs(motor[i] - motor[i - 1]));
+  EXPECT_GT(largestStep, 0.0f);
+  EXPECT_LE(std::fabs(motor.front() - motor.back()), largestStep);
+  f32 peak = 0;
+  for (const f32 v : motor) peak = std::max(peak, std::fabs(v));
+  EXPECT_NEAR(peak, 0.5f, 1e-3f);
+}
+
 }  // namespace demosoundstest

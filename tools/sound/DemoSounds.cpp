@@ -157,6 +157,11 @@ SetFiles stageSetFiles() {
                   {{synth::gateClank(kSeedBase + 0x200 + kGateClank)}, {synth::hum(), true, kAmbienceCategory, kWorldCurve, true}});
 }
 
+SetFiles boatSetFiles() {
+  // Regains: the motor moves with the boat past the stage's walls.
+  return setFiles(kBoatSet, std::vector<u16>{kBoatMotor}, {{synth::outboard(), true, 0, kWorldCurve, true}});
+}
+
 std::vector<f32> kitSound(u16 request) {
   const u32 seed = kSeedBase + request;
   switch (request) {
@@ -193,6 +198,9 @@ std::vector<f32> kitSound(u16 request) {
 
 bool writeAll(const std::string& root) {
   if (!writeSystemSet(root) || !writeKitSet(root) || !writeMusic(root)) return false;
+  const SetFiles boat = boatSetFiles();
+  if (!write(nativeFile(root, kBoatSet, "spc"), boat.package) || !write(nativeFile(root, kBoatSet, "srq"), boat.table))
+    return false;
   for (const KitSet& set : kitSets())
     if (!write(nativeFile(root, set.path.c_str(), "srq"), writeKitRouteSet(set.routes))) return false;
   return true;

@@ -131,6 +131,20 @@ SetFiles setFiles(const char* set, const std::vector<std::vector<u16>>& requests
 SetFiles stageSetFiles();
 SetFiles playerSetFiles(const char* set, bool highVoice);
 
+// The boat's set "sound\\se\\om\\se_om1306": its motor, looped, under
+// request kBoatMotor. Its engine-sound table (objectSounds::boatEngineFile)
+// plays that request through one curve, louder and higher as the boat's
+// engine value (0.05 at rest, 0.9 at full throttle) rises.
+constexpr const char* kBoatSet = "sound\\se\\om\\se_om1306";
+constexpr u16 kBoatMotor = 1;
+struct EnginePoint {
+  f32 x;
+  s32 y;
+};
+inline constexpr EnginePoint kBoatVolume[] = {{0.01f, 70}, {0.9f, 127}};
+inline constexpr EnginePoint kBoatPitch[] = {{0.05f, -400}, {0.9f, 700}};  // cents
+SetFiles boatSetFiles();
+
 // The sound a kit request plays (mono, synth::kRate); empty for a number
 // the kit has not.
 std::vector<f32> kitSound(u16 request);

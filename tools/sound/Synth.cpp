@@ -225,6 +225,23 @@ std::vector<f32> hum() {
   return s;
 }
 
+std::vector<f32> outboard() {
+  // Every partial runs whole cycles in the second, so the loop has no seam.
+  constexpr f32 kSeconds = 1.0f, kFiring = 40.0f;
+  const f32 harmonics[][2] = {{1, 1.0f}, {2, 0.6f}, {3, 0.45f}, {4, 0.3f}, {6, 0.2f}, {9, 0.12f}};
+  std::vector<f32> s = silence(kSeconds);
+  for (size_t i = 0; i < s.size(); ++i) {
+    const f32 t = timeOf(i);
+    f32 v = 0;
+    for (const auto& h : harmonics) v += h[1] * std::sin(kTwoPi * kFiring * h[0] * t);
+    // Each firing a short swell: the motor's knock.
+    const f32 phase = t * kFiring - std::floor(t * kFiring);
+    s[i] = v * (0.6f + 0.4f * std::exp(-6.0f * phase));
+  }
+  normalise(&s, 0.5f);
+  return s;
+}
+
 std::vector<f32> voice(Voice kind, f32 pitch, u32 seed) {
   Noise noise(seed);
   // Formants (Hz, bandwidth Hz, gain) of "ah" and "oh".

@@ -65,6 +65,9 @@ std::vector<f32> gateClank(u32 seed);
 // slow swell, every partial whole cycles long, so the sound loops whole
 // without a seam. Nothing in it reaches a kilohertz.
 std::vector<f32> hum();
+// A small outboard motor at idle, one second looped whole: 40 firings a
+// second under a buzzing exhaust.
+std::vector<f32> outboard();
 // A voice's cry through vowel formants: hurt a short falling "ah", death a
 // long "oh" sinking and fading. `pitch` scales the voice (1 a low voice).
 std::vector<f32> voice(Voice kind, f32 pitch, u32 seed);

@@ -13,6 +13,7 @@
 
 #include "tools/sound/BootPresets.h"
 #include "tools/sound/CharacterSounds.h"
+#include "tools/sound/ObjectSounds.h"
 #include "tools/sound/CurveSetWriter.h"
 #include "tools/sound/DemoSounds.h"
 #include "tools/sound/FwseWriter.h"
@@ -55,6 +56,11 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "enemies") == 0) {
     if (characterSounds::writeEnemyFiles(argv[2])) return 0;
     std::fprintf(stderr, "soundwrite: cannot write the enemies' sound tables under %s\n", argv[2]);
+    return 1;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "objects") == 0) {
+    if (objectSounds::writeFiles(argv[2])) return 0;
+    std::fprintf(stderr, "soundwrite: cannot write the objects' engine sounds under %s\n", argv[2]);
     return 1;
   }
   if (argc == 3 && std::strcmp(argv[1], "curveset") == 0) return writeBytes(argv[2], writeScst(sampleScst()));

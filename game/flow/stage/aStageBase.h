@@ -287,6 +287,10 @@ public:
   void setCollisionGroupFlag(s32 n, bool on);
   s32 setCollisionPartEnable(s32 n, u32 key, bool on);
   s32 getCollisionPartEnable(s32 n, u32 key) const;
+  // Places every part with the key of slot n at a world matrix, as a moving
+  // part of the stage (`reset`: taken as is, without the sweep from its last
+  // place); a null matrix puts the parts back at rest.
+  void setCollisionPartState(s32 n, u32 key, const ZeMatrix* matrix, bool reset);
   // How far part `part` of slot 0 moved in the last step; false when slot 0
   // holds no entry or the entry has no such part.
   bool getPartMotion(s32 part, ZeVector3* out) const;

@@ -88,6 +88,13 @@ s32 aStageBase::getCollisionPartEnable(s32 n, u32 key) const {
   return collision->getPartsActive(u32(handle), key);
 }
 
+void aStageBase::setCollisionPartState(s32 n, u32 key, const ZeMatrix* matrix, bool reset) {
+  const s32 handle = getCollisionSlot(n);
+  sCollision* collision = sCollision::get();
+  if (handle == -1 || !collision) return;
+  collision->setPartMatrixByKey(u32(handle), key, matrix, reset);
+}
+
 bool aStageBase::getPartMotion(s32 part, ZeVector3* out) const {
   const s32 handle = getCollisionSlot(0);
   const sCollision* collision = sCollision::get();

@@ -21,7 +21,13 @@ s32 truncated(f32 v) {
 }  // namespace
 
 uSoundEngine::uSoundEngine() = default;
-uSoundEngine::~uSoundEngine() = default;
+// Deleting the unit silences it. A joint or target sound whose target is
+// gone is left alone, as its move leaves it: its sounds are keyed to the
+// target, and a stop keyed to no one would reach other units' sounds.
+uSoundEngine::~uSoundEngine() {
+  if (!getTarModel() && (mSoundEngineType == kTypeJoint || mSoundEngineType == kTypeTarget)) return;
+  stopResourceCurve();
+}
 
 void uSoundEngine::registerProperties(ZePropertyList* list) {
   using P = ZeProperty;

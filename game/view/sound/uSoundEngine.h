@@ -19,7 +19,7 @@ public:
   enum Type : u8 { kTypeJoint = 0, kTypePos = 1, kTypeNoPos = 2, kTypeTarget = 3 };
 
   uSoundEngine();
-  ~uSoundEngine() override;
+  ~uSoundEngine() override;  // stops every curve's sound
   static uSoundEngine* create() { return new uSoundEngine; }
   void registerProperties(ZePropertyList* list) override;
   void move() override;  // slot 6

@@ -12,6 +12,8 @@
 #include "game/object/uOm1316_BackupHeli.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/object/uOmHeli_Opt.h"
+#include "game/pawn/item/uItem.h"
+#include "game/pawn/weapon/uWpShell.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 
 namespace {
@@ -159,6 +161,34 @@ TEST_F(HeliFlight, TheShellLeavesTowardItsTarget) {
     EXPECT_FLOAT_EQ(a.x, 0.0f);
     EXPECT_NEAR(a.y, c.mYaw + kHeliFlightPi / 2, 1e-5f);
     EXPECT_NEAR(a.z, -c.mPitch, 1e-5f);
+  }
+}
+
+// The attack's shell is the rocket shell class (kind id 0x07014400, life
+// 10 s) made at the muzzle, the helicopter's own place while its gun has no
+// joint 1; its angles put its nose (local -x) on the target.
+TEST_F(HeliFlight, TheShellIsTheRocketShellWithItsNoseOnTheTarget) {
+  uOm1316_BackupHeli* heli = makeHeli<uOm1316_BackupHeli>();
+  ASSERT_NE(heli, nullptr);
+  heli->mPos = ZeVector3(300, 900, -200);
+  const ZeVector3 targets[] = {{300, 0, 800}, {-700, 100, -200}, {1300, 1400, 300}};
+  for (const ZeVector3& target : targets) {
+    uItem* item = heli->fireShell(target);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getKindId(), 0x07014400u);
+    auto* shell = item->castTo<uWpShell>();
+    ASSERT_NE(shell, nullptr);
+    EXPECT_FLOAT_EQ(shell->mLifeTime, 10.0f);
+    EXPECT_EQ(shell->mPos, heli->mPos);
+    shell->updateLocalMatrix();
+    const ZeMatrix& m = shell->mLocalMat;
+    const ZeVector3 nose(-m.m[0].x, -m.m[0].y, -m.m[0].z);
+    ZeVector3 want = target - heli->mPos;
+    want = want * (1.0f / want.length());
+    EXPECT_NEAR(nose.x, want.x, 1e-4f) << target.x;
+    EXPECT_NEAR(nose.y, want.y, 1e-4f) << target.x;
+    EXPECT_NEAR(nose.z, want.z, 1e-4f) << target.x;
+    shell->kill();
   }
 }
 

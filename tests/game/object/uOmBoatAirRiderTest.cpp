@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "core/io/ZeFile.h"
@@ -25,8 +28,18 @@
 #include "game/pawn/sub/cSub.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/camera/uCameraCtrl.h"
+#include "game/flow/script/resource/rHit.h"
+#include "game/flow/script/resource/rSoundEngine.h"
 #include "game/view/sound/sNoxSound.h"
+#include "game/view/effect/sNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
+#include "game/view/model/uChainEx.h"
+#include "game/view/sound/uSoundEngine.h"
 #include "tests/game/object/BoatAirTestSupport.h"
+#include "sound/rSoundRequest.h"
+#include "tools/sound/DemoSounds.h"
+#include "tools/sound/ObjectSounds.h"
+#include "tools/stage/StageBoatEffects.h"
 
 namespace {
 
@@ -314,6 +327,185 @@ TEST_F(BoatRiders, TheEngineValueAndThePropellerFollowTheThrottle) {
   mBoat.mVehicle.mState = cVehicle::kStateIdle;
   for (s32 i = 0; i < 600; ++i) mBoat.stepEngine(1.0f / 60.0f);
   EXPECT_NEAR(mBoat.mEngineValue, 0.05f, 1e-4f) << "idle";
+}
+
+// With the demo tree's writer's lists on file the boat's wakes and splashes
+// spawn on the hull, each from the list its key names; without them there
+// is no effect (-1). One file by its hand-written path and bytes.
+TEST_F(BoatRiders, TheWrittenEffectListsGiveTheWakesAndSplashes) {
+  ASSERT_NE(sNoxEffect::get(), nullptr);
+  EXPECT_EQ(mBoat.spawnBoatEffect(uOmBoatAir::kEffectSplash), -1) << "no list on file";
+  ASSERT_TRUE(stagetool::writeBoatEffectFiles(mRoot.string()));
+  EXPECT_EQ(stagetool::boatEffectNumbers(), (std::vector<u32>{0, 1, 2, 3, 4, 6, 8}));
+  std::ifstream file(mRoot.string() + "/nativePC/effect/efl/om/om1306/om130608.efl", std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(bytes, (std::vector<char>{'E', 'F', 'L', 0}));
+  for (const u32 n : stagetool::boatEffectNumbers()) {
+    const s32 handle = mBoat.spawnBoatEffect(n);
+    ASSERT_GT(handle, 0) << n;
+    const uNoxEffect* effect = sNoxEffect::get()->findOwnerEffect(handle);
+    ASSERT_NE(effect, nullptr) << n;
+    char path[40];
+    std::snprintf(path, sizeof(path), "effect\\efl\\om\\om1306\\om1306%02x", n);
+    EXPECT_STREQ(effect->getEffectList()->getPath(), path);
+    EXPECT_EQ(effect->getParent(), &mBoat) << "on the hull";
+    sNoxEffect::get()->endOwnerEffect(handle);
+  }
+  // The wake of a fast boat now holds an effect.
+  mBoat.mVehicle.mState = cVehicle::kStateFast;
+  mBoat.mVehicle.mOnSurface = 1;
+  mBoat.mWakeRefresh = 1;
+  mBoat.updateWake(1.0f / 60.0f);
+  EXPECT_GT(mBoat.mWakeEffect, 0);
+  mBoat.endWake();
+}
+
+// Each passage settles both riders' chains without their extension:
+// boarding, the seat change and leaving zero its first extension value.
+TEST_F(BoatRiders, EveryPassageZeroesTheRidersChainExtension) {
+  uChainEx chains[2];
+  for (s32 slot = 0; slot < 2; ++slot) boatTestPlayer(slot)->mpChain = &chains[slot];
+  const struct {
+    const char* mCase;
+    s32 mRequest;
+    s32 mAction;
+  } passages[] = {{"boarding", uOmBoatAir::kReqRideOn, uOmBoatAir::kActRideOn},
+                  {"seat change", uOmBoatAir::kReqChange, uOmBoatAir::kActChange},
+                  {"leaving", uOmBoatAir::kReqRideOff, uOmBoatAir::kActRideOff}};
+  needOne(true);
+  for (const auto& p : passages) {
+    for (uChainEx& chain : chains) chain.mExtValue = 0.7f;
+    mBoat.onRequest(0, p.mRequest, 0);
+    ASSERT_EQ(mBoat.mActionNo, p.mAction) << p.mCase;
+    ASSERT_GT(stepUntilWaiting(10), 0) << p.mCase;
+    for (const uChainEx& chain : chains) EXPECT_EQ(chain.mExtValue, 0.0f) << p.mCase;
+  }
+  EXPECT_FALSE(mBoat.isRidden());
+  for (s32 slot = 0; slot < 2; ++slot) boatTestPlayer(slot)->mpChain.clear();
+}
+
+// Given its engine-sound resource the boat makes its sound unit on the
+// hull's joint 0. The sound is off until the riders board; then it plays
+// with the smoothed throttle's value, stops while the boat is hidden and
+// plays again when it shows; leaving turns it off for good. Without the
+// resource there is no unit and the step runs all the same.
+TEST_F(BoatRiders, TheEngineSoundPlaysFromBoardingToLeaving) {
+  uOm1306 bare;
+  bare.createEngineSound();
+  EXPECT_EQ(bare.mpSoundEngine, nullptr);
+  bare.stepEngine(0.1f);
+
+  auto* resource = new rSoundEngine;
+  EXPECT_TRUE(mBoat.setResource(resource, 0));
+  mBoat.createEngineSound();
+  uSoundEngine* engine = mBoat.mpSoundEngine;
+  ASSERT_NE(engine, nullptr);
+  EXPECT_EQ(engine->getSoundEngine(), resource);
+  EXPECT_EQ(engine->mpTarModel.get(), &mBoat);
+  EXPECT_EQ(engine->mJointId, 0);
+  EXPECT_EQ(engine->mSoundEngineType, uSoundEngine::kTypeJoint);
+  mBoat.stepEngine(0.1f);
+  EXPECT_EQ(mBoat.mEngineSoundState, uOmBoatAir::kEngineOff);
+  EXPECT_FALSE(engine->mbPlayResouce) << "shown, but no one aboard";
+
+  boardAlone();
+  EXPECT_EQ(mBoat.mEngineSoundState, uOmBoatAir::kEnginePlaying);
+  EXPECT_TRUE(engine->mbPlayResouce);
+  mBoat.mVehicle.mThrottle = 0.75f;
+  mBoat.mVehicle.mState = cVehicle::kStateCruise;
+  mBoat.mThrottleSound = 0.0f;
+  mBoat.stepEngine(0.1f);
+  // g = 0.2: t = 0.15, and (1 - t) x 0.05 + t x 0.9.
+  EXPECT_FLOAT_EQ(engine->mCtrlParam, 0.85f * 0.05f + 0.15f * 0.9f);
+
+  const struct {
+    bool mShown;
+    u8 mState;
+  } frames[] = {{false, uOmBoatAir::kEngineStopped}, {false, uOmBoatAir::kEngineStopped},
+                {true, uOmBoatAir::kEnginePlaying}};
+  for (const auto& f : frames) {
+    mBoat.setDrawEnable(f.mShown);
+    mBoat.stepEngine(1.0f / 60.0f);
+    EXPECT_EQ(mBoat.mEngineSoundState, f.mState) << f.mShown;
+    EXPECT_EQ(engine->mbPlayResouce, f.mShown);
+  }
+
+  mBoat.onRequest(0, uOmBoatAir::kReqRideOff, 4);
+  ASSERT_EQ(mBoat.mActionNo, uOmBoatAir::kActRideOff);
+  mBoat.stepAction();
+  EXPECT_EQ(mBoat.mEngineSoundState, uOmBoatAir::kEngineOff);
+  EXPECT_FALSE(engine->mbPlayResouce);
+  mBoat.stepEngine(1.0f / 60.0f);
+  EXPECT_EQ(mBoat.mEngineSoundState, uOmBoatAir::kEngineOff) << "shown, but left";
+  EXPECT_GT(stepUntilWaiting(10), 0);
+  // The unit and resource heaps go with the world: the sound unit and the
+  // boat's reference are let go before them.
+  mBoat.preDelete();
+  EXPECT_EQ(mBoat.mpSoundEngine, nullptr);
+  mBoat.mEngineResource.release();
+  resource->release();
+}
+
+// At init the hull's damage shapes trade the object base's shield word for
+// the boat's own flag word; its attack shape keeps a clear one.
+TEST_F(BoatRiders, InitGivesTheHullsDamageShapesTheBoatsFlagWord) {
+  uOm1306 boat;
+  auto* hit = new rHit;
+  hit->resizeNodes(3);
+  const s8 types[3] = {1, 0, 1};
+  for (u32 n = 0; n < 3; ++n)
+    if (auto* node = hit->getNode(n)->castTo<rHit::Node>()) {
+      node->mType = types[n];
+      node->mRadius = 10.0f;
+    }
+  ASSERT_TRUE(boat.setResource(hit, 0));
+  hit->release();
+  ASSERT_EQ(boat.mHit.getNode(0)->mAttr2, 0x40000u) << "the object base's word first";
+  boat.init();
+  for (u32 n = 0; n < 3; ++n) {
+    const cHit::Node* node = boat.mHit.getNode(n);
+    ASSERT_NE(node, nullptr) << n;
+    EXPECT_EQ(node->mAttr2, types[n] == 1 ? 0x20000u : 0u) << n;
+  }
+  boat.preDelete();
+}
+
+// The demo tree's boat sound: from the written set and engine table the
+// boat's init makes its sound unit, whose one curve plays the set's looped
+// motor, louder and higher with the engine value.
+TEST_F(BoatRiders, TheWrittenEngineSoundGivesTheBoatItsUnit) {
+  const demoSounds::SetFiles files = demoSounds::boatSetFiles();
+  const std::string set = mRoot.string() + "/nativePC/sound/se/om/se_om1306";
+  std::filesystem::create_directories(std::filesystem::path(set).parent_path());
+  for (const auto& [extension, bytes] : {std::pair{".spc", &files.package}, std::pair{".srq", &files.table}})
+    std::ofstream(set + extension, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
+  ASSERT_TRUE(objectSounds::writeFiles(mRoot.string()));
+  ASSERT_TRUE(std::filesystem::exists(set + ".eng"));
+
+  uOm1306 boat;
+  boat.init();
+  ASSERT_NE(boat.mpSoundEngine, nullptr) << "the unit exists in play";
+  const rSoundEngine* engine = boat.mpSoundEngine->getSoundEngine();
+  ASSERT_NE(engine, nullptr);
+  ASSERT_EQ(engine->getCurveCount(), 1u);
+  const rSoundEngine::EngineCurveData* curve = engine->getCurve(0);
+  EXPECT_EQ(curve->mReqNo, demoSounds::kBoatMotor);
+  const auto* request = curve->getReqSe() ? curve->getReqSe()->castTo<rSoundRequest>() : nullptr;
+  ASSERT_NE(request, nullptr);
+  EXPECT_STREQ(request->getPath(), "sound\\se\\om\\se_om1306");
+  const rSoundRequest::Request* motor = request->findRequest(demoSounds::kBoatMotor);
+  ASSERT_TRUE(motor && motor->mpPackage);
+  ASSERT_EQ(curve->getPointCount(), 2u);
+  // At rest (0.05) and at full throttle (0.9) both inside the volume range,
+  // the pitch rising across it.
+  for (const f32 value : {0.05f, 0.9f}) {
+    EXPECT_GE(value, curve->getPoint(0)->mVolumeX);
+    EXPECT_LE(value, curve->getPoint(1)->mVolumeX);
+  }
+  EXPECT_LT(curve->getPoint(0)->mVolumeY, curve->getPoint(1)->mVolumeY);
+  EXPECT_LT(curve->getPoint(0)->mPitchY, curve->getPoint(1)->mPitchY);
+  boat.preDelete();
 }
 
 // On the river stages the driver may leave only inside one of the scenario's

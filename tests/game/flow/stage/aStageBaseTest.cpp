@@ -5,6 +5,7 @@
 // host's battle record.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "game/flow/script/uFSMTask.h"
 #include "game/flow/stage/aS100.h"
 #include "game/flow/stage/aStageBase.h"
+#include "game/object/uOmBoatAir.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/view/sNoxVibration.h"
 #include "game/net/cNetRecordStage.h"
@@ -834,6 +836,63 @@ TEST_F(StageBase, BattleRecordComesOnlyFromTheHostWithZeroOrOne) {
   mGameSys.mJoinMember = 1;
   bytes = battleRecord(1, 0);
   EXPECT_FALSE(record.validate(bytes.data(), bytes.size()));
+}
+
+// The parts of one key of slot 1 go where the matrix puts them, the other
+// keys' stay; the boat hands its hull's joint 0 there each update, so the
+// deck's collision rides with it. Slots without an entry take nothing.
+TEST_F(StageBase, CollisionPartStatePlacesThePartsOfOneKey) {
+  SbcBuilder::Mesh deck;
+  f32 x = 0.0f;
+  for (u32 key : {0u, 3u, 0u}) {
+    SbcBuilder::Part part;
+    part.mKey = key;
+    SbcTestMeshes::addBox(part, ZeVector3(x, 0, 0), ZeVector3(x + 50, 50, 50));
+    deck.mParts.push_back(part);
+    x += 100.0f;
+  }
+  mMesh = std::make_unique<rCollision>();
+  ASSERT_TRUE(SbcBuilder::buildInto(deck, *mMesh));
+  std::strcpy(mMesh->mPath, "stage\\s100\\scr\\s100_eff");
+  mStage->dispatchResource(mMesh.get());
+  const s32 handle = mStage->getCollisionSlot(1);
+  ASSERT_NE(handle, -1);
+  const sCollision::Sbc* entry = mCollision->getEntry(u32(handle));
+  ASSERT_NE(entry, nullptr);
+  ASSERT_EQ(entry->mPartsNum, 3u);
+
+  // The boat, a model unit, asks for a texture.
+  gametest::ModelRoot root;
+  sResource::get()->setRootDirectory(root.string().c_str());
+  uOm1306 boat;
+  boat.mPos = ZeVector3(120, 11.34f, -40);
+  boat.setAngle(ZeVector3(0, 0.5f, 0));
+  boat.updateLocalMatrix();
+  boat.updateWorldMatrix();
+  ASSERT_NE(boat.mWorldMat[0][2], 0.0f) << "the hull turned";
+  boat.followHullCollision(mStage.get());
+  for (u32 n : {0u, 2u}) {
+    const ZeVector4& at = entry->getPart(n)->getMatrix(0)[3];
+    EXPECT_FLOAT_EQ(at.x, 120.0f) << n;
+    EXPECT_FLOAT_EQ(at.z, -40.0f) << n;
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c)
+        EXPECT_FLOAT_EQ(entry->getPart(n)->getMatrix(0)[r][c], boat.mWorldMat[r][c]) << "turned with the hull";
+  }
+  EXPECT_EQ(entry->getPart(1)->getMatrix(0)[3].x, 0.0f) << "key 3 stays";
+  // A frame later the part keeps where it was as its last place.
+  boat.mPos.x += 10.0f;
+  boat.updateLocalMatrix();
+  boat.updateWorldMatrix();
+  boat.followHullCollision(mStage.get());
+  EXPECT_FLOAT_EQ(entry->getPart(0)->getMatrix(0)[3].x, 130.0f);
+  EXPECT_FLOAT_EQ(entry->getPart(0)->getMatrix(2)[3].x, 120.0f);
+  ZeMatrix far;
+  far.m[3] = ZeVector4(9, 9, 9, 1);
+  for (s32 n : {0, 5, -1, 32}) mStage->setCollisionPartState(n, 0, &far, true);
+  EXPECT_FLOAT_EQ(entry->getPart(0)->getMatrix(0)[3].x, 130.0f) << "another slot's";
+  boat.followHullCollision(nullptr);  // no stage running
+  mStage->end();
 }
 
 }  // namespace

@@ -187,6 +187,42 @@ TEST_F(SoundEmitter, EngineIdleStopsEveryCurveEachFrame) {
   resource->release();
 }
 
+// Deleting the unit stops each curve's sound, keyed to its target; a second
+// stop right before it (the holder's own) is harmless. A joint sound whose
+// target is gone posts nothing.
+TEST_F(SoundEmitter, DeletingTheEngineStopsEveryCurve) {
+  rSoundEngine* resource = makeSoundEngine(mpSe, 2);
+  SoundJointModel target;
+  const struct {
+    bool mTarget, mStopFirst;
+    u32 mStops;
+  } cases[] = {{true, false, 2}, {true, true, 2}, {false, false, 0}};
+  for (const auto& c : cases) {
+    auto* unit = uSoundEngine::create();
+    unit->setEngine(resource, c.mTarget ? target.model : nullptr, 11);
+    unit->playResourceCurve();
+    unit->mCtrlParam = 15.0f;
+    unit->move();
+    drain();
+    takeSe();
+    if (c.mStopFirst) {
+      unit->stopResourceCurve();
+      EXPECT_EQ(count(takeSe(), kEmStop), 2u);
+      drain();
+    }
+    delete unit;
+    const std::vector<Posted> se = takeSe();
+    drain();
+    EXPECT_EQ(se.size(), c.mStops) << c.mTarget << c.mStopFirst;
+    EXPECT_EQ(count(se, kEmStop), c.mStops) << c.mTarget << c.mStopFirst;
+    for (const Posted& p : se) {
+      EXPECT_EQ(p.mOwner, key(target.model));
+      EXPECT_EQ(p.mNumber, 7);
+    }
+  }
+  resource->release();
+}
+
 // The value curve: linear inside, the first y below, the last above; a
 // zero-width segment is passed over and NaN lies in no segment.
 TEST(SoundEngineCurve, ValueCurveEndsAndDegenerateSegments) {
