@@ -139,6 +139,7 @@ public:
   static constexpr s32 kAlertSignIn = 1;
   static constexpr s32 kAlertQuit = 36;
   static constexpr u32 kOptionsLine = 27;
+  static constexpr u32 kShowLine = 26;
   static constexpr u32 kSystemFlagTitle = 0x200 | 0x80;
 
   cDemoTitle();
@@ -156,6 +157,7 @@ public:
 private:
   void request(u8 next);
   void runTitle();
+  void runShowTitle();
   void runQuit();
   void runSignIn();
   void runSignInCheck();
@@ -167,7 +169,7 @@ private:
   u8 mNext = 0;
   f32 mTimer = 0;
   u8 mCount = 0;
-  cUnitHandle mpUnit[4];  // the options screen in slot 0
+  cUnitHandle mpUnit[4];  // the options screen or the show's language page in slot 0
 
   static u8 sbRequest;
   static CloseWindow spCloseWindow;

@@ -10,6 +10,7 @@
 #include "game/interface/sNoxScreens.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/interface/screen/uIdTitle00.h"
+#include "game/interface/screen/uIdTrial.h"
 #include "game/net/sNoxStorage.h"
 
 ZE_DTI_DEFINE(cDemoTitle, cDemoBase, 0, 0)
@@ -73,7 +74,10 @@ void cDemoTitle::move() {
       request(kSubTitle);
       break;
     case kSubTitle:
-      runTitle();
+      if (trial::isShowMode())
+        runShowTitle();
+      else
+        runTitle();
       break;
     case kSubAttract:
       if (game) {
@@ -123,6 +127,24 @@ void cDemoTitle::move() {
     mR1 = 0;
     mR2 = 0;
   }
+}
+
+// The show mode's language and pad-type page stands in for the title and its
+// sign-in: the booth plays without a profile.
+void cDemoTitle::runShowTitle() {
+  cUnitHandle& screen = mpUnit[0];
+  if (mR1 == 0) {
+    clearTransitions();
+    uIdBase* page = uIdScreens::create(uIdTrial02::DTI);
+    if (page && placeHeld(page, kShowLine)) screen = page;
+    mR1 = 1;
+    return;
+  }
+  cUnit* unit = screen.get();
+  const uIdBase* page = unit && unit->isAlive() ? unit->castTo<uIdBase>() : nullptr;
+  if (page && !page->mDone) return;
+  killHeld(screen);
+  request(kSubToMenus);
 }
 
 void cDemoTitle::runTitle() {
