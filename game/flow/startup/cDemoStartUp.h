@@ -124,9 +124,8 @@ private:
   static bool isDemoEdition();
   static bool isShowMode();
   void stepDemo();
-  void stepDemoOffline();
+  void stepDemoLocal(bool split);
   void stepDemoOnline();
-  void stepDemoSplit();
   void stepShow();
   // The lobby of an online demo: 0 while it runs, else its result.
   s32 runDemoLobby();

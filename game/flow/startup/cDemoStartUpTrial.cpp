@@ -39,13 +39,11 @@ void cDemoStartUp::stepDemo() {
     if (sInfoMan* i = info()) i->setMainPlayer(0);
   switch (game ? game->mPlayMenuNo : -1) {
     case trial::kDemoMenuOffline:
-      stepDemoOffline();
+    case trial::kDemoMenuSplit:
+      stepDemoLocal(game->mPlayMenuNo == trial::kDemoMenuSplit);
       break;
     case trial::kDemoMenuOnline:
       stepDemoOnline();
-      break;
-    case trial::kDemoMenuSplit:
-      stepDemoSplit();
       break;
     default:
       mR2 = 90;
@@ -53,16 +51,24 @@ void cDemoStartUp::stepDemo() {
   }
 }
 
-void cDemoStartUp::stepDemoOffline() {
+// Alone, or (`split`) with the second pad's join after the stage choice
+// (the show screens' opener of request kind 0); the join's cancel goes back
+// to the stage choice.
+void cDemoStartUp::stepDemoLocal(bool split) {
   switch (mR3) {
     case 0: {
       const s32 r = runScreen(uIdTrial00::DTI);
       if (r < 0) mR2 = 0;
-      if (r > 0) mR3 = 1;
+      if (r > 0) mR3 = split ? 1 : 2;
       break;
     }
-    case 1:
-      if (startDemo(false, false)) mR3 = 2;
+    case 1: {
+      const s32 r = runScreen(uIdTrial04::DTI);
+      if (r != 0) mR3 = r < 0 ? 0 : 2;
+      break;
+    }
+    case 2:
+      if (startDemo(false, split)) mR3 = 3;
       break;
     default:
       break;
@@ -93,29 +99,6 @@ void cDemoStartUp::stepDemoOnline() {
     }
     case 3:
       if (startDemo(true, false)) mR3 = 4;
-      break;
-    default:
-      break;
-  }
-}
-
-// The stage choice, then the second pad's join (the show screens' opener
-// of request kind 0); its cancel goes back to the stage choice.
-void cDemoStartUp::stepDemoSplit() {
-  switch (mR3) {
-    case 0: {
-      const s32 r = runScreen(uIdTrial00::DTI);
-      if (r < 0) mR2 = 0;
-      if (r > 0) mR3 = 1;
-      break;
-    }
-    case 1: {
-      const s32 r = runScreen(uIdTrial04::DTI);
-      if (r != 0) mR3 = r < 0 ? 0 : 2;
-      break;
-    }
-    case 2:
-      if (startDemo(false, true)) mR3 = 3;
       break;
     default:
       break;

@@ -12,6 +12,7 @@ class cResource;
 class uMovie;
 class uImagePlaneFilter;
 class uOrvLogo;
+class ZeDTI;
 
 // Logos: the rating screen of the region, the maker logo, then the partner
 // logos (skipped when decide is held as the maker logo ends).
@@ -158,6 +159,7 @@ private:
   void request(u8 next);
   void runTitle();
   void runShowTitle();
+  bool runHeldScreen(const ZeDTI& record, u32 line);
   void runQuit();
   void runSignIn();
   void runSignInCheck();

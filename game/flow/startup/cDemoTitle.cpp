@@ -132,19 +132,25 @@ void cDemoTitle::move() {
 // The show mode's language and pad-type page stands in for the title and its
 // sign-in: the booth plays without a profile.
 void cDemoTitle::runShowTitle() {
+  if (mR1 == 0) clearTransitions();
+  if (runHeldScreen(uIdTrial02::DTI, kShowLine)) request(kSubToMenus);
+}
+
+// One screen in slot 0 over frames (r1 0 makes it): true once it is done
+// and killed. A screen that could not be made is done at once.
+bool cDemoTitle::runHeldScreen(const ZeDTI& record, u32 line) {
   cUnitHandle& screen = mpUnit[0];
   if (mR1 == 0) {
-    clearTransitions();
-    uIdBase* page = uIdScreens::create(uIdTrial02::DTI);
-    if (page && placeHeld(page, kShowLine)) screen = page;
+    uIdBase* made = uIdScreens::create(record);
+    if (made && placeHeld(made, line)) screen = made;
     mR1 = 1;
-    return;
+    return false;
   }
   cUnit* unit = screen.get();
-  const uIdBase* page = unit && unit->isAlive() ? unit->castTo<uIdBase>() : nullptr;
-  if (page && !page->mDone) return;
+  const uIdBase* held = unit && unit->isAlive() ? unit->castTo<uIdBase>() : nullptr;
+  if (held && !held->mDone) return false;
   killHeld(screen);
-  request(kSubToMenus);
+  return true;
 }
 
 void cDemoTitle::runTitle() {
@@ -397,17 +403,5 @@ void cDemoTitle::runProfile() {
 }
 
 void cDemoTitle::runOptions() {
-  cUnitHandle& screen = mpUnit[0];
-  if (mR1 == 0) {
-    uIdBase* options = uIdScreens::create(uIdOption06::DTI);
-    if (options && placeHeld(options, kOptionsLine)) screen = options;
-    mR1 = 1;
-    return;
-  }
-  cUnit* unit = screen.get();
-  const uIdBase* options = unit && unit->isAlive() ? unit->castTo<uIdBase>() : nullptr;
-  // A screen that could not be made closes at once.
-  if (options && !options->mDone) return;
-  killHeld(screen);
-  request(kSubTitle);
+  if (runHeldScreen(uIdOption06::DTI, kOptionsLine)) request(kSubTitle);
 }
