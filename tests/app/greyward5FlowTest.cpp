@@ -110,6 +110,8 @@
 #include "game/interface/screen/uIdStartUp22.h"
 #include "game/interface/hud/uIdSkirm00.h"
 #include "game/interface/screen/uIdTitle00.h"
+#include "game/interface/screen/uIdTrial.h"
+#include "core/object/ZePropertyList.h"
 #include "game/flow/script/areahit/rAHCamera.h"
 #include "game/flow/manager/sAreaHit.h"
 #include "game/flow/script/areahit/cAreaHit.h"
@@ -5076,6 +5078,125 @@ TEST_F(Greyward5FlowTexts, MainMenuEntrySixPlaysAScoreAttackToItsResults) {
   press(kScanReturn);
   EXPECT_TRUE(runUntil([&] { return sNoxArea::get()->isDemoArea() != nullptr; }, 3000)) << "back to the title";
   mAfterFrame = nullptr;
+}
+
+// The demo edition and the show mode are bits of the main system's flag
+// word, written (as the tool pages do) through its registered property.
+class Greyward5FlowTrial : public Greyward5FlowTexts {
+protected:
+  void TearDown() override {
+    trial::showSetup() = trial::ShowSetup{};
+    Greyward5FlowTexts::TearDown();
+  }
+  void setSystemFlag(u32 bits) {
+    ZePropertyList list;
+    mpMain->registerProperties(&list);
+    ZeProperty* flags = list.findByName("mSystemFlag");
+    ASSERT_NE(flags, nullptr);
+    ASSERT_TRUE(flags->set(flags->getU32() | bits));
+  }
+  static s32 liveStage() { return sInfoMan::get()->getLiveGameInfo().mProgress.mStage; }
+  bool reachDemoStage(s32 stage) {
+    return runUntil([&] {
+      const aGame* game = sNoxArea::get()->isGameArea();
+      return game && game->mInit && game->getState() == aGame::kStateStageStart && liveStage() == stage;
+    }, 6000);
+  }
+  // Frames from now until `done`, at most `limit`; -1 when it never is.
+  template <class Done>
+  s32 framesUntil(Done done, u32 limit) {
+    for (u32 i = 0; i <= limit; ++i) {
+      if (done()) return s32(i);
+      frame();
+    }
+    return -1;
+  }
+};
+
+// With the demo edition's bit the main menu's play leads to the demo menu
+// and its first entry to the stage choice of the two demo stages; the
+// chosen one starts. Leaving the demo shows the advertisement for 20 s
+// (pressing does nothing) and its 1 s fade, then the menus come back.
+TEST_F(Greyward5FlowTrial, TheDemoEditionChoosesADemoStagePlaysItAndAdvertisesAfter) {
+  constexpr u32 kScanRight = 0xCD;
+  uIdScreens::reset();
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000));
+  setSystemFlag(trial::kDemoEditionFlag);
+  press(kScanA);
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mbMenuShown; }, 600));
+  press(kScanReturn);
+  ASSERT_NE(reachPage<uIdStartUp00>(), nullptr);
+  EXPECT_EQ(sInfoMan::env().mpGameSys->mTopMenuMask, 0x11);
+  press(kScanReturn);
+  uIdStartUp01* menu = reachPage<uIdStartUp01>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->mCount, 3) << "the demo menu";
+  std::vector<glyphTest::Glyph> glyphs = glyphFrame();
+  for (s32 message : {960, 961, 962, 1919}) EXPECT_TRUE(drawn(glyphs, message)) << message;
+  ASSERT_EQ(menu->mCursor, trial::kDemoMenuOffline);
+  press(kScanReturn);
+  uIdTrial00* choice = nullptr;
+  ASSERT_TRUE(runUntil([&] {
+    choice = findScreen<uIdTrial00>();
+    return choice && choice->mbInput;
+  }, 600)) << "no demo stage choice";
+  glyphs = glyphFrame();
+  for (s32 message : {1091, 1092}) EXPECT_TRUE(drawn(glyphs, message)) << message;
+  EXPECT_GT(takeChecked(), 0u);
+  press(kScanRight);
+  runUntil([&] { return choice->mCursorAnim <= 0.0f; }, 30);
+  EXPECT_EQ(choice->mChoice, 1);
+  press(kScanReturn);
+  ASSERT_TRUE(reachDemoStage(105)) << "stage " << liveStage();
+  const cGameInfo::Progress& p = sInfoMan::get()->getLiveGameInfo().mProgress;
+  EXPECT_EQ(p.mChapter, 1);
+  EXPECT_EQ(p.mVariant, 0);
+
+  gameArea()->requestQuit();
+  uIdTrial05* ad = nullptr;
+  ASSERT_TRUE(runUntil([&] { return (ad = findScreen<uIdTrial05>()) != nullptr; }, 1200)) << "no advertisement";
+  // Pressing does nothing: the page keeps its time.
+  press(kScanReturn);
+  // 20 s, then its fade of 1 s at the base rate of 30 frames.
+  const s32 shown = framesUntil([&] { return findScreen<uIdTrial05>() == nullptr; }, 1500) + 2;
+  EXPECT_GE(shown, s32(uIdTrial05::kShowSeconds * 60.0f));
+  EXPECT_LE(shown, s32((uIdTrial05::kShowSeconds + uIdTrial05::kFadeSeconds) * 60.0f));
+  ASSERT_TRUE(runUntil([&] { return findScreen<uIdStartUp00>() != nullptr; }, 1200)) << "not back at the menus";
+}
+
+// With the show mode's bit the language page stands in for the title and
+// every page counts down by itself: 10.9 s of language, 15.9 s of pad type,
+// 15.9 s of stage choice, and the stored stage starts with nobody pressing.
+TEST_F(Greyward5FlowTrial, TheShowModeCountsDownFromTheLanguagePageToAStartedDemoStage) {
+  frame();
+  setSystemFlag(trial::kShowModeFlag);
+  uIdScreens::reset();
+  uIdTrial02* page = nullptr;
+  ASSERT_TRUE(runUntil([&] { return (page = findScreen<uIdTrial02>()) != nullptr; }, 6000)) << "no language page";
+  ASSERT_TRUE(runUntil([&] { return page->mbInput != 0; }, 300));
+  const std::vector<glyphTest::Glyph> glyphs = glyphFrame();
+  EXPECT_TRUE(drawn(glyphs, 1372) && drawn(glyphs, 1378)) << "the two languages";
+  const struct {
+    u8 input, exit;
+    f32 seconds;
+  } pages[] = {{uIdMenu::kRoutineInput, uIdTrial02::kRoutineLanguageExit, uIdTrial02::kLanguageSeconds},
+               {uIdTrial02::kRoutinePadInput, uIdTrial02::kRoutinePadExit, uIdTrial02::kPadSeconds}};
+  for (const auto& countdown : pages) {
+    SCOPED_TRACE(countdown.seconds);
+    ASSERT_TRUE(runUntil([&] { return page->getRoutine() == countdown.input && page->mbInput; }, 600));
+    const s32 frames = framesUntil([&] { return page->getRoutine() == countdown.exit; }, 1200);
+    EXPECT_NEAR(frames, countdown.seconds * 60.0f, 2.0f);
+  }
+  uIdTrial00* choice = nullptr;
+  ASSERT_TRUE(runUntil([&] { return (choice = findScreen<uIdTrial00>()) && choice->mbInput; }, 600))
+      << "no stage choice";
+  const s32 frames = framesUntil([&] { return choice->mDecided != 0; }, 1200);
+  EXPECT_NEAR(frames, uIdTrial00::kShowSeconds * 60.0f, 2.0f);
+  ASSERT_TRUE(reachDemoStage(114)) << "stage " << liveStage();
+  std::vector<std::string> made;
+  for (const char* name : uIdScreens::madeLog()) made.push_back(name);
+  EXPECT_EQ(std::count(made.begin(), made.end(), "uIdStartUp00"), 0) << "no main menu in the show mode";
+  EXPECT_TRUE(cNoxMainState::get()->mSystemFlag & trial::kShowModeFlag);
 }
 
 }  // namespace

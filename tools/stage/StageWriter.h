@@ -85,6 +85,8 @@ constexpr u32 kItemId = 1;
 // story enters (its opening event, the players held) and the second
 // playable stage.
 constexpr s32 kSecondStage = 114;
+// The demo edition's second demo stage: the courtyard once more.
+constexpr s32 kDemoStage = 105;
 // The benchmark runs' scenes: the first of each run (803 for the four-part
 // run, 804 for the one-part run) and the four-part run's later scenes.
 constexpr s32 kBenchmarkStages[] = {800, 801, 802, 803, 804};

@@ -1,7 +1,8 @@
 // stagebuild: writes the test stage (stage 100 and its first event's archive),
 // the stage a new story enters (601 and its events) and the second playable
-// stage (114 and its events), the benchmark runs' scenes (800-804) and the
-// score-attack maps of stages 0 and 1 (400, 401),
+// stage (114 and its events), the demo edition's other demo stage (105),
+// the benchmark runs' scenes (800-804) and the score-attack maps of stages 0
+// and 1 (400, 401),
 // all on the courtyard with their own placements, and the
 // player set's archives (with the weapons' cartridge objects) under a
 // resource root.
@@ -14,6 +15,14 @@
 
 namespace {
 // Their one event (stage 800's) plays stage 114's scene from its archive.
+// The demo's other stage asks for its helicopters' class archives as it
+// loads; nothing in the courtyard copy takes anything from them.
+bool writeDemoStage(const char* root) {
+  return stagetool::writeStageCopy(root, stagetool::kDemoStage) &&
+         stagetool::writeEmptyArchive(root, "uOm1316_BackupHeli") &&
+         stagetool::writeEmptyArchive(root, "uOm1316_BackupHeli2");
+}
+
 bool writeBenchmarkStages(const char* root) {
   for (const s32 stage : stagetool::kBenchmarkStages)
     if (!stagetool::writeStageCopy(root, stage)) return false;
@@ -34,8 +43,8 @@ int main(int argc, char** argv) {
   if (stagetool::writeStage100(argv[1]) && stagetool::writeStageCopy(argv[1], stagetool::kNewGameStage) &&
       stagetool::writeStageEvents(argv[1], stagetool::kNewGameStage) &&
       stagetool::writeStageCopy(argv[1], stagetool::kSecondStage) &&
-      stagetool::writeStageEvents(argv[1], stagetool::kSecondStage) && writeBenchmarkStages(argv[1]) &&
-      writeScoreAttackStages(argv[1]) &&
+      stagetool::writeStageEvents(argv[1], stagetool::kSecondStage) && writeDemoStage(argv[1]) &&
+      writeBenchmarkStages(argv[1]) && writeScoreAttackStages(argv[1]) &&
       stagetool::writePlayerSet(argv[1]) &&
       stagetool::writeEnemyShapeTrees(argv[1]) && stagetool::writePlacedModelFiles(argv[1]) &&
       stagetool::writeStageDataFiles(argv[1]) && stagetool::writeFigureScenes(argv[1]))

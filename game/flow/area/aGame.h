@@ -74,6 +74,8 @@ public:
     kStateRetry = 10,
     kStateQuit = 11,
     kStateTitle = 12,
+    // The demo edition's advertisement after a demo, on the way to the title.
+    kStateAdvert = 13,
     kStateSessionLost = 14,
     kStateBenchmarkEnd = 15,
     kStateNum = 16,
@@ -97,6 +99,7 @@ public:
     kScreenBenchmark,
     kScreenBenchmarkEnd,
     kScreenItemBox,
+    kScreenAdvert,
     kScreenNum,
   };
 
@@ -421,6 +424,7 @@ public:
   void updateQuitState();
   void updateTitleStateFull();
   void updateBenchmarkEndState();
+  void updateAdvertState();
   ChapterSummary mChapterSummary[kSlotNum];
   s32 mKillerCode[kSlotNum] = {-1, -1, -1, -1};
   u32 mPlayerStatistic[kSlotNum][kPlayerStatNum] = {};

@@ -83,6 +83,7 @@ constexpr u32 kCharacterNum = 4;
 constexpr u32 kKeyBack = 0x08;
 constexpr u32 kKeyCancel = 0x1B;
 constexpr const char* kTitleArea = "aDemo";
+constexpr u32 kSystemDemoEdition = 0x1;
 
 template <class T>
 T* screenAs(const aGame& game, aGame::Screen kind) {
@@ -197,7 +198,8 @@ void releaseEventCamera(cUnitHandle& kept) {
 
 // The two states no other file handles.
 const bool kHandled = aGame::setStateHandler(aGame::kStateQuit, &aGame::updateQuitState) &&
-                      aGame::setStateHandler(aGame::kStateBenchmarkEnd, &aGame::updateBenchmarkEndState);
+                      aGame::setStateHandler(aGame::kStateBenchmarkEnd, &aGame::updateBenchmarkEndState) &&
+                      aGame::setStateHandler(aGame::kStateAdvert, &aGame::updateAdvertState);
 
 }  // namespace aGameState
 
@@ -812,9 +814,38 @@ void aGame::updateTitleStateFull() {
       return;
     case 2:
       if (aGameState::isFading() || !updateUnloadWait()) return;
+      // The demo edition's demo ends with its advertisement.
+      if (main->mSystemFlag & aGameState::kSystemDemoEdition) {
+        setState(kStateAdvert);
+        return;
+      }
       returnToTitle();
       setStep(3);
       return;
+    default:
+      return;
+  }
+}
+
+// ---- State 13: the demo edition's advertisement
+
+void aGame::updateAdvertState() {
+  switch (getStep()) {
+    case 0:
+      // Over the black the way out has left: the page fades itself out at
+      // its end.
+      openScreen(kScreenAdvert, "uIdTrial05", aGameState::kLineNotice);
+      aGameState::cancelTransition();
+      setStep(1);
+      return;
+    case 1: {
+      const uIdBase* page = aGameState::screenAs<uIdBase>(*this, kScreenAdvert);
+      if (page && !page->mDone) return;
+      killScreen(kScreenAdvert);
+      returnToTitle();
+      setStep(2);
+      return;
+    }
     default:
       return;
   }

@@ -36,6 +36,10 @@ constexpr s32 kStartUpTopMask = 0x31, kStartUpTopMaskSignedIn = 0x3B, kStartUpTo
 // the two items the system record's unlock flags open.
 constexpr s32 kStartUpPlayMask = 1, kStartUpPlayMaskSignedIn = 0x33, kStartUpPlayMaskOnline = 0xB7;
 constexpr s32 kStartUpPlayMaskUnlock0 = 8, kStartUpPlayMaskUnlock1 = 0x40;
+// The demo edition's masks: play and options; the demo menu without and
+// with the online demo.
+constexpr s32 kStartUpTopMaskDemo = 0x11;
+constexpr s32 kStartUpPlayMaskDemo = 0x5, kStartUpPlayMaskDemoOnline = 0x7;
 // Frames of the title unit's wait before the menus take over.
 constexpr f32 kStartUpTitleWait = 0.25f;
 constexpr f32 kStartUpResumeFade = 1.0f;
@@ -167,6 +171,9 @@ void cDemoStartUp::move() {
     case kStepMainMenu:
       stepMainMenu();
       break;
+    case kStepShow:
+      stepShow();
+      break;
     case kStepHandOver:
       stepHandOver();
       break;
@@ -194,6 +201,13 @@ void cDemoStartUp::updateMasks() {
   const bool online = hooks().mIsOnline();
   game->mOnline = online ? 1 : 0;
   const sNoxStorage* s = storage();
+  if (isDemoEdition()) {
+    // The demo edition: play and options; its demo menu offers the online
+    // demo only with the multiplayer privilege.
+    game->mTopMenuMask = kStartUpTopMaskDemo;
+    game->mPlayMenuMask = hasMultiplayerPrivilege() ? kStartUpPlayMaskDemoOnline : kStartUpPlayMaskDemo;
+    return;
+  }
   const bool signedIn = isActiveSignedIn();
   s32 top = signedIn ? kStartUpTopMaskSignedIn : kStartUpTopMask;
   if (s && s->isSignedInOnline(s->getActiveUser())) top += kStartUpTopMaskOnline;
@@ -292,9 +306,13 @@ void cDemoStartUp::stepEntry() {
     case 10: {
       auto* top = static_cast<uIdTopMenu00*>(uIdScreens::create(uIdTopMenu00::DTI));
       if (top && placeHeld(top, kTopMenuLine)) mpTopMenu = top;
-      mNextStep = kStepMainMenu;
+      mNextStep = isShowMode() ? kStepShow : kStepMainMenu;
       const s32 menuReturn = game ? game->mMenuReturn : 0;
-      if (menuReturn == 0) {
+      if (isShowMode()) {
+        // The show's language page stood in for the title: no title to close.
+        if (cNoxMainState* m = cNoxMainState::get()) m->setNowLoading(false, 0.0f);
+        mR1 = 20;
+      } else if (menuReturn == 0) {
         mR1 = 11;
       } else {
         if (cNoxMainState* m = cNoxMainState::get()) m->setNowLoading(false, 0.0f);

@@ -23,7 +23,8 @@ class cDemoStartUp : public cDemoBase {
   ZE_DTI_DECLARE(cDemoStartUp)
 public:
   // r0: the controller's steps.
-  enum Step : u8 { kStepEntry = 0, kStepMainMenu = 2, kStepHandOver = 4, kStepTitle = 5 };
+  // The show mode's start takes the place of the main menu (kStepShow).
+  enum Step : u8 { kStepEntry = 0, kStepMainMenu = 2, kStepShow = 3, kStepHandOver = 4, kStepTitle = 5 };
   static constexpr u32 kScreenLine = 26;
   static constexpr u32 kTopMenuLine = 0;
   // Main-system flag: every chapter has been cleared at some difficulty.
@@ -118,6 +119,21 @@ private:
   static bool hasAllChapters();
   void stepSettings();
   bool leaveForGame();
+  // The demo edition's demo menu and the show mode's start
+  // (cDemoStartUpTrial.cpp).
+  static bool isDemoEdition();
+  static bool isShowMode();
+  void stepDemo();
+  void stepDemoLocal(bool split);
+  void stepDemoOnline();
+  void stepShow();
+  // The lobby of an online demo: 0 while it runs, else its result.
+  s32 runDemoLobby();
+  // The demo's hand-over once its start fade is over: the menus go, the
+  // session is laid out (`coop`: with the network peer; `split`: with a
+  // second pad) and step 4 follows. True once requested.
+  bool startDemo(bool coop, bool split);
+  void setUpSplitSession();
   // Lobbies (cDemoStartUpLobby.cpp).
   void stepScoreAttack();
   void stepLobby();

@@ -53,6 +53,10 @@ void cDemoStartUp::stepPlay() {
       break;
     }
     case 2:
+      if (isDemoEdition()) {
+        stepDemo();
+        break;
+      }
       switch (game ? game->mPlayMenuNo : -1) {
         case kPlayStory:
           if (mR3 == 0) {

@@ -12,6 +12,7 @@ class cResource;
 class uMovie;
 class uImagePlaneFilter;
 class uOrvLogo;
+class ZeDTI;
 
 // Logos: the rating screen of the region, the maker logo, then the partner
 // logos (skipped when decide is held as the maker logo ends).
@@ -139,6 +140,7 @@ public:
   static constexpr s32 kAlertSignIn = 1;
   static constexpr s32 kAlertQuit = 36;
   static constexpr u32 kOptionsLine = 27;
+  static constexpr u32 kShowLine = 26;
   static constexpr u32 kSystemFlagTitle = 0x200 | 0x80;
 
   cDemoTitle();
@@ -156,6 +158,8 @@ public:
 private:
   void request(u8 next);
   void runTitle();
+  void runShowTitle();
+  bool runHeldScreen(const ZeDTI& record, u32 line);
   void runQuit();
   void runSignIn();
   void runSignInCheck();
@@ -167,7 +171,7 @@ private:
   u8 mNext = 0;
   f32 mTimer = 0;
   u8 mCount = 0;
-  cUnitHandle mpUnit[4];  // the options screen in slot 0
+  cUnitHandle mpUnit[4];  // the options screen or the show's language page in slot 0
 
   static u8 sbRequest;
   static CloseWindow spCloseWindow;

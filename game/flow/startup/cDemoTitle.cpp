@@ -10,6 +10,7 @@
 #include "game/interface/sNoxScreens.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/interface/screen/uIdTitle00.h"
+#include "game/interface/screen/uIdTrial.h"
 #include "game/net/sNoxStorage.h"
 
 ZE_DTI_DEFINE(cDemoTitle, cDemoBase, 0, 0)
@@ -73,7 +74,10 @@ void cDemoTitle::move() {
       request(kSubTitle);
       break;
     case kSubTitle:
-      runTitle();
+      if (trial::isShowMode())
+        runShowTitle();
+      else
+        runTitle();
       break;
     case kSubAttract:
       if (game) {
@@ -123,6 +127,30 @@ void cDemoTitle::move() {
     mR1 = 0;
     mR2 = 0;
   }
+}
+
+// The show mode's language and pad-type page stands in for the title and its
+// sign-in: the booth plays without a profile.
+void cDemoTitle::runShowTitle() {
+  if (mR1 == 0) clearTransitions();
+  if (runHeldScreen(uIdTrial02::DTI, kShowLine)) request(kSubToMenus);
+}
+
+// One screen in slot 0 over frames (r1 0 makes it): true once it is done
+// and killed. A screen that could not be made is done at once.
+bool cDemoTitle::runHeldScreen(const ZeDTI& record, u32 line) {
+  cUnitHandle& screen = mpUnit[0];
+  if (mR1 == 0) {
+    uIdBase* made = uIdScreens::create(record);
+    if (made && placeHeld(made, line)) screen = made;
+    mR1 = 1;
+    return false;
+  }
+  cUnit* unit = screen.get();
+  const uIdBase* held = unit && unit->isAlive() ? unit->castTo<uIdBase>() : nullptr;
+  if (held && !held->mDone) return false;
+  killHeld(screen);
+  return true;
 }
 
 void cDemoTitle::runTitle() {
@@ -375,17 +403,5 @@ void cDemoTitle::runProfile() {
 }
 
 void cDemoTitle::runOptions() {
-  cUnitHandle& screen = mpUnit[0];
-  if (mR1 == 0) {
-    uIdBase* options = uIdScreens::create(uIdOption06::DTI);
-    if (options && placeHeld(options, kOptionsLine)) screen = options;
-    mR1 = 1;
-    return;
-  }
-  cUnit* unit = screen.get();
-  const uIdBase* options = unit && unit->isAlive() ? unit->castTo<uIdBase>() : nullptr;
-  // A screen that could not be made closes at once.
-  if (options && !options->mDone) return;
-  killHeld(screen);
-  request(kSubTitle);
+  if (runHeldScreen(uIdOption06::DTI, kOptionsLine)) request(kSubTitle);
 }

@@ -8,7 +8,7 @@ UID_DEFINE_SCREEN(uIdStartUp0b, uIdMenu)
 
 namespace {
 
-constexpr s32 kPlayerMap = 53;
+constexpr s32 kRulesPlayerMap = 53;
 constexpr s32 kPlayerTitle = 1970, kPlayerDescription = 1116, kPlayerDescriptionY = 570;
 constexpr s32 kChangeSe = 60;
 constexpr const char* kPlayerPictures[2] = {"pic_00", "pic_01"};
@@ -46,7 +46,7 @@ void uIdStartUp0b::stepInput() {
     mInputDelay -= startUpPage::frameSeconds();
     return;
   }
-  startUpPage::setMap(kPlayerMap, 0);
+  startUpPage::setMap(kRulesPlayerMap, 0);
   const u32 trg = startUpPage::trigger(*this);
   if (startUpPage::hasDecide(trg) || startUpPage::clicked(0, 1, 0)) {
     if (sInfoMan* info = startUpPage::info()) info->setMainPlayer(mCursor);

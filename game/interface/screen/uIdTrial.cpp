@@ -43,6 +43,22 @@ ShowSetup& showSetup() {
 
 const DemoRow& demoRow(s32 choice) { return kDemoRows[std::clamp(choice, 0, kDemoRowNum - 1)]; }
 
+void writeDemoStart(s32 choice, bool chapter) {
+  sInfoMan* info = startUpPage::info();
+  if (!info) return;
+  const DemoRow& row = demoRow(choice);
+  auto guard = info->lock();
+  cGameInfo& game = info->getLiveGameInfo();
+  if (chapter) game.mProgress.mChapter = std::clamp(choice, 0, kDemoRowNum - 1);
+  game.mProgress.mStage = row.stage;
+  game.mProgress.mVariant = 0;
+  game.mProgress.mProgress = row.progress;
+  game.setPlayerItemsFromTable(cPlayerInfo::kLive, 0, row.loadout);
+  game.setPlayerItemsFromTable(cPlayerInfo::kLive, 1, row.loadout + 1);
+}
+
+bool isDemoEdition() { return (startUpPage::systemFlags() & kDemoEditionFlag) != 0; }
+
 s32 countdownSeconds(f32 countdown) { return countdown > 0.0f ? s32(countdown) : 0; }
 
 const char* titleSuffix(s32 language) {
@@ -180,7 +196,7 @@ void uIdTrial00::stepInput() {
   }
   if (!show && startUpPage::hasCancel(trg)) {
     const cGameSys* game = startUpPage::game();
-    if (game && game->mTopMenuNo == 1) {
+    if (game && game->mPlayMenuNo == trial::kDemoMenuOnline) {
       playSe64();
       setTopMenuCamera(kPageLeave, kPageDemoNext);
     } else {
@@ -205,17 +221,7 @@ void uIdTrial00::decide() {
   mDecided = 1;
   mbInput = 0;
   mTimer = kExitSeconds;
-  if (sInfoMan* info = startUpPage::info()) {
-    const trial::DemoRow& row = trial::demoRow(mChoice);
-    auto guard = info->lock();
-    cGameInfo& game = info->getLiveGameInfo();
-    game.mProgress.mChapter = mChoice;
-    game.mProgress.mStage = row.stage;
-    game.mProgress.mVariant = 0;
-    game.mProgress.mProgress = row.progress;
-    game.setPlayerItemsFromTable(cPlayerInfo::kLive, 0, row.loadout);
-    game.setPlayerItemsFromTable(cPlayerInfo::kLive, 1, row.loadout + 1);
-  }
+  trial::writeDemoStart(mChoice, true);
   setRoutine(kRoutineExit);
 }
 
@@ -230,7 +236,7 @@ void uIdTrial00::stepExit() {
     online = trial::showSetup().mRole != 0;
   } else {
     const cGameSys* game = startUpPage::game();
-    online = game && game->mTopMenuNo != 0;
+    online = game && game->mPlayMenuNo != trial::kDemoMenuOffline;
   }
   setRoutine(online ? u8(kRoutineFadeFull) : u8(kRoutineDemoFade));
 }
@@ -904,16 +910,10 @@ bool uIdTrial03::takeFirstResult() {
   const sNoxNetwork* net = lobbyNet();
   if (!net) return false;
   const s32 choice = net->getResultAttr6(0) == u32(trial::kDemoRows[0].stage) ? 0 : 1;
-  const trial::DemoRow& row = trial::demoRow(choice);
+  trial::writeDemoStart(choice, false);
   if (sInfoMan* info = startUpPage::info()) {
     auto guard = info->lock();
-    cGameInfo& game = info->getLiveGameInfo();
-    game.mProgress.mMainPlayer = 1;
-    game.mProgress.mStage = row.stage;
-    game.mProgress.mVariant = 0;
-    game.mProgress.mProgress = row.progress;
-    game.setPlayerItemsFromTable(cPlayerInfo::kLive, 0, row.loadout);
-    game.setPlayerItemsFromTable(cPlayerInfo::kLive, 1, row.loadout + 1);
+    info->getLiveGameInfo().mProgress.mMainPlayer = 1;
   }
   net->copyResultText(mFoundText, kFoundTextBytes - 1, 0);
   mFoundText[kFoundTextBytes - 1] = '\0';

@@ -14,6 +14,11 @@ namespace trial {
 // property).
 constexpr u32 kDemoEditionFlag = 0x1, kShowModeFlag = 0x2;
 bool isShowMode();
+bool isDemoEdition();
+
+// The demo edition's demo menu (the main menu's demo form): its choices, in
+// the main-menu choice word of the session settings.
+enum : s32 { kDemoMenuOffline = 0, kDemoMenuOnline = 1, kDemoMenuSplit = 2 };
 
 // The show build's set-up, as the show set-up page before the title leaves
 // it: its game type (0 "Stage Select", 1 "Assembly place ONLY", 2 "Shanty
@@ -37,6 +42,11 @@ constexpr s32 kDemoRowNum = 2;
 extern const DemoRow kDemoRows[kDemoRowNum];
 // The row of a demo choice, brought into 0-1.
 const DemoRow& demoRow(s32 choice);
+
+// The demo's start values of a choice's row, under the info lock: its
+// stage from the start, its progress number and both players' loadouts;
+// with `chapter` also the choice itself as the chapter number.
+void writeDemoStart(s32 choice, bool chapter);
 
 // The countdown drawn in the show mode: its whole seconds, never below 0.
 s32 countdownSeconds(f32 countdown);

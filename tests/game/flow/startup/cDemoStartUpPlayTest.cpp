@@ -14,6 +14,7 @@ using startuptest::kCancel;
 using startuptest::kDone;
 using startuptest::Result;
 using startuptest::StartUpWorld;
+using startuptest::results;
 
 using Screens = std::vector<std::string>;
 
@@ -23,11 +24,6 @@ void choosePlay(StartUpWorld& world, s32 playMenuNo) {
   world.done("uIdStartUp01", [playMenuNo](cGameSys& g) { g.mPlayMenuNo = playMenuNo; });
 }
 
-std::vector<Answer> results(std::initializer_list<Result> list) {
-  std::vector<Answer> out;
-  for (Result r : list) out.push_back(Answer{r, nullptr});
-  return out;
-}
 
 // New game: the all-chapters screen only with flag 0x200000; cancels step
 // back one screen.

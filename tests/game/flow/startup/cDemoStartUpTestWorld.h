@@ -45,6 +45,13 @@ struct Answer {
   std::function<void(cGameSys&, uIdBase&)> mWrite;  // choices written before the done byte
 };
 
+// Scripted screens' answers of these results, in turn.
+inline std::vector<Answer> results(std::initializer_list<Result> list) {
+  std::vector<Answer> out;
+  for (Result r : list) out.push_back(Answer{r, nullptr});
+  return out;
+}
+
 // What the hooks of the controller saw.
 struct HookLog {
   bool mbOnline = false;

@@ -56,7 +56,7 @@ protected:
   void TearDown() override {
     cNoxMainState::get()->mSystemFlag &= ~(trial::kDemoEditionFlag | trial::kShowModeFlag);
     trial::showSetup() = trial::ShowSetup{};
-    game().mTopMenuNo = 0;
+    game().mPlayMenuNo = 0;
     game().setRuleWord(1, 0);
     mpPad->mActivePad = 0;
     sInfoMan::get()->setLanguage(0);
@@ -161,16 +161,17 @@ TEST_F(TrialScreens, StageChoiceMovesAfterItsAnimationAndWritesTheChosenRowsStar
   EXPECT_EQ(page->getResult(), 1);
 }
 
-// Cancel outside the show mode: the top-menu choice picks the sound and the
-// camera pair; an online demo leaves by the screen's own fade for the lobby.
+// Cancel outside the show mode: the demo menu's choice picks the sound and
+// the camera pair; an online demo leaves by the screen's own fade for the
+// lobby.
 TEST_F(TrialScreens, StageChoiceCancelsOutsideTheShowModeAndAnOnlineDemoSkipsTheStart) {
   const struct {
-    s32 topMenu;
+    s32 demoMenu;
     s32 se;
-  } cases[] = {{0, 78}, {1, 64}};
+  } cases[] = {{0, 78}, {1, 64}, {2, 78}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.topMenu);
-    game().mTopMenuNo = c.topMenu;
+    SCOPED_TRACE(c.demoMenu);
+    game().mPlayMenuNo = c.demoMenu;
     auto page = open<uIdTrial00>();
     runTo(*page, uIdMenu::kRoutineInput);
     step(*page, kCancelBit);
@@ -179,7 +180,7 @@ TEST_F(TrialScreens, StageChoiceCancelsOutsideTheShowModeAndAnOnlineDemoSkipsThe
     runToDone(*page);
     EXPECT_EQ(page->getResult(), -1);
   }
-  game().mTopMenuNo = 1;
+  game().mPlayMenuNo = 1;
   auto page = open<uIdTrial00>();
   runTo(*page, uIdMenu::kRoutineInput);
   step(*page, uIdBase::kRight);
