@@ -15,7 +15,8 @@ struct Page {
   const char* mName;
   const char* mFolder;
 };
-constexpr Page kPages[] = {{"skirm_00", "skirm"}, {"versus_02", "versus"}, {"skirm_04", "skirm"}};
+constexpr Page kPages[] = {{"skirm_00", "skirm"},  {"versus_02", "versus"}, {"skirm_04", "skirm"},
+                           {"versus_01", "versus"}, {"versus_04", "versus"}, {"versus_05", "versus"}};
 // The match HUD's layout, in every language's cockpit folder.
 constexpr const char* kHudPage = "cp_skirm_360";
 

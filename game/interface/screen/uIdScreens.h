@@ -36,8 +36,6 @@
 // order that puts every parent before its children.
 // clang-format off
 #define UID_PLAIN_MENU_SCREENS(X)                                                                      \
-  X(uIdStartUp23, uIdMenu)                                                                            \
-  X(uIdStartUp25, uIdMenu) X(uIdStartUp26, uIdMenu) X(uIdStartUp27, uIdMenu)                          \
   X(uIdStartUp30, uIdMenu) X(uIdStartUp31, uIdMenu) X(uIdStartUp33, uIdMenu) X(uIdStartUp34, uIdMenu) \
   X(uIdStartUp35, uIdMenu) X(uIdStartUp36, uIdMenu) X(uIdStartUp37, uIdMenu) X(uIdStartUp38, uIdMenu) \
   X(uIdLeaderboard00, uIdMenu)                                                                       \
@@ -73,6 +71,10 @@ UID_PLAIN_MENU_SCREENS(UID_DECLARE_PLAIN_SCREEN)
 #include "game/interface/screen/uIdStartUp21.h"
 // The character selection (the lobbies below derive from it).
 #include "game/interface/screen/uIdStartUp22.h"
+// The online entry, join method and search condition menus.
+#include "game/interface/screen/uIdSkirmOnline.h"
+// The session settings and the score-attack session list.
+#include "game/interface/screen/uIdSkirmSession.h"
 
 
 // clang-format off

@@ -1,10 +1,10 @@
 // The score-attack menus on the GL backend over the demo stage: the entry
 // page with its two entries and the characters' row, the variant page with
 // its heading and three variants (offline, the online one refused), and the
-// stage selection's carousel with the stage's name and records; the match
-// HUD with a score and a combo over the stage. The frames are left as
-// art_preview/skirm_entry.png, art_preview/skirm_variant.png,
-// art_preview/skirm_stage.png and art_preview/skirm_hud.png.
+// stage selection's carousel with the stage's name and records; the online
+// entry's rows; the match HUD with a score and a combo over the stage. The
+// frames are left as art_preview/skirm_entry.png, skirm_variant.png,
+// skirm_stage.png, skirm_online.png and skirm_hud.png.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -92,6 +92,18 @@ TEST_F(SkirmGl, TheEntryTheVariantsAndTheStageCarouselShowTheirWords) {
   EXPECT_GT(countPixels(stageImage, w, h, 500, 300, 780, 340, skirmGlLight), 20u) << "no stage name";
   EXPECT_GT(countPixels(stageImage, w, h, 520, 150, 760, 290, skirmGlLight), 400u) << "no centre picture";
   close(stages);
+
+  // The online entry, taken before its first input frame (the offline box
+  // comes with that one): its option and action rows.
+  auto* online = new uIdStartUp25;
+  EXPECT_TRUE(sUnit::get()->addUnit(kSkirmGlLine, online));
+  for (u32 i = 0; i < 40 && online->getRoutine() != skirmMenu::kRoutineInput; ++i) mpMain->move();
+  const std::vector<u8> onlineImage = demogl::capturePresented("skirm_online", &w, &h);
+  ASSERT_FALSE(onlineImage.empty());
+  for (const s32 y : {250, 400, 450})
+    EXPECT_GT(countPixels(onlineImage, w, h, 300, f32(y - 16), 980, f32(y + 16), skirmGlLight), 10u)
+        << "no row at y " << y;
+  close(online);
 
   // The HUD: a running match with a score and a combo of 12.
   skirmGlFeed() = uIdSkirm00::Feed();
