@@ -93,16 +93,15 @@ TEST_F(SkirmGl, TheEntryTheVariantsAndTheStageCarouselShowTheirWords) {
   EXPECT_GT(countPixels(stageImage, w, h, 520, 150, 760, 290, skirmGlLight), 400u) << "no centre picture";
   close(stages);
 
-  // The online entry, taken before its first input frame (the offline box
-  // comes with that one): its option and action rows.
-  auto* online = new uIdStartUp25;
-  EXPECT_TRUE(sUnit::get()->addUnit(kSkirmGlLine, online));
-  for (u32 i = 0; i < 40 && online->getRoutine() != skirmMenu::kRoutineInput; ++i) mpMain->move();
+  // The online entry: host and join, and the options refused in red (no
+  // signed-in user, no paid membership).
+  uIdStartUp25* online = openPage<uIdStartUp25>(skirmMenu::kRoutineInput);
   const std::vector<u8> onlineImage = demogl::capturePresented("skirm_online", &w, &h);
   ASSERT_FALSE(onlineImage.empty());
-  for (const s32 y : {250, 400, 450})
-    EXPECT_GT(countPixels(onlineImage, w, h, 300, f32(y - 16), 980, f32(y + 16), skirmGlLight), 10u)
-        << "no row at y " << y;
+  for (const s32 y : {400, 450})
+    EXPECT_GT(countPixels(onlineImage, w, h, 540, f32(y - 16), 740, f32(y + 16), skirmGlLight), 10u)
+        << "no action row at y " << y;
+  EXPECT_GT(countPixels(onlineImage, w, h, 280, 234, 980, 266, skirmGlRed), 10u) << "no refused option row";
   close(online);
 
   // The HUD: a running match with a score and a combo of 12.
