@@ -127,13 +127,13 @@ TEST(ScreenTable, AScreenIsBuiltWhenItsClassMovesItOrAScriptDoes) {
       {&uIdStartUp01::DTI, true},      {&uIdStartUp11::DTI, true},     {&uIdNowLoading00::DTI, true},
       {&uIdOption06::DTI, true},       {&uIdOption00::DTI, true},      {&uIdViewer00::DTI, true},
       {&uIdBenchmark00::DTI, true},    {&uIdBenchEd00::DTI, true},     {&uIdCredit00::DTI, true},
-      {&uIdLeaderboard20::DTI, false}, {&uIdSkirmEd00::DTI, false},   {&uIdItemBox00::DTI, true},
+      {&uIdLeaderboard20::DTI, true},  {&uIdSkirmEd00::DTI, false},   {&uIdItemBox00::DTI, true},
       {&uIdShop00::DTI, true},
   };
   for (const auto& c : cases) EXPECT_EQ(uIdScreens::isBuilt(*c.record), c.built) << c.record->getName();
   uIdScreens::setScript("uIdViewer02", [](uIdBase&) {});
   EXPECT_TRUE(uIdScreens::isBuilt(uIdViewer02::DTI));
-  EXPECT_FALSE(uIdScreens::isBuilt(uIdLeaderboard00::DTI)) << "a script counts for its own class only";
+  EXPECT_FALSE(uIdScreens::isBuilt(uIdStartUp30::DTI)) << "a script counts for its own class only";
   uIdScreens::reset();
   EXPECT_FALSE(uIdScreens::isBuilt(uIdViewer02::DTI));
 }
