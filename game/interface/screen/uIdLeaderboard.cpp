@@ -63,6 +63,24 @@ void copyTag(char (&out)[20], const char (&in)[20]) {
   out[sizeof out - 1] = 0;  // a full-length tag from the service ends here
 }
 
+// Every row's rank, flag and gamer tag; the own row in the masked colour
+// while browsing or choosing. Answers the row's y.
+s32 drawRowLead(uIdLeaderboard00& page, s32 i, const uIdLeaderboard00::Row& r, u8 alpha, uIdBase::Colour* c) {
+  *c = uIdBase::Colour{0xFF, 0xFF, 0xFF, alpha};
+  if (r.mIsMe && (page.mMode == uIdLeaderboard00::kModeBrowse || page.mMode == uIdLeaderboard00::kModeChoose))
+    c->r = c->b = 0;
+  const s32 y = kRowY + kRowStep * i;
+  char text[32], co[16];
+  std::snprintf(text, sizeof text, "%d", r.mRank);
+  page.drawText(30, 130, y - 15, c, text, uIdMenu::kTextLayer);
+  std::snprintf(text, sizeof text, "flag_%02d", i + 1);
+  std::snprintf(co, sizeof co, "co_%02d", uIdLeaderboard00::flagOf(r.mCountry));
+  page.copyNodeImage(text, co);
+  page.setNodePosAlpha(text, 290, y, alpha);
+  page.drawText(30, 350, y - 15, c, r.mTag, uIdMenu::kTextLayer);
+  return y;
+}
+
 }  // namespace
 
 s32 uIdLeaderboard00::charaName(s32 id) { return kCharaNames[id >= 0 && id <= kCharaMax ? id : 0]; }
@@ -602,17 +620,8 @@ void uIdLeaderboard00::drawRows(u8 alpha) {
   for (s32 i = 0; i < kPageRows; ++i) {
     const Row* r = visibleRow(i);
     if (!r) break;
-    const s32 y = kRowY + kRowStep * i;
-    Colour c = white;
-    if (r->mIsMe && (mMode == kModeBrowse || mMode == kModeChoose)) c.r = c.b = 0;
-    std::snprintf(text, sizeof text, "%d", r->mRank);
-    drawText(30, 130, y - 15, &c, text, kTextLayer);
-    std::snprintf(text, sizeof text, "flag_%02d", i + 1);
-    char co[16];
-    std::snprintf(co, sizeof co, "co_%02d", flagOf(r->mCountry));
-    copyNodeImage(text, co);
-    setNodePosAlpha(text, 290, y, alpha);
-    drawText(30, 350, y - 15, &c, r->mTag, kTextLayer);
+    Colour c;
+    const s32 y = drawRowLead(*this, i, *r, alpha, &c);
     const s64 seconds = (r->mScore < 0 ? 0 : r->mScore) / 1000;
     std::snprintf(text, sizeof text, "%d:%02d'%02d\"", s32(seconds / 3600), s32(seconds / 60 % 60), s32(seconds % 60));
     drawTextRight(30, kScoreX, y - 15, &c, text, kTextLayer);
@@ -629,17 +638,8 @@ void uIdLeaderboard00::drawCharaRows(u8 alpha) {
   for (s32 i = 0; i < kPageRows; ++i) {
     const Row* r = visibleRow(i);
     if (!r) break;
-    const s32 y = kRowY + kRowStep * i;
-    Colour c = white;
-    if (r->mIsMe && (mMode == kModeBrowse || mMode == kModeChoose)) c.r = c.b = 0;
-    std::snprintf(text, sizeof text, "%d", r->mRank);
-    drawText(30, 130, y - 15, &c, text, kTextLayer);
-    std::snprintf(text, sizeof text, "flag_%02d", i + 1);
-    char co[16];
-    std::snprintf(co, sizeof co, "co_%02d", flagOf(r->mCountry));
-    copyNodeImage(text, co);
-    setNodePosAlpha(text, 290, y, alpha);
-    drawText(30, 350, y - 15, &c, r->mTag, kTextLayer);
+    Colour c;
+    const s32 y = drawRowLead(*this, i, *r, alpha, &c);
     drawMessage(30, kCharaX, y - 15, &c, charaName(r->mChara[0]), kTextLayer, -1);
     std::snprintf(text, sizeof text, "%d", s32(u32(r->mScore)));
     drawTextRight(30, kScoreX, y - 15, &c, text, kTextLayer);
