@@ -136,6 +136,10 @@ public:
   void setEndRequested(bool on) { mbEndRequested = on ? 1 : 0; }
   // A session task is running.
   bool isBusy() const { return mbBusy != 0; }
+  // What a lobby waits on after asking for the game's start: 0 while a
+  // session task runs, else the outcome word the join and start tasks
+  // leave (1 joined or started, negative refused).
+  s32 getTaskResult() const { return mbBusy ? 0 : mJoinResult; }
   void setBusy(bool on) { mbBusy = on ? 1 : 0; }
 
   // ---- Wait points (kinds 0-12): a barrier over the members in the game.

@@ -248,6 +248,15 @@ std::vector<MapRow> menu() {
       // single view: the own panel's nine left of the middle, the partner's
       // nine mirrored right of it (row by row, 100 apart, rows 84 apart).
       {200, "weapon_ring", ringCells()},
+      // The online menus of score attack and versus: the entry's four rows,
+      // the join methods, the search settings (a value row's left arrow,
+      // label and right arrow, twice; the search row; the guide's decide).
+      {103, "online_entry", withBack({around(640, 250, 900, 40), around(640, 300, 900, 40), around(640, 400, 500, 40),
+                                      around(640, 450, 500, 40)})},
+      {104, "online_join_method", withBack(rows(250, 2))},
+      {105, "online_search", withBack({around(700, 250, 30, 40), around(500, 250, 400, 40), around(960, 250, 30, 40),
+                                       around(700, 300, 30, 40), around(500, 300, 400, 40), around(960, 300, 30, 40),
+                                       around(640, 450, 500, 40), around(1100, 618, 160, 36)})},
   };
   // The item box's maps stand where its layout's nodes stand.
   for (MapRow& row : itemBoxLayout::maps()) out.push_back(std::move(row));

@@ -435,6 +435,26 @@ std::vector<SpriteRow> sessionList(bool detail) {
   return rows;
 }
 
+// ---- The leaderboards: ten rows with their flags, the cursor, the
+// detail and board-panel underlay and the country pictures.
+
+std::vector<SpriteRow> leaderboard() {
+  constexpr u32 kMarkPri = kPlatePri - 1;
+  std::vector<SpriteRow> rows = base();
+  rows.push_back(solid("select", 640, 165, 1180, 38, kBar, kPlatePri + 1));
+  for (s32 i = 0; i <= 10; ++i)
+    rows.push_back(solid(numbered("line_%02d", i), 640, 150 + 40 * i, 1180, 2, kFrame, kPlatePri));
+  for (s32 i = 1; i <= 10; ++i)
+    rows.push_back(solid(numbered("flag_%02d", i), 290, 170 + 40 * (i - 1), 48, 28, 0xFF5080C0, kMarkPri));
+  rows.push_back(solid("sitaji ", 640, 360, 800, 320, kFrame, kMarkPri - 1));
+  for (s32 c = 1; c <= 48; ++c) {
+    SpriteRow row = solid(numbered("co_%02d", c), 0, 0, 48, 28, kPicture, 0);
+    row.mImageRect = {0, (c - 1) % 4, 4, (c - 1) % 4 + 1};
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 // ---- The play settings: the settings menu, the outfits, the four-way
 // choice and the weapon switch with its grid.
 
@@ -629,6 +649,7 @@ std::vector<SpriteRow> rows(const std::string& page) {
   if (page == "top08") return searchSettings();
   if (page == "top07") return sessionList(true);
   if (page == "top09") return sessionList(false);
+  if (page == "top15") return leaderboard();
   if (page == "top10") return settingsMenu();
   if (page == "top11") return outfits();
   if (page == "top12") return fourWay();

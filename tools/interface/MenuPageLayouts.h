@@ -15,7 +15,7 @@ namespace menuPageLayouts {
 constexpr const char* kPages[] = {"top26", "top02", "top03", "top04", "top05", "top27", "top20", "top21",
                                   "top22", "top23", "top24", "top25", "top30", "top31", "top14", "credeits",
                                   "top06", "top07", "top08", "top09", "top10", "top11", "top12", "top13",
-                                  "top16", "top17", "top18", "top19"};
+                                  "top16", "top17", "top18", "top19", "top15"};
 // The trade-show and demo-edition screens' layouts, in the show folder.
 constexpr const char* kShowPages[] = {"e3_stage", "tgs_control", "trial_ad", "trial_split"};
 // The exchange screen's layout, in the weapon folder.

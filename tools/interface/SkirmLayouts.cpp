@@ -109,6 +109,32 @@ SpriteRow source(const std::string& name, s32 texel, u32 colour) {
   return row;
 }
 
+// What the session settings and the lobby show on the same layout: the
+// frame plates, the stage's picture, each row's plate and status plate, the
+// cursor frame and the hint's button.
+void addSessionNodes(std::vector<SpriteRow>& rows) {
+  rows.push_back(solid("bg_131", 640, 360, 1240, 560, 0xFF1C242E, kBackPri - 5));
+  static constexpr s32 kFrameX[6] = {328, 952, 328, 952, 640, 640};
+  static constexpr s32 kFrameY[6] = {360, 360, 490, 490, 200, 572};
+  static constexpr s32 kFrameW[6] = {560, 560, 560, 560, 1200, 1200};
+  static constexpr s32 kFrameH[6] = {200, 200, 60, 60, 80, 50};
+  for (s32 i = 0; i < 6; ++i)
+    rows.push_back(solid(numbered("waku_%03x", 0x4E + i), kFrameX[i], kFrameY[i], kFrameW[i], kFrameH[i], kFrame,
+                         kPlatePri + 20));
+  for (s32 n = 0; n < 8; ++n)
+    rows.push_back(solid(numbered("stage_%03x", 70 + n), 640, 200, 240, 70, 0xFF4A5A6A + 0x080808 * u32(n), kPlatePri));
+  for (s32 r = 0; r < 2; ++r) {
+    const s32 x = r == 0 ? 328 : 952;
+    rows.push_back(solid(numbered("slot_%03x", 31 * r + 35), x, 300, 120, 120, 0xFF8AA0B8, kPlatePri));
+    rows.push_back(solid(numbered("slot_%03x", 31 * r + 36), x + 200, 160, 24, 24, 0xFF60C060, kFramePri));
+    rows.push_back(solid(numbered("slot_%03x", 31 * r + 37), x, 360, 520, 60, 0xC0101820, 40));
+    rows.push_back(solid(numbered("slot_%03x", 31 * r + 38), x, 359, 300, 56, 0xC0306030, 45));
+    rows.push_back(solid(numbered("haikei_%03x", r + 3), x, 360, 540, 300, 0xFF202830, kPlatePri + 15));
+  }
+  rows.push_back(solid("sel", 315, 369, 580, 220, 0x60E0A040, kPlatePri + 18));
+  rows.push_back(solid("buttom", 966, 572, 36, 36, 0xFFE0E0E0, kFramePri));
+}
+
 // The character selection: the large picture on the left with its frame,
 // the row of portraits (two layers each) with their small icons, the cursor
 // frame and the arrows, the name plates, the rank labels of the languages,
@@ -154,6 +180,28 @@ std::vector<SpriteRow> characters() {
   for (s32 p = 0; p < 3; ++p)
     for (s32 c = 0; c < 10; ++c) rows.push_back(source(numbered("charsel_%03x", 0x170 + 0x10 * p + c), texel++, kShades[c]));
   for (s32 n = 142; n <= 208; ++n) rows.push_back(source(numbered("item_%03x", n), texel++, 0xFFD0C090));
+  addSessionNodes(rows);
+  return rows;
+}
+
+// The online menus (entry, join method, search settings): the title frame,
+// a plate behind the rows, the rows' bars, the value rows' lines and side
+// arrows, the description's plate.
+std::vector<SpriteRow> onlineMenu() {
+  std::vector<SpriteRow> rows = root();
+  rows.push_back(solid("haikei_000", 640, 360, 1280, 720, 0xFF26303C, kBackPri));
+  addTitleFrame(rows);
+  addBands(rows);
+  rows.push_back(solid("waku_000", 640, 350, 1000, 300, kFrame, kPlatePri + 10));
+  rows.push_back(solid("waku_001", 640, 572, 1100, 50, kFrame, kPlatePri + 10));
+  for (s32 bar = 1; bar <= 8; ++bar) rows.push_back(solid(numbered("bar_%02d", bar), 640, 0, 300, 40, kBar, kBarPri));
+  static constexpr s32 kLineYs[] = {250, 300, 450};
+  for (s32 i = 0; i < 3; ++i) {
+    const s32 n = 2 * (i + 1);
+    rows.push_back(solid(numbered("line_%02d", n), 640, kLineYs[i] + 22, 900, 2, kLine, kFramePri));
+    rows.push_back(solid(numbered("left_%02d", n), 700, kLineYs[i], 14, 30, 0xFFE0E0E0, kFramePri));
+    rows.push_back(solid(numbered("right_%02d", n), 960, kLineYs[i], 14, 30, 0xFFE0E0E0, kFramePri));
+  }
   return rows;
 }
 
@@ -319,6 +367,7 @@ std::vector<SpriteRow> rows(const std::string& page) {
   if (page == "cp_skirm_360") return matchHud();
   if (page == "skirm_00") return entry();
   if (page == "versus_02") return stages();
+  if (page == "versus_01" || page == "versus_04" || page == "versus_05") return onlineMenu();
   return {};
 }
 

@@ -210,8 +210,10 @@ s32 uIdMenu::stepCreateCounted(s32 slots) {
     if (!checkEntry(trg)) {
       const cGameSys* g = onlineGame();
       s32 places = 0, second = 0;
+      // The session slot kinds the lobby flow writes (1 public, 2 private,
+      // 3 the host).
       for (s32 i = 0; i < slots && g; ++i) {
-        const s32 word = g->getSlotState(i);
+        const s32 word = g->mPresence[i];
         if (word >= 1 && word <= 3) ++places;
         if (word == 2) ++second;
       }

@@ -37,11 +37,8 @@
 // order that puts every parent before its children.
 // clang-format off
 #define UID_PLAIN_MENU_SCREENS(X)                                                                      \
-  X(uIdStartUp23, uIdMenu)                                                                            \
-  X(uIdStartUp25, uIdMenu) X(uIdStartUp26, uIdMenu) X(uIdStartUp27, uIdMenu)                          \
   X(uIdStartUp30, uIdMenu) X(uIdStartUp31, uIdMenu) X(uIdStartUp33, uIdMenu) X(uIdStartUp34, uIdMenu) \
-  X(uIdStartUp35, uIdMenu) X(uIdStartUp36, uIdMenu) X(uIdStartUp37, uIdMenu) X(uIdStartUp38, uIdMenu) \
-  X(uIdLeaderboard00, uIdMenu)
+  X(uIdStartUp35, uIdMenu) X(uIdStartUp36, uIdMenu) X(uIdStartUp37, uIdMenu) X(uIdStartUp38, uIdMenu)
 // clang-format on
 
 #define UID_DECLARE_PLAIN_SCREEN(Class, Parent) \
@@ -73,15 +70,14 @@ UID_PLAIN_MENU_SCREENS(UID_DECLARE_PLAIN_SCREEN)
 #include "game/interface/screen/uIdStartUp21.h"
 // The character selection (the lobbies below derive from it).
 #include "game/interface/screen/uIdStartUp22.h"
+// The online entry, join method and search condition menus.
+#include "game/interface/screen/uIdSkirmOnline.h"
+// The session settings and the score-attack session list.
+#include "game/interface/screen/uIdSkirmSession.h"
 
 
-// clang-format off
-#define UID_PLAIN_CHILD_SCREENS(X)                                                                     \
-  X(uIdLeaderboard10, uIdLeaderboard00)
-#define UID_PLAIN_GRANDCHILD_SCREENS(X)                                                                \
-  X(uIdLeaderboard20, uIdLeaderboard10)
-// clang-format on
-UID_PLAIN_CHILD_SCREENS(UID_DECLARE_PLAIN_SCREEN)
+// The leaderboards of the three game modes.
+#include "game/interface/screen/uIdLeaderboard.h"
 
 // The lobbies keep the character selection's fields but not yet a
 // behaviour of their own: stand-ins that run a test's script only.
@@ -96,7 +92,6 @@ UID_PLAIN_CHILD_SCREENS(UID_DECLARE_PLAIN_SCREEN)
 UID_DECLARE_LOBBY_STAND_IN(uIdStartUp24)
 UID_DECLARE_LOBBY_STAND_IN(uIdStartUp32)
 #undef UID_DECLARE_LOBBY_STAND_IN
-UID_PLAIN_GRANDCHILD_SCREENS(UID_DECLARE_PLAIN_SCREEN)
 #undef UID_DECLARE_PLAIN_SCREEN
 
 // The table's test hooks: a script per class run from every screen's move, a

@@ -24,9 +24,6 @@ UID_DEFINE_SCREEN(uIdStartUp08, uIdMenu)
 UID_DEFINE_SCREEN(uIdStartUp09, uIdStartUp08)
 UID_DEFINE_SCREEN(uIdStartUp0a, uIdMenu)
 UID_DEFINE_SCREEN(uIdStartUp0aHome, uIdStartUp0a)
-ZE_DTI_DEFINE_WITH(uIdStartUp28, &uIdStartUp08::DTI, 0, 0, if (uIdScreens::isRefused("uIdStartUp28")) return nullptr;
-                   return uIdScreens::noteMade("uIdStartUp28", new uIdStartUp28);)
-[[maybe_unused]] static const bool sScoreAttackListStandIn = uIdScreens::noteStandIn("uIdStartUp28", true);
 
 namespace {
 

@@ -120,9 +120,12 @@ private:
   };
   void findListNodes();
   void stepLeave();
-  void copyRecords();
   void lock(s32 se);
   ListNodes mNodes;
+
+protected:
+  // The records of the listed results, refreshed from the network.
+  void copyRecords();
 };
 
 // Page 9: up to ten rows of found sessions after the search settings.
@@ -152,13 +155,4 @@ class uIdStartUp0aHome : public uIdStartUp0a {
   ZE_DTI_DECLARE(uIdStartUp0aHome)
 public:
   void move() override {}
-};
-
-// The score-attack mode's session list keeps page 7's records but not its
-// behaviour yet: it is a stand-in that runs a test's script only.
-class uIdStartUp28 : public uIdStartUp08 {
-  ZE_DTI_DECLARE(uIdStartUp28)
-public:
-  void move() override { uIdBase::move(); }
-  void draw(cTrans* context) override { uIdMenu::draw(context); }
 };

@@ -1,12 +1,12 @@
 // The score-attack menus on the GL backend over the demo stage: the entry
 // page with its two entries and the characters' row, the variant page with
 // its heading and three variants (offline, the online one refused), and the
-// stage selection's carousel with the stage's name and records; the match
-// HUD with a score and a combo over the stage. The frames are left as
-// art_preview/skirm_entry.png, art_preview/skirm_variant.png,
-// art_preview/skirm_stage.png and art_preview/skirm_hud.png; the results
-// with their figures, rank and prompt as art_preview/skirm_results.png and
-// an unlock message over them as art_preview/skirm_unlock.png.
+// stage selection's carousel with the stage's name and records; the online
+// entry's rows; the match HUD with a score and a combo over the stage. The
+// frames are left as art_preview/skirm_entry.png, skirm_variant.png,
+// skirm_stage.png, skirm_online.png and skirm_hud.png; the results with
+// their figures, rank and prompt as skirm_results.png and an unlock message
+// over them as skirm_unlock.png.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -95,6 +95,17 @@ TEST_F(SkirmGl, TheEntryTheVariantsAndTheStageCarouselShowTheirWords) {
   EXPECT_GT(countPixels(stageImage, w, h, 500, 300, 780, 340, skirmGlLight), 20u) << "no stage name";
   EXPECT_GT(countPixels(stageImage, w, h, 520, 150, 760, 290, skirmGlLight), 400u) << "no centre picture";
   close(stages);
+
+  // The online entry: host and join, and the options refused in red (no
+  // signed-in user, no paid membership).
+  uIdStartUp25* online = openPage<uIdStartUp25>(skirmMenu::kRoutineInput);
+  const std::vector<u8> onlineImage = demogl::capturePresented("skirm_online", &w, &h);
+  ASSERT_FALSE(onlineImage.empty());
+  for (const s32 y : {400, 450})
+    EXPECT_GT(countPixels(onlineImage, w, h, 540, f32(y - 16), 740, f32(y + 16), skirmGlLight), 10u)
+        << "no action row at y " << y;
+  EXPECT_GT(countPixels(onlineImage, w, h, 280, 234, 980, 266, skirmGlRed), 10u) << "no refused option row";
+  close(online);
 
   // The HUD: a running match with a score and a combo of 12.
   skirmGlFeed() = uIdSkirm00::Feed();

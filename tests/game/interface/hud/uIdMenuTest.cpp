@@ -405,7 +405,7 @@ TEST_F(MenuBase, CreateSession) {
 
 TEST_F(MenuBase, CreateCountsThePlacesOfTheEntryWords) {
   const s32 words[] = {1, 2, 3, 2};
-  for (s32 i = 0; i < 4; ++i) mpGame->setSlotState(i, words[i]);
+  for (s32 i = 0; i < 4; ++i) mpGame->mPresence[i] = words[i];
   run(&uIdMenu::stepCreateSession4);
   mRig.frames(4);
   EXPECT_EQ(mRig.mAsked.mCreateArg[0], 4);
@@ -417,6 +417,7 @@ TEST_F(MenuBase, CreateCountsThePlacesOfTheEntryWords) {
   EXPECT_EQ(mRig.mAsked.mCreateArg[0], 2);
   EXPECT_EQ(mRig.mAsked.mCreateArg[1], 1);
   toIdle();
+  for (s32& kind : mpGame->mPresence) kind = 0;
 }
 
 TEST_F(MenuBase, JoinFailuresByErrorCodeAndLink) {

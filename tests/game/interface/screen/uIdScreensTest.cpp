@@ -127,15 +127,15 @@ TEST(ScreenTable, AScreenIsBuiltWhenItsClassMovesItOrAScriptDoes) {
       {&uIdStartUp01::DTI, true},      {&uIdStartUp11::DTI, true},     {&uIdNowLoading00::DTI, true},
       {&uIdOption06::DTI, true},       {&uIdOption00::DTI, true},      {&uIdViewer00::DTI, true},
       {&uIdBenchmark00::DTI, true},    {&uIdBenchEd00::DTI, true},     {&uIdCredit00::DTI, true},
-      {&uIdLeaderboard20::DTI, false}, {&uIdSkirmEd00::DTI, true},    {&uIdItemBox00::DTI, true},
-      {&uIdShop00::DTI, true},         {&uIdViewer02::DTI, true},
+      {&uIdLeaderboard20::DTI, true},  {&uIdSkirmEd00::DTI, true},    {&uIdItemBox00::DTI, true},
+      {&uIdShop00::DTI, true},         {&uIdViewer02::DTI, true},     {&uIdStartUp30::DTI, false},
   };
   for (const auto& c : cases) EXPECT_EQ(uIdScreens::isBuilt(*c.record), c.built) << c.record->getName();
-  uIdScreens::setScript("uIdStartUp23", [](uIdBase&) {});
-  EXPECT_TRUE(uIdScreens::isBuilt(uIdStartUp23::DTI));
-  EXPECT_FALSE(uIdScreens::isBuilt(uIdLeaderboard00::DTI)) << "a script counts for its own class only";
+  uIdScreens::setScript("uIdStartUp30", [](uIdBase&) {});
+  EXPECT_TRUE(uIdScreens::isBuilt(uIdStartUp30::DTI));
+  EXPECT_FALSE(uIdScreens::isBuilt(uIdStartUp31::DTI)) << "a script counts for its own class only";
   uIdScreens::reset();
-  EXPECT_FALSE(uIdScreens::isBuilt(uIdStartUp23::DTI));
+  EXPECT_FALSE(uIdScreens::isBuilt(uIdStartUp30::DTI));
 }
 
 TEST(ScreenRecords, EveryRowHasItsParentAndTheAbstractFamiliesMakeNothing) {

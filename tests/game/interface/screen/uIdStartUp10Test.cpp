@@ -132,18 +132,19 @@ TEST_F(MenuModels, EntryColoursAndTheChosenGlow) {
   EXPECT_NEAR(mpMenu->mBlinkPhase, 6.0 / 60.0, 1e-5);
 }
 
-// An entry whose screen is a stand-in is greyed as a disabled one.
-TEST_F(MenuModels, AnEntryWhoseScreenIsNotBuiltIsGreyedAsADisabledOne) {
+// The leaderboards entry, whose screen is built now, is lit like the records
+// entry (a stand-in's entry would be greyed: red factor 0.3 only).
+TEST_F(MenuModels, TheLeaderboardsEntryIsLitOnceItsScreenIsBuilt) {
   uIdScreens::setScript("uIdLeaderboard00", nullptr);
   frame();
   const cMaterial* leaderboards = groupMaterial(*mpMenu, 3);
-  ASSERT_NE(leaderboards, nullptr);
-  EXPECT_FLOAT_EQ(leaderboards->mBaseMapFactor.x, 0.3f);
-  EXPECT_FLOAT_EQ(leaderboards->mBaseMapFactor.y, 0.0f);
-  EXPECT_FLOAT_EQ(leaderboards->mBaseMapFactor.z, 0.0f);
   const cMaterial* records = groupMaterial(*mpMenu, 2);
+  ASSERT_NE(leaderboards, nullptr);
   ASSERT_NE(records, nullptr);
   EXPECT_FLOAT_EQ(records->mBaseMapFactor.y, 0.3f);
+  EXPECT_FLOAT_EQ(leaderboards->mBaseMapFactor.x, records->mBaseMapFactor.x);
+  EXPECT_FLOAT_EQ(leaderboards->mBaseMapFactor.y, records->mBaseMapFactor.y);
+  EXPECT_FLOAT_EQ(leaderboards->mBaseMapFactor.z, records->mBaseMapFactor.z);
 }
 
 TEST(MenuModelMaths, GlowAgainstADoubleFormula) {

@@ -372,11 +372,10 @@ TEST_F(OnlinePages, QuickJoinRefusedLeavesTheAcceptByteClear) {
   EXPECT_EQ(page->mDecided, 0);
 }
 
-TEST_F(OnlinePages, ThePagesAreBuiltAndTheScoreAttackListIsNot) {
+TEST_F(OnlinePages, ThePagesAndTheScoreAttackListAreBuilt) {
   for (const ZeDTI* record : std::initializer_list<const ZeDTI*>{&uIdStartUp06::DTI, &uIdStartUp07::DTI, &uIdStartUp08::DTI, &uIdStartUp09::DTI,
-                              &uIdStartUp0a::DTI})
+                              &uIdStartUp0a::DTI, &uIdStartUp28::DTI})
     EXPECT_TRUE(uIdScreens::isBuilt(*record)) << record->getName();
-  EXPECT_FALSE(uIdScreens::isBuilt(uIdStartUp28::DTI));
   EXPECT_TRUE(uIdStartUp28::DTI.isKindOf(&uIdStartUp08::DTI));
 }
 

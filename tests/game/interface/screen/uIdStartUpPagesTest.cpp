@@ -222,23 +222,12 @@ TEST_F(Pages, TopMenuRefusesDisabledEntriesAndMovesTheModelCursor) {
   EXPECT_EQ(lastSe(), 74);
 }
 
-// The leaderboards and extras are stand-ins: their entries are refused as
-// disabled ones, while play, records, options and credits are taken.
-TEST_F(Pages, TopMenuRefusesEntriesWhoseScreenIsNotBuilt) {
-  EXPECT_EQ(uIdStartUp00::offeredMask(0x3F), 0x3Bu);
-  EXPECT_EQ(uIdStartUp00::offeredMask(0x0C), 0x08u);
-  game().mTopMenuMask = 0x3F;
-  for (s32 entry : {2}) {
-    SCOPED_TRACE(entry);
-    auto page = decideTopEntry(entry);
-    EXPECT_EQ(lastSe(), 71);
-    EXPECT_EQ(page->getRoutine(), uIdMenu::kRoutineInput);
-    EXPECT_FALSE(page->mDecided);
-    EXPECT_EQ(game().mTopMenuNo, entry);
-  }
-  // With a script standing in for its screen an entry is offered.
-  uIdScreens::setScript("uIdLeaderboard00", [](uIdBase&) {});
+// Every entry's screen is built now (the leaderboards last): the menu's own
+// mask alone decides what is offered, and the leaderboards are taken.
+TEST_F(Pages, TopMenuOffersTheEntriesOfItsMaskOnceTheirScreensAreBuilt) {
   EXPECT_EQ(uIdStartUp00::offeredMask(0x3F), 0x3Fu);
+  EXPECT_EQ(uIdStartUp00::offeredMask(0x0C), 0x0Cu);
+  game().mTopMenuMask = 0x3F;
   auto page = decideTopEntry(2);
   EXPECT_EQ(lastSe(), 76);
   EXPECT_TRUE(page->mDecided);

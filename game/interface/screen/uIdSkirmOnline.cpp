@@ -1,0 +1,376 @@
+// The online entry, join method and search condition menus.
+#include "game/interface/screen/uIdSkirmOnline.h"
+
+#include <cstdio>
+
+#include "game/flow/info/cGameSys.h"
+#include "game/interface/base/sId.h"
+#include "game/interface/screen/uIdScreens.h"
+#include "game/interface/screen/uIdSkirmMenu.h"
+#include "game/interface/screen/uIdStartUpPages.h"
+#include "network/core/sNetworkLibraryXbox.h"
+
+UID_DEFINE_SCREEN(uIdStartUp25, uIdMenu)
+UID_DEFINE_SCREEN(uIdStartUp26, uIdMenu)
+UID_DEFINE_SCREEN(uIdStartUp27, uIdMenu)
+
+namespace skirmOnline {
+
+s32 steppedValue(const ValueRow& row, u32 rep, s32 leftEntry, s32 rightEntry, s32 slot) {
+  if (row.mCount < 2) return row.mValue;
+  if (((rep & uIdBase::kRight) || startUpPage::clicked(rightEntry, rightEntry, slot)) && row.mValue < row.mCount - 1)
+    return row.mValue + 1;
+  if (((rep & uIdBase::kLeft) || startUpPage::clicked(leftEntry, leftEntry, slot)) && row.mValue > 0)
+    return row.mValue - 1;
+  return row.mValue;
+}
+
+u32 arrowMask(const ValueRow& row) {
+  if (row.mCount < 2) return 0;
+  return (row.mValue > 0 ? 1u : 0u) | (row.mValue < row.mCount - 1 ? 2u : 0u);
+}
+
+}  // namespace skirmOnline
+
+namespace {
+
+using skirmOnline::ValueRow;
+
+constexpr s32 kArrowEntries = 2;  // per value row: left, right
+constexpr s32 kActionX = 640;
+
+// The network's link is down (no session need be up yet).
+bool isOffline() { return startUpPage::isNetworkOffline(); }
+
+// A value brought into a row's range (words of an earlier run may lie past it).
+ValueRow rowOf(s32 value, s32 count) { return ValueRow{startUpPage::clampChoice(value, 0, count - 1), count}; }
+
+// ---- The online entry's tables.
+constexpr s32 kEntryYs[uIdStartUp25::kRowNum] = {250, 300, 400, 450};
+constexpr s32 kEntryLabels[uIdStartUp25::kRowNum] = {1004, 1921, 1924, 1925};
+constexpr s32 kEntryValueTexts[2][2] = {{2340, 1006}, {1922, 1923}};
+constexpr s32 kEntryDescriptions[2][2] = {{2355, 1008}, {1926, 1927}};
+constexpr s32 kEntryActionDescriptions[2] = {1928, 1929};
+constexpr s32 kEntryBars[uIdStartUp25::kRowNum] = {2, 4, 7, 8};
+constexpr s32 kEntryTitle = 996, kEntryDescriptionY = 570;
+constexpr s32 kLabelX = 370, kValueX = 830;
+constexpr s32 kRuleOnline = 0, kRuleSecond = 4;
+
+// ---- The join method's.
+constexpr s32 kMethodMessages[2] = {1142, 1143};
+constexpr s32 kMethodYs[2] = {250, 300};
+constexpr s32 kMethodBars[2] = {2, 4};
+constexpr s32 kMethodTitle = 1136, kMethodDescription = 1145, kMethodDescriptionY = 525;
+
+// ---- The search conditions'.
+constexpr s32 kSearchYs[3] = {250, 300, 450};
+constexpr s32 kSearchLabels[3] = {1955, 1179, 1182};
+constexpr s32 kSearchDescriptions[3] = {1982, 1181, 1183};
+constexpr s32 kSearchBars[3] = {2, 4, 8};
+constexpr s32 kSearchTitle = 1166, kSearchDescriptionY = 575;
+constexpr s32 kAnyValue = 1168, kSecondValue = 1180;
+constexpr s32 kParamStage = 6, kParamSecond = 2;
+constexpr s32 kSearchRow = 2, kSearchEntryPerRow = 3, kSearchEntryNone = 7, kSearchClickEntry = 6;
+
+s32 searchValueText(s32 row, s32 value) {
+  if (row == 0) return value == 0 ? kAnyValue : skirmMenu::stageName(value - 1);
+  return value == 0 ? kAnyValue : kSecondValue;
+}
+
+}  // namespace
+
+// ---- The shared base
+
+bool uIdSkirmOnlineMenu::enterOffline() {
+  if (!isOffline()) {
+    mOffline = 0;
+    return false;
+  }
+  mBoxKind = skirmMenu::kBoxNoNetwork;
+  mOffline = 1;
+  startUpPage::setMap(0, 0);
+  setRoutine(skirmMenu::kRoutineError);
+  return true;
+}
+
+void uIdSkirmOnlineMenu::move() {
+  if (uIdScreens::runScript(*this)) return;
+  beforeRoutine();
+  switch (getRoutine()) {
+    case skirmMenu::kRoutineInput:
+      stepInput();
+      break;
+    case skirmMenu::kRoutineExit:
+      if (skirmMenu::countExit(*this)) setRoutine(skirmMenu::kRoutineFadeFull);
+      break;
+    case skirmMenu::kRoutineError:
+      if (!isBoxPadOnly()) {
+        skirmMenu::stepRoutine(*this);
+        break;
+      }
+      if (!skirmMenu::hasDecide(skirmMenu::trigger(*this, -1))) break;
+      playSe69();
+      mBoxKind = 0;
+      skirmMenu::playAreaSound(skirmMenu::kSoundLeaveOnline);
+      skirmMenu::setFailed(*this);
+      setRoutine(skirmMenu::kRoutineFadeFull);
+      break;
+    default:
+      skirmMenu::stepRoutine(*this);
+      break;
+  }
+}
+
+void uIdSkirmOnlineMenu::drawRow(const RowLook& look, s32 labelX, s32 valueX) {
+  const bool selected = look.mIndex == mCursor;
+  Colour colour;
+  makeItemColor(&colour, selected, selected && mDecided ? calcBlinkAlpha(mTimer) : getFadeAlpha(0), 0);
+  if (look.mGreyed) colour.g = colour.b = 0;  // the low 16 bits
+  const f32 scale = getItemScale(selected);
+  if (look.mValueText < 0) {
+    drawMessageScaled(look.mLabel, kActionX, look.mY, &colour, scale);
+    fitBarToMessage(look.mBar, look.mLabel, selected, look.mY);
+    return;
+  }
+  drawMessageScaled(look.mLabel, labelX, look.mY, &colour, scale);
+  drawMessageScaled(look.mValueText, valueX, look.mY, &colour, scale);
+  fitBarToMessage(look.mBar, look.mValueText, selected, look.mY);
+  char name[32];
+  std::snprintf(name, sizeof name, "line_%02d", look.mArrows);
+  showNodeAlpha(name, getFadeAlpha(0));
+  if (selected) showSideArrows(look.mArrows, look.mArrowMask);
+}
+
+void uIdSkirmOnlineMenu::drawFrame(s32 title, s32 description, s32 descriptionY) {
+  showTitleBase(title);
+  drawTitleMessage(description, descriptionY);
+  if (!mOffline) drawButtonGuide(0);
+}
+
+// ---- The online entry
+
+void uIdStartUp25::openHook() {
+  loadMenuLayout(kLayout);
+  hideAllSprites();
+  const cGameSys* game = startUpPage::game();
+  mCursor = startUpPage::clampChoice((game ? game->mMatchWord : 0) + 2, 2, kRowNum - 1);
+  mRow[0] = rowOf(game ? game->getRuleWord(kRuleOnline) : 0, 2);
+  mRow[1] = rowOf(game ? game->getRuleWord(kRuleSecond) : 0, 2);
+  mOffline = 1;
+}
+
+void uIdStartUp25::applyMembership() {
+  if (sNetworkLibraryXbox::isGoldMember()) {
+    mRow[0].mCount = mRow[1].mCount = 2;
+    return;
+  }
+  mRow[0] = mRow[1] = ValueRow{1, 1};
+  if (mCursor == 1) mCursor = 2;
+}
+
+bool uIdStartUp25::skipsRow1() const {
+  const cGameSys* game = startUpPage::game();
+  if (!game || game->mPlayMode == cGameSys::kModeSkirm) return true;
+  return game->mPlayMode == cGameSys::kModeVersus && mRow[0].mValue == 1;
+}
+
+void uIdStartUp25::stepInput() {
+  if (enterOffline()) return;
+  startUpPage::setMap(kMap, 0);
+  startUpPage::setMap(kArrowMap, 1);
+  const u32 trg = skirmMenu::trigger(*this, -1);
+  const u32 rep = skirmMenu::repeat(*this, -1);
+  const sId* id = sId::get();
+  if (skirmMenu::hasDecide(trg) || startUpPage::clicked(2, 3, 0)) {
+    if (startUpPage::clicked(2, 3, 0) && id) mCursor = id->getClickedId(0);
+    if (mCursor < 2) return;
+    startUpPage::lockMouse();
+    startUpPage::lockMouse();
+    if (cGameSys* game = startUpPage::game()) {
+      game->mMatchWord = mCursor - 2;
+      game->setRuleWord(kRuleOnline, mRow[0].mValue);
+      game->setRuleWord(kRuleSecond, mRow[1].mValue);
+    }
+    playSe69();
+    skirmMenu::takeDecision(*this, skirmMenu::kRoutineExit);
+    return;
+  }
+  if (skirmMenu::hasCancel(trg) || startUpPage::clickedBack()) {
+    startUpPage::lockMouse();
+    startUpPage::lockMouse();
+    playSe64();
+    skirmMenu::playAreaSound(skirmMenu::kSoundLeaveOnline);
+    skirmMenu::setCancelled(*this);
+    setRoutine(skirmMenu::kRoutineFadeFull);
+    return;
+  }
+  const bool skip = skipsRow1();
+  s32 row = startUpPage::pointed(mCursor, kRowNum, 0);
+  if (row == 1 && skip) row = mCursor;
+  const s32 moved = moveMenuCursor(row, kRowNum);
+  // A key that lands on the passed-over row goes on past it.
+  if (moved == 1 && skip) row = row < 1 ? 2 : 0;
+  else row = moved;
+  if (row != mCursor) {
+    mCursor = row;
+    playSe66();
+    return;
+  }
+  if (mCursor > 1) return;
+  ValueRow& r = mRow[mCursor];
+  const s32 value = skirmOnline::steppedValue(r, rep, kArrowEntries * mCursor + 2, kArrowEntries * mCursor + 3, 1);
+  if (value == r.mValue) return;
+  r.mValue = value;
+  playSe67();
+}
+
+void uIdStartUp25::draw(cTrans* context) {
+  uIdMenu::draw(context);
+  hideAllSprites();
+  const s32 alpha = lerpByFade(0, 255, 0);
+  if (alpha > 0) {
+    setRootAlpha(u8(alpha));
+    const cGameSys* game = startUpPage::game();
+    const bool skirm = !game || game->mPlayMode == cGameSys::kModeSkirm;
+    for (s32 i = 0; i < kRowNum; ++i) {
+      if (i == 1 && skirm) continue;
+      RowLook look{i, kEntryYs[i], kEntryLabels[i], -1, kEntryBars[i], 2 * (i + 1), false, 0};
+      if (i < 2) {
+        look.mValueText = kEntryValueTexts[i][mRow[i].mValue & 1];
+        look.mArrowMask = skirmOnline::arrowMask(mRow[i]);
+        look.mGreyed = i == 0 ? startUpPage::isUserMissing() : mRow[0].mValue == 1;
+      }
+      drawRow(look, kLabelX, kValueX);
+    }
+    const s32 description =
+        mCursor < 2 ? kEntryDescriptions[mCursor][mRow[mCursor].mValue & 1] : kEntryActionDescriptions[mCursor - 2];
+    drawFrame(kEntryTitle, description, kEntryDescriptionY);
+  }
+  drawMessageBox();
+}
+
+// ---- The join method
+
+void uIdStartUp26::openHook() {
+  loadMenuLayout(kLayout);
+  hideAllSprites();
+  const cGameSys* game = startUpPage::game();
+  mCursor = startUpPage::clampChoice(game ? game->mJoinWord : 0, 0, 1);
+  mOffline = 1;
+}
+
+void uIdStartUp26::stepInput() {
+  if (enterOffline()) return;
+  startUpPage::setMap(kMap, 0);
+  const u32 trg = skirmMenu::trigger(*this, -1);
+  const sId* id = sId::get();
+  const bool clicked = startUpPage::clicked(0, 1, 0);
+  if (skirmMenu::hasDecide(trg) || clicked) {
+    if (clicked && id) mCursor = id->getClickedId(0);
+    if (cGameSys* game = startUpPage::game()) game->mJoinWord = mCursor;
+    startUpPage::lockMouse();
+    playSe69();
+    skirmMenu::takeDecision(*this, skirmMenu::kRoutineExit);
+    return;
+  }
+  if (skirmMenu::hasCancel(trg) || startUpPage::clickedBack()) {
+    playSe64();
+    skirmMenu::setCancelled(*this);
+    setRoutine(skirmMenu::kRoutineFadeFull);
+    return;
+  }
+  const s32 cursor = startUpPage::pointed(moveMenuCursor(mCursor, 2), 2, 0);
+  if (cursor == mCursor) return;
+  mCursor = cursor;
+  playSe66();
+}
+
+void uIdStartUp26::draw(cTrans* context) {
+  uIdMenu::draw(context);
+  hideAllSprites();
+  const s32 alpha = lerpByFade(0, 255, 0);
+  if (alpha > 0) {
+    setRootAlpha(u8(alpha));
+    for (s32 i = 0; i < 2; ++i)
+      drawRow(RowLook{i, kMethodYs[i], kMethodMessages[i], -1, kMethodBars[i], 0, false, 0}, kActionX, kActionX);
+    drawFrame(kMethodTitle, kMethodDescription + mCursor, kMethodDescriptionY);
+  }
+  drawMessageBox();
+}
+
+// ---- The search conditions
+
+void uIdStartUp27::openHook() {
+  loadMenuLayout(kLayout);
+  hideAllSprites();
+  const cGameSys* game = startUpPage::game();
+  mCursor = kSearchRow;
+  mRow[0] = rowOf(game ? game->getParamWord(kParamStage) : 0, kStageValues);
+  mRow[1] = rowOf(game ? game->getParamWord(kParamSecond) : 0, 2);
+  if (game && game->hasMember()) mRow[1] = ValueRow{0, 1};
+  mOffline = 1;
+}
+
+void uIdStartUp27::stepInput() {
+  if (enterOffline()) return;
+  startUpPage::setMap(kMap, 0);
+  const u32 trg = skirmMenu::trigger(*this, -1);
+  const u32 rep = skirmMenu::repeat(*this, -1);
+  sId* id = sId::get();
+  const bool clicked = id && (id->isIdHitSecondLast(-1, 0, 0) || id->isIdHit(kSearchClickEntry, 0, 0));
+  if (skirmMenu::hasDecide(trg) || clicked) {
+    if (clicked) mCursor = kSearchRow;
+    if (mCursor != kSearchRow) return;
+    startUpPage::lockMouse();
+    if (cGameSys* game = startUpPage::game()) {
+      game->setParamWord(kParamStage, mRow[0].mValue);
+      game->setParamWord(kParamSecond, mRow[1].mValue);
+    }
+    playSe69();
+    skirmMenu::takeDecision(*this, skirmMenu::kRoutineExit);
+    return;
+  }
+  if (skirmMenu::hasCancel(trg) || startUpPage::clickedBack()) {
+    startUpPage::lockMouse();
+    playSe64();
+    skirmMenu::setCancelled(*this);
+    setRoutine(skirmMenu::kRoutineFadeFull);
+    return;
+  }
+  s32 row = moveMenuCursor(mCursor, 3);
+  // Three entries a row (left arrow, label, right arrow).
+  if (const s32 moved = id ? id->getMovedId(0) : -1; moved >= 0 && moved != kSearchEntryNone)
+    row = startUpPage::clampChoice(moved / kSearchEntryPerRow, 0, 2);
+  if (row != mCursor) {
+    mCursor = row;
+    playSe66();
+    return;
+  }
+  if (mCursor == kSearchRow) return;
+  ValueRow& r = mRow[mCursor];
+  const s32 first = kSearchEntryPerRow * mCursor;
+  const s32 value = skirmOnline::steppedValue(r, rep, first, first + 2, 0);
+  if (value == r.mValue) return;
+  r.mValue = value;
+  playSe67();
+}
+
+void uIdStartUp27::draw(cTrans* context) {
+  uIdMenu::draw(context);
+  hideAllSprites();
+  const s32 alpha = lerpByFade(0, 255, 0);
+  if (alpha > 0) {
+    setRootAlpha(u8(alpha));
+    for (s32 i = 0; i < 3; ++i) {
+      RowLook look{i, kSearchYs[i], kSearchLabels[i], -1, kSearchBars[i], 2 * (i + 1), false, 0};
+      if (i < 2) {
+        look.mValueText = searchValueText(i, mRow[i].mValue);
+        look.mArrowMask = skirmOnline::arrowMask(mRow[i]);
+        look.mGreyed = mRow[i].mCount < 2;
+      }
+      drawRow(look, kLabelX, kValueX);
+    }
+    drawFrame(kSearchTitle, kSearchDescriptions[mCursor], kSearchDescriptionY);
+  }
+  drawMessageBox();
+}

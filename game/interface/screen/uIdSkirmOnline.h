@@ -1,0 +1,109 @@
+// The menus that open an online game of the score-attack and versus modes:
+// the online options with the choice between hosting and joining, how to
+// join (the list at once, or search conditions first) and the search
+// conditions. Each stores its values in the session settings and reports
+// done, cancelled, or failed when the network is not there.
+#pragma once
+
+#include "game/interface/hud/uIdMenu.h"
+
+namespace skirmOnline {
+
+// A row of values: a row with one value cannot be changed and is drawn with
+// the low 16 bits of its colour cleared.
+struct ValueRow {
+  s32 mValue = 0;
+  s32 mCount = 2;
+};
+
+// The value a frame's input gives a row: right (the repeat word's right
+// bits, or a click on `rightEntry` of request slot `slot`) adds one up to
+// count - 1, left (or `leftEntry`) takes one down to 0.
+s32 steppedValue(const ValueRow& row, u32 rep, s32 leftEntry, s32 rightEntry, s32 slot);
+// The side-arrow mask of a row: left while above 0, right while below
+// count - 1; none for a fixed row.
+u32 arrowMask(const ValueRow& row);
+
+}  // namespace skirmOnline
+
+// The base of the three menus: the offline byte (set until the first input
+// frame finds the network there), the offline test that begins every input
+// frame and the drawing of a labelled row.
+class uIdSkirmOnlineMenu : public uIdMenu {
+public:
+  static constexpr u32 kLayoutSlot = 56, kLayoutPri = 96;
+  // The shared routines around the screen's input routine 2; routine 3
+  // counts the exit time and closes.
+  void move() override;
+  u8 mOffline = 1;
+
+protected:
+  virtual void stepInput() = 0;
+  // Runs every frame before the routine.
+  virtual void beforeRoutine() {}
+  // The offline box takes only the pad's decide (else the mouse's too).
+  virtual bool isBoxPadOnly() const { return false; }
+  // True (box 32, id map 0, routine 30) while the network is offline.
+  bool enterOffline();
+  // One row: its label (and value text, or a centred action), its bar and,
+  // on the cursor, its side arrows.
+  struct RowLook {
+    s32 mIndex, mY, mLabel, mValueText, mBar, mArrows;
+    bool mGreyed;
+    u32 mArrowMask;
+  };
+  void drawRow(const RowLook& look, s32 labelX, s32 valueX);
+  void drawFrame(s32 title, s32 description, s32 descriptionY);
+};
+
+class uIdStartUp25 : public uIdSkirmOnlineMenu {
+  ZE_DTI_DECLARE(uIdStartUp25)
+public:
+  static constexpr const char* kLayout = "id\\jpn\\versus\\versus_01";
+  static constexpr s32 kRowNum = 4;
+  static constexpr s32 kMap = 103, kArrowMap = 55;
+
+  void openHook() override;
+  void draw(cTrans* context) override;
+  // Without the paid membership both options are fixed at 1 and the cursor
+  // leaves row 1 (every frame before the routine).
+  void applyMembership();
+  // Row 1 is passed over in score attack, and in versus while row 0 is 1.
+  bool skipsRow1() const;
+
+  skirmOnline::ValueRow mRow[2];
+
+private:
+  void beforeRoutine() override { applyMembership(); }
+  void stepInput() override;
+};
+
+class uIdStartUp26 : public uIdSkirmOnlineMenu {
+  ZE_DTI_DECLARE(uIdStartUp26)
+public:
+  static constexpr const char* kLayout = "id\\jpn\\versus\\versus_04";
+  static constexpr s32 kMap = 104;
+
+  void openHook() override;
+  void draw(cTrans* context) override;
+
+private:
+  void stepInput() override;
+};
+
+class uIdStartUp27 : public uIdSkirmOnlineMenu {
+  ZE_DTI_DECLARE(uIdStartUp27)
+public:
+  static constexpr const char* kLayout = "id\\jpn\\versus\\versus_05";
+  static constexpr s32 kMap = 105;
+  static constexpr s32 kStageValues = 9;
+
+  void openHook() override;
+  void draw(cTrans* context) override;
+
+  skirmOnline::ValueRow mRow[2];
+
+private:
+  bool isBoxPadOnly() const override { return true; }
+  void stepInput() override;
+};

@@ -1,0 +1,292 @@
+// The leaderboard screens over a scripted ranking service holding one board
+// of 250 rows: blocks of 100 read around the player's own rank, the block
+// changes at either end of a block, around-me switched off without a rank,
+// a choice change reopening around the own rank, the row copies bounded,
+// and the offline and failed reads ending in their boxes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/sFps.h"
+#include "game/interface/screen/uIdScreens.h"
+#include "game/net/sNoxNetwork.h"
+#include "game/view/pad/sNoxPad.h"
+#include "game/view/sound/sNoxSound.h"
+#include "network/services/NetworkRanking.h"
+#include "resource/sResource.h"
+#include "tests/game/interface/screen/SceneTestSupport.h"
+#include "tools/interface/MenuPageLayouts.h"
+
+namespace {
+
+using N = sNoxNetwork;
+using LB = uIdLeaderboard00;
+constexpr u32 kDecide = 0x1000, kCancel = 0x2000;
+
+// A board of `mRows` rows, rank n named "p<n>"; the player's own row is
+// rank `mOwn` (0: none). Each request answers in the next frame.
+class BoardRanking : public NetworkRanking {
+public:
+  u32 mRows = 250, mOwn = 0;
+  bool mbFail = false;
+  std::vector<std::string> mCalls;
+  u32 mPending = 0, mStart = 0, mCount = 0;
+  void startRequest() override { later(1, "start"); }
+  void endRequest() override { later(2, "end"); }
+  bool getSelfUniqueId(NetworkUniqueId* out) override {
+    const u64 id = 0xABCD;
+    return out->importFrom(4, &id, sizeof id);
+  }
+  void readByRange(u32 board, u32 start, u32 count) override {
+    mStart = start;
+    mCount = count;
+    later(8, "range " + std::to_string(board) + " " + std::to_string(start));
+  }
+  void readByUserIds(u32 board, const NetworkUniqueId*, u32) override {
+    mStart = mOwn;
+    mCount = mOwn ? 1 : 0;
+    later(8, "me " + std::to_string(board));
+  }
+  void readByFriends(u32 board, u32) override {
+    mStart = 1;
+    mCount = 0;
+    later(8, "friends " + std::to_string(board));
+  }
+  void move() override {
+    if (!mPending) return;
+    const u32 event = mPending;
+    mPending = 0;
+    if (event != 8) return raise(event, 0, 0, nullptr);
+    if (mbFail) return raise(8, u32(-5), 0, nullptr);
+    auto list = std::make_unique<NetworkRankingScoreList>();
+    list->mTotal = mRows;
+    // Rows come in reverse rank order: the screen sorts them.
+    const u32 first = std::max(mStart, 1u);
+    const u32 end = std::min(mStart + mCount, mRows + 1);
+    list->mCount = end > first ? end - first : 0;
+    for (u32 rank = first; rank < end; ++rank) {
+      NetworkRankingScore& s = list->mEntries[end - 1 - rank];
+      s.mRank = rank;
+      s.mRating = 10000 - rank;
+      std::snprintf(s.mName, sizeof s.mName, "p%u", rank);
+      s.mColumnCount = 4;
+      s.mColumn[0].set(NetworkRankingColumn::kInt32, rank == 3 ? 77 : rank % 48 + 1);  // 77: no such country
+      s.mColumn[1].set(NetworkRankingColumn::kInt64, u64(rank) * 61'000);
+      s.mColumn[3].set(NetworkRankingColumn::kInt32, rank == 4 ? 12 : rank % 10);  // 12: no such character
+    }
+    raise(8, 0, list->mCount, list.get());
+  }
+  void later(u32 event, std::string call) {
+    mPending = event;
+    mCalls.push_back(std::move(call));
+  }
+};
+
+class Leaderboard : public scenetest::SceneWorld {
+protected:
+  void SetUp() override {
+    scenetest::SceneWorld::SetUp();
+    uIdScreens::reset();
+    mpPad = sNoxPad::get();
+    mpPad->mDecideButton = kDecide;
+    mpPad->mCancelButton = kCancel;
+    mpPad->mInputKind = sNoxPad::kInputPad;
+    ASSERT_TRUE(menuPageLayouts::writeAll(mRoot.string()));
+    sResource::get()->setRootDirectory(mRoot.string().c_str());
+    N::setRankingFactory(&Leaderboard::make, this);
+    net().startOnlineTask();
+    for (int i = 0; i < 4; ++i) net().rankingTaskStep();
+    ASSERT_EQ(net().getRankingTask(), N::kRankingReady);
+    game().mPlayMode = cGameSys::kModeSkirm;
+  }
+  void TearDown() override {
+    net().cancelOnlineTask();
+    for (int i = 0; i < 4; ++i) net().rankingTaskStep();
+    N::setRankingFactory(nullptr, nullptr);
+    game().mPlayMode = cGameSys::kModeStory;
+    scenetest::SceneWorld::TearDown();
+    uIdScreens::reset();
+  }
+  static NetworkRanking* make(void* user) { return static_cast<Leaderboard*>(user)->mpRanking = new BoardRanking; }
+  N& net() { return *N::get(); }
+  cGameSys& game() { return *sInfoMan::env().mpGameSys; }
+  s32 step(LB& page, u32 trg = 0, u32 rep = 0) {
+    for (u32& w : mpPad->mTrg) w = 0;
+    for (u32& w : mpPad->mRep) w = 0;
+    mpPad->mTrg[0] = trg;
+    mpPad->mRep[0] = rep | trg;
+    sNoxSound::get()->mLastSystemSe = -1;
+    sFps::get()->mDeltaSec = 1.0f / 30.0f;
+    sFps::get()->mDeltaFrame = 1.0f;
+    page.move();
+    page.draw(nullptr);
+    net().rankingTaskStep();
+    return sNoxSound::get()->mLastSystemSe;
+  }
+  // The screen from its read (the online start is the network's own test).
+  std::unique_ptr<LB> open(u32 own, u32 rows = 250) {
+    mpRanking->mOwn = own;
+    mpRanking->mRows = rows;
+    auto page = std::make_unique<uIdLeaderboard10>();
+    page->init();
+    page->setSubStep(0);
+    page->setRoutine(LB::kRoutineRead);
+    browse(*page);
+    return page;
+  }
+  void browse(LB& page) {
+    for (int i = 0; i < 200 && page.getRoutine() != LB::kRoutineBrowse && page.getRoutine() != LB::kRoutineError; ++i)
+      step(page);
+    ASSERT_EQ(page.getRoutine(), LB::kRoutineBrowse);
+  }
+  s32 cursorRank(const LB& page) const { return page.cursorRow().mRank; }
+
+  sNoxPad* mpPad = nullptr;
+  BoardRanking* mpRanking = nullptr;
+};
+
+// Around the own rank: the block of 100 holding it, the cursor on its row;
+// the rows sorted by rank and copied bounded.
+TEST_F(Leaderboard, OpensOnTheBlockAroundTheOwnRank) {
+  struct Case {
+    u32 own;
+    s32 blockTop, pageTop, row;
+  };
+  for (const Case& c : {Case{1, 0, 0, 0}, Case{157, 100, 50, 6}, Case{250, 200, 40, 9}}) {
+    auto page = open(c.own);
+    EXPECT_EQ(page->mMyIndex, s32(c.own) - 1);
+    EXPECT_EQ(page->mBlockTop, c.blockTop) << c.own;
+    EXPECT_EQ(page->mPageTop, c.pageTop) << c.own;
+    EXPECT_EQ(page->mCursorRow, c.row) << c.own;
+    EXPECT_EQ(cursorRank(*page), s32(c.own));
+    EXPECT_TRUE(page->cursorRow().mIsMe);
+    EXPECT_EQ(page->mBoardSize, 250);
+    EXPECT_EQ(page->mAroundMe, 1);
+    for (s32 i = 1; i < page->mRowNum; ++i) ASSERT_LT(page->mRow[i - 1].mRank, page->mRow[i].mRank);
+  }
+  auto page = open(1);
+  EXPECT_EQ(page->mRow[2].mCountry, LB::kCountryMax) << "country 77 shows 48";
+  EXPECT_EQ(page->mRow[3].mChara[0], 0) << "character 12 shows 0";
+  EXPECT_EQ(page->mRow[4].mChara[0], 5);
+  EXPECT_EQ(page->mRow[0].mScore, 9999);
+  EXPECT_STREQ(page->mRow[0].mTag, "p1");
+}
+
+// No entry: around-me goes off by itself and the list opens at rank 1; the
+// toggle cannot turn it on.
+TEST_F(Leaderboard, WithoutARankTheListOpensAtTheTop) {
+  auto page = open(0);
+  EXPECT_EQ(page->mMyIndex, -1);
+  EXPECT_EQ(page->mAroundMe, 0);
+  EXPECT_EQ(cursorRank(*page), 1);
+  step(*page, 0x8);  // around-me
+  browse(*page);
+  EXPECT_EQ(page->mAroundMe, 0);
+  EXPECT_EQ(cursorRank(*page), 1);
+}
+
+// Down from rank 100 reads 101-200 with the cursor on top; up from 101 reads
+// 1-100 with it on rank 100; down from the board's last row is refused.
+TEST_F(Leaderboard, TheBlockChangesAtEitherEnd) {
+  auto page = open(100);
+  EXPECT_EQ(cursorRank(*page), 100);
+  EXPECT_EQ(step(*page, 0, 0x40), 66);
+  browse(*page);
+  EXPECT_EQ(mpRanking->mCalls.back(), "range 28 101");
+  EXPECT_EQ(page->mBlockTop, 100);
+  EXPECT_EQ(cursorRank(*page), 101);
+  EXPECT_EQ(step(*page, 0, 0x10), 66);
+  browse(*page);
+  EXPECT_EQ(mpRanking->mCalls.back(), "range 28 1");
+  EXPECT_EQ(cursorRank(*page), 100);
+  // Up at rank 1 stays.
+  auto top = open(1);
+  EXPECT_EQ(step(*top, 0, 0x10), -1);
+  EXPECT_EQ(cursorRank(*top), 1);
+  auto last = open(250);
+  EXPECT_EQ(step(*last, 0, 0x40), -1);
+  EXPECT_EQ(last->getRoutine(), LB::kRoutineBrowse);
+  EXPECT_EQ(cursorRank(*last), 250);
+  EXPECT_EQ(step(*last, 0, 0x10), 66);
+  EXPECT_EQ(cursorRank(*last), 249);
+}
+
+// A choice key reopens the new board around the own rank, whatever the view.
+TEST_F(Leaderboard, AChoiceChangeReopensAroundTheOwnRank) {
+  auto page = open(157);
+  step(*page, 0x8);  // around-me off: the top
+  browse(*page);
+  EXPECT_EQ(page->mAroundMe, 0);
+  EXPECT_EQ(cursorRank(*page), 1);
+  EXPECT_EQ(step(*page, 0x800), 67);  // next stage
+  browse(*page);
+  EXPECT_EQ(page->mChoice[1], 1);
+  EXPECT_EQ(page->mAroundMe, 1);
+  EXPECT_EQ(cursorRank(*page), 157);
+  EXPECT_EQ(mpRanking->mCalls[mpRanking->mCalls.size() - 2], "me 29");
+  EXPECT_EQ(step(*page, 0x100), -1) << "choice A at its first value";
+}
+
+// An empty board and an empty friends view: no rows, no cursor row.
+TEST_F(Leaderboard, AnEmptyBoardHasNoRows) {
+  auto page = open(0, 0);
+  EXPECT_EQ(page->mRowNum, 0);
+  EXPECT_EQ(page->mBoardSize, 0);
+  auto friends = open(5);
+  EXPECT_EQ(step(*friends, 0x8000), 69);
+  browse(*friends);
+  EXPECT_EQ(friends->mFriendsOnly, 1);
+  EXPECT_EQ(friends->mRowNum, 0);
+  EXPECT_EQ(step(*friends, 0x8000), 69) << "the friends view turns off with no rows";
+  browse(*friends);
+  EXPECT_EQ(friends->mFriendsOnly, 0);
+  EXPECT_EQ(step(*page, kCancel), 78);
+  for (int i = 0; i < 100 && !page->mDone; ++i) step(*page);
+  EXPECT_TRUE(page->mDone);
+}
+
+// A failed read shows box 27; decide there leaves.
+TEST_F(Leaderboard, AFailedReadEndsInTheErrorBox) {
+  mpRanking->mbFail = true;
+  auto page = std::make_unique<uIdLeaderboard10>();
+  page->init();
+  page->setSubStep(0);
+  page->setRoutine(LB::kRoutineRead);
+  for (int i = 0; i < 100 && page->getRoutine() != LB::kRoutineError; ++i) step(*page);
+  ASSERT_EQ(page->getRoutine(), LB::kRoutineError);
+  EXPECT_EQ(page->mBoxKind, 27);
+  EXPECT_EQ(step(*page, kDecide), 69);
+  for (int i = 0; i < 100 && !page->mDone; ++i) step(*page);
+  EXPECT_TRUE(page->mDone);
+}
+
+// Offline at the online start: box 34.
+TEST_F(Leaderboard, OfflineShowsItsBox) {
+  net().shutdownLibrary();
+  auto page = std::make_unique<uIdLeaderboard00>();
+  page->init();
+  for (int i = 0; i < 40 && page->getRoutine() != LB::kRoutineError; ++i) step(*page);
+  ASSERT_EQ(page->getRoutine(), LB::kRoutineError);
+  EXPECT_EQ(page->mBoxKind, 34);
+}
+
+// The boards by mode and the row texts' bounds.
+TEST(LeaderboardRows, FlagsAndCharactersAreBounded) {
+  for (const u32 c : {0u, 49u, 255u}) EXPECT_EQ(LB::flagOf(c), 48) << c;
+  EXPECT_EQ(LB::flagOf(1), 1);
+  EXPECT_EQ(LB::charaOf(10), 0);
+  EXPECT_EQ(LB::charaOf(9), 9);
+  EXPECT_EQ(LB::charaName(4), 1946);
+  EXPECT_EQ(LB::charaName(5), 1945);
+  EXPECT_EQ(LB::blockOf(157), 100);
+  EXPECT_EQ(LB::blockOf(-1), 0);
+}
+
+}  // namespace
