@@ -32,7 +32,7 @@ UID_DEFINE_SCREEN(uIdSkirmEd00, uIdMenu)
 
 namespace {
 
-constexpr s32 kTextSize = 36, kTitleSize = 40, kLayer = 96, kUnlockLayer = 90;
+constexpr s32 kTitleSize = 40, kLayer = 96, kUnlockLayer = 90;
 constexpr s32 kRankLanguage = 6;
 constexpr u32 kPadLeave = 0x8;  // the pad's start button
 constexpr s32 kKeyCard = 'G';
