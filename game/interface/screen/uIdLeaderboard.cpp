@@ -63,6 +63,24 @@ void copyTag(char (&out)[20], const char (&in)[20]) {
   out[sizeof out - 1] = 0;  // a full-length tag from the service ends here
 }
 
+// Each listed entry into its row, cleared, with its rank and gamer tag;
+// `fill` adds the board's own columns. False without the network.
+template <class Fill>
+bool fillListedRows(uIdLeaderboard00::Row* rows, s32 rowNum, Fill fill) {
+  const sNoxNetwork* net = sNoxNetwork::get();
+  if (!net) return false;
+  const NetworkRankingScoreList& list = net->getScoreList();
+  for (s32 i = 0; i < rowNum; ++i) {
+    const NetworkRankingScore& s = list.mEntries[i];
+    uIdLeaderboard00::Row& r = rows[i];
+    r = uIdLeaderboard00::Row();
+    r.mRank = s32(std::min<u32>(s.mRank, 0x7FFFFFFF));
+    copyTag(r.mTag, s.mName);
+    fill(s, r);
+  }
+  return true;
+}
+
 // Every row's rank, flag and gamer tag; the own row in the masked colour
 // while browsing or choosing. Answers the row's y.
 s32 drawRowLead(uIdLeaderboard00& page, s32 i, const uIdLeaderboard00::Row& r, u8 alpha, uIdBase::Colour* c) {
@@ -112,19 +130,11 @@ void uIdLeaderboard00::sortRows() {
 
 // The campaign's rows: the 64-bit time is the second column.
 void uIdLeaderboard00::fillRows() {
-  const sNoxNetwork* net = sNoxNetwork::get();
-  if (!net) return;
-  const NetworkRankingScoreList& list = net->getScoreList();
-  for (s32 i = 0; i < mRowNum; ++i) {
-    const NetworkRankingScore& s = list.mEntries[i];
-    Row& r = mRow[i];
-    r = Row();
-    r.mRank = s32(std::min<u32>(s.mRank, 0x7FFFFFFF));
+  fillListedRows(mRow, mRowNum, [this](const NetworkRankingScore& s, Row& r) {
     r.mScore = s64(s.mColumn[1].get());
     r.mCountry = flagOf(u32(s.mColumn[0].get()));
-    copyTag(r.mTag, s.mName);
     r.mIsMe = r.mRank == mMyIndex + 1 ? 1 : 0;
-  }
+  });
 }
 
 void uIdLeaderboard10::setUpBoard() {
@@ -136,20 +146,12 @@ void uIdLeaderboard10::setUpBoard() {
 }
 
 void uIdLeaderboard10::fillRows() {
-  const sNoxNetwork* net = sNoxNetwork::get();
-  if (!net) return;
-  const NetworkRankingScoreList& list = net->getScoreList();
-  for (s32 i = 0; i < mRowNum; ++i) {
-    const NetworkRankingScore& s = list.mEntries[i];
-    Row& r = mRow[i];
-    r = Row();
-    r.mRank = s32(std::min<u32>(s.mRank, 0x7FFFFFFF));
+  fillListedRows(mRow, mRowNum, [this](const NetworkRankingScore& s, Row& r) {
     r.mScore = s64(s32(u32(s.mRating)));
     r.mCountry = flagOf(u32(s.mColumn[0].get()));
     r.mChara[0] = charaOf(s.mColumn[3].get());
-    copyTag(r.mTag, s.mName);
     r.mIsMe = r.mRank == mMyIndex + 1 ? 1 : 0;
-  }
+  });
 }
 
 void uIdLeaderboard20::setUpBoard() {
@@ -162,22 +164,16 @@ void uIdLeaderboard20::setUpBoard() {
 
 // Versus: the points, the two statistics words and the characters.
 void uIdLeaderboard20::fillRows() {
-  const sNoxNetwork* net = sNoxNetwork::get();
-  if (!net) return;
-  const NetworkRankingScoreList& list = net->getScoreList();
-  for (s32 i = 0; i < mRowNum; ++i) {
-    const NetworkRankingScore& s = list.mEntries[i];
-    Row& r = mRow[i];
-    r = Row();
-    r.mRank = s32(std::min<u32>(s.mRank, 0x7FFFFFFF));
-    r.mScore = s64(s32(u32(s.mRating)));
-    r.mDetail[0] = u16(s.mColumn[0].get());
-    r.mDetail[1] = u16(s.mColumn[1].get());
-    r.mChara[0] = charaOf(s.mColumn[2].get());
-    if (mChoice[0] == 1) r.mChara[1] = charaOf(s.mColumn[3].get());
-    copyTag(r.mTag, s.mName);
-  }
-  mDetailKind = mChoice[0] == 1 ? 15 : 13;
+  const bool pairs = mChoice[0] == 1;
+  if (!fillListedRows(mRow, mRowNum, [pairs](const NetworkRankingScore& s, Row& r) {
+        r.mScore = s64(s32(u32(s.mRating)));
+        r.mDetail[0] = u16(s.mColumn[0].get());
+        r.mDetail[1] = u16(s.mColumn[1].get());
+        r.mChara[0] = charaOf(s.mColumn[2].get());
+        if (pairs) r.mChara[1] = charaOf(s.mColumn[3].get());
+      }))
+    return;
+  mDetailKind = pairs ? 15 : 13;
 }
 
 // ---- Move
