@@ -40,6 +40,8 @@ std::vector<u8> pedestalModel() {
   modelWriter::Model m;
   m.materials.push_back(flatBoxes::material(false, 0, true));
   flatBoxes::layOut(&m, {{{0, 3, 0}, {46, 3, 46}}, {{0, 11, 0}, {38, 6, 38}}, {{0, 18.5f, 0}, {42, 1.5f, 42}}});
+  // Lit by the scene's lights, as the figure standing on it.
+  modelWriter::setLightGroup(&m, modelWriter::kDefaultLightGroups);
   return modelWriter::build(m);
 }
 
