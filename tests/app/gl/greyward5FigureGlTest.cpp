@@ -5,6 +5,7 @@
 // art_preview/figure_view.png and art_preview/figure_turned.png.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "core/app/sApp.h"
@@ -68,18 +69,22 @@ TEST_F(FigureGl, FigureOneStandsOnItsPedestalAndTurns) {
 
   uModel* main = viewer->getMainModel();
   ASSERT_NE(main, nullptr);
-  const f32 start = main->getAngleY();
+  // The turn follows the frames' real time and the angle wraps at a half
+  // turn: the frames' steps are summed, each within a half turn.
+  f32 turned = 0.0f, last = main->getAngleY();
   sNoxPad* pads = sNoxPad::get();
   for (u32 i = 0; i < 20; ++i) {
     pads->mInputKind = sNoxPad::kInputKeyboardMouse;
     pads->setKeyHeld(uIdViewer02::kKeyRight, true);
     viewer->move();
     mpMain->move();
+    turned += std::remainder(main->getAngleY() - last, 2.0f * f32(M_PI));
+    last = main->getAngleY();
   }
-  EXPECT_GT(main->getAngleY() - start, 0.5f) << "the arrow turns the figure";
-  const std::vector<u8> turned = demogl::capturePresented("figure_turned", &w, &h);
-  ASSERT_FALSE(turned.empty());
-  EXPECT_GT(demogl::meanDifference(view, turned), 0.5) << "the figure's pixels change as it turns";
+  EXPECT_GT(turned, 0.5f) << "the arrow turns the figure";
+  const std::vector<u8> after = demogl::capturePresented("figure_turned", &w, &h);
+  ASSERT_FALSE(after.empty());
+  EXPECT_GT(demogl::meanDifference(view, after), 0.5) << "the figure's pixels change as it turns";
   screen->kill();
   for (u32 i = 0; i < 3; ++i) mpMain->move();
 }
