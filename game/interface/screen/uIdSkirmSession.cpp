@@ -67,8 +67,8 @@ void uIdStartUp23::openHook() {
   for (s32 r = 0; r < 2; ++r) mKind[r] = game ? game->mPresence[r] : 0;
   if (sInfoMan* info = startUpPage::info()) {
     info->refreshSigninInfo();
-    u8 record[cGameSys::kNameBytes] = {};
-    std::strncpy(reinterpret_cast<char*>(record), info->getUserName(), cGameSys::kNameBytes - 1);
+    u8 record[cGameSys::kNameBytes] = {};  // the name cut to fit, NUL-ended
+    if (const char* name = info->getUserName()) std::memcpy(record, name, strnlen(name, sizeof record - 1));
     if (game) game->setSlotCaps(kHostSlot, record);
   }
   mBusy = 1;
