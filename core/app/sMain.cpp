@@ -74,12 +74,13 @@ sMain::~sMain() {
 
 os::Clock& sMain::getClock() const { return mpClock ? *mpClock : os::clock(); }
 
+// The timer goes on from its count on the new clock: what waits on it (a
+// pad's next detection, a notice's time) was timed on the old one.
 void sMain::setClock(os::Clock* clock) {
   mpClock = clock;
   mStartCounter = getClock().now();
   mLastCounter = 0;
-  mTimer = 0;
-  mFrameTimer = 0;
+  mTimerBase = mTimer;
 }
 
 // A benchmark session driven from outside keeps the program when its window
@@ -108,6 +109,7 @@ void sMain::resetFrame() {
 
 void sMain::resetTimer() {
   mStartCounter = getClock().now();
+  mTimerBase = 0;
   mTimer = 0;
   mFrameTimer = 0;
 }
@@ -145,7 +147,7 @@ void sMain::move() {
 
   if (mLastCounter == 0 || mLastCounter > now) mLastCounter = now;
   const u64 elapsed = now >= mStartCounter ? now - mStartCounter : 0;
-  mTimer = u64((unsigned __int128)elapsed * 1000u / frequency);
+  mTimer = mTimerBase + u64((unsigned __int128)elapsed * 1000u / frequency);
   if (mTimer >= kTimerWrap) mTimer -= kTimerWrap - 1;
   mFrameTimer = u32(u64(s64(mFps)) * mTimer / 1000u);
   advanceFrameClock(now);

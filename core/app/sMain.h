@@ -131,6 +131,7 @@ public:
   static void readProcessorName(os::CpuInfo& cpu, char* out, u32 size);
 
   u64 mTimer = 0;
+  u64 mTimerBase = 0;  // the count the timer had when the clock was changed
   u32 mFrameTimer = 0;
   f32 mFps = 60.0f;
   f32 mMaxFps = 120.0f;

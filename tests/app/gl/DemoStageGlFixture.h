@@ -155,12 +155,7 @@ protected:
     mpClock = clock;
     clock->keepTimeOnThisThread();
     clock->setStepPerRead(10000);
-    // The boot ran on the machine's clock: the main timer goes on from its
-    // count, or what waits on it from then (a pad's next detection, some
-    // seconds of the boot ahead under load) would wait that long again.
-    const u64 timer = mpMain->mTimer;
     mpMain->setClock(clock);
-    clock->advance(timer * (os::kClockFrequency / 1000));
   }
   // Frames of 1/60 s each on the clock `playStage` was given.
   void frames(u32 n) {
