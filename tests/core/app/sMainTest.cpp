@@ -122,6 +122,23 @@ TEST_F(MainFixture, TimerCountsMillisecondsAndFrames) {
   EXPECT_NEAR(double(mMain->mFrameTimer), 120.0, 1.0);
 }
 
+// A clock handed over later (a test's frame clock after a boot on the
+// machine's) continues the count; only resetTimer starts it again.
+TEST_F(MainFixture, ANewClockContinuesTheTimersCount) {
+  mMain->resetTimer();
+  frameAfter(3.0);
+  ScriptClock later;
+  later.mNow = 1000;  // far behind the first clock
+  mMain->setClock(&later);
+  later.advanceSeconds(0.5);
+  mMain->move();
+  EXPECT_NEAR(double(mMain->mTimer), 3500.0, 1.0);
+  mMain->resetTimer();
+  later.advanceSeconds(1.0);
+  mMain->move();
+  EXPECT_NEAR(double(mMain->mTimer), 1000.0, 1.0);
+}
+
 TEST(MainCpu, CoresFromPackagesAndVendorLeaves) {
   // Intel: 4 logical and 2 cores per package, 8 logical processors -> 4 cores.
   os::ScriptedCpuInfo intel;
