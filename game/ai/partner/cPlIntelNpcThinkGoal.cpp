@@ -21,8 +21,6 @@ constexpr f32 kNoLimit = 100000.0f;
 constexpr f32 kPi = 3.1415927f;
 // Owner status: held (either hold bit).
 constexpr u32 kOwnerHeld = 0x500;
-// Situation bits of a forced aim point.
-constexpr u32 kForcedAim = 0x38000;
 // Owner state word: pressed against something.
 constexpr u32 kStatePressed = 0x1000000;
 // The pick-up kinds a partner in cover leaves its fire for.

@@ -321,7 +321,7 @@ bool cPlIntelNpcThink::mayPressButton(uPlayer* player, const cActionButton* butt
 namespace npcthinkaction {
 constexpr f32 kDegToRad = 0.017453292f;
 constexpr f32 kPi = 3.14159265f;
-constexpr u32 kB0 = 0x1, kB4 = 0x10, kB8 = 0x100, kB9 = 0x200, kB11 = 0x800, kB12 = 0x1000, kB13 = 0x2000;
+constexpr u32 kB4 = 0x10, kB8 = 0x100, kB9 = 0x200, kB12 = 0x1000, kB13 = 0x2000;
 constexpr u32 kForcedAim = 0x38000;
 constexpr u32 kStatusHeld = 0x500;
 constexpr u32 kStatePressed = 0x1000000;
