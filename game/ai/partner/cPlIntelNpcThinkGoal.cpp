@@ -372,6 +372,26 @@ void cPlIntelNpcThink::runProvider() {
         mFrameFlagsC |= 0x40000000;
       }
       break;
+    case 9:
+    case 10: {
+      // Bring the leader the item it asked for, or ammunition for its gun.
+      nearLeader();
+      s32 slot = s32(kNoSlot);
+      if (mState == 10) {
+        slot = findAmmoForLeader();
+      } else if (const cItem* item = mRequestItem ? owner->mItemManager.findItem(u32(mRequestItem)) : nullptr) {
+        slot = s32(item->SlotNo);
+      }
+      if (slot == s32(kNoSlot)) {
+        mFrameFlagsB |= kB0;
+        break;
+      }
+      requestEquip(slot, true);
+      const bool inHand = owner->mItemManager.getSlotNo(cItemManager::kSelectEquip1) == u32(slot);
+      if (inHand) mFrameFlagsC |= 0x800;
+      if (mbGoalDone && inHand && inReach()) mFrameFlagsB |= kB0;
+      break;
+    }
     case 11:
       formationGoal11();
       requestWeapon(true, true);
@@ -490,8 +510,7 @@ void cPlIntelNpcThink::runProvider() {
       mFrameFlagsC |= 0x80000;
       break;
     default:
-      // 22 has a provider of its own; 9, 10 and 21 (the leader's requests
-      // and the riding gun) set no goal yet.
+      // 22 has a provider of its own; 21 (the riding gun) sets no goal yet.
       break;
   }
 }

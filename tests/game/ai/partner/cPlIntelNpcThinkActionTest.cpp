@@ -296,6 +296,18 @@ TEST_F(PartnerAction, ProvidersRaiseTheirPermissionBitsAndLetGoAtArrival) {
   EXPECT_EQ(mThink->mbTargetNearOwner, 1);
   EXPECT_TRUE(mThink->mFrameFlagsB & 0x1);
   mPartner->mState = 0;
+  // The item the leader asked for: readied, then handed over in reach.
+  cItem* aid = mPartner->mItemManager.getEntry(3);
+  aid->Id = 769, aid->Num = 1, aid->SlotNo = 3, aid->EquipType = 0, aid->Alive = true;
+  mThink->mRequestItem = 769;
+  mThink->mbGoalDone = 0;
+  provide(9);
+  EXPECT_TRUE(mPad->isRequest(32) && mPad->isRequest(33));
+  EXPECT_EQ(mPad->RequestEquipSlotNo, 3u);
+  EXPECT_EQ(mThink->mFrameFlagsC, 0u) << "not in hand yet";
+  mThink->mRequestItem = 0;
+  provide(9);
+  EXPECT_EQ(mThink->mFrameFlagsB & 0x1, 0x1u) << "nothing to bring";
   // Without a leader a provider leaves the goal alone.
   mThink->mpLeader = nullptr;
   mThink->mbMoveGoal = 0;
