@@ -43,4 +43,7 @@ inline bool hasRequestRecord(const uPlayer*) { return false; }
 inline void clearRequestItem(uPlayer*) {}
 inline u32 overrideWord(const uPlayer*) { return 0; }
 inline s32 grabSlotOf(const uPawn*) { return -1; }
+// The player's carried-state evaluation (attach flags and parent class):
+// nothing carries a player yet.
+inline bool evalParentState(const uPlayer*, s32) { return false; }
 }  // namespace npcowner

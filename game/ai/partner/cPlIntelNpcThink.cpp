@@ -285,8 +285,7 @@ void cPlIntelNpcThink::preThink() {
     mWaitTimer = mEventWait;
     mStartTimer2 = mEventWait2;
   }
-  owner->getJointPos(&mOwnerRefPos, 3, 0.0f);
-  if (leader) leader->getJointPos(&mLeaderRefPos, 3, 0.0f);
+  updateRefPoints(owner, 3);
   shieldRule(owner, leader);
   mFrameFlagsA = mFrameFlagsC = mFrameFlagsD = 0;
   if (leader && (leader->mState & 0x40)) {

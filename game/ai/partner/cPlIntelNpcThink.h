@@ -150,6 +150,11 @@ struct cPlIntelNpcThinkTuning {
   f32 mOrderMoveWeight = 2.0f;
   ZeVector3 mIdleOffset[3] = {{-80, 0, 30}, {-100, 0, 80}, {-180, 0, 150}};
   ZeVector3 mGunRideOffset{0, 0, -100};
+  // Action-state tests: the shooting point's offsets from the leader, the
+  // cover's facing window and the leader's own item window (degrees).
+  ZeVector3 mShootOffset{-80, 0, -50}, mShootOffsetCand{0, 0, -100};
+  f32 mCoverAngle = 70.0f;
+  f32 mLeaderItemAngle = 120.0f;
   // Item sharing and permissions.
   f32 mTidyWait = 2.0f;
   f32 mLeaderItemRadius = 120.0f;
@@ -325,6 +330,17 @@ struct cPlIntelNpcThinkMemory {
   f32 mTarget2Time = 0;
   // How many manager searches the scans ran (a frame runs at most one).
   u32 mScanSearchCount = 0;
+  // ---- Action states: the step-aside hold, the throw line and its
+  // debounce, the shooting point's range flag, the stand-and-shoot cycle,
+  // the time in cover and the button id the button enemy offers (256 none).
+  u8 mbStepAsideHold = 0;
+  u8 mbThrowLineClear = 0;
+  f32 mThrowLineTimer = 0;
+  bool mbGoalPointNearLeader = false;
+  f32 mBurstCycleTime = 0;
+  u8 mbBurstPause = 0;
+  f32 mCoverTime = 0;
+  s32 mButtonId = 256;
 };
 
 // The player parameter block's values that the partner reads.
@@ -489,6 +505,43 @@ public:
   bool followPath(ZeVector3& goal, f32& outYaw, ZeVector3& outPoint, f32& outDist);
   bool isFallbackMove() const { return mMoveMode >= 6 && mMoveMode <= 8; }
   bool isLeaderIdle();
+  // ---- Move-goal points and small queries (cPlIntelNpcThinkPoints.cpp).
+  // A point at `dist` from the target point for shooting past it: straight
+  // toward the owner when `probe` and that line is free (true), else at one
+  // side of the owner's line to the target (80 degrees off), the first side
+  // by the owner's facing (rule 0) or the leader's side (rule 1), taken when
+  // its line is free. `outAngles` = (dist, yaw owner to target, height).
+  bool findSidePoint(ZeVector3& out, ZeVector3& outAngles, const ZeVector3& target, f32 dist, bool probe,
+                     s32 sideRule);
+  // The stay spot of the unit's newest target-area slot: `out` kept when it
+  // lies inside (true), else the spot's centre (false); then grounded.
+  bool getStaySpotPoint(const uPawn* unit, ZeVector3& out) const;
+  bool getStayGroundPos(ZeVector3& out) const;
+  void gotoStaySpot();
+  bool getStayPose(ZeVector3& outPos, f32& outYaw) const;
+  bool isInStaySpot(const uPawn* unit) const;
+  bool isInStaySpotOrNear(const uPawn* unit, const uPawn* origin, f32 radius) const;
+  // The cover position of a crouch or wall spot, raised; false for others.
+  bool getCoverPoint(ZeVector3& out, const uPawn* object) const;
+  void updateRefPoints(const uPawn* unit, s32 joint);
+  // The point lies ahead on the way to `other` (within 45 degrees, nearer).
+  bool isOnPathTo(const ZeVector3& point, const ZeVector3& other) const;
+  bool isLeaderInDanger() const;
+  bool isAimRayOnTarget() const;
+  bool isForcedAimActive(bool withPoint) const;
+  bool isStateWaiting(bool flag) const;
+  static bool isStageStateRange(s32 state) { return state >= 16 && state <= 21; }
+  // The blocked time has reached 0.1, 0.5, 1.0 or 3.0 (n = 0-3).
+  bool isBlockedFor(s32 n) const;
+  f32 getCriticalThreshold() const { return (mThinkFlags & 0x80000000u) ? 1.0f : 2.0f; }
+  bool getPickupFlag() const { return mbNeedSupply != 0; }
+  void setMoveGoalSub(s32 sub) { mMoveGoalSub = sub; }
+  void setArrived(u8 value);
+  void setSecondaryPoint(const ZeVector3& point, f32 value) {
+    mSecondaryPoint = point;
+    mSecondaryYaw = value;
+  }
+  void restartScan();
   bool hasPendingCandidate() const;
   s32 getOrderMode() const;
   // ---- States.
@@ -498,7 +551,25 @@ public:
   bool tryLeaveHold();
   bool tryFollowFar();
   bool tryGuard();
-  bool tryState(s32 state);  // the chain's dispatcher (tests not built yet answer false)
+  bool tryState(s32 state);  // the chain's dispatcher
+  // ---- Action-state tests (cPlIntelNpcThinkOrder.cpp): each answers
+  // whether it entered its state this frame.
+  bool tryStepAside(s32 mode);  // 13
+  bool tryButtonEnemy();        // 16
+  bool tryCloseIn();            // 17
+  bool tryThrow();              // 18
+  bool tryShootFromPoint();     // 19
+  bool tryStandAndShoot();      // 20
+  bool tryCover();              // 23
+  bool tryWorkObject();         // 24
+  bool tryCollectItem();        // 25
+  bool tryRequestKind3();       // 26
+  bool throwGoal(ZeVector3& outPos, f32& outYaw);
+  bool shootPoint(ZeVector3& outPos, f32& outYaw);
+  // The enemy offering the owner an action button (kept by the scan margin).
+  uPawn* searchButtonEnemy(uPawn* kept);
+  // The leader's aim line meets the owner's body: the nearest point on it.
+  bool leaderAimMeetsOwner(ZeVector3& hit) const;
   bool mayActFreely() const;
   void startArrival(s32 flag);
   void cancelArrival();
@@ -512,7 +583,17 @@ public:
                   ZeVector3& outPos, f32& outYaw);
   void adjustForStayOrder(ZeVector3& point);
   void setMoveGoal(const ZeVector3& pos, f32 yaw, s32 kind);
-  void requestWeapon(bool thirteenAsEleven, bool onlyOffSlot10);
+  void requestWeapon(bool thirteenAsEleven, bool onlyOffSlot10, s32 purpose = 7);
+  // The equip request of the shooting states: the purpose-6 weapon, then a
+  // wait before the next request once it is in hand.
+  void requestBestWeapon();
+  // Aims at the point (the throw point with use type 3) and uses the weapon.
+  void aimAndUse(s32 type, const ZeVector3& point, uPawn* unit);
+  void coverGoal();
+  void fireFromCover();
+  void approachGoal(const uPawn* unit);
+  void shootFromPoint();
+  void standAndShoot();
   // The slot the partner should hold for a purpose, kNoSlot for none.
   static constexpr u32 kNoSlot = 13;
   // (cPlIntelNpcThinkWeapon.cpp) Purposes 1-8: 6 asks whether any weapon

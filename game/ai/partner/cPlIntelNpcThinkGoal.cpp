@@ -5,10 +5,13 @@
 
 #include "game/ai/partner/cPlIntelNpcOwner.h"
 #include "game/ai/partner/cPlIntelNpcThink.h"
+#include "game/flow/manager/sItem.h"
+#include "game/object/uOmWallStick.h"
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/pawn/weapon/uWeapon.h"
 
 using namespace npcowner;
 
@@ -16,15 +19,28 @@ namespace npcthinkgoal {
 constexpr u32 kB0 = 0x1;
 constexpr f32 kNoLimit = 100000.0f;
 constexpr f32 kPi = 3.1415927f;
+// Owner status: held (either hold bit).
+constexpr u32 kOwnerHeld = 0x500;
+// Owner state word: pressed against something.
+constexpr u32 kStatePressed = 0x1000000;
+// The pick-up kinds a partner in cover leaves its fire for.
+constexpr sWork::SearchKind kCoverPickUps[] = {{0x183, 0xff, 0}, {0x182, 0xff, 0}};
+constexpr u32 kCoverPickUpFlags = 0x200051;
+bool isHeldItemWithoutAim(u32 id) { return (id >= 262 && id <= 264) || id == 266; }
 }  // namespace npcthinkgoal
 
 using namespace npcthinkgoal;
 
 // ---- Goal computers
 
-void cPlIntelNpcThink::adjustForStayOrder(ZeVector3&) {
-  // The stay spot point comes from the stage's stay areas, which land with
-  // the partner's orders; until then no stay order moves a goal.
+void cPlIntelNpcThink::adjustForStayOrder(ZeVector3& point) {
+  // Told to stay and arrived at its move target: every goal keeps to the
+  // stay spot (unless the leader asked for an item).
+  const uPlayer* owner = getOwner();
+  if (!owner || !isStayOrderHeld() || owner->getRequestState(uCharacter::kNewestRecord) == 0 ||
+      owner->mPartnerRequestKind == 2)
+    return;
+  getStaySpotPoint(owner, point);
 }
 
 void cPlIntelNpcThink::goalAt(const ZeVector3& point, f32 yaw, bool adjust, ZeVector3& outPos, f32& outYaw) {
@@ -78,13 +94,38 @@ void cPlIntelNpcThink::setMoveGoal(const ZeVector3& pos, f32 yaw, s32 kind) {
   mMoveGoalKind = kind;
 }
 
-void cPlIntelNpcThink::requestWeapon(bool thirteenAsEleven, bool onlyOffSlot10) {
+void cPlIntelNpcThink::requestWeapon(bool thirteenAsEleven, bool onlyOffSlot10, s32 purpose) {
   uPlayer* owner = getOwner();
   const u32 current = owner->mItemManager.getSlotNo(14);
   if (onlyOffSlot10 && current == 10) return;
-  s32 slot = chooseWeaponSlot(7, mpTarget.get());
+  s32 slot = chooseWeaponSlot(purpose, purpose == 5 ? nullptr : mpTarget.get());
   if (thirteenAsEleven && slot == s32(kNoSlot)) slot = 11;
   requestEquip(slot, true);
+}
+
+void cPlIntelNpcThink::requestBestWeapon() {
+  uPlayer* owner = getOwner();
+  cItemManager& items = owner->mItemManager;
+  const cItem* held = items.getSlot(cItemManager::kSelectEquip1);
+  const uWeapon* unit = items.getWeaponUnit(cItemManager::kSelectEquip1);
+  // A thrown item, or a gun with nothing left to fire, never waits.
+  if ((held && isHeldItemWithoutAim(held->Id)) || (unit && held && !cItemManager::hasBullet(held) &&
+                                                   items.findReloadableSlot() == kNoSlot)) {
+    mEquipWaitTimer = 0;
+    return;
+  }
+  if (mEquipWaitTimer > 0.0f) return;
+  const s32 slot = chooseWeaponSlot(6, mpTarget.get());
+  if (slot == s32(kNoSlot)) return;
+  if (u32(slot) == items.getSlotNo(cItemManager::kSelectEquip1))
+    mEquipWaitTimer = mEquipWait;
+  else
+    requestEquip(slot, true);
+}
+
+void cPlIntelNpcThink::aimAndUse(s32 type, const ZeVector3& point, uPawn* unit) {
+  updateAimPoint(type == kUseThrow ? 3 : 0, point, unit);
+  useWeapon(type);
 }
 
 bool cPlIntelNpcThink::isLeaderIdle() {
@@ -249,6 +290,8 @@ void cPlIntelNpcThink::runProvider() {
   const ZeVector3 from = posOf(owner), lead = posOf(leader);
   ZeVector3 pos;
   f32 yaw;
+  // States 18 and 19 keep the word their test set this frame.
+  const s32 testSub = mMoveGoalSub;
   mMoveGoalSub = 0;
   auto nearLeader = [&] {
     goalNear(lead, mApproachDist, yawFromTo(from, lead), true, pos, yaw);
@@ -276,6 +319,9 @@ void cPlIntelNpcThink::runProvider() {
       if (mbGoalDone) mFrameFlagsB |= kB0;
       break;
     }
+    case 2:
+      gotoStaySpot();
+      break;
     case 3:
       if (const uPawn* obstacle = mpScan5.get()) {
         goalAt(posOf(obstacle), yawFromTo(from, posOf(obstacle)), true, pos, yaw);
@@ -301,11 +347,21 @@ void cPlIntelNpcThink::runProvider() {
       if (!(owner->mItemManager.getSlotNo(14) == 10 && !mbGoalDone)) requestWeapon(true, false);
       if (mbGoalDone) mFrameFlagsB |= kB0;
       break;
-    case 6:
+    case 6: {
       nearLeader();
+      const bool stay = isStayOrderHeld() && owner->getRequestState(uCharacter::kNewestRecord) != 0;
+      if (stay) {
+        s32 slot = chooseWeaponSlot(7, mpTarget.get());
+        requestEquip(slot == s32(kNoSlot) ? 11 : slot, true);
+      }
       mFrameFlagsC |= 0x100;
-      // Aiming at the leader's threat and firing land with the partner's targets.
+      const bool kind194 = cPlIntelNpcThink::kindNumberOf(mpTarget.get()) == 194;
+      if ((mbGoalDone && !isFallbackMove()) || kind194) {
+        mFrameFlagsB |= kB0;
+        aimAndUse(stay || kind194 ? kUseFire : kUseMelee2, mAimJointPos, mpTarget.get());
+      }
       break;
+    }
     case 7:
     case 8:
       nearLeader();
@@ -316,6 +372,26 @@ void cPlIntelNpcThink::runProvider() {
         mFrameFlagsC |= 0x40000000;
       }
       break;
+    case 9:
+    case 10: {
+      // Bring the leader the item it asked for, or ammunition for its gun.
+      nearLeader();
+      s32 slot = s32(kNoSlot);
+      if (mState == 10) {
+        slot = findAmmoForLeader();
+      } else if (const cItem* item = mRequestItem ? owner->mItemManager.findItem(u32(mRequestItem)) : nullptr) {
+        slot = s32(item->SlotNo);
+      }
+      if (slot == s32(kNoSlot)) {
+        mFrameFlagsB |= kB0;
+        break;
+      }
+      requestEquip(slot, true);
+      const bool inHand = owner->mItemManager.getSlotNo(cItemManager::kSelectEquip1) == u32(slot);
+      if (inHand) mFrameFlagsC |= 0x800;
+      if (mbGoalDone && inHand && inReach()) mFrameFlagsB |= kB0;
+      break;
+    }
     case 11:
       formationGoal11();
       requestWeapon(true, true);
@@ -348,9 +424,219 @@ void cPlIntelNpcThink::runProvider() {
       }
       break;
     }
+    case 13:
+      goalAt(mSecondaryPoint, mSecondaryYaw, true, pos, yaw);
+      setMoveGoal(pos, yaw, 0);
+      mMoveGoalSub = 1;
+      if (mbArrived || mBlockedTime >= mBlockedLong) {
+        mbStepAsideHold = 0;
+        mFrameFlagsB = (mFrameFlagsB & ~0x200u) | kB0;
+      }
+      break;
+    case 16:
+      if (uPawn* enemy = mpTarget2.get()) {
+        goalNear(posOf(enemy), mApproachDist2, yawFromTo(from, posOf(enemy)), true, pos, yaw);
+        setMoveGoal(pos, yaw, 0);
+        mFrameFlagsC |= 0x600;
+        if (mbGoalDone && !isFallbackMove()) {
+          mFrameFlagsB |= kB0;
+          aimAndUse(kUseMelee2, posOf(enemy), enemy);
+        }
+      }
+      break;
+    case 17: {
+      goalNear(mTargetPos, mLeaderMargin, yawFromTo(from, mTargetPos), true, pos, yaw);
+      setMoveGoal(pos, yaw, 0);
+      mMoveGoalSub = 1;
+      // Pressed against the target: close enough to strike for a while.
+      // (The pre-step counts the hold down.)
+      if ((owner->mState & kStatePressed) && mBlockedTime >= mBlockedShort) {
+        mTargetHoldTimer = mTargetHoldMax;
+        mbTargetNearOwner = 1;
+      }
+      if (mTargetHoldTimer > 0.0f) mbTargetNearOwner = 1;
+      if (mbTargetNearOwner) {
+        mFrameFlagsB |= kB0;
+        aimAndUse(equipIdOf(owner) == 290 ? kUseQuick : kUseMelee, mAimJointPos, mpTarget.get());
+      }
+      break;
+    }
+    case 18: {
+      setMoveGoal(mSecondaryPoint, mSecondaryYaw, 0);
+      mMoveGoalSub = testSub;
+      if (owner->mItemManager.getSlotNo(cItemManager::kSelectEquip1) == 10 && !mbGoalDone) break;
+      requestWeapon(false, false, 5);
+      if (mbGoalDone && !isFallbackMove() && mThrowHold <= 0.0f) {
+        mFrameFlagsB |= kB0;
+        aimAndUse(kUseThrow, mThrowAimPos, nullptr);
+      }
+      break;
+    }
+    case 19: {
+      setMoveGoal(mSecondaryPoint, mSecondaryYaw, 0);
+      mMoveGoalSub = testSub;
+      requestBestWeapon();
+      shootFromPoint();
+      break;
+    }
+    case 20:
+      standAndShoot();
+      break;
+    case 23:
+      mStartTimer2 = mCoverWait;
+      coverGoal();
+      requestBestWeapon();
+      fireFromCover();
+      mFrameFlagsC |= 0x4000;
+      break;
+    case 24:
+      approachGoal(mpObjFar.get());
+      if (uPawn* object = mpObjFar.get();
+          object && ((mbGoalDone && !isFallbackMove() && mbArriveC) || mbAtObjFar)) {
+        mFrameFlagsB = (mFrameFlagsB & ~0x2000u) | kB0;
+        aimAndUse(kUseMelee2, posOf(object) + ZeVector3(0, 50, 0), object);
+      }
+      break;
+    case 25:
+      approachGoal(mpItemFar.get());
+      requestWeapon(true, false);
+      if (mbGoalDone && !isFallbackMove() && mbArriveC) mFrameFlagsB = (mFrameFlagsB & ~0x2000u) | kB0;
+      mFrameFlagsC |= 0x20;
+      break;
+    case 26:
+      approachGoal(mpItemFar.get());
+      mMoveGoalKind = 0;
+      if (mbGoalDone && !isFallbackMove()) mFrameFlagsB |= kB0;
+      mFrameFlagsC |= 0x80000;
+      break;
     default:
-      // 2 and 22 have providers of their own, and 9, 10, 13 and 16-26 act on
-      // targets, items and orders: they land with those steps and set no goal.
+      // 22 has a provider of its own; 21 (the riding gun) sets no goal yet.
       break;
   }
+}
+
+// ---- Shooting states
+
+void cPlIntelNpcThink::shootFromPoint() {
+  const uPlayer* owner = getOwner();
+  if (!mbArrived || isFallbackMove()) return;
+  if (owner->mActionNo == 9 || mMoveState == 3) mbOwnerFacesTarget = 0;
+  if (!mbOwnerFacesTarget) {
+    if (mbGoalDone) clearArrival();
+    return;
+  }
+  if ((mThinkFlags & 0x20000000) && !isForcedAimActive(true)) {
+    if (mFrameFlagsB & 0x800) return;
+    const bool lineLost = mbLineOfFireOld && !mbLineOfFire && !mbTargetChanged && mbGoalDone;
+    if (lineLost || mAimWaitTime > mAimWaitMax) {
+      mFrameFlagsB |= 0x800;
+      return;
+    }
+  }
+  mFrameFlagsB |= kB0;
+  if (!(mFrameFlagsA & 0x20)) useWeapon(kUseFire);
+}
+
+void cPlIntelNpcThink::standAndShoot() {
+  uPlayer* owner = getOwner();
+  const bool forced = isForcedAimActive(true);
+  if (mpTarget.get() || forced) requestBestWeapon();
+  mFrameFlagsB |= kB0;
+  mbLineOfFire = 1;
+  if (!owner->mItemManager.getWeaponUnit(cItemManager::kSelectEquip1)) {
+    useWeapon(kUseFire);
+    return;
+  }
+  if (forced) {
+    mbBurstPause = 0;
+    mBurstCycleTime = 0;
+  } else {
+    mBurstCycleTime += frameTime();
+    const f32 phase = mbBurstPause ? mBurstPauseTime : mBurstFireTime;
+    if (mBurstCycleTime >= phase) {
+      mBurstCycleTime = 0;
+      mbBurstPause = mbBurstPause ? 0 : 1;
+    }
+  }
+  if (!mbBurstPause) useWeapon(kUseFire);
+}
+
+// ---- Cover and the approach to an object or item
+
+void cPlIntelNpcThink::coverGoal() {
+  const uPawn* object = mpObjNear.get();
+  if (!object) return;
+  if (!mbArriveC && mbGoalDone && !isFallbackMove()) {
+    // In front of the cover: the last step is a direct move onto it.
+    mbArriveC = 1;
+    mbDirectMove = 1;
+    clearArrival();
+  }
+  const ZeVector3 from = posOf(getOwner());
+  const f32 yaw = yawFromTo(from, posOf(object));
+  ZeVector3 point = mbArriveC ? posOf(object) : mSecondaryPoint;
+  mMoveGoalSub = 0;
+  if (!mpLeader.get()) return;
+  adjustForStayOrder(point);
+  setMoveGoal(point, yaw, 1);
+}
+
+void cPlIntelNpcThink::approachGoal(const uPawn* unit) {
+  if (!unit) return;
+  if (!mbArriveC && mbGoalDone && !isFallbackMove()) {
+    mbArriveC = 1;
+    mbDirectMove = 1;
+    clearArrival();
+  }
+  const f32 yaw = yawFromTo(posOf(getOwner()), posOf(unit));
+  ZeVector3 pos;
+  f32 out;
+  goalAt(mbArriveC ? posOf(unit) : mSecondaryPoint, yaw, true, pos, out);
+  setMoveGoal(pos, out, 1);
+  mMoveGoalSub = 0;
+}
+
+void cPlIntelNpcThink::fireFromCover() {
+  uPlayer* owner = getOwner();
+  if (!(owner->mStatus & kOwnerHeld)) return;
+  mFrameFlagsB |= kB0;
+  if (!mpCoverUnit.get()) mFrameFlagsB &= ~0x1000u;
+  mCoverTime += frameTime();
+  if (mCoverTime < mCoverFireDelay) return;
+  // (An enemy engaged with the owner would pause the fire here; no enemy
+  // keeps that record yet.)
+  const uPawn* object = mpObjNear.get();
+  if (object && object->isKindOf(&uOmWallStick::DTI)) {
+    const cCoverSpot& cover = static_cast<const uOmWallStick*>(object)->mCover;
+    if (cover.getCoverValue(8) && !cover.getCoverValue(4)) return;
+  }
+  const cItem* held = owner->mItemManager.getSlot(cItemManager::kSelectEquip1);
+  if (!held) return;
+  s32 type = kUseFire;
+  u8 inRange = mbTargetInWeaponRange;
+  if (held->Id == 257 || held->Id == 270 || held->Id == 291 || held->Id == 292) {
+    type = kUseMelee;
+    inRange = mbTargetNearOwner;
+  } else if (held->Id == 290) {
+    type = kUseQuick;
+    inRange = mbTargetNearOwner;
+  }
+  uPawn* target = mpTarget.get();
+  if (!target || mCoverPauseTimer > 0.0f || mpItemNear.get() || mpCoverUnit.get() || !inRange ||
+      chooseWeaponSlot(6, target) == s32(kNoSlot))
+    return;
+  // A pick-up lying near keeps the partner from firing.
+  if (sItem* items = sItem::get()) {
+    sWork::SearchParam p;
+    p.mFlags = kCoverPickUpFlags;
+    p.mPos = mOwnerRefPos;
+    p.mRadius = mNearItemRadius;
+    p.mHeight = mHeightStay;
+    p.mpRequester = owner;
+    p.mpExclude = owner;
+    p.mpKinds = kCoverPickUps;
+    p.mKindNum = s32(sizeof(kCoverPickUps) / sizeof(kCoverPickUps[0]));
+    if (items->search(p)) return;
+  }
+  useWeapon(type);
 }

@@ -19,7 +19,8 @@ using namespace npcowner;
 namespace npcthinkstate {
 constexpr u32 kB0 = 0x1, kB1 = 0x2, kB2 = 0x4, kB4 = 0x10;
 constexpr u32 kAlarm = 0x4000000;
-constexpr f32 kOnPathAngle = 0.7853982f;
+// State 13's test without the leader's aim line (its mode 0).
+constexpr s32 kStepAsideOnly = 113;
 bool inRange(s32 v, s32 lo, s32 hi) { return v >= lo && v <= hi; }
 }  // namespace npcthinkstate
 
@@ -93,8 +94,7 @@ bool cPlIntelNpcThink::needsHealing(const uPlayer* unit) const {
 bool cPlIntelNpcThink::isLeaderCritical() const {
   const uPlayer* leader = mpLeader.get();
   if (!leader) return false;
-  const f32 threshold = (mThinkFlags & 0x80000000u) ? 1.0f : 2.0f;
-  return leader->mLife == 1 && (criticalTimer(leader) < threshold || (leader->mState & 0x1));
+  return leader->mLife == 1 && (criticalTimer(leader) < getCriticalThreshold() || (leader->mState & 0x1));
 }
 
 bool cPlIntelNpcThink::mayActFreely() const {
@@ -167,13 +167,8 @@ bool cPlIntelNpcThink::tryFollowFar() {
     mFollowCount = followRecordWord(leader, wide ? 0 : 1);
     if (mFollowCount < 2) return false;
     if (isStayOrderHeld() || (mThinkFlags & 0x100000) || (mpTarget.get() && mbLineOfFire)) return false;
-    const ZeVector3 to = posOf(leader), from = posOf(getOwner());
-    auto inPath = [&](const uPawn* unit) {
-      if (!unit) return false;
-      const ZeVector3 p = posOf(unit);
-      return std::fabs(cSub::angleDiff(cSub::yawTo(from, p), cSub::yawTo(from, to))) <= kOnPathAngle &&
-             cSub::distXZ(from, p) < cSub::distXZ(from, to);
-    };
+    const ZeVector3 to = posOf(leader);
+    auto inPath = [&](const uPawn* unit) { return unit && isOnPathTo(posOf(unit), to); };
     if (inPath(mpTargetCand2.get()) || inPath(mpItemCand.get())) return false;
   } else {
     if ((!wide || (mFrameFlagsB & kB0)) && followRecordWord(leader, 1) <= 1) return false;
@@ -277,9 +272,31 @@ bool cPlIntelNpcThink::tryState(s32 state) {
       }
       return take(22);
     }
+    case 13:
+      return tryStepAside(1);
+    case kStepAsideOnly:
+      return tryStepAside(0);
+    case 16:
+      return tryButtonEnemy();
+    case 17:
+      return tryCloseIn();
+    case 18:
+      return tryThrow();
+    case 19:
+      return tryShootFromPoint();
+    case 20:
+      return tryStandAndShoot();
+    case 23:
+      return tryCover();
+    case 24:
+      return tryWorkObject();
+    case 25:
+      return tryCollectItem();
+    case 26:
+      return tryRequestKind3();
     default:
-      // 10 (ammunition for the leader), 13, 16-21 and 23-26 answer with the
-      // partner's targets, scans, items and orders.
+      // 10 (ammunition for the leader) and 21 (the riding gun) answer with
+      // the leader's requests.
       return false;
   }
 }
@@ -310,7 +327,7 @@ void cPlIntelNpcThink::decideState() {
         chain({13, 11, 12});
         return;
       }
-      if (chain({15, 14, 16, 4, 22, 13})) return;
+      if (chain({15, 14, 16, 4, 22, kStepAsideOnly})) return;
       if (!(mThinkFlags & 0x20000000) && !(mThinkFlags & 0x20000) && tryState(10)) return;
       if (!(mpObjNear.get() && (mFrameFlagsB & 0x1000))) scanSlot0();
       updateObjNearFlags();

@@ -309,6 +309,27 @@ uPawn* cPlIntelNpcThink::searchCandidate2() {
   return found;
 }
 
+uPawn* cPlIntelNpcThink::searchButtonEnemy(uPawn* kept) {
+  mButtonId = uEnemy::kNoButtonArt;
+  uPlayer* owner = getOwner();
+  if (!owner) return nullptr;
+  const ZeVector3& origin = (mThinkFlags & 0x4000000) || !mpLeader.get() ? mOwnerRefPos : mLeaderRefPos;
+  auto search = [&](u32 flags) {
+    return findEnemy(flags, origin, mGuardStayRadius, mHeightStay, yawOf(owner), mViewHalfAngle * kDegToRad, nullptr,
+                     owner, nullptr, nullptr, 0);
+  };
+  uPawn* found = search(0x101152);
+  if (!found) found = search(0x102152);
+  if (found && kept && found != kept && !cSub::isNearerXZBy(origin, posOf(found), posOf(kept), mScanKeepMargin))
+    found = kept;
+  if (const uEnemy* enemy = asEnemy(found)) {
+    const s32 slot = slotOf(owner);
+    mButtonId = slot >= 0 && slot < 4 ? enemy->mActButtonArt[slot] : 0;
+  }
+  if (found && found == mpLeaderThreat.get() && !isLeaderDowned()) return nullptr;
+  return found;
+}
+
 // ---- Reach flags
 
 void cPlIntelNpcThink::updateTargetReach() {

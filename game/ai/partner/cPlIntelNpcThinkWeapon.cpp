@@ -438,8 +438,7 @@ void cPlIntelNpcThink::useWeapon(s32 type) {
     settle = 0;
     mTimingSet = 1;
   }
-  const uPawn* aimed = owner->mpAimUnit.get();
-  const bool onPart = aimed && (aimed == target || aimed == mpAimUnit.get()) && isAimOnPart();
+  const bool onPart = isAimRayOnTarget() && isAimOnPart();
   const bool inRange = mbTargetInWeaponRange || forced;
   const bool aimGood = mAimError <= mAimGood && mbAimWritten;
   auto burstFire = [&] {
