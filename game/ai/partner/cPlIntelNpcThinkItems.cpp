@@ -63,6 +63,14 @@ bool isLiveSlot(cItemManager& items, cItem& e) {
 }
 }  // namespace npcthinkitems
 
+bool npcowner::hasRequestRecord(const uPlayer* player) { return player && player->mpOpeWepSlot; }
+s32 npcowner::requestItemId(const uPlayer* player) {
+  return hasRequestRecord(player) ? player->mpOpeWepSlot->mRequestItemId : 0;
+}
+void npcowner::clearRequestItem(uPlayer* player) {
+  if (hasRequestRecord(player)) player->mpOpeWepSlot->mRequestItemId = 0;
+}
+
 using namespace npcthinkitems;
 using namespace npcowner;
 
