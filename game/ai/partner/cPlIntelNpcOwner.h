@@ -4,7 +4,8 @@
 // counters below their thresholds, no hold kind or value, no request record,
 // no follow record, no contact pawn, no running order timer, no threat unit, an escape
 // value within its limit, no override word, no grab slot). Each moves to
-// the player once the player keeps the field.
+// the player once the player keeps the field. The item request is the
+// player's own: it lives on the player's weapon-slot ring.
 #pragma once
 
 #include "core/ZeTypes.h"
@@ -21,7 +22,6 @@ inline s32 sideByte(const uPlayer*) { return 0; }
 inline bool isPartnerCountBelow(const uPlayer*, s32) { return true; }
 inline s32 holdKind(const uPlayer*) { return 0; }
 inline f32 holdValue(const uPlayer*) { return 0.0f; }
-inline s32 requestItemId(const uPlayer*) { return 0; }
 inline s32 followRecordWord(const uPlayer*, s32) { return 0; }
 inline uPawn* contactPawn(const uPlayer*) { return nullptr; }
 inline f32 secondDownTimer(const uPlayer*) { return 0.0f; }
@@ -37,10 +37,14 @@ inline f32 escapeLimit(const uPlayer*) { return 3.4e38f; }
 // object it marks the object's button; on a player it keeps the player from
 // the hand-over buttons and from fetching.
 inline bool hasButtonBit(const uPawn* pawn) { return pawn && (pawn->mExcludeFlag[0] & 0x1u); }
-// The player's request record (none: nothing to clear), the pre-step's
-// override word, and an enemy's grab slot (none).
-inline bool hasRequestRecord(const uPlayer*) { return false; }
-inline void clearRequestItem(uPlayer*) {}
+// The player's item request record is its weapon-slot ring: the ring keeps
+// the item id the player asked its partner for (0 none), and the partner
+// clears it once it deals with that item. A player without a ring has no
+// record, asks for nothing and has nothing to clear.
+bool hasRequestRecord(const uPlayer* player);
+s32 requestItemId(const uPlayer* player);
+void clearRequestItem(uPlayer* player);
+// The pre-step's override word and an enemy's grab slot (none).
 inline u32 overrideWord(const uPlayer*) { return 0; }
 inline s32 grabSlotOf(const uPawn*) { return -1; }
 // The player's carried-state evaluation (attach flags and parent class):

@@ -63,6 +63,14 @@ bool isLiveSlot(cItemManager& items, cItem& e) {
 }
 }  // namespace npcthinkitems
 
+bool npcowner::hasRequestRecord(const uPlayer* player) { return player && player->mpOpeWepSlot; }
+s32 npcowner::requestItemId(const uPlayer* player) {
+  return hasRequestRecord(player) ? player->mpOpeWepSlot->mRequestItemId : 0;
+}
+void npcowner::clearRequestItem(uPlayer* player) {
+  if (hasRequestRecord(player)) player->mpOpeWepSlot->mRequestItemId = 0;
+}
+
 using namespace npcthinkitems;
 using namespace npcowner;
 
@@ -218,17 +226,12 @@ bool cPlIntelNpcThink::isLeadersItem(cUnit* item, bool near) const {
   return cSub::distXZSq(posOf(leader), posOf(static_cast<uPawn*>(item))) <= r * r;
 }
 
-bool cPlIntelNpcThink::canOwnerTake(uPlayer* player, cUnit* holder) const {
-  const uPlayer* leader = mpLeader.get();
-  sItem* items = sItem::get();
-  if (!leader || !thinkOf(player) || !items) return false;
-  // The holder's item and its part: the part is that same item's, so one
-  // walk of the item list answers both.
-  uItem* item = items->findByOwner(holder);
-  if (!item) return false;
-  const u32 id = item->mDropItem.mItemSetInfo.ItemId;
-  if (!player->canTakeItem(id, 1, 0) || isLeadersItem(item, true) || item->mbPickUpLock) return false;
-  const u32 group = groupOf(kindNumberOf(item));
+namespace npcthinkitems {
+// What the owner may take of an item by its id and kind alone: its room for
+// it, the kind groups, the weapon and ammunition rules.
+bool mayTakeKind(uPlayer* player, const uPlayer* leader, u32 id, u32 kind) {
+  if (!player->canTakeItem(id, 1, 0)) return false;
+  const u32 group = groupOf(kind);
   if (group >= 5 && group <= 7) return false;
   cItemManager& leaderItems = const_cast<uPlayer*>(leader)->mItemManager;
   if (group == 1) {
@@ -241,6 +244,43 @@ bool cPlIntelNpcThink::canOwnerTake(uPlayer* player, cUnit* holder) const {
       (id == 529 || (!leaderItems.findWeaponUsingAmmo(id, 0) && !player->mItemManager.findWeaponUsingAmmo(id, 0))))
     return false;
   return group != 4 || (id >= 1025 && id <= 1027);
+}
+
+// A search of the item list asks for every candidate, and the candidates
+// share a few ids. While the item system holds its owner lookup for that
+// search nothing the id rules read changes, so their answers are kept per
+// hold (its serial), think, player, id and kind.
+struct KindAnswer {
+  u32 mSerial = 0;
+  const void* mpThink = nullptr;
+  const uPlayer* mpPlayer = nullptr;
+  u32 mId = 0, mKind = 0;
+  bool mbTake = false;
+};
+constexpr u32 kKindAnswerNum = 8;
+thread_local KindAnswer tKindAnswers[kKindAnswerNum];
+thread_local u32 tKindAnswerNext = 0;
+}  // namespace npcthinkitems
+
+bool cPlIntelNpcThink::canOwnerTake(uPlayer* player, cUnit* holder) const {
+  const uPlayer* leader = mpLeader.get();
+  sItem* items = sItem::get();
+  if (!leader || !thinkOf(player) || !items) return false;
+  // The holder's item and its part: the part is that same item's, so one
+  // look-up answers both.
+  uItem* item = items->findByOwner(holder);
+  if (!item || isLeadersItem(item, true) || item->mbPickUpLock) return false;
+  const u32 id = item->mDropItem.mItemSetInfo.ItemId;
+  const u32 kind = kindNumberOf(item);
+  const u32 serial = items->getOwnerLookupSerial();
+  if (serial == 0) return mayTakeKind(player, leader, id, kind);
+  for (const KindAnswer& a : tKindAnswers)
+    if (a.mSerial == serial && a.mpThink == this && a.mpPlayer == player && a.mId == id && a.mKind == kind)
+      return a.mbTake;
+  const bool take = mayTakeKind(player, leader, id, kind);
+  tKindAnswers[tKindAnswerNext] = KindAnswer{serial, this, player, id, kind, take};
+  tKindAnswerNext = (tKindAnswerNext + 1) % kKindAnswerNum;
+  return take;
 }
 
 bool cPlIntelNpcThink::mayFetchItem(cUnit* unit) const {

@@ -28,6 +28,7 @@ ZE_DTI_DEFINE(sItem, sWork, 0, 0)
 
 sItem* sItem::spInstance = nullptr;
 u32 sItem::sItemSerial = 0;
+std::atomic<u32> sItem::sOwnerLookupSerial{0};
 
 namespace sitem {
 
@@ -426,11 +427,64 @@ cItemSetInfo* sItem::findPartBySerial(u32 serial) {
 
 uItem* sItem::findByOwner(const cUnit* owner) {
   if (!owner) return nullptr;
+  if (mOwnerLookupDepth > 0) {
+    if (!mbOwnerIndexBuilt) buildOwnerIndex();
+    return lookUpOwner(owner);
+  }
   for (size_t i = 0; i < getWorkList().size(); ++i) {
     uItem* item = itemAt(i);
     if (item && (item == owner || item->getParent() == owner)) return item;
   }
   return nullptr;
+}
+
+sItem::OwnerLookup::OwnerLookup(sItem* items) : mpItems(items) {
+  if (!mpItems || mpItems->mOwnerLookupDepth++ > 0) return;
+  u32 serial = ++sOwnerLookupSerial;
+  if (serial == 0) serial = ++sOwnerLookupSerial;
+  mpItems->mOwnerLookupSerial = serial;
+}
+
+sItem::OwnerLookup::~OwnerLookup() {
+  if (!mpItems || --mpItems->mOwnerLookupDepth > 0) return;
+  mpItems->mbOwnerIndexBuilt = false;
+}
+
+void sItem::buildOwnerIndex() {
+  // Each item adds itself and its parent: at most two owners an item, and
+  // the table is kept at most half full.
+  const size_t items = getWorkList().size();
+  size_t capacity = 16;
+  while (capacity < items * 4) capacity *= 2;
+  mOwnerIndex.assign(capacity, OwnerSlot{nullptr, nullptr});
+  for (size_t i = 0; i < items; ++i) {
+    uItem* item = itemAt(i);
+    if (!item) continue;
+    addOwner(item, item);
+    if (const cUnit* parent = item->getParent()) addOwner(parent, item);
+  }
+  mbOwnerIndexBuilt = true;
+}
+
+void sItem::addOwner(const cUnit* owner, uItem* item) {
+  const size_t mask = mOwnerIndex.size() - 1;
+  for (size_t at = ownerHash(owner, mask);; at = (at + 1) & mask) {
+    OwnerSlot& slot = mOwnerIndex[at];
+    if (slot.mpOwner == owner) return;  // an earlier item of the list keeps it
+    if (!slot.mpOwner) {
+      slot = OwnerSlot{owner, item};
+      return;
+    }
+  }
+}
+
+uItem* sItem::lookUpOwner(const cUnit* owner) const {
+  const size_t mask = mOwnerIndex.size() - 1;
+  for (size_t at = ownerHash(owner, mask);; at = (at + 1) & mask) {
+    const OwnerSlot& slot = mOwnerIndex[at];
+    if (slot.mpOwner == owner) return slot.mpItem;
+    if (!slot.mpOwner) return nullptr;
+  }
 }
 
 cItemSetInfo* sItem::findPartByOwner(const cUnit* owner) {

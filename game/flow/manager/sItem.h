@@ -10,6 +10,10 @@
 // drop), sItemPrompt.cpp (prompts, notices, reservations).
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
 #include "core/math/ZeVector.h"
 #include "game/flow/manager/sWork.h"
 #include "game/pawn/work/cActionButton.h"
@@ -202,9 +206,29 @@ public:
   // ---- Queries.
   uItem* findBySerial(u32 serial);
   cItemSetInfo* findPartBySerial(u32 serial);
-  // The managed item unit of an owner: the owner itself when it is one, else
-  // the managed item it carries (its parent unit); null for none.
+  // The managed item unit of an owner: the first item of the list that is
+  // the owner itself or whose parent unit is the owner; null for none.
   uItem* findByOwner(const cUnit* owner);
+  // A search of the list that asks for the item of many holders in a row
+  // (the partner's pick-up filter asks for every candidate) holds one of
+  // these: while it lives, findByOwner answers from an index of the list
+  // built at its first question instead of walking the list each time. The
+  // list and the items' parents must not change while it lives. Null items:
+  // nothing held. Nested holds share the outer one's index.
+  // The serial of the outermost lookup held now (each hold of the run takes
+  // a new one, never 0), 0 while none is held: a caller may keep answers that
+  // hold for the list as it stands under it.
+  u32 getOwnerLookupSerial() const { return mOwnerLookupDepth > 0 ? mOwnerLookupSerial : 0; }
+  class OwnerLookup {
+  public:
+    explicit OwnerLookup(sItem* items);
+    ~OwnerLookup();
+    OwnerLookup(const OwnerLookup&) = delete;
+    OwnerLookup& operator=(const OwnerLookup&) = delete;
+
+  private:
+    sItem* mpItems;
+  };
   // That item's record (id and counts); null without the item.
   cItemSetInfo* findPartByOwner(const cUnit* owner);
   bool isManaged(uNoxModel* unit);
@@ -281,6 +305,24 @@ private:
   bool keepWorkOfKind(uNoxModel* unit, u32 kind) final;
   // Live unit n as an item, or null.
   uItem* itemAt(size_t n) const;
+  // The owner index of OwnerLookup: open addressing on the owner's address,
+  // the first item of the list kept for each owner. Its storage stays
+  // between holds, so a search allocates only when the list has grown.
+  struct OwnerSlot {
+    const cUnit* mpOwner;
+    uItem* mpItem;
+  };
+  void buildOwnerIndex();
+  void addOwner(const cUnit* owner, uItem* item);
+  uItem* lookUpOwner(const cUnit* owner) const;
+  static size_t ownerHash(const cUnit* owner, size_t mask) {
+    return size_t((u64(reinterpret_cast<uintptr_t>(owner)) >> 4) * 0x9E3779B97F4A7C15ull >> 32) & mask;
+  }
+  std::vector<OwnerSlot> mOwnerIndex;
+  u32 mOwnerLookupDepth = 0, mOwnerLookupSerial = 0;
+  // Shared by every item system, so no two holds of a run take one serial.
+  static std::atomic<u32> sOwnerLookupSerial;
+  bool mbOwnerIndexBuilt = false;
   void clearNotices();
   void deleteSpentShells();
   void setPromptDefaults();

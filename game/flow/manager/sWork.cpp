@@ -69,6 +69,7 @@ void sWork::forgetLiveUnits() {
   UnitList().swap(mWorkList);
   std::vector<u32>().swap(mWorkKind);
   std::vector<uNoxModel*>().swap(mWorkUnit);
+  std::vector<const ZeDTI*>().swap(mWorkClass);
 }
 
 void sWork::reset() {
@@ -101,6 +102,7 @@ bool sWork::joinEntries(bool changed, bool idScan) {
       mWorkList.reserve(mWorkList.size() + mEntryList.size() + kWorkListSlack);
       mWorkKind.reserve(mWorkList.capacity());
       mWorkUnit.reserve(mWorkList.capacity());
+      mWorkClass.reserve(mWorkList.capacity());
     }
     for (const cUnitRef<uNoxModel>& ref : mEntryList) {
       uNoxModel* unit = ref.get();
@@ -109,6 +111,7 @@ bool sWork::joinEntries(bool changed, bool idScan) {
         mWorkList.push_back(ref);
         mWorkKind.push_back(getWorkKind(unit));
         mWorkUnit.push_back(unit);
+        mWorkClass.push_back(unit->getDTI());
         unit->mpWorkOwner = this;
         unit->mbWorkRemoveQueued = false;
         changed = true;
@@ -219,6 +222,7 @@ void sWork::killAll() {
   UnitList().swap(mWorkList);
   std::vector<u32>().swap(mWorkKind);
   std::vector<uNoxModel*>().swap(mWorkUnit);
+  std::vector<const ZeDTI*>().swap(mWorkClass);
   mbChanged = 1;
   releaseSetLists();
   mbActive = 0;

@@ -308,6 +308,10 @@ private:
   UnitList mWorkList;
   std::vector<u32> mWorkKind;  // beside mWorkList: each unit's kind bits
   std::vector<uNoxModel*> mWorkUnit;  // beside mWorkList: see getUpdatedUnits
+  // Beside mWorkList: each unit's class record, taken when it joined (a
+  // unit keeps its class), so a search by kind passes over units of other
+  // classes without reading them.
+  std::vector<const ZeDTI*> mWorkClass;
   UnitList mEntryList;
   UnitList mRemoveList;
   std::vector<rLayout*> mSetList;  // counted references or null

@@ -8,6 +8,7 @@
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sWork.h"
 #include "game/flow/param/sParameter.h"
@@ -256,22 +257,21 @@ uNoxModel* sWork::search(const SearchParam& p) {
     return result;
   };
 
+  // The pick-up filter asks the item system for each candidate's item.
+  const sItem::OwnerLookup owners((flags & kSearchItemAccept) ? sItem::get() : nullptr);
   const bool useList = (flags & kSearchKindList) && p.mpKinds && p.mKindNum > 0;
   ClassMemo classes(useList ? p.mpKinds : nullptr, useList ? p.mKindNum : 0, mine, cache);
 
   const s32 first = p.mFirst > 0 ? p.mFirst : 0;
   const s32 last = p.mLast < getWorkNum() ? p.mLast : getWorkNum();
-  uNoxModel* next = first < last ? mWorkList[size_t(first)].get() : nullptr;
   for (s32 i = first; i < last; ++i) {
-    uNoxModel* unit = next;
-    // The units lie far apart in memory: the next one's position is fetched
-    // while this one is tested.
-    next = i + 1 < last ? mWorkList[size_t(i) + 1].get() : nullptr;
-    if (next) __builtin_prefetch(&next->mPos);
-    if (!unit || !unit->isMove()) continue;
-    const ClassFacts& facts = classes.of(unit->getDTI());
+    // The kind tests read the class kept beside the list: the units lie far
+    // apart in memory, and most of them are passed over without being read.
+    const ClassFacts& facts = classes.of(mWorkClass[size_t(i)]);
     if (!matchesKind(facts.mKindWord, p.mId, p.mVariant)) continue;
     if (useList && !facts.mbListed) continue;
+    uNoxModel* unit = mWorkList[size_t(i)].get();
+    if (!unit || !unit->isMove()) continue;
     if (flags & kSearchFirst) return finish(unit);
     if (unit == p.mpExclude && !demoPlay) continue;
 

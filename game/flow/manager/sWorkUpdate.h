@@ -15,12 +15,13 @@ bool sWork::updateWith(Keep keep) {
   bool changed = mbChanged != 0;
   bool idScan = false;
   size_t kept = 0;
-  // The three lists are read through local pointers (nothing in the pass
+  // The four lists are read through local pointers (nothing in the pass
   // grows them): every store to a unit could otherwise make each step load
   // them again.
   cUnitRef<uNoxModel>* const list = mWorkList.data();
   u32* const kinds = mWorkKind.data();
   uNoxModel** const units = mWorkUnit.data();
+  const ZeDTI** const classes = mWorkClass.data();
   const size_t num = mWorkList.size();
   for (size_t i = 0; i < num; ++i) {
     uNoxModel* unit = list[i].get();
@@ -43,6 +44,7 @@ bool sWork::updateWith(Keep keep) {
     if (kept != i) {
       list[kept] = list[i];
       kinds[kept] = kinds[i];
+      classes[kept] = classes[i];
     }
     units[kept] = unit;
     ++kept;
@@ -50,5 +52,6 @@ bool sWork::updateWith(Keep keep) {
   mWorkList.resize(kept);
   mWorkKind.resize(kept);
   mWorkUnit.resize(kept);
+  mWorkClass.resize(kept);
   return joinEntries(changed, idScan);
 }

@@ -3,6 +3,7 @@
 // queries as tables, and the supply check of step 8.
 #include <gtest/gtest.h>
 
+#include "game/ai/partner/cPlIntelNpcOwner.h"
 #include "game/enemy/uEmKinds.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
@@ -112,6 +113,55 @@ TEST_F(PartnerItems, AmmunitionStatesFollowTheHandOversAndSurviveInit) {
   EXPECT_EQ(mThink->getAmmoState(516), 2);
 }
 
+// The leader asks through its weapon-slot ring: the ring's asked item is
+// the request the partner answers and clears.
+TEST_F(PartnerItems, TheLeadersRingRequestIsAnsweredAndCleared) {
+  ASSERT_NE(mLeader->mpOpeWepSlot, nullptr);
+  cOpeWepSlot& ring = *mLeader->mpOpeWepSlot;
+  struct Case {
+    const char* label;
+    s32 asked;        // the ring's asked item
+    u32 id;           // the hand-over the partner deals with
+    s32 ownerCount;   // the owner's and the leader's stacks of `id`
+    s32 leaderCount;
+    s32 askedAfter;   // the ring's asked item afterwards
+    s32 stateAfter;   // the hand-over state of `id` (it starts at 2)
+  } cases[] = {
+      {"asked, the owner has less", 514, 514, 3, 10, 0, 1},
+      {"asked, the owner has more", 514, 514, 10, 3, 0, 0},
+      {"asked, the same", 514, 514, 5, 5, 0, 0},
+      {"another id asked", 513, 514, 3, 10, 513, 2},
+      {"nothing asked", 0, 514, 3, 10, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    mLeader->mItemManager.clearAll();
+    mPartner->mItemManager.clearAll();
+    give(mPartner, c.id, c.ownerCount);
+    give(mLeader, c.id, c.leaderCount);
+    ring.mRequestItemId = c.asked;
+    mThink->mAmmoHandState[c.id - cPlIntelNpcThink::kAmmoFirst] = 2;
+    mThink->onAmmoAsked(c.id);
+    EXPECT_EQ(ring.mRequestItemId, c.askedAfter);
+    EXPECT_EQ(mThink->getAmmoState(c.id), c.stateAfter);
+  }
+  EXPECT_EQ(npcowner::requestItemId(mLeader), 0);
+  ring.mRequestItemId = 516;
+  EXPECT_EQ(npcowner::requestItemId(mLeader), 516);
+  // A leader without a ring asks for nothing.
+  cOpeWepSlot* own = mLeader->mpOpeWepSlot;
+  mLeader->mpOpeWepSlot = nullptr;
+  EXPECT_FALSE(npcowner::hasRequestRecord(mLeader));
+  EXPECT_EQ(npcowner::requestItemId(mLeader), 0);
+  mThink->mAmmoHandState[3] = 2;
+  give(mLeader, 516, 9);
+  mThink->onAmmoAsked(516);
+  EXPECT_EQ(mThink->getAmmoState(516), 2);
+  mLeader->mpOpeWepSlot = own;
+  EXPECT_EQ(own->mRequestItemId, 516);
+  own->mRequestItemId = 0;
+}
+
 // ---- Tidy-up
 
 TEST_F(PartnerItems, TidyUpCombinesTheFirstAidFirstAndWaitsBetweenMoves) {
@@ -164,6 +214,20 @@ TEST_F(PartnerItems, TidyUpWaitsWhileTheLeadersRingIsOpen) {
   ring.mRingOpen = 0;
   EXPECT_TRUE(mThink->canUseRingWithLeader());
   mLeader->mpOpeWepSlot = own;
+  // The owner's own ring closed by its state (held): no tidy-up unless
+  // forced; an owner without a ring has no request record to wait for.
+  give(mPartner, 0x305, 1);
+  give(mPartner, 774, 1);
+  mPartner->mState |= 0x100;
+  EXPECT_FALSE(mThink->tidyInventory(false));
+  EXPECT_FALSE(mThink->canUseRingWithLeader());
+  cOpeWepSlot* ownersRing = mPartner->mpOpeWepSlot;
+  mPartner->mpOpeWepSlot = nullptr;
+  EXPECT_TRUE(mThink->canUseRingWithLeader());
+  EXPECT_TRUE(mThink->tidyInventory(false));
+  mPartner->mpOpeWepSlot = ownersRing;
+  mPartner->mState &= ~0x100u;
+  EXPECT_TRUE(mThink->canUseRingWithLeader());
 }
 
 // ---- Permissions

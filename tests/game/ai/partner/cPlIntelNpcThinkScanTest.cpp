@@ -165,6 +165,36 @@ TEST_F(PartnerScan, EachSlotSearchesInItsTurnOnly) {
   EXPECT_EQ(mThink->mpObjFar.get(), crate);
 }
 
+// One item search asks the pick-up filter for many items of one id: what
+// holds for the id is the same for each, what holds for the item (by the
+// leader, locked, no room left for the id) is still asked item by item.
+TEST_F(PartnerScan, ItemSearchTellsItemsOfOneIdApart) {
+  uItem* byLeader = item(513, 1000, 480);  // within the leader's 120
+  uItem* locked = item(513, 1000, 560);
+  uItem* free = item(513, 1000, 640);
+  uItem* unfired = item(515, 1000, 600);  // nobody fires 515
+  ASSERT_TRUE(byLeader && locked && free && unfired);
+  locked->mbPickUpLock = 1;
+  turnOf(3);
+  scan(3);
+  EXPECT_EQ(mThink->mpItemFar.get(), free);
+  locked->mbPickUpLock = 0;
+  mThink->mpItemFar = nullptr;
+  turnOf(3);
+  scan(3);
+  EXPECT_EQ(mThink->mpItemFar.get(), locked);
+  // Between searches the owner may take nothing (its leader marked): the
+  // next search sees it, and the one after sees it lifted.
+  for (const bool marked : {true, false}) {
+    if (marked) mLeader->mPlFlag |= 0x2;
+    else mLeader->mPlFlag &= ~0x2u;
+    mThink->mpItemFar = nullptr;
+    turnOf(3);
+    scan(3);
+    EXPECT_EQ(mThink->mpItemFar.get(), marked ? nullptr : locked);
+  }
+}
+
 TEST_F(PartnerScan, TheCoverQueryFacesTheThreat) {
   auto* enemy = partnerstagescene::placeEnemy<uEm30>(0, 1, at(1500, 1500));
   ASSERT_NE(enemy, nullptr);

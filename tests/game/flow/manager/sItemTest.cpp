@@ -442,3 +442,36 @@ TEST_F(ItemManager, PickUpMarksThePlacementAndSwitchesThePickUpOff) {
   EXPECT_EQ(item->getState(), u32(cUnit::kStateKill));
   EXPECT_EQ(items().getUnitCount(), 0);
 }
+
+// While a lookup is held the owner index answers; its answers are the walk's:
+// the first item of the list that is the owner or hangs on it, so an item
+// that hangs on a later item answers for that later one. A new hold sees the
+// parents changed since the last one.
+TEST_F(ItemManager, OwnerLookupAnswersAsTheWalkOfTheList) {
+  uItem* first = makeLiveItem(0x20a);
+  uItem* second = makeLiveItem(0x20b);
+  uItem* third = makeLiveItem(0x20c);
+  tuItemEnemy* carrier = makeUnit<tuItemEnemy>(0, 1);
+  tuItemObject* bare = makeUnit<tuItemObject>(0, 2);
+  ASSERT_TRUE(first && second && third);
+  first->setParent(third, -1);
+  second->setParent(carrier, -1);
+  struct Case {
+    const cUnit* owner;
+    const uItem* item;
+  };
+  const Case cases[] = {{first, first}, {second, second}, {third, first},  {carrier, second},
+                        {bare, nullptr}, {nullptr, nullptr}};
+  for (s32 held = 0; held < 2; ++held) {
+    const sItem::OwnerLookup lookup(held ? &items() : nullptr);
+    for (const Case& c : cases) EXPECT_EQ(items().findByOwner(c.owner), c.item) << held;
+    const sItem::OwnerLookup nested(&items());
+    EXPECT_EQ(items().findByOwner(third), first);
+  }
+  first->setParent(nullptr, -1);
+  third->setParent(carrier, -1);
+  const sItem::OwnerLookup lookup(&items());
+  EXPECT_EQ(items().findByOwner(third), third);
+  EXPECT_EQ(items().findByOwner(carrier), second);
+  EXPECT_EQ(items().findPartByOwner(first), &first->mDropItem.mItemSetInfo);
+}
