@@ -181,7 +181,12 @@ bool aGame::takeNetAreaJump(const u8* data, size_t size) {
     mJumpSent = 3;
     return true;
   }
-  if (mJumpBusy == 1 || !isAreaJumpAllowed()) return true;
+  if (mJumpBusy == 1) {
+    // A jump already under way here: the host hears so, nothing else changes.
+    if (sNoxNetwork* network = sNoxNetwork::get()) network->sendJumpAnswer(record);
+    return true;
+  }
+  if (!isAreaJumpAllowed()) return true;
   mJumpBusy = 1;
   mJumpPending = record.mJumpNo;
   mJumpPendingRecord = aGameFlow::fromNet(record);
