@@ -645,15 +645,8 @@ s32 aGame::checkJoin(bool askOnly) {
   if (game->mSessionState == kSessionJoining) return 1;
   if (game->mSessionState == kSessionPlaying || (game->mFinishedMask & 0xf) == 0) return 0;
   if (askOnly) return -1;
-  for (s32 slot = 0; slot < 2; ++slot) {
-    if (!(game->mFinishedMask >> slot & 1)) continue;
-    sInfoMan* info = sInfoMan::get();
-    if (info) game->setSlotValueC(slot, info->getLiveSystemInfo().getSlotWord(slot));
-    game->setSlotValueD(slot, game->mSlotValueD[slot ^ 1]);
-    break;
-  }
-  game->mFinishedMask = 0;
-  game->mSessionState = kSessionWaiting;
+  sInfoMan* info = sInfoMan::get();
+  game->restoreFinishedSlot(info ? &info->getLiveSystemInfo() : nullptr);
   return -1;
 }
 
