@@ -345,12 +345,13 @@ public:
         // object and item spawns, progress and
         // game flags, the placed and split enemies' spawns, the partner value, battle
         // music, the set-flag clear, the ready relay, the item box, the kill
-        // and score relays, the shared masks, the boulder and the two shared
-        // records have their lengths.
-        return type == 1 || type == 2 || type == 3 || type == 4 || (type >= 6 && type <= 8) || type == 9 || type == 10 || type == 12 || type == 13 || type == 14 ||
+        // and score relays, the shared masks, the area jump, the stage's
+        // battle state, the boulder and the two shared records have their
+        // lengths (every type but 5).
+        return type == 1 || type == 2 || type == 3 || type == 4 || (type >= 6 && type <= 8) || type == 9 || type == 10 || type == 11 || type == 12 || type == 13 || type == 14 ||
                type == 15 || type == 16 || type == 17 || type == 18 || type == 19 || type == 20 || type == 21 ||
                type == 22 ||
-               type == 23 || (type >= 24 && type <= 27) || (type >= 29 && type <= 31) || type == 32 || type == 33 || type == 34;
+               type == 23 || (type >= 24 && type <= 27) || (type >= 28 && type <= 31) || type == 32 || type == 33 || type == 34;
       case kChannelEnemy:
         // Every type but the sync record, which its kind's reader holds to
         // the length of its action's extra part.

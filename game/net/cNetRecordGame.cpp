@@ -47,19 +47,6 @@ size_t writeWith(u8* out, size_t size, u8 channel, u8 type, u8 member, u32 paylo
   return writer.isOverflow() ? 0 : writer.getSize();
 }
 
-// Header word, a u32 target, then the fixed-size record the target is about.
-template <class Record>
-size_t writeTargeted(u8* out, size_t size, u8 member, u32 target, const Record& record) {
-  if (!out || size < cNetRecord::kHeaderBytes + Record::kPayloadBytes) return 0;
-  const size_t head = writeWith(out, size, Record::kChannel, Record::kType, member, Record::kPayloadBytes,
-                                [&](cNetRecord::Writer& writer) { writer.writeU32(target); });
-  if (!head) return 0;
-  const size_t body = record.writeRecord(out + head, size - head);
-  return body ? head + body : 0;
-}
-
-// The header check every record here starts with; `header` is filled only when
-// it passes, else the refusal is reported under the record's name.
 bool takeHeader(const char* name, const u8* data, size_t size, u8 channel, u8 type, u32 payloadBytes,
                 cNetRecord::Header& header) {
   return cNetRecord::report(name, cNetRecord::checkHeader(data, size, channel, type, payloadBytes, &header));
@@ -156,8 +143,9 @@ bool cNetRecordGameSlot::validate(const u8* data, size_t size) {
 
 // ---- Area-jump record
 
-size_t cNetRecordGameJump::writeRecord(u8* out, size_t size) const {
+size_t cNetRecordGameJump::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);
+  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes), u16(mTarget & 0xfff)}.pack());
   writer.writeS32(mJumpNo);
   writer.writeU8(mRaiseProgress);
   writer.writeU8(0);
@@ -166,11 +154,8 @@ size_t cNetRecordGameJump::writeRecord(u8* out, size_t size) const {
   writer.writeU8(mSetPos);
   writer.writeU8(mSetAngle);
   writer.writeU8(mPlaceIndex);
-  writer.writeU32(0);
   for (f32 v : mPos) writer.writeF32(v);
-  writer.writeU32(0);
-  for (f32 v : mAngle) writer.writeF32(v);
-  writer.writeU32(0);
+  writer.writeF32(mAngle[1]);
   return writer.isOverflow() ? 0 : writer.getSize();
 }
 
@@ -183,49 +168,29 @@ const char* cNetRecordGameJump::check() const {
   return nullptr;
 }
 
-bool cNetRecordGameJump::readRecord(const u8* data, size_t size) {
-  static constexpr const char* kName = "area jump";
-  if (!data || size != kRecordBytes) return cNetRecord::report(kName, cNetRecord::kFaultLength);
-  cNetRecordGameJump in;
-  in.mMember = mMember;
-  in.mTarget = mTarget;
-  cNetRecord::Reader reader(data, size);
-  u8 pad8 = 0;
-  u32 pad32 = 0;
-  bool ok = reader.readS32(in.mJumpNo) && reader.readU8(in.mRaiseProgress) && reader.readU8(pad8) &&
-            reader.readU16(in.mProgressNo) && reader.readU8(in.mPlaceKind) && reader.readU8(in.mSetPos) &&
-            reader.readU8(in.mSetAngle) && reader.readU8(in.mPlaceIndex) && reader.readU32(pad32);
-  for (f32& v : in.mPos) ok = ok && reader.readF32(v);
-  ok = ok && reader.readU32(pad32);
-  for (f32& v : in.mAngle) ok = ok && reader.readF32(v);
-  ok = ok && reader.readU32(pad32);
-  if (!ok) return cNetRecord::report(kName, cNetRecord::kFaultShort);
-  if (!cNetRecord::report(kName, in.check())) return false;
-  *this = in;
-  return true;
-}
-
-size_t cNetRecordGameJump::write(u8* out, size_t size) const {
-  return netrecordgame::writeTargeted(out, size, mMember, mTarget, *this);
-}
-
 bool cNetRecordGameJump::validate(const u8* data, size_t size) {
   static constexpr const char* kName = "area jump";
   cNetRecord::Header header;
   if (!netrecordgame::takeHeader(kName, data, size, kChannel, kType, kPayloadBytes, header)) return false;
-  cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, 4);
-  u32 target = 0;
-  reader.readU32(target);
-  if (target > 1) return cNetRecord::report(kName, netrecordgame::kFaultTarget);
-  // Only the host offers a jump; either side may acknowledge.
-  if (target == 0 && !netrecordgame::isFromHost(header))
+  const u32 target = header.mTarget;
+  if (target > kTargetAnswer) return cNetRecord::report(kName, netrecordgame::kFaultTarget);
+  // Only the host offers a jump; who may answer is the receiver's to check.
+  if (target == kTargetOffer && !netrecordgame::isFromHost(header))
     return cNetRecord::report(kName, netrecordgame::kFaultHost);
   cNetRecordGameJump in;
   in.mMember = header.mMember;
   in.mTarget = target;
-  if (!in.readRecord(data + cNetRecord::kHeaderBytes + 4, kRecordBytes)) return false;
+  cNetRecord::Reader reader = netrecordgame::payloadOf(data, size);
+  u8 pad = 0;
+  bool ok = reader.readS32(in.mJumpNo) && reader.readU8(in.mRaiseProgress) && reader.readU8(pad) &&
+            reader.readU16(in.mProgressNo) && reader.readU8(in.mPlaceKind) && reader.readU8(in.mSetPos) &&
+            reader.readU8(in.mSetAngle) && reader.readU8(in.mPlaceIndex);
+  for (f32& v : in.mPos) ok = ok && reader.readF32(v);
+  ok = ok && reader.readF32(in.mAngle[1]);
+  if (!ok) return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  if (!cNetRecord::report(kName, in.check())) return false;
   // An offered jump plays an entry of the event table.
-  if (target == 0 && (in.mJumpNo < 0 || in.mJumpNo > sEventPlayer::kRowMax))
+  if (target == kTargetOffer && (in.mJumpNo < 0 || in.mJumpNo > sEventPlayer::kRowMax))
     return cNetRecord::report(kName, netrecordgame::kFaultEventEntry);
   *this = in;
   return true;

@@ -45,35 +45,34 @@ struct cNetRecordGameSlot {
   bool validate(const u8* data, size_t size);
 };
 
-// The 48-byte area-jump record, as the caller of an area jump fills it and as
-// it goes to the peer. Padding bytes are written as 0 and ignored on read.
+// The area-jump record's named fields, as they go to the peer (game-flow
+// type 11). The header's target is 0 for the host's offer, 1 for an answer.
+// Payload: s32 jump number, u8 raise-progress flag, a zero byte, u16
+// progress number, the four placement bytes, the position (3 x f32) and the
+// yaw (f32); the receiver turns the player by the yaw alone (0, yaw, 0).
 struct cNetRecordGameJump {
-  static constexpr u32 kRecordBytes = 48;
-  // Game-flow type 11: u32 target (0 offer, 1 acknowledge), then the record.
   static constexpr u8 kChannel = cNetRecord::kChannelGameFlow;
   static constexpr u8 kType = 11;
-  static constexpr u32 kPayloadBytes = 4 + kRecordBytes;
+  static constexpr u32 kPayloadBytes = 28;
+  static constexpr u32 kTargetOffer = 0, kTargetAnswer = 1;
   // Jump numbers the stages use; anything else is an unknown jump, which
   // places nobody (see aGame::placeJumpPlayers).
   static constexpr s32 kJumpNumMax = 63;
 
   u8 mMember = 0;
-  u32 mTarget = 0;
-  s32 mJumpNo = -1;       // +0
-  u8 mRaiseProgress = 0;  // +4
-  u16 mProgressNo = 0;    // +6
-  u8 mPlaceKind = 0;      // +8: 1 explicit, 2 from the stage's placement table
-  u8 mSetPos = 0;         // +9
-  u8 mSetAngle = 0;       // +10
-  u8 mPlaceIndex = 0;     // +11
-  f32 mPos[3] = {};       // +16
-  f32 mAngle[3] = {};     // +32
+  u32 mTarget = kTargetOffer;
+  s32 mJumpNo = -1;
+  u8 mRaiseProgress = 0;
+  u16 mProgressNo = 0;
+  u8 mPlaceKind = 0;  // 1 explicit, 2 from the stage's placement table
+  u8 mSetPos = 0;
+  u8 mSetAngle = 0;
+  u8 mPlaceIndex = 0;
+  f32 mPos[3] = {};
+  f32 mAngle[3] = {};  // only the yaw (mAngle[1]) goes on the wire
 
   static bool isKnownJump(s32 jumpNo) { return jumpNo >= 0 && jumpNo <= kJumpNumMax; }
 
-  size_t writeRecord(u8* out, size_t size) const;
-  // Reads the 48 record bytes and checks them; a refused record fills nothing.
-  bool readRecord(const u8* data, size_t size);
   size_t write(u8* out, size_t size) const;
   bool validate(const u8* data, size_t size);
   // The record's own checks: placement kind 0-2, finite position and angle.

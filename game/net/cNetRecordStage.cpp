@@ -6,8 +6,7 @@
 
 size_t cNetRecordStage28::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);
-  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
-  writer.writeS32(mBattle);
+  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes), u16(mBattle & 0xfff)}.pack());
   return writer.isOverflow() ? 0 : writer.getSize();
 }
 
@@ -21,9 +20,7 @@ bool cNetRecordStage28::validate(const u8* data, size_t size) {
   // The battle music follows the host's check; a guest's word is not taken.
   const cGameSys* sys = sInfoMan::env().mpGameSys;
   if (!sys || s32(header.mMember) != sys->mHostIndex) return cNetRecord::report(kName, kFaultSender);
-  cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
-  s32 battle = 0;
-  if (!reader.readS32(battle)) return cNetRecord::report(kName, cNetRecord::kFaultShort);
+  const s32 battle = header.mTarget;
   if (battle != 0 && battle != 1) return cNetRecord::report(kName, kFaultBattle);
   mMember = header.mMember;
   mBattle = battle;

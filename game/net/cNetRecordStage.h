@@ -8,11 +8,12 @@
 
 #include "game/net/cNetRecord.h"
 
-// Payload: s32 battle state, 0 or 1. Only the session's host sends it.
+// No payload: the battle state, 0 or 1, rides in the header's target. Only
+// the session's host sends it.
 struct cNetRecordStage28 {
   static constexpr u8 kChannel = cNetRecord::kChannelGameFlow;
   static constexpr u8 kType = 28;
-  static constexpr u32 kPayloadBytes = 4;
+  static constexpr u32 kPayloadBytes = 0;
 
   u8 mMember = 0;
   s32 mBattle = 0;

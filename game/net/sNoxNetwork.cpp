@@ -45,6 +45,7 @@
 #include "game/net/cNetRecordWork.h"
 #include "game/net/cNetRecordPlayer.h"
 #include "game/net/cNetRecordPlayer23.h"
+#include "game/net/cNetRecordStage.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/sound/sNoxSoundMan.h"
 #include "network/core/NetworkXboxMediator.h"
@@ -257,6 +258,7 @@ void sNoxNetwork::clearSessionState() {
   mOwnMember = 254;
   mHostMember = kNoMember;
   mPartner = kNoMember;
+  mJumpOfferMask = 0;
   for (Member& m : mMember) m = Member();
   mJoinedCount = 0;
   mLeftMask = 0;
@@ -515,14 +517,32 @@ bool sNoxNetwork::sendKillRecord(const u8 (&bytes)[8]) {
   return n && sendRecord(out, n);
 }
 
-bool sNoxNetwork::sendJumpRecord(const cNetRecordGameJump& record) {
-  if (!isSessionUp()) return false;
+namespace {
+
+bool sendJump(sNoxNetwork& network, const cNetRecordGameJump& record, u8 member, u32 target) {
   cNetRecordGameJump out = record;
-  out.mMember = mOwnMember;
-  out.mTarget = 0;
+  out.mMember = member;
+  out.mTarget = target;
   u8 bytes[cNetRecord::kHeaderBytes + cNetRecordGameJump::kPayloadBytes];
   const size_t n = out.write(bytes, sizeof(bytes));
-  return n && sendRecord(bytes, n);
+  return n && network.sendRecord(bytes, n);
+}
+
+}  // namespace
+
+bool sNoxNetwork::sendJumpRecord(const cNetRecordGameJump& record) {
+  if (!isSessionUp()) return false;
+  if (isHost()) {
+    mJumpOfferMask = 0;
+    for (u32 m = 0; m < kMemberMax; ++m)
+      if (m != mOwnMember && mMember[m].mbPresent) mJumpOfferMask |= 1u << m;
+  }
+  return sendJump(*this, record, mOwnMember, cNetRecordGameJump::kTargetOffer);
+}
+
+bool sNoxNetwork::sendJumpAnswer(const cNetRecordGameJump& record) {
+  if (!isSessionUp()) return false;
+  return sendJump(*this, record, mOwnMember, cNetRecordGameJump::kTargetAnswer);
 }
 
 // ---- Slot records
@@ -606,12 +626,22 @@ bool sNoxNetwork::takeRecord(const Record& record) {
         return takeReady(s32(target & 31)) || cNetRecord::report("ready", "slot (8 or more)");
       }
       // Without an in-game area these records have nobody to act on them.
-      if (record.mType == cNetRecordGameJump::kType)
-        return game ? game->takeNetAreaJump(record.mBytes, record.mSize)
-                    : cNetRecord::report("area jump", cNetRecord::kFaultType);
+      if (record.mType == cNetRecordGameJump::kType) {
+        if (!game) return cNetRecord::report("area jump", cNetRecord::kFaultType);
+        // An answer comes to the host, once, from a member its offer went to.
+        if (cNetRecord::Header::read(record.mBytes).mTarget == cNetRecordGameJump::kTargetAnswer) {
+          const u32 bit = record.mMember < kMemberMax ? 1u << record.mMember : 0;
+          if (!isHost() || !(mJumpOfferMask & bit)) return cNetRecord::report("area jump", cNetRecord::kFaultMember);
+          if (!game->takeNetAreaJump(record.mBytes, record.mSize)) return false;
+          mJumpOfferMask &= ~bit;
+          return true;
+        }
+        return game->takeNetAreaJump(record.mBytes, record.mSize);
+      }
       if (record.mType == cNetRecordGameStage::kType)
         return game ? game->takeNetStageChange(record.mBytes, record.mSize)
                     : cNetRecord::report("stage change", cNetRecord::kFaultType);
+      if (record.mType == cNetRecordStage28::kType) return takeStageSync(record);
       if (record.mType == cNetRecordObjModel::kSpawnType) return takeObjectSpawn(record);
       if (record.mType == cNetRecordGameFlow8::kType) return takeItemSpawn(record);
       if (record.mType == cNetRecordGameFlow6::kType) return takePlacedEnemySpawn(record);
@@ -771,16 +801,37 @@ bool sNoxNetwork::takeWaitPoint(const Record& record) {
   return true;
 }
 
+// Type 5, the game-flow codes: 0 the peer's game over (either side's), 1
+// and 2 the host's continue or quit at the game over, 3 the host's retry of
+// the stage (the area goes to its retry state), 4 the host lifting the
+// interruption mark.
 bool sNoxNetwork::takeGameOverChoice(const Record& record) {
-  constexpr u32 kChoiceContinue = 0x80000, kChoiceQuit = 0x10000;
+  static constexpr const char* kName = "game over";
+  constexpr u32 kGameOver = 0x8000000, kChoiceContinue = 0x80000, kChoiceQuit = 0x10000, kInterrupted = 0x100;
+  constexpr s32 kCodeGameOver = 0, kCodeRetry = 3, kCodeResume = 4;
   // Type 5 is the header alone: its code rides in the target.
-  if (record.mSize != cNetRecord::kHeaderBytes) return cNetRecord::report("game over", cNetRecord::kFaultLength);
+  if (record.mSize != cNetRecord::kHeaderBytes) return cNetRecord::report(kName, cNetRecord::kFaultLength);
   const s32 value = s32(u32(record.mBytes[1]) >> 4 | u32(record.mBytes[2]) << 4);
-  if (value == 0 || value == 3) return true;
-  if (value != 1 && value != 2) return cNetRecord::report("game over", "choice (not 1 or 2)");
-  if (record.mMember != mHostMember || isHost()) return cNetRecord::report("game over", cNetRecord::kFaultMember);
-  if (cNoxMainState* main = cNoxMainState::get()) main->setStatusFlag(value == 1 ? kChoiceContinue : kChoiceQuit);
-  return true;
+  if (value > kCodeResume) return cNetRecord::report(kName, "code (above 4)");
+  if (value != kCodeGameOver && (record.mMember != mHostMember || isHost()))
+    return cNetRecord::report(kName, cNetRecord::kFaultMember);
+  cNoxMainState* main = cNoxMainState::get();
+  // The game over, the retry and the mark act only within the game area.
+  aGame* game = aGame::get();
+  switch (value) {
+    case kCodeGameOver:
+      if (main && game) main->setStatusFlag(kGameOver);
+      return true;
+    case kCodeRetry:
+      if (game) game->setState(aGame::kStateRetry);
+      return true;
+    case kCodeResume:
+      if (main && game) main->clearStatusFlag(kInterrupted);
+      return true;
+    default:
+      if (main) main->setStatusFlag(value == 1 ? kChoiceContinue : kChoiceQuit);
+      return true;
+  }
 }
 
 bool sNoxNetwork::takeUnitId(const Record& record) {

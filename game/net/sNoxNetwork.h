@@ -339,8 +339,11 @@ public:
   static constexpr u32 kGameFlagSet = 0x8000;  // bit 15: set, else clear
   bool sendUnitIdMessage(u8 type, s32 argument);
   bool sendKillRecord(const u8 (&bytes)[8]);
-  // The area jump to the peer (game-flow 11, target 0: an offer).
+  // The area jump to the peer (game-flow 11, target 0: an offer); the
+  // host's offer goes to every member present, and only they may answer.
   bool sendJumpRecord(const cNetRecordGameJump& record);
+  // The answer to an offer that found the jump already under way (target 1).
+  bool sendJumpAnswer(const cNetRecordGameJump& record);
   // Pawn records (sNoxNetworkPawn.cpp): an accepted action request goes to
   // the peer unless flag bit 0 keeps it local or this machine does not drive
   // the pawn; the hit sync copies the pawn's last hit. Both on the channel of
@@ -970,6 +973,8 @@ private:
   bool applyUnitId(u8 type, u32 argument, bool relay = true);
   bool takeHostGameFlow(const Record& record);
   bool takeGameFlowState(const Record& record);
+  // Type 28: the host's battle state, for the current stage.
+  bool takeStageSync(const Record& record);
   bool takePlayerAction(const Record& record);
   bool takeEnemySpawn(const Record& record);
   bool takeRoundFinished(const Record& record);
@@ -986,6 +991,8 @@ private:
   u8 mOwnMember = 254;
   u8 mHostMember = kNoMember;
   u8 mPartner = kNoMember;
+  // The members the host's last area-jump offer went to (a bit each).
+  u32 mJumpOfferMask = 0;
   Member mMember[kMemberMax];
   s32 mJoinedCount = 0;
   u32 mLeftMask = 0;

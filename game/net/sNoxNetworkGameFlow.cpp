@@ -14,12 +14,14 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordEnemy.h"
 #include "game/net/cNetRecordGameFlow6.h"
 #include "game/net/cNetRecordItem.h"
 #include "game/net/cNetRecordObjModel.h"
+#include "game/net/cNetRecordStage.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uOm0026.h"
 #include "game/object/uObjModel.h"
@@ -380,6 +382,16 @@ bool sNoxNetwork::takeEnemySpawn(const Record& record) {
   if (uCharacter* character = unit->castTo<uCharacter>(); character && spawn.mMontage != 255)
     character->setMontage(spawn.mMontage);
   if (cGameSys* sys = liveGameSys()) ++sys->mHostSpawnCount;
+  return true;
+}
+
+bool sNoxNetwork::takeStageSync(const Record& record) {
+  cNetRecordStage28 sync;
+  if (!sync.validate(record.mBytes, record.mSize)) return false;
+  // A stage runs only inside the game area.
+  aStageBase* stage = aStageBase::getCurrent();
+  if (!stage) return cNetRecord::report("stage 28", "no stage");
+  stage->setSyncFlag(sync.mBattle != 0);
   return true;
 }
 

@@ -181,7 +181,12 @@ bool aGame::takeNetAreaJump(const u8* data, size_t size) {
     mJumpSent = 3;
     return true;
   }
-  if (mJumpBusy == 1 || !isAreaJumpAllowed()) return true;
+  if (mJumpBusy == 1) {
+    // A jump already under way here: the host hears so, nothing else changes.
+    if (sNoxNetwork* network = sNoxNetwork::get()) network->sendJumpAnswer(record);
+    return true;
+  }
+  if (!isAreaJumpAllowed()) return true;
   mJumpBusy = 1;
   mJumpPending = record.mJumpNo;
   mJumpPendingRecord = aGameFlow::fromNet(record);
@@ -640,15 +645,8 @@ s32 aGame::checkJoin(bool askOnly) {
   if (game->mSessionState == kSessionJoining) return 1;
   if (game->mSessionState == kSessionPlaying || (game->mFinishedMask & 0xf) == 0) return 0;
   if (askOnly) return -1;
-  for (s32 slot = 0; slot < 2; ++slot) {
-    if (!(game->mFinishedMask >> slot & 1)) continue;
-    sInfoMan* info = sInfoMan::get();
-    if (info) game->setSlotValueC(slot, info->getLiveSystemInfo().getSlotWord(slot));
-    game->setSlotValueD(slot, game->mSlotValueD[slot ^ 1]);
-    break;
-  }
-  game->mFinishedMask = 0;
-  game->mSessionState = kSessionWaiting;
+  sInfoMan* info = sInfoMan::get();
+  game->restoreFinishedSlot(info ? &info->getLiveSystemInfo() : nullptr);
   return -1;
 }
 

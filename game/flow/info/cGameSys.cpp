@@ -67,8 +67,6 @@ void cGameSys::reset() {
   mBenchmarkKind = 0;
   mStageWord = 0;
   mSkipTitle = 0;
-  mExchangeState = 0;
-  mExchangeMask = 0;
   mUnlockNotice[0] = mUnlockNotice[1] = 0;
   mEndReason = 0;
 }
@@ -93,6 +91,17 @@ void cGameSys::setSlotCaps(s32 slot, const u8 (&record)[kNameBytes]) {
   if (!isSlot(slot)) return;
   std::memcpy(mMemberRecord[slot], record, kNameBytes);
   mMemberRecord[slot][kNameBytes - 1] = 0;  // a name record stays terminated
+}
+
+void cGameSys::restoreFinishedSlot(const cSystemInfo* system) {
+  for (s32 slot = 0; slot < 2; ++slot) {
+    if (!(mFinishedMask >> slot & 1)) continue;
+    if (system) setSlotValueC(slot, system->getSlotWord(slot));
+    setSlotValueD(slot, mSlotValueD[slot ^ 1]);
+    break;
+  }
+  mFinishedMask = 0;
+  mSessionState = kSessionWaiting;
 }
 
 s32 cGameSys::findSlotOfUser(s32 user) const {

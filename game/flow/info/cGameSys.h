@@ -7,6 +7,8 @@
 
 #include "core/object/ZeObject.h"
 
+class cSystemInfo;
+
 class cGameSys : public ZeObject {
   ZE_DTI_DECLARE(cGameSys)
 public:
@@ -59,6 +61,12 @@ public:
   void setUserIndex(s32 slot, s32 v) { if (isSlot(slot)) mUserIndex[slot] = v; }
   void setSlotValueC(s32 slot, s32 v) { if (isSlot(slot)) mSlotValueC[slot] = v; }
   void setSlotValueD(s32 slot, s32 v) { if (isSlot(slot)) mSlotValueD[slot] = v; }
+  // A member who had taken over a slot is gone: the first of slots 0 and 1
+  // in the finished-slot mask takes back value C from the live system
+  // record's word for it and value D from the other slot; the mask is
+  // cleared and the session waits for a member again. Without a system
+  // record value C stays.
+  void restoreFinishedSlot(const cSystemInfo* system);
   void setTeamNo(s32 slot, s32 v) { if (isSlot(slot)) mTeamNo[slot] = v; }
   void setSlotByte(s32 slot, u8 v) { if (isSlot(slot)) mSlotByte[slot] = v; }
   void setSlotCaps(s32 slot, const u8 (&record)[kNameBytes]);
@@ -137,6 +145,7 @@ public:
     kSessionWaiting = 1,
     kSessionJoining = 2,
     kSessionJoinLeft = 3,
+    kSessionTakenIn = 4,  // a member was taken in while the item box was open
     kSessionPlaying = 5,
     kSessionPartnerLeft = 6,
     kSessionJoined = 7,  // a guest the host has just let in (the join step sets it)
@@ -245,12 +254,6 @@ public:
   u8 mMemberSettingWord[kSlotNum][2] = {};
   // The host's four game settings bytes and a fifth.
   u8 mGameSetting[5] = {};
-  // The drop-in exchange's state (0-5, 8): 0 once nothing is being handed
-  // over; the quits of the game-over and results screens clear it.
-  s32 mExchangeState = 0;
-  // The player slots the exchange handed to a member (a bit per slot): the
-  // first one's settings go back to the local ones when he leaves.
-  u32 mExchangeMask = 0;
   // What the chapter unlocked, one bit per notice 0-14, in two words that
   // the results screen announces together.
   u32 mUnlockNotice[2] = {};

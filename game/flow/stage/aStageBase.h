@@ -382,6 +382,8 @@ public:
   bool isNoSpawn() const { return mNoSpawn != 0; }
   bool isHoldSpawn() const { return mHoldSpawn != 0; }
   bool getBattle() const { return mBattle != 0; }
+  // The host's battle state on a guest (the host's own update decides it).
+  void setSyncFlag(bool battle) { mBattle = battle ? 1 : 0; }
   u8 getLoadStep() const { return mLoadStep; }
   u8 getStartFrame() const { return mStartFrame; }
   uCameraCtrl* getCameraCtrl() const;

@@ -566,7 +566,7 @@ void uIdChapEd00::move() {
         network->endCoopPlay();
         network->startSessionTask(0);
       }
-      if (cGameSys* game = chapGame()) game->mExchangeState = 0;
+      if (cGameSys* game = chapGame()) game->mSessionState = cGameSys::kSessionNone;
       mRno = kEndBusy;
       break;
     case kEndBusy:

@@ -163,7 +163,7 @@ void uIdGameover00::applyChoice() {
   sNoxNetwork* network = sNoxNetwork::get();
   if (mChoice == kQuit) {
     if (main) main->setStatusFlag(kStatusQuit);
-    if (cGameSys* game = overGame()) game->mExchangeState = 0;
+    if (cGameSys* game = overGame()) game->mSessionState = cGameSys::kSessionNone;
     if (network && overCoop()) network->sendGameFlowMessage(kGameFlowChoice, kFlowQuit);
   } else {
     if (main) main->setStatusFlag(kStatusContinue);

@@ -15,6 +15,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sLoadMan.h"
+#include "game/flow/system/sStorage.h"
 #include "game/interface/base/cLayoutSprite.h"
 #include "game/interface/base/cSprite.h"
 #include "game/interface/base/sId.h"
@@ -49,12 +50,17 @@ constexpr s32 kBoxNoticeHostLost = 30, kBoxNoticeDropped = 32, kBoxNoticeEnded =
 // member left, a member was taken in (host and guest alike).
 constexpr s32 kBoxNoticeJoin = 20, kBoxNoticeJoinedLeft = 21, kBoxNoticeJoiningLeft = 22, kBoxNoticeTakenIn = 19;
 constexpr f32 kBoxDropWaitSeconds = 0.5f, kBoxTakenInSeconds = 3.0f;
-// The exchange states: looking for a member, one joining, he left while
-// joining, one taken in, one playing (8: taken in on a guest).
+// The exchange states are the session's own (cGameSys): looking for a
+// member, one joining, he left while joining, one taken in, one playing (a
+// guest's taken-in member is the host, whom it does not watch).
 enum BoxExchange : s32 {
-  kBoxExchangeNone = 0, kBoxExchangeLook = 1, kBoxExchangeJoining = 2, kBoxExchangeJoiningLeft = 3,
-  kBoxExchangeTakenIn = 4, kBoxExchangePlaying = 5, kBoxExchangeGuest = 8
+  kBoxExchangeNone = cGameSys::kSessionNone, kBoxExchangeLook = cGameSys::kSessionWaiting,
+  kBoxExchangeJoining = cGameSys::kSessionJoining, kBoxExchangeJoiningLeft = cGameSys::kSessionJoinLeft,
+  kBoxExchangeTakenIn = cGameSys::kSessionTakenIn, kBoxExchangePlaying = cGameSys::kSessionPlaying,
+  kBoxExchangeGuest = cGameSys::kSessionPaused
 };
+// The presence a user left alone in the session shows.
+constexpr s32 kBoxPresenceAlone = 3;
 constexpr u8 kBoxSessionFull = 2;  // the session message: no room for another player
 // Sounds.
 constexpr s32 kBoxSeGridMove = 60, kBoxSeMenuMove = 66, kBoxSeDecide = 57, kBoxSeRefused = 65, kBoxSeCancel = 64;
@@ -569,8 +575,15 @@ void uIdItemBox00::stepLeftPartner(s32 n) {
 void uIdItemBox00::restoreSlotSettings() {
   cGameSys* game = boxGame();
   if (!game) return;
-  game->mExchangeMask = 0;
-  game->mExchangeState = kBoxExchangeLook;
+  sInfoMan* info = sInfoMan::get();
+  game->restoreFinishedSlot(info ? &info->getLiveSystemInfo() : nullptr);
+}
+
+// The joined member left: the user's presence says he plays alone again.
+void uIdItemBox00::showPlayingAlone() {
+  sStorage* storage = sStorage::getBase();
+  sInfoMan* info = sInfoMan::get();
+  if (storage) storage->requestPresence(kBoxPresenceAlone, info ? info->getLiveGameInfo().mProgress.mChapter : 0);
 }
 
 bool uIdItemBox00::checkDropIn() {
@@ -585,18 +598,17 @@ bool uIdItemBox00::checkDropIn() {
     if (sId* ids = sId::get()) ids->setMap(0, 0);
     return true;
   };
-  switch (game->mExchangeState) {
+  switch (game->mSessionState) {
     case kBoxExchangeLook: {
       const s32 member = network->findOtherMember(nullptr);
       if (member < 0 || member >= sNoxNetwork::kMemberMax) return false;
       if (network->getJoinedCount() >= 2) {
-        // Both slots are taken: the member hears there is no room. (Once:
-        // the exchange stops looking until a slot comes free.)
-        network->sendSessionMessage(kBoxSessionFull, u32(member));
-        game->mExchangeState = kBoxExchangeNone;
+        // Both slots are taken: the member hears there is no room.
+        if (!mbToldFull) network->sendSessionMessage(kBoxSessionFull, u32(member));
+        mbToldFull = 1;
         return false;
       }
-      game->mExchangeState = kBoxExchangeJoining;
+      game->mSessionState = kBoxExchangeJoining;
       game->mJoinMember = member;
       // His settings record (the cached partner's too: the search copies it
       // only when it first finds him).
@@ -606,18 +618,19 @@ bool uIdItemBox00::checkDropIn() {
       return notice(kBoxNoticeJoin, kRoutineDropNotice, kBoxDropWaitSeconds);
     }
     case kBoxExchangeJoining:
-      if (!network->isMemberPresent(game->mJoinMember)) game->mExchangeState = kBoxExchangeJoiningLeft;
+      if (!network->isMemberPresent(game->mJoinMember)) game->mSessionState = kBoxExchangeJoiningLeft;
       return false;
     case kBoxExchangeJoiningLeft:
       restoreSlotSettings();
       mConfirm[0] = 0;
       return notice(kBoxNoticeJoiningLeft, kRoutineDropBack, kBoxDropWaitSeconds);
     case kBoxExchangeTakenIn:
-      game->mExchangeState = game->mMemberIndex == game->mHostIndex ? kBoxExchangePlaying : kBoxExchangeGuest;
+      game->mSessionState = game->mMemberIndex == game->mHostIndex ? kBoxExchangePlaying : kBoxExchangeGuest;
       return notice(kBoxNoticeTakenIn, kRoutineDropJoin, 0.0f);
     case kBoxExchangePlaying:
       if (network->isMemberPresent(game->mJoinMember)) return false;
       restoreSlotSettings();
+      showPlayingAlone();
       mConfirm[1] = 1;
       return notice(kBoxNoticeJoinedLeft, kRoutineDropNotice, kBoxDropWaitSeconds);
     default:
@@ -705,12 +718,15 @@ void uIdItemBox00::stepSessionNotice() {
       }
       if (mNoticeStep == 1 && game) {
         // A member joining loses his place; one who had joined leaves it.
-        if (game->mExchangeState == kBoxExchangeJoining) mConfirm[0] = 0;
-        if (game->mExchangeState == kBoxExchangePlaying) mConfirm[1] = 1;
-        game->mExchangeMask = 0;
+        if (game->mSessionState == kBoxExchangeJoining) mConfirm[0] = 0;
+        if (game->mSessionState == kBoxExchangePlaying) {
+          mConfirm[1] = 1;
+          showPlayingAlone();
+        }
       }
       if (network) network->clearSessionState();
-      if (game) game->mExchangeState = kBoxExchangeNone;
+      if (mNoticeStep == 1) restoreSlotSettings();
+      if (game) game->mSessionState = kBoxExchangeNone;
       mBoxKind = 0;
       if (mNoticeStep == 11) {
         mExitCode = 1;

@@ -33,6 +33,9 @@ public:
   u8 mConfirm[2] = {};
   // The menu base's cancel byte.
   s32 mExitCode = 0;
+  // A member found with both slots taken has heard there is no room (once a
+  // screen; the session's watch goes on looking).
+  u8 mbToldFull = 0;
 
   // One row of the order table: the sort order of every list, the icon image
   // number ("item_%03x"), the sell unit (1 one at a time, 999 a quantity),
@@ -377,9 +380,11 @@ private:
   // open. True when a notice starts (nothing else runs that frame).
   bool checkDropIn();
   void stepDropNotice();
-  // The exchange's slot goes back to its local settings: the slot mask is
-  // cleared and the exchange looks for a member again.
+  // The first slot of the session's slot mask goes back to its local
+  // settings; the mask is cleared and the exchange looks for a member again.
   void restoreSlotSettings();
+  // The user's presence after the joined member left: alone again.
+  void showPlayingAlone();
   void stepSlide();
   void enterStock(cItemBoxPanel& panel, s32 cursor);
   // Scrolls a panel's stock window by rows within its 54 places; a panel

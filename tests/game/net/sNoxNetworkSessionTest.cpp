@@ -55,7 +55,8 @@ TEST(CoopLengths, EachChannelsTableMatchesTheListedLengths) {
   EXPECT_FALSE(cNetRecord::hasTableLength(cNetRecord::kChannelPlayer, 24, 12));
   // Every game-flow and player type whose record has its listed layout is
   // held to its length.
-  for (u8 type : {1, 2, 3, 4, 6, 7, 8, 9, 10, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 25, 26, 27, 29, 30, 31, 32, 33, 34}) {
+  for (u8 type : {1,  2,  3,  4,  6,  7,  8,  9,  10, 11, 13, 14, 15, 16, 17, 18,
+                  19, 20, 21, 22, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34}) {
     const u32 length = cNetRecord::messageLength(cNetRecord::kChannelGameFlow, type);
     EXPECT_TRUE(cNetRecord::hasTableLength(cNetRecord::kChannelGameFlow, type, length)) << u32(type);
     EXPECT_FALSE(cNetRecord::hasTableLength(cNetRecord::kChannelGameFlow, type, length + 4)) << u32(type);

@@ -142,7 +142,11 @@ TEST_F(GameCoop, OnlineProgressAndFlagsGoThroughTheHost) {
   }
 }
 
-TEST_F(GameCoop, TheHostsAreaJumpGoesToTheGuestAsItStands) {
+// The host's area jump goes out as an offer (game flow 11, target 0 in the
+// header) of 32 bytes; the guest takes it, and a second offer while its jump
+// runs is answered with target 1 and changes nothing else. The host takes
+// that answer once, and only from the member its offer went to.
+TEST_F(GameCoop, TheHostsAreaJumpGoesToTheGuestAndASecondOfferIsAnswered) {
   openCoop(kHost);
   aGame::JumpRecord jump;
   jump.mJumpNo = 12;
@@ -152,14 +156,17 @@ TEST_F(GameCoop, TheHostsAreaJumpGoesToTheGuestAsItStands) {
   jump.mSetPos = 1;
   jump.mPos[0] = 1.5f;
   jump.mPos[2] = -8.0f;
+  jump.mAngle[0] = 0.25f;  // only the yaw travels
+  jump.mAngle[1] = 1.0f;
   playing().requestAreaJump(jump);
   EXPECT_EQ(area().mJumpSent, 3);
   const std::vector<Bytes> out = sentRecords(cNetRecord::kChannelGameFlow, cNetRecordGameJump::kType);
   ASSERT_EQ(out.size(), 1u);
-  ASSERT_EQ(out[0].size(), 4u + 4u + 48u);
-  EXPECT_EQ(out[0][4], 0);  // an offer
-  EXPECT_EQ(out[0][8], 12);
-  EXPECT_EQ(out[0][8 + 6], u8(2345 & 0xff));
+  ASSERT_EQ(out[0].size(), 32u);
+  EXPECT_EQ(out[0][1] >> 4 | (out[0][2] & 0xff) << 4, 0);  // an offer
+  EXPECT_EQ(out[0][4], 12);
+  EXPECT_EQ(out[0][10], u8(2345 & 0xff));
+  EXPECT_EQ(out[0][11], u8(2345 >> 8));
   // The guest's side takes the same bytes as its pending jump.
   mGame.reset();
   openCoop(kGuest);
@@ -169,6 +176,67 @@ TEST_F(GameCoop, TheHostsAreaJumpGoesToTheGuestAsItStands) {
   EXPECT_EQ(area().mJumpSent, 3);
   EXPECT_FLOAT_EQ(area().mJumpPendingRecord.mPos[2], -8.0f);
   EXPECT_EQ(area().mJumpPendingRecord.mProgressNo, 2345);
+  EXPECT_EQ(area().mJumpPendingRecord.mAngle[0], 0.0f);
+  EXPECT_EQ(area().mJumpPendingRecord.mAngle[1], 1.0f);
+  ASSERT_TRUE(sentRecords(cNetRecord::kChannelGameFlow, cNetRecordGameJump::kType).empty());
+  Bytes second = out[0];
+  second[4] = 13;
+  ASSERT_TRUE(deliver(second));
+  EXPECT_EQ(area().mJumpPending, 12) << "the jump under way stays";
+  const std::vector<Bytes> answer = sentRecords(cNetRecord::kChannelGameFlow, cNetRecordGameJump::kType);
+  ASSERT_EQ(answer.size(), 1u);
+  ASSERT_EQ(answer[0].size(), 32u);
+  EXPECT_EQ(answer[0][0] >> 4, kGuest);
+  EXPECT_EQ(answer[0][1] >> 4, 1) << "target 1";
+
+  // The host: no answer before an offer; then the guest's, once.
+  mGame.reset();
+  openCoop(kHost);
+  area().mJumpSent = 0;
+  EXPECT_FALSE(deliver(answer[0]));
+  EXPECT_EQ(area().mJumpSent, 0);
+  playing().requestAreaJump(jump);
+  area().mJumpSent = 0;
+  ASSERT_TRUE(deliver(answer[0]));
+  EXPECT_EQ(area().mJumpSent, 3);
+  area().mJumpSent = 0;
+  EXPECT_FALSE(deliver(answer[0]));
+  EXPECT_EQ(area().mJumpSent, 0);
+}
+
+// Game-flow type 5 in play: either side's game over reaches the other; the
+// host's retry puts the guest's area into its retry state and its resume
+// lifts the interruption mark; a guest may send only the game over.
+TEST_F(GameCoop, TheGameFlowCodesReachThePeersArea) {
+  const auto code = [](u8 member, u32 value) {
+    return cooptest::message(member, cNetRecord::kChannelGameFlow, 5, value);
+  };
+  openCoop(kGuest);
+  playing();
+  main().clearStatusFlag(aGame::kStatusGameOver);
+  ASSERT_TRUE(deliver(code(kHost, 0)));
+  EXPECT_TRUE(main().mStatusFlag & aGame::kStatusGameOver);
+  main().clearStatusFlag(aGame::kStatusGameOver);
+  main().setStatusFlag(0x100);
+  ASSERT_TRUE(deliver(code(kHost, 4)));
+  EXPECT_FALSE(main().mStatusFlag & 0x100);
+  ASSERT_TRUE(deliver(code(kHost, 3)));
+  EXPECT_EQ(area().getState(), aGame::kStateRetry);
+  EXPECT_FALSE(deliver(code(kHost, 5)));
+
+  mGame.reset();
+  openCoop(kHost);
+  playing();
+  main().clearStatusFlag(aGame::kStatusGameOver);
+  EXPECT_FALSE(deliver(code(kGuest, 3)));
+  EXPECT_EQ(area().getState(), aGame::kStatePlay);
+  main().setStatusFlag(0x100);
+  EXPECT_FALSE(deliver(code(kGuest, 4)));
+  EXPECT_TRUE(main().mStatusFlag & 0x100);
+  main().clearStatusFlag(0x100);
+  ASSERT_TRUE(deliver(code(kGuest, 0)));
+  EXPECT_TRUE(main().mStatusFlag & aGame::kStatusGameOver);
+  main().clearStatusFlag(aGame::kStatusGameOver);
 }
 
 // The score record: a guest's versus report goes to the host (host request

@@ -162,26 +162,27 @@ TEST_F(GameRecords, SlotRecordOfAJoinerIsTakenOnlyWhileItsJoinRuns) {
 
 // ---- Area-jump records
 
+// The 32-byte message: the target in the header, then the record's named
+// fields (the yaw alone of its angles).
 Bytes jumpBytes(u32 target, u32 member) {
-  Bytes b(4 + 4 + 48, 0);
-  putU32(b, 0, header(2, 11, member, 52));
-  putU32(b, 4, target);
-  putU32(b, 8, 19);  // jump number
-  b[8 + 4] = 1;      // raise progress
-  b[8 + 6] = 0xe4;   // progress 3300 = 0x0ce4
-  b[8 + 7] = 0x0c;
-  b[8 + 8] = 2;  // placement kind
-  b[8 + 9] = 1;
-  b[8 + 10] = 1;
-  b[8 + 11] = 5;  // placement index
-  putF32(b, 8 + 16, 1.5f);
-  putF32(b, 8 + 20, -2.0f);
-  putF32(b, 8 + 24, 100.0f);
-  putF32(b, 8 + 36, 0.5f);  // yaw
+  Bytes b(32, 0);
+  putU32(b, 0, header(2, 11, member, 28) | (target & 0xfff) << 12);
+  putU32(b, 4, 19);  // jump number
+  b[8] = 1;          // raise progress
+  b[10] = 0xe4;      // progress 3300 = 0x0ce4
+  b[11] = 0x0c;
+  b[12] = 2;  // placement kind
+  b[13] = 1;
+  b[14] = 1;
+  b[15] = 5;  // placement index
+  putF32(b, 16, 1.5f);
+  putF32(b, 20, -2.0f);
+  putF32(b, 24, 100.0f);
+  putF32(b, 28, 0.5f);  // yaw
   return b;
 }
 
-TEST_F(GameRecords, JumpRecordKeepsItsFortyEightByteLayout) {
+TEST_F(GameRecords, JumpRecordCarriesItsNamedFieldsInThirtyTwoBytes) {
   mGameSys.mMemberIndex = 1;  // a guest taking the host's offer
   mGameSys.mHostIndex = 0;
   mGameSys.mJoinMember = 0;
@@ -195,6 +196,11 @@ TEST_F(GameRecords, JumpRecordKeepsItsFortyEightByteLayout) {
   EXPECT_EQ(record.mPlaceIndex, 5);
   EXPECT_EQ(record.mPos[2], 100.0f);
   EXPECT_EQ(record.mAngle[1], 0.5f);
+  EXPECT_EQ(record.mAngle[0], 0.0f);
+  EXPECT_EQ(record.mAngle[2], 0.0f);
+  EXPECT_EQ(b[0], 0x00);
+  EXPECT_EQ(b[1], 0x01);  // channel 2 in bits 7-11
+  EXPECT_EQ(b[3], 11);
   Bytes again(b.size(), 0xee);
   ASSERT_EQ(record.write(again.data(), again.size()), b.size());
   EXPECT_EQ(again, b);
@@ -214,7 +220,7 @@ TEST_F(GameRecords, JumpRecordRefusesUnknownEntriesNonFinitePlacesAndOffersFromG
     size_t mAt;
     f32 mValue;
   } cases[] = {
-      {"NaN position", 8 + 16, nan}, {"infinite position", 8 + 24, -inf}, {"NaN angle", 8 + 40, nan}};
+      {"NaN position", 16, nan}, {"infinite position", 24, -inf}, {"NaN yaw", 28, nan}};
   for (const Case& c : cases) {
     Bytes b = jumpBytes(0, 0);
     putF32(b, c.mAt, c.mValue);
@@ -225,16 +231,16 @@ TEST_F(GameRecords, JumpRecordRefusesUnknownEntriesNonFinitePlacesAndOffersFromG
   // A jump must name an entry of the event table (rows 0 to 60).
   for (s32 jump : {-1, 61, 0x7fffffff}) {
     Bytes entry = jumpBytes(0, 0);
-    std::memcpy(&entry[8], &jump, 4);
+    std::memcpy(&entry[4], &jump, 4);
     cNetRecordGameJump refused;
     EXPECT_TRUE(refusedOnce([&] { return refused.validate(entry.data(), entry.size()); })) << jump;
   }
   Bytes last = jumpBytes(0, 0);
-  last[8] = 60;
+  last[4] = 60;
   cNetRecordGameJump accepted;
   EXPECT_TRUE(accepted.validate(last.data(), last.size()));
   Bytes kind = jumpBytes(0, 0);
-  kind[8 + 8] = 3;
+  kind[12] = 3;
   cNetRecordGameJump record;
   EXPECT_TRUE(refusedOnce([&] { return record.validate(kind.data(), kind.size()); }));
   Bytes target = jumpBytes(2, 0);
@@ -411,7 +417,7 @@ TEST_F(GameRecords, EveryRecordWritesOnlyWhenTheWholeRecordFits) {
     u32 mChannel, mType, mPayload;
   } cases[] = {
       {"slot", [&](u8* o, size_t n) { return slot.write(o, n); }, 1, 3, 172},
-      {"area jump", [&](u8* o, size_t n) { return jump.write(o, n); }, 2, 11, 52},
+      {"area jump", [&](u8* o, size_t n) { return jump.write(o, n); }, 2, 11, 28},
       {"stage change", [&](u8* o, size_t n) { return stage.write(o, n); }, 2, 4, 4},
       {"versus report", [&](u8* o, size_t n) { return versus.write(o, n); }, 3, 11, 8},
       {"event prompt", [&](u8* o, size_t n) { return prompt.write(o, n); }, 2, 22, 4},

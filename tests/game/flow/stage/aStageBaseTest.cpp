@@ -15,6 +15,7 @@
 #include "core/app/sApp.h"
 #include "core/io/ZeMemoryStream.h"
 #include "core/unit/cUnit.h"
+#include "core/unit/sArea.h"
 #include "core/unit/sUnit.h"
 #include "game/ai/resource/rAIFSM.h"
 #include "game/flow/info/cGameSys.h"
@@ -787,12 +788,11 @@ TEST_F(StageBase, ScriptCameraFollowsTheJointByMode) {
 
 // ---- The host's battle record
 
-std::vector<u8> battleRecord(u8 member, s32 battle, u32 payload = 4) {
+// The battle state rides in the header's target (bits 12-23).
+std::vector<u8> battleRecord(u8 member, s32 battle) {
   std::vector<u8> bytes;
-  const u32 header = (u32(member) << 4) | (2u << 7) | (28u << 24);
-  (void)payload;
+  const u32 header = (u32(member) << 4) | (2u << 7) | ((u32(battle) & 0xfff) << 12) | (28u << 24);
   for (int i = 0; i < 4; ++i) bytes.push_back(u8(header >> (8 * i)));
-  for (int i = 0; i < 4; ++i) bytes.push_back(u8(u32(battle) >> (8 * i)));
   return bytes;
 }
 
@@ -803,16 +803,17 @@ TEST_F(StageBase, BattleRecordComesOnlyFromTheHostWithZeroOrOne) {
   std::vector<u8> bytes = battleRecord(0, 1);
   ASSERT_TRUE(record.validate(bytes.data(), bytes.size()));
   EXPECT_EQ(record.mBattle, 1);
-  // Written back field by field, the bytes are the same.
-  u8 out[8];
-  ASSERT_EQ(record.write(out, sizeof(out)), 8u);
-  EXPECT_EQ(std::memcmp(out, bytes.data(), 8), 0);
+  // Written back field by field, the bytes are the same: 0x1C001100.
+  EXPECT_EQ(bytes, (std::vector<u8>{0x00, 0x11, 0x00, 0x1C}));
+  u8 out[4];
+  ASSERT_EQ(record.write(out, sizeof(out)), 4u);
+  EXPECT_EQ(std::memcmp(out, bytes.data(), 4), 0);
 
   struct Case {
     std::vector<u8> mBytes;
   } refused[] = {
       {battleRecord(0, 2)},      // not a battle state
-      {battleRecord(0, -1)},     //
+      {battleRecord(0, 0xfff)},  //
       {battleRecord(1, 1)},      // our own member index
       {battleRecord(2, 1)},      // not in the session
       {[&] {
@@ -836,6 +837,49 @@ TEST_F(StageBase, BattleRecordComesOnlyFromTheHostWithZeroOrOne) {
   mGameSys.mJoinMember = 1;
   bytes = battleRecord(1, 0);
   EXPECT_FALSE(record.validate(bytes.data(), bytes.size()));
+}
+
+// On a guest the host's battle state reaches the current stage through the
+// game-flow channel, and the stage's update raises the battle flag from it;
+// a refused record leaves the stage's state as it was.
+TEST_F(StageBase, AGuestsStageTakesTheHostsBattleState) {
+  sArea areas;
+  areas.requestJump(&aS100::DTI);
+  areas.move();
+  aStageBase* stage = aStageBase::getCurrent();
+  ASSERT_NE(stage, nullptr);
+  mGameSys.mMemberIndex = 1;
+  mGameSys.mHostIndex = 0;
+  ASSERT_TRUE(mNetwork->openSession(1, 0, &nettest::sentLog()));
+  const u8 name[sNoxNetwork::kMemberRecordBytes] = {'H', 'o', 's', 't'};
+  ASSERT_TRUE(mNetwork->addMember(0, name));
+  ASSERT_TRUE(mNetwork->addMember(2, name));
+  struct Case {
+    const char* mName;
+    std::vector<u8> mBytes;
+    bool mTaken;
+    bool mBattle;  // the stage's state after it
+  } cases[] = {
+      {"the host's battle", battleRecord(0, 1), true, true},
+      {"a third member's calm", battleRecord(2, 0), false, true},
+      {"not a battle state", battleRecord(0, 3), false, true},
+      {"the old layout (a word after the header)", [] {
+         std::vector<u8> b = battleRecord(0, 0);
+         b.insert(b.end(), 4, 0);
+         return b;
+       }(), false, true},
+      {"the host's calm", battleRecord(0, 0), true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mName);
+    const u32 sender = (c.mBytes[0] >> 4) & 7;
+    EXPECT_EQ(mNetwork->receiveMessage(sender, c.mBytes.data(), c.mBytes.size()), c.mTaken);
+    EXPECT_EQ(stage->getBattle(), c.mBattle);
+  }
+  ASSERT_TRUE(mNetwork->receiveMessage(0, battleRecord(0, 1).data(), 4));
+  stage->update();
+  EXPECT_TRUE(mMain->mStatusFlag & aStageBase::kStatusBattle) << "the guest's stage raises the flag";
+  EXPECT_EQ(nettest::sentLog().gameFlowNum(), 0u) << "a guest sends no battle state";
 }
 
 // The parts of one key of slot 1 go where the matrix puts them, the other

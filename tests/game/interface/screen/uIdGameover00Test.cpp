@@ -79,7 +79,7 @@ TEST_F(Gameover, TheHostChoosesAfter120FramesAndTheChoiceReachesTheGame) {
     ASSERT_TRUE(nettest::openRecordedSession(true));
     nettest::sentLog().forget();
     game().mOnlineSession = c.coop ? 1 : 0;
-    game().mExchangeState = 4;
+    game().mSessionState = 4;
     make();
     EXPECT_EQ(mOver->mLayoutSlot, 44u);
     steps(60);  // routine 0, then 118 of the 120 frames
@@ -95,7 +95,7 @@ TEST_F(Gameover, TheHostChoosesAfter120FramesAndTheChoiceReachesTheGame) {
     EXPECT_EQ(lastSe(), c.se);
     EXPECT_EQ(status() & (uIdGameover00::kStatusContinue | uIdGameover00::kStatusQuit), c.flag);
     EXPECT_EQ(mOver->mPhase[0], 1);
-    EXPECT_EQ(game().mExchangeState, c.choice == uIdGameover00::kQuit ? 0 : 4) << "a quit ends the exchange";
+    EXPECT_EQ(game().mSessionState, c.choice == uIdGameover00::kQuit ? 0 : 4) << "a quit ends the exchange";
     const std::vector<s32> sent = GameWorld::sent(uIdGameover00::kGameFlowChoice);
     if (c.sent < 0)
       EXPECT_TRUE(sent.empty());

@@ -13,6 +13,7 @@
 #include "core/io/ZeMemoryStream.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/flow/system/sStorage.h"
 #include "game/interface/base/cLayoutSprite.h"
 #include "game/interface/base/sId.h"
 #include "game/interface/screen/uIdItemBox00.h"
@@ -424,7 +425,7 @@ TEST_F(ItemBoxScreen, APartnerWhoLeavesLetsTheWaitingPanelFinish) {
   EXPECT_EQ(box.mPanel[1].mbRemote, 0);
   EXPECT_EQ(box.mPanel[1].mReady, Box::kReadyDone);
   EXPECT_EQ(box.mbSharedStock, 1);
-  EXPECT_EQ(game().mExchangeState, 1);
+  EXPECT_EQ(game().mSessionState, 1);
   for (s32 i = 0; i < 30 && !box.mDone; ++i) step();
   EXPECT_EQ(box.mDone, 1);
 }
@@ -757,8 +758,9 @@ protected:
   }
   void TearDown() override {
     if (mpNet) mpNet->clearSessionState();
-    game().mExchangeState = 0;
-    game().mExchangeMask = 0;
+    game().mSessionState = cGameSys::kSessionWaiting;
+    game().mFinishedMask = 0;
+    mStorage.reset();
     ItemBoxScreen::TearDown();
   }
   void join() {
@@ -770,17 +772,35 @@ protected:
     for (s32 i = 0; i < limit && mBox->mRno != routine; ++i) step();
     return mBox->mRno == routine;
   }
+  // Member 1 has taken over slot 1 (the mask's bit), whose own settings
+  // are value C 7 (the system record's word) and value D 11 (slot 0's).
+  void memberInSlotOne(s32 state) {
+    storage().mPresenceIndex = 0;
+    join();
+    game().mJoinMember = 1;
+    game().mSessionState = state;
+    game().mFinishedMask = 2;
+    info().getLiveSystemInfo().mLive.mSlotWord[1] = 7;
+    game().setSlotValueC(1, 3), game().setSlotValueD(1, 40);
+    game().setSlotValueC(0, 2), game().setSlotValueD(0, 11);
+  }
+  // The storage system the presence goes to (the world's, else our own).
+  sStorage& storage() {
+    if (!sStorage::getBase()) mStorage = std::make_unique<sStorage>();
+    return *sStorage::getBase();
+  }
   sNoxNetwork* mpNet = nullptr;
+  std::unique_ptr<sStorage> mStorage;
 };
 
 TEST_F(ItemBoxDropIn, AJoiningMemberEndsTheScreenOrIsTakenBackWhenHeGoes) {
-  game().mExchangeState = 1;
+  game().mSessionState = 1;
   join();
   Box& box = open();
   ASSERT_TRUE(until(Box::kRoutineDropNotice));
   EXPECT_EQ(box.mBoxKind, 20);
   EXPECT_EQ(box.mConfirm[0], 1);
-  EXPECT_EQ(game().mExchangeState, 2);
+  EXPECT_EQ(game().mSessionState, 2);
   EXPECT_EQ(game().mJoinMember, 1);
   EXPECT_EQ(game().mSessionSettings[0], 'G') << "his settings record";
   step(kBoxDecide);
@@ -790,7 +810,7 @@ TEST_F(ItemBoxDropIn, AJoiningMemberEndsTheScreenOrIsTakenBackWhenHeGoes) {
   ASSERT_TRUE(until(Box::kRoutineDropBack));
   EXPECT_EQ(box.mBoxKind, 22);
   EXPECT_EQ(box.mConfirm[0], 0);
-  EXPECT_EQ(game().mExchangeState, 1) << "looking again";
+  EXPECT_EQ(game().mSessionState, 1) << "looking again";
   for (s32 i = 0; i < 20; ++i) step();
   step(kBoxDecide);
   EXPECT_EQ(box.mRno, Box::kRoutineRun) << "no session change: the box goes on";
@@ -806,15 +826,15 @@ TEST_F(ItemBoxDropIn, AJoiningMemberEndsTheScreenOrIsTakenBackWhenHeGoes) {
   EXPECT_EQ(box.mConfirm[0], 1);
 }
 
+// The slot the member had taken over (slot 1, the mask's first bit) gets
+// its local settings back when he leaves: value C from the system record's
+// word for it, value D from the other slot; the presence says "alone".
 TEST_F(ItemBoxDropIn, AMemberTakenInIsAnnouncedAndHisLeavingEndsTheScreen) {
-  join();
-  game().mJoinMember = 1;
-  game().mExchangeState = 4;
-  game().mExchangeMask = 2;
+  memberInSlotOne(cGameSys::kSessionTakenIn);
   Box& box = open();
   ASSERT_TRUE(until(Box::kRoutineDropJoin));
   EXPECT_EQ(box.mBoxKind, 19);
-  EXPECT_EQ(game().mExchangeState, 5) << "the host: the member plays";
+  EXPECT_EQ(game().mSessionState, 5) << "the host: the member plays";
   s32 frames = 0;
   while (box.mRno == Box::kRoutineDropJoin && frames < 200) {
     step();
@@ -828,11 +848,39 @@ TEST_F(ItemBoxDropIn, AMemberTakenInIsAnnouncedAndHisLeavingEndsTheScreen) {
   ASSERT_TRUE(until(Box::kRoutineDropNotice));
   EXPECT_EQ(box.mBoxKind, 21);
   EXPECT_EQ(box.mConfirm[1], 1);
-  EXPECT_EQ(game().mExchangeMask, 0u);
-  EXPECT_EQ(game().mExchangeState, 1);
+  EXPECT_EQ(game().mFinishedMask, 0u);
+  EXPECT_EQ(game().mSessionState, cGameSys::kSessionWaiting);
+  EXPECT_EQ(game().mSlotValueC[1], 7);
+  EXPECT_EQ(game().mSlotValueD[1], 11);
+  EXPECT_EQ(game().mSlotValueC[0], 2) << "only the mask's first slot";
+  EXPECT_EQ(storage().mPresenceIndex, 3);
   for (s32 i = 0; i < 20; ++i) step();
   step(kBoxDecide);
   ASSERT_TRUE(until(Box::kRoutineEnded));
+}
+
+// The session ends (status 0x2000) while a taken-in member plays: the
+// host's decide on the notice ends the exchange as his leaving would (his
+// slot's settings back, the presence "alone", the second session-change
+// byte set), clears the session state and closes the box with the
+// arrangement written back.
+TEST_F(ItemBoxDropIn, AnEndedSessionGivesTheJoinedMembersSlotBack) {
+  memberInSlotOne(cGameSys::kSessionPlaying);
+  Box& box = open();
+  ASSERT_TRUE(until(Box::kRoutineRun));
+  main().setStatusFlag(0x2000);
+  ASSERT_TRUE(until(Box::kRoutineSessionNotice));
+  EXPECT_EQ(box.mBoxKind, 33);
+  step(kBoxDecide);
+  step();
+  EXPECT_EQ(box.mRno, Box::kRoutineClose);
+  EXPECT_EQ(box.mConfirm[1], 1);
+  EXPECT_EQ(game().mSessionState, cGameSys::kSessionNone);
+  EXPECT_EQ(game().mFinishedMask, 0u);
+  EXPECT_EQ(game().mSlotValueC[1], 7);
+  EXPECT_EQ(game().mSlotValueD[1], 11);
+  EXPECT_EQ(storage().mPresenceIndex, 3);
+  main().clearStatusFlag(0x2000);
 }
 
 }  // namespace
