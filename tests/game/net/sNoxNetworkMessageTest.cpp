@@ -17,7 +17,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "platform/os/Clock.h"
 #include "game/net/sNoxNetwork.h"
-#include "core/ZeError.h"
+#include "tests/core/DiagnosticsCapture.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/net/RecordingSessionManager.h"
 
@@ -195,37 +195,6 @@ TEST_F(CoopFrame, AThirdMembersCraftedMessagesLeaveTheSessionUp) {
   EXPECT_EQ(nettest::sentLog().num(), 0u);
 }
 
-// The warning sink's outputs while it lives, one line each.
-class WarningOutputs {
-public:
-  WarningOutputs() {
-    ZeMessageSink& sink = ZeMessageSink::global();
-    mpSaved = sink.mOutput[ZeMessageSink::kOutputWarning];
-    mpSavedUser = sink.mpUser[ZeMessageSink::kOutputWarning];
-    sink.mOutput[ZeMessageSink::kOutputWarning] = [](const char* text, void* user) {
-      static_cast<std::vector<std::string>*>(user)->push_back(text);
-    };
-    sink.mpUser[ZeMessageSink::kOutputWarning] = &mLines;
-  }
-  ~WarningOutputs() {
-    ZeMessageSink& sink = ZeMessageSink::global();
-    sink.mOutput[ZeMessageSink::kOutputWarning] = mpSaved;
-    sink.mpUser[ZeMessageSink::kOutputWarning] = mpSavedUser;
-  }
-  WarningOutputs(const WarningOutputs&) = delete;
-  WarningOutputs& operator=(const WarningOutputs&) = delete;
-  std::vector<std::string> take() {
-    std::vector<std::string> out;
-    out.swap(mLines);
-    return out;
-  }
-
-private:
-  ZeMessageSink::Output mpSaved;
-  void* mpSavedUser;
-  std::vector<std::string> mLines;
-};
-
 // A flood of refusals: every one is counted and the latest is kept, the
 // log shows eight lines a second, and a later second first says how many
 // it did not show. Once a second's lines are spent the clock is read at
@@ -234,8 +203,8 @@ TEST(CoopRefusals, TheLogShowsAFewASecondAndCountsTheRest) {
   // A second no other test's clock reaches: its window opens fresh.
   os::ManualClock clock(u64(86400) * os::kClockFrequency);
   os::ScopedClock scoped(clock);
-  WarningOutputs warnings;
-  const auto lines = [&warnings] { return warnings.take(); };
+  DiagnosticsCapture warnings(ZeMessageSink::kOutputWarning);
+  const auto lines = [&warnings] { return warnings.takeLines(); };
   const std::string slotLine = "co-op record flood refused: bad slot";
   u32 opened = 0;
   while (lines().empty() && opened < 16) ++opened, cNetRecord::report("flood", cNetRecord::kFaultSlot);
