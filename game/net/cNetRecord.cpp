@@ -3,15 +3,32 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include "core/ZeError.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "platform/os/Clock.h"
 
 namespace {
 std::atomic<cNetRecord::PresenceQuery> gNetRecordPresence{nullptr};
 std::atomic<cNetRecord::SlotMemberQuery> gNetRecordSlotMember{nullptr};
 std::atomic<u32> gNetRecordReports{0};
+std::atomic<const char*> gLastReportRecord{nullptr};
+std::atomic<const char*> gLastReportFault{nullptr};
+
+// The refusals' log window: at most kReportLinesPerSecond lines a second of
+// the clock; the others are counted and said in one line when a later second
+// opens. A peer can send a flood of bad records: a log write each would cost
+// more than the records themselves. Once the second's lines are spent, the
+// clock is read at every kReportClockEvery-th refusal only.
+constexpr u32 kReportLinesPerSecond = 8;
+constexpr u32 kReportClockEvery = 16;
+std::mutex gReportWindowLock;
+u64 gReportSecond = ~0ull;  // the window's second (under the lock)
+u32 gReportShown = 0;       // lines shown in it (under the lock)
+std::atomic<u32> gReportHidden{0};
+std::atomic<bool> gReportSpent{false};
 
 // Types the co-op layer sends, per channel, as one bit per type (types 0-31).
 u32 knownTypeMask(u8 channel) {
@@ -72,12 +89,6 @@ bool cNetRecord::isKnownType(u8 channel, u8 type) {
   // Game flow's boulder and its two sharing types lie past the mask's 32.
   if (type >= 32) return channel == kChannelGameFlow && (type == 32 || type == 33 || type == 34);
   return knownTypeMask(channel) >> type & 1u;
-}
-
-bool cNetRecord::hasTableLength(u8 channel, u8 type, size_t size) {
-  if (!isLengthChecked(channel, type)) return true;
-  const u32 length = messageLength(channel, type);
-  return length != 0 && size == length;
 }
 
 void cNetRecord::setPresenceQuery(PresenceQuery query) { gNetRecordPresence.store(query); }
@@ -146,9 +157,41 @@ const char* cNetRecord::checkSenderSlot(s32 slot, u8 member) {
 bool cNetRecord::report(const char* record, const char* fault) {
   if (!fault) return true;
   gNetRecordReports.fetch_add(1, std::memory_order_relaxed);
-  ZeMessageSink::report(ZeMessageSink::kOutputWarning, "co-op record %s refused: bad %s", record ? record : "?",
-                        fault);
+  gLastReportRecord.store(record ? record : "?", std::memory_order_relaxed);
+  gLastReportFault.store(fault, std::memory_order_relaxed);
+  const bool spent = gReportSpent.load(std::memory_order_relaxed);
+  if (spent && (gReportHidden.fetch_add(1, std::memory_order_relaxed) + 1) % kReportClockEvery) return false;
+  u32 unshown = 0;
+  bool show = false;
+  {
+    std::lock_guard<std::mutex> guard(gReportWindowLock);
+    const u64 second = os::clock().now() / os::kClockFrequency;
+    if (second != gReportSecond) {
+      gReportSecond = second;
+      gReportShown = 0;
+      // This refusal, counted as hidden on the way in, is shown after all.
+      const u32 hidden = gReportHidden.exchange(0, std::memory_order_relaxed);
+      unshown = spent && hidden ? hidden - 1 : hidden;
+      gReportSpent.store(false, std::memory_order_relaxed);
+    }
+    if (gReportShown < kReportLinesPerSecond) {
+      show = true;
+      ++gReportShown;
+    } else if (!spent) {
+      gReportHidden.fetch_add(1, std::memory_order_relaxed);
+      gReportSpent.store(true, std::memory_order_relaxed);
+    }
+  }
+  if (unshown)
+    ZeMessageSink::report(ZeMessageSink::kOutputWarning, "co-op records refused and not shown: %u", unshown);
+  if (show)
+    ZeMessageSink::report(ZeMessageSink::kOutputWarning, "co-op record %s refused: bad %s", record ? record : "?",
+                          fault);
   return false;
 }
 
 u32 cNetRecord::getReportCount() { return gNetRecordReports.load(std::memory_order_relaxed); }
+
+cNetRecord::Refusal cNetRecord::getLastReport() {
+  return {gLastReportRecord.load(std::memory_order_relaxed), gLastReportFault.load(std::memory_order_relaxed)};
+}

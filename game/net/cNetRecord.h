@@ -424,10 +424,19 @@ public:
   // the slots it drives, never for another member's.
   static const char* checkSenderSlot(s32 slot, u8 member);
 
-  // One diagnostic line naming the record and the field; answers whether the
-  // record passed (fault null). The count of diagnostics is kept for tests.
+  // One diagnostic naming the record and the field; answers whether the
+  // record passed (fault null). Every refusal is counted (for tests, and
+  // for what a flood costs); the log shows a few a second and then one
+  // line with the number not shown.
   static bool report(const char* record, const char* fault);
   static u32 getReportCount();
+  // The latest refusal's record and field (both null before the first),
+  // shown in the log or not.
+  struct Refusal {
+    const char* mpRecord;
+    const char* mpFault;
+  };
+  static Refusal getLastReport();
 
   // Texts of the checks, for tests and for the managers' own fields.
   static constexpr const char* kFaultShort = "length (short)";
@@ -440,3 +449,28 @@ public:
   static constexpr const char* kFaultWorkId = "work id";
   static constexpr const char* kFaultSlot = "slot";
 };
+
+namespace netrecordlength {
+// Every received message asks the table: its answers per channel (0-8)
+// and type, worked out once. kUnchecked marks a message not held to it.
+inline constexpr u16 kUnchecked = 0xffff;
+struct CheckedLengths {
+  u16 mLength[9][256];
+};
+constexpr CheckedLengths makeCheckedLengths() {
+  CheckedLengths out{};
+  for (u32 channel = 0; channel < 9; ++channel)
+    for (u32 type = 0; type < 256; ++type)
+      out.mLength[channel][type] = cNetRecord::isLengthChecked(u8(channel), u8(type))
+                                       ? u16(cNetRecord::messageLength(u8(channel), u8(type)))
+                                       : kUnchecked;
+  return out;
+}
+inline constexpr CheckedLengths kCheckedLengths = makeCheckedLengths();
+}  // namespace netrecordlength
+
+inline bool cNetRecord::hasTableLength(u8 channel, u8 type, size_t size) {
+  if (channel >= 9) return true;
+  const u16 length = netrecordlength::kCheckedLengths.mLength[channel][type];
+  return length == netrecordlength::kUnchecked || (length != 0 && size == length);
+}

@@ -411,7 +411,12 @@ bool sNoxNetwork::fillRecord(Record& record, const u8* data, size_t size) {
   record.mType = header.mType;
   record.mMember = header.mMember;
   record.mSize = u16(size);
-  std::memcpy(record.mBytes, data, size);
+  // Most messages are a few words long: whole words are moved inline, which
+  // costs less than the library copy's set-up for a length it cannot know.
+  size_t at = 0;
+  for (; at + 8 <= size; at += 8) std::memcpy(record.mBytes + at, data + at, 8);
+  if (at + 4 <= size) std::memcpy(record.mBytes + at, data + at, 4), at += 4;
+  for (; at < size; ++at) record.mBytes[at] = data[at];
   return true;
 }
 
@@ -437,6 +442,20 @@ private:
 
 }  // namespace noxnetwork_receive
 
+bool sNoxNetwork::isOwnCopyTaken(u8 channel, u8 type) const {
+  // Types marked "all" act on the sender's own copy too: the ready and
+  // wait-point relays (the sender's own bit), the round value and notice 29.
+  // So does a slot record: its copy marks the record sent (the join waits on it).
+  const bool relay = (channel == cNetRecord::kChannelGameFlow &&
+                      (type == kGameFlowReady || type == kGameFlowWaitPoint || type == kGameFlowRoundValue ||
+                       type == kGameFlowNotice29)) ||
+                     (channel == cNetRecord::kChannelSession && type == kSessionSlotRecord);
+  // An object event comes back to its sender too, and so does a host
+  // request the host sent itself: both run there as on every member.
+  return relay || (channel == cNetRecord::kChannelObject && type == cNetRecordObjModel::kTypeEvent) ||
+         (channel == cNetRecord::kChannelUnitId && type == cNetRecordObjModel::kTypeRequest && isHost());
+}
+
 bool sNoxNetwork::receiveMessage(u32 sender, const u8* data, size_t size) {
   if (!data || size < cNetRecord::kHeaderBytes || size > kRecordBytesMax) {
     ++mRefusedReceiveNum;
@@ -453,19 +472,7 @@ bool sNoxNetwork::receiveMessage(u32 sender, const u8* data, size_t size) {
     ++mRefusedReceiveNum;
     return cNetRecord::report("received", cNetRecord::kFaultMember);
   }
-  // Types marked "all" act on the sender's own copy too: the ready and
-  // wait-point relays (the sender's own bit), the round value and notice 29.
-  const u8 channel = header.mChannel, type = header.mType;
-  // So does a slot record: its copy marks the record sent (the join waits on it).
-  const bool relay = (channel == cNetRecord::kChannelGameFlow &&
-                      (type == kGameFlowReady || type == kGameFlowWaitPoint || type == kGameFlowRoundValue ||
-                       type == kGameFlowNotice29)) ||
-                     (channel == cNetRecord::kChannelSession && type == kSessionSlotRecord);
-  // An object event comes back to its sender too, and so does a host
-  // request the host sent itself: both run there as on every member.
-  const bool objectEcho = (channel == cNetRecord::kChannelObject && type == cNetRecordObjModel::kTypeEvent) ||
-                          (isHost() && channel == cNetRecord::kChannelUnitId && type == cNetRecordObjModel::kTypeRequest);
-  if (sender == mOwnMember && !relay && !objectEcho) return false;
+  if (sender == mOwnMember && !isOwnCopyTaken(header.mChannel, header.mType)) return false;
   Record record;
   fillRecord(record, data, size);
   const noxnetwork_receive::RecordTailFence fence(record);

@@ -982,6 +982,8 @@ private:
   bool applyRoundEnd(bool cancel, f32 time, u32 word);
   bool sendGameFlowBytes(u8 type, u16 target, const u8* payload, u32 bytes);
   static bool fillRecord(Record& record, const u8* data, size_t size);
+  // Whether a message of this channel and type acts on its sender's own copy.
+  bool isOwnCopyTaken(u8 channel, u8 type) const;
   f32 frameSeconds() const;
   void syncGameSys();
 

@@ -400,14 +400,16 @@ bool sNoxNetwork::takeGameFlowState(const Record& record) {
   const cNetRecord::Header header = cNetRecord::Header::read(record.mBytes);
   const u8* payload = record.mBytes + cNetRecord::kHeaderBytes;
   cNetRecord::Reader reader(payload, record.mSize - cNetRecord::kHeaderBytes);
-  const bool fromHost = !isHost() && record.mMember == mHostMember;
+  // Asked only by the types that need it (whether this machine is the host is
+  // a question to the session).
+  const auto fromHost = [&] { return record.mMember == mHostMember && !isHost(); };
   cGameSys* sys = liveGameSys();
   aGame* game = aGame::get();
   if (!sys) return cNetRecord::report(kName, cNetRecord::kFaultType);
   // A slot the sender may speak for: the host for any, a guest for its own.
   const auto speaksFor = [&](s32 slot) {
     return slot >= 0 && slot < cNetRecord::kSlotNum &&
-           (fromHost || !cNetRecord::checkSenderSlot(slot, record.mMember));
+           (fromHost() || !cNetRecord::checkSenderSlot(slot, record.mMember));
   };
   switch (record.mType) {
     case kGameFlowSlotSummary: {
@@ -429,7 +431,7 @@ bool sNoxNetwork::takeGameFlowState(const Record& record) {
     case kGameFlowGameLevel: {
       u16 level = 0, points = 0;
       reader.readU16(level), reader.readU16(points);
-      if (!fromHost) return cNetRecord::report(kName, cNetRecord::kFaultMember);
+      if (!fromHost()) return cNetRecord::report(kName, cNetRecord::kFaultMember);
       if (!game) return cNetRecord::report(kName, "no game area");
       // Both clamp to their maxima.
       game->setGameLevel(level);
@@ -454,7 +456,7 @@ bool sNoxNetwork::takeGameFlowState(const Record& record) {
       u32 word = 0;
       reader.readU8(cancel), reader.readU8(pad), reader.readU8(pad), reader.readU8(pad);
       reader.readF32(time), reader.readU32(word);
-      if (!fromHost) return cNetRecord::report(kName, cNetRecord::kFaultMember);
+      if (!fromHost()) return cNetRecord::report(kName, cNetRecord::kFaultMember);
       if (cancel > 1 || !cNetRecord::isFinite(time)) return cNetRecord::report(kName, "round end");
       return applyRoundEnd(cancel != 0, time, word);
     }
@@ -467,7 +469,7 @@ bool sNoxNetwork::takeGameFlowState(const Record& record) {
     }
     case kGameFlowDropSlot: {
       const s32 slot = header.mTarget;
-      if (!fromHost) return cNetRecord::report(kName, cNetRecord::kFaultMember);
+      if (!fromHost()) return cNetRecord::report(kName, cNetRecord::kFaultMember);
       if (slot >= cNetRecord::kSlotNum) return cNetRecord::report(kName, cNetRecord::kFaultSlot);
       if (!game) return cNetRecord::report(kName, "no game area");
       game->dropPlayerSlot(slot);
@@ -508,7 +510,7 @@ bool sNoxNetwork::takeGameFlowState(const Record& record) {
     case kGameFlowObjectUnit: {
       u8 id = 0, side = 0;
       reader.readU8(id), reader.readU8(side);
-      if (!fromHost) return cNetRecord::report(kName, cNetRecord::kFaultMember);
+      if (!fromHost()) return cNetRecord::report(kName, cNetRecord::kFaultMember);
       sObjModel* objects = sObjModel::get();
       if (!objects || !game) return cNetRecord::report(kName, "no game area");
       if (id == 0 || id >= objects->getWorkIdNum()) return cNetRecord::report(kName, cNetRecord::kFaultWorkId);
@@ -537,7 +539,7 @@ bool sNoxNetwork::takeGameFlowState(const Record& record) {
       reader.readU8(kind), reader.readU8(flags), reader.readU8(byte), reader.readU8(flag);
       reader.readF32(pos.x), reader.readF32(pos.y), reader.readF32(pos.z);
       reader.readU32(word[0]), reader.readU32(word[1]);
-      if (!fromHost) return cNetRecord::report(kName, cNetRecord::kFaultMember);
+      if (!fromHost()) return cNetRecord::report(kName, cNetRecord::kFaultMember);
       sEnemy* enemies = sEnemy::get();
       if (!enemies || !game) return cNetRecord::report(kName, "no game area");
       if (workId == 0 || workId >= enemies->getWorkIdNum()) return cNetRecord::report(kName, cNetRecord::kFaultWorkId);

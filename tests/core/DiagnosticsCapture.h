@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/ZeError.h"
 
@@ -14,7 +15,7 @@ public:
     mpSavedOutput = sink.mOutput[mKind];
     mpSavedUser = sink.mpUser[mKind];
     sink.mOutput[mKind] = &collect;
-    sink.mpUser[mKind] = &mText;
+    sink.mpUser[mKind] = this;
   }
   ~DiagnosticsCapture() {
     ZeMessageSink& sink = ZeMessageSink::global();
@@ -31,10 +32,23 @@ public:
     return text;
   }
 
+  // Each output since the last takeLines, one entry each (an output is one
+  // line, its text without an ending newline).
+  std::vector<std::string> takeLines() {
+    std::vector<std::string> lines;
+    lines.swap(mLines);
+    return lines;
+  }
+
 private:
-  static void collect(const char* text, void* user) { static_cast<std::string*>(user)->append(text); }
+  static void collect(const char* text, void* user) {
+    auto* self = static_cast<DiagnosticsCapture*>(user);
+    self->mText.append(text);
+    self->mLines.emplace_back(text);
+  }
   ZeMessageSink::Kind mKind;
   ZeMessageSink::Output mpSavedOutput;
   void* mpSavedUser;
   std::string mText;
+  std::vector<std::string> mLines;
 };

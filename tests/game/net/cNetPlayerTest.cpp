@@ -18,7 +18,6 @@
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
 #include "resource/sResource.h"
-#include "tests/core/DiagnosticsCapture.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/net/NetRecordBytes.h"
@@ -184,10 +183,10 @@ TEST_F(PlayerSync, ABadRecordIsRefusedWholeAndChangesNothing) {
   EXPECT_FLOAT_EQ(remote->mPos.z, -3.0f) << "snapped";
   // A sync object whose player is gone names the player, not the length.
   cNetPlayer lone;
-  DiagnosticsCapture warnings(ZeMessageSink::kOutputWarning);
+  const u32 reports = cNetRecord::getReportCount();
   EXPECT_FALSE(lone.read(stance.data(), stance.size()));
-  const std::string text = warnings.take();
-  EXPECT_NE(text.find("bad slot"), std::string::npos) << text;
+  EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
+  EXPECT_STREQ(cNetRecord::getLastReport().mpFault, cNetRecord::kFaultSlot);
 }
 
 // Every extra part written on the driving machine comes back on the copy:

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/manager/sEnemy.h"
@@ -16,6 +17,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "platform/os/Clock.h"
 #include "game/net/sNoxNetwork.h"
+#include "tests/core/DiagnosticsCapture.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/net/RecordingSessionManager.h"
 
@@ -191,6 +193,41 @@ TEST_F(CoopFrame, AThirdMembersCraftedMessagesLeaveTheSessionUp) {
   EXPECT_TRUE(net().isMemberPresent(2));
   EXPECT_GT(cNetRecord::getReportCount() + net().getRefusedReceiveNum(), before + 9000);
   EXPECT_EQ(nettest::sentLog().num(), 0u);
+}
+
+// A flood of refusals: every one is counted and the latest is kept, the
+// log shows eight lines a second, and a later second first says how many
+// it did not show. Once a second's lines are spent the clock is read at
+// every 16th refusal only, so a new second's lines may start a few late.
+TEST(CoopRefusals, TheLogShowsAFewASecondAndCountsTheRest) {
+  // A second no other test's clock reaches: its window opens fresh.
+  os::ManualClock clock(u64(86400) * os::kClockFrequency);
+  os::ScopedClock scoped(clock);
+  DiagnosticsCapture warnings(ZeMessageSink::kOutputWarning);
+  const auto lines = [&warnings] { return warnings.takeLines(); };
+  const std::string slotLine = "co-op record flood refused: bad slot";
+  u32 opened = 0;
+  while (lines().empty() && opened < 16) ++opened, cNetRecord::report("flood", cNetRecord::kFaultSlot);
+  ASSERT_LT(opened, 16u) << "an earlier window's skipped clock reads are at most 15";
+  const u32 before = cNetRecord::getReportCount();
+  for (u32 i = 0; i < 20; ++i) EXPECT_FALSE(cNetRecord::report("flood", cNetRecord::kFaultSlot));
+  EXPECT_EQ(cNetRecord::getReportCount(), before + 20);
+  EXPECT_EQ(lines(), std::vector<std::string>(7, slotLine)) << "eight in the second, one of them the opener";
+  const cNetRecord::Refusal last = cNetRecord::getLastReport();
+  EXPECT_STREQ(last.mpRecord, "flood");
+  EXPECT_STREQ(last.mpFault, cNetRecord::kFaultSlot);
+  // The next second: 13 were not shown (20 - 7), then as many as the
+  // skipped clock reads hid before this second was seen.
+  clock.advance(os::kClockFrequency);
+  std::vector<std::string> told;
+  u32 late = 0;
+  while (told.empty() && late < 16) ++late, cNetRecord::report("flood", cNetRecord::kFaultWorkId), told = lines();
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[0], "co-op records refused and not shown: " + std::to_string(13 + late - 1));
+  EXPECT_EQ(told[1], "co-op record flood refused: bad work id");
+  // A passing record is no refusal.
+  EXPECT_TRUE(cNetRecord::report("flood", nullptr));
+  EXPECT_EQ(cNetRecord::getReportCount(), before + 20 + late);
 }
 
 // A guest's wait point goes to the host as host request 5; the host relays

@@ -92,12 +92,10 @@ TEST_F(NetRecord, CraftedHeadersAreRefusedWithOneDiagnostic) {
     Bytes bytes = kClaim;
     bytes.push_back(0);
     if (c.word) putWord(bytes, 0, c.word);
-    mWarnings.mLines.clear();
     const u32 before = cNetRecord::getReportCount();
     cNetRecord::Header out;
     out.mType = 77;
     EXPECT_FALSE(claimHeader(bytes, c.size, &out)) << c.what;
-    EXPECT_EQ(mWarnings.mLines.size(), 1u) << c.what;
     EXPECT_EQ(cNetRecord::getReportCount(), before + 1) << c.what;
     EXPECT_EQ(out.mType, 77) << c.what << ": nothing filled";
   }
@@ -180,9 +178,9 @@ TEST_F(NetRecordCreate, RefusesRecordsOutsideTheManager) {
   };
   for (const Case& c : cases) {
     cNetRecordCreate in;
-    mWarnings.mLines.clear();
+    const u32 before = cNetRecord::getReportCount();
     EXPECT_FALSE(in.validate(c.bytes.data(), c.bytes.size(), mWork, cNetRecord::kNetKindEnemy)) << c.what;
-    EXPECT_EQ(mWarnings.mLines.size(), 1u) << c.what;
+    EXPECT_EQ(cNetRecord::getReportCount(), before + 1) << c.what;
     EXPECT_EQ(in.mNetId, 0u) << c.what;
   }
   cNetRecordCreate in;
