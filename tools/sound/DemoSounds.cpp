@@ -114,6 +114,30 @@ bool writeMusic(const std::string& root) {
   return write(nativeFile(root, kStreamSet, "stq"), writeStrq(streams));
 }
 
+// The figures' themes, a stream each (the gallery stops a theme by its own
+// request).
+bool writeFigureMusic(const std::string& root) {
+  StrqDesc streams;
+  for (u32 n = 1; n <= kFigureNum; ++n) {
+    char source[24];
+    std::snprintf(source, sizeof source, "sound\\bgm\\fig%02u", n);
+    OggDesc theme;
+    theme.channels = 2;
+    theme.rate = synth::kRate;
+    theme.samples = synth::figureTheme(n);
+    const u32 frames = u32(theme.samples.size() / 2);
+    theme.comments = {"LoopStart=0", "LoopEnd=" + std::to_string(frames)};
+    const std::vector<u8> ogg = writeOgg(theme);
+    if (!write(nativeFile(root, source, "sngw"), ogg)) return false;
+    StrqDesc::Request r;
+    r.reqNo = u16(kFigureMusicBase + n);
+    r.stream = s32(streams.streams.size());
+    streams.requests.push_back(r);
+    streams.streams.push_back({source, u32(ogg.size()), frames, theme.channels, 0, s32(frames)});
+  }
+  return write(nativeFile(root, kFigureStreamSet, "stq"), writeStrq(streams));
+}
+
 }  // namespace
 
 SetFiles setFiles(const char* set, const std::vector<u16>& requests, const std::vector<SetSound>& sounds) {
@@ -197,7 +221,7 @@ std::vector<f32> kitSound(u16 request) {
 }
 
 bool writeAll(const std::string& root) {
-  if (!writeSystemSet(root) || !writeKitSet(root) || !writeMusic(root)) return false;
+  if (!writeSystemSet(root) || !writeKitSet(root) || !writeMusic(root) || !writeFigureMusic(root)) return false;
   const SetFiles boat = boatSetFiles();
   if (!write(nativeFile(root, kBoatSet, "spc"), boat.package) || !write(nativeFile(root, kBoatSet, "srq"), boat.table))
     return false;
