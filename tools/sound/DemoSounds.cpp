@@ -115,25 +115,42 @@ bool writeMusic(const std::string& root) {
 }
 
 // The figures' themes, a stream each (the gallery stops a theme by its own
-// request).
+// request). Encoded once a run: every tree written takes the same bytes.
+struct FigureTheme {
+  std::vector<u8> ogg;
+  u32 frames = 0;
+};
+
+const std::vector<FigureTheme>& figureThemes() {
+  static const std::vector<FigureTheme> themes = [] {
+    std::vector<FigureTheme> all;
+    for (u32 n = 1; n <= kFigureNum; ++n) {
+      OggDesc theme;
+      theme.channels = 2;
+      theme.rate = synth::kRate;
+      theme.samples = synth::figureTheme(n);
+      const u32 frames = u32(theme.samples.size() / 2);
+      theme.comments = {"LoopStart=0", "LoopEnd=" + std::to_string(frames)};
+      all.push_back({writeOgg(theme), frames});
+    }
+    return all;
+  }();
+  return themes;
+}
+
 bool writeFigureMusic(const std::string& root) {
   StrqDesc streams;
+  const std::vector<FigureTheme>& themes = figureThemes();
   for (u32 n = 1; n <= kFigureNum; ++n) {
     char source[24];
     std::snprintf(source, sizeof source, "sound\\bgm\\fig%02u", n);
-    OggDesc theme;
-    theme.channels = 2;
-    theme.rate = synth::kRate;
-    theme.samples = synth::figureTheme(n);
-    const u32 frames = u32(theme.samples.size() / 2);
-    theme.comments = {"LoopStart=0", "LoopEnd=" + std::to_string(frames)};
-    const std::vector<u8> ogg = writeOgg(theme);
-    if (!write(nativeFile(root, source, "sngw"), ogg)) return false;
+    const FigureTheme& theme = themes[n - 1];
+    if (!write(nativeFile(root, source, "sngw"), theme.ogg)) return false;
     StrqDesc::Request r;
     r.reqNo = u16(kFigureMusicBase + n);
     r.stream = s32(streams.streams.size());
     streams.requests.push_back(r);
-    streams.streams.push_back({source, u32(ogg.size()), frames, theme.channels, 0, s32(frames)});
+    streams.streams.push_back({source, u32(theme.ogg.size()), theme.frames, 2, 0, s32(theme.frames)});
   }
   return write(nativeFile(root, kFigureStreamSet, "stq"), writeStrq(streams));
 }
