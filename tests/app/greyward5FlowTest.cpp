@@ -206,6 +206,7 @@
 #include "game/enemy/humanoid/uOmChildEm10.h"
 #include "render/resource/rModelMontage.h"
 #include "resource/rMotionList.h"
+#include "resource/sResource.h"
 
 namespace {
 
@@ -4965,6 +4966,50 @@ TEST_F(Greyward5FlowTexts, TheFigureViewerPutsTheSettingsBackAfterLeavingMidLoad
   for (s32 k = 0; k < 3; ++k)
     EXPECT_STREQ(main->getConfigValueText(uIdViewer02::kConfigKeys[k]), before[k]) << uIdViewer02::kConfigKeys[k];
   EXPECT_FLOAT_EQ(sRender::get()->getConvergence(), uIdViewer02::kConvergenceDefault);
+}
+
+// Figure 1's view with its scene up: V starts the figure's own theme, its
+// request in the gallery's stream set of the demo tree; leaving the view
+// stops it.
+TEST_F(Greyward5FlowTexts, TheFigureViewPlaysTheFiguresThemeOnV) {
+  constexpr u32 kScanDown = 0xD0, kScanEscape = 0x01, kScanV = 0x2F;
+  constexpr s32 kTheme = 101;  // figure 1's
+  uIdScreens::reset();
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000));
+  press(kScanA);
+  ASSERT_TRUE(runUntil([&] { return title() && title()->mbMenuShown; }, 600));
+  press(kScanReturn);
+  uIdStartUp00* top = reachPage<uIdStartUp00>();
+  ASSERT_NE(top, nullptr);
+  for (u32 i = 0; i < 8 && top->mCursor != 3; ++i) press(kScanDown);
+  ASSERT_EQ(top->mCursor, 3);
+  sInfoMan::get()->getLiveSystemInfo().setBit(cSystemInfo::kSetA, 0);
+  press(kScanReturn);
+  ASSERT_NE(reachPage<uIdViewer00>(), nullptr);
+  press(kScanDown);
+  press(kScanReturn);
+  uIdViewer02* viewer = reachPage<uIdViewer02>();
+  ASSERT_NE(viewer, nullptr);
+  press(kScanReturn);
+  ASSERT_TRUE(runUntil([&] { return viewer->mMode == uIdViewer02::kModeView && viewer->mSceneReady; }, 1200))
+      << "scene step " << int(viewer->getSceneStep());
+  cResource* themes = sResource::get()->getPresentResource(&rSoundStreamRequest::DTI, "sound\\bgm\\st_figure");
+  ASSERT_NE(themes, nullptr) << "no figure themes in the demo tree";
+  sNoxSound* sound = sNoxSound::get();
+  ASSERT_NE(sound, nullptr);
+  // Asked for, a stream voice waits for its first block, then plays.
+  const auto playing = [&] {
+    const s32 state = sound->getRequestState(themes, kTheme);
+    return state == sSoundN::kPlayPlaying || state == sSoundN::kPlayWaitFirstBlock;
+  };
+  EXPECT_FALSE(playing());
+  press(kScanV);
+  EXPECT_GT(viewer->mMusicGuardTime, 0.0f) << "V was not taken";
+  EXPECT_TRUE(runUntil(playing, 120)) << "the theme did not start: state " << sound->getRequestState(themes, kTheme);
+  for (u32 i = 0; i < 100 && viewer->mMode != uIdViewer02::kModeGallery; ++i) press(kScanEscape);
+  ASSERT_EQ(viewer->mMode, uIdViewer02::kModeGallery);
+  EXPECT_TRUE(runUntil([&] { return !playing(); }, 120)) << "the theme plays on";
+  themes->release();
 }
 
 // Main menu entry 6 by keys, with the mode opened and a record of stage 0

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/audio/CaptureAudioDevice.h"
@@ -256,6 +257,28 @@ TEST_F(DemoSoundsPlay, TheTitleMusicStreamsAndEachLoopHasItsRequest) {
   for (size_t i = 0; i + 1 < heard.size(); i += 2) left.push_back(heard[i]), right.push_back(heard[i + 1]);
   EXPECT_GT(rms(left), 0.01);
   EXPECT_GT(rms(right), 0.01);
+}
+
+TEST_F(DemoSoundsPlay, EachFigureHasAThemeOfItsOwnOnItsRequest) {
+  auto* themes = hold<rSoundStreamRequest>(demoSounds::kFigureStreamSet);
+  ASSERT_NE(themes, nullptr);
+  EXPECT_EQ(themes->getStreamNum(), demoSounds::kFigureNum);
+  std::set<s32> streams;
+  for (u32 n = 1; n <= demoSounds::kFigureNum; ++n) {
+    const rSoundStreamRequest::Request* r = themes->findRequest(demoSounds::kFigureMusicBase + n);
+    ASSERT_NE(r, nullptr) << n;
+    streams.insert(r->mStreamIndex);
+  }
+  EXPECT_EQ(streams.size(), size_t(demoSounds::kFigureNum)) << "no two figures share a theme";
+  EXPECT_EQ(themes->findRequest(demoSounds::kFigureMusicBase), nullptr);
+  EXPECT_EQ(themes->findRequest(demoSounds::kFigureMusicBase + demoSounds::kFigureNum + 1), nullptr);
+  EXPECT_NE(synth::figureTheme(1), synth::figureTheme(2));
+  mpSound->postStart(themes, demoSounds::kFigureMusicBase + 1, 5);
+  mpSound->move();
+  mpSound->fillStreams();
+  play(100);
+  const std::vector<s16> heard = play(200);
+  EXPECT_GT(rms(heard), 0.01);
 }
 
 // The loops' ending requests: 0 cuts every loop of the set its owner

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "game/interface/screen/uIdShop00.h"
 #include "tools/formats/FormatBytes.h"
 #include "tools/formats/TexWriter.h"
+#include "tools/interface/BonusArt.h"
 #include "tools/interface/SkirmLayouts.h"
 #include "game/flow/info/sInfoMan.h"
 
@@ -275,10 +277,9 @@ std::vector<SpriteRow> library() {
   rows.push_back(solid("upper", 640, 160, 40, 14, kArrow, kFramePri));
   rows.push_back(solid("under", 640, 536, 40, 14, kArrow, kFramePri));
   // The documents' backgrounds: a paper tone each, behind the page.
-  for (s32 d = 0; d < 12; ++d) {
-    const u32 tone = 0xFF202830u + u32(d % 4) * 0x00060402u;
-    rows.push_back(solid(numbered("back_%02d", d + 1), 640, 370, 1180, 470, tone, 140));
-  }
+  for (s32 d = 0; d < 12; ++d)
+    rows.push_back(layoutWriter::centredSprite(numbered("back_%02d", d + 1), 640, 370, 1180, 470, 0xFFFFFFFF, 140,
+                                               bonusArt::kPaperSheetPath, bonusArt::paperCell(d % bonusArt::kPaperNum)));
   rows.push_back(solid("left", 60, 370, 24, 60, kArrow, kFramePri));
   rows.push_back(solid("right", 1220, 370, 24, 60, kArrow, kFramePri));
   return rows;
@@ -286,7 +287,7 @@ std::vector<SpriteRow> library() {
 
 // The event theatre: six cards (plate and picture), the cursor frame, the
 // nine page markers, the page arrows and the event pictures the cards copy
-// (ev_00 the locked card, ev_01-ev_53 the events), a texel row each.
+// (ev_00 the locked card, ev_01-ev_53 the events), cells of the event sheet.
 std::vector<SpriteRow> theatre() {
   std::vector<SpriteRow> rows = base();
   for (s32 a = 0; a < 6; ++a) {
@@ -298,11 +299,9 @@ std::vector<SpriteRow> theatre() {
     rows.push_back(solid(numbered("cube_%02d", i + 1), 460 + 40 * i, 600, 24, 24, kArrow, kPlatePri));
   rows.push_back(solid("left", 100, 330, 24, 60, kArrow, kFramePri));
   rows.push_back(solid("right", 1180, 330, 24, 60, kArrow, kFramePri));
-  for (s32 e = 0; e <= 53; ++e) {
-    SpriteRow row = solid(numbered("ev_%02d", e), 0, 0, 32, 32, kPicture, 0);
-    row.mImageRect = {0, e % 4, 4, e % 4 + 1};
-    rows.push_back(row);
-  }
+  for (s32 e = 0; e <= bonusArt::kEventNum; ++e)
+    rows.push_back(layoutWriter::centredSprite(numbered("ev_%02d", e), 0, 0, 32, 32, 0xFFFFFFFF, 0,
+                                               bonusArt::kEventSheetPath, bonusArt::eventCell(e)));
   return rows;
 }
 
@@ -317,11 +316,9 @@ std::vector<SpriteRow> figures() {
   for (s32 i = 0; i < 5; ++i) rows.push_back(solid(numbered("sita_%02d", i + 1), 20, 165 + 85 * i, 24, 60, kBar, 120));
   for (s32 i = 0; i < 46; ++i)
     rows.push_back(solid(numbered("chara_%02d", i + 1), 190 + (i % 10) * 100, 200 + (i / 10) * 80, 80, 64, kPicture, 15));
-  for (s32 n = 0; n <= 46; ++n) {
-    SpriteRow row = solid(numbered("pic_%02d", n), 0, 0, 32, 32, kPicture, 0);
-    row.mImageRect = {0, n % 4, 4, n % 4 + 1};
-    rows.push_back(row);
-  }
+  for (s32 n = 0; n <= bonusArt::kFigureNum; ++n)
+    rows.push_back(layoutWriter::centredSprite(numbered("pic_%02d", n), 0, 0, 32, 32, 0xFFFFFFFF, 0,
+                                               bonusArt::kFigureSheetPath, bonusArt::figureCell(n)));
   rows.push_back(solid("load", 1180, 640, 40, 40, kArrow, 100));
   return rows;
 }
@@ -667,6 +664,15 @@ bool writeAll(const std::string& root) {
   if (error) return false;
   if (!std::filesystem::exists(solid) && !writeFormatFile(solid.string(), texWriter::white())) return false;
   std::filesystem::create_directories(native / "id" / "jpn" / "credits", error);
+  // The extras' sheets are drawn once a run: every tree written takes the same bytes.
+  static const std::vector<u8> kBonusSheets[] = {bonusArt::figureTexture(), bonusArt::eventTexture(),
+                                                 bonusArt::paperTexture()};
+  const char* const bonusPaths[] = {bonusArt::kFigureSheetPath, bonusArt::kEventSheetPath, bonusArt::kPaperSheetPath};
+  for (size_t i = 0; i < std::size(kBonusSheets); ++i) {
+    std::string file = (native / bonusPaths[i]).string() + ".tex";
+    std::replace(file.begin(), file.end(), '\\', '/');
+    if (!writeFormatFile(file, kBonusSheets[i])) return false;
+  }
   for (const char* page : kPages) {
     const std::vector<u8> bytes = layoutWriter::build(rows(page));
     const bool credit = std::string(page) == "credeits";

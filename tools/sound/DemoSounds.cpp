@@ -114,6 +114,47 @@ bool writeMusic(const std::string& root) {
   return write(nativeFile(root, kStreamSet, "stq"), writeStrq(streams));
 }
 
+// The figures' themes, a stream each (the gallery stops a theme by its own
+// request). Encoded once a run: every tree written takes the same bytes.
+struct FigureTheme {
+  std::vector<u8> ogg;
+  u32 frames = 0;
+};
+
+const std::vector<FigureTheme>& figureThemes() {
+  static const std::vector<FigureTheme> themes = [] {
+    std::vector<FigureTheme> all;
+    for (u32 n = 1; n <= kFigureNum; ++n) {
+      OggDesc theme;
+      theme.channels = 2;
+      theme.rate = synth::kRate;
+      theme.samples = synth::figureTheme(n);
+      const u32 frames = u32(theme.samples.size() / 2);
+      theme.comments = {"LoopStart=0", "LoopEnd=" + std::to_string(frames)};
+      all.push_back({writeOgg(theme), frames});
+    }
+    return all;
+  }();
+  return themes;
+}
+
+bool writeFigureMusic(const std::string& root) {
+  StrqDesc streams;
+  const std::vector<FigureTheme>& themes = figureThemes();
+  for (u32 n = 1; n <= kFigureNum; ++n) {
+    char source[24];
+    std::snprintf(source, sizeof source, "sound\\bgm\\fig%02u", n);
+    const FigureTheme& theme = themes[n - 1];
+    if (!write(nativeFile(root, source, "sngw"), theme.ogg)) return false;
+    StrqDesc::Request r;
+    r.reqNo = u16(kFigureMusicBase + n);
+    r.stream = s32(streams.streams.size());
+    streams.requests.push_back(r);
+    streams.streams.push_back({source, u32(theme.ogg.size()), theme.frames, 2, 0, s32(theme.frames)});
+  }
+  return write(nativeFile(root, kFigureStreamSet, "stq"), writeStrq(streams));
+}
+
 }  // namespace
 
 SetFiles setFiles(const char* set, const std::vector<u16>& requests, const std::vector<SetSound>& sounds) {
@@ -197,7 +238,7 @@ std::vector<f32> kitSound(u16 request) {
 }
 
 bool writeAll(const std::string& root) {
-  if (!writeSystemSet(root) || !writeKitSet(root) || !writeMusic(root)) return false;
+  if (!writeSystemSet(root) || !writeKitSet(root) || !writeMusic(root) || !writeFigureMusic(root)) return false;
   const SetFiles boat = boatSetFiles();
   if (!write(nativeFile(root, kBoatSet, "spc"), boat.package) || !write(nativeFile(root, kBoatSet, "srq"), boat.table))
     return false;

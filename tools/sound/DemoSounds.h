@@ -16,6 +16,11 @@ namespace demoSounds {
 constexpr const char* kSystemSet = "sound\\se\\core\\se_core00";
 constexpr const char* kKitSet = "sound\\se\\demo\\se_kit00";
 constexpr const char* kStreamSet = "sound\\bgm\\st_bgm";
+// The figure gallery's stream set: figure n's theme on request 100 + n,
+// each its own stream "sound\bgm\figNN".
+constexpr const char* kFigureStreamSet = "sound\\bgm\\st_figure";
+constexpr u32 kFigureNum = 46;
+constexpr u16 kFigureMusicBase = 100;
 
 // The system set's requests and the sound each plays.
 struct SystemSound {

@@ -473,6 +473,34 @@ std::vector<f32> music(Music kind, u32 seed) {
   return loop;
 }
 
+std::vector<f32> figureTheme(u32 figure) {
+  // Roots over two octaves of a minor scale, minor where the scale's degree is.
+  constexpr s32 kScale[7] = {0, 2, 3, 5, 7, 8, 10};
+  constexpr bool kMinor[7] = {true, false, true, true, false, false, false};
+  const u32 degree = figure % 7;
+  const s32 root = 50 + kScale[degree] + (figure / 7 % 2) * 12 - 12;
+  const s32 third = root + (kMinor[degree] ? 3 : 4), fifth = root + 7;
+  const f32 bpm = 90.0f + f32(figure % 5) * 8.0f;
+  const size_t step = size_t(std::lround(f32(kRate) * 60.0f / bpm / 4.0f));
+  constexpr u32 kBars = 2, kSteps = kBars * 16;
+  Mix m;
+  m.loopFrames = step * kSteps;
+  const size_t tail = kRate;
+  m.stereo.assign((m.loopFrames + tail) * 2, 0.0f);
+  const s32 chord[3] = {root, third, fifth};
+  for (u32 n = 0; n < 3; ++n) saw(m, 0, kSteps * step, midiHz(chord[n]), 0.06f, 1200, -0.5f + 0.5f * f32(n), 0.4f);
+  const s32 tones[4] = {root + 12, third + 12, fifth + 12, root + 24};
+  const u32 turn = figure % 4;
+  for (u32 s = 0; s < kSteps; s += 2) {
+    const u32 at = (s / 2 * (turn % 2 ? 3 : 1) + turn) % 4;
+    bell(m, s * step, midiHz(tones[at]), 0.14f, s % 4 ? 0.3f : -0.3f);
+  }
+  std::vector<f32> loop(m.stereo.begin(), m.stereo.begin() + std::ptrdiff_t(m.loopFrames * 2));
+  for (size_t i = 0; i < tail * 2; ++i) loop[i % loop.size()] += m.stereo[m.loopFrames * 2 + i];
+  normalise(&loop, 0.7f);
+  return loop;
+}
+
 f32 crossingRate(const std::vector<f32>& mono) {
   if (mono.size() < 2) return 0.0f;
   u32 crossings = 0;

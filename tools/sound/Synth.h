@@ -77,6 +77,10 @@ std::vector<f32> menuSound(MenuSound kind, f32 pitch);
 // A music loop of whole bars, stereo interleaved; the notes' tails past the
 // loop's end are folded back onto its start, so it loops without a seam.
 std::vector<f32> music(Music kind, u32 seed);
+// A figure's short theme: two bars of a bell arpeggio over a held chord,
+// stereo interleaved and looped like the music; figure n (1-46) takes its
+// chord, tempo and the arpeggio's order from n, so neighbours differ.
+std::vector<f32> figureTheme(u32 figure);
 
 // For the tests: zero crossings per second, halved (a rough dominant
 // frequency, enough to tell a dull sound from a bright one).

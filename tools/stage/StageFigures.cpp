@@ -1,12 +1,15 @@
 // The figure scenes: each a pedestal model unit that the viewer turns (the
 // first model without a parent), the character hung from it standing on its
-// top, the weapon hung from the character's item hand, a sun and a fill.
+// top, the weapon hung from the character's item hand, a sun and a fill;
+// and each figure's own archive, which the viewer asks for with the scene
+// and which holds the figure's schedule and the pedestal.
 #include "tools/stage/StageFigures.h"
 
 #include <filesystem>
 
 #include "render/resource/rModel.h"
 #include "core/object/ZeProperty.h"
+#include "resource/rArchive.h"
 #include "resource/rScheduler.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/model/FigureBuilder.h"
@@ -83,10 +86,16 @@ bool writeFigureScenes(const std::string& root) {
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
     return !error && ArcWriter::writeFile(file, bytes);
   };
-  if (!write(rModel::DTI, kPedestalModel, pedestalModel())) return false;
+  const std::vector<u8> pedestal = pedestalModel();
+  if (!write(rModel::DTI, kPedestalModel, pedestal)) return false;
   for (s32 n = 1; n <= 2; ++n) {
     const std::string path = "id\\figdata\\fig0" + std::to_string(n) + "\\fig_main";
-    if (!write(rScheduler::DTI, path, figureSchedule(n))) return false;
+    const std::vector<u8> schedule = figureSchedule(n);
+    if (!write(rScheduler::DTI, path, schedule)) return false;
+    ArcWriter archive;
+    archive.add(path, ArcWriter::classIdOf("rScheduler"), schedule.data(), schedule.size());
+    archive.add(kPedestalModel, ArcWriter::classIdOf("rModel"), pedestal.data(), pedestal.size());
+    if (!write(rArchive::DTI, "Image\\Archive\\fig0" + std::to_string(n), archive.build())) return false;
   }
   return true;
 }

@@ -36,6 +36,11 @@ enum Average : u32 { kAvgAssisting = 0, kAvgAssisted = 1, kAvgReviving = 2, kAvg
 constexpr s32 kPartnerRescueEvaluation = 20;
 constexpr u32 kSysChapterAwards = 0x200000;
 constexpr u8 kKillerAll = 15;
+// The chapters whose first clear opens a library document: the chapter at
+// list position j opens document j + 1 (document 0 is open from the start),
+// a bit of the record's third seeded word.
+constexpr u32 kLibraryWord = 2;
+constexpr s32 kDocumentChapters[] = {1, 4, 5, 6, 7, 9, 10, 11, 12, 14, 15};
 // Award numbers of the kill record's award bits, bit 0 first.
 constexpr s32 kAwardOfBit[7] = {39, 40, 41, 42, 43, 47, 36};
 // Weapon kinds inside 256-332 that are not counted as shots.
@@ -779,6 +784,10 @@ void aGame::recordChapterResults() {
       if (summary.mPresent && summary.mTime * 1000.0f < f32(kChapterTimeAwardMs))
         user.unlockAwardForPlayers(18, slot);
       if (main) main->setSystemFlag(aGameRecord::kSysChapterAwards);
+      const s32* opens = std::find(std::begin(aGameRecord::kDocumentChapters), std::end(aGameRecord::kDocumentChapters),
+                                   chapter);
+      if (opens != std::end(aGameRecord::kDocumentChapters) && records.getHighestDifficulty(chapter) >= 0)
+        records.mLive.mInitWord[aGameRecord::kLibraryWord] |= s32(2u << (opens - std::begin(aGameRecord::kDocumentChapters)));
     });
   }
 }

@@ -297,4 +297,35 @@ TEST_F(GameRecordChapter, ChapterResultsMarkTheClearOnlyForAFinishedSlot) {
   }
 }
 
+TEST_F(GameRecordChapter, AChaptersFirstClearOpensItsLibraryDocument) {
+  struct Case {
+    s32 chapter;
+    u32 opened;  // the library word after the clear, from the reset's document 0
+  };
+  const Case cases[] = {{1, 0x003}, {4, 0x005}, {7, 0x021}, {9, 0x041}, {14, 0x401}, {15, 0x801},
+                        {0, 0x001}, {2, 0x001}, {3, 0x001}, {8, 0x001}, {13, 0x001}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chapter);
+    for (s32 user = 0; user < 2; ++user) {
+      records(user).resetProgress();
+      ASSERT_EQ(u32(records(user).mLive.mInitWord[2]), 1u);
+    }
+    live().mProgress.mChapter = c.chapter;
+    live().mProgress.mDifficulty = 1;
+    live().mStats[0].mValid = 1;
+    live().mStats[1].mValid = 0;
+    area().recordChapterResults();
+    EXPECT_EQ(u32(records(0).mLive.mInitWord[2]), c.opened);
+    EXPECT_EQ(u32(records(1).mLive.mInitWord[2]), 1u) << "the partner did not finish and never cleared it";
+    // A second clear keeps the word as it is.
+    area().recordChapterResults();
+    EXPECT_EQ(u32(records(0).mLive.mInitWord[2]), c.opened);
+  }
+  // A partner who cleared the chapter before opens its document now too.
+  records(1).mLive.mClearMask[0] |= 1u << 12;
+  live().mProgress.mChapter = 12;
+  area().recordChapterResults();
+  EXPECT_EQ(u32(records(1).mLive.mInitWord[2]), 0x201u);
+}
+
 }  // namespace
