@@ -663,8 +663,10 @@ bool sNoxNetwork::takeAnnounce(const Record& record) {
   cleanName(mMember[sender].mRecord, kMemberRecordBytes);
   mMember[sender].mSetting[0] = record.mBytes[36];
   mMember[sender].mSetting[1] = record.mBytes[37];
+  // Outside the campaign every announcement is answered with a slot: the
+  // lists' joins announce an update, and the lobby needs the slot.
   const cGameSys* sys = liveGameSys();
-  if ((target & 3) && sys && sys->mPlayMode != cGameSys::kModeStory) sendSlotAssignment(sender);
+  if (sys && sys->mPlayMode != cGameSys::kModeStory) sendSlotAssignment(sender);
   return true;
 }
 
