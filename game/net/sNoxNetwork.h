@@ -140,6 +140,10 @@ public:
   // session task runs, else the outcome word the join and start tasks
   // leave (1 joined or started, negative refused).
   s32 getTaskResult() const { return mbBusy ? 0 : mJoinResult; }
+  // The start task's outcome: 1 started, negative refused, 0 while no start
+  // has ended since the lobby's entry (task 5) began. A guest's lobby sees
+  // the host's start here.
+  s32 getStartResult() const { return mStartResult; }
   void setBusy(bool on) { mbBusy = on ? 1 : 0; }
 
   // ---- Wait points (kinds 0-12): a barrier over the members in the game.
@@ -441,6 +445,8 @@ public:
   // A slot's entry state: the host sets it and tells the others (kind 10);
   // a guest asks the host (kind 11).
   bool sendMenuNotice(s32 slot, s32 value);
+  // Kind 4: the slot's keyboard flag (its byte B on the receivers).
+  bool sendMemberKeyboardFlag(s32 slot);
   bool sendGameSettings();
   // A lobby screen swaps the live user's slot preference (0 / 1); a kept
   // game-info block of the same lobby is applied to the live user first.
@@ -646,6 +652,7 @@ public:
   // n counts listed results.
   void requestJoinSession(s32 n);
   void requestEntry(u8 flag);
+  void requestSessionTask5(u8 flag) { requestEntry(flag); }
   void requestMatch();
   // Only in game (task 8); otherwise -1 with no error code while online.
   void requestTerminate();
@@ -878,7 +885,7 @@ private:
   s32 mJoinIndex = -1;
   u8 mEntryFlag = 0;
   u32 mCreateA = 0, mCreateB = 0;
-  s32 mCreateResult = 0, mSearchResult = 0, mJoinResult = 0;
+  s32 mCreateResult = 0, mSearchResult = 0, mJoinResult = 0, mStartResult = 0;
   s32 mStartMemberCount = 0;
   s32 mSearchKind = 0;
   u8 mbSessionAlive = 0;

@@ -273,7 +273,7 @@ void sNoxNetwork::handleMatch(s32 code, u32 count, const u8* data) {
   if (!sys || sys->mPlayMode == cGameSys::kModeStory) return;
   // Every slot of a member in the versus must have that member matched.
   for (s32 p = 0; p < 4; ++p) {
-    if (sys->getEntryState(p) != cGameSys::kEntryInPlay) continue;
+    if (sys->getLobbyState(p) != cGameSys::kLobbyReady) continue;
     const s32 kind = sys->getSlotKind(p);
     if (kind != 1 && kind != 2) continue;
     const u8 m = findMemberOfPlayerSlot(p);
@@ -400,7 +400,7 @@ void sNoxNetwork::removeMemberVersus(u32 n) {
     }
     if (n != mOwnMember) {
       mLeftMask |= 1u << p;
-      if (sys) sys->setEntryState(p, cGameSys::kEntryLeft);
+      if (sys) sys->setLobbyState(p, cGameSys::kLobbyLeaving);
     }
   }
   e = Member();
@@ -413,7 +413,7 @@ void sNoxNetwork::clearSearchState() {
   mbSessionLocked = 0;
   mPresentCount = 0;
   mJoinedCount = 0;
-  mMatchResult = mMatchCount = mTerminateResult = 0;
+  mMatchResult = mMatchCount = mTerminateResult = mStartResult = 0;
   std::memset(mMatchList, 0, sizeof mMatchList);
   mSessionDrop = mNetworkDrop = 0;
   mbCoopEnded = mbEndedByHost = mbEndRequested = 0;
@@ -663,8 +663,10 @@ bool sNoxNetwork::takeAnnounce(const Record& record) {
   cleanName(mMember[sender].mRecord, kMemberRecordBytes);
   mMember[sender].mSetting[0] = record.mBytes[36];
   mMember[sender].mSetting[1] = record.mBytes[37];
+  // Outside the campaign every announcement is answered with a slot: the
+  // lists' joins announce an update, and the lobby needs the slot.
   const cGameSys* sys = liveGameSys();
-  if ((target & 3) && sys && sys->mPlayMode != cGameSys::kModeStory) sendSlotAssignment(sender);
+  if (sys && sys->mPlayMode != cGameSys::kModeStory) sendSlotAssignment(sender);
   return true;
 }
 
@@ -808,6 +810,8 @@ constexpr u32 kAssignBytes = 164, kSettingsBytes = 12;
 constexpr u32 kAssignCaps = 8, kAssignKind = 136, kAssignState = 140, kAssignWord = 144, kAssignCountry = 148,
               kAssignTeam = 152, kAssignHolder = 156, kAssignByteB = 160;
 constexpr u8 kAssignNoHolder = 0x80;
+// The ranges of the lobby words a peer writes.
+constexpr u8 kLobbyStageNum = 8, kLobbyTeamNum = 4, kLobbyCharaNum = 10, kLobbyRankNone = 6;
 
 }  // namespace
 
@@ -815,7 +819,7 @@ bool sNoxNetwork::sendSlotAssignment(u8 member) {
   cGameSys* sys = liveGameSys();
   if (!isHost() || !sys || member >= kMemberMax) return false;
   u8 slot = kSlotLobbyClosed;
-  if (sys->getEntryState(0) != cGameSys::kEntryInPlay) {
+  if (sys->getLobbyState(0) != cGameSys::kLobbyReady) {
     const bool privateSlot = mpManager && mpManager->isPrivateMember(member);
     const s32 free = sys->findFreeSlot(privateSlot);
     slot = free < 0 ? kSlotNoneFree : u8(free);
@@ -827,18 +831,18 @@ bool sNoxNetwork::sendSlotAssignment(u8 member) {
     sys->setSlotCaps(slot, m.mRecord);
     sys->mSlotSetting[slot][0] = m.mSetting[0];
     sys->mSlotSetting[slot][1] = m.mSetting[1];
-    sys->setEntryState(slot, cGameSys::kEntryGiven);
+    sys->setLobbyState(slot, cGameSys::kLobbyJoined);
   }
   u8 bytes[kAssignBytes] = {};
   writeSessionHeader(bytes, mOwnMember, kSessionSlotAssign, u32(sys->mPlayMode));
   bytes[4] = member;
   bytes[5] = slot;
   bytes[6] = u8(sys->mPlayKind);
-  bytes[7] = u8(sys->mLeaderboard);
+  bytes[7] = u8(sys->mStageChoice);
   for (s32 p = 0; p < cGameSys::kSlotNum; ++p) {
     std::memcpy(bytes + kAssignCaps + 32 * p, sys->mMemberRecord[p], 32);
     bytes[kAssignKind + p] = u8(sys->getSlotKind(p));
-    bytes[kAssignState + p] = u8(sys->getEntryState(p));
+    bytes[kAssignState + p] = u8(sys->getLobbyState(p));
     bytes[kAssignWord + p] = u8(sys->mSlotWord[p]);
     bytes[kAssignCountry + p] = sys->mSlotSetting[p][0];
     bytes[kAssignTeam + p] = u8(sys->mTeamNo[p]);
@@ -862,9 +866,11 @@ bool sNoxNetwork::takeSlotAssignment(const Record& record) {
   if (slot >= cGameSys::kSlotNum && slot != kSlotLobbyClosed && slot != kSlotNoneFree)
     return cNetRecord::report(kAssignName, cNetRecord::kFaultSlot);
   if (p[6] > 3) return cNetRecord::report(kAssignName, "sub-kind");
+  if (p[7] >= kLobbyStageNum) return cNetRecord::report(kAssignName, "stage");
   for (s32 i = 0; i < cGameSys::kSlotNum; ++i) {
     const u8 holder = p[kAssignHolder + i];
-    if (p[kAssignKind + i] > 2 || p[kAssignState + i] > cGameSys::kEntryLobbySet)
+    // Kind 3 is the host's own slot.
+    if (p[kAssignKind + i] > 3 || !cGameSys::isLobbyState(p[kAssignState + i]))
       return cNetRecord::report(kAssignName, "slot table");
     if (!(holder & kAssignNoHolder) && holder >= kMemberMax) return cNetRecord::report(kAssignName, "slot member");
   }
@@ -878,7 +884,7 @@ bool sNoxNetwork::takeSlotAssignment(const Record& record) {
   }
   if (own) {
     sys->mPlayKind = p[6];
-    sys->mLeaderboard = p[7];
+    sys->mStageChoice = p[7];
     sys->mLocalSlot = slot;
     mOwnMemberState = kOwnStateAccepted;
   }
@@ -890,7 +896,7 @@ bool sNoxNetwork::takeSlotAssignment(const Record& record) {
     sys->setSlotCaps(i, caps);
     sys->setTeamNo(i, p[kAssignTeam + i]);
     sys->setSlotKind(i, p[kAssignKind + i]);
-    sys->setEntryState(i, p[kAssignState + i]);
+    sys->setLobbyState(i, p[kAssignState + i]);
     sys->mSlotWord[i] = p[kAssignWord + i];
     sys->mSlotSetting[i][0] = p[kAssignCountry + i];
     sys->mSlotSetting[i][1] = p[kAssignByteB + i];
@@ -923,18 +929,23 @@ bool sNoxNetwork::sendLobbySettings() {
   if (!sys || !isHost()) return false;
   u8 teams[4];
   for (s32 p = 0; p < cGameSys::kSlotNum; ++p) teams[p] = u8(sys->mTeamNo[p]);
-  if (!sendSettingsRecord(kSettingsLobby, 0, u8(sys->mLeaderboard), u8(sys->mPlayKind), teams)) return false;
+  if (!sendSettingsRecord(kSettingsLobby, 0, u8(sys->mStageChoice), u8(sys->mPlayKind), teams)) return false;
   if (sys->mPlayMode == cGameSys::kModeVersus)
     for (s32 p = 1; p < cGameSys::kSlotNum; ++p)
-      if (sys->getSlotKind(p) != 0 && sys->getEntryState(p) != 0) sendMenuNotice(p, cGameSys::kEntryLobbySet);
+      if (sys->getSlotKind(p) != 0 && sys->getLobbyState(p) != 0) sendMenuNotice(p, cGameSys::kLobbySet);
   return true;
 }
 
 bool sNoxNetwork::sendMemberSettings(s32 slot) {
   const cGameSys* sys = liveGameSys();
   if (!sys || slot < 0 || slot >= cGameSys::kSlotNum) return false;
-  return sendSettingsRecord(kSettingsMemberWords, slot, sys->mMemberSettingWord[slot][0],
-                            sys->mMemberSettingWord[slot][1], nullptr);
+  return sendSettingsRecord(kSettingsMemberWords, slot, u8(sys->mCharaNo[slot]), u8(sys->mRecordState[slot]), nullptr);
+}
+
+bool sNoxNetwork::sendMemberKeyboardFlag(s32 slot) {
+  const cGameSys* sys = liveGameSys();
+  if (!sys || slot < 0 || slot >= cGameSys::kSlotNum) return false;
+  return sendSettingsRecord(kSettingsByteB, slot, sys->mKeyboardFlag[slot] ? 1 : 0, 0, nullptr);
 }
 
 bool sNoxNetwork::sendSlotTeam(s32 slot) {
@@ -957,10 +968,12 @@ bool sNoxNetwork::sendSlotByteB(s32 slot) {
 
 bool sNoxNetwork::sendMenuNotice(s32 slot, s32 value) {
   cGameSys* sys = liveGameSys();
-  if (!sys || slot < 0 || slot >= cGameSys::kSlotNum || value < 0 || value > cGameSys::kEntryLobbySet) return false;
+  if (!sys || slot < 0 || slot >= cGameSys::kSlotNum || !cGameSys::isLobbyState(value)) return false;
   if (!isHost()) return sendSettingsRecord(kSettingsNoticeAsk, slot, u8(value), 0, nullptr);
-  // The host's table is the lobby's: it changes here and the others hear it.
-  sys->setEntryState(slot, value);
+  // The host's table is the lobby's: it changes here and the others hear it,
+  // after the game settings the notice goes with.
+  sys->setLobbyState(slot, value);
+  sendGameSettings();
   return sendSettingsRecord(kSettingsNotice, slot, u8(value), 0, nullptr);
 }
 
@@ -993,35 +1006,51 @@ bool sNoxNetwork::takeMemberSettings(const Record& record) {
     case kSettingsLobby:
       if (!fromHost) return cNetRecord::report(kSettingsName, cNetRecord::kFaultMember);
       if (p[7] > 3) return cNetRecord::report(kSettingsName, "sub-kind");
-      sys->mLeaderboard = p[6];
+      if (p[6] >= kLobbyStageNum) return cNetRecord::report(kSettingsName, "stage");
+      for (s32 i = 0; i < cGameSys::kSlotNum; ++i)
+        if (p[8 + i] >= kLobbyTeamNum) return cNetRecord::report(kSettingsName, "team");
+      sys->mStageChoice = p[6];
       sys->mPlayKind = p[7];
       for (s32 i = 0; i < cGameSys::kSlotNum; ++i) sys->setTeamNo(i, p[8 + i]);
       return true;
     case kSettingsMemberWords:
-      sys->mMemberSettingWord[slot][0] = p[6];
-      sys->mMemberSettingWord[slot][1] = p[7];
+      if (p[6] >= kLobbyCharaNum || p[7] > kLobbyRankNone) return cNetRecord::report(kSettingsName, "character or rank");
+      sys->mCharaNo[slot] = p[6];
+      sys->mRecordState[slot] = p[7];
       return true;
     case kSettingsTeam:
+      if (p[6] >= kLobbyTeamNum) return cNetRecord::report(kSettingsName, "team");
       sys->setTeamNo(slot, p[6]);
       return true;
     case kSettingsByteA:
       sys->mSlotByteA[slot] = p[6];
       return true;
     case kSettingsByteB:
+      // The member's keyboard option flag: the slot's keyboard flag too.
+      if (p[6] > 1) return cNetRecord::report(kSettingsName, "keyboard flag");
       sys->mSlotSetting[slot][1] = p[6];
+      sys->mKeyboardFlag[slot] = p[6];
       return true;
     case kSettingsNotice:
       if (!fromHost) return cNetRecord::report(kSettingsName, cNetRecord::kFaultMember);
-      if (p[6] > cGameSys::kEntryLobbySet) return cNetRecord::report(kSettingsName, "entry state");
-      sys->setEntryState(slot, p[6]);
+      if (!cGameSys::isLobbyState(p[6])) return cNetRecord::report(kSettingsName, "lobby state");
+      sys->setLobbyState(slot, p[6]);
       return true;
-    case kSettingsNoticeAsk:
+    case kSettingsNoticeAsk: {
       if (!isHost()) return false;
-      if (p[6] > cGameSys::kEntryLobbySet) return cNetRecord::report(kSettingsName, "entry state");
-      if (sys->getEntryState(0) != cGameSys::kEntryGiven) return false;
+      // A guest asks for its own slot only, and only the states a player
+      // takes itself; set, removed and not-ready are the host's.
+      if (p[6] > cGameSys::kLobbyLeaving) return cNetRecord::report(kSettingsName, "lobby state");
+      if (findMemberOfPlayerSlot(slot) != record.mMember) return cNetRecord::report(kSettingsName, cNetRecord::kFaultSlot);
+      // The lobby is open while the host's own slot is joined; its
+      // not-ready notice to the partner keeps it open (a ready press
+      // that crosses the notice still counts).
+      const s32 host = sys->getLobbyState(0);
+      if (host != cGameSys::kLobbyJoined && host != cGameSys::kLobbyNotReady) return false;
       // A slot the lobby settings set stays so against a plain "in play".
-      if (sys->getEntryState(slot) == cGameSys::kEntryLobbySet && p[6] == cGameSys::kEntryInPlay) return true;
+      if (sys->getLobbyState(slot) == cGameSys::kLobbySet && p[6] == cGameSys::kLobbyReady) return true;
       return sendMenuNotice(slot, p[6]);
+    }
     default:
       return cNetRecord::report(kSettingsName, "kind");
   }

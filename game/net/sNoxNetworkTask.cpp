@@ -130,6 +130,7 @@ void sNoxNetwork::requestEntry(u8 flag) {
   if (!isOnline()) return refuse(&mRequestResult, true);
   setTask(kTaskEntry, 0);
   mEntryFlag = flag;
+  mStartResult = 0;
   mbBusy = 1;
 }
 
@@ -137,6 +138,7 @@ void sNoxNetwork::requestMatch() {
   if (hasDrop()) return;
   if (!isOnline()) return refuse(&mMatchResult, true);
   setTask(kTaskMatch, 0);
+  mStartResult = 0;
   mbBusy = 1;
 }
 
@@ -228,14 +230,14 @@ void sNoxNetwork::buildContextRecord(u32 (&record)[kContextRecordWords]) const {
   } else {
     count = mode == cGameSys::kModeVersus ? 6 : 3;
     if (sys) {
-      values[2] = u32(sys->mLeaderboard);
+      values[2] = u32(sys->mStageChoice);
       if (mode == cGameSys::kModeVersus) {
         values[3] = u32(sys->mPlayKind);
         u32 kinds = 0, entered = 0;
         for (s32 p = 0; p < cGameSys::kSlotNum; ++p)
           if (sys->getSlotKind(p) != 0) {
             ++kinds;
-            if (sys->getEntryState(p) != 0) ++entered;
+            if (sys->getLobbyState(p) != 0) ++entered;
           }
         values[4] = kinds, values[5] = entered;
       }
@@ -506,7 +508,7 @@ void sNoxNetwork::sessionTaskStep() {
         mStep = 1;
         mRequestResult = 0;
       } else if (mRequestResult < 0) {
-        mJoinResult = mRequestResult;
+        mJoinResult = mStartResult = mRequestResult;
         mbBusy = 0;
         setTask(kTaskLeave, 0);
       } else if (mRequestResult > 0) {
@@ -514,7 +516,7 @@ void sNoxNetwork::sessionTaskStep() {
         mpItemBoxReceiver = nullptr;
         setTask(kTaskInGame, 0);
         mbStarted = 1;
-        mJoinResult = 1;
+        mJoinResult = mStartResult = 1;
         mStartMemberCount = mPresentCount;
         mbSessionAlive = 1;
       }

@@ -133,6 +133,19 @@ void addSessionNodes(std::vector<SpriteRow>& rows) {
   }
   rows.push_back(solid("sel", 315, 369, 580, 220, 0x60E0A040, kPlatePri + 18));
   rows.push_back(solid("buttom", 966, 572, 36, 36, 0xFFE0E0E0, kFramePri));
+  // The lobby's rows: the loadout anchor of row 1, the lines under the
+  // character's name and rank, and the pictures the rows copy (the lobby
+  // portraits and the empty row's).
+  rows.push_back(solid("null_03", 688, 222, 8, 8, 0x00000000, kPlatePri));
+  for (s32 r = 0; r < 2; ++r) {
+    const s32 x = r == 0 ? 328 : 952;
+    rows.push_back(solid(numbered("line_%03x", 2 * r + 292), x, 490, 520, 2, kLine, kFramePri));
+    rows.push_back(solid(numbered("line_%03x", 2 * r + 293), x, 530, 520, 2, kLine, kFramePri));
+  }
+  static constexpr u32 kPortraits[10] = {0xFF8AA0B8, 0xFF9AB08A, 0xFFB89A8A, 0xFF8A9AB8, 0xFFB8B08A,
+                                         0xFFA08AB8, 0xFF8AB8B0, 0xFFB88AA0, 0xFFA0A0A0, 0xFFB8A08A};
+  for (s32 c = 0; c < 10; ++c) rows.push_back(source(numbered("char_%03x", 132 + c), 40 + c, kPortraits[c]));
+  rows.push_back(source("haikei_0e1", 50, 0xFF202830));
 }
 
 // The character selection: the large picture on the left with its frame,

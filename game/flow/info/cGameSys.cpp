@@ -41,12 +41,9 @@ void cGameSys::reset() {
     mSlotOption[slot].mOptionC = 2;
     mSlotOption[slot].mControlType = 0;
   }
-  std::memset(mSlotKind, 0, sizeof mSlotKind);
-  std::memset(mEntryState, 0, sizeof mEntryState);
   std::memset(mSlotWord, 0, sizeof mSlotWord);
   std::memset(mSlotSetting, 0, sizeof mSlotSetting);
   std::memset(mSlotByteA, 0, sizeof mSlotByteA);
-  std::memset(mMemberSettingWord, 0, sizeof mMemberSettingWord);
   mControlKind[0] = kControlLocal;
   mUserIndex[0] = 0;
   mLocalMask = 1;
@@ -136,17 +133,10 @@ s32 cGameSys::getTeamOf(s32 slot) const {
   return mTeamNo[slot];
 }
 
-s32 cGameSys::findFreeVersusSlot(bool flag) const {
-  const s32 presence = flag ? 2 : 1;
-  for (s32 slot = 0; slot < kSlotNum; ++slot)
-    if (mPresence[slot] == presence && mVersusState[slot] == 0) return slot;
-  return -1;
-}
-
 s32 cGameSys::findFreeSlot(bool privateKind) const {
   const s32 kind = privateKind ? 2 : 1;
   for (s32 slot = 0; slot < kSlotNum; ++slot)
-    if (mSlotKind[slot] == kind && mEntryState[slot] == kEntryFree) return slot;
+    if (mPresence[slot] == kind && mVersusState[slot] == kLobbyNone) return slot;
   return -1;
 }
 
@@ -159,6 +149,7 @@ void cGameSys::resetSlotRecord(s32 slot) {
   mVersusState[slot] = 0;
   mRecordState[slot] = 6;
   mSide[slot] = (slot & 1) ? 3 : 0;
+  mCharaNo[slot] = mSide[slot];
 }
 
 bool cGameSys::isVersusDecided() const {

@@ -98,14 +98,25 @@ public:
   bool isSkirmKind1() const { return mPlayMode == kModeSkirm && mPlayKind == 1; }
   bool isSkirmKind2() const { return mPlayMode == kModeSkirm && mPlayKind == 2; }
   s32 getTeamOf(s32 slot) const;
-  s32 findFreeVersusSlot(bool flag) const;
-  // The online lobby's first free player slot: kind word 2 (a member with a
-  // private slot) or 1, entry state free; -1 when none.
+  // The online lobby's first free player slot: session slot kind 2 (a
+  // member with a private slot) or 1, lobby state none; -1 when none.
   s32 findFreeSlot(bool privateKind) const;
-  s32 getSlotKind(s32 slot) const { return isSlot(slot) ? mSlotKind[slot] : 0; }
-  void setSlotKind(s32 slot, s32 v) { if (isSlot(slot)) mSlotKind[slot] = v; }
-  s32 getEntryState(s32 slot) const { return isSlot(slot) ? mEntryState[slot] : 0; }
-  void setEntryState(s32 slot, s32 v) { if (isSlot(slot)) mEntryState[slot] = v; }
+  s32 getSlotKind(s32 slot) const { return isSlot(slot) ? mPresence[slot] : 0; }
+  void setSlotKind(s32 slot, s32 v) { if (isSlot(slot)) mPresence[slot] = v; }
+  // A slot's lobby state, one word for the lobby screens, the start-up
+  // controller, the match and the network layer's slot table.
+  enum : s32 {
+    kLobbyNone = 0,     // no player (empty, or left)
+    kLobbyJoined = 1,   // the host gave the slot; not ready
+    kLobbyReady = 2,    // ready, or in play (the host's own 2 closes the lobby)
+    kLobbyLeaving = 3,  // the slot's member left
+    kLobbySet = 4,      // set by the host's lobby settings (versus)
+    kLobbyRemoved = 5,  // removed by the host
+    kLobbyNotReady = 6, // the host asks the partner to get ready
+  };
+  static bool isLobbyState(s32 v) { return v >= kLobbyNone && v <= kLobbyNotReady; }
+  s32 getLobbyState(s32 slot) const { return isSlot(slot) ? mVersusState[slot] : 0; }
+  void setLobbyState(s32 slot, s32 v) { if (isSlot(slot)) mVersusState[slot] = v; }
   void resetSlotRecord(s32 slot);
   bool isVersusDecided() const;
   bool isSlotLeading(s32 slot) const;
@@ -207,10 +218,18 @@ public:
   s32 mLobbyWork[3] = {};
   s32 mKeyboardFlag[kSlotNum] = {};
   s32 mSide[kSlotNum] = {};
+  // Each slot's rank (0-6, 6 no record) for its character on the stage.
   s32 mRecordState[kSlotNum] = {};
+  // Each slot's lobby state (kLobby*).
   s32 mVersusState[kSlotNum] = {};
+  // Each slot's session slot kind: 0 none, 1 public, 2 private, 3 the host.
   s32 mPresence[kSlotNum] = {};
+  // Each slot's character (0-9), as the character selection chose it.
   s32 mCharaNo[kSlotNum] = {};
+  // Each slot's start place (0-7, distinct), drawn by the lobbies, and the
+  // mask of the places taken.
+  s32 mStartOrder[kSlotNum] = {};
+  u32 mStartOrderMask = 0;
   s32 mMatchWork0 = 0;
   s32 mSecondPadUser = -1;
   s32 mMatchWork[8] = {};
@@ -240,18 +259,14 @@ public:
   // skip-title word: set, a versus match starts without the chapter title.
   s32 mStageWord = 0;
   u8 mSkipTitle = 0;
-  // ---- The online lobby's slot table, kept alike on every member by the
-  // session channel: each slot's kind word (1, or 2 for a member with a
-  // private slot; 0 unused), its entry state, a slot word, the member's two
-  // setting bytes (its community country, then byte B: its keyboard option
-  // flag), byte A and the two member-settings words.
-  enum : s32 { kEntryFree = 0, kEntryGiven = 1, kEntryInPlay = 2, kEntryLeft = 3, kEntryLobbySet = 4 };
-  s32 mSlotKind[kSlotNum] = {};
-  s32 mEntryState[kSlotNum] = {};
+  // ---- The rest of the online lobby's slot table, kept alike on every
+  // member by the session channel (with the slot kinds, lobby states,
+  // characters and ranks above): a slot word, the member's two setting
+  // bytes (its community country, then byte B: its keyboard option flag)
+  // and byte A.
   s32 mSlotWord[kSlotNum] = {};
   u8 mSlotSetting[kSlotNum][2] = {};
   u8 mSlotByteA[kSlotNum] = {};
-  u8 mMemberSettingWord[kSlotNum][2] = {};
   // The host's four game settings bytes and a fifth.
   u8 mGameSetting[5] = {};
   // What the chapter unlocked, one bit per notice 0-14, in two words that

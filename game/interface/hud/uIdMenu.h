@@ -166,6 +166,9 @@ public:
   s32 stepJoinFirst();
   s32 stepQuickMatch();
   s32 stepSessionTask6();
+  // The lobby's start: the match, then the game session's start; 1 once it
+  // has started, box 16 and -1 after acknowledgement when refused.
+  s32 stepStartSession();
   // The list pages' join of the chosen result: as stepJoinSelected, but a
   // session that is full or gone answers -2 (once the task is idle) so the
   // page shows its list again; a record whose slot byte is not 0-3 cannot
@@ -225,6 +228,7 @@ private:
   void placeGuide(s32 kind, uIdTextLines& lines);
   s32 stepCreateCounted(s32 slots);
   s32 stepCreateWait();
+  s32 stepMatchUntil(bool started);
   bool checkEntry(u32 trg);
   bool checkLinks();
   void guardNetwork();

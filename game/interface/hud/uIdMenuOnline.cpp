@@ -541,7 +541,12 @@ s32 uIdMenu::stepQuickMatch() {
   return result;
 }
 
-s32 uIdMenu::stepSessionTask6() {
+s32 uIdMenu::stepSessionTask6() { return stepMatchUntil(false); }
+s32 uIdMenu::stepStartSession() { return stepMatchUntil(true); }
+
+// Task 6 runs the match and then the start task; the step ends on the
+// match's outcome, or on the start's.
+s32 uIdMenu::stepMatchUntil(bool started) {
   const u32 trg = getMenuTrg(-1);
   guardNetwork();
   sNoxNetwork* n = onlineNet();
@@ -552,7 +557,9 @@ s32 uIdMenu::stepSessionTask6() {
     return 0;
   }
   if (getSubStep() != kSubWait) return stepAcknowledge(trg, false);
-  const s32 done = n ? n->getTask6Result() : 0;
+  // A refused match is a refused start too.
+  const s32 match = n ? n->getTask6Result() : 0;
+  const s32 done = !n ? 0 : started && match >= 0 ? n->getStartResult() : match;
   if (done == 1) return 1;
   if (done != 0) setNetErrorBox(kBoxTask6Failed);
   return 0;

@@ -14,7 +14,6 @@ UID_PLAIN_MENU_SCREENS(UID_DEFINE_SCREEN)
                      return uIdScreens::noteMade(#Class, new Class);)                                   \
   [[maybe_unused]] static const bool ZE_DTI_CONCAT(sUidLobbyNoted, __COUNTER__) =                       \
       uIdScreens::noteStandIn(#Class, true);
-UID_DEFINE_LOBBY_STAND_IN(uIdStartUp24)
 UID_DEFINE_LOBBY_STAND_IN(uIdStartUp32)
 #undef UID_DEFINE_LOBBY_STAND_IN
 UID_DEFINE_SCREEN(uIdTopMenu00, uIdBase)

@@ -78,9 +78,11 @@ UID_PLAIN_MENU_SCREENS(UID_DECLARE_PLAIN_SCREEN)
 
 // The leaderboards of the three game modes.
 #include "game/interface/screen/uIdLeaderboard.h"
+// The two-player score-attack lobby.
+#include "game/interface/screen/uIdStartUp24.h"
 
-// The lobbies keep the character selection's fields but not yet a
-// behaviour of their own: stand-ins that run a test's script only.
+// The four-player lobby keeps the character selection's fields but not yet a
+// behaviour of its own: a stand-in that runs a test's script only.
 #define UID_DECLARE_LOBBY_STAND_IN(Class)                            \
   class Class : public uIdStartUp22 {                                \
     ZE_DTI_DECLARE(Class)                                            \
@@ -89,7 +91,6 @@ UID_PLAIN_MENU_SCREENS(UID_DECLARE_PLAIN_SCREEN)
     void move() override { uIdBase::move(); }                        \
     void draw(cTrans* context) override { uIdMenu::draw(context); }  \
   };
-UID_DECLARE_LOBBY_STAND_IN(uIdStartUp24)
 UID_DECLARE_LOBBY_STAND_IN(uIdStartUp32)
 #undef UID_DECLARE_LOBBY_STAND_IN
 #undef UID_DECLARE_PLAIN_SCREEN

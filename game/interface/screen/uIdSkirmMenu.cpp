@@ -55,7 +55,6 @@ constexpr s32 kStageNameBase = 1931, kStagePictureBase = 70;
 // torn down or set up on purpose.
 constexpr u32 kSystemFlagQuiet = 0x400 | 0x100;
 constexpr u32 kStatusFlagLinkDown = 0x2000;
-constexpr s32 kLobbyRemoved = 5;
 
 s32 clampStage(s32 stage) { return std::clamp(stage, 0, kStageNum - 1); }
 
@@ -224,33 +223,41 @@ void playAreaSound(s32 request) { startUpPage::playAreaSound(request); }
 f32 frameSeconds() { return startUpPage::frameSeconds(); }
 f32 frameSteps() { return startUpPage::frameSteps(); }
 
-bool checkConnectionLost(uIdMenu& page, bool online) {
-  if (!online || isQuiet()) return false;
+bool isConnectionLost() {
+  if (isQuiet()) return false;
   const sNoxNetwork* n = sNoxNetwork::get();
   const cNoxMainState* main = cNoxMainState::get();
-  const bool down = (n && n->hasError()) || (main && (main->mStatusFlag & kStatusFlagLinkDown));
-  if (!down) return false;
+  return (n && n->hasError()) || (main && (main->mStatusFlag & kStatusFlagLinkDown));
+}
+
+bool isSessionEnded(bool embedded) {
+  if (embedded && isQuiet()) return false;
+  const cGameSys* game = startUpPage::game();
+  const sNoxNetwork* n = sNoxNetwork::get();
+  return (game && game->getLobbyState(0) == cGameSys::kLobbyNone) || (n && n->isEndedByHost());
+}
+
+bool isRemoved(bool embedded) {
+  if (embedded && isQuiet()) return false;
+  const cGameSys* game = startUpPage::game();
+  return game && game->mLocalSlot > 0 && game->getLobbyState(game->mLocalSlot) == cGameSys::kLobbyRemoved;
+}
+
+bool checkConnectionLost(uIdMenu& page, bool online) {
+  if (!online || !isConnectionLost()) return false;
   enterLoss(page, kBoxLost, true);
   return true;
 }
 
 bool checkSessionEnded(uIdMenu& page, bool online) {
-  if (!online || isQuiet()) return false;
-  cGameSys* game = startUpPage::game();
-  const sNoxNetwork* n = sNoxNetwork::get();
-  const bool ended = (game && game->mVersusState[0] == 0) || (n && n->isEndedByHost());
-  if (!ended) return false;
-  if (game) game->resetSlotRecord(0);
+  if (!online || !isSessionEnded(true)) return false;
+  if (cGameSys* game = startUpPage::game()) game->resetSlotRecord(0);
   enterLoss(page, kBoxEnded, false);
   return true;
 }
 
 bool checkRemoved(uIdMenu& page, bool online) {
-  if (!online || isQuiet()) return false;
-  const cGameSys* game = startUpPage::game();
-  if (!game || game->mLocalSlot <= 0 || game->mLocalSlot >= cGameSys::kSlotNum ||
-      game->mVersusState[game->mLocalSlot] != kLobbyRemoved)
-    return false;
+  if (!online || !isRemoved(true)) return false;
   startUpPage::lockMouse();
   enterLoss(page, kBoxRemoved, true);
   return true;

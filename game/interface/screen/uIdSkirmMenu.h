@@ -126,6 +126,14 @@ f32 frameSteps();
 // failed byte, asks the network to leave the session and goes to routine
 // 70. True when it applied.
 bool checkConnectionLost(uIdMenu& page, bool online);
+// The conditions of the three checks, which the lobbies share: the link is
+// lost (not while the main system quiets the network); the host's lobby
+// state is none or the host ended the session; a guest's own lobby state
+// reads removed. An embedded screen also waits out the quiet flags for the
+// last two.
+bool isConnectionLost();
+bool isSessionEnded(bool embedded);
+bool isRemoved(bool embedded);
 bool checkSessionEnded(uIdMenu& page, bool online);
 bool checkRemoved(uIdMenu& page, bool online);
 

@@ -6,13 +6,16 @@
 // frames are left as art_preview/skirm_entry.png, skirm_variant.png,
 // skirm_stage.png, skirm_online.png and skirm_hud.png; the results with
 // their figures, rank and prompt as skirm_results.png and an unlock message
-// over them as skirm_unlock.png.
+// over them as skirm_unlock.png; the lobby with both players as
+// skirm_lobby.png.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "core/app/sApp.h"
 #include "core/unit/sUnit.h"
+#include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/interface/hud/uIdSkirm00.h"
 #include "game/interface/screen/uIdScreens.h"
@@ -172,6 +175,40 @@ TEST_F(SkirmGl, TheResultsShowTheFiguresTheRankAndAnUnlock) {
   results->kill();
   for (u32 i = 0; i < 3; ++i) mpMain->move();
   uIdSkirmEd00::setResultReader(nullptr);
+}
+
+// The lobby of a two-player game: both names, the partner's ready mark,
+// each row's character and rank, the stage in the title.
+TEST_F(SkirmGl, TheLobbyShowsBothPlayersAndTheReadyMark) {
+  DemoStageGl::playStage(tuSkirmGlPlayer::DTI.getName(), kSkirmGlStage, kSkirmGlProgress);
+  ASSERT_FALSE(HasFatalFailure());
+  // The stage plays in story mode: the lobby runs its local path, which
+  // draws the rows as the online one does.
+  cGameSys& game = *sInfoMan::env().mpGameSys;
+  const char* names[2] = {"Annika", "Bertram"};
+  for (s32 s = 0; s < 2; ++s) {
+    u8 record[cGameSys::kNameBytes] = {};
+    std::memcpy(record, names[s], std::strlen(names[s]));
+    game.setSlotCaps(s, record);
+    game.mCharaNo[s] = s ? 3 : 0;
+    game.mRecordState[s] = 6;
+  }
+  game.mLocalSlot = 0;
+  game.mStageChoice = 1;
+  game.setSlotKind(0, 3);
+  game.setSlotKind(1, 1);
+  game.setLobbyState(0, cGameSys::kLobbyJoined);
+  game.setLobbyState(1, cGameSys::kLobbyReady);
+  u32 w = 0, h = 0;
+  uIdStartUp24* lobby = openPage<uIdStartUp24>(uIdStartUp24::kRoutineIdle);
+  const std::vector<u8> image = demogl::capturePresented("skirm_lobby", &w, &h);
+  ASSERT_FALSE(image.empty());
+  EXPECT_GT(countPixels(image, w, h, 440, 138, 596, 172, skirmGlLight), 20u) << "no host name";
+  EXPECT_GT(countPixels(image, w, h, 685, 138, 860, 172, skirmGlLight), 20u) << "no partner name";
+  EXPECT_GT(countPixels(image, w, h, 880, 340, 1050, 380, skirmGlLight), 20u) << "no ready mark";
+  EXPECT_GT(countPixels(image, w, h, 360, 55, 920, 98, skirmGlLight), 40u) << "no title";
+  close(lobby);
+  for (s32 s = 0; s < 2; ++s) game.setSlotKind(s, 0), game.setLobbyState(s, 0);
 }
 
 }  // namespace

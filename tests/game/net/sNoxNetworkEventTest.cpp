@@ -133,7 +133,7 @@ TEST_F(SessionEvents, InVersusEveryPlayingSlotsMemberMustBeMatched) {
   event(N::kEvJoinOther, 1);
   event(N::kEvJoinOther, 2);
   net().assignPlayerSlot(2, 3);
-  game().setEntryState(3, cGameSys::kEntryInPlay);
+  game().setLobbyState(3, cGameSys::kLobbyReady);
   game().setSlotKind(3, 1);
   const u8 without[2] = {0, 1}, with[3] = {0, 1, 2};
   event(N::kEvMatch, 0, 0, 2, without);
@@ -185,7 +185,7 @@ TEST_F(SessionEvents, AVersusPlayerWhoLeftMarksItsSlot) {
   net().assignPlayerSlot(1, 2);
   event(N::kEvLeaveOther, 1);
   EXPECT_EQ(net().getLeftMask() & 4u, 4u);
-  EXPECT_EQ(game().getEntryState(2), cGameSys::kEntryLeft);
+  EXPECT_EQ(game().getLobbyState(2), cGameSys::kLobbyLeaving);
   EXPECT_EQ(game().getControlKind(2), cGameSys::kControlComputer);
 }
 

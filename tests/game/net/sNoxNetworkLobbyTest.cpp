@@ -67,9 +67,9 @@ protected:
     game().mPlayMode = cGameSys::kModeVersus;
     for (s32 p = 0; p < 4; ++p) {
       game().setSlotKind(p, 1);
-      game().setEntryState(p, cGameSys::kEntryFree);
+      game().setLobbyState(p, cGameSys::kLobbyNone);
     }
-    game().setEntryState(0, cGameSys::kEntryGiven);  // the host's own
+    game().setLobbyState(0, cGameSys::kLobbyJoined);  // the host's own
   }
 };
 
@@ -77,7 +77,7 @@ TEST_F(Lobby, TheHostGivesAJoinerTheFirstFreeSlotOfItsKindWithTheWholeTable) {
   openCoop(kHost);
   versusLobby();
   game().mPlayKind = 2;
-  game().mLeaderboard = 5;
+  game().mStageChoice = 5;
   game().setTeamNo(1, 1);
   Bytes announce(36, 0);
   std::memcpy(announce.data(), "Joiner", 6);
@@ -90,25 +90,25 @@ TEST_F(Lobby, TheHostGivesAJoinerTheFirstFreeSlotOfItsKindWithTheWholeTable) {
   EXPECT_EQ(Bytes(out[0].begin(), out[0].begin() + 8), (Bytes{0x80, 0x10, 0x00, 0x07, kGuest, 1, 2, 5}));
   EXPECT_EQ(std::memcmp(out[0].data() + 8 + 32, "Joiner", 7), 0) << "slot 1's capabilities";
   EXPECT_EQ(out[0][136 + 1], 1) << "kind word";
-  EXPECT_EQ(out[0][140 + 1], cGameSys::kEntryGiven);
+  EXPECT_EQ(out[0][140 + 1], cGameSys::kLobbyJoined);
   EXPECT_EQ(out[0][148 + 1], 9) << "country";
   EXPECT_EQ(out[0][152 + 1], 1) << "team";
   EXPECT_EQ(out[0][156 + 1], kGuest);
   EXPECT_EQ(out[0][156 + 2], 0x80) << "nobody";
   EXPECT_EQ(out[0][160 + 1], 1) << "byte B";
   EXPECT_EQ(net().getMemberPlayerByte(kGuest), 0x81);
-  EXPECT_EQ(game().getEntryState(1), cGameSys::kEntryGiven);
+  EXPECT_EQ(game().getLobbyState(1), cGameSys::kLobbyJoined);
 
   // No free slot of its kind, then a lobby whose first slot plays.
   struct Case {
     s32 mKind, mSlot0State;
     u8 mAnswer;
   };
-  for (const Case c : {Case{2, cGameSys::kEntryGiven, N::kSlotNoneFree},
-                       Case{1, cGameSys::kEntryInPlay, N::kSlotLobbyClosed}}) {
+  for (const Case c : {Case{2, cGameSys::kLobbyJoined, N::kSlotNoneFree},
+                       Case{1, cGameSys::kLobbyReady, N::kSlotLobbyClosed}}) {
     SCOPED_TRACE(int(c.mAnswer));
-    for (s32 p = 1; p < 4; ++p) game().setSlotKind(p, c.mKind), game().setEntryState(p, 0);
-    game().setEntryState(0, c.mSlot0State);
+    for (s32 p = 1; p < 4; ++p) game().setSlotKind(p, c.mKind), game().setLobbyState(p, 0);
+    game().setLobbyState(0, c.mSlot0State);
     nettest::sentLog().forget();
     ASSERT_TRUE(net().sendSlotAssignment(kGuest));
     ASSERT_EQ(sent(N::kSessionSlotAssign).size(), 1u);
@@ -136,10 +136,10 @@ TEST_F(Lobby, AGuestTakesItsSlotAndTheTableAndOnlyTheSlotOfAnother) {
   EXPECT_EQ(net().getOwnMemberState(), N::kOwnStateAccepted);
   EXPECT_EQ(game().mPlayMode, cGameSys::kModeVersus);
   EXPECT_EQ(game().mPlayKind, 3);
-  EXPECT_EQ(game().mLeaderboard, 6);
+  EXPECT_EQ(game().mStageChoice, 6);
   EXPECT_EQ(game().mLocalSlot, 1);
   EXPECT_EQ(game().getSlotKind(1), 2);
-  EXPECT_EQ(game().getEntryState(1), cGameSys::kEntryGiven);
+  EXPECT_EQ(game().getLobbyState(1), cGameSys::kLobbyJoined);
   EXPECT_EQ(game().mTeamNo[1], 1);
   EXPECT_EQ(net().getMemberPlayerByte(kHost), 0x80);
   EXPECT_STREQ(reinterpret_cast<const char*>(net().getMember(kHost)->mRecord), "Host?");
@@ -179,57 +179,81 @@ TEST_F(Lobby, MemberSettingsTakeEffectByKind) {
   openCoop(kGuest);
   versusLobby();
   ASSERT_TRUE(deliver(settings(kHost, N::kSettingsLobby, 0, 4, 1, {1, 0, 1, 0})));
-  EXPECT_EQ(game().mLeaderboard, 4) << "+6 the selection word";
+  EXPECT_EQ(game().mStageChoice, 4) << "+6 the selection word";
   EXPECT_EQ(game().mPlayKind, 1) << "+7 the sub-kind word";
   EXPECT_EQ(game().mTeamNo[0], 1);
   EXPECT_EQ(game().mTeamNo[2], 1);
   ASSERT_TRUE(deliver(settings(kHost, N::kSettingsMemberWords, 3, 5, 6)));
-  EXPECT_EQ(game().mMemberSettingWord[3][0], 5);
-  EXPECT_EQ(game().mMemberSettingWord[3][1], 6);
+  EXPECT_EQ(game().mCharaNo[3], 5);
+  EXPECT_EQ(game().mRecordState[3], 6);
   ASSERT_TRUE(deliver(settings(kHost, N::kSettingsTeam, 3, 1)));
   EXPECT_EQ(game().mTeamNo[3], 1);
   ASSERT_TRUE(deliver(settings(kHost, N::kSettingsByteA, 2, 0x44)));
   EXPECT_EQ(game().mSlotByteA[2], 0x44);
   ASSERT_TRUE(deliver(settings(kHost, N::kSettingsByteB, 2, 1)));
   EXPECT_EQ(game().mSlotSetting[2][1], 1);
-  ASSERT_TRUE(deliver(settings(kHost, N::kSettingsNotice, 2, cGameSys::kEntryLobbySet)));
-  EXPECT_EQ(game().getEntryState(2), cGameSys::kEntryLobbySet);
+  ASSERT_TRUE(deliver(settings(kHost, N::kSettingsNotice, 2, cGameSys::kLobbySet)));
+  EXPECT_EQ(game().getLobbyState(2), cGameSys::kLobbySet);
   EXPECT_FALSE(deliver(settings(kHost, N::kSettingsTeam, 4, 1))) << "slot 4";
   EXPECT_FALSE(deliver(settings(kHost, 5, 0, 1))) << "no kind 5";
   EXPECT_FALSE(deliver(settings(kHost, N::kSettingsNotice, 1, 9))) << "entry state 9";
   EXPECT_FALSE(deliver(settings(kHost, N::kSettingsNoticeAsk, 1, 2))) << "a guest does not answer asks";
 
-  // The host answers a guest's ask while slot 0 is given: stored and told
-  // to everyone, except "in play" over a slot the lobby settings set.
+  // The host answers a guest's ask for its own slot while slot 0 is given:
+  // stored and told to everyone after the game settings, except "in play"
+  // over a slot the lobby settings set.
   openCoop(kHost);
   versusLobby();
-  game().setEntryState(2, cGameSys::kEntryLobbySet);
-  EXPECT_TRUE(deliver(settings(kGuest, N::kSettingsNoticeAsk, 2, cGameSys::kEntryInPlay)));
+  ASSERT_TRUE(net().sendSlotAssignment(kGuest));
+  ASSERT_EQ(net().getMemberPlayerByte(kGuest), 0x81);
+  game().setLobbyState(1, cGameSys::kLobbySet);
+  EXPECT_TRUE(deliver(settings(kGuest, N::kSettingsNoticeAsk, 1, cGameSys::kLobbyReady)));
   EXPECT_TRUE(sent(N::kSessionSettings).empty());
-  EXPECT_EQ(game().getEntryState(2), cGameSys::kEntryLobbySet);
-  ASSERT_TRUE(deliver(settings(kGuest, N::kSettingsNoticeAsk, 1, cGameSys::kEntryInPlay)));
+  EXPECT_EQ(game().getLobbyState(1), cGameSys::kLobbySet);
+  game().setLobbyState(1, cGameSys::kLobbyJoined);
+  ASSERT_TRUE(deliver(settings(kGuest, N::kSettingsNoticeAsk, 1, cGameSys::kLobbyReady)));
   ASSERT_EQ(sent(N::kSessionSettings).size(), 1u);
   EXPECT_EQ(sent(N::kSessionSettings)[0],
-            (Bytes{0x80, 0x00, 0x00, 0x08, N::kSettingsNotice, 1, cGameSys::kEntryInPlay, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(game().getEntryState(1), cGameSys::kEntryInPlay);
+            (Bytes{0x80, 0x00, 0x00, 0x08, N::kSettingsNotice, 1, cGameSys::kLobbyReady, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(sent(N::kSessionGameSettings).size(), 1u) << "the game settings go first";
+  EXPECT_EQ(game().getLobbyState(1), cGameSys::kLobbyReady);
+  // Not another slot, and not the host's own states; each refusal is one
+  // diagnostic and changes nothing.
+  struct Ask {
+    u8 slot, state;
+  };
+  for (const Ask a : {Ask{2, cGameSys::kLobbyJoined}, Ask{1, cGameSys::kLobbySet}, Ask{1, cGameSys::kLobbyRemoved},
+                      Ask{1, cGameSys::kLobbyNotReady}, Ask{1, 9}}) {
+    SCOPED_TRACE(testing::Message() << "slot " << int(a.slot) << " state " << int(a.state));
+    const u32 reports = cNetRecord::getReportCount();
+    EXPECT_FALSE(deliver(settings(kGuest, N::kSettingsNoticeAsk, a.slot, a.state)));
+    EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
+    EXPECT_EQ(game().getLobbyState(1), cGameSys::kLobbyReady);
+    EXPECT_EQ(game().getLobbyState(2), cGameSys::kLobbyNone);
+  }
+  // The host's not-ready notice to the partner keeps the lobby open.
+  game().setLobbyState(0, cGameSys::kLobbyNotReady);
+  EXPECT_TRUE(deliver(settings(kGuest, N::kSettingsNoticeAsk, 1, cGameSys::kLobbyJoined)));
+  EXPECT_EQ(game().getLobbyState(1), cGameSys::kLobbyJoined);
+  game().setLobbyState(0, cGameSys::kLobbyJoined);
   EXPECT_FALSE(deliver(settings(kGuest, N::kSettingsLobby, 0, 4, 1))) << "the lobby bytes are the host's";
 
-  // A guest's words, team and bytes go to the slot it was given (slot 3,
-  // the first still free) and to no other: not the host's own slot 0, nor
-  // slot 1, which nobody holds.
+  // A guest's words, team and bytes go to the slot it was given (now slot
+  // 2, the first still free) and to no other: not the host's own slot 0,
+  // nor slot 1, which it held before.
   ASSERT_TRUE(net().sendSlotAssignment(kGuest));
-  ASSERT_EQ(net().getMemberPlayerByte(kGuest), 0x83);
-  ASSERT_TRUE(deliver(settings(kGuest, N::kSettingsTeam, 3, 1)));
-  EXPECT_EQ(game().mTeamNo[3], 1);
+  ASSERT_EQ(net().getMemberPlayerByte(kGuest), 0x82);
+  ASSERT_TRUE(deliver(settings(kGuest, N::kSettingsTeam, 2, 1)));
+  EXPECT_EQ(game().mTeamNo[2], 1);
   for (const u8 kind : {N::kSettingsMemberWords, N::kSettingsTeam, N::kSettingsByteA, N::kSettingsByteB}) {
     for (const u8 slot : {u8(0), u8(1)}) {
       SCOPED_TRACE(testing::Message() << "kind " << int(kind) << " slot " << int(slot));
-      game().mMemberSettingWord[slot][0] = 0, game().mTeamNo[slot] = 0;
+      game().mCharaNo[slot] = 0, game().mTeamNo[slot] = 0;
       game().mSlotByteA[slot] = 0, game().mSlotSetting[slot][1] = 0;
       const u32 reports = cNetRecord::getReportCount();
       EXPECT_FALSE(deliver(settings(kGuest, kind, slot, 1)));
       EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
-      EXPECT_EQ(game().mMemberSettingWord[slot][0], 0);
+      EXPECT_EQ(game().mCharaNo[slot], 0);
       EXPECT_EQ(game().mTeamNo[slot], 0);
       EXPECT_EQ(game().mSlotByteA[slot], 0);
       EXPECT_EQ(game().mSlotSetting[slot][1], 0);
@@ -237,13 +261,56 @@ TEST_F(Lobby, MemberSettingsTakeEffectByKind) {
   }
 }
 
+// The lobby words a peer writes are range-checked on receipt: one
+// diagnostic each and nothing stored. The host's own states (removed, not
+// ready) arrive from it.
+TEST_F(Lobby, LobbyWordsOutsideTheirRangesAreRefused) {
+  openCoop(kGuest);
+  versusLobby();
+  struct Case {
+    u8 kind, slot, a, b;
+    Bytes four;
+    const char* what;
+  };
+  const Case bad[] = {
+      {N::kSettingsMemberWords, 1, 10, 0, {0, 0, 0, 0}, "character 10"},
+      {N::kSettingsMemberWords, 1, 9, 7, {0, 0, 0, 0}, "rank 7"},
+      {N::kSettingsTeam, 1, 4, 0, {0, 0, 0, 0}, "team 4"},
+      {N::kSettingsLobby, 0, 8, 0, {0, 0, 0, 0}, "stage 8"},
+      {N::kSettingsLobby, 0, 7, 0, {0, 4, 0, 0}, "a team of 4"},
+      {N::kSettingsByteB, 1, 2, 0, {0, 0, 0, 0}, "keyboard flag 2"},
+      {N::kSettingsNotice, 1, 7, 0, {0, 0, 0, 0}, "lobby state 7"},
+  };
+  game().mCharaNo[1] = 3, game().mRecordState[1] = 6, game().mStageChoice = 1;
+  for (const Case& c : bad) {
+    SCOPED_TRACE(c.what);
+    const u32 reports = cNetRecord::getReportCount();
+    EXPECT_FALSE(deliver(settings(kHost, c.kind, c.slot, c.a, c.b, c.four)));
+    EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
+  }
+  EXPECT_EQ(game().mCharaNo[1], 3);
+  EXPECT_EQ(game().mRecordState[1], 6);
+  EXPECT_EQ(game().mStageChoice, 1);
+  EXPECT_EQ(game().mTeamNo[1], 0);
+  EXPECT_EQ(game().getLobbyState(1), cGameSys::kLobbyNone);
+  ASSERT_TRUE(deliver(settings(kHost, N::kSettingsMemberWords, 1, 9, 6)));
+  EXPECT_EQ(game().mCharaNo[1], 9);
+  EXPECT_EQ(game().mRecordState[1], 6);
+  ASSERT_TRUE(deliver(settings(kHost, N::kSettingsByteB, 1, 1)));
+  EXPECT_EQ(game().mKeyboardFlag[1], 1);
+  for (const s32 state : {cGameSys::kLobbyRemoved, cGameSys::kLobbyNotReady}) {
+    ASSERT_TRUE(deliver(settings(kHost, N::kSettingsNotice, 1, u8(state))));
+    EXPECT_EQ(game().getLobbyState(1), state);
+  }
+}
+
 TEST_F(Lobby, TheHostsLobbySettingsMarkTheFilledVersusSlots) {
   openCoop(kHost);
   versusLobby();
-  game().mLeaderboard = 3, game().mPlayKind = 2;
-  game().setEntryState(1, cGameSys::kEntryGiven);
+  game().mStageChoice = 3, game().mPlayKind = 2;
+  game().setLobbyState(1, cGameSys::kLobbyJoined);
   game().setSlotKind(3, 0);
-  game().setEntryState(3, cGameSys::kEntryGiven);
+  game().setLobbyState(3, cGameSys::kLobbyJoined);
   for (s32 p = 0; p < 4; ++p) game().setTeamNo(p, p & 1);
   ASSERT_TRUE(net().sendLobbySettings());
   const std::vector<Bytes> out = sent(N::kSessionSettings);
@@ -251,9 +318,9 @@ TEST_F(Lobby, TheHostsLobbySettingsMarkTheFilledVersusSlots) {
   EXPECT_EQ(out[0], (Bytes{0x80, 0x00, 0x00, 0x08, N::kSettingsLobby, 0, 3, 2, 0, 1, 0, 1}));
   EXPECT_EQ(out[1][4], N::kSettingsNotice);
   EXPECT_EQ(out[1][5], 1);
-  EXPECT_EQ(out[1][6], cGameSys::kEntryLobbySet);
-  EXPECT_EQ(game().getEntryState(1), cGameSys::kEntryLobbySet);
-  EXPECT_EQ(game().getEntryState(3), cGameSys::kEntryGiven);
+  EXPECT_EQ(out[1][6], cGameSys::kLobbySet);
+  EXPECT_EQ(game().getLobbyState(1), cGameSys::kLobbySet);
+  EXPECT_EQ(game().getLobbyState(3), cGameSys::kLobbyJoined);
 }
 
 TEST_F(Lobby, TheHostsGameSettingsReachTheOthers) {

@@ -9,11 +9,15 @@
 #include <set>
 #include <vector>
 
+#include "core/unit/sUnit.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/interface/screen/uIdItemBox00.h"
 #include "game/interface/screen/uIdScreens.h"
+#include "game/interface/screen/uIdSkirmMenu.h"
+#include "game/flow/system/sTransition.h"
+#include "game/view/pad/sNoxPad.h"
 #include "game/enemy/uEmKinds.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
@@ -32,6 +36,7 @@
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "platform/online/session/LocalSessions.h"
 #include "tests/network/NetHarness.h"
+#include "tools/interface/MenuPageLayouts.h"
 
 namespace {
 
@@ -676,6 +681,163 @@ TEST_F(JoinMachines, TheJoinerAndTheHostArrangeTogether) {
   EXPECT_LE(*seen.mHostFrames.begin(), *seen.mGuestFrames.begin() + kOpenLagNs) << "the joiner's box alone at first";
   EXPECT_GE(*seen.mHostFrames.rbegin(), *seen.mGuestFrames.rbegin()) << "the joiner's box alone at its end";
   EXPECT_EQ(cNetRecord::getReportCount(), mRefusedBefore);
+}
+
+// Two score-attack lobbies, one per machine, each with its own game
+// settings: the host's session, the guest's join from the list, the guest's
+// character and readiness travelling to the host, and the host's start
+// taking both into the stage.
+class LobbyMachines : public QosMachines {
+protected:
+  void SetUp() override {
+    QosMachines::SetUp();
+    // The lobbies' layout.
+    ASSERT_TRUE(menuPageLayouts::writeAll(mRoot.string()));
+    mpSharedGame = sInfoMan::env().mpGameSys;
+    mSharedUser = sInfoMan::get()->getLiveUser();
+    mStatus[0] = mStatus[1] = main().mStatusFlag;
+    for (auto& own : mGames) {
+      own = std::make_unique<cGameSys>(*mpSharedGame);
+      own->mPlayMode = cGameSys::kModeSkirm;
+      own->mPlayKind = 1;
+      own->mSessionWord[0] = 1;  // system link
+      own->mStageChoice = 3;
+      for (s32 s = 0; s < 4; ++s) own->setSlotKind(s, 0), own->setLobbyState(s, 0);
+      own->mCharaNo[0] = 0, own->mCharaNo[1] = 3;
+    }
+    sNoxPad* pads = sNoxPad::get();
+    pads->mDecideButton = 0x1000;
+    pads->mCancelButton = 0x2000;
+    pads->mInputKind = sNoxPad::kInputPad;
+  }
+  void TearDown() override {
+    for (auto& lobby : mLobby) lobby.reset();
+    uIdScreens::reset();
+    sInfoMan::env().mpGameSys = mpSharedGame;
+    sInfoMan::get()->setLiveUser(mSharedUser);
+    mEntered = -2;
+    for (auto& own : mGames) own.reset();
+    QosMachines::TearDown();
+  }
+  void onEnter(u32 i) override {
+    if (mEntered == -2) return;
+    if (mEntered >= 0) mStatus[mEntered] = main().mStatusFlag;
+    main().mStatusFlag = mStatus[i];
+    sInfoMan::env().mpGameSys = mGames[i].get();
+    sInfoMan::get()->setLiveUser(s32(i));
+    mEntered = s32(i);
+  }
+  // A frame of both machines: the network, then the lobby with its pad.
+  void lobbyFrame(u32 hostTrg = 0, u32 guestTrg = 0, u32 guestRep = 0) {
+    mClock.advanceMs(33);
+    sFps::get()->mDeltaSec = 1.0f / 30.0f;
+    sFps::get()->mDeltaFrame = 1.0f;
+    for (u32 i = 0; i < 2; ++i) {
+      enter(i);
+      nox(i).move();
+      sNoxPad* pads = sNoxPad::get();
+      for (u32& w : pads->mTrg) w = 0;
+      for (u32& w : pads->mRep) w = 0;
+      pads->mTrg[0] = i == 0 ? hostTrg : guestTrg;
+      pads->mRep[0] = pads->mTrg[0] | (i == 0 ? 0 : guestRep);
+      if (mLobby[i]) mLobby[i]->move();
+    }
+    // The start's fade to black is a unit.
+    sUnit::get()->move();
+    sTransition::get()->move();
+    N::setInstance(mpMain);
+  }
+  template <class Done>
+  bool lobbyUntil(Done done, u32 frames = 600) {
+    for (u32 f = 0; f < frames && !done(); ++f) lobbyFrame();
+    return done();
+  }
+  void openLobby(u32 i) {
+    enter(i);
+    mLobby[i] = std::make_unique<uIdStartUp24>();
+    mLobby[i]->init();
+    N::setInstance(mpMain);
+  }
+  cGameSys& gameOf(u32 i) { return *mGames[i]; }
+  std::unique_ptr<cGameSys> mGames[2];
+  std::unique_ptr<uIdStartUp24> mLobby[2];
+  u32 mStatus[2] = {0, 0};
+  s32 mEntered = -1;
+  cGameSys* mpSharedGame = nullptr;
+  s32 mSharedUser = 0;
+};
+
+TEST_F(LobbyMachines, TheGuestGetsReadyAndTheHostStartsBothLobbies) {
+  ASSERT_TRUE(until([&] { return nox(0).getLibrary()->isLinkActive() && nox(1).getLibrary()->isLinkActive(); }));
+  // The host's settings as the session settings leave them.
+  cGameSys& host = gameOf(0);
+  host.mLocalSlot = 0;
+  host.setSlotKind(0, 3);
+  host.setSlotKind(1, 1);
+  host.setLobbyState(0, cGameSys::kLobbyJoined);
+  enter(0);
+  nox(0).requestCreateSession(2, 0);
+  ASSERT_TRUE(until([&] { return nox(0).getCreateResult() != 0 && !nox(0).isSessionTaskBusy(); }));
+  ASSERT_EQ(nox(0).getCreateResult(), 1);
+  openLobby(0);
+  ASSERT_TRUE(lobbyUntil([&] { return mLobby[0]->getRoutine() == uIdStartUp24::kRoutineIdle; }));
+  // The guest finds the session and joins it; the host gives it slot 1.
+  enter(1);
+  nox(1).requestSearchSessions();
+  ASSERT_TRUE(until([&] { return nox(1).getTask() == N::kTaskSearch && !nox(1).isSessionTaskBusy(); }));
+  ASSERT_EQ(nox(1).getListedCount(), 1);
+  EXPECT_EQ(nox(1).getResultAttr2(0), 3u) << "the host's stage";
+  enter(1);
+  nox(1).requestJoinSession(0);
+  ASSERT_TRUE(until([&] { return nox(1).getJoinResult() != 0 && !nox(1).isSessionTaskBusy(); }));
+  ASSERT_EQ(nox(1).getJoinResult(), 1);
+  // The list's join announces the guest, as the join step does.
+  enter(1);
+  ASSERT_TRUE(nox(1).sendSessionType1(0));
+  N::setInstance(mpMain);
+  ASSERT_TRUE(lobbyUntil([&] { return gameOf(1).mLocalSlot == 1 && gameOf(1).getLobbyState(1) == 1; }))
+      << "the guest's slot assignment: guest slot " << gameOf(1).mLocalSlot << " state "
+      << gameOf(1).getLobbyState(1) << ", host's " << gameOf(0).getLobbyState(1) << ", tasks " << nox(0).getTask()
+      << "/" << nox(0).getTaskStep() << " " << nox(1).getTask() << "/" << nox(1).getTaskStep() << ", present "
+      << nox(0).getPresentCount() << ", guest member " << int(nox(1).getOwnMember()) << " byte "
+      << int(nox(0).getMemberPlayerByte(nox(1).getOwnMember())) << ", reports " << cNetRecord::getReportCount();
+  EXPECT_EQ(gameOf(0).getLobbyState(1), cGameSys::kLobbyJoined);
+  EXPECT_EQ(gameOf(1).getSlotKind(0), 3);
+  EXPECT_EQ(gameOf(1).mStageChoice, 3);
+  // The host's name is its member record, which the creation put in slot 0.
+  const char* hostName = reinterpret_cast<const char*>(gameOf(0).mMemberRecord[0]);
+  EXPECT_STRNE(hostName, "");
+  EXPECT_STREQ(reinterpret_cast<const char*>(gameOf(1).mMemberRecord[0]), hostName);
+  openLobby(1);
+  ASSERT_TRUE(lobbyUntil([&] { return mLobby[1]->getRoutine() == uIdStartUp24::kRoutineIdle; }));
+  EXPECT_STREQ(mLobby[1]->row(0).mName, hostName);
+  EXPECT_STRNE(mLobby[0]->row(1).mName, "") << "the guest's name in the host's lobby";
+  EXPECT_STREQ(mLobby[0]->row(1).mName, mLobby[1]->row(1).mName);
+
+  // The guest's character and rank reach the host.
+  lobbyFrame(0, 0, uIdStartUp24::kCharaDownBit);
+  EXPECT_EQ(gameOf(1).mCharaNo[1], 0);
+  ASSERT_TRUE(lobbyUntil([&] { return gameOf(0).mCharaNo[1] == 0; }));
+  EXPECT_EQ(gameOf(0).mRecordState[1], gameOf(1).mRecordState[1]);
+
+  // Ready: asked by the guest, set by the host, heard back.
+  lobbyFrame(0, 0x1000);
+  EXPECT_EQ(mLobby[1]->getRoutine(), uIdStartUp24::kRoutineReady);
+  ASSERT_TRUE(lobbyUntil([&] { return mLobby[1]->row(1).mState == cGameSys::kLobbyReady; }));
+  EXPECT_EQ(mLobby[0]->row(1).mState, cGameSys::kLobbyReady);
+
+  // The host starts: both lobbies end done and both machines are in game.
+  lobbyFrame(0x1000);
+  ASSERT_EQ(mLobby[0]->getRoutine(), uIdStartUp24::kRoutineAskStart);
+  lobbyFrame(0x1000);
+  EXPECT_EQ(gameOf(0).getLobbyState(0), cGameSys::kLobbyReady);
+  ASSERT_TRUE(lobbyUntil([&] { return mLobby[0]->mDone && mLobby[1]->mDone; }, 900))
+      << "host routine " << int(mLobby[0]->getRoutine()) << " guest routine " << int(mLobby[1]->getRoutine());
+  EXPECT_EQ(skirmMenu::resultOf(*mLobby[0]), 1);
+  EXPECT_EQ(skirmMenu::resultOf(*mLobby[1]), 1);
+  EXPECT_EQ(nox(0).getStartResult(), 1);
+  EXPECT_EQ(nox(1).getStartResult(), 1);
+  EXPECT_EQ(gameOf(1).getLobbyState(0), cGameSys::kLobbyReady) << "the host's own ready state reached the guest";
 }
 
 }  // namespace

@@ -314,10 +314,10 @@ TEST_F(GameSysTest, SlotRecordResetAndFreeVersusSlot) {
   const s32 presence[4] = {1, 2, 2, 1};
   std::copy(std::begin(presence), std::end(presence), g.mPresence);
   g.mVersusState[1] = 1;
-  EXPECT_EQ(g.findFreeVersusSlot(true), 2);
-  EXPECT_EQ(g.findFreeVersusSlot(false), 0);
+  EXPECT_EQ(g.findFreeSlot(true), 2);
+  EXPECT_EQ(g.findFreeSlot(false), 0);
   g.mVersusState[2] = 3;
-  EXPECT_EQ(g.findFreeVersusSlot(true), -1);
+  EXPECT_EQ(g.findFreeSlot(true), -1);
 }
 
 TEST_F(GameSysTest, SceneStateAndFlagWords) {
