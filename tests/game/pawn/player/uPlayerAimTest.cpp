@@ -82,6 +82,12 @@ struct PlayerAim : ::testing::Test {
     node->update();
     centre = node->getJointPoint(0);
   }
+  // The line unit shows the target's node 0 (both display bytes up).
+  static void showNode(uLaserSight& line, uPawn* target) {
+    line.mpNodeOwner = target;
+    line.mNodeNo = 0;
+    line.mbNodeDisp[0] = line.mbNodeDisp[1] = 1;
+  }
   void shoot() {
     player->mState |= uPlayer::kStateRoundFired;
     player->updateRecoil();
@@ -604,12 +610,9 @@ TEST_F(PlayerAim, TheSightLineRecordsThePawnItTouchesAndHowLongItRests) {
   ZeVector3 centre;
   ASSERT_NO_FATAL_FAILURE(makeTarget(target, centre));
   uLaserSight& sight = *player->mpSightLine.get();
-  sight.mpNodeOwner = target;
-  sight.mNodeNo = 0;
-  sight.mbNodeDisp[0] = sight.mbNodeDisp[1] = 1;
+  showNode(sight, target);
   sight.mNodeState = 2;
-  const ZeVector3 from = centre - ZeVector3(0, 0, 1000);
-  player->mSightOrigin = from;
+  player->mSightOrigin = centre - ZeVector3(0, 0, 1000);
   player->mStatus = 0;
   player->mpAimUnit = player;  // stale from an earlier frame
   player->mAimTimer = 2.0f;
@@ -652,9 +655,7 @@ TEST_F(PlayerAim, TheLasersNodeTestIsSkippedOnDisplayOneWithoutKeep) {
   ZeVector3 centre;
   ASSERT_NO_FATAL_FAILURE(makeTarget(target, centre));
   uLaserSight& laser = *player->mpLaserSight.get();
-  laser.mpNodeOwner = target;
-  laser.mNodeNo = 0;
-  laser.mbNodeDisp[0] = laser.mbNodeDisp[1] = 1;
+  showNode(laser, target);
   struct Case {
     u8 disp, keep;
     s32 result;
