@@ -47,6 +47,11 @@ std::unique_ptr<rLayout> stageDressedEnemyList() {
   return list;
 }
 
+void addSecondStageEnemies(rLayout* list) {
+  for (const StageEnemyRow& row : kSecondStageEnemyRows)
+    list->addSetInfo(new rLayout::SetInfo(kStageEnemyClass, placedHumanoid(row)));
+}
+
 void addEnemyEntries(std::vector<Entry>* out) {
   for (const std::unique_ptr<rLayout>& list : {stageEnemyList(), stageDressedEnemyList()})
     out->push_back({list->getPath(), "rLayout", placementListFile(*list)});
@@ -55,11 +60,17 @@ void addEnemyEntries(std::vector<Entry>* out) {
 bool writeEnemyArchives(const std::string& root) {
   const ZeDTI* unitClass = ZeDTI::findByName(kStageEnemyClass, nullptr);
   if (!unitClass || !writeEmptyArchive(root, unitClass->getName())) return false;
-  for (const std::unique_ptr<rLayout>& list : {stageEnemyList(), stageDressedEnemyList()}) {
+  auto second = std::make_unique<rLayout>();
+  addSecondStageEnemies(second.get());
+  const struct {
+    std::unique_ptr<rLayout> mList;
+    s32 mStage;
+  } lists[] = {{stageEnemyList(), kStageNo}, {stageDressedEnemyList(), kStageNo}, {std::move(second), kSecondStage}};
+  for (const auto& [list, stage] : lists) {
     for (u32 n = 0; n < list->getSetInfoCount(); ++n) {
       const cSetInfoEm10* record = list->getSetInfo(n)->mpInfo->castTo<cSetInfoEm10>();
       aStageBase::ExtraArchive rows[aStageBase::kEnemyExtraMax];
-      const u32 count = aStageBase::listEnemyExtras(unitClass->getId() >> 8 & 0xffff, record, kStageNo, rows);
+      const u32 count = aStageBase::listEnemyExtras(unitClass->getId() >> 8 & 0xffff, record, stage, rows);
       for (u32 i = 0; i < count; ++i) {
         const u32 id = u32(rows[i].mKind) << 24 | u32(rows[i].mId) << 8 | rows[i].mVariant;
         const ZeDTI* extra = ZeDTI::findById(id);

@@ -59,12 +59,23 @@ constexpr StageDressedEnemyRow kStageEnemyRows2[] = {
     {{{1400.0f, 0.0f, 1250.0f}, 300.0f, 400.0f, 200.0f, false, {0, 0, 0}}, 0x70100, 100},
 };
 
+// Stage 114's enemy list 0: two humanoids ahead of the chapter's start,
+// facing it, in sight of the players there and of the partner behind them.
+// Their search circles stop short of the start, so they do not come at the
+// players before these move.
+constexpr StageEnemyRow kSecondStageEnemyRows[] = {
+    {{-350.0f, 0.0f, 1150.0f}, 300.0f, 600.0f, 400.0f, false, {0, 0, 0}},
+    {{450.0f, 0.0f, 1250.0f}, 300.0f, 600.0f, 400.0f, false, {0, 0, 0}},
+};
+
 // A placed humanoid's record from its row: spawned with the stage, facing
 // the start, the class's own life.
 cSetInfoEm10* placedHumanoid(const StageEnemyRow& row);
 // The lists, and their archive entries.
 std::unique_ptr<rLayout> stageEnemyList();
 std::unique_ptr<rLayout> stageDressedEnemyList();
+// Stage 114's rows into its enemy list 0.
+void addSecondStageEnemies(rLayout* list);
 void addEnemyEntries(std::vector<Entry>* out);
 // The archives the stage's load asks for these enemies (their class's, and
 // the objects the humanoids carry), each empty.

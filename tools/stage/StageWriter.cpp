@@ -700,6 +700,7 @@ std::vector<std::unique_ptr<rLayout>> placementLists(s32 stage) {
   std::vector<std::unique_ptr<rLayout>> out;
   auto enemies = std::make_unique<rLayout>();
   enemies->setPath(kLayoutEnemies);
+  if (stage == kSecondStage) addSecondStageEnemies(enemies.get());
   out.push_back(std::move(enemies));
 
   auto objects = std::make_unique<rLayout>();

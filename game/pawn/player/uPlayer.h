@@ -1613,6 +1613,7 @@ public:
                     uPawn*& owner, s32& nodeNo) const;
   // The pawn becomes the locked target and counts this player as an aimer.
   void lockPawn(uPawn* pawn, s32 nodeNo);
+  void recordAimUnit(uPawn* pawn, s32 nodeNo);
   // The cockpit's aim guide for this aiming frame (keyboard and mouse, fixed guns).
   void updateAimGuide();
   // Pointing mode: the ray through the cursor and the key and stick turn.

@@ -422,6 +422,8 @@ s32 uPlayer::resolveSightLine() {
       r = 2;
     }
   }
+  uPawn* aimed = nullptr;
+  s32 aimedNode = -1;
   if (const uLaserSight* sight = mpSightLine.get()) {
     ZeVector3 point;
     uPawn* owner = nullptr;
@@ -433,9 +435,12 @@ s32 uPlayer::resolveSightLine() {
         if ((mStatus & kStatusAimA) || (mState & kStateLockSight)) lockPawn(owner, nodeNo);
         mSightEnd = point;
         r = 1;
+        aimed = owner;
+        aimedNode = nodeNo;
       }
     }
   }
+  recordAimUnit(aimed, aimedNode);
   mbSightResolved = 1;
   const u32 id = getSlot14ItemId();
   const sParameter::WEAPON_INFO_STRUCT* row = weaponRow(id);
@@ -499,6 +504,19 @@ bool uPlayer::testLineNode(const uLaserSight& line, const ZeVector3& from, const
   owner = pawn;
   nodeNo = line.mNodeNo;
   return true;
+}
+
+// The aim record others read (the partner's fire, the lock-on launcher):
+// the pawn the sight line touches this frame, its hit node, and how long
+// the line has rested on that same pawn.
+void uPlayer::recordAimUnit(uPawn* pawn, s32 nodeNo) {
+  if (pawn && pawn == mpAimUnit.get()) {
+    mAimTimer += getTimerStep();
+  } else {
+    mpAimUnit = pawn;
+    mAimTimer = 0.0f;
+  }
+  mAimPart = pawn ? nodeNo : -1;
 }
 
 void uPlayer::lockPawn(uPawn* pawn, s32 nodeNo) {

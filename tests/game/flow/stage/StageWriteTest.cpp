@@ -28,6 +28,7 @@
 #include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/script/scenario/cScenarioArgKinds.h"
 #include "game/flow/script/scenario/cSetInfo.h"
+#include "game/flow/script/scenario/cSetInfoEnemy.h"
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/resource/rScenario.h"
 #include "game/flow/script/sEventPlayer.h"
@@ -706,15 +707,25 @@ TEST(StageWriteCopy, EachStageTakesItsOwnPlacementsAndDoorArea) {
     s32 mStage;
     ZeVector3 mDoor;
     u32 mItems;
+    u32 mEnemies = 0;
   } cases[] = {{stagetool::kStageNo, ZeVector3(300, 0, 0), u32(stagetool::stageItemRows(stagetool::kStageNo).size())},
                {stagetool::kNewGameStage, ZeVector3(300, 0, 0), 0},  // the opening event: nothing to pick up
-               {stagetool::kSecondStage, ZeVector3(-1220, 0, 715), 2}};  // the placeholder and the handgun
+               // The placeholder and the handgun; the two humanoids ahead of the start.
+               {stagetool::kSecondStage, ZeVector3(-1220, 0, 715), 2, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "stage " << c.mStage);
     const std::vector<std::unique_ptr<rLayout>> lists = stagetool::placementLists(c.mStage);
     // Stage 100 has its ladder and cover spots' list last.
     ASSERT_EQ(lists.size(), c.mStage == stagetool::kStageNo ? 4u : 3u);
-    EXPECT_EQ(lists[0]->getSetInfoCount(), 0u);
+    ASSERT_EQ(lists[0]->getSetInfoCount(), c.mEnemies);
+    for (u32 n = 0; n < c.mEnemies; ++n) {
+      const rLayout::SetInfo* entry = lists[0]->getSetInfo(n);
+      EXPECT_STREQ(entry->mUnitClass.getText(), stagetool::kStageEnemyClass);
+      const cSetInfoEm10* record = entry->mpInfo->castTo<cSetInfoEm10>();
+      ASSERT_NE(record, nullptr);
+      // Ahead of the start, out of reach of its own search.
+      EXPECT_GT(record->mPosition.z, record->mSearchCircle + 400.0f) << n;
+    }
     // Stage 100's coin, lid and co-op area follow its door.
     ASSERT_EQ(lists[1]->getSetInfoCount(), 1u + (c.mStage == stagetool::kStageNo
                 ? std::size(stagetool::kPlacedModelRows) + std::size(stagetool::kPhysicsObjectRows)

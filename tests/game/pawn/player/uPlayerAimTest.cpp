@@ -82,6 +82,12 @@ struct PlayerAim : ::testing::Test {
     node->update();
     centre = node->getJointPoint(0);
   }
+  // The line unit shows the target's node 0 (both display bytes up).
+  static void showNode(uLaserSight& line, uPawn* target) {
+    line.mpNodeOwner = target;
+    line.mNodeNo = 0;
+    line.mbNodeDisp[0] = line.mbNodeDisp[1] = 1;
+  }
   void shoot() {
     player->mState |= uPlayer::kStateRoundFired;
     player->updateRecoil();
@@ -597,14 +603,59 @@ TEST_F(PlayerAim, SetUpMakesTheSightUnitAndItsNodeLocksThePawnAsAnAimer) {
   player->mState = 0;
 }
 
+// The aim record: the pawn the sight line touches each frame, its node and
+// how long the line has rested on it; aiming is not needed.
+TEST_F(PlayerAim, TheSightLineRecordsThePawnItTouchesAndHowLongItRests) {
+  playerrig::tPlayer* target = nullptr;
+  ZeVector3 centre;
+  ASSERT_NO_FATAL_FAILURE(makeTarget(target, centre));
+  uLaserSight& sight = *player->mpSightLine.get();
+  showNode(sight, target);
+  sight.mNodeState = 2;
+  player->mSightOrigin = centre - ZeVector3(0, 0, 1000);
+  player->mStatus = 0;
+  player->mpAimUnit = player;  // stale from an earlier frame
+  player->mAimTimer = 2.0f;
+  struct Step {
+    ZeVector3 far;
+    f32 timeScale;
+    bool onTarget;
+    f32 wantTimer;
+  };
+  const f32 dt = 1.0f / 30.0f;
+  const Step steps[] = {
+      {centre + ZeVector3(0, 0, 100000), 1.0f, true, 0.0f},          // a new unit starts at 0
+      {centre + ZeVector3(0, 0, 100000), 1.0f, true, dt},            // resting: one frame
+      {centre + ZeVector3(0, 0, 100000), 0.5f, true, dt * 1.5f},     // the player's time scale
+      {centre - ZeVector3(0, 0, 40), 1.0f, false, 0.0f},             // the line ends short of it
+      {centre + ZeVector3(0, 0, 100000), 1.0f, true, 0.0f},          // back on it: counted anew
+  };
+  for (const Step& step : steps) {
+    player->mSightFar = step.far;
+    player->mTimeScale = step.timeScale;
+    player->resolveSightLine();
+    const auto at = &step - steps;
+    EXPECT_EQ(player->mpAimUnit.get(), step.onTarget ? target : nullptr) << at;
+    EXPECT_EQ(player->mAimPart, step.onTarget ? 0 : -1) << at;
+    EXPECT_NEAR(player->mAimTimer, step.wantTimer, 1e-6f) << at;
+  }
+  EXPECT_EQ(player->mpLockedTarget.get(), nullptr) << "the record is no lock";
+  // A fixed gun's own mount is not recorded.
+  player->setParentUnit(target);
+  player->mState |= uPlayer::kStateFixedGun;
+  player->resolveSightLine();
+  EXPECT_EQ(player->mpAimUnit.get(), nullptr);
+  EXPECT_EQ(player->mAimPart, -1);
+  player->setParentUnit(nullptr);
+  player->mState = 0;
+}
+
 TEST_F(PlayerAim, TheLasersNodeTestIsSkippedOnDisplayOneWithoutKeep) {
   playerrig::tPlayer* target = nullptr;
   ZeVector3 centre;
   ASSERT_NO_FATAL_FAILURE(makeTarget(target, centre));
   uLaserSight& laser = *player->mpLaserSight.get();
-  laser.mpNodeOwner = target;
-  laser.mNodeNo = 0;
-  laser.mbNodeDisp[0] = laser.mbNodeDisp[1] = 1;
+  showNode(laser, target);
   struct Case {
     u8 disp, keep;
     s32 result;
