@@ -1425,6 +1425,7 @@ constexpr TextRow kStartUpOnlineTexts[] = {
     {1927, "Talk with your partner while you play."},
     {1955, "Stage"},
     {1982, "Look for sessions on one stage, or on any."},
+    {1984, "Look for sessions of one set of rules, or of any."},
     {1181, "Look for every session, or only your friends'."},
     {1183, "List the sessions that match."},
     // The session settings and the score-attack session list.
