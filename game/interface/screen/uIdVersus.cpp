@@ -45,9 +45,7 @@ bool keyHeld(s32 key) {
 constexpr s32 kEntryMessages[uIdStartUp30::kEntryNum] = {1912, 1913};
 constexpr s32 kEntryYs[uIdStartUp30::kEntryNum] = {545, 590};
 constexpr s32 kEntryFirstBar = 1;
-constexpr s32 kEntryX = 640, kSizeSelected = 36, kSizeOther = 30;
 constexpr u32 kMaskNetwork = 0x1, kMaskSignedIn = 0x2;
-constexpr s32 kCameraLeave = 98, kCameraLeaveNext = 1;
 
 // ---- The session settings'.
 constexpr s32 kSettingsTitle = 1991;
@@ -119,36 +117,9 @@ void uIdStartUp30::move() {
 }
 
 void uIdStartUp30::stepInput() {
-  startUpPage::setMap(kMap, 0);
-  const u32 trg = skirmMenu::trigger(*this, -1);
-  sId* id = sId::get();
-  if (skirmMenu::hasDecide(trg) || (id && id->isIdHitUpTo(-1, 0, 0))) {
-    const bool restricted = (startUpPage::systemFlags() & kRestrictedFlag) && mCursor != 0;
-    if (restricted || !(mEntryMask >> mCursor & 1)) {
-      playSe71();
-      return;
-    }
-    startUpPage::lockMouse();
-    if (cGameSys* game = startUpPage::game()) game->mLeaderboard = mCursor;
-    playSe69();
-    skirmMenu::takeDecision(*this, skirmMenu::kRoutineExit);
-    return;
-  }
-  if (skirmMenu::hasCancel(trg) || startUpPage::clickedBack()) {
-    startUpPage::lockMouse();
-    playSe78();
-    skirmMenu::setCancelled(*this);
-    setTopMenuCamera(kCameraLeave, kCameraLeaveNext);
-    setRoutine(skirmMenu::kRoutineFadeFull);
-    return;
-  }
-  // Pressed directions only, and no wrap.
-  s32 cursor = startUpPage::pointed(mCursor, kEntryNum, 0);
-  if ((trg & kDown) && cursor < kEntryNum - 1) ++cursor;
-  if ((trg & kUp) && cursor > 0) --cursor;
-  if (cursor == mCursor) return;
-  mCursor = cursor;
-  playSe66();
+  // Under the restricting flag only play is taken.
+  const bool restricted = (startUpPage::systemFlags() & kRestrictedFlag) != 0;
+  skirmMenu::stepEntryPage(*this, kMap, kEntryNum, restricted ? mEntryMask & 1u : mEntryMask);
 }
 
 void uIdStartUp30::draw(cTrans* context) {
@@ -162,15 +133,7 @@ void uIdStartUp30::draw(cTrans* context) {
     showNode(name);
     showNode("cinesco_01");
     showNode("cinesco_02");
-    for (s32 i = 0; i < kEntryNum; ++i) {
-      const bool selected = i == mCursor;
-      Colour colour;
-      makeItemColor(&colour, selected, selected && mDecided ? calcBlinkAlpha(mTimer) : 255, 0);
-      if (!(mEntryMask >> i & 1)) colour.g = colour.b = 0;
-      drawMessageCenteredXY(selected ? kSizeSelected : kSizeOther, kEntryX, kEntryYs[i], &colour, kEntryMessages[i],
-                            kTextLayer);
-      fitSelBarToMessage(kEntryFirstBar + i, kEntryMessages[i], selected, kEntryYs[i]);
-    }
+    skirmMenu::drawEntryPage(*this, kEntryMessages, kEntryYs, kEntryNum, kEntryFirstBar, mCursor, mEntryMask);
     drawButtonGuide(0);
   }
   drawMessageBox();
