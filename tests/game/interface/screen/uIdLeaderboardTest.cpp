@@ -15,6 +15,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sFps.h"
+#include "game/interface/base/cSprite.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/view/pad/sNoxPad.h"
@@ -120,6 +121,22 @@ TEST_F(Leaderboard, OpensOnTheBlockAroundTheOwnRank) {
   EXPECT_EQ(page->mRow[4].mChara[0], 5);
   EXPECT_EQ(page->mRow[0].mScore, 9999);
   EXPECT_STREQ(page->mRow[0].mTag, "p1");
+  // Each shown row's flag carries its country's picture, at the row's height
+  // (the page faded in: it draws nothing at alpha 0).
+  page->setFadeFull(0);
+  step(*page);
+  char name[16];
+  for (s32 i = 0; i < LB::kPageRows; ++i) {
+    std::snprintf(name, sizeof name, "flag_%02d", i + 1);
+    const cSprite* flag = page->findNode(name);
+    ASSERT_NE(flag, nullptr);
+    EXPECT_TRUE(flag->mIsDisp) << name;
+    EXPECT_EQ(flag->mPos.y, 170.0f + 40.0f * f32(i)) << name;
+    std::snprintf(name, sizeof name, "co_%02d", page->mRow[i].mCountry);
+    const cSprite* country = page->findNode(name);
+    ASSERT_NE(country, nullptr);
+    EXPECT_EQ(flag->mImageRect.top, country->mImageRect.top) << name;
+  }
 }
 
 // No entry: around-me goes off by itself and the list opens at rank 1; the
