@@ -257,6 +257,13 @@ std::vector<MapRow> menu() {
       {105, "online_search", withBack({around(700, 250, 30, 40), around(500, 250, 400, 40), around(960, 250, 30, 40),
                                        around(700, 300, 30, 40), around(500, 300, 400, 40), around(960, 300, 30, 40),
                                        around(640, 450, 500, 40), around(1100, 618, 160, 36)})},
+      // The versus menus: the entry's two entries, the search settings'
+      // rows (their arrows are map 55's), the session settings' four places.
+      {110, "versus_entry", withBack({around(640, 545, 400, 40), around(640, 590, 400, 40)})},
+      {112, "versus_search", withBack({around(640, 250, 900, 40), around(640, 300, 900, 40), around(640, 350, 900, 40),
+                                       around(640, 450, 500, 40)})},
+      {113, "versus_places", withBack({around(382, 247, 500, 220), around(896, 247, 500, 220), around(382, 489, 500, 220),
+                                       around(896, 489, 500, 220)})},
   };
   // The item box's maps stand where its layout's nodes stand.
   for (MapRow& row : itemBoxLayout::maps()) out.push_back(std::move(row));

@@ -583,11 +583,12 @@ constexpr TextRow kSystemTexts[] = {
     {1727, "The first of the walls"},
     {1728, "Where the order was given"},
     {1729, "The end of the grey"},
-    // The match start's first line by stage index, the second by stage word.
-    {1956, "Harbour Yard"},
-    {1957, "Drowned Mill"},
-    {1959, "Cinder Yard"},
-    {1960, "Hill Fort"},
+    // The versus rules (the match start's first line names them), then the
+    // stages by stage word (its second line).
+    {1956, "Free for all"},
+    {1957, "Last one standing"},
+    {1959, "Team battle"},
+    {1960, "Last team standing"},
     {1931, "Harbour Yard"},
     {1932, "Drowned Mill"},
     {1933, "Cinder Yard"},
@@ -1425,6 +1426,7 @@ constexpr TextRow kStartUpOnlineTexts[] = {
     {1927, "Talk with your partner while you play."},
     {1955, "Stage"},
     {1982, "Look for sessions on one stage, or on any."},
+    {1984, "Look for sessions of one set of rules, or of any."},
     {1181, "Look for every session, or only your friends'."},
     {1183, "List the sessions that match."},
     // The session settings and the score-attack session list.

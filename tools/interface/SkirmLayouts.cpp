@@ -208,13 +208,58 @@ std::vector<SpriteRow> onlineMenu() {
   rows.push_back(solid("waku_000", 640, 350, 1000, 300, kFrame, kPlatePri + 10));
   rows.push_back(solid("waku_001", 640, 572, 1100, 50, kFrame, kPlatePri + 10));
   for (s32 bar = 1; bar <= 8; ++bar) rows.push_back(solid(numbered("bar_%02d", bar), 640, 0, 300, 40, kBar, kBarPri));
-  static constexpr s32 kLineYs[] = {250, 300, 450};
+  // The third value row (the versus search's) stands at 350.
+  static constexpr s32 kLineYs[] = {250, 300, 350};
   for (s32 i = 0; i < 3; ++i) {
     const s32 n = 2 * (i + 1);
     rows.push_back(solid(numbered("line_%02d", n), 640, kLineYs[i] + 22, 900, 2, kLine, kFramePri));
     rows.push_back(solid(numbered("left_%02d", n), 700, kLineYs[i], 14, 30, 0xFFE0E0E0, kFramePri));
     rows.push_back(solid(numbered("right_%02d", n), 960, kLineYs[i], 14, 30, 0xFFE0E0E0, kFramePri));
   }
+  return rows;
+}
+
+// The versus entry: a backdrop per language (the screen shows the user's),
+// the bands and the two entries' bars.
+std::vector<SpriteRow> versusEntry() {
+  std::vector<SpriteRow> rows = root();
+  for (s32 language = 0; language < 9; ++language)
+    rows.push_back(solid(numbered("haikei_%03x", language), 640, 360, 1280, 720, 0xFF3A2A2A + 0x020000 * u32(language),
+                         kBackPri));
+  addBands(rows);
+  rows.push_back(solid("waku_000", 640, 567, 700, 110, kFrame, kPlatePri + 10));
+  for (s32 bar = 1; bar <= 2; ++bar) rows.push_back(solid(numbered("sel_%02d", bar), 640, 0, 300, 40, kBar, kBarPri));
+  return rows;
+}
+
+// The versus session settings and lobby: four places in a two-by-two grid,
+// each with its frame and name plate, the stage's picture, the cursor frame.
+std::vector<SpriteRow> versusPlaces() {
+  std::vector<SpriteRow> rows = root();
+  rows.push_back(solid("bg_000", 640, 360, 1280, 720, 0xFF26303C, kBackPri));
+  addTitleFrame(rows);
+  addBands(rows);
+  static constexpr s32 kX[2] = {382, 896}, kY[2] = {247, 489};
+  for (s32 p = 0; p < 4; ++p) {
+    const s32 x = kX[p & 1], y = kY[p >> 1];
+    rows.push_back(solid(numbered("haikei_%03x", 3 + p), x, y, 500, 220, 0xFF202830, kPlatePri + 15));
+    rows.push_back(solid(numbered("message_%03x", 209 + p), x, y, 440, 56, 0xC0101820, 40));
+  }
+  for (s32 n = 0; n < 8; ++n)
+    rows.push_back(solid(numbered("stage_%03x", 70 + n), 640, 368, 200, 44, 0xFF4A5A6A + 0x080808 * u32(n), kPlatePri));
+  rows.push_back(solid("sel", 382, 247, 510, 230, 0x60E0A040, kPlatePri + 18));
+  return rows;
+}
+
+// The rules pictures: a panel per kind family and language, with a band
+// that tells the families apart.
+std::vector<SpriteRow> versusRules() {
+  std::vector<SpriteRow> rows = root();
+  for (const char family : {'l', 'v'})
+    for (const char language : std::string("jegfsirpc")) {
+      const std::string name = std::string("s") + family + "_" + language;
+      rows.push_back(solid(name, 640, 360, 1000, 520, family == 'l' ? 0xF0203848 : 0xF0482820, 30));
+    }
   return rows;
 }
 
@@ -381,6 +426,9 @@ std::vector<SpriteRow> rows(const std::string& page) {
   if (page == "skirm_00") return entry();
   if (page == "versus_02") return stages();
   if (page == "versus_01" || page == "versus_04" || page == "versus_05") return onlineMenu();
+  if (page == "versus_00") return versusEntry();
+  if (page == "versus_03") return versusPlaces();
+  if (page == "versus_10") return versusRules();
   return {};
 }
 

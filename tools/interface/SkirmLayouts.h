@@ -23,7 +23,8 @@ constexpr Page kPages[] = {{"skirm_00", "skirm"},  {"versus_02", "versus"}, {"sk
                            {"result02", "versus"}, {"result03", "versus"},  {"result04", "versus"},
                            {"result05", "versus"}, {"result06", "versus"},  {"result07", "versus"},
                            {"result08", "versus"}, {"versus_01", "versus"}, {"versus_04", "versus"},
-                           {"versus_05", "versus"}};
+                           {"versus_05", "versus"}, {"versus_00", "versus"}, {"versus_03", "versus"},
+                           {"versus_10", "versus"}};
 // The match HUD's layout, in every language's cockpit folder.
 constexpr const char* kHudPage = "cp_skirm_360";
 

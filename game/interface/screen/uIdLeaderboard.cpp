@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game/flow/info/cGameSys.h"
+#include "game/interface/base/cLayoutSprite.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/interface/base/sId.h"
 #include "game/interface/screen/uIdScreens.h"
@@ -88,18 +89,42 @@ s32 drawRowLead(uIdLeaderboard00& page, s32 i, const uIdLeaderboard00::Row& r, u
   if (r.mIsMe && (page.mMode == uIdLeaderboard00::kModeBrowse || page.mMode == uIdLeaderboard00::kModeChoose))
     c->r = c->b = 0;
   const s32 y = kRowY + kRowStep * i;
-  char text[32], co[16];
+  char text[32];
   std::snprintf(text, sizeof text, "%d", r.mRank);
   page.drawText(30, 130, y - 15, c, text, uIdMenu::kTextLayer);
-  std::snprintf(text, sizeof text, "flag_%02d", i + 1);
-  std::snprintf(co, sizeof co, "co_%02d", uIdLeaderboard00::flagOf(r.mCountry));
-  page.copyNodeImage(text, co);
-  page.setNodePosAlpha(text, 290, y, alpha);
+  const uIdLeaderboard00::NodeCache& nodes = page.nodes();
+  cSprite* flag = nodes.mpFlag[i >= 0 && i < uIdLeaderboard00::kPageRows ? i : 0];
+  page.copyNodeImage(flag, nodes.mpCountry[uIdLeaderboard00::flagOf(r.mCountry) - 1]);
+  page.setNodePosAlphaScaleXY(flag, 290, y, alpha, 1, 1);
   page.drawText(30, 350, y - 15, c, r.mTag, uIdMenu::kTextLayer);
   return y;
 }
 
 }  // namespace
+
+const uIdLeaderboard00::NodeCache& uIdLeaderboard00::nodes() {
+  const cLayoutSprite* layout = getLayout();
+  if (layout == mNodes.mpLayout && (!layout || layout->getListStamp() == mNodes.mStamp)) return mNodes;
+  mNodes = NodeCache();
+  mNodes.mpLayout = layout;
+  if (!layout) return mNodes;
+  mNodes.mStamp = layout->getListStamp();
+  char name[24];
+  for (s32 n = 0; n <= kPageRows; ++n) {
+    std::snprintf(name, sizeof name, "line_%02d", n);
+    mNodes.mpLine[n] = findNode(name);
+  }
+  for (s32 i = 0; i < kPageRows; ++i) {
+    std::snprintf(name, sizeof name, "flag_%02d", i + 1);
+    mNodes.mpFlag[i] = findNode(name);
+  }
+  for (s32 c = 0; c < kCountryMax; ++c) {
+    std::snprintf(name, sizeof name, "co_%02d", c + 1);
+    mNodes.mpCountry[c] = findNode(name);
+  }
+  mNodes.mpSelect = findNode("select");
+  return mNodes;
+}
 
 s32 uIdLeaderboard00::charaName(s32 id) { return kCharaNames[id >= 0 && id <= kCharaMax ? id : 0]; }
 
@@ -779,8 +804,8 @@ void uIdLeaderboard00::drawList(u8 alpha) {
   }
   drawRows(alpha);
   if (mMode == kModeBrowse) {
-    setNodePos("select", 50, 165 + kRowStep * mCursorRow);
-    showNodeAlpha("select", mDecided ? calcBlinkAlpha(mTimer) : alpha);
+    setNodePos(nodes().mpSelect, 50, 165 + kRowStep * mCursorRow);
+    showNodeAlpha(nodes().mpSelect, mDecided ? calcBlinkAlpha(mTimer) : alpha);
   }
 }
 
@@ -790,11 +815,7 @@ void uIdLeaderboard00::draw(cTrans* context) {
   const u8 alpha = getFadeAlpha(0);
   setRootAlpha(alpha);
   showTitleBase(kTitle);
-  char name[24];
-  for (s32 n = 0; n <= 10; ++n) {
-    std::snprintf(name, sizeof name, "line_%02d", n);
-    showNodeAlpha(name, alpha);
-  }
+  for (cSprite* line : nodes().mpLine) showNodeAlpha(line, alpha);
   if (mShown) {
     drawBoardLine(alpha);
     drawList(alpha);

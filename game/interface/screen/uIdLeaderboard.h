@@ -7,6 +7,9 @@
 
 #include "game/interface/hud/uIdMenu.h"
 
+class cLayoutSprite;
+class cSprite;
+
 class uIdLeaderboard00 : public uIdMenu {
   ZE_DTI_DECLARE(uIdLeaderboard00)
 public:
@@ -64,6 +67,18 @@ public:
   // The row under the cursor (page + row), clamped to the read rows.
   const Row& cursorRow() const;
 
+  // The nodes the page writes every frame, found again only when the
+  // layout (its address or node list) changed: each lookup walks its nodes.
+  struct NodeCache {
+    const cLayoutSprite* mpLayout = nullptr;
+    u32 mStamp = 0;
+    cSprite* mpLine[kPageRows + 1] = {};
+    cSprite* mpFlag[kPageRows] = {};
+    cSprite* mpCountry[kCountryMax] = {};
+    cSprite* mpSelect = nullptr;
+  };
+  const NodeCache& nodes();
+
   // ---- Fields, in order.
   s32 mMode = kModeNone;
   u8 mMade = 1;
@@ -86,6 +101,7 @@ public:
   s32 mBlockTop = 0;
   s32 mDropCode = 0;
   u8 mFindMe = 1;
+  NodeCache mNodes;
 
 protected:
   // The score-attack and versus row columns: rank, flag, tag, character, score.

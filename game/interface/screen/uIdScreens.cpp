@@ -8,7 +8,6 @@
 
 #include "game/interface/hud/uIdMap00.h"
 
-UID_PLAIN_MENU_SCREENS(UID_DEFINE_SCREEN)
 #define UID_DEFINE_LOBBY_STAND_IN(Class)                                                             \
   ZE_DTI_DEFINE_WITH(Class, &uIdStartUp22::DTI, 0, 0, if (uIdScreens::isRefused(#Class)) return nullptr; \
                      return uIdScreens::noteMade(#Class, new Class);)                                   \

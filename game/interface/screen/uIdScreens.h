@@ -32,20 +32,7 @@
 #include "game/interface/screen/uIdRecord00.h"
 
 // Every screen record hangs under its parent screen class; the abstract
-// families (uIdOption, uIdShop) make nothing. The rows that add nothing to
-// their parent but their class record are declared from these tables, in an
-// order that puts every parent before its children.
-// clang-format off
-#define UID_PLAIN_MENU_SCREENS(X)                                                                      \
-  X(uIdStartUp30, uIdMenu) X(uIdStartUp31, uIdMenu) X(uIdStartUp33, uIdMenu) X(uIdStartUp34, uIdMenu) \
-  X(uIdStartUp35, uIdMenu) X(uIdStartUp36, uIdMenu) X(uIdStartUp37, uIdMenu) X(uIdStartUp38, uIdMenu)
-// clang-format on
-
-#define UID_DECLARE_PLAIN_SCREEN(Class, Parent) \
-  class Class : public Parent {                 \
-    ZE_DTI_DECLARE(Class)                       \
-  };
-UID_PLAIN_MENU_SCREENS(UID_DECLARE_PLAIN_SCREEN)
+// families (uIdOption, uIdShop) make nothing.
 
 // Defines a screen record whose new instance goes through the test hooks
 // below (a refused class makes nothing; each made screen is logged), and
@@ -80,6 +67,8 @@ UID_PLAIN_MENU_SCREENS(UID_DECLARE_PLAIN_SCREEN)
 #include "game/interface/screen/uIdLeaderboard.h"
 // The two-player score-attack lobby.
 #include "game/interface/screen/uIdStartUp24.h"
+// The versus menus.
+#include "game/interface/screen/uIdVersus.h"
 
 // The four-player lobby keeps the character selection's fields but not yet a
 // behaviour of its own: a stand-in that runs a test's script only.
@@ -93,7 +82,6 @@ UID_PLAIN_MENU_SCREENS(UID_DECLARE_PLAIN_SCREEN)
   };
 UID_DECLARE_LOBBY_STAND_IN(uIdStartUp32)
 #undef UID_DECLARE_LOBBY_STAND_IN
-#undef UID_DECLARE_PLAIN_SCREEN
 
 // The table's test hooks: a script per class run from every screen's move, a
 // refusal that makes a class's record give no instance (a screen that cannot

@@ -201,6 +201,53 @@ bool countExit(uIdMenu& page) {
   return true;
 }
 
+void stepEntryPage(uIdMenu& page, s32 map, s32 count, u32 allowed) {
+  // The top menu scene's camera pair when the mode is left.
+  constexpr s32 kCameraLeave = 98, kCameraLeaveNext = 1;
+  startUpPage::setMap(map, 0);
+  const u32 trg = trigger(page, -1);
+  sId* id = sId::get();
+  if (hasDecide(trg) || (id && id->isIdHitUpTo(-1, 0, 0))) {
+    if (!(allowed >> page.mCursor & 1)) {
+      page.playSe71();
+      return;
+    }
+    startUpPage::lockMouse();
+    if (cGameSys* game = startUpPage::game()) game->mLeaderboard = page.mCursor;
+    page.playSe69();
+    takeDecision(page, kRoutineExit);
+    return;
+  }
+  if (hasCancel(trg) || startUpPage::clickedBack()) {
+    startUpPage::lockMouse();
+    page.playSe78();
+    setCancelled(page);
+    page.setTopMenuCamera(kCameraLeave, kCameraLeaveNext);
+    page.setRoutine(kRoutineFadeFull);
+    return;
+  }
+  s32 cursor = startUpPage::pointed(page.mCursor, count, 0);
+  if ((trg & uIdBase::kDown) && cursor < count - 1) ++cursor;
+  if ((trg & uIdBase::kUp) && cursor > 0) --cursor;
+  if (cursor == page.mCursor) return;
+  page.mCursor = cursor;
+  page.playSe66();
+}
+
+void drawEntryPage(uIdMenu& page, const s32* messages, const s32* ys, s32 count, s32 firstBar, s32 cursor,
+                   u32 allowed) {
+  constexpr s32 kEntryX = 640, kSizeSelected = 36, kSizeOther = 30;
+  for (s32 i = 0; i < count; ++i) {
+    const bool selected = i == cursor;
+    uIdBase::Colour colour;
+    page.makeItemColor(&colour, selected, selected && page.mDecided ? uIdBase::calcBlinkAlpha(page.mTimer) : 255, 0);
+    if (!(allowed >> i & 1)) colour.g = colour.b = 0;
+    page.drawMessageCenteredXY(selected ? kSizeSelected : kSizeOther, kEntryX, ys[i], &colour, messages[i],
+                               uIdMenu::kTextLayer);
+    page.fitSelBarToMessage(firstBar + i, messages[i], selected, ys[i]);
+  }
+}
+
 void takeDecision(uIdMenu& page, u8 routine) {
   page.mDecided = 1;
   page.mTimer = kExitSeconds;

@@ -111,6 +111,18 @@ bool stepRoutine(uIdMenu& page, u8 afterFadeIn = kRoutineInput);
 bool countExit(uIdMenu& page);
 // The decision the screen takes: mouse locked, decided byte, exit timer.
 void takeDecision(uIdMenu& page, u8 routine);
+// The entry page of score attack and versus over `count` entries of id
+// map `map`: a decide (or a click on any entry) on an entry of `allowed`
+// stores it as the top-entry word, plays 69 and takes the decision (on to
+// routine 3), on another plays 71; cancel plays 78, passes the camera pair
+// of leaving the mode and ends cancelled; else the cursor steps on pressed
+// directions, without wrap (66).
+void stepEntryPage(uIdMenu& page, s32 map, s32 count, u32 allowed);
+// The entry page's entries centred at x 640 at their y: glyph 36 selected
+// (blinking while decided), 30 otherwise, the low 16 bits of a refused
+// one's colour cleared, each with its fitted bar from `firstBar`.
+void drawEntryPage(uIdMenu& page, const s32* messages, const s32* ys, s32 count, s32 firstBar, s32 cursor,
+                   u32 allowed);
 // The trigger and repeat words of a pad (-1 the active one); 0 while the
 // main system's interface input is locked.
 u32 trigger(const uIdMenu& page, s32 pad);

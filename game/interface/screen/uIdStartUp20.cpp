@@ -24,9 +24,6 @@ constexpr s32 kVariantDescriptions[uIdStartUp20::kVariantNum] = {1919, 1920, 232
 constexpr s32 kEntryFirstBar = 1, kVariantFirstBar = 3;
 constexpr s32 kHeading = 1916, kHeadingX = 640, kHeadingY = 96, kHeadingSize = 45;
 constexpr s32 kDescriptionY = 527;
-constexpr s32 kEntryX = 640, kSizeSelected = 36, kSizeOther = 30;
-// The top-menu scene's camera pair when the mode is left.
-constexpr s32 kCameraLeave = 98, kCameraLeaveNext = 1;
 constexpr s32 kVariantEx = 2;
 constexpr u32 kMaskPlay = 0x1, kMaskLeaderboards = 0x2;
 constexpr u32 kVariantsAlways = 0x5, kVariantOnline = 0x2;
@@ -101,37 +98,7 @@ void uIdStartUp20::move() {
   }
 }
 
-void uIdStartUp20::stepEntry() {
-  startUpPage::setMap(kEntryMap, 0);
-  const u32 trg = skirmMenu::trigger(*this, -1);
-  sId* id = sId::get();
-  if (skirmMenu::hasDecide(trg) || (id && id->isIdHitUpTo(-1, 0, 0))) {
-    if (!(mEntryMask >> mCursor & 1)) {
-      playSe71();
-      return;
-    }
-    startUpPage::lockMouse();
-    if (cGameSys* game = startUpPage::game()) game->mLeaderboard = mCursor;
-    playSe69();
-    skirmMenu::takeDecision(*this, skirmMenu::kRoutineExit);
-    return;
-  }
-  if (skirmMenu::hasCancel(trg) || startUpPage::clickedBack()) {
-    startUpPage::lockMouse();
-    playSe78();
-    skirmMenu::setCancelled(*this);
-    setTopMenuCamera(kCameraLeave, kCameraLeaveNext);
-    setRoutine(skirmMenu::kRoutineFadeFull);
-    return;
-  }
-  // Pressed directions only, and no wrap.
-  s32 cursor = startUpPage::pointed(mCursor, kEntryNum, 0);
-  if ((trg & kDown) && cursor < kEntryNum - 1) ++cursor;
-  if ((trg & kUp) && cursor > 0) --cursor;
-  if (cursor == mCursor) return;
-  mCursor = cursor;
-  playSe66();
-}
+void uIdStartUp20::stepEntry() { skirmMenu::stepEntryPage(*this, kEntryMap, kEntryNum, mEntryMask); }
 
 void uIdStartUp20::stepEntryExit() {
   if (!skirmMenu::countExit(*this)) return;
@@ -179,14 +146,7 @@ void uIdStartUp20::stepVariant() {
 }
 
 void uIdStartUp20::drawEntries(const s32* messages, const s32* ys, s32 count, s32 firstBar, s32 cursor, u32 mask) {
-  for (s32 i = 0; i < count; ++i) {
-    const bool selected = i == cursor;
-    Colour colour;
-    makeItemColor(&colour, selected, selected && mDecided ? calcBlinkAlpha(mTimer) : 255, 0);
-    if (!(mask >> i & 1)) colour.g = colour.b = 0;
-    drawMessageCenteredXY(selected ? kSizeSelected : kSizeOther, kEntryX, ys[i], &colour, messages[i], kTextLayer);
-    fitSelBarToMessage(firstBar + i, messages[i], selected, ys[i]);
-  }
+  skirmMenu::drawEntryPage(*this, messages, ys, count, firstBar, cursor, mask);
 }
 
 void uIdStartUp20::drawCharaTitles(u32 colour) {

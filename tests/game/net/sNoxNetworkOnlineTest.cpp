@@ -11,7 +11,9 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "game/flow/system/sFps.h"
 #include "game/flow/system/sStorage.h"
+#include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxNetwork.h"
 #include "network/services/NetworkCommunityLive.h"
 #include "network/services/NetworkRankingLive.h"
@@ -20,7 +22,9 @@
 #include "platform/online/lobby/LobbyKeys.h"
 #include "platform/online/lobby/LobbyServer.h"
 #include "platform/os/Clock.h"
+#include "resource/sResource.h"
 #include "tests/game/flow/area/aGameTestSupport.h"
+#include "tools/interface/MenuPageLayouts.h"
 
 namespace nox_network_lobby_test {
 
@@ -40,6 +44,7 @@ protected:
     u8 secret[64], pub[32];
     std::string error;
     ASSERT_TRUE(online::lobby::loadOrMakeKeys(mFolder + "/lobby", secret, pub, &error)) << error;
+    std::memcpy(mLobbyKey, pub, sizeof mLobbyKey);
     mpServer = std::make_unique<online::lobby::Server>(secret);
     ASSERT_TRUE(mpServer->storage().open(mFolder + "/lobby", &error)) << error;
     mpHost = std::make_unique<online::lobby::Host>(*mpServer);
@@ -88,6 +93,7 @@ protected:
   std::string mFolder;
   std::unique_ptr<online::lobby::Server> mpServer;
   std::unique_ptr<online::lobby::Host> mpHost;
+  u8 mLobbyKey[32] = {};
   online::LocalOnline mService;
 };
 
@@ -135,6 +141,94 @@ TEST_F(GameOnLobby, TheLeaderboardPathReadsTheLobbysBoardThroughTheLiveServices)
   net.cancelOnlineTask();
   ASSERT_TRUE(runGame([&] { return net.getRankingTask() == 0; }));
   EXPECT_EQ(net.getRankingService(), nullptr);
+}
+
+// The score attack's own row goes up by the game's post; a second profile on
+// the same lobby (the partner's copy) posts a better one. The leaderboard
+// screen then reads the board around the own rank: both rows, by rank, the
+// own row marked and under the cursor.
+TEST_F(GameOnLobby, TheScoreAttackLeaderboardListsBothPostedScores) {
+  const std::string annProfile = mFolder + "/ann";
+  fs::create_directories(annProfile);
+  std::ofstream(annProfile + "/profile.ini") << "name=Ann\nid=00000000000000cd\n";
+  online::LocalOnline ann;
+  ASSERT_TRUE(ann.open(annProfile));
+  ann.setClock(lobbyClock);
+  ASSERT_TRUE(ann.useLobby(mpHost->getAddress(), online::lobby::keyText(mLobbyKey)));
+  const auto both = [&](auto done) {
+    for (int i = 0; i < 600 && !done(); ++i) {
+      ann.stepLobby();
+      stepLobby();
+      sStorage::getBase()->move();
+      sNoxNetwork::get()->move();
+    }
+    return done();
+  };
+  ASSERT_TRUE(both([&] { return ann.getSigninState(0) == online::kSigninOnline; }));
+  u64 annId = 0;
+  ASSERT_TRUE(ann.getNetIdentity(0, nullptr, &annId, nullptr));
+  online::StatsView row;
+  row.mView = 81;  // the board of the first stage's normal rules
+  row.mRatingProperty = 0x2000000B;
+  row.mCount = 2;
+  row.mProperties[0] = {0x2000000B, {online::kStatsInt64, 9000, 0}};
+  row.mProperties[1] = {0x2000000A, {online::kStatsInt64, 0x03, 0}};
+  online::StatsTransfer t;
+  ASSERT_EQ(ann.writeStats(0, annId, 1, &row, &t), online::kResultPending);
+  ASSERT_TRUE(both([&] { return !t.mbPending; }));
+  ASSERT_EQ(t.mResult, online::kResultSuccess);
+
+  N& net = *sNoxNetwork::get();
+  net.startOnlineTask();
+  ASSERT_TRUE(both([&] { return net.getRankingTask() == N::kRankingReady || net.getRankingTask() == 0; }));
+  ASSERT_EQ(net.getRankingTask(), N::kRankingReady) << "result " << net.getRankingResult();
+  game().mPlayMode = cGameSys::kModeSkirm;
+  game().mPlayKind = 0;
+  // The finished game's record of slot 0: 5,000 points.
+  N::setRankingInputHook(
+      [](N::RankingInputs& in, s32, s32, void*) {
+        in.mSlot[0].mUser = 0;
+        in.mSlot[0].mbSignedIn = true;
+        in.mSlot[0].mScore[0] = {true, 5000};
+      },
+      nullptr);
+  net.requestScoreWrite(0, 0);
+  ASSERT_TRUE(both([&] { return !net.isRankingBusy(); }));
+  N::setRankingInputHook(nullptr, nullptr);
+  EXPECT_GE(net.getRankingResult(), 0);
+
+  // The screen's layout in a tree of the test's own.
+  const std::string previousRoot = sResource::get()->getRootDirectory();
+  ASSERT_TRUE(menuPageLayouts::writeAll(mFolder + "/data"));
+  sResource::get()->setRootDirectory((mFolder + "/data").c_str());
+  auto page = std::make_unique<uIdLeaderboard10>();
+  page->init();
+  page->setSubStep(0);
+  page->setRoutine(uIdLeaderboard00::kRoutineRead);
+  ASSERT_TRUE(both([&] {
+    sFps::get()->mDeltaSec = 1.0f / 30.0f;
+    sFps::get()->mDeltaFrame = 1.0f;
+    page->move();
+    page->draw(nullptr);
+    return page->getRoutine() == uIdLeaderboard00::kRoutineBrowse || page->getRoutine() == uIdLeaderboard00::kRoutineError;
+  }));
+  ASSERT_EQ(page->getRoutine(), uIdLeaderboard00::kRoutineBrowse);
+  ASSERT_EQ(page->mRowNum, 2);
+  EXPECT_EQ(page->mBoardSize, 2);
+  EXPECT_STREQ(page->mRow[0].mTag, "Ann");
+  EXPECT_EQ(page->mRow[0].mRank, 1);
+  EXPECT_EQ(page->mRow[0].mScore, 9000);
+  EXPECT_FALSE(page->mRow[0].mIsMe);
+  EXPECT_STREQ(page->mRow[1].mTag, "Tess");
+  EXPECT_EQ(page->mRow[1].mScore, 5000);
+  EXPECT_TRUE(page->mRow[1].mIsMe);
+  EXPECT_EQ(page->mMyIndex, 1);
+  EXPECT_EQ(page->cursorRow().mRank, 2);
+  page.reset();
+  sResource::get()->setRootDirectory(previousRoot.c_str());
+  net.cancelOnlineTask();
+  ASSERT_TRUE(both([&] { return net.getRankingTask() == 0; }));
+  game().mPlayMode = cGameSys::kModeStory;
 }
 
 // Without the lobby the profile is signed in locally only: the ranking

@@ -15,79 +15,23 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sFps.h"
+#include "game/interface/base/cSprite.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/sound/sNoxSound.h"
 #include "network/services/NetworkRanking.h"
 #include "resource/sResource.h"
+#include "tests/game/interface/screen/BoardRankingTestSupport.h"
 #include "tests/game/interface/screen/SceneTestSupport.h"
 #include "tools/interface/MenuPageLayouts.h"
 
 namespace {
 
 using N = sNoxNetwork;
+using boardtest::BoardRanking;
 using LB = uIdLeaderboard00;
 constexpr u32 kDecide = 0x1000, kCancel = 0x2000;
-
-// A board of `mRows` rows, rank n named "p<n>"; the player's own row is
-// rank `mOwn` (0: none). Each request answers in the next frame.
-class BoardRanking : public NetworkRanking {
-public:
-  u32 mRows = 250, mOwn = 0;
-  bool mbFail = false;
-  std::vector<std::string> mCalls;
-  u32 mPending = 0, mStart = 0, mCount = 0;
-  void startRequest() override { later(1, "start"); }
-  void endRequest() override { later(2, "end"); }
-  bool getSelfUniqueId(NetworkUniqueId* out) override {
-    const u64 id = 0xABCD;
-    return out->importFrom(4, &id, sizeof id);
-  }
-  void readByRange(u32 board, u32 start, u32 count) override {
-    mStart = start;
-    mCount = count;
-    later(8, "range " + std::to_string(board) + " " + std::to_string(start));
-  }
-  void readByUserIds(u32 board, const NetworkUniqueId*, u32) override {
-    mStart = mOwn;
-    mCount = mOwn ? 1 : 0;
-    later(8, "me " + std::to_string(board));
-  }
-  void readByFriends(u32 board, u32) override {
-    mStart = 1;
-    mCount = 0;
-    later(8, "friends " + std::to_string(board));
-  }
-  void move() override {
-    if (!mPending) return;
-    const u32 event = mPending;
-    mPending = 0;
-    if (event != 8) return raise(event, 0, 0, nullptr);
-    if (mbFail) return raise(8, u32(-5), 0, nullptr);
-    auto list = std::make_unique<NetworkRankingScoreList>();
-    list->mTotal = mRows;
-    // Rows come in reverse rank order: the screen sorts them.
-    const u32 first = std::max(mStart, 1u);
-    const u32 end = std::min(mStart + mCount, mRows + 1);
-    list->mCount = end > first ? end - first : 0;
-    for (u32 rank = first; rank < end; ++rank) {
-      NetworkRankingScore& s = list->mEntries[end - 1 - rank];
-      s.mRank = rank;
-      s.mRating = 10000 - rank;
-      std::snprintf(s.mName, sizeof s.mName, "p%u", rank);
-      s.mColumnCount = 4;
-      s.mColumn[0].set(NetworkRankingColumn::kInt32, rank == 3 ? 77 : rank % 48 + 1);  // 77: no such country
-      s.mColumn[1].set(NetworkRankingColumn::kInt64, u64(rank) * 61'000);
-      s.mColumn[3].set(NetworkRankingColumn::kInt32, rank == 4 ? 12 : rank % 10);  // 12: no such character
-    }
-    raise(8, 0, list->mCount, list.get());
-  }
-  void later(u32 event, std::string call) {
-    mPending = event;
-    mCalls.push_back(std::move(call));
-  }
-};
 
 class Leaderboard : public scenetest::SceneWorld {
 protected:
@@ -177,6 +121,22 @@ TEST_F(Leaderboard, OpensOnTheBlockAroundTheOwnRank) {
   EXPECT_EQ(page->mRow[4].mChara[0], 5);
   EXPECT_EQ(page->mRow[0].mScore, 9999);
   EXPECT_STREQ(page->mRow[0].mTag, "p1");
+  // Each shown row's flag carries its country's picture, at the row's height
+  // (the page faded in: it draws nothing at alpha 0).
+  page->setFadeFull(0);
+  step(*page);
+  char name[16];
+  for (s32 i = 0; i < LB::kPageRows; ++i) {
+    std::snprintf(name, sizeof name, "flag_%02d", i + 1);
+    const cSprite* flag = page->findNode(name);
+    ASSERT_NE(flag, nullptr);
+    EXPECT_TRUE(flag->mIsDisp) << name;
+    EXPECT_EQ(flag->mPos.y, 170.0f + 40.0f * f32(i)) << name;
+    std::snprintf(name, sizeof name, "co_%02d", page->mRow[i].mCountry);
+    const cSprite* country = page->findNode(name);
+    ASSERT_NE(country, nullptr);
+    EXPECT_EQ(flag->mImageRect.top, country->mImageRect.top) << name;
+  }
 }
 
 // No entry: around-me goes off by itself and the list opens at rank 1; the

@@ -128,14 +128,15 @@ TEST(ScreenTable, AScreenIsBuiltWhenItsClassMovesItOrAScriptDoes) {
       {&uIdOption06::DTI, true},       {&uIdOption00::DTI, true},      {&uIdViewer00::DTI, true},
       {&uIdBenchmark00::DTI, true},    {&uIdBenchEd00::DTI, true},     {&uIdCredit00::DTI, true},
       {&uIdLeaderboard20::DTI, true},  {&uIdSkirmEd00::DTI, true},    {&uIdItemBox00::DTI, true},
-      {&uIdShop00::DTI, true},         {&uIdViewer02::DTI, true},     {&uIdStartUp30::DTI, false},
+      {&uIdShop00::DTI, true},         {&uIdViewer02::DTI, true},     {&uIdStartUp30::DTI, true},
+      {&uIdStartUp34::DTI, true},      {&uIdStartUp32::DTI, false},
   };
   for (const auto& c : cases) EXPECT_EQ(uIdScreens::isBuilt(*c.record), c.built) << c.record->getName();
-  uIdScreens::setScript("uIdStartUp30", [](uIdBase&) {});
-  EXPECT_TRUE(uIdScreens::isBuilt(uIdStartUp30::DTI));
-  EXPECT_FALSE(uIdScreens::isBuilt(uIdStartUp31::DTI)) << "a script counts for its own class only";
+  uIdScreens::setScript("uIdStartUp32", [](uIdBase&) {});
+  EXPECT_TRUE(uIdScreens::isBuilt(uIdStartUp32::DTI));
+  EXPECT_FALSE(uIdScreens::isBuilt(uIdStartUp24::DTI)) << "a script counts for its own class only";
   uIdScreens::reset();
-  EXPECT_FALSE(uIdScreens::isBuilt(uIdStartUp30::DTI));
+  EXPECT_FALSE(uIdScreens::isBuilt(uIdStartUp32::DTI));
 }
 
 TEST(ScreenRecords, EveryRowHasItsParentAndTheAbstractFamiliesMakeNothing) {

@@ -1,0 +1,138 @@
+// The versus menus and the score-attack leaderboard on the GL backend over
+// the demo stage: the versus entry with its two entries (the leaderboards
+// refused in red while signed out), the session settings' four places with the host's name and
+// the places' kinds, and a leaderboard page read from a scripted board of
+// 250 rows around the player's rank. The frames are left as
+// art_preview/versus_entry.png, versus_settings.png and leaderboard.png.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/app/sApp.h"
+#include "core/unit/sUnit.h"
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/interface/screen/uIdScreens.h"
+#include "game/interface/screen/uIdSkirmMenu.h"
+#include "game/net/sNoxNetwork.h"
+#include "game/pawn/player/uPlayer.h"
+#include "tests/app/gl/DemoStageGlFixture.h"
+#include "tests/game/interface/screen/BoardRankingTestSupport.h"
+
+class tuVersusGlPlayer : public uPlayer {
+  ZE_DTI_DECLARE(tuVersusGlPlayer)
+public:
+  tuVersusGlPlayer() = default;
+};
+ZE_DTI_DEFINE(tuVersusGlPlayer, uPlayer, 0, 0x0103F3C7)
+
+namespace versus_gl_test {
+
+constexpr s32 kVersusGlStage = 100;
+constexpr s32 kVersusGlProgress = 1100;
+constexpr u32 kVersusGlLine = 26;
+
+class VersusGl : public demogl::DemoStageGl {
+protected:
+  // The screen its record makes, run until `routine`, then `more` frames.
+  template <class Page>
+  Page* openPage(u8 routine, u32 more) {
+    uIdBase* screen = uIdScreens::create(Page::DTI);
+    Page* page = screen ? screen->castTo<Page>() : nullptr;
+    EXPECT_NE(page, nullptr);
+    if (!page) return nullptr;
+    EXPECT_TRUE(sUnit::get()->addUnit(kVersusGlLine, page));
+    for (u32 i = 0; i < 60 && page->getRoutine() != routine; ++i) mpMain->move();
+    EXPECT_EQ(page->getRoutine(), routine);
+    for (u32 i = 0; i < more; ++i) mpMain->move();
+    return page;
+  }
+  void close(uIdMenu* page) {
+    page->kill();
+    for (u32 i = 0; i < 3; ++i) mpMain->move();
+  }
+  static NetworkRanking* makeBoard(void*) {
+    auto* board = new boardtest::BoardRanking;
+    board->mOwn = 157;
+    return board;
+  }
+  sApp mApp;
+};
+
+bool versusGlLight(const u8* p) { return p[0] >= 0x90 && p[1] >= 0x90 && p[2] >= 0x90; }
+bool versusGlRed(const u8* p) { return p[0] >= 0x90 && p[1] < 0x60 && p[2] < 0x60; }
+bool versusGlGreen(const u8* p) { return p[1] >= 0x90 && p[0] < 0x60 && p[2] < 0x60; }
+
+TEST_F(VersusGl, TheEntryTheSessionSettingsAndALeaderboardShowTheirWords) {
+  DemoStageGl::playStage(tuVersusGlPlayer::DTI.getName(), kVersusGlStage, kVersusGlProgress);
+  ASSERT_FALSE(HasFatalFailure());
+  u32 w = 0, h = 0;
+  cGameSys& game = *sInfoMan::env().mpGameSys;
+  // The stage's start notice fades first (it stands where the entries do).
+  for (u32 i = 0; i < 240; ++i) mpMain->move();
+
+  // Signed out here: the leaderboards are drawn refused, in red; play in
+  // white or red by the network.
+  uIdStartUp30* entry = openPage<uIdStartUp30>(skirmMenu::kRoutineInput, 3);
+  ASSERT_NE(entry, nullptr);
+  const std::vector<u8> entryImage = demogl::capturePresented("versus_entry", &w, &h);
+  ASSERT_FALSE(entryImage.empty());
+  const auto play = (entry->mEntryMask & 1) ? versusGlLight : versusGlRed;
+  EXPECT_GT(countPixels(entryImage, w, h, 520, 529, 760, 561, play), 10u) << "no play entry";
+  EXPECT_GT(countPixels(entryImage, w, h, 520, 574, 760, 606, versusGlRed), 10u) << "no refused leaderboards entry";
+  close(entry);
+
+  // The settings: the host's name in the first place, the other places'
+  // kinds (the network's link is up here: no box over them).
+  const s32 kinds[4] = {3, 1, 2, 0};
+  for (s32 p = 0; p < 4; ++p) game.mPresence[p] = kinds[p];
+  uIdStartUp31* settings = openPage<uIdStartUp31>(skirmMenu::kRoutineInput, 3);
+  ASSERT_NE(settings, nullptr);
+  const std::vector<u8> settingsImage = demogl::capturePresented("versus_settings", &w, &h);
+  ASSERT_FALSE(settingsImage.empty());
+  static constexpr s32 kX[2] = {382, 896}, kY[2] = {247, 489};
+  for (s32 p = 1; p < 4; ++p)
+    EXPECT_GT(countPixels(settingsImage, w, h, f32(kX[p & 1] - 150), f32(kY[p >> 1] - 20), f32(kX[p & 1] + 150),
+                          f32(kY[p >> 1] + 20), versusGlLight),
+              20u)
+        << "no kind in place " << p;
+  close(settings);
+  for (s32& kind : game.mPresence) kind = 0;
+
+  // A score-attack leaderboard read from its board (the online start is the
+  // network's own), the page around rank 157. The stage plays in story mode
+  // (switching the mode would start the match flow's own states); the page
+  // draws the same.
+  sNoxNetwork* net = sNoxNetwork::get();
+  sNoxNetwork::setRankingFactory(&VersusGl::makeBoard, nullptr);
+  net->startOnlineTask();
+  for (u32 i = 0; i < 20 && net->getRankingTask() != sNoxNetwork::kRankingReady; ++i) mpMain->move();
+  ASSERT_EQ(net->getRankingTask(), sNoxNetwork::kRankingReady);
+  uIdBase* screen = uIdScreens::create(uIdLeaderboard10::DTI);
+  auto* board = screen ? screen->castTo<uIdLeaderboard10>() : nullptr;
+  ASSERT_NE(board, nullptr);
+  ASSERT_TRUE(sUnit::get()->addUnit(kVersusGlLine, board));
+  // Faded in, the page would start the online task: it reads at once.
+  for (u32 i = 0; i < 60 && board->getRoutine() != uIdLeaderboard00::kRoutineOnline; ++i) mpMain->move();
+  ASSERT_EQ(board->getRoutine(), uIdLeaderboard00::kRoutineOnline);
+  board->setSubStep(0);
+  board->setRoutine(uIdLeaderboard00::kRoutineRead);
+  for (u32 i = 0; i < 200 && board->getRoutine() != uIdLeaderboard00::kRoutineBrowse; ++i) mpMain->move();
+  ASSERT_EQ(board->getRoutine(), uIdLeaderboard00::kRoutineBrowse);
+  for (u32 i = 0; i < 12; ++i) mpMain->move();
+  EXPECT_EQ(board->cursorRow().mRank, 157);
+  const std::vector<u8> boardImage = demogl::capturePresented("leaderboard", &w, &h);
+  ASSERT_FALSE(boardImage.empty());
+  // The own row is drawn in green.
+  for (s32 i = 0; i < 10; ++i)
+    EXPECT_GT(countPixels(boardImage, w, h, 300, f32(155 + 40 * i), 520, f32(185 + 40 * i),
+                          i == board->mCursorRow ? versusGlGreen : versusGlLight),
+              10u)
+        << "no name in row " << i;
+  close(board);
+  net->cancelOnlineTask();
+  for (u32 i = 0; i < 10; ++i) mpMain->move();
+  sNoxNetwork::setRankingFactory(nullptr, nullptr);
+}
+
+}  // namespace versus_gl_test
