@@ -1,12 +1,14 @@
 // Program entry of greyward5: the start-up checks (asset tree, display), the
 // settings location, the application object, the single instance, window and
 // main system, then the message loop.
+#include <cstring>
 #include <string>
 
 #include "core/ZeError.h"
 #include "core/app/ZeRegistry.h"
 #include "core/app/sApp.h"
 #include "core/app/sBenchmark.h"
+#include "core/object/ZePropertyAssign.h"
 #include "game/flow/system/sCursor.h"
 #include "game/flow/system/sNoxMain.h"
 #include "platform/online/LocalOnline.h"
@@ -31,6 +33,20 @@ bool checkStart() {
   ZeMessageSink::report(ZeMessageSink::kOutputError, "%s: %s\n", sApp::kTitle, why.c_str());
   return false;
 }
+
+// Each "--property name=value" sets a registered property of the main system
+// by name once it is made; one that cannot be set is told in one line and
+// the program goes on without it.
+void applyPropertyOptions(int argc, char** argv, ZeObject* main) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--property") != 0) continue;
+    const char* assignment = i + 1 < argc ? argv[++i] : "";
+    std::string why;
+    if (ZePropertyAssign::assign(main, assignment, &why) != ZePropertyAssign::kSet)
+      ZeMessageSink::report(ZeMessageSink::kOutputError, "%s: --property %s: %s\n", sApp::kTitle, assignment,
+                            why.c_str());
+  }
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +70,7 @@ int main(int argc, char** argv) {
   int code = 1;
   if (app->create(sApp::kTitle, sApp::kClassName, &sNoxMain::DTI)) {
     if (sCursor* cursor = sCursor::get()) cursor->init();
+    applyPropertyOptions(argc, argv, sMain::get());
     code = app->run();
   }
   delete app;

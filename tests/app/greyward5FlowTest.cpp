@@ -5037,9 +5037,9 @@ TEST_F(Greyward5FlowTexts, MainMenuEntrySixPlaysAScoreAttackToItsResults) {
   // open (as clearing the story opens it), a best score on stage 0, no
   // stage or character opened past the first; kept as saved.
   sInfoMan* info = sInfoMan::get();
-  info->mUnlock |= uIdStartUp20::kModeUnlockBit;
   cSystemInfo& sys = info->getLiveSystemInfo();
-  sys.mLive.mProgressFlags |= 2;  // the main menu's entry 6
+  // The unlock byte: the main menu's entry 6 and the mode.
+  sys.mLive.mProgressFlags |= 2 | uIdStartUp20::kModeUnlockBit;
   sys.skirmStageWord() = 1;
   sys.skirmCharaWord() = 0;
   sys.playedModeWord() = 0;

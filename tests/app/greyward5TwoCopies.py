@@ -41,11 +41,11 @@ BOX_UPPER, BOX_LOWER = (300, 300, 980, 350), (300, 372, 980, 422)
 class CopyRoute(route_steps.Route):
     """A route whose program runs with a home of its own."""
 
-    def __init__(self, exe, demo, home, user):
+    def __init__(self, exe, demo, home, user, args=()):
         self.log = tempfile.TemporaryFile()
         self.runtime = tempfile.TemporaryDirectory()
         env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime.name, HOME=home, USER=user, LOGNAME=user)
-        self.proc = subprocess.Popen([exe], cwd=demo, env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        self.proc = subprocess.Popen([exe, *args], cwd=demo, env=env, stdout=self.log, stderr=subprocess.STDOUT)
         self.trace = os.path.join(home, "coop_trace.txt")
         self.win = None
         self.picture = None
@@ -73,7 +73,10 @@ class CopyRoute(route_steps.Route):
         return picture
 
 
-def to_main_menu(route, sight):
+def to_main_menu(route, sight, menu=None, title=None):
+    """From the start to the page after the top menu: the main menu, or
+    `menu` (a Sight) where the program shows another page there; `title`
+    (a Sight) stands for the title menu's where that shows other words."""
     route.find_window(60)
     route_steps.watch_logos(route, 150)
     route_steps.read_title(route, 10)
@@ -81,11 +84,11 @@ def to_main_menu(route, sight):
     if not route.wait_for(30, route_steps.title_entry_selected):
         route.fail("no selected title-menu entry")
     route_steps.walk(route, [
-        Stop("title menu", route_steps.title_entry_selected, sight["title menu"], again=12.0),
+        Stop("title menu", route_steps.title_entry_selected, title or sight["title menu"], again=12.0),
         Stop("save question", sight["save question"]),
         Stop("saved notice", sight["saved notice"]),
         Stop("top menu", sight["top menu's input line"], key="Return"),
-        Stop("main menu", sight["main menu"], key=None),
+        Stop("main menu", menu or sight["main menu"], key=None),
     ], 240)
 
 

@@ -9,11 +9,14 @@
 # It plays on an X server of its own (ownDisplay.sh); without Xvfb it takes
 # DISPLAY, and without either it fails under CI=true and is skipped (code 77)
 # elsewhere.
-# Usage: greyward5TwoCopiesTest.sh GREYWARD5 GW5-LOBBY DEMO_TREE
+# Usage: greyward5TwoCopiesTest.sh GREYWARD5 GW5-LOBBY DEMO_TREE [STEPS]
+# STEPS is another script of two copies' steps in this folder, run on the
+# same lobby and homes (greyward5DemoLobby.py: the demo edition's lobby).
 set -u
 exe=$(realpath "$1")
 lobby=$(realpath "$2")
 demo=$3
+steps=${4:-greyward5TwoCopies.py}
 for tool in xdotool xwd tesseract; do
   command -v "$tool" >/dev/null || { echo "no $tool (scripts/deps.sh installs it)"; exit 1; }
 done
@@ -47,5 +50,5 @@ done
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 unset XDG_DOCUMENTS_DIR XDG_DATA_HOME
-python3 "$(dirname "$0")/greyward5TwoCopies.py" "$exe" "$demo" "$work/a" "$work/b" ||
+python3 "$(dirname "$0")/$steps" "$exe" "$demo" "$work/a" "$work/b" ||
   { status=$?; echo "gw5-lobby:"; tail -20 "$work/lobby.err"; exit $status; }

@@ -12,6 +12,7 @@
 #include "tools/formats/TexWriter.h"
 #include "tools/interface/BonusArt.h"
 #include "tools/interface/SkirmLayouts.h"
+#include "tools/model/PortraitArt.h"
 #include "game/flow/info/sInfoMan.h"
 
 namespace menuPageLayouts {
@@ -123,12 +124,17 @@ std::vector<SpriteRow> chapters() {
   // The online demo's lobby on the same layout: its backdrop and each
   // character's set (own picture, the partner's small one, two more and the
   // title picture per language suffix).
+  // The host plays the first character, the guest the partner: each set's
+  // own picture is its character's portrait, its small one the other's.
   rows.push_back(solid("pic_selbk", 640, 320, 1100, 400, kFrame, kPlatePri + 3));
-  static constexpr u32 kCharacter[2] = {kPicture, 0xFFA87890};
+  auto portrait = [](const std::string& name, s32 x, s32 y, s32 w, s32 h, u32 character) {
+    return layoutWriter::centredSprite(name, x, y, w, h, 0xFFFFFFFF, kPlatePri - 2, portraitArt::kTexturePath,
+                                       portraitArt::cell(character));
+  };
   for (s32 set = 1; set <= 2; ++set) {
     const std::string base = numbered("chara_%02d", set);
-    rows.push_back(solid(base, 420, 320, 340, 360, kCharacter[set - 1], kPlatePri - 2));
-    rows.push_back(solid(base + "_s", 800, 250, 160, 200, kCharacter[2 - set], kPlatePri - 2));
+    rows.push_back(portrait(base, 420, 320, 340, 360, u32(set - 1)));
+    rows.push_back(portrait(base + "_s", 800, 250, 160, 200, u32(2 - set)));
     rows.push_back(solid(base + "_a", 1010, 230, 180, 100, 0xFF6A8A5A, kPlatePri - 2));
     rows.push_back(solid(base + "_b", 1010, 400, 180, 100, 0xFF8A6A5A, kPlatePri - 2));
     for (const char* suffix : {"", "_ge", "_fr", "_sp", "_it", "_ru", "_po", "_cz"})
@@ -663,6 +669,7 @@ bool writeAll(const std::string& root) {
   std::filesystem::create_directories(solid.parent_path(), error);
   if (error) return false;
   if (!std::filesystem::exists(solid) && !writeFormatFile(solid.string(), texWriter::white())) return false;
+  if (!portraitArt::write(native.string())) return false;
   std::filesystem::create_directories(native / "id" / "jpn" / "credits", error);
   // The extras' sheets are drawn once a run: every tree written takes the same bytes.
   static const std::vector<u8> kBonusSheets[] = {bonusArt::figureTexture(), bonusArt::eventTexture(),

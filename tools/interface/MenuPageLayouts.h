@@ -26,8 +26,9 @@ constexpr const char* kSolidTexture = "system\\texture\\NullWhite";
 // The rows of one page's layout; empty for a name that is not a page.
 std::vector<layoutWriter::SpriteRow> rows(const std::string& page);
 // Writes every page's layout loose under the root's native folder, where
-// the pages load it by path, and the null-white texture they draw with when
-// the root has none; false when one cannot be written.
+// the pages load it by path, the characters' portraits the lobby draws and
+// the null-white texture they draw with when the root has none; false when
+// one cannot be written.
 bool writeAll(const std::string& root);
 
 }  // namespace menuPageLayouts

@@ -17,6 +17,7 @@
 //   layoutwrite pads DIR                its 36 controller pictures into DIR
 //   layoutwrite itembox OUT.lsp OUT.tex the item box's layout and its sheet
 //   layoutwrite bonusart FIG.tex EV.tex PAPER.tex the extras' figure, event and paper sheets
+//   layoutwrite portraits OUT.tex       the characters' portraits of the menus
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -31,6 +32,7 @@
 #include "tools/interface/OverlayLayouts.h"
 #include "game/interface/screen/uIdNowLoading00.h"
 #include "tools/interface/StartUpScreenLayouts.h"
+#include "tools/model/PortraitArt.h"
 
 namespace {
 
@@ -38,7 +40,8 @@ int usage() {
   std::fprintf(stderr,
                "usage: layoutwrite icons OUT.lsp OUT.tex | layoutwrite sample OUT.lsp | layoutwrite cockpit OUT.lsp "
                "OUT.tex | layoutwrite scope OUT.lsp | layoutwrite saving OUT.lsp | layoutwrite ring OUT.lsp | layoutwrite map OUT.lsp | layoutwrite gameover OUT.lsp | layoutwrite gameover2 OUT.lsp | layoutwrite chapterend OUT.lsp | layoutwrite chapterbanner OUT.lsp | layoutwrite page NAME OUT.lsp | layoutwrite title OUT.lsp OUT.sdl | layoutwrite loading "
-               "OUT.lsp | layoutwrite show OUT.lsp | layoutwrite pads DIR | layoutwrite itembox OUT.lsp OUT.tex | layoutwrite bonusart FIG.tex EV.tex PAPER.tex\n");
+               "OUT.lsp | layoutwrite show OUT.lsp | layoutwrite pads DIR | layoutwrite itembox OUT.lsp OUT.tex | layoutwrite bonusart FIG.tex EV.tex PAPER.tex | "
+               "layoutwrite portraits OUT.tex\n");
   return 2;
 }
 
@@ -62,6 +65,7 @@ int main(int argc, char** argv) {
                    write(argv[4], bonusArt::paperTexture())
                ? 0
                : 1;
+  if (argc == 3 && std::strcmp(argv[1], "portraits") == 0) return write(argv[2], portraitArt::texture()) ? 0 : 1;
   if (argc == 4 && std::strcmp(argv[1], "cockpit") == 0)
     return write(argv[2], layoutWriter::build(cockpitLayout::rows())) && write(argv[3], cockpitLayout::texture()) ? 0
                                                                                                                   : 1;

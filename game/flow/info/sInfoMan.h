@@ -186,9 +186,10 @@ public:
   // The live user's 256-bit item flag set: bit n stands for item id 4608 + n.
   // Kept here until the user's record places it.
   u32 mItemFlag[8] = {};
-  // The live user's unlock byte (bit 0x10: the fourth menu entry). Kept here
-  // until the user's record places it.
-  u8 mUnlock = 0;
+  // The live user's unlock byte: the low byte of the live system record's
+  // progress flag word, saved with it. Bit 0x1 offers main-menu entry 3, 0x2
+  // entry 6, 0x04 opens the score-attack mode, 0x10 the fourth difficulty.
+  u8 getUnlock() const { return u8(mSystem[mLiveUser].mLive.mProgressFlags); }
   // Under the lock, bit n (0-31) of the live user's first unlock word (the
   // score-attack stages), second unlock word (the score-attack characters)
   // or played-mode word.

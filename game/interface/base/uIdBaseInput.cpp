@@ -47,22 +47,27 @@ sPrim::Param shapeParam() {
 
 }  // namespace
 
+// The active pad (a negative pad) is pad 0 too when it is: the keyboard
+// plays pad 0, so its menu bits count for it as well.
 u32 uIdBase::getMenuTrg(s32 pad) const {
   const sNoxPad* pads = sNoxPad::get();
   if (!pads || inputLocked()) return 0;
-  return pads->getTrg(pad < 0 ? pads->getActivePad() : pad) | (pad == 0 ? pads->getKeyboardMenuBits(true) : 0);
+  const s32 p = pad < 0 ? pads->getActivePad() : pad;
+  return pads->getTrg(p) | (p == 0 ? pads->getKeyboardMenuBits(true) : 0);
 }
 
 u32 uIdBase::getMenuRep(s32 pad) const {
   const sNoxPad* pads = sNoxPad::get();
   if (!pads || inputLocked()) return 0;
-  return pads->getRep(pad < 0 ? pads->getActivePad() : pad) | (pad == 0 ? pads->getKeyboardMenuRepBits(true) : 0);
+  const s32 p = pad < 0 ? pads->getActivePad() : pad;
+  return pads->getRep(p) | (p == 0 ? pads->getKeyboardMenuRepBits(true) : 0);
 }
 
 u32 uIdBase::getMenuOn(s32 pad) const {
   const sNoxPad* pads = sNoxPad::get();
   if (!pads || inputLocked()) return 0;
-  return pads->getOn(pad < 0 ? pads->getActivePad() : pad) | (pad == 0 ? pads->getKeyboardMenuOnBits() : 0);
+  const s32 p = pad < 0 ? pads->getActivePad() : pad;
+  return pads->getOn(p) | (p == 0 ? pads->getKeyboardMenuOnBits() : 0);
 }
 
 s32 uIdBase::moveCursor(u32 trg, u32 rep, s32 index, s32 count) {

@@ -68,7 +68,7 @@ void uIdMenu::init() {
   const cNoxMainState* main = cNoxMainState::get();
   mCompletion = main && (main->mSystemFlag & kCompletionFlag) ? 1 : 0;
   const sInfoMan* info = sInfoMan::get();
-  mEntryCount = info && (info->mUnlock & kFourEntriesUnlock) ? 4 : 3;
+  mEntryCount = info && (info->getUnlock() & kFourEntriesUnlock) ? 4 : 3;
   openHook();
 }
 

@@ -68,7 +68,7 @@ void uIdStartUp20::openHook() {
 void uIdStartUp20::updateMasks() {
   const sInfoMan* info = sInfoMan::get();
   mEntryMask = 0;
-  if (info && (info->mUnlock & kModeUnlockBit)) mEntryMask |= kMaskPlay;
+  if (info && (info->getUnlock() & kModeUnlockBit)) mEntryMask |= kMaskPlay;
   if (isSignedInOnline()) mEntryMask |= kMaskLeaderboards;
   const sNoxNetwork* n = sNoxNetwork::get();
   mVariantMask = kVariantsAlways | (n && !n->isOffline() ? kVariantOnline : 0);

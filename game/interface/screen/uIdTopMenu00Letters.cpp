@@ -120,7 +120,7 @@ f32 uIdTopMenu00::Easing::ease(f32 t, f32 span, f32 range) const {
 void uIdTopMenu00::startLetters(s32 from, s32 to) {
   const sInfoMan* info = sInfoMan::get();
   const cNoxMainState* main = cNoxMainState::get();
-  const u8 unlock = info ? info->mUnlock : 0;
+  const u8 unlock = info ? info->getUnlock() : 0;
   const bool cleared = main && (main->mSystemFlag & kGameClearedFlag);
   const s32 keys[2] = {from, to};
   for (LetterRow& row : mRow) row = LetterRow{};

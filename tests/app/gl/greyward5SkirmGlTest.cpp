@@ -70,7 +70,7 @@ bool skirmGlWarm(const u8* p) { return p[0] >= 0xE0 && p[2] + 0x30 <= p[0]; }
 TEST_F(SkirmGl, TheEntryTheVariantsAndTheStageCarouselShowTheirWords) {
   DemoStageGl::playStage(tuSkirmGlPlayer::DTI.getName(), kSkirmGlStage, kSkirmGlProgress);
   ASSERT_FALSE(HasFatalFailure());
-  sInfoMan::get()->mUnlock |= uIdStartUp20::kModeUnlockBit;
+  sInfoMan::get()->getLiveSystemInfo().mLive.mProgressFlags |= uIdStartUp20::kModeUnlockBit;
   u32 w = 0, h = 0;
 
   uIdStartUp20* entry = openPage<uIdStartUp20>(skirmMenu::kRoutineInput);

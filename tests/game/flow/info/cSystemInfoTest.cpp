@@ -343,6 +343,20 @@ TEST(SystemInfoTail, TheMenusUnlockWordsAreSaved) {
   EXPECT_EQ(s->skirmStageWord(), 0u);
 }
 
+// The menus' unlock byte is the progress flag word's low byte, at tail
+// byte 272: a save written with the score-attack bit opens the mode.
+TEST(SystemInfoTail, TheUnlockByteComesBackFromASave) {
+  auto saved = std::make_unique<cSystemInfo>();
+  saved->mLive.mProgressFlags = 0x17;
+  saved->commit();
+  EXPECT_EQ(saved->getTail()[272], 0x17);
+  auto loaded = std::make_unique<cSystemInfo>();
+  loaded->commit();
+  loaded->getTail()[272] = 0x04;
+  ASSERT_TRUE(loaded->loadFixUp());
+  EXPECT_EQ(loaded->mLive.mProgressFlags, 0x04u);
+}
+
 TEST(SystemInfoTail, ChangedSinceTheLastCommit) {
   auto info = std::make_unique<cSystemInfo>();
   EXPECT_TRUE(info->isChanged()) << "a new record has never been saved";

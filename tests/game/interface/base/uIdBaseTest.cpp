@@ -193,6 +193,15 @@ TEST_F(ScreenText, MenuWordsUnderTheInputLock) {
   EXPECT_EQ(mScreen.getMenuTrg(0), uIdBase::kDown | 0x100u);
   EXPECT_EQ(mScreen.getMenuTrg(1), uIdBase::kUp);
   EXPECT_EQ(mScreen.moveMenuCursor(1, 3), 2);
+  // The active pad is pad 0 with its keyboard: a keyboard arrow alone
+  // moves a cursor that follows the active pad; not while pad 1 is active.
+  mPad.mTrg[0] = 0;
+  mPad.mKeyTrg = uIdBase::kDown;
+  EXPECT_EQ(mScreen.getMenuTrg(-1), uIdBase::kDown);
+  EXPECT_EQ(mScreen.moveMenuCursor(0, 3), 1);
+  mPad.setActivePad(1);
+  EXPECT_EQ(mScreen.getMenuTrg(-1), uIdBase::kUp);
+  mPad.setActivePad(0);
   main.mbInputLock = true;
   EXPECT_EQ(mScreen.getMenuTrg(0), 0u);
   EXPECT_EQ(mScreen.getMenuOn(1), 0u);

@@ -177,14 +177,14 @@ TEST_F(MenuBase, InitReadsUnlockAndCompletionThenRunsTheHook) {
     u8 completion;
   } cases[] = {{0x10, 0x200000, 4, 1}, {0x0F, 0, 3, 0}, {0xFF, 0x1FFFFF, 4, 0}};
   for (const auto& c : cases) {
-    info->mUnlock = c.unlock;
+    info->getLiveSystemInfo().mLive.mProgressFlags = c.unlock;
     mMain.mSystemFlag = c.systemFlag;
     mMenu.init();
     EXPECT_EQ(mMenu.mEntryCount, c.entries);
     EXPECT_EQ(mMenu.mCompletion, c.completion);
   }
   EXPECT_EQ(mMenu.mHooks, 3);
-  info->mUnlock = 0;
+  info->getLiveSystemInfo().mLive.mProgressFlags = 0;
   mMain.mSystemFlag = 0;
 }
 

@@ -140,7 +140,7 @@ protected:
     ASSERT_TRUE(menuPageLayouts::writeAll(mRoot.string()));
     sResource::get()->setRootDirectory(mRoot.string().c_str());
     mArea.start();
-    info().mUnlock = uIdStartUp20::kModeUnlockBit;
+    info().getLiveSystemInfo().mLive.mProgressFlags = uIdStartUp20::kModeUnlockBit;
     game().mPlayMode = cGameSys::kModeSkirm;
     game().mPlayKind = 0;
     game().mVariant = 0;
@@ -152,7 +152,7 @@ protected:
   }
   void TearDown() override {
     mArea.end();
-    info().mUnlock = 0;
+    info().getLiveSystemInfo().mLive.mProgressFlags = 0;
     cSystemInfo& user = info().getLiveSystemInfo();
     user.mLive = cSystemInfo::Live();
     user.skirmStageWord() = 1;
@@ -231,14 +231,14 @@ protected:
 // is taken (69) and, once the exit time has run, the variant page opens on
 // its first entry. Leaderboards need the online sign-in.
 TEST_F(SkirmEntry, PlayNeedsTheModeAndLeaderboardsTheOnlineSignIn) {
-  info().mUnlock = 0;
+  info().getLiveSystemInfo().mLive.mProgressFlags = 0;
   auto page = open();
   runTo(*page, skirmMenu::kRoutineInput);
   EXPECT_EQ(step(*page, kDecideBit), 71);
   EXPECT_EQ(page->getRoutine(), skirmMenu::kRoutineInput);
   EXPECT_EQ(step(*page, uIdBase::kDown), 66);
   EXPECT_EQ(step(*page, kDecideBit), 71) << "not signed in online";
-  info().mUnlock = uIdStartUp20::kModeUnlockBit;
+  info().getLiveSystemInfo().mLive.mProgressFlags = uIdStartUp20::kModeUnlockBit;
   EXPECT_EQ(step(*page, uIdBase::kUp), 66);
   game().mPlayKind = 1;
   EXPECT_EQ(step(*page, kDecideBit), 69);

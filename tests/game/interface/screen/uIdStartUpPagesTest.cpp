@@ -137,7 +137,7 @@ protected:
     const s32 keys[2] = {pair.first, pair.second};
     for (s32 slot = 0; slot < 2; ++slot) {
       uIdTopMenu00::Segment outline[uIdTopMenu00::kRowNum][2] = {};
-      uIdTopMenu00::getKeyLayout(keys[slot], sInfoMan::get()->mUnlock, cleared, outline);
+      uIdTopMenu00::getKeyLayout(keys[slot], sInfoMan::get()->getUnlock(), cleared, outline);
       for (s32 r = 0; r < uIdTopMenu00::kRowNum; ++r)
         for (s32 g = 0; g < 2; ++g)
           if (mTop->getRow(r).seg[slot][g].column != outline[r][g].column ||
@@ -426,13 +426,13 @@ TEST_F(Pages, DifficultyLeadsByClearedFlagAndBackByMainChoice) {
 }
 
 TEST_F(Pages, DifficultyCountFollowsTheUnlockByte) {
-  info().mUnlock = 0;
+  info().getLiveSystemInfo().mLive.mProgressFlags = 0;
   auto three = open<uIdStartUp02>();
   EXPECT_EQ(three->mEntryCount, 3);
-  info().mUnlock = 0x10;
+  info().getLiveSystemInfo().mLive.mProgressFlags = 0x10;
   auto four = open<uIdStartUp02>();
   EXPECT_EQ(four->mEntryCount, 4);
-  info().mUnlock = 0;
+  info().getLiveSystemInfo().mLive.mProgressFlags = 0;
 }
 
 // ---- Page 27

@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""The real greyward5 started on a save that savewrite wrote with the
+score-attack mode unlocked (unlock byte 0x2 offers main-menu entry 6, 0x04
+opens the mode): the title loads it, the main menu's entry 6 opens the
+score-attack entry page ("skirm_entry.png": play offered, leaderboards
+refused offline, read with tesseract), and its play opens the variant page
+("skirm_variants.png": the heading, the offline variant under the cursor
+and its description).
+Usage: greyward5SkirmEntry.py GREYWARD5 DEMO_TREE (HOME holds the save)."""
+import os
+import struct
+import sys
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import greyward5Route as route_steps  # noqa: E402
+from greyward5Route import COLOURED, LIGHT, Route, Sight, Stop  # noqa: E402
+
+MAIN_SKIRM = 6  # the main menu's entry 6, "Score attack"
+LOADED_NOTICE = 621  # the title's notice that the save is loaded, one line
+LOADED_LINE = (360, 285, 920, 340)  # centred on (640, 310)
+PLAY, LEADERBOARDS = 1912, 1913
+ENTRY_PLAY = (440, 460, 840, 505)  # centred on x 640 at y 482
+ENTRY_BOARDS = (400, 526, 880, 571)  # at y 548, in the refused red offline
+HEADING, OFFLINE, OFFLINE_TEXT = 1916, 1917, 1919
+VARIANT_HEADING = (300, 66, 980, 126)  # at (640, 96), size 45
+VARIANT_FIRST = (440, 330, 840, 375)  # the first variant at y 352, under the cursor
+VARIANT_TEXT = (200, 505, 1080, 550)  # the cursor's description at y 527
+
+
+def main():
+    exe, demo = os.path.realpath(sys.argv[1]), sys.argv[2]
+    try:
+        table = route_steps.MessageTable(os.path.join(demo, route_steps.MESSAGE_ARCHIVE), route_steps.SYSTEM_TABLE)
+        sight = route_steps.sights(table)
+    except (OSError, ValueError, struct.error, zlib.error) as e:
+        print("the expected texts cannot be read: %s" % e)
+        sys.exit(1)
+    t = table.text
+    entry = Sight("score-attack entry", [[(ENTRY_PLAY, LIGHT, t(PLAY)), (ENTRY_BOARDS, COLOURED, t(LEADERBOARDS))]])
+    variants = Sight("variant page", [[(VARIANT_HEADING, LIGHT, t(HEADING)), (VARIANT_FIRST, LIGHT, t(OFFLINE)),
+                                       (VARIANT_TEXT, LIGHT, t(OFFLINE_TEXT))]])
+    route = Route(exe, demo)
+    try:
+        route.find_window(60)
+        route_steps.watch_logos(route, 150)
+        route_steps.read_title(route, 10)
+        route.key("a")
+        if not route.wait_for(30, route_steps.title_entry_selected):
+            route.fail("no selected title-menu entry")
+        # The save is there: the title loads it and tells so, without the
+        # new save's question, then goes on to the top menu.
+        loaded = Sight("loaded notice", [[(LOADED_LINE, LIGHT, t(LOADED_NOTICE))]])
+        route_steps.walk(route, [
+            Stop("title menu", route_steps.title_entry_selected, sight["title menu"], again=12.0),
+            Stop("loaded notice", loaded),
+            Stop("top menu", sight["top menu's input line"], key="Return"),
+            Stop("main menu", sight["main menu"], key=None),
+        ], 240)
+        route_steps.settle(route, sight["main menu"].rects(), 8)
+        route_steps.press(route, "Down", MAIN_SKIRM)
+        route_steps.press(route, "Return")
+        route_steps.read_screen(route, entry, 40)
+        route.picture.save_png("skirm_entry.png")
+        route_steps.settle(route, entry.rects(), 8)
+        route_steps.press(route, "Return")
+        route_steps.read_screen(route, variants, 30)
+        route.picture.save_png("skirm_variants.png")
+    finally:
+        route.stop()
+    print("score-attack entry: ok")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,112 @@
+// savewrite: the save file of this machine's local profile as a new profile's
+// first start writes it, with chosen bits of the menus' unlock byte set (0x2
+// offers main-menu entry 6, 0x04 opens the score-attack mode): a way to start
+// the game on a record it cannot reach by play in a test's time.
+//
+// Usage: savewrite [--unlock N]   (N decimal or 0x hex, 0-255)
+// The profile is the one the game opens (made here when there is none) and
+// the file goes where the game reads it; its path is printed.
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/object/ZePropertyAssign.h"
+#include "core/object/ZeProperty.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/net/sNoxStorage.h"
+#include "platform/online/LocalOnline.h"
+#include "platform/os/FileTransfer.h"
+#include "platform/os/RegistryStore.h"
+
+namespace {
+
+constexpr const char* kMaker = "ORVANE";
+constexpr const char* kTitle = "GREYWARD 5";
+
+void putWord(u8* at, u32 value) {
+  for (u32 i = 0; i < 4; ++i) at[i] = u8(value >> (8 * i));
+}
+
+// The image a new save holds: the reset records of user 0 (language English),
+// the unlock byte, the save time of now.
+void buildImage(u8 unlock, u8* image) {
+  std::memset(image, 0, sNoxStorage::kImageSize);
+  auto info = std::make_unique<sInfoMan>();
+  cSystemInfo& sys = info->getSystemInfoOf(0);
+  cGameInfo& game = info->getGameInfoOf(0);
+  sys.mLive.mProgressFlags |= unlock;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  sys.stampSaveTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                    local.tm_sec);
+  sys.commit();
+  game.commit();
+  putWord(image, sNoxStorage::kImageTag);
+  putWord(image + 4, sNoxStorage::kImageSize);
+  std::memcpy(image + sNoxStorage::kSystemOffset, sys.getTail(), cSystemInfo::kTailBytes);
+  std::memcpy(image + sNoxStorage::kGameOffset, game.getTail(), cGameInfo::kTailBytes);
+  putWord(image + 8, sNoxStorage::computeChecksum(image));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  u64 unlock = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--unlock") == 0 && i + 1 < argc &&
+        ZePropertyAssign::parseInteger(argv[i + 1], ZeProperty::kU8, &unlock)) {
+      ++i;
+      continue;
+    }
+    std::fprintf(stderr, "usage: savewrite [--unlock N]   (N 0-255, decimal or 0x hex)\n");
+    return 2;
+  }
+  online::LocalOnline profile;
+  if (!profile.open(online::LocalOnline::defaultFolder())) {
+    std::fprintf(stderr, "savewrite: the local profile cannot be opened\n");
+    return 1;
+  }
+  std::string base;
+  const std::string user = sStorage::toPathComponent(profile.getName().c_str(), profile.getOfflineId());
+  if (user.empty() || !platform::os::makeSaveFolder(kMaker, kTitle, &base) || !os::makeFolderIn(base, user)) {
+    std::fprintf(stderr, "savewrite: no save folder for the profile\n");
+    return 1;
+  }
+  std::vector<u8> image(sNoxStorage::kImageSize);
+  buildImage(u8(unlock), image.data());
+  // The head (tag, size, checksum) is protected for the profile, bound to
+  // the clear part behind it; the file is its length, the block, the clear part.
+  const u8* clear = image.data() + sNoxStorage::kHeadSize;
+  u32 needed = 0;
+  if (profile.protectData(online::kProtectOfflineOnly, image.data(), sNoxStorage::kHeadSize, clear,
+                          sNoxStorage::kClearSize, nullptr, &needed) != online::kResultBufferTooSmall ||
+      needed == 0 || needed > sNoxStorage::kBlockCapacity) {
+    std::fprintf(stderr, "savewrite: the profile does not protect the save\n");
+    return 1;
+  }
+  std::vector<u8> file(4 + needed);
+  u32 made = needed;
+  if (profile.protectData(online::kProtectOfflineOnly, image.data(), sNoxStorage::kHeadSize, clear,
+                          sNoxStorage::kClearSize, file.data() + 4, &made) != online::kResultSuccess ||
+      made == 0 || made > needed) {
+    std::fprintf(stderr, "savewrite: the profile does not protect the save\n");
+    return 1;
+  }
+  file.resize(4 + made);
+  putWord(file.data(), made);
+  file.insert(file.end(), clear, clear + sNoxStorage::kClearSize);
+  const std::string path = base + "/" + user + "/" + sNoxStorage::kFileName;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  if (!out.flush()) {
+    std::fprintf(stderr, "savewrite: %s cannot be written\n", path.c_str());
+    return 1;
+  }
+  std::printf("%s\n", path.c_str());
+  return 0;
+}
