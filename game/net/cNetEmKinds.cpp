@@ -463,17 +463,28 @@ const Rule* findRule(const Kind& k, s32 action) {
   return nullptr;
 }
 
-bool readKind(cNetEnemy& rec, const Kind& k, uEnemy& e, const Fields& f, const u8* data, u32 size) {
+// Parses and checks a kind's whole record: the base, the length for its
+// action, the extra part and the part of the actions that carry one (from
+// slot `*condAt` of the values on).
+bool checkKind(const Kind& k, const uEnemy& e, const u8* data, u32 size, cNetEnemy::Base* base, Values* v,
+               u32* condAt, bool* cond) {
   cNetRecord::Reader r(data, size);
-  cNetEnemy::Base base;
-  if (!cNetRecord::report(k.mName, cNetEnemy::readBase(r, e, &base))) return false;
-  const s32 action = base.mAction;
+  if (!cNetRecord::report(k.mName, cNetEnemy::readBase(r, e, base))) return false;
+  const s32 action = base->mAction;
   if (size != recordBytes(k, action)) return cNetRecord::report(k.mName, kFaultLength);
+  if (!cNetRecord::report(k.mName, getOps(r, k.mExtra, v))) return false;
+  *condAt = v->mNum;
+  *cond = inSpans(k.mCondActions, action);
+  return !*cond || cNetRecord::report(k.mName, getOps(r, k.mCond, v));
+}
+
+bool readKind(cNetEnemy& rec, const Kind& k, uEnemy& e, const Fields& f, const u8* data, u32 size) {
+  cNetEnemy::Base base;
   Values v;
-  if (!cNetRecord::report(k.mName, getOps(r, k.mExtra, &v))) return false;
-  const u32 condAt = v.mNum;
-  const bool cond = inSpans(k.mCondActions, action);
-  if (cond && !cNetRecord::report(k.mName, getOps(r, k.mCond, &v))) return false;
+  u32 condAt = 0;
+  bool cond = false;
+  if (!checkKind(k, e, data, size, &base, &v, &condAt, &cond)) return false;
+  const s32 action = base.mAction;
 
   if (rec.applyBase(e, base)) return true;
   applyOps(k.mExtra, v, 0, e, f);
@@ -566,6 +577,14 @@ u8 getShortType(const uEnemy& enemy) {
     return netemkinds::readKind(*this, netemkinds::kRow_##Record, *e, netemkinds::bindFields(*e), data,   \
                                 size);                                                                    \
   }                                                                                                       \
+  bool Record::check(const u8* data, u32 size, Base* out) const {                                         \
+    const Enemy* e = netemkinds::ownerOf<Enemy>(*this);                                                   \
+    if (!e) return cNetRecord::report(netemkinds::kRow_##Record.mName, netemkinds::kFaultNoOwner);        \
+    netemkinds::Values v;                                                                                 \
+    u32 condAt = 0;                                                                                       \
+    bool cond = false;                                                                                    \
+    return netemkinds::checkKind(netemkinds::kRow_##Record, *e, data, size, out, &v, &condAt, &cond);     \
+  }                                                                                                       \
   cNetEnemy* Enemy::makeNet() { return new Record; }                                                      \
   u32 Enemy::writeNet(u8* out, u32 size) {                                                                \
     Record* r = getNetRecord() ? getNetRecord()->castTo<Record>() : nullptr;                             \
@@ -608,30 +627,56 @@ u32 cNetEm32::write(u8* out, u32 size) {
   return w.isOverflow() ? 0 : u32(w.getSize());
 }
 
-bool cNetEm32::read(const u8* data, u32 size) {
+namespace netem32 {
+struct Extra {
+  ZeQuaternion mQuat;
+  u32 mLink = 0, mAnchor[3] = {}, mRandom = 0;
+  f32 mDir = 0;
+  ZeVector3 mDest{0, 0, 0};
+};
+
+bool parse(const uEm32& e, const u8* data, u32 size, cNetEnemy::Base* base, Extra* x) {
   using namespace netemkinds;
-  uEm32* e = ownerOf<uEm32>(*this);
-  if (!e) return cNetRecord::report(netem32::kName, kFaultNoOwner);
   cNetRecord::Reader r(data, size);
-  Base base;
-  if (!cNetRecord::report(netem32::kName, readBase(r, *e, &base))) return false;
-  if (size != kBaseBytes + kExtraBytes) return cNetRecord::report(netem32::kName, kFaultLength);
-  ZeQuaternion q;
-  u32 link = 0, anchor[3] = {}, random = 0;
-  f32 dir = 0;
-  ZeVector3 dest{0, 0, 0};
+  if (!cNetRecord::report(kName, cNetEnemy::readBase(r, e, base))) return false;
+  if (size != cNetEnemy::kBaseBytes + cNetEm32::kExtraBytes) return cNetRecord::report(kName, kFaultLength);
+  ZeQuaternion& q = x->mQuat;
   r.readF32(q.x), r.readF32(q.y), r.readF32(q.z), r.readF32(q.w);
-  r.readU32(link), r.readU32(anchor[0]), r.readU32(anchor[1]), r.readU32(anchor[2]), r.readU32(random);
-  r.readF32(dir), getVector(r, &dest);
+  r.readU32(x->mLink), r.readU32(x->mAnchor[0]), r.readU32(x->mAnchor[1]), r.readU32(x->mAnchor[2]);
+  r.readU32(x->mRandom), r.readF32(x->mDir), cNetEnemy::getVector(r, &x->mDest);
   // A rotation that is not finite, out of range or of no length would
   // leave the lasher's frame undefined: refused; any other is normalised.
   const f32 len2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
   if (!within(q.x) || !within(q.y) || !within(q.z) || !within(q.w) || !std::isfinite(len2) || len2 <= 0)
-    return cNetRecord::report(netem32::kName, kFaultQuat);
-  if (!within(dir) || !within(dest.x) || !within(dest.y) || !within(dest.z))
-    return cNetRecord::report(netem32::kName, kFaultDest);
+    return cNetRecord::report(kName, kFaultQuat);
+  const ZeVector3& dest = x->mDest;
+  if (!within(x->mDir) || !within(dest.x) || !within(dest.y) || !within(dest.z))
+    return cNetRecord::report(kName, kFaultDest);
   const f32 inv = 1.0f / std::sqrt(len2);
   q = {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
+  return true;
+}
+}  // namespace netem32
+
+bool cNetEm32::check(const u8* data, u32 size, Base* out) const {
+  const uEm32* e = netemkinds::ownerOf<uEm32>(*this);
+  if (!e) return cNetRecord::report(netem32::kName, netemkinds::kFaultNoOwner);
+  netem32::Extra x;
+  return netem32::parse(*e, data, size, out, &x);
+}
+
+bool cNetEm32::read(const u8* data, u32 size) {
+  using namespace netemkinds;
+  uEm32* e = ownerOf<uEm32>(*this);
+  if (!e) return cNetRecord::report(netem32::kName, kFaultNoOwner);
+  Base base;
+  netem32::Extra x;
+  if (!netem32::parse(*e, data, size, &base, &x)) return false;
+  const ZeQuaternion& q = x.mQuat;
+  const u32 link = x.mLink, random = x.mRandom;
+  const u32* anchor = x.mAnchor;
+  const f32 dir = x.mDir;
+  const ZeVector3 dest = x.mDest;
 
   const s32 current = e->mActionNo;
   if (applyBase(*e, base)) return true;

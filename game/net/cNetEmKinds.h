@@ -63,6 +63,9 @@ class uEnemy;
        requested (network flag 1); false (one diagnostic) when  \
        refused. */                                             \
     bool read(const u8* data, u32 size);                       \
+    /* read's parse and checks alone, applying nothing; the     \
+       parsed base in `out`. */                                 \
+    bool check(const u8* data, u32 size, Base* out) const;     \
   };
 GW_NET_EM_KIND_TABLE(GW_NET_EM_KIND_DECLARE)
 #undef GW_NET_EM_KIND_DECLARE
@@ -76,6 +79,8 @@ public:
   cNetEm32() = default;
   u32 write(u8* out, u32 size);
   bool read(const u8* data, u32 size);
+  // read's parse and checks alone, applying nothing; the parsed base in `out`.
+  bool check(const u8* data, u32 size, Base* out) const;
   ZeQuaternion mRecvQuat{0, 0, 0, 1};
 };
 

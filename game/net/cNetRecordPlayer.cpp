@@ -314,45 +314,70 @@ size_t cNetRecordPlayer22::write(u8* out, size_t size) const {
   return writer.isOverflow() ? 0 : writer.getSize();
 }
 
-bool cNetRecordPlayer22::validate(const u8* data, size_t size) {
+namespace {
+// validate's work, handing back the player it found, so that take applies
+// to it without a second lookup.
+uPlayer* parse22(cNetRecordPlayer22& rec, const u8* data, size_t size) {
   static constexpr const char* kName = "player 22";
-  if (!data || size != cNetRecord::kHeaderBytes + kPayloadBytes) return cNetRecord::report(kName, cNetRecord::kFaultLength);
+  if (!data || size != cNetRecord::kHeaderBytes + cNetRecordPlayer22::kPayloadBytes) {
+    cNetRecord::report(kName, cNetRecord::kFaultLength);
+    return nullptr;
+  }
   cNetRecord::Reader reader(data, size);
   u32 word = 0;
   reader.readU32(word);
   const cNetRecord::Header header = cNetRecord::Header::unpack(word);
-  if (header.mChannel != cNetRecord::kChannelPlayer || header.mType != kType)
-    return cNetRecord::report(kName, cNetRecord::kFaultType);
-  if (!cNetRecord::isMemberPresent(header.mMember)) return cNetRecord::report(kName, cNetRecord::kFaultMember);
+  const char* fault = nullptr;
   const s32 slot = s32(header.mTarget);
-  if (!cNetRecord::report(kName, slot > 3 ? cNetRecord::kFaultSlot : cNetRecord::checkSenderSlot(slot, header.mMember)))
-    return false;
-  if (!net_record_player::playerOf(slot)) return cNetRecord::report(kName, "player");
+  uPlayer* player = nullptr;
   f32 pos[3] = {}, yaw = 0.0f;
-  for (f32& v : pos) reader.readF32(v);
-  reader.readF32(yaw);
-  if (!cNetRecord::isFinite(yaw)) return cNetRecord::report(kName, "yaw");
-  mMember = header.mMember;
-  mSlot = slot;
-  std::copy(std::begin(pos), std::end(pos), mPos);
-  mYaw = yaw;
-  return true;
+  if (header.mChannel != cNetRecord::kChannelPlayer || header.mType != cNetRecordPlayer22::kType)
+    fault = cNetRecord::kFaultType;
+  else if (!cNetRecord::isMemberPresent(header.mMember))
+    fault = cNetRecord::kFaultMember;
+  else
+    fault = slot > 3 ? cNetRecord::kFaultSlot : cNetRecord::checkSenderSlot(slot, header.mMember);
+  if (!fault && !(player = net_record_player::playerOf(slot))) fault = "player";
+  if (!fault) {
+    for (f32& v : pos) reader.readF32(v);
+    reader.readF32(yaw);
+    if (!cNetRecord::isFinite(yaw)) fault = "yaw";
+  }
+  if (fault) {
+    cNetRecord::report(kName, fault);
+    return nullptr;
+  }
+  rec.mMember = header.mMember;
+  rec.mSlot = slot;
+  std::copy(std::begin(pos), std::end(pos), rec.mPos);
+  rec.mYaw = yaw;
+  return player;
 }
+
+void apply22(const cNetRecordPlayer22& rec, uPlayer& player) {
+  bool inside = true;
+  for (const f32 v : rec.mPos) inside = inside && cNetRecord::isFinite(v) && std::fabs(v) <= cNetRecordPlayer22::kPosLimit;
+  if (inside) player.mPos = ZeVector3(rec.mPos[0], rec.mPos[1], rec.mPos[2]);
+  player.setAngleY(rec.mYaw);
+  player.resetPosition();
+}
+}  // namespace
+
+bool cNetRecordPlayer22::validate(const u8* data, size_t size) { return parse22(*this, data, size) != nullptr; }
 
 bool cNetRecordPlayer22::apply() const {
   uPlayer* player = net_record_player::playerOf(mSlot);
   if (!player) return false;
-  bool inside = true;
-  for (const f32 v : mPos) inside = inside && cNetRecord::isFinite(v) && std::fabs(v) <= kPosLimit;
-  if (inside) player->mPos = ZeVector3(mPos[0], mPos[1], mPos[2]);
-  player->setAngleY(mYaw);
-  player->resetPosition();
+  apply22(*this, *player);
   return true;
 }
 
 bool cNetRecordPlayer22::take(const u8* data, size_t size) {
   cNetRecordPlayer22 record;
-  return record.validate(data, size) && record.apply();
+  uPlayer* player = parse22(record, data, size);
+  if (!player) return false;
+  apply22(record, *player);
+  return true;
 }
 
 // ---- The co-op move request

@@ -701,37 +701,49 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       if (record.mType == cNetRecordCreate::kType) return takeCreate(record);
       break;
     case cNetRecord::kChannelPlayer:
-      if (record.mType >= cNetRecordPlayerItemOp::kTypeHeld && record.mType <= cNetRecordPlayerItemOp::kTypeReset)
-        return takePlayerItemOp(record);
-      if (record.mType == cNetRecordPlayerShell::kType) return takePlayerShell(record);
-      if (record.mType == cNetRecordPlayerCharge::kType) return takePlayerCharge(record);
-      if (record.mType == cNetRecordPlayer21::kType) return cNetRecordPlayer21::take(record.mBytes, record.mSize);
-      if (record.mType == cNetRecordItemClaimAnswer::kType)
-        return cNetRecordItemClaimAnswer::take(record.mBytes, record.mSize);
-      if (record.mType == cNetRecordPlayer15::kType) return cNetRecordPlayer15::take(record.mBytes, record.mSize);
-      if (record.mType == cNetRecordPlayer2::kType) return cNetRecordPlayer2::take(record.mBytes, record.mSize);
-      if (record.mType == cNetRecordPlayer9::kType) return cNetRecordPlayer9::take(record.mBytes, record.mSize);
-      if (record.mType == cNetRecordPlayer18::kType) return cNetRecordPlayer18::take(record.mBytes, record.mSize);
-      if (record.mType == cNetRecordPlayer17::kType) return cNetRecordPlayer17::take(record.mBytes, record.mSize);
-      if (record.mType == cNetRecordPlayer22::kType) return cNetRecordPlayer22::take(record.mBytes, record.mSize);
-      // Type 29 has no sender and no effect.
-      if (record.mType == kPlayerNothing) return true;
-      if (isPlayerAction(record.mType)) return takePlayerAction(record);
-      if (record.mType == cNetRecordPlayer23::kType) {
-        cNetRecordPlayer23 link;
-        return link.receive(record.mBytes, record.mSize);
+      // One jump over the types, the channel busiest in play.
+      switch (record.mType) {
+        case cNetRecordPlayerItemOp::kTypeHeld:
+        case cNetRecordPlayerItemOp::kTypeThrown:
+        case cNetRecordPlayerItemOp::kTypeReset:
+          return takePlayerItemOp(record);
+        case cNetRecordPlayerShell::kType: return takePlayerShell(record);
+        case cNetRecordPlayerCharge::kType: return takePlayerCharge(record);
+        case cNetRecordPlayer21::kType: return cNetRecordPlayer21::take(record.mBytes, record.mSize);
+        case cNetRecordItemClaimAnswer::kType: return cNetRecordItemClaimAnswer::take(record.mBytes, record.mSize);
+        case cNetRecordPlayer15::kType: return cNetRecordPlayer15::take(record.mBytes, record.mSize);
+        case cNetRecordPlayer2::kType: return cNetRecordPlayer2::take(record.mBytes, record.mSize);
+        case cNetRecordPlayer9::kType: return cNetRecordPlayer9::take(record.mBytes, record.mSize);
+        case cNetRecordPlayer18::kType: return cNetRecordPlayer18::take(record.mBytes, record.mSize);
+        case cNetRecordPlayer17::kType: return cNetRecordPlayer17::take(record.mBytes, record.mSize);
+        case cNetRecordPlayer22::kType: return cNetRecordPlayer22::take(record.mBytes, record.mSize);
+        // Type 29 has no sender and no effect.
+        case kPlayerNothing: return true;
+        case kPlayerWeaponAction:
+        case kPlayerObjectUse:
+        case kPlayerActionMark:
+        case kPlayerEnemyEvent:
+          return takePlayerAction(record);
+        case cNetRecordPlayer23::kType: {
+          cNetRecordPlayer23 link;
+          return link.receive(record.mBytes, record.mSize);
+        }
+        case 3: case 4: case 5: case 6: case 7: case 16: case 19:
+          return takePlayerState(record);
+        case cNetRecordPlayerHandOver::kType: return cNetRecordPlayerHandOver::take(record.mBytes, record.mSize);
+        // The head shot's partner voice cue comes with the partner voices:
+        // the record is checked and taken.
+        case cNetRecordPlayerHeadShot::kType: {
+          sEnemy* enemies = sEnemy::get();
+          cNetRecordPlayerHeadShot shot;
+          return enemies && shot.validate(record.mBytes, record.mSize, *enemies);
+        }
+        default:
+          break;
       }
-      if ((record.mType >= 3 && record.mType <= 7) || record.mType == 16 || record.mType == 19)
-        return takePlayerState(record);
-      if (record.mType == cNetRecordPlayerHandOver::kType)
-        return cNetRecordPlayerHandOver::take(record.mBytes, record.mSize);
-      // The head shot's partner voice cue comes with the partner voices:
-      // the record is checked and taken.
-      if (record.mType == cNetRecordPlayerHeadShot::kType) {
-        sEnemy* enemies = sEnemy::get();
-        cNetRecordPlayerHeadShot shot;
-        return enemies && shot.validate(record.mBytes, record.mSize, *enemies);
-      }
+      static_assert(isPlayerAction(kPlayerWeaponAction) && isPlayerAction(kPlayerObjectUse) &&
+                    isPlayerAction(kPlayerActionMark) && isPlayerAction(kPlayerEnemyEvent) &&
+                    kPlayerActionMark - kPlayerWeaponAction == 2);
       [[fallthrough]];
     case cNetRecord::kChannelObject:
       if (record.mType == cNetRecordPawnAction::kType || record.mType == cNetRecordPawnHit::kType)

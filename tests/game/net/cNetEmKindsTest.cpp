@@ -211,6 +211,20 @@ const KindRow kKinds[] = {
     row<uEmc2>("c2", 0, [](Bytes& b) { S(b, 1); }, Pose::kSnap),
 };
 
+// The check alone of the enemy's own record kind (the kinds' records have no
+// common entry for it).
+bool checkOnly(uEnemy& e, const u8* data, u32 size, cNetEnemy::Base* out) {
+#define GW_TEST_CHECK(Record, Enemy)                                      \
+  if (Enemy* em = e.castTo<Enemy>())                                      \
+    if (Record* r = em->getNetRecord() ? em->getNetRecord()->castTo<Record>() : nullptr) \
+      return r->check(data, size, out);
+  GW_NET_EM_KIND_TABLE(GW_TEST_CHECK)
+  GW_TEST_CHECK(cNetEm32, uEm32)
+#undef GW_TEST_CHECK
+  ADD_FAILURE() << "no record kind";
+  return false;
+}
+
 class NetEmKinds : public testing::Test {
 protected:
   uEnemy* make(const ZeDTI* dti) {
@@ -259,6 +273,13 @@ TEST_F(NetEmKinds, EveryKindWritesItsLayoutByHandAndThePeerTakesItWithItsPose) {
     if (uEm83* e83 = copy->castTo<uEm83>()) pitch = &e83->mAimPitch;
     if (uEm84* e84 = copy->castTo<uEm84>()) pitch = &e84->mAimPitch;
     if (pitch) *pitch = ZeVector3(0, 0.5f, 0.5f);
+    // The check alone passes the record and leaves the copy as it was.
+    cNetEnemy::Base base;
+    ASSERT_TRUE(checkOnly(*copy, want.data(), u32(want.size()), &base));
+    EXPECT_EQ(base.mAction, k.mAction);
+    EXPECT_EQ(base.mLife, 300);
+    EXPECT_EQ(copy->mActionNo, 7);
+    EXPECT_EQ(copy->mPos.x, 110);
     ASSERT_TRUE(copy->readNet(want.data(), u32(want.size())));
     if (pitch) {
       const bool aimed = want.size() > cNetEnemy::kBaseBytes + 24;
@@ -542,8 +563,11 @@ TEST_F(NetEmKinds, CraftedRecordsAreRefusedAndChangeNothing) {
     ASSERT_NE(copy, nullptr);
     copy->mLife = 50, copy->mActionNo = 7, copy->mActRandom = 9;
     const u32 reports = cNetRecord::getReportCount();
-    EXPECT_FALSE(copy->readNet(c.mBytes.data(), u32(c.mBytes.size())));
+    cNetEnemy::Base base;
+    EXPECT_FALSE(checkOnly(*copy, c.mBytes.data(), u32(c.mBytes.size()), &base));
     EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
+    EXPECT_FALSE(copy->readNet(c.mBytes.data(), u32(c.mBytes.size())));
+    EXPECT_EQ(cNetRecord::getReportCount(), reports + 2);
     EXPECT_EQ(copy->mLife, 50);
     EXPECT_EQ(copy->mActionNo, 7);
     EXPECT_EQ(copy->mActRandom, 9u);
