@@ -12,8 +12,12 @@
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
 #include "game/ai/fsm/cAIFSM.h"
+#include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/order/cFSMOrderParam.h"
+#include "game/pawn/hit/DmgInfo.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/pawn/work/uPawn.h"
+#include "geometry/ZeGeom.h"
 
 namespace {
 constexpr u32 kPawnNum = 256;
@@ -83,21 +87,64 @@ u32 frameOurs() {
   return sum;
 }
 
-// The same work written out: the end bit of layer 0 into flag 1, the
-// attacker mask (no recorded hit: none) into flag 2, the push-out set's
-// first node looked for. Each step is reached the way the machine reaches
+// The same work written out: the motion's condition into flag 1, the
+// attacker mask by the record's kind (no recorded hit, no hitter, no player
+// near: none) into flag 2, the push-out set's first node looked for. Each step is reached the way the machine reaches
 // an order (its record stored in the agent's current state, then a call
 // through a pointer), so both sides pay the same dispatch.
 using PlainStep = void (*)(Scripted&, cAIFSMFuncParam*);
+// The motion's condition reads the record's switches as the order does: the
+// end reports unless ignored, a player's hit or the intel's answer when asked.
 void plainMotion(Scripted& s, cAIFSMFuncParam* param) {
   const auto* motion = static_cast<const cFSMOrderPawn::FuncParamMotion*>(param);
-  const bool ended = (s.mPawn->mMotion[0].mState & uModel::Motion::kStateReachedEnd) != 0;
-  s.mpSet->setFreeFlag(ended ? motion->mFlagBool : !motion->mFlagBool, motion->mFlagNo);
+  uPawn* pawn = s.mPawn.get();
+  const u32 attr = motion->mAttrEx;
+  const bool ended = (pawn->mMotion[0].mState & uModel::Motion::kStateReachedEnd) != 0;
+  const bool condition = ((attr & cFSMOrderPawn::kMotEndOnHit) && cFSMOrderPawn::isHitByPlayer(pawn)) ||
+                         (!(attr & cFSMOrderPawn::kMotIgnoreEnd) && ended) ||
+                         ((attr & cFSMOrderPawn::kMotEndOnIntel) && cFSMOrderPawn::askEnemyIntel(pawn));
+  s.mpSet->setFreeFlag(condition ? motion->mFlagBool : !motion->mFlagBool, motion->mFlagNo);
 }
+// The attacker rules by the record's kind: the recorded attacker of the
+// pawn's last hit (0, 5, 6; kinds above 8 keep none), its recorded hitters
+// that are players (1, 3, 4), the players touching it (2).
 void plainDamage(Scripted& s, cAIFSMFuncParam* param) {
   const auto* damage = static_cast<const cFSMOrderPawn::FuncParamDamage*>(param);
-  const DmgInfo* record = s.mPawn->mHit.getDmgInfo();
-  const u32 mask = record ? damage->mAttacker : 0;
+  const uPawn& p = *s.mPawn;
+  u32 mask = 0;
+  switch (damage->mActType) {
+    case 0:
+    case 5:
+    case 6:
+      if (p.getDTI()->getId() >> 24 <= 8) {
+        const DmgInfo* record = p.mHit.getDmgInfo();
+        if (record && record->mpAttacker.get()) mask = damage->mAttacker;
+      }
+      break;
+    case 1:
+    case 3:
+    case 4:
+      for (u32 i = 0; i < p.mHitterNum && i < uPawn::kHitterNum; ++i)
+        if (const cUnit* hitter = p.mHitter[i].get(); hitter && hitter->isKindOf(&uPlayer::DTI))
+          mask |= 1u << (static_cast<const uPlayer*>(hitter)->mPlayerNo & 3u);
+      break;
+    case 2:
+      if (const sPlayer* players = sPlayer::get()) {
+        ZeVector3 centre;
+        p.copyPos(&centre);
+        const ZeSphere around(centre, 100.0f);
+        for (s32 slot = 0; slot < 4 && !mask; ++slot) {
+          uPlayer* player = players->getPlayer(slot);
+          ZeCapsule body;
+          const u32 bit = player ? 1u << (player->mPlayerNo & 3u) : 0;
+          if ((damage->mAttacker & bit) && player->getBodyShape(&body) && ZeGeom::testSphereCapsule(around, body))
+            mask = bit;
+        }
+      }
+      break;
+    default:
+      break;
+  }
   if (mask & damage->mAttacker) s.mpSet->setFreeFlag(damage->mFlagBool, damage->mFlagNo);
 }
 void plainObjAdj(Scripted& s, cAIFSMFuncParam* param) {

@@ -273,9 +273,13 @@ s32 sNoxEffect::registerEffect(uNoxEffect* effect) {
   Lock guard = lock();
   effect->mHandle = takeHandle();
   effect->mpNext = nullptr;
-  uNoxEffect** tail = &mpEffectTop;
-  while (*tail) tail = &(*tail)->mpNext;
-  *tail = effect;
+  effect->mpPrev = mpEffectTail;
+  (mpEffectTail ? mpEffectTail->mpNext : mpEffectTop) = effect;
+  mpEffectTail = effect;
+  if (uNoxEffect*& slot = handleSlot(effect->mHandle); !slot)
+    slot = effect;
+  else
+    ++mUnindexedNum;
   return effect->mHandle;
 }
 
@@ -425,20 +429,35 @@ void sNoxEffect::endOwnerEffect(s32 handle) {
 uNoxEffect* sNoxEffect::findOwnerEffect(s32 handle) {
   if (handle < 0) return nullptr;
   Lock guard = lock();
+  if (uNoxEffect* indexed = handleSlot(handle); indexed && indexed->mHandle == handle) return indexed;
+  if (mUnindexedNum == 0) return nullptr;
   for (uNoxEffect* e = mpEffectTop; e; e = e->mpNext)
     if (e->mHandle == handle) return e;
   return nullptr;
 }
 
+// Under the lock. An effect of another system's list, or of none, is not ours.
+bool sNoxEffect::isListed(const uNoxEffect* effect) {
+  if (!effect || effect->mHandle < 0) return false;
+  if (handleSlot(effect->mHandle) == effect) return true;
+  if (mUnindexedNum == 0) return false;
+  for (const uNoxEffect* e = mpEffectTop; e; e = e->mpNext)
+    if (e == effect) return true;
+  return false;
+}
+
 void sNoxEffect::unlinkEffect(uNoxEffect* effect) {
   Lock guard = lock();
-  for (uNoxEffect** at = &mpEffectTop; *at; at = &(*at)->mpNext) {
-    if (*at != effect) continue;
-    *at = effect->mpNext;
-    effect->mpNext = nullptr;
-    effect->mHandle = -1;
-    return;
-  }
+  if (!isListed(effect)) return;
+  (effect->mpPrev ? effect->mpPrev->mpNext : mpEffectTop) = effect->mpNext;
+  (effect->mpNext ? effect->mpNext->mpPrev : mpEffectTail) = effect->mpPrev;
+  if (uNoxEffect*& slot = handleSlot(effect->mHandle); slot == effect)
+    slot = nullptr;
+  else
+    --mUnindexedNum;
+  effect->mpNext = nullptr;
+  effect->mpPrev = nullptr;
+  effect->mHandle = -1;
 }
 
 void sNoxEffect::killOwnerEffect(s32 handle) {

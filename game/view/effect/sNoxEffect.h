@@ -450,5 +450,14 @@ private:
   // another; see takeHandle.
   s32 mNextHandle = 0;
   uNoxEffect* mpEffectTop = nullptr;  // the listed effects
+  uNoxEffect* mpEffectTail = nullptr;  // the newest, where spawns join
+  // Listed effects by handle: the slot of a handle's low bits holds the first
+  // effect listed there while it lives. One listed while its slot was taken
+  // stays out (counted), and only then does a look-up walk the list.
+  static constexpr u32 kHandleSlots = 2048;
+  uNoxEffect* mHandleSlot[kHandleSlots] = {};
+  u32 mUnindexedNum = 0;
+  uNoxEffect*& handleSlot(s32 handle) { return mHandleSlot[u32(handle) & (kHandleSlots - 1)]; }
+  bool isListed(const uNoxEffect* effect);
   u32 mEffectNum = 0;
 };

@@ -90,6 +90,7 @@ public:
   u8 mbZoneLighting = 0;
   u8 mbZonePerUse = 0;
   uNoxEffect* mpNext = nullptr;  // link in the effect system's list
+  uNoxEffect* mpPrev = nullptr;  // the link back, so ending one needs no walk
   s32 mHandle = -1;              // -1 while not listed
   // Every move copies the parent's viewport byte into the unit's own.
   u8 mbInheritViewMask = 1;

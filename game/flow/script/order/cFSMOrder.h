@@ -257,7 +257,9 @@ public:
   T* getParam(cAIFSMAgent* agent) {
     ZeObject* param = findParam(agent);
     if (!param) return nullptr;
-    if (param->isKindOf(&T::DTI)) return static_cast<T*>(param);
+    // The record is nearly always of exactly the class asked for: that test
+    // first, inline, as every order runs it every frame.
+    if (const ZeDTI* own = param->getDTI(); own == &T::DTI || own->isKindOf(&T::DTI)) return static_cast<T*>(param);
     refuseParam(param, &T::DTI);
     return nullptr;
   }

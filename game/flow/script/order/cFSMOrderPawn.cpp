@@ -277,11 +277,13 @@ void cFSMOrderPawn::damageUpdate(cAIFSMAgent* agent) {
       mask = orderpawn::hitterPlayerBits(pawn, -1) & wanted;
       break;
     case 2: {
+      const sPlayer* players = sPlayer::get();
+      if (!players) break;
       ZeVector3 centre;
       pawn->copyPos(&centre);
       const ZeSphere around(centre, orderpawn::kTouchRadius);
       for (s32 slot = 0; slot < orderpawn::kPlayerSlots && !mask; ++slot) {
-        uPlayer* player = orderpawn::playerAt(slot);
+        uPlayer* player = players->getPlayer(slot);
         ZeCapsule body;
         if (player && (wanted & orderpawn::playerBit(player)) && player->getBodyShape(&body) &&
             ZeGeom::testSphereCapsule(around, body))

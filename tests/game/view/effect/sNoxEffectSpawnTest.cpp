@@ -4,6 +4,8 @@
 // settings the system sets up and the handle wrap.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/app/sApp.h"
 #include "core/unit/sUnit.h"
 #include "core/unit/uCoord.h"
@@ -21,6 +23,7 @@
 
 struct sNoxEffectTestAccess {
   static void setNextHandle(sNoxEffect* effects, s32 next) { effects->mNextHandle = next; }
+  static constexpr s32 kHandleSlots = s32(sNoxEffect::kHandleSlots);
 };
 
 namespace {
@@ -37,6 +40,12 @@ protected:
   }
   void TearDown() override { mpList->release(); }
   uNoxEffect* find(s32 handle) { return mpEffects->findOwnerEffect(handle); }
+  s32 spawn() { return mpEffects->spawnEffect(mpList, ZeVector3(0, 0, 0), ZeVector3(0, 1, 0), 0, mParam, 18); }
+  std::vector<s32> listed() const {
+    std::vector<s32> handles;
+    for (const uNoxEffect* e = mpEffects->getEffectTop(); e; e = e->mpNext) handles.push_back(e->mHandle);
+    return handles;
+  }
 
   gametest::ModelRoot mRoot;  // players and weapons ask for textures
   os::ManualClock mClock;
@@ -211,6 +220,44 @@ TEST_F(EffectSpawn, HandlesWrapFromTheLargestToOne) {
   EXPECT_EQ(wrapped, 1);
   EXPECT_NE(find(last), nullptr);
   EXPECT_NE(find(wrapped), nullptr);
+}
+
+// Handles a whole index apart share one slot of the handle index: both are
+// found and ended in any order, the list keeps its order, and a handle of
+// that slot never given out is not found.
+TEST_F(EffectSpawn, HandlesSharingAnIndexSlotAreFoundAndEndedInAnyOrder) {
+  constexpr s32 kApart = sNoxEffectTestAccess::kHandleSlots;
+  struct Case {
+    const char* name;
+    u32 endFirst;  // 0, 1 or 2 of the three spawned
+  };
+  const Case cases[] = {{"the indexed one", 0}, {"the one left out", 1}, {"the newest", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mpEffects->killAllEffects();
+    sNoxEffectTestAccess::setNextHandle(mpEffects, 9);
+    const s32 first = spawn();
+    sNoxEffectTestAccess::setNextHandle(mpEffects, 9 + kApart);
+    const s32 handles[3] = {first, spawn(), spawn()};
+    ASSERT_EQ(handles[1], handles[0] + kApart);
+    EXPECT_EQ(find(handles[0] + 2 * kApart), nullptr);
+    for (s32 h : handles) EXPECT_EQ(find(h) ? find(h)->mHandle : -1, h);
+    mpEffects->killOwnerEffect(handles[c.endFirst]);
+    EXPECT_EQ(find(handles[c.endFirst]), nullptr);
+    std::vector<s32> left;
+    for (u32 n = 0; n < 3; ++n)
+      if (n != c.endFirst) left.push_back(handles[n]);
+    EXPECT_EQ(listed(), left);
+    for (s32 h : left) EXPECT_EQ(find(h) ? find(h)->mHandle : -1, h);
+    // A spawn after it joins at the end.
+    const s32 later = spawn();
+    left.push_back(later);
+    EXPECT_EQ(listed(), left);
+    for (s32 h : left) mpEffects->killOwnerEffect(h);
+    EXPECT_TRUE(listed().empty());
+    for (s32 h : left) EXPECT_EQ(find(h), nullptr);
+  }
+  sUnit::get()->move();
 }
 
 TEST_F(EffectSpawn, EndingFinishesTheEffectAndDetachesADeadParent) {
