@@ -190,7 +190,7 @@ TEST_F(SkirmGl, TheLobbyShowsBothPlayersAndTheReadyMark) {
     u8 record[cGameSys::kNameBytes] = {};
     std::memcpy(record, names[s], std::strlen(names[s]));
     game.setSlotCaps(s, record);
-    game.mCharaNo[s] = s ? 3 : 0;
+    game.mSide[s] = s ? 3 : 0;
     game.mRecordState[s] = 6;
   }
   game.mLocalSlot = 0;
