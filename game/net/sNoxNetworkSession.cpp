@@ -939,7 +939,7 @@ bool sNoxNetwork::sendLobbySettings() {
 bool sNoxNetwork::sendMemberSettings(s32 slot) {
   const cGameSys* sys = liveGameSys();
   if (!sys || slot < 0 || slot >= cGameSys::kSlotNum) return false;
-  return sendSettingsRecord(kSettingsMemberWords, slot, u8(sys->mCharaNo[slot]), u8(sys->mRecordState[slot]), nullptr);
+  return sendSettingsRecord(kSettingsMemberWords, slot, u8(sys->mSide[slot]), u8(sys->mRecordState[slot]), nullptr);
 }
 
 bool sNoxNetwork::sendMemberKeyboardFlag(s32 slot) {
@@ -1015,7 +1015,7 @@ bool sNoxNetwork::takeMemberSettings(const Record& record) {
       return true;
     case kSettingsMemberWords:
       if (p[6] >= kLobbyCharaNum || p[7] > kLobbyRankNone) return cNetRecord::report(kSettingsName, "character or rank");
-      sys->mCharaNo[slot] = p[6];
+      sys->mSide[slot] = p[6];
       sys->mRecordState[slot] = p[7];
       return true;
     case kSettingsTeam:

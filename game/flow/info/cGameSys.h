@@ -217,6 +217,8 @@ public:
   s32 mLobbyMember = 0;
   s32 mLobbyWork[3] = {};
   s32 mKeyboardFlag[kSlotNum] = {};
+  // Each slot's character (0-9), as the character selections chose it: the
+  // score-attack set-up picks the slot's player by it.
   s32 mSide[kSlotNum] = {};
   // Each slot's rank (0-6, 6 no record) for its character on the stage.
   s32 mRecordState[kSlotNum] = {};
@@ -224,7 +226,8 @@ public:
   s32 mVersusState[kSlotNum] = {};
   // Each slot's session slot kind: 0 none, 1 public, 2 private, 3 the host.
   s32 mPresence[kSlotNum] = {};
-  // Each slot's character (0-9), as the character selection chose it.
+  // Each slot's character number: in the normal score-attack kind a random
+  // costume bit; the match entry copies it.
   s32 mCharaNo[kSlotNum] = {};
   // Each slot's start place (0-7, distinct), drawn by the lobbies, and the
   // mask of the places taken.

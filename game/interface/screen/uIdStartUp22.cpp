@@ -69,7 +69,7 @@ void uIdStartUp22::openHook() {
   hideAllSprites();
   mSlot = std::clamp(mSlot, 0, cGameSys::kSlotNum - 1);
   const cGameSys* game = startUpPage::game();
-  mCharaCursor = std::clamp(game ? game->mCharaNo[mSlot] : 0, 0, kLastChara);
+  mCharaCursor = std::clamp(game ? game->mSide[mSlot] : 0, 0, kLastChara);
   // The records read are those of the pad's user, or of the active pad's
   // while that one is signed out.
   s32 user = mPad;
@@ -168,7 +168,7 @@ void uIdStartUp22::stepInput() {
       return;
     }
     startUpPage::lockMouse();
-    if (game) game->mCharaNo[mSlot] = mCharaCursor;
+    if (game) game->mSide[mSlot] = mCharaCursor;
     playSe70();
     skirmMenu::takeDecision(*this, skirmMenu::kRoutineExit);
     return;

@@ -126,7 +126,7 @@ void uIdStartUp24::openHook() {
     std::memcpy(row.mName, game->mMemberRecord[r], sizeof row.mName - 1);
     row.mName[sizeof row.mName - 1] = 0;
     row.mTeam = game->mTeamNo[r];
-    row.mChara = std::clamp(game->mCharaNo[r], 0, skirmMenu::kCharaNum - 1);
+    row.mChara = std::clamp(game->mSide[r], 0, skirmMenu::kCharaNum - 1);
     row.mRank = game->mRecordState[r];
     row.mState = game->getLobbyState(r);
     if (row.mKind != 0) {
@@ -178,7 +178,7 @@ void uIdStartUp24::updateRank(s32 r) {
   s32 rank = skirmMenu::kRankNone;
   if (user >= 0 && info) {
     info->pushUser(user);
-    rank = skirmMenu::rankOfRecord(info->getLiveSystemInfo(), mRecordKind, mStage, game->mCharaNo[r]);
+    rank = skirmMenu::rankOfRecord(info->getLiveSystemInfo(), mRecordKind, mStage, game->mSide[r]);
     info->popUser();
   }
   game->mRecordState[r] = std::min(rank, skirmMenu::kRankNone);
@@ -227,7 +227,7 @@ void uIdStartUp24::syncRows() {
     if (row.mKind == 0) continue;
     std::memcpy(row.mName, game->mMemberRecord[r], sizeof row.mName - 1);
     row.mTeam = game->mTeamNo[r];
-    row.mChara = std::clamp(game->mCharaNo[r], 0, skirmMenu::kCharaNum - 1);
+    row.mChara = std::clamp(game->mSide[r], 0, skirmMenu::kCharaNum - 1);
     row.mRank = game->mRecordState[r];
     const s32 state = game->getLobbyState(r);
     if (state != row.mState) {
@@ -535,7 +535,7 @@ bool uIdStartUp24::stepOwnChara(s32 slot, u32 rep, s32 wheelEntry) {
   auto usable = [mask](s32 c) {
     return skirmMenu::isCharaOpen(mask, c) && (c != kSecretChara || (mask & kSecretCharaBit));
   };
-  const s32 old = std::clamp(game->mCharaNo[slot], 0, skirmMenu::kCharaNum - 1);
+  const s32 old = std::clamp(game->mSide[slot], 0, skirmMenu::kCharaNum - 1);
   s32 chara = old;
   const s32 dir = (rep & kCharaUpBit) ? 1 : (rep & kCharaDownBit) ? -1 : 0;
   if (dir != 0) {
@@ -563,7 +563,7 @@ bool uIdStartUp24::stepOwnChara(s32 slot, u32 rep, s32 wheelEntry) {
     }
   }
   if (chara == old) return false;
-  game->mCharaNo[slot] = chara;
+  game->mSide[slot] = chara;
   mRow[slot].mChara = chara;
   updateRank(slot);
   if (sNoxNetwork* n = network()) n->sendMemberSettings(slot);

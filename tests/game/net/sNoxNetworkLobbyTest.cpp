@@ -184,7 +184,7 @@ TEST_F(Lobby, MemberSettingsTakeEffectByKind) {
   EXPECT_EQ(game().mTeamNo[0], 1);
   EXPECT_EQ(game().mTeamNo[2], 1);
   ASSERT_TRUE(deliver(settings(kHost, N::kSettingsMemberWords, 3, 5, 6)));
-  EXPECT_EQ(game().mCharaNo[3], 5);
+  EXPECT_EQ(game().mSide[3], 5);
   EXPECT_EQ(game().mRecordState[3], 6);
   ASSERT_TRUE(deliver(settings(kHost, N::kSettingsTeam, 3, 1)));
   EXPECT_EQ(game().mTeamNo[3], 1);
@@ -248,12 +248,12 @@ TEST_F(Lobby, MemberSettingsTakeEffectByKind) {
   for (const u8 kind : {N::kSettingsMemberWords, N::kSettingsTeam, N::kSettingsByteA, N::kSettingsByteB}) {
     for (const u8 slot : {u8(0), u8(1)}) {
       SCOPED_TRACE(testing::Message() << "kind " << int(kind) << " slot " << int(slot));
-      game().mCharaNo[slot] = 0, game().mTeamNo[slot] = 0;
+      game().mSide[slot] = 0, game().mTeamNo[slot] = 0;
       game().mSlotByteA[slot] = 0, game().mSlotSetting[slot][1] = 0;
       const u32 reports = cNetRecord::getReportCount();
       EXPECT_FALSE(deliver(settings(kGuest, kind, slot, 1)));
       EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
-      EXPECT_EQ(game().mCharaNo[slot], 0);
+      EXPECT_EQ(game().mSide[slot], 0);
       EXPECT_EQ(game().mTeamNo[slot], 0);
       EXPECT_EQ(game().mSlotByteA[slot], 0);
       EXPECT_EQ(game().mSlotSetting[slot][1], 0);
@@ -281,20 +281,20 @@ TEST_F(Lobby, LobbyWordsOutsideTheirRangesAreRefused) {
       {N::kSettingsByteB, 1, 2, 0, {0, 0, 0, 0}, "keyboard flag 2"},
       {N::kSettingsNotice, 1, 7, 0, {0, 0, 0, 0}, "lobby state 7"},
   };
-  game().mCharaNo[1] = 3, game().mRecordState[1] = 6, game().mStageChoice = 1;
+  game().mSide[1] = 3, game().mRecordState[1] = 6, game().mStageChoice = 1;
   for (const Case& c : bad) {
     SCOPED_TRACE(c.what);
     const u32 reports = cNetRecord::getReportCount();
     EXPECT_FALSE(deliver(settings(kHost, c.kind, c.slot, c.a, c.b, c.four)));
     EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
   }
-  EXPECT_EQ(game().mCharaNo[1], 3);
+  EXPECT_EQ(game().mSide[1], 3);
   EXPECT_EQ(game().mRecordState[1], 6);
   EXPECT_EQ(game().mStageChoice, 1);
   EXPECT_EQ(game().mTeamNo[1], 0);
   EXPECT_EQ(game().getLobbyState(1), cGameSys::kLobbyNone);
   ASSERT_TRUE(deliver(settings(kHost, N::kSettingsMemberWords, 1, 9, 6)));
-  EXPECT_EQ(game().mCharaNo[1], 9);
+  EXPECT_EQ(game().mSide[1], 9);
   EXPECT_EQ(game().mRecordState[1], 6);
   ASSERT_TRUE(deliver(settings(kHost, N::kSettingsByteB, 1, 1)));
   EXPECT_EQ(game().mKeyboardFlag[1], 1);

@@ -703,7 +703,7 @@ protected:
       own->mSessionWord[0] = 1;  // system link
       own->mStageChoice = 3;
       for (s32 s = 0; s < 4; ++s) own->setSlotKind(s, 0), own->setLobbyState(s, 0);
-      own->mCharaNo[0] = 0, own->mCharaNo[1] = 3;
+      own->mSide[0] = 0, own->mSide[1] = 3;
     }
     sNoxPad* pads = sNoxPad::get();
     pads->mDecideButton = 0x1000;
@@ -816,8 +816,8 @@ TEST_F(LobbyMachines, TheGuestGetsReadyAndTheHostStartsBothLobbies) {
 
   // The guest's character and rank reach the host.
   lobbyFrame(0, 0, uIdStartUp24::kCharaDownBit);
-  EXPECT_EQ(gameOf(1).mCharaNo[1], 0);
-  ASSERT_TRUE(lobbyUntil([&] { return gameOf(0).mCharaNo[1] == 0; }));
+  EXPECT_EQ(gameOf(1).mSide[1], 0);
+  ASSERT_TRUE(lobbyUntil([&] { return gameOf(0).mSide[1] == 0; }));
   EXPECT_EQ(gameOf(0).mRecordState[1], gameOf(1).mRecordState[1]);
 
   // Ready: asked by the guest, set by the host, heard back.

@@ -147,7 +147,7 @@ protected:
     game().mLeaderboard = 0;
     game().mStageChoice = 0;
     game().mLocalSlot = 0;
-    game().mCharaNo[0] = 0;
+    game().mSide[0] = 0;
     info().getLiveSystemInfo().skirmStageWord() = 1;
   }
   void TearDown() override {
@@ -551,14 +551,14 @@ TEST_F(SkirmEntry, CursorPortraitLosesItsSecondLayerInThreeFrames) {
 // layer 32 without its own fade-out; other kinds close by their own fade.
 TEST_F(SkirmEntry, DecidedCharacterStartsTheOfflineStageThroughTheBlackFade) {
   info().getLiveSystemInfo().skirmCharaWord() = 0;
-  game().mCharaNo[0] = 1;  // locked
+  game().mSide[0] = 1;  // locked
   auto page = openCharacters();
   runTo(*page, skirmMenu::kRoutineInput);
   EXPECT_EQ(step(*page, kDecideBit), 71);
   EXPECT_EQ(step(*page, 0, uIdBase::kRight), 66);
   EXPECT_EQ(page->mCharaCursor, 3);
   EXPECT_EQ(step(*page, kDecideBit), 70);
-  EXPECT_EQ(game().mCharaNo[0], 3);
+  EXPECT_EQ(game().mSide[0], 3);
   runTo(*page, uIdStartUp22::kRoutineStartWait);
   EXPECT_EQ(areaSound(), skirmMenu::kSoundStageStart);
   EXPECT_GT(sTransition::get()->getRemaining(), 0);

@@ -75,7 +75,7 @@ protected:
       u8 record[cGameSys::kNameBytes] = {};
       std::memcpy(record, names[s], std::strlen(names[s]));
       game().setSlotCaps(s, record);
-      game().mCharaNo[s] = s ? 3 : 0;
+      game().mSide[s] = s ? 3 : 0;
       game().mRecordState[s] = 6;
     }
     game().setSlotKind(0, 3);
@@ -272,7 +272,7 @@ TEST_F(Lobby24, ASlotThatLeavesIsResetAndShowsEmpty) {
   for (const s32 state : {cGameSys::kLobbyLeaving, cGameSys::kLobbyNone}) {
     SCOPED_TRACE(state);
     openLobby(0);
-    game().mCharaNo[1] = 5;
+    game().mSide[1] = 5;
     game().mSide[1] = 5;
     game().mRecordState[1] = 2;
     step();
@@ -283,7 +283,7 @@ TEST_F(Lobby24, ASlotThatLeavesIsResetAndShowsEmpty) {
     EXPECT_EQ(game().getLobbyState(1), cGameSys::kLobbyNone);
     EXPECT_EQ(game().mRecordState[1], 6);
     EXPECT_EQ(game().mSide[1], 3);
-    EXPECT_EQ(game().mCharaNo[1], 3);
+    EXPECT_EQ(game().mSide[1], 3);
     mpPage.reset();
     net().clearSessionState();
   }
@@ -321,7 +321,7 @@ TEST_F(Lobby24, TheOwnCharacterStepsAndGoesOutWithItsRank) {
   openLobby(1);
   nettest::sentLog().forget();
   EXPECT_EQ(step(0, LobbyScreen::kCharaDownBit), 66);
-  EXPECT_EQ(game().mCharaNo[1], 0) << "3 steps down to 0 over the locked 1 and 2";
+  EXPECT_EQ(game().mSide[1], 0) << "3 steps down to 0 over the locked 1 and 2";
   const std::vector<Bytes> sent = nettest::sentLog().records(cNetRecord::kChannelSession, N::kSessionSettings);
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.back()[4], N::kSettingsMemberWords);
@@ -333,7 +333,7 @@ TEST_F(Lobby24, TheOwnCharacterStepsAndGoesOutWithItsRank) {
   ASSERT_TRUE(deliverNotice(1, cGameSys::kLobbyReady));
   step();
   EXPECT_EQ(step(0, LobbyScreen::kCharaUpBit), -1);
-  EXPECT_EQ(game().mCharaNo[1], 0);
+  EXPECT_EQ(game().mSide[1], 0);
 }
 
 }  // namespace
