@@ -769,7 +769,7 @@ TEST_F(Greyward5FlowSound, StageOneHundredsSoundLayoutPlaysTheGateTheWallsHumAnd
   uPlayer* partner = sPlayer::get()->getPlayer(1);
   ASSERT_NE(partner, nullptr);
   ZeVector3 partnerAt(-1800.0f, 0.0f, 1400.0f);
-  mAfterFrame = [this, partner, &partnerAt, sounds = mAfterFrame] {
+  mAfterFrame = [partner, &partnerAt, sounds = mAfterFrame] {
     partner->mPos = partnerAt;
     sounds();
   };
@@ -4203,7 +4203,7 @@ TEST_F(Greyward5FlowTexts, TheChapterEndShowsTheResultsAndReturnGoesOn) {
   ASSERT_TRUE(runUntil([&] {
     const uIdSaving00* saving = findScreen<uIdSaving00>();
     lettersShown = lettersShown || (saving && saving->mShownLetters > 0);
-    saveMask |= results->mSaveMask;
+    saveMask |= results->mSaveRound.mMask;
     return results->mRno == uIdChapEd00::kInput;
   }, 900)) << "routine " << int(results->mRno);
   EXPECT_TRUE(lettersShown) << "the saving notice spelled nothing; save mask " << saveMask;

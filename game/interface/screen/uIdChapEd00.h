@@ -7,6 +7,8 @@
 // the done byte and, with the leave byte set, ends the run.
 #pragma once
 
+#include "game/interface/screen/uIdSaveRound.h"
+
 #include "core/unit/cUnitHandle.h"
 #include "game/interface/hud/uIdMenu.h"
 
@@ -95,9 +97,7 @@ public:
   u8 mReadyMask = 0;
   f32 mPartnerTimer = kPartnerWaitSeconds;
   u32 mRankingMask = 0;
-  u32 mSaveMask = 0;
-  s32 mSaveCursor = 0;
-  cUnitHandle mSaving[2];
+  uIdSaveRound mSaveRound;
   cUnitHandle mBanner;
   rLayoutSpr* mpBannerResource = nullptr;
   u32 mUnlockMask = 0;
@@ -115,7 +115,6 @@ private:
   bool stepUnlocks(f32 dt, bool decide);
   bool stepRanking(f32 dt);
   void killBanner();
-  void closeSaving();
   void drawColumn(s32 slot, s32 x);
   void setNodesAlpha(const char* const* names, u8 alpha);
 };

@@ -21,6 +21,7 @@
 #include "game/interface/base/sId.h"
 #include "game/interface/base/sLayoutSpr.h"
 #include "game/interface/base/uLayoutSpr.h"
+#include "game/interface/screen/uIdSaveRound.h"
 #include "game/interface/screen/uIdSaving00.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxNetwork.h"
@@ -190,13 +191,7 @@ void uIdSkirmEd00::killCaption() {
   mScheduler.clear();
 }
 
-void uIdSkirmEd00::killSavings() {
-  for (cUnitHandle& saving : mSaving)
-    if (cUnit* unit = saving.get()) {
-      unit->setFix(false);
-      unit->kill();
-    }
-}
+void uIdSkirmEd00::killSavings() { mSaveRound.kill(); }
 
 void uIdSkirmEd00::readResults(const cGameSys& game) {
   mRowNum = 0;
@@ -462,79 +457,23 @@ bool uIdSkirmEd00::stepUnlocks(f32 dt, bool decide, s32 clicked) {
 }
 
 bool uIdSkirmEd00::stepSaving(f32 dt) {
-  cGameSys* game = edGame();
+  const cGameSys* game = edGame();
   cNoxMainState* main = edMain();
-  sNoxStorage* storage = sNoxStorage::get();
-  sInfoMan* info = sInfoMan::get();
-  mStepTimer += dt;
-  switch (mSubStep) {
-    case 0: {
-      mSaveMask = 0;
-      for (s32 slot = 0; game && slot < cGameSys::kSlotNum; ++slot) {
-        const s32 user = game->getUserIndex(slot);
-        if (user >= 0 && user < sInfoMan::kUserNum && aGame::isUserStorageClear(user)) mSaveMask |= 1u << slot;
-      }
-      if (mSaveMask == 0 || !storage) return true;
-      if (main) main->setStatusFlag(kStatusSaving);
-      sUnit* units = sUnit::get();
-      for (s32 slot = 0; slot < kRowMax; ++slot) {
-        if (!(mSaveMask >> slot & 1)) continue;
-        auto* icon = new uIdSaving00;
-        if (!mVersus) icon->mSlot = slot;
-        icon->mWillWrite = 1;
-        icon->setFix(true);
-        if (!units || !units->addUnit(kSavingLine, icon)) {
-          delete icon;
-          continue;
-        }
-        mSaving[slot] = icon;
-      }
-      mStepTimer = 0;
-      mSaveCursor = 0;
-      mSubStep = 1;
-      return false;
-    }
-    case 1:
-      while (mSaveCursor < kRowMax && !(mSaveMask >> mSaveCursor & 1)) ++mSaveCursor;
-      if (mSaveCursor >= kRowMax) {
-        storage->setActiveUser(-1);
-        mSubStep = 3;
-        return false;
-      }
-      if (storage->mBusy) return false;
-      {
-        // The unlocks went into the live part: its saved copy is what the
-        // image is built from.
-        const s32 user = game ? game->getUserIndex(mSaveCursor) : -1;
-        if (info && user >= 0) {
-          info->pushUser(user);
-          info->commitLiveRecords();
-          info->popUser();
-        }
-        storage->setActiveUser(user);
-      }
-      storage->requestQuietSave();
-      mSubStep = 2;
-      return false;
-    case 2:
-      if (storage->mBusy) return false;
-      if (auto* icon = static_cast<uIdBase*>(mSaving[mSaveCursor].get())) icon->mDone = 1;
-      ++mSaveCursor;
-      mSubStep = 1;
-      return false;
-    case 3:
-      // Indicators whose write never finished are told to end with the timer.
-      if (mStepTimer < kSavingSeconds) return false;
-      for (cUnitHandle& saving : mSaving)
-        if (auto* icon = static_cast<uIdBase*>(saving.get())) icon->mDone = 1;
-      mSubStep = 4;
-      return false;
-    default:
-      for (cUnitHandle& saving : mSaving)
-        if (saving.get()) return false;
-      if (main) main->clearStatusFlag(kStatusSaving);
-      return true;
+  if (mSubStep == 0) {
+    const uIdSaveRound::Setup setup{cGameSys::kSlotNum, kRowMax, !mVersus, true, kSavingLine};
+    if (!mSaveRound.start(setup, game, main)) return true;
+    mSubStep = 1;
+    return false;
   }
+  // The unlocks went into the live part: its saved copy is what the image
+  // is built from, so each user's records are committed just before his save.
+  return mSaveRound.step(dt, game, main, [](s32 user) {
+    sInfoMan* info = sInfoMan::get();
+    if (!info || user < 0) return;
+    info->pushUser(user);
+    info->commitLiveRecords();
+    info->popUser();
+  });
 }
 
 void uIdSkirmEd00::move() {

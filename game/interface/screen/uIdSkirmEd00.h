@@ -7,6 +7,8 @@
 // and waits for its done byte.
 #pragma once
 
+#include "game/interface/screen/uIdSaveRound.h"
+
 #include "core/unit/cUnitHandle.h"
 #include "game/interface/hud/uIdMenu.h"
 
@@ -121,13 +123,11 @@ public:
   s32 mKind = 0;
   u8 mSessionEnd = 0;
   u8 mVersus = 0;
-  cUnitHandle mSaving[kRowMax];
+  uIdSaveRound mSaveRound;
   rLayoutSpr* mpCaptionRes = nullptr;
   cUnitHandle mScheduler;
   u8 mSubStep = 0;
   f32 mStepTimer = 0;
-  u32 mSaveMask = 0;
-  s32 mSaveCursor = 0;
 
 private:
   void readResults(const cGameSys& game);
