@@ -4196,7 +4196,7 @@ TEST_F(Greyward5FlowTexts, TheChapterEndShowsTheResultsAndReturnGoesOn) {
     return results != nullptr;
   }, 3000)) << "no results; area state " << int(gameArea() ? gameArea()->getState() : -1);
   EXPECT_NE(results->findNode("haikei_00"), nullptr) << "the chapter's layout is not in the demo tree";
-  EXPECT_NE(results->mBanner.get(), nullptr) << "no banner unit";
+  EXPECT_NE(results->mIntro.mCaption.get(), nullptr) << "no banner unit";
   EXPECT_EQ(results->countColumns(), 1) << "the computer partner has no column";
   bool lettersShown = false;
   u32 saveMask = 0;

@@ -21,6 +21,7 @@
 #include "game/interface/base/sId.h"
 #include "game/interface/base/sLayoutSpr.h"
 #include "game/interface/base/uLayoutSpr.h"
+#include "game/interface/screen/uIdResultsIntro.h"
 #include "game/interface/screen/uIdSaveRound.h"
 #include "game/interface/screen/uIdSaving00.h"
 #include "game/interface/screen/uIdScreens.h"
@@ -109,18 +110,7 @@ s32 uIdChapEd00::getUnlockMessage(s32 bit) {
 s32 uIdChapEd00::countColumns() const { return __builtin_popcount(mResultMask & 3u); }
 
 uIdChapEd00::~uIdChapEd00() {
-  killBanner();
   mSaveRound.kill();
-  if (mpBannerResource) mpBannerResource->release();
-  mpBannerResource = nullptr;
-}
-
-void uIdChapEd00::killBanner() {
-  if (cUnit* unit = mBanner.get()) {
-    unit->setFix(false);
-    unit->kill();
-  }
-  mBanner.clear();
 }
 
 // ---- Set-up
@@ -172,15 +162,11 @@ void uIdChapEd00::fillRankingMask() {
 void uIdChapEd00::init() {
   uIdMenu::init();
   mChapter = std::clamp(mChapter, 0, kChapterNum - 1);
-  sResource* resources = sResource::get();
   // A tree without the chapter's layout shows the texts alone.
   loadLayout(kSlot, getLayoutPath(mChapter), mRootPri, kLayoutOptional);
   setLayoutPause(true);
   hideAllSprites();
-  if (cResource* banner = resources ? resources->getPresentResource(&rLayoutSpr::DTI, kBannerPath) : nullptr) {
-    mpBannerResource = banner->castTo<rLayoutSpr>();
-    if (!mpBannerResource) banner->release();
-  }
+  mIntro.load();
   mDifficulty = sInfoMan::getLiveDifficulty(0);
   const sInfoMan::RecordRow* row = sInfoMan::getRecordRow(mChapter);
   mGroup = row ? row->mGroup : 0;
@@ -403,37 +389,24 @@ void uIdChapEd00::move() {
   sLayoutSpr* layouts = sLayoutSpr::get();
   switch (mRno) {
     case kBanner:
-      if (mpBannerResource) {
-        auto* banner = new uLayoutSpr;
-        banner->setResource(mpBannerResource);
-        banner->setFix(true);
-        sUnit* units = sUnit::get();
-        if (units && units->addUnit(kBannerLine, banner))
-          mBanner = banner;
-        else
-          delete banner;
-      }
+      mIntro.begin();
       if (layouts && hasLayoutSlot()) layouts->applySlotFrame(0.0f, s32(mLayoutSlot));
       setLayoutPause(true);
       mRno = kFadeBack;
       break;
     case kFadeBack:
-      mBackTimer = std::min(mBackTimer + dt, kFadeSeconds);
-      if (mBackTimer < kFadeSeconds) break;
-      mStepTimer = kFadeSeconds;
-      mRno = kPlayLayout;
-      break;
     case kPlayLayout:
-      if (!chapCountDown(mStepTimer, dt)) break;
-      setLayoutPause(false);
-      mStepTimer = kBannerSeconds;
-      mRno = kShowBanner;
-      break;
     case kShowBanner:
-      if (!chapCountDown(mStepTimer, dt)) break;
-      killBanner();
-      mStage = kStageResults;
-      mRno = kFadeResults;
+      if (!mIntro.step(dt)) break;
+      if (mIntro.mStep == uIdResultsIntro::kWait) {
+        mRno = kPlayLayout;
+      } else if (mIntro.mStep == uIdResultsIntro::kCaption) {
+        setLayoutPause(false);
+        mRno = kShowBanner;
+      } else {
+        mStage = kStageResults;
+        mRno = kFadeResults;
+      }
       break;
     case kFadeResults:
       mResultTimer = std::min(mResultTimer + dt, kFadeSeconds);
@@ -560,7 +533,7 @@ void uIdChapEd00::move() {
       if (ids) ids->resetSlots(0, 1);
       break;
   }
-  mBackAlpha = chapFadeAlpha(mBackTimer);
+  mBackAlpha = chapFadeAlpha(mIntro.mFade);
   mResultAlpha = mStage >= kStageResults ? chapFadeAlpha(mResultTimer) : 0;
   // The nodes this frame shows; the texts are drawn with them.
   if (!hasLayoutSlot()) return;

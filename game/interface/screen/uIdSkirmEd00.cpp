@@ -21,6 +21,7 @@
 #include "game/interface/base/sId.h"
 #include "game/interface/base/sLayoutSpr.h"
 #include "game/interface/base/uLayoutSpr.h"
+#include "game/interface/screen/uIdResultsIntro.h"
 #include "game/interface/screen/uIdSaveRound.h"
 #include "game/interface/screen/uIdSaving00.h"
 #include "game/interface/screen/uIdScreens.h"
@@ -70,12 +71,6 @@ f32 edSeconds() {
 }
 bool edBusy() { return sNoxNetwork::get() && sNoxNetwork::get()->isBusy(); }
 u8 fadeAlpha(f32 fade) { return u8(std::clamp(fade * 1020.0f, 0.0f, 255.0f)); }
-bool countDown(f32& timer, f32 dt) {
-  timer -= dt;
-  if (timer > 0.0f) return false;
-  timer = 0.0f;
-  return true;
-}
 // The host (or an offline game) counts as one machine: its own member is
 // the host member.
 bool isHostSide(const cGameSys* game) { return !game || game->mMemberIndex == game->mHostIndex; }
@@ -178,17 +173,6 @@ u32 uIdSkirmEd00::applyUnlocks(s32 stage, s32 rank) {
 
 uIdSkirmEd00::~uIdSkirmEd00() {
   killSavings();
-  killCaption();
-  if (mpCaptionRes) mpCaptionRes->release();
-  mpCaptionRes = nullptr;
-}
-
-void uIdSkirmEd00::killCaption() {
-  if (cUnit* unit = mScheduler.get()) {
-    unit->setFix(false);
-    unit->kill();
-  }
-  mScheduler.clear();
 }
 
 void uIdSkirmEd00::killSavings() { mSaveRound.kill(); }
@@ -247,11 +231,7 @@ void uIdSkirmEd00::init() {
   loadLayout(kSlot, layoutPath(mVersus, mLayout), kRootPri, kLayoutOptional);
   setLayoutPause(true);
   hideAllSprites();
-  sResource* resources = sResource::get();
-  if (cResource* caption = resources ? resources->getPresentResource(&rLayoutSpr::DTI, kCaptionPath) : nullptr) {
-    mpCaptionRes = caption->castTo<rLayoutSpr>();
-    if (!mpCaptionRes) caption->release();
-  }
+  mIntro.load();
   if (game) {
     readResults(*game);
     computeUnlocks(*game);
@@ -260,18 +240,6 @@ void uIdSkirmEd00::init() {
 }
 
 // ---- The routine
-
-void uIdSkirmEd00::startCaption() {
-  if (!mpCaptionRes) return;
-  auto* caption = new uLayoutSpr;
-  caption->setResource(mpCaptionRes);
-  caption->setFix(true);
-  sUnit* units = sUnit::get();
-  if (units && units->addUnit(kCaptionLine, caption))
-    mScheduler = caption;
-  else
-    delete caption;
-}
 
 // Tested until it first holds; the session-end byte then keeps it from
 // raising its box again.
@@ -498,30 +466,26 @@ void uIdSkirmEd00::move() {
   switch (mRno) {
     case kStart:
       mPhase = kPhaseIntro;
-      mFrameFade = mTextFade = 0;
-      startCaption();
+      mTextFade = 0;
+      mIntro.begin();
       if (layouts && hasLayoutSlot()) layouts->applySlotFrame(0.0f, s32(mLayoutSlot));
       setLayoutPause(true);
       mRno = kFadeFrame;
       break;
     case kFadeFrame:
-      mFrameFade = std::min(mFrameFade + dt, kFadeSeconds);
-      if (mFrameFade < kFadeSeconds) break;
-      mStepTimer = kFadeSeconds;
-      mRno = kPlayLayout;
-      break;
     case kPlayLayout:
-      if (!countDown(mStepTimer, dt)) break;
-      setLayoutPause(false);
-      mStepTimer = kCaptionSeconds;
-      mRno = kShowCaption;
-      break;
     case kShowCaption:
-      if (!countDown(mStepTimer, dt)) break;
-      killCaption();
-      mPhase = kPhaseFigures;
-      mTextFade = 0;
-      mRno = kFadeTexts;
+      if (!mIntro.step(dt)) break;
+      if (mIntro.mStep == uIdResultsIntro::kWait) {
+        mRno = kPlayLayout;
+      } else if (mIntro.mStep == uIdResultsIntro::kCaption) {
+        setLayoutPause(false);
+        mRno = kShowCaption;
+      } else {
+        mPhase = kPhaseFigures;
+        mTextFade = 0;
+        mRno = kFadeTexts;
+      }
       break;
     case kFadeTexts:
       mTextFade = std::min(mTextFade + dt, kFadeSeconds);
@@ -584,7 +548,7 @@ void uIdSkirmEd00::move() {
       mDone = 1;
       break;
   }
-  mFrameAlpha = fadeAlpha(mFrameFade);
+  mFrameAlpha = fadeAlpha(mIntro.mFade);
   mTextAlpha = mPhase >= kPhaseFigures ? fadeAlpha(mTextFade) : 0;
   showSprites();
 }
