@@ -769,7 +769,7 @@ TEST_F(Greyward5FlowSound, StageOneHundredsSoundLayoutPlaysTheGateTheWallsHumAnd
   uPlayer* partner = sPlayer::get()->getPlayer(1);
   ASSERT_NE(partner, nullptr);
   ZeVector3 partnerAt(-1800.0f, 0.0f, 1400.0f);
-  mAfterFrame = [this, partner, &partnerAt, sounds = mAfterFrame] {
+  mAfterFrame = [partner, &partnerAt, sounds = mAfterFrame] {
     partner->mPos = partnerAt;
     sounds();
   };
@@ -4196,14 +4196,14 @@ TEST_F(Greyward5FlowTexts, TheChapterEndShowsTheResultsAndReturnGoesOn) {
     return results != nullptr;
   }, 3000)) << "no results; area state " << int(gameArea() ? gameArea()->getState() : -1);
   EXPECT_NE(results->findNode("haikei_00"), nullptr) << "the chapter's layout is not in the demo tree";
-  EXPECT_NE(results->mBanner.get(), nullptr) << "no banner unit";
+  EXPECT_NE(results->mIntro.mCaption.get(), nullptr) << "no banner unit";
   EXPECT_EQ(results->countColumns(), 1) << "the computer partner has no column";
   bool lettersShown = false;
   u32 saveMask = 0;
   ASSERT_TRUE(runUntil([&] {
     const uIdSaving00* saving = findScreen<uIdSaving00>();
     lettersShown = lettersShown || (saving && saving->mShownLetters > 0);
-    saveMask |= results->mSaveMask;
+    saveMask |= results->mSaveRound.mMask;
     return results->mRno == uIdChapEd00::kInput;
   }, 900)) << "routine " << int(results->mRno);
   EXPECT_TRUE(lettersShown) << "the saving notice spelled nothing; save mask " << saveMask;

@@ -21,6 +21,8 @@
 #include "game/interface/base/sId.h"
 #include "game/interface/base/sLayoutSpr.h"
 #include "game/interface/base/uLayoutSpr.h"
+#include "game/interface/screen/uIdResultsIntro.h"
+#include "game/interface/screen/uIdSaveRound.h"
 #include "game/interface/screen/uIdSaving00.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxNetwork.h"
@@ -108,22 +110,7 @@ s32 uIdChapEd00::getUnlockMessage(s32 bit) {
 s32 uIdChapEd00::countColumns() const { return __builtin_popcount(mResultMask & 3u); }
 
 uIdChapEd00::~uIdChapEd00() {
-  killBanner();
-  for (cUnitHandle& saving : mSaving)
-    if (cUnit* unit = saving.get()) {
-      unit->setFix(false);
-      unit->kill();
-    }
-  if (mpBannerResource) mpBannerResource->release();
-  mpBannerResource = nullptr;
-}
-
-void uIdChapEd00::killBanner() {
-  if (cUnit* unit = mBanner.get()) {
-    unit->setFix(false);
-    unit->kill();
-  }
-  mBanner.clear();
+  mSaveRound.kill();
 }
 
 // ---- Set-up
@@ -175,15 +162,11 @@ void uIdChapEd00::fillRankingMask() {
 void uIdChapEd00::init() {
   uIdMenu::init();
   mChapter = std::clamp(mChapter, 0, kChapterNum - 1);
-  sResource* resources = sResource::get();
   // A tree without the chapter's layout shows the texts alone.
   loadLayout(kSlot, getLayoutPath(mChapter), mRootPri, kLayoutOptional);
   setLayoutPause(true);
   hideAllSprites();
-  if (cResource* banner = resources ? resources->getPresentResource(&rLayoutSpr::DTI, kBannerPath) : nullptr) {
-    mpBannerResource = banner->castTo<rLayoutSpr>();
-    if (!mpBannerResource) banner->release();
-  }
+  mIntro.load();
   mDifficulty = sInfoMan::getLiveDifficulty(0);
   const sInfoMan::RecordRow* row = sInfoMan::getRecordRow(mChapter);
   mGroup = row ? row->mGroup : 0;
@@ -272,81 +255,29 @@ void uIdChapEd00::stepInput() {
   }
 }
 
-void uIdChapEd00::closeSaving() {
-  for (cUnitHandle& saving : mSaving)
-    if (auto* unit = static_cast<uIdBase*>(saving.get())) unit->mDone = 1;
-}
-
 bool uIdChapEd00::stepSaving(f32 dt) {
   cNoxMainState* main = chapMain();
   const cGameSys* game = chapGame();
-  sInfoMan* info = sInfoMan::get();
-  sNoxStorage* storage = sNoxStorage::get();
-  mStepTimer += dt;
-  switch (mSubStep) {
-    case 0: {
-      // Each active player's figures into the users' records first. The fold
-      // is defined as two passes over the four slots, and kept so; the
-      // commit it runs is idempotent, so the second pass leaves each record
-      // as the first did and only costs a second copy.
-      for (s32 pass = 0; pass < 2 && info && game; ++pass)
-        for (s32 slot = 0; slot < cGameSys::kSlotNum; ++slot) {
-          const s32 user = game->getUserIndex(slot);
-          if (!game->isActiveSlot(slot) || user < 0 || user >= sInfoMan::kUserNum) continue;
-          info->pushUser(user);
-          info->commitLiveRecords();
-          info->popUser();
-        }
-      mSaveMask = 0;
-      for (s32 slot = 0; slot < 2 && game; ++slot)
-        if (game->getUserIndex(slot) >= 0 && aGame::isUserStorageClear(game->getUserIndex(slot)))
-          mSaveMask |= 1u << slot;
-      if (mSaveMask == 0 || !storage) return true;
-      if (main) main->setStatusFlag(kStatusSaving);
-      sUnit* units = sUnit::get();
-      for (s32 slot = 0; slot < 2; ++slot) {
-        if (!(mSaveMask >> slot & 1)) continue;
-        auto* icon = new uIdSaving00;
-        icon->mSlot = slot;
-        icon->mWillWrite = 1;
-        icon->setFix(true);
-        if (!units || !units->addUnit(kSavingLine, icon)) {
-          delete icon;
-          continue;
-        }
-        mSaving[slot] = icon;
+  if (mSubStep == 0) {
+    // Each active player's figures into the users' records first. The fold
+    // is defined as two passes over the four slots, and kept so; the
+    // commit it runs is idempotent, so the second pass leaves each record
+    // as the first did and only costs a second copy.
+    sInfoMan* info = sInfoMan::get();
+    for (s32 pass = 0; pass < 2 && info && game; ++pass)
+      for (s32 slot = 0; slot < cGameSys::kSlotNum; ++slot) {
+        const s32 user = game->getUserIndex(slot);
+        if (!game->isActiveSlot(slot) || user < 0 || user >= sInfoMan::kUserNum) continue;
+        info->pushUser(user);
+        info->commitLiveRecords();
+        info->popUser();
       }
-      mStepTimer = 0;
-      mSaveCursor = 0;
-      mSubStep = 1;
-      return false;
-    }
-    case 1:
-      // One slot at a time: its user becomes the storage system's active
-      // user; a request still running is left to end first.
-      while (mSaveCursor < 2 && !(mSaveMask >> mSaveCursor & 1)) ++mSaveCursor;
-      if (mSaveCursor >= 2) {
-        if (storage) storage->setActiveUser(-1);
-        mSubStep = 3;
-        return false;
-      }
-      if (!storage || storage->mBusy) return false;
-      storage->setActiveUser(game ? game->getUserIndex(mSaveCursor) : -1);
-      storage->requestQuietSave();
-      mSubStep = 2;
-      return false;
-    case 2:
-      if (storage && storage->mBusy) return false;
-      if (auto* icon = static_cast<uIdBase*>(mSaving[mSaveCursor].get())) icon->mDone = 1;
-      ++mSaveCursor;
-      mSubStep = 1;
-      return false;
-    default:
-      if (mStepTimer >= kSavingSeconds) closeSaving();
-      if (mSaving[0].get() || mSaving[1].get()) return false;
-      if (main) main->clearStatusFlag(kStatusSaving);
-      return true;
+    const uIdSaveRound::Setup setup{2, 2, true, false, kSavingLine};
+    if (!mSaveRound.start(setup, game, main)) return true;
+    mSubStep = 1;
+    return false;
   }
+  return mSaveRound.step(dt, game, main);
 }
 
 bool uIdChapEd00::stepUnlocks(f32 dt, bool decide) {
@@ -458,37 +389,24 @@ void uIdChapEd00::move() {
   sLayoutSpr* layouts = sLayoutSpr::get();
   switch (mRno) {
     case kBanner:
-      if (mpBannerResource) {
-        auto* banner = new uLayoutSpr;
-        banner->setResource(mpBannerResource);
-        banner->setFix(true);
-        sUnit* units = sUnit::get();
-        if (units && units->addUnit(kBannerLine, banner))
-          mBanner = banner;
-        else
-          delete banner;
-      }
+      mIntro.begin();
       if (layouts && hasLayoutSlot()) layouts->applySlotFrame(0.0f, s32(mLayoutSlot));
       setLayoutPause(true);
       mRno = kFadeBack;
       break;
     case kFadeBack:
-      mBackTimer = std::min(mBackTimer + dt, kFadeSeconds);
-      if (mBackTimer < kFadeSeconds) break;
-      mStepTimer = kFadeSeconds;
-      mRno = kPlayLayout;
-      break;
     case kPlayLayout:
-      if (!chapCountDown(mStepTimer, dt)) break;
-      setLayoutPause(false);
-      mStepTimer = kBannerSeconds;
-      mRno = kShowBanner;
-      break;
     case kShowBanner:
-      if (!chapCountDown(mStepTimer, dt)) break;
-      killBanner();
-      mStage = kStageResults;
-      mRno = kFadeResults;
+      if (!mIntro.step(dt)) break;
+      if (mIntro.mStep == uIdResultsIntro::kWait) {
+        mRno = kPlayLayout;
+      } else if (mIntro.mStep == uIdResultsIntro::kCaption) {
+        setLayoutPause(false);
+        mRno = kShowBanner;
+      } else {
+        mStage = kStageResults;
+        mRno = kFadeResults;
+      }
       break;
     case kFadeResults:
       mResultTimer = std::min(mResultTimer + dt, kFadeSeconds);
@@ -615,7 +533,7 @@ void uIdChapEd00::move() {
       if (ids) ids->resetSlots(0, 1);
       break;
   }
-  mBackAlpha = chapFadeAlpha(mBackTimer);
+  mBackAlpha = chapFadeAlpha(mIntro.mFade);
   mResultAlpha = mStage >= kStageResults ? chapFadeAlpha(mResultTimer) : 0;
   // The nodes this frame shows; the texts are drawn with them.
   if (!hasLayoutSlot()) return;

@@ -7,6 +7,9 @@
 // the done byte and, with the leave byte set, ends the run.
 #pragma once
 
+#include "game/interface/screen/uIdResultsIntro.h"
+#include "game/interface/screen/uIdSaveRound.h"
+
 #include "core/unit/cUnitHandle.h"
 #include "game/interface/hud/uIdMenu.h"
 
@@ -17,9 +20,9 @@ class uIdChapEd00 : public uIdMenu {
 public:
   static constexpr u32 kSlot = 40, kRootPri = 224;
   static constexpr s32 kChapterNum = 16, kLastChapterNo = 15;
-  static constexpr const char* kBannerPath = "id\\jpn\\chapter\\cap_end01";
-  static constexpr u32 kBannerLine = 27, kSavingLine = 27;
-  static constexpr f32 kFadeSeconds = 0.25f, kBannerSeconds = 1.55f, kPartnerWaitSeconds = 60.99f;
+  static constexpr const char* kBannerPath = uIdResultsIntro::kCaptionPath;
+  static constexpr u32 kBannerLine = uIdResultsIntro::kCaptionLine, kSavingLine = 27;
+  static constexpr f32 kFadeSeconds = uIdResultsIntro::kFadeSeconds, kBannerSeconds = uIdResultsIntro::kCaptionSeconds, kPartnerWaitSeconds = 60.99f;
   static constexpr f32 kPressedSeconds = 1.0f, kQuitSeconds = 0.25f, kSavingSeconds = 2.0f, kUploadSeconds = 3.0f;
   static constexpr f32 kUnlockWaitSeconds = 5.0f, kUnlockFadeSeconds = 0.1f, kUnlockShownSeconds = 1.0f;
   static constexpr f32 kUnlockMoreSeconds = 4.0f;
@@ -90,16 +93,13 @@ public:
   u8 mSubStep = 0;
   f32 mStepTimer = 0;
   u8 mStage = kStageHidden;
-  f32 mBackTimer = 0, mResultTimer = 0;
+  f32 mResultTimer = 0;
   u8 mBackAlpha = 0, mResultAlpha = 0;
   u8 mReadyMask = 0;
   f32 mPartnerTimer = kPartnerWaitSeconds;
   u32 mRankingMask = 0;
-  u32 mSaveMask = 0;
-  s32 mSaveCursor = 0;
-  cUnitHandle mSaving[2];
-  cUnitHandle mBanner;
-  rLayoutSpr* mpBannerResource = nullptr;
+  uIdSaveRound mSaveRound;
+  uIdResultsIntro mIntro;
   u32 mUnlockMask = 0;
   s32 mUnlockIndex = -1;
   u8 mUnlockAlpha = 0;
@@ -114,8 +114,6 @@ private:
   bool stepSaving(f32 dt);
   bool stepUnlocks(f32 dt, bool decide);
   bool stepRanking(f32 dt);
-  void killBanner();
-  void closeSaving();
   void drawColumn(s32 slot, s32 x);
   void setNodesAlpha(const char* const* names, u8 alpha);
 };

@@ -21,6 +21,8 @@
 #include "game/interface/base/sId.h"
 #include "game/interface/base/sLayoutSpr.h"
 #include "game/interface/base/uLayoutSpr.h"
+#include "game/interface/screen/uIdResultsIntro.h"
+#include "game/interface/screen/uIdSaveRound.h"
 #include "game/interface/screen/uIdSaving00.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxNetwork.h"
@@ -69,12 +71,6 @@ f32 edSeconds() {
 }
 bool edBusy() { return sNoxNetwork::get() && sNoxNetwork::get()->isBusy(); }
 u8 fadeAlpha(f32 fade) { return u8(std::clamp(fade * 1020.0f, 0.0f, 255.0f)); }
-bool countDown(f32& timer, f32 dt) {
-  timer -= dt;
-  if (timer > 0.0f) return false;
-  timer = 0.0f;
-  return true;
-}
 // The host (or an offline game) counts as one machine: its own member is
 // the host member.
 bool isHostSide(const cGameSys* game) { return !game || game->mMemberIndex == game->mHostIndex; }
@@ -177,26 +173,9 @@ u32 uIdSkirmEd00::applyUnlocks(s32 stage, s32 rank) {
 
 uIdSkirmEd00::~uIdSkirmEd00() {
   killSavings();
-  killCaption();
-  if (mpCaptionRes) mpCaptionRes->release();
-  mpCaptionRes = nullptr;
 }
 
-void uIdSkirmEd00::killCaption() {
-  if (cUnit* unit = mScheduler.get()) {
-    unit->setFix(false);
-    unit->kill();
-  }
-  mScheduler.clear();
-}
-
-void uIdSkirmEd00::killSavings() {
-  for (cUnitHandle& saving : mSaving)
-    if (cUnit* unit = saving.get()) {
-      unit->setFix(false);
-      unit->kill();
-    }
-}
+void uIdSkirmEd00::killSavings() { mSaveRound.kill(); }
 
 void uIdSkirmEd00::readResults(const cGameSys& game) {
   mRowNum = 0;
@@ -252,11 +231,7 @@ void uIdSkirmEd00::init() {
   loadLayout(kSlot, layoutPath(mVersus, mLayout), kRootPri, kLayoutOptional);
   setLayoutPause(true);
   hideAllSprites();
-  sResource* resources = sResource::get();
-  if (cResource* caption = resources ? resources->getPresentResource(&rLayoutSpr::DTI, kCaptionPath) : nullptr) {
-    mpCaptionRes = caption->castTo<rLayoutSpr>();
-    if (!mpCaptionRes) caption->release();
-  }
+  mIntro.load();
   if (game) {
     readResults(*game);
     computeUnlocks(*game);
@@ -265,18 +240,6 @@ void uIdSkirmEd00::init() {
 }
 
 // ---- The routine
-
-void uIdSkirmEd00::startCaption() {
-  if (!mpCaptionRes) return;
-  auto* caption = new uLayoutSpr;
-  caption->setResource(mpCaptionRes);
-  caption->setFix(true);
-  sUnit* units = sUnit::get();
-  if (units && units->addUnit(kCaptionLine, caption))
-    mScheduler = caption;
-  else
-    delete caption;
-}
 
 // Tested until it first holds; the session-end byte then keeps it from
 // raising its box again.
@@ -462,79 +425,23 @@ bool uIdSkirmEd00::stepUnlocks(f32 dt, bool decide, s32 clicked) {
 }
 
 bool uIdSkirmEd00::stepSaving(f32 dt) {
-  cGameSys* game = edGame();
+  const cGameSys* game = edGame();
   cNoxMainState* main = edMain();
-  sNoxStorage* storage = sNoxStorage::get();
-  sInfoMan* info = sInfoMan::get();
-  mStepTimer += dt;
-  switch (mSubStep) {
-    case 0: {
-      mSaveMask = 0;
-      for (s32 slot = 0; game && slot < cGameSys::kSlotNum; ++slot) {
-        const s32 user = game->getUserIndex(slot);
-        if (user >= 0 && user < sInfoMan::kUserNum && aGame::isUserStorageClear(user)) mSaveMask |= 1u << slot;
-      }
-      if (mSaveMask == 0 || !storage) return true;
-      if (main) main->setStatusFlag(kStatusSaving);
-      sUnit* units = sUnit::get();
-      for (s32 slot = 0; slot < kRowMax; ++slot) {
-        if (!(mSaveMask >> slot & 1)) continue;
-        auto* icon = new uIdSaving00;
-        if (!mVersus) icon->mSlot = slot;
-        icon->mWillWrite = 1;
-        icon->setFix(true);
-        if (!units || !units->addUnit(kSavingLine, icon)) {
-          delete icon;
-          continue;
-        }
-        mSaving[slot] = icon;
-      }
-      mStepTimer = 0;
-      mSaveCursor = 0;
-      mSubStep = 1;
-      return false;
-    }
-    case 1:
-      while (mSaveCursor < kRowMax && !(mSaveMask >> mSaveCursor & 1)) ++mSaveCursor;
-      if (mSaveCursor >= kRowMax) {
-        storage->setActiveUser(-1);
-        mSubStep = 3;
-        return false;
-      }
-      if (storage->mBusy) return false;
-      {
-        // The unlocks went into the live part: its saved copy is what the
-        // image is built from.
-        const s32 user = game ? game->getUserIndex(mSaveCursor) : -1;
-        if (info && user >= 0) {
-          info->pushUser(user);
-          info->commitLiveRecords();
-          info->popUser();
-        }
-        storage->setActiveUser(user);
-      }
-      storage->requestQuietSave();
-      mSubStep = 2;
-      return false;
-    case 2:
-      if (storage->mBusy) return false;
-      if (auto* icon = static_cast<uIdBase*>(mSaving[mSaveCursor].get())) icon->mDone = 1;
-      ++mSaveCursor;
-      mSubStep = 1;
-      return false;
-    case 3:
-      // Indicators whose write never finished are told to end with the timer.
-      if (mStepTimer < kSavingSeconds) return false;
-      for (cUnitHandle& saving : mSaving)
-        if (auto* icon = static_cast<uIdBase*>(saving.get())) icon->mDone = 1;
-      mSubStep = 4;
-      return false;
-    default:
-      for (cUnitHandle& saving : mSaving)
-        if (saving.get()) return false;
-      if (main) main->clearStatusFlag(kStatusSaving);
-      return true;
+  if (mSubStep == 0) {
+    const uIdSaveRound::Setup setup{cGameSys::kSlotNum, kRowMax, !mVersus, true, kSavingLine};
+    if (!mSaveRound.start(setup, game, main)) return true;
+    mSubStep = 1;
+    return false;
   }
+  // The unlocks went into the live part: its saved copy is what the image
+  // is built from, so each user's records are committed just before his save.
+  return mSaveRound.step(dt, game, main, [](s32 user) {
+    sInfoMan* info = sInfoMan::get();
+    if (!info || user < 0) return;
+    info->pushUser(user);
+    info->commitLiveRecords();
+    info->popUser();
+  });
 }
 
 void uIdSkirmEd00::move() {
@@ -559,30 +466,26 @@ void uIdSkirmEd00::move() {
   switch (mRno) {
     case kStart:
       mPhase = kPhaseIntro;
-      mFrameFade = mTextFade = 0;
-      startCaption();
+      mTextFade = 0;
+      mIntro.begin();
       if (layouts && hasLayoutSlot()) layouts->applySlotFrame(0.0f, s32(mLayoutSlot));
       setLayoutPause(true);
       mRno = kFadeFrame;
       break;
     case kFadeFrame:
-      mFrameFade = std::min(mFrameFade + dt, kFadeSeconds);
-      if (mFrameFade < kFadeSeconds) break;
-      mStepTimer = kFadeSeconds;
-      mRno = kPlayLayout;
-      break;
     case kPlayLayout:
-      if (!countDown(mStepTimer, dt)) break;
-      setLayoutPause(false);
-      mStepTimer = kCaptionSeconds;
-      mRno = kShowCaption;
-      break;
     case kShowCaption:
-      if (!countDown(mStepTimer, dt)) break;
-      killCaption();
-      mPhase = kPhaseFigures;
-      mTextFade = 0;
-      mRno = kFadeTexts;
+      if (!mIntro.step(dt)) break;
+      if (mIntro.mStep == uIdResultsIntro::kWait) {
+        mRno = kPlayLayout;
+      } else if (mIntro.mStep == uIdResultsIntro::kCaption) {
+        setLayoutPause(false);
+        mRno = kShowCaption;
+      } else {
+        mPhase = kPhaseFigures;
+        mTextFade = 0;
+        mRno = kFadeTexts;
+      }
       break;
     case kFadeTexts:
       mTextFade = std::min(mTextFade + dt, kFadeSeconds);
@@ -645,7 +548,7 @@ void uIdSkirmEd00::move() {
       mDone = 1;
       break;
   }
-  mFrameAlpha = fadeAlpha(mFrameFade);
+  mFrameAlpha = fadeAlpha(mIntro.mFade);
   mTextAlpha = mPhase >= kPhaseFigures ? fadeAlpha(mTextFade) : 0;
   showSprites();
 }

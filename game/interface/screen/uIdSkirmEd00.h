@@ -7,6 +7,9 @@
 // and waits for its done byte.
 #pragma once
 
+#include "game/interface/screen/uIdResultsIntro.h"
+#include "game/interface/screen/uIdSaveRound.h"
+
 #include "core/unit/cUnitHandle.h"
 #include "game/interface/hud/uIdMenu.h"
 
@@ -18,9 +21,9 @@ class uIdSkirmEd00 : public uIdMenu {
 public:
   static constexpr u32 kSlot = 40, kRootPri = 224;
   static constexpr s32 kLayoutNum = 8, kRowMax = 4, kRankNone = 6, kUnlockBitNum = 15;
-  static constexpr const char* kCaptionPath = "id\\jpn\\chapter\\cap_end01";
-  static constexpr u32 kCaptionLine = 27, kSavingLine = 27;
-  static constexpr f32 kFadeSeconds = 0.25f, kCaptionSeconds = 1.55f, kUnlockFadeSeconds = 0.1f;
+  static constexpr const char* kCaptionPath = uIdResultsIntro::kCaptionPath;
+  static constexpr u32 kCaptionLine = uIdResultsIntro::kCaptionLine, kSavingLine = 27;
+  static constexpr f32 kFadeSeconds = uIdResultsIntro::kFadeSeconds, kCaptionSeconds = uIdResultsIntro::kCaptionSeconds, kUnlockFadeSeconds = 0.1f;
   static constexpr f32 kSavingSeconds = 2.0f;
   static constexpr s32 kScoreCap = 9999999, kFigureCap = 999, kFigureCCap = 9999;
   static constexpr u32 kStatusSaving = 0x80, kStatusResults = 0x200, kStatusDropped = 0x2000;
@@ -112,7 +115,6 @@ public:
   f32 mUnlockFade = 0;
   u8 mUnlockShown = 0;
   s32 mPhase = kPhaseIntro;
-  f32 mFrameFade = 0;
   f32 mTextFade = 0;
   u8 mFrameAlpha = 0;
   u8 mTextAlpha = 0;
@@ -121,13 +123,10 @@ public:
   s32 mKind = 0;
   u8 mSessionEnd = 0;
   u8 mVersus = 0;
-  cUnitHandle mSaving[kRowMax];
-  rLayoutSpr* mpCaptionRes = nullptr;
-  cUnitHandle mScheduler;
+  uIdSaveRound mSaveRound;
+  uIdResultsIntro mIntro;
   u8 mSubStep = 0;
   f32 mStepTimer = 0;
-  u32 mSaveMask = 0;
-  s32 mSaveCursor = 0;
 
 private:
   void readResults(const cGameSys& game);
@@ -137,8 +136,6 @@ private:
   bool stepPosting(bool decide, s32 clicked);
   bool stepUnlocks(f32 dt, bool decide, s32 clicked);
   bool stepSaving(f32 dt);
-  void startCaption();
-  void killCaption();
   void killSavings();
   void showSprites();
   void drawSkirm();
