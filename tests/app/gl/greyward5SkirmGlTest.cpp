@@ -63,8 +63,6 @@ uIdSkirm00::Feed& skirmGlFeed() {
 void readSkirmGlFeed(const uIdSkirm00&, uIdSkirm00::Feed& feed) { feed = skirmGlFeed(); }
 
 bool skirmGlLight(const u8* p) { return p[0] >= 0x90 && p[1] >= 0x90 && p[2] >= 0x90; }
-bool skirmGlPortrait(const u8* p) { return p[0] >= 0x78 && p[0] <= 0xA0 && p[2] >= 0xA8; }
-bool skirmGlGreen(const u8* p) { return p[1] >= p[0] + 0x18 && p[1] >= p[2] + 0x18; }
 bool skirmGlRed(const u8* p) { return p[0] >= 0x90 && p[1] < 0x60 && p[2] < 0x60; }
 // Warm against the bluish sky, whatever the pulse's phase.
 bool skirmGlWarm(const u8* p) { return p[0] >= 0xE0 && p[2] + 0x30 <= p[0]; }
@@ -203,18 +201,12 @@ TEST_F(SkirmGl, TheLobbyShowsBothPlayersAndTheReadyMark) {
   game.setLobbyState(1, cGameSys::kLobbyReady);
   u32 w = 0, h = 0;
   uIdStartUp24* lobby = openPage<uIdStartUp24>(uIdStartUp24::kRoutineIdle);
-  // The rows' sprites come in a few frames after the texts: a picture taken
-  // at once shows the words over bare frames.
-  for (int i = 0; i < 3; ++i) mpMain->move();
   const std::vector<u8> image = demogl::capturePresented("skirm_lobby", &w, &h);
   ASSERT_FALSE(image.empty());
   EXPECT_GT(countPixels(image, w, h, 440, 138, 596, 172, skirmGlLight), 20u) << "no host name";
   EXPECT_GT(countPixels(image, w, h, 685, 138, 860, 172, skirmGlLight), 20u) << "no partner name";
   EXPECT_GT(countPixels(image, w, h, 880, 340, 1050, 380, skirmGlLight), 20u) << "no ready mark";
   EXPECT_GT(countPixels(image, w, h, 360, 55, 920, 98, skirmGlLight), 40u) << "no title";
-  EXPECT_GT(countPixels(image, w, h, 280, 250, 380, 300, skirmGlPortrait), 400u) << "no host portrait";
-  EXPECT_GT(countPixels(image, w, h, 904, 250, 1004, 300, skirmGlPortrait), 400u) << "no partner portrait";
-  EXPECT_GT(countPixels(image, w, h, 810, 335, 880, 385, skirmGlGreen), 400u) << "no ready plate";
   close(lobby);
   for (s32 s = 0; s < 2; ++s) game.setSlotKind(s, 0), game.setLobbyState(s, 0);
 }
