@@ -454,6 +454,10 @@ public:
     u32 mKind;
     u32 mVariant;
   };
+  // The placed objects the partner works on: the object scan's kinds, which
+  // its aim ray also counts as a target.
+  static constexpr KindRow kWorkKinds[] = {{0xf802, 0}, {0xf802, 5}, {0xf802, 6}, {0xf802, 2}, {0xf802, 3},
+                                           {0xf802, 9}, {0xf803, 0}, {0xf803, 1}, {0xf803, 2}};
   // The kind number (bits 8-23 of the class id word); 0 for no unit.
   static u32 kindNumberOf(const cUnit* unit);
   // The id of the player's current equip; 0 for none.

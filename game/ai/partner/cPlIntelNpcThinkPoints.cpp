@@ -21,13 +21,8 @@ constexpr u32 kLineKinds = 1, kLineMask = 0x3fffff00;
 constexpr f32 kOnPathAngle = 0.7853982f;
 // The scenario's list of stay spots.
 constexpr s32 kStayList = 2;
-// The placed objects the partner works on (the object scan's kinds), and
-// the other kinds an aim ray may rest on.
-struct WorkKind {
-  u32 mKind, mVariant;
-};
-constexpr WorkKind kWorkKinds[] = {{0xf802, 0}, {0xf802, 5}, {0xf802, 6}, {0xf802, 2}, {0xf802, 3},
-                                   {0xf802, 9}, {0xf803, 0}, {0xf803, 1}, {0xf803, 2}};
+// The kinds an aim ray may rest on besides enemies, containers and the
+// placed objects the partner works on.
 constexpr u32 kAimRayKinds[] = {0, 0x18a, 0x1103};
 constexpr f32 kBlockedTimes[] = {0.1f, 0.5f, 1.0f, 3.0f};
 
@@ -175,7 +170,7 @@ bool cPlIntelNpcThink::isAimRayOnTarget() const {
   const u32 kind = (word >> 8) & 0xffff, variant = word & 0xff;
   for (u32 k : kAimRayKinds)
     if (kind == k) return true;
-  for (const WorkKind& w : kWorkKinds)
+  for (const KindRow& w : kWorkKinds)
     if (kind == w.mKind && variant == w.mVariant) return true;
   return false;
 }

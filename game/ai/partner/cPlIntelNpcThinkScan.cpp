@@ -18,8 +18,6 @@ using Row = cPlIntelNpcThink::KindRow;
 constexpr u32 kAny = 0xff;
 constexpr Row kCover[] = {{0xf103, kAny}, {0xf104, kAny}};
 constexpr Row kPickUp[] = {{0x183, kAny}, {0x182, kAny}};
-constexpr Row kWork[] = {{0xf802, 0}, {0xf802, 5}, {0xf802, 6}, {0xf802, 2}, {0xf802, 3},
-                         {0xf802, 9}, {0xf803, 0}, {0xf803, 1}, {0xf803, 2}};
 constexpr Row kItemFirst[] = {{0x301, kAny}, {0x302, kAny}, {0x304, kAny}, {0x13c, kAny}, {0x13d, kAny},
                               {0x13e, kAny}, {0x201, kAny}, {0x202, kAny}, {0x203, kAny}, {0x204, kAny},
                               {0x209, kAny}, {0x206, kAny}, {0x207, kAny}, {0x208, kAny}, {0x20e, kAny},
@@ -140,7 +138,7 @@ uPawn* searchPickUp(cPlIntelNpcThink& t) {
 uPawn* searchWork(cPlIntelNpcThink& t) {
   const u32 flags = kFlagsWork | (t.mSupplyTimer <= 0.0f ? kVisible : 0u);
   return searchUnits(sObjModel::get(), t.mScanSearchCount, flags, t.scanOrigin(), t.mGuardStayRadius, t.mFarHeight,
-                     t.getOwner(), nullptr, kWork, rowsOf(kWork));
+                     t.getOwner(), nullptr, cPlIntelNpcThink::kWorkKinds, rowsOf(cPlIntelNpcThink::kWorkKinds));
 }
 
 uPawn* searchItem(cPlIntelNpcThink& t) {
