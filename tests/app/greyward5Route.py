@@ -819,11 +819,21 @@ def read_pause(route, sights):
     """BackSpace opens the pause in play: its label lights at the top right.
     Its words are read while it shows; BackSpace again, once the menu takes
     input, closes it and the label goes. A press the game does not take yet
-    is pressed again."""
-    shown = lambda p: p.count(PAUSE_LABEL, bright) >= 50
-    for step, want in (("open", shown), ("close", lambda p: p.count(PAUSE_LABEL, bright) == 0)):
+    is pressed again. The stage behind the label can hold white pixels of
+    its own (the crane's chain, when the camera faces it), so the label is
+    told by the white it adds to what the rectangle shows before the pause."""
+    label = lambda p: p.count(PAUSE_LABEL, bright)
+    before = []
+    for _ in range(3):
+        before.append(label(route.read()))
+        time.sleep(0.25)
+    base = min(before)
+    shown = lambda p: label(p) >= base + 50
+    gone = lambda p: label(p) <= base + 10
+    for step, want in (("open", shown), ("close", gone)):
         if not press_until(route, "BackSpace", want):
-            route.fail("the pause did not %s" % step)
+            route.fail("the pause did not %s (%d white pixels where its label is, %d before it)" %
+                       (step, label(route.picture), base))
         say("pause %s" % ("opened" if step == "open" else "closed"))
         if step == "open":
             read_screen(route, sights["pause"], 10)
