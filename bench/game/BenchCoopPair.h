@@ -125,6 +125,76 @@ struct PlainState {
 inline constexpr f32 kStep = 1.0f / 30.0f, kWalkUp = 0.1f, kRelease = 0.5f;
 inline constexpr s32 kEvent = s32(0x80000000);
 
+// What every unit's action step does around its action in ours, written out
+// over plain records beside the states: the request priority cleared, a
+// changed action installed (the one it leaves recorded, the new one started
+// at phase 0, a table action's time from 0), the partner link tested, the
+// action's time advanced by the frame's step; and a player standing idle
+// runs its wait: the wait motion chosen once, the idle timer counting to its
+// limit, the done and cancel bits of its status.
+struct PlainPawn {
+  s32 mInstalled = 0;
+  s32 mPrev = 0;
+  s32 mRequestPriority = -1;
+  u32 mStarts = 0;
+  f32 mActionTime = 0.0f;
+  f32 mTimeScale = 1.0f;
+  u8 mPhase = 0;
+  u32 mMotion = 0;
+  f32 mIdleTimer = 0.0f;
+  u32 mStatus = 0;
+  u32 mPartnerGeneration = 0;
+  bool mPartnered = false;
+};
+inline constexpr f32 kIdleLimit = 10.0f;
+inline constexpr u32 kStatusDone = 0x10000000u, kStatusCancel = 0x20000000u;
+struct PlainPawns {
+  PlainPawn mPawn[3];
+  u32 mGeneration[3] = {1, 1, 1};
+  // Before the units' actions move: the step's own bookkeeping.
+  template <class States>
+  void before(const States& units) {
+    for (u32 n = 0; n < 3; ++n) {
+      PlainPawn& p = mPawn[n];
+      const s32 action = units[n].mAction;
+      p.mRequestPriority = -1;
+      if (action != p.mInstalled) {
+        p.mPrev = p.mInstalled;
+        p.mInstalled = action;
+        p.mPhase = 0;
+        p.mIdleTimer = 0.0f;
+        ++p.mStarts;
+        if (action != kEvent) p.mActionTime = 0.0f;
+        p.mPartnered = n != 0;
+        p.mPartnerGeneration = mGeneration[n == 0 ? 1 : 0];
+      }
+      if (p.mPartnered && p.mPartnerGeneration != mGeneration[n == 0 ? 1 : 0]) p.mPartnered = false;
+    }
+  }
+  // After: an idle player's wait, every unit's time.
+  void after(const sFps& fps) {
+    for (u32 n = 0; n < 3; ++n) {
+      PlainPawn& p = mPawn[n];
+      if (n != 0 && p.mInstalled == 0) {
+        switch (p.mPhase) {
+          case 0:
+            p.mMotion = p.mPrev == 2 || p.mPrev == 5 || p.mPrev == 6 ? 1u : 0u;
+            p.mPhase = 3;
+            break;
+          case 3:
+            p.mIdleTimer += p.mTimeScale * fps.mDeltaSec;
+            if (p.mIdleTimer >= kIdleLimit) p.mStatus |= kStatusCancel, p.mPhase = 4;
+            break;
+          default:
+            break;
+        }
+        p.mStatus |= kStatusDone;
+      }
+      p.mActionTime += p.mTimeScale * fps.mDeltaFrame;
+    }
+  }
+};
+
 // A frame of a player's walk-up: at its place it goes on to step 1.
 inline void walkUp(PlainState& p) {
   p.mAlong += kStep / kWalkUp;
@@ -143,7 +213,10 @@ inline Outcome plainStages(std::vector<PlainState>& units, const PlainStages& ob
   units.assign(3, PlainState{});
   u32 stage = 0;
   const s32 last = object.mStage[object.mCount - 1];
+  PlainPawns pawns;
+  const sFps& fps = *sFps::get();
   for (u32 i = 0; i < kFrames; ++i) {
+    pawns.before(units);
     if (i == 0 || i == 30) units[i == 0 ? 1 : 2] = {kEvent, 0, 0.0f, 0.0f};
     u32 holding = 0;
     for (u32 n = 1; n < 3; ++n) {
@@ -181,7 +254,9 @@ inline Outcome plainStages(std::vector<PlainState>& units, const PlainStages& ob
         }
         break;
     }
+    pawns.after(fps);
   }
+  benchmark::DoNotOptimize(pawns.mPawn);
   return {units[0].mAction, {units[1].mAction, units[2].mAction}, units[0].mAction == last};
 }
 // The frames alone are timed: the object's set-up and removal are not.

@@ -7,7 +7,9 @@
 // with player 0 jumping off him (take, brace, jump, both back). Beside each,
 // a hand-written switch loop over a std::vector of the same per-frame
 // states (the gate's and every player's action and step) doing the same
-// arithmetic per frame (the walk-up's interpolation, the release timer).
+// arithmetic per frame (the walk-up's interpolation, the release timer) and
+// the same step bookkeeping around every unit's action (the install of a
+// changed action, the partner test, the action time, an idle player's wait).
 // Both sides reach the same end states before timing (goal: ours at least
 // 0.5x). A run of 600 frames after its set-up is counted for heap
 // allocations per frame (goal: none).
@@ -96,7 +98,10 @@ struct JumpRun : ObjectRun<uOmf111> {
 Outcome plainGate(std::vector<PlainState>& units) {
   units.assign(3, PlainState{});
   u32 engaged = 0;
+  PlainPawns pawns;
+  const sFps& fps = *sFps::get();
   for (u32 i = 0; i < kFrames; ++i) {
+    pawns.before(units);
     if (i < 2) {
       engaged |= 1u << i;
       units[1 + i] = {kEvent, 0, 0.0f, 0.0f};
@@ -136,7 +141,9 @@ Outcome plainGate(std::vector<PlainState>& units) {
       default:
         break;
     }
+    pawns.after(fps);
   }
+  benchmark::DoNotOptimize(pawns.mPawn);
   return {
       units[0].mAction, {units[1].mAction, units[2].mAction}, units[0].mAction == uOmCoopGate::kActOpened};
 }
@@ -152,7 +159,10 @@ Outcome plainCard(std::vector<PlainState>& units) { return plainStages(units, kP
 // The jump point (entry 0), player 0 the jumper and player 1 the bracer.
 Outcome plainJump(std::vector<PlainState>& units) {
   units.assign(3, PlainState{});
+  PlainPawns pawns;
+  const sFps& fps = *sFps::get();
   for (u32 i = 0; i < kFrames; ++i) {
+    pawns.before(units);
     PlainState& spot = units[0];
     if (i == 0) {
       spot.mAction = uOmCoopJumpBroad::kActWaitJumpReady;
@@ -187,7 +197,9 @@ Outcome plainJump(std::vector<PlainState>& units) {
     }
     if (spot.mAction == uOmCoopJumpBroad::kActJump && units[1].mAction == 0 && units[2].mAction == 0)
       spot.mAction = uOmCoopJumpBroad::kActWait;
+    pawns.after(fps);
   }
+  benchmark::DoNotOptimize(pawns.mPawn);
   return {units[0].mAction, {units[1].mAction, units[2].mAction}, false};
 }
 

@@ -1,21 +1,25 @@
-// The enemy kinds' sync records on both machines. 100,000 seeded enemy states,
-// spread over every kind of the kinds' table and the lasher, each written by
+// The players' and the enemy kinds' sync records on both machines. 100,000
+// seeded states, spread over the player and every kind of the kinds' table and
+// the lasher, each written by
 // the owner's copy (base and the kind's extra part for the action) and read
 // back by the peer's copy: parsed whole through the record's checks (length
 // for the action, action inside the table, finite values, the lasher's
-// rotation). Beside it a hand-written copy of the same fields (a flat struct
-// of the base and the kind's extra words, copied out and in with memcpy and
-// the same float checks; the goal's reference: at least 0.7x). What is timed
+// rotation; a player's state word and attachment). Beside it a hand-written
+// copy of the same fields (a flat struct of the base and the extra words,
+// copied out and in with memcpy and the same checks; the goal's reference: at
+// least 0.7x). What is timed
 // is the write and the read, on both sides: applying a read record to a live
 // enemy (the pose outcome, the matrices, the action request) is no part of
 // it, and the reference has nothing like it. Both first run every state and
-// must agree on the length and on the action and life read back, and every
+// must agree on the length and on the action and life (a player's partner
+// number) read back, and every
 // state is also applied once, untimed, to show the checked records are ones
 // the enemy takes. The records' loop is also counted for heap allocations:
 // none per record.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -23,13 +27,17 @@
 
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/game/BenchPlainPlayer.h"
 #include "game/enemy/uEm42.h"
 #include "game/enemy/uEm80.h"
 #include "game/enemy/uEmKinds.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/net/cNetEmKinds.h"
+#include "game/net/cNetPlayer.h"
+#include "game/net/cNetRecordPawn.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
@@ -45,6 +53,9 @@ constexpr u32 kBufferBytes = 128;
 const ZeDTI* const kKinds[] = {GW_NET_EM_KIND_TABLE(GW_COOP_BENCH_KIND) & uEm32::DTI};
 #undef GW_COOP_BENCH_KIND
 constexpr u32 kKindNum = u32(sizeof kKinds / sizeof kKinds[0]);
+// The kind number past the enemies' names the player.
+constexpr u32 kPlayerKind = kKindNum;
+constexpr u32 kSideNum = kKindNum + 1;
 
 struct State {
   u32 mKind;
@@ -65,7 +76,7 @@ std::vector<State> makeStates() {
   std::vector<State> states(kStateNum);
   u32 seed = 0xc0095eedu;
   for (State& s : states) {
-    const u32 kind = nextRandom(seed) % kKindNum;
+    const u32 kind = nextRandom(seed) % kSideNum;
     const u32 action = nextRandom(seed) % kRows;
     const u32 life = nextRandom(seed) % 1001;
     const u32 random = nextRandom(seed);
@@ -117,6 +128,9 @@ struct Engine {
   uPawn::ActionRow mRows[kRows] = {};
   uEnemy* mpOwner[kKindNum] = {};
   uEnemy* mpCopy[kKindNum] = {};
+  // The player on the machine that drives it and its copy on the peer.
+  uPlayer* mpPlayer = nullptr;
+  uPlayer* mpPlayerCopy = nullptr;
 
   uEnemy* make(const ZeDTI* dti) {
     auto* e = static_cast<uEnemy*>(sEnemy::get()->create(const_cast<ZeDTI*>(dti), sEnemy::kMoveLine, true, 1));
@@ -131,15 +145,25 @@ struct Engine {
     sFps::get()->mTimeSpeed = 1.0f;
     for (u32 k = 0; k < kKindNum; ++k) mpOwner[k] = make(kKinds[k]), mpCopy[k] = make(kKinds[k]);
     sEnemy::get()->update();
+    mpPlayer = makePlayer(0);
+    mpPlayerCopy = makePlayer(1);
+  }
+  static uPlayer* makePlayer(s32 slot) {
+    uPlayer* p = sPlayer::get()->createPlayer(&uBenchPlainPlayer::DTI, slot);
+    if (!p) return nullptr;
+    p->buildActionTable(p->getActionTable(), p->getActionCount());
+    p->setState(cUnit::kStateActive);
+    return p->mpNetPlayer ? p : nullptr;
   }
   bool ready() const {
     for (u32 k = 0; k < kKindNum; ++k)
       if (!mpOwner[k] || !mpCopy[k]) return false;
-    return true;
+    return mpPlayer && mpPlayerCopy;
   }
 
   // The write and the read, the timed work.
   bool run(const State& s, Out* out, u8* buffer) {
+    if (s.mKind == kPlayerKind) return runPlayer(s, out, buffer);
     const u32 n = write(s, buffer);
     cNetEnemy::Base base;
     if (!n || !kChecks[s.mKind](*mpCopy[s.mKind], buffer, n, &base)) return false;
@@ -147,8 +171,21 @@ struct Engine {
     *out = {n, base.mAction, life};
     return true;
   }
-  // The same record written and applied to the peer's live enemy.
+  bool runPlayer(const State& s, Out* out, u8* buffer) {
+    const u32 n = writePlayer(s, buffer);
+    cNetPlayer::Record record;
+    if (!n || !mpPlayerCopy->mpNetPlayer->check(buffer, n, &record)) return false;
+    *out = {n, record.mAction, s16(record.mState >> 16 & 0xf)};
+    return true;
+  }
+  // The same record written and applied to the peer's live enemy or player.
   bool apply(const State& s, Out* out, u8* buffer) {
+    if (s.mKind == kPlayerKind) {
+      const u32 n = writePlayer(s, buffer);
+      if (!n || !mpPlayerCopy->mpNetPlayer->read(buffer, n)) return false;
+      *out = {n, s.mAction, s16(mpPlayer->mPartnerNo)};
+      return true;
+    }
     const u32 n = write(s, buffer);
     uEnemy* copy = mpCopy[s.mKind];
     if (!n || !copy->readNet(buffer, n)) return false;
@@ -168,6 +205,26 @@ struct Engine {
     for (u32 i = 0; i < 4; ++i) e->mSyncWords[i] = s.mSync[i];
     return e->writeNet(buffer, kBufferBytes);
   }
+  // The player's fields the record and its extra parts carry.
+  u32 writePlayer(const State& s, u8* buffer) {
+    uPlayer* p = mpPlayer;
+    p->mActionNo = s.mAction;
+    p->mPartnerNo = u8(s.mRandom & 1);
+    p->mPos = s.mPos;
+    p->mActRandom = s.mRandom;
+    p->mCtlWalkAngleY = s.mDestDir;
+    f32 rate;
+    std::memcpy(&rate, &s.mSync[3], 4);
+    p->mCtlWalkSideRate = rate;
+    p->mCtlWaistAngleY = p->mCtlAimAngleY = p->mCtlAimRateX = s.mDestDir;
+    p->mCtlAccel = p->mCtlBreak = p->mCtlSteer = rate;
+    uPlayer::NetSync& n = p->mNetSync;
+    n.mStance = s.mDestDir;
+    n.mActVec = s.mDestPos;
+    for (u32 i = 0; i < 3; ++i) n.mActWord[i] = s.mSync[i], n.mActVec2[i] = s.mSync[i], n.mActVec3[i] = s.mSync[i];
+    n.mActByte[0] = n.mActByte[1] = s.mSync[0] & 0xff;
+    return u32(p->mpNetPlayer->write(buffer, kBufferBytes, 0));
+  }
 };
 
 // The reference: the same fields in a flat struct (the base's, then as many
@@ -185,11 +242,61 @@ struct Flat {
 
 bool within(f32 x) { return std::isfinite(x) && x > -1e8f && x < 1e8f; }
 
+// The player's record the same way: its 28 bytes of base and as many extra
+// words as its action carries, the state word, attachment and floats checked.
+struct FlatPlayer {
+  s32 mAction;
+  u32 mState;
+  f32 mPos[3], mYaw;
+  u8 mAttached, mJoint;
+  u16 mParentId;
+  u32 mExtra[6];
+};
+static_assert(offsetof(FlatPlayer, mExtra) == cNetPlayer::kRecordBytes);
+
+// Per player action: the record's length (0: no row), its float words and
+// the first of them.
+struct PlayerRow {
+  u8 mBytes, mFloats, mFirst;
+};
+
+bool runFlatPlayer(const PlayerRow* rows, const State& s, Out* out, u8* buffer) {
+  const PlayerRow row = rows[u32(s.mAction)];
+  const u32 n = row.mBytes;
+  if (!n) return false;
+  FlatPlayer p{};
+  p.mAction = s.mAction;
+  p.mState = u32(s.mRandom & 1) << 16 | 13u << 8;
+  p.mPos[0] = s.mPos.x, p.mPos[1] = s.mPos.y, p.mPos[2] = s.mPos.z;
+  p.mYaw = s.mDestDir;
+  p.mExtra[0] = s.mRandom;
+  std::memcpy(&p.mExtra[1], &s.mDestDir, 4);
+  std::memcpy(&p.mExtra[2], &s.mDestPos, 12);
+  p.mExtra[5] = s.mSync[0];
+  std::memcpy(buffer, &p, n);
+  FlatPlayer q;
+  std::memcpy(&q, buffer, n);
+  if (q.mAction < 0 || q.mAction >= s32(kRows) || !rows[u32(q.mAction)].mBytes) return false;
+  if ((q.mState >> 25) != 0 || (q.mState >> 8 & 0xf) > 13 || (q.mState >> 16 & 0xf) >= 4) return false;
+  if (q.mAttached > 1) return false;
+  if (!within(q.mPos[0]) || !within(q.mPos[1]) || !within(q.mPos[2]) || !std::isfinite(q.mYaw)) return false;
+  for (u32 i = row.mFirst; i < u32(row.mFirst + row.mFloats); ++i) {
+    f32 f;
+    std::memcpy(&f, &q.mExtra[i], 4);
+    if (!std::isfinite(f)) return false;
+  }
+  *out = {n, q.mAction, s16(q.mState >> 16 & 0xf)};
+  return true;
+}
+
 struct FlatRecord {
   const u32* mRecordBytes;  // per kind and action, the record's length
   Flat mIn{};
 
+  const PlayerRow* mpPlayerRows = nullptr;
+
   bool run(const State& s, Out* out, u8* buffer) const {
+    if (s.mKind == kPlayerKind) return runFlatPlayer(mpPlayerRows, s, out, buffer);
     const u32 n = mRecordBytes[s.mKind * kRows + u32(s.mAction)];
     Flat p{};
     p.mAction = s.mAction;
@@ -220,9 +327,10 @@ struct FlatRecord {
 };
 
 std::vector<State> gStates;
+std::vector<PlayerRow> gPlayerRows;
 std::unique_ptr<Engine> gEngine;
 std::vector<u32> gRecordBytes;
-FlatRecord gFlat{nullptr};
+FlatRecord gFlat{nullptr, {}};
 
 bool sidesAgree() {
   u8 a[kBufferBytes], b[sizeof(Flat)];
@@ -281,14 +389,36 @@ int main(int argc, char** argv) {
   for (u32 k = 0; k < kKindNum; ++k)
     for (u32 a = 0; a < kRows; ++a) gRecordBytes[k * kRows + a] = netemkinds::getRecordBytes(*gEngine->mpOwner[k], s32(a));
   gFlat.mRecordBytes = gRecordBytes.data();
+  // The player's rows: the record's length for the action, the extra part's
+  // float words as the reader checks them.
+  gPlayerRows.resize(kRows);
+  for (u32 a = 0; a < kRows; ++a) {
+    const cNetPlayer::Extra extra = cNetPlayer::extraOf(s32(a));
+    const bool row = cNetRecordPawnTarget::isActionInTable(gEngine->mpPlayerCopy, s32(a));
+    const u32 floats = extra == cNetPlayer::kExtraWalk ? 2
+                       : extra == cNetPlayer::kExtraStance ? 1
+                       : extra == cNetPlayer::kExtraAim ? 5
+                       : extra == cNetPlayer::kExtraVector || extra == cNetPlayer::kExtraVector13 ||
+                               extra == cNetPlayer::kExtraVector12 || extra == cNetPlayer::kExtraTarget ||
+                               extra == cNetPlayer::kExtraRide
+                           ? 3
+                           : 0;
+    gPlayerRows[a] = {u8(row ? cNetPlayer::kRecordBytes + cNetPlayer::extraBytesOf(extra) : 0), u8(floats),
+                      u8(extra == cNetPlayer::kExtraWalk ? 1 : 0)};
+  }
+  gFlat.mpPlayerRows = gPlayerRows.data();
+  // A player's state takes an action of its table.
+  for (State& st : gStates)
+    while (st.mKind == kPlayerKind && !gPlayerRows[u32(st.mAction)].mBytes) st.mAction = s32((u32(st.mAction) + 1) % kRows);
   if (!sidesAgree()) {
     std::fprintf(stderr, "the records and the flat copy disagree\n");
     return 1;
   }
   const int result = runBenchmarksWithRatios(
       {{"BM_CoopEnemyRecords", "BM_CoopEnemyRecordsFlat", 0.7,
-        "100,000 enemy sync records of every kind written and read on the peer vs a flat struct with memcpy"}},
-      {{"BM_CoopEnemyRecords", "allocs_per_record", 0, "heap allocations per enemy record"}});
+        "100,000 player and enemy sync records of every kind written and read on the peer vs a flat struct with "
+        "memcpy"}},
+      {{"BM_CoopEnemyRecords", "allocs_per_record", 0, "heap allocations per player or enemy record"}});
   gEngine.reset();
   return result;
 }

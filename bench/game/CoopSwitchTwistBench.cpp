@@ -7,7 +7,9 @@
 // Beside each, a hand-written switch loop over a std::vector of the same
 // per-frame states (the object's and every player's action and step) doing
 // the same arithmetic per frame (the walk-up's interpolation, the hold and
-// motion timers). Both sides reach the same end states before timing (goal:
+// motion timers) and the same step bookkeeping around every unit's action
+// (the install of a changed action, the partner test, the action time, an
+// idle player's wait). Both sides reach the same end states before timing (goal:
 // ours at least 0.5x). A run of 600 frames after its set-up is counted for
 // heap allocations per frame (goal: none).
 #include <cstdio>
@@ -159,7 +161,10 @@ Outcome plainChest(std::vector<PlainState>& units) { return plainStages(units, k
 Outcome plainGrab(std::vector<PlainState>& units) {
   units.assign(3, PlainState{});
   u32 presses = 0;
+  PlainPawns pawns;
+  const sFps& fps = *sFps::get();
   for (u32 i = 0; i < kFrames; ++i) {
+    pawns.before(units);
     PlainState& o = units[0];
     PlainState& held = units[1];
     if (i == 0) o = {uOmClutch::kActWake, 0, 0.0f, 0.0f};
@@ -186,7 +191,9 @@ Outcome plainGrab(std::vector<PlainState>& units) {
       default:
         break;
     }
+    pawns.after(fps);
   }
+  benchmark::DoNotOptimize(pawns.mPawn);
   return {units[0].mAction, {units[1].mAction, units[2].mAction}, false};
 }
 

@@ -71,9 +71,13 @@ template <class T>
 struct List {
   const T* mp = nullptr;
   u8 mNum = 0;
+  u8 mBytes = 0;  // a list of ops: the bytes its fields take, summed once here
   constexpr List() = default;
   template <size_t N>
-  constexpr List(const T (&a)[N]) : mp(a), mNum(u8(N)) {}
+  constexpr List(const T (&a)[N]) : mp(a), mNum(u8(N)) {
+    if constexpr (std::is_same_v<T, Op>)
+      for (const Op op : a) mBytes = u8(mBytes + kOpBytes[op]);
+  }
   constexpr const T* begin() const { return mp; }
   constexpr const T* end() const { return mp + mNum; }
 };
@@ -152,11 +156,7 @@ bool inSpans(List<Span> spans, s32 action) {
     if (action >= s.mFirst && action <= s.mLast) return true;
   return false;
 }
-u32 opsBytes(List<Op> ops) {
-  u32 n = 0;
-  for (const Op op : ops) n += kOpBytes[op];
-  return n;
-}
+u32 opsBytes(List<Op> ops) { return ops.mBytes; }
 // The words an op's values take in a parsed part.
 constexpr u32 opsWords(List<Op> ops) {
   u32 n = 0;
@@ -164,9 +164,11 @@ constexpr u32 opsWords(List<Op> ops) {
     n += op == kPad ? 0 : op == kDestPos || op == kHitVector || op == kAim ? 3 : op == kHitBytes ? 4 : op == kArmPhase ? 2 : 1;
   return n;
 }
-u32 recordBytes(const Kind& k, s32 action) {
-  return cNetEnemy::kBaseBytes + opsBytes(k.mExtra) + (inSpans(k.mCondActions, action) ? opsBytes(k.mCond) : 0);
+// The record's length with or without the conditional part.
+u32 recordBytesWith(const Kind& k, bool cond) {
+  return cNetEnemy::kBaseBytes + opsBytes(k.mExtra) + (cond ? opsBytes(k.mCond) : 0);
 }
+u32 recordBytes(const Kind& k, s32 action) { return recordBytesWith(k, inSpans(k.mCondActions, action)); }
 
 // ---- The rows
 
@@ -269,7 +271,9 @@ namespace {
 // The low byte of a 32-bit field, 0 without one.
 u8 lowByte(const s32* x) { return x ? u8(*x) : 0; }
 
-void putOps(cNetRecord::Writer& w, List<Op> ops, const uEnemy& e, const Fields& f) {
+// Through a Writer, or a SpanWriter over the part's bytes taken at once.
+template <class W>
+[[gnu::always_inline]] inline void putOps(W& w, List<Op> ops, const uEnemy& e, const Fields& f) {
   const auto putF = [&](const f32* x) { w.writeF32(x ? *x : 0.0f); };
   for (const Op op : ops) {
     switch (op) {
@@ -312,10 +316,17 @@ u32 writeKind(const Kind& k, uEnemy& e, const Fields& f, u8* out, u32 size) {
     return 0;
   }
   cNetRecord::Writer w(out, size);
-  cNetEnemy::writeBase(w, cNetEnemy::makeBase(e));
-  putOps(w, k.mExtra, e, f);
-  if (inSpans(k.mCondActions, e.mActionNo)) putOps(w, k.mCond, e, f);
-  return w.isOverflow() ? 0 : u32(w.getSize());
+  const bool cond = inSpans(k.mCondActions, e.mActionNo);
+  const u32 bytes = recordBytesWith(k, cond);
+  // The whole record as one run once it is known to fit; a buffer too short
+  // for it overflows as the field-by-field writes would.
+  u8* run = w.writeSpan(bytes);
+  if (!run) return 0;
+  cNetRecord::SpanWriter span(run);
+  cNetEnemy::putBase(span, cNetEnemy::makeBase(e));
+  putOps(span, k.mExtra, e, f);
+  if (cond) putOps(span, k.mCond, e, f);
+  return bytes;
 }
 
 // ---- Reading
@@ -327,8 +338,10 @@ struct Values {
   u32 mNum = 0;
 };
 
-// Parses the ops' fields; null when they pass, else the fault.
-const char* getOps(cNetRecord::Reader& r, List<Op> ops, Values* v) {
+// Parses the ops' fields; null when they pass, else the fault. Through a
+// Reader, or a SpanReader over bytes the record's length has made sure of.
+template <class R>
+[[gnu::always_inline]] inline const char* getOps(R& r, List<Op> ops, Values* v) {
   const auto word = [&](u32 x) { v->mWord[v->mNum++] = x; };
   for (const Op op : ops) {
     u32 x = 0;
@@ -471,11 +484,15 @@ bool checkKind(const Kind& k, const uEnemy& e, const u8* data, u32 size, cNetEne
   cNetRecord::Reader r(data, size);
   if (!cNetRecord::report(k.mName, cNetEnemy::readBase(r, e, base))) return false;
   const s32 action = base->mAction;
-  if (size != recordBytes(k, action)) return cNetRecord::report(k.mName, kFaultLength);
-  if (!cNetRecord::report(k.mName, getOps(r, k.mExtra, v))) return false;
-  *condAt = v->mNum;
   *cond = inSpans(k.mCondActions, action);
-  return !*cond || cNetRecord::report(k.mName, getOps(r, k.mCond, v));
+  if (size != recordBytesWith(k, *cond)) return cNetRecord::report(k.mName, kFaultLength);
+  // The length matched: the parts' fields are read from the run unchecked.
+  const u8* rest = r.readSpan(size - cNetEnemy::kBaseBytes);
+  if (!rest) return cNetRecord::report(k.mName, cNetRecord::kFaultShort);
+  cNetRecord::SpanReader span(rest);
+  if (!cNetRecord::report(k.mName, getOps(span, k.mExtra, v))) return false;
+  *condAt = v->mNum;
+  return !*cond || cNetRecord::report(k.mName, getOps(span, k.mCond, v));
 }
 
 bool readKind(cNetEnemy& rec, const Kind& k, uEnemy& e, const Fields& f, const u8* data, u32 size) {

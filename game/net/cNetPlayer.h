@@ -63,6 +63,10 @@ public:
   // with one diagnostic. Then the record is applied, the deferred check
   // runs, the extra part is applied and the action requested.
   bool read(const u8* data, size_t size);
+  struct Record;
+  // The checks of read alone: the record's fields into `out`, nothing applied
+  // (a refused record is reported as read reports it, but not counted).
+  bool check(const u8* data, size_t size, Record* out) { return parse(data, size, out); }
 
   void clearSyncCounter() { mSyncCounter = 0; }
   // A pending deferred action runs as if action 0 had been received.

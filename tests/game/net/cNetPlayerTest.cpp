@@ -164,6 +164,13 @@ TEST_F(PlayerSync, ABadRecordIsRefusedWholeAndChangesNothing) {
     remote->mNetTargetPos = ZeVector3(9, 9, 9);
     remote->mNetSync.mStance = 0.0f;
     remote->mbActionChanged = false;
+    // The checks alone refuse it too, reported once and not counted.
+    const u32 refused = remote->mpNetPlayer->mRefusedNum;
+    const u32 checked = cNetRecord::getReportCount();
+    cNetPlayer::Record parsed;
+    EXPECT_FALSE(remote->mpNetPlayer->check(c.mBytes.data(), c.mBytes.size(), &parsed)) << c.mName;
+    EXPECT_EQ(cNetRecord::getReportCount(), checked + 1) << c.mName;
+    EXPECT_EQ(remote->mpNetPlayer->mRefusedNum, refused) << c.mName;
     const u32 reports = cNetRecord::getReportCount();
     EXPECT_FALSE(deliver(fromGuest(c.mBytes))) << c.mName;
     EXPECT_EQ(cNetRecord::getReportCount(), reports + 1) << c.mName;
@@ -176,6 +183,18 @@ TEST_F(PlayerSync, ABadRecordIsRefusedWholeAndChangesNothing) {
   Bytes own = fromGuest(stance);
   own[1] = 0x02, own[2] = 0x00;  // target 0
   EXPECT_FALSE(deliver(own));
+  // The good record passes the checks alone with its fields, and nothing is
+  // applied.
+  cNetPlayer::Record parsed;
+  ASSERT_TRUE(remote->mpNetPlayer->check(stance.data(), stance.size(), &parsed));
+  EXPECT_EQ(parsed.mAction, 7);
+  EXPECT_EQ(parsed.mExtra, cNetPlayer::kExtraStance);
+  EXPECT_FLOAT_EQ(parsed.mPos.z, -3.0f);
+  EXPECT_FLOAT_EQ(parsed.mYaw, 0.5f);
+  EXPECT_EQ(parsed.mWord[0], 0x3F000000u);  // the stance 0.5
+  EXPECT_EQ(remote->mActionNo, 0);
+  EXPECT_FALSE(remote->mbActionChanged);
+  EXPECT_FLOAT_EQ(remote->mNetSync.mStance, 0.0f);
   // The good record is taken.
   EXPECT_TRUE(deliver(fromGuest(stance)));
   EXPECT_EQ(remote->mActionNo, 7);
