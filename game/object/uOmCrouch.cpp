@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
