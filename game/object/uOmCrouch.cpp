@@ -1,9 +1,84 @@
-// The crouch spot's request for a player.
+// The crouch spot: its two rows, the prompts and their tests, and the
+// requests the host decides.
 #include "game/object/uOmCrouch.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "game/flow/manager/sPlayer.h"
+#include "game/flow/script/areahit/cAreaHit.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/interface/sActionButton.h"
+#include "game/net/sNoxNetwork.h"
+#include "game/object/CoopObjectHelpers.h"
+#include "game/object/cOmEventPL_ActPre.h"
+#include "game/pawn/character/uCharacter.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/sub/cSub.h"
 
 ZE_DTI_DEFINE(uOmCrouch, uObjModel, 0, uOmCrouch::kKindId)
+ZE_DTI_DEFINE(uOmCrouch::cActBase, cAction, 0, 0)
+ZE_DTI_DEFINE(uOmCrouch::cActWait, uOmCrouch::cActBase, 0, 0)
+ZE_DTI_DEFINE(uOmCrouch::cActCrouch, uOmCrouch::cActBase, 0, 0)
+
+namespace omcrouch {
+const uPawn::ActionRow kCrouchRows[2] = {{&uOmCrouch::cActWait::DTI, 0}, {&uOmCrouch::cActCrouch::DTI, 0}};
+// An enemy holder sits down.
+constexpr s32 kEnemySitDown = 32;
+constexpr u32 kMainStatusStop = 0x80000000u;
+// A player that did not stand up by its own prompt leaves the crouch.
+constexpr u32 kStateLeavingCover = 0x8000;
+
+uOmCrouch* spotOf(cUnit* owner) { return owner ? owner->castTo<uOmCrouch>() : nullptr; }
+
+f32 distSq(const ZeVector3& a, const ZeVector3& b) {
+  const f32 x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
+  return x * x + y * y + z * z;
+}
+
+bool isCrouching(const uPlayer* p) { return (p->mState & uPlayer::kStateCrouch) != 0; }
+
+// Who the prompt may go to: a pad player with user kind 0x4, a computer
+// partner with 0x8; with `network`, a player driven over the network counts
+// as a pad player (it may stand in the way, never take the prompt).
+bool isAcceptedUser(const uPlayer* p, u8 users, bool network) {
+  if (users & cCoverSpot::kUserAll) users |= cCoverSpot::kUserPad | cCoverSpot::kUserComputer;
+  switch (p->mControlKind) {
+    case uPlayer::kControlPad:
+      return (users & cCoverSpot::kUserPad) != 0;
+    case uPlayer::kControlComputer:
+      return (users & cCoverSpot::kUserComputer) != 0;
+    case uPlayer::kControlNetwork:
+      return network && (users & cCoverSpot::kUserPad) != 0;
+    default:
+      return false;
+  }
+}
+
+void removePrompt(cActionButton*& prompt) {
+  if (sActionButton* buttons = sActionButton::get(); buttons && prompt) buttons->remove(prompt);
+  prompt = nullptr;
+}
+}  // namespace omcrouch
+
+uOmCrouch::~uOmCrouch() {
+  // The rows first: the wait row's prompt is armed by the zone.
+  clearActions();
+  removeZone(mpZone);
+}
+
+void uOmCrouch::init() {
+  uObjModel::init();
+  buildActionTable(getActionTable(), getActionCount());
+  requestAction(kRowWait, kNetFlagLocal, nullptr, -1, 0);
+  mHolder = -1;
+  updateLocalMatrix();
+  updateWorldMatrix();
+  cSub::transformPointByMatrix(mAppearPos, ZeVector3(0, 0, kAppearAhead), mWorldMat);
+  if (mUseTarget & cCoverSpot::kUserAll) mUseTarget |= cCoverSpot::kUserPad | cCoverSpot::kUserComputer;
+}
+
+const uPawn::ActionRow* uOmCrouch::getActionTable() { return omcrouch::kCrouchRows; }
 
 bool uOmCrouch::requestCoverAction(uPlayer* player) {
   if (!player) return false;
@@ -19,5 +94,165 @@ bool uOmCrouch::requestCoverAction(uPlayer* player) {
 
 void uOmCrouch::move() {
   uObjModel::move();
+  mPromptTimer = std::max(0.0f, mPromptTimer - getObjectStep());
   mCover.renewDistances(mPos);
+}
+
+// ---- Requests
+
+void uOmCrouch::onRequest(s32 n, s32 kind, s32 value) {
+  if (kind == kRequestCrouch && !tryReserveShared(n)) value = 1;
+  if (const sNoxNetwork* network = sNoxNetwork::get(); network && network->isSessionUp())
+    sendNetRequest(n, kind, value);
+  else
+    onNetEvent(n, kind, value);
+}
+
+void uOmCrouch::onNetEvent(s32 n, s32 kind, s32 value) {
+  uPlayer* player = coopobject::playerOf(n);
+  if (!player) return;
+  if (kind == kRequestCrouch) {
+    if (value != 0) {
+      player->requestAction(0, kNetFlagLocal, nullptr, -1, 0);
+      return;
+    }
+    requestCoverAction(player);
+    requestAction(kRowCrouch, kNetFlagLocal, player, -1, 0);
+    mHolder = n;
+  } else if (kind == kRequestStandUp) {
+    requestAction(kRowWait, kNetFlagLocal, nullptr, -1, 0);
+    mHolder = -1;
+    mbSelfRelease = 1;
+    mPromptTimer = kStandUpPause;
+  }
+}
+
+// ---- The prompts
+
+void uOmCrouch::onButtonPress(cUnit* owner, s32 n, s32, s32, f32) {
+  uOmCrouch* spot = omcrouch::spotOf(owner);
+  uPlayer* player = coopobject::playerOf(n);
+  if (!spot || !player) return;
+  player->startEventAction(&cOmEventPL_ActPre::DTI, spot, 0);
+  spot->request(n, kRequestCrouch, 0);
+}
+
+void uOmCrouch::onReleasePress(cUnit* owner, s32 n, s32, s32, f32) {
+  uOmCrouch* spot = omcrouch::spotOf(owner);
+  uPlayer* player = coopobject::playerOf(n);
+  if (!spot || !player) return;
+  player->requestAction(kActCrouchOff, 0, nullptr, -1, 0);
+  spot->request(n, kRequestStandUp, 0);
+}
+
+s32 uOmCrouch::canPlayerUse(cUnit* owner, s32 n, s32) {
+  const uOmCrouch* spot = omcrouch::spotOf(owner);
+  const uPlayer* player = coopobject::playerOf(n);
+  if (!spot || !player || omcrouch::isCrouching(player) ||
+      !omcrouch::isAcceptedUser(player, spot->mUseTarget, false))
+    return 0;
+  const f32 own = omcrouch::distSq(spot->mAppearPos, player->mPos);
+  const f32 yaw = spot->getAngle().y;
+  for (s32 m = 0; m < cCoverSpot::kSlotNum; ++m) {
+    const uPlayer* other = m == n ? nullptr : coopobject::playerOf(m);
+    if (!other) continue;
+    const ZeVector3& at = other->mPos;
+    const f32 d = omcrouch::distSq(spot->mAppearPos, at);
+    // Somebody stands in the place on the side the spot faces.
+    const f32 toward = std::atan2(at.x - spot->mAppearPos.x, at.z - spot->mAppearPos.z);
+    if (d < kBlockRadius * kBlockRadius && std::fabs(cSub::angleDiff(toward, yaw)) < 1.5707964f) return 0;
+    // The prompt goes to the nearest eligible player, ties to the lower number.
+    if (omcrouch::isAcceptedUser(other, spot->mUseTarget, true) && (d < own || (d == own && m < n))) return 0;
+  }
+  return 1;
+}
+
+s32 uOmCrouch::canPlayerRelease(cUnit* owner, s32 n, s32) {
+  const uOmCrouch* spot = omcrouch::spotOf(owner);
+  const uPlayer* player = coopobject::playerOf(n);
+  if (!spot || !player || spot->mPromptTimer > 0.0f || !omcrouch::isCrouching(player)) return 0;
+  const s32* end = std::end(kStandUpActions);
+  return std::find(std::begin(kStandUpActions), end, player->mActionNo) != end ? 1 : 0;
+}
+
+// ---- The rows
+
+uOmCrouch* uOmCrouch::cActBase::getSpot() const { return omcrouch::spotOf(getOwner()); }
+
+void uOmCrouch::cActBase::start() {
+  for (u8& b : mStep) b = 0;
+}
+
+void uOmCrouch::cActWait::start() {
+  cActBase::start();
+  if (uOmCrouch* spot = getSpot()) spot->returnSharedToHost();
+}
+
+void uOmCrouch::cActWait::move() {
+  uOmCrouch* spot = getSpot();
+  if (!spot || !(spot->mUseTarget & (cCoverSpot::kUserPad | cCoverSpot::kUserComputer))) return;
+  if (!spot->mbEnable) {
+    omcrouch::removePrompt(mpPrompt);
+    return;
+  }
+  sActionButton* buttons = sActionButton::get();
+  if (mpPrompt || spot->mPromptTimer > 0.0f || !buttons) return;
+  mpPrompt = buttons->entry(spot, 1, kPromptAnyPlayer, kCrouchPromptKind, kCrouchPromptMode, kPromptButton,
+                            kCrouchPromptAction, 0.0f, spot->mpZone, nullptr, 0, nullptr, -1,
+                            &uOmCrouch::onButtonPress, 0, 0, 0.0f, &uOmCrouch::canPlayerUse, 0);
+}
+
+void uOmCrouch::cActWait::end() { omcrouch::removePrompt(mpPrompt); }
+
+void uOmCrouch::cActCrouch::start() {
+  cActBase::start();
+  uOmCrouch* spot = getSpot();
+  cUnit* holder = getPartner();
+  if (!spot || !holder || !holder->isKindOf(&uCharacter::DTI)) return;
+  if (const uPlayer* player = holder->castTo<uPlayer>()) {
+    mHolderKind = 0;
+    if (sActionButton* buttons = sActionButton::get())
+      mpPrompt = buttons->entry(spot, 1, s32(player->mPlayerNo), kStandPromptKind, kStandPromptMode,
+                                kPromptButton, kStandPromptAction, 0.0f, nullptr, nullptr, 0, nullptr, -1,
+                                &uOmCrouch::onReleasePress, 0, 0, 0.0f, &uOmCrouch::canPlayerRelease, 0);
+  } else {
+    mHolderKind = 1;
+    static_cast<uPawn*>(holder)->requestAction(omcrouch::kEnemySitDown, 0, nullptr, -1, 0);
+    spot->mHolder = -1;
+  }
+  spot->mbSelfRelease = 0;
+  spot->mbFree = 0;
+}
+
+void uOmCrouch::cActCrouch::move() {
+  uOmCrouch* spot = getSpot();
+  if (!spot) return;
+  cUnit* holder = getPartner();
+  auto release = [spot] {
+    spot->mbRelease = 0;
+    spot->mbFree = 1;
+    spot->requestAction(kRowWait, kNetFlagLocal, nullptr, -1, 0);
+    spot->mHolder = -1;
+  };
+  if (!holder || !holder->isKindOf(&uCharacter::DTI) || !holder->isAlive()) {
+    release();
+    return;
+  }
+  const cNoxMainState* main = cNoxMainState::get();
+  if (main && (main->getStatusFlag() & omcrouch::kMainStatusStop)) return;
+  if (mStep[0] == 0) {
+    mStep[0] = 1;
+  } else if (mHolderKind == 0) {
+    const uPlayer* player = holder->castTo<uPlayer>();
+    if (!player || !omcrouch::isCrouching(player)) spot->mbRelease = 1;
+  }
+  if (spot->mbRelease || !spot->mbEnable) release();
+}
+
+void uOmCrouch::cActCrouch::end() {
+  uOmCrouch* spot = getSpot();
+  if (mHolderKind == 0 && spot && !spot->mbSelfRelease)
+    if (cUnit* holder = getPartner())
+      if (uPlayer* player = holder->castTo<uPlayer>()) player->mState |= omcrouch::kStateLeavingCover;
+  omcrouch::removePrompt(mpPrompt);
 }

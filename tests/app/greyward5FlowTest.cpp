@@ -3301,6 +3301,49 @@ TEST_F(Greyward5Flow, StageOneHundredsLadderCrouchAndWallStickSpotsTakeTheirReco
   EXPECT_FALSE(crouch->mpZone->isPointInside(crouch->mPos + ZeVector3(0, 0, -60), yaw)) << "behind the spot";
 }
 
+// Player 0 steps into stage 100's crouch spot's zone: the spot's crouch
+// prompt shows for him, and its press crouches him at the spot, which he
+// then holds.
+TEST_F(Greyward5Flow, StageOneHundredsCrouchSpotCrouchesPlayerZeroThroughItsPrompt) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  frame();
+  uOmCrouch* crouch = nullptr;
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; objects && n < objects->getWorkNum(); ++n)
+    if (uNoxModel* unit = objects->getWork(n))
+      if (auto* c = unit->castTo<uOmCrouch>()) crouch = c;
+  ASSERT_NE(crouch, nullptr);
+  EXPECT_EQ(crouch->mActionNo, uOmCrouch::kRowWait);
+  cActionButton* prompt = nullptr;
+  sActionButton* buttons = sActionButton::get();
+  for (u32 n = 0; n < buttons->getRequestCount(); ++n)
+    if (cActionButton* b = buttons->getRequest(n); b && b->mOwner.get() == crouch) prompt = b;
+  ASSERT_NE(prompt, nullptr) << "the spot offers no prompt";
+  EXPECT_EQ(prompt->mMessage, uOmCrouch::kCrouchPromptAction);
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  // Between the spot and its wall, where the zone reaches.
+  const f32 yaw = crouch->getAngleY();
+  bool offered = false;
+  for (u32 i = 0; i < 10 && !offered; ++i) {
+    player->mPos = crouch->mPos + ZeVector3(std::sin(yaw) * 60.0f, 0, std::cos(yaw) * 60.0f);
+    player->mPos.y = kFloorHeight;
+    frame();
+    offered = prompt->mActive != 0;
+  }
+  ASSERT_TRUE(offered) << "the crouch prompt is never offered in the zone";
+  prompt->execute(0);
+  frame();
+  EXPECT_EQ(crouch->mActionNo, uOmCrouch::kRowCrouch) << "the spot is not held in the frame of the press";
+  EXPECT_EQ(crouch->mHolder, 0);
+  EXPECT_TRUE(runUntil([&] { return (player->mState & uPlayer::kStateCrouch) != 0; }, 90))
+      << "player 0 never crouches; action " << player->mActionNo;
+  for (u32 i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(crouch->mActionNo, uOmCrouch::kRowCrouch) << "the crouching player lost the spot";
+  EXPECT_NEAR(player->mPos.x, crouch->mPos.x, 60.0f);
+  EXPECT_NEAR(player->mPos.z, crouch->mPos.z, 60.0f);
+}
+
 // Stage 100's object-model entries after the door (the coin, the bolted lid
 // and the co-op area), found in the object manager after the first play frame.
 struct PlacedModels {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/memory/ZeAllocator.h"
 #include "game/ai/partner/cNoxAIPathFinding.h"
 #include "game/ai/partner/cNoxLog.h"
 #include "game/ai/resource/rNavigationMesh.h"
@@ -31,6 +32,38 @@ TEST(NoxClasses, RecordsAndInstances) {
   EXPECT_EQ(path->getMesh(), nullptr);
   EXPECT_EQ(path->getGraph(), nullptr);
   EXPECT_TRUE(path->isEnable());
+}
+
+// An allocator that serves nothing.
+class EmptyAllocator : public ZeAllocator {
+public:
+  EmptyAllocator() : ZeAllocator("EmptyTest", 0) {}
+  void* alloc(u32, u32) override {
+    ++mAsked;
+    return nullptr;
+  }
+  void free(void*) override {}
+  u32 getSize(void*) override { return 0; }
+  u32 mAsked = 0;
+};
+
+// Made from their records with nothing to allocate from: the path finder
+// asks the "Unit" heap, the log class the "Global" one; both give null.
+TEST(NoxClasses, AnAllocationFailureGivesNoInstance) {
+  struct Case {
+    ZeDTI* record;
+    ZeAllocator::Slot slot;
+  } cases[] = {{&cNoxAIPathFinding::DTI, ZeAllocator::kSlotUnit}, {&cNoxLog::DTI, ZeAllocator::kSlotGlobal}};
+  for (const Case& c : cases) {
+    EmptyAllocator empty;
+    ZeAllocator* saved = ZeAllocator::getSlot(c.slot);
+    ZeAllocator::setSlot(c.slot, &empty);
+    ZeObject* made = c.record->newInstance();
+    ZeAllocator::setSlot(c.slot, saved);
+    EXPECT_EQ(made, nullptr) << c.record->getName();
+    EXPECT_EQ(empty.mAsked, 1u) << c.record->getName();
+    delete made;
+  }
 }
 
 // Registered by its name, the game's class is found as the path finder and

@@ -12,6 +12,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
+#include "game/interface/sActionButton.h"
 #include "game/object/uOmCrouch.h"
 #include "game/pawn/item/cItemManager.h"
 #include "tests/game/ai/partner/PartnerSandbox.h"
@@ -184,6 +185,37 @@ TEST_F(PartnerAction, CoverPointOfASpotAndTheReferencePointInCover) {
   mThink->mState = 12;
   mThink->updateRefPoints(mPartner, 3);
   EXPECT_NEAR(mThink->mOwnerRefPos.z, mPartner->mPos.z, 50.0f);
+}
+
+// The crouch spot's prompt asks for action 102: in cover (state 23's leave,
+// C bit 14) the partner presses the prompt of the spot it keeps, and the
+// press crouches it there.
+TEST_F(PartnerAction, InCoverThePartnerPressesItsSpotsCrouchPrompt) {
+  auto* spot = partnerstagescene::placeObject<uOmCrouch>(40, 1, at(1000, 700));
+  ASSERT_NE(spot, nullptr);
+  mObjects.push_back(spot);
+  spot->mUseTarget = cCoverSpot::kUserAll;
+  spot->init();
+  spot->stepAction();
+  cAction* running = spot->getRunningAction();
+  const auto* wait = running ? running->castTo<uOmCrouch::cActWait>() : nullptr;
+  ASSERT_TRUE(wait && wait->mpPrompt);
+  cActionButton* prompt = wait->mpPrompt;
+  mThink->mpObjNear = spot;
+  mThink->mFrameFlagsC = 0;
+  EXPECT_FALSE(mThink->mayPressButton(mPartner, prompt)) << "not in cover";
+  mThink->mFrameFlagsC = 0x4000;
+  EXPECT_TRUE(mThink->mayPressButton(mPartner, prompt));
+  mThink->mpObjNear = nullptr;
+  EXPECT_FALSE(mThink->mayPressButton(mPartner, prompt)) << "not the spot it keeps";
+  mThink->mpObjNear = spot;
+  const s32 slot = s32(mPartner->mPlayerNo);
+  uOmCrouch::onButtonPress(spot, slot, 0, 0, 0.0f);
+  EXPECT_EQ(spot->mActionNo, uOmCrouch::kRowCrouch);
+  EXPECT_EQ(spot->mHolder, slot);
+  EXPECT_EQ(mPartner->mActionTarget.mpObject.get(), spot);
+  EXPECT_EQ(mPartner->mActionNo, uOmCrouch::kActCrouchOn);
+  spot->clearActions();
 }
 
 // ---- Providers
