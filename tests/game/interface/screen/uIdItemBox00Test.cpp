@@ -279,6 +279,26 @@ TEST_F(ItemBoxScreen, AnArrangementByKeysWithTheComputerPartner) {
   EXPECT_EQ(again.mItem[1][2].mId, 0);
 }
 
+// The top menu: cancel puts the cursor on "finish" without choosing it, and
+// up and down wrap round the three entries.
+TEST_F(ItemBoxScreen, CancelOnTheTopMenuPointsAtFinishAndTheCursorWraps) {
+  Box& box = open();
+  Box::cItemBoxPanel& p = box.mPanel[0];
+  ASSERT_TRUE(settle(0, Box::kStateTopMenu, 10));
+  EXPECT_EQ(p.mTopChoice, 0);
+  step(kBoxCancel);
+  EXPECT_EQ(p.mTopChoice, 2);
+  step();
+  EXPECT_EQ(p.mState, Box::kStateTopMenu) << "cancel chooses nothing";
+  EXPECT_EQ(p.mSubStep, 10);
+  step(kBoxDown);
+  EXPECT_EQ(p.mTopChoice, 0) << "down from the last entry wraps to the first";
+  step(kBoxUp);
+  EXPECT_EQ(p.mTopChoice, 2);
+  step(kBoxUp);
+  EXPECT_EQ(p.mTopChoice, 1) << "the panel with the stock right is offered the shop";
+}
+
 // With a network partner the cursor stays in its own grid, finishing waits
 // for him, and a partner who already finished lets the panel go at once.
 TEST_F(ItemBoxScreen, FinishingWithANetworkPartner) {
@@ -881,6 +901,49 @@ TEST_F(ItemBoxDropIn, AnEndedSessionGivesTheJoinedMembersSlotBack) {
   EXPECT_EQ(game().mSlotValueD[1], 11);
   EXPECT_EQ(storage().mPresenceIndex, 3);
   main().clearStatusFlag(0x2000);
+}
+
+// The other two session notices: a guest whose host has gone (30) asks
+// again (23) and then closes the box as cancelled, both session-change
+// bytes clear; a host whose session dropped (32) goes on with the box once
+// the notice is taken.
+TEST_F(ItemBoxDropIn, AGuestWhoseHostWentCancelsTheBoxAndADroppedHostGoesOn) {
+  mpNet->clearSessionState();
+  ASSERT_TRUE(mpNet->openSession(1, 0));
+  u8 record[sNoxNetwork::kMemberRecordBytes] = {'H', 'o', 's', 't'};
+  ASSERT_TRUE(mpNet->addMember(0, record));
+  game().mSessionState = cGameSys::kSessionNone;  // no drop-in watch: only the notice
+  Box& box = open();
+  ASSERT_TRUE(until(Box::kRoutineRun));
+  mpNet->onMemberLeft(0);  // the host: co-op play has ended for this guest
+  ASSERT_TRUE(until(Box::kRoutineSessionNotice));
+  EXPECT_EQ(box.mBoxKind, 30);
+  step(kBoxDecide);
+  EXPECT_EQ(box.mBoxKind, 23) << "the member words differ: asked again";
+  step();
+  EXPECT_EQ(box.mRno, Box::kRoutineSessionNotice) << "only a decide goes on";
+  step(kBoxDecide);
+  step();
+  EXPECT_EQ(box.mRno, Box::kRoutineClose);
+  EXPECT_EQ(box.mExitCode, 1);
+  EXPECT_EQ(box.mConfirm[0] | box.mConfirm[1], 0);
+  EXPECT_EQ(game().mSessionState, cGameSys::kSessionNone);
+  mBox.reset();
+
+  mpNet->clearSessionState();
+  ASSERT_TRUE(mpNet->openSession(0, 0));
+  game().mSessionState = cGameSys::kSessionWaiting;
+  Box& host = open();
+  ASSERT_TRUE(until(Box::kRoutineRun));
+  mpNet->onSessionDropped(-5);
+  ASSERT_TRUE(until(Box::kRoutineSessionNotice));
+  EXPECT_EQ(host.mBoxKind, 32);
+  step(kBoxDecide);
+  step();
+  EXPECT_EQ(host.mRno, Box::kRoutineRun) << "no session change: the box goes on";
+  EXPECT_EQ(host.mBoxKind, 0);
+  EXPECT_EQ(host.mExitCode, 0);
+  EXPECT_EQ(game().mSessionState, cGameSys::kSessionNone);
 }
 
 }  // namespace
