@@ -299,6 +299,48 @@ TEST_F(ItemBoxScreen, CancelOnTheTopMenuPointsAtFinishAndTheCursorWraps) {
   EXPECT_EQ(p.mTopChoice, 1) << "the panel with the stock right is offered the shop";
 }
 
+// The keyboard's keys in the grid do what the pad's buttons do: move,
+// details, sell, upgrade and the two stock pages; in the stock, tab turns
+// the page.
+TEST_F(ItemBoxScreen, TheKeyboardsKeysTakeThePadsPlaces) {
+  const struct {
+    s32 mKey;
+    u8 mState;
+    s32 mPage;  // the stock page after the key, -1 not looked at
+  } cases[] = {
+      {Box::kKeyMove, Box::kStateMove, -1},       {Box::kKeyDetails, Box::kStateDetails, -1},
+      {Box::kKeySell, Box::kStateSell, -1},       {Box::kKeyUpgrade, Box::kStateUpgrade, -1},
+      {Box::kKeyPagePrev, Box::kStateStock, 0},   {Box::kKeyPageNext, Box::kStateStock, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mKey);
+    put(0, 4, 258, 30);
+    Box& box = open();
+    Box::cItemBoxPanel& p = box.mPanel[0];
+    ASSERT_TRUE(settle(0, Box::kStateTopMenu, 10));
+    step(kBoxDecide);
+    ASSERT_TRUE(settle(0, Box::kStateGrid));
+    ASSERT_EQ(p.mSlot, 4);
+    // The keys count while the keyboard is the input.
+    mpPad->mInputKind = sNoxPad::kInputKeyboardMouse;
+    mpPad->setKeyPressed(c.mKey, true);
+    step();
+    mpPad->setKeyPressed(c.mKey, false);
+    EXPECT_EQ(p.mState, c.mState);
+    if (c.mPage >= 0) {
+      EXPECT_EQ(box.mStock[p.mStockList].mPage, c.mPage);
+    }
+    if (c.mKey == Box::kKeyPageNext) {
+      mpPad->setKeyPressed(Box::kKeyTab, true);
+      step();
+      mpPad->setKeyPressed(Box::kKeyTab, false);
+      EXPECT_EQ(box.mStock[p.mStockList].mPage, 0) << "tab turns the page back";
+    }
+    mpPad->mInputKind = sNoxPad::kInputPad;
+    mBox.reset();
+  }
+}
+
 // With a network partner the cursor stays in its own grid, finishing waits
 // for him, and a partner who already finished lets the panel go at once.
 TEST_F(ItemBoxScreen, FinishingWithANetworkPartner) {
