@@ -93,8 +93,8 @@ protected:
       game().mHostIndex = nox(i).getHostMember();
     }
   }
-  // The host creates a campaign session; the guest finds and joins it.
-  void joinBoth() {
+  // The host creates a campaign session; the guest finds it in its list.
+  void hostAndFind() {
     ASSERT_TRUE(until([&] { return nox(0).getLibrary()->isLinkActive() && nox(1).getLibrary()->isLinkActive(); }));
     enter(0);
     nox(0).requestCreateSession(2, 0);
@@ -104,6 +104,11 @@ protected:
     nox(1).requestSearchSessions();
     ASSERT_TRUE(until([&] { return nox(1).getTask() == N::kTaskSearch && !nox(1).isSessionTaskBusy(); }));
     ASSERT_EQ(nox(1).getListedCount(), 1);
+  }
+  // ... and joins it.
+  void joinBoth() {
+    hostAndFind();
+    if (testing::Test::HasFatalFailure()) return;
     enter(1);
     nox(1).requestJoinSession(0);
     ASSERT_TRUE(until([&] { return nox(1).getTask() == N::kTaskInGame || nox(1).getTask() == N::kTaskIdle; }));
@@ -223,14 +228,8 @@ TEST_F(QosMachines, AJoinStartedUnderTheListsPingsRaisesNoNetworkError) {
 // A second search while the list's pings run first stops them, waits for
 // their end, and then searches and lists again.
 TEST_F(QosMachines, ASearchUnderTheListsPingsStopsThemFirst) {
-  ASSERT_TRUE(until([&] { return nox(0).getLibrary()->isLinkActive() && nox(1).getLibrary()->isLinkActive(); }));
-  enter(0);
-  nox(0).requestCreateSession(2, 0);
-  ASSERT_TRUE(until([&] { return nox(0).getTask() == N::kTaskInGame || nox(0).getTask() == N::kTaskIdle; }));
-  ASSERT_EQ(nox(0).getTask(), N::kTaskInGame);
-  enter(1);
-  nox(1).requestSearchSessions();
-  ASSERT_TRUE(until([&] { return nox(1).getTask() == N::kTaskSearch && !nox(1).isSessionTaskBusy(); }));
+  hostAndFind();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(nox(1).isPingPending());
   enter(1);
   nox(1).requestSearchSessions();
