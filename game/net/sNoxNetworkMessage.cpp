@@ -12,9 +12,9 @@
 #include "game/interface/base/sMessage.h"
 #include "game/net/cNetRecordPawn.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/object/uObjModel.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/item/uItem.h"
-#include "game/object/uObjModel.h"
 #include "game/pawn/player/uPlayer.h"
 
 namespace {

@@ -4,9 +4,14 @@
 // leaving in the campaign and in versus, and the search results' getters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
@@ -296,8 +301,24 @@ TEST_F(SessionEvents, TheStartSetsTheLibrarysOptionAndTheVoice) {
       return net::createOnSim(static_cast<Sim*>(user)->mNet, 10u | (1u << 24), net::Settings());
     }
   } sim;
+  // The library's log lines, as the start writes them.
+  std::vector<std::pair<s32, std::string>> lines;
+  sNetworkLibrary::setLogSink(
+      [](void* user, s32 level, const char* line) {
+        static_cast<std::vector<std::pair<s32, std::string>>*>(user)->emplace_back(level, line);
+      },
+      &lines);
   net().move();
   net().startNetwork(&Sim::layer, &sim);
+  sNetworkLibrary::setLogSink(nullptr, nullptr);
+  // The id is a build setting: the line's form, not its value.
+  const auto title = std::find_if(lines.begin(), lines.end(), [](const std::pair<s32, std::string>& l) {
+    unsigned id = 0;
+    char end = 0;
+    return l.first == kNetLogInfo && l.second.size() == 19 &&
+           std::sscanf(l.second.c_str(), "TitleID=0x%8X%c", &id, &end) == 2 && end == '\n';
+  });
+  EXPECT_NE(title, lines.end()) << "the title id at information level";
   ASSERT_NE(net().getLibrary(), nullptr);
   EXPECT_EQ(net().getLibrary()->getOption(), 1u);
   ASSERT_NE(NetworkXboxMediator::get(), nullptr);

@@ -308,9 +308,9 @@ TEST_F(ItemBoxScreen, TheKeyboardsKeysTakeThePadsPlaces) {
     u8 mState;
     s32 mPage;  // the stock page after the key, -1 not looked at
   } cases[] = {
-      {Box::kKeyMove, Box::kStateMove, -1},       {Box::kKeyDetails, Box::kStateDetails, -1},
-      {Box::kKeySell, Box::kStateSell, -1},       {Box::kKeyUpgrade, Box::kStateUpgrade, -1},
-      {Box::kKeyPagePrev, Box::kStateStock, 0},   {Box::kKeyPageNext, Box::kStateStock, 1},
+      {Box::kKeyMove, Box::kStateMove, -1},     {Box::kKeyDetails, Box::kStateDetails, -1},
+      {Box::kKeySell, Box::kStateSell, -1},     {Box::kKeyUpgrade, Box::kStateUpgrade, -1},
+      {Box::kKeyPagePrev, Box::kStateStock, 0}, {Box::kKeyPageNext, Box::kStateStock, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mKey);
