@@ -118,12 +118,10 @@ sNoxNetwork::~sNoxNetwork() {
 }
 void sNoxNetwork::moveExtra() {}
 
-void sNoxNetwork::startNetwork() {
+void sNoxNetwork::startNetwork(sNetworkLibraryXbox::LayerFactory factory, void* user) {
   openTraceFromSettings();
-  if (init(nullptr) != 0) {
-    ZeMessageSink::report(ZeMessageSink::kOutputWarning, "sNetwork::init() error.\n");
-    return;
-  }
+  // Only a layer that cannot start fails here (a missing link does not).
+  if (init(nullptr, factory, user) != 0) ZeError::fatal(ZeMessageSink::global(), "sNetwork::init() error.\n");
   getLibrary()->setOption(1);
   NETLOG(kNetLogInfo, "TitleID=0x%08X\n", u32(GW5_TITLE_ID));
   ZeRandom::seed(u32(std::time(nullptr)));

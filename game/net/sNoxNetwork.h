@@ -38,9 +38,11 @@ public:
   // Tests of several machines in one process point it at the one stepping.
   static void setInstance(sNoxNetwork* network) { spInstance = network; }
   void moveExtra();
-  // Starts the network library with the main system. A machine without a
-  // network still starts: the link is reported down once and play is offline.
-  void startNetwork();
+  // Starts the network library with the main system (on the machine's own
+  // network layer unless a factory is given). A machine without a link
+  // still starts, and plays offline: the link is reported down once. A
+  // library that cannot start at all ends the program.
+  void startNetwork(sNetworkLibraryXbox::LayerFactory factory = nullptr, void* user = nullptr);
   // The frame step: the network library, then the community, session and
   // ranking tasks. Received messages are handled in the event that brings
   // them, not here.

@@ -9,11 +9,12 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/interface/base/sMessage.h"
 #include "game/net/cNetRecordPawn.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/object/uObjModel.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/item/uItem.h"
-#include "game/object/uObjModel.h"
 #include "game/pawn/player/uPlayer.h"
 
 namespace {
@@ -119,7 +120,12 @@ bool sNoxNetwork::takeReady(s32 n) {
 }
 
 bool sNoxNetwork::isEveryoneReady(bool drawPrompt) const {
-  (void)drawPrompt;  // the partner-waiting prompt is the message system's
+  if (drawPrompt) {
+    // The prompt shows only while the partner is ready and this player not.
+    sMessage* messages = sMessage::get();
+    const sInfoMan* info = sInfoMan::get();
+    if (messages && info) messages->drawReadyPrompt(mReadyMask, info->getMainPlayerNo());
+  }
   const cGameSys* sys = liveGameSys();
   if (!sys || !sys->mOnlineSession) return mReadyMask != 0;
   const s32 slots = sys->mPlayMode == cGameSys::kModeVersus ? 4 : 2;

@@ -308,8 +308,10 @@ void sNoxNetwork::sendHit(uPawn* unit, u32 argument) {
       if (const size_t n = record.write(bytes, sizeof bytes)) sendRecord(bytes, n);
     }
   }
-  // mPendingHit is left alone: here it is the unit's own attack serial,
-  // which the hit count still reads, not a mark of a hit taken.
+  // The hit is told (or was not this machine's to tell): its sent mark goes.
+  // mPendingHit is left alone: it is the unit's own attack serial, which the
+  // hit count still reads, not a mark of a hit taken.
+  unit->mHitSend.mbSent = 0;
 }
 
 bool sNoxNetwork::takeHitReport(const Record& record) {

@@ -41,6 +41,7 @@ public:
   virtual s32 logError(const char* format, ...) __attribute__((format(printf, 2, 3)));
   virtual s32 logWarning(const char* format, ...) __attribute__((format(printf, 2, 3)));
   virtual void setOption(u32 option) { mOption = option; }
+  u32 getOption() const { return mOption; }
   virtual void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Tests read the log lines through this sink (null: none).
   using LogSink = void (*)(void* user, s32 level, const char* line);

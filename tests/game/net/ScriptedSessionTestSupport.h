@@ -22,6 +22,7 @@ namespace sessiontest {
 struct Asked {
   s32 mCreateArg[2] = {-1, -1};
   s32 mJoinArg = -1;
+  s32 mStartMode = -1;  // the network start's mode
   u32 mCreateNum = 0, mSearchNum = 0, mJoinNum = 0;
 };
 
@@ -51,7 +52,10 @@ public:
     raise(event, member, u32(code), count, code < 0 ? record : data);
     return 1;
   }
-  s32 moveNetworkStart(NetworkRequest&) override { return answer(1); }
+  s32 moveNetworkStart(NetworkRequest& r) override {
+    mpAsked->mStartMode = s32(r.getArgument(0));
+    return answer(1);
+  }
   s32 moveNetworkStop(NetworkRequest&) override { return answer(2); }
   s32 moveCreate(NetworkRequest& r) override {
     ++mpAsked->mCreateNum;

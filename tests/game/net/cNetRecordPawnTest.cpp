@@ -326,7 +326,9 @@ TEST_F(CoopPawn, AnEnemysHitIsReportedToItsOwnerOnly) {
   hit.mCriticalRatio = 2.0f;
   hit.mpAttacker = p;
   mpEnemy->mActRandom = 0x01020304;
+  hit.mbSent = 1;
   net().sendHit(mpEnemy.get(), 0);
+  EXPECT_EQ(hit.mbSent, 0) << "the sent mark goes with the send";
   const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelEnemy, cNetRecordEnemyHit::kType);
   ASSERT_EQ(sent.size(), 1u);
   const u32 w = mpEnemy->mWorkId;
@@ -340,7 +342,9 @@ TEST_F(CoopPawn, AnEnemysHitIsReportedToItsOwnerOnly) {
   EXPECT_EQ(sent[0], expected);
   // A player and an enemy this machine owns send nothing.
   nettest::sentLog().forget();
+  p->mHitSend.mbSent = 1;
   net().sendHit(p, 0);
+  EXPECT_EQ(p->mHitSend.mbSent, 0) << "a player's mark goes too, with nothing sent";
   sEnemy::get()->getEntryOf(mpEnemy.get())->mOwner = kHost;
   net().sendHit(mpEnemy.get(), 0);
   EXPECT_EQ(nettest::sentLog().num(), 0u);

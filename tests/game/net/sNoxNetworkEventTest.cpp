@@ -4,12 +4,22 @@
 // leaving in the campaign and in versus, and the search results' getters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/net/sNoxNetwork.h"
+#include "network/core/NetworkXboxMediator.h"
+#include "network/core/sNetworkLibraryXbox.h"
+#include "platform/online/net/SimNet.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 
 namespace {
@@ -257,6 +267,76 @@ TEST_F(SessionEvents, EachFrameStepKeepsItsSentBytesInTheHistory) {
   for (u32 i = 0; i < 32; ++i) net().move();
   EXPECT_EQ(net().getTrafficIndex(), 1u);
   EXPECT_EQ(net().getTrafficBytes(0), 0u);
+}
+
+// A special run (system flag 2) steps the tasks only in run modes 1 and 2;
+// every other frame only counts.
+TEST_F(SessionEvents, ASpecialRunStepsTheTasksOnlyInRunModesOneAndTwo) {
+  cNoxMainState* main = cNoxMainState::get();
+  const struct {
+    u32 mSystemFlag;
+    s32 mRunMode;
+    bool mbStepped;
+  } cases[] = {{0, 0, true}, {2, 0, false}, {2, 1, true}, {2, 2, true}, {2, 3, false}, {3, 3, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mSystemFlag << " " << c.mRunMode);
+    main->mSystemFlag = c.mSystemFlag;
+    net().setRunMode(c.mRunMode);
+    const u32 frames = net().getFrameCounter();
+    const u32 index = net().getTrafficIndex();
+    net().move();
+    EXPECT_EQ(net().getFrameCounter(), frames + 1);
+    EXPECT_EQ(net().getTrafficIndex(), c.mbStepped ? ((index + 1) & 31) : index);
+  }
+  main->mSystemFlag = 0;
+  net().setRunMode(0);
+}
+
+// The start: the library's option word 1, the mediator's voice and an
+// unranked mediator, the frame count from 0.
+TEST_F(SessionEvents, TheStartSetsTheLibrarysOptionAndTheVoice) {
+  struct Sim {
+    net::SimNet mNet{5};
+    static std::unique_ptr<net::Layer> layer(void* user) {
+      return net::createOnSim(static_cast<Sim*>(user)->mNet, 10u | (1u << 24), net::Settings());
+    }
+  } sim;
+  // The library's log lines, as the start writes them.
+  std::vector<std::pair<s32, std::string>> lines;
+  sNetworkLibrary::setLogSink(
+      [](void* user, s32 level, const char* line) {
+        static_cast<std::vector<std::pair<s32, std::string>>*>(user)->emplace_back(level, line);
+      },
+      &lines);
+  net().move();
+  net().startNetwork(&Sim::layer, &sim);
+  sNetworkLibrary::setLogSink(nullptr, nullptr);
+  // The id is a build setting: the line's form, not its value.
+  const auto title = std::find_if(lines.begin(), lines.end(), [](const std::pair<s32, std::string>& l) {
+    unsigned id = 0;
+    char end = 0;
+    return l.first == kNetLogInfo && l.second.size() == 19 &&
+           std::sscanf(l.second.c_str(), "TitleID=0x%8X%c", &id, &end) == 2 && end == '\n';
+  });
+  EXPECT_NE(title, lines.end()) << "the title id at information level";
+  ASSERT_NE(net().getLibrary(), nullptr);
+  EXPECT_EQ(net().getLibrary()->getOption(), 1u);
+  ASSERT_NE(NetworkXboxMediator::get(), nullptr);
+  EXPECT_TRUE(NetworkXboxMediator::get()->hasVoiceEngine());
+  EXPECT_EQ(NetworkXboxMediator::get()->getRanked(), 0u);
+  EXPECT_EQ(net().getFrameCounter(), 0u);
+  net().shutdownLibrary();
+}
+
+TEST(NoxNetworkDeathTest, ALibraryThatCannotStartEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        sNoxNetwork network;
+        network.startNetwork([](void*) { return std::unique_ptr<net::Layer>(); }, nullptr);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1), "sNetwork::init\\(\\) error\\.");
 }
 
 }  // namespace

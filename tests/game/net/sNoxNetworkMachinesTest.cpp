@@ -93,8 +93,8 @@ protected:
       game().mHostIndex = nox(i).getHostMember();
     }
   }
-  // The host creates a campaign session; the guest finds and joins it.
-  void joinBoth() {
+  // The host creates a campaign session; the guest finds it in its list.
+  void hostAndFind() {
     ASSERT_TRUE(until([&] { return nox(0).getLibrary()->isLinkActive() && nox(1).getLibrary()->isLinkActive(); }));
     enter(0);
     nox(0).requestCreateSession(2, 0);
@@ -104,6 +104,11 @@ protected:
     nox(1).requestSearchSessions();
     ASSERT_TRUE(until([&] { return nox(1).getTask() == N::kTaskSearch && !nox(1).isSessionTaskBusy(); }));
     ASSERT_EQ(nox(1).getListedCount(), 1);
+  }
+  // ... and joins it.
+  void joinBoth() {
+    hostAndFind();
+    if (testing::Test::HasFatalFailure()) return;
     enter(1);
     nox(1).requestJoinSession(0);
     ASSERT_TRUE(until([&] { return nox(1).getTask() == N::kTaskInGame || nox(1).getTask() == N::kTaskIdle; }));
@@ -218,6 +223,32 @@ TEST_F(QosMachines, AJoinStartedUnderTheListsPingsRaisesNoNetworkError) {
       << std::hex << "error record " << nox(1).getErrorRecord()[0] << " " << nox(1).getErrorRecord()[1] << ", host's "
       << nox(0).getErrorRecord()[0] << " " << nox(0).getErrorRecord()[1];
   ASSERT_TRUE(until([&] { return nox(0).getPresentCount() == 2; }));
+}
+
+// A second search while the list's pings run first stops them, waits for
+// their end, and then searches and lists again.
+TEST_F(QosMachines, ASearchUnderTheListsPingsStopsThemFirst) {
+  hostAndFind();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(nox(1).isPingPending());
+  enter(1);
+  nox(1).requestSearchSessions();
+  EXPECT_EQ(nox(1).getSearchResult(), 0);
+  bool waited = false;
+  ASSERT_TRUE(until([&] {
+    waited = waited || (nox(1).getTaskStep() == 5 && nox(1).isPingPending());
+    return nox(1).getTask() == N::kTaskSearch && !nox(1).isSessionTaskBusy();
+  }));
+  EXPECT_TRUE(waited) << "the pending ping is waited out";
+  EXPECT_EQ(nox(1).getSearchResult(), 1) << "searched again";
+  EXPECT_EQ(nox(1).getListedCount(), 1);
+  // A search kind other than 0 and 1 finds the session but lists nothing.
+  nox(1).setSearchKind(2);
+  nox(1).requestSearchSessions();
+  ASSERT_TRUE(until([&] { return nox(1).getTask() == N::kTaskSearch && !nox(1).isSessionTaskBusy(); }));
+  EXPECT_EQ(nox(1).getResultCount(), 1);
+  EXPECT_EQ(nox(1).getListedCount(), 0);
+  nox(1).setSearchKind(0);
 }
 
 // The claim race over the wire: the guest's ownership claim reaches the

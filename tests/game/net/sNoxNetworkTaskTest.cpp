@@ -16,6 +16,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/net/sNoxNetwork.h"
+#include "network/core/NetworkXboxMediator.h"
 #include "network/session/NetworkSessionManagerLive.h"
 #include "platform/online/Online.h"
 #include "platform/online/net/SimNet.h"
@@ -192,6 +193,41 @@ TEST_F(SessionTasks, FailuresOfTheInitialiseTaskReachTheResults) {
   EXPECT_EQ(walkTo(N::kTaskIdle), (std::vector<s32>{N::kTaskInitialise, N::kTaskClose, N::kTaskIdle}));
   EXPECT_EQ(net().getSearchResult(), -0x7FFAFFEE);
   EXPECT_EQ(net().getCreateResult(), -0x7FFAFFEE);
+}
+
+// What the initialise and create tasks ask by the session settings and the
+// game mode: the network start's mode (2 with a member word, else 1), the
+// mediator's extra session flags (0x400 outside the campaign); and a
+// request accepted while a task runs takes its place at once.
+TEST_F(SessionTasks, TheStartModeAndExtraFlagsFollowTheSettingsAndARequestReplacesATask) {
+  const struct {
+    s32 mMode;
+    s32 mMemberWord;
+    s32 mStartMode;
+    u32 mExtraFlags;
+  } cases[] = {{cGameSys::kModeStory, 0, 1, 0},
+               {cGameSys::kModeStory, 1, 2, 0},
+               {cGameSys::kModeVersus, 0, 1, 0x400},
+               {cGameSys::kModeSkirm, 1, 2, 0x400}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mMode << " " << c.mMemberWord);
+    game().mPlayMode = c.mMode;
+    game().setRuleWord(0, c.mMemberWord);
+    net().requestCreateSession(2, 1);
+    walkTo(c.mMode == cGameSys::kModeStory ? N::kTaskStart : N::kTaskEntry);
+    EXPECT_EQ(mRig.mAsked.mStartMode, c.mStartMode);
+    ASSERT_NE(NetworkXboxMediator::get(), nullptr);
+    EXPECT_EQ(NetworkXboxMediator::get()->getExtraSessionFlags(), c.mExtraFlags);
+    // The close replaces whatever runs; the task it left issues nothing more.
+    const u32 creates = mRig.mAsked.mCreateNum;
+    net().requestCloseSession();
+    EXPECT_EQ(net().getTask(), N::kTaskClose);
+    EXPECT_EQ(net().getTaskStep(), 0);
+    EXPECT_EQ(walkTo(N::kTaskIdle), (std::vector<s32>{N::kTaskClose, N::kTaskIdle}));
+    EXPECT_EQ(mRig.mAsked.mCreateNum, creates);
+  }
+  game().setRuleWord(0, 0);
+  game().mPlayMode = cGameSys::kModeStory;
 }
 
 // A joined guest told it is the host leaves with join result -1; the end

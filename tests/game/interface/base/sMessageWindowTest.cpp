@@ -8,8 +8,9 @@
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
-#include "game/view/area/sNoxArea.h"
+#include "game/net/sNoxNetwork.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
@@ -359,6 +360,21 @@ TEST_F(FileWindow, WindowsDrawByLayoutLanguageAndPlayer) {
   ASSERT_EQ(commands(0), 2u);
   EXPECT_FLOAT_EQ(mpMessages->getCommands(0)[0].rect.x, 1152.0f - std::trunc(box.w));
   EXPECT_FLOAT_EQ(mpMessages->getCommands(0)[0].rect.y, 8.0f);
+  // The network's ready check draws it when asked, for the main player.
+  sNoxNetwork* network = sNoxNetwork::get();
+  ASSERT_NE(network, nullptr);
+  network->clearReadyMask();
+  network->setReady(1);
+  mpMessages->beginFrame();
+  EXPECT_TRUE(network->isEveryoneReady(false));
+  EXPECT_EQ(commands(0), 0u) << "not asked to draw";
+  EXPECT_TRUE(network->isEveryoneReady(true));
+  EXPECT_EQ(commands(0), 2u);
+  network->setReady(0);
+  mpMessages->beginFrame();
+  network->isEveryoneReady(true);
+  EXPECT_EQ(commands(0), 0u) << "the main player is ready too";
+  network->clearReadyMask();
   mpGame->mOnline = 0;
 }
 

@@ -279,6 +279,68 @@ TEST_F(ItemBoxScreen, AnArrangementByKeysWithTheComputerPartner) {
   EXPECT_EQ(again.mItem[1][2].mId, 0);
 }
 
+// The top menu: cancel puts the cursor on "finish" without choosing it, and
+// up and down wrap round the three entries.
+TEST_F(ItemBoxScreen, CancelOnTheTopMenuPointsAtFinishAndTheCursorWraps) {
+  Box& box = open();
+  Box::cItemBoxPanel& p = box.mPanel[0];
+  ASSERT_TRUE(settle(0, Box::kStateTopMenu, 10));
+  EXPECT_EQ(p.mTopChoice, 0);
+  step(kBoxCancel);
+  EXPECT_EQ(p.mTopChoice, 2);
+  step();
+  EXPECT_EQ(p.mState, Box::kStateTopMenu) << "cancel chooses nothing";
+  EXPECT_EQ(p.mSubStep, 10);
+  step(kBoxDown);
+  EXPECT_EQ(p.mTopChoice, 0) << "down from the last entry wraps to the first";
+  step(kBoxUp);
+  EXPECT_EQ(p.mTopChoice, 2);
+  step(kBoxUp);
+  EXPECT_EQ(p.mTopChoice, 1) << "the panel with the stock right is offered the shop";
+}
+
+// The keyboard's keys in the grid do what the pad's buttons do: move,
+// details, sell, upgrade and the two stock pages; in the stock, tab turns
+// the page.
+TEST_F(ItemBoxScreen, TheKeyboardsKeysTakeThePadsPlaces) {
+  const struct {
+    s32 mKey;
+    u8 mState;
+    s32 mPage;  // the stock page after the key, -1 not looked at
+  } cases[] = {
+      {Box::kKeyMove, Box::kStateMove, -1},     {Box::kKeyDetails, Box::kStateDetails, -1},
+      {Box::kKeySell, Box::kStateSell, -1},     {Box::kKeyUpgrade, Box::kStateUpgrade, -1},
+      {Box::kKeyPagePrev, Box::kStateStock, 0}, {Box::kKeyPageNext, Box::kStateStock, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mKey);
+    put(0, 4, 258, 30);
+    Box& box = open();
+    Box::cItemBoxPanel& p = box.mPanel[0];
+    ASSERT_TRUE(settle(0, Box::kStateTopMenu, 10));
+    step(kBoxDecide);
+    ASSERT_TRUE(settle(0, Box::kStateGrid));
+    ASSERT_EQ(p.mSlot, 4);
+    // The keys count while the keyboard is the input.
+    mpPad->mInputKind = sNoxPad::kInputKeyboardMouse;
+    mpPad->setKeyPressed(c.mKey, true);
+    step();
+    mpPad->setKeyPressed(c.mKey, false);
+    EXPECT_EQ(p.mState, c.mState);
+    if (c.mPage >= 0) {
+      EXPECT_EQ(box.mStock[p.mStockList].mPage, c.mPage);
+    }
+    if (c.mKey == Box::kKeyPageNext) {
+      mpPad->setKeyPressed(Box::kKeyTab, true);
+      step();
+      mpPad->setKeyPressed(Box::kKeyTab, false);
+      EXPECT_EQ(box.mStock[p.mStockList].mPage, 0) << "tab turns the page back";
+    }
+    mpPad->mInputKind = sNoxPad::kInputPad;
+    mBox.reset();
+  }
+}
+
 // With a network partner the cursor stays in its own grid, finishing waits
 // for him, and a partner who already finished lets the panel go at once.
 TEST_F(ItemBoxScreen, FinishingWithANetworkPartner) {
@@ -881,6 +943,49 @@ TEST_F(ItemBoxDropIn, AnEndedSessionGivesTheJoinedMembersSlotBack) {
   EXPECT_EQ(game().mSlotValueD[1], 11);
   EXPECT_EQ(storage().mPresenceIndex, 3);
   main().clearStatusFlag(0x2000);
+}
+
+// The other two session notices: a guest whose host has gone (30) asks
+// again (23) and then closes the box as cancelled, both session-change
+// bytes clear; a host whose session dropped (32) goes on with the box once
+// the notice is taken.
+TEST_F(ItemBoxDropIn, AGuestWhoseHostWentCancelsTheBoxAndADroppedHostGoesOn) {
+  mpNet->clearSessionState();
+  ASSERT_TRUE(mpNet->openSession(1, 0));
+  u8 record[sNoxNetwork::kMemberRecordBytes] = {'H', 'o', 's', 't'};
+  ASSERT_TRUE(mpNet->addMember(0, record));
+  game().mSessionState = cGameSys::kSessionNone;  // no drop-in watch: only the notice
+  Box& box = open();
+  ASSERT_TRUE(until(Box::kRoutineRun));
+  mpNet->onMemberLeft(0);  // the host: co-op play has ended for this guest
+  ASSERT_TRUE(until(Box::kRoutineSessionNotice));
+  EXPECT_EQ(box.mBoxKind, 30);
+  step(kBoxDecide);
+  EXPECT_EQ(box.mBoxKind, 23) << "the member words differ: asked again";
+  step();
+  EXPECT_EQ(box.mRno, Box::kRoutineSessionNotice) << "only a decide goes on";
+  step(kBoxDecide);
+  step();
+  EXPECT_EQ(box.mRno, Box::kRoutineClose);
+  EXPECT_EQ(box.mExitCode, 1);
+  EXPECT_EQ(box.mConfirm[0] | box.mConfirm[1], 0);
+  EXPECT_EQ(game().mSessionState, cGameSys::kSessionNone);
+  mBox.reset();
+
+  mpNet->clearSessionState();
+  ASSERT_TRUE(mpNet->openSession(0, 0));
+  game().mSessionState = cGameSys::kSessionWaiting;
+  Box& host = open();
+  ASSERT_TRUE(until(Box::kRoutineRun));
+  mpNet->onSessionDropped(-5);
+  ASSERT_TRUE(until(Box::kRoutineSessionNotice));
+  EXPECT_EQ(host.mBoxKind, 32);
+  step(kBoxDecide);
+  step();
+  EXPECT_EQ(host.mRno, Box::kRoutineRun) << "no session change: the box goes on";
+  EXPECT_EQ(host.mBoxKind, 0);
+  EXPECT_EQ(host.mExitCode, 0);
+  EXPECT_EQ(game().mSessionState, cGameSys::kSessionNone);
 }
 
 }  // namespace
