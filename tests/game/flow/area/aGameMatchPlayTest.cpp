@@ -283,7 +283,8 @@ TEST_F(GameMatchPlay, VersusResultsPayByPlaceAndKeepTheUsersRecord) {
   game().mPlayKind = 0;
   game().mActiveMask = 0x7;
   game().mLocalSlot = 2;
-  game().mCharaNo[2] = 4;
+  game().mSide[2] = 4;    // the character chosen
+  game().mCharaNo[2] = 1;  // the match entry's costume bit
   game().mStageChoice = 3;
   match(0).mScore = 900;
   match(1).mScore = 500;
@@ -319,8 +320,11 @@ TEST_F(GameMatchPlay, ScoreAttackGradesTheTotalAndKeepsTheBest) {
   game().mPlayMode = cGameSys::kModeSkirm;
   game().mPlayKind = 0;
   game().mStageChoice = 1;
-  game().mCharaNo[0] = 2;
-  game().mCharaNo[1] = 5;
+  // The characters chosen; the character numbers hold costume bits.
+  game().mSide[0] = 2;
+  game().mSide[1] = 5;
+  game().mCharaNo[0] = 1;
+  game().mCharaNo[1] = 0;
   struct Case {
     const char* mName;
     u8 mVariant;
