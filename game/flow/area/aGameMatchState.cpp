@@ -155,7 +155,8 @@ void aGame::updateMatchIntro() {
         return;
       }
       if (!ready && (isMatchMessageShown() || mIntroIndex < kIntroMessageNum)) return;
-      aGameState::fadeOut(aGameMatchState::kIntroFadeSeconds);
+      // The stage start held the screen black: the match is revealed here.
+      if (sTransition* transition = sTransition::get()) transition->setFadeSec(aGameMatchState::kIntroFadeSeconds, 0.0f);
       mMatchMessage = -1;
       setStep(3);
       return;

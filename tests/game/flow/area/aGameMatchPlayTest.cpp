@@ -7,7 +7,9 @@
 #include "core/math/ZeRandom.h"
 #include "game/flow/info/cSystemInfo.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/system/sTransition.h"
 #include "game/interface/screen/uIdChapSt00.h"
+#include "game/view/screen/uFade.h"
 #include "game/view/sound/sNoxSound.h"
 #include "game/interface/hud/uIdSkirm00.h"
 #include "game/interface/screen/uIdSkirmEd00.h"
@@ -490,6 +492,9 @@ TEST_F(GameMatchStates, IntroShowsItsMessagesInTurnThenPlaysWithTheHud) {
   EXPECT_LT(runWhile(aGame::kStateMatchIntro), 600);
   EXPECT_EQ(area().getState(), aGame::kStatePlay);
   EXPECT_EQ(mPort.mWaitPoints.back(), 11);
+  // The stage start held the screen black; the match plays revealed.
+  const uFade* fade = sTransition::get() ? sTransition::get()->getFade() : nullptr;
+  EXPECT_TRUE(fade == nullptr || fade->getGoal() == 0) << "the fade goes to " << fade->getGoal();
   EXPECT_NE(area().getScreen(aGame::kScreenSkirm), nullptr);
   EXPECT_EQ(main().mStopFlag[sNoxMain::kStopSys] & 0x40080000u, 0u);
 }
