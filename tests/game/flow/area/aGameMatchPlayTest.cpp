@@ -538,12 +538,18 @@ TEST_F(GameMatchStates, MatchEndShowsTheResultsScreenThenLeavesForTheTitle) {
   EXPECT_GE(area().mMatchMessages[0], 65);
   EXPECT_LE(area().mMatchMessages[0], 67);
   // One second after the message, the fade, the unload, the menu loads, the screen.
-  bool screenSeen = false;
+  bool screenSeen = false, clearWhenSeen = false;
   for (s32 i = 0; i < 600 && !sNoxArea::get()->getRequest(); ++i) {
     run();
-    screenSeen = screenSeen || area().getScreen(aGame::kScreenSkirmEnd) != nullptr;
+    if (!screenSeen && area().getScreen(aGame::kScreenSkirmEnd) != nullptr) {
+      // The results draw over no black: the fade out before them is cancelled.
+      const uFade* fade = sTransition::get() ? sTransition::get()->getFade() : nullptr;
+      clearWhenSeen = fade == nullptr || fade->getAlpha() == 0;
+      screenSeen = true;
+    }
   }
   EXPECT_TRUE(screenSeen);
+  EXPECT_TRUE(clearWhenSeen);
   ASSERT_NE(sNoxArea::get()->getRequest(), nullptr);
   EXPECT_STREQ(sNoxArea::get()->getRequest(), "aDemo");
   EXPECT_EQ(area().getScreen(aGame::kScreenSkirmEnd), nullptr);
