@@ -19,12 +19,11 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import greyward5Route as route_steps  # noqa: E402
+import greyward5SkirmEntry as skirm_entry  # noqa: E402
 from greyward5Route import LIGHT, Sight, Stop  # noqa: E402
 from greyward5TwoCopies import CopyRoute  # noqa: E402
 
 MAIN_SKIRM = 6
-LOADED_NOTICE = 621
-LOADED_LINE = (360, 285, 920, 340)
 PLAY, HEADING, ONLINE, ONLINE_TEXT = 1912, 1916, 1918, 1920
 ENTRY_PLAY = (440, 460, 840, 505)
 TITLE = (300, 66, 980, 126)  # the pages' heading at (640, 96), size 45
@@ -48,20 +47,7 @@ READY_MARKS = ((150, 330, 480, 390), (800, 330, 1130, 390))  # at (316 + 650 r, 
 def to_online_entry(route, sight, t):
     """From the start on a save through the main menu's entry 6, play and
     the online rules to the online entry page."""
-    route.find_window(60)
-    route_steps.watch_logos(route, 150)
-    route_steps.read_title(route, 10)
-    route.key("a")
-    if not route.wait_for(30, route_steps.title_entry_selected):
-        route.fail("no selected title-menu entry")
-    loaded = Sight("loaded notice", [[(LOADED_LINE, LIGHT, t(LOADED_NOTICE))]])
-    route_steps.walk(route, [
-        Stop("title menu", route_steps.title_entry_selected, sight["title menu"], again=12.0),
-        Stop("loaded notice", loaded),
-        Stop("top menu", sight["top menu's input line"], key="Return"),
-        Stop("main menu", sight["main menu"], key=None),
-    ], 240)
-    route_steps.settle(route, sight["main menu"].rects(), 8)
+    skirm_entry.to_main_menu(route, sight, t)
     route_steps.press(route, "Down", MAIN_SKIRM)
     route_steps.press(route, "Return")
     entry = Sight("score-attack entry", [[(ENTRY_PLAY, LIGHT, t(PLAY))]])

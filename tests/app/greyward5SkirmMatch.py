@@ -17,11 +17,10 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import greyward5Route as route_steps  # noqa: E402
+import greyward5SkirmEntry as skirm_entry  # noqa: E402
 from greyward5Route import LIGHT, Route, Sight, Stop  # noqa: E402
 
 MAIN_SKIRM = 6  # the main menu's entry 6, "Score attack"
-LOADED_NOTICE = 621
-LOADED_LINE = (360, 285, 920, 340)
 PLAY, HEADING, OFFLINE = 1912, 1916, 1917
 ENTRY_PLAY = (440, 460, 840, 505)
 TITLE = (300, 66, 980, 126)  # the pages' heading at (640, 96), size 45
@@ -52,7 +51,6 @@ def main():
         print("the expected texts cannot be read: %s" % e)
         sys.exit(1)
     t = table.text
-    loaded = Sight("loaded notice", [[(LOADED_LINE, LIGHT, t(LOADED_NOTICE))]])
     entry = Sight("score-attack entry", [[(ENTRY_PLAY, LIGHT, t(PLAY))]])
     variants = Sight("variant page", [[(TITLE, LIGHT, t(HEADING)), (VARIANT_FIRST, LIGHT, t(OFFLINE))]])
     stages = Sight("stage page", [[(TITLE, LIGHT, t(STAGE_TITLE)), (STAGE_NAME, LIGHT, t(FIRST_STAGE))]])
@@ -61,19 +59,7 @@ def main():
     prompt = Sight("results' prompt", [[(PROMPT, LIGHT, t(PROMPT_KEYS))], [(PROMPT, LIGHT, t(PROMPT_PAD))]])
     route = Route(exe, demo)
     try:
-        route.find_window(60)
-        route_steps.watch_logos(route, 150)
-        route_steps.read_title(route, 10)
-        route.key("a")
-        if not route.wait_for(30, route_steps.title_entry_selected):
-            route.fail("no selected title-menu entry")
-        route_steps.walk(route, [
-            Stop("title menu", route_steps.title_entry_selected, sight["title menu"], again=12.0),
-            Stop("loaded notice", loaded),
-            Stop("top menu", sight["top menu's input line"], key="Return"),
-            Stop("main menu", sight["main menu"], key=None),
-        ], 240)
-        route_steps.settle(route, sight["main menu"].rects(), 8)
+        skirm_entry.to_main_menu(route, sight, t)
         route_steps.press(route, "Down", MAIN_SKIRM)
         route_steps.press(route, "Return")
         # Each page takes Return once it has settled; a press it did not
