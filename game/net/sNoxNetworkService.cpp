@@ -10,6 +10,7 @@
 #include "network/core/NetworkXboxMediator.h"
 #include "network/session/NetworkSessionManagerLive.h"
 #include "platform/online/Online.h"
+#include "game/flow/info/cSystemInfo.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/net/sNoxNetwork.h"
 #include "network/core/sNetworkLibrary.h"
@@ -326,6 +327,7 @@ struct RankingIdContext {
   sNoxNetwork* mpNetwork;
   NetworkRanking* mpRanking;
   NetworkSessionManagerLive* mpManager;
+  const sNoxNetwork::RankingInputs* mpInputs;
 };
 // Campaign and score attack rows carry the service's own id; versus rows
 // the id of the slot's member.
@@ -337,14 +339,21 @@ bool rankingIdOfSlot(s32 slot, NetworkUniqueId* out, void* user) {
     const u8 member = c->mpNetwork->findMemberOfPlayerSlot(slot);
     return member != sNoxNetwork::kNoMember && c->mpManager && c->mpManager->exportMemberUserId(member, out);
   }
-  return c->mpRanking && c->mpRanking->getSelfUniqueId(out);
+  if (!c->mpRanking) return false;
+  // The service's own id is its current user's: the slot's user while the
+  // row is made, user 0 again after.
+  const s32 index = c->mpInputs->mSlot[slot & 3].mUser;
+  c->mpRanking->setCurrentUserIndex(index < 0 ? 0 : index);
+  const bool known = c->mpRanking->getSelfUniqueId(out);
+  c->mpRanking->setCurrentUserIndex(0);
+  return known;
 }
 }  // namespace
 
 bool sNoxNetwork::issueRankingWrite(u32 phase) {
   RankingInputs inputs;
   fillRankingInputs(inputs, mWriteArg[0], mWriteArg[1]);
-  RankingIdContext context{this, mpRanking, mpManager};
+  RankingIdContext context{this, mpRanking, mpManager, &inputs};
   mWriteCount = buildRankingRecords(inputs, mWriteArg[0], mWriteArg[1], phase, &rankingIdOfSlot, &context, mWrite);
   if (mWriteCount == 0) return false;
   mRankingResult = 0;
@@ -484,15 +493,53 @@ void sNoxNetwork::showGamerCardOfRank(s32 rank) {
 
 // ---- What the write task takes from the game
 
+namespace {
+// The records a write reads of one user: the chapter records at the
+// difficulty (campaign) and the ten score records of the kind and
+// selection (score attack), read with that user made the live one.
+void readUserRecords(sInfoMan& info, s32 user, s32 mode, s32 difficulty, s32 kind, s32 selection,
+                     sNoxNetwork::RankingSlot& slot) {
+  info.pushUser(user);
+  const cSystemInfo& records = info.getLiveSystemInfo();
+  if (mode == cGameSys::kModeStory) {
+    for (u32 row = 0; row < sNoxNetwork::kChapterRows; ++row) {
+      const sInfoMan::RecordRow* chapter = sInfoMan::getRecordRow(s32(row));
+      const cSystemInfo::ChapterResult* entry = records.getPlayerSmallEntry(difficulty, s32(row));
+      slot.mCampaign.mGroup[row] = chapter ? chapter->mGroup : -1;
+      slot.mCampaign.mbSet[row] = entry && entry->mSet;
+      slot.mCampaign.mValue[row] = entry ? entry->mPoints : 0;
+    }
+  } else if (mode == cGameSys::kModeSkirm) {
+    for (s32 n = 0; n < 10; ++n) {
+      const cSystemInfo::SkirmRecord* entry = records.getTableEntry3D(kind, selection, n);
+      if (!entry) continue;
+      slot.mScore[n] = {entry->mUsed != 0, s64(entry->mScore)};
+      slot.mScoreWord[n][0] = entry->mWord[0];
+      slot.mScoreWord[n][1] = entry->mWord[1];
+      slot.mScoreByte[n][0] = entry->mByte[0];
+      slot.mScoreByte[n][1] = entry->mByte[1];
+    }
+  }
+  info.popUser();
+}
+}  // namespace
+
 void sNoxNetwork::fillRankingInputs(RankingInputs& in, s32 a, s32 b) {
   in = RankingInputs();
-  const cGameSys* sys = sInfoMan::get() ? sInfoMan::env().mpGameSys : nullptr;
+  sInfoMan* info = sInfoMan::get();
+  const cGameSys* sys = info ? sInfoMan::env().mpGameSys : nullptr;
   const NetworkXboxMediator* mediator = NetworkXboxMediator::get();
   if (sys) {
     in.mMode = sys->mPlayMode;
     in.mSubKind = sys->mPlayKind;
+    // The selection within a kind is the stage played.
+    in.mSelection = sys->mStageChoice;
     in.mbSkirmNormal = sys->isSkirmNormal();
     in.mbSkirmKind2 = sys->isSkirmKind2();
+    in.mbSecondRound = sys->mVariant != 0;
+    in.mbGuestInMode2 = sys->isSkirmKind2() && sys->mMemberIndex != sys->mHostIndex;
+    in.mOwnSlot = sys->mLocalSlot;
+    const s32 kind = in.mbSkirmNormal ? (in.mbSecondRound ? 2 : 0) : 1;
     for (s32 p = 0; p < 4; ++p) {
       RankingSlot& slot = in.mSlot[p];
       slot.mUser = sys->getUserIndex(p);
@@ -500,6 +547,11 @@ void sNoxNetwork::fillRankingInputs(RankingInputs& in, s32 a, s32 b) {
       slot.mMember = findMemberOfPlayerSlot(p);
       slot.mCountry = getUserCountry(slot.mUser);
       slot.mTeam = sys->mTeamNo[p];
+      const s32 team = sys->getTeamOf(p);
+      slot.mTeamScore = team >= 0 && team < cGameSys::kSlotNum ? sys->mMatchEntry[team].mScore : 0;
+      // Only the first two slots' users post campaign and score records.
+      if (p < 2 && slot.mbSignedIn && slot.mUser < sInfoMan::kUserNum)
+        readUserRecords(*info, slot.mUser, in.mMode, a, kind, in.mSelection, slot);
     }
   }
   if (sRankingInputHook) sRankingInputHook(in, a, b, sRankingInputUser);

@@ -28,6 +28,26 @@ VARIANT_FIRST = (440, 330, 840, 375)  # the first variant at y 352, under the cu
 VARIANT_TEXT = (200, 505, 1080, 550)  # the cursor's description at y 527
 
 
+def to_main_menu(route, sight, t):
+    """From the start on a save to the main menu, settled: the title loads
+    the save and tells so, without the new save's question, then goes on to
+    the top menu and the main menu."""
+    route.find_window(60)
+    route_steps.watch_logos(route, 150)
+    route_steps.read_title(route, 10)
+    route.key("a")
+    if not route.wait_for(30, route_steps.title_entry_selected):
+        route.fail("no selected title-menu entry")
+    loaded = Sight("loaded notice", [[(LOADED_LINE, LIGHT, t(LOADED_NOTICE))]])
+    route_steps.walk(route, [
+        Stop("title menu", route_steps.title_entry_selected, sight["title menu"], again=12.0),
+        Stop("loaded notice", loaded),
+        Stop("top menu", sight["top menu's input line"], key="Return"),
+        Stop("main menu", sight["main menu"], key=None),
+    ], 240)
+    route_steps.settle(route, sight["main menu"].rects(), 8)
+
+
 def main():
     exe, demo = os.path.realpath(sys.argv[1]), sys.argv[2]
     try:
@@ -42,22 +62,7 @@ def main():
                                        (VARIANT_TEXT, LIGHT, t(OFFLINE_TEXT))]])
     route = Route(exe, demo)
     try:
-        route.find_window(60)
-        route_steps.watch_logos(route, 150)
-        route_steps.read_title(route, 10)
-        route.key("a")
-        if not route.wait_for(30, route_steps.title_entry_selected):
-            route.fail("no selected title-menu entry")
-        # The save is there: the title loads it and tells so, without the
-        # new save's question, then goes on to the top menu.
-        loaded = Sight("loaded notice", [[(LOADED_LINE, LIGHT, t(LOADED_NOTICE))]])
-        route_steps.walk(route, [
-            Stop("title menu", route_steps.title_entry_selected, sight["title menu"], again=12.0),
-            Stop("loaded notice", loaded),
-            Stop("top menu", sight["top menu's input line"], key="Return"),
-            Stop("main menu", sight["main menu"], key=None),
-        ], 240)
-        route_steps.settle(route, sight["main menu"].rects(), 8)
+        to_main_menu(route, sight, t)
         route_steps.press(route, "Down", MAIN_SKIRM)
         route_steps.press(route, "Return")
         route_steps.read_screen(route, entry, 40)

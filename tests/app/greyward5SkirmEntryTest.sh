@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The real greyward5 on a save written by savewrite with the score-attack
 # mode unlocked, played by keys from the title to the mode's entry and
-# variant pages, their words read with tesseract (greyward5SkirmEntry.py).
+# variant pages, their words read with tesseract (greyward5SkirmEntry.py),
+# or on through a match to its results (STEPS greyward5SkirmMatch.py).
 # It plays on an X server of its own (ownDisplay.sh); without Xvfb it takes
 # DISPLAY, and without either it fails under CI=true and is skipped (code 77)
 # elsewhere.
-# Usage: greyward5SkirmEntryTest.sh GREYWARD5 SAVEWRITE DEMO_TREE
+# Usage: greyward5SkirmEntryTest.sh GREYWARD5 SAVEWRITE DEMO_TREE [STEPS]
 set -u
 exe=$(realpath "$1")
 savewrite=$(realpath "$2")
 demo=$3
+steps=${4:-greyward5SkirmEntry.py}
 for tool in xdotool xwd tesseract; do
   command -v "$tool" >/dev/null || { echo "no $tool (scripts/deps.sh installs it)"; exit 1; }
 done
@@ -30,4 +32,4 @@ config="$home/Documents/ORVANE/GREYWARD 5"
 mkdir -p "$config"
 printf '[DISPLAY]\nFullScreen=off\n' >"$config/config.ini"
 "$savewrite" --unlock 0x06 || { echo "savewrite failed"; exit 1; }
-python3 "$(dirname "$0")/greyward5SkirmEntry.py" "$exe" "$demo"
+python3 "$(dirname "$0")/$steps" "$exe" "$demo"

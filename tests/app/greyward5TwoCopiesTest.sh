@@ -9,14 +9,17 @@
 # It plays on an X server of its own (ownDisplay.sh); without Xvfb it takes
 # DISPLAY, and without either it fails under CI=true and is skipped (code 77)
 # elsewhere.
-# Usage: greyward5TwoCopiesTest.sh GREYWARD5 GW5-LOBBY DEMO_TREE [STEPS]
+# Usage: greyward5TwoCopiesTest.sh GREYWARD5 GW5-LOBBY DEMO_TREE [STEPS [SAVEWRITE]]
 # STEPS is another script of two copies' steps in this folder, run on the
-# same lobby and homes (greyward5DemoLobby.py: the demo edition's lobby).
+# same lobby and homes (greyward5DemoLobby.py: the demo edition's lobby;
+# greyward5SkirmLobby.py: the score-attack lobby). With SAVEWRITE each home
+# starts from a save with the score-attack mode unlocked.
 set -u
 exe=$(realpath "$1")
 lobby=$(realpath "$2")
 demo=$3
 steps=${4:-greyward5TwoCopies.py}
+savewrite=${5:+$(realpath "$5")}
 for tool in xdotool xwd tesseract; do
   command -v "$tool" >/dev/null || { echo "no $tool (scripts/deps.sh installs it)"; exit 1; }
 done
@@ -47,6 +50,11 @@ for copy in a b; do
   printf '[DISPLAY]\nFullScreen=off\n[NETWORK]\nLobby=%s\nLobbyKey=%s\nCoopTrace=%s\n' "$address" "$key" \
     "$work/$copy/coop_trace.txt" >"$config/config.ini"
 done
+if [[ -n "$savewrite" ]]; then
+  for copy in a b; do
+    HOME="$work/$copy" "$savewrite" --unlock 0x06 || { echo "savewrite failed for copy $copy"; exit 1; }
+  done
+fi
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 unset XDG_DOCUMENTS_DIR XDG_DATA_HOME

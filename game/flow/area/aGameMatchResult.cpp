@@ -172,7 +172,9 @@ void aGame::storeVersusResults() {
   user.addBalance(aGameMatchResult::kPointBalance, u32(points));
   const s32 kind = game->mPlayKind;
   const s32 stage = game->mStageChoice;
-  const s32 chara = game->mCharaNo[local];
+  // The character chosen is the side word; the character number word holds
+  // the costume bit of the match entry.
+  const s32 chara = game->mSide[local];
   if (kind < 0 || kind > 3 || stage < 0 || stage >= aGameMatchResult::kStageNum || chara < 0 ||
       chara >= aGameMatchResult::kVersusCharaNum) {
     // A session record out of range: the balance stands, no record is kept.
@@ -221,7 +223,7 @@ void aGame::storeSkirmResults() {
     if (!game->isLocalSlot(n) || !info->isSignedIn(user)) continue;
     cSystemInfo& record = info->getSystemInfoOf(user);
     record.addBalance(aGameMatchResult::kPointBalance, u32(points));
-    const s32 chara = game->mCharaNo[n];
+    const s32 chara = game->mSide[n];
     if (stage < 0 || stage >= aGameMatchResult::kStageNum || chara < 0 ||
         chara >= aGameMatchResult::kVersusCharaNum) {
       ZeMessageSink::report(ZeMessageSink::kOutputWarning,
@@ -240,7 +242,7 @@ void aGame::storeSkirmResults() {
     if (category > 0)
       for (s32 m = 0; m < kSlotNum; ++m)
         if (m != n && game->isActiveSlot(m)) {
-          entry.mByte[1] = u8(game->mCharaNo[m]);
+          entry.mByte[1] = u8(std::clamp(game->mSide[m], 0, aGameMatchResult::kVersusCharaNum - 1));
           break;
         }
   }

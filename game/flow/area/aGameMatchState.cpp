@@ -155,7 +155,8 @@ void aGame::updateMatchIntro() {
         return;
       }
       if (!ready && (isMatchMessageShown() || mIntroIndex < kIntroMessageNum)) return;
-      aGameState::fadeOut(aGameMatchState::kIntroFadeSeconds);
+      // The stage start held the screen black: the match is revealed here.
+      if (sTransition* transition = sTransition::get()) transition->setFadeSec(aGameMatchState::kIntroFadeSeconds, 0.0f);
       mMatchMessage = -1;
       setStep(3);
       return;
@@ -248,7 +249,8 @@ void aGame::updateMatchEnd() {
       if (loader && loader->isLoading()) return;
       game->setSceneState(0, true);
       updateMotionBlur(true);
-      if (sTransition* transition = sTransition::get()) transition->setFadeAlpha(0, 1.0f);
+      // The transition is cancelled: the results draw over no black.
+      if (sTransition* transition = sTransition::get()) transition->clearFade();
       openScreen(kScreenSkirmEnd, uIdSkirmEd00::DTI.getName(), aGameMatchState::kEndScreenLine);
       aGameMatchState::playAreaSound(game->mPlayMode == cGameSys::kModeVersus
                                          ? aGameMatchState::kSoundEndVersus

@@ -410,7 +410,9 @@ void sPlayer::placeAtStart(s32 n) {
     k = info->mProgress.mStageEntry;
     twoSide = true;
   } else {
-    k = gs->mSide[n];
+    // The start-order word the lobbies drew, not the side word: in score
+    // attack that holds the character chosen.
+    k = gs->mStartOrder[n];
     twoSide = false;
   }
   const s32 stage = info->mProgress.mStage;

@@ -70,8 +70,8 @@ void uIdStartUp20::updateMasks() {
   mEntryMask = 0;
   if (info && (info->getUnlock() & kModeUnlockBit)) mEntryMask |= kMaskPlay;
   if (isSignedInOnline()) mEntryMask |= kMaskLeaderboards;
-  const sNoxNetwork* n = sNoxNetwork::get();
-  mVariantMask = kVariantsAlways | (n && !n->isOffline() ? kVariantOnline : 0);
+  // Online is offered while the network link is up: the session comes later.
+  mVariantMask = kVariantsAlways | (startUpPage::isNetworkOffline() ? 0 : kVariantOnline);
 }
 
 void uIdStartUp20::move() {

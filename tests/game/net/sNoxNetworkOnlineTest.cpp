@@ -11,10 +11,12 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "game/flow/info/cSystemInfo.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sStorage.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxNetwork.h"
+#include "network/core/NetworkXboxMediator.h"
 #include "network/services/NetworkCommunityLive.h"
 #include "network/services/NetworkRankingLive.h"
 #include "platform/online/LocalOnline.h"
@@ -184,17 +186,19 @@ TEST_F(GameOnLobby, TheScoreAttackLeaderboardListsBothPostedScores) {
   ASSERT_EQ(net.getRankingTask(), N::kRankingReady) << "result " << net.getRankingResult();
   game().mPlayMode = cGameSys::kModeSkirm;
   game().mPlayKind = 0;
-  // The finished game's record of slot 0: 5,000 points.
-  N::setRankingInputHook(
-      [](N::RankingInputs& in, s32, s32, void*) {
-        in.mSlot[0].mUser = 0;
-        in.mSlot[0].mbSignedIn = true;
-        in.mSlot[0].mScore[0] = {true, 5000};
-      },
-      nullptr);
+  game().mVariant = 0;
+  game().mStageChoice = 0;
+  game().setUserIndex(0, 0);
+  // The finished game's records as the match kept them for user 0 on the
+  // first stage: character 3's 5,000 points beat character 1's 4,000; a
+  // better score on another stage and of the hard rules stay out.
+  cSystemInfo& user = sInfoMan::get()->getSystemInfoOf(0);
+  user.mLive.mSkirm[0][0][1] = {1, 4000, {12, 3}, {1, 0}};
+  user.mLive.mSkirm[0][0][3] = {1, 5000, {21, 7}, {3, 0}};
+  user.mLive.mSkirm[0][1][3] = {1, 8000, {30, 9}, {3, 0}};
+  user.mLive.mSkirm[2][0][3] = {1, 7000, {30, 9}, {3, 0}};
   net.requestScoreWrite(0, 0);
   ASSERT_TRUE(both([&] { return !net.isRankingBusy(); }));
-  N::setRankingInputHook(nullptr, nullptr);
   EXPECT_GE(net.getRankingResult(), 0);
 
   // The screen's layout in a tree of the test's own.
@@ -221,6 +225,7 @@ TEST_F(GameOnLobby, TheScoreAttackLeaderboardListsBothPostedScores) {
   EXPECT_FALSE(page->mRow[0].mIsMe);
   EXPECT_STREQ(page->mRow[1].mTag, "Tess");
   EXPECT_EQ(page->mRow[1].mScore, 5000);
+  EXPECT_EQ(page->mRow[1].mChara[0], 3);  // the record's character rides in its column
   EXPECT_TRUE(page->mRow[1].mIsMe);
   EXPECT_EQ(page->mMyIndex, 1);
   EXPECT_EQ(page->cursorRow().mRank, 2);
@@ -228,6 +233,50 @@ TEST_F(GameOnLobby, TheScoreAttackLeaderboardListsBothPostedScores) {
   sResource::get()->setRootDirectory(previousRoot.c_str());
   net.cancelOnlineTask();
   ASSERT_TRUE(both([&] { return net.getRankingTask() == 0; }));
+  game().mPlayMode = cGameSys::kModeStory;
+}
+
+// What a write takes from the game: the signed-in user's chapter records at
+// the difficulty (campaign) and score records of the kind and stage played
+// (score attack); a slot without a user reads none.
+TEST_F(GameOnLobby, TheWriteReadsTheSignedInUsersRecords) {
+  N& net = *sNoxNetwork::get();
+  ASSERT_TRUE(runGame([&] { return NetworkXboxMediator::get()->isSignedInOnline(0); }));
+  game().setUserIndex(0, 0);
+  game().setUserIndex(1, -1);
+  cSystemInfo& user = sInfoMan::get()->getSystemInfoOf(0);
+  user.mLive.mChapter[2][5] = {1, 340, 0};
+  user.mLive.mChapter[1][5] = {1, 999, 0};  // another difficulty
+  game().mPlayMode = cGameSys::kModeStory;
+  N::RankingInputs story;
+  net.fillRankingInputs(story, 2, 1);
+  EXPECT_TRUE(story.mSlot[0].mbSignedIn);
+  EXPECT_TRUE(story.mSlot[0].mCampaign.mbSet[5]);
+  EXPECT_EQ(story.mSlot[0].mCampaign.mValue[5], 340u);
+  EXPECT_EQ(story.mSlot[0].mCampaign.mGroup[5], 2);
+  EXPECT_EQ(story.mSlot[0].mCampaign.mGroup[15], 5);
+  EXPECT_FALSE(story.mSlot[0].mCampaign.mbSet[4]);
+  EXPECT_FALSE(story.mSlot[1].mCampaign.mbSet[5]);
+
+  // Score attack: the normal kind with the hard rules reads kind 2's
+  // records of the stage played.
+  user.mLive.mSkirm[2][4][6] = {1, 61000, {44, 12}, {6, 2}};
+  user.mLive.mSkirm[0][4][6] = {1, 1000, {1, 1}, {6, 0}};
+  game().mPlayMode = cGameSys::kModeSkirm;
+  game().mPlayKind = 0;
+  game().mVariant = 1;
+  game().mStageChoice = 4;
+  N::RankingInputs skirm;
+  net.fillRankingInputs(skirm, 0, 0);
+  game().mVariant = 0;
+  EXPECT_EQ(skirm.mSelection, 4);
+  EXPECT_TRUE(skirm.mbSecondRound);
+  EXPECT_EQ(N::bestScoreRecord(skirm.mSlot[0].mScore), 6);
+  EXPECT_EQ(skirm.mSlot[0].mScore[6].mValue, 61000);
+  EXPECT_EQ(skirm.mSlot[0].mScoreWord[6][0], 44u);
+  EXPECT_EQ(skirm.mSlot[0].mScoreWord[6][1], 12u);
+  EXPECT_EQ(skirm.mSlot[0].mScoreByte[6][1], 2);
+  EXPECT_EQ(sInfoMan::get()->getStackDepth(), 0);  // each user read is popped again
   game().mPlayMode = cGameSys::kModeStory;
 }
 

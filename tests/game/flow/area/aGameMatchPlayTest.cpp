@@ -7,7 +7,9 @@
 #include "core/math/ZeRandom.h"
 #include "game/flow/info/cSystemInfo.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/system/sTransition.h"
 #include "game/interface/screen/uIdChapSt00.h"
+#include "game/view/screen/uFade.h"
 #include "game/view/sound/sNoxSound.h"
 #include "game/interface/hud/uIdSkirm00.h"
 #include "game/interface/screen/uIdSkirmEd00.h"
@@ -283,7 +285,8 @@ TEST_F(GameMatchPlay, VersusResultsPayByPlaceAndKeepTheUsersRecord) {
   game().mPlayKind = 0;
   game().mActiveMask = 0x7;
   game().mLocalSlot = 2;
-  game().mCharaNo[2] = 4;
+  game().mSide[2] = 4;    // the character chosen
+  game().mCharaNo[2] = 1;  // the match entry's costume bit
   game().mStageChoice = 3;
   match(0).mScore = 900;
   match(1).mScore = 500;
@@ -319,8 +322,11 @@ TEST_F(GameMatchPlay, ScoreAttackGradesTheTotalAndKeepsTheBest) {
   game().mPlayMode = cGameSys::kModeSkirm;
   game().mPlayKind = 0;
   game().mStageChoice = 1;
-  game().mCharaNo[0] = 2;
-  game().mCharaNo[1] = 5;
+  // The characters chosen; the character numbers hold costume bits.
+  game().mSide[0] = 2;
+  game().mSide[1] = 5;
+  game().mCharaNo[0] = 1;
+  game().mCharaNo[1] = 0;
   struct Case {
     const char* mName;
     u8 mVariant;
@@ -486,6 +492,9 @@ TEST_F(GameMatchStates, IntroShowsItsMessagesInTurnThenPlaysWithTheHud) {
   EXPECT_LT(runWhile(aGame::kStateMatchIntro), 600);
   EXPECT_EQ(area().getState(), aGame::kStatePlay);
   EXPECT_EQ(mPort.mWaitPoints.back(), 11);
+  // The stage start held the screen black; the match plays revealed.
+  const uFade* fade = sTransition::get() ? sTransition::get()->getFade() : nullptr;
+  EXPECT_TRUE(fade == nullptr || fade->getGoal() == 0) << "the fade goes to " << fade->getGoal();
   EXPECT_NE(area().getScreen(aGame::kScreenSkirm), nullptr);
   EXPECT_EQ(main().mStopFlag[sNoxMain::kStopSys] & 0x40080000u, 0u);
 }
@@ -529,12 +538,18 @@ TEST_F(GameMatchStates, MatchEndShowsTheResultsScreenThenLeavesForTheTitle) {
   EXPECT_GE(area().mMatchMessages[0], 65);
   EXPECT_LE(area().mMatchMessages[0], 67);
   // One second after the message, the fade, the unload, the menu loads, the screen.
-  bool screenSeen = false;
+  bool screenSeen = false, clearWhenSeen = false;
   for (s32 i = 0; i < 600 && !sNoxArea::get()->getRequest(); ++i) {
     run();
-    screenSeen = screenSeen || area().getScreen(aGame::kScreenSkirmEnd) != nullptr;
+    if (!screenSeen && area().getScreen(aGame::kScreenSkirmEnd) != nullptr) {
+      // The results draw over no black: the fade out before them is cancelled.
+      const uFade* fade = sTransition::get() ? sTransition::get()->getFade() : nullptr;
+      clearWhenSeen = fade == nullptr || fade->getAlpha() == 0;
+      screenSeen = true;
+    }
   }
   EXPECT_TRUE(screenSeen);
+  EXPECT_TRUE(clearWhenSeen);
   ASSERT_NE(sNoxArea::get()->getRequest(), nullptr);
   EXPECT_STREQ(sNoxArea::get()->getRequest(), "aDemo");
   EXPECT_EQ(area().getScreen(aGame::kScreenSkirmEnd), nullptr);

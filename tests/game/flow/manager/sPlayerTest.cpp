@@ -4,15 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "core/io/ZeFile.h"
+#include "core/io/ZeFileStream.h"
 #include "core/object/ZePropertyList.h"
+#include "game/flow/script/resource/rStartPos.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/stage/cStartPosTable.h"
 #include "game/net/cNetRecordPlayer.h"
 #include "game/pawn/player/uPlCharacters.h"
 #include "game/view/pad/sNoxPad.h"
+#include "resource/sResource.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/flow/manager/sObjModelTestWorld.h"
 #include "tests/game/flow/manager/sPlayerTestSupport.h"
 
@@ -584,6 +592,47 @@ TEST_F(PlayerWorld, StartPositionPutsTheSecondSideAtThePartnerOffset) {
   mPlayers->placeAtStart(1);
   EXPECT_EQ(p1->mPos.x, 0.0f);
   mPlayers->placeAtStart(3);  // empty slot: nothing
+}
+
+// Outside the campaign each slot starts at the record its start-order word
+// names; in score attack the side word holds the chosen character (0-9),
+// which must not pick the record.
+TEST_F(PlayerWorld, OutsideTheCampaignTheStartOrderPicksTheStartRecord) {
+  namespace fs = std::filesystem;
+  gametest::ModelRoot root;  // the players' textures fail softly there
+  const fs::path soft = fs::path(root.string()) / "nativePC/stage/s400/soft";
+  fs::create_directories(fs::path(root.string()) / "resource");
+  fs::create_directories(soft);
+  {
+    rStartPos positions;
+    ASSERT_TRUE(positions.resizeInfo(3));
+    for (u32 i = 0; i < 3; ++i) positions.getInfoAt(i)->mPos.x = f32(100 * (i + 1));
+    ZeFile out;
+    ASSERT_TRUE(out.open((soft / "s400.stp").string().c_str(), ZeFile::kModeWrite));
+    ZeFileStream stream(&out);
+    ASSERT_TRUE(positions.save(&stream));
+  }
+  auto resources = std::make_unique<sResource>(sResource::kRingSize, 1);
+  resources->setRootDirectory(root.string().c_str());
+  cStartPosTable table;
+  table.buildFromNames({"aS400"});
+  ASSERT_EQ(table.getCount(4, 0), 3u);
+  mInfo->getLiveGameInfo().mProgress.mStage = 400;
+  uPlayer* p0 = make(0);
+  uPlayer* p1 = make(1, cGameSys::kControlComputer);
+  mGameSys.mPlayMode = cGameSys::kModeSkirm;
+  mGameSys.mSide[0] = 5, mGameSys.mSide[1] = 1;  // the characters chosen
+  mGameSys.mStartOrder[0] = 1, mGameSys.mStartOrder[1] = 0;
+  mPlayers->placeAtStart(0);
+  mPlayers->placeAtStart(1);
+  EXPECT_EQ(p0->mPos.x, 200.0f);
+  EXPECT_EQ(p1->mPos.x, 100.0f);
+  // The campaign starts at the game record's entry, both on one record.
+  mGameSys.mPlayMode = cGameSys::kModeStory;
+  mInfo->getLiveGameInfo().mProgress.mStageEntry = 2;
+  mPlayers->placeAtStart(0);
+  EXPECT_EQ(p0->mPos.x, 300.0f);
+  table.clear();
 }
 
 TEST_F(PlayerWorld, ActionsAndMinesAreResetForEveryPlayer) {

@@ -14,6 +14,7 @@
 #include "core/unit/sUnit.h"
 #include "game/flow/area/aDemo.h"
 #include "game/flow/info/cGameSys.h"
+#include "game/flow/info/cSystemInfo.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sTransition.h"
@@ -143,6 +144,27 @@ protected:
   sessiontest::ScriptedSessions mRig;
   bool mbOnline = false;
 };
+
+// The score-attack entry offers its online rules once the library's link is
+// up, before any session exists (the online entry makes one later).
+TEST_F(SkirmOnline, TheOnlineRulesAreOfferedWithTheLinkUpAndNoSession) {
+  game().mPlayMode = cGameSys::kModeSkirm;
+  game().mPlayKind = 0;
+  sInfoMan::get()->getLiveSystemInfo().mLive.mProgressFlags = uIdStartUp20::kModeUnlockBit;
+  goOnline();
+  ASSERT_FALSE(mpNet->isNetworkOffline());
+  ASSERT_TRUE(mpNet->isOffline()) << "no session yet";
+  auto online = std::make_unique<uIdStartUp20>();
+  online->mArg = 1;  // the variant page
+  online->init();
+  runTo(*online, uIdStartUp20::kRoutineVariant);
+  EXPECT_EQ(online->mVariantMask, 7u);
+  EXPECT_EQ(step(*online, uIdBase::kDown), 66);
+  EXPECT_EQ(step(*online, kDecide), 76) << "the online rules are taken";
+  runToDone(*online);
+  EXPECT_EQ(game().mPlayKind, 1);
+  sInfoMan::get()->getLiveSystemInfo().mLive.mProgressFlags = 0;
+}
 
 // The entry's cursor by mode: row 1 is passed over in score attack and in
 // versus while the first option is 1 (keys go on past it, in both ways).

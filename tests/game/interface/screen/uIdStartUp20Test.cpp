@@ -284,8 +284,8 @@ TEST_F(SkirmEntry, CancelOnTheEntryPageLeavesTheMode) {
   EXPECT_EQ(skirmMenu::resultOf(*page), -1);
 }
 
-// The variant page (opened by the page flag): online refused while offline,
-// the ex variant stored as kind 0 with the flag, a plain one clearing it;
+// The variant page (opened by the page flag): online offered with the link
+// up, the ex variant stored as kind 0 with the flag, a plain one clearing it;
 // cancel goes back to the entry page with its cursor.
 TEST_F(SkirmEntry, VariantPageStoresTheKindAndTheExFlag) {
   game().mLeaderboard = 0;
@@ -293,9 +293,8 @@ TEST_F(SkirmEntry, VariantPageStoresTheKindAndTheExFlag) {
   runTo(*page, uIdStartUp20::kRoutineVariant);
   EXPECT_TRUE(shows(*page, "mode_00b"));
   EXPECT_FALSE(shows(*page, "title_004")) << "the entry page's title";
-  EXPECT_EQ(page->mVariantMask, 5u);
+  EXPECT_EQ(page->mVariantMask, 7u) << "the world's network link is up";
   EXPECT_EQ(step(*page, uIdBase::kDown), 66);
-  EXPECT_EQ(step(*page, kDecideBit), 71) << "offline";
   EXPECT_EQ(step(*page, uIdBase::kDown), 66);
   EXPECT_EQ(step(*page, uIdBase::kDown), 66) << "a press wraps";
   EXPECT_EQ(page->mVariantCursor, 0);

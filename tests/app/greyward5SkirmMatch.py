@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""The real greyward5 on a save that savewrite wrote with the score-attack
+mode unlocked plays one offline score-attack match by keys: the main menu's
+entry 6, play, the offline rules, stage 0 ("skirm_stage.png"), the first
+character ("skirm_character.png"), then the match on stage 0's map. No
+enemy stands on the demo's map and nothing ends a match sooner than its
+clock: the match runs its two minutes out, the results screen comes up, and
+its labels (kills, deaths, score, rank, points) and then its prompt are read
+with tesseract ("skirm_match.png" a minute into the match,
+"skirm_results.png").
+Usage: greyward5SkirmMatch.py GREYWARD5 DEMO_TREE (HOME holds the save)."""
+import os
+import struct
+import sys
+import time
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import greyward5Route as route_steps  # noqa: E402
+import greyward5SkirmEntry as skirm_entry  # noqa: E402
+from greyward5Route import LIGHT, Route, Sight, Stop  # noqa: E402
+
+MAIN_SKIRM = 6  # the main menu's entry 6, "Score attack"
+PLAY, HEADING, OFFLINE = 1912, 1916, 1917
+ENTRY_PLAY = (440, 460, 840, 505)
+TITLE = (300, 66, 980, 126)  # the pages' heading at (640, 96), size 45
+VARIANT_FIRST = (440, 330, 840, 375)
+STAGE_TITLE, FIRST_STAGE = 1930, 1931
+STAGE_NAME = (300, 295, 980, 345)  # the carousel's centre name at (640, 320), size 36
+CHARACTER_TITLE = 1970
+# The results: the labels at size 36 from x 145-185, y 337-562 (their tops),
+# and the prompt at (640, 633) in phase 2, the keyboard's or the pad's.
+RESULT_LABELS = ((1733, 145, 337), (1787, 155, 387), (1788, 165, 437), (1789, 175, 487), (1790, 185, 562))
+PROMPT_KEYS, PROMPT_PAD = 2360, 1740
+PROMPT = (240, 610, 1040, 660)
+# The match's clock is two minutes of game time; on a loaded machine the
+# frames come slower, the loads and the end's fades take longer.
+MATCH_SECONDS = 480
+
+
+def label_rect(x, y):
+    return (x - 10, y - 8, x + 440, y + 46)
+
+
+def main():
+    exe, demo = os.path.realpath(sys.argv[1]), sys.argv[2]
+    try:
+        table = route_steps.MessageTable(os.path.join(demo, route_steps.MESSAGE_ARCHIVE), route_steps.SYSTEM_TABLE)
+        sight = route_steps.sights(table)
+    except (OSError, ValueError, struct.error, zlib.error) as e:
+        print("the expected texts cannot be read: %s" % e)
+        sys.exit(1)
+    t = table.text
+    entry = Sight("score-attack entry", [[(ENTRY_PLAY, LIGHT, t(PLAY))]])
+    variants = Sight("variant page", [[(TITLE, LIGHT, t(HEADING)), (VARIANT_FIRST, LIGHT, t(OFFLINE))]])
+    stages = Sight("stage page", [[(TITLE, LIGHT, t(STAGE_TITLE)), (STAGE_NAME, LIGHT, t(FIRST_STAGE))]])
+    characters = Sight("character page", [[(TITLE, LIGHT, t(CHARACTER_TITLE))]])
+    labels = Sight("results' labels", [[(label_rect(x, y), LIGHT, t(n)) for n, x, y in RESULT_LABELS]])
+    prompt = Sight("results' prompt", [[(PROMPT, LIGHT, t(PROMPT_KEYS))], [(PROMPT, LIGHT, t(PROMPT_PAD))]])
+    route = Route(exe, demo)
+    try:
+        skirm_entry.to_main_menu(route, sight, t)
+        route_steps.press(route, "Down", MAIN_SKIRM)
+        route_steps.press(route, "Return")
+        # Each page takes Return once it has settled; a press it did not
+        # take is pressed again while it still shows.
+        route_steps.walk(route, [
+            Stop("score-attack entry", entry),
+            Stop("variant page", variants),
+            Stop("stage page", stages),
+            Stop("character page", characters, key=None),
+        ], 120)
+        route_steps.settle(route, characters.rects(), 8)
+        route.picture.save_png("skirm_character.png")
+        start_match(route, characters)
+        wait_for_results(route, labels)
+        route.picture.save_png("skirm_results.png")
+        route_steps.read_screen(route, prompt, 60)
+    finally:
+        route.stop()
+    print("score-attack match to its results: ok")
+
+
+def start_match(route, characters):
+    """Return on the character page starts the match: pressed again while
+    the page still shows, settled, 12 s after the last press."""
+    route.key("Return")
+    pressed = time.monotonic()
+    end = pressed + 120
+    while time.monotonic() < end:
+        time.sleep(2.0)
+        if not characters.shows(route.read()):
+            route_steps.say("character page left: the match loads")
+            return
+        if time.monotonic() - pressed >= 12.0 and route_steps.settle(route, characters.rects(), 3):
+            route_steps.say("character page: Return again")
+            route.key("Return")
+            pressed = time.monotonic()
+    route.fail("the character page took no Return")
+
+
+def wait_for_results(route, labels):
+    """The match runs its clock out with the player standing; its results
+    come up. Read every few seconds: tesseract beside the game costs frames."""
+    start = time.monotonic()
+    end = start + MATCH_SECONDS
+    kept = False
+    while time.monotonic() < end:
+        picture = route.read()
+        if not kept and time.monotonic() - start >= 60.0:
+            picture.save_png("skirm_match.png")  # a minute into the match
+            kept = True
+        shown, report = labels.check(picture)
+        if shown:
+            route_steps.say("%s: read %s" % (labels.name, report))
+            return
+        time.sleep(4.0)
+    route.fail("no results' labels: %s" % labels.check(route.read())[1])
+
+
+if __name__ == "__main__":
+    main()
