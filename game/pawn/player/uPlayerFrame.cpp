@@ -411,10 +411,13 @@ void uPlayer::runAimHold() {
 
 // The weapon-aim driver: nothing without a weapon in hand.
 void uPlayer::runAimStep() {
+  // The aim byte: a weapon in hand and held up (an aiming status bit).
+  mbAim = 0;
   uWeapon* weapon = mItemManager.getWeaponUnit(cItemManager::kSelectEquip1);
   if (!weapon && mControlKind == kControlPad && !isMenuOpen())
     weapon = mItemManager.getWeaponUnit(cItemManager::kSlotNoEquip);
   if (!weapon) return;
+  mbAim = (mStatus & (plaim::kStatusAimA | plaim::kStatusAimB)) ? 1 : 0;
   if (uLaserSight* laser = mpLaserSight.get()) laser->reset(mPlayerNo);
   mLockOnOld = mLockOn;
   mLockOn = 0;
