@@ -30,6 +30,20 @@ inline uWeapon* handTheLotsHandgun(uPlayer* player) {
   return gun;
 }
 
+// The computer partner's items of the second stage's fighting progress:
+// the lot's handgun in hand and a pack of its rounds, in place of what the
+// story start hands it (all but the bare-hand entry go). False when there
+// is no gun to hand or the rounds find no room.
+inline bool armWithTheLotsHandgun(uPlayer* partner) {
+  for (s32 k = 0; k < cItemManager::kItemNum; ++k)
+    if (const cItem* e = partner->mItemManager.getEntry(k); e && e->Alive && e->SlotNo != cItemManager::kSlotNoEquip)
+      partner->mItemManager.clearEntry(k);
+  if (!handTheLotsHandgun(partner)) return false;
+  constexpr u32 kRounds = 513;
+  const u8 levels[cItem::kLevelNum] = {};
+  return partner->mItemManager.addItem(kRounds, 60, 300, 0, 0, 1, levels, nullptr, -1, nullptr) != nullptr;
+}
+
 // Stage 100's coin floats on player 0's line of fire at head height and
 // takes a shot fired ahead: the tests that shoot the wall lift it up out of
 // the way first.

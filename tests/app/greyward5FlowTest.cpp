@@ -203,6 +203,7 @@
 #include "tools/stage/StageOrders.h"
 #include "tools/stage/StageScripts.h"
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/enemy/humanoid/uEmVariant.h"
 #include "game/enemy/humanoid/uOmChildEm10.h"
 #include "render/resource/rModelMontage.h"
 #include "resource/rMotionList.h"
@@ -3248,6 +3249,107 @@ TEST_F(Greyward5Flow, PlayerZerosShotHurtsAHumanoidOnItsLine) {
   if (hurt) {
     EXPECT_EQ(target->mLastAttacker, 0) << "the shot's hit is credited to player 0";
   }
+}
+
+// The sight line's own hit test: with a humanoid stood across player 0's
+// sight line (from his camera's eye along its look) the frame's line sensor
+// finds its hit node, and the aim record names it, its node and a growing
+// rest time; stood aside, the record empties.
+TEST_F(Greyward5Flow, TheSightLinesAimRecordNamesAHumanoidOnItAndEmptiesWhenItLeaves) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  uEm10* target = nullptr;
+  sEnemy* enemies = sEnemy::get();
+  for (s32 n = 0; n < enemies->getWorkNum() && !target; ++n)
+    if (uNoxModel* unit = enemies->getWork(n))
+      if (auto* em = unit->castTo<uEm10>(); em && !em->mpFsmOrder) target = em;
+  ASSERT_NE(target, nullptr);
+  std::string detail;
+  ASSERT_TRUE(raiseTheLotsHandgun(&detail)) << detail;
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  const ZeVector3 along = player->mSightFar - player->mSightOrigin;
+  const f32 flat = std::sqrt(along.x * along.x + along.z * along.z);
+  ASSERT_GT(flat, 1.0f) << "no sight line";
+  // 400 out on the floor, where the line crosses the humanoid's body.
+  const ZeVector3 onLine = player->mSightOrigin + along * (400.0f / flat);
+  ASSERT_GT(onLine.y, kFloorHeight + 30.0f);
+  ASSERT_LT(onLine.y, kFloorHeight + 160.0f);
+  const ZeVector3 side = ZeVector3(along.z, 0.0f, -along.x) * (1.0f / flat);
+  ZeVector3 stand(onLine.x, kFloorHeight, onLine.z);
+  const auto standThere = [&] {
+    target->mPos = stand;
+    target->updateLocalMatrix();
+    target->updateWorldMatrix();
+  };
+  const auto recordsTarget = [&] {
+    standThere();
+    return player->mpAimUnit.get() == target;
+  };
+  ASSERT_TRUE(runUntil(recordsTarget, 60)) << "the record holds "
+                                           << (player->mpAimUnit.get() ? "another unit" : "nothing");
+  EXPECT_GE(player->mAimPart, 0);
+  EXPECT_TRUE(target->mHit.getNode(u32(player->mAimPart)) != nullptr) << "the part is none of its hit nodes";
+  const f32 restStart = player->mAimTimer;
+  for (u32 i = 0; i < 10; ++i) {
+    standThere();
+    frame();
+  }
+  EXPECT_EQ(player->mpAimUnit.get(), target) << "the record let go while it stood still";
+  EXPECT_GT(player->mAimTimer, restStart) << "the rest time does not grow";
+  // Two metres to the side: off the line.
+  stand = stand + side * 200.0f;
+  EXPECT_TRUE(runUntil([&] {
+    standThere();
+    return player->mpAimUnit.get() == nullptr;
+  }, 60)) << "the record keeps the humanoid off the line";
+  EXPECT_EQ(player->mAimPart, -1);
+  EXPECT_EQ(player->mAimTimer, 0.0f);
+  mInput.mMouse.mButtons[1] = 0;
+}
+
+// Stage 114 from the progress its partner fights at (area 2, 1360: the demo
+// raises none, so the test sets it), the partner holding its items of that
+// progress (the handgun in hand and a pack of its rounds): it takes the
+// soldier ahead of the start as its target within a search cycle, goes to
+// shoot from where it stands and raises the gun (the ready commands, then
+// the ready loop) with its aim byte up. No key is pressed.
+TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTargetsTheSoldierAndRaisesItsGun) {
+  ASSERT_TRUE(playSecondStage());
+  sInfoMan::get()->getLiveGameInfo().mProgress.mProgress = 1360;
+  uPlayer* leader = sPlayer::get()->getPlayer(0);
+  uPlayer* partner = sPlayer::get()->getPlayer(1);
+  ASSERT_TRUE(leader && partner);
+  const cPlIntelNpcThink* think = partner->getPartnerThink();
+  ASSERT_NE(think, nullptr) << "slot 1 is not the computer's";
+  uEm23* soldier = nullptr;
+  sEnemy* enemies = sEnemy::get();
+  for (s32 n = 0; n < enemies->getWorkNum() && !soldier; ++n)
+    if (uNoxModel* unit = enemies->getWork(n)) soldier = unit->castTo<uEm23>();
+  ASSERT_NE(soldier, nullptr) << "the stage placed no soldier";
+  ASSERT_GT(soldier->mLife, 0);
+  ASSERT_TRUE(apptest::armWithTheLotsHandgun(partner)) << "no handgun on the stage, or no room for its rounds";
+  s32 targetFrame = -1, readyFrame = -1, loopFrame = -1;
+  bool aimByte = false;
+  for (s32 i = 0; i < 60 * 8 && loopFrame < 0; ++i) {
+    frame();
+    if (targetFrame < 0 && think->mpTarget.get() == soldier) targetFrame = i;
+    if (targetFrame >= 0 && readyFrame < 0 && partner->mActionNo == 27) readyFrame = i;
+    if (readyFrame >= 0 && partner->mActionNo == 28) {
+      loopFrame = i;
+      aimByte = partner->mbAim != 0;
+    }
+  }
+  const auto where = [](const uPawn* p) {
+    return "(" + std::to_string(p->mPos.x) + ", " + std::to_string(p->mPos.z) + ")";
+  };
+  ASSERT_GE(targetFrame, 0) << "never its target: the partner at " << where(partner) << ", player 0 at "
+                            << where(leader) << ", the soldier at " << where(soldier) << "; state " << think->mState;
+  EXPECT_LE(targetFrame, 60 * 3) << "a search runs every two seconds";
+  ASSERT_GE(readyFrame, 0) << "the gun never came up; state " << think->mState << ", action " << partner->mActionNo;
+  ASSERT_GE(loopFrame, 0) << "no ready loop; action " << partner->mActionNo;
+  EXPECT_EQ(think->mState, 19) << "not shooting from its point";
+  EXPECT_EQ(think->mpTarget.get(), soldier) << "the target changed";
+  EXPECT_TRUE(aimByte) << "raised without its aim byte";
+  EXPECT_EQ(partner->getSlot14ItemId(), 0x102u);
 }
 
 // The scripted humanoid is shot while its machine still waits in "Motion":

@@ -43,6 +43,9 @@ int main(int argc, char** argv) {
   // Enemy 10's far model row: the same body (its detail levels carry the distance).
   ok = ok && writeResource(root, "pawn\\em\\em10\\model\\em1000_low", "mod",
                            modelWriter::build(enemyFigures::model(enemyFigures::kEm10)));
+  // The armoured soldier (enemy 23) wears enemy 10's body; its class grows it.
+  ok = ok && writeResource(root, "pawn\\em\\em23\\model\\em2300", "mod",
+                           modelWriter::build(enemyFigures::model(enemyFigures::kEm10)));
   ok = ok && writeResource(root, heldModels::kSwatchTexture, "tex", heldModels::swatchTexture());
   for (u32 w = 0; w < heldModels::kWeaponNum; ++w) {
     const auto weapon = heldModels::Weapon(w);

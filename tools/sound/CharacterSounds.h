@@ -50,6 +50,8 @@ inline constexpr EnemyTable kEnemyTables[] = {
     {"sound\\se\\em\\se_em10", "mse"},
     {"sound\\se\\em\\se_em10_sandal", "ase"},
     {"sound\\se\\em\\se_em1d", "mse"},  // the crate carrier walks as enemy 10 does
+    {"sound\\se\\em\\se_em23", "mse"},  // the armoured soldier walks on enemy 10's legs
+    {"sound\\se\\em\\se_em23", "ase"},
     {"sound\\se\\em\\se_em22", "mse"},
     {"sound\\se\\em\\se_em22", "ase"},
     {"sound\\se\\em\\se_em0b", "mse", {kCrawlerBody, kCrawlerHead}},

@@ -50,6 +50,7 @@ std::unique_ptr<rLayout> stageDressedEnemyList() {
 void addSecondStageEnemies(rLayout* list) {
   for (const StageEnemyRow& row : kSecondStageEnemyRows)
     list->addSetInfo(new rLayout::SetInfo(kStageEnemyClass, placedHumanoid(row)));
+  list->addSetInfo(new rLayout::SetInfo(kSecondStageSoldierClass, placedHumanoid(kSecondStageSoldierRow)));
 }
 
 void addEnemyEntries(std::vector<Entry>* out) {
@@ -58,8 +59,10 @@ void addEnemyEntries(std::vector<Entry>* out) {
 }
 
 bool writeEnemyArchives(const std::string& root) {
-  const ZeDTI* unitClass = ZeDTI::findByName(kStageEnemyClass, nullptr);
-  if (!unitClass || !writeEmptyArchive(root, unitClass->getName())) return false;
+  for (const char* name : {kStageEnemyClass, kSecondStageSoldierClass}) {
+    const ZeDTI* unitClass = ZeDTI::findByName(name, nullptr);
+    if (!unitClass || !writeEmptyArchive(root, unitClass->getName())) return false;
+  }
   auto second = std::make_unique<rLayout>();
   addSecondStageEnemies(second.get());
   const struct {
@@ -68,7 +71,10 @@ bool writeEnemyArchives(const std::string& root) {
   } lists[] = {{stageEnemyList(), kStageNo}, {stageDressedEnemyList(), kStageNo}, {std::move(second), kSecondStage}};
   for (const auto& [list, stage] : lists) {
     for (u32 n = 0; n < list->getSetInfoCount(); ++n) {
-      const cSetInfoEm10* record = list->getSetInfo(n)->mpInfo->castTo<cSetInfoEm10>();
+      const rLayout::SetInfo* entry = list->getSetInfo(n);
+      const cSetInfoEm10* record = entry->mpInfo->castTo<cSetInfoEm10>();
+      const ZeDTI* unitClass = ZeDTI::findByName(entry->mUnitClass.getText(), nullptr);
+      if (!unitClass) return false;
       aStageBase::ExtraArchive rows[aStageBase::kEnemyExtraMax];
       const u32 count = aStageBase::listEnemyExtras(unitClass->getId() >> 8 & 0xffff, record, stage, rows);
       for (u32 i = 0; i < count; ++i) {

@@ -68,6 +68,13 @@ constexpr StageEnemyRow kSecondStageEnemyRows[] = {
     {{450.0f, 0.0f, 1250.0f}, 300.0f, 600.0f, 400.0f, false, {0, 0, 0}},
 };
 
+// And a soldier between them, nearer the start: the armoured humanoid
+// (class uEm23, the common humanoid's body grown by its class's scale, its
+// motions and hit shapes), one of the kinds the computer partner seeks out
+// there, within its reach of the players at the start.
+constexpr const char* kSecondStageSoldierClass = "uEm23";
+constexpr StageEnemyRow kSecondStageSoldierRow = {{100.0f, 0.0f, 850.0f}, 300.0f, 600.0f, 400.0f, false, {0, 0, 0}};
+
 // A placed humanoid's record from its row: spawned with the stage, facing
 // the start, the class's own life.
 cSetInfoEm10* placedHumanoid(const StageEnemyRow& row);

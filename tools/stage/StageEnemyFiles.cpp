@@ -18,6 +18,7 @@
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/humanoid/uEm10Motions.h"
 #include "game/enemy/humanoid/uEm1d.h"
+#include "game/enemy/humanoid/uEmVariant.h"
 #include "game/flow/physics/rHkCollision.h"
 #include "game/flow/physics/rHkRBInfoList.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
@@ -222,11 +223,13 @@ std::vector<u8> stageMotionListFile() {
 
 bool writeEnemyResourceFiles(const std::string& root) {
   // The plain humanoid's rows, then the crate carrier's (its own body,
-  // cries, montage and shape, list 7 and the look-at tuning); a file both
-  // name is written once.
+  // cries, montage and shape, list 7 and the look-at tuning), then the
+  // armoured soldier's (its cries, two lists, joint extensions, adhesion,
+  // effects and neck); a file two name is written once.
   uEm10 plain;
   uEm1d carrier;
-  uEm10* const units[] = {&plain, &carrier};
+  uEm23 soldier;
+  uEm10* const units[] = {&plain, &carrier, &soldier};
   std::vector<std::string> written;
   for (uEm10* unit : units) {
     const uWork::ResourceRow* rows = unit->getResourceTable();

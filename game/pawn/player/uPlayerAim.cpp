@@ -10,12 +10,14 @@
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/physics/sNoxHavok.h"
+#include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/player/cPad.h"
 #include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/cPadExRules.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/player/uPlayerAimRules.h"
+#include "game/pawn/player/uPlayerLineSensor.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/weapon/uWpGunEmp.h"
@@ -213,7 +215,8 @@ void uPlayer::updateLaserLine(uWeapon* unit, u32 id, const sParameter::WEAPON_IN
   mLaserOriginCopy = mLaserOrigin;
   if (mLaserHoldTimer > 0.0f) mLaserHoldTimer -= getTimerStep();
   mLaserEndOld = mLaserEnd;
-  if (uLaserSight* laser = mpLaserSight.get()) laser->setLine(mLaserOrigin, mLaserEnd, mHitNodeWord);
+  if (uLaserSight* laser = mpLaserSight.get()) laser->setLine(mLaserOrigin, mLaserEnd, mHitSetGroup);
+  if (mbLaserDisp == 1) plline::place(*this, mHitSub, mLaserOrigin, mLaserEnd);
 }
 
 void uPlayer::trackParentYaw() {
@@ -303,7 +306,10 @@ void uPlayer::updateSight(const sParameter::WEAPON_INFO_STRUCT* row, bool keyboa
     sCollision::HitInfo info;
     if (collision->findSegment(ZeSegment(mSightOrigin, mSightFar), 0, &info, &query)) mSightFar = info.mPoint;
   }
-  if (uLaserSight* sight = mpSightLine.get()) sight->setLine(mSightOrigin, mSightFar, mHitNodeWord);
+  if (uLaserSight* sight = mpSightLine.get()) {
+    sight->setLine(mSightOrigin, mSightFar, mHitSetGroup);
+    plline::place(*this, mHitSub2, mSightOrigin, mSightFar);
+  }
 }
 
 // The ray from this player's camera through the cursor (the screen centre
@@ -505,6 +511,47 @@ bool uPlayer::testLineNode(const uLaserSight& line, const ZeVector3& from, const
   nodeNo = line.mNodeNo;
   return true;
 }
+
+// ---- Line sensors
+
+namespace plline {
+
+void switchOff(uPlayer& player) {
+  for (cHit* set : {&player.mHitSub, &player.mHitSub2})
+    if (cHit::Node* node = set->getNode(0)) node->mEntry = false;
+}
+
+void place(uPlayer& player, cHit& set, const ZeVector3& from, const ZeVector3& to) {
+  cHit::Node* node = set.getNode(0);
+  if (!node || !node->isSensor()) return;
+  // World ends: the node follows no joint.
+  node->setJnt0(cNoxTree::Node::kJointNone);
+  node->setJnt1(cNoxTree::Node::kJointNone);
+  node->setOffset(0, from);
+  node->setOffset(1, to);
+  node->mAttackMask = player.mHitSetGroup[0];
+  node->mDamageMask = player.mHitSetGroup[1];
+  node->mEntry = true;
+}
+
+void show(uLaserSight* line, const cHit& set, bool ran) {
+  if (!line) return;
+  const cHit::Node* sensor = set.getNode(0);
+  const bool active = ran && sensor && sensor->mEntry && sensor->mActiveOld;
+  const cAtkParam* block = active ? sensor->getAtkParam() : nullptr;
+  const cHit::Node* nearest = block && block->mHitNum > 0 ? block->mpNearest : nullptr;
+  cUnit* unit = nearest ? nearest->getUnit() : nullptr;
+  uPawn* owner = unit ? unit->castTo<uPawn>() : nullptr;
+  // Only a node of the owner's own set: the node tests look it up there.
+  const s32 index = owner && nearest->getHit() == &owner->mHit ? owner->mHit.indexOfNode(nearest) : -1;
+  line->mbNodeDisp[0] = active ? 1 : 0;
+  line->mbNodeDisp[1] = index >= 0 ? 1 : 0;
+  line->mpNodeOwner = index >= 0 ? owner : nullptr;
+  line->mNodeNo = index;
+  line->mNodeState = index >= 0 ? s32(owner->getState()) : 0;
+}
+
+}  // namespace plline
 
 // The aim record others read (the partner's fire, the lock-on launcher):
 // the pawn the sight line touches this frame, its hit node, and how long

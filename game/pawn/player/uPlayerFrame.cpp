@@ -28,6 +28,7 @@
 #include "game/view/model/uChainEx.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/effect/uLaserSight.h"
+#include "game/pawn/player/uPlayerLineSensor.h"
 #include "input/sMouse.h"
 #include "render/device/sRender.h"
 #include "resource/uScheduler.h"
@@ -373,6 +374,8 @@ void uPlayer::moveAfter() {
   mHit.resolve();
   if (mbLaserDisp == 1) mHitSub.resolve();
   mHitSub2.resolve();
+  plline::show(mpLaserSight.get(), mHitSub, mbLaserDisp == 1);
+  plline::show(mpSightLine.get(), mHitSub2, true);
   setAngle(ZeVector3(0.0f, getAngle().y, 0.0f));
 }
 
@@ -380,6 +383,8 @@ void uPlayer::moveAfter() {
 
 void uPlayer::moveLast() {
   if (uWeapon* prop = mpPropUnit.get()) prop->setDrawEnable(mPropVisible != 0);
+  // The lines drawn this frame place their sensors again.
+  plline::switchOff(*this);
   if (mbHold) return;
   uPawn::moveLast();
   if (getMode() != kModeRunning || getSubMode() != kSubNormal) return;
@@ -406,10 +411,13 @@ void uPlayer::runAimHold() {
 
 // The weapon-aim driver: nothing without a weapon in hand.
 void uPlayer::runAimStep() {
+  // The aim byte: a weapon in hand and held up (an aiming status bit).
+  mbAim = 0;
   uWeapon* weapon = mItemManager.getWeaponUnit(cItemManager::kSelectEquip1);
   if (!weapon && mControlKind == kControlPad && !isMenuOpen())
     weapon = mItemManager.getWeaponUnit(cItemManager::kSlotNoEquip);
   if (!weapon) return;
+  mbAim = (mStatus & (plaim::kStatusAimA | plaim::kStatusAimB)) ? 1 : 0;
   if (uLaserSight* laser = mpLaserSight.get()) laser->reset(mPlayerNo);
   mLockOnOld = mLockOn;
   mLockOn = 0;

@@ -185,12 +185,13 @@ void uPlayer::createSubUnits() {
   }
 }
 
-// Step 10: one sensor node each, active, group 0, refreshed every frame.
+// Step 10: one sensor capsule each (the laser's and the sight's line),
+// active, group 0, refreshed every frame.
 void uPlayer::setupSubHitSets() {
   for (cHit* set : {&mHitSub, &mHitSub2}) {
     if (set->getNode(0)) continue;
     if (!set->setup(this, 1, false)) continue;
-    if (cHit::Node* node = set->addNode(cHit::Node::kTypeSensor, cNoxTree::kShapeSphere)) {
+    if (cHit::Node* node = set->addNode(cHit::Node::kTypeSensor, cNoxTree::kShapeCapsule)) {
       node->mEntry = true;
       node->mAttr2 = 0;
       node->mActiveOld = true;

@@ -3,9 +3,12 @@
 // for 2 s walks player 0 away, and the presented pictures change while he
 // and the partner walk; 3 s after he stops they have settled (two pictures a
 // few frames apart alike), the partner within its follow range of him.
+// On stage 114 at the progress the partner fights from, the partner raises
+// its gun at the soldier ahead of the start, seen from beside it.
 // The pictures stay in the build folder to be looked at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -15,6 +18,7 @@
 #include "core/app/sApp.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/enemy/humanoid/uEmVariant.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/flow/area/aDemo.h"
@@ -22,7 +26,9 @@
 #include "platform/input/Input.h"
 #include "platform/os/Clock.h"
 #include "render/device/sRender.h"
+#include "tests/app/LotHandgun.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
+#include "game/ai/partner/cPlIntelNpcThink.h"
 #include "tests/game/flow/stage/StorySessionTestSupport.h"
 #include "tools/art/preview/PngFile.h"
 
@@ -99,6 +105,50 @@ TEST_F(PartnerGl, ThePartnerWalksUpBehindPlayerZeroAndThePicturesSettle) {
   EXPECT_GT(turned, 2.9f) << "player 0 did not stay turned round";
   EXPECT_GT(difference(settled, back), 4.0) << "the picture looking back is the one looking ahead";
   EXPECT_LE(std::hypot(partner->mPos.x - leader->mPos.x, partner->mPos.z - leader->mPos.z), 220.0f);
+}
+
+// No key pressed: player 0 stands at the start, the partner armed as the
+// flow test arms it; the view is held beside and behind the partner looking
+// past it at the soldier. Once the partner holds its gun up at the soldier
+// the picture is kept ("partner_aims_at_soldier.png"); with the soldier
+// hidden the picture round its chest changes (it is drawn).
+TEST_F(PartnerGl, OnTheSecondStageThePartnerRaisesItsGunAtTheSoldier) {
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 114, 1360, &mClock));
+  uPlayer* partner = sPlayer::get()->getPlayer(1);
+  ASSERT_NE(partner, nullptr);
+  const cPlIntelNpcThink* think = partner->getPartnerThink();
+  ASSERT_NE(think, nullptr);
+  uEm23* soldier = nullptr;
+  for (s32 n = 0; n < sEnemy::get()->getWorkNum() && !soldier; ++n)
+    if (uNoxModel* unit = sEnemy::get()->getWork(n)) soldier = unit->castTo<uEm23>();
+  ASSERT_NE(soldier, nullptr);
+  ASSERT_TRUE(apptest::armWithTheLotsHandgun(partner));
+  const auto view = [&](u32 n, const std::string& name) {
+    ZeVector3 ahead = soldier->mPos - partner->mPos;
+    ahead.y = 0.0f;
+    ahead = ahead * (1.0f / std::max(ahead.length(), 1.0f));
+    const ZeVector3 side(ahead.z, 0.0f, -ahead.x);
+    const ZeVector3 eye = partner->mPos - ahead * 260.0f + side * 150.0f + ZeVector3(0.0f, 200.0f, 0.0f);
+    const ZeVector3 target = partner->mPos + ahead * 600.0f + ZeVector3(0.0f, 110.0f, 0.0f);
+    return captureHeld(eye, target, n, "partner_" + name, &mW, &mH);
+  };
+  std::vector<u8> aims;
+  for (u32 i = 0; i < 60 * 10 && aims.empty(); ++i) {
+    std::vector<u8> picture = view(1, "aiming");
+    if (think->mpTarget.get() == soldier && partner->mActionNo == 28) aims = std::move(picture);
+  }
+  ASSERT_FALSE(aims.empty()) << "the partner never held its gun up at the soldier; action " << partner->mActionNo;
+  aims = view(20, "aims_at_soldier");
+  // Hidden a few frames: the presented picture is a frame behind.
+  std::vector<u8> without;
+  for (u32 i = 0; i < 3; ++i) {
+    soldier->setDrawEnable(false);
+    without = view(1, "soldier_hidden");
+  }
+  soldier->setDrawEnable(true);
+  const f64 change = demogl::meanChangeAround(aims, without, soldier->mPos + ZeVector3(0.0f, 120.0f, 0.0f), 8, mW, mH);
+  EXPECT_GT(change, 4.0) << "the soldier is not drawn where it stands";
+  std::cout << "round the soldier's chest " << change << " (" << mW << " x " << mH << ")\n";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/enemy/humanoid/em22/uEm22.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/humanoid/uEm1d.h"
+#include "game/enemy/humanoid/uEmVariant.h"
 #include "game/flow/script/resource/rAdhesion.h"
 #include "game/flow/script/resource/rJointEx.h"
 #include "game/flow/script/resource/rSoundMotionSe.h"
@@ -118,6 +119,7 @@ TEST(CharacterTables, TheEnemiesSoundTablesAreWhereTheirRowsLook) {
   uEm10 em10;
   uEm1d em1d;
   uEm22 em22;
+  uEm23 em23;
   uEm0b em0b;
   auto named = [](uWork& enemy, const char* path, const ZeDTI* type) {
     const uWork::ResourceRow* rows = enemy.getResourceTable();
@@ -131,7 +133,7 @@ TEST(CharacterTables, TheEnemiesSoundTablesAreWhereTheirRowsLook) {
     const bool motion = std::string(table.mpExtension) == "mse";
     const ZeDTI* type = motion ? static_cast<const ZeDTI*>(&rSoundMotionSe::DTI) : &rSoundAttributeSe::DTI;
     EXPECT_TRUE(named(em10, table.mpPath, type) || named(em1d, table.mpPath, type) || named(em22, table.mpPath, type) ||
-                named(em0b, table.mpPath, type))
+                named(em23, table.mpPath, type) || named(em0b, table.mpPath, type))
         << table.mpPath << "." << table.mpExtension << ": no enemy row names it";
     const std::vector<u8> bytes = characterSounds::enemyFile(table);
     if (motion) {

@@ -710,8 +710,9 @@ TEST(StageWriteCopy, EachStageTakesItsOwnPlacementsAndDoorArea) {
     u32 mEnemies = 0;
   } cases[] = {{stagetool::kStageNo, ZeVector3(300, 0, 0), u32(stagetool::stageItemRows(stagetool::kStageNo).size())},
                {stagetool::kNewGameStage, ZeVector3(300, 0, 0), 0},  // the opening event: nothing to pick up
-               // The placeholder and the handgun; the two humanoids ahead of the start.
-               {stagetool::kSecondStage, ZeVector3(-1220, 0, 715), 2, 2}};
+               // The placeholder and the handgun; the two humanoids ahead of the
+               // start and the soldier between them.
+               {stagetool::kSecondStage, ZeVector3(-1220, 0, 715), 2, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "stage " << c.mStage);
     const std::vector<std::unique_ptr<rLayout>> lists = stagetool::placementLists(c.mStage);
@@ -720,7 +721,9 @@ TEST(StageWriteCopy, EachStageTakesItsOwnPlacementsAndDoorArea) {
     ASSERT_EQ(lists[0]->getSetInfoCount(), c.mEnemies);
     for (u32 n = 0; n < c.mEnemies; ++n) {
       const rLayout::SetInfo* entry = lists[0]->getSetInfo(n);
-      EXPECT_STREQ(entry->mUnitClass.getText(), stagetool::kStageEnemyClass);
+      const bool soldier = c.mStage == stagetool::kSecondStage && n == 2;
+      EXPECT_STREQ(entry->mUnitClass.getText(),
+                   soldier ? stagetool::kSecondStageSoldierClass : stagetool::kStageEnemyClass);
       const cSetInfoEm10* record = entry->mpInfo->castTo<cSetInfoEm10>();
       ASSERT_NE(record, nullptr);
       // Ahead of the start, out of reach of its own search.

@@ -19,11 +19,13 @@
 #include "game/pawn/player/cPad.h"
 #include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/cPadExRules.h"
+#include "game/pawn/player/uPlayerLineSensor.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/effect/uLaserSight.h"
+#include "geometry/collision/sCollision.h"
 #include "render/prim/sPrim.h"
 #include "render/trans/cTrans.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
@@ -601,6 +603,63 @@ TEST_F(PlayerAim, SetUpMakesTheSightUnitAndItsNodeLocksThePawnAsAnAimer) {
   EXPECT_NE(player->resolveSightLine(), 1);
   player->setParentUnit(nullptr);
   player->mState = 0;
+}
+
+// The line sensors in a hit frame: placed along the frame's line with the
+// player's hit words, the collision pass finds the nearest node on it, and
+// its line unit then shows that node (both display bytes, the owner, its
+// index and the owner's state); the sight resolves onto it.
+TEST_F(PlayerAim, TheSightSensorFindsTheNodeOnItsLineAndTheSightShowsIt) {
+  playerrig::tPlayer* target = nullptr;
+  ZeVector3 centre;
+  ASSERT_NO_FATAL_FAILURE(makeTarget(target, centre));
+  uLaserSight& sight = *player->mpSightLine.get();
+  ASSERT_TRUE(player->mHitSub2.getNode(0) && player->mHitSub2.getNode(0)->isSensor());
+  EXPECT_EQ(player->mHitSub2.getNode(0)->mShape, cNoxTree::kShapeCapsule);
+  constexpr u32 kTargetGroup = 0x2;
+  target->setHitMasks(0, kTargetGroup);
+  sCollision* collision = sCollision::get();
+  ASSERT_NE(collision, nullptr);
+  const ZeVector3 from = centre - ZeVector3(0, 0, 1000), far = centre + ZeVector3(0, 0, 1000);
+  const ZeVector3 aside(100, 0, 0);
+  struct Case {
+    const char* what;
+    bool placed;
+    u32 attackWord;
+    ZeVector3 shift;
+    bool ran;
+    u8 wantDisp[2];
+  };
+  const Case cases[] = {
+      {"through the node", true, kTargetGroup, ZeVector3(0, 0, 0), true, {1, 1}},
+      {"its words miss the node's group", true, 0x4, ZeVector3(0, 0, 0), true, {1, 0}},
+      {"100 aside", true, kTargetGroup, aside, true, {1, 0}},
+      {"no line this frame", false, kTargetGroup, ZeVector3(0, 0, 0), true, {0, 0}},
+      {"its hit pass not run", true, kTargetGroup, ZeVector3(0, 0, 0), false, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    player->setHitMasks(c.attackWord, 0x1);
+    plline::switchOff(*player);
+    if (c.placed) plline::place(*player, player->mHitSub2, from + c.shift, far + c.shift);
+    collision->beginFrame();
+    target->mHit.beginFrame();
+    player->mHitSub2.beginFrame();
+    collision->move();
+    player->mHitSub2.resolve();
+    plline::show(&sight, player->mHitSub2, c.ran);
+    EXPECT_EQ(sight.mbNodeDisp[0], c.wantDisp[0]);
+    EXPECT_EQ(sight.mbNodeDisp[1], c.wantDisp[1]);
+    const bool shown = c.wantDisp[1] != 0;
+    EXPECT_EQ(sight.mpNodeOwner.get(), shown ? target : nullptr);
+    EXPECT_EQ(sight.mNodeNo, shown ? 0 : -1);
+    EXPECT_EQ(sight.mNodeState, shown ? s32(cUnit::kStateActive) : 0);
+    player->mSightOrigin = from + c.shift;
+    player->mSightFar = far + c.shift;
+    player->mStatus = 0;
+    EXPECT_EQ(player->resolveSightLine() == 1, shown);
+    EXPECT_EQ(player->mpAimUnit.get(), shown ? target : nullptr);
+  }
 }
 
 // The aim record: the pawn the sight line touches each frame, its node and
