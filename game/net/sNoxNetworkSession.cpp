@@ -1043,10 +1043,11 @@ bool sNoxNetwork::takeMemberSettings(const Record& record) {
       if (p[6] > cGameSys::kLobbyLeaving) return cNetRecord::report(kSettingsName, "lobby state");
       if (findMemberOfPlayerSlot(slot) != record.mMember) return cNetRecord::report(kSettingsName, cNetRecord::kFaultSlot);
       // The lobby is open while the host's own slot is joined; its
-      // not-ready notice to the partner keeps it open (a ready press
-      // that crosses the notice still counts).
+      // notices (not ready, uneven teams) keep it open (a ready press that
+      // crosses a notice still counts).
       const s32 host = sys->getLobbyState(0);
-      if (host != cGameSys::kLobbyJoined && host != cGameSys::kLobbyNotReady) return false;
+      if (host != cGameSys::kLobbyJoined && host != cGameSys::kLobbyNotReady && host != cGameSys::kLobbyTeamsUneven)
+        return false;
       // A slot the lobby settings set stays so against a plain "in play".
       if (sys->getLobbyState(slot) == cGameSys::kLobbySet && p[6] == cGameSys::kLobbyReady) return true;
       return sendMenuNotice(slot, p[6]);

@@ -438,6 +438,7 @@ constexpr TextRow kSystemTexts[] = {
     {1621, "The last pair"},
     {670, "LT"},
     {671, "RT"},
+    {677, "START"},
     {678, "Left stick"},
     {679, "Right stick"},
     {680, "D-pad"},

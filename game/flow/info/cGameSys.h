@@ -113,8 +113,9 @@ public:
     kLobbySet = 4,      // set by the host's lobby settings (versus)
     kLobbyRemoved = 5,  // removed by the host
     kLobbyNotReady = 6, // the host asks the partner to get ready
+    kLobbyTeamsUneven = 7,  // versus: the host's teams do not stand two against two
   };
-  static bool isLobbyState(s32 v) { return v >= kLobbyNone && v <= kLobbyNotReady; }
+  static bool isLobbyState(s32 v) { return v >= kLobbyNone && v <= kLobbyTeamsUneven; }
   s32 getLobbyState(s32 slot) const { return isSlot(slot) ? mVersusState[slot] : 0; }
   void setLobbyState(s32 slot, s32 v) { if (isSlot(slot)) mVersusState[slot] = v; }
   void resetSlotRecord(s32 slot);
@@ -233,6 +234,8 @@ public:
   // mask of the places taken.
   s32 mStartOrder[kSlotNum] = {};
   u32 mStartOrderMask = 0;
+  // The versus match's variant (0-2), drawn by the host's lobby at the start.
+  s32 mRandomVariant = 0;
   s32 mMatchWork0 = 0;
   s32 mSecondPadUser = -1;
   s32 mMatchWork[8] = {};

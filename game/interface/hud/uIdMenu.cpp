@@ -219,18 +219,22 @@ void uIdMenu::drawTitleMessage(s32 n, s32 y) {
 bool uIdMenu::loadMenuLayout(const char* path) { return loadLayout(kLayoutSlot, path, kLayoutRootPri); }
 
 void uIdMenu::showTitleBase(s32 message) {
+  showTitleBaseNodes(message < 0);
+  if (message >= 0) drawTitleText(message);
+}
+
+void uIdMenu::showTitleBaseNodes(bool titleNode) {
   const u8 alpha = getFadeAlpha(0);
-  const s32 p = getNodePri("title_base");
   for (const char* name : {"title_base", "title_base_02", "title_base_03"}) {
     setNodeAnimate(name, 0);
     showNodeAlpha(name, alpha);
   }
-  if (message < 0) {
-    setNodePos("title", kTitleX, kTitleY);
-    return;
-  }
-  const Colour c = menuWhite(alpha);
-  drawMessageCenteredXY(kTitleSize, kTitleX, kTitleY, &c, message, p - 2);
+  if (titleNode) setNodePos("title", kTitleX, kTitleY);
+}
+
+void uIdMenu::drawTitleText(s32 message) {
+  const Colour c = menuWhite(getFadeAlpha(0));
+  drawMessageCenteredXY(kTitleSize, kTitleX, kTitleY, &c, message, getNodePri("title_base") - 2);
 }
 
 void uIdMenu::showSideArrows(s32 index, u32 mask) {

@@ -94,6 +94,11 @@ public:
   // ---- Layout and frame.
   bool loadMenuLayout(const char* path);
   void showTitleBase(s32 message);
+  // The same in two halves, for a screen that places its nodes with the
+  // move: the frame's nodes (with the title's plate instead of a message),
+  // and the title's message over them.
+  void showTitleBaseNodes(bool titleNode);
+  void drawTitleText(s32 message);
   void showSideArrows(s32 index, u32 mask);
   static f32 barScaleOf(s32 width) { return f32(width + 150) * 0.0033333334f; }
   void fitSelBarToMessage(s32 index, s32 message, bool show, s32 y);

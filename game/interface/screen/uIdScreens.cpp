@@ -8,13 +8,6 @@
 
 #include "game/interface/hud/uIdMap00.h"
 
-#define UID_DEFINE_LOBBY_STAND_IN(Class)                                                             \
-  ZE_DTI_DEFINE_WITH(Class, &uIdStartUp22::DTI, 0, 0, if (uIdScreens::isRefused(#Class)) return nullptr; \
-                     return uIdScreens::noteMade(#Class, new Class);)                                   \
-  [[maybe_unused]] static const bool ZE_DTI_CONCAT(sUidLobbyNoted, __COUNTER__) =                       \
-      uIdScreens::noteStandIn(#Class, true);
-UID_DEFINE_LOBBY_STAND_IN(uIdStartUp32)
-#undef UID_DEFINE_LOBBY_STAND_IN
 UID_DEFINE_SCREEN(uIdTopMenu00, uIdBase)
 UID_DEFINE_SCREEN(uIdStartUp10, uModel)
 UID_DEFINE_SCREEN(uIdStartUp11, uIdStartUp10)

@@ -67,21 +67,8 @@
 #include "game/interface/screen/uIdLeaderboard.h"
 // The two-player score-attack lobby.
 #include "game/interface/screen/uIdStartUp24.h"
-// The versus menus.
+// The versus menus and the four-player lobby.
 #include "game/interface/screen/uIdVersus.h"
-
-// The four-player lobby keeps the character selection's fields but not yet a
-// behaviour of its own: a stand-in that runs a test's script only.
-#define UID_DECLARE_LOBBY_STAND_IN(Class)                            \
-  class Class : public uIdStartUp22 {                                \
-    ZE_DTI_DECLARE(Class)                                            \
-  public:                                                            \
-    void openHook() override {}                                      \
-    void move() override { uIdBase::move(); }                        \
-    void draw(cTrans* context) override { uIdMenu::draw(context); }  \
-  };
-UID_DECLARE_LOBBY_STAND_IN(uIdStartUp32)
-#undef UID_DECLARE_LOBBY_STAND_IN
 
 // The table's test hooks: a script per class run from every screen's move, a
 // refusal that makes a class's record give no instance (a screen that cannot

@@ -147,6 +147,39 @@ void uIdSkirmOnlineMenu::drawFrame(s32 title, s32 description, s32 descriptionY)
   if (!mOffline) drawButtonGuide(0);
 }
 
+void uIdSkirmOnlineMenu::stepSearchRows(const SearchInput& in, const SearchArrows& arrows, skirmOnline::ValueRow* rows,
+                                        const s32* params, s32 n) {
+  if (skirmMenu::hasDecide(in.mTrg) || in.mClicked) {
+    if (in.mClicked) mCursor = n;
+    if (mCursor != n) return;
+    startUpPage::lockMouse();
+    if (cGameSys* game = startUpPage::game())
+      for (s32 i = 0; i < n; ++i) game->setParamWord(params[i], rows[i].mValue);
+    playSe69();
+    skirmMenu::takeDecision(*this, skirmMenu::kRoutineExit);
+    return;
+  }
+  if (skirmMenu::hasCancel(in.mTrg) || startUpPage::clickedBack()) {
+    startUpPage::lockMouse();
+    playSe64();
+    skirmMenu::setCancelled(*this);
+    setRoutine(skirmMenu::kRoutineFadeFull);
+    return;
+  }
+  if (in.mPointedRow != mCursor) {
+    mCursor = in.mPointedRow;
+    playSe66();
+    return;
+  }
+  if (mCursor < 0 || mCursor >= n) return;
+  skirmOnline::ValueRow& r = rows[mCursor];
+  const s32 left = arrows.mPerRow * mCursor + arrows.mBase;
+  const s32 value = skirmOnline::steppedValue(r, in.mRep, left, left + arrows.mRightOffset, arrows.mSlot);
+  if (value == r.mValue) return;
+  r.mValue = value;
+  playSe67();
+}
+
 // ---- The online entry
 
 void uIdStartUp25::openHook() {
@@ -314,45 +347,15 @@ void uIdStartUp27::openHook() {
 void uIdStartUp27::stepInput() {
   if (enterOffline()) return;
   startUpPage::setMap(kMap, 0);
-  const u32 trg = skirmMenu::trigger(*this, -1);
-  const u32 rep = skirmMenu::repeat(*this, -1);
   sId* id = sId::get();
-  const bool clicked = id && (id->isIdHitSecondLast(-1, 0, 0) || id->isIdHit(kSearchClickEntry, 0, 0));
-  if (skirmMenu::hasDecide(trg) || clicked) {
-    if (clicked) mCursor = kSearchRow;
-    if (mCursor != kSearchRow) return;
-    startUpPage::lockMouse();
-    if (cGameSys* game = startUpPage::game()) {
-      game->setParamWord(kParamStage, mRow[0].mValue);
-      game->setParamWord(kParamSecond, mRow[1].mValue);
-    }
-    playSe69();
-    skirmMenu::takeDecision(*this, skirmMenu::kRoutineExit);
-    return;
-  }
-  if (skirmMenu::hasCancel(trg) || startUpPage::clickedBack()) {
-    startUpPage::lockMouse();
-    playSe64();
-    skirmMenu::setCancelled(*this);
-    setRoutine(skirmMenu::kRoutineFadeFull);
-    return;
-  }
   s32 row = moveMenuCursor(mCursor, 3);
   // Three entries a row (left arrow, label, right arrow).
   if (const s32 moved = id ? id->getMovedId(0) : -1; moved >= 0 && moved != kSearchEntryNone)
     row = startUpPage::clampChoice(moved / kSearchEntryPerRow, 0, 2);
-  if (row != mCursor) {
-    mCursor = row;
-    playSe66();
-    return;
-  }
-  if (mCursor == kSearchRow) return;
-  ValueRow& r = mRow[mCursor];
-  const s32 first = kSearchEntryPerRow * mCursor;
-  const s32 value = skirmOnline::steppedValue(r, rep, first, first + 2, 0);
-  if (value == r.mValue) return;
-  r.mValue = value;
-  playSe67();
+  const SearchInput in{skirmMenu::trigger(*this, -1), skirmMenu::repeat(*this, -1),
+                       id && (id->isIdHitSecondLast(-1, 0, 0) || id->isIdHit(kSearchClickEntry, 0, 0)), row};
+  static constexpr s32 kParams[2] = {kParamStage, kParamSecond};
+  stepSearchRows(in, SearchArrows{kSearchEntryPerRow, 0, 2, 0}, mRow, kParams, 2);
 }
 
 void uIdStartUp27::draw(cTrans* context) {

@@ -54,6 +54,22 @@ protected:
   };
   void drawRow(const RowLook& look, s32 labelX, s32 valueX);
   void drawFrame(s32 title, s32 description, s32 descriptionY);
+  // The search conditions' input, once the screen has read its words, its
+  // click on the search action and the row the pad or the mouse points at:
+  // decide on the search action (row n) writes parameter word params[i]
+  // from value row i and closes, cancel leaves, a new row moves the cursor,
+  // else the cursor row's value steps by the repeat word or by its arrows
+  // (entries perRow x row + base and + rightOffset of request slot `slot`).
+  struct SearchInput {
+    u32 mTrg, mRep;
+    bool mClicked;
+    s32 mPointedRow;
+  };
+  struct SearchArrows {
+    s32 mPerRow, mBase, mRightOffset, mSlot;
+  };
+  void stepSearchRows(const SearchInput& in, const SearchArrows& arrows, skirmOnline::ValueRow* rows,
+                      const s32* params, s32 n);
 };
 
 class uIdStartUp25 : public uIdSkirmOnlineMenu {

@@ -23,7 +23,6 @@ namespace {
 constexpr u32 kToggleBit = 0x8000, kCardBit = 0x1000;
 constexpr s32 kToggleKey = 90, kCardKey = 88;
 constexpr s32 kHostSlot = 0, kPartnerSlot = 1;
-constexpr s32 kLobbyJoined = 1;
 constexpr s32 kCountryMax = 48;
 constexpr s32 kMemberMax = 4;
 // The main system's flags under which the list takes no input.
@@ -108,30 +107,49 @@ void uIdStartUp23::move() {
   }
 }
 
-void uIdStartUp23::stepInput() {
+bool skirmSession::stepOffline(uIdMenu& page, s32& busy, s32 map) {
   if (startUpPage::isNetworkOffline()) {
-    mBoxKind = skirmMenu::kBoxNoNetwork;
-    mBusy = 1;
+    page.mBoxKind = skirmMenu::kBoxNoNetwork;
+    busy = 1;
     startUpPage::setMap(0, 0);
-    setRoutine(skirmMenu::kRoutineError);
-    return;
+    page.setRoutine(skirmMenu::kRoutineError);
+    return true;
   }
-  mBusy = 0;
-  startUpPage::setMap(kMap, 0);
+  busy = 0;
+  startUpPage::setMap(map, 0);
+  return false;
+}
+
+void skirmSession::decide(uIdMenu& page, const s32* kinds, s32 n, s32& busy, u8 createRoutine) {
+  if (cGameSys* game = startUpPage::game()) {
+    for (s32 r = 0; r < n; ++r) {
+      game->setSlotKind(r, kinds[r]);
+      game->setLobbyState(r, cGameSys::kLobbyNone);
+    }
+    game->setLobbyState(0, cGameSys::kLobbyJoined);
+  }
+  page.playSe69();
+  busy = 1;
+  page.setSubStep(0);
+  page.setRoutine(createRoutine);
+}
+
+bool skirmSession::stepCancel(uIdMenu& page, u32 trg, s32& busy) {
+  if (!skirmMenu::hasCancel(trg) && !startUpPage::clickedBack()) return false;
+  busy = 1;
+  skirmMenu::setCancelled(page);
+  page.playSe64();
+  page.setRoutine(skirmMenu::kRoutineFadeFull);
+  return true;
+}
+
+void uIdStartUp23::stepInput() {
+  if (skirmSession::stepOffline(*this, mBusy, kMap)) return;
   u32 trg = skirmMenu::trigger(*this, -1);
   if (keyHeld(kToggleKey)) trg |= kToggleBit;
   sId* id = sId::get();
   if (skirmMenu::hasDecide(trg) || mAutoDecide || (id && id->isIdHitSecondLast(-1, 0, 0))) {
-    if (cGameSys* game = startUpPage::game()) {
-      for (s32 r = 0; r < 2; ++r) game->mPresence[r] = mKind[r];
-      game->mVersusState[kHostSlot] = 0;
-      game->mVersusState[kPartnerSlot] = 0;
-      game->mVersusState[kHostSlot] = kLobbyJoined;
-    }
-    playSe69();
-    mBusy = 1;
-    setSubStep(0);
-    setRoutine(kRoutineCreate);
+    skirmSession::decide(*this, mKind, 2, mBusy, kRoutineCreate);
     return;
   }
   if ((trg & kToggleBit) || startUpPage::clicked(0, 0, 0)) {
@@ -139,12 +157,7 @@ void uIdStartUp23::stepInput() {
     playSe69();
     return;
   }
-  if (skirmMenu::hasCancel(trg) || startUpPage::clickedBack()) {
-    mBusy = 1;
-    skirmMenu::setCancelled(*this);
-    playSe64();
-    setRoutine(skirmMenu::kRoutineFadeFull);
-  }
+  skirmSession::stepCancel(*this, trg, mBusy);
 }
 
 void uIdStartUp23::draw(cTrans* context) {

@@ -7,6 +7,18 @@
 #include "game/interface/hud/uIdMenu.h"
 #include "game/interface/screen/uIdStartUpOnline.h"
 
+// What the host's session settings of both modes share at an input frame.
+namespace skirmSession {
+// Offline: box 32 and the error routine (true, busy). Online the page takes
+// input (busy 0) on its id map.
+bool stepOffline(uIdMenu& page, s32& busy, s32 map);
+// The host's decision: the slots' kinds stored, their lobby states cleared
+// and the host's set joined; 69, then the creation routine.
+void decide(uIdMenu& page, const s32* kinds, s32 n, s32& busy, u8 createRoutine);
+// Cancel or the back click: busy, cancelled, 64 and the fade (true).
+bool stepCancel(uIdMenu& page, u32 trg, s32& busy);
+}  // namespace skirmSession
+
 class uIdStartUp23 : public uIdMenu {
   ZE_DTI_DECLARE(uIdStartUp23)
 public:

@@ -19,7 +19,7 @@ constexpr s32 kCentreEntry = 2;
 // Clicks on the visible plates move the cursor by these steps.
 constexpr s32 kPlateStep[5] = {-2, -1, 0, 1, 2};
 constexpr s32 kChapterTitle = 1106, kChapterDescription = 1120, kChapterDescriptionY = 570;
-constexpr s32 kLockedText = 957;
+constexpr s32 kLockedNameText = 957;
 constexpr s32 kPlateY = 220, kPlateSpacing = 270, kPlateLeft = -170, kScrollPixels = 54;
 constexpr s32 kNameX = 640, kNameY[2] = {350, 380};
 constexpr f32 kSideScale = 0.85f, kSideGrey = 0.7f;
@@ -140,7 +140,7 @@ void uIdStartUp05::draw(cTrans* context) {
   const bool locked = !isUnlocked(mCursor);
   const Colour white{0xFF, 0xFF, 0xFF, alpha};
   if (locked) {
-    drawMessageCenteredXY(kTextSize, kNameX, kNameY[0], &white, kLockedText, kTextLayer);
+    drawMessageCenteredXY(kTextSize, kNameX, kNameY[0], &white, kLockedNameText, kTextLayer);
   } else {
     drawMessageCenteredXY(kTextSize, kNameX, kNameY[0], &white, getChapterMessage(mCursor), kTextLayer);
   }

@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/math/ZeRandom.h"
+#include "core/unit/sUnit.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/interface/base/sId.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/interface/screen/uIdSkirmMenu.h"
+#include "game/interface/screen/uIdSkirmSession.h"
 #include "game/interface/screen/uIdStartUpPages.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/net/sNoxStorage.h"
@@ -17,6 +20,7 @@
 
 UID_DEFINE_SCREEN(uIdStartUp30, uIdMenu)
 UID_DEFINE_SCREEN(uIdStartUp31, uIdMenu)
+UID_DEFINE_SCREEN(uIdStartUp32, uIdStartUp22)
 UID_DEFINE_SCREEN(uIdStartUp33, uIdMenu)
 UID_DEFINE_SCREEN(uIdStartUp34, uIdMenu)
 UID_DEFINE_SCREEN(uIdStartUp35, uIdMenu)
@@ -54,10 +58,23 @@ constexpr s32 kPlaceX[2] = {382, 896}, kPlaceY[2] = {247, 489}, kPlaceSize = 34;
 constexpr s32 kToggleKey = 88;
 constexpr u32 kToggleBit = 0x8000;
 constexpr s32 kHostPlace = 0;
-constexpr s32 kLobbyJoined = 1;
 constexpr s32 kTeamsAfterCreate[uIdStartUp31::kPlaceNum] = {0, 1, 1, 0};
 constexpr s32 kGuideSettings = 14;
 constexpr s32 kMatchPlacesMin = 2;
+
+// ---- The four-player lobby's.
+constexpr uIdLobbyBase::KeyBit kLobbyKeys[3] = {{uIdStartUp32::kCharaKey, uIdLobbyBase::kCharaBit},
+                                                {uIdStartUp32::kStageKey, uIdLobbyBase::kStageBit},
+                                                {uIdStartUp32::kRulesKey, uIdStartUp32::kRulesBit}};
+constexpr s32 kLobbyTitle = 1971, kLobbyTitleY = 75, kLobbyTitleSize = 43;
+constexpr s32 kLobbyNameDy = -62, kLobbyNameSize = 30, kLobbyCharaDy = -22, kLobbyCharaSize = 28;
+constexpr s32 kLobbyReady = 1972, kLobbyReadyDy = 40, kLobbyReadySize = 36;
+constexpr s32 kLobbyAskDy = 8, kLobbyChoiceDy = 56, kLobbyStatusDy = 40;
+constexpr s32 kLobbyHintX = 1152, kLobbyHintY = 618, kLobbyHintSize = 29, kLobbyHintLayer = 136;
+constexpr s32 kHintRules = 275, kHintHost = 702, kHintMember = 703, kHintRulesKey = 677;
+constexpr s32 kRulesHintX = 128;
+constexpr s32 kTeamNum = 2, kTeamMembers = 2, kTeamReadyMin = 3;
+const char* const kTeamTexts[kTeamNum] = {"A", "B"};
 
 // ---- The rules picture's.
 constexpr u32 kPictureRootPri = 96;
@@ -190,6 +207,11 @@ void uIdStartUp31::openHook() {
 
 void uIdStartUp31::move() {
   if (uIdScreens::runScript(*this)) return;
+  stepRoutine();
+  placeNodes();
+}
+
+void uIdStartUp31::stepRoutine() {
   switch (getRoutine()) {
     case skirmMenu::kRoutineInput:
       stepInput();
@@ -215,38 +237,14 @@ void uIdStartUp31::move() {
 }
 
 void uIdStartUp31::stepInput() {
-  if (startUpPage::isNetworkOffline()) {
-    mBoxKind = skirmMenu::kBoxNoNetwork;
-    mBusy = 1;
-    startUpPage::setMap(0, 0);
-    setRoutine(skirmMenu::kRoutineError);
-    return;
-  }
-  mBusy = 0;
-  startUpPage::setMap(kMap, 0);
+  if (skirmSession::stepOffline(*this, mBusy, kMap)) return;
   u32 trg = skirmMenu::trigger(*this, -1);
   if (keyHeld(kToggleKey)) trg |= kToggleBit;
   if (skirmMenu::hasDecide(trg) || mAutoDecide || startUpPage::clicked(kHostPlace, kHostPlace, 0)) {
-    if (cGameSys* game = startUpPage::game()) {
-      for (s32 p = 0; p < kPlaceNum; ++p) {
-        game->mPresence[p] = mKind[p];
-        game->mVersusState[p] = 0;
-      }
-      game->mVersusState[kHostPlace] = kLobbyJoined;
-    }
-    playSe69();
-    mBusy = 1;
-    setSubStep(0);
-    setRoutine(kRoutineCreate);
+    skirmSession::decide(*this, mKind, kPlaceNum, mBusy, kRoutineCreate);
     return;
   }
-  if (skirmMenu::hasCancel(trg) || startUpPage::clickedBack()) {
-    mBusy = 1;
-    skirmMenu::setCancelled(*this);
-    playSe64();
-    setRoutine(skirmMenu::kRoutineFadeFull);
-    return;
-  }
+  if (skirmSession::stepCancel(*this, trg, mBusy)) return;
   const bool clickedOwn = mCursor != kHostPlace && startUpPage::clicked(mCursor, mCursor, 0);
   if (mCursor != kHostPlace && ((trg & kToggleBit) || clickedOwn)) {
     const s32 kind = nextKind(mKind, mCursor, mTeam != 0);
@@ -262,24 +260,36 @@ void uIdStartUp31::stepInput() {
   playSe66();
 }
 
-void uIdStartUp31::draw(cTrans* context) {
-  uIdMenu::draw(context);
+// The layout's nodes are placed with the move: the layout may draw while
+// the screen does.
+void uIdStartUp31::placeNodes() {
   hideAllSprites();
   const s32 alpha = lerpByFade(0, 255, 0);
+  if (alpha <= 0) return;
+  setRootAlphaOnly(u8(alpha));
+  showTitleBaseNodes(false);
+  char name[32];
+  std::snprintf(name, sizeof name, "stage_%03x", skirmMenu::stagePicture(mStage));
+  showNode(name);
+  for (s32 p = 0; p < kPlaceNum; ++p) {
+    std::snprintf(name, sizeof name, "message_%03x", 209 + p);
+    showNode(name);
+    std::snprintf(name, sizeof name, "haikei_%03x", 3 + p);
+    showNode(name);
+  }
+  if (!mBusy && !mAutoDecide) setNodePos("sel", kPlaceX[mCursor & 1], kPlaceY[mCursor >> 1]);
+  calcShownPriColors();
+}
+
+void uIdStartUp31::draw(cTrans* context) {
+  uIdMenu::draw(context);
+  const s32 alpha = lerpByFade(0, 255, 0);
   if (alpha > 0) {
-    setRootAlpha(u8(alpha));
     const u8 a = u8(alpha);
-    showTitleBase(kSettingsTitle);
-    char name[32];
-    std::snprintf(name, sizeof name, "stage_%03x", skirmMenu::stagePicture(mStage));
-    showNodeAlpha(name, a);
+    drawTitleText(kSettingsTitle);
     const Colour white{0xFF, 0xFF, 0xFF, a};
     const cGameSys* game = startUpPage::game();
     for (s32 p = 0; p < kPlaceNum; ++p) {
-      std::snprintf(name, sizeof name, "message_%03x", 209 + p);
-      showNodeAlpha(name, a);
-      std::snprintf(name, sizeof name, "haikei_%03x", 3 + p);
-      showNodeAlpha(name, a);
       const s32 x = kPlaceX[p & 1], y = kPlaceY[p >> 1];
       if (p == kHostPlace) {
         char host[cGameSys::kNameBytes] = {};
@@ -293,10 +303,297 @@ void uIdStartUp31::draw(cTrans* context) {
         drawMessageCenteredXY(kPlaceSize, x, y, &white, kKindTexts[mKind[p]], kTextLayer);
       }
     }
-    if (!mBusy && !mAutoDecide) {
-      setNodePos("sel", kPlaceX[mCursor & 1], kPlaceY[mCursor >> 1]);
-      showNodeAlpha("sel", a);
-      drawButtonGuide(kGuideSettings);
+    if (!mBusy && !mAutoDecide) drawButtonGuide(kGuideSettings);
+  }
+  drawMessageBox();
+}
+
+// ---- The four-player lobby
+
+void uIdStartUp32::drawStartOrder(const u32 (&draws)[kRowNum], s32 (&order)[kRowNum], u32* mask) {
+  u32 taken = 0;
+  for (s32 i = 0; i < kRowNum; ++i) {
+    s32 v = s32(draws[i] & 7);
+    while (taken & (1u << v)) v = (v + 1) & 7;
+    taken |= 1u << v;
+    order[i] = v;
+  }
+  if (mask) *mask = taken;
+}
+
+uIdStartUp32::uIdStartUp32() : uIdLobbyBase(kRowNum, kLobbyKeys) {
+  if (cGameSys* game = startUpPage::game()) {
+    u32 draws[kRowNum];
+    for (u32& d : draws) d = ZeRandom::next();
+    drawStartOrder(draws, game->mStartOrder, &game->mStartOrderMask);
+  }
+  // The rules picture lives beside the lobby, hidden until asked for.
+  auto* rules = new uIdStartUp33;
+  rules->mShown = 0;
+  rules->setFix(true);
+  sUnit* units = sUnit::get();
+  if (units && units->addUnit(kEmbedLine, rules)) {
+    mpRules = rules;
+  } else {
+    delete rules;
+  }
+}
+
+uIdStartUp32::~uIdStartUp32() {
+  if (uIdStartUp33* rules = mpRules.get()) {
+    rules->setFix(false);
+    rules->kill();
+  }
+}
+
+void uIdStartUp32::openHook() {
+  loadMenuLayout(kVersusLayout);
+  hideAllSprites();
+  cGameSys* game = startUpPage::game();
+  if (!game) return;
+  mVersusKind = game->mPlayKind;
+  mTeamKind = game->isVersusTeam() ? 1 : 0;
+  mStage = std::clamp(game->mStageChoice, 0, skirmMenu::kStageNum - 1);
+  mRecordKind = skirmMenu::recordKind(*game);
+  readRows();
+  if (sNoxNetwork* n = sNoxNetwork::get(); n && isHost()) n->updateSessionByMode();
+}
+
+s32 uIdStartUp32::sessionMemberCount() {
+  const sNoxNetwork* n = sNoxNetwork::get();
+  s32 count = 0;
+  for (s32 m = 0; n && m < sNoxNetwork::kMemberMax; ++m)
+    if (n->isMemberPresent(m)) ++count;
+  return count;
+}
+
+bool uIdStartUp32::isRulesShown() const {
+  const uIdStartUp33* rules = mpRules.get();
+  return rules && rules->mShown;
+}
+
+void uIdStartUp32::showRules(bool shown) {
+  if (uIdStartUp33* rules = mpRules.get()) rules->mShown = shown ? 1 : 0;
+}
+
+void uIdStartUp32::onLoss() { showRules(false); }
+
+// A member whose slot the network no longer gives anyone, or who is gone
+// from the session, counts as leaving.
+bool uIdStartUp32::isMemberGone(s32 r) const {
+  const sNoxNetwork* n = sNoxNetwork::get();
+  if (!n || !n->isSessionUp() || mRow[r].mState == cGameSys::kLobbyNone) return false;
+  const u8 member = n->findMemberOfPlayerSlot(r);
+  return member == sNoxNetwork::kNoMember || !n->isMemberPresent(member);
+}
+
+void uIdStartUp32::onRowStatesChanged() {
+  if (sNoxNetwork* n = sNoxNetwork::get(); n && isHost()) n->updateSessionByMode();
+}
+
+bool uIdStartUp32::stepOwnRoutine(u8 routine) {
+  if (routine == kRoutineSetWait) {
+    const cGameSys* game = startUpPage::game();
+    if (game && game->getLobbyState(mOwnSlot) == cGameSys::kLobbyJoined) {
+      mMode = kModeIdle;
+      setRoutine(kRoutineIdle);
+    }
+    return true;
+  }
+  // What the stage selection is measured against when it closes.
+  if (routine == kRoutineStageEmbed && getSubStep() == 0) {
+    mStageAtEmbed = mStage;
+    mKindAtEmbed = mVersusKind;
+  }
+  return false;
+}
+
+void uIdStartUp32::afterStageSelection() {
+  const cGameSys* game = startUpPage::game();
+  if (game) mVersusKind = game->mPlayKind;
+  if (mStage == mStageAtEmbed && mVersusKind == mKindAtEmbed) return;
+  if (sNoxNetwork* n = sNoxNetwork::get()) n->sendLobbySettings();
+}
+
+void uIdStartUp32::stepIdle() {
+  if (checkLosses()) return;
+  cGameSys* game = startUpPage::game();
+  if (!game) return;
+  const u32 trg = lobbyTrigger();
+  const u32 rep = skirmMenu::repeat(*this, -1);
+  if (stepRules(trg)) return;
+  // The host's lobby settings set every member's state 4: it answers with
+  // its 1 and waits until the host has it.
+  if (game->getLobbyState(mOwnSlot) == cGameSys::kLobbySet) {
+    if (sNoxNetwork* n = sNoxNetwork::get()) n->sendMenuNotice(mOwnSlot, cGameSys::kLobbyJoined);
+    setRoutine(kRoutineSetWait);
+    return;
+  }
+  if (stepTeam(trg)) return;
+  // The host starts by deciding on its own row.
+  if (isHost() && mCursor != mOwnSlot) startUpPage::setMap(kHostMap, 0);
+  else if (stepStart(trg)) return;
+  if (stepLeave(trg) || stepReadyOrStage(trg) || stepCharaOrCard(trg)) return;
+  stepKeyboardFlag();
+  if (stepRemove(trg)) return;
+  stepRowCursor(rep);
+  if (mRow[mOwnSlot].mState == cGameSys::kLobbyJoined) stepOwnChara(mOwnSlot, rep, mOwnSlot + 1);
+}
+
+// While the rules picture shows, only its own bit or a cancel (which hide
+// it) are taken.
+bool uIdStartUp32::stepRules(u32 trg) {
+  if (isRulesShown()) {
+    if ((trg & kRulesBit) || skirmMenu::hasCancel(trg)) {
+      showRules(false);
+      playSe64();
+    }
+    return true;
+  }
+  if (!(trg & kRulesBit) || !mpRules.get()) return false;
+  showRules(true);
+  playSe69();
+  return true;
+}
+
+bool uIdStartUp32::stepTeam(u32 trg) {
+  if (!mTeamKind || !(trg & kTeamBit) || mCursor != mOwnSlot) return false;
+  cGameSys* game = startUpPage::game();
+  if (!game) return false;
+  const s32 team = game->mTeamNo[mOwnSlot] ^ 1;
+  game->setTeamNo(mOwnSlot, team);
+  mRow[mOwnSlot].mTeam = team;
+  if (sNoxNetwork* n = sNoxNetwork::get()) n->sendSlotTeam(mOwnSlot);
+  playSe66();
+  return true;
+}
+
+void uIdStartUp32::stepRowCursor(u32 rep) {
+  const s32 cursor = uIdStartUp31::movedPlace(std::clamp(mCursor, 0, kRowNum - 1), rep);
+  if (cursor == mCursor) return;
+  mCursor = cursor;
+  playSe66();
+}
+
+void uIdStartUp32::countRows() {
+  mPresentCount = mReadyCount = 0;
+  mReadyMask = 0;
+  for (s32 r = 0; r < kRowNum; ++r) {
+    const Row& row = mRow[r];
+    if (row.mKind == 0 || row.mState == cGameSys::kLobbyNone || row.mState == cGameSys::kLobbyRemoved) continue;
+    ++mPresentCount;
+    if (row.mState == cGameSys::kLobbyReady) {
+      ++mReadyCount;
+      mReadyMask |= 1u << r;
+    }
+  }
+}
+
+s32 uIdStartUp32::startRefusal(s32* status) {
+  countRows();
+  *status = kStatusNotReady;
+  for (s32 r = 0; r < kRowNum; ++r) {
+    const Row& row = mRow[r];
+    const bool present = row.mKind != 0 && row.mState != cGameSys::kLobbyNone && row.mState != cGameSys::kLobbyRemoved;
+    if (r != mOwnSlot && present && (row.mState == cGameSys::kLobbyJoined || row.mState == cGameSys::kLobbySet))
+      return cGameSys::kLobbyNotReady;
+  }
+  if (mReadyCount == 0 || mPresentCount != sessionMemberCount()) return cGameSys::kLobbyNotReady;
+  if (mTeamKind) {
+    if (mReadyCount < kTeamReadyMin) return cGameSys::kLobbyNotReady;
+    s32 members[kTeamNum] = {};
+    for (s32 r = 0; r < kRowNum; ++r)
+      if (mRow[r].mKind != 0 && mRow[r].mState != cGameSys::kLobbyNone && mRow[r].mState != cGameSys::kLobbyRemoved)
+        ++members[mRow[r].mTeam & 1];
+    if (members[0] != kTeamMembers || members[1] != kTeamMembers) {
+      *status = kStatusTeams;
+      return kNoticeTeams;
+    }
+  }
+  return 0;
+}
+
+bool uIdStartUp32::isStartStillValid() {
+  for (s32 r = 0; r < kRowNum; ++r) {
+    if (mReadyMask & (1u << r)) {
+      if (mRow[r].mState != cGameSys::kLobbyReady) return false;
+    } else if (r != mOwnSlot && mRow[r].mState == cGameSys::kLobbyJoined) {
+      return false;
+    }
+  }
+  const s32 ready = mReadyCount;
+  const u32 mask = mReadyMask;
+  countRows();
+  mReadyCount = ready;
+  mReadyMask = mask;
+  return mPresentCount == sessionMemberCount();
+}
+
+void uIdStartUp32::onStartConfirmed() {
+  if (cGameSys* game = startUpPage::game()) game->mRandomVariant = s32(ZeRandom::next() % kVariantNum);
+}
+
+// The layout's nodes, with the move (see the score-attack lobby).
+void uIdStartUp32::placeNodes() {
+  hideAllSprites();
+  const s32 alpha = lerpByFade(0, 255, 0);
+  if (alpha <= 0) return;
+  setRootAlphaOnly(u8(alpha));
+  char name[32];
+  for (const char* fixed : {"bg_000", "cinesco_01", "cinesco_02"}) showNode(fixed);
+  showTitleBaseNodes(false);
+  std::snprintf(name, sizeof name, "stage_%03x", skirmMenu::stagePicture(mStage));
+  showNode(name);
+  for (s32 p = 0; p < kRowNum; ++p) {
+    std::snprintf(name, sizeof name, "haikei_%03x", 3 + p);
+    showNode(name);
+    if (!isRowPresent(p)) continue;
+    std::snprintf(name, sizeof name, "message_%03x", 209 + p);
+    showNode(name);
+  }
+  if (mJoined && !isRulesShown()) setNodePos("sel", kPlaceX[mCursor & 1], kPlaceY[(mCursor >> 1) & 1]);
+  calcShownPriColors();
+}
+
+void uIdStartUp32::draw(cTrans* context) {
+  uIdMenu::draw(context);
+  const s32 alpha = lerpByFade(0, 255, 0);
+  if (alpha > 0) {
+    const u8 a = u8(alpha);
+    const Colour white{0xFF, 0xFF, 0xFF, a};
+    const s32 stageName = skirmMenu::stageName(mStage);
+    const s32 titleWidth = getMessageWidth(kLobbyTitleSize, kLobbyTitle, -1);
+    const s32 gap = kLobbyTitleSize / 3;
+    const s32 left =
+        getLayoutWidth() / 2 - (titleWidth + gap + getMessageWidth(kLobbyTitleSize, stageName, -1)) / 2;
+    drawMessage(kLobbyTitleSize, left, kLobbyTitleY, &white, kLobbyTitle, mTextLayer, -1);
+    drawMessage(kLobbyTitleSize, left + titleWidth + gap, kLobbyTitleY, &white, stageName, mTextLayer, -1);
+    for (s32 p = 0; p < kRowNum; ++p) {
+      const Row& row = mRow[p];
+      const s32 x = kPlaceX[p & 1], y = kPlaceY[p >> 1];
+      if (isRowPresent(p)) {
+        drawText(kLobbyNameSize, x - getTextWidth(kLobbyNameSize, row.mName) / 2, y + kLobbyNameDy, &white, row.mName,
+                 mTextLayer);
+        const s32 chara = skirmMenu::charaRow(row.mChara).mName;
+        drawMessageCentered(kLobbyCharaSize, x, y + kLobbyCharaDy, &white, chara, mTextLayer);
+        if (mTeamKind)
+          drawText(kLobbyCharaSize, x + 200, y + kLobbyNameDy, &white, kTeamTexts[row.mTeam & 1], mTextLayer);
+        if (row.mState == cGameSys::kLobbyReady && shownStatus(p) == kStatusNone)
+          drawMessageCentered(kLobbyReadySize, x, y + kLobbyReadyDy, &white, kLobbyReady, mTextLayer);
+      }
+      drawStatusText(p, x, y + kLobbyAskDy, y + kLobbyChoiceDy, y + kLobbyStatusDy, a);
+    }
+    // The hints at the bottom right, and the rules picture's key at the
+    // bottom left while it is hidden.
+    s32 hint = 0;
+    if (isRulesShown()) hint = kHintRules;
+    else if (mMode == kModeIdle) hint = isHost() ? kHintHost : kHintMember;
+    else if (mMode == kModeWaiting) hint = kHintRules;
+    if (hint) drawMessageRight(kLobbyHintSize, kLobbyHintX, kLobbyHintY, &white, hint, kLobbyHintLayer, -1);
+    if (mpRules.get() && !isRulesShown()) {
+      const s32 keyWidth = getMessageWidth(kLobbyHintSize, kHintRulesKey, -1);
+      drawMessage(kLobbyHintSize, kRulesHintX, kLobbyHintY, &white, kHintRulesKey, kLobbyHintLayer, -1);
+      drawText(kLobbyHintSize, kRulesHintX + keyWidth + 8, kLobbyHintY, &white, "?", kLobbyHintLayer);
     }
   }
   drawMessageBox();
@@ -315,10 +612,10 @@ void uIdStartUp33::openHook() {
   mShown = 0;
 }
 
-void uIdStartUp33::move() { uIdScreens::runScript(*this); }
-
-void uIdStartUp33::draw(cTrans* context) {
-  uIdMenu::draw(context);
+// The picture is a node of the layout, placed with the move: the layout may
+// draw while the screen does.
+void uIdStartUp33::move() {
+  if (uIdScreens::runScript(*this)) return;
   hideAllSprites();
   if (!mShown) return;
   const cGameSys* game = startUpPage::game();
@@ -326,6 +623,8 @@ void uIdStartUp33::draw(cTrans* context) {
   pictureName(name, game && game->isVersusSurvivor(), liveLanguage());
   showNode(name);
 }
+
+void uIdStartUp33::draw(cTrans* context) { uIdMenu::draw(context); }
 
 // ---- The empty screens
 
@@ -355,41 +654,11 @@ void uIdStartUp37::stepInput() {
   if (enterOffline()) return;
   startUpPage::setMap(kMap, 0);
   startUpPage::setMap(kArrowMap, 1);
-  const u32 trg = skirmMenu::trigger(*this, -1);
-  const u32 rep = skirmMenu::repeat(*this, -1);
-  const bool clicked = startUpPage::clicked(kSearchRow, kSearchRow, 0);
-  if (skirmMenu::hasDecide(trg) || clicked) {
-    if (clicked) mCursor = kSearchRow;
-    if (mCursor != kSearchRow) return;
-    startUpPage::lockMouse();
-    if (cGameSys* game = startUpPage::game()) {
-      game->setParamWord(kParamRule, mRow[0].mValue);
-      game->setParamWord(kParamStage, mRow[1].mValue);
-      game->setParamWord(kParamSecond, mRow[2].mValue);
-    }
-    playSe69();
-    skirmMenu::takeDecision(*this, skirmMenu::kRoutineExit);
-    return;
-  }
-  if (skirmMenu::hasCancel(trg) || startUpPage::clickedBack()) {
-    startUpPage::lockMouse();
-    playSe64();
-    skirmMenu::setCancelled(*this);
-    setRoutine(skirmMenu::kRoutineFadeFull);
-    return;
-  }
-  const s32 row = startUpPage::pointed(moveMenuCursor(mCursor, kSearchRow + 1), kSearchRow + 1, 0);
-  if (row != mCursor) {
-    mCursor = row;
-    playSe66();
-    return;
-  }
-  if (mCursor == kSearchRow) return;
-  skirmOnline::ValueRow& r = mRow[mCursor];
-  const s32 value = skirmOnline::steppedValue(r, rep, kArrowEntries * mCursor + 2, kArrowEntries * mCursor + 3, 1);
-  if (value == r.mValue) return;
-  r.mValue = value;
-  playSe67();
+  const SearchInput in{skirmMenu::trigger(*this, -1), skirmMenu::repeat(*this, -1),
+                       startUpPage::clicked(kSearchRow, kSearchRow, 0),
+                       startUpPage::pointed(moveMenuCursor(mCursor, kSearchRow + 1), kSearchRow + 1, 0)};
+  static constexpr s32 kParams[kValueRowNum] = {kParamRule, kParamStage, kParamSecond};
+  stepSearchRows(in, SearchArrows{kArrowEntries, 2, 1, 1}, mRow, kParams, kValueRowNum);
 }
 
 void uIdStartUp37::draw(cTrans* context) {

@@ -5,7 +5,10 @@
 // them; they are made through their class records.
 #pragma once
 
+#include "core/unit/cUnitHandle.h"
+#include "game/flow/info/cGameSys.h"
 #include "game/interface/hud/uIdMenu.h"
+#include "game/interface/screen/uIdLobbyBase.h"
 #include "game/interface/screen/uIdSkirmOnline.h"
 
 class cGameSys;
@@ -59,7 +62,9 @@ public:
   s32 mStage = 0;
 
 private:
+  void stepRoutine();
   void stepInput();
+  void placeNodes();
 };
 
 // The rules picture: embedded in the versus lobby, which sets the shown
@@ -79,6 +84,66 @@ public:
   static void pictureName(char (&out)[8], bool survival, s32 language);
 
   u8 mShown = 0;
+};
+
+// The waiting room of a versus game for four players: two rows per half of
+// the screen, each with its name, character, team and lobby state. On top of
+// the score-attack lobby's rules it shows the session's rules picture, lets
+// a member change team in the team kinds, and starts only when every member
+// the session has is present and ready (and, in the team kinds, the teams
+// stand two against two).
+class uIdStartUp32 : public uIdLobbyBase {
+  ZE_DTI_DECLARE(uIdStartUp32)
+public:
+  static constexpr s32 kRowNum = 4;
+  static constexpr s32 kCharaKey = 88, kStageKey = 83, kRulesKey = 72;
+  static constexpr u32 kRulesBit = 0x0008, kTeamBit = 0x1000;
+  static constexpr u32 kEmbedLine = 27;
+  // The notice of teams that do not stand two against two, and the status
+  // the host's row shows meanwhile.
+  static constexpr s32 kNoticeTeams = cGameSys::kLobbyTeamsUneven;
+  static constexpr s32 kStatusTeams = kStatusLocalEmpty;
+  static constexpr s32 kVariantNum = 3;
+
+  // The four start-order words: four distinct values out of 0-7, each drawn
+  // as `draws[i] & 7` and stepped on (modulo 8) past the values taken; the
+  // mask holds their bits.
+  static void drawStartOrder(const u32 (&draws)[kRowNum], s32 (&order)[kRowNum], u32* mask);
+
+  uIdStartUp32();
+  ~uIdStartUp32() override;
+  void openHook() override;
+  void draw(cTrans* context) override;
+
+  bool isRulesShown() const;
+  // The members the session has (the own one included).
+  static s32 sessionMemberCount();
+
+  s32 mVersusKind = 0;
+  u8 mTeamKind = 0;
+  // The start check's counts: present rows, ready ones and their slots.
+  s32 mPresentCount = 0, mReadyCount = 0;
+  u32 mReadyMask = 0;
+  cUnitRef<uIdStartUp33> mpRules;
+  // The stage and kind when the embedded stage selection opened.
+  s32 mStageAtEmbed = 0, mKindAtEmbed = 0;
+
+private:
+  void stepIdle() override;
+  void placeNodes() override;
+  s32 startRefusal(s32* status) override;
+  bool isStartStillValid() override;
+  void onStartConfirmed() override;
+  bool isMemberGone(s32 r) const override;
+  void onRowStatesChanged() override;
+  void onLoss() override;
+  void afterStageSelection() override;
+  bool stepOwnRoutine(u8 routine) override;
+  void countRows();
+  bool stepRules(u32 trg);
+  bool stepTeam(u32 trg);
+  void stepRowCursor(u32 rep);
+  void showRules(bool shown);
 };
 
 // The registered screens with no content: nothing set up, nothing moved.

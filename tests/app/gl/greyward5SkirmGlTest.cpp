@@ -63,6 +63,8 @@ uIdSkirm00::Feed& skirmGlFeed() {
 void readSkirmGlFeed(const uIdSkirm00&, uIdSkirm00::Feed& feed) { feed = skirmGlFeed(); }
 
 bool skirmGlLight(const u8* p) { return p[0] >= 0x90 && p[1] >= 0x90 && p[2] >= 0x90; }
+bool skirmGlPortrait(const u8* p) { return p[0] >= 0x78 && p[0] <= 0xA0 && p[2] >= 0xA8; }
+bool skirmGlGreen(const u8* p) { return p[1] >= p[0] + 0x18 && p[1] >= p[2] + 0x18; }
 bool skirmGlRed(const u8* p) { return p[0] >= 0x90 && p[1] < 0x60 && p[2] < 0x60; }
 // Warm against the bluish sky, whatever the pulse's phase.
 bool skirmGlWarm(const u8* p) { return p[0] >= 0xE0 && p[2] + 0x30 <= p[0]; }
@@ -207,6 +209,11 @@ TEST_F(SkirmGl, TheLobbyShowsBothPlayersAndTheReadyMark) {
   EXPECT_GT(countPixels(image, w, h, 685, 138, 860, 172, skirmGlLight), 20u) << "no partner name";
   EXPECT_GT(countPixels(image, w, h, 880, 340, 1050, 380, skirmGlLight), 20u) << "no ready mark";
   EXPECT_GT(countPixels(image, w, h, 360, 55, 920, 98, skirmGlLight), 40u) << "no title";
+  // The rows' pictures are the layout's nodes, which the lobby places with
+  // its move (the layout draws them on a job thread of its own).
+  EXPECT_GT(countPixels(image, w, h, 280, 250, 380, 300, skirmGlPortrait), 400u) << "no host portrait";
+  EXPECT_GT(countPixels(image, w, h, 904, 250, 1004, 300, skirmGlPortrait), 400u) << "no partner portrait";
+  EXPECT_GT(countPixels(image, w, h, 810, 335, 880, 385, skirmGlGreen), 400u) << "no ready plate";
   close(lobby);
   for (s32 s = 0; s < 2; ++s) game.setSlotKind(s, 0), game.setLobbyState(s, 0);
 }

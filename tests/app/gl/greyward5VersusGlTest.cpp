@@ -1,11 +1,14 @@
 // The versus menus and the score-attack leaderboard on the GL backend over
 // the demo stage: the versus entry with its two entries (the leaderboards
-// refused in red while signed out), the session settings' four places with the host's name and
-// the places' kinds, and a leaderboard page read from a scripted board of
-// 250 rows around the player's rank. The frames are left as
-// art_preview/versus_entry.png, versus_settings.png and leaderboard.png.
+// refused in red while signed out), the session settings' four places with
+// the host's name and the places' kinds, the four-player lobby with its
+// members' names, characters and ready marks, and a leaderboard page read
+// from a scripted board of 250 rows around the player's rank. The frames
+// are left as art_preview/versus_entry.png, versus_settings.png,
+// versus_lobby.png and leaderboard.png.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "core/app/sApp.h"
@@ -98,6 +101,37 @@ TEST_F(VersusGl, TheEntryTheSessionSettingsAndALeaderboardShowTheirWords) {
         << "no kind in place " << p;
   close(settings);
   for (s32& kind : game.mPresence) kind = 0;
+
+  // The lobby: four members, the last two ready (the stage plays in story
+  // mode, with no session: nobody is lost).
+  const char* names[4] = {"Annika", "Bertram", "Cosima", "Dietmar"};
+  for (s32 s = 0; s < 4; ++s) {
+    u8 record[cGameSys::kNameBytes] = {};
+    std::memcpy(record, names[s], std::strlen(names[s]));
+    game.setSlotCaps(s, record);
+    game.mSide[s] = s;
+    game.mRecordState[s] = 6;
+    game.setSlotKind(s, s == 0 ? 3 : 1);
+    game.setLobbyState(s, s < 2 ? cGameSys::kLobbyJoined : cGameSys::kLobbyReady);
+  }
+  game.mLocalSlot = 0;
+  game.mStageChoice = 2;
+  uIdStartUp32* lobby = openPage<uIdStartUp32>(uIdStartUp32::kRoutineIdle, 3);
+  ASSERT_NE(lobby, nullptr);
+  const std::vector<u8> lobbyImage = demogl::capturePresented("versus_lobby", &w, &h);
+  ASSERT_FALSE(lobbyImage.empty());
+  for (s32 p = 0; p < 4; ++p) {
+    const f32 x = f32(kX[p & 1]), y = f32(kY[p >> 1]);
+    EXPECT_GT(countPixels(lobbyImage, w, h, x - 120, y - 80, x + 120, y - 44, versusGlLight), 20u) << "no name in " << p;
+    EXPECT_GT(countPixels(lobbyImage, w, h, x - 120, y - 36, x + 120, y - 8, versusGlLight), 10u)
+        << "no character in " << p;
+    const u32 ready = countPixels(lobbyImage, w, h, x - 80, y + 22, x + 80, y + 58, versusGlLight);
+    if (p < 2) EXPECT_LT(ready, 10u) << "a ready mark in " << p;
+    else EXPECT_GT(ready, 20u) << "no ready mark in " << p;
+  }
+  EXPECT_GT(countPixels(lobbyImage, w, h, 360, 55, 920, 98, versusGlLight), 40u) << "no title";
+  close(lobby);
+  for (s32 s = 0; s < 4; ++s) game.setSlotKind(s, 0), game.setLobbyState(s, 0);
 
   // A score-attack leaderboard read from its board (the online start is the
   // network's own), the page around rank 157. The stage plays in story mode

@@ -279,7 +279,7 @@ TEST_F(Lobby, LobbyWordsOutsideTheirRangesAreRefused) {
       {N::kSettingsLobby, 0, 8, 0, {0, 0, 0, 0}, "stage 8"},
       {N::kSettingsLobby, 0, 7, 0, {0, 4, 0, 0}, "a team of 4"},
       {N::kSettingsByteB, 1, 2, 0, {0, 0, 0, 0}, "keyboard flag 2"},
-      {N::kSettingsNotice, 1, 7, 0, {0, 0, 0, 0}, "lobby state 7"},
+      {N::kSettingsNotice, 1, 8, 0, {0, 0, 0, 0}, "lobby state 8"},
   };
   game().mSide[1] = 3, game().mRecordState[1] = 6, game().mStageChoice = 1;
   for (const Case& c : bad) {

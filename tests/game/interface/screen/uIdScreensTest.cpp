@@ -129,13 +129,14 @@ TEST(ScreenTable, AScreenIsBuiltWhenItsClassMovesItOrAScriptDoes) {
       {&uIdBenchmark00::DTI, true},    {&uIdBenchEd00::DTI, true},     {&uIdCredit00::DTI, true},
       {&uIdLeaderboard20::DTI, true},  {&uIdSkirmEd00::DTI, true},    {&uIdItemBox00::DTI, true},
       {&uIdShop00::DTI, true},         {&uIdViewer02::DTI, true},     {&uIdStartUp30::DTI, true},
-      {&uIdStartUp34::DTI, true},      {&uIdStartUp24::DTI, true},     {&uIdStartUp32::DTI, false},
+      {&uIdStartUp34::DTI, true},      {&uIdStartUp24::DTI, true},     {&uIdStartUp32::DTI, true},
   };
   for (const auto& c : cases) EXPECT_EQ(uIdScreens::isBuilt(*c.record), c.built) << c.record->getName();
+  // A script makes no built screen a stand-in again.
   uIdScreens::setScript("uIdStartUp32", [](uIdBase&) {});
   EXPECT_TRUE(uIdScreens::isBuilt(uIdStartUp32::DTI));
   uIdScreens::reset();
-  EXPECT_FALSE(uIdScreens::isBuilt(uIdStartUp32::DTI));
+  EXPECT_TRUE(uIdScreens::isBuilt(uIdStartUp32::DTI));
 }
 
 TEST(ScreenRecords, EveryRowHasItsParentAndTheAbstractFamiliesMakeNothing) {

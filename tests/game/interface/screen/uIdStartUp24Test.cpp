@@ -14,6 +14,8 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sTransition.h"
+#include "game/interface/base/cLayoutSprite.h"
+#include "game/interface/base/cSprite.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/interface/screen/uIdSkirmMenu.h"
 #include "game/net/cNetRecord.h"
@@ -22,6 +24,7 @@
 #include "game/view/sound/sNoxSound.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
+#include "tests/game/interface/screen/LobbyTestSupport.h"
 #include "tests/game/interface/screen/SceneTestSupport.h"
 #include "tests/game/net/RecordingSessionManager.h"
 #include "tools/interface/MenuPageLayouts.h"
@@ -34,35 +37,11 @@ using cooptest::Bytes;
 
 constexpr u32 kLobbyDecide = 0x1000, kLobbyCancel = 0x2000;
 constexpr u8 kLobbyHost = 0, kLobbyGuest = 1;
+using LobbyPair = lobbytest::Pair;
 
-class Lobby24 : public scenetest::SceneWorld {
+class Lobby24 : public lobbytest::LobbyWorld<LobbyScreen> {
 protected:
-  void SetUp() override {
-    scenetest::SceneWorld::SetUp();
-    uIdScreens::reset();
-    mpPad = sNoxPad::get();
-    mpPad->mDecideButton = kLobbyDecide;
-    mpPad->mCancelButton = kLobbyCancel;
-    mpPad->mInputKind = sNoxPad::kInputPad;
-    ASSERT_TRUE(menuPageLayouts::writeAll(mRoot.string()));
-    sResource::get()->setRootDirectory(mRoot.string().c_str());
-    mArea.start();
-    net().setFrameSeconds(1.0f / 30.0f);
-  }
-  void TearDown() override {
-    mpPage.reset();
-    net().clearSessionState();
-    mArea.end();
-    game().mPlayMode = cGameSys::kModeStory;
-    game().mPlayKind = 0;
-    game().mLocalSlot = 0;
-    for (s32 s = 0; s < 4; ++s) game().setSlotKind(s, 0), game().setLobbyState(s, 0);
-    scenetest::SceneWorld::TearDown();
-    uIdScreens::reset();
-  }
-  cGameSys& game() { return *sInfoMan::env().mpGameSys; }
-  N& net() { return *N::get(); }
-
+  Lobby24() : LobbyWorld(kLobbyDecide, kLobbyCancel) {}
   // An online score-attack lobby of `own` slot: both slots joined, the
   // partner's member holding slot 1; then the lobby opened and faded in.
   void openLobby(s32 own, s32 partnerState = cGameSys::kLobbyJoined) {
@@ -92,52 +71,14 @@ protected:
     const u8 entered = 1;
     net().onSessionEvent(N::kEvEntryOther, peer, 0, 1, &entered);
     nettest::sentLog().forget();
-    mpPage = std::make_unique<LobbyScreen>();
-    mpPage->init();
-    for (s32 n = 0; n < 60 && mpPage->getRoutine() != LobbyScreen::kRoutineIdle; ++n) step();
-    ASSERT_EQ(mpPage->getRoutine(), LobbyScreen::kRoutineIdle);
-  }
-  // One frame of `seconds`; the system sound it played (-1 none).
-  s32 step(u32 trg = 0, u32 rep = 0, f32 seconds = 1.0f / 30.0f) {
-    for (u32& w : mpPad->mTrg) w = 0;
-    for (u32& w : mpPad->mRep) w = 0;
-    mpPad->mTrg[0] = trg;
-    mpPad->mRep[0] = rep | trg;
-    sNoxSound::get()->mLastSystemSe = -1;
-    sFps::get()->mDeltaSec = seconds;
-    sFps::get()->mDeltaFrame = seconds * 30.0f;
-    mpPage->move();
-    mpPage->draw(nullptr);
-    sTransition::get()->move();
-    return sNoxSound::get()->mLastSystemSe;
-  }
-  void wait(f32 seconds) {
-    for (f32 t = 0; t < seconds; t += 1.0f / 30.0f) step();
+    start(new LobbyScreen);
   }
   s32 runToDone() {
     for (s32 n = 0; n < 300 && !mpPage->mDone; ++n) step(n % 10 == 5 ? kLobbyDecide : 0);
     return skirmMenu::resultOf(*mpPage);
   }
-  // The menu notices sent since the last look: (slot, state) pairs of kind
-  // 10 (the host's) or 11 (a guest's ask).
-  std::vector<std::pair<s32, s32>> notices(u8 kind) {
-    std::vector<std::pair<s32, s32>> out;
-    for (const Bytes& b : nettest::sentLog().records(cNetRecord::kChannelSession, N::kSessionSettings))
-      if (b[4] == kind) out.emplace_back(b[5], b[6]);
-    return out;
-  }
-  bool deliverNotice(s32 slot, s32 state) {
-    const Bytes payload = {N::kSettingsNotice, u8(slot), u8(state), 0, 0, 0, 0, 0};
-    const Bytes bytes = cooptest::message(kLobbyHost, cNetRecord::kChannelSession, N::kSessionSettings, 0, payload);
-    return net().receiveMessage(kLobbyHost, bytes.data(), bytes.size());
-  }
-
-  aDemo mArea;
-  sNoxPad* mpPad = nullptr;
-  std::unique_ptr<LobbyScreen> mpPage;
+  std::vector<LobbyPair> notices(u8 kind) { return sent(kind); }
 };
-
-using LobbyPair = std::pair<s32, s32>;
 
 TEST(LobbyStartOrder, TwoRandomBitsGiveAPermutation) {
   struct Case {
@@ -334,6 +275,27 @@ TEST_F(Lobby24, TheOwnCharacterStepsAndGoesOutWithItsRank) {
   step();
   EXPECT_EQ(step(0, LobbyScreen::kCharaUpBit), -1);
   EXPECT_EQ(game().mSide[1], 0);
+}
+
+// The layout unit may draw the lobby's nodes on another job thread while
+// the lobby draws: the move places them (the rows' pictures, the cursor
+// frame, the ready plate), and the draw leaves every node as it was.
+TEST_F(Lobby24, TheMovePlacesTheNodesAndTheDrawLeavesThem) {
+  openLobby(0, cGameSys::kLobbyReady);
+  mpPage->hideAllSprites();
+  mpPage->move();
+  const cLayoutSprite* layout = mpPage->getLayout();
+  ASSERT_NE(layout, nullptr);
+  for (const char* shown : {"slot_023", "slot_042", "slot_045", "stage_048", "sel", "waku_04e"}) {
+    const cSprite* node = mpPage->findNode(shown);
+    ASSERT_NE(node, nullptr) << shown;
+    EXPECT_TRUE(node->mIsDisp) << shown;
+  }
+  std::vector<bool> before;
+  for (u32 i = 0; i < layout->getSpriteNum(); ++i) before.push_back(layout->getSprite(s32(i))->mIsDisp);
+  mpPage->draw(nullptr);
+  for (u32 i = 0; i < layout->getSpriteNum(); ++i)
+    EXPECT_EQ(layout->getSprite(s32(i))->mIsDisp, before[i]) << layout->getSprite(s32(i))->mName.getText();
 }
 
 }  // namespace

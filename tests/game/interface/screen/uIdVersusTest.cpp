@@ -224,6 +224,12 @@ TEST_F(Versus, SessionSettingsCreateTheSessionOfTheOpenPlaces) {
     runTo(*page, skirmMenu::kRoutineInput);
     step(*page);
     EXPECT_EQ(page->mBusy, 0);
+    // The cursor frame stands on the cursor's place once input is taken.
+    page->hideAllSprites();
+    page->move();
+    ASSERT_NE(page->findNode("sel"), nullptr);
+    EXPECT_TRUE(page->findNode("sel")->mIsDisp);
+    EXPECT_EQ(page->findNode("sel")->mPos.x, 382.0f);
     EXPECT_EQ(step(*page, 0x8000), -1) << "the host's place";
     EXPECT_EQ(step(*page, uIdBase::kDown), 66);
     EXPECT_EQ(step(*page, 0x8000), 69);
