@@ -1442,7 +1442,7 @@ constexpr TextRow kStartUpOnlineTexts[] = {
     {1951, "Stage"},
     // The two-player lobby: its title, ready mark, row statuses, rank label
     // and the cursor row's hints.
-    {1971, "Score attack:"},
+    {1971, "Stage:"},
     {1972, "READY"},
     {1973, "Waiting for a player"},
     {1974, "Your partner is not ready"},
