@@ -300,10 +300,10 @@ inline fuzz::Seeds recordSeeds() {
   slot.mSlot = 1, slot.mItemId[0] = 5, slot.mCount[0] = 2;
   cNetRecordGameStage stage;
   stage.mStage = 100;  // a stage whose area class exists
-  cNetRecordGameVersus versus;
-  versus.mVictim = 1, versus.mAttacker = 0, versus.mKillKind = 1;
-  cNetRecordGameVersus versusRelay = versus;
-  versusRelay.mChannel = cNetRecordGameVersus::kRelayChannel, versusRelay.mAttackerPoints = 2000;
+  cNetRecordGameScore score;
+  score.mVictim = 1, score.mSlot = 0, score.mPoints = 1000, score.mKillKind = cNetRecordGameScore::kKindKill;
+  cNetRecordGameScore scoreRelay = score;
+  scoreRelay.mChannel = cNetRecordGameScore::kRelayChannel, scoreRelay.mPoints = 2000;
   cNetRecordGamePrompt prompt;
   prompt.mPlayer = 1;
   cNetRecordGameWait wait;
@@ -541,8 +541,8 @@ inline fuzz::Seeds recordSeeds() {
           {"slot.rec", seed(0, slot)},
           {"jump.rec", seed(1 | kHostPeerBit, jump)},
           {"stage.rec", seed(2 | kHostPeerBit, stage)},
-          {"versus.rec", seed(3, versus)},
-          {"score-relay.rec", seed(3 | kHostPeerBit, versusRelay)},
+          {"score.rec", seed(3, score)},
+          {"score-relay.rec", seed(3 | kHostPeerBit, scoreRelay)},
           {"prompt.rec", seed(4, prompt)},
           {"wait.rec", seed(5 | kHostPeerBit, wait)},
           {"start.rec", seed(6, cNetRecordGameStart{})},

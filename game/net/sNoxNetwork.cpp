@@ -655,8 +655,8 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       if (record.mType == kGameFlowShareGameInfo) return takeSharedGameInfo(record);
       if (record.mType == kGameFlowKill) return takeKillRelay(record);
       if (record.mType == cNetRecordEnemySpawn::kType) return takeEnemySpawn(record);
-      if (record.mType == cNetRecordGameVersus::kRelayType)
-        return game ? game->takeNetVersusReport(record.mBytes, record.mSize)
+      if (record.mType == cNetRecordGameScore::kRelayType)
+        return game ? game->takeNetScoreRecord(record.mBytes, record.mSize)
                     : cNetRecord::report("score record", "no game area");
       if (record.mType == kGameFlowPartnerValue || record.mType == kGameFlowBattleBgm ||
           record.mType == kGameFlowClearSetFlag)
@@ -672,8 +672,8 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       if (record.mType == kUnitIdWaitPoint) return takeWaitRequest(record);
       if (record.mType == kUnitIdRoundFinished) return takeRoundFinished(record);
       if (record.mType == cNetRecordGameKill::kType) return takeKillRequest(record);
-      if (record.mType == cNetRecordGameVersus::kType)
-        return game ? game->takeNetVersusReport(record.mBytes, record.mSize)
+      if (record.mType == cNetRecordGameScore::kType)
+        return game ? game->takeNetScoreRecord(record.mBytes, record.mSize)
                     : cNetRecord::report("score record", "no game area");
       if (record.mType == cNetRecordItemClaim::kType) return cNetRecordItemClaim::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordOwnership::kTypeClaim) return cNetRecordOwnership::take(record.mBytes, record.mSize);
