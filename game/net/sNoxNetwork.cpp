@@ -649,6 +649,7 @@ bool sNoxNetwork::takeRecord(const Record& record) {
         return game ? game->takeNetStageChange(record.mBytes, record.mSize)
                     : cNetRecord::report("stage change", cNetRecord::kFaultType);
       if (record.mType == cNetRecordStage28::kType) return takeStageSync(record);
+      if (record.mType == cNetRecordGamePrompt::kType) return takePrompt(record);
       if (record.mType == cNetRecordObjModel::kSpawnType) return takeObjectSpawn(record);
       if (record.mType == cNetRecordGameFlow8::kType) return takeItemSpawn(record);
       if (record.mType == cNetRecordGameFlow6::kType) return takePlacedEnemySpawn(record);
@@ -731,12 +732,9 @@ bool sNoxNetwork::takeRecord(const Record& record) {
         case 3: case 4: case 5: case 6: case 7: case 16: case 19:
           return takePlayerState(record);
         case cNetRecordPlayerHandOver::kType: return cNetRecordPlayerHandOver::take(record.mBytes, record.mSize);
-        // The head shot's partner voice cue comes with the partner voices:
-        // the record is checked and taken.
         case cNetRecordPlayerHeadShot::kType: {
           sEnemy* enemies = sEnemy::get();
-          cNetRecordPlayerHeadShot shot;
-          return enemies && shot.validate(record.mBytes, record.mSize, *enemies);
+          return enemies && cNetRecordPlayerHeadShot::take(record.mBytes, record.mSize, *enemies);
         }
         default:
           break;
