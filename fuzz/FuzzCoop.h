@@ -48,6 +48,8 @@
 #include "game/net/cNetRecordStage.h"
 #include "game/net/cNetRecordWork.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/object/uOmBoatAir.h"
+#include "game/object/uOmHavok.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
@@ -72,6 +74,11 @@ public:
   fzNetItem() = default;
 };
 
+// The object the records name: work id 1 of the object manager, the peer's;
+// a physics object, so that the break message reaches it too.
+class fzNetObject : public uOmHavok {
+  ZE_DTI_DECLARE(fzNetObject)
+};
 namespace fuzzcoop {
 
 constexpr size_t kRecordMax = cNetRecord::kHeaderBytes + cNetRecord::kPayloadMax;
@@ -249,6 +256,82 @@ inline uPlayer* padPlayer(s32 slot) {
   return p;
 }
 
+// One object of the class the peer owns, made once and kept.
+template <class T>
+inline T* peerUnit(cUnitRef<T>& made, const ZeDTI* dti) {
+  sObjModel* objects = sObjModel::get();
+  if (!objects) return nullptr;
+  if (T* o = made.get()) return o;
+  auto* o = static_cast<T*>(objects->create(dti, sObjModel::kMoveLine, true, 1));
+  if (!o) return nullptr;
+  o->setState(cUnit::kStateActive);
+  if (sWork::WorkIdEntry* entry = objects->getEntryOf(o)) entry->mOwner = kPeer;
+  made = o;
+  return o;
+}
+
+inline uObjModel* peerObject() {
+  static cUnitRef<uObjModel> made;
+  return peerUnit(made, &fzNetObject::DTI);
+}
+
+// The peer's boat: the work id after the physics object's.
+inline uOmBoatAir* peerBoat() {
+  static cUnitRef<uOmBoatAir> made;
+  return peerObject() ? peerUnit(made, &uOm1306::DTI) : nullptr;
+}
+
+inline fuzz::Seeds objectSeeds() {
+  const uObjModel* o = peerObject();
+  const u16 id = u16(o ? o->mWorkId : 1);
+  fuzz::Seeds seeds;
+  auto add = [&](const char* name, u8 selector, cNetRecordObjModel::Message m) {
+    m.mMember = kPeer;
+    m.mWorkId = id;
+    std::vector<u8> bytes(64);
+    bytes[0] = selector;
+    bytes.resize(1 + cNetRecordObjModel::writeMessage(bytes.data() + 1, bytes.size() - 1, m));
+    seeds.emplace_back(name, bytes);
+  };
+  cNetRecordObjModel::Message m;
+  m.mChannel = cNetRecord::kChannelUnitId;
+  m.mType = cNetRecordObjModel::kTypeRequest;
+  m.mArgs = cNetRecordObjModel::packArgs(1, 9, 2);
+  add("request.rec", 0, m);
+  m.mChannel = cNetRecord::kChannelObject;
+  m.mType = cNetRecordObjModel::kTypeEvent;
+  add("event.rec", kHostPeerBit, m);
+  m.mType = cNetRecordObjModel::kTypeState;
+  m.mMask = 0x21, m.mLife = 1, m.mShared[2] = 0xabcd1234;
+  add("state.rec", 0, m);
+  m.mType = cNetRecordObjModel::kTypePlayerState;
+  m.mPlayer = 2, m.mEngaged = 1, m.mValue = 0x1234;
+  add("player-state.rec", 0, m);
+  m.mType = cNetRecordObjModel::kTypeShared;
+  m.mIndex = 2, m.mWord = 0xabcd1234;
+  add("shared.rec", 0, m);
+  m.mType = cNetRecordObjModel::kTypePosition;
+  m.mPos = ZeVector3(1.0f, -2.0f, 0.5f);
+  add("position.rec", 0, m);
+  m.mType = cNetRecordObjModel::kTypeBreak;
+  m.mWord = 0x02012300, m.mPlayer = 1;
+  add("break.rec", 0, m);
+  // The boat's state as its owner writes it.
+  if (uOmBoatAir* boat = peerBoat()) {
+    boat->mActionNo = uOmBoatAir::kActCrash0 + 1;
+    boat->mPos = ZeVector3(-7761.0f, 11.34f, -72116.0f);
+    boat->setAngle(ZeVector3(0, 1.5f, 0));
+    boat->mPlayerMask = 0x43;
+    boat->mLife = 30;
+    boat->mVehicle.mSpeed = 84.5f;
+    const cNetRecordObjModel::Message state = boat->makeStateMessage(kPeer);
+    std::vector<u8> bytes(64);
+    bytes.resize(1 + cNetRecordObjModel::writeMessage(bytes.data() + 1, bytes.size() - 1, state));
+    seeds.emplace_back("boat.rec", bytes);
+  }
+  return seeds;
+}
+
 // The peer drives slot 1, as the co-op layer's slot table would say.
 inline u8 slotMember(s32 slot) { return slot == 1 ? kPeer : 255; }
 
@@ -300,10 +383,10 @@ inline fuzz::Seeds recordSeeds() {
   slot.mSlot = 1, slot.mItemId[0] = 5, slot.mCount[0] = 2;
   cNetRecordGameStage stage;
   stage.mStage = 100;  // a stage whose area class exists
-  cNetRecordGameVersus versus;
-  versus.mVictim = 1, versus.mAttacker = 0, versus.mKillKind = 1;
-  cNetRecordGameVersus versusRelay = versus;
-  versusRelay.mChannel = cNetRecordGameVersus::kRelayChannel, versusRelay.mAttackerPoints = 2000;
+  cNetRecordGameScore score;
+  score.mVictim = 1, score.mSlot = 0, score.mPoints = 1000, score.mKillKind = cNetRecordGameScore::kKindKill;
+  cNetRecordGameScore scoreRelay = score;
+  scoreRelay.mChannel = cNetRecordGameScore::kRelayChannel, scoreRelay.mPoints = 2000;
   cNetRecordGamePrompt prompt;
   prompt.mPlayer = 1;
   cNetRecordGameWait wait;
@@ -331,6 +414,9 @@ inline fuzz::Seeds recordSeeds() {
   cNetRecordOwnership ownerChange;
   ownerChange.mChannel = cNetRecord::kChannelWork, ownerChange.mType = cNetRecordOwnership::kTypeOwner;
   ownerChange.mNetId = u16(sNoxNetwork::kNetIdItem | 1), ownerChange.mArgument = kPeer;
+  cNetRecordOwnership ownerAnswer = ownerChange;
+  ownerAnswer.mType = cNetRecordOwnership::kTypeAnswer, ownerAnswer.mArgument = kOwnMember;
+  ownerAnswer.mAnswer = cNetRecordOwnership::kGranted;
   cNetRecordPawnAction action;
   action.mTarget.mChannel = cNetRecord::kChannelPlayer, action.mTarget.mTarget = 1, action.mAction = 2;
   cNetRecordPawnHit hit;
@@ -377,7 +463,7 @@ inline fuzz::Seeds recordSeeds() {
   cNetRecordEnemyHeadBreak headBreak;
   headBreak.mNetId = enemyId, headBreak.mBreakRegionReq = 1, headBreak.mSyncByte = 3;
   cNetRecordPlayerHeadShot headShot;
-  headShot.mNetId = u16(enemyId);
+  headShot.mSlot = 1, headShot.mNetId = u16(enemyId);
   cNetRecordPlayer21 coop;
   coop.mSlot = 1, coop.mKind = uPlayer::kCoopClimbRescue, coop.mPartnerSlot = 0;
   coop.mPartnerPos[0] = 30, coop.mPartnerPos[2] = -20, coop.mPartnerYaw = 1.5f;
@@ -541,8 +627,8 @@ inline fuzz::Seeds recordSeeds() {
           {"slot.rec", seed(0, slot)},
           {"jump.rec", seed(1 | kHostPeerBit, jump)},
           {"stage.rec", seed(2 | kHostPeerBit, stage)},
-          {"versus.rec", seed(3, versus)},
-          {"score-relay.rec", seed(3 | kHostPeerBit, versusRelay)},
+          {"score.rec", seed(3, score)},
+          {"score-relay.rec", seed(3 | kHostPeerBit, scoreRelay)},
           {"prompt.rec", seed(4, prompt)},
           {"wait.rec", seed(5 | kHostPeerBit, wait)},
           {"start.rec", seed(6, cNetRecordGameStart{})},
@@ -557,6 +643,7 @@ inline fuzz::Seeds recordSeeds() {
           {"ownership-claim.rec", seed(15, ownershipClaim)},
           {"create.rec", seed(16, create)},
           {"owner-change.rec", seed(17 | kHostPeerBit, ownerChange)},
+          {"owner-answer.rec", seed(17 | kHostPeerBit, ownerAnswer)},
           {"pawn-action.rec", seed(18, action)},
           {"pawn-hit.rec", seed(19, hit)},
           {"enemy-hand-over.rec", seed(20, handOver)},

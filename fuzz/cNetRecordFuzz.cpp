@@ -229,7 +229,7 @@ const RecordRun kRecords[] = {
     [](const u8* d, size_t n) { roundTrip<cNetRecordGameSlot>(d, n); },
     [](const u8* d, size_t n) { roundTrip<cNetRecordGameJump>(d, n); },
     [](const u8* d, size_t n) { roundTrip<cNetRecordGameStage>(d, n); },
-    [](const u8* d, size_t n) { roundTrip<cNetRecordGameVersus>(d, n); },
+    [](const u8* d, size_t n) { roundTrip<cNetRecordGameScore>(d, n); },
     [](const u8* d, size_t n) { roundTrip<cNetRecordGamePrompt>(d, n); },
     [](const u8* d, size_t n) { roundTrip<cNetRecordGameWait>(d, n); },
     [](const u8* d, size_t n) { roundTrip<cNetRecordGameStart>(d, n, kOwnMember); },

@@ -419,7 +419,7 @@ bool cNetRecordEnemyHeadBreak::apply() const {
 
 size_t cNetRecordPlayerHeadShot::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);
-  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes)}.pack());
+  writer.writeU32(cNetRecord::Header{kChannel, kType, mMember, u16(kPayloadBytes), u16(mSlot & 0xfff)}.pack());
   writer.writeU16(mNetId);
   writer.writeU16(0);
   return netrecordenemy::finish(writer);
@@ -430,6 +430,8 @@ bool cNetRecordPlayerHeadShot::validate(const u8* data, size_t size, const sWork
   cNetRecord::Header header;
   if (!cNetRecord::report(name, cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header)))
     return false;
+  const s32 slot = s32(header.mTarget);
+  if (!cNetRecord::report(name, cNetRecord::checkSenderSlot(slot, header.mMember))) return false;
   cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
   u16 netId = 0, pad = 0;
   if (!reader.readU16(netId) || !reader.readU16(pad)) return cNetRecord::report(name, cNetRecord::kFaultShort);
@@ -438,8 +440,19 @@ bool cNetRecordPlayerHeadShot::validate(const u8* data, size_t size, const sWork
   if (!enemy) return cNetRecord::report(name, netrecordenemy::kFaultEnemy);
   if (pad != 0) return cNetRecord::report(name, netrecordenemy::kFaultPadding);
   mMember = header.mMember;
+  mSlot = slot;
   mNetId = netId;
   mpEnemy = enemy;
+  return true;
+}
+
+bool cNetRecordPlayerHeadShot::take(const u8* data, size_t size, const sWork& manager) {
+  cNetRecordPlayerHeadShot record;
+  if (!record.validate(data, size, manager)) return false;
+  sPlayer* players = sPlayer::get();
+  uPlayer* player = players ? players->getPlayer(record.mSlot) : nullptr;
+  if (!player) return false;
+  player->cueVoiceOnContact(record.mpEnemy);
   return true;
 }
 

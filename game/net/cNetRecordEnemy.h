@@ -188,19 +188,24 @@ struct cNetRecordEnemyHeadBreak {
   bool apply() const;
 };
 
-// Head shot, player type 28: the sender's player shot an enemy's head off.
-// Payload: u16 the enemy's network id, u16 zero; from any present member.
+// Head shot, player type 28: the sender's player (the header's target) shot
+// an enemy's head off. Payload: u16 the enemy's network id, u16 zero; only
+// about a player the sender drives. The receiver's copy of that player cues
+// its partner's voice when the partner sees the head break.
 struct cNetRecordPlayerHeadShot {
   static constexpr u8 kChannel = cNetRecord::kChannelPlayer;
   static constexpr u8 kType = 28;
   static constexpr u32 kPayloadBytes = 4;
 
   u8 mMember = 0;
+  s32 mSlot = 0;
   u16 mNetId = 0;
   uEnemy* mpEnemy = nullptr;  // set by validate
 
   size_t write(u8* out, size_t size) const;
   bool validate(const u8* data, size_t size, const sWork& manager);
+  // validate, then the voice cue of the player of the slot.
+  static bool take(const u8* data, size_t size, const sWork& manager);
 };
 
 #include "core/math/ZeVector.h"

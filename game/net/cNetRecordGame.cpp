@@ -22,7 +22,7 @@ constexpr const char* kFaultAngle = "angle";
 constexpr const char* kFaultEventEntry = "event entry";
 constexpr const char* kFaultStage = "stage";
 constexpr const char* kFaultKillKind = "kill kind";
-constexpr const char* kFaultAttacker = "attacker slot";
+constexpr const char* kFaultPoints = "points";
 constexpr const char* kFaultPlayer = "player";
 constexpr const char* kFaultResult = "result";
 constexpr const char* kFaultArgument = "argument";
@@ -233,20 +233,19 @@ bool cNetRecordGameStage::validate(const u8* data, size_t size) {
 
 // ---- Score record
 
-size_t cNetRecordGameVersus::write(u8* out, size_t size) const {
+size_t cNetRecordGameScore::write(u8* out, size_t size) const {
   const auto fields = [&](cNetRecord::Writer& writer) {
-    writer.writeS16(mAttackerPoints);
-    writer.writeS16(mVictimPoints);
-    writer.writeU8(u8(mAttacker));
-    writer.writeU8(mVictim);
+    writer.writeS32(mPoints);
+    writer.writeU8(u8(mSlot));
     writer.writeU8(mKillKind);
+    writer.writeU8(mVictim);
     writer.writeU8(0);
   };
   return netrecordgame::writeWith(out, size, isRelay() ? kRelayChannel : kChannel, isRelay() ? kRelayType : kType,
                                   mMember, kPayloadBytes, fields);
 }
 
-bool cNetRecordGameVersus::validate(const u8* data, size_t size) {
+bool cNetRecordGameScore::validate(const u8* data, size_t size) {
   static constexpr const char* kName = "score record";
   const bool relay = cNetRecord::peekChannel(data, size) == kRelayChannel;
   cNetRecord::Header header;
@@ -254,10 +253,10 @@ bool cNetRecordGameVersus::validate(const u8* data, size_t size) {
             : !netrecordgame::takeHeaderAtHost(kName, data, size, kChannel, kType, kPayloadBytes, header))
     return false;
   cNetRecord::Reader reader = netrecordgame::payloadOf(data, size);
-  s16 attackerPoints = 0, victimPoints = 0;
-  u8 attacker = 0, victim = 0, killKind = 0, pad = 0;
-  if (!reader.readS16(attackerPoints) || !reader.readS16(victimPoints) || !reader.readU8(attacker) ||
-      !reader.readU8(victim) || !reader.readU8(killKind) || !reader.readU8(pad))
+  s32 points = 0;
+  u8 slot = 0, killKind = 0, victim = 0, pad = 0;
+  if (!reader.readS32(points) || !reader.readU8(slot) || !reader.readU8(killKind) || !reader.readU8(victim) ||
+      !reader.readU8(pad))
     return cNetRecord::report(kName, cNetRecord::kFaultShort);
   if (relay) {
     // The host applied it and speaks for every slot; nobody else relays.
@@ -267,19 +266,18 @@ bool cNetRecordGameVersus::validate(const u8* data, size_t size) {
   } else if (!cNetRecord::report(kName, victim > 3u ? cNetRecord::kFaultSlot
                                                     : cNetRecord::checkSenderSlot(s32(victim), header.mMember))) {
     // The victim's machine reports: the victim slot must be one the sender
-    // drives.
+    // drives, whichever slot the points go to.
     return false;
   }
-  const s8 attackerSlot = s8(attacker);
-  if (attackerSlot < -1 || attackerSlot > 3) return cNetRecord::report(kName, netrecordgame::kFaultAttacker);
-  if (killKind > 2) return cNetRecord::report(kName, netrecordgame::kFaultKillKind);
+  if (s8(slot) > 3) return cNetRecord::report(kName, cNetRecord::kFaultSlot);
+  if (points < -kPointsMax || points > kPointsMax) return cNetRecord::report(kName, netrecordgame::kFaultPoints);
+  if (killKind > kKindMeleeKill) return cNetRecord::report(kName, netrecordgame::kFaultKillKind);
   mChannel = relay ? kRelayChannel : kChannel;
   mMember = header.mMember;
-  mAttackerPoints = attackerPoints;
-  mVictimPoints = victimPoints;
-  mAttacker = attackerSlot;
-  mVictim = victim;
+  mPoints = points;
+  mSlot = s8(slot);
   mKillKind = killKind;
+  mVictim = victim;
   return true;
 }
 

@@ -1,5 +1,5 @@
 // Co-op records of the in-game area: the slot record of the session handshake,
-// the area-jump record, the stage change, versus reports and event-prompt
+// the area-jump record, the stage change, score records and event-prompt
 // presses. Each keeps its byte layout on the wire and is written and read
 // field by field; `validate` parses and checks every byte before it fills a
 // field, so a refused record leaves the object as it was and gives one
@@ -100,37 +100,37 @@ struct cNetRecordGameStage {
   static bool hasStageClass(s32 stage);
 };
 
-// The score record (8 bytes): s16 attacker points, s16 victim points, s8
-// attacker slot (-1 none), u8 victim slot, u8 kill kind (0 hit, 1 kill, 2
-// melee kill), one byte of padding. A guest sends it to the host (host
-// request 11), only for a victim slot it drives; the host applies it and
-// tells the others (game flow 23, from the host only).
-// Design note, kept on purpose: both messages carry this one record, the
-// versus report the in-game area builds, and not a bare s32 score with a
-// slot. A score moves two teams at once (the attacker's gain, the victim's
-// loss) and a kill also steps the combo and, for a melee kill, the match
-// time, so a lone score and slot cannot say what every member must apply.
-// The area builds no other score record, so there is nothing else to send.
-// Its attacker slot sits at +8, where a reader of a score expects the
-// player slot, and the attacker points are the points a team bonus
-// doubles (saturating at the largest s16). Widening the points to s32
-// would break every member that reads the 8 bytes.
-struct cNetRecordGameVersus {
+// The score record (8 bytes): s32 points, s8 player slot (negative: none),
+// then u8 kill kind (0 hit, 1 kill, 2 melee kill), u8 victim slot and a zero
+// byte. One record moves one player's team score, so a versus hit or kill
+// is two records: the attacker's gain and the victim's loss. The victim
+// slot names the player whose hit or fall is recorded; the record whose
+// slot is that victim is the loss, the other is the gain and carries what
+// the kill kind means (a kill steps the combo, a melee kill adds match
+// time). A guest sends its records to the host (host request 11), only
+// about a victim slot it drives; the host applies them and tells the others
+// (game flow 23, from the host only).
+struct cNetRecordGameScore {
   static constexpr u8 kChannel = cNetRecord::kChannelUnitId;
   static constexpr u8 kType = 11;
   static constexpr u8 kRelayChannel = cNetRecord::kChannelGameFlow;
   static constexpr u8 kRelayType = 23;
   static constexpr u32 kPayloadBytes = 8;
+  // The largest score the results show; a record moves at most this much.
+  static constexpr s32 kPointsMax = 9999999;
+  enum KillKind : u8 { kKindHit, kKindKill, kKindMeleeKill };
 
   u8 mChannel = kChannel;  // kChannel with kType, or kRelayChannel with kRelayType
   u8 mMember = 0;
-  s16 mAttackerPoints = 0;
-  s16 mVictimPoints = 0;
-  s8 mAttacker = -1;
+  s32 mPoints = 0;
+  s8 mSlot = -1;
+  u8 mKillKind = kKindHit;
   u8 mVictim = 0;
-  u8 mKillKind = 0;
 
   bool isRelay() const { return mChannel == kRelayChannel; }
+  bool hasSlot() const { return mSlot >= 0; }
+  // The victim's own record: its points are what the hit or fall costs.
+  bool isLoss() const { return mSlot == s8(mVictim); }
   size_t write(u8* out, size_t size) const;
   bool validate(const u8* data, size_t size);
 };
@@ -237,10 +237,10 @@ static_assert(cNetRecord::messageLength(cNetRecordGameSlot::kShareChannel, cNetR
               cNetRecord::kHeaderBytes + cNetRecordGameSlot::kPayloadBytes);
 static_assert(cNetRecord::matchesTable(cNetRecordGameStage::kChannel, cNetRecordGameStage::kType,
                                        cNetRecordGameStage::kPayloadBytes));
-static_assert(cNetRecord::matchesTable(cNetRecordGameVersus::kChannel, cNetRecordGameVersus::kType,
-                                       cNetRecordGameVersus::kPayloadBytes));
-static_assert(cNetRecord::matchesTable(cNetRecordGameVersus::kRelayChannel, cNetRecordGameVersus::kRelayType,
-                                       cNetRecordGameVersus::kPayloadBytes));
+static_assert(cNetRecord::matchesTable(cNetRecordGameScore::kChannel, cNetRecordGameScore::kType,
+                                       cNetRecordGameScore::kPayloadBytes));
+static_assert(cNetRecord::matchesTable(cNetRecordGameScore::kRelayChannel, cNetRecordGameScore::kRelayType,
+                                       cNetRecordGameScore::kPayloadBytes));
 static_assert(cNetRecord::matchesTable(cNetRecordGamePrompt::kChannel, cNetRecordGamePrompt::kType,
                                        cNetRecordGamePrompt::kPayloadBytes));
 static_assert(cNetRecord::matchesTable(cNetRecordGameWait::kChannel, cNetRecordGameWait::kType,

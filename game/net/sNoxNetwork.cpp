@@ -647,14 +647,15 @@ bool sNoxNetwork::takeRecord(const Record& record) {
         return game ? game->takeNetStageChange(record.mBytes, record.mSize)
                     : cNetRecord::report("stage change", cNetRecord::kFaultType);
       if (record.mType == cNetRecordStage28::kType) return takeStageSync(record);
+      if (record.mType == cNetRecordGamePrompt::kType) return takePrompt(record);
       if (record.mType == cNetRecordObjModel::kSpawnType) return takeObjectSpawn(record);
       if (record.mType == cNetRecordGameFlow8::kType) return takeItemSpawn(record);
       if (record.mType == cNetRecordGameFlow6::kType) return takePlacedEnemySpawn(record);
       if (record.mType == kGameFlowShareGameInfo) return takeSharedGameInfo(record);
       if (record.mType == kGameFlowKill) return takeKillRelay(record);
       if (record.mType == cNetRecordEnemySpawn::kType) return takeEnemySpawn(record);
-      if (record.mType == cNetRecordGameVersus::kRelayType)
-        return game ? game->takeNetVersusReport(record.mBytes, record.mSize)
+      if (record.mType == cNetRecordGameScore::kRelayType)
+        return game ? game->takeNetScoreRecord(record.mBytes, record.mSize)
                     : cNetRecord::report("score record", "no game area");
       if (record.mType == kGameFlowPartnerValue || record.mType == kGameFlowBattleBgm ||
           record.mType == kGameFlowClearSetFlag)
@@ -670,8 +671,8 @@ bool sNoxNetwork::takeRecord(const Record& record) {
       if (record.mType == kUnitIdWaitPoint) return takeWaitRequest(record);
       if (record.mType == kUnitIdRoundFinished) return takeRoundFinished(record);
       if (record.mType == cNetRecordGameKill::kType) return takeKillRequest(record);
-      if (record.mType == cNetRecordGameVersus::kType)
-        return game ? game->takeNetVersusReport(record.mBytes, record.mSize)
+      if (record.mType == cNetRecordGameScore::kType)
+        return game ? game->takeNetScoreRecord(record.mBytes, record.mSize)
                     : cNetRecord::report("score record", "no game area");
       if (record.mType == cNetRecordItemClaim::kType) return cNetRecordItemClaim::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordOwnership::kTypeClaim) return cNetRecordOwnership::take(record.mBytes, record.mSize);
@@ -729,12 +730,9 @@ bool sNoxNetwork::takeRecord(const Record& record) {
         case 3: case 4: case 5: case 6: case 7: case 16: case 19:
           return takePlayerState(record);
         case cNetRecordPlayerHandOver::kType: return cNetRecordPlayerHandOver::take(record.mBytes, record.mSize);
-        // The head shot's partner voice cue comes with the partner voices:
-        // the record is checked and taken.
         case cNetRecordPlayerHeadShot::kType: {
           sEnemy* enemies = sEnemy::get();
-          cNetRecordPlayerHeadShot shot;
-          return enemies && shot.validate(record.mBytes, record.mSize, *enemies);
+          return enemies && cNetRecordPlayerHeadShot::take(record.mBytes, record.mSize, *enemies);
         }
         default:
           break;

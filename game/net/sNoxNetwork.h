@@ -984,6 +984,9 @@ private:
   bool takeGameFlowState(const Record& record);
   // Type 28: the host's battle state, for the current stage.
   bool takeStageSync(const Record& record);
+  // Type 22: a peer's press or time-out of an event prompt, or the host's
+  // result, for the event scene that plays.
+  bool takePrompt(const Record& record);
   bool takePlayerAction(const Record& record);
   bool takeEnemySpawn(const Record& record);
   bool takeRoundFinished(const Record& record);

@@ -252,6 +252,7 @@ bool sNoxNetwork::sendPlayerType28(const uPlayer* player, const uEnemy* enemy) {
   if (!player || (player->getState() != cUnit::kStateInit && player->getState() != cUnit::kStateActive) || !enemy || !enemy->mWorkId || !isSessionUp() || isCoopEnded()) return false;
   cNetRecordPlayerHeadShot record;
   record.mMember = getOwnMember();
+  record.mSlot = player->mPlayerNo;
   record.mNetId = u16(cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, enemy->mWorkId));
   u8 bytes[cNetRecord::kHeaderBytes + cNetRecordPlayerHeadShot::kPayloadBytes];
   return record.write(bytes, sizeof(bytes)) && sendRecord(bytes, sizeof(bytes));

@@ -14,10 +14,12 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/script/sEventPlayer.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordEnemy.h"
+#include "game/net/cNetRecordGame.h"
 #include "game/net/cNetRecordGameFlow6.h"
 #include "game/net/cNetRecordItem.h"
 #include "game/net/cNetRecordObjModel.h"
@@ -393,6 +395,17 @@ bool sNoxNetwork::takeStageSync(const Record& record) {
   if (!stage) return cNetRecord::report("stage 28", "no stage");
   stage->setSyncFlag(sync.mBattle != 0);
   return true;
+}
+
+bool sNoxNetwork::takePrompt(const Record& record) {
+  cNetRecordGamePrompt prompt;
+  if (!prompt.validate(record.mBytes, record.mSize)) return false;
+  sEventPlayer* events = sEventPlayer::get();
+  const u32 argument = prompt.mKind == cNetRecordGamePrompt::kKindResult ? cNetRecordGamePrompt::packResult(prompt.mResult)
+                       : prompt.mKind == cNetRecordGamePrompt::kKindPress ? cNetRecordGamePrompt::packPress(prompt.mPlayer)
+                                                                           : cNetRecordGamePrompt::packTimeOut(prompt.mPlayer);
+  // Outside a prompt (none shows, or it has been decided) it is stale.
+  return events && events->onPromptMessage(s32(argument));
 }
 
 bool sNoxNetwork::takeGameFlowState(const Record& record) {

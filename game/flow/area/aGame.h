@@ -17,7 +17,7 @@
 class cUnit;
 class cGameInfo;
 class uPlayer;
-struct cNetRecordGameVersus;
+struct cNetRecordGameScore;
 
 class aGame : public cArea {
   ZE_DTI_DECLARE(aGame)
@@ -596,27 +596,20 @@ public:
   bool updateMatch();
   bool isMatchRunning() const;
   s32 getKillLimit() const;
-  // A versus report {attacker points, victim points, attacker, victim, kind}.
-  struct VersusReport {
-    s16 mAttackerPoints = 0;
-    s16 mVictimPoints = 0;
-    s8 mAttacker = -1;
-    u8 mVictim = 0;
-    u8 mKillKind = 0;
-  };
-  void applyVersusReport(const VersusReport& report);
-  // The score record that carries a report from this member (the host
-  // request, or with `relay` the host's relay), and the report a record carries.
-  static cNetRecordGameVersus toVersusRecord(const VersusReport& report, u8 member, bool relay);
-  static VersusReport toVersusReport(const cNetRecordGameVersus& record);
+  // One player's points (a score record): the slot's team score moves by
+  // them and never goes below 0. A gain (the record of a slot other than
+  // its victim) also counts the attacker's damage in the survivor kinds,
+  // and a kill steps the team's combo, a melee kill adding 5 s of match
+  // time, in the other versus kinds. No slot: nothing.
+  void addScoreRecord(const cNetRecordGameScore& record);
   // The host's side of a score record (its own or a guest's): applied only
-  // while a match stage runs, a scoring attacker's points doubled while its
+  // while a match stage runs, positive points of a slot doubled while its
   // team has bonus time, then told to the others with co-op on. False when
   // nothing was applied.
-  bool applyScoreRecord(VersusReport report);
+  bool applyScoreRecord(cNetRecordGameScore record);
   // A received score record: a guest's on the host (applyScoreRecord), the
   // host's relay on the others (applied as it came).
-  bool takeNetVersusReport(const u8* data, size_t size);
+  bool takeNetScoreRecord(const u8* data, size_t size);
   bool isTeamBonus(s32 team) const { return team >= 0 && team < kSlotNum && mMatch[team].mBonusTime != 0; }
   MatchSlot mMatch[kSlotNum];
   u8 mSpotMask = 0;
@@ -786,13 +779,13 @@ public:
 
   // ---- versus (begin)
   // Versus hit and kill reports (aGameMatchReport.cpp). The hit is the
-  // victim's damage record; a guest sends its reports to the host as
-  // unit-id records (type 11).
+  // victim's damage record; each report is two score records, the
+  // attacker's and the victim's, which a guest sends to the host.
   static constexpr s32 kMeleePoints = 1000;
   static constexpr s32 kMeleeHeavyPoints = 1500;
   static constexpr s32 kMeleeLightPoints = 100;
-  static constexpr s16 kDamageVictimPoints = -50;
-  static constexpr s16 kKillVictimPoints = -1000;
+  static constexpr s32 kDamageVictimPoints = -50;
+  static constexpr s32 kKillVictimPoints = -1000;
   static constexpr s32 kKillPoints = 1000;
   static constexpr s32 kKillPointsSurvivor = 3000;
   static constexpr s32 kDamageSourcePlayer = 100;  // a versus hit leaves 100 + the attacker's slot
@@ -810,7 +803,10 @@ public:
   // What last hurt the slot's player: a statistics index, 100 + a player slot, or -1.
   s32 getDamageSourceOf(s32 slot) const { return isSlot(slot) ? mDamageSource[slot] : -1; }
   // On the host applied at once, on a guest written for the host.
-  void sendVersusReport(const VersusReport& report);
+  void sendScoreRecord(const cNetRecordGameScore& record);
+  // A report's two records: the attacker's gain (none without an attacker
+  // slot) and the victim's loss.
+  void sendVersusScores(s32 attacker, s32 attackerPoints, s32 victim, s32 victimPoints, u8 killKind);
 
   // Respawn and survivor levels (aGameMatchRespawn.cpp).
   static bool isRespawnItem(u32 weaponKind);

@@ -56,6 +56,11 @@ bool isOnline() {
   return game && game->mOnlineSession != 0;
 }
 bool isTeam(s32 team) { return team >= 0 && team < aGame::kSlotNum; }
+// Scores and damage counts stop at the ends of their type; a score also at 0.
+void addSaturated(s32& value, s32 n, s64 floor) {
+  const s64 moved = s64(value) + n;
+  value = s32(moved < floor ? floor : moved > s64(0x7fffffff) ? s64(0x7fffffff) : moved);
+}
 
 // The match start at the stage start; the states 6 and 8 are registered
 // where the other states are.
@@ -306,59 +311,31 @@ bool aGame::updateMatch() {
   return false;
 }
 
-// ---- Versus reports
+// ---- Score records
 
-void aGame::applyVersusReport(const VersusReport& report) {
+void aGame::addScoreRecord(const cNetRecordGameScore& record) {
   const cGameSys* game = gameSys();
-  if (!game) return;
+  if (!game || !record.hasSlot() || !isSlot(record.mSlot)) return;
+  const s32 team = game->getTeamOf(record.mSlot);
+  if (!aGameMatch::isTeam(team)) return;
   std::lock_guard<std::recursive_mutex> guard(mLock);
-  const s32 attackerTeam = report.mAttacker >= 0 ? game->getTeamOf(report.mAttacker) : -1;
-  const s32 victimTeam = report.mVictim < kSlotNum ? game->getTeamOf(report.mVictim) : -1;
-  if (aGameMatch::isTeam(attackerTeam)) {
-    mMatch[attackerTeam].mScore += report.mAttackerPoints;
-    if (game->isVersusSurvivor() && isSlot(report.mAttacker)) {
-      MatchSlot& attacker = mMatch[report.mAttacker];
-      attacker.mDamageDealt += report.mAttackerPoints;
-      if (report.mKillKind == 0 && report.mAttackerPoints > 0) {
-        attacker.mHitFlag = 1;
-        attacker.mHitValue = report.mAttackerPoints;
-      }
+  aGameMatch::addSaturated(mMatch[team].mScore, record.mPoints, 0);
+  if (record.isLoss()) return;
+  if (game->isVersusSurvivor()) {
+    MatchSlot& attacker = mMatch[record.mSlot];
+    aGameMatch::addSaturated(attacker.mDamageDealt, record.mPoints, -s64(0x80000000));
+    if (record.mKillKind == cNetRecordGameScore::kKindHit && record.mPoints > 0) {
+      attacker.mHitFlag = 1;
+      attacker.mHitValue = record.mPoints;
     }
   }
-  if (aGameMatch::isTeam(victimTeam)) {
-    s32& score = mMatch[victimTeam].mScore;
-    score += report.mVictimPoints;
-    if (score < 0) score = 0;
-  }
-  if (report.mKillKind != 0 && game->isVersusNonSurvivor() && aGameMatch::isTeam(attackerTeam)) {
-    addKillScore(attackerTeam, 0, 1);
-    if (report.mKillKind == 2) applyMatchTime(5.0f);
+  if (record.mKillKind != cNetRecordGameScore::kKindHit && game->isVersusNonSurvivor()) {
+    addKillScore(team, 0, 1);
+    if (record.mKillKind == cNetRecordGameScore::kKindMeleeKill) applyMatchTime(5.0f);
   }
 }
 
-cNetRecordGameVersus aGame::toVersusRecord(const VersusReport& report, u8 member, bool relay) {
-  cNetRecordGameVersus record;
-  record.mChannel = relay ? cNetRecordGameVersus::kRelayChannel : cNetRecordGameVersus::kChannel;
-  record.mMember = member;
-  record.mAttackerPoints = report.mAttackerPoints;
-  record.mVictimPoints = report.mVictimPoints;
-  record.mAttacker = report.mAttacker;
-  record.mVictim = report.mVictim;
-  record.mKillKind = report.mKillKind;
-  return record;
-}
-
-aGame::VersusReport aGame::toVersusReport(const cNetRecordGameVersus& record) {
-  VersusReport report;
-  report.mAttackerPoints = record.mAttackerPoints;
-  report.mVictimPoints = record.mVictimPoints;
-  report.mAttacker = record.mAttacker;
-  report.mVictim = record.mVictim;
-  report.mKillKind = record.mKillKind;
-  return report;
-}
-
-bool aGame::applyScoreRecord(VersusReport report) {
+bool aGame::applyScoreRecord(cNetRecordGameScore record) {
   const cGameSys* game = gameSys();
   sNoxNetwork* network = sNoxNetwork::get();
   cSystem::Lock guard = network ? network->lock() : cSystem::Lock();
@@ -367,24 +344,24 @@ bool aGame::applyScoreRecord(VersusReport report) {
   {
     // The bonus time is written under the area's lock by the match update.
     std::lock_guard<std::recursive_mutex> matchGuard(mLock);
-    if (report.mAttacker >= 0 && report.mAttackerPoints > 0 && isTeamBonus(game->getTeamOf(report.mAttacker)))
-      report.mAttackerPoints = s16(report.mAttackerPoints > 0x3fff ? 0x7fff : report.mAttackerPoints * 2);
-    applyVersusReport(report);
+    if (record.hasSlot() && record.mPoints > 0 && isTeamBonus(game->getTeamOf(record.mSlot)))
+      record.mPoints = record.mPoints > cNetRecordGameScore::kPointsMax / 2 ? cNetRecordGameScore::kPointsMax
+                                                                            : record.mPoints * 2;
+    addScoreRecord(record);
   }
   if (network && network->isCoopOn()) {
-    const cNetRecordGameVersus record = toVersusRecord(report, network->getOwnMember(), true);
-    u8 bytes[cNetRecord::kHeaderBytes + cNetRecordGameVersus::kPayloadBytes] = {};
-    if (record.write(bytes, sizeof bytes) == sizeof bytes)
-      network->sendRecord(bytes, sizeof bytes);
+    record.mChannel = cNetRecordGameScore::kRelayChannel;
+    record.mMember = network->getOwnMember();
+    u8 bytes[cNetRecord::kHeaderBytes + cNetRecordGameScore::kPayloadBytes] = {};
+    if (record.write(bytes, sizeof bytes) == sizeof bytes) network->sendRecord(bytes, sizeof bytes);
   }
   return true;
 }
 
-bool aGame::takeNetVersusReport(const u8* data, size_t size) {
-  cNetRecordGameVersus record;
+bool aGame::takeNetScoreRecord(const u8* data, size_t size) {
+  cNetRecordGameScore record;
   if (!record.validate(data, size)) return false;
-  const VersusReport report = toVersusReport(record);
-  if (!record.isRelay()) return applyScoreRecord(report);
-  applyVersusReport(report);
+  if (!record.isRelay()) return applyScoreRecord(record);
+  addScoreRecord(record);
   return true;
 }

@@ -40,7 +40,6 @@ f32 distanceXZ(const ZeVector3& a, const ZeVector3& b) {
   return std::sqrt(dx * dx + dz * dz);
 }
 
-s16 toReportPoints(s32 points) { return s16(points < -32768 ? -32768 : points > 32767 ? 32767 : points); }
 
 }  // namespace aGameMatchReport
 
@@ -87,13 +86,7 @@ void aGame::reportVersusHit(uPlayer* victim, const DmgInfo* hit) {
     points = getVersusHitPoints(*hit, distance, attacker ? attacker->mActionNo : 0);
   }
   if (attackerSlot >= 0) mDamageSource[victimSlot] = kDamageSourcePlayer + attackerSlot;
-  VersusReport report;
-  report.mAttackerPoints = aGameMatchReport::toReportPoints(points);
-  report.mVictimPoints = kDamageVictimPoints;
-  report.mAttacker = s8(attackerSlot);
-  report.mVictim = u8(victimSlot);
-  report.mKillKind = 0;
-  sendVersusReport(report);
+  sendVersusScores(attackerSlot, points, victimSlot, kDamageVictimPoints, cNetRecordGameScore::kKindHit);
 }
 
 void aGame::reportVersusKill(uPlayer* victim, const DmgInfo* hit) {
@@ -109,31 +102,48 @@ void aGame::reportVersusKill(uPlayer* victim, const DmgInfo* hit) {
   }
   // A fall by one's own hand or a teammate's credits nobody.
   if (attackerSlot >= 0 && game->getTeamOf(attackerSlot) == game->getTeamOf(victimSlot)) attackerSlot = -1;
-  VersusReport report;
-  report.mAttackerPoints = attackerSlot < 0           ? 0
-                           : game->isVersusSurvivor() ? s16(kKillPointsSurvivor)
-                                                      : s16(kKillPoints);
-  report.mVictimPoints = kKillVictimPoints;
-  report.mAttacker = s8(attackerSlot);
-  report.mVictim = u8(victimSlot);
+  const s32 points = game->isVersusSurvivor() ? kKillPointsSurvivor : kKillPoints;
   const bool melee = hit && (hit->mAttackerKindId >> 24) == aGameMatchReport::kKindPlayer;
-  report.mKillKind = melee ? 2 : 1;
-  sendVersusReport(report);
+  sendVersusScores(attackerSlot, points, victimSlot, kKillVictimPoints,
+                   melee ? cNetRecordGameScore::kKindMeleeKill : cNetRecordGameScore::kKindKill);
 }
 
-void aGame::sendVersusReport(const VersusReport& report) {
+void aGame::sendScoreRecord(const cNetRecordGameScore& record) {
   if (isHost()) {
-    applyScoreRecord(report);
+    applyScoreRecord(record);
     return;
   }
   sNoxNetwork* network = sNoxNetwork::get();
   if (!network) return;
-  const cNetRecordGameVersus record = toVersusRecord(report, network->getOwnMember(), false);
-  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordGameVersus::kPayloadBytes] = {};
-  if (record.write(bytes, sizeof(bytes)) != sizeof(bytes)) return;
+  cNetRecordGameScore out = record;
+  out.mChannel = cNetRecordGameScore::kChannel;
+  out.mMember = network->getOwnMember();
+  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordGameScore::kPayloadBytes] = {};
+  if (out.write(bytes, sizeof(bytes)) != sizeof(bytes)) return;
   // Nothing leaves while the session is down: without a host there is no
   // score to keep.
   network->sendRecord(bytes, sizeof(bytes));
+}
+
+void aGame::sendVersusScores(s32 attacker, s32 attackerPoints, s32 victim, s32 victimPoints, u8 killKind) {
+  if (!isSlot(victim)) return;
+  const auto points = [](s32 p) {
+    return p < -cNetRecordGameScore::kPointsMax ? -cNetRecordGameScore::kPointsMax
+                                                : p > cNetRecordGameScore::kPointsMax ? cNetRecordGameScore::kPointsMax : p;
+  };
+  cNetRecordGameScore record;
+  record.mKillKind = killKind;
+  record.mVictim = u8(victim);
+  // One's own hit (the same slot) moves nobody's score by the attacker's
+  // side: its team earns nothing from itself.
+  if (isSlot(attacker) && attacker != victim) {
+    record.mPoints = points(attackerPoints);
+    record.mSlot = s8(attacker);
+    sendScoreRecord(record);
+  }
+  record.mPoints = points(victimPoints);
+  record.mSlot = s8(victim);
+  sendScoreRecord(record);
 }
 
 void aGame::creditMatchKill(s32 slot, u32 kindNo, s32 weaponSlot, bool fromNetwork) {

@@ -19,6 +19,7 @@
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWp.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
@@ -566,32 +567,63 @@ TEST_F(CoopEnemy, HeadBreakFromTheOwnerStoresTheThreeBytes) {
   EXPECT_EQ(mpEnemy->mSyncByte, -2) << "the sync byte is kept sign-extended";
 }
 
-TEST_F(CoopEnemy, HeadShotNamesALiveEnemy) {
+// The head shot names a live enemy and a player its sender drives (the
+// header's target); that player's copy here cues its partner's voice when
+// the partner's camera sees the broken head.
+TEST_F(CoopEnemy, HeadShotOfTheSendersPlayerCuesItsPartnerHere) {
   openCoop(kHost);
   makeEnemy(kHost);
   const u32 id = netId();
   cNetRecordPlayerHeadShot r;
   r.mMember = kGuest;
+  r.mSlot = 1;
   r.mNetId = u16(id);
-  // player channel (5), type 28, member 1
-  const Bytes expected = {0x90, 0x02, 0x00, 0x1c, u8(id), u8(id >> 8), 0, 0};
+  // player channel (5), type 28, member 1, player 1
+  const Bytes expected = {0x90, 0x12, 0x00, 0x1c, u8(id), u8(id >> 8), 0, 0};
   ASSERT_EQ(bytesOf(r), expected);
   cNetRecordPlayerHeadShot in;
   ASSERT_TRUE(in.validate(expected.data(), expected.size(), *sEnemy::get()));
   EXPECT_EQ(in.mpEnemy, mpEnemy.get());
-  const Bytes refused[] = {
-      {0x90, 0x02, 0x00, 0x1c, u8(id), u8((id >> 8) & 0x0f), 0, 0},  // kind nibble 0
-      {0x90, 0x02, 0x00, 0x1c, 0xff, 0x2f, 0, 0},                     // work id past the table
-      {0x90, 0x02, 0x00, 0x1c, u8(id), u8(id >> 8), 1, 0},            // padding
-      {0x90, 0x02, 0x00, 0x1c, u8(id), u8(id >> 8), 0},               // short
+  EXPECT_EQ(in.mSlot, 1);
+  const struct {
+    const char* mName;
+    Bytes mBytes;
+  } refused[] = {
+      {"kind nibble 0", {0x90, 0x12, 0x00, 0x1c, u8(id), u8((id >> 8) & 0x0f), 0, 0}},
+      {"work id past the table", {0x90, 0x12, 0x00, 0x1c, 0xff, 0x2f, 0, 0}},
+      {"padding", {0x90, 0x12, 0x00, 0x1c, u8(id), u8(id >> 8), 1, 0}},
+      {"short", {0x90, 0x12, 0x00, 0x1c, u8(id), u8(id >> 8), 0}},
+      {"the host's player 0", {0x90, 0x02, 0x00, 0x1c, u8(id), u8(id >> 8), 0, 0}},
+      {"player 2, nobody's", {0x90, 0x22, 0x00, 0x1c, u8(id), u8(id >> 8), 0, 0}},
   };
-  for (const Bytes& b : refused) {
+  for (const auto& c : refused) {
     cNetRecordPlayerHeadShot kept;
     const u32 reports = cNetRecord::getReportCount();
-    EXPECT_FALSE(kept.validate(b.data(), b.size(), *sEnemy::get()));
-    EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
-    EXPECT_EQ(kept.mpEnemy, nullptr);
+    EXPECT_FALSE(kept.validate(c.mBytes.data(), c.mBytes.size(), *sEnemy::get())) << c.mName;
+    EXPECT_EQ(cNetRecord::getReportCount(), reports + 1) << c.mName;
+    EXPECT_EQ(kept.mpEnemy, nullptr) << c.mName;
   }
+
+  // The guest's player 1 broke the head; the host's player 0 looks at it.
+  uPlayer* shooter = player(1, cGameSys::kControlNetwork);
+  uPlayer* partner = player(0, cGameSys::kControlLocal);
+  mpEnemy->mPos = {0, 0, 0};
+  uCameraCtrl camera;
+  camera.mCameraPos = {0, 200, -700};
+  camera.mCameraUp = {0, 1, 0};
+  camera.mTargetPos = {0, 180, 0};
+  camera.updateFrustum();
+  partner->setCameraCtrl(&camera);
+  shooter->mpPartner[1] = partner;
+  partner->mVoiceCueKind = 0;
+  partner->mVoiceCueTime = 0;
+  EXPECT_FALSE(deliver(refused[4].mBytes));
+  EXPECT_EQ(partner->mVoiceCueKind, 0);
+  ASSERT_TRUE(deliver(expected));
+  EXPECT_EQ(partner->mVoiceCueKind, 2);
+  EXPECT_EQ(partner->mVoiceCueTime, 3);
+  shooter->mpPartner[1] = nullptr;
+  partner->setCameraCtrl(nullptr);
 }
 
 }  // namespace

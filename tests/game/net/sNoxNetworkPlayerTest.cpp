@@ -263,6 +263,10 @@ TEST_F(PlayerActions, AnInventorySlotGoesAsItsBytesAndTheDriversCopyFollowsIt) {
   EXPECT_EQ(entry->Num, 2);
   EXPECT_EQ(entry->mLevel[8], 9);
   EXPECT_EQ(entry->EquipType, 1u);
+  // The entry has no picture yet; the player is never its own item's (its
+  // pictures' update would go round through itself).
+  EXPECT_EQ(entry->mpUnit.get(), nullptr);
+  at(1)->setDrawEnable(true);
   Bytes three = slotRecordBytes(kGuest, 1, 11, 0);
   three[8] = 3;
   ASSERT_TRUE(deliver(three));

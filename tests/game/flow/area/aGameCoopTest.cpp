@@ -239,10 +239,11 @@ TEST_F(GameCoop, TheGameFlowCodesReachThePeersArea) {
   main().clearStatusFlag(aGame::kStatusGameOver);
 }
 
-// The score record: a guest's versus report goes to the host (host request
-// 11), the host applies it and relays the same bytes (game flow 23), and
-// the guest's copy of the match follows.
-TEST_F(GameCoop, AGuestsScoreRecordIsAppliedOnTheHostThenOnTheGuest) {
+// The score records: a guest's versus kill is two (the attacker's gain and
+// the victim's loss), each goes to the host (host request 11), the host
+// applies it and relays the same bytes (game flow 23), and the guest's copy
+// of the match follows.
+TEST_F(GameCoop, AGuestsScoreRecordsAreAppliedOnTheHostThenOnTheGuest) {
   const auto versus = [&] {
     game().mPlayMode = cGameSys::kModeVersus;
     game().mPlayKind = 1;  // survivor kind: no combo steps
@@ -251,13 +252,11 @@ TEST_F(GameCoop, AGuestsScoreRecordIsAppliedOnTheHostThenOnTheGuest) {
   };
   openCoop(kGuest);
   versus();
-  aGame::VersusReport report;
-  report.mAttackerPoints = 3000, report.mVictimPoints = -1000, report.mAttacker = 0, report.mVictim = 1;
-  report.mKillKind = 1;
-  area().sendVersusReport(report);
-  const std::vector<Bytes> out = sentRecords(cNetRecord::kChannelUnitId, cNetRecordGameVersus::kType);
-  ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0], (Bytes{0x90, 0x01, 0x00, 0x0b, 0xb8, 0x0b, 0x18, 0xfc, 0x00, 0x01, 0x01, 0x00}));
+  area().sendVersusScores(0, 3000, 1, -1000, cNetRecordGameScore::kKindKill);
+  const std::vector<Bytes> out = sentRecords(cNetRecord::kChannelUnitId, cNetRecordGameScore::kType);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0], (Bytes{0x90, 0x01, 0x00, 0x0b, 0xb8, 0x0b, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00}));
+  EXPECT_EQ(out[1], (Bytes{0x90, 0x01, 0x00, 0x0b, 0x18, 0xfc, 0xff, 0xff, 0x01, 0x01, 0x01, 0x00}));
   EXPECT_EQ(area().mMatch[0].mScore, 0);  // nothing applied on the guest yet
 
   mGame.reset();
@@ -265,14 +264,16 @@ TEST_F(GameCoop, AGuestsScoreRecordIsAppliedOnTheHostThenOnTheGuest) {
   versus();
   area().mMatch[1].mScore = 4000;
   ASSERT_TRUE(deliver(out[0]));
+  ASSERT_TRUE(deliver(out[1]));
   EXPECT_EQ(area().mMatch[0].mScore, 3000);
   EXPECT_EQ(area().mMatch[1].mScore, 3000);
-  const std::vector<Bytes> relay = sentRecords(cNetRecord::kChannelGameFlow, cNetRecordGameVersus::kRelayType);
-  ASSERT_EQ(relay.size(), 1u);
-  EXPECT_EQ(relay[0], (Bytes{0x00, 0x01, 0x00, 0x17, 0xb8, 0x0b, 0x18, 0xfc, 0x00, 0x01, 0x01, 0x00}));
-  // A report about the host's own slot is not the guest's to make.
+  const std::vector<Bytes> relay = sentRecords(cNetRecord::kChannelGameFlow, cNetRecordGameScore::kRelayType);
+  ASSERT_EQ(relay.size(), 2u);
+  EXPECT_EQ(relay[0], (Bytes{0x00, 0x01, 0x00, 0x17, 0xb8, 0x0b, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00}));
+  EXPECT_EQ(relay[1], (Bytes{0x00, 0x01, 0x00, 0x17, 0x18, 0xfc, 0xff, 0xff, 0x01, 0x01, 0x01, 0x00}));
+  // A record about the host's own slot is not the guest's to make.
   Bytes forged = out[0];
-  forged[9] = 0;
+  forged[10] = 0;
   const u32 reports = cNetRecord::getReportCount();
   EXPECT_FALSE(deliver(forged));
   EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
@@ -283,6 +284,7 @@ TEST_F(GameCoop, AGuestsScoreRecordIsAppliedOnTheHostThenOnTheGuest) {
   versus();
   area().mMatch[1].mScore = 4000;
   ASSERT_TRUE(deliver(relay[0]));
+  ASSERT_TRUE(deliver(relay[1]));
   EXPECT_EQ(area().mMatch[0].mScore, 3000);
   EXPECT_EQ(area().mMatch[1].mScore, 3000);
 }

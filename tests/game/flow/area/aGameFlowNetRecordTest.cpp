@@ -1,5 +1,5 @@
 // Co-op records of the in-game area fed as crafted bytes: slot records, area
-// jumps, stage changes, versus reports and event-prompt traffic. Byte layouts
+// jumps, stage changes, score records and event-prompt traffic. Byte layouts
 // are checked against records written out by hand; a refused record changes
 // nothing and gives one diagnostic.
 #include <gtest/gtest.h>
@@ -283,68 +283,96 @@ TEST_F(GameRecords, StageChangeNeedsAStageAreaClass) {
   EXPECT_FALSE(cNetRecordGameStage::hasStageClass(-1));
 }
 
-// ---- Versus reports
+// ---- Score records
 
-Bytes versusBytes(s8 attacker, u8 victim, u8 kind) {
-  // Attacker points 1000 (0x03e8), victim points -1000 (0xfc18).
-  return {0x90, 0x01, 0x00, 0x0b, 0xe8, 0x03, 0x18, 0xfc, u8(attacker), victim, kind, 0x00};
+Bytes scoreBytes(s32 points, s8 slot, u8 kind, u8 victim) {
+  const u32 p = u32(points);
+  return {0x90, 0x01, 0x00, 0x0b, u8(p), u8(p >> 8), u8(p >> 16), u8(p >> 24), u8(slot), kind, victim, 0x00};
 }
 
-TEST_F(GameRecords, VersusReportTakenByTheHostForTheSendersSlot) {
+TEST_F(GameRecords, ScoreRecordTakenByTheHostAboutTheSendersVictimSlot) {
   // Slot 1 is member 1's; slot 0 is this machine's.
   cNetRecord::setSlotMemberQuery([](s32 slot) -> u8 { return slot == 1 ? 1 : 0; });
-  cNetRecordGameVersus record;
-  const Bytes b = versusBytes(0, 1, 1);
-  ASSERT_TRUE(record.validate(b.data(), b.size()));
-  EXPECT_EQ(record.mAttackerPoints, 1000);
-  EXPECT_EQ(record.mVictimPoints, -1000);
-  EXPECT_EQ(record.mAttacker, 0);
+  // Member 1: slot 0 gains 1,000 for killing slot 1.
+  const Bytes gain = {0x90, 0x01, 0x00, 0x0b, 0xe8, 0x03, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00};
+  cNetRecordGameScore record;
+  ASSERT_TRUE(record.validate(gain.data(), gain.size()));
+  EXPECT_FALSE(record.isRelay());
+  EXPECT_EQ(record.mMember, 1);
+  EXPECT_EQ(record.mPoints, 1000);
+  EXPECT_EQ(record.mSlot, 0);
+  EXPECT_EQ(record.mKillKind, cNetRecordGameScore::kKindKill);
   EXPECT_EQ(record.mVictim, 1);
-  EXPECT_EQ(record.mKillKind, 1);
-  Bytes again(b.size(), 0);
-  record.write(again.data(), again.size());
-  EXPECT_EQ(again, b);
+  EXPECT_FALSE(record.isLoss());
+  Bytes again(gain.size(), 0);
+  ASSERT_EQ(record.write(again.data(), again.size()), again.size());
+  EXPECT_EQ(again, gain);
 
-  const Bytes noAttacker = versusBytes(-1, 1, 0);
-  EXPECT_TRUE(record.validate(noAttacker.data(), noAttacker.size()));
-  EXPECT_EQ(record.mAttacker, -1);
-  const Bytes refused[] = {versusBytes(0, 0, 1), versusBytes(0, 4, 1), versusBytes(4, 1, 1),
-                           versusBytes(-2, 1, 1), versusBytes(0, 1, 3)};
-  for (const Bytes& r : refused) {
-    cNetRecordGameVersus untouched;
-    EXPECT_TRUE(refusedOnce([&] { return untouched.validate(r.data(), r.size()); }));
-    EXPECT_EQ(untouched.mVictimPoints, 0);
+  const struct {
+    const char* mName;
+    Bytes mBytes;
+    bool mLoss, mHasSlot;
+  } taken[] = {
+      {"the victim's loss", scoreBytes(-1000, 1, 1, 1), true, true},
+      {"no slot", scoreBytes(500, -1, 0, 1), false, false},
+      {"any negative slot is none", scoreBytes(500, -128, 0, 1), false, false},
+      {"the largest gain", scoreBytes(9999999, 0, 2, 1), false, true},
+      {"the largest loss", scoreBytes(-9999999, 1, 0, 1), true, true},
+  };
+  for (const auto& t : taken) {
+    ASSERT_TRUE(record.validate(t.mBytes.data(), t.mBytes.size())) << t.mName;
+    EXPECT_EQ(record.isLoss(), t.mLoss) << t.mName;
+    EXPECT_EQ(record.hasSlot(), t.mHasSlot) << t.mName;
   }
-  mGameSys.mHostIndex = 1;  // a guest takes no reports
+  const struct {
+    const char* mName;
+    Bytes mBytes;
+  } refused[] = {
+      {"about the host's own slot", scoreBytes(1000, 1, 1, 0)},
+      {"victim slot 4", scoreBytes(1000, 0, 1, 4)},
+      {"slot 4", scoreBytes(1000, 4, 1, 1)},
+      {"kill kind 3", scoreBytes(1000, 0, 3, 1)},
+      {"more than the results show", scoreBytes(10000000, 0, 1, 1)},
+      {"less than the results show", scoreBytes(-10000000, 1, 1, 1)},
+  };
+  for (const auto& r : refused) {
+    cNetRecordGameScore untouched;
+    EXPECT_TRUE(refusedOnce([&] { return untouched.validate(r.mBytes.data(), r.mBytes.size()); })) << r.mName;
+    EXPECT_EQ(untouched.mPoints, 0) << r.mName;
+  }
+  mGameSys.mHostIndex = 1;  // a guest takes no records
   mGameSys.mJoinMember = 1;
-  EXPECT_TRUE(refusedOnce([&] { return record.validate(b.data(), b.size()); }));
+  EXPECT_TRUE(refusedOnce([&] { return record.validate(gain.data(), gain.size()); }));
   cNetRecord::setSlotMemberQuery(nullptr);
 }
 
 // Game flow 23: the score record the host applied, the same 8 bytes, taken
 // by the others from the host alone, for any slot.
 TEST_F(GameRecords, ScoreRelayOnlyFromTheHostToTheOthers) {
-  // Host member 1 relays: slot 1 killed slot 0 (this machine's), 2000 points.
-  const Bytes relay = {0x10, 0x01, 0x00, 0x17, 0xd0, 0x07, 0x18, 0xfc, 0x01, 0x00, 0x02, 0x00};
+  // Host member 1 relays: slot 1 gains 2,000 for a melee kill of slot 0
+  // (this machine's).
+  const Bytes relay = {0x10, 0x01, 0x00, 0x17, 0xd0, 0x07, 0x00, 0x00, 0x01, 0x02, 0x00, 0x00};
   mGameSys.mHostIndex = 1;
-  cNetRecordGameVersus record;
+  cNetRecordGameScore record;
   ASSERT_TRUE(record.validate(relay.data(), relay.size()));
   EXPECT_TRUE(record.isRelay());
-  EXPECT_EQ(record.mAttackerPoints, 2000);
-  EXPECT_EQ(record.mAttacker, 1);
+  EXPECT_EQ(record.mPoints, 2000);
+  EXPECT_EQ(record.mSlot, 1);
   EXPECT_EQ(record.mVictim, 0);
-  EXPECT_EQ(record.mKillKind, 2);
+  EXPECT_EQ(record.mKillKind, cNetRecordGameScore::kKindMeleeKill);
   Bytes again(relay.size(), 0);
   ASSERT_EQ(record.write(again.data(), again.size()), again.size());
   EXPECT_EQ(again, relay);
   Bytes fromGuest = relay;
   fromGuest[0] = 0x20;  // member 2 is not the host
   Bytes badVictim = relay;
-  badVictim[9] = 4;
-  for (const Bytes& r : {fromGuest, badVictim}) {
-    cNetRecordGameVersus untouched;
+  badVictim[10] = 4;
+  Bytes tooMany = relay;
+  tooMany[7] = 0x01;  // 16,779,216 points
+  for (const Bytes& r : {fromGuest, badVictim, tooMany}) {
+    cNetRecordGameScore untouched;
     EXPECT_TRUE(refusedOnce([&] { return untouched.validate(r.data(), r.size()); }));
-    EXPECT_EQ(untouched.mAttackerPoints, 0);
+    EXPECT_EQ(untouched.mPoints, 0);
   }
   // The host itself takes no relay.
   mGameSys.mMemberIndex = 1;
@@ -404,7 +432,7 @@ TEST_F(GameRecords, EveryRecordWritesOnlyWhenTheWholeRecordFits) {
   cNetRecordGameSlot slot;
   cNetRecordGameJump jump;
   cNetRecordGameStage stage;
-  cNetRecordGameVersus versus;
+  cNetRecordGameScore score;
   cNetRecordGamePrompt prompt;
   cNetRecordGameWait wait;
   cNetRecordGameStart start;
@@ -419,7 +447,7 @@ TEST_F(GameRecords, EveryRecordWritesOnlyWhenTheWholeRecordFits) {
       {"slot", [&](u8* o, size_t n) { return slot.write(o, n); }, 1, 3, 172},
       {"area jump", [&](u8* o, size_t n) { return jump.write(o, n); }, 2, 11, 28},
       {"stage change", [&](u8* o, size_t n) { return stage.write(o, n); }, 2, 4, 4},
-      {"versus report", [&](u8* o, size_t n) { return versus.write(o, n); }, 3, 11, 8},
+      {"score record", [&](u8* o, size_t n) { return score.write(o, n); }, 3, 11, 8},
       {"event prompt", [&](u8* o, size_t n) { return prompt.write(o, n); }, 2, 22, 4},
       {"wait point", [&](u8* o, size_t n) { return wait.write(o, n); }, 2, 3, 4},
       {"session start", [&](u8* o, size_t n) { return start.write(o, n); }, 1, 5, 0},

@@ -199,13 +199,17 @@ TEST_F(GameMatchPlay, GuestSendsItsReportToTheHost) {
   ASSERT_TRUE(network->openSession(1, 0, &nettest::sentLog()));  // member 1, the host is member 0
   area().reportVersusHit(victim, &hit);
   EXPECT_EQ(match(0).mScore, 0);  // only the host scores
-  ASSERT_EQ(nettest::sentLog().num(), 1u);
-  const sNoxNetwork::Record& sent = *nettest::sentLog().get(0);
-  // Header word: member 1, channel 3, type 11; then 3,000
-  // and -50 (s16, little-endian), attacker 0, victim 1, a hit, padding.
-  const u8 expected[12] = {0x90, 0x01, 0x00, 0x0b, 0xb8, 0x0b, 0xce, 0xff, 0x00, 0x01, 0x00, 0x00};
-  ASSERT_EQ(sent.mSize, 12u);
-  for (s32 i = 0; i < 12; ++i) EXPECT_EQ(sent.mBytes[i], expected[i]) << i;
+  // Two score records, each a header word (member 1, channel 3, type 11)
+  // and s32 points, slot, kill kind, victim slot, padding: 3,000 to slot 0
+  // for a hit on slot 1, then slot 1's -50.
+  const u8 expected[2][12] = {{0x90, 0x01, 0x00, 0x0b, 0xb8, 0x0b, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00},
+                              {0x90, 0x01, 0x00, 0x0b, 0xce, 0xff, 0xff, 0xff, 0x01, 0x00, 0x01, 0x00}};
+  ASSERT_EQ(nettest::sentLog().num(), 2u);
+  for (u32 r = 0; r < 2; ++r) {
+    const sNoxNetwork::Record& sent = *nettest::sentLog().get(r);
+    ASSERT_EQ(sent.mSize, 12u);
+    for (s32 i = 0; i < 12; ++i) EXPECT_EQ(sent.mBytes[i], expected[r][i]) << r << ' ' << i;
+  }
 }
 
 TEST_F(GameMatchPlay, FallenPlayerRespawnsAfterFourSecondsWithARefill) {

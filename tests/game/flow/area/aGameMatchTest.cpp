@@ -1,6 +1,6 @@
 // Versus and score-attack rules of the in-game area: combo and kill-bonus
 // tables, bonus time, the score-attack kill limit and remaining-time score,
-// weapon and distance points, respawn spots and versus reports from the peer.
+// weapon and distance points, respawn spots and score records from the peer.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -10,6 +10,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/net/cNetRecord.h"
+#include "game/net/cNetRecordGame.h"
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/item/cItemManager.h"
 #include "platform/os/Clock.h"
@@ -156,7 +157,14 @@ TEST_F(GameMatch, MatchTimeRunsOutWithoutKills) {
   EXPECT_EQ(sys().mTimeScore, 0);
 }
 
-TEST_F(GameMatch, VersusReportFromThePeerScoresAndNeverGoesBelowZero) {
+// A score record from member 1 (the host request): points, slot, kill
+// kind, victim slot.
+std::vector<u8> scoreBytes(s32 points, s8 slot, u8 kind, u8 victim) {
+  const u32 p = u32(points);
+  return {0x90, 0x01, 0x00, 0x0b, u8(p), u8(p >> 8), u8(p >> 16), u8(p >> 24), u8(slot), kind, victim, 0x00};
+}
+
+TEST_F(GameMatch, ScoreRecordsFromThePeerScoreAndNeverGoBelowZero) {
   sys().mPlayMode = cGameSys::kModeVersus;
   sys().mPlayKind = 0;  // kill-scoring kind
   sys().mJoinMember = 1;
@@ -168,61 +176,68 @@ TEST_F(GameMatch, VersusReportFromThePeerScoresAndNeverGoesBelowZero) {
   mpGame->mMatch[1].mScore = 400;
   // Slot 1 is member 1's.
   cNetRecord::setSlotMemberQuery([](s32 slot) -> u8 { return slot == 1 ? 1 : 255; });
-  // Member 1 reports that slot 0 killed its slot 1: +1000 / -1000.
-  const std::vector<u8> kill = {0x90, 0x01, 0x00, 0x0b, 0xe8, 0x03, 0x18, 0xfc, 0x00, 0x01, 0x01, 0x00};
+  // Member 1 reports that slot 0 killed its slot 1: the gain of slot 0
+  // (+1,000), then the loss of slot 1 (-1,000).
+  const std::vector<u8> gain = {0x90, 0x01, 0x00, 0x0b, 0xe8, 0x03, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00};
+  const std::vector<u8> loss = {0x90, 0x01, 0x00, 0x0b, 0x18, 0xfc, 0xff, 0xff, 0x01, 0x01, 0x01, 0x00};
   // Only while the match stage plays.
-  EXPECT_FALSE(mpGame->takeNetVersusReport(kill.data(), kill.size()));
+  EXPECT_FALSE(mpGame->takeNetScoreRecord(gain.data(), gain.size()));
   EXPECT_EQ(mpGame->mMatch[0].mScore, 0);
   mpGame->mInit = true;
   mpGame->setState(aGame::kStatePlay);
-  ASSERT_TRUE(mpGame->takeNetVersusReport(kill.data(), kill.size()));
+  ASSERT_TRUE(mpGame->takeNetScoreRecord(gain.data(), gain.size()));
+  ASSERT_TRUE(mpGame->takeNetScoreRecord(loss.data(), loss.size()));
   EXPECT_EQ(mpGame->mMatch[0].mScore, 1000);
   EXPECT_EQ(mpGame->mMatch[1].mScore, 0);
-  EXPECT_EQ(mpGame->mMatch[0].mCombo, 1);  // a kill is a combo step
-  // The same report about our own slot 0 is not the sender's to make.
-  std::vector<u8> forged = kill;
-  forged[8] = 0x01;
-  forged[9] = 0x00;
-  EXPECT_FALSE(mpGame->takeNetVersusReport(forged.data(), forged.size()));
+  EXPECT_EQ(mpGame->mMatch[0].mCombo, 1);  // a kill is a combo step of the gaining team
+  EXPECT_EQ(mpGame->mMatch[1].mCombo, 0);  // and of nobody else
+  // The same records about our own slot 0 are not the sender's to make.
+  for (std::vector<u8> forged : {gain, loss}) {
+    forged[10] = 0x00;
+    EXPECT_FALSE(mpGame->takeNetScoreRecord(forged.data(), forged.size()));
+  }
   EXPECT_EQ(mpGame->mMatch[0].mScore, 1000);
   EXPECT_EQ(mpGame->mMatch[1].mScore, 0);
-  // While the attacker's team has bonus time its points are doubled; a
+  // While a slot's team has bonus time its positive points are doubled; a
   // victim's points (negative) never are.
   mpGame->mMatch[0].mBonusTime = 1;
   mpGame->mMatch[1].mBonusTime = 1;
   mpGame->mMatch[1].mScore = 5000;
-  ASSERT_TRUE(mpGame->takeNetVersusReport(kill.data(), kill.size()));
+  ASSERT_TRUE(mpGame->takeNetScoreRecord(gain.data(), gain.size()));
+  ASSERT_TRUE(mpGame->takeNetScoreRecord(loss.data(), loss.size()));
   EXPECT_EQ(mpGame->mMatch[0].mScore, 3000);
   EXPECT_EQ(mpGame->mMatch[1].mScore, 4000);
-  // The edges of the doubling (hits, kind 0, on slot 1; both teams in bonus
-  // time): it saturates at the largest s16, and no attacker, no points or
+  // The edges of the doubling (hits on slot 1; both teams in bonus time):
+  // it stops at the largest score a record moves, and no slot, no points or
   // lost points are never doubled.
   const struct {
     const char* mName;
-    s16 mAttackerPoints;
-    s16 mVictimPoints;
-    s8 mAttacker;
+    s32 mPoints;
+    s8 mSlot;
     s32 mTeam0, mTeam1;  // the scores after, from 1000 and 5000
   } edges[] = {
-      {"0x3fff doubles", 0x3fff, 0, 0, 1000 + 0x7ffe, 5000},
-      {"0x4000 saturates", 0x4000, 0, 0, 1000 + 0x7fff, 5000},
-      {"the largest saturates", 0x7fff, 0, 0, 1000 + 0x7fff, 5000},
-      {"no points", 0, -100, 0, 1000, 4900},
-      {"lost points", -300, 0, 0, 700, 5000},
-      {"no attacker", 500, -100, -1, 1000, 4900},
+      {"4,999,999 doubles", 4999999, 0, 1000 + 9999998, 5000},
+      {"5,000,000 stops at the largest", 5000000, 0, 1000 + 9999999, 5000},
+      {"the largest stays", 9999999, 0, 1000 + 9999999, 5000},
+      {"no points", 0, 0, 1000, 5000},
+      {"lost points of the gaining slot", -300, 0, 700, 5000},
+      {"the victim's loss", -100, 1, 1000, 4900},
+      {"no slot", 500, -1, 1000, 5000},
   };
   for (const auto& e : edges) {
     SCOPED_TRACE(e.mName);
-    const u16 attackerPoints = u16(e.mAttackerPoints);
-    const u16 victimPoints = u16(e.mVictimPoints);
-    const std::vector<u8> hit = {0x90, 0x01, 0x00, 0x0b, u8(attackerPoints), u8(attackerPoints >> 8),
-                                 u8(victimPoints), u8(victimPoints >> 8), u8(e.mAttacker), 0x01, 0x00, 0x00};
+    const std::vector<u8> hit = scoreBytes(e.mPoints, e.mSlot, 0, 1);
     mpGame->mMatch[0].mScore = 1000;
     mpGame->mMatch[1].mScore = 5000;
-    ASSERT_TRUE(mpGame->takeNetVersusReport(hit.data(), hit.size()));
+    ASSERT_TRUE(mpGame->takeNetScoreRecord(hit.data(), hit.size()));
     EXPECT_EQ(mpGame->mMatch[0].mScore, e.mTeam0);
     EXPECT_EQ(mpGame->mMatch[1].mScore, e.mTeam1);
   }
+  // Many of the largest records stop at the largest s32 score.
+  mpGame->mMatch[0].mBonusTime = 0;
+  const std::vector<u8> largest = scoreBytes(9999999, 0, 0, 1);
+  for (s32 n = 0; n < 300; ++n) ASSERT_TRUE(mpGame->takeNetScoreRecord(largest.data(), largest.size()));
+  EXPECT_EQ(mpGame->mMatch[0].mScore, 0x7fffffff);
   cNetRecord::setSlotMemberQuery(nullptr);
 }
 
@@ -230,12 +245,12 @@ TEST_F(GameMatch, ScoreRecordsAreNeverAppliedInTheStory) {
   sys().mPlayMode = cGameSys::kModeStory;
   mpGame->mInit = true;
   mpGame->setState(aGame::kStatePlay);
-  aGame::VersusReport report;
-  report.mAttackerPoints = 1000, report.mAttacker = 0, report.mVictim = 1, report.mKillKind = 1;
-  EXPECT_FALSE(mpGame->applyScoreRecord(report));
+  cNetRecordGameScore record;
+  record.mPoints = 1000, record.mSlot = 0, record.mVictim = 1, record.mKillKind = cNetRecordGameScore::kKindKill;
+  EXPECT_FALSE(mpGame->applyScoreRecord(record));
   EXPECT_EQ(mpGame->mMatch[0].mScore, 0);
   sys().mPlayMode = cGameSys::kModeVersus;
-  EXPECT_TRUE(mpGame->applyScoreRecord(report));
+  EXPECT_TRUE(mpGame->applyScoreRecord(record));
   EXPECT_EQ(mpGame->mMatch[0].mScore, 1000);
 }
 

@@ -485,6 +485,28 @@ TEST_F(EventPlayer, PeerPromptMessagesAreValidated) {
   gs.mOnlineSession = 0;
 }
 
+// The peer's press reaches the prompt as game flow 22 through the co-op
+// receive path; a press for this machine's own player does not.
+TEST_F(EventPlayer, PeerPromptPressComesByTheGameFlowChannel) {
+  ASSERT_TRUE(nettest::openRecordedSession(true));  // this machine hosts; member 1 has joined
+  gs.mOnlineSession = 1;
+  gs.mControlKind[1] = cGameSys::kControlNetwork;
+  startPlay(0);
+  ev.mJumpEventSuccess = 300;
+  ev.setActButton(2);  // mode 1: player 1, the peer's
+  sNoxNetwork* net = sNoxNetwork::get();
+  // Member 1, game flow 22: player 1 pressed ((1 | 0x100) << 8).
+  const u8 press[8] = {0x10, 0x01, 0x00, 0x16, 0x00, 0x01, 0x01, 0x00};
+  const u8 ownPress[8] = {0x10, 0x01, 0x00, 0x16, 0x00, 0x00, 0x01, 0x00};
+  EXPECT_FALSE(net->receiveMessage(1, ownPress, sizeof ownPress));
+  EXPECT_EQ(ev.getActionButton().mDone, 0);
+  ASSERT_TRUE(net->receiveMessage(1, press, sizeof press));
+  EXPECT_EQ(ev.getActionButton().mSuccess, 2);
+  EXPECT_FALSE(net->receiveMessage(1, press, sizeof press));  // already done
+  net->clearSessionState();
+  gs.mOnlineSession = 0;
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,11 @@
+// Fuzz target: the game-flow channel (2): spawns, wait points, progress, flags,
+// jumps, scores and the shared records. The messages go in through the whole
+// receive path, each set to that channel; the seeds are the receive seeds on it
+// (fuzz/FuzzCoopReceive.h).
+#include "fuzz/FuzzCoopReceive.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::GameWorld::get();
+  fuzz::writeSeedsOnce([] { return fuzzcoop::channelSeeds(cNetRecord::kChannelGameFlow); });
+  return fuzzcoop::receiveInput(data, size, cNetRecord::kChannelGameFlow);
+}
