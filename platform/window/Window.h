@@ -81,7 +81,7 @@ std::string wrapToColumns(const std::string& text, u32 columns);
 // program still running kStopGraceSeconds after the first, or given a
 // second, ends at once with kStopForcedExitCode (the alarm signal is the
 // stop's timer then).
-constexpr unsigned kStopGraceSeconds = 10;
+constexpr unsigned kStopGraceSeconds = 15;
 constexpr int kStopForcedExitCode = 1;
 void installStopSignals();
 bool takeStopSignal();
