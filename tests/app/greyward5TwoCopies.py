@@ -542,7 +542,11 @@ def main():
         route_steps.press(a, "Return", 2, 1.0)
         if not a.wait_for(120, route_steps.loading_shown):
             a.fail("copy A's session did not start")
-        if not in_play(a, 400):
+        # The stage loads, then stage 601's opening plays through at the
+        # game's own pace, which on a loaded machine of two cores once took
+        # over seven minutes (a failure shows the copy's last trace lines:
+        # whether its frames still ran).
+        if not in_play(a, 600):
             a.fail("copy A did not reach play")
         route_steps.say("copy A plays, its session open")
         b = CopyRoute(exe, demo, home_b, host_name)
