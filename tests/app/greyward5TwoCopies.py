@@ -428,6 +428,21 @@ def changed_inside(before, after, box):
     return changed / max(1, total)
 
 
+def matching_lines(follow, a, b, since, until, match):
+    """The first guest trace line read from `since` on whose host line,
+    read within a second of it, `match`es: (moment, host line, guest line),
+    looked for until `until`; None when none comes."""
+    while time.monotonic() < until:
+        for f in follow.values():
+            f.poll()
+        for t, line in [l for l in follow[b.name].lines if l[0] >= since]:
+            host_side = follow[a.name].first_after(t - 1.0)
+            if host_side and abs(host_side[0] - t) <= 1.0 and match(host_side[1], line):
+                return max(t, host_side[0]), host_side[1], line
+        time.sleep(0.2)
+    return None
+
+
 def walk_host(a, b, follow):
     """The host walks 3 s forward with W while the guest stands: the
     guest's picture changes where the host's player is drawn; then both
@@ -475,41 +490,22 @@ def walk_host(a, b, follow):
         b.fail("copy B's picture did not change where the host's player is drawn")
     # Each player on both copies: within 100 units of each other from the
     # first lines written a second after the stop; the time it took is told.
-    agreed = None
-    end = stopped + 30
-    while time.monotonic() < end and agreed is None:
-        for f in follow.values():
-            f.poll()
-        for t, line in [l for l in follow[b.name].lines if l[0] >= stopped + 1.0]:
-            host_side = follow[a.name].first_after(t - 0.5)
-            if not host_side:
-                continue
-            here, there = trace_players(host_side[1]), trace_players(line)
-            if apart(here.get(0), there.get(0)) <= 100 and apart(here.get(1), there.get(1)) <= 100:
-                agreed = max(t, host_side[0]) - stopped
-                route_steps.say("the traces agree %.1f s after the host stopped: %s / %s" % (agreed, host_side[1], line))
-                break
-        time.sleep(0.2)
-    if agreed is None:
+    def together(host_line, guest_line):
+        here, there = trace_players(host_line), trace_players(guest_line)
+        return apart(here.get(0), there.get(0)) <= 100 and apart(here.get(1), there.get(1)) <= 100
+
+    found = matching_lines(follow, a, b, stopped + 1.0, stopped + 30, together)
+    if not found:
         a.fail("the copies' traces put the players over 100 units apart 30 s after the host stopped: %s / %s" %
                (follow[a.name].lines[-1][1], follow[b.name].lines[-1][1]))
-    # The shared-unit digests, 5 s after the stop, on lines written within a
-    # second of each other.
-    same = None
-    end = stopped + 40
-    while time.monotonic() < end and same is None:
-        for f in follow.values():
-            f.poll()
-        for t, line in [l for l in follow[b.name].lines if l[0] >= stopped + 5.0]:
-            host_side = follow[a.name].first_after(t - 1.0)
-            if host_side and abs(host_side[0] - t) <= 1.0 and trace_digests(host_side[1]) == trace_digests(line):
-                same = t - stopped
-                route_steps.say("equal shared-unit digests %.1f s after the host stopped: %s" %
-                                (same, " ".join(trace_digests(line))))
-                break
-        time.sleep(0.2)
-    if same is None:
+    route_steps.say("the traces agree %.1f s after the host stopped: %s / %s" % (found[0] - stopped, found[1], found[2]))
+    # The shared-unit digests, 5 s after the stop.
+    found = matching_lines(follow, a, b, stopped + 5.0, stopped + 40,
+                           lambda host_line, guest_line: trace_digests(host_line) == trace_digests(guest_line))
+    if not found:
         a.fail("the copies' shared-unit digests differ: %s / %s" % (follow[a.name].lines[-1][1], follow[b.name].lines[-1][1]))
+    route_steps.say("equal shared-unit digests %.1f s after the host stopped: %s" %
+                    (found[0] - stopped, " ".join(trace_digests(found[2]))))
 
 
 def main():
