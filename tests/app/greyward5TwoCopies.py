@@ -32,6 +32,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import zlib
 
@@ -354,22 +355,31 @@ def let_in(a, b, waiting):
 
 class TraceFollower:
     """A copy's co-op trace as it grows: each new line with the moment it
-    was first read (the lines carry no time; reads come often enough)."""
+    was first read. The lines carry no time, so a thread of the test reads
+    the file every 0.1 s, whatever the test waits on meanwhile."""
 
     def __init__(self, route):
         self.route, self.lines, self.size = route, [], 0
+        self.lock = threading.Lock()
+        threading.Thread(target=self.follow, daemon=True).start()
+
+    def follow(self):
+        while self.route.proc.poll() is None:
+            self.poll()
+            time.sleep(0.1)
 
     def poll(self):
-        try:
-            with open(self.route.trace) as f:
-                f.seek(self.size)
-                text = f.read()
-        except OSError:
-            return
-        whole = text[:text.rfind("\n") + 1]
-        self.size += len(whole)
-        now = time.monotonic()
-        self.lines += [(now, line) for line in whole.splitlines()]
+        with self.lock:
+            try:
+                with open(self.route.trace, "rb") as f:
+                    f.seek(self.size)
+                    text = f.read()
+            except OSError:
+                return
+            whole = text[:text.rfind(b"\n") + 1]
+            self.size += len(whole)
+            now = time.monotonic()
+            self.lines = self.lines + [(now, line) for line in whole.decode(errors="replace").splitlines()]
 
     def first_after(self, moment):
         return next(((t, line) for t, line in self.lines if t >= moment), None)
