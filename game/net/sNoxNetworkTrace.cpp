@@ -3,8 +3,12 @@
 // side by side: the session task, the member count, the own and host
 // member indexes, each player slot's control kind, action and position,
 // and a digest of each shared-unit table (id, state, owner, claim of every
-// entry).
+// entry). With GW_NETLOG=1 in the environment the network layer's log
+// lines go to the error output as well, so that a session that ends without
+// a word on screen can be read after the run.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "core/app/ZeRegistry.h"
 #include "game/flow/info/cGameSys.h"
@@ -15,8 +19,11 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/player/uPlayer.h"
+#include "network/core/sNetworkLibrary.h"
 
 namespace {
+void traceNetLog(void*, s32 level, const char* line) { std::fprintf(stderr, "network %d: %s", level, line); }
+
 u32 traceDigestStep(u32 hash, u32 value) {
   for (u32 i = 0; i < 4; ++i) hash = (hash ^ ((value >> (8 * i)) & 0xff)) * 16777619u;
   return hash;
@@ -44,6 +51,8 @@ void sNoxNetwork::openTrace(const char* path) {
 void sNoxNetwork::openTraceFromSettings() {
   const ZeString path = ZeRegistry::get().readString("CoopTrace", "NETWORK", "");
   if (path.getText()[0]) openTrace(path.getText());
+  if (const char* log = std::getenv("GW_NETLOG"); log && std::strcmp(log, "1") == 0)
+    sNetworkLibrary::setLogSink(traceNetLog, nullptr);
 }
 
 size_t sNoxNetwork::formatTraceLine(char* out, size_t size) {

@@ -23,7 +23,24 @@ SDL_Window* sWindow = nullptr;
 constexpr s32 kWindowFallbackWidth = 1280, kWindowFallbackHeight = 720;
 volatile std::sig_atomic_t sStopSignals = 0;
 
-void windowOnStopSignal(int) { sStopSignals = 1; }
+// A stop signal is taken at the next event read, and the program then ends
+// through its shutdown. A frame or a shutdown step that blocks holds that
+// back, so the first signal also sets an alarm: a program still running
+// kStopGraceSeconds later ends at once, as it does on a second signal.
+volatile std::sig_atomic_t sStopAsked = 0;
+
+void windowEndNow(int) {
+  static constexpr char kLine[] = "still running after a stop request: ending now\n";
+  [[maybe_unused]] const ssize_t written = ::write(2, kLine, sizeof kLine - 1);
+  ::_exit(kStopForcedExitCode);
+}
+
+void windowOnStopSignal(int signal) {
+  if (sStopAsked) windowEndNow(signal);
+  sStopAsked = 1;
+  sStopSignals = 1;
+  ::alarm(kStopGraceSeconds);
+}
 
 // The fatal box runs SDL's own message loop, which reads no stop request: a
 // stop signal then ends the program at once, with the fatal exit's code.
@@ -328,6 +345,8 @@ void installStopSignals() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  action.sa_handler = windowEndNow;
+  sigaction(SIGALRM, &action, nullptr);
 }
 
 bool takeStopSignal() {

@@ -77,7 +77,12 @@ void showFatalMessage(const char* title, const char* text, int exitCode);
 // path separator that fits, else at the limit.
 std::string wrapToColumns(const std::string& text, u32 columns);
 
-// SIGINT and SIGTERM become one kClose event each, read by pollEvent.
+// SIGINT and SIGTERM become one kClose event each, read by pollEvent. A
+// program still running kStopGraceSeconds after the first, or given a
+// second, ends at once with kStopForcedExitCode (the alarm signal is the
+// stop's timer then).
+constexpr unsigned kStopGraceSeconds = 15;
+constexpr int kStopForcedExitCode = 1;
 void installStopSignals();
 bool takeStopSignal();
 

@@ -13,16 +13,26 @@ arrangement ("two_copies_host_items.png"), finished by keys, lets the joiner
 in; the joiner's own arrangement, finished by keys too, and both copies play
 stage 100 ("two_copies_host_play.png",
 "two_copies_guest_play.png"), each one's co-op trace showing the other's
-player driven over the network. The steps before the main menu are
-greyward5Route.py's.
+player driven over the network. Then the host walks 3 s with W while the
+guest stands: the guest's picture changes where the host's blue player is
+drawn ("two_copies_guest_before_walk.png", "..._after_walk.png"), both
+traces put each player within 100 units of his place on the other copy
+soon after the host stops, and their shared-unit digests agree 5 s on.
+Last the guest is killed (SIGKILL): within 60 s the host's trace gives
+slot 1 to the computer, the host alone. The steps before the main menu
+are greyward5Route.py's.
 Usage: greyward5TwoCopies.py GREYWARD5 DEMO_TREE HOME_A HOME_B (each home holds
 its config.ini with the lobby settings; DISPLAY names the X server)."""
+import math
 import os
 import pwd
+import re
+import shutil
 import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import zlib
 
@@ -71,6 +81,34 @@ class CopyRoute(route_steps.Route):
         if picture is not None and len(picture.data) < picture.start + picture.h * picture.line:
             self.picture = picture = last
         return picture
+
+    def fail(self, why):
+        # Whether the copy's frames still ran: its trace has a line a second.
+        try:
+            with open(self.trace) as f:
+                print("%s's last trace lines:\n%s" % (self.name, "".join(f.readlines()[-3:])))
+        except OSError:
+            print("%s wrote no trace" % self.name)
+        super().fail(why)
+
+    def stop(self):
+        """SIGTERM, and where the copy does not end in time, each thread's
+        stack (where gdb can attach) before SIGKILL: where it stood."""
+        self.proc.terminate()
+        asked = time.monotonic()
+        try:
+            self.proc.wait(30)
+            route_steps.say("copy %s ended %.1f s after SIGTERM" % (self.name, time.monotonic() - asked))
+            return True
+        except subprocess.TimeoutExpired:
+            pass
+        if shutil.which("gdb"):
+            stacks = subprocess.run(["gdb", "-p", str(self.proc.pid), "-batch", "-ex", "thread apply all bt 25"],
+                                    capture_output=True, text=True, timeout=120, check=False)
+            print(stacks.stdout[-20000:])
+        self.proc.kill()
+        route_steps.say("copy %s did not end on SIGTERM" % self.name)
+        return False
 
 
 def to_main_menu(route, sight, menu=None, title=None):
@@ -315,6 +353,171 @@ def let_in(a, b, waiting):
     b.fail("copy B still waits for the host to let it in")
 
 
+class TraceFollower:
+    """A copy's co-op trace as it grows: each new line with the moment it
+    was first read. The lines carry no time, so a thread of the test reads
+    the file every 0.1 s, whatever the test waits on meanwhile."""
+
+    def __init__(self, route):
+        self.route, self.lines, self.size = route, [], 0
+        self.lock = threading.Lock()
+        threading.Thread(target=self.follow, daemon=True).start()
+
+    def follow(self):
+        while self.route.proc.poll() is None:
+            self.poll()
+            time.sleep(0.1)
+
+    def poll(self):
+        with self.lock:
+            try:
+                with open(self.route.trace, "rb") as f:
+                    f.seek(self.size)
+                    text = f.read()
+            except OSError:
+                return
+            whole = text[:text.rfind(b"\n") + 1]
+            self.size += len(whole)
+            now = time.monotonic()
+            self.lines = self.lines + [(now, line) for line in whole.decode(errors="replace").splitlines()]
+
+    def first_after(self, moment):
+        return next(((t, line) for t, line in self.lines if t >= moment), None)
+
+
+def trace_players(line):
+    """Each slot's position in a trace line, by slot: (x, y, z), or None."""
+    places = {}
+    for part in line.split("|")[1:5]:
+        fields = part.split()
+        if len(fields) == 6 and fields[0].startswith("p"):
+            places[int(fields[0][1:])] = tuple(float(v) for v in fields[3:6])
+    return places
+
+
+def trace_digests(line):
+    return line.rsplit("| work", 1)[-1].split()
+
+
+def apart(p, q):
+    return math.dist(p, q) if p and q else float("inf")
+
+
+def host_blue(r, g, b):
+    """The host's blue clothes (its player's costume), not the sky's pale
+    blue nor the grey and brown of the yard."""
+    return b >= 0x90 and r <= 0x50 and b - g >= 0x50
+
+
+def blue_figure(picture):
+    """Where the host's blue is drawn: its pixel count, centre and box
+    (every second pixel both ways), or None when hardly any shows."""
+    xs, ys = [], []
+    x0, y0, x1, y1 = picture.window_rect(route_steps.WINDOW)
+    for y in range(y0, y1, 2):
+        at = picture.start + y * picture.line
+        for x in range(x0, x1, 2):
+            px = at + x * picture.step
+            if host_blue(picture.data[px + 2], picture.data[px + 1], picture.data[px]):
+                xs.append(x)
+                ys.append(y)
+    if len(xs) < 50:
+        return None
+    return len(xs), (sum(xs) / len(xs), sum(ys) / len(ys)), (min(xs), min(ys), max(xs), max(ys))
+
+
+def changed_inside(before, after, box):
+    x0, y0, x1, y1 = box
+    changed = total = 0
+    for y in range(y0, y1 + 1, 2):
+        at, there = before.start + y * before.line, after.start + y * after.line
+        for x in range(x0, x1 + 1, 2):
+            p, q = at + x * before.step, there + x * after.step
+            total += 1
+            changed += sum(abs(before.data[p + c] - after.data[q + c]) for c in range(3)) > 60
+    return changed / max(1, total)
+
+
+def matching_lines(follow, a, b, since, until, match):
+    """The first guest trace line read from `since` on whose host line,
+    read within a second of it, `match`es: (moment, host line, guest line),
+    looked for until `until`; None when none comes."""
+    while time.monotonic() < until:
+        for f in follow.values():
+            f.poll()
+        for t, line in [l for l in follow[b.name].lines if l[0] >= since]:
+            host_side = follow[a.name].first_after(t - 1.0)
+            if host_side and abs(host_side[0] - t) <= 1.0 and match(host_side[1], line):
+                return max(t, host_side[0]), host_side[1], line
+        time.sleep(0.2)
+    return None
+
+
+def walk_host(a, b, follow):
+    """The host walks 3 s forward with W while the guest stands: the
+    guest's picture changes where the host's player is drawn; then both
+    traces put each player within 100 units of his place on the other copy
+    soon after the host stops, and their shared-unit digests agree 5 s on."""
+    start = {}
+    for route in (a, b):
+        follow[route.name].poll()
+        start[route.name] = trace_players(follow[route.name].lines[-1][1])
+    before = b.read()
+    figure = blue_figure(before)
+    before.save_png("two_copies_guest_before_walk.png")
+    stopped = None
+    for attempt in range(3):
+        a.read()  # raises copy A and gives it the focus
+        subprocess.run(["xdotool", "keydown", "w"], check=False)
+        end = time.monotonic() + 3.0
+        while time.monotonic() < end:
+            for f in follow.values():
+                f.poll()
+            time.sleep(0.1)
+        subprocess.run(["xdotool", "keyup", "w"], check=False)
+        stopped = time.monotonic()
+        time.sleep(1.5)
+        follow[a.name].poll()
+        moved = apart(start[a.name].get(0), trace_players(follow[a.name].lines[-1][1]).get(0))
+        route_steps.say("copy A's player walked %.0f units (hold %d)" % (moved, attempt + 1))
+        if moved >= 50:
+            break
+    else:
+        a.fail("copy A's player did not walk on W")
+    after = b.read()
+    after.save_png("two_copies_guest_after_walk.png")
+    figure_after = blue_figure(after)
+    # The host stands beside the guest and may come into the guest's view
+    # only as he walks (or leave it): his place on either picture counts.
+    boxes = [f[2] for f in (figure, figure_after) if f]
+    if not boxes:
+        b.fail("copy B's pictures show the host's player neither before nor after his walk")
+    box = (min(x[0] for x in boxes), min(x[1] for x in boxes), max(x[2] for x in boxes), max(x[3] for x in boxes))
+    share = changed_inside(before, after, box)
+    route_steps.say("copy B's picture where the host is drawn %s: %.0f%% changed; host blue %s -> %s" %
+                    (box, 100 * share, figure[:2] if figure else None, figure_after[:2] if figure_after else None))
+    if share < 0.2:
+        b.fail("copy B's picture did not change where the host's player is drawn")
+    # Each player on both copies: within 100 units of each other from the
+    # first lines written a second after the stop; the time it took is told.
+    def together(host_line, guest_line):
+        here, there = trace_players(host_line), trace_players(guest_line)
+        return apart(here.get(0), there.get(0)) <= 100 and apart(here.get(1), there.get(1)) <= 100
+
+    found = matching_lines(follow, a, b, stopped + 1.0, stopped + 30, together)
+    if not found:
+        a.fail("the copies' traces put the players over 100 units apart 30 s after the host stopped: %s / %s" %
+               (follow[a.name].lines[-1][1], follow[b.name].lines[-1][1]))
+    route_steps.say("the traces agree %.1f s after the host stopped: %s / %s" % (found[0] - stopped, found[1], found[2]))
+    # The shared-unit digests, 5 s after the stop.
+    found = matching_lines(follow, a, b, stopped + 5.0, stopped + 40,
+                           lambda host_line, guest_line: trace_digests(host_line) == trace_digests(guest_line))
+    if not found:
+        a.fail("the copies' shared-unit digests differ: %s / %s" % (follow[a.name].lines[-1][1], follow[b.name].lines[-1][1]))
+    route_steps.say("equal shared-unit digests %.1f s after the host stopped: %s" %
+                    (found[0] - stopped, " ".join(trace_digests(found[2]))))
+
+
 def main():
     exe, demo, home_a, home_b = os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
     try:
@@ -345,7 +548,11 @@ def main():
         route_steps.press(a, "Return", 2, 1.0)
         if not a.wait_for(120, route_steps.loading_shown):
             a.fail("copy A's session did not start")
-        if not in_play(a, 400):
+        # The stage loads, then stage 601's opening plays through at the
+        # game's own pace, which on a loaded machine of two cores once took
+        # over seven minutes (a failure shows the copy's last trace lines:
+        # whether its frames still ran).
+        if not in_play(a, 600):
             a.fail("copy A did not reach play")
         route_steps.say("copy A plays, its session open")
         b = CopyRoute(exe, demo, home_b, host_name)
@@ -387,6 +594,11 @@ def main():
                 if route.name in playing:
                     continue
                 picture = route.read()
+                # A screen the arrangement does not know, twice: the box
+                # telling the guest its partner left ends the run.
+                if route is b and seen[b.name].get("last") in ("other", "left") and gone.shows(picture):
+                    picture.save_png("two_copies_partner_left.png")
+                    b.fail("copy B's partner left as they arranged")
                 if arrangement_shown(picture):
                     if route is b and not saved and box_state(picture)[0] == "menu":
                         picture.save_png("two_copies_guest_items.png")
@@ -409,15 +621,38 @@ def main():
             if not line:
                 route.fail("%s's trace has no line with player kinds %s" % (name, want))
             route_steps.say("%s's trace: %s" % (name, line))
+        follow = {route.name: TraceFollower(route) for route in (a, b)}
+        walk_host(a, b, follow)
+        # The guest is killed mid-stage: the host's slot 1 goes to the
+        # computer (control kind 1) within 60 s, the host alone in its session.
+        b.proc.kill()
+        killed = time.monotonic()
+        taken = None
+        while taken is None and time.monotonic() < killed + 60:
+            time.sleep(0.5)
+            follow[a.name].poll()
+            taken = next(((t, line) for t, line in follow[a.name].lines
+                          if t >= killed and trace_kinds(line).get(1) == 1 and " members 1 " in line), None)
+        if not taken:
+            a.fail("copy A's slot 1 was not the computer's within 60 s of its partner's end: %s" %
+                   follow[a.name].lines[-1][1])
+        route_steps.say("copy A's slot 1 is the computer's %.1f s after copy B was killed: %s" %
+                        (taken[0] - killed, taken[1]))
     except SystemExit:
-        # A failure on copy B's side tells what copy A's program said too.
-        a.log.seek(0)
-        print("copy A:\n" + "\n".join(a.log.read().decode(errors="replace").splitlines()[-30:]))
+        # A failure on one copy's side tells what both programs said.
+        for route in (a, b):
+            if route:
+                route.log.seek(0)
+                lines = route.log.read().decode(errors="replace").splitlines()
+                # The network layer's lines (GW_NETLOG) that tell a session's end.
+                ends = [l for l in lines if l.startswith("network") and re.search("drop|lost|timeout|fail|error|left", l, re.I)]
+                print("copy %s, its network's ends:\n%s" % (route.name, "\n".join(ends[-30:])))
+                print("copy %s:\n" % route.name + "\n".join(lines[-40:]))
         raise
     finally:
-        a.stop()
-        if b:
-            b.stop()
+        ended = [route.stop() for route in (a, b) if route]
+        if not all(ended):
+            sys.exit(1)
     print("two copies: ok")
 
 

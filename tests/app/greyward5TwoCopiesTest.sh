@@ -4,8 +4,10 @@
 # online list shows A's session, tesseract reads the host's name there, and
 # deciding on the row joins it: B waits for the host to let it in, its
 # partner not gone, until the host's restart of its stage lets it in and
-# both play stage 100 (each copy's co-op trace shows the other's player)
-# (greyward5TwoCopies.py has the steps).
+# both play stage 100 (each copy's co-op trace shows the other's player);
+# the host's walk shows on the guest, the traces agree, and the killed
+# guest's slot goes to the host's computer (greyward5TwoCopies.py has the
+# steps).
 # It plays on an X server of its own (ownDisplay.sh); without Xvfb it takes
 # DISPLAY, and without either it fails under CI=true and is skipped (code 77)
 # elsewhere.
@@ -57,6 +59,8 @@ if [[ -n "$savewrite" ]]; then
 fi
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+# The network layer's log lines go into each copy's output, told on a failure.
+export GW_NETLOG=1
 unset XDG_DOCUMENTS_DIR XDG_DATA_HOME
 python3 "$(dirname "$0")/$steps" "$exe" "$demo" "$work/a" "$work/b" ||
   { status=$?; echo "gw5-lobby:"; tail -20 "$work/lobby.err"; exit $status; }

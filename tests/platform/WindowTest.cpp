@@ -1,8 +1,12 @@
 // The window layer's display queries under the headless video drivers (a
-// desktop or a mode of no size is never handed on) and the fatal box's text.
+// desktop or a mode of no size is never handed on), the fatal box's text and
+// the stop signals.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -73,4 +77,41 @@ TEST(WindowFatalText, WrapsAtSpacesThenAtPathSeparatorsThenAtTheLimit) {
   for (char ch : line)
     if (ch != ' ') given += ch;
   EXPECT_EQ(kept, given);
+}
+
+// A stop signal is read once as a close. A program that cannot take it (its
+// frame or its shutdown blocks) ends by itself once the grace time has
+// passed, and at once on a second signal, with the forced exit's code and
+// its line on the error output. Each case runs in a child of its own.
+TEST(WindowStopDeathTest, AStopIsReadOnceAndABlockedProgramEndsAfterTheGraceTimeOrASecondSignal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  using platform::window::kStopGraceSeconds;
+  using Clock = std::chrono::steady_clock;
+  const auto seconds = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
+  const auto blockAfter = [](int signals) {
+    platform::window::installStopSignals();
+    for (int i = 0; i < signals; ++i) std::raise(SIGTERM);
+    for (;;) ::pause();
+  };
+
+  EXPECT_EXIT(
+      {
+        platform::window::installStopSignals();
+        std::raise(SIGINT);
+        const bool first = platform::window::takeStopSignal();
+        const bool second = platform::window::takeStopSignal();
+        std::exit(first && !second ? 0 : 2);
+      },
+      ::testing::ExitedWithCode(0), "");
+
+  Clock::time_point start = Clock::now();
+  EXPECT_EXIT(blockAfter(1), ::testing::ExitedWithCode(platform::window::kStopForcedExitCode), "ending now");
+  const double graceEnd = seconds(start);
+  EXPECT_GE(graceEnd, kStopGraceSeconds);
+  // The child's start is part of the time; a loaded machine starts it slowly.
+  EXPECT_LT(graceEnd, kStopGraceSeconds + 30.0);
+
+  start = Clock::now();
+  EXPECT_EXIT(blockAfter(2), ::testing::ExitedWithCode(platform::window::kStopForcedExitCode), "ending now");
+  EXPECT_LT(seconds(start), kStopGraceSeconds);
 }
