@@ -16,7 +16,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import greyward5Route as route_steps  # noqa: E402
 from greyward5Route import COLOURED, LIGHT, Route, Sight, Stop  # noqa: E402
 
-MAIN_SKIRM = 6  # the main menu's entry 6, "Score attack"
+MAIN_SKIRM = 6  # the main menu's entry 6, "Score attack", its last
+MAIN_DESCRIPTION = (200, 545, 1080, 598)  # the selected entry's description at y 570
+SKIRM_DESCRIPTION = 953
 LOADED_NOTICE = 621  # the title's notice that the save is loaded, one line
 LOADED_LINE = (360, 285, 920, 340)  # centred on (640, 310)
 PLAY, LEADERBOARDS = 1912, 1913
@@ -48,6 +50,22 @@ def to_main_menu(route, sight, t):
     route_steps.settle(route, sight["main menu"].rects(), 8)
 
 
+def open_score_attack(route, t):
+    """Down from the main menu's first entry until the selected entry's
+    description is score attack's, then Return. On a loaded machine a press
+    can be lost or taken late, so the cursor is read, not counted (the
+    cursor wraps). Its description's last two words are read: tesseract
+    runs some of the others together."""
+    words = " ".join(t(SKIRM_DESCRIPTION).split()[-2:])
+    described = Sight("main menu's score attack", [[(MAIN_DESCRIPTION, LIGHT, words)]])
+    for _ in range(2 * MAIN_SKIRM):
+        if route.wait_for(3.0, described.shows):
+            break
+        route.key("Down")
+    route_steps.read_screen(route, described, 10)
+    route_steps.press(route, "Return")
+
+
 def main():
     exe, demo = os.path.realpath(sys.argv[1]), sys.argv[2]
     try:
@@ -63,8 +81,7 @@ def main():
     route = Route(exe, demo)
     try:
         to_main_menu(route, sight, t)
-        route_steps.press(route, "Down", MAIN_SKIRM)
-        route_steps.press(route, "Return")
+        open_score_attack(route, t)
         route_steps.read_screen(route, entry, 40)
         route.picture.save_png("skirm_entry.png")
         route_steps.settle(route, entry.rects(), 8)

@@ -23,7 +23,6 @@ import greyward5SkirmEntry as skirm_entry  # noqa: E402
 from greyward5Route import LIGHT, Sight, Stop  # noqa: E402
 from greyward5TwoCopies import CopyRoute  # noqa: E402
 
-MAIN_SKIRM = 6
 PLAY, HEADING, ONLINE, ONLINE_TEXT = 1912, 1916, 1918, 1920
 ENTRY_PLAY = (440, 460, 840, 505)
 TITLE = (300, 66, 980, 126)  # the pages' heading at (640, 96), size 45
@@ -48,8 +47,7 @@ def to_online_entry(route, sight, t):
     """From the start on a save through the main menu's entry 6, play and
     the online rules to the online entry page."""
     skirm_entry.to_main_menu(route, sight, t)
-    route_steps.press(route, "Down", MAIN_SKIRM)
-    route_steps.press(route, "Return")
+    skirm_entry.open_score_attack(route, t)
     entry = Sight("score-attack entry", [[(ENTRY_PLAY, LIGHT, t(PLAY))]])
     route_steps.read_screen(route, entry, 60)
     route_steps.settle(route, entry.rects(), 8)

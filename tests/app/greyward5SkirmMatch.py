@@ -20,7 +20,6 @@ import greyward5Route as route_steps  # noqa: E402
 import greyward5SkirmEntry as skirm_entry  # noqa: E402
 from greyward5Route import LIGHT, Route, Sight, Stop  # noqa: E402
 
-MAIN_SKIRM = 6  # the main menu's entry 6, "Score attack"
 PLAY, HEADING, OFFLINE = 1912, 1916, 1917
 ENTRY_PLAY = (440, 460, 840, 505)
 TITLE = (300, 66, 980, 126)  # the pages' heading at (640, 96), size 45
@@ -60,8 +59,7 @@ def main():
     route = Route(exe, demo)
     try:
         skirm_entry.to_main_menu(route, sight, t)
-        route_steps.press(route, "Down", MAIN_SKIRM)
-        route_steps.press(route, "Return")
+        skirm_entry.open_score_attack(route, t)
         # Each page takes Return once it has settled; a press it did not
         # take is pressed again while it still shows.
         route_steps.walk(route, [
