@@ -1187,8 +1187,11 @@ def read_ring(route, sight):
 def take_second_stage_gun(route):
     """W walks player 0 from stage 114's start towards the handgun ahead of
     him, with F (the pick-up prompt's key) pressed every 0.3 s on the way:
-    the first press inside the gun's prompt zone takes it. The pick-up's
-    action then runs out (some four seconds)."""
+    the first press inside the gun's prompt zone takes it. When frames come
+    slowly the walk can end just inside the zone after the last press, so F
+    is pressed a few times more where he stops (with the gun taken, nothing
+    is in reach and the presses do nothing). The pick-up's action then runs
+    out (some four seconds)."""
     subprocess.run(["xdotool", "windowfocus", "--sync", route.win], check=False)
     subprocess.run(["xdotool", "keydown", "w"], check=False)
     try:
@@ -1197,6 +1200,9 @@ def take_second_stage_gun(route):
             subprocess.run(["xdotool", "key", "f"], check=False)
     finally:
         subprocess.run(["xdotool", "keyup", "w"], check=False)
+    for _ in range(3):
+        time.sleep(0.7)
+        route.key("f")
     time.sleep(4.0)
     say("walked to stage 114's handgun, F pressed on the way")
 

@@ -87,11 +87,11 @@ TEST_F(SkirmGl, TheEntryTheVariantsAndTheStageCarouselShowTheirWords) {
   const std::vector<u8> variantImage = demogl::capturePresented("skirm_variant", &w, &h);
   ASSERT_FALSE(variantImage.empty());
   EXPECT_GT(countPixels(variantImage, w, h, 440, 70, 840, 122, skirmGlLight), 40u) << "no heading";
-  // Offline here: the online variant is drawn refused, in red.
-  for (const s32 y : {352, 432})
+  // The demo stage's network link is up, so the online variant is offered
+  // beside the other two (it is refused, in red, only without a link).
+  for (const s32 y : {352, 392, 432})
     EXPECT_GT(countPixels(variantImage, w, h, 500, f32(y - 16), 780, f32(y + 16), skirmGlLight), 10u)
         << "no variant at y " << y;
-  EXPECT_GT(countPixels(variantImage, w, h, 500, 376, 780, 408, skirmGlRed), 10u) << "no refused online variant";
   close(variants);
 
   uIdStartUp21* stages = openPage<uIdStartUp21>(skirmMenu::kRoutineInput);
