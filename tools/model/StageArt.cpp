@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 #include "tools/art/Textures.h"
-#include "tools/formats/FormatBytes.h"
+#include "tools/model/SheetPainter.h"
 
 namespace stageArt {
 
@@ -67,22 +65,7 @@ std::vector<u8> texels() {
   std::vector<u8> rgba(size_t(kSheetWidth) * kSheetHeight * 4, 0);
   for (u32 n = 0; n < kStageNum; ++n) {
     const ZeRect c = cell(n);
-    for (s32 y = c.top; y < c.bottom; ++y)
-      for (s32 x = c.left; x < c.right; ++x) {
-        // Four samples a texel smooth the joints.
-        Rgb sum{0, 0, 0};
-        for (u32 s = 0; s < 4; ++s) {
-          const f32 u = (f32(x - c.left) + 0.25f + 0.5f * f32(s & 1)) / f32(kCellWidth);
-          const f32 v = (f32(y - c.top) + 0.25f + 0.5f * f32(s >> 1)) / f32(kCellHeight);
-          const Rgb p = paint(n, u, v);
-          sum = {sum.r + p.r, sum.g + p.g, sum.b + p.b};
-        }
-        u8* t = &rgba[(size_t(y) * kSheetWidth + size_t(x)) * 4];
-        t[0] = u8(std::clamp(sum.r / 4, 0.0f, 255.0f));
-        t[1] = u8(std::clamp(sum.g / 4, 0.0f, 255.0f));
-        t[2] = u8(std::clamp(sum.b / 4, 0.0f, 255.0f));
-        t[3] = 0xFF;
-      }
+    sheetPainter::paintCell(rgba, kSheetWidth, c, [n](f32 u, f32 v) { return paint(n, u, v); });
   }
   return rgba;
 }
@@ -90,12 +73,9 @@ std::vector<u8> texels() {
 std::vector<u8> texture() { return art::rgbaTexture(art::Image{kSheetWidth, kSheetHeight, texels()}); }
 
 bool write(const std::string& nativeFolder) {
-  const std::filesystem::path file = std::filesystem::path(nativeFolder) / kTextureFile;
-  std::error_code error;
-  std::filesystem::create_directories(file.parent_path(), error);
   // Drawn once a run: every tree written takes the same bytes.
   static const std::vector<u8> kSheet = texture();
-  return !error && writeFormatFile(file.string(), kSheet);
+  return sheetPainter::write(nativeFolder, kTextureFile, kSheet);
 }
 
 }  // namespace stageArt
