@@ -2,6 +2,8 @@
 #include "tools/interface/SkirmLayouts.h"
 
 #include "tools/interface/CockpitLayout.h"
+#include "tools/model/PortraitArt.h"
+#include "tools/model/StageArt.h"
 
 namespace skirmLayouts {
 
@@ -109,6 +111,13 @@ SpriteRow source(const std::string& name, s32 texel, u32 colour) {
   return row;
 }
 
+// A character's portrait from the portraits' sheet, its cell cut to the
+// sprite's shape.
+SpriteRow portrait(const std::string& name, s32 x, s32 y, s32 w, s32 h, s32 character, u32 colour, u32 pri) {
+  return layoutWriter::centredSprite(name, x, y, w, h, colour, pri, portraitArt::kTexturePath,
+                                     portraitArt::croppedCell(u32(character), w, h));
+}
+
 // What the session settings and the lobby show on the same layout: the
 // frame plates, the stage's picture, each row's plate and status plate, the
 // cursor frame and the hint's button.
@@ -122,10 +131,12 @@ void addSessionNodes(std::vector<SpriteRow>& rows) {
     rows.push_back(solid(numbered("waku_%03x", 0x4E + i), kFrameX[i], kFrameY[i], kFrameW[i], kFrameH[i], kFrame,
                          kPlatePri + 20));
   for (s32 n = 0; n < 8; ++n)
-    rows.push_back(solid(numbered("stage_%03x", 70 + n), 640, 200, 240, 70, 0xFF4A5A6A + 0x080808 * u32(n), kPlatePri));
+    rows.push_back(layoutWriter::centredSprite(numbered("stage_%03x", 70 + n), 640, 200, 240, 70, 0xFFFFFFFF, kPlatePri,
+                                               stageArt::kTexturePath, stageArt::cell(u32(n))));
   for (s32 r = 0; r < 2; ++r) {
     const s32 x = r == 0 ? 328 : 952;
-    rows.push_back(solid(numbered("slot_%03x", 31 * r + 35), x, 300, 120, 120, 0xFF8AA0B8, kPlatePri));
+    // The row's portrait, its picture copied from the row's character.
+    rows.push_back(solid(numbered("slot_%03x", 31 * r + 35), x, 300, 120, 120, 0xFFFFFFFF, kPlatePri));
     rows.push_back(solid(numbered("slot_%03x", 31 * r + 36), x + 200, 160, 24, 24, 0xFF60C060, kFramePri));
     rows.push_back(solid(numbered("slot_%03x", 31 * r + 37), x, 360, 520, 60, 0xC0101820, 40));
     rows.push_back(solid(numbered("slot_%03x", 31 * r + 38), x, 359, 300, 56, 0xC0306030, 45));
@@ -142,9 +153,8 @@ void addSessionNodes(std::vector<SpriteRow>& rows) {
     rows.push_back(solid(numbered("line_%03x", 2 * r + 292), x, 490, 520, 2, kLine, kFramePri));
     rows.push_back(solid(numbered("line_%03x", 2 * r + 293), x, 530, 520, 2, kLine, kFramePri));
   }
-  static constexpr u32 kPortraits[10] = {0xFF8AA0B8, 0xFF9AB08A, 0xFFB89A8A, 0xFF8A9AB8, 0xFFB8B08A,
-                                         0xFFA08AB8, 0xFF8AB8B0, 0xFFB88AA0, 0xFFA0A0A0, 0xFFB8A08A};
-  for (s32 c = 0; c < 10; ++c) rows.push_back(source(numbered("char_%03x", 132 + c), 40 + c, kPortraits[c]));
+  for (s32 c = 0; c < 10; ++c)
+    rows.push_back(portrait(numbered("char_%03x", 132 + c), 0, 0, 120, 120, c, 0xFFFFFFFF, 0));
   rows.push_back(source("haikei_0e1", 50, 0xFF202830));
 }
 
@@ -167,11 +177,12 @@ std::vector<SpriteRow> characters() {
                                       0xFFA08AB8, 0xFF8AB8B0, 0xFFB88AA0, 0xFFA0A0A0, 0xFFB8A08A};
   for (s32 c = 0; c < 10; ++c) {
     const s32 x = 543 + 64 * c;
-    rows.push_back(solid(numbered("charsel_%03x", 0xF7 + c), x, 335, 58, 80, 0xFFFFFFFF, 90));
-    rows.push_back(solid(numbered("charsel_%03x", 0x101 + c), x, 335, 58, 80, 0x80FFFFFF, 90));
+    rows.push_back(portrait(numbered("charsel_%03x", 0xF7 + c), x, 335, 58, 80, c, 0xFFFFFFFF, 90));
+    rows.push_back(portrait(numbered("charsel_%03x", 0x101 + c), x, 335, 58, 80, c, 0x80FFFFFF, 90));
     rows.push_back(solid(numbered("charsel_%03x", 0xE8 + c), x, 388, 20, 6, kShades[c], kFramePri));
   }
-  rows.push_back(solid("charsel_0f4", 543, 335, 66, 88, 0xB0F0C040, 80));
+  // The cursor frame lies behind the portraits: a rim round the one it is on.
+  rows.push_back(solid("charsel_0f4", 543, 335, 66, 88, 0xFFF0C040, 95));
   rows.push_back(solid("charsel_0f2", 1165, 335, 14, 50, 0xFFE0E0E0, kFramePri));
   rows.push_back(solid("charsel_0f3", 497, 335, 14, 50, 0xFFE0E0E0, kFramePri));
   rows.push_back(solid("charsel_10b", 760, 470, 300, 30, 0xFFFFFFFF, kPlatePri));
@@ -189,7 +200,9 @@ std::vector<SpriteRow> characters() {
   // The sources: the large pictures, the three plates per character and
   // the item pictures.
   s32 texel = 0;
-  for (s32 c = 0; c < 10; ++c) rows.push_back(source(numbered("charsel_%03x", 0x12A + c), texel++, kShades[c]));
+  // The large pictures are the portraits cut to the large frame's shape.
+  for (s32 c = 0; c < 10; ++c) rows.push_back(portrait(numbered("charsel_%03x", 0x12A + c), 0, 0, 300, 420, c, 0xFFFFFFFF, 0));
+  texel += 10;
   for (s32 p = 0; p < 3; ++p)
     for (s32 c = 0; c < 10; ++c) rows.push_back(source(numbered("charsel_%03x", 0x170 + 0x10 * p + c), texel++, kShades[c]));
   for (s32 n = 142; n <= 208; ++n) rows.push_back(source(numbered("item_%03x", n), texel++, 0xFFD0C090));

@@ -33,6 +33,7 @@
 #include "game/interface/screen/uIdNowLoading00.h"
 #include "tools/interface/StartUpScreenLayouts.h"
 #include "tools/model/PortraitArt.h"
+#include "tools/model/StageArt.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
                ? 0
                : 1;
   if (argc == 3 && std::strcmp(argv[1], "portraits") == 0) return write(argv[2], portraitArt::texture()) ? 0 : 1;
+  if (argc == 3 && std::strcmp(argv[1], "stages") == 0) return write(argv[2], stageArt::texture()) ? 0 : 1;
   if (argc == 4 && std::strcmp(argv[1], "cockpit") == 0)
     return write(argv[2], layoutWriter::build(cockpitLayout::rows())) && write(argv[3], cockpitLayout::texture()) ? 0
                                                                                                                   : 1;

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 #include "tools/art/Silhouettes.h"
 #include "tools/art/Textures.h"
-#include "tools/formats/FormatBytes.h"
+#include "tools/model/SheetPainter.h"
 #include "tools/model/FigureBuilder.h"
 #include "tools/model/PlayerSetBuilder.h"
 
@@ -64,29 +62,37 @@ Rgb paint(const figureBuild::Look& look, f32 x, f32 y) {
   return out;
 }
 
+// The roster past the costumes the game builds: each its own skin, hair and
+// jacket, so that no two cells read alike.
+figureBuild::Look lookOf(u32 n) {
+  if (n < 5) return playerBuild::costumeLook(n);
+  static const C kLooks[5][4] = {
+      // skin, hair, top, accent
+      {C{150, 104, 78}, C{20, 18, 16}, C{200, 120, 40}, C{40, 40, 40}},
+      {C{246, 214, 190}, C{176, 60, 36}, C{40, 110, 120}, C{220, 220, 200}},
+      {C{180, 130, 96}, C{210, 210, 214}, C{90, 40, 40}, C{200, 170, 90}},
+      {C{120, 84, 62}, C{44, 30, 22}, C{200, 200, 190}, C{60, 90, 160}},
+      {C{230, 190, 160}, C{110, 70, 40}, C{60, 60, 66}, C{230, 90, 120}},
+  };
+  const C* c = kLooks[n - 5];
+  figureBuild::Look out = playerBuild::costumeLook(0);
+  out.skin = c[0];
+  out.hair = c[1];
+  out.top = c[2];
+  out.accent = c[3];
+  out.eyes = C{40, 30, 24};
+  out.visor = false;
+  return out;
+}
+
 }  // namespace
 
 std::vector<u8> texels() {
   std::vector<u8> rgba(size_t(kSheetWidth) * kSheetHeight * 4, 0);
   for (u32 n = 0; n < kPortraitNum; ++n) {
-    const figureBuild::Look look = playerBuild::costumeLook(n);
+    const figureBuild::Look look = lookOf(n);
     const ZeRect c = cell(n);
-    for (s32 y = c.top; y < c.bottom; ++y)
-      for (s32 x = c.left; x < c.right; ++x) {
-        // Four samples a texel smooth the edges.
-        Rgb sum{0, 0, 0};
-        for (u32 s = 0; s < 4; ++s) {
-          const f32 u = (f32(x - c.left) + 0.25f + 0.5f * f32(s & 1)) / f32(kCellWidth);
-          const f32 v = (f32(y - c.top) + 0.25f + 0.5f * f32(s >> 1)) / f32(kCellHeight);
-          const Rgb p = paint(look, u, v);
-          sum = {sum.r + p.r, sum.g + p.g, sum.b + p.b};
-        }
-        u8* t = &rgba[(size_t(y) * kSheetWidth + size_t(x)) * 4];
-        t[0] = u8(std::clamp(sum.r / 4, 0.0f, 255.0f));
-        t[1] = u8(std::clamp(sum.g / 4, 0.0f, 255.0f));
-        t[2] = u8(std::clamp(sum.b / 4, 0.0f, 255.0f));
-        t[3] = 0xFF;
-      }
+    sheetPainter::paintCell(rgba, kSheetWidth, c, [&look](f32 u, f32 v) { return paint(look, u, v); });
   }
   return rgba;
 }
@@ -94,10 +100,9 @@ std::vector<u8> texels() {
 std::vector<u8> texture() { return art::rgbaTexture(art::Image{kSheetWidth, kSheetHeight, texels()}); }
 
 bool write(const std::string& nativeFolder) {
-  const std::filesystem::path file = std::filesystem::path(nativeFolder) / kTextureFile;
-  std::error_code error;
-  std::filesystem::create_directories(file.parent_path(), error);
-  return !error && writeFormatFile(file.string(), texture());
+  // Drawn once a run: every tree written takes the same bytes.
+  static const std::vector<u8> kSheet = texture();
+  return sheetPainter::write(nativeFolder, kTextureFile, kSheet);
 }
 
 }  // namespace portraitArt

@@ -63,7 +63,8 @@ uIdSkirm00::Feed& skirmGlFeed() {
 void readSkirmGlFeed(const uIdSkirm00&, uIdSkirm00::Feed& feed) { feed = skirmGlFeed(); }
 
 bool skirmGlLight(const u8* p) { return p[0] >= 0x90 && p[1] >= 0x90 && p[2] >= 0x90; }
-bool skirmGlPortrait(const u8* p) { return p[0] >= 0x78 && p[0] <= 0xA0 && p[2] >= 0xA8; }
+// A painted face: skin, red over green over blue, lit or in shade.
+bool skirmGlSkin(const u8* p) { return p[0] >= 0x70 && p[0] > p[1] + 0x10 && p[1] > p[2] && p[0] >= p[2] + 0x30; }
 bool skirmGlGreen(const u8* p) { return p[1] >= p[0] + 0x18 && p[1] >= p[2] + 0x18; }
 bool skirmGlRed(const u8* p) { return p[0] >= 0x90 && p[1] < 0x60 && p[2] < 0x60; }
 // Warm against the bluish sky, whatever the pulse's phase.
@@ -211,8 +212,8 @@ TEST_F(SkirmGl, TheLobbyShowsBothPlayersAndTheReadyMark) {
   EXPECT_GT(countPixels(image, w, h, 360, 55, 920, 98, skirmGlLight), 40u) << "no title";
   // The rows' pictures are the layout's nodes, which the lobby places with
   // its move (the layout draws them on a job thread of its own).
-  EXPECT_GT(countPixels(image, w, h, 280, 250, 380, 300, skirmGlPortrait), 400u) << "no host portrait";
-  EXPECT_GT(countPixels(image, w, h, 904, 250, 1004, 300, skirmGlPortrait), 400u) << "no partner portrait";
+  EXPECT_GT(countPixels(image, w, h, 280, 250, 380, 300, skirmGlSkin), 100u) << "no host portrait";
+  EXPECT_GT(countPixels(image, w, h, 904, 250, 1004, 300, skirmGlSkin), 100u) << "no partner portrait";
   EXPECT_GT(countPixels(image, w, h, 810, 335, 880, 385, skirmGlGreen), 400u) << "no ready plate";
   close(lobby);
   for (s32 s = 0; s < 2; ++s) game.setSlotKind(s, 0), game.setLobbyState(s, 0);

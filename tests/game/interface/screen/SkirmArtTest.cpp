@@ -1,0 +1,108 @@
+// The score-attack menus' pictures: the portraits' and the stages' sheets
+// and the layout sprites that draw from them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "tools/interface/SkirmLayouts.h"
+#include "tools/model/PortraitArt.h"
+#include "tools/model/StageArt.h"
+
+namespace {
+
+// The mean colour of a cell of an RGBA sheet.
+struct Mean {
+  f64 r = 0, g = 0, b = 0;
+};
+Mean meanOf(const std::vector<u8>& rgba, u32 sheetWidth, const ZeRect& c) {
+  Mean m;
+  f64 n = 0;
+  for (s32 y = c.top; y < c.bottom; ++y)
+    for (s32 x = c.left; x < c.right; ++x) {
+      const u8* t = &rgba[(size_t(y) * sheetWidth + size_t(x)) * 4];
+      m.r += t[0], m.g += t[1], m.b += t[2], n += 1;
+    }
+  return {m.r / n, m.g / n, m.b / n};
+}
+f64 distance(const Mean& a, const Mean& b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b); }
+
+const layoutWriter::SpriteRow* findRow(const std::vector<layoutWriter::SpriteRow>& rows, const std::string& name) {
+  for (const layoutWriter::SpriteRow& row : rows)
+    if (row.mName == name) return &row;
+  return nullptr;
+}
+
+TEST(SkirmArt, TheLobbysTwoPortraitsKeepTheirCells) {
+  // The two-player lobby's pictures name these rects.
+  EXPECT_EQ(portraitArt::cell(0), (ZeRect{0, 0, 240, 256}));
+  EXPECT_EQ(portraitArt::cell(1), (ZeRect{256, 0, 496, 256}));
+  EXPECT_EQ(portraitArt::cell(9), (ZeRect{256, 512, 496, 768}));
+}
+
+TEST(SkirmArt, CroppedCellsKeepTheSpritesShapeInsideTheirCell) {
+  struct Case {
+    u32 cell;
+    s32 w, h;
+  };
+  // Narrower than a cell (the row's portraits, the large picture), square
+  // (the lobby's rows) and wider.
+  for (const Case& c : {Case{0, 58, 80}, Case{9, 300, 420}, Case{3, 120, 120}, Case{5, 240, 70}}) {
+    const ZeRect in = portraitArt::cell(c.cell);
+    const ZeRect cut = portraitArt::croppedCell(c.cell, c.w, c.h);
+    EXPECT_GE(cut.left, in.left) << c.cell;
+    EXPECT_LE(cut.right, in.right) << c.cell;
+    EXPECT_EQ(cut.top, in.top) << c.cell;  // the head stays in view
+    EXPECT_LE(cut.bottom, in.bottom) << c.cell;
+    const f64 shape = f64(cut.right - cut.left) / f64(cut.bottom - cut.top);
+    EXPECT_NEAR(shape, f64(c.w) / f64(c.h), 0.02) << c.cell;
+  }
+}
+
+TEST(SkirmArt, EveryPortraitAndEveryStageLooksItsOwn) {
+  const std::vector<u8> portraits = portraitArt::texels();
+  ASSERT_EQ(portraits.size(), size_t(portraitArt::kSheetWidth) * portraitArt::kSheetHeight * 4);
+  for (u32 a = 0; a < portraitArt::kPortraitNum; ++a)
+    for (u32 b = a + 1; b < portraitArt::kPortraitNum; ++b)
+      EXPECT_GT(distance(meanOf(portraits, portraitArt::kSheetWidth, portraitArt::cell(a)),
+                         meanOf(portraits, portraitArt::kSheetWidth, portraitArt::cell(b))),
+                3.0)
+          << "portraits " << a << " and " << b;
+  const std::vector<u8> stages = stageArt::texels();
+  ASSERT_EQ(stages.size(), size_t(stageArt::kSheetWidth) * stageArt::kSheetHeight * 4);
+  for (u32 a = 0; a < stageArt::kStageNum; ++a)
+    for (u32 b = a + 1; b < stageArt::kStageNum; ++b)
+      EXPECT_GT(distance(meanOf(stages, stageArt::kSheetWidth, stageArt::cell(a)),
+                         meanOf(stages, stageArt::kSheetWidth, stageArt::cell(b))),
+                6.0)
+          << "stages " << a << " and " << b;
+}
+
+TEST(SkirmArt, TheSelectionAndTheLobbyDrawEachCharactersAndStagesOwnCell) {
+  const std::vector<layoutWriter::SpriteRow> rows = skirmLayouts::rows("skirm_04");
+  auto sheetCell = [&](const std::string& name, const char* texture) {
+    const layoutWriter::SpriteRow* row = findRow(rows, name);
+    EXPECT_TRUE(row) << name;
+    if (!row) return ZeRect{};
+    EXPECT_STREQ(row->mTexture, texture) << name;
+    return row->mImageRect;
+  };
+  char name[32];
+  for (u32 c = 0; c < portraitArt::kPortraitNum; ++c) {
+    for (const s32 first : {0xF7, 0x101}) {
+      std::snprintf(name, sizeof name, "charsel_%03x", first + s32(c));
+      EXPECT_EQ(sheetCell(name, portraitArt::kTexturePath), portraitArt::croppedCell(c, 58, 80));
+    }
+    std::snprintf(name, sizeof name, "charsel_%03x", 0x12A + s32(c));
+    EXPECT_EQ(sheetCell(name, portraitArt::kTexturePath), portraitArt::croppedCell(c, 300, 420));
+    std::snprintf(name, sizeof name, "char_%03x", 132 + s32(c));
+    EXPECT_EQ(sheetCell(name, portraitArt::kTexturePath), portraitArt::croppedCell(c, 120, 120));
+  }
+  for (u32 n = 0; n < stageArt::kStageNum; ++n) {
+    std::snprintf(name, sizeof name, "stage_%03x", 70 + s32(n));
+    EXPECT_EQ(sheetCell(name, stageArt::kTexturePath), stageArt::cell(n));
+  }
+}
+
+}  // namespace
