@@ -312,7 +312,7 @@ void uIdLobbyBase::stepRoutines() {
     case uIdStartUp22::kRoutineStart:
     case uIdStartUp22::kRoutineStartWait:
     case uIdStartUp22::kRoutineStartDone:
-      uIdStartUp22::move();
+      stepSelection();
       break;
     case skirmMenu::kRoutineFadeOut:
       if (stepFadeOut(0)) {

@@ -105,6 +105,7 @@ void uIdStartUp23::move() {
       skirmMenu::stepRoutine(*this);
       break;
   }
+  placeNodes();
 }
 
 bool skirmSession::stepOffline(uIdMenu& page, s32& busy, s32 map) {
@@ -160,27 +161,47 @@ void uIdStartUp23::stepInput() {
   skirmSession::stepCancel(*this, trg, mBusy);
 }
 
-void uIdStartUp23::draw(cTrans* context) {
-  uIdMenu::draw(context);
+// The layout's nodes are placed with the move: the layout may draw while
+// the screen does, so the draw only queues texts.
+void uIdStartUp23::placeNodes() {
   hideAllSprites();
   const s32 alpha = lerpByFade(0, 255, 0);
-  if (alpha > 0) {
-    setRootAlpha(u8(alpha));
-    const u8 a = u8(alpha);
-    for (const char* name : {"bg_000", "bg_001", "bg_002", "bg_131"}) showNodeAlpha(name, a);
-    char name[32];
-    for (s32 n = 0x4E; n <= 0x53; ++n) {
-      std::snprintf(name, sizeof name, "waku_%03x", n);
-      showNodeAlpha(name, a);
-    }
-    showTitleBase(kSettingsTitle);
-    std::snprintf(name, sizeof name, "stage_%03x", skirmMenu::stagePicture(mStage));
+  if (alpha <= 0) return;
+  setRootAlphaOnly(u8(alpha));
+  const u8 a = u8(alpha);
+  for (const char* name : {"bg_000", "bg_001", "bg_002", "bg_131"}) showNodeAlpha(name, a);
+  char name[32];
+  for (s32 n = 0x4E; n <= 0x53; ++n) {
+    std::snprintf(name, sizeof name, "waku_%03x", n);
     showNodeAlpha(name, a);
+  }
+  showTitleBaseNodes(false);
+  std::snprintf(name, sizeof name, "stage_%03x", skirmMenu::stagePicture(mStage));
+  showNodeAlpha(name, a);
+  for (s32 r = 0; r < 2; ++r) {
+    std::snprintf(name, sizeof name, "slot_%03x", r * 31 + 37);
+    showNodeAlpha(name, a);
+  }
+  if (!mBusy && !mAutoDecide) {
+    setNodePos("sel", kSelX[mCursor == 0 ? 0 : 1], kSelY);
+    showNodeAlpha("sel", a);
+    if (mCursor == 1) {
+      setNodePos("buttom", kHintButtonX, kHintY);
+      showNodeAlpha("buttom", a);
+    }
+  }
+  calcShownPriColors();
+}
+
+void uIdStartUp23::draw(cTrans* context) {
+  uIdMenu::draw(context);
+  const s32 alpha = lerpByFade(0, 255, 0);
+  if (alpha > 0) {
+    const u8 a = u8(alpha);
+    drawTitleText(kSettingsTitle);
     const Colour white{0xFF, 0xFF, 0xFF, a};
     const cGameSys* game = startUpPage::game();
     for (s32 r = 0; r < 2; ++r) {
-      std::snprintf(name, sizeof name, "slot_%03x", r * 31 + 37);
-      showNodeAlpha(name, a);
       if (r == 0) {
         char host[cGameSys::kNameBytes] = {};
         if (game)
@@ -196,16 +217,11 @@ void uIdStartUp23::draw(cTrans* context) {
       }
     }
     if (!mBusy && !mAutoDecide) {
-      setNodePos("sel", kSelX[mCursor == 0 ? 0 : 1], kSelY);
-      showNodeAlpha("sel", a);
-      if (mCursor == 1) {
-        setNodePos("buttom", kHintButtonX, kHintY);
-        showNodeAlpha("buttom", a);
+      if (mCursor == 1)
         drawMessageCenteredXY(kHintSize, kHintX, kHintY, &white, keyboardInput() ? kHintKeyboard : kHintPad,
                               kHintLayer);
-      }
+      drawButtonGuide(kGuideSettings);
     }
-    if (!mBusy && !mAutoDecide) drawButtonGuide(kGuideSettings);
   }
   drawMessageBox();
 }

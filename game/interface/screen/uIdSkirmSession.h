@@ -40,6 +40,7 @@ public:
 
 private:
   void stepInput();
+  void placeNodes();
 };
 
 class uIdStartUp28 : public uIdStartUp08 {

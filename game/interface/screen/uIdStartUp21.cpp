@@ -114,6 +114,7 @@ void uIdStartUp21::move() {
       skirmMenu::stepRoutine(*this);
       break;
   }
+  placeNodes();
 }
 
 void uIdStartUp21::stepStage() {
@@ -205,7 +206,21 @@ void uIdStartUp21::stepRule() {
   playSe67();
 }
 
-void uIdStartUp21::drawStage(u8 alpha) {
+// The layout's nodes are placed with the move: the layout may draw while
+// the screen does, so the draw only queues texts.
+void uIdStartUp21::placeNodes() {
+  hideAllSprites();
+  const s32 alpha = lerpByFade(0, 255, 0);
+  if (alpha <= 0) return;
+  setRootAlphaOnly(u8(alpha));
+  if (mPage == 0)
+    placeStage();
+  else
+    placeRules();
+  calcShownPriColors();
+}
+
+void uIdStartUp21::placeStage() {
   char name[32], picture[32];
   for (s32 i = 0; i < kPlaceNum; ++i) {
     const s32 stage = mCursor + i - kCentre;
@@ -225,13 +240,6 @@ void uIdStartUp21::drawStage(u8 alpha) {
       setNodePosColorScale(name, placeX(i), kPlaceY, &colour, kSideScale);
     }
   }
-  const Colour white{0xFF, 0xFF, 0xFF, alpha};
-  const s32 stageName = isStageOpen(mStageMask, mCursor) ? skirmMenu::stageName(mCursor) : skirmMenu::kLockedName;
-  drawMessageCenteredXY(kNameSize, kNameX, kNameY, &white, stageName, kNameLayer);
-  if (mVersus)
-    drawVersusRecords(alpha);
-  else if (isStageOpen(mStageMask, mCursor))
-    drawRecords(alpha);
   if (mScroll <= 0.0f) {
     if (mDecided) {
       setNodeAnimate("select", 0);
@@ -241,12 +249,27 @@ void uIdStartUp21::drawStage(u8 alpha) {
       showNode("select");
     }
   }
-  if (mPage == 0) {
-    showTitleBase(kStageTitle);
-    if (mCursor > 0) showNode("left");
-    if (mCursor < kLastStage) showNode("right");
-    drawTitleMessage(kStageDescription, kStageDescriptionY);
-  }
+  showTitleBaseNodes(false);
+  if (mCursor > 0) showNode("left");
+  if (mCursor < kLastStage) showNode("right");
+}
+
+void uIdStartUp21::placeRules() {
+  showTitleBaseNodes(false);
+  for (s32 i = 0; i < kRuleNum; ++i)
+    fitSelBarToMessage(kRuleFirstBar + i, kRuleMessages[i], i == mRuleCursor, kRuleYs[i]);
+}
+
+void uIdStartUp21::drawStage(u8 alpha) {
+  const Colour white{0xFF, 0xFF, 0xFF, alpha};
+  const s32 stageName = isStageOpen(mStageMask, mCursor) ? skirmMenu::stageName(mCursor) : skirmMenu::kLockedName;
+  drawMessageCenteredXY(kNameSize, kNameX, kNameY, &white, stageName, kNameLayer);
+  if (mVersus)
+    drawVersusRecords(alpha);
+  else if (isStageOpen(mStageMask, mCursor))
+    drawRecords(alpha);
+  drawTitleText(kStageTitle);
+  drawTitleMessage(kStageDescription, kStageDescriptionY);
 }
 
 void uIdStartUp21::drawRecords(u8 alpha) {
@@ -298,30 +321,26 @@ void uIdStartUp21::drawVersusRecords(u8 alpha) {
   }
 }
 
-void uIdStartUp21::drawRules(u8 alpha) {
-  (void)alpha;
-  showTitleBase(kRuleTitle);
+void uIdStartUp21::drawRules() {
+  drawTitleText(kRuleTitle);
   for (s32 i = 0; i < kRuleNum; ++i) {
     const bool selected = i == mRuleCursor;
     Colour colour;
     makeItemColor(&colour, selected, selected && mRuleDecided ? calcBlinkAlpha(mTimer) : 255, 0);
     if (!(mRuleMask >> i & 1)) colour.g = colour.b = 0;
     drawMessageScaled(kRuleMessages[i], 640, kRuleYs[i], &colour, getItemScale(selected));
-    fitSelBarToMessage(kRuleFirstBar + i, kRuleMessages[i], selected, kRuleYs[i]);
   }
   drawTitleMessage(kRuleDescriptions[mRuleCursor], kRuleDescriptionY);
 }
 
 void uIdStartUp21::draw(cTrans* context) {
   uIdMenu::draw(context);
-  hideAllSprites();
   const s32 alpha = lerpByFade(0, 255, 0);
   if (alpha > 0) {
-    setRootAlpha(u8(alpha));
     if (mPage == 0)
       drawStage(u8(alpha));
     else
-      drawRules(u8(alpha));
+      drawRules();
     if (!skirmMenu::isFailed(*this)) drawButtonGuide(0);
   }
   drawMessageBox();

@@ -46,8 +46,11 @@ public:
 private:
   void stepStage();
   void stepRule();
+  void placeNodes();
+  void placeStage();
+  void placeRules();
   void drawStage(u8 alpha);
   void drawRecords(u8 alpha);
   void drawVersusRecords(u8 alpha);
-  void drawRules(u8 alpha);
+  void drawRules();
 };

@@ -113,6 +113,11 @@ s32 uIdStartUp22::loadoutPlace(s32 table, s32 entry, bool keyboard, u32* id) {
 
 void uIdStartUp22::move() {
   if (uIdScreens::runScript(*this)) return;
+  stepSelection();
+  placeSelectionNodes();
+}
+
+void uIdStartUp22::stepSelection() {
   switch (getRoutine()) {
     case skirmMenu::kRoutineInput:
       stepInput();
@@ -192,7 +197,7 @@ void uIdStartUp22::stepInput() {
   playSe66();
 }
 
-void uIdStartUp22::drawRow(u8 alpha) {
+void uIdStartUp22::placeRow() {
   char name[32], picture[32];
   showNode("charsel_0e7");
   showNode("charsel_0f5");
@@ -221,10 +226,9 @@ void uIdStartUp22::drawRow(u8 alpha) {
     setNodeColor(name, &faded);
     setNodePri(name, portraitPriority(c, cursor, true));
   }
-  (void)alpha;
 }
 
-void uIdStartUp22::drawPlates(u8 alpha) {
+void uIdStartUp22::placePlates() {
   const s32 language = liveLanguage();
   const skirmMenu::CharaRow& row = skirmMenu::charaRow(mCharaCursor);
   const cGameSys* game = startUpPage::game();
@@ -235,24 +239,28 @@ void uIdStartUp22::drawPlates(u8 alpha) {
     copyNodeImage(kPlateNodes[p], nodeName(picture, "charsel_%03x", row.mPlate[p][language]));
     showNode(kPlateNodes[p]);
   }
-  if (twoLocal && game) {
-    const Colour white{0xFF, 0xFF, 0xFF, alpha};
-    const sNoxStorage* storage = sNoxStorage::get();
-    if (mSlot == 1 && !(storage && storage->isSignedIn(game->mSecondPadUser))) {
-      drawMessage(kNameSize, kNameX, kNameY, &white, kNoSecondUser, kTextLayer, -1);
-    } else {
-      // The first 31 bytes of the slot's name; bytes from 0x80 up are not
-      // drawn.
-      char text[cGameSys::kNameBytes] = {};
-      s32 n = 0;
-      for (u32 i = 0; i + 1 < cGameSys::kNameBytes && game->mMemberRecord[mSlot][i]; ++i)
-        if (game->mMemberRecord[mSlot][i] < 0x80) text[n++] = char(game->mMemberRecord[mSlot][i]);
-      drawText(kNameSize, kNameX, kNameY, &white, text, kTextLayer);
-    }
-  }
 }
 
-void uIdStartUp22::drawLoadout() {
+// Two players on one machine: the slot's name in the third plate's place.
+void uIdStartUp22::drawName(u8 alpha) {
+  const cGameSys* game = startUpPage::game();
+  if (!game || !game->isSkirmKind2()) return;
+  const Colour white{0xFF, 0xFF, 0xFF, alpha};
+  const sNoxStorage* storage = sNoxStorage::get();
+  if (mSlot == 1 && !(storage && storage->isSignedIn(game->mSecondPadUser))) {
+    drawMessage(kNameSize, kNameX, kNameY, &white, kNoSecondUser, kTextLayer, -1);
+    return;
+  }
+  // The first 31 bytes of the slot's name; bytes from 0x80 up are not
+  // drawn.
+  char text[cGameSys::kNameBytes] = {};
+  s32 n = 0;
+  for (u32 i = 0; i + 1 < cGameSys::kNameBytes && game->mMemberRecord[mSlot][i]; ++i)
+    if (game->mMemberRecord[mSlot][i] < 0x80) text[n++] = char(game->mMemberRecord[mSlot][i]);
+  drawText(kNameSize, kNameX, kNameY, &white, text, kTextLayer);
+}
+
+void uIdStartUp22::placeLoadout() {
   const cGameSys* game = startUpPage::game();
   if (!game) return;
   const s32 table = skirmMenu::loadoutTable(*game, mCharaCursor);
@@ -276,22 +284,35 @@ void uIdStartUp22::drawLoadout() {
   }
 }
 
-void uIdStartUp22::draw(cTrans* context) {
-  uIdMenu::draw(context);
+void uIdStartUp22::placeSelectionNodes() {
   hideAllSprites();
   const s32 alpha = lerpByFade(0, 255, 0);
+  if (alpha <= 0) return;
+  setRootAlphaOnly(u8(alpha));
+  showTitleBaseNodes(false);
+  for (const char* fixed : {"bg_000", "bg_001", "bg_002", "cinesco_01", "cinesco_02"}) showNode(fixed);
+  placeRow();
+  const bool open = skirmMenu::isCharaOpen(mCharaMask, mCharaCursor);
+  if (open) placePlates();
+  if (!mVersus) {
+    char label[32];
+    nodeName(label, "charsel_%03x", rankLabelPicture(liveLanguage()));
+    setNodePos(label, kRankLabelX, kRankY);
+    showNode(label);
+  }
+  if (open) placeLoadout();
+  calcShownPriColors();
+}
+
+void uIdStartUp22::draw(cTrans* context) {
+  uIdMenu::draw(context);
+  const s32 alpha = lerpByFade(0, 255, 0);
   if (alpha > 0) {
-    setRootAlpha(u8(alpha));
-    showTitleBase(kTitle);
-    for (const char* fixed : {"bg_000", "bg_001", "bg_002", "cinesco_01", "cinesco_02"}) showNode(fixed);
-    drawRow(u8(alpha));
-    const bool open = skirmMenu::isCharaOpen(mCharaMask, mCharaCursor);
-    if (open) drawPlates(u8(alpha));
+    drawTitleText(kTitle);
+    if (skirmMenu::isCharaOpen(mCharaMask, mCharaCursor)) drawName(u8(alpha));
     if (!mVersus) {
       char label[32];
       nodeName(label, "charsel_%03x", rankLabelPicture(liveLanguage()));
-      setNodePos(label, kRankLabelX, kRankY);
-      showNode(label);
       const cGameSys* game = startUpPage::game();
       const s32 kind = game ? skirmMenu::recordKind(*game) : 0;
       const s32 stage = game ? std::clamp(game->mStageChoice, 0, skirmMenu::kStageNum - 1) : 0;
@@ -299,7 +320,6 @@ void uIdStartUp22::draw(cTrans* context) {
       drawMessage(kRankSize, kRankLabelX + kRankGap + getNodeWidth(label), kRankY, &white,
                   skirmMenu::rankMessage(mRank[kind][stage][mCharaCursor]), kTextLayer, -1);
     }
-    if (open) drawLoadout();
     if (!skirmMenu::isFailed(*this)) drawButtonGuide(0);
   }
   drawMessageBox();

@@ -46,9 +46,18 @@ public:
   f32 mPortraitTimer[skirmMenu::kCharaNum] = {};
   s32 mRank[skirmMenu::kRecordKindNum][skirmMenu::kStageNum][skirmMenu::kCharaNum] = {};
 
+protected:
+  // The routines and the portraits' timers of one frame (a lobby deriving
+  // from the screen runs the start routines with it).
+  void stepSelection();
+
 private:
   void stepInput();
-  void drawRow(u8 alpha);
-  void drawPlates(u8 alpha);
-  void drawLoadout();
+  // The layout's nodes of this frame, placed with the move: the layout may
+  // draw while the screen does, so the draw only queues texts.
+  void placeSelectionNodes();
+  void placeRow();
+  void placePlates();
+  void placeLoadout();
+  void drawName(u8 alpha);
 };

@@ -28,6 +28,7 @@
 #include "platform/online/Online.h"
 #include "resource/sResource.h"
 #include "tests/game/interface/screen/OnlineMenuTestSupport.h"
+#include "tests/game/interface/screen/NodePlacingTestSupport.h"
 #include "tests/game/interface/screen/SceneTestSupport.h"
 #include "tests/game/net/ScriptedSessionTestSupport.h"
 #include "tools/interface/MenuPageLayouts.h"
@@ -349,6 +350,19 @@ TEST_F(SkirmOnline, SessionSettingsToggleThePartnersKind) {
   EXPECT_EQ(step(*page, 0x8000), 69);
   EXPECT_EQ(page->mKind[1], 2);
   EXPECT_EQ(game().mPresence[1], 3) << "stored only on the decision";
+}
+
+// The session settings place their frames, the stage picture, the rows'
+// plates, the cursor frame and the hint's button with the move; the draw
+// leaves them.
+TEST_F(SkirmOnline, SessionSettingsPlaceTheNodesWithTheMove) {
+  goOnline();
+  auto page = openSettings(3);
+  runTo(*page, skirmMenu::kRoutineInput);
+  step(*page);
+  ASSERT_EQ(page->mBusy, 0);
+  nodetest::expectMovePlacesAndDrawLeaves(
+      *page, {"bg_131", "waku_04e", "waku_053", "title_base", "stage_046", "slot_025", "slot_044", "sel", "buttom"});
 }
 
 // Decide stores both kinds and the lobby states (host 1, partner 0) and

@@ -10,7 +10,9 @@
 // fade, the removed guest's failed result.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "game/flow/area/aDemo.h"
 #include "game/flow/info/cGameSys.h"
@@ -29,6 +31,7 @@
 #include "game/view/sound/sNoxSound.h"
 #include "platform/online/Online.h"
 #include "resource/sResource.h"
+#include "tests/game/interface/screen/NodePlacingTestSupport.h"
 #include "tests/game/interface/screen/SceneTestSupport.h"
 #include "tools/interface/MenuPageLayouts.h"
 
@@ -630,6 +633,39 @@ TEST_F(SkirmEntry, LoadoutPlacesFollowTheKeyboardFlag) {
   char name[16];
   std::snprintf(name, sizeof name, "slot_%03x", 26 + place);
   EXPECT_TRUE(shows(*page, name));
+}
+
+// The layout unit may draw a screen's nodes on another job thread while
+// the screen draws: each page places them with its move (pictures, bars,
+// cursor frames, plates, loadout), and its draw leaves every node as it was.
+TEST_F(SkirmEntry, TheMovePlacesTheNodesAndTheDrawLeavesThem) {
+  info().getLiveSystemInfo().skirmCharaWord() = 0x3FF;
+  char rankLabel[16];
+  std::snprintf(rankLabel, sizeof rankLabel, "charsel_%03x",
+                uIdStartUp22::rankLabelPicture(info().getLiveSystemInfo().mLive.mLanguage));
+  struct Case {
+    const char* screen;
+    std::function<std::unique_ptr<uIdMenu>()> open;
+    u8 routine;
+    std::vector<const char*> shown;
+  };
+  const Case cases[] = {
+      {"entry page", [&] { return std::unique_ptr<uIdMenu>(open(0)); }, skirmMenu::kRoutineInput,
+       {"line_000", "cinesco_01", "title_002", "title_010", "title_004", "title_011", "sel_01"}},
+      {"variant page", [&] { return std::unique_ptr<uIdMenu>(open(1)); }, uIdStartUp20::kRoutineVariant,
+       {"line_000", "mode_006", "mode_00f", "sel_03"}},
+      {"stages", [&] { return std::unique_ptr<uIdMenu>(openStages()); }, skirmMenu::kRoutineInput,
+       {"pic_04", "pic_07", "select", "title_base", "right"}},
+      {"characters", [&] { return std::unique_ptr<uIdMenu>(openCharacters()); }, skirmMenu::kRoutineInput,
+       {"title_base", "bg_000", "charsel_0e7", "charsel_0e8", "charsel_0f2", "charsel_10b", rankLabel, "null_02",
+        "slot_008", "slot_019"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    std::unique_ptr<uIdMenu> page = c.open();
+    runTo(*page, c.routine);
+    nodetest::expectMovePlacesAndDrawLeaves(*page, c.shown);
+  }
 }
 
 }  // namespace
