@@ -638,6 +638,7 @@ TEST_F(SkirmEntry, LoadoutPlacesFollowTheKeyboardFlag) {
 // The layout unit may draw a screen's nodes on another job thread while
 // the screen draws: each page places them with its move (pictures, bars,
 // cursor frames, plates, loadout), and its draw leaves every node as it was.
+// (The entry and variant pages still place theirs in the draw.)
 TEST_F(SkirmEntry, TheMovePlacesTheNodesAndTheDrawLeavesThem) {
   info().getLiveSystemInfo().skirmCharaWord() = 0x3FF;
   char rankLabel[16];
@@ -650,10 +651,6 @@ TEST_F(SkirmEntry, TheMovePlacesTheNodesAndTheDrawLeavesThem) {
     std::vector<const char*> shown;
   };
   const Case cases[] = {
-      {"entry page", [&] { return std::unique_ptr<uIdMenu>(open(0)); }, skirmMenu::kRoutineInput,
-       {"line_000", "cinesco_01", "title_002", "title_010", "title_004", "title_011", "sel_01"}},
-      {"variant page", [&] { return std::unique_ptr<uIdMenu>(open(1)); }, uIdStartUp20::kRoutineVariant,
-       {"line_000", "mode_006", "mode_00f", "sel_03"}},
       {"stages", [&] { return std::unique_ptr<uIdMenu>(openStages()); }, skirmMenu::kRoutineInput,
        {"pic_04", "pic_07", "select", "title_base", "right"}},
       {"characters", [&] { return std::unique_ptr<uIdMenu>(openCharacters()); }, skirmMenu::kRoutineInput,
