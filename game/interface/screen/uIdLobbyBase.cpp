@@ -88,7 +88,7 @@ void uIdLobbyBase::readRows() {
   mOwnSlot = std::clamp(game->mLocalSlot, 0, mRowNum - 1);
   mCursor = mOwnSlot;
   mRowCount = 0;
-  for (s32 r = 0; r < mRowNum; ++r) {
+  for (s32 r = 0; r < rowNum(); ++r) {
     Row& row = mRow[r];
     row.mKind = game->getSlotKind(r);
     if (game->getLobbyState(r) == cGameSys::kLobbyLeaving) game->resetSlotRecord(r);
@@ -113,7 +113,7 @@ void uIdLobbyBase::readRows() {
     mJoined = 0;
   }
   mSecondPad = game->mSecondPadUser;
-  for (s32 r = 0; r < mRowNum; ++r) mRow[r].mCharaMask = rowCharaMask(r);
+  for (s32 r = 0; r < rowNum(); ++r) mRow[r].mCharaMask = rowCharaMask(r);
 }
 
 // The user whose records a row reads: the active pad's for the own row, the
@@ -190,7 +190,7 @@ bool uIdLobbyBase::syncRows() {
   bool send = game->mRecordState[mOwnSlot] != ownRank;
   bool changed = false;
   sNoxNetwork* n = network();
-  for (s32 r = 0; r < mRowNum; ++r) {
+  for (s32 r = 0; r < rowNum(); ++r) {
     Row& row = mRow[r];
     if (row.mKind == 0) continue;
     std::memcpy(row.mName, game->mMemberRecord[r], sizeof row.mName - 1);

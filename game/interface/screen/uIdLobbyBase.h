@@ -83,7 +83,9 @@ public:
 
   bool isHost() const { return mOwnSlot == 0; }
   bool isTwoLocal() const;
-  s32 rowNum() const { return mRowNum; }
+  // The bound is the constructor's clamp, restated where the compiler
+  // can see it (the rows' loops index mRow by it).
+  s32 rowNum() const { return std::min(mRowNum, kMaxRowNum); }
   const Row& row(s32 r) const { return mRow[std::clamp(r, 0, kMaxRowNum - 1)]; }
   // The rank of the row's character on the stage for the record kind, with
   // the row's user's records (6 without one); stored in the slot's rank.
@@ -164,7 +166,7 @@ protected:
   // (the first blinking while the row blinks), or a line at y.
   void drawStatusText(s32 r, s32 x, s32 askY, s32 choiceY, s32 y, u8 alpha);
 
-  s32 mRowNum = 2;
+  const s32 mRowNum;  // 1 to kMaxRowNum, fixed by the constructor
   KeyBit mKeys[kKeyNum] = {};
 
 private:
