@@ -102,6 +102,9 @@ endfunction()
 #                        need a process of their own; each runs as a CTest test
 #                        of that name and the shards leave it out. Give the
 #                        reason beside the list.
+#   GW_TEST_COST         CTest's COST of each shard: without timings of an
+#                        earlier run CTest starts the tests of the highest
+#                        cost first, the rest in the order they were added.
 set(GW_TEST_CASES_PER_SHARD 60 CACHE STRING "Test cases per test process (gw_test_shards)")
 function(gw_test_shards target)
   get_target_property(sources ${target} SOURCES)
@@ -130,7 +133,8 @@ function(gw_test_shards target)
   get_target_property(environment ${target} GW_TEST_ENVIRONMENT)
   get_target_property(labels ${target} GW_TEST_LABELS)
   get_target_property(alone ${target} GW_TEST_ALONE)
-  foreach(property environment labels alone)
+  get_target_property(cost ${target} GW_TEST_COST)
+  foreach(property environment labels alone cost)
     if(NOT ${property})
       set(${property} "")
     endif()
@@ -178,6 +182,9 @@ function(gw_test_shards target)
     set_tests_properties(${target}/${index} PROPERTIES
       ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
       LABELS "${labels}")
+    if(cost)
+      set_tests_properties(${target}/${index} PROPERTIES COST ${cost})
+    endif()
   endforeach()
 endfunction()
 
