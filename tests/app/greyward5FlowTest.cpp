@@ -3311,7 +3311,8 @@ TEST_F(Greyward5Flow, TheSightLinesAimRecordNamesAHumanoidOnItAndEmptiesWhenItLe
 // progress (the handgun in hand and a pack of its rounds): it takes the
 // soldier ahead of the start as its target within a search cycle, goes to
 // shoot from where it stands and raises the gun (the ready commands, then
-// the ready loop) with its aim byte up. No key is pressed.
+// the ready loop) with its aim byte up, the gun in its hand pointing at
+// the soldier. No key is pressed.
 TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTargetsTheSoldierAndRaisesItsGun) {
   ASSERT_TRUE(playSecondStage());
   sInfoMan::get()->getLiveGameInfo().mProgress.mProgress = 1360;
@@ -3350,6 +3351,16 @@ TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTargetsTheSoldierAndRaisesItsGun
   EXPECT_EQ(think->mpTarget.get(), soldier) << "the target changed";
   EXPECT_TRUE(aimByte) << "raised without its aim byte";
   EXPECT_EQ(partner->getSlot14ItemId(), 0x102u);
+  // The gun in its hand points at the soldier: the shot line (from the
+  // muzzle along its barrel) runs within 20 degrees of the line to the
+  // soldier's aim point, not off to the side or up.
+  frame();
+  const ZeVector3 shot = partner->mShotTarget - partner->mShotOrigin;
+  const ZeVector3 wanted = think->mTargetSpot - partner->mShotOrigin;
+  const f32 cosine = shot.dot(wanted) / std::sqrt(shot.dot(shot) * wanted.dot(wanted));
+  EXPECT_GT(cosine, std::cos(20.0f * 0.017453292f))
+      << "the shot line runs (" << shot.x << ", " << shot.y << ", " << shot.z << ") for (" << wanted.x << ", "
+      << wanted.y << ", " << wanted.z << ")";
 }
 
 // The scripted humanoid is shot while its machine still waits in "Motion":

@@ -164,6 +164,36 @@ const char* pickupName(Pickup p) {
   return kNames[p < kPickupNum ? p : kKeyCard];
 }
 
+namespace {
+
+// The weapon code reads a weapon's joints in its own frame: the barrel runs
+// down each joint's -x (a shot or a laser leaves the muzzle along it), the
+// top is +y, so +z is the gun's left. The shapes are laid along +z; the root
+// turns the skeleton a quarter about y into that frame (the children's
+// offsets turned back to match), and the inverse binds follow, so the
+// vertices, held on the root, stay where they are.
+void turnToWeaponFrame(modelWriter::Model* m, const std::vector<figureBuild::SkeletonJoint>& joints) {
+  // Rows are the joint's axes in its parent's: x -> -z, y -> y, z -> x.
+  m->localMatrices[0] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1};
+  for (size_t j = 0; j < joints.size(); ++j) {
+    const f32* at = joints[j].at;
+    if (j > 0) {
+      // A model-space offset v lies at (-v.z, v.y, v.x) in the turned frame.
+      modelWriter::Joint& joint = m->joints[j];
+      const f32 v[3] = {joint.offset[0], joint.offset[1], joint.offset[2]};
+      joint.offset[0] = -v[2];
+      joint.offset[1] = v[1];
+      joint.offset[2] = v[0];
+      std::array<f32, 16>& local = m->localMatrices[j];
+      for (u32 a = 0; a < 3; ++a) local[12 + a] = joint.offset[a];
+    }
+    // The inverse of the bind (the turn, at the joint's place).
+    m->baseMatrices[j] = {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, at[2], -at[1], -at[0], 1};
+  }
+}
+
+}  // namespace
+
 modelWriter::Model weapon(Weapon w) {
   static const u8 kNumbers[kHeldJointNum] = {kRootJoint,  kBodyJoint,  kGripJoint,      kBarrelJoint,
                                              kMuzzleJoint, kSightJoint, kCartridgeJoint, kTipJoint};
@@ -175,6 +205,7 @@ modelWriter::Model weapon(Weapon w) {
   // Held rigidly: every vertex on the root, drawn through the unit's world
   // matrix (the hand it is held in), not the palette.
   modelWriter::Model m = skinnedSwatchModel(joints);
+  turnToWeaponFrame(&m, joints);
   m.materials[0].specularPow = 24.0f;
   Mesh mesh = join(weaponPieces(w));
   artMesh::bindTo(&mesh, 0);

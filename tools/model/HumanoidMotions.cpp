@@ -19,7 +19,7 @@ using motionBuild::KeyPose;
 
 // Joint numbers of the costume skeleton.
 constexpr u8 kHips = 1, kSpine = 2, kChest = 3, kHead = figureBuild::kHeadNumber;
-constexpr u8 kUpperArmL = 41, kForearmL = 42, kUpperArmR = 45, kForearmR = 46, kHandNumberR = 14;
+constexpr u8 kUpperArmL = 41, kForearmL = 42, kUpperArmR = 45, kForearmR = 46, kHandNumberR = 14, kHandNumberL = 43;
 constexpr u8 kThighL = 47, kKneeL = 48, kAnkleL = 49, kThighR = 51, kKneeR = 52, kAnkleR = 53;
 
 // A joint's mirror partner across the body.
@@ -28,6 +28,8 @@ u8 mirrorOf(u8 j) {
     case kUpperArmL: return kUpperArmR;
     case kUpperArmR: return kUpperArmL;
     case kForearmL: return kForearmR;
+    case kHandNumberR: return kHandNumberL;
+    case kHandNumberL: return kHandNumberR;
     case kForearmR: return kForearmL;
     case kThighL: return kThighR;
     case kThighR: return kThighL;
@@ -47,6 +49,7 @@ u8 mirrorOf(u8 j) {
 std::vector<JointTurn> pose(std::vector<JointTurn> turns) {
   const JointTurn rest[] = {{kUpperArmL, 0, 0, 0.12f}, {kUpperArmR, 0, 0, -0.12f}, {kForearmL, -0.2f, 0, 0},
                             {kForearmR, -0.2f, 0, 0},  {kHips},  {kSpine},  {kChest},  {kHead},  {kHandNumberR},
+                            {kHandNumberL},
                             {kThighL},  {kKneeL},  {kAnkleL},  {kThighR},  {kKneeR},  {kAnkleR}};
   for (const JointTurn& r : rest) {
     bool named = false;
@@ -384,6 +387,13 @@ std::vector<JointTurn> pitched(std::vector<JointTurn> turns, f32 pitch) {
 }
 
 }  // namespace
+
+Clip mirroredClip(Clip clip) {
+  for (KeyPose& k : clip.poses) k.turns = pose(mirrored(k.turns));
+  clip.travel[0] = -clip.travel[0];
+  clip.yaw = -clip.yaw;
+  return clip;
+}
 
 Clip aimed(AimUse use, u32 frames, f32 pitch) {
   const f32 last = f32(frames - 1);

@@ -60,4 +60,10 @@ s32 actionFrame(Action a, u32 frames);
 enum AimUse : u32 { kAimRaise, kAimLower, kAimHold, kAimFire, kAimReload };
 motionBuild::Clip aimed(AimUse use, u32 frames, f32 pitch);
 
+// The same motion on the body's other side: each joint's turn on its mirror
+// partner (left for right), mirrored across the body's middle, and the root
+// travel and turn mirrored with it. A left-handed holder's raised weapon is
+// the right-handed one mirrored: the gun arm and its wrist on the left.
+motionBuild::Clip mirroredClip(motionBuild::Clip clip);
+
 }  // namespace humanoidMotions

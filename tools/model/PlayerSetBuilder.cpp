@@ -138,7 +138,12 @@ std::vector<std::optional<motionWriter::Motion>> footMotionsOf(bool leftHanded, 
   }
   // The raised weapon from 0x15: the raise, the held aim, the shot and the
   // reload each as three layers (aimed up, level, down), and the lowering
-  // (0x18, level only).
+  // (0x18, level only). A left-handed player holds the weapon in the left
+  // hand (item hand 11): its weapon motions are the mirror images, the gun
+  // arm on the left.
+  const auto handed = [leftHanded](motionBuild::Clip clip) {
+    return motionBuild::build(leftHanded ? mirroredClip(std::move(clip)) : clip);
+  };
   list.resize(kAimMotionEnd);
   const f32 pitches[3] = {-kAimLayerPitch, 0.0f, kAimLayerPitch};
   const struct {
@@ -150,17 +155,17 @@ std::vector<std::optional<motionWriter::Motion>> footMotionsOf(bool leftHanded, 
                  {kAimFireFirst, kAimFire, kAimFireFrames},
                  {kAimReloadFirst, kAimReload, kAimReloadFrames}};
   for (const auto& set : aimSets)
-    for (u32 layer = 0; layer < 3; ++layer) list[set.first + layer] = motionBuild::build(aimed(set.use, set.frames, pitches[layer]));
-  list[kAimLowerNo] = motionBuild::build(aimed(kAimLower, kAimRaiseFrames, 0.0f));
+    for (u32 layer = 0; layer < 3; ++layer) list[set.first + layer] = handed(aimed(set.use, set.frames, pitches[layer]));
+  list[kAimLowerNo] = handed(aimed(kAimLower, kAimRaiseFrames, 0.0f));
   // The weapon change (either half; the second half starts at the swap),
   // the spent launcher thrown away, the reload behind cover and the
   // mirrored reload's three layers.
   list.resize(kAimListEnd);
-  list[kWeaponChangeNo] = motionBuild::build(action(kWeaponChange, kWeaponChangeFrames));
-  list[kThrowAwayNo] = motionBuild::build(action(kThrow, kThrowAwayFrames));
-  list[kCoverReloadNo] = motionBuild::build(aimed(kAimReload, kAimReloadFrames, 0.0f));
+  list[kWeaponChangeNo] = handed(action(kWeaponChange, kWeaponChangeFrames));
+  list[kThrowAwayNo] = handed(action(kThrow, kThrowAwayFrames));
+  list[kCoverReloadNo] = handed(aimed(kAimReload, kAimReloadFrames, 0.0f));
   for (u32 layer = 0; layer < 3; ++layer)
-    list[kMirrorReloadFirst + layer] = motionBuild::build(aimed(kAimReload, kAimReloadFrames, pitches[layer]));
+    list[kMirrorReloadFirst + layer] = handed(aimed(kAimReload, kAimReloadFrames, pitches[layer]));
   addFootSoundTables(&list);
   return list;
 }

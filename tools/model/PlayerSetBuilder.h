@@ -69,6 +69,8 @@ constexpr u32 kTurnAboutFrames = 40;
 // held aim (0x19-0x1b), the shot (0x1c-0x1e) and the reload (0x1f-0x21),
 // each set aimed up, level and down for the three aim layers, and the
 // lowering 0x18. The up and down layers pitch the aim by kAimLayerPitch.
+// A left-handed player's weapon sits in its left item hand, so these and
+// the weapon motions further on are the mirror images in its list.
 constexpr u32 kAimRaiseFirst = 0x15, kAimLowerNo = 0x18, kAimHoldFirst = 0x19, kAimFireFirst = 0x1c,
               kAimReloadFirst = 0x1f, kAimMotionEnd = 0x22;
 // The shot is long enough for a thrown weapon's release (frame 11), which

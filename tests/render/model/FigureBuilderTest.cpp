@@ -319,14 +319,38 @@ TEST_F(WrittenModels, WeaponsCarryMuzzleGripAndSightWhereTheirShapesAre) {
     rModel model;
     ASSERT_TRUE(loadBytes(model, modelWriter::build(built)));
     ASSERT_EQ(model.mJointNum, heldModels::kHeldJointNum);
-    const auto place = [&](u8 number) {
+    // Each joint's bind as the engine poses it at rest: the rotation of its
+    // local matrix, its record's offset, then its parent's.
+    std::vector<ZeMatrix> bind(model.mJointNum);
+    for (u32 j = 0; j < model.mJointNum; ++j) {
+      const rModel::Joint& joint = model.mJoint[j];
+      ZeMatrix local = model.mJointLocal[j];
+      local[3] = ZeVector4(joint.mOffset[0], joint.mOffset[1], joint.mOffset[2], 1.0f);
+      ASSERT_TRUE(joint.mParent == 255 || joint.mParent < j);
+      bind[j] = joint.mParent == 255 ? local : local * bind[joint.mParent];
+      // The inverse bind undoes it, so the vertices stay where they were laid.
+      const ZeMatrix back = model.mJointBase[j] * bind[j];
+      for (u32 r = 0; r < 4; ++r)
+        for (u32 c = 0; c < 4; ++c) EXPECT_NEAR(back[r][c], r == c ? 1.0f : 0.0f, 1e-4f) << "joint " << j;
+    }
+    const auto frame = [&](u8 number) -> const ZeMatrix& {
       const u32 j = model.mJointMap[number];
       EXPECT_LT(j, model.mJointNum) << u32(number);
-      const ZeVector4& back = model.mJointBase[j][3];  // the inverse bind moves back from the joint
-      return ZeVector3(-back.x, -back.y, -back.z);
+      return bind[j < model.mJointNum ? j : 0];
+    };
+    const auto place = [&](u8 number) {
+      const ZeVector4& at = frame(number)[3];
+      return ZeVector3(at.x, at.y, at.z);
     };
     const ZeVector3 muzzle = place(heldModels::kMuzzleJoint), sight = place(heldModels::kSightJoint),
-                    grip = place(heldModels::kGripJoint);
+                    grip = place(heldModels::kGripJoint), barrel = place(heldModels::kBarrelJoint);
+    // The weapon code shoots and lasers down the muzzle's -x (and its z
+    // sideways for the other laser directions): -x runs from the barrel
+    // joint out through the muzzle, and +y is the gun's top.
+    const ZeMatrix& m = frame(heldModels::kMuzzleJoint);
+    const ZeVector3 out = (muzzle - barrel) * (1.0f / (muzzle - barrel).length());
+    EXPECT_GT(-m[0].x * out.x - m[0].y * out.y - m[0].z * out.z, 0.999f) << "the muzzle's -x is not the barrel";
+    EXPECT_GT(m[1].y, 0.999f) << "the muzzle's +y is not the top";
     // The muzzle at the front of the barrel, the sight on top, the grip below.
     EXPECT_NEAR(muzzle.z, model.mBoxMax[2], 1.0f);
     EXPECT_GT(sight.y, muzzle.y);

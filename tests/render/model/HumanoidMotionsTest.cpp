@@ -14,6 +14,7 @@
 #include "tests/render/model/uModelMotionTestSupport.h"
 #include "tools/model/FigureBuilder.h"
 #include "tools/model/HumanoidMotions.h"
+#include "tools/model/PlayerSetBuilder.h"
 
 namespace {
 
@@ -42,7 +43,8 @@ public:
   ~FigurePoser() { mRig->unit.mpModel = nullptr; }
   uModel& unit() { return mRig->unit; }
 
-  bool load(const motionBuild::Clip& clip) { return mRig->addMotions({motionBuild::build(clip)}) != nullptr; }
+  bool load(const motionBuild::Clip& clip) { return load(motionBuild::build(clip)); }
+  bool load(const motionWriter::Motion& motion) { return mRig->addMotions({motion}) != nullptr; }
   // Every joint's world place at `frame`, the unit kept at the origin.
   void pose(f32 frame) {
     uModel& u = mRig->unit;
@@ -202,6 +204,42 @@ TEST(HumanoidMotions, AimLayersHoldTheGunAtTheShoulderPitchedUpAndDown) {
     ASSERT_TRUE(p.load(aimed(use, 12, pitch)));
     p.pose(use == kAimRaise ? 0.0f : 11.0f);
     EXPECT_LT(p.at(kHandR).y, p.at(kUpperArmR).y - 40.0f) << "the arm hangs at the stand";
+  }
+}
+
+// A player's list holds its raised weapon on the side its weapon is held
+// (item hand 6 right, 11 for a left-handed player): that arm ahead at
+// shoulder height, farther out than the other, what its item hand holds
+// pointing ahead; the lowering ends with it hanging.
+TEST(HumanoidMotions, APlayersRaisedWeaponIsInTheHandItsWeaponSitsIn) {
+  using namespace playerBuild;
+  constexpr u8 kItemHandR = figureBuild::kHumanoidJointNum, kItemHandL = figureBuild::kHumanoidJointNum + 1;
+  const struct {
+    u32 index;
+    f32 frame;  // where the aim is held
+  } held[] = {{kAimRaiseFirst + 1, f32(kAimRaiseFrames - 1)}, {kAimHoldFirst + 1, 0.0f},
+              {kAimFireFirst + 1, f32(kAimFireFrames - 1)}, {kAimReloadFirst + 1, f32(kAimReloadFrames - 1)},
+              {kCoverReloadNo, f32(kAimReloadFrames - 1)}};
+  for (const bool leftHanded : {false, true}) {
+    const std::vector<std::optional<motionWriter::Motion>> list = footMotionList(leftHanded);
+    const u8 gunHand = leftHanded ? kHandL : kHandR, otherHand = leftHanded ? kHandR : kHandL;
+    const u8 gunItem = leftHanded ? kItemHandL : kItemHandR;
+    const u8 gunShoulder = leftHanded ? figureBuild::kUpperArmL : kUpperArmR;
+    for (const auto& h : held) {
+      SCOPED_TRACE(testing::Message() << (leftHanded ? "left-handed " : "right-handed ") << h.index);
+      ASSERT_TRUE(h.index < list.size() && list[h.index]);
+      FigurePoser p;
+      ASSERT_TRUE(p.load(*list[h.index]));
+      p.pose(h.frame);
+      EXPECT_GT(p.at(gunHand).z - p.at(kChest).z, 40.0f);
+      EXPECT_NEAR(p.at(gunHand).y, p.at(gunShoulder).y, 15.0f);
+      EXPECT_GT(p.axis(gunItem, 2).z, 0.9f) << "what the gun hand holds does not point ahead";
+      EXPECT_LT(p.at(otherHand).z, p.at(gunHand).z) << "the other arm is the gun arm";
+    }
+    FigurePoser p;
+    ASSERT_TRUE(p.load(*list[kAimLowerNo]));
+    p.pose(f32(kAimRaiseFrames - 1));
+    EXPECT_LT(p.at(gunHand).y, p.at(gunShoulder).y - 40.0f) << "the lowering ends with the arm hanging";
   }
 }
 
