@@ -8,7 +8,6 @@
 #include "core/math/ZeRandom.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
-#include "game/interface/base/cLayoutSprite.h"
 #include "game/interface/base/sId.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/interface/screen/uIdStartUpPages.h"
@@ -331,11 +330,10 @@ s32 uIdStartUp24::hintRow() const {
 
 const uIdStartUp24::NodeCache& uIdStartUp24::nodes() {
   const cLayoutSprite* layout = getLayout();
-  if (layout == mNodes.mpLayout && (!layout || layout->getListStamp() == mNodes.mStamp)) return mNodes;
+  if (mNodes.mStamp.holds(layout)) return mNodes;
   mNodes = NodeCache();
-  mNodes.mpLayout = layout;
+  mNodes.mStamp.take(layout);
   if (!layout) return mNodes;
-  mNodes.mStamp = layout->getListStamp();
   char name[32];
   const char* const fixed[4] = {"bg_000", "bg_001", "bg_002", "bg_131"};
   for (s32 i = 0; i < 4; ++i) mNodes.mpFixed[i] = findNode(fixed[i]);

@@ -8,6 +8,7 @@
 // start on the other pad.
 #pragma once
 
+#include "game/interface/base/cLayoutNodeStamp.h"
 #include "game/interface/screen/uIdLobbyBase.h"
 
 class uIdStartUp24 : public uIdLobbyBase {
@@ -40,8 +41,7 @@ public:
   // layout (its address and list stamp tell when they are to be found
   // again); null where the layout has no such node.
   struct NodeCache {
-    const cLayoutSprite* mpLayout = nullptr;
-    u32 mStamp = 0;
+    cLayoutNodeStamp mStamp;
     cSprite* mpFixed[4] = {};
     cSprite* mpFrame[6] = {};
     cSprite* mpStage[skirmMenu::kStageNum] = {};
