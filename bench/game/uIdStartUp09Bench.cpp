@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/common/BenchFrameAllocations.h"
+#include "bench/common/BenchFrameOutput.h"
 #include "bench/common/BenchRatio.h"
 #include "core/io/ZeMemoryStream.h"
 #include "game/flow/info/sInfoMan.h"
@@ -250,38 +251,6 @@ ListBenchWorld& listWorld() {
   return *w;
 }
 
-struct ListFrameOutput {
-  std::vector<u8> quads;
-  std::vector<u8> glyphs;
-  u32 quadNum = 0, glyphNum = 0;
-  bool operator==(const ListFrameOutput&) const = default;
-};
-
-ListFrameOutput listOutput(const sPrim& prim) {
-  ListFrameOutput out;
-  const sPrim::Context* c = prim.getContext(0);
-  out.quadNum = c->mItemNum;
-  for (u32 i = 0; i < c->mItemNum; ++i) {
-    const auto* r = static_cast<const sPrim::Record*>(c->mpItem[i].mpRecord);
-    const auto* bytes = reinterpret_cast<const u8*>(r->vertices());
-    out.quads.insert(out.quads.end(), bytes, bytes + 4 * sizeof(sPrim::Vertex));
-  }
-  const sMessage* messages = sMessage::get();
-  for (u32 list = 0; list < 2; ++list) {
-    const sMessage::Command* commands = messages->getCommands(list);
-    for (u32 i = 0; i < messages->getCommandCount(list); ++i) {
-      const sMessage::Command& g = commands[i];
-      const f32 place[4] = {g.rect.x, g.rect.y, g.rect.w, g.rect.h};
-      const auto* p = reinterpret_cast<const u8*>(place);
-      out.glyphs.insert(out.glyphs.end(), p, p + sizeof place);
-      const auto* colour = reinterpret_cast<const u8*>(&g.colour);
-      out.glyphs.insert(out.glyphs.end(), colour, colour + sizeof g.colour);
-      ++out.glyphNum;
-    }
-  }
-  return out;
-}
-
 void BM_SessionListFrame(benchmark::State& state) {
   ListBenchWorld& w = listWorld();
   runFramesCountingAllocations(state, [&] {
@@ -305,24 +274,16 @@ BENCHMARK(BM_HandWrittenListLoop);
 bool listSameWork() {
   ListBenchWorld& w = listWorld();
   for (u32 i = 0; i < 3; ++i) w.oursFrame();
-  const ListFrameOutput ours = listOutput(w.prim);
+  const BenchFrameOutput ours = gatherFrameOutput(w.prim);
   // The title's place as the page centres it (measured once).
   w.titleX = 640 - w.page->getMessageWidth(kListTitleSize, kListTitle, -1) / 2;
   w.titleY = 96 - w.page->getMessageHeight(kListTitleSize, kListTitle) / 2;
   w.referenceFrame();
-  const ListFrameOutput reference = listOutput(w.prim);
+  const BenchFrameOutput reference = gatherFrameOutput(w.prim);
   if (w.page->rowCount() != kListRows || ours.quadNum < 40 || ours.glyphNum < 200 || !(ours == reference)) {
-    std::fprintf(stderr, "the frames differ: rows %d, quads %u / %u, glyphs %u / %u\n", w.page->rowCount(),
-                 ours.quadNum, reference.quadNum, ours.glyphNum, reference.glyphNum);
-    for (size_t i = 0; i + 20 <= std::min(ours.glyphs.size(), reference.glyphs.size()); i += 20)
-      if (std::memcmp(&ours.glyphs[i], &reference.glyphs[i], 20) != 0) {
-        f32 a[4], b[4];
-        std::memcpy(a, &ours.glyphs[i], 16);
-        std::memcpy(b, &reference.glyphs[i], 16);
-        std::fprintf(stderr, "first differing glyph %zu: %.1f %.1f %.1f %.1f / %.1f %.1f %.1f %.1f\n", i / 20, a[0],
-                     a[1], a[2], a[3], b[0], b[1], b[2], b[3]);
-        break;
-      }
+    char what[64];
+    std::snprintf(what, sizeof what, "rows %d", w.page->rowCount());
+    reportFrameDifference(what, ours, reference);
     return false;
   }
   return true;

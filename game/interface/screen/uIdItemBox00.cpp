@@ -1851,14 +1851,13 @@ void uIdItemBox00::placeNode(cSprite* sprite, s32 x, s32 y, f32 sx) {
 
 void uIdItemBox00::refreshNodes() {
   const cLayoutSprite* layout = getLayout();
-  if (layout == mNodes.mpLayout && (!layout || layout->getListStamp() == mNodes.mStamp)) return;
+  if (mNodes.mStamp.holds(layout)) return;
   NodeCache& c = mNodes;
   std::vector<cSprite*> pictures;
   pictures.swap(c.mPicture);
   c = NodeCache();
-  c.mpLayout = layout;
+  c.mStamp.take(layout);
   if (!layout) return;
-  c.mStamp = layout->getListStamp();
   char name[24];
   auto find = [&](const char* prefix, s32 n) {
     std::snprintf(name, sizeof name, "%s%03x", prefix, n);

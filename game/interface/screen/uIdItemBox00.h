@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/unit/cUnitHandle.h"
+#include "game/interface/base/cLayoutNodeStamp.h"
 #include "game/interface/screen/ItemBoxGeometry.h"
 #include "game/interface/screen/uIdShop.h"
 
@@ -460,8 +461,7 @@ private:
   // a cell. Null where the layout has no such node.
   struct NodeCache {
     static constexpr u32 kPictureNum = 0x1000;  // "item_000"-"item_fff"
-    const cLayoutSprite* mpLayout = nullptr;
-    u32 mStamp = 0;
+    cLayoutNodeStamp mStamp;
     cSprite* mpBack = nullptr;       // the in-game area's backdrop
     cSprite* mpBase = nullptr;       // the screen's frame
     cSprite* mpFrame[2] = {};        // each panel's frame

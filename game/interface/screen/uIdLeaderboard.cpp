@@ -104,11 +104,10 @@ s32 drawRowLead(uIdLeaderboard00& page, s32 i, const uIdLeaderboard00::Row& r, u
 
 const uIdLeaderboard00::NodeCache& uIdLeaderboard00::nodes() {
   const cLayoutSprite* layout = getLayout();
-  if (layout == mNodes.mpLayout && (!layout || layout->getListStamp() == mNodes.mStamp)) return mNodes;
+  if (mNodes.mStamp.holds(layout)) return mNodes;
   mNodes = NodeCache();
-  mNodes.mpLayout = layout;
+  mNodes.mStamp.take(layout);
   if (!layout) return mNodes;
-  mNodes.mStamp = layout->getListStamp();
   char name[24];
   for (s32 n = 0; n <= kPageRows; ++n) {
     std::snprintf(name, sizeof name, "line_%02d", n);

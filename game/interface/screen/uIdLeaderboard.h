@@ -5,6 +5,7 @@
 // only change the choices, the row fill and the drawing.
 #pragma once
 
+#include "game/interface/base/cLayoutNodeStamp.h"
 #include "game/interface/hud/uIdMenu.h"
 
 class cLayoutSprite;
@@ -70,8 +71,7 @@ public:
   // The nodes the page writes every frame, found again only when the
   // layout (its address or node list) changed: each lookup walks its nodes.
   struct NodeCache {
-    const cLayoutSprite* mpLayout = nullptr;
-    u32 mStamp = 0;
+    cLayoutNodeStamp mStamp;
     cSprite* mpLine[kPageRows + 1] = {};
     cSprite* mpFlag[kPageRows] = {};
     cSprite* mpCountry[kCountryMax] = {};

@@ -14,6 +14,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/net/sNoxStorage.h"
 #include "game/view/pad/sNoxPad.h"
+#include "platform/online/Online.h"
 
 UID_DEFINE_SCREEN(uIdStartUp24, uIdStartUp22)
 
@@ -21,6 +22,9 @@ namespace {
 
 constexpr s32 kHostSlot = 0, kPartnerSlot = 1;
 constexpr u32 kRightBits = 0x20020, kLeftBits = 0x80080;
+// The alert window's dim (its second request word) and the storage
+// window's "sign in now?" question.
+constexpr s32 kAlertDim = 1, kAlertSignIn = 1;
 
 // ---- Drawing.
 constexpr s32 kRowX[2] = {328, 952};
@@ -74,6 +78,7 @@ uIdStartUp24::uIdStartUp24() : uIdLobbyBase(kRowNum, kKeys) {
 void uIdStartUp24::openHook() {
   loadMenuLayout(kLayout);
   hideAllSprites();
+  nodes();
   cGameSys* game = startUpPage::game();
   if (!game) return;
   mStage = std::clamp(game->mStageChoice, 0, skirmMenu::kStageNum - 1);
@@ -218,42 +223,77 @@ bool uIdStartUp24::stepLocalJoin() {
   }
 }
 
-// The second player's sign-in: a signed-in user of the pad comes in at
-// once; otherwise the sign-in dialog runs until it reports back.
+// The second player's sign-in, answered with the second pad: the alert
+// window dims the screen; a pad whose user is not signed in is asked
+// whether to sign in ("sign in" opens the platform's dialog, "not now"
+// lets the player in without a user, shown as such on its row). A user
+// signed in by then takes slot 1 with its name and records.
 void uIdStartUp24::stepSignIn() {
   cGameSys* game = startUpPage::game();
   sStorage* storage = sStorage::getBase();
+  sInfoMan* info = sInfoMan::get();
   if (!game || !storage) return;
   switch (mLocalSubStep) {
-    case 0: {
+    case kSignInBegin: {
+      // An alert asked for by someone else is shown first.
+      if (info && (info->mbRequestPending || info->mbSubRequestPending)) return;
       const u8 empty[cGameSys::kNameBytes] = {};
       game->setSlotCaps(kPartnerSlot, empty);
       storage->setActiveUser(mSecondPad);
-      mLocalSubStep = storage->isSignedIn(mSecondPad) ? 3 : 1;
+      if (info) info->requestAlertSub(kAlertDim);
+      mLocalSubStep = kSignInAsk;
       return;
     }
-    case 1:
-      mLocalSubStep = storage->showSignIn(0, 1) ? 2 : 4;
-      return;
-    case 2:
-      if (storage->getSignInChanges() == 0) return;
-      mLocalSubStep = storage->isSignedIn(mSecondPad) ? 3 : 4;
-      return;
-    case 3: {
-      storage->setPendingUser(mSecondPad);
-      if (sInfoMan* info = sInfoMan::get()) {
-        info->pushUser(mSecondPad);
-        u8 record[cGameSys::kNameBytes] = {};
-        if (const char* name = info->getUserName()) std::memcpy(record, name, strnlen(name, sizeof record - 1));
-        game->setSlotCaps(kPartnerSlot, record);
-        info->popUser();
+    case kSignInAsk:
+      if (storage->isSignedIn(mSecondPad)) {
+        mLocalSubStep = kSignInTake;
+      } else if (!info) {
+        mLocalSubStep = kSignInEnd;
+      } else if (info->mSubState == 0) {
+        // The window's dim stands: the question can go up.
+        info->requestAlert(kAlertSignIn, 1);
+        mLocalSubStep = kSignInAnswer;
       }
+      return;
+    case kSignInAnswer:
+      if (storage->isSignedIn(mSecondPad)) {
+        mLocalSubStep = kSignInTake;
+      } else if (!info || info->mAnswer > 1) {
+        mLocalSubStep = kSignInEnd;
+      } else if (info->mAnswer == 1) {
+        info->requestAlert(sNoxStorage::kAlertClose, 1);
+        mLocalSubStep = storage->showSignIn(0, 1) ? kSignInDialog : kSignInEnd;
+      }
+      return;
+    case kSignInDialog:
+      // A dialog closed without a sign-in lets the player in without a user.
+      if (!storage->isSignedIn(mSecondPad) && !(storage->mFlags & sStorage::kFlagOverlayClosed)) return;
+      mLocalSubStep = storage->isSignedIn(mSecondPad) ? kSignInTake : kSignInEnd;
+      return;
+    case kSignInTake: {
+      storage->setPendingUser(mSecondPad);
+      // The name of the pad's own sign-in record (the information manager
+      // keeps the main user's).
+      char name[cGameSys::kNameBytes] = {};
+      if (!online::get().getUserName(u32(mSecondPad), name, sizeof name)) name[0] = '\0';
+      name[sizeof name - 1] = '\0';
+      u8 record[cGameSys::kNameBytes] = {};
+      std::memcpy(record, name, std::strlen(name));
+      game->setSlotCaps(kPartnerSlot, record);
+      // The network layer reads the user's own information (country,
+      // language, friends) as its active user.
+      if (sNoxNetwork* n = network()) n->setActiveUser(mSecondPad);
       mRow[kPartnerSlot].mCharaMask = rowCharaMask(kPartnerSlot);
-      mLocalSubStep = 4;
+      mLocalSubStep = kSignInEnd;
       return;
     }
     default:
+      if (info) {
+        info->requestAlert(sNoxStorage::kAlertClose, 1);
+        info->requestAlertSub(0);
+      }
       storage->setActiveUser(-1);
+      if (info) info->refreshSigninInfo();
       game->setLobbyState(kPartnerSlot, cGameSys::kLobbyJoined);
       mRow[kPartnerSlot].mState = cGameSys::kLobbyJoined;
       mRow[kPartnerSlot].mKind = std::max(mRow[kPartnerSlot].mKind, 1);
@@ -288,37 +328,57 @@ s32 uIdStartUp24::hintRow() const {
   return r;
 }
 
+const uIdStartUp24::NodeCache& uIdStartUp24::nodes() {
+  const cLayoutSprite* layout = getLayout();
+  if (mNodes.mStamp.holds(layout)) return mNodes;
+  mNodes = NodeCache();
+  mNodes.mStamp.take(layout);
+  if (!layout) return mNodes;
+  char name[32];
+  const char* const fixed[4] = {"bg_000", "bg_001", "bg_002", "bg_131"};
+  for (s32 i = 0; i < 4; ++i) mNodes.mpFixed[i] = findNode(fixed[i]);
+  for (s32 i = 0; i < 6; ++i) mNodes.mpFrame[i] = findNode(nodeName(name, "waku_%03x", 0x4E + i));
+  for (s32 s = 0; s < skirmMenu::kStageNum; ++s)
+    mNodes.mpStage[s] = findNode(nodeName(name, "stage_%03x", skirmMenu::stagePicture(s)));
+  mNodes.mpSel = findNode("sel");
+  mNodes.mpButtom = findNode("buttom");
+  for (s32 c = 0; c < skirmMenu::kCharaNum; ++c)
+    mNodes.mpPortrait[c] = findNode(nodeName(name, "char_%03x", skirmMenu::charaRow(c).mPortrait));
+  mNodes.mpEmptyPicture = findNode("haikei_0e1");
+  for (s32 r = 0; r < kRowNum; ++r) {
+    NodeCache::Row& row = mNodes.mRow[r];
+    row.mpEmpty = findNode(nodeName(name, "haikei_%03x", r + 3));
+    row.mpLoadout = findNode(nodeName(name, "null_%02x", r + 2));
+    row.mpPortrait = findNode(nodeName(name, "slot_%03x", 31 * r + 35));
+    row.mpVoice = findNode(nodeName(name, "slot_%03x", 31 * r + 36));
+    row.mpStatus = findNode(nodeName(name, "slot_%03x", 31 * r + 37));
+    row.mpReady = findNode(nodeName(name, "slot_%03x", 31 * r + 38));
+    row.mpNameLine = findNode(nodeName(name, "line_%03x", 2 * r + 292));
+    row.mpCharaLine = findNode(nodeName(name, "line_%03x", 2 * r + 293));
+  }
+  return mNodes;
+}
+
 void uIdStartUp24::placeRowNodes(s32 r) {
   const cGameSys* game = startUpPage::game();
   const Row& row = mRow[r];
-  char name[32], picture[32];
+  const NodeCache::Row& at = mNodes.mRow[r];
   if (!isRowPresent(r)) {
-    nodeName(name, "haikei_%03x", r + 3);
-    copyNodeImage(name, "haikei_0e1");
-    showNode(name);
+    copyNodeImage(at.mpEmpty, mNodes.mpEmptyPicture);
+    showNode(at.mpEmpty);
     return;
   }
   // The row's starting loadout.
-  if (game) {
-    const s32 table = skirmMenu::loadoutTable(*game, row.mChara);
-    if (table >= 0) {
-      nodeName(name, "null_%02x", r + 2);
-      setNodePos(name, kLoadoutNullX[r], kLoadoutNullY);
-      showNode(name);
-    }
-  }
-  nodeName(name, "slot_%03x", 31 * r + 35);
-  copyNodeImage(name, nodeName(picture, "char_%03x", skirmMenu::charaRow(row.mChara).mPortrait));
-  showNode(name);
+  if (game && skirmMenu::loadoutTable(*game, row.mChara) >= 0) setNodePos(at.mpLoadout, kLoadoutNullX[r], kLoadoutNullY);
+  copyNodeImage(at.mpPortrait, mNodes.mpPortrait[std::clamp(row.mChara, 0, skirmMenu::kCharaNum - 1)]);
+  showNode(at.mpPortrait);
   if (row.mVoice) {
-    nodeName(name, "slot_%03x", 31 * r + 36);
     const s32 x = r == 0 ? kNameRightX + 8 : kNameLeftX + getTextWidth(kNameSize, row.mName) + 8;
-    setNodePos(name, x, kVoiceY[r]);
-    showNode(name);
+    setNodePos(at.mpVoice, x, kVoiceY[r]);
   }
-  showNode(nodeName(name, "line_%03x", 2 * r + 292));
-  showNode(nodeName(name, "line_%03x", 2 * r + 293));
-  if (row.mState == cGameSys::kLobbyReady) showNode(nodeName(name, "slot_%03x", 31 * r + 38));
+  showNode(at.mpNameLine);
+  showNode(at.mpCharaLine);
+  if (row.mState == cGameSys::kLobbyReady) showNode(at.mpReady);
 }
 
 void uIdStartUp24::placeNodes() {
@@ -327,24 +387,17 @@ void uIdStartUp24::placeNodes() {
   if (alpha <= 0) return;
   // The world colours of what shows are made once it is all placed.
   setRootAlphaOnly(u8(alpha));
-  char name[32];
-  for (const char* fixed : {"bg_000", "bg_001", "bg_002", "bg_131"}) showNode(fixed);
-  for (s32 n = 0x4E; n <= 0x53; ++n) showNode(nodeName(name, "waku_%03x", n));
-  showNode(nodeName(name, "stage_%03x", skirmMenu::stagePicture(mStage)));
-  if (!isTwoLocal() && mJoined) {
-    setNodePos("sel", kSelX[std::clamp(mCursor, 0, kRowNum - 1)], kSelY);
-    showNode("sel");
-  }
-  if (const s32 r = hintRow(); r >= 0) {
-    setNodePos("buttom", kSelX[r], kHintY);
-    showNode("buttom");
-  }
+  nodes();
+  for (cSprite* fixed : mNodes.mpFixed) showNode(fixed);
+  for (cSprite* frame : mNodes.mpFrame) showNode(frame);
+  showNode(mNodes.mpStage[std::clamp(mStage, 0, skirmMenu::kStageNum - 1)]);
+  if (!isTwoLocal() && mJoined) setNodePos(mNodes.mpSel, kSelX[std::clamp(mCursor, 0, kRowNum - 1)], kSelY);
+  if (const s32 r = hintRow(); r >= 0) setNodePos(mNodes.mpButtom, kSelX[r], kHintY);
   for (s32 r = 0; r < kRowNum; ++r) {
     placeRowNodes(r);
     if (shownStatus(r) != kStatusNone) {
-      nodeName(name, "slot_%03x", 31 * r + 37);
-      setNodePri(name, kStatusPri);
-      showNode(name);
+      if (cSprite* status = mNodes.mRow[r].mpStatus) status->mPri = kStatusPri;
+      showNode(mNodes.mRow[r].mpStatus);
     }
   }
   calcShownPriColors();

@@ -8,6 +8,7 @@
 // start on the other pad.
 #pragma once
 
+#include "game/interface/base/cLayoutNodeStamp.h"
 #include "game/interface/screen/uIdLobbyBase.h"
 
 class uIdStartUp24 : public uIdLobbyBase {
@@ -24,8 +25,42 @@ public:
   void openHook() override;
   void draw(cTrans* context) override;
 
+  // The second local player's sign-in (routine 50), by mLocalSubStep.
+  enum : u8 {
+    kSignInBegin = 0,   // the dim posted once no alert request is pending
+    kSignInAsk = 1,     // signed in already, or the sign-in question posted
+    kSignInDialog = 2,  // the platform's sign-in dialog, until it closes
+    kSignInTake = 3,    // the pad's user taken for slot 1
+    kSignInEnd = 4,     // the alerts closed; the second player is in
+    kSignInAnswer = 5,  // the question's answer awaited
+  };
   s32 mLocalStep = 0;
   u8 mLocalSubStep = 0;
+
+  // The layout's nodes the lobby places each frame, found by name once per
+  // layout (its address and list stamp tell when they are to be found
+  // again); null where the layout has no such node.
+  struct NodeCache {
+    cLayoutNodeStamp mStamp;
+    cSprite* mpFixed[4] = {};
+    cSprite* mpFrame[6] = {};
+    cSprite* mpStage[skirmMenu::kStageNum] = {};
+    cSprite* mpSel = nullptr;
+    cSprite* mpButtom = nullptr;
+    const cSprite* mpPortrait[skirmMenu::kCharaNum] = {};
+    const cSprite* mpEmptyPicture = nullptr;
+    struct Row {
+      cSprite* mpEmpty = nullptr;
+      cSprite* mpLoadout = nullptr;
+      cSprite* mpPortrait = nullptr;
+      cSprite* mpVoice = nullptr;
+      cSprite* mpStatus = nullptr;
+      cSprite* mpReady = nullptr;
+      cSprite* mpNameLine = nullptr;
+      cSprite* mpCharaLine = nullptr;
+    } mRow[kRowNum];
+  };
+  const NodeCache& nodes();
 
 private:
   void stepIdle() override;
@@ -43,4 +78,6 @@ private:
   void drawRow(s32 r, u8 alpha);
   void drawHint(u8 alpha);
   void drawGuide();
+
+  NodeCache mNodes;
 };

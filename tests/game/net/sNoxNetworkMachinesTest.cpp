@@ -742,6 +742,7 @@ protected:
     pads->mInputKind = sNoxPad::kInputPad;
   }
   void TearDown() override {
+    for (auto& page : mPage) page.reset();
     for (auto& lobby : mLobby) lobby.reset();
     uIdScreens::reset();
     sInfoMan::env().mpGameSys = mpSharedGame;
@@ -758,7 +759,8 @@ protected:
     sInfoMan::get()->setLiveUser(s32(i));
     mEntered = s32(i);
   }
-  // A frame of both machines: the network, then the lobby with its pad.
+  // A frame of both machines: the network, then the page before the lobby
+  // and the lobby, with the machine's pad.
   void lobbyFrame(u32 hostTrg = 0, u32 guestTrg = 0, u32 guestRep = 0) {
     mClock.advanceMs(33);
     sFps::get()->mDeltaSec = 1.0f / 30.0f;
@@ -771,6 +773,7 @@ protected:
       for (u32& w : pads->mRep) w = 0;
       pads->mTrg[0] = i == 0 ? hostTrg : guestTrg;
       pads->mRep[0] = pads->mTrg[0] | (i == 0 ? 0 : guestRep);
+      if (mPage[i]) mPage[i]->move();
       if (mLobby[i]) mLobby[i]->move();
     }
     // The start's fade to black is a unit.
@@ -783,15 +786,28 @@ protected:
     for (u32 f = 0; f < frames && !done(); ++f) lobbyFrame();
     return done();
   }
+  template <class Lobby = uIdStartUp24>
   void openLobby(u32 i) {
     enter(i);
-    mLobby[i] = std::make_unique<uIdStartUp24>();
+    mLobby[i] = std::make_unique<Lobby>();
     mLobby[i]->init();
     N::setInstance(mpMain);
   }
+  // A page of the flow before the lobby, run on machine i by lobbyFrame.
+  template <class Page>
+  Page& openPage(u32 i) {
+    enter(i);
+    auto page = std::make_unique<Page>();
+    Page& ref = *page;
+    mPage[i] = std::move(page);
+    mPage[i]->init();
+    N::setInstance(mpMain);
+    return ref;
+  }
   cGameSys& gameOf(u32 i) { return *mGames[i]; }
   std::unique_ptr<cGameSys> mGames[2];
-  std::unique_ptr<uIdStartUp24> mLobby[2];
+  std::unique_ptr<uIdMenu> mPage[2];
+  std::unique_ptr<uIdLobbyBase> mLobby[2];
   u32 mStatus[2] = {0, 0};
   s32 mEntered = -1;
   cGameSys* mpSharedGame = nullptr;
@@ -869,6 +885,74 @@ TEST_F(LobbyMachines, TheGuestGetsReadyAndTheHostStartsBothLobbies) {
   EXPECT_EQ(nox(0).getStartResult(), 1);
   EXPECT_EQ(nox(1).getStartResult(), 1);
   EXPECT_EQ(gameOf(1).getLobbyState(0), cGameSys::kLobbyReady) << "the host's own ready state reached the guest";
+}
+
+// The versus flow on both machines as the player takes it: the host's
+// session settings create the session; the guest's session list searches,
+// lists it and joins it; each opens the four-player lobby. Each machine
+// knows who holds which player slot (the lobby frees a row whose slot no
+// member holds), so the guest stands in the host's lobby, stays there, and
+// its readiness comes through.
+TEST_F(LobbyMachines, TheGuestJoinsTheVersusLobbyFromTheSessionList) {
+  ASSERT_TRUE(until([&] { return nox(0).getLibrary()->isLinkActive() && nox(1).getLibrary()->isLinkActive(); }));
+  for (u32 i = 0; i < 2; ++i) {
+    gameOf(i).mPlayMode = cGameSys::kModeVersus;
+    gameOf(i).mPlayKind = 0;
+    gameOf(i).mLocalSlot = 0;
+  }
+  const s32 places[4] = {3, 1, 1, 1};
+  for (s32 p = 0; p < 4; ++p) gameOf(0).setSlotKind(p, places[p]);
+
+  // Over system link (rule word 0) the settings decide at once.
+  ASSERT_NE(gameOf(0).getRuleWord(0), 0);
+  auto& settings = openPage<uIdStartUp31>(0);
+  ASSERT_TRUE(lobbyUntil([&] { return settings.mDone != 0; })) << "box " << settings.mBoxKind;
+  ASSERT_EQ(skirmMenu::resultOf(settings), 1);
+  ASSERT_EQ(nox(0).getCreateResult(), 1);
+  openLobby<uIdStartUp32>(0);
+  ASSERT_TRUE(lobbyUntil([&] { return mLobby[0]->getRoutine() == uIdLobbyBase::kRoutineIdle; }));
+
+  auto& list = openPage<uIdStartUp28>(1);
+  ASSERT_TRUE(lobbyUntil([&] { return list.getRoutine() == uIdStartUp28::kRoutineList; }))
+      << "box " << list.mBoxKind << " search result " << nox(1).getSearchResult() << " error 0x" << std::hex
+      << nox(1).getErrorCode();
+  ASSERT_EQ(list.rowCount(), 1);
+  EXPECT_STREQ(list.mRecords[0].text, "player1");
+  EXPECT_EQ(list.mExtra[0].mLimit, 4);
+  lobbyFrame(0, 0x1000);
+  ASSERT_TRUE(lobbyUntil([&] { return list.mDone != 0; }, 900))
+      << "list routine " << int(list.getRoutine()) << " sub-step " << int(list.getSubStep()) << " box "
+      << list.mBoxKind;
+  ASSERT_EQ(skirmMenu::resultOf(list), 1) << "box " << list.mBoxKind;
+  EXPECT_EQ(gameOf(1).mLocalSlot, 1);
+  openLobby<uIdStartUp32>(1);
+  ASSERT_TRUE(lobbyUntil([&] { return mLobby[1]->getRoutine() == uIdLobbyBase::kRoutineIdle; }));
+
+  // Both machines give slot 0 to the host's member and slot 1 to the guest's.
+  const u8 hostMember = nox(0).getOwnMember(), guestMember = nox(1).getOwnMember();
+  for (u32 i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(nox(i).findMemberOfPlayerSlot(0), hostMember);
+    EXPECT_EQ(nox(i).findMemberOfPlayerSlot(1), guestMember);
+    EXPECT_EQ(nox(i).findMemberOfPlayerSlot(2), N::kNoMember);
+  }
+  // A second's frames: nobody's row is freed.
+  for (u32 f = 0; f < 30; ++f) lobbyFrame();
+  for (u32 i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_STREQ(mLobby[i]->row(0).mName, "player1");
+    EXPECT_STREQ(mLobby[i]->row(1).mName, "player2");
+    EXPECT_EQ(mLobby[i]->row(1).mState, cGameSys::kLobbyJoined);
+    EXPECT_EQ(mLobby[i]->row(1).mStatus, uIdLobbyBase::kStatusNone);
+    EXPECT_EQ(mLobby[i]->row(2).mState, cGameSys::kLobbyNone);
+  }
+  EXPECT_EQ(gameOf(0).getLobbyState(1), cGameSys::kLobbyJoined);
+
+  // The guest's ready goes through the host and back.
+  lobbyFrame(0, 0x1000);
+  EXPECT_EQ(mLobby[1]->getRoutine(), uIdLobbyBase::kRoutineReady);
+  ASSERT_TRUE(lobbyUntil([&] { return mLobby[0]->row(1).mState == cGameSys::kLobbyReady; }));
+  ASSERT_TRUE(lobbyUntil([&] { return mLobby[1]->row(1).mState == cGameSys::kLobbyReady; }));
 }
 
 }  // namespace

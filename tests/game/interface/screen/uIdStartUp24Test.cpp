@@ -13,15 +13,18 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sFps.h"
+#include "game/flow/system/sStorage.h"
 #include "game/flow/system/sTransition.h"
 #include "game/interface/base/cLayoutSprite.h"
 #include "game/interface/base/cSprite.h"
+#include "game/interface/hud/uIdAlert00.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/interface/screen/uIdSkirmMenu.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/sound/sNoxSound.h"
+#include "platform/online/Online.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/interface/screen/LobbyTestSupport.h"
@@ -296,6 +299,168 @@ TEST_F(Lobby24, TheMovePlacesTheNodesAndTheDrawLeavesThem) {
   mpPage->draw(nullptr);
   for (u32 i = 0; i < layout->getSpriteNum(); ++i)
     EXPECT_EQ(layout->getSprite(s32(i))->mIsDisp, before[i]) << layout->getSprite(s32(i))->mName.getText();
+}
+
+// A layout loaded again (the lobby reopens after an embedded screen) holds
+// new nodes: the move places those, not the ones of the layout it had.
+TEST_F(Lobby24, TheMovePlacesTheNodesOfALayoutLoadedAgain) {
+  openLobby(0, cGameSys::kLobbyReady);
+  mpPage->move();
+  mpPage->releaseLayout();
+  ASSERT_TRUE(mpPage->loadMenuLayout(LobbyScreen::kLayout));
+  mpPage->hideAllSprites();
+  mpPage->move();
+  for (const char* shown : {"slot_023", "slot_042", "slot_045", "stage_048", "sel", "bg_131"}) {
+    const cSprite* node = mpPage->findNode(shown);
+    ASSERT_NE(node, nullptr) << shown;
+    EXPECT_TRUE(node->mIsDisp) << shown;
+  }
+  EXPECT_EQ(mpPage->findNode("sel")->mPos.x, 315.0f);
+}
+
+// Two players on one machine: start on the other pad brings the second
+// player in through the storage system's sign-in, answered on that pad.
+// The alert window dims the screen; a user not signed in is asked "sign in
+// now?"; signing in opens the platform's dialog. Whatever the answers, the
+// player comes in: with the pad user's name when one is signed in by then,
+// else without a user (its row says so).
+// The storage system reads only user 0's sign-in from the service; the
+// test writes the others' states.
+struct StorageUsers : sStorage {
+  static constexpr auto kUsers = &StorageUsers::mUser;
+};
+
+class LocalLobby24 : public Lobby24 {
+protected:
+  void setSecondSignedIn(bool on) {
+    (mpStorage->*StorageUsers::kUsers)[kSecondPad].mState = on ? sStorage::kStateLocal : sStorage::kStateNone;
+    if (on)
+      mScripted.signIn(kSecondPad, "Second");
+    else
+      mScripted.signOut(kSecondPad);
+  }
+  static constexpr u32 kStart = 0x0008;
+  static constexpr s32 kSecondPad = 1;
+  void SetUp() override {
+    Lobby24::SetUp();
+    mpSavedOnline = &online::get();
+    mScripted.signIn(0, "First");
+    online::set(&mScripted);
+    mpStorage = sStorage::getBase();
+    ASSERT_NE(mpStorage, nullptr);
+    setSecondSignedIn(false);
+  }
+  void TearDown() override {
+    setSecondSignedIn(false);
+    mpStorage->mFlags = 0;
+    mpStorage->setActiveUser(-1);
+    mpStorage->setPendingUser(-1);
+    online::set(mpSavedOnline);
+    Lobby24::TearDown();
+  }
+  void openLocalLobby() {
+    game().mPlayMode = cGameSys::kModeSkirm;
+    game().mPlayKind = 2;
+    game().mLocalSlot = 0;
+    game().mSecondPadUser = -1;
+    game().setSlotKind(0, 3);
+    game().setSlotKind(1, 1);
+    game().setLobbyState(0, cGameSys::kLobbyJoined);
+    game().setLobbyState(1, cGameSys::kLobbyNone);
+    start(new LobbyScreen);
+  }
+  uIdAlert00* window() { return static_cast<uIdAlert00*>(sInfoMan::get()->getAlertObject()); }
+  // One frame with the second pad's trigger word; the alert window moves
+  // after the lobby, as its move line does.
+  void localStep(u32 secondTrg = 0) {
+    for (u32& w : mpPad->mTrg) w = 0;
+    for (u32& w : mpPad->mRep) w = 0;
+    mpPad->mTrg[kSecondPad] = mpPad->mRep[kSecondPad] = secondTrg;
+    sFps::get()->mDeltaSec = 1.0f / 30.0f;
+    sFps::get()->mDeltaFrame = 1.0f;
+    mpPage->move();
+    mpPage->draw(nullptr);
+    if (uIdAlert00* w = window()) w->move();
+  }
+  template <class Done>
+  bool localUntil(Done done, u32 frames = 90) {
+    for (u32 f = 0; f < frames && !done(); ++f) localStep();
+    return done();
+  }
+  online::ScriptedOnline mScripted;
+  online::Online* mpSavedOnline = nullptr;
+  sStorage* mpStorage = nullptr;
+};
+
+TEST_F(LocalLobby24, StartOnTheOtherPadSignsTheSecondPlayerIn) {
+  enum Answer { kNone, kSignIn, kNotNow };
+  struct Case {
+    const char* what;
+    bool signedIn;       // the pad's user before the start
+    Answer answer;       // to "sign in now?"
+    bool dialogSignsIn;  // the platform's dialog ends signed in
+    const char* name;    // slot 1's name afterwards
+  };
+  const Case cases[] = {
+      {"signed in already", true, kNone, false, "Second"},
+      {"not now", false, kNotNow, false, ""},
+      {"signs in", false, kSignIn, true, "Second"},
+      {"closes the dialog", false, kSignIn, false, ""},
+  };
+  ASSERT_NE(window(), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mScripted.mShowSigninPanes = 0;
+    setSecondSignedIn(c.signedIn);
+    mpStorage->mFlags = 0;
+    openLocalLobby();
+    ASSERT_TRUE(mpPage->isTwoLocal());
+    localStep(kStart);
+    ASSERT_EQ(mpPage->getRoutine(), LobbyScreen::kRoutineSignIn);
+    EXPECT_EQ(mpPage->mSecondPad, kSecondPad);
+    EXPECT_EQ(game().mSecondPadUser, kSecondPad);
+    if (!c.signedIn) {
+      localStep();
+      EXPECT_EQ(mpStorage->getActiveUser(), kSecondPad) << "the second pad answers the window";
+    }
+
+    if (c.answer != kNone) {
+      // The dim first, then the question.
+      ASSERT_TRUE(localUntil([&] { return window()->mKind == 1; })) << "routine " << int(mpPage->getRoutine());
+      EXPECT_EQ(uIdAlert00::getMessage(window()->mKind), 600);
+      EXPECT_EQ(sInfoMan::get()->mSubType, 1);
+      for (s32 f = 0; f < 10; ++f) localStep();
+      EXPECT_EQ(mpPage->getRoutine(), LobbyScreen::kRoutineSignIn) << "the question waits for its answer";
+      localStep(c.answer == kSignIn ? kLobbyDecide : kLobbyCancel);
+      if (c.answer == kSignIn) {
+        ASSERT_TRUE(localUntil([&] { return mScripted.mShowSigninPanes != 0; }));
+        EXPECT_EQ(mScripted.mShowSigninPanes, 1u);
+        for (s32 f = 0; f < 10; ++f) localStep();
+        EXPECT_EQ(mpPage->getRoutine(), LobbyScreen::kRoutineSignIn) << "the dialog runs";
+        if (c.dialogSignsIn) setSecondSignedIn(true);
+        mpStorage->mFlags = sStorage::kFlagOverlayClosed;
+      }
+    }
+    ASSERT_TRUE(localUntil([&] { return mpPage->getRoutine() == LobbyScreen::kRoutineIdle; }))
+        << "sub-step " << int(mpPage->mLocalSubStep);
+    mpStorage->mFlags = 0;
+    if (c.answer == kNone) {
+      EXPECT_EQ(mScripted.mShowSigninPanes, 0u) << "nobody was asked";
+    }
+    EXPECT_EQ(mpPage->mLocalStep, 1);
+    EXPECT_EQ(game().getLobbyState(1), cGameSys::kLobbyJoined);
+    EXPECT_EQ(mpPage->row(1).mState, cGameSys::kLobbyJoined);
+    EXPECT_STREQ(reinterpret_cast<const char*>(game().mMemberRecord[1]), c.name);
+    EXPECT_STREQ(mpPage->row(1).mName, c.name);
+    EXPECT_EQ(mpStorage->getOverrideUser(), -1);
+    EXPECT_EQ(mpStorage->getPendingUser(), c.name[0] ? kSecondPad : -1);
+    // The window closes and its dim goes.
+    localStep();
+    EXPECT_EQ(window()->mKind, 0);
+    EXPECT_EQ(sInfoMan::get()->mSubType, 0);
+    closeLobby();
+    mpStorage->setPendingUser(-1);
+  }
 }
 
 }  // namespace
