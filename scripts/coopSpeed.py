@@ -29,15 +29,20 @@ WATCH = 60.0
 
 
 def traffic(line):
-    """(enemies, co-op bytes sent, [(sent, received)] per connection) of a
-    trace line, or None without its traffic part."""
+    """(enemies, co-op bytes sent, {slot: (sent, received)} per connection)
+    of a trace line, or None without its traffic part."""
     for part in line.split("|"):
         fields = part.split()
         if fields and fields[0] == "net" and len(fields) >= 3:
             rest = fields[3:]
-            links = [(int(rest[i + 1]), int(rest[i + 2])) for i in range(0, len(rest) - 2, 3)]
+            links = {int(rest[i][1:]): (int(rest[i + 1]), int(rest[i + 2])) for i in range(0, len(rest) - 2, 3)}
             return int(fields[1]), int(fields[2]), links
     return None
+
+
+def pair_links(first, last):
+    """The connections in both lines, by slot: (first, last)."""
+    return {slot: (first[slot], last[slot]) for slot in first if slot in last}
 
 
 def watch_traffic(a, b, follow):
@@ -56,13 +61,13 @@ def watch_traffic(a, b, follow):
         seconds = t1 - t0
         enemies = max(r[0] for _, r in rows)
         record = (last[1] - first[1]) / seconds
-        sent = sum(s for s, _ in last[2]) - sum(s for s, _ in first[2])
-        received = sum(r for _, r in last[2]) - sum(r for _, r in first[2])
         busiest = max((q[1] - p[1]) / max(1e-3, tq - tp) for (tp, p), (tq, q) in zip(rows, rows[1:]))
+        # Each transport connection by its slot.
+        links = ", ".join("slot %d %.0f sent %.0f received" % (slot, (l[0] - f[0]) / seconds, (l[1] - f[1]) / seconds)
+                          for slot, (f, l) in sorted(pair_links(first[2], last[2]).items()))
         print("  copy %s (%s): enemies in play %d; co-op records %.0f bytes/s (busiest second %.0f, %.1f%% of the "
-              "budget); the connection %.0f bytes/s sent, %.0f received" %
-              (route.name, "host" if route is a else "guest", enemies, record, busiest, 100 * busiest / BUDGET,
-               sent / seconds, received / seconds))
+              "budget); bytes/s on each connection: %s" %
+              (route.name, "host" if route is a else "guest", enemies, record, busiest, 100 * busiest / BUDGET, links))
 
 
 def lossy_homes(homes):
