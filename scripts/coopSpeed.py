@@ -10,13 +10,13 @@ busiest second, beside the channel-0 budget of 1,024 bytes per 0.032 s.
 
 loss: both copies run with [NETWORK] SimLoss=10 and SimDelayMs=50 (every
 datagram each way: a tenth lost, 50 ms late). The host walks 3 s; the
-seconds until both traces put each player within 100 units of his place on
-the other copy after the host stands, and until the shared-unit digests
-agree.
+seconds from his stop until both traces put each player within 100 units of
+his place on the other copy, and until the shared-unit digests agree.
 
 Usage: coopSpeed.py traffic|loss GREYWARD5 DEMO_TREE HOME_A HOME_B, mode
 from COOP_SPEED (greyward5TwoCopiesTest.sh passes the other four)."""
 import os
+import subprocess
 import sys
 import time
 
@@ -57,17 +57,55 @@ def watch_traffic(a, b, follow):
         rows = [(t, r) for t, r in rows if r and r[2]]
         if len(rows) < 2:
             route.fail("copy %s's trace has no traffic lines" % route.name)
-        (t0, first), (t1, last) = rows[0], rows[-1]
-        seconds = t1 - t0
+        # The game writes a line a second of its own clock; lines read in
+        # one look share a moment, so the seconds are the lines counted.
+        first, last = rows[0][1], rows[-1][1]
+        seconds = len(rows) - 1
         enemies = max(r[0] for _, r in rows)
         record = (last[1] - first[1]) / seconds
-        busiest = max((q[1] - p[1]) / max(1e-3, tq - tp) for (tp, p), (tq, q) in zip(rows, rows[1:]))
+        busiest = max(q[1] - p[1] for (_, p), (_, q) in zip(rows, rows[1:]))
         # Each transport connection by its slot.
         links = ", ".join("slot %d %.0f sent %.0f received" % (slot, (l[0] - f[0]) / seconds, (l[1] - f[1]) / seconds)
                           for slot, (f, l) in sorted(pair_links(first[2], last[2]).items()))
         print("  copy %s (%s): enemies in play %d; co-op records %.0f bytes/s (busiest second %.0f, %.1f%% of the "
               "budget); bytes/s on each connection: %s" %
               (route.name, "host" if route is a else "guest", enemies, record, busiest, 100 * busiest / BUDGET, links))
+
+
+def walk_and_converge(a, b, follow):
+    """The host walks 3 s with W (held again while his trace shows no
+    walk); the seconds after his stop until both traces put each player
+    within 100 units of his place on the other copy, and until their
+    shared-unit digests agree."""
+    for f in follow.values():
+        f.poll()
+    start = two_copies.trace_players(follow[a.name].lines[-1][1]).get(0)
+    for hold in range(3):
+        a.read()  # raises copy A and gives it the focus
+        subprocess.run(["xdotool", "keydown", "w"], check=False)
+        time.sleep(3.0)
+        subprocess.run(["xdotool", "keyup", "w"], check=False)
+        stopped = time.monotonic()
+        time.sleep(1.5)
+        follow[a.name].poll()
+        moved = two_copies.apart(start, two_copies.trace_players(follow[a.name].lines[-1][1]).get(0))
+        route_steps.say("copy A's player walked %.0f units (hold %d)" % (moved, hold + 1))
+        if moved >= 50:
+            break
+    else:
+        a.fail("copy A's player did not walk on W")
+
+    def together(host_line, guest_line):
+        here, there = two_copies.trace_players(host_line), two_copies.trace_players(guest_line)
+        return two_copies.apart(here.get(0), there.get(0)) <= 100 and two_copies.apart(here.get(1), there.get(1)) <= 100
+
+    found = two_copies.matching_lines(follow, a, b, stopped, stopped + 60, together)
+    route_steps.say("players within 100 units on both copies: %s" %
+                    ("%.1f s after the host stopped" % (found[0] - stopped) if found else "not within 60 s"))
+    same = two_copies.matching_lines(follow, a, b, stopped, stopped + 60,
+                                     lambda h, g: two_copies.trace_digests(h) == two_copies.trace_digests(g))
+    route_steps.say("equal shared-unit digests: %s" %
+                    ("%.1f s after the host stopped" % (same[0] - stopped) if same else "not within 60 s"))
 
 
 def lossy_homes(homes):
@@ -86,7 +124,7 @@ def main():
     if mode == "loss":
         lossy_homes((home_a, home_b))
         route_steps.say("both copies with SimLoss=10 SimDelayMs=50")
-        then = two_copies.walk_host
+        then = walk_and_converge
     elif mode == "traffic":
         then = watch_traffic
     else:
