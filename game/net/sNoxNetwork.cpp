@@ -487,6 +487,7 @@ bool sNoxNetwork::sendRecord(const u8* data, size_t size) {
   if (!manager || !manager->hasTransport()) return false;
   manager->sendToAll(data, s32(size));
   mSentBytes += u32(size);
+  mSentTotal += size;
   return true;
 }
 

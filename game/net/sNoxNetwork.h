@@ -496,6 +496,10 @@ public:
   size_t formatTraceLine(char* out, size_t size);
   // FNV-1a over each used entry's id, state, owner and claim.
   static u32 digestWorkTable(sWork* manager);
+  // The table's used entries.
+  static s32 countWorkTable(sWork* manager);
+  // Co-op bytes sent since the session system was made.
+  u64 getSentTotal() const { return mSentTotal; }
   f32 getTrafficSeconds(u32 i) const { return mTrafficSeconds[i & (kTrafficFrames - 1)]; }
 
   // ---- The session manager's events (sNoxNetworkSession.cpp). The first
@@ -1035,6 +1039,7 @@ private:
   void setResult(s32 code) { mRequestResult = code >= 0 ? 1 : code; }
   u32 mFrameCounter = 0;
   u32 mSentBytes = 0;
+  u64 mSentTotal = 0;
   u32 mTrafficIndex = 0;
   u32 mTrafficBytes[kTrafficFrames] = {};
   f32 mTrafficSeconds[kTrafficFrames] = {};

@@ -2,8 +2,9 @@
 // of what two machines must agree on, so two copies' traces can be laid
 // side by side: the session task, the member count, the own and host
 // member indexes, each player slot's control kind, action and position,
-// and a digest of each shared-unit table (id, state, owner, claim of every
-// entry). With GW_NETLOG=1 in the environment the network layer's log
+// the traffic (the enemies in play, the co-op bytes sent since the start,
+// and each connection's bytes sent and received), and a digest of each
+// shared-unit table (id, state, owner, claim of every entry). With GW_NETLOG=1 in the environment the network layer's log
 // lines go to the error output as well, so that a session that ends without
 // a word on screen can be read after the run.
 #include <cstdio>
@@ -20,6 +21,8 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/player/uPlayer.h"
 #include "network/core/sNetworkLibrary.h"
+#include "network/session/NetworkSessionManagerLive.h"
+#include "network/transport/NetworkSessionStable.h"
 
 namespace {
 void traceNetLog(void*, s32 level, const char* line) { std::fprintf(stderr, "network %d: %s", level, line); }
@@ -40,6 +43,15 @@ u32 sNoxNetwork::digestWorkTable(sWork* manager) {
     hash = traceDigestStep(hash, u32(entry->mOwner) | u32(entry->mReserve) << 8);
   }
   return hash;
+}
+
+s32 sNoxNetwork::countWorkTable(sWork* manager) {
+  s32 count = 0;
+  for (s32 n = 0; manager && n < manager->getWorkIdNum(); ++n) {
+    const sWork::WorkIdEntry* entry = manager->getEntryInfo(n);
+    count += entry && entry->mId != 0;
+  }
+  return count;
 }
 
 void sNoxNetwork::openTrace(const char* path) {
@@ -68,6 +80,20 @@ size_t sNoxNetwork::formatTraceLine(char* out, size_t size) {
                          double(player->mPos.x), double(player->mPos.y), double(player->mPos.z));
     else
       n += std::snprintf(out + n, size - size_t(n), " | p%d %d -", p, kind);
+  }
+  if (n >= 0 && size_t(n) < size)
+    n += std::snprintf(out + n, size - size_t(n), " | net %d %llu", countWorkTable(sEnemy::get()),
+                       static_cast<unsigned long long>(mSentTotal));
+  {
+    // The connections are the network thread's too.
+    Lock guard = lock();
+    NetworkSessionManager* manager = mpManager ? mpManager : mpOpenedManager;
+    const NetworkSessionStable* transport = manager ? manager->getTransport() : nullptr;
+    for (u8 slot = 0; transport && slot < NetworkSessionStable::kSlotMax && n >= 0 && size_t(n) < size; ++slot)
+      if (const NetworkConnectionStable* c = transport->getConnection(slot))
+        n += std::snprintf(out + n, size - size_t(n), " c%u %llu %llu", unsigned(slot),
+                           static_cast<unsigned long long>(c->getBytesSent()),
+                           static_cast<unsigned long long>(c->getBytesReceived()));
   }
   if (n >= 0 && size_t(n) < size)
     n += std::snprintf(out + n, size - size_t(n), " | work %08x %08x %08x\n", digestWorkTable(sEnemy::get()),

@@ -30,10 +30,12 @@ VARIANT_FIRST = (440, 330, 840, 375)  # the first variant at y 352, under the cu
 VARIANT_TEXT = (200, 505, 1080, 550)  # the cursor's description at y 527
 
 
-def to_main_menu(route, sight, t):
+def to_main_menu(route, sight, t, menu=None):
     """From the start on a save to the main menu, settled: the title loads
     the save and tells so, without the new save's question, then goes on to
-    the top menu and the main menu."""
+    the top menu and the main menu (`menu`, a Sight, where its first entry
+    reads otherwise: a story to continue)."""
+    menu = menu or sight["main menu"]
     route.find_window(60)
     route_steps.watch_logos(route, 150)
     route_steps.read_title(route, 10)
@@ -45,9 +47,9 @@ def to_main_menu(route, sight, t):
         Stop("title menu", route_steps.title_entry_selected, sight["title menu"], again=12.0),
         Stop("loaded notice", loaded),
         Stop("top menu", sight["top menu's input line"], key="Return"),
-        Stop("main menu", sight["main menu"], key=None),
+        Stop("main menu", menu, key=None),
     ], 240)
-    route_steps.settle(route, sight["main menu"].rects(), 8)
+    route_steps.settle(route, menu.rects(), 8)
 
 
 def open_score_attack(route, t):

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Two copies of the real greyward5 on one X display meet through the local
-lobby (gw5-lobby on 127.0.0.1): copy A, its new profile named after the
-login, plays by keys through the title, the main menu's new game, the
-difficulty and the session settings (online: the lobby's sign-in gives the
-multiplayer privilege; the session row set to public) into play, its session open. Copy B takes the main
-menu's third entry, the online menu's list entry, and its list shows copy
+lobby (gw5-lobby on 127.0.0.1): copy A, on a save that savewrite wrote
+with a story to continue on stage 100 (its profile named after the login),
+plays by keys through the title, the main menu's continue, the story's
+summary and the session settings (online: the lobby's sign-in gives the
+multiplayer privilege; the session row set to public) and the stage's item
+arrangement into play, its session open: stage 601's opening event, slow
+under software rendering, is not played here. Copy B, on a save without a
+story, takes the main menu's third entry, the online menu's list entry, and its list shows copy
 A's session: tesseract reads the host's name on the list
 ("two_copies_list.png"). Deciding on the row joins it: copy B's box waits
 for the host to let it in ("two_copies_waiting.png") and stays up while the
@@ -20,7 +23,7 @@ traces put each player within 100 units of his place on the other copy
 soon after the host stops, and their shared-unit digests agree 5 s on.
 Last the guest is killed (SIGKILL): within 60 s the host's trace gives
 slot 1 to the computer, the host alone. The steps before the main menu
-are greyward5Route.py's.
+are greyward5SkirmEntry.py's.
 Usage: greyward5TwoCopies.py GREYWARD5 DEMO_TREE HOME_A HOME_B (each home holds
 its config.ini with the lobby settings; DISPLAY names the X server)."""
 import math
@@ -38,9 +41,13 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import greyward5Route as route_steps  # noqa: E402
+import greyward5SkirmEntry as skirm_entry  # noqa: E402
 from greyward5Route import LIGHT, Sight, Stop  # noqa: E402
 
 ONLINE_TITLE, SESSION_TITLE = 1136, 996
+CONTINUE_ENTRY, CONTINUE_TITLE = 937, 1026  # the main menu's first entry on a stored story; its summary page
+SESSION_PUBLIC = 1000
+SESSION_VALUE = (780, 240, 1120, 290)  # the session row's value, from x 830 at y 264
 LIST_ROW = (120, 166, 560, 214)  # the shown result's host text from (146, 176)
 # The message box's two lines: waiting for the host (its name between two
 # texts, then the stop guide), or the partner gone.
@@ -132,6 +139,25 @@ def to_main_menu(route, sight, menu=None, title=None):
 
 def in_play(route, seconds):
     return route.wait_for(seconds, lambda p: route_steps.play_problem(p) is None, 1.0)
+
+
+def arrange_into_play(route, seconds):
+    """From a stage's loading through its item arrangement, finished by
+    keys, into play: False when `seconds` pass first."""
+    end = time.monotonic() + seconds
+    seen, answered = {"n": 20}, False
+    while time.monotonic() < end:
+        picture = route.read()
+        # Once finish is answered, the screens that follow (a fade into
+        # play) are waited out, not left with Escape.
+        if arrangement_shown(picture) and not (answered and box_state(picture)[0] == "other"):
+            answered = step_arrangement(route, seen) == "answer" or answered
+        elif in_play(route, 2):
+            return True
+        else:
+            seen["last"] = None
+            time.sleep(1.0)
+    return False
 
 
 def trace_kinds(line):
@@ -518,8 +544,10 @@ def walk_host(a, b, follow):
                     (found[0] - stopped, " ".join(trace_digests(found[2]))))
 
 
-def main():
-    exe, demo, home_a, home_b = os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+def play_together(exe, demo, home_a, home_b, then):
+    """The two copies meet and both play stage 100; then `then` (a, b,
+    follow: each copy's TraceFollower by name) runs its checks. A failure
+    tells what both programs said; both copies are stopped at the end."""
     try:
         table = route_steps.MessageTable(os.path.join(demo, route_steps.MESSAGE_ARCHIVE), route_steps.SYSTEM_TABLE)
         sight = route_steps.sights(table)
@@ -531,32 +559,42 @@ def main():
     # A new profile takes the login's name: copy A's, the host's.
     host_name = pwd.getpwuid(os.getuid()).pw_name
     host_row = Sight("the host's session", [[(LIST_ROW, LIGHT, host_name)]])
+    story_menu = Sight("main menu", [[(route_steps.MAIN_FIRST, LIGHT, table.text(CONTINUE_ENTRY))]])
+    summary = Sight("story's summary", [[(route_steps.PAGE_TITLE, LIGHT, table.text(CONTINUE_TITLE))]])
+    public = Sight("public session", [[(SESSION_VALUE, LIGHT, table.text(SESSION_PUBLIC))]])
     a = CopyRoute(exe, demo, home_a, host_name)
     b = None
     try:
-        to_main_menu(a, sight)
+        skirm_entry.to_main_menu(a, sight, table.text, story_menu)
         route_steps.walk(a, [
-            Stop("main menu", sight["main menu"]),
-            Stop("difficulty page", sight["difficulty page's title"]),
+            Stop("main menu", story_menu),
+            Stop("story's summary", summary),
             Stop("session settings", session, key=None),
         ], 240)
         # The session row (two up from the confirm entry: the clear-bonus
         # row is skipped) from its stored "none" to "public", then confirm.
+        # A Left the copy does not take leaves the session private, and
+        # the guest's list empty: the row's value is read after each press
+        # (the values cycle).
         route_steps.settle(a, session.rects(), 8)
         route_steps.press(a, "Up", 2)
-        route_steps.press(a, "Left", 2)
+        for _ in range(6):
+            route_steps.press(a, "Left", 1, 1.0)
+            if a.wait_for(4, public.shows, 0.5):
+                break
+        else:
+            a.fail("copy A's session row does not read %s" % table.text(SESSION_PUBLIC))
         route_steps.press(a, "Return", 2, 1.0)
         if not a.wait_for(120, route_steps.loading_shown):
             a.fail("copy A's session did not start")
-        # The stage loads, then stage 601's opening plays through at the
-        # game's own pace, which on a loaded machine of two cores once took
-        # over seven minutes (a failure shows the copy's last trace lines:
-        # whether its frames still ran).
-        if not in_play(a, 600):
+        # Stage 100 loads and opens with the item arrangement (a continue).
+        # A failure shows the copy's last trace lines: whether its frames
+        # still ran.
+        if not arrange_into_play(a, 300):
             a.fail("copy A did not reach play")
         route_steps.say("copy A plays, its session open")
         b = CopyRoute(exe, demo, home_b, host_name)
-        to_main_menu(b, sight)
+        skirm_entry.to_main_menu(b, sight, table.text)
         route_steps.settle(b, sight["main menu"].rects(), 8)
         route_steps.press(b, "Down", 2)
         route_steps.press(b, "Return")
@@ -564,7 +602,15 @@ def main():
         b.picture.save_png("two_copies_online_menu.png")
         route_steps.settle(b, online.rects(), 8)
         route_steps.press(b, "Return")
-        route_steps.read_screen(b, host_row, 60)
+        # Under load the list's first search has come back empty though the
+        # host's session was open: a player's refresh (Z) searches again.
+        for _ in range(3):
+            if b.wait_for(25, host_row.shows, 1.0):
+                break
+            route_steps.say("copy B's list does not show the host's session: refreshed")
+            b.picture.save_png("two_copies_list_refreshed.png")
+            route_steps.press(b, "z")
+        route_steps.read_screen(b, host_row, 25)
         b.picture.save_png("two_copies_list.png")
         route_steps.say("copy B lists copy A's session")
         # Deciding on the row joins the session: copy B then waits for the
@@ -621,23 +667,7 @@ def main():
             if not line:
                 route.fail("%s's trace has no line with player kinds %s" % (name, want))
             route_steps.say("%s's trace: %s" % (name, line))
-        follow = {route.name: TraceFollower(route) for route in (a, b)}
-        walk_host(a, b, follow)
-        # The guest is killed mid-stage: the host's slot 1 goes to the
-        # computer (control kind 1) within 60 s, the host alone in its session.
-        b.proc.kill()
-        killed = time.monotonic()
-        taken = None
-        while taken is None and time.monotonic() < killed + 60:
-            time.sleep(0.5)
-            follow[a.name].poll()
-            taken = next(((t, line) for t, line in follow[a.name].lines
-                          if t >= killed and trace_kinds(line).get(1) == 1 and " members 1 " in line), None)
-        if not taken:
-            a.fail("copy A's slot 1 was not the computer's within 60 s of its partner's end: %s" %
-                   follow[a.name].lines[-1][1])
-        route_steps.say("copy A's slot 1 is the computer's %.1f s after copy B was killed: %s" %
-                        (taken[0] - killed, taken[1]))
+        then(a, b, {route.name: TraceFollower(route) for route in (a, b)})
     except SystemExit:
         # A failure on one copy's side tells what both programs said.
         for route in (a, b):
@@ -653,6 +683,31 @@ def main():
         ended = [route.stop() for route in (a, b) if route]
         if not all(ended):
             sys.exit(1)
+
+
+def play_checks(a, b, follow):
+    """The host's walk as the guest sees it and as both traces tell it;
+    then the guest killed, its slot the host's computer's."""
+    walk_host(a, b, follow)
+    # The guest is killed mid-stage: the host's slot 1 goes to the
+    # computer (control kind 1) within 60 s, the host alone in its session.
+    b.proc.kill()
+    killed = time.monotonic()
+    taken = None
+    while taken is None and time.monotonic() < killed + 60:
+        time.sleep(0.5)
+        follow[a.name].poll()
+        taken = next(((t, line) for t, line in follow[a.name].lines
+                      if t >= killed and trace_kinds(line).get(1) == 1 and " members 1 " in line), None)
+    if not taken:
+        a.fail("copy A's slot 1 was not the computer's within 60 s of its partner's end: %s" %
+               follow[a.name].lines[-1][1])
+    route_steps.say("copy A's slot 1 is the computer's %.1f s after copy B was killed: %s" %
+                    (taken[0] - killed, taken[1]))
+
+
+def main():
+    play_together(os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], play_checks)
     print("two copies: ok")
 
 

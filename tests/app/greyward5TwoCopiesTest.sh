@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Two copies of the real greyward5 meet through gw5-lobby on 127.0.0.1: copy
-# A starts a co-op game through the session settings and plays; copy B's
+# A continues a stored story through the session settings and plays; copy B's
 # online list shows A's session, tesseract reads the host's name there, and
 # deciding on the row joins it: B waits for the host to let it in, its
 # partner not gone, until the host's restart of its stage lets it in and
@@ -11,17 +11,22 @@
 # It plays on an X server of its own (ownDisplay.sh); without Xvfb it takes
 # DISPLAY, and without either it fails under CI=true and is skipped (code 77)
 # elsewhere.
-# Usage: greyward5TwoCopiesTest.sh GREYWARD5 GW5-LOBBY DEMO_TREE [STEPS [SAVEWRITE]]
-# STEPS is another script of two copies' steps in this folder, run on the
+# Usage: greyward5TwoCopiesTest.sh GREYWARD5 GW5-LOBBY DEMO_TREE [STEPS [SAVEWRITE [SAVE_A SAVE_B]]]
+# STEPS is another script of two copies' steps in this folder (or a path),
+# run on the
 # same lobby and homes (greyward5DemoLobby.py: the demo edition's lobby;
 # greyward5SkirmLobby.py: the score-attack lobby). With SAVEWRITE each home
-# starts from a save with the score-attack mode unlocked.
+# starts from a save that it writes: with SAVE_A and SAVE_B its arguments
+# for copy A and copy B (words split on spaces: "--continue 100", a story
+# to continue on stage 100), else both with the score-attack mode unlocked.
 set -u
 exe=$(realpath "$1")
 lobby=$(realpath "$2")
 demo=$3
 steps=${4:-greyward5TwoCopies.py}
 savewrite=${5:+$(realpath "$5")}
+save_a=${6:---unlock 0x06}
+save_b=${7:---unlock 0x06}
 for tool in xdotool xwd tesseract; do
   command -v "$tool" >/dev/null || { echo "no $tool (scripts/deps.sh installs it)"; exit 1; }
 done
@@ -53,14 +58,17 @@ for copy in a b; do
     "$work/$copy/coop_trace.txt" >"$config/config.ini"
 done
 if [[ -n "$savewrite" ]]; then
-  for copy in a b; do
-    HOME="$work/$copy" "$savewrite" --unlock 0x06 || { echo "savewrite failed for copy $copy"; exit 1; }
-  done
+  # shellcheck disable=SC2086 # each copy's arguments are words
+  HOME="$work/a" "$savewrite" $save_a || { echo "savewrite failed for copy a"; exit 1; }
+  # shellcheck disable=SC2086
+  HOME="$work/b" "$savewrite" $save_b || { echo "savewrite failed for copy b"; exit 1; }
 fi
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 # The network layer's log lines go into each copy's output, told on a failure.
 export GW_NETLOG=1
 unset XDG_DOCUMENTS_DIR XDG_DATA_HOME
-python3 "$(dirname "$0")/$steps" "$exe" "$demo" "$work/a" "$work/b" ||
+# A STEPS with a folder in it is taken as it is (the scripts/ runs).
+[[ "$steps" == */* ]] || steps="$(dirname "$0")/$steps"
+python3 "$steps" "$exe" "$demo" "$work/a" "$work/b" ||
   { status=$?; echo "gw5-lobby:"; tail -20 "$work/lobby.err"; exit $status; }

@@ -1,9 +1,12 @@
 // savewrite: the save file of this machine's local profile as a new profile's
 // first start writes it, with chosen bits of the menus' unlock byte set (0x2
-// offers main-menu entry 6, 0x04 opens the score-attack mode): a way to start
-// the game on a record it cannot reach by play in a test's time.
+// offers main-menu entry 6, 0x04 opens the score-attack mode) and, with
+// --continue, a story to continue on a stage: a way to start the game on a
+// record it cannot reach by play in a test's time (--continue 100 starts
+// the story's first playable stage without the opening before it).
 //
-// Usage: savewrite [--unlock N]   (N decimal or 0x hex, 0-255)
+// Usage: savewrite [--unlock N] [--continue STAGE]   (N decimal or 0x hex,
+// 0-255; STAGE one of the story's stages)
 // The profile is the one the game opens (made here when there is none) and
 // the file goes where the game reads it; its path is printed.
 #include <cstdio>
@@ -31,14 +34,32 @@ void putWord(u8* at, u32 value) {
   for (u32 i = 0; i < 4; ++i) at[i] = u8(value >> (8 * i));
 }
 
+// The story's row for a stage: its first in the progress table, or null.
+const cGameInfo::ProgressRow* storyRow(u64 stage) {
+  for (const cGameInfo::ProgressRow& row : cGameInfo::kProgressTable)
+    if (row.mArea == stage) return &row;
+  return nullptr;
+}
+
 // The image a new save holds: the reset records of user 0 (language English),
-// the unlock byte, the save time of now.
-void buildImage(u8 unlock, u8* image) {
+// the unlock byte, the save time of now; with a story row, the story stored
+// to be continued there (a continue takes variant, start mark and progress
+// from the table row of the stage and chapter).
+void buildImage(u8 unlock, const cGameInfo::ProgressRow* story, u8* image) {
   std::memset(image, 0, sNoxStorage::kImageSize);
   auto info = std::make_unique<sInfoMan>();
   cSystemInfo& sys = info->getSystemInfoOf(0);
   cGameInfo& game = info->getGameInfoOf(0);
   sys.mLive.mProgressFlags |= unlock;
+  if (story) {
+    cGameInfo::Progress& p = game.mProgress;
+    p.mContinue = 1;
+    p.mChapter = story->mChapter;
+    p.mStage = story->mArea;
+    p.mVariant = story->mVariant;
+    p.mChapterStart = story->mStart;
+    p.mProgress = story->mProgress;
+  }
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -56,14 +77,21 @@ void buildImage(u8 unlock, u8* image) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  u64 unlock = 0;
+  u64 unlock = 0, stage = 0;
+  const cGameInfo::ProgressRow* story = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--unlock") == 0 && i + 1 < argc &&
         ZePropertyAssign::parseInteger(argv[i + 1], ZeProperty::kU8, &unlock)) {
       ++i;
       continue;
     }
-    std::fprintf(stderr, "usage: savewrite [--unlock N]   (N 0-255, decimal or 0x hex)\n");
+    if (std::strcmp(argv[i], "--continue") == 0 && i + 1 < argc &&
+        ZePropertyAssign::parseInteger(argv[i + 1], ZeProperty::kU16, &stage) && (story = storyRow(stage))) {
+      ++i;
+      continue;
+    }
+    std::fprintf(stderr,
+                 "usage: savewrite [--unlock N] [--continue STAGE]   (N 0-255, decimal or 0x hex; STAGE a story stage)\n");
     return 2;
   }
   online::LocalOnline profile;
@@ -78,7 +106,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<u8> image(sNoxStorage::kImageSize);
-  buildImage(u8(unlock), image.data());
+  buildImage(u8(unlock), story, image.data());
   // The head (tag, size, checksum) is protected for the profile, bound to
   // the clear part behind it; the file is its length, the block, the clear part.
   const u8* clear = image.data() + sNoxStorage::kHeadSize;

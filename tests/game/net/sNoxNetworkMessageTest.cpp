@@ -91,9 +91,10 @@ TEST_F(CoopFrame, OfflineReadyBitsAreSetAtOnceAndAnyOneIsEnough) {
 }
 
 // A message of 420 bytes or more would make the session drop this
-// machine: it is not sent, while 419 bytes still go.
+// machine: it is not sent, while 419 bytes still go (and count as sent).
 TEST_F(CoopFrame, AMessageOf420BytesOrMoreIsNotSent) {
   openCoop(kHost);
+  const u64 sentBefore = net().getSentTotal();
   u32 word = 0;
   N::makeHeader(word, 0, cNetRecord::kChannelGameFlow, 0, N::kGameFlowPartnerValue);
   Bytes bytes(N::kSendBytesMax + 1, 0);
@@ -104,6 +105,7 @@ TEST_F(CoopFrame, AMessageOf420BytesOrMoreIsNotSent) {
   EXPECT_TRUE(net().sendRecord(bytes.data(), N::kSendBytesMax - 1));
   ASSERT_EQ(nettest::sentLog().num(), 1u);
   EXPECT_EQ(nettest::sentLog().get(0)->mSize, N::kSendBytesMax - 1);
+  EXPECT_EQ(net().getSentTotal() - sentBefore, u64(N::kSendBytesMax - 1));
 }
 
 // In co-op the bit waits for game-flow 17 to come back, the sender's own
@@ -288,16 +290,20 @@ TEST_F(CoopFrame, TheCoopTraceWritesALineASecond) {
   char line[N::kTraceLineMax];
   ASSERT_GT(net().formatTraceLine(line, sizeof line), 0u);
   EXPECT_EQ(std::string(line).rfind("task 0 members 0 own 0 host 0 | p0 0", 0), 0u) << line;
-  EXPECT_NE(std::string(line).find(" | work "), std::string::npos) << line;
+  // The traffic before the digests: the enemies in play and the bytes sent.
+  EXPECT_LT(std::string(line).find(" | net "), std::string(line).find(" | work ")) << line;
   sEnemy* enemies = sEnemy::get();
   ASSERT_NE(enemies, nullptr);
   const u32 before = N::digestWorkTable(enemies);
+  const s32 counted = N::countWorkTable(enemies);
   EXPECT_EQ(N::digestWorkTable(nullptr), 2166136261u);
+  EXPECT_EQ(N::countWorkTable(nullptr), 0);
   sWork::WorkIdEntry* entry = enemies->getEntryInfo(1);
   ASSERT_NE(entry, nullptr);
   const sWork::WorkIdEntry saved = *entry;
   entry->mId = 1, entry->mOwner = kGuest;
   EXPECT_NE(N::digestWorkTable(enemies), before);
+  EXPECT_EQ(N::countWorkTable(enemies), counted + (saved.mId == 0));
   *entry = saved;
   // A short buffer ends with its NUL inside.
   char tiny[12];

@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""Two copies' co-op traffic and convergence, measured on the two-copy run
+of tests/app/greyward5TwoCopies.py (the same meeting on stage 100). Not a
+test: scripts/coopSpeed.sh runs it by hand and it prints figures.
+
+traffic: both stand in play for 60 s; from each copy's co-op trace (a line a
+second: the enemies in play, the co-op bytes sent, and each connection's
+bytes sent and received) the bytes per member per second, the mean and the
+busiest second, beside the channel-0 budget of 1,024 bytes per 0.032 s.
+
+loss: both copies run with [NETWORK] SimLoss=10 and SimDelayMs=50 (every
+datagram each way: a tenth lost, 50 ms late). The host walks 3 s; the
+seconds from his stop until both traces put each player within 100 units of
+his place on the other copy, and until the shared-unit digests agree.
+
+Usage: coopSpeed.py traffic|loss GREYWARD5 DEMO_TREE HOME_A HOME_B, mode
+from COOP_SPEED (greyward5TwoCopiesTest.sh passes the other four)."""
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "app"))
+import greyward5Route as route_steps  # noqa: E402
+import greyward5TwoCopies as two_copies  # noqa: E402
+
+BUDGET = 1024 / 0.032  # bytes a second on channel 0
+WATCH = 60.0
+
+
+def traffic(line):
+    """(enemies, co-op bytes sent, {slot: (sent, received)} per connection)
+    of a trace line, or None without its traffic part."""
+    for part in line.split("|"):
+        fields = part.split()
+        if fields and fields[0] == "net" and len(fields) >= 3:
+            rest = fields[3:]
+            links = {int(rest[i][1:]): (int(rest[i + 1]), int(rest[i + 2])) for i in range(0, len(rest) - 2, 3)}
+            return int(fields[1]), int(fields[2]), links
+    return None
+
+
+def pair_links(first, last):
+    """The connections in both lines, by slot: (first, last)."""
+    return {slot: (first[slot], last[slot]) for slot in first if slot in last}
+
+
+def watch_traffic(a, b, follow):
+    start = time.monotonic()
+    while time.monotonic() < start + WATCH:
+        time.sleep(1.0)
+        for f in follow.values():
+            f.poll()
+    print("traffic over %.0f s of play on stage 100 (budget %.0f bytes/s on channel 0):" % (WATCH, BUDGET))
+    for route in (a, b):
+        rows = [(t, traffic(line)) for t, line in follow[route.name].lines if t >= start]
+        rows = [(t, r) for t, r in rows if r and r[2]]
+        if len(rows) < 2:
+            route.fail("copy %s's trace has no traffic lines" % route.name)
+        # The game writes a line a second of its own clock; lines read in
+        # one look share a moment, so the seconds are the lines counted.
+        first, last = rows[0][1], rows[-1][1]
+        seconds = len(rows) - 1
+        enemies = max(r[0] for _, r in rows)
+        record = (last[1] - first[1]) / seconds
+        busiest = max(q[1] - p[1] for (_, p), (_, q) in zip(rows, rows[1:]))
+        # Each transport connection by its slot.
+        links = ", ".join("slot %d %.0f sent %.0f received" % (slot, (l[0] - f[0]) / seconds, (l[1] - f[1]) / seconds)
+                          for slot, (f, l) in sorted(pair_links(first[2], last[2]).items()))
+        print("  copy %s (%s): enemies in play %d; co-op records %.0f bytes/s (busiest second %.0f, %.1f%% of the "
+              "budget); bytes/s on each connection: %s" %
+              (route.name, "host" if route is a else "guest", enemies, record, busiest, 100 * busiest / BUDGET, links))
+
+
+def walk_and_converge(a, b, follow):
+    """The host walks 3 s with W (held again while his trace shows no
+    walk); the seconds after his stop until both traces put each player
+    within 100 units of his place on the other copy, and until their
+    shared-unit digests agree."""
+    for f in follow.values():
+        f.poll()
+    start = two_copies.trace_players(follow[a.name].lines[-1][1]).get(0)
+    for hold in range(3):
+        a.read()  # raises copy A and gives it the focus
+        subprocess.run(["xdotool", "keydown", "w"], check=False)
+        time.sleep(3.0)
+        subprocess.run(["xdotool", "keyup", "w"], check=False)
+        stopped = time.monotonic()
+        time.sleep(1.5)
+        follow[a.name].poll()
+        moved = two_copies.apart(start, two_copies.trace_players(follow[a.name].lines[-1][1]).get(0))
+        route_steps.say("copy A's player walked %.0f units (hold %d)" % (moved, hold + 1))
+        if moved >= 50:
+            break
+    else:
+        a.fail("copy A's player did not walk on W")
+
+    def together(host_line, guest_line):
+        here, there = two_copies.trace_players(host_line), two_copies.trace_players(guest_line)
+        return two_copies.apart(here.get(0), there.get(0)) <= 100 and two_copies.apart(here.get(1), there.get(1)) <= 100
+
+    found = two_copies.matching_lines(follow, a, b, stopped, stopped + 60, together)
+    route_steps.say("players within 100 units on both copies: %s" %
+                    ("%.1f s after the host stopped" % (found[0] - stopped) if found else "not within 60 s"))
+    same = two_copies.matching_lines(follow, a, b, stopped, stopped + 60,
+                                     lambda h, g: two_copies.trace_digests(h) == two_copies.trace_digests(g))
+    route_steps.say("equal shared-unit digests: %s" %
+                    ("%.1f s after the host stopped" % (same[0] - stopped) if same else "not within 60 s"))
+
+
+def lossy_homes(homes):
+    """Both copies' settings with the simulated loss and delay."""
+    for home in homes:
+        path = os.path.join(home, "Documents", "ORVANE", "GREYWARD 5", "config.ini")
+        with open(path) as f:
+            text = f.read()
+        with open(path, "w") as f:
+            f.write(text.replace("[NETWORK]\n", "[NETWORK]\nSimLoss=10\nSimDelayMs=50\n", 1))
+
+
+def main():
+    mode = os.environ.get("COOP_SPEED", "traffic")
+    exe, demo, home_a, home_b = os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+    if mode == "loss":
+        lossy_homes((home_a, home_b))
+        route_steps.say("both copies with SimLoss=10 SimDelayMs=50")
+        then = walk_and_converge
+    elif mode == "traffic":
+        then = watch_traffic
+    else:
+        print("COOP_SPEED is traffic or loss")
+        sys.exit(2)
+    two_copies.play_together(exe, demo, home_a, home_b, then)
+    print("coop speed %s: done" % mode)
+
+
+if __name__ == "__main__":
+    main()
