@@ -165,16 +165,20 @@ s32 LocalOnline::pollPing(u32* rttMs) {
   if (!mbPinging) return -1;
   lobby::Client* client = getLobbyClient();
   const u64 elapsed = nowMs() - mPingSentMs;
+  // A pong already received counts even when this read comes after the wait:
+  // a frame that stalls (a loaded machine) must not turn an answered ping
+  // into a lost service, which ends every session.
+  if (client)
+    for (u32 token : client->mPongs) {
+      if (token != mPingToken) continue;
+      mbPinging = false;
+      client->mPongs.clear();
+      if (rttMs) *rttMs = u32(elapsed);
+      return 1;
+    }
   if (!client || elapsed > kServicePingMs) {
     mbPinging = false;
     return -1;
-  }
-  for (u32 token : client->mPongs) {
-    if (token != mPingToken) continue;
-    mbPinging = false;
-    client->mPongs.clear();
-    if (rttMs) *rttMs = u32(elapsed);
-    return 1;
   }
   return 0;
 }
