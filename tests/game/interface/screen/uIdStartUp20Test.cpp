@@ -6,10 +6,12 @@
 // selection: unlocked stages, the carousel's scroll that takes no input,
 // its ends, its places, the records, the rule page's teams and the loss of
 // the session under an embedded screen. The character selection: stepping
-// over locked characters, the portraits' second layer, the offline start's
-// fade, the removed guest's failed result.
+// over locked characters, the portraits' second layer, the name plates and
+// the two local players' name, the offline start's fade, the removed
+// guest's failed result.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -31,6 +33,7 @@
 #include "game/view/sound/sNoxSound.h"
 #include "platform/online/Online.h"
 #include "resource/sResource.h"
+#include "tests/game/interface/base/MessageTestSupport.h"
 #include "tests/game/interface/screen/NodePlacingTestSupport.h"
 #include "tests/game/interface/screen/SceneTestSupport.h"
 #include "tools/interface/MenuPageLayouts.h"
@@ -633,6 +636,73 @@ TEST_F(SkirmEntry, LoadoutPlacesFollowTheKeyboardFlag) {
   char name[16];
   std::snprintf(name, sizeof name, "slot_%03x", 26 + place);
   EXPECT_TRUE(shows(*page, name));
+}
+
+// The plates of the character under the cursor take its table pictures of
+// the user's language, and a locked one shows none. Two players on one
+// machine: the slot's name stands in the third plate's place, its first 31
+// bytes with those from 0x80 up left out; slot 1 without a signed-in second
+// user reads message 1994 instead.
+TEST_F(SkirmEntry, PlatesFollowTheCharacterAndTwoLocalPlayersSeeTheName) {
+  info().getLiveSystemInfo().skirmCharaWord() = 0x3FB;  // 2 locked
+  info().getLiveSystemInfo().mLive.mLanguage = 3;
+  game().mSide[0] = 1;
+  std::unique_ptr<rTexture, messageTest::ResourceDrop> font{new rTexture};
+  sMessage* messages = sMessage::get();
+  ASSERT_NE(messages, nullptr);
+  messages->setDefaultFont(font.get());
+  messageTest::MessagePtr table = messageTest::loadTable(msgWriter::demoTable(0));
+  ASSERT_TRUE(table && messages->openTable(0, 0, table.get(), nullptr));
+  constexpr const char* kPlates[3] = {"charsel_10b", "charsel_10c", "charsel_11e"};
+  // The glyphs one draw queues on the name's line (y 434).
+  const auto nameGlyphs = [&](uIdStartUp22& page) {
+    messages->beginFrame();
+    page.draw(nullptr);
+    u32 n = 0;
+    for (u32 i = 0; i < messages->getCommandCount(0); ++i) {
+      const sMessage::Command& c = messages->getCommands(0)[i];
+      n += c.rect.y < 434 + 20 && c.rect.y + c.rect.h > 434 - 20;
+    }
+    return n;
+  };
+  {
+    auto page = openCharacters();
+    runTo(*page, skirmMenu::kRoutineInput);
+    for (s32 p = 0; p < 3; ++p) {
+      char source[16];
+      std::snprintf(source, sizeof source, "charsel_%03x", skirmMenu::charaRow(1).mPlate[p][3]);
+      ASSERT_TRUE(shows(*page, kPlates[p])) << kPlates[p];
+      EXPECT_EQ(node(*page, kPlates[p])->mImageRect, node(*page, source)->mImageRect) << kPlates[p];
+      EXPECT_EQ(node(*page, kPlates[p])->getTexture(), node(*page, source)->getTexture()) << kPlates[p];
+    }
+    EXPECT_EQ(nameGlyphs(*page), 0u) << "one player: no name";
+    page->mCharaCursor = 2;
+    step(*page);
+    for (const char* plate : kPlates) EXPECT_FALSE(shows(*page, plate)) << plate << " of a locked character";
+  }
+  game().mPlayKind = 2;
+  u8 name[cGameSys::kNameBytes];
+  std::memset(name, 'A', sizeof name);
+  name[3] = 0x90;
+  // Unterminated records, as a peer may send them.
+  for (s32 slot = 0; slot < 2; ++slot) std::memcpy(game().mMemberRecord[slot], name, sizeof name);
+  game().mSecondPadUser = -1;
+  for (const s32 slot : {0, 1}) {
+    SCOPED_TRACE(slot);
+    game().mLocalSlot = slot;
+    game().mSide[slot] = 1;
+    auto page = openCharacters();
+    runTo(*page, skirmMenu::kRoutineInput);
+    EXPECT_TRUE(shows(*page, kPlates[0]));
+    EXPECT_FALSE(shows(*page, kPlates[2])) << "the name in its place";
+    // 31 bytes, one of them from 0x80 up; or "No player signed in".
+    EXPECT_EQ(nameGlyphs(*page), slot == 0 ? 30u : 19u);
+  }
+  messages->closeLanguageTables(true);
+  messages->setDefaultFont(nullptr);
+  game().mPlayKind = 0;
+  game().mLocalSlot = 0;
+  for (auto& record : game().mMemberRecord) std::memset(record, 0, sizeof record);
 }
 
 // The layout unit may draw a screen's nodes on another job thread while
