@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/art/Textures.h"
+#include "tools/art/Blend.h"
 #include "tools/font/FontKit.h"
 #include "tools/interface/MsgWriter.h"
 #include "tools/model/SheetPainter.h"
@@ -13,24 +13,9 @@ namespace namePlateArt {
 
 namespace {
 
-// Channel k (0 red .. 3 alpha) of 0xAARRGGBB.
-u8 channel(u32 colour, u32 k) { return u8(colour >> (k == 3 ? 24 : 16 - 8 * k)); }
-
-// Straight-alpha "over" of a colour at a coverage onto texel (x, y).
-void blend(std::vector<u8>& rgba, s32 x, s32 y, u32 colour, f32 coverage) {
-  if (x < 0 || y < 0 || u32(x) >= kSheetWidth || u32(y) >= kSheetHeight || coverage <= 0) return;
-  u8* t = &rgba[(size_t(y) * kSheetWidth + size_t(x)) * 4];
-  const f32 a = channel(colour, 3) / 255.0f * std::min(coverage, 1.0f);
-  const f32 under = t[3] / 255.0f;
-  const f32 out = a + under * (1 - a);
-  if (out <= 0) return;
-  for (u32 k = 0; k < 3; ++k) t[k] = u8(std::lround((channel(colour, k) * a + t[k] * under * (1 - a)) / out));
-  t[3] = u8(std::lround(out * 255.0f));
-}
-
 // A rectangle of a cell, in the cell's own texels; the ends rounded by
 // `round` texels (0 for square ones).
-void fill(std::vector<u8>& rgba, const ZeRect& cell, s32 x0, s32 y0, s32 x1, s32 y1, u32 colour, f32 round = 0) {
+void fill(art::Image& sheet, const ZeRect& cell, s32 x0, s32 y0, s32 x1, s32 y1, u32 colour, f32 round = 0) {
   for (s32 y = y0; y < y1; ++y)
     for (s32 x = x0; x < x1; ++x) {
       f32 coverage = 1;
@@ -43,19 +28,20 @@ void fill(std::vector<u8>& rgba, const ZeRect& cell, s32 x0, s32 y0, s32 x1, s32
         const f32 d = std::sqrt((px - cx) * (px - cx) + (py - cy) * (py - cy));
         coverage = std::clamp(round + 0.5f - d, 0.0f, 1.0f);
       }
-      blend(rgba, cell.left + x, cell.top + y, colour, coverage);
+      art::blendOver(sheet, cell.left + x, cell.top + y, colour, coverage);
     }
 }
 
 // A line of words centred in the box (x0, y0) .. (x0 + w, y0 + h) of a
 // cell, as large as fits from `size` down.
-bool words(std::vector<u8>& rgba, const ZeRect& cell, fontKit::Font font, const std::string& text, u32 size, s32 x0,
+bool words(art::Image& sheet, const ZeRect& cell, fontKit::Font font, const std::string& text, u32 size, s32 x0,
            s32 y0, u32 w, u32 h, u32 colour) {
   std::vector<u8> coverage;
   if (text.empty() || !fontKit::renderLine(font, text, size, w, h, 2, &coverage)) return false;
   for (u32 y = 0; y < h; ++y)
     for (u32 x = 0; x < w; ++x)
-      blend(rgba, cell.left + x0 + s32(x), cell.top + y0 + s32(y), colour, coverage[size_t(y) * w + x] / 255.0f);
+      art::blendOver(sheet, cell.left + x0 + s32(x), cell.top + y0 + s32(y), colour,
+                     coverage[size_t(y) * w + x] / 255.0f);
   return true;
 }
 
@@ -67,32 +53,32 @@ constexpr const char* kOutfits[kCharaNum] = {"Field outfit", "Coat", "Dress", "F
 const char* outfitOf(u32 c) { return kOutfits[std::min(c, kCharaNum - 1)]; }
 
 std::vector<u8> texels() {
-  std::vector<u8> rgba(size_t(kSheetWidth) * kSheetHeight * 4, 0);
+  art::Image sheet{kSheetWidth, kSheetHeight, std::vector<u8>(size_t(kSheetWidth) * kSheetHeight * 4, 0)};
   for (u32 c = 0; c < kCharaNum; ++c) {
     // The name: a dark plate, the shade's stripe at its left, the name in
     // bold beside it.
     const ZeRect name = plateCell(c, 0);
     const s32 h = name.bottom - name.top;
-    fill(rgba, name, 0, 0, kPlateWidth, h, kPlate, 6);
-    fill(rgba, name, 6, 6, 16, h - 6, kShades[c], 2);
-    if (!words(rgba, name, fontKit::kBold, msgWriter::interfaceText(kFirstNameMessage + c), 36, 24, 0, kPlateWidth - 36,
+    fill(sheet, name, 0, 0, kPlateWidth, h, kPlate, 6);
+    fill(sheet, name, 6, 6, 16, h - 6, kShades[c], 2);
+    if (!words(sheet, name, fontKit::kBold, msgWriter::interfaceText(kFirstNameMessage + c), 36, 24, 0, kPlateWidth - 36,
                u32(h), kInk))
       return {};
     // The line in the shade, its ends rounded.
     const ZeRect line = plateCell(c, 1);
-    fill(rgba, line, 0, 0, kPlateWidth, line.bottom - line.top, kShades[c], 4);
+    fill(sheet, line, 0, 0, kPlateWidth, line.bottom - line.top, kShades[c], 4);
     // The outfit in small letters on the bare sheet.
     const ZeRect outfit = plateCell(c, 2);
-    if (!words(rgba, outfit, fontKit::kRegular, outfitOf(c), 28, 0, 0, kPlateWidth, u32(outfit.bottom - outfit.top),
+    if (!words(sheet, outfit, fontKit::kRegular, outfitOf(c), 28, 0, 0, kPlateWidth, u32(outfit.bottom - outfit.top),
                kInk))
       return {};
   }
   const ZeRect& label = kRankLabelCell;
-  fill(rgba, label, 0, 0, label.right - label.left, label.bottom - label.top, kPlate, 6);
-  if (!words(rgba, label, fontKit::kBold, msgWriter::interfaceText(kRankLabelMessage), 24, 0, 0,
+  fill(sheet, label, 0, 0, label.right - label.left, label.bottom - label.top, kPlate, 6);
+  if (!words(sheet, label, fontKit::kBold, msgWriter::interfaceText(kRankLabelMessage), 24, 0, 0,
              u32(label.right - label.left), u32(label.bottom - label.top), kInk))
     return {};
-  return rgba;
+  return std::move(sheet.rgba);
 }
 
 std::vector<u8> texture() {

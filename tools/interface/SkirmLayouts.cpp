@@ -1,7 +1,9 @@
 // The score-attack menus' demo layouts.
 #include "tools/interface/SkirmLayouts.h"
 
+#include "game/interface/screen/uIdSkirmMenu.h"
 #include "tools/interface/CockpitLayout.h"
+#include "tools/interface/ItemBoxLayout.h"
 #include "tools/interface/NamePlateArt.h"
 #include "tools/model/PortraitArt.h"
 #include "tools/model/StageArt.h"
@@ -13,6 +15,8 @@ namespace {
 using layoutWriter::SpriteRow;
 
 constexpr const char* kSolidTexture = "system\\texture\\NullWhite";
+// The item of the first picture (142, which an unknown item shows too).
+constexpr u32 kFirstPictureItem = 0x0101;
 // A lower priority draws over a higher one: the backdrop lies under
 // everything, the bars under the texts' plates.
 constexpr u32 kBackPri = 200, kPlatePri = 150, kBarPri = 120, kFramePri = 110;
@@ -191,18 +195,17 @@ std::vector<SpriteRow> characters() {
     rows.push_back(layoutWriter::centredSprite(numbered("charsel_%03x", n), 598, 594, 120, 36, 0xFFFFFFFF, kPlatePri,
                                                namePlateArt::kTexturePath, namePlateArt::kRankLabelCell));
   rows.push_back(solid("null_02", 388, 412, 8, 8, 0x00000000, kPlatePri));
+  // The loadout's nine places in a row above the lower band, clear of the
+  // rank and the button guide; an item's picture is twice as wide as tall.
   for (s32 i = 0; i < 9; ++i) {
-    const s32 x = 560 + 62 * i;
-    rows.push_back(solid(numbered("slot_%03x", 8 + i), x, 650, 58, 58, 0xFF182028, kPlatePri + 5));
-    rows.push_back(solid(numbered("slot_%03x", 17 + i), x, 650, 54, 54, 0xFF3A4654, kPlatePri + 4));
-    rows.push_back(solid(numbered("slot_%03x", 26 + i), x, 650, 46, 46, 0xFFFFFFFF, kPlatePri));
+    const s32 x = 470 + 62 * i;
+    rows.push_back(solid(numbered("slot_%03x", 8 + i), x, 637, 58, 44, 0xFF182028, kPlatePri + 5));
+    rows.push_back(solid(numbered("slot_%03x", 17 + i), x, 637, 54, 40, 0xFF3A4654, kPlatePri + 4));
+    rows.push_back(solid(numbered("slot_%03x", 26 + i), x, 637, 52, 26, 0xFFFFFFFF, kPlatePri));
   }
-  // The sources: the large pictures, the three plates per character and
-  // the item pictures.
-  s32 texel = 0;
-  // The large pictures are the portraits cut to the large frame's shape.
+  // The sources: the large pictures (the portraits cut to the large
+  // frame's shape), the three plates per character and the item pictures.
   for (s32 c = 0; c < 10; ++c) rows.push_back(portrait(numbered("charsel_%03x", 0x12A + c), 0, 0, 300, 420, c, 0xFFFFFFFF, 0));
-  texel += 10;
   // The name plates (the name, its line, the outfit) the screen copies into
   // "charsel_10b", "charsel_10c" and "charsel_11e"; one set for every
   // language, which all read the same words.
@@ -211,8 +214,16 @@ std::vector<SpriteRow> characters() {
       rows.push_back(layoutWriter::centredSprite(numbered("charsel_%03x", s32(0x170 + 0x10 * p + c)), 0, 0, 32, 32,
                                                  0xFFFFFFFF, 0, namePlateArt::kTexturePath,
                                                  namePlateArt::plateCell(c, p)));
-  texel += 30;
-  for (s32 n = 142; n <= 208; ++n) rows.push_back(source(numbered("item_%03x", n), texel++, 0xFFD0C090));
+  // The item pictures: the item box's silhouette of the picture's item.
+  u32 itemOf[67] = {};
+  for (u32 id = 0x0800; id-- > 0;) {
+    const s32 n = skirmMenu::itemPicture(id) - 142;
+    if (n > 0 || id == kFirstPictureItem) itemOf[n] = id;
+  }
+  for (s32 n = 142; n <= 208; ++n)
+    rows.push_back(layoutWriter::centredSprite(numbered("item_%03x", n), 0, 0, 64, 32, 0xFFFFFFFF, 0,
+                                               itemBoxLayout::kTexturePath,
+                                               itemBoxLayout::shapeCell(itemBoxLayout::shapeOfItem(itemOf[n - 142]))));
   addSessionNodes(rows);
   return rows;
 }

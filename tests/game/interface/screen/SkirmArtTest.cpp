@@ -8,6 +8,7 @@
 
 #include "game/interface/screen/uIdStartUp22.h"
 #include "game/interface/screen/uIdSkirmMenu.h"
+#include "tools/interface/ItemBoxLayout.h"
 #include "tools/interface/MsgWriter.h"
 #include "tools/interface/NamePlateArt.h"
 #include "tools/interface/SkirmLayouts.h"
@@ -106,6 +107,11 @@ TEST(SkirmArt, TheSelectionAndTheLobbyDrawEachCharactersAndStagesOwnCell) {
   for (u32 n = 0; n < stageArt::kStageNum; ++n) {
     std::snprintf(name, sizeof name, "stage_%03x", 70 + s32(n));
     EXPECT_EQ(sheetCell(name, stageArt::kTexturePath), stageArt::cell(n));
+  }
+  // The loadout's item pictures: the item box's silhouette of the item.
+  for (const u32 id : {0x0101u, 0x0113u, 0x0606u}) {
+    std::snprintf(name, sizeof name, "item_%03x", skirmMenu::itemPicture(id));
+    EXPECT_EQ(sheetCell(name, itemBoxLayout::kTexturePath), itemBoxLayout::shapeCell(itemBoxLayout::shapeOfItem(id)));
   }
   // The entry page's row of characters, by the table's title pictures.
   const std::vector<layoutWriter::SpriteRow> entry = skirmLayouts::rows("skirm_00");
