@@ -11,6 +11,7 @@
 // guest's failed result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -676,6 +677,18 @@ TEST_F(SkirmEntry, PlatesFollowTheCharacterAndTwoLocalPlayersSeeTheName) {
       EXPECT_EQ(node(*page, kPlates[p])->getTexture(), node(*page, source)->getTexture()) << kPlates[p];
     }
     EXPECT_EQ(nameGlyphs(*page), 0u) << "one player: no name";
+    // The rank ("No record") starts 8 right of the rank label's width from
+    // the label's x, 598.
+    char label[16];
+    std::snprintf(label, sizeof label, "charsel_%03x", uIdStartUp22::rankLabelPicture(3));
+    messages->beginFrame();
+    page->draw(nullptr);
+    f32 rankX = 1e9f;
+    for (u32 i = 0; i < messages->getCommandCount(0); ++i) {
+      const sMessage::Command& c = messages->getCommands(0)[i];
+      if (c.rect.y < 574 + 20 && c.rect.y + c.rect.h > 574 - 20) rankX = std::min(rankX, c.rect.x);
+    }
+    EXPECT_NEAR(rankX, 598.0f + 8.0f + f32(page->getNodeWidth(label)), 2.0f);
     page->mCharaCursor = 2;
     step(*page);
     for (const char* plate : kPlates) EXPECT_FALSE(shows(*page, plate)) << plate << " of a locked character";
