@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/io/ZeMemoryStream.h"
 #include "game/flow/area/aDemo.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
@@ -33,10 +34,14 @@
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/sound/sNoxSound.h"
 #include "platform/online/Online.h"
+#include "input/sMouse.h"
+#include "render/prim/sPrim.h"
 #include "resource/sResource.h"
 #include "tests/game/interface/base/MessageTestSupport.h"
 #include "tests/game/interface/screen/NodePlacingTestSupport.h"
+#include "tests/game/interface/screen/ScreenTestWorld.h"
 #include "tests/game/interface/screen/SceneTestSupport.h"
+#include "tools/interface/IdmWriter.h"
 #include "tools/interface/MenuPageLayouts.h"
 
 namespace {
@@ -366,6 +371,66 @@ TEST_F(SkirmEntry, StagesScrollBeforeADecideAndOnlyOpenOnesAreTaken) {
   EXPECT_EQ(versus->mStageMask, 1u) << "even in versus";
   runTo(*versus, skirmMenu::kRoutineInput);
   EXPECT_EQ(step(*versus, kDecideBit), 71);
+}
+
+// The mouse on the carousel (id map 19: five pictures at x 100, 370, 640,
+// 910, 1180, y 220): a click on a picture shifts the stage by -2, -1, +1 or
+// +2, clamped to 0-7, and the wheel over the centre steps it; each change
+// plays 67 and starts the scroll, a clamped one changes nothing.
+TEST_F(SkirmEntry, CarouselPicturesAndTheWheelStepTheStage) {
+  const std::vector<u8> bytes = idmWriter::build(idmWriter::menu());
+  ZeMemoryStream stream(const_cast<u8*>(bytes.data()), u32(bytes.size()), ZeMemoryStream::kReadable);
+  auto* list = new sId::rIdMapList;
+  ASSERT_TRUE(list->load(&stream));
+  sId::get()->setIdMapList(list);
+  list->release();
+  sPrim::get()->mScreenLayout = 0;  // the pointer is in layout units
+  mpPad->mMouseUsed = true;
+  mpPad->mInputKind = sNoxPad::kInputKeyboardMouse;
+  info().getLiveSystemInfo().skirmStageWord() = 0xFF;
+  game().mStageChoice = 3;
+  auto page = openStages();
+  runTo(*page, skirmMenu::kRoutineInput);
+  // One frame with the pointer at (x, y): the screen's move, then the ids'
+  // update it reads in the next frame; the sound of the screen's frame.
+  const auto frame = [&](s32 x, s32 y, u32 held, s32 wheel = 0) {
+    sMouse::get()->mWheel = wheel;
+    screenTest::setMouseFrame(x, y, held);
+    const s32 se = step(*page);
+    sId::get()->move();
+    return se;
+  };
+  const auto settle = [&] {
+    for (s32 n = 0; n < 8; ++n) frame(640, 500, 0);
+  };
+  settle();
+  struct Case {
+    s32 x, wheel, to;
+  };
+  // 3 → 5 → 4 → 2 → 3 by clicks, 4 by the wheel, then 6, 7 and 7 again.
+  for (const Case& c : {Case{1180, 0, 5}, Case{370, 0, 4}, Case{100, 0, 2}, Case{910, 0, 3}, Case{640, -120, 4},
+                        Case{1180, 0, 6}, Case{910, 0, 7}, Case{1180, 0, 7}}) {
+    SCOPED_TRACE(c.x);
+    const s32 from = page->mCursor;
+    s32 se = -1;
+    if (c.wheel) {
+      frame(c.x, 220, 0);
+      frame(c.x, 220, 0, c.wheel);
+      se = std::max(se, frame(c.x, 220, 0));
+    } else {
+      frame(c.x, 220, 1);
+      se = std::max(se, frame(c.x, 220, 0));
+      se = std::max(se, frame(c.x, 220, 0));
+    }
+    EXPECT_EQ(page->mCursor, c.to);
+    EXPECT_EQ(se, c.to == from ? -1 : 67);
+    if (c.to != from) {
+      EXPECT_EQ(page->mScrollDir, c.to > from ? 1 : -1);
+    }
+    settle();
+  }
+  sId::get()->clearIdMapList();
+  mpPad->mMouseUsed = false;
 }
 
 // Places i = 0..6 at x = scroll x 54 x direction + 270 i - 170, y 220; the
