@@ -2,7 +2,8 @@
 """The real greyward5 on a save that savewrite wrote with the score-attack
 mode unlocked plays one offline score-attack match by keys: the main menu's
 entry 6, play, the offline rules, stage 0 ("skirm_stage.png"), the first
-character ("skirm_character.png"), then the match on stage 0's map. No
+character, its name read on its plate ("skirm_character.png"), then the
+match on stage 0's map. No
 enemy stands on the demo's map and nothing ends a match sooner than its
 clock: the match runs its two minutes out, the results screen comes up, and
 its labels (kills, deaths, score, rank, points) and then its prompt are read
@@ -27,6 +28,9 @@ VARIANT_FIRST = (440, 330, 840, 375)
 STAGE_TITLE, FIRST_STAGE = 1930, 1931
 STAGE_NAME = (300, 295, 980, 345)  # the carousel's centre name at (640, 320), size 36
 CHARACTER_TITLE = 1970
+# The first name plate (300 x 30 about (760, 470)) carries the character's
+# name in its picture: a new save's cursor stands on the first character.
+NAME_PLATE, FIRST_CHARACTER = (600, 450, 920, 490), 1941
 # The results: the labels at size 36 from x 145-185, y 337-562 (their tops),
 # and the prompt at (640, 633) in phase 2, the keyboard's or the pad's.
 RESULT_LABELS = ((1733, 145, 337), (1787, 155, 387), (1788, 165, 437), (1789, 175, 487), (1790, 185, 562))
@@ -54,6 +58,7 @@ def main():
     variants = Sight("variant page", [[(TITLE, LIGHT, t(HEADING)), (VARIANT_FIRST, LIGHT, t(OFFLINE))]])
     stages = Sight("stage page", [[(TITLE, LIGHT, t(STAGE_TITLE)), (STAGE_NAME, LIGHT, t(FIRST_STAGE))]])
     characters = Sight("character page", [[(TITLE, LIGHT, t(CHARACTER_TITLE))]])
+    plate = Sight("character's name plate", [[(NAME_PLATE, LIGHT, t(FIRST_CHARACTER))]])
     labels = Sight("results' labels", [[(label_rect(x, y), LIGHT, t(n)) for n, x, y in RESULT_LABELS]])
     prompt = Sight("results' prompt", [[(PROMPT, LIGHT, t(PROMPT_KEYS))], [(PROMPT, LIGHT, t(PROMPT_PAD))]])
     route = Route(exe, demo)
@@ -70,6 +75,7 @@ def main():
         ], 120)
         route_steps.settle(route, characters.rects(), 8)
         route.picture.save_png("skirm_character.png")
+        route_steps.read_screen(route, plate, 30)
         start_match(route, characters)
         wait_for_results(route, labels)
         route.picture.save_png("skirm_results.png")

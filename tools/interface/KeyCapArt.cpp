@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "game/interface/sActionButton.h"
+#include "tools/art/Blend.h"
 #include "tools/font/FontKit.h"
 
 namespace keyCapArt {
@@ -47,21 +48,6 @@ constexpr MouseNamed kMice[] = {{"maus_left", kMouseLeft},      {"maus_right", k
 constexpr u32 kRim = 0xFF2C3034u, kSide = 0xFF80868Eu, kFaceTop = 0xFFF4F4F6u, kFaceBottom = 0xFFCDD0D6u;
 constexpr u32 kInk = 0xFF1C2024u, kLit = 0xFFF08A1Cu, kMouseBody = 0xFFE4E6EAu;
 
-// A colour's channel k (0 red .. 3 alpha) of 0xAARRGGBB.
-u8 channel(u32 colour, u32 k) { return u8(colour >> (k == 3 ? 24 : 16 - 8 * k)); }
-
-// Straight-alpha "over" of a colour at a coverage onto texel (x, y).
-void blend(art::Image& image, s32 x, s32 y, u32 colour, f32 coverage) {
-  if (x < 0 || y < 0 || u32(x) >= image.width || u32(y) >= image.height || coverage <= 0) return;
-  u8* t = &image.rgba[(size_t(y) * image.width + size_t(x)) * 4];
-  const f32 a = channel(colour, 3) / 255.0f * std::min(coverage, 1.0f);
-  const f32 under = t[3] / 255.0f;
-  const f32 out = a + under * (1 - a);
-  if (out <= 0) return;
-  for (u32 k = 0; k < 3; ++k) t[k] = u8(std::lround((channel(colour, k) * a + t[k] * under * (1 - a)) / out));
-  t[3] = u8(std::lround(out * 255.0f));
-}
-
 // Fills what `inside` holds of a cell (points in cell texels, 0 to 64), its
 // colour by the point's height.
 template <class Inside, class Colour>
@@ -73,7 +59,7 @@ void paint(art::Image& image, const ZeRect& cell, Inside inside, Colour colourAt
       for (s32 sy = 0; sy < kSamples; ++sy)
         for (s32 sx = 0; sx < kSamples; ++sx)
           hits += inside(f32(x) + (f32(sx) + 0.5f) / kSamples, f32(y) + (f32(sy) + 0.5f) / kSamples);
-      if (hits) blend(image, cell.left + x, cell.top + y, colourAt(f32(y)), f32(hits) / (kSamples * kSamples));
+      if (hits) art::blendOver(image, cell.left + x, cell.top + y, colourAt(f32(y)), f32(hits) / (kSamples * kSamples));
     }
 }
 template <class Inside>
@@ -93,7 +79,7 @@ auto roundRect(f32 x0, f32 y0, f32 x1, f32 y1, f32 r) {
 u32 mix(u32 a, u32 b, f32 t) {
   u32 out = 0;
   for (u32 k = 0; k < 4; ++k) {
-    const u32 v = u32(std::lround(channel(a, k) + (channel(b, k) - channel(a, k)) * std::clamp(t, 0.0f, 1.0f)));
+    const u32 v = u32(std::lround(art::channelOf(a, k) + (art::channelOf(b, k) - art::channelOf(a, k)) * std::clamp(t, 0.0f, 1.0f)));
     out |= v << (k == 3 ? 24 : 16 - 8 * k);
   }
   return out;
@@ -118,7 +104,7 @@ bool drawLabel(art::Image& image, const ZeRect& cell, const std::string& label) 
   if (!fontKit::renderLine(fontKit::kBold, label, size, w, h, 3, &coverage)) return false;
   for (u32 y = 0; y < h; ++y)
     for (u32 x = 0; x < w; ++x)
-      blend(image, cell.left + s32(kFaceX0) + s32(x), cell.top + s32(kFaceY0) + s32(y), kInk,
+      art::blendOver(image, cell.left + s32(kFaceX0) + s32(x), cell.top + s32(kFaceY0) + s32(y), kInk,
             coverage[size_t(y) * w + x] / 255.0f);
   return true;
 }

@@ -11,6 +11,8 @@
 #include "tools/formats/FormatBytes.h"
 #include "tools/formats/TexWriter.h"
 #include "tools/interface/BonusArt.h"
+#include "tools/interface/ItemBoxLayout.h"
+#include "tools/interface/NamePlateArt.h"
 #include "tools/interface/SkirmLayouts.h"
 #include "tools/model/PortraitArt.h"
 #include "tools/model/StageArt.h"
@@ -670,12 +672,18 @@ bool writeAll(const std::string& root) {
   std::filesystem::create_directories(solid.parent_path(), error);
   if (error) return false;
   if (!std::filesystem::exists(solid) && !writeFormatFile(solid.string(), texWriter::white())) return false;
-  if (!portraitArt::write(native.string()) || !stageArt::write(native.string())) return false;
+  if (!portraitArt::write(native.string()) || !stageArt::write(native.string()) || !namePlateArt::write(native.string()))
+    return false;
   std::filesystem::create_directories(native / "id" / "jpn" / "credits", error);
   // The extras' sheets are drawn once a run: every tree written takes the same bytes.
   static const std::vector<u8> kBonusSheets[] = {bonusArt::figureTexture(), bonusArt::eventTexture(),
                                                  bonusArt::paperTexture()};
   const char* const bonusPaths[] = {bonusArt::kFigureSheetPath, bonusArt::kEventSheetPath, bonusArt::kPaperSheetPath};
+  // The item box's sheet, whose silhouettes the score-attack loadout shows.
+  static const std::vector<u8> kItemSheet = itemBoxLayout::texture();
+  std::filesystem::create_directories(native / "id" / "jpn" / "itembox", error);
+  if (error || !writeFormatFile((native / "id" / "jpn" / "itembox" / "itembox_tex.tex").string(), kItemSheet))
+    return false;
   for (size_t i = 0; i < std::size(kBonusSheets); ++i) {
     std::string file = (native / bonusPaths[i]).string() + ".tex";
     std::replace(file.begin(), file.end(), '\\', '/');

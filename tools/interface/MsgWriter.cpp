@@ -1575,6 +1575,24 @@ Table demoTable(u32 table) {
   return fill(kOtherCount, kOtherTexts, std::size(kOtherTexts));
 }
 
+namespace {
+
+const char* lastTextOf(const TextRow* first, const TextRow* last, u32 number) {
+  for (const TextRow* row = last; row != first; --row)
+    if (row[-1].mNumber == number) return row[-1].mText;
+  return nullptr;
+}
+
+}  // namespace
+
+std::string interfaceText(u32 number) {
+  // The later row wins, as demoTable writes them: the start-up and online
+  // rows over the system's.
+  if (const char* t = lastTextOf(std::begin(kStartUpOnlineTexts), std::end(kStartUpOnlineTexts), number)) return t;
+  if (const char* t = lastTextOf(std::begin(kSystemTexts), std::end(kSystemTexts), number)) return t;
+  return {};
+}
+
 Table tagTable() {
   constexpr TextRow kTags[] = {{0, "TAG"}};
   return fill(kOtherCount, kTags, std::size(kTags));

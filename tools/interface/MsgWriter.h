@@ -37,5 +37,8 @@ std::vector<u8> build(const Table& table);
 constexpr u32 kLanguageTables[] = {0, 1, 5, 6, 8, 9, 10, 12};
 Table demoTable(u32 table);
 Table tagTable();
+// The plain ASCII text of interface message n in the demo tables (what the
+// art that draws a message's words reads); empty when it has none.
+std::string interfaceText(u32 number);
 
 }  // namespace msgWriter

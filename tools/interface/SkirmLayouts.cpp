@@ -1,7 +1,10 @@
 // The score-attack menus' demo layouts.
 #include "tools/interface/SkirmLayouts.h"
 
+#include "game/interface/screen/uIdSkirmMenu.h"
 #include "tools/interface/CockpitLayout.h"
+#include "tools/interface/ItemBoxLayout.h"
+#include "tools/interface/NamePlateArt.h"
 #include "tools/model/PortraitArt.h"
 #include "tools/model/StageArt.h"
 
@@ -12,6 +15,8 @@ namespace {
 using layoutWriter::SpriteRow;
 
 constexpr const char* kSolidTexture = "system\\texture\\NullWhite";
+// The item of the first picture (142, which an unknown item shows too).
+constexpr u32 kFirstPictureItem = 0x0101;
 // A lower priority draws over a higher one: the backdrop lies under
 // everything, the bars under the texts' plates.
 constexpr u32 kBackPri = 200, kPlatePri = 150, kBarPri = 120, kFramePri = 110;
@@ -30,6 +35,13 @@ std::vector<SpriteRow> root() {
   return rows;
 }
 
+// A character's portrait from the portraits' sheet, its cell cut to the
+// sprite's shape.
+SpriteRow portrait(const std::string& name, s32 x, s32 y, s32 w, s32 h, s32 character, u32 colour, u32 pri) {
+  return layoutWriter::centredSprite(name, x, y, w, h, colour, pri, portraitArt::kTexturePath,
+                                     portraitArt::croppedCell(u32(character), w, h));
+}
+
 // The wide-screen bands and the line under the title plates, which both
 // pages show.
 void addBands(std::vector<SpriteRow>& rows) {
@@ -38,7 +50,7 @@ void addBands(std::vector<SpriteRow>& rows) {
 }
 
 // The entry screen: the backdrop (tinted by the screen), the mode's title
-// plates in every language's numbering, the ten characters' plates in a
+// plates in every language's numbering, the ten characters' portraits in a
 // row, the entries' bars and the variant page's frames.
 std::vector<SpriteRow> entry() {
   std::vector<SpriteRow> rows = root();
@@ -51,11 +63,9 @@ std::vector<SpriteRow> entry() {
   rows.push_back(solid("title_004", 640, 120, 600, 90, 0xFF182430, kPlatePri + 5));
   rows.push_back(solid("title_005", 640, 168, 600, 4, 0xFFC08040, kPlatePri - 5));
   rows.push_back(solid("title_011", 640, 72, 600, 4, 0xFFC08040, kPlatePri - 5));
-  // The characters, a plate each in the row across the middle.
-  static constexpr u32 kShades[10] = {0xFF8AA0B8, 0xFF9AB08A, 0xFFB89A8A, 0xFF8A9AB8, 0xFFB8B08A,
-                                      0xFFA08AB8, 0xFF8AB8B0, 0xFFB88AA0, 0xFFA0A0A0, 0xFFB8A08A};
+  // The characters, a portrait each in the row across the middle.
   for (s32 c = 0; c < 10; ++c)
-    rows.push_back(solid(numbered("title_%03x", 0x40 + c), 190 + 100 * c, 300, 84, 150, kShades[c], kPlatePri));
+    rows.push_back(portrait(numbered("title_%03x", 0x40 + c), 190 + 100 * c, 300, 84, 150, c, 0xFFFFFFFF, kPlatePri));
   for (s32 bar = 1; bar <= 5; ++bar) rows.push_back(solid(numbered("sel_%02d", bar), 640, 0, 300, 40, kBar, kBarPri));
   // The variant page's frames: the heading's band, the entries' and the
   // description's plates.
@@ -109,13 +119,6 @@ SpriteRow source(const std::string& name, s32 texel, u32 colour) {
   SpriteRow row = solid(name, 0, 0, 32, 32, colour, 0);
   row.mImageRect = {0, texel % 64, 4, texel % 64 + 1};
   return row;
-}
-
-// A character's portrait from the portraits' sheet, its cell cut to the
-// sprite's shape.
-SpriteRow portrait(const std::string& name, s32 x, s32 y, s32 w, s32 h, s32 character, u32 colour, u32 pri) {
-  return layoutWriter::centredSprite(name, x, y, w, h, colour, pri, portraitArt::kTexturePath,
-                                     portraitArt::croppedCell(u32(character), w, h));
 }
 
 // What the session settings and the lobby show on the same layout: the
@@ -173,8 +176,7 @@ std::vector<SpriteRow> characters() {
   rows.push_back(solid("charsel_0e7", 831, 335, 660, 100, kFrame, kBackPri - 20));
   rows.push_back(solid("charsel_0f5", 250, 400, 316, 436, 0xFF101820, kPlatePri + 10));
   rows.push_back(solid("charsel_0f6", 250, 400, 300, 420, 0xFFFFFFFF, kPlatePri));
-  static constexpr u32 kShades[10] = {0xFF8AA0B8, 0xFF9AB08A, 0xFFB89A8A, 0xFF8A9AB8, 0xFFB8B08A,
-                                      0xFFA08AB8, 0xFF8AB8B0, 0xFFB88AA0, 0xFFA0A0A0, 0xFFB8A08A};
+  const u32* const kShades = namePlateArt::kShades;
   for (s32 c = 0; c < 10; ++c) {
     const s32 x = 543 + 64 * c;
     rows.push_back(portrait(numbered("charsel_%03x", 0xF7 + c), x, 335, 58, 80, c, 0xFFFFFFFF, 90));
@@ -188,24 +190,40 @@ std::vector<SpriteRow> characters() {
   rows.push_back(solid("charsel_10b", 760, 470, 300, 30, 0xFFFFFFFF, kPlatePri));
   rows.push_back(solid("charsel_10c", 760, 504, 300, 8, 0xFFFFFFFF, kPlatePri));
   rows.push_back(solid("charsel_11e", 760, 528, 300, 20, 0xFFFFFFFF, kPlatePri));
+  // The rank label of each language's numbering, the word on the plates' sheet.
   for (s32 n : {0x123, 0x160, 0x158, 0x159, 0x222, 0x221, 0x220})
-    rows.push_back(solid(numbered("charsel_%03x", n), 598, 594, 120, 36, 0xFF405060, kPlatePri));
+    rows.push_back(layoutWriter::centredSprite(numbered("charsel_%03x", n), 598, 594, 120, 36, 0xFFFFFFFF, kPlatePri,
+                                               namePlateArt::kTexturePath, namePlateArt::kRankLabelCell));
   rows.push_back(solid("null_02", 388, 412, 8, 8, 0x00000000, kPlatePri));
+  // The loadout's nine places in a row above the lower band, clear of the
+  // rank and the button guide; an item's picture is twice as wide as tall.
   for (s32 i = 0; i < 9; ++i) {
-    const s32 x = 560 + 62 * i;
-    rows.push_back(solid(numbered("slot_%03x", 8 + i), x, 650, 58, 58, 0xFF182028, kPlatePri + 5));
-    rows.push_back(solid(numbered("slot_%03x", 17 + i), x, 650, 54, 54, 0xFF3A4654, kPlatePri + 4));
-    rows.push_back(solid(numbered("slot_%03x", 26 + i), x, 650, 46, 46, 0xFFFFFFFF, kPlatePri));
+    const s32 x = 470 + 62 * i;
+    rows.push_back(solid(numbered("slot_%03x", 8 + i), x, 637, 58, 44, 0xFF182028, kPlatePri + 5));
+    rows.push_back(solid(numbered("slot_%03x", 17 + i), x, 637, 54, 40, 0xFF3A4654, kPlatePri + 4));
+    rows.push_back(solid(numbered("slot_%03x", 26 + i), x, 637, 52, 26, 0xFFFFFFFF, kPlatePri));
   }
-  // The sources: the large pictures, the three plates per character and
-  // the item pictures.
-  s32 texel = 0;
-  // The large pictures are the portraits cut to the large frame's shape.
+  // The sources: the large pictures (the portraits cut to the large
+  // frame's shape), the three plates per character and the item pictures.
   for (s32 c = 0; c < 10; ++c) rows.push_back(portrait(numbered("charsel_%03x", 0x12A + c), 0, 0, 300, 420, c, 0xFFFFFFFF, 0));
-  texel += 10;
-  for (s32 p = 0; p < 3; ++p)
-    for (s32 c = 0; c < 10; ++c) rows.push_back(source(numbered("charsel_%03x", 0x170 + 0x10 * p + c), texel++, kShades[c]));
-  for (s32 n = 142; n <= 208; ++n) rows.push_back(source(numbered("item_%03x", n), texel++, 0xFFD0C090));
+  // The name plates (the name, its line, the outfit) the screen copies into
+  // "charsel_10b", "charsel_10c" and "charsel_11e"; one set for every
+  // language, which all read the same words.
+  for (u32 p = 0; p < namePlateArt::kPlateNum; ++p)
+    for (u32 c = 0; c < namePlateArt::kCharaNum; ++c)
+      rows.push_back(layoutWriter::centredSprite(numbered("charsel_%03x", s32(0x170 + 0x10 * p + c)), 0, 0, 32, 32,
+                                                 0xFFFFFFFF, 0, namePlateArt::kTexturePath,
+                                                 namePlateArt::plateCell(c, p)));
+  // The item pictures: the item box's silhouette of the picture's item.
+  u32 itemOf[67] = {};
+  for (u32 id = 0x0800; id-- > 0;) {
+    const s32 n = skirmMenu::itemPicture(id) - 142;
+    if (n > 0 || id == kFirstPictureItem) itemOf[n] = id;
+  }
+  for (s32 n = 142; n <= 208; ++n)
+    rows.push_back(layoutWriter::centredSprite(numbered("item_%03x", n), 0, 0, 64, 32, 0xFFFFFFFF, 0,
+                                               itemBoxLayout::kTexturePath,
+                                               itemBoxLayout::shapeCell(itemBoxLayout::shapeOfItem(itemOf[n - 142]))));
   addSessionNodes(rows);
   return rows;
 }

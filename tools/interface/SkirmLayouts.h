@@ -1,7 +1,7 @@
 // The score-attack menus' demo layouts ("id\jpn\skirm\skirm_00" and its
 // siblings): solid plates, bars and bands over the null-white texture, the
-// characters' portraits and the stages' pictures from their sheets, under the
-// node names the screens drive.
+// characters' portraits, their name plates and the stages' pictures from
+// their sheets, under the node names the screens drive.
 #pragma once
 
 #include <string>

@@ -1,10 +1,12 @@
 // The score-attack menus on the GL backend over the demo stage: the entry
 // page with its two entries and the characters' row, the variant page with
-// its heading and three variants (offline, the online one refused), and the
-// stage selection's carousel with the stage's name and records; the online
+// its heading and three variants (offline, the online one refused), the
+// stage selection's carousel with the stage's name and records, the
+// character selection's name plates; the online
 // entry's rows; the match HUD with a score and a combo over the stage. The
 // frames are left as art_preview/skirm_entry.png, skirm_variant.png,
-// skirm_stage.png, skirm_online.png and skirm_hud.png; the results with
+// skirm_stage.png, skirm_online.png and skirm_hud.png, the character
+// selection with its name plates as skirm_character.png; the results with
 // their figures, rank and prompt as skirm_results.png and an unlock message
 // over them as skirm_unlock.png; the lobby with both players as
 // skirm_lobby.png.
@@ -101,6 +103,32 @@ TEST_F(SkirmGl, TheEntryTheVariantsAndTheStageCarouselShowTheirWords) {
   EXPECT_GT(countPixels(stageImage, w, h, 500, 300, 780, 340, skirmGlLight), 20u) << "no stage name";
   EXPECT_GT(countPixels(stageImage, w, h, 520, 150, 760, 290, skirmGlLight), 400u) << "no centre picture";
   close(stages);
+
+  // The character selection with every character open: the name plates
+  // carry the name and the outfit of the character under the cursor, and
+  // the rank label its word. A longer name inks more of its plate.
+  uIdStartUp22* characters = openPage<uIdStartUp22>(skirmMenu::kRoutineInput);
+  characters->mCharaMask = 0x3FF;
+  u32 nameInk[2] = {};
+  for (const s32 cursor : {1, 3}) {
+    characters->mCharaCursor = cursor;
+    for (u32 i = 0; i < 3; ++i) mpMain->move();
+    const std::vector<u8> image = demogl::capturePresented(cursor == 1 ? "skirm_character" : "skirm_character3", &w, &h);
+    ASSERT_FALSE(image.empty());
+    // The name plate is 300 x 30 about (760, 470), the outfit's 300 x 20
+    // about (760, 528): words, not a light plate (the window is half the
+    // layout's size, the plates' pixels a quarter of their area).
+    const u32 name = countPixels(image, w, h, 610, 455, 910, 485, skirmGlLight);
+    EXPECT_GT(name, 40u) << "no name on the plate of character " << cursor;
+    EXPECT_LT(name, 800u) << "a light plate, not words, for character " << cursor;
+    nameInk[cursor == 1 ? 0 : 1] = name;
+    const u32 outfit = countPixels(image, w, h, 610, 518, 910, 538, skirmGlLight);
+    EXPECT_GT(outfit, 12u) << "no outfit under the name of character " << cursor;
+    EXPECT_LT(outfit, 500u) << "a light plate, not words, under the name of character " << cursor;
+  }
+  // "Dorin (coat)" against "Ilva".
+  EXPECT_GT(nameInk[0], nameInk[1] * 3 / 2) << "the plate does not follow the character";
+  close(characters);
 
   // The online entry: host and join, and the options refused in red (no
   // signed-in user, no paid membership).

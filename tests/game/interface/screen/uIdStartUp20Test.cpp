@@ -6,14 +6,18 @@
 // selection: unlocked stages, the carousel's scroll that takes no input,
 // its ends, its places, the records, the rule page's teams and the loss of
 // the session under an embedded screen. The character selection: stepping
-// over locked characters, the portraits' second layer, the offline start's
-// fade, the removed guest's failed result.
+// over locked characters, the portraits' second layer, the name plates and
+// the two local players' name, the offline start's fade, the removed
+// guest's failed result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "core/io/ZeMemoryStream.h"
 #include "game/flow/area/aDemo.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
@@ -30,9 +34,14 @@
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/sound/sNoxSound.h"
 #include "platform/online/Online.h"
+#include "input/sMouse.h"
+#include "render/prim/sPrim.h"
 #include "resource/sResource.h"
+#include "tests/game/interface/base/MessageTestSupport.h"
 #include "tests/game/interface/screen/NodePlacingTestSupport.h"
+#include "tests/game/interface/screen/ScreenTestWorld.h"
 #include "tests/game/interface/screen/SceneTestSupport.h"
+#include "tools/interface/IdmWriter.h"
 #include "tools/interface/MenuPageLayouts.h"
 
 namespace {
@@ -364,6 +373,66 @@ TEST_F(SkirmEntry, StagesScrollBeforeADecideAndOnlyOpenOnesAreTaken) {
   EXPECT_EQ(step(*versus, kDecideBit), 71);
 }
 
+// The mouse on the carousel (id map 19: five pictures at x 100, 370, 640,
+// 910, 1180, y 220): a click on a picture shifts the stage by -2, -1, +1 or
+// +2, clamped to 0-7, and the wheel over the centre steps it; each change
+// plays 67 and starts the scroll, a clamped one changes nothing.
+TEST_F(SkirmEntry, CarouselPicturesAndTheWheelStepTheStage) {
+  const std::vector<u8> bytes = idmWriter::build(idmWriter::menu());
+  ZeMemoryStream stream(const_cast<u8*>(bytes.data()), u32(bytes.size()), ZeMemoryStream::kReadable);
+  auto* list = new sId::rIdMapList;
+  ASSERT_TRUE(list->load(&stream));
+  sId::get()->setIdMapList(list);
+  list->release();
+  sPrim::get()->mScreenLayout = 0;  // the pointer is in layout units
+  mpPad->mMouseUsed = true;
+  mpPad->mInputKind = sNoxPad::kInputKeyboardMouse;
+  info().getLiveSystemInfo().skirmStageWord() = 0xFF;
+  game().mStageChoice = 3;
+  auto page = openStages();
+  runTo(*page, skirmMenu::kRoutineInput);
+  // One frame with the pointer at (x, y): the screen's move, then the ids'
+  // update it reads in the next frame; the sound of the screen's frame.
+  const auto frame = [&](s32 x, s32 y, u32 held, s32 wheel = 0) {
+    sMouse::get()->mWheel = wheel;
+    screenTest::setMouseFrame(x, y, held);
+    const s32 se = step(*page);
+    sId::get()->move();
+    return se;
+  };
+  const auto settle = [&] {
+    for (s32 n = 0; n < 8; ++n) frame(640, 500, 0);
+  };
+  settle();
+  struct Case {
+    s32 x, wheel, to;
+  };
+  // 3 → 5 → 4 → 2 → 3 by clicks, 4 by the wheel, then 6, 7 and 7 again.
+  for (const Case& c : {Case{1180, 0, 5}, Case{370, 0, 4}, Case{100, 0, 2}, Case{910, 0, 3}, Case{640, -120, 4},
+                        Case{1180, 0, 6}, Case{910, 0, 7}, Case{1180, 0, 7}}) {
+    SCOPED_TRACE(c.x);
+    const s32 from = page->mCursor;
+    s32 se = -1;
+    if (c.wheel) {
+      frame(c.x, 220, 0);
+      frame(c.x, 220, 0, c.wheel);
+      se = std::max(se, frame(c.x, 220, 0));
+    } else {
+      frame(c.x, 220, 1);
+      se = std::max(se, frame(c.x, 220, 0));
+      se = std::max(se, frame(c.x, 220, 0));
+    }
+    EXPECT_EQ(page->mCursor, c.to);
+    EXPECT_EQ(se, c.to == from ? -1 : 67);
+    if (c.to != from) {
+      EXPECT_EQ(page->mScrollDir, c.to > from ? 1 : -1);
+    }
+    settle();
+  }
+  sId::get()->clearIdMapList();
+  mpPad->mMouseUsed = false;
+}
+
 // Places i = 0..6 at x = scroll x 54 x direction + 270 i - 170, y 220; the
 // centre one, once still, at scale 1.0 and full grey, the others at 0.85
 // and 178.
@@ -633,6 +702,85 @@ TEST_F(SkirmEntry, LoadoutPlacesFollowTheKeyboardFlag) {
   char name[16];
   std::snprintf(name, sizeof name, "slot_%03x", 26 + place);
   EXPECT_TRUE(shows(*page, name));
+}
+
+// The plates of the character under the cursor take its table pictures of
+// the user's language, and a locked one shows none. Two players on one
+// machine: the slot's name stands in the third plate's place, its first 31
+// bytes with those from 0x80 up left out; slot 1 without a signed-in second
+// user reads message 1994 instead.
+TEST_F(SkirmEntry, PlatesFollowTheCharacterAndTwoLocalPlayersSeeTheName) {
+  info().getLiveSystemInfo().skirmCharaWord() = 0x3FB;  // 2 locked
+  info().getLiveSystemInfo().mLive.mLanguage = 3;
+  game().mSide[0] = 1;
+  std::unique_ptr<rTexture, messageTest::ResourceDrop> font{new rTexture};
+  sMessage* messages = sMessage::get();
+  ASSERT_NE(messages, nullptr);
+  messages->setDefaultFont(font.get());
+  messageTest::MessagePtr table = messageTest::loadTable(msgWriter::demoTable(0));
+  ASSERT_TRUE(table && messages->openTable(0, 0, table.get(), nullptr));
+  constexpr const char* kPlates[3] = {"charsel_10b", "charsel_10c", "charsel_11e"};
+  // The glyphs one draw queues on the name's line (y 434).
+  const auto nameGlyphs = [&](uIdStartUp22& page) {
+    messages->beginFrame();
+    page.draw(nullptr);
+    u32 n = 0;
+    for (u32 i = 0; i < messages->getCommandCount(0); ++i) {
+      const sMessage::Command& c = messages->getCommands(0)[i];
+      n += c.rect.y < 434 + 20 && c.rect.y + c.rect.h > 434 - 20;
+    }
+    return n;
+  };
+  {
+    auto page = openCharacters();
+    runTo(*page, skirmMenu::kRoutineInput);
+    for (s32 p = 0; p < 3; ++p) {
+      char source[16];
+      std::snprintf(source, sizeof source, "charsel_%03x", skirmMenu::charaRow(1).mPlate[p][3]);
+      ASSERT_TRUE(shows(*page, kPlates[p])) << kPlates[p];
+      EXPECT_EQ(node(*page, kPlates[p])->mImageRect, node(*page, source)->mImageRect) << kPlates[p];
+      EXPECT_EQ(node(*page, kPlates[p])->getTexture(), node(*page, source)->getTexture()) << kPlates[p];
+    }
+    EXPECT_EQ(nameGlyphs(*page), 0u) << "one player: no name";
+    // The rank ("No record") starts 8 right of the rank label's width from
+    // the label's x, 598.
+    char label[16];
+    std::snprintf(label, sizeof label, "charsel_%03x", uIdStartUp22::rankLabelPicture(3));
+    messages->beginFrame();
+    page->draw(nullptr);
+    f32 rankX = 1e9f;
+    for (u32 i = 0; i < messages->getCommandCount(0); ++i) {
+      const sMessage::Command& c = messages->getCommands(0)[i];
+      if (c.rect.y < 574 + 20 && c.rect.y + c.rect.h > 574 - 20) rankX = std::min(rankX, c.rect.x);
+    }
+    EXPECT_NEAR(rankX, 598.0f + 8.0f + f32(page->getNodeWidth(label)), 2.0f);
+    page->mCharaCursor = 2;
+    step(*page);
+    for (const char* plate : kPlates) EXPECT_FALSE(shows(*page, plate)) << plate << " of a locked character";
+  }
+  game().mPlayKind = 2;
+  u8 name[cGameSys::kNameBytes];
+  std::memset(name, 'A', sizeof name);
+  name[3] = 0x90;
+  // Unterminated records, as a peer may send them.
+  for (s32 slot = 0; slot < 2; ++slot) std::memcpy(game().mMemberRecord[slot], name, sizeof name);
+  game().mSecondPadUser = -1;
+  for (const s32 slot : {0, 1}) {
+    SCOPED_TRACE(slot);
+    game().mLocalSlot = slot;
+    game().mSide[slot] = 1;
+    auto page = openCharacters();
+    runTo(*page, skirmMenu::kRoutineInput);
+    EXPECT_TRUE(shows(*page, kPlates[0]));
+    EXPECT_FALSE(shows(*page, kPlates[2])) << "the name in its place";
+    // 31 bytes, one of them from 0x80 up; or "No player signed in".
+    EXPECT_EQ(nameGlyphs(*page), slot == 0 ? 30u : 19u);
+  }
+  messages->closeLanguageTables(true);
+  messages->setDefaultFont(nullptr);
+  game().mPlayKind = 0;
+  game().mLocalSlot = 0;
+  for (auto& record : game().mMemberRecord) std::memset(record, 0, sizeof record);
 }
 
 // The layout unit may draw a screen's nodes on another job thread while
