@@ -481,7 +481,8 @@ TEST_F(PartnerPickUps, WhenTheLeaderMayTakeAnItem) {
   } cases[] = {
       {"blocked long", [](cPlIntelNpcThink& l, cPlIntelNpcThink&, uPlayer*, uItem*) { l.mBlockedTime = 1.0f; }},
       {"C bit 29", [](cPlIntelNpcThink& l, cPlIntelNpcThink&, uPlayer*, uItem*) { l.mFrameFlagsC = 0x20000000; }},
-      {"held", [](cPlIntelNpcThink&, cPlIntelNpcThink&, uPlayer* p, uItem*) { p->mStatus = 0x100; }},
+      {"crouching at a spot", [](cPlIntelNpcThink&, cPlIntelNpcThink&, uPlayer* p, uItem*) { p->mState = 0x100; }},
+      {"stuck to a wall", [](cPlIntelNpcThink&, cPlIntelNpcThink&, uPlayer* p, uItem*) { p->mState = 0x400; }},
       {"owner in state 3", [](cPlIntelNpcThink&, cPlIntelNpcThink& o, uPlayer*, uItem*) { o.mState = 3; }},
       {"asked for this one",
        [](cPlIntelNpcThink& l, cPlIntelNpcThink&, uPlayer* p, uItem* i) {
@@ -501,7 +502,7 @@ TEST_F(PartnerPickUps, WhenTheLeaderMayTakeAnItem) {
     EXPECT_TRUE(mThink->mayLeaderTake(mLeader, ammo)) << c.label;
     leaderThink->init(mLeader, leaderIntel, &leaderIntel->mPadEx);
     mThink->mState = 0;
-    mLeader->mStatus = 0;
+    mLeader->mStatus = mLeader->mState = 0;
     mLeader->mPartnerRequestKind = 0;
     mLeader->mpPartnerRequestTarget = nullptr;
     ammo->mOwnerSlot = -1;
