@@ -318,7 +318,8 @@ bool cPlIntelNpcThink::mayLeaderTake(uPlayer* player, cUnit* holder) const {
   if (hasButtonBit(owner)) return false;
   const bool requestHere = player->mpPartnerRequestTarget.get() == holder;
   if (player->mPartnerRequestKind == 2 && requestHere && (think->mFrameFlagsD & 0x1)) return true;
-  if (((c & 0x20) && requestHere) || (c & 0x40)) return true;
+  // Bit 5 is the fetch's: the item asked for, or the one it went for.
+  if (((c & 0x20) && (requestHere || think->mpItemFar.get() == item)) || (c & 0x40)) return true;
   if ((c & 0x80) && group == 5) return true;
   if (isLeadersItem(item, false)) return false;
   if (item->mOwnerSlot == s32(owner->mPlayerNo) && item->AliveTimer <= kLeaderTakeAge) return true;

@@ -12,6 +12,7 @@
 
 #include "core/object/ZeDTI.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/object/uObjModel.h"
@@ -285,8 +286,13 @@ bool cPlIntelNpcThink::mayPressButton(uPlayer* player, const cActionButton* butt
       return bit || passesButtonFacing(own, &mOwnerRefPos, true);
     case kLeftToLeader:
       return bit || !((leader->mStatus & kLeaderBusy) || isLeftToLeader(enemy));
-    case kTakeItem:
-      return mayLeaderTake(player, offering);
+    case kTakeItem: {
+      // An item's pick-up prompt has no owner: the item is the one its first
+      // word names.
+      sItem* items = sItem::get();
+      cUnit* item = offering ? offering : items && button->mFirst ? items->findBySerial(u32(button->mFirst)) : nullptr;
+      return mayLeaderTake(player, item);
+    }
     case kNearObject:
       return bit && offering && offering == mpObjNear.get();
     case kHeldLeader:
