@@ -3363,6 +3363,115 @@ TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTargetsTheSoldierAndRaisesItsGun
       << wanted.y << ", " << wanted.z << ")";
 }
 
+// Stage 114 at its partner's progress (area 2, 1360) with its cover spots,
+// crate and lot: player 0 takes the crouch spot behind the west crate by its
+// prompt and F; the partner takes the other spot (state 23) and crouches
+// through its prompt. With the enemies gone and player 0 stood up again by
+// the stand-up prompt, the partner leaves cover and goes for the box of
+// rounds south-west of the spots.
+TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTakesCoverBesidePlayerZeroThenGoesForTheRounds) {
+  ASSERT_TRUE(playSecondStage());
+  ASSERT_TRUE(runUntil([&] { return !gameArea()->isPlayerStopped(0); }, 60));
+  sInfoMan::get()->getLiveGameInfo().mProgress.mProgress = 1360;
+  uPlayer* leader = sPlayer::get()->getPlayer(0);
+  uPlayer* partner = sPlayer::get()->getPlayer(1);
+  ASSERT_TRUE(leader && partner);
+  const cPlIntelNpcThink* think = partner->getPartnerThink();
+  ASSERT_NE(think, nullptr) << "slot 1 is not the computer's";
+  ASSERT_TRUE(apptest::armWithTheLotsHandgun(partner));
+  // The plain item the story start leaves in slot 11 is an empty weapon
+  // that never runs out of rounds: without a target the partner would go
+  // to reload it, and no reload of it ends (the weapon use's to mend).
+  for (s32 k = 0; k < cItemManager::kItemNum; ++k)
+    if (const cItem* e = partner->mItemManager.getEntry(k); e && e->Alive && e->Id == aStageBase::kPlainItem)
+      partner->mItemManager.clearEntry(k);
+  ASSERT_EQ(partner->mItemManager.findReloadableSlot(), cItem::kNoSlot);
+  uOmCrouch* spots[2] = {};
+  uOm0823* crate = nullptr;
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; n < objects->getWorkNum(); ++n)
+    if (uNoxModel* unit = objects->getWork(n)) {
+      if (auto* c = unit->castTo<uOmCrouch>()) spots[spots[0] ? 1 : 0] = c;
+      if (auto* c = unit->castTo<uOm0823>()) crate = c;
+    }
+  ASSERT_TRUE(spots[0] && spots[1] && crate) << "stage 114 placed no spots or crate";
+  if (spots[0]->mPos.x > spots[1]->mPos.x) std::swap(spots[0], spots[1]);
+  uItem* rounds = lotItemOf(stagetool::kItemAmmo);
+  ASSERT_NE(rounds, nullptr);
+  const auto where = [](const uPawn* p) {
+    return "(" + std::to_string(p->mPos.x) + ", " + std::to_string(p->mPos.z) + ")";
+  };
+  const auto partnerState = [&] {
+    return "state " + std::to_string(think->mState) + ", action " + std::to_string(partner->mActionNo) + ", at " +
+           where(partner);
+  };
+  const auto promptOf = [](const uOmCrouch* spot) -> cActionButton* {
+    sActionButton* buttons = sActionButton::get();
+    for (u32 n = 0; n < buttons->getRequestCount(); ++n)
+      if (cActionButton* b = buttons->getRequest(n); b && b->mOwner.get() == spot) return b;
+    return nullptr;
+  };
+
+  // Player 0 stands in front of the west spot (its zone) until its prompt
+  // is his, and crouches there with F.
+  uOmCrouch* mine = spots[0];
+  uOmCrouch* theirs = spots[1];
+  const f32 yaw = mine->getAngleY();
+  const auto standInFront = [&] {
+    leader->mPos = mine->mPos + ZeVector3(std::sin(yaw) * 60.0f, 0, std::cos(yaw) * 60.0f);
+    leader->mPos.y = kFloorHeight;
+    leader->setAngleY(cSub::wrapAngle(yaw + 3.14159265f));
+  };
+  ASSERT_TRUE(runUntil([&] {
+    standInFront();
+    const cActionButton* prompt = promptOf(mine);
+    return prompt && prompt->mActive;
+  }, 120)) << "the crouch prompt is never player 0's";
+  ASSERT_TRUE(runUntil([&] {
+    if (mine->mHolder == 0) return true;
+    press(kScanF);
+    return mine->mHolder == 0;
+  }, 30)) << "F never took the spot";
+  ASSERT_TRUE(runUntil([&] { return (leader->mState & uPlayer::kStateCrouch) != 0; }, 90))
+      << "player 0 never crouches; action " << leader->mActionNo;
+
+  // The partner takes the other spot and crouches there.
+  s32 coverFrame = -1;
+  const bool crouched = runUntil([&] {
+    if (coverFrame < 0 && think->mState == 23) coverFrame = 0;
+    return theirs->mHolder == 1 && (partner->mState & uPlayer::kStateCrouch) != 0;
+  }, 60 * 12);
+  ASSERT_GE(coverFrame, 0) << "never in cover: " << partnerState() << "; near object "
+                           << (think->mpObjNear.get() ? think->mpObjNear.get()->getDTI()->getName() : "none");
+  ASSERT_TRUE(crouched) << "never crouched at the other spot: " << partnerState() << ", the spot's holder "
+                        << theirs->mHolder;
+  EXPECT_EQ(think->mpObjNear.get(), theirs);
+  EXPECT_EQ(mine->mHolder, 0) << "player 0 lost his spot";
+  // The crouch takes it to the spot (as it does player 0, a little before it).
+  EXPECT_TRUE(runUntil([&] { return cSub::distXZ(partner->mPos, theirs->mPos) < 100.0f; }, 60))
+      << "crouching off the spot: " << partnerState();
+  EXPECT_EQ(theirs->mHolder, 1);
+  EXPECT_EQ(think->mState, 23);
+
+  // The enemies leave; player 0 stands up through the stand-up prompt.
+  removeStageEnemies();
+  ASSERT_TRUE(runUntil([&] {
+    if (!(leader->mState & uPlayer::kStateCrouch)) return true;
+    press(kScanF);
+    return !(leader->mState & uPlayer::kStateCrouch);
+  }, 120)) << "player 0 never stood up; action " << leader->mActionNo;
+
+  // The partner leaves cover once the idle wait runs out, and goes for the
+  // rounds (the crate stays out of its way: the rounds are nearer).
+  bool fetching = false;
+  const bool there = runUntil([&] {
+    fetching = fetching || (think->mState == 25 && think->mpItemFar.get() == rounds);
+    return fetching && cSub::distXZ(partner->mPos, rounds->mPos) < 100.0f;
+  }, 60 * 12);
+  EXPECT_TRUE(fetching) << "never went for the rounds: " << partnerState();
+  EXPECT_TRUE(there) << "never reached the rounds: " << partnerState() << ", the rounds at " << where(rounds);
+}
+
 // The scripted humanoid is shot while its machine still waits in "Motion":
 // the script holds its intel (the hit brings no reaction), not its life.
 TEST_F(Greyward5Flow, TheScriptedHumanoidTakesAShotWhileItsMotionPlays) {

@@ -1,6 +1,7 @@
-// Stage 100's ladder, crouch and wall-stick records.
+// Stage 100's ladder, crouch and wall-stick records, and stage 114's spots and crate.
 #include "tools/stage/StageObjects.h"
 
+#include <string>
 #include <string_view>
 
 #include "game/flow/script/resource/rLayout.h"
@@ -10,10 +11,15 @@
 
 namespace stagetool {
 
-std::unique_ptr<rLayout> stageObjectList() {
+namespace {
+// A list of spots (and plain placed objects), each record at its row's
+// place and yaw; the spots' user kinds are `users`, 0 leaving the record's.
+template <size_t N>
+std::unique_ptr<rLayout> spotList(const char* path, const StageObjectRow (&rows)[N], u8 users) {
   auto list = std::make_unique<rLayout>();
-  list->setPath(kLayoutStageObjects);
-  for (const StageObjectRow& row : kStageObjectRows) {
+  list->setPath(path);
+  u32 crates = 0;
+  for (const StageObjectRow& row : rows) {
     const ZeVector3 pos(row.mPos[0], row.mPos[1], row.mPos[2]);
     const ZeVector3 angle(0.0f, row.mYaw, 0.0f);
     cSetInfoCoord* record = nullptr;
@@ -23,9 +29,16 @@ std::unique_ptr<rLayout> stageObjectList() {
       ladder->mHeight = kStageLadderHeight;
       record = ladder;
     } else if (row.mClass == std::string_view("uOmCrouch")) {
-      record = new cSetInfoOmCrouch;
+      auto* crouch = new cSetInfoOmCrouch;
+      if (users) crouch->UseTarget = users;
+      record = crouch;
+    } else if (row.mClass == std::string_view("uOmWallStick")) {
+      auto* stick = new cSetInfoOmWallStick;
+      if (users) stick->UseTarget = users;
+      record = stick;
     } else {
-      record = new cSetInfoOmWallStick;
+      record = new cSetInfoCoord;
+      record->setName(("crate" + std::to_string(crates++)).c_str());
     }
     // The zone kinds move their box with the place and turn it with the yaw.
     record->setPosition(pos);
@@ -33,6 +46,13 @@ std::unique_ptr<rLayout> stageObjectList() {
     list->addSetInfo(new rLayout::SetInfo(row.mClass, record));
   }
   return list;
+}
+}  // namespace
+
+std::unique_ptr<rLayout> stageObjectList() { return spotList(kLayoutStageObjects, kStageObjectRows, 0); }
+
+std::unique_ptr<rLayout> secondStageObjectList() {
+  return spotList(kLayoutSecondStageObjects, kSecondStageObjectRows, kSecondStageSpotUsers);
 }
 
 void addPlacedModels(rLayout* objects) {

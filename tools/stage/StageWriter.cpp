@@ -735,6 +735,7 @@ std::vector<std::unique_ptr<rLayout>> placementLists(s32 stage) {
   out.push_back(std::move(items));
   // Stage 100's ladder, crouch and wall-stick spots: placed-object list 1.
   if (stage == kStageNo) out.push_back(stageObjectList());
+  if (stage == kSecondStage) out.push_back(secondStageObjectList());
   return out;
 }
 

@@ -138,6 +138,11 @@ constexpr ItemRow kItemRows[] = {
     // Stage 114's handgun, a short walk ahead of the chapter's start (the
     // players arrive with nothing in the ring's cells).
     {kSecondStage, "handgun", kItemHandgun, {0.0f, 0.0f, 400.0f}, kItemSetAtStart, -1},
+    // A box of rounds south of the crates' cover spots (in a partner's guard
+    // range of a player there, out of it at the start) and a first-aid spray
+    // west of them.
+    {kSecondStage, "ammo", kItemAmmo, {-1000.0f, 0.0f, -250.0f}, kItemSetAtStart, -1},
+    {kSecondStage, "firstaid", kItemFirstAid, {-1100.0f, 0.0f, -100.0f}, kItemSetAtStart, -1},
 };
 // The rows of a stage's item lot, in lot order.
 std::vector<ItemRow> stageItemRows(s32 stage);

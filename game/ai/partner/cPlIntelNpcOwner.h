@@ -44,6 +44,10 @@ inline bool hasButtonBit(const uPawn* pawn) { return pawn && (pawn->mExcludeFlag
 bool hasRequestRecord(const uPlayer* player);
 s32 requestItemId(const uPlayer* player);
 void clearRequestItem(uPlayer* player);
+// In cover: crouching at a crouch spot (0x100) or stuck to a wall (0x400),
+// the bits of the player's state word (not of its status word, whose 0x100
+// is the timed status).
+bool isStatus3Flagged(const uPlayer* player);
 // The pre-step's override word and an enemy's grab slot (none).
 inline u32 overrideWord(const uPlayer*) { return 0; }
 inline s32 grabSlotOf(const uPawn*) { return -1; }

@@ -336,7 +336,7 @@ void cPlIntelNpcThink::rebuildThinkFlags(const uPlayer* owner, const uPlayer* le
     f |= 0x20000000u;
   if (status & 0x40) f |= 0x20000000u;
   if (owner->mPartnerRequestKind == 1) f |= 0xa800000u;
-  if (leader && (leader->mStatus & 0x500)) f |= 0x8000000u;
+  if (npcowner::isStatus3Flagged(leader)) f |= 0x8000000u;
   if ((status & 0x10) || mbTargetAnyRange || (mpTargetCand2.get() && mpTargetCand2.get() == mpTarget.get()))
     f |= 0x4000u;
   if (mSituation & 0x400000) f |= 0x40000u;

@@ -19,8 +19,6 @@ namespace npcthinkgoal {
 constexpr u32 kB0 = 0x1;
 constexpr f32 kNoLimit = 100000.0f;
 constexpr f32 kPi = 3.1415927f;
-// Owner status: held (either hold bit).
-constexpr u32 kOwnerHeld = 0x500;
 // Owner state word: pressed against something.
 constexpr u32 kStatePressed = 0x1000000;
 // The pick-up kinds a partner in cover leaves its fire for.
@@ -333,7 +331,7 @@ void cPlIntelNpcThink::runProvider() {
     case 4:
       if (mbLeaderMid && leader->mLife < leader->mLifeMax) {
         nearLeader();
-        if ((mbArrived && inReach()) || (inReach() && (owner->mStatus & 0x500))) {
+        if ((mbArrived && inReach()) || (inReach() && npcowner::isStatus3Flagged(owner))) {
           mFrameFlagsB |= kB0;
           mFrameFlagsC |= 0x40000000;
         }
@@ -367,7 +365,7 @@ void cPlIntelNpcThink::runProvider() {
       nearLeader();
       if (mState == 8) requestWeapon(true, false);
       if ((mbArrived && inReach()) || (mState == 7 && (owner->mStatus & 0x10)) ||
-          (inReach() && (owner->mStatus & 0x500))) {
+          (inReach() && npcowner::isStatus3Flagged(owner))) {
         mFrameFlagsB |= kB0;
         mFrameFlagsC |= 0x40000000;
       }
@@ -598,7 +596,7 @@ void cPlIntelNpcThink::approachGoal(const uPawn* unit) {
 
 void cPlIntelNpcThink::fireFromCover() {
   uPlayer* owner = getOwner();
-  if (!(owner->mStatus & kOwnerHeld)) return;
+  if (!npcowner::isStatus3Flagged(owner)) return;
   mFrameFlagsB |= kB0;
   if (!mpCoverUnit.get()) mFrameFlagsB &= ~0x1000u;
   mCoverTime += frameTime();

@@ -28,7 +28,6 @@ constexpr u32 kRingClosed = 0x40000000 | 0x20000000;
 // Player state bits that close it: dead, in its use-block state, held.
 constexpr u32 kRingStateClosed = 0x2 | 0x40 | 0x100;
 constexpr u32 kLeaderHolding = 0x40;
-constexpr u32 kStatusHeld = 0x500;
 // The action ids of the buttons the partner may press only by leave.
 constexpr s32 kVerdictIds[] = {3, 7, 33, 34, 41, 49, 50, 89, 90, 91, 93, 94, 121, 142, 143};
 // The leader's buttons that leave an enemy to it.
@@ -64,6 +63,10 @@ bool isLiveSlot(cItemManager& items, cItem& e) {
 }  // namespace npcthinkitems
 
 bool npcowner::hasRequestRecord(const uPlayer* player) { return player && player->mpOpeWepSlot; }
+
+bool npcowner::isStatus3Flagged(const uPlayer* player) {
+  return player && (player->mState & (uPlayer::kStateCrouch | uPlayer::kStateWall));
+}
 s32 npcowner::requestItemId(const uPlayer* player) {
   return hasRequestRecord(player) ? player->mpOpeWepSlot->mRequestItemId : 0;
 }
@@ -309,13 +312,14 @@ bool cPlIntelNpcThink::mayLeaderTake(uPlayer* player, cUnit* holder) const {
   const u32 group = groupOf(kindNumberOf(item));
   const u32 c = think->mFrameFlagsC;
   if (think->mBlockedTime >= think->mBlockedLong && group != 5) return true;
-  if ((c & 0x60000000) || (player->mStatus & kStatusHeld) || mState == 3) return true;
+  if ((c & 0x60000000) || npcowner::isStatus3Flagged(player) || mState == 3) return true;
   if (player->mPartnerRequestKind != 0 && anyMoveTargetInUse(player) && think->mbArrived) return true;
   if (player->getAttachJoint(2) >= 0 && think->mbArrived) return true;
   if (hasButtonBit(owner)) return false;
   const bool requestHere = player->mpPartnerRequestTarget.get() == holder;
   if (player->mPartnerRequestKind == 2 && requestHere && (think->mFrameFlagsD & 0x1)) return true;
-  if (((c & 0x20) && requestHere) || (c & 0x40)) return true;
+  // Bit 5 is the fetch's: the item asked for, or the one it went for.
+  if (((c & 0x20) && (requestHere || think->mpItemFar.get() == item)) || (c & 0x40)) return true;
   if ((c & 0x80) && group == 5) return true;
   if (isLeadersItem(item, false)) return false;
   if (item->mOwnerSlot == s32(owner->mPlayerNo) && item->AliveTimer <= kLeaderTakeAge) return true;

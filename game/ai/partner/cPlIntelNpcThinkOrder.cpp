@@ -12,6 +12,7 @@
 
 #include "core/object/ZeDTI.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/object/uObjModel.h"
@@ -285,8 +286,13 @@ bool cPlIntelNpcThink::mayPressButton(uPlayer* player, const cActionButton* butt
       return bit || passesButtonFacing(own, &mOwnerRefPos, true);
     case kLeftToLeader:
       return bit || !((leader->mStatus & kLeaderBusy) || isLeftToLeader(enemy));
-    case kTakeItem:
-      return mayLeaderTake(player, offering);
+    case kTakeItem: {
+      // An item's pick-up prompt has no owner: the item is the one its first
+      // word names.
+      sItem* items = sItem::get();
+      cUnit* item = offering ? offering : items && button->mFirst ? items->findBySerial(u32(button->mFirst)) : nullptr;
+      return mayLeaderTake(player, item);
+    }
     case kNearObject:
       return bit && offering && offering == mpObjNear.get();
     case kHeldLeader:
@@ -323,7 +329,6 @@ constexpr f32 kDegToRad = 0.017453292f;
 constexpr f32 kPi = 3.14159265f;
 constexpr u32 kB4 = 0x10, kB8 = 0x100, kB9 = 0x200, kB12 = 0x1000, kB13 = 0x2000;
 constexpr u32 kForcedAim = 0x38000;
-constexpr u32 kStatusHeld = 0x500;
 constexpr u32 kStatePressed = 0x1000000;
 constexpr u32 kLineKinds = 1, kLineMask = 0x3fffff00;
 // The leader's body the aim line is tested against: an upright capsule.
@@ -450,7 +455,7 @@ bool cPlIntelNpcThink::tryButtonEnemy() {
       hasPendingCandidate())
     return false;
   const uEnemy* foe = enemy->castTo<uEnemy>();
-  if (!foe || !foe->getPerPlayerByte(s32(owner->mPlayerNo)) || isLeftToLeader(enemy) || (owner->mStatus & kStatusHeld))
+  if (!foe || !foe->getPerPlayerByte(s32(owner->mPlayerNo)) || isLeftToLeader(enemy) || npcowner::isStatus3Flagged(owner))
     return false;
   if (isStayOrderHeld() && !isInStaySpotOrNear(enemy, owner, mOwnerBandBEnter)) return false;
   const bool isNew = isNewState(16) || mbTarget2Changed;
@@ -626,7 +631,7 @@ bool cPlIntelNpcThink::tryCover() {
   // Why the partner takes cover: 1 the leader is held (or was until the
   // idle wait ran out), 2 an item or an enemy is near the partner.
   s32 why = 0;
-  const bool leaderHeld = (leader->mStatus & kStatusHeld) != 0;
+  const bool leaderHeld = npcowner::isStatus3Flagged(leader);
   if (!(mThinkFlags & 0x20000000) && leaderHeld) {
     why = 1;
     mIdleTime = 0;

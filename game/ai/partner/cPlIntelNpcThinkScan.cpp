@@ -31,7 +31,7 @@ static_assert(std::size(kItemFirst) <= size_t(kRowMax));
 constexpr u32 kFlagsCover = 0x500052, kFlagsPickUp = 0x200051, kFlagsWork = 0x100052, kFlagsItem = 0x852,
               kFlagsObstacle = 0x52, kVisible = 0x100;
 constexpr u32 kOwnerOrigin = 0x4000000, kTutorial = 0x20000000;
-constexpr u32 kLeaderHeld = 0x500, kPlayerFlagOwnOrigin = 0x10;
+constexpr u32 kPlayerFlagOwnOrigin = 0x10;
 constexpr f32 kPi = 3.14159265f, kCoverHalfAngle = 1.3962635f;  // 80 degrees
 // The stage-107 item the owner never takes by hand-over below this depth.
 constexpr u32 kStage107Kind = 0x130;
@@ -114,11 +114,12 @@ uPawn* searchCover(cPlIntelNpcThink& t) {
   };
   if ((t.mThinkFlags & kTutorial) && target) {
     threatPoint();
-  } else if (leader && (leader->mStatus & kLeaderHeld)) {
-    // The leader held: the cover faces the way the hold turned it; the
-    // holder is no cover.
-    owner->mCoverThreatAngles = ZeVector3(0, cPlIntelNpcThink::yawOf(leader), 0);
-    exclude = threatUnit(leader);
+  } else if (npcowner::isStatus3Flagged(leader)) {
+    // The leader in cover: the partner's cover faces the way the leader's
+    // spot does (the yaw its cover data took), and the leader's own spot is
+    // no cover for it.
+    owner->mCoverThreatAngles = ZeVector3(0, leader->mActionTarget.mYaw, 0);
+    exclude = leader->mActionTarget.mpObject.get();
   } else if (target) {
     threatPoint();
   } else if (leader) {

@@ -161,9 +161,13 @@ bool cPlIntelNpcThink::isTargetable(cUnit* unit) {
 
 bool cPlIntelNpcThink::isSoftTargetMode() const { return mSectionB == 2 || !(mThinkFlags & kAltRange); }
 
+// Downed is the player's down state, life 1: its state word's 0x100 is the
+// crouch at a cover spot, and a healthy leader's down timer (0) never
+// exceeds the second one, so that bit alone sent the partner to help a
+// leader who only took cover.
 bool cPlIntelNpcThink::isLeaderDowned() const {
   const uPlayer* leader = mpLeader.get();
-  return leader && (leader->mState & 0x100) && leader->mDownTimer <= secondDownTimer(leader);
+  return leader && leader->mLife == 1 && leader->mDownTimer <= secondDownTimer(leader);
 }
 
 namespace {

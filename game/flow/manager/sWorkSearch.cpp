@@ -30,6 +30,9 @@ constexpr u32 kPlayerWordSpecialA = 0x4e;
 constexpr u32 kPlayerWordSpecialB = 0x55;
 // The view test's segment against objects is raised by this much.
 constexpr f32 kViewBlockObjectHeight = 50.0f;
+// A stage hit this near the aim point is the ground or wall the unit rests
+// on (an item's aim point is its place on the floor), not a blocker.
+constexpr f32 kViewBlockEndSlack = 1.0f;
 
 // Flags whose tests look at the unit's class.
 constexpr u32 kClassFlags = sWork::kSearchTargetable | sWork::kSearchRootPawn | sWork::kSearchNeedRequester |
@@ -357,7 +360,8 @@ bool sWork::isViewBlocked(uNoxModel* unit, const ZeVector3& eye) {
   segment.b = getAimPoint(unit);
   sCollision::HitInfo info;
   if (sCollision* collision = sCollision::get();
-      collision && collision->findSegment(segment, 0, &info, &sCollision::QueryInfo::kDefault) != 0)
+      collision && collision->findSegment(segment, 0, &info, &sCollision::QueryInfo::kDefault) != 0 &&
+      (info.mPoint - segment.b).length() > sWorkSearchImpl::kViewBlockEndSlack)
     return true;
   sObjModel* objects = sObjModel::get();
   return objects &&

@@ -463,6 +463,38 @@ TEST_F(PartnerPickUps, FetchingWaitsForAnEngagedTargetUnlessShort) {
   sEnemy::get()->killAll();
 }
 
+// The partner's own fetch (state 25 raises C bit 5) may press the pick-up
+// prompt of the item it went for: that prompt has no owner and names its
+// item by serial. Not another item's, not without the bit, not an empty one.
+TEST_F(PartnerPickUps, TheFetchPressesThePickUpPromptOfTheItemItWentFor) {
+  uItem* wanted = item(513, 1000, 1500);
+  uItem* other = item(513, 1200, 1500);
+  ASSERT_TRUE(wanted && other);
+  wanted->AliveTimer = other->AliveTimer = 5.0f;
+  mThink->mpItemFar = wanted;
+  cActionButton prompt;
+  prompt.mKindNo = 29;  // the item system's pick-up prompt, action 1
+  prompt.mMessage = 1;
+  const struct {
+    const char* label;
+    uItem* named;
+    u32 bitsC;
+    bool press;
+  } cases[] = {
+      {"the item it went for", wanted, 0x20, true},
+      {"another item", other, 0x20, false},
+      {"without the fetch's bit", wanted, 0, false},
+      {"a prompt naming no item", nullptr, 0x20, false},
+  };
+  for (const auto& c : cases) {
+    prompt.mFirst = c.named ? s32(c.named->mItemSerial) : 0;
+    mThink->mFrameFlagsC = c.bitsC;
+    EXPECT_EQ(mThink->mayPressButton(mPartner, &prompt), c.press) << c.label;
+  }
+  mThink->mFrameFlagsC = 0;
+  mThink->mpItemFar = nullptr;
+}
+
 TEST_F(PartnerPickUps, WhenTheLeaderMayTakeAnItem) {
   uItem* ammo = item(513, 1000, 1500);
   ASSERT_NE(ammo, nullptr);
@@ -481,7 +513,8 @@ TEST_F(PartnerPickUps, WhenTheLeaderMayTakeAnItem) {
   } cases[] = {
       {"blocked long", [](cPlIntelNpcThink& l, cPlIntelNpcThink&, uPlayer*, uItem*) { l.mBlockedTime = 1.0f; }},
       {"C bit 29", [](cPlIntelNpcThink& l, cPlIntelNpcThink&, uPlayer*, uItem*) { l.mFrameFlagsC = 0x20000000; }},
-      {"held", [](cPlIntelNpcThink&, cPlIntelNpcThink&, uPlayer* p, uItem*) { p->mStatus = 0x100; }},
+      {"crouching at a spot", [](cPlIntelNpcThink&, cPlIntelNpcThink&, uPlayer* p, uItem*) { p->mState = 0x100; }},
+      {"stuck to a wall", [](cPlIntelNpcThink&, cPlIntelNpcThink&, uPlayer* p, uItem*) { p->mState = 0x400; }},
       {"owner in state 3", [](cPlIntelNpcThink&, cPlIntelNpcThink& o, uPlayer*, uItem*) { o.mState = 3; }},
       {"asked for this one",
        [](cPlIntelNpcThink& l, cPlIntelNpcThink&, uPlayer* p, uItem* i) {
@@ -501,7 +534,7 @@ TEST_F(PartnerPickUps, WhenTheLeaderMayTakeAnItem) {
     EXPECT_TRUE(mThink->mayLeaderTake(mLeader, ammo)) << c.label;
     leaderThink->init(mLeader, leaderIntel, &leaderIntel->mPadEx);
     mThink->mState = 0;
-    mLeader->mStatus = 0;
+    mLeader->mStatus = mLeader->mState = 0;
     mLeader->mPartnerRequestKind = 0;
     mLeader->mpPartnerRequestTarget = nullptr;
     ammo->mOwnerSlot = -1;

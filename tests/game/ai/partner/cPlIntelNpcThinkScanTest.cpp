@@ -199,17 +199,20 @@ TEST_F(PartnerScan, TheCoverQueryFacesTheThreat) {
   auto* enemy = partnerstagescene::placeEnemy<uEm30>(0, 1, at(1500, 1500));
   ASSERT_NE(enemy, nullptr);
   placePawn(mLeader, at(1000, 400), 0.5f);
+  // In cover the leader's cover data holds its spot's yaw, not its own.
+  mLeader->mActionTarget.mYaw = 1.1f;
   struct Case {
     const char* label;
     bool target;
     u32 thinkFlags;
-    u32 leaderStatus;
+    u32 leaderState;
     u8 pointFlag;
     f32 yaw;  // the threat angles' yaw when no point
   } cases[] = {
       {"nothing about: behind the leader", false, 0, 0, 0, cSub::wrapAngle(0.5f + kPi)},
       {"a target", true, 0, 0, 1, 0},
-      {"the leader held: its facing", true, 0, 0x100, 0, 0.5f},
+      {"the leader crouching at a spot: its spot's facing", true, 0, 0x100, 0, 1.1f},
+      {"the leader stuck to a wall: its spot's facing", true, 0, 0x400, 0, 1.1f},
       {"held, but the tutorial rule aims at the target", true, 0x20000000, 0x100, 1, 0},
       {"tutorial without a target", false, 0x20000000, 0, 0, cSub::wrapAngle(0.5f + kPi)},
   };
@@ -217,7 +220,7 @@ TEST_F(PartnerScan, TheCoverQueryFacesTheThreat) {
     SCOPED_TRACE(c.label);
     mThink->mpTarget = c.target ? enemy : nullptr;
     mThink->mThinkFlags = c.thinkFlags;
-    mLeader->mStatus = c.leaderStatus;
+    mLeader->mState = c.leaderState;
     mPartner->mCoverHalfAngle = 0;
     turnOf(0);
     mThink->scanSlot0();
@@ -231,7 +234,35 @@ TEST_F(PartnerScan, TheCoverQueryFacesTheThreat) {
       EXPECT_EQ(mPartner->mCoverThreatPoint.x, 0.0f);
     }
   }
+  mLeader->mState = 0;
+  // The status word's 0x100 is the timed status, no cover: the target's point.
+  mThink->mpTarget = enemy;
+  mThink->mThinkFlags = 0;
+  mLeader->mStatus = 0x100;
+  turnOf(0);
+  mThink->scanSlot0();
+  EXPECT_EQ(mPartner->mbCoverThreatPoint, 1);
   mLeader->mStatus = 0;
+  // The leader's own spot is no cover for the partner; another one is.
+  auto* own = object<uOmCrouch>(1000, 500);
+  auto* other = object<uOmCrouch>(1100, 500);
+  ASSERT_TRUE(own && other);
+  for (uOmCrouch* spot : {own, other}) {
+    spot->setAngleY(1.1f);
+    spot->updateLocalMatrix();
+  }
+  mThink->mpTarget = nullptr;
+  mLeader->mState = 0x100;
+  mLeader->mActionTarget.mpObject = own;
+  turnOf(0);
+  mThink->scanSlot0();
+  EXPECT_EQ(mThink->mpObjNear.get(), other) << "the leader's own spot, or none";
+  mLeader->mActionTarget.mpObject = nullptr;
+  mThink->mpObjNearOld = nullptr;
+  turnOf(0);
+  mThink->scanSlot0();
+  EXPECT_EQ(mThink->mpObjNear.get(), own) << "the nearer spot, once the leader holds none";
+  mLeader->mState = 0;
 }
 
 // A new find takes over only when the origin (the leader's reference

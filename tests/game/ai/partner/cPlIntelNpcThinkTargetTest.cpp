@@ -262,6 +262,35 @@ TEST_F(PartnerTarget, AHeldLeadersEnemyIsTheTargetAtOnce) {
   EXPECT_EQ(mThink->mpTargetUnit.get(), grabber) << "the head looks at it";
 }
 
+// Downed is the leader's down state (life 1) with its down time not above
+// the second timer: a healthy leader crouching at a cover spot or stuck to
+// a wall is not (the partner takes cover beside it instead of helping it).
+TEST_F(PartnerTarget, OnlyALeaderAtLifeOneIsDowned) {
+  const struct {
+    const char* label;
+    s16 life;
+    u32 state;
+    bool downed;
+  } cases[] = {
+      {"healthy", 1000, 0, false},
+      {"crouching at a spot", 1000, 0x100, false},
+      {"stuck to a wall", 1000, 0x400, false},
+      {"at life 1", 1, 0, true},
+      {"at life 1, crouching", 1, 0x100, true},
+  };
+  const s16 life = mLeader->mLife;
+  for (const auto& c : cases) {
+    mLeader->mLife = c.life;
+    mLeader->mState = c.state;
+    mLeader->mDownTimer = 0.0f;
+    EXPECT_EQ(mThink->isLeaderDowned(), c.downed) << c.label;
+  }
+  mLeader->mLife = life;
+  mLeader->mState = 0;
+  mThink->mpLeader = nullptr;
+  EXPECT_FALSE(mThink->isLeaderDowned()) << "no leader";
+}
+
 TEST_F(PartnerTarget, FramesWithoutSearchRestoreTheFourValues) {
   uPawn* old = foe(1000, 2000);
   foe(1000, 700);  // nearer, but no search runs

@@ -71,6 +71,19 @@ TEST_F(WorkSearch, VisibleSkipsUnitsBehindStageCollision) {
   EXPECT_EQ(mWork.search(p), behind);
 }
 
+// A unit lying on the floor (an item's aim point is its place there) is in
+// view from above: the floor it rests on is hit only at the aim point.
+TEST_F(WorkSearch, TheFloorAUnitLiesOnDoesNotHideIt) {
+  auto* lying = place<uWorkTestUnit>(400, 300, 0.0f);
+  settle();
+  sCollisionTest::Stage stage;
+  stage.add(SbcTestMeshes::floor(1000.0f));
+  for (const ZeVector3& eye : {ZeVector3(0, 130, 0), ZeVector3(100, 89, 30), ZeVector3(390, 20, 290)})
+    EXPECT_FALSE(mWork.isViewBlocked(lying, eye)) << eye.x << " " << eye.y << " " << eye.z;
+  stage.add(SbcTestMeshes::wall(200.0f));
+  EXPECT_TRUE(mWork.isViewBlocked(lying, ZeVector3(0, 130, 0))) << "a wall between";
+}
+
 TEST_F(WorkSearch, RangeAloneGivesNullWithTheCountFilled) {
   place<uWorkTestUnit>(1, 0);
   place<uWorkTestUnit>(2, 0, 3.0f);   // above the height

@@ -710,14 +710,15 @@ TEST(StageWriteCopy, EachStageTakesItsOwnPlacementsAndDoorArea) {
     u32 mEnemies = 0;
   } cases[] = {{stagetool::kStageNo, ZeVector3(300, 0, 0), u32(stagetool::stageItemRows(stagetool::kStageNo).size())},
                {stagetool::kNewGameStage, ZeVector3(300, 0, 0), 0},  // the opening event: nothing to pick up
-               // The placeholder and the handgun; the two humanoids ahead of the
-               // start and the soldier between them.
-               {stagetool::kSecondStage, ZeVector3(-1220, 0, 715), 2, 3}};
+               // The placeholder, the handgun, the rounds and the first aid; the
+               // two humanoids ahead of the start and the soldier between them.
+               {stagetool::kSecondStage, ZeVector3(-1220, 0, 715), 4, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "stage " << c.mStage);
     const std::vector<std::unique_ptr<rLayout>> lists = stagetool::placementLists(c.mStage);
-    // Stage 100 has its ladder and cover spots' list last.
-    ASSERT_EQ(lists.size(), c.mStage == stagetool::kStageNo ? 4u : 3u);
+    // Stages 100 and 114 have their cover spots' list last.
+    const bool spots = c.mStage == stagetool::kStageNo || c.mStage == stagetool::kSecondStage;
+    ASSERT_EQ(lists.size(), spots ? 4u : 3u);
     ASSERT_EQ(lists[0]->getSetInfoCount(), c.mEnemies);
     for (u32 n = 0; n < c.mEnemies; ++n) {
       const rLayout::SetInfo* entry = lists[0]->getSetInfo(n);
