@@ -169,6 +169,14 @@ public:
   void drawLineV(s32 x, s32 y, s32 length, const Colour* colour, s32 layer) { drawLineXY(x, y, x, y + length, colour, layer); }
   void drawFrame(s32 x, s32 y, s32 w, s32 h, const Colour* colour, s32 layer);
   void drawTexturedRect(s32 x, s32 y, s32 w, s32 h, const Colour* colour, s32 layer, rTexture* texture);
+  // The layer of texts written over the screen's own layout of root priority
+  // `rootPri`: in front of every node and of the texts' own outlines. A
+  // node's priority adds to its root's, so none lies in front of the root's
+  // own, and a glyph's outline lies one layer behind the glyph. Primitives
+  // of one layer sort by their owners' addresses, and the layout unit owns
+  // the nodes while the screen owns its texts: a text at the root's own
+  // priority would lie over or under a node of priority 0 by chance.
+  static constexpr s32 getTextLayerOver(u32 rootPri) { return s32(rootPri) - 2; }
   static s32 getLayoutWidth() { return kLayoutWidth; }
   static s32 getLayoutHeight() { return kLayoutHeight; }
   static f32 toLayoutX(s32 x) { return f32(x); }

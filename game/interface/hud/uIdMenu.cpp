@@ -251,6 +251,11 @@ void uIdMenu::showSideArrows(s32 index, u32 mask) {
 }
 
 // A negative y keeps the bar's own height.
+// The layout unit's frame setting gives every animated node the value of its
+// scale track, and a node without a scale animation of its own holds the one
+// key (1, 1, 1) a sprite is made with: a bar fitted by a screen's move before
+// the layout unit moves would be drawn at its unfitted width. The fitted
+// scale goes into that key as well.
 void uIdMenu::fitBar(const char* format, s32 index, s32 width, s32 y) {
   char name[16];
   std::snprintf(name, sizeof name, format, index);
@@ -260,6 +265,10 @@ void uIdMenu::fitBar(const char* format, s32 index, s32 width, s32 y) {
     sprite->mPos.y = f32(y);
   }
   setNodeScaleX(name, barScaleOf(width));
+  cSprite* bar = findNode(name);
+  if (!bar || bar->mAnimScale.getKeyNum() != 1) return;
+  const cAnimBase::KeyBase* rest = bar->mAnimScale.getKey(0);
+  if (rest) bar->mAnimScale.setKey(bar->mScale, rest->mFrame, rest->mMode);
 }
 
 void uIdMenu::fitSelBarToMessage(s32 index, s32 message, bool show, s32 y) {

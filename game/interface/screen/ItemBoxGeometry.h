@@ -6,6 +6,7 @@
 // (786 = 1280 − 276 − 3 cells), and the shared stock stands in the middle
 // (423 ≈ (1280 − 6 cells) / 2).
 #include "core/ZeTypes.h"
+#include "game/interface/base/uIdBase.h"
 
 namespace itemBoxGeometry {
 
@@ -49,11 +50,11 @@ constexpr s32 kHeaderWidth = 440, kHeaderHeight = 40, kGridHeaderWidth = kGridCo
 // hang under its root (kRootPri) and add their own priority to it. The
 // screen's cell squares lie just behind the cell nodes (which carry the
 // item pictures) and in front of the bars and panels; its texts (counts,
-// headers) lie in front of every node.
+// headers) and their outlines lie in front of every node.
 constexpr u32 kRootPri = 96;
 constexpr u32 kCellNodePri = 26;
 constexpr s32 kCellSquareLayer = s32(kRootPri + kCellNodePri + 2);
-constexpr s32 kTextLayer = s32(kRootPri);
+constexpr s32 kTextLayer = uIdBase::getTextLayerOver(kRootPri);
 
 struct Point {
   s32 x, y;

@@ -29,7 +29,7 @@ constexpr u32 kBenchEdGraphColour = 0xFF84AB28u;  // (132, 171, 40) opaque
 constexpr u32 kBenchEdMarkColour = 0x80646464u;   // (100, 100, 100) half
 constexpr u32 kBenchEdHoldFlags = 0x100 | 0x400;
 constexpr u32 kBenchEdPadDecide = 0x1;
-constexpr s32 kBenchEdLayer = 224;
+constexpr s32 kBenchEdLayer = uIdBase::getTextLayerOver(uIdBenchEd00::kRootPri);
 // The graph's lines stand in front of the screen's texts and sprites.
 constexpr s32 kBenchEdGraphLayer = 94;
 constexpr s32 kBenchEdLanguageAlt = 6;

@@ -23,7 +23,7 @@ constexpr u32 kChapStNoDraw = 0x10000000u;
 // The scene state whose views leave a band at the top: the title moves up.
 constexpr s32 kChapStRaisedScene = 7;
 constexpr s32 kChapStRaisedY = -56;
-constexpr s32 kChapStLayer = 192;
+constexpr s32 kChapStLayer = uIdBase::getTextLayerOver(uIdChapSt00::kRootPri);
 
 struct ChapStPlace {
   s32 mNodeX, mNodeY;

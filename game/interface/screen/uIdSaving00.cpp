@@ -16,7 +16,7 @@ UID_DEFINE_SCREEN(uIdSaving00, uIdBase)
 namespace {
 
 constexpr u32 kSavingNoDraw = 0x10000000u;
-constexpr s32 kSavingLayer = 224;
+constexpr s32 kSavingLayer = uIdBase::getTextLayerOver(uIdSaving00::kRootPri);
 struct SavingPlace {
   s32 mTextX, mTextY, mNodeX, mNodeY;
 };

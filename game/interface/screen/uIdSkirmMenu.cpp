@@ -236,6 +236,15 @@ void stepEntryPage(uIdMenu& page, s32 map, s32 count, u32 allowed) {
 
 void drawEntryPage(uIdMenu& page, const s32* messages, const s32* ys, s32 count, s32 firstBar, s32 cursor,
                    u32 allowed) {
+  drawEntryTexts(page, messages, ys, count, cursor, allowed);
+  placeEntryBars(page, messages, ys, count, firstBar, cursor);
+}
+
+void placeEntryBars(uIdMenu& page, const s32* messages, const s32* ys, s32 count, s32 firstBar, s32 cursor) {
+  for (s32 i = 0; i < count; ++i) page.fitSelBarToMessage(firstBar + i, messages[i], i == cursor, ys[i]);
+}
+
+void drawEntryTexts(uIdMenu& page, const s32* messages, const s32* ys, s32 count, s32 cursor, u32 allowed) {
   constexpr s32 kEntryX = 640, kSizeSelected = 36, kSizeOther = 30;
   for (s32 i = 0; i < count; ++i) {
     const bool selected = i == cursor;
@@ -244,7 +253,6 @@ void drawEntryPage(uIdMenu& page, const s32* messages, const s32* ys, s32 count,
     if (!(allowed >> i & 1)) colour.g = colour.b = 0;
     page.drawMessageCenteredXY(selected ? kSizeSelected : kSizeOther, kEntryX, ys[i], &colour, messages[i],
                                uIdMenu::kTextLayer);
-    page.fitSelBarToMessage(firstBar + i, messages[i], selected, ys[i]);
   }
 }
 

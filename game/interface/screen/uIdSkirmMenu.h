@@ -123,6 +123,10 @@ void stepEntryPage(uIdMenu& page, s32 map, s32 count, u32 allowed);
 // one's colour cleared, each with its fitted bar from `firstBar`.
 void drawEntryPage(uIdMenu& page, const s32* messages, const s32* ys, s32 count, s32 firstBar, s32 cursor,
                    u32 allowed);
+// Its two halves: the selected entry's fitted bar (a layout node, so placed
+// with the move), and the entries' texts (queued by the draw).
+void placeEntryBars(uIdMenu& page, const s32* messages, const s32* ys, s32 count, s32 firstBar, s32 cursor);
+void drawEntryTexts(uIdMenu& page, const s32* messages, const s32* ys, s32 count, s32 cursor, u32 allowed);
 // The trigger and repeat words of a pad (-1 the active one); 0 while the
 // main system's interface input is locked.
 u32 trigger(const uIdMenu& page, s32 pad);

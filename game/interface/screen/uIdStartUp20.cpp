@@ -96,6 +96,7 @@ void uIdStartUp20::move() {
       skirmMenu::stepRoutine(*this, mArg ? u8(kRoutineVariant) : u8(skirmMenu::kRoutineInput));
       break;
   }
+  placeNodes();
 }
 
 void uIdStartUp20::stepEntry() { skirmMenu::stepEntryPage(*this, kEntryMap, kEntryNum, mEntryMask); }
@@ -145,11 +146,7 @@ void uIdStartUp20::stepVariant() {
   playSe66();
 }
 
-void uIdStartUp20::drawEntries(const s32* messages, const s32* ys, s32 count, s32 firstBar, s32 cursor, u32 mask) {
-  skirmMenu::drawEntryPage(*this, messages, ys, count, firstBar, cursor, mask);
-}
-
-void uIdStartUp20::drawCharaTitles(u32 colour) {
+void uIdStartUp20::colourCharaTitles(u32 colour) {
   const Colour c = colourOf(colour);
   char name[32];
   for (s32 chara = 0; chara < skirmMenu::kCharaNum; ++chara) {
@@ -159,34 +156,47 @@ void uIdStartUp20::drawCharaTitles(u32 colour) {
   }
 }
 
-void uIdStartUp20::draw(cTrans* context) {
-  uIdMenu::draw(context);
+// The layout's nodes are placed with the move: the layout may draw while
+// the screen does, so the draw only queues texts.
+void uIdStartUp20::placeNodes() {
   hideAllSprites();
   const s32 alpha = lerpByFade(0, 255, 0);
-  if (alpha > 0) {
-    setRootAlpha(u8(alpha));
-    for (const char* name : {"line_000", "cinesco_01", "cinesco_02"}) showNode(name);
+  if (alpha <= 0) return;
+  setRootAlphaOnly(u8(alpha));
+  for (const char* name : {"line_000", "cinesco_01", "cinesco_02"}) showNode(name);
+  if (!mArg) {
+    const Colour back = colourOf(kEntryBackground);
+    setNodeColor("haikei_001", &back);
+    const s32 language = liveLanguage();
     char name[32];
-    if (!mArg) {
-      const Colour back = colourOf(kEntryBackground);
-      setNodeColor("haikei_001", &back);
-      const s32 language = liveLanguage();
-      for (s32 table = 0; table < 2; ++table) {
-        if (const s32 picture = titlePicture(table, language); picture != 0) {
-          std::snprintf(name, sizeof name, "title_%03x", picture);
-          showNode(name);
-        }
+    for (s32 table = 0; table < 2; ++table) {
+      if (const s32 picture = titlePicture(table, language); picture != 0) {
+        std::snprintf(name, sizeof name, "title_%03x", picture);
+        showNode(name);
       }
-      for (const char* fixed : {"title_004", "title_005", "title_011"}) showNode(fixed);
-      drawCharaTitles(kEntryCharaColour);
-      drawEntries(kEntryMessages, kEntryYs, kEntryNum, kEntryFirstBar, mCursor, mEntryMask);
+    }
+    for (const char* fixed : {"title_004", "title_005", "title_011"}) showNode(fixed);
+    colourCharaTitles(kEntryCharaColour);
+    skirmMenu::placeEntryBars(*this, kEntryMessages, kEntryYs, kEntryNum, kEntryFirstBar, mCursor);
+  } else {
+    const Colour back = colourOf(kVariantBackground);
+    setNodeColor("haikei_001", &back);
+    colourCharaTitles(kVariantCharaColour);
+    for (const char* fixed : {"mode_006", "mode_00b", "mode_00c", "mode_00d", "mode_00e", "mode_00f"})
+      showNode(fixed);
+    skirmMenu::placeEntryBars(*this, kVariantMessages, kVariantYs, kVariantNum, kVariantFirstBar, mVariantCursor);
+  }
+  calcShownPriColors();
+}
+
+void uIdStartUp20::draw(cTrans* context) {
+  uIdMenu::draw(context);
+  const s32 alpha = lerpByFade(0, 255, 0);
+  if (alpha > 0) {
+    if (!mArg) {
+      skirmMenu::drawEntryTexts(*this, kEntryMessages, kEntryYs, kEntryNum, mCursor, mEntryMask);
     } else {
-      const Colour back = colourOf(kVariantBackground);
-      setNodeColor("haikei_001", &back);
-      drawCharaTitles(kVariantCharaColour);
-      for (const char* fixed : {"mode_006", "mode_00b", "mode_00c", "mode_00d", "mode_00e", "mode_00f"})
-        showNode(fixed);
-      drawEntries(kVariantMessages, kVariantYs, kVariantNum, kVariantFirstBar, mVariantCursor, mVariantMask);
+      skirmMenu::drawEntryTexts(*this, kVariantMessages, kVariantYs, kVariantNum, mVariantCursor, mVariantMask);
       const Colour white{0xFF, 0xFF, 0xFF, u8(alpha)};
       drawMessageCenteredXY(kHeadingSize, kHeadingX, kHeadingY, &white, kHeading, kTextLayer);
       drawTitleMessage(kVariantDescriptions[mVariantCursor], kDescriptionY);

@@ -38,6 +38,6 @@ private:
   void stepEntry();
   void stepVariant();
   void stepEntryExit();
-  void drawEntries(const s32* messages, const s32* ys, s32 count, s32 firstBar, s32 cursor, u32 mask);
-  void drawCharaTitles(u32 colour);
+  void placeNodes();
+  void colourCharaTitles(u32 colour);
 };

@@ -19,7 +19,7 @@ public:
   static constexpr s32 kMap = 206;
   static constexpr f32 kLayoutWaitSeconds = 8.0f;
   static constexpr s32 kSeNext = 17, kSeBack = 18, kSeLast = 29;
-  static constexpr s32 kLayer = 192, kTextSize = 35;
+  static constexpr s32 kLayer = getTextLayerOver(kRootPri), kTextSize = 35;
   static constexpr f32 kSplitScale = 0.625f;
   // The player's second status word: the keyboard back key leaves the pause
   // alone while a page has a back region.

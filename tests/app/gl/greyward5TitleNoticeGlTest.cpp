@@ -10,9 +10,11 @@
 
 #include "core/app/sApp.h"
 #include "game/flow/area/aGame.h"
+#include "game/flow/area/aGameState.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"
+#include "game/interface/hud/uIdCockpit00Frame.h"
 #include "game/interface/hud/uIdItemGet00.h"
 #include "game/interface/sActionButton.h"
 #include "game/view/model/u3dId.h"
@@ -39,6 +41,8 @@ namespace {
 
 constexpr s32 kStage = 100;
 constexpr s32 kProgress = 1100;
+// While an event plays the interface draws nothing over the play.
+constexpr u32 kStatusEventPlay = 0x10000000u;
 
 class TitleNoticeGl : public demogl::DemoStageGl {
 protected:
@@ -78,6 +82,19 @@ TEST_F(TitleNoticeGl, TheChapterTitleTypesOutAtTheTopRightOfPlayerZerosView) {
   play();
   ASSERT_FALSE(HasFatalFailure());
   aGame* game = sNoxArea::get()->isGameArea();
+  // The stage's own start (its fade-in, the scene state of its first views)
+  // runs partly on the real clock before the test's clock takes over, so how
+  // far it got depends on the machine's load: the title opens on a settled
+  // play, as after a stage's start.
+  cNoxMainState* main = cNoxMainState::get();
+  auto settled = [&] {
+    return game->isPlaying() && !aGameState::isFading() && !main->isNowLoading() &&
+           !(main->mStatusFlag & (aGame::kStatusEvent | kStatusEventPlay)) && cockpit::sceneState() == 0;
+  };
+  frames(60);
+  for (u32 i = 0; i < 600 && !settled(); ++i) frames(1);
+  ASSERT_TRUE(settled()) << "state " << int(game->getState()) << " status " << std::hex << main->mStatusFlag
+                         << " scene " << cockpit::sceneState();
   sInfoMan::get()->getLiveGameInfo().mProgress.mChapterStart = 1;
   game->openChapterStartScreens();
   uIdChapSt00* title = frameUntil<uIdChapSt00>(game, aGame::kScreenChapterStart0, uIdChapSt00::kHold, 600);
@@ -87,7 +104,10 @@ TEST_F(TitleNoticeGl, TheChapterTitleTypesOutAtTheTopRightOfPlayerZerosView) {
   u32 w = 0, h = 0;
   const std::vector<u8> image = demogl::capturePresented("chapter_start", &w, &h);
   ASSERT_FALSE(image.empty());
-  EXPECT_GT(count(image, w, h, 700, 100, 1152, 140, white), 300u) << "no first line";
+  EXPECT_GT(count(image, w, h, 700, 100, 1152, 140, white), 300u)
+      << "no first line; shown " << title->mShown[0] << " of " << title->mLength[0] << ", fade " << title->mFade
+      << ", root " << title->mRootY << ", status " << std::hex << main->mStatusFlag << ", scene " << std::dec
+      << cockpit::sceneState() << ", fading " << aGameState::isFading() << ", loading " << main->isNowLoading();
   EXPECT_GT(count(image, w, h, 700, 139, 1152, 175, white), 200u) << "no second line";
   EXPECT_LT(count(image, w, h, 1160, 100, 1280, 175, white), 20u) << "the lines end at 1152";
   // The partner has no view: its title ended at once.

@@ -200,7 +200,11 @@ TEST_F(ChapterStart, LinesEndAtTheirPlaceInAFullOrAHalfView) {
 }
 
 // Over a tree holding the layout: slot 40 + player, root priority 192, the
-// band and its rule shown at the fade's alphas, the band placed by view.
+// band and its rule shown at the fade's alphas, the band placed by view;
+// the lines lie in front of both, their outlines (a layer behind the
+// glyphs) too. The layout unit owns the nodes and the screen its lines, and
+// primitives of one layer sort by their owners' addresses: a line at the
+// band's own priority lay under the band by chance.
 TEST_F(ChapterStart, TheLayoutsBandFadesInWithTheTitle) {
   gametest::ModelRoot root;
   const std::filesystem::path dir = std::filesystem::path(root.string()) / "nativePC" / "id" / "jpn" / "cockpit";
@@ -227,6 +231,12 @@ TEST_F(ChapterStart, TheLayoutsBandFadesInWithTheTitle) {
   EXPECT_EQ(rule->mColor >> 24, 128u) << "0.25 x 512";
   EXPECT_EQ(band->mPos.x, 1280.0f);
   EXPECT_EQ(band->mPos.y, 100.0f);
+  while (mpScreen->mShown[0] == 0 && !killed()) mpScreen->move();
+  const std::vector<sMessage::Command> glyphs = drawnGlyphs();
+  ASSERT_FALSE(glyphs.empty());
+  for (const cSprite* node : {band, rule})
+    for (const sMessage::Command& glyph : glyphs)
+      EXPECT_LT(glyph.layer + 1, node->mWPri) << node->mName.getText() << " over the outline";
   mpScreen->releaseLayout();
 }
 

@@ -23,6 +23,8 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/base/cSprite.h"
+#include "game/interface/base/sLayoutSpr.h"
+#include "game/interface/base/uLayoutSpr.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/interface/screen/uIdSkirmMenu.h"
 #include "game/flow/param/sParameter.h"
@@ -786,7 +788,6 @@ TEST_F(SkirmEntry, PlatesFollowTheCharacterAndTwoLocalPlayersSeeTheName) {
 // The layout unit may draw a screen's nodes on another job thread while
 // the screen draws: each page places them with its move (pictures, bars,
 // cursor frames, plates, loadout), and its draw leaves every node as it was.
-// (The entry and variant pages still place theirs in the draw.)
 TEST_F(SkirmEntry, TheMovePlacesTheNodesAndTheDrawLeavesThem) {
   info().getLiveSystemInfo().skirmCharaWord() = 0x3FF;
   char rankLabel[16];
@@ -799,6 +800,10 @@ TEST_F(SkirmEntry, TheMovePlacesTheNodesAndTheDrawLeavesThem) {
     std::vector<const char*> shown;
   };
   const Case cases[] = {
+      {"entry page", [&] { return std::unique_ptr<uIdMenu>(open(0)); }, skirmMenu::kRoutineInput,
+       {"line_000", "cinesco_01", "title_002", "title_010", "title_004", "title_011", "sel_01"}},
+      {"variant page", [&] { return std::unique_ptr<uIdMenu>(open(1)); }, uIdStartUp20::kRoutineVariant,
+       {"line_000", "mode_006", "mode_00f", "sel_03"}},
       {"stages", [&] { return std::unique_ptr<uIdMenu>(openStages()); }, skirmMenu::kRoutineInput,
        {"pic_04", "pic_07", "select", "title_base", "right"}},
       {"characters", [&] { return std::unique_ptr<uIdMenu>(openCharacters()); }, skirmMenu::kRoutineInput,
@@ -810,6 +815,32 @@ TEST_F(SkirmEntry, TheMovePlacesTheNodesAndTheDrawLeavesThem) {
     std::unique_ptr<uIdMenu> page = c.open();
     runTo(*page, c.routine);
     nodetest::expectMovePlacesAndDrawLeaves(*page, c.shown);
+  }
+}
+
+// In the game the layout unit moves after the screen and sets its frame,
+// which gives every node the scale of its scale track: the selected bar
+// the move fitted keeps its width through it, on both pages.
+TEST_F(SkirmEntry, TheFittedBarKeepsItsWidthThroughTheLayoutsFrame) {
+  struct Case {
+    u8 page, routine;
+    const char* bar;
+  };
+  for (const Case& c : {Case{0, skirmMenu::kRoutineInput, "sel_01"}, Case{1, uIdStartUp20::kRoutineVariant, "sel_03"}}) {
+    SCOPED_TRACE(c.bar);
+    std::unique_ptr<uIdStartUp20> page = open(c.page);
+    runTo(*page, c.routine);
+    page->move();
+    const cSprite* bar = node(*page, c.bar);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->mIsDisp);
+    const f32 fitted = bar->mScale.x;
+    ASSERT_NE(fitted, 1.0f) << "the fixture's bar is fitted to another width than the layout's";
+    uLayoutSpr* layout = sLayoutSpr::get()->getSlotUnit(s32(uIdMenu::kLayoutSlot));
+    ASSERT_NE(layout, nullptr);
+    layout->move();
+    EXPECT_EQ(bar->mScale.x, fitted);
+    EXPECT_EQ(bar->mWMat.m[0].x, fitted);
   }
 }
 
