@@ -102,8 +102,8 @@ uEm10::uEm10() {
   mScrAdj.mSlopeAngleU = em10_unit::kSlopeLimit;
   mScrAdj.mSlopeAngleD = 0.0f;
   if (ZeRandom::next() & 1) mEmStatus |= kStatusCoin;
-  // Drawn once: the actions' fixed random source. A peer's copy takes the
-  // maker's from the unit's creation record.
+  // Drawn once: the actions' fixed random source (a placed enemy's is then
+  // its placement's).
   mUnitSeed = ZeRandom::next();
   mIdleVoiceTimer = em10_unit::idleStart(mManagerSlot);
   mpWeaponRecord = getWeaponRecords();
@@ -116,6 +116,18 @@ uEm10::uEm10() {
 // deleted without it still ends its running action and lets go of what it
 // carries (the hook is safe to run twice).
 uEm10::~uEm10() { destroy(); }
+
+u32 uEm10::placementSeed(s32 list, s32 no) {
+  // A mix of the two numbers (the finaliser of a 32-bit hash), so that
+  // neighbouring placements differ in every bit the actions test.
+  u32 h = (u32(list) << 16) ^ (u32(no) & 0xffffu);
+  h ^= h >> 16;
+  h *= 0x7feb352du;
+  h ^= h >> 15;
+  h *= 0x846ca68bu;
+  h ^= h >> 16;
+  return h;
+}
 
 void uEm10::registerProperties(ZePropertyList* list) {
   uEnemy::registerProperties(list);
