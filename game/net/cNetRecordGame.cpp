@@ -319,7 +319,8 @@ bool cNetRecordGamePrompt::validate(const u8* data, size_t size) {
   const u32 player = press ? (value & ~0x100u) : value;
   if (!netrecordgame::isHost()) return cNetRecord::report(kName, netrecordgame::kFaultHost);
   if (player > 1) return cNetRecord::report(kName, netrecordgame::kFaultPlayer);
-  if (!cNetRecord::report(kName, cNetRecord::checkPeerSlot(s32(player)))) return false;
+  // A press or time-out is the player's own machine's: its pad, its slot.
+  if (!cNetRecord::report(kName, cNetRecord::checkSenderSlot(s32(player), header.mMember))) return false;
   mMember = header.mMember;
   mKind = press ? kKindPress : kKindTimeOut;
   mPlayer = s32(player);
