@@ -432,11 +432,12 @@ private:
 
 bool sNoxNetwork::isOwnCopyTaken(u8 channel, u8 type) const {
   // Types marked "all" act on the sender's own copy too: the ready and
-  // wait-point relays (the sender's own bit), the round value and notice 29.
+  // wait-point relays (the sender's own bit), the round value, notice 29 and
+  // the event prompt's result (the host's own copy is its final result).
   // So does a slot record: its copy marks the record sent (the join waits on it).
   const bool relay = (channel == cNetRecord::kChannelGameFlow &&
                       (type == kGameFlowReady || type == kGameFlowWaitPoint || type == kGameFlowRoundValue ||
-                       type == kGameFlowNotice29)) ||
+                       type == kGameFlowNotice29 || type == cNetRecordGamePrompt::kType)) ||
                      (channel == cNetRecord::kChannelSession && type == kSessionSlotRecord);
   // An object event comes back to its sender too, and so does a host
   // request the host sent itself: both run there as on every member.
