@@ -417,6 +417,26 @@ TEST_F(CoopManagers, AnOwnershipTypeOneOfAnotherLengthMakesNoUnit) {
   EXPECT_EQ(om().getEntryInfo(unit->mWorkId)->mOwner, 2);
 }
 
+// The host's own claim is answered here: the unit has its answer at once and
+// no answer goes on the wire, while the new owner still goes to the others.
+TEST_F(CoopManagers, TheHostsOwnClaimIsAnsweredHereAndItsNewOwnerGoesOut) {
+  openCoop(kHost);
+  placeObjects(1);
+  uNoxModel* unit = om().spawnFromSet(0, 0);
+  ASSERT_NE(unit, nullptr);
+  uPawn* pawn = unit->castTo<uPawn>();
+  ASSERT_NE(pawn, nullptr);
+  const u16 id = u16(sNoxNetwork::kNetIdObjModel | unit->mWorkId);
+  ASSERT_TRUE(net().requestOwnership(pawn));
+  EXPECT_EQ(pawn->mbWait, 0);
+  EXPECT_EQ(pawn->mNetResult, cNetRecordOwnership::kGranted);
+  EXPECT_EQ(om().getEntryInfo(unit->mWorkId)->mOwner, kHost);
+  const std::vector<Bytes> owner = sentRecords(cNetRecord::kChannelWork, cNetRecordOwnership::kTypeOwner);
+  ASSERT_EQ(owner.size(), 1u);
+  EXPECT_EQ(owner[0], (Bytes{0x00, 0x02, 0x00, 0x01, u8(id), u8(id >> 8), kHost, 0x00}));
+  EXPECT_TRUE(sentRecords(cNetRecord::kChannelWork, cNetRecordOwnership::kTypeAnswer).empty());
+}
+
 // Game-flow 7 reaches the object manager: the guest's unit of the placement
 // takes the host's id.
 TEST_F(CoopManagers, ObjectSpawnRecordReachesTheObjectManager) {
