@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 
+#include "core/math/ZeCrc.h"
 #include "core/math/ZeRandom.h"
 #include "core/object/ZePropertyList.h"
 #include "game/enemy/em10/cEm10Action.h"
@@ -118,15 +119,10 @@ uEm10::uEm10() {
 uEm10::~uEm10() { destroy(); }
 
 u32 uEm10::placementSeed(s32 list, s32 no) {
-  // A mix of the two numbers (the finaliser of a 32-bit hash), so that
-  // neighbouring placements differ in every bit the actions test.
-  u32 h = (u32(list) << 16) ^ (u32(no) & 0xffffu);
-  h ^= h >> 16;
-  h *= 0x7feb352du;
-  h ^= h >> 15;
-  h *= 0x846ca68bu;
-  h ^= h >> 16;
-  return h;
+  // The engine's hash of the two numbers: neighbouring placements differ in
+  // every bit the actions test.
+  const s32 key[2] = {list, no};
+  return ZeCrc::hashBytes(key, sizeof key);
 }
 
 void uEm10::registerProperties(ZePropertyList* list) {
