@@ -46,7 +46,6 @@
 #include "game/net/cNetRecordPlayer23.h"
 #include "game/net/cNetRecordPlayerItem.h"
 #include "game/net/cNetRecordStage.h"
-#include "game/net/cNetRecordWork.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uOmBoatAir.h"
 #include "game/object/uOmHavok.h"
@@ -406,8 +405,6 @@ inline fuzz::Seeds recordSeeds() {
   item.mSlot = 1, item.mCount = 1;
   cNetRecordEnemySpawn enemy;
   enemy.mWorkId = 7;
-  cNetRecordCreate create;
-  create.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, 12), create.mKindWord = uEm10::kKindId;
   cNetRecordOwnership ownershipClaim;
   ownershipClaim.mChannel = cNetRecord::kChannelUnitId, ownershipClaim.mType = cNetRecordOwnership::kTypeClaim;
   ownershipClaim.mNetId = u16(sNoxNetwork::kNetIdItem | 1);
@@ -641,7 +638,6 @@ inline fuzz::Seeds recordSeeds() {
           {"objmodel.rec", spawn},
           {"stage28.rec", seed(14 | kHostPeerBit, cNetRecordStage28{})},
           {"ownership-claim.rec", seed(15, ownershipClaim)},
-          {"create.rec", seed(16, create)},
           {"owner-change.rec", seed(17 | kHostPeerBit, ownerChange)},
           {"owner-answer.rec", seed(17 | kHostPeerBit, ownerAnswer)},
           {"pawn-action.rec", seed(18, action)},

@@ -252,10 +252,9 @@ const RecordRun kRecords[] = {
       roundTrip<cNetRecordOwnership>(d, n);
       cNetRecordOwnership::take(d, n);
     },
-    [](const u8* d, size_t n) {
-      if (sEnemy* enemy = sEnemy::get())
-        roundTrip<cNetRecordCreate>(d, n, static_cast<const sWork&>(*enemy), u8(cNetRecord::kNetKindEnemy));
-    },
+    // Selector 16 names no record now; it stays so that saved inputs keep
+    // the records their selectors name.
+    [](const u8*, size_t) {},
     // The host's ownership messages (owner, answer) on this machine as a guest.
     [](const u8* d, size_t n) {
       if (!peerItem()) return;

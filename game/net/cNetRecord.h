@@ -52,7 +52,7 @@ public:
     kChannelSession = 1,
     kChannelGameFlow = 2,
     kChannelUnitId = 3,     // host requests
-    kChannelWork = 4,       // ownership: unit creation with a forced work id, hand-over
+    kChannelWork = 4,       // ownership: new owners, claim answers, hit reports
     kChannelPlayer = 5,
     kChannelEnemy = 6,      // an enemy's hit sync, action request, hand-over, owner, kind request, re-parent
     kChannelObject = 7,     // a placed object model's hit sync and action request
@@ -338,8 +338,7 @@ public:
       case kChannelUnitId:
         return true;
       case kChannelWork:
-        // Type 1 also carries the host's creation record, of its own length.
-        return type == 2 || type == 4;
+        return type == 1 || type == 2 || type == 4;
       case kChannelGameFlow:
         // The partner's drop, the wait relay, the stage message, the enemy,
         // object and item spawns, progress and

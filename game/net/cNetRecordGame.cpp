@@ -298,7 +298,10 @@ size_t cNetRecordGamePrompt::write(u8* out, size_t size) const {
 bool cNetRecordGamePrompt::validate(const u8* data, size_t size) {
   static constexpr const char* kName = "event prompt";
   cNetRecord::Header header;
-  if (!netrecordgame::takeHeader(kName, data, size, kChannel, kType, kPayloadBytes, header)) return false;
+  // The host's result comes back to the host too.
+  if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, kChannel, kType, kPayloadBytes, &header,
+                                                         s32(cNetRecord::localMember()))))
+    return false;
   u32 argument = 0;
   if (!netrecordgame::readWord(kName, data, size, argument)) return false;
   if (argument & 1) {
@@ -319,7 +322,8 @@ bool cNetRecordGamePrompt::validate(const u8* data, size_t size) {
   const u32 player = press ? (value & ~0x100u) : value;
   if (!netrecordgame::isHost()) return cNetRecord::report(kName, netrecordgame::kFaultHost);
   if (player > 1) return cNetRecord::report(kName, netrecordgame::kFaultPlayer);
-  if (!cNetRecord::report(kName, cNetRecord::checkPeerSlot(s32(player)))) return false;
+  // A press or time-out is the player's own machine's: its pad, its slot.
+  if (!cNetRecord::report(kName, cNetRecord::checkSenderSlot(s32(player), header.mMember))) return false;
   mMember = header.mMember;
   mKind = press ? kKindPress : kKindTimeOut;
   mPlayer = s32(player);

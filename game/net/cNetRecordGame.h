@@ -155,6 +155,10 @@ struct cNetRecordGamePrompt {
   static u32 packPress(s32 player) { return ((u32(player) & 0xffffff) | 0x100) << 8; }
   static u32 packTimeOut(s32 player) { return u32(player) << 8; }
   static u32 packResult(s32 result) { return (u32(result) << 16) + 1; }
+  // Whether a whole message's argument is a result (its bit 0).
+  static bool isResult(const u8* data, size_t size) {
+    return size >= cNetRecord::kHeaderBytes + kPayloadBytes && (data[cNetRecord::kHeaderBytes] & 1) != 0;
+  }
 
   size_t write(u8* out, size_t size) const;
   bool validate(const u8* data, size_t size);

@@ -42,7 +42,6 @@
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/cNetRecordPawn.h"
 #include "game/net/cNetRecordPlayerItem.h"
-#include "game/net/cNetRecordWork.h"
 #include "game/net/cNetRecordPlayer.h"
 #include "game/net/cNetRecordPlayer23.h"
 #include "game/net/cNetRecordStage.h"
@@ -84,15 +83,6 @@ cGameSys* gameSys() { return sInfoMan::env().mpGameSys; }
 void setOnline(u8 on) {
   if (cGameSys* sys = gameSys()) sys->mOnlineSession = on;
   if (cNoxMainState* main = cNoxMainState::get()) main->mbOnlineNames = on;
-}
-// The manager whose units carry the network-id kind nibble.
-sWork* managerOfNetKind(u8 kind) {
-  switch (kind) {
-    case cNetRecord::kNetKindEnemy: return sEnemy::get();
-    case cNetRecord::kNetKindObjModel: return sObjModel::get();
-    case cNetRecord::kNetKindItem: return sItem::get();
-    default: return nullptr;
-  }
 }
 }  // namespace noxnetwork
 
@@ -442,11 +432,12 @@ private:
 
 bool sNoxNetwork::isOwnCopyTaken(u8 channel, u8 type) const {
   // Types marked "all" act on the sender's own copy too: the ready and
-  // wait-point relays (the sender's own bit), the round value and notice 29.
+  // wait-point relays (the sender's own bit), the round value, notice 29 and
+  // the event prompt's result (the host's own copy is its final result).
   // So does a slot record: its copy marks the record sent (the join waits on it).
   const bool relay = (channel == cNetRecord::kChannelGameFlow &&
                       (type == kGameFlowReady || type == kGameFlowWaitPoint || type == kGameFlowRoundValue ||
-                       type == kGameFlowNotice29)) ||
+                       type == kGameFlowNotice29 || type == cNetRecordGamePrompt::kType)) ||
                      (channel == cNetRecord::kChannelSession && type == kSessionSlotRecord);
   // An object event comes back to its sender too, and so does a host
   // request the host sent itself: both run there as on every member.
@@ -693,12 +684,7 @@ bool sNoxNetwork::takeRecord(const Record& record) {
     case cNetRecord::kChannelWork:
       if (record.mType == cNetRecordOwnership::kTypeAnswer) return cNetRecordOwnership::take(record.mBytes, record.mSize);
       if (record.mType == cNetRecordHitReport::kType) return takeHitReport(record);
-      // Type 1 is the new owner; the host's creation record still rides the
-      // same type with its own length until the spawns go by game flow.
-      if (record.mType == cNetRecordOwnership::kTypeOwner &&
-          record.mSize == cNetRecord::kHeaderBytes + cNetRecordOwnership::kPayloadBytes)
-        return cNetRecordOwnership::take(record.mBytes, record.mSize);
-      if (record.mType == cNetRecordCreate::kType) return takeCreate(record);
+      if (record.mType == cNetRecordOwnership::kTypeOwner) return cNetRecordOwnership::take(record.mBytes, record.mSize);
       break;
     case cNetRecord::kChannelPlayer:
       // One jump over the types, the channel busiest in play.
@@ -872,23 +858,6 @@ bool sNoxNetwork::takeHostGameFlow(const Record& record) {
   // applyUnitId keeps the ranges: a number outside them changes nothing.
   return applyUnitId(record.mType, argument, false) ||
          cNetRecord::report(kName, record.mType == kGameFlowProgress ? "progress number" : "game flag");
-}
-
-// Only the host makes the units both machines number alike.
-bool sNoxNetwork::takeCreate(const Record& record) {
-  static constexpr const char* kName = "creation";
-  cNetRecord::Reader reader(record.mBytes, record.mSize);
-  u32 header = 0;
-  u32 netId = 0;
-  if (!reader.readU32(header) || !reader.readU32(netId))
-    return cNetRecord::report(kName, cNetRecord::kFaultShort);
-  if (record.mMember != mHostMember || isHost()) return cNetRecord::report(kName, cNetRecord::kFaultMember);
-  const u8 kind = cNetRecord::getNetKind(netId);
-  sWork* manager = noxnetwork::managerOfNetKind(kind);
-  if (!manager) return cNetRecord::report(kName, cNetRecord::kFaultNetKind);
-  cNetRecordCreate create;
-  if (!create.validate(record.mBytes, record.mSize, *manager, kind)) return false;
-  return create.apply(*manager) != nullptr || cNetRecord::report(kName, "unit (not made)");
 }
 
 bool sNoxNetwork::takeObjectSpawn(const Record& record) {

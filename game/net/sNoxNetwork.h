@@ -959,9 +959,8 @@ private:
   u8 mGameInfoBlock[kGameInfoBlockBytes] = {};
   u8 mbGameInfoBlock = 0;
   bool takeUnitId(const Record& record);
-  // The managers' records: a unit made by the host (creation), a synced
-  // placed object's id (game-flow 7).
-  bool takeCreate(const Record& record);
+  // The host's spawns of game flow 7 (a synced placed object), 8 (an item)
+  // and 6 (an enemy by its class or placement).
   bool takeObjectSpawn(const Record& record);
   bool takeItemSpawn(const Record& record);
   bool takePlacedEnemySpawn(const Record& record);

@@ -398,6 +398,9 @@ bool sNoxNetwork::takeStageSync(const Record& record) {
 }
 
 bool sNoxNetwork::takePrompt(const Record& record) {
+  // Of its own messages a member takes only the result; its presses and
+  // time-outs it has marked already.
+  if (record.mMember == mOwnMember && !cNetRecordGamePrompt::isResult(record.mBytes, record.mSize)) return false;
   cNetRecordGamePrompt prompt;
   if (!prompt.validate(record.mBytes, record.mSize)) return false;
   sEventPlayer* events = sEventPlayer::get();

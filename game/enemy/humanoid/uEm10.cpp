@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 
+#include "core/math/ZeCrc.h"
 #include "core/math/ZeRandom.h"
 #include "core/object/ZePropertyList.h"
 #include "game/enemy/em10/cEm10Action.h"
@@ -102,8 +103,8 @@ uEm10::uEm10() {
   mScrAdj.mSlopeAngleU = em10_unit::kSlopeLimit;
   mScrAdj.mSlopeAngleD = 0.0f;
   if (ZeRandom::next() & 1) mEmStatus |= kStatusCoin;
-  // Drawn once: the actions' fixed random source. A peer's copy takes the
-  // maker's from the unit's creation record.
+  // Drawn once: the actions' fixed random source (a placed enemy's is then
+  // its placement's).
   mUnitSeed = ZeRandom::next();
   mIdleVoiceTimer = em10_unit::idleStart(mManagerSlot);
   mpWeaponRecord = getWeaponRecords();
@@ -116,6 +117,13 @@ uEm10::uEm10() {
 // deleted without it still ends its running action and lets go of what it
 // carries (the hook is safe to run twice).
 uEm10::~uEm10() { destroy(); }
+
+u32 uEm10::placementSeed(s32 list, s32 no) {
+  // The engine's hash of the two numbers: neighbouring placements differ in
+  // every bit the actions test.
+  const s32 key[2] = {list, no};
+  return ZeCrc::hashBytes(key, sizeof key);
+}
 
 void uEm10::registerProperties(ZePropertyList* list) {
   uEnemy::registerProperties(list);

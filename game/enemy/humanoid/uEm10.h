@@ -65,6 +65,8 @@ public:
   static constexpr u32 kWeaponRecordNum = 32;
   // The table, ended by a record of kind -1.
   static const WeaponRecord* getWeaponRecords();
+  // The fixed number of the enemy of placement record `no` of list `list`.
+  static u32 placementSeed(s32 list, s32 no);
   static const WeaponRecord* findWeaponRecord(u32 key);
   // The extra-item hooks of the records that carry one, run after the held
   // item is made: 340 the torch's flame object, the others a second item of
@@ -430,7 +432,9 @@ public:
   cUnitRef<uLaserSight> mpLaserSight;
   u32 mFrameCounter = 0;  // after-action steps run; spreads the laser rays
   // The unit's fixed number (modulo and bit tests of the actions): drawn
-  // from the seeded generator when the unit is made.
+  // from the seeded generator when the unit is made, and for a placed enemy
+  // then taken from its placement (placementSeed), so that every co-op
+  // machine's copy of it has the same number.
   u32 mUnitSeed = 0;
   s32 mStance = 0;  // 1: the seated waits take their longer form
   // The item the enemy threw last.

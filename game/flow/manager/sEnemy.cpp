@@ -50,7 +50,6 @@ sEnemy::StagePort& sEnemy::stagePort() { return *enemycpp::gpStagePort; }
 
 sEnemy::sEnemy() {
   spInstance = this;
-  mNetKind = cNetRecord::kNetKindEnemy;
   mLodCtrl.mpOwner = this;
   mSetListMax = kSetListMax;
   sWork::reset();
@@ -306,6 +305,8 @@ uNoxModel* sEnemy::spawnFromSet(s32 list, s32 no, u32 takeWorkId) {
   if (!unit) return nullptr;
   unit->mSetGroup = s32(s8(list));
   unit->mSetNo = s32(s16(no));
+  // The same on every machine that spawns the placement.
+  if (uEm10* em10 = unit->castTo<uEm10>()) em10->mUnitSeed = uEm10::placementSeed(list, no);
   info->applyToUnit(unit);
   stagePort().dispatchUnitToFsm(unit);
   return unit;

@@ -61,7 +61,6 @@ bool countsByMagazine(u32 id) {
 
 sItem::sItem() {
   spInstance = this;
-  mNetKind = cNetRecord::kNetKindItem;
   mSetListMax = 1;
   sWork::reset();
   createTable(kWorkIdNum);

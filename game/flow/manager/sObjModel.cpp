@@ -98,7 +98,6 @@ using namespace objmodel;
 sObjModel::sObjModel() {
   spInstance = this;
   mSetListMax = kSetListMax;
-  mNetKind = cNetRecord::kNetKindObjModel;
   mLotSelector.setOwner(this);
   reset();
   createTable(kWorkIdNum);

@@ -11,8 +11,6 @@
 #include "game/flow/manager/sWorkUpdate.h"
 #include "game/flow/script/resource/rLayout.h"
 #include "game/view/sound/sNoxSound.h"
-#include "game/net/cNetRecordWork.h"
-#include "game/net/sNoxNetwork.h"
 #include "game/pawn/work/uWork.h"
 #include "game/view/effect/sNoxEffect.h"
 
@@ -95,7 +93,6 @@ bool sWork::joinEntries(bool changed, bool idScan) {
 
   // The units created since the last step join at the end. One created and
   // killed before it joined never does; its placement is marked done.
-  const size_t firstJoined = mWorkList.size();
   {
     Lock guard = lock();
     if (mWorkList.capacity() < mWorkList.size() + mEntryList.size()) {
@@ -123,30 +120,9 @@ bool sWork::joinEntries(bool changed, bool idScan) {
     if (changed || idScan) mbIdScan = true;
   }
 
-  if (mNetKind != 0 && mWorkList.size() > firstJoined) announceJoined(firstJoined);
   releaseDeadEntries();
   mbChanged = 0;
   return changed;
-}
-
-void sWork::announceJoined(size_t first) {
-  sNoxNetwork* network = sNoxNetwork::get();
-  if (!network || !network->isHost()) return;
-  for (size_t i = first; i < mWorkUnit.size(); ++i) {
-    const uNoxModel* unit = mWorkUnit[i];
-    if (unit->mWorkId == 0) continue;
-    cNetRecordCreate create;
-    create.mMember = network->getOwnMember();
-    create.mNetId = cNetRecord::makeNetId(mNetKind, unit->mWorkId);
-    create.mExtraIdNum = unit->mExtraIdNum > 0 ? unit->mExtraIdNum : 0;
-    create.mWorkKey = unit->mWorkKey;
-    create.mSetGroup = u8(unit->mSetGroup);
-    create.mSetNo = u16(unit->mSetNo);
-    create.mKindWord = unit->getDTI()->getId();
-    create.mUnitSeed = cNetRecordCreate::getUnitSeed(unit);
-    u8 bytes[cNetRecord::kHeaderBytes + cNetRecordCreate::kPayloadBytes];
-    if (const size_t n = create.write(bytes, sizeof(bytes))) network->sendRecord(bytes, n);
-  }
 }
 
 uNoxModel* sWork::create(const ZeDTI* dti, u32 moveLine, bool append, u32 takeWorkId) {

@@ -245,9 +245,6 @@ public:
   u8 mbIdRequest = 0;
   u16 mIdRequest = 0;
   f32 mStartDelay = 0.0f;  // for the derived managers' own use
-  // The kind nibble of the manager's network ids (cNetRecord::NetKind); 0 for
-  // a manager whose units the host does not announce to the peer.
-  u8 mNetKind = 0;
 
 protected:
   // The manager's kind bits of a unit, asked once when the unit joins the
@@ -298,8 +295,6 @@ private:
   // are released. Answers whether the unit set changed.
   bool joinEntries(bool changed, bool idScan);
   void releaseEntryOf(uNoxModel* unit);
-  // The host tells the peer the work ids of the units that joined from index `first` on.
-  void announceJoined(size_t first);
   void releaseDeadEntries();
   uNoxModel* findBySetNoIn(const UnitList& list, u8 group, s16 no) const;
 

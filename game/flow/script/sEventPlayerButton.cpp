@@ -290,15 +290,13 @@ void sEventPlayer::applyDecision(s32 frame) {
 }
 
 bool sEventPlayer::onPromptMessage(s32 argument) {
-  // A record from the peer is taken only where it can come from: results from
-  // the host on a guest, presses and time-outs from the guest on the host for
-  // the slot its member plays.
+  // A record is taken only where it can come from: results from the host (on
+  // the host its own copy, which makes its final result as on the guests),
+  // presses and time-outs from the guest on the host for the slot its member
+  // plays.
   if (mState != kPlay || mActButton == 0 || mActButton >= kActEnd) return false;
   const u32 word = u32(argument);
-  if ((word & 0xFFFF) == 1) {
-    if (!isGuest()) return false;
-    return mActionButton.takePeerResult(s32(word >> 16));
-  }
+  if ((word & 0xFFFF) == 1) return mActionButton.takePeerResult(s32(word >> 16));
   if ((word & 0xFF) != 0 || !isDecider() || !eventplayer_button::isOnline()) return false;
   const u32 body = word >> 8;
   const s32 player = s32(body & 0xFF);

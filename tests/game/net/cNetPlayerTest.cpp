@@ -357,6 +357,59 @@ TEST_F(PlayerSync, AimAndRideRecordsSmoothSnapOrHoldAsTheirActionAsks) {
   EXPECT_FALSE(remote->mbActionChanged) << "no request while already in 106";
 }
 
+// The state messages hold: nothing changes on a copy that is down or whose
+// sync is suspended (the ride message tests only down), nor while the game
+// area is stopped.
+TEST_F(PlayerSync, StateMessagesHoldForADownOrSuspendedCopyAndAStoppedArea) {
+  start();
+  player(0, uPlayer::kControlPad);
+  uPlayer* remote = player(1, uPlayer::kControlNetwork);
+  remote->mActionNo = 0;
+  const auto message = [](u8 type, const Bytes& payload) {
+    Bytes out;
+    putU32(out, cNetRecord::Header{cNetRecord::kChannelPlayer, type, kGuest, 0, 1, 0}.pack());
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+  };
+  Bytes stance;  // type 3: action 0, stance 0.75
+  putU32(stance, 0), putF32(stance, 0.75f);
+  Bytes ride;  // type 7: the ride's place and yaw, accelerator 0xffff, brake 0, steer 0
+  putF32(ride, 0.0f), putF32(ride, 0.0f), putF32(ride, 0.0f);
+  ride.insert(ride.end(), {0, 0, 0xff, 0xff, 0, 0, 0, 0});
+  cNoxMainState* main = cNoxMainState::get();
+  ASSERT_NE(main, nullptr);
+  const struct {
+    const char* mName;
+    bool mDown, mSuspended;
+    u32 mStatus;
+    bool mStance, mRide;  // whether each message takes effect
+  } cases[] = {
+      {"up", false, false, 0, true, true},
+      {"down", true, false, 0, false, false},
+      {"sync suspended", false, true, 0, false, true},
+      {"area stopped (0x10000000)", false, false, 0x10000000, false, false},
+      {"area stopped (0x400)", false, false, 0x400, false, false},
+      {"area stopped (0x200)", false, false, 0x200, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mName);
+    remote->mLifeMax = 100;
+    remote->mLife = c.mDown ? 0 : 100;
+    ASSERT_EQ(remote->isDownOrDead(), c.mDown);
+    remote->mNetSync.mbSuspended = c.mSuspended ? 1 : 0;
+    main->clearStatusFlag(cNetPlayer::kStopStatus);
+    if (c.mStatus) main->setStatusFlag(c.mStatus);
+    remote->mNetSync.mStance = 0.0f;
+    remote->mCtlAccel = 0.0f;
+    deliver(message(3, stance));
+    deliver(message(7, ride));
+    EXPECT_FLOAT_EQ(remote->mNetSync.mStance, c.mStance ? 0.75f : 0.0f);
+    EXPECT_NEAR(remote->mCtlAccel, c.mRide ? 1.0f : 0.0f, 1e-4f);
+  }
+  main->clearStatusFlag(cNetPlayer::kStopStatus);
+  remote->mNetSync.mbSuspended = 0;
+}
+
 // A deferred action waits through records of the same action and runs
 // once another arrives (or the action ends on the copy).
 TEST_F(PlayerSync, ADeferredActionRunsWhenTheNextActionDiffers) {

@@ -8,7 +8,6 @@
 #include <random>
 #include <string>
 
-#include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
@@ -23,7 +22,6 @@
 #include "game/net/cNetRecordItem.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/cNetRecordPlayer.h"
-#include "game/net/cNetRecordWork.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
@@ -370,103 +368,73 @@ protected:
     om().entrySetList(layout);
     layout->release();
   }
-  Bytes createRecord(u8 member, u32 workId, u8 group, u16 no) {
-    cNetRecordCreate create;
-    create.mMember = member;
-    create.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindObjModel, workId);
-    create.mSetGroup = group;
-    create.mSetNo = no;
-    create.mKindWord = uNetTestObject42::DTI.getId();
-    return bytesOf(create);
-  }
 };
 
-// Creation: the guest makes the host's unit with the host's id, or gives its
-// own unit of the placement that id; nobody but the host is heard.
-TEST_F(CoopManagers, CreationRecordsGiveTheGuestsUnitsTheHostsIds) {
-  openCoop(kGuest);
-  u8 third[sNoxNetwork::kMemberRecordBytes] = {'T'};
-  ASSERT_TRUE(net().addMember(2, third));
-  placeObjects(2);
-  ASSERT_TRUE(deliver(createRecord(kHost, 40, 0, 0)));
-  uNoxModel* made = om().findBySetNo(0, 0);
-  ASSERT_NE(made, nullptr);
-  EXPECT_EQ(made->mWorkId, 40u);
-  uNoxModel* own = om().spawnFromSet(0, 1);
-  ASSERT_NE(own, nullptr);
-  ASSERT_TRUE(deliver(createRecord(kHost, 41, 0, 1)));
-  EXPECT_EQ(own->mWorkId, 41u);
-  EXPECT_EQ(om().getEntryInfo(41)->mpUnit.get(), own);
-
-  Bytes shortRecord = createRecord(kHost, 50, 0, 1);
-  shortRecord.pop_back();
-  const struct {
-    const char* mName;
-    Bytes mBytes;
-  } refused[] = {{"not the host", createRecord(2, 50, 0, 1)},
-                 {"work id past the table", createRecord(kHost, 256, 0, 1)},
-                 {"short", shortRecord}};
-  for (const auto& c : refused) {
-    const u32 reports = cNetRecord::getReportCount();
-    EXPECT_FALSE(deliver(c.mBytes)) << c.mName;
-    EXPECT_EQ(cNetRecord::getReportCount(), reports + 1) << c.mName;
-    EXPECT_EQ(own->mWorkId, 41u) << c.mName;
-    EXPECT_EQ(om().getEntryInfo(50)->mpUnit.get(), nullptr) << c.mName;
-  }
-}
-
-// The host announces every unit with a work id when it joins its manager,
-// and a synced placed object's game-flow 7 carries its placement.
-TEST_F(CoopManagers, TheHostAnnouncesItsUnitsIds) {
+// Units reach the guest by the host's game-flow spawns alone: a placed synced
+// object goes as game flow 7, and nothing else announces it.
+TEST_F(CoopManagers, TheHostSendsASyncedPlacedObjectAsItsGameFlowSpawnOnly) {
   openCoop(kHost);
   placeObjects(1);
   uNoxModel* unit = om().spawnFromSetNet(0, 0);
   ASSERT_NE(unit, nullptr);
   ASSERT_NE(unit->mWorkId, 0u);
+  om().update();
   const std::vector<Bytes> spawn = sentRecords(cNetRecord::kChannelGameFlow, cNetRecordObjModel::kSpawnType);
   ASSERT_EQ(spawn.size(), 1u);
   EXPECT_EQ(spawn[0].size(), cNetRecordObjModel::kSpawnRecordBytes);
-  EXPECT_TRUE(sentRecords(cNetRecord::kChannelWork, cNetRecordCreate::kType).empty()) << "not joined yet";
-  om().update();
-  const std::vector<Bytes> created = sentRecords(cNetRecord::kChannelWork, cNetRecordCreate::kType);
-  ASSERT_EQ(created.size(), 1u);
-  EXPECT_EQ(created[0], createRecord(kHost, unit->mWorkId, 0, 0));
+  EXPECT_EQ(nettest::sentLog().num(), 1u) << "no other message about the unit";
 }
 
-// A common enemy's fixed number is drawn once, by the machine that makes it:
-// the host's creation record carries it (checked against bytes written by
-// hand), and the guest's copy made from the record takes it.
-TEST_F(CoopManagers, TheHostsEnemyCarriesItsSeedToTheGuestsCopy) {
-  openCoop(kHost);
-  sEnemy* enemies = sEnemy::get();
-  auto* enemy = static_cast<uEm10*>(enemies->create(&uEm10::DTI, sEnemy::kMoveLine, true, 1));
-  ASSERT_NE(enemy, nullptr);
-  ASSERT_NE(enemy->mWorkId, 0u);
-  enemy->mUnitSeed = 0x89abcdefu;
-  enemies->update();
-  const std::vector<Bytes> created = sentRecords(cNetRecord::kChannelWork, cNetRecordCreate::kType);
-  ASSERT_EQ(created.size(), 1u);
-  const u32 id = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, enemy->mWorkId);
-  const Bytes expected = {0x00, 0x02, 0x00, 0x01,   // ownership channel (4), type 1, member 0
-                          u8(id), u8(id >> 8), 0,    0,      // network id
-                          0,      0,           0,    0,      // no extra ids
-                          0,      0,           0,    0,      // work key
-                          0xff,   0,           0xff, 0xff,   // not placed, zero, no set number
-                          0x00,   0x10,        0x00, 0x03,   // uEm10's kind word
-                          0xef,   0xcd,        0xab, 0x89};  // its seed
-  EXPECT_EQ(created[0], expected);
-
-  // The guest: the record from the host makes its copy with the host's seed.
+// Ownership type 1 is the 8-byte new owner. The host's message in the
+// 28-byte form of the record that once made units by class (here a common
+// enemy with id 12, the form a fuzzer found leaking its unit) is dropped by
+// its length before any handler, makes nothing, and the real new owner is
+// still taken.
+TEST_F(CoopManagers, AnOwnershipTypeOneOfAnotherLengthMakesNoUnit) {
   openCoop(kGuest);
-  const Bytes& fromHost = expected;
-  ASSERT_TRUE(deliver(fromHost));
-  cNetRecordCreate in;
-  ASSERT_TRUE(in.validate(fromHost.data(), fromHost.size(), *enemies, cNetRecord::kNetKindEnemy));
-  uNoxModel* made = enemies->getEntryInfo(u16(in.getWorkId()))->mpUnit.get();
-  ASSERT_NE(made, nullptr);
-  ASSERT_NE(made->castTo<uEm10>(), nullptr);
-  EXPECT_NE(made, enemy) << "made anew with the host's id";
-  EXPECT_EQ(made->castTo<uEm10>()->mUnitSeed, 0x89abcdefu);
+  sEnemy* enemies = sEnemy::get();
+  ASSERT_NE(enemies, nullptr);
+  const Bytes crafted = {0x00, 0x02, 0x00, 0x01,   // member 0 (the host), ownership (4), type 1
+                         0x0c, 0x20, 0x00, 0x00,   // enemy network id, work id 12
+                         0x00, 0x00, 0x00, 0x00,   // no extra ids
+                         0x00, 0x00, 0x10, 0x00,   // a work key
+                         0xff, 0x00, 0x00, 0x00,   // not placed, zero, set number 0
+                         0x00, 0x10, 0x00, 0x03,   // the common enemy's kind word
+                         0x02, 0x01, 0x09, 0x00};  // a seed
+  const u32 reports = cNetRecord::getReportCount();
+  EXPECT_FALSE(deliver(crafted));
+  EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
+  enemies->update();
+  EXPECT_EQ(enemies->getEntryInfo(12)->mpUnit.get(), nullptr);
+  EXPECT_EQ(enemies->getWorkNum(), 0);
+
+  placeObjects(1);
+  uNoxModel* unit = om().spawnFromSet(0, 0);
+  ASSERT_NE(unit, nullptr);
+  const u16 id = u16(sNoxNetwork::kNetIdObjModel | unit->mWorkId);
+  const Bytes owner = {0x00, 0x02, 0x00, 0x01, u8(id), u8(id >> 8), 0x02, 0x00};  // to member 2
+  ASSERT_TRUE(deliver(owner));
+  EXPECT_EQ(om().getEntryInfo(unit->mWorkId)->mOwner, 2);
+}
+
+// The host's own claim is answered here: the unit has its answer at once and
+// no answer goes on the wire, while the new owner still goes to the others.
+TEST_F(CoopManagers, TheHostsOwnClaimIsAnsweredHereAndItsNewOwnerGoesOut) {
+  openCoop(kHost);
+  placeObjects(1);
+  uNoxModel* unit = om().spawnFromSet(0, 0);
+  ASSERT_NE(unit, nullptr);
+  uPawn* pawn = unit->castTo<uPawn>();
+  ASSERT_NE(pawn, nullptr);
+  const u16 id = u16(sNoxNetwork::kNetIdObjModel | unit->mWorkId);
+  ASSERT_TRUE(net().requestOwnership(pawn));
+  EXPECT_EQ(pawn->mbWait, 0);
+  EXPECT_EQ(pawn->mNetResult, cNetRecordOwnership::kGranted);
+  EXPECT_EQ(om().getEntryInfo(unit->mWorkId)->mOwner, kHost);
+  const std::vector<Bytes> owner = sentRecords(cNetRecord::kChannelWork, cNetRecordOwnership::kTypeOwner);
+  ASSERT_EQ(owner.size(), 1u);
+  EXPECT_EQ(owner[0], (Bytes{0x00, 0x02, 0x00, 0x01, u8(id), u8(id >> 8), kHost, 0x00}));
+  EXPECT_TRUE(sentRecords(cNetRecord::kChannelWork, cNetRecordOwnership::kTypeAnswer).empty());
 }
 
 // Game-flow 7 reaches the object manager: the guest's unit of the placement

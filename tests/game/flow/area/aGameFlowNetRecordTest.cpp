@@ -391,6 +391,8 @@ Bytes promptBytes(u32 member, u32 argument) {
 }
 
 TEST_F(GameRecords, PromptPressesOnlyForTheSendersPlayerAndResultsOnlyFromTheHost) {
+  // Slot 1 is member 1's; slot 0 is this machine's.
+  cNetRecord::setSlotMemberQuery([](s32 slot) -> u8 { return slot == 1 ? 1 : 0; });
   cNetRecordGamePrompt record;
   const Bytes press = promptBytes(1, cNetRecordGamePrompt::packPress(1));
   ASSERT_TRUE(record.validate(press.data(), press.size()));
@@ -409,6 +411,16 @@ TEST_F(GameRecords, PromptPressesOnlyForTheSendersPlayerAndResultsOnlyFromTheHos
     EXPECT_TRUE(refusedOnce([&] { return untouched.validate(b.data(), b.size()); })) << argument;
     EXPECT_EQ(untouched.mPlayer, 77);
   }
+  // A network slot another member drives (a third member's) is not member 1's
+  // to press or time out.
+  cNetRecord::setSlotMemberQuery([](s32 slot) -> u8 { return slot == 1 ? 2 : 0; });
+  for (const Bytes& b : {press, timeOut}) {
+    cNetRecordGamePrompt untouched;
+    untouched.mPlayer = 77;
+    EXPECT_TRUE(refusedOnce([&] { return untouched.validate(b.data(), b.size()); }));
+    EXPECT_EQ(untouched.mPlayer, 77);
+  }
+  cNetRecord::setSlotMemberQuery(nullptr);
   // On a guest (member 1; host member 0): results from the host, 0-3 only.
   mGameSys.mMemberIndex = 1;
   mGameSys.mJoinMember = 0;

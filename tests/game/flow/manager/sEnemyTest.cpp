@@ -320,6 +320,7 @@ TEST_F(EnemySpawn, ScriptedSpawnFollowsTheCoopRules) {
     ASSERT_EQ(em != nullptr, c.mSpawned);
     EXPECT_FALSE(mEnemy.isSetDone(4, 0)) << "unmarked first";
     if (!em) continue;
+    EXPECT_EQ(em->mUnitSeed, uEm10::placementSeed(4, 0)) << "its placement's number, whoever spawns it";
     EXPECT_EQ(em->mHostSpawnCalls, c.mHost ? 1u : 0u);
     EXPECT_EQ(sys().mHostSpawnCount, c.mHost ? 1 : 0);
     EXPECT_EQ(em->mWorkId, c.mHost ? 1u : 0u);
@@ -394,6 +395,8 @@ TEST_F(EnemySpawn, GameFlow12OnAGuestSpawnsThePlacementWithTheHostsWorkId) {
   EXPECT_EQ(spawned->mWorkId, 9u);
   EXPECT_EQ(spawned->mSetArg, 7);
   EXPECT_EQ(static_cast<uEm10*>(spawned)->getMontageNo(), 0) << "255 leaves the placement's montage";
+  // The fixed number is the placement's, as the host's copy has it.
+  EXPECT_EQ(static_cast<uEm10*>(spawned)->mUnitSeed, uEm10::placementSeed(4, 0));
   EXPECT_EQ(sys().mHostSpawnCount, 1);
   // A copy this machine already has takes the id as it is.
   uNoxModel* local = mEnemy.spawnFromSet(4, 1, 0);
@@ -404,6 +407,9 @@ TEST_F(EnemySpawn, GameFlow12OnAGuestSpawnsThePlacementWithTheHostsWorkId) {
   EXPECT_EQ(local->mWorkId, 12u);
   EXPECT_EQ(mEnemy.findBySetNo(4, 1), local);
   EXPECT_EQ(static_cast<uEm10*>(local)->getMontageNo(), 3);
+  EXPECT_EQ(static_cast<uEm10*>(local)->mUnitSeed, uEm10::placementSeed(4, 1));
+  EXPECT_NE(uEm10::placementSeed(4, 1), uEm10::placementSeed(4, 0));
+  EXPECT_NE(uEm10::placementSeed(5, 0), uEm10::placementSeed(4, 0));
   // A placement that is not there spawns nothing and keeps no forced id:
   // the next enemy made here takes an id of its own.
   const std::vector<u8> missing = spawnBytes(14, 5);

@@ -1,13 +1,12 @@
-// Co-op records of the work-list managers: the shared header checks, and the
-// creation and member-left records fed as crafted bytes (short, out
-// of range, from or about another member). A refused record changes nothing
-// and gives exactly one diagnostic.
+// The checks the co-op records of the managers share, fed crafted headers
+// (short, out of range, from another member): a refused record changes
+// nothing and gives exactly one diagnostic.
 #include "tests/game/flow/manager/sWorkTestWorld.h"
 
 #include <string>
 
 #include "core/ZeError.h"
-#include "game/net/cNetRecordWork.h"
+#include "game/net/cNetRecord.h"
 
 namespace {
 
@@ -132,106 +131,6 @@ TEST_F(NetRecord, PresenceFollowsTheInstalledQuery) {
   EXPECT_FALSE(cNetRecord::isMemberPresent(1));
   EXPECT_FALSE(cNetRecord::isMemberPresent(0)) << "never this machine";
   cNetRecord::setPresenceQuery(nullptr);
-}
-
-// ---- Creation record
-
-struct NetRecordCreate : NetRecord {
-  NetRecordCreate() { mGameSys.mHostIndex = 1; }  // this machine is the guest; the host (1) creates
-  Bytes record(u32 netId, s32 extra, u8 group, u16 no, u32 kind = uWorkTestUnit::kKindId) {
-    cNetRecordCreate r;
-    r.mMember = 1;
-    r.mNetId = netId;
-    r.mExtraIdNum = extra;
-    r.mWorkKey = 0xabcd;
-    r.mSetGroup = group;
-    r.mSetNo = no;
-    r.mKindWord = kind;
-    Bytes b(32);
-    b.resize(r.write(b.data(), b.size()));
-    return b;
-  }
-  sWorkTestMan mWork{256, 4};
-};
-
-TEST_F(NetRecordCreate, RefusesRecordsOutsideTheManager) {
-  const u32 id5 = cNetRecord::makeNetId(2, 5);
-  struct Case {
-    const char* what;
-    Bytes bytes;
-  };
-  Bytes reserved = record(id5, 0, 1, 3);
-  reserved[4 + 13] = 1;
-  Bytes cut = record(id5, 0, 1, 3);
-  cut.pop_back();
-  const Case cases[] = {
-      {"kind of another manager", record(cNetRecord::makeNetId(3, 5), 0, 1, 3)},
-      {"work id 0", record(cNetRecord::makeNetId(2, 0), 0, 1, 3)},
-      {"work id past the table", record(cNetRecord::makeNetId(2, 256), 0, 1, 3)},
-      {"run past the table", record(cNetRecord::makeNetId(2, 254), 2, 1, 3)},
-      {"negative extra", record(id5, -1, 1, 3)},
-      {"set group past the lists", record(id5, 0, 4, 3)},
-      {"not placed, unknown class", record(id5, 0, 0xff, 0, 0x7e7e7e7e)},
-      {"not placed, abstract class", record(id5, 0, 0xff, 0, 0)},
-      {"reserved byte", reserved},
-      {"short", cut},
-  };
-  for (const Case& c : cases) {
-    cNetRecordCreate in;
-    const u32 before = cNetRecord::getReportCount();
-    EXPECT_FALSE(in.validate(c.bytes.data(), c.bytes.size(), mWork, cNetRecord::kNetKindEnemy)) << c.what;
-    EXPECT_EQ(cNetRecord::getReportCount(), before + 1) << c.what;
-    EXPECT_EQ(in.mNetId, 0u) << c.what;
-  }
-  cNetRecordCreate in;
-  const Bytes ok = record(cNetRecord::makeNetId(2, 253), 2, 3, 3);
-  ASSERT_TRUE(in.validate(ok.data(), ok.size(), mWork, cNetRecord::kNetKindEnemy));
-  EXPECT_EQ(in.getWorkId(), 253u);
-  EXPECT_EQ(in.mExtraIdNum, 2);
-  EXPECT_EQ(in.mWorkKey, 0xabcdu);
-  EXPECT_EQ(in.mSetGroup, 3);
-}
-
-TEST_F(NetRecordCreate, ForcedIdKillsTheLocalHolderAndTheUnitTakesIt) {
-  uNoxModel* holder = mWork.make(&uWorkTestUnit::DTI, 1);
-  ASSERT_EQ(holder->mWorkId, 1u);
-  cNetRecordCreate in;
-  const Bytes bytes = record(cNetRecord::makeNetId(2, 1), 0, 0xff, 0);
-  ASSERT_TRUE(in.validate(bytes.data(), bytes.size(), mWork, cNetRecord::kNetKindEnemy));
-  uNoxModel* unit = in.apply(mWork);
-  ASSERT_NE(unit, nullptr);
-  EXPECT_EQ(unit->mWorkId, 1u);
-  EXPECT_EQ(unit->mWorkKey, 0xabcdu);
-  EXPECT_EQ(holder->getState(), u32(cUnit::kStateKill));
-  EXPECT_EQ(mWork.getEntryInfo(1)->mpUnit.get(), unit);
-  EXPECT_EQ(mWork.getEntryInfo(1)->mOwner, 1) << "owned by the host";
-}
-
-TEST_F(NetRecordCreate, APlacedUnitIsReKeyedOrSpawnedWithTheId) {
-  uNoxModel* placed = mWork.spawnSet(2, 3);
-  ASSERT_EQ(placed->mWorkId, 1u);
-  cNetRecordCreate in;
-  Bytes bytes = record(cNetRecord::makeNetId(2, 9), 0, 2, 3);
-  ASSERT_TRUE(in.validate(bytes.data(), bytes.size(), mWork, cNetRecord::kNetKindEnemy));
-  EXPECT_EQ(in.apply(mWork), placed);
-  EXPECT_EQ(placed->mWorkId, 9u);
-  EXPECT_EQ(mWork.getEntryInfo(1)->mState, sWork::kEntryFree) << "its own id is given up";
-  EXPECT_EQ(mWork.getEntryInfo(9)->mpUnit.get(), placed);
-
-  bytes = record(cNetRecord::makeNetId(2, 40), 0, 2, 4);
-  ASSERT_TRUE(in.validate(bytes.data(), bytes.size(), mWork, cNetRecord::kNetKindEnemy));
-  uNoxModel* spawned = in.apply(mWork);
-  ASSERT_NE(spawned, nullptr);
-  EXPECT_EQ(spawned->mWorkId, 40u);
-  EXPECT_EQ(spawned->mSetNo, 4);
-
-  // A spawn that fails leaves no forced id behind for the next unit.
-  mWork.mbSpawnFails = true;
-  bytes = record(cNetRecord::makeNetId(2, 50), 0, 2, 5);
-  ASSERT_TRUE(in.validate(bytes.data(), bytes.size(), mWork, cNetRecord::kNetKindEnemy));
-  EXPECT_EQ(in.apply(mWork), nullptr);
-  EXPECT_EQ(mWork.mbIdRequest, 0);
-  EXPECT_EQ(mWork.make(&uWorkTestUnit::DTI, 1)->mWorkId, 1u) << "first fit again";
 }
 
 }  // namespace

@@ -465,7 +465,7 @@ TEST_F(EventPlayer, PeerPromptMessagesAreValidated) {
   } refused[] = {
       {((2 | 0x100) << 8), false},  // player 2
       {((0 | 0x100) << 8), false},  // player 0 is this machine's
-      {(5 << 16) + 1, false},       // a result on the host
+      {(5 << 16) + 1, false},       // a result past 3
       {press1 | 0x7, false},        // stray low bits
       {(0x300 | 1) << 8, false},    // unknown bits
   };
@@ -483,6 +483,40 @@ TEST_F(EventPlayer, PeerPromptMessagesAreValidated) {
   EXPECT_EQ(ev.getActionButton().mFinalResult, 2);
   gs.mMemberIndex = 0;
   gs.mOnlineSession = 0;
+}
+
+// Every message comes back to its sender: the host's own result (game flow
+// 22) is its final result, so a failed prompt takes its failure frames on the
+// host as on the guest, without the 3 s wait. Its own press or time-out copy
+// (a guest's, here crafted as the host's) is not taken again, and is no fault.
+TEST_F(EventPlayer, TheHostsOwnResultMessageIsItsFinalResult) {
+  sFps::get()->mDeltaSec = 1.0f / 30.0f;
+  ASSERT_TRUE(nettest::openRecordedSession(true));
+  gs.mOnlineSession = 1;
+  startPlay(0);
+  ev.mJumpEventSuccess = mpTimeline->mFrame + 30;
+  ev.mJumpEventFaild = 200;
+  ev.setActButton(1);  // mode 0: player 0, this machine's
+  runTo(ev.mJumpEventSuccess - 15);
+  const std::vector<std::vector<u8>> sent = nettest::sentLog().records(cNetRecord::kChannelGameFlow, 22);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], (std::vector<u8>{0x00, 0x01, 0x00, 0x16, 0x01, 0x00, 0x01, 0x00})) << "result 1";
+  EXPECT_EQ(ev.getActionButton().mFinalResult, -1) << "sent, not back yet";
+  sNoxNetwork* net = sNoxNetwork::get();
+  const u8 ownPress[8] = {0x00, 0x01, 0x00, 0x16, 0x00, 0x00, 0x01, 0x00};
+  const u32 reports = cNetRecord::getReportCount();
+  EXPECT_FALSE(net->receiveMessage(0, ownPress, sizeof ownPress));
+  EXPECT_EQ(cNetRecord::getReportCount(), reports);
+  ASSERT_TRUE(net->receiveMessage(0, sent[0].data(), sent[0].size()));
+  EXPECT_EQ(ev.getActionButton().mFinalResult, 1);
+  runTo(ev.mJumpEventSuccess + 1);
+  EXPECT_EQ(ev.getState(), sEventPlayer::kFinish);
+  ASSERT_FALSE(mpTimeline->mJumps.empty());
+  EXPECT_EQ(mpTimeline->mJumps.back(), 200u);
+  net->clearSessionState();
+  gs.mOnlineSession = 0;
+  ev.setState(sEventPlayer::kEnd);
+  ev.move();
 }
 
 // The peer's press reaches the prompt as game flow 22 through the co-op
