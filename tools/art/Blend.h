@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "tools/art/Textures.h"
 
@@ -23,6 +24,14 @@ inline void blendOver(Image& image, s32 x, s32 y, u32 colour, f32 coverage) {
   if (out <= 0) return;
   for (u32 k = 0; k < 3; ++k) t[k] = u8(std::lround((channelOf(colour, k) * a + t[k] * under * (1 - a)) / out));
   t[3] = u8(std::lround(out * 255.0f));
+}
+
+// A w x h coverage mask (0-255, rows top down, as the font kit renders a
+// line) in a colour over the picture, its top left at (x0, y0).
+inline void blendCoverage(Image& image, s32 x0, s32 y0, u32 w, u32 h, const std::vector<u8>& coverage, u32 colour) {
+  for (u32 y = 0; y < h; ++y)
+    for (u32 x = 0; x < w && size_t(y) * w + x < coverage.size(); ++x)
+      blendOver(image, x0 + s32(x), y0 + s32(y), colour, coverage[size_t(y) * w + x] / 255.0f);
 }
 
 }  // namespace art

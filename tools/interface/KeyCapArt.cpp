@@ -102,10 +102,7 @@ bool drawLabel(art::Image& image, const ZeRect& cell, const std::string& label) 
   const u32 size = label.size() <= 1 ? 34 : label.size() == 2 ? 28 : label.size() == 3 ? 22 : 18;
   std::vector<u8> coverage;
   if (!fontKit::renderLine(fontKit::kBold, label, size, w, h, 3, &coverage)) return false;
-  for (u32 y = 0; y < h; ++y)
-    for (u32 x = 0; x < w; ++x)
-      art::blendOver(image, cell.left + s32(kFaceX0) + s32(x), cell.top + s32(kFaceY0) + s32(y), kInk,
-            coverage[size_t(y) * w + x] / 255.0f);
+  art::blendCoverage(image, cell.left + s32(kFaceX0), cell.top + s32(kFaceY0), w, h, coverage, kInk);
   return true;
 }
 

@@ -38,10 +38,7 @@ bool words(art::Image& sheet, const ZeRect& cell, fontKit::Font font, const std:
            s32 y0, u32 w, u32 h, u32 colour) {
   std::vector<u8> coverage;
   if (text.empty() || !fontKit::renderLine(font, text, size, w, h, 2, &coverage)) return false;
-  for (u32 y = 0; y < h; ++y)
-    for (u32 x = 0; x < w; ++x)
-      art::blendOver(sheet, cell.left + x0 + s32(x), cell.top + y0 + s32(y), colour,
-                     coverage[size_t(y) * w + x] / 255.0f);
+  art::blendCoverage(sheet, cell.left + x0, cell.top + y0, w, h, coverage, colour);
   return true;
 }
 

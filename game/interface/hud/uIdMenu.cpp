@@ -250,8 +250,7 @@ void uIdMenu::showSideArrows(s32 index, u32 mask) {
   }
 }
 
-// A negative y keeps the bar's own height.
-// The layout unit's frame setting gives every animated node the value of its
+// A negative y keeps the bar's own height. The layout unit's frame setting gives every animated node the value of its
 // scale track, and a node without a scale animation of its own holds the one
 // key (1, 1, 1) a sprite is made with: a bar fitted by a screen's move before
 // the layout unit moves would be drawn at its unfitted width. The fitted
