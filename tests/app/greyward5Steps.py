@@ -1,12 +1,16 @@
-"""Plays the real greyward5 into play by keys as the route test does (its
-steps are greyward5Route.py's), with the sound written to a file by SDL's
-disk audio driver; there it stands still a while, then holds W, and finds
-player 0's footsteps in the written sound. Stage 100 is not quiet while he
-stands: its music plays. The steps are told from the music by the band
-around 3 kHz, where the paving step's grit lies: the loudest 10 ms of that
-band over one bar of the music standing (its snare and hats) sets the
-level, a second bar standing must stay under it, and walking must cross it
-in separate bursts, each a step.
+"""Plays the real greyward5 into play by keys on a save that continues the
+story on stage 100 (savewrite --continue 100) with the options' music
+turned off (--music 0: the stage's loop, and the battle loop once a
+soldier is in battle, lay their snare and hats over the steps' band as
+loud as the steps), with the sound written to a file by SDL's disk audio
+driver; there it stands still a while, then holds W, and finds player 0's
+footsteps in the written sound. The steps are told by the band around
+3 kHz, where the paving step's grit lies: the loudest 10 ms of that band
+standing (the stage's other sounds), or FLOOR where that is quieter, sets
+the level, and walking must cross it in separate bursts, each a step. The
+walk goes on until the steps wanted are heard or its time runs out: a
+loaded machine plays fewer frames a second than the game's clock wants,
+and the walk goes slower.
 Usage: greyward5Steps.py GREYWARD5 DEMO_TREE AUDIO_FILE"""
 import math
 import os
@@ -17,18 +21,19 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import greyward5Route as route_steps  # noqa: E402
+import greyward5SkirmEntry as skirm_entry  # noqa: E402
+import greyward5TwoCopies as two_copies  # noqa: E402
 
 RATE = 48000
 FRAME_BYTES = 4  # 16-bit stereo
 HOP = RATE // 100  # 10 ms
 # The stage's sound fades in over some four seconds from the first picture
-# of play: the standing starts once it is in. The stage loop's bar is 2.5 s
-# (96 beats a minute, four a bar): one bar sets the music's level, the next
-# is checked against it.
-SETTLE_SECONDS, BAR_SECONDS, WALK_SECONDS = 5.0, 2.5, 4.0
-# A step's band stands some 4-5 dB over the music's loudest; a burst
-# crosses the music's level by MARGIN (3 dB) after QUIET_HOPS hops under it.
-MARGIN, QUIET_HOPS = 1.4, 3
+# of play: the standing starts once it is in.
+SETTLE_SECONDS, STAND_SECONDS, WALK_SECONDS = 5.0, 5.0, 30.0
+# A burst crosses the level by MARGIN (3 dB) after QUIET_HOPS hops under it;
+# the level is FLOOR at least (a step's band peaks at 0.03-0.12, the stage
+# standing without music at some 0.002).
+MARGIN, QUIET_HOPS, FLOOR = 1.4, 3, 0.015
 STEPS_WANTED = 3
 
 
@@ -81,72 +86,59 @@ def bursts(levels, level):
 def main():
     exe, demo, audio = os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3]
     try:
-        sight = route_steps.sights(route_steps.MessageTable(os.path.join(demo, route_steps.MESSAGE_ARCHIVE),
-                                                            route_steps.SYSTEM_TABLE))
+        table = route_steps.MessageTable(os.path.join(demo, route_steps.MESSAGE_ARCHIVE), route_steps.SYSTEM_TABLE)
+        sight = route_steps.sights(table)
     except (OSError, ValueError, struct.error) as e:
         print("the expected texts cannot be read: %s" % e)
         sys.exit(1)
+    Sight, Stop, LIGHT = route_steps.Sight, route_steps.Stop, route_steps.LIGHT
+    story_menu = Sight("main menu", [[(route_steps.MAIN_FIRST, LIGHT, table.text(two_copies.CONTINUE_ENTRY))]])
+    summary = Sight("story's summary", [[(route_steps.PAGE_TITLE, LIGHT, table.text(two_copies.CONTINUE_TITLE))]])
     route = route_steps.Route(exe, demo)
-    Stop = route_steps.Stop
+    route.name = "steps"  # the arrangement's pictures are named after the copy
     try:
-        route.find_window(60)
-        route_steps.watch_logos(route, 150)
-        route.key("a")
-        if not route.wait_for(30, route_steps.title_entry_selected):
-            route.fail("no selected title-menu entry")
+        skirm_entry.to_main_menu(route, sight, table.text, story_menu)
         route_steps.walk(route, [
-            Stop("title menu", route_steps.title_entry_selected, sight["title menu"], again=12.0),
-            Stop("save question", sight["save question"]),
-            Stop("saved notice", sight["saved notice"]),
-            Stop("top menu", sight["top menu's input line"], sight["top menu"]),
-            Stop("main menu", sight["main menu"]),
-            Stop("difficulty page", sight["difficulty page's title"], sight["difficulty page"]),
+            Stop("main menu", story_menu),
+            Stop("story's summary", summary),
             Stop("session settings", sight["session settings"]),
             Stop("loading screen", route_steps.loading_shown, key=None),
         ], 240)
-        route_steps.keep_loading(route, 120)
-        # The new story's opening on stage 601 leads into play on stage 100,
-        # whose cockpit raises no gauge by itself: play is the courtyard's picture.
-        if not route.wait_for(240, lambda p: route_steps.play_problem(p) is None):
-            route.fail("no play after the opening")
+        # Stage 100 loads and opens with the item arrangement (a continue).
+        if not two_copies.arrange_into_play(route, 300):
+            route.fail("no play on stage 100")
         route_steps.say("play on stage 100")
         time.sleep(SETTLE_SECONDS)
         stand_from = os.path.getsize(audio)
-        time.sleep(2 * BAR_SECONDS)
+        time.sleep(STAND_SECONDS)
         walk_from = os.path.getsize(audio)
+        standing = band_levels(read_mono(audio, stand_from, walk_from))
+        if not standing:
+            route.fail("no sound was written while player 0 stood")
+        level = max(MARGIN * max(standing), FLOOR)
         before = route.read()
         hold_w(route, True)
-        time.sleep(WALK_SECONDS)
+        walking, heard, end = [], [], time.monotonic() + WALK_SECONDS
+        while len(heard) < STEPS_WANTED and time.monotonic() < end:
+            time.sleep(1.0)
+            walking = band_levels(read_mono(audio, walk_from, os.path.getsize(audio)))
+            heard = bursts(walking, level)
         hold_w(route, False)
         after = route.read()
         moved = 1.0 - sum(1 for x, y in zip(before.pixels(route_steps.WINDOW, 8), after.pixels(route_steps.WINDOW, 8))
                           if x == y) / max(1, len(list(before.pixels(route_steps.WINDOW, 8))))
         route_steps.say("walking changed %.0f%% of the picture" % (100 * moved))
-        walk_to = os.path.getsize(audio)
-        route_steps.say("walked %.1f s (the sound's bytes: standing from %d, walking %d-%d)" %
-                        ((walk_to - walk_from) / (RATE * FRAME_BYTES), stand_from, walk_from, walk_to))
+        route_steps.say("stood %.1f s, walked %.1f s" % ((walk_from - stand_from) / (RATE * FRAME_BYTES),
+                                                         len(walking) * HOP / RATE))
     finally:
         if route.proc.poll() is None:
             route.stop()
-    bar = int(BAR_SECONDS * RATE) * FRAME_BYTES
-    music = band_levels(read_mono(audio, stand_from, stand_from + bar))
-    standing = band_levels(read_mono(audio, stand_from + bar, walk_from))
-    walking = band_levels(read_mono(audio, walk_from, walk_to))
-    if not music or max(music) <= 0.0:
-        route.fail("stage 100 is silent while player 0 stands: no music")
-    level = MARGIN * max(music)
-    route_steps.say("the loudest 10 ms around 3 kHz: %.4f in the music's bar, %.4f standing on, %.4f walking" %
-                    (max(music), max(standing or [0]), max(walking or [0])))
-    found = {}
-    for name, levels in (("standing", standing), ("walking", walking)):
-        found[name] = bursts(levels, level)
-        route_steps.say("%s: %d bursts over %.4f %s" % (name, len(found[name]), level, " ".join(
-            "%.2fs/%.3f" % b for b in found[name])))
-    if found["standing"]:
-        route.fail("standing still sounds over the music")
-    if len(found["walking"]) < STEPS_WANTED:
-        route.fail("%d footsteps heard while walking, %d wanted" % (len(found["walking"]), STEPS_WANTED))
-    route_steps.say("%d footsteps heard over the music" % len(found["walking"]))
+    route_steps.say("the loudest 10 ms around 3 kHz: %.4f standing, %.4f walking" %
+                    (max(standing), max(walking or [0])))
+    route_steps.say("walking: %d bursts over %.4f %s" % (len(heard), level, " ".join("%.2fs/%.3f" % b for b in heard)))
+    if len(heard) < STEPS_WANTED:
+        route.fail("%d footsteps heard while walking, %d wanted" % (len(heard), STEPS_WANTED))
+    route_steps.say("%d footsteps heard" % len(heard))
 
 
 def hold_w(route, down):

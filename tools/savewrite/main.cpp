@@ -3,10 +3,12 @@
 // offers main-menu entry 6, 0x04 opens the score-attack mode) and, with
 // --continue, a story to continue on a stage: a way to start the game on a
 // record it cannot reach by play in a test's time (--continue 100 starts
-// the story's first playable stage without the opening before it).
+// the story's first playable stage without the opening before it) and,
+// with --music, the options' music level (0-100; a test that listens for
+// other sounds turns the music down as a player would).
 //
-// Usage: savewrite [--unlock N] [--continue STAGE]   (N decimal or 0x hex,
-// 0-255; STAGE one of the story's stages)
+// Usage: savewrite [--unlock N] [--continue STAGE] [--music LEVEL]   (N
+// decimal or 0x hex, 0-255; STAGE one of the story's stages; LEVEL 0-100)
 // The profile is the one the game opens (made here when there is none) and
 // the file goes where the game reads it; its path is printed.
 #include <cstdio>
@@ -42,15 +44,16 @@ const cGameInfo::ProgressRow* storyRow(u64 stage) {
 }
 
 // The image a new save holds: the reset records of user 0 (language English),
-// the unlock byte, the save time of now; with a story row, the story stored
-// to be continued there (a continue takes variant, start mark and progress
-// from the table row of the stage and chapter).
-void buildImage(u8 unlock, const cGameInfo::ProgressRow* story, u8* image) {
+// the unlock byte, the music level, the save time of now; with a story row,
+// the story stored to be continued there (a continue takes variant, start
+// mark and progress from the table row of the stage and chapter).
+void buildImage(u8 unlock, s32 music, const cGameInfo::ProgressRow* story, u8* image) {
   std::memset(image, 0, sNoxStorage::kImageSize);
   auto info = std::make_unique<sInfoMan>();
   cSystemInfo& sys = info->getSystemInfoOf(0);
   cGameInfo& game = info->getGameInfoOf(0);
   sys.mLive.mProgressFlags |= unlock;
+  sys.mLive.mWord100[0] = music;
   if (story) {
     cGameInfo::Progress& p = game.mProgress;
     p.mContinue = 1;
@@ -77,7 +80,7 @@ void buildImage(u8 unlock, const cGameInfo::ProgressRow* story, u8* image) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  u64 unlock = 0, stage = 0;
+  u64 unlock = 0, stage = 0, music = 100;
   const cGameInfo::ProgressRow* story = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--unlock") == 0 && i + 1 < argc &&
@@ -90,8 +93,14 @@ int main(int argc, char** argv) {
       ++i;
       continue;
     }
+    if (std::strcmp(argv[i], "--music") == 0 && i + 1 < argc &&
+        ZePropertyAssign::parseInteger(argv[i + 1], ZeProperty::kU8, &music) && music <= 100) {
+      ++i;
+      continue;
+    }
     std::fprintf(stderr,
-                 "usage: savewrite [--unlock N] [--continue STAGE]   (N 0-255, decimal or 0x hex; STAGE a story stage)\n");
+                 "usage: savewrite [--unlock N] [--continue STAGE] [--music LEVEL]   (N 0-255, decimal or 0x hex;"
+                 " STAGE a story stage; LEVEL 0-100)\n");
     return 2;
   }
   online::LocalOnline profile;
@@ -106,7 +115,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<u8> image(sNoxStorage::kImageSize);
-  buildImage(u8(unlock), story, image.data());
+  buildImage(u8(unlock), s32(music), story, image.data());
   // The head (tag, size, checksum) is protected for the profile, bound to
   // the clear part behind it; the file is its length, the block, the clear part.
   const u8* clear = image.data() + sNoxStorage::kHeadSize;

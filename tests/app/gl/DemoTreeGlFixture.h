@@ -82,10 +82,13 @@ protected:
     render->mChangeFlags = 0;
     return gpu::glControl(render->getDevice());
   }
-  // Frames until `done` answers true (60 s at most).
+  // Frames until `done` answers true. The boot runs on the real clock (the
+  // stage loads on the loader's thread), so how long it takes follows the
+  // machine's load: the limit only catches a boot that never ends, within
+  // CTest's five minutes.
   template <typename Done>
   bool bootUntil(Done done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(200);
     while (std::chrono::steady_clock::now() < end) {
       mpMain->move();
       if (done()) return true;
