@@ -52,29 +52,14 @@ constexpr u32 kInk = 0xFF1C2024u, kLit = 0xFFF08A1Cu, kMouseBody = 0xFFE4E6EAu;
 // colour by the point's height.
 template <class Inside, class Colour>
 void paint(art::Image& image, const ZeRect& cell, Inside inside, Colour colourAt) {
-  constexpr s32 kSamples = 4;
-  for (s32 y = 0; y < s32(kCell); ++y)
-    for (s32 x = 0; x < s32(kCell); ++x) {
-      s32 hits = 0;
-      for (s32 sy = 0; sy < kSamples; ++sy)
-        for (s32 sx = 0; sx < kSamples; ++sx)
-          hits += inside(f32(x) + (f32(sx) + 0.5f) / kSamples, f32(y) + (f32(sy) + 0.5f) / kSamples);
-      if (hits) art::blendOver(image, cell.left + x, cell.top + y, colourAt(f32(y)), f32(hits) / (kSamples * kSamples));
-    }
+  art::paintSampled(image, cell.left, cell.top, 0, 0, s32(kCell), s32(kCell), inside, colourAt);
 }
 template <class Inside>
 void paint(art::Image& image, const ZeRect& cell, Inside inside, u32 colour) {
   paint(image, cell, inside, [colour](f32) { return colour; });
 }
 
-// A rounded rectangle's inside test.
-auto roundRect(f32 x0, f32 y0, f32 x1, f32 y1, f32 r) {
-  return [=](f32 x, f32 y) {
-    if (x < x0 || x > x1 || y < y0 || y > y1) return false;
-    const f32 cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);
-    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
-  };
-}
+using art::roundRect;
 
 u32 mix(u32 a, u32 b, f32 t) {
   u32 out = 0;

@@ -16,20 +16,8 @@ namespace {
 // A rectangle of a cell, in the cell's own texels; the ends rounded by
 // `round` texels (0 for square ones).
 void fill(art::Image& sheet, const ZeRect& cell, s32 x0, s32 y0, s32 x1, s32 y1, u32 colour, f32 round = 0) {
-  for (s32 y = y0; y < y1; ++y)
-    for (s32 x = x0; x < x1; ++x) {
-      f32 coverage = 1;
-      if (round > 0) {
-        // The distance past the rounded corner's circle, sampled at the
-        // texel's middle.
-        const f32 px = f32(x) + 0.5f, py = f32(y) + 0.5f;
-        const f32 cx = std::clamp(px, f32(x0) + round, f32(x1) - round);
-        const f32 cy = std::clamp(py, f32(y0) + round, f32(y1) - round);
-        const f32 d = std::sqrt((px - cx) * (px - cx) + (py - cy) * (py - cy));
-        coverage = std::clamp(round + 0.5f - d, 0.0f, 1.0f);
-      }
-      art::blendOver(sheet, cell.left + x, cell.top + y, colour, coverage);
-    }
+  art::paintSampled(sheet, cell.left, cell.top, x0, y0, x1, y1,
+                    art::roundRect(f32(x0), f32(y0), f32(x1), f32(y1), round), [colour](f32) { return colour; });
 }
 
 // A line of words centred in the box (x0, y0) .. (x0 + w, y0 + h) of a
