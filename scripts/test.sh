@@ -24,6 +24,9 @@ if command -v ccache >/dev/null; then
 fi
 cmake -S "$root" -B "$root/build/test" "${flags[@]}" -DGW_TESTS=ON -DGW_SANITIZE=ON -DGW_SYNTAX_CHECK=OFF >/dev/null
 cmake --build "$root/build/test" -j "$jobs"
+# Each stage's end is told with the seconds since the start: where a slow
+# machine's time goes.
+echo "test.sh: the test tree built at ${SECONDS} s"
 status=0
 (
   cd "$root/build/test"
@@ -33,6 +36,7 @@ status=0
   # Mesa's software rasteriser; every other test keeps SDL's dummy drivers.
   xvfb-run -a -s "$xvfb_screen" ctest -j "$jobs" --output-on-failure --timeout 300 "$@"
 ) || status=$?
+echo "test.sh: the test tree's tests ran by ${SECONDS} s"
 
 cmake -S "$root" -B "$root/build/tsan" "${flags[@]}" -DGW_TSAN=ON >/dev/null
 cmake --build "$root/build/tsan" -j "$jobs" --target threaded_tests
@@ -40,4 +44,5 @@ cd "$root/build/tsan"
 # A race report fails its test (exit code 66) with the stacks of both sides.
 export TSAN_OPTIONS=second_deadlock_stack=1:suppressions=$root/tests/platform/gl/tsan.supp
 ctest -j "$jobs" --output-on-failure --timeout 300 "$@" || status=$?
+echo "test.sh: the threaded tests ran by ${SECONDS} s"
 exit "$status"
