@@ -1281,16 +1281,53 @@ def mean_light(picture, rect):
 TOP_PLATES = [(200, y - 24, 1100, y + 24) for y in (210, 277, 343, 410, 476, 543)]
 
 
+def top_plates_light(picture):
+    return [picture.count(rect, lambda r, g, b: max(r, g, b) >= 0x80, 2) for rect in TOP_PLATES]
+
+
 def top_selected(picture):
-    light = [picture.count(rect, lambda r, g, b: max(r, g, b) >= 0x80, 2) for rect in TOP_PLATES]
+    light = top_plates_light(picture)
     best = max(range(len(light)), key=lambda i: light[i])
     return best if light[best] >= 40 else -1
+
+
+# The brightness page's point: a pale frame from y 298 to 326 round the
+# bar (y 306 to 318); above the bar only the point shows. The level's gamma
+# darkens the whole picture, the point too (pale grey at level 0).
+BRIGHTNESS_ABOVE_BAR = (740, 298, 1140, 305)
+
+
+def brightness_point(picture):
+    """The layout x of the brightness bar's point, or None."""
+    x0, y0, x1, y1 = BRIGHTNESS_ABOVE_BAR
+    columns = [x for x in range(x0, x1, 2)
+               if picture.count((x, y0, x + 2, y1), lambda r, g, b: max(r, g, b) >= 0x60) >= 4]
+    return sum(columns) / len(columns) if columns else None
+
+
+def slide_brightness(route, key):
+    """`key` pressed on the brightness page until its point rests at the
+    bar's end; the point's x there. A loaded machine may take presses that
+    come within one frame as one: the point is watched, not the presses
+    counted."""
+    end = time.monotonic() + 90
+    still = 0
+    while time.monotonic() < end:
+        was = brightness_point(route.read())
+        press(route, key, 4, 0.15)
+        moved = route.wait_for(6.0, lambda p: brightness_point(p) != was, 0.25)
+        still = 0 if moved or was is None else still + 1
+        # Twice still: not a batch of presses the game had yet to take.
+        if still == 2:
+            return was
+    route.fail("the brightness point did not come to rest with %s" % key)
 
 
 def select_top_entry(route, entry, sight):
     """Up or Down until the top menu's plate `entry` is the selected one; a
     changed setting's save notice on the way is taken with Return."""
-    end = time.monotonic() + 60
+    end = time.monotonic() + 90
+    at = -1
     while time.monotonic() < end:
         picture = route.read()
         if sight["saved notice"].shows(picture):
@@ -1299,12 +1336,16 @@ def select_top_entry(route, entry, sight):
         at = top_selected(picture)
         if at == entry:
             return
-        if at >= 0:
-            press(route, "Down" if at < entry else "Up", 1, 0.1)
-        # A loaded machine draws a few frames a second: the next picture
-        # is read once the press has surely shown.
-        time.sleep(1.5)
-    route.fail("the top menu's entry %d could not be selected" % entry)
+        if at < 0:
+            time.sleep(0.5)
+            continue
+        press(route, "Down" if at < entry else "Up", 1, 0.1)
+        # A loaded machine draws a few frames a second: the next press
+        # waits until this one has shown (one pressed again before that
+        # overshoots, and the next one back overshoots the other way).
+        route.wait_for(10.0, lambda p, was=at: top_selected(p) != was, 0.5)
+    route.fail("the top menu's entry %d could not be selected (plate %d seen selected last; light pixels of the plates %s)"
+               % (entry, at, top_plates_light(route.read())))
 
 
 # The title band of a page over the top menu (the options draw the top
@@ -1318,16 +1359,25 @@ def band_shown(p):
 
 def select_option(route, entry, sight):
     """Up or Down until the options' help line is the one of `entry`."""
-    end = time.monotonic() + 60
+    helps = [sight["options help %d" % i].alternatives[0][0][2] for i in range(len(OPTION_HELP_MESSAGES))]
+
+    def shown_help(p):
+        # The help line read once, then told among the entries' texts.
+        read = read_words(p, [(OPTION_HELP, LIGHT)])[0]
+        return next((i for i, text in enumerate(helps) if not missing_words(text, read)), -1)
+
+    end = time.monotonic() + 90
+    at = -1
     while time.monotonic() < end:
-        picture = route.read()
-        at = next((i for i in range(len(OPTION_HELP_MESSAGES)) if sight["options help %d" % i].shows(picture)), -1)
+        at = shown_help(route.read())
         if at == entry:
             return
-        if at >= 0:
-            press(route, "Down" if at < entry else "Up", 1, 0.1)
-        time.sleep(1.5)
-    route.fail("the options' entry %d could not be selected" % entry)
+        if at < 0:
+            time.sleep(0.5)
+            continue
+        press(route, "Down" if at < entry else "Up", 1, 0.1)
+        route.wait_for(10.0, lambda p, was=at: shown_help(p) != was, 0.5)
+    route.fail("the options' entry %d could not be selected (help line %d seen last)" % (entry, at))
 
 
 def back_to_top(route, sight):
@@ -1365,17 +1415,20 @@ def tour_menus(route, sight):
     select_option(route, 4, sight)
     press(route, "Return")
     read_screen(route, sight["brightness page"], 30)
-    press(route, "Left", 22, 0.15)
-    time.sleep(1.5)
+    low = slide_brightness(route, "Left")
     dim = mean_light(route.read(), SCENE_LEFT)
-    press(route, "Right", 42, 0.15)
-    time.sleep(1.5)
+    high = slide_brightness(route, "Right")
     lit = mean_light(route.read(), SCENE_LEFT)
     route.picture.save_png("brightness.png")
     say("brightness page: the scene's mean light %.1f at level 0, %.1f at level 40" % (dim, lit))
+    if high - low < 250:
+        route.fail("the brightness point moved from %d to %d only" % (low, high))
     if lit < dim * 1.25:
         route.fail("the menu scene is not brighter at level 40")
-    press(route, "Left", 20, 0.15)
+    # Z restores the default level, 20 of 40: the point half-way.
+    middle = (low + high) / 2
+    if not press_until(route, "z", lambda p: abs((brightness_point(p) or 0) - middle) <= 12):
+        route.fail("Z did not bring the brightness point back half-way")
     press(route, "Escape")
     read_screen(route, sight["options"], 30)
     back_to_top(route, sight)

@@ -817,7 +817,7 @@ constexpr TextRow kSystemTexts[] = {
     {2366, "D: Right"},
     {2367, "Space: Jump"},
     {2368, "Arrow keys: Choose"},
-    {2369, "F1: Default settings"},
+    {2369, "Z: Default settings"},
     {2370, "Esc: Stop"},
     {2374, "X: Player card"},
     {2375, "Z: Refresh"},
