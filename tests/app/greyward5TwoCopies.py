@@ -577,7 +577,7 @@ def play_together(exe, demo, home_a, home_b, then):
         # the guest's list empty: the row's value is read after each press
         # (the values cycle).
         route_steps.settle(a, session.rects(), 8)
-        route_steps.press(a, "Up", 2)
+        route_steps.press(a, "Up", 2, 1.0)
         for _ in range(6):
             route_steps.press(a, "Left", 1, 1.0)
             if a.wait_for(4, public.shows, 0.5):
@@ -596,7 +596,7 @@ def play_together(exe, demo, home_a, home_b, then):
         b = CopyRoute(exe, demo, home_b, host_name)
         skirm_entry.to_main_menu(b, sight, table.text)
         route_steps.settle(b, sight["main menu"].rects(), 8)
-        route_steps.press(b, "Down", 2)
+        route_steps.press(b, "Down", 2, 1.0)
         route_steps.press(b, "Return")
         route_steps.read_screen(b, online, 40)
         b.picture.save_png("two_copies_online_menu.png")
