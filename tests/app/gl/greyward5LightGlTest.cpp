@@ -56,6 +56,9 @@ constexpr s32 kPatch = 3;
 // the sun's map gives a shadow far from the eye.
 constexpr f32 kShadowMargin = 30.0f;
 constexpr f32 kLitMargin = 60.0f;
+// Where the partner is held: behind the start's camera, its shadow falling
+// further away from the paving in view.
+const ZeVector3 kPartnerPlace(300.0f, 0.0f, -600.0f);
 
 // An axis-aligned box a ray can hit.
 struct Box {
@@ -112,6 +115,17 @@ protected:
       mpSun = sLight::get()->getLight(i)->castTo<uInfiniteLight>();
     ASSERT_NE(mpSun, nullptr);
     present(30);
+  }
+  // Frames with the partner held behind the start's camera, out of the
+  // picture: its computer walks it after player 0 from wherever the boot's
+  // frames left it, and the boot runs on the real clock, so on a loaded
+  // machine it stood elsewhere, its box and its shadow over the paving the
+  // cases measure.
+  void frames(u32 n) {
+    for (u32 i = 0; i < n; ++i) {
+      if (uPlayer* other = sPlayer::get()->getPlayer(1); other && other != mpPlayer) other->mPos = kPartnerPlace;
+      DemoStageGl::frames(1);
+    }
   }
   // The player stood at (x, 0, z), facing +z as at the start.
   void standAt(f32 x, f32 z) {
