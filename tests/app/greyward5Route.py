@@ -1038,6 +1038,21 @@ def hold_key(route, key, seconds):
     subprocess.run(["xdotool", "keyup", key], check=False)
 
 
+def resting_place(route, reader, seconds=6.0):
+    """His place on the map once two readings half a second apart agree
+    (a loaded machine's frames show a walk late): the last reading after
+    `seconds`."""
+    place = reader.place(route.read())
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        time.sleep(0.5)
+        again = reader.place(route.read())
+        if place and again and math.hypot(again[0] - place[0], again[1] - place[1]) < 5.0:
+            return again
+        place = again
+    return place
+
+
 def walk_axis(route, reader, axis, target, within, seconds):
     """Strafes player 0 along one world axis until the map shows him
     `within` units of `target` there: each hold is most of the way left,
@@ -1045,13 +1060,13 @@ def walk_axis(route, reader, axis, target, within, seconds):
     end = time.monotonic() + seconds
     index = 0 if axis == "x" else 1
     while time.monotonic() < end:
-        place = reader.place(route.read())
+        place = resting_place(route, reader)
         if not place:
             return None
         error = target - place[index]
         if abs(error) < within:
             return place
-        hold_key(route, WALK_KEYS[axis, 1 if error > 0 else -1], min(max(0.7 * abs(error) / WALK_SPEED, 0.5), 2.0))
+        hold_key(route, WALK_KEYS[axis, 1 if error > 0 else -1], min(max(0.7 * abs(error) / WALK_SPEED, 0.3), 2.0))
         time.sleep(KEY_LAG)
     return None
 
@@ -1081,7 +1096,7 @@ def walk_to_the_goal(route):
     # jamb, one begun a little west of it passed.
     line = goal[0] - DOORWAY_WEST
     for axis, target, within in (("z", 500.0, 60.0), ("x", line, 40.0), ("z", 500.0, 60.0), ("x", line, 40.0)):
-        place = walk_axis(route, reader, axis, target, within, 40)
+        place = walk_axis(route, reader, axis, target, within, 90)
         if not place:
             route.fail("the walk did not reach %s %.0f (map read %s)" % (axis, target, reader.place(route.picture)))
         say("walk: at (%.0f, %.0f)" % place)

@@ -452,6 +452,10 @@ def blue_figure(picture):
     return len(xs), (sum(xs) / len(xs), sum(ys) / len(ys)), (min(xs), min(ys), max(xs), max(ys))
 
 
+def union(boxes):
+    return (min(x[0] for x in boxes), min(x[1] for x in boxes), max(x[2] for x in boxes), max(x[3] for x in boxes))
+
+
 def changed_inside(before, after, box):
     x0, y0, x1, y1 = box
     changed = total = 0
@@ -510,15 +514,25 @@ def walk_host(a, b, follow):
             break
     else:
         a.fail("copy A's player did not walk on W")
-    after = b.read()
-    after.save_png("two_copies_guest_after_walk.png")
-    figure_after = blue_figure(after)
     # The host stands beside the guest and may come into the guest's view
     # only as he walks (or leave it): his place on either picture counts.
-    boxes = [f[2] for f in (figure, figure_after) if f]
+    # A loaded machine draws the guest's frames late: its pictures are read
+    # until one shows the change there, for 20 s at most.
+    def boxes_of(picture):
+        return [f[2] for f in (figure, blue_figure(picture)) if f]
+
+    def walk_shown(picture):
+        boxes = boxes_of(picture)
+        return bool(boxes) and changed_inside(before, picture, union(boxes)) >= 0.2
+
+    b.wait_for(20.0, walk_shown, 1.0)
+    after = b.picture
+    after.save_png("two_copies_guest_after_walk.png")
+    figure_after = blue_figure(after)
+    boxes = boxes_of(after)
     if not boxes:
         b.fail("copy B's pictures show the host's player neither before nor after his walk")
-    box = (min(x[0] for x in boxes), min(x[1] for x in boxes), max(x[2] for x in boxes), max(x[3] for x in boxes))
+    box = union(boxes)
     share = changed_inside(before, after, box)
     route_steps.say("copy B's picture where the host is drawn %s: %.0f%% changed; host blue %s -> %s" %
                     (box, 100 * share, figure[:2] if figure else None, figure_after[:2] if figure_after else None))
