@@ -3312,7 +3312,8 @@ TEST_F(Greyward5Flow, TheSightLinesAimRecordNamesAHumanoidOnItAndEmptiesWhenItLe
 // soldier ahead of the start as its target within a search cycle, goes to
 // shoot from where it stands and raises the gun (the ready commands, then
 // the ready loop) with its aim byte up, the gun in its hand pointing at
-// the soldier. No key is pressed.
+// the soldier; then it fires and its shots hurt the soldier. No key is
+// pressed.
 TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTargetsTheSoldierAndRaisesItsGun) {
   ASSERT_TRUE(playSecondStage());
   sInfoMan::get()->getLiveGameInfo().mProgress.mProgress = 1360;
@@ -3361,6 +3362,30 @@ TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTargetsTheSoldierAndRaisesItsGun
   EXPECT_GT(cosine, std::cos(20.0f * 0.017453292f))
       << "the shot line runs (" << shot.x << ", " << shot.y << ", " << shot.z << ") for (" << wanted.x << ", "
       << wanted.y << ", " << wanted.z << ")";
+
+  // Then it fires: its aim turns it onto the soldier, what its gun points at
+  // is the soldier, it pulls the trigger (commands 30 and 110, the fire
+  // action) and the shot takes the soldier's life down.
+  const uPlIntel* intel = partner->mpPlIntel.get();
+  ASSERT_NE(intel, nullptr);
+  const cPadEx& pad = intel->mPadEx;
+  const s32 lifeBefore = soldier->mLife;
+  s32 onSoldierFrame = -1, triggerFrame = -1, fireFrame = -1, hurtFrame = -1;
+  for (s32 i = 0; i < 60 * 12 && hurtFrame < 0; ++i) {
+    frame();
+    if (onSoldierFrame < 0 && partner->mpAimUnit.get() == soldier) onSoldierFrame = i;
+    if (triggerFrame < 0 && pad.isRequest(30) && pad.isRequest(110)) triggerFrame = i;
+    if (fireFrame < 0 && partner->mActionNo == 30) fireFrame = i;
+    if (soldier->mLife < lifeBefore) hurtFrame = i;
+  }
+  ASSERT_GE(onSoldierFrame, 0) << "its gun's line never rests on the soldier; action " << partner->mActionNo;
+  ASSERT_GE(triggerFrame, 0) << "no trigger pulled; aim error " << think->mAimError << ", state " << think->mState;
+  ASSERT_GE(fireFrame, 0) << "the trigger brought no shot; action " << partner->mActionNo;
+  ASSERT_GE(hurtFrame, 0) << "no shot reached the soldier";
+  EXPECT_LT(soldier->mLife, lifeBefore);
+  std::printf("the partner's line on the soldier after %d frames, the trigger after %d, the shot after %d, the "
+              "soldier hurt after %d (life %d to %d)\n",
+              onSoldierFrame, triggerFrame, fireFrame, hurtFrame, s32(lifeBefore), s32(soldier->mLife));
 }
 
 // Stage 114 at its partner's progress (area 2, 1360) with its cover spots,
