@@ -33,7 +33,7 @@
 
 namespace playeraimtest {
 
-constexpr f32 kPi = 3.1415927f, k2Pi = 6.2831855f, kDegToRad = 0.017453292f;
+constexpr f32 kPi = 3.1415927f, kDegToRad = 0.017453292f;
 constexpr u32 kWeaponId = 0x102, kWeaponVariant = 0xe7;
 
 class tAimWeapon : public uWeapon {
