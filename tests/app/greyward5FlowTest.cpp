@@ -3251,6 +3251,25 @@ TEST_F(Greyward5Flow, PlayerZerosShotHurtsAHumanoidOnItsLine) {
   }
 }
 
+// Stage 100's object-model entries after the door (the coin, the bolted lid
+// and the co-op area), found in the object manager after the first play frame.
+struct PlacedModels {
+  uOm08fa* mpCoin = nullptr;
+  uOm089F* mpLid = nullptr;
+  uOmAreaCoop* mpArea = nullptr;
+};
+PlacedModels findPlacedModels() {
+  PlacedModels out;
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; objects && n < objects->getWorkNum(); ++n)
+    if (uNoxModel* unit = objects->getWork(n)) {
+      if (auto* c = unit->castTo<uOm08fa>()) out.mpCoin = c;
+      if (auto* l = unit->castTo<uOm089F>()) out.mpLid = l;
+      if (auto* a = unit->castTo<uOmAreaCoop>()) out.mpArea = a;
+    }
+  return out;
+}
+
 // The sight line's own hit test: with a humanoid stood across player 0's
 // sight line (from his camera's eye along its look) the frame's line sensor
 // finds its hit node, and the aim record names it, its node and a growing
@@ -3264,6 +3283,14 @@ TEST_F(Greyward5Flow, TheSightLinesAimRecordNamesAHumanoidOnItAndEmptiesWhenItLe
       if (auto* em = unit->castTo<uEm10>(); em && !em->mpFsmOrder) target = em;
   ASSERT_NE(target, nullptr);
   std::string detail;
+  // The stage's coin hangs 400 ahead of the start, a hand's width off the
+  // sight line: out of the way, so that the line meets the humanoid alone.
+  frame();
+  if (uOm08fa* coin = findPlacedModels().mpCoin) {
+    coin->mPos.x += 1000.0f;
+    coin->updateLocalMatrix();
+    coin->updateWorldMatrix();
+  }
   ASSERT_TRUE(raiseTheLotsHandgun(&detail)) << detail;
   uPlayer* player = sPlayer::get()->getPlayer(0);
   const ZeVector3 along = player->mSightFar - player->mSightOrigin;
@@ -3589,25 +3616,6 @@ TEST_F(Greyward5Flow, StageOneHundredsCrouchSpotCrouchesPlayerZeroThroughItsProm
   EXPECT_EQ(crouch->mActionNo, uOmCrouch::kRowCrouch) << "the crouching player lost the spot";
   EXPECT_NEAR(player->mPos.x, crouch->mPos.x, 60.0f);
   EXPECT_NEAR(player->mPos.z, crouch->mPos.z, 60.0f);
-}
-
-// Stage 100's object-model entries after the door (the coin, the bolted lid
-// and the co-op area), found in the object manager after the first play frame.
-struct PlacedModels {
-  uOm08fa* mpCoin = nullptr;
-  uOm089F* mpLid = nullptr;
-  uOmAreaCoop* mpArea = nullptr;
-};
-PlacedModels findPlacedModels() {
-  PlacedModels out;
-  sObjModel* objects = sObjModel::get();
-  for (s32 n = 0; objects && n < objects->getWorkNum(); ++n)
-    if (uNoxModel* unit = objects->getWork(n)) {
-      if (auto* c = unit->castTo<uOm08fa>()) out.mpCoin = c;
-      if (auto* l = unit->castTo<uOm089F>()) out.mpLid = l;
-      if (auto* a = unit->castTo<uOmAreaCoop>()) out.mpArea = a;
-    }
-  return out;
 }
 
 // Each waits in its first action; player 0 stands in the lid's press zone
