@@ -3339,8 +3339,8 @@ TEST_F(Greyward5Flow, TheSightLinesAimRecordNamesAHumanoidOnItAndEmptiesWhenItLe
 // soldier ahead of the start as its target within a search cycle, goes to
 // shoot from where it stands and raises the gun (the ready commands, then
 // the ready loop) with its aim byte up, the gun in its hand pointing at
-// the soldier; then it fires and its shots hurt the soldier. No key is
-// pressed.
+// the soldier; then it fires, its shot hurts the soldier, and its empty
+// gun is reloaded from its pack. No key is pressed.
 TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTargetsTheSoldierAndRaisesItsGun) {
   ASSERT_TRUE(playSecondStage());
   sInfoMan::get()->getLiveGameInfo().mProgress.mProgress = 1360;
@@ -3396,6 +3396,11 @@ TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTargetsTheSoldierAndRaisesItsGun
   const uPlIntel* intel = partner->mpPlIntel.get();
   ASSERT_NE(intel, nullptr);
   const cPadEx& pad = intel->mPadEx;
+  // One round left in the gun, so that its first shot empties it and it
+  // reloads from its pack.
+  cItem* gun = partner->mItemManager.getSlot(cItemManager::kSelectEquip1);
+  ASSERT_NE(gun, nullptr);
+  gun->Num = 1;
   const s32 lifeBefore = soldier->mLife;
   s32 onSoldierFrame = -1, triggerFrame = -1, fireFrame = -1, hurtFrame = -1;
   for (s32 i = 0; i < 60 * 12 && hurtFrame < 0; ++i) {
@@ -3413,6 +3418,16 @@ TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTargetsTheSoldierAndRaisesItsGun
   std::printf("the partner's line on the soldier after %d frames, the trigger after %d, the shot after %d, the "
               "soldier hurt after %d (life %d to %d)\n",
               onSoldierFrame, triggerFrame, fireFrame, hurtFrame, s32(lifeBefore), s32(soldier->mLife));
+  // The empty gun asks for the reload (command 31) and the reload fills it
+  // from the pack.
+  s32 reloadAsked = -1, reloaded = -1;
+  for (s32 i = 0; i < 60 * 6 && reloaded < 0; ++i) {
+    frame();
+    if (reloadAsked < 0 && pad.isRequest(31)) reloadAsked = i;
+    if (reloadAsked >= 0 && gun->Num > 0) reloaded = i;
+  }
+  ASSERT_GE(reloadAsked, 0) << "the empty gun never asked for a reload; action " << partner->mActionNo;
+  EXPECT_GE(reloaded, 0) << "the reload never filled the gun; action " << partner->mActionNo;
 }
 
 // Stage 114 at its partner's progress (area 2, 1360) with its cover spots,
