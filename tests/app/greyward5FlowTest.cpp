@@ -3251,6 +3251,25 @@ TEST_F(Greyward5Flow, PlayerZerosShotHurtsAHumanoidOnItsLine) {
   }
 }
 
+// Stage 100's object-model entries after the door (the coin, the bolted lid
+// and the co-op area), found in the object manager after the first play frame.
+struct PlacedModels {
+  uOm08fa* mpCoin = nullptr;
+  uOm089F* mpLid = nullptr;
+  uOmAreaCoop* mpArea = nullptr;
+};
+PlacedModels findPlacedModels() {
+  PlacedModels out;
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; objects && n < objects->getWorkNum(); ++n)
+    if (uNoxModel* unit = objects->getWork(n)) {
+      if (auto* c = unit->castTo<uOm08fa>()) out.mpCoin = c;
+      if (auto* l = unit->castTo<uOm089F>()) out.mpLid = l;
+      if (auto* a = unit->castTo<uOmAreaCoop>()) out.mpArea = a;
+    }
+  return out;
+}
+
 // The sight line's own hit test: with a humanoid stood across player 0's
 // sight line (from his camera's eye along its look) the frame's line sensor
 // finds its hit node, and the aim record names it, its node and a growing
@@ -3264,6 +3283,14 @@ TEST_F(Greyward5Flow, TheSightLinesAimRecordNamesAHumanoidOnItAndEmptiesWhenItLe
       if (auto* em = unit->castTo<uEm10>(); em && !em->mpFsmOrder) target = em;
   ASSERT_NE(target, nullptr);
   std::string detail;
+  // The stage's coin hangs 400 ahead of the start, a hand's width off the
+  // sight line: out of the way, so that the line meets the humanoid alone.
+  frame();
+  if (uOm08fa* coin = findPlacedModels().mpCoin) {
+    coin->mPos.x += 1000.0f;
+    coin->updateLocalMatrix();
+    coin->updateWorldMatrix();
+  }
   ASSERT_TRUE(raiseTheLotsHandgun(&detail)) << detail;
   uPlayer* player = sPlayer::get()->getPlayer(0);
   const ZeVector3 along = player->mSightFar - player->mSightOrigin;
@@ -3312,7 +3339,8 @@ TEST_F(Greyward5Flow, TheSightLinesAimRecordNamesAHumanoidOnItAndEmptiesWhenItLe
 // soldier ahead of the start as its target within a search cycle, goes to
 // shoot from where it stands and raises the gun (the ready commands, then
 // the ready loop) with its aim byte up, the gun in its hand pointing at
-// the soldier. No key is pressed.
+// the soldier; then it fires, its shot hurts the soldier, and its empty
+// gun is reloaded from its pack. No key is pressed.
 TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTargetsTheSoldierAndRaisesItsGun) {
   ASSERT_TRUE(playSecondStage());
   sInfoMan::get()->getLiveGameInfo().mProgress.mProgress = 1360;
@@ -3361,6 +3389,45 @@ TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTargetsTheSoldierAndRaisesItsGun
   EXPECT_GT(cosine, std::cos(20.0f * 0.017453292f))
       << "the shot line runs (" << shot.x << ", " << shot.y << ", " << shot.z << ") for (" << wanted.x << ", "
       << wanted.y << ", " << wanted.z << ")";
+
+  // Then it fires: its aim turns it onto the soldier, what its gun points at
+  // is the soldier, it pulls the trigger (commands 30 and 110, the fire
+  // action) and the shot takes the soldier's life down.
+  const uPlIntel* intel = partner->mpPlIntel.get();
+  ASSERT_NE(intel, nullptr);
+  const cPadEx& pad = intel->mPadEx;
+  // One round left in the gun, so that its first shot empties it and it
+  // reloads from its pack.
+  cItem* gun = partner->mItemManager.getSlot(cItemManager::kSelectEquip1);
+  ASSERT_NE(gun, nullptr);
+  gun->Num = 1;
+  const s32 lifeBefore = soldier->mLife;
+  s32 onSoldierFrame = -1, triggerFrame = -1, fireFrame = -1, hurtFrame = -1;
+  for (s32 i = 0; i < 60 * 12 && hurtFrame < 0; ++i) {
+    frame();
+    if (onSoldierFrame < 0 && partner->mpAimUnit.get() == soldier) onSoldierFrame = i;
+    if (triggerFrame < 0 && pad.isRequest(30) && pad.isRequest(110)) triggerFrame = i;
+    if (fireFrame < 0 && partner->mActionNo == 30) fireFrame = i;
+    if (soldier->mLife < lifeBefore) hurtFrame = i;
+  }
+  ASSERT_GE(onSoldierFrame, 0) << "its gun's line never rests on the soldier; action " << partner->mActionNo;
+  ASSERT_GE(triggerFrame, 0) << "no trigger pulled; aim error " << think->mAimError << ", state " << think->mState;
+  ASSERT_GE(fireFrame, 0) << "the trigger brought no shot; action " << partner->mActionNo;
+  ASSERT_GE(hurtFrame, 0) << "no shot reached the soldier";
+  EXPECT_LT(soldier->mLife, lifeBefore);
+  std::printf("the partner's line on the soldier after %d frames, the trigger after %d, the shot after %d, the "
+              "soldier hurt after %d (life %d to %d)\n",
+              onSoldierFrame, triggerFrame, fireFrame, hurtFrame, s32(lifeBefore), s32(soldier->mLife));
+  // The empty gun asks for the reload (command 31) and the reload fills it
+  // from the pack.
+  s32 reloadAsked = -1, reloaded = -1;
+  for (s32 i = 0; i < 60 * 6 && reloaded < 0; ++i) {
+    frame();
+    if (reloadAsked < 0 && pad.isRequest(31)) reloadAsked = i;
+    if (reloadAsked >= 0 && gun->Num > 0) reloaded = i;
+  }
+  ASSERT_GE(reloadAsked, 0) << "the empty gun never asked for a reload; action " << partner->mActionNo;
+  EXPECT_GE(reloaded, 0) << "the reload never filled the gun; action " << partner->mActionNo;
 }
 
 // Stage 114 at its partner's progress (area 2, 1360) with its cover spots,
@@ -3564,25 +3631,6 @@ TEST_F(Greyward5Flow, StageOneHundredsCrouchSpotCrouchesPlayerZeroThroughItsProm
   EXPECT_EQ(crouch->mActionNo, uOmCrouch::kRowCrouch) << "the crouching player lost the spot";
   EXPECT_NEAR(player->mPos.x, crouch->mPos.x, 60.0f);
   EXPECT_NEAR(player->mPos.z, crouch->mPos.z, 60.0f);
-}
-
-// Stage 100's object-model entries after the door (the coin, the bolted lid
-// and the co-op area), found in the object manager after the first play frame.
-struct PlacedModels {
-  uOm08fa* mpCoin = nullptr;
-  uOm089F* mpLid = nullptr;
-  uOmAreaCoop* mpArea = nullptr;
-};
-PlacedModels findPlacedModels() {
-  PlacedModels out;
-  sObjModel* objects = sObjModel::get();
-  for (s32 n = 0; objects && n < objects->getWorkNum(); ++n)
-    if (uNoxModel* unit = objects->getWork(n)) {
-      if (auto* c = unit->castTo<uOm08fa>()) out.mpCoin = c;
-      if (auto* l = unit->castTo<uOm089F>()) out.mpLid = l;
-      if (auto* a = unit->castTo<uOmAreaCoop>()) out.mpArea = a;
-    }
-  return out;
 }
 
 // Each waits in its first action; player 0 stands in the lid's press zone

@@ -388,6 +388,24 @@ std::vector<JointTurn> pitched(std::vector<JointTurn> turns, f32 pitch) {
 
 }  // namespace
 
+Clip legsOnly(Clip clip) {
+  for (KeyPose& k : clip.poses) {
+    std::vector<JointTurn> legs;
+    for (const u8 j : {kThighL, kKneeL, kAnkleL, kThighR, kKneeR, kAnkleR}) {
+      JointTurn t{j};
+      for (const JointTurn& named : k.turns)
+        if (named.joint == j) t = named;
+      legs.push_back(t);
+    }
+    k.turns = legs;
+    k.hipsDrop = 0;
+  }
+  clip.placeHips = false;
+  clip.travel[0] = clip.travel[1] = clip.travel[2] = 0;
+  clip.yaw = 0;
+  return clip;
+}
+
 Clip mirroredClip(Clip clip) {
   for (KeyPose& k : clip.poses) k.turns = pose(mirrored(k.turns));
   clip.travel[0] = -clip.travel[0];

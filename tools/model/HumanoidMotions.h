@@ -65,5 +65,8 @@ motionBuild::Clip aimed(AimUse use, u32 frames, f32 pitch);
 // travel and turn mirrored with it. A left-handed holder's raised weapon is
 // the right-handed one mirrored: the gun arm and its wrist on the left.
 motionBuild::Clip mirroredClip(motionBuild::Clip clip);
+// The legs of a motion alone (no hips, travel or root turn): what the feet
+// do under a raised weapon, on layers over the aimed upper body.
+motionBuild::Clip legsOnly(motionBuild::Clip clip);
 
 }  // namespace humanoidMotions

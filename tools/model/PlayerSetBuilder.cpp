@@ -166,6 +166,18 @@ std::vector<std::optional<motionWriter::Motion>> footMotionsOf(bool leftHanded, 
   list[kCoverReloadNo] = handed(aimed(kAimReload, kAimReloadFrames, 0.0f));
   for (u32 layer = 0; layer < 3; ++layer)
     list[kMirrorReloadFirst + layer] = handed(aimed(kAimReload, kAimReloadFrames, pitches[layer]));
+  // The feet under the raised weapon (layers 3-5, each set level, down and
+  // up alike): standing (0x3c-0x3e), after a shot (0x3f-0x41) and during a
+  // reload (0x48-0x4a) the legs stand; while the aim turns the body to the
+  // negative yaw (0x42-0x44) or the positive (0x45-0x47) they step round in
+  // place as the turns on the spot do.
+  const motionWriter::Motion feetStill = motionBuild::build(legsOnly(idle(n)));
+  const motionWriter::Motion feetTurningNeg = motionBuild::build(legsOnly(turn(n, -kTurnPerCycle)));
+  const motionWriter::Motion feetTurningPos = motionBuild::build(legsOnly(turn(n, kTurnPerCycle)));
+  for (u32 i = kFootStillFirst; i < kFootStillFirst + 6; ++i) list[i] = feetStill;
+  for (u32 i = kFootReloadFirst; i < kFootReloadFirst + 3; ++i) list[i] = feetStill;
+  for (u32 i = kFootTurnFirst; i < kFootTurnFirst + 3; ++i) list[i] = feetTurningNeg;
+  for (u32 i = kFootTurnFirst + 3; i < kFootTurnFirst + 6; ++i) list[i] = feetTurningPos;
   addFootSoundTables(&list);
   return list;
 }

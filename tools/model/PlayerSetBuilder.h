@@ -82,6 +82,10 @@ constexpr u32 kAimRaiseFrames = 12, kAimFireFrames = 16, kAimReloadFrames = 45;
 constexpr u32 kWeaponChangeNo = 0x14, kThrowAwayNo = 0x28, kCoverReloadNo = 0x4b, kMirrorReloadFirst = 0x50,
               kAimListEnd = 0x53;
 constexpr u32 kWeaponChangeFrames = 30, kThrowAwayFrames = 60;
+// The feet under the raised weapon, legs alone: still sets from 0x3c
+// (standing, then after a shot), the turning sets from 0x42 (to the
+// negative yaw, then the positive), the still set of a reload from 0x48.
+constexpr u32 kFootStillFirst = 0x3c, kFootTurnFirst = 0x42, kFootReloadFirst = 0x48;
 constexpr f32 kAimLayerPitch = 0.7f;
 std::vector<std::optional<motionWriter::Motion>> footMotionList(bool leftHanded = false);
 // The motions on foot alone (0x00-0x0d, with their sound tables), for the

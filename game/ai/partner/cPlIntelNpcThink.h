@@ -303,6 +303,9 @@ struct cPlIntelNpcThinkMemory {
   // ---- Weapon use.
   s32 mTimingSet = 0;
   f32 mAimError = 0;
+  // The aim stick this frame's aim made (degrees, power 0..1): the end of the
+  // think turns the owner's aim by it as a pad's stick would.
+  f32 mAimStickDir = 0, mAimStickPow = 0;
   f32 mAimHoldTime = 0;
   f32 mThrowTimer = 0, mThrowCooldown = 0;
   f32 mEnemyPause = 0;

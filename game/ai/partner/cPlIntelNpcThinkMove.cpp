@@ -477,6 +477,10 @@ void cPlIntelNpcThink::endThink() {
     const bool anyRequest = owner && owner->isRequestUsed(uCharacter::kNewestRecord);
     if (owner && !anyRequest && (mbStayCoolOnArrive == 1 || mbArrived)) owner->endHoldState(1, mHoldEndTime);
   }
+  // The aim runs every frame as a pad's does, on the stick this frame's aim
+  // made or on a stick at rest.
+  if (!mbAimWritten) mAimStickDir = mAimStickPow = 0;
+  if (mpPadEx && owner) mpPadEx->updateAim(owner, mAimStickDir, mAimStickPow, 0.0f, 0.0f);
   if (!mbAimWritten && mpPadEx) {
     mpPadEx->mAimAngleY = 0;
     mpPadEx->mAimRateX = 0;

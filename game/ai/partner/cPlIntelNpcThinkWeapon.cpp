@@ -322,8 +322,8 @@ f32 cPlIntelNpcThink::aimAt(const ZeVector3& point) {
   f32 direction = finite ? std::atan2(yawError, -pitchError) * kRadToDeg : 0.0f;
   if (!(magnitude > kAimDeadZone)) magnitude = 0.0f;
   // The second pair is the pad walk's, which a computer-driven owner never has.
-  mpPadEx->mAimAngleY = direction;
-  mpPadEx->mAimRateX = magnitude;
+  mAimStickDir = direction;
+  mAimStickPow = magnitude;
   mbAimWritten = 1;
   return magnitude;
 }

@@ -549,6 +549,10 @@ void uPlIntel::copyAimValues(uPlayer* p) {
   p->mCtlAimRateX = mPadEx.mAimRateX;
   p->mCtlWaistAngleY = mPadEx.mWaistAngleY;
   p->mCtlAimAngleY = mPadEx.mAimAngleY;
+  // What the weapon actions aim by: the yaw past the waist turns the body,
+  // the pitch blends the aim layers.
+  p->mAimTurn = mPadEx.mAimAngleY;
+  p->mAimPitch = mPadEx.mAimRateX;
 }
 
 void uPlIntel::copyWalkValues(uPlayer* p, bool keepWalk) {

@@ -300,6 +300,16 @@ void uPlayer::updateSight(const sParameter::WEAPON_INFO_STRUCT* row, bool keyboa
     mSightEnd = eye + direction * kSightLength;
     mSightFar = eye + direction * kSightFar;
   }
+  // A computer player aims by its gun, not by a view: its sight line, and so
+  // the aim record that says what it aims at, runs along its laser.
+  if (isComputerControlled()) {
+    const ZeVector3 along = normalizedOr(mLaserEnd - mLaserOrigin, ZeVector3(0, 0, 0));
+    if (along.x != 0.0f || along.y != 0.0f || along.z != 0.0f) {
+      mSightOrigin = mLaserOrigin;
+      mSightEnd = mLaserOrigin + along * kSightLength;
+      mSightFar = mLaserOrigin + along * kSightFar;
+    }
+  }
   if (sCollision* collision = sCollision::get()) {
     sCollision::QueryInfo query = sCollision::QueryInfo::kDefault;
     query.mAttrMask = kSightMask;

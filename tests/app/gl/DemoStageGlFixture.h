@@ -169,16 +169,22 @@ protected:
   // without a camera.
   std::vector<u8> captureHeld(const ZeVector3& eye, const ZeVector3& target, u32 n, const std::string& file, u32* width,
                               u32* height) {
+    if (!holdView(eye, target, n)) return {};
+    return capturePresented(file, width, height);
+  }
+  // `n` frames with player 0's camera held at `eye` looking at `target`;
+  // false without a camera.
+  bool holdView(const ZeVector3& eye, const ZeVector3& target, u32 n) {
     uPlayer* player = sPlayer::get()->getPlayer(0);
     uCameraCtrl* camera = player ? player->getCameraCtrl() : nullptr;
-    if (!camera) return {};
+    if (!camera) return false;
     for (u32 i = 0; i < n; ++i) {
       camera->mQFPS.mForceEye = eye;
       camera->mQFPS.mForceTarget = target;
       camera->mQFPS.mbForceEye = camera->mQFPS.mbForceTarget = 1;
       frames(1);
     }
-    return capturePresented(file, width, height);
+    return true;
   }
 
   fs::path mTree;

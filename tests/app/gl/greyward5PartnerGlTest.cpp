@@ -111,7 +111,8 @@ TEST_F(PartnerGl, ThePartnerWalksUpBehindPlayerZeroAndThePicturesSettle) {
 // flow test arms it; the view is held beside and behind the partner looking
 // past it at the soldier. Once the partner holds its gun up at the soldier
 // the picture is kept ("partner_aims_at_soldier.png"); with the soldier
-// hidden the picture round its chest changes (it is drawn).
+// hidden the picture round its chest changes (it is drawn). Then it fires
+// and the soldier's life falls.
 TEST_F(PartnerGl, OnTheSecondStageThePartnerRaisesItsGunAtTheSoldier) {
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 114, 1360, &mClock));
   uPlayer* partner = sPlayer::get()->getPlayer(1);
@@ -123,13 +124,17 @@ TEST_F(PartnerGl, OnTheSecondStageThePartnerRaisesItsGunAtTheSoldier) {
     if (uNoxModel* unit = sEnemy::get()->getWork(n)) soldier = unit->castTo<uEm23>();
   ASSERT_NE(soldier, nullptr);
   ASSERT_TRUE(apptest::armWithTheLotsHandgun(partner));
-  const auto view = [&](u32 n, const std::string& name) {
+  const auto eyeAndTarget = [&](ZeVector3& eye, ZeVector3& target) {
     ZeVector3 ahead = soldier->mPos - partner->mPos;
     ahead.y = 0.0f;
     ahead = ahead * (1.0f / std::max(ahead.length(), 1.0f));
     const ZeVector3 side(ahead.z, 0.0f, -ahead.x);
-    const ZeVector3 eye = partner->mPos - ahead * 260.0f + side * 150.0f + ZeVector3(0.0f, 200.0f, 0.0f);
-    const ZeVector3 target = partner->mPos + ahead * 600.0f + ZeVector3(0.0f, 110.0f, 0.0f);
+    eye = partner->mPos - ahead * 260.0f + side * 150.0f + ZeVector3(0.0f, 200.0f, 0.0f);
+    target = partner->mPos + ahead * 600.0f + ZeVector3(0.0f, 110.0f, 0.0f);
+  };
+  const auto view = [&](u32 n, const std::string& name) {
+    ZeVector3 eye, target;
+    eyeAndTarget(eye, target);
     return captureHeld(eye, target, n, "partner_" + name, &mW, &mH);
   };
   std::vector<u8> aims;
@@ -149,6 +154,24 @@ TEST_F(PartnerGl, OnTheSecondStageThePartnerRaisesItsGunAtTheSoldier) {
   const f64 change = demogl::meanChangeAround(aims, without, soldier->mPos + ZeVector3(0.0f, 120.0f, 0.0f), 8, mW, mH);
   EXPECT_GT(change, 4.0) << "the soldier is not drawn where it stands";
   std::cout << "round the soldier's chest " << change << " (" << mW << " x " << mH << ")\n";
+
+  // Then it fires at the soldier and hurts it: the picture of the frame
+  // after its trigger is kept ("partner_fires.png").
+  const s32 life = soldier->mLife;
+  s32 fired = -1;
+  for (s32 i = 0; i < 60 * 8 && (fired < 0 || soldier->mLife >= life); ++i) {
+    ZeVector3 eye, target;
+    eyeAndTarget(eye, target);
+    ASSERT_TRUE(holdView(eye, target, 1));
+    if (fired < 0 && partner->mActionNo == 30) {
+      fired = i;
+      view(2, "fires");
+    }
+  }
+  ASSERT_GE(fired, 0) << "the partner never fired; action " << partner->mActionNo;
+  EXPECT_LT(soldier->mLife, life) << "no shot reached the soldier";
+  std::cout << "the partner fired after " << fired << " frames; the soldier's life " << life << " to "
+            << soldier->mLife << "\n";
 }
 
 }  // namespace

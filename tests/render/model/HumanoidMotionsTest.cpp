@@ -243,6 +243,52 @@ TEST(HumanoidMotions, APlayersRaisedWeaponIsInTheHandItsWeaponSitsIn) {
   }
 }
 
+// The feet under a raised weapon (layers 3-5 beside the aimed upper body)
+// name the legs alone: no hips, no travel, no turn of their own, so the aim
+// layers keep the arms and the aim turns the body. The turning sets step in
+// place; the still ones keep the feet where they stand.
+TEST(HumanoidMotions, TheFeetUnderARaisedWeaponMoveTheLegsAlone) {
+  using namespace playerBuild;
+  using figureBuild::kKneeL, figureBuild::kKneeR, figureBuild::kThighL, figureBuild::kThighR;
+  constexpr u32 kBank = 5;
+  const std::vector<std::optional<motionWriter::Motion>> list = footMotionList();
+  const auto& skeleton = figureBuild::humanoidSkeleton();
+  std::vector<u8> legs;
+  for (const u8 j : {kThighL, kKneeL, kAnkleL, kThighR, kKneeR, kAnkleR}) legs.push_back(skeleton[j].number);
+  for (u32 index = kFootStillFirst; index <= kFootReloadFirst + 2; ++index) {
+    SCOPED_TRACE(index);
+    ASSERT_TRUE(index < list.size() && list[index]);
+    for (const motionWriter::Track& t : list[index]->tracks) {
+      if (t.kind == 0) {
+        EXPECT_NE(std::find(legs.begin(), legs.end(), t.jointNo), legs.end()) << "joint " << +t.jointNo;
+      }
+    }
+    // The unit stays where it stands, turned as it was.
+    tMotionRig rig({{1, 255}});
+    ASSERT_NE(rig.addMotions(list, kBank), nullptr);
+    uModel& u = rig.unit;
+    ASSERT_TRUE(u.setMotion(0, kBank << 8 | index, 0.0f, 0.0f, 1.0f, 0));
+    for (u32 frame = 0; frame < 2 * kMotionFrames; ++frame) u.updateMotion();
+    EXPECT_LT(u.mPos.length(), 1e-3f) << "it travels";
+    EXPECT_NEAR(std::fabs(u.mQuat.w), 1.0f, 1e-5f) << "it turns";
+    FigurePoser p;
+    ASSERT_TRUE(p.load(*list[index]));
+    p.pose(0.0f);
+    const ZeVector3 startL = p.at(kAnkleL), startR = p.at(kAnkleR);
+    f32 moved = 0;
+    for (u32 frame = 1; frame < kMotionFrames; ++frame) {
+      p.pose(f32(frame));
+      moved = std::max({moved, (p.at(kAnkleL) - startL).length(), (p.at(kAnkleR) - startR).length()});
+    }
+    const bool turning = index >= kFootTurnFirst && index < kFootTurnFirst + 6;
+    if (turning) {
+      EXPECT_GT(moved, 5.0f) << "the feet step round";
+    } else {
+      EXPECT_LT(moved, 2.0f) << "the feet stand";
+    }
+  }
+}
+
 TEST(HumanoidMotions, CyclesCloseTheirLoopAndEventsFallOnTheirFrames) {
   // A loop's curve comes back to its first pose, smoothly.
   for (const motionBuild::Clip& clip : {walk(30, 100), run(30, 250), idle(30), sideStep(30, 100), turn(30, 1.0f)}) {

@@ -1089,21 +1089,80 @@ TEST_F(PartnerFire, AimMagnitudeAndDirection) {
     mThink->mbAimWritten = 0;
     const f32 m = mThink->aimAt(pointAtYaw(c.yawDegrees));
     EXPECT_NEAR(m, c.magnitude, 1e-3f);
-    EXPECT_FLOAT_EQ(mPad->mAimRateX, m);
+    EXPECT_FLOAT_EQ(mThink->mAimStickPow, m);
     EXPECT_EQ(mThink->mbAimWritten, 1);
     if (c.magnitude > 0) {
-      EXPECT_NEAR(std::fabs(mPad->mAimAngleY), 90.0f, 1e-2f);
+      EXPECT_NEAR(std::fabs(mThink->mAimStickDir), 90.0f, 1e-2f);
     }
   }
   // Straight above the current aim: the stick's up.
   ZeVector3 up = mPartner->mShotTarget + ZeVector3(0, 500, 0);
   EXPECT_GT(mThink->aimAt(up), 0.0f);
-  EXPECT_NEAR(mPad->mAimAngleY, 0.0f, 1e-2f);
+  EXPECT_NEAR(mThink->mAimStickDir, 0.0f, 1e-2f);
   // A point that is no number writes nothing but zeros.
   const f32 nan = std::nanf("");
   EXPECT_EQ(mThink->aimAt(ZeVector3(nan, nan, nan)), 0.0f);
-  EXPECT_EQ(mPad->mAimRateX, 0.0f);
-  EXPECT_TRUE(std::isfinite(mPad->mAimAngleY));
+  EXPECT_EQ(mThink->mAimStickPow, 0.0f);
+  EXPECT_TRUE(std::isfinite(mThink->mAimStickDir));
+}
+
+// The stick the aim makes goes through the control state's aim, as a pad's
+// would, and the aim values reach the player: the yaw past the waist turns
+// its body toward the point, the pitch leans its aim layers up or down. The
+// loop turns the shot line with the body, as the gun would.
+TEST_F(PartnerFire, TheAimStickTurnsTheBodyAndPitchesTheAimTowardThePoint) {
+  mPartner->mStatus |= uPlayer::kStatusFirearm;
+  const ZeVector3 origin = mPartner->mShotOrigin;
+  const struct {
+    const char* name;
+    f32 yawDegrees;  // the point off the shot line, seen from the origin
+    f32 height;      // and above it
+    s32 pitchSign;   // of the aim pitch factor: -1 up, 1 down
+  } cases[] = {
+      {"right and level", 30.0f, 0.0f, 0},
+      {"left and above", -30.0f, 600.0f, -1},
+      {"ahead and below", 0.0f, -600.0f, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mPad->mWaistAngleYOrg = mPad->mAimRateXOrg = mPad->mStickTurboCnt = 0;
+    mPartner->mAimTurn = mPartner->mAimPitch = 0;
+    mPartner->mShotTarget = origin + ZeVector3(0, 0, 1400);
+    const f32 yawNow = cSub::yawTo(origin, mPartner->mShotTarget);
+    ZeVector3 point = origin;
+    cSub::moveAlongYaw(point, 1400.0f, yawNow + c.yawDegrees * kTargetPi / 180.0f);
+    point.y += c.height;
+    auto yawError = [&] {
+      return std::fabs(cSub::angleDiff(cSub::yawTo(origin, point), cSub::yawTo(origin, mPartner->mShotTarget)));
+    };
+    const f32 before = yawError();
+    f32 turned = 0;
+    for (s32 n = 0; n < 120; ++n) {
+      mThink->mbAimWritten = 0;
+      mThink->aimAt(point);
+      mThink->endThink();
+      mIntel->copyAimValues(mPartner);
+      EXPECT_EQ(mPartner->mAimTurn, mPad->mAimAngleY);
+      EXPECT_EQ(mPartner->mAimPitch, mPad->mAimRateX);
+      turned += std::fabs(mPartner->mAimTurn);
+      ZeVector3 shot = origin;
+      cSub::moveAlongYaw(shot, 1400.0f, cSub::yawTo(origin, mPartner->mShotTarget) + mPartner->mAimTurn * kTargetPi / 180.0f);
+      mPartner->mShotTarget = shot;
+    }
+    if (c.yawDegrees != 0.0f) {
+      EXPECT_GT(turned, 20.0f) << "the body turned";
+      EXPECT_LT(yawError(), before * 0.1f) << "toward the point";
+    }
+    if (c.pitchSign != 0) {
+      EXPECT_GT(mPartner->mAimPitch * static_cast<f32>(c.pitchSign), 0.1f);
+    }
+  }
+  // A frame that does not aim leaves a neutral aim: nothing turns.
+  mThink->mbAimWritten = 0;
+  mThink->endThink();
+  mIntel->copyAimValues(mPartner);
+  EXPECT_EQ(mPartner->mAimTurn, 0.0f);
+  EXPECT_EQ(mPartner->mAimPitch, 0.0f);
 }
 
 TEST_F(PartnerFire, SingleShotsKeepTheirCoolDownAndWaitWithoutTheLine) {

@@ -33,7 +33,7 @@
 
 namespace playeraimtest {
 
-constexpr f32 kPi = 3.1415927f, k2Pi = 6.2831855f, kDegToRad = 0.017453292f;
+constexpr f32 kPi = 3.1415927f, kDegToRad = 0.017453292f;
 constexpr u32 kWeaponId = 0x102, kWeaponVariant = 0xe7;
 
 class tAimWeapon : public uWeapon {
@@ -450,6 +450,38 @@ TEST_F(PlayerAim, CameraModeTurnsByTheMouseAndTheFrozenBitStopsIt) {
   EXPECT_TRUE(std::isfinite(player->mSightEnd.x) && std::isfinite(player->mSightEnd.z));
   camera->mTargetPos = target;
   sight->kill();
+}
+
+// Which line says what a player aims at: a pad player's sight runs along
+// its camera, a computer player's along its laser (the gun it aims by), so
+// the aim record its fire waits for names what the gun points at.
+TEST_F(PlayerAim, AComputerPlayersSightRunsAlongItsLaserAndAPadPlayersAlongItsCamera) {
+  RowGuard guard(kWeaponId);
+  guard.row.mLaserLength = 1000.0f;
+  guard.row.mScopeType = 0;
+  ASSERT_NE(equipWeapon(), nullptr);
+  sNoxPad::get()->mInputKind = sNoxPad::kInputPad;
+  uLaserSight* sight = player->mpSightLine.get();
+  ASSERT_NE(sight, nullptr);
+  uCameraCtrl* camera = player->getCameraCtrl();
+  ASSERT_NE(camera, nullptr);
+  for (const s32 kind : {uPlayer::kControlPad, uPlayer::kControlComputer, uPlayer::kControlPad}) {
+    SCOPED_TRACE(kind);
+    player->mControlKind = kind;
+    player->updateWeaponAim();
+    const bool computer = kind == uPlayer::kControlComputer;
+    const ZeVector3 origin = computer ? player->mLaserOrigin : camera->mCameraPos;
+    EXPECT_TRUE(player->mSightOrigin == origin);
+    EXPECT_TRUE(sight->mOrigin == origin);
+    const ZeVector3 sightLine = player->mSightEnd - player->mSightOrigin;
+    EXPECT_NEAR(sightLine.length(), 5000.0f, 0.1f);
+    const ZeVector3 laserLine = player->mLaserEnd - player->mLaserOrigin;
+    const f32 along = sightLine.dot(laserLine) / (sightLine.length() * laserLine.length());
+    if (computer) {
+      EXPECT_NEAR(along, 1.0f, 1e-4f) << "along the laser";
+    }
+  }
+  EXPECT_FALSE(camera->mCameraPos == player->mLaserOrigin) << "the two origins tell the lines apart";
 }
 
 // ---- Recoil
