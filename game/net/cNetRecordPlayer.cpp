@@ -332,7 +332,9 @@ uPlayer* parse22(cNetRecordPlayer22& rec, const u8* data, size_t size) {
   const s32 slot = s32(header.mTarget);
   uPlayer* player = nullptr;
   f32 pos[3] = {}, yaw = 0.0f;
-  if (header.mChannel != cNetRecord::kChannelPlayer || header.mType != cNetRecordPlayer22::kType)
+  // Channel and type from the word itself: compared as the header's two
+  // bytes they were stored apart and read back as one, a load that waits.
+  if (((word >> 7) & 31) != cNetRecord::kChannelPlayer || (word >> 24) != cNetRecordPlayer22::kType)
     fault = cNetRecord::kFaultType;
   else if (!cNetRecord::isMemberPresent(header.mMember))
     fault = cNetRecord::kFaultMember;

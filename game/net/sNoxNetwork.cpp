@@ -86,6 +86,11 @@ void setOnline(u8 on) {
 }
 }  // namespace noxnetwork
 
+void sNoxNetwork::installRecordQueries() {
+  cNetRecord::setPresenceQuery(&noxnetwork::isPresent);
+  cNetRecord::setSlotMemberQuery(&noxnetwork::memberOfSlot);
+}
+
 sNoxNetwork::sNoxNetwork() { spInstance = this; }
 
 sNoxNetwork::~sNoxNetwork() {
@@ -188,8 +193,7 @@ bool sNoxNetwork::openSession(u8 ownMember, u8 hostMember, NetworkSessionManager
   mMember[ownMember].mbPresent = 1;
   mMember[ownMember].mFlags = kMemberInGame;
   mJoinedCount = 1;
-  cNetRecord::setPresenceQuery(&noxnetwork::isPresent);
-  cNetRecord::setSlotMemberQuery(&noxnetwork::memberOfSlot);
+  installRecordQueries();
   syncGameSys();
   return true;
 }
@@ -275,10 +279,6 @@ void sNoxNetwork::clearSessionState() {
 void sNoxNetwork::endCoopPlay() {
   noxnetwork::setOnline(0);
   sendSessionMessage(kSessionEndCoop, 0);
-}
-
-bool sNoxNetwork::isMemberPresent(s32 member) const {
-  return isSessionUp() && member >= 0 && member < kMemberMax && mMember[member].mbPresent;
 }
 
 const sNoxNetwork::Member* sNoxNetwork::getMember(s32 member) const {
@@ -392,20 +392,27 @@ bool sNoxNetwork::hasSyncFlag(s32 member, s32 kind) const {
 
 // ---- Records
 
-bool sNoxNetwork::fillRecord(Record& record, const u8* data, size_t size) {
-  if (!data || size < cNetRecord::kHeaderBytes || size > kRecordBytesMax) return false;
-  const cNetRecord::Header header = cNetRecord::Header::read(data);
+void sNoxNetwork::fillRecord(Record& record, const cNetRecord::Header& header, const u8* data, size_t size) {
   record.mChannel = header.mChannel;
   record.mType = header.mType;
   record.mMember = header.mMember;
   record.mSize = u16(size);
-  // Most messages are a few words long: whole words are moved inline, which
-  // costs less than the library copy's set-up for a length it cannot know.
-  size_t at = 0;
-  for (; at + 8 <= size; at += 8) std::memcpy(record.mBytes + at, data + at, 8);
-  if (at + 4 <= size) std::memcpy(record.mBytes + at, data + at, 4), at += 4;
-  for (; at < size; ++at) record.mBytes[at] = data[at];
-  return true;
+  // Most messages are a few words long. Two copies of a fixed width that
+  // overlap in the middle move them without a loop (which the compiler
+  // makes a string move, slow to start) and never read past the message.
+  u8* to = record.mBytes;
+  if (size >= 16 && size <= 32) {
+    std::memcpy(to, data, 16);
+    std::memcpy(to + size - 16, data + size - 16, 16);
+  } else if (size >= 8 && size < 16) {
+    std::memcpy(to, data, 8);
+    std::memcpy(to + size - 8, data + size - 8, 8);
+  } else if (size >= 4 && size < 8) {
+    std::memcpy(to, data, 4);
+    std::memcpy(to + size - 4, data + size - 4, 4);
+  } else {
+    std::memcpy(to, data, size);
+  }
 }
 
 namespace noxnetwork_receive {
@@ -463,7 +470,7 @@ bool sNoxNetwork::receiveMessage(u32 sender, const u8* data, size_t size) {
   }
   if (sender == mOwnMember && !isOwnCopyTaken(header.mChannel, header.mType)) return false;
   Record record;
-  fillRecord(record, data, size);
+  fillRecord(record, header, data, size);
   const noxnetwork_receive::RecordTailFence fence(record);
   return takeRecord(record);
 }
@@ -614,48 +621,56 @@ bool sNoxNetwork::takeRecord(const Record& record) {
     case cNetRecord::kChannelSession:
       return takeSessionMessage(record);
     case cNetRecord::kChannelGameFlow:
-      if (record.mType == cNetRecordGameWait::kType) return takeWaitPoint(record);
-      if (record.mType == kGameFlowGameOver) return takeGameOverChoice(record);
-      if (record.mType == kGameFlowReady) {
-        // The slot rides in the header's target; the message has no payload.
-        if (record.mSize != cNetRecord::kHeaderBytes) return cNetRecord::report("ready", cNetRecord::kFaultLength);
-        const u32 target = u32(record.mBytes[1]) >> 4 | u32(record.mBytes[2]) << 4;
-        return takeReady(s32(target & 31)) || cNetRecord::report("ready", "slot (8 or more)");
-      }
-      // Without an in-game area these records have nobody to act on them.
-      if (record.mType == cNetRecordGameJump::kType) {
-        if (!game) return cNetRecord::report("area jump", cNetRecord::kFaultType);
-        // An answer comes to the host, once, from a member its offer went to.
-        if (cNetRecord::Header::read(record.mBytes).mTarget == cNetRecordGameJump::kTargetAnswer) {
-          const u32 bit = record.mMember < kMemberMax ? 1u << record.mMember : 0;
-          if (!isHost() || !(mJumpOfferMask & bit)) return cNetRecord::report("area jump", cNetRecord::kFaultMember);
-          if (!game->takeNetAreaJump(record.mBytes, record.mSize)) return false;
-          mJumpOfferMask &= ~bit;
-          return true;
+      // One jump over the types, as on the player channel.
+      switch (record.mType) {
+        case cNetRecordGameWait::kType: return takeWaitPoint(record);
+        case kGameFlowGameOver: return takeGameOverChoice(record);
+        case kGameFlowReady: {
+          // The slot rides in the header's target; the message has no payload.
+          if (record.mSize != cNetRecord::kHeaderBytes) return cNetRecord::report("ready", cNetRecord::kFaultLength);
+          const u32 target = u32(record.mBytes[1]) >> 4 | u32(record.mBytes[2]) << 4;
+          return takeReady(s32(target & 31)) || cNetRecord::report("ready", "slot (8 or more)");
         }
-        return game->takeNetAreaJump(record.mBytes, record.mSize);
+        // Without an in-game area these records have nobody to act on them.
+        case cNetRecordGameJump::kType: {
+          if (!game) return cNetRecord::report("area jump", cNetRecord::kFaultType);
+          // An answer comes to the host, once, from a member its offer went to.
+          if (cNetRecord::Header::read(record.mBytes).mTarget == cNetRecordGameJump::kTargetAnswer) {
+            const u32 bit = record.mMember < kMemberMax ? 1u << record.mMember : 0;
+            if (!isHost() || !(mJumpOfferMask & bit)) return cNetRecord::report("area jump", cNetRecord::kFaultMember);
+            if (!game->takeNetAreaJump(record.mBytes, record.mSize)) return false;
+            mJumpOfferMask &= ~bit;
+            return true;
+          }
+          return game->takeNetAreaJump(record.mBytes, record.mSize);
+        }
+        case cNetRecordGameStage::kType:
+          return game ? game->takeNetStageChange(record.mBytes, record.mSize)
+                      : cNetRecord::report("stage change", cNetRecord::kFaultType);
+        case cNetRecordStage28::kType: return takeStageSync(record);
+        case cNetRecordGamePrompt::kType: return takePrompt(record);
+        case cNetRecordObjModel::kSpawnType: return takeObjectSpawn(record);
+        case cNetRecordGameFlow8::kType: return takeItemSpawn(record);
+        case cNetRecordGameFlow6::kType: return takePlacedEnemySpawn(record);
+        case kGameFlowShareGameInfo: return takeSharedGameInfo(record);
+        case kGameFlowKill: return takeKillRelay(record);
+        case cNetRecordEnemySpawn::kType: return takeEnemySpawn(record);
+        case cNetRecordGameScore::kRelayType:
+          return game ? game->takeNetScoreRecord(record.mBytes, record.mSize)
+                      : cNetRecord::report("score record", "no game area");
+        case kGameFlowPartnerValue:
+        case kGameFlowBattleBgm:
+        case kGameFlowClearSetFlag:
+          return takeGameFlowWord(record);
+        case cNetRecordGameSlot::kShareType: return takeSharedSlotRecord(record);
+        case kGameFlowDropPartner:
+        case kGameFlowProgress:
+        case kGameFlowGameFlag:
+          return takeHostGameFlow(record);
+        default:
+          if (isGameFlowState(record.mType)) return takeGameFlowState(record);
+          break;
       }
-      if (record.mType == cNetRecordGameStage::kType)
-        return game ? game->takeNetStageChange(record.mBytes, record.mSize)
-                    : cNetRecord::report("stage change", cNetRecord::kFaultType);
-      if (record.mType == cNetRecordStage28::kType) return takeStageSync(record);
-      if (record.mType == cNetRecordGamePrompt::kType) return takePrompt(record);
-      if (record.mType == cNetRecordObjModel::kSpawnType) return takeObjectSpawn(record);
-      if (record.mType == cNetRecordGameFlow8::kType) return takeItemSpawn(record);
-      if (record.mType == cNetRecordGameFlow6::kType) return takePlacedEnemySpawn(record);
-      if (record.mType == kGameFlowShareGameInfo) return takeSharedGameInfo(record);
-      if (record.mType == kGameFlowKill) return takeKillRelay(record);
-      if (record.mType == cNetRecordEnemySpawn::kType) return takeEnemySpawn(record);
-      if (record.mType == cNetRecordGameScore::kRelayType)
-        return game ? game->takeNetScoreRecord(record.mBytes, record.mSize)
-                    : cNetRecord::report("score record", "no game area");
-      if (record.mType == kGameFlowPartnerValue || record.mType == kGameFlowBattleBgm ||
-          record.mType == kGameFlowClearSetFlag)
-        return takeGameFlowWord(record);
-      if (record.mType == cNetRecordGameSlot::kShareType) return takeSharedSlotRecord(record);
-      if (record.mType == kGameFlowDropPartner || record.mType == kGameFlowProgress || record.mType == kGameFlowGameFlag)
-        return takeHostGameFlow(record);
-      if (isGameFlowState(record.mType)) return takeGameFlowState(record);
       break;
     case cNetRecord::kChannelUnitId:
       // Host requests are the host's alone.

@@ -101,13 +101,16 @@ public:
 
   // With a session manager, a session is up while the link is active and
   // the manager has its transport; without one (openSession), as opened.
-  bool isSessionUp() const;
+  // Inline: every received message asks it, most of them more than once.
+  bool isSessionUp() const { return mpManager ? holdsLiveSession() : mbSessionUp != 0; }
   bool isOffline() const { return !isSessionUp(); }
   bool isHost() const { return isSessionUp() && mOwnMember == mHostMember; }
   bool isGuest() const { return isSessionUp() && mOwnMember != mHostMember; }
   u8 getOwnMember() const { return mOwnMember; }
   u8 getHostMember() const { return mHostMember; }
-  bool isMemberPresent(s32 member) const;
+  bool isMemberPresent(s32 member) const {
+    return isSessionUp() && member >= 0 && member < kMemberMax && mMember[member].mbPresent;
+  }
   // The member that drives a player slot: this machine for its own pad's
   // slots, the host for computer slots, for a network slot the member that
   // holds it (getSlotMember), else the partner; kNoMember when no session
@@ -874,6 +877,11 @@ private:
   bool isOnline() const;
   bool hasDrop() const;
   bool holdsSession() const;
+  // isSessionUp with a session manager: the link active and the transport held.
+  bool holdsLiveSession() const;
+  // The presence and slot-driver queries the record checks ask, installed
+  // whenever this machine's session opens.
+  static void installRecordQueries();
   void setTask(s32 task, s32 step);
   void refuse(s32* result, bool errorCode);
   void acceptRequest(s32 task);
@@ -996,7 +1004,9 @@ private:
   // The round end as every machine applies it, the sender's own included.
   bool applyRoundEnd(bool cancel, f32 time, u32 word);
   bool sendGameFlowBytes(u8 type, u16 target, const u8* payload, u32 bytes);
-  static bool fillRecord(Record& record, const u8* data, size_t size);
+  // The record of a received message whose size was checked, from its
+  // header as already read.
+  static void fillRecord(Record& record, const cNetRecord::Header& header, const u8* data, size_t size);
   // Whether a message of this channel and type acts on its sender's own copy.
   bool isOwnCopyTaken(u8 channel, u8 type) const;
   f32 frameSeconds() const;

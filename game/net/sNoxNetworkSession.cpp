@@ -51,16 +51,6 @@ u32 firstWord(const void* data) {
 }
 u8 firstByte(const void* data) { return data ? *static_cast<const u8*>(data) : 0; }
 
-bool presenceOf(u8 member) {
-  const sNoxNetwork* network = sNoxNetwork::get();
-  return network && network->isMemberPresent(member);
-}
-// Who drives a slot, for the records that speak for one.
-u8 slotMemberOf(s32 slot) {
-  sNoxNetwork* network = sNoxNetwork::get();
-  return network ? network->findMemberSlot(slot) : sNoxNetwork::kNoMember;
-}
-
 }  // namespace
 
 void sNoxNetwork::sessionEventCallback(u32 event, u32 member, u32 code, u32 count, const void* data, void* user) {
@@ -230,8 +220,7 @@ void sNoxNetwork::onSessionEvent(u32 event, u32 member, s32 code, u32 count, con
 sNoxNetwork::Member& sNoxNetwork::takeOwnEntry(u32 member) {
   mOwnMember = u8(member);
   mbSessionUp = 1;
-  cNetRecord::setPresenceQuery(&presenceOf);
-  cNetRecord::setSlotMemberQuery(&slotMemberOf);
+  installRecordQueries();
   Member& own = mMember[member];
   own.mbPresent = 1;
   if (const sInfoMan* info = sInfoMan::get()) std::memcpy(own.mRecord, info->getUserName(), kMemberRecordBytes);

@@ -63,7 +63,7 @@ bool sNoxNetwork::hasDrop() const { return mNetworkDrop != 0 || mSessionDrop != 
 
 bool sNoxNetwork::holdsSession() const { return mpManager && mpManager->hasTransport(); }
 
-bool sNoxNetwork::isSessionUp() const { return mpManager ? isLinkActive() && holdsSession() : mbSessionUp != 0; }
+bool sNoxNetwork::holdsLiveSession() const { return isLinkActive() && holdsSession(); }
 
 static_assert(sNoxNetwork::kContextRecordWords == NetworkSessionManagerLive::kContextRecordWords);
 static_assert(sNoxNetwork::kSearchRecordBytes == NetworkSessionManagerLive::kSearchRecordBytes);

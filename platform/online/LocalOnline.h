@@ -199,6 +199,10 @@ private:
   bool mbPinging = false;
   u32 mPingToken = 0;
   u64 mPingSentMs = 0;
+  // When the lobby step took the pong in (0: not yet): the round trip ends
+  // there, however late the poll reads it.
+  u64 mPongAtMs = 0;
+  void notePong();
   u64 nowMs() const;
   void openLink();
   void takeStatsAnswers();

@@ -94,6 +94,7 @@ void LocalOnline::stepLobby() {
   }
   if (mpLobby) {
     mpLobby->step(nowMs());
+    notePong();
     const bool signedIn = mbOpen && mpLobby->isSignedIn();
     if (mpLobby->isLost() && !mbLobbySignedIn && !mbLobbyFailureTold) {
       os::report(os::ReportKind::kWarning, "online: the lobby refused or did not answer the sign-in");
@@ -157,25 +158,35 @@ s32 LocalOnline::startPing() {
   client->mPongs.clear();
   if (!client->ping(++mPingToken)) return -1;
   mPingSentMs = nowMs();
+  mPongAtMs = 0;
   mbPinging = true;
   return 1;
+}
+
+void LocalOnline::notePong() {
+  if (!mbPinging || mPongAtMs) return;
+  const lobby::Client* client = getLobbyClient();
+  if (client && std::find(client->mPongs.begin(), client->mPongs.end(), mPingToken) != client->mPongs.end())
+    mPongAtMs = nowMs();
 }
 
 s32 LocalOnline::pollPing(u32* rttMs) {
   if (!mbPinging) return -1;
   lobby::Client* client = getLobbyClient();
-  const u64 elapsed = nowMs() - mPingSentMs;
+  const u64 now = nowMs();
   // A pong already received counts even when this read comes after the wait:
   // a frame that stalls (a loaded machine) must not turn an answered ping
-  // into a lost service, which ends every session.
+  // into a lost service, which ends every session. Its round trip is the
+  // one the lobby step saw, not the time until this read.
   if (client)
     for (u32 token : client->mPongs) {
       if (token != mPingToken) continue;
       mbPinging = false;
       client->mPongs.clear();
-      if (rttMs) *rttMs = u32(elapsed);
+      if (rttMs) *rttMs = u32((mPongAtMs ? mPongAtMs : now) - mPingSentMs);
       return 1;
     }
+  const u64 elapsed = now - mPingSentMs;
   if (!client || elapsed > kServicePingMs) {
     mbPinging = false;
     return -1;

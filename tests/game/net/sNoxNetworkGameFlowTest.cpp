@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -146,6 +147,42 @@ TEST_F(GameFlowState, AGuestTakesTheHostsWordsAndNobodyElses) {
   EXPECT_EQ(area().mDroppedSlotMask, 2u);
   EXPECT_EQ(game().mRoundState, 0);
   EXPECT_EQ(cNetRecord::getReportCount(), reports + 9);
+}
+
+// The host-only relays (the wait point, progress, a game flag, a placement
+// flag's clear, the partner's drop) against their sender: the same valid
+// bytes are refused from a third member, changing nothing, and taken from
+// the host. The refusal is the sender's, not a field's.
+TEST_F(GameFlowState, HostOnlyRelaysAreTakenFromTheHostAloneWithTheSameBytes) {
+  coop(kGuest);
+  addThirdMember();
+  main().setSetFlag(0, 3);
+  const s32 progress = sInfoMan::getLiveProgress();
+  ASSERT_LT(progress, 1100);
+  const struct {
+    const char* mName;
+    u8 mType;
+    u32 mTarget;
+    Bytes mPayload;
+    std::function<bool()> mApplied;
+  } cases[] = {
+      {"wait relay: member 1 at kind 4", N::kGameFlowWaitPoint, 0, {kHost, 4, 0, 0},
+       [&] { return net().hasSyncFlag(kHost, 4); }},
+      {"progress 1100", N::kGameFlowProgress, 0, {0x4c, 0x04, 0, 0}, [] { return sInfoMan::getLiveProgress() == 1100; }},
+      {"game flag 5 set", N::kGameFlowGameFlag, 0, {0x05, 0x80, 0, 0}, [&] { return main().checkGameFlag(5); }},
+      {"placement flag 3 cleared", N::kGameFlowClearSetFlag, 3, {}, [&] { return !main().checkSetFlag(0, 3); }},
+      {"the partner dropped", N::kGameFlowDropPartner, 0, {}, [&] { return !net().isCoopOn(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mName);
+    ASSERT_FALSE(c.mApplied());
+    const u32 reports = cNetRecord::getReportCount();
+    EXPECT_FALSE(deliver(flow(kThird, c.mType, c.mTarget, c.mPayload)));
+    EXPECT_EQ(cNetRecord::getReportCount(), reports + 1) << "one diagnostic";
+    EXPECT_FALSE(c.mApplied());
+    EXPECT_TRUE(deliver(flow(kHost, c.mType, c.mTarget, c.mPayload)));
+    EXPECT_TRUE(c.mApplied());
+  }
 }
 
 // The item box's record as its screen receives it: registered by the open

@@ -516,6 +516,13 @@ TEST_F(PlayerPosition, ComesFromThePlayersDriverAndStaysInRange) {
   ASSERT_EQ(record.write(bytes.data(), bytes.size()), 20u);
   // Player channel, type 22, member 1, target 1; then the floats.
   EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 8), (Bytes{0x90, 0x12, 0x00, 0x16, 0x00, 0x00, 0x20, 0x41}));
+  // The same bytes under type 21, or on channel 1, are no place.
+  for (const auto& [at, value] : {std::pair{3, 21}, std::pair{1, 0x10}}) {
+    Bytes other = bytes;
+    other[at] = u8(value);
+    cNetRecordPlayer22 refused;
+    EXPECT_FALSE(refused.validate(other.data(), other.size())) << "byte " << at;
+  }
   ASSERT_TRUE(deliver(bytes));
   EXPECT_FLOAT_EQ(guest->mPos.x, 10.0f);
   EXPECT_FLOAT_EQ(guest->mPos.z, -30.0f);

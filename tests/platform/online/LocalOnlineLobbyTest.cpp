@@ -122,11 +122,14 @@ TEST_F(LobbySignIn, TheServicePingIsARoundTripOverTheLobbyChannel) {
   EXPECT_GE(rtt, 10u);  // at least one of the test's 10-ms steps
   EXPECT_LT(rtt, online::LocalOnline::kServicePingMs);
   // An answer that came in time but is read after the wait (a stalled
-  // frame) still counts.
+  // frame) still counts, with the round trip it took, not the stall's.
+  const u64 sentAt = sNowMs;
   ASSERT_EQ(ping->startPing(), 1);
   ASSERT_TRUE(run([&] { return !mService.getLobbyClient()->mPongs.empty(); }));
+  const u64 arrivedAt = sNowMs;
   sNowMs += online::LocalOnline::kServicePingMs + 1;
   EXPECT_EQ(ping->pollPing(&rtt), 1);
+  EXPECT_EQ(rtt, arrivedAt - sentAt);
   // No answer within the wait: lost.
   ASSERT_EQ(ping->startPing(), 1);
   sNowMs += online::LocalOnline::kServicePingMs + 1;
