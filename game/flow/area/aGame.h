@@ -161,6 +161,9 @@ public:
 
   // The running in-game area (constructed and not yet destroyed), or null.
   static aGame* get() { return spRunning; }
+  // Makes `area` the running one. Two machines' areas in one process (the
+  // co-op tests) take turns as each machine's frame runs.
+  static void setRunning(aGame* area) { spRunning = area; }
 
   bool isPlaying() const { return mInit && u8(mRno) == kStatePlay; }
   u8 getState() const { return u8(mRno); }

@@ -16,6 +16,7 @@
 #include "game/interface/screen/uIdItemBox00.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/interface/screen/uIdSkirmMenu.h"
+#include "game/interface/screen/uIdPause00.h"
 #include "game/flow/system/sTransition.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/enemy/uEmKinds.h"
@@ -26,6 +27,8 @@
 #include "game/flow/system/sFps.h"
 #include "game/interface/hud/uIdMenu.h"
 #include "game/view/area/sNoxArea.h"
+#include "game/view/camera/sNoxCamera.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/item/uItem.h"
@@ -712,6 +715,200 @@ TEST_F(JoinMachines, TheJoinerAndTheHostArrangeTogether) {
   EXPECT_LE(*seen.mHostFrames.begin(), *seen.mGuestFrames.begin() + kOpenLagNs) << "the joiner's box alone at first";
   EXPECT_GE(*seen.mHostFrames.rbegin(), *seen.mGuestFrames.rbegin()) << "the joiner's box alone at its end";
   EXPECT_EQ(cNetRecord::getReportCount(), mRefusedBefore);
+}
+
+// Two machines playing one stage together after the session's join: each
+// its own game, status, live user and in-game area (the units are shared,
+// so what one machine's copy of a unit holds is set on its turn); the host
+// drives slot 0, the guest slot 1.
+class PlayMachines : public JoinMachines {
+protected:
+  void SetUp() override {
+    JoinMachines::SetUp();
+    aGame::setPort(&mPlayPort);
+    joinBoth();
+    if (HasFatalFailure()) return;
+    // The guest announces itself: its record makes it the host's partner,
+    // the member the host hears slot 1 from.
+    enter(1);
+    ASSERT_TRUE(nox(1).sendSessionType1(0));
+    ASSERT_TRUE(until([&] { return nox(0).getMember(1)->mRecord[0] != 0; }));
+    mpGuestArea = std::make_unique<aGame>();
+    area();  // the host's
+    for (u32 i = 0; i < 2; ++i) {
+      enter(i);
+      cGameSys& g = game();
+      g.mOnlineSession = 1;
+      g.mSessionState = aGame::kSessionPlaying;
+      g.setControlKind(s32(i), cGameSys::kControlLocal);
+      g.setUserIndex(s32(i), 0);
+      g.setControlKind(s32(i ^ 1), cGameSys::kControlNetwork);
+      g.setUserIndex(s32(i ^ 1), -1);
+      for (s32 m = 0; m < 2; ++m) nox(i).assignPlayerSlot(m, m);
+      areaOf(i).mInit = true;
+      areaOf(i).setState(aGame::kStatePlay);
+    }
+    for (s32 slot = 0; slot < 2; ++slot) {
+      mpPlayer[slot] = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, slot);
+      ASSERT_NE(mpPlayer[slot], nullptr);
+    }
+    N::setInstance(mpMain);
+  }
+  void TearDown() override {
+    aGame::setRunning(nullptr);
+    aGame::setPort(&mCoopPort);
+    for (uPlayer* p : mpPlayer)
+      if (p) sPlayer::get()->removePlayer(p);
+    JoinMachines::TearDown();
+  }
+  void onEnter(u32 i) override {
+    JoinMachines::onEnter(i);
+    if (mEntered < 0) return;
+    aGame::setRunning(i == 0 ? mGame.get() : mpGuestArea.get());
+    // Each machine's pad drives its own slot, and its one view shows it.
+    for (s32 slot = 0; slot < 2; ++slot)
+      if (mpPlayer[slot])
+        mpPlayer[slot]->mControlKind = u32(slot) == i ? uPlayer::kControlPad : uPlayer::kControlNetwork;
+    sNoxCamera::get()->mViewKey[0] = s32(i);
+  }
+  aGame& areaOf(u32 i) { return i == 0 ? area() : *mpGuestArea; }
+  u32 killsOf(u32 machine, s32 slot) { return liveOf(machine).mStats[slot].mCount[kKillCounter]; }
+  // A shared enemy with a life of 80 in its owner's hands.
+  uEnemy* makeEnemy(u8 owner) {
+    static const uPawn::ActionRow kRows[8] = {};
+    auto* e = static_cast<uEnemy*>(sEnemy::get()->create(&uEm61::DTI, sEnemy::kMoveLine, true, 1));
+    if (!e) return nullptr;
+    e->buildActionTable(kRows, 8);
+    e->setState(cUnit::kStateActive);
+    e->mNetShared = 1, e->mLifeMax = 80, e->mLife = 80;
+    sEnemy::get()->getEntryOf(e)->mOwner = owner;
+    return e;
+  }
+  // The guest's player shoots the enemy for `points` on the guest's turn,
+  // as the enemy's hit step does: the hit applied, then reported.
+  void guestShoots(uEnemy* e, s32 points) {
+    enter(1);
+    DmgInfo hit;
+    hit.setAttacker(mpPlayer[1]);
+    hit.DmgPoint = points;
+    hit.Flag = true;
+    e->applyHit(&hit);
+    uPawn::HitNetRecord& sent = e->mHitSend;
+    sent.mDmgVec = hit.DmgVec;
+    sent.mDmgPoint = points;
+    sent.mpAttacker = mpPlayer[1];
+    sent.mbSent = 1;
+    nox(1).sendHit(e, 0);
+  }
+  // The kill records go to the co-op layer, as the program's port sends them.
+  struct PlayPort : cooptest::CoopPort {
+    void sendKillRecord(const u8 (&bytes)[8]) override {
+      CoopPort::sendKillRecord(bytes);
+      sNoxNetwork::get()->sendKillRecord(bytes);
+    }
+  };
+  static constexpr u32 kKillCounter = 1;
+  PlayPort mPlayPort;
+  uPlayer* mpPlayer[2] = {};
+};
+
+// The guest's player kills a shared enemy: whoever owns it, the kill counts
+// once for the guest's slot on the host and once on the guest. The host owns the enemy: the guest's
+// hit leaves its copy at 1 life and goes to the host as a hit report, whose
+// death is the one recorded. The guest owns it: the guest's copy dies, the
+// guest asks the host to credit the kill and tells the death; the host's
+// copy, still alive until then, goes without a second count.
+TEST_F(PlayMachines, AnEnemyKilledOnTheGuestCountsOnceOnTheHost) {
+  if (HasFatalFailure()) return;
+  for (const u8 owner : {u8(0), u8(1)}) {
+    SCOPED_TRACE(owner == 0 ? "the host owns the enemy" : "the guest owns the enemy");
+    const u32 hostKills = killsOf(0, 1), guestKills = killsOf(1, 1);
+    const s32 hostSession = area().getKillCount();
+    uEnemy* e = makeEnemy(owner);
+    ASSERT_NE(e, nullptr);
+    const u32 refused = cNetRecord::getReportCount();
+    guestShoots(e, 200);
+    if (owner == 0) {
+      EXPECT_EQ(e->mLife, 1) << "a copy the guest does not own waits for the owner";
+      EXPECT_FALSE(e->isDead());
+    } else {
+      ASSERT_TRUE(e->isDead());
+      EXPECT_TRUE(nox(1).sendEnemyDeath(e));
+      // The host's own copy is alive until the death reaches it.
+      e->mbDeadFlag = 0, e->mIsSetDie = 0, e->mLife = 80;
+    }
+    EXPECT_EQ(killsOf(1, 1), guestKills) << "the guest counts only what the host credits";
+    for (u32 f = 0; f < 60; ++f) frame();
+    EXPECT_EQ(killsOf(0, 1), hostKills + 1);
+    EXPECT_EQ(killsOf(1, 1), guestKills + 1);
+    EXPECT_EQ(killsOf(0, 0), 0u) << "the host's own player killed nothing";
+    if (owner == 0) {
+      EXPECT_EQ(area().getKillCount(), hostSession + 1) << "the host recorded the death itself";
+    }
+    EXPECT_EQ(sEnemy::get()->getEntryOf(e)->mOwner, 0) << "a dead enemy goes back to the host";
+    EXPECT_EQ(cNetRecord::getReportCount(), refused);
+    sEnemy::get()->releaseUnitIds(e);
+    e->kill();
+  }
+}
+
+// The guest quits from its pause menu (resume, options, quit: the third):
+// its yes ends the co-op play and leaves the session, and the host hears it
+// at once, not at the link's time-out: one member left, slot 1 the
+// computer's, the guest's enemy back in the host's hands, the host's area
+// still playing. The guest saves nothing it has no record for and goes to
+// the title.
+TEST_F(PlayMachines, AGuestQuittingFromPauseLeavesAtOnceAndTheHostPlaysOn) {
+  if (HasFatalFailure()) return;
+  uEnemy* e = makeEnemy(1);
+  ASSERT_NE(e, nullptr);
+  sFps::get()->mDeltaSec = 0.125f;
+  sNoxPad* pad = sNoxPad::get();
+  pad->mDecideButton = 0x1000;
+  pad->mCancelButton = 0x2000;
+  pad->mInputKind = sNoxPad::kInputPad;
+  enter(1);
+  uIdPause00 pause;
+  // One move of the guest's pause with its pad's press, then both machines' frame.
+  const auto guestStep = [&](u32 trg = 0, u32 on = 0) {
+    enter(1);
+    for (u32& w : pad->mTrg) w = 0;
+    pad->mTrg[0] = trg;
+    pad->mOn[0] = on;
+    pause.move();
+    frame();
+  };
+  guestStep(0x8);
+  ASSERT_TRUE(pause.isOpen());
+  const uIdPause00::PlayerMenu& menu = pause.mMenus[1];
+  ASSERT_EQ(menu.count, 3);
+  EXPECT_EQ(menu.entries[2], uIdPause00::kPageQuit);
+  EXPECT_FALSE(main().mStatusFlag & uIdPause00::kStatusStopped) << "co-op plays on under the menu";
+  guestStep(), guestStep();
+  guestStep(uIdBase::kDown, uIdBase::kDown);
+  guestStep();
+  guestStep(uIdBase::kDown, uIdBase::kDown);
+  guestStep(0x1000);
+  for (u32 f = 0; f < 8 && menu.page != uIdPause00::kPageQuit; ++f) guestStep();
+  ASSERT_EQ(menu.page, uIdPause00::kPageQuit);
+  guestStep(), guestStep();
+  EXPECT_EQ(nox(0).getPresentCount(), 2);
+  guestStep(0x1000);  // yes
+  EXPECT_EQ(mpGuestArea->mbLeave, 1);
+  u32 frames = 0;
+  for (; frames < 600 && nox(0).getPresentCount() != 1; ++frames) guestStep();
+  EXPECT_LT(frames, 15u) << "frames until the host saw the guest leave";
+  EXPECT_EQ(gameOf(0).getControlKind(1), cGameSys::kControlComputer);
+  EXPECT_EQ(sEnemy::get()->getEntryOf(e)->mOwner, 0) << "every unit is the host's";
+  EXPECT_EQ(area().getState(), aGame::kStatePlay);
+  EXPECT_EQ(area().mbLeave, 0);
+  for (frames = 0; frames < 600 && !(main().mStatusFlag & uIdPause00::kStatusQuit); ++frames) guestStep();
+  enter(1);
+  EXPECT_TRUE(main().mStatusFlag & uIdPause00::kStatusQuit);
+  EXPECT_EQ(mpGuestArea->getState(), aGame::kStateTitle);
+  EXPECT_TRUE(until([&] { return nox(1).getTask() == N::kTaskIdle; })) << "the guest left its session";
+  sEnemy::get()->releaseUnitIds(e);
+  e->kill();
 }
 
 // Two score-attack lobbies, one per machine, each with its own game
