@@ -1,10 +1,12 @@
 // Stage 100 starts the players bare-handed; the tests that aim or shoot hand
 // player 0 the lot's handgun as a pick-up does: into his inventory's slot 0
-// with a full magazine, and into his hand.
+// with a full magazine, and into his hand, the stage's item no longer on
+// offer.
 #pragma once
 
 #include "core/object/ZeObject.h"
 #include "core/unit/sUnit.h"
+#include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/object/uOmCoin.h"
 #include "game/pawn/item/cItemManager.h"
@@ -26,6 +28,10 @@ inline uWeapon* handTheLotsHandgun(uPlayer* player) {
   if (!gun || !player->mItemManager.requestItemSet(0x102, -2, -1, -1, -1, 0, levels, player,
                                                    player->getHandJointNo(), gun))
     return nullptr;
+  // The stage's item retires as a pick-up retires it: left on, its pick-up
+  // zone follows the gun into the hand and is the nearest of every pick-up
+  // prompt the holder is offered.
+  if (sItem* items = sItem::get()) items->pickUpItem(gun->mItemSerial, false);
   player->equipSlot(0, 1);
   return gun;
 }

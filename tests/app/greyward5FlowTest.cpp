@@ -3434,8 +3434,8 @@ TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTargetsTheSoldierAndRaisesItsGun
 // crate and lot: player 0 takes the crouch spot behind the west crate by its
 // prompt and F; the partner takes the other spot (state 23) and crouches
 // through its prompt. With the enemies gone and player 0 stood up again by
-// the stand-up prompt, the partner leaves cover and goes for the box of
-// rounds south-west of the spots.
+// the stand-up prompt, the partner leaves cover, goes for the box of rounds
+// south-west of the spots and takes it through its pick-up prompt.
 TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTakesCoverBesidePlayerZeroThenGoesForTheRounds) {
   ASSERT_TRUE(playSecondStage());
   ASSERT_TRUE(runUntil([&] { return !gameArea()->isPlayerStopped(0); }, 60));
@@ -3447,8 +3447,8 @@ TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTakesCoverBesidePlayerZeroThenGo
   ASSERT_NE(think, nullptr) << "slot 1 is not the computer's";
   ASSERT_TRUE(apptest::armWithTheLotsHandgun(partner));
   // The plain item the story start leaves in slot 11 is an empty weapon
-  // that never runs out of rounds: without a target the partner would go
-  // to reload it, and no reload of it ends (the weapon use's to mend).
+  // that needs no rounds: without a target the partner switches to it to
+  // reload it, and that switch (action 32) does not end yet.
   for (s32 k = 0; k < cItemManager::kItemNum; ++k)
     if (const cItem* e = partner->mItemManager.getEntry(k); e && e->Alive && e->Id == aStageBase::kPlainItem)
       partner->mItemManager.clearEntry(k);
@@ -3528,15 +3528,21 @@ TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTakesCoverBesidePlayerZeroThenGo
     return !(leader->mState & uPlayer::kStateCrouch);
   }, 120)) << "player 0 never stood up; action " << leader->mActionNo;
 
-  // The partner leaves cover once the idle wait runs out, and goes for the
-  // rounds (the crate stays out of its way: the rounds are nearer).
+  // The partner leaves cover once the idle wait runs out, goes for the
+  // rounds (the crate stays out of its way: the rounds are nearer) and takes
+  // them through their pick-up prompt: its pack grows by the box's count and
+  // the box is gone.
+  const s32 before = partner->mItemManager.sumNum(stagetool::kItemAmmo);
+  const s32 boxCount = rounds->mDropItem.mItemSetInfo.ItemNum;
   bool fetching = false;
-  const bool there = runUntil([&] {
+  const bool taken = runUntil([&] {
     fetching = fetching || (think->mState == 25 && think->mpItemFar.get() == rounds);
-    return fetching && cSub::distXZ(partner->mPos, rounds->mPos) < 100.0f;
-  }, 60 * 12);
+    return partner->mItemManager.sumNum(stagetool::kItemAmmo) > before;
+  }, 60 * 15);
   EXPECT_TRUE(fetching) << "never went for the rounds: " << partnerState();
-  EXPECT_TRUE(there) << "never reached the rounds: " << partnerState() << ", the rounds at " << where(rounds);
+  ASSERT_TRUE(taken) << "never took the rounds: " << partnerState() << ", the rounds at " << where(rounds);
+  EXPECT_EQ(partner->mItemManager.sumNum(stagetool::kItemAmmo), before + boxCount);
+  EXPECT_TRUE(runUntil([&] { return !isLiveLotItem(rounds); }, 30)) << "the box of rounds is still on offer";
 }
 
 // The scripted humanoid is shot while its machine still waits in "Motion":

@@ -47,6 +47,7 @@ constexpr f32 kNoLimit = 100000.0f;
 // The grenade and the launcher's round that a target the partner may not
 // target refuses.
 constexpr u32 kGrenadeRefused = 264, kLauncher = 268, kRoundRefused = 334;
+constexpr u32 kStatusNoItemUse = 0x2 | 0x40 | 0x100;
 // Control-state commands: ready the gun (27, 28), fire with its trigger
 // (30, 110), reload (31), change equip (32, 33).
 constexpr u32 kCmdReady = 28, kCmdFire = 30, kCmdTrigger = 110, kCmdReload = 31, kCmdEquip = 32, kCmdEquipGo = 33;
@@ -264,8 +265,11 @@ bool cPlIntelNpcThink::loadAmmoForTarget() {
   const uPlayer* leader = mpLeader.get();
   if (!owner || !leader) return false;
   const cNoxMainState* main = cNoxMainState::get();
-  // Item use is blocked: the main system's bits, the owner dead or held.
-  if ((main && (main->getStatusFlag() & kStatusNoItems)) || owner->mLife <= 0 || (owner->mStatus & 0x500))
+  // Item use is blocked: the main system's bits, the owner dead, or its
+  // status word's use-block (0x40) or timed hold (0x100); its cover bits are
+  // no block, so a partner crouched at a spot still loads.
+  if ((main && (main->getStatusFlag() & kStatusNoItems)) || owner->mLife <= 0 ||
+      (owner->mStatus & kStatusNoItemUse))
     return false;
   if (leader->mpOpeWepSlot && leader->mpOpeWepSlot->isRingOpen()) return false;
   uPawn* target = mpTarget.get();

@@ -19,6 +19,7 @@ constexpr f32 kProbeHeight = 25.0f;
 constexpr f32 kProbeAhead = 55.0f;
 constexpr f32 kProbeStart = 1e12f;
 constexpr u32 kProbeAheadFlag = 0x100000;
+constexpr s32 kActWeaponChange = 32;
 
 struct PromptDefault {
   s32 mKindNo, mMode, mCheckCode, mMessage;
@@ -37,10 +38,15 @@ void pickUp(cUnit*, s32 slot, s32 serial, s32, f32) {
   if (uPlayer* player = sItem::getPlayer(slot)) player->beginItemGet(itemOf(serial));
 }
 
+// Not while the player's own pick-up runs (its pick-up byte) or a weapon
+// change: a computer player, asked every frame the prompt shows, would
+// press again before the first take is done, and its second reservation
+// of the same item is refused.
 s32 canTake(cUnit*, s32 slot, s32 serial) {
   uPlayer* player = sItem::getPlayer(slot);
   uItem* item = itemOf(serial);
-  return player && item && player->canTakeItem(item->mDropItem.mItemSetInfo.ItemId, 0, 1) == 1 ? 1 : 0;
+  if (!player || !item || player->canTakeItem(item->mDropItem.mItemSetInfo.ItemId, 0, 1) != 1) return 0;
+  return (player->mItemUse & uPlayer::kItemUsePickUp) || player->mActionNo == kActWeaponChange ? 0 : 1;
 }
 
 s32 canHandOver(cUnit*, s32 slot, s32 serial) { return uPlayer::canPartnerFetchItem(slot, itemOf(serial)) ? 1 : 0; }

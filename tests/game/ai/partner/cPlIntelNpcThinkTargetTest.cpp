@@ -958,6 +958,28 @@ TEST_F(PartnerWeapon, TheLauncherTakesTheRoundTheEnemyRowPrefers) {
     EXPECT_EQ(mThink->loadAmmoForTarget(), c.answer);
     EXPECT_EQ(unit->mShellId, c.loadedAfter);
   }
+  // Item use is blocked by the status word's dead, use-block and timed-hold
+  // bits; the cover bits of the state word block nothing.
+  const struct {
+    const char* name;
+    u32 status, state;
+    bool answer;
+  } blocks[] = {{"dead", 0x2, 0, false},         {"use-block", 0x40, 0, false},
+                {"timed hold", 0x100, 0, false}, {"the button pair's bit", 0x400, 0, true},
+                {"crouching", 0, 0x100, true},   {"against a wall", 0, 0x400, true}};
+  std::fill(std::begin(row->mWeak), std::end(row->mWeak), 1u);
+  for (const auto& b : blocks) {
+    SCOPED_TRACE(b.name);
+    for (s32 n = 0; n < cItemManager::kItemNum; ++n) mPartner->mItemManager.getEntry(n)->Alive = false;
+    unit->mShellId = 320;
+    give(268, 0, 3)->mpUnit = unit.get();
+    give(519, 3, 5);
+    mPartner->mStatus = b.status;
+    mPartner->mState = b.state;
+    EXPECT_EQ(mThink->loadAmmoForTarget(), b.answer);
+    EXPECT_EQ(unit->mShellId, b.answer ? 321u : 320u);
+  }
+  mPartner->mStatus = mPartner->mState = 0;
   std::copy(saved, saved + 6, row->mWeak);
   creature->mbAppeared = 1;
   mThink->mpTarget = nullptr;

@@ -157,6 +157,22 @@ TEST_F(ItemPrompt, PickUpCallbackSetsTheTargetAndRequestsAction87) {
   request->execute(0);
   EXPECT_EQ(player->mTargetItemSerial, item->mItemSerial);
   EXPECT_EQ(player->mActionNo, 87);
+  // While its pick-up runs, or a weapon change, the prompt is not its: a
+  // computer player asked again the next frame does not press a second time.
+  const struct {
+    const char* name;
+    u8 itemUse;
+    s32 action;
+    s32 answer;
+  } cases[] = {{"the pick-up runs", uPlayer::kItemUsePickUp, 87, 0},
+               {"a weapon change", 0, 32, 0},
+               {"done", 0, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    player->mItemUse = c.itemUse;
+    player->mActionNo = c.action;
+    EXPECT_EQ(request->mpTest(nullptr, 0, request->mTestArgument), c.answer);
+  }
 }
 
 TEST_F(ItemPrompt, NoticeLastsThreeSecondsAndASecondOneIsIgnored) {
