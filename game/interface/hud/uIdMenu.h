@@ -179,6 +179,11 @@ public:
   // page shows its list again; a record whose slot byte is not 0-3 cannot
   // be taken (box 32, nothing asked of the network).
   s32 stepJoinListedSession();
+  // The score-attack and versus session list's join: the host's answer to
+  // the announcement (its slot assignment, or a closed or full lobby) is the
+  // whole of it. The two-slot exchange of stepJoinSelected would move a
+  // third or fourth versus member onto slot 0 or 1.
+  s32 stepJoinSession() { return stepJoinRequested(); }
   // The join of any session (stepQuickMatch under the name the invitation
   // screen and the lobby call it by).
   s32 stepQuickJoin() { return stepQuickMatch(); }

@@ -317,12 +317,9 @@ void uIdStartUp28::move() {
       }
       break;
     case kRoutineJoin: {
-      const s32 r = stepJoinListedSession();
-      if (r == -2) {
-        // The session was full or gone: back to the list.
-        mbListHidden = 0;
-        setRoutine(kRoutineList);
-      } else if (r < 0) {
+      // A full or closed lobby is a failed join: its box, then the leave.
+      const s32 r = stepJoinSession();
+      if (r < 0) {
         skirmMenu::setFailed(*this);
         setRoutine(kRoutineLeave);
       } else if (r > 0) {

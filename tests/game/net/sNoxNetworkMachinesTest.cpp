@@ -59,7 +59,8 @@ protected:
     mpMainOnline = &online::get();
     mpMainSessions = &online::sessions();
     mpNet = std::make_unique<nettest::NetContext>(7);
-    for (u32 i = 0; i < 2; ++i) mMachine[i] = &mpNet->add(i + 1, net::Settings(), false, &TwoMachines::makeNox);
+    for (u32 i = 0; i < mMachineCount; ++i)
+      mMachine[i] = &mpNet->add(i + 1, net::Settings(), false, &TwoMachines::makeNox);
     N::setInstance(mpMain);
     // Campaign over system link (network start mode 2).
     game().mPlayMode = cGameSys::kModeStory;
@@ -117,7 +118,7 @@ protected:
   }
   void frame() {
     mClock.advanceMs(33);
-    for (u32 i = 0; i < 2; ++i) {
+    for (u32 i = 0; i < mMachineCount; ++i) {
       enter(i);
       nox(i).move();
     }
@@ -132,7 +133,10 @@ protected:
   std::string mSavedRoot;
   nettest::FakeClock mClock;
   std::unique_ptr<nettest::NetContext> mpNet;
-  nettest::Machine* mMachine[2] = {};
+  // Two machines unless a fixture's constructor asks for a third.
+  static constexpr u32 kMachineMax = 3;
+  u32 mMachineCount = 2;
+  nettest::Machine* mMachine[kMachineMax] = {};
   sNoxNetwork* mpMain = nullptr;
   NetworkXboxMediator* mpMainMediator = nullptr;
   online::Online* mpMainOnline = nullptr;
@@ -184,7 +188,7 @@ class QosMachines : public TwoMachines {
 protected:
   void SetUp() override {
     TwoMachines::SetUp();
-    for (u32 i = 0; i < 2; ++i) {
+    for (u32 i = 0; i < mMachineCount; ++i) {
       mMachine[i]->mpTable = &mTable[i];
       mTable[i].attachLayer(mMachine[i]->mpLibrary->getLayer());
     }
@@ -194,7 +198,7 @@ protected:
     for (auto& table : mTable) table.attachLayer(nullptr);
     TwoMachines::TearDown();
   }
-  online::LocalSessions mTable[2];
+  online::LocalSessions mTable[kMachineMax];
 };
 
 // A player who picks a row at once joins while the list's pings still run:
@@ -726,7 +730,7 @@ protected:
     ASSERT_TRUE(menuPageLayouts::writeAll(mRoot.string()));
     mpSharedGame = sInfoMan::env().mpGameSys;
     mSharedUser = sInfoMan::get()->getLiveUser();
-    mStatus[0] = mStatus[1] = main().mStatusFlag;
+    for (u32& status : mStatus) status = main().mStatusFlag;
     for (auto& own : mGames) {
       own = std::make_unique<cGameSys>(*mpSharedGame);
       own->mPlayMode = cGameSys::kModeSkirm;
@@ -759,20 +763,30 @@ protected:
     sInfoMan::get()->setLiveUser(s32(i));
     mEntered = s32(i);
   }
-  // A frame of both machines: the network, then the page before the lobby
+  // A frame of every machine: the network, then the page before the lobby
   // and the lobby, with the machine's pad.
   void lobbyFrame(u32 hostTrg = 0, u32 guestTrg = 0, u32 guestRep = 0) {
+    const u32 trg[kMachineMax] = {hostTrg, guestTrg, 0};
+    lobbyFrameOf(trg, guestRep);
+  }
+  // A frame with one press on machine i alone.
+  void pressOn(u32 i, u32 trg) {
+    u32 each[kMachineMax] = {};
+    each[i] = trg;
+    lobbyFrameOf(each, 0);
+  }
+  void lobbyFrameOf(const u32 (&trg)[kMachineMax], u32 guestRep) {
     mClock.advanceMs(33);
     sFps::get()->mDeltaSec = 1.0f / 30.0f;
     sFps::get()->mDeltaFrame = 1.0f;
-    for (u32 i = 0; i < 2; ++i) {
+    for (u32 i = 0; i < mMachineCount; ++i) {
       enter(i);
       nox(i).move();
       sNoxPad* pads = sNoxPad::get();
       for (u32& w : pads->mTrg) w = 0;
       for (u32& w : pads->mRep) w = 0;
-      pads->mTrg[0] = i == 0 ? hostTrg : guestTrg;
-      pads->mRep[0] = pads->mTrg[0] | (i == 0 ? 0 : guestRep);
+      pads->mTrg[0] = trg[i];
+      pads->mRep[0] = trg[i] | (i == 1 ? guestRep : 0);
       if (mPage[i]) mPage[i]->move();
       if (mLobby[i]) mLobby[i]->move();
     }
@@ -805,10 +819,10 @@ protected:
     return ref;
   }
   cGameSys& gameOf(u32 i) { return *mGames[i]; }
-  std::unique_ptr<cGameSys> mGames[2];
-  std::unique_ptr<uIdMenu> mPage[2];
-  std::unique_ptr<uIdLobbyBase> mLobby[2];
-  u32 mStatus[2] = {0, 0};
+  std::unique_ptr<cGameSys> mGames[kMachineMax];
+  std::unique_ptr<uIdMenu> mPage[kMachineMax];
+  std::unique_ptr<uIdLobbyBase> mLobby[kMachineMax];
+  u32 mStatus[kMachineMax] = {};
   s32 mEntered = -1;
   cGameSys* mpSharedGame = nullptr;
   s32 mSharedUser = 0;
@@ -887,15 +901,26 @@ TEST_F(LobbyMachines, TheGuestGetsReadyAndTheHostStartsBothLobbies) {
   EXPECT_EQ(gameOf(1).getLobbyState(0), cGameSys::kLobbyReady) << "the host's own ready state reached the guest";
 }
 
-// The versus flow on both machines as the player takes it: the host's
-// session settings create the session; the guest's session list searches,
-// lists it and joins it; each opens the four-player lobby. Each machine
-// knows who holds which player slot (the lobby frees a row whose slot no
-// member holds), so the guest stands in the host's lobby, stays there, and
-// its readiness comes through.
-TEST_F(LobbyMachines, TheGuestJoinsTheVersusLobbyFromTheSessionList) {
-  ASSERT_TRUE(until([&] { return nox(0).getLibrary()->isLinkActive() && nox(1).getLibrary()->isLinkActive(); }));
-  for (u32 i = 0; i < 2; ++i) {
+// The versus lobby's machines: the host, the guest and a third member.
+class VersusMachines : public LobbyMachines {
+protected:
+  VersusMachines() { mMachineCount = 3; }
+};
+
+// The versus flow as the players take it: the host's session settings
+// create the session; the guest's session list searches, lists it and joins
+// it; each opens the four-player lobby. Each machine knows who holds which
+// player slot (the lobby frees a row whose slot no member holds), so the
+// guest stands in the host's lobby, stays there, and its readiness comes
+// through. A third member joins the same way and takes slot 2 on every
+// machine, leaving the first two where they were.
+TEST_F(VersusMachines, TheGuestAndAThirdMemberJoinTheVersusLobbyFromTheSessionList) {
+  ASSERT_TRUE(until([&] {
+    for (u32 i = 0; i < 3; ++i)
+      if (!nox(i).getLibrary()->isLinkActive()) return false;
+    return true;
+  }));
+  for (u32 i = 0; i < 3; ++i) {
     gameOf(i).mPlayMode = cGameSys::kModeVersus;
     gameOf(i).mPlayKind = 0;
     gameOf(i).mLocalSlot = 0;
@@ -953,6 +978,37 @@ TEST_F(LobbyMachines, TheGuestJoinsTheVersusLobbyFromTheSessionList) {
   EXPECT_EQ(mLobby[1]->getRoutine(), uIdLobbyBase::kRoutineReady);
   ASSERT_TRUE(lobbyUntil([&] { return mLobby[0]->row(1).mState == cGameSys::kLobbyReady; }));
   ASSERT_TRUE(lobbyUntil([&] { return mLobby[1]->row(1).mState == cGameSys::kLobbyReady; }));
+
+  auto& third = openPage<uIdStartUp28>(2);
+  ASSERT_TRUE(lobbyUntil([&] { return third.getRoutine() == uIdStartUp28::kRoutineList; }))
+      << "box " << third.mBoxKind;
+  ASSERT_EQ(third.rowCount(), 1);
+  pressOn(2, 0x1000);
+  ASSERT_TRUE(lobbyUntil([&] { return third.mDone != 0; }, 900))
+      << "list routine " << int(third.getRoutine()) << " sub-step " << int(third.getSubStep()) << " box "
+      << third.mBoxKind;
+  ASSERT_EQ(skirmMenu::resultOf(third), 1) << "box " << third.mBoxKind;
+  EXPECT_EQ(gameOf(2).mLocalSlot, 2);
+  openLobby<uIdStartUp32>(2);
+  ASSERT_TRUE(lobbyUntil([&] { return mLobby[2]->getRoutine() == uIdLobbyBase::kRoutineIdle; }));
+  const u8 thirdMember = nox(2).getOwnMember();
+  for (u32 i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(nox(i).findMemberOfPlayerSlot(0), hostMember);
+    EXPECT_EQ(nox(i).findMemberOfPlayerSlot(1), guestMember);
+    EXPECT_EQ(nox(i).findMemberOfPlayerSlot(2), thirdMember);
+    EXPECT_EQ(nox(i).findMemberOfPlayerSlot(3), N::kNoMember);
+  }
+  for (u32 f = 0; f < 30; ++f) lobbyFrame();
+  const char* names[3] = {"player1", "player2", "player3"};
+  for (u32 i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    for (s32 r = 0; r < 3; ++r) EXPECT_STREQ(mLobby[i]->row(r).mName, names[r]) << "row " << r;
+    EXPECT_EQ(mLobby[i]->row(2).mState, cGameSys::kLobbyJoined);
+    EXPECT_EQ(mLobby[i]->row(2).mStatus, uIdLobbyBase::kStatusNone);
+    EXPECT_EQ(mLobby[i]->row(1).mState, cGameSys::kLobbyReady) << "the guest stays ready";
+    EXPECT_EQ(mLobby[i]->row(3).mState, cGameSys::kLobbyNone);
+  }
 }
 
 }  // namespace
