@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -363,6 +364,49 @@ TEST_F(SkirmOnline, SessionSettingsPlaceTheNodesWithTheMove) {
   ASSERT_EQ(page->mBusy, 0);
   nodetest::expectMovePlacesAndDrawLeaves(
       *page, {"bg_131", "waku_04e", "waku_053", "title_base", "stage_046", "slot_025", "slot_044", "sel", "buttom"});
+}
+
+// The online entry, the join method, the search and the session list
+// place their nodes with the move (the rows' bars, value lines and arrows,
+// the title's plates, the list's flags, icons and cursor); the draw leaves
+// them, fitted bars and copied flags included.
+TEST_F(SkirmOnline, TheMenusAndTheListPlaceTheNodesWithTheMove) {
+  goOnline();
+  struct Case {
+    const char* screen;
+    std::function<std::unique_ptr<uIdMenu>()> open;
+    std::vector<const char*> shown;
+  };
+  const auto input = [&](auto page) {
+    runTo(*page, skirmMenu::kRoutineInput);
+    step(*page);
+    return std::unique_ptr<uIdMenu>(std::move(page));
+  };
+  const Case cases[] = {
+      {"online entry",
+       [&] {
+         game().mMatchWord = 0;
+         auto page = open<uIdStartUp25>();
+         page->mCursor = 0;
+         return input(std::move(page));
+       },
+       {"title_base", "bar_02", "line_02", "line_04", "right_02"}},
+      {"join method", [&] { return input(open<uIdStartUp26>()); }, {"title_base", "title_base_03", "bar_02"}},
+      {"search", [&] { return input(open<uIdStartUp27>()); }, {"title_base", "bar_08", "line_02", "line_04"}},
+      {"session list",
+       [&] {
+         game().mPlayMode = cGameSys::kModeSkirm;
+         auto page = openList(3);
+         step(*page, uIdBase::kDown, uIdBase::kDown);
+         return std::unique_ptr<uIdMenu>(std::move(page));
+       },
+       {"title_base", "line", "line_01", "line_10", "flag_01", "flag_03", "s01_01", "select"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    std::unique_ptr<uIdMenu> page = c.open();
+    nodetest::expectMovePlacesAndDrawLeaves(*page, c.shown);
+  }
 }
 
 // Decide stores both kinds and the lobby states (host 1, partner 0) and
