@@ -17,7 +17,10 @@ public:
   static constexpr s32 kFadeSteps = 9;
   static constexpr s32 kItemNum = 16;
   static constexpr s32 kTextSize = 36;
-  static constexpr s32 kTextLayer = 96;
+  // The menus' own layouts load at this root priority; their texts (and the
+  // band and box that key off the text layer) lie in front of every node.
+  static constexpr u32 kLayoutRootPri = 96;
+  static constexpr s32 kTextLayer = getTextLayerOver(kLayoutRootPri);
   static constexpr u32 kLayoutSlot = 56;
   static constexpr s32 kBoxKindMax = 35;
   static constexpr s32 kGuideKindMax = 18;

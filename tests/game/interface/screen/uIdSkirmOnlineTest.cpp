@@ -409,6 +409,39 @@ TEST_F(SkirmOnline, TheMenusAndTheListPlaceTheNodesWithTheMove) {
   }
 }
 
+// A menu's texts lie in front of every node of its own layout, outlines
+// included: primitives of one layer sort by their owners' addresses, so a
+// text at the layout root's own priority would lie over or under a node of
+// priority 0 by chance. The button guide and the message box (whose band
+// and lines key off the menus' text layer) on the join method and the list.
+TEST_F(SkirmOnline, TheMenusTextsLieInFrontOfTheirOwnLayout) {
+  goOnline();
+  game().mPlayMode = cGameSys::kModeSkirm;
+  const std::function<std::unique_ptr<uIdMenu>()> opens[] = {
+      [&] {
+        auto method = open<uIdStartUp26>();
+        runTo(*method, skirmMenu::kRoutineInput);
+        return std::unique_ptr<uIdMenu>(std::move(method));
+      },
+      [&] { return std::unique_ptr<uIdMenu>(openList(3)); }};
+  for (const auto& opened : opens) {
+    std::unique_ptr<uIdMenu> page = opened();
+    SCOPED_TRACE(page->getDTI()->getName());
+    step(*page);
+    const cSprite* root = page->findNode("SysRoot");
+    ASSERT_NE(root, nullptr);
+    // The guide shows while no box does.
+    for (const s32 box : {0, 1}) {
+      page->mBoxKind = box;
+      page->draw(nullptr);
+      const uIdTextLines& lines = box == 0 ? page->getGuideLines() : page->getBoxLines();
+      ASSERT_GT(lines.num, 0u) << box;
+      for (u32 i = 0; i < lines.num; ++i) EXPECT_LT(lines[i].layer + 1, root->mWPri) << lines[i].message;
+    }
+    page->mBoxKind = 0;
+  }
+}
+
 // Decide stores both kinds and the lobby states (host 1, partner 0) and
 // creates a session of two places, one private; a refused creation shows
 // box 32 or 3 and fails the screen.
