@@ -905,6 +905,26 @@ TEST_F(LobbyMachines, TheGuestGetsReadyAndTheHostStartsBothLobbies) {
 class VersusMachines : public LobbyMachines {
 protected:
   VersusMachines() { mMachineCount = 3; }
+  // Machine i's session list searches, lists the host's session, joins it
+  // on a decide press and the machine opens its four-player lobby on the
+  // slot the host gave it.
+  void joinFromTheList(u32 i, s32 slot) {
+    auto& list = openPage<uIdStartUp28>(i);
+    ASSERT_TRUE(lobbyUntil([&] { return list.getRoutine() == uIdStartUp28::kRoutineList; }))
+        << "box " << list.mBoxKind << " search result " << nox(i).getSearchResult() << " error 0x" << std::hex
+        << nox(i).getErrorCode();
+    ASSERT_EQ(list.rowCount(), 1);
+    EXPECT_STREQ(list.mRecords[0].text, "player1");
+    EXPECT_EQ(list.mExtra[0].mLimit, 4);
+    pressOn(i, 0x1000);
+    ASSERT_TRUE(lobbyUntil([&] { return list.mDone != 0; }, 900))
+        << "list routine " << int(list.getRoutine()) << " sub-step " << int(list.getSubStep()) << " box "
+        << list.mBoxKind;
+    ASSERT_EQ(skirmMenu::resultOf(list), 1) << "box " << list.mBoxKind;
+    EXPECT_EQ(gameOf(i).mLocalSlot, slot);
+    openLobby<uIdStartUp32>(i);
+    ASSERT_TRUE(lobbyUntil([&] { return mLobby[i]->getRoutine() == uIdLobbyBase::kRoutineIdle; }));
+  }
 };
 
 // The versus flow as the players take it: the host's session settings
@@ -937,21 +957,8 @@ TEST_F(VersusMachines, TheGuestAndAThirdMemberJoinTheVersusLobbyFromTheSessionLi
   openLobby<uIdStartUp32>(0);
   ASSERT_TRUE(lobbyUntil([&] { return mLobby[0]->getRoutine() == uIdLobbyBase::kRoutineIdle; }));
 
-  auto& list = openPage<uIdStartUp28>(1);
-  ASSERT_TRUE(lobbyUntil([&] { return list.getRoutine() == uIdStartUp28::kRoutineList; }))
-      << "box " << list.mBoxKind << " search result " << nox(1).getSearchResult() << " error 0x" << std::hex
-      << nox(1).getErrorCode();
-  ASSERT_EQ(list.rowCount(), 1);
-  EXPECT_STREQ(list.mRecords[0].text, "player1");
-  EXPECT_EQ(list.mExtra[0].mLimit, 4);
-  lobbyFrame(0, 0x1000);
-  ASSERT_TRUE(lobbyUntil([&] { return list.mDone != 0; }, 900))
-      << "list routine " << int(list.getRoutine()) << " sub-step " << int(list.getSubStep()) << " box "
-      << list.mBoxKind;
-  ASSERT_EQ(skirmMenu::resultOf(list), 1) << "box " << list.mBoxKind;
-  EXPECT_EQ(gameOf(1).mLocalSlot, 1);
-  openLobby<uIdStartUp32>(1);
-  ASSERT_TRUE(lobbyUntil([&] { return mLobby[1]->getRoutine() == uIdLobbyBase::kRoutineIdle; }));
+  joinFromTheList(1, 1);
+  if (HasFatalFailure()) return;
 
   // Both machines give slot 0 to the host's member and slot 1 to the guest's.
   const u8 hostMember = nox(0).getOwnMember(), guestMember = nox(1).getOwnMember();
@@ -979,18 +986,8 @@ TEST_F(VersusMachines, TheGuestAndAThirdMemberJoinTheVersusLobbyFromTheSessionLi
   ASSERT_TRUE(lobbyUntil([&] { return mLobby[0]->row(1).mState == cGameSys::kLobbyReady; }));
   ASSERT_TRUE(lobbyUntil([&] { return mLobby[1]->row(1).mState == cGameSys::kLobbyReady; }));
 
-  auto& third = openPage<uIdStartUp28>(2);
-  ASSERT_TRUE(lobbyUntil([&] { return third.getRoutine() == uIdStartUp28::kRoutineList; }))
-      << "box " << third.mBoxKind;
-  ASSERT_EQ(third.rowCount(), 1);
-  pressOn(2, 0x1000);
-  ASSERT_TRUE(lobbyUntil([&] { return third.mDone != 0; }, 900))
-      << "list routine " << int(third.getRoutine()) << " sub-step " << int(third.getSubStep()) << " box "
-      << third.mBoxKind;
-  ASSERT_EQ(skirmMenu::resultOf(third), 1) << "box " << third.mBoxKind;
-  EXPECT_EQ(gameOf(2).mLocalSlot, 2);
-  openLobby<uIdStartUp32>(2);
-  ASSERT_TRUE(lobbyUntil([&] { return mLobby[2]->getRoutine() == uIdLobbyBase::kRoutineIdle; }));
+  joinFromTheList(2, 2);
+  if (HasFatalFailure()) return;
   const u8 thirdMember = nox(2).getOwnMember();
   for (u32 i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
