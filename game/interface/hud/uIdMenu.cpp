@@ -17,7 +17,6 @@ namespace {
 
 constexpr u32 kCompletionFlag = 0x200000;
 constexpr u8 kFourEntriesUnlock = 0x10;
-constexpr u32 kLayoutRootPri = 96;
 constexpr s32 kTitleX = 640, kTitleY = 96, kTitleSize = 45;
 constexpr s32 kBandY = 260, kBandH = 200, kBandW = 1280;
 constexpr u32 kBandLineGrey = 0x555555;

@@ -17,7 +17,10 @@ public:
   static constexpr s32 kFadeSteps = 9;
   static constexpr s32 kItemNum = 16;
   static constexpr s32 kTextSize = 36;
-  static constexpr s32 kTextLayer = 96;
+  // The menus' own layouts load at this root priority; their texts (and the
+  // band and box that key off the text layer) lie in front of every node.
+  static constexpr u32 kLayoutRootPri = 96;
+  static constexpr s32 kTextLayer = getTextLayerOver(kLayoutRootPri);
   static constexpr u32 kLayoutSlot = 56;
   static constexpr s32 kBoxKindMax = 35;
   static constexpr s32 kGuideKindMax = 18;
@@ -179,6 +182,11 @@ public:
   // page shows its list again; a record whose slot byte is not 0-3 cannot
   // be taken (box 32, nothing asked of the network).
   s32 stepJoinListedSession();
+  // The score-attack and versus session list's join: the host's answer to
+  // the announcement (its slot assignment, or a closed or full lobby) is the
+  // whole of it. The two-slot exchange of stepJoinSelected would move a
+  // third or fourth versus member onto slot 0 or 1.
+  s32 stepJoinSession() { return stepJoinRequested(); }
   // The join of any session (stepQuickMatch under the name the invitation
   // screen and the lobby call it by).
   s32 stepQuickJoin() { return stepQuickMatch(); }

@@ -82,8 +82,9 @@ bool fillListedRows(uIdLeaderboard00::Row* rows, s32 rowNum, Fill fill) {
   return true;
 }
 
-// Every row's rank, flag and gamer tag; the own row in the masked colour
-// while browsing or choosing. Answers the row's y.
+// Every row's rank and gamer tag (its flag is a node, placed with the
+// move); the own row in the masked colour while browsing or choosing.
+// Answers the row's y.
 s32 drawRowLead(uIdLeaderboard00& page, s32 i, const uIdLeaderboard00::Row& r, u8 alpha, uIdBase::Colour* c) {
   *c = uIdBase::Colour{0xFF, 0xFF, 0xFF, alpha};
   if (r.mIsMe && (page.mMode == uIdLeaderboard00::kModeBrowse || page.mMode == uIdLeaderboard00::kModeChoose))
@@ -92,10 +93,6 @@ s32 drawRowLead(uIdLeaderboard00& page, s32 i, const uIdLeaderboard00::Row& r, u
   char text[32];
   std::snprintf(text, sizeof text, "%d", r.mRank);
   page.drawText(30, 130, y - 15, c, text, uIdMenu::kTextLayer);
-  const uIdLeaderboard00::NodeCache& nodes = page.nodes();
-  cSprite* flag = nodes.mpFlag[i >= 0 && i < uIdLeaderboard00::kPageRows ? i : 0];
-  page.copyNodeImage(flag, nodes.mpCountry[uIdLeaderboard00::flagOf(r.mCountry) - 1]);
-  page.setNodePosAlphaScaleXY(flag, 290, y, alpha, 1, 1);
   page.drawText(30, 350, y - 15, c, r.mTag, uIdMenu::kTextLayer);
   return y;
 }
@@ -280,6 +277,36 @@ void uIdLeaderboard00::move() {
     default:
       break;
   }
+  placeNodes();
+}
+
+// The layout may draw while the screen does: its nodes are placed here and
+// the draw only queues texts. The rows' flags, the cursor, and the plate
+// under the detail or the choice panel, as the draw's texts need them.
+void uIdLeaderboard00::placeNodes() {
+  hideAllSprites();
+  const u8 alpha = getFadeAlpha(0);
+  setRootAlphaOnly(alpha);
+  showTitleBaseNodes(false);
+  const NodeCache& cache = nodes();
+  for (cSprite* line : cache.mpLine) showNodeAlpha(line, alpha);
+  if (mShown && mRowNum > 0) {
+    for (s32 i = 0; i < kPageRows; ++i) {
+      const Row* r = visibleRow(i);
+      if (!r) break;
+      cSprite* flag = cache.mpFlag[i];
+      copyNodeImage(flag, cache.mpCountry[flagOf(r->mCountry) - 1]);
+      setNodePosAlphaScaleXY(flag, 290, kRowY + kRowStep * i, alpha, 1, 1);
+    }
+    // Only a board with a detail kind takes the detail's press.
+    if (mDetail) showNodeAlpha("sitaji ", alpha);
+    if (mMode == kModeBrowse) {
+      setNodePos(cache.mpSelect, 50, 165 + kRowStep * mCursorRow);
+      showNodeAlpha(cache.mpSelect, mDecided ? calcBlinkAlpha(mTimer) : alpha);
+    }
+  }
+  if (mMode == kModeChoose) showNodeAlpha("sitaji ", alpha);
+  calcShownPriColors();
 }
 
 void uIdLeaderboard00::readFailed() {
@@ -728,7 +755,6 @@ void uIdLeaderboard20::drawRows(u8 alpha) {
   if (!mDetail) return;
   const Row& r = cursorRow();
   const Colour white{0xFF, 0xFF, 0xFF, alpha};
-  showNodeAlpha("sitaji ", alpha);
   s32 lines = ((mDetailKind & 6) ? 1 : 0) + ((mDetailKind & 4) && (mDetailKind & 2) ? 1 : 0) +
               ((mDetailKind & 16) ? 1 : 0) + ((mDetailKind & 8) ? 1 : 0);
   s32 y = 360 - 20 * lines;
@@ -802,25 +828,17 @@ void uIdLeaderboard00::drawList(u8 alpha) {
     return;
   }
   drawRows(alpha);
-  if (mMode == kModeBrowse) {
-    setNodePos(nodes().mpSelect, 50, 165 + kRowStep * mCursorRow);
-    showNodeAlpha(nodes().mpSelect, mDecided ? calcBlinkAlpha(mTimer) : alpha);
-  }
 }
 
 void uIdLeaderboard00::draw(cTrans* context) {
   uIdMenu::draw(context);
-  hideAllSprites();
   const u8 alpha = getFadeAlpha(0);
-  setRootAlpha(alpha);
-  showTitleBase(kTitle);
-  for (cSprite* line : nodes().mpLine) showNodeAlpha(line, alpha);
+  drawTitleText(kTitle);
   if (mShown) {
     drawBoardLine(alpha);
     drawList(alpha);
   }
   if (mMode == kModeChoose) {
-    showNodeAlpha("sitaji ", alpha);
     drawBoardPanel(alpha);
     drawButtonGuide(0);
   } else if (mMode == kModeBrowse) {

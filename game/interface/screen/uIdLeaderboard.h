@@ -118,6 +118,7 @@ private:
   void readFailed();
   void reloadAroundMe();
   void placeCursor(s32 index);
+  void placeNodes();
   // Moves through the list; true when another block must be read.
   bool moveList(u32 rep);
   u32 readTrigger();

@@ -234,12 +234,6 @@ void stepEntryPage(uIdMenu& page, s32 map, s32 count, u32 allowed) {
   page.playSe66();
 }
 
-void drawEntryPage(uIdMenu& page, const s32* messages, const s32* ys, s32 count, s32 firstBar, s32 cursor,
-                   u32 allowed) {
-  drawEntryTexts(page, messages, ys, count, cursor, allowed);
-  placeEntryBars(page, messages, ys, count, firstBar, cursor);
-}
-
 void placeEntryBars(uIdMenu& page, const s32* messages, const s32* ys, s32 count, s32 firstBar, s32 cursor) {
   for (s32 i = 0; i < count; ++i) page.fitSelBarToMessage(firstBar + i, messages[i], i == cursor, ys[i]);
 }

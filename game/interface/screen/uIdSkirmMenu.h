@@ -120,11 +120,9 @@ void takeDecision(uIdMenu& page, u8 routine);
 void stepEntryPage(uIdMenu& page, s32 map, s32 count, u32 allowed);
 // The entry page's entries centred at x 640 at their y: glyph 36 selected
 // (blinking while decided), 30 otherwise, the low 16 bits of a refused
-// one's colour cleared, each with its fitted bar from `firstBar`.
-void drawEntryPage(uIdMenu& page, const s32* messages, const s32* ys, s32 count, s32 firstBar, s32 cursor,
-                   u32 allowed);
-// Its two halves: the selected entry's fitted bar (a layout node, so placed
-// with the move), and the entries' texts (queued by the draw).
+// one's colour cleared, the selected one with its fitted bar from
+// `firstBar`. The bar is a layout node, so it is placed with the move; the
+// texts are queued by the draw.
 void placeEntryBars(uIdMenu& page, const s32* messages, const s32* ys, s32 count, s32 firstBar, s32 cursor);
 void drawEntryTexts(uIdMenu& page, const s32* messages, const s32* ys, s32 count, s32 cursor, u32 allowed);
 // The trigger and repeat words of a pad (-1 the active one); 0 while the

@@ -1,6 +1,7 @@
 // The online entry, join method and search condition menus.
 #include "game/interface/screen/uIdSkirmOnline.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "game/flow/info/cGameSys.h"
@@ -119,32 +120,77 @@ void uIdSkirmOnlineMenu::move() {
       skirmMenu::stepRoutine(*this);
       break;
   }
+  placeNodes();
 }
 
-void uIdSkirmOnlineMenu::drawRow(const RowLook& look, s32 labelX, s32 valueX) {
-  const bool selected = look.mIndex == mCursor;
-  Colour colour;
-  makeItemColor(&colour, selected, selected && mDecided ? calcBlinkAlpha(mTimer) : getFadeAlpha(0), 0);
-  if (look.mGreyed) colour.g = colour.b = 0;  // the low 16 bits
-  const f32 scale = getItemScale(selected);
-  if (look.mValueText < 0) {
-    drawMessageScaled(look.mLabel, kActionX, look.mY, &colour, scale);
-    fitBarToMessage(look.mBar, look.mLabel, selected, look.mY);
+void uIdSkirmOnlineMenu::placeNodes() {
+  hideAllSprites();
+  const s32 alpha = lerpByFade(0, 255, 0);
+  if (alpha <= 0) return;
+  setRootAlphaOnly(u8(alpha));
+  const PageLook page = look();
+  for (s32 i = 0; i < page.mRowNum; ++i) placeRow(page.mRow[i]);
+  showTitleBaseNodes(false);
+  calcShownPriColors();
+}
+
+void uIdSkirmOnlineMenu::placeRow(const RowLook& row) {
+  const bool selected = row.mIndex == mCursor;
+  if (row.mValueText < 0) {
+    fitBarToMessage(row.mBar, row.mLabel, selected, row.mY);
     return;
   }
-  drawMessageScaled(look.mLabel, labelX, look.mY, &colour, scale);
-  drawMessageScaled(look.mValueText, valueX, look.mY, &colour, scale);
-  fitBarToMessage(look.mBar, look.mValueText, selected, look.mY);
+  fitBarToMessage(row.mBar, row.mValueText, selected, row.mY);
   char name[32];
-  std::snprintf(name, sizeof name, "line_%02d", look.mArrows);
+  std::snprintf(name, sizeof name, "line_%02d", row.mArrows);
   showNodeAlpha(name, getFadeAlpha(0));
-  if (selected) showSideArrows(look.mArrows, look.mArrowMask);
+  if (selected) showSideArrows(row.mArrows, row.mArrowMask);
 }
 
-void uIdSkirmOnlineMenu::drawFrame(s32 title, s32 description, s32 descriptionY) {
-  showTitleBase(title);
-  drawTitleMessage(description, descriptionY);
-  if (!mOffline) drawButtonGuide(0);
+void uIdSkirmOnlineMenu::drawRow(const RowLook& row, s32 labelX, s32 valueX) {
+  const bool selected = row.mIndex == mCursor;
+  Colour colour;
+  makeItemColor(&colour, selected, selected && mDecided ? calcBlinkAlpha(mTimer) : getFadeAlpha(0), 0);
+  if (row.mGreyed) colour.g = colour.b = 0;  // the low 16 bits
+  const f32 scale = getItemScale(selected);
+  if (row.mValueText < 0) {
+    drawMessageScaled(row.mLabel, kActionX, row.mY, &colour, scale);
+    return;
+  }
+  drawMessageScaled(row.mLabel, labelX, row.mY, &colour, scale);
+  drawMessageScaled(row.mValueText, valueX, row.mY, &colour, scale);
+}
+
+uIdSkirmOnlineMenu::PageLook uIdSkirmOnlineMenu::searchLook(const SearchTables& tables,
+                                                             const skirmOnline::ValueRow* rows, s32 n) const {
+  PageLook page{};
+  for (s32 i = 0; i <= n && i < kRowMax; ++i) {
+    RowLook row{i, tables.mYs[i], tables.mLabels[i], -1, tables.mBars[i], 2 * (i + 1), false, 0};
+    if (i < n) {
+      row.mValueText = tables.mValueText(i, rows[i].mValue);
+      row.mArrowMask = skirmOnline::arrowMask(rows[i]);
+      row.mGreyed = rows[i].mCount < 2;
+    }
+    page.mRow[page.mRowNum++] = row;
+  }
+  page.mTitle = kSearchTitle;
+  page.mDescription = tables.mDescriptions[std::clamp(mCursor, 0, n)];
+  page.mDescriptionY = kSearchDescriptionY;
+  page.mLabelX = kLabelX;
+  page.mValueX = kValueX;
+  return page;
+}
+
+void uIdSkirmOnlineMenu::draw(cTrans* context) {
+  uIdMenu::draw(context);
+  if (lerpByFade(0, 255, 0) > 0) {
+    const PageLook page = look();
+    for (s32 i = 0; i < page.mRowNum; ++i) drawRow(page.mRow[i], page.mLabelX, page.mValueX);
+    drawTitleText(page.mTitle);
+    drawTitleMessage(page.mDescription, page.mDescriptionY);
+    if (!mOffline) drawButtonGuide(0);
+  }
+  drawMessageBox();
 }
 
 void uIdSkirmOnlineMenu::stepSearchRows(const SearchInput& in, const SearchArrows& arrows, skirmOnline::ValueRow* rows,
@@ -257,29 +303,27 @@ void uIdStartUp25::stepInput() {
   playSe67();
 }
 
-void uIdStartUp25::draw(cTrans* context) {
-  uIdMenu::draw(context);
-  hideAllSprites();
-  const s32 alpha = lerpByFade(0, 255, 0);
-  if (alpha > 0) {
-    setRootAlpha(u8(alpha));
-    const cGameSys* game = startUpPage::game();
-    const bool skirm = !game || game->mPlayMode == cGameSys::kModeSkirm;
-    for (s32 i = 0; i < kRowNum; ++i) {
-      if (i == 1 && skirm) continue;
-      RowLook look{i, kEntryYs[i], kEntryLabels[i], -1, kEntryBars[i], 2 * (i + 1), false, 0};
-      if (i < 2) {
-        look.mValueText = kEntryValueTexts[i][mRow[i].mValue & 1];
-        look.mArrowMask = skirmOnline::arrowMask(mRow[i]);
-        look.mGreyed = i == 0 ? startUpPage::isUserMissing() : mRow[0].mValue == 1;
-      }
-      drawRow(look, kLabelX, kValueX);
+uIdSkirmOnlineMenu::PageLook uIdStartUp25::look() const {
+  PageLook page{};
+  const cGameSys* game = startUpPage::game();
+  const bool skirm = !game || game->mPlayMode == cGameSys::kModeSkirm;
+  for (s32 i = 0; i < kRowNum; ++i) {
+    if (i == 1 && skirm) continue;
+    RowLook row{i, kEntryYs[i], kEntryLabels[i], -1, kEntryBars[i], 2 * (i + 1), false, 0};
+    if (i < 2) {
+      row.mValueText = kEntryValueTexts[i][mRow[i].mValue & 1];
+      row.mArrowMask = skirmOnline::arrowMask(mRow[i]);
+      row.mGreyed = i == 0 ? startUpPage::isUserMissing() : mRow[0].mValue == 1;
     }
-    const s32 description =
-        mCursor < 2 ? kEntryDescriptions[mCursor][mRow[mCursor].mValue & 1] : kEntryActionDescriptions[mCursor - 2];
-    drawFrame(kEntryTitle, description, kEntryDescriptionY);
+    page.mRow[page.mRowNum++] = row;
   }
-  drawMessageBox();
+  page.mTitle = kEntryTitle;
+  page.mDescription =
+      mCursor < 2 ? kEntryDescriptions[mCursor][mRow[mCursor].mValue & 1] : kEntryActionDescriptions[mCursor - 2];
+  page.mDescriptionY = kEntryDescriptionY;
+  page.mLabelX = kLabelX;
+  page.mValueX = kValueX;
+  return page;
 }
 
 // ---- The join method
@@ -318,17 +362,15 @@ void uIdStartUp26::stepInput() {
   playSe66();
 }
 
-void uIdStartUp26::draw(cTrans* context) {
-  uIdMenu::draw(context);
-  hideAllSprites();
-  const s32 alpha = lerpByFade(0, 255, 0);
-  if (alpha > 0) {
-    setRootAlpha(u8(alpha));
-    for (s32 i = 0; i < 2; ++i)
-      drawRow(RowLook{i, kMethodYs[i], kMethodMessages[i], -1, kMethodBars[i], 0, false, 0}, kActionX, kActionX);
-    drawFrame(kMethodTitle, kMethodDescription + mCursor, kMethodDescriptionY);
-  }
-  drawMessageBox();
+uIdSkirmOnlineMenu::PageLook uIdStartUp26::look() const {
+  PageLook page{};
+  for (s32 i = 0; i < 2; ++i)
+    page.mRow[page.mRowNum++] = RowLook{i, kMethodYs[i], kMethodMessages[i], -1, kMethodBars[i], 0, false, 0};
+  page.mTitle = kMethodTitle;
+  page.mDescription = kMethodDescription + mCursor;
+  page.mDescriptionY = kMethodDescriptionY;
+  page.mLabelX = page.mValueX = kActionX;
+  return page;
 }
 
 // ---- The search conditions
@@ -358,22 +400,6 @@ void uIdStartUp27::stepInput() {
   stepSearchRows(in, SearchArrows{kSearchEntryPerRow, 0, 2, 0}, mRow, kParams, 2);
 }
 
-void uIdStartUp27::draw(cTrans* context) {
-  uIdMenu::draw(context);
-  hideAllSprites();
-  const s32 alpha = lerpByFade(0, 255, 0);
-  if (alpha > 0) {
-    setRootAlpha(u8(alpha));
-    for (s32 i = 0; i < 3; ++i) {
-      RowLook look{i, kSearchYs[i], kSearchLabels[i], -1, kSearchBars[i], 2 * (i + 1), false, 0};
-      if (i < 2) {
-        look.mValueText = searchValueText(i, mRow[i].mValue);
-        look.mArrowMask = skirmOnline::arrowMask(mRow[i]);
-        look.mGreyed = mRow[i].mCount < 2;
-      }
-      drawRow(look, kLabelX, kValueX);
-    }
-    drawFrame(kSearchTitle, kSearchDescriptions[mCursor], kSearchDescriptionY);
-  }
-  drawMessageBox();
+uIdSkirmOnlineMenu::PageLook uIdStartUp27::look() const {
+  return searchLook(SearchTables{kSearchYs, kSearchLabels, kSearchBars, kSearchDescriptions, searchValueText}, mRow, 2);
 }

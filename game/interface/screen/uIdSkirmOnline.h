@@ -28,13 +28,17 @@ u32 arrowMask(const ValueRow& row);
 
 // The base of the three menus: the offline byte (set until the first input
 // frame finds the network there), the offline test that begins every input
-// frame and the drawing of a labelled row.
+// frame and the showing of labelled rows. The layout may draw while the
+// screen does, so the move places the rows' nodes and the draw only queues
+// their words.
 class uIdSkirmOnlineMenu : public uIdMenu {
 public:
   static constexpr u32 kLayoutSlot = 56, kLayoutPri = 96;
+  static constexpr s32 kRowMax = 4;
   // The shared routines around the screen's input routine 2; routine 3
-  // counts the exit time and closes.
+  // counts the exit time and closes. Then the nodes of what the frame shows.
   void move() override;
+  void draw(cTrans* context) override;
   u8 mOffline = 1;
 
 protected:
@@ -52,8 +56,21 @@ protected:
     bool mGreyed;
     u32 mArrowMask;
   };
-  void drawRow(const RowLook& look, s32 labelX, s32 valueX);
-  void drawFrame(s32 title, s32 description, s32 descriptionY);
+  // What a frame shows: the rows, the title, the cursor's description and
+  // the columns of labels and values.
+  struct PageLook {
+    RowLook mRow[kRowMax];
+    s32 mRowNum;
+    s32 mTitle, mDescription, mDescriptionY, mLabelX, mValueX;
+  };
+  virtual PageLook look() const = 0;
+  // The search conditions' page: `n` value rows and the search action after
+  // them, each row's value text by `valueText`.
+  struct SearchTables {
+    const s32 *mYs, *mLabels, *mBars, *mDescriptions;
+    s32 (*mValueText)(s32 row, s32 value);
+  };
+  PageLook searchLook(const SearchTables& tables, const skirmOnline::ValueRow* rows, s32 n) const;
   // The search conditions' input, once the screen has read its words, its
   // click on the search action and the row the pad or the mouse points at:
   // decide on the search action (row n) writes parameter word params[i]
@@ -70,6 +87,11 @@ protected:
   };
   void stepSearchRows(const SearchInput& in, const SearchArrows& arrows, skirmOnline::ValueRow* rows,
                       const s32* params, s32 n);
+
+private:
+  void placeNodes();
+  void placeRow(const RowLook& row);
+  void drawRow(const RowLook& row, s32 labelX, s32 valueX);
 };
 
 class uIdStartUp25 : public uIdSkirmOnlineMenu {
@@ -80,7 +102,6 @@ public:
   static constexpr s32 kMap = 103, kArrowMap = 55;
 
   void openHook() override;
-  void draw(cTrans* context) override;
   // Without the paid membership both options are fixed at 1 and the cursor
   // leaves row 1 (every frame before the routine).
   void applyMembership();
@@ -92,6 +113,7 @@ public:
 private:
   void beforeRoutine() override { applyMembership(); }
   void stepInput() override;
+  PageLook look() const override;
 };
 
 class uIdStartUp26 : public uIdSkirmOnlineMenu {
@@ -101,10 +123,10 @@ public:
   static constexpr s32 kMap = 104;
 
   void openHook() override;
-  void draw(cTrans* context) override;
 
 private:
   void stepInput() override;
+  PageLook look() const override;
 };
 
 class uIdStartUp27 : public uIdSkirmOnlineMenu {
@@ -115,11 +137,11 @@ public:
   static constexpr s32 kStageValues = 9;
 
   void openHook() override;
-  void draw(cTrans* context) override;
 
   skirmOnline::ValueRow mRow[2];
 
 private:
   bool isBoxPadOnly() const override { return true; }
   void stepInput() override;
+  PageLook look() const override;
 };

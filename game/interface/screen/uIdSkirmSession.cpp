@@ -317,12 +317,9 @@ void uIdStartUp28::move() {
       }
       break;
     case kRoutineJoin: {
-      const s32 r = stepJoinListedSession();
-      if (r == -2) {
-        // The session was full or gone: back to the list.
-        mbListHidden = 0;
-        setRoutine(kRoutineList);
-      } else if (r < 0) {
+      // A full or closed lobby is a failed join: its box, then the leave.
+      const s32 r = stepJoinSession();
+      if (r < 0) {
         skirmMenu::setFailed(*this);
         setRoutine(kRoutineLeave);
       } else if (r > 0) {
@@ -363,6 +360,7 @@ void uIdStartUp28::move() {
     default:
       break;
   }
+  placeNodes();
 }
 
 void uIdStartUp28::stepRows() {
@@ -413,6 +411,41 @@ void uIdStartUp28::stepRows() {
   playSe66();
 }
 
+// The list's nodes are placed with the move: the layout may draw while the
+// screen does, so the draw only queues texts.
+void uIdStartUp28::placeNodes() {
+  hideAllSprites();
+  const s32 alpha = lerpByFade(0, 255, 0);
+  if (alpha <= 0) return;
+  setRootAlphaOnly(u8(alpha));
+  const u8 a = u8(alpha);
+  showTitleBaseNodes(false);
+  showNodeAlpha("line", a);
+  char name[32], source[32];
+  for (s32 n = 1; n <= kRowMax; ++n) {
+    std::snprintf(name, sizeof name, "line_%02d", n);
+    showNodeAlpha(name, a);
+  }
+  if (!mbListHidden && mResultCount != 0 && rowCount() > 0) {
+    const u8 rowAlpha = getFadeAlpha(0);
+    for (s32 i = 0; i < rowCount(); ++i) {
+      const s32 line = i + 1;
+      const s32 country = mRecords[i].country;
+      std::snprintf(name, sizeof name, "flag_%02d", line);
+      std::snprintf(source, sizeof source, "co_%02d", country >= 1 && country <= kCountryMax ? country : kCountryMax);
+      copyNodeImage(name, source);
+      showNodeAlpha(name, rowAlpha);
+      for (s32 icon = 0; icon < std::min(mExtra[i].mIcons, kMemberMax); ++icon) {
+        std::snprintf(name, sizeof name, "s%02d_%02d", line, icon + 1);
+        showNodeAlpha(name, rowAlpha);
+      }
+    }
+    setNodePos("select", 50, 165 + 40 * mCursor);
+    showNodeAlpha("select", mDecided ? calcBlinkAlpha(mTimer) : a);
+  }
+  calcShownPriColors();
+}
+
 void uIdStartUp28::drawRows() {
   const u8 alpha = getFadeAlpha(0);
   const Colour white{0xFF, 0xFF, 0xFF, alpha};
@@ -427,18 +460,12 @@ void uIdStartUp28::drawRows() {
     drawMessage(30, 154, 130, &white, kHostHeader, kTextLayer, -1);
     drawMessage(30, 770, 130, &white, kStageHeader, kTextLayer, -1);
   }
-  char name[32], source[32];
   for (s32 i = 0; i < rowCount(); ++i) {
     const ResultRecord& r = mRecords[i];
     const RowExtra& e = mExtra[i];
-    const s32 line = i + 1;
-    const s32 y = (versus ? 173 : 170) + 40 * (line - 1);
+    const s32 y = (versus ? 173 : 170) + 40 * i;
     Colour colour;
     makeItemColor(&colour, i == mCursor, alpha, 0);
-    std::snprintf(name, sizeof name, "flag_%02d", line);
-    std::snprintf(source, sizeof source, "co_%02d", r.country >= 1 && r.country <= kCountryMax ? r.country : kCountryMax);
-    copyNodeImage(name, source);
-    showNodeAlpha(name, alpha);
     char host[kTextBytes];
     sNoxNetwork::readString(host, sizeof host, reinterpret_cast<const u8*>(r.text),
                             reinterpret_cast<const u8*>(r.text) + kTextBytes);
@@ -452,35 +479,19 @@ void uIdStartUp28::drawRows() {
     } else {
       drawMessageCenteredXY(size, 770, y, &colour, skirmMenu::stageName(r.stage), kTextLayer);
     }
-    for (s32 icon = 0; icon < std::min(e.mIcons, kMemberMax); ++icon) {
-      std::snprintf(name, sizeof name, "s%02d_%02d", line, icon + 1);
-      showNodeAlpha(name, alpha);
-    }
   }
 }
 
 void uIdStartUp28::draw(cTrans* context) {
   uIdMenu::draw(context);
-  hideAllSprites();
-  const s32 alpha = lerpByFade(0, 255, 0);
-  if (alpha > 0) {
-    setRootAlpha(u8(alpha));
-    const u8 a = u8(alpha);
-    showTitleBase(kListTitle);
-    showNodeAlpha("line", a);
-    char name[32];
-    for (s32 n = 1; n <= kRowMax; ++n) {
-      std::snprintf(name, sizeof name, "line_%02d", n);
-      showNodeAlpha(name, a);
-    }
+  if (lerpByFade(0, 255, 0) > 0) {
+    drawTitleText(kListTitle);
     if (!mbListHidden) {
       if (mResultCount == 0) {
-        const Colour white{0xFF, 0xFF, 0xFF, a};
+        const Colour white{0xFF, 0xFF, 0xFF, getFadeAlpha(0)};
         drawMessageCenteredXY(36, 640, 347, &white, kNoResults, kTextLayer);
       } else if (rowCount() > 0) {
         drawRows();
-        setNodePos("select", 50, 165 + 40 * mCursor);
-        showNodeAlpha("select", mDecided ? calcBlinkAlpha(mTimer) : a);
       }
       drawButtonGuide(rowCount() > 0 ? (mAutoDecide ? kGuideAuto : kGuideList) : kGuideEmpty);
     }

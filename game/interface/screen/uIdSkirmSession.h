@@ -64,5 +64,6 @@ public:
 private:
   void stepRows();
   void copyExtras();
+  void placeNodes();
   void drawRows();
 };

@@ -85,8 +85,6 @@ constexpr s32 kSearchYs[4] = {250, 300, 350, 450};
 constexpr s32 kSearchLabels[4] = {1983, 1955, 1179, 1182};
 constexpr s32 kSearchDescriptions[4] = {1984, 1982, 1181, 1183};
 constexpr s32 kSearchBars[4] = {2, 4, 6, 8};
-constexpr s32 kSearchTitle = 1166, kSearchDescriptionY = 575;
-constexpr s32 kLabelX = 370, kValueX = 830;
 constexpr s32 kAnyValue = 1168, kSecondValue = 1180;
 // The versus kinds' labels, as the session list shows them.
 constexpr s32 kRuleLabels[4] = {1956, 1957, 1959, 1960};
@@ -131,6 +129,7 @@ void uIdStartUp30::move() {
       skirmMenu::stepRoutine(*this);
       break;
   }
+  placeNodes();
 }
 
 void uIdStartUp30::stepInput() {
@@ -139,18 +138,25 @@ void uIdStartUp30::stepInput() {
   skirmMenu::stepEntryPage(*this, kMap, kEntryNum, restricted ? mEntryMask & 1u : mEntryMask);
 }
 
-void uIdStartUp30::draw(cTrans* context) {
-  uIdMenu::draw(context);
+// The layout's nodes are placed with the move; the draw only queues texts.
+void uIdStartUp30::placeNodes() {
   hideAllSprites();
   const s32 alpha = lerpByFade(0, 255, 0);
-  if (alpha > 0) {
-    setRootAlpha(u8(alpha));
-    char name[16];
-    std::snprintf(name, sizeof name, "haikei_%03x", startUpPage::clampChoice(liveLanguage(), 0, 8));
-    showNode(name);
-    showNode("cinesco_01");
-    showNode("cinesco_02");
-    skirmMenu::drawEntryPage(*this, kEntryMessages, kEntryYs, kEntryNum, kEntryFirstBar, mCursor, mEntryMask);
+  if (alpha <= 0) return;
+  setRootAlphaOnly(u8(alpha));
+  char name[16];
+  std::snprintf(name, sizeof name, "haikei_%03x", startUpPage::clampChoice(liveLanguage(), 0, 8));
+  showNode(name);
+  showNode("cinesco_01");
+  showNode("cinesco_02");
+  skirmMenu::placeEntryBars(*this, kEntryMessages, kEntryYs, kEntryNum, kEntryFirstBar, mCursor);
+  calcShownPriColors();
+}
+
+void uIdStartUp30::draw(cTrans* context) {
+  uIdMenu::draw(context);
+  if (lerpByFade(0, 255, 0) > 0) {
+    skirmMenu::drawEntryTexts(*this, kEntryMessages, kEntryYs, kEntryNum, mCursor, mEntryMask);
     drawButtonGuide(0);
   }
   drawMessageBox();
@@ -661,22 +667,7 @@ void uIdStartUp37::stepInput() {
   stepSearchRows(in, SearchArrows{kArrowEntries, 2, 1, 1}, mRow, kParams, kValueRowNum);
 }
 
-void uIdStartUp37::draw(cTrans* context) {
-  uIdMenu::draw(context);
-  hideAllSprites();
-  const s32 alpha = lerpByFade(0, 255, 0);
-  if (alpha > 0) {
-    setRootAlpha(u8(alpha));
-    for (s32 i = 0; i <= kSearchRow; ++i) {
-      RowLook look{i, kSearchYs[i], kSearchLabels[i], -1, kSearchBars[i], 2 * (i + 1), false, 0};
-      if (i < kValueRowNum) {
-        look.mValueText = searchValueText(i, mRow[i].mValue);
-        look.mArrowMask = skirmOnline::arrowMask(mRow[i]);
-        look.mGreyed = mRow[i].mCount < 2;
-      }
-      drawRow(look, kLabelX, kValueX);
-    }
-    drawFrame(kSearchTitle, kSearchDescriptions[mCursor], kSearchDescriptionY);
-  }
-  drawMessageBox();
+uIdSkirmOnlineMenu::PageLook uIdStartUp37::look() const {
+  return searchLook(SearchTables{kSearchYs, kSearchLabels, kSearchBars, kSearchDescriptions, searchValueText}, mRow,
+                    kValueRowNum);
 }

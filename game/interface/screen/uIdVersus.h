@@ -34,6 +34,7 @@ public:
 
 private:
   void stepInput();
+  void placeNodes();
 };
 
 class uIdStartUp31 : public uIdMenu {
@@ -171,11 +172,11 @@ public:
   static constexpr s32 kRuleValues = 5, kStageValues = 9;
 
   void openHook() override;
-  void draw(cTrans* context) override;
 
   skirmOnline::ValueRow mRow[kValueRowNum];
 
 private:
   bool isBoxPadOnly() const override { return true; }
   void stepInput() override;
+  PageLook look() const override;
 };

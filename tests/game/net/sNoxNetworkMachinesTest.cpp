@@ -62,7 +62,8 @@ protected:
     mpMainOnline = &online::get();
     mpMainSessions = &online::sessions();
     mpNet = std::make_unique<nettest::NetContext>(7);
-    for (u32 i = 0; i < 2; ++i) mMachine[i] = &mpNet->add(i + 1, net::Settings(), false, &TwoMachines::makeNox);
+    for (u32 i = 0; i < mMachineCount; ++i)
+      mMachine[i] = &mpNet->add(i + 1, net::Settings(), false, &TwoMachines::makeNox);
     N::setInstance(mpMain);
     // Campaign over system link (network start mode 2).
     game().mPlayMode = cGameSys::kModeStory;
@@ -120,7 +121,7 @@ protected:
   }
   void frame() {
     mClock.advanceMs(33);
-    for (u32 i = 0; i < 2; ++i) {
+    for (u32 i = 0; i < mMachineCount; ++i) {
       enter(i);
       nox(i).move();
     }
@@ -135,7 +136,10 @@ protected:
   std::string mSavedRoot;
   nettest::FakeClock mClock;
   std::unique_ptr<nettest::NetContext> mpNet;
-  nettest::Machine* mMachine[2] = {};
+  // Two machines unless a fixture's constructor asks for a third.
+  static constexpr u32 kMachineMax = 3;
+  u32 mMachineCount = 2;
+  nettest::Machine* mMachine[kMachineMax] = {};
   sNoxNetwork* mpMain = nullptr;
   NetworkXboxMediator* mpMainMediator = nullptr;
   online::Online* mpMainOnline = nullptr;
@@ -187,7 +191,7 @@ class QosMachines : public TwoMachines {
 protected:
   void SetUp() override {
     TwoMachines::SetUp();
-    for (u32 i = 0; i < 2; ++i) {
+    for (u32 i = 0; i < mMachineCount; ++i) {
       mMachine[i]->mpTable = &mTable[i];
       mTable[i].attachLayer(mMachine[i]->mpLibrary->getLayer());
     }
@@ -197,7 +201,7 @@ protected:
     for (auto& table : mTable) table.attachLayer(nullptr);
     TwoMachines::TearDown();
   }
-  online::LocalSessions mTable[2];
+  online::LocalSessions mTable[kMachineMax];
 };
 
 // A player who picks a row at once joins while the list's pings still run:
@@ -923,7 +927,7 @@ protected:
     ASSERT_TRUE(menuPageLayouts::writeAll(mRoot.string()));
     mpSharedGame = sInfoMan::env().mpGameSys;
     mSharedUser = sInfoMan::get()->getLiveUser();
-    mStatus[0] = mStatus[1] = main().mStatusFlag;
+    for (u32& status : mStatus) status = main().mStatusFlag;
     for (auto& own : mGames) {
       own = std::make_unique<cGameSys>(*mpSharedGame);
       own->mPlayMode = cGameSys::kModeSkirm;
@@ -956,20 +960,30 @@ protected:
     sInfoMan::get()->setLiveUser(s32(i));
     mEntered = s32(i);
   }
-  // A frame of both machines: the network, then the page before the lobby
+  // A frame of every machine: the network, then the page before the lobby
   // and the lobby, with the machine's pad.
   void lobbyFrame(u32 hostTrg = 0, u32 guestTrg = 0, u32 guestRep = 0) {
+    const u32 trg[kMachineMax] = {hostTrg, guestTrg, 0};
+    lobbyFrameOf(trg, guestRep);
+  }
+  // A frame with one press on machine i alone.
+  void pressOn(u32 i, u32 trg) {
+    u32 each[kMachineMax] = {};
+    each[i] = trg;
+    lobbyFrameOf(each, 0);
+  }
+  void lobbyFrameOf(const u32 (&trg)[kMachineMax], u32 guestRep) {
     mClock.advanceMs(33);
     sFps::get()->mDeltaSec = 1.0f / 30.0f;
     sFps::get()->mDeltaFrame = 1.0f;
-    for (u32 i = 0; i < 2; ++i) {
+    for (u32 i = 0; i < mMachineCount; ++i) {
       enter(i);
       nox(i).move();
       sNoxPad* pads = sNoxPad::get();
       for (u32& w : pads->mTrg) w = 0;
       for (u32& w : pads->mRep) w = 0;
-      pads->mTrg[0] = i == 0 ? hostTrg : guestTrg;
-      pads->mRep[0] = pads->mTrg[0] | (i == 0 ? 0 : guestRep);
+      pads->mTrg[0] = trg[i];
+      pads->mRep[0] = trg[i] | (i == 1 ? guestRep : 0);
       if (mPage[i]) mPage[i]->move();
       if (mLobby[i]) mLobby[i]->move();
     }
@@ -1002,10 +1016,10 @@ protected:
     return ref;
   }
   cGameSys& gameOf(u32 i) { return *mGames[i]; }
-  std::unique_ptr<cGameSys> mGames[2];
-  std::unique_ptr<uIdMenu> mPage[2];
-  std::unique_ptr<uIdLobbyBase> mLobby[2];
-  u32 mStatus[2] = {0, 0};
+  std::unique_ptr<cGameSys> mGames[kMachineMax];
+  std::unique_ptr<uIdMenu> mPage[kMachineMax];
+  std::unique_ptr<uIdLobbyBase> mLobby[kMachineMax];
+  u32 mStatus[kMachineMax] = {};
   s32 mEntered = -1;
   cGameSys* mpSharedGame = nullptr;
   s32 mSharedUser = 0;
@@ -1084,15 +1098,46 @@ TEST_F(LobbyMachines, TheGuestGetsReadyAndTheHostStartsBothLobbies) {
   EXPECT_EQ(gameOf(1).getLobbyState(0), cGameSys::kLobbyReady) << "the host's own ready state reached the guest";
 }
 
-// The versus flow on both machines as the player takes it: the host's
-// session settings create the session; the guest's session list searches,
-// lists it and joins it; each opens the four-player lobby. Each machine
-// knows who holds which player slot (the lobby frees a row whose slot no
-// member holds), so the guest stands in the host's lobby, stays there, and
-// its readiness comes through.
-TEST_F(LobbyMachines, TheGuestJoinsTheVersusLobbyFromTheSessionList) {
-  ASSERT_TRUE(until([&] { return nox(0).getLibrary()->isLinkActive() && nox(1).getLibrary()->isLinkActive(); }));
-  for (u32 i = 0; i < 2; ++i) {
+// The versus lobby's machines: the host, the guest and a third member.
+class VersusMachines : public LobbyMachines {
+protected:
+  VersusMachines() { mMachineCount = 3; }
+  // Machine i's session list searches, lists the host's session, joins it
+  // on a decide press and the machine opens its four-player lobby on the
+  // slot the host gave it.
+  void joinFromTheList(u32 i, s32 slot) {
+    auto& list = openPage<uIdStartUp28>(i);
+    ASSERT_TRUE(lobbyUntil([&] { return list.getRoutine() == uIdStartUp28::kRoutineList; }))
+        << "box " << list.mBoxKind << " search result " << nox(i).getSearchResult() << " error 0x" << std::hex
+        << nox(i).getErrorCode();
+    ASSERT_EQ(list.rowCount(), 1);
+    EXPECT_STREQ(list.mRecords[0].text, "player1");
+    EXPECT_EQ(list.mExtra[0].mLimit, 4);
+    pressOn(i, 0x1000);
+    ASSERT_TRUE(lobbyUntil([&] { return list.mDone != 0; }, 900))
+        << "list routine " << int(list.getRoutine()) << " sub-step " << int(list.getSubStep()) << " box "
+        << list.mBoxKind;
+    ASSERT_EQ(skirmMenu::resultOf(list), 1) << "box " << list.mBoxKind;
+    EXPECT_EQ(gameOf(i).mLocalSlot, slot);
+    openLobby<uIdStartUp32>(i);
+    ASSERT_TRUE(lobbyUntil([&] { return mLobby[i]->getRoutine() == uIdLobbyBase::kRoutineIdle; }));
+  }
+};
+
+// The versus flow as the players take it: the host's session settings
+// create the session; the guest's session list searches, lists it and joins
+// it; each opens the four-player lobby. Each machine knows who holds which
+// player slot (the lobby frees a row whose slot no member holds), so the
+// guest stands in the host's lobby, stays there, and its readiness comes
+// through. A third member joins the same way and takes slot 2 on every
+// machine, leaving the first two where they were.
+TEST_F(VersusMachines, TheGuestAndAThirdMemberJoinTheVersusLobbyFromTheSessionList) {
+  ASSERT_TRUE(until([&] {
+    for (u32 i = 0; i < 3; ++i)
+      if (!nox(i).getLibrary()->isLinkActive()) return false;
+    return true;
+  }));
+  for (u32 i = 0; i < 3; ++i) {
     gameOf(i).mPlayMode = cGameSys::kModeVersus;
     gameOf(i).mPlayKind = 0;
     gameOf(i).mLocalSlot = 0;
@@ -1109,21 +1154,8 @@ TEST_F(LobbyMachines, TheGuestJoinsTheVersusLobbyFromTheSessionList) {
   openLobby<uIdStartUp32>(0);
   ASSERT_TRUE(lobbyUntil([&] { return mLobby[0]->getRoutine() == uIdLobbyBase::kRoutineIdle; }));
 
-  auto& list = openPage<uIdStartUp28>(1);
-  ASSERT_TRUE(lobbyUntil([&] { return list.getRoutine() == uIdStartUp28::kRoutineList; }))
-      << "box " << list.mBoxKind << " search result " << nox(1).getSearchResult() << " error 0x" << std::hex
-      << nox(1).getErrorCode();
-  ASSERT_EQ(list.rowCount(), 1);
-  EXPECT_STREQ(list.mRecords[0].text, "player1");
-  EXPECT_EQ(list.mExtra[0].mLimit, 4);
-  lobbyFrame(0, 0x1000);
-  ASSERT_TRUE(lobbyUntil([&] { return list.mDone != 0; }, 900))
-      << "list routine " << int(list.getRoutine()) << " sub-step " << int(list.getSubStep()) << " box "
-      << list.mBoxKind;
-  ASSERT_EQ(skirmMenu::resultOf(list), 1) << "box " << list.mBoxKind;
-  EXPECT_EQ(gameOf(1).mLocalSlot, 1);
-  openLobby<uIdStartUp32>(1);
-  ASSERT_TRUE(lobbyUntil([&] { return mLobby[1]->getRoutine() == uIdLobbyBase::kRoutineIdle; }));
+  joinFromTheList(1, 1);
+  if (HasFatalFailure()) return;
 
   // Both machines give slot 0 to the host's member and slot 1 to the guest's.
   const u8 hostMember = nox(0).getOwnMember(), guestMember = nox(1).getOwnMember();
@@ -1150,6 +1182,27 @@ TEST_F(LobbyMachines, TheGuestJoinsTheVersusLobbyFromTheSessionList) {
   EXPECT_EQ(mLobby[1]->getRoutine(), uIdLobbyBase::kRoutineReady);
   ASSERT_TRUE(lobbyUntil([&] { return mLobby[0]->row(1).mState == cGameSys::kLobbyReady; }));
   ASSERT_TRUE(lobbyUntil([&] { return mLobby[1]->row(1).mState == cGameSys::kLobbyReady; }));
+
+  joinFromTheList(2, 2);
+  if (HasFatalFailure()) return;
+  const u8 thirdMember = nox(2).getOwnMember();
+  for (u32 i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(nox(i).findMemberOfPlayerSlot(0), hostMember);
+    EXPECT_EQ(nox(i).findMemberOfPlayerSlot(1), guestMember);
+    EXPECT_EQ(nox(i).findMemberOfPlayerSlot(2), thirdMember);
+    EXPECT_EQ(nox(i).findMemberOfPlayerSlot(3), N::kNoMember);
+  }
+  for (u32 f = 0; f < 30; ++f) lobbyFrame();
+  const char* names[3] = {"player1", "player2", "player3"};
+  for (u32 i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    for (s32 r = 0; r < 3; ++r) EXPECT_STREQ(mLobby[i]->row(r).mName, names[r]) << "row " << r;
+    EXPECT_EQ(mLobby[i]->row(2).mState, cGameSys::kLobbyJoined);
+    EXPECT_EQ(mLobby[i]->row(2).mStatus, uIdLobbyBase::kStatusNone);
+    EXPECT_EQ(mLobby[i]->row(1).mState, cGameSys::kLobbyReady) << "the guest stays ready";
+    EXPECT_EQ(mLobby[i]->row(3).mState, cGameSys::kLobbyNone);
+  }
 }
 
 }  // namespace

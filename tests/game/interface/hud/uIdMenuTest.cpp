@@ -229,7 +229,7 @@ TEST_F(MenuBase, MessageBoxesPlaceTheirLinesAndTheBand) {
     const uIdTextLines::Line* first = lines.find(c.first);
     ASSERT_NE(first, nullptr) << c.kind;
     EXPECT_EQ(first->y, c.firstY) << c.kind;
-    EXPECT_EQ(first->layer, 93);
+    EXPECT_EQ(first->layer, uIdMenu::kTextLayer - 3) << "in front of the band";
     if (c.second >= 0) {
       const uIdTextLines::Line* second = lines.find(c.second);
       ASSERT_NE(second, nullptr) << c.kind;

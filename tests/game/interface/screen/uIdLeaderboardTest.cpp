@@ -23,6 +23,7 @@
 #include "network/services/NetworkRanking.h"
 #include "resource/sResource.h"
 #include "tests/game/interface/screen/BoardRankingTestSupport.h"
+#include "tests/game/interface/screen/NodePlacingTestSupport.h"
 #include "tests/game/interface/screen/SceneTestSupport.h"
 #include "tools/interface/MenuPageLayouts.h"
 
@@ -137,6 +138,21 @@ TEST_F(Leaderboard, OpensOnTheBlockAroundTheOwnRank) {
     ASSERT_NE(country, nullptr);
     EXPECT_EQ(flag->mImageRect.top, country->mImageRect.top) << name;
   }
+}
+
+// The board places its nodes with the move: the title's plates, the lines,
+// each shown row's flag with its country's picture, the cursor while
+// browsing, the plate under the choice panel; the draw leaves them.
+TEST_F(Leaderboard, TheMovePlacesTheNodesAndTheDrawLeavesThem) {
+  auto page = open(157);
+  page->setFadeFull(0);
+  step(*page);
+  nodetest::expectMovePlacesAndDrawLeaves(*page,
+                                          {"title_base", "line_00", "line_10", "flag_01", "flag_10", "select"});
+  // The choice panel, as its key opens it.
+  page->mMode = LB::kModeChoose;
+  page->setRoutine(LB::kRoutinePanel);
+  nodetest::expectMovePlacesAndDrawLeaves(*page, {"title_base", "sitaji "});
 }
 
 // No entry: around-me goes off by itself and the list opens at rank 1; the

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -363,6 +364,82 @@ TEST_F(SkirmOnline, SessionSettingsPlaceTheNodesWithTheMove) {
   ASSERT_EQ(page->mBusy, 0);
   nodetest::expectMovePlacesAndDrawLeaves(
       *page, {"bg_131", "waku_04e", "waku_053", "title_base", "stage_046", "slot_025", "slot_044", "sel", "buttom"});
+}
+
+// The online entry, the join method, the search and the session list
+// place their nodes with the move (the rows' bars, value lines and arrows,
+// the title's plates, the list's flags, icons and cursor); the draw leaves
+// them, fitted bars and copied flags included.
+TEST_F(SkirmOnline, TheMenusAndTheListPlaceTheNodesWithTheMove) {
+  goOnline();
+  struct Case {
+    const char* screen;
+    std::function<std::unique_ptr<uIdMenu>()> open;
+    std::vector<const char*> shown;
+  };
+  const auto input = [&](auto page) {
+    runTo(*page, skirmMenu::kRoutineInput);
+    step(*page);
+    return std::unique_ptr<uIdMenu>(std::move(page));
+  };
+  const Case cases[] = {
+      {"online entry",
+       [&] {
+         game().mMatchWord = 0;
+         auto page = open<uIdStartUp25>();
+         page->mCursor = 0;
+         return input(std::move(page));
+       },
+       {"title_base", "bar_02", "line_02", "line_04", "right_02"}},
+      {"join method", [&] { return input(open<uIdStartUp26>()); }, {"title_base", "title_base_03", "bar_02"}},
+      {"search", [&] { return input(open<uIdStartUp27>()); }, {"title_base", "bar_08", "line_02", "line_04"}},
+      {"session list",
+       [&] {
+         game().mPlayMode = cGameSys::kModeSkirm;
+         auto page = openList(3);
+         step(*page, uIdBase::kDown, uIdBase::kDown);
+         return std::unique_ptr<uIdMenu>(std::move(page));
+       },
+       {"title_base", "line", "line_01", "line_10", "flag_01", "flag_03", "s01_01", "select"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    std::unique_ptr<uIdMenu> page = c.open();
+    nodetest::expectMovePlacesAndDrawLeaves(*page, c.shown);
+  }
+}
+
+// A menu's texts lie in front of every node of its own layout, outlines
+// included: primitives of one layer sort by their owners' addresses, so a
+// text at the layout root's own priority would lie over or under a node of
+// priority 0 by chance. The button guide and the message box (whose band
+// and lines key off the menus' text layer) on the join method and the list.
+TEST_F(SkirmOnline, TheMenusTextsLieInFrontOfTheirOwnLayout) {
+  goOnline();
+  game().mPlayMode = cGameSys::kModeSkirm;
+  const std::function<std::unique_ptr<uIdMenu>()> opens[] = {
+      [&] {
+        auto method = open<uIdStartUp26>();
+        runTo(*method, skirmMenu::kRoutineInput);
+        return std::unique_ptr<uIdMenu>(std::move(method));
+      },
+      [&] { return std::unique_ptr<uIdMenu>(openList(3)); }};
+  for (const auto& opened : opens) {
+    std::unique_ptr<uIdMenu> page = opened();
+    SCOPED_TRACE(page->getDTI()->getName());
+    step(*page);
+    const cSprite* root = page->findNode("SysRoot");
+    ASSERT_NE(root, nullptr);
+    // The guide shows while no box does.
+    for (const s32 box : {0, 1}) {
+      page->mBoxKind = box;
+      page->draw(nullptr);
+      const uIdTextLines& lines = box == 0 ? page->getGuideLines() : page->getBoxLines();
+      ASSERT_GT(lines.num, 0u) << box;
+      for (u32 i = 0; i < lines.num; ++i) EXPECT_LT(lines[i].layer + 1, root->mWPri) << lines[i].message;
+    }
+    page->mBoxKind = 0;
+  }
 }
 
 // Decide stores both kinds and the lobby states (host 1, partner 0) and

@@ -4,6 +4,8 @@
 // screens with no content.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "game/flow/area/aDemo.h"
@@ -21,6 +23,7 @@
 #include "game/view/sound/sNoxSound.h"
 #include "platform/online/Online.h"
 #include "resource/sResource.h"
+#include "tests/game/interface/screen/NodePlacingTestSupport.h"
 #include "tests/game/interface/screen/OnlineMenuTestSupport.h"
 #include "tests/game/interface/screen/SceneTestSupport.h"
 #include "tests/game/net/ScriptedSessionTestSupport.h"
@@ -359,6 +362,27 @@ TEST_F(Versus, SearchSettingsWriteTheirThreeWordsOnTheSearchRow) {
   ASSERT_TRUE(fixed);
   EXPECT_EQ(fixed->mRow[2].mValue, 0);
   EXPECT_EQ(fixed->mRow[2].mCount, 1);
+}
+
+// The entry and the search settings place their nodes with the move (the
+// backdrop of the user's language, the bands, the fitted bar of the entry;
+// the rows' bars and lines, the title's plates); the draw leaves them.
+TEST_F(Versus, TheEntryAndTheSearchPlaceTheNodesWithTheMove) {
+  goOnline();
+  char backdrop[16];
+  std::snprintf(backdrop, sizeof backdrop, "haikei_%03x",
+                std::clamp(sInfoMan::get()->getLiveSystemInfo().mLive.mLanguage, 0, 8));
+  {
+    auto entry = make<uIdStartUp30>();
+    ASSERT_TRUE(entry);
+    runTo(*entry, skirmMenu::kRoutineInput);
+    nodetest::expectMovePlacesAndDrawLeaves(*entry, {backdrop, "cinesco_01", "cinesco_02", "sel_01"});
+  }
+  auto search = make<uIdStartUp37>();
+  ASSERT_TRUE(search);
+  runTo(*search, skirmMenu::kRoutineInput);
+  step(*search);
+  nodetest::expectMovePlacesAndDrawLeaves(*search, {"title_base", "bar_08", "line_02", "line_04", "line_06"});
 }
 
 // The screens with no content are built (a menu may offer them), are made
