@@ -5190,9 +5190,9 @@ TEST_F(Greyward5FlowTexts, MainMenuEntryTwoSearchesBothListsByKeysAndStepsBack) 
 // then the gallery left: the three forced settings are back as they were
 // and the convergence is the default.
 // ... and, back at the hub, the theatre: with event 0 open its card plays
-// that event in the theatre stage under the overlay, which raises the
-// theatre flag while it lives; Escape ends the play and leads back to the
-// extras.
+// that event in the theatre stage under the overlay with its guide bar,
+// the theatre flag raised while the overlay lives; Escape ends the play
+// and leads back to the extras.
 TEST_F(Greyward5FlowTexts, TheFigureViewerPutsTheSettingsBackAfterLeavingMidLoadAndTheTheatrePlaysAnEvent) {
   constexpr u32 kScanDown = 0xD0, kScanEscape = 0x01;
   uIdScreens::reset();
@@ -5254,6 +5254,7 @@ TEST_F(Greyward5FlowTexts, TheFigureViewerPutsTheSettingsBackAfterLeavingMidLoad
       << "stage " << currentStage() << ", event state " << int(events->getState());
   EXPECT_EQ(currentStage(), kTheatreStage);
   EXPECT_TRUE(main->mSystemFlag & uIdViewer04::kTheatreFlag);
+  EXPECT_EQ(sInfoMan::env().mpGameSys->mViewerByte, 1) << "the guide bar is hidden";
   for (u32 i = 0; i < 100 && overlay(); ++i) press(kScanEscape);
   ASSERT_EQ(overlay(), nullptr) << "the play did not end";
   EXPECT_TRUE(runUntil([&] { return !(main->mSystemFlag & uIdViewer04::kTheatreFlag); }, 10))
