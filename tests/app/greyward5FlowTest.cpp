@@ -5243,7 +5243,11 @@ TEST_F(Greyward5FlowTexts, MainMenuEntryTwoSearchesBothListsByKeysAndStepsBack) 
 // once (Escape pressed from its first frame, while the scene still loads),
 // then the gallery left: the three forced settings are back as they were
 // and the convergence is the default.
-TEST_F(Greyward5FlowTexts, TheFigureViewerPutsTheSettingsBackAfterLeavingMidLoad) {
+// ... and, back at the hub, the theatre: with event 0 open its card plays
+// that event in the theatre stage under the overlay with its guide bar,
+// the theatre flag raised while the overlay lives; Escape ends the play
+// and leads back to the extras.
+TEST_F(Greyward5FlowTexts, TheFigureViewerPutsTheSettingsBackAfterLeavingMidLoadAndTheTheatrePlaysAnEvent) {
   constexpr u32 kScanDown = 0xD0, kScanEscape = 0x01;
   uIdScreens::reset();
   cNoxMainState* main = cNoxMainState::get();
@@ -5285,6 +5289,31 @@ TEST_F(Greyward5FlowTexts, TheFigureViewerPutsTheSettingsBackAfterLeavingMidLoad
   for (s32 k = 0; k < 3; ++k)
     EXPECT_STREQ(main->getConfigValueText(uIdViewer02::kConfigKeys[k]), before[k]) << uIdViewer02::kConfigKeys[k];
   EXPECT_FLOAT_EQ(sRender::get()->getConvergence(), uIdViewer02::kConvergenceDefault);
+
+  constexpr s32 kTheatreStage = 604;
+  hub = reachPage<uIdViewer00>();
+  ASSERT_NE(hub, nullptr);
+  for (u32 i = 0; i < 4 && hub->mCursor != 2; ++i) press(kScanDown);
+  ASSERT_EQ(hub->mCursor, 2);
+  sInfoMan::get()->getLiveSystemInfo().setBit(cSystemInfo::kSetB, 0);
+  press(kScanReturn);
+  uIdViewer03* theatre = reachPage<uIdViewer03>();
+  ASSERT_NE(theatre, nullptr);
+  ASSERT_EQ(theatre->mFirst + theatre->mCursor, 0);
+  press(kScanReturn);
+  sEventPlayer* events = sEventPlayer::get();
+  ASSERT_NE(events, nullptr);
+  const auto overlay = [&] { return findScreen<uIdViewer04>(); };
+  ASSERT_TRUE(runUntil([&] { return overlay() && events->getState() == sEventPlayer::kPlay; }, 3000))
+      << "stage " << currentStage() << ", event state " << int(events->getState());
+  EXPECT_EQ(currentStage(), kTheatreStage);
+  EXPECT_TRUE(main->mSystemFlag & uIdViewer04::kTheatreFlag);
+  EXPECT_EQ(sInfoMan::env().mpGameSys->mViewerByte, 1) << "the guide bar is hidden";
+  for (u32 i = 0; i < 100 && overlay(); ++i) press(kScanEscape);
+  ASSERT_EQ(overlay(), nullptr) << "the play did not end";
+  EXPECT_TRUE(runUntil([&] { return !(main->mSystemFlag & uIdViewer04::kTheatreFlag); }, 10))
+      << "the flag outlived the overlay";
+  EXPECT_TRUE(runUntil([&] { return findScreen<uIdViewer00>() != nullptr; }, 3000)) << "not back in the extras";
 }
 
 // Figure 1's view with its scene up: V starts the figure's own theme, its

@@ -590,23 +590,35 @@ static u32 surfaceGround(art::Surface surface) {
   return groundAttribute(surface == art::kWood ? kFloorWood : surface == art::kMetal ? kFloorMetal : kFloorPaving);
 }
 
+// The yard's scenery: each surface's maps, then the sky's, before the
+// models that name them (the sky's here, the ground's and the walls' in
+// addYardModels).
+static void addYardMapsAndSky(std::vector<Entry>* out, s32 stage) {
+  for (u32 surface = 0; surface < art::kSurfaceNum; ++surface) {
+    art::SurfaceTextures maps = art::surfaceTextures(art::Surface(surface));
+    out->push_back(
+        {texturePath(art::Surface(surface), kAlbedoMap, stage), "rTexture", std::move(maps.albedo)});
+    out->push_back(
+        {texturePath(art::Surface(surface), kNormalMap, stage), "rTexture", std::move(maps.normal)});
+    out->push_back({texturePath(art::Surface(surface), kGlossMap, stage), "rTexture", std::move(maps.gloss)});
+  }
+  out->push_back(entry(forStage(kTextureSkyDay, stage), "rTexture", art::rgbaTexture(art::skyGradient(art::kSkyDay))));
+  out->push_back(
+      entry(forStage(kTextureSkyDusk, stage), "rTexture", art::rgbaTexture(art::skyGradient(art::kSkyDusk))));
+  out->push_back(entry(forStage(kModelSky, stage), "rModel", skyModel(stage)));
+}
+
+static void addYardModels(std::vector<Entry>* out, s32 stage) {
+  out->push_back(entry(forStage(kModelGround, stage), "rModel", groundModel(stage)));
+  out->push_back(entry(forStage(kModelWall, stage), "rModel", wallModel(stage)));
+}
+
 std::vector<Entry> stageEntries(s32 stage) {
   std::vector<Entry> out;
   const auto add = [&](const char* path, const char* className, std::vector<u8> data) {
     out.push_back(entry(forStage(path, stage), className, std::move(data)));
   };
-  // Each surface's maps, then the sky's, before the models that name them.
-  for (u32 surface = 0; surface < art::kSurfaceNum; ++surface) {
-    art::SurfaceTextures maps = art::surfaceTextures(art::Surface(surface));
-    out.push_back(
-        {texturePath(art::Surface(surface), kAlbedoMap, stage), "rTexture", std::move(maps.albedo)});
-    out.push_back(
-        {texturePath(art::Surface(surface), kNormalMap, stage), "rTexture", std::move(maps.normal)});
-    out.push_back({texturePath(art::Surface(surface), kGlossMap, stage), "rTexture", std::move(maps.gloss)});
-  }
-  add(kTextureSkyDay, "rTexture", art::rgbaTexture(art::skyGradient(art::kSkyDay)));
-  add(kTextureSkyDusk, "rTexture", art::rgbaTexture(art::skyGradient(art::kSkyDusk)));
-  add(kModelSky, "rModel", skyModel(stage));
+  addYardMapsAndSky(&out, stage);
   if (stage == kStageNo) out.push_back(entry(kDoorLampPattern, "rTexture", texWriter::spotPattern()));
   if (stage == kStageNo) {
     out.push_back(entry(kShaftCookie, "rTexture", texWriter::roundCookie()));
@@ -619,8 +631,7 @@ std::vector<Entry> stageEntries(s32 stage) {
   }
   if (stage == kStageNo) addEnemyEntries(&out);
   if (stage == kStageNo) addCarrierEntries(&out);
-  add(kModelGround, "rModel", groundModel(stage));
-  add(kModelWall, "rModel", wallModel(stage));
+  addYardModels(&out, stage);
   // One level, two collision meshes: the players' (every triangle with the
   // floor attribute the ground probes and push-outs select on, and the
   // ground attribute of its surface the footsteps read) and the effects'
@@ -953,7 +964,14 @@ bool writeStageEvents(const std::string& root, s32 stage) {
     const std::string scene = std::string("event\\") + event.mScenePath;
     const bool opening = stage == kNewGameStage && event.mNumber == 0;
     std::vector<Entry> entries;
-    if (opening) addActorEntries(&entries);
+    if (opening) {
+      // The scene's own yard stands where the stage's is hidden, and in the
+      // theatre, which loads no stage archive for this stage, it is all
+      // there is: the event brings its scenery with it.
+      addYardMapsAndSky(&entries, stage);
+      addYardModels(&entries, stage);
+      addActorEntries(&entries);
+    }
     entries.push_back(entry(scene, "rScheduler", opening ? openingEventScene() : eventScene()));
     if (error || !ArcWriter::writeFile(file, buildArchive(entries))) return false;
   }

@@ -52,6 +52,7 @@ constexpr f32 kFadeValue = 32.0f;
 constexpr f32 kFadeInValue = 0.0f;
 constexpr f32 kFadeInSec = 0.1f;
 constexpr s32 kSceneStatePlay = 7;
+constexpr s32 kMenuReturnTheatre = 2;
 constexpr s32 kFinishLead = 100;
 constexpr s32 kUnskippableFrame = 129;
 constexpr s32 kSecondEndFrame = 319;
@@ -212,9 +213,13 @@ void setCollisionGroup(s32 group, bool on) {
   if (aStageBase* stage = aStageBase::getCurrent()) stage->setCollisionGroupFlag(group, on);
 }
 
-bool isScoreAttack() {
+// An event played in the extras' theatre: the menus asked for it and take
+// the game back after (the menu-return word 2). Its overlay shows the guide
+// bar and takes the way out, and a skip there ends the event outright. The
+// theatre sets up a story session, so the game mode cannot tell it.
+bool isTheatreRun() {
   const cGameSys* gs = sEventPlayer::gameSys();
-  return gs && gs->mPlayMode == cGameSys::kModeSkirm;
+  return gs && gs->mMenuReturn == kMenuReturnTheatre;
 }
 }  // namespace eventplayer
 
@@ -470,8 +475,12 @@ void sEventPlayer::moveStart() {
       if (cNoxMainState* main = cNoxMainState::get()) main->setNowLoading(false, 0.0f);
       if (sTransition* t = sTransition::get())
         t->setFadeSec(eventplayer::kFadeInSec, eventplayer::kFadeInValue);
-      if (eventplayer::isScoreAttack())
+      if (eventplayer::isTheatreRun()) {
         if (aGame* game = aGame::get()) game->openViewerScreen();
+        // Its overlay asks for the skip through the ready word: one left
+        // from before the event is no request.
+        if (sNoxNetwork* network = sNoxNetwork::get()) network->clearReadyMask();
+      }
       if (uMovie* movie = getMovie()) {
         movie->setAudioEnable(true);
         movie->play();
@@ -494,8 +503,8 @@ void sEventPlayer::movePlay() {
     skipAllowed = false;
     if (mHooks.mClearSkip) mHooks.mClearSkip();
   }
-  const bool scoreAttack = eventplayer::isScoreAttack();
-  if (!scoreAttack) {
+  const bool theatre = eventplayer::isTheatreRun();
+  if (!theatre) {
     if (mEventRow == kUnskippableRow) {
       skipAllowed = false;
       if (frame > eventplayer::kUnskippableFrame) setActButton(kActEnd);
@@ -507,12 +516,13 @@ void sEventPlayer::movePlay() {
     if (mState != kPlay) return;
   }
   if (skipAllowed) collectSkipVotes();
+  if (theatre) takeTheatreSkip();
 
   bool ending = false;
   if (mReadyMask && everyoneReady()) {
     mReadyMask = 0;
     if (mHooks.mClearSkip) mHooks.mClearSkip();
-    if (scoreAttack || mJumpEventCancel == 0) {
+    if (theatre || mJumpEventCancel == 0) {
       ending = true;
     } else if (skipAllowed) {
       mpTimeline->setFrame(mJumpEventCancel);
@@ -535,7 +545,7 @@ void sEventPlayer::movePlay() {
     if (benchmark) endInBenchmarkArea();
     if (mpTimeline) mpTimeline->setPause(true);
     if (sTransition* t = sTransition::get()) t->setFadeAlpha(0, eventplayer::kFadeValue);
-    if (scoreAttack)
+    if (theatre)
       if (aGame* game = aGame::get()) game->closeViewerScreen();
     setState(kEnd);
   }
@@ -625,6 +635,16 @@ void sEventPlayer::collectSkipVotes() {
     const bool pressed = mHooks.mSkipPressed ? mHooks.mSkipPressed(user) : eventplayer::padSelectTrg(user);
     if (pressed) mReadyMask |= u8(1u << slot);
   }
+}
+
+// The theatre's overlay asks for a skip through the network's ready word
+// (a decide skips the event, leaving also stops the run): that counts as
+// every local player's vote, and the word is cleared as it is taken.
+void sEventPlayer::takeTheatreSkip() {
+  sNoxNetwork* network = sNoxNetwork::get();
+  if (!network || !network->getReadyMask()) return;
+  network->clearReadyMask();
+  mReadyMask = 0xFF;
 }
 
 bool sEventPlayer::everyoneReady() const {

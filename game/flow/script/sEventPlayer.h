@@ -295,6 +295,7 @@ private:
   void resetStreams();
   void releaseArchive();
   void collectSkipVotes();
+  void takeTheatreSkip();
   bool everyoneReady() const;
   void setWaitPoint();
   bool waitPointPassed();

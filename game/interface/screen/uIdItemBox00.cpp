@@ -200,6 +200,13 @@ u8 uIdItemBox00::frameAlpha(f32 offset0, f32 offset1) {
   return u8(std::clamp(255.0f * (offset1 - offset0) / 640.0f, 0.0f, 255.0f));
 }
 
+u32 uIdItemBox00::topEntryWord(u8 ready, u8 stockRight, s32 entry, s32 chosen) {
+  u32 word = ready >= kReadyAsking ? kEntryGreyColour : kEntryColour;
+  if (entry == 1 && stockRight != 2) word &= 0xFFFF0000u;
+  if (entry == chosen) word = word & 0xFF000000u ? kEntryCursorColour : word;
+  return word;
+}
+
 s32 uIdItemBox00::getStateMap(u8 state, s32 panel, bool coop, s32 slot) {
   if (state >= kStateNum || panel < 0 || panel > 1 || slot < 0 || slot > 1) return 0;
   const BoxStateMaps& m = kBoxStateMaps[state];
@@ -2044,10 +2051,8 @@ void uIdItemBox00::drawPanel(const cItemBoxPanel& panel) {
   }
   if (panel.mState == kStateTopMenu) {
     for (s32 e = 0; e < 3; ++e) {
-      u32 word = panel.mReady >= kReadyAsking ? kEntryGreyColour : kEntryColour;
+      const u32 word = topEntryWord(panel.mReady, panel.mStockRight, e, panel.mTopChoice);
       const bool shopOff = e == 1 && panel.mStockRight != 2;
-      if (shopOff) word &= 0xFFFF0000u;
-      if (e == panel.mTopChoice) word = word & 0xFF000000u ? (0xFF00C0FFu) : word;
       if (panel.mbBlink && e == panel.mTopChoice && (s32(panel.mTimer * 16.0f) & 1)) continue;
       const u8 a = u8(u32(word >> 24) * alpha / 255);
       const Colour c = boxColour((word & 0x00FFFFFFu) | u32(std::max<u8>(a, shopOff ? 0x40 : a)) << 24);

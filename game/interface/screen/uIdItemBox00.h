@@ -184,7 +184,7 @@ public:
   static constexpr s32 kStockY = itemBoxGeometry::kStockY, kSharedStockX = itemBoxGeometry::kSharedStockX;
   static constexpr const s32 (&kTopMenuY)[3] = itemBoxGeometry::kTopMenuY;
   static constexpr s32 kTopMenuSize = 40;
-  static constexpr u32 kEntryColour = 0xFFFFFFFFu, kEntryGreyColour = 0xFF2F2F2Fu;
+  static constexpr u32 kEntryColour = 0xFFFFFFFFu, kEntryGreyColour = 0xFF2F2F2Fu, kEntryCursorColour = 0xFF00C0FFu;
   static constexpr s32 kStockRows = 3, kStockColumns = 6, kStockVisible = 18;
   static constexpr s32 kStockListNum = 2, kStockPageNum = 2, kStockPlaces = 54;
   // Panel input bits besides the directions, decide and cancel.
@@ -296,6 +296,10 @@ public:
   static s32 panelX(s32 panel, f32 sum);
   static s32 sharedStockX(f32 sum);
   static u8 frameAlpha(f32 offset0, f32 offset1);
+  // The colour word of top-menu entry `entry`: white, grey once the panel
+  // asks to finish or later; the shop entry without the stock right keeps
+  // only the word's top two bytes; the chosen entry takes the cursor colour.
+  static u32 topEntryWord(u8 ready, u8 stockRight, s32 entry, s32 chosen);
   // Where a panel draws its arranging sub-window (which slides aside while
   // the activity is another or none): the x offset of an activity's
   // sub-window, the left edge of a player's grid and of the stock window.

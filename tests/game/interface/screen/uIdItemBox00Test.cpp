@@ -145,6 +145,25 @@ TEST(ItemBoxSlide, EaseOffsetsPositionsAndFrameAlpha) {
   EXPECT_EQ(Box::frameAlpha(0, 320), 127);
 }
 
+// The top menu's entries: white while the panel works, grey from its
+// finish question on; the shop entry of a panel without the stock right
+// keeps only the word's top two bytes; the chosen entry shows the cursor.
+TEST(ItemBoxTopMenu, EntryColoursFollowTheReadyStateAndTheStockRight) {
+  const struct {
+    u8 mReady, mStockRight;
+    s32 mEntry, mChosen;
+    u32 mWord;
+  } cases[] = {
+      {Box::kReadyWorking, 2, 0, 2, 0xFFFFFFFFu},  {Box::kReadyInStock, 2, 1, 2, 0xFFFFFFFFu},
+      {Box::kReadyAsking, 2, 0, 1, 0xFF2F2F2Fu},   {Box::kReadyDone, 1, 2, 0, 0xFF2F2F2Fu},
+      {Box::kReadyWorking, 1, 1, 0, 0xFFFF0000u},  {Box::kReadyFinished, 1, 1, 0, 0xFF2F0000u},
+      {Box::kReadyWorking, 2, 1, 1, 0xFF00C0FFu},  {Box::kReadyAsking, 2, 2, 2, 0xFF00C0FFu},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Box::topEntryWord(c.mReady, c.mStockRight, c.mEntry, c.mChosen), c.mWord)
+        << "ready " << int(c.mReady) << " right " << int(c.mStockRight) << " entry " << c.mEntry;
+}
+
 TEST(ItemBoxMaps, EachStateTakesItsMapsAndTheCoopForms) {
   const struct {
     u8 mState;

@@ -144,9 +144,16 @@ protected:
     }
     return n;
   }
-  // Past the unlock messages (each taken by decide) to the way out.
+  // Past the unlock messages (each taken by decide) and the saving to the
+  // way out; the moves spent saving, and whether the saving flag stood
+  // through each of them, are counted.
   void readUnlocks(std::vector<s32>* shown) {
     for (s32 i = 0; i < 60 * kMovesPerSecond && mScreen->mRno != uIdSkirmEd00::kInput; ++i) {
+      if (mScreen->mRno == uIdSkirmEd00::kSave) {
+        ++mSavingMoves;
+        if (main().mStatusFlag & uIdSkirmEd00::kStatusSaving) ++mFlaggedMoves;
+        sNoxStorage::get()->mBusy = 0;  // each save is written at once
+      }
       if (mScreen->mRno == uIdSkirmEd00::kUnlock && mScreen->mSubStep == 2) {
         shown->push_back(uIdSkirmEd00::unlockMessage(mScreen->mUnlockNo));
         step(kDecide);
@@ -161,12 +168,14 @@ protected:
   std::unique_ptr<uIdSkirmEd00> mScreen;
   s32 mLastSe = -1;
   std::vector<s32> mSounds;
+  s32 mSavingMoves = 0, mFlaggedMoves = 0;
 };
 
 // Frame fade 0.25 s, the layout plays 0.25 s later, the caption holds
 // 1.55 s, the texts fade 0.25 s; an SS on stage 0 shows both unlocks, the
 // second run none; the saving runs its indicator; Start or decide leaves.
 TEST_F(SkirmResults, TheRunFromTheCaptionToTheWayOutUnlocksOnce) {
+  sStorage::getBase()->setUserStale(0, 0);  // user 0's save data is loaded: he saves
   for (s32 run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
     make();
@@ -189,7 +198,13 @@ TEST_F(SkirmResults, TheRunFromTheCaptionToTheWayOutUnlocksOnce) {
     EXPECT_FALSE(main().mStatusFlag & uIdSkirmEd00::kStatusResults);
     mSounds.clear();
     std::vector<s32> shown;
+    mSavingMoves = mFlaggedMoves = 0;
     readUnlocks(&shown);
+    // The indicator ends at once (no device is slow here), yet the round
+    // holds its two seconds with the saving flag up.
+    EXPECT_GE(mSavingMoves, 2 * kMovesPerSecond) << "the saving holds its 2 s";
+    EXPECT_LE(mSavingMoves, 2 * kMovesPerSecond + 5) << "and ends soon after";
+    EXPECT_GE(mFlaggedMoves, mSavingMoves - 2) << "the saving flag stands while it holds";
     ASSERT_EQ(mScreen->mRno, uIdSkirmEd00::kInput);
     EXPECT_EQ(shown, run == 0 ? std::vector<s32>({1779, 1775}) : std::vector<s32>());
     EXPECT_EQ(std::count(mSounds.begin(), mSounds.end(), 54), run == 0 ? 2 : 0) << "54 plays for each";
