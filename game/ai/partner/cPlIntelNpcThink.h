@@ -654,8 +654,11 @@ public:
   // The player's prompt permissions. The four the button presses ask are
   // virtual so that a test can answer them case by case.
   bool allowsButton(uPlayer* player, const cActionButton* button) const;
+  // The button sub-class (`cActionButton::mMode`) that asks for the verdict.
+  static constexpr s32 kSubClassVerdict = 4;
   // The hand-over verdict of a sub-class-4 button for the player: 1 press
-  // (and let go of the arrival requests), -1 refuse, 0 no verdict.
+  // (and let go of the arrival requests), -1 refuse, 0 no verdict (other
+  // sub-classes too).
   virtual s32 buttonVerdict(uPlayer* player, const cActionButton* button) const;
   bool allowsButtonUnit(uPlayer* player) const;
   // The special actions the partner may always start.

@@ -172,7 +172,7 @@ bool cPlIntelNpcThink::tidyInventory(bool force) {
 s32 cPlIntelNpcThink::buttonVerdict(uPlayer* player, const cActionButton* button) const {
   const uPlayer* leader = mpLeader.get();
   const cPlIntelNpcThink* think = thinkOf(player);
-  if (!leader || !think || !button) return 0;
+  if (!leader || !think || !button || button->mMode != kSubClassVerdict) return 0;
   if (!isIn(button->mMessage, std::begin(kVerdictIds), std::end(kVerdictIds))) return 0;
   if (hasButtonBit(player)) return -1;
   if ((leader->mState & kLeaderHolding) && holdValue(leader) >= mTakeHoldRange) return 1;
@@ -180,7 +180,7 @@ s32 cPlIntelNpcThink::buttonVerdict(uPlayer* player, const cActionButton* button
 }
 
 bool cPlIntelNpcThink::allowsButton(uPlayer* player, const cActionButton* button) const {
-  if (!button || button->mKindNo != 4) return true;
+  if (!button || button->mMode != kSubClassVerdict) return true;
   return buttonVerdict(player, button) != -1;
 }
 

@@ -114,7 +114,6 @@ constexpr u32 kHeld = 0x100, kHeldOther = 0x400, kStatusSix = 0x40;
 constexpr u32 kLeaderBusy = 0x400000;  // status bit 22
 constexpr u32 kRequestBusy = 0x20000;  // think-flag bit 17
 constexpr u32 kB1 = 0x2;
-constexpr s32 kSubClassVerdict = 4;
 constexpr s32 kActionMirrorPush = 119;
 constexpr s32 kStateCover = 23;
 constexpr u32 kFlagLockPress = 21;

@@ -233,8 +233,10 @@ TEST_F(PartnerItems, TidyUpWaitsWhileTheLeadersRingIsOpen) {
 // ---- Permissions
 
 TEST_F(PartnerItems, ButtonVerdictsAndSpecialActions) {
+  // The verdict is asked by the button's sub-class, whatever its class.
   cActionButton button;
-  button.mKindNo = 4;
+  button.mMode = cPlIntelNpcThink::kSubClassVerdict;
+  button.mKindNo = 2;
   struct Case {
     s32 action;
     u32 flagsC;
@@ -271,7 +273,11 @@ TEST_F(PartnerItems, ButtonVerdictsAndSpecialActions) {
   EXPECT_EQ(mThink->buttonVerdict(mLeader, &button), 0);
   EXPECT_FALSE(mThink->allowsButtonUnit(mLeader));
   EXPECT_TRUE(mThink->allowsButtonUnit(mPartner));
-  button.mKindNo = 1;
+  // Another sub-class gets no verdict and is always allowed, a class of 4
+  // included.
+  button.mMode = 1;
+  button.mKindNo = 4;
+  EXPECT_EQ(mThink->buttonVerdict(mPartner, &button), 0);
   EXPECT_TRUE(mThink->allowsButton(mPartner, &button));
 
   struct Special {
