@@ -24,6 +24,7 @@
 #include "game/interface/base/sMessage.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/view/light_linker/sLightLinker.h"
+#include "game/view/pad/sNoxPad.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "geometry/collision/sCollision.h"
@@ -188,6 +189,13 @@ bool padSelectTrg(s32 user) {
   const sPad* pads = sPad::get();
   if (!pads || user < 0 || u32(user) >= sPad::kPadNum) return false;
   return (pads->mPad[user].Trg & sPad::kSelect) != 0;
+}
+
+// The keyboard's vote: its cancel key pressed this frame, or in demo play
+// its back key.
+bool keyboardSkipTrg(bool demo) {
+  const sNoxPad* pads = sNoxPad::get();
+  return pads && (demo ? pads->isKeyboardBackKeyTrg() : pads->isKeyboardCancelTrg());
 }
 
 s32 liveArea() {
@@ -625,14 +633,16 @@ s32 sEventPlayer::gameLevel() const {
 void sEventPlayer::collectSkipVotes() {
   const cGameSys* gs = gameSys();
   if (gs && gs->mDemoPlay) {
-    const bool pressed = mHooks.mDemoSkipPressed ? mHooks.mDemoSkipPressed() : eventplayer::padSelectTrg(0);
+    const bool pressed = mHooks.mDemoSkipPressed ? mHooks.mDemoSkipPressed()
+                                                 : eventplayer::padSelectTrg(0) || eventplayer::keyboardSkipTrg(true);
     if (pressed) mReadyMask |= 1;
     return;
   }
   for (s32 slot = 0; slot < cGameSys::kSlotNum; ++slot) {
     const s32 user = gs ? gs->getUserIndex(slot) : (slot == 0 ? 0 : -1);
     if (user < 0 || (gs && !gs->isLocalSlot(slot))) continue;
-    const bool pressed = mHooks.mSkipPressed ? mHooks.mSkipPressed(user) : eventplayer::padSelectTrg(user);
+    const bool pressed = mHooks.mSkipPressed ? mHooks.mSkipPressed(user)
+                                             : eventplayer::padSelectTrg(user) || eventplayer::keyboardSkipTrg(false);
     if (pressed) mReadyMask |= u8(1u << slot);
   }
 }

@@ -18,6 +18,7 @@
 #include "game/interface/sActionButton.h"
 #include "game/interface/base/sMessage.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/view/pad/sNoxPad.h"
 #include "input/sPad.h"
 #include "media/uMovie.h"
 #include "platform/os/Clock.h"
@@ -747,24 +748,38 @@ TEST_F(EventPlayer, BenchmarkAreasEndOnAnInactiveFullScreen) {
 }
 
 // Without installed skip keys a user's pad Select skips: pad 0 in demo play,
-// otherwise the pad of each local player's user.
-TEST_F(EventPlayer, PadSelectSkipsByDefault) {
+// otherwise the pad of each local player's user; on the keyboard its cancel
+// keys (Escape, Back Space), and in demo play its back key (Escape) alone.
+TEST_F(EventPlayer, PadSelectAndTheKeyboardsCancelSkipByDefault) {
   ev.getHooks().mSkipPressed = nullptr;
-  sPad* pads = sPad::get();
+  ev.getHooks().mDemoSkipPressed = nullptr;
+  sNoxPad* pads = sNoxPad::get();
   ASSERT_NE(pads, nullptr);
+  constexpr s32 kNoKey = -1, kEscape = 27, kBackSpace = 8, kReturn = 13;
   struct Case {
     u8 mDemo;
     u32 mPad, mButtons;
+    s32 mKey;
     bool mSkips;
-  } cases[] = {{0, 0, sPad::kSelect, true},       {0, 1, sPad::kSelect, false}, {0, 0, sPad::kStart, false},
-               {1, 0, sPad::kSelect | sPad::kL1, true}, {1, 1, sPad::kSelect, false}};
+  } cases[] = {{0, 0, sPad::kSelect, kNoKey, true},        {0, 1, sPad::kSelect, kNoKey, false},
+               {0, 0, sPad::kStart, kNoKey, false},        {1, 0, sPad::kSelect | sPad::kL1, kNoKey, true},
+               {1, 1, sPad::kSelect, kNoKey, false},       {0, 0, 0, kEscape, true},
+               {0, 0, 0, kBackSpace, true},                {0, 0, 0, kReturn, false},
+               {1, 0, 0, kEscape, true},                   {1, 0, 0, kBackSpace, false}};
+  const u8 savedKind = pads->mInputKind;
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << int(c.mDemo) << " " << c.mPad << " " << c.mButtons);
+    SCOPED_TRACE(testing::Message() << int(c.mDemo) << " " << c.mPad << " " << c.mButtons << " " << c.mKey);
     gs.mDemoPlay = c.mDemo;
     startPlay(0);
     pads->mPad[c.mPad].Trg = c.mButtons;
+    if (c.mKey != kNoKey) {
+      pads->mInputKind = sNoxPad::kInputKeyboardMouse;
+      pads->setKeyPressed(c.mKey, true);
+    }
     frame();
     pads->mPad[c.mPad].Trg = 0;
+    if (c.mKey != kNoKey) pads->setKeyPressed(c.mKey, false);
+    pads->mInputKind = savedKind;
     EXPECT_EQ(ev.getState(), c.mSkips ? sEventPlayer::kEnd : sEventPlayer::kPlay);
     ev.setState(sEventPlayer::kEnd);
     ev.move();
