@@ -202,6 +202,8 @@ private:
   // When the lobby step took the pong in (0: not yet): the round trip ends
   // there, however late the poll reads it.
   u64 mPongAtMs = 0;
+  // The lobby client holds the pong of the ping in flight.
+  bool hasPong();
   void notePong();
   u64 nowMs() const;
   void openLink();

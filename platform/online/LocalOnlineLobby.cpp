@@ -163,11 +163,13 @@ s32 LocalOnline::startPing() {
   return 1;
 }
 
-void LocalOnline::notePong() {
-  if (!mbPinging || mPongAtMs) return;
+bool LocalOnline::hasPong() {
   const lobby::Client* client = getLobbyClient();
-  if (client && std::find(client->mPongs.begin(), client->mPongs.end(), mPingToken) != client->mPongs.end())
-    mPongAtMs = nowMs();
+  return client && std::find(client->mPongs.begin(), client->mPongs.end(), mPingToken) != client->mPongs.end();
+}
+
+void LocalOnline::notePong() {
+  if (mbPinging && !mPongAtMs && hasPong()) mPongAtMs = nowMs();
 }
 
 s32 LocalOnline::pollPing(u32* rttMs) {
@@ -178,14 +180,12 @@ s32 LocalOnline::pollPing(u32* rttMs) {
   // a frame that stalls (a loaded machine) must not turn an answered ping
   // into a lost service, which ends every session. Its round trip is the
   // one the lobby step saw, not the time until this read.
-  if (client)
-    for (u32 token : client->mPongs) {
-      if (token != mPingToken) continue;
-      mbPinging = false;
-      client->mPongs.clear();
-      if (rttMs) *rttMs = u32((mPongAtMs ? mPongAtMs : now) - mPingSentMs);
-      return 1;
-    }
+  if (hasPong()) {
+    mbPinging = false;
+    client->mPongs.clear();
+    if (rttMs) *rttMs = u32((mPongAtMs ? mPongAtMs : now) - mPingSentMs);
+    return 1;
+  }
   const u64 elapsed = now - mPingSentMs;
   if (!client || elapsed > kServicePingMs) {
     mbPinging = false;

@@ -249,11 +249,12 @@ void uIdMenu::showSideArrows(s32 index, u32 mask) {
   }
 }
 
-// A negative y keeps the bar's own height. The layout unit's frame setting gives every animated node the value of its
-// scale track, and a node without a scale animation of its own holds the one
-// key (1, 1, 1) a sprite is made with: a bar fitted by a screen's move before
-// the layout unit moves would be drawn at its unfitted width. The fitted
-// scale goes into that key as well.
+// A negative y keeps the bar's own height. The layout unit's frame setting
+// gives every animated node the value of its scale track, and a node without
+// a scale animation of its own holds the one key (1, 1, 1) a sprite is made
+// with: a bar fitted by a screen's move before the layout unit moves would
+// be drawn at its unfitted width. The fitted scale goes into that key as
+// well.
 void uIdMenu::fitBar(const char* format, s32 index, s32 width, s32 y) {
   char name[16];
   std::snprintf(name, sizeof name, format, index);
