@@ -70,10 +70,12 @@ TEST_F(FigureGl, FigureOneStandsOnItsPedestalAndTurns) {
   uModel* main = viewer->getMainModel();
   ASSERT_NE(main, nullptr);
   // The turn follows the frames' real time and the angle wraps at a half
-  // turn: the frames' steps are summed, each within a half turn.
+  // turn: the frames' steps are summed, each within a half turn. Fast
+  // frames turn it less each, so it turns until a quarter turn is made
+  // (600 frames at most), not for a count of frames.
   f32 turned = 0.0f, last = main->getAngleY();
   sNoxPad* pads = sNoxPad::get();
-  for (u32 i = 0; i < 20; ++i) {
+  for (u32 i = 0; i < 600 && turned < 0.5f * f32(M_PI); ++i) {
     pads->mInputKind = sNoxPad::kInputKeyboardMouse;
     pads->setKeyHeld(uIdViewer02::kKeyRight, true);
     viewer->move();
