@@ -22,7 +22,8 @@ constexpr const char* kExchangeLayout = "id\\jpn\\buki\\koukan_360";
 constexpr s32 kListMap = 22, kConfirmMap = 23, kPromptMap = 0;
 constexpr s32 kArrowUpEntry = 8, kArrowDownEntry = 9;
 constexpr f32 kBlinkSeconds = 0.25f;
-constexpr s32 kLayer = 96, kSize = 30, kTitleSize = 45, kBottomSize = 36;
+// The texts lie in front of every node of the exchange's own layout.
+constexpr s32 kLayer = uIdBase::getTextLayerOver(kExchangeRootPri), kSize = 30, kTitleSize = 45, kBottomSize = 36;
 constexpr s32 kTitle = 940, kPointsLabel = 278, kPointsUnit = 395, kOwnedText = 391, kLockedName = 957;
 constexpr s32 kBottomText[4] = {279, 368, 370, 371};
 constexpr s32 kYes = 300, kNo = 305, kGuideBrowse = 688, kGuideResult = 308;

@@ -31,7 +31,7 @@ constexpr s32 kHubPage = 16, kViewerPage = 17;
 constexpr s32 kListMap = 121, kListArrowMap = 120, kReadingMap = 122;
 constexpr s32 kLibraryTitle = 1557, kDocumentLabel = 1682, kDocumentTitle = 1563, kLockedTitle = 957;
 constexpr s32 kListX = 130, kListStep = 50, kListBase = 216, kTitleGap = 20;
-constexpr s32 kPageX = 200, kPageY = 140, kPageGlyph = 36, kPageLayer = 96;
+constexpr s32 kPageX = 200, kPageY = 140, kPageGlyph = 36;
 constexpr s32 kCounterX = 640, kCounterY = 588, kCounterSize = 30;
 
 f32 deltaSec() {
@@ -317,7 +317,7 @@ void uIdViewer01::drawDocument(u8 alpha) {
     if (sMessage* messages = sMessage::get())
       messages->drawMessageParam(kPageTable, u32(mFirstPage[d] + mPage), f32(kPageX + mOffsetX), f32(kPageY + mOffsetY),
                                  0, kWhite.word(), f32(kPageGlyph), f32(kPageGlyph), getAnchor(), -1.0f, -1.0f,
-                                 kPageLayer, -1);
+                                 kTextLayer, -1);
   char counter[24];
   std::snprintf(counter, sizeof counter, "%d/%d", mPage + 1, mPageCount[d]);
   drawTextCentered(kCounterSize, kCounterX, kCounterY, &kWhite, counter, kTextLayer);

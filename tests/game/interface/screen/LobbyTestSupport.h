@@ -37,13 +37,7 @@ protected:
   LobbyWorld(u32 decide, u32 cancel) : mDecide(decide), mCancel(cancel) {}
   void SetUp() override {
     scenetest::SceneWorld::SetUp();
-    uIdScreens::reset();
-    mpPad = sNoxPad::get();
-    mpPad->mDecideButton = mDecide;
-    mpPad->mCancelButton = mCancel;
-    mpPad->mInputKind = sNoxPad::kInputPad;
-    ASSERT_TRUE(menuPageLayouts::writeAll(mRoot.string()));
-    sResource::get()->setRootDirectory(mRoot.string().c_str());
+    mpPad = setUpMenuPages(mDecide, mCancel);
     mArea.start();
     net().setFrameSeconds(1.0f / 30.0f);
   }

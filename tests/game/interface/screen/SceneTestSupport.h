@@ -16,11 +16,14 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/interface/screen/uIdScreens.h"
 #include "game/interface/screen/uIdTopMenu00.h"
+#include "game/view/pad/sNoxPad.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tools/formats/TexWriter.h"
+#include "tools/interface/MenuPageLayouts.h"
 #include "tools/model/MenuSceneBuilder.h"
 
 namespace scenetest {
@@ -55,6 +58,19 @@ protected:
   }
   void TearDown() override {
     if (mpScene) killScene();
+  }
+  // What the menu pages' tests set up: no screen left from an earlier case,
+  // the pad's decide and cancel bits with pad input, and the menu layouts
+  // written under the model root. The pad.
+  sNoxPad* setUpMenuPages(u32 decide, u32 cancel) {
+    uIdScreens::reset();
+    sNoxPad* pad = sNoxPad::get();
+    pad->mDecideButton = decide;
+    pad->mCancelButton = cancel;
+    pad->mInputKind = sNoxPad::kInputPad;
+    if (!menuPageLayouts::writeAll(mRoot.string())) ADD_FAILURE() << "the menu layouts were not written";
+    sResource::get()->setRootDirectory(mRoot.string().c_str());
+    return pad;
   }
   // The scene, made and placed as the start-up controller places it, after
   // two frames: its init, and its units' first moves whatever their lines' order.

@@ -38,13 +38,7 @@ class Leaderboard : public scenetest::SceneWorld {
 protected:
   void SetUp() override {
     scenetest::SceneWorld::SetUp();
-    uIdScreens::reset();
-    mpPad = sNoxPad::get();
-    mpPad->mDecideButton = kDecide;
-    mpPad->mCancelButton = kCancel;
-    mpPad->mInputKind = sNoxPad::kInputPad;
-    ASSERT_TRUE(menuPageLayouts::writeAll(mRoot.string()));
-    sResource::get()->setRootDirectory(mRoot.string().c_str());
+    mpPad = setUpMenuPages(kDecide, kCancel);
     N::setRankingFactory(&Leaderboard::make, this);
     net().startOnlineTask();
     for (int i = 0; i < 4; ++i) net().rankingTaskStep();

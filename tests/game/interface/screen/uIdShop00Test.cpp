@@ -13,7 +13,9 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/interface/screen/uIdShop00.h"
 #include "resource/sResource.h"
+#include "game/interface/base/cSprite.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/interface/base/MessageTestSupport.h"
 #include "tests/game/interface/screen/ScreenTestWorld.h"
 #include "tools/interface/MenuPageLayouts.h"
 
@@ -420,6 +422,25 @@ TEST_F(Exchange, TheMouseHoversClicksAndScrolls) {
   input(0, screenTest::entryPoint(10), 1);
   screen->move();
   EXPECT_EQ(screen->getRoutine(), uIdShop00::kRoutineLeave);
+}
+
+class ExchangeTexts : public Exchange, public messageTest::Fixture {};
+
+// Every glyph of a browse frame lies in front of the layout's nodes: a text
+// at the root's own priority would sort against a node of priority 0 by the
+// owners' addresses.
+TEST_F(ExchangeTexts, TheTextsLieInFrontOfTheLayout) {
+  ASSERT_TRUE(messageTest::Fixture::open(0, messageTest::tableOf({}, 1000)));
+  auto screen = Exchange::open();
+  browse(*screen);
+  mSystem.beginFrame();
+  step(*screen);
+  const cSprite* root = screen->findNode("SysRoot");
+  ASSERT_NE(root, nullptr);
+  const u32 count = mSystem.getCommandCount(0);
+  ASSERT_GT(count, 0u);
+  const sMessage::Command* glyphs = mSystem.getCommands(0);
+  for (u32 i = 0; i < count; ++i) EXPECT_LT(glyphs[i].layer + 1, s32(root->mWPri)) << i;
 }
 
 }  // namespace

@@ -42,13 +42,7 @@ class SkirmOnline : public scenetest::SceneWorld {
 protected:
   void SetUp() override {
     scenetest::SceneWorld::SetUp();
-    uIdScreens::reset();
-    mpPad = sNoxPad::get();
-    mpPad->mDecideButton = kDecide;
-    mpPad->mCancelButton = kCancel;
-    mpPad->mInputKind = sNoxPad::kInputPad;
-    ASSERT_TRUE(menuPageLayouts::writeAll(mRoot.string()));
-    sResource::get()->setRootDirectory(mRoot.string().c_str());
+    mpPad = setUpMenuPages(kDecide, kCancel);
     mArea.start();
     mpNet = sNoxNetwork::get();
     game().mPlayMode = cGameSys::kModeVersus;

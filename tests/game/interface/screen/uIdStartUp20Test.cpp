@@ -146,13 +146,7 @@ class SkirmEntry : public scenetest::SceneWorld {
 protected:
   void SetUp() override {
     scenetest::SceneWorld::SetUp();
-    uIdScreens::reset();
-    mpPad = sNoxPad::get();
-    mpPad->mDecideButton = kDecideBit;
-    mpPad->mCancelButton = kCancelBit;
-    mpPad->mInputKind = sNoxPad::kInputPad;
-    ASSERT_TRUE(menuPageLayouts::writeAll(mRoot.string()));
-    sResource::get()->setRootDirectory(mRoot.string().c_str());
+    mpPad = setUpMenuPages(kDecideBit, kCancelBit);
     mArea.start();
     info().getLiveSystemInfo().mLive.mProgressFlags = uIdStartUp20::kModeUnlockBit;
     game().mPlayMode = cGameSys::kModeSkirm;

@@ -41,13 +41,7 @@ class OnlinePages : public scenetest::SceneWorld {
 protected:
   void SetUp() override {
     scenetest::SceneWorld::SetUp();
-    uIdScreens::reset();
-    mpPad = sNoxPad::get();
-    mpPad->mDecideButton = kOnlineDecideBit;
-    mpPad->mCancelButton = kOnlineCancelBit;
-    mpPad->mInputKind = sNoxPad::kInputPad;
-    ASSERT_TRUE(menuPageLayouts::writeAll(mRoot.string()));
-    sResource::get()->setRootDirectory(mRoot.string().c_str());
+    mpPad = setUpMenuPages(kOnlineDecideBit, kOnlineCancelBit);
     mTop = makeScene();
     mpNet = sNoxNetwork::get();
   }

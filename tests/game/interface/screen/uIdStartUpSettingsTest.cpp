@@ -30,13 +30,7 @@ class SettingsPages : public scenetest::SceneWorld {
 protected:
   void SetUp() override {
     scenetest::SceneWorld::SetUp();
-    uIdScreens::reset();
-    mpPad = sNoxPad::get();
-    mpPad->mDecideButton = kSettingsDecideBit;
-    mpPad->mCancelButton = kSettingsCancelBit;
-    mpPad->mInputKind = sNoxPad::kInputPad;
-    ASSERT_TRUE(menuPageLayouts::writeAll(mRoot.string()));
-    sResource::get()->setRootDirectory(mRoot.string().c_str());
+    mpPad = setUpMenuPages(kSettingsDecideBit, kSettingsCancelBit);
     mTop = makeScene();
     mpStorage = sNoxStorage::get();
     ASSERT_NE(mpStorage, nullptr);

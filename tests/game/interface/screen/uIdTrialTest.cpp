@@ -40,13 +40,7 @@ class TrialScreens : public scenetest::SceneWorld {
 protected:
   void SetUp() override {
     scenetest::SceneWorld::SetUp();
-    uIdScreens::reset();
-    mpPad = sNoxPad::get();
-    mpPad->mDecideButton = kDecideBit;
-    mpPad->mCancelButton = kCancelBit;
-    mpPad->mInputKind = sNoxPad::kInputPad;
-    ASSERT_TRUE(menuPageLayouts::writeAll(mRoot.string()));
-    sResource::get()->setRootDirectory(mRoot.string().c_str());
+    mpPad = setUpMenuPages(kDecideBit, kCancelBit);
     mTop = makeScene();
     sFps::get()->mDeltaSec = kFrameSeconds;
     // The live user starts in language 0 with the first control type.

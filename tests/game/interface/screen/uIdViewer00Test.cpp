@@ -7,6 +7,7 @@
 
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/interface/base/cSprite.h"
 #include "game/interface/screen/uIdViewer00.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
@@ -147,6 +148,14 @@ TEST_F(Bonus, ReadingStopsAtTheEndsAndTheLastNextClickCloses) {
   ASSERT_EQ(screen->mPageCount[0], 2);
   step(*screen);
   takeSe();
+  // The page and its counter lie in front of the layout's nodes.
+  mSystem.beginFrame();
+  screen->draw(nullptr);
+  const cSprite* root = screen->findNode("SysRoot");
+  ASSERT_NE(root, nullptr);
+  ASSERT_GT(mSystem.getCommandCount(0), 0u);
+  for (u32 i = 0; i < mSystem.getCommandCount(0); ++i)
+    EXPECT_LT(mSystem.getCommands(0)[i].layer + 1, s32(root->mWPri)) << i;
   step(*screen, 0, uIdBase::kLeft);
   EXPECT_EQ(takeSe(), -1) << "nothing before the first page";
   step(*screen, 0, uIdBase::kRight);
