@@ -661,7 +661,9 @@ bool aGame::takeNetKillRecord(const u8* data, size_t size, KillRecord* taken) {
       if ((record.mKillerMask >> slot & 1) && cNetRecord::checkSenderSlot(slot, wrapper.mMember))
         return cNetRecord::report("kill record", cNetRecord::kFaultSlot);
   if (taken) *taken = record;
+  // The host applies a guest's kill as its own: the session's kill count
+  // (score attack ends at its limit) and the match's time bonus count it.
   for (s32 slot = 0; slot < kSlotNum; ++slot)
-    if (record.mKillerMask >> slot & 1) applyKillRecord(slot, record, true);
+    if (record.mKillerMask >> slot & 1) applyKillRecord(slot, record, false);
   return true;
 }

@@ -846,9 +846,7 @@ TEST_F(PlayMachines, AnEnemyKilledOnTheGuestCountsOnceOnTheHost) {
     EXPECT_EQ(killsOf(0, 1), hostKills + 1);
     EXPECT_EQ(killsOf(1, 1), guestKills + 1);
     EXPECT_EQ(killsOf(0, 0), 0u) << "the host's own player killed nothing";
-    if (owner == 0) {
-      EXPECT_EQ(area().getKillCount(), hostSession + 1) << "the host recorded the death itself";
-    }
+    EXPECT_EQ(area().getKillCount(), hostSession + 1) << "the host's session counts the kill, whoever recorded it";
     EXPECT_EQ(sEnemy::get()->getEntryOf(e)->mOwner, 0) << "a dead enemy goes back to the host";
     EXPECT_EQ(cNetRecord::getReportCount(), refused);
     sEnemy::get()->releaseUnitIds(e);
