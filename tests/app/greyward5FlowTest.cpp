@@ -472,6 +472,44 @@ protected:
     gametest::startStorySession(dorin->getId(), 114, 1100);
     return runUntil([&] { return isPlaying(); }, 6000);
   }
+  // Stage 114 from the progress its partner fights at (area 2, 1360: the
+  // demo raises none, so the test sets it) with player 0 free to move, the
+  // partner in slot 1 holding its items of that progress (the lot's handgun
+  // in hand and a pack of its rounds) and the soldier ahead of the start.
+  // False, with what is missing, when any is.
+  struct SecondStageFight {
+    uPlayer* mpLeader = nullptr;
+    uPlayer* mpPartner = nullptr;
+    const cPlIntelNpcThink* mpThink = nullptr;
+    uEm23* mpSoldier = nullptr;
+  };
+  // The plain item the story start leaves in the partner's slot 11 is an
+  // empty weapon that needs no rounds: without a target the partner
+  // switches to it to reload it, and that switch (action 32) does not end
+  // yet. True once nothing is left to reload.
+  static bool dropThePlainItem(uPlayer* partner) {
+    for (s32 k = 0; k < cItemManager::kItemNum; ++k)
+      if (const cItem* e = partner->mItemManager.getEntry(k); e && e->Alive && e->Id == aStageBase::kPlainItem)
+        partner->mItemManager.clearEntry(k);
+    return partner->mItemManager.findReloadableSlot() == cItem::kNoSlot;
+  }
+  bool playSecondStageFight(SecondStageFight* out, std::string* detail) {
+    if (!playSecondStage()) return *detail = "the second stage never plays", false;
+    if (!runUntil([&] { return !gameArea()->isPlayerStopped(0); }, 60)) return *detail = "player 0 is held", false;
+    sInfoMan::get()->getLiveGameInfo().mProgress.mProgress = 1360;
+    out->mpLeader = sPlayer::get()->getPlayer(0);
+    out->mpPartner = sPlayer::get()->getPlayer(1);
+    if (!out->mpLeader || !out->mpPartner) return *detail = "no players", false;
+    out->mpThink = out->mpPartner->getPartnerThink();
+    if (!out->mpThink) return *detail = "slot 1 is not the computer's", false;
+    sEnemy* enemies = sEnemy::get();
+    for (s32 n = 0; n < enemies->getWorkNum() && !out->mpSoldier; ++n)
+      if (uNoxModel* unit = enemies->getWork(n)) out->mpSoldier = unit->castTo<uEm23>();
+    if (!out->mpSoldier || out->mpSoldier->mLife <= 0) return *detail = "the stage placed no soldier", false;
+    if (!apptest::armWithTheLotsHandgun(out->mpPartner))
+      return *detail = "no handgun on the stage, or no room for its rounds", false;
+    return true;
+  }
   bool isPlaying() const {
     aGame* game = sNoxArea::get()->isGameArea();
     return game && game->isPlaying();
@@ -3342,20 +3380,13 @@ TEST_F(Greyward5Flow, TheSightLinesAimRecordNamesAHumanoidOnItAndEmptiesWhenItLe
 // the soldier; then it fires, its shot hurts the soldier, and its empty
 // gun is reloaded from its pack. No key is pressed.
 TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTargetsTheSoldierAndRaisesItsGun) {
-  ASSERT_TRUE(playSecondStage());
-  sInfoMan::get()->getLiveGameInfo().mProgress.mProgress = 1360;
-  uPlayer* leader = sPlayer::get()->getPlayer(0);
-  uPlayer* partner = sPlayer::get()->getPlayer(1);
-  ASSERT_TRUE(leader && partner);
-  const cPlIntelNpcThink* think = partner->getPartnerThink();
-  ASSERT_NE(think, nullptr) << "slot 1 is not the computer's";
-  uEm23* soldier = nullptr;
-  sEnemy* enemies = sEnemy::get();
-  for (s32 n = 0; n < enemies->getWorkNum() && !soldier; ++n)
-    if (uNoxModel* unit = enemies->getWork(n)) soldier = unit->castTo<uEm23>();
-  ASSERT_NE(soldier, nullptr) << "the stage placed no soldier";
-  ASSERT_GT(soldier->mLife, 0);
-  ASSERT_TRUE(apptest::armWithTheLotsHandgun(partner)) << "no handgun on the stage, or no room for its rounds";
+  SecondStageFight fight;
+  std::string detail;
+  ASSERT_TRUE(playSecondStageFight(&fight, &detail)) << detail;
+  uPlayer* leader = fight.mpLeader;
+  uPlayer* partner = fight.mpPartner;
+  const cPlIntelNpcThink* think = fight.mpThink;
+  uEm23* soldier = fight.mpSoldier;
   s32 targetFrame = -1, readyFrame = -1, loopFrame = -1;
   bool aimByte = false;
   for (s32 i = 0; i < 60 * 8 && loopFrame < 0; ++i) {
@@ -3427,7 +3458,124 @@ TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTargetsTheSoldierAndRaisesItsGun
     if (reloadAsked >= 0 && gun->Num > 0) reloaded = i;
   }
   ASSERT_GE(reloadAsked, 0) << "the empty gun never asked for a reload; action " << partner->mActionNo;
-  EXPECT_GE(reloaded, 0) << "the reload never filled the gun; action " << partner->mActionNo;
+  ASSERT_GE(reloaded, 0) << "the reload never filled the gun; action " << partner->mActionNo;
+
+  // Then a run of single shots from the full gun, spaced by the timing set:
+  // the fire action holds the gun up until the next trigger, pulled once
+  // the shot's cool-down has run out (it is held full while the shot's
+  // cancel window is shut and the line rests on the soldier).
+  constexpr u32 kShots = 3;
+  struct Shot {
+    s32 mFrame, mSet;
+  };
+  std::vector<Shot> shots;
+  const s32 lifeAtReload = soldier->mLife;
+  s32 set = 0;  // the timing set of the last frame that chose one
+  s32 rounds = gun->Num;
+  for (s32 i = 0; i < 60 * 10 && shots.size() < kShots; ++i) {
+    frame();
+    if (think->mTimingSet != 0) set = think->mTimingSet;
+    if (gun->Num < rounds) shots.push_back({i, set});
+    rounds = gun->Num;
+  }
+  ASSERT_EQ(shots.size(), kShots) << "the partner stopped firing; action " << partner->mActionNo << ", state "
+                                  << think->mState << ", rounds " << gun->Num;
+  for (u32 k = 1; k < kShots; ++k) {
+    const Shot& before = shots[k - 1];
+    ASSERT_GE(before.mSet, 1);
+    const s32 cooldown = s32(think->mTimingSets[before.mSet - 1][0] * 60.0f + 0.5f);
+    const s32 gap = shots[k].mFrame - before.mFrame;
+    std::printf("shot %u at frame %d, timing set %d: %d frames after the last (cool-down %d)\n", k, shots[k].mFrame,
+                before.mSet, gap, cooldown);
+    EXPECT_GE(gap, cooldown - 1) << "shot " << k << " came before its cool-down ran out";
+    EXPECT_LE(gap, cooldown + 20) << "shot " << k << " waited for more than its cool-down";
+  }
+  EXPECT_LT(soldier->mLife, lifeAtReload) << "the run of shots did not hurt the soldier";
+}
+
+// Stage 100 with its enemies gone: player 0 raises the lot's handgun with
+// the partner stood on his line of fire a few steps ahead. The partner steps
+// aside (state 13), out of the line, and stays near him.
+TEST_F(Greyward5Flow, ThePartnerStepsOutOfPlayerZerosLineOfFire) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  removeStageEnemies();
+  uPlayer* leader = sPlayer::get()->getPlayer(0);
+  uPlayer* partner = sPlayer::get()->getPlayer(1);
+  ASSERT_TRUE(leader && partner);
+  const cPlIntelNpcThink* think = partner->getPartnerThink();
+  ASSERT_NE(think, nullptr);
+  std::string detail;
+  ASSERT_TRUE(raiseTheLotsHandgun(&detail)) << detail;
+  // How far the partner stands from the line (on the floor plan), and how
+  // far along it.
+  const auto offLine = [&](f32* along) {
+    const ZeVector3 d = leader->mShotTarget - leader->mShotOrigin;
+    const f32 flat = std::max(std::sqrt(d.x * d.x + d.z * d.z), 1.0f);
+    const f32 dx = partner->mPos.x - leader->mShotOrigin.x, dz = partner->mPos.z - leader->mShotOrigin.z;
+    if (along) *along = (dx * d.x + dz * d.z) / flat;
+    return std::fabs(dx * d.z - dz * d.x) / flat;
+  };
+  apptest::standOnTheLineOfFire(leader, partner, 250.0f);
+  partner->mPos.y = leader->mPos.y;
+  ASSERT_LT(offLine(nullptr), 5.0f);
+  bool aside = false;
+  const bool out = runUntil([&] {
+    aside = aside || think->mState == 13;
+    return aside && offLine(nullptr) > 120.0f;
+  }, 60 * 5);
+  f32 along = 0.0f;
+  const f32 off = offLine(&along);
+  ASSERT_TRUE(aside) << "never stepped aside: state " << think->mState << ", action " << partner->mActionNo;
+  EXPECT_TRUE(out) << "still " << off << " off the line";
+  EXPECT_EQ(leader->mActionNo, 28) << "player 0 lowered his gun";
+  EXPECT_GT(along, 0.0f) << "it went behind him";
+  EXPECT_LT(cSub::distXZ(partner->mPos, leader->mPos), 500.0f) << "it went off";
+  std::printf("the partner stepped %.0f aside of the line, %.0f along it\n", off, along);
+  mInput.mMouse.mButtons[1] = 0;
+}
+
+// Stage 114 at its partner's fighting progress: player 0's emotion keys are
+// his orders. The partner holds the soldier as its target; Down (stay)
+// drops the target and starts its stay; Up (go ahead) sends it to the point
+// 400 ahead of him, and the order ends on its arrival there.
+TEST_F(Greyward5Flow, OnTheSecondStagePlayerZerosEmotionKeysOrderThePartnerToStayAndGoAhead) {
+  SecondStageFight fight;
+  std::string detail;
+  ASSERT_TRUE(playSecondStageFight(&fight, &detail)) << detail;
+  uPlayer* leader = fight.mpLeader;
+  uPlayer* partner = fight.mpPartner;
+  const cPlIntelNpcThink* think = fight.mpThink;
+  ASSERT_TRUE(runUntil([&] { return think->mpTarget.get() == fight.mpSoldier; }, 60 * 3))
+      << "the soldier never its target; state " << think->mState;
+  // An emotion key picks its order at once; the partner hears it after the
+  // signal's delay. Pressed again while the game has not taken it.
+  constexpr u32 kScanUp = 0xC8, kScanDown = 0xD0;
+  const auto order = [&](u32 scan, s32 mode) {
+    const u32 count = think->mSignalCount;
+    for (u32 k = 0; k < 10 && think->mSignalCount == count; ++k) {
+      press(scan);
+      runUntil([&] { return think->mSignalCount != count; }, 30);
+    }
+    return think->mSignalCount != count && think->mLastSignal == mode;
+  };
+  ASSERT_TRUE(order(kScanDown, 0)) << "the stay order never reached the partner; player 0's action "
+                                   << leader->mActionNo << ", signals " << think->mSignalCount;
+  EXPECT_EQ(think->mpTarget.get(), nullptr) << "the stay kept its target";
+  EXPECT_EQ(sInfoMan::get()->getLiveGameInfo().mProgress.mPlayerWord, 0);
+  EXPECT_EQ(think->mbArrivePending, 1) << "no stay started";
+
+  // Go ahead: the point 400 in front of player 0 as he stands now.
+  for (u32 i = 0; i < 30; ++i) frame();
+  const f32 yaw = leader->getAngleY();
+  const ZeVector3 ahead = leader->mPos + ZeVector3(std::sin(yaw) * 400.0f, 0.0f, std::cos(yaw) * 400.0f);
+  ASSERT_TRUE(order(kScanUp, 1)) << "the go-ahead order never reached the partner; player 0's action "
+                                 << leader->mActionNo;
+  EXPECT_EQ(sInfoMan::get()->getLiveGameInfo().mProgress.mPlayerWord, 1);
+  EXPECT_EQ(think->mbStayEndOnArrive, 1);
+  const bool arrived = runUntil([&] { return cSub::distXZ(partner->mPos, ahead) < 100.0f; }, 60 * 8);
+  EXPECT_TRUE(arrived) << "never reached the point ahead: " << cSub::distXZ(partner->mPos, ahead)
+                       << " from it; state " << think->mState;
+  EXPECT_TRUE(runUntil([&] { return think->mbStayEndOnArrive == 0; }, 60 * 2)) << "the order did not end on arrival";
 }
 
 // Stage 114 at its partner's progress (area 2, 1360) with its cover spots,
@@ -3437,22 +3585,13 @@ TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTargetsTheSoldierAndRaisesItsGun
 // the stand-up prompt, the partner leaves cover, goes for the box of rounds
 // south-west of the spots and takes it through its pick-up prompt.
 TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTakesCoverBesidePlayerZeroThenGoesForTheRounds) {
-  ASSERT_TRUE(playSecondStage());
-  ASSERT_TRUE(runUntil([&] { return !gameArea()->isPlayerStopped(0); }, 60));
-  sInfoMan::get()->getLiveGameInfo().mProgress.mProgress = 1360;
-  uPlayer* leader = sPlayer::get()->getPlayer(0);
-  uPlayer* partner = sPlayer::get()->getPlayer(1);
-  ASSERT_TRUE(leader && partner);
-  const cPlIntelNpcThink* think = partner->getPartnerThink();
-  ASSERT_NE(think, nullptr) << "slot 1 is not the computer's";
-  ASSERT_TRUE(apptest::armWithTheLotsHandgun(partner));
-  // The plain item the story start leaves in slot 11 is an empty weapon
-  // that needs no rounds: without a target the partner switches to it to
-  // reload it, and that switch (action 32) does not end yet.
-  for (s32 k = 0; k < cItemManager::kItemNum; ++k)
-    if (const cItem* e = partner->mItemManager.getEntry(k); e && e->Alive && e->Id == aStageBase::kPlainItem)
-      partner->mItemManager.clearEntry(k);
-  ASSERT_EQ(partner->mItemManager.findReloadableSlot(), cItem::kNoSlot);
+  SecondStageFight fight;
+  std::string detail;
+  ASSERT_TRUE(playSecondStageFight(&fight, &detail)) << detail;
+  uPlayer* leader = fight.mpLeader;
+  uPlayer* partner = fight.mpPartner;
+  const cPlIntelNpcThink* think = fight.mpThink;
+  ASSERT_TRUE(dropThePlainItem(partner));
   uOmCrouch* spots[2] = {};
   uOm0823* crate = nullptr;
   sObjModel* objects = sObjModel::get();

@@ -459,7 +459,11 @@ void cPlIntelNpcThink::useWeapon(s32 type) {
       pullTrigger();
       mFireCooldown = cooldown;
     }
-    if (owner->mActionNo == 30 && !(owner->mState & 0x20000000)) mFireCooldown = cooldown;
+    // The cool-down runs from the end of the shot: it is held full while
+    // the fire action's cancel window is still shut. (Once the window is
+    // open the action waits for the next trigger, so a held cool-down there
+    // would never fire again.)
+    if (owner->mActionNo == 30 && !(owner->mStatus & uPlayer::kStatusCancel)) mFireCooldown = cooldown;
   };
   switch (fireClass) {
     case 0:

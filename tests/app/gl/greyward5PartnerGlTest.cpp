@@ -4,7 +4,8 @@
 // and the partner walk; 3 s after he stops they have settled (two pictures a
 // few frames apart alike), the partner within its follow range of him.
 // On stage 114 at the progress the partner fights from, the partner raises
-// its gun at the soldier ahead of the start, seen from beside it.
+// its gun at the soldier ahead of the start, seen from beside it, fires and
+// fells it.
 // The pictures stay in the build folder to be looked at.
 #include <gtest/gtest.h>
 
@@ -112,7 +113,7 @@ TEST_F(PartnerGl, ThePartnerWalksUpBehindPlayerZeroAndThePicturesSettle) {
 // past it at the soldier. Once the partner holds its gun up at the soldier
 // the picture is kept ("partner_aims_at_soldier.png"); with the soldier
 // hidden the picture round its chest changes (it is drawn). Then it fires
-// and the soldier's life falls.
+// and the soldier falls.
 TEST_F(PartnerGl, OnTheSecondStageThePartnerRaisesItsGunAtTheSoldier) {
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 114, 1360, &mClock));
   uPlayer* partner = sPlayer::get()->getPlayer(1);
@@ -155,23 +156,54 @@ TEST_F(PartnerGl, OnTheSecondStageThePartnerRaisesItsGunAtTheSoldier) {
   EXPECT_GT(change, 4.0) << "the soldier is not drawn where it stands";
   std::cout << "round the soldier's chest " << change << " (" << mW << " x " << mH << ")\n";
 
-  // Then it fires at the soldier and hurts it: the picture of the frame
-  // after its trigger is kept ("partner_fires.png").
-  const s32 life = soldier->mLife;
-  s32 fired = -1;
-  for (s32 i = 0; i < 60 * 8 && (fired < 0 || soldier->mLife >= life); ++i) {
+  // Then it fires, and the soldier falls. Its life is left below what one
+  // shot takes, as earlier hits would leave it: the handgun takes a
+  // twentieth of a full life a shot, and twenty shots a cool-down apart
+  // would hold the picture for a minute. The picture of the frame after the
+  // trigger is kept ("partner_fires.png"), and the one once the soldier is
+  // down ("partner_soldier_down.png"); round its chest the two differ.
+  // Player 0 stands still: no key is pressed.
+  constexpr s32 kWornLife = 30;
+  soldier->setLife(kWornLife);
+  const ZeVector3 chest = soldier->mPos + ZeVector3(0.0f, 120.0f, 0.0f);
+  // The top of the soldier's figure (its highest joint) above its feet.
+  const auto height = [&] {
+    f32 top = 0.0f;
+    for (u32 j = 0; j < soldier->mJointNum; ++j)
+      top = std::max(top, soldier->getJointMatrix(s32(j)).m[3].y - soldier->mPos.y);
+    return top;
+  };
+  const f32 standing = height();
+  ASSERT_GT(standing, 100.0f) << "the soldier does not stand";
+  std::vector<u8> fires;
+  s32 fired = -1, fell = -1;
+  for (s32 i = 0; i < 60 * 8 && (fired < 0 || fell < 0); ++i) {
     ZeVector3 eye, target;
     eyeAndTarget(eye, target);
     ASSERT_TRUE(holdView(eye, target, 1));
     if (fired < 0 && partner->mActionNo == 30) {
       fired = i;
-      view(2, "fires");
+      fires = view(2, "fires");
     }
+    if (fell < 0 && soldier->mLife <= 0) fell = i;
   }
   ASSERT_GE(fired, 0) << "the partner never fired; action " << partner->mActionNo;
-  EXPECT_LT(soldier->mLife, life) << "no shot reached the soldier";
-  std::cout << "the partner fired after " << fired << " frames; the soldier's life " << life << " to "
-            << soldier->mLife << "\n";
+  ASSERT_GE(fell, 0) << "no shot felled the soldier; its life " << soldier->mLife;
+  EXPECT_FALSE(fires.empty());
+  // It goes down: the view held until its figure is below half its height.
+  s32 down = 0;
+  for (; down < 60 * 3 && height() > 0.5f * standing; ++down) {
+    ZeVector3 eye, target;
+    eyeAndTarget(eye, target);
+    ASSERT_TRUE(holdView(eye, target, 1));
+  }
+  EXPECT_LE(height(), 0.5f * standing) << "the soldier did not go down";
+  const std::vector<u8> lying = view(2, "soldier_down");
+  const f64 fall = demogl::meanChangeAround(fires, lying, chest, 8, mW, mH);
+  EXPECT_GT(fall, 4.0) << "the picture round the soldier did not change as it fell";
+  std::cout << "the partner fired after " << fired << " frames, the soldier's life ran out " << fell - fired
+            << " frames later and it was down " << down << " frames after that (from " << standing << " high to "
+            << height() << "); round its chest " << fall << "\n";
 }
 
 }  // namespace

@@ -1200,6 +1200,27 @@ TEST_F(PartnerFire, SingleShotsKeepTheirCoolDownAndWaitWithoutTheLine) {
   for (s32 i = 0; i < 7; ++i) mThink->tickWeaponTimers();
   frame();
   EXPECT_TRUE(fires()) << "0.2 s later";
+  // The cool-down runs from the end of the shot: while the fire action runs
+  // with its cancel window shut it stays full; once the window opens (the
+  // action then waits for the next trigger) it runs down and fires again.
+  mPartner->mActionNo = 30;
+  mPartner->mStatus &= ~uPlayer::kStatusCancel;
+  for (s32 i = 0; i < 12; ++i) {
+    mThink->tickWeaponTimers();
+    frame();
+    EXPECT_FALSE(fires()) << "frame " << i << " of the shot";
+  }
+  EXPECT_FLOAT_EQ(mThink->mFireCooldown, 0.2f);
+  mPartner->mStatus |= uPlayer::kStatusCancel;
+  bool again = false;
+  for (s32 i = 0; i < 8 && !again; ++i) {
+    mThink->tickWeaponTimers();
+    frame();
+    again = fires();
+  }
+  EXPECT_TRUE(again) << "the window open, the cool-down still " << mThink->mFireCooldown;
+  mPartner->mActionNo = 0;
+  mPartner->mStatus &= ~uPlayer::kStatusCancel;
   // The aim not yet on the enemy: a wait request, no shot.
   mThink->mFireCooldown = 0;
   mPartner->mpAimUnit = nullptr;
