@@ -29,8 +29,11 @@ std::mutex gReportWindowLock;
 // The window's second: written under the lock, read without it by the
 // refusals that only ask whether a new second has opened.
 std::atomic<u64> gReportSecond{~0ull};
-u32 gReportShown = 0;       // lines shown in it (under the lock)
-std::atomic<u32> gReportHidden{0};
+u32 gReportShown = 0;  // lines shown in it (under the lock)
+// The refusal count as the window opened (under the lock): the window's
+// refusals not shown are the count since, less the lines shown, so a
+// refusal adds to one counter only.
+u32 gReportWindowStart = 0;
 std::atomic<bool> gReportSpent{false};
 
 // Types the co-op layer sends, per channel, as one bit per type (types 0-31).
@@ -174,11 +177,12 @@ const char* cNetRecord::checkSenderSlot(s32 slot, u8 member) {
 
 bool cNetRecord::report(const char* record, const char* fault) {
   if (!fault) return true;
-  gNetRecordReports.fetch_add(1, std::memory_order_relaxed);
+  // This refusal's number, from 1.
+  const u32 number = gNetRecordReports.fetch_add(1, std::memory_order_relaxed) + 1;
   gLastReportRecord.store(record ? record : "?", std::memory_order_relaxed);
   gLastReportFault.store(fault, std::memory_order_relaxed);
   const bool spent = gReportSpent.load(std::memory_order_relaxed);
-  if (spent && (gReportHidden.fetch_add(1, std::memory_order_relaxed) + 1) % kReportClockEvery) return false;
+  if (spent && number % kReportClockEvery) return false;
   // Spent in the same second: nothing to show, so no need of the lock.
   u64 second = 0;
   if (spent && (second = os::clock().now() / os::kClockFrequency) == gReportSecond.load(std::memory_order_relaxed))
@@ -190,17 +194,18 @@ bool cNetRecord::report(const char* record, const char* fault) {
     if (!spent) second = os::clock().now() / os::kClockFrequency;
     if (second != gReportSecond.load(std::memory_order_relaxed)) {
       gReportSecond.store(second, std::memory_order_relaxed);
+      // The refusals before this one since the last window opened; another
+      // thread's, counted but not yet through here, may make it short.
+      const u32 since = number - 1 - gReportWindowStart;
+      unshown = since > gReportShown ? since - gReportShown : 0;
+      gReportWindowStart = number - 1;
       gReportShown = 0;
-      // This refusal, counted as hidden on the way in, is shown after all.
-      const u32 hidden = gReportHidden.exchange(0, std::memory_order_relaxed);
-      unshown = spent && hidden ? hidden - 1 : hidden;
       gReportSpent.store(false, std::memory_order_relaxed);
     }
     if (gReportShown < kReportLinesPerSecond) {
       show = true;
       ++gReportShown;
     } else if (!spent) {
-      gReportHidden.fetch_add(1, std::memory_order_relaxed);
       gReportSpent.store(true, std::memory_order_relaxed);
     }
   }
