@@ -620,7 +620,9 @@ bool sNoxNetwork::applySlotRecord(s32 slot) {
 
 // ---- Received records
 
-bool sNoxNetwork::takeRecord(const Record& record) {
+// Only receiveMessage calls it: inlined there, a message pays for one
+// call's frame instead of two.
+[[gnu::always_inline]] inline bool sNoxNetwork::takeRecord(const Record& record) {
   // The object records hold their own lengths (and count what they drop).
   if (cNetRecordObjModel::isObjectRecord(record.mChannel, record.mType) &&
       (record.mChannel == cNetRecord::kChannelObject || isHost()))
