@@ -13,6 +13,7 @@
 namespace {
 std::atomic<cNetRecord::PresenceQuery> gNetRecordPresence{nullptr};
 std::atomic<cNetRecord::SlotMemberQuery> gNetRecordSlotMember{nullptr};
+std::atomic<cNetRecord::SenderSlotQuery> gNetRecordSenderSlot{nullptr};
 std::atomic<u32> gNetRecordReports{0};
 std::atomic<const char*> gLastReportRecord{nullptr};
 std::atomic<const char*> gLastReportFault{nullptr};
@@ -25,9 +26,14 @@ std::atomic<const char*> gLastReportFault{nullptr};
 constexpr u32 kReportLinesPerSecond = 8;
 constexpr u32 kReportClockEvery = 16;
 std::mutex gReportWindowLock;
-u64 gReportSecond = ~0ull;  // the window's second (under the lock)
-u32 gReportShown = 0;       // lines shown in it (under the lock)
-std::atomic<u32> gReportHidden{0};
+// The window's second: written under the lock, read without it by the
+// refusals that only ask whether a new second has opened.
+std::atomic<u64> gReportSecond{~0ull};
+u32 gReportShown = 0;  // lines shown in it (under the lock)
+// The refusal count as the window opened (under the lock): the window's
+// refusals not shown are the count since, less the lines shown, so a
+// refusal adds to one counter only.
+u32 gReportWindowStart = 0;
 std::atomic<bool> gReportSpent{false};
 
 // Types the co-op layer sends, per channel, as one bit per type (types 0-31).
@@ -66,6 +72,14 @@ u32 knownTypeMask(u8 channel) {
   }
 }
 
+// The game system the checks read. The environment lives as long as the
+// program: its address is taken once, so a check reads a pointer where it
+// would call out for it (every received record asks, most more than once).
+cGameSys* gameSys() {
+  static sInfoMan::Environment& environment = sInfoMan::env();
+  return environment.mpGameSys;
+}
+
 u32 readLe(const u8* p, size_t n) {
   u32 v = 0;
   for (size_t i = 0; i < n; ++i) v |= u32(p[i]) << (8 * i);
@@ -76,12 +90,12 @@ u32 readLe(const u8* p, size_t n) {
 // ---- Session
 
 u8 cNetRecord::localMember() {
-  const cGameSys* sys = sInfoMan::env().mpGameSys;
+  const cGameSys* sys = gameSys();
   return sys ? u8(sys->mMemberIndex) : 0;
 }
 
 u8 cNetRecord::hostMember() {
-  const cGameSys* sys = sInfoMan::env().mpGameSys;
+  const cGameSys* sys = gameSys();
   return sys ? u8(sys->mHostIndex) : 0;
 }
 
@@ -92,11 +106,15 @@ bool cNetRecord::isKnownType(u8 channel, u8 type) {
 }
 
 void cNetRecord::setPresenceQuery(PresenceQuery query) { gNetRecordPresence.store(query); }
-void cNetRecord::setSlotMemberQuery(SlotMemberQuery query) { gNetRecordSlotMember.store(query); }
+void cNetRecord::setSlotMemberQuery(SlotMemberQuery query, SenderSlotQuery sender) {
+  // A query alone (a test's) is never paired with another's sender answer.
+  gNetRecordSenderSlot.store(query ? sender : nullptr);
+  gNetRecordSlotMember.store(query);
+}
 
 bool cNetRecord::isMemberPresent(u8 member) {
   if (member >= kMemberNum) return false;
-  const cGameSys* sys = sInfoMan::env().mpGameSys;
+  const cGameSys* sys = gameSys();
   if (sys && member == u8(sys->mMemberIndex)) return false;
   if (PresenceQuery query = gNetRecordPresence.load()) return query(member);
   if (!sys) return false;
@@ -133,14 +151,14 @@ const char* cNetRecord::checkWorkIdRun(u32 id, s32 extra, s32 tableSize) {
 }
 
 const char* cNetRecord::checkPeerSlot(s32 slot) {
-  const cGameSys* sys = sInfoMan::env().mpGameSys;
+  const cGameSys* sys = gameSys();
   if (slot < 0 || slot >= kSlotNum || !sys || !sys->isNetworkSlot(slot)) return kFaultSlot;
   return nullptr;
 }
 
 const char* cNetRecord::checkJoinerSlot(s32 slot, u8 member) {
   if (!checkPeerSlot(slot)) return nullptr;
-  const cGameSys* sys = sInfoMan::env().mpGameSys;
+  const cGameSys* sys = gameSys();
   // While a member's join runs: joining, or just let in.
   const bool joinRuns =
       sys && (sys->mSessionState == cGameSys::kSessionJoining || sys->mSessionState == cGameSys::kSessionJoined);
@@ -149,6 +167,9 @@ const char* cNetRecord::checkJoinerSlot(s32 slot, u8 member) {
 }
 
 const char* cNetRecord::checkSenderSlot(s32 slot, u8 member) {
+  if (slot < 0 || slot >= kSlotNum) return kFaultSlot;
+  if (const SenderSlotQuery sender = gNetRecordSenderSlot.load(std::memory_order_acquire))
+    return sender(slot, member) ? nullptr : kFaultSlot;
   if (const char* fault = checkPeerSlot(slot)) return fault;
   const SlotMemberQuery query = gNetRecordSlotMember.load();
   return query && query(slot) == member ? nullptr : kFaultSlot;
@@ -156,29 +177,35 @@ const char* cNetRecord::checkSenderSlot(s32 slot, u8 member) {
 
 bool cNetRecord::report(const char* record, const char* fault) {
   if (!fault) return true;
-  gNetRecordReports.fetch_add(1, std::memory_order_relaxed);
+  // This refusal's number, from 1.
+  const u32 number = gNetRecordReports.fetch_add(1, std::memory_order_relaxed) + 1;
   gLastReportRecord.store(record ? record : "?", std::memory_order_relaxed);
   gLastReportFault.store(fault, std::memory_order_relaxed);
   const bool spent = gReportSpent.load(std::memory_order_relaxed);
-  if (spent && (gReportHidden.fetch_add(1, std::memory_order_relaxed) + 1) % kReportClockEvery) return false;
+  if (spent && number % kReportClockEvery) return false;
+  // Spent in the same second: nothing to show, so no need of the lock.
+  u64 second = 0;
+  if (spent && (second = os::clock().now() / os::kClockFrequency) == gReportSecond.load(std::memory_order_relaxed))
+    return false;
   u32 unshown = 0;
   bool show = false;
   {
     std::lock_guard<std::mutex> guard(gReportWindowLock);
-    const u64 second = os::clock().now() / os::kClockFrequency;
-    if (second != gReportSecond) {
-      gReportSecond = second;
+    if (!spent) second = os::clock().now() / os::kClockFrequency;
+    if (second != gReportSecond.load(std::memory_order_relaxed)) {
+      gReportSecond.store(second, std::memory_order_relaxed);
+      // The refusals before this one since the last window opened; another
+      // thread's, counted but not yet through here, may make it short.
+      const u32 since = number - 1 - gReportWindowStart;
+      unshown = since > gReportShown ? since - gReportShown : 0;
+      gReportWindowStart = number - 1;
       gReportShown = 0;
-      // This refusal, counted as hidden on the way in, is shown after all.
-      const u32 hidden = gReportHidden.exchange(0, std::memory_order_relaxed);
-      unshown = spent && hidden ? hidden - 1 : hidden;
       gReportSpent.store(false, std::memory_order_relaxed);
     }
     if (gReportShown < kReportLinesPerSecond) {
       show = true;
       ++gReportShown;
     } else if (!spent) {
-      gReportHidden.fetch_add(1, std::memory_order_relaxed);
       gReportSpent.store(true, std::memory_order_relaxed);
     }
   }

@@ -393,7 +393,11 @@ public:
   // its slot table's answer while a session is up; without it no slot is
   // anyone's, so every record that speaks for a slot is refused.
   using SlotMemberQuery = u8 (*)(s32 slot);
-  static void setSlotMemberQuery(SlotMemberQuery query);
+  // `sender` (optional) answers checkSenderSlot's whole question in one call:
+  // whether the slot is a network slot and that member drives it, as
+  // checkPeerSlot and `query` would together.
+  using SenderSlotQuery = bool (*)(s32 slot, u8 member);
+  static void setSlotMemberQuery(SlotMemberQuery query, SenderSlotQuery sender = nullptr);
 
   // The checks. Each answers null when the value passes, else the name of the
   // failing field for the diagnostic.
@@ -451,18 +455,33 @@ public:
 
 namespace netrecordlength {
 // Every received message asks the table: its answers per channel (0-8)
-// and type, worked out once. kUnchecked marks a message not held to it.
-inline constexpr u16 kUnchecked = 0xffff;
+// and type, worked out once, in words of 4 bytes (every length is a whole
+// number of words), so the types in use share a few cache lines. kUnchecked
+// marks a message not held to it; 0 a type the channel does not have.
+// Types from kLowTypes up answer as one per channel: no channel has a type
+// there, and a channel either refuses them all or checks none of them.
+inline constexpr u8 kUnchecked = 0xff;
+inline constexpr u32 kLowTypes = 64;
 struct CheckedLengths {
-  u16 mLength[9][256];
+  u8 mWords[9][kLowTypes];
+  u8 mHighWords[9];
 };
+constexpr u8 checkedWords(u32 channel, u32 type) {
+  if (!cNetRecord::isLengthChecked(u8(channel), u8(type))) return kUnchecked;
+  const u32 length = cNetRecord::messageLength(u8(channel), u8(type));
+  // Not a constant expression (so the table does not compile) for a length
+  // the words cannot hold.
+  if (length % 4 != 0 || length / 4 >= kUnchecked) throw "a message length the table cannot hold";
+  return u8(length / 4);
+}
 constexpr CheckedLengths makeCheckedLengths() {
   CheckedLengths out{};
-  for (u32 channel = 0; channel < 9; ++channel)
-    for (u32 type = 0; type < 256; ++type)
-      out.mLength[channel][type] = cNetRecord::isLengthChecked(u8(channel), u8(type))
-                                       ? u16(cNetRecord::messageLength(u8(channel), u8(type)))
-                                       : kUnchecked;
+  for (u32 channel = 0; channel < 9; ++channel) {
+    for (u32 type = 0; type < kLowTypes; ++type) out.mWords[channel][type] = checkedWords(channel, type);
+    out.mHighWords[channel] = checkedWords(channel, kLowTypes);
+    for (u32 type = kLowTypes + 1; type < 256; ++type)
+      if (checkedWords(channel, type) != out.mHighWords[channel]) throw "a type past the low ones of its own";
+  }
   return out;
 }
 inline constexpr CheckedLengths kCheckedLengths = makeCheckedLengths();
@@ -470,6 +489,7 @@ inline constexpr CheckedLengths kCheckedLengths = makeCheckedLengths();
 
 inline bool cNetRecord::hasTableLength(u8 channel, u8 type, size_t size) {
   if (channel >= 9) return true;
-  const u16 length = netrecordlength::kCheckedLengths.mLength[channel][type];
-  return length == netrecordlength::kUnchecked || (length != 0 && size == length);
+  const u8 words = type < netrecordlength::kLowTypes ? netrecordlength::kCheckedLengths.mWords[channel][type]
+                                                     : netrecordlength::kCheckedLengths.mHighWords[channel];
+  return words == netrecordlength::kUnchecked || (words != 0 && size == size_t(words) * 4);
 }

@@ -77,7 +77,22 @@ u8 memberOfSlot(s32 slot) {
   return network ? network->findMemberSlot(slot) : sNoxNetwork::kNoMember;
 }
 
-cGameSys* gameSys() { return sInfoMan::env().mpGameSys; }
+// The environment lives as long as the program: its address is taken once,
+// so the receive path reads a pointer where it would call out for it.
+cGameSys* gameSys() {
+  static sInfoMan::Environment& environment = sInfoMan::env();
+  return environment.mpGameSys;
+}
+
+// The sender-slot check's whole question in one call: a network slot, and
+// the member findMemberSlot names for it is the sender (a network slot is
+// never a local or computer one, so only its holder or the partner can be).
+bool drivesNetworkSlot(s32 slot, u8 member) {
+  const cGameSys* sys = gameSys();
+  sNoxNetwork* network = sNoxNetwork::get();
+  if (!sys || !network || !sys->isNetworkSlot(slot)) return false;
+  return network->findNetworkSlotMember(slot) == member;
+}
 // The session's online byte and the main system's online-names flag (the
 // partner markers show gamer names by it) go up and down together.
 void setOnline(u8 on) {
@@ -88,7 +103,7 @@ void setOnline(u8 on) {
 
 void sNoxNetwork::installRecordQueries() {
   cNetRecord::setPresenceQuery(&noxnetwork::isPresent);
-  cNetRecord::setSlotMemberQuery(&noxnetwork::memberOfSlot);
+  cNetRecord::setSlotMemberQuery(&noxnetwork::memberOfSlot, &noxnetwork::drivesNetworkSlot);
 }
 
 sNoxNetwork::sNoxNetwork() { spInstance = this; }
@@ -169,7 +184,7 @@ bool sNoxNetwork::sendGameFlowMessage(u32 type, s32 argument) {
   return sent;
 }
 
-cGameSys* sNoxNetwork::liveGameSys() { return sInfoMan::get() ? sInfoMan::env().mpGameSys : nullptr; }
+cGameSys* sNoxNetwork::liveGameSys() { return sInfoMan::get() ? noxnetwork::gameSys() : nullptr; }
 
 // ---- Session
 
@@ -605,7 +620,9 @@ bool sNoxNetwork::applySlotRecord(s32 slot) {
 
 // ---- Received records
 
-bool sNoxNetwork::takeRecord(const Record& record) {
+// Only receiveMessage calls it: inlined there, a message pays for one
+// call's frame instead of two.
+[[gnu::always_inline]] inline bool sNoxNetwork::takeRecord(const Record& record) {
   // The object records hold their own lengths (and count what they drop).
   if (cNetRecordObjModel::isObjectRecord(record.mChannel, record.mType) &&
       (record.mChannel == cNetRecord::kChannelObject || isHost()))

@@ -121,6 +121,15 @@ public:
   // member's record for it is refused) until it leaves; kNoMember where no
   // record came. findMemberSlot answers from it first.
   u8 getSlotMember(s32 slot) const { return slot >= 0 && slot < 4 ? mSlotMember[slot] : kNoMember; }
+  // findMemberSlot's answer for a slot 0-3 already known to be a network
+  // slot: its holder, else the partner. Inline: the record checks of every
+  // message that speaks for a slot ask it.
+  u8 findNetworkSlotMember(s32 slot) {
+    if (!isSessionUp()) return kNoMember;
+    if (mSlotMember[slot & 3] != kNoMember) return mSlotMember[slot & 3];
+    const s32 partner = mPartner < kMemberMax ? s32(mPartner) : findOtherMember(nullptr);
+    return partner >= 0 && partner < kMemberMax ? u8(partner) : kNoMember;
+  }
   const Member* getMember(s32 member) const;
   // The partner: cached once found (the record is then not copied again);
   // -1 with no session, kNoMember when no other member plays.
@@ -892,7 +901,19 @@ private:
   void inGameStep();
   void endStep();
   static bool resultContext(u32 row, u32 (&values)[8], void* user);
+  // What every received message asks, side by side at the front, so that a
+  // message touches few cache lines of this large object.
   NetworkSessionManagerLive* mpManager = nullptr;
+  u8 mbSessionUp = 0;
+  u8 mOwnMember = 254;
+  u8 mHostMember = kNoMember;
+  u8 mPartner = kNoMember;
+  u8 mSlotMember[4] = {kNoMember, kNoMember, kNoMember, kNoMember};
+  u8 mReadyMask = 0;
+  // The members the host's last area-jump offer went to (a bit each).
+  u32 mJumpOfferMask = 0;
+  u32 mRefusedReceiveNum = 0;
+  Member mMember[kMemberMax];
   NetworkSessionManager* mpOpenedManager = nullptr;  // openSession's, not owned
   s32 mTask = kTaskIdle, mPendingTask = kTaskIdle, mStep = 0;
   u8 mbInitialized = 0, mbCreated = 0, mbJoined = 0, mbStarted = 0, mbKeepSession = 0;
@@ -911,7 +932,6 @@ private:
   void stepTrace();
   ItemBoxReceiver* mpItemBoxReceiver = nullptr;
   u8 mItemBoxRecord[kItemBoxRecordBytes] = {};
-  u8 mReadyMask = 0;
   NetworkUniqueId mSlotUserId[4];
   s32 mCountry[4] = {22, 22, 22, 22};
   s32 mLanguage[4] = {5, 5, 5, 5};
@@ -1014,13 +1034,6 @@ private:
 
   static sNoxNetwork* spInstance;
 
-  u8 mbSessionUp = 0;
-  u8 mOwnMember = 254;
-  u8 mHostMember = kNoMember;
-  u8 mPartner = kNoMember;
-  // The members the host's last area-jump offer went to (a bit each).
-  u32 mJumpOfferMask = 0;
-  Member mMember[kMemberMax];
   s32 mJoinedCount = 0;
   u32 mLeftMask = 0;
   s32 mSessionDrop = 0;
@@ -1036,7 +1049,6 @@ private:
 
   cNetRecordGameSlot mSlotRecord[4];
   u8 mbSlotRecord[4] = {};
-  u8 mSlotMember[4] = {kNoMember, kNoMember, kNoMember, kNoMember};
 
   const SearchResult* listedResult(s32 n) const;
   // The own entry of a create or join (present, the live user's record).
@@ -1067,5 +1079,4 @@ private:
   u8 mListed[kResultMax] = {};
   u32 mPingRows[kResultMax] = {};
 
-  u32 mRefusedReceiveNum = 0;
 };

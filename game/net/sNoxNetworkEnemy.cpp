@@ -24,9 +24,7 @@ u8 sNoxNetwork::findMemberSlot(s32 player) {
   if (sys->isLocalSlot(player)) return mOwnMember;
   if (sys->isComputerSlot(player)) return mHostMember;
   if (!sys->isNetworkSlot(player)) return kNoMember;
-  if (mSlotMember[player] != kNoMember) return mSlotMember[player];
-  const s32 partner = findOtherMember(nullptr);
-  return partner >= 0 && partner < kMemberMax ? u8(partner) : kNoMember;
+  return findNetworkSlotMember(player);
 }
 
 namespace {

@@ -69,6 +69,20 @@ TEST(CoopLengths, EachChannelsTableMatchesTheListedLengths) {
     const u32 length = cNetRecord::messageLength(cNetRecord::kChannelPlayer, type);
     EXPECT_FALSE(cNetRecord::hasTableLength(cNetRecord::kChannelPlayer, type, length - 4)) << u32(type);
   }
+  // The receiver's packed table answers as the lengths and the checked
+  // types do, for every channel and type (the high types folded into one
+  // answer per channel included).
+  for (u32 channel = 0; channel < 10; ++channel) {
+    for (u32 type = 0; type < 256; ++type) {
+      const u8 c = u8(channel), t = u8(type);
+      const u32 length = cNetRecord::messageLength(c, t);
+      for (const size_t size : {size_t(0), size_t(4), size_t(length), size_t(length + 4), size_t(1020 + 4)}) {
+        const bool expected = channel >= 9 || !cNetRecord::isLengthChecked(c, t) || (length != 0 && size == length);
+        EXPECT_EQ(cNetRecord::hasTableLength(c, t, size), expected)
+            << "channel " << channel << " type " << type << " size " << size;
+      }
+    }
+  }
 }
 
 // A record whose length the table holds is one the layer has: checkHeader

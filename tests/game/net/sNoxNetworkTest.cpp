@@ -299,6 +299,16 @@ TEST_F(CoopNetwork, EachNetworkSlotIsHeldByTheMemberThatSentItsRecord) {
     record.mSlot = slot;
     return bytesOf(record);
   };
+  // The session answers the sender-slot check in one call: as a network slot
+  // whose driver is the sender, every slot and member alike.
+  const auto answersAsTheTable = [&](const char* when) {
+    for (s32 slot = -1; slot <= 4; ++slot)
+      for (u8 member = 0; member < 4; ++member)
+        EXPECT_EQ(cNetRecord::checkSenderSlot(slot, member) == nullptr,
+                  cNetRecord::checkPeerSlot(slot) == nullptr && net().findMemberSlot(slot) == member)
+            << when << ": slot " << slot << " member " << u32(member);
+  };
+  answersAsTheTable("no slot held: the partner");
   EXPECT_EQ(net().getSlotMember(1), sNoxNetwork::kNoMember);
   ASSERT_TRUE(deliver(slotRecord(kGuest, 1)));
   ASSERT_TRUE(deliver(slotRecord(kThird, 2)));
@@ -313,10 +323,16 @@ TEST_F(CoopNetwork, EachNetworkSlotIsHeldByTheMemberThatSentItsRecord) {
   EXPECT_EQ(cNetRecord::checkSenderSlot(1, kGuest), nullptr);
   EXPECT_NE(cNetRecord::checkSenderSlot(1, kThird), nullptr);
   EXPECT_NE(cNetRecord::checkSenderSlot(0, kGuest), nullptr) << "the host's own slot";
+  answersAsTheTable("slots held");
+  game().setControlKind(3, cGameSys::kControlComputer);
+  game().mActiveMask = 0xb;  // slot 2 inactive, 3 the computer's
+  answersAsTheTable("an inactive and a computer slot");
+  game().mActiveMask = 7;
   // A member that leaves frees its slot; the session's end clears the table.
   net().onMemberLeft(kGuest);
   EXPECT_EQ(net().getSlotMember(1), sNoxNetwork::kNoMember);
   EXPECT_EQ(net().getSlotMember(2), kThird);
+  answersAsTheTable("the holder of slot 1 gone");
   net().clearSessionState();
   EXPECT_EQ(net().getSlotMember(2), sNoxNetwork::kNoMember);
   EXPECT_NE(cNetRecord::checkSenderSlot(2, kThird), nullptr);
