@@ -6,21 +6,23 @@
 
 #include "game/net/cNetRecord.h"
 #include "network/session/NetworkSessionManagerLive.h"
+#include "network/transport/NetworkSessionStable.h"
 #include "tools/netpeer/NetPeerCraft.h"
 
 namespace {
 
 using H = cNetRecord::Header;
 constexpr u8 kSession = cNetRecord::kChannelSession, kGameFlow = cNetRecord::kChannelGameFlow,
-             kHostRequest = cNetRecord::kChannelUnitId, kPlayer = cNetRecord::kChannelPlayer;
+             kHostRequest = cNetRecord::kChannelUnitId;
 // The session types and the game-flow records of the join.
 constexpr u8 kAnnounce = 1, kSlotRecord = 3, kGameInfo = 4, kStart = 5, kEndCoop = 10;
 constexpr u8 kWaitRelay = 3, kDropPartner = 2, kItemBox = 18, kWaitRequest = 5;
-constexpr u8 kPlayerSync = 1;
 constexpr u32 kAnnounceBytes = 40, kSlotRecordBytes = 176, kItemBoxBytes = 32, kWaitRequestBytes = 8;
 constexpr u8 kBoxFinish = 8, kBoxDone = 10, kBoxNoSlot = 255;
 constexpr u32 kHandshakeRecords = 1;  // the wait point our slot record goes ahead of
+constexpr u32 kStageStart = 5;        // the last wait point before play
 constexpr u64 kFinishEveryMs = 1500;
+constexpr u32 kBacklogMax = 6144;  // of its 8192 bytes
 
 }  // namespace
 
@@ -93,9 +95,11 @@ void CoopGuest::take(u32 sender, const u8* data, u32 size, u64 nowMs) {
     send(bytes, sizeof bytes);
     ++mWaitPoints;
     std::printf("coop wait point %u\n", unsigned(kind));
-  } else if (h.mChannel == kPlayer && h.mType == kPlayerSync && h.mTarget == mHostSlot && mbStarted && !mbHostPlays) {
-    mbHostPlays = true;
-    std::printf("coop host plays\n");
+    // The stage's start: the arrangement is over and the host plays.
+    if (kind == kStageStart && !mbHostPlays) {
+      mbHostPlays = true;
+      std::printf("coop host plays\n");
+    }
   } else if ((h.mChannel == kSession && h.mType == kEndCoop) || (h.mChannel == kGameFlow && h.mType == kDropPartner)) {
     std::printf("coop dropped %u %u\n", unsigned(h.mChannel), unsigned(h.mType));
   } else {
@@ -122,8 +126,15 @@ void CoopGuest::step(u64 nowMs) {
   // at once after a slow loop.
   const u64 spent = nowMs - mFloodStartMs;
   const u64 due = spent >= mFloodMs ? mFloodCount : u64(mFloodCount) * spent / mFloodMs;
+  // Never near the end of the reliable channel's send buffer: a full one
+  // loses the link (the host then hears nothing and drops us).
+  const NetworkSessionStable* transport = mManager.getTransport();
+  const u8 connection = mManager.getConnectionIndexOfMember(host());
+  const auto room = [&] {
+    return !transport || connection >= NetworkSessionStable::kSlotMax || transport->getBacklog(connection) < kBacklogMax;
+  };
   u8 bytes[kCraftBytesMax];
-  for (u32 burst = 0; mFloodSent < due && burst < 256; ++burst, ++mFloodSent)
+  for (u32 burst = 0; mFloodSent < due && burst < 256 && room(); ++burst, ++mFloodSent)
     send(bytes, craftCoopRecord(mRandom, own(), mOwnSlot, mHostSlot, mFloodSent, bytes));
   if (mFloodSent >= mFloodCount) {
     mbFlooding = false;

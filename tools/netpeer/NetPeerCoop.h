@@ -8,7 +8,8 @@
 // record and the session start (type 5); every wait point the host relays
 // for itself is met at once (host request 5), our slot record going ahead
 // of the handshake's second point; and the item box is finished and done
-// for our panel until the host's own player records show it playing.
+// for our panel until the host's stage starts (its last wait point before
+// play).
 #pragma once
 
 #include <random>
@@ -25,7 +26,7 @@ public:
   void begin();
   // A message the session delivered from `sender`.
   void take(u32 sender, const u8* data, u32 size, u64 nowMs);
-  // Each loop: the item box's finish until the host plays, and the flood.
+  // Each loop: the item box's finish until the stage starts, and the flood.
   void step(u64 nowMs);
   // `count` crafted records spread over `ms` milliseconds.
   void startFlood(u32 count, u32 ms, u64 nowMs);

@@ -16,6 +16,8 @@ constexpr u8 kSession = cNetRecord::kChannelSession, kGameFlow = cNetRecord::kCh
              kItem = cNetRecord::kChannelItemEvent;
 constexpr u8 kPlayerSync = 1;
 constexpr u32 kPlayerSyncBytes = 28;
+// Most records are short: a flood of them is many messages, not many bytes.
+constexpr u32 kShortMax = 32;
 
 void putF32(u8* p, f32 v) {
   u32 w;
@@ -64,7 +66,7 @@ u32 craftCoopRecord(std::mt19937& random, u8 own, u8 ownSlot, u8 hostSlot, u32 n
       const u8 type = u8(1 + below(random, 16));
       const u8 other = u8((own + 1 + below(random, 7)) & 7);
       const u32 table = cNetRecord::messageLength(channel, type);
-      const u32 size = table ? table : cNetRecord::kHeaderBytes + 4 * below(random, 8);
+      const u32 size = table && table <= kShortMax ? table : cNetRecord::kHeaderBytes + 4 * below(random, 8);
       fill(random, out, size);
       H{channel, type, other, 0, u16(below(random, 0x1000)), 0}.write(out);
       return size;
@@ -74,7 +76,7 @@ u32 craftCoopRecord(std::mt19937& random, u8 own, u8 ownSlot, u8 hostSlot, u32 n
       const u32 pick = below(random, 24);
       const u8 channel = u8(pick == 0 ? 0 : pick + 8);
       const u8 type = u8(below(random, 256));
-      const u32 size = cNetRecord::kHeaderBytes + below(random, 60);
+      const u32 size = cNetRecord::kHeaderBytes + below(random, kShortMax - cNetRecord::kHeaderBytes + 1);
       fill(random, out, size);
       H{channel, type, own, 0, u16(below(random, 0x1000)), 0}.write(out);
       return size;
@@ -83,7 +85,7 @@ u32 craftCoopRecord(std::mt19937& random, u8 own, u8 ownSlot, u8 hostSlot, u32 n
       // A type beyond every channel's table.
       const u8 channel = u8(1 + below(random, 8));
       const u8 type = u8(40 + below(random, 216));
-      const u32 size = cNetRecord::kHeaderBytes + below(random, 60);
+      const u32 size = cNetRecord::kHeaderBytes + below(random, kShortMax - cNetRecord::kHeaderBytes + 1);
       fill(random, out, size);
       H{channel, type, own, 0, u16(below(random, 0x1000)), 0}.write(out);
       return size;
@@ -92,8 +94,11 @@ u32 craftCoopRecord(std::mt19937& random, u8 own, u8 ownSlot, u8 hostSlot, u32 n
       // A known type a few bytes off its length.
       const u8 channel = kLengthChannels[below(random, sizeof kLengthChannels)];
       u8 type = 0;
-      for (u32 tries = 0; tries < 64 && !cNetRecord::messageLength(channel, type); ++tries)
-        type = u8(1 + below(random, 40));
+      const auto fits = [&] {
+        const u32 length = cNetRecord::messageLength(channel, type);
+        return length != 0 && length <= kShortMax;
+      };
+      for (u32 tries = 0; tries < 64 && !fits(); ++tries) type = u8(1 + below(random, 40));
       const u32 table = cNetRecord::messageLength(channel, type);
       const u32 offBy = 1 + below(random, 8);
       const bool longer = below(random, 2) == 0 || table < cNetRecord::kHeaderBytes + offBy;

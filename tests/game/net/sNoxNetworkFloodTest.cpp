@@ -15,6 +15,9 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/net/cNetPlayer.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/object/uObjModel.h"
+#include "game/object/uOmBoatAir.h"
+#include "game/object/uOmStageProps.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/item/uItem.h"
 #include "tests/core/DiagnosticsCapture.h"
@@ -30,11 +33,15 @@ class tFloodEnemy : public uEnemy {
 class tFloodItem : public uItem {
   ZE_DTI_DECLARE(tFloodItem)
 };
+class tFloodObject : public uObjModel {
+  ZE_DTI_DECLARE(tFloodObject)
+};
 
 }  // namespace
 
 ZE_DTI_DEFINE(tFloodEnemy, uEnemy, 0, 0x031236c0)
 ZE_DTI_DEFINE(tFloodItem, uItem, 0, 0x0702fec0)
+ZE_DTI_DEFINE(tFloodObject, uObjModel, 0, 0x0402fec0)
 
 namespace {
 
@@ -45,12 +52,15 @@ protected:
   void TearDown() override {
     for (auto& e : mEnemies) sEnemy::get()->releaseUnitIds(e.get());
     for (auto& i : mItems) sItem::get()->releaseUnitIds(i.get());
+    for (auto& o : mObjects) sObjModel::get()->releaseUnitIds(o.get());
     mEnemies.clear();
     mItems.clear();
+    mObjects.clear();
     CoopModelWorld::TearDown();
   }
   // The host's stage: its player in slot 0, the guest's in slot 1, and
-  // enemies and items of the host's with the first work ids.
+  // enemies, objects (glass panes and a boat among them) and items of the
+  // host's with the first work ids.
   void populate() {
     for (s32 slot = 0; slot < 2; ++slot) {
       uPlayer* p = sPlayer::get()->getPlayer(slot);
@@ -66,6 +76,21 @@ protected:
       ASSERT_NE(sEnemy::get()->entryWorkId(e.get(), 0, 1), 0);
       sEnemy::get()->getEntryOf(e.get())->mOwner = kHost;
       mEnemies.push_back(std::move(e));
+    }
+    for (s32 n = 0; n < 6; ++n) {
+      std::unique_ptr<uObjModel> o;
+      if (n < 2)
+        o = std::make_unique<uOmGlass>();
+      else if (n == 2)
+        o = std::make_unique<uOmBoatAir>();
+      else
+        o = std::make_unique<tFloodObject>();
+      o->buildActionTable(kRows, 4);
+      o->mLifeMax = 80;
+      o->mLife = 50;
+      ASSERT_NE(sObjModel::get()->entryWorkId(o.get(), 0, 1), 0);
+      sObjModel::get()->getEntryOf(o.get())->mOwner = kHost;
+      mObjects.push_back(std::move(o));
     }
     for (s32 n = 0; n < 4; ++n) {
       auto i = std::make_unique<tFloodItem>();
@@ -90,6 +115,12 @@ protected:
       p.state.push_back(e->mActionNo);
       for (f32 v : {e->mPos.x, e->mPos.y, e->mPos.z}) p.place.push_back(v);
     }
+    for (const auto& o : mObjects) {
+      p.life.push_back(o->mLife);
+      p.state.push_back(o->mActionNo);
+      p.state.push_back(s32(o->getState()));
+      for (f32 v : {o->mPos.x, o->mPos.y, o->mPos.z}) p.place.push_back(v);
+    }
     for (const auto& i : mItems) p.state.push_back(s32(i->getState()));
     for (const auto& e : mEnemies) p.state.push_back(s32(e->getState()));
     for (s32 slot = 0; slot < 2; ++slot) {
@@ -102,6 +133,7 @@ protected:
 
   std::vector<std::unique_ptr<tFloodEnemy>> mEnemies;
   std::vector<std::unique_ptr<tFloodItem>> mItems;
+  std::vector<std::unique_ptr<uObjModel>> mObjects;
 };
 
 std::string hexOf(const u8* p, u32 n) {

@@ -304,7 +304,7 @@ TEST_F(CoopFrame, TheCoopTraceWritesALineASecond) {
   };
   const std::vector<unsigned> first = refused();
   {
-    DiagnosticsCapture quiet;
+    DiagnosticsCapture quiet(ZeMessageSink::kOutputWarning);
     const Bytes wrongSender{0xA0, 0x01, 0x00, 0x05, 0, 0, 0, 0};  // member 2 on the host-request channel
     EXPECT_FALSE(net().receiveMessage(kGuest, wrongSender.data(), wrongSender.size()));
   }
