@@ -248,8 +248,14 @@ int runSessionPeer(int argc, char** argv) {
         } else if (c == "refused") {
           std::printf("refused %llu\n", static_cast<unsigned long long>(m.getManagementRefused()));
         } else if (c == "coop") {
-          p.mpCoop = std::make_unique<CoopGuest>(m, seed);
-          std::printf("coop ready\n");
+          // The flood is for a copy on this machine: the peer's own address
+          // is the loopback one, and so must the lobby's be.
+          if (!lobbyAddress.empty() && lobbyAddress.rfind("127.", 0) != 0) {
+            std::printf("error coop needs a lobby on 127.0.0.1\n");
+          } else {
+            p.mpCoop = std::make_unique<CoopGuest>(m, seed);
+            std::printf("coop ready\n");
+          }
         } else if (c == "flood" && p.mpCoop) {
           unsigned count = 0, ms = 0;
           std::sscanf(line.c_str(), "%*s %u %u", &count, &ms);
