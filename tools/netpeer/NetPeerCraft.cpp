@@ -41,9 +41,11 @@ u32 playerSync(u8* out, u8 member, u8 slot, f32 x) {
 
 // The types whose records only the unit's owner (the host here) or the host
 // sends: refused from a guest whatever their fields say. Requests any member
-// may send are left out (they would be taken).
+// may send are left out (they would be taken), and so is the object break
+// (7): any member may have broken a physics object, and a stage's crates
+// broke under it.
 constexpr u8 kEnemyOwnerTypes[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 13, 15, 16};
-constexpr u8 kObjectOwnerTypes[] = {1, 2, 4, 5, 6, 7, 8, 9, 10};
+constexpr u8 kObjectOwnerTypes[] = {1, 2, 4, 5, 6, 8, 9, 10};
 constexpr u8 kItemOwnerTypes[] = {1, 2, 4, 5};
 // Channels whose every type is held to the length table.
 constexpr u8 kLengthChannels[] = {kSession, kGameFlow, kHostRequest, cNetRecord::kChannelWork, kItem};

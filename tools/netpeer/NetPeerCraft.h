@@ -7,7 +7,8 @@
 //   4 the sender's own player's sync record with a position that is no number
 //   5 records about the host's player, whom the sender does not drive
 //   6 enemy records only their owner sends, or a hit whose floats are no numbers
-//   7 object and item records only their owner sends
+//   7 object and item records only their owner sends (not the object break,
+//     which any member may send)
 #pragma once
 
 #include <random>
