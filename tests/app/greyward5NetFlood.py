@@ -9,11 +9,10 @@ the one the host makes itself once an autosave is over) and its item
 arrangement, finished by keys, let it in, and the netpeer plays the join's
 records and wait points until the host plays with slot 1 driven over the
 network ("net_flood_host_play.png"). Then the netpeer sends 10,000 crafted
-co-op records within 30 s while the host stands (its own walk may move a
-stage object's entry): the host's trace keeps coming, its refused counts
-rise and its shared-unit digests are the same after the flood as before
-it; then the host still walks, its picture changing
-("net_flood_walk_before.png", "..._after.png").
+co-op records within 30 s while the host walks: the host's picture still
+changes as it walks ("net_flood_walk_before.png", "..._after.png"), its
+trace keeps coming, its refused counts rise and its shared-unit digests are
+the same after the flood as before it.
 Usage: greyward5NetFlood.py GREYWARD5 DEMO_TREE HOME_A HOME_B (HOME_B is
 not used; DISPLAY names the X server, GW_NETPEER the netpeer program)."""
 import os
@@ -161,8 +160,8 @@ def trace_refused(line):
 
 
 def walk_shown(a, follow):
-    """The host walks 3 s with W held: its picture changes and its
-    player's place in the trace moves."""
+    """The host walks 3 s with W held, in the flood: its picture changes
+    and its player's place in the trace moves."""
     follow.poll()
     start = two.trace_players(follow.lines[-1][1]).get(0)
     before = a.read()
@@ -173,7 +172,7 @@ def walk_shown(a, follow):
     x0, y0, x1, y1 = before.window_rect(route_steps.WINDOW)
     changed = lambda p: two.changed_inside(before, p, (x0, y0, x1 - 1, y1 - 1)) >= 0.1
     if not a.wait_for(20, changed, 1.0):
-        a.fail("copy A's picture did not change as it walked after the flood")
+        a.fail("copy A's picture did not change as it walked in the flood")
     a.picture.save_png("net_flood_walk_after.png")
     place = lambda: two.trace_players(follow.lines[-1][1]).get(0)
     end = time.monotonic() + 20
@@ -181,13 +180,13 @@ def walk_shown(a, follow):
         time.sleep(0.5)
         follow.poll()
     if two.apart(start, place()) < 50:
-        a.fail("copy A's player did not walk after the flood: %s -> %s" % (start, place()))
-    route_steps.say("copy A walked %.0f units after the flood" % two.apart(start, place()))
+        a.fail("copy A's player did not walk in the flood: %s -> %s" % (start, place()))
+    route_steps.say("copy A walked %.0f units in the flood" % two.apart(start, place()))
 
 
 def flood(a, peer, follow):
-    """10,000 crafted records in 30 s while the host stands: its trace goes
-    on, its refused counts rise and its digests hold; then it walks."""
+    """10,000 crafted records in 30 s while the host walks: its picture
+    changes, its trace goes on, its refused counts rise, its digests hold."""
     follow.poll()
     line = two.trace_line(a, {0: 0, 1: 2}, 30)
     if not line:
@@ -198,6 +197,8 @@ def flood(a, peer, follow):
     route_steps.say("copy A before the flood: %s" % before_line)
     flood_start = time.monotonic()
     peer.send("flood %d %d" % (FLOOD_COUNT, FLOOD_MS))
+    time.sleep(5.0)
+    walk_shown(a, follow)
     done = peer.expect("coop flooded", FLOOD_MS / 1000 + 90)
     if not done:
         a.fail("the netpeer did not finish its flood: %s" % " / ".join(peer.said[-6:]))
@@ -232,7 +233,6 @@ def flood(a, peer, follow):
         a.fail("copy A does not play after the flood")
     a.picture.save_png("net_flood_host_after.png")
     route_steps.say("copy A plays on, its tables unchanged: work %s" % " ".join(digests))
-    walk_shown(a, follow)
 
 
 def main():
