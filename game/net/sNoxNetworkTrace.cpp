@@ -4,7 +4,8 @@
 // member indexes, each player slot's control kind, action and position,
 // the traffic (the enemies in play, the co-op bytes sent since the start,
 // and each connection's bytes sent and received), and a digest of each
-// shared-unit table (id, state, owner, claim of every entry). With GW_NETLOG=1 in the environment the network layer's log
+// shared-unit table (id, state, owner, claim of every entry); before the
+// digests, the refused counts. With GW_NETLOG=1 in the environment the network layer's log
 // lines go to the error output as well, so that a session that ends without
 // a word on screen can be read after the run.
 #include <cstdio>
@@ -18,6 +19,8 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/net/cNetPlayer.h"
+#include "game/net/cNetRecord.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/player/uPlayer.h"
 #include "network/core/sNetworkLibrary.h"
@@ -94,6 +97,16 @@ size_t sNoxNetwork::formatTraceLine(char* out, size_t size) {
         n += std::snprintf(out + n, size - size_t(n), " c%u %llu %llu", unsigned(slot),
                            static_cast<unsigned long long>(c->getBytesSent()),
                            static_cast<unsigned long long>(c->getBytesReceived()));
+  }
+  if (n >= 0 && size_t(n) < size) {
+    // What was refused since the start: messages no handler took, the
+    // players' sync records, and every record refused with a diagnostic.
+    u32 playerRefused = 0;
+    for (s32 p = 0; players && p < 4; ++p)
+      if (const uPlayer* player = players->getPlayer(p); player && player->mpNetPlayer)
+        playerRefused += player->mpNetPlayer->mRefusedNum;
+    n += std::snprintf(out + n, size - size_t(n), " | refused %u %u %u", mRefusedReceiveNum, playerRefused,
+                       cNetRecord::getReportCount());
   }
   if (n >= 0 && size_t(n) < size)
     n += std::snprintf(out + n, size - size_t(n), " | work %08x %08x %08x\n", digestWorkTable(sEnemy::get()),

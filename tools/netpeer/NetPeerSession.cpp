@@ -6,7 +6,11 @@
 // Commands: start <mode> | create <public slots> | phrase <text> |
 // search <procedure> | join <row> | join invite | members | entry <0|1> |
 // match | begin | end | ping <row> | friend <user id hex> | invite | id |
-// leave | run <ms> | quit
+// leave | run <ms> | quit | coop | flood <count> <ms> | coopstatus
+// "coop" makes this member a co-op guest (NetPeerCoop.h) from its join on:
+// it announces itself, plays the game's join and answers the host's wait
+// points; "flood" then sends crafted records. Its messages are not printed
+// as events.
 // Every event of the manager is printed as it is raised:
 //   event <event> <member> <code hex> <count> [<word> <word> <word>]
 #include <atomic>
@@ -30,6 +34,7 @@
 #include "platform/online/net/Net.h"
 #include "platform/online/session/LocalSessions.h"
 #include "platform/os/Clock.h"
+#include "tools/netpeer/NetPeerCoop.h"
 
 namespace {
 
@@ -46,6 +51,7 @@ struct SessionPeer : online::LobbyAccess {
   M* mpManager = nullptr;  // owned by the network system
   net::Settings mSettings;
   u64 mUserId = 0;
+  std::unique_ptr<CoopGuest> mpCoop;
 
   online::lobby::Client* getLobbyClient() override {
     return mpLink && mpLink->isSignedIn() ? &mpLink->client() : nullptr;
@@ -53,7 +59,11 @@ struct SessionPeer : online::LobbyAccess {
   std::vector<u64> getFriends() override { return mFriends; }
 
   static void onEvent(u32 event, u32 member, u32 code, u32 count, const void* data, void* user) {
-    (void)user;
+    auto& p = *static_cast<SessionPeer*>(user);
+    if (p.mpCoop && event == M::kEventData) {
+      p.mpCoop->take(member, static_cast<const u8*>(data), count, nowMs());
+      return;
+    }
     std::printf("event %u %u 0x%08x %u", event, member, code, count);
     // Failure records and the ping answer are three words.
     if (data && (event == M::kEventSessionFailed || event == M::kEventUnsupported || code != 0)) {
@@ -76,6 +86,7 @@ struct SessionPeer : online::LobbyAccess {
     }
     std::printf("\n");
     std::fflush(stdout);
+    if (p.mpCoop && event == M::kEventJoined && code == 0) p.mpCoop->begin();
   }
 
   // The lobby's invites whose signature held become the accepted invite,
@@ -100,6 +111,7 @@ struct SessionPeer : online::LobbyAccess {
     takeInvites();
     mNetwork.move();
     mpManager->receiveAll();
+    if (mpCoop) mpCoop->step(nowMs());
   }
 };
 
@@ -235,6 +247,21 @@ int runSessionPeer(int argc, char** argv) {
           m.leaveSession();
         } else if (c == "refused") {
           std::printf("refused %llu\n", static_cast<unsigned long long>(m.getManagementRefused()));
+        } else if (c == "coop") {
+          // The flood is for a copy on this machine: the peer's own address
+          // is the loopback one, and so must the lobby's be.
+          if (!lobbyAddress.empty() && lobbyAddress.rfind("127.", 0) != 0) {
+            std::printf("error coop needs a lobby on 127.0.0.1\n");
+          } else {
+            p.mpCoop = std::make_unique<CoopGuest>(m, seed);
+            std::printf("coop ready\n");
+          }
+        } else if (c == "flood" && p.mpCoop) {
+          unsigned count = 0, ms = 0;
+          std::sscanf(line.c_str(), "%*s %u %u", &count, &ms);
+          p.mpCoop->startFlood(count, ms, now);
+        } else if (c == "coopstatus" && p.mpCoop) {
+          p.mpCoop->printStatus();
         } else if (c == "run") {
           runUntil = now + u64(std::atoll(a));
         } else if (c == "quit") {

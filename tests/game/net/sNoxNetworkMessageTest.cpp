@@ -4,6 +4,7 @@
 // the sender's own copy left alone but for the relays).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -292,6 +293,22 @@ TEST_F(CoopFrame, TheCoopTraceWritesALineASecond) {
   EXPECT_EQ(std::string(line).rfind("task 0 members 0 own 0 host 0 | p0 0", 0), 0u) << line;
   // The traffic before the digests: the enemies in play and the bytes sent.
   EXPECT_LT(std::string(line).find(" | net "), std::string(line).find(" | work ")) << line;
+  // Then the refused counts: a message whose header names another member
+  // than its sender counts as refused and reported.
+  const auto refused = [&] {
+    net().formatTraceLine(line, sizeof line);
+    const char* at = std::strstr(line, " | refused ");
+    unsigned r[3] = {~0u, ~0u, ~0u};
+    EXPECT_TRUE(at && std::sscanf(at, " | refused %u %u %u | work ", &r[0], &r[1], &r[2]) == 3) << line;
+    return std::vector<unsigned>(r, r + 3);
+  };
+  const std::vector<unsigned> first = refused();
+  {
+    DiagnosticsCapture quiet(ZeMessageSink::kOutputWarning);
+    const Bytes wrongSender{0xA0, 0x01, 0x00, 0x05, 0, 0, 0, 0};  // member 2 on the host-request channel
+    EXPECT_FALSE(net().receiveMessage(kGuest, wrongSender.data(), wrongSender.size()));
+  }
+  EXPECT_EQ(refused(), (std::vector<unsigned>{first[0] + 1, first[1], first[2] + 1})) << line;
   sEnemy* enemies = sEnemy::get();
   ASSERT_NE(enemies, nullptr);
   const u32 before = N::digestWorkTable(enemies);
