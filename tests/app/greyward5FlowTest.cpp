@@ -3446,9 +3446,10 @@ TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTakesCoverBesidePlayerZeroThenGo
   const cPlIntelNpcThink* think = partner->getPartnerThink();
   ASSERT_NE(think, nullptr) << "slot 1 is not the computer's";
   ASSERT_TRUE(apptest::armWithTheLotsHandgun(partner));
-  // The plain item the story start leaves in slot 11 is an empty weapon
-  // that needs no rounds: without a target the partner switches to it to
-  // reload it, and that switch (action 32) does not end yet.
+  // The plain item the story start leaves in slot 11 (311) comes without
+  // its rounds: the partner switches to it to reload it, and the control
+  // ladders never reload that weapon kind, so it would wait to reload it for
+  // good.
   for (s32 k = 0; k < cItemManager::kItemNum; ++k)
     if (const cItem* e = partner->mItemManager.getEntry(k); e && e->Alive && e->Id == aStageBase::kPlainItem)
       partner->mItemManager.clearEntry(k);
@@ -3518,7 +3519,21 @@ TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTakesCoverBesidePlayerZeroThenGo
   EXPECT_TRUE(runUntil([&] { return cSub::distXZ(partner->mPos, theirs->mPos) < 100.0f; }, 60))
       << "crouching off the spot: " << partnerState();
   EXPECT_EQ(theirs->mHolder, 1);
+  // Its think guards (state 12) while the crouch's entry holds it stopped,
+  // and takes cover again once the entry lets it go.
+  EXPECT_TRUE(runUntil([&] { return partner->mActionNo != uOmCrouch::kActCrouchOn; }, 60))
+      << "the crouch's entry never ends: " << partnerState();
+  frame();
   EXPECT_EQ(think->mState, 23);
+  // And it stays there: crouched in cover at its spot for two seconds, never
+  // standing up through the spot's prompt in between.
+  s32 leftAt = -1;
+  for (s32 i = 0; i < 120 && leftAt < 0; ++i) {
+    frame();
+    if (think->mState != 23 || !(partner->mState & uPlayer::kStateCrouch) || theirs->mHolder != 1) leftAt = i;
+  }
+  EXPECT_LT(leftAt, 0) << "left cover after " << leftAt << " frames: " << partnerState() << ", the spot's holder "
+                       << theirs->mHolder;
 
   // The enemies leave; player 0 stands up through the stand-up prompt.
   removeStageEnemies();
@@ -3530,18 +3545,22 @@ TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTakesCoverBesidePlayerZeroThenGo
 
   // The partner leaves cover once the idle wait runs out, goes for the
   // rounds (the crate stays out of its way: the rounds are nearer) and takes
-  // them through their pick-up prompt: its pack grows by the box's count and
-  // the box is gone.
-  const s32 before = partner->mItemManager.sumNum(stagetool::kItemAmmo);
+  // them through their pick-up prompt: its pack grows by the box's count in
+  // one frame (a reload may take rounds out of it before) and the box is
+  // gone.
   const s32 boxCount = rounds->mDropItem.mItemSetInfo.ItemNum;
   bool fetching = false;
+  s32 last = partner->mItemManager.sumNum(stagetool::kItemAmmo), grown = 0;
   const bool taken = runUntil([&] {
     fetching = fetching || (think->mState == 25 && think->mpItemFar.get() == rounds);
-    return partner->mItemManager.sumNum(stagetool::kItemAmmo) > before;
+    const s32 now = partner->mItemManager.sumNum(stagetool::kItemAmmo);
+    grown = now - last;
+    last = now;
+    return grown > 0;
   }, 60 * 15);
   EXPECT_TRUE(fetching) << "never went for the rounds: " << partnerState();
   ASSERT_TRUE(taken) << "never took the rounds: " << partnerState() << ", the rounds at " << where(rounds);
-  EXPECT_EQ(partner->mItemManager.sumNum(stagetool::kItemAmmo), before + boxCount);
+  EXPECT_EQ(grown, boxCount);
   EXPECT_TRUE(runUntil([&] { return !isLiveLotItem(rounds); }, 30)) << "the box of rounds is still on offer";
 }
 
