@@ -3432,11 +3432,13 @@ TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTargetsTheSoldierAndRaisesItsGun
 
 // Stage 114 at its partner's progress (area 2, 1360) with its cover spots,
 // crate and lot: player 0 takes the crouch spot behind the west crate by its
-// prompt and F; the partner takes the other spot (state 23) and crouches
-// through its prompt. With the enemies gone and player 0 stood up again by
-// the stand-up prompt, the partner leaves cover, goes for the box of rounds
-// south-west of the spots and takes it through its pick-up prompt.
+// prompt and F; the partner takes the other spot (state 23), crouches
+// through its prompt, stays crouched there and fires from it. With the
+// enemies gone and player 0 stood up again by the stand-up prompt, the
+// partner leaves cover, goes for the box of rounds south-west of the spots
+// and takes it through its pick-up prompt.
 TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTakesCoverBesidePlayerZeroThenGoesForTheRounds) {
+  constexpr s32 kFireAction = 30;
   ASSERT_TRUE(playSecondStage());
   ASSERT_TRUE(runUntil([&] { return !gameArea()->isPlayerStopped(0); }, 60));
   sInfoMan::get()->getLiveGameInfo().mProgress.mProgress = 1360;
@@ -3526,14 +3528,23 @@ TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTakesCoverBesidePlayerZeroThenGo
   frame();
   EXPECT_EQ(think->mState, 23);
   // And it stays there: crouched in cover at its spot for two seconds, never
-  // standing up through the spot's prompt in between.
-  s32 leftAt = -1;
+  // standing up through the spot's prompt in between, and holding its fire
+  // for the first second.
+  s32 leftAt = -1, earlyShot = -1;
   for (s32 i = 0; i < 120 && leftAt < 0; ++i) {
     frame();
     if (think->mState != 23 || !(partner->mState & uPlayer::kStateCrouch) || theirs->mHolder != 1) leftAt = i;
+    if (i < 60 && earlyShot < 0 && partner->mActionNo == kFireAction) earlyShot = i;
   }
   EXPECT_LT(leftAt, 0) << "left cover after " << leftAt << " frames: " << partnerState() << ", the spot's holder "
                        << theirs->mHolder;
+  EXPECT_LT(earlyShot, 0) << "fired " << earlyShot << " frames after crouching";
+  // Then it fires at the enemies ahead from its spot, still crouched there.
+  EXPECT_TRUE(runUntil([&] { return partner->mActionNo == kFireAction; }, 60 * 8))
+      << "never fired from cover: " << partnerState();
+  EXPECT_EQ(think->mState, 23);
+  EXPECT_TRUE(partner->mState & uPlayer::kStateCrouch) << "fired out of its crouch";
+  EXPECT_EQ(theirs->mHolder, 1);
 
   // The enemies leave; player 0 stands up through the stand-up prompt.
   removeStageEnemies();
