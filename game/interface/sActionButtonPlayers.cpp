@@ -1,9 +1,7 @@
 // The prompts' view of the players as the player manager holds them, and of
 // the message windows as the message system holds them: used when nobody
-// installs another link. The player's prompt state words and its action
-// tests are not kept by the player unit yet, so they read as "nothing
-// blocks"; a computer partner's presses are its think's. The keys are the
-// game pad system's.
+// installs another link. A computer partner's presses are its think's. The
+// keys are the game pad system's.
 #include "core/unit/cUnit.h"
 #include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/flow/manager/sPlayer.h"
@@ -30,6 +28,19 @@ public:
     out->mControlKind = player->mControlKind;
     out->mPadNo = player->mUserNo;
     out->mbPartnerThink = player->mControlKind == 1;
+    // What the prompts refuse a player for: its first status word (dead,
+    // held, stopped, a firearm, knife or weapon-change action running) as it
+    // stood at the start of the frame, and its object-state word (locked to
+    // an object, seated). The start-of-frame copy is what a computer
+    // partner's think decided on this frame: the status its action changed
+    // since (a cover entry's stop bit cleared) reaches the prompts with the
+    // think's next decision, not before it.
+    out->mPromptState = player->mStatusOld;
+    out->mSecondState = player->mState;
+    out->mbEventAction = player->isEventActionRunning();
+    // The free-hands test, the four action-blocking tests, the prompt-block
+    // bit, the carry flag and the player sequence are not kept by the player
+    // unit: they keep their resting answers (nothing blocks).
     return true;
   }
   bool isPlayerUnit(s32 slot, const cUnit* unit) override { return unit && playerOf(slot) == unit; }

@@ -483,10 +483,10 @@ protected:
     const cPlIntelNpcThink* mpThink = nullptr;
     uEm23* mpSoldier = nullptr;
   };
-  // The plain item the story start leaves in the partner's slot 11 is an
-  // empty weapon that needs no rounds: without a target the partner
-  // switches to it to reload it, and that switch (action 32) does not end
-  // yet. True once nothing is left to reload.
+  // The plain item the story start leaves in the partner's slot 11 (311)
+  // comes without its rounds: the partner switches to it to reload it, and
+  // the control ladders never reload that weapon kind, so it would wait to
+  // reload it for good. True once nothing is left to reload.
   static bool dropThePlainItem(uPlayer* partner) {
     for (s32 k = 0; k < cItemManager::kItemNum; ++k)
       if (const cItem* e = partner->mItemManager.getEntry(k); e && e->Alive && e->Id == aStageBase::kPlainItem)
@@ -3580,11 +3580,13 @@ TEST_F(Greyward5Flow, OnTheSecondStagePlayerZerosEmotionKeysOrderThePartnerToSta
 
 // Stage 114 at its partner's progress (area 2, 1360) with its cover spots,
 // crate and lot: player 0 takes the crouch spot behind the west crate by its
-// prompt and F; the partner takes the other spot (state 23) and crouches
-// through its prompt. With the enemies gone and player 0 stood up again by
-// the stand-up prompt, the partner leaves cover, goes for the box of rounds
-// south-west of the spots and takes it through its pick-up prompt.
+// prompt and F; the partner takes the other spot (state 23), crouches
+// through its prompt, stays crouched there and fires from it. With the
+// enemies gone and player 0 stood up again by the stand-up prompt, the
+// partner leaves cover, goes for the box of rounds south-west of the spots
+// and takes it through its pick-up prompt.
 TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTakesCoverBesidePlayerZeroThenGoesForTheRounds) {
+  constexpr s32 kFireAction = 30;
   SecondStageFight fight;
   std::string detail;
   ASSERT_TRUE(playSecondStageFight(&fight, &detail)) << detail;
@@ -3657,7 +3659,30 @@ TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTakesCoverBesidePlayerZeroThenGo
   EXPECT_TRUE(runUntil([&] { return cSub::distXZ(partner->mPos, theirs->mPos) < 100.0f; }, 60))
       << "crouching off the spot: " << partnerState();
   EXPECT_EQ(theirs->mHolder, 1);
+  // Its think guards (state 12) while the crouch's entry holds it stopped,
+  // and takes cover again once the entry lets it go.
+  EXPECT_TRUE(runUntil([&] { return partner->mActionNo != uOmCrouch::kActCrouchOn; }, 60))
+      << "the crouch's entry never ends: " << partnerState();
+  frame();
   EXPECT_EQ(think->mState, 23);
+  // And it stays there: crouched in cover at its spot for two seconds, never
+  // standing up through the spot's prompt in between, and holding its fire
+  // for the first second.
+  s32 leftAt = -1, earlyShot = -1;
+  for (s32 i = 0; i < 120 && leftAt < 0; ++i) {
+    frame();
+    if (think->mState != 23 || !(partner->mState & uPlayer::kStateCrouch) || theirs->mHolder != 1) leftAt = i;
+    if (i < 60 && earlyShot < 0 && partner->mActionNo == kFireAction) earlyShot = i;
+  }
+  EXPECT_LT(leftAt, 0) << "left cover after " << leftAt << " frames: " << partnerState() << ", the spot's holder "
+                       << theirs->mHolder;
+  EXPECT_LT(earlyShot, 0) << "fired " << earlyShot << " frames after crouching";
+  // Then it fires at the enemies ahead from its spot, still crouched there.
+  EXPECT_TRUE(runUntil([&] { return partner->mActionNo == kFireAction; }, 60 * 8))
+      << "never fired from cover: " << partnerState();
+  EXPECT_EQ(think->mState, 23);
+  EXPECT_TRUE(partner->mState & uPlayer::kStateCrouch) << "fired out of its crouch";
+  EXPECT_EQ(theirs->mHolder, 1);
 
   // The enemies leave; player 0 stands up through the stand-up prompt.
   removeStageEnemies();
@@ -3669,18 +3694,22 @@ TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTakesCoverBesidePlayerZeroThenGo
 
   // The partner leaves cover once the idle wait runs out, goes for the
   // rounds (the crate stays out of its way: the rounds are nearer) and takes
-  // them through their pick-up prompt: its pack grows by the box's count and
-  // the box is gone.
-  const s32 before = partner->mItemManager.sumNum(stagetool::kItemAmmo);
+  // them through their pick-up prompt: its pack grows by the box's count in
+  // one frame (a reload may take rounds out of it before) and the box is
+  // gone.
   const s32 boxCount = rounds->mDropItem.mItemSetInfo.ItemNum;
   bool fetching = false;
+  s32 last = partner->mItemManager.sumNum(stagetool::kItemAmmo), grown = 0;
   const bool taken = runUntil([&] {
     fetching = fetching || (think->mState == 25 && think->mpItemFar.get() == rounds);
-    return partner->mItemManager.sumNum(stagetool::kItemAmmo) > before;
+    const s32 now = partner->mItemManager.sumNum(stagetool::kItemAmmo);
+    grown = now - last;
+    last = now;
+    return grown > 0;
   }, 60 * 15);
   EXPECT_TRUE(fetching) << "never went for the rounds: " << partnerState();
   ASSERT_TRUE(taken) << "never took the rounds: " << partnerState() << ", the rounds at " << where(rounds);
-  EXPECT_EQ(partner->mItemManager.sumNum(stagetool::kItemAmmo), before + boxCount);
+  EXPECT_EQ(grown, boxCount);
   EXPECT_TRUE(runUntil([&] { return !isLiveLotItem(rounds); }, 30)) << "the box of rounds is still on offer";
 }
 

@@ -32,7 +32,8 @@ std::unique_ptr<rLayout> stageObjectList();
 // the crate stack west of the chapter's start and the wall-stick spot by
 // the building's east wall, each facing away from the enemies ahead (a
 // spot serves a partner whose threat lies behind its back), and a
-// breakable crate north-west of the start, in guard range of a player at
+// breakable crate south-east of the spots, in the open before them (a
+// search from a spot sees it past no crate), in guard range of a player at
 // the spots and out of it at the start. Every player kind may use the
 // spots (the computer partner too).
 constexpr const char* kLayoutSecondStageObjects = "stage\\s114\\scr\\s114_id001";
@@ -41,7 +42,7 @@ constexpr StageObjectRow kSecondStageObjectRows[] = {
     {"uOmCrouch", {-860.0f, 0.0f, 150.0f}, 3.14159265f},  // back to crate_a, facing -z
     {"uOmCrouch", {-740.0f, 0.0f, 150.0f}, 3.14159265f},  // back to crate_b
     {"uOmWallStick", {-585.0f, 0.0f, 850.0f}, -1.57079633f},  // at the building's east wall
-    {"uOm0823", {-550.0f, 0.0f, 550.0f}, 0.0f},             // the breakable crate
+    {"uOm0823", {-600.0f, 0.0f, -450.0f}, 0.0f},            // the breakable crate
 };
 std::unique_ptr<rLayout> secondStageObjectList();
 

@@ -507,8 +507,12 @@ void cPlIntelNpcThink::runProvider() {
       if (mbGoalDone && !isFallbackMove()) mFrameFlagsB |= kB0;
       mFrameFlagsC |= 0x80000;
       break;
+    case 22:
+      // Reload where it stands, or switch to the slot that can be reloaded.
+      reloadOrSwitch();
+      break;
     default:
-      // 22 has a provider of its own; 21 (the riding gun) sets no goal yet.
+      // 21 (the riding gun) sets no goal yet.
       break;
   }
 }

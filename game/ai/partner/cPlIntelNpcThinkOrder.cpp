@@ -110,7 +110,7 @@ constexpr f32 kBeyondSteer = 10.0f;
 // Main-system stop bits that hold every press.
 constexpr u32 kStopPress = 0x1800000;
 // Player status: held (8), held in another way (10), special situation (6).
-constexpr u32 kHeld = 0x100, kHeldOther = 0x400, kStatusSix = 0x40;
+constexpr u32 kHeld = 0x100, kStatusSix = 0x40;
 constexpr u32 kLeaderBusy = 0x400000;  // status bit 22
 constexpr u32 kRequestBusy = 0x20000;  // think-flag bit 17
 constexpr u32 kB1 = 0x2;
@@ -185,7 +185,6 @@ bool isLaserMirror(const cUnit* unit) {
 }
 // A placed object's button bit.
 bool hasButtonBit(cUnit* unit) { return npcowner::hasButtonBit(unit ? unit->castTo<uPawn>() : nullptr); }
-bool isHeld(const uPlayer* p) { return p && (p->mStatus & (kHeld | kHeldOther)); }
 }  // namespace npcthinkbutton
 
 f32 cPlIntelNpcThink::getLeaderDownTime() const {
@@ -242,7 +241,7 @@ bool cPlIntelNpcThink::mayPressButton(uPlayer* player, const cActionButton* butt
     case 52:
       if (pending) return true;
       if (offering && offering == mpObjNear.get() && c(14) && !(mFrameFlagsB & kB1))
-        if (!hasButtonBit(offering) && isHeld(owner)) return mState != kStateCover;
+        if (!hasButtonBit(offering) && npcowner::isStatus3Flagged(owner)) return mState != kStateCover;
       return true;
     case 60:
       return false;

@@ -17,6 +17,7 @@
 #include "game/net/cNetPlayer.h"
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
+#include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/sub/cSub.h"
@@ -57,6 +58,7 @@ constexpr u32 kMainBattleMusic = 0x4000000;
 constexpr s32 kReloadVoice = 66;
 constexpr u32 kAttrHold = 0x4, kAttrRepeat = 0x10;
 constexpr s32 kSlotGrid = 9;
+constexpr u32 kCmdChange = 32;  // the control state's weapon-change request
 constexpr u32 kStatus2ReadyBegin = 0x4, kStatus2FireLocal = 0x40, kStatus2Kept = 0x80 | 0x400;
 constexpr u32 kStateRound = 0x4;
 constexpr u32 kActivityShot = 0x8, kActivityMark = 0x20, kActivityReload = 0x10;
@@ -106,11 +108,20 @@ void lockRing(uPlayer* player, f32 lock) {
   if (player->mpOpeWepSlot && player->mpOpeWepSlot->mOpenTime > 0.0f) player->mpOpeWepSlot->mLockTime = lock;
 }
 
-// The slot a change equips: the posted equip choice, else the last equip request.
+// The slot a change equips: the posted equip choice; else the slot the
+// control state asks for with this frame's change request (a computer
+// partner's think names it there, it posts no choice on the ring); else the
+// last equip request. Without the control state's slot the partner's change
+// went to the slot it already held, and its think asked for it again every
+// frame.
 s32 changeTarget(uPlayer* player) {
   const s32 choice = player->mpOpeWepSlot ? player->mpOpeWepSlot->getChoice(cOpeWepSlot::kChoiceEquip)
                                           : cOpeWepSlot::kNoChoice;
-  return choice != cOpeWepSlot::kNoChoice ? choice : player->mEquipRequest;
+  if (choice != cOpeWepSlot::kNoChoice) return choice;
+  const cPadEx* pad = player->getPlIntel();
+  if (pad && pad->isRequest(kCmdChange) && pad->RequestEquipSlotNo != cPadEx::kNoRingChoice)
+    return s32(pad->RequestEquipSlotNo);
+  return player->mEquipRequest;
 }
 
 // A change hides the weapon but keeps the hand light lit and the bow shown.

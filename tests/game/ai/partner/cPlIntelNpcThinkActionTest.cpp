@@ -218,6 +218,41 @@ TEST_F(PartnerAction, InCoverThePartnerPressesItsSpotsCrouchPrompt) {
   spot->clearActions();
 }
 
+// The stand-up prompt of the spot it keeps (class 51): crouched there in
+// cover, the partner stays; out of cover, or not crouched, it stands up. The
+// timed status is no cover.
+TEST_F(PartnerAction, TheStandUpPromptOfItsSpotWaitsWhileItCrouchesInCover) {
+  auto* spot = partnerstagescene::placeObject<uOmCrouch>(40, 1, at(1000, 700));
+  ASSERT_NE(spot, nullptr);
+  mObjects.push_back(spot);
+  cActionButton prompt;
+  prompt.mOwner = spot;
+  prompt.mKindNo = uOmCrouch::kStandPromptKind;
+  mThink->mpObjNear = spot;
+  const struct {
+    const char* name;
+    s32 state;
+    u32 cover, status;
+    bool pressed;
+  } cases[] = {
+      {"crouched in cover", 23, uPlayer::kStateCrouch, 0, false},
+      {"against a wall in cover", 23, uPlayer::kStateWall, 0, false},
+      {"crouched, guarding", 12, uPlayer::kStateCrouch, 0, true},
+      {"in cover, not crouched", 23, 0, 0, true},
+      {"in cover, timed status", 23, 0, 0x100, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mThink->mState = c.state;
+    mThink->mFrameFlagsC = 0x4000;
+    mThink->mFrameFlagsB = 0;
+    mPartner->mState = c.cover;
+    mPartner->mStatus = c.status;
+    EXPECT_EQ(mThink->mayPressButton(mPartner, &prompt), c.pressed);
+  }
+  mPartner->mState = mPartner->mStatus = 0;
+}
+
 // ---- Providers
 
 TEST_F(PartnerAction, TheShootingPointFiresOnlyOnceArrivedAndFacing) {
@@ -328,6 +363,26 @@ TEST_F(PartnerAction, ProvidersRaiseTheirPermissionBitsAndLetGoAtArrival) {
   EXPECT_EQ(mThink->mbTargetNearOwner, 1);
   EXPECT_TRUE(mThink->mFrameFlagsB & 0x1);
   mPartner->mState = 0;
+  // State 22 reloads the empty gun in hand from the pack; with that gun full
+  // and the plain item of slot 11 empty (it needs no rounds), it switches to
+  // slot 11 to reload that.
+  cItem* gun = mPartner->mItemManager.getEntry(0);
+  gun->Num = 0;
+  cItem* pack = mPartner->mItemManager.getEntry(4);
+  pack->Id = 513, pack->Num = 20, pack->Max = 60, pack->SlotNo = 4, pack->EquipType = 0, pack->Alive = true;
+  provide(22);
+  EXPECT_TRUE(mPad->isRequest(28) && mPad->isRequest(31)) << "no reload";
+  EXPECT_EQ(mThink->mFrameFlagsB & 0x1, 0x1u);
+  gun->Num = gun->Max;
+  cItem* plain = mPartner->mItemManager.getEntry(11);
+  plain->Id = 311, plain->Num = 0, plain->Max = 1, plain->SlotNo = 11, plain->EquipType = 0, plain->Alive = true;
+  for (u8& l : plain->mLevel) l = 0;
+  ASSERT_EQ(mPartner->mItemManager.findReloadableSlot(), 11u);
+  provide(22);
+  EXPECT_FALSE(mPad->isRequest(31));
+  EXPECT_TRUE(mPad->isRequest(32) && mPad->isRequest(33)) << "no switch to the plain item";
+  EXPECT_EQ(mPad->RequestEquipSlotNo, 11u);
+  plain->Alive = pack->Alive = false;
   // The item the leader asked for: readied, then handed over in reach.
   cItem* aid = mPartner->mItemManager.getEntry(3);
   aid->Id = 769, aid->Num = 1, aid->SlotNo = 3, aid->EquipType = 0, aid->Alive = true;

@@ -1702,4 +1702,34 @@ TEST_F(PartnerButton, ThePromptsAskTheComputerPartnersThink) {
   mPartner->mControlKind = savedKind;
 }
 
+// The prompts see the player's first status word as it stood at the start
+// of the frame as its prompt state (a cover entry's stop bit among them), its
+// object-state word as the second word and an event action as the
+// event-action mark.
+TEST_F(PartnerButton, ThePromptsReadThePlayersStatusWords) {
+  sActionButton::Link& link = sActionButton::defaultLink();
+  const s32 slot = s32(mPartner->mPlayerNo);
+  mPartner->mStatus = 0;
+  mPartner->mStatusOld = 0x20 | 0x4000;
+  mPartner->mState = 0x4000 | uPlayer::kStateCrouch;
+  mPartner->mActionNo = uPawn::kEventAction;
+  sActionButton::PlayerState state;
+  ASSERT_TRUE(link.getPlayerState(slot, &state));
+  EXPECT_EQ(state.mPromptState, 0x4020u);
+  EXPECT_EQ(state.mSecondState, 0x4000u | uPlayer::kStateCrouch);
+  EXPECT_TRUE(state.mbEventAction);
+  mPartner->mStatusOld = 0x20;  // this frame's action cleared it: the prompts see it until the next frame
+  mPartner->mState = 0;
+  mPartner->mActionNo = 0;
+  ASSERT_TRUE(link.getPlayerState(slot, &state));
+  EXPECT_EQ(state.mPromptState, 0x20u);
+  mPartner->mStatus = 0x20;
+  mPartner->mStatusOld = 0;
+  ASSERT_TRUE(link.getPlayerState(slot, &state));
+  EXPECT_EQ(state.mPromptState, 0u);
+  EXPECT_EQ(state.mSecondState, 0u);
+  EXPECT_FALSE(state.mbEventAction);
+  mPartner->mStatus = 0;
+}
+
 }  // namespace partnertargettest

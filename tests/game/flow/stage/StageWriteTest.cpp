@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -59,6 +60,7 @@
 #include "tools/stage/StageCrowd.h"
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageScripts.h"
+#include "tools/stage/Courtyard.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StagePhysicsObjects.h"
 #include "tools/arcwrite/ArcWriter.h"
@@ -746,6 +748,57 @@ TEST(StageWriteCopy, EachStageTakesItsOwnPlacementsAndDoorArea) {
     const AreaHitShape* box = effects.getEffect(stagetool::kAreaDoorColor)->getShape();
     EXPECT_TRUE(box->isInside(ZeVector3(c.mDoor.x, 50, c.mDoor.z)));
     EXPECT_FALSE(box->isInside(ZeVector3(0, 50, 0)));
+  }
+}
+
+// Stage 114's breakable crate stands in the open before its crouch spots:
+// the line from each spot (a crouching player's eye) to the crate crosses
+// no piece of the level, and the crate lies in a partner's guard range (700)
+// of a player at a spot and out of it at the players' start.
+TEST(StageWriteCopy, TheSecondStagesCrateStandsInSightOfItsCoverSpots) {
+  const std::vector<std::unique_ptr<rLayout>> lists = stagetool::placementLists(stagetool::kSecondStage);
+  ASSERT_EQ(lists.size(), 4u);
+  std::vector<ZeVector3> spots;
+  std::optional<ZeVector3> crate;
+  for (u32 n = 0; n < lists[3]->getSetInfoCount(); ++n) {
+    const rLayout::SetInfo* entry = lists[3]->getSetInfo(n);
+    const cSetInfoCoord* record = entry->mpInfo->castTo<cSetInfoCoord>();
+    ASSERT_NE(record, nullptr) << n;
+    const std::string_view name = entry->mUnitClass.getText();
+    if (name == "uOmCrouch") spots.push_back(record->mPosition);
+    if (name == "uOm0823") crate = record->mPosition;
+  }
+  ASSERT_EQ(spots.size(), 2u);
+  ASSERT_TRUE(crate.has_value());
+  const ZeVector3 cratePos = *crate;
+  constexpr f32 kGuard = 700.0f, kEye = 100.0f, kCrateMiddle = 50.0f;
+  const auto distXZ = [](const ZeVector3& a, const ZeVector3& b) { return std::hypot(a.x - b.x, a.z - b.z); };
+  EXPECT_GT(distXZ(cratePos, ZeVector3(0, 0, 0)), kGuard) << "in guard range at the start";
+  // Whether the segment from a to b passes through the box (slab test).
+  const auto crosses = [](const ZeVector3& a, const ZeVector3& b, const f32 lo[3], const f32 hi[3]) {
+    const f32 from[3] = {a.x, a.y, a.z}, step[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
+    f32 enter = 0.0f, leave = 1.0f;
+    for (u32 k = 0; k < 3; ++k) {
+      if (std::fabs(step[k]) < 1e-6f) {
+        if (from[k] < lo[k] || from[k] > hi[k]) return false;
+        continue;
+      }
+      f32 t0 = (lo[k] - from[k]) / step[k], t1 = (hi[k] - from[k]) / step[k];
+      if (t0 > t1) std::swap(t0, t1);
+      enter = std::max(enter, t0);
+      leave = std::min(leave, t1);
+      if (enter > leave) return false;
+    }
+    return true;
+  };
+  for (const ZeVector3& spot : spots) {
+    SCOPED_TRACE(testing::Message() << "the spot at (" << spot.x << ", " << spot.z << ")");
+    EXPECT_LT(distXZ(cratePos, spot), kGuard);
+    const ZeVector3 eye(spot.x, spot.y + kEye, spot.z), target(cratePos.x, cratePos.y + kCrateMiddle, cratePos.z);
+    for (const courtyard::Piece& piece : courtyard::level()) {
+      if (!courtyard::casts(piece)) continue;
+      EXPECT_FALSE(crosses(eye, target, piece.mLo, piece.mHi)) << piece.mName;
+    }
   }
 }
 

@@ -23,6 +23,7 @@
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/action/cPlActWeapon.h"
+#include "game/pawn/player/uPlIntel.h"
 #include "core/unit/sUnit.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWeapon.h"
@@ -251,6 +252,30 @@ TEST_F(Firearm, AnInterruptedChangeStillEquips) {
   EXPECT_EQ(mPlayer->mItemManager.getSlotNo(cItemManager::kSelectEquip1), 6u);
   frame(8.0f);
   EXPECT_EQ(mPlayer->mItemManager.getSlotNo(cItemManager::kSelectEquip1), 0u);
+}
+
+// A change asked for through the control state (a computer partner's think
+// names the slot there and posts no ring choice) goes to that slot, here
+// the plain item of slot 11; a slot left there from an earlier frame, without
+// this frame's change request, does not redirect the next change.
+TEST_F(Firearm, AChangeAskedByTheControlStateGoesToItsSlot) {
+  hold(0x105, 5, 0);
+  cItem* plain = mPlayer->mItemManager.takeEntry(cItemManager::kTakeFirstFree);
+  plain->Id = 311, plain->SlotNo = 11, plain->Num = 0, plain->Max = 1, plain->Alive = true;
+  mPlayer->mpPlIntel = uPlIntel::create(mPlayer);
+  ASSERT_NE(mPlayer->getPlIntel(), nullptr);
+  cPadEx& pad = *mPlayer->getPlIntel();
+  mPlayer->mEquipRequest = 0;
+  pad.RequestEquipSlotNo = 11;
+  pad.setRequest(32);
+  run(32);
+  run(0);
+  EXPECT_EQ(mPlayer->mItemManager.getSlotNo(cItemManager::kSelectEquip1), 11u);
+  pad.setRequest(32, false);
+  run(32);
+  run(0);
+  EXPECT_EQ(mPlayer->mItemManager.getSlotNo(cItemManager::kSelectEquip1), 0u) << "the stale slot took the change";
+  mPlayer->mpPlIntel.clear();
 }
 
 TEST_F(Firearm, AChangeKeepsTheHandLightLitAndTheBowShown) {
