@@ -3545,6 +3545,9 @@ TEST_F(Greyward5Flow, OnTheSecondStagePlayerZerosEmotionKeysOrderThePartnerToSta
   uPlayer* leader = fight.mpLeader;
   uPlayer* partner = fight.mpPartner;
   const cPlIntelNpcThink* think = fight.mpThink;
+  // A partner busy with a weapon change takes no order: without the plain
+  // item it has nothing to change to.
+  ASSERT_TRUE(dropThePlainItem(partner));
   ASSERT_TRUE(runUntil([&] { return think->mpTarget.get() == fight.mpSoldier; }, 60 * 3))
       << "the soldier never its target; state " << think->mState;
   // An emotion key picks its order at once; the partner hears it after the
@@ -3560,7 +3563,8 @@ TEST_F(Greyward5Flow, OnTheSecondStagePlayerZerosEmotionKeysOrderThePartnerToSta
   };
   ASSERT_TRUE(order(kScanDown, 0)) << "the stay order never reached the partner; player 0's action "
                                    << leader->mActionNo << ", signals " << think->mSignalCount;
-  EXPECT_EQ(think->mpTarget.get(), nullptr) << "the stay kept its target";
+  EXPECT_EQ(think->mpTarget.get(), nullptr) << "the stay kept its target; state " << think->mState << ", action "
+                                            << partner->mActionNo;
   EXPECT_EQ(sInfoMan::get()->getLiveGameInfo().mProgress.mPlayerWord, 0);
   EXPECT_EQ(think->mbArrivePending, 1) << "no stay started";
 
