@@ -111,6 +111,7 @@
 #include "game/interface/hud/uIdSkirm00.h"
 #include "game/interface/screen/uIdTitle00.h"
 #include "game/interface/screen/uIdTrial.h"
+#include "game/interface/screen/uIdVersus.h"
 #include "core/object/ZePropertyList.h"
 #include "game/flow/script/areahit/rAHCamera.h"
 #include "game/flow/manager/sAreaHit.h"
@@ -5643,6 +5644,25 @@ TEST_F(Greyward5FlowTexts, MainMenuEntrySixPlaysAScoreAttackToItsResults) {
   press(kScanReturn);
   EXPECT_TRUE(runUntil([&] { return sNoxArea::get()->isDemoArea() != nullptr; }, 3000)) << "back to the title";
   mAfterFrame = nullptr;
+
+  // No menu leads into versus: its entry is made by its record over the
+  // title, as a controller would place it, and draws both entries (play,
+  // leaderboards) and its guide in the table's glyphs once faded in.
+  constexpr u32 kScreenLine = 26;
+  uIdBase* made = uIdScreens::create(uIdStartUp30::DTI);
+  ASSERT_NE(made, nullptr);
+  auto* versus = made->castTo<uIdStartUp30>();
+  ASSERT_NE(versus, nullptr);
+  ASSERT_TRUE(sUnit::get()->addUnit(kScreenLine, versus));
+  ASSERT_TRUE(runUntil([&] { return listening(findScreen<uIdStartUp30>(), skirmRoutineInput()); }, 600));
+  takeChecked();
+  const std::vector<glyphTest::Glyph> glyphs = glyphFrame();
+  for (const s32 entry : {1912, 1913}) EXPECT_TRUE(drawn(glyphs, entry)) << "versus entry " << entry;
+  expectLines(glyphs, versus->getGuideLines(), "versus entry guide");
+  EXPECT_GE(takeChecked(), 2u) << "versus entry";
+  EXPECT_EQ(mLoose, 0u);
+  versus->kill();
+  EXPECT_TRUE(runUntil([&] { return findScreen<uIdStartUp30>() == nullptr; }, 10));
 }
 
 // The demo edition and the show mode are bits of the main system's flag

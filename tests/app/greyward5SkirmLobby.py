@@ -7,7 +7,9 @@ lobby ("skirm_lobby_host.png"). Copy B takes the same way to "Join", lists
 the sessions at once, sees copy A's on the list ("skirm_lobby_list.png") and
 joins it: both lobbies show both players' names (read with tesseract,
 "skirm_lobby_guest.png"). Copy B presses Return to be ready and the ready
-mark shows on its row in copy A's lobby ("skirm_lobby_ready.png").
+mark shows on its row in copy A's lobby ("skirm_lobby_ready.png"). Copy A
+starts: Return asks on its row, Return again confirms, and both copies fade
+into the stage ("skirm_lobby_stage_a.png", "skirm_lobby_stage_b.png").
 Usage: greyward5SkirmLobby.py GREYWARD5 DEMO_TREE HOME_A HOME_B (each home
 holds its save and its config.ini with the lobby settings; DISPLAY names
 the X server)."""
@@ -15,13 +17,14 @@ import os
 import pwd
 import struct
 import sys
+import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import greyward5Route as route_steps  # noqa: E402
 import greyward5SkirmEntry as skirm_entry  # noqa: E402
 from greyward5Route import LIGHT, Sight, Stop  # noqa: E402
-from greyward5TwoCopies import CopyRoute  # noqa: E402
+from greyward5TwoCopies import CopyRoute, in_play  # noqa: E402
 
 PLAY, HEADING, ONLINE, ONLINE_TEXT = 1912, 1916, 1918, 1920
 ENTRY_PLAY = (440, 460, 840, 505)
@@ -41,6 +44,11 @@ LOBBY_HEAD = (140, 62, 1140, 130)  # title and stage name from y 75, size 43
 NAME_ROWS = ((200, 138, 612, 200), (670, 138, 1082, 200))  # at y 154, size 30
 READY = 1972
 READY_MARKS = ((150, 330, 480, 390), (800, 330, 1130, 390))  # at (316 + 650 r, 359), size 40
+ASK_START = 1975
+ASK_ROW = (100, 300, 560, 350)  # the host's question centred on (328, 324), size 36
+# The stage's load and its fade, both copies loading at once on a loaded
+# machine.
+STAGE_SECONDS = 180
 
 
 def to_online_entry(route, sight, t):
@@ -70,6 +78,39 @@ def step_until(route, key, want, tries=6):
             break
         route_steps.press(route, key, 1, 1.0)
     route_steps.read_screen(route, want, 5)
+
+
+def start_both(a, b, ready, ask):
+    """The host's Return asks to start (a press not taken yet is pressed
+    again while the lobby still shows, settled), its Return on the question
+    starts; both copies then show the stage."""
+    for _ in range(4):
+        route_steps.press(a, "Return")
+        if a.wait_for(15, ask.shows, 1.0):
+            break
+        if not (route_steps.settle(a, ready.rects(), 3) and ready.shows(a.picture)):
+            a.fail("the lobby left without the start question")
+    route_steps.read_screen(a, ask, 5)
+    route_steps.settle(a, ask.rects(), 8)
+    a.picture.save_png("skirm_lobby_ask.png")
+    route_steps.press(a, "Return")
+    end = time.monotonic() + STAGE_SECONDS
+    pressed = time.monotonic()
+    while not in_play(a, 4):
+        if time.monotonic() > end:
+            route_steps.play_problem(a.picture, True)
+            a.fail("copy A shows no stage")
+        if time.monotonic() - pressed >= 12 and route_steps.settle(a, ask.rects(), 3) and ask.shows(a.picture):
+            route_steps.say("start question: Return again")
+            route_steps.press(a, "Return")
+            pressed = time.monotonic()
+    a.picture.save_png("skirm_lobby_stage_a.png")
+    route_steps.say("copy A shows the stage")
+    if not in_play(b, max(30, end - time.monotonic())):
+        route_steps.play_problem(b.picture, True)
+        b.fail("copy B shows no stage")
+    b.picture.save_png("skirm_lobby_stage_b.png")
+    route_steps.say("copy B shows the stage")
 
 
 def main():
@@ -131,6 +172,7 @@ def main():
         route_steps.press(b, "Return")
         route_steps.read_screen(a, ready, 60)
         a.picture.save_png("skirm_lobby_ready.png")
+        start_both(a, b, ready, Sight("start question", [[(ASK_ROW, LIGHT, t(ASK_START))]]))
     except SystemExit:
         for route, name in ((a, "copy A"), (b, "copy B")):
             if route:

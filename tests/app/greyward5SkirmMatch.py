@@ -8,9 +8,13 @@ enemy stands on the demo's map and nothing ends a match sooner than its
 clock: the match runs its two minutes out, the results screen comes up, and
 its labels (kills, deaths, score, rank, points) and then its prompt are read
 with tesseract ("skirm_match.png" a minute into the match,
-"skirm_results.png").
+"skirm_results.png"). The profile is signed in to the local lobby: the
+results post the score, Return goes back to the score-attack entry, and its
+leaderboards (by keys) show the stage's board with the own row, its rank,
+name, character and score read ("skirm_boards.png").
 Usage: greyward5SkirmMatch.py GREYWARD5 DEMO_TREE (HOME holds the save)."""
 import os
+import pwd
 import struct
 import sys
 import time
@@ -19,7 +23,7 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import greyward5Route as route_steps  # noqa: E402
 import greyward5SkirmEntry as skirm_entry  # noqa: E402
-from greyward5Route import LIGHT, Route, Sight, Stop  # noqa: E402
+from greyward5Route import COLOURED, LIGHT, Route, Sight, Stop  # noqa: E402
 
 PLAY, HEADING, OFFLINE = 1912, 1916, 1917
 ENTRY_PLAY = (440, 460, 840, 505)
@@ -36,6 +40,20 @@ NAME_PLATE, FIRST_CHARACTER = (600, 450, 920, 490), 1941
 RESULT_LABELS = ((1733, 145, 337), (1787, 155, 387), (1788, 165, 437), (1789, 175, 487), (1790, 185, 562))
 PROMPT_KEYS, PROMPT_PAD = 2360, 1740
 PROMPT = (240, 610, 1040, 660)
+# The score-attack entry's two entries (play at y 482, the leaderboards at
+# 548): the one under the cursor is drawn white, the other grey.
+LEADERBOARDS = 1913
+ENTRY_BOARDS = (400, 526, 880, 571)
+# The board's column heads (rank, name, character, score) on y 147 and its
+# rows on y 171, 40 apart, size 30: rank from x 130, name from 350,
+# character from 690, the score ending at 1152.
+BOARD_HEADS = (100, 134, 1180, 160)
+HEAD_MESSAGES = (1549, 1550, 1952, 395)
+
+
+def board_row(i):
+    y = 171 + 40 * i
+    return (110, y - 12, 1175, y + 16)
 # The match's clock is two minutes of game time; on a loaded machine the
 # frames come slower, the loads and the end's fades take longer.
 MATCH_SECONDS = 480
@@ -80,9 +98,49 @@ def main():
         wait_for_results(route, labels)
         route.picture.save_png("skirm_results.png")
         route_steps.read_screen(route, prompt, 60)
+        open_boards(route, t, prompt, stages)
     finally:
         route.stop()
     print("score-attack match to its results: ok")
+
+
+def white(picture, rect):
+    return picture.count(rect, lambda r, g, b: min(r, g, b) >= 0xF0, 2)
+
+
+def open_boards(route, t, prompt, stages):
+    """Return on the results' prompt goes back to the stage page, Escape
+    there to the score-attack entry (its
+    leaderboards offered while signed in); Down until the leaderboards
+    entry is the white one, Return, and the board of the stage played (the
+    first board) lists the posted score as its one row, under the cursor:
+    rank 1, the profile's name, the first character, the score of a match
+    without a kill (0)."""
+    user = pwd.getpwuid(os.getuid()).pw_name
+    entry = Sight("score-attack entry", [[(ENTRY_PLAY, LIGHT, t(PLAY)), (ENTRY_BOARDS, COLOURED, t(LEADERBOARDS))]])
+    route_steps.walk(route, [
+        Stop("results' prompt", prompt),
+        Stop("stage page", stages, key="Escape"),
+        Stop("score-attack entry", entry, key=None),
+    ], 150)
+    route_steps.settle(route, entry.rects(), 8)
+    chosen = lambda p: white(p, ENTRY_BOARDS) > white(p, ENTRY_PLAY)  # noqa: E731
+    for _ in range(4):
+        if route.wait_for(3.0, chosen):
+            break
+        route.key("Down")
+    if not chosen(route.read()):
+        route.fail("the leaderboards entry is not under the cursor")
+    heads = Sight("board's column heads", [[(BOARD_HEADS, LIGHT, " ".join(t(n) for n in HEAD_MESSAGES))]])
+    route_steps.walk(route, [
+        Stop("leaderboards entry", chosen, rects=entry.rects()),
+        Stop("leaderboards", heads, key=None),
+    ], 60)
+    # White words, the left half on the cursor's blue bar.
+    own = Sight("own row", [[(board_row(0), LIGHT, "1 %s %s 0" % (user, t(FIRST_CHARACTER)))]])
+    route_steps.read_screen(route, own, 30)
+    route.picture.save_png("skirm_boards.png")
+    route_steps.say("leaderboards: the own row reads")
 
 
 def start_match(route, characters):

@@ -31,10 +31,10 @@ for tool in xdotool xwd tesseract; do
   command -v "$tool" >/dev/null || { echo "no $tool (scripts/deps.sh installs it)"; exit 1; }
 done
 work=$(mktemp -d)
-lobby_pid=
 source "$(dirname "$0")/ownDisplay.sh"
+source "$(dirname "$0")/localLobby.sh"
 finish() {
-  [[ -n "$lobby_pid" ]] && kill -KILL "$lobby_pid" 2>/dev/null
+  stop_local_lobby
   stop_own_display
   rm -rf "$work"
 }
@@ -45,16 +45,11 @@ if [[ -z "${DISPLAY:-}" ]]; then
   echo "skipped: no X display"
   exit 77
 fi
-mkdir -m 0700 "$work/lobby"
-"$lobby" --listen 127.0.0.1:0 --data "$work/lobby" >"$work/lobby.out" 2>"$work/lobby.err" &
-lobby_pid=$!
-for _ in $(seq 100); do [[ -s "$work/lobby.out" ]] && break; sleep 0.05; done
-read -r _ _ _ address _ key <"$work/lobby.out"
-[[ -n "${address:-}" && ${#key} -eq 64 ]] || { echo "gw5-lobby gave no address and key"; exit 1; }
+start_local_lobby "$lobby" "$work" || exit 1
 for copy in a b; do
   config="$work/$copy/Documents/ORVANE/GREYWARD 5"
   mkdir -m 0700 -p "$config"
-  printf '[DISPLAY]\nFullScreen=off\n[NETWORK]\nLobby=%s\nLobbyKey=%s\nCoopTrace=%s\n' "$address" "$key" \
+  printf '[DISPLAY]\nFullScreen=off\n[NETWORK]\nLobby=%s\nLobbyKey=%s\nCoopTrace=%s\n' "$lobby_address" "$lobby_key" \
     "$work/$copy/coop_trace.txt" >"$config/config.ini"
 done
 if [[ -n "$savewrite" ]]; then

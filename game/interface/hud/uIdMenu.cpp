@@ -77,7 +77,7 @@ void uIdMenu::init() {
 void uIdMenu::draw(cTrans* context) {
   uIdBase::draw(context);
   mGuideMask = 0;
-  if (!mbBand || mbBandSuppressed) return;
+  if (!isBandShown()) return;
   const u8 a = u8(s32(mBandAlpha) * 204 / 255);
   const Colour black{0, 0, 0, a};
   drawRect(0, kBandY, kBandW, kBandH, &black, mTextLayer - 1);

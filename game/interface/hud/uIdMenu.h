@@ -153,6 +153,9 @@ public:
   // ---- Button guide and message box (uIdMenuBox.cpp).
   void drawButtonGuide(s32 kind);
   void drawMessageBox();
+  // The dialog band behind the box: only while a box kind is set, as a
+  // screen may stop drawing its box once the kind is cleared.
+  bool isBandShown() const { return mbBand && !mbBandSuppressed && mBoxKind > 0; }
   // What the last guide or box call placed (empty when it drew nothing).
   const uIdTextLines& getGuideLines() const { return mGuideLines; }
   const uIdTextLines& getBoxLines() const { return mBoxLines; }

@@ -435,8 +435,10 @@ void uIdStartUp28::placeNodes() {
       std::snprintf(source, sizeof source, "co_%02d", country >= 1 && country <= kCountryMax ? country : kCountryMax);
       copyNodeImage(name, source);
       showNodeAlpha(name, rowAlpha);
+      // The layout names a row's marks icon first, row second (the
+      // campaign list's difficulty marks use the same nodes).
       for (s32 icon = 0; icon < std::min(mExtra[i].mIcons, kMemberMax); ++icon) {
-        std::snprintf(name, sizeof name, "s%02d_%02d", line, icon + 1);
+        std::snprintf(name, sizeof name, "s%02d_%02d", icon + 1, line);
         showNodeAlpha(name, rowAlpha);
       }
     }

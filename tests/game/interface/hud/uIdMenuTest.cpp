@@ -253,6 +253,14 @@ TEST_F(MenuBase, MessageBoxesPlaceTheirLinesAndTheBand) {
     EXPECT_EQ(mMenu.getBoxLines().num, 0u) << kind;
     EXPECT_EQ(mMenu.mbBand, 0) << kind;
   }
+  // A screen that draws its box only while its kind is set (the results
+  // screens do) keeps no band once the kind is cleared.
+  mMenu.mbLoweredBox = 0;
+  mMenu.mBoxKind = 25;
+  mMenu.drawMessageBox();
+  EXPECT_TRUE(mMenu.isBandShown());
+  mMenu.mBoxKind = 0;
+  EXPECT_FALSE(mMenu.isBandShown()) << "the band of a box that is gone";
 }
 
 TEST_F(MenuBase, SessionRecordNamesAreCutAndCleaned) {

@@ -463,4 +463,64 @@ TEST_F(LocalLobby24, StartOnTheOtherPadSignsTheSecondPlayerIn) {
   }
 }
 
+// Two local players: each pad's shoulder buttons step its own row's
+// character over its own user's unlocked ones (0 and 3 always; here user 0
+// has 5 too, user 1 has 7), while that row's state reads joined; the
+// second player's ready stops its steps, not the first player's.
+TEST_F(LocalLobby24, EachPadsShouldersStepItsOwnRowsCharacterOverItsUsersUnlockedOnes) {
+  sInfoMan::get()->getSystemInfoOf(0).skirmCharaWord() = 1u << 5;
+  sInfoMan::get()->getSystemInfoOf(kSecondPad).skirmCharaWord() = 1u << 7;
+  setSecondSignedIn(true);
+  openLocalLobby();
+  localStep(kStart);
+  ASSERT_TRUE(localUntil([&] { return mpPage->getRoutine() == LobbyScreen::kRoutineIdle; }));
+  ASSERT_EQ(mpPage->mLocalStep, 1);
+  // One frame with `rep` on one pad's repeat word; the sound it played.
+  const auto shoulder = [&](s32 pad, u32 rep) {
+    for (u32& w : mpPad->mTrg) w = 0;
+    for (u32& w : mpPad->mRep) w = 0;
+    mpPad->mRep[pad] = rep;
+    sNoxSound::get()->mLastSystemSe = -1;
+    sFps::get()->mDeltaSec = 1.0f / 30.0f;
+    sFps::get()->mDeltaFrame = 1.0f;
+    mpPage->move();
+    mpPage->draw(nullptr);
+    return sNoxSound::get()->mLastSystemSe;
+  };
+  constexpr u32 kUp = LobbyScreen::kCharaUpBit, kDown = LobbyScreen::kCharaDownBit;
+  struct Case {
+    s32 pad;
+    u32 rep;
+    s32 from, to;  // the pad's row's character (pad 0 row 0, the second pad row 1)
+  };
+  const Case cases[] = {
+      {0, kUp, 0, 3},          {0, kUp, 3, 5}, {0, kUp, 5, 0}, {0, kDown, 0, 5},
+      {kSecondPad, kUp, 0, 3}, {kSecondPad, kUp, 3, 7}, {kSecondPad, kUp, 7, 0}, {kSecondPad, kDown, 3, 0},
+      {kSecondPad, kDown, 0, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "pad " << c.pad << " rep " << c.rep << " from " << c.from);
+    const s32 row = c.pad == 0 ? 0 : 1, other = 1 - row;
+    game().mSide[row] = c.from;
+    const s32 otherChara = game().mSide[other];
+    EXPECT_EQ(shoulder(c.pad, c.rep), 66);
+    EXPECT_EQ(game().mSide[row], c.to);
+    EXPECT_EQ(mpPage->row(row).mChara, c.to);
+    EXPECT_EQ(game().mSide[other], otherChara) << "the other row stays";
+  }
+  // The second player gets ready: its row no longer steps, the first's does.
+  localStep(kLobbyDecide);
+  ASSERT_EQ(game().getLobbyState(1), cGameSys::kLobbyReady);
+  game().mSide[1] = 3;
+  EXPECT_EQ(shoulder(kSecondPad, kUp), -1);
+  EXPECT_EQ(game().mSide[1], 3);
+  game().mSide[0] = 0;
+  EXPECT_EQ(shoulder(0, kUp), 66);
+  EXPECT_EQ(game().mSide[0], 3);
+  closeLobby();
+  sInfoMan::get()->getSystemInfoOf(0).skirmCharaWord() = 0;
+  sInfoMan::get()->getSystemInfoOf(kSecondPad).skirmCharaWord() = 0;
+  mpStorage->setPendingUser(-1);
+}
+
 }  // namespace
