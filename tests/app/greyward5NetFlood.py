@@ -28,9 +28,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import greyward5Route as route_steps  # noqa: E402
-import greyward5SkirmEntry as skirm_entry  # noqa: E402
 import greyward5TwoCopies as two  # noqa: E402
-from greyward5Route import LIGHT, Sight, Stop  # noqa: E402
 
 FLOOD_COUNT, FLOOD_MS = 10000, 30000
 
@@ -247,37 +245,12 @@ def main():
     except (OSError, ValueError, struct.error, zlib.error) as e:
         print("the expected texts cannot be read: %s" % e)
         sys.exit(1)
-    session = Sight("session settings", [[(route_steps.PAGE_TITLE, LIGHT, table.text(two.SESSION_TITLE))]])
-    story_menu = Sight("main menu", [[(route_steps.MAIN_FIRST, LIGHT, table.text(two.CONTINUE_ENTRY))]])
-    summary = Sight("story's summary", [[(route_steps.PAGE_TITLE, LIGHT, table.text(two.CONTINUE_TITLE))]])
-    public = Sight("public session", [[(two.SESSION_VALUE, LIGHT, table.text(two.SESSION_PUBLIC))]])
     host_name = pwd.getpwuid(os.getuid()).pw_name
     a = two.CopyRoute(exe, demo, home_a, host_name)
     # The netpeer signs in while the host boots.
     peer = NetPeer(netpeer, home_a)
     try:
-        skirm_entry.to_main_menu(a, sight, table.text, story_menu)
-        route_steps.walk(a, [
-            Stop("main menu", story_menu),
-            Stop("story's summary", summary),
-            Stop("session settings", session, key=None),
-        ], 240)
-        # The session row from "none" to "public" (read after each Left),
-        # then confirm: as the two-copy run.
-        route_steps.settle(a, session.rects(), 8)
-        route_steps.press(a, "Up", 2, 1.0)
-        for _ in range(6):
-            route_steps.press(a, "Left", 1, 1.0)
-            if a.wait_for(4, public.shows, 0.5):
-                break
-        else:
-            a.fail("copy A's session row does not read %s" % table.text(two.SESSION_PUBLIC))
-        route_steps.press(a, "Return", 2, 1.0)
-        # A quick load may show no loading screen in any picture taken.
-        if not a.wait_for(120, lambda p: route_steps.loading_shown(p) or two.arrangement_shown(p)):
-            a.fail("copy A's session did not start")
-        if not two.arrange_into_play(a, 300):
-            a.fail("copy A did not reach play")
+        two.host_into_play(a, sight, table)
         route_steps.say("copy A plays, its session open")
         join_host(peer, a)
         let_in(a, peer)

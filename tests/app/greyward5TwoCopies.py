@@ -558,6 +558,44 @@ def walk_host(a, b, follow):
                     (found[0] - stopped, " ".join(trace_digests(found[2]))))
 
 
+def host_into_play(a, sight, table):
+    """Copy A, on its continue save, by keys from its boot through the main
+    menu's continue, the story's summary and the session settings (the
+    session row made public) into play on stage 100, its session open."""
+    session = Sight("session settings", [[(route_steps.PAGE_TITLE, LIGHT, table.text(SESSION_TITLE))]])
+    story_menu = Sight("main menu", [[(route_steps.MAIN_FIRST, LIGHT, table.text(CONTINUE_ENTRY))]])
+    summary = Sight("story's summary", [[(route_steps.PAGE_TITLE, LIGHT, table.text(CONTINUE_TITLE))]])
+    public = Sight("public session", [[(SESSION_VALUE, LIGHT, table.text(SESSION_PUBLIC))]])
+    skirm_entry.to_main_menu(a, sight, table.text, story_menu)
+    route_steps.walk(a, [
+        Stop("main menu", story_menu),
+        Stop("story's summary", summary),
+        Stop("session settings", session, key=None),
+    ], 240)
+    # The session row (two up from the confirm entry: the clear-bonus
+    # row is skipped) from its stored "none" to "public", then confirm.
+    # A Left the copy does not take leaves the session private, and
+    # the guest's list empty: the row's value is read after each press
+    # (the values cycle).
+    route_steps.settle(a, session.rects(), 8)
+    route_steps.press(a, "Up", 2, 1.0)
+    for _ in range(6):
+        route_steps.press(a, "Left", 1, 1.0)
+        if a.wait_for(4, public.shows, 0.5):
+            break
+    else:
+        a.fail("copy A's session row does not read %s" % table.text(SESSION_PUBLIC))
+    route_steps.press(a, "Return", 2, 1.0)
+    # A quick load may show no loading screen in any picture taken.
+    if not a.wait_for(120, lambda p: route_steps.loading_shown(p) or arrangement_shown(p)):
+        a.fail("copy A's session did not start")
+    # Stage 100 loads and opens with the item arrangement (a continue).
+    # A failure shows the copy's last trace lines: whether its frames
+    # still ran.
+    if not arrange_into_play(a, 300):
+        a.fail("copy A did not reach play")
+
+
 def play_together(exe, demo, home_a, home_b, then):
     """The two copies meet and both play stage 100; then `then` (a, b,
     follow: each copy's TraceFollower by name) runs its checks. A failure
@@ -569,43 +607,13 @@ def play_together(exe, demo, home_a, home_b, then):
         print("the expected texts cannot be read: %s" % e)
         sys.exit(1)
     online = Sight("online menu", [[(route_steps.PAGE_TITLE, LIGHT, table.text(ONLINE_TITLE))]])
-    session = Sight("session settings", [[(route_steps.PAGE_TITLE, LIGHT, table.text(SESSION_TITLE))]])
     # A new profile takes the login's name: copy A's, the host's.
     host_name = pwd.getpwuid(os.getuid()).pw_name
     host_row = Sight("the host's session", [[(LIST_ROW, LIGHT, host_name)]])
-    story_menu = Sight("main menu", [[(route_steps.MAIN_FIRST, LIGHT, table.text(CONTINUE_ENTRY))]])
-    summary = Sight("story's summary", [[(route_steps.PAGE_TITLE, LIGHT, table.text(CONTINUE_TITLE))]])
-    public = Sight("public session", [[(SESSION_VALUE, LIGHT, table.text(SESSION_PUBLIC))]])
     a = CopyRoute(exe, demo, home_a, host_name)
     b = None
     try:
-        skirm_entry.to_main_menu(a, sight, table.text, story_menu)
-        route_steps.walk(a, [
-            Stop("main menu", story_menu),
-            Stop("story's summary", summary),
-            Stop("session settings", session, key=None),
-        ], 240)
-        # The session row (two up from the confirm entry: the clear-bonus
-        # row is skipped) from its stored "none" to "public", then confirm.
-        # A Left the copy does not take leaves the session private, and
-        # the guest's list empty: the row's value is read after each press
-        # (the values cycle).
-        route_steps.settle(a, session.rects(), 8)
-        route_steps.press(a, "Up", 2, 1.0)
-        for _ in range(6):
-            route_steps.press(a, "Left", 1, 1.0)
-            if a.wait_for(4, public.shows, 0.5):
-                break
-        else:
-            a.fail("copy A's session row does not read %s" % table.text(SESSION_PUBLIC))
-        route_steps.press(a, "Return", 2, 1.0)
-        if not a.wait_for(120, route_steps.loading_shown):
-            a.fail("copy A's session did not start")
-        # Stage 100 loads and opens with the item arrangement (a continue).
-        # A failure shows the copy's last trace lines: whether its frames
-        # still ran.
-        if not arrange_into_play(a, 300):
-            a.fail("copy A did not reach play")
+        host_into_play(a, sight, table)
         route_steps.say("copy A plays, its session open")
         b = CopyRoute(exe, demo, home_b, host_name)
         skirm_entry.to_main_menu(b, sight, table.text)
