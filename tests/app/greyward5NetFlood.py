@@ -10,9 +10,10 @@ arrangement, finished by keys, let it in, and the netpeer plays the join's
 records and wait points until the host plays with slot 1 driven over the
 network ("net_flood_host_play.png"). Then the netpeer sends 10,000 crafted
 co-op records within 30 s while the host walks: the host's picture still
-changes as it walks ("net_flood_walk_before.png", "..._after.png"), its
+changes as it walks ("net_flood_walk_w_before.png", "..._after.png"), its
 trace keeps coming, its refused counts rise and its shared-unit digests are
-the same after the flood as before it.
+the same after the flood as before it; after it the host walks back, its
+picture changing and its place moving ("net_flood_walk_s_*.png").
 Usage: greyward5NetFlood.py GREYWARD5 DEMO_TREE HOME_A HOME_B (HOME_B is
 not used; DISPLAY names the X server, GW_NETPEER the netpeer program)."""
 import os
@@ -157,29 +158,29 @@ def trace_refused(line):
     return tuple(int(v) for v in found.groups()) if found else None
 
 
-def walk_shown(a, follow):
-    """The host walks 3 s with W held, in the flood: its picture changes
-    and its player's place in the trace moves."""
+def walk_shown(a, follow, key="w", when="in the flood"):
+    """The host walks 3 s with `key` held: its picture changes and its
+    player's place in the trace moves."""
     follow.poll()
     start = two.trace_players(follow.lines[-1][1]).get(0)
     before = a.read()
-    before.save_png("net_flood_walk_before.png")
-    subprocess.run(["xdotool", "keydown", "w"], check=False)
+    before.save_png("net_flood_walk_%s_before.png" % key)
+    subprocess.run(["xdotool", "keydown", key], check=False)
     time.sleep(3.0)
-    subprocess.run(["xdotool", "keyup", "w"], check=False)
+    subprocess.run(["xdotool", "keyup", key], check=False)
     x0, y0, x1, y1 = before.window_rect(route_steps.WINDOW)
     changed = lambda p: two.changed_inside(before, p, (x0, y0, x1 - 1, y1 - 1)) >= 0.1
     if not a.wait_for(20, changed, 1.0):
-        a.fail("copy A's picture did not change as it walked in the flood")
-    a.picture.save_png("net_flood_walk_after.png")
+        a.fail("copy A's picture did not change as it walked %s" % when)
+    a.picture.save_png("net_flood_walk_%s_after.png" % key)
     place = lambda: two.trace_players(follow.lines[-1][1]).get(0)
     end = time.monotonic() + 20
     while time.monotonic() < end and two.apart(start, place()) < 50:
         time.sleep(0.5)
         follow.poll()
     if two.apart(start, place()) < 50:
-        a.fail("copy A's player did not walk in the flood: %s -> %s" % (start, place()))
-    route_steps.say("copy A walked %.0f units in the flood" % two.apart(start, place()))
+        a.fail("copy A's player did not walk %s: %s -> %s" % (when, start, place()))
+    route_steps.say("copy A walked %.0f units %s" % (two.apart(start, place()), when))
 
 
 def flood(a, peer, follow):
@@ -227,8 +228,9 @@ def flood(a, peer, follow):
         a.fail("copy A's refused counts rose too little: %s -> %s" % (before, after))
     if two.trace_digests(settled) != digests:
         a.fail("copy A's shared-unit tables changed in the flood: %s -> %s" % (digests, two.trace_digests(settled)))
-    if not two.in_play(a, 30):
-        a.fail("copy A does not play after the flood")
+    # Still playing: it walks back. (Its picture is not judged by the play
+    # view's surfaces: the yard's enemies may crowd round it.)
+    walk_shown(a, follow, "s", "after the flood")
     a.picture.save_png("net_flood_host_after.png")
     route_steps.say("copy A plays on, its tables unchanged: work %s" % " ".join(digests))
 
