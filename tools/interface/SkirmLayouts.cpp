@@ -88,8 +88,7 @@ void addTitleFrame(std::vector<SpriteRow>& rows) {
 
 // The stage selection: seven carousel places with their frames, the centre
 // frame and the arrows; the stage pictures and the locked plate the places
-// take their images from (a texel row each), the records' plate and the
-// rule page's bars.
+// take their images from, the records' plate and the rule page's bars.
 std::vector<SpriteRow> stages() {
   std::vector<SpriteRow> rows = root();
   addTitleFrame(rows);
@@ -101,13 +100,10 @@ std::vector<SpriteRow> stages() {
   rows.push_back(solid("left", 470, 220, 20, 60, 0xFFE0E0E0, kFramePri));
   rows.push_back(solid("right", 810, 220, 20, 60, 0xFFE0E0E0, kFramePri));
   rows.push_back(solid("records", 640, 450, 1000, 230, kFrame, kBackPri));
-  s32 texel = 0;
-  for (s32 n = 1; n <= 8; ++n) {
-    SpriteRow row = solid(numbered("st_%02d", n), 0, 0, 32, 32, 0xFFFFFFFF, 0);
-    row.mImageRect = {0, texel, 4, texel + 1};
-    ++texel;
-    rows.push_back(row);
-  }
+  // The places copy their pictures from the stages' sheet, the lobby's.
+  for (s32 n = 1; n <= 8; ++n)
+    rows.push_back(layoutWriter::centredSprite(numbered("st_%02d", n), 0, 0, 32, 32, 0xFFFFFFFF, 0,
+                                               stageArt::kTexturePath, stageArt::cell(u32(n - 1))));
   rows.push_back(solid("ch00", 0, 0, 32, 32, 0xFF404040, 0));
   for (s32 bar = 3; bar <= 6; ++bar) rows.push_back(solid(numbered("sel_%02d", bar), 640, 0, 300, 40, kBar, kBarPri));
   return rows;

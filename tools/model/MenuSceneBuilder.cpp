@@ -244,8 +244,20 @@ void addJoint(modelWriter::Model* m, u8 number, f32 x, f32 y, f32 z) {
 
 f32 entryY(u32 i) { return kEntryTop - kEntryStep * f32(i); }
 
-// The view of a camera cut's end: a step sideways per motion.
-f32 viewX(u32 cut) { return 60.0f * (f32(cut % 5) - 2.0f); }
+}  // namespace
+
+bool endsOnTopMenu(u32 cut) {
+  for (const u32 c : kTopMenuCuts)
+    if (c == cut) return true;
+  return false;
+}
+
+// The view of a camera cut's end: the menu's own for the cuts that end on
+// the top menu; far beside it, a step sideways per motion, for every other
+// page, whose words would otherwise lie over the menu's plates.
+f32 viewX(u32 cut) { return endsOnTopMenu(cut) ? 0.0f : kAwayViewX + 60.0f * (f32(cut % 5) - 2.0f); }
+
+namespace {
 
 motionWriter::Motion plainMotion(u32 frames, bool loop) {
   motionWriter::Motion m;

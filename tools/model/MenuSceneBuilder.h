@@ -20,6 +20,14 @@ namespace menuScene {
 
 constexpr u32 kCameraCutNum = 33;  // motions 0 to 32 of the scene's camera table
 constexpr u32 kCameraFrames = 60;
+// The camera cuts that end on the top menu (page 0): its views look at the
+// menu's plates; every other cut ends kAwayViewX beside them.
+constexpr u32 kTopMenuCuts[] = {7, 25, 26, 27, 30};
+constexpr f32 kAwayViewX = 1500.0f;
+bool endsOnTopMenu(u32 cut);
+// The camera's x (and its target's) at the end of a cut; it looks down -z
+// from z 600 at y 60 with a field of view of 40 degrees.
+f32 viewX(u32 cut);
 constexpr u32 kEntryNum = 6;
 constexpr u32 kFirstCursorJoint = 44, kLastCursorJoint = 59;
 // Entry i is a plate of kEntryHalf half extents (cm) centred on x 0, y

@@ -183,8 +183,18 @@ void uIdLeaderboard20::setUpBoard() {
   mChoiceNum[1] = 8;
 }
 
-// Versus: the points, the two statistics words and the characters.
+// The start-up chain opens this screen for score attack as well: its
+// boards are picked by the session's play mode, so its rows are read by the
+// same word (a score-attack row keeps its character in column 3, and the
+// own row is marked).
 void uIdLeaderboard20::fillRows() {
+  const cGameSys* game = startUpPage::game();
+  if (game && game->mPlayMode == cGameSys::kModeSkirm) {
+    uIdLeaderboard10::fillRows();
+    mDetailKind = 0;
+    return;
+  }
+  // Versus: the points, the two statistics words and the characters.
   const bool pairs = mChoice[0] == 1;
   if (!fillListedRows(mRow, mRowNum, [pairs](const NetworkRankingScore& s, Row& r) {
         r.mScore = s64(s32(u32(s.mRating)));

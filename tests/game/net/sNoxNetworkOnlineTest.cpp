@@ -205,31 +205,39 @@ TEST_F(GameOnLobby, TheScoreAttackLeaderboardListsBothPostedScores) {
   const std::string previousRoot = sResource::get()->getRootDirectory();
   ASSERT_TRUE(menuPageLayouts::writeAll(mFolder + "/data"));
   sResource::get()->setRootDirectory((mFolder + "/data").c_str());
-  auto page = std::make_unique<uIdLeaderboard10>();
-  page->init();
-  page->setSubStep(0);
-  page->setRoutine(uIdLeaderboard00::kRoutineRead);
-  ASSERT_TRUE(both([&] {
-    sFps::get()->mDeltaSec = 1.0f / 30.0f;
-    sFps::get()->mDeltaFrame = 1.0f;
-    page->move();
-    page->draw(nullptr);
-    return page->getRoutine() == uIdLeaderboard00::kRoutineBrowse || page->getRoutine() == uIdLeaderboard00::kRoutineError;
-  }));
-  ASSERT_EQ(page->getRoutine(), uIdLeaderboard00::kRoutineBrowse);
-  ASSERT_EQ(page->mRowNum, 2);
-  EXPECT_EQ(page->mBoardSize, 2);
-  EXPECT_STREQ(page->mRow[0].mTag, "Ann");
-  EXPECT_EQ(page->mRow[0].mRank, 1);
-  EXPECT_EQ(page->mRow[0].mScore, 9000);
-  EXPECT_FALSE(page->mRow[0].mIsMe);
-  EXPECT_STREQ(page->mRow[1].mTag, "Tess");
-  EXPECT_EQ(page->mRow[1].mScore, 5000);
-  EXPECT_EQ(page->mRow[1].mChara[0], 3);  // the record's character rides in its column
-  EXPECT_TRUE(page->mRow[1].mIsMe);
-  EXPECT_EQ(page->mMyIndex, 1);
-  EXPECT_EQ(page->cursorRow().mRank, 2);
-  page.reset();
+  // The score-attack entry opens the board screen of versus' class: it
+  // reads score-attack rows alike in the score-attack mode.
+  const std::vector<std::pair<const char*, std::unique_ptr<uIdLeaderboard00> (*)()>> screens = {
+      {"score attack's", [] { return std::unique_ptr<uIdLeaderboard00>(new uIdLeaderboard10); }},
+      {"versus'", [] { return std::unique_ptr<uIdLeaderboard00>(new uIdLeaderboard20); }},
+  };
+  for (const auto& [name, make] : screens) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<uIdLeaderboard00> page = make();
+    page->init();
+    page->setSubStep(0);
+    page->setRoutine(uIdLeaderboard00::kRoutineRead);
+    ASSERT_TRUE(both([&] {
+      sFps::get()->mDeltaSec = 1.0f / 30.0f;
+      sFps::get()->mDeltaFrame = 1.0f;
+      page->move();
+      page->draw(nullptr);
+      return page->getRoutine() == uIdLeaderboard00::kRoutineBrowse || page->getRoutine() == uIdLeaderboard00::kRoutineError;
+    }));
+    ASSERT_EQ(page->getRoutine(), uIdLeaderboard00::kRoutineBrowse);
+    ASSERT_EQ(page->mRowNum, 2);
+    EXPECT_EQ(page->mBoardSize, 2);
+    EXPECT_STREQ(page->mRow[0].mTag, "Ann");
+    EXPECT_EQ(page->mRow[0].mRank, 1);
+    EXPECT_EQ(page->mRow[0].mScore, 9000);
+    EXPECT_FALSE(page->mRow[0].mIsMe);
+    EXPECT_STREQ(page->mRow[1].mTag, "Tess");
+    EXPECT_EQ(page->mRow[1].mScore, 5000);
+    EXPECT_EQ(page->mRow[1].mChara[0], 3);  // the record's character rides in its column
+    EXPECT_TRUE(page->mRow[1].mIsMe);
+    EXPECT_EQ(page->mMyIndex, 1);
+    EXPECT_EQ(page->cursorRow().mRank, 2);
+  }
   sResource::get()->setRootDirectory(previousRoot.c_str());
   net.cancelOnlineTask();
   ASSERT_TRUE(both([&] { return net.getRankingTask() == 0; }));

@@ -108,6 +108,15 @@ TEST(SkirmArt, TheSelectionAndTheLobbyDrawEachCharactersAndStagesOwnCell) {
     std::snprintf(name, sizeof name, "stage_%03x", 70 + s32(n));
     EXPECT_EQ(sheetCell(name, stageArt::kTexturePath), stageArt::cell(n));
   }
+  // The stage carousel's places copy the stage's picture from its source.
+  const std::vector<layoutWriter::SpriteRow> carousel = skirmLayouts::rows("versus_02");
+  for (u32 n = 0; n < stageArt::kStageNum; ++n) {
+    std::snprintf(name, sizeof name, "st_%02d", skirmMenu::carouselPicture(s32(n)));
+    const layoutWriter::SpriteRow* row = findRow(carousel, name);
+    ASSERT_TRUE(row) << name;
+    EXPECT_STREQ(row->mTexture, stageArt::kTexturePath) << name;
+    EXPECT_EQ(row->mImageRect, stageArt::cell(n)) << name;
+  }
   // The loadout's item pictures: the item box's silhouette of the item.
   for (const u32 id : {0x0101u, 0x0113u, 0x0606u}) {
     std::snprintf(name, sizeof name, "item_%03x", skirmMenu::itemPicture(id));

@@ -39,6 +39,35 @@ TEST(TopMenuTables, CameraTablePairs) {
   }
 }
 
+// The demo scene's camera: a flight the table sends to the top menu ends
+// with the menu's plates in view, every other one with them, the title
+// plate and the logo out of it, so no page's words lie over them.
+TEST(TopMenuTables, OnlyTheTopMenusViewsSeeTheMenu) {
+  const LcmWriter cameras = menuScene::cameraList();
+  // Half the view's width where the plates stand (z 0, 600 away), 16:9.
+  const f32 halfWidth = 600.0f * std::tan(20.0f * 3.14159265f / 180.0f) * 16.0f / 9.0f;
+  const f32 menuHalf = menuScene::kEntryHalf[0], widestHalf = 170.0f;  // the title plate's
+  u32 toTop = 0, toOthers = 0;
+  for (s32 from = 0; from < 100; ++from)
+    for (s32 to = 0; to < 100; ++to) {
+      s32 motion = -1;
+      if (!uIdTopMenu00::findCamera(from, to, &motion) || motion < 0) continue;
+      ASSERT_LT(u32(motion), cameras.slots.size());
+      const std::vector<f32>& at = cameras.slots[u32(motion)].positions;
+      ASSERT_GE(at.size(), 3u);
+      const f32 x = std::fabs(at[at.size() - 3]);
+      if (to == 0) {
+        ++toTop;
+        EXPECT_LE(x + menuHalf, halfWidth) << from << "," << to << ": the menu not in view";
+      } else {
+        ++toOthers;
+        EXPECT_GT(x - widestHalf, halfWidth) << from << "," << to << ": the menu in view";
+      }
+    }
+  EXPECT_GE(toTop, 6u);
+  EXPECT_GE(toOthers, 50u);
+}
+
 TEST(TopMenuTables, KeyOutlinesAndTheirAdditions) {
   Segment rows[uIdTopMenu00::kRowNum][2];
   EXPECT_FALSE(uIdTopMenu00::getKeyLayout(98, 0xFF, true, rows));
