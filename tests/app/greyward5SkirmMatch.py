@@ -10,11 +10,10 @@ its labels (kills, deaths, score, rank, points) and then its prompt are read
 with tesseract ("skirm_match.png" a minute into the match,
 "skirm_results.png"). The profile is signed in to the local lobby: the
 results post the score, Return goes back to the score-attack entry, and its
-leaderboards (by keys) show the stage's board with the own row, its rank,
-name, character and score read ("skirm_boards.png").
+leaderboards (by keys) show the stage's board with the own row in the
+own-row colour, its character and score read ("skirm_boards.png").
 Usage: greyward5SkirmMatch.py GREYWARD5 DEMO_TREE (HOME holds the save)."""
 import os
-import pwd
 import struct
 import sys
 import time
@@ -108,6 +107,10 @@ def white(picture, rect):
     return picture.count(rect, lambda r, g, b: min(r, g, b) >= 0xF0, 2)
 
 
+def green(picture, rect):
+    return picture.count(rect, lambda r, g, b: g >= 0xC0 and max(r, b) <= 0x60, 2)
+
+
 def open_boards(route, t, prompt, stages):
     """Return on the results' prompt goes back to the stage page, Escape
     there to the score-attack entry (its
@@ -115,8 +118,7 @@ def open_boards(route, t, prompt, stages):
     entry is the white one, Return, and the board of the stage played (the
     first board) lists the posted score as its one row, under the cursor:
     rank 1, the profile's name, the first character, the score of a match
-    without a kill (0)."""
-    user = pwd.getpwuid(os.getuid()).pw_name
+    without a kill (0), all in the own-row colour."""
     entry = Sight("score-attack entry", [[(ENTRY_PLAY, LIGHT, t(PLAY)), (ENTRY_BOARDS, COLOURED, t(LEADERBOARDS))]])
     route_steps.walk(route, [
         Stop("results' prompt", prompt),
@@ -136,10 +138,17 @@ def open_boards(route, t, prompt, stages):
         Stop("leaderboards entry", chosen, rects=entry.rects()),
         Stop("leaderboards", heads, key=None),
     ], 60)
-    # White words, the left half on the cursor's blue bar.
-    own = Sight("own row", [[(board_row(0), LIGHT, "1 %s %s 0" % (user, t(FIRST_CHARACTER)))]])
+    # The own row is drawn in the own-row colour (green: red and blue
+    # cleared). Its left half (rank, name) lies on the cursor's blue bar,
+    # where green words do not read: it is read as the bar's words were
+    # before the mark, by its green ink; the right half by its words.
+    x0, y0, x1, y1 = board_row(0)
+    left, right = (x0, y0, 640, y1), (660, y0, x1, y1)
+    own = Sight("own row", [[(right, COLOURED, "%s 0" % t(FIRST_CHARACTER))]])
     route_steps.read_screen(route, own, 30)
     route.picture.save_png("skirm_boards.png")
+    if green(route.picture, left) < 10 or green(route.picture, right) < 10:
+        route.fail("the own row is not drawn in the own-row colour")
     route_steps.say("leaderboards: the own row reads")
 
 
