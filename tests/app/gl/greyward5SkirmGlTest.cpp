@@ -66,6 +66,8 @@ void readSkirmGlFeed(const uIdSkirm00&, uIdSkirm00::Feed& feed) { feed = skirmGl
 
 bool skirmGlLight(const u8* p) { return p[0] >= 0x90 && p[1] >= 0x90 && p[2] >= 0x90; }
 // A painted face: skin, red over green over blue, lit or in shade.
+// The stage picture's brick and sand: red over green over blue.
+bool skirmGlBrick(const u8* p) { return p[0] >= 0x60 && p[0] >= p[1] + 0x10 && p[1] >= p[2] && p[0] >= p[2] + 0x30; }
 bool skirmGlSkin(const u8* p) { return p[0] >= 0x70 && p[0] > p[1] + 0x10 && p[1] > p[2] && p[0] >= p[2] + 0x30; }
 bool skirmGlGreen(const u8* p) { return p[1] >= p[0] + 0x18 && p[1] >= p[2] + 0x18; }
 bool skirmGlRed(const u8* p) { return p[0] >= 0x90 && p[1] < 0x60 && p[2] < 0x60; }
@@ -101,7 +103,8 @@ TEST_F(SkirmGl, TheEntryTheVariantsAndTheStageCarouselShowTheirWords) {
   const std::vector<u8> stageImage = demogl::capturePresented("skirm_stage", &w, &h);
   ASSERT_FALSE(stageImage.empty());
   EXPECT_GT(countPixels(stageImage, w, h, 500, 300, 780, 340, skirmGlLight), 20u) << "no stage name";
-  EXPECT_GT(countPixels(stageImage, w, h, 520, 150, 760, 290, skirmGlLight), 400u) << "no centre picture";
+  // The centre place shows the stage's own picture, not a plain plate.
+  EXPECT_GT(countPixels(stageImage, w, h, 520, 150, 760, 290, skirmGlBrick), 400u) << "no stage picture in the centre";
   close(stages);
 
   // The character selection with every character open: the name plates
