@@ -65,9 +65,9 @@ uIdSkirm00::Feed& skirmGlFeed() {
 void readSkirmGlFeed(const uIdSkirm00&, uIdSkirm00::Feed& feed) { feed = skirmGlFeed(); }
 
 bool skirmGlLight(const u8* p) { return p[0] >= 0x90 && p[1] >= 0x90 && p[2] >= 0x90; }
-// A painted face: skin, red over green over blue, lit or in shade.
 // The stage picture's brick and sand: red over green over blue.
 bool skirmGlBrick(const u8* p) { return p[0] >= 0x60 && p[0] >= p[1] + 0x10 && p[1] >= p[2] && p[0] >= p[2] + 0x30; }
+// A painted face: skin, red over green over blue, lit or in shade.
 bool skirmGlSkin(const u8* p) { return p[0] >= 0x70 && p[0] > p[1] + 0x10 && p[1] > p[2] && p[0] >= p[2] + 0x30; }
 bool skirmGlGreen(const u8* p) { return p[1] >= p[0] + 0x18 && p[1] >= p[2] + 0x18; }
 bool skirmGlRed(const u8* p) { return p[0] >= 0x90 && p[1] < 0x60 && p[2] < 0x60; }
