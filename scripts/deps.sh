@@ -8,6 +8,7 @@ packages=(
   zlib1g-dev libsdl2-dev libbullet-dev libccd-dev libexpat1-dev libpugixml-dev libxml2-utils
   libvorbis-dev vorbis-tools libsndfile1-dev libsodium-dev libfreetype-dev fonts-dejavu-core
   libeigen3-dev libcgal-dev libboost-dev libenet-dev librecast-dev libglm-dev libgl-dev libgl1-mesa-dri xvfb xauth x11-apps x11-utils xdotool glslang-tools apitrace
+  xfonts-base  # the X core fonts SDL's message box draws with: without them no fatal box shows
   tesseract-ocr tesseract-ocr-eng
   libgnutls28-dev
   openssl
