@@ -485,14 +485,14 @@ protected:
     uEm23* mpSoldier = nullptr;
   };
   // The plain item the story start leaves in the partner's slot 11 (311)
-  // comes without its rounds: the partner switches to it to reload it, and
-  // the control ladders never reload that weapon kind, so it would wait to
-  // reload it for good. True once nothing is left to reload.
-  static bool dropThePlainItem(uPlayer* partner) {
+  // comes without rounds and is never reloaded: the partner keeps it, with
+  // nothing to reload, so it never switches to it for a reload.
+  static bool keepsThePlainItemWithNothingToReload(uPlayer* partner) {
+    bool plain = false;
     for (s32 k = 0; k < cItemManager::kItemNum; ++k)
       if (const cItem* e = partner->mItemManager.getEntry(k); e && e->Alive && e->Id == aStageBase::kPlainItem)
-        partner->mItemManager.clearEntry(k);
-    return partner->mItemManager.findReloadableSlot() == cItem::kNoSlot;
+        plain = e->Num == 0;
+    return plain && partner->mItemManager.findReloadableSlot() == cItem::kNoSlot;
   }
   bool playSecondStageFight(SecondStageFight* out, std::string* detail) {
     if (!playSecondStage()) return *detail = "the second stage never plays", false;
@@ -3546,9 +3546,9 @@ TEST_F(Greyward5Flow, OnTheSecondStagePlayerZerosEmotionKeysOrderThePartnerToSta
   uPlayer* leader = fight.mpLeader;
   uPlayer* partner = fight.mpPartner;
   const cPlIntelNpcThink* think = fight.mpThink;
-  // A partner busy with a weapon change takes no order: without the plain
-  // item it has nothing to change to.
-  ASSERT_TRUE(dropThePlainItem(partner));
+  // A partner busy with a weapon change takes no order: with its empty plain
+  // item never reloaded it has nothing to change to.
+  ASSERT_TRUE(keepsThePlainItemWithNothingToReload(partner));
   ASSERT_TRUE(runUntil([&] { return think->mpTarget.get() == fight.mpSoldier; }, 60 * 3))
       << "the soldier never its target; state " << think->mState;
   // An emotion key picks its order at once; the partner hears it after the
@@ -3589,16 +3589,18 @@ TEST_F(Greyward5Flow, OnTheSecondStagePlayerZerosEmotionKeysOrderThePartnerToSta
 // through its prompt, stays crouched there and fires from it. With the
 // enemies gone and player 0 stood up again by the stand-up prompt, the
 // partner leaves cover, goes for the box of rounds south-west of the spots
-// and takes it through its pick-up prompt.
+// and takes it through its pick-up prompt; then, its knife back, it goes
+// for the breakable crate and raises the knife at it.
 TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTakesCoverBesidePlayerZeroThenGoesForTheRounds) {
-  constexpr s32 kFireAction = 30;
+  constexpr s32 kFireAction = 30, kKnifeReadyAction = 35;
+  constexpr u32 kKnife = 0x101;
   SecondStageFight fight;
   std::string detail;
   ASSERT_TRUE(playSecondStageFight(&fight, &detail)) << detail;
   uPlayer* leader = fight.mpLeader;
   uPlayer* partner = fight.mpPartner;
   const cPlIntelNpcThink* think = fight.mpThink;
-  ASSERT_TRUE(dropThePlainItem(partner));
+  ASSERT_TRUE(keepsThePlainItemWithNothingToReload(partner));
   uOmCrouch* spots[2] = {};
   uOm0823* crate = nullptr;
   sObjModel* objects = sObjModel::get();
@@ -3716,6 +3718,30 @@ TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTakesCoverBesidePlayerZeroThenGo
   ASSERT_TRUE(taken) << "never took the rounds: " << partnerState() << ", the rounds at " << where(rounds);
   EXPECT_EQ(grown, boxCount);
   EXPECT_TRUE(runUntil([&] { return !isLiveLotItem(rounds); }, 30)) << "the box of rounds is still on offer";
+
+  // Then the breakable crate south-east of the spots, in its guard range of
+  // player 0 stood by his spot: the partner, its knife back in slot 9, keeps
+  // the crate as its far object (its path there from where it took the
+  // rounds crosses much of the yard's walk mesh), goes to it (state 24),
+  // reaches it and readies its knife there to strike it.
+  const u8 levels[cItem::kLevelNum] = {};
+  ASSERT_NE(partner->mItemManager.requestItemSet(kKnife, -2, -1, -1, -1, 9, levels, partner,
+                                                 partner->getHandJointNo(), nullptr),
+            nullptr)
+      << "no knife for the partner";
+  s32 workFrame = -1, kept = 0;
+  const bool readied = runUntil([&] {
+    if (workFrame < 0 && think->mState == 24 && think->mpObjFar.get() == crate) workFrame = 0;
+    if (workFrame >= 0 && think->mpObjFar.get() == crate) ++kept;
+    return workFrame >= 0 && think->mbAtObjFar && partner->mActionNo == kKnifeReadyAction;
+  }, 60 * 15);
+  ASSERT_GE(workFrame, 0) << "never went for the crate: " << partnerState() << ", its far object "
+                          << (think->mpObjFar.get() ? think->mpObjFar.get()->getDTI()->getName() : "none");
+  EXPECT_TRUE(readied) << "never readied its knife at the crate: " << partnerState() << ", at the crate "
+                       << s32(think->mbAtObjFar) << ", the crate at " << where(crate);
+  EXPECT_EQ(think->mpObjFar.get(), crate) << "the crate was dropped after " << kept << " frames";
+  EXPECT_LT(cSub::distXZ(partner->mPos, crate->mPos), 150.0f) << partnerState();
+  EXPECT_EQ(think->mState, 24);
 }
 
 // The scripted humanoid is shot while its machine still waits in "Motion":

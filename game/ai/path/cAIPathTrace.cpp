@@ -376,7 +376,10 @@ bool cAIPathTrace::search(u32 limit, u32) {
   cameFrom[size_t(start)] = start;
   cUnit* costObject = mCost.mObject.get();
   cUnit* passObject = mPass.mObject.get();
-  for (u32 opened = 0; opened < limit; ++opened) {
+  // The walk opens every face it must: a cap on the faces opened refused the
+  // far side of a finely cut yard whose path crosses a few dozen faces. The
+  // limit bounds the path found instead.
+  for (;;) {
     s32 at = -1;
     for (size_t i = 0; i < nodes.size(); ++i)
       if (!closed[i] && cost[i] >= 0.0f && (at < 0 || cost[i] < cost[size_t(at)])) at = s32(i);
@@ -400,6 +403,7 @@ bool cAIPathTrace::search(u32 limit, u32) {
   std::vector<s32> path;
   for (s32 n = end; n != start; n = cameFrom[size_t(n)]) path.push_back(n);
   path.push_back(start);
+  if (path.size() > limit) return false;
   std::reverse(path.begin(), path.end());
   // A path longer than the list keeps its first faces and the goal face.
   // The goal face's centre closes the list twice: the walk's last point and

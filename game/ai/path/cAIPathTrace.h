@@ -36,9 +36,8 @@ public:
   // State word: 0 set up (no search yet), 1 searched, 2 following the points.
   enum State : u32 { kStateSetUp, kStateFound, kStateFollow };
   static constexpr u32 kPointMax = 64;
-  // Faces a search may expand: the A* search's own default. With 100 the way
-  // round stage 100's cover wall was never found (252 faces from 270 north
-  // of the wall).
+  // The longest path a walk's search takes, in faces: the A* search's own
+  // default step count.
   static constexpr u32 kDefaultSearchLimit = cAIAStar_Share::kStepLimitDefault;
 
   // The callbacks: a unit held by a weak handle (a deleted unit is no
@@ -181,8 +180,8 @@ public:
 
   // A trace from the start face to the end face; forgets the last path.
   void setup(const Node* start, const Node* end, u32 value);
-  // Searches the path (at most `limit` faces opened) honouring both
-  // callbacks; true when it reaches the end face. Keeps the points.
+  // Searches the path honouring both callbacks; true when it reaches the end
+  // face over at most `limit` faces (start and end included). Keeps the points.
   bool search(u32 limit, u32 flag);
   // One walk step: `position` walks toward `goal`. Searches first when the
   // trace has no path yet; arrived when the goal lies within the range;

@@ -27,6 +27,7 @@ public:
   // Positions are looked up on the mesh this far above the feet.
   static constexpr f32 kTraceRaise = 50.0f;
   static constexpr u32 kTraceStepMax = 256;
+  // The longest path the path test accepts, in faces.
   static constexpr u32 kPathSearchLimit = 100;
   // Node attribute bits of the cost and passability rules.
   static constexpr u32 kAttrCostly = 0x100;

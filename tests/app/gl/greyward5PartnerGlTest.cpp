@@ -5,7 +5,8 @@
 // few frames apart alike), the partner within its follow range of him.
 // On stage 114 at the progress the partner fights from, the partner raises
 // its gun at the soldier ahead of the start, seen from beside it, fires and
-// fells it.
+// fells it; with the enemies gone it goes to the breakable crate with its
+// knife.
 // The pictures stay in the build folder to be looked at.
 #include <gtest/gtest.h>
 
@@ -204,6 +205,39 @@ TEST_F(PartnerGl, OnTheSecondStageThePartnerRaisesItsGunAtTheSoldier) {
   std::cout << "the partner fired after " << fired << " frames, the soldier's life ran out " << fell - fired
             << " frames later and it was down " << down << " frames after that (from " << standing << " high to "
             << height() << "); round its chest " << fall << "\n";
+}
+
+// Stage 114 with the enemies gone and player 0 stood by the crouch spots:
+// the partner, armed and with its knife in slot 9, goes to the breakable
+// crate south-east of the spots and raises its knife at it; the picture of
+// it there is kept ("partner_at_crate.png"), seen from beside the crate.
+TEST_F(PartnerGl, OnTheSecondStageThePartnerGoesToTheCrateWithItsKnife) {
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 114, 1360, &mClock));
+  uPlayer* leader = sPlayer::get()->getPlayer(0);
+  uPlayer* partner = sPlayer::get()->getPlayer(1);
+  ASSERT_TRUE(leader && partner);
+  const cPlIntelNpcThink* think = partner->getPartnerThink();
+  ASSERT_NE(think, nullptr);
+  ASSERT_TRUE(apptest::armWithTheLotsHandgun(partner));
+  const u8 levels[cItem::kLevelNum] = {};
+  ASSERT_NE(partner->mItemManager.requestItemSet(0x101, -2, -1, -1, -1, 9, levels, partner,
+                                                 partner->getHandJointNo(), nullptr),
+            nullptr);
+  for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
+    if (uNoxModel* e = sEnemy::get()->getWork(n)) e->kill();
+  const ZeVector3 crate(-600.0f, 0.0f, -450.0f);
+  const ZeVector3 eye = crate + ZeVector3(350.0f, 260.0f, -250.0f), target = crate + ZeVector3(0.0f, 60.0f, 0.0f);
+  bool there = false;
+  for (u32 i = 0; i < 60 * 15 && !there; ++i) {
+    leader->mPos = ZeVector3(-800.0f, 0.0f, 100.0f);
+    ASSERT_TRUE(holdView(eye, target, 1));
+    there = think->mState == 24 && think->mbAtObjFar && partner->mActionNo == 35;
+  }
+  ASSERT_TRUE(there) << "the partner never raised its knife at the crate; state " << think->mState << ", action "
+                     << partner->mActionNo;
+  const std::vector<u8> picture = captureHeld(eye, target, 10, "partner_at_crate", &mW, &mH);
+  EXPECT_FALSE(picture.empty());
+  std::cout << "the partner at (" << partner->mPos.x << ", " << partner->mPos.z << ") by the crate\n";
 }
 
 }  // namespace

@@ -364,8 +364,9 @@ TEST_F(PartnerAction, ProvidersRaiseTheirPermissionBitsAndLetGoAtArrival) {
   EXPECT_TRUE(mThink->mFrameFlagsB & 0x1);
   mPartner->mState = 0;
   // State 22 reloads the empty gun in hand from the pack; with that gun full
-  // and the plain item of slot 11 empty (it needs no rounds), it switches to
-  // slot 11 to reload that.
+  // and a second gun of those rounds empty, it switches to that gun's slot
+  // to reload it. The plain item of slot 11, empty, is never reloaded: with
+  // only that left empty, nothing is switched to.
   cItem* gun = mPartner->mItemManager.getEntry(0);
   gun->Num = 0;
   cItem* pack = mPartner->mItemManager.getEntry(4);
@@ -377,12 +378,17 @@ TEST_F(PartnerAction, ProvidersRaiseTheirPermissionBitsAndLetGoAtArrival) {
   cItem* plain = mPartner->mItemManager.getEntry(11);
   plain->Id = 311, plain->Num = 0, plain->Max = 1, plain->SlotNo = 11, plain->EquipType = 0, plain->Alive = true;
   for (u8& l : plain->mLevel) l = 0;
-  ASSERT_EQ(mPartner->mItemManager.findReloadableSlot(), 11u);
+  EXPECT_EQ(mPartner->mItemManager.findReloadableSlot(), u32(cItem::kNoSlot)) << "the plain item is reloadable";
+  cItem* second = mPartner->mItemManager.getEntry(2);
+  second->Id = 0x110, second->Num = 0, second->Max = 9, second->SlotNo = 2, second->EquipType = 0;
+  second->Alive = true;
+  for (u8& l : second->mLevel) l = 0;
+  ASSERT_EQ(mPartner->mItemManager.findReloadableSlot(), 2u);
   provide(22);
   EXPECT_FALSE(mPad->isRequest(31));
-  EXPECT_TRUE(mPad->isRequest(32) && mPad->isRequest(33)) << "no switch to the plain item";
-  EXPECT_EQ(mPad->RequestEquipSlotNo, 11u);
-  plain->Alive = pack->Alive = false;
+  EXPECT_TRUE(mPad->isRequest(32) && mPad->isRequest(33)) << "no switch to the empty gun";
+  EXPECT_EQ(mPad->RequestEquipSlotNo, 2u);
+  plain->Alive = pack->Alive = second->Alive = false;
   // The item the leader asked for: readied, then handed over in reach.
   cItem* aid = mPartner->mItemManager.getEntry(3);
   aid->Id = 769, aid->Num = 1, aid->SlotNo = 3, aid->EquipType = 0, aid->Alive = true;

@@ -185,6 +185,20 @@ TEST_F(IntelOnNav, PathBetweenFollowsTheRules) {
   EXPECT_TRUE(mIntel->checkPathBetween({10, 0, 10}, {900000, 0, 10}));
 }
 
+// Corner to corner of a 16 x 16 grid (512 faces): the path crosses a few
+// dozen faces, but a search from a corner opens nearly every face before it
+// reaches the far one; the test answers the path all the same.
+TEST_F(Intel, PathBetweenFarCornersOfAFineGridIsFound) {
+  cAIPathFinding* finder = mWorld.loadNavGrid(16, 100.0f, 0);
+  ASSERT_NE(finder, nullptr);
+  ASSERT_EQ(finder->mNode.size(), 512u);
+  uEmIntel* intel = uIntel::create<uEmIntel>(mEnemy);
+  intel->resetPathTrace();
+  EXPECT_TRUE(intel->checkPathBetween({10, 0, 10}, {1590, 0, 1590}));
+  EXPECT_TRUE(intel->checkPathBetween({1590, 0, 10}, {10, 0, 1590}));
+  EXPECT_TRUE(intel->mPathTmp.getPointNum() > 2) << "no points kept";
+}
+
 TEST_F(IntelOnNav, TraceWalksToTheGoalAndStopsThere) {
   // The goal: the far corner node's centre, 20 below it (the trace raises it by 50).
   const cAIPathFinding::Node* end = mpFinder->findNodeAt({390, 50, 390});
