@@ -5,7 +5,9 @@
 // the traffic (the enemies in play, the co-op bytes sent since the start,
 // and each connection's bytes sent and received), and a digest of each
 // shared-unit table (id, state, owner, claim of every entry); before the
-// digests, the refused counts. With GW_NETLOG=1 in the environment the network layer's log
+// digests, the refused counts; after them, the placed objects both players
+// act on: each co-op door open (1) or shut (0) and each breakable object
+// broken (1) or whole (0), in the object table's order. With GW_NETLOG=1 in the environment the network layer's log
 // lines go to the error output as well, so that a session that ends without
 // a word on screen can be read after the run.
 #include <cstdio>
@@ -22,6 +24,8 @@
 #include "game/net/cNetPlayer.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/object/uOmBreak.h"
+#include "game/object/uOmCoopDoor.h"
 #include "game/pawn/player/uPlayer.h"
 #include "network/core/sNetworkLibrary.h"
 #include "network/session/NetworkSessionManagerLive.h"
@@ -33,6 +37,20 @@ void traceNetLog(void*, s32 level, const char* line) { std::fprintf(stderr, "net
 u32 traceDigestStep(u32 hash, u32 value) {
   for (u32 i = 0; i < 4; ++i) hash = (hash ^ ((value >> (8 * i)) & 0xff)) * 16777619u;
   return hash;
+}
+
+// One digit per unit of the kind: its `state` 1 or 0; "-" for none.
+template <class Kind, class State>
+int traceObjectStates(char* out, size_t size, const char* label, State state) {
+  char digits[64];
+  size_t count = 0;
+  const sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; objects && n < objects->getWorkNum() && count + 1 < sizeof digits; ++n)
+    if (uNoxModel* unit = objects->getWork(n))
+      if (const Kind* kind = unit->castTo<Kind>()) digits[count++] = state(*kind) ? '1' : '0';
+  if (count == 0) digits[count++] = '-';
+  digits[count] = 0;
+  return std::snprintf(out, size, " %s %s", label, digits);
 }
 }  // namespace
 
@@ -109,8 +127,17 @@ size_t sNoxNetwork::formatTraceLine(char* out, size_t size) {
                        cNetRecord::getReportCount());
   }
   if (n >= 0 && size_t(n) < size)
-    n += std::snprintf(out + n, size - size_t(n), " | work %08x %08x %08x\n", digestWorkTable(sEnemy::get()),
+    n += std::snprintf(out + n, size - size_t(n), " | work %08x %08x %08x", digestWorkTable(sEnemy::get()),
                        digestWorkTable(sObjModel::get()), digestWorkTable(sItem::get()));
+  if (n >= 0 && size_t(n) < size)
+    n += std::snprintf(out + n, size - size_t(n), " | objects");
+  if (n >= 0 && size_t(n) < size)
+    n += traceObjectStates<uOmCoopDoor>(out + n, size - size_t(n), "doors",
+                                        [](const uOmCoopDoor& door) { return door.getOmFlag(); });
+  if (n >= 0 && size_t(n) < size)
+    n += traceObjectStates<uOmBreak>(out + n, size - size_t(n), "breaks",
+                                     [](const uOmBreak& object) { return object.mbBroken || object.mLife <= 0; });
+  if (n >= 0 && size_t(n) < size) n += std::snprintf(out + n, size - size_t(n), "\n");
   return n < 0 ? 0 : (size_t(n) < size ? size_t(n) : size - 1);
 }
 

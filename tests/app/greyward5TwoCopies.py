@@ -21,9 +21,12 @@ guest stands: the guest's picture changes where the host's blue player is
 drawn ("two_copies_guest_before_walk.png", "..._after_walk.png"), both
 traces put each player within 100 units of his place on the other copy
 soon after the host stops, and their shared-unit digests agree 5 s on.
-Last the guest is killed (SIGKILL): within 60 s the host's trace gives
-slot 1 to the computer, the host alone. The steps before the main menu
-are greyward5SkirmEntry.py's.
+The host then runs (W with Shift; his save's keyboard style runs on the run
+key): both traces show his player's run ("two_copies_guest_sees_run.png"
+is the guest's picture meanwhile), and both tell the same state of every
+co-op door and breakable object. Last the guest is killed (SIGKILL):
+within 60 s the host's trace gives slot 1 to the computer, the host alone.
+The steps before the main menu are greyward5SkirmEntry.py's.
 Usage: greyward5TwoCopies.py GREYWARD5 DEMO_TREE HOME_A HOME_B (each home holds
 its config.ini with the lobby settings; DISPLAY names the X server)."""
 import math
@@ -422,7 +425,24 @@ def trace_players(line):
 
 
 def trace_digests(line):
-    return line.rsplit("| work", 1)[-1].split()
+    return line.rsplit("| work", 1)[-1].split("|")[0].split()
+
+
+def trace_actions(line):
+    """Each slot's current action in a trace line, by slot."""
+    actions = {}
+    for part in line.split("|")[1:5]:
+        fields = part.split()
+        if len(fields) == 6 and fields[0].startswith("p"):
+            actions[int(fields[0][1:])] = int(fields[2])
+    return actions
+
+
+def trace_objects(line):
+    """The placed objects' states of a trace line: the co-op doors' (1
+    open) and the breakable objects' (1 broken) digits, or None."""
+    found = re.search(r"\| objects doors (\S+) breaks (\S+)", line)
+    return (found.group(1), found.group(2)) if found else None
 
 
 def apart(p, q):
@@ -556,6 +576,74 @@ def walk_host(a, b, follow):
         a.fail("the copies' shared-unit digests differ: %s / %s" % (follow[a.name].lines[-1][1], follow[b.name].lines[-1][1]))
     route_steps.say("equal shared-unit digests %.1f s after the host stopped: %s" %
                     (found[0] - stopped, " ".join(trace_digests(found[2]))))
+
+
+# The player's run, as the trace tells his action.
+RUN_ACTION = 5
+
+
+def glance(route):
+    """The copy's picture with its window raised and the focus left where
+    it is: keys held for the other copy stay held (a copy that loses the
+    focus lets go of every key it holds). The next read gives it again."""
+    subprocess.run(["xdotool", "windowraise", route.win], check=False)
+    CopyRoute.raised = None
+    time.sleep(1.0)
+    return route_steps.Route.read(route)
+
+
+def hold_keys(keys):
+    for key in keys:
+        subprocess.run(["xdotool", "keydown", key], check=False)
+        time.sleep(0.3)
+
+
+def release_keys(keys):
+    for key in reversed(keys):
+        subprocess.run(["xdotool", "keyup", key], check=False)
+
+
+def shown_in_step(follow, a, b, slot, actions, seconds):
+    """The first pair of lines read within a second of each other where both
+    copies' traces put player `slot` in one of `actions`; None when `seconds`
+    pass first."""
+    since = time.monotonic()
+    return matching_lines(follow, a, b, since, since + seconds,
+                          lambda host_line, guest_line: trace_actions(host_line).get(slot) in actions and
+                          trace_actions(guest_line).get(slot) in actions)
+
+
+def run_host(a, b, follow):
+    """The host runs (W with Shift: his save's keyboard style runs on the
+    run key) while the guest stands: both traces put the host's player in
+    his run within a second of each other. The guest's picture, taken with
+    the host's keys still held, is two_copies_guest_sees_run.png."""
+    keys = ["w", "shift"]
+    a.read()  # raises copy A and gives it the focus
+    hold_keys(keys)
+    try:
+        time.sleep(0.8)
+        glance(b).save_png("two_copies_guest_sees_run.png")
+        found = shown_in_step(follow, a, b, 0, (RUN_ACTION,), 10)
+    finally:
+        release_keys(keys)
+    if not found:
+        a.fail("the traces do not both show the host's run within 10 s: %s / %s" %
+               (follow[a.name].lines[-1][1], follow[b.name].lines[-1][1]))
+    route_steps.say("both traces show the host's run: %s / %s" % (found[1], found[2]))
+    time.sleep(1.5)
+
+
+def objects_agree(a, b, follow):
+    """Both traces tell the same state of every co-op door and breakable
+    object, within 20 s."""
+    found = matching_lines(follow, a, b, time.monotonic(), time.monotonic() + 20,
+                           lambda host_line, guest_line: trace_objects(host_line) is not None and
+                           trace_objects(host_line) == trace_objects(guest_line))
+    if not found:
+        a.fail("the copies' doors and breakable objects differ: %s / %s" %
+               (follow[a.name].lines[-1][1], follow[b.name].lines[-1][1]))
+    route_steps.say("both copies see the doors %s and the breakable objects %s" % trace_objects(found[1]))
 
 
 def host_into_play(a, sight, table):
@@ -708,9 +796,12 @@ def play_together(exe, demo, home_a, home_b, then):
 
 
 def play_checks(a, b, follow):
-    """The host's walk as the guest sees it and as both traces tell it;
-    then the guest killed, its slot the host's computer's."""
+    """The host's walk and run as the guest sees them and as both traces
+    tell them, and the doors and breakable objects alike on both; then the
+    guest killed, its slot the host's computer's."""
     walk_host(a, b, follow)
+    run_host(a, b, follow)
+    objects_agree(a, b, follow)
     # The guest is killed mid-stage: the host's slot 1 goes to the
     # computer (control kind 1) within 60 s, the host alone in its session.
     b.proc.kill()

@@ -14,12 +14,17 @@
 
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "platform/os/Clock.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/object/uOmBreak.h"
+#include "game/object/uOmCoopDoor.h"
+#include "resource/sResource.h"
 #include "tests/core/DiagnosticsCapture.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/net/RecordingSessionManager.h"
 
 namespace {
@@ -343,6 +348,43 @@ TEST_F(CoopFrame, TheCoopTraceWritesALineASecond) {
   for (std::string text; std::getline(in, text);) lines += text.rfind("task ", 0) == 0;
   EXPECT_EQ(lines, 3u);
   std::filesystem::remove(path);
+}
+
+// After the digests the trace tells the placed objects both players act on:
+// each co-op door open or shut and each breakable object broken or whole, in
+// the object table's order; a stage without either shows "-".
+TEST_F(CoopFrame, TheCoopTraceEndsWithEachDoorAndBreakableObjectsState) {
+  openCoop(kHost);
+  char line[N::kTraceLineMax];
+  const auto objects = [&] {
+    net().formatTraceLine(line, sizeof line);
+    const char* at = std::strstr(line, " | work ");
+    at = at ? std::strstr(at, " | objects ") : nullptr;
+    return std::string(at ? at : line);
+  };
+  EXPECT_EQ(objects(), " | objects doors - breaks -\n");
+  gametest::ModelRoot root;
+  const std::string savedRoot = sResource::get()->getRootDirectory();
+  sResource::get()->setRootDirectory(root.string().c_str());
+  sObjModel* manager = sObjModel::get();
+  ASSERT_NE(manager, nullptr);
+  auto* door = static_cast<uOmCoopDoor*>(manager->create(&uOm1010::DTI, sObjModel::kMoveLine, true, 1));
+  auto* first = static_cast<uOmBreak*>(manager->create(&uOm0823::DTI, sObjModel::kMoveLine, true, 1));
+  auto* second = static_cast<uOmBreak*>(manager->create(&uOm0823::DTI, sObjModel::kMoveLine, true, 1));
+  ASSERT_TRUE(door && first && second);
+  manager->update();
+  first->mLife = second->mLife = 10;
+  EXPECT_EQ(objects(), " | objects doors 0 breaks 00\n");
+  door->mPlayerMask = u8(door->mPlayerMask | uOmCoopDoor::kOpenedBit);
+  second->mLife = 0;  // broken as a peer's break message leaves it
+  EXPECT_EQ(objects(), " | objects doors 1 breaks 01\n");
+  second->mLife = 10;
+  second->mbBroken = 1;  // its pieces flying, the life not yet read
+  EXPECT_EQ(objects(), " | objects doors 1 breaks 01\n");
+  for (uNoxModel* unit : {static_cast<uNoxModel*>(door), static_cast<uNoxModel*>(first), static_cast<uNoxModel*>(second)})
+    unit->kill();
+  manager->update();
+  sResource::get()->setRootDirectory(savedRoot.c_str());
 }
 
 // The game-over screen's choice (game-flow 5, the header alone, the code in
