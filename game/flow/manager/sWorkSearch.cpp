@@ -94,6 +94,16 @@ bool matchesKind(u32 kindWord, u32 id, u32 variant) {
   return variant == 0xff || variant == (kindWord & 0xff);
 }
 
+// Whether a class's kind word is of the kind a search asks for: its id and
+// variant, and a row of its kind list when it has one (`rows` null: none).
+bool isAskedKind(u32 kindWord, u32 id, u32 variant, const sWork::SearchKind* rows, s32 num) {
+  if (!matchesKind(kindWord, id, variant)) return false;
+  if (!rows) return true;
+  for (s32 k = 0; k < num; ++k)
+    if (matchesKind(kindWord, rows[k].mId, rows[k].mVariant)) return true;
+  return false;
+}
+
 // What a search asks of a unit's class, worked out once per class: a search
 // walks many units of few classes, the kind lists run to some forty rows
 // and the class tests walk the record's parent chain. Classes past the
@@ -118,9 +128,7 @@ public:
     f.mpDTI = dti;
     f.mKindWord = dti->getId();
     f.mLookJoint = mCache.get(f.mKindWord);
-    bool listed = !mpRows;
-    for (s32 k = 0; k < mNum && !listed; ++k) listed = matchesKind(f.mKindWord, mpRows[k].mId, mpRows[k].mVariant);
-    f.mbAsked = listed && matchesKind(f.mKindWord, mId, mVariant);
+    f.mbAsked = isAskedKind(f.mKindWord, mId, mVariant, mpRows, mNum);
     f.mbPawn = dti->isKindOf(&uPawn::DTI);
     f.mbItem = dti->isKindOf(&uItem::DTI);
     f.mbEnemy = dti->isKindOf(&uEnemy::DTI);
@@ -272,9 +280,14 @@ uNoxModel* sWork::search(const SearchParam& p) {
   };
 
   // The pick-up filter asks the item system for each candidate's item.
-  const sItem::OwnerLookup owners((flags & kSearchItemAccept) ? sItem::get() : nullptr);
   const bool useList = (flags & kSearchKindList) && p.mpKinds && p.mKindNum > 0;
-  ClassMemo classes(p.mId, p.mVariant, useList ? p.mpKinds : nullptr, useList ? p.mKindNum : 0, mine, cache);
+  const SearchKind* const rows = useList ? p.mpKinds : nullptr;
+  bool anyAsked = false;
+  for (const ZeDTI* dti : mWorkClassSeen)
+    if ((anyAsked = isAskedKind(dti->getId(), p.mId, p.mVariant, rows, p.mKindNum))) break;
+  if (!anyAsked) return finish(nullptr);
+  const sItem::OwnerLookup owners((flags & kSearchItemAccept) ? sItem::get() : nullptr);
+  ClassMemo classes(p.mId, p.mVariant, rows, useList ? p.mKindNum : 0, mine, cache);
 
   const bool ranged = (flags & kSearchRange) != 0;
   const f32 reachSq = roughReachSq(p.mRadius);

@@ -146,6 +146,34 @@ TEST_F(WorkSearch, FirstIndexKindListAndRange) {
   EXPECT_EQ(mCount, 3) << "last clamped to the count";
 }
 
+// A search for a kind no unit of the list has is empty; the first unit of
+// that kind is found once the update step takes it in, also after the lists
+// were dropped and filled again.
+TEST_F(WorkSearch, AKindIsFoundFromTheUpdateThatTakesItsFirstUnitIn) {
+  place<uWorkTestUnit>(1, 0);
+  settle();
+  const sWork::SearchKind pawns[] = {{0x20, 0xff, 0}};
+  sWork::SearchParam p = param(sWork::kSearchKindList | sWork::kSearchNearest);
+  p.mpKinds = pawns;
+  p.mKindNum = 1;
+  EXPECT_EQ(mWork.search(p), nullptr);
+  EXPECT_EQ(mCount, 0);
+  auto* pawn = place<uWorkTestPawn>(2, 0);
+  EXPECT_EQ(mWork.search(p), nullptr) << "not yet taken in";
+  settle();
+  EXPECT_EQ(mWork.search(p), pawn);
+  EXPECT_EQ(mCount, 1);
+  mWork.destroyAll();
+  settle();
+  EXPECT_EQ(mWork.search(p), nullptr);
+  auto* again = place<uWorkTestPawn>(3, 0);
+  settle();
+  EXPECT_EQ(mWork.search(p), again);
+  p.mId = 0x21;
+  EXPECT_EQ(mWork.search(p), nullptr) << "the list's kind, but not the id asked";
+  EXPECT_EQ(mCount, 0);
+}
+
 TEST_F(WorkSearch, ExcludedUnitSkippedUnlessDemoPlay) {
   auto* near = place<uWorkTestUnit>(1, 0);
   auto* far = place<uWorkTestUnit>(2, 0);
