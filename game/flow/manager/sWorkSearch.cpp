@@ -279,13 +279,14 @@ uNoxModel* sWork::search(const SearchParam& p) {
     return result;
   };
 
-  // The pick-up filter asks the item system for each candidate's item.
   const bool useList = (flags & kSearchKindList) && p.mpKinds && p.mKindNum > 0;
   const SearchKind* const rows = useList ? p.mpKinds : nullptr;
+  // No class the list has held is of the kind asked: no unit can pass.
   bool anyAsked = false;
   for (const ZeDTI* dti : mWorkClassSeen)
     if ((anyAsked = isAskedKind(dti->getId(), p.mId, p.mVariant, rows, p.mKindNum))) break;
   if (!anyAsked) return finish(nullptr);
+  // The pick-up filter asks the item system for each candidate's item.
   const sItem::OwnerLookup owners((flags & kSearchItemAccept) ? sItem::get() : nullptr);
   ClassMemo classes(p.mId, p.mVariant, rows, useList ? p.mKindNum : 0, mine, cache);
 
@@ -304,10 +305,11 @@ uNoxModel* sWork::search(const SearchParam& p) {
       if (unit->isMove()) return finish(unit);
       continue;
     }
-    // Every test below only filters, so their order changes no answer. Most
-    // units of a ranged search are out of reach: a unit aimed at by its
-    // position is judged by it first, and its flags (another cache line of a
-    // unit that lies far from the last) are read only when it is in reach.
+    // The tests up to the class tests only filter, so their order changes no
+    // answer. Most units of a ranged search are out of reach: a unit aimed
+    // at by its position is judged by it first, and its flags (another cache
+    // line of a unit that lies far from the last) are read only when it is
+    // in reach.
     const bool byPosition = aimsAtPosition(facts.mLookJoint);
     if (!byPosition && !unit->isMove()) continue;
     const ZeVector3 aim = aimPointAt(unit, facts.mLookJoint);
