@@ -13,7 +13,6 @@
 namespace {
 std::atomic<cNetRecord::PresenceQuery> gNetRecordPresence{nullptr};
 std::atomic<cNetRecord::SlotMemberQuery> gNetRecordSlotMember{nullptr};
-std::atomic<cNetRecord::SenderSlotQuery> gNetRecordSenderSlot{nullptr};
 std::atomic<u32> gNetRecordReports{0};
 std::atomic<const char*> gLastReportRecord{nullptr};
 std::atomic<const char*> gLastReportFault{nullptr};
@@ -72,14 +71,6 @@ u32 knownTypeMask(u8 channel) {
   }
 }
 
-// The game system the checks read. The environment lives as long as the
-// program: its address is taken once, so a check reads a pointer where it
-// would call out for it (every received record asks, most more than once).
-cGameSys* gameSys() {
-  static sInfoMan::Environment& environment = sInfoMan::env();
-  return environment.mpGameSys;
-}
-
 u32 readLe(const u8* p, size_t n) {
   u32 v = 0;
   for (size_t i = 0; i < n; ++i) v |= u32(p[i]) << (8 * i);
@@ -90,12 +81,12 @@ u32 readLe(const u8* p, size_t n) {
 // ---- Session
 
 u8 cNetRecord::localMember() {
-  const cGameSys* sys = gameSys();
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
   return sys ? u8(sys->mMemberIndex) : 0;
 }
 
 u8 cNetRecord::hostMember() {
-  const cGameSys* sys = gameSys();
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
   return sys ? u8(sys->mHostIndex) : 0;
 }
 
@@ -106,15 +97,11 @@ bool cNetRecord::isKnownType(u8 channel, u8 type) {
 }
 
 void cNetRecord::setPresenceQuery(PresenceQuery query) { gNetRecordPresence.store(query); }
-void cNetRecord::setSlotMemberQuery(SlotMemberQuery query, SenderSlotQuery sender) {
-  // A query alone (a test's) is never paired with another's sender answer.
-  gNetRecordSenderSlot.store(query ? sender : nullptr);
-  gNetRecordSlotMember.store(query);
-}
+void cNetRecord::setSlotMemberQuery(SlotMemberQuery query) { gNetRecordSlotMember.store(query); }
 
 bool cNetRecord::isMemberPresent(u8 member) {
   if (member >= kMemberNum) return false;
-  const cGameSys* sys = gameSys();
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
   if (sys && member == u8(sys->mMemberIndex)) return false;
   if (PresenceQuery query = gNetRecordPresence.load()) return query(member);
   if (!sys) return false;
@@ -151,14 +138,14 @@ const char* cNetRecord::checkWorkIdRun(u32 id, s32 extra, s32 tableSize) {
 }
 
 const char* cNetRecord::checkPeerSlot(s32 slot) {
-  const cGameSys* sys = gameSys();
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
   if (slot < 0 || slot >= kSlotNum || !sys || !sys->isNetworkSlot(slot)) return kFaultSlot;
   return nullptr;
 }
 
 const char* cNetRecord::checkJoinerSlot(s32 slot, u8 member) {
   if (!checkPeerSlot(slot)) return nullptr;
-  const cGameSys* sys = gameSys();
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
   // While a member's join runs: joining, or just let in.
   const bool joinRuns =
       sys && (sys->mSessionState == cGameSys::kSessionJoining || sys->mSessionState == cGameSys::kSessionJoined);
@@ -167,9 +154,6 @@ const char* cNetRecord::checkJoinerSlot(s32 slot, u8 member) {
 }
 
 const char* cNetRecord::checkSenderSlot(s32 slot, u8 member) {
-  if (slot < 0 || slot >= kSlotNum) return kFaultSlot;
-  if (const SenderSlotQuery sender = gNetRecordSenderSlot.load(std::memory_order_acquire))
-    return sender(slot, member) ? nullptr : kFaultSlot;
   if (const char* fault = checkPeerSlot(slot)) return fault;
   const SlotMemberQuery query = gNetRecordSlotMember.load();
   return query && query(slot) == member ? nullptr : kFaultSlot;

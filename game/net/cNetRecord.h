@@ -389,15 +389,12 @@ public:
   using PresenceQuery = bool (*)(u8 member);
   static void setPresenceQuery(PresenceQuery query);
   static bool isMemberPresent(u8 member);
-  // Which member drives a player slot (255 none). The co-op layer installs
-  // its slot table's answer while a session is up; without it no slot is
-  // anyone's, so every record that speaks for a slot is refused.
+  // Which member drives a network slot (255 none): asked only for a slot
+  // that checkPeerSlot passed. The co-op layer installs its slot table's
+  // answer while a session is up; without it no slot is anyone's, so every
+  // record that speaks for a slot is refused.
   using SlotMemberQuery = u8 (*)(s32 slot);
-  // `sender` (optional) answers checkSenderSlot's whole question in one call:
-  // whether the slot is a network slot and that member drives it, as
-  // checkPeerSlot and `query` would together.
-  using SenderSlotQuery = bool (*)(s32 slot, u8 member);
-  static void setSlotMemberQuery(SlotMemberQuery query, SenderSlotQuery sender = nullptr);
+  static void setSlotMemberQuery(SlotMemberQuery query);
 
   // The checks. Each answers null when the value passes, else the name of the
   // failing field for the diagnostic.

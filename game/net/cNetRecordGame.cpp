@@ -27,13 +27,12 @@ constexpr const char* kFaultPlayer = "player";
 constexpr const char* kFaultResult = "result";
 constexpr const char* kFaultArgument = "argument";
 
-const cGameSys* gameSys() { return sInfoMan::env().mpGameSys; }
 bool isHost() {
-  const cGameSys* sys = gameSys();
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
   return sys && sys->mMemberIndex == sys->mHostIndex;
 }
 bool isFromHost(const cNetRecord::Header& header) {
-  const cGameSys* sys = gameSys();
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
   return sys && s32(header.mMember) == sys->mHostIndex;
 }
 

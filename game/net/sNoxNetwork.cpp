@@ -71,39 +71,24 @@ bool isPresent(u8 member) {
   const sNoxNetwork* network = sNoxNetwork::get();
   return network && network->isMemberPresent(member);
 }
-// The member driving a slot, for the records that speak for one.
-u8 memberOfSlot(s32 slot) {
+// The member driving a network slot, for the records that speak for one
+// (the record checks have found it a network slot: findMemberSlot's answer
+// without asking again).
+u8 memberOfNetworkSlot(s32 slot) {
   sNoxNetwork* network = sNoxNetwork::get();
-  return network ? network->findMemberSlot(slot) : sNoxNetwork::kNoMember;
-}
-
-// The environment lives as long as the program: its address is taken once,
-// so the receive path reads a pointer where it would call out for it.
-cGameSys* gameSys() {
-  static sInfoMan::Environment& environment = sInfoMan::env();
-  return environment.mpGameSys;
-}
-
-// The sender-slot check's whole question in one call: a network slot, and
-// the member findMemberSlot names for it is the sender (a network slot is
-// never a local or computer one, so only its holder or the partner can be).
-bool drivesNetworkSlot(s32 slot, u8 member) {
-  const cGameSys* sys = gameSys();
-  sNoxNetwork* network = sNoxNetwork::get();
-  if (!sys || !network || !sys->isNetworkSlot(slot)) return false;
-  return network->findNetworkSlotMember(slot) == member;
+  return network ? network->findNetworkSlotMember(slot) : sNoxNetwork::kNoMember;
 }
 // The session's online byte and the main system's online-names flag (the
 // partner markers show gamer names by it) go up and down together.
 void setOnline(u8 on) {
-  if (cGameSys* sys = gameSys()) sys->mOnlineSession = on;
+  if (cGameSys* sys = sInfoMan::env().mpGameSys) sys->mOnlineSession = on;
   if (cNoxMainState* main = cNoxMainState::get()) main->mbOnlineNames = on;
 }
 }  // namespace noxnetwork
 
 void sNoxNetwork::installRecordQueries() {
   cNetRecord::setPresenceQuery(&noxnetwork::isPresent);
-  cNetRecord::setSlotMemberQuery(&noxnetwork::memberOfSlot, &noxnetwork::drivesNetworkSlot);
+  cNetRecord::setSlotMemberQuery(&noxnetwork::memberOfNetworkSlot);
 }
 
 sNoxNetwork::sNoxNetwork() { spInstance = this; }
@@ -184,12 +169,12 @@ bool sNoxNetwork::sendGameFlowMessage(u32 type, s32 argument) {
   return sent;
 }
 
-cGameSys* sNoxNetwork::liveGameSys() { return sInfoMan::get() ? noxnetwork::gameSys() : nullptr; }
+cGameSys* sNoxNetwork::liveGameSys() { return sInfoMan::get() ? sInfoMan::env().mpGameSys : nullptr; }
 
 // ---- Session
 
 void sNoxNetwork::syncGameSys() {
-  cGameSys* sys = noxnetwork::gameSys();
+  cGameSys* sys = sInfoMan::env().mpGameSys;
   if (!sys) return;
   if (isSessionUp()) {
     sys->mMemberIndex = mOwnMember;
@@ -372,7 +357,7 @@ bool sNoxNetwork::updateWaitTimer(s32 kind) {
   if (kind != kWaitKindNoTimeout) {
     mWaitTimer[kind] -= frameSeconds();
     if (mWaitTimer[kind] <= 0.0f) {
-      const cGameSys* sys = noxnetwork::gameSys();
+      const cGameSys* sys = sInfoMan::env().mpGameSys;
       if (sys && sys->mPlayMode != noxnetwork::kModeStory) return true;
       if (isGuest()) {
         mbCoopEnded = 1;
@@ -571,7 +556,7 @@ void sNoxNetwork::packSlotRecord(s32 slot, s32 from) {
   cNetRecordGameSlot& record = mSlotRecord[slot];
   record = cNetRecordGameSlot();
   record.mSlot = slot;
-  const cGameSys* sys = noxnetwork::gameSys();
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
   if (sys) {
     record.mValueC = u8(sys->mSlotValueC[slot]);
     record.mValueD = u32(sys->mSlotValueD[slot]);
@@ -596,7 +581,7 @@ void sNoxNetwork::packSlotRecord(s32 slot, s32 from) {
 bool sNoxNetwork::applySlotRecord(s32 slot) {
   if (!hasSlotRecord(slot)) return false;
   const cNetRecordGameSlot& record = mSlotRecord[slot];
-  if (cGameSys* sys = noxnetwork::gameSys()) {
+  if (cGameSys* sys = sInfoMan::env().mpGameSys) {
     sys->setSlotValueC(slot, record.mValueC);
     sys->setSlotValueD(slot, s32(record.mValueD));
   }
@@ -793,7 +778,7 @@ bool sNoxNetwork::takeKillRelay(const Record& record) {
   static constexpr const char* kName = "kill relay";
   if (isHost() || record.mMember != mHostMember) return cNetRecord::report(kName, cNetRecord::kFaultMember);
   aGame* game = aGame::get();
-  const cGameSys* sys = noxnetwork::gameSys();
+  const cGameSys* sys = sInfoMan::env().mpGameSys;
   aGame::KillRecord kill;
   if (!game || !sys) return cNetRecord::report(kName, cNetRecord::kFaultType);
   if (!aGame::KillRecord::validate(record.mBytes + cNetRecord::kHeaderBytes, aGame::KillRecord::kBytes, &kill))

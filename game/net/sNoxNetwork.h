@@ -122,11 +122,12 @@ public:
   // record came. findMemberSlot answers from it first.
   u8 getSlotMember(s32 slot) const { return slot >= 0 && slot < 4 ? mSlotMember[slot] : kNoMember; }
   // findMemberSlot's answer for a slot 0-3 already known to be a network
-  // slot: its holder, else the partner. Inline: the record checks of every
+  // slot: its holder, else the partner; kNoMember for any other slot number
+  // (never another slot's holder). Inline: the record checks of every
   // message that speaks for a slot ask it.
   u8 findNetworkSlotMember(s32 slot) {
-    if (!isSessionUp()) return kNoMember;
-    if (mSlotMember[slot & 3] != kNoMember) return mSlotMember[slot & 3];
+    if (!isSessionUp() || slot < 0 || slot >= 4) return kNoMember;
+    if (mSlotMember[slot] != kNoMember) return mSlotMember[slot];
     const s32 partner = mPartner < kMemberMax ? s32(mPartner) : findOtherMember(nullptr);
     return partner >= 0 && partner < kMemberMax ? u8(partner) : kNoMember;
   }

@@ -100,7 +100,7 @@ public:
   // The spot held by somebody else serves nobody.
   bool acceptsPlayer(s32 slot) override {
     if (mActionNo != kRowWait && mHolder != slot) return false;
-    return cCoverSpot::isUsableBy(slot, mUseTarget, mPos, getAngle().y);
+    return cCoverSpot::isUsableBy(slot, mUseTarget, mPos, getAngleY());
   }
   // ---- The placement's zone (zone words 0xB200C10 with the angle window,
   // 0xB000C10 without) and the target byte.

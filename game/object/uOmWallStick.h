@@ -35,5 +35,5 @@ public:
   cCoverSpot mCover;
   // The is-usable-by query: the placement's user kinds and, for a computer
   // partner, its cover request against the spot's back.
-  bool acceptsPlayer(s32 slot) override { return cCoverSpot::isUsableBy(slot, mUseTarget, mPos, getAngle().y); }
+  bool acceptsPlayer(s32 slot) override { return cCoverSpot::isUsableBy(slot, mUseTarget, mPos, getAngleY()); }
 };

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/interface/screen/TopMenuCameras.h"
 #include "tools/art/Mesh.h"
 #include "tools/font/FontKit.h"
 #include "tools/formats/ShaderPackageWriter.h"
@@ -247,8 +248,8 @@ f32 entryY(u32 i) { return kEntryTop - kEntryStep * f32(i); }
 }  // namespace
 
 bool endsOnTopMenu(u32 cut) {
-  for (const u32 c : kTopMenuCuts)
-    if (c == cut) return true;
+  for (const topMenuCameras::Row& row : topMenuCameras::kTable)
+    if (row.to == topMenuCameras::kTopMenuPage && row.motion >= 0 && u32(row.motion) == cut) return true;
   return false;
 }
 

@@ -20,9 +20,9 @@ namespace menuScene {
 
 constexpr u32 kCameraCutNum = 33;  // motions 0 to 32 of the scene's camera table
 constexpr u32 kCameraFrames = 60;
-// The camera cuts that end on the top menu (page 0): its views look at the
-// menu's plates; every other cut ends kAwayViewX beside them.
-constexpr u32 kTopMenuCuts[] = {7, 25, 26, 27, 30};
+// The camera cuts that end on the top menu (those the scene's camera table
+// plays on the way to its page) look at the menu's plates; every other cut
+// ends kAwayViewX beside them.
 constexpr f32 kAwayViewX = 1500.0f;
 bool endsOnTopMenu(u32 cut);
 // The camera's x (and its target's) at the end of a cut; it looks down -z

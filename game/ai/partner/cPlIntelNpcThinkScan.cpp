@@ -152,12 +152,16 @@ uPawn* searchItem(cPlIntelNpcThink& t) {
     const Row* rows;
     s32 num;
   } lists[] = {{kItemFirst, rowsOf(kItemFirst)}, {kItemSecond, rowsOf(kItemSecond)}, {kItemThird, rowsOf(kItemThird)}};
-  // The three lists are one search of the scan: its tries do not count apart.
+  // The three lists are one search of the scan: its tries do not count apart,
+  // and they share one owner lookup of the item list (nothing changes the
+  // list between them), so the pick-up filter's index is built once.
   const u32 before = t.mScanSearchCount;
+  sItem* items = sItem::get();
+  const sItem::OwnerLookup lookup(items);
   uPawn* found = nullptr;
   for (const List& l : lists) {
-    found = searchUnits(sItem::get(), t.mScanSearchCount, flags, origin, t.mGuardStayRadius, t.mFarHeight, owner,
-                        nullptr, l.rows, l.num);
+    found = searchUnits(items, t.mScanSearchCount, flags, origin, t.mGuardStayRadius, t.mFarHeight, owner, nullptr,
+                        l.rows, l.num);
     if (found) break;
   }
   t.mScanSearchCount = before + 1;

@@ -19,6 +19,7 @@ ZE_DTI_DEFINE(sInfoMan, cSystem, 0, 0)
 
 sInfoMan* sInfoMan::spInstance = nullptr;
 sInfoMan::CaptureSource sInfoMan::spCaptureSource = nullptr;
+constinit sInfoMan::Environment sInfoMan::sEnvironment;
 
 namespace {
 constexpr const char* kAlertClassName = "uIdAlert00";
@@ -35,11 +36,6 @@ void copySlotOptions(cSystemInfo::Live& l, const cGameSys::SlotOption& o) {
   l.mControlScheme = o.mControlType;
 }
 }  // namespace
-
-sInfoMan::Environment& sInfoMan::env() {
-  static Environment environment;
-  return environment;
-}
 
 sInfoMan::sInfoMan() {
   spInstance = this;

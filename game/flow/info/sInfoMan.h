@@ -36,7 +36,9 @@ public:
     s32 mStageEntry = 0;       // the in-game area's stage-entry word
     const ZeDTI* mpAlertClass = nullptr;  // null: the class named "uIdAlert00"
   };
-  static Environment& env();
+  // Inline and constant-initialised: the co-op receive path reads the game
+  // system through it for every record, and static initialisers may too.
+  static Environment& env() { return sEnvironment; }
 
   // The player manager's view of a slot's player unit, for a capture.
   using CaptureSource = bool (*)(s32 slot, cPlayerInfo::Capture* out);
@@ -400,4 +402,5 @@ private:
   static const u32 kProfileIds[kProfileIdNum];
   static sInfoMan* spInstance;
   static CaptureSource spCaptureSource;
+  static Environment sEnvironment;
 };

@@ -455,7 +455,13 @@ void sItem::buildOwnerIndex() {
   const size_t items = getWorkList().size();
   size_t capacity = 16;
   while (capacity < items * 4) capacity *= 2;
-  mOwnerIndex.assign(capacity, OwnerSlot{nullptr, nullptr});
+  if (mOwnerIndex.size() == capacity) {
+    for (const u32 at : mOwnerIndexFilled) mOwnerIndex[at] = OwnerSlot{nullptr, nullptr};
+  } else {
+    mOwnerIndex.assign(capacity, OwnerSlot{nullptr, nullptr});
+    mOwnerIndexFilled.reserve(capacity / 2);
+  }
+  mOwnerIndexFilled.clear();
   for (size_t i = 0; i < items; ++i) {
     uItem* item = itemAt(i);
     if (!item) continue;
@@ -472,6 +478,7 @@ void sItem::addOwner(const cUnit* owner, uItem* item) {
     if (slot.mpOwner == owner) return;  // an earlier item of the list keeps it
     if (!slot.mpOwner) {
       slot = OwnerSlot{owner, item};
+      mOwnerIndexFilled.push_back(u32(at));
       return;
     }
   }

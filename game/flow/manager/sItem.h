@@ -307,7 +307,8 @@ private:
   uItem* itemAt(size_t n) const;
   // The owner index of OwnerLookup: open addressing on the owner's address,
   // the first item of the list kept for each owner. Its storage stays
-  // between holds, so a search allocates only when the list has grown.
+  // between holds, so a search allocates only when the list has grown; the
+  // slots a build filled are listed, so the next build clears only those.
   struct OwnerSlot {
     const cUnit* mpOwner;
     uItem* mpItem;
@@ -319,6 +320,7 @@ private:
     return size_t((u64(reinterpret_cast<uintptr_t>(owner)) >> 4) * 0x9E3779B97F4A7C15ull >> 32) & mask;
   }
   std::vector<OwnerSlot> mOwnerIndex;
+  std::vector<u32> mOwnerIndexFilled;
   u32 mOwnerLookupDepth = 0, mOwnerLookupSerial = 0;
   // Shared by every item system, so no two holds of a run take one serial.
   static std::atomic<u32> sOwnerLookupSerial;

@@ -68,6 +68,7 @@ void sWork::forgetLiveUnits() {
   std::vector<u32>().swap(mWorkKind);
   std::vector<uNoxModel*>().swap(mWorkUnit);
   std::vector<const ZeDTI*>().swap(mWorkClass);
+  std::vector<const ZeDTI*>().swap(mWorkClassSeen);
 }
 
 void sWork::reset() {
@@ -109,6 +110,8 @@ bool sWork::joinEntries(bool changed, bool idScan) {
         mWorkKind.push_back(getWorkKind(unit));
         mWorkUnit.push_back(unit);
         mWorkClass.push_back(unit->getDTI());
+        if (std::find(mWorkClassSeen.begin(), mWorkClassSeen.end(), unit->getDTI()) == mWorkClassSeen.end())
+          mWorkClassSeen.push_back(unit->getDTI());
         unit->mpWorkOwner = this;
         unit->mbWorkRemoveQueued = false;
         changed = true;
@@ -199,6 +202,7 @@ void sWork::killAll() {
   std::vector<u32>().swap(mWorkKind);
   std::vector<uNoxModel*>().swap(mWorkUnit);
   std::vector<const ZeDTI*>().swap(mWorkClass);
+  std::vector<const ZeDTI*>().swap(mWorkClassSeen);
   mbChanged = 1;
   releaseSetLists();
   mbActive = 0;

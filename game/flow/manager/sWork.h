@@ -307,6 +307,10 @@ private:
   // unit keeps its class), so a search by kind passes over units of other
   // classes without reading them.
   std::vector<const ZeDTI*> mWorkClass;
+  // Every class mWorkClass has held since the lists were last dropped (some
+  // may have left since): a search for kinds that none of them is ends
+  // without walking the units.
+  std::vector<const ZeDTI*> mWorkClassSeen;
   UnitList mEntryList;
   UnitList mRemoveList;
   std::vector<rLayout*> mSetList;  // counted references or null

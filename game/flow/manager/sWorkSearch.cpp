@@ -1,6 +1,7 @@
 // Unit queries of the work-list managers: by placement, by work key, and the
 // filtered nearest / farthest search the managers' own queries build on.
 #include <cmath>
+#include <limits>
 
 #include "core/object/ZeDTI.h"
 #include "game/ai/partner/cPlIntelNpcThink.h"
@@ -43,30 +44,34 @@ struct Candidate {
   f32 mDist;
 };
 
-// The look joint of a class's enemy-information row, remembered for the last
-// kind word asked: a search walks many units of few classes. The rows are
-// compiled in and never change, so the memory may outlive a search; each
-// thread keeps its own.
+// The look joint of a class's enemy-information row, remembered for the
+// last few kind words asked: a search walks many units of few classes, and
+// the partner's scans take turns over the same few. The rows are compiled in
+// and never change, so the memory may outlive a search; each thread keeps
+// its own.
 struct LookJointCache {
-  u32 mKindWord = 0;
-  s32 mJoint = kNoLookJoint;
-  bool mbValid = false;
+  static constexpr u32 kSize = 8;
+  u32 mKindWord[kSize] = {};
+  s32 mJoint[kSize] = {};
+  u32 mUsed = 0, mNext = 0;
 
   s32 get(u32 kindWord) {
-    if (!mbValid || kindWord != mKindWord) {
-      const sParameter::ENEMY_INFO_STRUCT* row = sParameter::findEnemyInfo((kindWord >> 8) & 0xffff, kindWord & 0xff);
-      mJoint = row ? row->mLookJointNo : kNoLookJoint;
-      mKindWord = kindWord;
-      mbValid = true;
-    }
-    return mJoint;
+    for (u32 i = 0; i < mUsed; ++i)
+      if (mKindWord[i] == kindWord) return mJoint[i];
+    const sParameter::ENEMY_INFO_STRUCT* row = sParameter::findEnemyInfo((kindWord >> 8) & 0xffff, kindWord & 0xff);
+    const u32 at = mUsed < kSize ? mUsed++ : mNext++ % kSize;
+    mKindWord[at] = kindWord;
+    mJoint[at] = row ? row->mLookJointNo : kNoLookJoint;
+    return mJoint[at];
   }
 };
 
 thread_local LookJointCache tLookJointCache;
 
+bool aimsAtPosition(s32 lookJoint) { return lookJoint < 0 || lookJoint == kNoLookJoint; }
+
 ZeVector3 aimPointAt(uNoxModel* unit, s32 no) {
-  if (no >= 0 && no != kNoLookJoint)
+  if (!aimsAtPosition(no))
     if (const uModel::Joint* joint = unit->getJoint(no)) {
       ZeMatrix m;
       joint->getWorldMat(&m);
@@ -75,9 +80,28 @@ ZeVector3 aimPointAt(uNoxModel* unit, s32 no) {
   return unit->mPos;
 }
 
+// The squared reach of a range test, a hair wide: a squared distance past it
+// is out of reach whatever the rounding of its root, so the root is taken
+// only for the units that may be in reach. Below 0 with no reach at all.
+f32 roughReachSq(f32 radius) {
+  if (!(radius > 0.0f)) return -1.0f;
+  const double sq = double(radius) * double(radius) * (1.0 + 0x1p-20);
+  return sq < double(std::numeric_limits<f32>::max()) ? f32(sq) : std::numeric_limits<f32>::infinity();
+}
+
 bool matchesKind(u32 kindWord, u32 id, u32 variant) {
   if (id != 0xffff && id != ((kindWord >> 8) & 0xffff)) return false;
   return variant == 0xff || variant == (kindWord & 0xff);
+}
+
+// Whether a class's kind word is of the kind a search asks for: its id and
+// variant, and a row of its kind list when it has one (`rows` null: none).
+bool isAskedKind(u32 kindWord, u32 id, u32 variant, const sWork::SearchKind* rows, s32 num) {
+  if (!matchesKind(kindWord, id, variant)) return false;
+  if (!rows) return true;
+  for (s32 k = 0; k < num; ++k)
+    if (matchesKind(kindWord, rows[k].mId, rows[k].mVariant)) return true;
+  return false;
 }
 
 // What a search asks of a unit's class, worked out once per class: a search
@@ -88,13 +112,15 @@ struct ClassFacts {
   const ZeDTI* mpDTI = nullptr;
   u32 mKindWord = 0;
   s32 mLookJoint = 0;
-  bool mbListed = false, mbPawn = false, mbItem = false, mbEnemy = false, mbEm10 = false, mbMine = false;
+  // Of the kind the search asks for (its id and variant, and its kind list when it has one).
+  bool mbAsked = false, mbPawn = false, mbItem = false, mbEnemy = false, mbEm10 = false, mbMine = false;
 };
 
 class ClassMemo {
 public:
-  ClassMemo(const sWork::SearchKind* rows, s32 num, const ZeDTI* mine, LookJointCache& cache)
-      : mpRows(rows), mNum(num), mpMine(mine), mCache(cache) {}
+  // `rows` null: no kind list asked.
+  ClassMemo(u32 id, u32 variant, const sWork::SearchKind* rows, s32 num, const ZeDTI* mine, LookJointCache& cache)
+      : mId(id), mVariant(variant), mpRows(rows), mNum(num), mpMine(mine), mCache(cache) {}
   const ClassFacts& of(const ZeDTI* dti) {
     for (u32 i = 0; i < mUsed; ++i)
       if (mFacts[i].mpDTI == dti) return mFacts[i];
@@ -102,9 +128,7 @@ public:
     f.mpDTI = dti;
     f.mKindWord = dti->getId();
     f.mLookJoint = mCache.get(f.mKindWord);
-    f.mbListed = false;
-    for (s32 k = 0; k < mNum && !f.mbListed; ++k)
-      f.mbListed = matchesKind(f.mKindWord, mpRows[k].mId, mpRows[k].mVariant);
+    f.mbAsked = isAskedKind(f.mKindWord, mId, mVariant, mpRows, mNum);
     f.mbPawn = dti->isKindOf(&uPawn::DTI);
     f.mbItem = dti->isKindOf(&uItem::DTI);
     f.mbEnemy = dti->isKindOf(&uEnemy::DTI);
@@ -115,6 +139,7 @@ public:
 
 private:
   static constexpr u32 kSize = 8;
+  u32 mId, mVariant;
   const sWork::SearchKind* mpRows;
   s32 mNum;
   const ZeDTI* mpMine;
@@ -123,12 +148,6 @@ private:
   ClassFacts mFacts[kSize];
   ClassFacts mSpare;
 };
-
-f32 distXZ(const ZeVector3& a, const ZeVector3& b) {
-  const f32 dx = b.x - a.x;
-  const f32 dz = b.z - a.z;
-  return std::sqrt(dx * dx + dz * dz);
-}
 
 // Yaw 0 looks along +z; the difference is taken on the circle.
 bool isYawInRange(const ZeVector3& from, const ZeVector3& to, f32 yaw, f32 range) {
@@ -260,28 +279,47 @@ uNoxModel* sWork::search(const SearchParam& p) {
     return result;
   };
 
+  const bool useList = (flags & kSearchKindList) && p.mpKinds && p.mKindNum > 0;
+  const SearchKind* const rows = useList ? p.mpKinds : nullptr;
+  // No class the list has held is of the kind asked: no unit can pass.
+  bool anyAsked = false;
+  for (const ZeDTI* dti : mWorkClassSeen)
+    if ((anyAsked = isAskedKind(dti->getId(), p.mId, p.mVariant, rows, p.mKindNum))) break;
+  if (!anyAsked) return finish(nullptr);
   // The pick-up filter asks the item system for each candidate's item.
   const sItem::OwnerLookup owners((flags & kSearchItemAccept) ? sItem::get() : nullptr);
-  const bool useList = (flags & kSearchKindList) && p.mpKinds && p.mKindNum > 0;
-  ClassMemo classes(useList ? p.mpKinds : nullptr, useList ? p.mKindNum : 0, mine, cache);
+  ClassMemo classes(p.mId, p.mVariant, rows, useList ? p.mKindNum : 0, mine, cache);
 
+  const bool ranged = (flags & kSearchRange) != 0;
+  const f32 reachSq = roughReachSq(p.mRadius);
   const s32 first = p.mFirst > 0 ? p.mFirst : 0;
   const s32 last = p.mLast < getWorkNum() ? p.mLast : getWorkNum();
   for (s32 i = first; i < last; ++i) {
     // The kind tests read the class kept beside the list: the units lie far
     // apart in memory, and most of them are passed over without being read.
     const ClassFacts& facts = classes.of(mWorkClass[size_t(i)]);
-    if (!matchesKind(facts.mKindWord, p.mId, p.mVariant)) continue;
-    if (useList && !facts.mbListed) continue;
+    if (!facts.mbAsked) continue;
     uNoxModel* unit = mWorkList[size_t(i)].get();
-    if (!unit || !unit->isMove()) continue;
-    if (flags & kSearchFirst) return finish(unit);
-    if (unit == p.mpExclude && !demoPlay) continue;
-
-    const ZeVector3 aim = aimPointAt(unit, facts.mLookJoint);
-    const f32 dist = distXZ(p.mPos, aim);
-    if ((flags & kSearchRange) && !(p.mRadius > 0.0f && dist <= p.mRadius && std::fabs(aim.y - p.mPos.y) <= p.mHeight))
+    if (!unit) continue;
+    if (flags & kSearchFirst) {
+      if (unit->isMove()) return finish(unit);
       continue;
+    }
+    // The tests up to the class tests only filter, so their order changes no
+    // answer. Most units of a ranged search are out of reach: a unit aimed
+    // at by its position is judged by it first, and its flags (another cache
+    // line of a unit that lies far from the last) are read only when it is
+    // in reach.
+    const bool byPosition = aimsAtPosition(facts.mLookJoint);
+    if (!byPosition && !unit->isMove()) continue;
+    const ZeVector3 aim = aimPointAt(unit, facts.mLookJoint);
+    const f32 dx = aim.x - p.mPos.x, dz = aim.z - p.mPos.z;
+    const f32 distSq = dx * dx + dz * dz;
+    if (ranged && !(distSq <= reachSq && std::fabs(aim.y - p.mPos.y) <= p.mHeight)) continue;
+    if (byPosition && !unit->isMove()) continue;
+    if (unit == p.mpExclude && !demoPlay) continue;
+    const f32 dist = std::sqrt(distSq);
+    if (ranged && !(dist <= p.mRadius)) continue;
     if ((flags & kSearchYaw) && !isYawInRange(p.mPos, unit->mPos, p.mYaw, p.mYawRange)) continue;
     if (flags & kClassFlags) {
       uPawn* pawn = facts.mbPawn ? static_cast<uPawn*>(unit) : nullptr;

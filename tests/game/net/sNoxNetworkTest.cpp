@@ -324,6 +324,11 @@ TEST_F(CoopNetwork, EachNetworkSlotIsHeldByTheMemberThatSentItsRecord) {
   EXPECT_NE(cNetRecord::checkSenderSlot(1, kThird), nullptr);
   EXPECT_NE(cNetRecord::checkSenderSlot(0, kGuest), nullptr) << "the host's own slot";
   answersAsTheTable("slots held");
+  // A slot number past the four is nobody's: never wrapped onto slot 1's
+  // holder or handed to the partner.
+  for (const s32 slot : {4, 5, 7, -1, -3})
+    EXPECT_EQ(net().findNetworkSlotMember(slot), sNoxNetwork::kNoMember) << "slot " << slot;
+  EXPECT_EQ(net().findNetworkSlotMember(1), kGuest);
   game().setControlKind(3, cGameSys::kControlComputer);
   game().mActiveMask = 0xb;  // slot 2 inactive, 3 the computer's
   answersAsTheTable("an inactive and a computer slot");

@@ -2,6 +2,9 @@
 // ordering, the walk that ends on a requester-only flag, and the aim point.
 #include "tests/game/flow/manager/sWorkTestWorld.h"
 
+#include <cmath>
+#include <random>
+
 #include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/pawn/enemy/uEnemy.h"
@@ -143,6 +146,34 @@ TEST_F(WorkSearch, FirstIndexKindListAndRange) {
   EXPECT_EQ(mCount, 3) << "last clamped to the count";
 }
 
+// A search for a kind no unit of the list has is empty; the first unit of
+// that kind is found once the update step takes it in, also after the lists
+// were dropped and filled again.
+TEST_F(WorkSearch, AKindIsFoundFromTheUpdateThatTakesItsFirstUnitIn) {
+  place<uWorkTestUnit>(1, 0);
+  settle();
+  const sWork::SearchKind pawns[] = {{0x20, 0xff, 0}};
+  sWork::SearchParam p = param(sWork::kSearchKindList | sWork::kSearchNearest);
+  p.mpKinds = pawns;
+  p.mKindNum = 1;
+  EXPECT_EQ(mWork.search(p), nullptr);
+  EXPECT_EQ(mCount, 0);
+  auto* pawn = place<uWorkTestPawn>(2, 0);
+  EXPECT_EQ(mWork.search(p), nullptr) << "not yet taken in";
+  settle();
+  EXPECT_EQ(mWork.search(p), pawn);
+  EXPECT_EQ(mCount, 1);
+  mWork.destroyAll();
+  settle();
+  EXPECT_EQ(mWork.search(p), nullptr);
+  auto* again = place<uWorkTestPawn>(3, 0);
+  settle();
+  EXPECT_EQ(mWork.search(p), again);
+  p.mId = 0x21;
+  EXPECT_EQ(mWork.search(p), nullptr) << "the list's kind, but not the id asked";
+  EXPECT_EQ(mCount, 0);
+}
+
 TEST_F(WorkSearch, ExcludedUnitSkippedUnlessDemoPlay) {
   auto* near = place<uWorkTestUnit>(1, 0);
   auto* far = place<uWorkTestUnit>(2, 0);
@@ -165,6 +196,30 @@ TEST_F(WorkSearch, InactiveOrStillUnitsAreNotCandidates) {
   EXPECT_EQ(mWork.search(param(sWork::kSearchNearest)), moving);
   EXPECT_EQ(mCount, 1);
   (void)fresh;
+}
+
+// A ranged search passes a unit whose distance's root is the radius to the
+// last bit, and not one a bit beyond; a still unit in reach is no candidate.
+TEST_F(WorkSearch, ReachIsTheRootedDistanceToTheLastBit) {
+  auto* unit = place<uWorkTestUnit>(0, 0);
+  auto* still = place<uWorkTestUnit>(0, 0);
+  settle();
+  still->setMove(false);
+  std::mt19937 random(0x7ea4);
+  std::uniform_real_distribution<f32> coord(-3000.0f, 3000.0f);
+  sWork::SearchParam p = param(sWork::kSearchRange | sWork::kSearchNearest);
+  p.mHeight = 10.0f;
+  for (s32 i = 0; i < 200; ++i) {
+    const f32 x = coord(random);
+    const f32 z = coord(random);
+    unit->mPos = ZeVector3(x, 0, z);
+    still->mPos = ZeVector3(x * 0.5f, 0, z * 0.5f);
+    p.mRadius = std::sqrt(x * x + z * z);
+    EXPECT_EQ(mWork.search(p), unit) << x << ", " << z;
+    EXPECT_EQ(mCount, 1) << x << ", " << z;
+    p.mRadius = std::nextafter(p.mRadius, 0.0f);
+    EXPECT_EQ(mWork.search(p), nullptr) << x << ", " << z;
+  }
 }
 
 TEST_F(WorkSearch, YawRangeSeenFromTheReference) {
