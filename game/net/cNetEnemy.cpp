@@ -50,6 +50,11 @@ cNetEnemy::Base cNetEnemy::makeBase(const uEnemy& enemy) {
   return b;
 }
 
+void cNetEnemy::putBaseOf(u8* out, const uEnemy& enemy) {
+  cNetRecord::SpanWriter w(out);
+  putBase(w, makeBase(enemy));
+}
+
 void cNetEnemy::writeBase(cNetRecord::Writer& w, const Base& b) {
   // The whole base as one run; a buffer too short for it still gets the
   // fields that fit, one by one.
@@ -61,16 +66,12 @@ void cNetEnemy::writeBase(cNetRecord::Writer& w, const Base& b) {
 const char* cNetEnemy::readBase(cNetRecord::Reader& r, const uEnemy& enemy, Base* out) {
   const u8* bytes = r.readSpan(kBaseBytes);
   if (!bytes) return cNetRecord::kFaultShort;
+  // Parsed straight into the caller's and checked there field by field: a
+  // copy of the whole struct would read back in wide loads what was just
+  // stored field by field, which stalls.
   cNetRecord::SpanReader run(bytes);
-  Base b;
-  getBase(run, &b);
-  if (const char* fault = checkBase(b, enemy)) return fault;
-  // Parsed again straight into the caller's: a copy of the whole struct
-  // reads back in wide loads what was just stored field by field, which
-  // stalls, where the bytes read again cost a few loads.
-  cNetRecord::SpanReader again(bytes);
-  getBase(again, out);
-  return nullptr;
+  getBase(run, out);
+  return checkBase(*out, enemy);
 }
 
 const char* cNetEnemy::checkBase(const Base& b, const uEnemy& enemy) {
