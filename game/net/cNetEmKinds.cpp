@@ -366,7 +366,7 @@ bool isRepeat(const Kind& k, const uEnemy& e) {
 }
 
 template <const Kind& K, class Em>
-u32 writeKind(Em& e, u8* out, u32 size) {
+[[gnu::always_inline]] inline u32 writeKind(Em& e, u8* out, u32 size) {
   if (isRepeat(K, e)) {
     if (sNoxNetwork* net = sNoxNetwork::get()) net->sendEnemyMessage(&e, K.mShortType, 0);
     return 0;
@@ -483,9 +483,9 @@ const Rule* findRule(const Kind& k, s32 action) {
 // action, the floats of the extra part and of the part the action adds
 // (`*cond`).
 template <const Kind& K, class Em>
-bool checkKind(const Em& e, const u8* data, u32 size, cNetEnemy::Base* base, bool* cond) {
-  cNetRecord::Reader r(data, size);
-  if (const char* fault = cNetEnemy::readBase(r, e, base)) return cNetRecord::report(K.mName, fault);
+[[gnu::always_inline]] inline bool checkKind(const Em& e, const u8* data, u32 size, cNetEnemy::Base* base,
+                                             bool* cond) {
+  if (const char* fault = cNetEnemy::readBase(data, size, e, base)) return cNetRecord::report(K.mName, fault);
   *cond = inSpans(K.mCondActions, base->mAction);
   if (size != recordBytesWith(K, *cond)) return cNetRecord::report(K.mName, kFaultLength);
   // The length matched: the parts are read from the bytes unchecked.
@@ -650,8 +650,7 @@ struct Extra {
 
 bool parse(const uEm32& e, const u8* data, u32 size, cNetEnemy::Base* base, Extra* x) {
   using namespace netemkinds;
-  cNetRecord::Reader whole(data, size);
-  if (const char* fault = cNetEnemy::readBase(whole, e, base)) return cNetRecord::report(kName, fault);
+  if (const char* fault = cNetEnemy::readBase(data, size, e, base)) return cNetRecord::report(kName, fault);
   if (size != cNetEnemy::kBaseBytes + cNetEm32::kExtraBytes) return cNetRecord::report(kName, kFaultLength);
   // The length matched: the extra part is read from the bytes unchecked.
   cNetRecord::SpanReader r(data + cNetEnemy::kBaseBytes);

@@ -38,14 +38,15 @@ constexpr u32 kEffectEraseSink = 0x0d, kEffectEraseBurst = 0x22;
 
 cNetEnemy::Base cNetEnemy::makeBase(const uEnemy& enemy) {
   Base b;
+  // The calls first: no field read before them has to be kept across.
+  if (const uPawn* target = enemy.getTarget()) b.mTargetId = sNoxNetwork::makeNetId(target);
+  b.mYaw = enemy.getAngleY();
   b.mAction = enemy.mActionNo;
   b.mLife = enemy.mLife;
   b.mLifeMax = enemy.mLifeMax;
   b.mState = enemy.mbDeadFlag;
   b.mSyncByte = s8(enemy.mSyncByte);
-  b.mTargetId = sNoxNetwork::makeNetId(enemy.getTarget());
   b.mPos = enemy.mPos;
-  b.mYaw = enemy.getAngleY();
   b.mSyncWord = enemy.mSyncWord2;
   return b;
 }
@@ -65,11 +66,15 @@ void cNetEnemy::writeBase(cNetRecord::Writer& w, const Base& b) {
 
 const char* cNetEnemy::readBase(cNetRecord::Reader& r, const uEnemy& enemy, Base* out) {
   const u8* bytes = r.readSpan(kBaseBytes);
-  if (!bytes) return cNetRecord::kFaultShort;
+  return bytes ? readBase(bytes, kBaseBytes, enemy, out) : cNetRecord::kFaultShort;
+}
+
+const char* cNetEnemy::readBase(const u8* data, size_t size, const uEnemy& enemy, Base* out) {
+  if (!data || size < kBaseBytes) return cNetRecord::kFaultShort;
   // Parsed straight into the caller's and checked there field by field: a
   // copy of the whole struct would read back in wide loads what was just
   // stored field by field, which stalls.
-  cNetRecord::SpanReader run(bytes);
+  cNetRecord::SpanReader run(data);
   getBase(run, out);
   return checkBase(*out, enemy);
 }

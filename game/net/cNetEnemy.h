@@ -44,6 +44,8 @@ public:
   // enemy's table or the event action. Null when it passes, else the field
   // (`out` then holds what was read, for no use).
   static const char* readBase(cNetRecord::Reader& reader, const uEnemy& enemy, Base* out);
+  // The same from the front of a record of `size` bytes.
+  static const char* readBase(const u8* data, size_t size, const uEnemy& enemy, Base* out);
   // readBase's checks of a base already parsed.
   static const char* checkBase(const Base& base, const uEnemy& enemy);
   // The base's fields in order, through a Reader or Writer, or through a
