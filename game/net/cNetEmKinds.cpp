@@ -253,15 +253,15 @@ namespace {
 
 // ---- A kind's layout
 
-// A part's ops as a type, so that its fields are copied by code made for
-// that part alone: each op below is chosen at compile time.
+// A row's list of ops as a type, so that its fields are copied by code
+// made for that list alone: each op below is chosen at compile time.
 template <Op... Ops>
-struct Part {};
+struct OpList {};
 template <const Kind& K, bool kCond, size_t... I>
-Part<(kCond ? K.mCond : K.mExtra).mp[I]...> partOf(std::index_sequence<I...>);
+OpList<(kCond ? K.mCond : K.mExtra).mp[I]...> opsOf(std::index_sequence<I...>);
 // The extra part of a kind's row, or its conditional part.
 template <const Kind& K, bool kCond>
-using PartOf = decltype(partOf<K, kCond>(std::make_index_sequence<(kCond ? K.mCond : K.mExtra).mNum>{}));
+using OpsOf = decltype(opsOf<K, kCond>(std::make_index_sequence<(kCond ? K.mCond : K.mExtra).mNum>{}));
 
 // The float words at the front of an op's bytes, which must be in range;
 // those of "mDestDir" and "mDestPos" have a fault of their own.
@@ -354,7 +354,7 @@ template <Op op, class Em, class W>
   }
 }
 template <class W, class Em, Op... Ops>
-[[gnu::always_inline]] inline void putPart(W& w, Em& e, Part<Ops...>) {
+[[gnu::always_inline]] inline void putOps(W& w, Em& e, OpList<Ops...>) {
   (putOp<Ops>(w, e), ...);
 }
 
@@ -377,8 +377,8 @@ template <const Kind& K, class Em>
   if (!out || size < bytes) return 0;
   cNetEnemy::putBaseOf(out, e);
   cNetRecord::SpanWriter w(out + cNetEnemy::kBaseBytes);
-  putPart(w, e, PartOf<K, false>{});
-  if (cond) putPart(w, e, PartOf<K, true>{});
+  putOps(w, e, OpsOf<K, false>{});
+  if (cond) putOps(w, e, OpsOf<K, true>{});
   return bytes;
 }
 
@@ -394,7 +394,7 @@ template <Op op>
   return bad;
 }
 template <Op... Ops>
-[[gnu::always_inline]] inline bool hasBadFloat(const u8* at, Part<Ops...>) {
+[[gnu::always_inline]] inline bool hasBadFloat(const u8* at, OpList<Ops...>) {
   bool bad = false;
   u32 offset = 0;
   ((bad |= hasBadFloat<Ops>(at + offset), offset += kOpBytes[Ops]), ...);
@@ -468,7 +468,7 @@ template <Op op, class Em>
   }
 }
 template <class Em, Op... Ops>
-[[gnu::always_inline]] inline void applyPart(const u8* at, Em& e, Part<Ops...>) {
+[[gnu::always_inline]] inline void applyOps(const u8* at, Em& e, OpList<Ops...>) {
   cNetRecord::SpanReader r(at);
   (applyOp<Ops>(r, e), ...);
 }
@@ -491,7 +491,7 @@ template <const Kind& K, class Em>
   // The length matched: the parts are read from the bytes unchecked.
   const u8* extra = data + cNetEnemy::kBaseBytes;
   const u8* condPart = extra + K.mExtra.mBytes;
-  if (!hasBadFloat(extra, PartOf<K, false>{}) && !(*cond && hasBadFloat(condPart, PartOf<K, true>{})))
+  if (!hasBadFloat(extra, OpsOf<K, false>{}) && !(*cond && hasBadFloat(condPart, OpsOf<K, true>{})))
     return true;
   const char* fault = firstBadFloat(K.mExtra, extra);
   return cNetRecord::report(K.mName, fault ? fault : firstBadFloat(K.mCond, condPart));
@@ -506,8 +506,8 @@ bool readKind(cNetEnemy& rec, Em& e, const u8* data, u32 size) {
 
   if (rec.applyBase(e, base)) return true;
   const u8* extra = data + cNetEnemy::kBaseBytes;
-  applyPart(extra, e, PartOf<K, false>{});
-  if (cond) applyPart(extra + K.mExtra.mBytes, e, PartOf<K, true>{});
+  applyOps(extra, e, OpsOf<K, false>{});
+  if (cond) applyOps(extra + K.mExtra.mBytes, e, OpsOf<K, true>{});
   const Rule* rule = findRule(K, action);
   switch (rule ? rule->mHook : kNoHook) {
     case kNearEscape: startEscape(e, &cEm40ActNearCatchEscape_PL::DTI); break;
