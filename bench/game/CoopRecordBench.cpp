@@ -99,14 +99,14 @@ std::vector<State> makeStates() {
   return states;
 }
 
-// The peer copy's record read alone, for each kind (the cast the enemy's own
-// read makes, then the record's checks).
+// The peer copy's record read alone, for each kind (the enemy's own read
+// takes its record, made by its kind, as that kind's, then the record's
+// checks).
 using Check = bool (*)(const uEnemy&, const u8*, u32, cNetEnemy::Base*);
 template <class Record, class Enemy>
 bool checkAs(const uEnemy& e, const u8* data, u32 size, cNetEnemy::Base* out) {
   const cNetEnemy* net = static_cast<const Enemy&>(e).getNetRecord();
-  const Record* r = net && net->isKindOf(&Record::DTI) ? static_cast<const Record*>(net) : nullptr;
-  return r && r->check(data, size, out);
+  return net && static_cast<const Record*>(net)->check(data, size, out);
 }
 #define GW_COOP_BENCH_CHECK(Record, Enemy) &checkAs<Record, Enemy>,
 const Check kChecks[] = {GW_NET_EM_KIND_TABLE(GW_COOP_BENCH_CHECK) & checkAs<cNetEm32, uEm32>};

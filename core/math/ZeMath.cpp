@@ -41,8 +41,15 @@ void ZeMath::sinCos(f32 a, f32& s, f32& c) {
 f32 ZeMath::sqrt(f32 a) { return static_cast<f32>(std::sqrt(static_cast<f64>(a))); }
 
 f32 ZeMath::atan2(f32 y, f32 x) {
-  // Zeros, infinities and NaN keep the library's own rules.
-  if (y == 0.0f || x == 0.0f || !std::isfinite(y) || !std::isfinite(x))
+  // The zeros' rules worked out here, as the library has them: a zero over
+  // any x (not NaN) is the zero or pi by the sign of x, signed as y is; any
+  // other y (not NaN) over a zero is a signed half pi. An unturned unit's
+  // yaw read is one of them.
+  constexpr f32 kPi = static_cast<f32>(3.141592653589793), kHalfPi = static_cast<f32>(1.5707963267948966);
+  if (y == 0.0f && !std::isnan(x)) return std::copysign(std::signbit(x) ? kPi : 0.0f, y);
+  if (x == 0.0f && !std::isnan(y)) return std::copysign(kHalfPi, y);
+  // Infinities and NaN keep the library's own rules.
+  if (!std::isfinite(y) || !std::isfinite(x))
     return static_cast<f32>(std::atan2(static_cast<f64>(y), static_cast<f64>(x)));
   const f64 ay = std::fabs(static_cast<f64>(y)), ax = std::fabs(static_cast<f64>(x));
   const bool steep = ay > ax;

@@ -171,6 +171,9 @@ f32 uCoord::getAngleY() const {
   const f32 x = mQuat.x, y = mQuat.y, z = mQuat.z, w = mQuat.w;
   const f32 m20 = 2 * (x * z + w * y), m21 = 2 * (y * z - w * x), m22 = 1 - 2 * (x * x + y * y);
   if (m21 >= 1.0f || m21 <= -1.0f) return 0.0f;
+  // A zero over a positive cosine is that zero, as atan2 answers it: an
+  // unturned unit's yaw, without the call.
+  if (m20 == 0.0f && m22 > 0.0f) return m20;
   return ZeMath::atan2(m20, m22);
 }
 

@@ -1,12 +1,14 @@
 // The creature, boss and gimmick kinds' sync records: one table row per kind
 // tells its extra part, the actions that add a part, the repeated actions
 // that send a short message instead, and the outcome of each received
-// action; one writer and one reader work from the row.
+// action. The row's parts become code per kind at compile time: each kind
+// writes and reads its own fixed layout, with no table walked per record.
 #include "game/net/cNetEmKinds.h"
 
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "game/enemy/cEm40Action.h"
 #include "game/enemy/humanoid/em0b/uEm0b.h"
@@ -95,50 +97,41 @@ struct Kind {
   Outcome mOther = kSnap;
 };
 
-// Where the ops' values live on an enemy; null for a field its kind has
-// not (its ops then write 0 and read into nothing).
-struct Fields {
-  u32* mSync = nullptr;
-  s32* mArg[2] = {};
-  u8* mBreakBits = nullptr;
-  // Enemy 80's damage reaction: the sector, the part, the last hitting
-  // player and the stagger count (each sent as its low byte), the vector.
-  s32* mHit[4] = {};
-  ZeVector3* mHitVec = nullptr;
-  // Enemy 82: the arm variant and the phase, its guard, the damage budget
-  // and the hit sector its damage reactions carry.
-  s32* mArmPhase[2] = {};
-  uEm82* mGuard = nullptr;
-  s32* mBudget = nullptr;
-  s32* mHitSector = nullptr;
-  // Enemies 83 and 84: the aim.
-  f32* mAimPitchTarget = nullptr;
-  ZeVector3* mAimPitch = nullptr;
-  f32* mTwistAngle = nullptr;
-};
-template <class Em>
-Fields bindFields(Em& e) {
-  Fields f;
-  f.mSync = e.mSyncWords;
-  if constexpr (std::is_same_v<Em, uEm40> || std::is_same_v<Em, uEm41Arm> || std::is_same_v<Em, uEm41Core>)
-    f.mArg[0] = &e.SArg0, f.mArg[1] = &e.SArg1;
-  if constexpr (std::is_same_v<Em, uEm40>) f.mBreakBits = &e.mBreakRegionBit;
-  if constexpr (std::is_same_v<Em, uEm42> || std::is_same_v<Em, uEm42Core> || std::is_same_v<Em, uEm42Slime> ||
-                std::is_same_v<Em, uEm42Tentacle>)
-    f.mArg[0] = &e.mSyncWord, f.mArg[1] = &e.mSyncValue;
-  if constexpr (std::is_same_v<Em, uEm80>) {
-    f.mHit[0] = &e.mHitSector, f.mHit[1] = &e.mHitRegion, f.mHit[2] = &e.mLastHitPlayer, f.mHit[3] = &e.mStaggerCount;
-    f.mHitVec = &e.mHitVec;
-  }
-  if constexpr (std::is_same_v<Em, uEm82>) {
-    f.mArmPhase[0] = &e.mArmKind, f.mArmPhase[1] = &e.mPhase;
-    f.mGuard = &e, f.mBudget = &e.mDamageBudget, f.mHitSector = &e.mHitSector;
-  }
-  if constexpr (std::is_same_v<Em, uEm83> || std::is_same_v<Em, uEm84>)
-    f.mAimPitchTarget = &e.mAimPitchTarget, f.mAimPitch = &e.mAimPitch, f.mTwistAngle = &e.mTwistAngle;
-  if constexpr (std::is_same_v<Em, uEm84>) f.mArg[0] = &e.mCoreLife;
-  return f;
+// Where a kind keeps the fields its ops copy, told by its class at compile
+// time: each kind's record code is made for its own layout, so no field
+// table is walked and no missing field is tested per record. A field its
+// kind has not is written 0 and read into nothing.
+template <class Em, class... Kinds>
+constexpr bool kIsOneOf = (std::is_same_v<Em, Kinds> || ...);
+// The kind's two words: the giant family's script arguments, enemy 42's
+// sync word and value; 84's core counter is its first alone.
+template <u32 I, class Em>
+constexpr bool kHasArg =
+    kIsOneOf<Em, uEm40, uEm41Arm, uEm41Core, uEm42, uEm42Core, uEm42Slime, uEm42Tentacle> ||
+    (I == 0 && std::is_same_v<Em, uEm84>);
+template <u32 I, class Em>
+[[gnu::always_inline]] inline s32& argOf(Em& e) {
+  if constexpr (kIsOneOf<Em, uEm40, uEm41Arm, uEm41Core>)
+    return I == 0 ? e.SArg0 : e.SArg1;
+  else if constexpr (std::is_same_v<Em, uEm84>)
+    return e.mCoreLife;
+  else
+    return I == 0 ? e.mSyncWord : e.mSyncValue;
 }
+// 40's region-break bits.
+template <class Em>
+constexpr bool kHasBreakBits = std::is_same_v<Em, uEm40>;
+// Enemy 80's damage reaction: the sector, the part, the last hitting player
+// and the stagger count (each sent as its low byte), the vector.
+template <class Em>
+constexpr bool kHasHitReaction = std::is_same_v<Em, uEm80>;
+// Enemy 82: the arm variant and the phase, its guard, the damage budget and
+// the hit sector its damage reactions carry.
+template <class Em>
+constexpr bool kHasArmGuard = std::is_same_v<Em, uEm82>;
+// Enemies 83 and 84: the aim.
+template <class Em>
+constexpr bool kHasAim = kIsOneOf<Em, uEm83, uEm84>;
 
 namespace {
 
@@ -148,25 +141,17 @@ constexpr const char* kFaultDest = "destination (not finite or out of range)";
 constexpr const char* kFaultFloat = "float (not finite or out of range)";
 constexpr const char* kFaultQuat = "rotation (not finite, out of range or zero)";
 constexpr f32 kLimit = 1e8f;
-constexpr u32 kSlotMax = 16;
 
-bool within(f32 x) { return -kLimit < x && x < kLimit; }
-bool inSpans(List<Span> spans, s32 action) {
+// Strictly inside +-1e8; NaN never is.
+[[gnu::always_inline]] inline bool within(f32 x) { return std::fabs(x) < kLimit; }
+[[gnu::always_inline]] inline bool inSpans(List<Span> spans, s32 action) {
   for (const Span& s : spans)
     if (action >= s.mFirst && action <= s.mLast) return true;
   return false;
 }
-u32 opsBytes(List<Op> ops) { return ops.mBytes; }
-// The words an op's values take in a parsed part.
-constexpr u32 opsWords(List<Op> ops) {
-  u32 n = 0;
-  for (const Op op : ops)
-    n += op == kPad ? 0 : op == kDestPos || op == kHitVector || op == kAim ? 3 : op == kHitBytes ? 4 : op == kArmPhase ? 2 : 1;
-  return n;
-}
 // The record's length with or without the conditional part.
-u32 recordBytesWith(const Kind& k, bool cond) {
-  return cNetEnemy::kBaseBytes + opsBytes(k.mExtra) + (cond ? opsBytes(k.mCond) : 0);
+constexpr u32 recordBytesWith(const Kind& k, bool cond) {
+  return cNetEnemy::kBaseBytes + k.mExtra.mBytes + (cond ? k.mCond.mBytes : 0);
 }
 u32 recordBytes(const Kind& k, s32 action) { return recordBytesWith(k, inSpans(k.mCondActions, action)); }
 
@@ -266,41 +251,111 @@ constexpr Kind kRow_cNetEmc2{"enemy-c2 sync record", kS1, {}, {}, {}, 0, {}, kSn
 
 namespace {
 
+// ---- A kind's layout
+
+// A row's list of ops as a type, so that its fields are copied by code
+// made for that list alone: each op below is chosen at compile time.
+template <Op... Ops>
+struct OpList {};
+template <const Kind& K, bool kCond, size_t... I>
+OpList<(kCond ? K.mCond : K.mExtra).mp[I]...> opsOf(std::index_sequence<I...>);
+// The extra part of a kind's row, or its conditional part.
+template <const Kind& K, bool kCond>
+using OpsOf = decltype(opsOf<K, kCond>(std::make_index_sequence<(kCond ? K.mCond : K.mExtra).mNum>{}));
+
+// The float words at the front of an op's bytes, which must be in range;
+// those of "mDestDir" and "mDestPos" have a fault of their own.
+constexpr u32 floatWordsOf(Op op) {
+  switch (op) {
+    case kDestDir:
+    case kSync4F:
+    case kArg2F:
+      return 1;
+    case kDestPos:
+    case kHitVector:
+    case kAim:
+      return 3;
+    default:
+      return 0;
+  }
+}
+constexpr bool isDestOp(Op op) { return op == kDestDir || op == kDestPos; }
+
+f32 floatAt(const u8* at) {
+  cNetRecord::SpanReader r(at);
+  f32 v = 0;
+  r.readF32(v);
+  return v;
+}
+
 // ---- Writing
 
-// The low byte of a 32-bit field, 0 without one.
-u8 lowByte(const s32* x) { return x ? u8(*x) : 0; }
-
-// Through a Writer, or a SpanWriter over the part's bytes taken at once.
-template <class W>
-[[gnu::always_inline]] inline void putOps(W& w, List<Op> ops, const uEnemy& e, const Fields& f) {
-  const auto putF = [&](const f32* x) { w.writeF32(x ? *x : 0.0f); };
-  for (const Op op : ops) {
-    switch (op) {
-      case kRandom: w.writeU32(e.mActRandom); break;
-      case kDestDir: w.writeF32(e.mDestDir); break;
-      case kDestPos: cNetEnemy::putVector(w, e.mDestPos); break;
-      case kSync1: case kSync2: case kSync3: case kSync4: w.writeU32(f.mSync[op - kSync1]); break;
-      case kSync4F: w.writeU32(f.mSync[3]); break;
-      case kArg1: case kArg2: w.writeU32(f.mArg[op - kArg1] ? u32(*f.mArg[op - kArg1]) : 0); break;
-      case kArg2F: w.writeU32(f.mArg[1] ? u32(*f.mArg[1]) : 0); break;
-      case kBreakBits: w.writeU8(f.mBreakBits ? *f.mBreakBits : 0); break;
-      case kPad: w.writeU8(0); break;
-      case kHitBytes:
-        for (const s32* x : f.mHit) w.writeU8(lowByte(x));
-        break;
-      case kHitVector: cNetEnemy::putVector(w, f.mHitVec ? *f.mHitVec : ZeVector3(0, 0, 0)); break;
-      case kArmPhase:
-        for (const s32* x : f.mArmPhase) w.writeU8(lowByte(x));
-        break;
-      case kGuardFlag: w.writeU8(f.mGuard && f.mGuard->mGuardMode == 1 ? 1 : 0); break;
-      case kBudget: w.writeS16(f.mBudget ? s16(*f.mBudget) : 0); break;
-      case kHitSector8: w.writeU8(lowByte(f.mHitSector)); break;
-      case kAim:
-        putF(f.mAimPitchTarget), putF(f.mAimPitch ? &f.mAimPitch->x : nullptr), putF(f.mTwistAngle);
-        break;
+template <Op op, class Em, class W>
+[[gnu::always_inline]] inline void putOp(W& w, Em& e) {
+  if constexpr (op == kRandom) {
+    w.writeU32(e.mActRandom);
+  } else if constexpr (op == kDestDir) {
+    w.writeF32(e.mDestDir);
+  } else if constexpr (op == kDestPos) {
+    cNetEnemy::putVector(w, e.mDestPos);
+  } else if constexpr (op == kSync1 || op == kSync2 || op == kSync3 || op == kSync4) {
+    w.writeU32(e.mSyncWords[op - kSync1]);
+  } else if constexpr (op == kSync4F) {
+    w.writeU32(e.mSyncWords[3]);
+  } else if constexpr (op == kArg1 || op == kArg2 || op == kArg2F) {
+    constexpr u32 i = op == kArg1 ? 0 : 1;
+    if constexpr (kHasArg<i, Em>)
+      w.writeU32(u32(argOf<i>(e)));
+    else
+      w.writeU32(0);
+  } else if constexpr (op == kBreakBits) {
+    w.writeU8(kHasBreakBits<Em> ? e.mBreakRegionBit : u8(0));
+  } else if constexpr (op == kPad) {
+    w.writeU8(0);
+  } else if constexpr (op == kHitBytes) {
+    if constexpr (kHasHitReaction<Em>) {
+      w.writeU8(u8(e.mHitSector)), w.writeU8(u8(e.mHitRegion));
+      w.writeU8(u8(e.mLastHitPlayer)), w.writeU8(u8(e.mStaggerCount));
+    } else {
+      w.writeU32(0);
     }
+  } else if constexpr (op == kHitVector) {
+    if constexpr (kHasHitReaction<Em>)
+      cNetEnemy::putVector(w, e.mHitVec);
+    else
+      cNetEnemy::putVector(w, ZeVector3(0, 0, 0));
+  } else if constexpr (op == kArmPhase) {
+    if constexpr (kHasArmGuard<Em>)
+      w.writeU8(u8(e.mArmKind)), w.writeU8(u8(e.mPhase));
+    else
+      w.writeU16(0);
+  } else if constexpr (op == kGuardFlag) {
+    if constexpr (kHasArmGuard<Em>)
+      w.writeU8(e.mGuardMode == 1 ? 1 : 0);
+    else
+      w.writeU8(0);
+  } else if constexpr (op == kBudget) {
+    if constexpr (kHasArmGuard<Em>)
+      w.writeS16(s16(e.mDamageBudget));
+    else
+      w.writeS16(0);
+  } else if constexpr (op == kHitSector8) {
+    if constexpr (kHasArmGuard<Em>)
+      w.writeU8(u8(e.mHitSector));
+    else
+      w.writeU8(0);
+  } else if constexpr (op == kAim) {
+    if constexpr (kHasAim<Em>)
+      w.writeF32(e.mAimPitchTarget), w.writeF32(e.mAimPitch.x), w.writeF32(e.mTwistAngle);
+    else
+      w.writeF32(0), w.writeF32(0), w.writeF32(0);
+  } else {
+    static_assert(op == kRandom, "an op without its writer");
   }
+}
+template <class W, class Em, Op... Ops>
+[[gnu::always_inline]] inline void putOps(W& w, Em& e, OpList<Ops...>) {
+  (putOp<Ops>(w, e), ...);
 }
 
 bool isRepeat(const Kind& k, const uEnemy& e) {
@@ -310,164 +365,112 @@ bool isRepeat(const Kind& k, const uEnemy& e) {
   return false;
 }
 
-u32 writeKind(const Kind& k, uEnemy& e, const Fields& f, u8* out, u32 size) {
-  if (isRepeat(k, e)) {
-    if (sNoxNetwork* net = sNoxNetwork::get()) net->sendEnemyMessage(&e, k.mShortType, 0);
+template <const Kind& K, class Em>
+[[gnu::always_inline]] inline u32 writeKind(Em& e, u8* out, u32 size) {
+  if (isRepeat(K, e)) {
+    if (sNoxNetwork* net = sNoxNetwork::get()) net->sendEnemyMessage(&e, K.mShortType, 0);
     return 0;
   }
-  cNetRecord::Writer w(out, size);
-  const bool cond = inSpans(k.mCondActions, e.mActionNo);
-  const u32 bytes = recordBytesWith(k, cond);
-  // The whole record as one run once it is known to fit; a buffer too short
-  // for it overflows as the field-by-field writes would.
-  u8* run = w.writeSpan(bytes);
-  if (!run) return 0;
-  cNetRecord::SpanWriter span(run);
-  cNetEnemy::putBase(span, cNetEnemy::makeBase(e));
-  putOps(span, k.mExtra, e, f);
-  if (cond) putOps(span, k.mCond, e, f);
+  const bool cond = inSpans(K.mCondActions, e.mActionNo);
+  const u32 bytes = recordBytesWith(K, cond);
+  // A buffer too short for the whole record takes none of it.
+  if (!out || size < bytes) return 0;
+  cNetEnemy::putBaseOf(out, e);
+  cNetRecord::SpanWriter w(out + cNetEnemy::kBaseBytes);
+  putOps(w, e, OpsOf<K, false>{});
+  if (cond) putOps(w, e, OpsOf<K, true>{});
   return bytes;
 }
 
 // ---- Reading
 
-// The values of a parsed extra part, in the ops' order, one word each
-// (bytes widened; floats as their bits).
-struct Values {
-  u32 mWord[kSlotMax] = {};
-  u32 mNum = 0;
-};
-
-// Parses the ops' fields; null when they pass, else the fault. Through a
-// Reader, or a SpanReader over bytes the record's length has made sure of.
-template <class R>
-[[gnu::always_inline]] inline const char* getOps(R& r, List<Op> ops, Values* v) {
-  const auto word = [&](u32 x) { v->mWord[v->mNum++] = x; };
+// Whether any float of a part is out of range or not finite: every float
+// tested, with no branch per field (a refused record is rare; its fault is
+// looked up afterwards).
+template <Op op>
+[[gnu::always_inline]] inline bool hasBadFloat(const u8* at) {
+  bool bad = false;
+  for (u32 i = 0; i < floatWordsOf(op); ++i) bad |= !within(floatAt(at + 4 * i));
+  return bad;
+}
+template <Op... Ops>
+[[gnu::always_inline]] inline bool hasBadFloat(const u8* at, OpList<Ops...>) {
+  bool bad = false;
+  u32 offset = 0;
+  ((bad |= hasBadFloat<Ops>(at + offset), offset += kOpBytes[Ops]), ...);
+  return bad;
+}
+// The fault of a part's first bad float, in the order of its fields; null
+// when there is none.
+[[gnu::cold]] const char* firstBadFloat(List<Op> ops, const u8* at) {
   for (const Op op : ops) {
-    u32 x = 0;
-    u8 b = 0;
-    u16 h = 0;
-    f32 fl = 0;
-    switch (op) {
-      case kDestDir:
-        if (!r.readF32(fl)) return cNetRecord::kFaultShort;
-        if (!within(fl)) return kFaultDest;
-        std::memcpy(&x, &fl, 4), word(x);
-        break;
-      case kDestPos:
-        for (u32 i = 0; i < 3; ++i) {
-          if (!r.readF32(fl)) return cNetRecord::kFaultShort;
-          if (!within(fl)) return kFaultDest;
-          std::memcpy(&x, &fl, 4), word(x);
-        }
-        break;
-      case kHitVector:
-      case kAim:
-      case kSync4F:
-      case kArg2F:
-        // Floats: a value that is not finite or out of range is refused.
-        for (u32 i = 0, n = kOpBytes[op] / 4; i < n; ++i) {
-          if (!r.readF32(fl)) return cNetRecord::kFaultShort;
-          if (!within(fl)) return kFaultFloat;
-          std::memcpy(&x, &fl, 4), word(x);
-        }
-        break;
-      case kHitBytes:
-        for (u32 i = 0; i < 4; ++i) {
-          if (!r.readU8(b)) return cNetRecord::kFaultShort;
-          word(b);
-        }
-        break;
-      case kArmPhase:
-        for (u32 i = 0; i < 2; ++i) {
-          if (!r.readU8(b)) return cNetRecord::kFaultShort;
-          word(b);
-        }
-        break;
-      case kBreakBits:
-      case kPad:
-      case kGuardFlag:
-      case kHitSector8:
-        if (!r.readU8(b)) return cNetRecord::kFaultShort;
-        if (op != kPad) word(b);
-        break;
-      case kBudget:
-        if (!r.readU16(h)) return cNetRecord::kFaultShort;
-        word(h);
-        break;
-      default:  // the plain words
-        if (!r.readU32(x)) return cNetRecord::kFaultShort;
-        word(x);
-        break;
-    }
+    for (u32 i = 0; i < floatWordsOf(op); ++i)
+      if (!within(floatAt(at + 4 * i))) return isDestOp(op) ? kFaultDest : kFaultFloat;
+    at += kOpBytes[op];
   }
   return nullptr;
 }
 
-f32 asFloat(u32 x) {
-  f32 f = 0;
-  std::memcpy(&f, &x, 4);
-  return f;
-}
-
-// Stores parsed values into the enemy's fields, from slot `at` on.
-void applyOps(List<Op> ops, const Values& v, u32 at, uEnemy& e, const Fields& f) {
-  const auto next = [&]() { return v.mWord[at++]; };
-  const auto setS32 = [](s32* to, s32 x) {
-    if (to) *to = x;
-  };
-  const auto setF = [](f32* to, u32 x) {
-    if (to) *to = asFloat(x);
-  };
-  for (const Op op : ops) {
-    switch (op) {
-      case kRandom: e.mActRandom = next(); break;
-      case kDestDir: e.mDestDir = asFloat(next()); break;
-      case kDestPos:
-        e.mDestPos.x = asFloat(next()), e.mDestPos.y = asFloat(next()), e.mDestPos.z = asFloat(next());
-        break;
-      case kSync1: case kSync2: case kSync3: case kSync4: f.mSync[op - kSync1] = next(); break;
-      case kSync4F: f.mSync[3] = next(); break;
-      case kArg1: case kArg2: case kArg2F: setS32(f.mArg[op == kArg1 ? 0 : 1], s32(next())); break;
-      case kBreakBits: {
-        const u32 x = next();
-        if (f.mBreakBits) *f.mBreakBits = u8(x);
-        break;
-      }
-      case kPad: break;
-      case kHitBytes:
-        // The sector and the part are signed, as 82's sector is; the hitting
-        // player's number and the stagger count are not.
-        for (u32 i = 0; i < 4; ++i) {
-          const u32 x = next();
-          setS32(f.mHit[i], i < 2 ? s32(s8(u8(x))) : s32(x));
-        }
-        break;
-      case kHitVector: {
-        const f32 x = asFloat(next()), y = asFloat(next()), z = asFloat(next());
-        if (f.mHitVec) *f.mHitVec = ZeVector3(x, y, z);
-        break;
-      }
-      case kArmPhase:
-        for (s32* to : f.mArmPhase) setS32(to, s8(u8(next())));
-        break;
-      case kGuardFlag: {
-        const u32 x = next();
-        if (f.mGuard) f.mGuard->setGuardMode(x == 1 ? 1 : 0, true);
-        break;
-      }
-      case kBudget: setS32(f.mBudget, s16(u16(next()))); break;
-      case kHitSector8: setS32(f.mHitSector, s8(u8(next()))); break;
-      case kAim: {
-        setF(f.mAimPitchTarget, next());
-        const u32 pitch = next();
-        // Only the pitch's first component travels; the other two are 0.
-        if (f.mAimPitch) *f.mAimPitch = ZeVector3(asFloat(pitch), 0, 0);
-        setF(f.mTwistAngle, next());
-        break;
-      }
-    }
+// Stores a checked part's fields into the enemy.
+template <Op op, class Em>
+[[gnu::always_inline]] inline void applyOp(cNetRecord::SpanReader& r, Em& e) {
+  u32 x = 0;
+  u16 h = 0;
+  u8 b[4] = {};
+  f32 v[3] = {};
+  if constexpr (op == kRandom) {
+    r.readU32(e.mActRandom);
+  } else if constexpr (op == kDestDir) {
+    r.readF32(e.mDestDir);
+  } else if constexpr (op == kDestPos) {
+    cNetEnemy::getVector(r, &e.mDestPos);
+  } else if constexpr (op == kSync1 || op == kSync2 || op == kSync3 || op == kSync4) {
+    r.readU32(e.mSyncWords[op - kSync1]);
+  } else if constexpr (op == kSync4F) {
+    r.readU32(e.mSyncWords[3]);
+  } else if constexpr (op == kArg1 || op == kArg2 || op == kArg2F) {
+    constexpr u32 i = op == kArg1 ? 0 : 1;
+    r.readU32(x);
+    if constexpr (kHasArg<i, Em>) argOf<i>(e) = s32(x);
+  } else if constexpr (op == kBreakBits) {
+    r.readU8(b[0]);
+    if constexpr (kHasBreakBits<Em>) e.mBreakRegionBit = b[0];
+  } else if constexpr (op == kPad) {
+    r.readU8(b[0]);
+  } else if constexpr (op == kHitBytes) {
+    for (u8& y : b) r.readU8(y);
+    // The sector and the part are signed, as 82's sector is; the hitting
+    // player's number and the stagger count are not.
+    if constexpr (kHasHitReaction<Em>)
+      e.mHitSector = s8(b[0]), e.mHitRegion = s8(b[1]), e.mLastHitPlayer = b[2], e.mStaggerCount = b[3];
+  } else if constexpr (op == kHitVector) {
+    for (f32& y : v) r.readF32(y);
+    if constexpr (kHasHitReaction<Em>) e.mHitVec = ZeVector3(v[0], v[1], v[2]);
+  } else if constexpr (op == kArmPhase) {
+    r.readU8(b[0]), r.readU8(b[1]);
+    if constexpr (kHasArmGuard<Em>) e.mArmKind = s8(b[0]), e.mPhase = s8(b[1]);
+  } else if constexpr (op == kGuardFlag) {
+    r.readU8(b[0]);
+    if constexpr (kHasArmGuard<Em>) e.setGuardMode(b[0] == 1 ? 1 : 0, true);
+  } else if constexpr (op == kBudget) {
+    r.readU16(h);
+    if constexpr (kHasArmGuard<Em>) e.mDamageBudget = s16(h);
+  } else if constexpr (op == kHitSector8) {
+    r.readU8(b[0]);
+    if constexpr (kHasArmGuard<Em>) e.mHitSector = s8(b[0]);
+  } else if constexpr (op == kAim) {
+    for (f32& y : v) r.readF32(y);
+    // Only the pitch's first component travels; the other two are 0.
+    if constexpr (kHasAim<Em>)
+      e.mAimPitchTarget = v[0], e.mAimPitch = ZeVector3(v[1], 0, 0), e.mTwistAngle = v[2];
+  } else {
+    static_assert(op == kRandom, "an op without its reader");
   }
+}
+template <class Em, Op... Ops>
+[[gnu::always_inline]] inline void applyOps(const u8* at, Em& e, OpList<Ops...>) {
+  cNetRecord::SpanReader r(at);
+  (applyOp<Ops>(r, e), ...);
 }
 
 const Rule* findRule(const Kind& k, s32 action) {
@@ -477,42 +480,41 @@ const Rule* findRule(const Kind& k, s32 action) {
 }
 
 // Parses and checks a kind's whole record: the base, the length for its
-// action, the extra part and the part of the actions that carry one (from
-// slot `*condAt` of the values on).
-bool checkKind(const Kind& k, const uEnemy& e, const u8* data, u32 size, cNetEnemy::Base* base, Values* v,
-               u32* condAt, bool* cond) {
-  cNetRecord::Reader r(data, size);
-  if (!cNetRecord::report(k.mName, cNetEnemy::readBase(r, e, base))) return false;
-  const s32 action = base->mAction;
-  *cond = inSpans(k.mCondActions, action);
-  if (size != recordBytesWith(k, *cond)) return cNetRecord::report(k.mName, kFaultLength);
-  // The length matched: the parts' fields are read from the run unchecked.
-  const u8* rest = r.readSpan(size - cNetEnemy::kBaseBytes);
-  if (!rest) return cNetRecord::report(k.mName, cNetRecord::kFaultShort);
-  cNetRecord::SpanReader span(rest);
-  if (!cNetRecord::report(k.mName, getOps(span, k.mExtra, v))) return false;
-  *condAt = v->mNum;
-  return !*cond || cNetRecord::report(k.mName, getOps(span, k.mCond, v));
+// action, the floats of the extra part and of the part the action adds
+// (`*cond`).
+template <const Kind& K, class Em>
+[[gnu::always_inline]] inline bool checkKind(const Em& e, const u8* data, u32 size, cNetEnemy::Base* base,
+                                             bool* cond) {
+  if (const char* fault = cNetEnemy::readBase(data, size, e, base)) return cNetRecord::report(K.mName, fault);
+  *cond = inSpans(K.mCondActions, base->mAction);
+  if (size != recordBytesWith(K, *cond)) return cNetRecord::report(K.mName, kFaultLength);
+  // The length matched: the parts are read from the bytes unchecked.
+  const u8* extra = data + cNetEnemy::kBaseBytes;
+  const u8* condPart = extra + K.mExtra.mBytes;
+  if (!hasBadFloat(extra, OpsOf<K, false>{}) && !(*cond && hasBadFloat(condPart, OpsOf<K, true>{})))
+    return true;
+  const char* fault = firstBadFloat(K.mExtra, extra);
+  return cNetRecord::report(K.mName, fault ? fault : firstBadFloat(K.mCond, condPart));
 }
 
-bool readKind(cNetEnemy& rec, const Kind& k, uEnemy& e, const Fields& f, const u8* data, u32 size) {
+template <const Kind& K, class Em>
+bool readKind(cNetEnemy& rec, Em& e, const u8* data, u32 size) {
   cNetEnemy::Base base;
-  Values v;
-  u32 condAt = 0;
   bool cond = false;
-  if (!checkKind(k, e, data, size, &base, &v, &condAt, &cond)) return false;
+  if (!checkKind<K>(e, data, size, &base, &cond)) return false;
   const s32 action = base.mAction;
 
   if (rec.applyBase(e, base)) return true;
-  applyOps(k.mExtra, v, 0, e, f);
-  if (cond) applyOps(k.mCond, v, condAt, e, f);
-  const Rule* rule = findRule(k, action);
+  const u8* extra = data + cNetEnemy::kBaseBytes;
+  applyOps(extra, e, OpsOf<K, false>{});
+  if (cond) applyOps(extra + K.mExtra.mBytes, e, OpsOf<K, true>{});
+  const Rule* rule = findRule(K, action);
   switch (rule ? rule->mHook : kNoHook) {
     case kNearEscape: startEscape(e, &cEm40ActNearCatchEscape_PL::DTI); break;
     case kFarEscape: startEscape(e, &cEm40ActFarCatchEscape_PL::DTI); break;
     case kNoHook: break;
   }
-  switch (rule ? rule->mOutcome : k.mOther) {
+  switch (rule ? rule->mOutcome : K.mOther) {
     case kSnap: e.snapToNetPose(); break;
     case kStop: e.mNetFlags &= u8(~(uPawn::kNetPosOn | uPawn::kNetTurnOn)); break;
     case kMoveOn: e.setMoveEnable(true); break;
@@ -522,10 +524,11 @@ bool readKind(cNetEnemy& rec, const Kind& k, uEnemy& e, const Fields& f, const u
   return true;
 }
 
+// A kind's record is made only by its kind's makeNet, for the enemy being
+// made (cNetEmSlot): its owner is of that kind, or gone (null).
 template <class Em>
 Em* ownerOf(const cNetEnemy& rec) {
-  cUnit* unit = rec.mpOwner.get();
-  return unit ? unit->castTo<Em>() : nullptr;
+  return static_cast<Em*>(rec.mpOwner.get());
 }
 
 }  // namespace
@@ -542,14 +545,6 @@ struct RowOf {
 #define GW_NET_EM_KIND_ROW(Record, Enemy) {&Record::DTI, &Enemy::DTI, &kRow_##Record},
 constexpr RowOf kRows[] = {GW_NET_EM_KIND_TABLE(GW_NET_EM_KIND_ROW)};
 #undef GW_NET_EM_KIND_ROW
-
-// Every row's parsed parts fit the values' slots.
-constexpr bool rowsFitTheSlots() {
-  for (const RowOf& r : kRows)
-    if (opsWords(r.mRow->mExtra) + opsWords(r.mRow->mCond) > kSlotMax) return false;
-  return true;
-}
-static_assert(rowsFitTheSlots());
 
 u32 getRecordBytes(const ZeDTI* record, s32 action) {
   if (record == &cNetEm32::DTI) return cNetEnemy::kBaseBytes + cNetEm32::kExtraBytes;
@@ -581,35 +576,34 @@ u8 getShortType(const uEnemy& enemy) {
 
 // ---- The kinds' classes and hooks
 
-#define GW_NET_EM_KIND_DEFINE(Record, Enemy)                                                              \
-  ZE_DTI_DEFINE(Record, cNetEnemy, 0, 0)                                                                  \
-  u32 Record::write(u8* out, u32 size) {                                                                  \
-    Enemy* e = netemkinds::ownerOf<Enemy>(*this);                                                         \
-    return e ? netemkinds::writeKind(netemkinds::kRow_##Record, *e, netemkinds::bindFields(*e), out, size) \
-             : 0;                                                                                         \
-  }                                                                                                       \
-  bool Record::read(const u8* data, u32 size) {                                                           \
-    Enemy* e = netemkinds::ownerOf<Enemy>(*this);                                                         \
-    if (!e) return cNetRecord::report(netemkinds::kRow_##Record.mName, netemkinds::kFaultNoOwner);        \
-    return netemkinds::readKind(*this, netemkinds::kRow_##Record, *e, netemkinds::bindFields(*e), data,   \
-                                size);                                                                    \
-  }                                                                                                       \
-  bool Record::check(const u8* data, u32 size, Base* out) const {                                         \
-    const Enemy* e = netemkinds::ownerOf<Enemy>(*this);                                                   \
-    if (!e) return cNetRecord::report(netemkinds::kRow_##Record.mName, netemkinds::kFaultNoOwner);        \
-    netemkinds::Values v;                                                                                 \
-    u32 condAt = 0;                                                                                       \
-    bool cond = false;                                                                                    \
-    return netemkinds::checkKind(netemkinds::kRow_##Record, *e, data, size, out, &v, &condAt, &cond);     \
-  }                                                                                                       \
-  cNetEnemy* Enemy::makeNet() { return new Record; }                                                      \
-  u32 Enemy::writeNet(u8* out, u32 size) {                                                                \
-    Record* r = getNetRecord() ? getNetRecord()->castTo<Record>() : nullptr;                             \
-    return r ? r->write(out, size) : 0;                                                                   \
-  }                                                                                                       \
-  bool Enemy::readNet(const u8* data, u32 size) {                                                         \
-    Record* r = getNetRecord() ? getNetRecord()->castTo<Record>() : nullptr;                             \
-    return r && r->read(data, size);                                                                      \
+// An enemy's own hooks work on the enemy itself: its record's owner is the
+// enemy, and the record, made by the kind's makeNet, is of the kind's class
+// (a kind with a record of its own has hooks of its own); null when the
+// object heap was full.
+#define GW_NET_EM_KIND_DEFINE(Record, Enemy)                                                        \
+  ZE_DTI_DEFINE(Record, cNetEnemy, 0, 0)                                                            \
+  u32 Record::write(u8* out, u32 size) {                                                            \
+    Enemy* e = netemkinds::ownerOf<Enemy>(*this);                                                   \
+    return e ? netemkinds::writeKind<netemkinds::kRow_##Record>(*e, out, size) : 0;                 \
+  }                                                                                                 \
+  bool Record::read(const u8* data, u32 size) {                                                     \
+    Enemy* e = netemkinds::ownerOf<Enemy>(*this);                                                   \
+    if (!e) return cNetRecord::report(netemkinds::kRow_##Record.mName, netemkinds::kFaultNoOwner);  \
+    return netemkinds::readKind<netemkinds::kRow_##Record>(*this, *e, data, size);                  \
+  }                                                                                                 \
+  bool Record::check(const u8* data, u32 size, Base* out) const {                                   \
+    const Enemy* e = netemkinds::ownerOf<Enemy>(*this);                                             \
+    if (!e) return cNetRecord::report(netemkinds::kRow_##Record.mName, netemkinds::kFaultNoOwner);  \
+    bool cond = false;                                                                              \
+    return netemkinds::checkKind<netemkinds::kRow_##Record>(*e, data, size, out, &cond);            \
+  }                                                                                                 \
+  cNetEnemy* Enemy::makeNet() { return new Record; }                                                \
+  u32 Enemy::writeNet(u8* out, u32 size) {                                                          \
+    return getNetRecord() ? netemkinds::writeKind<netemkinds::kRow_##Record>(*this, out, size) : 0; \
+  }                                                                                                 \
+  bool Enemy::readNet(const u8* data, u32 size) {                                                   \
+    cNetEnemy* r = getNetRecord();                                                                  \
+    return r && netemkinds::readKind<netemkinds::kRow_##Record>(*r, *this, data, size);             \
   }
 GW_NET_EM_KIND_TABLE(GW_NET_EM_KIND_DEFINE)
 #undef GW_NET_EM_KIND_DEFINE
@@ -633,15 +627,17 @@ u32 cNetEm32::write(u8* out, u32 size) {
     if (sNoxNetwork* net = sNoxNetwork::get()) net->sendEnemyMessage(e, cNetRecordEnemyWayPoint::kType, 0);
     return 0;
   }
-  cNetRecord::Writer w(out, size);
-  writeBase(w, makeBase(*e));
+  constexpr u32 kBytes = kBaseBytes + kExtraBytes;
+  if (!out || size < kBytes) return 0;
+  putBaseOf(out, *e);
+  cNetRecord::SpanWriter w(out + kBaseBytes);
   w.writeF32(e->mQuat.x), w.writeF32(e->mQuat.y), w.writeF32(e->mQuat.z), w.writeF32(e->mQuat.w);
   w.writeU32(e->mPartLink[0]);
   for (const u32 a : e->mPartAnchor) w.writeU32(a);
   w.writeU32(e->mActRandom);
   w.writeF32(e->mDestDir);
   putVector(w, e->mDestPos);
-  return w.isOverflow() ? 0 : u32(w.getSize());
+  return kBytes;
 }
 
 namespace netem32 {
@@ -654,9 +650,10 @@ struct Extra {
 
 bool parse(const uEm32& e, const u8* data, u32 size, cNetEnemy::Base* base, Extra* x) {
   using namespace netemkinds;
-  cNetRecord::Reader r(data, size);
-  if (!cNetRecord::report(kName, cNetEnemy::readBase(r, e, base))) return false;
+  if (const char* fault = cNetEnemy::readBase(data, size, e, base)) return cNetRecord::report(kName, fault);
   if (size != cNetEnemy::kBaseBytes + cNetEm32::kExtraBytes) return cNetRecord::report(kName, kFaultLength);
+  // The length matched: the extra part is read from the bytes unchecked.
+  cNetRecord::SpanReader r(data + cNetEnemy::kBaseBytes);
   ZeQuaternion& q = x->mQuat;
   r.readF32(q.x), r.readF32(q.y), r.readF32(q.z), r.readF32(q.w);
   r.readU32(x->mLink), r.readU32(x->mAnchor[0]), r.readU32(x->mAnchor[1]), r.readU32(x->mAnchor[2]);
@@ -716,13 +713,14 @@ bool cNetEm32::read(const u8* data, u32 size) {
   return true;
 }
 
+// The record, made by makeNet below, is a lasher's record or null.
 u32 uEm32::writeNet(u8* out, u32 size) {
-  cNetEm32* r = getNetRecord() ? getNetRecord()->castTo<cNetEm32>() : nullptr;
-  return r ? r->write(out, size) : 0;
+  cNetEnemy* r = getNetRecord();
+  return r ? static_cast<cNetEm32*>(r)->write(out, size) : 0;
 }
 bool uEm32::readNet(const u8* data, u32 size) {
-  cNetEm32* r = getNetRecord() ? getNetRecord()->castTo<cNetEm32>() : nullptr;
-  return r && r->read(data, size);
+  cNetEnemy* r = getNetRecord();
+  return r && static_cast<cNetEm32*>(r)->read(data, size);
 }
 cNetEnemy* uEm32::makeNet() { return new cNetEm32; }
 

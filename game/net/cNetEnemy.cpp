@@ -38,16 +38,22 @@ constexpr u32 kEffectEraseSink = 0x0d, kEffectEraseBurst = 0x22;
 
 cNetEnemy::Base cNetEnemy::makeBase(const uEnemy& enemy) {
   Base b;
+  // The calls first: no field read before them has to be kept across.
+  if (const uPawn* target = enemy.getTarget()) b.mTargetId = sNoxNetwork::makeNetId(target);
+  b.mYaw = enemy.getAngleY();
   b.mAction = enemy.mActionNo;
   b.mLife = enemy.mLife;
   b.mLifeMax = enemy.mLifeMax;
   b.mState = enemy.mbDeadFlag;
   b.mSyncByte = s8(enemy.mSyncByte);
-  b.mTargetId = sNoxNetwork::makeNetId(enemy.getTarget());
   b.mPos = enemy.mPos;
-  b.mYaw = enemy.getAngleY();
   b.mSyncWord = enemy.mSyncWord2;
   return b;
+}
+
+void cNetEnemy::putBaseOf(u8* out, const uEnemy& enemy) {
+  cNetRecord::SpanWriter w(out);
+  putBase(w, makeBase(enemy));
 }
 
 void cNetEnemy::writeBase(cNetRecord::Writer& w, const Base& b) {
@@ -60,17 +66,17 @@ void cNetEnemy::writeBase(cNetRecord::Writer& w, const Base& b) {
 
 const char* cNetEnemy::readBase(cNetRecord::Reader& r, const uEnemy& enemy, Base* out) {
   const u8* bytes = r.readSpan(kBaseBytes);
-  if (!bytes) return cNetRecord::kFaultShort;
-  cNetRecord::SpanReader run(bytes);
-  Base b;
-  getBase(run, &b);
-  if (const char* fault = checkBase(b, enemy)) return fault;
-  // Parsed again straight into the caller's: a copy of the whole struct
-  // reads back in wide loads what was just stored field by field, which
-  // stalls, where the bytes read again cost a few loads.
-  cNetRecord::SpanReader again(bytes);
-  getBase(again, out);
-  return nullptr;
+  return bytes ? readBase(bytes, kBaseBytes, enemy, out) : cNetRecord::kFaultShort;
+}
+
+const char* cNetEnemy::readBase(const u8* data, size_t size, const uEnemy& enemy, Base* out) {
+  if (!data || size < kBaseBytes) return cNetRecord::kFaultShort;
+  // Parsed straight into the caller's and checked there field by field: a
+  // copy of the whole struct would read back in wide loads what was just
+  // stored field by field, which stalls.
+  cNetRecord::SpanReader run(data);
+  getBase(run, out);
+  return checkBase(*out, enemy);
 }
 
 const char* cNetEnemy::checkBase(const Base& b, const uEnemy& enemy) {

@@ -37,9 +37,15 @@ public:
   cNetEnemy() = default;
   static Base makeBase(const uEnemy& enemy);
   static void writeBase(cNetRecord::Writer& writer, const Base& base);
+  // An enemy's base straight into the kBaseBytes at `out`: each field read
+  // from the enemy as it is stored there, with no Base between.
+  static void putBaseOf(u8* out, const uEnemy& enemy);
   // Reads and checks the base: a finite position and yaw, an action in the
-  // enemy's table or the event action. Null when it passes, else the field.
+  // enemy's table or the event action. Null when it passes, else the field
+  // (`out` then holds what was read, for no use).
   static const char* readBase(cNetRecord::Reader& reader, const uEnemy& enemy, Base* out);
+  // The same from the front of a record of `size` bytes.
+  static const char* readBase(const u8* data, size_t size, const uEnemy& enemy, Base* out);
   // readBase's checks of a base already parsed.
   static const char* checkBase(const Base& base, const uEnemy& enemy);
   // The base's fields in order, through a Reader or Writer, or through a

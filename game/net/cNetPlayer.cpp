@@ -172,8 +172,10 @@ size_t cNetPlayer::write(u8* out, size_t size, u32 flags) {
   const s32 action = p->mActionNo;
   const Extra extra = extraOf(action);
   const size_t total = kRecordBytes + extraBytesOf(extra);
-  cNetRecord::Writer w(out, size);
-  if (!w.fits(total)) return 0;
+  // Every extra part below writes exactly its bytes: once the whole record
+  // fits, its fields go in unchecked.
+  if (!out || size < total) return 0;
+  cNetRecord::SpanWriter w(out);
   const uPlayer::NetSync& n = p->mNetSync;
   u32 slotNo = p->mItemManager.getSlotNo(cItemManager::kSelectEquip1);
   if (slotNo > kNoSlot) slotNo = kNoSlot;
@@ -247,8 +249,8 @@ size_t cNetPlayer::write(u8* out, size_t size, u32 flags) {
       break;
     case kExtraNone: break;
   }
-  mBufferCursor = u32(w.getSize());
-  return w.isOverflow() ? 0 : w.getSize();
+  mBufferCursor = u32(total);
+  return total;
 }
 
 bool cNetPlayer::parse(const u8* data, size_t size, Record* out) {
@@ -256,7 +258,9 @@ bool cNetPlayer::parse(const u8* data, size_t size, Record* out) {
   uPlayer* p = player();
   if (!p) return cNetRecord::report(kName, cNetRecord::kFaultSlot);
   if (!data || size < kRecordBytes) return cNetRecord::report(kName, cNetRecord::kFaultShort);
-  cNetRecord::Reader r(data, size);
+  // The record's fields, and the extra part's once its length is held to
+  // the action's, are read unchecked.
+  cNetRecord::SpanReader r(data);
   Record rec;
   r.readS32(rec.mAction);
   r.readU32(rec.mState);

@@ -270,6 +270,11 @@ public:
   cUnitHandle mpIntel;   // owned: killed with the enemy
   cUnitRef<uPawn> mpWeapon;  // owned: killed with the enemy
   u8 mJointExOn = 0;
+  // The co-op sync byte (kept sign-extended) and second sync word, beside
+  // the destination and the target, which the sync record also carries: a
+  // record written or read touches few of the enemy's cache lines.
+  s32 mSyncByte = 0;
+  u32 mSyncWord2 = 0;
   f32 mDestDir = 0;
   ZeVector3 mDestPos{0, 0, 0};
   // Where the enemy is headed; the vehicle enemies that players ride give
@@ -390,8 +395,6 @@ public:
   // The damage bits of this frame's hit, raised by the kinds' hit hooks and
   // read by their intel and reactions; cleared by every move step.
   u32 mDmgReq = 0;
-  s32 mSyncByte = 0;  // the co-op sync byte, kept sign-extended
-  u32 mSyncWord2 = 0;  // the co-op second sync word
   // The two words an intel or owner writes before it requests an action
   // (a spawn direction and distance, a leap's parameters); the kinds' sync
   // records carry them.

@@ -156,6 +156,17 @@ TEST(CoordAngles, YawReadMatchesTheFullReadBitForBit) {
           << order << " " << i << ": " << full << " vs " << fast;
     }
   }
+  // No yaw at all: unturned, only pitched, only rolled (a zero over a
+  // positive cosine, answered without atan2), and a half turn.
+  const ZeVector3 noYaw[] = {{0, 0, 0}, {0.7f, 0, 0}, {0, 0, -1.2f}, {-0.4f, 0, 0}, {0, kCoordTestPi, 0}};
+  for (const ZeVector3& angles : noYaw) {
+    tuCoord u;
+    u.mOrder = 4;
+    u.setAngle(angles);
+    const f32 full = u.getAngle().y;
+    const f32 fast = u.getAngleY();
+    EXPECT_EQ(std::memcmp(&full, &fast, sizeof full), 0) << angles.x << " " << angles.z << ": " << full;
+  }
   tuCoord a, b;
   a.setAngle({0.2f, 0.3f, 0.4f});
   b.mQuat = a.mQuat;
