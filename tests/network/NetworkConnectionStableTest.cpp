@@ -153,6 +153,41 @@ TEST(NetworkConnectionStable, SilentPeerTimesOutAndLossReadsEight) {
   EXPECT_EQ(l.a.mConnection->getState(), NetworkConnectionStable::kIdle);
 }
 
+// A frame of this machine that lasts 25 s (its connection does not move)
+// is no silence of the peer when the peer's packets wait in the buffer
+// afterwards; with nothing arriving meanwhile the time-out still ends it.
+TEST(NetworkConnectionStable, ALongFrameHereIsNoSilenceOfAPeerWhosePacketsWait) {
+  for (const bool peerHeard : {true, false}) {
+    SCOPED_TRACE(peerHeard);
+    Link l;
+    l.open(l.a, l.b, "a");
+    l.open(l.b, l.a, "b");
+    for (End* e : {&l.a, &l.b}) {
+      l.net.enter(*e->mMachine);
+      e->mConnection->start(0.1f);
+    }
+    l.net.enter(*l.a.mMachine);
+    l.a.mConnection->setNoRecvCheck(true);
+    l.run(300);
+    ASSERT_EQ(l.a.mConnection->getState(), NetworkConnectionStable::kEstablished);
+    l.net.sim().setBlocked(nettest::simAddress(2), nettest::simAddress(1), !peerHeard);
+    for (u32 i = 0; i < 25 * 63; ++i) {
+      l.clock.advanceMs(16);
+      l.frame(l.a, false);
+      l.frame(l.b, true);
+    }
+    l.net.sim().setBlocked(nettest::simAddress(2), nettest::simAddress(1), false);
+    l.frame(l.a, true);
+    l.net.enter(*l.a.mMachine);
+    if (peerHeard) {
+      EXPECT_TRUE(l.a.mFailures.empty());
+      EXPECT_EQ(l.a.mConnection->getState(), NetworkConnectionStable::kEstablished);
+    } else {
+      EXPECT_EQ(l.a.mFailures, (std::vector<u32>{NetworkConnectionStable::kErrorNoReceive}));
+    }
+  }
+}
+
 // A connection-level packet with the given header fields and units, laid
 // out as the secure link sends it, from b's layer over its association with a.
 void sendPacketAsB(Link& l, const netunit::Header& h, const std::vector<std::vector<u8>>& units, bool data) {
