@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "NetHarness.h"
@@ -71,6 +72,21 @@ struct Link {
     e.mTransport.move();
     if (started) e.mConnection->move();
   }
+  // Both ends opened and started, the no-receive check on at `checked`,
+  // then 300 frames.
+  void establish(std::initializer_list<End*> checked) {
+    open(a, b, "a");
+    open(b, a, "b");
+    for (End* e : {&a, &b}) {
+      net.enter(*e->mMachine);
+      e->mConnection->start(0.1f);
+    }
+    for (End* e : checked) {
+      net.enter(*e->mMachine);
+      e->mConnection->setNoRecvCheck(true);
+    }
+    run(300);
+  }
   void run(u32 frames, bool runB = true) {
     for (u32 i = 0; i < frames; ++i) {
       clock.advanceMs(16);
@@ -135,14 +151,7 @@ TEST(NetworkConnectionStable, ReliableChannelInOrderOnceUnderLoss) {
 
 TEST(NetworkConnectionStable, SilentPeerTimesOutAndLossReadsEight) {
   Link l;
-  l.open(l.a, l.b, "a");
-  l.open(l.b, l.a, "b");
-  for (End* e : {&l.a, &l.b}) {
-    l.net.enter(*e->mMachine);
-    e->mConnection->start(0.1f);
-    e->mConnection->setNoRecvCheck(true);
-  }
-  l.run(300);
+  l.establish({&l.a, &l.b});
   ASSERT_EQ(l.a.mConnection->getState(), NetworkConnectionStable::kEstablished);
   l.net.sim().setBlocked(nettest::simAddress(1), nettest::simAddress(2), true);
   l.run(8 * 63);  // about eight seconds without a pong
@@ -160,15 +169,7 @@ TEST(NetworkConnectionStable, ALongFrameHereIsNoSilenceOfAPeerWhosePacketsWait) 
   for (const bool peerHeard : {true, false}) {
     SCOPED_TRACE(peerHeard);
     Link l;
-    l.open(l.a, l.b, "a");
-    l.open(l.b, l.a, "b");
-    for (End* e : {&l.a, &l.b}) {
-      l.net.enter(*e->mMachine);
-      e->mConnection->start(0.1f);
-    }
-    l.net.enter(*l.a.mMachine);
-    l.a.mConnection->setNoRecvCheck(true);
-    l.run(300);
+    l.establish({&l.a});
     ASSERT_EQ(l.a.mConnection->getState(), NetworkConnectionStable::kEstablished);
     l.net.sim().setBlocked(nettest::simAddress(2), nettest::simAddress(1), !peerHeard);
     for (u32 i = 0; i < 25 * 63; ++i) {
