@@ -355,8 +355,12 @@ bool sNoxNetwork::updateWaitTimer(s32 kind) {
   if (main && (main->mStatusFlag & noxnetwork::kStatusSessionFailed)) return true;
   Lock guard = lock();
   if (kind != kWaitKindNoTimeout) {
+    const bool running = mWaitTimer[kind] > 0.0f;
     mWaitTimer[kind] -= frameSeconds();
     if (mWaitTimer[kind] <= 0.0f) {
+      // Which point a partner was waited on too long, once: the line that
+      // tells why a session ended in the middle of a scene.
+      if (running) NETLOG(kNetLogError, "wait point %d timed out\n", int(kind));
       const cGameSys* sys = sInfoMan::env().mpGameSys;
       if (sys && sys->mPlayMode != noxnetwork::kModeStory) return true;
       if (isGuest()) {

@@ -151,11 +151,18 @@ void NetworkConnectionStable::move() {
     default: return;
   }
   if (mNow >= mLastTick + 1.0f) everySecond();
+  if (mbNoRecvCheck && mbPausePending) {
+    mbPausePending = false;
+    mNoRecvReference += mNow - mLastMove;
+  }
+  send(0);
+  send(1);
+  // What waits in the buffer is taken before the silence is judged: after a
+  // long frame of this machine (a load on the frame thread) the peer's
+  // packets of those seconds are there, and the peer was not silent.
+  receive();
+  if (mState != kEstablished) return;
   if (mbNoRecvCheck) {
-    if (mbPausePending) {
-      mbPausePending = false;
-      mNoRecvReference += mNow - mLastMove;
-    }
     if (mNow >= mNoRecvReference + mNoRecvTimeoutValue) {
       NETLOG(kNetLogNote, "NetworkConnectionStable[%d] norecv timeout (%dsec)\n", mIndex, s32(mNoRecvTimeoutValue));
       u32 v;
@@ -164,10 +171,6 @@ void NetworkConnectionStable::move() {
       return;
     }
   }
-  send(0);
-  send(1);
-  receive();
-  if (mState != kEstablished) return;
   if (mbProbeReceived) {
     mbProbeReceived = false;
     u8 v[4];

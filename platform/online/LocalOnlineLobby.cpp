@@ -176,6 +176,13 @@ s32 LocalOnline::pollPing(u32* rttMs) {
   if (!mbPinging) return -1;
   lobby::Client* client = getLobbyClient();
   const u64 now = nowMs();
+  // Past the wait, the channel is read first: after a frame that stalled,
+  // a pong that came in time may still wait in it unread.
+  if (client && !hasPong() && now - mPingSentMs > kServicePingMs) {
+    mpLobby->step(now);
+    notePong();
+    client = getLobbyClient();
+  }
   // A pong already received counts even when this read comes after the wait:
   // a frame that stalls (a loaded machine) must not turn an answered ping
   // into a lost service, which ends every session. Its round trip is the

@@ -27,6 +27,13 @@ is the guest's picture meanwhile), and both tell the same state of every
 co-op door and breakable object. Last the guest is killed (SIGKILL):
 within 60 s the host's trace gives slot 1 to the computer, the host alone.
 The steps before the main menu are greyward5SkirmEntry.py's.
+With GW_TWO_COPIES_ENTRY=opening the copies meet at a new story instead
+(both on saves without one): B waits on its list while A starts a new
+story with its session public; B joins as A loads stage 601
+("two_copies_list.png"), whose start lets it in by a restart with the
+item arrangement; both play the opening, its letterbox read on both
+("two_copies_host_opening.png", "two_copies_guest_opening.png"), to its
+end with no key pressed, and then stage 100, with the same checks after.
 Usage: greyward5TwoCopies.py GREYWARD5 DEMO_TREE HOME_A HOME_B (each home holds
 its config.ini with the lobby settings; DISPLAY names the X server)."""
 import math
@@ -34,6 +41,7 @@ import os
 import pwd
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -578,6 +586,24 @@ def walk_host(a, b, follow):
                     (found[0] - stopped, " ".join(trace_digests(found[2]))))
 
 
+def open_public_session(a, session, table):
+    """On the session settings (`session`, a Sight): the session row (two
+    up from the confirm entry: the clear-bonus row is skipped) from its
+    stored "none" to "public", then confirm. A Left the copy does not take
+    leaves the session private, and the guest's list empty: the row's value
+    is read after each press (the values cycle)."""
+    public = Sight("public session", [[(SESSION_VALUE, LIGHT, table.text(SESSION_PUBLIC))]])
+    route_steps.settle(a, session.rects(), 8)
+    route_steps.press(a, "Up", 2, 1.0)
+    for _ in range(6):
+        route_steps.press(a, "Left", 1, 1.0)
+        if a.wait_for(4, public.shows, 0.5):
+            break
+    else:
+        a.fail("copy A's session row does not read %s" % table.text(SESSION_PUBLIC))
+    route_steps.press(a, "Return", 2, 1.0)
+
+
 # The player's run, as the trace tells his action.
 RUN_ACTION = 5
 
@@ -653,27 +679,13 @@ def host_into_play(a, sight, table):
     session = Sight("session settings", [[(route_steps.PAGE_TITLE, LIGHT, table.text(SESSION_TITLE))]])
     story_menu = Sight("main menu", [[(route_steps.MAIN_FIRST, LIGHT, table.text(CONTINUE_ENTRY))]])
     summary = Sight("story's summary", [[(route_steps.PAGE_TITLE, LIGHT, table.text(CONTINUE_TITLE))]])
-    public = Sight("public session", [[(SESSION_VALUE, LIGHT, table.text(SESSION_PUBLIC))]])
     skirm_entry.to_main_menu(a, sight, table.text, story_menu)
     route_steps.walk(a, [
         Stop("main menu", story_menu),
         Stop("story's summary", summary),
         Stop("session settings", session, key=None),
     ], 240)
-    # The session row (two up from the confirm entry: the clear-bonus
-    # row is skipped) from its stored "none" to "public", then confirm.
-    # A Left the copy does not take leaves the session private, and
-    # the guest's list empty: the row's value is read after each press
-    # (the values cycle).
-    route_steps.settle(a, session.rects(), 8)
-    route_steps.press(a, "Up", 2, 1.0)
-    for _ in range(6):
-        route_steps.press(a, "Left", 1, 1.0)
-        if a.wait_for(4, public.shows, 0.5):
-            break
-    else:
-        a.fail("copy A's session row does not read %s" % table.text(SESSION_PUBLIC))
-    route_steps.press(a, "Return", 2, 1.0)
+    open_public_session(a, session, table)
     # A quick load may show no loading screen in any picture taken.
     if not a.wait_for(120, lambda p: route_steps.loading_shown(p) or arrangement_shown(p)):
         a.fail("copy A's session did not start")
@@ -684,8 +696,233 @@ def host_into_play(a, sight, table):
         a.fail("copy A did not reach play")
 
 
-def play_together(exe, demo, home_a, home_b, then):
-    """The two copies meet and both play stage 100; then `then` (a, b,
+def meet_on_the_continue(exe, demo, home_a, home_b, sight, table, routes):
+    """The meeting on stage 100: copy A, on its continue save, plays there,
+    its session open; copy B joins from its online list and waits until the
+    host's restart of the stage lets it in; both arrange and play. The
+    copies started go into `routes` as they start. Both copies."""
+    host_name = pwd.getpwuid(os.getuid()).pw_name
+    host_row = Sight("the host's session", [[(LIST_ROW, LIGHT, host_name)]])
+    a = CopyRoute(exe, demo, home_a, host_name)
+    routes.append(a)
+    host_into_play(a, sight, table)
+    route_steps.say("copy A plays, its session open")
+    b = CopyRoute(exe, demo, home_b, host_name)
+    routes.append(b)
+    to_online_list(b, sight, table)
+    # Under load the list's first search has come back empty though the
+    # host's session was open: a player's refresh (Z) searches again.
+    for _ in range(3):
+        if b.wait_for(25, host_row.shows, 1.0):
+            break
+        route_steps.say("copy B's list does not show the host's session: refreshed")
+        b.picture.save_png("two_copies_list_refreshed.png")
+        route_steps.press(b, "z")
+    route_steps.read_screen(b, host_row, 25)
+    b.picture.save_png("two_copies_list.png")
+    route_steps.say("copy B lists copy A's session")
+    # Deciding on the row joins the session: copy B then waits for the
+    # host to let it in, and keeps waiting (the partner is not gone).
+    waiting = Sight("waiting for the host", [[(BOX_UPPER, LIGHT, table.text(WAIT_BEFORE)),
+                                              (BOX_LOWER, LIGHT, table.text(WAIT_GUIDE))]])
+    gone = Sight("partner left", [[(BOX_UPPER, LIGHT, table.text(PARTNER_LEFT))]])
+    route_steps.settle(b, host_row.rects(), 8)
+    route_steps.press(b, "Return")
+    route_steps.read_screen(b, waiting, 90)
+    b.picture.save_png("two_copies_waiting.png")
+    if b.wait_for(20, gone.shows, 2.0):
+        b.picture.save_png("two_copies_join_failure.png")
+        b.fail("copy B's partner left while it waited for the host")
+    route_steps.read_screen(b, waiting, 10)
+    route_steps.say("copy B joined and waits for the host")
+    let_in(a, b, waiting)
+    # Both play stage 100: the guest's screen shows the courtyard with no
+    # box over it, and each copy's trace has the other's player driven
+    # over the network. First both arrange together (the guest's start
+    # asks for its arrangement, the host's box opens again with it),
+    # each finished by keys as the host's first was.
+    end = time.monotonic() + 400
+    seen, saved, playing = {a.name: {"n": 50}, b.name: {}}, False, set()
+    while time.monotonic() < end and len(playing) < 2:
+        for route in (b, a):
+            if route.name in playing:
+                continue
+            picture = route.read()
+            # A screen the arrangement does not know, twice: the box
+            # telling the guest its partner left ends the run.
+            if route is b and seen[b.name].get("last") in ("other", "left") and gone.shows(picture):
+                picture.save_png("two_copies_partner_left.png")
+                b.fail("copy B's partner left as they arranged")
+            if arrangement_shown(picture):
+                if route is b and not saved and box_state(picture)[0] == "menu":
+                    picture.save_png("two_copies_guest_items.png")
+                    saved = True
+                step_arrangement(route, seen[route.name])
+            else:
+                seen[route.name]["last"] = None
+                if in_play(route, 2):
+                    playing.add(route.name)
+    if not in_play(b, 5):
+        b.picture.save_png("two_copies_guest_not_playing.png")
+        b.fail("copy B did not reach play as the host's partner")
+    b.picture.save_png("two_copies_guest_play.png")
+    if not in_play(a, 120):
+        a.fail("copy A did not play on with its partner")
+    a.picture.save_png("two_copies_host_play.png")
+    return a, b
+
+
+def to_online_list(b, sight, table):
+    """Copy B, on a save without a story, by keys from its boot through the
+    main menu's third entry and the online menu's list entry to its list
+    of sessions."""
+    online = Sight("online menu", [[(route_steps.PAGE_TITLE, LIGHT, table.text(ONLINE_TITLE))]])
+    skirm_entry.to_main_menu(b, sight, table.text)
+    route_steps.settle(b, sight["main menu"].rects(), 8)
+    route_steps.press(b, "Down", 2, 1.0)
+    route_steps.press(b, "Return")
+    route_steps.read_screen(b, online, 40)
+    b.picture.save_png("two_copies_online_menu.png")
+    route_steps.settle(b, online.rects(), 8)
+    route_steps.press(b, "Return")
+
+
+def host_new_session(a, sight, table):
+    """Copy A, on a save without a story, by keys from its boot through the
+    main menu's new game, the difficulty and the session settings (the
+    session row made public) to the new story's start."""
+    session = Sight("session settings", [[(route_steps.PAGE_TITLE, LIGHT, table.text(SESSION_TITLE))]])
+    skirm_entry.to_main_menu(a, sight, table.text)
+    route_steps.walk(a, [
+        Stop("main menu", sight["main menu"]),
+        Stop("difficulty page", sight["difficulty page's title"], sight["difficulty page"]),
+        Stop("session settings", session, key=None),
+    ], 240)
+    open_public_session(a, session, table)
+
+
+# The network layer's line (GW_NETLOG) once this machine's session is made
+# with it as the host.
+SESSION_MADE = b"my member index is 0."
+
+
+def said(route, text):
+    """Whether the copy's output holds `text`: read through a file of its
+    own, so the copy's writes keep their place in the shared one."""
+    with open("/proc/self/fd/%d" % route.log.fileno(), "rb") as f:
+        return text in f.read()
+
+
+def join_as_the_host_loads(a, b, host_row):
+    """Copy B joins copy A's session before A's new story starts: stage
+    601 lets in a member joining when it has loaded. The demo tree's stage
+    loads in a second or two, less than a partner takes to find the session
+    and ask to join, where the real stages take many: copy A is held
+    (SIGSTOP) from the moment its session is made until B, refreshing its
+    list (Z) until the host's row shows, has decided on it."""
+    end = time.monotonic() + 120
+    while not said(a, SESSION_MADE):
+        if time.monotonic() > end:
+            a.fail("copy A made no session within 120 s of its confirm")
+        time.sleep(0.1)
+    a.proc.send_signal(signal.SIGSTOP)
+    route_steps.say("copy A's session is made: copy A held while copy B joins")
+    try:
+        for _ in range(15):
+            route_steps.press(b, "z")
+            if b.wait_for(4, host_row.shows, 0.5):
+                break
+        else:
+            b.fail("copy B's list does not show the host's session")
+        b.picture.save_png("two_copies_list.png")
+        route_steps.say("copy B lists copy A's session")
+        route_steps.press(b, "Return")
+        # The join's first message leaves before the host goes on.
+        time.sleep(1.0)
+    finally:
+        a.proc.send_signal(signal.SIGCONT)
+    route_steps.say("copy B joins; copy A goes on")
+
+
+def letterboxed(picture):
+    """The opening's picture: its letterbox, a band of one dark grey above
+    the scene and one below it, and a scene between them."""
+    def band(rect):
+        px = list(picture.pixels(rect, 16))
+        tops = [max(p) for p in px]
+        return bool(px) and max(tops) <= 0x60 and max(tops) - min(tops) <= 6 and \
+            all(max(p) - min(p) <= 6 for p in px)
+    return band((0, 0, 1280, 80)) and band((0, 644, 1280, 720)) and route_steps.opening_shown(picture)
+
+
+def through_the_opening(a, b, gone, seconds=900):
+    """Both copies arrange for stage 601 (the host's restart with its
+    joiner, each finished by keys), then both show the opening, watched to
+    its end with no key pressed (a skip takes the vote of every member),
+    and then both play stage 100. The first opening picture of each is
+    kept ("two_copies_host_opening.png", "two_copies_guest_opening.png")."""
+    end = time.monotonic() + seconds
+    seen = {a.name: {"n": 50}, b.name: {}}
+    opening = {a.name: 0, b.name: 0}
+    playing = set()
+    while time.monotonic() < end and len(playing) < 2:
+        for route, who in ((a, "host"), (b, "guest")):
+            if route.name in playing:
+                continue
+            picture = route.read()
+            if route is b and gone.shows(picture):
+                picture.save_png("two_copies_partner_left.png")
+                b.fail("copy B's partner left")
+            if letterboxed(picture):
+                if not opening[route.name]:
+                    picture.save_png("two_copies_%s_opening.png" % who)
+                    route_steps.say("copy %s shows the opening" % route.name)
+                opening[route.name] += 1
+            elif in_play(route, 2):
+                playing.add(route.name)
+            # The arrangement comes before the opening only: the pale
+            # sky of a scene would read as a panel's white.
+            elif not opening[route.name] and arrangement_shown(picture) and \
+                    box_state(picture)[0] in ("menu", "answer", "waiting"):
+                step_arrangement(route, seen[route.name])
+    for route, who in ((a, "host"), (b, "guest")):
+        if not opening[route.name]:
+            route.picture.save_png("two_copies_%s_no_opening.png" % who)
+            route.fail("copy %s showed no opening" % route.name)
+        if route.name not in playing:
+            route.picture.save_png("two_copies_%s_not_playing.png" % who)
+            route.fail("copy %s did not play after the opening" % route.name)
+        route_steps.say("copy %s: %d opening pictures, then play" % (route.name, opening[route.name]))
+    b.picture.save_png("two_copies_guest_play.png")
+    a.picture.save_png("two_copies_host_play.png")
+
+
+def meet_at_the_opening(exe, demo, home_a, home_b, sight, table, routes):
+    """A new story hosted online, played by both from stage 601's opening:
+    copy B, on a save without a story, goes to its online list; copy A, on
+    one too, starts a new story with its session public; B joins as A
+    loads stage 601, whose start lets it in by a restart with the item
+    arrangement; both play the opening to its end and then stage 100. The
+    copies started go into `routes` as they start. Both copies."""
+    host_name = pwd.getpwuid(os.getuid()).pw_name
+    host_row = Sight("the host's session", [[(LIST_ROW, LIGHT, host_name)]])
+    gone = Sight("partner left", [[(BOX_UPPER, LIGHT, table.text(PARTNER_LEFT))]])
+    b = CopyRoute(exe, demo, home_b, host_name)
+    routes.append(b)
+    to_online_list(b, sight, table)
+    route_steps.say("copy B is on its list")
+    a = CopyRoute(exe, demo, home_a, host_name)
+    routes.append(a)
+    host_new_session(a, sight, table)
+    join_as_the_host_loads(a, b, host_row)
+    through_the_opening(a, b, gone)
+    return a, b
+
+
+def play_together(exe, demo, home_a, home_b, then, entry=None):
+    """The two copies meet and both play stage 100, by way of `entry` (exe,
+    demo, home_a, home_b, sight, table, routes: the copies started; it
+    returns both): meet_on_the_continue unless told; then `then` (a, b,
     follow: each copy's TraceFollower by name) runs its checks. A failure
     tells what both programs said; both copies are stopped at the end."""
     try:
@@ -694,83 +931,9 @@ def play_together(exe, demo, home_a, home_b, then):
     except (OSError, ValueError, struct.error, zlib.error) as e:
         print("the expected texts cannot be read: %s" % e)
         sys.exit(1)
-    online = Sight("online menu", [[(route_steps.PAGE_TITLE, LIGHT, table.text(ONLINE_TITLE))]])
-    # A new profile takes the login's name: copy A's, the host's.
-    host_name = pwd.getpwuid(os.getuid()).pw_name
-    host_row = Sight("the host's session", [[(LIST_ROW, LIGHT, host_name)]])
-    a = CopyRoute(exe, demo, home_a, host_name)
-    b = None
+    routes = []
     try:
-        host_into_play(a, sight, table)
-        route_steps.say("copy A plays, its session open")
-        b = CopyRoute(exe, demo, home_b, host_name)
-        skirm_entry.to_main_menu(b, sight, table.text)
-        route_steps.settle(b, sight["main menu"].rects(), 8)
-        route_steps.press(b, "Down", 2, 1.0)
-        route_steps.press(b, "Return")
-        route_steps.read_screen(b, online, 40)
-        b.picture.save_png("two_copies_online_menu.png")
-        route_steps.settle(b, online.rects(), 8)
-        route_steps.press(b, "Return")
-        # Under load the list's first search has come back empty though the
-        # host's session was open: a player's refresh (Z) searches again.
-        for _ in range(3):
-            if b.wait_for(25, host_row.shows, 1.0):
-                break
-            route_steps.say("copy B's list does not show the host's session: refreshed")
-            b.picture.save_png("two_copies_list_refreshed.png")
-            route_steps.press(b, "z")
-        route_steps.read_screen(b, host_row, 25)
-        b.picture.save_png("two_copies_list.png")
-        route_steps.say("copy B lists copy A's session")
-        # Deciding on the row joins the session: copy B then waits for the
-        # host to let it in, and keeps waiting (the partner is not gone).
-        waiting = Sight("waiting for the host", [[(BOX_UPPER, LIGHT, table.text(WAIT_BEFORE)),
-                                                  (BOX_LOWER, LIGHT, table.text(WAIT_GUIDE))]])
-        gone = Sight("partner left", [[(BOX_UPPER, LIGHT, table.text(PARTNER_LEFT))]])
-        route_steps.settle(b, host_row.rects(), 8)
-        route_steps.press(b, "Return")
-        route_steps.read_screen(b, waiting, 90)
-        b.picture.save_png("two_copies_waiting.png")
-        if b.wait_for(20, gone.shows, 2.0):
-            b.picture.save_png("two_copies_join_failure.png")
-            b.fail("copy B's partner left while it waited for the host")
-        route_steps.read_screen(b, waiting, 10)
-        route_steps.say("copy B joined and waits for the host")
-        let_in(a, b, waiting)
-        # Both play stage 100: the guest's screen shows the courtyard with no
-        # box over it, and each copy's trace has the other's player driven
-        # over the network. First both arrange together (the guest's start
-        # asks for its arrangement, the host's box opens again with it),
-        # each finished by keys as the host's first was.
-        end = time.monotonic() + 400
-        seen, saved, playing = {a.name: {"n": 50}, b.name: {}}, False, set()
-        while time.monotonic() < end and len(playing) < 2:
-            for route in (b, a):
-                if route.name in playing:
-                    continue
-                picture = route.read()
-                # A screen the arrangement does not know, twice: the box
-                # telling the guest its partner left ends the run.
-                if route is b and seen[b.name].get("last") in ("other", "left") and gone.shows(picture):
-                    picture.save_png("two_copies_partner_left.png")
-                    b.fail("copy B's partner left as they arranged")
-                if arrangement_shown(picture):
-                    if route is b and not saved and box_state(picture)[0] == "menu":
-                        picture.save_png("two_copies_guest_items.png")
-                        saved = True
-                    step_arrangement(route, seen[route.name])
-                else:
-                    seen[route.name]["last"] = None
-                    if in_play(route, 2):
-                        playing.add(route.name)
-        if not in_play(b, 5):
-            b.picture.save_png("two_copies_guest_not_playing.png")
-            b.fail("copy B did not reach play as the host's partner")
-        b.picture.save_png("two_copies_guest_play.png")
-        if not in_play(a, 120):
-            a.fail("copy A did not play on with its partner")
-        a.picture.save_png("two_copies_host_play.png")
+        a, b = (entry or meet_on_the_continue)(exe, demo, home_a, home_b, sight, table, routes)
         route_steps.say("both copies play stage 100")
         for route, name, want in ((a, "copy A", {1: 2, 0: 0}), (b, "copy B", {0: 2, 1: 0})):
             line = trace_line(route, want, 30)
@@ -780,7 +943,7 @@ def play_together(exe, demo, home_a, home_b, then):
         then(a, b, {route.name: TraceFollower(route) for route in (a, b)})
     except SystemExit:
         # A failure on one copy's side tells what both programs said.
-        for route in (a, b):
+        for route in routes:
             if route:
                 route.log.seek(0)
                 lines = route.log.read().decode(errors="replace").splitlines()
@@ -790,7 +953,7 @@ def play_together(exe, demo, home_a, home_b, then):
                 print("copy %s:\n" % route.name + "\n".join(lines[-40:]))
         raise
     finally:
-        ended = [route.stop() for route in (a, b) if route]
+        ended = [route.stop() for route in routes]
         if not all(ended):
             sys.exit(1)
 
@@ -819,8 +982,17 @@ def play_checks(a, b, follow):
                     (taken[0] - killed, taken[1]))
 
 
+# GW_TWO_COPIES_ENTRY=opening: the copies meet at a new story's opening
+# (copy A on a save without a story); otherwise on the continued stage 100.
+ENTRIES = {"opening": meet_at_the_opening, "continue": meet_on_the_continue}
+
+
 def main():
-    play_together(os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], play_checks)
+    entry = ENTRIES.get(os.environ.get("GW_TWO_COPIES_ENTRY", "continue"))
+    if not entry:
+        print("GW_TWO_COPIES_ENTRY is one of %s" % ", ".join(ENTRIES))
+        sys.exit(2)
+    play_together(os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], play_checks, entry)
     print("two copies: ok")
 
 

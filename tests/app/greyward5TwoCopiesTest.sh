@@ -7,7 +7,8 @@
 # both play stage 100 (each copy's co-op trace shows the other's player);
 # the host's walk shows on the guest, the traces agree, and the killed
 # guest's slot goes to the host's computer (greyward5TwoCopies.py has the
-# steps).
+# steps; with GW_TWO_COPIES_ENTRY=opening they meet at a new story's
+# opening instead).
 # It plays on an X server of its own (ownDisplay.sh); without Xvfb it takes
 # DISPLAY, and without either it fails under CI=true and is skipped (code 77)
 # elsewhere.

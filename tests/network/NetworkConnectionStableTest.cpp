@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "NetHarness.h"
@@ -71,6 +72,21 @@ struct Link {
     e.mTransport.move();
     if (started) e.mConnection->move();
   }
+  // Both ends opened and started, the no-receive check on at `checked`,
+  // then 300 frames.
+  void establish(std::initializer_list<End*> checked) {
+    open(a, b, "a");
+    open(b, a, "b");
+    for (End* e : {&a, &b}) {
+      net.enter(*e->mMachine);
+      e->mConnection->start(0.1f);
+    }
+    for (End* e : checked) {
+      net.enter(*e->mMachine);
+      e->mConnection->setNoRecvCheck(true);
+    }
+    run(300);
+  }
   void run(u32 frames, bool runB = true) {
     for (u32 i = 0; i < frames; ++i) {
       clock.advanceMs(16);
@@ -135,14 +151,7 @@ TEST(NetworkConnectionStable, ReliableChannelInOrderOnceUnderLoss) {
 
 TEST(NetworkConnectionStable, SilentPeerTimesOutAndLossReadsEight) {
   Link l;
-  l.open(l.a, l.b, "a");
-  l.open(l.b, l.a, "b");
-  for (End* e : {&l.a, &l.b}) {
-    l.net.enter(*e->mMachine);
-    e->mConnection->start(0.1f);
-    e->mConnection->setNoRecvCheck(true);
-  }
-  l.run(300);
+  l.establish({&l.a, &l.b});
   ASSERT_EQ(l.a.mConnection->getState(), NetworkConnectionStable::kEstablished);
   l.net.sim().setBlocked(nettest::simAddress(1), nettest::simAddress(2), true);
   l.run(8 * 63);  // about eight seconds without a pong
@@ -151,6 +160,33 @@ TEST(NetworkConnectionStable, SilentPeerTimesOutAndLossReadsEight) {
   l.run(14 * 63);
   EXPECT_EQ(l.a.mFailures, (std::vector<u32>{NetworkConnectionStable::kErrorNoReceive}));
   EXPECT_EQ(l.a.mConnection->getState(), NetworkConnectionStable::kIdle);
+}
+
+// A frame of this machine that lasts 25 s (its connection does not move)
+// is no silence of the peer when the peer's packets wait in the buffer
+// afterwards; with nothing arriving meanwhile the time-out still ends it.
+TEST(NetworkConnectionStable, ALongFrameHereIsNoSilenceOfAPeerWhosePacketsWait) {
+  for (const bool peerHeard : {true, false}) {
+    SCOPED_TRACE(peerHeard);
+    Link l;
+    l.establish({&l.a});
+    ASSERT_EQ(l.a.mConnection->getState(), NetworkConnectionStable::kEstablished);
+    l.net.sim().setBlocked(nettest::simAddress(2), nettest::simAddress(1), !peerHeard);
+    for (u32 i = 0; i < 25 * 63; ++i) {
+      l.clock.advanceMs(16);
+      l.frame(l.a, false);
+      l.frame(l.b, true);
+    }
+    l.net.sim().setBlocked(nettest::simAddress(2), nettest::simAddress(1), false);
+    l.frame(l.a, true);
+    l.net.enter(*l.a.mMachine);
+    if (peerHeard) {
+      EXPECT_TRUE(l.a.mFailures.empty());
+      EXPECT_EQ(l.a.mConnection->getState(), NetworkConnectionStable::kEstablished);
+    } else {
+      EXPECT_EQ(l.a.mFailures, (std::vector<u32>{NetworkConnectionStable::kErrorNoReceive}));
+    }
+  }
 }
 
 // A connection-level packet with the given header fields and units, laid

@@ -41,6 +41,16 @@ bool isOnline() {
 
 s32 liveProgress() { return sInfoMan::getLiveProgress(); }
 
+// The network layer, when an online game's session is up to carry a raise
+// or a flag to the host; null offline, and also once the session has gone
+// while the online byte still stands (a partner lost mid-event): the change
+// is then made here, or it would be lost and the event that raised the
+// progress would play again.
+sNoxNetwork* carryingSession() {
+  sNoxNetwork* network = sNoxNetwork::get();
+  return isOnline() && network && network->isSessionUp() ? network : nullptr;
+}
+
 // The views that show a player: one bit per view 0-3, none while the camera
 // system gives the player no view.
 u32 viewMaskOfPlayer(s32 slot) {
@@ -159,10 +169,14 @@ void aGame::requestAreaJump(const JumpRecord& record) {
   mJumpPending = record.mJumpNo;
   mJumpPendingRecord = record;
   const cGameSys* game = gameSys();
-  // A guest waits for the host's record, except during stage start.
-  if (getState() != kStateStageStart && aGameFlow::isOnline() && game && !isHost()) return;
+  const bool guest = aGameFlow::isOnline() && game && !isHost();
+  // A guest waits for the host's record, except during stage start, where
+  // both take the stage's own jump and only the host's record goes out
+  // (the host refuses an offer from a guest).
+  if (getState() != kStateStageStart && guest) return;
   // The record goes to the peer as it stands (nothing leaves offline).
-  if (sNoxNetwork* network = sNoxNetwork::get()) network->sendJumpRecord(aGameFlow::toNet(record));
+  if (!guest)
+    if (sNoxNetwork* network = sNoxNetwork::get()) network->sendJumpRecord(aGameFlow::toNet(record));
   mJumpSent = 3;
 }
 
@@ -383,9 +397,8 @@ void aGame::raiseProgressNo(s32 n) {
   if (n <= aGameFlow::liveProgress()) return;
   // Online the host raises it for both machines (unit-id message 9); the
   // host is the receiver of its own message.
-  if (aGameFlow::isOnline()) {
-    if (sNoxNetwork* network = sNoxNetwork::get())
-      network->sendUnitIdMessage(sNoxNetwork::kUnitIdProgress, n);
+  if (sNoxNetwork* network = aGameFlow::carryingSession()) {
+    network->sendUnitIdMessage(sNoxNetwork::kUnitIdProgress, n);
     return;
   }
   if (sInfoMan* info = sInfoMan::get()) info->setProgressNo(n, true);
@@ -395,10 +408,8 @@ void aGame::setGameFlagSync(u32 n, bool set) {
   cNoxMainState* main = cNoxMainState::get();
   if (!main || main->checkGameFlag(n) == set) return;
   // Online the host applies it on both machines (unit-id message 10).
-  if (aGameFlow::isOnline()) {
-    if (sNoxNetwork* network = sNoxNetwork::get())
-      network->sendUnitIdMessage(sNoxNetwork::kUnitIdGameFlag,
-                                 s32(n | (set ? sNoxNetwork::kGameFlagSet : 0u)));
+  if (sNoxNetwork* network = aGameFlow::carryingSession()) {
+    network->sendUnitIdMessage(sNoxNetwork::kUnitIdGameFlag, s32(n | (set ? sNoxNetwork::kGameFlagSet : 0u)));
     return;
   }
   set ? main->setGameFlag(n) : main->clearGameFlag(n);

@@ -473,7 +473,7 @@ void sEventPlayer::moveStart() {
       return;
     case 1:
       if (!waitPointPassed()) return;
-      if (mHooks.mClearSkip) mHooks.mClearSkip();
+      clearSkip();
       if (sTransition* t = sTransition::get()) t->setFadeAlpha(0, eventplayer::kFadeValue);
       mStep = 2;
       return;
@@ -509,7 +509,7 @@ void sEventPlayer::movePlay() {
   bool skipAllowed = true;
   if (mJumpEventCancel != 0 && frame >= s32(mJumpEventCancel)) {
     skipAllowed = false;
-    if (mHooks.mClearSkip) mHooks.mClearSkip();
+    clearSkip();
   }
   const bool theatre = eventplayer::isTheatreRun();
   if (!theatre) {
@@ -527,9 +527,11 @@ void sEventPlayer::movePlay() {
   if (theatre) takeTheatreSkip();
 
   bool ending = false;
-  if (mReadyMask && everyoneReady()) {
+  // The peer's vote alone is a round of votes too (its prompt shows here).
+  const sNoxNetwork* shared = mHooks.mIsEveryoneReady ? nullptr : sharedVotes();
+  if ((mReadyMask || (shared && shared->getReadyMask())) && everyoneReady()) {
     mReadyMask = 0;
-    if (mHooks.mClearSkip) mHooks.mClearSkip();
+    clearSkip();
     if (theatre || mJumpEventCancel == 0) {
       ending = true;
     } else if (skipAllowed) {
@@ -567,7 +569,7 @@ void sEventPlayer::moveCancelJump() {
     mStep = 1;
   }
   if (!waitPointPassed()) return;
-  if (mHooks.mClearSkip) mHooks.mClearSkip();
+  clearSkip();
   playMainStream(true);
   if (mpTimeline) mpTimeline->setPause(false);
   setState(kPlay);
@@ -630,6 +632,25 @@ s32 sEventPlayer::gameLevel() const {
 
 // ---- Skip votes.
 
+// Online a player's vote goes to the session's ready mask (game flow 17,
+// set on every member on receipt) and the event ends on both machines once
+// every player there and here has voted: a vote kept here alone ended only
+// this machine's event, and the peer still playing it timed out the next
+// wait point and dropped the session. Offline the votes stay here.
+sNoxNetwork* sEventPlayer::sharedVotes() const {
+  const cGameSys* gs = gameSys();
+  sNoxNetwork* network = sNoxNetwork::get();
+  return gs && gs->mOnlineSession && !gs->mDemoPlay && network && network->isSessionUp() ? network : nullptr;
+}
+
+// The network layer's skip word, cleared at the points the scene sets.
+void sEventPlayer::clearSkip() {
+  if (mHooks.mClearSkip)
+    mHooks.mClearSkip();
+  else if (sNoxNetwork* network = sNoxNetwork::get())
+    network->clearReadyMask();
+}
+
 void sEventPlayer::collectSkipVotes() {
   const cGameSys* gs = gameSys();
   if (gs && gs->mDemoPlay) {
@@ -643,7 +664,9 @@ void sEventPlayer::collectSkipVotes() {
     if (user < 0 || (gs && !gs->isLocalSlot(slot))) continue;
     const bool pressed = mHooks.mSkipPressed ? mHooks.mSkipPressed(user)
                                              : eventplayer::padSelectTrg(user) || eventplayer::keyboardSkipTrg(false);
-    if (pressed) mReadyMask |= u8(1u << slot);
+    if (!pressed) continue;
+    mReadyMask |= u8(1u << slot);
+    if (sNoxNetwork* network = mHooks.mIsEveryoneReady ? nullptr : sharedVotes()) network->setReady(slot);
   }
 }
 
@@ -659,6 +682,7 @@ void sEventPlayer::takeTheatreSkip() {
 
 bool sEventPlayer::everyoneReady() const {
   if (mHooks.mIsEveryoneReady) return mHooks.mIsEveryoneReady();
+  if (const sNoxNetwork* network = sharedVotes()) return network->isEveryoneReady(true);
   const cGameSys* gs = gameSys();
   if (!gs || gs->mDemoPlay) return mReadyMask & 1;
   for (s32 slot = 0; slot < cGameSys::kSlotNum; ++slot)

@@ -16,6 +16,7 @@ class cActionButton;
 class cGameSys;
 class cResource;
 class cUnit;
+class sNoxNetwork;
 class uCamera;
 class uMovie;
 class ZeDTI;
@@ -297,6 +298,8 @@ private:
   void collectSkipVotes();
   void takeTheatreSkip();
   bool everyoneReady() const;
+  sNoxNetwork* sharedVotes() const;
+  void clearSkip();
   void setWaitPoint();
   bool waitPointPassed();
   void drawSubtitle();

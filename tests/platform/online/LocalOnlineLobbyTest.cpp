@@ -130,6 +130,15 @@ TEST_F(LobbySignIn, TheServicePingIsARoundTripOverTheLobbyChannel) {
   sNowMs += online::LocalOnline::kServicePingMs + 1;
   EXPECT_EQ(ping->pollPing(&rtt), 1);
   EXPECT_EQ(rtt, arrivedAt - sentAt);
+  // An answer the lobby sent in time that still waits unread in the
+  // channel when the wait is over (the frame stalled before the lobby
+  // step) counts too.
+  ASSERT_EQ(ping->startPing(), 1);
+  mService.stepLobby();  // the ping leaves
+  for (int i = 0; i < 50; ++i) mpHost->step(2, sNowMs);
+  ASSERT_TRUE(mService.getLobbyClient()->mPongs.empty());
+  sNowMs += online::LocalOnline::kServicePingMs + 1;
+  EXPECT_EQ(ping->pollPing(&rtt), 1);
   // No answer within the wait: lost.
   ASSERT_EQ(ping->startPing(), 1);
   sNowMs += online::LocalOnline::kServicePingMs + 1;

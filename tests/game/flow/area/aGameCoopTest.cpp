@@ -142,6 +142,26 @@ TEST_F(GameCoop, OnlineProgressAndFlagsGoThroughTheHost) {
   }
 }
 
+// A session gone while the online byte still stands (the partner lost in
+// the middle of an event) carries nothing: the raise and the flag are made
+// here, and nothing is sent.
+TEST_F(GameCoop, WithTheSessionGoneProgressAndFlagsAreMadeHere) {
+  for (const u8 own : {kHost, kGuest}) {
+    SCOPED_TRACE(int(own));
+    openCoop(own);
+    live().mProgress.mProgress = 1000;
+    main().clearGameFlag(41);
+    net().clearSessionState();
+    ASSERT_NE(game().mOnlineSession, 0);
+    area().raiseProgressNo(1100);
+    area().setGameFlagSync(41, true);
+    EXPECT_EQ(live().mProgress.mProgress, 1100);
+    EXPECT_TRUE(main().checkGameFlag(41));
+    EXPECT_TRUE(sentRecords(cNetRecord::kChannelUnitId, 9).empty());
+    EXPECT_TRUE(sentRecords(cNetRecord::kChannelUnitId, 10).empty());
+  }
+}
+
 // The host's area jump goes out as an offer (game flow 11, target 0 in the
 // header) of 32 bytes; the guest takes it, and a second offer while its jump
 // runs is answered with target 1 and changes nothing else. The host takes
@@ -202,6 +222,32 @@ TEST_F(GameCoop, TheHostsAreaJumpGoesToTheGuestAndASecondOfferIsAnswered) {
   area().mJumpSent = 0;
   EXPECT_FALSE(deliver(answer[0]));
   EXPECT_EQ(area().mJumpSent, 0);
+}
+
+// At stage start both machines take the stage's own jump (the opening of a
+// new story): the host offers it, the guest takes it without an offer of
+// its own, which the host would refuse. In play a guest only waits.
+TEST_F(GameCoop, AtStageStartTheGuestTakesItsJumpWithoutAnOffer) {
+  struct Case {
+    u8 mOwn;
+    s32 mState;
+    s32 mPending;
+    size_t mOffers;
+  };
+  for (const Case c : {Case{kHost, aGame::kStateStageStart, 49, 1}, Case{kGuest, aGame::kStateStageStart, 49, 0},
+                       Case{kGuest, aGame::kStatePlay, 49, 0}}) {
+    SCOPED_TRACE(testing::Message() << int(c.mOwn) << " " << c.mState);
+    mGame.reset();
+    openCoop(c.mOwn);
+    area().mInit = true;
+    area().setState(c.mState);
+    aGame::JumpRecord jump;
+    jump.mJumpNo = 49;
+    area().requestAreaJump(jump);
+    EXPECT_EQ(area().mJumpPending, c.mPending);
+    EXPECT_EQ(area().mJumpSent, c.mState == aGame::kStateStageStart || c.mOwn == kHost ? 3 : 0);
+    EXPECT_EQ(sentRecords(cNetRecord::kChannelGameFlow, cNetRecordGameJump::kType).size(), c.mOffers);
+  }
 }
 
 // Game-flow type 5 in play: either side's game over reaches the other; the

@@ -293,7 +293,7 @@ TEST_F(GameFlow, StoppingAPlayerStopsItsPadAndKeepsItDrawn) {
 
 namespace {
 
-TEST_F(GameFlow, ProgressAndFlagsChangeHereOnlyOffline) {
+TEST_F(GameFlow, ProgressAndFlagsChangeHereUnlessASessionCarriesThem) {
   progress().mProgress = 2000;
   mpGame->raiseProgressNo(1990);
   EXPECT_EQ(progress().mProgress, 2000);
@@ -305,10 +305,18 @@ TEST_F(GameFlow, ProgressAndFlagsChangeHereOnlyOffline) {
   EXPECT_FALSE(mMain.checkGameFlag(12));
   // Online the host changes them for both machines.
   sys().mOnlineSession = 1;
+  sNoxNetwork& net = *sNoxNetwork::get();
+  ASSERT_TRUE(net.openSession(1, 0, &nettest::sentLog()));
   mpGame->raiseProgressNo(2100);
   mpGame->setGameFlagSync(12, true);
   EXPECT_EQ(progress().mProgress, 2050);
   EXPECT_FALSE(mMain.checkGameFlag(12));
+  // The online byte without a session to carry them: here.
+  net.clearSessionState();
+  mpGame->raiseProgressNo(2100);
+  mpGame->setGameFlagSync(12, true);
+  EXPECT_EQ(progress().mProgress, 2100);
+  EXPECT_TRUE(mMain.checkGameFlag(12));
 }
 
 TEST_F(GameFlow, ItemBoxByStage) {

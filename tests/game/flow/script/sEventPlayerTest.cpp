@@ -273,6 +273,47 @@ TEST_F(EventPlayer, SkipEndsAtOnceWithoutACancelFrameElseJumps) {
   EXPECT_EQ(ev.getState(), sEventPlayer::kPlay);
 }
 
+// Online the skip is the session's vote: this machine's vote goes out as
+// game flow 17 and counts once it comes back; the event ends when the
+// partner's vote is in too, whichever came first, on both machines alike.
+TEST_F(EventPlayer, OnlineASkipEndsTheEventOnceBothPlayersVoted) {
+  sNoxNetwork& net = *sNoxNetwork::get();
+  ASSERT_TRUE(net.openSession(1, 0, &nettest::sentLog()));
+  u8 record[sNoxNetwork::kMemberRecordBytes] = {'H'};
+  ASSERT_TRUE(net.addMember(0, record));
+  gs.mOnlineSession = 1;
+  gs.mControlKind[0] = cGameSys::kControlNetwork;
+  gs.mControlKind[1] = cGameSys::kControlLocal;
+  gs.mUserIndex[1] = 0;
+  gs.mLocalMask = 2;
+  for (const bool partnerFirst : {false, true}) {
+    SCOPED_TRACE(partnerFirst);
+    startPlay(0);
+    nettest::sentLog().forget();
+    if (partnerFirst) {
+      net.takeReady(0);
+      frame();
+      EXPECT_EQ(ev.getState(), sEventPlayer::kPlay) << "the partner's vote alone";
+    }
+    mSkip = true;
+    frame();
+    mSkip = false;
+    EXPECT_EQ(nettest::sentLog().num(), 1u) << "the vote goes out";
+    EXPECT_EQ(ev.getState(), sEventPlayer::kPlay) << "not counted before it comes back";
+    net.takeReady(1);
+    frame();
+    if (!partnerFirst) {
+      EXPECT_EQ(ev.getState(), sEventPlayer::kPlay) << "the partner has not voted";
+      net.takeReady(0);
+      frame();
+    }
+    EXPECT_EQ(ev.getState(), sEventPlayer::kEnd);
+    ev.move();
+  }
+  net.clearSessionState();
+  gs.mOnlineSession = 0;
+}
+
 TEST_F(EventPlayer, RowSeventeenCannotBeSkippedAndFinishesItself) {
   startPlay(17);
   mSkip = true;
