@@ -2867,6 +2867,47 @@ TEST_F(Greyward5Flow, StageOneHundredsHumanoidTurnsToFaceThePlayerItNoticed) {
   EXPECT_LT(seen.mFacingError, 0.6f) << "yaw " << seen.mpEnemy->getAngle().y << ", action " << seen.mpEnemy->mActionNo;
 }
 
+// Player 0 stands still a stride before the humanoid with a goto point
+// once it has walked there, facing it: within twenty seconds it notices
+// him, comes at him with a catch or a strike of its bare hands, and his
+// life falls by what its attack nodes land (the other humanoids are
+// removed, so only this one can reach him).
+TEST_F(Greyward5Flow, AStageOneHundredHumanoidCatchesPlayerZeroBeforeItAndHisLifeFalls) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  const stagetool::StageEnemyRow& row = stagetool::kStageEnemyRows[1];
+  uEm10* attacker = humanoidNear(row);
+  ASSERT_NE(attacker, nullptr);
+  for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
+    if (uNoxModel* e = sEnemy::get()->getWork(n); e && e != attacker) e->kill();
+  for (u32 i = 0; i < 480; ++i) frame();
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  const s32 life = player->mLife;
+  ASSERT_GT(life, 0);
+  const f32 facing = attacker->getAngle().y;
+  constexpr f32 kStride = 150.0f;
+  player->mPos = ZeVector3(attacker->mPos.x + kStride * std::sin(facing), kFloorHeight,
+                           attacker->mPos.z + kStride * std::cos(facing));
+  player->setAngleY(cSub::wrapAngle(facing + cSub::kPi));
+  // The catches (151, 152) and the body strikes (43-47): the bare hands' attacks.
+  const auto attacking = [&] {
+    const s32 no = attacker->mActionNo;
+    return no == 151 || no == 152 || (no >= 43 && no <= 47);
+  };
+  bool attacked = false;
+  std::vector<s32> actions;
+  const bool hurt = runUntil([&] {
+    attacked = attacked || attacking();
+    if (actions.empty() || actions.back() != attacker->mActionNo) actions.push_back(attacker->mActionNo);
+    return player->mLife < life;
+  }, 1200);
+  std::ostringstream seen;
+  for (const s32 no : actions) seen << ' ' << no;
+  EXPECT_TRUE(attacked) << "its actions:" << seen.str();
+  EXPECT_TRUE(hurt) << "life " << player->mLife << ", its actions:" << seen.str();
+  EXPECT_GT(player->mLife, 0) << "one catch or strike does not kill him";
+}
+
 // Stage 100's second fixed machine hands the first humanoid its own
 // machine: it plays list 8's walk through "Motion" on layer 0, and once the
 // motion has reported its end the machine moves on to "Normal".
