@@ -2743,8 +2743,8 @@ TEST_F(Greyward5Flow, StageOneHundredsNoticePromptOpensItsMessageAndTheCorridorA
 }
 
 // Stage 100's two placed humanoids three seconds into play: each alive,
-// standing on the courtyard's floor within a stride of its place or its
-// goto point, with its motion lists and montage loaded from the demo tree
+// standing on the courtyard's floor within a stride of its place or of its
+// way to its goto point, with its motion lists and montage loaded from the demo tree
 // (every motion-list row with a path; the montage covers every number the
 // humanoid draws).
 TEST_F(Greyward5Flow, StageOneHundredsTwoHumanoidsStandOnTheFloorNearTheirPlaces) {
@@ -2764,10 +2764,18 @@ TEST_F(Greyward5Flow, StageOneHundredsTwoHumanoidsStandOnTheFloorNearTheirPlaces
   ASSERT_EQ(found.size(), std::size(stagetool::kStageEnemyRows) + std::size(stagetool::kStageEnemyRows2));
   constexpr f32 kNear = 150.0f;
   for (const stagetool::StageEnemyRow& row : stagetool::kStageEnemyRows) {
-    const auto distanceTo = [](const uEm10* em, const f32* at) { return std::hypot(em->mPos.x - at[0], em->mPos.z - at[2]); };
-    const auto place = std::find_if(found.begin(), found.end(), [&](const uEm10* em) {
-      return distanceTo(em, row.mPos) < kNear || (row.mbGoto && distanceTo(em, row.mGoto) < kNear);
-    });
+    // One with a goto point may be on its way there: within a stride of
+    // the line from its place to that point.
+    const f32* to = row.mbGoto ? row.mGoto : row.mPos;
+    const auto distanceToWay = [&](const uEm10* em) {
+      const f32 dx = to[0] - row.mPos[0], dz = to[2] - row.mPos[2];
+      const f32 length2 = dx * dx + dz * dz;
+      const f32 t = length2 > 0.0f
+                        ? std::clamp(((em->mPos.x - row.mPos[0]) * dx + (em->mPos.z - row.mPos[2]) * dz) / length2, 0.0f, 1.0f)
+                        : 0.0f;
+      return std::hypot(em->mPos.x - (row.mPos[0] + t * dx), em->mPos.z - (row.mPos[2] + t * dz));
+    };
+    const auto place = std::find_if(found.begin(), found.end(), [&](const uEm10* em) { return distanceToWay(em) < kNear; });
     ASSERT_NE(place, found.end()) << "no humanoid near (" << row.mPos[0] << ", " << row.mPos[2] << ")";
     const uEm10* em = *place;
     EXPECT_FALSE(em->isDead());
