@@ -1,9 +1,9 @@
 // The common humanoid's loose resource files, and its crate-carrying
 // variant's: every row of their resource tables the load asks for. The body
 // stands on the players' skeleton in the enemies' numbers (the item hands 8
-// and 13, the head 5), so the players' motions on foot serve it with the
-// head's tracks renumbered, and their joint extensions and adhesion sets as
-// they are. Its models, hit and push-out trees and footstep tables come from
+// and 13, the head 5), so the players' walks, runs and turns serve it with
+// the head's tracks renumbered (its stand is its own, longer than theirs),
+// and their joint extensions and adhesion sets as they are. Its models, hit and push-out trees and footstep tables come from
 // their own writers (figurebuild, the stage's shape trees, soundwrite); a
 // row whose file is missing ends the stage's load.
 #include "tools/stage/StageEnemies.h"
