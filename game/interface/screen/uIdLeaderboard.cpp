@@ -734,7 +734,8 @@ void uIdLeaderboard00::drawBoardLine(u8 alpha) {
   char chapter[16];
   std::snprintf(chapter, sizeof chapter, "%d", mChoice[1] + 1);
   const LinePiece which = mChoice[1] == 6 ? LinePiece{1533, nullptr} : LinePiece{-1, chapter};
-  const LinePiece pieces[] = {{1532, nullptr}, {-1, " "}, which, {-1, " / "}, {1108 + std::clamp(mChoice[0], 0, 3), nullptr}};
+  const LinePiece pieces[] = {
+      {1532, nullptr}, {-1, " "}, which, {-1, " / "}, {1108 + std::clamp(mChoice[0], 0, 3), nullptr}};
   drawLinePieces(pieces, 5, false, alpha);
 }
 
@@ -761,8 +762,9 @@ constexpr s32 kVersusKinds[3] = {1917, 1918, 2328};
 }  // namespace
 
 void uIdLeaderboard10::drawBoardLine(u8 alpha) {
-  const LinePiece pieces[] = {
-      {1931 + std::clamp(mChoice[1], 0, 7), nullptr}, {-1, " / "}, {kScoreKinds[std::clamp(mChoice[0], 0, 3)], nullptr}};
+  const LinePiece pieces[] = {{1931 + std::clamp(mChoice[1], 0, 7), nullptr},
+                              {-1, " / "},
+                              {kScoreKinds[std::clamp(mChoice[0], 0, 3)], nullptr}};
   drawLinePieces(pieces, 3, false, alpha);
 }
 
@@ -808,8 +810,9 @@ void uIdLeaderboard20::drawRows(u8 alpha) {
 }
 
 void uIdLeaderboard20::drawBoardLine(u8 alpha) {
-  const LinePiece pieces[] = {
-      {1931 + std::clamp(mChoice[1], 0, 7), nullptr}, {-1, " / "}, {kVersusKinds[std::clamp(mChoice[0], 0, 2)], nullptr}};
+  const LinePiece pieces[] = {{1931 + std::clamp(mChoice[1], 0, 7), nullptr},
+                              {-1, " / "},
+                              {kVersusKinds[std::clamp(mChoice[0], 0, 2)], nullptr}};
   drawLinePieces(pieces, 3, true, alpha);
 }
 

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "game/flow/area/aDemo.h"
-#include "game/interface/screen/uIdTitle00.h"
 #include "game/flow/startup/cDemoStartUp.h"
+#include "game/interface/screen/uIdTitle00.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/view/camera/sNoxCamera.h"
-#include "game/view/sound/sNoxSound.h"
 #include "game/view/screen/uFade.h"
 #include "game/view/screen/uOrvLogo.h"
+#include "game/view/sound/sNoxSound.h"
 #include "input/sPad.h"
 #include "media/uMovie.h"
 #include "platform/online/Online.h"
@@ -151,7 +151,8 @@ TEST_F(DemoAreaTest, ViewsLaidOutWhileTheMenusRunClearToBlack) {
   const auto shownViews = [&] {
     std::vector<u32> colours;
     for (u32 i = 0; i < sCamera::kViewportNum; ++i)
-      if (cameras->getViewport(i)->mAttr & sCamera::kAttrScreen) colours.push_back(cameras->getViewport(i)->mClearColor);
+      if (cameras->getViewport(i)->mAttr & sCamera::kAttrScreen)
+        colours.push_back(cameras->getViewport(i)->mClearColor);
     return colours;
   };
   game().setSceneState(1, true);

@@ -255,12 +255,9 @@ TEST_F(Leaderboard, OfflineShowsItsBox) {
 // rows, the entry count and the guide; on each of the three boards.
 TEST_F(Leaderboard, TheBoardLineKeepsClearOfThePagesOtherTexts) {
   using Rect = sMessage::Rect;
-  std::unique_ptr<rTexture, messageTest::ResourceDrop> font{new rTexture};
+  const messageTest::DemoTexts texts;
+  ASSERT_TRUE(texts.isOpen());
   sMessage* messages = sMessage::get();
-  ASSERT_NE(messages, nullptr);
-  messages->setDefaultFont(font.get());
-  messageTest::MessagePtr table = messageTest::loadTable(msgWriter::demoTable(0));
-  ASSERT_TRUE(table && messages->openTable(0, 0, table.get(), nullptr));
   const auto glyphs = [&](const auto& draw) {
     messages->beginFrame();
     draw();
@@ -268,7 +265,9 @@ TEST_F(Leaderboard, TheBoardLineKeepsClearOfThePagesOtherTexts) {
     for (u32 i = 0; i < messages->getCommandCount(0); ++i) out.push_back(messages->getCommands(0)[i].rect);
     return out;
   };
-  const auto same = [](const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; };
+  const auto same = [](const Rect& a, const Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+  };
   const auto meet = [](const Rect& a, const Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
   };
@@ -277,10 +276,11 @@ TEST_F(Leaderboard, TheBoardLineKeepsClearOfThePagesOtherTexts) {
     s32 mode;
     std::unique_ptr<LB> (Leaderboard::*open)(u32, u32);
   };
-  for (const Case& c : {Case{"campaign", cGameSys::kModeStory, &Leaderboard::open<uIdLeaderboard00>},
-                        Case{"score attack", cGameSys::kModeSkirm, &Leaderboard::open<uIdLeaderboard10>},
-                        Case{"versus", cGameSys::kModeVersus, &Leaderboard::open<uIdLeaderboard20>},
-                        Case{"score attack from its entry", cGameSys::kModeSkirm, &Leaderboard::open<uIdLeaderboard20>}}) {
+  for (const Case& c :
+       {Case{"campaign", cGameSys::kModeStory, &Leaderboard::open<uIdLeaderboard00>},
+        Case{"score attack", cGameSys::kModeSkirm, &Leaderboard::open<uIdLeaderboard10>},
+        Case{"versus", cGameSys::kModeVersus, &Leaderboard::open<uIdLeaderboard20>},
+        Case{"score attack from its entry", cGameSys::kModeSkirm, &Leaderboard::open<uIdLeaderboard20>}}) {
     game().mPlayMode = c.mode;
     auto page = (this->*c.open)(157, 250);
     page->setFadeFull(0);
@@ -289,7 +289,8 @@ TEST_F(Leaderboard, TheBoardLineKeepsClearOfThePagesOtherTexts) {
     std::vector<Rect> others = glyphs([&] { page->draw(nullptr); });
     ASSERT_FALSE(line.empty()) << c.board;
     for (const Rect& g : line) {
-      const auto drawnAgain = std::find_if(others.begin(), others.end(), [&](const Rect& o) { return same(o, g); });
+      const auto drawnAgain =
+          std::find_if(others.begin(), others.end(), [&](const Rect& o) { return same(o, g); });
       ASSERT_NE(drawnAgain, others.end()) << c.board << ": the page draws its board line";
       others.erase(drawnAgain);
     }
@@ -299,14 +300,13 @@ TEST_F(Leaderboard, TheBoardLineKeepsClearOfThePagesOtherTexts) {
       EXPECT_TRUE(g.x >= 0 && g.y >= 0 && g.x + g.w <= 1280 && g.y + g.h <= 720) << c.board;
       const auto hit = std::find_if(others.begin(), others.end(), [&](const Rect& o) { return meet(g, o); });
       if (hit == others.end()) continue;
-      ADD_FAILURE() << c.board << ": the board line's glyph at (" << g.x << ", " << g.y << ") meets another text's at ("
-                    << hit->x << ", " << hit->y << "), " << hit->w << " x " << hit->h;
+      ADD_FAILURE() << c.board << ": the board line's glyph at (" << g.x << ", " << g.y
+                    << ") meets another text's at (" << hit->x << ", " << hit->y << "), " << hit->w << " x "
+                    << hit->h;
       break;
     }
   }
   game().mPlayMode = cGameSys::kModeSkirm;
-  messages->closeLanguageTables(true);
-  messages->setDefaultFont(nullptr);
 }
 
 // The boards by mode and the row texts' bounds.
