@@ -170,10 +170,10 @@ def open_boards(route, t, prompt, stages, user):
         Stop("leaderboards", heads, key=None),
     ], 60)
     # The own row is drawn in the own-row colour (green: red and blue
-    # cleared). Its left half (rank, name) lies on the cursor's blue bar,
-    # where green words do not read: it is read as the bar's words were
-    # before the mark, by its green ink; the right half by its words. The
-    # other row is white on the page's black, read whole.
+    # cleared) on the cursor's blue bar. Its left half (rank, the flag's
+    # square, name) does not read there: it is told by its green ink; the
+    # right half (character, score) by its words. The other row is white on
+    # the page's black, read whole.
     def halves(i):
         x0, y0, x1, y1 = board_row(i)
         return (x0, y0, 640, y1), (660, y0, x1, y1)

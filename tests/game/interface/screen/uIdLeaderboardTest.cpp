@@ -146,6 +146,13 @@ TEST_F(Leaderboard, TheMovePlacesTheNodesAndTheDrawLeavesThem) {
   step(*page);
   nodetest::expectMovePlacesAndDrawLeaves(*page,
                                           {"title_base", "line_00", "line_10", "flag_01", "flag_10", "select"});
+  // The cursor's bar, placed by its left end, lies under the whole row:
+  // from before the rank to past the score's end.
+  const cSprite* select = page->findNode("select");
+  ASSERT_NE(select, nullptr);
+  EXPECT_EQ(select->mPos.y, 165.0f + 40.0f * f32(page->mCursorRow));
+  EXPECT_LE(select->mPos.x + f32(select->mSprRect.left), 130.0f);
+  EXPECT_GE(select->mPos.x + f32(select->mSprRect.right) * select->mScale.x, 1152.0f);
   // The choice panel, as its key opens it.
   page->mMode = LB::kModeChoose;
   page->setRoutine(LB::kRoutinePanel);
