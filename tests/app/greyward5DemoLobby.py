@@ -22,7 +22,7 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import greyward5Route as route_steps  # noqa: E402
 from greyward5Route import COLOURED, LIGHT, Sight  # noqa: E402
-from greyward5TwoCopies import CopyRoute, box_state, to_main_menu  # noqa: E402
+from greyward5TwoCopies import CopyRoute, box_state, to_main_menu, tell_outputs  # noqa: E402
 
 DEMO_EDITION = ["--property", "mSystemFlag=0x1"]
 UNKNOWN = "mNoSuchFlag=1"
@@ -121,10 +121,7 @@ def main():
             b.fail("the unknown property was told as %s" % said)
         route_steps.say("copy B told: %s" % said[0])
     except SystemExit:
-        for route, name in ((a, "copy A"), (b, "copy B")):
-            if route:
-                route.log.seek(0)
-                print("%s:\n%s" % (name, "\n".join(route.log.read().decode(errors="replace").splitlines()[-30:])))
+        tell_outputs(((a, "copy A"), (b, "copy B")))
         raise
     finally:
         b.stop()

@@ -24,7 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import greyward5Route as route_steps  # noqa: E402
 import greyward5SkirmEntry as skirm_entry  # noqa: E402
 from greyward5Route import LIGHT, Sight, Stop  # noqa: E402
-from greyward5TwoCopies import CopyRoute, in_play  # noqa: E402
+from greyward5TwoCopies import CopyRoute, in_play, tell_outputs  # noqa: E402
 
 PLAY, HEADING, ONLINE, ONLINE_TEXT = 1912, 1916, 1918, 1920
 ENTRY_PLAY = (440, 460, 840, 505)
@@ -174,10 +174,7 @@ def main():
         a.picture.save_png("skirm_lobby_ready.png")
         start_both(a, b, ready, Sight("start question", [[(ASK_ROW, LIGHT, t(ASK_START))]]))
     except SystemExit:
-        for route, name in ((a, "copy A"), (b, "copy B")):
-            if route:
-                route.log.seek(0)
-                print("%s:\n%s" % (name, "\n".join(route.log.read().decode(errors="replace").splitlines()[-30:])))
+        tell_outputs(((a, "copy A"), (b, "copy B")))
         raise
     finally:
         a.stop()

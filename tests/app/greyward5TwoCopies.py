@@ -148,6 +148,15 @@ def to_main_menu(route, sight, menu=None, title=None):
     ], 240)
 
 
+def tell_outputs(named):
+    """The last 30 lines each copy's program said, (route, name) pairs of
+    the copies started, as a failure tells them."""
+    for route, name in named:
+        if route:
+            route.log.seek(0)
+            print("%s:\n%s" % (name, "\n".join(route.log.read().decode(errors="replace").splitlines()[-30:])))
+
+
 def in_play(route, seconds):
     return route.wait_for(seconds, lambda p: route_steps.play_problem(p) is None, 1.0)
 

@@ -16,7 +16,8 @@
 # STEPS is another script of two copies' steps in this folder (or a path),
 # run on the
 # same lobby and homes (greyward5DemoLobby.py: the demo edition's lobby;
-# greyward5SkirmLobby.py: the score-attack lobby). With SAVEWRITE each home
+# greyward5SkirmLobby.py: the score-attack lobby; greyward5SkirmMatch.py:
+# two score-attack matches and their board). With SAVEWRITE each home
 # starts from a save that it writes: with SAVE_A and SAVE_B its arguments
 # for copy A and copy B (words split on spaces: "--continue 100", a story
 # to continue on stage 100), else both with the score-attack mode unlocked.

@@ -447,7 +447,11 @@ std::vector<SpriteRow> sessionList(bool detail) {
 std::vector<SpriteRow> leaderboard() {
   constexpr u32 kMarkPri = kPlatePri - 1;
   std::vector<SpriteRow> rows = base();
-  rows.push_back(solid("select", 640, 165, 1180, 38, kBar, kPlatePri + 1));
+  // The page places the cursor's bar by its left end (x 50), where the
+  // rows' lines begin: it runs from there across the row.
+  SpriteRow select = solid("select", 50, 165, 1180, 38, kBar, kPlatePri + 1);
+  select.mSprRect = {0, -19, 1180, 19};
+  rows.push_back(select);
   for (s32 i = 0; i <= 10; ++i)
     rows.push_back(solid(numbered("line_%02d", i), 640, 150 + 40 * i, 1180, 2, kFrame, kPlatePri));
   for (s32 i = 1; i <= 10; ++i)

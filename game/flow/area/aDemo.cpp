@@ -151,6 +151,10 @@ void aDemo::start() {
 
 void aDemo::update() {
   ZeRandom::next();
+  // The views laid out anew start from the engine's grey clear colour: the
+  // loading screen after a game lays them out while the menus run, and a
+  // page without a backdrop of its own would show that grey.
+  if (sShader* shader = sShader::get()) shader->broadcastSceneValue(kDemoBackground);
   if (mTitleBgmFrames < ~0u) ++mTitleBgmFrames;
   cGameSys* game = cDemoBase::gameSys();
   const s32 wanted = game ? game->mDemoStep : kStepNone;

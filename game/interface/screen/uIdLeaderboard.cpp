@@ -35,6 +35,8 @@ enum : s32 { kBoxNone = 0, kBoxOnline = 26, kBoxOther = 27, kBoxReading = 28, kB
 constexpr s32 kTitle = 1526, kCountLead = 1546, kCountTail = 1547, kEmpty = 1548;
 constexpr s32 kCharaNames[10] = {1941, 1942, 1943, 1944, 1946, 1945, 1947, 1948, 1949, 1950};
 constexpr s32 kRowY = 170, kRowStep = 40, kScoreX = 1152, kCharaX = 690;
+// The entry count's line, which the board line shares, a gap apart.
+constexpr s32 kLineSize = 30, kCountX = 128, kCountY = 574, kLineGap = 40;
 
 cNoxMainState* mainState() { return cNoxMainState::get(); }
 
@@ -703,21 +705,38 @@ void uIdLeaderboard00::drawCharaRows(u8 alpha) {
   }
 }
 
-void uIdLeaderboard00::drawBoardLine(u8 alpha) {
+// The board line stands on the entry count's line: the title band above
+// the heads holds the page's title alone, and the rows fill the page down
+// to the count.
+void uIdLeaderboard00::drawLinePieces(const LinePiece* pieces, s32 n, bool centred, u8 alpha) {
+  s32 width = 0;
+  for (s32 i = 0; i < n; ++i)
+    width += pieces[i].mMessage >= 0 ? getMessageWidth(kLineSize, pieces[i].mMessage, -1)
+                                     : getTextWidth(kLineSize, pieces[i].mText);
+  // Centred in the room right of the count, or ending at the score column.
+  const s32 room = countLineEnd() + kLineGap;
+  s32 x = centred ? std::max(640 - width / 2, room) : std::max(kScoreX - width, room);
   const Colour white{0xFF, 0xFF, 0xFF, alpha};
-  char text[48];
-  if (mChoice[1] == 6) std::snprintf(text, sizeof text, " / ");
-  else std::snprintf(text, sizeof text, "%d / ", mChoice[1] + 1);
-  const s32 x = 130;
-  drawMessage(30, x, 90, &white, 1532, kTextLayer, -1);
-  s32 at = x + getMessageWidth(30, 1532, -1) + 10;
-  if (mChoice[1] == 6) {
-    drawMessage(30, at, 90, &white, 1533, kTextLayer, -1);
-    at += getMessageWidth(30, 1533, -1);
+  for (s32 i = 0; i < n; ++i) {
+    const LinePiece& piece = pieces[i];
+    if (piece.mMessage >= 0) {
+      drawMessage(kLineSize, x, kCountY, &white, piece.mMessage, kTextLayer, -1);
+      x += getMessageWidth(kLineSize, piece.mMessage, -1);
+    } else {
+      drawText(kLineSize, x, kCountY, &white, piece.mText, kTextLayer);
+      x += getTextWidth(kLineSize, piece.mText);
+    }
   }
-  drawText(30, at, 90, &white, text, kTextLayer);
-  at += getTextWidth(30, text);
-  drawMessage(30, at, 90, &white, 1108 + mChoice[0], kTextLayer, -1);
+}
+
+void uIdLeaderboard00::drawBoardLine(u8 alpha) {
+  // The chapter's number, or the text of all chapters' board.
+  char chapter[16];
+  std::snprintf(chapter, sizeof chapter, "%d", mChoice[1] + 1);
+  const LinePiece which = mChoice[1] == 6 ? LinePiece{1533, nullptr} : LinePiece{-1, chapter};
+  const LinePiece pieces[] = {
+      {1532, nullptr}, {-1, " "}, which, {-1, " / "}, {1108 + std::clamp(mChoice[0], 0, 3), nullptr}};
+  drawLinePieces(pieces, 5, false, alpha);
 }
 
 void uIdLeaderboard00::drawBoardPanel(u8 alpha) {
@@ -743,11 +762,10 @@ constexpr s32 kVersusKinds[3] = {1917, 1918, 2328};
 }  // namespace
 
 void uIdLeaderboard10::drawBoardLine(u8 alpha) {
-  const Colour white{0xFF, 0xFF, 0xFF, alpha};
-  drawMessage(30, 130, 90, &white, 1931 + std::clamp(mChoice[1], 0, 7), kTextLayer, -1);
-  const s32 at = 130 + getMessageWidth(30, 1931 + std::clamp(mChoice[1], 0, 7), -1);
-  drawText(30, at + 10, 90, &white, "/", kTextLayer);
-  drawMessage(30, at + 30, 90, &white, kScoreKinds[std::clamp(mChoice[0], 0, 3)], kTextLayer, -1);
+  const LinePiece pieces[] = {{1931 + std::clamp(mChoice[1], 0, 7), nullptr},
+                              {-1, " / "},
+                              {kScoreKinds[std::clamp(mChoice[0], 0, 3)], nullptr}};
+  drawLinePieces(pieces, 3, false, alpha);
 }
 
 void uIdLeaderboard10::drawBoardPanel(u8 alpha) {
@@ -792,14 +810,10 @@ void uIdLeaderboard20::drawRows(u8 alpha) {
 }
 
 void uIdLeaderboard20::drawBoardLine(u8 alpha) {
-  const Colour white{0xFF, 0xFF, 0xFF, alpha};
-  const s32 stage = 1931 + std::clamp(mChoice[1], 0, 7);
-  const s32 kind = kVersusKinds[std::clamp(mChoice[0], 0, 2)];
-  const s32 w = getMessageWidth(30, stage, -1) + 40 + getMessageWidth(30, kind, -1);
-  const s32 x = 640 - w / 2;
-  drawMessage(30, x, 90, &white, stage, kTextLayer, -1);
-  drawText(30, x + getMessageWidth(30, stage, -1) + 10, 90, &white, "/", kTextLayer);
-  drawMessage(30, x + w - getMessageWidth(30, kind, -1), 90, &white, kind, kTextLayer, -1);
+  const LinePiece pieces[] = {{1931 + std::clamp(mChoice[1], 0, 7), nullptr},
+                              {-1, " / "},
+                              {kVersusKinds[std::clamp(mChoice[0], 0, 2)], nullptr}};
+  drawLinePieces(pieces, 3, true, alpha);
 }
 
 void uIdLeaderboard20::drawBoardPanel(u8 alpha) {
@@ -825,14 +839,21 @@ void uIdLeaderboard00::drawGuide(u8 alpha) {
   for (s32 i = n - 1; i >= 0; --i) x -= drawMessageRight(30, x, 618, &white, messages[i], kTextLayer, -1) + 20;
 }
 
+s32 uIdLeaderboard00::countLineEnd() const {
+  char count[24];
+  std::snprintf(count, sizeof count, " %d ", mBoardSize);
+  return kCountX + getMessageWidth(kLineSize, kCountLead, -1) + getTextWidth(kLineSize, count) +
+         getMessageWidth(kLineSize, kCountTail, -1);
+}
+
 void uIdLeaderboard00::drawList(u8 alpha) {
   const Colour white{0xFF, 0xFF, 0xFF, alpha};
   char count[24];
   std::snprintf(count, sizeof count, " %d ", mBoardSize);
-  drawMessage(30, 128, 574, &white, kCountLead, kTextLayer, -1);
-  const s32 at = 128 + getMessageWidth(30, kCountLead, -1);
-  drawText(30, at, 574, &white, count, kTextLayer);
-  drawMessage(30, at + getTextWidth(30, count), 574, &white, kCountTail, kTextLayer, -1);
+  drawMessage(kLineSize, kCountX, kCountY, &white, kCountLead, kTextLayer, -1);
+  const s32 at = kCountX + getMessageWidth(kLineSize, kCountLead, -1);
+  drawText(kLineSize, at, kCountY, &white, count, kTextLayer);
+  drawMessage(kLineSize, at + getTextWidth(kLineSize, count), kCountY, &white, kCountTail, kTextLayer, -1);
   if (mRowNum == 0) {
     drawMessageCenteredXY(36, 640, 328, &white, kEmpty, kTextLayer);
     return;

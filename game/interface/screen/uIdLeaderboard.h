@@ -104,6 +104,15 @@ public:
   NodeCache mNodes;
 
 protected:
+  // A piece of the board line: a message, or a text while `mMessage` is
+  // negative.
+  struct LinePiece {
+    s32 mMessage;
+    const char* mText;
+  };
+  void drawLinePieces(const LinePiece* pieces, s32 n, bool centred, u8 alpha);
+  // Where the entry count's line ends.
+  s32 countLineEnd() const;
   // The score-attack and versus row columns: rank, flag, tag, character, score.
   void drawCharaRows(u8 alpha);
   void drawList(u8 alpha);

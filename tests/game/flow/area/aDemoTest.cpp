@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "game/flow/area/aDemo.h"
-#include "game/interface/screen/uIdTitle00.h"
 #include "game/flow/startup/cDemoStartUp.h"
+#include "game/interface/screen/uIdTitle00.h"
 #include "game/view/area/sNoxArea.h"
-#include "game/view/sound/sNoxSound.h"
+#include "game/view/camera/sNoxCamera.h"
 #include "game/view/screen/uFade.h"
 #include "game/view/screen/uOrvLogo.h"
+#include "game/view/sound/sNoxSound.h"
 #include "input/sPad.h"
 #include "media/uMovie.h"
 #include "platform/online/Online.h"
@@ -134,6 +135,34 @@ TEST_F(DemoAreaTest, StartChoosesTheStepAndArchivesByMenuReturn) {
     EXPECT_EQ(aDemo::get(), nullptr);
   }
   cDemoStartUp::hooks() = cDemoStartUp::defaultHooks();
+}
+
+// The menus clear to black. Views laid out while they run start from the
+// engine's grey (the loading screen lays them out after a game, and a page
+// without a backdrop showed it); the next frame has every shown view black
+// again.
+TEST_F(DemoAreaTest, ViewsLaidOutWhileTheMenusRunClearToBlack) {
+  constexpr u32 kBlack = 0xFF000000u;
+  sNoxCamera* cameras = sNoxCamera::get();
+  ASSERT_NE(cameras, nullptr);
+  game().mMenuReturn = 1;
+  mArea.start();
+  frame();
+  const auto shownViews = [&] {
+    std::vector<u32> colours;
+    for (u32 i = 0; i < sCamera::kViewportNum; ++i)
+      if (cameras->getViewport(i)->mAttr & sCamera::kAttrScreen)
+        colours.push_back(cameras->getViewport(i)->mClearColor);
+    return colours;
+  };
+  game().setSceneState(1, true);
+  cameras->updateViewLayout();
+  cameras->updateViewLayout();
+  ASSERT_FALSE(shownViews().empty());
+  ASSERT_NE(shownViews(), std::vector<u32>(shownViews().size(), kBlack)) << "the new layout starts grey";
+  frame();
+  for (const u32 c : shownViews()) EXPECT_EQ(c, kBlack);
+  game().setSceneState(0, true);
 }
 
 TEST_F(DemoAreaTest, StepIsMadeOnlyOnceTheTitleExistsAndFollowsTheDemoStep) {

@@ -46,6 +46,33 @@ inline msgWriter::Table tableOf(std::vector<std::vector<u32>> messages, u32 coun
   return table;
 }
 
+// The running message system with the demo's table 0 over a bare font, for
+// the screens' tests that measure or place what a draw queues; closed again
+// when it goes.
+class DemoTexts {
+public:
+  DemoTexts() : mFont(new rTexture), mpSystem(sMessage::get()) {
+    if (!mpSystem) return;
+    mpSystem->setDefaultFont(mFont.get());
+    mTable = loadTable(msgWriter::demoTable(0));
+    mbOpen = mTable && mpSystem->openTable(0, 0, mTable.get(), nullptr);
+  }
+  ~DemoTexts() {
+    if (!mpSystem) return;
+    mpSystem->closeLanguageTables(true);
+    mpSystem->setDefaultFont(nullptr);
+  }
+  DemoTexts(const DemoTexts&) = delete;
+  DemoTexts& operator=(const DemoTexts&) = delete;
+  bool isOpen() const { return mbOpen; }
+
+private:
+  std::unique_ptr<rTexture, ResourceDrop> mFont;
+  sMessage* mpSystem;
+  MessagePtr mTable;
+  bool mbOpen = false;
+};
+
 class Fixture {
 public:
   Fixture() : mFont(new rTexture) { mSystem.setDefaultFont(mFont.get()); }

@@ -16,12 +16,14 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/base/cSprite.h"
+#include "game/interface/base/sMessage.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/sound/sNoxSound.h"
 #include "network/services/NetworkRanking.h"
 #include "resource/sResource.h"
+#include "tests/game/interface/base/MessageTestSupport.h"
 #include "tests/game/interface/screen/BoardRankingTestSupport.h"
 #include "tests/game/interface/screen/NodePlacingTestSupport.h"
 #include "tests/game/interface/screen/SceneTestSupport.h"
@@ -70,10 +72,11 @@ protected:
     return sNoxSound::get()->mLastSystemSe;
   }
   // The screen from its read (the online start is the network's own test).
+  template <class Page = uIdLeaderboard10>
   std::unique_ptr<LB> open(u32 own, u32 rows = 250) {
     mpRanking->mOwn = own;
     mpRanking->mRows = rows;
-    auto page = std::make_unique<uIdLeaderboard10>();
+    auto page = std::make_unique<Page>();
     page->init();
     page->setSubStep(0);
     page->setRoutine(LB::kRoutineRead);
@@ -143,6 +146,13 @@ TEST_F(Leaderboard, TheMovePlacesTheNodesAndTheDrawLeavesThem) {
   step(*page);
   nodetest::expectMovePlacesAndDrawLeaves(*page,
                                           {"title_base", "line_00", "line_10", "flag_01", "flag_10", "select"});
+  // The cursor's bar, placed by its left end, lies under the whole row:
+  // from before the rank to past the score's end.
+  const cSprite* select = page->findNode("select");
+  ASSERT_NE(select, nullptr);
+  EXPECT_EQ(select->mPos.y, 165.0f + 40.0f * f32(page->mCursorRow));
+  EXPECT_LE(select->mPos.x + f32(select->mSprRect.left), 130.0f);
+  EXPECT_GE(select->mPos.x + f32(select->mSprRect.right) * select->mScale.x, 1152.0f);
   // The choice panel, as its key opens it.
   page->mMode = LB::kModeChoose;
   page->setRoutine(LB::kRoutinePanel);
@@ -245,6 +255,65 @@ TEST_F(Leaderboard, OfflineShowsItsBox) {
   for (int i = 0; i < 40 && page->getRoutine() != LB::kRoutineError; ++i) step(*page);
   ASSERT_EQ(page->getRoutine(), LB::kRoutineError);
   EXPECT_EQ(page->mBoxKind, 34);
+}
+
+// The board's line (its stage or chapter and its kind) keeps clear of every
+// other text the page draws: the title at (640, 96), the column heads, the
+// rows, the entry count and the guide; on each of the three boards.
+TEST_F(Leaderboard, TheBoardLineKeepsClearOfThePagesOtherTexts) {
+  using Rect = sMessage::Rect;
+  const messageTest::DemoTexts texts;
+  ASSERT_TRUE(texts.isOpen());
+  sMessage* messages = sMessage::get();
+  const auto glyphs = [&](const auto& draw) {
+    messages->beginFrame();
+    draw();
+    std::vector<Rect> out;
+    for (u32 i = 0; i < messages->getCommandCount(0); ++i) out.push_back(messages->getCommands(0)[i].rect);
+    return out;
+  };
+  const auto same = [](const Rect& a, const Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+  };
+  const auto meet = [](const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
+  struct Case {
+    const char* board;
+    s32 mode;
+    std::unique_ptr<LB> (Leaderboard::*open)(u32, u32);
+  };
+  for (const Case& c :
+       {Case{"campaign", cGameSys::kModeStory, &Leaderboard::open<uIdLeaderboard00>},
+        Case{"score attack", cGameSys::kModeSkirm, &Leaderboard::open<uIdLeaderboard10>},
+        Case{"versus", cGameSys::kModeVersus, &Leaderboard::open<uIdLeaderboard20>},
+        Case{"score attack from its entry", cGameSys::kModeSkirm, &Leaderboard::open<uIdLeaderboard20>}}) {
+    game().mPlayMode = c.mode;
+    auto page = (this->*c.open)(157, 250);
+    page->setFadeFull(0);
+    step(*page);
+    const std::vector<Rect> line = glyphs([&] { page->drawBoardLine(0xFF); });
+    std::vector<Rect> others = glyphs([&] { page->draw(nullptr); });
+    ASSERT_FALSE(line.empty()) << c.board;
+    for (const Rect& g : line) {
+      const auto drawnAgain =
+          std::find_if(others.begin(), others.end(), [&](const Rect& o) { return same(o, g); });
+      ASSERT_NE(drawnAgain, others.end()) << c.board << ": the page draws its board line";
+      others.erase(drawnAgain);
+    }
+    ASSERT_GT(others.size(), 20u) << c.board << ": the title, the heads and the rows";
+    // One report a board: the first glyph of the line that meets another.
+    for (const Rect& g : line) {
+      EXPECT_TRUE(g.x >= 0 && g.y >= 0 && g.x + g.w <= 1280 && g.y + g.h <= 720) << c.board;
+      const auto hit = std::find_if(others.begin(), others.end(), [&](const Rect& o) { return meet(g, o); });
+      if (hit == others.end()) continue;
+      ADD_FAILURE() << c.board << ": the board line's glyph at (" << g.x << ", " << g.y
+                    << ") meets another text's at (" << hit->x << ", " << hit->y << "), " << hit->w << " x "
+                    << hit->h;
+      break;
+    }
+  }
+  game().mPlayMode = cGameSys::kModeSkirm;
 }
 
 // The boards by mode and the row texts' bounds.

@@ -709,12 +709,9 @@ TEST_F(SkirmEntry, PlatesFollowTheCharacterAndTwoLocalPlayersSeeTheName) {
   info().getLiveSystemInfo().skirmCharaWord() = 0x3FB;  // 2 locked
   info().getLiveSystemInfo().mLive.mLanguage = 3;
   game().mSide[0] = 1;
-  std::unique_ptr<rTexture, messageTest::ResourceDrop> font{new rTexture};
+  const messageTest::DemoTexts texts;
+  ASSERT_TRUE(texts.isOpen());
   sMessage* messages = sMessage::get();
-  ASSERT_NE(messages, nullptr);
-  messages->setDefaultFont(font.get());
-  messageTest::MessagePtr table = messageTest::loadTable(msgWriter::demoTable(0));
-  ASSERT_TRUE(table && messages->openTable(0, 0, table.get(), nullptr));
   constexpr const char* kPlates[3] = {"charsel_10b", "charsel_10c", "charsel_11e"};
   // The glyphs one draw queues on the name's line (y 434).
   const auto nameGlyphs = [&](uIdStartUp22& page) {
@@ -772,8 +769,6 @@ TEST_F(SkirmEntry, PlatesFollowTheCharacterAndTwoLocalPlayersSeeTheName) {
     // 31 bytes, one of them from 0x80 up; or "No player signed in".
     EXPECT_EQ(nameGlyphs(*page), slot == 0 ? 30u : 19u);
   }
-  messages->closeLanguageTables(true);
-  messages->setDefaultFont(nullptr);
   game().mPlayKind = 0;
   game().mLocalSlot = 0;
   for (auto& record : game().mMemberRecord) std::memset(record, 0, sizeof record);
