@@ -387,7 +387,7 @@ struct Table {
       if (sNoxEffect* effects = sNoxEffect::get()) {
         sNoxEffect::EffectKey key;
         key.mWord[0] = 3, key.mWord[1] = 0, key.mWord[2] = 16, key.mWord[3] = 14;
-        effects->spawnOnUnit(0, key, e, -1, ZeVector3(0, 0, 0));
+        effects->spawnOnUnit(key, e);
       }
   }
 };

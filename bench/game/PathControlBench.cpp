@@ -36,7 +36,7 @@ struct World {
     owner.mJointNum = kJoints;
     owner.mpModel = &model;
     auto* list = new rPathList;
-    for (u32 i = 0; i < kUnits; ++i) list->mPathInfo.push_back(new rPathList::PathInfo);
+    for (u32 i = 0; i < kUnits; ++i) list->addPathInfo(new rPathList::PathInfo);
     control = std::make_unique<cPathControl>(&owner);
     control->setPathList(list);
     list->release();

@@ -36,6 +36,7 @@
 #include "game/view/effect/sNoxEffect.h"
 #include "geometry/collision/rCollision.h"
 #include "geometry/collision/sCollisionSbc.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tools/collision/SbcTestMeshes.h"
 
 namespace {
@@ -228,6 +229,12 @@ constexpr u32 kEachKind = 8;
 constexpr u32 kBeamSpheres = 16;
 
 struct KindScene {
+  // Every weapon's own effect lists, as a game tree holds them, so that its
+  // effects are real units: the beam reads its hit nodes' spheres from its
+  // fire effect, and a live stun rod without a charge effect would ask for
+  // one every frame. First, so the resource manager outlives every unit
+  // that holds a list.
+  effecttest::KeyLists lists;
   std::unique_ptr<sUnit> units = std::make_unique<sUnit>();
   sFps fps;
   cGameSys gameSys;
@@ -241,6 +248,8 @@ struct KindScene {
   cItem beamEntry;
 
   KindScene() {
+    for (u32 weapon : {0x01u, 0x06u, 0x0Au, 0x21u, 0x22u})
+      for (u32 no = 0; no < 8; ++no) lists.add(effecttest::keyOf(5, 0, weapon, no));
     sInfoMan::env().mpGameSys = &gameSys;
     gameSys.mPlayMode = cGameSys::kModeStory;
     fps.mDeltaSec = 1.0f / 30.0f;
@@ -315,7 +324,9 @@ struct KindScene {
   void frame() {
     for (uWeapon* w : active) w->moveActive();
     beam->moveLast();
-    effects.clearRecords();
+    // The unit pass the effects run on, as every game frame: it lets the
+    // ended ones (a mine's blink each time it blinks) go.
+    units->move();
   }
 };
 
