@@ -26,8 +26,9 @@ key): both traces show his player's run ("two_copies_guest_sees_run.png"
 is the guest's picture meanwhile), and both tell the same state of every
 co-op door and breakable object. The guest then takes the handgun by
 his start: both copies' item tables agree on it
-("two_copies_host_after_take.png" is the host's picture after). Last the
-guest is killed (SIGKILL): within 60 s the host's trace gives slot 1 to the computer, the host alone.
+("two_copies_guest_before_take.png", "..._after_take.png",
+"two_copies_host_after_take.png"). Last the guest is killed (SIGKILL):
+within 60 s the host's trace gives slot 1 to the computer, the host alone.
 The steps before the main menu are greyward5SkirmEntry.py's.
 Usage: greyward5TwoCopies.py GREYWARD5 DEMO_TREE HOME_A HOME_B (each home holds
 its config.ini with the lobby settings; DISPLAY names the X server)."""
@@ -657,11 +658,14 @@ def guest_takes_item(a, b, follow):
     pick-up prompt's key) a few times: both traces put his player in the
     item-get actions, and within a few seconds of his take both copies'
     item tables (the third work digest) agree again, no longer the table
-    of before. The host's picture, some seconds on, is
-    two_copies_host_after_take.png: the gun gone from the ground there too."""
+    of before. The guest's pictures before and some seconds after are
+    two_copies_guest_before_take.png and ..._after_take.png, the host's
+    after two_copies_host_after_take.png."""
     follow[a.name].poll()
     before = trace_digests(follow[a.name].lines[-1][1])[2]
-    b.read()  # raises copy B and gives it the focus
+    # Raises copy B and gives it the focus; its picture shows the gun before
+    # him.
+    b.read().save_png("two_copies_guest_before_take.png")
     found = None
     for _ in range(4):
         route_steps.press(b, "f", 1, 0.3)
@@ -683,6 +687,7 @@ def guest_takes_item(a, b, follow):
     route_steps.say("equal item tables %.1f s after the guest's pick-up: %s" %
                     (agreed[0] - taken, trace_digests(agreed[2])[2]))
     time.sleep(3.0)
+    b.read().save_png("two_copies_guest_after_take.png")
     glance(a).save_png("two_copies_host_after_take.png")
 
 
