@@ -194,7 +194,8 @@ bool cNetRecordItemState::validate(const u8* data, size_t size, OwnerLookup owne
   const s32 itemOwner = owner ? owner(cNetRecord::getNetWorkId(netId)) : -1;
   if (itemOwner < 0) return cNetRecord::report(kName, cNetRecord::kFaultWorkId);
   const bool explosion = channel == cNetRecord::kChannelItemEvent && type == kTypeState && u8(word) == kStateExplode;
-  if ((isOwnerOnly(channel, type) || explosion) && itemOwner != header.mMember)
+  const bool taken = type == kTypeErase && isClaimHolder(cNetRecord::getNetWorkId(netId), header.mMember);
+  if ((isOwnerOnly(channel, type) || explosion) && itemOwner != header.mMember && !taken)
     return cNetRecord::report(kName, cNetRecord::kFaultMember);
   if (type != kTypeSix && (word >> 24)) return cNetRecord::report(kName, "state word bits 24-31");
   mChannel = channel;
@@ -219,6 +220,14 @@ s32 cNetRecordItemState::findLiveItemOwner(u32 workId) {
   return sItem::get()->getEntryInfo(s32(workId))->mOwner;
 }
 
+bool cNetRecordItemState::isClaimHolder(u32 workId, u8 member) {
+  if (!findLiveItem(workId)) return false;
+  const u8 claim = sItem::get()->getEntryInfo(s32(workId))->mReserve;
+  for (s32 slot = 0; slot < cNetRecord::kSlotNum; ++slot)
+    if ((claim >> slot & 1) && !cNetRecord::checkSenderSlot(slot, member)) return true;
+  return false;
+}
+
 bool cNetRecordItemState::apply() const {
   uItem* item = findLiveItem(cNetRecord::getNetWorkId(mNetId));
   if (!item) return false;
@@ -228,7 +237,12 @@ bool cNetRecordItemState::apply() const {
     return true;
   }
   switch (mType) {
-    case kTypeErase: item->kill(); break;
+    case kTypeErase:
+      // Out of the manager at once (its work-id entry goes with it, as on
+      // the sender's copy), and gone even when it was placed fixed.
+      sItem::get()->remove(item);
+      item->erase();
+      break;
     case kTypeState: item->onNetState(a, b, c); break;
     default:
       item->mNetWord = mWord;

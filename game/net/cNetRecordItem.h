@@ -179,6 +179,10 @@ struct cNetRecordItemState {
   // when there is none): the lookup the receiver hands to validate.
   static uItem* findLiveItem(u32 workId);
   static s32 findLiveItemOwner(u32 workId);
+  // Whether `member` drives a player whose pick-up claim on the live item
+  // of the work id this machine granted (the entry's reservation): a guest
+  // that took a host's stage item erases it on the host too.
+  static bool isClaimHolder(u32 workId, u8 member);
 };
 
 static_assert(cNetRecord::matchesTable(cNetRecord::kChannelItemEvent, cNetRecordItemPose::kTypeAction,

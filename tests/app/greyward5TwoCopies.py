@@ -24,7 +24,10 @@ soon after the host stops, and their shared-unit digests agree 5 s on.
 The host then runs (W with Shift; his save's keyboard style runs on the run
 key): both traces show his player's run ("two_copies_guest_sees_run.png"
 is the guest's picture meanwhile), and both tell the same state of every
-co-op door and breakable object. Last the guest is killed (SIGKILL):
+co-op door and breakable object. The guest then takes the handgun by
+his start: both copies' item tables agree on it
+("two_copies_guest_before_take.png", "..._after_take.png",
+"two_copies_host_after_take.png"). Last the guest is killed (SIGKILL):
 within 60 s the host's trace gives slot 1 to the computer, the host alone.
 The steps before the main menu are greyward5SkirmEntry.py's.
 With GW_TWO_COPIES_ENTRY=opening the copies meet at a new story instead
@@ -681,6 +684,48 @@ def objects_agree(a, b, follow):
     route_steps.say("both copies see the doors %s and the breakable objects %s" % trace_objects(found[1]))
 
 
+# The item-get pair of actions (the prompt's take), as the trace tells them.
+ITEM_GET_ACTIONS = (87, 88)
+
+
+def guest_takes_item(a, b, follow):
+    """The guest, still at his start by the lot's handgun, presses F (the
+    pick-up prompt's key) a few times: both traces put his player in the
+    item-get actions, and within a few seconds of his take both copies'
+    item tables (the third work digest) agree again, no longer the table
+    of before. The guest's pictures before and some seconds after are
+    two_copies_guest_before_take.png and ..._after_take.png, the host's
+    after two_copies_host_after_take.png."""
+    follow[a.name].poll()
+    before = trace_digests(follow[a.name].lines[-1][1])[2]
+    # Raises copy B and gives it the focus; its picture shows the gun before
+    # him.
+    b.read().save_png("two_copies_guest_before_take.png")
+    found = None
+    for _ in range(4):
+        route_steps.press(b, "f", 1, 0.3)
+        found = shown_in_step(follow, a, b, 1, ITEM_GET_ACTIONS, 3)
+        if found:
+            break
+    if not found:
+        b.fail("the traces do not both show the guest's pick-up: %s / %s" %
+               (follow[a.name].lines[-1][1], follow[b.name].lines[-1][1]))
+    taken = time.monotonic()
+    route_steps.say("both traces show the guest's pick-up: %s / %s" % (found[1], found[2]))
+    # The pick-up's action runs its course (some four seconds) first.
+    agreed = matching_lines(follow, a, b, taken, taken + 15,
+                            lambda host_line, guest_line: trace_digests(host_line)[2] == trace_digests(guest_line)[2]
+                            and trace_digests(host_line)[2] != before)
+    if not agreed:
+        a.fail("the copies' item tables differ after the guest's pick-up (before %s): %s / %s" %
+               (before, follow[a.name].lines[-1][1], follow[b.name].lines[-1][1]))
+    route_steps.say("equal item tables %.1f s after the guest's pick-up: %s" %
+                    (agreed[0] - taken, trace_digests(agreed[2])[2]))
+    time.sleep(3.0)
+    b.read().save_png("two_copies_guest_after_take.png")
+    glance(a).save_png("two_copies_host_after_take.png")
+
+
 def host_into_play(a, sight, table):
     """Copy A, on its continue save, by keys from its boot through the main
     menu's continue, the story's summary and the session settings (the
@@ -974,6 +1019,7 @@ def play_checks(a, b, follow):
     walk_host(a, b, follow)
     run_host(a, b, follow)
     objects_agree(a, b, follow)
+    guest_takes_item(a, b, follow)
     # The guest is killed mid-stage: the host's slot 1 goes to the
     # computer (control kind 1) within 60 s, the host alone in its session.
     b.proc.kill()

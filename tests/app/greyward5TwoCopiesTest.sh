@@ -5,7 +5,8 @@
 # deciding on the row joins it: B waits for the host to let it in, its
 # partner not gone, until the host's restart of its stage lets it in and
 # both play stage 100 (each copy's co-op trace shows the other's player);
-# the host's walk shows on the guest, the traces agree, and the killed
+# the host's walk shows on the guest, the traces agree, the guest's take of
+# a stage item leaves both copies' item tables alike, and the killed
 # guest's slot goes to the host's computer (greyward5TwoCopies.py has the
 # steps; with GW_TWO_COPIES_ENTRY=opening they meet at a new story's
 # opening instead).

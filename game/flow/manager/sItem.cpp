@@ -509,7 +509,10 @@ void sItem::pickUpItem(u32 serial, bool removeIt) {
   uItem* item = findBySerial(serial);
   if (!item) return;
   setSetDone(0, item->mSetNo);
-  if (removeIt) remove(item);
+  if (removeIt) {
+    item->sendItemErase();
+    remove(item);
+  }
   uItem::setPickUpEnable(item, false);
 }
 

@@ -137,6 +137,8 @@ public:
   sItem();
   ~sItem() override;
   static sItem* get() { return spInstance; }
+  // Tests that run two machines in one process give each its own manager.
+  static void setInstance(sItem* items) { spInstance = items; }
 
   // ---- cSystem and sWork slots.
   void registerProperties(ZePropertyList* list) override;
@@ -232,6 +234,9 @@ public:
   // That item's record (id and counts); null without the item.
   cItemSetInfo* findPartByOwner(const cUnit* owner);
   bool isManaged(uNoxModel* unit);
+  // A player took the item: its placement is done and it takes no more
+  // pick-ups; with `remove` it leaves the stage, and every other copy of
+  // the session is told it went (item erase).
   void pickUpItem(u32 serial, bool remove);
   uNoxModel* searchItem(const SearchParam& param);
 

@@ -219,6 +219,31 @@ TEST_F(CoopItem, HostAnswersAGuestsRequestButNotItsErase) {
   EXPECT_EQ(cNetRecord::getReportCount(), reportsBefore + 1);
 }
 
+// A guest's player that took the host's item under the claim the host
+// granted erases the host's copy too, its work-id entry free at once; with
+// no claim, or the claim of the host's own player, the guest's erase is
+// refused.
+TEST_F(CoopItem, HostTakesTheEraseOfTheGuestWhosePlayerHoldsTheClaim) {
+  openCoop(kHost);
+  const struct {
+    u8 reserve;
+    bool erased;
+  } kCases[] = {{0x0, false}, {0x1, false}, {0x2, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(int(c.reserve));
+    makeItem(kHost);
+    const s32 workId = s32(mpItem->mWorkId);
+    sItem::get()->getEntryOf(mpItem.get())->mReserve = c.reserve;
+    const u32 reportsBefore = cNetRecord::getReportCount();
+    EXPECT_EQ(deliver(record(cNetRecord::kChannelItemEvent, 2, kGuest, 0)), c.erased);
+    EXPECT_EQ(mpItem->isAlive(), !c.erased);
+    EXPECT_EQ(sItem::get()->getEntryInfo(workId)->mId == 0, c.erased);
+    EXPECT_EQ(cNetRecord::getReportCount(), reportsBefore + (c.erased ? 0 : 1));
+    sItem::get()->releaseUnitIds(mpItem.get());
+    mpItem.reset();
+  }
+}
+
 // The sender's own copy: the host takes its own request at once, a sent
 // state reaches this machine's item too; offline neither happens.
 TEST_F(CoopItem, OwnRequestAndStateOnTheSendingMachine) {

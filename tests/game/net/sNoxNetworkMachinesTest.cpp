@@ -30,6 +30,7 @@
 #include "game/view/camera/sNoxCamera.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/net/cNetRecord.h"
+#include "game/net/cNetRecordClaim.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
@@ -911,6 +912,110 @@ TEST_F(PlayMachines, AGuestQuittingFromPauseLeavesAtOnceAndTheHostPlaysOn) {
   EXPECT_TRUE(until([&] { return nox(1).getTask() == N::kTaskIdle; })) << "the guest left its session";
   sEnemy::get()->releaseUnitIds(e);
   e->kill();
+}
+
+// Each machine keeps its own stage items, as two copies of the program do:
+// one item manager per machine, the one of the machine whose turn it is live.
+class ItemMachines : public PlayMachines {
+protected:
+  void SetUp() override {
+    PlayMachines::SetUp();
+    mpMainItems = sItem::get();
+    for (auto& items : mItems) {
+      items = std::make_unique<sItem>();
+      items->mbActive = 1;
+    }
+    sItem::setInstance(mpMainItems);
+  }
+  void TearDown() override {
+    sItem::setInstance(mpMainItems);
+    for (auto& items : mItems) {
+      if (items) items->killAll();
+      items.reset();
+    }
+    PlayMachines::TearDown();
+  }
+  void onEnter(u32 i) override {
+    PlayMachines::onEnter(i);
+    if (mEntered == s32(i) && mItems[i]) sItem::setInstance(mItems[i].get());
+  }
+  // Both machines' network frame, then each one's item manager.
+  void itemFrame() {
+    frame();
+    for (u32 i = 0; i < 2; ++i) {
+      enter(i);
+      sItem::get()->update();
+    }
+    N::setInstance(mpMain);
+  }
+  // The same stage item placed on both machines, its pick-up zone open.
+  void place(uItem* (&copy)[2], cAreaHit (&zone)[2]) {
+    for (u32 i = 0; i < 2; ++i) {
+      enter(i);
+      copy[i] = sItem::get()->createAt(ZeVector3(100, 0, 0), 0.0f, kHandgun, 1);
+      ASSERT_NE(copy[i], nullptr);
+      sItem::get()->update();
+      zone[i].mbEnable = true;
+      copy[i]->mDropItem.mpAreaHit = &zone[i];
+    }
+    ASSERT_NE(copy[0]->mWorkId, 0u);
+    ASSERT_EQ(copy[0]->mWorkId, copy[1]->mWorkId) << "both machines place it under one work id";
+  }
+  // The player of `slot` asks for the item on its own machine, as its pick-up
+  // does: the host's reserves it at once, the guest's claims it from the host
+  // and waits for the answer. True when it may take it.
+  bool claim(u32 slot, uItem* item) {
+    uPlayer* p = mpPlayer[slot];
+    enter(slot);
+    p->setItemActionTarget(item);
+    if (slot == 0) return sItem::get()->reserveForPlayer(item->mItemSerial, 0);
+    if (!nox(1).requestItemClaim(p, false)) return false;
+    for (u32 f = 0; f < 60 && p->mbNetWait; ++f) itemFrame();
+    return p->mbNetWait == 0 && p->mNetWaitResult == cNetRecordItemClaimAnswer::kGranted;
+  }
+  u32 digestOf(u32 machine) { return N::digestWorkTable(mItems[machine].get()); }
+  static constexpr u32 kHandgun = 0x102;
+  sItem* mpMainItems = nullptr;
+  std::unique_ptr<sItem> mItems[2];
+  // Each round's pick-up zones, per machine: the items' links to them
+  // outlive the round.
+  cAreaHit mZone[2][2];
+};
+
+// A stage item taken on either machine goes on both: the host's player takes
+// it under its own reservation, the guest's under the claim the host grants.
+// The taker's machine tells the erase and the other machine's manager lets
+// the item go: both item tables end on one digest (the co-op trace's) with
+// the item's entry free, nothing refused; the other player's take of the same
+// item is refused.
+TEST_F(ItemMachines, AStageItemTakenOnEitherMachineGoesOnBoth) {
+  if (HasFatalFailure()) return;
+  const u32 untouched = digestOf(0);
+  for (const u32 taker : {0u, 1u}) {
+    SCOPED_TRACE(taker == 0 ? "the host's player takes it" : "the guest's player takes it");
+    uItem* copy[2] = {};
+    place(copy, mZone[taker]);
+    if (HasFatalFailure()) return;
+    const s32 workId = s32(copy[0]->mWorkId);
+    EXPECT_EQ(digestOf(0), digestOf(1));
+    EXPECT_NE(digestOf(0), untouched);
+    const u32 refused = cNetRecord::getReportCount();
+
+    ASSERT_TRUE(claim(taker, copy[taker]));
+    enter(taker);
+    EXPECT_NE(mpPlayer[taker]->takeItemUnit(copy[taker]), nullptr);
+    for (u32 f = 0; f < 10; ++f) itemFrame();
+    for (u32 i = 0; i < 2; ++i) {
+      EXPECT_FALSE(copy[i]->isAlive()) << "machine " << i;
+      EXPECT_EQ(mItems[i]->getEntryInfo(workId)->mId, 0) << "machine " << i;
+    }
+    EXPECT_EQ(digestOf(0), digestOf(1));
+    EXPECT_EQ(digestOf(0), untouched);
+    EXPECT_EQ(cNetRecord::getReportCount(), refused);
+
+    const u32 other = taker ^ 1;
+    EXPECT_FALSE(claim(other, copy[other])) << "the item is gone for the other player too";
+  }
 }
 
 // Two score-attack lobbies, one per machine, each with its own game
