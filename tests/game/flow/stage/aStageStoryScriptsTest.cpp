@@ -44,6 +44,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/interface/hud/uIdCockpit00.h"
+#include "game/net/sNoxNetwork.h"
 #include "game/object/cActRanOver.h"
 #include "game/object/uObjModel.h"
 #include "game/object/uOmBreak.h"
@@ -72,6 +73,7 @@
 #include "tests/game/ai/path/PathTestWorld.h"
 #include "tests/game/flow/stage/StageLogFixture.h"
 #include "tests/game/flow/stage/StageScriptTestWorld.h"
+#include "tests/game/net/RecordingSessionManager.h"
 #include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tools/collision/SbcBuilder.h"
 #include "tools/collision/SbcTestMeshes.h"
@@ -848,8 +850,9 @@ TEST_F(StoryScripts, StageOneOEightResetsItsJokeAfterTheFlagStep) {
 }
 
 // On the host, inside a game, flag 4 goes out again through the session:
-// offline it comes straight back, online the local copy waits for the
-// session's answer. A guest leaves its flag alone.
+// offline it comes straight back; online the host is the receiver of its own
+// request, so it is set here at once and goes on to the guests as game flow.
+// A guest leaves its flag alone.
 TEST_F(StoryScripts, StageOneOEightHostSendsItsFlagAgainThroughTheGame) {
   sArea* areas = sArea::get();
   ASSERT_NE(areas, nullptr);
@@ -865,12 +868,20 @@ TEST_F(StoryScripts, StageOneOEightHostSendsItsFlagAgainThroughTheGame) {
     u8 mOnline;
     s32 mMember;  // the host is member 0
     bool mbFlagAfter;
+    u32 mGameFlowSent;
   };
-  for (const Case& c : {Case{"offline host", 0, 0, true}, Case{"online host", 1, 0, false},
-                        Case{"online guest", 1, 1, true}}) {
+  for (const Case& c : {Case{"offline host", 0, 0, true, 0}, Case{"online host", 1, 0, true, 1},
+                        Case{"online guest", 1, 1, true, 0}}) {
+    nettest::sentLog().forget();
     session.mOnlineSession = c.mOnline;
     session.mMemberIndex = c.mMember;
     session.mHostIndex = 0;
+    // Online the flag goes through a session that is up; without one it is
+    // made here.
+    sNoxNetwork& net = *sNoxNetwork::get();
+    if (c.mOnline) {
+      ASSERT_TRUE(net.openSession(u8(c.mMember), 0, &nettest::sentLog())) << c.mName;
+    }
     aS108 stage;
     stage.mStep[4] = 2;
     stage.mStep[0] = 3;
@@ -878,7 +889,9 @@ TEST_F(StoryScripts, StageOneOEightHostSendsItsFlagAgainThroughTheGame) {
     stage.update();
     EXPECT_EQ(stage.mStep[2], 1u) << c.mName;
     EXPECT_EQ(mainState().checkGameFlag(aS108::kSyncFlag), c.mbFlagAfter) << c.mName;
+    EXPECT_EQ(nettest::sentLog().gameFlowNum(), c.mGameFlowSent) << c.mName;
     stage.end();
+    net.clearSessionState();
   }
   env.mpGameSys = held;
 }
