@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <queue>
+#include <utility>
 #include <vector>
 
 #include "core/object/ZePropertyList.h"
@@ -378,12 +381,17 @@ bool cAIPathTrace::search(u32 limit, u32) {
   cUnit* passObject = mPass.mObject.get();
   // The walk opens every face it must: a cap on the faces opened refused the
   // far side of a finely cut yard whose path crosses a few dozen faces. The
-  // limit bounds the path found instead.
-  for (;;) {
-    s32 at = -1;
-    for (size_t i = 0; i < nodes.size(); ++i)
-      if (!closed[i] && cost[i] >= 0.0f && (at < 0 || cost[i] < cost[size_t(at)])) at = s32(i);
-    if (at < 0) break;
+  // limit bounds the path found instead. The open faces wait in a heap, the
+  // cheapest (of equal costs the lowest index) first; a face whose cost fell
+  // after it was queued is queued again, and its older entry, dearer, is
+  // passed over once the face is closed.
+  using Open = std::pair<f32, s32>;
+  std::priority_queue<Open, std::vector<Open>, std::greater<Open>> open;
+  open.push({0.0f, start});
+  while (!open.empty()) {
+    const s32 at = open.top().second;
+    open.pop();
+    if (closed[size_t(at)]) continue;
     closed[size_t(at)] = true;
     if (at == end) break;
     const Node& from = nodes[size_t(at)];
@@ -397,6 +405,7 @@ bool cAIPathTrace::search(u32 limit, u32) {
       if (cost[size_t(link)] >= 0.0f && cost[size_t(link)] <= total) return;
       cost[size_t(link)] = total;
       cameFrom[size_t(link)] = at;
+      open.push({total, link});
     });
   }
   if (!closed[size_t(end)]) return false;
