@@ -2743,8 +2743,8 @@ TEST_F(Greyward5Flow, StageOneHundredsNoticePromptOpensItsMessageAndTheCorridorA
 }
 
 // Stage 100's two placed humanoids three seconds into play: each alive,
-// standing on the courtyard's floor within a stride of its place or its
-// goto point, with its motion lists and montage loaded from the demo tree
+// standing on the courtyard's floor within a stride of its place or of its
+// way to its goto point, with its motion lists and montage loaded from the demo tree
 // (every motion-list row with a path; the montage covers every number the
 // humanoid draws).
 TEST_F(Greyward5Flow, StageOneHundredsTwoHumanoidsStandOnTheFloorNearTheirPlaces) {
@@ -2764,10 +2764,18 @@ TEST_F(Greyward5Flow, StageOneHundredsTwoHumanoidsStandOnTheFloorNearTheirPlaces
   ASSERT_EQ(found.size(), std::size(stagetool::kStageEnemyRows) + std::size(stagetool::kStageEnemyRows2));
   constexpr f32 kNear = 150.0f;
   for (const stagetool::StageEnemyRow& row : stagetool::kStageEnemyRows) {
-    const auto distanceTo = [](const uEm10* em, const f32* at) { return std::hypot(em->mPos.x - at[0], em->mPos.z - at[2]); };
-    const auto place = std::find_if(found.begin(), found.end(), [&](const uEm10* em) {
-      return distanceTo(em, row.mPos) < kNear || (row.mbGoto && distanceTo(em, row.mGoto) < kNear);
-    });
+    // One with a goto point may be on its way there: within a stride of
+    // the line from its place to that point.
+    const f32* to = row.mbGoto ? row.mGoto : row.mPos;
+    const auto distanceToWay = [&](const uEm10* em) {
+      const f32 dx = to[0] - row.mPos[0], dz = to[2] - row.mPos[2];
+      const f32 length2 = dx * dx + dz * dz;
+      const f32 t = length2 > 0.0f
+                        ? std::clamp(((em->mPos.x - row.mPos[0]) * dx + (em->mPos.z - row.mPos[2]) * dz) / length2, 0.0f, 1.0f)
+                        : 0.0f;
+      return std::hypot(em->mPos.x - (row.mPos[0] + t * dx), em->mPos.z - (row.mPos[2] + t * dz));
+    };
+    const auto place = std::find_if(found.begin(), found.end(), [&](const uEm10* em) { return distanceToWay(em) < kNear; });
     ASSERT_NE(place, found.end()) << "no humanoid near (" << row.mPos[0] << ", " << row.mPos[2] << ")";
     const uEm10* em = *place;
     EXPECT_FALSE(em->isDead());
@@ -2865,6 +2873,47 @@ TEST_F(Greyward5Flow, StageOneHundredsHumanoidTurnsToFaceThePlayerItNoticed) {
   ASSERT_NE(seen.mpEnemy, nullptr);
   ASSERT_GE(seen.mTarget, 0);
   EXPECT_LT(seen.mFacingError, 0.6f) << "yaw " << seen.mpEnemy->getAngle().y << ", action " << seen.mpEnemy->mActionNo;
+}
+
+// Player 0 stands still a stride before the humanoid with a goto point
+// once it has walked there, facing it: within twenty seconds it notices
+// him, comes at him with a catch or a strike of its bare hands, and his
+// life falls by what its attack nodes land (the other humanoids are
+// removed, so only this one can reach him).
+TEST_F(Greyward5Flow, AStageOneHundredHumanoidCatchesPlayerZeroBeforeItAndHisLifeFalls) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  const stagetool::StageEnemyRow& row = stagetool::kStageEnemyRows[1];
+  uEm10* attacker = humanoidNear(row);
+  ASSERT_NE(attacker, nullptr);
+  for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
+    if (uNoxModel* e = sEnemy::get()->getWork(n); e && e != attacker) e->kill();
+  for (u32 i = 0; i < 480; ++i) frame();
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  const s32 life = player->mLife;
+  ASSERT_GT(life, 0);
+  const f32 facing = attacker->getAngle().y;
+  constexpr f32 kStride = 150.0f;
+  player->mPos = ZeVector3(attacker->mPos.x + kStride * std::sin(facing), kFloorHeight,
+                           attacker->mPos.z + kStride * std::cos(facing));
+  player->setAngleY(cSub::wrapAngle(facing + cSub::kPi));
+  // The catches (151, 152) and the body strikes (43-47): the bare hands' attacks.
+  const auto attacking = [&] {
+    const s32 no = attacker->mActionNo;
+    return no == 151 || no == 152 || (no >= 43 && no <= 47);
+  };
+  bool attacked = false;
+  std::vector<s32> actions;
+  const bool hurt = runUntil([&] {
+    attacked = attacked || attacking();
+    if (actions.empty() || actions.back() != attacker->mActionNo) actions.push_back(attacker->mActionNo);
+    return player->mLife < life;
+  }, 1200);
+  std::ostringstream seen;
+  for (const s32 no : actions) seen << ' ' << no;
+  EXPECT_TRUE(attacked) << "its actions:" << seen.str();
+  EXPECT_TRUE(hurt) << "life " << player->mLife << ", its actions:" << seen.str();
+  EXPECT_GT(player->mLife, 0) << "one catch or strike does not kill him";
 }
 
 // Stage 100's second fixed machine hands the first humanoid its own

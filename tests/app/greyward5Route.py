@@ -1000,6 +1000,7 @@ class MapReader:
 
     def __init__(self, goal, scale):
         self.goal, self.scale, self.turn = goal, scale, None
+        self.start_turn, self.last, self.lost = None, None, False
 
     def offset(self, picture):
         found = map_goal(picture)
@@ -1013,15 +1014,42 @@ class MapReader:
             return False
         dx, dz = (self.goal[0] - at[0]) * self.scale[0], (self.goal[1] - at[1]) * self.scale[1]
         self.turn = math.atan2(o[1], o[0]) - math.atan2(-dz, -dx)
+        if self.start_turn is None:
+            self.start_turn = self.turn
+        self.last, self.lost = at, False
         return True
 
     def place(self, picture):
+        """His place, or None where the map does not show. A humanoid's
+        catch takes the map away while it holds him and may leave the
+        camera turned: the first reading after the map was gone finds the
+        turn again, with him where he was last read (a catch moves him a
+        stride or two)."""
         o = self.offset(picture)
         if not o or self.turn is None:
+            self.lost = self.lost or self.turn is not None
             return None
+        if self.lost and self.last:
+            self.calibrate(picture, self.last)
         c, s = math.cos(-self.turn), math.sin(-self.turn)
         u, v = o[0] * c - o[1] * s, o[0] * s + o[1] * c
-        return self.goal[0] + u / self.scale[0], self.goal[1] + v / self.scale[1]
+        self.last = self.goal[0] + u / self.scale[0], self.goal[1] + v / self.scale[1]
+        return self.last
+
+    def walk_key(self, axis, way):
+        """The strafing key that walks him nearest to the world axis's way
+        with the camera turned as the map is now, and the share of a hold
+        that goes that way: the keys walk along the camera's axes."""
+        turned = -(self.turn - self.start_turn)
+        c, s = math.cos(turned), math.sin(turned)
+        want = (way, 0.0) if axis == "x" else (0.0, way)
+        best = None
+        for (key_axis, key_way), key in WALK_KEYS.items():
+            x, z = (key_way, 0.0) if key_axis == "x" else (0.0, key_way)
+            share = (x * c - z * s) * want[0] + (x * s + z * c) * want[1]
+            if not best or share > best[1]:
+                best = key, share
+        return best
 
 
 # The strafing keys and the world axis and way each walks player 0 along.
@@ -1029,6 +1057,8 @@ WALK_KEYS = {("x", 1): "d", ("x", -1): "a", ("z", 1): "w", ("z", -1): "s"}
 WALK_SPEED = 200.0  # world units a second, about
 KEY_LAG = 1.5  # seconds from a key's release until its walk has stopped on a loaded machine
 DOORWAY_WEST = 20.0  # world units west of the goal's middle where the walk north starts
+HOLD_SECONDS = 10.0  # longer than an enemy's catch holds player 0 (some six seconds)
+WALK_SECONDS = 300.0  # each part of the walk to the doorway, the holds of enemies on the way included
 
 
 def hold_key(route, key, seconds):
@@ -1056,19 +1086,65 @@ def resting_place(route, reader, seconds=6.0):
 def walk_axis(route, reader, axis, target, within, seconds):
     """Strafes player 0 along one world axis until the map shows him
     `within` units of `target` there: each hold is most of the way left,
-    read once the walk has stopped. His place, or None after `seconds`."""
+    read once the walk has stopped. A place the map does not show (an
+    enemy's hold may take the map away) is read again once the map is
+    open. His place, or None after `seconds`."""
     end = time.monotonic() + seconds
     index = 0 if axis == "x" else 1
     while time.monotonic() < end:
         place = resting_place(route, reader)
         if not place:
-            return None
+            reopen_map(route, reader)
+            continue
         error = target - place[index]
         if abs(error) < within:
             return place
-        hold_key(route, WALK_KEYS[axis, 1 if error > 0 else -1], min(max(0.7 * abs(error) / WALK_SPEED, 0.3), 2.0))
-        time.sleep(KEY_LAG)
+        key, share = reader.walk_key(axis, 1 if error > 0 else -1)
+        hold_key(route, key, min(max(0.7 * abs(error) / (WALK_SPEED * share), 0.3), 2.0))
+        # A catch during the hold takes the map away: it is waited out.
+        if route.wait_for(KEY_LAG, lambda p: not map_shown(p)):
+            reopen_map(route, reader)
     return None
+
+
+def walk_legs(route, reader, legs, seconds):
+    """Walks the legs (axis, target, within) in turn, and again from the
+    first while he is off the way once all are walked: an enemy that
+    catches him holds him for seconds and leaves him pushed off the line.
+    A strafe drifts a little across its axis, so the legs before the last
+    hold within twice their room. His place once all hold, or None after
+    `seconds`."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        for axis, target, within in legs:
+            place = walk_axis(route, reader, axis, target, within, max(end - time.monotonic(), 1.0))
+            if not place:
+                return None
+            say("walk: at (%.0f, %.0f)" % place)
+        place = resting_place(route, reader)
+        rooms = [2.0] * (len(legs) - 1) + [1.0]
+        if place and all(abs(target - place[0 if axis == "x" else 1]) < within * room
+                         for (axis, target, within), room in zip(legs, rooms)):
+            return place
+        say("walk: pushed off the way to %s, walked again" % (place and "(%.0f, %.0f)" % place))
+    return None
+
+
+def reopen_map(route, reader):
+    """The map open again: an enemy's hold takes it away while it lasts and
+    gives it back after; one still closed then is opened. The picture
+    without it is left as walk_hold.png."""
+    reader.lost = True
+    if route.picture:
+        route.picture.save_png("walk_hold.png")
+    if not route.wait_for(HOLD_SECONDS, map_shown):
+        press_until(route, "m", map_shown, 12)
+
+
+def chapter_ends(route):
+    """The map stays away longer than an enemy's hold would keep it away:
+    the chapter's end holds the players."""
+    return not route.wait_for(HOLD_SECONDS, map_shown)
 
 
 def map_shown(p):
@@ -1081,7 +1157,8 @@ def walk_to_the_goal(route):
     the crates to the doorway's line, then north through it, where its
     trigger ends the chapter (the map goes as the chapter's end holds the
     players). A walk that stops short (on a jamb) is set right and tried
-    again."""
+    again; one that a humanoid's catch holds and pushes off the line walks
+    back to it and on."""
     goal, scale = stage_map_facts()
     reader = MapReader(goal, scale)
     if not press_until(route, "m", map_shown):
@@ -1095,19 +1172,30 @@ def walk_to_the_goal(route):
     # either side: a walk begun east of its middle has caught on the east
     # jamb, one begun a little west of it passed.
     line = goal[0] - DOORWAY_WEST
-    for axis, target, within in (("z", 500.0, 60.0), ("x", line, 40.0), ("z", 500.0, 60.0), ("x", line, 40.0)):
-        place = walk_axis(route, reader, axis, target, within, 90)
-        if not place:
-            route.fail("the walk did not reach %s %.0f (map read %s)" % (axis, target, reader.place(route.picture)))
-        say("walk: at (%.0f, %.0f)" % place)
+    place = walk_legs(route, reader, (("z", 500.0, 60.0), ("x", line, 40.0), ("z", 500.0, 60.0), ("x", line, 40.0)),
+                      WALK_SECONDS)
+    if not place:
+        route.fail("the walk did not reach the doorway's line (map read %s)" % (reader.place(route.picture),))
     jambs = 0
-    for _ in range(8):
-        hold_key(route, "w", 3.0)
+    end = time.monotonic() + WALK_SECONDS
+    while time.monotonic() < end:
+        key, _ = reader.walk_key("z", 1)
+        hold_key(route, key, 3.0)
         if route.wait_for(4.0, lambda p: not map_shown(p)):
-            say("walk: the chapter ends at the doorway")
-            return
+            reader.lost = True
+            if chapter_ends(route):
+                say("walk: the chapter ends at the doorway")
+                return
         last, place = place, reader.place(route.picture)
         say("walk: stopped at %s" % (place and "(%.0f, %.0f)" % place))
+        if not place:
+            reopen_map(route, reader)
+            place = resting_place(route, reader)
+        if place and abs(place[0] - line) > 60.0:
+            # Pushed off the doorway's line (a hold by an enemy): back on
+            # it, south of the doorway, before the walk north goes on.
+            place = walk_legs(route, reader, (("z", min(place[1], 500.0), 60.0), ("x", line, 40.0)), 90) or place
+            continue
         # On a loaded machine the frames come slowly and a hold walks less
         # far: while he still goes north he walks on along the same line.
         if place and last and place[1] - last[1] > 30.0:

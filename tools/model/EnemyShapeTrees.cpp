@@ -5,6 +5,8 @@
 // chest; the large 22 is half as large again. The crawler 0b and the sac 0c use their own joints.
 #include "tools/model/EnemyShapeTrees.h"
 
+#include <iterator>
+
 #include "tools/gameformats/StageFormatWriters.h"
 #include "tools/model/FigureBuilder.h"
 #include "tools/model/HeldModels.h"
@@ -45,6 +47,35 @@ const std::vector<Sphere> kHumanoidHit = {{kDamage, 1, 25.0f},
                                           {kDamage, figureBuild::kEnemyHeadNumber, 15.0f},
                                           {kAttack, 43, 12.0f},
                                           {kAttack, 14, 12.0f}};
+// The common humanoid's actions arm attack nodes by number: the catches
+// 13-16 (the hands and forearms), the strikes 14, 16 (the punches), 19 and
+// 20 (the kicks), the leaping chain 17 (the chest), the falls 13-17 and 21
+// (the hips) against other units, the hit-set change 22 (the chest). Nodes
+// 5-12 take hits on the limbs: upper arms 41 and 45, forearms 42 and 46,
+// thighs 47 and 51, knees 48 and 52; the feet are joints 49 and 53.
+const std::vector<Sphere> kHumanoidAttackHit = [] {
+  std::vector<Sphere> spheres = kHumanoidHit;
+  const Sphere more[] = {{kDamage, 41, 10.0f},
+                         {kDamage, 42, 9.0f},
+                         {kDamage, 45, 10.0f},
+                         {kDamage, 46, 9.0f},
+                         {kDamage, 47, 13.0f},
+                         {kDamage, 48, 11.0f},
+                         {kDamage, 51, 13.0f},
+                         {kDamage, 52, 11.0f},
+                         {kAttack, 43, 14.0f},  // 13
+                         {kAttack, 14, 14.0f},
+                         {kAttack, 42, 12.0f},
+                         {kAttack, 46, 12.0f},
+                         {kAttack, 3, 30.0f},  // 17
+                         {kAttack, figureBuild::kEnemyHeadNumber, 18.0f},
+                         {kAttack, 53, 14.0f},
+                         {kAttack, 49, 14.0f},
+                         {kAttack, 1, 30.0f},  // 21
+                         {kAttack, 3, 30.0f}};
+  spheres.insert(spheres.end(), std::begin(more), std::end(more));
+  return spheres;
+}();
 const std::vector<Sphere> kHumanoidObjAdj = {{0, 1, 30.0f}, {0, 3, 30.0f}};
 // Crawler joints: body 1, head 2, head front 16.
 const std::vector<Sphere> kCrawlerHit = {{kDamage, 1, 30.0f}, {kDamage, 2, 20.0f}, {kAttack, 16, 15.0f}};
@@ -94,13 +125,13 @@ struct Row {
 };
 // The classes' rows: hit trees, then push-out trees.
 const Row kRows[] = {
-    {"pawn\\em\\em10\\soft\\em10", false, &kHumanoidHit, 1.0f},
+    {"pawn\\em\\em10\\soft\\em10", false, &kHumanoidAttackHit, 1.0f},
     {"pawn\\em\\em12\\soft\\em12", true, &kHumanoidObjAdj, 1.0f},
-    {"pawn\\em\\em14\\soft\\em14", false, &kHumanoidHit, 1.0f},
+    {"pawn\\em\\em14\\soft\\em14", false, &kHumanoidAttackHit, 1.0f},
     {"pawn\\em\\em20\\soft\\em20", false, &kHumanoidHit, 1.0f},
     {"pawn\\em\\em22\\soft\\em22", false, &kHumanoidHit, 1.5f},
-    {"pawn\\em\\em23\\soft\\em23", false, &kHumanoidHit, 1.0f},
-    {"pawn\\em\\em24\\soft\\em24", false, &kHumanoidHit, 1.0f},
+    {"pawn\\em\\em23\\soft\\em23", false, &kHumanoidAttackHit, 1.0f},
+    {"pawn\\em\\em24\\soft\\em24", false, &kHumanoidAttackHit, 1.0f},
     {"pawn\\em\\em26\\soft\\em26", false, &kHumanoidHit, 1.0f},
     {"pawn\\em\\em0b\\soft\\em0b", false, &kCrawlerHit, 1.0f},
     {"pawn\\em\\em0c\\soft\\em0c", false, &kSacHit, 1.0f},

@@ -211,6 +211,7 @@ s32 actionFrame(Action a, u32 frames) {
   switch (a) {
     case kFire: return 1;
     case kMelee: return s32(0.45f * f32(frames));
+    case kCatch: return s32(0.4f * f32(frames));
     case kThrow: return s32(0.5f * f32(frames));
     default: return -1;
   }
@@ -359,6 +360,16 @@ Clip action(Action a, u32 frames) {
                    return p;
                  }(), 80.0f), at(last, lyingPose(), 83.0f)};
       break;
+    case kCatch: {
+      // Both arms forward and a little in, the elbows nearly straight, the
+      // body leaning into the reach; held a moment, then back to the stand.
+      const std::vector<JointTurn> reach = {{kUpperArmL, -1.45f, 0, -0.1f}, {kUpperArmR, -1.45f, 0, 0.1f},
+                                            {kForearmL, -0.25f, 0, 0},      {kForearmR, -0.25f, 0, 0},
+                                            {kSpine, 0.25f, 0, 0},          {kHead, -0.2f, 0, 0},
+                                            {kThighL, -0.35f, 0, 0},        {kKneeL, 0.3f, 0, 0}};
+      c.poses = {at(0, {}), at(0.4f * n, reach, 8.0f), at(0.75f * n, reach, 8.0f), at(last, {})};
+      break;
+    }
     case kActionNum:
       break;
   }

@@ -42,11 +42,12 @@ motionBuild::Clip carry(u32 frames);
 // flat against a wall behind, the gun hand up by the chest and the head
 // turned to look along the wall; the weapon change reaches back to the hip
 // (at a third of the motion, where the weapon swaps) and brings the hand
-// forward again; the lie holds the body flat on its back.
+// forward again; the lie holds the body flat on its back; the catch leans
+// in with both hands reaching ahead at chest height, its moment at the reach.
 enum Action : u32 {
   kAim, kFire, kReload, kCrouch, kCover, kMelee, kThrow,
   kHurtFront, kHurtBack, kHurtLeft, kHurtRight, kDown, kGetUp, kDie, kClimb, kJump,
-  kPickUpLow, kPickUpHigh, kCrouchRise, kCrouchSink, kWallStick, kWeaponChange, kLie,
+  kPickUpLow, kPickUpHigh, kCrouchRise, kCrouchSink, kWallStick, kWeaponChange, kLie, kCatch,
   kActionNum
 };
 motionBuild::Clip action(Action a, u32 frames);

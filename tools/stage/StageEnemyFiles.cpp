@@ -1,9 +1,9 @@
 // The common humanoid's loose resource files, and its crate-carrying
 // variant's: every row of their resource tables the load asks for. The body
 // stands on the players' skeleton in the enemies' numbers (the item hands 8
-// and 13, the head 5), so the players' motions on foot serve it with the
-// head's tracks renumbered, and their joint extensions and adhesion sets as
-// they are. Its models, hit and push-out trees and footstep tables come from
+// and 13, the head 5), so the players' walks, runs and turns serve it with
+// the head's tracks renumbered (its stand is its own, longer than theirs),
+// and their joint extensions and adhesion sets as they are. Its models, hit and push-out trees and footstep tables come from
 // their own writers (figurebuild, the stage's shape trees, soundwrite); a
 // row whose file is missing ends the stage's load.
 #include "tools/stage/StageEnemies.h"
@@ -15,6 +15,7 @@
 
 #include "core/io/ZeMemoryStream.h"
 #include "core/io/ZeMemoryStreamBytes.h"
+#include "game/enemy/em10/cEm10Action.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/humanoid/uEm10Motions.h"
 #include "game/enemy/humanoid/uEm1d.h"
@@ -68,7 +69,7 @@ bool isWrittenElsewhere(const ZeDTI* type) {
 }
 
 // What the kit plays at a number of the humanoid's lists.
-enum class EnemyClip { kStand, kWalk, kRun, kBack, kTurn, kHurt, kDown, kDie, kRise, kMelee, kThrow, kAim, kFire, kJump, kClimb };
+enum class EnemyClip { kStand, kWalk, kRun, kBack, kTurn, kHurt, kDown, kDie, kRise, kMelee, kThrow, kAim, kFire, kJump, kClimb, kCatch };
 
 // The clip of a key of the motion variation table (every other key stands).
 EnemyClip clipOfKey(u32 key) {
@@ -81,6 +82,8 @@ EnemyClip clipOfKey(u32 key) {
     case kJumpDown: return EnemyClip::kJump;
     case kClimb: return EnemyClip::kClimb;
     case kThrow: return EnemyClip::kThrow;
+    case kCatch:
+    case kDashCatch: return EnemyClip::kCatch;
     case kRiseFaceUp:
     case kRiseFaceDown: return EnemyClip::kRise;
     case kDeadNormal:
@@ -117,18 +120,39 @@ EnemyClip clipOfNumber(u32 list, u32 no) {
 // The one-off actions' lengths: a death lies on past the death actions'
 // settle frame (110), a rise stands at 119.
 constexpr u32 kEnemyHurtFrames = 30, kEnemyDieFrames = 130, kEnemyRiseFrames = 125, kEnemyStrikeFrames = 40;
+// The stand's loop: the wait ends with it, and its intel weighs an attack
+// only once the wait has lasted over 20 thirtieths of a second, so a loop as
+// short as the players' half second would end every wait before that.
+constexpr u32 kEnemyStandFrames = 120;
+// A strike or a catch steps in by its lunge over the motion, its attack
+// nodes armed while the action key (event bit 24) is raised, from its
+// moment to the end of its reach.
+constexpr f32 kEnemyLunge = 90.0f;
+constexpr f32 kAttackWindowEnd = 0.8f;
+
+motionBuild::Clip striking(humanoidMotions::Action a, u32 frames) {
+  using namespace humanoidMotions;
+  motionBuild::Clip clip = action(a, frames);
+  const u32 from = u32(actionFrame(a, frames));
+  const u32 to = std::max(from + 1, u32(kAttackWindowEnd * f32(frames)));
+  clip.events = {{0, from}, {kActionFrame | cEm10Action::kEventActionKey, 1},
+                 {cEm10Action::kEventActionKey, to - from - 1}, {0, frames - to}};
+  clip.travel[2] = kEnemyLunge;
+  return clip;
+}
 
 // Motion list `list`: the players' motions on foot where it walks, runs,
 // backs and turns, the humanoid key poses' actions where it is hurt, falls,
-// dies, rises, strikes, throws, aims and fires, the stand everywhere else.
+// dies, rises, strikes, catches, throws, aims and fires, its own stand
+// everywhere else.
 // The numbers of one clip share the track tables of the first.
 std::vector<u8> motionListFile(u32 list) {
   using namespace humanoidMotions;
   const std::vector<std::optional<motionWriter::Motion>> foot = playerBuild::footMotionsOnly();
-  constexpr u32 kFootStand = 0, kFootWalk = 1, kFootRun = 4, kFootBack = 7, kFootTurn = 9;
+  constexpr u32 kFootWalk = 1, kFootRun = 4, kFootBack = 7, kFootTurn = 9;
   const auto clipMotion = [&](EnemyClip clip) -> motionWriter::Motion {
     switch (clip) {
-      case EnemyClip::kStand: return *foot[kFootStand];
+      case EnemyClip::kStand: return motionBuild::build(idle(kEnemyStandFrames));
       case EnemyClip::kWalk: return *foot[kFootWalk];
       case EnemyClip::kRun: return *foot[kFootRun];
       case EnemyClip::kBack: return *foot[kFootBack];
@@ -137,20 +161,21 @@ std::vector<u8> motionListFile(u32 list) {
       case EnemyClip::kDown: return motionBuild::build(action(kDown, kEnemyDieFrames));
       case EnemyClip::kDie: return motionBuild::build(action(kDie, kEnemyDieFrames));
       case EnemyClip::kRise: return motionBuild::build(action(kGetUp, kEnemyRiseFrames));
-      case EnemyClip::kMelee: return motionBuild::build(action(kMelee, kEnemyStrikeFrames));
+      case EnemyClip::kMelee: return motionBuild::build(striking(kMelee, kEnemyStrikeFrames));
+      case EnemyClip::kCatch: return motionBuild::build(striking(kCatch, kEnemyStrikeFrames));
       case EnemyClip::kThrow: return motionBuild::build(action(kThrow, kEnemyStrikeFrames));
       case EnemyClip::kAim: return motionBuild::build(action(kAim, playerBuild::kMotionFrames));
       case EnemyClip::kFire: return motionBuild::build(action(kFire, playerBuild::kMotionFrames));
       case EnemyClip::kJump: return motionBuild::build(action(kJump, kEnemyStrikeFrames));
       case EnemyClip::kClimb: return motionBuild::build(action(kClimb, playerBuild::kMotionFrames));
     }
-    return *foot[kFootStand];
+    return motionBuild::build(idle(kEnemyStandFrames));
   };
   const auto enemyMotion = [&](EnemyClip clip) {
     return motionBuild::renumbered(clipMotion(clip), figureBuild::kHeadNumber, figureBuild::kEnemyHeadNumber);
   };
   std::vector<std::optional<motionWriter::Motion>> motions(kEnemyMotionNum);
-  std::vector<s32> firstOf(size_t(EnemyClip::kClimb) + 1, -1);
+  std::vector<s32> firstOf(size_t(EnemyClip::kCatch) + 1, -1);
   // The stand first, at number 0, so every list's other numbers share it.
   const auto place = [&](u32 no) {
     const EnemyClip clip = no == 0 ? EnemyClip::kStand : clipOfNumber(list, no);

@@ -6,6 +6,7 @@
 #include "game/enemy/em10/cEm10ActAtkSkarn.h"
 #include "game/enemy/em10/cEm10ActCatch.h"
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/enemy/humanoid/uEm10Motions.h"
 #include "game/flow/area/aGame.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
@@ -88,7 +89,7 @@ void startCatch(cEm10Action* action, s32 motionKey) {
   uEm10* e = action->mpEm10;
   if (!e) return;
   e->playBaseMotion(motionKey, 1);
-  if (motionKey == 31) e->mActFlag |= 0x1000;
+  if (motionKey == em10_motion::kDashCatch) e->mActFlag |= 0x1000;
   e->playVoice(9);
   // An enemy that came with weapon kind 6 and has lost its weapon still
   // carries kind 6's sub item: a catch needs the hands, so it goes.
@@ -125,7 +126,7 @@ void stepCatch(cEm10Action* action, uPlayer* target) {
 }
 }  // namespace em10
 
-void cEm10ActCatch::start() { em10::startCatch(this, 30); }
+void cEm10ActCatch::start() { em10::startCatch(this, em10_motion::kCatch); }
 
 void cEm10ActCatch::move() {
   if (!hasEnemy()) return;
@@ -139,7 +140,7 @@ void cEm10ActCatch::move() {
 }
 
 void cEm10ActDashCatch::start() {
-  em10::startCatch(this, 31);
+  em10::startCatch(this, em10_motion::kDashCatch);
   mbTrack = 1;
 }
 

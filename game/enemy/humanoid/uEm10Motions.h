@@ -28,6 +28,8 @@ enum Key : s32 {
   kClimb = 9,
   kLanding = 10,
   kThrow = 25,
+  kCatch = 30,
+  kDashCatch = 31,
   kRiseFaceUp = 47,
   kRiseFaceDown = 48,
   kDeadNormal = 51,

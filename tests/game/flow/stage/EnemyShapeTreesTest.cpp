@@ -104,4 +104,28 @@ TEST(EnemyShapeTrees, EveryFileLoadsWhereItsClassLooksWithSpheresOfItsKind) {
   fs::remove_all(root, error);
 }
 
+// The common humanoid's actions arm its attack nodes by number (the
+// catches 13-16, the kicks 19 and 20, the body 17 and 21, the hit-set
+// change 22): every kind whose actions are the common humanoid's has an
+// attack sphere at each of those numbers, after damage spheres before them.
+TEST(EnemyShapeTrees, TheCommonHumanoidsKindsHaveTheAttackNodesTheirActionsArm) {
+  const fs::path root = fs::temp_directory_path() / ("gw_enemyattack_" + std::to_string(std::random_device()()));
+  ASSERT_TRUE(stagetool::writeEnemyShapeTrees(root.string()));
+  for (const char* path : {"pawn\\em\\em10\\soft\\em10", "pawn\\em\\em14\\soft\\em14",
+                           "pawn\\em\\em23\\soft\\em23", "pawn\\em\\em24\\soft\\em24"}) {
+    SCOPED_TRACE(path);
+    rHit tree;
+    ASSERT_TRUE(loadShapeFile(tree, stagetool::resourceFile(root.string(), rHit::DTI, path)));
+    ASSERT_EQ(tree.getNodeNum(), 23u);
+    for (u32 n = 0; n < tree.getNodeNum(); ++n) {
+      const auto* node = tree.getNode(n)->castTo<rHit::Node>();
+      ASSERT_NE(node, nullptr);
+      const bool attack = n == 3 || n == 4 || n >= 13;
+      EXPECT_EQ(node->mType, attack ? 0 : 1) << "node " << n;
+    }
+  }
+  std::error_code error;
+  fs::remove_all(root, error);
+}
+
 }  // namespace enemyshapestest

@@ -113,6 +113,50 @@ TEST_F(StageEnemyFiles, MotionListsHoldTheKeysReactionsAndStrikesTheActionsPlay)
   EXPECT_GT(damage.getMotion(80)->mFrameNum, 110u) << "a death lies on past its settle frame";
 }
 
+// The wait plays the stand to its end, and the intel weighs an attack only
+// once a wait has lasted over 20 thirtieths of a second: the stand lasts
+// two seconds. The catches (keys 30 and 31, one clip) and the bare strikes
+// of list 0 raise the action key (event bit 24) that arms their attack
+// nodes over one run inside the motion, and step in 90 ahead as they play.
+TEST_F(StageEnemyFiles, TheStandOutlastsTheAttackGateAndCatchesAndStrikesArmTheirNodesInALunge) {
+  using namespace em10_motion;
+  constexpr u32 kActionKey = 1u << 24;
+  rMotionList keys, strikes;
+  ASSERT_TRUE(loads(keys, stagetool::enemyResourceFile(&rMotionList::DTI, kBaseList)));
+  ASSERT_TRUE(loads(strikes, stagetool::enemyResourceFile(&rMotionList::DTI, kStrikeList)));
+  EXPECT_EQ(keys.getMotion(kWait)->mFrameNum, 120u);
+  EXPECT_EQ(keys.getMotion(kCatch)->mpTrack, keys.getMotion(kDashCatch)->mpTrack);
+  EXPECT_NE(keys.getMotion(kCatch)->mpTrack, keys.getMotion(kWait)->mpTrack);
+  const struct {
+    const rMotionList* mpList;
+    s32 mNo;
+  } attacks[] = {{&keys, kCatch}, {&keys, kDashCatch}, {&strikes, kStrikeBody}, {&strikes, kStrikeSwing}};
+  for (const auto& a : attacks) {
+    SCOPED_TRACE(testing::Message() << "number " << a.mNo);
+    const rMotionList::Motion* motion = a.mpList->getMotion(u32(a.mNo));
+    ASSERT_NE(motion, nullptr);
+    u32 frame = 0, runs = 0, raisedFrom = 0, raisedFrames = 0;
+    bool last = false;
+    for (s32 i = 0; i < motion->mSequence[0].mNum; ++i) {
+      const u32 bits = motion->mSequence[0].mpEvent[2 * i], length = motion->mSequence[0].mpEvent[2 * i + 1];
+      const bool raised = (bits & kActionKey) != 0;
+      if (raised && !last) ++runs, raisedFrom = frame;
+      if (raised) raisedFrames += length;
+      last = raised;
+      frame += length;
+    }
+    EXPECT_EQ(runs, 1u);
+    EXPECT_GT(raisedFrom, 0u);
+    EXPECT_GE(raisedFrames, 8u);
+    EXPECT_LT(raisedFrom + raisedFrames, motion->mFrameNum);
+    EXPECT_FLOAT_EQ(motion->mBaseTranslation.z, 90.0f);
+  }
+  // No wait or walk raises it.
+  for (const s32 no : {kWait, kWalk, kRun})
+    for (s32 i = 0; i < keys.getMotion(u32(no))->mSequence[0].mNum; ++i)
+      EXPECT_EQ(keys.getMotion(u32(no))->mSequence[0].mpEvent[2 * i] & kActionKey, 0u) << no;
+}
+
 // The enemy figure holds items in hands 8 and 13, so the head's turns of
 // the motions shared with the players ride on the enemy's head joint, never
 // on the hand that holds the torch.
