@@ -500,8 +500,11 @@ void cNetPlayer::applyExtra(const Record& rec) {
 
 bool cNetPlayer::isSyncOpen() const {
   using namespace netplayer;
+  // The session first: off line the answer comes before the player's class
+  // test, and every player's idle and turn actions ask each frame.
+  if (!isCoopOn()) return false;
   const uPlayer* p = player();
-  return p && isCoopOn() && !p->isNetworkControlled() && !isAreaJumping();
+  return p && !p->isNetworkControlled() && !isAreaJumping();
 }
 
 bool cNetPlayer::runWatchdog() {

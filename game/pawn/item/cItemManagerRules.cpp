@@ -106,21 +106,33 @@ void cItemManager::setEquip(s32 slot) {
     if (cItem* fallback = getSlot(kSlotNoEquip)) fallback->EquipType = 1;
 }
 
+// The choices in order: a carried-only id not in hand, the last carried one
+// while the hand holds no carried weapon, a carried weapon second in hand, the
+// last carried one not in hand, then the first slot whose entry (the first live
+// one in it, as getSlot finds it) is a carried weapon not in hand. The entries
+// are walked once for the hand, the first choice and every slot's entry: this
+// runs on every weapon draw and display change.
 cItem* cItemManager::findCarried() {
   using namespace item_rules;
-  const cItem* hand = getSlot(kSelectEquip1);
+  const cItem* hand = nullptr;
   cItem* found = nullptr;
-  for (cItem& e : mItem)
-    if (!found && e.Alive && (e.Id == 0x115 || e.Id == 0x10F) && e.EquipType != 1) found = &e;
+  cItem* inSlot[kSlotNoEquip + 1] = {};
+  for (cItem& e : mItem) {
+    if (!e.Alive) continue;
+    if (!hand && e.EquipType == 1) hand = &e;
+    if (!found && (e.Id == 0x115 || e.Id == 0x10F) && e.EquipType != 1) found = &e;
+    if (e.SlotNo <= u32(kSlotNoEquip) && !inSlot[e.SlotNo]) inSlot[e.SlotNo] = &e;
+  }
   if (!found && !isCarriedWeapon(hand) && mpCarried && mpCarried->Alive) found = mpCarried;
   if (!found)
     for (cItem& e : mItem)
-      if (!found && e.Alive && e.EquipType == 2 && isCarriedWeapon(&e)) found = &e;
+      if (e.Alive && e.EquipType == 2 && isCarriedWeapon(&e)) {
+        found = &e;
+        break;
+      }
   if (!found && mpCarried && mpCarried->Alive && mpCarried->EquipType != 1) found = mpCarried;
-  for (s32 slot = 0; !found && slot <= kSlotNoEquip; ++slot) {
-    cItem* e = getSlot(slot);
-    if (e && e->EquipType != 1 && isCarriedWeapon(e)) found = e;
-  }
+  for (cItem* e : inSlot)
+    if (!found && e && e->EquipType != 1 && isCarriedWeapon(e)) found = e;
   mpCarried = found;
   return found;
 }

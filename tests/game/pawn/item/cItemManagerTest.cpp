@@ -191,6 +191,26 @@ TEST_F(Inventory, CarriedWeaponSelection) {
   EXPECT_EQ(mInv.mpCarried, nullptr);
 }
 
+// The slot rule goes by slot number, not by entry, and looks in each slot at
+// the entry getSlot finds there (the first live one) alone.
+TEST_F(Inventory, CarriedWeaponBySlotTakesEachSlotsFirstEntry) {
+  const u32 carry = carriedWeaponId();
+  ASSERT_NE(carry, 0u) << "a weapon carried on the back";
+  cItem* inSix = put(carry, 6);
+  cItem* firstInThree = put(0x301, 3);
+  put(carry, 3);  // behind a non-weapon in its slot: never looked at
+  put(carry, cItemManager::kSlotNoUnit);  // past the ring and equip slots
+  EXPECT_EQ(mInv.getSlot(cItemManager::kSlotNoUnit)->Id, carry);
+  EXPECT_EQ(mInv.getSlot(3), firstInThree);
+  EXPECT_EQ(mInv.getSlot(cItemManager::kSelectCarried), inSix);
+  cItem* inTwo = put(carry, 2);  // a later entry in a lower slot comes first
+  mInv.mpCarried = nullptr;
+  EXPECT_EQ(mInv.getSlot(cItemManager::kSelectCarried), inTwo);
+  inTwo->EquipType = 1;  // in hand: the next slot with a carried weapon
+  mInv.mpCarried = nullptr;
+  EXPECT_EQ(mInv.getSlot(cItemManager::kSelectCarried), inSix);
+}
+
 TEST_F(Inventory, StacksFillLargestFirstAndEmptySmallestFirst) {
   cItem* small = put(0x201, 0, 20, 50);
   cItem* large = put(0x201, 2, 48, 50);
