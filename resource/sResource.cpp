@@ -245,6 +245,13 @@ cResource* sResource::getRequiredResource(const ZeDTI* dti, const char* path, co
 }
 
 bool sResource::findFile(const ZeDTI* dti, const char* path, char* file) {
+  // The type table knows a class's extension and attributes, so a look-up,
+  // often a miss, builds no instance; a class the table lacks is asked.
+  if (const TypeInfo* type = dti && path ? getTypeInfo(dti) : nullptr; type && type->mbOwnInstance) {
+    if (!cResource::isSafePath(path)) return false;
+    makeFilePath(type->mInstanceAttr, path, type->mExt, file, type->mInstanceAttr & cResource::kAttrCompact);
+    return ZeFile::exists(file);
+  }
   ZeObject* object = dti && path ? const_cast<ZeDTI*>(dti)->newInstance() : nullptr;
   cResource* probe = object ? object->castTo<cResource>() : nullptr;
   if (!probe || !cResource::isSafePath(path)) {
@@ -448,10 +455,12 @@ void sResource::appendTypes(ZeDTI* parent) {
       // A class that makes no instance answers through its nearest ancestor.
       ZeObject* object = nullptr;
       for (ZeDTI* r = child; r && r != &cResource::DTI && !object; r = r->getParent()) object = r->newInstance();
+      type.mbOwnInstance = false;
       if (object) {
         cResource* probe = static_cast<cResource*>(object);
-        std::snprintf(type.mExt, sizeof type.mExt, "%s", probe->getExtension());
-        type.mAttr = probe->mAttr;
+        const int length = std::snprintf(type.mExt, sizeof type.mExt, "%s", probe->getExtension());
+        type.mAttr = type.mInstanceAttr = probe->mAttr;
+        type.mbOwnInstance = object->getDTI() == child && length < int(sizeof type.mExt);
         releaseResource(probe);
       }
     }
@@ -481,8 +490,12 @@ void sResource::rebuildPaths() {
 }
 
 void sResource::makeFilePath(cResource* resource, char* out, bool compact) {
-  const ZeString& folder = (resource->mAttr & cResource::kAttrNative) ? mNativePath : mResourcePath;
-  std::snprintf(out, kFilePathMax, "%s\\%s.%s", folder.getText(), resource->mPath, resource->getExtension());
+  makeFilePath(resource->mAttr, resource->mPath, resource->getExtension(), out, compact);
+}
+
+void sResource::makeFilePath(u32 attr, const char* path, const char* extension, char* out, bool compact) {
+  const ZeString& folder = (attr & cResource::kAttrNative) ? mNativePath : mResourcePath;
+  std::snprintf(out, kFilePathMax, "%s\\%s.%s", folder.getText(), path, extension);
   if (compact) compactPath(out);
 }
 

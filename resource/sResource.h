@@ -60,6 +60,10 @@ public:
     u32 mAttr = 0;
     char mExt[32] = {};
     ZeDTI* mpDTI = nullptr;
+    // What a fresh instance of the class itself carries, kept apart from the
+    // editable attributes: false for a class answering through an ancestor.
+    bool mbOwnInstance = false;
+    u32 mInstanceAttr = 0;
   };
 
   // A remote machine and folder for the tools.
@@ -127,6 +131,7 @@ public:
   void setNativeFolder(const char* name);
   // "%s\%s.%s" of folder, path and extension into `out` (kFilePathMax bytes).
   void makeFilePath(cResource* resource, char* out, bool compact);
+  void makeFilePath(u32 attr, const char* path, const char* extension, char* out, bool compact);
   void stopThreads();
 
   // Tool operations.

@@ -43,20 +43,69 @@ bool fileHasDotDotPart(const char* path) {
   return false;
 }
 
+// Finds in `folder` the entry named `part` without regard to case and writes
+// its spelling over `part`. The entries are read straight into a buffer on
+// the stack: a look-up, found or not, allocates nothing.
+bool matchFolderEntry(const char* folder, char* part) {
+  const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const std::size_t length = std::strlen(part);
+  alignas(struct dirent64) char entries[4096];
+  bool found = false;
+  for (ssize_t n; !found && (n = ::getdents64(fd, entries, sizeof entries)) > 0;) {
+    for (ssize_t at = 0; at < n && !found;) {
+      const auto* e = reinterpret_cast<const struct dirent64*>(entries + at);
+      if (e->d_reclen == 0) break;
+      at += e->d_reclen;
+      if (::strcasecmp(e->d_name, part) == 0) {
+        std::memcpy(part, e->d_name, length);
+        found = true;
+      }
+    }
+  }
+  ::close(fd);
+  return found;
+}
+
 // Replaces, part by part, every part of `path` that does not exist as spelled
-// by an entry of its folder that matches without regard to case.
-void resolveCaseInsensitive(char* path) {
+// by an entry of its folder that matches without regard to case. False when
+// a part has no match at all (the path names nothing).
+bool resolveCaseInsensitive(char* path) {
   struct stat st;
-  if (::lstat(path, &st) == 0) return;
-  char* part = path;
-  if (*part == '/') ++part;
+  if (::lstat(path, &st) == 0) return true;
+  // Back from the end to the deepest folder that exists as spelled: every
+  // folder above it does too, so the matching starts below it (a miss of
+  // the last part alone costs two look-ups and one folder read).
+  char* part = path + std::strlen(path);
+  for (;;) {
+    char* separator = part;
+    while (separator > path && *--separator != '/') {
+    }
+    if (*separator != '/') {
+      part = path;
+      break;
+    }
+    if (separator == path) {
+      part = path + 1;
+      break;
+    }
+    *separator = '\0';
+    const bool folderExists = ::lstat(path, &st) == 0;
+    *separator = '/';
+    if (folderExists) {
+      part = separator + 1;
+      break;
+    }
+    part = separator;
+  }
+  bool found = true;
   while (*part) {
     char* end = std::strchr(part, '/');
     char saved = end ? *end : '\0';
     if (end) *end = '\0';
-    bool found = ::lstat(path, &st) == 0;
+    found = ::lstat(path, &st) == 0;
     if (!found) {
-      // Open the folder that holds this part.
+      // Look in the folder that holds this part.
       char folder[kMaxPath];
       std::size_t folderLen = std::size_t(part - path);
       if (folderLen == 0) {
@@ -65,21 +114,26 @@ void resolveCaseInsensitive(char* path) {
         std::memcpy(folder, path, folderLen);
         folder[folderLen] = '\0';
       }
-      if (DIR* dir = ::opendir(folder)) {
-        while (dirent* e = ::readdir(dir)) {
-          if (::strcasecmp(e->d_name, part) == 0 && std::strlen(e->d_name) == std::strlen(part)) {
-            std::memcpy(part, e->d_name, std::strlen(part));
-            found = true;
-            break;
-          }
-        }
-        ::closedir(dir);
-      }
+      found = matchFolderEntry(folder, part);
     }
     if (end) *end = saved;
-    if (!found || !end) return;
+    if (!found || !end) return found;
     part = end + 1;
   }
+  return found;
+}
+
+enum class Translated { kRefused, kMissing, kFound };
+
+Translated translatePath(const char* path, char* out) {
+  if (!path || !*path) return Translated::kRefused;
+  std::size_t len = std::strlen(path);
+  if (len >= kMaxPath) return Translated::kRefused;
+  if (len >= 2 && path[1] == ':') return Translated::kRefused;
+  for (std::size_t i = 0; i <= len; ++i) out[i] = path[i] == '\\' ? '/' : path[i];
+  if (out[0] == '/' && out[1] == '/') return Translated::kRefused;
+  if (fileHasDotDotPart(out)) return Translated::kRefused;
+  return resolveCaseInsensitive(out) ? Translated::kFound : Translated::kMissing;
 }
 
 std::int64_t fileLocalCalendarTime(std::int64_t t) {
@@ -120,15 +174,7 @@ bool fillFindEntry(const char* folder, const char* name, FindEntry& entry) {
 }  // namespace
 
 bool toNativePath(const char* path, char* out) {
-  if (!path || !*path) return false;
-  std::size_t len = std::strlen(path);
-  if (len >= kMaxPath) return false;
-  if (len >= 2 && path[1] == ':') return false;
-  for (std::size_t i = 0; i <= len; ++i) out[i] = path[i] == '\\' ? '/' : path[i];
-  if (out[0] == '/' && out[1] == '/') return false;
-  if (fileHasDotDotPart(out)) return false;
-  resolveCaseInsensitive(out);
-  return true;
+  return translatePath(path, out) != Translated::kRefused;
 }
 
 int fileOpen(const char* path, FileAccess access) {
@@ -284,7 +330,8 @@ void setVolumeSectorSizeOverride(std::uint32_t bytes) { sSectorSizeOverride = by
 bool pathExists(const char* path) {
   char native[kMaxPath];
   struct stat st;
-  return toNativePath(path, native) && ::stat(native, &st) == 0;
+  // A part with no match at all needs no last look-up.
+  return translatePath(path, native) == Translated::kFound && ::stat(native, &st) == 0;
 }
 
 bool absoluteFolder(const char* path, char* out, std::size_t size) {

@@ -84,6 +84,43 @@ TEST_F(FileLayerTest, BackslashesAndCaseInsensitiveLookup) {
   EXPECT_NE(os::lastError(), 0);
 }
 
+TEST_F(FileLayerTest, ExistsMatchesEachMissingPartWithoutCase) {
+  // A folder whose entries fill several reads, the wanted one among the last.
+  const fs::path crowded = mRoot / "Data" / "Crowded";
+  fs::create_directories(crowded);
+  for (int i = 0; i < 400; ++i) std::ofstream(crowded / ("entry_with_a_long_name_" + std::to_string(i)));
+  std::ofstream(crowded / "Wanted.Bin") << "w";
+  const std::string root = mRoot.string();
+  struct Case {
+    std::string mPath;
+    bool mExists;
+    std::string mResolved;  // empty: the path as given, "\\" turned to "/"
+  } cases[] = {
+      {root + "\\DATA\\sub\\MODEL.tex", true, root + "/Data/Sub/Model.TEX"},
+      {root + "/Data/Sub/Model.TEX", true, ""},
+      {root + "/data/crowded/wanted.bin", true, root + "/Data/Crowded/Wanted.Bin"},
+      {root + "/data/crowded/wanted.bi", false, root + "/Data/Crowded/wanted.bi"},
+      {root + "/data/SUB/none.tex", false, root + "/Data/Sub/none.tex"},
+      {root + "/data/gone/model.tex", false, root + "/Data/gone/model.tex"},
+      {root + "/Data/Sub/Model.TEX/more", false, ""},
+      {root + "/data/sub/", true, root + "/Data/Sub/"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(os::pathExists(c.mPath.c_str()), c.mExists) << c.mPath;
+    char out[os::kMaxPath];
+    ASSERT_TRUE(os::toNativePath(c.mPath.c_str(), out)) << c.mPath;
+    std::string expected = c.mResolved.empty() ? c.mPath : c.mResolved;
+    for (char& ch : expected)
+      if (ch == '\\') ch = '/';
+    EXPECT_EQ(std::string(out), expected) << c.mPath;
+  }
+  // A file written after a miss is there at the next look-up.
+  const std::string late = root + "/data/sub/late.tex";
+  EXPECT_FALSE(os::pathExists(late.c_str()));
+  std::ofstream(mRoot / "Data" / "Sub" / "LATE.tex") << "l";
+  EXPECT_TRUE(os::pathExists(late.c_str()));
+}
+
 TEST_F(FileLayerTest, FindReportsDotEntriesAndMatchesWithoutCase) {
   std::ofstream(mRoot / "Data" / "a.xml") << "x";
   std::ofstream(mRoot / "Data" / "B.XML") << "yy";

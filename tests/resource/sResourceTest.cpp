@@ -322,6 +322,27 @@ TEST_F(ResourceManager, FolderPathsAndFileNames) {
   text.mRefCount = 0;
 }
 
+TEST_F(ResourceManager, PresentLookupOfAMissBuildsNothingAndSeesALaterFile) {
+  const u32 destroyed = rTestBlob::sDestroyed;
+  char file[sResource::kFilePathMax];
+  EXPECT_FALSE(mpManager->findFile(&rTestBlob::DTI, "late\\one", file));
+  EXPECT_EQ(mpManager->getPresentResource(&rTestBlob::DTI, "late\\one"), nullptr);
+  EXPECT_EQ(rTestBlob::sDestroyed, destroyed);  // no instance made to learn the file's name
+  EXPECT_EQ(mpManager->getCacheCount(), 0u);
+  // The file the look-up names, per the class's folder and extension.
+  const std::string root = mRoot.string();
+  EXPECT_EQ(std::string(file), root + "\\nativePC\\late\\one.blob");
+  EXPECT_FALSE(mpManager->findFile(&rTestText::DTI, "late\\one", file));
+  EXPECT_EQ(std::string(file), root + "\\resource\\late\\one.txt");
+  // Written after the misses, the file is found at once: misses are not remembered.
+  writeFile("nativePC/late/one.blob", "now");
+  cResource* r = mpManager->getPresentResource(&rTestBlob::DTI, "late\\one");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(static_cast<rTestBlob*>(r)->mData, bytesOf("now"));
+  r->release();
+  EXPECT_FALSE(mpManager->findFile(&rTestBlob::DTI, "..\\late\\one", file));
+}
+
 TEST_F(ResourceManager, TypeTableWalksTheSortedTreeInPreOrder) {
   ZeDTI::root().sortChildren();
   restart(sResource::kRingSize, 1);
