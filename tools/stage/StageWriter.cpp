@@ -58,6 +58,7 @@
 #include "tools/model/CharacterTables.h"
 #include "tools/stage/StageWeaponEffects.h"
 #include "tools/stage/StageBoatEffects.h"
+#include "tools/stage/StageObjectEffects.h"
 #include "tools/stage/StageViewEffects.h"
 #include "tools/sound/CharacterSounds.h"
 #include "tools/sound/DemoSounds.h"
@@ -1073,7 +1074,7 @@ bool writeStage100(const std::string& root) {
   return ArcWriter::writeFile(stage, buildArchive(stageEntries())) &&
          ArcWriter::writeFile(event, buildArchive(eventEntries())) && ArcWriter().write(object) &&
          writeActionButtonArt(root) && writeEnvSystemFiles(root) &&
-         writeLightLinkSystemFiles(root) && writeWeaponEffectFiles(root) && writeViewEffectFiles(root) && writeBoatEffectFiles(root) && writeLotItemFiles(root, kStageNo) && writeEnemyArchives(root) &&
+         writeLightLinkSystemFiles(root) && writeWeaponEffectFiles(root) && writeViewEffectFiles(root) && writeBoatEffectFiles(root) && writeObjectEffectFiles(root) && writeLotItemFiles(root, kStageNo) && writeEnemyArchives(root) &&
          writeStageObjectArchives(root) && writeCarrierArchives(root) &&
          writeEnemyResourceFiles(root) && writePlacedModelResourceFiles(root) && writePhysicsObjectFiles(root);
 }

@@ -4,6 +4,10 @@
 // settings the system sets up and the handle wrap.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "core/app/sApp.h"
@@ -13,6 +17,9 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/object/uOmCoopDoor.h"
+#include "game/object/uOmCoopSwitch.h"
+#include "game/object/uOmCoopTreasure.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/effect/uNoxEffect.h"
@@ -20,6 +27,7 @@
 #include "resource/cResource.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tools/stage/StageObjectEffects.h"
 
 struct sNoxEffectTestAccess {
   static void setNextHandle(sNoxEffect* effects, s32 next) { effects->mNextHandle = next; }
@@ -190,6 +198,83 @@ TEST_F(EffectSpawn, KeySpawnOfAMissingFileMakesNothing) {
   // An unknown kind has no path at all.
   key.mWord[sNoxEffect::EffectKey::kKind] = sNoxEffect::kKindNum + 1;
   EXPECT_EQ(mpEffects->spawnByIdGroup20(key, ZeVector3(0, 0, 0), ZeVector3(0, 1, 0), 0, mParam), 0);
+}
+
+// A missing list is looked for once while the stage's effects and the
+// resource paths stay; a stage change or new paths look again.
+TEST_F(EffectSpawn, AMissingListIsLookedUpOncePerStageAndPaths) {
+  sNoxEffect::EffectKey key;
+  key.mWord[sNoxEffect::EffectKey::kKind] = sNoxEffect::kKindPlayer;
+  key.mWord[sNoxEffect::EffectKey::kIdLow] = 0x77;
+  cUnit parent;
+  const auto writeList = [&](u32 no) {
+    key.mWord[sNoxEffect::EffectKey::kNo] = no;
+    ZeString path;
+    sNoxEffect::makeEffectPath(path, key);
+    std::string file = mRoot.string() + "/nativePC/" + path.getText() + ".efl";
+    for (char& c : file)
+      if (c == '\\') c = '/';
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    std::ofstream(file, std::ios::binary) << std::string("EFL\0", 4);
+  };
+  const auto spawnNo = [&](u32 no) {
+    key.mWord[sNoxEffect::EffectKey::kNo] = no;
+    return mpEffects->spawnOnUnit(key, &parent, 0, ZeVector3(0, 0, 0), 0, mParam);
+  };
+  EXPECT_EQ(spawnNo(1), 0);
+  EXPECT_EQ(spawnNo(1), 0);
+  EXPECT_EQ(mpEffects->getMissNum(), 1u);
+  writeList(1);
+  EXPECT_EQ(spawnNo(1), 0);  // remembered for the rest of the stage
+  mpEffects->setStageEffectList(nullptr);
+  EXPECT_EQ(mpEffects->getMissNum(), 0u);
+  EXPECT_GT(spawnNo(1), 0);
+
+  EXPECT_EQ(spawnNo(2), 0);
+  EXPECT_EQ(mpEffects->getMissNum(), 1u);
+  writeList(2);
+  sResource::get()->setRootDirectory(mRoot.string().c_str());
+  EXPECT_GT(spawnNo(2), 0);
+  EXPECT_EQ(mpEffects->getMissNum(), 0u);
+
+  // More missing lists than the memory holds: the oldest are looked for again.
+  for (u32 no = 0x10; no < 0x10 + sNoxEffect::kMissMax + 3; ++no) EXPECT_EQ(spawnNo(no), 0);
+  EXPECT_EQ(mpEffects->getMissNum(), sNoxEffect::kMissMax);
+  writeList(0x10);
+  writeList(0x10 + sNoxEffect::kMissMax + 2);
+  EXPECT_GT(spawnNo(0x10), 0);
+  EXPECT_EQ(spawnNo(0x10 + sNoxEffect::kMissMax + 2), 0);
+}
+
+// The demo tree's object lists are where the objects' keys look: the door,
+// the chest and the switch's stage lists spawn, and each file is the bare
+// effect list's four bytes.
+TEST_F(EffectSpawn, WrittenObjectListsAreTheOnesTheObjectsAskFor) {
+  ASSERT_TRUE(stagetool::writeObjectEffectFiles(mRoot.string()));
+  sNoxEffect::EffectKey stage;
+  stage.mWord[sNoxEffect::EffectKey::kKind] = sNoxEffect::kKindStage;
+  stage.mWord[sNoxEffect::EffectKey::kIdLow] = uOmCoopSwitch_S301::kEffectStage;
+  const auto stageKey = [&](u32 no) {
+    stage.mWord[sNoxEffect::EffectKey::kNo] = no;
+    return stage;
+  };
+  const sNoxEffect::EffectKey keys[] = {
+      sNoxEffect::EffectKey::fromClass(&uOm1010::DTI, 0), sNoxEffect::EffectKey::fromClass(&uOm1010::DTI, 1),
+      sNoxEffect::EffectKey::fromClass(&uOm08e2::DTI, 0), sNoxEffect::EffectKey::fromClass(&uOm08e2::DTI, 1),
+      stageKey(uOmCoopSwitch_S301::kEffectPull),          stageKey(uOmCoopSwitch_S301::kEffectOpen)};
+  cUnit parent;
+  for (const sNoxEffect::EffectKey& key : keys) {
+    ZeString path;
+    sNoxEffect::makeEffectPath(path, key);
+    SCOPED_TRACE(path.getText());
+    EXPECT_GT(mpEffects->spawnOnUnit(key, &parent, 0, ZeVector3(0, 0, 0), 0, mParam), 0);
+  }
+  EXPECT_EQ(stagetool::objectEffectPaths().size(), std::size(keys));
+  std::ifstream door(mRoot.string() + "/nativePC/effect/efl/om/om1010/om101001.efl", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(door)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, std::string("EFL\0", 4));
+  std::ifstream pull(mRoot.string() + "/nativePC/effect/efl/stage/s301/s30108.efl", std::ios::binary);
+  EXPECT_TRUE(pull.good());
 }
 
 TEST_F(EffectSpawn, CleanupSetsTheParticleFiltersAndRestartsHandles) {

@@ -1,0 +1,61 @@
+// The placed co-op objects' effect lists, at the paths their effect keys name.
+#include "tools/stage/StageObjectEffects.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "core/ZeString.h"
+#include "effect/rEffectList.h"
+#include "game/object/uOmCoopDoor.h"
+#include "game/object/uOmCoopSwitch.h"
+#include "game/object/uOmCoopTreasure.h"
+#include "game/view/effect/sNoxEffect.h"
+#include "tools/arcwrite/ArcWriter.h"
+#include "tools/stage/StageViewEffects.h"
+#include "tools/stage/StageWriter.h"
+
+namespace stagetool {
+
+namespace {
+
+std::string objectListPath(const sNoxEffect::EffectKey& key) {
+  ZeString path;
+  sNoxEffect::makeEffectPath(path, key);
+  return path.getText();
+}
+
+std::string switchStageListPath(u32 number) {
+  sNoxEffect::EffectKey key;
+  key.mWord[sNoxEffect::EffectKey::kKind] = sNoxEffect::kKindStage;
+  key.mWord[sNoxEffect::EffectKey::kIdLow] = uOmCoopSwitch_S301::kEffectStage;
+  key.mWord[sNoxEffect::EffectKey::kNo] = number;
+  return objectListPath(key);
+}
+
+}  // namespace
+
+std::vector<std::string> objectEffectPaths() {
+  std::vector<std::string> paths;
+  const ZeDTI* const records[] = {&uOm1010::DTI, &uOm08e2::DTI};
+  for (const ZeDTI* record : records)
+    for (u32 n = 0; n < 2; ++n) paths.push_back(objectListPath(sNoxEffect::EffectKey::fromClass(record, n)));
+  paths.push_back(switchStageListPath(uOmCoopSwitch_S301::kEffectPull));
+  paths.push_back(switchStageListPath(uOmCoopSwitch_S301::kEffectOpen));
+  std::sort(paths.begin(), paths.end());
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+  return paths;
+}
+
+bool writeObjectEffectFiles(const std::string& root) {
+  for (const std::string& path : objectEffectPaths()) {
+    const std::string file = resourceFile(root, rEffectList::DTI, path.c_str());
+    std::error_code error;
+    if (file.empty()) return false;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    if (error || !ArcWriter::writeFile(file, viewEffectList())) return false;
+  }
+  return true;
+}
+
+}  // namespace stagetool
