@@ -482,7 +482,6 @@ void sResource::setNativeFolder(const char* name) {
 }
 
 void sResource::rebuildPaths() {
-  ++mPathGeneration;
   mResourcePath.format("%s\\%s", mRootDirectory.getText(), mResourceFolder.getText());
   if (mNativeFolder.isEmpty())
     mNativePath = mRootDirectory;

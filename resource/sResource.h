@@ -204,8 +204,6 @@ public:
   const char* getResourcePath() const { return mResourcePath.getText(); }
   const char* getNativePath() const { return mNativePath.getText(); }
   const char* getRootDirectory() const { return mRootDirectory.getText(); }
-  // Changes whenever the root or a folder name changes the files' paths.
-  u32 getPathGeneration() const { return mPathGeneration; }
 
   bool mForceHDDCache = false;
   bool mForceBackGround = false;
@@ -257,7 +255,6 @@ private:
   ZeString mRootDirectory;
   ZeString mResourcePath;
   ZeString mNativePath;
-  u32 mPathGeneration = 0;
   ZeString mResourceFolder;
   ZeString mNativeFolder;
   cResourceCache mCache;

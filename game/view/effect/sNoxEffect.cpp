@@ -34,7 +34,6 @@ sNoxEffect::sNoxEffect() : mSavedEffectVolume(u32(mEffectVolume)), mEventEffectV
 
 void sNoxEffect::cleanup() {
   mStageEffectList.release();
-  forgetMisses();
   sEffect::cleanup();
   mParticleCollisionKind = kParticleCollisionKind;
   mParticleCollisionMask[0] = kParticleCollisionMask;
@@ -141,42 +140,8 @@ cResource* sNoxEffect::loadKeyList(const EffectKey& key) {
   makeEffectPath(path, key);
   sResource* resources = sResource::get();
   if (path.getLength() == 0 || !resources) return nullptr;
-  if (cResource* held = resources->getResource(&rEffectList::DTI, path.getText(), sResource::kFindOnly))
-    return held;
-  sNoxEffect* effects = get();
-  const u64 missKey = sResource::makeKey(path.getText(), &rEffectList::DTI);
-  const u32 generation = resources->getPathGeneration();
-  if (effects && effects->isRememberedMiss(missKey, generation)) return nullptr;
   // Loaded now, but a missing file is no effect rather than the end of the program.
-  cResource* list = resources->getPresentResource(&rEffectList::DTI, path.getText());
-  if (!list && effects) effects->rememberMiss(missKey, generation);
-  return list;
-}
-
-bool sNoxEffect::isRememberedMiss(u64 key, u32 pathGeneration) {
-  Lock guard = lock();
-  if (pathGeneration != mMissPathGeneration) {
-    mMissNum = mMissNext = 0;
-    mMissPathGeneration = pathGeneration;
-    return false;
-  }
-  return std::find(mMissKey, mMissKey + mMissNum, key) != mMissKey + mMissNum;
-}
-
-void sNoxEffect::rememberMiss(u64 key, u32 pathGeneration) {
-  Lock guard = lock();
-  if (pathGeneration != mMissPathGeneration) return;  // the paths changed during the look-up
-  if (std::find(mMissKey, mMissKey + mMissNum, key) != mMissKey + mMissNum) return;
-  // Full, the oldest goes: a stage asking for more missing lists than this
-  // looks some up again.
-  mMissKey[mMissNext] = key;
-  mMissNext = (mMissNext + 1) % kMissMax;
-  if (mMissNum < kMissMax) ++mMissNum;
-}
-
-void sNoxEffect::forgetMisses() {
-  Lock guard = lock();
-  mMissNum = mMissNext = 0;
+  return resources->getPresentResource(&rEffectList::DTI, path.getText());
 }
 
 namespace {

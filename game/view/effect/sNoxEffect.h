@@ -416,17 +416,6 @@ public:
   bool mbWaterSurface = false;
   f32 mWaterHeight = 0.0f;
 
-  // Effect lists looked for as loose files and not there since the stage's
-  // effects or the resource paths last changed: a spawn that asks for a
-  // missing list every frame pays one file look-up, not one a frame. The
-  // memory goes with each stage, so a loose file written meanwhile is read
-  // from the next stage on (a list in a loaded archive is found at once).
-  static constexpr u32 kMissMax = 64;
-  bool isRememberedMiss(u64 key, u32 pathGeneration);
-  void rememberMiss(u64 key, u32 pathGeneration);
-  void forgetMisses();
-  u32 getMissNum() const { return mMissNum; }
-
 private:
   // The unit's own ground test: its surface attribute, 0 without a stage.
   static u32 checkUnitGround(cUnit* unit);
@@ -434,8 +423,6 @@ private:
   u32 mSphereNum = 0, mSphereTotal = 0;
   EffectSphere mSpheres[kEffectSphereMax];
   cResourceRef mStageEffectList;
-  u64 mMissKey[kMissMax] = {};
-  u32 mMissNum = 0, mMissNext = 0, mMissPathGeneration = 0;
   // Held weakly: the unit manager deletes the unit when it goes first.
   cUnitHandle mpAdhesion;
   // The held lists grow to twice their capacity plus two when full.

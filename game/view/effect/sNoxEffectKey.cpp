@@ -137,9 +137,6 @@ sNoxEffect::EffectParam* sNoxEffect::getEffectParam(u32 id) {
 // ---- the stage's area effects ----
 
 void sNoxEffect::setStageEffectList(cResource* resource) {
-  // A stage's load and its release both come here: each begins a fresh
-  // memory of missing lists.
-  forgetMisses();
   if (resource == mStageEffectList.get()) return;
   mStageEffectList.set(resource);
   rAHEffect* list = resource ? resource->castTo<rAHEffect>() : nullptr;

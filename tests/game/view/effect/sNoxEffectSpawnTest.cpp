@@ -200,50 +200,24 @@ TEST_F(EffectSpawn, KeySpawnOfAMissingFileMakesNothing) {
   EXPECT_EQ(mpEffects->spawnByIdGroup20(key, ZeVector3(0, 0, 0), ZeVector3(0, 1, 0), 0, mParam), 0);
 }
 
-// A missing list is looked for once while the stage's effects and the
-// resource paths stay; a stage change or new paths look again.
-TEST_F(EffectSpawn, AMissingListIsLookedUpOncePerStageAndPaths) {
+// A list written after a spawn found none is there at the next spawn: the
+// tests and tools that write lists while the game runs rely on it.
+TEST_F(EffectSpawn, AListWrittenAfterAMissIsFoundAtOnce) {
   sNoxEffect::EffectKey key;
   key.mWord[sNoxEffect::EffectKey::kKind] = sNoxEffect::kKindPlayer;
   key.mWord[sNoxEffect::EffectKey::kIdLow] = 0x77;
+  key.mWord[sNoxEffect::EffectKey::kNo] = 1;
   cUnit parent;
-  const auto writeList = [&](u32 no) {
-    key.mWord[sNoxEffect::EffectKey::kNo] = no;
-    ZeString path;
-    sNoxEffect::makeEffectPath(path, key);
-    std::string file = mRoot.string() + "/nativePC/" + path.getText() + ".efl";
-    for (char& c : file)
-      if (c == '\\') c = '/';
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-    std::ofstream(file, std::ios::binary) << std::string("EFL\0", 4);
-  };
-  const auto spawnNo = [&](u32 no) {
-    key.mWord[sNoxEffect::EffectKey::kNo] = no;
-    return mpEffects->spawnOnUnit(key, &parent, 0, ZeVector3(0, 0, 0), 0, mParam);
-  };
-  EXPECT_EQ(spawnNo(1), 0);
-  EXPECT_EQ(spawnNo(1), 0);
-  EXPECT_EQ(mpEffects->getMissNum(), 1u);
-  writeList(1);
-  EXPECT_EQ(spawnNo(1), 0);  // remembered for the rest of the stage
-  mpEffects->setStageEffectList(nullptr);
-  EXPECT_EQ(mpEffects->getMissNum(), 0u);
-  EXPECT_GT(spawnNo(1), 0);
-
-  EXPECT_EQ(spawnNo(2), 0);
-  EXPECT_EQ(mpEffects->getMissNum(), 1u);
-  writeList(2);
-  sResource::get()->setRootDirectory(mRoot.string().c_str());
-  EXPECT_GT(spawnNo(2), 0);
-  EXPECT_EQ(mpEffects->getMissNum(), 0u);
-
-  // More missing lists than the memory holds: the oldest are looked for again.
-  for (u32 no = 0x10; no < 0x10 + sNoxEffect::kMissMax + 3; ++no) EXPECT_EQ(spawnNo(no), 0);
-  EXPECT_EQ(mpEffects->getMissNum(), sNoxEffect::kMissMax);
-  writeList(0x10);
-  writeList(0x10 + sNoxEffect::kMissMax + 2);
-  EXPECT_GT(spawnNo(0x10), 0);
-  EXPECT_EQ(spawnNo(0x10 + sNoxEffect::kMissMax + 2), 0);
+  EXPECT_EQ(mpEffects->spawnOnUnit(key, &parent, 0, ZeVector3(0, 0, 0), 0, mParam), 0);
+  EXPECT_EQ(mpEffects->spawnOnUnit(key, &parent, 0, ZeVector3(0, 0, 0), 0, mParam), 0);
+  ZeString path;
+  sNoxEffect::makeEffectPath(path, key);
+  std::string file = mRoot.string() + "/nativePC/" + path.getText() + ".efl";
+  for (char& c : file)
+    if (c == '\\') c = '/';
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  std::ofstream(file, std::ios::binary) << std::string("EFL\0", 4);
+  EXPECT_GT(mpEffects->spawnOnUnit(key, &parent, 0, ZeVector3(0, 0, 0), 0, mParam), 0);
 }
 
 // The demo tree's object lists are where the objects' keys look: the door,
