@@ -2,17 +2,12 @@
 #include "tools/stage/StageBoatEffects.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "core/ZeString.h"
-#include "effect/rEffectList.h"
 #include "game/object/cVehicle.h"
 #include "game/object/uOmBoatAir.h"
 #include "game/view/effect/sNoxEffect.h"
-#include "tools/arcwrite/ArcWriter.h"
 #include "tools/stage/StageViewEffects.h"
-#include "tools/stage/StageWriter.h"
 
 namespace stagetool {
 
@@ -32,15 +27,9 @@ std::string boatEffectPath(u32 n) {
 }
 
 bool writeBoatEffectFiles(const std::string& root) {
-  for (const u32 n : boatEffectNumbers()) {
-    const std::string path = boatEffectPath(n);
-    const std::string file = resourceFile(root, rEffectList::DTI, path.c_str());
-    std::error_code error;
-    if (file.empty()) return false;
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-    if (error || !ArcWriter::writeFile(file, viewEffectList())) return false;
-  }
-  return true;
+  std::vector<std::string> paths;
+  for (const u32 n : boatEffectNumbers()) paths.push_back(boatEffectPath(n));
+  return writeBareEffectLists(root, paths);
 }
 
 }  // namespace stagetool

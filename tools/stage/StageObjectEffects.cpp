@@ -2,18 +2,13 @@
 #include "tools/stage/StageObjectEffects.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "core/ZeString.h"
-#include "effect/rEffectList.h"
 #include "game/object/uOmCoopDoor.h"
 #include "game/object/uOmCoopSwitch.h"
 #include "game/object/uOmCoopTreasure.h"
 #include "game/view/effect/sNoxEffect.h"
-#include "tools/arcwrite/ArcWriter.h"
 #include "tools/stage/StageViewEffects.h"
-#include "tools/stage/StageWriter.h"
 
 namespace stagetool {
 
@@ -47,15 +42,6 @@ std::vector<std::string> objectEffectPaths() {
   return paths;
 }
 
-bool writeObjectEffectFiles(const std::string& root) {
-  for (const std::string& path : objectEffectPaths()) {
-    const std::string file = resourceFile(root, rEffectList::DTI, path.c_str());
-    std::error_code error;
-    if (file.empty()) return false;
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-    if (error || !ArcWriter::writeFile(file, viewEffectList())) return false;
-  }
-  return true;
-}
+bool writeObjectEffectFiles(const std::string& root) { return writeBareEffectLists(root, objectEffectPaths()); }
 
 }  // namespace stagetool

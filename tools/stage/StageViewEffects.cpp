@@ -15,6 +15,17 @@ namespace stagetool {
 
 std::vector<u8> viewEffectList() { return {'E', 'F', 'L', 0}; }
 
+bool writeBareEffectLists(const std::string& root, const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    const std::string file = resourceFile(root, rEffectList::DTI, path.c_str());
+    std::error_code error;
+    if (file.empty()) return false;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    if (error || !ArcWriter::writeFile(file, viewEffectList())) return false;
+  }
+  return true;
+}
+
 bool writeViewEffectFiles(const std::string& root) {
   const struct {
     const ZeDTI* mType;

@@ -19,6 +19,9 @@ constexpr const char* kDyingList = "effect\\efl\\core\\cr002e";
 constexpr const char* kCameraRainList = "effect\\auto\\s100_cfrain";
 
 std::vector<u8> viewEffectList();
+// That bare list as a loose file at each of `paths` (no extension) under
+// `root`; false on a write failure.
+bool writeBareEffectLists(const std::string& root, const std::vector<std::string>& paths);
 // The dot and dying lists and the beam model as loose files under `root`;
 // false on a write failure.
 bool writeViewEffectFiles(const std::string& root);

@@ -136,12 +136,12 @@ void sNoxEffect::hideFromOwnViewport(cUnit* owner, uNoxEffect* effect) {
 }
 
 cResource* sNoxEffect::loadKeyList(const EffectKey& key) {
-  ZeString path;
+  char path[kEffectPathMax];
   makeEffectPath(path, key);
   sResource* resources = sResource::get();
-  if (path.getLength() == 0 || !resources) return nullptr;
+  if (!path[0] || !resources) return nullptr;
   // Loaded now, but a missing file is no effect rather than the end of the program.
-  return resources->getPresentResource(&rEffectList::DTI, path.getText());
+  return resources->getPresentResource(&rEffectList::DTI, path);
 }
 
 namespace {

@@ -55,6 +55,9 @@ public:
   };
   // The effect list's path of the key (no extension); empty for an unknown kind.
   static void makeEffectPath(ZeString& out, const EffectKey& key);
+  // The same into a buffer, which no key's path fills (no heap text per spawn).
+  static constexpr u32 kEffectPathMax = 96;
+  static void makeEffectPath(char (&out)[kEffectPathMax], const EffectKey& key);
   // The move line effects of a kind run on (11, an unused line, for others).
   static u32 lineOfKind(u32 kind);
 

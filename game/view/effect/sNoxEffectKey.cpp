@@ -3,6 +3,8 @@
 // area-effect entries in priority order and the resources held for the stage.
 #include "game/view/effect/sNoxEffect.h"
 
+#include <cstdio>
+
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -93,26 +95,82 @@ sNoxEffect::EffectKey sNoxEffect::EffectKey::fromClass(const ZeDTI* record, u32 
   return key;
 }
 
-void sNoxEffect::makeEffectPath(ZeString& out, const EffectKey& key) {
+namespace {
+
+// The path written by hand: a formatted print of it cost more than the file
+// look-up that follows, at every key spawn. No key's path nears the end.
+class PathText {
+public:
+  explicit PathText(char* out) : mpAt(out) {}
+  PathText& text(const char* t) {
+    while (*t) *mpAt++ = *t++;
+    *mpAt = 0;
+    return *this;
+  }
+  // As "%02x": two digits at least.
+  PathText& hex(u32 value) {
+    char digits[8];
+    u32 n = 0;
+    do {
+      digits[n++] = "0123456789abcdef"[value & 15];
+      value >>= 4;
+    } while (value);
+    if (n < 2) digits[n++] = '0';
+    while (n) *mpAt++ = digits[--n];
+    *mpAt = 0;
+    return *this;
+  }
+  // As "%03d" (pad '0') or "%3d" (pad ' ') of a value that is not negative.
+  PathText& decimal(u32 value, char pad) {
+    char digits[10];
+    u32 n = 0;
+    do {
+      digits[n++] = char('0' + value % 10);
+      value /= 10;
+    } while (value);
+    for (u32 w = n; w < 3; ++w) *mpAt++ = pad;
+    while (n) *mpAt++ = digits[--n];
+    *mpAt = 0;
+    return *this;
+  }
+
+private:
+  char* mpAt;
+};
+
+}  // namespace
+
+void sNoxEffect::makeEffectPath(char (&out)[kEffectPathMax], const EffectKey& key) {
   const u32 high = key.mWord[EffectKey::kIdHigh], low = key.mWord[EffectKey::kIdLow], no = key.mWord[EffectKey::kNo];
   // Two-letter folders of the kinds named by one id byte and by two.
   static constexpr const char* kOneByte[kKindNum] = {nullptr, nullptr, "pl", "em", nullptr, "wp", nullptr, "np", "ev"};
   static constexpr const char* kTwoBytes[kKindNum] = {nullptr, nullptr, nullptr, nullptr, "om",
                                                       nullptr, "it",    nullptr, nullptr, "id"};
   const u32 kind = key.mWord[EffectKey::kKind];
-  out = "";
+  out[0] = 0;
+  PathText path(out);
   if (kind == kKindCore) {
-    out.format("%s\\core\\cr%02x%02x", kEffectFolder, low, no);
+    path.text(kEffectFolder).text("\\core\\cr").hex(low).hex(no);
   } else if (kind == kKindStage) {
     // The stage number is zero-padded in the folder and space-padded in the name.
-    out.format("%s\\stage\\s%03d\\s%3d%02x", kEffectFolder, s32(low), s32(low), no);
+    if (s32(low) < 0)
+      std::snprintf(out, sizeof out, "%s\\stage\\s%03d\\s%3d%02x", kEffectFolder, s32(low), s32(low), no);
+    else
+      path.text(kEffectFolder).text("\\stage\\s").decimal(low, '0').text("\\s").decimal(low, ' ').hex(no);
   } else if (kind < kKindNum && kOneByte[kind]) {
     const char* f = kOneByte[kind];
-    out.format("%s\\%s\\%s%02x\\%s%02x%02x", kEffectFolder, f, f, low, f, low, no);
+    path.text(kEffectFolder).text("\\").text(f).text("\\").text(f).hex(low).text("\\").text(f).hex(low).hex(no);
   } else if (kind < kKindNum && kTwoBytes[kind]) {
     const char* f = kTwoBytes[kind];
-    out.format("%s\\%s\\%s%02x%02x\\%s%02x%02x%02x", kEffectFolder, f, f, high, low, f, high, low, no);
+    path.text(kEffectFolder).text("\\").text(f).text("\\").text(f).hex(high).hex(low).text("\\").text(f);
+    path.hex(high).hex(low).hex(no);
   }
+}
+
+void sNoxEffect::makeEffectPath(ZeString& out, const EffectKey& key) {
+  char path[kEffectPathMax];
+  makeEffectPath(path, key);
+  out = path;
 }
 
 u32 sNoxEffect::lineOfKind(u32 kind) {

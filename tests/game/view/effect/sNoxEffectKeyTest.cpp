@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,39 @@ TEST(NoxEffectKey, PathsAndMoveLinesOfEveryKind) {
   }
   // The all-zero key is the core effect 0x00 number 0x00.
   EXPECT_EQ(pathOf(Key()), "effect\\efl\\core\\cr0000");
+}
+
+// Words past a byte, stage numbers past three digits and below zero: the
+// path is what the printed forms "%02x", "%03d" and "%3d" give.
+TEST(NoxEffectKey, PathsOfLargeWordsFollowThePrintedForms) {
+  std::mt19937 random(118);
+  const u32 widths[] = {0xFu, 0xFFu, 0xFFFu, 0xFFFFFFFFu};
+  for (u32 i = 0; i < 400; ++i) {
+    const u32 kind = random() % 10;
+    const u32 highBits = u32(random());
+    const u32 highWidth = widths[random() % 4];
+    const u32 lowBits = u32(random());
+    const u32 lowWidth = widths[random() % 4];
+    const u32 noBits = u32(random());
+    const u32 noWidth = widths[random() % 4];
+    const u32 high = highBits & highWidth, low = lowBits & lowWidth, no = noBits & noWidth;
+    char expected[128] = "";
+    const char* one[] = {nullptr, nullptr, "pl", "em", nullptr, "wp", nullptr, "np", "ev", nullptr};
+    const char* two[] = {nullptr, nullptr, nullptr, nullptr, "om", nullptr, "it", nullptr, nullptr, "id"};
+    if (kind == 0)
+      std::snprintf(expected, sizeof expected, "effect\\efl\\core\\cr%02x%02x", low, no);
+    else if (kind == 1)
+      std::snprintf(expected, sizeof expected, "effect\\efl\\stage\\s%03d\\s%3d%02x", s32(low), s32(low), no);
+    else if (one[kind])
+      std::snprintf(expected, sizeof expected, "effect\\efl\\%s\\%s%02x\\%s%02x%02x", one[kind], one[kind], low,
+                    one[kind], low, no);
+    else if (two[kind])
+      std::snprintf(expected, sizeof expected, "effect\\efl\\%s\\%s%02x%02x\\%s%02x%02x%02x", two[kind], two[kind],
+                    high, low, two[kind], high, low, no);
+    char path[sNoxEffect::kEffectPathMax];
+    sNoxEffect::makeEffectPath(path, key(kind, high, low, no));
+    ASSERT_STREQ(path, expected) << kind << " " << high << " " << low << " " << no;
+  }
 }
 
 TEST(NoxEffectKey, KeysFromClassNamesAndAncestry) {
