@@ -3799,6 +3799,11 @@ TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTakesCoverBesidePlayerZeroThenGo
   EXPECT_TRUE(runUntil([&] { return partner->mActionNo == kKnifeStrikeAction && knife->mbAttack; }, 60 * 3))
       << "never struck at the crate: " << partnerState() << ", its aim error " << think->mAimError;
   EXPECT_EQ(think->mpObjFar.get(), crate);
+  // The blade breaks it: the partner's knife is the breaker.
+  EXPECT_TRUE(runUntil([&] { return crate->mbBroken != 0; }, 60 * 3))
+      << "the strike never broke the crate: " << partnerState() << ", the crate's action " << crate->mActionNo;
+  EXPECT_EQ(crate->mKillerSlot, s32(partner->mPlayerNo));
+  EXPECT_EQ(crate->mBreakerClassId, s32(knife->getKindId()));
 }
 
 // The scripted humanoid is shot while its machine still waits in "Motion":
