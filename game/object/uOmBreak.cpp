@@ -116,6 +116,10 @@ void uOmBreak::init() {
   requestAction(kActWait, kNetFlagLocal);
   updateLocalMatrix();
   updateWorldMatrix();
+  // It stands as fixed bodies until the first impulse breaks it: built
+  // dynamic, a body on a floor the physics world has no ground for fell
+  // away, and the standing body drives the model.
+  mHavok.setMotionType(cHavok::kMotionFixed);
   mHavok.placeBodiesAtModel(this, 0);
   mHavok.setCollisionFilterInfo(1);
   if (mSetArg == 1) {

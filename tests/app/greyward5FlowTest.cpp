@@ -40,6 +40,7 @@
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/work/uPawn.h"
+#include "game/pawn/weapon/uWpKnife.h"
 #include "game/ai/sAI.h"
 #include "game/ai/path/cAIPathFinding.h"
 #include "game/flow/system/sLoadMan.h"
@@ -3639,9 +3640,9 @@ TEST_F(Greyward5Flow, OnTheSecondStagePlayerZerosEmotionKeysOrderThePartnerToSta
 // enemies gone and player 0 stood up again by the stand-up prompt, the
 // partner leaves cover, goes for the box of rounds south-west of the spots
 // and takes it through its pick-up prompt; then, its knife back, it goes
-// for the breakable crate and raises the knife at it.
+// for the breakable crate, raises the knife at it and swings it there.
 TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTakesCoverBesidePlayerZeroThenGoesForTheRounds) {
-  constexpr s32 kFireAction = 30, kKnifeReadyAction = 35;
+  constexpr s32 kFireAction = 30, kKnifeReadyAction = 35, kKnifeStrikeAction = 39;
   constexpr u32 kKnife = 0x101;
   SecondStageFight fight;
   std::string detail;
@@ -3791,6 +3792,18 @@ TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTakesCoverBesidePlayerZeroThenGo
   EXPECT_EQ(think->mpObjFar.get(), crate) << "the crate was dropped after " << kept << " frames";
   EXPECT_LT(cSub::distXZ(partner->mPos, crate->mPos), 150.0f) << partnerState();
   EXPECT_EQ(think->mState, 24);
+  // There it swings the knife at the crate: the knife strike (the fire
+  // action with the knife in hand) with the knife's attack flag up.
+  uWeapon* knife = partner->getSlot14Weapon();
+  ASSERT_TRUE(knife && knife->castTo<uWpKnife>()) << "the partner holds no knife";
+  EXPECT_TRUE(runUntil([&] { return partner->mActionNo == kKnifeStrikeAction && knife->mbAttack; }, 60 * 3))
+      << "never struck at the crate: " << partnerState() << ", its aim error " << think->mAimError;
+  EXPECT_EQ(think->mpObjFar.get(), crate);
+  // The blade breaks it: the partner's knife is the breaker.
+  EXPECT_TRUE(runUntil([&] { return crate->mbBroken != 0; }, 60 * 3))
+      << "the strike never broke the crate: " << partnerState() << ", the crate's action " << crate->mActionNo;
+  EXPECT_EQ(crate->mKillerSlot, s32(partner->mPlayerNo));
+  EXPECT_EQ(crate->mBreakerClassId, s32(knife->getKindId()));
 }
 
 // The scripted humanoid is shot while its machine still waits in "Motion":

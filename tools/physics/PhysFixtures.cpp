@@ -85,8 +85,13 @@ cHkxPackfile breakable() {
     const f32 at[3] = {0, 0.25f + 0.5f * f32(i), 0};
     addBody(file, "piece_" + std::to_string(i + 1), slab, 5.0f, at, 7, half);
   }
-  const f32 at[3] = {0, 1.75f, 0};
-  addBody(file, "nullcap", slab, 2.0f, at, 7, half);  // a free body: no joint number
+  // A free body (no joint number): the standing crate's one body, fixed at
+  // the unit's origin. It reaches from below the floor to the upper slab,
+  // where a swung blade passes, and its centre of mass is the crate's
+  // middle: a blast's sight line to it must not end in the floor.
+  const f32 capHalf[3] = {0.5f, 1.0f, 0.5f}, at[3] = {0, 1.75f, 0};
+  addBody(file, "nullcap", addBox(file, capHalf[0], capHalf[1], capHalf[2]), 2.0f, at, 7, capHalf);
+  file.mBodies.back().mCenterOfMass[1] = 0.75f;
   closeSystem(file);
   return file;
 }

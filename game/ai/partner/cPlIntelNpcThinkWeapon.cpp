@@ -22,7 +22,9 @@
 #include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/pawn/weapon/uWpKnife.h"
 #include "game/pawn/weapon/uWpLauncher.h"
+#include "game/pawn/weapon/uWpStunrod.h"
 
 namespace npcthinkweapon {
 struct List {
@@ -63,6 +65,7 @@ constexpr u32 kStatusNoItems = 0x60000000;
 // Game flags of the two lock-on launcher lines.
 constexpr u32 kFlagLockLine1 = 32, kFlagLockLine2 = 33;
 constexpr f32 kAimLimitMin = 0.00033f, kAimDeadZone = 0.0001f;
+constexpr f32 kAimPitchRange = 0.5f;
 constexpr f32 kRadToDeg = 180.0f / cSub::kPi, kDegToRad = cSub::kPi / 180.0f;
 
 bool isOnlineStage() {
@@ -302,11 +305,29 @@ void cPlIntelNpcThink::tickWeaponTimers() {
   mThrowTimer += dt;
 }
 
+namespace {
+bool holdsBlade(uPlayer* owner) {
+  const uWeapon* held = owner->mItemManager.getWeaponUnit(cItemManager::kSelectEquip1);
+  return held && (held->isKindOf(&uWpKnife::DTI) || held->isKindOf(&uWpStunrod::DTI));
+}
+}  // namespace
+
 f32 cPlIntelNpcThink::aimAt(const ZeVector3& point) {
   uPlayer* owner = getOwner();
   if (!owner || !mpPadEx) return 0.0f;
-  const ZeVector3 origin = owner->mShotOrigin;
-  ZeVector3 current = owner->mShotTarget;
+  // A gun aims along its shot line. A blade draws no laser line, so its aim
+  // is the aimed direction of the owner's aim ray (kept every frame), seen
+  // from the owner's reference point: the ray starts at the aim camera's
+  // offset from the hand, which at arm's length may lie past the point
+  // struck. Without a ray (no camera of the owner's own yet) nothing is
+  // aimed: the full error.
+  ZeVector3 origin = owner->mShotOrigin, current = owner->mShotTarget;
+  if (holdsBlade(owner)) {
+    ZeVector3 from, to;
+    if (!owner->getAimRay(from, to)) return 1.0f;
+    origin = mOwnerRefPos;
+    current = mOwnerRefPos + (to - from);
+  }
   // The bow's arrow drops by a thirteenth of its way.
   if (equipIdOf(owner) == 271) current.y += cSub::dist(origin, current) / mAimDropDiv;
   f32 yawError = cSub::angleDiff(cSub::yawTo(origin, point), cSub::yawTo(origin, current)) * kRadToDeg;
@@ -519,7 +540,11 @@ void cPlIntelNpcThink::useWeapon(s32 type) {
       break;
     case 7:
     case 8: {
-      const bool facing = owner->mAimFactor >= 0.99f || owner->mAimFactor <= -0.99f || mAimError <= mAimMelee;
+      // The aim factor is the owner's aim pitch against its full range (the
+      // control state keeps the pitch within half the weapon's range): a
+      // pitch pinned at its end strikes what lies beyond it, below or above.
+      const f32 factor = owner->mAimPitch / kAimPitchRange;
+      const bool facing = factor >= 0.99f || factor <= -0.99f || mAimError <= mAimMelee;
       if (facing && mbAimWritten && (mpObjFar.get() || mbTargetNearOwner))
         mpPadEx->setRequest(fireClass == 7 ? kCmdMelee : kCmdFire);
       break;

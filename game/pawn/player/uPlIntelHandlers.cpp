@@ -206,9 +206,15 @@ void hKnifeReady(uPlIntel* i, uPlayer* p) {
     i->copyAimValues(p);
 }
 
+// The raised knife turns with the aim as the raised gun does: its loop is the
+// weapon ready loop, which turns the body by the aim turn.
 void hKnifeLoop(uPlIntel* i, uPlayer* p) {
   if (i->checkKnife(p)) return;
-  if (isStickCover(p) && readyCancel(p)) i->request(p, 26);
+  if (isStickCover(p) && readyCancel(p)) {
+    i->request(p, 26);
+    return;
+  }
+  i->copyAimValues(p);
 }
 
 void hKnifeAttack(uPlIntel* i, uPlayer* p) {

@@ -259,15 +259,16 @@ public:
   // What the holder's actions ask of the weapon: weapon actions (kept in a
   // short journal, newest last), the firing flag between fire start and
   // end, the per-frame fire hook, and the continuous-fire flag that keeps
-  // the holder's fire action waiting.
+  // the holder's fire action waiting. The firing flag is the attack flag:
+  // a knife swing is the fire action with the knife in hand, and the blade
+  // strikes while it is set.
   static constexpr u32 kActionJournalNum = 16;
   void requestWeaponAction(s32 no);
-  void fireStart() { mbFiring = 1; }
-  void fireEnd() { mbFiring = 0; }
+  void fireStart() { mbAttack = 1; }
+  void fireEnd() { mbAttack = 0; }
   virtual void fireStep(cItem* entry) {}
   s32 mActionJournal[kActionJournalNum] = {};
   u32 mActionJournalNum = 0;
-  u8 mbFiring = 0;
   u8 mbContinuousFire = 0;
   // Requests of the kinds' own steps (mines and bombs: bit 0 the explosion,
   // bits 1-3 triggers; mounted guns: taken by an enemy).

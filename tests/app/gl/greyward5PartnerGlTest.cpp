@@ -6,7 +6,7 @@
 // On stage 114 at the progress the partner fights from, the partner raises
 // its gun at the soldier ahead of the start, seen from beside it, fires and
 // fells it; with the enemies gone it goes to the breakable crate with its
-// knife.
+// knife and breaks it.
 // The pictures stay in the build folder to be looked at.
 #include <gtest/gtest.h>
 
@@ -22,6 +22,8 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/enemy/humanoid/uEmVariant.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/object/uOmBreak.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/flow/area/aDemo.h"
 #include "game/flow/area/aGame.h"
@@ -211,6 +213,7 @@ TEST_F(PartnerGl, OnTheSecondStageThePartnerRaisesItsGunAtTheSoldier) {
 // the partner, armed and with its knife in slot 9, goes to the breakable
 // crate south-east of the spots and raises its knife at it; the picture of
 // it there is kept ("partner_at_crate.png"), seen from beside the crate.
+// Its swing breaks the crate ("partner_crate_broken.png").
 TEST_F(PartnerGl, OnTheSecondStageThePartnerGoesToTheCrateWithItsKnife) {
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 114, 1360, &mClock));
   uPlayer* leader = sPlayer::get()->getPlayer(0);
@@ -238,6 +241,27 @@ TEST_F(PartnerGl, OnTheSecondStageThePartnerGoesToTheCrateWithItsKnife) {
   const std::vector<u8> picture = captureHeld(eye, target, 10, "partner_at_crate", &mW, &mH);
   EXPECT_FALSE(picture.empty());
   std::cout << "the partner at (" << partner->mPos.x << ", " << partner->mPos.z << ") by the crate\n";
+
+  // It swings the knife and the crate breaks: its pieces fly off, and the
+  // picture round the crate's middle changes ("partner_crate_broken.png").
+  uOmBreak* box = nullptr;
+  for (s32 n = 0; n < sObjModel::get()->getWorkNum() && !box; ++n)
+    if (uNoxModel* unit = sObjModel::get()->getWork(n)) box = unit->castTo<uOm0823>();
+  ASSERT_NE(box, nullptr) << "stage 114 placed no crate";
+  cUnitHandle held(box);
+  s32 broke = -1;
+  for (s32 i = 0; i < 60 * 6 && broke < 0; ++i) {
+    leader->mPos = ZeVector3(-800.0f, 0.0f, 100.0f);
+    ASSERT_TRUE(holdView(eye, target, 1));
+    if (held.get() && box->mbBroken) broke = i;
+  }
+  ASSERT_GE(broke, 0) << "the knife never broke the crate; action " << partner->mActionNo;
+  EXPECT_EQ(box->mKillerSlot, s32(partner->mPlayerNo));
+  const std::vector<u8> broken = captureHeld(eye, target, 20, "partner_crate_broken", &mW, &mH);
+  const f64 change = demogl::meanChangeAround(picture, broken, crate + ZeVector3(0.0f, 75.0f, 0.0f), 12, mW, mH);
+  EXPECT_GT(change, 4.0) << "the picture round the crate did not change as it broke";
+  std::cout << "the crate broke " << broke << " frames after the partner raised its knife; round it " << change
+            << "\n";
 }
 
 }  // namespace

@@ -25,6 +25,8 @@
 #include "game/object/uOmSwitch.h"
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/work/cActionButton.h"
+#include "game/flow/manager/sItem.h"
+#include "game/pawn/weapon/uWpKnife.h"
 #include "game/pawn/weapon/uWpLauncher.h"
 #include "tests/game/ai/partner/PartnerSandbox.h"
 #include "tests/game/ai/partner/PartnerStageScene.h"
@@ -1128,6 +1130,48 @@ TEST_F(PartnerFire, AimMagnitudeAndDirection) {
   EXPECT_TRUE(std::isfinite(mThink->mAimStickDir));
 }
 
+// A blade draws no laser line (its shot line is left at nothing useful): the
+// aim is the aim ray's direction from the owner's reference point, and
+// without a ray nothing is aimed, so no strike follows.
+TEST_F(PartnerFire, ABladeAimsByTheAimRay) {
+  sItem* items = sItem::get();
+  uItem* knife = items->createById(uItem::kKindItem, 0x101, 0, 0);
+  ASSERT_TRUE(knife && knife->castTo<uWpKnife>());
+  items->update();
+  mGun->mpUnit = knife;
+  ASSERT_EQ(mPartner->mItemManager.getWeaponUnit(cItemManager::kSelectEquip1), knife);
+  mPartner->mShotOrigin = ZeVector3(0, 0, 0);
+  mPartner->mShotTarget = ZeVector3(0, 0, 0);
+  // The ray starts past the point struck; its direction is what counts,
+  // from the owner's reference point.
+  const ZeVector3 hand = mThink->mOwnerRefPos;
+  const ZeVector3 point = hand + ZeVector3(0, 0, 100);
+  ZeVector3 aside = hand;
+  cSub::moveAlongYaw(aside, 300.0f, 60.0f * kTargetPi / 180.0f);
+  const struct {
+    const char* name;
+    u8 valid;
+    ZeVector3 end;
+    f32 error;
+    u8 written;
+  } cases[] = {
+      {"on the point", 1, hand + ZeVector3(0, 0, 5000), 0.0f, 1},
+      {"60 degrees aside", 1, hand + (aside - hand) * 10.0f, 1.0f, 1},
+      {"no aim ray", 0, hand + ZeVector3(0, 0, 5000), 1.0f, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mPartner->mbAimRayValid = c.valid;
+    mPartner->mAimRayOrigin = hand + ZeVector3(0, -80, 160);
+    mPartner->mAimRayEnd = c.end + ZeVector3(0, -80, 160);
+    mThink->mbAimWritten = 0;
+    EXPECT_NEAR(mThink->aimAt(point), c.error, 1e-3f);
+    EXPECT_EQ(mThink->mbAimWritten, c.written);
+  }
+  mGun->mpUnit = nullptr;
+  knife->kill();
+}
+
 // The stick the aim makes goes through the control state's aim, as a pad's
 // would, and the aim values reach the player: the yaw past the waist turns
 // its body toward the point, the pitch leans its aim layers up or down. The
@@ -1278,6 +1322,40 @@ TEST_F(PartnerFire, WhatHoldsTheFireAsOneTable) {
   }
   mEnemy->mPerPlayerByte[mPartner->mPlayerNo] = 0;
   mLeader->mState = 0;
+}
+
+// The strike at a far object (use type 2): commands 34 and 35 raise the
+// blade, and 39 swings it once the aim is good or the pitch is pinned at the
+// end of its range (half the weapon's range either way), the point then
+// lying beyond the reach of the pitch.
+TEST_F(PartnerFire, AStrikeAtTheFarObjectWaitsForTheAimOrAPinnedPitch) {
+  mThink->mpObjFar = mEnemy;
+  const ZeVector3 origin = mPartner->mShotOrigin;
+  ZeVector3 aside = origin;
+  cSub::moveAlongYaw(aside, 1000.0f, cSub::yawTo(origin, mThink->mTargetSpot) + 0.8f);
+  const struct {
+    const char* name;
+    bool onPoint;
+    f32 pitch;
+    bool strikes;
+  } cases[] = {
+      {"aimed at the point", true, 0.0f, true},
+      {"aimed aside", false, 0.0f, false},
+      {"aside, pitch half down", false, 0.25f, false},
+      {"aside, pitch pinned down", false, 0.5f, true},
+      {"aside, pitch pinned up", false, -0.5f, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mPartner->mShotTarget = c.onPoint ? mThink->mTargetSpot : aside;
+    mPartner->mAimPitch = c.pitch;
+    frame(cPlIntelNpcThink::kUseMelee2);
+    EXPECT_TRUE(mPad->isRequest(34) && mPad->isRequest(35));
+    EXPECT_EQ(mPad->isRequest(39), c.strikes);
+    EXPECT_FALSE(fires());
+  }
+  mPartner->mAimPitch = 0;
+  mThink->mpObjFar = nullptr;
 }
 
 TEST_F(PartnerFire, AnEmptyGunWithAPackReloadsAndAMissingRowStopsTheUse) {
