@@ -1007,6 +1007,16 @@ protected:
       if ((left || over(0)) && over(1)) break;
     }
   }
+  // Both areas took the game over; the guest waited under the host's name,
+  // its keys chose nothing, and it showed the host's choice (the message
+  // after the name: 1889 continue, 1890 quit).
+  void expectFollowed(const Seen& seen, s8 choice) {
+    for (u32 i = 0; i < 2; ++i) EXPECT_TRUE(seen.mStates[i].count(aGame::kStateGameOver)) << "machine " << i;
+    EXPECT_TRUE(seen.mbGuestWaited);
+    EXPECT_FALSE(seen.mbGuestChose) << "the guest's keys chose";
+    EXPECT_EQ(seen.mGuestName, kHostName);
+    EXPECT_EQ(seen.mGuestShown, choice);
+  }
   static constexpr char kHostName[] = "Dorin";
 };
 
@@ -1015,18 +1025,14 @@ TEST_F(OverMachines, TheHostsFallIsTheGameOverOfBothAndTheGuestFollowsHisContinu
   Seen seen;
   fallAndChoose(Host::kContinues, seen);
   if (HasFatalFailure()) return;
+  expectFollowed(seen, uIdGameover00::kContinue);
   for (u32 i = 0; i < 2; ++i) {
     SCOPED_TRACE(i == 0 ? "the host" : "the guest");
-    EXPECT_TRUE(seen.mStates[i].count(aGame::kStateGameOver));
     EXPECT_EQ(areaOf(i).getStep(), aGameState::kOverDone) << "the stage again";
     enter(i);
     EXPECT_TRUE(main().mStatusFlag & uIdGameover00::kStatusContinue);
     EXPECT_FALSE(main().mStatusFlag & uIdGameover00::kStatusQuit);
   }
-  EXPECT_TRUE(seen.mbGuestWaited);
-  EXPECT_FALSE(seen.mbGuestChose) << "the guest's keys chose";
-  EXPECT_EQ(seen.mGuestName, kHostName);
-  EXPECT_EQ(seen.mGuestShown, uIdGameover00::kContinue) << "message 1889 follows the host's name";
 }
 
 TEST_F(OverMachines, TheHostsQuitAtTheGameOverTakesBothOut) {
@@ -1034,15 +1040,8 @@ TEST_F(OverMachines, TheHostsQuitAtTheGameOverTakesBothOut) {
   Seen seen;
   fallAndChoose(Host::kQuits, seen);
   if (HasFatalFailure()) return;
-  for (u32 i = 0; i < 2; ++i) {
-    SCOPED_TRACE(i == 0 ? "the host" : "the guest");
-    EXPECT_TRUE(seen.mStates[i].count(aGame::kStateGameOver));
-    EXPECT_TRUE(seen.mStates[i].count(aGame::kStateQuit));
-  }
-  EXPECT_TRUE(seen.mbGuestWaited);
-  EXPECT_FALSE(seen.mbGuestChose) << "the guest's keys chose";
-  EXPECT_EQ(seen.mGuestName, kHostName);
-  EXPECT_EQ(seen.mGuestShown, uIdGameover00::kQuit) << "message 1890 follows the host's name";
+  expectFollowed(seen, uIdGameover00::kQuit);
+  for (u32 i = 0; i < 2; ++i) EXPECT_TRUE(seen.mStates[i].count(aGame::kStateQuit)) << "machine " << i;
 }
 
 // The host's copy leaves the session while the guest waits at the game
