@@ -1113,7 +1113,9 @@ public:
   virtual void updateNpcMessage();
   virtual void updateLookAt();
   virtual void sampleMovement();
-  virtual void updateNetPlayer() {}
+  // Tells the co-op sync record of the frame; its life goes to the other
+  // members whenever it changed.
+  virtual void updateNetPlayer();
   virtual void updateVoice();
   virtual void stepFaceLayer();
   virtual void stepFlashBlind();

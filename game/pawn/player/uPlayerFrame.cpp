@@ -12,6 +12,7 @@
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
+#include "game/net/cNetPlayer.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/view/sound/sNoxSound.h"
 #include "game/interface/hud/uIdCockpit00.h"
@@ -237,6 +238,15 @@ void uPlayer::update() {
   mbScopeViewOld = mbScopeView;
   updateNetPlayer();
   if (mSkarnLevel > 0) --mSkarnLevel;
+}
+
+void uPlayer::updateNetPlayer() {
+  if (!mpNetPlayer) return;
+  mpNetPlayer->onUpdate();
+  // The life is no part of the action records: a hit taken here reaches
+  // the copies on the other machines only by its own message, which the
+  // record sends when life (or the condition) moved.
+  mpNetPlayer->syncLife();
 }
 
 namespace playerframe {
