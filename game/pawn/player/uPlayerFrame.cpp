@@ -219,6 +219,11 @@ void uPlayer::refreshTarget() {
 
 void uPlayer::update() {
   uCharacter::update();
+  // An enemy's grab claim settles which one enemy of a frame takes him; a
+  // grab that took him holds him in its event action, which no other claim
+  // passes. Kept on, the claim of a grab long ended would refuse every
+  // later one.
+  mClaim = u8(mClaim & ~kClaimTaken);
   updateItems();
   stepMotionSounds();
   const f32 step = getTimerStep();
