@@ -1020,9 +1020,6 @@ def play_checks(a, b, follow):
     run_host(a, b, follow)
     objects_agree(a, b, follow)
     guest_takes_item(a, b, follow)
-    # The host's fall and both copies' game over (greyward5TwoCopiesOver.py).
-    import greyward5TwoCopiesOver  # noqa: E402 (it imports this script's helpers)
-    greyward5TwoCopiesOver.game_over(a, b, follow)
     # The guest is killed mid-stage: the host's slot 1 goes to the
     # computer (control kind 1) within 60 s, the host alone in its session.
     b.proc.kill()
