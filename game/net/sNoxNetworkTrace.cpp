@@ -7,7 +7,8 @@
 // shared-unit table (id, state, owner, claim of every entry); before the
 // digests, the refused counts; after them, the placed objects both players
 // act on: each co-op door open (1) or shut (0) and each breakable object
-// broken (1) or whole (0), in the object table's order. With GW_NETLOG=1 in the environment the network layer's log
+// broken (1) or whole (0), in the object table's order; last each slot's
+// life. With GW_NETLOG=1 in the environment the network layer's log
 // lines go to the error output as well, so that a session that ends without
 // a word on screen can be read after the run.
 #include <cstdio>
@@ -137,6 +138,14 @@ size_t sNoxNetwork::formatTraceLine(char* out, size_t size) {
   if (n >= 0 && size_t(n) < size)
     n += traceObjectStates<uOmBreak>(out + n, size - size_t(n), "breaks",
                                      [](const uOmBreak& object) { return object.mbBroken || object.mLife <= 0; });
+  // Last, each slot's life ("-" for no player): a fall or a hit shows on
+  // both copies.
+  if (n >= 0 && size_t(n) < size) n += std::snprintf(out + n, size - size_t(n), " | life");
+  for (s32 p = 0; p < 4 && n >= 0 && size_t(n) < size; ++p) {
+    const uPlayer* player = players ? players->getPlayer(p) : nullptr;
+    n += player ? std::snprintf(out + n, size - size_t(n), " %d", s32(player->mLife))
+                : std::snprintf(out + n, size - size_t(n), " -");
+  }
   if (n >= 0 && size_t(n) < size) n += std::snprintf(out + n, size - size_t(n), "\n");
   return n < 0 ? 0 : (size_t(n) < size ? size_t(n) : size - 1);
 }

@@ -184,6 +184,9 @@ bool uIdGameover00::checkSessionNotice() {
     else if (!overCoop() && game && game->mPlayMode != cGameSys::kModeStory && !game->isSkirmNormal() &&
              !game->isSkirmKind2())
       kind = kOverNoticeLeave;
+  } else if (network && network->isCoopEnded()) {
+    // The host is gone: no choice will come.
+    kind = kOverNoticeEnded;
   } else if (dropped) {
     kind = kOverNoticeDrop;
   }

@@ -596,8 +596,9 @@ public:
   u32 mHostileMask = 0;
   u32 mOwnGroup = 0;
   cUnitRef<uPlayer> mpPartner[2];
-  // Claim byte: bit 0 claimed by an enemy, bit 2 allows a claim while an
-  // event action runs.
+  // Claim byte: bit 0 claimed by an enemy (for the frame: the player's
+  // update lets it go), bit 2 allows a claim while an event action runs.
+  static constexpr u8 kClaimTaken = 0x1;
   u8 mClaim = 0;
   s32 mPartnerEvaluation = 0;
   cItemManager mItemManager;
@@ -1113,7 +1114,9 @@ public:
   virtual void updateNpcMessage();
   virtual void updateLookAt();
   virtual void sampleMovement();
-  virtual void updateNetPlayer() {}
+  // Tells the co-op sync record of the frame; its life goes to the other
+  // members whenever it changed.
+  virtual void updateNetPlayer();
   virtual void updateVoice();
   virtual void stepFaceLayer();
   virtual void stepFlashBlind();

@@ -12,6 +12,7 @@
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
+#include "game/net/cNetPlayer.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/view/sound/sNoxSound.h"
 #include "game/interface/hud/uIdCockpit00.h"
@@ -218,6 +219,11 @@ void uPlayer::refreshTarget() {
 
 void uPlayer::update() {
   uCharacter::update();
+  // An enemy's grab claim settles which one enemy of a frame takes him; a
+  // grab that took him holds him in its event action, which no other claim
+  // passes. Kept on, the claim of a grab long ended would refuse every
+  // later one.
+  mClaim = u8(mClaim & ~kClaimTaken);
   updateItems();
   stepMotionSounds();
   const f32 step = getTimerStep();
@@ -237,6 +243,15 @@ void uPlayer::update() {
   mbScopeViewOld = mbScopeView;
   updateNetPlayer();
   if (mSkarnLevel > 0) --mSkarnLevel;
+}
+
+void uPlayer::updateNetPlayer() {
+  if (!mpNetPlayer) return;
+  mpNetPlayer->onUpdate();
+  // The life is no part of the action records: a hit taken here reaches
+  // the copies on the other machines only by its own message, which the
+  // record sends when life (or the condition) moved.
+  mpNetPlayer->syncLife();
 }
 
 namespace playerframe {

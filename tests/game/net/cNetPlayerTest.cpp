@@ -535,6 +535,26 @@ TEST_F(PlayerSync, LifeAndTheOtherThresholdsSendTheirOwnMessages) {
   EXPECT_EQ(sentCount(6), 1u);
 }
 
+// The player's own frame sends its life when it changed, once: a hit taken
+// on the machine that drives him shows on the other members' copies. His
+// copy there sends nothing of its own.
+TEST_F(PlayerSync, ThePlayersFrameSendsHisLifeOnceItChanged) {
+  start();
+  uPlayer* own = player(0, uPlayer::kControlPad);
+  uPlayer* copy = player(1, uPlayer::kControlNetwork);
+  own->mpNetPlayer->mSent.mLife = own->mLife;
+  copy->mpNetPlayer->mSent.mLife = copy->mLife;
+  own->updateNetPlayer();
+  EXPECT_EQ(sentCount(19), 0u) << "no change";
+  own->mLife = s16(own->mLife - 180);
+  copy->mLife = s16(copy->mLife - 180);
+  for (uPlayer* p : {own, copy, own}) p->updateNetPlayer();
+  const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelPlayer, 19);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(cNetRecord::Header::read(sent[0].data()).mTarget, 0) << "player 0's";
+  EXPECT_EQ(s16(sent[0][8] | sent[0][9] << 8), own->mLife);
+}
+
 // A network-controlled copy with no record for a second goes back to idle,
 // every frame until a record comes; not on stages 109 and 111.
 TEST_F(PlayerSync, TheRemoteWatchdogIdlesACopyWhoseRecordsStopped) {

@@ -4,20 +4,25 @@
 // members and leave back to idle. The real session manager does the work.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "core/unit/sUnit.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/area/aGameState.h"
+#include "game/interface/screen/uIdGameover00.h"
 #include "game/interface/screen/uIdItemBox00.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/interface/screen/uIdSkirmMenu.h"
 #include "game/interface/screen/uIdPause00.h"
 #include "game/flow/system/sTransition.h"
+#include "game/view/screen/uFade.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/enemy/uEmKinds.h"
 #include "game/flow/manager/sEnemy.h"
@@ -912,6 +917,147 @@ TEST_F(PlayMachines, AGuestQuittingFromPauseLeavesAtOnceAndTheHostPlaysOn) {
   EXPECT_TRUE(until([&] { return nox(1).getTask() == N::kTaskIdle; })) << "the guest left its session";
   sEnemy::get()->releaseUnitIds(e);
   e->kill();
+}
+
+// The host's player falls in co-op play: his machine's game over goes to the
+// guest (game flow 5, code 0) and both areas open their game-over screens.
+// The host chooses; the guest's screen waits under the host's name (the
+// join's record of the host) with its keys choosing nothing, then shows
+// the choice that came over the network, and both areas follow it: on to
+// the stage again, or quit. A host that leaves the session instead leaves
+// the guest a notice that ends in quit. Each machine's screen moves on its
+// own turn.
+class OverMachines : public PlayMachines {
+protected:
+  enum class Host { kContinues, kQuits, kLeaves };
+  struct Seen {
+    bool mbGuestWaited = false, mbGuestChose = false;
+    std::string mGuestName;
+    s8 mGuestShown = uIdGameover00::kUnknown;
+    std::set<s32> mGuestNotices;
+    std::set<u8> mStates[2];
+  };
+  void fallAndChoose(Host host, Seen& seen) {
+    const bool quit = host != Host::kContinues;
+    constexpr u32 kDecide = 0x1000, kRight = 0x20;
+    sFps::get()->mDeltaSec = 1.0f / 30.0f;
+    sNoxPad* pad = sNoxPad::get();
+    pad->mDecideButton = kDecide;
+    pad->mInputKind = sNoxPad::kInputPad;
+    // The guest's join keeps the host's session record under the host's slot.
+    u8 record[cGameSys::kNameBytes] = {};
+    std::memcpy(record, kHostName, sizeof kHostName);
+    gameOf(1).setSlotCaps(0, record);
+    for (u32 i = 0; i < 2; ++i) {
+      enter(i);
+      main().clearStatusFlag(aGame::kStatusGameOver | uIdGameover00::kStatusContinue | uIdGameover00::kStatusQuit);
+    }
+    // The host's fallen player leaves on both machines: only the machine
+    // that drives him calls the game over.
+    mpPlayer[0]->mLife = 0;
+    for (u32 i : {1u, 0u}) {
+      enter(i);
+      mpPlayer[0]->runModeLeaving();
+    }
+    enter(1);
+    ASSERT_FALSE(main().mStatusFlag & aGame::kStatusGameOver) << "the guest's copy of the host calls nothing";
+    u32 asked = 0;
+    bool left = false;
+    for (u32 f = 0; f < 1500; ++f) {
+      for (u32 i = 0; i < 2; ++i) {
+        enter(i);
+        if (i == 0 && left) continue;
+        if (i == 0 && host == Host::kLeaves && seen.mbGuestWaited) {
+          // The host's copy goes while the guest waits for its choice.
+          nox(0).startSessionTask(0);
+          left = true;
+          continue;
+        }
+        areaOf(i).update();
+        seen.mStates[i].insert(areaOf(i).getState());
+        auto* over = static_cast<uIdGameover00*>(areaOf(i).getScreen(aGame::kScreenGameOver));
+        if (!over) continue;
+        // The host looks at the question four seconds; the guest presses
+        // decide (and right) all along.
+        u32 trg = i == 1 ? (f % 2 ? kDecide : kRight) : 0;
+        if (i == 0 && host != Host::kLeaves && over->mRno == uIdGameover00::kChoose && ++asked >= 60)
+          trg = quit && asked == 60 ? kRight : asked >= 120 ? kDecide : 0;
+        for (u32& w : pad->mTrg) w = 0;
+        pad->mTrg[pad->getActivePad()] = trg;
+        over->move();
+        for (u32& w : pad->mTrg) w = 0;
+        if (i == 1 && over->mRno == uIdGameover00::kWait) {
+          seen.mbGuestWaited = true;
+          seen.mGuestName = over->mHostName;
+          seen.mbGuestChose = seen.mbGuestChose || over->mChoice != uIdGameover00::kUnknown;
+        }
+        if (i == 1 && over->mRno == uIdGameover00::kWaitShown) seen.mGuestShown = over->mChoice;
+        if (i == 1 && over->mNoticeKind != 0) seen.mGuestNotices.insert(over->mNoticeKind);
+      }
+      // The fade both areas wait on is a unit of its own: moved here, as the
+      // other units are not.
+      sTransition::get()->move();
+      if (uFade* fade = sTransition::get()->getFade()) fade->move();
+      frame();
+      const auto over = [&](u32 i) {
+        const u8 state = areaOf(i).getState();
+        return quit ? seen.mStates[i].count(aGame::kStateQuit) != 0
+                    : state == aGame::kStateGameOver && areaOf(i).getStep() == aGameState::kOverDone;
+      };
+      if ((left || over(0)) && over(1)) break;
+    }
+  }
+  // Both areas took the game over; the guest waited under the host's name,
+  // its keys chose nothing, and it showed the host's choice (the message
+  // after the name: 1889 continue, 1890 quit).
+  void expectFollowed(const Seen& seen, s8 choice) {
+    for (u32 i = 0; i < 2; ++i) EXPECT_TRUE(seen.mStates[i].count(aGame::kStateGameOver)) << "machine " << i;
+    EXPECT_TRUE(seen.mbGuestWaited);
+    EXPECT_FALSE(seen.mbGuestChose) << "the guest's keys chose";
+    EXPECT_EQ(seen.mGuestName, kHostName);
+    EXPECT_EQ(seen.mGuestShown, choice);
+  }
+  static constexpr char kHostName[] = "Dorin";
+};
+
+TEST_F(OverMachines, TheHostsFallIsTheGameOverOfBothAndTheGuestFollowsHisContinue) {
+  if (HasFatalFailure()) return;
+  Seen seen;
+  fallAndChoose(Host::kContinues, seen);
+  if (HasFatalFailure()) return;
+  expectFollowed(seen, uIdGameover00::kContinue);
+  for (u32 i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i == 0 ? "the host" : "the guest");
+    EXPECT_EQ(areaOf(i).getStep(), aGameState::kOverDone) << "the stage again";
+    enter(i);
+    EXPECT_TRUE(main().mStatusFlag & uIdGameover00::kStatusContinue);
+    EXPECT_FALSE(main().mStatusFlag & uIdGameover00::kStatusQuit);
+  }
+}
+
+TEST_F(OverMachines, TheHostsQuitAtTheGameOverTakesBothOut) {
+  if (HasFatalFailure()) return;
+  Seen seen;
+  fallAndChoose(Host::kQuits, seen);
+  if (HasFatalFailure()) return;
+  expectFollowed(seen, uIdGameover00::kQuit);
+  for (u32 i = 0; i < 2; ++i) EXPECT_TRUE(seen.mStates[i].count(aGame::kStateQuit)) << "machine " << i;
+}
+
+// The host's copy leaves the session while the guest waits at the game
+// over: the guest's screen tells that co-op play ended (notice 30), then
+// that it goes (23), and its area quits.
+TEST_F(OverMachines, AHostGoneWhileTheGuestWaitsEndsTheGuestsGameOverInQuit) {
+  if (HasFatalFailure()) return;
+  Seen seen;
+  fallAndChoose(Host::kLeaves, seen);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(seen.mbGuestWaited);
+  EXPECT_FALSE(seen.mbGuestChose);
+  EXPECT_EQ(seen.mGuestNotices, (std::set<s32>{30, 23}));
+  EXPECT_TRUE(seen.mStates[1].count(aGame::kStateQuit));
+  enter(1);
+  EXPECT_TRUE(main().mStatusFlag & uIdGameover00::kStatusQuit);
 }
 
 // Each machine keeps its own stage items, as two copies of the program do:

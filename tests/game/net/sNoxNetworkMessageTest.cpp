@@ -26,6 +26,7 @@
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/net/RecordingSessionManager.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
 namespace {
 
@@ -352,20 +353,37 @@ TEST_F(CoopFrame, TheCoopTraceWritesALineASecond) {
 
 // After the digests the trace tells the placed objects both players act on:
 // each co-op door open or shut and each breakable object broken or whole, in
-// the object table's order; a stage without either shows "-".
-TEST_F(CoopFrame, TheCoopTraceEndsWithEachDoorAndBreakableObjectsState) {
+// the object table's order; a stage without either shows "-". Last comes
+// each slot's life, "-" for a slot without a player.
+TEST_F(CoopFrame, TheCoopTraceEndsWithEachDoorAndBreakableObjectsStateThenEachSlotsLife) {
   openCoop(kHost);
   char line[N::kTraceLineMax];
-  const auto objects = [&] {
+  const auto field = [&](const char* from, const char* to) {
     net().formatTraceLine(line, sizeof line);
     const char* at = std::strstr(line, " | work ");
-    at = at ? std::strstr(at, " | objects ") : nullptr;
-    return std::string(at ? at : line);
+    at = at ? std::strstr(at, from) : nullptr;
+    const std::string text(at ? at : line);
+    return to ? text.substr(0, text.find(to)) : text;
   };
-  EXPECT_EQ(objects(), " | objects doors - breaks -\n");
+  const auto objects = [&] { return field(" | objects ", " | life"); };
+  const auto lives = [&] { return field(" | life", nullptr); };
+  EXPECT_EQ(objects(), " | objects doors - breaks -");
+  EXPECT_EQ(lives(), " | life - - - -\n");
   gametest::ModelRoot root;
   const std::string savedRoot = sResource::get()->getRootDirectory();
   sResource::get()->setRootDirectory(root.string().c_str());
+  {
+    // Slots 0 and 2 played, one hurt and one fallen: the others show none.
+    uPlayer* hurt = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 0);
+    uPlayer* fallen = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 2);
+    ASSERT_TRUE(hurt && fallen);
+    hurt->mLife = 820;
+    fallen->mLife = 0;
+    EXPECT_EQ(lives(), " | life 820 - 0 -\n");
+    EXPECT_EQ(objects(), " | objects doors - breaks -") << "the objects stay before the lives";
+    sPlayer::get()->removePlayer(hurt);
+    sPlayer::get()->removePlayer(fallen);
+  }
   sObjModel* manager = sObjModel::get();
   ASSERT_NE(manager, nullptr);
   auto* door = static_cast<uOmCoopDoor*>(manager->create(&uOm1010::DTI, sObjModel::kMoveLine, true, 1));
@@ -374,13 +392,13 @@ TEST_F(CoopFrame, TheCoopTraceEndsWithEachDoorAndBreakableObjectsState) {
   ASSERT_TRUE(door && first && second);
   manager->update();
   first->mLife = second->mLife = 10;
-  EXPECT_EQ(objects(), " | objects doors 0 breaks 00\n");
+  EXPECT_EQ(objects(), " | objects doors 0 breaks 00");
   door->mPlayerMask = u8(door->mPlayerMask | uOmCoopDoor::kOpenedBit);
   second->mLife = 0;  // broken as a peer's break message leaves it
-  EXPECT_EQ(objects(), " | objects doors 1 breaks 01\n");
+  EXPECT_EQ(objects(), " | objects doors 1 breaks 01");
   second->mLife = 10;
   second->mbBroken = 1;  // its pieces flying, the life not yet read
-  EXPECT_EQ(objects(), " | objects doors 1 breaks 01\n");
+  EXPECT_EQ(objects(), " | objects doors 1 breaks 01");
   for (uNoxModel* unit : {static_cast<uNoxModel*>(door), static_cast<uNoxModel*>(first), static_cast<uNoxModel*>(second)})
     unit->kill();
   manager->update();

@@ -509,6 +509,14 @@ TEST_F(EnemyAttack, ClaimNeedsAnUnclaimedLocalPlayer) {
     EXPECT_EQ(mEnemy.claimPlayer(player), c.mClaimed) << c.mName;
     EXPECT_EQ((player->mClaim & 1) != 0, c.mClaimed || (c.mClaim & 1)) << c.mName;
   }
+  // A claim lasts the frame: the player's update lets it go, and the next
+  // grab may claim him (a grab that holds him keeps others off by its event
+  // action, above).
+  player->mControlKind = 0, player->mStatus = 0, player->mClaim = 0, player->mActionNo = 0;
+  ASSERT_TRUE(mEnemy.claimPlayer(player));
+  EXPECT_FALSE(mEnemy.claimPlayer(player)) << "one enemy a frame";
+  player->update();
+  EXPECT_TRUE(mEnemy.claimPlayer(player)) << "the claim of an earlier frame still holds";
   EXPECT_FALSE(mEnemy.claimPlayer(nullptr));
   auto* stranger = new uPlayer;
   sUnit::get()->addUnit(0, stranger);
