@@ -839,15 +839,28 @@ def guest_aims(a, b, follow):
     x, y = int(b.picture.w / 2), int(b.picture.h / 2)
     subprocess.run(["xdotool", "mousemove", "--window", b.win, str(x), str(y)], check=False)
     time.sleep(1.0)
-    aimed = time.monotonic()
-    subprocess.run(["xdotool", "mousedown", "3"], check=False)
-    try:
-        acting = each_shows(follow, (a, b), aimed, 12, lambda line: trace_actions(line).get(1) in wanted)
-        glance(b).save_png("two_copies_guest_aims.png")
-        during = glance(a)
-        during.save_png("two_copies_host_sees_aim.png")
-    finally:
-        subprocess.run(["xdotool", "mouseup", "3"], check=False)
+    # A press in the frames around the window's activation is lost, and a
+    # loaded machine's frames come slowly: the button is pressed again
+    # while the guest's own trace does not show the aim.
+    acting, during = {}, None
+    aiming = lambda line: trace_actions(line).get(1) in wanted
+    for _ in range(3):
+        aimed = time.monotonic()
+        subprocess.run(["xdotool", "mousedown", "3"], check=False)
+        try:
+            acting = each_shows(follow, (b,), aimed, 6, aiming)
+            if acting:
+                acting.update(each_shows(follow, (a,), aimed, 8, aiming))
+                glance(b).save_png("two_copies_guest_aims.png")
+                during = glance(a)
+                during.save_png("two_copies_host_sees_aim.png")
+        finally:
+            subprocess.run(["xdotool", "mouseup", "3"], check=False)
+        if acting:
+            break
+        route_steps.say("copy B's player did not aim on the right mouse button: pressed again")
+        b.read()
+        time.sleep(1.0)
     for route, name in ((b, "copy B"), (a, "copy A")):
         if route.name not in acting:
             route.fail("%s's trace does not show the guest's aim %s (player 1's actions %s): %s" %
