@@ -4926,7 +4926,8 @@ TEST_F(Greyward5FlowTexts, PlayerZeroPicksUpStageOneHundredsKeyCardAndItsNoticeN
 }
 
 // Stage 114 keeps the ring open, but the story holds every weapon change
-// back on the stages from 100 on until its progress passes 1159: the number
+// back on the stages from 100 on until its progress passes 1159 (the
+// fixture starts the stage at 1100, below its story row's 1300): the number
 // key of the taken gun's cell posts the equip and the change waits; past
 // that progress the posted equip changes to the gun, and the right mouse
 // button raises it.

@@ -806,7 +806,9 @@ def guest_equips(b, follow):
     cells in order) puts the cell's weapon in hand straight away, the
     weapon change (action 32) on his trace; the first four are tried in
     turn until one does. The key taken, or None where none does: stage 100
-    keeps the weapon ring shut, and its keys with it."""
+    keeps the weapon ring shut, and its keys with it (and up to progress
+    1159 the story holds back every weapon change from stage 100 on), so the
+    gun a pick-up put in a cell stays there and his hand stays empty."""
     b.read()  # raises copy B and gives it the focus
     for key in "1234":
         pressed = time.monotonic()
