@@ -5,10 +5,12 @@
 // the traffic (the enemies in play, the co-op bytes sent since the start,
 // and each connection's bytes sent and received), and a digest of each
 // shared-unit table (id, state, owner, claim of every entry); before the
-// digests, the refused counts; after them, the placed objects both players
-// act on: each co-op door open (1) or shut (0) and each breakable object
-// broken (1) or whole (0), in the object table's order; last each slot's
-// life. With GW_NETLOG=1 in the environment the network layer's log
+// digests, the refused counts; after them, each player slot's pick-up prompt
+// shown on this machine (1) or not (0), so a run can press the prompt's key
+// once it shows; then the placed objects both players act on: each co-op
+// door open (1) or shut (0) and each breakable object broken (1) or whole
+// (0), in the object table's order; last each slot's life. With GW_NETLOG=1
+// in the environment the network layer's log
 // lines go to the error output as well, so that a session that ends without
 // a word on screen can be read after the run.
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/interface/sActionButton.h"
 #include "game/net/cNetPlayer.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/sNoxNetwork.h"
@@ -130,6 +133,21 @@ size_t sNoxNetwork::formatTraceLine(char* out, size_t size) {
   if (n >= 0 && size_t(n) < size)
     n += std::snprintf(out + n, size - size_t(n), " | work %08x %08x %08x", digestWorkTable(sEnemy::get()),
                        digestWorkTable(sObjModel::get()), digestWorkTable(sItem::get()));
+  if (n >= 0 && size_t(n) < size) {
+    char shown[sItem::kSlotNum + 1] = {};
+    sItem* items = sItem::get();
+    const sActionButton* buttons = sActionButton::get();
+    for (s32 slot = 0; slot < sItem::kSlotNum; ++slot) {
+      const cActionButton* request = items ? items->getPromptRequest(0, slot) : nullptr;
+      bool on = false;
+      for (s32 u = 0; request && buttons && u < 2; ++u) {
+        const sActionButton::ButtonUnit& unit = buttons->mMgr[slot].mUnit[u];
+        on = on || (unit.mbShown && unit.mpRequest == request);
+      }
+      shown[slot] = on ? '1' : '0';
+    }
+    n += std::snprintf(out + n, size - size_t(n), " | takes %s", shown);
+  }
   if (n >= 0 && size_t(n) < size)
     n += std::snprintf(out + n, size - size_t(n), " | objects");
   if (n >= 0 && size_t(n) < size)

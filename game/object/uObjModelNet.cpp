@@ -63,6 +63,12 @@ void uObjModel::request(s32 a, s32 b, s32 c) {
     onRequest(a, b, c);
     return;
   }
+  // Every machine runs a player's event actions, so a guest's copy of a
+  // player it does not drive asks too; the host hears that player from its
+  // driver alone (and refuses the rest), so the copy keeps quiet.
+  sPlayer* players = sPlayer::get();
+  const uPlayer* player = players && a >= 0 && a < 4 ? players->getPlayer(a) : nullptr;
+  if (player && player->isNetworkControlled()) return;
   sendHostRequest(a, b, c);
 }
 

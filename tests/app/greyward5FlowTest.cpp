@@ -428,6 +428,13 @@ protected:
   // aim line, raising the gun first unless it is up (defined by their tests).
   bool raiseTheLotsHandgun(std::string* detail);
   bool shotHurts(uEm10* target, std::string* detail);
+  // Player 0 takes the lot's handgun by its prompt and F: the cell it went
+  // to, or -1 with `detail` told. Then the number key of a cell pressed: true
+  // once the weapon change runs (over when this returns). Then the right
+  // mouse button held: true once a gun is raised (defined by their tests).
+  s32 takeTheLotsHandgunByItsPrompt(uPlayer* player, std::string* detail);
+  bool numberKeyChangesWeapon(uPlayer* player, s32 cell);
+  bool rightButtonRaisesAGun(uPlayer* player);
   // The passes of that name begun in the frame's contexts.
   static u32 passesNamed(const char* name) {
     u32 passes = 0;
@@ -4929,6 +4936,98 @@ TEST_F(Greyward5FlowTexts, PlayerZeroPicksUpStageOneHundredsKeyCardAndItsNoticeN
   EXPECT_TRUE(runUntil([&] { return !isPickingUp(player); }, 120))
       << "the pick-up never ends; action " << player->mActionNo << " frame " << player->mMotion[0].mFrame;
   EXPECT_FALSE(gameArea()->isPlayerStopped(0));
+}
+
+// Stage 114 keeps the ring open, but the story holds every weapon change
+// back on the stages from 100 on until its progress passes 1159 (the
+// fixture starts the stage at 1100, below its story row's 1300): the number
+// key of the taken gun's cell posts the equip and the change waits; past
+// that progress the posted equip changes to the gun, and the right mouse
+// button raises it.
+TEST_F(Greyward5Flow, OnTheSecondStageTheTakenHandgunComesInHandOnItsNumberKeyOnceTheStoryAllowsAChange) {
+  ASSERT_TRUE(playSecondStage());
+  ASSERT_TRUE(runUntil([&] { return !gameArea()->isPlayerStopped(0); }, 60));
+  removeStageEnemies();
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  cGameInfo::Progress& progress = sInfoMan::get()->getLiveGameInfo().mProgress;
+  ASSERT_LE(progress.mProgress, 1159u) << "the stage plays past the change's gate";
+  std::string detail;
+  const s32 cell = takeTheLotsHandgunByItsPrompt(player, &detail);
+  ASSERT_GE(cell, 0) << detail;
+  EXPECT_FALSE(numberKeyChangesWeapon(player, cell)) << "a weapon change at progress " << progress.mProgress;
+  EXPECT_EQ(player->mpOpeWepSlot->getChoice(0), cell) << "the key posted no equip";
+  progress.mProgress = 1160;
+  ASSERT_TRUE(runUntil([&] { return player->mActionNo == 32; }, 30)) << "the posted equip changes nothing";
+  ASSERT_TRUE(runUntil([&] { return player->mActionNo != 32; }, 120));
+  const cItem* held = player->mItemManager.getSlot(cItemManager::kSelectEquip1);
+  EXPECT_TRUE(held && held->Id == stagetool::kItemHandgun) << "the gun is not in his hand";
+  EXPECT_TRUE(rightButtonRaisesAGun(player)) << "the right button raised no gun: action " << player->mActionNo;
+}
+
+// Stage 100 keeps the ring shut, its number keys with it, at any progress:
+// the gun taken there stays in its cell and the right button raises none.
+TEST_F(Greyward5Flow, OnStageOneHundredTheTakenHandgunStaysInItsCellAndTheRightButtonRaisesNoGun) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  removeStageEnemies();
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  sInfoMan::get()->getLiveGameInfo().mProgress.mProgress = 1160;  // the change's gate open
+  std::string detail;
+  const s32 cell = takeTheLotsHandgunByItsPrompt(player, &detail);
+  ASSERT_GE(cell, 0) << detail;
+  EXPECT_FALSE(numberKeyChangesWeapon(player, cell));
+  EXPECT_EQ(player->mpOpeWepSlot->getChoice(0), cOpeWepSlot::kNoSelection) << "the shut ring posted an equip";
+  const cItem* held = player->mItemManager.getSlot(cItemManager::kSelectEquip1);
+  EXPECT_FALSE(held && held->Id == stagetool::kItemHandgun) << "the gun came in hand";
+  EXPECT_FALSE(rightButtonRaisesAGun(player)) << "a gun raised with the gun in a cell";
+}
+
+// A pick-up puts the gun in a free cell, never straight in the hand (only
+// an item of the carry slot is).
+s32 Greyward5Flow::takeTheLotsHandgunByItsPrompt(uPlayer* player, std::string* detail) {
+  uItem* gun = lotItemOf(stagetool::kItemHandgun);
+  if (!gun) return *detail = "no handgun in the stage's lot", -1;
+  // Beside the gun, facing it, until its prompt is player 0's.
+  const bool offered = runUntil([&] {
+    player->mPos.x = gun->mPos.x - 50.0f;
+    player->mPos.z = gun->mPos.z;
+    player->setAngleY(1.5707964f);
+    return sItem::get()->findPromptItem(0) == gun;
+  }, 120);
+  if (!offered) return *detail = "the gun's prompt is never player 0's", -1;
+  if (!runUntil([&] {
+        if (!isPickingUp(player)) press(kScanF);
+        return isPickingUp(player);
+      }, 30))
+    return *detail = "F did not answer the prompt", -1;
+  if (!runUntil([&] { return !isPickingUp(player); }, 240)) return *detail = "the pick-up never ends", -1;
+  const cItem* taken = player->mItemManager.findItem(stagetool::kItemHandgun);
+  if (!taken || taken->SlotNo >= u32(cItemManager::kRingSlotNum)) return *detail = "the gun is in no cell", -1;
+  const cItem* held = player->mItemManager.getSlot(cItemManager::kSelectEquip1);
+  if (held == taken) return *detail = "the pick-up put the gun in hand", -1;
+  // The item action's lock on the ring runs out.
+  for (u32 i = 0; i < 60; ++i) frame();
+  return s32(taken->SlotNo);
+}
+
+bool Greyward5Flow::numberKeyChangesWeapon(uPlayer* player, s32 cell) {
+  constexpr u32 kScan1 = 0x02;  // the number keys' scan codes follow on from 1's
+  mInput.mKeys[kScan1 + cell] = 0x80;
+  const bool changed = runUntil([&] { return player->mActionNo == 32; }, 20);
+  mInput.mKeys[kScan1 + cell] = 0;
+  runUntil([&] { return player->mActionNo != 32; }, 120);
+  return changed;
+}
+
+bool Greyward5Flow::rightButtonRaisesAGun(uPlayer* player) {
+  // The mouse counts only with the cursor over the picture.
+  mInput.mCursorX = mInput.mCursorY = 20;
+  for (u32 i = 0; i < 10; ++i) frame();
+  mInput.mMouse.mButtons[1] = 0x80;
+  const bool raised = runUntil([&] { return player->mActionNo == 27 || player->mActionNo == 28; }, 120);
+  mInput.mMouse.mButtons[1] = 0;
+  return raised;
 }
 
 // Stage 114's handgun lies a short walk ahead of the chapter's start, where

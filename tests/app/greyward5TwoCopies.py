@@ -25,9 +25,14 @@ The host then runs (W with Shift; his save's keyboard style runs on the run
 key): both traces show his player's run ("two_copies_guest_sees_run.png"
 is the guest's picture meanwhile), and both tell the same state of every
 co-op door and breakable object. The guest then takes the handgun by
-his start: both copies' item tables agree on it
+his start once his copy shows its pick-up prompt: both traces show his
+pick-up and both copies' item tables agree on it
 ("two_copies_guest_before_take.png", "..._after_take.png",
-"two_copies_host_after_take.png"). Last the guest is killed (SIGKILL):
+"two_copies_host_after_take.png"). The guest then aims (the right mouse
+button; with the gun in hand where the stage lets him take it, else the
+button's stance), which both traces show within a couple of seconds
+("two_copies_host_before_aim.png", "two_copies_host_sees_aim.png",
+"two_copies_guest_aims.png"). Last the guest is killed (SIGKILL):
 within 60 s the host's trace gives slot 1 to the computer, the host alone.
 The steps before the main menu are greyward5SkirmEntry.py's.
 With GW_TWO_COPIES_ENTRY=opening the copies meet at a new story instead
@@ -688,42 +693,189 @@ def objects_agree(a, b, follow):
 ITEM_GET_ACTIONS = (87, 88)
 
 
+def trace_takes(line):
+    """Each slot's pick-up prompt on the copy's screen in a trace line (1
+    shown), by slot; {} for a line without the field."""
+    found = re.search(r"\| takes (\d+)", line)
+    return {slot: digit == "1" for slot, digit in enumerate(found.group(1))} if found else {}
+
+
+def seen_after(follow, route, since, match):
+    """The first line of the copy's trace read from `since` on that
+    `match`es, with its moment; None while none has."""
+    follow[route.name].poll()
+    return next(((t, line) for t, line in follow[route.name].lines if t >= since and match(line)), None)
+
+
+def each_shows(follow, routes, since, seconds, match):
+    """Each copy's first trace line from `since` on that `match`es, by copy
+    name, looked for up to `seconds`: a copy missing has none."""
+    found, end = {}, time.monotonic() + seconds
+    while len(found) < len(routes) and time.monotonic() < end:
+        for route in routes:
+            if route.name not in found:
+                seen = seen_after(follow, route, since, match)
+                if seen:
+                    found[route.name] = seen
+        time.sleep(0.2)
+    return found
+
+
 def guest_takes_item(a, b, follow):
-    """The guest, still at his start by the lot's handgun, presses F (the
-    pick-up prompt's key) a few times: both traces put his player in the
-    item-get actions, and within a few seconds of his take both copies'
-    item tables (the third work digest) agree again, no longer the table
-    of before. The guest's pictures before and some seconds after are
-    two_copies_guest_before_take.png and ..._after_take.png, the host's
-    after two_copies_host_after_take.png."""
-    follow[a.name].poll()
-    before = trace_digests(follow[a.name].lines[-1][1])[2]
+    """The guest, still at his start by the lot's handgun, waits until his
+    copy shows the gun's pick-up prompt and presses F (the prompt's key),
+    again while his copy's item table stays the one of the press: each trace
+    puts his player in the item-get actions, and within a few seconds both
+    copies' item tables (the third work digest) agree again, no longer the
+    guest's table at the press (the host's run may have taken a coin on the
+    way, which changed the tables before). The guest's pictures before and
+    some seconds after are two_copies_guest_before_take.png and
+    ..._after_take.png, the host's after two_copies_host_after_take.png."""
     # Raises copy B and gives it the focus; its picture shows the gun before
     # him.
     b.read().save_png("two_copies_guest_before_take.png")
-    found = None
+    # The prompt on the last line written (the lines come a second apart).
+    shown, end = None, time.monotonic() + 20
+    while not shown and time.monotonic() < end:
+        follow[b.name].poll()
+        last = follow[b.name].lines[-1]
+        shown = last if trace_takes(last[1]).get(1) else None
+        if not shown:
+            time.sleep(0.5)
+    if not shown:
+        b.picture.save_png("two_copies_guest_no_prompt.png")
+        b.fail("copy B shows no pick-up prompt for its player: %s" % follow[b.name].lines[-1][1])
+    route_steps.say("copy B shows its player's pick-up prompt: %s" % shown[1])
+    pressed = time.monotonic()
+    before = trace_digests(follow[b.name].lines[-1][1])[2]
+    # Taken: the guest's player in the item-get actions, or the prompt gone
+    # with the guest's table changed (an action between two lines).
+    def taken(line):
+        return trace_actions(line).get(1) in ITEM_GET_ACTIONS or \
+            (trace_digests(line)[2] != before and not trace_takes(line).get(1))
+
+    took = None
     for _ in range(4):
         route_steps.press(b, "f", 1, 0.3)
-        found = shown_in_step(follow, a, b, 1, ITEM_GET_ACTIONS, 3)
-        if found:
+        wait = time.monotonic() + 3
+        took = seen_after(follow, b, pressed, taken)
+        while not took and time.monotonic() < wait:
+            time.sleep(0.2)
+            took = seen_after(follow, b, pressed, taken)
+        if took:
             break
-    if not found:
-        b.fail("the traces do not both show the guest's pick-up: %s / %s" %
-               (follow[a.name].lines[-1][1], follow[b.name].lines[-1][1]))
-    taken = time.monotonic()
-    route_steps.say("both traces show the guest's pick-up: %s / %s" % (found[1], found[2]))
+    if not took:
+        b.fail("copy B's player did not take the gun on F: %s" % follow[b.name].lines[-1][1])
+    # Each trace on its own: the action may come on one copy's line and not
+    # on a line of the other read within a second of it.
+    acting = each_shows(follow, (a, b), pressed, 10, lambda line: trace_actions(line).get(1) in ITEM_GET_ACTIONS)
+    for route, name in ((a, "copy A"), (b, "copy B")):
+        if route.name not in acting:
+            route.fail("%s's trace does not show the guest's pick-up: %s" % (name, follow[route.name].lines[-1][1]))
+        route_steps.say("%s's trace shows the guest's pick-up %.1f s after the press: %s" %
+                        (name, acting[route.name][0] - pressed, acting[route.name][1]))
     # The pick-up's action runs its course (some four seconds) first.
-    agreed = matching_lines(follow, a, b, taken, taken + 15,
+    agreed = matching_lines(follow, a, b, pressed, pressed + 20,
                             lambda host_line, guest_line: trace_digests(host_line)[2] == trace_digests(guest_line)[2]
                             and trace_digests(host_line)[2] != before)
     if not agreed:
-        a.fail("the copies' item tables differ after the guest's pick-up (before %s): %s / %s" %
+        a.fail("the copies' item tables differ after the guest's pick-up (at the press %s): %s / %s" %
                (before, follow[a.name].lines[-1][1], follow[b.name].lines[-1][1]))
-    route_steps.say("equal item tables %.1f s after the guest's pick-up: %s" %
-                    (agreed[0] - taken, trace_digests(agreed[2])[2]))
+    route_steps.say("equal item tables %.1f s after the guest's press: %s" %
+                    (agreed[0] - pressed, trace_digests(agreed[2])[2]))
     time.sleep(3.0)
     b.read().save_png("two_copies_guest_after_take.png")
     glance(a).save_png("two_copies_host_after_take.png")
+
+
+# The player's gun aims (standing, walking, and their starts), as the trace
+# tells his action; the weapon change that puts a gun in hand; the stance
+# the aim button gives an empty hand.
+AIM_ACTIONS = (23, 24, 27, 28)
+CHANGE_ACTION = 32
+STANCE_ACTIONS = (7, 8)
+
+
+def guest_actions(follow, route, since):
+    """Player 1's actions in the copy's trace lines read from `since` on."""
+    return sorted({trace_actions(line).get(1) for t, line in follow[route.name].lines if t >= since} - {None})
+
+
+def guest_equips(b, follow):
+    """The guest takes the handgun in hand: a number key (1 on, the ring's
+    cells in order) puts the cell's weapon in hand straight away, the
+    weapon change (action 32) on his trace; the first four are tried in
+    turn until one does. The key taken, or None where none does: stage 100
+    keeps the weapon ring shut, and its keys with it (and up to progress
+    1159 the story holds back every weapon change from stage 100 on), so the
+    gun a pick-up put in a cell stays there and his hand stays empty."""
+    b.read()  # raises copy B and gives it the focus
+    for key in "1234":
+        pressed = time.monotonic()
+        route_steps.press(b, key, 1, 0.3)
+        end = time.monotonic() + 2
+        while time.monotonic() < end:
+            if seen_after(follow, b, pressed, lambda line: trace_actions(line).get(1) == CHANGE_ACTION):
+                route_steps.say("copy B's player changes weapon on key %s" % key)
+                time.sleep(2.0)
+                return key
+            time.sleep(0.2)
+    route_steps.say("copy B's player took no weapon in hand on the number keys: actions %s" %
+                    guest_actions(follow, b, pressed - 30))
+    return None
+
+
+def guest_aims(a, b, follow):
+    """The guest, the handgun he took in hand where the stage lets him,
+    holds the right mouse button (the keyboard's aim): his trace puts his
+    player in an aim action (with an empty hand, the button's stance), and
+    the host's within a couple of seconds of it. The host's pictures before
+    and while the guest aims are two_copies_host_before_aim.png and
+    two_copies_host_sees_aim.png (the guest's own, two_copies_guest_aims.png);
+    how much of the host's picture changed is told."""
+    wanted = AIM_ACTIONS if guest_equips(b, follow) else STANCE_ACTIONS
+    before = glance(a)
+    before.save_png("two_copies_host_before_aim.png")
+    b.read()  # raises copy B and gives it the focus
+    # The copy reads the mouse's buttons with the pointer over its window.
+    x, y = int(b.picture.w / 2), int(b.picture.h / 2)
+    subprocess.run(["xdotool", "mousemove", "--window", b.win, str(x), str(y)], check=False)
+    time.sleep(1.0)
+    # A press in the frames around the window's activation is lost, and a
+    # loaded machine's frames come slowly: the button is pressed again
+    # while the guest's own trace does not show the aim.
+    acting, during = {}, None
+    aiming = lambda line: trace_actions(line).get(1) in wanted
+    for _ in range(3):
+        aimed = time.monotonic()
+        subprocess.run(["xdotool", "mousedown", "3"], check=False)
+        try:
+            acting = each_shows(follow, (b,), aimed, 6, aiming)
+            if acting:
+                acting.update(each_shows(follow, (a,), aimed, 8, aiming))
+                glance(b).save_png("two_copies_guest_aims.png")
+                during = glance(a)
+                during.save_png("two_copies_host_sees_aim.png")
+        finally:
+            subprocess.run(["xdotool", "mouseup", "3"], check=False)
+        if acting:
+            break
+        route_steps.say("copy B's player did not aim on the right mouse button: pressed again")
+        b.read()
+        time.sleep(1.0)
+    for route, name in ((b, "copy B"), (a, "copy A")):
+        if route.name not in acting:
+            route.fail("%s's trace does not show the guest's aim %s (player 1's actions %s): %s" %
+                       (name, wanted, guest_actions(follow, route, aimed), follow[route.name].lines[-1][1]))
+    lag = acting[a.name][0] - acting[b.name][0]
+    route_steps.say("the guest aims: copy B's trace %.1f s after the press, copy A's %.1f s after copy B's: %s / %s" %
+                    (acting[b.name][0] - aimed, lag, acting[b.name][1], acting[a.name][1]))
+    if lag > 2.0:
+        a.fail("copy A's trace shows the guest's aim %.1f s after copy B's" % lag)
+    x0, y0, x1, y1 = before.window_rect(route_steps.WINDOW)
+    route_steps.say("copy A's picture changed by %.0f%% while the guest aimed" %
+                    (100 * changed_inside(before, during, (x0, y0, x1 - 1, y1 - 1))))
+    time.sleep(1.0)
 
 
 def host_into_play(a, sight, table):
@@ -1020,6 +1172,7 @@ def play_checks(a, b, follow):
     run_host(a, b, follow)
     objects_agree(a, b, follow)
     guest_takes_item(a, b, follow)
+    guest_aims(a, b, follow)
     # The guest is killed mid-stage: the host's slot 1 goes to the
     # computer (control kind 1) within 60 s, the host alone in its session.
     b.proc.kill()

@@ -218,6 +218,8 @@ public:
   sObjModel();
   ~sObjModel() override;
   static sObjModel* get() { return spInstance; }
+  // Tests that run two machines in one process give each its own manager.
+  static void setInstance(sObjModel* objects) { spInstance = objects; }
 
   // cSystem and sWork slots.
   void cleanup() override;

@@ -27,6 +27,10 @@
 #include "game/enemy/uEmKinds.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/object/uOmBreak.h"
+#include "game/object/uOmCoopDoor.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/system/sFps.h"
@@ -1162,6 +1166,164 @@ TEST_F(ItemMachines, AStageItemTakenOnEitherMachineGoesOnBoth) {
     const u32 other = taker ^ 1;
     EXPECT_FALSE(claim(other, copy[other])) << "the item is gone for the other player too";
   }
+}
+
+// Each machine keeps its own stage objects, as two copies of the program do:
+// one object manager per machine, the one of the machine whose turn it is
+// live; both place the same objects in the same order, so they share work ids.
+class ObjectMachines : public PlayMachines {
+protected:
+  void SetUp() override {
+    PlayMachines::SetUp();
+    mpMainObjects = sObjModel::get();
+    for (auto& objects : mObjects) objects = std::make_unique<sObjModel>();
+    sObjModel::setInstance(mpMainObjects);
+  }
+  void TearDown() override {
+    sObjModel::setInstance(mpMainObjects);
+    for (uPlayer* p : mpPlayer)
+      if (p) p->clearActions();
+    cNoxMainState::get()->mStatusFlag = 0;
+    for (auto& objects : mObjects) {
+      if (!objects) continue;
+      sObjModel::setInstance(objects.get());
+      for (s32 n = 0; n < objects->getWorkNum(); ++n)
+        if (uNoxModel* unit = objects->getWork(n)) static_cast<uPawn*>(unit)->clearActions(), unit->kill();
+      objects->update();
+      objects.reset();
+    }
+    sObjModel::setInstance(mpMainObjects);
+    PlayMachines::TearDown();
+  }
+  void onEnter(u32 i) override {
+    PlayMachines::onEnter(i);
+    if (mEntered == s32(i) && mObjects[i]) sObjModel::setInstance(mObjects[i].get());
+  }
+  // The object of class T placed on both machines, in its first action.
+  template <class T>
+  void place(T* (&copy)[2], s32 action) {
+    for (u32 i = 0; i < 2; ++i) {
+      enter(i);
+      copy[i] = static_cast<T*>(sObjModel::get()->create(&T::DTI, sObjModel::kMoveLine, true, 1));
+      ASSERT_NE(copy[i], nullptr);
+      sObjModel::get()->update();
+      copy[i]->setState(cUnit::kStateActive);
+      copy[i]->buildActionTable(copy[i]->getActionTable(), copy[i]->getActionCount());
+      copy[i]->requestAction(action, uPawn::kNetFlagLocal);
+      copy[i]->stepAction();
+    }
+    ASSERT_NE(copy[0]->mWorkId, 0u);
+    ASSERT_EQ(copy[0]->mWorkId, copy[1]->mWorkId) << "both machines place it under one work id";
+  }
+  // Both machines' network frame, then each one's units of `copy` and its
+  // players' actions (the players are shared: each steps once a frame).
+  template <class T>
+  void objectFrame(T* (&copy)[2]) {
+    frame();
+    for (u32 i = 0; i < 2; ++i) {
+      enter(i);
+      copy[i]->stepAction();
+    }
+    for (uPlayer* p : mpPlayer) p->stepAction();
+    N::setInstance(mpMain);
+  }
+  // The co-op trace's tail on machine i: its doors and breakable objects.
+  std::string objectsOf(u32 i) {
+    enter(i);
+    char line[N::kTraceLineMax];
+    nox(i).formatTraceLine(line, sizeof line);
+    N::setInstance(mpMain);
+    const char* at = std::strstr(line, " | objects ");
+    return at ? at : line;
+  }
+  sObjModel* mpMainObjects = nullptr;
+  std::unique_ptr<sObjModel> mObjects[2];
+};
+
+// A crate broken on either machine is broken on both: the breaker's machine
+// breaks its copy as a shot does (the break action, life 0, the break
+// message) and the other machine's copy breaks on the message, whoever
+// owns its entry (the host); both traces then tell it broken, nothing
+// refused.
+TEST_F(ObjectMachines, ACrateBrokenOnEitherMachineIsBrokenOnBoth) {
+  if (HasFatalFailure()) return;
+  for (const u32 breaker : {0u, 1u}) {
+    SCOPED_TRACE(breaker == 0 ? "the host breaks it" : "the guest breaks it");
+    uOm0823* copy[2] = {};
+    place(copy, uOmBreak::kActWait);
+    if (HasFatalFailure()) return;
+    for (uOm0823* crate : copy) crate->mLife = crate->mLifeMax = 10;
+    EXPECT_EQ(objectsOf(0), objectsOf(1));
+    const u32 refused = cNetRecord::getReportCount();
+    enter(breaker);
+    uOm0823* broken = copy[breaker];
+    broken->mKillerSlot = s32(breaker);
+    broken->requestAction(uOmBreak::kActBreak, uPawn::kNetFlagLocal);
+    broken->setLife(0);
+    broken->sendBreakMessage();
+    for (u32 f = 0; f < 10; ++f) objectFrame(copy);
+    for (u32 i = 0; i < 2; ++i) {
+      EXPECT_EQ(copy[i]->mActionNo, uOmBreak::kActBreak) << "machine " << i;
+      EXPECT_EQ(copy[i]->mbBroken, 1) << "machine " << i;
+      EXPECT_EQ(copy[i]->mLife, 0) << "machine " << i;
+    }
+    EXPECT_EQ(copy[breaker ^ 1]->mKillerSlot, s32(breaker)) << "the breaker's slot travels";
+    EXPECT_EQ(objectsOf(0), objectsOf(1));
+    EXPECT_EQ(objectsOf(0), breaker == 0 ? " | objects doors - breaks 1\n" : " | objects doors - breaks 11\n");
+    EXPECT_EQ(cNetRecord::getReportCount(), refused);
+  }
+}
+
+// A co-op door both players kick open on the host opens on the guest. Each
+// player takes his place from his own machine's prompt: the guest's is a
+// request, the host's answer an event every machine runs, so both doors
+// hold both players engaged, and no machine speaks for a player it does not
+// drive (nothing refused: every copy of a player runs the ready action that
+// asks). The host's push then reaches the guest's door as its action
+// record, and the guest's door swings down and stays open on its own frames.
+// (The machines share their players, so each door kicks in its own turn.)
+TEST_F(ObjectMachines, ADoorBothPlayersKickOnTheHostOpensOnTheGuest) {
+  if (HasFatalFailure()) return;
+  uOm1010* door[2] = {};
+  place(door, uOmCoopDoor::kActWait);
+  if (HasFatalFailure()) return;
+  for (uOm1010* d : door)
+    d->mHalfSize = ZeVector3(uOmCoopDoor::kSetupHalfX, uOmCoopDoor::kSetupHeight, uOmCoopDoor::kSetupHalfZ);
+  for (uPlayer* p : mpPlayer)
+    if (!p->getActionTableNum()) p->buildActionTable(p->getActionTable(), p->getActionCount());
+  EXPECT_EQ(objectsOf(1), " | objects doors 0 breaks -\n");
+  const u32 refused = cNetRecord::getReportCount();
+  enter(1);
+  uOmCoopDoor::onPushPrompt(door[1], 1, 0, 0, 0.0f);
+  EXPECT_FALSE(door[1]->testPlayerBit(1)) << "only the host decides";
+  EXPECT_TRUE(until([&] { return door[0]->testPlayerBit(1) && door[1]->testPlayerBit(1); }, 30));
+  enter(0);
+  uOmCoopDoor::onPushPrompt(door[0], 0, 0, 0, 0.0f);
+  EXPECT_TRUE(until([&] { return door[1]->testPlayerBit(0); }, 30));
+  EXPECT_EQ(door[1]->mPlayerMask & 0xf, 0x3);
+  // (The host's door let the shared player 0 go as his ready action moved
+  // to the guest's door; with a player on each machine it keeps him.)
+  EXPECT_TRUE(door[0]->testPlayerBit(1));
+  // The guest's copies of both players start their ready actions, each
+  // announcing him in position; only the guest's own player's reaches the
+  // host.
+  enter(1);
+  for (uPlayer* p : mpPlayer) p->stepAction();
+  for (u32 f = 0; f < 10; ++f) frame();
+  EXPECT_EQ(cNetRecord::getReportCount(), refused);
+
+  // The host's decision: the push, told to the others.
+  enter(0);
+  door[0]->requestAction(uOmCoopDoor::kActPush);
+  EXPECT_TRUE(until([&] { return door[1]->mActionNo == uOmCoopDoor::kActPush; }, 30));
+  enter(1);
+  for (u32 f = 0; f < 60 && !door[1]->getOmFlag(); ++f) {
+    for (uPlayer* p : mpPlayer) p->stepAction();
+    door[1]->stepActionHook();
+  }
+  EXPECT_EQ(door[1]->mActionNo, uOmCoopDoor::kActDown);
+  EXPECT_EQ(objectsOf(1), " | objects doors 1 breaks -\n");
+  EXPECT_EQ(cNetRecord::getReportCount(), refused);
 }
 
 // Two score-attack lobbies, one per machine, each with its own game

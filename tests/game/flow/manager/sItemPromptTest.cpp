@@ -3,8 +3,11 @@
 // descriptors, the first reservation winning, and notices of 3 seconds.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 
 #include "game/interface/sActionButton.h"
+#include "game/net/sNoxNetwork.h"
 #include "tests/game/flow/manager/sItemTestSupport.h"
 
 namespace itemtest_prompt {
@@ -203,4 +206,26 @@ TEST_F(ItemPrompt, NoticeOfTheMineEndsAtOnce) {
   items().move();
   EXPECT_FALSE(items().getNotice(0).mbActive);
   EXPECT_EQ(items().getNotice(0).mRecentNum, 0u);
+}
+
+// The co-op trace tells, per slot, whether the pick-up prompt is on this
+// machine's screen (a shown button unit holding the slot's pick-up request):
+// an offered prompt that no unit shows, or a shown hand-over prompt, is 0.
+TEST_F(ItemPrompt, TheCoopTraceTellsEachSlotsPickUpPromptOnScreen) {
+  char line[sNoxNetwork::kTraceLineMax];
+  const auto takes = [&] {
+    sNoxNetwork::get()->formatTraceLine(line, sizeof line);
+    const char* at = std::strstr(line, " | takes ");
+    return at ? std::string(at, std::strcspn(at + 3, "|") + 3) : std::string(line);
+  };
+  EXPECT_EQ(takes(), " | takes 0000 ");
+  sActionButton::ButtonUnit& unit = buttons().mMgr[1].mUnit[1];
+  unit.mpRequest = items().getPromptRequest(0, 1);
+  EXPECT_EQ(takes(), " | takes 0000 ") << "held but not shown";
+  unit.mbShown = true;
+  EXPECT_EQ(takes(), " | takes 0100 ");
+  unit.mpRequest = items().getPromptRequest(1, 1);
+  EXPECT_EQ(takes(), " | takes 0000 ") << "the hand-over prompt";
+  unit.mpRequest = nullptr;
+  unit.mbShown = false;
 }
