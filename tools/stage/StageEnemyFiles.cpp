@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <system_error>
 
 #include "core/io/ZeMemoryStream.h"
@@ -116,6 +117,10 @@ EnemyClip clipOfNumber(u32 list, u32 no) {
       if (no == u32(strike)) return EnemyClip::kMelee;
   return EnemyClip::kStand;
 }
+
+static_assert(u32(*std::max_element(std::begin(em10_motion::kStrikes), std::end(em10_motion::kStrikes))) <
+                  kEnemyMotionNum,
+              "every bare strike has a number in the lists");
 
 // The one-off actions' lengths: a death lies on past the death actions'
 // settle frame (110), a rise stands at 119.

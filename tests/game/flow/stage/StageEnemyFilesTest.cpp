@@ -92,6 +92,7 @@ TEST_F(StageEnemyFiles, MotionListsHoldTheKeysReactionsAndStrikesTheActionsPlay)
       {stagetool::kEnemyWalkList, 2, kStand, true}, {5, 10, 11, false},
       {5, 80, 59, false},                         {5, 65, 62, false},
       {0, 160, 60, false},                        {0, 1, kStand, true},
+      {0, kStrikeLunge, 60, false},               {0, kStrikeHeavySwingFirst, 60, false},
       {9, 187, kStand, true},                     {9, stagetool::kEnemyMotionNum - 1, kStand, true},
   };
   for (const auto& c : cases) {
@@ -99,6 +100,7 @@ TEST_F(StageEnemyFiles, MotionListsHoldTheKeysReactionsAndStrikesTheActionsPlay)
     rMotionList motions;
     ASSERT_TRUE(loads(motions, stagetool::enemyResourceFile(&rMotionList::DTI, c.mList)));
     ASSERT_EQ(motions.getMotionNum(), stagetool::kEnemyMotionNum);
+    ASSERT_NE(motions.getMotion(c.mNo), nullptr);
     const auto tracks = [&](u32 no) { return motions.getMotion(no)->mpTrack; };
     EXPECT_EQ(tracks(c.mNo), tracks(c.mSameAs));
     EXPECT_EQ(tracks(c.mNo) == tracks(kStand), c.mbStands);
