@@ -93,6 +93,10 @@ TEST_F(StageEnemyFiles, MotionListsHoldTheKeysReactionsAndStrikesTheActionsPlay)
       {5, 80, 59, false},                         {5, 65, 62, false},
       {0, 160, 60, false},                        {0, 1, kStand, true},
       {0, kStrikeLunge, 60, false},               {0, kStrikeHeavySwingFirst, 60, false},
+      // The hold by the neck: the holder's lift, the held player's lift
+      // and choke (one clip), his blow a knock-down.
+      {kBaseList, 13, 73, false},                 {kBaseList, 100, 173, false},
+      {kBaseList, 114, 174, false},               {kBaseList, 150, 150, false},
       {9, 187, kStand, true},                     {9, stagetool::kEnemyMotionNum - 1, kStand, true},
   };
   for (const auto& c : cases) {
