@@ -1118,10 +1118,11 @@ SOUTH_LANE_Z = 50.0
 DOORWAY_APPROACH_Z = 450.0
 HOLD_SECONDS = 30.0  # longer than an enemy's catch holds player 0 (some six seconds), on a loaded machine too
 WALK_SECONDS = 420.0  # each part of the walk to the doorway, the holds of enemies on the way included
-# A hold of at least STUCK_HOLD seconds that moves him less than
-# STUCK_UNITS has run into something (a shorter one may end before a
+# A hold of at least STUCK_HOLD seconds that takes him less than
+# STUCK_UNITS nearer has run into something (a shorter one may end before a
 # loaded machine's next frame).
 STUCK_UNITS, STUCK_HOLD = 12.0, 0.6
+ASIDE_UNITS = 120.0  # the first walk aside from where he ran into something; each next one further
 
 
 def hold_key(route, keys, seconds):
@@ -1147,18 +1148,20 @@ def resting_place(route, reader, seconds=6.0):
     return place
 
 
-def walk_axis(route, reader, axis, target, within, seconds):
+def walk_axis(route, reader, axis, target, within, seconds, aside=True):
     """Strafes player 0 along one world axis until the map shows him
     `within` units of `target` there: each hold is most of the way left,
     read once the walk has stopped. A place the map does not show (an
     enemy's hold may take the map away) is read again once the map is
-    open. Two holds in a row that move him next to nothing have run him
-    into something (a wall, a crate, an enemy's body): he steps aside,
-    across the axis, each time to the other side and further, and walks
-    on. His place, or None after `seconds`."""
+    open. Two holds in a row that take him next to nothing nearer (he
+    stands or slides along something: a wall, a crate, an enemy's body)
+    have run him into something: he backs off a little and walks aside,
+    across the axis (each time to the other side and further), and on;
+    within such a walk aside (`aside` false) he gives up on the first.
+    His place, or None after `seconds` (or stuck aside)."""
     end = time.monotonic() + seconds
     index = 0 if axis == "x" else 1
-    stuck, aside = 0, 1
+    stuck, side = 0, 1
     before = None
     while time.monotonic() < end:
         place = resting_place(route, reader)
@@ -1169,23 +1172,27 @@ def walk_axis(route, reader, axis, target, within, seconds):
         error = target - place[index]
         if abs(error) < within:
             return place
-        if before and math.hypot(place[0] - before[0], place[1] - before[1]) < STUCK_UNITS:
+        way = (1.0 if error > 0 else -1.0, 0.0) if axis == "x" else (0.0, 1.0 if error > 0 else -1.0)
+        # Past the target counts as getting there, as any way it went.
+        if before and (place[index] - before[index]) * went[index] < min(STUCK_UNITS, abs(target - before[index])):
             stuck += 1 if held >= STUCK_HOLD else 0
         else:
             stuck = 0
         if stuck >= 2:
-            say("walk: stuck at (%.0f, %.0f), a step aside" % place)
-            across = (0.0, aside) if axis == "x" else (aside, 0.0)
-            keys, _ = reader.walk_keys(across)
-            hold_key(route, keys, min(0.4 * abs(aside), 2.0))
-            aside = -aside - (1 if aside > 0 else -1)
-            stuck = 0
-            before = None
+            if not aside:
+                return None
+            say("walk: stuck at (%.0f, %.0f), backs off and walks aside" % place)
+            keys, _ = reader.walk_keys((-way[0], -way[1]))
+            hold_key(route, keys, 0.4)
             time.sleep(KEY_LAG)
+            other = 1 - index
+            spot = resting_place(route, reader) or place
+            walk_axis(route, reader, "z" if axis == "x" else "x", spot[other] + ASIDE_UNITS * side, 40.0, 30.0, False)
+            side = -side - (1 if side > 0 else -1)
+            stuck, before = 0, None
             continue
-        way = (1.0 if error > 0 else -1.0, 0.0) if axis == "x" else (0.0, 1.0 if error > 0 else -1.0)
         keys, share = reader.walk_keys(way)
-        before, held = place, min(max(0.7 * abs(error) / (WALK_SPEED * share), 0.3), 2.0)
+        before, went, held = place, way, min(max(0.7 * abs(error) / (WALK_SPEED * share), 0.3), 2.0)
         hold_key(route, keys, held)
         # A catch during the hold takes the map away: it is waited out.
         if route.wait_for(KEY_LAG, lambda p: not map_shown(p)):
@@ -1222,18 +1229,18 @@ def wiggle_free(route, seconds, in_play=lambda p: True):
     each change of the walking direction, so A and D are pressed in turn
     (each held over a few frames of a loaded machine) while `in_play` holds
     for the picture, until the map is back (the hold is over). The first
-    picture a second into the hold is left as walk_hold.png. False when
-    `seconds` pass first."""
+    such picture a second into the hold is left as walk_hold.png. False
+    when `seconds` pass first."""
     end = time.monotonic() + seconds
     shot = time.monotonic() + 1.0
     while time.monotonic() < end:
         picture = route.read()
         if picture and map_shown(picture):
             return True
-        if picture and shot and time.monotonic() >= shot:
-            picture.save_png("walk_hold.png")
-            shot = None
         if picture and in_play(picture):
+            if shot and time.monotonic() >= shot:
+                picture.save_png("walk_hold.png")
+                shot = None
             for key in ("a", "d", "a", "d"):
                 hold_key(route, key, 0.12)
         else:
