@@ -1772,7 +1772,8 @@ def main():
                         p.save_png("opening.png")
                     seen["shown"] += 1
             return False
-        if not route.wait_for(240, arrived):
+        # Some four minutes at a load of a hundred and more.
+        if not route.wait_for(360, arrived):
             route.fail("no play after the opening")
         say("opening: %d pictures before play, %d showing its scene, %d with the HUD's gauge" %
             (seen["opening"], seen["shown"], seen["gauge"]))
