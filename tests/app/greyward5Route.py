@@ -1011,6 +1011,12 @@ def map_marks(picture):
     return goal, [(d[0] / d[2], d[1] / d[2]) for d in dots if d[2] >= 20]
 
 
+def on_map_edge(at):
+    """A marker at the map window's edge: the arrow of one off the window."""
+    x0, y0, x1, y1 = MAP_WINDOW
+    return min(at[0] - x0, x1 - at[0], at[1] - y0, y1 - at[1]) < 12.0
+
+
 class MapReader:
     """Player 0's place in the world from the open map: the goal marker's
     offset from the window's centre, turned back by the map's turn and
@@ -1061,6 +1067,36 @@ class MapReader:
         self.last = at
         return True
 
+    def dots_place(self, dots):
+        """His place from the two point markers alone, where the goal marker
+        is off the window (its arrow at the edge), and the turn: the dots
+        a point markers' distance apart, told apart by the turn nearest
+        the last one. None without such a pair or a last turn."""
+        (ax, az), (bx, bz) = self.points
+        dx, dz = (bx - ax) * self.scale[0], (bz - az) * self.scale[1]
+        best = None
+        for a in dots:
+            for b in dots:
+                seen = b[0] - a[0], b[1] - a[1]
+                if a is b or abs(math.hypot(*seen) - math.hypot(dx, dz)) >= self.DOT_ROOM:
+                    continue
+                turn = math.atan2(seen[1], seen[0]) - math.atan2(-dz, -dx)
+                off = abs(math.remainder(turn - self.turn, 2 * math.pi))
+                if not best or off < best[0]:
+                    best = off, turn, a
+        if not best:
+            return None
+        self.set_turn(best[1])
+        return self.world(self.points[0], best[2])
+
+    def world(self, mark, seen):
+        """His place from a marker of world place `mark` seen at `seen` on the map."""
+        o = seen[0] - MAP_CENTRE[0], seen[1] - MAP_CENTRE[1]
+        c, s = math.cos(-self.turn), math.sin(-self.turn)
+        u, v = o[0] * c - o[1] * s, o[0] * s + o[1] * c
+        self.last = mark[0] + u / self.scale[0], mark[1] + v / self.scale[1]
+        return self.last
+
     def place(self, picture):
         """His place, or None where the map does not show. A humanoid's
         catch takes the map away while it holds him and may leave the
@@ -1068,6 +1104,8 @@ class MapReader:
         first reading after the map was gone finds it again with him where
         he was last read (a catch moves him a stride or two)."""
         goal, dots = map_marks(picture)
+        if goal and self.turn is not None and on_map_edge(goal):
+            return self.dots_place(dots)
         if not goal:
             self.lost = self.lost or self.turn is not None
             return None
@@ -1078,11 +1116,7 @@ class MapReader:
             return None
         elif self.lost and self.last:
             self.calibrate(picture, self.last)
-        o = goal[0] - MAP_CENTRE[0], goal[1] - MAP_CENTRE[1]
-        c, s = math.cos(-self.turn), math.sin(-self.turn)
-        u, v = o[0] * c - o[1] * s, o[0] * s + o[1] * c
-        self.last = self.goal[0] + u / self.scale[0], self.goal[1] + v / self.scale[1]
-        return self.last
+        return self.world(self.goal, goal)
 
     def walk_keys(self, way):
         """The strafing keys, one or two held together, that walk him
