@@ -955,117 +955,216 @@ STAGE_DATA_WRITER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..
 
 
 def stage_map_facts():
-    """The goal's world place and the map's layout pixels per world unit in
-    x and z, from the stage tool's tables: the floor picture's sprite shows
-    half the map texture's side over the floor row's extent, at zoom 1."""
+    """The goal's and the two point markers' world places (x, z) and the
+    map's layout pixels per world unit in x and z, from the stage tool's
+    tables: the floor picture's sprite shows half the map texture's side
+    over the floor row's extent, at zoom 1."""
     with open(os.path.join(STAGE_DATA_WRITER, "StageDataFiles.h")) as f:
-        goal = re.search(r"kGoalPos\[3\]\s*=\s*\{([^}]*)\}", f.read())
+        text = f.read()
+    goal = re.search(r"kGoalPos\[3\]\s*=\s*\{([^}]*)\}", text)
+    points = re.search(r"kPointMarks\[2\]\[3\]\s*=\s*\{\s*\{([^}]*)\},\s*\{([^}]*)\}\s*\}", text)
     with open(os.path.join(STAGE_DATA_WRITER, "StageMapLayout.h")) as f:
         text = f.read()
     side = re.search(r"kMapTextureSide\s*=\s*(\d+)", text)
     extent = re.search(r"kMapExtentX\s*=\s*([\d.]+)f?,\s*kMapExtentZ\s*=\s*([\d.]+)", text)
-    if not (goal and side and extent):
-        raise ValueError("no goal or map extent in %s" % STAGE_DATA_WRITER)
-    x, _, z = (float(v.strip().rstrip("f")) for v in goal.group(1).split(","))
+    if not (goal and points and side and extent):
+        raise ValueError("no goal, point markers or map extent in %s" % STAGE_DATA_WRITER)
+
+    def ground(row):
+        x, _, z = (float(v.strip().rstrip("f")) for v in row.split(","))
+        return x, z
+
     half = int(side.group(1)) / 2.0
-    return (x, z), (half / float(extent.group(1)), half / float(extent.group(2)))
+    return (ground(goal.group(1)), [ground(points.group(1)), ground(points.group(2))],
+            (half / float(extent.group(1)), half / float(extent.group(2))))
 
 
-def map_goal(picture):
-    """The goal marker's middle in layout pixels, or None: the ring's side
-    columns halve its width and its top row lies half that width above the
-    middle (the own marker at the window's centre may hide the ring's lower
-    part)."""
+def map_point(r, g, b):  # a point marker's green dot (0x60E060)
+    return g >= 0xC0 and r <= 0x70 and b <= 0x70
+
+
+def map_marks(picture):
+    """The goal marker's middle in layout pixels (or None) and the middles
+    of the green dots in the map's window. The goal ring's side columns
+    halve its width and its top row lies half that width above the middle
+    (the own marker at the window's centre may hide the ring's lower part)."""
     x0, y0, x1, y1 = picture.window_rect(MAP_WINDOW)
     sx, sy = 1280.0 / picture.w, 720.0 / picture.h
-    xs, ys = [], []
+    xs, ys, dots = [], [], []
     for y in range(y0, y1):
         row = picture.start + y * picture.line
         for x in range(x0, x1):
             at = row + x * picture.step
-            if map_gold(picture.data[at + 2], picture.data[at + 1], picture.data[at]):
+            r, g, b = picture.data[at + 2], picture.data[at + 1], picture.data[at]
+            if map_gold(r, g, b):
                 xs.append(x * sx)
                 ys.append(y * sy)
-    if len(xs) < 40:
-        return None
-    return (min(xs) + max(xs)) / 2.0, min(ys) + (max(xs) - min(xs)) / 2.0
+            elif map_point(r, g, b):
+                near = next((d for d in dots if abs(d[0] / d[2] - x * sx) < 12 and abs(d[1] / d[2] - y * sy) < 12), None)
+                if near:
+                    near[0], near[1], near[2] = near[0] + x * sx, near[1] + y * sy, near[2] + 1
+                else:
+                    dots.append([x * sx, y * sy, 1])
+    goal = None
+    if len(xs) >= 40:
+        goal = (min(xs) + max(xs)) / 2.0, min(ys) + (max(xs) - min(xs)) / 2.0
+    return goal, [(d[0] / d[2], d[1] / d[2]) for d in dots if d[2] >= 20]
+
+
+def on_map_edge(at):
+    """A marker at the map window's edge: the arrow of one off the window."""
+    x0, y0, x1, y1 = MAP_WINDOW
+    return min(at[0] - x0, x1 - at[0], at[1] - y0, y1 - at[1]) < 12.0
 
 
 class MapReader:
     """Player 0's place in the world from the open map: the goal marker's
     offset from the window's centre, turned back by the map's turn and
-    scaled to world units. The turn is the camera's heading; it is found
-    where the place is known, at the start, and the camera keeps it while
-    the player strafes and walks without the mouse."""
+    scaled to world units. The turn is the camera's heading: read off the
+    line from the goal marker to a point marker wherever one shows (a dot
+    told by its distance from the goal's), which holds however a
+    humanoid's catch has turned the camera; where none shows, it is found
+    from his last place, as at the start."""
 
-    def __init__(self, goal, scale):
-        self.goal, self.scale, self.turn = goal, scale, None
+    DOT_ROOM = 5.0  # layout pixels a dot's distance from the goal's may be off
+
+    def __init__(self, goal, points, scale):
+        self.goal, self.points, self.scale, self.turn = goal, points, scale, None
         self.start_turn, self.last, self.lost = None, None, False
 
-    def offset(self, picture):
-        found = map_goal(picture)
-        return found and (found[0] - MAP_CENTRE[0], found[1] - MAP_CENTRE[1])
+    def scaled(self, at):
+        """The goal's offset from a world place, in layout pixels before the turn."""
+        return (self.goal[0] - at[0]) * self.scale[0], (self.goal[1] - at[1]) * self.scale[1]
+
+    def dots_turn(self, goal, dots):
+        """The turn read off the dots that lie where a point marker would
+        from the goal marker, or None."""
+        c = s = 0.0
+        for dot in dots:
+            seen = dot[0] - goal[0], dot[1] - goal[1]
+            for point in self.points:
+                dx, dz = self.scaled(point)
+                # The point's offset from the goal is the goal's from the point, negated.
+                if abs(math.hypot(*seen) - math.hypot(dx, dz)) < self.DOT_ROOM:
+                    turn = math.atan2(seen[1], seen[0]) - math.atan2(dz, dx)
+                    c, s = c + math.cos(turn), s + math.sin(turn)
+        return math.atan2(s, c) if c or s else None
+
+    def set_turn(self, turn):
+        self.turn = turn
+        if self.start_turn is None:
+            self.start_turn = turn
+        self.lost = False
 
     def calibrate(self, picture, at):
-        """The turn from the marker's offset with the player at `at`: the
-        map shows the floor turned half round and then by the heading."""
-        o = self.offset(picture)
-        if not o:
+        """The turn from the goal marker's offset with the player at `at`:
+        the map shows the floor turned half round and then by the heading."""
+        goal, _ = map_marks(picture)
+        if not goal:
             return False
-        dx, dz = (self.goal[0] - at[0]) * self.scale[0], (self.goal[1] - at[1]) * self.scale[1]
-        self.turn = math.atan2(o[1], o[0]) - math.atan2(-dz, -dx)
-        if self.start_turn is None:
-            self.start_turn = self.turn
-        self.last, self.lost = at, False
+        dx, dz = self.scaled(at)
+        self.set_turn(math.atan2(goal[1] - MAP_CENTRE[1], goal[0] - MAP_CENTRE[0]) - math.atan2(-dz, -dx))
+        self.last = at
         return True
+
+    def dots_place(self, dots):
+        """His place from the two point markers alone, where the goal marker
+        is off the window (its arrow at the edge), and the turn: the dots
+        a point markers' distance apart, told apart by the turn nearest
+        the last one. None without such a pair or a last turn."""
+        (ax, az), (bx, bz) = self.points
+        dx, dz = (bx - ax) * self.scale[0], (bz - az) * self.scale[1]
+        best = None
+        for a in dots:
+            for b in dots:
+                seen = b[0] - a[0], b[1] - a[1]
+                if a is b or abs(math.hypot(*seen) - math.hypot(dx, dz)) >= self.DOT_ROOM:
+                    continue
+                turn = math.atan2(seen[1], seen[0]) - math.atan2(-dz, -dx)
+                off = abs(math.remainder(turn - self.turn, 2 * math.pi))
+                if not best or off < best[0]:
+                    best = off, turn, a
+        if not best:
+            return None
+        self.set_turn(best[1])
+        return self.world(self.points[0], best[2])
+
+    def world(self, mark, seen):
+        """His place from a marker of world place `mark` seen at `seen` on the map."""
+        o = seen[0] - MAP_CENTRE[0], seen[1] - MAP_CENTRE[1]
+        c, s = math.cos(-self.turn), math.sin(-self.turn)
+        u, v = o[0] * c - o[1] * s, o[0] * s + o[1] * c
+        self.last = mark[0] + u / self.scale[0], mark[1] + v / self.scale[1]
+        return self.last
 
     def place(self, picture):
         """His place, or None where the map does not show. A humanoid's
         catch takes the map away while it holds him and may leave the
-        camera turned: the first reading after the map was gone finds the
-        turn again, with him where he was last read (a catch moves him a
-        stride or two)."""
-        o = self.offset(picture)
-        if not o or self.turn is None:
+        camera turned: without a point marker to read the turn by, the
+        first reading after the map was gone finds it again with him where
+        he was last read (a catch moves him a stride or two)."""
+        goal, dots = map_marks(picture)
+        if goal and self.turn is not None and on_map_edge(goal):
+            return self.dots_place(dots)
+        if not goal:
             self.lost = self.lost or self.turn is not None
             return None
-        if self.lost and self.last:
+        turn = self.dots_turn(goal, dots)
+        if turn is not None:
+            self.set_turn(turn)
+        elif self.turn is None:
+            return None
+        elif self.lost and self.last:
             self.calibrate(picture, self.last)
-        c, s = math.cos(-self.turn), math.sin(-self.turn)
-        u, v = o[0] * c - o[1] * s, o[0] * s + o[1] * c
-        self.last = self.goal[0] + u / self.scale[0], self.goal[1] + v / self.scale[1]
-        return self.last
+        return self.world(self.goal, goal)
 
-    def walk_key(self, axis, way):
-        """The strafing key that walks him nearest to the world axis's way
-        with the camera turned as the map is now, and the share of a hold
-        that goes that way: the keys walk along the camera's axes."""
+    def walk_keys(self, way):
+        """The strafing keys, one or two held together, that walk him
+        nearest to the world direction `way` (x, z) with the camera turned
+        as the map is now, and the share of a hold that goes that way: the
+        keys walk along the camera's axes, two together between them."""
         turned = -(self.turn - self.start_turn)
         c, s = math.cos(turned), math.sin(turned)
-        want = (way, 0.0) if axis == "x" else (0.0, way)
+        length = math.hypot(*way)
         best = None
-        for (key_axis, key_way), key in WALK_KEYS.items():
-            x, z = (key_way, 0.0) if key_axis == "x" else (0.0, key_way)
-            share = (x * c - z * s) * want[0] + (x * s + z * c) * want[1]
+        for keys in WALK_CHORDS:
+            x = sum(WALK_KEYS[key][0] for key in keys)
+            z = sum(WALK_KEYS[key][1] for key in keys)
+            n = math.hypot(x, z)
+            share = ((x * c - z * s) * way[0] + (x * s + z * c) * way[1]) / (n * length)
             if not best or share > best[1]:
-                best = key, share
+                best = keys, share
         return best
 
 
-# The strafing keys and the world axis and way each walks player 0 along.
-WALK_KEYS = {("x", 1): "d", ("x", -1): "a", ("z", 1): "w", ("z", -1): "s"}
+# The strafing keys and the world direction (x, z) each walks player 0 in
+# with the camera as at the start, and the keys held alone or two together.
+WALK_KEYS = {"d": (1, 0), "a": (-1, 0), "w": (0, 1), "s": (0, -1)}
+WALK_CHORDS = [("d",), ("a",), ("w",), ("s",), ("w", "d"), ("w", "a"), ("s", "d"), ("s", "a")]
 WALK_SPEED = 200.0  # world units a second, about
 KEY_LAG = 1.5  # seconds from a key's release until its walk has stopped on a loaded machine
 DOORWAY_WEST = 20.0  # world units west of the goal's middle where the walk north starts
-HOLD_SECONDS = 10.0  # longer than an enemy's catch holds player 0 (some six seconds)
-WALK_SECONDS = 300.0  # each part of the walk to the doorway, the holds of enemies on the way included
+# The yard's lanes the walk keeps to: south of the crates by the building
+# (their south side at z 200) and then north along the doorway's line, well
+# outside the sight of the humanoid at the walkway's west end; the last
+# stretch starts a little south of the doorway.
+SOUTH_LANE_Z = 50.0
+DOORWAY_APPROACH_Z = 450.0
+HOLD_SECONDS = 30.0  # longer than an enemy's catch holds player 0 (some six seconds), on a loaded machine too
+WALK_SECONDS = 420.0  # each part of the walk to the doorway, the holds of enemies on the way included
+# A hold of at least STUCK_HOLD seconds that takes him less than
+# STUCK_UNITS nearer has run into something (a shorter one may end before a
+# loaded machine's next frame).
+STUCK_UNITS, STUCK_HOLD = 12.0, 0.6
+ASIDE_UNITS = 120.0  # the first walk aside from where he ran into something; each next one further
 
 
-def hold_key(route, key, seconds):
+def hold_key(route, keys, seconds):
+    keys = (keys,) if isinstance(keys, str) else keys
     subprocess.run(["xdotool", "windowfocus", "--sync", route.win], check=False)
-    subprocess.run(["xdotool", "keydown", key], check=False)
+    subprocess.run(["xdotool", "keydown"] + list(keys), check=False)
     time.sleep(seconds)
-    subprocess.run(["xdotool", "keyup", key], check=False)
+    subprocess.run(["xdotool", "keyup"] + list(keys), check=False)
 
 
 def resting_place(route, reader, seconds=6.0):
@@ -1083,27 +1182,56 @@ def resting_place(route, reader, seconds=6.0):
     return place
 
 
-def walk_axis(route, reader, axis, target, within, seconds):
+def walk_axis(route, reader, axis, target, within, seconds, aside=True):
     """Strafes player 0 along one world axis until the map shows him
     `within` units of `target` there: each hold is most of the way left,
     read once the walk has stopped. A place the map does not show (an
     enemy's hold may take the map away) is read again once the map is
-    open. His place, or None after `seconds`."""
+    open. Two holds in a row that take him next to nothing nearer (he
+    stands or slides along something: a wall, a crate, an enemy's body)
+    have run him into something: he backs off a little and walks aside,
+    across the axis (each time to the other side and further), and on;
+    within such a walk aside (`aside` false) he gives up on the first.
+    His place, or None after `seconds` (or stuck aside)."""
     end = time.monotonic() + seconds
     index = 0 if axis == "x" else 1
+    stuck, side = 0, 1
+    before = None
     while time.monotonic() < end:
         place = resting_place(route, reader)
         if not place:
             reopen_map(route, reader)
+            before = None
             continue
         error = target - place[index]
         if abs(error) < within:
             return place
-        key, share = reader.walk_key(axis, 1 if error > 0 else -1)
-        hold_key(route, key, min(max(0.7 * abs(error) / (WALK_SPEED * share), 0.3), 2.0))
+        way = (1.0 if error > 0 else -1.0, 0.0) if axis == "x" else (0.0, 1.0 if error > 0 else -1.0)
+        # Past the target counts as getting there, as any way it went.
+        if before and (place[index] - before[index]) * went[index] < min(STUCK_UNITS, abs(target - before[index])):
+            stuck += 1 if held >= STUCK_HOLD else 0
+        else:
+            stuck = 0
+        if stuck >= 2:
+            if not aside:
+                return None
+            say("walk: stuck at (%.0f, %.0f), backs off and walks aside" % place)
+            keys, _ = reader.walk_keys((-way[0], -way[1]))
+            hold_key(route, keys, 0.4)
+            time.sleep(KEY_LAG)
+            other = 1 - index
+            spot = resting_place(route, reader) or place
+            walk_axis(route, reader, "z" if axis == "x" else "x", spot[other] + ASIDE_UNITS * side, 40.0, 30.0, False)
+            side = -side - (1 if side > 0 else -1)
+            stuck, before = 0, None
+            continue
+        keys, share = reader.walk_keys(way)
+        before, went, held = place, way, min(max(0.7 * abs(error) / (WALK_SPEED * share), 0.3), 2.0)
+        hold_key(route, keys, held)
         # A catch during the hold takes the map away: it is waited out.
         if route.wait_for(KEY_LAG, lambda p: not map_shown(p)):
             reopen_map(route, reader)
+            before = None
     return None
 
 
@@ -1111,10 +1239,12 @@ def walk_legs(route, reader, legs, seconds):
     """Walks the legs (axis, target, within) in turn, and again from the
     first while he is off the way once all are walked: an enemy that
     catches him holds him for seconds and leaves him pushed off the line.
-    A strafe drifts a little across its axis, so the legs before the last
-    hold within twice their room. His place once all hold, or None after
-    `seconds`."""
+    The way's end is where the last leg along each axis ends; a strafe
+    drifts a little across its axis, so the last leg but one holds within
+    twice its room. His place once both hold, or None after `seconds`."""
     end = time.monotonic() + seconds
+    ends = {axis: (target, within * (1.0 if n == len(legs) - 1 else 2.0))
+            for n, (axis, target, within) in enumerate(legs)}
     while time.monotonic() < end:
         for axis, target, within in legs:
             place = walk_axis(route, reader, axis, target, within, max(end - time.monotonic(), 1.0))
@@ -1122,29 +1252,51 @@ def walk_legs(route, reader, legs, seconds):
                 return None
             say("walk: at (%.0f, %.0f)" % place)
         place = resting_place(route, reader)
-        rooms = [2.0] * (len(legs) - 1) + [1.0]
-        if place and all(abs(target - place[0 if axis == "x" else 1]) < within * room
-                         for (axis, target, within), room in zip(legs, rooms)):
+        if place and all(abs(target - place[0 if axis == "x" else 1]) < room for axis, (target, room) in ends.items()):
             return place
         say("walk: pushed off the way to %s, walked again" % (place and "(%.0f, %.0f)" % place))
     return None
 
 
+def wiggle_free(route, seconds, in_play=lambda p: True):
+    """Struggles out of an enemy's hold as a player does: its prompt counts
+    each change of the walking direction, so A and D are pressed in turn
+    (each held over a few frames of a loaded machine) while `in_play` holds
+    for the picture, until the map is back (the hold is over). The first
+    such picture a second into the hold is left as walk_hold.png. False
+    when `seconds` pass first."""
+    end = time.monotonic() + seconds
+    shot = time.monotonic() + 1.0
+    while time.monotonic() < end:
+        picture = route.read()
+        if picture and map_shown(picture):
+            return True
+        if picture and in_play(picture):
+            if shot and time.monotonic() >= shot:
+                picture.save_png("walk_hold.png")
+                shot = None
+            for key in ("a", "d", "a", "d"):
+                hold_key(route, key, 0.12)
+        else:
+            time.sleep(0.25)
+    return False
+
+
 def reopen_map(route, reader):
-    """The map open again: an enemy's hold takes it away while it lasts and
-    gives it back after; one still closed then is opened. The picture
-    without it is left as walk_hold.png."""
+    """The map open again: an enemy's hold takes it away while it lasts
+    (he struggles free) and gives it back after; one still closed then is
+    opened."""
     reader.lost = True
-    if route.picture:
-        route.picture.save_png("walk_hold.png")
-    if not route.wait_for(HOLD_SECONDS, map_shown):
+    if not wiggle_free(route, HOLD_SECONDS):
         press_until(route, "m", map_shown, 12)
 
 
 def chapter_ends(route):
-    """The map stays away longer than an enemy's hold would keep it away:
-    the chapter's end holds the players."""
-    return not route.wait_for(HOLD_SECONDS, map_shown)
+    """The map stays away longer than an enemy's hold would keep it away,
+    and M does not bring it back: the chapter's end holds the players. He
+    struggles only while the HUD's gauge shows him in play (a hold hurts
+    him and raises it): the chapter's results take no walking keys."""
+    return not wiggle_free(route, HOLD_SECONDS, gauge_shown) and not press_until(route, "m", map_shown, 12)
 
 
 def map_shown(p):
@@ -1153,48 +1305,49 @@ def map_shown(p):
 
 def walk_to_the_goal(route):
     """Player 0 walks from the start to stage 100's goal, the back
-    building's doorway, steered by the open map: along the yard north of
-    the crates to the doorway's line, then north through it, where its
-    trigger ends the chapter (the map goes as the chapter's end holds the
-    players). A walk that stops short (on a jamb) is set right and tried
-    again; one that a humanoid's catch holds and pushes off the line walks
-    back to it and on."""
-    goal, scale = stage_map_facts()
-    reader = MapReader(goal, scale)
+    building's doorway, steered by the open map: along the yard's south
+    lane to the doorway's line, north along it to a little south of the
+    doorway, then north through it, where its trigger ends the chapter (the
+    map goes as the chapter's end holds the players). A walk that stops
+    short (on a jamb) is set right and tried again; one that a humanoid's
+    catch holds and pushes off the line walks back to it and on."""
+    goal, points, scale = stage_map_facts()
+    reader = MapReader(goal, points, scale)
     if not press_until(route, "m", map_shown):
         route.fail("the map did not open for the walk")
     time.sleep(1.0)
     if not reader.calibrate(route.read(), (0.0, 0.0)):
         route.fail("no goal marker on the map at the start")
-    say("walk: the map's turn %.1f degrees" % math.degrees(reader.turn))
-    # North of the crates and the breakable crate, south of the building;
-    # then the doorway's line. The doorway leaves player 0 little room on
-    # either side: a walk begun east of its middle has caught on the east
-    # jamb, one begun a little west of it passed.
+    start = reader.place(route.picture)
+    say("walk: the map's turn %.1f degrees, at %s" % (math.degrees(reader.turn), start and "(%.0f, %.0f)" % start))
+    # The doorway leaves player 0 little room on either side: a walk begun
+    # east of its middle has caught on the east jamb, one begun a little
+    # west of it passed.
     line = goal[0] - DOORWAY_WEST
-    place = walk_legs(route, reader, (("z", 500.0, 60.0), ("x", line, 40.0), ("z", 500.0, 60.0), ("x", line, 40.0)),
-                      WALK_SECONDS)
+    approach = (("z", SOUTH_LANE_Z, 40.0), ("x", line, 40.0), ("z", DOORWAY_APPROACH_Z, 60.0), ("x", line, 30.0))
+    place = walk_legs(route, reader, approach, WALK_SECONDS)
     if not place:
         route.fail("the walk did not reach the doorway's line (map read %s)" % (reader.place(route.picture),))
     jambs = 0
     end = time.monotonic() + WALK_SECONDS
     while time.monotonic() < end:
-        key, _ = reader.walk_key("z", 1)
-        hold_key(route, key, 3.0)
+        keys, _ = reader.walk_keys((0.0, 1.0))
+        hold_key(route, keys, 2.0)
         if route.wait_for(4.0, lambda p: not map_shown(p)):
             reader.lost = True
             if chapter_ends(route):
                 say("walk: the chapter ends at the doorway")
                 return
-        last, place = place, reader.place(route.picture)
+        last, place = place, resting_place(route, reader)
         say("walk: stopped at %s" % (place and "(%.0f, %.0f)" % place))
         if not place:
             reopen_map(route, reader)
             place = resting_place(route, reader)
-        if place and abs(place[0] - line) > 60.0:
+        if place and (abs(place[0] - line) > 50.0 or place[1] < DOORWAY_APPROACH_Z - 100.0):
             # Pushed off the doorway's line (a hold by an enemy): back on
             # it, south of the doorway, before the walk north goes on.
-            place = walk_legs(route, reader, (("z", min(place[1], 500.0), 60.0), ("x", line, 40.0)), 90) or place
+            place = walk_legs(route, reader, (("z", min(place[1], DOORWAY_APPROACH_Z), 60.0), ("x", line, 30.0)),
+                              120) or place
             continue
         # On a loaded machine the frames come slowly and a hold walks less
         # far: while he still goes north he walks on along the same line.
@@ -1203,12 +1356,12 @@ def walk_to_the_goal(route):
         if place:
             # Stopped on a jamb: the next try starts further from it.
             jambs += 1
-            if jambs > 3:
+            if jambs > 6:
                 break
             line += DOORWAY_WEST if place[0] < goal[0] else -DOORWAY_WEST
-            walk_axis(route, reader, "x", line, 30.0, 20)
+            walk_legs(route, reader, (("z", min(place[1], DOORWAY_APPROACH_Z + 100.0), 60.0), ("x", line, 20.0)), 60)
             place = reader.place(route.picture)
-    route.fail("the doorway's trigger did not end the chapter")
+    route.fail("the doorway's trigger did not end the chapter (map read %s)" % (reader.place(route.picture),))
 
 
 def read_chapter_end(route, sight):
@@ -1653,7 +1806,8 @@ def main():
                         p.save_png("opening.png")
                     seen["shown"] += 1
             return False
-        if not route.wait_for(240, arrived):
+        # Some four minutes at a load of a hundred and more.
+        if not route.wait_for(360, arrived):
             route.fail("no play after the opening")
         say("opening: %d pictures before play, %d showing its scene, %d with the HUD's gauge" %
             (seen["opening"], seen["shown"], seen["gauge"]))

@@ -6,8 +6,8 @@
 # selected entry in its red, the loading screen's layout over its fill,
 # stage 601's opening without the HUD and play on stage 100 after it, where
 # M opens and closes the map (its window's pixels counted); then player 0
-# walks by the map to the back building's doorway, whose trigger ends the
-# chapter, and on stage 114 after its results E opens the weapon ring;
+# walks by the map to the back building's doorway (struggling free of the
+# humanoids' holds on the way), whose trigger ends the chapter, and on stage 114 after its results E opens the weapon ring;
 # tesseract reads the words of the logo
 # screens, the title's name, the title menu, the top menu, the difficulty
 # page, the loading screen, the pause, the chapter's results and the ring

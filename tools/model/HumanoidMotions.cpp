@@ -212,6 +212,7 @@ s32 actionFrame(Action a, u32 frames) {
     case kFire: return 1;
     case kMelee: return s32(0.45f * f32(frames));
     case kCatch: return s32(0.4f * f32(frames));
+    case kNeckBlow: return s32(0.5f * f32(frames));
     case kThrow: return s32(0.5f * f32(frames));
     default: return -1;
   }
@@ -368,6 +369,50 @@ Clip action(Action a, u32 frames) {
                                             {kSpine, 0.25f, 0, 0},          {kHead, -0.2f, 0, 0},
                                             {kThighL, -0.35f, 0, 0},        {kKneeL, 0.3f, 0, 0}};
       c.poses = {at(0, {}), at(0.4f * n, reach, 8.0f), at(0.75f * n, reach, 8.0f), at(last, {})};
+      break;
+    }
+    case kNeckLift:
+    case kNeckHold:
+    case kNeckBlow: {
+      // Both upper arms raised ahead past the level, the forearms bent up a
+      // little, the hands at the held one's neck; leaning back to lift.
+      const std::vector<JointTurn> grip = {{kUpperArmL, -1.75f, 0, -0.2f}, {kUpperArmR, -1.75f, 0, 0.2f},
+                                           {kForearmL, -0.35f, 0, 0},      {kForearmR, -0.35f, 0, 0},
+                                           {kSpine, -0.15f, 0, 0},         {kHead, 0.1f, 0, 0},
+                                           {kThighR, 0.2f, 0, 0},          {kKneeL, 0.15f, 0, 0}};
+      const std::vector<JointTurn> twist = {{kUpperArmL, -1.2f, 0.5f, -0.5f}, {kUpperArmR, -1.0f, 0.5f, 0.3f},
+                                            {kForearmL, -0.6f, 0, 0},         {kForearmR, -0.2f, 0, 0},
+                                            {kSpine, 0.2f, 0.45f, 0},         {kChest, 0, 0.25f, 0},
+                                            {kKneeL, 0.25f, 0, 0},            {kKneeR, 0.25f, 0, 0}};
+      c.hipsAhead = -kHoldReach;
+      if (a == kNeckLift) c.poses = {at(0, {}), at(0.6f * n, grip, 4.0f), at(last, grip, 4.0f)};
+      if (a == kNeckHold) {
+        std::vector<JointTurn> shake = grip;
+        shake.push_back({kChest, 0.06f, 0.05f, 0});
+        c.poses = {at(0, grip, 4.0f), at(0.25f * n, shake, 6.0f), at(0.5f * n, grip, 4.0f), at(0.75f * n, shake, 6.0f),
+                   at(last, grip, 4.0f)};
+      }
+      if (a == kNeckBlow)
+        c.poses = {at(0, grip, 4.0f), at(0.5f * n, twist, 10.0f), at(0.75f * n, twist, 10.0f), at(last, {})};
+      break;
+    }
+    case kHeldByNeck: {
+      // The hands at his own neck: the upper arms ahead and in, the
+      // forearms folded back up; the hips raised, the legs hanging and
+      // kicking by turns.
+      const std::vector<JointTurn> clutch = {{kUpperArmL, -1.35f, 0, -0.3f}, {kUpperArmR, -1.35f, 0, 0.3f},
+                                             {kForearmL, -2.3f, 0, 0},       {kForearmR, -2.3f, 0, 0},
+                                             {kHead, -0.3f, 0, 0},           {kAnkleL, 0.5f, 0, 0},
+                                             {kAnkleR, 0.5f, 0, 0}};
+      const auto kick = [&](u8 thigh, u8 knee) {
+        std::vector<JointTurn> p = clutch;
+        p.push_back({thigh, -0.4f, 0, 0});
+        p.push_back({knee, 0.6f, 0, 0});
+        return p;
+      };
+      c.poses = {at(0, clutch, -20.0f), at(0.25f * n, kick(kThighL, kKneeL), -20.0f),
+                 at(0.5f * n, kick(kThighR, kKneeR), -20.0f), at(0.75f * n, kick(kThighL, kKneeL), -20.0f),
+                 at(last, clutch, -20.0f)};
       break;
     }
     case kActionNum:

@@ -44,12 +44,21 @@ motionBuild::Clip carry(u32 frames);
 // (at a third of the motion, where the weapon swaps) and brings the hand
 // forward again; the lie holds the body flat on its back; the catch leans
 // in with both hands reaching ahead at chest height, its moment at the reach.
+// The hold by the neck is two bodies on one place, facing each other: the
+// holder's hips stand kHoldReach behind it (ahead of the held one), its
+// hands up at the held one's neck, leaning back as it lifts, held, then
+// the blow twists them down and aside, its moment (the action frame) at
+// the twist; the held one's hands clutch at his own neck, his hips raised
+// off the ground and his legs hanging, kicking by turns. Each plays once
+// and holds its end: the hold's steps wait for their ends.
 enum Action : u32 {
   kAim, kFire, kReload, kCrouch, kCover, kMelee, kThrow,
   kHurtFront, kHurtBack, kHurtLeft, kHurtRight, kDown, kGetUp, kDie, kClimb, kJump,
   kPickUpLow, kPickUpHigh, kCrouchRise, kCrouchSink, kWallStick, kWeaponChange, kLie, kCatch,
+  kNeckLift, kNeckHold, kNeckBlow, kHeldByNeck,
   kActionNum
 };
+constexpr f32 kHoldReach = 45.0f;
 motionBuild::Clip action(Action a, u32 frames);
 // The frame an action's event falls on (its shot, hit or release), or -1.
 s32 actionFrame(Action a, u32 frames);

@@ -147,9 +147,9 @@ motionWriter::Motion build(const Clip& clip) {
   }
   bool drops = false;
   for (const KeyPose& p : clip.poses) drops = drops || p.hipsDrop != 0;
-  if (drops || clip.placeHips) {
+  if (drops || clip.placeHips || clip.hipsAhead != 0) {
     std::vector<ZeVector3> place;
-    for (u32 f = 0; f < clip.frames; ++f) place.push_back({0, clip.hipsRest - dropAt(clip, f32(f)), 0});
+    for (u32 f = 0; f < clip.frames; ++f) place.push_back({0, clip.hipsRest - dropAt(clip, f32(f)), clip.hipsAhead});
     motionWriter::Track t;
     t.format = 1;
     t.kind = 1;

@@ -39,6 +39,9 @@ struct Clip {
   // Place the hips in every frame even when no pose drops them, so that a
   // drop the last motion left is not kept by this one.
   bool placeHips = false;
+  // The hips moved along the body's own z (ahead) all through the motion,
+  // off the unit's place: one of two bodies that a hold puts on one place.
+  f32 hipsAhead = 0;
 };
 
 // The angle of one joint's axis at a frame, as the curve through the key

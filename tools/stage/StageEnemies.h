@@ -95,7 +95,7 @@ bool writeEnemyArchives(const std::string& root);
 // draws), none hiding a part; its entries give the parts of keys 1 and 14
 // (kEnemyKeyPart1, kEnemyKeyPart14: the figure's helmet and pack) that a
 // hundreds group hides.
-constexpr u32 kEnemyMotionNum = 200;
+constexpr u32 kEnemyMotionNum = 203;  // up to the heavy swing's first blow, list 0's 202
 constexpr u32 kEnemyWalkList = 8, kEnemyWalkMotion = 82, kEnemyRunMotion = 84;
 constexpr u32 kEnemyMontageNum = 51;
 // The humanoid's voices in its request table: the numbers of its hurt and

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <system_error>
 
 #include "core/io/ZeMemoryStream.h"
@@ -69,7 +70,26 @@ bool isWrittenElsewhere(const ZeDTI* type) {
 }
 
 // What the kit plays at a number of the humanoid's lists.
-enum class EnemyClip { kStand, kWalk, kRun, kBack, kTurn, kHurt, kDown, kDie, kRise, kMelee, kThrow, kAim, kFire, kJump, kClimb, kCatch };
+enum class EnemyClip {
+  kStand, kWalk, kRun, kBack, kTurn, kHurt, kDown, kDie, kRise, kMelee, kThrow, kAim, kFire, kJump, kClimb, kCatch,
+  kNeckLift, kNeckHold, kNeckBlow, kHeldByNeck
+};
+
+// The hold by the neck plays numbers of the keys' list on both bodies:
+// the holder's lift, choke (its second layer) and blow, and the held
+// player's lift, choke and blow (the player's with his other grab motions
+// 60 on); his blow knocks him down.
+constexpr u32 kAltGrab = 60;
+EnemyClip clipOfHold(u32 no) {
+  switch (no) {
+    case 13: case 13 + kAltGrab: return EnemyClip::kNeckLift;
+    case 150: return EnemyClip::kNeckHold;
+    case 14: case 14 + kAltGrab: return EnemyClip::kNeckBlow;
+    case 100: case 100 + kAltGrab: case 113: case 113 + kAltGrab: return EnemyClip::kHeldByNeck;
+    case 114: case 114 + kAltGrab: return EnemyClip::kDown;
+    default: return EnemyClip::kStand;
+  }
+}
 
 // The clip of a key of the motion variation table (every other key stands).
 EnemyClip clipOfKey(u32 key) {
@@ -91,7 +111,7 @@ EnemyClip clipOfKey(u32 key) {
     case kDeadFaceUp: return EnemyClip::kDie;
     case kAim: return EnemyClip::kAim;
     case kShot: return EnemyClip::kFire;
-    default: return EnemyClip::kStand;
+    default: return clipOfHold(key);
   }
 }
 
@@ -117,9 +137,16 @@ EnemyClip clipOfNumber(u32 list, u32 no) {
   return EnemyClip::kStand;
 }
 
+static_assert(u32(*std::max_element(std::begin(em10_motion::kStrikes), std::end(em10_motion::kStrikes))) <
+                  kEnemyMotionNum,
+              "every bare strike has a number in the lists");
+
 // The one-off actions' lengths: a death lies on past the death actions'
 // settle frame (110), a rise stands at 119.
 constexpr u32 kEnemyHurtFrames = 30, kEnemyDieFrames = 130, kEnemyRiseFrames = 125, kEnemyStrikeFrames = 40;
+// The hold's lift and choke end within the steps that wait for them (the
+// holder's lift by frame 120, the held one's choke by 90 and lift by 120).
+constexpr u32 kEnemyLiftFrames = 100, kEnemyHeldFrames = 100;
 // The stand's loop: the wait ends with it, and its intel weighs an attack
 // only once the wait has lasted over 20 thirtieths of a second, so a loop as
 // short as the players' half second would end every wait before that.
@@ -163,6 +190,10 @@ std::vector<u8> motionListFile(u32 list) {
       case EnemyClip::kRise: return motionBuild::build(action(kGetUp, kEnemyRiseFrames));
       case EnemyClip::kMelee: return motionBuild::build(striking(kMelee, kEnemyStrikeFrames));
       case EnemyClip::kCatch: return motionBuild::build(striking(kCatch, kEnemyStrikeFrames));
+      case EnemyClip::kNeckLift: return motionBuild::build(action(kNeckLift, kEnemyLiftFrames));
+      case EnemyClip::kNeckHold: return motionBuild::build(action(kNeckHold, kEnemyLiftFrames));
+      case EnemyClip::kNeckBlow: return motionBuild::build(action(kNeckBlow, kEnemyStrikeFrames));
+      case EnemyClip::kHeldByNeck: return motionBuild::build(action(kHeldByNeck, kEnemyHeldFrames));
       case EnemyClip::kThrow: return motionBuild::build(action(kThrow, kEnemyStrikeFrames));
       case EnemyClip::kAim: return motionBuild::build(action(kAim, playerBuild::kMotionFrames));
       case EnemyClip::kFire: return motionBuild::build(action(kFire, playerBuild::kMotionFrames));
@@ -175,7 +206,7 @@ std::vector<u8> motionListFile(u32 list) {
     return motionBuild::renumbered(clipMotion(clip), figureBuild::kHeadNumber, figureBuild::kEnemyHeadNumber);
   };
   std::vector<std::optional<motionWriter::Motion>> motions(kEnemyMotionNum);
-  std::vector<s32> firstOf(size_t(EnemyClip::kCatch) + 1, -1);
+  std::vector<s32> firstOf(size_t(EnemyClip::kHeldByNeck) + 1, -1);
   // The stand first, at number 0, so every list's other numbers share it.
   const auto place = [&](u32 no) {
     const EnemyClip clip = no == 0 ? EnemyClip::kStand : clipOfNumber(list, no);

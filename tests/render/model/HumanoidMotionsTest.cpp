@@ -170,6 +170,34 @@ TEST(HumanoidMotions, HeldAndOneOffPosesPlaceTheBody) {
   }
 }
 
+// A hold by the neck puts two bodies on one place, facing each other: the
+// holder's hands close round the held one's neck (between his chest and
+// his head) once it has lifted him, his hips raised off the ground and his
+// own hands at his neck, and their hips a reach apart, so the bodies do not
+// overlap.
+TEST(HumanoidMotions, AHoldByTheNeckPutsTheHoldersHandsAtTheHeldOnesNeck) {
+  constexpr u32 kFrames = 100;
+  FigurePoser holder, held;
+  ASSERT_TRUE(holder.load(action(kNeckLift, kFrames)));
+  ASSERT_TRUE(held.load(action(kHeldByNeck, kFrames)));
+  holder.pose(f32(kFrames - 1));
+  held.pose(0.5f * f32(kFrames));
+  // The held one faces the holder: turned half round about the place.
+  const auto facing = [&](u8 joint) {
+    const ZeVector3 v = held.at(joint);
+    return ZeVector3(-v.x, v.y, -v.z);
+  };
+  const ZeVector3 neck = (facing(kHead) + facing(kChest)) * 0.5f;
+  for (const u8 hand : {kHandL, kHandR}) {
+    SCOPED_TRACE(int(hand));
+    const ZeVector3 at = holder.at(hand);
+    EXPECT_LT((at - neck).length(), 30.0f);
+    EXPECT_LT((held.at(hand) - (held.at(kHead) + held.at(kChest)) * 0.5f).length(), 30.0f) << "his own hands";
+  }
+  EXPECT_GT(held.at(kHips).y, 105.0f) << "lifted";
+  EXPECT_GT((holder.at(kHips) - facing(kHips)).length(), 40.0f) << "the bodies apart";
+}
+
 // The raised weapon's layers: level, the gun hand ahead at shoulder height
 // in every use's aimed pose; the up layer raises it and the down layer
 // lowers it; the raise starts and the lowering ends at the stand.

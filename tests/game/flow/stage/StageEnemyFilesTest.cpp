@@ -92,6 +92,11 @@ TEST_F(StageEnemyFiles, MotionListsHoldTheKeysReactionsAndStrikesTheActionsPlay)
       {stagetool::kEnemyWalkList, 2, kStand, true}, {5, 10, 11, false},
       {5, 80, 59, false},                         {5, 65, 62, false},
       {0, 160, 60, false},                        {0, 1, kStand, true},
+      {0, kStrikeLunge, 60, false},               {0, kStrikeHeavySwingFirst, 60, false},
+      // The hold by the neck: the holder's lift, the held player's lift
+      // and choke (one clip), his blow a knock-down.
+      {kBaseList, 13, 73, false},                 {kBaseList, 100, 173, false},
+      {kBaseList, 114, 174, false},               {kBaseList, 150, 150, false},
       {9, 187, kStand, true},                     {9, stagetool::kEnemyMotionNum - 1, kStand, true},
   };
   for (const auto& c : cases) {
@@ -99,6 +104,7 @@ TEST_F(StageEnemyFiles, MotionListsHoldTheKeysReactionsAndStrikesTheActionsPlay)
     rMotionList motions;
     ASSERT_TRUE(loads(motions, stagetool::enemyResourceFile(&rMotionList::DTI, c.mList)));
     ASSERT_EQ(motions.getMotionNum(), stagetool::kEnemyMotionNum);
+    ASSERT_NE(motions.getMotion(c.mNo), nullptr);
     const auto tracks = [&](u32 no) { return motions.getMotion(no)->mpTrack; };
     EXPECT_EQ(tracks(c.mNo), tracks(c.mSameAs));
     EXPECT_EQ(tracks(c.mNo) == tracks(kStand), c.mbStands);
