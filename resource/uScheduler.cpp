@@ -138,6 +138,7 @@ void uScheduler::setScheduler(rScheduler* scheduler) {
   }
   mFrame = 0;
   mLastFrame = -1;
+  mWrapCount = 0;
   rebuildBindings();
 }
 
@@ -379,7 +380,10 @@ void uScheduler::move() {
   }
   if (!mPause) mFrame += mSpeed * mDeltaTime;
   const f32 end = f32(mpScheduler->getFrameNum());
-  if (mFrame >= end) mFrame = mLoop ? 0 : end;
+  if (mFrame >= end) {
+    mFrame = mLoop ? 0 : end;
+    if (mLoop) ++mWrapCount;
+  }
 }
 
 void uScheduler::kill() {

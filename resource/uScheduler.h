@@ -34,6 +34,11 @@ public:
   // A change forces the next move to apply the frame again.
   void setPause(bool on);
   u32 getFrameNum() const;
+  // Times the frame went back to 0 at the end since the scheduler was bound:
+  // a wait for the last frames of a looping timeline sees that it passed
+  // them, where a long step (several frames on a slow machine) can step
+  // over them and wrap within one move.
+  u32 getWrapCount() const { return mWrapCount; }
 
   // Unit tracks, in track order.
   u32 getTrackNum() const { return mUnitNum; }
@@ -87,6 +92,8 @@ private:
   void writeValue(Binding& b, const KeyPoint& key);
   void writeObject(Binding& b, ZeObject* object, bool counted);
   u32 findMarkerKey() const;  // current marker key; the marker track has keys
+
+  u32 mWrapCount = 0;
 
   Binding* mpBindings = nullptr;
   ZeProperty* mpProperties = nullptr;  // one per binding

@@ -41,7 +41,8 @@ story with its session public; B joins as A loads stage 601
 ("two_copies_list.png"), whose start lets it in by a restart with the
 item arrangement; both play the opening, its letterbox read on both
 ("two_copies_host_opening.png", "two_copies_guest_opening.png"), to its
-end with no key pressed, and then stage 100, with the same checks after.
+end with no key pressed, and then stage 100, with the same checks after
+but the take (no handgun lies within the reach of a new story's guest).
 Usage: greyward5TwoCopies.py GREYWARD5 DEMO_TREE HOME_A HOME_B (each home holds
 its config.ini with the lobby settings; DISPLAY names the X server)."""
 import math
@@ -1164,14 +1165,16 @@ def play_together(exe, demo, home_a, home_b, then, entry=None):
             sys.exit(1)
 
 
-def play_checks(a, b, follow):
+def play_checks(a, b, follow, take=True):
     """The host's walk and run as the guest sees them and as both traces
-    tell them, and the doors and breakable objects alike on both; then the
-    guest killed, its slot the host's computer's."""
+    tell them, the doors and breakable objects alike on both, and with
+    `take` the guest's take of the handgun by his start; then the guest
+    killed, its slot the host's computer's."""
     walk_host(a, b, follow)
     run_host(a, b, follow)
     objects_agree(a, b, follow)
-    guest_takes_item(a, b, follow)
+    if take:
+        guest_takes_item(a, b, follow)
     guest_aims(a, b, follow)
     # The guest is killed mid-stage: the host's slot 1 goes to the
     # computer (control kind 1) within 60 s, the host alone in its session.
@@ -1192,15 +1195,22 @@ def play_checks(a, b, follow):
 
 # GW_TWO_COPIES_ENTRY=opening: the copies meet at a new story's opening
 # (copy A on a save without a story); otherwise on the continued stage 100.
-ENTRIES = {"opening": meet_at_the_opening, "continue": meet_on_the_continue}
+# Each entry with its checks in play: where the guest of a new story
+# starts on stage 100, no handgun lies within his reach, so there he takes
+# nothing.
+ENTRIES = {
+    "opening": (meet_at_the_opening, lambda a, b, follow: play_checks(a, b, follow, take=False)),
+    "continue": (meet_on_the_continue, play_checks),
+}
 
 
 def main():
-    entry = ENTRIES.get(os.environ.get("GW_TWO_COPIES_ENTRY", "continue"))
-    if not entry:
+    chosen = ENTRIES.get(os.environ.get("GW_TWO_COPIES_ENTRY", "continue"))
+    if not chosen:
         print("GW_TWO_COPIES_ENTRY is one of %s" % ", ".join(ENTRIES))
         sys.exit(2)
-    play_together(os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], play_checks, entry)
+    entry, checks = chosen
+    play_together(os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], checks, entry)
     print("two copies: ok")
 
 

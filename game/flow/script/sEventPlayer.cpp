@@ -148,6 +148,11 @@ sEventPlayer::Timeline* openSchedulerScene(const char* scenePath) {
   }
   unit->setScheduler(scene);
   scene->release();  // the unit holds its own reference
+  // An event plays once: a timeline that wraps at its end goes back to its
+  // first frame whenever a long frame steps over the last one (a step of
+  // several frames on a slow machine), and the event that waits for that
+  // frame starts over. Held at the end it ends there.
+  unit->mLoop = false;
   if (!units->addUnit(0, unit)) {
     delete unit;
     return nullptr;

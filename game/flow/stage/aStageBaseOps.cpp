@@ -250,7 +250,9 @@ bool aStageBase::isSchedulerDone() const {
   const uScheduler* scheduler = mpCameraScheduler.get();
   const rScheduler* bound = scheduler ? scheduler->getScheduler() : nullptr;
   if (!bound) return true;
-  return s64(scheduler->getFrameF()) >= s64(bound->getFrameNum()) - 2;
+  // A looping schedule that wrapped has been through its last frames, even
+  // where one long step went past them.
+  return scheduler->getWrapCount() > 0 || s64(scheduler->getFrameF()) >= s64(bound->getFrameNum()) - 2;
 }
 
 void aStageBase::buildSchedulerUnits() {

@@ -354,6 +354,32 @@ TEST_F(EventScene, TestStageEventPlaysToItsEnd) {
   EXPECT_FALSE(archiveHeld());
 }
 
+// A slow machine's frame counts several frames (up to 16): the step that
+// passes the scene's last frame ends the event there, where a timeline
+// wrapping to its start played the scene again until a step happened to
+// land on the last frame.
+TEST_F(EventScene, LongFramesThatStepOverTheLastFrameEndTheEvent) {
+  ASSERT_TRUE(stagetool::writeStage100(mRoot.string()));
+  sEventPlayer& ev = player();
+  for (const f32 step : {7.0f, 16.0f}) {
+    SCOPED_TRACE(step);
+    ASSERT_TRUE(ev.requestEvent(stagetool::kEventRow));
+    ASSERT_TRUE(frameUntil(sEventPlayer::kPlay, 8));
+    const int playFrames = int(f32(stagetool::kEventFrames) / step) + 1;
+    u32 last = 0;
+    for (int i = 0; i < playFrames + 2 && ev.getState() == sEventPlayer::kPlay; ++i) {
+      EXPECT_GE(ev.getFrame(), last);
+      last = ev.getFrame();
+      // Set each frame: the scene's fade-in starts the frame timing afresh.
+      mpMain->mDeltaTime = step;
+      frame();
+    }
+    EXPECT_NE(ev.getState(), sEventPlayer::kPlay);
+    mpMain->mDeltaTime = 1.0f;
+    ASSERT_TRUE(frameUntil(sEventPlayer::kIdle, 4));
+  }
+}
+
 // The scene's "ToneMapFilter" track takes the stage's tone-map filter for the
 // scene (its own unit goes), and the end of the scene leaves the stage's
 // filter alive.

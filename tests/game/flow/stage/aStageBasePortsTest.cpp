@@ -342,6 +342,33 @@ protected:
   rScheduler* mSchedule = nullptr;
 };
 
+// A long step (several frames a move on a slow machine) can take the
+// looping schedule from before its last two frames past its end, where it
+// wraps to 0 within the move: it has been through its end all the same.
+TEST_F(StageCameraSchedule, AScheduleThatStepsOverItsLastFramesIsDone) {
+  mStage->buildSchedulerUnits();
+  ASSERT_TRUE(mStage->startMotionBlur(2));
+  uScheduler* unit = mStage->getCameraSchedulerUnit();
+  ASSERT_NE(unit, nullptr);
+  unit->mSpeed = 13.0f;  // ... 91, 104: past 98 and 99, and back to 0
+  f32 last = unit->getFrameF();
+  bool wrapped = false;
+  for (int move = 0; move < 40 && !wrapped; ++move) {
+    EXPECT_FALSE(mStage->isSchedulerDone()) << "frame " << last;
+    sUnit::get()->move();
+    EXPECT_FALSE(unit->getFrameF() >= 98.0f && unit->getFrameF() < 100.0f) << "the step landed on the end";
+    wrapped = unit->getFrameF() < last;
+    last = unit->getFrameF();
+  }
+  ASSERT_TRUE(wrapped);
+  EXPECT_TRUE(mStage->isSchedulerDone());
+  // Bound again it starts over, not done.
+  mStage->stopMotionBlur();
+  ASSERT_TRUE(mStage->startMotionBlur(2));
+  EXPECT_FALSE(mStage->isSchedulerDone());
+  mStage->stopMotionBlur();
+}
+
 TEST_F(StageCameraSchedule, MotionBlurIsHiddenWhileTheScheduleOfItsOwnPlays) {
   EXPECT_FALSE(mStage->startMotionBlur(2)) << "no camera scheduler unit yet";
   mStage->buildSchedulerUnits();
