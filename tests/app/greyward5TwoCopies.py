@@ -29,10 +29,11 @@ his start once his copy shows its pick-up prompt: both traces show his
 pick-up and both copies' item tables agree on it
 ("two_copies_guest_before_take.png", "..._after_take.png",
 "two_copies_host_after_take.png"). The guest then aims (the right mouse
-button; with the gun in hand where the stage lets him take it, else the
-button's stance), which both traces show within a couple of seconds
+button) with the gun in hand where the stage lets him put it there,
+which both traces show within a couple of seconds
 ("two_copies_host_before_aim.png", "two_copies_host_sees_aim.png",
-"two_copies_guest_aims.png"). Last the guest is killed (SIGKILL):
+"two_copies_guest_aims.png"); stage 100 keeps it in its cell, so there
+the aim is only told as not checked. Last the guest is killed (SIGKILL):
 within 60 s the host's trace gives slot 1 to the computer, the host alone.
 The steps before the main menu are greyward5SkirmEntry.py's.
 With GW_TWO_COPIES_ENTRY=opening the copies meet at a new story instead
@@ -790,11 +791,9 @@ def guest_takes_item(a, b, follow):
 
 
 # The player's gun aims (standing, walking, and their starts), as the trace
-# tells his action; the weapon change that puts a gun in hand; the stance
-# the aim button gives an empty hand.
+# tells his action; the weapon change that puts a gun in hand.
 AIM_ACTIONS = (23, 24, 27, 28)
 CHANGE_ACTION = 32
-STANCE_ACTIONS = (7, 8)
 
 
 def guest_actions(follow, route, since):
@@ -829,12 +828,16 @@ def guest_equips(b, follow):
 def guest_aims(a, b, follow):
     """The guest, the handgun he took in hand where the stage lets him,
     holds the right mouse button (the keyboard's aim): his trace puts his
-    player in an aim action (with an empty hand, the button's stance), and
-    the host's within a couple of seconds of it. The host's pictures before
+    player in a gun aim, and the host's within a couple of seconds of it.
+    With his hand empty the button raises no gun (the turns a mouse move
+    gives are no aim), so nothing is checked and the step says so. The host's pictures before
     and while the guest aims are two_copies_host_before_aim.png and
     two_copies_host_sees_aim.png (the guest's own, two_copies_guest_aims.png);
     how much of the host's picture changed is told."""
-    wanted = AIM_ACTIONS if guest_equips(b, follow) else STANCE_ACTIONS
+    if guest_equips(b, follow) is None:
+        route_steps.say("the guest's aim is not checked: his hand is empty on this stage")
+        return
+    wanted = AIM_ACTIONS
     before = glance(a)
     before.save_png("two_copies_host_before_aim.png")
     b.read()  # raises copy B and gives it the focus
