@@ -198,6 +198,10 @@ def flood(a, peer, follow):
     peer.send("flood %d %d" % (FLOOD_COUNT, FLOOD_MS))
     time.sleep(5.0)
     walk_shown(a, follow)
+    # And back to his start, where the yard's humanoids have not seen him:
+    # a loaded machine stretches the flood past a minute, and one that
+    # catches him there changes the enemy table by its own play.
+    walk_shown(a, follow, "s", "back in the flood")
     done = peer.expect("coop flooded", FLOOD_MS / 1000 + 90)
     if not done:
         a.fail("the netpeer did not finish its flood: %s" % " / ".join(peer.said[-6:]))
@@ -228,9 +232,9 @@ def flood(a, peer, follow):
         a.fail("copy A's refused counts rose too little: %s -> %s" % (before, after))
     if two.trace_digests(settled) != digests:
         a.fail("copy A's shared-unit tables changed in the flood: %s -> %s" % (digests, two.trace_digests(settled)))
-    # Still playing: it walks back. (Its picture is not judged by the play
+    # Still playing: it walks on. (Its picture is not judged by the play
     # view's surfaces: the yard's enemies may crowd round it.)
-    walk_shown(a, follow, "s", "after the flood")
+    walk_shown(a, follow, "w", "after the flood")
     a.picture.save_png("net_flood_host_after.png")
     route_steps.say("copy A plays on, its tables unchanged: work %s" % " ".join(digests))
 

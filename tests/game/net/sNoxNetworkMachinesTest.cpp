@@ -1227,14 +1227,16 @@ protected:
     for (uPlayer* p : mpPlayer) p->stepAction();
     N::setInstance(mpMain);
   }
-  // The co-op trace's tail on machine i: its doors and breakable objects.
+  // The co-op trace's doors and breakable objects on machine i, up to the
+  // field after them, with the line's end.
   std::string objectsOf(u32 i) {
     enter(i);
     char line[N::kTraceLineMax];
     nox(i).formatTraceLine(line, sizeof line);
     N::setInstance(mpMain);
-    const char* at = std::strstr(line, " | objects ");
-    return at ? at : line;
+    std::string objects = std::strstr(line, " | objects ") ? std::strstr(line, " | objects ") : line;
+    if (const size_t next = objects.find(" | ", 1); next != std::string::npos) objects.replace(next, std::string::npos, "\n");
+    return objects;
   }
   sObjModel* mpMainObjects = nullptr;
   std::unique_ptr<sObjModel> mObjects[2];
