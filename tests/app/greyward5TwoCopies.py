@@ -660,22 +660,71 @@ def shown_in_step(follow, a, b, slot, actions, seconds):
 
 def run_host(a, b, follow):
     """The host runs (W with Shift: his save's keyboard style runs on the
-    run key) while the guest stands: both traces put the host's player in
-    his run within a second of each other. The guest's picture, taken with
-    the host's keys still held, is two_copies_guest_sees_run.png."""
+    run key) while the guest stands: each trace shows the host's player in
+    his run within the try's window, each in its own lines (a copy writes
+    one line a second, so the two seldom both fall in the same second of a
+    short run). A humanoid's catch holds the host in his hit wait (132) and
+    he does not run meanwhile: the try then lets go of the keys, waits the
+    hold out and tries again. The guest's picture, taken with the host's
+    keys still held, is two_copies_guest_sees_run.png."""
     keys = ["w", "shift"]
-    a.read()  # raises copy A and gives it the focus
-    hold_keys(keys)
-    try:
-        time.sleep(0.8)
-        glance(b).save_png("two_copies_guest_sees_run.png")
-        found = shown_in_step(follow, a, b, 0, (RUN_ACTION,), 10)
-    finally:
-        release_keys(keys)
-    if not found:
-        a.fail("the traces do not both show the host's run within 10 s: %s / %s" %
+    held_action = 132
+
+    def host_action():
+        follow[a.name].poll()
+        lines = follow[a.name].lines
+        return trace_actions(lines[-1][1]).get(0) if lines else None
+
+    def run_line(route, since):
+        follow[route.name].poll()
+        return next((line for t, line in list(follow[route.name].lines)
+                     if t >= since and trace_actions(line).get(0) == RUN_ACTION), None)
+
+    seen = {}
+    for attempt in range(3):
+        a.read()  # raises copy A and gives it the focus
+        since = time.monotonic()
+        hold_keys(keys)
+        seen = {}
+        held = False
+        try:
+            time.sleep(0.8)
+            if attempt == 0:
+                glance(b).save_png("two_copies_guest_sees_run.png")
+            until = time.monotonic() + 10
+            while time.monotonic() < until and len(seen) < 2:
+                for route in (a, b):
+                    if route.name not in seen:
+                        line = run_line(route, since)
+                        if line:
+                            seen[route.name] = line
+                # Held with no run of his yet: this try is lost.
+                if a.name not in seen and host_action() == held_action and time.monotonic() > since + 3:
+                    held = True
+                    break
+                time.sleep(0.2)
+            # The guest's copy learns of the run a little later.
+            until = time.monotonic() + 3
+            while a.name in seen and b.name not in seen and time.monotonic() < until:
+                line = run_line(b, since)
+                if line:
+                    seen[b.name] = line
+                time.sleep(0.2)
+        finally:
+            release_keys(keys)
+        if len(seen) == 2:
+            break
+        route_steps.say("try %d: the host's run not seen in %s (host action %s)%s" %
+                        (attempt + 1, " and ".join(r.name for r in (a, b) if r.name not in seen), host_action(),
+                         ", held: waiting the hold out" if held else ""))
+        deadline = time.monotonic() + 30
+        while host_action() == held_action and time.monotonic() < deadline:
+            time.sleep(0.5)
+        time.sleep(1.0)
+    if len(seen) < 2:
+        a.fail("the traces do not both show the host's run in 3 tries: %s / %s" %
                (follow[a.name].lines[-1][1], follow[b.name].lines[-1][1]))
-    route_steps.say("both traces show the host's run: %s / %s" % (found[1], found[2]))
+    route_steps.say("both traces show the host's run: %s / %s" % (seen[a.name], seen[b.name]))
     time.sleep(1.5)
 
 

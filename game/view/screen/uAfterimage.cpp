@@ -47,6 +47,8 @@ void uAfterimage::draw(cTrans* context) {
   if (!mpTexture) {
     mpTexture = new cTrans::Texture(u32(captureSide(view[0], view[2])), u32(captureSide(view[1], view[3])), 1,
                                     kCaptureFormat, kCaptureUsage, 0, 0);
+    const s32 texSize[2] = {s32(mpTexture->getWidth()), s32(mpTexture->getHeight())};
+    capturedArea(view, texSize, mCapturedSize);
   }
   if (s->getPassKind() != cTrans::kPassOrdinary) return;
   setDrawState(context, 0);
@@ -59,7 +61,8 @@ void uAfterimage::draw(cTrans* context) {
     selectTechnique(context, tQdFilterStandard, 0);
     context->setTexture(PointSampler0, scene);
     context->setTexture(LinearSampler0, scene);
-    const s32 dest[4] = {0, 0, view[2] - view[0], view[3] - view[1]};
+    capturedArea(view, texSize, mCapturedSize);
+    const s32 dest[4] = {0, 0, mCapturedSize[0], mCapturedSize[1]};
     const s32 sceneSize[2] = {s32(scene->getWidth()), s32(scene->getHeight())};
     drawScreenPass(context, dest, view, sceneSize, kScreenRasterWord, kOpaqueBlendWord, kWhite);
     context->setViewport(view, 0.0f, 1.0f);
@@ -74,6 +77,6 @@ void uAfterimage::draw(cTrans* context) {
   context->setVector(gQdTextureColor, colour);
   context->setTexture(LinearSampler0, mpTexture);
   context->setTexture(LinearSampler1, mprMaskTexture.getAs<rTexture>());
-  const s32 source[4] = {0, 0, texSize[0], texSize[1]};
+  const s32 source[4] = {0, 0, mCapturedSize[0], mCapturedSize[1]};
   drawScreenPass(context, view, source, texSize, kScreenRasterWord, kAlphaBlendWord, kWhite);
 }

@@ -2,6 +2,8 @@
 // the capture request and what the capture and the overlay record.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "game/view/screen/uAfterimage.h"
 #include "render/trans/cTransCommand.h"
 #include "tests/game/view/screen/ScreenTestSupport.h"
@@ -13,6 +15,16 @@ protected:
   const cTrans::ViewportRecord* lastViewport() const {
     const auto d = draws();
     return d.empty() ? nullptr : d.back()->mpViewport;
+  }
+  // The texture coordinates of a screen quad's bottom-right corner.
+  std::pair<f32, f32> bottomRightUv(const cTrans::DrawHeader* d) const {
+    struct Vertex {
+      f32 x, y, z;
+      u32 colour;
+      f32 u, v;
+    } quad[4];
+    std::memcpy(quad, mVertices.data() + d->mpStream->mStream[0].mOffset, sizeof(quad));
+    return {quad[3].u, quad[3].v};
   }
 };
 
@@ -41,6 +53,47 @@ TEST_F(AfterimageTest, CaptureTextureIsMadeOnceFromTheRoundedViewRectangle) {
     EXPECT_EQ(f->mpTexture, first);
     EXPECT_EQ(f->mpTexture->getWidth(), c.w);
   }
+}
+
+// The texture keeps the size of the first view; a capture of a later view
+// (the opening's letterbox, a grown view) fills only the part that view
+// covers, and the overlay reads back just that part, so the frozen picture
+// lies over the whole view and nothing of the unfilled rest shows.
+TEST_F(AfterimageTest, OverlayReadsBackOnlyTheAreaTheCaptureFilled) {
+  struct Case {
+    std::vector<s32> first, later;
+    s32 filled[2];
+    f32 u, v;
+  };
+  const Case cases[] = {
+      {{0, 0, 1280, 720}, {0, 80, 1280, 640}, {1280, 560}, 1280.0f / 1312, 560.0f / 736},  // letterbox
+      {{0, 0, 1280, 720}, {0, 0, 1280, 720}, {1280, 720}, 1280.0f / 1312, 720.0f / 736},   // alignment margin
+      {{16, 8, 656, 368}, {0, 0, 1280, 720}, {672, 384}, 1.0f, 1.0f},  // grown past the texture
+  };
+  for (const Case& c : cases) {
+    restart(0);
+    auto* f = make<uAfterimage>();
+    setView(ZeMatrix::identity(), ZeMatrix::identity(), c.first, true);
+    f->draw(&mCtx);  // makes the texture; overlays what little there is
+    setView(ZeMatrix::identity(), ZeMatrix::identity(), c.later, true);
+    f->capture();
+    f->draw(&mCtx);
+    f->draw(&mCtx);
+    const auto d = draws();
+    ASSERT_EQ(d.size(), 3u);
+    EXPECT_EQ(std::vector<s32>(d[1]->mpViewport->mRect[0], d[1]->mpViewport->mRect[0] + 4),
+              (std::vector<s32>{0, 0, c.filled[0], c.filled[1]}));
+    EXPECT_EQ(std::vector<s32>(d[2]->mpViewport->mRect[0], d[2]->mpViewport->mRect[0] + 4), c.later);
+    const auto [u, v] = bottomRightUv(d[2]);
+    EXPECT_FLOAT_EQ(u, c.u);
+    EXPECT_FLOAT_EQ(v, c.v);
+  }
+  // The sizing rule alone: a view of no size fills nothing.
+  const s32 flat[4] = {40, 40, 40, 40}, texSize[2] = {32, 32};
+  s32 filled[2] = {-1, -1};
+  uAfterimage::capturedArea(flat, texSize, filled);
+  EXPECT_EQ(filled[0], 0);
+  EXPECT_EQ(filled[1], 0);
 }
 
 TEST_F(AfterimageTest, ConversionIsTheProductOfEnabledCorrectorsInIndexOrder) {
