@@ -158,9 +158,32 @@ def trace_refused(line):
     return tuple(int(v) for v in found.groups()) if found else None
 
 
-def walk_shown(a, follow, key="w", when="in the flood"):
+def struggle(seconds):
+    """Struggles out of a humanoid's hold as a player does: its prompt
+    counts each change of the walking direction, so A and D go in turn,
+    each held over a few frames of a loaded machine."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        for key in ("a", "d"):
+            subprocess.run(["xdotool", "keydown", key], check=False)
+            time.sleep(0.12)
+            subprocess.run(["xdotool", "keyup", key], check=False)
+
+
+def walk_on(a, follow, key, when, tries=3):
+    """walk_shown, where a humanoid's hold may keep him in place: a walk
+    that does not move him is followed by a struggle and tried again."""
+    for attempt in range(1, tries + 1):
+        if walk_shown(a, follow, key, when, must=attempt == tries):
+            return
+        route_steps.say("copy A's player did not walk %s (held?): he struggles and walks again" % when)
+        struggle(8.0)
+
+
+def walk_shown(a, follow, key="w", when="in the flood", must=True):
     """The host walks 3 s with `key` held: its picture changes and its
-    player's place in the trace moves."""
+    player's place in the trace moves. Unless `must`, a walk that does not
+    answers False instead of failing."""
     follow.poll()
     start = two.trace_players(follow.lines[-1][1]).get(0)
     before = a.read()
@@ -171,6 +194,8 @@ def walk_shown(a, follow, key="w", when="in the flood"):
     x0, y0, x1, y1 = before.window_rect(route_steps.WINDOW)
     changed = lambda p: two.changed_inside(before, p, (x0, y0, x1 - 1, y1 - 1)) >= 0.1
     if not a.wait_for(20, changed, 1.0):
+        if not must:
+            return False
         a.fail("copy A's picture did not change as it walked %s" % when)
     a.picture.save_png("net_flood_walk_%s_after.png" % key)
     place = lambda: two.trace_players(follow.lines[-1][1]).get(0)
@@ -179,8 +204,11 @@ def walk_shown(a, follow, key="w", when="in the flood"):
         time.sleep(0.5)
         follow.poll()
     if two.apart(start, place()) < 50:
+        if not must:
+            return False
         a.fail("copy A's player did not walk %s: %s -> %s" % (when, start, place()))
     route_steps.say("copy A walked %.0f units %s" % (two.apart(start, place()), when))
+    return True
 
 
 def flood(a, peer, follow):
@@ -197,11 +225,11 @@ def flood(a, peer, follow):
     flood_start = time.monotonic()
     peer.send("flood %d %d" % (FLOOD_COUNT, FLOOD_MS))
     time.sleep(5.0)
-    walk_shown(a, follow)
-    # And back to his start, where the yard's humanoids have not seen him:
-    # a loaded machine stretches the flood past a minute, and one that
-    # catches him there changes the enemy table by its own play.
-    walk_shown(a, follow, "s", "back in the flood")
+    walk_on(a, follow, "w", "in the flood")
+    # And back towards his start, away from the yard's humanoids: a loaded
+    # machine stretches the flood past a minute, and one that kills him
+    # changes the enemy table by its own play.
+    walk_on(a, follow, "s", "back in the flood")
     done = peer.expect("coop flooded", FLOOD_MS / 1000 + 90)
     if not done:
         a.fail("the netpeer did not finish its flood: %s" % " / ".join(peer.said[-6:]))
@@ -234,7 +262,7 @@ def flood(a, peer, follow):
         a.fail("copy A's shared-unit tables changed in the flood: %s -> %s" % (digests, two.trace_digests(settled)))
     # Still playing: it walks on. (Its picture is not judged by the play
     # view's surfaces: the yard's enemies may crowd round it.)
-    walk_shown(a, follow, "w", "after the flood")
+    walk_on(a, follow, "w", "after the flood")
     a.picture.save_png("net_flood_host_after.png")
     route_steps.say("copy A plays on, its tables unchanged: work %s" % " ".join(digests))
 
