@@ -6,6 +6,7 @@
 
 #include "core/object/ZeDTI.h"
 #include "core/unit/cArea.h"
+#include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/script/sEventPlayer.h"
@@ -403,7 +404,7 @@ bool cNetRecordGameUnitId::validate(const u8* data, size_t size, u32 flagNum) {
     return false;
   u32 argument = 0;
   if (!netrecordgame::readWord(kName, data, size, argument)) return false;
-  if (type == kTypeProgress && (argument < kProgressMin || argument > kProgressMax))
+  if (type == kTypeProgress && !cGameInfo::isStoryProgress(argument))
     return cNetRecord::report(kName, netrecordgame::kFaultArgument);
   if (type == kTypeGameFlag &&
       ((argument & ~(kFlagSet | (kFlagSet - 1))) || (argument & ~kFlagSet) >= flagNum))

@@ -208,8 +208,6 @@ struct cNetRecordGameUnitId {
   static constexpr u32 kPayloadBytes = 4;
   // Bit 15 set: the flag is set; clear: it is cleared.
   static constexpr u32 kFlagSet = 0x8000;
-  // Progress numbers are the story table's.
-  static constexpr u32 kProgressMin = 1000, kProgressMax = 11640;
 
   u8 mMember = 0;
   u8 mType = kTypeProgress;

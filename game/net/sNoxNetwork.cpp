@@ -892,7 +892,7 @@ bool sNoxNetwork::takeObjectSpawn(const Record& record) {
 bool sNoxNetwork::applyUnitId(u8 type, u32 argument, bool relay) {
   bool applied = false;
   if (type == cNetRecordGameUnitId::kTypeProgress) {
-    if (argument < cNetRecordGameUnitId::kProgressMin || argument > cNetRecordGameUnitId::kProgressMax) return false;
+    if (!cGameInfo::isStoryProgress(argument)) return false;
     if (sInfoMan* info = sInfoMan::get()) info->setProgressNo(s32(argument), true);
     applied = true;
   } else if (type == cNetRecordGameUnitId::kTypeGameFlag) {

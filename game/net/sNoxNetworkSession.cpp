@@ -605,6 +605,9 @@ bool sNoxNetwork::takeSessionMessage(const Record& record) {
     case kSessionGameInfo:
       if (target != mOwnMember) return false;
       if (sender != mHostMember && sender != mPartner) return cNetRecord::report(kGameInfoName, cNetRecord::kFaultMember);
+      // Kept to be applied whole later (mode 0 checks every word it takes).
+      if (const char* bad = cGameInfo::findBadNetBlock(record.mBytes + 4, 0))
+        return cNetRecord::report(kGameInfoName, bad);
       std::memcpy(mGameInfoBlock, record.mBytes + 4, kGameInfoBlockBytes);
       mbGameInfoBlock = 1;
       mOwnMemberState = kOwnStateAccepted;
@@ -783,7 +786,7 @@ void sNoxNetwork::adoptHostSettings() {
   auto guard = info->lock();
   cGameInfo& live = info->getLiveGameInfo();
   if (mbGameInfoBlock && !live.applyNetBlock(mGameInfoBlock, 1))
-    cNetRecord::report(kGameInfoName, "time (not finite)");
+    cNetRecord::report(kGameInfoName, cGameInfo::findBadNetBlock(mGameInfoBlock, 1));
   flipMainPlayer(*info);
 }
 
@@ -1076,12 +1079,12 @@ bool sNoxNetwork::takeSharedGameInfo(const Record& record) {
   if (isHost() || record.mMember != mHostMember) return cNetRecord::report(kGameInfoName, cNetRecord::kFaultMember);
   sInfoMan* info = sInfoMan::get();
   if (!info) return false;
-  bool applied = false;
+  const u8* block = record.mBytes + cNetRecord::kHeaderBytes;
+  if (const char* bad = cGameInfo::findBadNetBlock(block, 1)) return cNetRecord::report(kGameInfoName, bad);
   {
     auto guard = info->lock();
-    applied = info->getLiveGameInfo().applyNetBlock(record.mBytes + cNetRecord::kHeaderBytes, 1);
+    info->getLiveGameInfo().applyNetBlock(block, 1);
   }
-  if (!applied) return cNetRecord::report(kGameInfoName, "time (not finite)");
   std::memcpy(mGameInfoBlock, record.mBytes + cNetRecord::kHeaderBytes, kGameInfoBlockBytes);
   mbGameInfoBlock = 1;
   setWaitPoint(1);

@@ -488,12 +488,28 @@ cGameInfo::NetworkRecord readGameInfoNetBlock(const u8* block) {
 
 }  // namespace
 
+// The words a peer's record would change, checked; the receiver's own main
+// player stays when only the parameters are taken. Progress 0 is a profile
+// whose story has not begun.
+const char* cGameInfo::findBadNetValue(const NetworkRecord& in, bool paramsOnly) {
+  if (!std::isfinite(in.mTime)) return "time (not finite)";
+  const s32 difficulty = in.mProgress[2], chapter = in.mProgress[4], progress = in.mProgress[8];
+  if (difficulty < 0 || difficulty > 3) return "difficulty";
+  if (chapter < 0 || chapter > 15) return "chapter";
+  if (progress != 0 && !isStoryProgress(u32(progress))) return "progress";
+  if (!paramsOnly && in.mProgress[1] != 0 && in.mProgress[1] != 1) return "main player";
+  return nullptr;
+}
+
+const char* cGameInfo::findBadNetBlock(const u8* block, s32 mode) {
+  if (!block) return "missing";
+  if (mode != 0 && mode != 1) return "mode";
+  return findBadNetValue(readGameInfoNetBlock(block), mode == 1);
+}
+
 bool cGameInfo::applyNetBlock(const u8* block, s32 mode) {
-  if (!block || (mode != 0 && mode != 1)) return false;
-  const NetworkRecord record = readGameInfoNetBlock(block);
-  if (!std::isfinite(record.mTime)) return false;
-  unpackFromNetwork(record, mode == 1);
-  return true;
+  if (findBadNetBlock(block, mode)) return false;
+  return unpackFromNetwork(readGameInfoNetBlock(block), mode == 1);
 }
 
 bool cGameInfo::isSameLobbyBlock(const u8* block) const {
@@ -504,27 +520,25 @@ bool cGameInfo::isSameLobbyBlock(const u8* block) const {
   return record.mValid && std::equal(lobby, lobby + 5, record.mProgress + 2);
 }
 
-// A peer's record is checked like a saved one: values used as indices must
-// lie in range, or the progress words are left alone.
-void cGameInfo::unpackFromNetwork(const NetworkRecord& in, bool paramsOnly) {
-  Progress p = mProgress;
+// A peer's record is checked like a saved one, every word it would change
+// before anything changes: values used as indices must lie in range.
+bool cGameInfo::unpackFromNetwork(const NetworkRecord& in, bool paramsOnly) {
+  if (const char* bad = findBadNetValue(in, paramsOnly)) {
+    ZeMessageSink::report(ZeMessageSink::kOutputWarning, "cGameInfo::unpackFromNetwork: %s out of range", bad);
+    return false;
+  }
+  Progress& p = mProgress;
   s32* words[kProgressWords] = {&p.mContinue, &p.mMainPlayer, &p.mDifficulty, &p.mStageEntry, &p.mChapter,
                                 &p.mChapterStart, &p.mStage, &p.mVariant, &p.mProgress, &p.mPlayerWord};
   const u32 first = paramsOnly ? 2 : 0, last = paramsOnly ? 8 : 9;
   for (u32 i = first; i <= last; ++i) *words[i] = in.mProgress[i];
-  const bool usable = p.mDifficulty >= 0 && p.mDifficulty <= 3 && p.mChapter >= 0 && p.mChapter <= 15 &&
-                      p.mMainPlayer >= 0 && p.mMainPlayer <= 1;
-  if (usable) {
-    mProgress = p;
-    if (!paramsOnly)
-      for (PlayerStats& s : mStats) {
-        s.mTime = in.mTime;
-        s.mValid = in.mValid;
-      }
-  } else {
-    ZeMessageSink::report(ZeMessageSink::kOutputWarning, "cGameInfo::unpackFromNetwork: progress out of range");
-  }
+  if (!paramsOnly)
+    for (PlayerStats& s : mStats) {
+      s.mTime = in.mTime;
+      s.mValid = in.mValid;
+    }
   mStage.readData(in.mStage);
+  return true;
 }
 
 u32 cGameInfo::addStat(u32 slot, u32 counter, u32 n) {

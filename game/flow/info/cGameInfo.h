@@ -205,17 +205,22 @@ public:
   // The network block: the record above as bytes (ten s32 progress words,
   // the stage record, the f32 time, the valid byte, three zero bytes).
   // Mode 1 applies a received block (progress words 2-8 only), mode 0 this
-  // machine's own kept one (all of it). A block whose time is not finite is
-  // refused.
+  // machine's own kept one (all of it). A block with a word out of range
+  // or a time that is not finite is refused whole: nothing changes.
   static constexpr u32 kNetBlockBytes = 272;
   void copyNetBlock(u8* out) const;
   bool applyNetBlock(const u8* block, s32 mode);
+  // What applyNetBlock would refuse the block for, or nullptr.
+  static const char* findBadNetBlock(const u8* block, s32 mode);
+  // Progress numbers of the story table, its first to its last.
+  static constexpr u32 kProgressFirst = 1000, kProgressLast = 11640;
+  static bool isStoryProgress(u32 n) { return n >= kProgressFirst && n <= kProgressLast; }
   // Whether a block is of this user's lobby: its valid byte set and its
   // five lobby words (difficulty, stage entry, chapter, chapter start,
   // stage) this user's own.
   bool isSameLobbyBlock(const u8* block) const;
   void packForNetwork(NetworkRecord& out) const;
-  void unpackFromNetwork(const NetworkRecord& in, bool paramsOnly);
+  bool unpackFromNetwork(const NetworkRecord& in, bool paramsOnly);
 
   void addStatA(u32 slot, u32 n) { addStat(slot, 0, n); }
   u32 addStatB(u32 slot, u32 n) { return addStat(slot, 1, n); }
@@ -246,6 +251,7 @@ public:
   PlayerStats mStats[cPlayerInfo::kSlotNum];
 
 private:
+  static const char* findBadNetValue(const NetworkRecord& in, bool paramsOnly);
   u32 addStat(u32 slot, u32 counter, u32 n);
   u8 mTail[kTailBytes] = {};
 };

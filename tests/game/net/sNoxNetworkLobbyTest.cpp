@@ -449,6 +449,62 @@ TEST_F(Lobby, SessionFourAndGameFlowThirtyThreeCarryTheBlock) {
   EXPECT_FALSE(deliver(Bytes(shared[0].begin(), shared[0].end() - 4))) << "short";
 }
 
+// A host's block written by hand: ten little-endian words (main player 1,
+// difficulty 2, chapter 3, progress 1200 = B0 04), the stage record (its
+// first game-flag word 0xAB), the time 0 and the valid byte. A block with one
+// word out of range is refused whole on either channel: no progress word and
+// no flag word changes, nothing is kept, and the refusal is counted.
+TEST_F(Lobby, AGameInfoBlockWithAWordOutOfRangeChangesNothing) {
+  Bytes good(cGameInfo::kNetBlockBytes, 0);
+  good[4] = 1, good[8] = 2, good[16] = 3, good[32] = 0xB0, good[33] = 0x04;
+  good[40] = 0xAB;
+  good[268] = 1;
+  const auto with = [&](u32 at, Bytes word) {
+    Bytes b = good;
+    std::copy(word.begin(), word.end(), b.begin() + at);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    Bytes block;
+    bool kept;  // session 4 keeps the block for a later whole apply: it checks the main player too
+  };
+  const Case bad[] = {
+      {"difficulty 4", with(8, {4, 0, 0, 0}), false},
+      {"difficulty -1", with(8, {0xff, 0xff, 0xff, 0xff}), false},
+      {"chapter 16", with(16, {16, 0, 0, 0}), false},
+      {"progress 999", with(32, {0xE7, 0x03, 0, 0}), false},
+      {"progress 11641", with(32, {0x79, 0x2D, 0, 0}), false},
+      {"progress -1", with(32, {0xff, 0xff, 0xff, 0xff}), false},
+      {"time not finite", with(264, {0x00, 0x00, 0xc0, 0x7f}), false},
+      {"main player 2", with(4, {2, 0, 0, 0}), true},
+  };
+  openCoop(kGuest);
+  live().mProgress.mDifficulty = 1, live().mProgress.mChapter = 1, live().mProgress.mProgress = 2000;
+  for (const Case& c : bad) {
+    SCOPED_TRACE(c.what);
+    const u32 reports = cNetRecord::getReportCount();
+    EXPECT_FALSE(deliver(session(kHost, N::kSessionGameInfo, kGuest, c.block)));
+    EXPECT_FALSE(net().hasGameInfoBlock());
+    if (!c.kept) {
+      EXPECT_FALSE(deliver(message(kHost, cNetRecord::kChannelGameFlow, N::kGameFlowShareGameInfo, 0, c.block)));
+      EXPECT_FALSE(net().hasGameInfoBlock());
+    }
+    EXPECT_EQ(cNetRecord::getReportCount(), reports + (c.kept ? 1 : 2));
+    EXPECT_EQ(live().mProgress.mDifficulty, 1);
+    EXPECT_EQ(live().mProgress.mChapter, 1);
+    EXPECT_EQ(live().mProgress.mProgress, 2000);
+    EXPECT_EQ(live().mStage.mGameFlag[0], 0u) << "no flag word taken";
+  }
+  // The fixture itself is sound: the same block unaltered is taken, and a
+  // progress of 0 (a profile whose story has not begun) too.
+  ASSERT_TRUE(deliver(message(kHost, cNetRecord::kChannelGameFlow, N::kGameFlowShareGameInfo, 0, good)));
+  EXPECT_EQ(live().mProgress.mProgress, 1200);
+  EXPECT_EQ(live().mStage.mGameFlag[0], 0xABu);
+  EXPECT_TRUE(deliver(session(kHost, N::kSessionGameInfo, kGuest, with(32, {0, 0, 0, 0}))));
+  EXPECT_TRUE(cGameInfo::findBadNetBlock(good.data(), 0) == nullptr);
+}
+
 TEST_F(Lobby, TheHostsSharedSlotRecordIsAppliedOnTheGuest) {
   openCoop(kHost);
   cPlayerInfo::PlayerBlock& block = live().mPlayer.mBlock[cPlayerInfo::kLive];

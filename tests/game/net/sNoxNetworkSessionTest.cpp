@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
@@ -241,6 +242,11 @@ TEST_F(SessionChannel, AJoinsRecordsAreRefusedForALengthASenderOrARange) {
   constexpr u8 kThird = 2;
   Bytes block(N::kGameInfoBlockBytes);
   for (size_t i = 0; i < block.size(); ++i) block[i] = u8(i * 7 + 1);
+  // The words a block is checked by, in range: main player 1, difficulty 2,
+  // chapter 3, progress 1200, time 0.
+  const std::pair<size_t, Bytes> words[] = {
+      {4, {1, 0, 0, 0}}, {8, {2, 0, 0, 0}}, {16, {3, 0, 0, 0}}, {32, {0xB0, 0x04, 0, 0}}, {264, {0, 0, 0, 0}}};
+  for (const auto& [at, word] : words) std::copy(word.begin(), word.end(), block.begin() + at);
   const auto slotRecord = [&](u8 member, u32 slot) {
     cNetRecordGameSlot record;
     record.mMember = member;
