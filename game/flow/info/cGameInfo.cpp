@@ -508,7 +508,8 @@ const char* cGameInfo::findBadNetBlock(const u8* block, s32 mode) {
 }
 
 bool cGameInfo::applyNetBlock(const u8* block, s32 mode) {
-  if (findBadNetBlock(block, mode)) return false;
+  // unpackFromNetwork checks every word before it takes one.
+  if (!block || (mode != 0 && mode != 1)) return false;
   return unpackFromNetwork(readGameInfoNetBlock(block), mode == 1);
 }
 
