@@ -9,7 +9,9 @@
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/param/sParameter.h"
 #include "game/flow/script/sEventPlayer.h"
+#include "game/pawn/item/cItemManager.h"
 
 namespace netrecordgame {
 
@@ -17,6 +19,8 @@ constexpr const char* kFaultHost = "host";
 constexpr const char* kFaultTarget = "target";
 constexpr const char* kFaultEquip = "equip entry";
 constexpr const char* kFaultCount = "item count";
+constexpr const char* kFaultItemId = "item id";
+constexpr const char* kFaultUpgrade = "upgrade level";
 constexpr const char* kFaultPlaceKind = "placement kind";
 constexpr const char* kFaultPosition = "position";
 constexpr const char* kFaultAngle = "angle";
@@ -102,6 +106,17 @@ size_t cNetRecordGameSlot::write(u8* out, size_t size) const {
   return body ? cNetRecord::kHeaderBytes + body : 0;
 }
 
+bool cNetRecordGameSlot::isKnownItem(s16 id) {
+  const u32 word = u16(id);
+  return word == 0 || word == cItem::kNoId || sParameter::findItemInfo(word);
+}
+
+bool cNetRecordGameSlot::isUpgradeLevel(s32 level, u8 value) {
+  // Every level indexes the weapons' fourteen-step tables; the bullet level
+  // above them marks a weapon that never runs out.
+  return level == cItem::kLvBulletMax || value < sParameter::kLevelNum;
+}
+
 bool cNetRecordGameSlot::validate(const u8* data, size_t size) {
   static constexpr const char* kName = "slot";
   cNetRecord::Header header;
@@ -135,6 +150,11 @@ bool cNetRecordGameSlot::validate(const u8* data, size_t size) {
     return cNetRecord::report(kName, netrecordgame::kFaultEquip);
   for (s16 count : in.mCount)
     if (count < 0) return cNetRecord::report(kName, netrecordgame::kFaultCount);
+  for (s16 id : in.mItemId)
+    if (!isKnownItem(id)) return cNetRecord::report(kName, netrecordgame::kFaultItemId);
+  for (const auto& group : in.mUpgrade)
+    for (s32 level = 0; level < kUpgradeBytes; ++level)
+      if (!isUpgradeLevel(level, group[level])) return cNetRecord::report(kName, netrecordgame::kFaultUpgrade);
   in.mMember = header.mMember;
   in.mSlot = s32(slot);
   *this = in;

@@ -35,9 +35,15 @@ struct cNetRecordGameSlot {
   s16 mSettingB = 0;      // +6
   u32 mSettingWord = 0;   // +8
   u32 mValueD = 0;        // +12 slot value D
-  s16 mItemId[kItemNum] = {};
+  s16 mItemId[kItemNum] = {};  // 0 or -1 (0xffff): an empty entry
   s16 mCount[kItemNum] = {};
+  // The nine upgrade levels of each entry, in the inventory's order (power,
+  // fire speed, reload speed, bullet max, ...): 0-13, the bullet level any.
   u8 mUpgrade[kItemNum][kUpgradeBytes] = {};
+
+  // An entry id the record may carry: empty, or one the item tables know.
+  static bool isKnownItem(s16 id);
+  static bool isUpgradeLevel(s32 level, u8 value);
 
   // The 172 record bytes alone (without header and target).
   size_t writeRecord(u8* out, size_t size) const;

@@ -65,6 +65,22 @@ constexpr u32 kStatusSessionFailed = sNoxNetwork::kStatusSessionFailed;
 constexpr s32 kModeStory = 0;
 constexpr u32 kSlotRecordItems = 12;
 
+// A saved inventory entry keeps its nine upgrade levels as the inventory
+// does: the first four in the level word's bytes (the bullet level on top),
+// the other five in its first state bytes; the next state byte is its
+// present mark.
+constexpr u32 kWordLevels = 4, kPresentByte = 5;
+void packLevels(const cPlayerInfo::Item& item, u8 (&out)[cNetRecordGameSlot::kUpgradeBytes]) {
+  for (u32 b = 0; b < kWordLevels; ++b) out[b] = u8(item.mLevelWord >> (8 * b));
+  for (u32 b = kWordLevels; b < u32(cNetRecordGameSlot::kUpgradeBytes); ++b) out[b] = item.mState[b - kWordLevels];
+}
+void unpackLevels(const u8 (&in)[cNetRecordGameSlot::kUpgradeBytes], cPlayerInfo::Item& item) {
+  item.mLevelWord = 0;
+  for (u32 b = 0; b < kWordLevels; ++b) item.mLevelWord |= u32(in[b]) << (8 * b);
+  for (u32 b = kWordLevels; b < u32(cNetRecordGameSlot::kUpgradeBytes); ++b) item.mState[b - kWordLevels] = in[b];
+  item.mState[kPresentByte] = 1;
+}
+
 // Presence as the member table has it, for the record checks while a
 // session is up.
 bool isPresent(u8 member) {
@@ -577,8 +593,7 @@ void sNoxNetwork::packSlotRecord(s32 slot, s32 from) {
     record.mCount[i] = s16(item.mCount < 0 ? 0 : (item.mCount > 0x7fff ? 0x7fff : item.mCount));
     if (item.mEquip == 1 && record.mEquip1 == cNetRecordGameSlot::kNoEntry) record.mEquip1 = u8(i);
     if (item.mEquip == 2 && record.mEquip2 == cNetRecordGameSlot::kNoEntry) record.mEquip2 = u8(i);
-    for (u32 b = 0; b < 8; ++b) record.mUpgrade[i][b] = item.mState[b];
-    record.mUpgrade[i][8] = u8(item.mLevelWord >> 24);
+    noxnetwork::packLevels(item, record.mUpgrade[i]);
   }
 }
 
@@ -600,8 +615,7 @@ bool sNoxNetwork::applySlotRecord(s32 slot) {
     for (s32& v : item.mValue) v = -1;
     item.mSlotNo = s32(i);
     item.mEquip = record.mEquip1 == i ? 1 : (record.mEquip2 == i ? 2 : 0);
-    for (u32 b = 0; b < 8; ++b) item.mState[b] = record.mUpgrade[i][b];
-    item.mLevelWord = u32(record.mUpgrade[i][8]) << 24;
+    noxnetwork::unpackLevels(record.mUpgrade[i], item);
   }
   block.mItemCount[slot] = s32(noxnetwork::kSlotRecordItems);
   return true;

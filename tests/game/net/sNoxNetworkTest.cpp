@@ -231,9 +231,9 @@ TEST_F(CoopNetwork, AGuestsProgressAndFlagRequestsGoToTheHost) {
 // side into the session record and the slot's inventory.
 TEST_F(CoopNetwork, SlotRecordsTravelFromTheLiveRecordToThePeersSlot) {
   std::mt19937 random(26);
-  const u32 id = 0x100 + random() % 0x700;
+  const u32 id = 0x100 + random() % 144;  // a weapon the tables know
   const s32 count = s32(random() % 300);
-  const u8 upgrade = u8(random());
+  const u8 upgrade = u8(random() % 14);
   openCoop(kGuest);
   cPlayerInfo::PlayerBlock& block = live().mPlayer.mBlock[cPlayerInfo::kLive];
   block.mItemCount[1] = 2;
@@ -241,7 +241,12 @@ TEST_F(CoopNetwork, SlotRecordsTravelFromTheLiveRecordToThePeersSlot) {
   block.mItem[1][0].mCount = count;
   block.mItem[1][0].mEquip = 1;
   block.mItem[1][0].mState[3] = upgrade;
-  block.mItem[1][1].mId = 7;
+  // Power 2, fire speed 3, reload 4 and an endless bullet level 15 in the
+  // level word; the state bytes after the five other levels are not levels.
+  block.mItem[1][0].mLevelWord = 0x0f040302;
+  block.mItem[1][0].mState[5] = 1;
+  block.mItem[1][0].mState[7] = 0x55;
+  block.mItem[1][1].mId = 0x0201;
   block.mItem[1][1].mCount = -4;  // a damaged count goes out as 0
   game().setSlotValueC(1, 2);
   game().setSlotValueD(1, 0x1234);
@@ -263,6 +268,9 @@ TEST_F(CoopNetwork, SlotRecordsTravelFromTheLiveRecordToThePeersSlot) {
   EXPECT_EQ(out[0][4 + 13], 0x12);
   EXPECT_EQ(out[0][4 + 16], u8(id));
   EXPECT_EQ(out[0][4 + 40 + 2], 0);  // the second count
+  // The first entry's nine levels: the level word's four, then the five
+  // state bytes (the range level fourth of them).
+  EXPECT_EQ(Bytes(out[0].begin() + 4 + 64, out[0].begin() + 4 + 73), (Bytes{2, 3, 4, 15, 0, 0, 0, upgrade, 0}));
   // The host takes it for the guest's network slot.
   const Bytes record = out[0];
   openCoop(kHost);
@@ -278,6 +286,9 @@ TEST_F(CoopNetwork, SlotRecordsTravelFromTheLiveRecordToThePeersSlot) {
   EXPECT_EQ(block.mItem[1][0].mCount, count);
   EXPECT_EQ(block.mItem[1][0].mEquip, 1);
   EXPECT_EQ(block.mItem[1][0].mState[3], upgrade);
+  EXPECT_EQ(block.mItem[1][0].mLevelWord, 0x0f040302u);
+  EXPECT_EQ(block.mItem[1][0].mState[5], 1) << "present";
+  EXPECT_EQ(block.mItem[1][0].mState[7], 0);
   EXPECT_EQ(block.mItem[1][1].mCount, 0);
   EXPECT_EQ(block.mItem[1][1].mValue[0], -1);
   // A record for the host's own slot is refused.

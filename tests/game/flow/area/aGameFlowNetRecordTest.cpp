@@ -113,6 +113,11 @@ TEST_F(GameRecords, SlotRecordRefusesSlotsTheSenderDoesNotDrive) {
       {"equip entry 12", 1, 6, 12, 176},
       {"both equips on one entry", 1, 7, 3, 176},
       {"negative count", 1, 4 + 41, 0x80, 176},
+      {"item id 0x0190, past the weapon table", 1, 4 + 16, 0x90, 176},
+      {"item id 0x7f01, no such table", 1, 4 + 17, 0x7f, 176},
+      {"item id 0x8101 (negative)", 1, 4 + 17, 0x81, 176},
+      {"power level 14", 1, 4 + 64, 14, 176},
+      {"scope level 14 of the last entry", 1, 4 + 171, 14, 176},
       {"short", 1, 0, 0, 175},
   };
   for (const Case& c : cases) {
@@ -123,6 +128,34 @@ TEST_F(GameRecords, SlotRecordRefusesSlotsTheSenderDoesNotDrive) {
     EXPECT_TRUE(refusedOnce([&] { return record.validate(b.data(), c.mSize); })) << c.mWhat;
     EXPECT_EQ(record.mSetting, 99) << c.mWhat;
   }
+}
+
+// An empty entry is id 0 or 0xffff; every level runs 0-13 but the bullet
+// level, which marks an endless weapon above 13.
+TEST_F(GameRecords, SlotRecordTakesEmptyEntriesTopLevelsAndAnEndlessBulletLevel) {
+  struct Case {
+    const char* mWhat;
+    size_t mOffset;
+    u8 mByte;
+  } cases[] = {
+      {"entry 1 id 0xffff", 4 + 18, 0xff},  // with the next case's byte
+      {"the last weapon id 0x018f", 4 + 16, 0x8f},
+      {"power level 13", 4 + 64, 13},
+      {"bullet level 200", 4 + 64 + 3, 200},
+  };
+  Bytes b = slotBytes(1);
+  b[4 + 19] = 0xff;
+  for (const Case& c : cases) {
+    b[c.mOffset] = c.mByte;
+    cNetRecordGameSlot record;
+    ASSERT_TRUE(record.validate(b.data(), b.size())) << c.mWhat;
+  }
+  cNetRecordGameSlot record;
+  ASSERT_TRUE(record.validate(b.data(), b.size()));
+  EXPECT_EQ(record.mItemId[0], 0x018f);
+  EXPECT_EQ(record.mItemId[1], -1);
+  EXPECT_EQ(record.mUpgrade[0][0], 13);
+  EXPECT_EQ(record.mUpgrade[0][3], 200);
 }
 
 // A joining member's record for the slot it is about to take (a computer
