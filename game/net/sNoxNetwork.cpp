@@ -853,7 +853,7 @@ bool sNoxNetwork::takeGameOverChoice(const Record& record) {
   if (value != kCodeGameOver && (record.mMember != mHostMember || isHost()))
     return cNetRecord::report(kName, cNetRecord::kFaultMember);
   cNoxMainState* main = cNoxMainState::get();
-  // The game over, the retry and the mark act only within the game area.
+  // Every code acts only within the game area (the choice screen is its own).
   aGame* game = aGame::get();
   switch (value) {
     case kCodeGameOver:
@@ -866,7 +866,7 @@ bool sNoxNetwork::takeGameOverChoice(const Record& record) {
       if (main && game) main->clearStatusFlag(kInterrupted);
       return true;
     default:
-      if (main) main->setStatusFlag(value == 1 ? kChoiceContinue : kChoiceQuit);
+      if (main && game) main->setStatusFlag(value == 1 ? kChoiceContinue : kChoiceQuit);
       return true;
   }
 }

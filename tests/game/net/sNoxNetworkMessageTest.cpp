@@ -8,10 +8,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
@@ -407,9 +409,9 @@ TEST_F(CoopFrame, TheCoopTraceEndsWithEachDoorAndBreakableObjectsStateThenEachSl
 
 // The game-over screen's choice (game-flow 5, the header alone, the code in
 // its target): the host's continue or quit becomes the guest's main-system
-// flag; a choice from the guest, another value or a payload after the header
-// changes nothing, and the in-game area's own values 0 and 3 pass. The host
-// sends exactly the bytes the guest takes.
+// flag while a game area runs; a choice from the guest, another value or a
+// payload after the header changes nothing, and the in-game area's own
+// values 0 and 3 pass. The host sends exactly the bytes the guest takes.
 TEST_F(CoopFrame, TheHostsGameOverChoiceSetsTheGuestsContinueOrQuitFlag) {
   openCoop(kGuest);
   cNoxMainState* state = cNoxMainState::get();
@@ -420,6 +422,10 @@ TEST_F(CoopFrame, TheHostsGameOverChoiceSetsTheGuestsContinueOrQuitFlag) {
   const Bytes three{0x00, 0x31, 0x00, 0x05};
   const Bytes longer{0x00, 0x21, 0x00, 0x05, 2, 0, 0, 0};
   state->clearStatusFlag(0x90000);
+  // Outside a game area (a menu) neither choice sets its flag.
+  for (const Bytes& choice : {quit, goOn}) EXPECT_TRUE(net().receiveMessage(kHost, choice.data(), choice.size()));
+  EXPECT_EQ(state->mStatusFlag & 0x90000, 0u);
+  auto area = std::make_unique<aGame>();
   EXPECT_FALSE(net().receiveMessage(kHost, seven.data(), seven.size()));
   EXPECT_FALSE(net().receiveMessage(kHost, longer.data(), longer.size()));
   EXPECT_TRUE(net().receiveMessage(kHost, three.data(), three.size()));
