@@ -267,6 +267,7 @@ void sNoxNetwork::clearSessionState() {
   mHostMember = kNoMember;
   mPartner = kNoMember;
   mJumpOfferMask = 0;
+  mNoticeAskSlot = -1;
   for (Member& m : mMember) m = Member();
   mJoinedCount = 0;
   mLeftMask = 0;

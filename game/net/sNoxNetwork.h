@@ -913,6 +913,10 @@ private:
   u8 mReadyMask = 0;
   // The members the host's last area-jump offer went to (a bit each).
   u32 mJumpOfferMask = 0;
+  // A guest's last entry-state ask (member settings kind 11) until the host
+  // answers it: its slot (-1 none) and value.
+  s8 mNoticeAskSlot = -1;
+  u8 mNoticeAskValue = 0;
   u32 mRefusedReceiveNum = 0;
   Member mMember[kMemberMax];
   NetworkSessionManager* mpOpenedManager = nullptr;  // openSession's, not owned

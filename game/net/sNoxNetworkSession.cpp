@@ -961,7 +961,11 @@ bool sNoxNetwork::sendSlotByteB(s32 slot) {
 bool sNoxNetwork::sendMenuNotice(s32 slot, s32 value) {
   cGameSys* sys = liveGameSys();
   if (!sys || slot < 0 || slot >= cGameSys::kSlotNum || !cGameSys::isLobbyState(value)) return false;
-  if (!isHost()) return sendSettingsRecord(kSettingsNoticeAsk, slot, u8(value), 0, nullptr);
+  if (!isHost()) {
+    mNoticeAskSlot = s8(slot);
+    mNoticeAskValue = u8(value);
+    return sendSettingsRecord(kSettingsNoticeAsk, slot, u8(value), 0, nullptr);
+  }
   // The host's table is the lobby's: it changes here and the others hear it,
   // after the game settings the notice goes with.
   sys->setLobbyState(slot, value);
@@ -1027,6 +1031,11 @@ bool sNoxNetwork::takeMemberSettings(const Record& record) {
       if (!fromHost) return cNetRecord::report(kSettingsName, cNetRecord::kFaultMember);
       if (!cGameSys::isLobbyState(p[6])) return cNetRecord::report(kSettingsName, "lobby state");
       sys->setLobbyState(slot, p[6]);
+      // Our ask is answered by its state; one the host passed over while
+      // its own slot showed a notice goes again once the slot is joined.
+      if (s32(slot) == mNoticeAskSlot && p[6] == mNoticeAskValue) mNoticeAskSlot = -1;
+      if (slot == 0 && p[6] == cGameSys::kLobbyJoined && mNoticeAskSlot >= 0)
+        sendSettingsRecord(kSettingsNoticeAsk, mNoticeAskSlot, mNoticeAskValue, 0, nullptr);
       return true;
     case kSettingsNoticeAsk: {
       if (!isHost()) return false;
@@ -1034,12 +1043,10 @@ bool sNoxNetwork::takeMemberSettings(const Record& record) {
       // takes itself; set, removed and not-ready are the host's.
       if (p[6] > cGameSys::kLobbyLeaving) return cNetRecord::report(kSettingsName, "lobby state");
       if (findMemberOfPlayerSlot(slot) != record.mMember) return cNetRecord::report(kSettingsName, cNetRecord::kFaultSlot);
-      // The lobby is open while the host's own slot is joined; its
-      // notices (not ready, uneven teams) keep it open (a ready press that
-      // crosses a notice still counts).
-      const s32 host = sys->getLobbyState(0);
-      if (host != cGameSys::kLobbyJoined && host != cGameSys::kLobbyNotReady && host != cGameSys::kLobbyTeamsUneven)
-        return false;
+      // Only while the host's own slot is joined: not in play, nor while
+      // its notice (not ready, uneven teams) shows. The asker asks again
+      // when the notice ends.
+      if (sys->getLobbyState(0) != cGameSys::kLobbyJoined) return false;
       // A slot the lobby settings set stays so against a plain "in play".
       if (sys->getLobbyState(slot) == cGameSys::kLobbySet && p[6] == cGameSys::kLobbyReady) return true;
       return sendMenuNotice(slot, p[6]);

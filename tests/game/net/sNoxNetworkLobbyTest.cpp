@@ -231,11 +231,19 @@ TEST_F(Lobby, MemberSettingsTakeEffectByKind) {
     EXPECT_EQ(game().getLobbyState(1), cGameSys::kLobbyReady);
     EXPECT_EQ(game().getLobbyState(2), cGameSys::kLobbyNone);
   }
-  // The host's not-ready notice to the partner keeps the lobby open.
-  game().setLobbyState(0, cGameSys::kLobbyNotReady);
-  EXPECT_TRUE(deliver(settings(kGuest, N::kSettingsNoticeAsk, 1, cGameSys::kLobbyJoined)));
-  EXPECT_EQ(game().getLobbyState(1), cGameSys::kLobbyJoined);
+  // Only while the host's own slot is joined: not while its notice to the
+  // partner (not ready, uneven teams) shows, nor once it plays.
+  for (const s32 hostState : {cGameSys::kLobbyNotReady, cGameSys::kLobbyTeamsUneven, cGameSys::kLobbyReady}) {
+    SCOPED_TRACE(hostState);
+    game().setLobbyState(0, hostState);
+    nettest::sentLog().forget();
+    EXPECT_FALSE(deliver(settings(kGuest, N::kSettingsNoticeAsk, 1, cGameSys::kLobbyJoined)));
+    EXPECT_EQ(game().getLobbyState(1), cGameSys::kLobbyReady);
+    EXPECT_TRUE(sent(N::kSessionSettings).empty());
+  }
   game().setLobbyState(0, cGameSys::kLobbyJoined);
+  ASSERT_TRUE(deliver(settings(kGuest, N::kSettingsNoticeAsk, 1, cGameSys::kLobbyJoined)));
+  EXPECT_EQ(game().getLobbyState(1), cGameSys::kLobbyJoined);
   EXPECT_FALSE(deliver(settings(kGuest, N::kSettingsLobby, 0, 4, 1))) << "the lobby bytes are the host's";
 
   // A guest's words, team and bytes go to the slot it was given (now slot
@@ -264,6 +272,32 @@ TEST_F(Lobby, MemberSettingsTakeEffectByKind) {
 // The lobby words a peer writes are range-checked on receipt: one
 // diagnostic each and nothing stored. The host's own states (removed, not
 // ready) arrive from it.
+// A guest's ready press that reaches the host while the host's notice shows
+// is passed over there: the guest asks once more when the host's slot is
+// joined again, and no more once its state came back.
+TEST_F(Lobby, AGuestAsksAgainForTheStateTheHostPassedOverDuringItsNotice) {
+  openCoop(kGuest);
+  versusLobby();
+  const auto asks = [&] {
+    u32 n = 0;
+    for (const Bytes& b : sent(N::kSessionSettings)) n += b[4] == N::kSettingsNoticeAsk ? 1 : 0;
+    return n;
+  };
+  const Bytes ask{0x90, 0x00, 0x00, 0x08, N::kSettingsNoticeAsk, 1, cGameSys::kLobbyReady, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(net().sendMenuNotice(1, cGameSys::kLobbyReady));
+  ASSERT_EQ(sent(N::kSessionSettings).size(), 1u);
+  EXPECT_EQ(sent(N::kSessionSettings)[0], ask);
+  ASSERT_TRUE(deliver(settings(kHost, N::kSettingsNotice, 0, cGameSys::kLobbyNotReady)));
+  EXPECT_EQ(asks(), 1u) << "not while the notice shows";
+  ASSERT_TRUE(deliver(settings(kHost, N::kSettingsNotice, 0, cGameSys::kLobbyJoined)));
+  ASSERT_EQ(asks(), 2u) << "the notice is over";
+  EXPECT_EQ(sent(N::kSessionSettings).back(), ask);
+  ASSERT_TRUE(deliver(settings(kHost, N::kSettingsNotice, 1, cGameSys::kLobbyReady)));
+  ASSERT_TRUE(deliver(settings(kHost, N::kSettingsNotice, 0, cGameSys::kLobbyNotReady)));
+  ASSERT_TRUE(deliver(settings(kHost, N::kSettingsNotice, 0, cGameSys::kLobbyJoined)));
+  EXPECT_EQ(asks(), 2u) << "answered";
+}
+
 TEST_F(Lobby, LobbyWordsOutsideTheirRangesAreRefused) {
   openCoop(kGuest);
   versusLobby();
