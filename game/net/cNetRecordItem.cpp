@@ -104,7 +104,7 @@ void cNetRecordGameFlow8::apply(uItem& item) const {
 bool cNetRecordItemEvent::isItemClass(u32 id) {
   if (id > 0xffff) return false;
   const ZeDTI* dti = ZeDTI::findById(uItem::kindWordOf(id));
-  return dti && dti->isKindOf(&uItem::DTI);
+  return dti && dti->isKindOf(&uItem::DTI) && !dti->isAbstract();
 }
 
 size_t cNetRecordItemEvent::write(u8* out, size_t size) const {

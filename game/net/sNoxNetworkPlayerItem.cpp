@@ -36,11 +36,11 @@ bool sendRecordOf(sNoxNetwork& network, const Record& record, u32 bytes) {
   return size == cNetRecord::kHeaderBytes + bytes && network.sendRecord(out, size);
 }
 
-// The class an item id makes, when it is `base` or derives from it: the
-// class is checked before anything is made.
+// The class an item id makes, when it is `base` or derives from it and can
+// be made (not abstract): the class is checked before anything is made.
 const ZeDTI* spawnableClass(u32 id, const ZeDTI* base) {
   const ZeDTI* dti = ZeDTI::findById(uItem::kindWordOf(id));
-  return dti && dti->isKindOf(base) ? dti : nullptr;
+  return dti && dti->isKindOf(base) && !dti->isAbstract() ? dti : nullptr;
 }
 
 // A work id of the item table that no live unit holds here: the peer's new

@@ -47,6 +47,17 @@ public:
 };
 ZE_DTI_DEFINE(uOmPlayerUseTest, uObjModel, 0, 0x06FE0180u)
 
+// Abstract classes with ids of their own (items 0xfe78 and 0xfe79): an item
+// operation or a shell naming one makes nothing.
+class tuNetAbstractItem : public uItem {
+  ZE_DTI_DECLARE(tuNetAbstractItem)
+};
+ZE_DTI_DEFINE_NOINSTANCE(tuNetAbstractItem, uItem, ZeDTI::kAbstract, 0x07FE7800u)
+class tuNetAbstractShell : public uWpShell {
+  ZE_DTI_DECLARE(tuNetAbstractShell)
+};
+ZE_DTI_DEFINE_NOINSTANCE(tuNetAbstractShell, uWpShell, ZeDTI::kAbstract, 0x07FE7900u)
+
 // An enemy whose events take the players.
 class uEnemyPlayerEventTest : public uEnemy {
   ZE_DTI_DECLARE(uEnemyPlayerEventTest)
@@ -460,6 +471,7 @@ TEST_F(PlayerActions, AReceivedItemOperationMovesTheCopyAndItsOwner) {
       {"a position past 1e8", patched(kHeldBytes, {{19, 0x5f}})},
       {"a NaN angle", patched(kHeldBytes, {{34, 0xc0}, {35, 0x7f}})},
       {"made anew with no class", patched(kHeldBytes, {{4, 0x25}, {7, 0x04}, {8, 0x7e}, {9, 0x7e}})},
+      {"made anew of an abstract class", patched(kHeldBytes, {{4, 0x25}, {7, 0x04}, {8, 0x78}, {9, 0xfe}})},
       {"made anew over a live unit", patched(kHeldBytes, {{7, 0x04}})},
   };
   for (const auto& c : cases) {
@@ -524,6 +536,7 @@ TEST_F(PlayerActions, AShellGoesAsItsBytesAndIsMadeOnTheReceiver) {
   } cases[] = {
       {"the same work id again", kShellBytes},
       {"an item that is no shell", patched(kShellBytes, {{4, 0x31}, {8, 0x05}})},
+      {"an abstract shell class", patched(kShellBytes, {{4, 0x31}, {8, 0x79}, {9, 0xfe}})},
       {"owned by another member", patched(kShellBytes, {{4, 0x31}, {6, 0}})},
       {"equip slot 16", patched(kShellBytes, {{4, 0x31}, {7, 16}})},
       {"no rotation", patched(kShellBytes, {{4, 0x31}, {30, 0}, {31, 0}, {38, 0}, {39, 0}})},

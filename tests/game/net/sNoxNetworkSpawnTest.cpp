@@ -204,6 +204,13 @@ TEST_F(NetSplitEnemy, TheHostsSplitGoesAsItsBytesAndAGuestMakesItBesideItsParent
 
 }  // namespace
 
+// An abstract item class with an id of its own (item 0xfe77): a drop naming
+// it makes nothing.
+class tuNetSpawnAbstractItem : public uItem {
+  ZE_DTI_DECLARE(tuNetSpawnAbstractItem)
+};
+ZE_DTI_DEFINE_NOINSTANCE(tuNetSpawnAbstractItem, uItem, ZeDTI::kAbstract, 0x07FE7700u)
+
 namespace {
 
 using NetItemSpawn = NetSpawnWorld;
@@ -249,6 +256,12 @@ TEST_F(NetItemSpawn, TheHostsDropGoesAsItsBytesAndAGuestMakesItWithItsId) {
   EXPECT_FALSE(deliver(fromThird));
   EXPECT_EQ(netSpawnItemOf(id), nullptr);
   EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
+  SpawnBytes abstractClass = expected;
+  abstractClass[12] = 0x77, abstractClass[13] = 0xfe;
+  EXPECT_FALSE(deliver(abstractClass));
+  EXPECT_EQ(netSpawnItemOf(id), nullptr);
+  EXPECT_EQ(items.mbIdRequest, 0) << "refused before the work id is asked for";
+  EXPECT_EQ(cNetRecord::getReportCount(), reports + 2);
   ASSERT_TRUE(deliver(fromHost));
   uItem* copy = netSpawnItemOf(id);
   ASSERT_NE(copy, nullptr);
