@@ -298,12 +298,14 @@ public:
     s8 mWeaponSlot = -1;
     u8 mCritical = 0;
     u8 mAwards = 0;
-    u8 mZero = 0;
+    // 0 as built; the host sets it in versus when the killer's team is in
+    // its bonus time, and the kill bonus is then doubled.
+    u8 mTeamBonus = 0;
     static constexpr u32 kBytes = 8;
     void write(u8 (&out)[kBytes]) const;
     // Reads and checks a record from the peer: statistics index -1 or 0-54,
-    // killer mask 0-15, weapon slot -1 or 0-31. A record that fails leaves
-    // `out` untouched and gives one diagnostic.
+    // killer mask 0-15, weapon slot -1 or 0-31, team bonus 0 or 1. A record
+    // that fails leaves `out` untouched and gives one diagnostic.
     static bool validate(const u8* data, size_t size, KillRecord* out);
   };
   // What the caller knows of a killed enemy and of who killed it.
@@ -324,6 +326,10 @@ public:
   // does nothing. Returns whether a record was made.
   bool recordEnemyKill(cUnit* enemy, const KillInfo& info);
   void applyKillRecord(s32 slot, const KillRecord& record, bool fromNetwork);
+  // The host's application of a kill record, its own or a guest's, for each
+  // slot it credits: outside the story only while a match stage plays
+  // (false: nothing happens); in versus it sets the team bonus byte first.
+  bool applyHostKillRecord(KillRecord& record);
   // Takes a kill record from the peer; false (nothing changed) when it fails its checks.
   bool takeKillRecord(s32 slot, const u8* data, size_t size);
   s32 countShotFired(s32 slot, u32 weaponKind, s32 weaponSlot);
@@ -802,7 +808,8 @@ public:
   // versus kinds): the slot's team earns the kind's kill bonus once per
   // counting, and a kill with weapon slot 0 adds 5 s. The kill records call it.
   static constexpr f32 kKillTimeBonus = 5.0f;
-  void creditMatchKill(s32 slot, u32 kindNo, s32 weaponSlot, bool fromNetwork);
+  // `doubled`: the kill record's team bonus byte.
+  void creditMatchKill(s32 slot, u32 kindNo, s32 weaponSlot, bool fromNetwork, bool doubled = false);
   // What last hurt the slot's player: a statistics index, 100 + a player slot, or -1.
   s32 getDamageSourceOf(s32 slot) const { return isSlot(slot) ? mDamageSource[slot] : -1; }
   // On the host applied at once, on a guest written for the host.

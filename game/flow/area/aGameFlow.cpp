@@ -671,10 +671,11 @@ bool aGame::takeNetKillRecord(const u8* data, size_t size, KillRecord* taken) {
     for (s32 slot = 0; slot < kSlotNum; ++slot)
       if ((record.mKillerMask >> slot & 1) && cNetRecord::checkSenderSlot(slot, wrapper.mMember))
         return cNetRecord::report("kill record", cNetRecord::kFaultSlot);
-  if (taken) *taken = record;
+  // The team bonus is the host's to set.
+  if (record.mTeamBonus) return cNetRecord::report("kill record", "team bonus (a guest's is 0)");
   // The host applies a guest's kill as its own: the session's kill count
   // (score attack ends at its limit) and the match's time bonus count it.
-  for (s32 slot = 0; slot < kSlotNum; ++slot)
-    if (record.mKillerMask >> slot & 1) applyKillRecord(slot, record, false);
+  if (!applyHostKillRecord(record)) return false;
+  if (taken) *taken = record;
   return true;
 }

@@ -146,7 +146,7 @@ void aGame::sendVersusScores(s32 attacker, s32 attackerPoints, s32 victim, s32 v
   sendScoreRecord(record);
 }
 
-void aGame::creditMatchKill(s32 slot, u32 kindNo, s32 weaponSlot, bool fromNetwork) {
+void aGame::creditMatchKill(s32 slot, u32 kindNo, s32 weaponSlot, bool fromNetwork, bool doubled) {
   const cGameSys* game = gameSys();
   if (!game || !isSlot(slot)) return;
   if (game->mPlayMode != cGameSys::kModeSkirm && !game->isVersusNonSurvivor()) return;
@@ -154,7 +154,7 @@ void aGame::creditMatchKill(s32 slot, u32 kindNo, s32 weaponSlot, bool fromNetwo
   const s32 team = game->getTeamOf(slot);
   if (isSlot(team) && !(mTeamKillMask >> team & 1)) {
     mTeamKillMask |= 1 << team;
-    addKillBonus(team, kindNo, false);
+    addKillBonus(team, kindNo, doubled);
   }
   if (!fromNetwork && weaponSlot == 0) addMatchTime(kKillTimeBonus);
 }

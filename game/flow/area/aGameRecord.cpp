@@ -2,6 +2,7 @@
 // chapter counters of the live game record, the users' statistics, deaths
 // and play time. A benchmark run records nothing.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <mutex>
@@ -189,7 +190,7 @@ void aGame::KillRecord::write(u8 (&out)[kBytes]) const {
   w.writeU8(u8(mWeaponSlot));
   w.writeU8(mCritical);
   w.writeU8(mAwards);
-  w.writeU8(0);
+  w.writeU8(mTeamBonus);
 }
 
 bool aGame::KillRecord::validate(const u8* data, size_t size, KillRecord* out) {
@@ -205,7 +206,7 @@ bool aGame::KillRecord::validate(const u8* data, size_t size, KillRecord* out) {
   r.readU8(weapon);
   r.readU8(record.mCritical);
   r.readU8(record.mAwards);
-  r.readU8(record.mZero);
+  r.readU8(record.mTeamBonus);
   record.mStatIndex = s8(stat);
   record.mWeaponSlot = s8(weapon);
   if (record.mStatIndex < -1 || record.mStatIndex > kStatIndexMax)
@@ -213,6 +214,7 @@ bool aGame::KillRecord::validate(const u8* data, size_t size, KillRecord* out) {
   if (record.mKillerMask > aGameRecord::kKillerAll) return cNetRecord::report(kName, "killer mask");
   if (record.mWeaponSlot < -1 || record.mWeaponSlot > kWeaponSlotMax)
     return cNetRecord::report(kName, "weapon slot");
+  if (record.mTeamBonus > 1) return cNetRecord::report(kName, "team bonus");
   if (out) *out = record;
   return true;
 }
@@ -264,12 +266,24 @@ bool aGame::recordEnemyKill(cUnit* enemy, const KillInfo& info) {
     record.mKillerMask = aGameRecord::kKillerAll;
   // The host applies it and the co-op layer tells the others; a guest
   // sends it to the host.
-  if (isHost())
-    for (s32 slot = 0; slot < kSlotNum; ++slot)
-      if (record.mKillerMask >> slot & 1) applyKillRecord(slot, record, false);
+  if (isHost() && !applyHostKillRecord(record)) return true;
   u8 bytes[KillRecord::kBytes];
   record.write(bytes);
   port().sendKillRecord(bytes);
+  return true;
+}
+
+bool aGame::applyHostKillRecord(KillRecord& record) {
+  const cGameSys* game = gameSys();
+  if (game && game->mPlayMode != cGameSys::kModeStory && !isOnlineStageReady()) return false;
+  if (game && game->mPlayMode == cGameSys::kModeVersus && record.mKillerMask != aGameRecord::kKillerAll) {
+    const s32 lowest = std::countr_zero(u32(record.mKillerMask) | 1u << kSlotNum);
+    // The bonus time is written under the area's lock by the match update.
+    std::lock_guard guard(mLock);
+    record.mTeamBonus = isSlot(lowest) && isTeamBonus(game->getTeamOf(lowest)) ? 1 : 0;
+  }
+  for (s32 slot = 0; slot < kSlotNum; ++slot)
+    if (record.mKillerMask >> slot & 1) applyKillRecord(slot, record, false);
   return true;
 }
 
@@ -285,7 +299,7 @@ void aGame::applyKillRecord(s32 slot, const KillRecord& record, bool fromNetwork
   if (!isSlot(slot)) return;
   if (!fromNetwork) ++mKillCount;
   if (record.mSpecial) addRankEvent(slot, aGameRecord::kRankEventSpecialKill);
-  creditMatchKill(slot, record.mKind, record.mWeaponSlot, fromNetwork);
+  creditMatchKill(slot, record.mKind, record.mWeaponSlot, fromNetwork, record.mTeamBonus != 0);
   if (isBenchmarkRun()) return;
   if (sInfoMan* info = sInfoMan::get()) info->addPlayerStat(u32(slot), aGameRecord::kKills, 1);
   if (record.mStatIndex >= 0) recordEnemyStat(0, slot, record.mStatIndex);
@@ -449,9 +463,12 @@ bool aGame::recordEnemyKillByPlayer(cUnit* enemy, s32 slot, s32 weaponSlot) {
   }
   record.mKillerMask = isSlot(slot) ? u8(1u << slot) : aGameRecord::kKillerAll;
   record.mWeaponSlot = s8(weaponSlot >= 0 && weaponSlot <= kWeaponSlotMax ? weaponSlot : -1);
-  // The co-op layer applies it on every machine; here, for this machine's slots.
-  for (s32 s = 0; s < kSlotNum; ++s)
-    if (record.mKillerMask >> s & 1) applyKillRecord(s, record, false);
+  // Applied here, then the co-op layer tells the others, as any kill the
+  // host applies.
+  if (!applyHostKillRecord(record)) return true;
+  u8 bytes[KillRecord::kBytes];
+  record.write(bytes);
+  port().sendKillRecord(bytes);
   return true;
 }
 

@@ -363,6 +363,10 @@ TEST_F(GameCoop, AGuestsKillRecordIsCreditedOnTheHostOnly) {
     EXPECT_FALSE(deliver(bad));
     EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
   }
+  // The team bonus byte is the host's to set: a guest's 1 is refused.
+  Bytes bonus = out[0];
+  bonus[11] = 1;
+  EXPECT_FALSE(deliver(bonus));
   EXPECT_EQ(live().mStats[1].mCount[1], kills + 1);
   EXPECT_EQ(sentRecords(cNetRecord::kChannelGameFlow, sNoxNetwork::kGameFlowKill).size(), 1u);
 
@@ -380,6 +384,51 @@ TEST_F(GameCoop, AGuestsKillRecordIsCreditedOnTheHostOnly) {
   fromThird[0] = 0x20;
   EXPECT_FALSE(deliver(fromThird));
   EXPECT_EQ(live().mStats[1].mCount[1], before + 1);
+}
+
+// Outside the story a kill record counts on the host only while the match
+// stage plays. In versus the host marks a kill whose killer's team is in
+// its bonus time (record byte 7), and that team's kill bonus doubles, on
+// the host and on the guest that takes the relay; a relay's byte past 1 is
+// refused.
+TEST_F(GameCoop, AVersusKillCountsInPlayAndItsTeamBonusDoublesTheKillBonus) {
+  openCoop(kHost);
+  game().mPlayMode = cGameSys::kModeVersus;
+  game().mPlayKind = 0;  // kills score; each slot its own team
+  constexpr u8 kKind = 3;
+  const s32 points = aGame::getKillBonus(kKind, nullptr);
+  ASSERT_GT(points, 0);
+  const Bytes kill{0x90, 0x01, 0x00, 0x07, kKind, 0xff, 0, 0x2, 0xff, 0, 0, 0};
+  const auto relays = [&] { return sentRecords(cNetRecord::kChannelGameFlow, sNoxNetwork::kGameFlowKill); };
+  area();
+  nettest::sentLog().forget();
+  EXPECT_FALSE(deliver(kill)) << "the match stage does not play yet";
+  EXPECT_EQ(area().mMatch[1].mScore, 0);
+  EXPECT_TRUE(relays().empty());
+  playing();
+  ASSERT_TRUE(deliver(kill));
+  EXPECT_EQ(area().mMatch[1].mScore, points);
+  area().mMatch[1].mBonusTime = 1;
+  ASSERT_TRUE(deliver(kill));
+  EXPECT_EQ(area().mMatch[1].mScore, 3 * points);
+  const std::vector<Bytes> relay = relays();
+  ASSERT_EQ(relay.size(), 2u);
+  EXPECT_EQ(relay[0][11], 0);
+  EXPECT_EQ(relay[1], (Bytes{0x00, 0x01, 0x00, 0x15, kKind, 0xff, 0, 0x2, 0xff, 0, 0, 1}));
+
+  mGame.reset();
+  openCoop(kGuest);
+  game().mPlayMode = cGameSys::kModeVersus;
+  game().mPlayKind = 0;
+  playing();
+  ASSERT_TRUE(deliver(relay[1]));
+  EXPECT_EQ(area().mMatch[1].mScore, 2 * points);
+  Bytes past = relay[1];
+  past[11] = 2;
+  const u32 reports = cNetRecord::getReportCount();
+  EXPECT_FALSE(deliver(past));
+  EXPECT_EQ(cNetRecord::getReportCount(), reports + 1);
+  EXPECT_EQ(area().mMatch[1].mScore, 2 * points);
 }
 
 // The session-lost check keys on the co-op layer's error words: it never

@@ -221,11 +221,14 @@ TEST_F(GameRecordHit, KillsByPlayerOrDirectAreRecordedOncePerEnemy) {
   EXPECT_EQ(records(0).mLive.mEnemy[24].mKills, 1u);
   EXPECT_EQ(records(0).mLive.mWeapon[1].mKills, 1u);
   EXPECT_EQ(area().getKillCount(), 1);
-  // By player, on the host: slot -1 credits every slot.
+  // By player, on the host: slot -1 credits every slot, and the co-op
+  // layer tells the others (a direct kill goes nowhere).
+  EXPECT_TRUE(mPort.mKillRecords.empty());
   EXPECT_TRUE(area().recordEnemyKillByPlayer(make<tuHitEnemy34>(), -1, 1));
   EXPECT_EQ(live().mStats[0].mCount[1], 2u);
   EXPECT_EQ(live().mStats[1].mCount[1], 1u);
   EXPECT_EQ(live().mStats[2].mCount[1], 1u);
+  EXPECT_EQ(lastRecord(), (std::vector<u8>{34, 24, 0, 15, 1, 0, 0, 0}));
   // A guest leaves it to the host.
   beGuest();
   EXPECT_FALSE(area().recordEnemyKillByPlayer(make<tuHitEnemy34>(), 0, 1));
