@@ -80,7 +80,8 @@ bool cNetRecordPlayer23::receive(const u8* data, size_t size) { return validate(
 
 bool cNetRecordPlayer23::send(const uPlayer* player, uCoord* parent, s32 joint) {
   sNoxNetwork* net = sNoxNetwork::get();
-  if (!player || !net || !net->isSessionUp() || net->isCoopEnded()) return false;
+  // A copy driven from the network has its link told by its driver.
+  if (!player || player->isNetworkControlled() || !net || !net->isSessionUp() || net->isCoopEnded()) return false;
   cNetRecordPlayer23 record;
   record.mMember = net->getOwnMember();
   record.mSlot = player->mPlayerNo;

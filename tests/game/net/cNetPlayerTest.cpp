@@ -15,6 +15,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/net/cNetPlayer.h"
 #include "game/net/cNetRecord.h"
+#include "game/net/cNetRecordPlayer23.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
 #include "resource/sResource.h"
@@ -533,6 +534,45 @@ TEST_F(PlayerSync, LifeAndTheOtherThresholdsSendTheirOwnMessages) {
   p->mCtlWaistAngleY = sync.mSent.mAim[0] + 3.0f;
   sync.syncWeaponParams();
   EXPECT_EQ(sentCount(6), 1u);
+}
+
+// Every state message (types 3-7) goes at its table length with the
+// header's frequent bit.
+TEST_F(PlayerSync, TheStateMessagesGoWithTheFrequentBit) {
+  start();
+  uPlayer* p = player(0, uPlayer::kControlPad);
+  cNetPlayer& sync = *p->mpNetPlayer;
+  const struct {
+    u8 mType;
+    void (cNetPlayer::*mSync)();
+  } cases[] = {{3, &cNetPlayer::syncStance},
+               {4, &cNetPlayer::syncStatePeriodic},
+               {5, &cNetPlayer::syncWalkParams},
+               {6, &cNetPlayer::syncWeaponParams},
+               {7, &cNetPlayer::syncVehiclePeriodic}};
+  for (const auto& c : cases) {
+    // The shared interval runs out within four frames.
+    for (int frame = 0; frame < 8 && sentCount(c.mType) == 0; ++frame) (sync.*c.mSync)();
+    const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelPlayer, c.mType);
+    ASSERT_EQ(sent.size(), 1u) << int(c.mType);
+    EXPECT_EQ(sent[0].size(), cNetRecord::messageLength(cNetRecord::kChannelPlayer, c.mType)) << int(c.mType);
+    EXPECT_EQ(sent[0][0] & 1, 1) << int(c.mType);
+  }
+}
+
+// A copy driven from the network tells the peer no voice (15) and no parent
+// link (23): its driver does.
+TEST_F(PlayerSync, ACopyDrivenFromTheNetworkSendsNoVoiceNorParentLink) {
+  start();
+  uPlayer* own = player(0, uPlayer::kControlPad);
+  uPlayer* copy = player(1, uPlayer::kControlNetwork);
+  EXPECT_FALSE(net().sendVoice(copy, 12, 1, 0));
+  EXPECT_FALSE(cNetRecordPlayer23::send(copy, nullptr, -1));
+  EXPECT_EQ(sentCount(15) + sentCount(23), 0u);
+  EXPECT_TRUE(net().sendVoice(own, 12, 1, 0));
+  EXPECT_TRUE(cNetRecordPlayer23::send(own, nullptr, -1));
+  EXPECT_EQ(sentCount(15), 1u);
+  EXPECT_EQ(sentCount(23), 1u);
 }
 
 // The player's own frame sends its life when it changed, once: a hit taken

@@ -379,8 +379,10 @@ TEST_F(ObjModelBase, RequestsRunOnTheHostAndEventsOnEveryMemberOnce) {
   net().clearSessionState();
   openCoop(kHost);
   networked(kHost);
+  nettest::sentLog().forget();
   o.request(2, 5, 6);
   ASSERT_EQ(o.mCalls.size(), 1u) << "the host runs it at once";
+  EXPECT_TRUE(sentObjectRecords().empty()) << "with no host request on the wire";
   o.sendHostRequest(0, 7, 0);
   o.sendNetRequest(2, 8, 0);
   EXPECT_EQ(o.mCalls.size(), 1u) << "nothing inside the send";
