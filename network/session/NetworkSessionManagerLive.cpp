@@ -121,7 +121,9 @@ bool NetworkSessionManagerLive::beginSession(const online::SessionInfo& info, u6
   mMaxPublic = maxPublic, mMaxPrivate = maxPrivate;
   mTotalSlots = maxPublic + maxPrivate;
   mFilledPublic = mFilledPrivate = 0;
-  mbAllPrivate = maxPublic == 0 && maxPrivate > 0;
+  // A session made here is all private when every slot is; a joiner keeps
+  // what its invitation said (a search row's join cleared it).
+  if (hostMember == kNone) mbAllPrivate = maxPublic == 0 && maxPrivate > 0;
   auto* session = new (std::nothrow) NetworkSessionStable;
   if (!session) return false;
   mpTransport = session;

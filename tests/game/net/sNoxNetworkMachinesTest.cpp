@@ -41,6 +41,7 @@
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordClaim.h"
 #include "game/net/sNoxNetwork.h"
+#include "network/session/NetworkSessionManagerLive.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
 #include "resource/sResource.h"
@@ -431,6 +432,55 @@ TEST_F(TwoMachines, TheGuestJoinsTheHostsSessionThroughTheMenusSteps) {
     nox(i).startSessionTask(0);
   }
   ASSERT_TRUE(until([&] { return nox(0).getTask() == N::kTaskIdle && nox(1).getTask() == N::kTaskIdle; }));
+}
+
+// A member that holds one of the session's private slots (it joined by the
+// host's invitation) is given the first free player slot of kind 2 in a
+// versus lobby, not the first plain one.
+TEST_F(TwoMachines, AnInvitedMemberIsGivenTheFirstFreePrivatePlayerSlot) {
+  ASSERT_TRUE(until([&] { return nox(0).getLibrary()->isLinkActive() && nox(1).getLibrary()->isLinkActive(); }));
+  enter(0);
+  nox(0).requestCreateSession(2, 1);  // two slots, one of them private
+  ASSERT_TRUE(until([&] { return nox(0).getTask() == N::kTaskInGame || nox(0).getTask() == N::kTaskIdle; }));
+  ASSERT_EQ(nox(0).getTask(), N::kTaskInGame);
+  enter(0);
+  NetworkSessionManagerLive* host = nox(0).getSessionManager();
+  ASSERT_NE(host, nullptr);
+  const online::SessionInfo info = host->getSessionInfo();
+  host->addInvitedUser(mMachine[1]->mOnline.mOnlineId[0]);
+  // The guest accepted the invitation; its word at +80 marks a private slot.
+  online::ScriptedOnline& invited = mMachine[1]->mOnline;
+  std::memcpy(invited.mInviteRecord + 20, info.mId, 8);
+  std::memcpy(invited.mInviteRecord + 28, info.mHostAddress, 36);
+  std::memcpy(invited.mInviteRecord + 64, info.mKey, 16);
+  const u32 privateSlot = 1;
+  std::memcpy(invited.mInviteRecord + 80, &privateSlot, 4);
+  invited.mbInviteRecord = true;
+  enter(1);
+  mMachine[1]->mpMediator->setNotifyLiveInviteAccepted(0);
+  nox(1).requestJoinAny();
+  // A join by invitation stays in its task with its result.
+  ASSERT_TRUE(until([&] { return nox(1).getJoinResult() != 0; }));
+  ASSERT_EQ(nox(1).getJoinResult(), 1);
+  ASSERT_TRUE(until([&] { return nox(0).getPresentCount() == 2; }));
+  enter(0);
+  ASSERT_TRUE(host->isPrivateMember(1)) << "the invitation's private slot";
+
+  // A versus lobby: slots 1 and 3 plain, slot 2 private, the host in slot 0.
+  game().mPlayMode = cGameSys::kModeVersus;
+  const s32 kinds[4] = {1, 1, 2, 1};
+  for (s32 p = 0; p < 4; ++p) {
+    game().setSlotKind(p, kinds[p]);
+    game().setLobbyState(p, cGameSys::kLobbyNone);
+  }
+  game().setLobbyState(0, cGameSys::kLobbyJoined);
+  enter(1);
+  ASSERT_TRUE(nox(1).sendSessionType1(1));  // a join request
+  ASSERT_TRUE(until([&] { return nox(1).getOwnMemberState() == N::kOwnStateAccepted; }));
+  EXPECT_EQ(nox(0).getMemberPlayerByte(1), 0x82);
+  EXPECT_EQ(game().mLocalSlot, 2) << "the guest's slot";
+  EXPECT_EQ(game().getLobbyState(2), cGameSys::kLobbyJoined);
+  EXPECT_EQ(game().getLobbyState(1), cGameSys::kLobbyNone);
 }
 
 // A creature's action goes over the wire as its kind's sync record: the
