@@ -82,6 +82,9 @@ public:
     pad->mInputKind = sNoxPad::kInputPad;
     sFps::get()->mDeltaSec = 1.0f / 30.0f;
     main().clearStatusFlag(uIdGameover00::kStatusContinue | uIdGameover00::kStatusQuit);
+    // The game over is a screen of the in-game area; the host's choice acts
+    // only there.
+    area();
     // Both copies reach their game over together: each says it is ready
     // (an empty record) and waits for the other's word.
     if (!loopSendRecord(mSocket, nullptr, 0)) return "the connection broke before the game over";
