@@ -499,10 +499,13 @@ sItem::OwnerFound sItem::lookUpOwner(const cUnit* owner) const {
     const OwnerSlot& slot = mOwnerIndex[at];
     if (!slot.mpOwner) return OwnerFound{nullptr, false};
     if (slot.mpOwner != owner) continue;
-    // A unit made since at a deleted owner's address owns nothing: had it
-    // become a parent, the parent count would have moved.
-    if (slot.mOwner.get() != owner) return OwnerFound{nullptr, false};
+    // The item itself is the owner it was indexed for (a live item is no
+    // deleted owner's successor). Else a unit made since at a deleted
+    // owner's address owns nothing: had it become a parent, the parent
+    // count would have moved.
     uItem* item = itemAt(slot.mItemAt);
+    if (item == owner) return OwnerFound{item, false};
+    if (slot.mOwner.get() != owner) return OwnerFound{nullptr, false};
     return OwnerFound{item, item == nullptr};
   }
 }
