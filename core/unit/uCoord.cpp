@@ -119,7 +119,10 @@ void uCoord::registerProperties(ZePropertyList* list) {
   list->addMarker(this, ZeProperty::kGroupEnd, "", ZeProperty::kAttrNotStored);
 }
 
+std::atomic<u32> uCoord::sParentChangeCount{0};
+
 void uCoord::setParent(uCoord* parent, s32 parentNo) {
+  if (mpParent.get() != parent) countParentChange();
   mpParent = parent;
   mParentNo = parentNo;
 }
@@ -210,7 +213,10 @@ void uCoord::updateWorldMatrix() {
   uCoord* parent = mpParent.get();
   // A parent that is killed (or already deleted) is let go; its matrices are
   // never read again through this link.
-  if (parent && parent->getState() != kStateInit && parent->getState() != kStateActive) parent = nullptr;
+  if (parent && parent->getState() != kStateInit && parent->getState() != kStateActive) {
+    parent = nullptr;
+    countParentChange();
+  }
   if (!parent) {
     mpParent.clear();
     mWorldMat = mLocalMat;

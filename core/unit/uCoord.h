@@ -3,6 +3,8 @@
 // model, effect and placed unit builds on.
 #pragma once
 
+#include <atomic>
+
 #include "core/math/ZeVector.h"
 #include "core/unit/cUnit.h"
 #include "core/unit/cUnitHandle.h"
@@ -20,7 +22,15 @@ public:
   // Stores both; the parent is held weakly and reads null once it is deleted.
   void setParent(uCoord* parent, s32 parentNo);
   uCoord* getParent() const { return mpParent.get(); }
-  void setParentUnit(uCoord* parent) { mpParent = parent; }
+  void setParentUnit(uCoord* parent) {
+    if (mpParent.get() != parent) countParentChange();
+    mpParent = parent;
+  }
+  // How many times any unit's parent has changed (set to another, or let go
+  // when it was killed; a deleted parent, which reads null, is not counted:
+  // nobody can ask for it any more). Who carries what, worked out once, holds
+  // while the count stands.
+  static u32 getParentChangeCount() { return sParentChangeCount.load(std::memory_order_relaxed); }
   u32 getParentFlags() const { return mParentFlags; }
   void setParentFlags(u32 flags) { mParentFlags = u16(flags); }
   u32 getOrder() const { return mOrder; }
@@ -50,6 +60,7 @@ public:
   // The world position: the translation row of the world matrix.
   void copyPos(ZeVector3* out) const { *out = ZeVector3(mWorldMat.m[3].x, mWorldMat.m[3].y, mWorldMat.m[3].z); }
 
+  // Written through setParent or setParentUnit, which count the change.
   cUnitRef<uCoord> mpParent;
   s32 mParentNo = -1;  // below 0: the parent's own world matrix
   u16 mOrder = 4;      // ZXY
@@ -59,4 +70,8 @@ public:
   ZeVector3 mScale{1, 1, 1};
   ZeMatrix mLocalMat;
   ZeMatrix mWorldMat;
+
+private:
+  static void countParentChange() { sParentChangeCount.fetch_add(1, std::memory_order_relaxed); }
+  static std::atomic<u32> sParentChangeCount;
 };

@@ -263,6 +263,19 @@ struct KindAnswer {
 constexpr u32 kKindAnswerNum = 8;
 thread_local KindAnswer tKindAnswers[kKindAnswerNum];
 thread_local u32 tKindAnswerNext = 0;
+
+// mayTakeKind for the think asking, answered from the hold's kept answers
+// (serial 0: no hold).
+bool mayTakeKindKept(const void* think, uPlayer* player, const uPlayer* leader, u32 id, u32 kind, u32 serial) {
+  if (serial == 0) return mayTakeKind(player, leader, id, kind);
+  for (const KindAnswer& a : tKindAnswers)
+    if (a.mSerial == serial && a.mpThink == think && a.mpPlayer == player && a.mId == id && a.mKind == kind)
+      return a.mbTake;
+  const bool take = mayTakeKind(player, leader, id, kind);
+  tKindAnswers[tKindAnswerNext] = KindAnswer{serial, think, player, id, kind, take};
+  tKindAnswerNext = (tKindAnswerNext + 1) % kKindAnswerNum;
+  return take;
+}
 }  // namespace npcthinkitems
 
 bool cPlIntelNpcThink::canOwnerTake(uPlayer* player, cUnit* holder) const {
@@ -272,18 +285,13 @@ bool cPlIntelNpcThink::canOwnerTake(uPlayer* player, cUnit* holder) const {
   // The holder's item and its part: the part is that same item's, so one
   // look-up answers both.
   uItem* item = items->findByOwner(holder);
-  if (!item || isLeadersItem(item, true) || item->mbPickUpLock) return false;
+  if (!item || item->mbPickUpLock) return false;
+  // The rules ask nothing of each other, so the kept answer of the id and
+  // kind goes first: most of a search's refusals are of the kind, and the
+  // leader's own item is then looked for only among the rest.
   const u32 id = item->mDropItem.mItemSetInfo.ItemId;
   const u32 kind = kindNumberOf(item);
-  const u32 serial = items->getOwnerLookupSerial();
-  if (serial == 0) return mayTakeKind(player, leader, id, kind);
-  for (const KindAnswer& a : tKindAnswers)
-    if (a.mSerial == serial && a.mpThink == this && a.mpPlayer == player && a.mId == id && a.mKind == kind)
-      return a.mbTake;
-  const bool take = mayTakeKind(player, leader, id, kind);
-  tKindAnswers[tKindAnswerNext] = KindAnswer{serial, this, player, id, kind, take};
-  tKindAnswerNext = (tKindAnswerNext + 1) % kKindAnswerNum;
-  return take;
+  return mayTakeKindKept(this, player, leader, id, kind, items->getOwnerLookupSerial()) && !isLeadersItem(item, true);
 }
 
 bool cPlIntelNpcThink::mayFetchItem(cUnit* unit) const {

@@ -65,7 +65,6 @@ constexpr u32 kStatusNoItems = 0x60000000;
 // Game flags of the two lock-on launcher lines.
 constexpr u32 kFlagLockLine1 = 32, kFlagLockLine2 = 33;
 constexpr f32 kAimLimitMin = 0.00033f, kAimDeadZone = 0.0001f;
-constexpr f32 kAimPitchRange = 0.5f;
 constexpr f32 kRadToDeg = 180.0f / cSub::kPi, kDegToRad = cSub::kPi / 180.0f;
 
 bool isOnlineStage() {
@@ -540,10 +539,8 @@ void cPlIntelNpcThink::useWeapon(s32 type) {
       break;
     case 7:
     case 8: {
-      // The aim factor is the owner's aim pitch against its full range (the
-      // control state keeps the pitch within half the weapon's range): a
-      // pitch pinned at its end strikes what lies beyond it, below or above.
-      const f32 factor = owner->mAimPitch / kAimPitchRange;
+      // A pitch pinned at its end strikes what lies beyond it, below or above.
+      const f32 factor = owner->getAimFactor();
       const bool facing = factor >= 0.99f || factor <= -0.99f || mAimError <= mAimMelee;
       if (facing && mbAimWritten && (mpObjFar.get() || mbTargetNearOwner))
         mpPadEx->setRequest(fireClass == 7 ? kCmdMelee : kCmdFire);

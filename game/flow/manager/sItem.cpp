@@ -427,8 +427,11 @@ cItemSetInfo* sItem::findPartBySerial(u32 serial) {
 uItem* sItem::findByOwner(const cUnit* owner) {
   if (!owner) return nullptr;
   if (mOwnerLookupDepth > 0) {
-    if (!mbOwnerIndexBuilt) buildOwnerIndex();
-    return lookUpOwner(owner);
+    if (!isOwnerIndexCurrent()) buildOwnerIndex();
+    const OwnerFound found = lookUpOwner(owner);
+    if (!found.mbStale) return found.mpItem;
+    buildOwnerIndex();
+    return lookUpOwner(owner).mpItem;
   }
   for (size_t i = 0; i < getWorkList().size(); ++i) {
     uItem* item = itemAt(i);
@@ -445,8 +448,12 @@ sItem::OwnerLookup::OwnerLookup(sItem* items) : mpItems(items) {
 }
 
 sItem::OwnerLookup::~OwnerLookup() {
-  if (!mpItems || --mpItems->mOwnerLookupDepth > 0) return;
-  mpItems->mbOwnerIndexBuilt = false;
+  if (mpItems) --mpItems->mOwnerLookupDepth;
+}
+
+bool sItem::isOwnerIndexCurrent() const {
+  return mbOwnerIndexBuilt && mOwnerIndexListVersion == getWorkListVersion() &&
+         mOwnerIndexParentChanges == uCoord::getParentChangeCount();
 }
 
 void sItem::buildOwnerIndex() {
@@ -456,40 +463,50 @@ void sItem::buildOwnerIndex() {
   size_t capacity = 16;
   while (capacity < items * 4) capacity *= 2;
   if (mOwnerIndex.size() == capacity) {
-    for (const u32 at : mOwnerIndexFilled) mOwnerIndex[at] = OwnerSlot{nullptr, nullptr};
+    for (const u32 at : mOwnerIndexFilled) mOwnerIndex[at] = OwnerSlot{nullptr, {}, 0};
   } else {
-    mOwnerIndex.assign(capacity, OwnerSlot{nullptr, nullptr});
+    mOwnerIndex.assign(capacity, OwnerSlot{nullptr, {}, 0});
     mOwnerIndexFilled.reserve(capacity / 2);
   }
   mOwnerIndexFilled.clear();
   for (size_t i = 0; i < items; ++i) {
     uItem* item = itemAt(i);
     if (!item) continue;
-    addOwner(item, item);
-    if (const cUnit* parent = item->getParent()) addOwner(parent, item);
+    addOwner(item, u32(i));
+    if (const cUnit* parent = item->getParent()) addOwner(parent, u32(i));
   }
   mbOwnerIndexBuilt = true;
+  mOwnerIndexListVersion = getWorkListVersion();
+  mOwnerIndexParentChanges = uCoord::getParentChangeCount();
 }
 
-void sItem::addOwner(const cUnit* owner, uItem* item) {
+void sItem::addOwner(const cUnit* owner, u32 itemAt) {
   const size_t mask = mOwnerIndex.size() - 1;
   for (size_t at = ownerHash(owner, mask);; at = (at + 1) & mask) {
     OwnerSlot& slot = mOwnerIndex[at];
     if (slot.mpOwner == owner) return;  // an earlier item of the list keeps it
     if (!slot.mpOwner) {
-      slot = OwnerSlot{owner, item};
+      slot = OwnerSlot{owner, cUnitHandle(const_cast<cUnit*>(owner)), itemAt};
       mOwnerIndexFilled.push_back(u32(at));
       return;
     }
   }
 }
 
-uItem* sItem::lookUpOwner(const cUnit* owner) const {
+sItem::OwnerFound sItem::lookUpOwner(const cUnit* owner) const {
   const size_t mask = mOwnerIndex.size() - 1;
   for (size_t at = ownerHash(owner, mask);; at = (at + 1) & mask) {
     const OwnerSlot& slot = mOwnerIndex[at];
-    if (slot.mpOwner == owner) return slot.mpItem;
-    if (!slot.mpOwner) return nullptr;
+    if (!slot.mpOwner) return OwnerFound{nullptr, false};
+    if (slot.mpOwner != owner) continue;
+    // The item itself is the owner it was indexed for (a live item is no
+    // deleted owner's successor). Else a unit made since at a deleted
+    // owner's address owns nothing: had it become a parent, the parent
+    // count would have moved.
+    uItem* item = itemAt(slot.mItemAt);
+    if (item == owner) return OwnerFound{item, false};
+    if (slot.mOwner.get() != owner) return OwnerFound{nullptr, false};
+    return OwnerFound{item, item == nullptr};
   }
 }
 

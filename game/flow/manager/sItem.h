@@ -214,9 +214,11 @@ public:
   // A search of the list that asks for the item of many holders in a row
   // (the partner's pick-up filter asks for every candidate) holds one of
   // these: while it lives, findByOwner answers from an index of the list
-  // built at its first question instead of walking the list each time. The
-  // list and the items' parents must not change while it lives. Null items:
-  // nothing held. Nested holds share the outer one's index.
+  // instead of walking the list each time. The index is kept between holds
+  // while the list and every unit's parent stay as they were (the list's
+  // version and the parent change count tell), so a hold over a list that
+  // stood still builds nothing. Null items: nothing held. Nested holds share
+  // the outer one's index.
   // The serial of the outermost lookup held now (each hold of the run takes
   // a new one, never 0), 0 while none is held: a caller may keep answers that
   // hold for the list as it stands under it.
@@ -311,16 +313,25 @@ private:
   // Live unit n as an item, or null.
   uItem* itemAt(size_t n) const;
   // The owner index of OwnerLookup: open addressing on the owner's address,
-  // the first item of the list kept for each owner. Its storage stays
-  // between holds, so a search allocates only when the list has grown; the
-  // slots a build filled are listed, so the next build clears only those.
+  // the place in the list of the first item kept for each owner. Its
+  // storage stays between holds, so a search allocates only when the list
+  // has grown; the slots a build filled are listed, so the next build clears
+  // only those. Deletions are not counted anywhere: the owner's handle tells
+  // a deleted owner from a unit made since at its address, and an item
+  // deleted since the build sends the question to a new build.
   struct OwnerSlot {
     const cUnit* mpOwner;
-    uItem* mpItem;
+    cUnitHandle mOwner;
+    u32 mItemAt;
   };
+  struct OwnerFound {
+    uItem* mpItem;
+    bool mbStale;  // the owner's first item was deleted since the build
+  };
+  bool isOwnerIndexCurrent() const;
   void buildOwnerIndex();
-  void addOwner(const cUnit* owner, uItem* item);
-  uItem* lookUpOwner(const cUnit* owner) const;
+  void addOwner(const cUnit* owner, u32 itemAt);
+  OwnerFound lookUpOwner(const cUnit* owner) const;
   static size_t ownerHash(const cUnit* owner, size_t mask) {
     return size_t((u64(reinterpret_cast<uintptr_t>(owner)) >> 4) * 0x9E3779B97F4A7C15ull >> 32) & mask;
   }
@@ -330,6 +341,8 @@ private:
   // Shared by every item system, so no two holds of a run take one serial.
   static std::atomic<u32> sOwnerLookupSerial;
   bool mbOwnerIndexBuilt = false;
+  // The list version and parent change count the index was built at.
+  u32 mOwnerIndexListVersion = 0, mOwnerIndexParentChanges = 0;
   void clearNotices();
   void deleteSpentShells();
   void setPromptDefaults();

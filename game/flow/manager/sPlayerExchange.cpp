@@ -407,13 +407,14 @@ void sPlayer::throwItem(uPlayer* player, s32 a, s32 b, cItem* entry, uNoxModel* 
 
   ZeVector3 angles = player->getAngle();
   angles.y += player->mYawOffset * (kPi / 180.0f);
-  angles.x = player->mAimFactor * (kPi / 4.0f);
+  const f32 aimFactor = player->getAimFactor();
+  angles.x = aimFactor * (kPi / 4.0f);
   const ZeVector3 spin{2.0f * kPi, 0.0f, 0.0f};
   if (player->mDropMode) {
     io.startDrop(item, player->mDropPoint, angles, ZeVector3{0, 0, 0}, spin, 0.2f);
   } else {
     ZeVector3 local{0.0f, 200.0f, 1000.0f};
-    if (player->mAimFactor > 0.0f) local.y = 200.0f - 200.0f * player->mAimFactor;
+    if (aimFactor > 0.0f) local.y = 200.0f - 200.0f * aimFactor;
     io.throwItem(item, turn(local, angles.x, angles.y), spin, 0.2f);
     // The item carries on the player's own movement of the frame.
     ZeVector3 inherited{0, 0, 0};

@@ -65,9 +65,10 @@ void sWork::forgetLiveUnits() {
       unit->mbWorkRemoveQueued = false;
     }
   UnitList().swap(mWorkList);
+  ++mWorkListVersion;
   std::vector<u32>().swap(mWorkKind);
   std::vector<uNoxModel*>().swap(mWorkUnit);
-  std::vector<const ZeDTI*>().swap(mWorkClass);
+  std::vector<u32>().swap(mWorkClassNo);
   std::vector<const ZeDTI*>().swap(mWorkClassSeen);
 }
 
@@ -100,18 +101,19 @@ bool sWork::joinEntries(bool changed, bool idScan) {
       mWorkList.reserve(mWorkList.size() + mEntryList.size() + kWorkListSlack);
       mWorkKind.reserve(mWorkList.capacity());
       mWorkUnit.reserve(mWorkList.capacity());
-      mWorkClass.reserve(mWorkList.capacity());
+      mWorkClassNo.reserve(mWorkList.capacity());
     }
     for (const cUnitRef<uNoxModel>& ref : mEntryList) {
       uNoxModel* unit = ref.get();
       if (!unit) continue;
       if (isLiveState(unit)) {
         mWorkList.push_back(ref);
+        ++mWorkListVersion;
         mWorkKind.push_back(getWorkKind(unit));
         mWorkUnit.push_back(unit);
-        mWorkClass.push_back(unit->getDTI());
-        if (std::find(mWorkClassSeen.begin(), mWorkClassSeen.end(), unit->getDTI()) == mWorkClassSeen.end())
-          mWorkClassSeen.push_back(unit->getDTI());
+        const auto seen = std::find(mWorkClassSeen.begin(), mWorkClassSeen.end(), unit->getDTI());
+        mWorkClassNo.push_back(u32(seen - mWorkClassSeen.begin()));
+        if (seen == mWorkClassSeen.end()) mWorkClassSeen.push_back(unit->getDTI());
         unit->mpWorkOwner = this;
         unit->mbWorkRemoveQueued = false;
         changed = true;
@@ -199,9 +201,10 @@ void sWork::killAll() {
     ref.clear();
   }
   UnitList().swap(mWorkList);
+  ++mWorkListVersion;
   std::vector<u32>().swap(mWorkKind);
   std::vector<uNoxModel*>().swap(mWorkUnit);
-  std::vector<const ZeDTI*>().swap(mWorkClass);
+  std::vector<u32>().swap(mWorkClassNo);
   std::vector<const ZeDTI*>().swap(mWorkClassSeen);
   mbChanged = 1;
   releaseSetLists();

@@ -222,6 +222,10 @@ public:
   void spawnSetList(s32 list);
 
   const UnitList& getWorkList() const { return mWorkList; }
+  // Advances whenever a unit joins or leaves the live list (or the list is
+  // dropped): what was worked out from the list as it stood holds while
+  // this stands.
+  u32 getWorkListVersion() const { return mWorkListVersion; }
   // The kind bits of live unit n (getWorkKind's answer when the unit joined),
   // in the order of getWorkList.
   u32 getWorkKindAt(size_t n) const { return n < mWorkKind.size() ? mWorkKind[n] : 0; }
@@ -304,13 +308,14 @@ private:
   std::vector<u32> mWorkKind;  // beside mWorkList: each unit's kind bits
   std::vector<uNoxModel*> mWorkUnit;  // beside mWorkList: see getUpdatedUnits
   // Beside mWorkList: each unit's class record, taken when it joined (a
-  // unit keeps its class), so a search by kind passes over units of other
-  // classes without reading them.
-  std::vector<const ZeDTI*> mWorkClass;
-  // Every class mWorkClass has held since the lists were last dropped (some
-  // may have left since): a search for kinds that none of them is ends
-  // without walking the units.
+  // unit keeps its class), as its place in mWorkClassSeen, so a search by
+  // kind passes over units of other classes without reading them.
+  std::vector<u32> mWorkClassNo;
+  // Every class mWorkClassNo has named since the lists were last dropped
+  // (some may have left since), in the order they came: a search for kinds
+  // that none of them is ends without walking the units.
   std::vector<const ZeDTI*> mWorkClassSeen;
+  u32 mWorkListVersion = 0;
   UnitList mEntryList;
   UnitList mRemoveList;
   std::vector<rLayout*> mSetList;  // counted references or null

@@ -39,6 +39,8 @@ constexpr f32 kViewBlockEndSlack = 1.0f;
 constexpr u32 kClassFlags = sWork::kSearchTargetable | sWork::kSearchRootPawn | sWork::kSearchNeedRequester |
                             sWork::kSearchAccept | sWork::kSearchMineDropped;
 
+// A passing unit and its distance: squared while the walk runs (the root
+// is taken only where the order needs it), its root once sorted.
 struct Candidate {
   uNoxModel* mpUnit;
   f32 mDist;
@@ -80,13 +82,19 @@ ZeVector3 aimPointAt(uNoxModel* unit, s32 no) {
   return unit->mPos;
 }
 
-// The squared reach of a range test, a hair wide: a squared distance past it
-// is out of reach whatever the rounding of its root, so the root is taken
-// only for the units that may be in reach. Below 0 with no reach at all.
-f32 roughReachSq(f32 radius) {
+// The squared reach of a range test: the largest squared distance whose
+// root (rounded as sqrtf rounds it) is within the radius, so the test needs
+// no root; the root, rounded, never goes down as its square goes up. Below
+// 0 with no reach at all.
+f32 reachSq(f32 radius) {
   if (!(radius > 0.0f)) return -1.0f;
-  const double sq = double(radius) * double(radius) * (1.0 + 0x1p-20);
-  return sq < double(std::numeric_limits<f32>::max()) ? f32(sq) : std::numeric_limits<f32>::infinity();
+  if (std::isinf(radius)) return radius;
+  constexpr f32 kMax = std::numeric_limits<f32>::max();
+  const double sq = double(radius) * double(radius);
+  f32 t = sq < double(kMax) ? f32(sq) : kMax;
+  while (t > 0.0f && std::sqrt(t) > radius) t = std::nextafter(t, 0.0f);
+  while (t < kMax && std::sqrt(std::nextafter(t, kMax)) <= radius) t = std::nextafter(t, kMax);
+  return t;
 }
 
 bool matchesKind(u32 kindWord, u32 id, u32 variant) {
@@ -191,10 +199,18 @@ void sortCandidates(Candidate* c, s32 n, bool ascending) {
     for (s32 i = 0; i < n; ++i) c[i] = from[i];
 }
 
+// The first candidate of the extreme distance, from the squared distances:
+// the first extreme square, unless an earlier square has the same root.
+// The root never goes down as its square goes up, so the candidates of
+// equal root are those of squares next to the extreme one, and the earlier
+// ones all lie before it.
 s32 findExtreme(const Candidate* c, s32 n, bool ascending) {
   s32 best = 0;
   for (s32 i = 1; i < n; ++i)
     if (ascending ? c[i].mDist < c[best].mDist : c[i].mDist > c[best].mDist) best = i;
+  const f32 root = std::sqrt(c[best].mDist);
+  for (s32 i = 0; i < best; ++i)
+    if (std::sqrt(c[i].mDist) == root) return i;
   return best;
 }
 }  // namespace sWorkSearchImpl
@@ -281,23 +297,33 @@ uNoxModel* sWork::search(const SearchParam& p) {
 
   const bool useList = (flags & kSearchKindList) && p.mpKinds && p.mKindNum > 0;
   const SearchKind* const rows = useList ? p.mpKinds : nullptr;
-  // No class the list has held is of the kind asked: no unit can pass.
+  // Whether each of the first classes the list has held is of the kind
+  // asked, so the walk passes over a unit of another class by its class
+  // number alone. No class is: no unit can pass.
+  constexpr size_t kMarkedClasses = 64;
+  bool asked[kMarkedClasses];
   bool anyAsked = false;
-  for (const ZeDTI* dti : mWorkClassSeen)
-    if ((anyAsked = isAskedKind(dti->getId(), p.mId, p.mVariant, rows, p.mKindNum))) break;
+  const size_t seenNum = mWorkClassSeen.size();
+  for (size_t k = 0; k < seenNum && !(anyAsked && k >= kMarkedClasses); ++k) {
+    const bool a = isAskedKind(mWorkClassSeen[k]->getId(), p.mId, p.mVariant, rows, p.mKindNum);
+    if (k < kMarkedClasses) asked[k] = a;
+    anyAsked = anyAsked || a;
+  }
   if (!anyAsked) return finish(nullptr);
   // The pick-up filter asks the item system for each candidate's item.
   const sItem::OwnerLookup owners((flags & kSearchItemAccept) ? sItem::get() : nullptr);
   ClassMemo classes(p.mId, p.mVariant, rows, useList ? p.mKindNum : 0, mine, cache);
 
   const bool ranged = (flags & kSearchRange) != 0;
-  const f32 reachSq = roughReachSq(p.mRadius);
+  const f32 reachSqOfRadius = reachSq(p.mRadius);
   const s32 first = p.mFirst > 0 ? p.mFirst : 0;
   const s32 last = p.mLast < getWorkNum() ? p.mLast : getWorkNum();
   for (s32 i = first; i < last; ++i) {
     // The kind tests read the class kept beside the list: the units lie far
     // apart in memory, and most of them are passed over without being read.
-    const ClassFacts& facts = classes.of(mWorkClass[size_t(i)]);
+    const u32 classNo = mWorkClassNo[size_t(i)];
+    if (classNo < kMarkedClasses && !asked[classNo]) continue;
+    const ClassFacts& facts = classes.of(mWorkClassSeen[classNo]);
     if (!facts.mbAsked) continue;
     uNoxModel* unit = mWorkList[size_t(i)].get();
     if (!unit) continue;
@@ -315,11 +341,9 @@ uNoxModel* sWork::search(const SearchParam& p) {
     const ZeVector3 aim = aimPointAt(unit, facts.mLookJoint);
     const f32 dx = aim.x - p.mPos.x, dz = aim.z - p.mPos.z;
     const f32 distSq = dx * dx + dz * dz;
-    if (ranged && !(distSq <= reachSq && std::fabs(aim.y - p.mPos.y) <= p.mHeight)) continue;
+    if (ranged && !(distSq <= reachSqOfRadius && std::fabs(aim.y - p.mPos.y) <= p.mHeight)) continue;
     if (byPosition && !unit->isMove()) continue;
     if (unit == p.mpExclude && !demoPlay) continue;
-    const f32 dist = std::sqrt(distSq);
-    if (ranged && !(dist <= p.mRadius)) continue;
     if ((flags & kSearchYaw) && !isYawInRange(p.mPos, unit->mPos, p.mYaw, p.mYawRange)) continue;
     if (flags & kClassFlags) {
       uPawn* pawn = facts.mbPawn ? static_cast<uPawn*>(unit) : nullptr;
@@ -359,7 +383,7 @@ uNoxModel* sWork::search(const SearchParam& p) {
       if (facts.mbMine && static_cast<const uItem*>(unit)->mDropMark == 0) continue;
     }
 
-    if (stored < s32(kSearchCandidateMax)) candidates[stored++] = Candidate{unit, dist};
+    if (stored < s32(kSearchCandidateMax)) candidates[stored++] = Candidate{unit, distSq};
     if ((flags & kSearchIndex) && count == p.mIndex) {
       ++count;
       return finish(unit);
@@ -384,6 +408,7 @@ uNoxModel* sWork::search(const SearchParam& p) {
   if (!(flags & kSearchVisible)) return finish(candidates[best].mpUnit);
   if (!isViewBlocked(candidates[best].mpUnit, p.mPos)) return finish(candidates[best].mpUnit);
   uNoxModel* const blocked = candidates[best].mpUnit;
+  for (s32 i = 0; i < stored; ++i) candidates[i].mDist = std::sqrt(candidates[i].mDist);
   sortCandidates(candidates, stored, ascending);
   for (s32 i = 0; i < stored; ++i)
     if (candidates[i].mpUnit != blocked && !isViewBlocked(candidates[i].mpUnit, p.mPos))

@@ -21,7 +21,7 @@ bool sWork::updateWith(Keep keep) {
   cUnitRef<uNoxModel>* const list = mWorkList.data();
   u32* const kinds = mWorkKind.data();
   uNoxModel** const units = mWorkUnit.data();
-  const ZeDTI** const classes = mWorkClass.data();
+  u32* const classes = mWorkClassNo.data();
   const size_t num = mWorkList.size();
   for (size_t i = 0; i < num; ++i) {
     uNoxModel* unit = list[i].get();
@@ -49,9 +49,10 @@ bool sWork::updateWith(Keep keep) {
     units[kept] = unit;
     ++kept;
   }
+  if (kept != num) ++mWorkListVersion;
   mWorkList.resize(kept);
   mWorkKind.resize(kept);
   mWorkUnit.resize(kept);
-  mWorkClass.resize(kept);
+  mWorkClassNo.resize(kept);
   return joinEntries(changed, idScan);
 }

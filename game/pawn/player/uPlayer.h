@@ -588,7 +588,6 @@ public:
   // The shot line of the current aim: its origin and target points.
   ZeVector3 mShotOrigin{0, 0, 0};
   ZeVector3 mShotTarget{0, 0, 0};
-  f32 mAimFactor = 0.0f;
   f32 mYawOffset = 0.0f;  // degrees
   f32 mPrevHeight = 0.0f;  // height in the previous frame
   ZeVector3 mPrevPos{0, 0, 0};  // position in the previous frame
@@ -955,6 +954,14 @@ public:
   f32 mEscapeRate = 0.0f;  // what grabbing enemies read
   // The aim turn and pitch factor that a reset of the action state zeroes.
   f32 mAimTurn = 0.0f, mAimPitch = 0.0f;
+  // The aim pitch against its range (the control state keeps it within
+  // +-0.5 before the sway): -1 up, 1 down, held at the ends. What a throw's
+  // pitch and a strike's facing read.
+  f32 getAimFactor() const {
+    const f32 f = mAimPitch / kAimPitchRange;
+    return f > 1.0f ? 1.0f : f < -1.0f ? -1.0f : f;
+  }
+  static constexpr f32 kAimPitchRange = 0.5f;
   // The feet's turn while aiming (-1, 0 still, 1) and whether a firearm is raised.
   s8 mFootTurn = 0;
   u8 mbWeaponRaised = 0;

@@ -384,6 +384,28 @@ TEST_F(PartnerPickUps, WhatTheOwnerMayPickUp) {
   EXPECT_FALSE(mThink->canOwnerTake(mPartner, ammo));
 }
 
+// The id rules: weapons only those the leader carries (thrown ones aside,
+// those of class word 3 never), 529 never, group 4 (only 1025-1027 have
+// item classes).
+TEST_F(PartnerPickUps, WhatTheOwnerMayPickUpByItsId) {
+  struct Case {
+    u32 mId;
+    bool mbLeaderCarries, mbTaken;
+  } cases[] = {
+      {0x123, false, false}, {0x123, true, true},   {0x102, true, false},  // its class word 3: never
+      {0x106, false, true},  {529, true, false},    {0x401, false, true},   {0x403, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.mId << (c.mbLeaderCarries ? ", the leader's too" : ""));
+    uItem* unit = item(c.mId, 1000, 1500);
+    ASSERT_NE(unit, nullptr);
+    mLeader->mItemManager.clearAll();
+    if (c.mbLeaderCarries) give(mLeader, c.mId, 1);
+    EXPECT_EQ(mThink->canOwnerTake(mPartner, unit), c.mbTaken);
+  }
+  mLeader->mItemManager.clearAll();
+}
+
 TEST_F(PartnerPickUps, FetchRefusalsAsATable) {
   uItem* ammo = item(513, 1000, 1500);
   ASSERT_NE(ammo, nullptr);

@@ -433,6 +433,48 @@ TEST_F(PartnerScan, TheLeadersHandOverRequestIsTakenOrRefusedAtOnce) {
   EXPECT_EQ(mPartner->mPartnerRequestState, 0);
 }
 
+// What a hand-over needs besides an item: its record's take flag, and not
+// the stage-107 item deep in that stage.
+TEST_F(PartnerScan, AHandOverOfAnItemTheOwnerMayNotTakeIsRefused) {
+  constexpr u32 kStage107Item = 0x130;
+  struct Case {
+    const char* mName;
+    u32 mId;
+    s32 mStage;
+    f32 mOwnerZ;
+    bool mbTakeFlag, mbTaken;
+  } cases[] = {
+      {"rounds", 513, 100, 0.0f, true, true},
+      {"rounds without the take flag", 513, 100, 0.0f, false, false},
+      {"the stage-107 item deep in its stage", kStage107Item, 107, -16001.0f, true, false},
+      {"the stage-107 item above the depth", kStage107Item, 107, -15999.0f, true, true},
+      {"the stage-107 item deep in another stage", kStage107Item, 106, -16001.0f, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mName);
+    uItem* unit = item(c.mId, 1000, 1500);
+    ASSERT_NE(unit, nullptr);
+    auto* row = const_cast<sParameter::ITEM_INFO_STRUCT*>(sParameter::findItemInfo(c.mId));
+    ASSERT_NE(row, nullptr);
+    const bool takeFlag = row->mbItemGet;
+    row->mbItemGet = c.mbTakeFlag;
+    setStage(c.mStage, 1100);
+    mPartner->mPos.z = c.mOwnerZ;
+    mThink->mpItemFar = nullptr;
+    mThink->mpItemFarOld = nullptr;
+    mPartner->mPartnerRequestKind = 2;
+    mPartner->mpPartnerRequestTarget = unit;
+    mPartner->mPartnerRequestState = 0;
+    mThink->updateObjectsAndItems();
+    row->mbItemGet = takeFlag;
+    EXPECT_EQ(mThink->mpItemFar.get() == unit, c.mbTaken);
+    EXPECT_EQ(mPartner->mPartnerRequestKind, c.mbTaken ? 2 : 0);
+    mPartner->mPartnerRequestKind = 0;
+    mItems->remove(unit);
+    mItems->update();
+  }
+}
+
 TEST_F(PartnerScan, ObjectAndItemFoundTogetherKeepTheNearer) {
   // 200 from the owner at (1000, 100).
   uPawn* crate = object<uOm0823>(800, 100);

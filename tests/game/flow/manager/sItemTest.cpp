@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/flow/manager/sShell.h"
@@ -474,4 +475,66 @@ TEST_F(ItemManager, OwnerLookupAnswersAsTheWalkOfTheList) {
   EXPECT_EQ(items().findByOwner(third), third);
   EXPECT_EQ(items().findByOwner(carrier), second);
   EXPECT_EQ(items().findPartByOwner(first), &first->mDropItem.mItemSetInfo);
+}
+
+// The index outlives its hold while nothing it was built from changes: each
+// change between two holds, and a deletion within one, is seen by the next
+// question, which answers as the walk of the list does.
+TEST_F(ItemManager, TheOwnerIndexFollowsTheListAndEveryParent) {
+  uItem* first = makeLiveItem(0x20a);
+  uItem* second = makeLiveItem(0x20b);
+  uItem* third = makeLiveItem(0x20c);
+  tuItemEnemy* carrier = makeUnit<tuItemEnemy>(0, 1);
+  tuItemObject* shelf = makeUnit<tuItemObject>(0, 2);
+  ASSERT_TRUE(first && second && third);
+  first->setParent(carrier, -1);
+  second->setParent(carrier, -1);
+  uItem* fourth = nullptr;
+  struct Step {
+    const char* mName;
+    std::function<void()> mChange;
+    std::function<const cUnit*()> mOwner;
+    std::function<const uItem*()> mItem;
+  };
+  const Step steps[] = {
+      {"built", [] {}, [&] { return carrier; }, [&] { return first; }},
+      {"let go through the property", [&] { first->setParentUnit(nullptr); }, [&] { return carrier; },
+       [&] { return second; }},
+      {"another hung on", [&] { third->setParent(carrier, -1), second->setParent(nullptr, -1); },
+       [&] { return carrier; }, [&] { return third; }},
+      {"an item joined",
+       [&] {
+         fourth = makeLiveItem(0x20a);
+         first->setParent(fourth, -1);
+       },
+       [&] { return fourth; }, [&] { return first; }},
+      {"the carrier killed and let go",
+       [&] {
+         carrier->setState(cUnit::kStateKill);
+         third->updateWorldMatrix();
+       },
+       [&] { return carrier; }, [] { return nullptr; }},
+      {"an item left the list",
+       [&] {
+         items().remove(first);
+         items().update();
+       },
+       [&] { return fourth; }, [&] { return fourth; }},
+  };
+  for (const Step& step : steps) {
+    step.mChange();
+    {
+      const sItem::OwnerLookup lookup(&items());
+      EXPECT_EQ(items().findByOwner(step.mOwner()), step.mItem()) << step.mName;
+    }
+    EXPECT_EQ(items().findByOwner(step.mOwner()), step.mItem()) << step.mName << ", walked";
+  }
+  // Deleted within the hold: the owner's next item answers.
+  second->setParent(shelf, -1);
+  third->setParent(shelf, -1);
+  const sItem::OwnerLookup lookup(&items());
+  EXPECT_EQ(items().findByOwner(shelf), second);
+  ASSERT_TRUE(sUnit::get()->removeUnit(second));
+  delete second;
+  EXPECT_EQ(items().findByOwner(shelf), third);
 }

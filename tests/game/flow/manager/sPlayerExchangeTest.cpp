@@ -286,8 +286,8 @@ TEST_F(PlayerExchange, ThrowLeavesWithItsVelocityAndSpin) {
   EXPECT_EQ(announce->mValue, 12);
   EXPECT_EQ(p->mWeaponDrawCount, 1u);
 
-  // Aimed down by half: the rise is halved and the throw is pitched by pi/8.
-  p->mAimFactor = 0.5f;
+  // Aimed down by half its range: the rise is halved and the throw is pitched by pi/8.
+  p->mAimPitch = 0.25f;
   mPlayers->throwItem(p, 0, 0, e, &held, true, 1.0f / 60);
   const double pitch = 3.14159265358979 / 8;
   EXPECT_NEAR(mPort.mThrowVel.y, 100.0 * std::cos(pitch) - 1000.0 * std::sin(pitch), 1e-2);
@@ -301,6 +301,29 @@ TEST_F(PlayerExchange, ThrowLeavesWithItsVelocityAndSpin) {
   cItem* more = give(p, kGrenade, 3, 2);
   mPlayers->throwItem(p, 0, 0, more, &held, true, 1.0f / 60);
   EXPECT_TRUE(mPort.mCalls.empty());
+}
+
+TEST_F(PlayerExchange, TheThrowIsPitchedByTheAimWithinItsRange) {
+  constexpr double kQuarter = 3.14159265358979 / 4;
+  struct Case {
+    f32 mAimPitch;
+    double mPitch, mRise;  // the turn about x and the local rise before it
+  } cases[] = {
+      {-0.25f, -kQuarter / 2, 200.0},  // aimed up: pitched up, the rise kept
+      {0.5f, kQuarter, 0.0},            // down at the end of the range: no rise
+      {0.9f, kQuarter, 0.0},            // the sway past the range: held at its end
+      {-1.0f, -kQuarter, 200.0},
+  };
+  uPlayer* p = make(0);
+  tuPlayerMgrItem held;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mAimPitch);
+    cItem* e = give(p, kGrenade, 1, 1);
+    p->mAimPitch = c.mAimPitch;
+    mPlayers->throwItem(p, 0, 0, e, &held, true, 1.0f / 60);
+    EXPECT_NEAR(mPort.mThrowVel.y, c.mRise * std::cos(c.mPitch) - 1000.0 * std::sin(c.mPitch), 1e-2);
+    EXPECT_NEAR(mPort.mThrowVel.z, c.mRise * std::sin(c.mPitch) + 1000.0 * std::cos(c.mPitch), 1e-2);
+  }
 }
 
 TEST_F(PlayerExchange, PuttingAGrenadePutsOneAndKeepsTheRest) {

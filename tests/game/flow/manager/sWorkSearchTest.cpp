@@ -222,6 +222,48 @@ TEST_F(WorkSearch, ReachIsTheRootedDistanceToTheLastBit) {
   }
 }
 
+// Two distances whose squares differ but whose roots are one number are a
+// tie: the first of the list wins, whether it lies a hair nearer or farther.
+TEST_F(WorkSearch, SquaresOfOneRootAreATie) {
+  // A point, and one a few bits farther out whose squared distance is
+  // another number with the same root.
+  std::mt19937 random(0x51e);
+  std::uniform_real_distribution<f32> coord(100.0f, 3000.0f);
+  const f32 x = coord(random);
+  const f32 z = coord(random);
+  const ZeVector3 nearer(x, 0, z);
+  ZeVector3 farther = nearer;
+  const f32 square = x * x + z * z;
+  bool found = false;
+  for (f32 far = std::nextafter(z, 1e9f); !found && far < z * 1.001f; far = std::nextafter(far, 1e9f)) {
+    const f32 farSquare = x * x + far * far;
+    if (farSquare == square || std::sqrt(farSquare) != std::sqrt(square)) continue;
+    farther.z = far;
+    found = true;
+  }
+  ASSERT_TRUE(found);
+  auto* first = place<uWorkTestUnit>(0, 0);
+  auto* second = place<uWorkTestUnit>(0, 0);
+  settle();
+  struct Case {
+    const char* mName;
+    u32 mFlags;
+    ZeVector3 mFirst, mSecond;
+  } cases[] = {
+      {"nearest, the first a hair farther", sWork::kSearchNearest, farther, nearer},
+      {"farthest, the first a hair nearer", sWork::kSearchFarthest, nearer, farther},
+  };
+  for (const Case& c : cases) {
+    first->mPos = c.mFirst;
+    second->mPos = c.mSecond;
+    EXPECT_EQ(mWork.search(param(c.mFlags)), first) << c.mName;
+    sWork::SearchParam ranged = param(c.mFlags | sWork::kSearchRange);
+    ranged.mRadius = 5000.0f;
+    ranged.mHeight = 10.0f;
+    EXPECT_EQ(mWork.search(ranged), first) << c.mName;
+  }
+}
+
 TEST_F(WorkSearch, YawRangeSeenFromTheReference) {
   auto* ahead = place<uWorkTestUnit>(0, 5);
   auto* right = place<uWorkTestUnit>(5, 0);
