@@ -24,7 +24,11 @@ soon after the host stops, and their shared-unit digests agree 5 s on.
 The host then runs (W with Shift; his save's keyboard style runs on the run
 key): both traces show his player's run ("two_copies_guest_sees_run.png"
 is the guest's picture meanwhile), and both tell the same state of every
-co-op door and breakable object. The guest then takes the handgun by
+co-op door and breakable object. Each copy's trace then tells the HUD of
+its own player shown, and no other, its partner half holding the other
+copy's player's life (the host's as a humanoid's hit left it), its gauges'
+panel down as stage 100 keeps it ("two_copies_host_hud.png",
+"two_copies_guest_hud.png"). The guest then takes the handgun by
 his start once his copy shows its pick-up prompt: both traces show his
 pick-up and both copies' item tables agree on it
 ("two_copies_guest_before_take.png", "..._after_take.png",
@@ -33,7 +37,9 @@ button) with the gun in hand where the stage lets him put it there,
 which both traces show within a couple of seconds
 ("two_copies_host_before_aim.png", "two_copies_host_sees_aim.png",
 "two_copies_guest_aims.png"); stage 100 keeps it in its cell, so there
-the aim is only told as not checked. Last the guest is killed (SIGKILL):
+the aim is only told as not checked, and so is an item put down, dumped
+or thrown: his hand stays empty there (neither trace may show him placing
+one). Last the guest is killed (SIGKILL):
 within 60 s the host's trace gives slot 1 to the computer, the host alone.
 The steps before the main menu are greyward5SkirmEntry.py's.
 With GW_TWO_COPIES_ENTRY=opening the copies meet at a new story instead
