@@ -1011,9 +1011,8 @@ def guest_places_item(a, b, follow):
     weapon change, and its lot holds no carry-slot item. So the guest, his
     hand found empty on the number keys, has nothing to put, dump, throw or
     fire: the step says why, and checks that neither trace shows him placing
-    an item meanwhile. Where a number key puts a
-    weapon in his hand, the stage lets him act and the step says it is not
-    written for such a stage."""
+    an item meanwhile. Where a number key puts a weapon in his hand (a stage
+    that lets him act) the step only says it checks nothing there."""
     since = time.monotonic()
     key = guest_equips(b, follow)
     if key is not None:
