@@ -24,7 +24,11 @@ soon after the host stops, and their shared-unit digests agree 5 s on.
 The host then runs (W with Shift; his save's keyboard style runs on the run
 key): both traces show his player's run ("two_copies_guest_sees_run.png"
 is the guest's picture meanwhile), and both tell the same state of every
-co-op door and breakable object. The guest then takes the handgun by
+co-op door and breakable object. Each copy's trace then tells the HUD of
+its own player shown, and no other, its partner half holding the other
+copy's player's life (the host's as a humanoid's hit left it), its gauges'
+panel down as stage 100 keeps it ("two_copies_host_hud.png",
+"two_copies_guest_hud.png"). The guest then takes the handgun by
 his start once his copy shows its pick-up prompt: both traces show his
 pick-up and both copies' item tables agree on it
 ("two_copies_guest_before_take.png", "..._after_take.png",
@@ -33,7 +37,9 @@ button) with the gun in hand where the stage lets him put it there,
 which both traces show within a couple of seconds
 ("two_copies_host_before_aim.png", "two_copies_host_sees_aim.png",
 "two_copies_guest_aims.png"); stage 100 keeps it in its cell, so there
-the aim is only told as not checked. Last the guest is killed (SIGKILL):
+the aim is only told as not checked, and so is an item put down, dumped
+or thrown: his hand stays empty there (neither trace may show him placing
+one). Last the guest is killed (SIGKILL):
 within 60 s the host's trace gives slot 1 to the computer, the host alone.
 The steps before the main menu are greyward5SkirmEntry.py's.
 With GW_TWO_COPIES_ENTRY=opening the copies meet at a new story instead
@@ -740,6 +746,66 @@ def objects_agree(a, b, follow):
     route_steps.say("both copies see the doors %s and the breakable objects %s" % trace_objects(found[1]))
 
 
+def trace_huds(line):
+    """Each slot's HUD on the copy in a trace line, by slot: (shown, panel
+    up, own half's life, partner half's life or None), or None for a slot
+    without a player or a HUD; {} for a line without the field."""
+    found = re.search(r"\| hud ((?:\S+ ?){4})", line)
+    huds = {}
+    for slot, token in enumerate(found.group(1).split() if found else []):
+        parts = token.split(":")
+        huds[slot] = None if len(parts) != 3 else \
+            (parts[0][0] == "1", parts[0][1] == "1", int(parts[1]), None if parts[2] == "-" else int(parts[2]))
+    return huds
+
+
+def trace_lives(line):
+    """Each slot's life in a trace line, by slot (a slot without a player
+    left out)."""
+    found = re.search(r"\| life (\S+) (\S+) (\S+) (\S+)", line)
+    return {slot: int(v) for slot, v in enumerate(found.groups()) if v != "-"} if found else {}
+
+
+def huds_follow(a, b, follow):
+    """Each copy shows the HUD of its own player only (a player driven from
+    the other copy has none on screen), its own half holds his life and its
+    partner's half the other copy's player's as that copy tells it: after
+    the host's run, where a humanoid may have hit him, the guest's HUD holds
+    the host's changed life. Stage 100 never raises the gauges' panel by
+    itself, whatever happens to the players, so both traces tell the panel
+    down and the pictures show no gauge (two_copies_host_hud.png,
+    two_copies_guest_hud.png; the gauge is said, not asked for: the yard
+    may show green there)."""
+    own = {a.name: 0, b.name: 1}
+
+    def holds(route, line, other_line):
+        huds, lives, there = trace_huds(line), trace_lives(line), trace_lives(other_line)
+        mine, theirs = own[route.name], 1 - own[route.name]
+        hud, other = huds.get(mine), huds.get(theirs)
+        return bool(hud) and hud[0] and not (other and other[0]) and hud[2] == lives.get(mine) and \
+            hud[3] is not None and hud[3] == lives.get(theirs) == there.get(theirs)
+
+    found = matching_lines(follow, a, b, time.monotonic(), time.monotonic() + 20,
+                           lambda host_line, guest_line: holds(a, host_line, guest_line) and
+                           holds(b, guest_line, host_line))
+    if not found:
+        a.fail("the copies' HUDs do not each show their own player with both lives: %s / %s" %
+               (follow[a.name].lines[-1][1], follow[b.name].lines[-1][1]))
+    _, host_line, guest_line = found
+    host_life = trace_lives(host_line)[0]
+    route_steps.say("each copy shows its own player's HUD; the guest's holds the host's life %d%s: %s / %s" %
+                    (host_life, " (changed in play)" if host_life != 1000 else "",
+                     " ".join(host_line.split("| hud ")[1].split()[:4]), " ".join(guest_line.split("| hud ")[1].split()[:4])))
+    raised = [route.name for route, line in ((a, host_line), (b, guest_line)) if trace_huds(line)[own[route.name]][1]]
+    if raised:
+        a.fail("stage 100 raised the gauges' panel on copy %s" % " and ".join(raised))
+    for route, name in ((a, "host"), (b, "guest")):
+        picture = glance(route)
+        picture.save_png("two_copies_%s_hud.png" % name)
+        route_steps.say("copy %s's picture: the HUD's gauge %s" %
+                        (route.name, "shown" if route_steps.gauge_shown(picture) else "not raised (stage 100)"))
+
+
 # The item-get pair of actions (the prompt's take), as the trace tells them.
 ITEM_GET_ACTIONS = (87, 88)
 
@@ -929,6 +995,40 @@ def guest_aims(a, b, follow):
     route_steps.say("copy A's picture changed by %.0f%% while the guest aimed" %
                     (100 * changed_inside(before, during, (x0, y0, x1 - 1, y1 - 1))))
     time.sleep(1.0)
+
+
+# The player's item put-away, dump and their second halves, as the trace
+# tells his action.
+ITEM_PLACE_ACTIONS = (91, 92, 93, 94)
+
+
+def guest_places_item(a, b, follow):
+    """An item put down, dumped or thrown by one copy's player shows on the
+    other copy: only from the hand. Put-away and throw take the item in the
+    hand (a carry-slot item, a throwable raised and fired), the dump is the
+    weapon ring's fourth choice, and a shell comes from a gun in hand; stage
+    100 keeps the ring shut and, up to progress 1159, holds back every
+    weapon change, and its lot holds no carry-slot item. So the guest, his
+    hand found empty on the number keys, has nothing to put, dump, throw or
+    fire: the step says why, and checks that neither trace shows him placing
+    an item meanwhile. Where a number key puts a weapon in his hand (a stage
+    that lets him act) the step only says it checks nothing there."""
+    since = time.monotonic()
+    key = guest_equips(b, follow)
+    if key is not None:
+        route_steps.say("the item put-away, dump and throw are not checked: a weapon came in hand on key %s" % key)
+        return
+    time.sleep(2.0)
+    for route in (a, b):
+        follow[route.name].poll()
+    placed = [route.name for route in (a, b) if any(trace_actions(line).get(1) in ITEM_PLACE_ACTIONS
+                                                     for t, line in follow[route.name].lines if t >= since)]
+    if placed:
+        a.fail("with the guest's hand empty copy %s shows him placing an item: %s / %s" %
+               (" and ".join(placed), follow[a.name].lines[-1][1], follow[b.name].lines[-1][1]))
+    route_steps.say("the item put-away, dump and throw are not checked: on stage 100 the guest's hand stays empty "
+                    "(the ring shut, weapon changes held back, no carry-slot item in the lot), so he has nothing "
+                    "to put down, dump, throw or fire a shell from; neither copy shows an item placed")
 
 
 def host_into_play(a, sight, table):
@@ -1225,9 +1325,11 @@ def play_checks(a, b, follow, take=True):
     walk_host(a, b, follow)
     run_host(a, b, follow)
     objects_agree(a, b, follow)
+    huds_follow(a, b, follow)
     if take:
         guest_takes_item(a, b, follow)
     guest_aims(a, b, follow)
+    guest_places_item(a, b, follow)
     # The guest is killed mid-stage: the host's slot 1 goes to the
     # computer (control kind 1) within 60 s, the host alone in its session.
     b.proc.kill()
