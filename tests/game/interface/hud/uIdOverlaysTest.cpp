@@ -1,14 +1,39 @@
 // The player's scope overlay and map sub-screen controller.
 #include <memory>
 
+#include "core/object/ZePropertyList.h"
+#include "game/flow/stage/aStageBase.h"
 #include "game/interface/hud/uIdScope00.h"
 #include "game/interface/hud/uIdSubScreen00.h"
 #include "game/interface/screen/uIdSaving00.h"
 #include "game/pawn/player/cPad.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/weapon/uWp.h"
+#include "game/view/area/sNoxArea.h"
+#include "tests/render/camera/CamMotionListTestSupport.h"
 #include "tests/game/interface/hud/CockpitTestSupport.h"
 #include "tools/interface/OverlayLayouts.h"
+
+// A stage area that is ready as soon as it starts, under a host that does nothing.
+class tSubScreenHost : public cArea {
+  ZE_DTI_DECLARE(tSubScreenHost)
+public:
+  bool load() override { return true; }
+  void start() override {}
+  void update() override {}
+  void end() override {}
+};
+ZE_DTI_DEFINE(tSubScreenHost, cArea, 0, 0)
+class tSubScreenStage : public aStageBase {
+  ZE_DTI_DECLARE(tSubScreenStage)
+public:
+  bool load() override { return true; }
+  void start() override {}
+  void update() override {}
+  void end() override {}
+  ZeDTI* getHostArea() override { return &tSubScreenHost::DTI; }
+};
+ZE_DTI_DEFINE(tSubScreenStage, aStageBase, 0, 0)
 
 namespace {
 
@@ -23,6 +48,7 @@ protected:
     ASSERT_TRUE(layoutWriter::fill(mpScopeLayout, overlayLayouts::scope()));
   }
   void TearDown() override {
+    if (mpPlayer) mpPlayer->mpPlIntel.clear();
     delete mpScope;
     delete mpSub;
     mpScope = nullptr;
@@ -53,7 +79,22 @@ protected:
     return e;
   }
 
+  // Player 0's sub-screen, running (state 1), with a pad holding `held`.
+  cPad* makeSubScreen(u32 held) {
+    mpSub = new uIdSubScreen00;
+    mpSub->mPlayerNo = 0;
+    mpSub->mpOwner = mpPlayer;
+    mpSub->init();
+    mpSub->mRno = 1;
+    mpIntel = std::make_unique<uPlIntel>();
+    mpPlayer->mpPlIntel = mpIntel.get();
+    cPad* pad = mpPlayer->getIntelPad();
+    if (pad) pad->On = held;
+    return pad;
+  }
+
   uPlayer* mpPlayer = nullptr;
+  std::unique_ptr<uPlIntel> mpIntel;
   rLayoutSpr* mpScopeLayout = nullptr;
   uIdScope00* mpScope = nullptr;
   uIdSubScreen00* mpSub = nullptr;
@@ -148,6 +189,94 @@ TEST_F(Overlays, TheSubScreenFollowsTheHeldButtonUnlessTheRingIsOpen) {
   mpSub->move();
   EXPECT_FALSE(mpSub->mShown);
   mpPlayer->mpPlIntel.clear();
+}
+
+// A camera motion on the player's camera stops the sub-screen: it keeps
+// what it showed until the ride camera ends.
+TEST_F(Overlays, TheSubScreenKeepsItsStateWhileTheCameraPlaysAMotion) {
+  cPad* pad = makeSubScreen(uIdSubScreen00::kButton);
+  ASSERT_NE(pad, nullptr);
+  uCameraCtrl* camera = mpPlayer->getCameraCtrl();
+  ASSERT_NE(camera, nullptr);
+  CamMotionListHolder motions(1);
+  motions.list->setCut(0, 0, {{{0, 0, 0}, {0, 0, 100}, {0, 0, 0, 1}, 50.0f}});
+  camera->startRideCamera(motions.list, 0);
+  ASSERT_TRUE(camera->isPlayingMotion());
+  EXPECT_FALSE(mpSub->canShow());
+  mpSub->move();
+  EXPECT_FALSE(mpSub->mShown);
+  camera->endRideCamera();
+  EXPECT_FALSE(camera->isPlayingMotion());
+  mpSub->move();
+  EXPECT_TRUE(mpSub->mShown);
+  camera->startRideCamera(motions.list, 0);
+  pad->On = 0;
+  mpSub->move();
+  EXPECT_TRUE(mpSub->mShown) << "kept while the motion plays";
+  camera->endRideCamera();
+  mpSub->move();
+  EXPECT_FALSE(mpSub->mShown);
+}
+
+// The sub-screen waits in state 0 until the stage area is ready; a player
+// without a view leaves the masks as they were.
+TEST_F(Overlays, TheSubScreenRunsOnceTheStageIsReadyAndMasksOnlyItsPlayersView) {
+  cPad* pad = makeSubScreen(uIdSubScreen00::kButton);
+  ASSERT_NE(pad, nullptr);
+  mpSub->mRno = 0;
+  // The map's icons bound by hand: the slot takes the view mask.
+  auto* icons = new rLayoutSpr;
+  ASSERT_TRUE(layoutWriter::fill(icons, overlayLayouts::mapIcons()));
+  mLayouts->bindSlot(icons, mpSub->mSlot, nullptr);
+  icons->release();
+  sNoxArea areas;
+  areas.requestArea(nullptr);
+  mpSub->move();
+  EXPECT_EQ(mpSub->mRno, 0u);
+  areas.requestArea("tSubScreenStage");
+  for (s32 i = 0; i < 4 && !areas.isStageAreaReady(); ++i) areas.move();
+  ASSERT_TRUE(areas.isStageAreaReady());
+  mpSub->move();
+  EXPECT_EQ(mpSub->mRno, 1u);
+  EXPECT_FALSE(mpSub->mShown) << "the frame that starts it only starts it";
+  tcameraviews::setPlayerView(*mCamera, 0, 2);
+  mpSub->move();
+  EXPECT_TRUE(mpSub->mShown);
+  EXPECT_EQ(mpSub->mViewIndex, 2);
+  EXPECT_EQ(mpSub->getTransView(), 4u);
+  EXPECT_EQ(mLayouts->getSlotViewportMask(49), 4u);
+  tcameraviews::setPlayerView(*mCamera, 0, -1);
+  mpSub->move();
+  EXPECT_TRUE(mpSub->mShown);
+  EXPECT_EQ(mpSub->mViewIndex, 2);
+  EXPECT_EQ(mpSub->getTransView(), 4u);
+  EXPECT_EQ(mLayouts->getSlotViewportMask(49), 4u);
+  areas.endAll();
+}
+
+TEST_F(Overlays, TheSubScreensDisplaySizesAndScaleAreProperties) {
+  uIdSubScreen00 sub;
+  ZePropertyList list;
+  sub.registerProperties(&list);
+  const struct {
+    const char* name;
+    u16 type;
+    const void* at;
+  } rows[] = {
+      {"mPlNo", ZeProperty::kS32, &sub.mPlayerNo},
+      {"mScreenType", ZeProperty::kU8, &sub.mScreenType},
+      {"mMapDataNo", ZeProperty::kU8, &sub.mMapDataNo},
+      {"mMapDispTexSize", ZeProperty::kSize, sub.mMapDispTexSize},
+      {"mMapDispSize", ZeProperty::kSize, sub.mMapDispSize},
+      {"mMapDispScale", ZeProperty::kFloat2, sub.mMapDispScale},
+  };
+  for (const auto& row : rows) {
+    const ZeProperty* p = list.findByName(row.name);
+    ASSERT_NE(p, nullptr) << row.name;
+    EXPECT_EQ(p->mType, row.type) << row.name;
+    EXPECT_EQ(p->mpValue, row.at) << row.name;
+  }
+  EXPECT_NE(list.findByName("mRno"), nullptr) << "after the unit's own";
 }
 
 // The saving notice fades in over a tenth of a second, holds until the
