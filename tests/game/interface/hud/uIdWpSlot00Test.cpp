@@ -1,11 +1,32 @@
 // The weapon-slot ring over the demo tree's ring layout: the fade, the ease
 // curve, the counts and their colours, the panels by partner and view, the
 // cursor with the item's name, the command list and the partner panel's slide.
+#include <functional>
 #include <memory>
 
+#include "core/app/sMain.h"
+#include "game/flow/area/aGame.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/interface/hud/uIdWpSlot00.h"
+#include "game/view/area/sNoxArea.h"
 #include "tests/game/interface/hud/CockpitTestSupport.h"
 #include "tools/interface/OverlayLayouts.h"
+
+// A main system whose state the ring reads, and an in-game area that does
+// nothing when it runs.
+class tRingMain : public sMain, public cNoxMainState {
+public:
+  tRingMain() : cNoxMainState(this) {}
+};
+class tRingGame : public aGame {
+  ZE_DTI_DECLARE(tRingGame)
+public:
+  bool load() override { return true; }
+  void start() override {}
+  void update() override {}
+  void end() override {}
+};
+ZE_DTI_DEFINE(tRingGame, aGame, 0, 0)
 
 namespace {
 
@@ -98,6 +119,18 @@ TEST_F(WpSlotRing, TheTableFindsEveryNameOfTheLayoutInItsOrder) {
   const cSprite* tens = ring->getSprite(uIdWpSlot00::slotDigit(4, 1));
   EXPECT_EQ(ring->mInfinite[4].mPos.x, tens->mPos.x);
   EXPECT_EQ(ring->mInfinite[4].mpParent, tens->mpParent);
+  // All eighteen, slot 18's tens place stored last of its three.
+  for (s32 slot = 0; slot < 18; ++slot) {
+    char name[16];
+    std::snprintf(name, sizeof(name), "sl%02d_2", slot + 1);
+    const cSprite* place = ring->getSprite(uIdWpSlot00::slotDigit(slot, 1));
+    ASSERT_NE(place, nullptr) << slot;
+    EXPECT_STREQ(uIdWpSlot00::getSpriteName(uIdWpSlot00::slotDigit(slot, 1)), name);
+    EXPECT_EQ(ring->mInfinite[slot].mPos.x, place->mPos.x) << name;
+    EXPECT_EQ(ring->mInfinite[slot].mPos.y, place->mPos.y) << name;
+    EXPECT_EQ(ring->mInfinite[slot].mpParent, place->mpParent) << name;
+  }
+  EXPECT_NE(ring->mInfinite[0].mpParent, ring->mInfinite[1].mpParent) << "each copy on its own slot";
 }
 
 TEST_F(WpSlotRing, ItFadesInOverThreeFramesAndOutOverSix) {
@@ -339,6 +372,85 @@ TEST_F(WpSlotRing, TheCommandListShowsItsRowsOnTheCursorsPanel) {
   ope.mMenuOpen = 1;
   ring->move();
   EXPECT_FALSE(shown(ring, rows[0]));
+}
+
+// Every condition of the ring's showing, each alone in a fresh world of
+// two paired players with the ring open.
+TEST_F(WpSlotRing, EachShowingConditionAloneHidesTheRing) {
+  struct World {
+    tRingMain& main;
+    aGame& game;
+    uPlayer& player;
+    uPlayer& partner;
+    cGameSys& session;
+    sNoxCamera& cameras;
+  };
+  const struct Case {
+    const char* what;
+    bool shown;
+    std::function<void(World&)> set;
+  } cases[] = {
+      {"nothing", true, [](World&) {}},
+      {"stop bit 0x8000", false,
+       [](World& w) {
+         w.main.setStopFlag(0x8000, cNoxMainState::kStopSys);
+         w.main.updateStopAndScriptFlags();
+       }},
+      {"another stop bit", true,
+       [](World& w) {
+         w.main.setStopFlag(0x4000, cNoxMainState::kStopSys);
+         w.main.updateStopAndScriptFlags();
+       }},
+      {"status 0x40000000", false, [](World& w) { w.main.mStatusFlag = 0x40000000u; }},
+      {"status 0x20000000", false, [](World& w) { w.main.mStatusFlag = 0x20000000u; }},
+      {"status 0x200", false, [](World& w) { w.main.mStatusFlag = 0x200u; }},
+      {"status 0x400", false, [](World& w) { w.main.mStatusFlag = 0x400u; }},
+      {"status 0x100", true, [](World& w) { w.main.mStatusFlag = 0x100u; }},
+      {"the area's hold byte", false, [](World& w) { w.game.mEventMode = 1; }},
+      {"the player stopped", false, [](World& w) { w.game.setPlayerStop(0, true, false); }},
+      {"the partner stopped", true, [](World& w) { w.game.setPlayerStop(1, true, false); }},
+      {"life 0", false, [](World& w) { w.player.mLife = 0; }},
+      {"the dead bit", false, [](World& w) { w.player.mStatus |= uPlayer::kStatusDead; }},
+      {"the partner's life 0", false, [](World& w) { w.partner.mLife = 0; }},
+      {"the partner's dead bit", false, [](World& w) { w.partner.mStatus |= uPlayer::kStatusDead; }},
+      {"the partner's life 0 in network mode 1", true,
+       [](World& w) {
+         w.partner.mLife = 0;
+         w.session.mNetworkMode = 1;
+       }},
+      {"the partner's dead bit in network mode 2", false,
+       [](World& w) {
+         w.partner.mStatus |= uPlayer::kStatusDead;
+         w.session.mNetworkMode = 2;
+       }},
+      {"the hold word", false, [](World& w) { w.player.mHoldWord = 0x100; }},
+      {"the hold byte", false, [](World& w) { w.player.mbHold = 1; }},
+      {"another camera in the view", false,
+       [](World& w) { tcameraviews::showOwnCamera(w.cameras, w.player, false); }},
+  };
+  for (const Case& c : cases) {
+    reset();
+    tRingMain main;
+    sNoxArea areas;
+    areas.requestArea("tRingGame");
+    for (s32 i = 0; i < 3 && !areas.isGameArea(); ++i) areas.move();
+    aGame* game = areas.isGameArea();
+    ASSERT_NE(game, nullptr);
+    sInfoMan::get()->getLiveGameInfo().mProgress.mStage = 114;
+    uPlayer* p = makePlayer(0);
+    uPlayer* q = makePlayer(1);
+    pair(p, q);
+    uIdWpSlot00* ring = makeRing(p);
+    openRing(p);
+    World w{main, *game, *p, *q, *mSession, *mCamera};
+    c.set(w);
+    EXPECT_EQ(ring->canShow(), c.shown) << c.what;
+    ring->move();
+    EXPECT_EQ(ring->mShown != 0, c.shown) << c.what;
+    EXPECT_EQ(shown(ring, uIdWpSlot00::slotAnchor(0)), c.shown) << c.what;
+    mRings.clear();
+    areas.endAll();
+  }
 }
 
 TEST_F(WpSlotRing, ItShowsNothingOnStageOneHundredOrWithoutItsLayout) {
