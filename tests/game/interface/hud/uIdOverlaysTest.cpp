@@ -10,9 +10,20 @@
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/area/sNoxArea.h"
+#include "resource/rScheduler.h"
+#include "resource/sResource.h"
+#include "resource/uScheduler.h"
 #include "tests/render/camera/CamMotionListTestSupport.h"
+#include "tests/resource/cFileImageTestSupport.h"
+#include "tools/formats/SdlWriter.h"
 #include "tests/game/interface/hud/CockpitTestSupport.h"
 #include "tools/interface/OverlayLayouts.h"
+
+// The unit a night-scope timeline brings into play.
+class tNightScopeUnit : public cUnit {
+  ZE_DTI_DECLARE(tNightScopeUnit)
+};
+ZE_DTI_DEFINE(tNightScopeUnit, cUnit, 0, 0)
 
 // A stage area that is ready as soon as it starts, under a host that does nothing.
 class tSubScreenHost : public cArea {
@@ -56,6 +67,25 @@ protected:
     if (mpScopeLayout) mpScopeLayout->release();
     mpScopeLayout = nullptr;
     CockpitWorld::TearDown();
+    // The units (a scheduler among them) are gone: their resources go last.
+    if (mpNightTimeline) mpNightTimeline->release();
+    mpNightTimeline = nullptr;
+    mResources.reset();
+  }
+  // A resource manager holding a ten-frame night-scope timeline of one unit track.
+  void makeNightTimeline() {
+    mResources = std::make_unique<sResource>(sResource::kRingSize, 1);
+    SdlWriter w;
+    w.frameWord = 10;
+    w.tracks = {{2, 0, 3, "night", tNightScopeUnit::DTI.getId(), {}, {}}};
+    mpNightTimeline = static_cast<rScheduler*>(
+        mResources->createArchivedResource(&rScheduler::DTI, uIdScope00::kNightScopePath, 0, 0));
+    ASSERT_NE(mpNightTimeline, nullptr);
+    ASSERT_TRUE(loadBytes(*mpNightTimeline, w.build()));
+  }
+  uScheduler* nightScope() const {
+    cUnit* unit = mpScope ? mpScope->mpNightScope.get() : nullptr;
+    return unit ? unit->castTo<uScheduler>() : nullptr;
   }
   // A drawable scope unit of player 0, its layout bound by hand.
   uIdScope00* makeScope() {
@@ -95,6 +125,8 @@ protected:
 
   uPlayer* mpPlayer = nullptr;
   std::unique_ptr<uPlIntel> mpIntel;
+  std::unique_ptr<sResource> mResources;
+  rScheduler* mpNightTimeline = nullptr;
   rLayoutSpr* mpScopeLayout = nullptr;
   uIdScope00* mpScope = nullptr;
   uIdSubScreen00* mpSub = nullptr;
@@ -134,6 +166,70 @@ TEST_F(Overlays, TheScopesClocksWrap) {
   EXPECT_LT(mpScope->mClock[0], 0.5f);
   EXPECT_NEAR(mpScope->mClock[1], 70.0f / 30.0f, 1e-3f);
   EXPECT_LT(mpScope->mClock[2], 0.5f);
+}
+
+// On stage 506 the scope plays the night-scope timeline on line 26; its
+// units move and draw only while the scope shows and the player's night
+// vision is on, in the scope's views; the scope's kill and its deletion end it.
+TEST_F(Overlays, OnTheNightStageTheScopesTimelineShowsWhileNightVisionIsOn) {
+  makeNightTimeline();
+  sInfoMan::get()->getLiveGameInfo().mProgress.mStage = 114;
+  makeScope();
+  EXPECT_EQ(nightScope(), nullptr) << "another stage has none";
+  delete mpScope;
+  sInfoMan::get()->getLiveGameInfo().mProgress.mStage = uIdScope00::kNightScopeStage;
+  makeScope();
+  uScheduler* scheduler = nightScope();
+  ASSERT_NE(scheduler, nullptr);
+  EXPECT_EQ(scheduler->getScheduler(), mpNightTimeline);
+  EXPECT_EQ(scheduler->getMoveLine(), 26u);
+  scheduler->setState(cUnit::kStateActive);
+  scheduler->applyFrame(true);
+  cUnit* unit = scheduler->getUnit(0);
+  ASSERT_NE(unit, nullptr);
+  ASSERT_NE(unit->castTo<tNightScopeUnit>(), nullptr);
+  constexpr u32 kBits = 0xc00;
+  mpScope->setTransView(0x4);
+  mpScope->move();
+  EXPECT_FALSE(mpScope->mShown);
+  EXPECT_EQ(unit->mFlags & kBits, 0u);
+  EXPECT_EQ(unit->getTransView(), 0x4u);
+  mpPlayer->mbScopeView = 1;
+  mpScope->move();
+  EXPECT_TRUE(mpScope->mShown);
+  EXPECT_EQ(unit->mFlags & kBits, 0u) << "night vision off";
+  mpPlayer->mbNightVision = 1;
+  mpScope->move();
+  EXPECT_EQ(unit->mFlags & kBits, kBits);
+  EXPECT_EQ(unit->getTransView(), 0x4u);
+  mpPlayer->mbScopeView = 0;
+  mpScope->move();
+  EXPECT_EQ(unit->mFlags & kBits, 0u) << "the scope left";
+  // Kept by its player, the scope lives on; its timeline ends all the same.
+  mpScope->setFix(true);
+  mpScope->kill();
+  EXPECT_EQ(mpScope->getState(), u32(cUnit::kStateActive));
+  EXPECT_EQ(scheduler->getState(), u32(cUnit::kStateKill));
+  EXPECT_EQ(nightScope(), nullptr);
+  // A new one ends with the scope's deletion.
+  delete mpScope;
+  makeScope();
+  scheduler = nightScope();
+  ASSERT_NE(scheduler, nullptr);
+  delete mpScope;
+  mpScope = nullptr;
+  EXPECT_EQ(scheduler->getState(), u32(cUnit::kStateKill));
+}
+
+// A scheduler that ended on its own is forgotten by the scope's next frame.
+TEST_F(Overlays, TheScopeForgetsANightTimelineThatEnded) {
+  makeNightTimeline();
+  sInfoMan::get()->getLiveGameInfo().mProgress.mStage = uIdScope00::kNightScopeStage;
+  makeScope();
+  ASSERT_NE(nightScope(), nullptr);
+  mpScope->mpNightScope.get()->setState(cUnit::kStateKill);
+  mpScope->move();
+  EXPECT_EQ(mpScope->mpNightScope.get(), nullptr);
 }
 
 // A scope unit is killed only when it is not kept by its player.
