@@ -53,6 +53,26 @@ TEST_F(CockpitNotice, TheTimerSplitsMinutesSecondsAndHundredths) {
   EXPECT_FALSE(shown("comma01"));
 }
 
+// A stage event's countdown shows the time and marks the event display;
+// clearing it takes both away.
+TEST_F(CockpitNotice, ACountdownShowsTheTimeUntilTheEventDisplayIsCleared) {
+  mpHud->showCountdown(6000.0f);
+  EXPECT_EQ(mpHud->mEventDisplay, 1u);
+  EXPECT_EQ(mpHud->mTimeOn, 1);
+  EXPECT_EQ(mpHud->mTime, 5940.0f);
+  mpHud->showCountdown(75.5f);
+  mpHud->setAllNodesDisp(false);
+  mpHud->composeTime();
+  EXPECT_TRUE(shown("comma01"));
+  EXPECT_EQ(node(mpHud, "count02")->mImageRect, node(mpHud, "count_01")->mImageRect);  // 01'15"50
+  mpHud->clearEventDisplay();
+  EXPECT_EQ(mpHud->mEventDisplay, 0u);
+  EXPECT_EQ(mpHud->mTimeOn, 0);
+  mpHud->setAllNodesDisp(false);
+  mpHud->composeTime();
+  EXPECT_FALSE(shown("comma01"));
+}
+
 // A notice of 2 seconds opens in 10 frames, fades in over 5 more and holds
 // 60 frames; number 32 and up show nothing.
 TEST_F(CockpitNotice, ANoticeOpensFadesInAndHolds) {
