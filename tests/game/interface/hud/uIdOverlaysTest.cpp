@@ -1,5 +1,6 @@
 // The player's scope overlay and map sub-screen controller.
 #include <memory>
+#include <vector>
 
 #include "core/object/ZePropertyList.h"
 #include "game/flow/stage/aStageBase.h"
@@ -399,6 +400,35 @@ TEST_F(Overlays, TheSavingNoticeFadesInHoldsAndFadesOutAfterTheWrite) {
   for (frames = 0; notice->getState() == cUnit::kStateActive && frames < 20; ++frames) notice->move();
   EXPECT_EQ(notice->getState(), u32(cUnit::kStateKill));
   EXPECT_EQ(frames, 4);  // routine 3 entered, then three frames of fade out
+}
+
+// Twelve letters show one by one over 1.2 s, all twelve stay 1 s, then the
+// reveal starts again from none.
+TEST_F(Overlays, TheSavingLettersAppearEveryTenthOfASecondAndRestartAfterTheHold) {
+  uIdSaving00 notice;
+  notice.mLength = 12;
+  constexpr f32 kFrame = 1.0f / 30.0f;
+  notice.stepReveal(kFrame);
+  EXPECT_EQ(notice.mReveal, 1);
+  EXPECT_EQ(notice.mShownLetters, 0);
+  std::vector<s32> shownAt;
+  s32 frames = 0;
+  while (notice.mReveal == 1 && frames < 100) {
+    const s32 before = notice.mShownLetters;
+    notice.stepReveal(kFrame);
+    ++frames;
+    if (notice.mShownLetters != before) shownAt.push_back(frames);
+  }
+  EXPECT_EQ(frames, 36) << "1.2 s";
+  EXPECT_EQ(notice.mShownLetters, 12);
+  EXPECT_EQ(shownAt, (std::vector<s32>{3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36}));
+  EXPECT_EQ(notice.mReveal, 2);
+  for (frames = 0; notice.mReveal == 2 && frames < 100; ++frames) notice.stepReveal(kFrame);
+  EXPECT_NEAR(frames, 30, 1) << "held 1 s";
+  EXPECT_EQ(notice.mShownLetters, 12);
+  notice.stepReveal(kFrame);
+  EXPECT_EQ(notice.mReveal, 1);
+  EXPECT_EQ(notice.mShownLetters, 0);
 }
 
 }  // namespace
