@@ -1,7 +1,10 @@
 // The weapon-slot ring over the demo tree's ring layout: the fade, the ease
 // curve, the counts and their colours, the panels by partner and view, the
 // cursor with the item's name, the command list and the partner panel's slide.
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <string>
 #include <memory>
 
 #include "core/app/sMain.h"
@@ -9,6 +12,10 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/interface/hud/uIdWpSlot00.h"
 #include "game/view/area/sNoxArea.h"
+#include "render/prim/sPrim.h"
+#include "render/trans/cTrans.h"
+#include "tests/game/interface/base/GlyphQuadsTestSupport.h"
+#include "tests/game/interface/base/MessageTestSupport.h"
 #include "tests/game/interface/hud/CockpitTestSupport.h"
 #include "tools/interface/OverlayLayouts.h"
 
@@ -373,6 +380,75 @@ TEST_F(WpSlotRing, TheCommandListShowsItsRowsOnTheCursorsPanel) {
   ring->move();
   EXPECT_FALSE(shown(ring, rows[0]));
 }
+
+// The ring's texts over a message system of known lengths: the two names
+// (message 2316 + character) at 32 and 24 on layer 157, the cursor item's
+// name on 162, and one command row per kind (374 + k, 111, 397) on 159.
+class WpSlotRingTexts : public WpSlotRing, public messageTest::Fixture {
+protected:
+  // The glyphs of one draw of the ring, into a fresh frame of the batcher.
+  std::vector<glyphTest::Glyph> drawGlyphs(uIdWpSlot00* ring) {
+    std::vector<u8> arena(1u << 20);
+    u8* base = arena.data() + (16 - reinterpret_cast<std::uintptr_t>(arena.data()) % 16) % 16;
+    cTrans trans;
+    trans.beginFrame(base, (1u << 20) - 16, nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0);
+    trans.beginScene(0, 0);
+    mPrim.beginFrame();
+    ring->draw(&trans);
+    return glyphTest::readGlyphs(mPrim, mFont.get());
+  }
+  // Glyphs of a layer by their line (y), each line's count.
+  static std::map<f32, s32> linesOf(const std::vector<glyphTest::Glyph>& glyphs, u32 layer) {
+    std::map<f32, s32> lines;
+    for (const glyphTest::Glyph& g : glyphs)
+      if (g.layer == layer) ++lines[g.y];
+    return lines;
+  }
+  sPrim mPrim;
+};
+
+TEST_F(WpSlotRingTexts, NamesItemAndCommandsDrawOnTheirLayersAndSizes) {
+  std::vector<std::vector<u32>> interfaceTexts(2400 - 32, {messageTest::glyph(282)});
+  interfaceTexts[2316] = msgWriter::text("NAME");
+  for (u32 k = 0; k <= 6; ++k) interfaceTexts[374 + k] = msgWriter::text(std::string(k + 1, 'C').c_str());
+  interfaceTexts[111] = msgWriter::text("UUUUUUUU");
+  interfaceTexts[397] = msgWriter::text("XXXXXXXXX");
+  ASSERT_TRUE(open(0, messageTest::tableOf(interfaceTexts, 2400)));
+  std::vector<std::vector<u32>> itemNames(300 - 32, {messageTest::glyph(282)});
+  itemNames[201] = msgWriter::text("ITEM!");
+  ASSERT_TRUE(open(1, messageTest::tableOf(itemNames, 300)));
+  uPlayer* p = makePlayer(0);
+  uPlayer* q = makePlayer(1);
+  pair(p, q);
+  uIdWpSlot00* ring = makeRing(p);
+  put(p, 0, 4, 0x201, 20, 50);
+  cOpeWepSlot& ope = openRing(p);
+  ope.mCursor = 4;
+  ope.mRno = cOpeWepSlot::kMenu;
+  ope.mMenuCount = 9;
+  for (s32 r = 0; r < 9; ++r) ope.mMenuCode[r] = r, ope.mMenuEnable[r] = 1;
+  for (s32 i = 0; i < 3; ++i) ring->move();
+  ASSERT_EQ(ring->mItemName, 201u);
+  const std::vector<glyphTest::Glyph> glyphs = drawGlyphs(ring);
+  // Both names, four letters each, on two lines; the own one the larger.
+  const std::map<f32, s32> names = linesOf(glyphs, 157);
+  ASSERT_EQ(names.size(), 2u);
+  for (const auto& [y, n] : names) EXPECT_EQ(n, 4) << y;
+  std::vector<f32> nameX[2];
+  for (const glyphTest::Glyph& g : glyphs)
+    if (g.layer == 157) nameX[g.y == names.begin()->first ? 0 : 1].push_back(g.x);
+  const f32 stepA = nameX[0][1] - nameX[0][0], stepB = nameX[1][1] - nameX[1][0];
+  EXPECT_NEAR(std::max(stepA, stepB) / std::min(stepA, stepB), 32.0f / 24.0f, 0.02f);
+  const std::map<f32, s32> item = linesOf(glyphs, 162);
+  ASSERT_EQ(item.size(), 1u);
+  EXPECT_EQ(item.begin()->second, 5);
+  // The rows top to bottom: kinds 0-6 one to seven letters, 7 eight, 8 nine.
+  const std::map<f32, s32> rows = linesOf(glyphs, 159);
+  ASSERT_EQ(rows.size(), 9u);
+  s32 expect = 1;
+  for (const auto& [y, n] : rows) EXPECT_EQ(n, expect++) << y;
+}
+
 
 // Every condition of the ring's showing, each alone in a fresh world of
 // two paired players with the ring open.
