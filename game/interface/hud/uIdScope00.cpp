@@ -2,6 +2,7 @@
 // by view and the marks of each scoped weapon.
 #include "game/interface/hud/uIdScope00.h"
 
+#include "core/unit/sUnit.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"
