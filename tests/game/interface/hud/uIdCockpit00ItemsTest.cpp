@@ -46,6 +46,21 @@ protected:
     return e;
   }
 
+  // A weapon unit for the equipped entry, its heat gauge on, overheated or
+  // not at that heat; the snapshot takes the entry's id. Null when none is made.
+  uWeapon* heatUnit(sItem& units, cItem* entry, bool hot, f32 heat) {
+    uItem* made = units.createByClass(&uWeapon::DTI, 0);
+    if (!made) return nullptr;
+    units.update();
+    entry->mpUnit = made;
+    uWeapon* unit = made->castTo<uWeapon>();
+    unit->Enable = 1;
+    unit->Now = hot ? 1 : 0;
+    unit->TimerNow = heat;
+    record().mWeaponId = s32(entry->Id);
+    return unit;
+  }
+
   uPlayer* mpPlayer = nullptr;
   uIdCockpit00* mpHud = nullptr;
 };
@@ -382,15 +397,7 @@ TEST_F(CockpitItems, MoneyShowsWhileTheRingIsOpen) {
 TEST_F(CockpitItems, TheHeatGaugeShowsTheFullGaugeOnTheFrameItOverheats) {
   auto cockpitItemUnits = std::make_unique<sItem>();
   cItem* gun = equip(0, 0x102, 7, 10, 0, 1);
-  uItem* made = cockpitItemUnits->createByClass(&uWeapon::DTI, 0);
-  ASSERT_NE(made, nullptr);
-  cockpitItemUnits->update();
-  gun->mpUnit = made;
-  uWeapon* unit = made->castTo<uWeapon>();
-  unit->Enable = 1;
-  unit->Now = 1;
-  unit->TimerNow = 1.0f;
-  record().mWeaponId = 0x102;
+  ASSERT_NE(heatUnit(*cockpitItemUnits, gun, true, 1.0f), nullptr);
   const cSprite* gauge = node(mpHud, "1p_overheat05");
   ASSERT_NE(gauge, nullptr);
   mpHud->setAllNodesDisp(false);
@@ -456,15 +463,7 @@ TEST_F(CockpitItems, TheHeatGaugesColourFollowsTheWeapon) {
   } cases[] = {{0x134, 0xFF005C00u, false}, {0x102, 0xFF5C0000u, true}, {0x12C, 0xFF5C0000u, false}};
   for (const auto& c : cases) {
     cItem* gun = equip(0, c.id, 7, 10, 0, 1);
-    uItem* made = cockpitItemUnits->createByClass(&uWeapon::DTI, 0);
-    ASSERT_NE(made, nullptr);
-    cockpitItemUnits->update();
-    gun->mpUnit = made;
-    uWeapon* unit = made->castTo<uWeapon>();
-    unit->Enable = 1;
-    unit->Now = 0;
-    unit->TimerNow = 0.5f;
-    record().mWeaponId = s32(c.id);
+    ASSERT_NE(heatUnit(*cockpitItemUnits, gun, false, 0.5f), nullptr);
     mpHud->mHeatState = 0;
     mpHud->setAllNodesDisp(false);
     mpHud->composeHeat();

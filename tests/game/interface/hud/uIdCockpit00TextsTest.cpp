@@ -1,6 +1,5 @@
 // The HUD's own texts over a message system and the primitive batcher: the
 // button-guide notice's words and the partner's name under its marker.
-#include <cstdint>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -8,7 +7,6 @@
 #include "core/app/sMain.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "render/prim/sPrim.h"
-#include "render/trans/cTrans.h"
 #include "tests/game/interface/base/GlyphQuadsTestSupport.h"
 #include "tests/game/interface/base/MessageTestSupport.h"
 #include "tests/game/interface/hud/CockpitTestSupport.h"
@@ -35,14 +33,7 @@ protected:
   }
   template <class Draw>
   std::vector<glyphTest::Glyph> glyphsOf(Draw&& draw) {
-    std::vector<u8> arena(1u << 20);
-    u8* base = arena.data() + (16 - reinterpret_cast<std::uintptr_t>(arena.data()) % 16) % 16;
-    cTrans trans;
-    trans.beginFrame(base, (1u << 20) - 16, nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0);
-    trans.beginScene(0, 0);
-    mPrim.beginFrame();
-    draw(&trans);
-    return glyphTest::readGlyphs(mPrim, mFont.get());
+    return glyphTest::drawnGlyphs(mPrim, mFont.get(), draw);
   }
   static u32 countOnLayer(const std::vector<glyphTest::Glyph>& glyphs, u32 layer) {
     u32 n = 0;

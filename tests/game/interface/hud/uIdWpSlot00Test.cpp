@@ -13,7 +13,6 @@
 #include "game/interface/hud/uIdWpSlot00.h"
 #include "game/view/area/sNoxArea.h"
 #include "render/prim/sPrim.h"
-#include "render/trans/cTrans.h"
 #include "tests/game/interface/base/GlyphQuadsTestSupport.h"
 #include "tests/game/interface/base/MessageTestSupport.h"
 #include "tests/game/interface/hud/CockpitTestSupport.h"
@@ -388,14 +387,7 @@ class WpSlotRingTexts : public WpSlotRing, public messageTest::Fixture {
 protected:
   // The glyphs of one draw of the ring, into a fresh frame of the batcher.
   std::vector<glyphTest::Glyph> drawGlyphs(uIdWpSlot00* ring) {
-    std::vector<u8> arena(1u << 20);
-    u8* base = arena.data() + (16 - reinterpret_cast<std::uintptr_t>(arena.data()) % 16) % 16;
-    cTrans trans;
-    trans.beginFrame(base, (1u << 20) - 16, nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0);
-    trans.beginScene(0, 0);
-    mPrim.beginFrame();
-    ring->draw(&trans);
-    return glyphTest::readGlyphs(mPrim, mFont.get());
+    return glyphTest::drawnGlyphs(mPrim, mFont.get(), [&](cTrans* t) { ring->draw(t); });
   }
   // Glyphs of a layer by their line (y), each line's count.
   static std::map<f32, s32> linesOf(const std::vector<glyphTest::Glyph>& glyphs, u32 layer) {
