@@ -17,6 +17,7 @@
 #include "tests/render/camera/CamMotionListTestSupport.h"
 #include "tests/resource/cFileImageTestSupport.h"
 #include "tools/formats/SdlWriter.h"
+#include "tests/game/interface/base/MessageTestSupport.h"
 #include "tests/game/interface/hud/CockpitTestSupport.h"
 #include "tools/interface/OverlayLayouts.h"
 
@@ -429,6 +430,47 @@ TEST_F(Overlays, TheSavingLettersAppearEveryTenthOfASecondAndRestartAfterTheHold
   notice.stepReveal(kFrame);
   EXPECT_EQ(notice.mReveal, 1);
   EXPECT_EQ(notice.mShownLetters, 0);
+}
+
+// The notice's words once all are shown, by side and split: the left side
+// starts at 128 (14 split), the right ends at 1152 (786 split) whatever the
+// message's length, on the rows of 187 (147 and 83 split).
+class SavingTexts : public Overlays, public messageTest::Fixture {};
+
+TEST_F(SavingTexts, TheWordsStartOrEndAtTheirSidesPlace) {
+  std::vector<std::vector<u32>> texts(1800 - 32, {messageTest::glyph(282)});
+  texts[uIdSaving00::kMessageBase] = msgWriter::text("SAVING");
+  texts[uIdSaving00::kMessageBase + 1] = msgWriter::text("SAVE");
+  ASSERT_TRUE(open(0, messageTest::tableOf(texts, 1800)));
+  tcameraviews::setPlayerView(*mCamera, 1, 1);
+  const struct {
+    s32 side, scene;
+    bool right;
+    f32 x, y;
+  } cases[] = {{0, 0, false, 128, 187}, {1, 0, true, 1152, 187}, {0, 1, false, 14, 147}, {1, 1, true, 786, 83}};
+  for (const auto& c : cases)
+    for (s32 variant : {0, 1}) {
+      mSession->mSceneState = c.scene;
+      uIdSaving00 notice;
+      notice.mSlot = c.side;
+      notice.mVariant = variant;
+      notice.mWillWrite = 1;
+      notice.setState(cUnit::kStateActive);
+      notice.init();
+      for (s32 i = 0; i < 60 && notice.mReveal != 2; ++i) notice.move();
+      ASSERT_EQ(notice.mReveal, 2) << c.side << " " << c.scene;
+      EXPECT_EQ(notice.placeIndex(), c.side + 2 * c.scene);
+      mSystem.beginFrame();
+      notice.draw(nullptr);
+      const u32 n = mSystem.getCommandCount(0);
+      const sMessage::Command* drawn = mSystem.getCommands(0);
+      ASSERT_EQ(n, variant == 0 ? 6u : 4u) << c.side << " " << c.scene;
+      const f32 edge = c.right ? drawn[n - 1].rect.x + drawn[n - 1].rect.w : drawn[0].rect.x;
+      EXPECT_NEAR(edge, c.x, 1.0f) << c.side << " " << c.scene << " " << variant;
+      EXPECT_EQ(drawn[0].rect.y, c.y) << c.side << " " << c.scene;
+      notice.mDone = 1;
+    }
+  mSession->mSceneState = 0;
 }
 
 }  // namespace
