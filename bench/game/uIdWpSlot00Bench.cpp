@@ -6,14 +6,17 @@
 // draws it. Both sides record the same quads (checked before timing) into the
 // primitive batcher's arena: the render backend is none, no device is made.
 // The ring's ease curve is one table built once, so a frame calls no exp,
-// sin or cos; the frame must not allocate.
+// sin or cos (counted through the linker's wrap of them); the frame must not
+// allocate.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "bench/common/BenchFrameAllocations.h"
+#include "bench/common/BenchMathCount.h"
 #include "bench/common/BenchRatio.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/info/cGameSys.h"
@@ -233,19 +236,27 @@ u32 ringRecorded(const sPrim& prim, std::vector<u8>* out) {
 
 void BM_RingFrameBothPanels(benchmark::State& state) {
   RingBenchWorld& w = ringWorld();
+  u64 mathCalls = 0;
   runFramesCountingAllocations(state, [&] {
+    const u64 before = benchMathCalls();
     w.oursFrame();
+    mathCalls += benchMathCalls() - before;
     benchmark::DoNotOptimize(w.prim.getContext(0)->mItemNum);
   });
+  state.counters["exp/sin/cos per frame"] = double(mathCalls) / double(state.iterations());
 }
 BENCHMARK(BM_RingFrameBothPanels);
 
 void BM_PlainIndexTableLoop(benchmark::State& state) {
   RingBenchWorld& w = ringWorld();
+  u64 mathCalls = 0;
   for (auto _ : state) {
+    const u64 before = benchMathCalls();
     w.referenceFrame();
+    mathCalls += benchMathCalls() - before;
     benchmark::DoNotOptimize(w.prim.getContext(0)->mItemNum);
   }
+  state.counters["exp/sin/cos per frame"] = double(mathCalls) / double(state.iterations());
 }
 BENCHMARK(BM_PlainIndexTableLoop);
 
@@ -271,10 +282,22 @@ bool ringSameWork() {
 
 }  // namespace
 
+// The wrap counts: a call made here is seen.
+bool mathCallsCounted() {
+  volatile double x = 0.5;
+  const u64 before = benchMathCalls();
+  benchmark::DoNotOptimize(std::exp(x) + std::sin(x) + std::cos(x));
+  if (benchMathCalls() - before == 3) return true;
+  std::fprintf(stderr, "exp, sin and cos calls are not counted (%llu of 3)\n",
+               static_cast<unsigned long long>(benchMathCalls() - before));
+  return false;
+}
+
 int main(int argc, char** argv) {
-  if (!ringSameWork()) return 1;
+  if (!mathCallsCounted() || !ringSameWork()) return 1;
   benchmark::Initialize(&argc, argv);
   return runBenchmarksWithRatios(
       {{"BM_RingFrameBothPanels", "BM_PlainIndexTableLoop", 0.8, "ring frame, both panels, vs a plain index loop"}},
-      {{"BM_RingFrameBothPanels", "allocs/frame", 0, "heap allocations per ring frame"}});
+      {{"BM_RingFrameBothPanels", "allocs/frame", 0, "heap allocations per ring frame"},
+       {"BM_RingFrameBothPanels", "exp/sin/cos per frame", 0, "exp, sin and cos calls per ring frame"}});
 }

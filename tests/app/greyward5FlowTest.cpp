@@ -89,6 +89,7 @@
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/hud/uIdItemGet00.h"
 #include "game/interface/hud/uIdMap00.h"
+#include "game/interface/hud/uIdScope00.h"
 #include "game/interface/hud/uIdWpSlot00.h"
 #include "game/interface/base/sId.h"
 #include "input/sMouse.h"
@@ -4981,6 +4982,49 @@ TEST_F(Greyward5Flow, OnStageOneHundredTheTakenHandgunStaysInItsCellAndTheRightB
   const cItem* held = player->mItemManager.getSlot(cItemManager::kSelectEquip1);
   EXPECT_FALSE(held && held->Id == stagetool::kItemHandgun) << "the gun came in hand";
   EXPECT_FALSE(rightButtonRaisesAGun(player)) << "a gun raised with the gun in a cell";
+}
+
+// The lot's rifle, put in player 0's hands as a pick-up would, raised with
+// the right button and held: he looks through its scope, and the scope
+// overlay shows its frame, the cinema bars and the rifle's marks.
+TEST_F(Greyward5Flow, OnStageOneHundredTheRaisedRifleShowsItsScopesFrameAndBars) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  removeStageEnemies();
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  const ZeDTI* rifleClass = ZeDTI::findByName("uWp05", &ZeObject::DTI);
+  ASSERT_NE(rifleClass, nullptr);
+  auto* rifle = static_cast<uWeapon*>(liveUnitOnAnyLine(*rifleClass));
+  ASSERT_NE(rifle, nullptr) << "no rifle in the lot";
+  const u8 levels[cItem::kLevelNum] = {};
+  ASSERT_NE(player->mItemManager.requestItemSet(stagetool::kItemRifle, -2, -1, -1, -1, 0, levels, player,
+                                                player->getHandJointNo(), rifle),
+            nullptr);
+  sItem::get()->pickUpItem(rifle->mItemSerial, false);
+  player->equipSlot(0, 1);
+  for (u32 i = 0; i < 30; ++i) frame();
+  const cItem* held = player->mItemManager.getSlot(cItemManager::kSelectEquip1);
+  ASSERT_TRUE(held && held->Id == stagetool::kItemRifle) << "the rifle is not in his hand";
+  uIdScope00* scope = player->mpIdScope.get();
+  ASSERT_NE(scope, nullptr) << "the player has no scope overlay";
+  EXPECT_FALSE(scope->mShown);
+  mInput.mCursorX = mInput.mCursorY = 20;
+  for (u32 i = 0; i < 10; ++i) frame();
+  mInput.mMouse.mButtons[1] = 0x80;
+  const bool looking = runUntil([&] { return player->mbScopeView != 0 && scope->mShown; }, 180);
+  const auto shows = [&](const char* name) {
+    const cSprite* s = scope->findNode(name);
+    return s && s->mIsDisp;
+  };
+  EXPECT_TRUE(looking) << "no scope view: action " << player->mActionNo << " scope view "
+                       << int(player->mbScopeView);
+  if (looking) {
+    for (const char* name : {"scope_01", "scope_06", "cinesco_01", "cinesco_02", "scope_07", "scope_11"})
+      EXPECT_TRUE(shows(name)) << name;
+    EXPECT_FALSE(shows("scope_51")) << "the charge rifle's frame";
+  }
+  mInput.mMouse.mButtons[1] = 0;
+  EXPECT_TRUE(runUntil([&] { return player->mbScopeView == 0 && !scope->mShown; }, 180)) << "the scope stays";
 }
 
 // A pick-up puts the gun in a free cell, never straight in the hand (only

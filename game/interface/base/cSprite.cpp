@@ -128,8 +128,11 @@ void cSprite::calcWorldPriColor() {
 }
 
 void cSprite::calcLocalMatrix(ZeMatrix* out) const {
+  // Most sprites never turn: their matrix needs no sine or cosine (the
+  // interface's frames compute hundreds of these).
   const f32 theta = mRot.z * kSpriteDegToRad;
-  const f32 s = std::sin(theta), c = std::cos(theta);
+  const bool turned = theta != 0.0f;
+  const f32 s = turned ? std::sin(theta) : 0.0f, c = turned ? std::cos(theta) : 1.0f;
   out->m[0] = {mScale.x * c, mScale.x * s, 0, 0};
   out->m[1] = {-mScale.y * s, mScale.y * c, 0, 0};
   out->m[2] = {0, 0, 1, 0};

@@ -155,6 +155,10 @@ public:
   // ---- Notices, timer, aiming marker and markers (uIdCockpit00Notice.cpp).
   void setTime(f32 seconds);
   void hideTime();
+  // A stage event's countdown: the time shown (clamped as setTime clamps)
+  // and the event display word 1; cleared, the word 0 and the time hidden.
+  void showCountdown(f32 seconds);
+  void clearEventDisplay();
   void showNotice(s32 n, f32 seconds);
   void hideButtonGuide();
   void requestAim(u8 kind);
@@ -294,6 +298,8 @@ public:
   s32 mNoticeNo = 0;
   u8 mTimeOn = 0;
   f32 mTime = 0;
+  // 1 while a stage event's countdown shows.
+  u32 mEventDisplay = 0;
   u8 mAimOn = 0;
   u8 mAimPrev = 0;
   u8 mAimChanged = 0;

@@ -71,6 +71,16 @@ void uIdCockpit00::setTime(f32 seconds) {
 
 void uIdCockpit00::hideTime() { mTimeOn = 0; }
 
+void uIdCockpit00::showCountdown(f32 seconds) {
+  setTime(seconds);
+  mEventDisplay = 1;
+}
+
+void uIdCockpit00::clearEventDisplay() {
+  mEventDisplay = 0;
+  hideTime();
+}
+
 void uIdCockpit00::timeDigits(f32 t, s32 out[6]) {
   t = std::clamp(t, 0.0f, kTimeMax);
   const s32 whole = s32(t);

@@ -2,6 +2,7 @@
 // by view and the marks of each scoped weapon.
 #include "game/interface/hud/uIdScope00.h"
 
+#include "core/unit/sUnit.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"
@@ -14,7 +15,9 @@
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/pad/sNoxPad.h"
+#include "resource/rScheduler.h"
 #include "resource/sResource.h"
+#include "resource/uScheduler.h"
 
 ZE_DTI_DEFINE(uIdScope00, cUnit, 0, 0)
 
@@ -53,6 +56,7 @@ constexpr const char* kScopeClock3[] = {"scope_40", "scope_41", "scope_42", null
 uIdScope00::~uIdScope00() {
   sLayoutSpr* layouts = sLayoutSpr::get();
   if (layouts && mpRoot) layouts->releaseSlot(mSlot);
+  killNightScope();
 }
 
 uPlayer* uIdScope00::getPlayer() const {
@@ -62,6 +66,7 @@ uPlayer* uIdScope00::getPlayer() const {
 }
 
 void uIdScope00::kill() {
+  killNightScope();
   if (isFix()) return;
   const u32 state = getState();
   if (state == kStateInit || state == kStateActive) setState(kStateKill);
@@ -72,6 +77,42 @@ void uIdScope00::init() {
   mSlot = kSlotBase + (mPlayerNo >= 0 && mPlayerNo < 4 ? mPlayerNo : 0);
   setTransMode(1);
   loadLayout();
+  if (cockpit::liveStage() == kNightScopeStage) startNightScope();
+}
+
+void uIdScope00::startNightScope() {
+  killNightScope();
+  sResource* resources = sResource::get();
+  sUnit* units = sUnit::get();
+  cResource* found = resources ? resources->getPresentResource(&rScheduler::DTI, kNightScopePath) : nullptr;
+  // A missing scheduler leaves the night scope without a picture.
+  rScheduler* timeline = found ? found->castTo<rScheduler>() : nullptr;
+  if (timeline && units) {
+    auto* scheduler = new uScheduler;
+    if (units->addUnit(kNightScopeLine, scheduler)) {
+      scheduler->setScheduler(timeline);
+      mpNightScope = scheduler;
+    } else {
+      delete scheduler;
+    }
+  }
+  if (found) found->release();
+}
+
+void uIdScope00::killNightScope() {
+  if (cUnit* scheduler = mpNightScope.get()) scheduler->kill();
+  mpNightScope.clear();
+}
+
+void uIdScope00::setNightScopeUnits(bool on) {
+  cUnit* unit = mpNightScope.get();
+  const uScheduler* scheduler = unit ? unit->castTo<uScheduler>() : nullptr;
+  if (!scheduler) return;
+  for (u32 n = 0; n < scheduler->getTrackNum(); ++n)
+    if (cUnit* track = scheduler->getUnit(n)) {
+      track->mFlags = on ? track->mFlags | kNightScopeUnitBits : track->mFlags & ~kNightScopeUnitBits;
+      if (!on) track->setTransView(getTransView());
+    }
 }
 
 void uIdScope00::loadLayout() {
@@ -116,6 +157,9 @@ void uIdScope00::placeNode(const char* name, f32 x, f32 y, f32 scale) {
 }
 
 void uIdScope00::move() {
+  if (const cUnit* scheduler = mpNightScope.get();
+      scheduler && scheduler->getState() != kStateInit && scheduler->getState() != kStateActive)
+    mpNightScope.clear();
   sLayoutSpr* layouts = sLayoutSpr::get();
   if (!layouts) return;
   if (cLayoutSprite* layout = layouts->getSlotLayout(mSlot))
@@ -149,6 +193,7 @@ bool uIdScope00::canShow() {
 }
 
 void uIdScope00::update() {
+  setNightScopeUnits(false);
   mShown = canShow() ? 1 : 0;
   if (!mShown) return;
   const bool split = cockpit::sceneState() != 0;
@@ -162,6 +207,9 @@ void uIdScope00::update() {
     placeNode("l_btn", x, y, scale);
   }
   uPlayer* player = getPlayer();
+  // The night-scope picture shows (its units move and draw) while the
+  // player's night vision is on; the weapon's marks go over it.
+  if (player && player->mbNightVision == 1) setNightScopeUnits(true);
   const cItem* hand = player ? player->mItemManager.getSlot(cItemManager::kSelectEquip1) : nullptr;
   if (!hand) return;
   const u32 id = hand->Id;

@@ -19,6 +19,12 @@ public:
   static constexpr u32 kRootPri = 256;
   static constexpr const char* kLayoutPath = "id\\scope\\cp_scope_360";
   static constexpr u32 kWeaponCharge = 308;
+  // The night-scope picture: a scheduler of stage 506 alone, on its own
+  // move line, whose units move and draw while the player's night vision is on.
+  static constexpr s32 kNightScopeStage = 506;
+  static constexpr const char* kNightScopePath = "id\\jpn\\night_scope\\cp_night_scope_360";
+  static constexpr u32 kNightScopeLine = 26;
+  static constexpr u32 kNightScopeUnitBits = cUnit::kFlagMove | cUnit::kFlagTrans;
 
   uIdScope00() { setTransMode(1); }
   ~uIdScope00() override;
@@ -43,11 +49,19 @@ public:
   u8 mShown = 0;
   // Seconds, wrapping at 2, 10 and 2.
   f32 mClock[3] = {};
+  // The night-scope scheduler (stage 506 only); forgotten once it is no
+  // longer running.
+  cUnitHandle mpNightScope;
 
 private:
   void loadLayout();
   bool canShow();
   void update();
   void placeNode(const char* name, f32 x, f32 y, f32 scale);
+  void startNightScope();
+  void killNightScope();
+  // Sets or clears the move and draw bits of the night scope's units; they
+  // take the scope's view mask.
+  void setNightScopeUnits(bool on);
   cSprite* mpRoot = nullptr;
 };

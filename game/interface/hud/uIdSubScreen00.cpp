@@ -1,6 +1,7 @@
 // The map sub-screen controller.
 #include "game/interface/hud/uIdSubScreen00.h"
 
+#include "core/object/ZePropertyList.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/interface/base/cLayoutSprite.h"
@@ -12,6 +13,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/view/camera/sNoxCamera.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "resource/sResource.h"
 
 ZE_DTI_DEFINE(uIdSubScreen00, cUnit, 0, 0)
@@ -31,6 +33,16 @@ uPlayer* uIdSubScreen00::getPlayer() const {
   cUnit* owner = mpOwner.get();
   uPlayer* player = owner ? owner->castTo<uPlayer>() : nullptr;
   return cockpit::isPlayer(player) ? player : nullptr;
+}
+
+void uIdSubScreen00::registerProperties(ZePropertyList* list) {
+  cUnit::registerProperties(list);
+  list->addMember(this, "mPlNo", ZeProperty::kS32, &mPlayerNo);
+  list->addMember(this, "mScreenType", ZeProperty::kU8, &mScreenType);
+  list->addMember(this, "mMapDataNo", ZeProperty::kU8, &mMapDataNo);
+  list->addMember(this, "mMapDispTexSize", ZeProperty::kSize, &mMapDispTexSize);
+  list->addMember(this, "mMapDispSize", ZeProperty::kSize, &mMapDispSize);
+  list->addMember(this, "mMapDispScale", ZeProperty::kFloat2, &mMapDispScale);
 }
 
 void uIdSubScreen00::init() {
@@ -79,8 +91,8 @@ bool uIdSubScreen00::canShow() {
   if (cockpit::isEventByteSet() || cockpit::isPlayerStopped(mPlayerNo)) return false;
   const uPlayer* player = getPlayer();
   if (!player || cockpit::playerHoldWord(*player) != 0) return false;
-  // The camera motions of the player's camera controller do not stop it.
-  return true;
+  const uCameraCtrl* camera = player->getCameraCtrl();
+  return !camera || !camera->isPlayingMotion();
 }
 
 void uIdSubScreen00::updateShown() {

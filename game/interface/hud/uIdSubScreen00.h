@@ -24,6 +24,7 @@ public:
 
   static uIdSubScreen00* create(s32 playerNo, cUnit* owner);
 
+  void registerProperties(ZePropertyList* list) override;
   void init() override;
   void move() override;
   bool canShow();
@@ -41,6 +42,11 @@ public:
   s32 mViewNo = 0;
   u8 mScreenType = 0;
   u8 mMapDataNo = 0;
+  // The map display's texture size and size (width, height) and its scale:
+  // set through the property list.
+  s32 mMapDispTexSize[2] = {};
+  s32 mMapDispSize[2] = {};
+  f32 mMapDispScale[2] = {};
 
 private:
   void loadLayout();

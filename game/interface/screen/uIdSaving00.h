@@ -24,6 +24,9 @@ public:
   void draw(cTrans* context) override;
   // The position index: side, plus 2 in split screen.
   s32 placeIndex() const { return (mSlot ? 1 : 0) + (mViewKind != 0 ? 2 : 0); }
+  // One frame of the letters' reveal over a message of mLength letters: one
+  // more every 0.1 s, all of them held 1 s, then again from none.
+  void stepReveal(f32 dt);
 
   s32 mSlot = 0;  // the side: 0 left, 1 right (it also picks the icon node)
   u8 mWillWrite = 0;
@@ -38,6 +41,5 @@ public:
   f32 mFade = 0;
 
 private:
-  void stepReveal(f32 dt);
   void finish();
 };

@@ -1192,6 +1192,8 @@ public:
   u8 mbPropActionDone = 0;
   s32 mPropVisible = 1;
   u8 mbScopeView = 0, mbScopeViewOld = 0;
+  // Night vision on (1): the scope shows its night-scope picture.
+  u8 mbNightVision = 0;
   // The scope's silent (no open sound) and extra flags, and the slot's
   // camera option the camera's scope mode takes.
   u8 mbScopeSilent = 0, mbScopeExtra = 0, mCameraOption = 0;

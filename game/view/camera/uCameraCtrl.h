@@ -80,6 +80,8 @@ public:
   s32 getCallbackPriority(uCameraCallback::Handle entry) const;
   void startRideCamera(cResource* cameraMotion, u32 motionNo);
   void endRideCamera();
+  // A ride camera's motion plays: its entry is live and it holds a motion.
+  bool isPlayingMotion() const;
   void setVehicleTargetOffsets(const ZeVector3& point);
   void setVehicleEyeOffsets(const ZeVector3& point);
 

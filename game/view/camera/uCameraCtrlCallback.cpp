@@ -45,6 +45,10 @@ void uCameraCtrl::endRideCamera() {
   mRideEntry = 0;
 }
 
+bool uCameraCtrl::isPlayingMotion() const {
+  return mRideEntry != 0 && getCallbackPriority(mRideEntry) >= 0 && mMot.getMotion() != nullptr;
+}
+
 void uCameraCtrl::setVehicleTargetOffsets(const ZeVector3& point) {
   for (ZeVector3& ofs : mVeh.mTargetOfs) ofs = point;
 }

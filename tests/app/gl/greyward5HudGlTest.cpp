@@ -27,6 +27,7 @@
 #include "game/object/uOmJeep.h"
 #include "game/interface/hud/uIdTextLines.h"
 #include "game/interface/hud/uIdMap00.h"
+#include "game/interface/hud/uIdScope00.h"
 #include "game/interface/hud/uIdWpSlot00.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/interface/screen/uIdPause00.h"
@@ -332,6 +333,43 @@ TEST_F(HudGl, TheWeaponDisplayShowsTheIconAndAFullMagazineInGreen) {
     return p[0] >= 0xB8 && p[0] <= 0xD8 && p[1] >= 0xB8 && p[1] <= 0xD8 && p[2] >= 0xB8 && p[2] <= 0xD8;
   });
   EXPECT_GT(icon, 20u) << "no icon beside the gauge";
+}
+
+// The rifle's scope on the same stage: the rifle in hand (no unit: the
+// entry alone) and its scope view taken, the overlay shows its frame and the
+// cinema bars over the view; the frame is left as art_preview/hud_scope.png.
+TEST_F(HudGl, TheRiflesScopeShowsItsFrameAndBars) {
+  uPlayer* player = playStage(kTestStage);
+  ASSERT_NE(player, nullptr);
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(bootUntil([&] { return player->mpIdScope.get() && !areas->isGameArea()->isPlayerStopped(0); }));
+  for (cItem& e : player->mItemManager.mItem)
+    if (e.EquipType == 1) e.EquipType = 0;
+  cItem* hand = player->mItemManager.getEntry(cItemManager::kItemNum - 1);
+  hand->Alive = true, hand->Id = 0x105, hand->Num = 5, hand->Max = 5, hand->SlotNo = 0, hand->EquipType = 1;
+  player->setScopeView(1);
+  ASSERT_TRUE(player->mbScopeView);
+  uIdScope00* scope = player->mpIdScope.get();
+  ASSERT_TRUE(bootUntil([&] { return scope->mShown != 0; }));
+  for (u32 i = 0; i < 3; ++i) mpMain->move();
+  u32 w = 0, h = 0;
+  const std::vector<u8> image = demogl::capturePresented("hud_scope", &w, &h);
+  ASSERT_FALSE(image.empty());
+  // The dark share of a box of the 1280 x 720 screen.
+  const auto darkShare = [&](f32 x0, f32 y0, f32 x1, f32 y1) {
+    const u32 dark =
+        countPixels(image, w, h, x0, y0, x1, y1, [](const u8* p) { return p[0] < 0x18 && p[1] < 0x18 && p[2] < 0x18; });
+    const u32 all = countPixels(image, w, h, x0, y0, x1, y1, [](const u8*) { return true; });
+    return all ? f32(dark) / f32(all) : 0.0f;
+  };
+  // The bars across the top and the bottom, the frame's dark corners, and
+  // the view seen through the middle (the reticle's lines are thin).
+  EXPECT_GT(darkShare(0, 0, 1280, 30), 0.95f) << "no bar along the top";
+  EXPECT_GT(darkShare(0, 690, 1280, 720), 0.95f) << "no bar along the bottom";
+  EXPECT_GT(darkShare(0, 60, 200, 260), 0.95f) << "no frame in the upper left";
+  EXPECT_GT(darkShare(1080, 460, 1280, 660), 0.95f) << "no frame in the lower right";
+  EXPECT_LT(darkShare(560, 200, 720, 330), 0.1f) << "the middle is dark";
+  player->setScopeView(0);
 }
 
 // The weapon-slot ring on the second playable stage (stage 100 has none): the

@@ -6,12 +6,14 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "game/flow/script/rMessage.h"
 #include "game/interface/base/sMessage.h"
 #include "render/prim/sPrim.h"
 #include "render/resource/rTexture.h"
+#include "render/trans/cTrans.h"
 
 namespace glyphTest {
 
@@ -61,6 +63,21 @@ inline std::vector<Glyph> readGlyphs(const sPrim& prim, const rTexture* font, u3
   }
   if (loose) *loose = stray;
   return glyphs;
+}
+
+// The glyphs that `draw` (given a fresh screen-space frame's context) records
+// with `font` into a fresh frame of the batcher.
+template <class Draw>
+std::vector<Glyph> drawnGlyphs(sPrim& prim, const rTexture* font, Draw&& draw) {
+  constexpr u32 kArenaBytes = 1u << 20;
+  std::vector<u8> arena(kArenaBytes + 16);
+  u8* base = arena.data() + (16 - reinterpret_cast<std::uintptr_t>(arena.data()) % 16) % 16;
+  cTrans trans;
+  trans.beginFrame(base, kArenaBytes, nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0);
+  trans.beginScene(0, 0);
+  prim.beginFrame();
+  draw(&trans);
+  return readGlyphs(prim, font);
 }
 
 // The cells of message `key` of table t, glyph by glyph up to its end code

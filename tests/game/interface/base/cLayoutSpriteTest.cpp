@@ -88,6 +88,18 @@ TEST(LayoutSprite, LocalMatrixTurnsScalesAndPlaces) {
   s.mMatrixDone = 0;
   s.calcWorldMatrix();
   EXPECT_EQ(s.mWMat.m[3].x, 0.0f);
+  // Unturned: the scale alone on the axes, exactly; a tenth of a degree turns.
+  s.mRot = {30, 0, 0};
+  s.mScale = {2, 3, 1};
+  s.mMatrixDone = 0;
+  s.calcWorldMatrix();
+  EXPECT_EQ(s.mWMat.m[0], ZeVector4(2, 0, 0, 0));
+  EXPECT_EQ(s.mWMat.m[1], ZeVector4(0, 3, 0, 0));
+  s.mRot = {0, 0, 0.1f};
+  s.mMatrixDone = 0;
+  s.calcWorldMatrix();
+  EXPECT_NEAR(s.mWMat.m[0].y, 2.0f * std::sin(0.1f * 3.14159265f / 180.0f), 1e-7f);
+  EXPECT_LT(s.mWMat.m[1].x, 0.0f);
 }
 
 TEST(LayoutSprite, ChildMatrixFollowsItsParent) {

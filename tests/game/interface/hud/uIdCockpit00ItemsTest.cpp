@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "game/flow/manager/sItem.h"
+#include "game/interface/hud/uIdCockpit00Frame.h"
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "tests/game/interface/hud/CockpitTestSupport.h"
@@ -43,6 +44,21 @@ protected:
     cItem* e = mpPlayer->mItemManager.getEntry(n);
     e->Alive = true, e->Id = id, e->Num = num, e->Max = max, e->SlotNo = slotNo, e->EquipType = equipType;
     return e;
+  }
+
+  // A weapon unit for the equipped entry, its heat gauge on, overheated or
+  // not at that heat; the snapshot takes the entry's id. Null when none is made.
+  uWeapon* heatUnit(sItem& units, cItem* entry, bool hot, f32 heat) {
+    uItem* made = units.createByClass(&uWeapon::DTI, 0);
+    if (!made) return nullptr;
+    units.update();
+    entry->mpUnit = made;
+    uWeapon* unit = made->castTo<uWeapon>();
+    unit->Enable = 1;
+    unit->Now = hot ? 1 : 0;
+    unit->TimerNow = heat;
+    record().mWeaponId = s32(entry->Id);
+    return unit;
   }
 
   uPlayer* mpPlayer = nullptr;
@@ -381,15 +397,7 @@ TEST_F(CockpitItems, MoneyShowsWhileTheRingIsOpen) {
 TEST_F(CockpitItems, TheHeatGaugeShowsTheFullGaugeOnTheFrameItOverheats) {
   auto cockpitItemUnits = std::make_unique<sItem>();
   cItem* gun = equip(0, 0x102, 7, 10, 0, 1);
-  uItem* made = cockpitItemUnits->createByClass(&uWeapon::DTI, 0);
-  ASSERT_NE(made, nullptr);
-  cockpitItemUnits->update();
-  gun->mpUnit = made;
-  uWeapon* unit = made->castTo<uWeapon>();
-  unit->Enable = 1;
-  unit->Now = 1;
-  unit->TimerNow = 1.0f;
-  record().mWeaponId = 0x102;
+  ASSERT_NE(heatUnit(*cockpitItemUnits, gun, true, 1.0f), nullptr);
   const cSprite* gauge = node(mpHud, "1p_overheat05");
   ASSERT_NE(gauge, nullptr);
   mpHud->setAllNodesDisp(false);
@@ -402,6 +410,72 @@ TEST_F(CockpitItems, TheHeatGaugeShowsTheFullGaugeOnTheFrameItOverheats) {
   EXPECT_FLOAT_EQ(gauge->mFrame, 0.0f);
   EXPECT_TRUE(shown("1p_overheat01"));
   gun->mpUnit.clear();
+}
+
+// Both gauge forms, frame by frame: the charge form (0x134) wraps its timer
+// by 13 above 13, the heat form back to 0 at 13.
+TEST(CockpitHeat, EachFormStepsItsStateValueAndTimer) {
+  const struct Case {
+    bool charge;
+    u8 state;
+    f32 timer;
+    bool overheated;
+    f32 heat;
+    u8 stateAfter;
+    f32 timerAfter, value;
+    bool loop, cool;
+  } cases[] = {
+      {true, 0, 5, true, 0.3f, 1, 0, 1, false, false},
+      {true, 0, 5, false, 0.3f, 0, 5, 0.3f, false, false},
+      {true, 1, 2, true, 0.25f, 1, 3, 0.75f, true, false},
+      {true, 1, 12.5f, true, 0.25f, 1, 0.5f, 0.75f, true, false},
+      {true, 1, 12, true, 0.25f, 1, 13, 0.75f, true, false},
+      {true, 1, 2, false, 0.25f, 0, 3, 0, true, false},
+      {false, 0, 5, true, 0.6f, 1, 0, 1, false, false},
+      {false, 0, 5, false, 0.6f, 0, 5, 0.6f, false, true},
+      {false, 1, 2, true, 0.6f, 1, 3, 0, true, false},
+      {false, 1, 12, true, 0.6f, 1, 0, 0, true, false},
+      {false, 1, 11.5f, true, 0.6f, 1, 12.5f, 0, true, false},
+      {false, 1, 2, false, 0.6f, 0, 3, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    u8 state = c.state;
+    f32 timer = c.timer;
+    const cockpit::HeatFrame out = cockpit::heatForm(&state, &timer, c.overheated, c.heat, 1.0f, c.charge);
+    const std::string what = std::string(c.charge ? "charge" : "heat") + " state " + std::to_string(c.state) +
+                             " timer " + std::to_string(c.timer) + (c.overheated ? " hot" : " cool");
+    EXPECT_EQ(state, c.stateAfter) << what;
+    EXPECT_FLOAT_EQ(timer, c.timerAfter) << what;
+    EXPECT_FLOAT_EQ(out.mValue, c.value) << what;
+    EXPECT_EQ(out.mLoop, c.loop) << what;
+    EXPECT_EQ(out.mCool, c.cool) << what;
+  }
+}
+
+// The gauge's colour by weapon, and the cooling signs the heat form leaves
+// out for 0x12C.
+TEST_F(CockpitItems, TheHeatGaugesColourFollowsTheWeapon) {
+  auto cockpitItemUnits = std::make_unique<sItem>();
+  const struct {
+    u32 id;
+    u32 colour;
+    bool cool;
+  } cases[] = {{0x134, 0xFF005C00u, false}, {0x102, 0xFF5C0000u, true}, {0x12C, 0xFF5C0000u, false}};
+  for (const auto& c : cases) {
+    cItem* gun = equip(0, c.id, 7, 10, 0, 1);
+    ASSERT_NE(heatUnit(*cockpitItemUnits, gun, false, 0.5f), nullptr);
+    mpHud->mHeatState = 0;
+    mpHud->setAllNodesDisp(false);
+    mpHud->composeHeat();
+    const cSprite* gauge = node(mpHud, "1p_overheat05");
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_TRUE(gauge->mIsDisp) << std::hex << c.id;
+    EXPECT_EQ(gauge->mColor, c.colour) << std::hex << c.id;
+    EXPECT_FLOAT_EQ(gauge->mFrame, 50.0f) << std::hex << c.id;
+    EXPECT_EQ(shown("1p_overheat06"), c.cool) << std::hex << c.id;
+    EXPECT_EQ(shown("1p_overheat07"), c.cool) << std::hex << c.id;
+    gun->mpUnit.clear();
+  }
 }
 
 }  // namespace

@@ -53,6 +53,26 @@ TEST_F(CockpitNotice, TheTimerSplitsMinutesSecondsAndHundredths) {
   EXPECT_FALSE(shown("comma01"));
 }
 
+// A stage event's countdown shows the time and marks the event display;
+// clearing it takes both away.
+TEST_F(CockpitNotice, ACountdownShowsTheTimeUntilTheEventDisplayIsCleared) {
+  mpHud->showCountdown(6000.0f);
+  EXPECT_EQ(mpHud->mEventDisplay, 1u);
+  EXPECT_EQ(mpHud->mTimeOn, 1);
+  EXPECT_EQ(mpHud->mTime, 5940.0f);
+  mpHud->showCountdown(75.5f);
+  mpHud->setAllNodesDisp(false);
+  mpHud->composeTime();
+  EXPECT_TRUE(shown("comma01"));
+  EXPECT_EQ(node(mpHud, "count02")->mImageRect, node(mpHud, "count_01")->mImageRect);  // 01'15"50
+  mpHud->clearEventDisplay();
+  EXPECT_EQ(mpHud->mEventDisplay, 0u);
+  EXPECT_EQ(mpHud->mTimeOn, 0);
+  mpHud->setAllNodesDisp(false);
+  mpHud->composeTime();
+  EXPECT_FALSE(shown("comma01"));
+}
+
 // A notice of 2 seconds opens in 10 frames, fades in over 5 more and holds
 // 60 frames; number 32 and up show nothing.
 TEST_F(CockpitNotice, ANoticeOpensFadesInAndHolds) {
@@ -143,6 +163,49 @@ TEST_F(CockpitNotice, TheAimingMarkerCentresItsCorners) {
   mpHud->requestAim(0);
   mpHud->stepAimEdge();
   EXPECT_FALSE(mpHud->mAimOn);
+}
+
+// The corners' colour by the aiming code's colour byte: 1 green, 2 red,
+// anything else grey; at spread 1 all four sit on the centre.
+TEST_F(CockpitNotice, TheAimCornersTakeTheColourTheAimingCodeAsksFor) {
+  const struct {
+    u8 byte;
+    u32 colour;
+  } cases[] = {{0, 0xFFA0A0A0u}, {1, 0xFF80FF80u}, {2, 0xFFFF5C5Cu}, {3, 0xFFA0A0A0u}};
+  mpHud->mShown = 1;
+  for (const auto& c : cases) {
+    mpHud->requestAim(2);
+    mpHud->stepAimEdge();
+    mpHud->mAimColour = c.byte;
+    mpHud->setAllNodesDisp(false);
+    mpHud->composeAim();
+    for (const char* corner : {"aim1", "aim4", "aim8"}) {
+      const cSprite* s = node(mpHud, corner);
+      ASSERT_NE(s, nullptr) << corner;
+      EXPECT_TRUE(s->mIsDisp) << corner;
+      EXPECT_EQ(s->mColor, c.colour) << int(c.byte) << " " << corner;
+      EXPECT_EQ(s->mScale.x, 1.0f) << corner;
+    }
+    EXPECT_EQ(node(mpHud, "aim1")->mPos.x, 640.0f);
+  }
+}
+
+// In a split screen the notice box starts at x 8 on side 0 and ends at 792
+// on side 1.
+TEST_F(CockpitNotice, InASplitScreenTheBoxSitsInsideTheHalfView) {
+  mSession->mSceneState = 1;
+  mpHud->showNotice(1, 1.0f);
+  const cSprite* left = node(mpHud, "tutorial_01");
+  const cSprite* middle = node(mpHud, "tutorial_02");
+  const cSprite* right = node(mpHud, "tutorial_03");
+  const f32 total = f32(left->mSprRect.right - left->mSprRect.left) +
+                    f32(middle->mSprRect.right - middle->mSprRect.left) +
+                    f32(right->mSprRect.right - right->mSprRect.left);
+  mpHud->layoutNotice();
+  EXPECT_EQ(node(mpHud, "null_tutorial")->mPos.x, 8.0f);
+  mpHud->mRightSide = 1;
+  mpHud->layoutNotice();
+  EXPECT_EQ(node(mpHud, "null_tutorial")->mPos.x, 792.0f - total);
 }
 
 // The spread grows toward its target, not past it, and returns to 1 when

@@ -1,11 +1,38 @@
 // The weapon-slot ring over the demo tree's ring layout: the fade, the ease
 // curve, the counts and their colours, the panels by partner and view, the
 // cursor with the item's name, the command list and the partner panel's slide.
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
 #include <memory>
 
+#include "core/app/sMain.h"
+#include "game/flow/area/aGame.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/interface/hud/uIdWpSlot00.h"
+#include "game/view/area/sNoxArea.h"
+#include "render/prim/sPrim.h"
+#include "tests/game/interface/base/GlyphQuadsTestSupport.h"
+#include "tests/game/interface/base/MessageTestSupport.h"
 #include "tests/game/interface/hud/CockpitTestSupport.h"
 #include "tools/interface/OverlayLayouts.h"
+
+// A main system whose state the ring reads, and an in-game area that does
+// nothing when it runs.
+class tRingMain : public sMain, public cNoxMainState {
+public:
+  tRingMain() : cNoxMainState(this) {}
+};
+class tRingGame : public aGame {
+  ZE_DTI_DECLARE(tRingGame)
+public:
+  bool load() override { return true; }
+  void start() override {}
+  void update() override {}
+  void end() override {}
+};
+ZE_DTI_DEFINE(tRingGame, aGame, 0, 0)
 
 namespace {
 
@@ -98,6 +125,18 @@ TEST_F(WpSlotRing, TheTableFindsEveryNameOfTheLayoutInItsOrder) {
   const cSprite* tens = ring->getSprite(uIdWpSlot00::slotDigit(4, 1));
   EXPECT_EQ(ring->mInfinite[4].mPos.x, tens->mPos.x);
   EXPECT_EQ(ring->mInfinite[4].mpParent, tens->mpParent);
+  // All eighteen, slot 18's tens place stored last of its three.
+  for (s32 slot = 0; slot < 18; ++slot) {
+    char name[16];
+    std::snprintf(name, sizeof(name), "sl%02d_2", slot + 1);
+    const cSprite* place = ring->getSprite(uIdWpSlot00::slotDigit(slot, 1));
+    ASSERT_NE(place, nullptr) << slot;
+    EXPECT_STREQ(uIdWpSlot00::getSpriteName(uIdWpSlot00::slotDigit(slot, 1)), name);
+    EXPECT_EQ(ring->mInfinite[slot].mPos.x, place->mPos.x) << name;
+    EXPECT_EQ(ring->mInfinite[slot].mPos.y, place->mPos.y) << name;
+    EXPECT_EQ(ring->mInfinite[slot].mpParent, place->mpParent) << name;
+  }
+  EXPECT_NE(ring->mInfinite[0].mpParent, ring->mInfinite[1].mpParent) << "each copy on its own slot";
 }
 
 TEST_F(WpSlotRing, ItFadesInOverThreeFramesAndOutOverSix) {
@@ -339,6 +378,147 @@ TEST_F(WpSlotRing, TheCommandListShowsItsRowsOnTheCursorsPanel) {
   ope.mMenuOpen = 1;
   ring->move();
   EXPECT_FALSE(shown(ring, rows[0]));
+}
+
+// The ring's texts over a message system of known lengths: the two names
+// (message 2316 + character) at 32 and 24 on layer 157, the cursor item's
+// name on 162, and one command row per kind (374 + k, 111, 397) on 159.
+class WpSlotRingTexts : public WpSlotRing, public messageTest::Fixture {
+protected:
+  // The glyphs of one draw of the ring, into a fresh frame of the batcher.
+  std::vector<glyphTest::Glyph> drawGlyphs(uIdWpSlot00* ring) {
+    return glyphTest::drawnGlyphs(mPrim, mFont.get(), [&](cTrans* t) { ring->draw(t); });
+  }
+  // Glyphs of a layer by their line (y), each line's count.
+  static std::map<f32, s32> linesOf(const std::vector<glyphTest::Glyph>& glyphs, u32 layer) {
+    std::map<f32, s32> lines;
+    for (const glyphTest::Glyph& g : glyphs)
+      if (g.layer == layer) ++lines[g.y];
+    return lines;
+  }
+  sPrim mPrim;
+};
+
+TEST_F(WpSlotRingTexts, NamesItemAndCommandsDrawOnTheirLayersAndSizes) {
+  std::vector<std::vector<u32>> interfaceTexts(2400 - 32, {messageTest::glyph(282)});
+  interfaceTexts[2316] = msgWriter::text("NAME");
+  for (u32 k = 0; k <= 6; ++k) interfaceTexts[374 + k] = msgWriter::text(std::string(k + 1, 'C').c_str());
+  interfaceTexts[111] = msgWriter::text("UUUUUUUU");
+  interfaceTexts[397] = msgWriter::text("XXXXXXXXX");
+  ASSERT_TRUE(open(0, messageTest::tableOf(interfaceTexts, 2400)));
+  std::vector<std::vector<u32>> itemNames(300 - 32, {messageTest::glyph(282)});
+  itemNames[201] = msgWriter::text("ITEM!");
+  ASSERT_TRUE(open(1, messageTest::tableOf(itemNames, 300)));
+  uPlayer* p = makePlayer(0);
+  uPlayer* q = makePlayer(1);
+  pair(p, q);
+  uIdWpSlot00* ring = makeRing(p);
+  put(p, 0, 4, 0x201, 20, 50);
+  cOpeWepSlot& ope = openRing(p);
+  ope.mCursor = 4;
+  ope.mRno = cOpeWepSlot::kMenu;
+  ope.mMenuCount = 9;
+  for (s32 r = 0; r < 9; ++r) ope.mMenuCode[r] = r, ope.mMenuEnable[r] = 1;
+  for (s32 i = 0; i < 3; ++i) ring->move();
+  ASSERT_EQ(ring->mItemName, 201u);
+  const std::vector<glyphTest::Glyph> glyphs = drawGlyphs(ring);
+  // Both names, four letters each, on two lines; the own one the larger.
+  const std::map<f32, s32> names = linesOf(glyphs, 157);
+  ASSERT_EQ(names.size(), 2u);
+  for (const auto& [y, n] : names) EXPECT_EQ(n, 4) << y;
+  std::vector<f32> nameX[2];
+  for (const glyphTest::Glyph& g : glyphs)
+    if (g.layer == 157) nameX[g.y == names.begin()->first ? 0 : 1].push_back(g.x);
+  const f32 stepA = nameX[0][1] - nameX[0][0], stepB = nameX[1][1] - nameX[1][0];
+  EXPECT_NEAR(std::max(stepA, stepB) / std::min(stepA, stepB), 32.0f / 24.0f, 0.02f);
+  const std::map<f32, s32> item = linesOf(glyphs, 162);
+  ASSERT_EQ(item.size(), 1u);
+  EXPECT_EQ(item.begin()->second, 5);
+  // The rows top to bottom: kinds 0-6 one to seven letters, 7 eight, 8 nine.
+  const std::map<f32, s32> rows = linesOf(glyphs, 159);
+  ASSERT_EQ(rows.size(), 9u);
+  s32 expect = 1;
+  for (const auto& [y, n] : rows) EXPECT_EQ(n, expect++) << y;
+}
+
+
+// Every condition of the ring's showing, each alone in a fresh world of
+// two paired players with the ring open.
+TEST_F(WpSlotRing, EachShowingConditionAloneHidesTheRing) {
+  struct World {
+    tRingMain& main;
+    aGame& game;
+    uPlayer& player;
+    uPlayer& partner;
+    cGameSys& session;
+    sNoxCamera& cameras;
+  };
+  const struct Case {
+    const char* what;
+    bool shown;
+    std::function<void(World&)> set;
+  } cases[] = {
+      {"nothing", true, [](World&) {}},
+      {"stop bit 0x8000", false,
+       [](World& w) {
+         w.main.setStopFlag(0x8000, cNoxMainState::kStopSys);
+         w.main.updateStopAndScriptFlags();
+       }},
+      {"another stop bit", true,
+       [](World& w) {
+         w.main.setStopFlag(0x4000, cNoxMainState::kStopSys);
+         w.main.updateStopAndScriptFlags();
+       }},
+      {"status 0x40000000", false, [](World& w) { w.main.mStatusFlag = 0x40000000u; }},
+      {"status 0x20000000", false, [](World& w) { w.main.mStatusFlag = 0x20000000u; }},
+      {"status 0x200", false, [](World& w) { w.main.mStatusFlag = 0x200u; }},
+      {"status 0x400", false, [](World& w) { w.main.mStatusFlag = 0x400u; }},
+      {"status 0x100", true, [](World& w) { w.main.mStatusFlag = 0x100u; }},
+      {"the area's hold byte", false, [](World& w) { w.game.mEventMode = 1; }},
+      {"the player stopped", false, [](World& w) { w.game.setPlayerStop(0, true, false); }},
+      {"the partner stopped", true, [](World& w) { w.game.setPlayerStop(1, true, false); }},
+      {"life 0", false, [](World& w) { w.player.mLife = 0; }},
+      {"the dead bit", false, [](World& w) { w.player.mStatus |= uPlayer::kStatusDead; }},
+      {"the partner's life 0", false, [](World& w) { w.partner.mLife = 0; }},
+      {"the partner's dead bit", false, [](World& w) { w.partner.mStatus |= uPlayer::kStatusDead; }},
+      {"the partner's life 0 in network mode 1", true,
+       [](World& w) {
+         w.partner.mLife = 0;
+         w.session.mNetworkMode = 1;
+       }},
+      {"the partner's dead bit in network mode 2", false,
+       [](World& w) {
+         w.partner.mStatus |= uPlayer::kStatusDead;
+         w.session.mNetworkMode = 2;
+       }},
+      {"the hold word", false, [](World& w) { w.player.mHoldWord = 0x100; }},
+      {"the hold byte", false, [](World& w) { w.player.mbHold = 1; }},
+      {"another camera in the view", false,
+       [](World& w) { tcameraviews::showOwnCamera(w.cameras, w.player, false); }},
+  };
+  for (const Case& c : cases) {
+    reset();
+    tRingMain main;
+    sNoxArea areas;
+    areas.requestArea("tRingGame");
+    for (s32 i = 0; i < 3 && !areas.isGameArea(); ++i) areas.move();
+    aGame* game = areas.isGameArea();
+    ASSERT_NE(game, nullptr);
+    sInfoMan::get()->getLiveGameInfo().mProgress.mStage = 114;
+    uPlayer* p = makePlayer(0);
+    uPlayer* q = makePlayer(1);
+    pair(p, q);
+    uIdWpSlot00* ring = makeRing(p);
+    openRing(p);
+    World w{main, *game, *p, *q, *mSession, *mCamera};
+    c.set(w);
+    EXPECT_EQ(ring->canShow(), c.shown) << c.what;
+    ring->move();
+    EXPECT_EQ(ring->mShown != 0, c.shown) << c.what;
+    EXPECT_EQ(shown(ring, uIdWpSlot00::slotAnchor(0)), c.shown) << c.what;
+    mRings.clear();
+    areas.endAll();
+  }
 }
 
 TEST_F(WpSlotRing, ItShowsNothingOnStageOneHundredOrWithoutItsLayout) {

@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "game/flow/system/sFps.h"
 #include "game/interface/screen/uIdChapEd00.h"
@@ -14,6 +16,7 @@
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/sound/sNoxSound.h"
 #include "tests/game/flow/area/aGameTestSupport.h"
+#include "tests/game/interface/base/MessageTestSupport.h"
 
 namespace {
 
@@ -150,6 +153,55 @@ TEST_F(ChapterResults, TheResultsFollowTheBannerWithOneColumnForThePerson) {
   // A chapter number outside 0-15 names the nearest chapter.
   EXPECT_EQ(make(42, false)->mChapter, 15);
   EXPECT_EQ(make(-3, false)->mChapter, 0);
+}
+
+// Where the results draw: the row labels (1732-1735, 1789) at x 120 and y
+// 337, 387, 437, 487 and 562; the player's name (2316 + slot) ending at the
+// column's x (to the pixel), 1075 for one column, 670 and 1057 for two.
+TEST_F(ChapterResults, TheLabelsAndColumnsDrawAtTheirPlaces) {
+  const struct {
+    bool coop;
+    std::vector<s32> ends;
+  } cases[] = {{false, {1075}}, {true, {670, 1057}}};
+  for (const auto& c : cases) {
+    messageTest::DemoTexts texts;
+    ASSERT_TRUE(texts.isOpen());
+    if (c.coop) {
+      game().mOnlineSession = 1;
+      game().setControlKind(1, cGameSys::kControlNetwork);
+      aGame::ChapterSummary partner;
+      partner.mPresent = 1;
+      area().takeChapterRecord(1, partner);
+    }
+    make(1, false);
+    ASSERT_TRUE(runTo(uIdChapEd00::kInput));
+    sMessage* messages = sMessage::get();
+    messages->beginFrame();
+    mScreen->draw(nullptr);
+    const sMessage::Command* drawn = messages->getCommands(0);
+    const u32 count = messages->getCommandCount(0);
+    // The first glyph of each label and the last of each name, by the y of
+    // their line.
+    std::set<s32> labelRows;
+    for (u32 i = 0; i < count; ++i)
+      if (s32(drawn[i].rect.x) == 120) labelRows.insert(s32(drawn[i].rect.y));
+    EXPECT_EQ(labelRows, (std::set<s32>{337, 387, 437, 487, 562})) << c.coop;
+    const sMessage::Command* first = nullptr;
+    std::vector<s32> nameEnds;
+    for (u32 i = 0; i <= count; ++i) {
+      const bool same = i < count && first && drawn[i].rect.y == first->rect.y &&
+                        drawn[i].rect.x >= drawn[i - 1].rect.x && drawn[i].layer == first->layer;
+      if (first && !same && first->rect.y == f32(uIdChapEd00::kNameY))
+        nameEnds.push_back(s32(std::lround(drawn[i - 1].rect.x + drawn[i - 1].rect.w)));
+      if (!same) first = i < count ? &drawn[i] : nullptr;
+    }
+    // The width the right alignment takes is a whole pixel count.
+    ASSERT_EQ(nameEnds.size(), c.ends.size()) << c.coop;
+    for (size_t k = 0; k < c.ends.size(); ++k) EXPECT_NEAR(nameEnds[k], c.ends[k], 1) << c.coop << " " << k;
+    mScreen.reset();
+    game().mOnlineSession = 0;
+    game().setControlKind(1, cGameSys::kControlComputer);
+  }
 }
 
 // Pressing on, the quit question taken or refused, and the last chapter,

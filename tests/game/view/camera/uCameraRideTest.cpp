@@ -78,11 +78,18 @@ TEST(RideCamera, StartRideAddsThePriorityEightEntryAndEndRemovesIt) {
   CamMotionListHolder h(1);
   h.list->setCut(0, 0, {rolledKey({0, 0, 0}, 0)});
   uCameraCtrl camera;
+  EXPECT_FALSE(camera.isPlayingMotion());
   camera.startRideCamera(h.list, 0);
   EXPECT_EQ(camera.getCallbackPriority(camera.mRideEntry), 8);
   EXPECT_EQ(camera.mCallback.getTopData(), &camera.mMot);
+  EXPECT_TRUE(camera.isPlayingMotion());
   camera.endRideCamera();
   EXPECT_EQ(camera.getCallbackNum(), 0u);
+  EXPECT_FALSE(camera.isPlayingMotion());
+  // A ride without a motion list plays nothing.
+  camera.startRideCamera(nullptr, 0);
+  EXPECT_FALSE(camera.isPlayingMotion());
+  camera.endRideCamera();
 }
 
 // A rider on pad port 0 and a vehicle unit that the test places.
