@@ -116,13 +116,18 @@ TEST(NetworkSessionStable, ADirectAttemptAfterTheWaitStartsTheOtherEndsToo) {
   EXPECT_TRUE(s[1].mClosed.empty());
 }
 
-TEST(NetworkSessionStable, HostLostAfterTwentyTwoSecondsLeavesTheSession) {
-  SessionNet s(2);
+// Two members established, member 0 member 1's host, which watches it.
+void establishWithHost(SessionNet& s) {
   for (u32 i = 0; i < 600 && !s.allEstablished(); ++i) s.frame();
   ASSERT_TRUE(s.allEstablished());
   s.enter(1);
   s[1].mpSession->setHostIndex(s[1].mSlotOf[0]);
   s[1].mpSession->enableKick();
+}
+
+TEST(NetworkSessionStable, HostLostAfterTwentyTwoSecondsLeavesTheSession) {
+  SessionNet s(2);
+  ASSERT_NO_FATAL_FAILURE(establishWithHost(s));
   s.run(10);
   s.net().sim().setBlocked(nettest::simAddress(1), nettest::simAddress(2), true);
   // 20 s until the connection gives up, then 22 s without the host.
@@ -151,11 +156,7 @@ TEST(NetworkSessionStable, AMembersFramesOfSecondsKeepTheSessionUntilThePeersSen
   for (const Case c : {Case{500, true}, Case{1000, true}, Case{2000, true}, Case{4000, false}}) {
     SCOPED_TRACE(c.slowMs);
     SessionNet s(2);
-    for (u32 i = 0; i < 600 && !s.allEstablished(); ++i) s.frame();
-    ASSERT_TRUE(s.allEstablished());
-    s.enter(1);
-    s[1].mpSession->setHostIndex(s[1].mSlotOf[0]);
-    s[1].mpSession->enableKick();
+    ASSERT_NO_FATAL_FAILURE(establishWithHost(s));
     for (u32 i = 0; i < 2; ++i) s[i].mbKeepData = false;
     const u32 before[2] = {s[0].mDataCount, s[1].mDataCount};
     u8 record[8] = {};
