@@ -116,13 +116,18 @@ TEST(NetworkSessionStable, ADirectAttemptAfterTheWaitStartsTheOtherEndsToo) {
   EXPECT_TRUE(s[1].mClosed.empty());
 }
 
-TEST(NetworkSessionStable, HostLostAfterTwentyTwoSecondsLeavesTheSession) {
-  SessionNet s(2);
+// Two members established, member 0 member 1's host, which watches it.
+void establishWithHost(SessionNet& s) {
   for (u32 i = 0; i < 600 && !s.allEstablished(); ++i) s.frame();
   ASSERT_TRUE(s.allEstablished());
   s.enter(1);
   s[1].mpSession->setHostIndex(s[1].mSlotOf[0]);
   s[1].mpSession->enableKick();
+}
+
+TEST(NetworkSessionStable, HostLostAfterTwentyTwoSecondsLeavesTheSession) {
+  SessionNet s(2);
+  ASSERT_NO_FATAL_FAILURE(establishWithHost(s));
   s.run(10);
   s.net().sim().setBlocked(nettest::simAddress(1), nettest::simAddress(2), true);
   // 20 s until the connection gives up, then 22 s without the host.
@@ -134,6 +139,60 @@ TEST(NetworkSessionStable, HostLostAfterTwentyTwoSecondsLeavesTheSession) {
   }
   EXPECT_GT(lost - blocked, 41.0f);
   EXPECT_LT(lost - blocked, 43.0f);
+}
+
+// The host (member 0) on a loaded machine: each of its frames lasts
+// `slowMs` while the guest runs 60 frames a second and sends a co-op record
+// of 8 bytes every frame the way the co-op layer does (reliable, to
+// everyone), and the host one a frame of its own. Frames of up to 2 s keep
+// the session for a minute, every record arriving; at 4 s a frame what the
+// guest sent since the host's last acknowledgement no longer fits its send
+// pool to the host, and it drops the host's slot (the session's own rule).
+TEST(NetworkSessionStable, AMembersFramesOfSecondsKeepTheSessionUntilThePeersSendPoolOverflows) {
+  struct Case {
+    u32 slowMs;
+    bool kept;
+  };
+  for (const Case c : {Case{500, true}, Case{1000, true}, Case{2000, true}, Case{4000, false}}) {
+    SCOPED_TRACE(c.slowMs);
+    SessionNet s(2);
+    ASSERT_NO_FATAL_FAILURE(establishWithHost(s));
+    for (u32 i = 0; i < 2; ++i) s[i].mbKeepData = false;
+    const u32 before[2] = {s[0].mDataCount, s[1].mDataCount};
+    u8 record[8] = {};
+    u32 put[2] = {}, waited = 0;
+    const auto step = [&](u32 i) {
+      nettest::Member& m = s[i];
+      s.enter(i);
+      const u8 everyone = NetworkSessionStable::kAll;
+      m.mpSession->put(record, sizeof record, 0, 1, &everyone, 255);
+      ++put[i];
+      s.net().move(*m.mpMachine);
+      m.mpTransport->move();
+      m.mpSession->move();
+      m.mpSession->receive();
+    };
+    for (u32 f = 0; f < 60 * 60; ++f) {
+      s.clock().advanceMs(16);
+      step(1);
+      waited += 16;
+      if (waited >= c.slowMs) {
+        waited = 0;
+        step(0);
+      }
+    }
+    s.run(20 * 60);
+    if (c.kept) {
+      for (u32 i = 0; i < 2; ++i) EXPECT_TRUE(s[i].mClosed.empty()) << "member " << i;
+      // Each record reaches the other member and, through the loopback
+      // slot, the sender.
+      EXPECT_EQ(s[0].mDataCount - before[0], put[0] + put[1]);
+      EXPECT_EQ(s[1].mDataCount - before[1], put[0] + put[1]);
+    } else {
+      EXPECT_TRUE(s[1].closedWith(NetworkSessionStable::kErrorPoolOver));
+      EXPECT_FALSE(s[0].mClosed.empty());
+    }
+  }
 }
 
 TEST(NetworkSessionStable, ALeavingMemberIsDroppedAtOnce) {

@@ -8,11 +8,14 @@
 // other sounds turns the music down as a player would) and, with --style,
 // the keyboard's control style (0 strafes with the side keys and runs only
 // with the stick's click, which no key gives; 1 turns with them and runs with
-// the run key: a test that runs by keys takes 1).
+// the run key: a test that runs by keys takes 1) and, with --difficulty, the
+// story's difficulty (0-3; the continue plays at it: 3, the fourth, scales
+// the damage a player takes tenfold and leaves him 3 s down, so that a test
+// reaches a player's death in a few grabs; its menu entry is unlock bit 0x10).
 //
 // Usage: savewrite [--unlock N] [--continue STAGE] [--music LEVEL] [--style S]
-// (N decimal or 0x hex, 0-255; STAGE one of the story's stages; LEVEL 0-100;
-// S 0 or 1)
+// [--difficulty D] (N decimal or 0x hex, 0-255; STAGE one of the story's
+// stages; LEVEL 0-100; S 0 or 1; D 0-3)
 // The profile is the one the game opens (made here when there is none) and
 // the file goes where the game reads it; its path is printed.
 #include <cstdio>
@@ -48,10 +51,10 @@ const cGameInfo::ProgressRow* storyRow(u64 stage) {
 }
 
 // The image a new save holds: the reset records of user 0 (language English),
-// the unlock byte, the music level, the save time of now; with a story row,
+// the unlock byte, the music level, the difficulty, the save time of now; with a story row,
 // the story stored to be continued there (a continue takes variant, start
 // mark and progress from the table row of the stage and chapter).
-void buildImage(u8 unlock, s32 music, s32 style, const cGameInfo::ProgressRow* story, u8* image) {
+void buildImage(u8 unlock, s32 music, s32 style, s32 difficulty, const cGameInfo::ProgressRow* story, u8* image) {
   std::memset(image, 0, sNoxStorage::kImageSize);
   auto info = std::make_unique<sInfoMan>();
   cSystemInfo& sys = info->getSystemInfoOf(0);
@@ -59,6 +62,7 @@ void buildImage(u8 unlock, s32 music, s32 style, const cGameInfo::ProgressRow* s
   sys.mLive.mProgressFlags |= unlock;
   sys.mLive.mWord100[0] = music;
   sys.mLive.mWordD = style;
+  game.mProgress.mDifficulty = difficulty;
   if (story) {
     cGameInfo::Progress& p = game.mProgress;
     p.mContinue = 1;
@@ -85,7 +89,7 @@ void buildImage(u8 unlock, s32 music, s32 style, const cGameInfo::ProgressRow* s
 }  // namespace
 
 int main(int argc, char** argv) {
-  u64 unlock = 0, stage = 0, music = 100, style = 0;
+  u64 unlock = 0, stage = 0, music = 100, style = 0, difficulty = 1;
   const cGameInfo::ProgressRow* story = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--unlock") == 0 && i + 1 < argc &&
@@ -108,9 +112,14 @@ int main(int argc, char** argv) {
       ++i;
       continue;
     }
+    if (std::strcmp(argv[i], "--difficulty") == 0 && i + 1 < argc &&
+        ZePropertyAssign::parseInteger(argv[i + 1], ZeProperty::kU8, &difficulty) && difficulty <= 3) {
+      ++i;
+      continue;
+    }
     std::fprintf(stderr,
-                 "usage: savewrite [--unlock N] [--continue STAGE] [--music LEVEL] [--style S]   (N 0-255, decimal"
-                 " or 0x hex; STAGE a story stage; LEVEL 0-100; S 0 or 1)\n");
+                 "usage: savewrite [--unlock N] [--continue STAGE] [--music LEVEL] [--style S] [--difficulty D]"
+                 "   (N 0-255, decimal or 0x hex; STAGE a story stage; LEVEL 0-100; S 0 or 1; D 0-3)\n");
     return 2;
   }
   online::LocalOnline profile;
@@ -125,7 +134,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<u8> image(sNoxStorage::kImageSize);
-  buildImage(u8(unlock), s32(music), s32(style), story, image.data());
+  buildImage(u8(unlock), s32(music), s32(style), s32(difficulty), story, image.data());
   // The head (tag, size, checksum) is protected for the profile, bound to
   // the clear part behind it; the file is its length, the block, the clear part.
   const u8* clear = image.data() + sNoxStorage::kHeadSize;
