@@ -25,3 +25,16 @@ void uOmGlass::sendBreak() {
   m.mArgs = cNetRecordObjModel::packArgs(s32(mShared[0] & 0xff), s32(mShared[1] & 0xff), 0);
   sendObjMessage(m);
 }
+
+bool uOmGlass::takeBreak(u32 physicsState, u8 word0, u8 word1) {
+  if (mbBroken) return false;
+  // Broken at once, not a frame later: a second message in the same frame
+  // finds the pane broken too.
+  mbBroken = 1;
+  mPhysicsState = physicsState;
+  mShared[0] = word0;
+  mShared[1] = word1;
+  setLife(0);
+  requestAction(1, kNetFlagLocal, nullptr, -1, 0);
+  return true;
+}
