@@ -491,24 +491,48 @@ TEST_F(CoopEnemy, ShortStateRecordsLeaveOnlyFromTheOwner) {
   EXPECT_FALSE(net().sendEnemyType6(nullptr));
 }
 
-TEST_F(CoopEnemy, JointAimFromTheHostOnly) {
+// Enemy message 11 is the host's re-parent: the host's attach sends it
+// (parent and joint, 255 for none) and no type 17; a copy elsewhere rides
+// the named unit from where it stands, id 0 gets off, and a record from the
+// guest, naming no unit or naming the enemy itself changes nothing.
+TEST_F(CoopEnemy, JointAimIsTheHostsReParent) {
+  openCoop(kHost);
+  makeEnemy(kHost);
+  uPlayer* carrier = player(0, cGameSys::kControlLocal);
+  const u32 carrierId = cNetRecordPawnTarget::netIdOf(carrier);
+  const Bytes rides = enemyMsgJoin(enemyMsgHead(kHost, 11, netId()), {u8(carrierId), u8(carrierId >> 8), 0xff, 0});
+  nettest::sentLog().forget();
+  mpEnemy->attachToParent(mpEnemy->mPos, carrier, -1);
+  std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelEnemy, 11);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], rides);
+  EXPECT_TRUE(sentRecords(cNetRecord::kChannelEnemy, 17).empty());
+  mpEnemy->attachToParent(mpEnemy->mPos, nullptr, -1);
+
   openCoop(kGuest);
   makeEnemy(kHost);
-  uPlayer* aimed = player(0, cGameSys::kControlNetwork);
-  const u32 aimedId = cNetRecordPawnTarget::netIdOf(aimed);
-  cNetRecordEnemyJointAim r;
-  r.mMember = kHost, r.mNetId = netId(), r.mTargetId = u16(aimedId), r.mValue = 5;
-  const Bytes expected = enemyMsgJoin(enemyMsgHead(kHost, 11, netId()), {u8(aimedId), u8(aimedId >> 8), 5, 0});
-  EXPECT_EQ(bytesOf(r), expected);
-  EXPECT_FALSE(deliver(enemyMsgJoin(enemyMsgHead(kGuest, 11, netId()), {u8(aimedId), u8(aimedId >> 8), 5, 0})))
+  carrier = player(0, cGameSys::kControlNetwork);
+  const u32 id = cNetRecordPawnTarget::netIdOf(carrier);
+  const u32 self = cNetRecordPawnTarget::netIdOf(mpEnemy.get());
+  carrier->mPos = ZeVector3(100, 0, 0);
+  carrier->updateLocalMatrix();
+  carrier->updateWorldMatrix();
+  mpEnemy->mPos = ZeVector3(130, 5, 0);
+  EXPECT_FALSE(deliver(enemyMsgJoin(enemyMsgHead(kGuest, 11, netId()), {u8(id), u8(id >> 8), 0xff, 0})))
       << "from the guest";
-  EXPECT_FALSE(deliver(enemyMsgJoin(enemyMsgHead(kHost, 11, netId()), {0xff, 0x2f, 5, 0}))) << "no such target";
-  EXPECT_EQ(mpEnemy->mpJointAimTarget.get(), nullptr);
-  ASSERT_TRUE(deliver(expected));
-  EXPECT_EQ(mpEnemy->mpJointAimTarget.get(), aimed);
-  EXPECT_EQ(mpEnemy->mJointAimValue, 5);
-  ASSERT_TRUE(deliver(enemyMsgJoin(enemyMsgHead(kHost, 11, netId()), {0, 0, 1, 0})));
-  EXPECT_EQ(mpEnemy->mpJointAimTarget.get(), nullptr) << "id 0 is no target";
+  EXPECT_FALSE(deliver(enemyMsgJoin(enemyMsgHead(kHost, 11, netId()), {0xff, 0x2f, 0xff, 0}))) << "no such unit";
+  EXPECT_FALSE(deliver(enemyMsgJoin(enemyMsgHead(kHost, 11, netId()), {u8(self), u8(self >> 8), 0xff, 0})))
+      << "itself";
+  EXPECT_EQ(mpEnemy->mpParent.get(), nullptr);
+  nettest::sentLog().forget();
+  ASSERT_TRUE(deliver(enemyMsgJoin(enemyMsgHead(kHost, 11, netId()), {u8(id), u8(id >> 8), 200, 0})));
+  EXPECT_EQ(mpEnemy->mpParent.get(), carrier);
+  EXPECT_EQ(mpEnemy->mParentNo, -1) << "a joint the carrier does not map";
+  EXPECT_NEAR(mpEnemy->mPos.x, 30.0f, 1e-3f) << "the same world place, now in the carrier's frame";
+  EXPECT_EQ(nettest::sentLog().num(), 0u) << "the guest sends nothing back";
+  ASSERT_TRUE(deliver(enemyMsgJoin(enemyMsgHead(kHost, 11, netId()), {0, 0, 0xff, 0})));
+  EXPECT_EQ(mpEnemy->mpParent.get(), nullptr) << "id 0 gets off";
+  EXPECT_NEAR(mpEnemy->mPos.x, 130.0f, 1e-3f);
 }
 
 // The owner's death record kills the copy here and hands the entry back to
