@@ -581,7 +581,7 @@ bool cNetRecordEnemyThrow::apply(cNetGunEmpLookup lookup) const {
   const bool mine = item->castTo<uWp74>() != nullptr;
   uWeapon* weapon = item->castTo<uWeapon>();
   if (weapon && (item->castTo<uWp6c>() || item->castTo<uWp54>()))
-    weapon->useAtPoint(mVec[0], ZeVector3(), kThrowAngle);
+    weapon->useAtPoint(mVec[0], mVec[0], kThrowAngle);
   else if (weapon && mine)
     weapon->useAtPoint(mVec[0], ZeVector3(), kMineAngle);
   else

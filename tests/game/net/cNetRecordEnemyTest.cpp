@@ -666,8 +666,22 @@ public:
   f32 mAngle = 0;
 };
 
+// Any item class, recording what the release asks of it.
+template <class Item>
+class tReleased : public Item {
+public:
+  void useAtPoint(const ZeVector3& target, const ZeVector3& second, f32 angle) override {
+    mAt.push_back(target);
+    mSecond = second;
+    mAngle = angle;
+  }
+  std::vector<ZeVector3> mAt;
+  ZeVector3 mSecond{0, 0, 0};
+  f32 mAngle = 0;
+};
+
 constexpr u32 kItemWorkId = 0x123;
-tThrownCharge* gItem = nullptr;
+uItem* gItem = nullptr;
 cUnit* findTestUnit(u8 kind, u32 workId) {
   return kind == cNetRecord::kNetKindItem && workId == kItemWorkId ? gItem : nullptr;
 }
@@ -735,6 +749,66 @@ TEST_F(CoopEnemyThrow, BytesByHandThenThePeerThrowsItsCopyAndTheEnemyLetsGo) {
   EXPECT_EQ(mItem.mPos, ZeVector3(1, 0, 0));
   EXPECT_EQ(mpEm10->mpWeapon.get(), nullptr);
   EXPECT_EQ(mpEm10->mLastNetSe, 16) << "the throw's sound on the receiving machine";
+}
+
+// Each item class takes the release its way: the knife (6c) and the charge
+// (54) go to the first vector (given twice) at 30 degrees, the mine (74) at
+// 7.2 degrees with the enemy's hold on it cleared but no release, and any
+// other item is thrown along the vectors with the value; every one plays
+// the throw's sound.
+TEST_F(CoopEnemyThrow, EachItemClassTakesTheReleaseItsWay) {
+  openCoop(kHost);
+  tReleased<uWp6c> knife;
+  tReleased<uWp54> charge;
+  tReleased<uWp74> mine;
+  tReleased<uWp6d> other;
+  const struct {
+    const char* mName;
+    uItem* mItem;
+    std::vector<ZeVector3>* mAt;
+    const ZeVector3* mSecond;
+    const f32* mAngle;
+    f32 mWantAngle;  // 0: thrown instead
+    bool mReleased;
+  } cases[] = {
+      {"6c", &knife, &knife.mAt, &knife.mSecond, &knife.mAngle, 0.5235988f, true},
+      {"54", &charge, &charge.mAt, &charge.mSecond, &charge.mAngle, 0.5235988f, true},
+      {"74", &mine, &mine.mAt, &mine.mSecond, &mine.mAngle, 0.12566371f, false},
+      {"other", &other, &other.mAt, &other.mSecond, &other.mAngle, 0.0f, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mName);
+    c.mItem->setState(cUnit::kStateActive);
+    ASSERT_NE(c.mItem->getItemId(), uItem::kNoItem);
+    gItem = c.mItem;
+    mpEm10->mpWeapon = c.mItem;
+    mpEm10->mWepType = 3;
+    mpEm10->mLastNetSe = -1;
+    cNetRecordEnemyThrow r = record();
+    r.mItemId = u16(c.mItem->getItemId());
+    r.mVec[1] = {0, 4, 0};
+    r.mValue = 0.25f;
+    ASSERT_TRUE(take(bytesOf(r)));
+    EXPECT_EQ(c.mItem->mPos, ZeVector3(1, 0, 0));
+    EXPECT_EQ(mpEm10->mpWeapon.get(), nullptr) << "the enemy holds it no more";
+    EXPECT_EQ(mpEm10->mWepType, c.mReleased ? 0 : 3) << "released";
+    EXPECT_EQ(mpEm10->mLastNetSe, 16);
+    if (c.mWantAngle != 0.0f) {
+      ASSERT_EQ(c.mAt->size(), 1u);
+      EXPECT_EQ((*c.mAt)[0], ZeVector3(0, 0, 2));
+      EXPECT_FLOAT_EQ(*c.mAngle, c.mWantAngle);
+      if (c.mReleased) {
+        EXPECT_EQ(*c.mSecond, ZeVector3(0, 0, 2)) << "the first vector twice";
+      }
+    } else {
+      EXPECT_TRUE(c.mAt->empty());
+      EXPECT_EQ(c.mItem->mThrow.mMoveSpd, ZeVector3(0, 0, 2));
+      EXPECT_EQ(c.mItem->mThrow.mRollSpd, ZeVector3(0, 4, 0));
+      EXPECT_FLOAT_EQ(c.mItem->mThrow.mDecay, 0.25f);
+      EXPECT_EQ(c.mItem->mThrow.RotAxisNo, 5);
+    }
+  }
+  gItem = &mItem;
 }
 
 TEST_F(CoopEnemyThrow, CraftedRecordsChangeNothing) {
