@@ -232,6 +232,32 @@ TEST_F(CoopEnemy, OwnerChangeFromTheOwnerOnly) {
   EXPECT_EQ(mpEnemy->mLife, 80);
 }
 
+// A message the old owner sent before its owner change reached the host
+// arrives after it and is dropped: the state flags and the death record of
+// the guest that gave the enemy back change nothing.
+TEST_F(CoopEnemy, AMessageLateAfterTheOwnerChangeIsDropped) {
+  openCoop(kHost);
+  makeEnemy(kGuest);
+  mpEnemy->mNetShared = 1;
+  mpIntel->setOwner(mpEnemy.get());
+  const Bytes flags = enemyMsgJoin(enemyMsgHead(kGuest, 6, netId()), {0x01, 0, 0, 0});
+  ASSERT_TRUE(deliver(flags));
+  EXPECT_EQ(mpEnemy->mbDeadFlag, 0x01);
+  cNetRecordEnemyOwner back;
+  back.mMember = kGuest;
+  back.mNetId = netId();
+  back.mLife = 40;
+  ASSERT_TRUE(deliver(bytesOf(back)));
+  ASSERT_EQ(entry()->mOwner, kHost);
+  mpEnemy->mbDeadFlag = 0x02;
+  EXPECT_FALSE(deliver(flags)) << "state flags";
+  EXPECT_EQ(mpEnemy->mbDeadFlag, 0x02);
+  EXPECT_FALSE(deliver(enemyMsgHead(kGuest, 4, netId()))) << "death";
+  EXPECT_EQ(mpEnemy->mbDeadFlag & uEmIntel::kStatusDead, 0) << "the copy lives on";
+  EXPECT_EQ(mpEnemy->mLife, 40);
+  EXPECT_EQ(entry()->mOwner, kHost);
+}
+
 // The death record: the header and the network id, checked against bytes
 // written out by hand; a crafted record that fails changes nothing and gives
 // one diagnostic.
