@@ -384,7 +384,7 @@ public:
   // The mounted guns' records (sNoxNetworkItem.cpp): a player of this
   // machine asks for a stand gun; an enemy took a gun.
   bool sendGunTake(const uItem* gun, s32 slot);
-  bool sendGunEnemyTake(const uItem* gun, const uEnemy* enemy);
+  bool sendItemToEnemy(const uItem* gun, const uEnemy* enemy);
   // The player's item operations (sNoxNetworkPlayerItem.cpp), for a player
   // driven here, while co-op is on. 11 the item is held, 12 thrown (or
   // dropped, with `drop`), 13 reset: `created` when the item is a unit made
