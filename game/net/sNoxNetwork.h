@@ -14,6 +14,7 @@
 #include "network/session/NetworkSessionManager.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordGame.h"
+#include "game/net/cNetRecordObjModel.h"
 
 class cGameSys;
 class cUnit;
@@ -378,6 +379,11 @@ public:
   // angles, seat mask, life and driving speed.
   static constexpr u8 kObjectBoat = 10;
   bool sendBoatState(const uOmBoatAir* boat);
+  // One of an object's own records (sNoxNetworkObject.cpp): the object
+  // channel's message or the host request, with this member and the
+  // object's work id filled in; nothing without a session, and nothing on
+  // the object channel for an object without a work id.
+  bool sendObjModelMessage(const uObjModel* unit, cNetRecordObjModel::Message& message);
   // An item's own message on the item-event channel (sNoxNetworkItem.cpp),
   // for an item with a work id, while the session is up.
   bool sendItemMessage(const uItem* item, u8 type, u32 word);

@@ -3,6 +3,7 @@
 
 #include "core/object/ZePropertyList.h"
 #include "game/net/cNetRecordObjModel.h"
+#include "game/net/sNoxNetwork.h"
 
 ZE_DTI_DEFINE(uOm0933, uObjModel, 0, 0)
 ZE_DTI_DEFINE(uOmCrank, uObjModel, 0, 0)
@@ -23,7 +24,7 @@ void uOmGlass::sendBreak() {
   m.mType = cNetRecordObjModel::kTypeGlass;
   m.mWord = mPhysicsState;
   m.mArgs = cNetRecordObjModel::packArgs(s32(mShared[0] & 0xff), s32(mShared[1] & 0xff), 0);
-  sendObjMessage(m);
+  if (sNoxNetwork* network = sNoxNetwork::get()) network->sendObjModelMessage(this, m);
 }
 
 bool uOmGlass::takeBreak(u32 physicsState, u8 word0, u8 word1) {
