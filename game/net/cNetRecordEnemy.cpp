@@ -27,6 +27,10 @@ constexpr const char* kFaultOwner = "member (not the enemy's owner)";
 constexpr const char* kFaultAction = "action (outside the table)";
 constexpr const char* kFaultPlayer = "player";
 constexpr const char* kFaultParent = "parent (no such unit)";
+// 255, or a joint the parent's model does not map, is the parent's own matrix.
+s32 jointOf(const uPawn* parent, u8 joint) {
+  return parent && joint != cNetRecordEnemyParent::kNoJoint && parent->getJoint(joint) ? s32(joint) : -1;
+}
 constexpr const char* kFaultPadding = "padding";
 constexpr const char* kHeadBreakName = "enemy head break";
 constexpr const char* kHeadShotName = "player head shot";
@@ -323,8 +327,7 @@ bool cNetRecordEnemyParent::validate(const u8* data, size_t size, const sWork& m
   mJoint = joint;
   mpEnemy = enemy;
   mpParent = parent;
-  // 255, or a joint the parent's model does not map, is the parent's own matrix.
-  mJointNo = parent && joint != kNoJoint && parent->getJoint(joint) ? s32(joint) : -1;
+  mJointNo = netrecordenemy::jointOf(parent, joint);
   return true;
 }
 
@@ -578,7 +581,7 @@ bool cNetRecordEnemyThrow::apply(cNetGunEmpLookup lookup) const {
   const bool mine = item->castTo<uWp74>() != nullptr;
   uWeapon* weapon = item->castTo<uWeapon>();
   if (weapon && (item->castTo<uWp6c>() || item->castTo<uWp54>()))
-    weapon->useAtPoint(mVec[0], ZeVector3(), kThrowAngle);
+    weapon->useAtPoint(mVec[0], mVec[0], kThrowAngle);
   else if (weapon && mine)
     weapon->useAtPoint(mVec[0], ZeVector3(), kMineAngle);
   else
@@ -817,7 +820,7 @@ bool cNetRecordEnemyJointAim::validate(const u8* data, size_t size, const sWork&
   uPawn* target = nullptr;
   if (targetId != 0) {
     target = cNetRecordPawnTarget::findByNetId(targetId);
-    if (!target) return cNetRecord::report(name, "target (no such unit)");
+    if (!target || target == enemy) return cNetRecord::report(name, kFaultParent);
   }
   mMember = header.mMember;
   mNetId = netId;
@@ -825,11 +828,12 @@ bool cNetRecordEnemyJointAim::validate(const u8* data, size_t size, const sWork&
   mValue = value;
   mpEnemy = enemy;
   mpTarget = target;
+  mJointNo = jointOf(target, value);
   return true;
 }
 
 bool cNetRecordEnemyJointAim::apply() const {
   if (!mpEnemy) return false;
-  mpEnemy->applyJointAim(mpTarget, mValue);
+  mpEnemy->applyJointAim(mpTarget, mJointNo);
   return true;
 }

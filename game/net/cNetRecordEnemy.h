@@ -322,13 +322,16 @@ struct cNetRecordEnemyState {
   bool apply() const;
 };
 
-// Joint aim, type 11, from the host only: whom the enemy's joints turn to.
-// Payload: u16 network id of the aim target (0: none), u8 value, u8 zero. An
-// id that names no unit here refuses the record.
+// Joint aim, type 11, from the host only: the unit and joint the enemy now
+// rides, which the receiver re-parents it to keeping its world place.
+// Payload: u16 network id of the parent (0: none), u8 joint (255: none), u8
+// zero. An id that names no unit here, or the enemy itself, refuses the
+// record; a joint the parent's model does not map is no joint.
 struct cNetRecordEnemyJointAim {
   static constexpr u8 kChannel = cNetRecord::kChannelEnemy;
   static constexpr u8 kType = 11;
   static constexpr u32 kPayloadBytes = 4;
+  static constexpr u8 kNoJoint = 255;
 
   u8 mMember = 0;
   u32 mNetId = 0;
@@ -336,6 +339,7 @@ struct cNetRecordEnemyJointAim {
   u8 mValue = 0;
   uEnemy* mpEnemy = nullptr;
   uPawn* mpTarget = nullptr;  // set by validate
+  s32 mJointNo = -1;          // set by validate: -1 for no joint
 
   size_t write(u8* out, size_t size) const;
   bool validate(const u8* data, size_t size, const sWork& manager);

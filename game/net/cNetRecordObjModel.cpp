@@ -414,14 +414,7 @@ bool cNetRecordObjModel::applyMessage(const Message& m, uObjModel& unit, u8 ownM
       if (uOmHavok* physics = unit.castTo<uOmHavok>()) physics->takeBreakMessage(m.mWord, s8(m.mPlayer));
       break;
     case kTypeGlass:
-      // A pane that broke here already takes no second break.
-      if (uOmGlass* glass = unit.castTo<uOmGlass>(); glass && !glass->mbBroken) {
-        glass->mPhysicsState = m.mWord;
-        glass->mShared[0] = m.mArgs & 0xff;
-        glass->mShared[1] = (m.mArgs >> 8) & 0xff;
-        glass->setLife(0);
-        glass->requestAction(1, uPawn::kNetFlagLocal, nullptr, -1, 0);
-      }
+      if (uOmGlass* glass = unit.castTo<uOmGlass>()) glass->takeBreak(m.mWord, u8(m.mArgs), u8(m.mArgs >> 8));
       break;
     case kTypeDestroyed: unit.setLife(0); break;
     case kTypeBoat:

@@ -14,6 +14,7 @@
 #include "network/session/NetworkSessionManager.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordGame.h"
+#include "game/net/cNetRecordObjModel.h"
 
 class cGameSys;
 class cUnit;
@@ -378,13 +379,18 @@ public:
   // angles, seat mask, life and driving speed.
   static constexpr u8 kObjectBoat = 10;
   bool sendBoatState(const uOmBoatAir* boat);
+  // One of an object's own records (sNoxNetworkObject.cpp): the object
+  // channel's message or the host request, with this member and the
+  // object's work id filled in; nothing without a session, and nothing on
+  // the object channel for an object without a work id.
+  bool sendObjModelMessage(const uObjModel* unit, cNetRecordObjModel::Message& message);
   // An item's own message on the item-event channel (sNoxNetworkItem.cpp),
   // for an item with a work id, while the session is up.
   bool sendItemMessage(const uItem* item, u8 type, u32 word);
   // The mounted guns' records (sNoxNetworkItem.cpp): a player of this
   // machine asks for a stand gun; an enemy took a gun.
   bool sendGunTake(const uItem* gun, s32 slot);
-  bool sendGunEnemyTake(const uItem* gun, const uEnemy* enemy);
+  bool sendItemToEnemy(const uItem* gun, const uEnemy* enemy);
   // The player's item operations (sNoxNetworkPlayerItem.cpp), for a player
   // driven here, while co-op is on. 11 the item is held, 12 thrown (or
   // dropped, with `drop`), 13 reset: `created` when the item is a unit made

@@ -110,7 +110,7 @@ bool sNoxNetwork::sendGunTake(const uItem* gun, s32 slot) {
   return size != 0 && sendRecord(bytes, size);
 }
 
-bool sNoxNetwork::sendGunEnemyTake(const uItem* gun, const uEnemy* enemy) {
+bool sNoxNetwork::sendItemToEnemy(const uItem* gun, const uEnemy* enemy) {
   if (!gun || !enemy || !isSessionUp() || gun->mWorkId == 0 || enemy->mWorkId == 0) return false;
   cNetRecordGunEmpEnemyTake record;
   record.mMember = getOwnMember();

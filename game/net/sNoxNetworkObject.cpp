@@ -115,3 +115,13 @@ bool sNoxNetwork::sendBoatState(const uOmBoatAir* boat) {
   const size_t size = cNetRecordObjModel::writeMessage(bytes, sizeof bytes, boat->makeStateMessage(mOwnMember));
   return size != 0 && sendRecord(bytes, size);
 }
+
+bool sNoxNetwork::sendObjModelMessage(const uObjModel* unit, cNetRecordObjModel::Message& message) {
+  if (!unit || !isSessionUp()) return false;
+  if (message.mChannel == cNetRecord::kChannelObject && unit->mWorkId == 0) return false;
+  message.mMember = getOwnMember();
+  message.mWorkId = u16(unit->mWorkId);
+  u8 bytes[32];
+  const size_t n = cNetRecordObjModel::writeMessage(bytes, sizeof bytes, message);
+  return n && sendRecord(bytes, n);
+}

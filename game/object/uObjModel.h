@@ -124,9 +124,6 @@ public:
   void sendObjType4(s32 player, bool engaged);
   void sendObjType5(s32 index);
   void sendState();
-  // One of the object's channel-7 records from this member (its work id and
-  // sender filled in); nothing offline or without a work id.
-  void sendObjMessage(cNetRecordObjModel::Message& message);
   void sendPosition();
   // The owner's notice that the object was destroyed: the others set its
   // life to 0.

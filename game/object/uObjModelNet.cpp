@@ -20,17 +20,8 @@ sNoxNetwork* objSession() {
   return network && network->isSessionUp() ? network : nullptr;
 }
 
-// Sends one of the object's records from this member; nothing without a
-// session, and nothing on channel 7 for an object without a work id.
 void sendObjRecord(const uObjModel& unit, cNetRecordObjModel::Message& message) {
-  sNoxNetwork* network = objSession();
-  if (!network) return;
-  if (message.mChannel == cNetRecord::kChannelObject && unit.mWorkId == 0) return;
-  message.mMember = network->getOwnMember();
-  message.mWorkId = u16(unit.mWorkId);
-  u8 bytes[32];
-  const size_t n = cNetRecordObjModel::writeMessage(bytes, sizeof bytes, message);
-  if (n) network->sendRecord(bytes, n);
+  if (sNoxNetwork* network = sNoxNetwork::get()) network->sendObjModelMessage(&unit, message);
 }
 
 cNetRecordObjModel::Message objMessage(u8 channel, u8 type) {
@@ -71,8 +62,6 @@ void uObjModel::request(s32 a, s32 b, s32 c) {
   if (player && player->isNetworkControlled()) return;
   sendHostRequest(a, b, c);
 }
-
-void uObjModel::sendObjMessage(cNetRecordObjModel::Message& message) { sendObjRecord(*this, message); }
 
 void uObjModel::sendHostRequest(s32 a, s32 b, s32 c) {
   auto m = objMessage(cNetRecord::kChannelUnitId, cNetRecordObjModel::kTypeRequest);

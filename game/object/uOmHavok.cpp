@@ -6,6 +6,7 @@
 #include "core/object/ZePropertyList.h"
 #include "game/flow/physics/rHkCollision.h"
 #include "game/flow/physics/sHavok.h"
+#include "game/net/sNoxNetwork.h"
 
 ZE_DTI_DEFINE(uOmHavok, uObjModel, 0, 0)
 
@@ -61,7 +62,7 @@ void uOmHavok::sendBreakMessage() {
   m.mType = cNetRecordObjModel::kTypeBreak;
   m.mWord = u32(mBreakerClassId);
   m.mPlayer = u8(s8(mKillerSlot));
-  sendObjMessage(m);
+  if (sNoxNetwork* network = sNoxNetwork::get()) network->sendObjModelMessage(this, m);
 }
 
 bool uOmHavok::takeBreakMessage(u32 breakerClassId, s8 killerSlot) {

@@ -169,12 +169,9 @@ public:
   bool askIntel() const;
   uPawn* getWeapon() const;
   uPawn* getTarget() const { return mpTarget.get(); }
-  // The joint aim the host worked out for the enemy: whom its joints turn
-  // to and how (the value). The joint turn reads them.
-  void applyJointAim(uPawn* target, u8 value) {
-    mpJointAimTarget = target;
-    mJointAimValue = value;
-  }
+  // The host's re-parent on another machine: the enemy rides that joint of
+  // the unit (-1: its own matrix; no unit: none) from where it stands now.
+  void applyJointAim(uPawn* target, s32 joint) { attachKeepWorld(target, joint); }
   static uPlayer* asPlayerIfAlive(cUnit* unit);
   bool requestWeaponAction(s32 no, cUnit* partner);
 
@@ -301,8 +298,6 @@ public:
   u8 mbDeathEnd = 0;     // set by the death actions when they end
   u8 mIsCtrlHere = 1;
   cUnitRef<uPawn> mpTarget;
-  cUnitRef<uPawn> mpJointAimTarget;
-  u8 mJointAimValue = 0;
   u32 mEmStatus2 = 0;
   cMotVarManager mMotVar;
   u32 mWepId = kDefaultWepId;

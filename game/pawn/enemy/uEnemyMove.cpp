@@ -75,18 +75,13 @@ void uEnemy::attachToParent(const ZeVector3& worldPos, uCoord* parent, s32 joint
   sendParentChange(parent, joint);
 }
 
-// The host tells the other machine which joint the enemy now rides.
+// The host tells the other machines which joint the enemy now rides (enemy
+// message 11: the parent and the joint).
 void uEnemy::sendParentChange(uCoord* parent, s32 joint) {
   sNoxNetwork* net = sNoxNetwork::get();
   if (!net || !net->isHost() || !hasWorkId()) return;
   uPawn* pawn = parent ? parent->castTo<uPawn>() : nullptr;
-  cNetRecordEnemyParent record;
-  record.mMember = net->getOwnMember();
-  record.mNetId = cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, mWorkId);
-  record.mParentId = u16(cNetRecordPawnTarget::netIdOf(pawn));
-  record.mJoint = joint >= 0 && joint < 255 ? u8(joint) : cNetRecordEnemyParent::kNoJoint;
-  u8 bytes[cNetRecord::kHeaderBytes + cNetRecordEnemyParent::kPayloadBytes];
-  if (record.write(bytes, sizeof(bytes))) net->sendRecord(bytes, sizeof(bytes));
+  net->sendJointAim(this, pawn, joint >= 0 && joint < 255 ? u8(joint) : cNetRecordEnemyJointAim::kNoJoint);
 }
 
 void uEnemy::attachKeepWorld(uCoord* parent, s32 joint) {

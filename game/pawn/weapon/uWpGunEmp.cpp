@@ -307,7 +307,7 @@ void uWp2f::moveActive() {
       // The gun's owner tells the others; their copies took it as well.
       sItem* items = sItem::get();
       if (sNoxNetwork* net = sNoxNetwork::get(); net && (!items || items->isLocalOwner(this)))
-        net->sendGunEnemyTake(this, enemy);
+        net->sendItemToEnemy(this, enemy);
     }
   if (Enable && Now) {
     if (!mbOverheatSe) playSe(kSeOverheat);

@@ -236,6 +236,80 @@ TEST_F(NetEm10, TheReceivedActionSnapsStopsOrHoldsTheEasing) {
   }
 }
 
+// The weapon-hold byte against the copy's own: 0 drops the weapon, 6 and
+// the copy's own state leave it, any other value takes the weapon out again.
+TEST_F(NetEm10, TheWeaponHoldDropsKeepsOrTakesOutAgain) {
+  enum class Hold { kDropped, kKept, kAgain };
+  const struct {
+    u8 mHold;
+    Hold mWant;
+  } cases[] = {{0, Hold::kDropped}, {6, Hold::kKept}, {3, Hold::kKept}, {2, Hold::kAgain}, {9, Hold::kAgain}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(u32(c.mHold));
+    uEm10* copy = make();
+    auto held = std::make_unique<uWp6d>();
+    held->setState(cUnit::kStateActive);
+    held->setParent(copy, -1);
+    copy->mpWeapon = held.get();
+    copy->mWepType = 3;
+    copy->mWepId = 0x7016c;  // dynamite: a weapon record with a class
+    Bytes b = byHand(3, 0, {0, 0, 0}, 0);
+    b[53] = c.mHold;
+    ASSERT_TRUE(copy->mpNetSync->read(b.data(), u32(b.size())));
+    switch (c.mWant) {
+      case Hold::kDropped:
+        EXPECT_EQ(copy->mpWeapon.get(), nullptr);
+        EXPECT_EQ(held->getParent(), nullptr);
+        EXPECT_EQ(copy->mWepType, 0);
+        break;
+      case Hold::kKept:
+        EXPECT_EQ(copy->mpWeapon.get(), held.get());
+        EXPECT_EQ(held->getParent(), copy);
+        EXPECT_EQ(copy->mWepType, 3);
+        break;
+      case Hold::kAgain:
+        EXPECT_NE(copy->mpWeapon.get(), nullptr);
+        EXPECT_NE(copy->mpWeapon.get(), held.get()) << "a weapon of its own kind, taken out again";
+        EXPECT_EQ(held->getParent(), nullptr);
+        if (copy->mpWeapon.get()) {
+          EXPECT_EQ(copy->mpWeapon->getParentWork(), copy);
+        }
+        break;
+    }
+    copy->mpWeapon = nullptr;
+  }
+}
+
+// The waits (0, 1) are requested only when they change the copy's action;
+// other actions are requested even when they repeat. The erase record's
+// flag sets whether the copy is drawn.
+TEST_F(NetEm10, WaitsAreRequestedOnlyWhenTheyChangeAndTheEraseFlagSetsTheDraw) {
+  const struct {
+    s32 mCurrent;
+    s32 mReceived;
+    bool mRequested;
+  } cases[] = {{0, 0, false}, {1, 1, false}, {1, 0, true}, {0, 1, true}, {2, 2, true}, {5, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mCurrent << " receives " << c.mReceived);
+    uEm10* copy = make();
+    copy->mActionNo = c.mCurrent;
+    copy->mActionTime = 5.0f;  // a request starts it again at 0
+    const Bytes b = byHand(c.mReceived, 0, {0, 0, 0}, 0);
+    ASSERT_TRUE(copy->mpNetSync->read(b.data(), u32(b.size())));
+    EXPECT_EQ(copy->mActionNo, c.mReceived);
+    EXPECT_EQ(copy->mActionTime == 0.0f, c.mRequested);
+  }
+  for (const u32 visible : {0u, 1u}) {
+    SCOPED_TRACE(visible);
+    uEm10* copy = make();
+    copy->setDrawEnable(visible == 0);
+    Bytes b = byHand(150, 0, {0, 0, 0}, 0);
+    b[b.size() - 4] = u8(visible);
+    ASSERT_TRUE(copy->mpNetSync->read(b.data(), u32(b.size())));
+    EXPECT_EQ((copy->mFlags & cUnit::kFlagTrans) != 0, visible == 1);
+  }
+}
+
 // Both climbs are the ladder's character-side events, under their base.
 TEST(LadderEventRecords, TheClimbsDeriveFromTheLaddersEventBase) {
   EXPECT_EQ(cOmLadderEvent::DTI.getParent(), &cEventAct::DTI);

@@ -18,6 +18,7 @@
 #include "game/net/cNetRecordPlayer23.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWpLauncher.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
@@ -40,6 +41,12 @@ public:
   std::vector<s32> mEquipCalls;
 };
 ZE_DTI_DEFINE(tSyncPlayer, tPlainPlayer, 0, 0)
+
+// A launcher the item manager can make (the family's own class is abstract).
+class tLauncher : public uWpLauncher {
+  ZE_DTI_DECLARE(tLauncher)
+};
+ZE_DTI_DEFINE(tLauncher, uWpLauncher, 0, 0)
 
 using netbytes::putF32;
 using netbytes::putU32;
@@ -717,6 +724,44 @@ TEST_F(PlayerHandOver, TheGiverHandsWhatThePartnerHasRoomFor) {
   // The launcher's round kinds.
   const u32 kinds[][2] = {{320, 293}, {321, 294}, {322, 295}, {333, 313}, {334, 314}, {335, 315}, {323, 0}, {330, 0}};
   for (const auto& k : kinds) EXPECT_EQ(cNetPlayer::launcherHandOverId(k[0]), k[1]) << k[0];
+}
+
+// A partner whose nine slots hold another id still gets 278, 284 and 283
+// whole, and a launcher (268) as its round kind; an ordinary id, or a 268
+// without a launcher behind it, is not handed.
+TEST_F(PlayerHandOver, TheFreeIdsPassWithoutRoom) {
+  startHanding();
+  const u32 id = mId;
+  ASSERT_NE(id, 0u);
+  for (u32 cell = 0; cell < 9; ++cell) put(mPartner, id + 1, cell, 50, 50);
+  auto* launcher = static_cast<uWpLauncher*>(sItem::get()->createByClass(&tLauncher::DTI, 1));
+  ASSERT_NE(launcher, nullptr);
+  sItem::get()->update();
+  ASSERT_TRUE(sItem::get()->isManaged(launcher));
+  launcher->mShellId = 334;
+  const struct {
+    u32 mId;
+    uNoxModel* mUnit;
+    s32 mHanded;
+    u32 mSentId;
+  } cases[] = {{278, nullptr, 1, 278}, {284, nullptr, 1, 284}, {283, nullptr, 1, 283},
+               {268, launcher, 1, 314},  {268, nullptr, 0, 0},   {id, nullptr, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mId);
+    cItem::clear(mHeld);
+    mHeld = put(mOwn, c.mId, 3, 1, 1);
+    mHeld->EquipType = 1;
+    mHeld->mpUnit = c.mUnit;
+    nettest::sentLog().forget();
+    EXPECT_EQ(mOwn->mpNetPlayer->handOverItem(), c.mHanded);
+    const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelPlayer, 8);
+    ASSERT_EQ(sent.size(), c.mHanded ? 1u : 0u);
+    if (c.mHanded) {
+      EXPECT_EQ(sent[0], handOverBytes(kHost, 0, 1, c.mSentId, 1));
+    }
+  }
+  cItem::clear(mHeld);
+  launcher->kill();
 }
 
 // Received items fill the stacks of the id, then a free slot; what finds no

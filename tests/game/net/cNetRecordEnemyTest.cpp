@@ -232,6 +232,32 @@ TEST_F(CoopEnemy, OwnerChangeFromTheOwnerOnly) {
   EXPECT_EQ(mpEnemy->mLife, 80);
 }
 
+// A message the old owner sent before its owner change reached the host
+// arrives after it and is dropped: the state flags and the death record of
+// the guest that gave the enemy back change nothing.
+TEST_F(CoopEnemy, AMessageLateAfterTheOwnerChangeIsDropped) {
+  openCoop(kHost);
+  makeEnemy(kGuest);
+  mpEnemy->mNetShared = 1;
+  mpIntel->setOwner(mpEnemy.get());
+  const Bytes flags = enemyMsgJoin(enemyMsgHead(kGuest, 6, netId()), {0x01, 0, 0, 0});
+  ASSERT_TRUE(deliver(flags));
+  EXPECT_EQ(mpEnemy->mbDeadFlag, 0x01);
+  cNetRecordEnemyOwner back;
+  back.mMember = kGuest;
+  back.mNetId = netId();
+  back.mLife = 40;
+  ASSERT_TRUE(deliver(bytesOf(back)));
+  ASSERT_EQ(entry()->mOwner, kHost);
+  mpEnemy->mbDeadFlag = 0x02;
+  EXPECT_FALSE(deliver(flags)) << "state flags";
+  EXPECT_EQ(mpEnemy->mbDeadFlag, 0x02);
+  EXPECT_FALSE(deliver(enemyMsgHead(kGuest, 4, netId()))) << "death";
+  EXPECT_EQ(mpEnemy->mbDeadFlag & uEmIntel::kStatusDead, 0) << "the copy lives on";
+  EXPECT_EQ(mpEnemy->mLife, 40);
+  EXPECT_EQ(entry()->mOwner, kHost);
+}
+
 // The death record: the header and the network id, checked against bytes
 // written out by hand; a crafted record that fails changes nothing and gives
 // one diagnostic.
@@ -491,24 +517,48 @@ TEST_F(CoopEnemy, ShortStateRecordsLeaveOnlyFromTheOwner) {
   EXPECT_FALSE(net().sendEnemyType6(nullptr));
 }
 
-TEST_F(CoopEnemy, JointAimFromTheHostOnly) {
+// Enemy message 11 is the host's re-parent: the host's attach sends it
+// (parent and joint, 255 for none) and no type 17; a copy elsewhere rides
+// the named unit from where it stands, id 0 gets off, and a record from the
+// guest, naming no unit or naming the enemy itself changes nothing.
+TEST_F(CoopEnemy, JointAimIsTheHostsReParent) {
+  openCoop(kHost);
+  makeEnemy(kHost);
+  uPlayer* carrier = player(0, cGameSys::kControlLocal);
+  const u32 carrierId = cNetRecordPawnTarget::netIdOf(carrier);
+  const Bytes rides = enemyMsgJoin(enemyMsgHead(kHost, 11, netId()), {u8(carrierId), u8(carrierId >> 8), 0xff, 0});
+  nettest::sentLog().forget();
+  mpEnemy->attachToParent(mpEnemy->mPos, carrier, -1);
+  std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelEnemy, 11);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], rides);
+  EXPECT_TRUE(sentRecords(cNetRecord::kChannelEnemy, 17).empty());
+  mpEnemy->attachToParent(mpEnemy->mPos, nullptr, -1);
+
   openCoop(kGuest);
   makeEnemy(kHost);
-  uPlayer* aimed = player(0, cGameSys::kControlNetwork);
-  const u32 aimedId = cNetRecordPawnTarget::netIdOf(aimed);
-  cNetRecordEnemyJointAim r;
-  r.mMember = kHost, r.mNetId = netId(), r.mTargetId = u16(aimedId), r.mValue = 5;
-  const Bytes expected = enemyMsgJoin(enemyMsgHead(kHost, 11, netId()), {u8(aimedId), u8(aimedId >> 8), 5, 0});
-  EXPECT_EQ(bytesOf(r), expected);
-  EXPECT_FALSE(deliver(enemyMsgJoin(enemyMsgHead(kGuest, 11, netId()), {u8(aimedId), u8(aimedId >> 8), 5, 0})))
+  carrier = player(0, cGameSys::kControlNetwork);
+  const u32 id = cNetRecordPawnTarget::netIdOf(carrier);
+  const u32 self = cNetRecordPawnTarget::netIdOf(mpEnemy.get());
+  carrier->mPos = ZeVector3(100, 0, 0);
+  carrier->updateLocalMatrix();
+  carrier->updateWorldMatrix();
+  mpEnemy->mPos = ZeVector3(130, 5, 0);
+  EXPECT_FALSE(deliver(enemyMsgJoin(enemyMsgHead(kGuest, 11, netId()), {u8(id), u8(id >> 8), 0xff, 0})))
       << "from the guest";
-  EXPECT_FALSE(deliver(enemyMsgJoin(enemyMsgHead(kHost, 11, netId()), {0xff, 0x2f, 5, 0}))) << "no such target";
-  EXPECT_EQ(mpEnemy->mpJointAimTarget.get(), nullptr);
-  ASSERT_TRUE(deliver(expected));
-  EXPECT_EQ(mpEnemy->mpJointAimTarget.get(), aimed);
-  EXPECT_EQ(mpEnemy->mJointAimValue, 5);
-  ASSERT_TRUE(deliver(enemyMsgJoin(enemyMsgHead(kHost, 11, netId()), {0, 0, 1, 0})));
-  EXPECT_EQ(mpEnemy->mpJointAimTarget.get(), nullptr) << "id 0 is no target";
+  EXPECT_FALSE(deliver(enemyMsgJoin(enemyMsgHead(kHost, 11, netId()), {0xff, 0x2f, 0xff, 0}))) << "no such unit";
+  EXPECT_FALSE(deliver(enemyMsgJoin(enemyMsgHead(kHost, 11, netId()), {u8(self), u8(self >> 8), 0xff, 0})))
+      << "itself";
+  EXPECT_EQ(mpEnemy->mpParent.get(), nullptr);
+  nettest::sentLog().forget();
+  ASSERT_TRUE(deliver(enemyMsgJoin(enemyMsgHead(kHost, 11, netId()), {u8(id), u8(id >> 8), 200, 0})));
+  EXPECT_EQ(mpEnemy->mpParent.get(), carrier);
+  EXPECT_EQ(mpEnemy->mParentNo, -1) << "a joint the carrier does not map";
+  EXPECT_NEAR(mpEnemy->mPos.x, 30.0f, 1e-3f) << "the same world place, now in the carrier's frame";
+  EXPECT_EQ(nettest::sentLog().num(), 0u) << "the guest sends nothing back";
+  ASSERT_TRUE(deliver(enemyMsgJoin(enemyMsgHead(kHost, 11, netId()), {0, 0, 0xff, 0})));
+  EXPECT_EQ(mpEnemy->mpParent.get(), nullptr) << "id 0 gets off";
+  EXPECT_NEAR(mpEnemy->mPos.x, 130.0f, 1e-3f);
 }
 
 // The owner's death record kills the copy here and hands the entry back to
@@ -642,8 +692,22 @@ public:
   f32 mAngle = 0;
 };
 
+// Any item class, recording what the release asks of it.
+template <class Item>
+class tReleased : public Item {
+public:
+  void useAtPoint(const ZeVector3& target, const ZeVector3& second, f32 angle) override {
+    mAt.push_back(target);
+    mSecond = second;
+    mAngle = angle;
+  }
+  std::vector<ZeVector3> mAt;
+  ZeVector3 mSecond{0, 0, 0};
+  f32 mAngle = 0;
+};
+
 constexpr u32 kItemWorkId = 0x123;
-tThrownCharge* gItem = nullptr;
+uItem* gItem = nullptr;
 cUnit* findTestUnit(u8 kind, u32 workId) {
   return kind == cNetRecord::kNetKindItem && workId == kItemWorkId ? gItem : nullptr;
 }
@@ -711,6 +775,66 @@ TEST_F(CoopEnemyThrow, BytesByHandThenThePeerThrowsItsCopyAndTheEnemyLetsGo) {
   EXPECT_EQ(mItem.mPos, ZeVector3(1, 0, 0));
   EXPECT_EQ(mpEm10->mpWeapon.get(), nullptr);
   EXPECT_EQ(mpEm10->mLastNetSe, 16) << "the throw's sound on the receiving machine";
+}
+
+// Each item class takes the release its way: the knife (6c) and the charge
+// (54) go to the first vector (given twice) at 30 degrees, the mine (74) at
+// 7.2 degrees with the enemy's hold on it cleared but no release, and any
+// other item is thrown along the vectors with the value; every one plays
+// the throw's sound.
+TEST_F(CoopEnemyThrow, EachItemClassTakesTheReleaseItsWay) {
+  openCoop(kHost);
+  tReleased<uWp6c> knife;
+  tReleased<uWp54> charge;
+  tReleased<uWp74> mine;
+  tReleased<uWp6d> other;
+  const struct {
+    const char* mName;
+    uItem* mItem;
+    std::vector<ZeVector3>* mAt;
+    const ZeVector3* mSecond;
+    const f32* mAngle;
+    f32 mWantAngle;  // 0: thrown instead
+    bool mReleased;
+  } cases[] = {
+      {"6c", &knife, &knife.mAt, &knife.mSecond, &knife.mAngle, 0.5235988f, true},
+      {"54", &charge, &charge.mAt, &charge.mSecond, &charge.mAngle, 0.5235988f, true},
+      {"74", &mine, &mine.mAt, &mine.mSecond, &mine.mAngle, 0.12566371f, false},
+      {"other", &other, &other.mAt, &other.mSecond, &other.mAngle, 0.0f, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mName);
+    c.mItem->setState(cUnit::kStateActive);
+    ASSERT_NE(c.mItem->getItemId(), uItem::kNoItem);
+    gItem = c.mItem;
+    mpEm10->mpWeapon = c.mItem;
+    mpEm10->mWepType = 3;
+    mpEm10->mLastNetSe = -1;
+    cNetRecordEnemyThrow r = record();
+    r.mItemId = u16(c.mItem->getItemId());
+    r.mVec[1] = {0, 4, 0};
+    r.mValue = 0.25f;
+    ASSERT_TRUE(take(bytesOf(r)));
+    EXPECT_EQ(c.mItem->mPos, ZeVector3(1, 0, 0));
+    EXPECT_EQ(mpEm10->mpWeapon.get(), nullptr) << "the enemy holds it no more";
+    EXPECT_EQ(mpEm10->mWepType, c.mReleased ? 0 : 3) << "released";
+    EXPECT_EQ(mpEm10->mLastNetSe, 16);
+    if (c.mWantAngle != 0.0f) {
+      ASSERT_EQ(c.mAt->size(), 1u);
+      EXPECT_EQ((*c.mAt)[0], ZeVector3(0, 0, 2));
+      EXPECT_FLOAT_EQ(*c.mAngle, c.mWantAngle);
+      if (c.mReleased) {
+        EXPECT_EQ(*c.mSecond, ZeVector3(0, 0, 2)) << "the first vector twice";
+      }
+    } else {
+      EXPECT_TRUE(c.mAt->empty());
+      EXPECT_EQ(c.mItem->mThrow.mMoveSpd, ZeVector3(0, 0, 2));
+      EXPECT_EQ(c.mItem->mThrow.mRollSpd, ZeVector3(0, 4, 0));
+      EXPECT_FLOAT_EQ(c.mItem->mThrow.mDecay, 0.25f);
+      EXPECT_EQ(c.mItem->mThrow.RotAxisNo, 5);
+    }
+  }
+  gItem = &mItem;
 }
 
 TEST_F(CoopEnemyThrow, CraftedRecordsChangeNothing) {

@@ -585,6 +585,16 @@ TEST_F(CoopPawn, AGlassBreakReachesAnUnbrokenPaneOnly) {
   EXPECT_EQ(glass->mShared[1], 0x56u);
   EXPECT_EQ(glass->mLife, 0);
   EXPECT_EQ(glass->mActionNo, 1);
+  EXPECT_NE(glass->mbBroken, 0) << "the break marks the pane";
+  // A second break (another member's shot, or the record resent) finds the
+  // pane broken and changes nothing.
+  glass->mLife = 9, glass->mPhysicsState = 0, glass->mShared[0] = 0, glass->mShared[1] = 0;
+  glass->requestAction(0, uPawn::kNetFlagLocal, nullptr, -1, 0);
+  ASSERT_TRUE(deliver(pane));
+  EXPECT_EQ(glass->mPhysicsState, 0u);
+  EXPECT_EQ(glass->mShared[0], 0u);
+  EXPECT_EQ(glass->mLife, 9);
+  EXPECT_EQ(glass->mActionNo, 0) << "no second break action";
   // The same record naming a plain object is refused and changes nothing.
   mpObject->mLife = 7;
   EXPECT_FALSE(deliver(bytesFor(mpObject->mWorkId)));

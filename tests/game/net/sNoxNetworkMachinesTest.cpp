@@ -24,7 +24,17 @@
 #include "game/flow/system/sTransition.h"
 #include "game/view/screen/uFade.h"
 #include "game/view/pad/sNoxPad.h"
+#include "game/enemy/uEm32.h"
+#include "game/enemy/uEm42.h"
+#include "game/enemy/uEm80.h"
 #include "game/enemy/uEmKinds.h"
+#include "game/enemy/humanoid/em0b/uEm0b.h"
+#include "game/enemy/humanoid/em0c/uEm0c.h"
+#include "game/enemy/humanoid/em20/uEm20.h"
+#include "game/enemy/humanoid/em22/uEm22.h"
+#include "game/enemy/humanoid/uEm10.h"
+#include "core/math/ZeRandom.h"
+#include "game/net/cNetPlayer.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
@@ -512,6 +522,197 @@ TEST_F(TwoMachines, AnEnemyKindsRecordReachesTheGuestsCopy) {
   EXPECT_FLOAT_EQ(e->mPos.x, 300.0f) << "action 5 snaps to the sent place";
   sEnemy::get()->releaseUnitIds(e);
   e->kill();
+}
+
+// Every enemy kind's record crosses the wire with its extra part: per kind
+// an action (for the kinds with a part that only some actions carry, one
+// action with it), the owner's fields drawn from a seeded random source,
+// then scrambled on the guest's turn by a second draw; once the action lands
+// the copy's own record is the owner's, byte for byte.
+TEST_F(TwoMachines, EveryEnemyKindsRecordWithItsExtraPartReachesTheGuestsCopy) {
+  joinBoth();
+  if (HasFatalFailure()) return;
+  static const uPawn::ActionRow kRows[160] = {};
+  const struct {
+    const char* mName;
+    const ZeDTI* mEnemy;
+    s32 mAction;
+  } kinds[] = {
+      {"0b", &uEm0b::DTI, 5},          {"0c", &uEm0c::DTI, 3},          {"10", &uEm10::DTI, 12},
+      {"10 aim", &uEm10::DTI, 120},    {"20", &uEm20::DTI, 3},          {"20 place", &uEm20::DTI, 7},
+      {"22", &uEm22::DTI, 4},          {"22 place", &uEm22::DTI, 15},   {"30", &uEm30::DTI, 5},
+      {"32", &uEm32::DTI, 4},          {"34", &uEm34::DTI, 5},          {"40", &uEm40::DTI, 3},
+      {"41Arm", &uEm41Arm::DTI, 3},    {"41Core", &uEm41Core::DTI, 2},  {"42", &uEm42::DTI, 2},
+      {"42Core", &uEm42Core::DTI, 2},  {"42Slime", &uEm42Slime::DTI, 2}, {"42Tentacle", &uEm42Tentacle::DTI, 2},
+      {"43", &uEm43::DTI, 2},          {"46", &uEm46::DTI, 2},          {"c5", &uEmc5::DTI, 2},
+      {"44", &uEm44::DTI, 4},          {"45", &uEm45::DTI, 2},          {"4502", &uEm4502::DTI, 2},
+      {"50", &uEm50::DTI, 4},          {"52", &uEm52::DTI, 4},          {"60", &uEm60::DTI, 3},
+      {"71", &uEm71::DTI, 2},          {"c3", &uEmc3::DTI, 2},          {"61", &uEm61::DTI, 5},
+      {"62", &uEm62::DTI, 2},          {"63", &uEm63::DTI, 3},          {"65", &uEm65::DTI, 2},
+      {"66", &uEm66::DTI, 4},          {"6c", &uEm6c::DTI, 3},          {"6f", &uEm6f::DTI, 4},
+      {"6d", &uEm6d::DTI, 3},          {"70", &uEm70::DTI, 2},          {"80", &uEm80::DTI, 14},
+      {"80 aim", &uEm80::DTI, 100},    {"82", &uEm82::DTI, 2},          {"82 grab", &uEm82::DTI, 50},
+      {"83", &uEm83::DTI, 5},          {"83 grab", &uEm83::DTI, 14},    {"84", &uEm84::DTI, 5},
+      {"84 grab", &uEm84::DTI, 30},    {"87", &uEm87::DTI, 2},          {"8e", &uEm8e::DTI, 2},
+      {"c0", &uEmc0::DTI, 2},          {"c2", &uEmc2::DTI, 2},
+  };
+  ZeRandom::seed(0x118);
+  // Some kinds keep floats in their words: each word is a finite float's bits.
+  const auto floatWord = [] {
+    const f32 f = ZeRandom::nextFloat() * 1000.0f;
+    u32 bits = 0;
+    std::memcpy(&bits, &f, 4);
+    return bits;
+  };
+  // The fields every kind's record may carry, from one draw.
+  const auto fill = [&](uEnemy& e) {
+    const u32 random = ZeRandom::next();
+    const f32 destDir = ZeRandom::nextFloat();
+    const f32 destX = ZeRandom::nextFloat() * 100.0f;
+    const f32 destZ = ZeRandom::nextFloat() * 100.0f;
+    const u32 sync0 = floatWord();
+    const u32 sync1 = floatWord();
+    const u32 sync2 = floatWord();
+    const u32 sync3 = floatWord();
+    const u32 part0 = floatWord();
+    const u32 part1 = floatWord();
+    const u32 word2 = ZeRandom::next();
+    const s16 life = s16(ZeRandom::next() % 400);
+    e.mActRandom = random, e.mDestDir = destDir, e.mDestPos = ZeVector3(destX, 0, destZ);
+    e.mSyncWords[0] = sync0, e.mSyncWords[1] = sync1, e.mSyncWords[2] = sync2, e.mSyncWords[3] = sync3;
+    e.SArg0 = s32(part0), e.SArg1 = s32(part1), e.mSyncWord = s32(part0), e.mSyncValue = s32(part1);
+    e.mSyncWord2 = word2, e.mLife = life;
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.mName);
+    enter(0);
+    auto* e = static_cast<uEnemy*>(sEnemy::get()->create(const_cast<ZeDTI*>(k.mEnemy), sEnemy::kMoveLine, true, 1));
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(e->mWorkId, 0u);
+    e->buildActionTable(kRows, 160);
+    e->setState(cUnit::kStateActive);
+    e->mNetShared = 1, e->mbActionSync = 1, e->mbDeadFlag = 0x80, e->mLifeMax = 400;
+    sEnemy::get()->getEntryOf(e)->mOwner = nox(0).getOwnMember();
+    fill(*e);
+    e->mPos = ZeVector3(300, 0, 200);
+    e->mActionNo = k.mAction + 1;  // not a repeat: the whole record goes
+    ASSERT_TRUE(e->requestAction(k.mAction));
+    u8 sent[512] = {};
+    const u32 sentSize = e->writeNet(sent, sizeof sent);
+    ASSERT_GT(sentSize, 0u);
+    const s32 prev = e->mActionPrev;
+    // The guest's copy before the record lands.
+    fill(*e);
+    e->mActionNo = k.mAction + 2;
+    e->mPos = ZeVector3(0, 0, 0);
+    ASSERT_TRUE(until([&] { return e->mActionNo == k.mAction; }, 60));
+    e->mActionPrev = prev;
+    e->mPos = ZeVector3(300, 0, 200);
+    e->setAngleY(0);
+    u8 copy[512] = {};
+    const u32 copySize = e->writeNet(copy, sizeof copy);
+    EXPECT_EQ(std::vector<u8>(copy, copy + copySize), std::vector<u8>(sent, sent + sentSize));
+    sEnemy::get()->releaseUnitIds(e);
+    e->kill();
+  }
+}
+
+// Each player action range's extra part crosses the wire: the host's player
+// 0 requests one action of each range with its fields drawn from a seeded
+// random source; the guest's copy, scrambled, takes the part's fields.
+TEST_F(TwoMachines, EachPlayerActionRangesExtraPartReachesTheGuestsCopy) {
+  joinBoth();
+  if (HasFatalFailure()) return;
+  game().mOnlineSession = 1;
+  game().mActiveMask = 3;
+  uPlayer* p = sPlayer::get()->getPlayer(0);
+  if (!p) p = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 0);
+  ASSERT_NE(p, nullptr);
+  p->buildActionTable(p->getActionTable(), p->getActionCount());
+  const s32 actions[] = {3, 7, 12, 19, 30, 43, 48, 105, 106, 129, 133};
+  ZeRandom::seed(0x1180);
+  for (const s32 action : actions) {
+    SCOPED_TRACE(action);
+    ASSERT_NE(p->getAction(action), nullptr);
+    const u32 random = ZeRandom::next();
+    const f32 walkAngle = ZeRandom::nextFloat() * 90.0f;
+    const f32 stance = ZeRandom::nextFloat();
+    const f32 vecY = ZeRandom::nextFloat() * 50.0f;
+    const f32 vecZ = ZeRandom::nextFloat() * 50.0f;
+    const u32 word0 = ZeRandom::next();
+    const u32 word1 = ZeRandom::next();
+    const u32 word2 = ZeRandom::next();
+    const f32 waist = ZeRandom::nextFloat();
+    const f32 aimRate = ZeRandom::nextFloat();
+    const u8 byte0 = u8(ZeRandom::next());
+    const u8 byte1 = u8(ZeRandom::next());
+    const f32 steer = ZeRandom::nextFloat() - 0.5f;
+    const u32 vec2 = ZeRandom::next();
+    const u32 vec3 = ZeRandom::next();
+    const f32 x = ZeRandom::nextFloat() * 200.0f;
+    enter(0);
+    game().setControlKind(0, cGameSys::kControlLocal);
+    game().setControlKind(1, cGameSys::kControlNetwork);
+    p->mControlKind = uPlayer::kControlPad;
+    p->mActionNo = action == 3 ? 4 : 3;
+    p->mPos = ZeVector3(x, 0, -40);
+    p->mActRandom = random;
+    p->mCtlWalkAngleY = walkAngle;
+    p->mNetSync.mStance = stance;
+    p->mNetSync.mActVec = ZeVector3(1, vecY, vecZ);
+    p->mNetSync.mActWord[0] = word0, p->mNetSync.mActWord[1] = word1, p->mNetSync.mActWord[2] = word2;
+    p->mCtlWaistAngleY = waist, p->mCtlAimRateX = aimRate;
+    p->mNetSync.mActByte[0] = byte0, p->mNetSync.mActByte[1] = byte1;
+    p->mCtlSteer = steer;
+    p->mNetSync.mActVec2[1] = vec2, p->mNetSync.mActVec3[2] = vec3;
+    p->mActionTarget.mpUnit = nullptr;
+    ASSERT_TRUE(p->requestAction(action));
+    // On the guest the player is the host's: scrambled before the record lands.
+    game().setControlKind(0, cGameSys::kControlNetwork);
+    game().setControlKind(1, cGameSys::kControlLocal);
+    p->mControlKind = uPlayer::kControlNetwork;
+    p->mActionNo = 0;
+    p->mPos = ZeVector3(0, 0, 0);
+    p->mActRandom = 0;
+    p->mCtlWalkAngleY = p->mCtlSteer = 0.0f;
+    p->mNetSync = uPlayer::NetSync{};
+    for (uPlayer::Smooth& sm : p->mSmooth) sm = uPlayer::Smooth{};
+    ASSERT_TRUE(until([&] { return p->mActionNo == action; }, 60));
+    EXPECT_FLOAT_EQ(p->mNetTargetPos.x, x);
+    switch (cNetPlayer::extraOf(action)) {
+      case cNetPlayer::kExtraWalk:
+        EXPECT_EQ(p->mActRandom, random);
+        EXPECT_FLOAT_EQ(p->mCtlWalkAngleY, walkAngle);
+        break;
+      case cNetPlayer::kExtraStance: EXPECT_FLOAT_EQ(p->mNetSync.mStance, stance); break;
+      case cNetPlayer::kExtraVector:
+        EXPECT_FLOAT_EQ(p->mNetSync.mActVec.y, vecY);
+        EXPECT_EQ(p->mNetSync.mActWord[0], word0);
+        break;
+      case cNetPlayer::kExtraVector13:
+        EXPECT_FLOAT_EQ(p->mNetSync.mActVec.y, vecY);
+        EXPECT_EQ(p->mNetSync.mActWord[2], word2);
+        break;
+      case cNetPlayer::kExtraVector12:
+        EXPECT_FLOAT_EQ(p->mNetSync.mActVec.y, vecY);
+        EXPECT_EQ(p->mNetSync.mActWord[1], word1);
+        break;
+      case cNetPlayer::kExtraAim:
+        EXPECT_FLOAT_EQ(p->mSmooth[uPlayer::kSmoothWaistYaw].mValue, waist);
+        EXPECT_FLOAT_EQ(p->mSmooth[uPlayer::kSmoothAimRate].mValue, aimRate);
+        break;
+      case cNetPlayer::kExtraTarget: EXPECT_FLOAT_EQ(p->mNetSync.mActVec.z, vecZ); break;
+      case cNetPlayer::kExtraByte1: EXPECT_EQ(p->mNetSync.mActByte[0], byte0); break;
+      case cNetPlayer::kExtraRide: EXPECT_FLOAT_EQ(p->mCtlSteer, steer); break;
+      case cNetPlayer::kExtraByte2: EXPECT_EQ(p->mNetSync.mActByte[1], byte1); break;
+      case cNetPlayer::kExtraVector23:
+        EXPECT_EQ(p->mNetSync.mActVec2[1], vec2);
+        EXPECT_EQ(p->mNetSync.mActVec3[2], vec3);
+        break;
+      default: ADD_FAILURE() << "a range without its part"; break;
+    }
+  }
+  sPlayer::get()->removePlayer(p);
 }
 
 // Two machines each with a game of its own (its session record and its live
