@@ -7,7 +7,11 @@
 // shared-unit table (id, state, owner, claim of every entry); before the
 // digests, the refused counts; after them, each player slot's pick-up prompt
 // shown on this machine (1) or not (0), so a run can press the prompt's key
-// once it shows; then the placed objects both players act on: each co-op
+// once it shows; then each player's HUD on this machine (whether it is shown
+// and its gauges' panel up, and the lives its two halves hold: the player's
+// own and his partner's), so a run can tell that each copy shows its own
+// player's HUD and that the partner's gauge follows a life the other copy
+// changed; then the placed objects both players act on: each co-op
 // door open (1) or shut (0) and each breakable object broken (1) or whole
 // (0), in the object table's order; last each slot's life. With GW_NETLOG=1
 // in the environment the network layer's log
@@ -24,6 +28,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/cNetPlayer.h"
 #include "game/net/cNetRecord.h"
@@ -147,6 +152,23 @@ size_t sNoxNetwork::formatTraceLine(char* out, size_t size) {
       shown[slot] = on ? '1' : '0';
     }
     n += std::snprintf(out + n, size - size_t(n), " | takes %s", shown);
+  }
+  // Each slot's HUD: "-" without a player or a HUD, else the shown and the
+  // panel digits, the own half's life and the partner half's ("-" without a
+  // partner), as "10:1000:768".
+  if (n >= 0 && size_t(n) < size) n += std::snprintf(out + n, size - size_t(n), " | hud");
+  for (s32 p = 0; p < 4 && n >= 0 && size_t(n) < size; ++p) {
+    const uPlayer* player = players ? players->getPlayer(p) : nullptr;
+    const uIdCockpit00* hud = player ? player->mpIdCockpit.get() : nullptr;
+    if (!hud) {
+      n += std::snprintf(out + n, size - size_t(n), " -");
+      continue;
+    }
+    n += std::snprintf(out + n, size - size_t(n), " %d%d:%d:", hud->mShown ? 1 : 0, hud->mPanelVisible ? 1 : 0,
+                       s32(hud->mPlug.mRecord[0].mLife));
+    if (n >= 0 && size_t(n) < size)
+      n += hud->getPartner() ? std::snprintf(out + n, size - size_t(n), "%d", s32(hud->mPlug.mRecord[1].mLife))
+                             : std::snprintf(out + n, size - size_t(n), "-");
   }
   if (n >= 0 && size_t(n) < size)
     n += std::snprintf(out + n, size - size_t(n), " | objects");

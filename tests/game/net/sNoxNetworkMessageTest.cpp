@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
+#include "game/interface/hud/uIdCockpit00.h"
 #include "platform/os/Clock.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uOmBreak.h"
@@ -402,6 +404,52 @@ TEST_F(CoopFrame, TheCoopTraceEndsWithEachDoorAndBreakableObjectsStateThenEachSl
   for (uNoxModel* unit : {static_cast<uNoxModel*>(door), static_cast<uNoxModel*>(first), static_cast<uNoxModel*>(second)})
     unit->kill();
   manager->update();
+  sResource::get()->setRootDirectory(savedRoot.c_str());
+}
+
+// Between the prompts and the objects the trace tells each slot's HUD on
+// this machine: whether it is shown, whether its gauges' panel is up, and the
+// lives its own and its partner's half hold ("-" for no partner), so a run
+// sees the partner's gauge follow a life the other copy changed; a slot
+// without a player is "-".
+TEST_F(CoopFrame, TheCoopTraceTellsEachPlayersHudAndTheLivesItsHalvesHold) {
+  openCoop(kHost);
+  char line[N::kTraceLineMax];
+  const auto huds = [&] {
+    net().formatTraceLine(line, sizeof line);
+    const char* at = std::strstr(line, " | hud");
+    const std::string text(at ? at : line);
+    return text.substr(0, text.find(" | objects"));
+  };
+  EXPECT_EQ(huds(), " | hud - - - -");
+  gametest::ModelRoot root;
+  const std::string savedRoot = sResource::get()->getRootDirectory();
+  sResource::get()->setRootDirectory(root.string().c_str());
+  uPlayer* own = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 0);
+  uPlayer* partner = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
+  ASSERT_TRUE(own && partner);
+  // Each player's HUD as his initialisation makes it; the own one's partner
+  // is the other player, the other's HUD has none.
+  own->mpPartner[1] = partner;
+  partner->mpPartner[1] = own;
+  auto ownHud = std::make_unique<uIdCockpit00>();
+  auto partnerHud = std::make_unique<uIdCockpit00>();
+  own->mpIdCockpit = ownHud.get();
+  partner->mpIdCockpit = partnerHud.get();
+  ownHud->setPlayers(own);
+  ASSERT_EQ(ownHud->getPartner(), partner);
+  ownHud->mShown = 1;
+  ownHud->mPlug.mRecord[0].mLife = 1000;
+  ownHud->mPlug.mRecord[1].mLife = 768;
+  partnerHud->mPlug.mRecord[0].mLife = 930;
+  EXPECT_EQ(huds(), " | hud 10:1000:768 00:930:- - -");
+  ownHud->mPanelVisible = 1;
+  ownHud->mShown = 0;
+  EXPECT_EQ(huds(), " | hud 01:1000:768 00:930:- - -");
+  own->mpIdCockpit = nullptr;
+  partner->mpIdCockpit = nullptr;
+  sPlayer::get()->removePlayer(own);
+  sPlayer::get()->removePlayer(partner);
   sResource::get()->setRootDirectory(savedRoot.c_str());
 }
 
