@@ -255,8 +255,12 @@ def red(r, g, b):  # the selected entry's 0xFF5440
     return r >= 0xC0 and 0x30 <= g <= 0x80 and b <= 0x70
 
 
-def green(r, g, b):  # the gauge's life arc
-    return g >= 0x78 and r <= 0x60 and b <= 0x20
+def green(r, g, b):
+    """The gauge's life arc at any point of its pulse: below full between
+    0x5AA512 and 0x46820D, at full life between 0x388C28 and 0x1F6414 (some
+    blue in it). Green well over red and blue: the yard's greys, the brick
+    and the sky are not."""
+    return g >= 0x60 and g - r >= 0x38 and g - b >= 0x40 and b <= 0x2C
 
 
 def backdrop(r, g, b):

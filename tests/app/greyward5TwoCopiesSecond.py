@@ -1,0 +1,209 @@
+"""Two copies of greyward5 meet on stage 114, the story's second stage
+(greyward5TwoCopies.py's meeting and helpers, by import: the host's save
+continues the story there at its row's progress, past the story's hold on
+weapon changes). Each copy's screen shows its own player's life gauge at
+the bottom right and the partner's above and right of it, the gauges'
+panel up, and the traces' HUD fields agree: each copy's own half holds its
+player's life, the partner half the other copy's player's
+("two_copies_second_host_hud.png", "two_copies_second_guest_hud.png").
+Then the guest walks by keys to the handgun a short walk ahead of the
+chapter's start, until his copy shows its pick-up prompt, and takes it
+(both traces show his pick-up, both item tables agree); its number key
+brings it into his hand and the right mouse button raises it: the host's
+trace shows the guest's player in a gun aim within a couple of seconds of
+the guest's own ("two_copies_host_sees_aim.png" and the others of
+greyward5TwoCopies.guest_aims).
+Usage: greyward5TwoCopiesSecond.py GREYWARD5 DEMO_TREE HOME_A HOME_B, as
+greyward5TwoCopies.py (greyward5TwoCopiesTest.sh runs it as its STEPS)."""
+import math
+import os
+import re
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import greyward5Route as route_steps  # noqa: E402
+import greyward5TwoCopies as two_copies  # noqa: E402
+
+# The player's own life gauge at the bottom right, and the partner's above
+# and right of it (layout rectangles).
+OWN_GAUGE = (980, 560, 1100, 680)
+PARTNER_GAUGE = (1100, 430, 1180, 560)
+# Stage 114's handgun on the ground (x, z).
+HANDGUN = (0.0, 400.0)
+
+
+def trace_huds(line):
+    """Each slot's HUD in a trace line, by slot: (shown, panel up, own
+    half's life, partner half's life or None); a slot without a player or
+    a HUD left out; {} for a line without the field."""
+    found = re.search(r"\| hud (\S+) (\S+) (\S+) (\S+)", line)
+    huds = {}
+    for slot, token in enumerate(found.groups() if found else ()):
+        parts = token.split(":")
+        if len(parts) == 3 and len(parts[0]) == 2:
+            huds[slot] = (parts[0][0] == "1", parts[0][1] == "1", int(parts[1]),
+                          None if parts[2] == "-" else int(parts[2]))
+    return huds
+
+
+def trace_lives(line):
+    found = re.search(r"\| life (\S+) (\S+) (\S+) (\S+)", line)
+    return {slot: int(v) for slot, v in enumerate(found.groups()) if v != "-"} if found else {}
+
+
+def huds_seen(a, b, follow):
+    """Each copy's trace tells its own player's HUD shown with its panel up,
+    the other's player's not shown, its own half holding his life and the
+    partner half the other player's life as the other copy tells it; each
+    copy's picture shows both gauges."""
+    own = {a.name: 0, b.name: 1}
+
+    def holds(route, line, other_line):
+        huds, lives, there = trace_huds(line), trace_lives(line), trace_lives(other_line)
+        mine, theirs = own[route.name], 1 - own[route.name]
+        hud, other = huds.get(mine), huds.get(theirs)
+        return bool(hud) and hud[0] and hud[1] and not (other and other[0]) and hud[2] == lives.get(mine) and \
+            hud[3] is not None and hud[3] == lives.get(theirs) == there.get(theirs)
+
+    found = two_copies.matching_lines(follow, a, b, time.monotonic(), time.monotonic() + 30,
+                                      lambda host_line, guest_line: holds(a, host_line, guest_line) and
+                                      holds(b, guest_line, host_line))
+    if not found:
+        a.fail("the copies' HUDs do not each show their own player's gauges with both lives: %s / %s" %
+               (follow[a.name].lines[-1][1], follow[b.name].lines[-1][1]))
+    route_steps.say("the traces' HUDs agree: %s / %s" % (found[1].split("| hud ")[1].split("|")[0].strip(),
+                                                        found[2].split("| hud ")[1].split("|")[0].strip()))
+    for route, who in ((a, "host"), (b, "guest")):
+        picture = two_copies.glance(route)
+        picture.save_png("two_copies_second_%s_hud.png" % who)
+        mine = picture.count(OWN_GAUGE, route_steps.green)
+        partner = picture.count(PARTNER_GAUGE, route_steps.green)
+        route_steps.say("copy %s's picture: %d gauge pixels of its own gauge, %d of the partner's" %
+                        (route.name, mine, partner))
+        if not route_steps.gauge_shown(picture) or mine < 50:
+            route.fail("copy %s's picture shows no gauge of its own player" % route.name)
+        if partner < 50:
+            route.fail("copy %s's picture shows no gauge of the partner" % route.name)
+
+
+def place(follow, route, slot):
+    follow[route.name].poll()
+    line = follow[route.name].lines[-1][1]
+    return two_copies.trace_players(line).get(slot)
+
+
+def prompt_shown(follow, route, slot):
+    follow[route.name].poll()
+    return bool(two_copies.trace_takes(follow[route.name].lines[-1][1]).get(slot))
+
+
+def walk_to_the_gun(b, follow):
+    """The guest walks by keys (his save's style: W and S forward and back,
+    A and D to the sides of the camera) towards the handgun until his copy
+    shows its pick-up prompt: each short hold's move, read off his trace, is
+    kept per key (its opposite taken as its reverse), and the next hold is
+    the key whose last move points nearest the gun."""
+    opposite = {"w": "s", "s": "w", "a": "d", "d": "a"}
+    moves = {}
+    b.read()  # raises copy B and gives it the focus
+    for step in range(30):
+        if prompt_shown(follow, b, 1):
+            route_steps.say("copy B shows the gun's pick-up prompt after %d holds" % step)
+            return
+        here = place(follow, b, 1)
+        if not here:
+            b.fail("copy B's trace has no place of its player")
+        to = (HANDGUN[0] - here[0], HANDGUN[1] - here[2])
+        far = math.hypot(*to)
+
+        def towards(key):
+            m = moves.get(key)
+            n = math.hypot(*m) if m else 0.0
+            return (m[0] * to[0] + m[1] * to[1]) / (n * far) if n > 5 and far > 0 else -2.0
+
+        untried = [k for k in "wd" if k not in moves]
+        key = untried[0] if untried else max(moves, key=towards)
+        seconds = 0.6 if far > 150 else 0.3
+        route_steps.hold_key(b, key, seconds)
+        time.sleep(1.6)  # a trace line a second
+        there = place(follow, b, 1)
+        if there:
+            move = (there[0] - here[0], there[2] - here[2])
+            moves[key] = move
+            moves[opposite[key]] = (-move[0], -move[1])
+        route_steps.say("copy B's player at (%.0f, %.0f), %.0f from the gun: %s held %.1f s" %
+                        (here[0], here[2], far, key, seconds))
+    b.read().save_png("two_copies_second_no_prompt.png")
+    b.fail("copy B's player did not come to the gun's pick-up prompt")
+
+
+def gun_in_hand(b, follow):
+    """The taken handgun into the guest's hand on its cell's number key,
+    told by the right mouse button raising a gun (the trace names no item):
+    he starts the stage with the continue's inventory, its rifles in the
+    first cells and its free cells last, where the pick-up put the gun, so
+    the keys are tried from 9 down and the first whose weapon change (action
+    32) lets the button raise a gun is the handgun's. An ammunition box
+    comes in hand on its key too, and raises nothing. Fails where no key
+    does; the key taken."""
+    b.read()  # raises copy B and gives it the focus
+    x, y = int(b.picture.w / 2), int(b.picture.h / 2)
+    subprocess.run(["xdotool", "mousemove", "--window", b.win, str(x), str(y)], check=False)
+    aiming = lambda line: two_copies.trace_actions(line).get(1) in two_copies.AIM_ACTIONS
+    changing = lambda line: two_copies.trace_actions(line).get(1) == two_copies.CHANGE_ACTION
+    for key in "98765":
+        pressed = time.monotonic()
+        route_steps.press(b, key, 1, 0.3)
+        if not two_copies.each_shows(follow, (b,), pressed, 3, changing):
+            continue
+        time.sleep(2.0)  # the change runs its course
+        raised = time.monotonic()
+        subprocess.run(["xdotool", "mousedown", "3"], check=False)
+        try:
+            aimed = two_copies.each_shows(follow, (b,), raised, 5, aiming)
+        finally:
+            subprocess.run(["xdotool", "mouseup", "3"], check=False)
+        route_steps.say("copy B's player changes weapon on key %s: %s" % (key, "a gun" if aimed else "no gun"))
+        time.sleep(1.5)
+        if aimed:
+            return key
+    b.read().save_png("two_copies_second_no_gun.png")
+    b.fail("the taken gun did not come into copy B's player's hand on a number key")
+
+
+def second_stage(a, b, follow):
+    huds_seen(a, b, follow)
+    walk_to_the_gun(b, follow)
+    two_copies.guest_takes_item(a, b, follow)
+    # guest_aims takes a gun in hand first (the first number key with a
+    # weapon change), and on stage 100 only tells an empty hand; here it is
+    # the handgun's key, and an empty hand fails.
+    two_copies.guest_equips = gun_in_hand
+    two_copies.guest_aims(a, b, follow)
+
+
+PLAY_PROBLEM = route_steps.play_problem
+
+
+def play_problem(picture, report=False):
+    """greyward5Route.play_problem, where the own gauge also tells play: on
+    this stage the guest's camera stands close behind him, his body over
+    the lower screen where that test looks for the paving. The stage shows
+    the gauges in play, and the item arrangement's screen covers them."""
+    if picture is not None and not route_steps.loading_shown(picture) and \
+            picture.count(OWN_GAUGE, route_steps.green) >= 50:
+        return None
+    return PLAY_PROBLEM(picture, report)
+
+
+def main():
+    route_steps.play_problem = play_problem
+    two_copies.play_together(os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], second_stage,
+                             two_copies.meet_on_the_continue)
+    print("two copies on the second stage: ok")
+
+
+if __name__ == "__main__":
+    main()
