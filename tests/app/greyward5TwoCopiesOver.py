@@ -23,7 +23,6 @@ Usage: greyward5TwoCopiesOver.py GREYWARD5 DEMO_TREE HOME_A HOME_B, as
 greyward5TwoCopies.py (greyward5TwoCopiesTest.sh runs it as its STEPS)."""
 import os
 import pwd
-import re
 import subprocess
 import sys
 import time
@@ -37,14 +36,6 @@ WAITING, CONTINUED, QUIT = 1888, 1889, 1890
 # The waiting member's line: the host's name in green, then the message in
 # white, centred together on x 640 from y 600, 36 high.
 WAIT_LINE = (120, 584, 1160, 652)
-
-
-def trace_lives(line):
-    """Each slot's life in a trace line, by slot (None: no player there)."""
-    found = re.search(r"\| life (\S+) (\S+) (\S+) (\S+)\s*$", line)
-    if not found:
-        return {}
-    return {slot: None if value == "-" else int(value) for slot, value in enumerate(found.groups())}
 
 
 def glance(route):
@@ -79,7 +70,7 @@ def lives_seen(follow, name, since):
     seen = {}
     for moment, line in follow[name].lines:
         if moment >= since:
-            for slot, life in trace_lives(line).items():
+            for slot, life in two_copies.trace_lives(line).items():
                 if life is not None:
                     seen.setdefault(slot, []).append(life)
     return seen
@@ -124,7 +115,7 @@ def fight(a, b, follow, host_name, waits, round_, seconds=300):
     lives on both traces are told as they fall."""
     follow[a.name].poll()
     line = follow[a.name].lines[-1][1]
-    start = trace_lives(line)
+    start = two_copies.trace_lives(line)
     if start.get(0) is None or start.get(1) is None:
         a.fail("copy A's trace tells no life of both players: %s" % line)
     route_steps.say("the lives before the fight: %s (players %s)" % (start, two_copies.trace_players(line)))
@@ -138,7 +129,7 @@ def fight(a, b, follow, host_name, waits, round_, seconds=300):
     while time.monotonic() < end:
         time.sleep(2.0)
         lives = {route.name: lives_seen(follow, route.name, since) for route in (a, b)}
-        now = (trace_lives(follow[a.name].lines[-1][1]), trace_lives(follow[b.name].lines[-1][1]))
+        now = (two_copies.trace_lives(follow[a.name].lines[-1][1]), two_copies.trace_lives(follow[b.name].lines[-1][1]))
         if now != told:
             route_steps.say("lives on copy A %s, on copy B %s; players %s" %
                             (now[0], now[1], two_copies.trace_players(follow[a.name].lines[-1][1])))
@@ -217,7 +208,7 @@ def host_life_back(follow, route, since):
     follow[route.name].poll()
     for moment, line in follow[route.name].lines:
         if moment >= since and two_copies.trace_players(line).get(0) is not None and \
-                (trace_lives(line).get(0) or 0) > 1:
+                (two_copies.trace_lives(line).get(0) or 0) > 1:
             return True
     return False
 

@@ -17,7 +17,6 @@ Usage: greyward5TwoCopiesSecond.py GREYWARD5 DEMO_TREE HOME_A HOME_B, as
 greyward5TwoCopies.py (greyward5TwoCopiesTest.sh runs it as its STEPS)."""
 import math
 import os
-import re
 import subprocess
 import sys
 import time
@@ -34,25 +33,6 @@ PARTNER_GAUGE = (1100, 430, 1180, 560)
 HANDGUN = (0.0, 400.0)
 
 
-def trace_huds(line):
-    """Each slot's HUD in a trace line, by slot: (shown, panel up, own
-    half's life, partner half's life or None); a slot without a player or
-    a HUD left out; {} for a line without the field."""
-    found = re.search(r"\| hud (\S+) (\S+) (\S+) (\S+)", line)
-    huds = {}
-    for slot, token in enumerate(found.groups() if found else ()):
-        parts = token.split(":")
-        if len(parts) == 3 and len(parts[0]) == 2:
-            huds[slot] = (parts[0][0] == "1", parts[0][1] == "1", int(parts[1]),
-                          None if parts[2] == "-" else int(parts[2]))
-    return huds
-
-
-def trace_lives(line):
-    found = re.search(r"\| life (\S+) (\S+) (\S+) (\S+)", line)
-    return {slot: int(v) for slot, v in enumerate(found.groups()) if v != "-"} if found else {}
-
-
 def huds_seen(a, b, follow):
     """Each copy's trace tells its own player's HUD shown with its panel up,
     the other's player's not shown, its own half holding his life and the
@@ -61,7 +41,8 @@ def huds_seen(a, b, follow):
     own = {a.name: 0, b.name: 1}
 
     def holds(route, line, other_line):
-        huds, lives, there = trace_huds(line), trace_lives(line), trace_lives(other_line)
+        huds, lives = two_copies.trace_huds(line), two_copies.trace_lives(line)
+        there = two_copies.trace_lives(other_line)
         mine, theirs = own[route.name], 1 - own[route.name]
         hud, other = huds.get(mine), huds.get(theirs)
         return bool(hud) and hud[0] and hud[1] and not (other and other[0]) and hud[2] == lives.get(mine) and \
