@@ -97,7 +97,7 @@
 #include "game/interface/screen/uIdBenchmark00.h"
 #include "game/interface/screen/uIdChapEd00.h"
 #include "game/interface/screen/uIdItemBox00.h"
-#include "game/interface/screen/uIdSaving00.h"
+#include "game/interface/hud/uIdSaving00.h"
 #include "game/flow/param/sParameter.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/interface/screen/uIdGameover00.h"

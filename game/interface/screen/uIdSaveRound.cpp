@@ -5,7 +5,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"
-#include "game/interface/screen/uIdSaving00.h"
+#include "game/interface/hud/uIdSaving00.h"
 #include "game/net/sNoxStorage.h"
 
 s32 uIdSaveRound::userOf(const cGameSys* game, s32 slot) const { return game ? game->getUserIndex(slot) : -1; }

@@ -19,7 +19,7 @@
 #include "game/interface/screen/uIdTutorial00.h"
 #include "game/interface/hud/uIdItemGet00.h"
 #include "game/interface/screen/uIdGameover00.h"
-#include "game/interface/screen/uIdSaving00.h"
+#include "game/interface/hud/uIdSaving00.h"
 #include "game/interface/screen/uIdTopMenu00.h"
 #include "game/interface/screen/uIdOption.h"
 #include "game/interface/screen/uIdShop.h"

@@ -23,7 +23,7 @@
 #include "game/interface/base/uLayoutSpr.h"
 #include "game/interface/screen/uIdResultsIntro.h"
 #include "game/interface/screen/uIdSaveRound.h"
-#include "game/interface/screen/uIdSaving00.h"
+#include "game/interface/hud/uIdSaving00.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/net/sNoxStorage.h"

@@ -6,7 +6,7 @@
 #include "game/flow/stage/aStageBase.h"
 #include "game/interface/hud/uIdScope00.h"
 #include "game/interface/hud/uIdSubScreen00.h"
-#include "game/interface/screen/uIdSaving00.h"
+#include "game/interface/hud/uIdSaving00.h"
 #include "game/pawn/player/cPad.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/weapon/uWp.h"

@@ -1,5 +1,5 @@
 // The saving notice.
-#include "game/interface/screen/uIdSaving00.h"
+#include "game/interface/hud/uIdSaving00.h"
 
 #include <algorithm>
 #include <cstdio>
