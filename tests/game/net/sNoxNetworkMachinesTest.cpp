@@ -1405,7 +1405,8 @@ protected:
 // The host's humanoid goes for the guest's player: his catch is not started
 // on the host, where that player only mirrors the guest's machine; the
 // enemy is handed to the guest, whose copy takes it over with its life,
-// targets him and starts the catch. Its touch there grabs him (a hold by
+// targets him and starts the catch, and keeps to him as its intel thinks on
+// though the host's player stands nearer there. Its touch there grabs him (a hold by
 // the neck, face to face), his life falls by its choke and reaches the
 // host's copy of him; a second enemy cannot claim him meanwhile, on either
 // machine. The grab's end hands the enemy back to the host. Nothing is
@@ -1432,6 +1433,11 @@ TEST_F(EnemyMachines, TheHostsHumanoidCatchesTheGuestsPlayerOnTheGuestsMachine) 
   EXPECT_EQ(c.mEnemy[1]->mpTarget.get(), guest);
   EXPECT_EQ(c.mEnemy[1]->mLife, 420);
   EXPECT_EQ(c.mEnemy[1]->mActionNo, 151) << "the guest's copy starts the catch";
+  // The guest's intel thinks on with the host's player nearer its copy
+  // (the copies lag): it keeps to the player it was handed.
+  mpPlayer[0]->mPos = c.mEnemy[1]->mPos + ZeVector3(0, 0, 40);
+  for (u32 f = 0; f < 3; ++f) c.mIntel[1]->move();
+  EXPECT_EQ(c.mIntel[1]->getTargetPawn(), guest) << "the catch turned to the host's player";
 
   // The catch's touch on the guest's machine grabs him face to face.
   guest->mClaim = 0;
