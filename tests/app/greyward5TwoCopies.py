@@ -33,10 +33,11 @@ button) with the gun in hand where the stage lets him put it there,
 which both traces show within a couple of seconds
 ("two_copies_host_before_aim.png", "two_copies_host_sees_aim.png",
 "two_copies_guest_aims.png"); stage 100 keeps it in its cell, so there
-the aim is only told as not checked. The host then walks back to the
-yard's south side and the guest walks by keys to the nearer humanoid's
-home: a humanoid that the host's copy drives holds or hurts him there
-("two_copies_guest_caught.png"), and both traces tell his life fallen.
+the aim is only told as not checked. With GW_TWO_COPIES_FIGHT=1 the host
+then walks back to the yard's south side and the guest walks by keys to
+the nearer humanoid's home (or to the host): a humanoid that the host's
+copy drives holds or hurts him there ("two_copies_guest_caught.png"), and
+both traces tell his life fallen.
 Last the guest is killed (SIGKILL):
 within 60 s the host's trace gives slot 1 to the computer, the host alone.
 The steps before the main menu are greyward5SkirmEntry.py's.
