@@ -158,18 +158,6 @@ def trace_refused(line):
     return tuple(int(v) for v in found.groups()) if found else None
 
 
-def struggle(seconds):
-    """Struggles out of a humanoid's hold as a player does: its prompt
-    counts each change of the walking direction, so A and D go in turn,
-    each held over a few frames of a loaded machine."""
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        for key in ("a", "d"):
-            subprocess.run(["xdotool", "keydown", key], check=False)
-            time.sleep(0.12)
-            subprocess.run(["xdotool", "keyup", key], check=False)
-
-
 def walk_on(a, follow, key, when, tries=3):
     """walk_shown, where a humanoid's hold may keep him in place: a walk
     that does not move him is followed by a struggle and tried again."""
@@ -177,7 +165,7 @@ def walk_on(a, follow, key, when, tries=3):
         if walk_shown(a, follow, key, when, must=attempt == tries):
             return
         route_steps.say("copy A's player did not walk %s (held?): he struggles and walks again" % when)
-        struggle(8.0)
+        two.struggle(8.0)
 
 
 def walk_shown(a, follow, key="w", when="in the flood", must=True):

@@ -39,7 +39,12 @@ which both traces show within a couple of seconds
 "two_copies_guest_aims.png"); stage 100 keeps it in its cell, so there
 the aim is only told as not checked, and so is an item put down, dumped
 or thrown: his hand stays empty there (neither trace may show him placing
-one). Last the guest is killed (SIGKILL):
+one). With GW_TWO_COPIES_FIGHT=1 the host
+then walks back to the yard's south side and the guest walks by keys to
+the nearer humanoid's home (or to the host): a humanoid that the host's
+copy drives holds or hurts him there ("two_copies_guest_caught.png"), and
+both traces tell his life fallen.
+Last the guest is killed (SIGKILL):
 within 60 s the host's trace gives slot 1 to the computer, the host alone.
 The steps before the main menu are greyward5SkirmEntry.py's.
 With GW_TWO_COPIES_ENTRY=opening the copies meet at a new story instead
@@ -1031,6 +1036,161 @@ def guest_places_item(a, b, follow):
                     "to put down, dump, throw or fire a shell from; neither copy shows an item placed")
 
 
+# What a humanoid's catch puts a player in, as the trace tells it: his hit
+# wait (132) while the catch lasts, and the grab's event action.
+HELD_ACTIONS = (132, -2147483648)
+# The homes of stage 100's two yard humanoids (x, z): the guest walks to the
+# one nearer him, once the host has gone back to the yard's south side
+# (his walk and run took him among them, and their holds wear him down).
+HUMANOID_HOMES = ((-400.0, 1100.0), (500.0, 1200.0))
+HOST_BACK_Z = 300.0
+
+
+def struggle(seconds):
+    """Struggles out of a humanoid's hold as a player does: its prompt
+    counts each change of the walking direction, so A and D go in turn,
+    each held over a few frames of a loaded machine."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        for key in ("a", "d"):
+            subprocess.run(["xdotool", "keydown", key], check=False)
+            time.sleep(0.12)
+            subprocess.run(["xdotool", "keyup", key], check=False)
+
+
+class KeyWalk:
+    """Walks player `slot` of the focused copy by keys toward a place on the
+    ground, steered by its own trace: the ways W, D, S and A take him are
+    learnt first (a second each), each of the camera's two axes from the
+    key of the pair that moved him further (a wall may stop one), then each
+    leg holds the keys that point nearest the place. Where no pair moves
+    him, `ok` is False."""
+
+    def __init__(self, route, follow, slot):
+        self.route, self.follow, self.slot = route, follow, slot
+        ways = {}
+        for key in ("w", "d", "s", "a"):
+            # A hold keeps him in place: he struggles out first.
+            if self.held():
+                struggle(3.0)
+            here = self.place()
+            hold_keys([key])
+            time.sleep(1.0)
+            release_keys([key])
+            time.sleep(1.5)
+            there = self.place()
+            ways[key] = (there[0] - here[0], there[2] - here[2]) if here and there else (0.0, 0.0)
+        back = lambda way: (-way[0], -way[1])
+        forward = max(ways["w"], back(ways["s"]), key=lambda way: math.hypot(*way))
+        right = max(ways["d"], back(ways["a"]), key=lambda way: math.hypot(*way))
+        self.ways = ways
+        self.ok = math.hypot(*forward) >= 20 and math.hypot(*right) >= 20
+        self.combos = {}
+        for keys, (fw, fd) in ((("w",), (1, 0)), (("s",), (-1, 0)), (("d",), (0, 1)), (("a",), (0, -1)),
+                               (("w", "d"), (1, 1)), (("w", "a"), (1, -1)), (("s", "d"), (-1, 1)),
+                               (("s", "a"), (-1, -1))):
+            x, z = fw * forward[0] + fd * right[0], fw * forward[1] + fd * right[1]
+            length = max(math.hypot(x, z), 1e-6)
+            self.combos[keys] = (x / length, z / length)
+
+    def line(self):
+        self.follow[self.route.name].poll()
+        return self.follow[self.route.name].lines[-1][1]
+
+    def place(self):
+        return trace_players(self.line()).get(self.slot)
+
+    def held(self):
+        return trace_actions(self.line()).get(self.slot) in HELD_ACTIONS
+
+    def leg(self, goal):
+        """One leg toward `goal` (x, z); its distance before it."""
+        here = self.place()
+        to = (goal[0] - here[0], goal[1] - here[2]) if here else (0.0, 0.0)
+        keys = list(max(self.combos, key=lambda k: self.combos[k][0] * to[0] + self.combos[k][1] * to[1]))
+        hold_keys(keys)
+        time.sleep(0.8)
+        release_keys(keys)
+        return math.hypot(*to)
+
+
+def host_goes_back(a, follow):
+    """The host walks back to the yard's south side (his z below
+    HOST_BACK_Z), struggling out of any hold on the way; 60 s at most.
+    Where he is stuck he stays (the guest's walk may still draw the
+    humanoids off him)."""
+    a.read()  # raises copy A and gives it the focus
+    walk = KeyWalk(a, follow, 0)
+    if not walk.ok:
+        route_steps.say("copy A's player is stuck where he stands (%s): he stays" % walk.ways)
+        return
+    end = time.monotonic() + 60
+    while time.monotonic() < end:
+        here = walk.place()
+        if here and here[2] < HOST_BACK_Z and not walk.held():
+            break
+        if walk.held():
+            struggle(3.0)
+        else:
+            walk.leg((here[0] if here else 0.0, HOST_BACK_Z - 200.0))
+    route_steps.say("copy A's player is back at %s: %s" % (walk.place(), walk.line()))
+
+
+def guest_meets_a_humanoid(a, b, follow):
+    """The host goes back south, then the guest walks by keys to the nearer
+    yard humanoid's home (to the host, where the host could not leave the
+    yard: the humanoids are on him) and waits there: a humanoid the host's copy drives
+    notices him and catches or strikes him, and his own trace shows his
+    life fall or his player held (HELD_ACTIONS); then both traces tell his
+    life fallen. The guest's picture at the catch is
+    two_copies_guest_caught.png."""
+    host_goes_back(a, follow)
+    b.read()  # raises copy B and gives it the focus
+    walk = KeyWalk(b, follow, 1)
+    if not walk.ok:
+        b.fail("copy B's player hardly moved on W, D, S and A: %s" % walk.ways)
+    start_life = trace_lives(walk.line()).get(1)
+    if start_life is None:
+        b.fail("copy B's trace tells no life of its player: %s" % walk.line())
+
+    def hurt(line):
+        return trace_actions(line).get(1) in HELD_ACTIONS or trace_lives(line).get(1, start_life) < start_life
+
+    here = walk.place()
+    home = min(HUMANOID_HOMES, key=lambda h: math.hypot(h[0] - here[0], h[1] - here[2]))
+    route_steps.say("the guest walks to the humanoid's home %s from (%.0f, %.0f): W %s, D %s" %
+                    (home, here[0], here[2], walk.ways["w"], walk.ways["d"]))
+    since = time.monotonic()
+    seen = None
+    while time.monotonic() < since + 150:
+        seen = seen_after(follow, b, since, hurt)
+        if seen:
+            break
+        here = walk.place()
+        if not here:
+            b.fail("copy B's trace tells no place of its player (the stage ended?): %s / %s" %
+                   (walk.line(), follow[a.name].lines[-1][1]))
+        # The humanoids gather on a host still in the yard: the guest goes
+        # to him there, to the home otherwise.
+        host = trace_players(walk.line()).get(0)
+        goal, near = ((host[0], host[2]), 150) if host and host[2] > HOST_BACK_Z else (home, 250)
+        if math.hypot(goal[0] - here[0], goal[1] - here[2]) > near:
+            walk.leg(goal)
+        time.sleep(0.5)
+    if not seen:
+        b.fail("copy B's player was neither held nor hurt by a humanoid in 150 s by its home %s: %s / %s" %
+               (home, walk.line(), follow[a.name].lines[-1][1]))
+    glance(b).save_png("two_copies_guest_caught.png")
+    route_steps.say("copy B's player met a humanoid %.0f s on: %s" % (seen[0] - since, seen[1]))
+    # His life falls on both copies (a hold costs him nothing at first).
+    fallen = each_shows(follow, (b, a), since, 60, lambda line: trace_lives(line).get(1, start_life) < start_life)
+    for route, name in ((b, "copy B"), (a, "copy A")):
+        if route.name not in fallen:
+            route.fail("%s's trace does not tell the guest's life below %d: %s" %
+                       (name, start_life, follow[route.name].lines[-1][1]))
+    route_steps.say("the guest's life falls on both copies: %s / %s" % (fallen[b.name][1], fallen[a.name][1]))
+
+
 def host_into_play(a, sight, table):
     """Copy A, on its continue save, by keys from its boot through the main
     menu's continue, the story's summary and the session settings (the
@@ -1330,6 +1490,11 @@ def play_checks(a, b, follow, take=True):
         guest_takes_item(a, b, follow)
     guest_aims(a, b, follow)
     guest_places_item(a, b, follow)
+    # Passed two runs of four: a run whose host falls in the yard, or in
+    # which no catch lands on the guest in 150 s, fails; asked for with
+    # GW_TWO_COPIES_FIGHT=1 until it holds.
+    if os.environ.get("GW_TWO_COPIES_FIGHT") == "1":
+        guest_meets_a_humanoid(a, b, follow)
     # The guest is killed mid-stage: the host's slot 1 goes to the
     # computer (control kind 1) within 60 s, the host alone in its session.
     b.proc.kill()

@@ -252,7 +252,11 @@ s32 uEmIntel::getTargetPlayerNo() const {
 }
 
 void uEmIntel::resetThink(uPawn* player) {
-  mRno = u32(kRoutineStart) | (1u << 8);
+  // The main routine's one-frame pass, not its start or set-up: both choose
+  // a target anew, and the receiving member may see another player nearer
+  // (its copies lag a little) and turn the catch it was handed to him, a
+  // player it cannot grab here.
+  mRno = u32(kRoutineMain) | (1u << 8);
   mpTargetPawn = player;
   mThinkReqNo = 0;
 }

@@ -101,7 +101,8 @@ public:
   void faceDamageSource(uEnemy* owner, u32 dmgBits);
   // The target player's number, -1 while the target is no player.
   s32 getTargetPlayerNo() const;
-  // The co-op hand-over: the routine back to its start pass, the player as target.
+  // The co-op hand-over: the think state back to the main routine's pass,
+  // the player as target, no request posted.
   void resetThink(uPawn* player);
 
   // ---- Perception (uEmIntelPerception.cpp); n is a player slot, outside

@@ -136,6 +136,8 @@ public:
   sEnemy();
   ~sEnemy() override;
   static sEnemy* get() { return spInstance; }
+  // Tests that run two machines in one process give each its own manager.
+  static void setInstance(sEnemy* enemies) { spInstance = enemies; }
 
   // cSystem and sWork slots.
   void registerProperties(ZePropertyList* list) override;

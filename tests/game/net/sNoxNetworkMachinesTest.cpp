@@ -27,6 +27,9 @@
 #include "game/enemy/uEm32.h"
 #include "game/enemy/uEm42.h"
 #include "game/enemy/uEm80.h"
+#include "game/enemy/em10/cEm10ActCatch.h"
+#include "game/enemy/humanoid/uEm10.h"
+#include "game/enemy/intel/uEmIntel10.h"
 #include "game/enemy/uEmKinds.h"
 #include "game/enemy/humanoid/em0b/uEm0b.h"
 #include "game/enemy/humanoid/em0c/uEm0c.h"
@@ -1577,6 +1580,160 @@ TEST_F(ObjectMachines, ADoorBothPlayersKickOnTheHostOpensOnTheGuest) {
   EXPECT_EQ(door[1]->mActionNo, uOmCoopDoor::kActDown);
   EXPECT_EQ(objectsOf(1), " | objects doors 1 breaks -\n");
   EXPECT_EQ(cNetRecord::getReportCount(), refused);
+}
+
+// Each machine keeps its own copy of a shared humanoid, as two copies of the
+// program do: one enemy manager per machine, the one of the machine whose
+// turn it is live; both place it under one work id, the host its owner,
+// its intel fighting. (The players are shared, as above.)
+class EnemyMachines : public PlayMachines {
+protected:
+  void SetUp() override {
+    PlayMachines::SetUp();
+    if (HasFatalFailure()) return;
+    mpMainEnemies = sEnemy::get();
+    for (auto& enemies : mEnemies) enemies = std::make_unique<sEnemy>();
+    sEnemy::setInstance(mpMainEnemies);
+  }
+  void TearDown() override {
+    for (uPlayer* p : mpPlayer)
+      if (p) p->clearActions();
+    for (auto& enemies : mEnemies) {
+      if (!enemies) continue;
+      sEnemy::setInstance(enemies.get());
+      for (s32 n = 0; n < enemies->getWorkNum(); ++n)
+        if (uNoxModel* unit = enemies->getWork(n)) static_cast<uPawn*>(unit)->clearActions(), unit->kill();
+      enemies->update();
+      enemies.reset();
+    }
+    sEnemy::setInstance(mpMainEnemies);
+    PlayMachines::TearDown();
+  }
+  void onEnter(u32 i) override {
+    PlayMachines::onEnter(i);
+    if (mEntered == s32(i) && mEnemies[i]) sEnemy::setInstance(mEnemies[i].get());
+  }
+  struct Copies {
+    uEm10* mEnemy[2] = {};
+    uEmIntel10* mIntel[2] = {};
+  };
+  // A humanoid on both machines, 100 units before the guest's player and
+  // facing him.
+  Copies place() {
+    Copies c;
+    for (u32 i = 0; i < 2; ++i) {
+      enter(i);
+      auto* e = static_cast<uEm10*>(sEnemy::get()->create(&uEm10::DTI, sEnemy::kMoveLine, true, 1));
+      EXPECT_NE(e, nullptr);
+      if (!e) return c;
+      e->buildActionTable(e->getActionTable(), e->getActionCount());
+      e->setState(cUnit::kStateActive);
+      e->mNetShared = 1, e->mLifeMax = 500, e->mLife = 500;
+      e->mWepType = 0;  // bare hands
+      e->mPos = mpPlayer[1]->mPos + ZeVector3(0, 0, -100);
+      e->setAngleY(0.0f);
+      e->updateLocalMatrix();
+      e->updateWorldMatrix();
+      uEmIntel10* intel = uEmIntel10::create(e);
+      e->setIntel(intel);
+      intel->mThinkMode = uEmIntel10::kThinkCombat;
+      sEnemy::get()->getEntryOf(e)->mOwner = kHost;
+      c.mEnemy[i] = e, c.mIntel[i] = intel;
+    }
+    EXPECT_EQ(c.mEnemy[0]->mWorkId, c.mEnemy[1]->mWorkId) << "both machines place it under one work id";
+    return c;
+  }
+  u8 ownerOn(u32 machine, uEnemy* e) {
+    enter(machine);
+    const u8 owner = sEnemy::get()->getEntryOf(e)->mOwner;
+    N::setInstance(mpMain);
+    return owner;
+  }
+  sEnemy* mpMainEnemies = nullptr;
+  std::unique_ptr<sEnemy> mEnemies[2];
+};
+
+// The host's humanoid goes for the guest's player: his catch is not started
+// on the host, where that player only mirrors the guest's machine; the
+// enemy is handed to the guest, whose copy takes it over with its life,
+// targets him and starts the catch, and keeps to him as its intel thinks on
+// though the host's player stands nearer there. Its touch there grabs him (a hold by
+// the neck, face to face), his life falls by its choke and reaches the
+// host's copy of him; a second enemy cannot claim him meanwhile, on either
+// machine. The grab's end hands the enemy back to the host. Nothing is
+// refused on the way.
+TEST_F(EnemyMachines, TheHostsHumanoidCatchesTheGuestsPlayerOnTheGuestsMachine) {
+  if (HasFatalFailure()) return;
+  Copies c = place();
+  ASSERT_TRUE(c.mEnemy[0] && c.mEnemy[1]);
+  uPlayer* guest = mpPlayer[1];
+  const u32 refused = cNetRecord::getReportCount();
+  const u32 enemyRefused = N::getEnemyDroppedNum();
+  enter(0);
+  c.mEnemy[0]->mLife = 420;  // hurt on the host: the guest takes this life
+  c.mIntel[0]->setTarget(guest);
+  c.mIntel[0]->mThinkReqNo = 151;  // the dash catch
+  c.mIntel[0]->decideCombat();
+  EXPECT_NE(c.mEnemy[0]->mActionNo, 151) << "no catch of a player the host does not drive";
+  EXPECT_EQ(c.mIntel[0]->mMode, uIntel::kModeElsewhere);
+  EXPECT_EQ(ownerOn(0, c.mEnemy[0]), kGuest);
+  ASSERT_TRUE(until([&] { return ownerOn(1, c.mEnemy[1]) == kGuest; }, 30)) << "the guest never took the enemy";
+  enter(1);
+  EXPECT_EQ(c.mIntel[1]->mMode, uIntel::kModeHere);
+  EXPECT_EQ(c.mIntel[1]->getTargetPawn(), guest);
+  EXPECT_EQ(c.mEnemy[1]->mpTarget.get(), guest);
+  EXPECT_EQ(c.mEnemy[1]->mLife, 420);
+  EXPECT_EQ(c.mEnemy[1]->mActionNo, 151) << "the guest's copy starts the catch";
+  // The guest's intel thinks on with the host's player nearer its copy
+  // (the copies lag): it keeps to the player it was handed.
+  mpPlayer[0]->mPos = c.mEnemy[1]->mPos + ZeVector3(0, 0, 40);
+  for (u32 f = 0; f < 3; ++f) c.mIntel[1]->move();
+  EXPECT_EQ(c.mIntel[1]->getTargetPawn(), guest) << "the catch turned to the host's player";
+
+  // The catch's touch on the guest's machine grabs him face to face.
+  guest->mClaim = 0;
+  guest->setAngleY(3.14159265f);
+  guest->updateLocalMatrix();
+  guest->updateWorldMatrix();
+  c.mIntel[1]->mTargetDist = 100.0f;
+  c.mEnemy[1]->mbActEnd = 0;
+  c.mEnemy[1]->mHit.mpVictim = guest;
+  c.mIntel[1]->runRuleOf(151);
+  c.mEnemy[1]->stepAction();
+  EXPECT_EQ(c.mEnemy[1]->mActionNo, 153) << "the hold by the neck";
+  EXPECT_TRUE(guest->isEventActionOf(&cEm10ActNeckHang_PL::DTI));
+  // A second enemy finds him taken on the guest's machine, and on the host's
+  // he is not the host's to claim.
+  EXPECT_FALSE(sEnemy::get()->claimPlayer(guest)) << "the guest's machine";
+  enter(0);
+  EXPECT_FALSE(sEnemy::get()->claimPlayer(guest)) << "the host's machine";
+
+  // The choke costs him life on the guest's machine; his frame tells it,
+  // and the host's copy of him (shared here: put back first) takes it.
+  const s16 life = guest->mLife;
+  enter(1);
+  // The choke's frames, its motion's frame put where the hold's steps wait
+  // (no motion plays here): his pose taken, the lift, then the choke.
+  uEm10* holder = c.mEnemy[1];
+  holder->mbGrabReady = 1;
+  for (const f32 at : {0.0f, 121.0f, 10.0f, 11.0f, 12.0f}) {
+    holder->mMotion[0].mFrame = at;
+    holder->mMotion[0].mState = 0;
+    holder->stepAction();
+  }
+  const s16 choked = guest->mLife;
+  ASSERT_LT(choked, life) << "the choke cost him nothing";
+  guest->updateNetPlayer();
+  guest->mLife = life;
+  for (u32 f = 0; f < 10; ++f) frame();
+  EXPECT_EQ(guest->mLife, choked) << "the host's copy of him never took his life";
+
+  // The grab ends: the enemy goes back to the host on both machines.
+  enter(1);
+  c.mEnemy[1]->sendOwnerChange();
+  EXPECT_TRUE(until([&] { return ownerOn(0, c.mEnemy[0]) == kHost && ownerOn(1, c.mEnemy[1]) == kHost; }, 30));
+  EXPECT_EQ(cNetRecord::getReportCount(), refused);
+  EXPECT_EQ(N::getEnemyDroppedNum(), enemyRefused);
 }
 
 // Two score-attack lobbies, one per machine, each with its own game
