@@ -23,7 +23,6 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/enemy/humanoid/uEmVariant.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/pawn/sub/cSub.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/interface/sActionButton.h"
 #include "game/object/uOmBreak.h"
