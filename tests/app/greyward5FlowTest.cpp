@@ -3814,6 +3814,56 @@ TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTakesCoverBesidePlayerZeroThenGo
   EXPECT_EQ(crate->mBreakerClassId, s32(knife->getKindId()));
 }
 
+// Player 0 runs low on the rounds his handgun fires while the partner holds
+// a pack of them: the partner sets out to bring him rounds (state 10),
+// comes to him and holds the rounds out in its hand, its pack untouched
+// until he takes them.
+TEST_F(Greyward5Flow, OnTheSecondStageThePartnerBringsPlayerZeroRoundsWhenHeRunsLow) {
+  constexpr u32 kRounds = 513, kHandgun = 0x102;
+  SecondStageFight fight;
+  std::string detail;
+  ASSERT_TRUE(playSecondStageFight(&fight, &detail)) << detail;
+  uPlayer* leader = fight.mpLeader;
+  uPlayer* partner = fight.mpPartner;
+  const cPlIntelNpcThink* think = fight.mpThink;
+  removeStageEnemies();
+  cItemManager& his = leader->mItemManager;
+  const u8 levels[cItem::kLevelNum] = {};
+  // The story start leaves him no gun firing them: a handgun in his pack.
+  if (!his.findWeaponUsingAmmo(kRounds, 0)) {
+    const u32 free = his.findFreeSlotNo(kHandgun, false);
+    ASSERT_NE(free, cItem::kNoSlot) << "no room for a handgun in player 0's pack";
+    ASSERT_NE(his.requestItemSet(kHandgun, -2, -1, -1, -1, s32(free), levels, leader, leader->getHandJointNo(),
+                                 nullptr),
+              nullptr);
+  }
+  ASSERT_NE(his.findWeaponUsingAmmo(kRounds, 0), nullptr) << "player 0 holds no gun firing the rounds";
+  for (s32 k = 0; k < cItemManager::kItemNum; ++k)
+    if (const cItem* e = his.getEntry(k); e && e->Alive && e->Id == kRounds) his.clearEntry(k);
+  ASSERT_NE(his.addItem(kRounds, 5, 300, 0, 0, 1, levels, nullptr, -1, nullptr), nullptr);
+  const s32 partnersBefore = partner->mItemManager.sumNum(kRounds);
+  ASSERT_GT(partnersBefore / 2, his.sumNum(kRounds));
+  const auto inHand = [&] {
+    const cItem* e = partner->mItemManager.getSlot(cItemManager::kSelectEquip1);
+    return e ? e->Id : 0u;
+  };
+  const auto partnerState = [&] {
+    return "state " + std::to_string(think->mState) + ", action " + std::to_string(partner->mActionNo) +
+           ", in its hand " + std::to_string(inHand()) + ", " +
+           std::to_string(cSub::distXZ(partner->mPos, leader->mPos)) + " from player 0";
+  };
+
+  ASSERT_TRUE(runUntil([&] { return think->mState == 10; }, 60 * 5)) << "never set out with the rounds: " << partnerState();
+  EXPECT_TRUE(runUntil([&] {
+    return inHand() == kRounds && cSub::distXZ(partner->mPos, leader->mPos) < think->mApproachDist + 100.0f;
+  }, 60 * 10)) << "never came to him with the rounds in hand: " << partnerState();
+  EXPECT_EQ(think->mState, 10);
+  EXPECT_EQ(partner->mItemManager.sumNum(kRounds), partnersBefore);
+  // With his pack full of them there is nothing to bring.
+  ASSERT_NE(his.addItem(kRounds, 300, 300, 0, 0, -1, levels, nullptr, -1, nullptr), nullptr);
+  EXPECT_TRUE(runUntil([&] { return think->mState != 10; }, 60 * 3)) << "still bringing rounds: " << partnerState();
+}
+
 // The scripted humanoid is shot while its machine still waits in "Motion":
 // the script holds its intel (the hit brings no reaction), not its life.
 TEST_F(Greyward5Flow, TheScriptedHumanoidTakesAShotWhileItsMotionPlays) {

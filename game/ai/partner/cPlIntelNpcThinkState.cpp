@@ -249,6 +249,14 @@ bool cPlIntelNpcThink::tryState(s32 state) {
       // The leader's request record lands with the partner's item sharing.
       mRequestItem = (mSituation & 0x800) ? mRequestItemOverride : (leader ? requestItemId(leader) : 0);
       return false;
+    case 10:
+      // Ammunition for the leader's gun, brought to it while it is within
+      // the far range.
+      if (!leader || !mbLeaderFar || ((mThinkFlags & 0x20000000) && mpTarget.get() && mbLineOfFire)) return false;
+      if (isStayOrderHeld() && !isInStaySpotOrNear(leader, owner, mLeaderNearEnter)) return false;
+      if (findAmmoForLeader() == s32(kNoSlot) || owner->mItemManager.getSlotNo(cItemManager::kSelectEquip1) == 10)
+        return false;
+      return take(10);
     case 11:
       return tryFollowFar();
     case 12:
@@ -295,8 +303,7 @@ bool cPlIntelNpcThink::tryState(s32 state) {
     case 26:
       return tryRequestKind3();
     default:
-      // 10 (ammunition for the leader) and 21 (the riding gun) answer with
-      // the leader's requests.
+      // 21 (the riding gun) answers with the leader's requests.
       return false;
   }
 }

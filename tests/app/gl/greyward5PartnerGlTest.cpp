@@ -6,7 +6,8 @@
 // On stage 114 at the progress the partner fights from, the partner raises
 // its gun at the soldier ahead of the start, seen from beside it, fires and
 // fells it; with the enemies gone it goes to the breakable crate with its
-// knife and breaks it.
+// knife and breaks it. With player 0 crouched at one crouch spot, the
+// partner takes the other and crouches there: the picture round it changes.
 // The pictures stay in the build folder to be looked at.
 #include <gtest/gtest.h>
 
@@ -23,7 +24,9 @@
 #include "game/enemy/humanoid/uEmVariant.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/flow/manager/sObjModel.h"
+#include "game/interface/sActionButton.h"
 #include "game/object/uOmBreak.h"
+#include "game/object/uOmCrouch.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/flow/area/aDemo.h"
 #include "game/flow/area/aGame.h"
@@ -262,6 +265,80 @@ TEST_F(PartnerGl, OnTheSecondStageThePartnerGoesToTheCrateWithItsKnife) {
   EXPECT_GT(change, 4.0) << "the picture round the crate did not change as it broke";
   std::cout << "the crate broke " << broke << " frames after the partner raised its knife; round it " << change
             << "\n";
+}
+
+// Stage 114 with player 0 crouched at the west crouch spot (through its
+// prompt): the partner takes the east one and crouches there, seen from
+// behind the spot. Round the partner's shoulders the picture of it as its
+// crouch begins ("partner_at_cover.png") and the one once it is down
+// ("partner_crouched.png") differ: its figure went down.
+TEST_F(PartnerGl, OnTheSecondStageThePartnerCrouchesAtTheOtherSpot) {
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 114, 1360, &mClock));
+  uPlayer* leader = sPlayer::get()->getPlayer(0);
+  uPlayer* partner = sPlayer::get()->getPlayer(1);
+  ASSERT_TRUE(leader && partner);
+  const cPlIntelNpcThink* think = partner->getPartnerThink();
+  ASSERT_NE(think, nullptr);
+  ASSERT_TRUE(apptest::armWithTheLotsHandgun(partner));
+  uOmCrouch* spots[2] = {};
+  for (s32 n = 0; n < sObjModel::get()->getWorkNum(); ++n)
+    if (uNoxModel* unit = sObjModel::get()->getWork(n))
+      if (auto* c = unit->castTo<uOmCrouch>()) spots[spots[0] ? 1 : 0] = c;
+  ASSERT_TRUE(spots[0] && spots[1]) << "stage 114 placed no crouch spots";
+  if (spots[0]->mPos.x > spots[1]->mPos.x) std::swap(spots[0], spots[1]);
+  uOmCrouch* mine = spots[0];
+  uOmCrouch* theirs = spots[1];
+  const auto promptOf = [](const uOmCrouch* spot) -> cActionButton* {
+    sActionButton* buttons = sActionButton::get();
+    for (u32 n = 0; n < buttons->getRequestCount(); ++n)
+      if (cActionButton* b = buttons->getRequest(n); b && b->mOwner.get() == spot) return b;
+    return nullptr;
+  };
+  const f32 myYaw = mine->getAngleY();
+  cActionButton* prompt = nullptr;
+  for (u32 i = 0; i < 120 && !(prompt && prompt->mActive); ++i) {
+    leader->mPos = mine->mPos + ZeVector3(std::sin(myYaw) * 60.0f, 0.0f, std::cos(myYaw) * 60.0f);
+    frames(1);
+    prompt = promptOf(mine);
+  }
+  ASSERT_TRUE(prompt && prompt->mActive) << "the crouch prompt is never player 0's";
+  prompt->execute(0);
+  bool down = false;
+  for (u32 i = 0; i < 180 && !down; ++i) {
+    frames(1);
+    down = (leader->mState & uPlayer::kStateCrouch) != 0;
+  }
+  ASSERT_TRUE(down) << "player 0 never crouches; action " << leader->mActionNo;
+
+  // Seen from behind the east spot (away from its cover), a little aside.
+  const f32 yaw = theirs->getAngleY();
+  const ZeVector3 ahead(std::sin(yaw), 0.0f, std::cos(yaw)), side(ahead.z, 0.0f, -ahead.x);
+  const ZeVector3 eye = theirs->mPos + ahead * 700.0f + side * 250.0f + ZeVector3(0.0f, 380.0f, 0.0f);
+  const ZeVector3 target = theirs->mPos + ZeVector3(0.0f, 80.0f, 0.0f);
+  // The picture of the frame its crouch begins, still standing at the spot.
+  std::vector<u8> standing;
+  for (u32 i = 0; i < 60 * 12 && standing.empty(); ++i) {
+    ASSERT_TRUE(holdView(eye, target, 1));
+    if (partner->mActionNo == uOmCrouch::kActCrouchOn || (partner->mState & uPlayer::kStateCrouch))
+      standing = demogl::capturePresented("partner_at_cover", &mW, &mH);
+  }
+  ASSERT_FALSE(standing.empty()) << "the partner never began to crouch; state " << think->mState << ", action "
+                                 << partner->mActionNo;
+  bool crouched = false;
+  for (u32 i = 0; i < 120 && !crouched; ++i) {
+    ASSERT_TRUE(holdView(eye, target, 1));
+    crouched = theirs->mHolder == 1 && (partner->mState & uPlayer::kStateCrouch) != 0;
+  }
+  ASSERT_TRUE(crouched) << "the partner never crouched at the other spot; state " << think->mState << ", action "
+                        << partner->mActionNo << ", the spot's holder " << theirs->mHolder;
+  // Where a standing figure's shoulders are.
+  const ZeVector3 chest = partner->mPos + ZeVector3(0.0f, 140.0f, 0.0f);
+  const std::vector<u8> low = captureHeld(eye, target, 40, "partner_crouched", &mW, &mH);
+  EXPECT_TRUE(partner->mState & uPlayer::kStateCrouch) << "stood up again; action " << partner->mActionNo;
+  const f64 change = demogl::meanChangeAround(standing, low, chest, 10, mW, mH);
+  EXPECT_GT(change, 4.0) << "the picture round the partner did not change as it crouched";
+  std::cout << "the partner crouched at (" << partner->mPos.x << ", " << partner->mPos.z << "); round its chest "
+            << change << "\n";
 }
 
 }  // namespace
