@@ -11,8 +11,9 @@ records and wait points until the host plays with slot 1 driven over the
 network ("net_flood_host_play.png"). Then the netpeer sends 10,000 crafted
 co-op records within 30 s while the host walks: the host's picture still
 changes as it walks ("net_flood_walk_w_before.png", "..._after.png"), its
-trace keeps coming, its refused counts rise and its shared-unit digests are
-the same after the flood as before it; after it the host walks back, its
+trace keeps coming, its refused counts rise and its objects' and items'
+digests are the same after the flood as before it (the enemies' is told:
+the yard's humanoids change it by their own play); after it the host walks back, its
 picture changing and its place moving ("net_flood_walk_s_*.png").
 Usage: greyward5NetFlood.py GREYWARD5 DEMO_TREE HOME_A HOME_B (HOME_B is
 not used; DISPLAY names the X server, GW_NETPEER the netpeer program)."""
@@ -246,13 +247,22 @@ def flood(a, peer, follow):
     route_steps.say("refused counts rose by %s (messages no handler took, player records, reported)" % rise)
     if rise[0] < 1000 or rise[1] < 1000 or rise[2] < 5000:
         a.fail("copy A's refused counts rose too little: %s -> %s" % (before, after))
-    if two.trace_digests(settled) != digests:
-        a.fail("copy A's shared-unit tables changed in the flood: %s -> %s" % (digests, two.trace_digests(settled)))
+    # The objects' and items' tables hold. The enemies' table is told, not
+    # judged: the yard's humanoids change it by their own play (their
+    # states as they attack, and the owner of one handed to the member who
+    # drives the player it goes for, the peer's player standing by the
+    # start); the in-process flood test holds every table of crafted
+    # records alone.
+    after_digests = two.trace_digests(settled)
+    if after_digests[1:] != digests[1:]:
+        a.fail("copy A's object or item table changed in the flood: %s -> %s" % (digests, after_digests))
+    if after_digests[0] != digests[0]:
+        route_steps.say("copy A's enemy table changed by the humanoids' play: %s -> %s" % (digests[0], after_digests[0]))
     # Still playing: it walks on. (Its picture is not judged by the play
     # view's surfaces: the yard's enemies may crowd round it.)
     walk_on(a, follow, "w", "after the flood")
     a.picture.save_png("net_flood_host_after.png")
-    route_steps.say("copy A plays on, its tables unchanged: work %s" % " ".join(digests))
+    route_steps.say("copy A plays on, its object and item tables unchanged: work %s" % " ".join(after_digests))
 
 
 def main():
