@@ -48,7 +48,7 @@ constexpr s32 kDimLayer = 112, kTextLayer = 96;
 constexpr u8 kDimAlpha = 0xC0, kDimOpaque = 0xFF;
 constexpr s32 kLabel = 1832, kWaitText = 1863, kListTitle = 1862;
 constexpr u32 kTextWhite = 0xFFFFFFFFu, kPauseGrey = 0xFFB2B2B2u;
-constexpr s32 kYes = 694, kNo = 695, kYesNoY = 396;
+constexpr s32 kYesText = 694, kNoText = 695, kYesNoY = 396;
 
 struct EntryText {
   s32 kind, entry, help, skirmHelp;
@@ -926,8 +926,8 @@ void uIdPause00::placeQuestion(const PlayerMenu& m, s32 question) {
               uIdTextLines::kCentre});
   if (question == kWaitText) return;
   const u32 blink = m.blinking ? calcBlinkAlpha(m.timer) : 255u;
-  mLines.add({kYes, nullptr, x - 80, kYesNoY, m.size, (m.choice == 0 ? blink : 255u) << 24 | 0xFFFFFFu,
+  mLines.add({kYesText, nullptr, x - 80, kYesNoY, m.size, (m.choice == 0 ? blink : 255u) << 24 | 0xFFFFFFu,
               kTextLayer, uIdTextLines::kCentre});
-  mLines.add({kNo, nullptr, x + 80, kYesNoY, m.size, (m.choice == 1 ? blink : 255u) << 24 | 0xFFFFFFu,
+  mLines.add({kNoText, nullptr, x + 80, kYesNoY, m.size, (m.choice == 1 ? blink : 255u) << 24 | 0xFFFFFFu,
               kTextLayer, uIdTextLines::kCentre});
 }
