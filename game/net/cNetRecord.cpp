@@ -194,9 +194,9 @@ bool cNetRecord::report(const char* record, const char* fault) {
     }
   }
   if (unshown)
-    ZeMessageSink::report(ZeMessageSink::kOutputWarning, "co-op records refused and not shown: %u", unshown);
+    ZeMessageSink::report(ZeMessageSink::kOutputWarning, "co-op records refused and not shown: %u\n", unshown);
   if (show)
-    ZeMessageSink::report(ZeMessageSink::kOutputWarning, "co-op record %s refused: bad %s", record ? record : "?",
+    ZeMessageSink::report(ZeMessageSink::kOutputWarning, "co-op record %s refused: bad %s\n", record ? record : "?",
                           fault);
   return false;
 }

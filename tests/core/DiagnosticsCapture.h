@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ZeError.h"
@@ -44,7 +45,9 @@ private:
   static void collect(const char* text, void* user) {
     auto* self = static_cast<DiagnosticsCapture*>(user);
     self->mText.append(text);
-    self->mLines.emplace_back(text);
+    std::string line(text);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    self->mLines.push_back(std::move(line));
   }
   ZeMessageSink::Kind mKind;
   ZeMessageSink::Output mpSavedOutput;

@@ -374,6 +374,63 @@ TEST_F(TwoMachines, APlayersActionRecordReachesTheGuestsCopy) {
   sPlayer::get()->removePlayer(p);
 }
 
+// The guest's player takes a handgun into cell 6 and brings it into hand:
+// the host's copy of him holds the handgun in cell 6 and has it in hand,
+// not the item of the cell an empty one falls back to.
+TEST_F(TwoMachines, AGuestsTakenItemIsInTheSameCellAndInHandOnTheHostsCopy) {
+  joinBoth();
+  if (HasFatalFailure()) return;
+  game().mOnlineSession = 1;
+  game().mActiveMask = 3;
+  // The machines' member records carry no names here, by which the host
+  // would find its partner: the guest (member 1) holds slot 1.
+  ASSERT_EQ(nox(1).getOwnMember(), 1u);
+  cNetRecord::setSlotMemberQuery([](s32 slot) -> u8 { return slot == 1 ? 1 : N::kNoMember; });
+  uPlayer* p = sPlayer::get()->getPlayer(1);
+  if (!p) p = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
+  ASSERT_NE(p, nullptr);
+  p->buildActionTable(p->getActionTable(), p->getActionCount());
+  cItemManager& items = p->mItemManager;
+  const auto put = [&items](u32 id, u32 cell) {
+    cItem* e = items.takeEntry(cItemManager::kTakeFirstFree);
+    e->Id = id, e->Num = 10, e->Alive = true, e->SlotNo = cell;
+    return e;
+  };
+  // Both copies before the take: the rifle in hand in cell 0, a grenade in
+  // cell 4 (where an equip of an empty cell lands).
+  const auto before = [&] {
+    items.clearAll();
+    put(0x103, 0);
+    put(0x301, 4);
+    items.setEquip(0);
+  };
+  before();
+  // The guest: it drives player 1.
+  enter(1);
+  game().setControlKind(0, cGameSys::kControlNetwork);
+  game().setControlKind(1, cGameSys::kControlLocal);
+  p->mControlKind = uPlayer::kControlPad;
+  put(0x102, 6);
+  ASSERT_TRUE(nox(1).sendPlayerType17(p, 6)) << "the take's cell";
+  items.setEquip(6);
+  ASSERT_TRUE(p->requestAction(7));
+  // The host's copy, as it stood before the guest's take.
+  game().setControlKind(0, cGameSys::kControlLocal);
+  game().setControlKind(1, cGameSys::kControlNetwork);
+  p->mControlKind = uPlayer::kControlNetwork;
+  p->mActionNo = 0;
+  before();
+  ASSERT_TRUE(until([&] { return p->mActionNo == 7; }));
+  const cItem* cell6 = items.getSlot(6);
+  ASSERT_NE(cell6, nullptr);
+  EXPECT_EQ(cell6->Id, 0x102u);
+  EXPECT_EQ(items.getSlotNo(cItemManager::kSelectEquip1), 6u);
+  const cItem* hand = items.getSlot(cItemManager::kSelectEquip1);
+  ASSERT_NE(hand, nullptr);
+  EXPECT_EQ(hand->Id, 0x102u);
+  sPlayer::get()->removePlayer(p);
+}
+
 // A program ending with its session up tells the members at once
 // (close-leave) rather than leaving them to the link's time-out: the host
 // counts one member again within a few frames of the guest's network

@@ -237,6 +237,10 @@ TEST(CoopRefusals, TheLogShowsAFewASecondAndCountsTheRest) {
   ASSERT_EQ(told.size(), 2u);
   EXPECT_EQ(told[0], "co-op records refused and not shown: " + std::to_string(13 + late - 1));
   EXPECT_EQ(told[1], "co-op record flood refused: bad work id");
+  // Each shown refusal is a line of its own in the log.
+  const std::string text = warnings.take();
+  EXPECT_NE(text.find("co-op record flood refused: bad work id\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("refused and not shown: " + std::to_string(13 + late - 1) + "\n"), std::string::npos);
   // A passing record is no refusal.
   EXPECT_TRUE(cNetRecord::report("flood", nullptr));
   EXPECT_EQ(cNetRecord::getReportCount(), before + 20 + late);

@@ -244,6 +244,27 @@ void playUnitSound(uPlayer* p, uItem* unit, s32 a, s32 b, s32 c) {
   sound->playSeOnJointEx(unit->mSoundResource.get(), uWeapon::getSeByView(p, entries), unit, unit);
 }
 
+// What the cells the peer's copy keeps (0-11) hold: id and count each.
+struct Cells {
+  u32 mId[sNoxNetwork::kPlayerType17Slots] = {};
+  s32 mNum[sNoxNetwork::kPlayerType17Slots] = {};
+};
+Cells cellsOf(uPlayer* p) {
+  Cells cells;
+  for (s32 cell = 0; cell < sNoxNetwork::kPlayerType17Slots; ++cell)
+    if (const cItem* e = p->mItemManager.getSlot(cell)) cells.mId[cell] = e->Id, cells.mNum[cell] = e->Num;
+  return cells;
+}
+// A take fills a new cell, tops up stacks or loads rounds into the weapons
+// that take them: each cell it changed goes to the peer, whose copy of the
+// player then holds the same items in the same cells (its equip changes
+// name a cell; an empty one there would equip another item).
+void sendChangedCells(uPlayer* p, const Cells& before) {
+  const Cells after = cellsOf(p);
+  for (s32 cell = 0; cell < sNoxNetwork::kPlayerType17Slots; ++cell)
+    if (after.mId[cell] != before.mId[cell] || after.mNum[cell] != before.mNum[cell]) sendSlot(p, cell);
+}
+
 // The granted take of a pick-up: a player from the peer applies what the peer
 // announced; any other takes the item when it can, else gives the reservation back.
 cItem* takeTarget(uPlayer* p, u32 id) {
@@ -252,7 +273,9 @@ cItem* takeTarget(uPlayer* p, u32 id) {
   if (fromPeer(p)) {
     applyPeerChange(p);
   } else if (p->canTakeItem(id, 0, 1) == 1) {
+    const Cells before = cellsOf(p);
     taken = p->takeItemUnit(unit);
+    sendChangedCells(p, before);
   } else {
     releaseReservation(p);
   }

@@ -482,6 +482,45 @@ TEST_F(PlayerItemAction, HandOverOnlineSendsTheRecordInsteadOfMovingTheEntry) {
   EXPECT_EQ(found, 1u);
 }
 
+// Online, a take tells the peer the cell it filled: the peer's copy of the
+// player then holds the same item in the same cell, and the equip records,
+// which name a cell, bring that item into its hand. Cells the take left
+// alone are not sent.
+TEST_F(PlayerItemAction, ATakeOnlineSendsTheCellItFilled) {
+  sNoxNetwork* network = sNoxNetwork::get();
+  cGameSys* gs = sInfoMan::env().mpGameSys;
+  ASSERT_NE(network, nullptr);
+  ASSERT_NE(gs, nullptr);
+  ASSERT_TRUE(network->openSession(0, 0, &nettest::sentLog()));
+  gs->mOnline = 1;
+  for (u32 cell = 0; cell < 6; ++cell) equipAt(mPlayer, 0x301, 2, cell);
+  mPlayer->mItemManager.setEquip(0);
+  uItem* item = stageItem(0x102, 0.0f);
+  ASSERT_NE(item, nullptr);
+  nettest::sentLog().forget();
+  request(mPlayer, 87);
+  at(mPlayer, 30.0f);
+  mPlayer->mItemGetResult = 1;
+  request(mPlayer, 88);
+  gs->mOnline = 0;
+  const cItem* taken = mPlayer->mItemManager.findItem(0x102);
+  ASSERT_NE(taken, nullptr);
+  ASSERT_EQ(taken->SlotNo, 6u) << "the first free cell";
+  std::vector<std::vector<u8>> cells;
+  for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
+    const sNoxNetwork::Record& r = *nettest::sentLog().get(i);
+    if (r.mChannel == cNetRecord::kChannelPlayer && r.mType == cNetRecordPlayer17::kType)
+      cells.emplace_back(r.mBytes, r.mBytes + r.mSize);
+  }
+  // Member 0, the player channel, player 0, type 17; cell 6, not in hand,
+  // id 0x0102, its count, no upgrades, no launcher state.
+  const u8 count = u8(taken->Num);
+  const std::vector<u8> expected = {0x80, 0x02, 0x00, 0x11, 6, 0, 0x02, 0x01, count, 0,
+                                    0,    0,    0,    0,    0, 0, 0,    0,    0,     0};
+  ASSERT_EQ(cells.size(), 1u);
+  EXPECT_EQ(cells[0], expected);
+}
+
 TEST_F(PlayerItemAction, PutOfTheChargeGunInTheAreaWalksToTheSpotAndPlacesItThere) {
   uItem* unit = sItem::get()->createById(uItem::kKindItem, 0x121, 0, 1);
   ASSERT_NE(unit, nullptr);
