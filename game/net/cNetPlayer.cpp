@@ -17,6 +17,7 @@
 #include "game/pawn/weapon/uWpLauncher.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/item/uItem.h"
+#include "game/pawn/player/action/cPlAction.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWpGunEmpRide.h"
 
@@ -32,6 +33,7 @@ constexpr const char* kFaultAttached = "attached byte";
 constexpr s32 kSnapFrames = 20;
 constexpr f32 kAimSmoothFrames = 15.0f;
 constexpr u32 kNoSlot = 13;
+constexpr s32 kActWeaponChange = 32, kActWeaponChangeReady = 33;
 // Ride inputs above this count as a change.
 constexpr f32 kRideStep = 0.1f;
 constexpr f32 kYawToS16 = 10430.378f;
@@ -179,7 +181,12 @@ size_t cNetPlayer::write(u8* out, size_t size, u32 flags) {
   const uPlayer::NetSync& n = p->mNetSync;
   u32 slotNo = p->mItemManager.getSlotNo(cItemManager::kSelectEquip1);
   if (slotNo > kNoSlot) slotNo = kNoSlot;
-  const u32 state = u32(n.mStateFlags) | slotNo << 8 | (u32(n.mRequestedSlot) & 0xf) << 12 |
+  // The requested selector: a change's record names the slot it equips (its
+  // request goes before the change starts and takes the slot as the
+  // requested selector), so the peer's copy changes to the same slot.
+  const bool change = action == kActWeaponChange || action == kActWeaponChangeReady;
+  const s32 requested = change ? cPlAction_pl_act_weapon_change::targetOf(p) : p->mEquipRequest;
+  const u32 state = u32(n.mStateFlags) | slotNo << 8 | (u32(requested) & 0xf) << 12 |
                     (u32(p->mPartnerNo) & 0xf) << 16 | u32(n.mSyncByte != 0) << 20 | u32(n.mbExchange != 0) << 21 |
                     u32(p->getPadWalkFlag() != 0) << 22 | u32(n.mPadFlag2 != 0) << 23 |
                     u32(p->getPadOptionFlag()) << 24;
@@ -328,7 +335,7 @@ void cNetPlayer::applyRecord(const Record& rec) {
   mReceivedAction = rec.mAction;
   mReceivedSlot = s32(rec.mState >> 8 & 0xf);
   n.mStateFlags = u8(rec.mState);
-  n.mRequestedSlot = s32(rec.mState >> 12 & 0xf);
+  p->mEquipRequest = s32(rec.mState >> 12 & 0xf);
   p->mPartnerNo = u8(rec.mState >> 16 & 0xf);
   n.mSyncByte = u8(rec.mState >> 20 & 1);
   n.mbExchange = u8(rec.mState >> 21 & 1);
@@ -381,7 +388,7 @@ void cNetPlayer::checkDeferred(s32 action) {
   if (action == 34 || slotKind || pickKind) {
     mDeferred.mbPending = 1;
     mDeferred.mAction = action;
-    mDeferred.mSlot = slotKind ? p->mNetSync.mRequestedSlot : 0;
+    mDeferred.mSlot = slotKind ? p->mEquipRequest : 0;
     mDeferred.mpTarget = pickKind ? p->mNetSync.mpPickUpTarget.get() : nullptr;
   }
 }

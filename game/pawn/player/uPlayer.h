@@ -1282,7 +1282,9 @@ public:
 
   u8 mbWeaponInHand = 0;
   s32 mHandPoseA = 1, mHandPoseB = 1, mCoatWord = 0;
-  s32 mEquipRequest = cItemManager::kSlotAny;  // the selector the equip requests last asked for
+  // The selector the equip requests last asked for; a change takes its target as this, and the
+  // sync record carries it to the peer's copy, whose change equips it.
+  s32 mEquipRequest = cItemManager::kSlotAny;
   u8 mbArmorIgnore = 0;
   u8 mDamageState = 0;
   u8 mbRevive = 0;
@@ -1950,7 +1952,6 @@ public:
     u8 mPadFlag2 = 0;    // the second pad flag byte
     u8 mbSuspended = 0;  // the network-sync-suspended byte: state messages wait
     u8 mbSyncFlag = 0;   // set by player message 16
-    s32 mRequestedSlot = 0;
     f32 mStance = 0.0f;
     f32 mCondition = 0.0f;
     ZeVector3 mActVec{0, 0, 0};

@@ -106,7 +106,7 @@ TEST_F(PlayerSync, TheRecordAndItsExtraPartMatchBytesWrittenByHand) {
   p->mCtlPadOption = 1;
   p->mbPadOption = 1;
   p->mNetSync.mStateFlags = 0x02;
-  p->mNetSync.mRequestedSlot = 0x15;  // only the low 4 bits travel
+  p->mEquipRequest = 0x15;  // the requested selector: only the low 4 bits travel
   p->mNetSync.mSyncByte = 9;
   p->mNetSync.mStance = 0.25f;
   Bytes expected;

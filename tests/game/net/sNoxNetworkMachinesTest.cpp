@@ -431,6 +431,67 @@ TEST_F(TwoMachines, AGuestsTakenItemIsInTheSameCellAndInHandOnTheHostsCopy) {
   sPlayer::get()->removePlayer(p);
 }
 
+// The guest changes to the handgun he took into cell 6 and raises it while
+// the host's copy still runs the change: the change's record names cell 6
+// as its requested slot, so the copy's deferred change equips the handgun,
+// not the cell the requested slot word held before (cell 0's rifle).
+TEST_F(TwoMachines, AGuestsChangeToATakenGunKeepsItInHandOnTheHostsCopyWhenHeAims) {
+  joinBoth();
+  if (HasFatalFailure()) return;
+  game().mOnlineSession = 1;
+  game().mActiveMask = 3;
+  cNetRecord::setSlotMemberQuery([](s32 slot) -> u8 { return slot == 1 ? 1 : N::kNoMember; });
+  uPlayer* p = sPlayer::get()->getPlayer(1);
+  if (!p) p = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
+  ASSERT_NE(p, nullptr);
+  p->buildActionTable(p->getActionTable(), p->getActionCount());
+  cItemManager& items = p->mItemManager;
+  const auto put = [&items](u32 id, u32 cell) {
+    cItem* e = items.takeEntry(cItemManager::kTakeFirstFree);
+    e->Id = id, e->Num = 10, e->Alive = true, e->SlotNo = cell;
+  };
+  items.clearAll();
+  put(0x103, 0);
+  put(0x301, 4);
+  put(0x102, 6);
+  items.setEquip(0);
+  // Each turn sets the shared unit up as that machine's copy of player 1.
+  const auto asGuest = [&] {
+    enter(1);
+    game().setControlKind(0, cGameSys::kControlNetwork);
+    game().setControlKind(1, cGameSys::kControlLocal);
+    p->mControlKind = uPlayer::kControlPad;
+  };
+  const auto asHost = [&] {
+    game().setControlKind(0, cGameSys::kControlLocal);
+    game().setControlKind(1, cGameSys::kControlNetwork);
+    p->mControlKind = uPlayer::kControlNetwork;
+  };
+  // The guest's number key asks for cell 6 and the change is requested.
+  asGuest();
+  p->mEquipRequest = 6;
+  ASSERT_TRUE(p->requestAction(32));
+  asHost();
+  p->mActionNo = 0;
+  p->mEquipRequest = cItemManager::kSlotAny;
+  ASSERT_TRUE(until([&] { return p->mActionNo == 32; }));
+  EXPECT_EQ(p->mEquipRequest, 6) << "the change's requested slot";
+  EXPECT_EQ(items.getSlotNo(cItemManager::kSelectEquip1), 0u) << "the record of the change's start: the rifle";
+  // The guest's change is done and he raises the handgun; on the host the
+  // copy's change is still pending.
+  asGuest();
+  items.setEquip(6);
+  ASSERT_TRUE(p->requestAction(23));
+  asHost();
+  p->mActionNo = 32;
+  items.setEquip(0);
+  ASSERT_TRUE(until([&] { return p->mActionNo == 23; }));
+  const cItem* hand = items.getSlot(cItemManager::kSelectEquip1);
+  ASSERT_NE(hand, nullptr);
+  EXPECT_EQ(hand->Id, 0x102u) << "cell " << items.getSlotNo(cItemManager::kSelectEquip1);
+  sPlayer::get()->removePlayer(p);
+}
+
 // A program ending with its session up tells the members at once
 // (close-leave) rather than leaving them to the link's time-out: the host
 // counts one member again within a few frames of the guest's network

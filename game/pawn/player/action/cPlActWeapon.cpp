@@ -108,22 +108,6 @@ void lockRing(uPlayer* player, f32 lock) {
   if (player->mpOpeWepSlot && player->mpOpeWepSlot->mOpenTime > 0.0f) player->mpOpeWepSlot->mLockTime = lock;
 }
 
-// The slot a change equips: the posted equip choice; else the slot the
-// control state asks for with this frame's change request (a computer
-// partner's think names it there, it posts no choice on the ring); else the
-// last equip request. Without the control state's slot the partner's change
-// went to the slot it already held, and its think asked for it again every
-// frame.
-s32 changeTarget(uPlayer* player) {
-  const s32 choice = player->mpOpeWepSlot ? player->mpOpeWepSlot->getChoice(cOpeWepSlot::kChoiceEquip)
-                                          : cOpeWepSlot::kNoChoice;
-  if (choice != cOpeWepSlot::kNoChoice) return choice;
-  const cPadEx* pad = player->getPlIntel();
-  if (pad && pad->isRequest(kCmdChange) && pad->RequestEquipSlotNo != cPadEx::kNoRingChoice)
-    return s32(pad->RequestEquipSlotNo);
-  return player->mEquipRequest;
-}
-
 // A change hides the weapon but keeps the hand light lit and the bow shown.
 constexpr u32 kIdHandLight = 0x115, kIdBow = 0x10F;
 constexpr u32 kHandLightParts[] = {0, 1};
@@ -905,6 +889,25 @@ void cPlAction_pl_act_weapon_reload::stepOperation(uPlayer* player, u8 step) {
 
 // ---- Change (32)
 
+// The slot a change equips. A copy driven from the peer takes the requested
+// selector its sync record carried (its own ring and pad ask for nothing).
+// Here: the posted equip choice; else the slot the control state asks for
+// with this frame's change request (a computer partner's think names it
+// there, it posts no choice on the ring); else the last equip request.
+// Without the control state's slot the partner's change went to the slot it
+// already held, and its think asked for it again every frame.
+s32 cPlAction_pl_act_weapon_change::targetOf(uPlayer* player) {
+  using namespace plweapon;
+  if (player->isNetworkControlled()) return player->mEquipRequest;
+  const s32 choice = player->mpOpeWepSlot ? player->mpOpeWepSlot->getChoice(cOpeWepSlot::kChoiceEquip)
+                                          : cOpeWepSlot::kNoChoice;
+  if (choice != cOpeWepSlot::kNoChoice) return choice;
+  const cPadEx* pad = player->getPlIntel();
+  if (pad && pad->isRequest(kCmdChange) && pad->RequestEquipSlotNo != cPadEx::kNoRingChoice)
+    return s32(pad->RequestEquipSlotNo);
+  return player->mEquipRequest;
+}
+
 void cPlAction_pl_act_weapon_change::start() {
   using namespace plweapon;
   cPlAction::start();
@@ -914,7 +917,9 @@ void cPlAction_pl_act_weapon_change::start() {
   sPlayer* players = sPlayer::get();
   if (players && (players->mFlag & sPlayer::kFlagRescue)) player->setHitEnable(0, 1);
   player->mStatus |= kStatusChanging;
-  mTargetSlot = changeTarget(player);
+  // The target is the requested selector from here on: the sync records
+  // sent while the change runs name it to the peer's copy.
+  mTargetSlot = player->mEquipRequest = targetOf(player);
   if (player->mpOpeWepSlot) player->mpOpeWepSlot->closeChoice(cOpeWepSlot::kChoiceEquip);
   lockRing(player, 0.3f);
   player->setWeaponDraw(0, 1, 1);
@@ -1030,7 +1035,7 @@ void cPlAction_pl_act_weapon_change_ready::start() {
   mLoopPhase = getReadyLoopPhase(player, false);
   player->resetActionState(0, true);
   player->mStatus |= kStatusWeapon | kStatusChanging;
-  mTargetSlot = changeTarget(player);
+  mTargetSlot = player->mEquipRequest = cPlAction_pl_act_weapon_change::targetOf(player);
   if (player->mpOpeWepSlot) player->mpOpeWepSlot->closeChoice(cOpeWepSlot::kChoiceEquip);
   player->setWeaponDraw(0, 1, 1);
   keepSideItemShown(player);

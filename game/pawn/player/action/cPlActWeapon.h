@@ -158,6 +158,9 @@ public:
   void move() override;
   void end() override;
   void stepOperation(uPlayer* player, u8 step);
+  // The slot a change of `player` equips (32 and 33 alike): the sync record
+  // of the change's request, written before the change starts, names it too.
+  static s32 targetOf(uPlayer* player);
   s32 mTargetSlot = 0;
   f32 mSwapFrame = 0.0f;
   f32 mCancelFrame = 0.0f;
