@@ -13,7 +13,9 @@
 // player's HUD and that the partner's gauge follows a life the other copy
 // changed; then the placed objects both players act on: each co-op
 // door open (1) or shut (0) and each breakable object broken (1) or whole
-// (0), in the object table's order; last each slot's life. With GW_NETLOG=1
+// (0), in the object table's order; then each slot's life; last each
+// player's item in hand on this machine (its id and cell), so a run can tell
+// which item the other copy shows in the partner's hand. With GW_NETLOG=1
 // in the environment the network layer's log
 // lines go to the error output as well, so that a session that ends without
 // a word on screen can be read after the run.
@@ -30,6 +32,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/sActionButton.h"
+#include "game/pawn/item/cItemManager.h"
 #include "game/net/cNetPlayer.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/sNoxNetwork.h"
@@ -185,6 +188,19 @@ size_t sNoxNetwork::formatTraceLine(char* out, size_t size) {
     const uPlayer* player = players ? players->getPlayer(p) : nullptr;
     n += player ? std::snprintf(out + n, size - size_t(n), " %d", s32(player->mLife))
                 : std::snprintf(out + n, size - size_t(n), " -");
+  }
+  // Each slot's item in hand as "0x102:6" (id, cell), "0" for none, "-"
+  // for no player.
+  if (n >= 0 && size_t(n) < size) n += std::snprintf(out + n, size - size_t(n), " | hand");
+  for (s32 p = 0; p < 4 && n >= 0 && size_t(n) < size; ++p) {
+    uPlayer* player = players ? players->getPlayer(p) : nullptr;
+    const cItem* hand = player ? player->mItemManager.getSlot(cItemManager::kSelectEquip1) : nullptr;
+    if (!player)
+      n += std::snprintf(out + n, size - size_t(n), " -");
+    else if (!hand || hand->Id == 0)
+      n += std::snprintf(out + n, size - size_t(n), " 0");
+    else
+      n += std::snprintf(out + n, size - size_t(n), " 0x%x:%u", unsigned(hand->Id), unsigned(hand->SlotNo));
   }
   if (n >= 0 && size_t(n) < size) n += std::snprintf(out + n, size - size_t(n), "\n");
   return n < 0 ? 0 : (size_t(n) < size ? size_t(n) : size - 1);

@@ -360,9 +360,10 @@ TEST_F(CoopFrame, TheCoopTraceWritesALineASecond) {
 
 // After the digests the trace tells the placed objects both players act on:
 // each co-op door open or shut and each breakable object broken or whole, in
-// the object table's order; a stage without either shows "-". Last comes
-// each slot's life, "-" for a slot without a player.
-TEST_F(CoopFrame, TheCoopTraceEndsWithEachDoorAndBreakableObjectsStateThenEachSlotsLife) {
+// the object table's order; a stage without either shows "-". Then comes
+// each slot's life, "-" for a slot without a player, and last each player's
+// item in hand (id and cell, "0" for an empty hand).
+TEST_F(CoopFrame, TheCoopTraceEndsWithTheObjectsStatesEachSlotsLifeAndItsItemInHand) {
   openCoop(kHost);
   char line[N::kTraceLineMax];
   const auto field = [&](const char* from, const char* to) {
@@ -373,9 +374,11 @@ TEST_F(CoopFrame, TheCoopTraceEndsWithEachDoorAndBreakableObjectsStateThenEachSl
     return to ? text.substr(0, text.find(to)) : text;
   };
   const auto objects = [&] { return field(" | objects ", " | life"); };
-  const auto lives = [&] { return field(" | life", nullptr); };
+  const auto lives = [&] { return field(" | life", " | hand"); };
+  const auto hands = [&] { return field(" | hand", nullptr); };
   EXPECT_EQ(objects(), " | objects doors - breaks -");
-  EXPECT_EQ(lives(), " | life - - - -\n");
+  EXPECT_EQ(lives(), " | life - - - -");
+  EXPECT_EQ(hands(), " | hand - - - -\n");
   gametest::ModelRoot root;
   const std::string savedRoot = sResource::get()->getRootDirectory();
   sResource::get()->setRootDirectory(root.string().c_str());
@@ -386,7 +389,14 @@ TEST_F(CoopFrame, TheCoopTraceEndsWithEachDoorAndBreakableObjectsStateThenEachSl
     ASSERT_TRUE(hurt && fallen);
     hurt->mLife = 820;
     fallen->mLife = 0;
-    EXPECT_EQ(lives(), " | life 820 - 0 -\n");
+    EXPECT_EQ(lives(), " | life 820 - 0 -");
+    EXPECT_EQ(hands(), " | hand 0 - 0 -\n");
+    // The handgun in cell 6 in the hurt one's hand.
+    cItem* gun = hurt->mItemManager.takeEntry(cItemManager::kTakeFirstFree);
+    ASSERT_NE(gun, nullptr);
+    gun->Id = 0x102, gun->Num = 10, gun->Alive = true, gun->SlotNo = 6;
+    hurt->mItemManager.setEquip(6);
+    EXPECT_EQ(hands(), " | hand 0x102:6 - 0 -\n");
     EXPECT_EQ(objects(), " | objects doors - breaks -") << "the objects stay before the lives";
     sPlayer::get()->removePlayer(hurt);
     sPlayer::get()->removePlayer(fallen);
