@@ -17,6 +17,8 @@
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordPlayer23.h"
 #include "game/pawn/item/uItem.h"
+#include "game/pawn/player/action/cOpeWepSlot.h"
+#include "game/pawn/player/action/cPlAction.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWpLauncher.h"
 #include "resource/sResource.h"
@@ -452,6 +454,36 @@ TEST_F(PlayerSync, ADeferredActionRunsWhenTheNextActionDiffers) {
   putU32(tradeNoExchange, 0);
   ASSERT_TRUE(deliver(fromGuest(tradeNoExchange)));
   EXPECT_EQ(sync.mDeferred.mbPending, 0u);
+}
+
+// A change's record, sent at its request before the change starts, names
+// the slot it equips (the ring's posted choice) as the requested slot; the
+// peer's copy takes that word as its own change's target, whatever its own
+// ring holds.
+TEST_F(PlayerSync, AChangesRecordNamesItsTargetAndThePeersCopyChangesToIt) {
+  start();
+  uPlayer* p = player(0, uPlayer::kControlPad);
+  cOpeWepSlot ring;
+  p->mpOpeWepSlot = &ring;
+  ring.mSelector[cOpeWepSlot::kChoiceEquip] = 6;
+  p->mEquipRequest = 2;
+  ASSERT_TRUE(p->requestAction(32));
+  const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelPlayer, 1);
+  ASSERT_FALSE(sent.empty());
+  ASSERT_GE(sent.back().size(), 12u);
+  EXPECT_EQ(sent.back()[9] & 0xf0, 0x60) << "requested slot 6 in state bits 12-15";
+  p->mpOpeWepSlot = nullptr;
+
+  tSyncPlayer* remote = player(1, uPlayer::kControlNetwork);
+  cOpeWepSlot remoteRing;
+  remote->mpOpeWepSlot = &remoteRing;
+  remoteRing.mSelector[cOpeWepSlot::kChoiceEquip] = 3;
+  Bytes change = record(32, 13u << 8 | 6u << 12);
+  for (int i = 0; i < 5; ++i) putF32(change, 0.0f);
+  ASSERT_TRUE(deliver(fromGuest(change)));
+  EXPECT_EQ(remote->mEquipRequest, 6);
+  EXPECT_EQ(cPlAction_pl_act_weapon_change::targetOf(remote), 6);
+  remote->mpOpeWepSlot = nullptr;
 }
 
 // The send timing: half a second of hold-off after an action record, then
