@@ -273,9 +273,12 @@ cItem* takeTarget(uPlayer* p, u32 id) {
   if (fromPeer(p)) {
     applyPeerChange(p);
   } else if (p->canTakeItem(id, 0, 1) == 1) {
-    const Cells before = cellsOf(p);
+    // Only a session has a peer to tell of the cells.
+    const sNoxNetwork* network = sNoxNetwork::get();
+    const bool online = network && network->isSessionUp();
+    const Cells before = online ? cellsOf(p) : Cells{};
     taken = p->takeItemUnit(unit);
-    sendChangedCells(p, before);
+    if (online) sendChangedCells(p, before);
   } else {
     releaseReservation(p);
   }
