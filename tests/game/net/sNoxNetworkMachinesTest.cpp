@@ -156,6 +156,43 @@ protected:
     for (u32 f = 0; f < frames && !done(); ++f) frame();
     return done();
   }
+  // Player 1 of an online co-op game, the guest's (member 1): the
+  // machines' member records carry no names here, by which the host would
+  // find its partner, so the guest is made slot 1's member. Null when the
+  // player cannot be made.
+  uPlayer* guestsPlayer() {
+    game().mOnlineSession = 1;
+    game().mActiveMask = 3;
+    EXPECT_EQ(nox(1).getOwnMember(), 1u);
+    cNetRecord::setSlotMemberQuery([](s32 slot) -> u8 { return slot == 1 ? 1 : N::kNoMember; });
+    uPlayer* p = sPlayer::get()->getPlayer(1);
+    if (!p) p = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
+    if (p) p->buildActionTable(p->getActionTable(), p->getActionCount());
+    return p;
+  }
+  // Ten of `id` in the inventory's `cell`.
+  static void putItem(cItemManager& items, u32 id, u32 cell) {
+    cItem* e = items.takeEntry(cItemManager::kTakeFirstFree);
+    ASSERT_NE(e, nullptr);
+    e->Id = id, e->Num = 10, e->Alive = true, e->SlotNo = cell;
+  }
+  // The inventory of nothing but the rifle in hand in cell 0 and grenades
+  // in cell 4 (where an equip of an empty cell lands).
+  static void rifleAndGrenades(cItemManager& items) {
+    items.clearAll();
+    putItem(items, 0x103, 0);
+    putItem(items, 0x301, 4);
+    items.setEquip(0);
+  }
+  // The shared player 1 set up as `machine`'s copy of him (the machines
+  // share their players): the guest's (1) drives him, the host's (0)
+  // follows the guest's records; the guest's turn is entered.
+  void copyOn(u32 machine, uPlayer* p) {
+    if (machine == 1) enter(1);
+    game().setControlKind(0, machine == 1 ? cGameSys::kControlNetwork : cGameSys::kControlLocal);
+    game().setControlKind(1, machine == 1 ? cGameSys::kControlLocal : cGameSys::kControlNetwork);
+    p->mControlKind = machine == 1 ? uPlayer::kControlPad : uPlayer::kControlNetwork;
+  }
   gametest::ModelRoot mRoot;
   std::string mSavedRoot;
   nettest::FakeClock mClock;
@@ -380,46 +417,20 @@ TEST_F(TwoMachines, APlayersActionRecordReachesTheGuestsCopy) {
 TEST_F(TwoMachines, AGuestsTakenItemIsInTheSameCellAndInHandOnTheHostsCopy) {
   joinBoth();
   if (HasFatalFailure()) return;
-  game().mOnlineSession = 1;
-  game().mActiveMask = 3;
-  // The machines' member records carry no names here, by which the host
-  // would find its partner: the guest (member 1) holds slot 1.
-  ASSERT_EQ(nox(1).getOwnMember(), 1u);
-  cNetRecord::setSlotMemberQuery([](s32 slot) -> u8 { return slot == 1 ? 1 : N::kNoMember; });
-  uPlayer* p = sPlayer::get()->getPlayer(1);
-  if (!p) p = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
+  uPlayer* p = guestsPlayer();
   ASSERT_NE(p, nullptr);
-  p->buildActionTable(p->getActionTable(), p->getActionCount());
   cItemManager& items = p->mItemManager;
-  const auto put = [&items](u32 id, u32 cell) {
-    cItem* e = items.takeEntry(cItemManager::kTakeFirstFree);
-    e->Id = id, e->Num = 10, e->Alive = true, e->SlotNo = cell;
-    return e;
-  };
-  // Both copies before the take: the rifle in hand in cell 0, a grenade in
-  // cell 4 (where an equip of an empty cell lands).
-  const auto before = [&] {
-    items.clearAll();
-    put(0x103, 0);
-    put(0x301, 4);
-    items.setEquip(0);
-  };
-  before();
-  // The guest: it drives player 1.
-  enter(1);
-  game().setControlKind(0, cGameSys::kControlNetwork);
-  game().setControlKind(1, cGameSys::kControlLocal);
-  p->mControlKind = uPlayer::kControlPad;
-  put(0x102, 6);
+  // Both copies before the take.
+  rifleAndGrenades(items);
+  copyOn(1, p);
+  putItem(items, 0x102, 6);
   ASSERT_TRUE(nox(1).sendPlayerType17(p, 6)) << "the take's cell";
   items.setEquip(6);
   ASSERT_TRUE(p->requestAction(7));
   // The host's copy, as it stood before the guest's take.
-  game().setControlKind(0, cGameSys::kControlLocal);
-  game().setControlKind(1, cGameSys::kControlNetwork);
-  p->mControlKind = uPlayer::kControlNetwork;
+  copyOn(0, p);
   p->mActionNo = 0;
-  before();
+  rifleAndGrenades(items);
   ASSERT_TRUE(until([&] { return p->mActionNo == 7; }));
   const cItem* cell6 = items.getSlot(6);
   ASSERT_NE(cell6, nullptr);
@@ -438,35 +449,14 @@ TEST_F(TwoMachines, AGuestsTakenItemIsInTheSameCellAndInHandOnTheHostsCopy) {
 TEST_F(TwoMachines, AGuestsChangeToATakenGunKeepsItInHandOnTheHostsCopyWhenHeAims) {
   joinBoth();
   if (HasFatalFailure()) return;
-  game().mOnlineSession = 1;
-  game().mActiveMask = 3;
-  cNetRecord::setSlotMemberQuery([](s32 slot) -> u8 { return slot == 1 ? 1 : N::kNoMember; });
-  uPlayer* p = sPlayer::get()->getPlayer(1);
-  if (!p) p = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
+  uPlayer* p = guestsPlayer();
   ASSERT_NE(p, nullptr);
-  p->buildActionTable(p->getActionTable(), p->getActionCount());
   cItemManager& items = p->mItemManager;
-  const auto put = [&items](u32 id, u32 cell) {
-    cItem* e = items.takeEntry(cItemManager::kTakeFirstFree);
-    e->Id = id, e->Num = 10, e->Alive = true, e->SlotNo = cell;
-  };
-  items.clearAll();
-  put(0x103, 0);
-  put(0x301, 4);
-  put(0x102, 6);
+  rifleAndGrenades(items);
+  putItem(items, 0x102, 6);
   items.setEquip(0);
-  // Each turn sets the shared unit up as that machine's copy of player 1.
-  const auto asGuest = [&] {
-    enter(1);
-    game().setControlKind(0, cGameSys::kControlNetwork);
-    game().setControlKind(1, cGameSys::kControlLocal);
-    p->mControlKind = uPlayer::kControlPad;
-  };
-  const auto asHost = [&] {
-    game().setControlKind(0, cGameSys::kControlLocal);
-    game().setControlKind(1, cGameSys::kControlNetwork);
-    p->mControlKind = uPlayer::kControlNetwork;
-  };
+  const auto asGuest = [&] { copyOn(1, p); };
+  const auto asHost = [&] { copyOn(0, p); };
   // The guest's number key asks for cell 6 and the change is requested.
   asGuest();
   p->mEquipRequest = 6;
