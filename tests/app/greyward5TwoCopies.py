@@ -476,6 +476,20 @@ def trace_actions(line):
     return actions
 
 
+def trace_hands(line):
+    """Each slot's item in hand on the copy in a trace line, by slot: (item
+    id, cell), or None for an empty hand; a slot without a player left out,
+    and {} for a line without the field."""
+    found = re.search(r"\| hand (\S+) (\S+) (\S+) (\S+)", line)
+    hands = {}
+    for slot, token in enumerate(found.groups() if found else ()):
+        if token == "-":
+            continue
+        item, _, cell = token.partition(":")
+        hands[slot] = (int(item, 16), int(cell)) if cell else None
+    return hands
+
+
 def trace_objects(line):
     """The placed objects' states of a trace line: the co-op doors' (1
     open) and the breakable objects' (1 broken) digits, or None."""

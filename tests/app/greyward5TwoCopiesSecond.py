@@ -9,15 +9,15 @@ player's life, the partner half the other copy's player's
 Then the guest walks by keys to the handgun a short walk ahead of the
 chapter's start, until his copy shows its pick-up prompt, and takes it
 (both traces show his pick-up, both item tables agree); its number key
-brings it into his hand and the right mouse button raises it: the host's
-trace shows the guest's player in a gun aim within a couple of seconds of
-the guest's own ("two_copies_host_sees_aim.png" and the others of
-greyward5TwoCopies.guest_aims).
+brings it into his hand (his trace names the handgun in hand) and the right
+mouse button raises it: the host's trace shows the guest's player in a gun
+aim within a couple of seconds of the guest's own, and names the handgun in
+his hand, also on every line of the aim ("two_copies_host_sees_aim.png" and
+the others of greyward5TwoCopies.guest_aims).
 Usage: greyward5TwoCopiesSecond.py GREYWARD5 DEMO_TREE HOME_A HOME_B, as
 greyward5TwoCopies.py (greyward5TwoCopiesTest.sh runs it as its STEPS)."""
 import math
 import os
-import subprocess
 import sys
 import time
 
@@ -120,38 +120,78 @@ def walk_to_the_gun(b, follow):
     b.fail("copy B's player did not come to the gun's pick-up prompt")
 
 
+# Stage 114's handgun's item id, as the traces name the item in hand.
+HANDGUN_ID = 0x102
+
+
+def hand_of(follow, route, slot=1):
+    """The item in the player's hand on the copy's last trace line: (id,
+    cell), or None for an empty hand."""
+    follow[route.name].poll()
+    return two_copies.trace_hands(follow[route.name].lines[-1][1]).get(slot)
+
+
 def gun_in_hand(b, follow):
-    """The taken handgun into the guest's hand on its cell's number key,
-    told by the right mouse button raising a gun (the trace names no item):
-    he starts the stage with the continue's inventory, its rifles in the
-    first cells and its free cells last, where the pick-up put the gun, so
-    the keys are tried from 9 down and the first whose weapon change (action
-    32) lets the button raise a gun is the handgun's. An ammunition box
-    comes in hand on its key too, and raises nothing. Fails where no key
-    does; the key taken."""
+    """The taken handgun into the guest's hand on its cell's number key, as
+    his trace names the item in his hand: he starts the stage with the
+    continue's inventory, its rifles in the first cells and its free cells
+    last, where the pick-up put the gun, so the keys are tried from 9 down.
+    A key is pressed again while the trace's hand stays the one of the
+    press (a press may be lost, and a line comes a second apart); a key
+    whose item comes in hand but is not the gun (an ammunition box) or that
+    changes nothing gives way to the next. Fails where no key brings the
+    gun; the key taken."""
+    held = hand_of(follow, b)
+    route_steps.say("copy B's player holds %s before the number keys" % (held,))
+    if held and held[0] == HANDGUN_ID:
+        return None
     b.read()  # raises copy B and gives it the focus
-    x, y = int(b.picture.w / 2), int(b.picture.h / 2)
-    subprocess.run(["xdotool", "mousemove", "--window", b.win, str(x), str(y)], check=False)
-    aiming = lambda line: two_copies.trace_actions(line).get(1) in two_copies.AIM_ACTIONS
-    changing = lambda line: two_copies.trace_actions(line).get(1) == two_copies.CHANGE_ACTION
     for key in "98765":
-        pressed = time.monotonic()
-        route_steps.press(b, key, 1, 0.3)
-        if not two_copies.each_shows(follow, (b,), pressed, 3, changing):
-            continue
-        time.sleep(2.0)  # the change runs its course
-        raised = time.monotonic()
-        subprocess.run(["xdotool", "mousedown", "3"], check=False)
-        try:
-            aimed = two_copies.each_shows(follow, (b,), raised, 5, aiming)
-        finally:
-            subprocess.run(["xdotool", "mouseup", "3"], check=False)
-        route_steps.say("copy B's player changes weapon on key %s: %s" % (key, "a gun" if aimed else "no gun"))
-        time.sleep(1.5)
-        if aimed:
+        before = hand_of(follow, b)
+        changed = None
+        for _ in range(3):
+            pressed = time.monotonic()
+            route_steps.press(b, key, 1, 0.3)
+            changed = two_copies.seen_after(follow, b, pressed, lambda line: two_copies.trace_hands(line).get(1) != before)
+            end = pressed + 3.0
+            while not changed and time.monotonic() < end:
+                time.sleep(0.2)
+                changed = two_copies.seen_after(follow, b, pressed,
+                                                lambda line: two_copies.trace_hands(line).get(1) != before)
+            if changed:
+                break
+            b.read()
+        now = two_copies.trace_hands(changed[1]).get(1) if changed else before
+        route_steps.say("copy B's player on key %s: %s in hand (before %s)" % (key, now, before))
+        if now and now[0] == HANDGUN_ID:
+            # The change's motion runs its course before the raise.
+            two_copies.each_shows(follow, (b,), time.monotonic(), 5,
+                                  lambda line: two_copies.trace_actions(line).get(1) != two_copies.CHANGE_ACTION)
             return key
+        if changed:
+            time.sleep(1.0)  # the change's motion ends before the next key
     b.read().save_png("two_copies_second_no_gun.png")
-    b.fail("the taken gun did not come into copy B's player's hand on a number key")
+    b.fail("the taken gun did not come into copy B's player's hand on a number key: %s" % follow[b.name].lines[-1][1])
+
+
+def host_sees_the_gun(a, follow, since):
+    """The host's copy shows the guest's player with the handgun in hand:
+    its trace names it within some seconds, and on every line from `since`
+    on where the host's copy shows the guest aiming (at least one)."""
+    seen = two_copies.each_shows(follow, (a,), time.monotonic(), 10,
+                                 lambda line: (two_copies.trace_hands(line).get(1) or (0,))[0] == HANDGUN_ID)
+    if a.name not in seen:
+        a.fail("copy A's trace does not name the handgun in the guest's hand: %s" % follow[a.name].lines[-1][1])
+    aiming = [line for t, line in follow[a.name].lines
+              if t >= since and two_copies.trace_actions(line).get(1) in two_copies.AIM_ACTIONS]
+    hands = [two_copies.trace_hands(line).get(1) for line in aiming]
+    route_steps.say("copy A's trace: the guest holds %s, while aiming %s" %
+                    (two_copies.trace_hands(seen[a.name][1]).get(1), hands))
+    if not aiming:
+        a.fail("copy A's trace shows no line of the guest aiming")
+    wrong = [hand for hand in hands if not hand or hand[0] != HANDGUN_ID]
+    if wrong:
+        a.fail("copy A's copy of the guest aims holding %s, not the handgun" % wrong[0])
 
 
 def second_stage(a, b, follow):
@@ -160,9 +200,11 @@ def second_stage(a, b, follow):
     two_copies.guest_takes_item(a, b, follow)
     # guest_aims takes a gun in hand first (the first number key with a
     # weapon change), and on stage 100 only tells an empty hand; here it is
-    # the handgun's key, and an empty hand fails.
-    two_copies.guest_equips = gun_in_hand
+    # the handgun's key (None: already in hand), and it raises it.
+    two_copies.guest_equips = lambda guest, traces: gun_in_hand(guest, traces) or "in hand"
+    since = time.monotonic()
     two_copies.guest_aims(a, b, follow)
+    host_sees_the_gun(a, follow, since)
 
 
 PLAY_PROBLEM = route_steps.play_problem
