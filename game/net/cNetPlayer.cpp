@@ -33,7 +33,6 @@ constexpr const char* kFaultAttached = "attached byte";
 constexpr s32 kSnapFrames = 20;
 constexpr f32 kAimSmoothFrames = 15.0f;
 constexpr u32 kNoSlot = 13;
-constexpr s32 kActWeaponChange = 32, kActWeaponChangeReady = 33;
 // Ride inputs above this count as a change.
 constexpr f32 kRideStep = 0.1f;
 constexpr f32 kYawToS16 = 10430.378f;
@@ -181,11 +180,9 @@ size_t cNetPlayer::write(u8* out, size_t size, u32 flags) {
   const uPlayer::NetSync& n = p->mNetSync;
   u32 slotNo = p->mItemManager.getSlotNo(cItemManager::kSelectEquip1);
   if (slotNo > kNoSlot) slotNo = kNoSlot;
-  // The requested selector: a change's record names the slot it equips (its
-  // request goes before the change starts and takes the slot as the
-  // requested selector), so the peer's copy changes to the same slot.
-  const bool change = action == kActWeaponChange || action == kActWeaponChangeReady;
-  const s32 requested = change ? cPlAction_pl_act_weapon_change::targetOf(p) : p->mEquipRequest;
+  // A change's record names the slot it equips, so the peer's copy changes
+  // to the same slot.
+  const s32 requested = cPlAction_pl_act_weapon_change::requestedSlotOf(p, action);
   const u32 state = u32(n.mStateFlags) | slotNo << 8 | (u32(requested) & 0xf) << 12 |
                     (u32(p->mPartnerNo) & 0xf) << 16 | u32(n.mSyncByte != 0) << 20 | u32(n.mbExchange != 0) << 21 |
                     u32(p->getPadWalkFlag() != 0) << 22 | u32(n.mPadFlag2 != 0) << 23 |

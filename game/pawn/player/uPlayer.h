@@ -1282,8 +1282,8 @@ public:
 
   u8 mbWeaponInHand = 0;
   s32 mHandPoseA = 1, mHandPoseB = 1, mCoatWord = 0;
-  // The selector the equip requests last asked for; a change takes its target as this, and the
-  // sync record carries it to the peer's copy, whose change equips it.
+  // The selector the equip requests last asked for; the sync record carries it (a change's
+  // record the slot the change equips), and the peer's copy's change equips it.
   s32 mEquipRequest = cItemManager::kSlotAny;
   u8 mbArmorIgnore = 0;
   u8 mDamageState = 0;

@@ -908,6 +908,18 @@ s32 cPlAction_pl_act_weapon_change::targetOf(uPlayer* player) {
   return player->mEquipRequest;
 }
 
+s32 cPlAction_pl_act_weapon_change::requestedSlotOf(uPlayer* player, s32 action) {
+  if (action != 32 && action != 33) return player->mEquipRequest;
+  cAction* entry = player->getAction(action);
+  const auto* change = entry ? entry->castTo<cPlAction_pl_act_weapon_change>() : nullptr;
+  const auto* ready = entry ? entry->castTo<cPlAction_pl_act_weapon_change_ready>() : nullptr;
+  if (!change && !ready) return player->mEquipRequest;
+  // Started: the slot it took; requested and not yet started: the slot it
+  // will take.
+  if (!player->mbActionChanged) return change ? change->mTargetSlot : ready->mTargetSlot;
+  return targetOf(player);
+}
+
 void cPlAction_pl_act_weapon_change::start() {
   using namespace plweapon;
   cPlAction::start();
@@ -917,9 +929,7 @@ void cPlAction_pl_act_weapon_change::start() {
   sPlayer* players = sPlayer::get();
   if (players && (players->mFlag & sPlayer::kFlagRescue)) player->setHitEnable(0, 1);
   player->mStatus |= kStatusChanging;
-  // The target is the requested selector from here on: the sync records
-  // sent while the change runs name it to the peer's copy.
-  mTargetSlot = player->mEquipRequest = targetOf(player);
+  mTargetSlot = targetOf(player);
   if (player->mpOpeWepSlot) player->mpOpeWepSlot->closeChoice(cOpeWepSlot::kChoiceEquip);
   lockRing(player, 0.3f);
   player->setWeaponDraw(0, 1, 1);
@@ -1035,7 +1045,7 @@ void cPlAction_pl_act_weapon_change_ready::start() {
   mLoopPhase = getReadyLoopPhase(player, false);
   player->resetActionState(0, true);
   player->mStatus |= kStatusWeapon | kStatusChanging;
-  mTargetSlot = player->mEquipRequest = cPlAction_pl_act_weapon_change::targetOf(player);
+  mTargetSlot = cPlAction_pl_act_weapon_change::targetOf(player);
   if (player->mpOpeWepSlot) player->mpOpeWepSlot->closeChoice(cOpeWepSlot::kChoiceEquip);
   player->setWeaponDraw(0, 1, 1);
   keepSideItemShown(player);

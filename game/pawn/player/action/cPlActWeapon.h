@@ -158,9 +158,13 @@ public:
   void move() override;
   void end() override;
   void stepOperation(uPlayer* player, u8 step);
-  // The slot a change of `player` equips (32 and 33 alike): the sync record
-  // of the change's request, written before the change starts, names it too.
+  // The slot a change of `player` equips (32 and 33 alike); a copy driven
+  // from the peer takes the requested selector of its sync record.
   static s32 targetOf(uPlayer* player);
+  // The requested slot a sync record of `player` names in `action`: for a
+  // change the slot it equips (at its request, sent before it starts, the
+  // slot it will take), else the requested selector.
+  static s32 requestedSlotOf(uPlayer* player, s32 action);
   s32 mTargetSlot = 0;
   f32 mSwapFrame = 0.0f;
   f32 mCancelFrame = 0.0f;
