@@ -1,5 +1,5 @@
 // The enemy's own co-op records: hand-over, owner change, kind request,
-// re-parent and the event to the host, on crafted bytes: the sender rules,
+// the host's re-parent and the event to the host, on crafted bytes: the sender rules,
 // the field checks and what a taken record changes.
 #include <gtest/gtest.h>
 
@@ -319,40 +319,6 @@ TEST_F(CoopEnemy, KindRequestFromAnyPresentMember) {
   EXPECT_EQ(mpEnemy->mRequest, -1);
 }
 
-TEST_F(CoopEnemy, ReParentFromTheHostWithCheckedParentAndJoint) {
-  openCoop(kGuest);
-  makeEnemy(kHost);
-  uPlayer* carrier = player(0, cGameSys::kControlNetwork);
-  const u32 carrierId = cNetRecordPawnTarget::netIdOf(carrier);
-  const struct {
-    const char* name;
-    u8 member;
-    u16 parent;
-    u8 joint;
-    bool ok;
-    s32 jointNo;
-  } cases[] = {
-      {"detach", kHost, 0, 255, true, -1},
-      {"player, no joint", kHost, u16(carrierId), 255, true, -1},
-      {"player, unmapped joint", kHost, u16(carrierId), 200, true, -1},
-      {"unknown parent", kHost, u16(cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, 0xfff)), 0, false, -1},
-      {"from the guest", kGuest, 0, 255, false, -1},
-  };
-  for (const auto& c : cases) {
-    cNetRecordEnemyParent r;
-    r.mMember = c.member;
-    r.mNetId = netId();
-    r.mParentId = c.parent;
-    r.mJoint = c.joint;
-    const Bytes b = bytesOf(r);
-    cNetRecordEnemyParent in;
-    EXPECT_EQ(in.validate(b.data(), b.size(), *sEnemy::get()), c.ok) << c.name;
-    if (c.ok) {
-      EXPECT_EQ(in.mJointNo, c.jointNo) << c.name;
-    }
-  }
-}
-
 TEST_F(CoopEnemy, EventGoesToTheHostFromAnyPresentMember) {
   openCoop(kHost);
   makeEnemy(kGuest);
@@ -417,7 +383,7 @@ TEST_F(CoopEnemy, SyncRecordGoesFromTheOwnerAndIsHeldToItsLength) {
   EXPECT_EQ(nettest::sentLog().num(), 0u) << "never echoed";
 }
 
-// Every enemy type is held to its length; 14 has no effect, 18 and 19 are
+// Every enemy type is held to its length; 14 has no effect, 17-19 are
 // not dispatched, and there is no type 0.
 TEST_F(CoopEnemy, EveryTypeIsHeldToItsLength) {
   openCoop(kHost);
@@ -432,7 +398,7 @@ TEST_F(CoopEnemy, EveryTypeIsHeldToItsLength) {
     EXPECT_EQ(sNoxNetwork::getEnemyDroppedNum(), dropped + 1) << u32(type);
   }
   EXPECT_TRUE(deliver(enemyMsgHead(kGuest, 14, netId()))) << "14: taken, nothing changes";
-  for (u8 type : {18, 19}) {
+  for (u8 type : {17, 18, 19}) {
     const u32 ignored = net().getRefusedReceiveNum();
     EXPECT_FALSE(deliver(enemyMsgHead(kGuest, type, netId())));
     EXPECT_EQ(net().getRefusedReceiveNum(), ignored + 1) << u32(type);
