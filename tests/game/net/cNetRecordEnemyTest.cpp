@@ -22,6 +22,7 @@
 #include "game/view/camera/uCameraCtrl.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
+#include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/net/NetEnemyBaseRecordTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
@@ -647,30 +648,8 @@ TEST_F(CoopEnemy, HeadShotOfTheSendersPlayerCuesItsPartnerHere) {
 namespace {
 namespace throwrecord {
 
-// A timed charge that records where the peer's copy was sent.
-class tThrownCharge : public uWp54 {
-public:
-  void useAtPoint(const ZeVector3& target, const ZeVector3&, f32 angle) override {
-    mAt.push_back(target);
-    mAngle = angle;
-  }
-  std::vector<ZeVector3> mAt;
-  f32 mAngle = 0;
-};
-
-// Any item class, recording what the release asks of it.
-template <class Item>
-class tReleased : public Item {
-public:
-  void useAtPoint(const ZeVector3& target, const ZeVector3& second, f32 angle) override {
-    mAt.push_back(target);
-    mSecond = second;
-    mAngle = angle;
-  }
-  std::vector<ZeVector3> mAt;
-  ZeVector3 mSecond{0, 0, 0};
-  f32 mAngle = 0;
-};
+// Item classes recording what the release asks of them.
+using em10test::Caught;
 
 constexpr u32 kItemWorkId = 0x123;
 uItem* gItem = nullptr;
@@ -712,7 +691,7 @@ protected:
     return in.validate(bytes.data(), bytes.size(), *sEnemy::get(), 2048, &findTestUnit) && in.apply(&findTestUnit);
   }
   std::unique_ptr<uEm10> mpEm10;
-  tThrownCharge mItem;
+  Caught<uWp54> mItem;  // a timed charge
 };
 
 // The 64 bytes written out by hand from the layout (the header from member 1).
@@ -750,10 +729,10 @@ TEST_F(CoopEnemyThrow, BytesByHandThenThePeerThrowsItsCopyAndTheEnemyLetsGo) {
 // the throw's sound.
 TEST_F(CoopEnemyThrow, EachItemClassTakesTheReleaseItsWay) {
   openCoop(kHost);
-  tReleased<uWp6c> knife;
-  tReleased<uWp54> charge;
-  tReleased<uWp74> mine;
-  tReleased<uWp6d> other;
+  Caught<uWp6c> knife;
+  Caught<uWp54> charge;
+  Caught<uWp74> mine;
+  Caught<uWp6d> other;
   const struct {
     const char* mName;
     uItem* mItem;
@@ -763,10 +742,10 @@ TEST_F(CoopEnemyThrow, EachItemClassTakesTheReleaseItsWay) {
     f32 mWantAngle;  // 0: thrown instead
     bool mReleased;
   } cases[] = {
-      {"6c", &knife, &knife.mAt, &knife.mSecond, &knife.mAngle, 0.5235988f, true},
-      {"54", &charge, &charge.mAt, &charge.mSecond, &charge.mAngle, 0.5235988f, true},
-      {"74", &mine, &mine.mAt, &mine.mSecond, &mine.mAngle, 0.12566371f, false},
-      {"other", &other, &other.mAt, &other.mSecond, &other.mAngle, 0.0f, true},
+      {"6c", &knife, &knife.mAt, &knife.mParam, &knife.mAngle, 0.5235988f, true},
+      {"54", &charge, &charge.mAt, &charge.mParam, &charge.mAngle, 0.5235988f, true},
+      {"74", &mine, &mine.mAt, &mine.mParam, &mine.mAngle, 0.12566371f, false},
+      {"other", &other, &other.mAt, &other.mParam, &other.mAngle, 0.0f, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mName);
