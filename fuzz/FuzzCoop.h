@@ -427,9 +427,6 @@ inline fuzz::Seeds recordSeeds() {
   owner.mNetId = enemyId, owner.mLife = 40;
   cNetRecordEnemyRequest request;
   request.mNetId = enemyId, request.mArg[0] = 1, request.mArg[2] = 3;
-  cNetRecordEnemyParent parent;
-  parent.mNetId = enemyId, parent.mParentId = u16(cNetRecord::makeNetId(cNetRecordPawnTarget::kNetKindPlayer, 1));
-  parent.mJoint = 3;
   cNetRecordEnemyDeath death;
   death.mNetId = enemyId;
   cNetRecordEnemyEvent event;
@@ -645,7 +642,6 @@ inline fuzz::Seeds recordSeeds() {
           {"enemy-hand-over.rec", seed(20, handOver)},
           {"enemy-owner.rec", seed(21, owner)},
           {"enemy-request.rec", seed(22, request)},
-          {"enemy-parent.rec", seed(23 | kHostPeerBit, parent)},
           {"enemy-event.rec", seed(24, event)},
           {"item-state.rec", seed(25, itemState)},
           {"enemy-death.rec", seed(26, death)},

@@ -266,7 +266,8 @@ const RecordRun kRecords[] = {
     enemyRecord<cNetRecordEnemyHandOver>,
     enemyRecord<cNetRecordEnemyOwner>,
     enemyRecord<cNetRecordEnemyRequest>,
-    enemyRecord<cNetRecordEnemyParent>,
+    // Selector 23 names no record now (enemy type 17 has no sender).
+    [](const u8*, size_t) {},
     enemyRecord<cNetRecordEnemyEvent>,
     itemState,
     enemyRecord<cNetRecordEnemyDeath>,

@@ -3,6 +3,7 @@
 // the tool operations in sResourceTools.cpp.
 #include "resource/sResource.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -482,6 +483,10 @@ void sResource::setNativeFolder(const char* name) {
 }
 
 void sResource::rebuildPaths() {
+  // Counted over the process, so that a manager made later never repeats an
+  // earlier one's number.
+  static std::atomic<u32> sGenerations{0};
+  mPathGeneration = sGenerations.fetch_add(1, std::memory_order_relaxed) + 1;
   mResourcePath.format("%s\\%s", mRootDirectory.getText(), mResourceFolder.getText());
   if (mNativeFolder.isEmpty())
     mNativePath = mRootDirectory;

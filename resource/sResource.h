@@ -204,6 +204,9 @@ public:
   const char* getResourcePath() const { return mResourcePath.getText(); }
   const char* getNativePath() const { return mNativePath.getText(); }
   const char* getRootDirectory() const { return mRootDirectory.getText(); }
+  // Names the folders above, new at each change (and for each manager): what
+  // a caller learnt of the files under them holds while it stays the same.
+  u32 getPathGeneration() const { return mPathGeneration; }
 
   bool mForceHDDCache = false;
   bool mForceBackGround = false;
@@ -257,6 +260,7 @@ private:
   ZeString mNativePath;
   ZeString mResourceFolder;
   ZeString mNativeFolder;
+  u32 mPathGeneration = 0;
   cResourceCache mCache;
   bool mbConverting = false;
 

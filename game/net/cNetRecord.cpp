@@ -57,9 +57,9 @@ u32 knownTypeMask(u8 channel) {
     case cNetRecord::kChannelEnemy:
       // Sync record, hand-over, owner change, death, weapon release, state
       // flags, head break, kind request, the two event records, joint aim,
-      // hit report, weapon use, the two way points, re-parent.
+      // hit report, weapon use, the two way points.
       return 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 5 | 1u << 6 | 1u << 7 | 1u << 8 | 1u << 9 | 1u << 10 |
-             1u << 11 | 1u << 12 | 1u << 13 | 1u << 15 | 1u << 16 | 1u << 17;
+             1u << 11 | 1u << 12 | 1u << 13 | 1u << 15 | 1u << 16;
     case cNetRecord::kChannelObject:
       // Hit sync, action request, then the object's state, event, player
       // state, shared word, position, a physics object's and a glass

@@ -27,9 +27,9 @@ inline constexpr u16 kOwnership[] = {0, 8, 8, 0, 48};
 inline constexpr u16 kPlayer[] = {0,  32, 8,  12, 28, 32, 20, 24, 12, 8,  8,  40, 72, 40, 52,
                                   8,  4,  20, 12, 12, 24, 24, 20, 8,  8,  4,  8,  4,  8,  4};
 // Channel 6 (enemies). Type 1 carries the enemy's sync record after its
-// word: its entry is the minimum, the word and the 32-byte base. Type 17
-// is the re-parent; 18 and 19 have no sender.
-inline constexpr u16 kEnemy[] = {0, 36, 12, 8, 4, 64, 8, 8, 8, 4, 8, 8, 36, 24, 4, 20, 8, 8, 4, 4};
+// word: its entry is the minimum, the word and the 32-byte base. Types
+// 17-19 have no sender and are not dispatched.
+inline constexpr u16 kEnemy[] = {0, 36, 12, 8, 4, 64, 8, 8, 8, 4, 8, 8, 36, 24, 4, 20, 8, 4, 4, 4};
 // Channels 7 (objects) and 8 (items).
 inline constexpr u16 kObject[] = {0, 56, 24, 8, 8, 12, 16, 12, 12, 4, 40};
 inline constexpr u16 kItem[] = {0, 48, 4, 8, 44, 12, 8};

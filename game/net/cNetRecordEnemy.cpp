@@ -20,7 +20,6 @@ constexpr const char* kOwnerName = "enemy owner change";
 constexpr const char* kRequestName = "enemy kind request";
 constexpr const char* kDeathName = "enemy death";
 constexpr const char* kFaultUnshared = "network id (enemy not shared)";
-constexpr const char* kParentName = "enemy re-parent";
 constexpr const char* kEventName = "enemy event";
 constexpr const char* kFaultEnemy = "network id (no such enemy)";
 constexpr const char* kFaultOwner = "member (not the enemy's owner)";
@@ -29,7 +28,7 @@ constexpr const char* kFaultPlayer = "player";
 constexpr const char* kFaultParent = "parent (no such unit)";
 // 255, or a joint the parent's model does not map, is the parent's own matrix.
 s32 jointOf(const uPawn* parent, u8 joint) {
-  return parent && joint != cNetRecordEnemyParent::kNoJoint && parent->getJoint(joint) ? s32(joint) : -1;
+  return parent && joint != cNetRecordEnemyJointAim::kNoJoint && parent->getJoint(joint) ? s32(joint) : -1;
 }
 constexpr const char* kFaultPadding = "padding";
 constexpr const char* kHeadBreakName = "enemy head break";
@@ -292,48 +291,6 @@ bool cNetRecordEnemyRequest::validate(const u8* data, size_t size, const sWork& 
 bool cNetRecordEnemyRequest::apply() const {
   if (!mpEnemy) return false;
   mpEnemy->onNetRequest(mArg[0], mArg[1], mArg[2]);
-  return true;
-}
-
-// ---- Re-parent (type 11)
-
-size_t cNetRecordEnemyParent::write(u8* out, size_t size) const {
-  cNetRecord::Writer writer(out, size);
-  writer.writeU32(netrecordenemy::enemyHeader(kType, mMember, mNetId));
-  writer.writeU16(mParentId);
-  writer.writeU8(mJoint);
-  writer.writeU8(0);
-  return netrecordenemy::finish(writer);
-}
-
-bool cNetRecordEnemyParent::validate(const u8* data, size_t size, const sWork& manager) {
-  static_assert(kPayloadBytes == 4);
-  cNetRecord::Header header;
-  u32 netId = 0;
-  uEnemy* enemy = nullptr;
-  u16 parentId = 0;
-  u8 joint = 0;
-  if (!netrecordenemy::readHostIdByte(netrecordenemy::kParentName, data, size, kType, manager, &header, &netId, &enemy,
-                                      &parentId, &joint))
-    return false;
-  uPawn* parent = nullptr;
-  if (parentId != 0) {
-    parent = cNetRecordPawnTarget::findByNetId(parentId);
-    if (!parent || parent == enemy) return cNetRecord::report(netrecordenemy::kParentName, netrecordenemy::kFaultParent);
-  }
-  mMember = header.mMember;
-  mNetId = netId;
-  mParentId = parentId;
-  mJoint = joint;
-  mpEnemy = enemy;
-  mpParent = parent;
-  mJointNo = netrecordenemy::jointOf(parent, joint);
-  return true;
-}
-
-bool cNetRecordEnemyParent::apply() const {
-  if (!mpEnemy) return false;
-  mpEnemy->attachKeepWorld(mpParent, mJointNo);
   return true;
 }
 

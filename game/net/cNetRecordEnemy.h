@@ -126,29 +126,6 @@ struct cNetRecordEnemyRequest {
   bool apply() const;
 };
 
-// Re-parent, type 17, from the host only. Payload: u16 the parent's network
-// id (0: none), u8 joint (255: none), u8 zero. A parent id
-// that names no unit here refuses the record; a joint the parent's model
-// does not map is no joint.
-struct cNetRecordEnemyParent {
-  static constexpr u8 kChannel = cNetRecord::kChannelEnemy;
-  static constexpr u8 kType = 17;
-  static constexpr u32 kPayloadBytes = 4;
-  static constexpr u8 kNoJoint = 255;
-
-  u8 mMember = 0;
-  u32 mNetId = 0;
-  u16 mParentId = 0;
-  u8 mJoint = kNoJoint;
-  uEnemy* mpEnemy = nullptr;
-  uCoord* mpParent = nullptr;  // set by validate
-  s32 mJointNo = -1;           // set by validate: -1 for no joint
-
-  size_t write(u8* out, size_t size) const;
-  bool validate(const u8* data, size_t size, const sWork& manager);
-  bool apply() const;
-};
-
 // Unit-id event, type 4 (channel 3, to the host): the enemy's event with
 // three bytes. Payload: u16 work id, u8 a, b, c, three zero bytes; from any
 // present member.
@@ -358,7 +335,6 @@ GW_NET_ENEMY_TABLE_CHECK(cNetRecordEnemyRequest, cNetRecordEnemyRequest::kType, 
 GW_NET_ENEMY_TABLE_CHECK(cNetRecordEnemyJointAim, cNetRecordEnemyJointAim::kType, cNetRecordEnemyJointAim::kPayloadBytes)
 GW_NET_ENEMY_TABLE_CHECK(cNetRecordEnemyWeaponUse, cNetRecordEnemyWeaponUse::kType, cNetRecordEnemyWeaponUse::kPayloadBytes)
 GW_NET_ENEMY_TABLE_CHECK(cNetRecordEnemyWayPoint, cNetRecordEnemyWayPoint::kType, cNetRecordEnemyWayPoint::kPayloadBytes)
-GW_NET_ENEMY_TABLE_CHECK(cNetRecordEnemyParent, cNetRecordEnemyParent::kType, cNetRecordEnemyParent::kPayloadBytes)
 GW_NET_ENEMY_TABLE_CHECK(cNetRecordEnemyState6, cNetRecordEnemyState::kTypeFlags, 4)
 GW_NET_ENEMY_TABLE_CHECK(cNetRecordEnemyState9, cNetRecordEnemyState::kTypeEvent, 0)
 GW_NET_ENEMY_TABLE_CHECK(cNetRecordEnemyState10, cNetRecordEnemyState::kTypeTimer, 4)

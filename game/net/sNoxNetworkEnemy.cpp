@@ -82,8 +82,6 @@ bool sNoxNetwork::takeEnemyRecord(const Record& record) {
       return takeEnemyRecordOf<cNetRecordEnemyRequest>(record, *enemies);
     case cNetRecordEnemyJointAim::kType:
       return takeEnemyRecordOf<cNetRecordEnemyJointAim>(record, *enemies);
-    case cNetRecordEnemyParent::kType:
-      return takeEnemyRecordOf<cNetRecordEnemyParent>(record, *enemies);
     case cNetRecordEnemyHeadBreak::kType:
       return takeEnemyRecordOf<cNetRecordEnemyHeadBreak>(record, *enemies);
     case cNetRecordEnemyWayPoint::kType:
@@ -109,7 +107,7 @@ bool sNoxNetwork::takeEnemyRecord(const Record& record) {
       return message.apply(&cNetRecordGunEmpTake::findLiveUnit);
     }
     default:
-      ++mRefusedReceiveNum;  // 18, 19 and types of no handler: ignored, as the frame's dispatch does
+      ++mRefusedReceiveNum;  // 17-19 and types of no handler: ignored, as the frame's dispatch does
       return false;
   }
 }

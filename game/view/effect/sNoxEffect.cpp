@@ -2,6 +2,7 @@
 #include "game/view/effect/sNoxEffect.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/memory/ZeAllocator.h"
 #include "core/memory/ZeHeapAllocator.h"
@@ -33,6 +34,7 @@ sNoxEffect::sNoxEffect() : mSavedEffectVolume(u32(mEffectVolume)), mEventEffectV
 }
 
 void sNoxEffect::cleanup() {
+  forgetMissingLists();
   mStageEffectList.release();
   sEffect::cleanup();
   mParticleCollisionKind = kParticleCollisionKind;
@@ -140,8 +142,40 @@ cResource* sNoxEffect::loadKeyList(const EffectKey& key) {
   makeEffectPath(path, key);
   sResource* resources = sResource::get();
   if (!path[0] || !resources) return nullptr;
+  // A list held (an archive's entry among them) is taken whatever the folders hold.
+  if (cResource* held = resources->getResource(&rEffectList::DTI, path, sResource::kFindOnly)) return held;
+  sNoxEffect* effects = get();
+  const u32 generation = resources->getPathGeneration();
+  if (effects && effects->isMissingList(key, generation)) return nullptr;
   // Loaded now, but a missing file is no effect rather than the end of the program.
-  return resources->getPresentResource(&rEffectList::DTI, path);
+  cResource* list = resources->getPresentResource(&rEffectList::DTI, path);
+  if (!list && effects) effects->noteMissingList(key, generation);
+  return list;
+}
+
+void sNoxEffect::forgetMissingLists() {
+  Lock guard = lock();
+  mMissingListNum = mMissingListNext = 0;
+}
+
+bool sNoxEffect::isMissingList(const EffectKey& key, u32 generation) {
+  Lock guard = lock();
+  if (generation != mMissingGeneration) {
+    mMissingListNum = mMissingListNext = 0;
+    mMissingGeneration = generation;
+    return false;
+  }
+  for (u32 n = 0; n < mMissingListNum; ++n)
+    if (std::equal(std::begin(key.mWord), std::end(key.mWord), std::begin(mMissingList[n].mWord))) return true;
+  return false;
+}
+
+void sNoxEffect::noteMissingList(const EffectKey& key, u32 generation) {
+  Lock guard = lock();
+  if (generation != mMissingGeneration) return;  // the folders changed meanwhile
+  mMissingList[mMissingListNext] = key;
+  mMissingListNext = (mMissingListNext + 1) % kMissingListMax;
+  if (mMissingListNum < kMissingListMax) ++mMissingListNum;
 }
 
 namespace {

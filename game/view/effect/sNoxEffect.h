@@ -161,8 +161,13 @@ public:
                       const ZeVector3& direction, u8 axisType, const SpawnParam& param);
   s32 spawnAutoOnUnitGroup20(const EffectKey& key, cUnit* unit, s32 joint, const ZeVector3& offset,
                              const ZeVector3& direction, u8 axisType, const SpawnParam& param);
-  // The key's effect list with one reference of the caller's; null for a missing file.
+  // The key's effect list with one reference of the caller's; null for a
+  // missing file. A key whose file was missing is remembered (each look-up
+  // of a missing file reads a folder) while the resource folders stay the
+  // same, until cleanup or releaseAll, or forgetMissingLists: whoever writes
+  // a list file while the game runs calls it.
   static cResource* loadKeyList(const EffectKey& key);
+  void forgetMissingLists();
   // The weapons whose effects the holding player's own view does not draw
   // (uWp20, uWp05, uWp1c held by a player of slot state 0 or 1).
   static void hideFromOwnViewport(cUnit* owner, uNoxEffect* effect);
@@ -463,4 +468,12 @@ private:
   uNoxEffect*& handleSlot(s32 handle) { return mHandleSlot[u32(handle) & (kHandleSlots - 1)]; }
   bool isListed(const uNoxEffect* effect);
   u32 mEffectNum = 0;
+  // Keys of missing list files, the oldest replaced once the table is full;
+  // under the lock. Valid for the resource folders of `mMissingGeneration`.
+  static constexpr u32 kMissingListMax = 32;
+  EffectKey mMissingList[kMissingListMax];
+  u32 mMissingListNum = 0, mMissingListNext = 0;
+  u32 mMissingGeneration = 0;
+  bool isMissingList(const EffectKey& key, u32 generation);
+  void noteMissingList(const EffectKey& key, u32 generation);
 };

@@ -268,5 +268,6 @@ void sNoxEffect::releaseAll() {
   Lock guard = lock();
   for (u32 n = 0; n < mResourceNum; ++n) mpResourceList[n]->release();
   mResourceNum = 0;
+  mMissingListNum = mMissingListNext = 0;
   killAdhesion();
 }

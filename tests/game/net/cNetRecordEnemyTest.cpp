@@ -1,5 +1,5 @@
 // The enemy's own co-op records: hand-over, owner change, kind request,
-// re-parent and the event to the host, on crafted bytes: the sender rules,
+// the host's re-parent and the event to the host, on crafted bytes: the sender rules,
 // the field checks and what a taken record changes.
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@
 #include "game/view/camera/uCameraCtrl.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
+#include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/net/NetEnemyBaseRecordTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
@@ -319,40 +320,6 @@ TEST_F(CoopEnemy, KindRequestFromAnyPresentMember) {
   EXPECT_EQ(mpEnemy->mRequest, -1);
 }
 
-TEST_F(CoopEnemy, ReParentFromTheHostWithCheckedParentAndJoint) {
-  openCoop(kGuest);
-  makeEnemy(kHost);
-  uPlayer* carrier = player(0, cGameSys::kControlNetwork);
-  const u32 carrierId = cNetRecordPawnTarget::netIdOf(carrier);
-  const struct {
-    const char* name;
-    u8 member;
-    u16 parent;
-    u8 joint;
-    bool ok;
-    s32 jointNo;
-  } cases[] = {
-      {"detach", kHost, 0, 255, true, -1},
-      {"player, no joint", kHost, u16(carrierId), 255, true, -1},
-      {"player, unmapped joint", kHost, u16(carrierId), 200, true, -1},
-      {"unknown parent", kHost, u16(cNetRecord::makeNetId(cNetRecord::kNetKindEnemy, 0xfff)), 0, false, -1},
-      {"from the guest", kGuest, 0, 255, false, -1},
-  };
-  for (const auto& c : cases) {
-    cNetRecordEnemyParent r;
-    r.mMember = c.member;
-    r.mNetId = netId();
-    r.mParentId = c.parent;
-    r.mJoint = c.joint;
-    const Bytes b = bytesOf(r);
-    cNetRecordEnemyParent in;
-    EXPECT_EQ(in.validate(b.data(), b.size(), *sEnemy::get()), c.ok) << c.name;
-    if (c.ok) {
-      EXPECT_EQ(in.mJointNo, c.jointNo) << c.name;
-    }
-  }
-}
-
 TEST_F(CoopEnemy, EventGoesToTheHostFromAnyPresentMember) {
   openCoop(kHost);
   makeEnemy(kGuest);
@@ -417,7 +384,7 @@ TEST_F(CoopEnemy, SyncRecordGoesFromTheOwnerAndIsHeldToItsLength) {
   EXPECT_EQ(nettest::sentLog().num(), 0u) << "never echoed";
 }
 
-// Every enemy type is held to its length; 14 has no effect, 18 and 19 are
+// Every enemy type is held to its length; 14 has no effect, 17-19 are
 // not dispatched, and there is no type 0.
 TEST_F(CoopEnemy, EveryTypeIsHeldToItsLength) {
   openCoop(kHost);
@@ -432,7 +399,7 @@ TEST_F(CoopEnemy, EveryTypeIsHeldToItsLength) {
     EXPECT_EQ(sNoxNetwork::getEnemyDroppedNum(), dropped + 1) << u32(type);
   }
   EXPECT_TRUE(deliver(enemyMsgHead(kGuest, 14, netId()))) << "14: taken, nothing changes";
-  for (u8 type : {18, 19}) {
+  for (u8 type : {17, 18, 19}) {
     const u32 ignored = net().getRefusedReceiveNum();
     EXPECT_FALSE(deliver(enemyMsgHead(kGuest, type, netId())));
     EXPECT_EQ(net().getRefusedReceiveNum(), ignored + 1) << u32(type);
@@ -681,30 +648,8 @@ TEST_F(CoopEnemy, HeadShotOfTheSendersPlayerCuesItsPartnerHere) {
 namespace {
 namespace throwrecord {
 
-// A timed charge that records where the peer's copy was sent.
-class tThrownCharge : public uWp54 {
-public:
-  void useAtPoint(const ZeVector3& target, const ZeVector3&, f32 angle) override {
-    mAt.push_back(target);
-    mAngle = angle;
-  }
-  std::vector<ZeVector3> mAt;
-  f32 mAngle = 0;
-};
-
-// Any item class, recording what the release asks of it.
-template <class Item>
-class tReleased : public Item {
-public:
-  void useAtPoint(const ZeVector3& target, const ZeVector3& second, f32 angle) override {
-    mAt.push_back(target);
-    mSecond = second;
-    mAngle = angle;
-  }
-  std::vector<ZeVector3> mAt;
-  ZeVector3 mSecond{0, 0, 0};
-  f32 mAngle = 0;
-};
+// Item classes recording what the release asks of them.
+using em10test::Caught;
 
 constexpr u32 kItemWorkId = 0x123;
 uItem* gItem = nullptr;
@@ -746,7 +691,7 @@ protected:
     return in.validate(bytes.data(), bytes.size(), *sEnemy::get(), 2048, &findTestUnit) && in.apply(&findTestUnit);
   }
   std::unique_ptr<uEm10> mpEm10;
-  tThrownCharge mItem;
+  Caught<uWp54> mItem;  // a timed charge
 };
 
 // The 64 bytes written out by hand from the layout (the header from member 1).
@@ -784,10 +729,10 @@ TEST_F(CoopEnemyThrow, BytesByHandThenThePeerThrowsItsCopyAndTheEnemyLetsGo) {
 // the throw's sound.
 TEST_F(CoopEnemyThrow, EachItemClassTakesTheReleaseItsWay) {
   openCoop(kHost);
-  tReleased<uWp6c> knife;
-  tReleased<uWp54> charge;
-  tReleased<uWp74> mine;
-  tReleased<uWp6d> other;
+  Caught<uWp6c> knife;
+  Caught<uWp54> charge;
+  Caught<uWp74> mine;
+  Caught<uWp6d> other;
   const struct {
     const char* mName;
     uItem* mItem;
@@ -797,10 +742,10 @@ TEST_F(CoopEnemyThrow, EachItemClassTakesTheReleaseItsWay) {
     f32 mWantAngle;  // 0: thrown instead
     bool mReleased;
   } cases[] = {
-      {"6c", &knife, &knife.mAt, &knife.mSecond, &knife.mAngle, 0.5235988f, true},
-      {"54", &charge, &charge.mAt, &charge.mSecond, &charge.mAngle, 0.5235988f, true},
-      {"74", &mine, &mine.mAt, &mine.mSecond, &mine.mAngle, 0.12566371f, false},
-      {"other", &other, &other.mAt, &other.mSecond, &other.mAngle, 0.0f, true},
+      {"6c", &knife, &knife.mAt, &knife.mParam, &knife.mAngle, 0.5235988f, true},
+      {"54", &charge, &charge.mAt, &charge.mParam, &charge.mAngle, 0.5235988f, true},
+      {"74", &mine, &mine.mAt, &mine.mParam, &mine.mAngle, 0.12566371f, false},
+      {"other", &other, &other.mAt, &other.mParam, &other.mAngle, 0.0f, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mName);

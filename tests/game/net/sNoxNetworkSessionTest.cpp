@@ -35,7 +35,7 @@ TEST(CoopLengths, EachChannelsTableMatchesTheListedLengths) {
       {cNetRecord::kChannelWork, {0, 8, 8, 0, 48}},
       {cNetRecord::kChannelPlayer, {0, 32, 8,  12, 28, 32, 20, 24, 12, 8,  8, 40, 72, 40, 52,
                                     8, 4,  20, 12, 12, 24, 24, 20, 8,  8,  4, 8,  4,  8,  4}},
-      {cNetRecord::kChannelEnemy, {0, 36, 12, 8, 4, 64, 8, 8, 8, 4, 8, 8, 36, 24, 4, 20, 8, 8, 4, 4}},
+      {cNetRecord::kChannelEnemy, {0, 36, 12, 8, 4, 64, 8, 8, 8, 4, 8, 8, 36, 24, 4, 20, 8, 4, 4, 4}},
       {cNetRecord::kChannelObject, {0, 56, 24, 8, 8, 12, 16, 12, 12, 4, 40}},
       {cNetRecord::kChannelItemEvent, {0, 48, 4, 8, 44, 12, 8}},
   };
@@ -87,12 +87,12 @@ TEST(CoopLengths, EachChannelsTableMatchesTheListedLengths) {
 }
 
 // A record whose length the table holds is one the layer has: checkHeader
-// must not refuse its type. Enemy types 14, 18 and 19 have no sender.
+// must not refuse its type. Enemy types 14 and 17-19 have no sender.
 TEST(CoopLengths, EveryLengthCheckedTypeIsAKnownType) {
   for (u8 channel = cNetRecord::kChannelSession; channel <= cNetRecord::kChannelItemEvent; ++channel)
     for (u32 type = 0; type < 64; ++type) {
       if (!cNetRecord::isLengthChecked(channel, u8(type)) || cNetRecord::messageLength(channel, u8(type)) == 0) continue;
-      if (channel == cNetRecord::kChannelEnemy && (type == 14 || type == 18 || type == 19)) continue;
+      if (channel == cNetRecord::kChannelEnemy && (type == 14 || (type >= 17 && type <= 19))) continue;
       EXPECT_TRUE(cNetRecord::isKnownType(channel, u8(type))) << "channel " << u32(channel) << " type " << type;
     }
   EXPECT_FALSE(cNetRecord::isKnownType(cNetRecord::kChannelGameFlow, 35));

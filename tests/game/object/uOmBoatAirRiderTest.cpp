@@ -336,6 +336,7 @@ TEST_F(BoatRiders, TheWrittenEffectListsGiveTheWakesAndSplashes) {
   ASSERT_NE(sNoxEffect::get(), nullptr);
   EXPECT_EQ(mBoat.spawnBoatEffect(uOmBoatAir::kEffectSplash), -1) << "no list on file";
   ASSERT_TRUE(stagetool::writeBoatEffectFiles(mRoot.string()));
+  sNoxEffect::get()->forgetMissingLists();  // the miss above is remembered
   EXPECT_EQ(stagetool::boatEffectNumbers(), (std::vector<u32>{0, 1, 2, 3, 4, 6, 8}));
   std::ifstream file(mRoot.string() + "/nativePC/effect/efl/om/om1306/om130608.efl", std::ios::binary);
   const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};

@@ -259,6 +259,12 @@ Cells cellsOf(uPlayer* p) {
 // that take them: each cell it changed goes to the peer, whose copy of the
 // player then holds the same items in the same cells (its equip changes
 // name a cell; an empty one there would equip another item).
+// Whether cells can reach a peer at all (the test the cell message's sender
+// makes): offline a take takes no snapshot to compare.
+bool cellsReachPeer() {
+  const sNoxNetwork* network = sNoxNetwork::get();
+  return network && network->isSessionUp() && !network->isCoopEnded();
+}
 void sendChangedCells(uPlayer* p, const Cells& before) {
   const Cells after = cellsOf(p);
   for (s32 cell = 0; cell < sNoxNetwork::kPlayerType17Slots; ++cell)
@@ -273,12 +279,10 @@ cItem* takeTarget(uPlayer* p, u32 id) {
   if (fromPeer(p)) {
     applyPeerChange(p);
   } else if (p->canTakeItem(id, 0, 1) == 1) {
-    // Only a session has a peer to tell of the cells.
-    const sNoxNetwork* network = sNoxNetwork::get();
-    const bool online = network && network->isSessionUp();
-    const Cells before = online ? cellsOf(p) : Cells{};
+    const bool tell = cellsReachPeer();
+    const Cells before = tell ? cellsOf(p) : Cells{};
     taken = p->takeItemUnit(unit);
-    if (online) sendChangedCells(p, before);
+    if (tell) sendChangedCells(p, before);
   } else {
     releaseReservation(p);
   }

@@ -1,6 +1,6 @@
 // The common humanoid enemy's action tests: an enemy that journals its base
-// motions and voices, a weapon that journals its shots and actions, and a
-// fixture on the intels' test world that starts an action on the enemy and
+// motions and voices, a weapon that journals its shots and actions, an item
+// class that records where it was sent, and a fixture on the intels' test world that starts an action on the enemy and
 // steps it with a scripted motion state.
 #pragma once
 
@@ -84,6 +84,22 @@ public:
 };
 
 constexpr f32 kFrame = 1.0f / 30.0f;
+
+// Any item class, recording where its holder (or a peer's release record)
+// sent it: each target point, and the last second vector and angle (-1 each
+// until a call).
+template <class Item>
+class Caught : public Item {
+public:
+  void useAtPoint(const ZeVector3& target, const ZeVector3& param, f32 angle) override {
+    mAt.push_back(target);
+    mParam = param;
+    mAngle = angle;
+  }
+  std::vector<ZeVector3> mAt;
+  ZeVector3 mParam{-1, -1, -1};
+  f32 mAngle = -1;
+};
 
 class Em10ActionTest : public testing::Test {
 public:

@@ -16,18 +16,14 @@
 
 namespace em10test {
 
-class JournalGrenade : public uWp6d {
+// A grenade that also records whether it was armed when it left.
+class JournalGrenade : public Caught<uWp6d> {
   ZE_DTI_DECLARE(JournalGrenade)
 public:
   void useAtPoint(const ZeVector3& target, const ZeVector3& param, f32 angle) override {
-    mThrownAt.push_back(target);
-    mParam = param;
-    mAngle = angle;
+    Caught<uWp6d>::useAtPoint(target, param, angle);
     mbArmedAtThrow = mbStartRequest;
   }
-  std::vector<ZeVector3> mThrownAt;
-  ZeVector3 mParam;
-  f32 mAngle = 0;
   u8 mbArmedAtThrow = 0;
 };
 
@@ -107,9 +103,9 @@ TEST_F(Grenade, StandingThrowLandsShortWithScatterAndForgetsTheItem) {
   EXPECT_EQ(mEnemy->mPlayed.back().mNo, 0x923u) << "(9, 35) for a common gun";
   EXPECT_EQ(mEnemy->mVoices, std::vector<s32>{16});
   throwOnce(bomb);
-  ASSERT_EQ(mGrenade->mThrownAt.size(), 1u);
-  EXPECT_NEAR(mGrenade->mThrownAt[0].x, 0, 1e-3f);
-  EXPECT_NEAR(mGrenade->mThrownAt[0].z, 292.5f - 20, 1e-3f);
+  ASSERT_EQ(mGrenade->mAt.size(), 1u);
+  EXPECT_NEAR(mGrenade->mAt[0].x, 0, 1e-3f);
+  EXPECT_NEAR(mGrenade->mAt[0].z, 292.5f - 20, 1e-3f);
   EXPECT_FLOAT_EQ(mGrenade->mAngle, 0.5235988f);
   EXPECT_EQ(mGrenade->mParam.x, 0.0f);
   EXPECT_EQ(mGrenade->mParam.y, 27.0f);
@@ -131,8 +127,8 @@ TEST_F(Grenade, KneelingThrowHasNoFloorKeepsNoLastThrownAndCountStaysAtZero) {
   auto* sit = start<cEm10ActAtkGunBombSit>(mEnemy);
   EXPECT_EQ(mEnemy->mActFlag & 0x240u, 0x240u);
   throwOnce(sit);
-  ASSERT_EQ(mGrenade->mThrownAt.size(), 1u);
-  EXPECT_NEAR(mGrenade->mThrownAt[0].z, 130 - 20, 1e-3f);
+  ASSERT_EQ(mGrenade->mAt.size(), 1u);
+  EXPECT_NEAR(mGrenade->mAt[0].z, 130 - 20, 1e-3f);
   EXPECT_EQ(mEnemy->mWepNum, 0);
   EXPECT_EQ(mEnemy->mpLastThrown.get(), nullptr);
 }
@@ -146,7 +142,7 @@ TEST_F(Grenade, FullReachKindPlaysItsMotionAndWithoutTheWindowEndsAtMotionEnd) {
   bomb->move();
   motion(mEnemy, 40, true);  // no window: the throw never comes
   bomb->move();
-  EXPECT_TRUE(mGrenade->mThrownAt.empty());
+  EXPECT_TRUE(mGrenade->mAt.empty());
   EXPECT_EQ(mEnemy->mbActEnd, 1);
   // No player target: done at once.
   mEnemy->mbActEnd = 0;

@@ -14,19 +14,6 @@
 namespace em10test {
 namespace throwstart {
 
-template <class Base>
-class Caught : public Base {
-public:
-  void useAtPoint(const ZeVector3& target, const ZeVector3& param, f32 angle) override {
-    mAt.push_back(target);
-    mParam = param;
-    mAngle = angle;
-  }
-  std::vector<ZeVector3> mAt;
-  ZeVector3 mParam;
-  f32 mAngle = -1;
-};
-
 constexpr u32 kKey = cEm10Action::kEventActionKey;
 
 class ThrowTrack : public AttackTest {

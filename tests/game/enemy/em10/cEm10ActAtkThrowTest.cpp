@@ -21,20 +21,6 @@
 namespace em10test {
 namespace throwtest {
 
-// A thrown class that records where it was sent.
-template <class Base>
-class Caught : public Base {
-public:
-  void useAtPoint(const ZeVector3& target, const ZeVector3& param, f32 angle) override {
-    mAt.push_back(target);
-    mParam = param;
-    mAngle = angle;
-  }
-  std::vector<ZeVector3> mAt;
-  ZeVector3 mParam{-1, -1, -1};
-  f32 mAngle = -1;
-};
-
 constexpr u32 kKey = cEm10Action::kEventActionKey;
 
 TEST(ThrowDist, EachClassCapsScalesAndFloors) {

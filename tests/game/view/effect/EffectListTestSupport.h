@@ -54,6 +54,8 @@ public:
     std::filesystem::create_directories(file.parent_path());
     if (std::filesystem::exists(file)) return;  // a real list stays as it is
     std::ofstream(file, std::ios::binary) << "EFL";
+    // A spawn before the file was there must not keep it missing.
+    if (sNoxEffect* effects = sNoxEffect::get()) effects->forgetMissingLists();
   }
 
 private:

@@ -200,24 +200,32 @@ TEST_F(EffectSpawn, KeySpawnOfAMissingFileMakesNothing) {
   EXPECT_EQ(mpEffects->spawnByIdGroup20(key, ZeVector3(0, 0, 0), ZeVector3(0, 1, 0), 0, mParam), 0);
 }
 
-// A list written after a spawn found none is there at the next spawn: the
-// tests and tools that write lists while the game runs rely on it.
-TEST_F(EffectSpawn, AListWrittenAfterAMissIsFoundAtOnce) {
-  sNoxEffect::EffectKey key;
-  key.mWord[sNoxEffect::EffectKey::kKind] = sNoxEffect::kKindPlayer;
-  key.mWord[sNoxEffect::EffectKey::kIdLow] = 0x77;
-  key.mWord[sNoxEffect::EffectKey::kNo] = 1;
+// A key whose list was missing is not looked for on disk again: a list
+// written later is found once its writer says so, after a change of the
+// resource folders, or at the stage's cleanup.
+TEST_F(EffectSpawn, AMissingListIsRememberedUntilItsWriterOrAFolderChangeForgetsIt) {
   cUnit parent;
-  EXPECT_EQ(mpEffects->spawnOnUnit(key, &parent, 0, ZeVector3(0, 0, 0), 0, mParam), 0);
-  EXPECT_EQ(mpEffects->spawnOnUnit(key, &parent, 0, ZeVector3(0, 0, 0), 0, mParam), 0);
-  ZeString path;
-  sNoxEffect::makeEffectPath(path, key);
-  std::string file = mRoot.string() + "/nativePC/" + path.getText() + ".efl";
-  for (char& c : file)
-    if (c == '\\') c = '/';
-  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-  std::ofstream(file, std::ios::binary) << std::string("EFL\0", 4);
-  EXPECT_GT(mpEffects->spawnOnUnit(key, &parent, 0, ZeVector3(0, 0, 0), 0, mParam), 0);
+  for (u32 way = 0; way < 3; ++way) {
+    SCOPED_TRACE(way);
+    sNoxEffect::EffectKey key;
+    key.mWord[sNoxEffect::EffectKey::kKind] = sNoxEffect::kKindPlayer;
+    key.mWord[sNoxEffect::EffectKey::kIdLow] = 0x77;
+    key.mWord[sNoxEffect::EffectKey::kNo] = 1 + way;
+    const auto spawned = [&] { return mpEffects->spawnOnUnit(key, &parent, 0, ZeVector3(0, 0, 0), 0, mParam) > 0; };
+    EXPECT_FALSE(spawned());
+    ZeString path;
+    sNoxEffect::makeEffectPath(path, key);
+    std::string file = mRoot.string() + "/nativePC/" + path.getText() + ".efl";
+    for (char& c : file)
+      if (c == '\\') c = '/';
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    std::ofstream(file, std::ios::binary) << std::string("EFL\0", 4);
+    EXPECT_FALSE(spawned()) << "remembered as missing";
+    if (way == 0) mpEffects->forgetMissingLists();
+    if (way == 1) sResource::get()->setRootDirectory(mRoot.string().c_str());
+    if (way == 2) mpEffects->cleanup();
+    EXPECT_TRUE(spawned());
+  }
 }
 
 // The demo tree's object lists are where the objects' keys look: the door,

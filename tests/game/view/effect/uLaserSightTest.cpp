@@ -280,6 +280,7 @@ TEST_F(LaserSight, TheSatelliteMarkerFollowsTheEndAndDiesOnTheUpdateAfterLeaving
     if (ch == '\\') ch = '/';
   std::filesystem::create_directories(std::filesystem::path(file).parent_path());
   std::ofstream(file) << "list";
+  sNoxEffect::get()->forgetMissingLists();  // the miss above is remembered
   laser.moveLast();
   const s32 handle = laser.getMarkerHandle();
   ASSERT_GT(handle, 0);

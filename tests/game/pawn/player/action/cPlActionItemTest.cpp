@@ -99,6 +99,23 @@ protected:
   static void stepUntilPlay(tItemPlayer* p) {
     for (s32 n = 0; n < 60 && p->mPlays.empty(); ++n) p->stepAction();
   }
+  // The granted get pair of the player's target item (87, then 88).
+  void takeTarget() {
+    request(mPlayer, 87);
+    at(mPlayer, 30.0f);
+    mPlayer->mItemGetResult = 1;
+    request(mPlayer, 88);
+  }
+  // The cell messages (player type 17) in the sent log, whole.
+  static std::vector<std::vector<u8>> sentCells() {
+    std::vector<std::vector<u8>> cells;
+    for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
+      const sNoxNetwork::Record& r = *nettest::sentLog().get(i);
+      if (r.mChannel == cNetRecord::kChannelPlayer && r.mType == cNetRecordPlayer17::kType)
+        cells.emplace_back(r.mBytes, r.mBytes + r.mSize);
+    }
+    return cells;
+  }
   static bool done(const uPlayer* p) { return (p->mStatus & uPlayer::kStatusDone) != 0; }
   static bool held(const uPlayer* p) { return (p->mMotion[0].mAttr & plitem::kAttrHold) != 0; }
 
@@ -498,20 +515,12 @@ TEST_F(PlayerItemAction, ATakeOnlineSendsTheCellItFilled) {
   uItem* item = stageItem(0x102, 0.0f);
   ASSERT_NE(item, nullptr);
   nettest::sentLog().forget();
-  request(mPlayer, 87);
-  at(mPlayer, 30.0f);
-  mPlayer->mItemGetResult = 1;
-  request(mPlayer, 88);
+  takeTarget();
   gs->mOnline = 0;
   const cItem* taken = mPlayer->mItemManager.findItem(0x102);
   ASSERT_NE(taken, nullptr);
   ASSERT_EQ(taken->SlotNo, 6u) << "the first free cell";
-  std::vector<std::vector<u8>> cells;
-  for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
-    const sNoxNetwork::Record& r = *nettest::sentLog().get(i);
-    if (r.mChannel == cNetRecord::kChannelPlayer && r.mType == cNetRecordPlayer17::kType)
-      cells.emplace_back(r.mBytes, r.mBytes + r.mSize);
-  }
+  const std::vector<std::vector<u8>> cells = sentCells();
   // Member 0, the player channel, player 0, type 17; cell 6, not in hand,
   // id 0x0102, its count, no upgrades, no launcher state.
   const u8 count = u8(taken->Num);
@@ -519,6 +528,32 @@ TEST_F(PlayerItemAction, ATakeOnlineSendsTheCellItFilled) {
                                     0,    0,    0,    0,    0, 0, 0,    0,    0,     0};
   ASSERT_EQ(cells.size(), 1u);
   EXPECT_EQ(cells[0], expected);
+}
+
+// With no session, or once the host has left a guest's session (the link
+// still held, co-op ended), a take still fills its cell but tells nobody.
+TEST_F(PlayerItemAction, ATakeWithoutALiveSessionSendsNoCell) {
+  sNoxNetwork* network = sNoxNetwork::get();
+  ASSERT_NE(network, nullptr);
+  for (const bool hostLeft : {false, true}) {
+    SCOPED_TRACE(hostLeft ? "the host left" : "offline");
+    network->clearSessionState();
+    if (hostLeft) {
+      ASSERT_TRUE(network->openSession(1, 0, &nettest::sentLog()));
+      const u8 host[sNoxNetwork::kMemberRecordBytes] = {'h'};
+      ASSERT_TRUE(network->addMember(0, host));
+      network->onMemberLeft(0);
+      ASSERT_TRUE(network->isSessionUp());
+      ASSERT_TRUE(network->isCoopEnded());
+    }
+    ASSERT_NE(stageItem(0x102, 0.0f), nullptr);
+    nettest::sentLog().forget();
+    takeTarget();
+    EXPECT_NE(mPlayer->mItemManager.findItem(0x102), nullptr);
+    EXPECT_TRUE(sentCells().empty());
+    request(mPlayer, 0);
+  }
+  network->clearSessionState();
 }
 
 TEST_F(PlayerItemAction, PutOfTheChargeGunInTheAreaWalksToTheSpotAndPlacesItThere) {
