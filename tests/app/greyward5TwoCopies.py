@@ -39,9 +39,9 @@ which both traces show within a couple of seconds
 "two_copies_guest_aims.png"); stage 100 keeps it in its cell, so there
 the aim is only told as not checked, and so is an item put down, dumped
 or thrown: his hand stays empty there (neither trace may show him placing
-one). With GW_TWO_COPIES_FIGHT=1 the host
-then walks back to the yard's south side and the guest walks by keys to
-the nearer humanoid's home (or to the host): a humanoid that the host's
+one). Then (not after the opening) the host, where a humanoid is near him,
+walks back to the yard's south side, and the guest walks by keys to the
+nearer yard humanoid as his trace places it: a humanoid that the host's
 copy drives holds or hurts him there ("two_copies_guest_caught.png"), and
 both traces tell his life fallen.
 Last the guest is killed (SIGKILL):
@@ -1039,11 +1039,36 @@ def guest_places_item(a, b, follow):
 # What a humanoid's catch puts a player in, as the trace tells it: his hit
 # wait (132) while the catch lasts, and the grab's event action.
 HELD_ACTIONS = (132, -2147483648)
-# The homes of stage 100's two yard humanoids (x, z): the guest walks to the
-# one nearer him, once the host has gone back to the yard's south side
-# (his walk and run took him among them, and their holds wear him down).
+# The homes of stage 100's two yard humanoids (x, z): the guest goes for the
+# one nearer him. An enemy of the trace within YARD_REACH of a home is one of
+# them (the others keep to the stage's far ends).
 HUMANOID_HOMES = ((-400.0, 1100.0), (500.0, 1200.0))
+YARD_REACH = 900.0
+# A host with a yard humanoid nearer than this (or held) walks back to the
+# yard's south side, his z below HOST_BACK_Z, before the guest goes: their
+# holds wear him down, and a fallen host ends the stage.
+HOST_DANGER = 450.0
 HOST_BACK_Z = 300.0
+
+
+def trace_enemy_places(line):
+    """Each shared enemy of a trace line by work id: (owner, action, x, z,
+    target), the owner None for an enemy the copy runs alone and the target
+    a player slot or None."""
+    found = {}
+    for token in line.rsplit("| enemies", 1)[-1].split() if "| enemies" in line else []:
+        fields = token.split(":")
+        if len(fields) == 6:
+            owner, action, x, z, target = fields[1:]
+            found[int(fields[0])] = (None if owner == "-" else int(owner), int(action), float(x), float(z),
+                                     None if target == "-" else int(target))
+    return found
+
+
+def yard_humanoids(line):
+    """The yard humanoids of a trace line, by work id: (x, z)."""
+    return {n: (e[2], e[3]) for n, e in trace_enemy_places(line).items()
+            if min(math.hypot(e[2] - h[0], e[3] - h[1]) for h in HUMANOID_HOMES) < YARD_REACH}
 
 
 def struggle(seconds):
@@ -1114,17 +1139,32 @@ class KeyWalk:
         return math.hypot(*to)
 
 
+def host_in_danger(line):
+    """Whether the host's trace line has him held or a yard humanoid near
+    him."""
+    host = trace_players(line).get(0)
+    if not host or trace_actions(line).get(0) in HELD_ACTIONS:
+        return True
+    return any(math.hypot(x - host[0], z - host[2]) < HOST_DANGER for x, z in yard_humanoids(line).values())
+
+
 def host_goes_back(a, follow):
-    """The host walks back to the yard's south side (his z below
-    HOST_BACK_Z), struggling out of any hold on the way; 60 s at most.
-    Where he is stuck he stays (the guest's walk may still draw the
-    humanoids off him)."""
+    """With a yard humanoid near him (or one holding him) the host walks
+    back to the yard's south side (his z below HOST_BACK_Z), struggling
+    out of any hold on the way; 40 s at most. Where he is stuck he stays
+    (the guest's walk may still draw the humanoids off him); with none near
+    he stays where he is."""
+    follow[a.name].poll()
+    line = follow[a.name].lines[-1][1]
+    if not host_in_danger(line):
+        route_steps.say("copy A's player stays: no yard humanoid within %.0f of him: %s" % (HOST_DANGER, line))
+        return
     a.read()  # raises copy A and gives it the focus
     walk = KeyWalk(a, follow, 0)
     if not walk.ok:
         route_steps.say("copy A's player is stuck where he stands (%s): he stays" % walk.ways)
         return
-    end = time.monotonic() + 60
+    end = time.monotonic() + 40
     while time.monotonic() < end:
         here = walk.place()
         if here and here[2] < HOST_BACK_Z and not walk.held():
@@ -1137,13 +1177,15 @@ def host_goes_back(a, follow):
 
 
 def guest_meets_a_humanoid(a, b, follow):
-    """The host goes back south, then the guest walks by keys to the nearer
-    yard humanoid's home (to the host, where the host could not leave the
-    yard: the humanoids are on him) and waits there: a humanoid the host's copy drives
-    notices him and catches or strikes him, and his own trace shows his
-    life fall or his player held (HELD_ACTIONS); then both traces tell his
-    life fallen. The guest's picture at the catch is
-    two_copies_guest_caught.png."""
+    """The host, where a humanoid is near him, goes back south; then the
+    guest walks by keys to the nearer yard humanoid as his own trace places
+    it (to its home where his trace tells none) and waits by it: the host's
+    copy drives it, notices him, and catches or strikes him (a catch hands
+    the enemy to the guest's copy, which holds him), and his own trace shows
+    his life fall or his player held (HELD_ACTIONS); then both traces tell
+    his life fallen. The guest's picture at the catch is
+    two_copies_guest_caught.png; what each copy tells of the humanoid
+    nearest him is said."""
     host_goes_back(a, follow)
     b.read()  # raises copy B and gives it the focus
     walk = KeyWalk(b, follow, 1)
@@ -1157,9 +1199,8 @@ def guest_meets_a_humanoid(a, b, follow):
         return trace_actions(line).get(1) in HELD_ACTIONS or trace_lives(line).get(1, start_life) < start_life
 
     here = walk.place()
-    home = min(HUMANOID_HOMES, key=lambda h: math.hypot(h[0] - here[0], h[1] - here[2]))
-    route_steps.say("the guest walks to the humanoid's home %s from (%.0f, %.0f): W %s, D %s" %
-                    (home, here[0], here[2], walk.ways["w"], walk.ways["d"]))
+    route_steps.say("the guest goes for the nearer yard humanoid from (%.0f, %.0f): W %s, D %s; his trace: %s" %
+                    (here[0], here[2], walk.ways["w"], walk.ways["d"], walk.line()))
     since = time.monotonic()
     seen = None
     while time.monotonic() < since + 150:
@@ -1170,18 +1211,26 @@ def guest_meets_a_humanoid(a, b, follow):
         if not here:
             b.fail("copy B's trace tells no place of its player (the stage ended?): %s / %s" %
                    (walk.line(), follow[a.name].lines[-1][1]))
-        # The humanoids gather on a host still in the yard: the guest goes
-        # to him there, to the home otherwise.
-        host = trace_players(walk.line()).get(0)
-        goal, near = ((host[0], host[2]), 150) if host and host[2] > HOST_BACK_Z else (home, 250)
-        if math.hypot(goal[0] - here[0], goal[1] - here[2]) > near:
+        near = yard_humanoids(walk.line()).values() or HUMANOID_HOMES
+        goal = min(near, key=lambda h: math.hypot(h[0] - here[0], h[1] - here[2]))
+        if math.hypot(goal[0] - here[0], goal[1] - here[2]) > 120:
             walk.leg(goal)
         time.sleep(0.5)
     if not seen:
-        b.fail("copy B's player was neither held nor hurt by a humanoid in 150 s by its home %s: %s / %s" %
-               (home, walk.line(), follow[a.name].lines[-1][1]))
+        b.fail("copy B's player was neither held nor hurt by a yard humanoid in 150 s: %s / %s" %
+               (walk.line(), follow[a.name].lines[-1][1]))
     glance(b).save_png("two_copies_guest_caught.png")
     route_steps.say("copy B's player met a humanoid %.0f s on: %s" % (seen[0] - since, seen[1]))
+    # Who holds or hurts him: the enemy nearest him on his copy, its owner
+    # (1 once the host handed it over) and its place there and on the host.
+    guest = trace_players(seen[1]).get(1)
+    enemies = trace_enemy_places(seen[1])
+    if guest and enemies:
+        n, e = min(enemies.items(), key=lambda item: math.hypot(item[1][2] - guest[0], item[1][3] - guest[2]))
+        on_host = trace_enemy_places(follow[a.name].lines[-1][1]).get(n)
+        route_steps.say("the enemy nearest him is %d, %.0f away, owner %s, action %d on his copy; on the host's %s" %
+                        (n, math.hypot(e[2] - guest[0], e[3] - guest[2]), e[0], e[1],
+                         "owner %s, action %d at (%.0f, %.0f)" % on_host[:4] if on_host else "none"))
     # His life falls on both copies (a hold costs him nothing at first).
     fallen = each_shows(follow, (b, a), since, 60, lambda line: trace_lives(line).get(1, start_life) < start_life)
     for route, name in ((b, "copy B"), (a, "copy A")):
@@ -1480,8 +1529,10 @@ def play_together(exe, demo, home_a, home_b, then, entry=None):
 def play_checks(a, b, follow, take=True):
     """The host's walk and run as the guest sees them and as both traces
     tell them, the doors and breakable objects alike on both, and with
-    `take` the guest's take of the handgun by his start; then the guest
-    killed, its slot the host's computer's."""
+    `take` the guest's take of the handgun by his start and a yard
+    humanoid's catch of him (the opening's run leaves it out: its time
+    goes to the opening); then the guest killed, its slot the host's
+    computer's."""
     walk_host(a, b, follow)
     run_host(a, b, follow)
     objects_agree(a, b, follow)
@@ -1490,10 +1541,7 @@ def play_checks(a, b, follow, take=True):
         guest_takes_item(a, b, follow)
     guest_aims(a, b, follow)
     guest_places_item(a, b, follow)
-    # Passed two runs of four: a run whose host falls in the yard, or in
-    # which no catch lands on the guest in 150 s, fails; asked for with
-    # GW_TWO_COPIES_FIGHT=1 until it holds.
-    if os.environ.get("GW_TWO_COPIES_FIGHT") == "1":
+    if take:
         guest_meets_a_humanoid(a, b, follow)
     # The guest is killed mid-stage: the host's slot 1 goes to the
     # computer (control kind 1) within 60 s, the host alone in its session.
