@@ -39,9 +39,8 @@ which both traces show within a couple of seconds
 "two_copies_guest_aims.png"); stage 100 keeps it in its cell, so there
 the aim is only told as not checked, and so is an item put down, dumped
 or thrown: his hand stays empty there (neither trace may show him placing
-one). Then (not after the opening) the host, where a humanoid is near him,
-walks back to the yard's south side, and the guest walks by keys to the
-nearer yard humanoid as his trace places it: a humanoid that the host's
+one). Then (not after the opening) the host, if held, struggles out, and
+the guest walks by keys to the nearer yard humanoid as his trace places it: a humanoid that the host's
 copy drives holds or hurts him there ("two_copies_guest_caught.png"), and
 both traces tell his life fallen.
 Last the guest is killed (SIGKILL):
@@ -1044,13 +1043,6 @@ HELD_ACTIONS = (132, -2147483648)
 # them (the others keep to the stage's far ends).
 HUMANOID_HOMES = ((-400.0, 1100.0), (500.0, 1200.0))
 YARD_REACH = 900.0
-# A host with a yard humanoid nearer than this (or held) walks back to the
-# yard's south side, his z below HOST_BACK_Z, before the guest goes: their
-# holds wear him down, and a fallen host ends the stage.
-HOST_DANGER = 450.0
-HOST_BACK_Z = 300.0
-
-
 def trace_enemy_places(line):
     """Each shared enemy of a trace line by work id: (owner, action, x, z,
     target), the owner None for an enemy the copy runs alone and the target
@@ -1085,16 +1077,17 @@ def struggle(seconds):
 
 class KeyWalk:
     """Walks player `slot` of the focused copy by keys toward a place on the
-    ground, steered by its own trace: the ways W, D, S and A take him are
-    learnt first (a second each), each of the camera's two axes from the
+    ground, steered by its own trace: the ways W, D, S and A take him (or
+    those of `keys`, the others taken as their pair's reversed) are learnt
+    first (a second each), each of the camera's two axes from the
     key of the pair that moved him further (a wall may stop one), then each
     leg holds the keys that point nearest the place. Where no pair moves
     him, `ok` is False."""
 
-    def __init__(self, route, follow, slot):
+    def __init__(self, route, follow, slot, keys=("w", "d", "s", "a")):
         self.route, self.follow, self.slot = route, follow, slot
         ways = {}
-        for key in ("w", "d", "s", "a"):
+        for key in keys:
             # A hold keeps him in place: he struggles out first.
             if self.held():
                 struggle(3.0)
@@ -1106,6 +1099,10 @@ class KeyWalk:
             there = self.place()
             ways[key] = (there[0] - here[0], there[2] - here[2]) if here and there else (0.0, 0.0)
         back = lambda way: (-way[0], -way[1])
+        # A key not tried goes against its pair's.
+        for key, pair in (("s", "w"), ("a", "d"), ("w", "s"), ("d", "a")):
+            if key not in ways:
+                ways[key] = back(ways.get(pair, (0.0, 0.0)))
         forward = max(ways["w"], back(ways["s"]), key=lambda way: math.hypot(*way))
         right = max(ways["d"], back(ways["a"]), key=lambda way: math.hypot(*way))
         self.ways = ways
@@ -1139,56 +1136,33 @@ class KeyWalk:
         return math.hypot(*to)
 
 
-def host_in_danger(line):
-    """Whether the host's trace line has him held or a yard humanoid near
-    him."""
-    host = trace_players(line).get(0)
-    if not host or trace_actions(line).get(0) in HELD_ACTIONS:
-        return True
-    return any(math.hypot(x - host[0], z - host[2]) < HOST_DANGER for x, z in yard_humanoids(line).values())
-
-
-def host_goes_back(a, follow):
-    """With a yard humanoid near him (or one holding him) the host walks
-    back to the yard's south side (his z below HOST_BACK_Z), struggling
-    out of any hold on the way; 40 s at most. Where he is stuck he stays
-    (the guest's walk may still draw the humanoids off him); with none near
-    he stays where he is."""
+def host_struggles_free(a, follow):
+    """A host held by a humanoid struggles out before the guest goes: the
+    guest's walk takes the focus, and the holds wear him down (a fallen
+    host ends the stage). Walking him off the yard took longer than the
+    humanoids took to follow him."""
     follow[a.name].poll()
     line = follow[a.name].lines[-1][1]
-    if not host_in_danger(line):
-        route_steps.say("copy A's player stays: no yard humanoid within %.0f of him: %s" % (HOST_DANGER, line))
+    if trace_actions(line).get(0) not in HELD_ACTIONS:
         return
     a.read()  # raises copy A and gives it the focus
-    walk = KeyWalk(a, follow, 0)
-    if not walk.ok:
-        route_steps.say("copy A's player is stuck where he stands (%s): he stays" % walk.ways)
-        return
-    end = time.monotonic() + 40
-    while time.monotonic() < end:
-        here = walk.place()
-        if here and here[2] < HOST_BACK_Z and not walk.held():
-            break
-        if walk.held():
-            struggle(3.0)
-        else:
-            walk.leg((here[0] if here else 0.0, HOST_BACK_Z - 200.0))
-    route_steps.say("copy A's player is back at %s: %s" % (walk.place(), walk.line()))
+    struggle(3.0)
+    follow[a.name].poll()
+    route_steps.say("copy A's player was held: he struggled: %s" % follow[a.name].lines[-1][1])
 
 
 def guest_meets_a_humanoid(a, b, follow):
-    """The host, where a humanoid is near him, goes back south; then the
-    guest walks by keys to the nearer yard humanoid as his own trace places
-    it (to its home where his trace tells none) and waits by it: the host's
+    """The host, held, struggles out; then the guest walks by keys to the
+    nearer yard humanoid as his own trace places it (to its home where his trace tells none) and waits by it: the host's
     copy drives it, notices him, and catches or strikes him (a catch hands
     the enemy to the guest's copy, which holds him), and his own trace shows
     his life fall or his player held (HELD_ACTIONS); then both traces tell
     his life fallen. The guest's picture at the catch is
     two_copies_guest_caught.png; what each copy tells of the humanoid
     nearest him is said."""
-    host_goes_back(a, follow)
+    host_struggles_free(a, follow)
     b.read()  # raises copy B and gives it the focus
-    walk = KeyWalk(b, follow, 1)
+    walk = KeyWalk(b, follow, 1, ("w", "d"))
     if not walk.ok:
         b.fail("copy B's player hardly moved on W, D, S and A: %s" % walk.ways)
     start_life = trace_lives(walk.line()).get(1)
