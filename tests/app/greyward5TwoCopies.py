@@ -1153,34 +1153,34 @@ def host_struggles_free(a, follow):
 
 def guest_meets_a_humanoid(a, b, follow):
     """The host, held, struggles out; then the guest walks by keys to the
-    nearer yard humanoid as his own trace places it (to its home where his trace tells none) and waits by it: the host's
-    copy drives it, notices him, and catches or strikes him (a catch hands
-    the enemy to the guest's copy, which holds him), and his own trace shows
-    his life fall or his player held (HELD_ACTIONS); then both traces tell
-    his life fallen. The guest's picture at the catch is
+    nearer yard humanoid as his own trace places it (to its home where his
+    trace tells none) and waits by it: the host's copy drives it, notices
+    him, and catches or strikes him (a catch hands the enemy to the guest's
+    copy, which holds him), and his own trace shows his life fall or his
+    player held (HELD_ACTIONS), from the step's start on; then both traces
+    tell his life below the step's start. The guest's picture at the catch is
     two_copies_guest_caught.png; what each copy tells of the humanoid
     nearest him is said."""
     host_struggles_free(a, follow)
+    # A humanoid may reach him while he learns his keys: that counts.
+    follow[b.name].poll()
+    start_life = trace_lives(follow[b.name].lines[-1][1]).get(1)
+    if start_life is None:
+        b.fail("copy B's trace tells no life of its player: %s" % follow[b.name].lines[-1][1])
+    since = time.monotonic()
     b.read()  # raises copy B and gives it the focus
     walk = KeyWalk(b, follow, 1, ("w", "d"))
-    if not walk.ok:
-        b.fail("copy B's player hardly moved on W, D, S and A: %s" % walk.ways)
-    start_life = trace_lives(walk.line()).get(1)
-    if start_life is None:
-        b.fail("copy B's trace tells no life of its player: %s" % walk.line())
 
     def hurt(line):
         return trace_actions(line).get(1) in HELD_ACTIONS or trace_lives(line).get(1, start_life) < start_life
 
+    seen = seen_after(follow, b, since, hurt)
+    if not walk.ok and not seen:
+        b.fail("copy B's player hardly moved on W and D: %s" % walk.ways)
     here = walk.place()
-    route_steps.say("the guest goes for the nearer yard humanoid from (%.0f, %.0f): W %s, D %s; his trace: %s" %
-                    (here[0], here[2], walk.ways["w"], walk.ways["d"], walk.line()))
-    since = time.monotonic()
-    seen = None
-    while time.monotonic() < since + 150:
-        seen = seen_after(follow, b, since, hurt)
-        if seen:
-            break
+    route_steps.say("the guest goes for the nearer yard humanoid from %s: W %s, D %s; his trace: %s" %
+                    (here, walk.ways["w"], walk.ways["d"], walk.line()))
+    while not seen and time.monotonic() < since + 150:
         here = walk.place()
         if not here:
             b.fail("copy B's trace tells no place of its player (the stage ended?): %s / %s" %
@@ -1190,6 +1190,7 @@ def guest_meets_a_humanoid(a, b, follow):
         if math.hypot(goal[0] - here[0], goal[1] - here[2]) > 120:
             walk.leg(goal)
         time.sleep(0.5)
+        seen = seen_after(follow, b, since, hurt)
     if not seen:
         b.fail("copy B's player was neither held nor hurt by a yard humanoid in 150 s: %s / %s" %
                (walk.line(), follow[a.name].lines[-1][1]))
