@@ -42,7 +42,7 @@ or thrown: his hand stays empty there (neither trace may show him placing
 one). Then (not after the opening) the host, if held, struggles out, and
 the guest walks by keys to the nearer yard humanoid as his trace places it: a humanoid that the host's
 copy drives holds or hurts him there ("two_copies_guest_caught.png"), and
-both traces tell his life fallen.
+both traces tell him held or his life fallen.
 Last the guest is killed (SIGKILL):
 within 60 s the host's trace gives slot 1 to the computer, the host alone.
 The steps before the main menu are greyward5SkirmEntry.py's.
@@ -1158,7 +1158,7 @@ def guest_meets_a_humanoid(a, b, follow):
     him, and catches or strikes him (a catch hands the enemy to the guest's
     copy, which holds him), and his own trace shows his life fall or his
     player held (HELD_ACTIONS), from the step's start on; then both traces
-    tell his life below the step's start. The guest's picture at the catch is
+    tell it (a hold from behind leaves his life as it was). The guest's picture at the catch is
     two_copies_guest_caught.png; what each copy tells of the humanoid
     nearest him is said."""
     host_struggles_free(a, follow)
@@ -1206,13 +1206,14 @@ def guest_meets_a_humanoid(a, b, follow):
         route_steps.say("the enemy nearest him is %d, %.0f away, owner %s, action %d on his copy; on the host's %s" %
                         (n, math.hypot(e[2] - guest[0], e[3] - guest[2]), e[0], e[1],
                          "owner %s, action %d at (%.0f, %.0f)" % on_host[:4] if on_host else "none"))
-    # His life falls on both copies (a hold costs him nothing at first).
-    fallen = each_shows(follow, (b, a), since, 60, lambda line: trace_lives(line).get(1, start_life) < start_life)
+    # Both copies tell it: his life fallen, or him held (a hold from behind
+    # costs him nothing, a choke face to face only after a while).
+    fallen = each_shows(follow, (b, a), since, 60, hurt)
     for route, name in ((b, "copy B"), (a, "copy A")):
         if route.name not in fallen:
-            route.fail("%s's trace does not tell the guest's life below %d: %s" %
+            route.fail("%s's trace tells the guest neither held nor his life below %d: %s" %
                        (name, start_life, follow[route.name].lines[-1][1]))
-    route_steps.say("the guest's life falls on both copies: %s / %s" % (fallen[b.name][1], fallen[a.name][1]))
+    route_steps.say("both copies tell the guest held or hurt: %s / %s" % (fallen[b.name][1], fallen[a.name][1]))
 
 
 def host_into_play(a, sight, table):
