@@ -40,7 +40,8 @@ which both traces show within a couple of seconds
 the aim is only told as not checked, and so is an item put down, dumped
 or thrown: his hand stays empty there (neither trace may show him placing
 one). Then (not after the opening) the host, if held, struggles out, and
-the guest walks by keys to the nearer yard humanoid as his trace places it: a humanoid that the host's
+the guest walks by keys to the host where humanoids are on him, else to the
+nearer yard humanoid as his trace places it: a humanoid that the host's
 copy drives holds or hurts him there ("two_copies_guest_caught.png"), and
 both traces tell him held or his life fallen.
 Last the guest is killed (SIGKILL):
@@ -1043,6 +1044,8 @@ HELD_ACTIONS = (132, -2147483648)
 # them (the others keep to the stage's far ends).
 HUMANOID_HOMES = ((-400.0, 1100.0), (500.0, 1200.0))
 YARD_REACH = 900.0
+# A yard humanoid nearer the host than this is on him.
+HOST_DANGER = 450.0
 def trace_enemy_places(line):
     """Each shared enemy of a trace line by work id: (owner, action, x, z,
     target), the owner None for an enemy the copy runs alone and the target
@@ -1153,8 +1156,9 @@ def host_struggles_free(a, follow):
 
 def guest_meets_a_humanoid(a, b, follow):
     """The host, held, struggles out; then the guest walks by keys to the
-    nearer yard humanoid as his own trace places it (to its home where his
-    trace tells none) and waits by it: the host's copy drives it, notices
+    host where a yard humanoid is on him, else to the nearer one as his own
+    trace places it (to its home where his trace tells none), and waits by
+    it: the host's copy drives it, notices
     him, and catches or strikes him (a catch hands the enemy to the guest's
     copy, which holds him), and his own trace shows his life fall or his
     player held (HELD_ACTIONS), from the step's start on; then both traces
@@ -1185,8 +1189,16 @@ def guest_meets_a_humanoid(a, b, follow):
         if not here:
             b.fail("copy B's trace tells no place of its player (the stage ended?): %s / %s" %
                    (walk.line(), follow[a.name].lines[-1][1]))
-        near = yard_humanoids(walk.line()).values() or HUMANOID_HOMES
-        goal = min(near, key=lambda h: math.hypot(h[0] - here[0], h[1] - here[2]))
+        # Humanoids on the host wear him down (his fall ends the stage):
+        # the guest goes to him there and draws one off, to the nearer
+        # humanoid otherwise.
+        line = walk.line()
+        humanoids = yard_humanoids(line).values()
+        host = trace_players(line).get(0)
+        if host and any(math.hypot(x - host[0], z - host[2]) < HOST_DANGER for x, z in humanoids):
+            goal = (host[0], host[2])
+        else:
+            goal = min(humanoids or HUMANOID_HOMES, key=lambda h: math.hypot(h[0] - here[0], h[1] - here[2]))
         if math.hypot(goal[0] - here[0], goal[1] - here[2]) > 120:
             walk.leg(goal)
         time.sleep(0.5)
