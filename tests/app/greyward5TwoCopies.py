@@ -1081,8 +1081,9 @@ def struggle(seconds):
 class KeyWalk:
     """Walks player `slot` of the focused copy by keys toward a place on the
     ground, steered by its own trace: the ways W, D, S and A take him (or
-    those of `keys`, the others taken as their pair's reversed) are learnt
-    first (a second each), each of the camera's two axes from the
+    those of `keys`, each pair's other key too where one moved him little,
+    the rest taken as their pair's reversed) are learnt first (a second
+    each), each of the camera's two axes from the
     key of the pair that moved him further (a wall may stop one), then each
     leg holds the keys that point nearest the place. Where no pair moves
     him, `ok` is False."""
@@ -1090,7 +1091,10 @@ class KeyWalk:
     def __init__(self, route, follow, slot, keys=("w", "d", "s", "a")):
         self.route, self.follow, self.slot = route, follow, slot
         ways = {}
-        for key in keys:
+        pair_of = {"w": "s", "s": "w", "d": "a", "a": "d"}
+        tried = list(keys)
+        while tried:
+            key = tried.pop(0)
             # A hold keeps him in place: he struggles out first.
             if self.held():
                 struggle(3.0)
@@ -1101,9 +1105,12 @@ class KeyWalk:
             time.sleep(1.5)
             there = self.place()
             ways[key] = (there[0] - here[0], there[2] - here[2]) if here and there else (0.0, 0.0)
+            # A wall stops one key of a pair: its other one is tried too.
+            if math.hypot(*ways[key]) < 20 and pair_of[key] not in ways and pair_of[key] not in tried:
+                tried.append(pair_of[key])
         back = lambda way: (-way[0], -way[1])
         # A key not tried goes against its pair's.
-        for key, pair in (("s", "w"), ("a", "d"), ("w", "s"), ("d", "a")):
+        for key, pair in pair_of.items():
             if key not in ways:
                 ways[key] = back(ways.get(pair, (0.0, 0.0)))
         forward = max(ways["w"], back(ways["s"]), key=lambda way: math.hypot(*way))
