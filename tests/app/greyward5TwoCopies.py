@@ -32,18 +32,19 @@ panel down as stage 100 keeps it ("two_copies_host_hud.png",
 his start once his copy shows its pick-up prompt: both traces show his
 pick-up and both copies' item tables agree on it
 ("two_copies_guest_before_take.png", "..._after_take.png",
-"two_copies_host_after_take.png"). The guest then aims (the right mouse
+"two_copies_host_after_take.png"). Then (not after the opening) the host,
+if held, struggles out, and the guest walks by keys to the host where
+humanoids are on him, else to the nearer yard humanoid as his trace places
+it: a humanoid that the host's copy drives holds or hurts him there
+("two_copies_guest_caught.png"), both traces tell him held or his life
+fallen, and he struggles free. The guest then aims (the right mouse
 button) with the gun in hand where the stage lets him put it there,
 which both traces show within a couple of seconds
 ("two_copies_host_before_aim.png", "two_copies_host_sees_aim.png",
 "two_copies_guest_aims.png"); stage 100 keeps it in its cell, so there
 the aim is only told as not checked, and so is an item put down, dumped
 or thrown: his hand stays empty there (neither trace may show him placing
-one). Then (not after the opening) the host, if held, struggles out, and
-the guest walks by keys to the host where humanoids are on him, else to the
-nearer yard humanoid as his trace places it: a humanoid that the host's
-copy drives holds or hurts him there ("two_copies_guest_caught.png"), and
-both traces tell him held or his life fallen.
+one).
 Last the guest is killed (SIGKILL):
 within 60 s the host's trace gives slot 1 to the computer, the host alone.
 The steps before the main menu are greyward5SkirmEntry.py's.
@@ -1526,18 +1527,21 @@ def play_checks(a, b, follow, take=True):
     tell them, the doors and breakable objects alike on both, and with
     `take` the guest's take of the handgun by his start and a yard
     humanoid's catch of him (the opening's run leaves it out: its time
-    goes to the opening); then the guest killed, its slot the host's
-    computer's."""
+    goes to the opening); the guest's aim and item placing; then the
+    guest killed, its slot the host's computer's."""
     walk_host(a, b, follow)
     run_host(a, b, follow)
     objects_agree(a, b, follow)
     huds_follow(a, b, follow)
     if take:
         guest_takes_item(a, b, follow)
+        # Straight after the take: the humanoids wear the host down while
+        # he stands in the yard (he fell before the catch when it came after
+        # the aim), and the guest struggles free for the steps after.
+        guest_meets_a_humanoid(a, b, follow)
+        struggle(3.0)
     guest_aims(a, b, follow)
     guest_places_item(a, b, follow)
-    if take:
-        guest_meets_a_humanoid(a, b, follow)
     # The guest is killed mid-stage: the host's slot 1 goes to the
     # computer (control kind 1) within 60 s, the host alone in its session.
     b.proc.kill()
