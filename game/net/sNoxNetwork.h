@@ -509,7 +509,7 @@ public:
   // ---- The co-op trace (sNoxNetworkTrace.cpp): with a file open, the frame
   // step writes one line a second (formatTraceLine's) to it. The program
   // opens the file [NETWORK] CoopTrace names; none, no trace.
-  static constexpr size_t kTraceLineMax = 768;
+  static constexpr size_t kTraceLineMax = 1024;
   void openTrace(const char* path);
   void openTraceFromSettings();
   size_t formatTraceLine(char* out, size_t size);

@@ -13,9 +13,10 @@
 // player's HUD and that the partner's gauge follows a life the other copy
 // changed; then the placed objects both players act on: each co-op
 // door open (1) or shut (0) and each breakable object broken (1) or whole
-// (0), in the object table's order; then each slot's life; last each
+// (0), in the object table's order; then each slot's life; then each
 // player's item in hand on this machine (its id and cell), so a run can tell
-// which item the other copy shows in the partner's hand. With GW_NETLOG=1
+// which item the other copy shows in the partner's hand; last each shared
+// enemy's owner, action, place and target. With GW_NETLOG=1
 // in the environment the network layer's log
 // lines go to the error output as well, so that a session that ends without
 // a word on screen can be read after the run.
@@ -30,6 +31,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/enemy/intel/uEmIntel.h"
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/sActionButton.h"
 #include "game/pawn/item/cItemManager.h"
@@ -38,6 +40,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uOmBreak.h"
 #include "game/object/uOmCoopDoor.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
 #include "network/core/sNetworkLibrary.h"
 #include "network/session/NetworkSessionManagerLive.h"
@@ -201,6 +204,30 @@ size_t sNoxNetwork::formatTraceLine(char* out, size_t size) {
       n += std::snprintf(out + n, size - size_t(n), " 0");
     else
       n += std::snprintf(out + n, size - size_t(n), " 0x%x:%u", unsigned(hand->Id), unsigned(hand->SlotNo));
+  }
+  // Then each enemy with a work id in the table's order, as
+  // "id:owner:action:x:z:target" (the target a player slot, "-" for none):
+  // a run can tell which copy drives an enemy, whom it goes for and how far
+  // its copies lie apart.
+  if (n >= 0 && size_t(n) < size) n += std::snprintf(out + n, size - size_t(n), " | enemies");
+  sEnemy* enemies = sEnemy::get();
+  for (s32 e = 0; enemies && e < enemies->getWorkIdNum() && n >= 0 && size_t(n) < size; ++e) {
+    const sWork::WorkIdEntry* entry = enemies->getEntryInfo(e);
+    uNoxModel* unit = entry && entry->mId ? entry->mpUnit.get() : nullptr;
+    const uEnemy* enemy = unit ? unit->castTo<uEnemy>() : nullptr;
+    if (!enemy) continue;
+    const uEmIntel* intel = enemy->getIntel();
+    const s32 target = intel ? intel->getTargetPlayerNo() : -1;
+    // An enemy this copy did not make shared has no owner ("-"): it runs
+    // here alone.
+    n += enemy->mNetShared ? std::snprintf(out + n, size - size_t(n), " %u:%u:", unsigned(entry->mId), unsigned(entry->mOwner))
+                           : std::snprintf(out + n, size - size_t(n), " %u:-:", unsigned(entry->mId));
+    if (n >= 0 && size_t(n) < size)
+      n += std::snprintf(out + n, size - size_t(n), "%d:%.0f:%.0f:", enemy->mActionNo, double(enemy->mPos.x),
+                         double(enemy->mPos.z));
+    if (n >= 0 && size_t(n) < size)
+      n += target >= 0 ? std::snprintf(out + n, size - size_t(n), "%d", target)
+                       : std::snprintf(out + n, size - size_t(n), "-");
   }
   if (n >= 0 && size_t(n) < size) n += std::snprintf(out + n, size - size_t(n), "\n");
   return n < 0 ? 0 : (size_t(n) < size ? size_t(n) : size - 1);

@@ -32,18 +32,19 @@ panel down as stage 100 keeps it ("two_copies_host_hud.png",
 his start once his copy shows its pick-up prompt: both traces show his
 pick-up and both copies' item tables agree on it
 ("two_copies_guest_before_take.png", "..._after_take.png",
-"two_copies_host_after_take.png"). The guest then aims (the right mouse
+"two_copies_host_after_take.png"). Then (not after the opening) the host,
+if held, struggles out, and the guest walks by keys to the host where
+humanoids are on him, else to the nearer yard humanoid as his trace places
+it: a humanoid that the host's copy drives holds or hurts him there
+("two_copies_guest_caught.png"), both traces tell him held or his life
+fallen, and he struggles free. The guest then aims (the right mouse
 button) with the gun in hand where the stage lets him put it there,
 which both traces show within a couple of seconds
 ("two_copies_host_before_aim.png", "two_copies_host_sees_aim.png",
 "two_copies_guest_aims.png"); stage 100 keeps it in its cell, so there
 the aim is only told as not checked, and so is an item put down, dumped
 or thrown: his hand stays empty there (neither trace may show him placing
-one). With GW_TWO_COPIES_FIGHT=1 the host
-then walks back to the yard's south side and the guest walks by keys to
-the nearer humanoid's home (or to the host): a humanoid that the host's
-copy drives holds or hurts him there ("two_copies_guest_caught.png"), and
-both traces tell his life fallen.
+one).
 Last the guest is killed (SIGKILL):
 within 60 s the host's trace gives slot 1 to the computer, the host alone.
 The steps before the main menu are greyward5SkirmEntry.py's.
@@ -1053,11 +1054,31 @@ def guest_places_item(a, b, follow):
 # What a humanoid's catch puts a player in, as the trace tells it: his hit
 # wait (132) while the catch lasts, and the grab's event action.
 HELD_ACTIONS = (132, -2147483648)
-# The homes of stage 100's two yard humanoids (x, z): the guest walks to the
-# one nearer him, once the host has gone back to the yard's south side
-# (his walk and run took him among them, and their holds wear him down).
+# The homes of stage 100's two yard humanoids (x, z): the guest goes for the
+# one nearer him. An enemy of the trace within YARD_REACH of a home is one of
+# them (the others keep to the stage's far ends).
 HUMANOID_HOMES = ((-400.0, 1100.0), (500.0, 1200.0))
-HOST_BACK_Z = 300.0
+YARD_REACH = 900.0
+# A yard humanoid nearer the host than this is on him.
+HOST_DANGER = 450.0
+def trace_enemy_places(line):
+    """Each shared enemy of a trace line by work id: (owner, action, x, z,
+    target), the owner None for an enemy the copy runs alone and the target
+    a player slot or None."""
+    found = {}
+    for token in line.rsplit("| enemies", 1)[-1].split() if "| enemies" in line else []:
+        fields = token.split(":")
+        if len(fields) == 6:
+            owner, action, x, z, target = fields[1:]
+            found[int(fields[0])] = (None if owner == "-" else int(owner), int(action), float(x), float(z),
+                                     None if target == "-" else int(target))
+    return found
+
+
+def yard_humanoids(line):
+    """The yard humanoids of a trace line, by work id: (x, z)."""
+    return {n: (e[2], e[3]) for n, e in trace_enemy_places(line).items()
+            if min(math.hypot(e[2] - h[0], e[3] - h[1]) for h in HUMANOID_HOMES) < YARD_REACH}
 
 
 def struggle(seconds):
@@ -1074,16 +1095,21 @@ def struggle(seconds):
 
 class KeyWalk:
     """Walks player `slot` of the focused copy by keys toward a place on the
-    ground, steered by its own trace: the ways W, D, S and A take him are
-    learnt first (a second each), each of the camera's two axes from the
+    ground, steered by its own trace: the ways W, D, S and A take him (or
+    those of `keys`, each pair's other key too where one moved him little,
+    the rest taken as their pair's reversed) are learnt first (a second
+    each), each of the camera's two axes from the
     key of the pair that moved him further (a wall may stop one), then each
     leg holds the keys that point nearest the place. Where no pair moves
     him, `ok` is False."""
 
-    def __init__(self, route, follow, slot):
+    def __init__(self, route, follow, slot, keys=("w", "d", "s", "a")):
         self.route, self.follow, self.slot = route, follow, slot
         ways = {}
-        for key in ("w", "d", "s", "a"):
+        pair_of = {"w": "s", "s": "w", "d": "a", "a": "d"}
+        tried = list(keys)
+        while tried:
+            key = tried.pop(0)
             # A hold keeps him in place: he struggles out first.
             if self.held():
                 struggle(3.0)
@@ -1094,7 +1120,14 @@ class KeyWalk:
             time.sleep(1.5)
             there = self.place()
             ways[key] = (there[0] - here[0], there[2] - here[2]) if here and there else (0.0, 0.0)
+            # A wall stops one key of a pair: its other one is tried too.
+            if math.hypot(*ways[key]) < 20 and pair_of[key] not in ways and pair_of[key] not in tried:
+                tried.append(pair_of[key])
         back = lambda way: (-way[0], -way[1])
+        # A key not tried goes against its pair's.
+        for key, pair in pair_of.items():
+            if key not in ways:
+                ways[key] = back(ways.get(pair, (0.0, 0.0)))
         forward = max(ways["w"], back(ways["s"]), key=lambda way: math.hypot(*way))
         right = max(ways["d"], back(ways["a"]), key=lambda way: math.hypot(*way))
         self.ways = ways
@@ -1128,81 +1161,93 @@ class KeyWalk:
         return math.hypot(*to)
 
 
-def host_goes_back(a, follow):
-    """The host walks back to the yard's south side (his z below
-    HOST_BACK_Z), struggling out of any hold on the way; 60 s at most.
-    Where he is stuck he stays (the guest's walk may still draw the
-    humanoids off him)."""
-    a.read()  # raises copy A and gives it the focus
-    walk = KeyWalk(a, follow, 0)
-    if not walk.ok:
-        route_steps.say("copy A's player is stuck where he stands (%s): he stays" % walk.ways)
+def host_struggles_free(a, follow):
+    """A host held by a humanoid struggles out before the guest goes: the
+    guest's walk takes the focus, and the holds wear him down (a fallen
+    host ends the stage). Walking him off the yard took longer than the
+    humanoids took to follow him."""
+    follow[a.name].poll()
+    line = follow[a.name].lines[-1][1]
+    if trace_actions(line).get(0) not in HELD_ACTIONS:
         return
-    end = time.monotonic() + 60
-    while time.monotonic() < end:
-        here = walk.place()
-        if here and here[2] < HOST_BACK_Z and not walk.held():
-            break
-        if walk.held():
-            struggle(3.0)
-        else:
-            walk.leg((here[0] if here else 0.0, HOST_BACK_Z - 200.0))
-    route_steps.say("copy A's player is back at %s: %s" % (walk.place(), walk.line()))
+    a.read()  # raises copy A and gives it the focus
+    struggle(3.0)
+    follow[a.name].poll()
+    route_steps.say("copy A's player was held: he struggled: %s" % follow[a.name].lines[-1][1])
 
 
 def guest_meets_a_humanoid(a, b, follow):
-    """The host goes back south, then the guest walks by keys to the nearer
-    yard humanoid's home (to the host, where the host could not leave the
-    yard: the humanoids are on him) and waits there: a humanoid the host's copy drives
-    notices him and catches or strikes him, and his own trace shows his
-    life fall or his player held (HELD_ACTIONS); then both traces tell his
-    life fallen. The guest's picture at the catch is
-    two_copies_guest_caught.png."""
-    host_goes_back(a, follow)
-    b.read()  # raises copy B and gives it the focus
-    walk = KeyWalk(b, follow, 1)
-    if not walk.ok:
-        b.fail("copy B's player hardly moved on W, D, S and A: %s" % walk.ways)
-    start_life = trace_lives(walk.line()).get(1)
+    """The host, held, struggles out; then the guest walks by keys to the
+    host where a yard humanoid is on him, else to the nearer one as his own
+    trace places it (to its home where his trace tells none), and waits by
+    it: the host's copy drives it, notices
+    him, and catches or strikes him (a catch hands the enemy to the guest's
+    copy, which holds him), and his own trace shows his life fall or his
+    player held (HELD_ACTIONS), from the step's start on; then both traces
+    tell it (a hold from behind leaves his life as it was). The guest's picture at the catch is
+    two_copies_guest_caught.png; what each copy tells of the humanoid
+    nearest him is said."""
+    host_struggles_free(a, follow)
+    # A humanoid may reach him while he learns his keys: that counts.
+    follow[b.name].poll()
+    start_life = trace_lives(follow[b.name].lines[-1][1]).get(1)
     if start_life is None:
-        b.fail("copy B's trace tells no life of its player: %s" % walk.line())
+        b.fail("copy B's trace tells no life of its player: %s" % follow[b.name].lines[-1][1])
+    since = time.monotonic()
+    b.read()  # raises copy B and gives it the focus
+    walk = KeyWalk(b, follow, 1, ("w", "d"))
 
     def hurt(line):
         return trace_actions(line).get(1) in HELD_ACTIONS or trace_lives(line).get(1, start_life) < start_life
 
+    seen = seen_after(follow, b, since, hurt)
+    if not walk.ok and not seen:
+        b.fail("copy B's player hardly moved on W and D: %s" % walk.ways)
     here = walk.place()
-    home = min(HUMANOID_HOMES, key=lambda h: math.hypot(h[0] - here[0], h[1] - here[2]))
-    route_steps.say("the guest walks to the humanoid's home %s from (%.0f, %.0f): W %s, D %s" %
-                    (home, here[0], here[2], walk.ways["w"], walk.ways["d"]))
-    since = time.monotonic()
-    seen = None
-    while time.monotonic() < since + 150:
-        seen = seen_after(follow, b, since, hurt)
-        if seen:
-            break
+    route_steps.say("the guest goes for the nearer yard humanoid from %s: W %s, D %s; his trace: %s" %
+                    (here, walk.ways["w"], walk.ways["d"], walk.line()))
+    while not seen and time.monotonic() < since + 150:
         here = walk.place()
         if not here:
             b.fail("copy B's trace tells no place of its player (the stage ended?): %s / %s" %
                    (walk.line(), follow[a.name].lines[-1][1]))
-        # The humanoids gather on a host still in the yard: the guest goes
-        # to him there, to the home otherwise.
-        host = trace_players(walk.line()).get(0)
-        goal, near = ((host[0], host[2]), 150) if host and host[2] > HOST_BACK_Z else (home, 250)
-        if math.hypot(goal[0] - here[0], goal[1] - here[2]) > near:
+        # Humanoids on the host wear him down (his fall ends the stage):
+        # the guest goes to him there and draws one off, to the nearer
+        # humanoid otherwise.
+        line = walk.line()
+        humanoids = yard_humanoids(line).values()
+        host = trace_players(line).get(0)
+        if host and any(math.hypot(x - host[0], z - host[2]) < HOST_DANGER for x, z in humanoids):
+            goal = (host[0], host[2])
+        else:
+            goal = min(humanoids or HUMANOID_HOMES, key=lambda h: math.hypot(h[0] - here[0], h[1] - here[2]))
+        if math.hypot(goal[0] - here[0], goal[1] - here[2]) > 120:
             walk.leg(goal)
         time.sleep(0.5)
+        seen = seen_after(follow, b, since, hurt)
     if not seen:
-        b.fail("copy B's player was neither held nor hurt by a humanoid in 150 s by its home %s: %s / %s" %
-               (home, walk.line(), follow[a.name].lines[-1][1]))
+        b.fail("copy B's player was neither held nor hurt by a yard humanoid in 150 s: %s / %s" %
+               (walk.line(), follow[a.name].lines[-1][1]))
     glance(b).save_png("two_copies_guest_caught.png")
     route_steps.say("copy B's player met a humanoid %.0f s on: %s" % (seen[0] - since, seen[1]))
-    # His life falls on both copies (a hold costs him nothing at first).
-    fallen = each_shows(follow, (b, a), since, 60, lambda line: trace_lives(line).get(1, start_life) < start_life)
+    # Who holds or hurts him: the enemy nearest him on his copy, its owner
+    # (1 once the host handed it over) and its place there and on the host.
+    guest = trace_players(seen[1]).get(1)
+    enemies = trace_enemy_places(seen[1])
+    if guest and enemies:
+        n, e = min(enemies.items(), key=lambda item: math.hypot(item[1][2] - guest[0], item[1][3] - guest[2]))
+        on_host = trace_enemy_places(follow[a.name].lines[-1][1]).get(n)
+        route_steps.say("the enemy nearest him is %d, %.0f away, owner %s, action %d on his copy; on the host's %s" %
+                        (n, math.hypot(e[2] - guest[0], e[3] - guest[2]), e[0], e[1],
+                         "owner %s, action %d at (%.0f, %.0f)" % on_host[:4] if on_host else "none"))
+    # Both copies tell it: his life fallen, or him held (a hold from behind
+    # costs him nothing, a choke face to face only after a while).
+    fallen = each_shows(follow, (b, a), since, 60, hurt)
     for route, name in ((b, "copy B"), (a, "copy A")):
         if route.name not in fallen:
-            route.fail("%s's trace does not tell the guest's life below %d: %s" %
+            route.fail("%s's trace tells the guest neither held nor his life below %d: %s" %
                        (name, start_life, follow[route.name].lines[-1][1]))
-    route_steps.say("the guest's life falls on both copies: %s / %s" % (fallen[b.name][1], fallen[a.name][1]))
+    route_steps.say("both copies tell the guest held or hurt: %s / %s" % (fallen[b.name][1], fallen[a.name][1]))
 
 
 def host_into_play(a, sight, table):
@@ -1494,21 +1539,23 @@ def play_together(exe, demo, home_a, home_b, then, entry=None):
 def play_checks(a, b, follow, take=True):
     """The host's walk and run as the guest sees them and as both traces
     tell them, the doors and breakable objects alike on both, and with
-    `take` the guest's take of the handgun by his start; then the guest
-    killed, its slot the host's computer's."""
+    `take` the guest's take of the handgun by his start and a yard
+    humanoid's catch of him (the opening's run leaves it out: its time
+    goes to the opening); the guest's aim and item placing; then the
+    guest killed, its slot the host's computer's."""
     walk_host(a, b, follow)
     run_host(a, b, follow)
     objects_agree(a, b, follow)
     huds_follow(a, b, follow)
     if take:
         guest_takes_item(a, b, follow)
+        # Straight after the take: the humanoids wear the host down while
+        # he stands in the yard (he fell before the catch when it came after
+        # the aim), and the guest struggles free for the steps after.
+        guest_meets_a_humanoid(a, b, follow)
+        struggle(3.0)
     guest_aims(a, b, follow)
     guest_places_item(a, b, follow)
-    # Passed two runs of four: a run whose host falls in the yard, or in
-    # which no catch lands on the guest in 150 s, fails; asked for with
-    # GW_TWO_COPIES_FIGHT=1 until it holds.
-    if os.environ.get("GW_TWO_COPIES_FIGHT") == "1":
-        guest_meets_a_humanoid(a, b, follow)
     # The guest is killed mid-stage: the host's slot 1 goes to the
     # computer (control kind 1) within 60 s, the host alone in its session.
     b.proc.kill()

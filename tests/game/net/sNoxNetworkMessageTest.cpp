@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "game/enemy/humanoid/uEm10.h"
+#include "game/enemy/intel/uEmIntel10.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/manager/sEnemy.h"
@@ -375,10 +377,10 @@ TEST_F(CoopFrame, TheCoopTraceEndsWithTheObjectsStatesEachSlotsLifeAndItsItemInH
   };
   const auto objects = [&] { return field(" | objects ", " | life"); };
   const auto lives = [&] { return field(" | life", " | hand"); };
-  const auto hands = [&] { return field(" | hand", nullptr); };
+  const auto hands = [&] { return field(" | hand", " | enemies"); };
   EXPECT_EQ(objects(), " | objects doors - breaks -");
   EXPECT_EQ(lives(), " | life - - - -");
-  EXPECT_EQ(hands(), " | hand - - - -\n");
+  EXPECT_EQ(hands(), " | hand - - - -");
   gametest::ModelRoot root;
   const std::string savedRoot = sResource::get()->getRootDirectory();
   sResource::get()->setRootDirectory(root.string().c_str());
@@ -390,13 +392,13 @@ TEST_F(CoopFrame, TheCoopTraceEndsWithTheObjectsStatesEachSlotsLifeAndItsItemInH
     hurt->mLife = 820;
     fallen->mLife = 0;
     EXPECT_EQ(lives(), " | life 820 - 0 -");
-    EXPECT_EQ(hands(), " | hand 0 - 0 -\n");
+    EXPECT_EQ(hands(), " | hand 0 - 0 -");
     // The handgun in cell 6 in the hurt one's hand.
     cItem* gun = hurt->mItemManager.takeEntry(cItemManager::kTakeFirstFree);
     ASSERT_NE(gun, nullptr);
     gun->Id = 0x102, gun->Num = 10, gun->Alive = true, gun->SlotNo = 6;
     hurt->mItemManager.setEquip(6);
-    EXPECT_EQ(hands(), " | hand 0x102:6 - 0 -\n");
+    EXPECT_EQ(hands(), " | hand 0x102:6 - 0 -");
     EXPECT_EQ(objects(), " | objects doors - breaks -") << "the objects stay before the lives";
     sPlayer::get()->removePlayer(hurt);
     sPlayer::get()->removePlayer(fallen);
@@ -419,6 +421,54 @@ TEST_F(CoopFrame, TheCoopTraceEndsWithTheObjectsStatesEachSlotsLifeAndItsItemInH
   for (uNoxModel* unit : {static_cast<uNoxModel*>(door), static_cast<uNoxModel*>(first), static_cast<uNoxModel*>(second)})
     unit->kill();
   manager->update();
+  sResource::get()->setRootDirectory(savedRoot.c_str());
+}
+
+// Last the trace tells each shared enemy as "id:owner:action:x:z:target",
+// the target its intelligence's player slot or "-": two copies' lines show
+// which member drives an enemy, whom it goes for and how far apart its
+// copies stand. An enemy without a work id is not told; one not shared
+// with the peer has no owner.
+TEST_F(CoopFrame, TheCoopTraceEndsWithEachSharedEnemysOwnerActionPlaceAndTarget) {
+  openCoop(kHost);
+  char line[N::kTraceLineMax];
+  const auto enemies = [&] {
+    net().formatTraceLine(line, sizeof line);
+    const char* at = std::strstr(line, " | enemies");
+    return std::string(at ? at : line);
+  };
+  EXPECT_EQ(enemies(), " | enemies\n");
+  gametest::ModelRoot root;
+  const std::string savedRoot = sResource::get()->getRootDirectory();
+  sResource::get()->setRootDirectory(root.string().c_str());
+  uPlayer* guest = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
+  ASSERT_NE(guest, nullptr);
+  auto* shared = static_cast<uEm10*>(sEnemy::get()->create(&uEm10::DTI, sEnemy::kMoveLine, true, 1));
+  auto* local = static_cast<uEm10*>(sEnemy::get()->create(&uEm10::DTI, sEnemy::kMoveLine, true, 0));
+  ASSERT_TRUE(shared && local);
+  EXPECT_EQ(sEnemy::get()->getEntryOf(local), nullptr);
+  shared->mPos = ZeVector3(-412.4f, 5.0f, 1187.6f);
+  shared->mActionNo = 86;
+  local->mPos = ZeVector3(100.0f, 0.0f, 100.0f);
+  sWork::WorkIdEntry* entry = sEnemy::get()->getEntryOf(shared);
+  ASSERT_NE(entry, nullptr);
+  entry->mOwner = kGuest;
+  const std::string id = std::to_string(entry->mId);
+  EXPECT_EQ(enemies(), " | enemies " + id + ":1:86:-412:1188:-\n");
+  uEmIntel10* intel = uEmIntel10::create(shared);
+  ASSERT_NE(intel, nullptr);
+  shared->setIntel(intel);
+  intel->setTargetPawn(nullptr);
+  EXPECT_EQ(enemies(), " | enemies " + id + ":1:86:-412:1188:-\n");
+  intel->setTargetPawn(guest);
+  EXPECT_EQ(enemies(), " | enemies " + id + ":1:86:-412:1188:1\n");
+  // Made while no session was up, it runs on this copy alone: no owner.
+  shared->mNetShared = 0;
+  EXPECT_EQ(enemies(), " | enemies " + id + ":-:86:-412:1188:1\n");
+  shared->kill();
+  local->kill();
+  sEnemy::get()->update();
+  sPlayer::get()->removePlayer(guest);
   sResource::get()->setRootDirectory(savedRoot.c_str());
 }
 
