@@ -1061,12 +1061,14 @@ HUMANOID_HOMES = ((-400.0, 1100.0), (500.0, 1200.0))
 YARD_REACH = 900.0
 # A yard humanoid nearer the host than this is on him.
 HOST_DANGER = 450.0
+
+
 def trace_enemy_places(line):
     """Each shared enemy of a trace line by work id: (owner, action, x, z,
     target), the owner None for an enemy the copy runs alone and the target
     a player slot or None."""
     found = {}
-    for token in line.rsplit("| enemies", 1)[-1].split() if "| enemies" in line else []:
+    for token in line.rsplit("| enemies", 1)[-1].split("|")[0].split() if "| enemies" in line else []:
         fields = token.split(":")
         if len(fields) == 6:
             owner, action, x, z, target = fields[1:]
