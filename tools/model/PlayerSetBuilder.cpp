@@ -233,6 +233,8 @@ std::vector<std::optional<motionWriter::Motion>> actionMotionList() {
       {0x33, kPickUpLow, kPick}, {0x34, kPickUpLow, kPick}, {0x36, kPickUpHigh, kPick}, {0x69, kPickUpHigh, kPick},
       {0xc9, kPickUpLow, kPick}, {0xcb, kPickUpHigh, kPick}, {0xcd, kPickUpLow, kPick}, {0xce, kPickUpHigh, kPick},
       {0xcf, kPickUpHigh, kPick}, {0xd3, kPickUpLow, kPick}, {0xd4, kPickUpLow, kPick}, {0xd5, kPickUpHigh, kPick},
+      // The hand-over to the partner, standing and crouched: the reach ahead.
+      {0x39, kPickUpHigh, kHandOverFrames}, {0xaa, kPickUpHigh, kHandOverFrames},
       // The wall stick (either hand), its wait being the stand, and the
       // steps out from it and back (the raised and the lowered aim).
       {0x99, kWallStick, kWallStickFrames}, {0x9a, kWallStick, kWallStickFrames},

@@ -104,9 +104,13 @@ motionWriter::Motion footStand();
 // 0x99/0x9a and its steps out (0x9b/0x9d) and back (0x9c/0x9e); the crouch
 // behind cover: 0xa0 down (also the sinking after a crouched pick-up), 0xa1
 // its wait, 0xa2 up (the rise before one), 0xa3/0xa4 its turns; the weapon
-// changes crouched (0xa5-0xa7) and without a draw (0xf0). Every other index
+// changes crouched (0xa5-0xa7) and without a draw (0xf0); the hand-over to
+// the partner, standing (0x39) and crouched (0xaa), kHandOverFrames long: the
+// hand near its reach at the hand-over's sync frame (20, the reach held over
+// frames 22-26), the end past the frame (40) from which a wall-sticker turns
+// back. Every other index
 // is empty.
-constexpr u32 kItemMotionFrames = 60, kItemReachFrame = 30, kCrouchChangeFrames = 24;
+constexpr u32 kItemMotionFrames = 60, kItemReachFrame = 30, kCrouchChangeFrames = 24, kHandOverFrames = 48;
 constexpr u32 kMeleeFrames = 50, kHeldVictimFrames = 280, kWallStickFrames = 20;
 std::vector<std::optional<motionWriter::Motion>> actionMotionList();
 // The damage list (list 0, bank 0): hit high and low from the front and

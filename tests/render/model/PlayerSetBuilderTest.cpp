@@ -100,4 +100,26 @@ TEST(PlayerFootMotions, TurnsTurnTheRootAQuarterPerCycleAndTheTurnAboutHalfATurn
   }
 }
 
+// The item actions' first halves hold at a sync frame of their motion and
+// wait there: a motion missing from the action list, or ending before that
+// frame, holds the player for good. The hand-over's second half turns a
+// wall-sticker back from frame 40 before the motion ends.
+TEST(PlayerItemMotions, TheItemMotionsLastPastTheFramesTheActionsWaitFor) {
+  using namespace playerBuild;
+  const struct {
+    u32 mIndex;
+    u32 mFrame;  // the last frame the actions wait for
+  } cases[] = {
+      {0x34, 30}, {0x36, 30}, {0xcf, 30}, {0xd3, 30},  // pick-ups: their sync frame
+      {0x39, 40}, {0xaa, 40},                          // hand-over, standing and crouched
+  };
+  const std::vector<std::optional<motionWriter::Motion>> list = actionMotionList();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mIndex);
+    ASSERT_LT(c.mIndex, list.size());
+    ASSERT_TRUE(list[c.mIndex].has_value());
+    EXPECT_GT(list[c.mIndex]->frameNum, c.mFrame);
+  }
+}
+
 }  // namespace
