@@ -126,10 +126,13 @@ TEST_F(PlayerButton, ItemHandlersPutTheHandItemAwayOrChangeFirst) {
 // from the partner too. Then the blocks: the giver's state bits, an empty
 // entry of a row with linked rounds, a receiver out of reach.
 TEST_F(PlayerButton, HandOverPromptByTheRowsKindAndTheGiver) {
-  const auto firstOfKind = [&](u32 kind) {
+  // The first id whose row is of the kind (and, with `linked`, names its
+  // rounds) that both players can take.
+  const auto firstOfKind = [&](u32 kind, bool linked = false) {
     for (u32 id = 0; id < 0x1000; ++id)
       if (const sParameter::ITEM_INFO_STRUCT* row = sParameter::findItemInfo(id);
-          row && row->mItemExecB == kind && mPlayer->canPickUpItem(id, 1) && mPartner->canPickUpItem(id, 1))
+          row && row->mItemExecB == kind && (!linked || row->mExSlotParentId != 0xFFFFFFFFu) &&
+          mPlayer->canPickUpItem(id, 1) && mPartner->canPickUpItem(id, 1))
         return id;
     return 0u;
   };
@@ -166,11 +169,7 @@ TEST_F(PlayerButton, HandOverPromptByTheRowsKindAndTheGiver) {
     mPartner->mState &= ~bit;
   }
   // A row with linked rounds (a gun) is not handed empty.
-  u32 gun = 0;
-  for (u32 id = 0; id < 0x1000 && !gun; ++id)
-    if (const sParameter::ITEM_INFO_STRUCT* row = sParameter::findItemInfo(id);
-        row && row->mItemExecB == 2 && row->mExSlotParentId != 0xFFFFFFFFu && mPlayer->canPickUpItem(id, 1))
-      gun = id;
+  const u32 gun = firstOfKind(2, true);
   ASSERT_NE(gun, 0u);
   ASSERT_TRUE(hold(mPartner, gun, 1));
   EXPECT_TRUE(uPlayer::canHandItemToPartner(1)) << gun;
