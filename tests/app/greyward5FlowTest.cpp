@@ -3816,8 +3816,9 @@ TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTakesCoverBesidePlayerZeroThenGo
 
 // Player 0 runs low on the rounds his handgun fires while the partner holds
 // a pack of them: the partner sets out to bring him rounds (state 10),
-// comes to him and holds the rounds out in its hand, its pack untouched
-// until he takes them.
+// comes to him with the rounds in its hand, its pack untouched, and hands
+// them over (99, then 100): his count rises by what the partner's falls,
+// his HUD tells him what he received, and the partner stops bringing.
 TEST_F(Greyward5Flow, OnTheSecondStageThePartnerBringsPlayerZeroRoundsWhenHeRunsLow) {
   constexpr u32 kRounds = 513, kHandgun = 0x102;
   SecondStageFight fight;
@@ -3854,14 +3855,37 @@ TEST_F(Greyward5Flow, OnTheSecondStageThePartnerBringsPlayerZeroRoundsWhenHeRuns
   };
 
   ASSERT_TRUE(runUntil([&] { return think->mState == 10; }, 60 * 5)) << "never set out with the rounds: " << partnerState();
-  EXPECT_TRUE(runUntil([&] {
-    return inHand() == kRounds && cSub::distXZ(partner->mPos, leader->mPos) < think->mApproachDist + 100.0f;
-  }, 60 * 10)) << "never came to him with the rounds in hand: " << partnerState();
-  EXPECT_EQ(think->mState, 10);
-  EXPECT_EQ(partner->mItemManager.sumNum(kRounds), partnersBefore);
-  // With his pack full of them there is nothing to bring.
-  ASSERT_NE(his.addItem(kRounds, 300, 300, 0, 0, -1, levels, nullptr, -1, nullptr), nullptr);
-  EXPECT_TRUE(runUntil([&] { return think->mState != 10; }, 60 * 3)) << "still bringing rounds: " << partnerState();
+  // It comes up with the rounds in its hand, its pack untouched, and hands
+  // them over: the hand-over (99) reaches its second half (100).
+  constexpr s32 kHandOverAction = 99, kHandOverSecondAction = 100;
+  const s32 hisBefore = his.sumNum(kRounds);
+  bool cameWithThem = false, reached = false, second = false;
+  std::string actions;
+  s32 lastAction = -1;
+  const bool arrived = runUntil([&] {
+    if (partner->mActionNo != lastAction) actions += " " + std::to_string(lastAction = partner->mActionNo);
+    const bool near = cSub::distXZ(partner->mPos, leader->mPos) < think->mApproachDist + 100.0f;
+    if (inHand() == kRounds && near && partner->mItemManager.sumNum(kRounds) == partnersBefore)
+      cameWithThem = true;
+    if (partner->mActionNo == kHandOverAction) reached = true;
+    if (partner->mActionNo == kHandOverSecondAction) second = true;
+    return his.sumNum(kRounds) > hisBefore;
+  }, 60 * 15);
+  EXPECT_TRUE(cameWithThem) << "never came to him with the rounds in hand: " << partnerState();
+  ASSERT_TRUE(arrived) << "the rounds never reached him: " << partnerState() << "; the partner's actions" << actions
+                       << ", its motion " << partner->mMotion[0].mMotionNo << " at frame " << partner->mMotion[0].mFrame;
+  EXPECT_TRUE(reached && second) << "handed without its hand-over: the partner's actions" << actions;
+  const s32 given = his.sumNum(kRounds) - hisBefore;
+  EXPECT_EQ(partner->mItemManager.sumNum(kRounds), partnersBefore - given) << "he gained " << given;
+  // His HUD tells him what he received.
+  const uIdCockpit00* hud = leader->mpIdCockpit.get();
+  ASSERT_NE(hud, nullptr);
+  EXPECT_EQ(hud->mReceivedId, s32(kRounds));
+  EXPECT_EQ(hud->mReceivedCount, given);
+  // With his rounds the partner has nothing more to bring.
+  EXPECT_TRUE(runUntil([&] { return think->mState != 10; }, 60 * 5)) << "still bringing rounds: " << partnerState();
+  EXPECT_TRUE(runUntil([&] { return partner->mActionNo != kHandOverSecondAction; }, 60 * 5))
+      << "the hand-over never ended: " << partnerState();
 }
 
 // The scripted humanoid is shot while its machine still waits in "Motion":

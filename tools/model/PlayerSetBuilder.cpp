@@ -164,6 +164,9 @@ std::vector<std::optional<motionWriter::Motion>> footMotionsOf(bool leftHanded, 
   list[kWeaponChangeNo] = handed(action(kWeaponChange, kWeaponChangeFrames));
   list[kThrowAwayNo] = handed(action(kThrow, kThrowAwayFrames));
   list[kCoverReloadNo] = handed(aimed(kAimReload, kAimReloadFrames, 0.0f));
+  // The item uses on the self (0x36) and the partner (0x38).
+  list[kItemUseSelfNo] = handed(action(kPickUpHigh, kItemShortFrames));
+  list[kItemUsePartnerNo] = handed(action(kPickUpHigh, kItemUseFrames));
   for (u32 layer = 0; layer < 3; ++layer)
     list[kMirrorReloadFirst + layer] = handed(aimed(kAimReload, kAimReloadFrames, pitches[layer]));
   // The feet under the raised weapon (layers 3-5, each set level, down and
@@ -233,6 +236,15 @@ std::vector<std::optional<motionWriter::Motion>> actionMotionList() {
       {0x33, kPickUpLow, kPick}, {0x34, kPickUpLow, kPick}, {0x36, kPickUpHigh, kPick}, {0x69, kPickUpHigh, kPick},
       {0xc9, kPickUpLow, kPick}, {0xcb, kPickUpHigh, kPick}, {0xcd, kPickUpLow, kPick}, {0xce, kPickUpHigh, kPick},
       {0xcf, kPickUpHigh, kPick}, {0xd3, kPickUpLow, kPick}, {0xd4, kPickUpLow, kPick}, {0xd5, kPickUpHigh, kPick},
+      // The hand-over to the partner, standing and crouched: the reach ahead.
+      {0x39, kPickUpHigh, kHandOverFrames}, {0xaa, kPickUpHigh, kHandOverFrames},
+      // The other item actions' motions, each past the frames its actions
+      // wait for: the put-downs and dumps reach down, the uses reach ahead.
+      {0x32, kPickUpLow, kPick}, {0xc8, kPickUpLow, kPick}, {0xca, kPickUpLow, kItemShortFrames},
+      {0xcc, kPickUpLow, kItemShortFrames}, {0x31, kPickUpLow, kItemDumpFrames},
+      {0xd0, kPickUpLow, kItemShortFrames}, {0xa8, kPickUpHigh, kItemUseFrames},
+      {0xab, kPickUpHigh, kItemUseFrames}, {0xd1, kPickUpHigh, kItemUseFrames},
+      {0xac, kPickUpHigh, kItemDumpFrames}, {0xd2, kPickUpHigh, kItemDumpFrames},
       // The wall stick (either hand), its wait being the stand, and the
       // steps out from it and back (the raised and the lowered aim).
       {0x99, kWallStick, kWallStickFrames}, {0x9a, kWallStick, kWallStickFrames},

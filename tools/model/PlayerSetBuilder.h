@@ -78,9 +78,11 @@ constexpr u32 kAimRaiseFirst = 0x15, kAimLowerNo = 0x18, kAimHoldFirst = 0x19, k
 constexpr u32 kAimRaiseFrames = 12, kAimFireFrames = 16, kAimReloadFrames = 45;
 // Further on: the weapon change (0x14, both halves), the spent launcher
 // thrown away (0x28), the reload behind cover (0x4b) and the mirrored
-// reload's three layers (0x50-0x52).
+// reload's three layers (0x50-0x52); the item uses on the self (0x36) and
+// on the partner (0x38).
 constexpr u32 kWeaponChangeNo = 0x14, kThrowAwayNo = 0x28, kCoverReloadNo = 0x4b, kMirrorReloadFirst = 0x50,
               kAimListEnd = 0x53;
+constexpr u32 kItemUseSelfNo = 0x36, kItemUsePartnerNo = 0x38;
 constexpr u32 kWeaponChangeFrames = 30, kThrowAwayFrames = 60;
 // The feet under the raised weapon, legs alone: still sets from 0x3c
 // (standing, then after a shot), the turning sets from 0x42 (to the
@@ -104,9 +106,18 @@ motionWriter::Motion footStand();
 // 0x99/0x9a and its steps out (0x9b/0x9d) and back (0x9c/0x9e); the crouch
 // behind cover: 0xa0 down (also the sinking after a crouched pick-up), 0xa1
 // its wait, 0xa2 up (the rise before one), 0xa3/0xa4 its turns; the weapon
-// changes crouched (0xa5-0xa7) and without a draw (0xf0). Every other index
-// is empty.
-constexpr u32 kItemMotionFrames = 60, kItemReachFrame = 30, kCrouchChangeFrames = 24;
+// changes crouched (0xa5-0xa7) and without a draw (0xf0); the hand-over to
+// the partner, standing (0x39) and crouched (0xaa), kHandOverFrames long: the
+// hand near its reach at the hand-over's sync frame (20, the reach held over
+// frames 22-26), the end past the frame (40) from which a wall-sticker turns
+// back. The other item actions: the put-downs 0x32 (and 0xc8, 0xca, 0xcc of
+// the items with their own), the dumps 0x31 and 0xd0, the crouched uses 0xa8
+// (on the self or the partner) and 0xab, the use of kind 4 0xd1, and the
+// follow-ups 0xac/0xd2; each lasts past the frames its actions wait for (the
+// use on the partner turns a wall-sticker back from frame 84, the use of kind
+// 4 holds at 75). Every other index is empty.
+constexpr u32 kItemMotionFrames = 60, kItemReachFrame = 30, kCrouchChangeFrames = 24, kHandOverFrames = 48;
+constexpr u32 kItemShortFrames = 48, kItemDumpFrames = 40, kItemUseFrames = 100;
 constexpr u32 kMeleeFrames = 50, kHeldVictimFrames = 280, kWallStickFrames = 20;
 std::vector<std::optional<motionWriter::Motion>> actionMotionList();
 // The damage list (list 0, bank 0): hit high and low from the front and

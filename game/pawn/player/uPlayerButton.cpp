@@ -333,8 +333,11 @@ bool uPlayer::canHandItemToPartner(s32 slot) {
   const cItem* e = equip(p);
   const sParameter::ITEM_INFO_STRUCT* row = rowOf(e);
   if (!row) return false;
-  const u32 kind = p->isComputerControlled() ? kHandOverKindComputer : kHandOverKind;
-  if (row->mItemExecB != kind || !partner->canPickUpItem(e->Id, 1)) return false;
+  // Kind 2 passes from any giver, kind 3 only from the computer partner;
+  // ammunition rows are kind 2.
+  const bool kindPasses =
+      row->mItemExecB == kHandOverKind || (row->mItemExecB == kHandOverKindComputer && p->isComputerControlled());
+  if (!kindPasses || !partner->canPickUpItem(e->Id, 1)) return false;
   if (row->mExSlotParentId != kNoLinkedId && e->Num <= 0) return false;
   return reach(p, partner, kReachFar);
 }

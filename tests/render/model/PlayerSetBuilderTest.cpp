@@ -100,4 +100,35 @@ TEST(PlayerFootMotions, TurnsTurnTheRootAQuarterPerCycleAndTheTurnAboutHalfATurn
   }
 }
 
+// The item actions' first halves hold at a sync frame of their motion and
+// wait there: a motion missing from the player's lists, or ending before
+// that frame, holds the player for good. Some second halves turn a
+// wall-sticker back from a later frame before the motion ends.
+TEST(PlayerItemMotions, TheItemMotionsLastPastTheFramesTheActionsWaitFor) {
+  using namespace playerBuild;
+  const std::vector<std::optional<motionWriter::Motion>> lists[] = {actionMotionList(), footMotionList(false),
+                                                                    footMotionList(true)};
+  const struct {
+    u32 mList;   // 0: the action list (bank 1), 1 and 2: the foot lists (bank 5)
+    u32 mIndex;
+    u32 mFrame;  // the last frame the actions wait for
+  } cases[] = {
+      {0, 0x34, 30}, {0, 0x36, 30}, {0, 0xcf, 30}, {0, 0xd3, 30},  // pick-ups (0xd3 the 0x211's put too)
+      {0, 0x39, 40}, {0, 0xaa, 40},                                // hand-over, standing and crouched
+      {0, 0x32, 46}, {0, 0xc8, 46}, {0, 0xca, 32}, {0, 0xcc, 32},  // put-downs
+      {0, 0x31, 12}, {0, 0xd0, 32},                                // dumps
+      {0, 0xa8, 84}, {0, 0xab, 75}, {0, 0xd1, 75},                 // crouched uses, the use of kind 4
+      {0, 0xac, 2},  {0, 0xd2, 2},                                 // the use's follow-ups
+      {1, 0x36, 22}, {1, 0x38, 84},                                // the uses on the self and the partner
+      {2, 0x36, 22}, {2, 0x38, 84},                                // the same, left-handed
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "list " << c.mList << ", motion " << c.mIndex);
+    const std::vector<std::optional<motionWriter::Motion>>& list = lists[c.mList];
+    ASSERT_LT(c.mIndex, list.size());
+    ASSERT_TRUE(list[c.mIndex].has_value());
+    EXPECT_GT(list[c.mIndex]->frameNum, c.mFrame + 2);
+  }
+}
+
 }  // namespace

@@ -121,6 +121,65 @@ TEST_F(PlayerButton, ItemHandlersPutTheHandItemAwayOrChangeFirst) {
   }
 }
 
+// The hand-over prompt by the equipped row's hand-over kind: kind 2 from
+// either giver, kind 3 from the computer partner only; the rounds (513) go
+// from the partner too. Then the blocks: the giver's state bits, an empty
+// entry of a row with linked rounds, a receiver out of reach.
+TEST_F(PlayerButton, HandOverPromptByTheRowsKindAndTheGiver) {
+  // The first id whose row is of the kind (and, with `linked`, names its
+  // rounds) that both players can take.
+  const auto firstOfKind = [&](u32 kind, bool linked = false) {
+    for (u32 id = 0; id < 0x1000; ++id)
+      if (const sParameter::ITEM_INFO_STRUCT* row = sParameter::findItemInfo(id);
+          row && row->mItemExecB == kind && (!linked || row->mExSlotParentId != 0xFFFFFFFFu) &&
+          mPlayer->canPickUpItem(id, 1) && mPartner->canPickUpItem(id, 1))
+        return id;
+    return 0u;
+  };
+  constexpr u32 kRounds = 513;
+  const u32 kindTwo = firstOfKind(2), kindThree = firstOfKind(3), kindOne = firstOfKind(1);
+  ASSERT_NE(kindTwo, 0u);
+  ASSERT_NE(kindThree, 0u);
+  ASSERT_NE(kindOne, 0u);
+  ASSERT_EQ(sParameter::findItemInfo(kRounds)->mItemExecB, 2u);
+  // Entry 2 of the pack in hand, of the id and count.
+  const auto hold = [](uPlayer* p, u32 id, s32 num) {
+    p->mItemManager.getEntry(2)->Alive = false;
+    return equipAt(p, 2, id, num) != nullptr;
+  };
+  const struct {
+    u32 id;
+    bool fromPlayer, fromPartner;
+  } cases[] = {{kindTwo, true, true}, {kRounds, true, true}, {kindThree, false, true}, {kindOne, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    ASSERT_TRUE(hold(mPlayer, c.id, 5));
+    EXPECT_EQ(uPlayer::canHandItemToPartner(0), c.fromPlayer);
+    mPlayer->mItemManager.getEntry(2)->Alive = false;
+    ASSERT_TRUE(hold(mPartner, c.id, 5));
+    EXPECT_EQ(uPlayer::canHandItemToPartner(1), c.fromPartner);
+    mPartner->mItemManager.getEntry(2)->Alive = false;
+  }
+
+  ASSERT_TRUE(hold(mPartner, kRounds, 5));
+  ASSERT_TRUE(uPlayer::canHandItemToPartner(1));
+  for (u32 bit : {0x10u, 0x20u}) {
+    mPartner->mState |= bit;
+    EXPECT_FALSE(uPlayer::canHandItemToPartner(1)) << bit;
+    mPartner->mState &= ~bit;
+  }
+  // A row with linked rounds (a gun) is not handed empty.
+  const u32 gun = firstOfKind(2, true);
+  ASSERT_NE(gun, 0u);
+  ASSERT_TRUE(hold(mPartner, gun, 1));
+  EXPECT_TRUE(uPlayer::canHandItemToPartner(1)) << gun;
+  mPartner->mItemManager.getEntry(2)->Num = 0;
+  EXPECT_FALSE(uPlayer::canHandItemToPartner(1)) << gun;
+  ASSERT_TRUE(hold(mPartner, kRounds, 5));
+  mPartner->mPos = ZeVector3(5000, 0, 0);
+  EXPECT_FALSE(uPlayer::canHandItemToPartner(1)) << "out of reach";
+}
+
 TEST_F(PlayerButton, RevivePromptsHideTheUsePrompts) {
   const u32 supply = supplyId();
   ASSERT_NE(equipAt(mPlayer, 2, supply, 1), nullptr);
