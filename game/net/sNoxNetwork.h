@@ -509,7 +509,7 @@ public:
   // ---- The co-op trace (sNoxNetworkTrace.cpp): with a file open, the frame
   // step writes one line a second (formatTraceLine's) to it. The program
   // opens the file [NETWORK] CoopTrace names; none, no trace.
-  static constexpr size_t kTraceLineMax = 640;
+  static constexpr size_t kTraceLineMax = 1024;
   void openTrace(const char* path);
   void openTraceFromSettings();
   size_t formatTraceLine(char* out, size_t size);
@@ -517,6 +517,8 @@ public:
   static u32 digestWorkTable(sWork* manager);
   // The table's used entries.
   static s32 countWorkTable(sWork* manager);
+  // The table's used entries driven by a member other than `member`.
+  static s32 countOwnedElsewhere(sWork* manager, u8 member);
   // Co-op bytes sent since the session system was made.
   u64 getSentTotal() const { return mSentTotal; }
   f32 getTrafficSeconds(u32 i) const { return mTrafficSeconds[i & (kTrafficFrames - 1)]; }

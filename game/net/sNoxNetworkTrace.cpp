@@ -13,10 +13,12 @@
 // player's HUD and that the partner's gauge follows a life the other copy
 // changed; then the placed objects both players act on: each co-op
 // door open (1) or shut (0) and each breakable object broken (1) or whole
-// (0), in the object table's order; last each slot's life. With GW_NETLOG=1
-// in the environment the network layer's log
-// lines go to the error output as well, so that a session that ends without
-// a word on screen can be read after the run.
+// (0), in the object table's order; then each slot's life; then, per shared
+// table (enemies, objects, items), the units another member drives, so a
+// run can tell that a departed member's units all came to this one. With
+// GW_NETLOG=1 in the environment the network layer's log lines go to the
+// error output as well, so that a session that ends without a word on
+// screen can be read after the run.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +82,15 @@ s32 sNoxNetwork::countWorkTable(sWork* manager) {
   for (s32 n = 0; manager && n < manager->getWorkIdNum(); ++n) {
     const sWork::WorkIdEntry* entry = manager->getEntryInfo(n);
     count += entry && entry->mId != 0;
+  }
+  return count;
+}
+
+s32 sNoxNetwork::countOwnedElsewhere(sWork* manager, u8 member) {
+  s32 count = 0;
+  for (s32 n = 0; manager && n < manager->getWorkIdNum(); ++n) {
+    const sWork::WorkIdEntry* entry = manager->getEntryInfo(n);
+    count += entry && entry->mId != 0 && entry->mOwner != member;
   }
   return count;
 }
@@ -186,6 +197,11 @@ size_t sNoxNetwork::formatTraceLine(char* out, size_t size) {
     n += player ? std::snprintf(out + n, size - size_t(n), " %d", s32(player->mLife))
                 : std::snprintf(out + n, size - size_t(n), " -");
   }
+  // The units of each shared table (enemies, objects, items) another member
+  // drives: all 0 on a copy left alone once its partner's units came to it.
+  if (n >= 0 && size_t(n) < size)
+    n += std::snprintf(out + n, size - size_t(n), " | others %d %d %d", countOwnedElsewhere(sEnemy::get(), mOwnMember),
+                       countOwnedElsewhere(sObjModel::get(), mOwnMember), countOwnedElsewhere(sItem::get(), mOwnMember));
   if (n >= 0 && size_t(n) < size) n += std::snprintf(out + n, size - size_t(n), "\n");
   return n < 0 ? 0 : (size_t(n) < size ? size_t(n) : size - 1);
 }
