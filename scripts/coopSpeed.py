@@ -108,21 +108,11 @@ def walk_and_converge(a, b, follow):
                     ("%.1f s after the host stopped" % (same[0] - stopped) if same else "not within 60 s"))
 
 
-def lossy_homes(homes):
-    """Both copies' settings with the simulated loss and delay."""
-    for home in homes:
-        path = os.path.join(home, "Documents", "ORVANE", "GREYWARD 5", "config.ini")
-        with open(path) as f:
-            text = f.read()
-        with open(path, "w") as f:
-            f.write(text.replace("[NETWORK]\n", "[NETWORK]\nSimLoss=10\nSimDelayMs=50\n", 1))
-
-
 def main():
     mode = os.environ.get("COOP_SPEED", "traffic")
     exe, demo, home_a, home_b = os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
     if mode == "loss":
-        lossy_homes((home_a, home_b))
+        two_copies.lossy_homes((home_a, home_b))
         route_steps.say("both copies with SimLoss=10 SimDelayMs=50")
         then = walk_and_converge
     elif mode == "traffic":

@@ -5,7 +5,9 @@
 #   traffic  60 s of play: bytes per member per second against the channel-0
 #            budget (1,024 bytes per 0.032 s)
 #   loss     both copies with SimLoss=10 SimDelayMs=50: the seconds until the
-#            traces agree after the host's walk
+#            traces agree after the host's walk (the CI run
+#            Greyward5.TwoCopiesMeetThroughTheOnlineList plays under the same
+#            loss and holds the players' agreement to 2 s)
 # Usage: scripts/coopSpeed.sh traffic|loss [BUILD]   (BUILD: a configured
 # build tree with greyward5, gw5-lobby, savewrite and the demo tree built;
 # build/test by default)

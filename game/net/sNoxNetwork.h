@@ -517,6 +517,8 @@ public:
   static u32 digestWorkTable(sWork* manager);
   // The table's used entries.
   static s32 countWorkTable(sWork* manager);
+  // The table's used entries driven by a member other than `member`.
+  static s32 countOwnedElsewhere(sWork* manager, u8 member);
   // Co-op bytes sent since the session system was made.
   u64 getSentTotal() const { return mSentTotal; }
   f32 getTrafficSeconds(u32 i) const { return mTrafficSeconds[i & (kTrafficFrames - 1)]; }

@@ -15,8 +15,10 @@
 // door open (1) or shut (0) and each breakable object broken (1) or whole
 // (0), in the object table's order; then each slot's life; then each
 // player's item in hand on this machine (its id and cell), so a run can tell
-// which item the other copy shows in the partner's hand; last each shared
-// enemy's owner, action, place and target. With GW_NETLOG=1
+// which item the other copy shows in the partner's hand; then, per shared
+// table (enemies, objects, items), the units another member drives, so a
+// run can tell that a departed member's units all came to this one; last
+// each shared enemy's owner, action, place and target. With GW_NETLOG=1
 // in the environment the network layer's log
 // lines go to the error output as well, so that a session that ends without
 // a word on screen can be read after the run.
@@ -86,6 +88,15 @@ s32 sNoxNetwork::countWorkTable(sWork* manager) {
   for (s32 n = 0; manager && n < manager->getWorkIdNum(); ++n) {
     const sWork::WorkIdEntry* entry = manager->getEntryInfo(n);
     count += entry && entry->mId != 0;
+  }
+  return count;
+}
+
+s32 sNoxNetwork::countOwnedElsewhere(sWork* manager, u8 member) {
+  s32 count = 0;
+  for (s32 n = 0; manager && n < manager->getWorkIdNum(); ++n) {
+    const sWork::WorkIdEntry* entry = manager->getEntryInfo(n);
+    count += entry && entry->mId != 0 && entry->mOwner != member;
   }
   return count;
 }
@@ -205,6 +216,11 @@ size_t sNoxNetwork::formatTraceLine(char* out, size_t size) {
     else
       n += std::snprintf(out + n, size - size_t(n), " 0x%x:%u", unsigned(hand->Id), unsigned(hand->SlotNo));
   }
+  // The units of each shared table (enemies, objects, items) another member
+  // drives: all 0 on a copy left alone once its partner's units came to it.
+  if (n >= 0 && size_t(n) < size)
+    n += std::snprintf(out + n, size - size_t(n), " | others %d %d %d", countOwnedElsewhere(sEnemy::get(), mOwnMember),
+                       countOwnedElsewhere(sObjModel::get(), mOwnMember), countOwnedElsewhere(sItem::get(), mOwnMember));
   // Then each enemy with a work id in the table's order, as
   // "id:owner:action:x:z:target" (the target a player slot, "-" for none):
   // a run can tell which copy drives an enemy, whom it goes for and how far

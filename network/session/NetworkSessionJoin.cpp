@@ -279,11 +279,19 @@ s32 NetworkSessionManagerLive::moveJoin(NetworkRequest& r) {
       }
       expectJoinAnswer(kWaitJoinAns, mHostInAddr);
       putManagementMessageJoin(mHostInAddr);
+      mJoinSentAt = networkNow();
       r.mStep = 7;
       return 0;
     case 7: {
       if (!mbJoinAnswered) {
-        if (r.isTimeout()) r.fail(kErrJoinTimeout);
+        if (r.isTimeout()) {
+          r.fail(kErrJoinTimeout);
+        } else if (networkNow() - mJoinSentAt >= kJoinResend) {
+          // The Join or its answer was lost: the host answers a Join again
+          // from a member it admitted with the same answer.
+          putManagementMessageJoin(mHostInAddr);
+          mJoinSentAt = networkNow();
+        }
         return 0;
       }
       const ErrorRecord e = mJoinError;

@@ -540,7 +540,20 @@ void NetworkSessionManagerLive::handleJoin(u32 from, const u8* p, u32 n) {
   NETLOG(kNetLogInfo, " <- MM[c]: Join (%d)\n", s32(n + kMmHeader));
   j.mUserCount = users;
   j.mpPassPhrase = phrase;
-  (void)from;
+  if (mpTransport && isHost()) {
+    // A Join again over the association of a member admitted with these
+    // users: its answer was lost on the way, and the same answer goes again.
+    for (const NetworkSessionMember& m : mMembers) {
+      if (!m.mbActive || m.mInAddr != from || m.mUserCount != users) continue;
+      bool same = true;
+      for (u32 u = 0; u < users; ++u) same = same && m.mOfflineXuid[u] == j.mOfflineXuid[u];
+      if (!same) continue;
+      NETLOG(kNetLogInfo, "%s: the Join of an admitted member again: answered again\n", fn);
+      putManagementMessageJoinAns(from, users, m.mMemberIndex, m.mbPrivate, ErrorRecord());
+      net::secureZero(phrase, sizeof phrase);
+      return;
+    }
+  }
   if (mpTransport && isHost() && !mpRequests[kReqQuit]) {
     u32 inAddr = NetworkSessionMember::kNoAddress;
     u8 connection = kNone;

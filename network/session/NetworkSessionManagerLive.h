@@ -218,6 +218,9 @@ public:
   static u32 getPingQuality(u32 medianMs);
   f32 getStartTime() const { return mStartTime; }
   static constexpr f32 kSearchTimeout = 2.0f, kSearchAfterAnswer = 0.5f, kJoinTimeout = 10.0f;
+  // The Join and its answer are single datagrams: unanswered, the Join goes
+  // again this often until the join's timeout.
+  static constexpr f32 kJoinResend = 1.0f;
   static constexpr u32 kErrNoRow = 0x80050002u, kErrEstablish = 0x80050034u, kErrJoinTimeout = 0x80050037u,
                        kErrHostRefusedSlots = 0x80155202u;
   // The session of a search row becomes the one to join: false when it has
@@ -419,6 +422,7 @@ private:
   u32 mResultCount = 0, mResultCapacity = 0, mSearchNonce = 0;
   bool mbSearching = false;
   u32 mJoinWait = kWaitNone, mJoinFrom = NetworkSessionMember::kNoAddress;
+  f32 mJoinSentAt = 0.0f;  // the last Join's moment (networkNow)
   bool mbJoinAnswered = false;
   ErrorRecord mJoinError;
   u64 mInvited[16] = {};

@@ -46,7 +46,13 @@ the aim is only told as not checked, and so is an item put down, dumped
 or thrown: his hand stays empty there (neither trace may show him placing
 one).
 Last the guest is killed (SIGKILL):
-within 60 s the host's trace gives slot 1 to the computer, the host alone.
+within 60 s the host's trace gives slot 1 to the computer, the host alone,
+tells every shared unit his; whether the computer moves slot 1 is told
+(checked with GW_TWO_COPIES_PARTNER=1).
+With GW_TWO_COPIES_LOSS=1 both copies lose a tenth of the datagrams each
+way and delay each by 50 ms ([NETWORK] SimLoss and SimDelayMs), and after
+the host's walk the guest's trace must agree with the host's from 2 s after
+the host's trace told him standing on.
 The steps before the main menu are greyward5SkirmEntry.py's.
 With GW_TWO_COPIES_ENTRY=opening the copies meet at a new story instead
 (both on saves without one): B waits on its list while A starts a new
@@ -556,6 +562,90 @@ def matching_lines(follow, a, b, since, until, match):
     return None
 
 
+# With GW_TWO_COPIES_LOSS=1 both copies run on a network that loses a tenth
+# of the datagrams each way and delays each by 50 ms ([NETWORK] SimLoss and
+# SimDelayMs), and the players must agree within CONVERGE_SECONDS of the
+# host standing.
+LOSS = os.environ.get("GW_TWO_COPIES_LOSS") == "1"
+LOSSY_SETTINGS = "SimLoss=10\nSimDelayMs=50\n"
+CONVERGE_SECONDS = 2.0
+# A player whose place moves less than this between two trace lines (a
+# second apart) stands.
+STANDING_UNITS = 5.0
+
+
+def lossy_homes(homes):
+    """Both copies' settings with the simulated loss and delay."""
+    for home in homes:
+        path = os.path.join(home, "Documents", "ORVANE", "GREYWARD 5", "config.ini")
+        with open(path) as f:
+            text = f.read()
+        with open(path, "w") as f:
+            f.write(text.replace("[NETWORK]\n", "[NETWORK]\n" + LOSSY_SETTINGS, 1))
+
+
+def host_stands(follow, a, since, until):
+    """The first line of the host's trace read from `since` on that puts his
+    player where the next line does: (moment read, host line), or None when
+    none comes by `until`."""
+    while time.monotonic() < until:
+        follow[a.name].poll()
+        rows = [(t, line) for t, line in follow[a.name].lines if t >= since]
+        for (t, line), (_, after) in zip(rows, rows[1:]):
+            if apart(trace_players(line).get(0), trace_players(after).get(0)) <= STANDING_UNITS:
+                return t, line
+        time.sleep(0.2)
+    return None
+
+
+def converge_after_standing(a, b, follow, stopped):
+    """From the host's stop (the moment W was let go): his trace tells him
+    standing; from CONVERGE_SECONDS after that on, every line of the
+    guest's trace (for 3 s) must put the host's player within 100 units of
+    the place he stands at, and the guest's player within 100 units of
+    where the host's trace has him. Each trace is a line a second, each
+    line's moment the one it was first read: the host stood by the moment
+    of his first line at rest, so a guest line read CONVERGE_SECONDS after
+    it tells the guest's copy at least that long after he stood. The first
+    agreeing guest line after the stop (from which on all agree) is told."""
+    standing = host_stands(follow, a, stopped, stopped + 20)
+    if not standing:
+        a.fail("copy A's trace does not tell its player standing 20 s after W was let go: %s" %
+               follow[a.name].lines[-1][1])
+    stood, host_line = standing
+    rest = trace_players(host_line)
+    checked_from, watch_end = stood + CONVERGE_SECONDS, stood + CONVERGE_SECONDS + 3.0
+    while time.monotonic() < watch_end + 0.5:
+        time.sleep(0.2)
+    follow[b.name].poll()
+    guest_rows = [(t, line) for t, line in follow[b.name].lines if stopped <= t <= watch_end]
+
+    def together(line):
+        there = trace_players(line)
+        return apart(rest.get(0), there.get(0)) <= 100 and apart(rest.get(1), there.get(1)) <= 100
+
+    # The first guest line from which on every one agrees.
+    agreed = None
+    for t, line in guest_rows:
+        if not together(line):
+            agreed = None
+        elif agreed is None:
+            agreed = (t, line)
+    route_steps.say("copy A's player stands (%.1f s after W was let go): %s" % (stood - stopped, host_line))
+    if agreed:
+        route_steps.say("under the loss the guest's trace agrees from its line read %.1f s after the host's told "
+                        "him standing (%.1f s after W was let go): %s" %
+                        (agreed[0] - stood, agreed[0] - stopped, agreed[1]))
+    checked = [(t, line) for t, line in guest_rows if t >= checked_from]
+    if len(checked) < 2:
+        b.fail("copy B wrote %d trace lines in the 3 s from %.0f s after the host stood" %
+               (len(checked), CONVERGE_SECONDS))
+    apart_lines = [line for _, line in checked if not together(line)]
+    if apart_lines:
+        b.fail("%.0f s after the host stood copy B's trace still puts the players elsewhere than copy A's: %s / %s" %
+               (CONVERGE_SECONDS, host_line, apart_lines[0]))
+
+
 def walk_host(a, b, follow):
     """The host walks 3 s forward with W while the guest stands: the
     guest's picture changes where the host's player is drawn; then both
@@ -611,17 +701,22 @@ def walk_host(a, b, follow):
                     (box, 100 * share, figure[:2] if figure else None, figure_after[:2] if figure_after else None))
     if share < 0.2:
         b.fail("copy B's picture did not change where the host's player is drawn")
-    # Each player on both copies: within 100 units of each other from the
-    # first lines written a second after the stop; the time it took is told.
-    def together(host_line, guest_line):
-        here, there = trace_players(host_line), trace_players(guest_line)
-        return apart(here.get(0), there.get(0)) <= 100 and apart(here.get(1), there.get(1)) <= 100
+    if LOSS:
+        converge_after_standing(a, b, follow, stopped)
+    else:
+        # Each player on both copies: within 100 units of each other from
+        # the first lines written a second after the stop; the time it took
+        # is told.
+        def together(host_line, guest_line):
+            here, there = trace_players(host_line), trace_players(guest_line)
+            return apart(here.get(0), there.get(0)) <= 100 and apart(here.get(1), there.get(1)) <= 100
 
-    found = matching_lines(follow, a, b, stopped + 1.0, stopped + 30, together)
-    if not found:
-        a.fail("the copies' traces put the players over 100 units apart 30 s after the host stopped: %s / %s" %
-               (follow[a.name].lines[-1][1], follow[b.name].lines[-1][1]))
-    route_steps.say("the traces agree %.1f s after the host stopped: %s / %s" % (found[0] - stopped, found[1], found[2]))
+        found = matching_lines(follow, a, b, stopped + 1.0, stopped + 30, together)
+        if not found:
+            a.fail("the copies' traces put the players over 100 units apart 30 s after the host stopped: %s / %s" %
+                   (follow[a.name].lines[-1][1], follow[b.name].lines[-1][1]))
+        route_steps.say("the traces agree %.1f s after the host stopped: %s / %s" %
+                        (found[0] - stopped, found[1], found[2]))
     # The shared-unit digests, 5 s after the stop.
     found = matching_lines(follow, a, b, stopped + 5.0, stopped + 40,
                            lambda host_line, guest_line: trace_digests(host_line) == trace_digests(guest_line))
@@ -1538,6 +1633,92 @@ def play_together(exe, demo, home_a, home_b, then, entry=None):
             sys.exit(1)
 
 
+def trace_others(line):
+    """The units of each shared table (enemies, objects, items) that a
+    trace line tells driven by another member, or None."""
+    found = re.search(r"\| others (\d+) (\d+) (\d+)", line)
+    return tuple(int(v) for v in found.groups()) if found else None
+
+
+# Slot 1's place on the host, once the computer drives it, moves this far
+# from where it stood when taken where the partner think moves him.
+PARTNER_MOVES = 20.0
+# On stage 100 the partner think (its story's hold: before progress 1160 it
+# only follows, steps aside or guards) has not yet been seen to move the slot
+# within the 60 s, the host held by the yard's humanoids as he walks: that
+# part is required with GW_TWO_COPIES_PARTNER=1, else told.
+PARTNER_REQUIRED = os.environ.get("GW_TWO_COPIES_PARTNER") == "1"
+PARTNER_WATCH = 10.0
+
+
+def guest_killed(a, b, follow):
+    """The guest is killed mid-stage (SIGKILL): within 60 s the host's trace
+    gives slot 1 to the computer (control kind 1), the host alone in its
+    session, then tells every shared unit his (none driven by another
+    member); and whether the partner think moves slot 1 (his place
+    changes) is told, or with PARTNER_REQUIRED checked. The host walks for
+    him to follow from the kill on: S for 3 s (back the way he came,
+    towards the guest's start), then W, each again while slot 1 stands. A
+    pause shown on the host is closed first ("two_copies_host_after_kill.png"
+    is his picture at the kill)."""
+    b.proc.kill()
+    killed = time.monotonic()
+    end = killed + 60
+    picture = a.read()
+    picture.save_png("two_copies_host_after_kill.png")
+    paused = lambda p: p.count(route_steps.PAUSE_LABEL, route_steps.bright) >= 50
+    if paused(picture):
+        route_steps.say("copy A shows its pause: closed")
+        if not route_steps.press_until(a, "BackSpace", lambda p: not paused(p)):
+            a.fail("copy A's pause did not close")
+    taken = owned = moved = None
+    walks = 0
+    while not (taken and owned and moved) and time.monotonic() < end:
+        # Not required, the partner's move is watched for 10 s past the
+        # take at most.
+        if taken and owned and not PARTNER_REQUIRED:
+            end = min(end, taken[0] + PARTNER_WATCH)
+        time.sleep(0.5)
+        follow[a.name].poll()
+        lines = [(t, line) for t, line in follow[a.name].lines if t >= killed]
+        taken = taken or next(((t, line) for t, line in lines
+                               if trace_kinds(line).get(1) == 1 and " members 1 " in line), None)
+        if taken:
+            after = [(t, line) for t, line in lines if t >= taken[0]]
+            owned = owned or next(((t, line) for t, line in after if trace_others(line) == (0, 0, 0)), None)
+            origin = trace_players(taken[1]).get(1)
+            moved = next(((t, line) for t, line in after if trace_kinds(line).get(1) == 1 and
+                          apart(origin, trace_players(line).get(1)) >= PARTNER_MOVES), None)
+        # The host walks from the start: the partner follows his trail.
+        if not moved and time.monotonic() + 4 < end:
+            key = "s" if walks % 2 == 0 else "w"
+            a.read()  # raises copy A and gives it the focus
+            subprocess.run(["xdotool", "keydown", key], check=False)
+            time.sleep(3.0)
+            subprocess.run(["xdotool", "keyup", key], check=False)
+            walks += 1
+    last = follow[a.name].lines[-1][1]
+    if not taken:
+        a.fail("copy A's slot 1 was not the computer's within 60 s of its partner's end: %s" % last)
+    route_steps.say("copy A's slot 1 is the computer's %.1f s after copy B was killed: %s" %
+                    (taken[0] - killed, taken[1]))
+    if not owned:
+        a.fail("copy A's trace tells units driven by another member 60 s after its partner's end: %s" % last)
+    route_steps.say("every shared unit is copy A's %.1f s after copy B was killed: %s" %
+                    (owned[0] - killed, owned[1]))
+    if moved:
+        route_steps.say("copy A's computer moved slot 1 %.0f units %.1f s after copy B was killed: %s" %
+                        (apart(trace_players(taken[1]).get(1), trace_players(moved[1]).get(1)),
+                         moved[0] - killed, moved[1]))
+    elif PARTNER_REQUIRED:
+        a.fail("copy A's computer did not move slot 1 within 60 s of its partner's end (from %s): %s" %
+               (trace_players(taken[1]).get(1), last))
+    else:
+        route_steps.say("copy A's computer has not moved slot 1 (from %s) in the %.0f s after taking it, the host "
+                        "walking %d times (not required without GW_TWO_COPIES_PARTNER=1): %s" %
+                        (trace_players(taken[1]).get(1), end - taken[0], walks, last))
+
+
 def play_checks(a, b, follow, take=True):
     """The host's walk and run as the guest sees them and as both traces
     tell them, the doors and breakable objects alike on both, and with
@@ -1558,21 +1739,7 @@ def play_checks(a, b, follow, take=True):
         struggle(3.0)
     guest_aims(a, b, follow)
     guest_places_item(a, b, follow)
-    # The guest is killed mid-stage: the host's slot 1 goes to the
-    # computer (control kind 1) within 60 s, the host alone in its session.
-    b.proc.kill()
-    killed = time.monotonic()
-    taken = None
-    while taken is None and time.monotonic() < killed + 60:
-        time.sleep(0.5)
-        follow[a.name].poll()
-        taken = next(((t, line) for t, line in follow[a.name].lines
-                      if t >= killed and trace_kinds(line).get(1) == 1 and " members 1 " in line), None)
-    if not taken:
-        a.fail("copy A's slot 1 was not the computer's within 60 s of its partner's end: %s" %
-               follow[a.name].lines[-1][1])
-    route_steps.say("copy A's slot 1 is the computer's %.1f s after copy B was killed: %s" %
-                    (taken[0] - killed, taken[1]))
+    guest_killed(a, b, follow)
 
 
 # GW_TWO_COPIES_ENTRY=opening: the copies meet at a new story's opening
@@ -1592,6 +1759,9 @@ def main():
         print("GW_TWO_COPIES_ENTRY is one of %s" % ", ".join(ENTRIES))
         sys.exit(2)
     entry, checks = chosen
+    if LOSS:
+        lossy_homes((sys.argv[3], sys.argv[4]))
+        route_steps.say("both copies with " + LOSSY_SETTINGS.replace("\n", " ").strip())
     play_together(os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], checks, entry)
     print("two copies: ok")
 

@@ -9,9 +9,11 @@
 # a stage item leaves both copies' item tables alike, the guest's aim shows
 # on both traces, a yard humanoid the host's copy drives holds or hurts
 # the guest, which both traces tell, and the killed
-# guest's slot goes to the host's computer (greyward5TwoCopies.py has the
-# steps; with GW_TWO_COPIES_ENTRY=opening they meet at a new story's
-# opening instead).
+# guest's slot goes to the host's computer, with every unit
+# the host's (greyward5TwoCopies.py has the steps; with
+# GW_TWO_COPIES_ENTRY=opening they meet at a new story's opening instead,
+# and with GW_TWO_COPIES_LOSS=1 both copies lose a tenth of the datagrams
+# and delay each by 50 ms).
 # It plays on an X server of its own (ownDisplay.sh); without Xvfb it takes
 # DISPLAY, and without either it fails under CI=true and is skipped (code 77)
 # elsewhere.

@@ -285,6 +285,33 @@ TEST_F(MmJoining, TheHostAdmitsWithAMemberIndexAndTheJoinerConnectsTheHost) {
   EXPECT_NE(t[1]->getConnectionIndexOfMember(0), M::kNone);
 }
 
+// The host's answer is lost on the way (the link drops what the host sends):
+// the joiner's Join again over the same association is answered again with
+// the same member index, not refused as a second join of a member.
+TEST_F(MmJoining, AJoinAgainAfterItsAnswerWasLostIsAnsweredTheSame) {
+  ASSERT_TRUE(t.associate(0, 1));
+  const u32 h = hostHandle(1);
+  t.enter(1);
+  const u32 users[1] = {0};
+  const u8 none[1] = {M::kNone};
+  ASSERT_TRUE(t[1]->beginSession(t.mInfo, 0x5E55, 0, 4, 1, 1, users, none));
+  t[1]->expectJoinAnswer(M::kWaitJoinAns, h);
+  ASSERT_EQ(t[1]->putManagementMessageJoin(h), 0);
+  t.net().sim().setBlocked(nettest::simAddress(1), nettest::simAddress(2), true);
+  t.run(20);
+  t.enter(1);
+  ASSERT_FALSE(t[1]->isJoinAnswered()) << "the answer got through the blocked link";
+  t.net().sim().setBlocked(nettest::simAddress(1), nettest::simAddress(2), false);
+  ASSERT_EQ(t[1]->putManagementMessageJoin(h), 0);
+  ASSERT_TRUE(t.runUntil([&] {
+    t.enter(1);
+    return t[1]->isJoinAnswered();
+  }));
+  t.enter(1);
+  EXPECT_EQ(t[1]->getJoinError().mCode, 0u);
+  EXPECT_EQ(t[1]->getOwnMemberIndex(), 1);
+}
+
 TEST_F(MmJoining, RefusalsComeBackInTheErrorRecord) {
   t.enter(0);
   const u8 phrase[6] = {'s', 'e', 'c', 'r', 'e', 't'};
@@ -512,6 +539,47 @@ TEST_F(MmRequests, CreateThenAGuestFindsAndJoinsAndAFullSessionRefuses) {
   ASSERT_TRUE(waitEvent(2, M::kEventSearched));
   t.enter(2);
   EXPECT_EQ(t[2]->getSearchResultCount(), 0u);  // the host no longer answers a full session
+}
+
+// The link between a joiner and the host drops everything for a while from
+// the moment their secure association stands (each row a window), when the
+// Join goes or its answer comes back: the Join goes again and the joiner is
+// admitted before the join's timeout.
+TEST_F(MmRequests, AJoinWhoseMessagesAreLostForAWhileStillGoesThrough) {
+  t.enter(0);
+  t[0]->createSession(4, 0);
+  ASSERT_TRUE(waitEvent(0, M::kEventCreated));
+  t.enter(0);
+  const online::SessionInfo info = t[0]->getSessionInfo();
+  net::TitleAddress host;
+  t[0].mpMachine->mpLibrary->getLayer()->getTitleAddress(&host);
+  const struct {
+    u32 mJoiner;
+    u32 mBlockedFrames;  // of 16 ms
+  } kRows[] = {{1, 4}, {2, 20}, {3, 60}};
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(testing::Message() << "blocked " << row.mBlockedFrames * 16 << " ms");
+    const u32 i = row.mJoiner;
+    t.enter(i);
+    t[i]->searchSession(8);
+    ASSERT_TRUE(waitEvent(i, M::kEventSearched));
+    t.enter(i);
+    ASSERT_EQ(t[i]->getSearchResultCount(), 1u);
+    net::Layer& layer = *t[i].mpMachine->mpLibrary->getLayer();
+    t[i]->joinSession(0);
+    // The host's address has a handle once the join has taken the key.
+    ASSERT_TRUE(t.runUntil([&] {
+      t.enter(i);
+      u32 handle = 0;
+      return layer.addressToHandle(host, info.mId, &handle) == 0 &&
+             layer.getConnectStatus(handle) == net::kStatusConnected;
+    }));
+    t.net().sim().setBlocked(nettest::simAddress(1), nettest::simAddress(i + 1), true);
+    t.run(row.mBlockedFrames);
+    t.net().sim().setBlocked(nettest::simAddress(1), nettest::simAddress(i + 1), false);
+    ASSERT_TRUE(waitEvent(i, M::kEventJoined));
+    EXPECT_EQ(t[i].last(M::kEventJoined)->mCode, 0u);
+  }
 }
 
 TEST_F(MmRequests, AWrongPassPhraseIsRefused) {

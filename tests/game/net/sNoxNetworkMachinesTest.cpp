@@ -86,6 +86,7 @@ protected:
     mpMainOnline = &online::get();
     mpMainSessions = &online::sessions();
     mpNet = std::make_unique<nettest::NetContext>(7);
+    mpNet->sim().setImpairment(mImpairment);
     for (u32 i = 0; i < mMachineCount; ++i)
       mMachine[i] = &mpNet->add(i + 1, net::Settings(), false, &TwoMachines::makeNox);
     N::setInstance(mpMain);
@@ -197,6 +198,9 @@ protected:
   std::string mSavedRoot;
   nettest::FakeClock mClock;
   std::unique_ptr<nettest::NetContext> mpNet;
+  // The simulated network's loss and delay, from the start (a fixture's
+  // constructor may ask for some).
+  net::SimNet::Impairment mImpairment;
   // Two machines unless a fixture's constructor asks for a third.
   static constexpr u32 kMachineMax = 3;
   u32 mMachineCount = 2;
@@ -1846,6 +1850,82 @@ TEST_F(EnemyMachines, TheHostsHumanoidCatchesTheGuestsPlayerOnTheGuestsMachine) 
   EXPECT_TRUE(until([&] { return ownerOn(0, c.mEnemy[0]) == kHost && ownerOn(1, c.mEnemy[1]) == kHost; }, 30));
   EXPECT_EQ(cNetRecord::getReportCount(), refused);
   EXPECT_EQ(N::getEnemyDroppedNum(), enemyRefused);
+}
+
+// The two machines on a network that loses a tenth of the datagrams each
+// way and delays each by 50 ms, from before the join on.
+class LossyMachines : public EnemyMachines {
+protected:
+  LossyMachines() {
+    mImpairment.mLossPermille = 100;
+    mImpairment.mDelayMs = 50;
+  }
+  // 2 s of 33 ms frames.
+  static constexpr u32 kTwoSeconds = 61;
+};
+
+// Under the loss the join goes through, and each player's action record
+// (with his place) and his life reach the other machine's copy within 2 s;
+// an ownership claim of the guest's is granted and both tables agree, and
+// the guest's record for the enemy he now owns reaches the host's copy.
+// Then the guest's machine goes silent (cut off, as a killed program): the
+// host drops him, is left alone and takes back every unit he owned. The
+// loss was real (datagrams lost) and nothing was refused on the way.
+TEST_F(LossyMachines, PlayersRecordsAndOwnersConvergeAndASilentGuestsUnitsGoToTheHost) {
+  if (HasFatalFailure()) return;
+  const u32 refused = cNetRecord::getReportCount();
+  const u32 enemyRefused = N::getEnemyDroppedNum();
+  const struct {
+    u32 mFrom;  // the machine that drives the player (his slot)
+    ZeVector3 mPlace;
+    s16 mLife;
+  } kRounds[] = {{0, {120, 0, -40}, 900}, {1, {-300, 0, 80}, 640}};
+  for (const auto& round : kRounds) {
+    SCOPED_TRACE(round.mFrom == 0 ? "the host's player" : "the guest's player");
+    uPlayer* p = mpPlayer[round.mFrom];
+    p->buildActionTable(p->getActionTable(), p->getActionCount());
+    enter(round.mFrom);
+    p->mPos = round.mPlace;
+    ASSERT_TRUE(p->requestAction(7));
+    p->mLife = round.mLife;
+    p->updateNetPlayer();
+    // The other machine's copy (the same unit here) before the records land.
+    enter(round.mFrom ^ 1);
+    p->mActionNo = 0;
+    p->mPos = ZeVector3(0, 0, 0);
+    p->mLife = 1;
+    EXPECT_TRUE(until([&] { return p->mActionNo == 7 && p->mLife == round.mLife; }, kTwoSeconds))
+        << "action " << p->mActionNo << ", life " << p->mLife;
+    EXPECT_FLOAT_EQ(p->mPos.x, round.mPlace.x);
+    EXPECT_FLOAT_EQ(p->mPos.z, round.mPlace.z);
+  }
+
+  uEnemy* copy[2] = {};
+  for (u32 i = 0; i < 2; ++i) {
+    enter(i);
+    copy[i] = makeEnemy(kHost);
+    ASSERT_NE(copy[i], nullptr);
+    copy[i]->mbActionSync = 1, copy[i]->mbDeadFlag = 0x80;
+  }
+  ASSERT_EQ(copy[0]->mWorkId, copy[1]->mWorkId);
+  enter(1);
+  ASSERT_TRUE(nox(1).requestOwnership(copy[1]));
+  EXPECT_TRUE(until([&] { return ownerOn(0, copy[0]) == kGuest && ownerOn(1, copy[1]) == kGuest; }, kTwoSeconds))
+      << "owners " << u32(ownerOn(0, copy[0])) << " / " << u32(ownerOn(1, copy[1]));
+  enter(1);
+  copy[1]->mPos = ZeVector3(250, 0, 175);
+  ASSERT_TRUE(copy[1]->requestAction(5));
+  EXPECT_TRUE(until([&] { return copy[0]->mActionNo == 5; }, kTwoSeconds));
+  EXPECT_FLOAT_EQ(copy[0]->mPos.x, 250.0f);
+  EXPECT_GT(mpNet->sim().getLostCount(), 0u);
+  EXPECT_EQ(cNetRecord::getReportCount(), refused);
+  EXPECT_EQ(N::getEnemyDroppedNum(), enemyRefused);
+
+  mpNet->sim().setBlocked(nettest::simAddress(1), nettest::simAddress(2), true);
+  EXPECT_TRUE(until([&] { return nox(0).getPresentCount() == 1; }, 60 * 30)) << "the host kept the silent guest";
+  EXPECT_EQ(ownerOn(0, copy[0]), kHost);
+  enter(0);
+  EXPECT_EQ(N::countOwnedElsewhere(sEnemy::get(), kHost), 0);
 }
 
 // Two score-attack lobbies, one per machine, each with its own game

@@ -18,6 +18,7 @@
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
@@ -373,7 +374,7 @@ TEST_F(CoopFrame, TheCoopTraceEndsWithTheObjectsStatesEachSlotsLifeAndItsItemInH
     const char* at = std::strstr(line, " | work ");
     at = at ? std::strstr(at, from) : nullptr;
     const std::string text(at ? at : line);
-    return to ? text.substr(0, text.find(to)) : text;
+    return text.substr(0, text.find(to, 1));
   };
   const auto objects = [&] { return field(" | objects ", " | life"); };
   const auto lives = [&] { return field(" | life", " | hand"); };
@@ -470,6 +471,52 @@ TEST_F(CoopFrame, TheCoopTraceEndsWithEachSharedEnemysOwnerActionPlaceAndTarget)
   sEnemy::get()->update();
   sPlayer::get()->removePlayer(guest);
   sResource::get()->setRootDirectory(savedRoot.c_str());
+}
+
+// Before the enemies the trace counts, per shared table (enemies, objects, items),
+// the units a member other than this machine's drives: on the host the
+// guest's, on the guest the host's; none once the host has them all.
+TEST_F(CoopFrame, TheCoopTraceEndsWithTheUnitsAnotherMemberDrivesPerTable) {
+  openCoop(kHost);
+  sWork* tables[3] = {sEnemy::get(), sObjModel::get(), sItem::get()};
+  for (sWork* table : tables) ASSERT_NE(table, nullptr);
+  const struct {
+    u8 mOwn;          // the machine's member
+    u8 mOwner[3][2];  // per table: two entries' owners
+    s32 mWant[3];
+  } kCases[] = {
+      {kHost, {{kHost, kHost}, {kHost, kHost}, {kHost, kHost}}, {0, 0, 0}},
+      {kHost, {{kGuest, kHost}, {kGuest, kGuest}, {kHost, kHost}}, {1, 2, 0}},
+      {kGuest, {{kGuest, kHost}, {kGuest, kGuest}, {kHost, kHost}}, {1, 0, 2}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "member " << u32(c.mOwn) << " wants " << c.mWant[0] << c.mWant[1] << c.mWant[2]);
+    std::vector<std::pair<sWork::WorkIdEntry*, sWork::WorkIdEntry>> saved;
+    for (u32 t = 0; t < 3; ++t) {
+      // The table's last two entries: past every unit the fixture placed.
+      for (s32 e = 0; e < 2; ++e) {
+        const s32 n = tables[t]->getWorkIdNum() - 1 - e;
+        sWork::WorkIdEntry* entry = tables[t]->getEntryInfo(n);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_EQ(entry->mId, 0) << "a free entry";
+        saved.emplace_back(entry, *entry);
+        entry->mId = u16(n);
+        entry->mOwner = c.mOwner[t][size_t(e)];
+      }
+    }
+    for (u32 t = 0; t < 3; ++t) EXPECT_EQ(N::countOwnedElsewhere(tables[t], c.mOwn), c.mWant[t]) << "table " << t;
+    if (c.mOwn == net().getOwnMember()) {
+      char line[N::kTraceLineMax];
+      net().formatTraceLine(line, sizeof line);
+      const char* at = std::strstr(line, " | others ");
+      const std::string told(at ? at : line);
+      char want[40];
+      std::snprintf(want, sizeof want, " | others %d %d %d", c.mWant[0], c.mWant[1], c.mWant[2]);
+      EXPECT_EQ(told.substr(0, told.find(" | enemies")), want);
+    }
+    for (auto& [entry, before] : saved) *entry = before;
+  }
+  EXPECT_EQ(N::countOwnedElsewhere(nullptr, kHost), 0);
 }
 
 // Between the prompts and the objects the trace tells each slot's HUD on
