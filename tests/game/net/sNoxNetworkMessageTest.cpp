@@ -378,7 +378,7 @@ TEST_F(CoopFrame, TheCoopTraceEndsWithTheObjectsStatesEachSlotsLifeAndItsItemInH
   };
   const auto objects = [&] { return field(" | objects ", " | life"); };
   const auto lives = [&] { return field(" | life", " | hand"); };
-  const auto hands = [&] { return field(" | hand", " | enemies"); };
+  const auto hands = [&] { return field(" | hand", " | others"); };
   EXPECT_EQ(objects(), " | objects doors - breaks -");
   EXPECT_EQ(lives(), " | life - - - -");
   EXPECT_EQ(hands(), " | hand - - - -");
