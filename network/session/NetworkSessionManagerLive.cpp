@@ -276,6 +276,14 @@ s32 NetworkSessionManagerLive::moveNetworkStop(NetworkRequest& r) {
 
 // ---- Leave
 
+// Step 2 waits until the members have acknowledged what was queued for them
+// when it began, at most kDrainTimeout.
+void NetworkSessionManagerLive::startDrain(NetworkRequest& r) {
+  mpTransport->markDrain();
+  r.setTimeout(kDrainTimeout);
+  r.mStep = 2;
+}
+
 bool NetworkSessionManagerLive::leaveSequence(NetworkRequest& r) {
   switch (r.mStep) {
     case 0:
@@ -288,7 +296,7 @@ bool NetworkSessionManagerLive::leaveSequence(NetworkRequest& r) {
         putSmall(kCmReselectHost, NetworkSessionStable::kAllButSelf);
         r.mStep = 1;
       } else {
-        r.mStep = 2;
+        startDrain(r);
       }
       return false;
     case 1:
@@ -296,13 +304,17 @@ bool NetworkSessionManagerLive::leaveSequence(NetworkRequest& r) {
         r.mStep = 4;
         return false;
       }
-      if (!isHost() || r.isTimeout()) r.mStep = 2;
+      if (!isHost() || r.isTimeout()) startDrain(r);
       return false;
     case 2:
       if (mbFailure) {
         r.mStep = 4;
         return false;
       }
+      // The close-leave ends every connection at once, and whatever the
+      // reliable channel still held is lost with it: a game-over choice sent
+      // behind a stream of unit records would never reach the partner.
+      if (!mpTransport->isDrained() && !r.isTimeout()) return false;
       mpTransport->leaveAll();
       r.mStep = 3;
       return false;

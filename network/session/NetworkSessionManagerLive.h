@@ -28,6 +28,8 @@ public:
   static constexpr u16 kSessionPort = 1001;
   static constexpr u16 kPeerPort = 1000;
   static constexpr f32 kLeaveTimeout = 5.0f;
+  // How long a leave waits for its reliable data to be acknowledged.
+  static constexpr f32 kDrainTimeout = 2.0f;
   static constexpr u32 kVoiceMax = 1024;
   enum SessionType : u32 { kTypeNone = 0, kTypeOnline = 1, kTypeSystemLink = 2 };
   enum Event : u32 {
@@ -331,6 +333,7 @@ private:
   }
   static void sessionEvent(u32 event, s32 slot, u32 code, u32 count, const void* record, void* user);
   bool leaveSequence(NetworkRequest& r);
+  void startDrain(NetworkRequest& r);
   s32 reportFailure(NetworkRequest& r, u32 event);
   void setFailure(u32 event, u32 code, u32 kind, u32 detail);
   bool isOnlinePeerSession() const { return mInfo.mId[0] >= 0x80 && mInfo.mId[0] <= 0x9F; }

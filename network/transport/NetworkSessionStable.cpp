@@ -41,6 +41,8 @@ void NetworkSessionStable::resetSlot(Slot& s) {
   s.mRecv0.attach(s.mRecv0Bytes, sizeof s.mRecv0Bytes, false, 0);
   s.mRecv1.attach(s.mRecv1Bytes, sizeof s.mRecv1Bytes, false, 0);
   s.mbSynced = s.mbAckDue = false;
+  s.mbDrainMarked = false;
+  s.mDrainMark = 0;
   s.mLastSend[0] = s.mLastSend[1] = -1.0f;
   s.mResend = 6.0f;
   s.mPacing = sDefaultPacing;
@@ -150,6 +152,26 @@ void NetworkSessionStable::connect(u8 slot, const void* address, bool discoverMt
 void NetworkSessionStable::leaveAll() {
   for (Slot& s : mSlots)
     if (s.mpConnection) s.mpConnection->closeLeave();
+}
+
+void NetworkSessionStable::markDrain() {
+  for (Slot& s : mSlots) {
+    s.mbDrainMarked = s.mpConnection != nullptr;
+    s.mDrainMark = u16(s.mSend0.getSequence() + s.mSend0.getSequenceBytes());
+  }
+}
+
+bool NetworkSessionStable::isDrained() const {
+  for (u8 i = 0; i < kSlotMax; ++i) {
+    const Slot& s = mSlots[i];
+    // A member without a route, or one the transmit step does not serve yet,
+    // would never answer: the leave does not wait on it.
+    if (i == mSelf || !s.mbDrainMarked || !isEstablished(i) || routeOf(i) == kNoSlot || s.mNonce == 0 ||
+        !s.mbSynced)
+      continue;
+    if (netunit::isAfter(s.mDrainMark, s.mSend0.getSequence())) return false;
+  }
+  return true;
 }
 
 void NetworkSessionStable::setError(Slot& s, u32 code, u32 value) {

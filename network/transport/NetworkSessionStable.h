@@ -59,6 +59,11 @@ public:
   void close(u8 slot);
   void connect(u8 slot, const void* address, bool discoverMtu);
   void leaveAll();
+  // A leave's drain: markDrain notes how far each member's reliable channel
+  // is filled; isDrained tells when every member that can still be reached
+  // has acknowledged all of it (what is put after the mark is not waited on).
+  void markDrain();
+  bool isDrained() const;
   void drop(u8 slot);
   void sleep(u32 seconds);
   void awake();
@@ -126,6 +131,9 @@ private:
     u8 mSend0Bytes[8192], mSend1Bytes[2048], mRecv0Bytes[8192], mRecv1Bytes[2048];
     NetworkUnitPacketPool mSend0, mSend1, mRecv0, mRecv1;
     bool mbSynced = false, mbAckDue = false;
+    // The end of what the reliable channel held at markDrain.
+    bool mbDrainMarked = false;
+    u16 mDrainMark = 0;
     f32 mLastSend[2] = {-1.0f, -1.0f};
     f32 mResend = 6.0f, mPacing = 0.032f;
     s32 mBytesPerPack = 1024;

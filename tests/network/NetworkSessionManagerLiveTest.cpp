@@ -199,6 +199,48 @@ TEST(SessionManagerLive, OnlyTheHostWithOthersSendsReselectHost) {
   ASSERT_TRUE(t.runUntil([&] { return t[0].last(16) != nullptr; }, 10));
 }
 
+// A machine leaves with reliable data still queued for its partner (a
+// game-over choice behind a stream of unit records, more than a frame's
+// packs): the partner gets all of it before it sees the machine go, by
+// either way out. A partner that cannot answer holds the leave no longer
+// than its bound.
+TEST(SessionManagerLive, ALeaveDeliversWhatWasQueuedBeforeThePartnerSeesItGo) {
+  const struct {
+    const char* what;
+    bool quit, blocked;
+  } cases[] = {{"quit", true, false}, {"leave", false, false}, {"quit, the partner cut off", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SessionTrio t(2);
+    ASSERT_TRUE(t.startNetwork(2));
+    ASSERT_TRUE(t.host(4, 0));
+    ASSERT_TRUE(t.join(1));
+    ASSERT_TRUE(t.allReady());
+    if (c.blocked) t.net().sim().setBlocked(nettest::simAddress(1), nettest::simAddress(2), true);
+    t.enter(0);
+    std::vector<u8> record(400);
+    for (u8 n = 0; n < 13; ++n) {
+      record[0] = n;
+      t[0]->sendToMember(record.data(), n == 12 ? 1 : 400, 1);
+    }
+    const f32 start = t[0].mpMachine->mpLibrary->getUptime();
+    c.quit ? t[0]->quitSession() : t[0]->leaveSession();
+    const u32 done = c.quit ? M::kEventQuit : M::kEventLeft;
+    ASSERT_TRUE(t.runUntil([&] { return t[0].last(done) != nullptr; }, 200));
+    if (c.blocked) {
+      EXPECT_LT(t[0].mpMachine->mpLibrary->getUptime() - start, M::kDrainTimeout + 0.2f);
+      continue;
+    }
+    ASSERT_TRUE(t.runUntil([&] { return t[1].last(M::kEventMemberLeft) != nullptr; }, 60));
+    std::vector<u8> got;
+    for (const auto& e : t[1].mEvents) {
+      if (e.mEvent == M::kEventMemberLeft || e.mEvent == M::kEventSessionLost) break;
+      if (e.mEvent == M::kEventData && e.mMember == 0 && !e.mData.empty()) got.push_back(e.mData[0]);
+    }
+    EXPECT_EQ(got, (std::vector<u8>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+  }
+}
+
 TEST(SessionManagerLive, TheOwnConnectionLostOrTheNetworkCheckEndsTheSession) {
   SessionTrio t(2);
   ASSERT_TRUE(t.startNetwork(1));
