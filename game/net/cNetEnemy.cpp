@@ -12,6 +12,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWp.h"
 
 ZE_DTI_DEFINE(cNetEnemy, ZeObject, 0, 0)
 ZE_DTI_DEFINE(cNetEm10, cNetEnemy, 0, 0)
@@ -194,8 +195,15 @@ bool cNetEm10::read(const u8* data, u32 size) {
     em10::dropSubItem(enemy, enemy->mWepType);
   if (s32(x.mHoldState) != enemy->mWepType) {
     if (x.mHoldState == net_enemy::kHoldDrop) {
-      if (uPawn* weapon = enemy->mpWeapon.get()) weapon->setParent(nullptr, -1);
-      enemy->releaseWeapon();
+      uPawn* weapon = enemy->mpWeapon.get();
+      if (uWp2f* gun = weapon ? weapon->castTo<uWp2f>() : nullptr) {
+        // The enemy rides a mounted gun, which is not its child: the gun's
+        // own step lets it off and leaves the gun where it stands.
+        gun->releaseEnemyUser();
+      } else {
+        if (weapon) weapon->setParent(nullptr, -1);
+        enemy->releaseWeapon();
+      }
     } else if (x.mHoldState != net_enemy::kHoldKeep) {
       enemy->takeOutWeapon(enemy->mWepId | net_enemy::kWeaponKindBits, x.mWepNum, true, 0, enemy->mbLefty ? 1 : 0);
     }

@@ -280,6 +280,32 @@ TEST_F(NetEm10, TheWeaponHoldDropsKeepsOrTakesOutAgain) {
   }
 }
 
+// A mounted gun the copy rides is let go by the gun's own step: the copy
+// gets off, the gun stays on its mount, cools down, and is not dropped as a
+// carried weapon would be.
+TEST_F(NetEm10, AHoldOfZeroLetsTheMountedGunGoByItsOwnStep) {
+  uEm10* copy = make();
+  uWp6d mount;
+  uWp2f gun;
+  gun.buildActionTable(gun.getActionTable(), gun.getActionCount());
+  gun.setState(cUnit::kStateActive);
+  gun.setParent(&mount, -1);
+  gun.takeByEnemy(copy);
+  copy->setParent(&gun, 0);
+  copy->mWepType = 3;
+  Bytes b = byHand(3, 0, {0, 0, 0}, 0);
+  b[53] = 0;
+  ASSERT_TRUE(copy->mpNetSync->read(b.data(), u32(b.size())));
+  EXPECT_EQ(copy->mpWeapon.get(), nullptr);
+  EXPECT_EQ(gun.getParentWork(), nullptr);
+  EXPECT_EQ(copy->getParent(), nullptr) << "the copy got off the gun";
+  EXPECT_EQ(gun.getParent(), &mount) << "the gun stays on its mount";
+  EXPECT_FLOAT_EQ(gun.mEnemyCoolDown, uWp2f::kEnemyCoolDown);
+  EXPECT_FALSE(copy->mFlag3 & uEm10::kPlaceWeaponDropped);
+  gun.setParent(nullptr, -1);
+  gun.clearActions();
+}
+
 // The waits (0, 1) are requested only when they change the copy's action;
 // other actions are requested even when they repeat. The erase record's
 // flag sets whether the copy is drawn.
