@@ -1312,6 +1312,11 @@ def guest_meets_a_humanoid(a, b, follow):
         # the guest goes to him there and draws one off, to the nearer
         # humanoid otherwise.
         line = walk.line()
+        # A session lost while he goes (its members fewer than the two)
+        # ends the wait at once, told with both traces.
+        if " members 2 " not in line:
+            b.fail("copy B's trace tells the session gone while he went for a humanoid: %s / %s" %
+                   (line, follow[a.name].lines[-1][1]))
         humanoids = yard_humanoids(line).values()
         host = trace_players(line).get(0)
         if host and any(math.hypot(x - host[0], z - host[2]) < HOST_DANGER for x, z in humanoids):
