@@ -28,8 +28,9 @@ public:
   static constexpr u16 kSessionPort = 1001;
   static constexpr u16 kPeerPort = 1000;
   static constexpr f32 kLeaveTimeout = 5.0f;
-  // How long a leave waits for its reliable data to be acknowledged.
-  static constexpr f32 kDrainTimeout = 2.0f;
+  // How long a leave waits for its reliable data to be acknowledged: a full
+  // send pool (8 KB) at the slowest pace the rate adaptation sets goes in 4 s.
+  static constexpr f32 kDrainTimeout = 5.0f;
   static constexpr u32 kVoiceMax = 1024;
   enum SessionType : u32 { kTypeNone = 0, kTypeOnline = 1, kTypeSystemLink = 2 };
   enum Event : u32 {

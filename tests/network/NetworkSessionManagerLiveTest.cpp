@@ -226,7 +226,7 @@ TEST(SessionManagerLive, ALeaveDeliversWhatWasQueuedBeforeThePartnerSeesItGo) {
     const f32 start = t[0].mpMachine->mpLibrary->getUptime();
     c.quit ? t[0]->quitSession() : t[0]->leaveSession();
     const u32 done = c.quit ? M::kEventQuit : M::kEventLeft;
-    ASSERT_TRUE(t.runUntil([&] { return t[0].last(done) != nullptr; }, 200));
+    ASSERT_TRUE(t.runUntil([&] { return t[0].last(done) != nullptr; }, 400));
     if (c.blocked) {
       EXPECT_LT(t[0].mpMachine->mpLibrary->getUptime() - start, M::kDrainTimeout + 0.2f);
       continue;
