@@ -93,6 +93,7 @@ public:
   // follows and a left-handed player mirrors).
   void play(u32 motion, f32 blend, f32 frame, u32 attr, u32 options = 3);
   bool isMotionOver() const;
+  // Written by holdUnits alone (getPlayer relies on it holding a player).
   cUnitHandle mpPlayer;
   cUnitHandle mpDoor;
   u8 mStepNo = 0;

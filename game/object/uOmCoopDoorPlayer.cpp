@@ -69,10 +69,10 @@ void doorPlMainStatus(bool on) {
 
 }  // namespace
 
-uPlayer* cOmCoopEventPl::getPlayer() const {
-  cUnit* unit = mpPlayer.get();
-  return unit ? unit->castTo<uPlayer>() : nullptr;
-}
+// Asked several times a frame by every step of the event: the class was
+// checked once, when holdUnits stored the handle (the only writer), and a
+// handle to a deleted unit reads null, so the unit is that player or none.
+uPlayer* cOmCoopEventPl::getPlayer() const { return static_cast<uPlayer*>(mpPlayer.get()); }
 
 uPlayer* cOmCoopEventPl::holdUnits(cUnit* door) {
   cUnit* owner = getOwner();

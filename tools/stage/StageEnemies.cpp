@@ -8,6 +8,16 @@
 
 namespace stagetool {
 
+namespace {
+u32 sExtraYard = 0;
+}  // namespace
+
+bool setExtraYardHumanoids(u32 count) {
+  if (count > kExtraYardMax) return false;
+  sExtraYard = count;
+  return true;
+}
+
 cSetInfoEm10* placedHumanoid(const StageEnemyRow& row) {
   auto* record = new cSetInfoEm10;
   record->setName("em10");
@@ -44,6 +54,8 @@ std::unique_ptr<rLayout> stageDressedEnemyList() {
     record->mbLefty = row.mbLefty;
     list->addSetInfo(new rLayout::SetInfo(kStageEnemyClass, record));
   }
+  for (u32 n = 0; n < sExtraYard; ++n)
+    list->addSetInfo(new rLayout::SetInfo(kStageEnemyClass, placedHumanoid(kExtraYardRows[n])));
   return list;
 }
 

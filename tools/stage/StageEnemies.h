@@ -59,6 +59,23 @@ constexpr StageDressedEnemyRow kStageEnemyRows2[] = {
     {{{1400.0f, 0.0f, 1250.0f}, 300.0f, 400.0f, 200.0f, false, {0, 0, 0}}, 0x70100, 100},
 };
 
+// A heavier stage 100 for traffic measurements only (stagebuild's
+// --extra-yard-humanoids, into a tree of the run's own, never the shipped
+// one): up to this many plain humanoids more in list 6, along the yard's
+// north side, each keeping to the area round its place.
+constexpr StageEnemyRow kExtraYardRows[] = {
+    {{-250.0f, 0.0f, 1350.0f}, 300.0f, 400.0f, 200.0f, false, {0, 0, 0}},
+    {{150.0f, 0.0f, 1350.0f}, 300.0f, 400.0f, 200.0f, false, {0, 0, 0}},
+    {{800.0f, 0.0f, 1350.0f}, 300.0f, 400.0f, 200.0f, false, {0, 0, 0}},
+    {{1100.0f, 0.0f, 1350.0f}, 300.0f, 400.0f, 200.0f, false, {0, 0, 0}},
+    {{1700.0f, 0.0f, 1350.0f}, 300.0f, 400.0f, 200.0f, false, {0, 0, 0}},
+    {{1900.0f, 0.0f, 1350.0f}, 300.0f, 400.0f, 200.0f, false, {0, 0, 0}},
+};
+constexpr u32 kExtraYardMax = sizeof kExtraYardRows / sizeof kExtraYardRows[0];
+// How many of them the next stage 100 written carries (0 unless set); false
+// past kExtraYardMax.
+bool setExtraYardHumanoids(u32 count);
+
 // Stage 114's enemy list 0: two humanoids ahead of the chapter's start,
 // facing it, in sight of the players there and of the partner behind them.
 // Their search circles stop short of the start, so they do not come at the

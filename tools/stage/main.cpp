@@ -7,9 +7,14 @@
 // player set's archives (with the weapons' cartridge objects) under a
 // resource root.
 //   stagebuild <root>
+//   stagebuild <root> --extra-yard-humanoids N   (stage 100 alone, with N
+//       more humanoids in the yard: a tree for traffic measurements)
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "tools/stage/StageDataFiles.h"
+#include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageFigures.h"
 #include "tools/stage/StageWriter.h"
 
@@ -36,8 +41,19 @@ bool writeScoreAttackStages(const char* root) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[2], "--extra-yard-humanoids") == 0) {
+    char* end = nullptr;
+    const unsigned long count = std::strtoul(argv[3], &end, 10);
+    if (*argv[3] == '\0' || *end != '\0' || !stagetool::setExtraYardHumanoids(u32(count < 100 ? count : 100))) {
+      std::fprintf(stderr, "stagebuild: --extra-yard-humanoids takes 0 to %u\n", stagetool::kExtraYardMax);
+      return 2;
+    }
+    if (stagetool::writeStage100(argv[1])) return 0;
+    std::fprintf(stderr, "stagebuild: cannot write stage 100 under %s\n", argv[1]);
+    return 1;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: stagebuild <root>\n");
+    std::fprintf(stderr, "usage: stagebuild <root> [--extra-yard-humanoids N]\n");
     return 2;
   }
   if (stagetool::writeStage100(argv[1]) && stagetool::writeStageCopy(argv[1], stagetool::kNewGameStage) &&

@@ -696,4 +696,29 @@ TEST_F(EnemyPlacement, StageEnemyListPlacesItsHumanoids) {
   }
 }
 
+// The traffic run's heavier stage 100: the extra yard humanoids follow the
+// dressed pair in list 6 (read back from the bytes), a count past the rows
+// is refused and leaves the last one, and 0 gives the shipped list again.
+TEST_F(EnemyPlacement, ExtraYardHumanoidsFollowTheDressedPairUntilTurnedOff) {
+  setStage(100);
+  const u32 dressed = u32(std::size(stagetool::kStageEnemyRows2));
+  ASSERT_TRUE(stagetool::setExtraYardHumanoids(stagetool::kExtraYardMax));
+  EXPECT_FALSE(stagetool::setExtraYardHumanoids(stagetool::kExtraYardMax + 1));
+  std::vector<u8> bytes = stagetool::placementListFile(*stagetool::stageDressedEnemyList());
+  ASSERT_TRUE(stagetool::setExtraYardHumanoids(0));
+  ZeMemoryStream in(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
+  rLayout list;
+  ASSERT_TRUE(list.load(&in));
+  ASSERT_EQ(list.getSetInfoCount(), dressed + stagetool::kExtraYardMax);
+  for (u32 n = 0; n < stagetool::kExtraYardMax; ++n) {
+    const rLayout::SetInfo* entry = list.getSetInfo(dressed + n);
+    EXPECT_STREQ(entry->mUnitClass.getText(), stagetool::kStageEnemyClass);
+    auto* record = entry->mpInfo ? entry->mpInfo->castTo<cSetInfoEm10>() : nullptr;
+    ASSERT_NE(record, nullptr) << n;
+    EXPECT_EQ(record->mPosition.x, stagetool::kExtraYardRows[n].mPos[0]) << n;
+    EXPECT_EQ(record->mPosition.z, stagetool::kExtraYardRows[n].mPos[2]) << n;
+  }
+  EXPECT_EQ(stagetool::stageDressedEnemyList()->getSetInfoCount(), dressed);
+}
+
 }  // namespace enemyrecordtest
