@@ -1673,6 +1673,15 @@ def guest_out_of_holds(b, follow, seconds):
     return None
 
 
+def paused(picture):
+    """The pause shown: its label's white glyphs fill a part of their box (a
+    pale sky behind the box fills all of it: taken for the label, a press
+    opened the pause and the host stood in it), and its list's words show
+    below (where the crane's chain alone can light some)."""
+    label = picture.count(route_steps.PAUSE_LABEL, route_steps.bright)
+    return 50 <= label <= 4000 and picture.count(route_steps.PAUSE_LIST, route_steps.bright) >= 300
+
+
 def guest_killed(a, b, follow):
     """The guest is killed mid-stage (SIGKILL): within 60 s the host's trace
     gives slot 1 to the computer (control kind 1), the host alone in its
@@ -1692,7 +1701,6 @@ def guest_killed(a, b, follow):
     end = killed + 60
     picture = a.read()
     picture.save_png("two_copies_host_after_kill.png")
-    paused = lambda p: p.count(route_steps.PAUSE_LABEL, route_steps.bright) >= 50
     if paused(picture):
         route_steps.say("copy A shows its pause: closed")
         if not route_steps.press_until(a, "BackSpace", lambda p: not paused(p)):
