@@ -84,8 +84,11 @@ bool cNetRecordItemClaim::apply() const {
     return true;
   }
   // The first claim to reach the host takes the entry; a later one while
-  // it is held is refused.
-  const bool granted = items && item && items->reserveForPlayer(item->mItemSerial, mPlayer);
+  // it is held is refused. The holder's own claim asked again (his wait for
+  // the first answer ran out while it was on its way) is answered the same:
+  // granted, and nothing is granted twice.
+  const bool held = items && item && items->getReservation(item->mItemSerial) == u8(1u << mPlayer);
+  const bool granted = held || (items && item && items->reserveForPlayer(item->mItemSerial, mPlayer));
   // The host's copy of the player points at the item too, so its later
   // release names it.
   if (uPlayer* player = netrecordclaim::claimPlayerOf(mPlayer); player && item) player->setItemActionTarget(item);
@@ -140,17 +143,26 @@ bool cNetRecordItemClaimAnswer::apply() const {
   uPlayer* player = netrecordclaim::claimPlayerOf(mPlayer);
   if (!player) return false;
   uItem* item = cNetRecordItemState::findLiveItem(mWorkId);
-  if (player->mbNetWait && item) {
+  const uNoxModel* target = player->getItemActionTarget();
+  // Only the answer about the item waited for ends the wait: one about
+  // another item is a late answer to an earlier claim.
+  const bool waitedFor = player->mbNetWait && (!target || target->mWorkId == u32(mWorkId));
+  if (waitedFor && item) {
     player->mbNetWait = 0;
     player->mNetWaitResult = mAnswer;
     player->setItemActionTarget(item);
     return true;
   }
-  if (player->mbNetWait) {
+  if (waitedFor) {
     player->mbNetWait = 0;
     player->mNetWaitResult = kRefused;
   }
-  // The item went (or nobody waits any more): the host frees the claim.
+  // A grant of the item whose wait already ended granted answers the
+  // same claim asked again: the claim stands.
+  if (!player->mbNetWait && mAnswer == kGranted && item && target == item &&
+      player->mNetWaitResult == kGranted)
+    return true;
+  // The item went (or nobody waits for it any more): the host frees the claim.
   if (sNoxNetwork* network = sNoxNetwork::get()) network->sendItemRelease(mPlayer, mWorkId);
   return true;
 }

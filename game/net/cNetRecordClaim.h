@@ -35,8 +35,9 @@ struct cNetRecordItemClaim {
   bool validate(const u8* data, size_t size);
   // The host's handling (validated records only). A release clears the
   // claim when the player holds it. A claim is granted when the entry has a
-  // unit and nobody holds a claim on it (the claim byte becomes 1 << player)
-  // and refused otherwise; either way the answer goes to the member.
+  // unit and nobody holds a claim on it (the claim byte becomes 1 << player),
+  // granted again when that player holds it already (his claim asked
+  // again), and refused otherwise; either way the answer goes to the member.
   bool apply() const;
   static bool take(const u8* data, size_t size);
 };
@@ -60,9 +61,11 @@ struct cNetRecordItemClaimAnswer {
   size_t write(u8* out, size_t size) const;
   // False without a diagnostic for an answer to another member.
   bool validate(const u8* data, size_t size);
-  // While the player waits and the item is still there, the answer ends the
-  // wait and the item stays the player's target. Otherwise a waiting player
-  // is refused, and the claim is released so the host frees it.
+  // While the player waits for this item and it is still there, the answer
+  // ends the wait and the item stays the player's target; a waiting player
+  // whose item went is refused. A grant of the item the player's wait
+  // already ended granted for changes nothing (the claim asked again);
+  // any other answer is released so the host frees the claim.
   bool apply() const;
   static bool take(const u8* data, size_t size);
 };

@@ -47,8 +47,9 @@ or thrown: his hand stays empty there (neither trace may show him placing
 one).
 Last the guest is killed (SIGKILL):
 within 60 s the host's trace gives slot 1 to the computer, the host alone,
-tells every shared unit his; whether the computer moves slot 1 is told
-(checked with GW_TWO_COPIES_PARTNER=1).
+tells every shared unit his, and the computer moves slot 1 as the host
+walks away (the guest struggled out of any hold first; only told with
+GW_TWO_COPIES_PARTNER=0).
 With GW_TWO_COPIES_LOSS=1 both copies lose a tenth of the datagrams each
 way and delay each by 50 ms ([NETWORK] SimLoss and SimDelayMs), and after
 the host's walk the guest's trace must agree with the host's from 2 s after
@@ -1649,11 +1650,41 @@ def trace_others(line):
 # from where it stood when taken where the partner think moves him.
 PARTNER_MOVES = 20.0
 # On stage 100 the partner think (its story's hold: before progress 1160 it
-# only follows, steps aside or guards) has not yet been seen to move the slot
-# within the 60 s, the host held by the yard's humanoids as he walks: that
-# part is required with GW_TWO_COPIES_PARTNER=1, else told.
-PARTNER_REQUIRED = os.environ.get("GW_TWO_COPIES_PARTNER") == "1"
+# only follows, steps aside or guards) follows the host as he walks away,
+# but not while a humanoid holds slot 1: a guest killed in a hold left a
+# partner that stood there (half the watched runs). The guest struggles
+# out first (GUEST_FREE_SECONDS at most); the move is required, only told
+# with GW_TWO_COPIES_PARTNER=0.
+PARTNER_REQUIRED = os.environ.get("GW_TWO_COPIES_PARTNER", "1") != "0"
 PARTNER_WATCH = 10.0
+GUEST_FREE_SECONDS = 20.0
+
+
+def guest_out_of_holds(b, follow, seconds):
+    """Copy B focused, the guest struggles while his own trace tells him
+    held, until two of its lines running tell him free: the line that
+    does, or None when `seconds` pass first."""
+    b.read()  # raises copy B and gives it the focus
+    since, end = time.monotonic(), time.monotonic() + seconds
+    while time.monotonic() < end:
+        follow[b.name].poll()
+        rows = [line for t, line in follow[b.name].lines if t >= since]
+        if len(rows) >= 2 and all(trace_actions(line).get(1) not in HELD_ACTIONS for line in rows[-2:]):
+            return rows[-1]
+        if rows and trace_actions(rows[-1]).get(1) in HELD_ACTIONS:
+            struggle(1.0)
+        else:
+            time.sleep(0.3)
+    return None
+
+
+def paused(picture):
+    """The pause shown: its label's white glyphs fill a part of their box (a
+    pale sky behind the box fills all of it: taken for the label, a press
+    opened the pause and the host stood in it), and its list's words show
+    below (where the crane's chain alone can light some)."""
+    label = picture.count(route_steps.PAUSE_LABEL, route_steps.bright)
+    return 50 <= label <= 4000 and picture.count(route_steps.PAUSE_LIST, route_steps.bright) >= 300
 
 
 def guest_killed(a, b, follow):
@@ -1665,13 +1696,16 @@ def guest_killed(a, b, follow):
     him to follow from the kill on: S for 3 s (back the way he came,
     towards the guest's start), then W, each again while slot 1 stands. A
     pause shown on the host is closed first ("two_copies_host_after_kill.png"
-    is his picture at the kill)."""
+    is his picture at the kill). The guest is killed out of any humanoid's
+    hold, as far as his struggle gets him in GUEST_FREE_SECONDS."""
+    free = guest_out_of_holds(b, follow, GUEST_FREE_SECONDS)
+    route_steps.say("copy B's player is out of any hold before the kill: %s" % free if free else
+                    "copy B's player is still held %.0f s on: killed held" % GUEST_FREE_SECONDS)
     b.proc.kill()
     killed = time.monotonic()
     end = killed + 60
     picture = a.read()
     picture.save_png("two_copies_host_after_kill.png")
-    paused = lambda p: p.count(route_steps.PAUSE_LABEL, route_steps.bright) >= 50
     if paused(picture):
         route_steps.say("copy A shows its pause: closed")
         if not route_steps.press_until(a, "BackSpace", lambda p: not paused(p)):
@@ -1715,13 +1749,17 @@ def guest_killed(a, b, follow):
         route_steps.say("copy A's computer moved slot 1 %.0f units %.1f s after copy B was killed: %s" %
                         (apart(trace_players(taken[1]).get(1), trace_players(moved[1]).get(1)),
                          moved[0] - killed, moved[1]))
-    elif PARTNER_REQUIRED:
-        a.fail("copy A's computer did not move slot 1 within 60 s of its partner's end (from %s): %s" %
-               (trace_players(taken[1]).get(1), last))
-    else:
-        route_steps.say("copy A's computer has not moved slot 1 (from %s) in the %.0f s after taking it, the host "
-                        "walking %d times (not required without GW_TWO_COPIES_PARTNER=1): %s" %
-                        (trace_players(taken[1]).get(1), end - taken[0], walks, last))
+        return
+    # A humanoid's hold keeps him where he is: how many of the host's lines
+    # since the take tell him held.
+    after = [line for t, line in follow[a.name].lines if t >= taken[0]]
+    held = sum(1 for line in after if trace_actions(line).get(1) in HELD_ACTIONS)
+    if PARTNER_REQUIRED:
+        a.fail("copy A's computer did not move slot 1 within 60 s of its partner's end (from %s; held on %d of "
+               "%d lines): %s" % (trace_players(taken[1]).get(1), held, len(after), last))
+    route_steps.say("copy A's computer has not moved slot 1 (from %s; held on %d of %d lines) in the %.0f s after "
+                    "taking it, the host walking %d times (not required with GW_TWO_COPIES_PARTNER=0): %s" %
+                    (trace_players(taken[1]).get(1), held, len(after), end - taken[0], walks, last))
 
 
 def play_checks(a, b, follow, take=True):

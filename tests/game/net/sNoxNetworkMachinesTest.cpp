@@ -1538,6 +1538,72 @@ TEST_F(ItemMachines, AStageItemTakenOnEitherMachineGoesOnBoth) {
   }
 }
 
+// The guest's claim goes out while both machines hear nothing of each other
+// for longer than his answer wait: the wait runs out refused, he asks again
+// before the network comes back, and then both claims reach the host in
+// turn. The host answers the holder's claim asked again as the first (both
+// granted, nothing granted twice), the first answer ends the second wait,
+// and the second changes nothing: the claim stays the guest's on the host
+// until he takes the item. With a gap shorter than the wait the one claim
+// is simply granted late.
+TEST_F(ItemMachines, AClaimAskedAgainAfterItsWaitRanOutIsGrantedTheSameAndStays) {
+  if (HasFatalFailure()) return;
+  const struct {
+    const char* mName;
+    f32 mGapSeconds;
+    bool mAskAgain;
+  } kCases[] = {{"a gap past the wait, asked again", cNetRecordItemClaim::kAnswerWait + 0.5f, true},
+                {"a gap within the wait", 3.0f, false}};
+  sFps* fps = sFps::get();
+  const f32 savedDelta = fps->mDeltaSec;
+  fps->mDeltaSec = 0.033f;
+  for (u32 n = 0; n < std::size(kCases); ++n) {
+    const auto& c = kCases[n];
+    SCOPED_TRACE(c.mName);
+    uItem* copy[2] = {};
+    place(copy, mZone[n]);
+    if (HasFatalFailure()) break;
+    const u32 refused = cNetRecord::getReportCount();
+    uPlayer* p = mpPlayer[1];
+    // One frame of both machines with the guest's wait counting down.
+    auto step = [&] {
+      itemFrame();
+      enter(1);
+      p->pollNetItemConfirm();
+      N::setInstance(mpMain);
+    };
+    enter(1);
+    p->setItemActionTarget(copy[1]);
+    mpNet->sim().setBlocked(nettest::simAddress(1), nettest::simAddress(2), true);
+    ASSERT_TRUE(nox(1).requestItemClaim(p, false));
+    const u32 gapFrames = u32(c.mGapSeconds / 0.033f);
+    for (u32 f = 0; f < gapFrames; ++f) {
+      step();
+      if (c.mAskAgain && p->mbNetWait == 0 && p->mNetWaitResult == cNetRecordItemClaimAnswer::kRefused) {
+        // The wait ran out with nothing heard: he asks again at once.
+        enter(1);
+        ASSERT_TRUE(nox(1).requestItemClaim(p, false));
+      }
+    }
+    mpNet->sim().setBlocked(nettest::simAddress(1), nettest::simAddress(2), false);
+    for (u32 f = 0; f < 120 && p->mbNetWait; ++f) step();
+    EXPECT_EQ(p->mbNetWait, 0);
+    EXPECT_EQ(p->mNetWaitResult, cNetRecordItemClaimAnswer::kGranted);
+    // Every answer and whatever it leads to lands.
+    for (u32 f = 0; f < 90; ++f) step();
+    enter(0);
+    EXPECT_EQ(mItems[0]->getReservation(copy[0]->mItemSerial), 0x2) << "the claim is the guest's on the host";
+    EXPECT_EQ(cNetRecord::getReportCount(), refused);
+    // He takes it; both machines let it go.
+    enter(1);
+    EXPECT_NE(p->takeItemUnit(copy[1]), nullptr);
+    for (u32 f = 0; f < 30; ++f) itemFrame();
+    EXPECT_FALSE(copy[0]->isAlive());
+    EXPECT_FALSE(copy[1]->isAlive());
+  }
+  fps->mDeltaSec = savedDelta;
+}
+
 // Each machine keeps its own stage objects, as two copies of the program do:
 // one object manager per machine, the one of the machine whose turn it is
 // live; both place the same objects in the same order, so they share work ids.

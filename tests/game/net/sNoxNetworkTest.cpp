@@ -560,13 +560,14 @@ TEST_F(CoopManagers, TheHostGrantsTheFirstItemClaimAndItsAnswerEndsTheGuestsWait
   ASSERT_TRUE(deliver(claims[0]));
   EXPECT_EQ(items.getReservation(item->mItemSerial), 0x2) << "claim byte 1 << player 1";
   EXPECT_EQ(remote->mTargetItemSerial, item->mItemSerial);
-  ASSERT_TRUE(deliver(claims[0]));  // asked again while held: refused, no change
+  // Asked again by its holder (his wait ran out): the same grant, no change.
+  ASSERT_TRUE(deliver(claims[0]));
   EXPECT_EQ(items.getReservation(item->mItemSerial), 0x2);
   const std::vector<Bytes> answers = sentRecords(cNetRecord::kChannelPlayer, cNetRecordItemClaimAnswer::kType);
   ASSERT_EQ(answers.size(), 2u);
   // Channel 5, type 24, member 0, target player 1: answer, member 1, work id.
   EXPECT_EQ(answers[0], (Bytes{0x80, 0x12, 0x00, 0x18, 0, 1, lo, hi}));
-  EXPECT_EQ(answers[1], (Bytes{0x80, 0x12, 0x00, 0x18, 1, 1, lo, hi}));
+  EXPECT_EQ(answers[1], answers[0]);
   // The host's own player claims here and knows at once.
   uPlayer* hostPlayer = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 0);
   ASSERT_NE(hostPlayer, nullptr);
@@ -580,6 +581,14 @@ TEST_F(CoopManagers, TheHostGrantsTheFirstItemClaimAndItsAnswerEndsTheGuestsWait
   // The release frees it.
   ASSERT_TRUE(deliver(releases[1]));
   EXPECT_EQ(items.getReservation(item->mItemSerial), 0);
+  // Held by the host's player, the guest's claim is refused.
+  ASSERT_TRUE(items.reserveForPlayer(item->mItemSerial, 0));
+  nettest::sentLog().forget();
+  ASSERT_TRUE(deliver(claims[0]));
+  EXPECT_EQ(items.getReservation(item->mItemSerial), 0x1);
+  EXPECT_EQ(sentRecords(cNetRecord::kChannelPlayer, cNetRecordItemClaimAnswer::kType),
+            (std::vector<Bytes>{{0x80, 0x12, 0x00, 0x18, 1, 1, lo, hi}}));
+  items.releaseForPlayer(item->mItemSerial, 0);
   sPlayer::get()->removePlayer(remote);
 
   // The guest again: the host's answer ends its player's wait, granted; an
