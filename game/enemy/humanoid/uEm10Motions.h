@@ -38,6 +38,8 @@ enum Key : s32 {
   kAim = 61,
   kShot = 63,
 };
+// The search wait's key: the kit's stand plays at it, as a cycle.
+constexpr s32 kWaitSearch = 58;
 
 // The packed motion number key `key` plays (list << 8 | index).
 constexpr s32 motionOfKey(s32 key) { return kBaseList << 8 | key; }
@@ -45,9 +47,13 @@ constexpr s32 motionOfKey(s32 key) { return kBaseList << 8 | key; }
 // The cycles (waiting, walking, running, backing, climbing, aiming) play
 // on the whole body and loop, each cycle's end seen by the action that
 // walks on; every other key plays once on layer 0 and holds at its end,
-// where its action finishes.
+// where its action finishes. The search wait is a cycle too: an idle
+// enemy's think asks for it again each time it finishes, and its start
+// keeps a motion already playing, so a search wait held at its end would
+// finish again in every frame (and each request goes to the co-op peers).
 constexpr bool keyLoops(s32 key) {
-  return key == kWait || key == kWalk || key == kRun || key == kBack || key == kClimb || key == kAim;
+  return key == kWait || key == kWaitSearch || key == kWalk || key == kRun || key == kBack || key == kClimb ||
+         key == kAim;
 }
 
 // The numbers the actions play themselves, outside the keys' list, that the

@@ -16,6 +16,8 @@
 #include "game/net/cNetEnemy.h"
 #include "resource/rMotionList.h"
 #include "tests/game/enemy/IntelTestWorld.h"
+#include "tests/resource/cFileImageTestSupport.h"
+#include "tools/stage/StageEnemies.h"
 
 namespace {
 
@@ -450,6 +452,41 @@ TEST_F(Em10Init, KeysPlayTheirRowOfTheMotionVariationTableForEveryWeaponType) {
   EXPECT_EQ(e->mMotVar.getVariation(), 2);
   EXPECT_EQ(e->mMotVar.getRecordTable(), em10_motion::recordTable());
   ASSERT_NE(e->mMotVar.find(em10_motion::kRun, 3, 2), nullptr);
+}
+
+// An idle enemy's think asks for the search wait again each time it
+// finishes (the wait's rule decides anew, and an idle decision without a
+// goto order is the search wait), and the wait's start keeps its motion
+// when it already plays. On the kit's key list the wait must then finish
+// once a cycle of its stand: held at its end, it finished in every frame,
+// and every request went to the co-op peers as an enemy sync record.
+TEST_F(Em10Init, TheSearchWaitAskedAgainAtEachFinishEndsOncePerCycleOfItsStand) {
+  uEm10* e = make<uEm10>();
+  ASSERT_NE(e, nullptr);
+  e->setMotionVariation(0);
+  e->buildActionTable(e->getActionTable(), e->getActionCount());
+  auto* keys = new rMotionList;
+  ASSERT_TRUE(loadBytes(*keys, stagetool::enemyResourceFile(&rMotionList::DTI, em10_motion::kBaseList)));
+  e->setMotionList(keys, em10_motion::kBaseList);
+  keys->release();
+  const rMotionList::Motion* stand = keys->getMotion(u32(em10_motion::kWaitSearch));
+  ASSERT_NE(stand, nullptr);
+  const u32 cycle = stand->mFrameNum;
+  constexpr u32 kCycles = 4;
+  constexpr s32 kWaitSearchAction = 1;
+  ASSERT_TRUE(e->requestAction(kWaitSearchAction, uPawn::kNetFlagLocal, nullptr, -1, 0));
+  u32 requests = 1;
+  for (u32 frame = 0; frame < kCycles * cycle; ++frame) {
+    e->stepAction();
+    e->advanceMotion();
+    if (!e->mbActEnd) continue;
+    e->mbActEnd = 0;
+    ASSERT_TRUE(e->requestAction(kWaitSearchAction, uPawn::kNetFlagLocal, nullptr, -1, 0));
+    ++requests;
+  }
+  EXPECT_EQ(e->mMotion[0].mMotionNo, u32(em10_motion::motionOfKey(em10_motion::kWaitSearch)));
+  EXPECT_GE(requests, kCycles - 1) << "the wait still finishes with its stand";
+  EXPECT_LE(requests, kCycles + 1) << "over " << kCycles * cycle << " frames of a " << cycle << "-frame stand";
 }
 
 }  // namespace
