@@ -17,8 +17,11 @@
 // player's item in hand on this machine (its id and cell), so a run can tell
 // which item the other copy shows in the partner's hand; then, per shared
 // table (enemies, objects, items), the units another member drives, so a
-// run can tell that a departed member's units all came to this one; last
-// each shared enemy's owner, action, place and target. With GW_NETLOG=1
+// run can tell that a departed member's units all came to this one; then
+// each shared enemy's owner, action, place and target; last each co-op
+// door's engaged players (a hexadecimal digit of slot bits, in the doors'
+// order), so a run can tell that one copy's press at a door reached the
+// other's. With GW_NETLOG=1
 // in the environment the network layer's log
 // lines go to the error output as well, so that a session that ends without
 // a word on screen can be read after the run.
@@ -56,7 +59,8 @@ u32 traceDigestStep(u32 hash, u32 value) {
   return hash;
 }
 
-// One digit per unit of the kind: its `state` 1 or 0; "-" for none.
+// One hexadecimal digit per unit of the kind, its `state` (a flag gives 1
+// or 0); "-" for none.
 template <class Kind, class State>
 int traceObjectStates(char* out, size_t size, const char* label, State state) {
   char digits[64];
@@ -64,7 +68,7 @@ int traceObjectStates(char* out, size_t size, const char* label, State state) {
   const sObjModel* objects = sObjModel::get();
   for (s32 n = 0; objects && n < objects->getWorkNum() && count + 1 < sizeof digits; ++n)
     if (uNoxModel* unit = objects->getWork(n))
-      if (const Kind* kind = unit->castTo<Kind>()) digits[count++] = state(*kind) ? '1' : '0';
+      if (const Kind* kind = unit->castTo<Kind>()) digits[count++] = "0123456789abcdef"[unsigned(state(*kind)) & 0xfu];
   if (count == 0) digits[count++] = '-';
   digits[count] = 0;
   return std::snprintf(out, size, " %s %s", label, digits);
@@ -245,6 +249,9 @@ size_t sNoxNetwork::formatTraceLine(char* out, size_t size) {
       n += target >= 0 ? std::snprintf(out + n, size - size_t(n), "%d", target)
                        : std::snprintf(out + n, size - size_t(n), "-");
   }
+  if (n >= 0 && size_t(n) < size)
+    n += traceObjectStates<uOmCoopDoor>(out + n, size - size_t(n), "| engaged",
+                                        [](const uOmCoopDoor& door) { return door.mPlayerMask & 0xfu; });
   if (n >= 0 && size_t(n) < size) n += std::snprintf(out + n, size - size_t(n), "\n");
   return n < 0 ? 0 : (size_t(n) < size ? size_t(n) : size - 1);
 }

@@ -1665,14 +1665,17 @@ protected:
   }
   // The co-op trace's doors and breakable objects on machine i, up to the
   // field after them, with the line's end.
-  std::string objectsOf(u32 i) {
+  std::string objectsOf(u32 i) { return traceFieldOf(i, " | objects "); }
+  // Its doors' engaged players (the line's last field).
+  std::string engagedOf(u32 i) { return traceFieldOf(i, " | engaged "); }
+  std::string traceFieldOf(u32 i, const char* name) {
     enter(i);
     char line[N::kTraceLineMax];
     nox(i).formatTraceLine(line, sizeof line);
     N::setInstance(mpMain);
-    std::string objects = std::strstr(line, " | objects ") ? std::strstr(line, " | objects ") : line;
-    if (const size_t next = objects.find(" | ", 1); next != std::string::npos) objects.replace(next, std::string::npos, "\n");
-    return objects;
+    std::string field = std::strstr(line, name) ? std::strstr(line, name) : line;
+    if (const size_t next = field.find(" | ", 1); next != std::string::npos) field.replace(next, std::string::npos, "\n");
+    return field;
   }
   sObjModel* mpMainObjects = nullptr;
   std::unique_ptr<sObjModel> mObjects[2];
@@ -1735,10 +1738,14 @@ TEST_F(ObjectMachines, ADoorBothPlayersKickOnTheHostOpensOnTheGuest) {
   uOmCoopDoor::onPushPrompt(door[1], 1, 0, 0, 0.0f);
   EXPECT_FALSE(door[1]->testPlayerBit(1)) << "only the host decides";
   EXPECT_TRUE(until([&] { return door[0]->testPlayerBit(1) && door[1]->testPlayerBit(1); }, 30));
+  // Both traces tell the guest's player at the door.
+  EXPECT_EQ(engagedOf(0), " | engaged 2\n");
+  EXPECT_EQ(engagedOf(1), " | engaged 2\n");
   enter(0);
   uOmCoopDoor::onPushPrompt(door[0], 0, 0, 0, 0.0f);
   EXPECT_TRUE(until([&] { return door[1]->testPlayerBit(0); }, 30));
   EXPECT_EQ(door[1]->mPlayerMask & 0xf, 0x3);
+  EXPECT_EQ(engagedOf(1), " | engaged 3\n");
   // (The host's door let the shared player 0 go as his ready action moved
   // to the guest's door; with a player on each machine it keeps him.)
   EXPECT_TRUE(door[0]->testPlayerBit(1));

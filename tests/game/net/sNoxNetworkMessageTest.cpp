@@ -364,8 +364,9 @@ TEST_F(CoopFrame, TheCoopTraceWritesALineASecond) {
 // After the digests the trace tells the placed objects both players act on:
 // each co-op door open or shut and each breakable object broken or whole, in
 // the object table's order; a stage without either shows "-". Then comes
-// each slot's life, "-" for a slot without a player, and last each player's
-// item in hand (id and cell, "0" for an empty hand).
+// each slot's life, "-" for a slot without a player, and each player's item
+// in hand (id and cell, "0" for an empty hand); the line ends with each
+// door's engaged players' slot bits.
 TEST_F(CoopFrame, TheCoopTraceEndsWithTheObjectsStatesEachSlotsLifeAndItsItemInHand) {
   openCoop(kHost);
   char line[N::kTraceLineMax];
@@ -379,7 +380,9 @@ TEST_F(CoopFrame, TheCoopTraceEndsWithTheObjectsStatesEachSlotsLifeAndItsItemInH
   const auto objects = [&] { return field(" | objects ", " | life"); };
   const auto lives = [&] { return field(" | life", " | hand"); };
   const auto hands = [&] { return field(" | hand", " | others"); };
+  const auto engaged = [&] { return field(" | engaged", "\n"); };
   EXPECT_EQ(objects(), " | objects doors - breaks -");
+  EXPECT_EQ(engaged(), " | engaged -");
   EXPECT_EQ(lives(), " | life - - - -");
   EXPECT_EQ(hands(), " | hand - - - -");
   gametest::ModelRoot root;
@@ -413,7 +416,14 @@ TEST_F(CoopFrame, TheCoopTraceEndsWithTheObjectsStatesEachSlotsLifeAndItsItemInH
   manager->update();
   first->mLife = second->mLife = 10;
   EXPECT_EQ(objects(), " | objects doors 0 breaks 00");
+  EXPECT_EQ(engaged(), " | engaged 0");
+  // The guest (slot 1) at the door, then the host too: the slot bits in
+  // one hexadecimal digit, the opened bit left out.
+  door->setPlayerBit(1);
+  EXPECT_EQ(engaged(), " | engaged 2");
+  door->setPlayerBit(0);
   door->mPlayerMask = u8(door->mPlayerMask | uOmCoopDoor::kOpenedBit);
+  EXPECT_EQ(engaged(), " | engaged 3");
   second->mLife = 0;  // broken as a peer's break message leaves it
   EXPECT_EQ(objects(), " | objects doors 1 breaks 01");
   second->mLife = 10;
@@ -436,7 +446,8 @@ TEST_F(CoopFrame, TheCoopTraceEndsWithEachSharedEnemysOwnerActionPlaceAndTarget)
   const auto enemies = [&] {
     net().formatTraceLine(line, sizeof line);
     const char* at = std::strstr(line, " | enemies");
-    return std::string(at ? at : line);
+    const std::string text(at ? at : line);
+    return text.substr(0, text.find(" | engaged")) + "\n";
   };
   EXPECT_EQ(enemies(), " | enemies\n");
   gametest::ModelRoot root;
