@@ -99,7 +99,7 @@ uEm0c::uEm0c() {
   mScrAdj.mSlopeAngleD = kSlope;
   mScrAdj.mSlopeRaiseD = kSlopeRaiseD;
   mpNet = std::make_unique<cNetEm0c>();
-  attachNetRecord(mpNet.get());
+  mpNet->mpOwner = this;
 }
 
 uEm0c::~uEm0c() = default;

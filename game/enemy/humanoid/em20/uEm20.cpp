@@ -109,7 +109,7 @@ uEm20::uEm20() {
   mpAttackSetTable = &kGroupTable;
   mAtkGroup = kHitTable;
   mpNet.reset(new cNetEm20);
-  attachNetRecord(mpNet.get());
+  if (mpNet) mpNet->mpOwner = this;
 }
 
 uEm20::~uEm20() = default;

@@ -94,7 +94,7 @@ uEm22::uEm22() {
   mpAttackSetTable = &em22_unit::kGroupTable;
   mAtkGroup = kHitParamTable;
   mpNet.reset(new cNetEm22);
-  attachNetRecord(mpNet.get());
+  if (mpNet) mpNet->mpOwner = this;
 }
 
 uEm22::~uEm22() = default;
