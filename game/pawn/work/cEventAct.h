@@ -26,6 +26,18 @@ public:
   // One step of the event; answers the new state.
   virtual s32 eventMove() { return kStateFinished; }
 
+  // Event actions start and end many times a second in play (every grab,
+  // door worked together and scripted move makes one), so their blocks come
+  // from a fixed pool kept for them beside the unit heap: a start takes no
+  // heap block. An action larger than a block, or one made while every
+  // block is out, comes from the unit heap as the other actions do.
+  static constexpr u32 kPoolBlockBytes = 512;
+  static constexpr u32 kPoolBlockNum = 64;
+  static void* operator new(size_t size) noexcept;
+  static void operator delete(void* p) noexcept;
+  // The pool's blocks handed out now, for tests and tools.
+  static u32 getPoolBlocksInUse();
+
   s32 mState = kStateNew;
   u32 mExtra = 0;  // free for derived classes
 };

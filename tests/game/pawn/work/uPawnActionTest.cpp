@@ -233,4 +233,65 @@ TEST_F(PawnAction, CancelRequestsActionZero) {
   EXPECT_TRUE(mPawn->mbActionChanged);
 }
 
+// ---- Event action blocks
+
+// An event action too large for a pool block.
+class tWideEvent : public cEventAct {
+  ZE_DTI_DECLARE(tWideEvent)
+public:
+  u8 mPad[cEventAct::kPoolBlockBytes] = {};
+};
+ZE_DTI_DEFINE(tWideEvent, cEventAct, 0, 0)
+
+TEST_F(PawnAction, EventActionsTakePoolBlocksThatGoBackWhenTheyEnd) {
+  const u32 before = cEventAct::getPoolBlocksInUse();
+  for (u32 run = 0; run < 3; ++run) {
+    ASSERT_TRUE(mPawn->startEventAction(&tJournalEvent::DTI, mPawn.get(), s32(run)));
+    mPawn->stepAction();
+    EXPECT_EQ(cEventAct::getPoolBlocksInUse(), before + 1);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(mPawn->getRunningAction()) % 32, 0u);
+    ASSERT_TRUE(mPawn->requestAction(0));
+    mPawn->stepAction();
+    EXPECT_EQ(cEventAct::getPoolBlocksInUse(), before);
+  }
+}
+
+// Each goes back where it came from (the address checker and the leak
+// check would stop a block freed to the wrong place).
+TEST_F(PawnAction, AnEventActionBeyondTheBlocksComesFromTheUnitHeap) {
+  const u32 before = cEventAct::getPoolBlocksInUse();
+  // Too large for a block.
+  ZeObject* wide = tWideEvent::DTI.newInstance();
+  ASSERT_NE(wide, nullptr);
+  EXPECT_EQ(cEventAct::getPoolBlocksInUse(), before);
+  delete wide;
+  // Every block out: the next one comes from the heap.
+  std::vector<ZeObject*> held;
+  while (cEventAct::getPoolBlocksInUse() < cEventAct::kPoolBlockNum) held.push_back(tJournalEvent::DTI.newInstance());
+  ZeObject* spill = tJournalEvent::DTI.newInstance();
+  ASSERT_NE(spill, nullptr);
+  EXPECT_EQ(cEventAct::getPoolBlocksInUse(), cEventAct::kPoolBlockNum);
+  delete spill;
+  EXPECT_EQ(cEventAct::getPoolBlocksInUse(), cEventAct::kPoolBlockNum);
+  for (ZeObject* o : held) delete o;
+  EXPECT_EQ(cEventAct::getPoolBlocksInUse(), before);
+  journal().clear();
+}
+
+// Every event action class of the program fits a block: none falls back to
+// the heap at each start.
+TEST(EventActionBlocks, EveryEventActionClassFitsABlock) {
+  std::vector<const ZeDTI*> open{&cEventAct::DTI};
+  u32 classes = 0;
+  while (!open.empty()) {
+    const ZeDTI* dti = open.back();
+    open.pop_back();
+    for (const ZeDTI* child = dti->getChild(); child; child = child->getNext()) open.push_back(child);
+    if (dti == &tWideEvent::DTI) continue;
+    ++classes;
+    EXPECT_LE(dti->getSize(), cEventAct::kPoolBlockBytes) << dti->getName();
+  }
+  EXPECT_GT(classes, 10u);
+}
+
 }  // namespace
