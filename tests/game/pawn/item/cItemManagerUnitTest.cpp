@@ -96,6 +96,26 @@ TEST_F(EntryUnits, OnlyTheSelectedEntryShowsAndAnEmptyNotReadyOneStaysHidden) {
   EXPECT_TRUE(shown(empty));
 }
 
+// The selection of an equip type is the first live entry of that type, found
+// in the pass that hides the others: a dead entry ahead of it and a second
+// one behind it stay hidden.
+TEST_F(EntryUnits, TheFirstLiveEntryOfTheEquipTypeIsTheOneShown) {
+  setProgress(0);
+  cItem* dead = put(0x301, 0, 2, 0x301);
+  cItem* first = put(0x302, 1, 2, 0x301);
+  cItem* second = put(0x303, 2, 2, 0x301);
+  dead->Alive = false;
+  unitOf(dead)->setDrawEnable(true);
+  mInv.updateUnitDisplay(true, false, cItemManager::kSelectEquip2);
+  EXPECT_TRUE(shown(first));
+  EXPECT_FALSE(shown(second));
+  EXPECT_TRUE(shown(dead)) << "a dead entry's unit is left as it is";
+  // Nothing of equip type 1: nothing shows.
+  mInv.updateUnitDisplay(true, false, cItemManager::kSelectEquip1);
+  EXPECT_FALSE(shown(first));
+  EXPECT_FALSE(shown(second));
+}
+
 // Offline the carried weapon shows from progress 1,177 on (0x115 always); in
 // network play always; and only when asked to.
 TEST_F(EntryUnits, CarriedEntryShowsByProgressIdAndPlayMode) {
