@@ -252,7 +252,11 @@ size_t sNoxNetwork::formatTraceLine(char* out, size_t size) {
   if (n >= 0 && size_t(n) < size)
     n += traceObjectStates<uOmCoopDoor>(out + n, size - size_t(n), "| engaged",
                                         [](const uOmCoopDoor& door) { return door.mPlayerMask & 0xfu; });
-  if (n >= 0 && size_t(n) < size) n += std::snprintf(out + n, size - size_t(n), "\n");
+  // Last the clock the line was written at, in ms (CLOCK_MONOTONIC's, as
+  // every process on the machine reads it): a test reading two copies'
+  // lines a second apart can tell which one came first, and by how much.
+  if (n >= 0 && size_t(n) < size)
+    n += std::snprintf(out + n, size - size_t(n), " | ms %llu\n", static_cast<unsigned long long>(clockMs()));
   return n < 0 ? 0 : (size_t(n) < size ? size_t(n) : size - 1);
 }
 
