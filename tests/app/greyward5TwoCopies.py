@@ -20,7 +20,8 @@ player driven over the network. Then the host walks 3 s with W while the
 guest stands: the guest's picture changes where the host's blue player is
 drawn ("two_copies_guest_before_walk.png", "..._after_walk.png"), both
 traces put each player within 100 units of his place on the other copy
-soon after the host stops, and their shared-unit digests agree 5 s on.
+within 1 s of the host's trace telling him standing (its lines carry the
+moment they were written), and their shared-unit digests agree 5 s on.
 The host then runs (W with Shift; his save's keyboard style runs on the run
 key): both traces show his player's run ("two_copies_guest_sees_run.png"
 is the guest's picture meanwhile), and both tell the same state of every
@@ -52,8 +53,8 @@ walks away (the guest struggled out of any hold first; only told with
 GW_TWO_COPIES_PARTNER=0).
 With GW_TWO_COPIES_LOSS=1 both copies lose a tenth of the datagrams each
 way and delay each by 50 ms ([NETWORK] SimLoss and SimDelayMs), and after
-the host's walk the guest's trace must agree with the host's from 2 s after
-the host's trace told him standing on.
+the host's walk the guest's trace must agree with the host's within 2 s of
+the host's trace telling him standing.
 The steps before the main menu are greyward5SkirmEntry.py's.
 With GW_TWO_COPIES_ENTRY=opening the copies meet at a new story instead
 (both on saves without one): B waits on its list while A starts a new
@@ -470,6 +471,13 @@ def trace_players(line):
     return places
 
 
+def trace_written(line):
+    """The moment a trace line was written, on time.monotonic()'s clock (its
+    last field, the copy's CLOCK_MONOTONIC in ms), or None."""
+    found = re.search(r"\| ms (\d+)$", line.rstrip())
+    return int(found.group(1)) / 1000.0 if found else None
+
+
 def trace_digests(line):
     return line.rsplit("| work", 1)[-1].split("|")[0].split()
 
@@ -566,10 +574,13 @@ def matching_lines(follow, a, b, since, until, match):
 # With GW_TWO_COPIES_LOSS=1 both copies run on a network that loses a tenth
 # of the datagrams each way and delays each by 50 ms ([NETWORK] SimLoss and
 # SimDelayMs), and the players must agree within CONVERGE_SECONDS of the
-# host standing.
+# host standing; without it, within AGREE_SECONDS. Either way they must go
+# on agreeing for WATCH_SECONDS after.
 LOSS = os.environ.get("GW_TWO_COPIES_LOSS") == "1"
 LOSSY_SETTINGS = "SimLoss=10\nSimDelayMs=50\n"
 CONVERGE_SECONDS = 2.0
+AGREE_SECONDS = 1.0
+WATCH_SECONDS = 3.0
 # A player whose place moves less than this between two trace lines (a
 # second apart) stands.
 STANDING_UNITS = 5.0
@@ -583,68 +594,108 @@ def lossy_homes(homes):
             text = f.read()
         with open(path, "w") as f:
             f.write(text.replace("[NETWORK]\n", "[NETWORK]\n" + LOSSY_SETTINGS, 1))
+    route_steps.say("both copies with " + LOSSY_SETTINGS.replace("\n", " ").strip())
+
+
+def written_rows(follow, route):
+    """A copy's trace lines so far as (moment written, line): each line's
+    own clock (the moment it was first read where it has none)."""
+    follow[route.name].poll()
+    return [(trace_written(line) or t, line) for t, line in follow[route.name].lines]
 
 
 def host_stands(follow, a, since, until):
-    """The first line of the host's trace read from `since` on that puts his
-    player where the next line does: (moment read, host line), or None when
-    none comes by `until`."""
-    while time.monotonic() < until:
-        follow[a.name].poll()
-        rows = [(t, line) for t, line in follow[a.name].lines if t >= since]
-        for (t, line), (_, after) in zip(rows, rows[1:]):
-            if apart(trace_players(line).get(0), trace_players(after).get(0)) <= STANDING_UNITS:
-                return t, line
+    """The first line of the host's trace written from `since` on that puts
+    his player where the next line does: (moment written, host line), or
+    None when none comes by `until`."""
+    while True:
+        rows = written_rows(follow, a)
+        for (w, line), (_, after) in zip(rows, rows[1:]):
+            if w >= since and apart(trace_players(line).get(0), trace_players(after).get(0)) <= STANDING_UNITS:
+                return w, line
+        if time.monotonic() >= until:
+            return None
         time.sleep(0.2)
-    return None
 
 
-def converge_after_standing(a, b, follow, stopped):
+def guest_rows_until(follow, b, since, until):
+    """The guest's trace lines written from `since` to `until`, taken once
+    a line written after `until` shows the copy wrote on (5 s at most)."""
+    give_up = until + 5.0
+    while time.monotonic() < give_up:
+        rows = written_rows(follow, b)
+        if rows and rows[-1][0] > until:
+            break
+        time.sleep(0.2)
+    return [(w, line) for w, line in written_rows(follow, b) if since <= w <= until]
+
+
+def players_agree(a, b, follow, stopped):
     """From the host's stop (the moment W was let go): his trace tells him
-    standing; from CONVERGE_SECONDS after that on, every line of the
-    guest's trace (for 3 s) must put the host's player within 100 units of
-    the place he stands at, and the guest's player within 100 units of
-    where the host's trace has him. Each trace is a line a second, each
-    line's moment the one it was first read: the host stood by the moment
-    of his first line at rest, so a guest line read CONVERGE_SECONDS after
-    it tells the guest's copy at least that long after he stood. The first
-    agreeing guest line after the stop (from which on all agree) is told."""
+    standing, and every line of the guest's trace written from AGREE_SECONDS
+    after the host's first line at rest on (CONVERGE_SECONDS under the
+    loss), for WATCH_SECONDS, must put the host's player within 100 units of
+    where the host's copy has him, and the guest's within 100 units of
+    where the host's copy shows him. Each line carries the moment it was
+    written: the host stood by his first line at rest, so a guest line
+    written the limit after it tells the guest's copy at least that long
+    after he stood. The first agreeing guest line after the stop (from
+    which on all agree) is told."""
+    limit = CONVERGE_SECONDS if LOSS else AGREE_SECONDS
     standing = host_stands(follow, a, stopped, stopped + 20)
     if not standing:
         a.fail("copy A's trace does not tell its player standing 20 s after W was let go: %s" %
                follow[a.name].lines[-1][1])
     stood, host_line = standing
-    rest = trace_players(host_line)
-    checked_from, watch_end = stood + CONVERGE_SECONDS, stood + CONVERGE_SECONDS + 3.0
-    while time.monotonic() < watch_end + 0.5:
-        time.sleep(0.2)
-    follow[b.name].poll()
-    guest_rows = [(t, line) for t, line in follow[b.name].lines if stopped <= t <= watch_end]
+    route_steps.say("copy A's player stands by his line written %.2f s after W was let go: %s" %
+                    (stood - stopped, host_line))
+    places = trace_players(host_line)
 
     def together(line):
         there = trace_players(line)
-        return apart(rest.get(0), there.get(0)) <= 100 and apart(rest.get(1), there.get(1)) <= 100
+        return apart(places.get(0), there.get(0)) <= 100 and apart(places.get(1), there.get(1)) <= 100
 
-    # The first guest line from which on every one agrees.
+    rows = guest_rows_until(follow, b, stopped, stood + limit + WATCH_SECONDS)
     agreed = None
-    for t, line in guest_rows:
+    for w, line in rows:
         if not together(line):
             agreed = None
         elif agreed is None:
-            agreed = (t, line)
-    route_steps.say("copy A's player stands (%.1f s after W was let go): %s" % (stood - stopped, host_line))
+            agreed = (w, line)
     if agreed:
-        route_steps.say("under the loss the guest's trace agrees from its line read %.1f s after the host's told "
-                        "him standing (%.1f s after W was let go): %s" %
-                        (agreed[0] - stood, agreed[0] - stopped, agreed[1]))
-    checked = [(t, line) for t, line in guest_rows if t >= checked_from]
+        route_steps.say("the guest's trace agrees from its line written %.2f s after the host's first at rest: %s" %
+                        (agreed[0] - stood, agreed[1]))
+    checked = [row for row in rows if row[0] >= stood + limit]
     if len(checked) < 2:
-        b.fail("copy B wrote %d trace lines in the 3 s from %.0f s after the host stood" %
-               (len(checked), CONVERGE_SECONDS))
-    apart_lines = [line for _, line in checked if not together(line)]
+        b.fail("copy B wrote %d trace lines in the %.0f s from %.0f s after the host stood" %
+               (len(checked), WATCH_SECONDS, limit))
+    apart_lines = [(w, line) for w, line in checked if not together(line)]
     if apart_lines:
-        b.fail("%.0f s after the host stood copy B's trace still puts the players elsewhere than copy A's: %s / %s" %
-               (CONVERGE_SECONDS, host_line, apart_lines[0]))
+        b.fail("%.2f s after the host stood (limit %.0f s) copy B's trace puts the players elsewhere than copy A's: "
+               "%s / %s" % (apart_lines[0][0] - stood, limit, host_line, apart_lines[0][1]))
+
+
+def host_walk(a, follow, start, seconds=3.0):
+    """Copy A's player walks forward on W held `seconds`, held again (three
+    holds at most) until his trace has him 50 units from `start`: the moment
+    W was last let go."""
+    for attempt in range(3):
+        a.read()  # raises copy A and gives it the focus
+        subprocess.run(["xdotool", "keydown", "w"], check=False)
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            for f in follow.values():
+                f.poll()
+            time.sleep(0.1)
+        subprocess.run(["xdotool", "keyup", "w"], check=False)
+        stopped = time.monotonic()
+        time.sleep(1.5)
+        follow[a.name].poll()
+        moved = apart(start, trace_players(follow[a.name].lines[-1][1]).get(0))
+        route_steps.say("copy A's player walked %.0f units (hold %d)" % (moved, attempt + 1))
+        if moved >= 50:
+            return stopped
+    a.fail("copy A's player did not walk on W")
 
 
 def walk_host(a, b, follow):
@@ -659,25 +710,7 @@ def walk_host(a, b, follow):
     before = b.read()
     figure = blue_figure(before)
     before.save_png("two_copies_guest_before_walk.png")
-    stopped = None
-    for attempt in range(3):
-        a.read()  # raises copy A and gives it the focus
-        subprocess.run(["xdotool", "keydown", "w"], check=False)
-        end = time.monotonic() + 3.0
-        while time.monotonic() < end:
-            for f in follow.values():
-                f.poll()
-            time.sleep(0.1)
-        subprocess.run(["xdotool", "keyup", "w"], check=False)
-        stopped = time.monotonic()
-        time.sleep(1.5)
-        follow[a.name].poll()
-        moved = apart(start[a.name].get(0), trace_players(follow[a.name].lines[-1][1]).get(0))
-        route_steps.say("copy A's player walked %.0f units (hold %d)" % (moved, attempt + 1))
-        if moved >= 50:
-            break
-    else:
-        a.fail("copy A's player did not walk on W")
+    stopped = host_walk(a, follow, start[a.name].get(0))
     # The host stands beside the guest and may come into the guest's view
     # only as he walks (or leave it): his place on either picture counts.
     # A loaded machine draws the guest's frames late: its pictures are read
@@ -702,22 +735,7 @@ def walk_host(a, b, follow):
                     (box, 100 * share, figure[:2] if figure else None, figure_after[:2] if figure_after else None))
     if share < 0.2:
         b.fail("copy B's picture did not change where the host's player is drawn")
-    if LOSS:
-        converge_after_standing(a, b, follow, stopped)
-    else:
-        # Each player on both copies: within 100 units of each other from
-        # the first lines written a second after the stop; the time it took
-        # is told.
-        def together(host_line, guest_line):
-            here, there = trace_players(host_line), trace_players(guest_line)
-            return apart(here.get(0), there.get(0)) <= 100 and apart(here.get(1), there.get(1)) <= 100
-
-        found = matching_lines(follow, a, b, stopped + 1.0, stopped + 30, together)
-        if not found:
-            a.fail("the copies' traces put the players over 100 units apart 30 s after the host stopped: %s / %s" %
-                   (follow[a.name].lines[-1][1], follow[b.name].lines[-1][1]))
-        route_steps.say("the traces agree %.1f s after the host stopped: %s / %s" %
-                        (found[0] - stopped, found[1], found[2]))
+    players_agree(a, b, follow, stopped)
     # The shared-unit digests, 5 s after the stop.
     found = matching_lines(follow, a, b, stopped + 5.0, stopped + 40,
                            lambda host_line, guest_line: trace_digests(host_line) == trace_digests(guest_line))
@@ -1804,7 +1822,6 @@ def main():
     entry, checks = chosen
     if LOSS:
         lossy_homes((sys.argv[3], sys.argv[4]))
-        route_steps.say("both copies with " + LOSSY_SETTINGS.replace("\n", " ").strip())
     play_together(os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], checks, entry)
     print("two copies: ok")
 
