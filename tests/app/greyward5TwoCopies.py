@@ -630,6 +630,18 @@ def guest_rows_until(follow, b, since, until):
     return [(w, line) for w, line in written_rows(follow, b) if since <= w <= until]
 
 
+def agrees_with(host_line):
+    """Whether a guest trace line puts the host's player within 100 units of
+    where `host_line` has him, and the guest's within 100 units of where the
+    host's copy shows him."""
+    places = trace_players(host_line)
+
+    def together(line):
+        there = trace_players(line)
+        return apart(places.get(0), there.get(0)) <= 100 and apart(places.get(1), there.get(1)) <= 100
+    return together
+
+
 def players_agree(a, b, follow, stopped):
     """From the host's stop (the moment W was let go): his trace tells him
     standing, and every line of the guest's trace written from AGREE_SECONDS
@@ -649,12 +661,7 @@ def players_agree(a, b, follow, stopped):
     stood, host_line = standing
     route_steps.say("copy A's player stands by his line written %.2f s after W was let go: %s" %
                     (stood - stopped, host_line))
-    places = trace_players(host_line)
-
-    def together(line):
-        there = trace_players(line)
-        return apart(places.get(0), there.get(0)) <= 100 and apart(places.get(1), there.get(1)) <= 100
-
+    together = agrees_with(host_line)
     rows = guest_rows_until(follow, b, stopped, stood + limit + WATCH_SECONDS)
     agreed = None
     for w, line in rows:
