@@ -15,10 +15,9 @@ aim within a couple of seconds of the guest's own, and names the handgun in
 his hand, also on every line of the aim ("two_copies_host_sees_aim.png" and
 the others of greyward5TwoCopies.guest_aims). Last the host walks a
 couple of seconds forward and stands, and the guest's trace must agree with
-his on both players: within 1 s of his stop, or with GW_TWO_COPIES_LOSS=1
-(both copies losing a tenth of the datagrams each way and delaying each by
-50 ms, as CTest runs it) within 2 s of his trace telling him standing
-(greyward5TwoCopies.players_agree).
+his on both players within 1 s of his trace telling him standing, or with
+GW_TWO_COPIES_LOSS=1 (both copies losing a tenth of the datagrams each way
+and delaying each by 50 ms) within 2 s (greyward5TwoCopies.players_agree).
 Usage: greyward5TwoCopiesSecond.py GREYWARD5 DEMO_TREE HOME_A HOME_B, as
 greyward5TwoCopies.py (greyward5TwoCopiesTest.sh runs it as its STEPS)."""
 import math
