@@ -1561,6 +1561,18 @@ def letterboxed(picture):
     return band((0, 0, 1280, 80)) and band((0, 644, 1280, 720)) and route_steps.opening_shown(picture)
 
 
+def last_flow(route):
+    """The flow field of the copy's last trace line ("flow ..."), or what
+    stands in its place."""
+    try:
+        with open(route.trace) as f:
+            lines = f.readlines()
+    except OSError:
+        return "no trace"
+    found = re.search(r"\| (flow [^|]*)", lines[-1]) if lines else None
+    return found.group(1).strip() if found else "none on its last line"
+
+
 def through_the_opening(a, b, gone, seconds=900):
     """Both copies arrange for stage 601 (the host's restart with its
     joiner, each finished by keys), then both show the opening, watched to
@@ -1597,6 +1609,10 @@ def through_the_opening(a, b, gone, seconds=900):
             route.fail("copy %s showed no opening" % route.name)
         if route.name not in playing:
             route.picture.save_png("two_copies_%s_not_playing.png" % who)
+            # What each copy's flow waits on: its area's state, the event
+            # player and the members' reached wait points.
+            for other in (a, b):
+                route_steps.say("copy %s's flow: %s" % (other.name, last_flow(other)))
             route.fail("copy %s did not play after the opening" % route.name)
         route_steps.say("copy %s: %d opening pictures, then play" % (route.name, opening[route.name]))
     b.picture.save_png("two_copies_guest_play.png")
