@@ -2007,7 +2007,8 @@ TEST_F(LossyMachines, PlayersRecordsAndOwnersConvergeAndASilentGuestsUnitsGoToTh
 // now the other). Neither passes a point before the other has reached it
 // (a mark left over from the point before would let it through early), both
 // pass each one within 2 s of the later's arrival (no point runs out its
-// 10 s), and the session keeps both members.
+// 10 s), no mark of the other stays behind once the relays have landed,
+// and the session keeps both members.
 TEST_F(LossyMachines, WaitPointsInARowPassOnBothMachinesOnlyOnceBothReachedEach) {
   if (HasFatalFailure()) return;
   // The guest's start tells the host both are in the game, as its join
@@ -2063,6 +2064,11 @@ TEST_F(LossyMachines, WaitPointsInARowPassOnBothMachinesOnlyOnceBothReachedEach)
       EXPECT_LT(side[i].mPassed[k], later + kTwoSeconds) << "machine " << i;
     }
   }
+  // Once the relays have landed, no machine keeps a mark of the other
+  // member for a point both have left behind: it would let a later one of
+  // that kind through before the other came.
+  until([] { return false; }, kTwoSeconds);
+  for (u32 i = 0; i < 2; ++i) EXPECT_EQ(nox(i).getMember(s32(i ^ 1))->mSyncFlags, 0u) << "machine " << i;
   EXPECT_GT(mpNet->sim().getLostCount(), 0u);
   EXPECT_EQ(nox(0).getPresentCount(), 2);
   EXPECT_EQ(nox(1).getPresentCount(), 2);
