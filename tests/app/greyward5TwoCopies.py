@@ -1573,17 +1573,40 @@ def last_flow(route):
     return found.group(1).strip() if found else "none on its last line"
 
 
+# The last of stage 601's opening events (its event table row).
+OPENING_LAST_ROW = 50
+
+
+def let_in_late(a, b):
+    """Whether copy B's join came after the host's start of stage 601 let
+    members in (under the loss its handshake can take longer than the
+    host's load): the host's trace has his event player idle after the
+    opening's last event while B's trace has no game area yet, B still
+    waiting to be let in. The host lets him in at stage 100 then, by its
+    arrangement there."""
+    return bool(re.match(r"flow \S+ event 0 %d " % OPENING_LAST_ROW, last_flow(a))) and \
+        last_flow(b).startswith("flow - ")
+
+
 def through_the_opening(a, b, gone, seconds=900):
     """Both copies arrange for stage 601 (the host's restart with its
     joiner, each finished by keys), then both show the opening, watched to
     its end with no key pressed (a skip takes the vote of every member),
     and then both play stage 100. The first opening picture of each is
-    kept ("two_copies_host_opening.png", "two_copies_guest_opening.png")."""
+    kept ("two_copies_host_opening.png", "two_copies_guest_opening.png").
+    Where B's join came too late for stage 601 (let_in_late), the host's
+    arrangement after the opening is finished too and B, let in at stage
+    100, shows no opening: told under the loss, a failure without it."""
     end = time.monotonic() + seconds
     seen = {a.name: {"n": 50}, b.name: {}}
     opening = {a.name: 0, b.name: 0}
     playing = set()
+    late = False
     while time.monotonic() < end and len(playing) < 2:
+        if not late and opening[a.name] and not opening[b.name] and let_in_late(a, b):
+            late = True
+            route_steps.say("copy B still waits to be let in after the host's opening: copy A's %s, copy B's %s" %
+                            (last_flow(a), last_flow(b)))
         for route, who in ((a, "host"), (b, "guest")):
             if route.name in playing:
                 continue
@@ -1599,11 +1622,17 @@ def through_the_opening(a, b, gone, seconds=900):
             elif in_play(route, 2):
                 playing.add(route.name)
             # The arrangement comes before the opening only: the pale
-            # sky of a scene would read as a panel's white.
-            elif not opening[route.name] and arrangement_shown(picture) and \
+            # sky of a scene would read as a panel's white. The host's
+            # after his opening lets in a joiner who came late.
+            elif (not opening[route.name] or (route is a and late)) and arrangement_shown(picture) and \
                     box_state(picture)[0] in ("menu", "answer", "waiting"):
                 step_arrangement(route, seen[route.name])
     for route, who in ((a, "host"), (b, "guest")):
+        if not opening[route.name] and route is b and late and route.name in playing:
+            route_steps.say("copy B's join came after the host's start of stage 601 let members in: let in at "
+                            "stage 100, it showed no opening")
+            if LOSS:
+                continue
         if not opening[route.name]:
             route.picture.save_png("two_copies_%s_no_opening.png" % who)
             route.fail("copy %s showed no opening" % route.name)
