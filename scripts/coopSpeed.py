@@ -10,13 +10,13 @@ busiest second, beside the channel-0 budget of 1,024 bytes per 0.032 s.
 
 loss: both copies run with [NETWORK] SimLoss=10 and SimDelayMs=50 (every
 datagram each way: a tenth lost, 50 ms late). The host walks 3 s; the
-seconds from his stop until both traces put each player within 100 units of
-his place on the other copy, and until the shared-unit digests agree.
+seconds from his trace telling him standing until the guest's puts each
+player within 100 units of his place on the host's copy, and from his stop
+until the shared-unit digests agree.
 
 Usage: coopSpeed.py traffic|loss GREYWARD5 DEMO_TREE HOME_A HOME_B, mode
 from COOP_SPEED (greyward5TwoCopiesTest.sh passes the other four)."""
 import os
-import subprocess
 import sys
 import time
 
@@ -74,34 +74,27 @@ def watch_traffic(a, b, follow):
 
 def walk_and_converge(a, b, follow):
     """The host walks 3 s with W (held again while his trace shows no
-    walk); the seconds after his stop until both traces put each player
-    within 100 units of his place on the other copy, and until their
-    shared-unit digests agree."""
-    for f in follow.values():
-        f.poll()
+    walk); the seconds after his trace told him standing until the guest's
+    trace puts each player within 100 units of his place on the host's
+    copy (by the moments the lines were written), and after his stop until
+    their shared-unit digests agree."""
+    follow[a.name].poll()
     start = two_copies.trace_players(follow[a.name].lines[-1][1]).get(0)
-    for hold in range(3):
-        a.read()  # raises copy A and gives it the focus
-        subprocess.run(["xdotool", "keydown", "w"], check=False)
-        time.sleep(3.0)
-        subprocess.run(["xdotool", "keyup", "w"], check=False)
-        stopped = time.monotonic()
-        time.sleep(1.5)
-        follow[a.name].poll()
-        moved = two_copies.apart(start, two_copies.trace_players(follow[a.name].lines[-1][1]).get(0))
-        route_steps.say("copy A's player walked %.0f units (hold %d)" % (moved, hold + 1))
-        if moved >= 50:
-            break
+    stopped = two_copies.host_walk(a, follow, start)
+    standing = two_copies.host_stands(follow, a, stopped, stopped + 20)
+    if not standing:
+        route_steps.say("copy A's trace does not tell its player standing 20 s after W was let go")
     else:
-        a.fail("copy A's player did not walk on W")
-
-    def together(host_line, guest_line):
-        here, there = two_copies.trace_players(host_line), two_copies.trace_players(guest_line)
-        return two_copies.apart(here.get(0), there.get(0)) <= 100 and two_copies.apart(here.get(1), there.get(1)) <= 100
-
-    found = two_copies.matching_lines(follow, a, b, stopped, stopped + 60, together)
-    route_steps.say("players within 100 units on both copies: %s" %
-                    ("%.1f s after the host stopped" % (found[0] - stopped) if found else "not within 60 s"))
+        stood, host_line = standing
+        together = two_copies.agrees_with(host_line)
+        found, end = None, time.monotonic() + 60
+        while not found and time.monotonic() < end:
+            found = next(((w, line) for w, line in two_copies.written_rows(follow, b)
+                          if w >= stopped and together(line)), None)
+            time.sleep(0.2)
+        route_steps.say("players within 100 units on both copies: %s" %
+                        ("%.2f s after the host's trace told him standing (%.2f s after W was let go)" %
+                         (found[0] - stood, stood - stopped) if found else "not within 60 s"))
     same = two_copies.matching_lines(follow, a, b, stopped, stopped + 60,
                                      lambda h, g: two_copies.trace_digests(h) == two_copies.trace_digests(g))
     route_steps.say("equal shared-unit digests: %s" %
@@ -113,7 +106,6 @@ def main():
     exe, demo, home_a, home_b = os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
     if mode == "loss":
         two_copies.lossy_homes((home_a, home_b))
-        route_steps.say("both copies with SimLoss=10 SimDelayMs=50")
         then = walk_and_converge
     elif mode == "traffic":
         then = watch_traffic

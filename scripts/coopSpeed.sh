@@ -9,7 +9,8 @@
 #            as it is)
 #   loss     both copies with SimLoss=10 SimDelayMs=50: the seconds until the
 #            traces agree after the host's walk (the two-copy test holds them
-#            to 2 s under the same loss with GW_TWO_COPIES_LOSS=1, outside CI)
+#            to 2 s under the same loss with GW_TWO_COPIES_LOSS=1, outside
+#            CI)
 # Usage: scripts/coopSpeed.sh traffic|loss [BUILD]   (BUILD: a configured
 # build tree with greyward5, gw5-lobby, savewrite, stagebuild and the demo
 # tree built; build/test by default)

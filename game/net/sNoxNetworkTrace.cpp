@@ -31,11 +31,13 @@
 
 #include "core/app/ZeRegistry.h"
 #include "game/flow/info/cGameSys.h"
+#include "game/flow/area/aGame.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/script/sEventPlayer.h"
 #include "game/enemy/intel/uEmIntel.h"
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/sActionButton.h"
@@ -252,7 +254,27 @@ size_t sNoxNetwork::formatTraceLine(char* out, size_t size) {
   if (n >= 0 && size_t(n) < size)
     n += traceObjectStates<uOmCoopDoor>(out + n, size - size_t(n), "| engaged",
                                         [](const uOmCoopDoor& door) { return door.mPlayerMask & 0xfu; });
-  if (n >= 0 && size_t(n) < size) n += std::snprintf(out + n, size - size_t(n), "\n");
+  // Where the game's flow stands: the game area's state and step ("-"
+  // without one), the event player's state, row and frame, and each present
+  // member's reached wait points (bit k: point k), in member order. A copy
+  // held somewhere between areas tells what it waits for.
+  if (n >= 0 && size_t(n) < size) {
+    const aGame* area = aGame::get();
+    n += area ? std::snprintf(out + n, size - size_t(n), " | flow %d/%d", area->getState(), area->getStep())
+              : std::snprintf(out + n, size - size_t(n), " | flow -");
+  }
+  if (const sEventPlayer* events = sEventPlayer::get(); events && n >= 0 && size_t(n) < size)
+    n += std::snprintf(out + n, size - size_t(n), " event %d %d %u", events->getState(), events->getEventRow(),
+                       events->isActive() ? unsigned(events->getFrame()) : 0u);
+  if (n >= 0 && size_t(n) < size) n += std::snprintf(out + n, size - size_t(n), " waits");
+  for (u32 m = 0; m < kMemberMax && n >= 0 && size_t(n) < size; ++m)
+    if (mMember[m].mbPresent)
+      n += std::snprintf(out + n, size - size_t(n), " %u:%x", m, unsigned(mMember[m].mSyncFlags));
+  // Last the clock the line was written at, in ms (CLOCK_MONOTONIC's, as
+  // every process on the machine reads it): a test reading two copies'
+  // lines a second apart can tell which one came first, and by how much.
+  if (n >= 0 && size_t(n) < size)
+    n += std::snprintf(out + n, size - size_t(n), " | ms %llu\n", static_cast<unsigned long long>(clockMs()));
   return n < 0 ? 0 : (size_t(n) < size ? size_t(n) : size - 1);
 }
 

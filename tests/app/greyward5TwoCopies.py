@@ -20,7 +20,8 @@ player driven over the network. Then the host walks 3 s with W while the
 guest stands: the guest's picture changes where the host's blue player is
 drawn ("two_copies_guest_before_walk.png", "..._after_walk.png"), both
 traces put each player within 100 units of his place on the other copy
-soon after the host stops, and their shared-unit digests agree 5 s on.
+within 1 s of the host's trace telling him standing (its lines carry the
+moment they were written), and their shared-unit digests agree 5 s on.
 The host then runs (W with Shift; his save's keyboard style runs on the run
 key): both traces show his player's run ("two_copies_guest_sees_run.png"
 is the guest's picture meanwhile), and both tell the same state of every
@@ -32,8 +33,7 @@ panel down as stage 100 keeps it ("two_copies_host_hud.png",
 his start once his copy shows its pick-up prompt: both traces show his
 pick-up and both copies' item tables agree on it
 ("two_copies_guest_before_take.png", "..._after_take.png",
-"two_copies_host_after_take.png"). Then, with GW_TWO_COPIES_FIGHT=1 and
-not after the opening, the host,
+"two_copies_host_after_take.png"). Then (not after the opening) the host,
 if held, struggles out, and the guest walks by keys to the host where
 humanoids are on him, else to the nearer yard humanoid as his trace places
 it: a humanoid that the host's copy drives holds or hurts him there
@@ -53,8 +53,8 @@ walks away (the guest struggled out of any hold first; only told with
 GW_TWO_COPIES_PARTNER=0).
 With GW_TWO_COPIES_LOSS=1 both copies lose a tenth of the datagrams each
 way and delay each by 50 ms ([NETWORK] SimLoss and SimDelayMs), and after
-the host's walk the guest's trace must agree with the host's from 2 s after
-the host's trace told him standing on.
+the host's walk the guest's trace must agree with the host's within 2 s of
+the host's trace telling him standing.
 The steps before the main menu are greyward5SkirmEntry.py's.
 With GW_TWO_COPIES_ENTRY=opening the copies meet at a new story instead
 (both on saves without one): B waits on its list while A starts a new
@@ -471,6 +471,13 @@ def trace_players(line):
     return places
 
 
+def trace_written(line):
+    """The moment a trace line was written, on time.monotonic()'s clock (its
+    last field, the copy's CLOCK_MONOTONIC in ms), or None."""
+    found = re.search(r"\| ms (\d+)$", line.rstrip())
+    return int(found.group(1)) / 1000.0 if found else None
+
+
 def trace_digests(line):
     return line.rsplit("| work", 1)[-1].split("|")[0].split()
 
@@ -567,11 +574,13 @@ def matching_lines(follow, a, b, since, until, match):
 # With GW_TWO_COPIES_LOSS=1 both copies run on a network that loses a tenth
 # of the datagrams each way and delays each by 50 ms ([NETWORK] SimLoss and
 # SimDelayMs), and the players must agree within CONVERGE_SECONDS of the
-# host standing.
+# host standing; without it, within AGREE_SECONDS. Either way they must go
+# on agreeing for WATCH_SECONDS after.
 LOSS = os.environ.get("GW_TWO_COPIES_LOSS") == "1"
-FIGHT = os.environ.get("GW_TWO_COPIES_FIGHT") == "1"
 LOSSY_SETTINGS = "SimLoss=10\nSimDelayMs=50\n"
 CONVERGE_SECONDS = 2.0
+AGREE_SECONDS = 1.0
+WATCH_SECONDS = 3.0
 # A player whose place moves less than this between two trace lines (a
 # second apart) stands.
 STANDING_UNITS = 5.0
@@ -585,68 +594,115 @@ def lossy_homes(homes):
             text = f.read()
         with open(path, "w") as f:
             f.write(text.replace("[NETWORK]\n", "[NETWORK]\n" + LOSSY_SETTINGS, 1))
+    route_steps.say("both copies with " + LOSSY_SETTINGS.replace("\n", " ").strip())
+
+
+def written_rows(follow, route):
+    """A copy's trace lines so far as (moment written, line): each line's
+    own clock (the moment it was first read where it has none)."""
+    follow[route.name].poll()
+    return [(trace_written(line) or t, line) for t, line in follow[route.name].lines]
 
 
 def host_stands(follow, a, since, until):
-    """The first line of the host's trace read from `since` on that puts his
-    player where the next line does: (moment read, host line), or None when
-    none comes by `until`."""
-    while time.monotonic() < until:
-        follow[a.name].poll()
-        rows = [(t, line) for t, line in follow[a.name].lines if t >= since]
-        for (t, line), (_, after) in zip(rows, rows[1:]):
-            if apart(trace_players(line).get(0), trace_players(after).get(0)) <= STANDING_UNITS:
-                return t, line
+    """The first line of the host's trace written from `since` on that puts
+    his player where the next line does: (moment written, host line), or
+    None when none comes by `until`."""
+    while True:
+        rows = written_rows(follow, a)
+        for (w, line), (_, after) in zip(rows, rows[1:]):
+            if w >= since and apart(trace_players(line).get(0), trace_players(after).get(0)) <= STANDING_UNITS:
+                return w, line
+        if time.monotonic() >= until:
+            return None
         time.sleep(0.2)
-    return None
 
 
-def converge_after_standing(a, b, follow, stopped):
+def guest_rows_until(follow, b, since, until):
+    """The guest's trace lines written from `since` to `until`, taken once
+    a line written after `until` shows the copy wrote on (5 s at most)."""
+    give_up = until + 5.0
+    while time.monotonic() < give_up:
+        rows = written_rows(follow, b)
+        if rows and rows[-1][0] > until:
+            break
+        time.sleep(0.2)
+    return [(w, line) for w, line in written_rows(follow, b) if since <= w <= until]
+
+
+def agrees_with(host_line):
+    """Whether a guest trace line puts the host's player within 100 units of
+    where `host_line` has him, and the guest's within 100 units of where the
+    host's copy shows him."""
+    places = trace_players(host_line)
+
+    def together(line):
+        there = trace_players(line)
+        return apart(places.get(0), there.get(0)) <= 100 and apart(places.get(1), there.get(1)) <= 100
+    return together
+
+
+def players_agree(a, b, follow, stopped):
     """From the host's stop (the moment W was let go): his trace tells him
-    standing; from CONVERGE_SECONDS after that on, every line of the
-    guest's trace (for 3 s) must put the host's player within 100 units of
-    the place he stands at, and the guest's player within 100 units of
-    where the host's trace has him. Each trace is a line a second, each
-    line's moment the one it was first read: the host stood by the moment
-    of his first line at rest, so a guest line read CONVERGE_SECONDS after
-    it tells the guest's copy at least that long after he stood. The first
-    agreeing guest line after the stop (from which on all agree) is told."""
+    standing, and every line of the guest's trace written from AGREE_SECONDS
+    after the host's first line at rest on (CONVERGE_SECONDS under the
+    loss), for WATCH_SECONDS, must put the host's player within 100 units of
+    where the host's copy has him, and the guest's within 100 units of
+    where the host's copy shows him. Each line carries the moment it was
+    written: the host stood by his first line at rest, so a guest line
+    written the limit after it tells the guest's copy at least that long
+    after he stood. The first agreeing guest line after the stop (from
+    which on all agree) is told."""
+    limit = CONVERGE_SECONDS if LOSS else AGREE_SECONDS
     standing = host_stands(follow, a, stopped, stopped + 20)
     if not standing:
         a.fail("copy A's trace does not tell its player standing 20 s after W was let go: %s" %
                follow[a.name].lines[-1][1])
     stood, host_line = standing
-    rest = trace_players(host_line)
-    checked_from, watch_end = stood + CONVERGE_SECONDS, stood + CONVERGE_SECONDS + 3.0
-    while time.monotonic() < watch_end + 0.5:
-        time.sleep(0.2)
-    follow[b.name].poll()
-    guest_rows = [(t, line) for t, line in follow[b.name].lines if stopped <= t <= watch_end]
-
-    def together(line):
-        there = trace_players(line)
-        return apart(rest.get(0), there.get(0)) <= 100 and apart(rest.get(1), there.get(1)) <= 100
-
-    # The first guest line from which on every one agrees.
+    route_steps.say("copy A's player stands by his line written %.2f s after W was let go: %s" %
+                    (stood - stopped, host_line))
+    together = agrees_with(host_line)
+    rows = guest_rows_until(follow, b, stopped, stood + limit + WATCH_SECONDS)
     agreed = None
-    for t, line in guest_rows:
+    for w, line in rows:
         if not together(line):
             agreed = None
         elif agreed is None:
-            agreed = (t, line)
-    route_steps.say("copy A's player stands (%.1f s after W was let go): %s" % (stood - stopped, host_line))
+            agreed = (w, line)
     if agreed:
-        route_steps.say("under the loss the guest's trace agrees from its line read %.1f s after the host's told "
-                        "him standing (%.1f s after W was let go): %s" %
-                        (agreed[0] - stood, agreed[0] - stopped, agreed[1]))
-    checked = [(t, line) for t, line in guest_rows if t >= checked_from]
+        route_steps.say("the guest's trace agrees from its line written %.2f s after the host's first at rest: %s" %
+                        (agreed[0] - stood, agreed[1]))
+    checked = [row for row in rows if row[0] >= stood + limit]
     if len(checked) < 2:
-        b.fail("copy B wrote %d trace lines in the 3 s from %.0f s after the host stood" %
-               (len(checked), CONVERGE_SECONDS))
-    apart_lines = [line for _, line in checked if not together(line)]
+        b.fail("copy B wrote %d trace lines in the %.0f s from %.0f s after the host stood" %
+               (len(checked), WATCH_SECONDS, limit))
+    apart_lines = [(w, line) for w, line in checked if not together(line)]
     if apart_lines:
-        b.fail("%.0f s after the host stood copy B's trace still puts the players elsewhere than copy A's: %s / %s" %
-               (CONVERGE_SECONDS, host_line, apart_lines[0]))
+        b.fail("%.2f s after the host stood (limit %.0f s) copy B's trace puts the players elsewhere than copy A's: "
+               "%s / %s" % (apart_lines[0][0] - stood, limit, host_line, apart_lines[0][1]))
+
+
+def host_walk(a, follow, start, seconds=3.0):
+    """Copy A's player walks forward on W held `seconds`, held again (three
+    holds at most) until his trace has him 50 units from `start`: the moment
+    W was last let go."""
+    for attempt in range(3):
+        a.read()  # raises copy A and gives it the focus
+        subprocess.run(["xdotool", "keydown", "w"], check=False)
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            for f in follow.values():
+                f.poll()
+            time.sleep(0.1)
+        subprocess.run(["xdotool", "keyup", "w"], check=False)
+        stopped = time.monotonic()
+        time.sleep(1.5)
+        follow[a.name].poll()
+        moved = apart(start, trace_players(follow[a.name].lines[-1][1]).get(0))
+        route_steps.say("copy A's player walked %.0f units (hold %d)" % (moved, attempt + 1))
+        if moved >= 50:
+            return stopped
+    a.fail("copy A's player did not walk on W")
 
 
 def walk_host(a, b, follow):
@@ -661,25 +717,7 @@ def walk_host(a, b, follow):
     before = b.read()
     figure = blue_figure(before)
     before.save_png("two_copies_guest_before_walk.png")
-    stopped = None
-    for attempt in range(3):
-        a.read()  # raises copy A and gives it the focus
-        subprocess.run(["xdotool", "keydown", "w"], check=False)
-        end = time.monotonic() + 3.0
-        while time.monotonic() < end:
-            for f in follow.values():
-                f.poll()
-            time.sleep(0.1)
-        subprocess.run(["xdotool", "keyup", "w"], check=False)
-        stopped = time.monotonic()
-        time.sleep(1.5)
-        follow[a.name].poll()
-        moved = apart(start[a.name].get(0), trace_players(follow[a.name].lines[-1][1]).get(0))
-        route_steps.say("copy A's player walked %.0f units (hold %d)" % (moved, attempt + 1))
-        if moved >= 50:
-            break
-    else:
-        a.fail("copy A's player did not walk on W")
+    stopped = host_walk(a, follow, start[a.name].get(0))
     # The host stands beside the guest and may come into the guest's view
     # only as he walks (or leave it): his place on either picture counts.
     # A loaded machine draws the guest's frames late: its pictures are read
@@ -704,22 +742,7 @@ def walk_host(a, b, follow):
                     (box, 100 * share, figure[:2] if figure else None, figure_after[:2] if figure_after else None))
     if share < 0.2:
         b.fail("copy B's picture did not change where the host's player is drawn")
-    if LOSS:
-        converge_after_standing(a, b, follow, stopped)
-    else:
-        # Each player on both copies: within 100 units of each other from
-        # the first lines written a second after the stop; the time it took
-        # is told.
-        def together(host_line, guest_line):
-            here, there = trace_players(host_line), trace_players(guest_line)
-            return apart(here.get(0), there.get(0)) <= 100 and apart(here.get(1), there.get(1)) <= 100
-
-        found = matching_lines(follow, a, b, stopped + 1.0, stopped + 30, together)
-        if not found:
-            a.fail("the copies' traces put the players over 100 units apart 30 s after the host stopped: %s / %s" %
-                   (follow[a.name].lines[-1][1], follow[b.name].lines[-1][1]))
-        route_steps.say("the traces agree %.1f s after the host stopped: %s / %s" %
-                        (found[0] - stopped, found[1], found[2]))
+    players_agree(a, b, follow, stopped)
     # The shared-unit digests, 5 s after the stop.
     found = matching_lines(follow, a, b, stopped + 5.0, stopped + 40,
                            lambda host_line, guest_line: trace_digests(host_line) == trace_digests(guest_line))
@@ -1538,17 +1561,52 @@ def letterboxed(picture):
     return band((0, 0, 1280, 80)) and band((0, 644, 1280, 720)) and route_steps.opening_shown(picture)
 
 
+def last_flow(route):
+    """The flow field of the copy's last trace line ("flow ..."), or what
+    stands in its place."""
+    try:
+        with open(route.trace) as f:
+            lines = f.readlines()
+    except OSError:
+        return "no trace"
+    found = re.search(r"\| (flow [^|]*)", lines[-1]) if lines else None
+    return found.group(1).strip() if found else "none on its last line"
+
+
+# The last of stage 601's opening events (its event table row).
+OPENING_LAST_ROW = 50
+
+
+def let_in_late(a, b):
+    """Whether copy B's join came after the host's start of stage 601 let
+    members in (under the loss its handshake can take longer than the
+    host's load): the host's trace has his event player idle after the
+    opening's last event while B's trace has no game area yet, B still
+    waiting to be let in. The host lets him in at stage 100 then, by its
+    arrangement there."""
+    return bool(re.match(r"flow \S+ event 0 %d " % OPENING_LAST_ROW, last_flow(a))) and \
+        last_flow(b).startswith("flow - ")
+
+
 def through_the_opening(a, b, gone, seconds=900):
     """Both copies arrange for stage 601 (the host's restart with its
     joiner, each finished by keys), then both show the opening, watched to
     its end with no key pressed (a skip takes the vote of every member),
     and then both play stage 100. The first opening picture of each is
-    kept ("two_copies_host_opening.png", "two_copies_guest_opening.png")."""
+    kept ("two_copies_host_opening.png", "two_copies_guest_opening.png").
+    Where B's join came too late for stage 601 (let_in_late), the host's
+    arrangement after the opening is finished too and B, let in at stage
+    100, shows no opening: told under the loss, a failure without it."""
     end = time.monotonic() + seconds
     seen = {a.name: {"n": 50}, b.name: {}}
     opening = {a.name: 0, b.name: 0}
     playing = set()
+    late = False
     while time.monotonic() < end and len(playing) < 2:
+        if not late and opening[a.name] and not opening[b.name] and let_in_late(a, b):
+            late = True
+            route_steps.say("copy B still waits to be let in after the host's opening: copy A's %s, copy B's %s" %
+                            (last_flow(a), last_flow(b)))
         for route, who in ((a, "host"), (b, "guest")):
             if route.name in playing:
                 continue
@@ -1564,16 +1622,26 @@ def through_the_opening(a, b, gone, seconds=900):
             elif in_play(route, 2):
                 playing.add(route.name)
             # The arrangement comes before the opening only: the pale
-            # sky of a scene would read as a panel's white.
-            elif not opening[route.name] and arrangement_shown(picture) and \
+            # sky of a scene would read as a panel's white. The host's
+            # after his opening lets in a joiner who came late.
+            elif (not opening[route.name] or (route is a and late)) and arrangement_shown(picture) and \
                     box_state(picture)[0] in ("menu", "answer", "waiting"):
                 step_arrangement(route, seen[route.name])
     for route, who in ((a, "host"), (b, "guest")):
+        if not opening[route.name] and route is b and late and route.name in playing:
+            route_steps.say("copy B's join came after the host's start of stage 601 let members in: let in at "
+                            "stage 100, it showed no opening")
+            if LOSS:
+                continue
         if not opening[route.name]:
             route.picture.save_png("two_copies_%s_no_opening.png" % who)
             route.fail("copy %s showed no opening" % route.name)
         if route.name not in playing:
             route.picture.save_png("two_copies_%s_not_playing.png" % who)
+            # What each copy's flow waits on: its area's state, the event
+            # player and the members' reached wait points.
+            for other in (a, b):
+                route_steps.say("copy %s's flow: %s" % (other.name, last_flow(other)))
             route.fail("copy %s did not play after the opening" % route.name)
         route_steps.say("copy %s: %d opening pictures, then play" % (route.name, opening[route.name]))
     b.picture.save_png("two_copies_guest_play.png")
@@ -1779,13 +1847,9 @@ def play_checks(a, b, follow, take=True):
         guest_takes_item(a, b, follow)
         # Straight after the take: the humanoids wear the host down while
         # he stands in the yard (he fell before the catch when it came after
-        # the aim), and the guest struggles free for the steps after. Asked
-        # for with GW_TWO_COPIES_FIGHT=1: the guest's copies of the shared
-        # enemies move only by their sync records, which stay off while a
-        # loaded machine's link can fall below their stream.
-        if FIGHT:
-            guest_meets_a_humanoid(a, b, follow)
-            struggle(3.0)
+        # the aim), and the guest struggles free for the steps after.
+        guest_meets_a_humanoid(a, b, follow)
+        struggle(3.0)
     guest_aims(a, b, follow)
     guest_places_item(a, b, follow)
     guest_killed(a, b, follow)
@@ -1810,7 +1874,6 @@ def main():
     entry, checks = chosen
     if LOSS:
         lossy_homes((sys.argv[3], sys.argv[4]))
-        route_steps.say("both copies with " + LOSSY_SETTINGS.replace("\n", " ").strip())
     play_together(os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], checks, entry)
     print("two copies: ok")
 

@@ -13,7 +13,11 @@ brings it into his hand (his trace names the handgun in hand) and the right
 mouse button raises it: the host's trace shows the guest's player in a gun
 aim within a couple of seconds of the guest's own, and names the handgun in
 his hand, also on every line of the aim ("two_copies_host_sees_aim.png" and
-the others of greyward5TwoCopies.guest_aims).
+the others of greyward5TwoCopies.guest_aims). Last the host walks a
+couple of seconds forward and stands, and the guest's trace must agree with
+his on both players within 1 s of his trace telling him standing, or with
+GW_TWO_COPIES_LOSS=1 (both copies losing a tenth of the datagrams each way
+and delaying each by 50 ms) within 2 s (greyward5TwoCopies.players_agree).
 Usage: greyward5TwoCopiesSecond.py GREYWARD5 DEMO_TREE HOME_A HOME_B, as
 greyward5TwoCopies.py (greyward5TwoCopiesTest.sh runs it as its STEPS)."""
 import math
@@ -194,6 +198,13 @@ def host_sees_the_gun(a, follow, since):
         a.fail("copy A's copy of the guest aims holding %s, not the handgun" % wrong[0])
 
 
+def host_walks(a, b, follow):
+    """The host walks 2 s forward and stands; then the traces agree on
+    both players."""
+    stopped = two_copies.host_walk(a, follow, place(follow, a, 0), 2.0)
+    two_copies.players_agree(a, b, follow, stopped)
+
+
 def second_stage(a, b, follow):
     huds_seen(a, b, follow)
     walk_to_the_gun(b, follow)
@@ -205,6 +216,7 @@ def second_stage(a, b, follow):
     since = time.monotonic()
     two_copies.guest_aims(a, b, follow)
     host_sees_the_gun(a, follow, since)
+    host_walks(a, b, follow)
 
 
 PLAY_PROBLEM = route_steps.play_problem
@@ -223,6 +235,8 @@ def play_problem(picture, report=False):
 
 def main():
     route_steps.play_problem = play_problem
+    if two_copies.LOSS:
+        two_copies.lossy_homes((sys.argv[3], sys.argv[4]))
     two_copies.play_together(os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], second_stage,
                              two_copies.meet_on_the_continue)
     print("two copies on the second stage: ok")

@@ -622,7 +622,7 @@ TEST_F(TwoMachines, AnEnemyKindsRecordReachesTheGuestsCopy) {
   ASSERT_NE(e->mWorkId, 0u);
   e->buildActionTable(kRows, 8);
   e->setState(cUnit::kStateActive);
-  e->mNetShared = 1, e->mbActionSync = 1, e->mbDeadFlag = 0x80, e->mLifeMax = 80, e->mLife = 50;
+  e->mNetShared = 1, e->mbDeadFlag = 0x80, e->mLifeMax = 80, e->mLife = 50;
   sEnemy::get()->getEntryOf(e)->mOwner = nox(0).getOwnMember();
   e->mActRandom = 0xabcd, e->mDestDir = 1.25f, e->mDestPos = ZeVector3(40, 0, -60);
   e->mPos = ZeVector3(300, 0, 200);
@@ -643,7 +643,8 @@ TEST_F(TwoMachines, AnEnemyKindsRecordReachesTheGuestsCopy) {
 // an action (for the kinds with a part that only some actions carry, one
 // action with it), the owner's fields drawn from a seeded random source,
 // then scrambled on the guest's turn by a second draw; once the action lands
-// the copy's own record is the owner's, byte for byte.
+// the copy's own record is the owner's, byte for byte. Each kind sends it of
+// itself: its record sets the action sync the enemy base clears.
 TEST_F(TwoMachines, EveryEnemyKindsRecordWithItsExtraPartReachesTheGuestsCopy) {
   joinBoth();
   if (HasFatalFailure()) return;
@@ -706,7 +707,10 @@ TEST_F(TwoMachines, EveryEnemyKindsRecordWithItsExtraPartReachesTheGuestsCopy) {
     ASSERT_NE(e->mWorkId, 0u);
     e->buildActionTable(kRows, 160);
     e->setState(cUnit::kStateActive);
-    e->mNetShared = 1, e->mbActionSync = 1, e->mbDeadFlag = 0x80, e->mLifeMax = 400;
+    // The kind's record turns its action sync on (the enemy base clears it):
+    // as the stage makes it, nothing set by hand.
+    EXPECT_EQ(e->mbActionSync, 1) << "the owner's requests would never reach the peer";
+    e->mNetShared = 1, e->mbDeadFlag = 0x80, e->mLifeMax = 400;
     sEnemy::get()->getEntryOf(e)->mOwner = nox(0).getOwnMember();
     fill(*e);
     e->mPos = ZeVector3(300, 0, 200);
@@ -1995,6 +1999,79 @@ TEST_F(LossyMachines, PlayersRecordsAndOwnersConvergeAndASilentGuestsUnitsGoToTh
   EXPECT_EQ(ownerOn(0, copy[0]), kHost);
   enter(0);
   EXPECT_EQ(N::countOwnedElsewhere(sEnemy::get(), kHost), 0);
+}
+
+// The wait points of a jump with its entry events and the stage load after
+// it, in their order, under the loss: each machine comes to each point a
+// seeded number of frames after it passed the one before (now one ahead,
+// now the other). Neither passes a point before the other has reached it
+// (a mark left over from the point before would let it through early), both
+// pass each one within 2 s of the later's arrival (no point runs out its
+// 10 s), no mark of the other stays behind once the relays have landed,
+// and the session keeps both members.
+TEST_F(LossyMachines, WaitPointsInARowPassOnBothMachinesOnlyOnceBothReachedEach) {
+  if (HasFatalFailure()) return;
+  // The guest's start tells the host both are in the game, as its join
+  // does: the points count both members from then on.
+  enter(1);
+  ASSERT_TRUE(nox(1).sendSessionType5());
+  ASSERT_TRUE(until([&] { return (nox(0).getMember(1)->mFlags & N::kMemberInGame) != 0; }, kTwoSeconds));
+  // Jump out, the entry event's start, its second event's start, the jump
+  // in, the stage load, the event-out after it.
+  const s32 kPoints[] = {6, 8, 8, 9, 3, 11};
+  constexpr u32 kCount = sizeof kPoints / sizeof kPoints[0];
+  ZeRandom::seed(0x601);
+  u32 lag[2][kCount];
+  for (u32 k = 0; k < kCount; ++k)
+    for (u32 i = 0; i < 2; ++i) {
+      const u32 frames = ZeRandom::next() % 40;  // up to 1.3 s of its own steps first
+      lag[i][k] = frames;
+    }
+  struct Side {
+    u32 mPoint = 0;     // the point it is on its way to or waits at
+    u32 mDue = 0;       // the frame it reaches that point
+    bool mbWaiting = false;
+    u32 mArrived[kCount] = {}, mPassed[kCount] = {};
+  } side[2];
+  for (u32 i = 0; i < 2; ++i) side[i].mDue = lag[i][0];
+  u32 now = 0;
+  const auto step = [&] {
+    for (u32 i = 0; i < 2; ++i) {
+      Side& m = side[i];
+      if (m.mPoint >= kCount) continue;
+      enter(i);
+      if (!m.mbWaiting && now >= m.mDue) {
+        nox(i).setWaitPoint(kPoints[m.mPoint]);
+        m.mArrived[m.mPoint] = now;
+        m.mbWaiting = true;
+      }
+      if (m.mbWaiting && nox(i).isWaitPointDone(kPoints[m.mPoint])) {
+        m.mPassed[m.mPoint] = now;
+        m.mbWaiting = false;
+        if (++m.mPoint < kCount) m.mDue = now + lag[i][m.mPoint];
+      }
+    }
+    N::setInstance(mpMain);
+    ++now;
+    return side[0].mPoint >= kCount && side[1].mPoint >= kCount;
+  };
+  ASSERT_TRUE(until(step, 30 * 60)) << "points passed: " << side[0].mPoint << " / " << side[1].mPoint;
+  for (u32 k = 0; k < kCount; ++k) {
+    SCOPED_TRACE(testing::Message() << "point " << k << " (kind " << kPoints[k] << ")");
+    const u32 later = std::max(side[0].mArrived[k], side[1].mArrived[k]);
+    for (u32 i = 0; i < 2; ++i) {
+      EXPECT_GE(side[i].mPassed[k], side[i ^ 1].mArrived[k]) << "machine " << i << " went on before the other came";
+      EXPECT_LT(side[i].mPassed[k], later + kTwoSeconds) << "machine " << i;
+    }
+  }
+  // Once the relays have landed, no machine keeps a mark of the other
+  // member for a point both have left behind: it would let a later one of
+  // that kind through before the other came.
+  until([] { return false; }, kTwoSeconds);
+  for (u32 i = 0; i < 2; ++i) EXPECT_EQ(nox(i).getMember(s32(i ^ 1))->mSyncFlags, 0u) << "machine " << i;
+  EXPECT_GT(mpNet->sim().getLostCount(), 0u);
+  EXPECT_EQ(nox(0).getPresentCount(), 2);
+  EXPECT_EQ(nox(1).getPresentCount(), 2);
 }
 
 // Two score-attack lobbies, one per machine, each with its own game

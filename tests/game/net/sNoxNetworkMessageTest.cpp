@@ -355,9 +355,13 @@ TEST_F(CoopFrame, TheCoopTraceWritesALineASecond) {
   }
   net().openTrace(nullptr);
   std::ifstream in(path);
-  u32 lines = 0;
-  for (std::string text; std::getline(in, text);) lines += text.rfind("task ", 0) == 0;
-  EXPECT_EQ(lines, 3u);
+  // Each line ends with the clock it was written at: the first at once, the
+  // next in the first frame a whole second after the one before (30 frames
+  // come 10 ns short of it).
+  std::vector<std::string> ends;
+  for (std::string text; std::getline(in, text);)
+    if (text.rfind("task ", 0) == 0) ends.push_back(text.substr(text.rfind(" | ")));
+  EXPECT_EQ(ends, (std::vector<std::string>{" | ms 7000", " | ms 8033", " | ms 9033"}));
   std::filesystem::remove(path);
 }
 
@@ -365,8 +369,9 @@ TEST_F(CoopFrame, TheCoopTraceWritesALineASecond) {
 // each co-op door open or shut and each breakable object broken or whole, in
 // the object table's order; a stage without either shows "-". Then comes
 // each slot's life, "-" for a slot without a player, and each player's item
-// in hand (id and cell, "0" for an empty hand); the line ends with each
-// door's engaged players' slot bits.
+// in hand (id and cell, "0" for an empty hand); then each door's engaged
+// players' slot bits, where the game's flow stands, and last the clock of
+// the line.
 TEST_F(CoopFrame, TheCoopTraceEndsWithTheObjectsStatesEachSlotsLifeAndItsItemInHand) {
   openCoop(kHost);
   char line[N::kTraceLineMax];
@@ -380,9 +385,19 @@ TEST_F(CoopFrame, TheCoopTraceEndsWithTheObjectsStatesEachSlotsLifeAndItsItemInH
   const auto objects = [&] { return field(" | objects ", " | life"); };
   const auto lives = [&] { return field(" | life", " | hand"); };
   const auto hands = [&] { return field(" | hand", " | others"); };
-  const auto engaged = [&] { return field(" | engaged", "\n"); };
+  const auto engaged = [&] { return field(" | engaged", " | flow"); };
+  const auto flow = [&] { return field(" | flow", " | ms "); };
   EXPECT_EQ(objects(), " | objects doors - breaks -");
   EXPECT_EQ(engaged(), " | engaged -");
+  // The flow: no game area here, the event player idle, and each present
+  // member's reached wait points (host and guest: none, then the host at
+  // points 4 and 9).
+  EXPECT_EQ(flow(), " | flow - event 0 -1 0 waits 0:0 1:0");
+  net().setWaitPoint(4);
+  net().setWaitPoint(9);
+  EXPECT_EQ(flow(), " | flow - event 0 -1 0 waits 0:210 1:0");
+  net().clearSyncFlag(4);
+  net().clearSyncFlag(9);
   EXPECT_EQ(lives(), " | life - - - -");
   EXPECT_EQ(hands(), " | hand - - - -");
   gametest::ModelRoot root;
