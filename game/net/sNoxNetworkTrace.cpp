@@ -18,10 +18,11 @@
 // which item the other copy shows in the partner's hand; then, per shared
 // table (enemies, objects, items), the units another member drives, so a
 // run can tell that a departed member's units all came to this one; then
-// each shared enemy's owner, action, place and target; last each co-op
+// each shared enemy's owner, action, place and target; then each co-op
 // door's engaged players (a hexadecimal digit of slot bits, in the doors'
 // order), so a run can tell that one copy's press at a door reached the
-// other's. With GW_NETLOG=1
+// other's; last the kills (the session's count, then each slot's), so a run
+// can tell that a partner's kill counted once on the host. With GW_NETLOG=1
 // in the environment the network layer's log
 // lines go to the error output as well, so that a session that ends without
 // a word on screen can be read after the run.
@@ -30,6 +31,7 @@
 #include <cstring>
 
 #include "core/app/ZeRegistry.h"
+#include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
@@ -52,6 +54,9 @@
 #include "network/transport/NetworkSessionStable.h"
 
 namespace {
+// The live record's player counter of kills.
+constexpr u32 kTraceKillCounter = 1;
+
 void traceNetLog(void*, s32 level, const char* line) { std::fprintf(stderr, "network %d: %s", level, line); }
 
 u32 traceDigestStep(u32 hash, u32 value) {
@@ -252,6 +257,19 @@ size_t sNoxNetwork::formatTraceLine(char* out, size_t size) {
   if (n >= 0 && size_t(n) < size)
     n += traceObjectStates<uOmCoopDoor>(out + n, size - size_t(n), "| engaged",
                                         [](const uOmCoopDoor& door) { return door.mPlayerMask & 0xfu; });
+  // Last the kills: the session's count on this machine (the host counts
+  // every kill it credits, a guest's too; a guest counts none of its own)
+  // and each slot's kills in the live record, as the chapter's results read
+  // them ("-" without an area or a record).
+  if (n >= 0 && size_t(n) < size) {
+    const aGame* game = aGame::get();
+    n += game ? std::snprintf(out + n, size - size_t(n), " | kills %d", game->getKillCount())
+              : std::snprintf(out + n, size - size_t(n), " | kills -");
+  }
+  sInfoMan* info = sInfoMan::get();
+  for (u32 p = 0; p < cPlayerInfo::kSlotNum && n >= 0 && size_t(n) < size; ++p)
+    n += info ? std::snprintf(out + n, size - size_t(n), " %u", info->getLiveGameInfo().mStats[p].mCount[kTraceKillCounter])
+              : std::snprintf(out + n, size - size_t(n), " -");
   if (n >= 0 && size_t(n) < size) n += std::snprintf(out + n, size - size_t(n), "\n");
   return n < 0 ? 0 : (size_t(n) < size ? size_t(n) : size - 1);
 }

@@ -365,8 +365,8 @@ TEST_F(CoopFrame, TheCoopTraceWritesALineASecond) {
 // each co-op door open or shut and each breakable object broken or whole, in
 // the object table's order; a stage without either shows "-". Then comes
 // each slot's life, "-" for a slot without a player, and each player's item
-// in hand (id and cell, "0" for an empty hand); the line ends with each
-// door's engaged players' slot bits.
+// in hand (id and cell, "0" for an empty hand); each door's engaged
+// players' slot bits, and last the kills.
 TEST_F(CoopFrame, TheCoopTraceEndsWithTheObjectsStatesEachSlotsLifeAndItsItemInHand) {
   openCoop(kHost);
   char line[N::kTraceLineMax];
@@ -380,10 +380,11 @@ TEST_F(CoopFrame, TheCoopTraceEndsWithTheObjectsStatesEachSlotsLifeAndItsItemInH
   const auto objects = [&] { return field(" | objects ", " | life"); };
   const auto lives = [&] { return field(" | life", " | hand"); };
   const auto hands = [&] { return field(" | hand", " | others"); };
-  const auto engaged = [&] { return field(" | engaged", "\n"); };
+  const auto engaged = [&] { return field(" | engaged", " | kills"); };
+  const auto kills = [&] { return field(" | kills", "\n"); };
   EXPECT_EQ(objects(), " | objects doors - breaks -");
   EXPECT_EQ(engaged(), " | engaged -");
-  EXPECT_EQ(lives(), " | life - - - -");
+  EXPECT_EQ(kills(), " | kills - 0 0 0 0") << "no area: no session count; the live record's kills";
   EXPECT_EQ(hands(), " | hand - - - -");
   gametest::ModelRoot root;
   const std::string savedRoot = sResource::get()->getRootDirectory();
