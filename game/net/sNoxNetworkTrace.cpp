@@ -18,10 +18,11 @@
 // which item the other copy shows in the partner's hand; then, per shared
 // table (enemies, objects, items), the units another member drives, so a
 // run can tell that a departed member's units all came to this one; then
-// each shared enemy's owner, action, place and target; last each co-op
+// each shared enemy's owner, action, place and target; then each co-op
 // door's engaged players (a hexadecimal digit of slot bits, in the doors'
 // order), so a run can tell that one copy's press at a door reached the
-// other's. With GW_NETLOG=1
+// other's; last the kills (the session's count, then each slot's), so a run
+// can tell that a partner's kill counted once on the host. With GW_NETLOG=1
 // in the environment the network layer's log
 // lines go to the error output as well, so that a session that ends without
 // a word on screen can be read after the run.
@@ -30,8 +31,8 @@
 #include <cstring>
 
 #include "core/app/ZeRegistry.h"
-#include "game/flow/info/cGameSys.h"
 #include "game/flow/area/aGame.h"
+#include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
@@ -54,6 +55,9 @@
 #include "network/transport/NetworkSessionStable.h"
 
 namespace {
+// The live record's player counter of kills.
+constexpr u32 kTraceKillCounter = 1;
+
 void traceNetLog(void*, s32 level, const char* line) { std::fprintf(stderr, "network %d: %s", level, line); }
 
 u32 traceDigestStep(u32 hash, u32 value) {
@@ -270,6 +274,19 @@ size_t sNoxNetwork::formatTraceLine(char* out, size_t size) {
   for (u32 m = 0; m < kMemberMax && n >= 0 && size_t(n) < size; ++m)
     if (mMember[m].mbPresent)
       n += std::snprintf(out + n, size - size_t(n), " %u:%x", m, unsigned(mMember[m].mSyncFlags));
+  // Then the kills: the session's count on this machine (the host counts
+  // every kill it credits, a guest's too; a guest counts none of its own)
+  // and each slot's kills in the live record, as the chapter's results read
+  // them ("-" without an area or a record).
+  if (n >= 0 && size_t(n) < size) {
+    const aGame* game = aGame::get();
+    n += game ? std::snprintf(out + n, size - size_t(n), " | kills %d", game->getKillCount())
+              : std::snprintf(out + n, size - size_t(n), " | kills -");
+  }
+  sInfoMan* info = sInfoMan::get();
+  for (u32 p = 0; p < cPlayerInfo::kSlotNum && n >= 0 && size_t(n) < size; ++p)
+    n += info ? std::snprintf(out + n, size - size_t(n), " %u", info->getLiveGameInfo().mStats[p].mCount[kTraceKillCounter])
+              : std::snprintf(out + n, size - size_t(n), " -");
   // Last the clock the line was written at, in ms (CLOCK_MONOTONIC's, as
   // every process on the machine reads it): a test reading two copies'
   // lines a second apart can tell which one came first, and by how much.

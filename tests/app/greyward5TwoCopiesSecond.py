@@ -13,11 +13,15 @@ brings it into his hand (his trace names the handgun in hand) and the right
 mouse button raises it: the host's trace shows the guest's player in a gun
 aim within a couple of seconds of the guest's own, and names the handgun in
 his hand, also on every line of the aim ("two_copies_host_sees_aim.png" and
-the others of greyward5TwoCopies.guest_aims). Last the host walks a
+the others of greyward5TwoCopies.guest_aims). Then the host walks a
 couple of seconds forward and stands, and the guest's trace must agree with
 his on both players within 1 s of his trace telling him standing, or with
 GW_TWO_COPIES_LOSS=1 (both copies losing a tenth of the datagrams each way
-and delaying each by 50 ms) within 2 s (greyward5TwoCopies.players_agree).
+and delaying each by 50 ms) within 2 s (greyward5TwoCopies.players_agree). Last the guest quits from
+his pause (its co-op list, its cursor's help and its question read with
+tesseract): the host's trace tells him gone within seconds of his yes,
+its player playing on, and the guest's copy goes back to its menus
+("two_copies_second_guest_menu.png").
 Usage: greyward5TwoCopiesSecond.py GREYWARD5 DEMO_TREE HOME_A HOME_B, as
 greyward5TwoCopies.py (greyward5TwoCopiesTest.sh runs it as its STEPS)."""
 import math
@@ -28,6 +32,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import greyward5Route as route_steps  # noqa: E402
 import greyward5TwoCopies as two_copies  # noqa: E402
+from greyward5Route import LIGHT, Sight  # noqa: E402
 
 # The player's own life gauge at the bottom right, and the partner's above
 # and right of it (layout rectangles).
@@ -205,6 +210,100 @@ def host_walks(a, b, follow):
     two_copies.players_agree(a, b, follow, stopped)
 
 
+# The co-op pause's entries: resume, options and quit; its quit question's
+# yes and no.
+COOP_PAUSE_MESSAGES = (1833, 1840, 1847)
+QUIT_HELP_MESSAGE = 1848
+QUIT_QUESTIONS = (1849, 1870)  # the story's, the other modes'
+SAVE_QUESTION = 1859
+YES_MESSAGE, NO_MESSAGE = 694, 695
+LEAVE_SECONDS = 10.0
+
+
+def guest_quits_from_pause(a, b, follow):
+    """The guest opens his pause (BackSpace, again until its co-op list
+    reads with tesseract: resume, options, quit), takes quit (Up, wrapping
+    from resume, until quit's help shows; Return) and its question's yes
+    (Return, the cursor's answer): the host's trace tells the guest gone at
+    once (one member, slot 1 the computer's) within LEAVE_SECONDS of the
+    yes, while its own player plays on, and the guest's copy goes back to
+    its menus (the title's or the top menu; Return answers his save
+    question and takes a notice on the way) ("two_copies_second_guest_pause.png", "..._guest_quit.png",
+    "..._guest_menu.png")."""
+    table = route_steps.MessageTable(os.path.join(sys.argv[2], route_steps.MESSAGE_ARCHIVE), route_steps.SYSTEM_TABLE)
+    sight = route_steps.sights(table)
+    rect = route_steps.PAUSE_LIST
+    pause = Sight("co-op pause", [[(rect, LIGHT, table.text(n)) for n in COOP_PAUSE_MESSAGES]])
+    quit_help = Sight("quit's help", [[(rect, LIGHT, table.text(QUIT_HELP_MESSAGE))]])
+    question = Sight("quit question", [[(rect, LIGHT, table.text(n)) for n in (asked, YES_MESSAGE, NO_MESSAGE)]
+                                       for asked in QUIT_QUESTIONS])
+    save = Sight("save question", [[(rect, LIGHT, table.text(n)) for n in (SAVE_QUESTION, YES_MESSAGE, NO_MESSAGE)]])
+    b.read()  # raises copy B and gives it the focus
+    # The co-op pause shows no label over the play, only its list.
+    if not route_steps.press_until(b, "BackSpace", pause.shows, 60):
+        b.fail("copy B's pause shows no co-op list: %s" % pause.check(b.picture)[1])
+    b.picture.save_png("two_copies_second_guest_pause.png")
+    route_steps.say("copy B's pause: read %s" % pause.check(b.picture)[1])
+    # Up from resume, the cursor's first entry, wraps to quit, whose help
+    # line then shows: pressed again while another's help shows (a press
+    # lost, or one too many). Return takes quit and asks its question.
+    for _ in range(4):
+        if b.wait_for(4, quit_help.shows, 0.5):
+            break
+        b.key("Up")
+    else:
+        b.fail("copy B's pause cursor did not come to quit: %s" % quit_help.check(b.picture)[1])
+    for _ in range(3):
+        b.key("Return")
+        if b.wait_for(8, question.shows, 0.5):
+            break
+    else:
+        b.fail("copy B's pause asks no quit question: %s" % question.check(b.picture)[1])
+    b.picture.save_png("two_copies_second_guest_quit.png")
+    route_steps.say("copy B's pause asks: read %s" % question.check(b.picture)[1])
+    yes = time.monotonic()
+    b.key("Return")
+    gone = lambda line: " members 1 " in line and two_copies.trace_kinds(line).get(1) == 1
+    left, answered = None, yes
+    while not left and time.monotonic() < yes + 60:
+        left = two_copies.seen_after(follow, a, yes, gone)
+        # A yes lost on a loaded machine leaves the question up.
+        if not left and time.monotonic() > answered + 6 and question.shows(b.read()):
+            b.key("Return")
+            answered = time.monotonic()
+        time.sleep(0.3)
+    if not left:
+        a.fail("copy A's trace does not tell the guest gone 60 s after his quit: %s" % follow[a.name].lines[-1][1])
+    route_steps.say("copy A's trace tells the guest gone %.1f s after his yes (%.1f s after the last press): %s" %
+                    (left[0] - yes, left[0] - answered, left[1]))
+    if left[0] - answered > LEAVE_SECONDS:
+        a.fail("copy A told the guest gone %.1f s after his yes: not at once" % (left[0] - answered))
+    a.alive()
+    menus = (sight["title menu"], sight["top menu"], sight["main menu"])
+    end, told = time.monotonic() + 120, 0.0
+    while time.monotonic() < end:
+        picture = b.read()
+        shown = next((m for m in menus if m.shows(picture)), None)
+        if shown:
+            picture.save_png("two_copies_second_guest_menu.png")
+            route_steps.say("copy B is back at its %s %.1f s after the yes" % (shown.name, time.monotonic() - yes))
+            break
+        # His pause asks whether to save his progress (his cursor's answer
+        # taken), and tells a save done.
+        if (save.shows(picture) or sight["saved notice"].shows(picture)) and time.monotonic() - told > 5:
+            route_steps.say("copy B asks or tells: %s" % (save.check(picture)[1] if save.shows(picture) else "saved"))
+            b.key("Return")
+            told = time.monotonic()
+        time.sleep(0.5)
+    else:
+        b.read().save_png("two_copies_second_guest_no_menu.png")
+        b.fail("copy B did not go back to its menus after the quit")
+    follow[a.name].poll()
+    line = follow[a.name].lines[-1][1]
+    if two_copies.trace_kinds(line).get(0) != 0 or not two_copies.trace_players(line).get(0):
+        a.fail("copy A's player does not play on after the guest's quit: %s" % line)
+
+
 def second_stage(a, b, follow):
     huds_seen(a, b, follow)
     walk_to_the_gun(b, follow)
@@ -217,6 +316,7 @@ def second_stage(a, b, follow):
     two_copies.guest_aims(a, b, follow)
     host_sees_the_gun(a, follow, since)
     host_walks(a, b, follow)
+    guest_quits_from_pause(a, b, follow)
 
 
 PLAY_PROBLEM = route_steps.play_problem
@@ -237,6 +337,7 @@ def main():
     route_steps.play_problem = play_problem
     if two_copies.LOSS:
         two_copies.lossy_homes((sys.argv[3], sys.argv[4]))
+        route_steps.say("both copies with " + two_copies.LOSSY_SETTINGS.replace("\n", " ").strip())
     two_copies.play_together(os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], second_stage,
                              two_copies.meet_on_the_continue)
     print("two copies on the second stage: ok")

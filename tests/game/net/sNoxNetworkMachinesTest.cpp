@@ -1156,6 +1156,17 @@ protected:
     sNoxCamera::get()->mViewKey[0] = s32(i);
   }
   aGame& areaOf(u32 i) { return i == 0 ? area() : *mpGuestArea; }
+  // The co-op trace's field `name` on machine i, up to the next field, with
+  // the line's end.
+  std::string traceFieldOf(u32 i, const char* name) {
+    enter(i);
+    char line[N::kTraceLineMax];
+    nox(i).formatTraceLine(line, sizeof line);
+    N::setInstance(mpMain);
+    std::string field = std::strstr(line, name) ? std::strstr(line, name) : line;
+    if (const size_t next = field.find(" | ", 1); next != std::string::npos) field.replace(next, std::string::npos, "\n");
+    return field;
+  }
   u32 killsOf(u32 machine, s32 slot) { return liveOf(machine).mStats[slot].mCount[kKillCounter]; }
   // A shared enemy with a life of 80 in its owner's hands.
   uEnemy* makeEnemy(u8 owner) {
@@ -1227,6 +1238,11 @@ TEST_F(PlayMachines, AnEnemyKilledOnTheGuestCountsOnceOnTheHost) {
     EXPECT_EQ(killsOf(1, 1), guestKills + 1);
     EXPECT_EQ(killsOf(0, 0), 0u) << "the host's own player killed nothing";
     EXPECT_EQ(area().getKillCount(), hostSession + 1) << "the host's session counts the kill, whoever recorded it";
+    // Both traces' last field tells it: the session's count (the guest's
+    // own stays as it was), then each slot's kills.
+    const std::string kills = " " + std::to_string(killsOf(0, 0)) + " " + std::to_string(killsOf(0, 1)) + " 0 0\n";
+    EXPECT_EQ(traceFieldOf(0, " | kills "), " | kills " + std::to_string(hostSession + 1) + kills);
+    EXPECT_EQ(traceFieldOf(1, " | kills "), " | kills " + std::to_string(mpGuestArea->getKillCount()) + kills);
     EXPECT_EQ(sEnemy::get()->getEntryOf(e)->mOwner, 0) << "a dead enemy goes back to the host";
     EXPECT_EQ(cNetRecord::getReportCount(), refused);
     sEnemy::get()->releaseUnitIds(e);
@@ -1666,17 +1682,8 @@ protected:
   // The co-op trace's doors and breakable objects on machine i, up to the
   // field after them, with the line's end.
   std::string objectsOf(u32 i) { return traceFieldOf(i, " | objects "); }
-  // Its doors' engaged players (the line's last field).
+  // Its doors' engaged players.
   std::string engagedOf(u32 i) { return traceFieldOf(i, " | engaged "); }
-  std::string traceFieldOf(u32 i, const char* name) {
-    enter(i);
-    char line[N::kTraceLineMax];
-    nox(i).formatTraceLine(line, sizeof line);
-    N::setInstance(mpMain);
-    std::string field = std::strstr(line, name) ? std::strstr(line, name) : line;
-    if (const size_t next = field.find(" | ", 1); next != std::string::npos) field.replace(next, std::string::npos, "\n");
-    return field;
-  }
   sObjModel* mpMainObjects = nullptr;
   std::unique_ptr<sObjModel> mObjects[2];
 };

@@ -370,8 +370,8 @@ TEST_F(CoopFrame, TheCoopTraceWritesALineASecond) {
 // the object table's order; a stage without either shows "-". Then comes
 // each slot's life, "-" for a slot without a player, and each player's item
 // in hand (id and cell, "0" for an empty hand); then each door's engaged
-// players' slot bits, where the game's flow stands, and last the clock of
-// the line.
+// players' slot bits, where the game's flow stands, the kills, and last
+// the clock of the line.
 TEST_F(CoopFrame, TheCoopTraceEndsWithTheObjectsStatesEachSlotsLifeAndItsItemInHand) {
   openCoop(kHost);
   char line[N::kTraceLineMax];
@@ -386,9 +386,11 @@ TEST_F(CoopFrame, TheCoopTraceEndsWithTheObjectsStatesEachSlotsLifeAndItsItemInH
   const auto lives = [&] { return field(" | life", " | hand"); };
   const auto hands = [&] { return field(" | hand", " | others"); };
   const auto engaged = [&] { return field(" | engaged", " | flow"); };
-  const auto flow = [&] { return field(" | flow", " | ms "); };
+  const auto flow = [&] { return field(" | flow", " | kills"); };
+  const auto kills = [&] { return field(" | kills", " | ms "); };
   EXPECT_EQ(objects(), " | objects doors - breaks -");
   EXPECT_EQ(engaged(), " | engaged -");
+  EXPECT_EQ(kills(), " | kills - 0 0 0 0") << "no area: no session count; the live record's kills";
   // The flow: no game area here, the event player idle, and each present
   // member's reached wait points (host and guest: none, then the host at
   // points 4 and 9).
