@@ -358,6 +358,8 @@ protected:
   T* make() {
     return static_cast<T*>(sEnemy::get()->create(&T::DTI, sEnemy::kMoveLine, true, 1));
   }
+  // A neck kind idle in its carry stance on stage 100's list, its intel on.
+  void waitAsCarrier(const ZeDTI* kind);
   inteltest::IntelTestWorld mWorld;
 };
 
@@ -502,8 +504,16 @@ namespace {
 // a few hundred frames it may ask only once a cycle of what it plays, where
 // a key it could not play finished its action every frame.
 TEST_F(Em10Init, TheWaitingCrateCarrierAsksForAnActionOncePerCycleOfWhatItPlays) {
+  const ZeDTI* const kinds[] = {&uEm1d::DTI, &uEm1e::DTI};
+  for (const ZeDTI* kind : kinds) {
+    SCOPED_TRACE(kind->getName());
+    waitAsCarrier(kind);
+  }
+}
+
+void Em10Init::waitAsCarrier(const ZeDTI* kind) {
   constexpr s32 kOwnList = 7;
-  auto* e = make<uEm1d>();
+  auto* e = static_cast<uEm10*>(sEnemy::get()->create(kind, sEnemy::kMoveLine, true, 1));
   ASSERT_NE(e, nullptr);
   e->setMotionVariation(0);
   e->buildActionTable(e->getActionTable(), e->getActionCount());
@@ -539,6 +549,7 @@ TEST_F(Em10Init, TheWaitingCrateCarrierAsksForAnActionOncePerCycleOfWhatItPlays)
   EXPECT_LE(requests, 2 + (kFrames - stance->mFrameNum) / wait->mFrameNum + 1)
       << "over " << kFrames << " frames: a " << stance->mFrameNum << "-frame stance, then a "
       << wait->mFrameNum << "-frame wait";
+  e->kill();
 }
 
 }  // namespace
