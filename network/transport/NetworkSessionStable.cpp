@@ -22,6 +22,9 @@ bool NetworkSessionStable::sRelayRaw = true;
 
 namespace {
 
+// The longest span of pacing intervals one channel-0 round may make up for.
+constexpr f32 kCatchUpSeconds = 1.0f;
+
 f32 clampSessionResend(f32 v) { return std::clamp(v, 0.1f, 1.0f); }
 }  // namespace
 
@@ -582,9 +585,18 @@ void NetworkSessionStable::transmit(u8 i) {
   c.clearFlushedEarly();
   bool early = false;
   const u32 capacity = std::min(c.getMtu(), kFirstPartMax);
-  // Channel 0, paced by the route's figures.
+  // Channel 0, paced by the route's figures: bytes per pack for each pacing
+  // interval gone since the last round. A frame longer than the interval
+  // (a loaded machine) sends what the intervals it spanned allow, up to a
+  // second's worth, not one pack a frame: else a slow frame rate cuts the
+  // rate below the pace set, the send pool fills and the member is dropped.
   if (mNow >= s.mLastSend[0] + route.mPacing) {
-    s.mLastSend[0] = mNow;
+    const f32 pacing = std::max(route.mPacing, 0.001f);
+    // The part of an interval left over counts towards the next round.
+    if (mNow - s.mLastSend[0] > kCatchUpSeconds) s.mLastSend[0] = mNow - kCatchUpSeconds;
+    const u32 intervals = std::max<u32>(1, u32((mNow - s.mLastSend[0]) / pacing));
+    const u32 budget = intervals * u32(std::max(route.mBytesPerPack, 1));
+    s.mLastSend[0] = std::min(mNow, s.mLastSend[0] + f32(intervals) * pacing);
     u32 built = 0;
     for (;;) {
       u16 top = 0;
@@ -603,7 +615,7 @@ void NetworkSessionStable::transmit(u8 i) {
       writeHeader(mScratch, h);
       sealAndAppend(c, mScratch, &early);
       built += body;
-      if (body == 0 || built >= u32(route.mBytesPerPack)) break;
+      if (body == 0 || built >= budget) break;
     }
   }
   // Channel 1: one packet a frame, thinned by the route's loss and congestion.

@@ -4,6 +4,8 @@
 // cap, the host watch and rate adaptation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "NetHarness.h"
 
 namespace {
@@ -192,6 +194,74 @@ TEST(NetworkSessionStable, AMembersFramesOfSecondsKeepTheSessionUntilThePeersSen
       EXPECT_TRUE(s[1].closedWith(NetworkSessionStable::kErrorPoolOver));
       EXPECT_FALSE(s[0].mClosed.empty());
     }
+  }
+}
+
+// Both members on a loaded machine, each frame lasting 0.2-0.5 s or more
+// (seeded), the host streaming co-op records of 64 bytes to the guest: the
+// acknowledgements come a frame or two late, the backlog stays above 511
+// bytes and the rate control may slow the host down to its slowest pace
+// (512 bytes each 0.25 s). A round must then send what the pacing intervals
+// since the last round allow, not one pack a frame: else frames longer than
+// the interval cut the rate below the pace set, the stream outgrows the
+// send pool and the guest is dropped. A minute keeps the session, every
+// record arriving.
+TEST(NetworkSessionStable, SlowFramesOnBothSidesKeepAStreamWithinTheSlowestPace) {
+  struct Case {
+    u32 bytesPerSecond, shortestMs[2], longestMs[2];
+  };
+  // Host frames first, then the guest's.
+  for (const Case c : {Case{1800, {200, 200}, {500, 500}}, Case{1500, {600, 200}, {900, 500}},
+                       Case{3500, {200, 200}, {500, 500}}}) {
+    SCOPED_TRACE(testing::Message() << c.bytesPerSecond << " B/s, host frames " << c.shortestMs[0] << "-"
+                                    << c.longestMs[0]);
+    SessionNet s(2);
+    ASSERT_NO_FATAL_FAILURE(establishWithHost(s));
+    for (u32 i = 0; i < 2; ++i) s[i].mbKeepData = false;
+    const u32 before = s[1].mDataCount;
+    const u8 guest = s[0].mSlotOf[1];
+    u32 seed = 7;
+    const auto draw = [&](u32 i) {
+      seed = seed * 1103515245u + 12345u;
+      const u32 span = c.longestMs[i] - c.shortestMs[i];
+      const u32 ms = c.shortestMs[i] + (seed >> 8) % (span + 1);
+      return ms;
+    };
+    u8 record[64] = {};
+    u32 put = 0, maxBacklog = 0;
+    f32 owed = 0.0f, slowest = 0.0f;
+    u32 next[2] = {0, 0}, now = 0;
+    for (u32 i = 0; i < 2; ++i) {
+      const u32 first = draw(i);
+      next[i] = first;
+    }
+    constexpr u32 kRunMs = 60 * 1000, kTickMs = 10;
+    while (now < kRunMs) {
+      s.clock().advanceMs(kTickMs);
+      now += kTickMs;
+      for (u32 i = 0; i < 2; ++i) {
+        if (now < next[i]) continue;
+        const u32 frameMs = draw(i);
+        nettest::Member& m = s[i];
+        s.enter(i);
+        if (i == 0) {
+          owed += f32(c.bytesPerSecond) * f32(frameMs) / 1000.0f;
+          for (; owed >= f32(sizeof record); owed -= f32(sizeof record), ++put)
+            m.mpSession->put(record, sizeof record, 0, 1, &guest, 255);
+          maxBacklog = std::max(maxBacklog, m.mpSession->getBacklog(guest));
+          slowest = std::max(slowest, m.mpSession->getPacing(guest));
+        }
+        s.net().move(*m.mpMachine);
+        m.mpTransport->move();
+        m.mpSession->move();
+        m.mpSession->receive();
+        next[i] = now + frameMs;
+      }
+    }
+    s.run(20 * 60);
+    for (u32 i = 0; i < 2; ++i) EXPECT_TRUE(s[i].mClosed.empty()) << "member " << i;
+    EXPECT_EQ(s[1].mDataCount - before, put)
+        << "largest backlog " << maxBacklog << ", slowest pace " << slowest;
   }
 }
 

@@ -120,7 +120,9 @@ EnemyClip clipOfKey(u32 key) {
 // the bare-handed strikes; list 8's walk and run are the parasite form's
 // (and the scripted humanoid's walk).
 EnemyClip clipOfNumber(u32 list, u32 no) {
-  if (list == u32(em10_motion::kBaseList)) return clipOfKey(no);
+  // The neck kinds play their keys from list 7 (g07, the plain humanoid's
+  // too, whose actions play none of its key numbers there themselves).
+  if (list == u32(em10_motion::kBaseList) || list == u32(em10_motion::kNeckKindList)) return clipOfKey(no);
   if (list == kEnemyWalkList && no == kEnemyWalkMotion) return EnemyClip::kWalk;
   if (list == kEnemyWalkList && no == kEnemyRunMotion) return EnemyClip::kRun;
   using namespace em10_motion;

@@ -431,8 +431,10 @@ void uEm10::playMotEntry(s32 entry, s32 variation, s32 b) { playMotionVariationK
 
 void uEm10::setMotionVariation(s32 n) {
   mMotVar.setVariation(n);
-  mMotVar.setRecordTable(em10_motion::recordTable());
-  mMotVar.setEntryArea(em10_motion::entryArea());
+  const u32 kind = getKindId();
+  const s32 list = kind == kKindEm1d || kind == kKindEm1e ? em10_motion::kNeckKindList : em10_motion::kBaseList;
+  mMotVar.setRecordTable(em10_motion::recordTable(list));
+  mMotVar.setEntryArea(em10_motion::entryArea(list));
 }
 
 // The settled body picks its motions by its own variation number again (a
@@ -464,11 +466,11 @@ struct MotionTables {
   cMotVarManager::EntryArea mEntryArea;
 };
 
-void fillEm10MotionTables(MotionTables* t) {
+void fillEm10MotionTables(MotionTables* t, s32 list) {
   constexpr u32 kWholeBodyFamily = 0, kLayerFamily = 1;
   for (u32 r = 0; r < kRowNum; ++r) {
     const u32 family = keyLoops(s32(r)) ? kWholeBodyFamily : kLayerFamily;
-    t->mItems[r][0] = {{motionOfKey(s32(r)), -1, -1, -1}, family, kBaseBlend, 0.0f, 1.0f, {0, 0}};
+    t->mItems[r][0] = {{motionOfKey(s32(r), list), -1, -1, -1}, family, kBaseBlend, 0.0f, 1.0f, {0, 0}};
     t->mItems[r][1] = {{-1, -1, -1, -1}, 0, 0.0f, 0.0f, 0.0f, {0, 0}};
     t->mEntries[r] = {r, t->mItems[r]};
     t->mRecords[r].mHeader = r;
@@ -478,18 +480,20 @@ void fillEm10MotionTables(MotionTables* t) {
   t->mEntryArea = {kRowNum, t->mEntries};
 }
 
-// Filled once, on first use; read only after.
-const MotionTables& em10MotionTables() {
-  static MotionTables tables;
-  static const bool filled = (fillEm10MotionTables(&tables), true);
+// Filled once, on first use; read only after. Any list but the neck kinds'
+// is the base list's.
+const MotionTables& em10MotionTables(s32 list) {
+  static MotionTables tables[2];
+  static const bool filled =
+      (fillEm10MotionTables(&tables[0], kBaseList), fillEm10MotionTables(&tables[1], kNeckKindList), true);
   (void)filled;
-  return tables;
+  return tables[list == kNeckKindList ? 1 : 0];
 }
 
 }  // namespace
 
-const cMotVarManager::RecordTable* recordTable() { return &em10MotionTables().mRecordTable; }
+const cMotVarManager::RecordTable* recordTable(s32 list) { return &em10MotionTables(list).mRecordTable; }
 
-const cMotVarManager::EntryArea* entryArea() { return &em10MotionTables().mEntryArea; }
+const cMotVarManager::EntryArea* entryArea(s32 list) { return &em10MotionTables(list).mEntryArea; }
 
 }  // namespace em10_motion

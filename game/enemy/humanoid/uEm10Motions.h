@@ -13,6 +13,11 @@ namespace em10_motion {
 // The list the keys play, and the rows (every key and table entry the
 // actions name, the highest 185).
 constexpr s32 kBaseList = 6;
+// The two neck kinds (the crate carrier and its twin) load no list 6: their
+// one motion list is g07, list 7, and their keys play from it. A key whose
+// list a unit lacks plays nothing and its action finishes in the frame it
+// starts, so the idle carrier's search wait was asked again every frame.
+constexpr s32 kNeckKindList = 7;
 constexpr u32 kRowNum = 192;
 // Blend of a key motion into the last, in frames.
 constexpr f32 kBaseBlend = 20.0f;
@@ -42,7 +47,7 @@ enum Key : s32 {
 constexpr s32 kWaitSearch = 58;
 
 // The packed motion number key `key` plays (list << 8 | index).
-constexpr s32 motionOfKey(s32 key) { return kBaseList << 8 | key; }
+constexpr s32 motionOfKey(s32 key, s32 list = kBaseList) { return list << 8 | key; }
 
 // The cycles (waiting, walking, running, backing, climbing, aiming) play
 // on the whole body and loop, each cycle's end seen by the action that
@@ -88,9 +93,10 @@ enum StrikeMotion : s32 {
 constexpr s32 kStrikes[] = {kStrikeBody,  kStrikeKickFirst,  kStrikeKickSecond,     kStrikeSwing,
                             kStrikeLunge, kStrikeHeavySwing, kStrikeHeavySwingFirst};
 
-// The record table and the entry area. One table serves both grips: the
-// kit's motions hold no rows of the alternate grip's own.
-const cMotVarManager::RecordTable* recordTable();
-const cMotVarManager::EntryArea* entryArea();
+// The record table and the entry area of the keys played from `list`
+// (kBaseList or kNeckKindList). One table serves both grips: the kit's
+// motions hold no rows of the alternate grip's own.
+const cMotVarManager::RecordTable* recordTable(s32 list = kBaseList);
+const cMotVarManager::EntryArea* entryArea(s32 list = kBaseList);
 
 }  // namespace em10_motion

@@ -12,6 +12,7 @@
 #include "game/enemy/humanoid/uEm10Kinds.h"
 #include "game/enemy/humanoid/uEm10Motions.h"
 #include "game/enemy/humanoid/uEm1d.h"
+#include "game/enemy/intel/uEmIntel10.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/net/cNetEnemy.h"
 #include "resource/rMotionList.h"
@@ -357,6 +358,8 @@ protected:
   T* make() {
     return static_cast<T*>(sEnemy::get()->create(&T::DTI, sEnemy::kMoveLine, true, 1));
   }
+  // A neck kind idle in its carry stance on stage 100's list, its intel on.
+  void waitAsCarrier(const ZeDTI* kind);
   inteltest::IntelTestWorld mWorld;
 };
 
@@ -487,6 +490,66 @@ TEST_F(Em10Init, TheSearchWaitAskedAgainAtEachFinishEndsOncePerCycleOfItsStand) 
   EXPECT_EQ(e->mMotion[0].mMotionNo, u32(em10_motion::motionOfKey(em10_motion::kWaitSearch)));
   EXPECT_GE(requests, kCycles - 1) << "the wait still finishes with its stand";
   EXPECT_LE(requests, kCycles + 1) << "over " << kCycles * cycle << " frames of a " << cycle << "-frame stand";
+}
+
+}  // namespace
+
+namespace {
+
+// The crate carrier of stage 100 waits with its own intel thinking, in its
+// carry stance (the stage's list 15, motion 0) and then in its search wait:
+// its set-up asks for the walk that keeps the current motion, and each later
+// idle decision follows an action's end. It loads no list of the keys but
+// its own g07 (list 7); each request is a record to the co-op peers, so over
+// a few hundred frames it may ask only once a cycle of what it plays, where
+// a key it could not play finished its action every frame.
+TEST_F(Em10Init, TheWaitingCrateCarrierAsksForAnActionOncePerCycleOfWhatItPlays) {
+  const ZeDTI* const kinds[] = {&uEm1d::DTI, &uEm1e::DTI};
+  for (const ZeDTI* kind : kinds) {
+    SCOPED_TRACE(kind->getName());
+    waitAsCarrier(kind);
+  }
+}
+
+void Em10Init::waitAsCarrier(const ZeDTI* kind) {
+  constexpr s32 kOwnList = 7;
+  auto* e = static_cast<uEm10*>(sEnemy::get()->create(kind, sEnemy::kMoveLine, true, 1));
+  ASSERT_NE(e, nullptr);
+  e->setMotionVariation(0);
+  e->buildActionTable(e->getActionTable(), e->getActionCount());
+  e->setState(cUnit::kStateActive);
+  e->mLife = e->mLifeMax = 500;
+  auto* own = new rMotionList;
+  ASSERT_TRUE(loadBytes(*own, stagetool::enemyResourceFile(&rMotionList::DTI, kOwnList)));
+  e->setMotionList(own, kOwnList);
+  const rMotionList::Motion* wait = own->getMotion(u32(em10_motion::kWaitSearch));
+  own->release();
+  auto* stageList = new rMotionList;
+  ASSERT_TRUE(loadBytes(*stageList, stagetool::stageMotionListFile()));
+  e->setMotionList(stageList, uEmNeckFields::kStageListSlot);
+  const rMotionList::Motion* stance = stageList->getMotion(0);
+  stageList->release();
+  ASSERT_TRUE(wait && stance);
+  ASSERT_TRUE(e->playMotion(uEmNeckFields::kStandMotion, 0.0f, 0.0f, 1.0f, 0));
+  // The players far off: nothing to notice.
+  for (s32 n = 0; n < 4; ++n) mWorld.placePlayer(n, {20000.0f + f32(n) * 100.0f, 0, 20000.0f});
+  uEmIntel10* intel = uEmIntel10::create(e);
+  e->setIntel(intel);
+  constexpr u32 kFrames = 600;
+  u32 requests = 0;
+  for (u32 frame = 0; frame < kFrames; ++frame) {
+    e->mScrAdj.mHitFlag |= 1u;  // on the ground (its stage step does not run here)
+    intel->move();
+    if (e->mbActionChanged) ++requests;
+    e->stepAction();
+    e->advanceMotion();
+  }
+  EXPECT_EQ(e->mActionNo, 1) << "the search wait";
+  EXPECT_EQ(e->mMotion[0].mMotionNo, u32(kOwnList << 8 | em10_motion::kWaitSearch)) << "played from its own list";
+  EXPECT_LE(requests, 2 + (kFrames - stance->mFrameNum) / wait->mFrameNum + 1)
+      << "over " << kFrames << " frames: a " << stance->mFrameNum << "-frame stance, then a "
+      << wait->mFrameNum << "-frame wait";
+  e->kill();
 }
 
 }  // namespace
