@@ -33,7 +33,8 @@ panel down as stage 100 keeps it ("two_copies_host_hud.png",
 his start once his copy shows its pick-up prompt: both traces show his
 pick-up and both copies' item tables agree on it
 ("two_copies_guest_before_take.png", "..._after_take.png",
-"two_copies_host_after_take.png"). Then (not after the opening) the host,
+"two_copies_host_after_take.png"). Then, with GW_TWO_COPIES_FIGHT=1 and
+not after the opening, the host,
 if held, struggles out, and the guest walks by keys to the host where
 humanoids are on him, else to the nearer yard humanoid as his trace places
 it: a humanoid that the host's copy drives holds or hurts him there
@@ -577,6 +578,7 @@ def matching_lines(follow, a, b, since, until, match):
 # host standing; without it, within AGREE_SECONDS. Either way they must go
 # on agreeing for WATCH_SECONDS after.
 LOSS = os.environ.get("GW_TWO_COPIES_LOSS") == "1"
+FIGHT = os.environ.get("GW_TWO_COPIES_FIGHT") == "1"
 LOSSY_SETTINGS = "SimLoss=10\nSimDelayMs=50\n"
 CONVERGE_SECONDS = 2.0
 AGREE_SECONDS = 1.0
