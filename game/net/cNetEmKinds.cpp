@@ -731,5 +731,5 @@ cNetEmSlot::~cNetEmSlot() { delete mpRecord; }
 void cNetEmSlot::reset(uEnemy* owner, Make make) {
   delete mpRecord;
   mpRecord = make();
-  if (mpRecord) mpRecord->mpOwner = owner;
+  if (owner) owner->attachNetRecord(mpRecord);
 }

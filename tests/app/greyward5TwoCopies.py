@@ -32,8 +32,7 @@ panel down as stage 100 keeps it ("two_copies_host_hud.png",
 his start once his copy shows its pick-up prompt: both traces show his
 pick-up and both copies' item tables agree on it
 ("two_copies_guest_before_take.png", "..._after_take.png",
-"two_copies_host_after_take.png"). Then, with GW_TWO_COPIES_FIGHT=1 and
-not after the opening, the host,
+"two_copies_host_after_take.png"). Then (not after the opening) the host,
 if held, struggles out, and the guest walks by keys to the host where
 humanoids are on him, else to the nearer yard humanoid as his trace places
 it: a humanoid that the host's copy drives holds or hurts him there
@@ -569,7 +568,6 @@ def matching_lines(follow, a, b, since, until, match):
 # SimDelayMs), and the players must agree within CONVERGE_SECONDS of the
 # host standing.
 LOSS = os.environ.get("GW_TWO_COPIES_LOSS") == "1"
-FIGHT = os.environ.get("GW_TWO_COPIES_FIGHT") == "1"
 LOSSY_SETTINGS = "SimLoss=10\nSimDelayMs=50\n"
 CONVERGE_SECONDS = 2.0
 # A player whose place moves less than this between two trace lines (a
@@ -1779,13 +1777,9 @@ def play_checks(a, b, follow, take=True):
         guest_takes_item(a, b, follow)
         # Straight after the take: the humanoids wear the host down while
         # he stands in the yard (he fell before the catch when it came after
-        # the aim), and the guest struggles free for the steps after. Asked
-        # for with GW_TWO_COPIES_FIGHT=1: the guest's copies of the shared
-        # enemies move only by their sync records, which stay off while a
-        # loaded machine's link can fall below their stream.
-        if FIGHT:
-            guest_meets_a_humanoid(a, b, follow)
-            struggle(3.0)
+        # the aim), and the guest struggles free for the steps after.
+        guest_meets_a_humanoid(a, b, follow)
+        struggle(3.0)
     guest_aims(a, b, follow)
     guest_places_item(a, b, follow)
     guest_killed(a, b, follow)

@@ -7,8 +7,8 @@
 # both play stage 100 (each copy's co-op trace shows the other's player);
 # the host's walk shows on the guest, the traces agree, the guest's take of
 # a stage item leaves both copies' item tables alike, the guest's aim shows
-# on both traces (with GW_TWO_COPIES_FIGHT=1 a yard humanoid the host's
-# copy drives holds or hurts the guest, which both traces tell), and the killed
+# on both traces, a yard humanoid the host's copy drives holds or hurts
+# the guest, which both traces tell, and the killed
 # guest's slot goes to the host's computer, with every unit
 # the host's (greyward5TwoCopies.py has the steps; with
 # GW_TWO_COPIES_ENTRY=opening they meet at a new story's opening instead,

@@ -110,7 +110,7 @@ uEm10::uEm10() {
   mpWeaponRecord = getWeaponRecords();
   mbCalcScalesDamage = 1;  // calcDamage scales by the attacker itself
   mpNetSync = std::make_unique<cNetEm10>();
-  mpNetSync->mpOwner = this;
+  attachNetRecord(mpNetSync.get());
 }
 
 // The destroy hook once more, while the unit is still a uEm10: an enemy

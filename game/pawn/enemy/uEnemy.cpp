@@ -18,6 +18,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/hud/uIdMap00.h"
+#include "game/net/cNetEnemy.h"
 #include "game/net/cNetRecordEnemy.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/hit/cHit.h"
@@ -410,6 +411,11 @@ void uEnemy::disableAttackNodes(s32 which) {
 }
 
 // ---- Co-op
+
+void uEnemy::attachNetRecord(cNetEnemy* record) {
+  if (record) record->mpOwner = this;
+  mbActionSync = record ? 1 : 0;
+}
 
 bool uEnemy::tryReserveForPlayer(s32 n) {
   sEnemy* enemies = sEnemy::get();

@@ -17,6 +17,7 @@
 #include "game/pawn/character/uCharacter.h"
 
 class cMaterial;
+class cNetEnemy;
 class rTexture;
 class uEmIntel;
 class uPawn;
@@ -186,6 +187,10 @@ public:
   static s32 makeAttackId(s32 group, s32 number) { return s32(u32(group) * 65536u + (u32(number) & 0xffffu)); }
 
   // ---- Co-op.
+  // A kind's sync record is its own: the record names the enemy, and the
+  // enemy's accepted action requests go to the peer with it (the action-sync
+  // switch the base clears). Without one (the heap full) they stay local.
+  void attachNetRecord(cNetEnemy* record);
   bool tryReserveForPlayer(s32 n);
   void handOverToMember(s32 action, s32 player);
   void sendOwnerChange();

@@ -622,7 +622,7 @@ TEST_F(TwoMachines, AnEnemyKindsRecordReachesTheGuestsCopy) {
   ASSERT_NE(e->mWorkId, 0u);
   e->buildActionTable(kRows, 8);
   e->setState(cUnit::kStateActive);
-  e->mNetShared = 1, e->mbActionSync = 1, e->mbDeadFlag = 0x80, e->mLifeMax = 80, e->mLife = 50;
+  e->mNetShared = 1, e->mbDeadFlag = 0x80, e->mLifeMax = 80, e->mLife = 50;
   sEnemy::get()->getEntryOf(e)->mOwner = nox(0).getOwnMember();
   e->mActRandom = 0xabcd, e->mDestDir = 1.25f, e->mDestPos = ZeVector3(40, 0, -60);
   e->mPos = ZeVector3(300, 0, 200);
@@ -643,7 +643,8 @@ TEST_F(TwoMachines, AnEnemyKindsRecordReachesTheGuestsCopy) {
 // an action (for the kinds with a part that only some actions carry, one
 // action with it), the owner's fields drawn from a seeded random source,
 // then scrambled on the guest's turn by a second draw; once the action lands
-// the copy's own record is the owner's, byte for byte.
+// the copy's own record is the owner's, byte for byte. Each kind sends it of
+// itself: its record sets the action sync the enemy base clears.
 TEST_F(TwoMachines, EveryEnemyKindsRecordWithItsExtraPartReachesTheGuestsCopy) {
   joinBoth();
   if (HasFatalFailure()) return;
@@ -706,7 +707,10 @@ TEST_F(TwoMachines, EveryEnemyKindsRecordWithItsExtraPartReachesTheGuestsCopy) {
     ASSERT_NE(e->mWorkId, 0u);
     e->buildActionTable(kRows, 160);
     e->setState(cUnit::kStateActive);
-    e->mNetShared = 1, e->mbActionSync = 1, e->mbDeadFlag = 0x80, e->mLifeMax = 400;
+    // The kind's record turns its action sync on (the enemy base clears it):
+    // as the stage makes it, nothing set by hand.
+    EXPECT_EQ(e->mbActionSync, 1) << "the owner's requests would never reach the peer";
+    e->mNetShared = 1, e->mbDeadFlag = 0x80, e->mLifeMax = 400;
     sEnemy::get()->getEntryOf(e)->mOwner = nox(0).getOwnMember();
     fill(*e);
     e->mPos = ZeVector3(300, 0, 200);

@@ -86,7 +86,7 @@ uEm0b::uEm0b() {
   mpDmgRateTable = kFlinchRates;
   mAtkGroup = kHitParamGroup;
   mpNet.reset(new cNetEm0b);  // the object heap answers null when it is full
-  if (mpNet) mpNet->mpOwner = this;
+  attachNetRecord(mpNet.get());
 }
 
 uEm0b::~uEm0b() = default;

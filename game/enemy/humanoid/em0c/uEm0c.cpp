@@ -99,7 +99,7 @@ uEm0c::uEm0c() {
   mScrAdj.mSlopeAngleD = kSlope;
   mScrAdj.mSlopeRaiseD = kSlopeRaiseD;
   mpNet = std::make_unique<cNetEm0c>();
-  mpNet->mpOwner = this;
+  attachNetRecord(mpNet.get());
 }
 
 uEm0c::~uEm0c() = default;

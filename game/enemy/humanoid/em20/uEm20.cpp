@@ -109,7 +109,7 @@ uEm20::uEm20() {
   mpAttackSetTable = &kGroupTable;
   mAtkGroup = kHitTable;
   mpNet.reset(new cNetEm20);
-  if (mpNet) mpNet->mpOwner = this;
+  attachNetRecord(mpNet.get());
 }
 
 uEm20::~uEm20() = default;

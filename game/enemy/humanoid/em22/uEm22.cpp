@@ -94,7 +94,7 @@ uEm22::uEm22() {
   mpAttackSetTable = &em22_unit::kGroupTable;
   mAtkGroup = kHitParamTable;
   mpNet.reset(new cNetEm22);
-  if (mpNet) mpNet->mpOwner = this;
+  attachNetRecord(mpNet.get());
 }
 
 uEm22::~uEm22() = default;
