@@ -95,32 +95,57 @@ WAIT_BEFORE, WAIT_GUIDE, PARTNER_LEFT = 1209, 1214, 1864
 BOX_UPPER, BOX_LOWER = (300, 300, 980, 350), (300, 372, 980, 422)
 
 
+# Copy B's X server where the harness started a second one (GW_DISPLAY_B),
+# copy A's the first: each window alone on its display.
+FIRST_DISPLAY = os.environ.get("DISPLAY")
+SECOND_DISPLAY = os.environ.get("GW_DISPLAY_B")
+
+
+def keys_to(route):
+    """Keys, buttons and pointer moves sent without a route (xdotool on
+    DISPLAY) go to `route`'s display from now on."""
+    if route.display:
+        os.environ["DISPLAY"] = route.display
+
+
 class CopyRoute(route_steps.Route):
     """A route whose program runs with a home of its own."""
 
     def __init__(self, exe, demo, home, user, args=()):
         self.log = tempfile.TemporaryFile()
         self.runtime = tempfile.TemporaryDirectory()
+        self.name = os.path.basename(home)
+        self.display = (SECOND_DISPLAY if self.name == "b" else None) or FIRST_DISPLAY
         env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime.name, HOME=home, USER=user, LOGNAME=user)
+        if self.display:
+            env["DISPLAY"] = self.display
         self.proc = subprocess.Popen([exe, *args], cwd=demo, env=env, stdout=self.log, stderr=subprocess.STDOUT)
         self.trace = os.path.join(home, "coop_trace.txt")
         self.win = None
         self.picture = None
-        self.name = os.path.basename(home)
 
-    # The two windows lie one over the other and Xvfb keeps no picture of a
-    # hidden part: the copy read is raised first, and given the time of a
-    # frame or two to draw itself again there. It takes the focus with it:
-    # a copy drops the keys of the frames around its window's activation,
-    # so a key sent straight after a change of focus was lost.
+    # On one display the two windows lie one over the other and Xvfb keeps
+    # no picture of a hidden part: the copy read is raised first, and given
+    # the time of a frame or two to draw itself again there. It takes the
+    # focus with it: a copy drops the keys of the frames around its window's
+    # activation, so a key sent straight after a change of focus was lost.
+    # On a display each, every window keeps its focus and both take keys at
+    # once; the copy read last still takes the keys sent without a route
+    # (DISPLAY is set to its display).
     raised = None
+
+    def find_window(self, seconds):
+        super().find_window(seconds)
+        keys_to(self)
 
     def read(self):
         if self.win and CopyRoute.raised != self.win:
-            subprocess.run(["xdotool", "windowraise", self.win], check=False)
-            subprocess.run(["xdotool", "windowfocus", "--sync", self.win], check=False)
+            if not SECOND_DISPLAY:
+                self.x(["xdotool", "windowraise", self.win])
+                self.x(["xdotool", "windowfocus", "--sync", self.win])
+                time.sleep(1.0)
             CopyRoute.raised = self.win
-            time.sleep(1.0)
+            keys_to(self)
         # A picture taken while the window changes can come short of its
         # header's size: the last whole one stands.
         last = self.picture
@@ -753,21 +778,30 @@ def glance(route):
     """The copy's picture with its window raised and the focus left where
     it is: keys held for the other copy stay held (a copy that loses the
     focus lets go of every key it holds). The next read gives it again."""
-    subprocess.run(["xdotool", "windowraise", route.win], check=False)
-    CopyRoute.raised = None
-    time.sleep(1.0)
+    if not SECOND_DISPLAY:
+        route.x(["xdotool", "windowraise", route.win])
+        CopyRoute.raised = None
+        time.sleep(1.0)
     return route_steps.Route.read(route)
 
 
-def hold_keys(keys):
+def xdotool(route, *args):
+    """xdotool on `route`'s display, or where keys go now (None)."""
+    if route:
+        route.x(["xdotool", *args])
+    else:
+        subprocess.run(["xdotool", *args], check=False)
+
+
+def hold_keys(keys, route=None):
     for key in keys:
-        subprocess.run(["xdotool", "keydown", key], check=False)
+        xdotool(route, "keydown", key)
         time.sleep(0.3)
 
 
-def release_keys(keys):
+def release_keys(keys, route=None):
     for key in reversed(keys):
-        subprocess.run(["xdotool", "keyup", key], check=False)
+        xdotool(route, "keyup", key)
 
 
 def shown_in_step(follow, a, b, slot, actions, seconds):
