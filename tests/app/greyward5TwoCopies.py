@@ -1683,7 +1683,8 @@ def players_kick_the_door(a, b, follow):
     traces place them, to stage 100's co-op door and press its kick prompt:
     the host's copy tells the guest's press (its trace's engaged bits), and
     once both stand engaged the door opens on both copies, each trace
-    telling it open. The guest's picture with the door open is
+    telling it open. The guest's pictures as both stand engaged and with
+    the door open are two_copies_guest_at_door.png and
     two_copies_guest_door_open.png."""
     started = time.monotonic()
     for route in (a, b):
@@ -1721,6 +1722,8 @@ def players_kick_the_door(a, b, follow):
                        (route.name, said, follow[route.name].lines[-1][1]))
         route_steps.say("copy %s's player stands engaged at the door %.0f s on: %s; %s" %
                         (route.name, seen[0] - started, said, seen[1]))
+    # Both stand engaged: the kick starts within a second or two.
+    glance(b).save_png("two_copies_guest_at_door.png")
     guest_pressed = results[b.name][1][0]
     on_host = each_shows(follow, (a,), guest_pressed - 1.0, 10, lambda line: door_engages(line, 1))
     if a.name not in on_host:
