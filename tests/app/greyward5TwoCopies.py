@@ -1487,15 +1487,8 @@ class CameraWalk:
     # (+x of +z: clockwise in x, z).
     KEYS = {"w": 0.0, "d": -math.pi / 2, "s": math.pi, "a": math.pi / 2}
 
-    def line(self):
-        self.follow[self.route.name].poll()
-        return self.follow[self.route.name].lines[-1][1]
-
-    def place(self):
-        return trace_players(self.line()).get(self.slot)
-
-    def held(self):
-        return trace_actions(self.line()).get(self.slot) in HELD_ACTIONS
+    # His copy's last trace line, his place there, whether a hold has him.
+    line, place, held = KeyWalk.line, KeyWalk.place, KeyWalk.held
 
     def facing_away(self):
         """Whether W points off the leaf's way (-z) by over a right angle."""
