@@ -62,8 +62,8 @@ story with its session public; B joins as A loads stage 601
 item arrangement; both play the opening, its letterbox read on both
 ("two_copies_host_opening.png", "two_copies_guest_opening.png"), to its
 end with no key pressed, and then stage 100, with the same checks after
-but the take (no handgun lies within the reach of a new story's guest);
-after the HUDs both players walk by keys at once to the co-op door and
+but the take (no handgun lies within the reach of a new story's guest),
+and before them both players walk by keys at once to the co-op door and
 press its kick prompt: the host's trace tells the guest engaged there,
 and both traces tell the door open once both are
 ("two_copies_guest_door_open.png").
@@ -2146,18 +2146,21 @@ def guest_killed(a, b, follow):
 
 
 def play_checks(a, b, follow, take=True, door=False):
-    """The host's walk and run as the guest sees them and as both traces
-    tell them, the doors and breakable objects alike on both, and with
+    """With `door` first the co-op door kicked open by both players; the
+    host's walk and run as the guest sees them and as both traces tell
+    them, the doors and breakable objects alike on both, and with
     `take` the guest's take of the handgun by his start and a yard
     humanoid's catch of him (the opening's run leaves it out: its time
     goes to the opening); the guest's aim and item placing; then the
     guest killed, its slot the host's computer's."""
+    # The door first, while both stand by their start: after the host's
+    # walk and run the yard's humanoids wore him down on the way there.
+    if door:
+        players_kick_the_door(a, b, follow)
     walk_host(a, b, follow)
     run_host(a, b, follow)
     objects_agree(a, b, follow)
     huds_follow(a, b, follow)
-    if door:
-        players_kick_the_door(a, b, follow)
     if take:
         guest_takes_item(a, b, follow)
         # Straight after the take: the humanoids wear the host down while
