@@ -1399,12 +1399,13 @@ def guest_meets_a_humanoid(a, b, follow):
 # the 100-deep zone before the leaf while he faces it (C turns a player
 # about); the host's copy starts the kick once both players stand engaged
 # there. Each player comes to his stand in the zone from DOOR_RUN_UP before
-# it, walking toward the leaf, which leaves him facing it: the guest nearer
-# the hinge, the host further along (engaged, the door puts each at a stand
-# point of its own). The co-op area west of it blocks the way in by the
+# it, walking toward the leaf, which leaves him facing it: the host nearer
+# the hinge, the guest further along, as the door puts them once engaged
+# (each build has a stand point of its own: one standing on the other's
+# is not engaged). The co-op area west of it narrows the way in by the
 # hinge.
 DOOR_KEY, TURN_KEY = "v", "c"
-DOOR_STANDS = {1: (350.0, -300.0), 0: (405.0, -300.0)}
+DOOR_STANDS = {0: (330.0, -300.0), 1: (405.0, -300.0)}
 DOOR_RUN_UP = 200.0
 DOOR_ZONE = ((300.0, 430.0), (-345.0, -245.0))  # x, z
 # The step's limit: the walks take 30-100 s on a loaded machine.
