@@ -1401,9 +1401,9 @@ def guest_meets_a_humanoid(a, b, follow):
 # there. Each player comes to his stand in the zone from DOOR_RUN_UP before
 # it, walking toward the leaf, which leaves him facing it: the host nearer
 # the hinge, the guest further along, as the door puts them once engaged
-# (each build has a stand point of its own: one standing on the other's
-# is not engaged). The co-op area west of it narrows the way in by the
-# hinge.
+# (each build has a stand point of its own; the host's press by the
+# guest's stand was not taken). The co-op area west of it narrows the way
+# in by the hinge.
 DOOR_KEY, TURN_KEY = "v", "c"
 DOOR_STANDS = {0: (330.0, -300.0), 1: (405.0, -300.0)}
 DOOR_RUN_UP = 200.0
