@@ -72,7 +72,7 @@ bool isWrittenElsewhere(const ZeDTI* type) {
 // What the kit plays at a number of the humanoid's lists.
 enum class EnemyClip {
   kStand, kWalk, kRun, kBack, kTurn, kHurt, kDown, kDie, kRise, kMelee, kThrow, kAim, kFire, kJump, kClimb, kCatch,
-  kNeckLift, kNeckHold, kNeckBlow, kHeldByNeck
+  kNeckLift, kNeckHold, kNeckBlow, kHeldByNeck, kCarry
 };
 
 // The hold by the neck plays numbers of the keys' list on both bodies:
@@ -122,6 +122,9 @@ EnemyClip clipOfKey(u32 key) {
 EnemyClip clipOfNumber(u32 list, u32 no) {
   // The neck kinds play their keys from list 7 (g07, the plain humanoid's
   // too, whose actions play none of its key numbers there themselves).
+  // The neck kinds carry the stage's crates: their search wait, what they
+  // play while they stand, keeps the carry stance the stage gave them.
+  if (list == u32(em10_motion::kNeckKindList) && no == u32(em10_motion::kWaitSearch)) return EnemyClip::kCarry;
   if (list == u32(em10_motion::kBaseList) || list == u32(em10_motion::kNeckKindList)) return clipOfKey(no);
   if (list == kEnemyWalkList && no == kEnemyWalkMotion) return EnemyClip::kWalk;
   if (list == kEnemyWalkList && no == kEnemyRunMotion) return EnemyClip::kRun;
@@ -201,6 +204,8 @@ std::vector<u8> motionListFile(u32 list) {
       case EnemyClip::kFire: return motionBuild::build(action(kFire, playerBuild::kMotionFrames));
       case EnemyClip::kJump: return motionBuild::build(action(kJump, kEnemyStrikeFrames));
       case EnemyClip::kClimb: return motionBuild::build(action(kClimb, playerBuild::kMotionFrames));
+      // As long as the stand's loop, for the same reason.
+      case EnemyClip::kCarry: return motionBuild::build(carry(kEnemyStandFrames));
     }
     return motionBuild::build(idle(kEnemyStandFrames));
   };
@@ -208,7 +213,7 @@ std::vector<u8> motionListFile(u32 list) {
     return motionBuild::renumbered(clipMotion(clip), figureBuild::kHeadNumber, figureBuild::kEnemyHeadNumber);
   };
   std::vector<std::optional<motionWriter::Motion>> motions(kEnemyMotionNum);
-  std::vector<s32> firstOf(size_t(EnemyClip::kHeldByNeck) + 1, -1);
+  std::vector<s32> firstOf(size_t(EnemyClip::kCarry) + 1, -1);
   // The stand first, at number 0, so every list's other numbers share it.
   const auto place = [&](u32 no) {
     const EnemyClip clip = no == 0 ? EnemyClip::kStand : clipOfNumber(list, no);
