@@ -174,10 +174,18 @@ void uPlayer::updateViewAndAimRay() {
     } else {
       if (aimOption == 0) mAimOptionCopy = 0;
       if (aimOption == 1 && mbCursorHold) mbAimTurnAllowed = 0;
-      if (!mbAimStartCaptured) mAimStartAngles = ZeMatrix::toEulerXMiddle(view);
+      // In camera mode the mouse turns the aim yaw (the sight step); it starts
+      // at the view's yaw and carries the view from then on, so the camera,
+      // and the aim that follows the camera's point, turn with the mouse.
+      const bool cameraMode = mAimOptionCopy == 0;
+      if (!mbAimStartCaptured) {
+        mAimStartAngles = ZeMatrix::toEulerXMiddle(view);
+        if (cameraMode) mAimYaw = mAimStartAngles.y;
+      }
       const sParameter::WEAPON_INFO_STRUCT* weapon = isWeaponId(heldId) ? sParameter::findWeaponInfo(heldId) : nullptr;
       if (!(weapon && weapon->mScopeType != 0)) {
         ZeVector3 angles = mAimStartAngles;
+        if (cameraMode) angles.y = mAimYaw;
         if (padEx) angles.y += padEx->mAimAngleBlur.y * kDegToRad;
         const ZeVector3 pos(view[3].x, view[3].y, view[3].z);
         cSub::matrixFromPosAngles(view, pos, angles);

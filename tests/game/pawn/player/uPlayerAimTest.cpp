@@ -20,6 +20,7 @@
 #include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/cPadExRules.h"
 #include "game/pawn/player/uPlayerLineSensor.h"
+#include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/pad/sNoxPad.h"
@@ -450,6 +451,62 @@ TEST_F(PlayerAim, CameraModeTurnsByTheMouseAndTheFrozenBitStopsIt) {
   EXPECT_TRUE(std::isfinite(player->mSightEnd.x) && std::isfinite(player->mSightEnd.z));
   camera->mTargetPos = target;
   sight->kill();
+}
+
+// Keyboard style 0 aims in camera mode: the mouse turns the aim yaw, and the
+// view the shoulder camera is carried by, with the camera's aim point, turns
+// by it; lowering and raising again starts from the player's own yaw.
+TEST_F(PlayerAim, CameraModeMouseTurnsTheRaisedViewAndItsAimPoint) {
+  RowGuard guard(kWeaponId);
+  guard.row.mScopeType = 0;
+  ASSERT_NE(equipWeapon(), nullptr);
+  sNoxPad::get()->mInputKind = sNoxPad::kInputKeyboardMouse;
+  sInfoMan::get()->getLiveSystemInfo().mLive.mWordD = 0;
+  uCameraCtrl* camera = player->getCameraCtrl();
+  ASSERT_NE(camera, nullptr);
+  cPad* pad = player->getIntelPad();
+  ASSERT_NE(pad, nullptr);
+  const f32 bodyYaw = 0.5f;
+  player->setAngleY(bodyYaw);
+  player->updateWorldMatrix();
+  player->mStatus = 0x4;
+  player->mFrameControlFlag = 0x10;
+  const auto viewYaw = [&] { return ZeMatrix::toEulerXMiddle(camera->mQFPS.mParentMtx).y; };
+  player->updateViewAndAimRay();
+  ASSERT_EQ(player->mAimOptionCopy, 0);
+  EXPECT_NEAR(player->mAimYaw, bodyYaw, 1e-5f);
+  EXPECT_NEAR(viewYaw(), bodyYaw, 1e-5f);
+
+  const f32 dx = 40.0f;  // to the right
+  const f32 expected = 5.0f * kDegToRad * dx * padex::screenWidthRatio() * 1.2f * -0.02f;
+  f32 pointYaw = 0;
+  for (s32 frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    pad->mMouseAxisX = dx;
+    player->updateWeaponAim();
+    pad->mMouseAxisX = 0;
+    player->updateViewAndAimRay();
+    const f32 turned = bodyYaw + expected * f32(frame + 1);
+    EXPECT_NEAR(player->mAimYaw, turned, 1e-4f);
+    EXPECT_NEAR(viewYaw(), turned, 1e-4f) << "the view the camera rides on turns with the mouse";
+    camera->mQFPS.step(1.0f / 30.0f);
+    const ZeVector3 d = camera->mQFPS.mTargetAim - camera->mQFPS.mCameraAim;
+    const f32 yaw = std::atan2(d.x, d.z);
+    if (frame > 0) {
+      EXPECT_NEAR(cSub::wrapAngle(yaw - pointYaw), expected, 1e-3f) << "the camera's line turns as much";
+    }
+    pointYaw = yaw;
+  }
+  EXPECT_LT(expected, 0.0f) << "a yaw that falls turns right";
+
+  player->mStatus = 0;
+  player->mFrameControlFlag = 0;
+  player->updateViewAndAimRay();
+  player->mStatus = 0x4;
+  player->mFrameControlFlag = 0x10;
+  player->updateViewAndAimRay();
+  EXPECT_NEAR(player->mAimYaw, bodyYaw, 1e-5f) << "a new aim starts from the body's yaw";
+  EXPECT_NEAR(viewYaw(), bodyYaw, 1e-5f);
 }
 
 // Which line says what a player aims at: a pad player's sight runs along
