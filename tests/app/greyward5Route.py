@@ -525,10 +525,6 @@ def say(line):
 
 
 class Route:
-    # The X server the program draws on, or None for DISPLAY: xdotool and
-    # xwd calls about this route's window name it.
-    display = None
-
     def __init__(self, exe, demo):
         self.log = tempfile.TemporaryFile()
         # A runtime folder of the run's own (mkdtemp makes it 0700): the
@@ -557,31 +553,26 @@ class Route:
         end = time.monotonic() + seconds
         while time.monotonic() < end:
             self.alive()
-            found = self.x(["xdotool", "search", "--pid", str(self.proc.pid)], capture_output=True, text=True)
+            found = subprocess.run(["xdotool", "search", "--pid", str(self.proc.pid)], capture_output=True, text=True)
             if found.stdout.split():
                 self.win = found.stdout.split()[0]
                 # Xvfb runs no window manager to give the window the focus.
-                self.x(["xdotool", "windowfocus", "--sync", self.win])
+                subprocess.run(["xdotool", "windowfocus", "--sync", self.win], check=False)
                 return
             time.sleep(0.5)
         self.fail("no window")
 
     def read(self):
         self.alive()
-        shot = self.x(["xwd", "-id", self.win, "-silent"], capture_output=True)
+        shot = subprocess.run(["xwd", "-id", self.win, "-silent"], capture_output=True)
         if shot.returncode == 0 and len(shot.stdout) > 100:
             self.picture = Picture(shot.stdout)
         return self.picture
 
     def key(self, name):
         # Keys go to the window with the focus: it is given again before each.
-        self.x(["xdotool", "windowfocus", "--sync", self.win])
-        self.x(["xdotool", "key", name])
-
-    def x(self, command, **how):
-        """An X tool's run on the route's display."""
-        env = dict(os.environ, DISPLAY=self.display) if self.display else None
-        return subprocess.run(command, env=env, check=False, **how)
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.win], check=False)
+        subprocess.run(["xdotool", "key", name], check=False)
 
     def wait_for(self, seconds, seen, pause=0.25):
         """Pictures until `seen(picture)`; False when `seconds` pass first."""
@@ -1174,10 +1165,10 @@ ASIDE_UNITS = 120.0  # the first walk aside from where he ran into something; ea
 
 def hold_key(route, keys, seconds):
     keys = (keys,) if isinstance(keys, str) else keys
-    route.x(["xdotool", "windowfocus", "--sync", route.win])
-    route.x(["xdotool", "keydown"] + list(keys))
+    subprocess.run(["xdotool", "windowfocus", "--sync", route.win], check=False)
+    subprocess.run(["xdotool", "keydown"] + list(keys), check=False)
     time.sleep(seconds)
-    route.x(["xdotool", "keyup"] + list(keys))
+    subprocess.run(["xdotool", "keyup"] + list(keys), check=False)
 
 
 def resting_place(route, reader, seconds=6.0):
@@ -1461,14 +1452,14 @@ def take_second_stage_gun(route):
     is pressed a few times more where he stops (with the gun taken, nothing
     is in reach and the presses do nothing). The pick-up's action then runs
     out (some four seconds)."""
-    route.x(["xdotool", "windowfocus", "--sync", route.win])
-    route.x(["xdotool", "keydown", "w"])
+    subprocess.run(["xdotool", "windowfocus", "--sync", route.win], check=False)
+    subprocess.run(["xdotool", "keydown", "w"], check=False)
     try:
         for _ in range(8):
             time.sleep(0.3)
-            route.x(["xdotool", "key", "f"])
+            subprocess.run(["xdotool", "key", "f"], check=False)
     finally:
-        route.x(["xdotool", "keyup", "w"])
+        subprocess.run(["xdotool", "keyup", "w"], check=False)
     for _ in range(3):
         time.sleep(0.7)
         route.key("f")
@@ -1486,12 +1477,12 @@ def read_ring_item(route, sight, item_text):
     if not press_until(route, "e", ring.shows, 40):
         route.fail("the ring did not open again: %s" % ring.check(route.picture)[1])
     x, y = RING_FIRST_CELL
-    route.x(["xdotool", "mousemove", "--window", route.win, str(int(x * route.picture.w / 1280.0)),
-             str(int(y * route.picture.h / 720.0))])
+    subprocess.run(["xdotool", "mousemove", "--window", route.win, str(int(x * route.picture.w / 1280.0)),
+                    str(int(y * route.picture.h / 720.0))], check=False)
     # A move over the cell is what the ring answers: one more pixel each way.
     for step in ("1", "-1"):
         time.sleep(0.2)
-        route.x(["xdotool", "mousemove_relative", "--", step, "0"])
+        subprocess.run(["xdotool", "mousemove_relative", "--", step, "0"], check=False)
     plate = Sight("ring's item", [[(RING_ITEM_PLATE, LIGHT, item_text)]])
     if not route.wait_for(10, plate.shows, 0.5):
         route.fail("the ring's cursor names no handgun: %s" % plate.check(route.picture)[1])
@@ -1516,13 +1507,13 @@ def mouse_turns_the_view(route):
     def changed(a, b):
         pa, pb = list(a.pixels(WINDOW, 8)), list(b.pixels(WINDOW, 8))
         return sum(1 for x, y in zip(pa, pb) if grey_key(*x) != grey_key(*y)) / max(1, len(pa))
-    route.x(["xdotool", "windowfocus", "--sync", route.win])
+    subprocess.run(["xdotool", "windowfocus", "--sync", route.win], check=False)
     before = route.picture
     share = 0.0
     end = time.monotonic() + 20
     while share < 0.25 and time.monotonic() < end:
         for _ in range(10):
-            route.x(["xdotool", "mousemove_relative", "--", "0", "-40"])
+            subprocess.run(["xdotool", "mousemove_relative", "--", "0", "-40"], check=False)
             time.sleep(0.05)
         route.wait_for(1.0, lambda p: changed(before, p) >= 0.25)
         share = changed(before, route.picture)
@@ -1530,7 +1521,7 @@ def mouse_turns_the_view(route):
     if share < 0.25:
         route.fail("the mouse does not move the play camera")
     for _ in range(10):
-        route.x(["xdotool", "mousemove_relative", "--", "0", "40"])
+        subprocess.run(["xdotool", "mousemove_relative", "--", "0", "40"], check=False)
         time.sleep(0.05)
 
 
@@ -1709,10 +1700,10 @@ def tour_menus(route, sight):
     select_top_entry(route, 5, sight)
     press(route, "Return")
     time.sleep(3.0)
-    route.x(["xdotool", "windowfocus", "--sync", route.win])
-    route.x(["xdotool", "keydown", "Up"])
+    subprocess.run(["xdotool", "windowfocus", "--sync", route.win], check=False)
+    subprocess.run(["xdotool", "keydown", "Up"], check=False)
     time.sleep(1.5)
-    route.x(["xdotool", "keyup", "Up"])
+    subprocess.run(["xdotool", "keyup", "Up"], check=False)
     read_screen(route, sight["credits"], 40)
     route.picture.save_png("credits.png")
     back_to_top(route, sight)
