@@ -579,6 +579,8 @@ def matching_lines(follow, a, b, since, until, match):
 # on agreeing for WATCH_SECONDS after.
 LOSS = os.environ.get("GW_TWO_COPIES_LOSS") == "1"
 FIGHT = os.environ.get("GW_TWO_COPIES_FIGHT") == "1"
+# The longest the host's trace may show the guest's aim after the guest's own.
+AIM_LAG_SECONDS = 4.0
 LOSSY_SETTINGS = "SimLoss=10\nSimDelayMs=50\n"
 CONVERGE_SECONDS = 2.0
 AGREE_SECONDS = 1.0
@@ -1132,7 +1134,10 @@ def guest_aims(a, b, follow):
     lag = acting[a.name][0] - acting[b.name][0]
     route_steps.say("the guest aims: copy B's trace %.1f s after the press, copy A's %.1f s after copy B's: %s / %s" %
                     (acting[b.name][0] - aimed, lag, acting[b.name][1], acting[a.name][1]))
-    if lag > 2.0:
+    # Each copy writes its trace a line a second and the lines are polled:
+    # up to two seconds of the lag are the traces' own, on a loaded machine
+    # more.
+    if lag > AIM_LAG_SECONDS:
         a.fail("copy A's trace shows the guest's aim %.1f s after copy B's" % lag)
     x0, y0, x1, y1 = before.window_rect(route_steps.WINDOW)
     route_steps.say("copy A's picture changed by %.0f%% while the guest aimed" %
