@@ -97,19 +97,10 @@ void cItem::attachUnit() {
 
 void cItemManager::updateUnitDisplay(bool showSelected, bool showCarried, s32 slot) {
   using namespace item_unit_place;
-  // An equipped selection is found in the same pass that hides the units,
-  // as getSlot finds it (the first live entry of that equip type); other
-  // selections have rules of their own.
-  const u32 equip = slot == kSelectEquip1 ? 1u : slot == kSelectEquip2 ? 2u : 0u;
-  cItem* equipped = nullptr;
-  for (cItem& e : mItem) {
-    if (!e.Alive) continue;
-    if (e.SlotNo <= u32(kSlotNoEquip))
-      if (uNoxModel* unit = e.mpUnit.get()) unit->setDrawEnable(false);
-    if (equip && !equipped && e.EquipType == equip) equipped = &e;
-  }
+  for (cItem& e : mItem)
+    if (e.Alive && e.SlotNo <= u32(kSlotNoEquip) && e.mpUnit.get()) e.mpUnit.get()->setDrawEnable(false);
   if (showSelected)
-    if (cItem* e = equip ? equipped : getSlot(slot)) {
+    if (cItem* e = getSlot(slot)) {
       e->attachUnit();
       const sParameter::ITEM_INFO_STRUCT* row = sParameter::findItemInfo(e->Id);
       const bool hidden = row && row->mItemReadyX != 1 && e->Num < 1;

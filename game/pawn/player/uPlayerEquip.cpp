@@ -135,16 +135,7 @@ s32 uPlayer::setWeaponDraw(s32 show, s32 withSubItems, s32 lightAllowed) {
   mbWeaponInHand = u8(show != 0);
   if (!isDraw()) lightAllowed = 0;
   if (uLaserSight* laser = mpLaserSight.get()) laser->setDraw(show != 0);
-  // The hand's entry and the hand light's in one pass over the table (the
-  // first live entry equipped first, the first live light), as getSlot and
-  // findItem find them: every action start shows the weapon again.
-  cItem* hand = nullptr;
-  cItem* light = nullptr;
-  for (cItem& e : mItemManager.mItem) {
-    if (!e.Alive) continue;
-    if (!hand && e.EquipType == 1) hand = &e;
-    if (!light && e.Id == kIdHandLight) light = &e;
-  }
+  cItem* hand = mItemManager.getSlot(cItemManager::kSelectEquip1);
   const u32 handId = hand ? hand->Id : cItem::kNoId;
   if (withSubItems) withSubItems = handId == kIdHandLight || handId == kIdNoSubItems1 || handId == kIdNoLight ? 0 : 1;
   mItemManager.updateUnitDisplay(show != 0, withSubItems != 0, cItemManager::kSelectEquip1);
@@ -156,6 +147,7 @@ s32 uPlayer::setWeaponDraw(s32 show, s32 withSubItems, s32 lightAllowed) {
     if (row && row->mWepGroup == kWepGroupSecondGrip) mHandPoseB = 0;
   }
 
+  cItem* light = mItemManager.findItem(kIdHandLight);
   uNoxModel* lamp = light ? light->mpUnit.get() : nullptr;
   if (lamp) {
     lamp->setDrawEnable(false);
