@@ -525,6 +525,10 @@ def say(line):
 
 
 class Route:
+    # The X server the program draws on, or None for DISPLAY: xdotool and
+    # xwd calls about this route's window name it.
+    display = None
+
     def __init__(self, exe, demo):
         self.log = tempfile.TemporaryFile()
         # A runtime folder of the run's own (mkdtemp makes it 0700): the
@@ -553,26 +557,31 @@ class Route:
         end = time.monotonic() + seconds
         while time.monotonic() < end:
             self.alive()
-            found = subprocess.run(["xdotool", "search", "--pid", str(self.proc.pid)], capture_output=True, text=True)
+            found = self.x(["xdotool", "search", "--pid", str(self.proc.pid)], capture_output=True, text=True)
             if found.stdout.split():
                 self.win = found.stdout.split()[0]
                 # Xvfb runs no window manager to give the window the focus.
-                subprocess.run(["xdotool", "windowfocus", "--sync", self.win], check=False)
+                self.x(["xdotool", "windowfocus", "--sync", self.win])
                 return
             time.sleep(0.5)
         self.fail("no window")
 
     def read(self):
         self.alive()
-        shot = subprocess.run(["xwd", "-id", self.win, "-silent"], capture_output=True)
+        shot = self.x(["xwd", "-id", self.win, "-silent"], capture_output=True)
         if shot.returncode == 0 and len(shot.stdout) > 100:
             self.picture = Picture(shot.stdout)
         return self.picture
 
     def key(self, name):
         # Keys go to the window with the focus: it is given again before each.
-        subprocess.run(["xdotool", "windowfocus", "--sync", self.win], check=False)
-        subprocess.run(["xdotool", "key", name], check=False)
+        self.x(["xdotool", "windowfocus", "--sync", self.win])
+        self.x(["xdotool", "key", name])
+
+    def x(self, command, **how):
+        """An X tool's run on the route's display."""
+        env = dict(os.environ, DISPLAY=self.display) if self.display else None
+        return subprocess.run(command, env=env, check=False, **how)
 
     def wait_for(self, seconds, seen, pause=0.25):
         """Pictures until `seen(picture)`; False when `seconds` pass first."""
@@ -1165,10 +1174,10 @@ ASIDE_UNITS = 120.0  # the first walk aside from where he ran into something; ea
 
 def hold_key(route, keys, seconds):
     keys = (keys,) if isinstance(keys, str) else keys
-    subprocess.run(["xdotool", "windowfocus", "--sync", route.win], check=False)
-    subprocess.run(["xdotool", "keydown"] + list(keys), check=False)
+    route.x(["xdotool", "windowfocus", "--sync", route.win])
+    route.x(["xdotool", "keydown"] + list(keys))
     time.sleep(seconds)
-    subprocess.run(["xdotool", "keyup"] + list(keys), check=False)
+    route.x(["xdotool", "keyup"] + list(keys))
 
 
 def resting_place(route, reader, seconds=6.0):
@@ -1452,14 +1461,14 @@ def take_second_stage_gun(route):
     is pressed a few times more where he stops (with the gun taken, nothing
     is in reach and the presses do nothing). The pick-up's action then runs
     out (some four seconds)."""
-    subprocess.run(["xdotool", "windowfocus", "--sync", route.win], check=False)
-    subprocess.run(["xdotool", "keydown", "w"], check=False)
+    route.x(["xdotool", "windowfocus", "--sync", route.win])
+    route.x(["xdotool", "keydown", "w"])
     try:
         for _ in range(8):
             time.sleep(0.3)
-            subprocess.run(["xdotool", "key", "f"], check=False)
+            route.x(["xdotool", "key", "f"])
     finally:
-        subprocess.run(["xdotool", "keyup", "w"], check=False)
+        route.x(["xdotool", "keyup", "w"])
     for _ in range(3):
         time.sleep(0.7)
         route.key("f")
@@ -1477,12 +1486,12 @@ def read_ring_item(route, sight, item_text):
     if not press_until(route, "e", ring.shows, 40):
         route.fail("the ring did not open again: %s" % ring.check(route.picture)[1])
     x, y = RING_FIRST_CELL
-    subprocess.run(["xdotool", "mousemove", "--window", route.win, str(int(x * route.picture.w / 1280.0)),
-                    str(int(y * route.picture.h / 720.0))], check=False)
+    route.x(["xdotool", "mousemove", "--window", route.win, str(int(x * route.picture.w / 1280.0)),
+             str(int(y * route.picture.h / 720.0))])
     # A move over the cell is what the ring answers: one more pixel each way.
     for step in ("1", "-1"):
         time.sleep(0.2)
-        subprocess.run(["xdotool", "mousemove_relative", "--", step, "0"], check=False)
+        route.x(["xdotool", "mousemove_relative", "--", step, "0"])
     plate = Sight("ring's item", [[(RING_ITEM_PLATE, LIGHT, item_text)]])
     if not route.wait_for(10, plate.shows, 0.5):
         route.fail("the ring's cursor names no handgun: %s" % plate.check(route.picture)[1])
@@ -1507,13 +1516,13 @@ def mouse_turns_the_view(route):
     def changed(a, b):
         pa, pb = list(a.pixels(WINDOW, 8)), list(b.pixels(WINDOW, 8))
         return sum(1 for x, y in zip(pa, pb) if grey_key(*x) != grey_key(*y)) / max(1, len(pa))
-    subprocess.run(["xdotool", "windowfocus", "--sync", route.win], check=False)
+    route.x(["xdotool", "windowfocus", "--sync", route.win])
     before = route.picture
     share = 0.0
     end = time.monotonic() + 20
     while share < 0.25 and time.monotonic() < end:
         for _ in range(10):
-            subprocess.run(["xdotool", "mousemove_relative", "--", "0", "-40"], check=False)
+            route.x(["xdotool", "mousemove_relative", "--", "0", "-40"])
             time.sleep(0.05)
         route.wait_for(1.0, lambda p: changed(before, p) >= 0.25)
         share = changed(before, route.picture)
@@ -1521,7 +1530,7 @@ def mouse_turns_the_view(route):
     if share < 0.25:
         route.fail("the mouse does not move the play camera")
     for _ in range(10):
-        subprocess.run(["xdotool", "mousemove_relative", "--", "0", "40"], check=False)
+        route.x(["xdotool", "mousemove_relative", "--", "0", "40"])
         time.sleep(0.05)
 
 
@@ -1700,10 +1709,10 @@ def tour_menus(route, sight):
     select_top_entry(route, 5, sight)
     press(route, "Return")
     time.sleep(3.0)
-    subprocess.run(["xdotool", "windowfocus", "--sync", route.win], check=False)
-    subprocess.run(["xdotool", "keydown", "Up"], check=False)
+    route.x(["xdotool", "windowfocus", "--sync", route.win])
+    route.x(["xdotool", "keydown", "Up"])
     time.sleep(1.5)
-    subprocess.run(["xdotool", "keyup", "Up"], check=False)
+    route.x(["xdotool", "keyup", "Up"])
     read_screen(route, sight["credits"], 40)
     route.picture.save_png("credits.png")
     back_to_top(route, sight)

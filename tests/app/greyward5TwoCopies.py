@@ -33,8 +33,7 @@ panel down as stage 100 keeps it ("two_copies_host_hud.png",
 his start once his copy shows its pick-up prompt: both traces show his
 pick-up and both copies' item tables agree on it
 ("two_copies_guest_before_take.png", "..._after_take.png",
-"two_copies_host_after_take.png"). Then, with GW_TWO_COPIES_FIGHT=1 and
-not after the opening, the host,
+"two_copies_host_after_take.png"). Then (not after the opening) the host,
 if held, struggles out, and the guest walks by keys to the host where
 humanoids are on him, else to the nearer yard humanoid as his trace places
 it: a humanoid that the host's copy drives holds or hurts him there
@@ -64,7 +63,13 @@ story with its session public; B joins as A loads stage 601
 item arrangement; both play the opening, its letterbox read on both
 ("two_copies_host_opening.png", "two_copies_guest_opening.png"), to its
 end with no key pressed, and then stage 100, with the same checks after
-but the take (no handgun lies within the reach of a new story's guest).
+but the take (no handgun lies within the reach of a new story's guest),
+and with GW_TWO_COPIES_DOOR=1 before them both players walk by keys at
+once to the co-op door and press its kick prompt: the host's trace tells the guest engaged there,
+and both traces tell the door open once both are
+("two_copies_guest_door_open.png").
+Each copy plays on an X server of its own where the harness starts two
+(GW_DISPLAY_B names copy B's), both taking keys at once.
 Usage: greyward5TwoCopies.py GREYWARD5 DEMO_TREE HOME_A HOME_B (each home holds
 its config.ini with the lobby settings; DISPLAY names the X server)."""
 import math
@@ -97,32 +102,57 @@ WAIT_BEFORE, WAIT_GUIDE, PARTNER_LEFT = 1209, 1214, 1864
 BOX_UPPER, BOX_LOWER = (300, 300, 980, 350), (300, 372, 980, 422)
 
 
+# Copy B's X server where the harness started a second one (GW_DISPLAY_B),
+# copy A's the first: each window alone on its display.
+FIRST_DISPLAY = os.environ.get("DISPLAY")
+SECOND_DISPLAY = os.environ.get("GW_DISPLAY_B")
+
+
+def keys_to(route):
+    """Keys, buttons and pointer moves sent without a route (xdotool on
+    DISPLAY) go to `route`'s display from now on."""
+    if route.display:
+        os.environ["DISPLAY"] = route.display
+
+
 class CopyRoute(route_steps.Route):
     """A route whose program runs with a home of its own."""
 
     def __init__(self, exe, demo, home, user, args=()):
         self.log = tempfile.TemporaryFile()
         self.runtime = tempfile.TemporaryDirectory()
+        self.name = os.path.basename(home)
+        self.display = (SECOND_DISPLAY if self.name == "b" else None) or FIRST_DISPLAY
         env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime.name, HOME=home, USER=user, LOGNAME=user)
+        if self.display:
+            env["DISPLAY"] = self.display
         self.proc = subprocess.Popen([exe, *args], cwd=demo, env=env, stdout=self.log, stderr=subprocess.STDOUT)
         self.trace = os.path.join(home, "coop_trace.txt")
         self.win = None
         self.picture = None
-        self.name = os.path.basename(home)
 
-    # The two windows lie one over the other and Xvfb keeps no picture of a
-    # hidden part: the copy read is raised first, and given the time of a
-    # frame or two to draw itself again there. It takes the focus with it:
-    # a copy drops the keys of the frames around its window's activation,
-    # so a key sent straight after a change of focus was lost.
+    # On one display the two windows lie one over the other and Xvfb keeps
+    # no picture of a hidden part: the copy read is raised first, and given
+    # the time of a frame or two to draw itself again there. It takes the
+    # focus with it: a copy drops the keys of the frames around its window's
+    # activation, so a key sent straight after a change of focus was lost.
+    # On a display each, every window keeps its focus and both take keys at
+    # once; the copy read last still takes the keys sent without a route
+    # (DISPLAY is set to its display).
     raised = None
+
+    def find_window(self, seconds):
+        super().find_window(seconds)
+        keys_to(self)
 
     def read(self):
         if self.win and CopyRoute.raised != self.win:
-            subprocess.run(["xdotool", "windowraise", self.win], check=False)
-            subprocess.run(["xdotool", "windowfocus", "--sync", self.win], check=False)
+            if not SECOND_DISPLAY:
+                self.x(["xdotool", "windowraise", self.win])
+                self.x(["xdotool", "windowfocus", "--sync", self.win])
+                time.sleep(1.0)
             CopyRoute.raised = self.win
-            time.sleep(1.0)
+        keys_to(self)
         # A picture taken while the window changes can come short of its
         # header's size: the last whole one stands.
         last = self.picture
@@ -581,6 +611,11 @@ LOSS = os.environ.get("GW_TWO_COPIES_LOSS") == "1"
 FIGHT = os.environ.get("GW_TWO_COPIES_FIGHT") == "1"
 # The longest the host's trace may show the guest's aim after the guest's own.
 AIM_LAG_SECONDS = 4.0
+# With GW_TWO_COPIES_DOOR=1 the opening's run starts its play with both
+# players kicking the co-op door open (players_kick_the_door): asked for
+# while the walks by keys miss it on a loaded machine (the host's turns
+# on A and D go astray, the yard's humanoids catch him).
+DOOR = os.environ.get("GW_TWO_COPIES_DOOR") == "1"
 LOSSY_SETTINGS = "SimLoss=10\nSimDelayMs=50\n"
 CONVERGE_SECONDS = 2.0
 AGREE_SECONDS = 1.0
@@ -782,21 +817,30 @@ def glance(route):
     """The copy's picture with its window raised and the focus left where
     it is: keys held for the other copy stay held (a copy that loses the
     focus lets go of every key it holds). The next read gives it again."""
-    subprocess.run(["xdotool", "windowraise", route.win], check=False)
-    CopyRoute.raised = None
-    time.sleep(1.0)
+    if not SECOND_DISPLAY:
+        route.x(["xdotool", "windowraise", route.win])
+        CopyRoute.raised = None
+        time.sleep(1.0)
     return route_steps.Route.read(route)
 
 
-def hold_keys(keys):
+def xdotool(route, *args):
+    """xdotool on `route`'s display, or where keys go now (None)."""
+    if route:
+        route.x(["xdotool", *args])
+    else:
+        subprocess.run(["xdotool", *args], check=False)
+
+
+def hold_keys(keys, route=None):
     for key in keys:
-        subprocess.run(["xdotool", "keydown", key], check=False)
+        xdotool(route, "keydown", key)
         time.sleep(0.3)
 
 
-def release_keys(keys):
+def release_keys(keys, route=None):
     for key in reversed(keys):
-        subprocess.run(["xdotool", "keyup", key], check=False)
+        xdotool(route, "keyup", key)
 
 
 def shown_in_step(follow, a, b, slot, actions, seconds):
@@ -1211,16 +1255,17 @@ def yard_humanoids(line):
             if min(math.hypot(e[2] - h[0], e[3] - h[1]) for h in HUMANOID_HOMES) < YARD_REACH}
 
 
-def struggle(seconds):
+def struggle(seconds, route=None):
     """Struggles out of a humanoid's hold as a player does: its prompt
     counts each change of the walking direction, so A and D go in turn,
-    each held over a few frames of a loaded machine."""
+    each held over a few frames of a loaded machine (keys to `route`, or
+    where keys go now)."""
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         for key in ("a", "d"):
-            subprocess.run(["xdotool", "keydown", key], check=False)
+            xdotool(route, "keydown", key)
             time.sleep(0.12)
-            subprocess.run(["xdotool", "keyup", key], check=False)
+            xdotool(route, "keyup", key)
 
 
 class KeyWalk:
@@ -1242,11 +1287,11 @@ class KeyWalk:
             key = tried.pop(0)
             # A hold keeps him in place: he struggles out first.
             if self.held():
-                struggle(3.0)
+                struggle(3.0, self.route)
             here = self.place()
-            hold_keys([key])
+            hold_keys([key], self.route)
             time.sleep(1.0)
-            release_keys([key])
+            release_keys([key], self.route)
             time.sleep(1.5)
             there = self.place()
             ways[key] = (there[0] - here[0], there[2] - here[2]) if here and there else (0.0, 0.0)
@@ -1285,9 +1330,9 @@ class KeyWalk:
         here = self.place()
         to = (goal[0] - here[0], goal[1] - here[2]) if here else (0.0, 0.0)
         keys = list(max(self.combos, key=lambda k: self.combos[k][0] * to[0] + self.combos[k][1] * to[1]))
-        hold_keys(keys)
+        hold_keys(keys, self.route)
         time.sleep(0.8)
-        release_keys(keys)
+        release_keys(keys, self.route)
         return math.hypot(*to)
 
 
@@ -1389,6 +1434,349 @@ def guest_meets_a_humanoid(a, b, follow):
             route.fail("%s's trace tells the guest neither held nor his life below %d: %s" %
                        (name, start_life, follow[route.name].lines[-1][1]))
     route_steps.say("both copies tell the guest held or hurt: %s / %s" % (fallen[b.name][1], fallen[a.name][1]))
+
+
+# Stage 100's co-op door: its leaf hinged at (300, -350), 130 wide along +x,
+# faces the start (+z). A player's kick prompt (V on the keyboard) shows in
+# the 100-deep zone before the leaf while he faces it (C turns a player
+# about); the host's copy starts the kick once both players stand engaged
+# there. Each player comes to his stand in the zone from DOOR_RUN_UP before
+# it, walking toward the leaf, which leaves him facing it: the host nearer
+# the hinge, the guest further along, as the door puts them once engaged
+# (each build has a stand point of its own; the host's press by the
+# guest's stand was not taken). The co-op area west of it narrows the way
+# in by the hinge.
+DOOR_KEY, TURN_KEY = "v", "c"
+DOOR_STANDS = {0: (330.0, -300.0), 1: (405.0, -300.0)}
+DOOR_RUN_UP = 200.0
+DOOR_ZONE = ((300.0, 430.0), (-345.0, -245.0))  # x, z
+# The step's limit: the walks take 30-100 s on a loaded machine.
+DOOR_SECONDS = 150.0
+
+
+def trace_engaged(line):
+    """Each co-op door's engaged players' slot bits in a trace line (a list
+    in the doors' order), or None for a line without the field."""
+    found = re.search(r"\| engaged ([0-9a-f]+)", line)
+    return [int(digit, 16) for digit in found.group(1)] if found else None
+
+
+def door_engages(line, slot):
+    return any(mask >> slot & 1 for mask in trace_engaged(line) or ())
+
+
+def door_open(line):
+    objects = trace_objects(line)
+    return bool(objects) and "1" in objects[0]
+
+
+def in_door_zone(place):
+    (x0, x1), (z0, z1) = DOOR_ZONE
+    return bool(place) and x0 <= place[0] <= x1 and z0 <= place[2] <= z1
+
+
+def press(route, keys, seconds):
+    """`keys` held together `seconds` on `route`'s copy."""
+    xdotool(route, "keydown", *keys)
+    time.sleep(seconds)
+    xdotool(route, "keyup", *reversed(keys))
+
+
+def fresh_place(walk):
+    """The player's place on a trace line of his copy written after this
+    moment (a line a second), or the last one told after 3 s."""
+    since = time.monotonic() + 0.6
+    end = since + 2.4
+    while time.monotonic() < end:
+        seen = seen_after(walk.follow, walk.route, since, lambda line: True)
+        if seen:
+            return trace_players(seen[1]).get(walk.slot)
+        time.sleep(0.1)
+    return walk.place()
+
+
+def press_door_key(walk, since, until):
+    """V held a moment, again while the copy's own trace does not tell
+    player `walk.slot` engaged (from `since` on): that line, or None once
+    `until` comes or after two presses."""
+    for _ in range(2):
+        if time.monotonic() >= until:
+            break
+        press(walk.route, [DOOR_KEY], 0.25)
+        end = min(until, time.monotonic() + 2.5)
+        while time.monotonic() < end:
+            seen = seen_after(walk.follow, walk.route, since, lambda line: door_engages(line, walk.slot))
+            if seen:
+                return seen
+            time.sleep(0.2)
+    return None
+
+
+class CameraWalk:
+    """Walks player `slot` of `route` by his own trace. W, A, S and D walk
+    him along the camera's axes (the guest's keyboard style), and the
+    camera swings round behind him as he goes: each leg holds the key whose
+    way points nearest the goal, and where it took him elsewhere than that
+    way, the camera turned: every key's way turns by as much. His first leg
+    is W's, to learn where it points."""
+
+    def __init__(self, route, follow, slot):
+        self.route, self.follow, self.slot = route, follow, slot
+        self.camera = None  # the way W takes him (radians in x, z)
+        self.speed = 250.0
+        self.said = []
+
+    # Each key's way from W's, turned the way W to D turned at the start
+    # (+x of +z: clockwise in x, z).
+    KEYS = {"w": 0.0, "d": -math.pi / 2, "s": math.pi, "a": math.pi / 2}
+
+    # His copy's last trace line, his place there, whether a hold has him.
+    line, place, held = KeyWalk.line, KeyWalk.place, KeyWalk.held
+
+    def facing_away(self):
+        """Whether W points off the leaf's way (-z) by over a right angle."""
+        return self.camera is not None and math.cos(self.camera + math.pi / 2) < 0
+
+    def leg(self, key, seconds, here, run=False):
+        press(self.route, ["shift", key] if run else [key], seconds)
+        there = fresh_place(self)
+        moved = (there[0] - here[0], there[2] - here[2]) if there else (0.0, 0.0)
+        # A short move (a wall in the way) tells little of the camera.
+        speed = self.speed * (2.0 if run else 1.0)
+        if math.hypot(*moved) >= max(15.0, 0.4 * speed * seconds):
+            self.camera = math.atan2(moved[1], moved[0]) - self.KEYS[key]
+            if not run:
+                self.speed = max(self.speed * 0.5, math.hypot(*moved) / seconds)
+        route_steps.say("copy %s's player: %s%s %.1f s took him to %s" %
+                        (self.route.name, key.upper(), "+Shift" if run else "", seconds, rounded(there)))
+        return there
+
+    def go_to(self, goal, reach, until, done=lambda place: False):
+        """Legs toward `goal` (x, z) until within `reach` or `done`: his
+        place, or None when `until` comes first."""
+        here = fresh_place(self)
+        while here and time.monotonic() < until:
+            to = (goal[0] - here[0], goal[1] - here[2])
+            if math.hypot(*to) <= reach or done(here):
+                return here
+            if self.held():
+                struggle(3.0, self.route)
+            if self.camera is None:
+                key = "w"
+            else:
+                want = math.atan2(to[1], to[0])
+                key = min(self.KEYS, key=lambda k: abs(math.remainder(want - self.camera - self.KEYS[k], 2 * math.pi)))
+            # Far off he runs, the last stretch he walks.
+            far = math.hypot(*to)
+            run = far > 600 and self.camera is not None
+            here = self.leg(key, min(1.2, far / (2 * self.speed)) if run else min(0.8, max(0.5, far / self.speed - 0.2)),
+                            here, run)
+        return None
+
+    def to_door(self, stand, until):
+        """To DOOR_RUN_UP before his stand, then toward it (the last leg
+        toward the leaf leaves him facing it) until in the zone: his place
+        there, or None."""
+        if not self.go_to((stand[0], stand[1] + DOOR_RUN_UP), 70, until):
+            return None
+        return self.go_to(stand, 30, until, in_door_zone)
+
+
+class TurnWalk(CameraWalk):
+    """Walks player `slot` of `route`, whose A and D turn him (the host's
+    keyboard style), by his own trace: W takes him along his facing, read
+    from where a W probe took him, and A and D change his facing at a rate
+    (and way) learnt from the first turn."""
+
+    PROBE = 0.7  # seconds of W: a shorter hold hardly starts the walk
+
+    def facing_away(self):
+        return False  # his last probe faced the leaf
+
+    def __init__(self, route, follow, slot):
+        super().__init__(route, follow, slot)
+        self.rate = None  # radians per second of D, signed
+
+    def forward(self, seconds, here, run=False):
+        """W held `seconds` from `here`, with Shift where he `run`s: his
+        facing (radians in x, z) and his place after, the facing None where
+        he hardly moved."""
+        if self.held():
+            struggle(3.0, self.route)
+            here = fresh_place(self)
+        there = self.leg("w", seconds, here, run)
+        if not here or not there or math.hypot(there[0] - here[0], there[2] - here[2]) < 15:
+            return None, there
+        return math.atan2(there[2] - here[2], there[0] - here[0]), there
+
+    def turn(self, angle):
+        """Turns him by about `angle` (radians); the first turn, before the
+        rate is known, holds D 0.4 s. The seconds of D (A negative): what
+        the rate is learnt from."""
+        seconds = 0.4 if self.rate is None else min(2.0, abs(angle / self.rate))
+        key = "d" if self.rate is None or angle * self.rate > 0 else "a"
+        route_steps.say("copy %s's player: %s %.2f s to turn %.2f rad" % (self.route.name, key.upper(), seconds, angle))
+        press(self.route, [key], seconds)
+        return seconds if key == "d" else -seconds
+
+    def face(self, goal_angle, here, until):
+        """Turns until a W probe takes him within 0.3 rad of `goal_angle`:
+        his place then, or None when `until` comes first."""
+        heading, there = self.forward(self.PROBE, here)
+        while there and time.monotonic() < until:
+            if heading is None:
+                self.turn(1.5)
+                heading, there = self.forward(self.PROBE, there)
+                continue
+            error = math.remainder(goal_angle - heading, 2 * math.pi)
+            if abs(error) <= 0.3:
+                return there
+            learning = self.rate is None
+            amount = self.turn(error)
+            before = heading
+            heading, there = self.forward(self.PROBE, there)
+            if learning and heading is not None:
+                turned = math.remainder(heading - before, 2 * math.pi)
+                if abs(turned) > 0.05:
+                    self.rate = turned / amount
+                    self.said.append("D turns him %.1f rad a second" % self.rate)
+        return None
+
+    def go_to(self, goal, reach, until, done=lambda place: False):
+        """Faces `goal` (x, z) and walks on, again, until within `reach` or
+        `done`: his place, or None when `until` comes first."""
+        here = fresh_place(self)
+        while here and time.monotonic() < until:
+            left = math.hypot(goal[0] - here[0], goal[1] - here[2])
+            if left <= reach or done(here):
+                return here
+            here = self.face(math.atan2(goal[1] - here[2], goal[0] - here[0]), here, until)
+            if not here:
+                return None
+            left = math.hypot(goal[0] - here[0], goal[1] - here[2])
+            if left <= reach or done(here):
+                return here
+            # Far off he runs, the last stretch he walks.
+            run = left > 600
+            _, here = self.forward(min(2.0, max(0.5, left / (self.speed * (2.0 if run else 1.0)) - 0.3)), here, run)
+        return None
+
+    def to_door(self, stand, until):
+        """To DOOR_RUN_UP before his stand, turned to the leaf (-z), and on
+        into the zone (the probes that turn him take him toward it too):
+        his place there, or None."""
+        there = self.go_to((stand[0], stand[1] + DOOR_RUN_UP), 70, until)
+        there = there and self.face(-math.pi / 2, there, until)
+        for _ in range(3):
+            if not there or in_door_zone(there) or there[2] < DOOR_ZONE[1][0]:
+                break
+            _, there = self.forward(0.5, there)
+        return there
+
+
+def rounded(place):
+    return place and tuple(round(v) for v in place)
+
+
+def turn_about(walk):
+    press(walk.route, [TURN_KEY], 0.2)
+    time.sleep(1.5)
+    if walk.camera is not None:
+        walk.camera += math.pi
+
+
+def at_the_door(walk, to_door, stand, until):
+    """`to_door(walk, stand, until)` brings player `walk.slot` there, and V
+    is pressed while he stands in the zone, the walk again where it did not
+    engage him: the first line of his own copy's trace that tells him
+    engaged, with its moment, or None; what he did is in `walk.said`."""
+    since = time.monotonic()
+    while time.monotonic() < until:
+        there = to_door(walk, stand, until)
+        walk.said.append("at %s (in the zone: %s)" % (rounded(there), in_door_zone(there)))
+        if not there:
+            return None
+        if in_door_zone(there):
+            # The guest's style walks him backward and sideways facing where
+            # W points: turned from the leaf, C turns him about first.
+            if walk.facing_away():
+                walk.said.append("turned about")
+                turn_about(walk)
+            seen = press_door_key(walk, since, until)
+            if not seen:
+                walk.said.append("not engaged on V: turned about")
+                turn_about(walk)
+                seen = press_door_key(walk, since, until)
+            if seen:
+                return seen
+            walk.said.append("not engaged on V")
+        # Off the zone or facing away: back out to the run-up and in again.
+    return None
+
+
+def players_kick_the_door(a, b, follow):
+    """Both players walk by keys at once (a display each), as their own
+    traces place them, to stage 100's co-op door and press its kick prompt:
+    the host's copy tells the guest's press (its trace's engaged bits), and
+    once both stand engaged the door opens on both copies, each trace
+    telling it open. The guest's pictures as both stand engaged and with
+    the door open are two_copies_guest_at_door.png and
+    two_copies_guest_door_open.png."""
+    started = time.monotonic()
+    for route in (a, b):
+        follow[route.name].poll()
+        if door_open(follow[route.name].lines[-1][1]):
+            route.fail("copy %s's trace tells the co-op door open before anyone kicked it: %s" %
+                       (route.name, follow[route.name].lines[-1][1]))
+    if not SECOND_DISPLAY:
+        print("skipped the co-op door: both copies on one display take keys one at a time")
+        return
+    until = started + DOOR_SECONDS
+    host_walk, guest_walk = TurnWalk(a, follow, 0), CameraWalk(b, follow, 1)
+    results = {}
+
+    def guest():
+        results[b.name] = (guest_walk, at_the_door(guest_walk, CameraWalk.to_door, DOOR_STANDS[1], until))
+
+    def host():
+        results[a.name] = (host_walk, at_the_door(host_walk, TurnWalk.to_door, DOOR_STANDS[0], until))
+
+    walkers = [threading.Thread(target=job, daemon=True) for job in (guest, host)]
+    for walker in walkers:
+        walker.start()
+    for walker in walkers:
+        walker.join(until - time.monotonic() + 10)
+    for route in (b, a):
+        walk, seen = results.get(route.name, (None, None))
+        said = "; ".join(walk.said) if walk else "(its walk did not end)"
+        route_steps.say("copy %s's walk: %s" % (route.name, said))
+    for route in (b, a):
+        walk, seen = results.get(route.name, (None, None))
+        said = "; ".join(walk.said) if walk else "(its walk did not end)"
+        if not seen:
+            route.fail("copy %s's trace does not tell its player engaged at the co-op door: %s; last line: %s" %
+                       (route.name, said, follow[route.name].lines[-1][1]))
+        route_steps.say("copy %s's player stands engaged at the door %.0f s on: %s; %s" %
+                        (route.name, seen[0] - started, said, seen[1]))
+    # Both stand engaged: the kick starts within a second or two.
+    glance(b).save_png("two_copies_guest_at_door.png")
+    guest_pressed = results[b.name][1][0]
+    on_host = each_shows(follow, (a,), guest_pressed - 1.0, 10, lambda line: door_engages(line, 1))
+    if a.name not in on_host:
+        a.fail("copy A's trace does not tell the guest engaged at the co-op door: %s" % follow[a.name].lines[-1][1])
+    route_steps.say("copy A tells the guest engaged %.1f s after his own copy: %s" %
+                    (on_host[a.name][0] - guest_pressed, on_host[a.name][1]))
+    both = max(results[a.name][1][0], results[b.name][1][0])
+    opened = each_shows(follow, (a, b), both - 1.0, 30, door_open)
+    for route in (a, b):
+        if route.name not in opened:
+            route.fail("copy %s's trace does not tell the co-op door open after both players stood engaged: %s" %
+                       (route.name, follow[route.name].lines[-1][1]))
+        route_steps.say("copy %s's trace tells the door open %.1f s after both stood engaged: %s" %
+                        (route.name, opened[route.name][0] - both, opened[route.name][1]))
+    time.sleep(1.0)
+    glance(b).save_png("two_copies_guest_door_open.png")
+    route_steps.say("the door step took %.0f s" % (time.monotonic() - started))
 
 
 def host_into_play(a, sight, table):
@@ -1845,13 +2233,18 @@ def guest_killed(a, b, follow):
                     (trace_players(taken[1]).get(1), held, len(after), end - taken[0], walks, last))
 
 
-def play_checks(a, b, follow, take=True):
-    """The host's walk and run as the guest sees them and as both traces
-    tell them, the doors and breakable objects alike on both, and with
+def play_checks(a, b, follow, take=True, door=False):
+    """With `door` first the co-op door kicked open by both players; the
+    host's walk and run as the guest sees them and as both traces tell
+    them, the doors and breakable objects alike on both, and with
     `take` the guest's take of the handgun by his start and a yard
     humanoid's catch of him (the opening's run leaves it out: its time
     goes to the opening); the guest's aim and item placing; then the
     guest killed, its slot the host's computer's."""
+    # The door first, while both stand by their start: after the host's
+    # walk and run the yard's humanoids wore him down on the way there.
+    if door:
+        players_kick_the_door(a, b, follow)
     walk_host(a, b, follow)
     run_host(a, b, follow)
     objects_agree(a, b, follow)
@@ -1878,7 +2271,7 @@ def play_checks(a, b, follow, take=True):
 # starts on stage 100, no handgun lies within his reach, so there he takes
 # nothing.
 ENTRIES = {
-    "opening": (meet_at_the_opening, lambda a, b, follow: play_checks(a, b, follow, take=False)),
+    "opening": (meet_at_the_opening, lambda a, b, follow: play_checks(a, b, follow, take=False, door=DOOR)),
     "continue": (meet_on_the_continue, play_checks),
 }
 

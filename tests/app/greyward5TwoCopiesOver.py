@@ -43,7 +43,7 @@ def glance(route):
     is (greyward5TwoCopies.glance; the raised window is marked on the
     route's own class, which this module's import of that script does not
     share when it runs as the main script)."""
-    subprocess.run(["xdotool", "windowraise", route.win], check=False)
+    route.x(["xdotool", "windowraise", route.win])
     type(route).raised = None
     time.sleep(1.0)
     return route_steps.Route.read(route)

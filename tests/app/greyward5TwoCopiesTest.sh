@@ -14,8 +14,9 @@
 # GW_TWO_COPIES_ENTRY=opening they meet at a new story's opening instead,
 # and with GW_TWO_COPIES_LOSS=1 both copies lose a tenth of the datagrams
 # and delay each by 50 ms).
-# It plays on an X server of its own (ownDisplay.sh); without Xvfb it takes
-# DISPLAY, and without either it fails under CI=true and is skipped (code 77)
+# It plays on X servers of its own (ownDisplay.sh): copy A on one, copy B on
+# a second (GW_DISPLAY_B), so that both take keys at once; without Xvfb both
+# take DISPLAY, and without either it fails under CI=true and is skipped (code 77)
 # elsewhere.
 # Usage: greyward5TwoCopiesTest.sh GREYWARD5 GW5-LOBBY DEMO_TREE [STEPS [SAVEWRITE [SAVE_A SAVE_B]]]
 # STEPS is another script of two copies' steps in this folder (or a path),
@@ -47,6 +48,7 @@ finish() {
 }
 trap finish EXIT
 own_display "$work" || exit 1
+own_second_display "$work" || exit 1
 if [[ -z "${DISPLAY:-}" ]]; then
   [[ "${CI:-}" == "true" ]] && { echo "no X display (CI runs the tests under xvfb-run)"; exit 1; }
   echo "skipped: no X display"

@@ -7,28 +7,47 @@
 #
 # own_display FOLDER: starts the server (its files in FOLDER) and exports
 # DISPLAY; without Xvfb the caller's DISPLAY stays. stop_own_display ends it.
-own_display_pid=
+own_display_pid= own_second_display_pid=
 own_display() {
   command -v Xvfb >/dev/null || return 0
-  local number="$1/xvfb.display"
-  Xvfb -displayfd 9 -screen 0 1920x1080x24 -nolisten tcp 9>"$number" 2>"$1/xvfb.log" &
-  own_display_pid=$!
+  start_xvfb "$1/xvfb" || return 1
+  own_display_pid=$xvfb_pid
+  export DISPLAY=$xvfb_display
+}
+# own_second_display FOLDER: a second server beside it (the second of two
+# copies of the program plays there, each window alone on its display and
+# both taking keys at once), named in GW_DISPLAY_B; nothing without Xvfb.
+own_second_display() {
+  command -v Xvfb >/dev/null || return 0
+  start_xvfb "$1/xvfb_b" || return 1
+  own_second_display_pid=$xvfb_pid
+  export GW_DISPLAY_B=$xvfb_display
+}
+# start_xvfb PREFIX: a server whose files begin with PREFIX; xvfb_pid and
+# xvfb_display name it.
+start_xvfb() {
+  local number="$1.display"
+  Xvfb -displayfd 9 -screen 0 1920x1080x24 -nolisten tcp 9>"$number" 2>"$1.log" &
+  xvfb_pid=$!
   for _ in $(seq 200); do
     # The number and its line end are written once the server takes
     # connections; read fails until the line is whole.
     local n
     if read -r n 2>/dev/null <"$number"; then
-      export DISPLAY=":$n"
+      xvfb_display=":$n"
       return 0
     fi
-    kill -0 "$own_display_pid" 2>/dev/null || break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
     sleep 0.05
   done
   echo "Xvfb did not start:"
-  cat "$1/xvfb.log"
+  cat "$1.log"
   return 1
 }
 stop_own_display() {
-  [[ -n "$own_display_pid" ]] && kill "$own_display_pid" 2>/dev/null && wait "$own_display_pid" 2>/dev/null
-  own_display_pid=
+  local pid
+  for pid in "$own_display_pid" "$own_second_display_pid"; do
+    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  done
+  own_display_pid= own_second_display_pid=
 }
