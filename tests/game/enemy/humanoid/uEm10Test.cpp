@@ -12,6 +12,7 @@
 #include "game/enemy/humanoid/uEm10Kinds.h"
 #include "game/enemy/humanoid/uEm10Motions.h"
 #include "game/enemy/humanoid/uEm1d.h"
+#include "game/enemy/humanoid/uEmVariant.h"
 #include "game/enemy/intel/uEmIntel10.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/net/cNetEnemy.h"
@@ -360,6 +361,10 @@ protected:
   }
   // A neck kind idle in its carry stance on stage 100's list, its intel on.
   void waitAsCarrier(const ZeDTI* kind);
+  // The motion lists the kind's resource table names, as the kit writes them:
+  // its motion-list rows fill lists 0, 1, ... in order, a row without a file
+  // leaves its list empty.
+  static bool loadOwnMotionLists(uEm10* e);
   inteltest::IntelTestWorld mWorld;
 };
 
@@ -509,6 +514,78 @@ TEST_F(Em10Init, TheWaitingCrateCarrierAsksForAnActionOncePerCycleOfWhatItPlays)
     SCOPED_TRACE(kind->getName());
     waitAsCarrier(kind);
   }
+}
+
+// Every enemy kind the kit places on stages 100 (and its copy 601) and 114,
+// idle with its own intel and only the motion lists its resource table
+// names: the plain humanoid (the dressed ones read the same key table in
+// every weapon column), the armoured soldier and the crate carrier in its
+// carry stance. Each request is a record to the co-op peers: an idle enemy
+// may ask once a cycle of its search wait, where a key pointing at a list it
+// does not load would end its action every frame.
+TEST_F(Em10Init, EveryKindTheStagesPlaceAsksForAnActionOncePerCycleWhileIdle) {
+  const ZeDTI* const kinds[] = {&uEm10::DTI, &uEm23::DTI, &uEm1d::DTI};
+  for (const ZeDTI* kind : kinds) {
+    SCOPED_TRACE(kind->getName());
+    auto* e = static_cast<uEm10*>(sEnemy::get()->create(kind, sEnemy::kMoveLine, true, 1));
+    ASSERT_NE(e, nullptr);
+    e->setMotionVariation(0);
+    e->buildActionTable(e->getActionTable(), e->getActionCount());
+    e->setState(cUnit::kStateActive);
+    e->mLife = e->mLifeMax = 500;
+    ASSERT_TRUE(loadOwnMotionLists(e));
+    const bool neck = kind == &uEm1d::DTI;
+    u32 stanceFrames = 0;
+    if (neck) {
+      auto* stageList = new rMotionList;
+      ASSERT_TRUE(loadBytes(*stageList, stagetool::stageMotionListFile()));
+      e->setMotionList(stageList, uEmNeckFields::kStageListSlot);
+      stanceFrames = stageList->getMotion(0)->mFrameNum;
+      stageList->release();
+      ASSERT_TRUE(e->playMotion(uEmNeckFields::kStandMotion, 0.0f, 0.0f, 1.0f, 0));
+    }
+    const cMotVarManager::Item* key = e->mMotVar.find(em10_motion::kWaitSearch, 0, 0);
+    ASSERT_NE(key, nullptr);
+    const u32 list = u32(key->mMotion[0]) >> 8;
+    ASSERT_LT(list, uModel::kMotionListMax);
+    ASSERT_NE(e->mpMotionList[list], nullptr) << "the search wait's key plays list " << list << ", not loaded";
+    const rMotionList::Motion* wait = e->mpMotionList[list]->getMotion(u32(key->mMotion[0]) & 0xffu);
+    ASSERT_NE(wait, nullptr);
+    ASSERT_GT(wait->mFrameNum, 0u);
+    for (s32 n = 0; n < 4; ++n) mWorld.placePlayer(n, {20000.0f + f32(n) * 100.0f, 0, 20000.0f});
+    uEmIntel10* intel = uEmIntel10::create(e);
+    e->setIntel(intel);
+    constexpr u32 kFrames = 600;
+    u32 requests = 0;
+    for (u32 frame = 0; frame < kFrames; ++frame) {
+      e->mScrAdj.mHitFlag |= 1u;  // on the ground (its stage step does not run here)
+      intel->move();
+      if (e->mbActionChanged) ++requests;
+      e->stepAction();
+      e->advanceMotion();
+    }
+    EXPECT_EQ(e->mActionNo, 1) << "the search wait";
+    EXPECT_EQ(e->mMotion[0].mMotionNo, u32(key->mMotion[0])) << "playing its key's motion";
+    EXPECT_LE(requests, 3 + (kFrames - stanceFrames) / wait->mFrameNum)
+        << "over " << kFrames << " frames of a " << wait->mFrameNum << "-frame wait";
+    e->kill();
+  }
+}
+
+bool Em10Init::loadOwnMotionLists(uEm10* e) {
+  const uWork::ResourceRow* rows = e->getResourceTable();
+  u32 listNo = 0;
+  for (u32 n = 0; n < e->getResourceCount(); ++n) {
+    if (rows[n].mpClass != &rMotionList::DTI) continue;
+    const u32 no = listNo++;
+    if (!rows[n].mpPath) continue;
+    auto* list = new rMotionList;
+    const bool loaded = loadBytes(*list, stagetool::enemyResourceFile(&rMotionList::DTI, no));
+    if (loaded) e->setMotionList(list, no);
+    list->release();
+    if (!loaded) return false;
+  }
+  return true;
 }
 
 void Em10Init::waitAsCarrier(const ZeDTI* kind) {
