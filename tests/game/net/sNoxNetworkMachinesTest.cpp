@@ -1932,6 +1932,71 @@ TEST_F(EnemyMachines, TheHostsHumanoidCatchesTheGuestsPlayerOnTheGuestsMachine) 
   EXPECT_EQ(N::getEnemyDroppedNum(), enemyRefused);
 }
 
+// Who owns the humanoid through its grab of the guest's player: the guest
+// from the hand-over on, on both machines, while the grab lasts; the host on
+// both once the grab ends by the grab's own release (here the player
+// breaking out of the hold on his machine). Then the guest's copy thinks as
+// a copy: its intel does not take the enemy back, and neither does the
+// host's while it does not go for the guest's player again.
+TEST_F(EnemyMachines, TheGrabbedGuestOwnsTheHumanoidUntilTheGrabEndsThenTheHostOnBoth) {
+  if (HasFatalFailure()) return;
+  Copies c = place();
+  ASSERT_TRUE(c.mEnemy[0] && c.mEnemy[1]);
+  uPlayer* guest = mpPlayer[1];
+  const u32 refused = cNetRecord::getReportCount();
+  enter(0);
+  c.mIntel[0]->setTarget(guest);
+  c.mIntel[0]->mThinkReqNo = 151;
+  c.mIntel[0]->decideCombat();
+  ASSERT_TRUE(until([&] { return ownerOn(1, c.mEnemy[1]) == kGuest; }, 30)) << "the guest never took the enemy";
+  enter(1);
+  guest->mClaim = 0;
+  guest->setAngleY(3.14159265f);
+  guest->updateLocalMatrix();
+  guest->updateWorldMatrix();
+  c.mIntel[1]->mTargetDist = 100.0f;
+  c.mEnemy[1]->mbActEnd = 0;
+  c.mEnemy[1]->mHit.mpVictim = guest;
+  c.mIntel[1]->runRuleOf(151);
+  c.mEnemy[1]->stepAction();
+  ASSERT_EQ(c.mEnemy[1]->mActionNo, 153) << "the hold by the neck";
+  for (u32 f = 0; f < 10; ++f) frame();
+  EXPECT_EQ(ownerOn(0, c.mEnemy[0]), kGuest) << "during the grab, on the host";
+  EXPECT_EQ(ownerOn(1, c.mEnemy[1]), kGuest) << "during the grab, on the guest";
+  enter(0);
+  EXPECT_EQ(c.mEnemy[0]->mActionNo, 153) << "the host's copy follows the grab";
+
+  // He breaks out on his machine: his answered prompt starts the enemy's
+  // struck hold there, which lets go at its motion's end.
+  enter(1);
+  ASSERT_TRUE(c.mEnemy[1]->requestAction(cEm10ActNeckHangDmg::kActionNo, uPawn::kNetFlagLocal, nullptr, -1, 0));
+  c.mEnemy[1]->stepAction();
+  EXPECT_EQ(ownerOn(1, c.mEnemy[1]), kGuest) << "the struck hold plays on the guest's machine";
+  enter(1);
+  c.mEnemy[1]->mbActEnd = 0;
+  c.mEnemy[1]->mMotion[0].mFrame = 200.0f;
+  c.mEnemy[1]->mMotion[0].mState |= uModel::Motion::kStateReachedEnd;
+  c.mEnemy[1]->stepAction();
+  EXPECT_TRUE(c.mEnemy[1]->mbActEnd) << "the hold let go";
+  EXPECT_EQ(ownerOn(1, c.mEnemy[1]), kHost) << "the guest gave it back at once";
+  ASSERT_TRUE(until([&] { return ownerOn(0, c.mEnemy[0]) == kHost; }, 30)) << "the host never took it back";
+  // Both intels think on, the guest's player far off: neither machine's
+  // copy takes the enemy from the host.
+  guest->mPos = c.mEnemy[1]->mPos + ZeVector3(0, 0, 5000);
+  for (u32 f = 0; f < 30; ++f) {
+    for (u32 i = 0; i < 2; ++i) {
+      enter(i);
+      c.mIntel[i]->move();
+    }
+    frame();
+  }
+  EXPECT_EQ(ownerOn(0, c.mEnemy[0]), kHost);
+  EXPECT_EQ(ownerOn(1, c.mEnemy[1]), kHost);
+  enter(1);
+  EXPECT_EQ(c.mIntel[1]->mMode, uIntel::kModeElsewhere) << "the guest's copy thinks as a copy again";
+  EXPECT_EQ(cNetRecord::getReportCount(), refused);
+}
+
 // The two machines on a network that loses a tenth of the datagrams each
 // way and delays each by 50 ms, from before the join on.
 class LossyMachines : public EnemyMachines {
