@@ -555,3 +555,32 @@ TEST_F(Firearm, AComputerPartnerSometimesCallsOutItsReloadInBattle) {
 }
 
 }  // namespace cPlActWeaponTest
+
+namespace cPlActWeaponTest {
+// A weapon change, plain (32) or while aiming (33), from its start through
+// its swap and end to the wait after it, leaves the player facing where he
+// faced: a number key's change must not turn him.
+TEST_F(Firearm, AChangeAndTheWaitAfterItKeepThePlayersYaw) {
+  hold(0x105, 5, 0);
+  cItem* other = mPlayer->mItemManager.takeEntry(cItemManager::kTakeFirstFree);
+  other->Id = 0x10C, other->SlotNo = 6, other->Num = 1, other->Alive = true;
+  const f32 yaw = 1.2f;
+  mPlayer->setAngleY(yaw);
+  mPlayer->updateLocalMatrix();
+  mPlayer->updateWorldMatrix();
+  for (const s32 action : {32, 33}) {
+    SCOPED_TRACE(action);
+    mPlayer->mpOpeWepSlot->mSelector[0] = action == 32 ? 6 : 0;
+    run(action);
+    EXPECT_NEAR(mPlayer->getAngleY(), yaw, 1e-5f) << "at the start";
+    for (f32 f = 0; f < 40; f += 2) frame(f);
+    EXPECT_NEAR(mPlayer->getAngleY(), yaw, 1e-5f) << "through the swap";
+    frame(40, true);
+    frame(41, true);
+    EXPECT_EQ(mPlayer->mItemManager.getSlotNo(cItemManager::kSelectEquip1), action == 32 ? 6u : 0u);
+    run(0);
+    for (s32 n = 0; n < 5; ++n) mPlayer->stepAction();
+    EXPECT_NEAR(mPlayer->getAngleY(), yaw, 1e-5f) << "in the wait after it";
+  }
+}
+}  // namespace cPlActWeaponTest
