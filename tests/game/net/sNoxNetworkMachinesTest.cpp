@@ -1839,6 +1839,21 @@ protected:
     EXPECT_EQ(c.mEnemy[0]->mWorkId, c.mEnemy[1]->mWorkId) << "both machines place it under one work id";
     return c;
   }
+  // The dash catch's touch on the guest's machine, the guest's player face
+  // to face with the enemy's copy there: its rule's next step.
+  void touchTheGuest(Copies& c) {
+    enter(1);
+    uPlayer* guest = mpPlayer[1];
+    guest->mClaim = 0;
+    guest->setAngleY(3.14159265f);
+    guest->updateLocalMatrix();
+    guest->updateWorldMatrix();
+    c.mIntel[1]->mTargetDist = 100.0f;
+    c.mEnemy[1]->mbActEnd = 0;
+    c.mEnemy[1]->mHit.mpVictim = guest;
+    c.mIntel[1]->runRuleOf(151);
+    c.mEnemy[1]->stepAction();
+  }
   u8 ownerOn(u32 machine, uEnemy* e) {
     enter(machine);
     const u8 owner = sEnemy::get()->getEntryOf(e)->mOwner;
@@ -1887,15 +1902,7 @@ TEST_F(EnemyMachines, TheHostsHumanoidCatchesTheGuestsPlayerOnTheGuestsMachine) 
   EXPECT_EQ(c.mIntel[1]->getTargetPawn(), guest) << "the catch turned to the host's player";
 
   // The catch's touch on the guest's machine grabs him face to face.
-  guest->mClaim = 0;
-  guest->setAngleY(3.14159265f);
-  guest->updateLocalMatrix();
-  guest->updateWorldMatrix();
-  c.mIntel[1]->mTargetDist = 100.0f;
-  c.mEnemy[1]->mbActEnd = 0;
-  c.mEnemy[1]->mHit.mpVictim = guest;
-  c.mIntel[1]->runRuleOf(151);
-  c.mEnemy[1]->stepAction();
+  touchTheGuest(c);
   EXPECT_EQ(c.mEnemy[1]->mActionNo, 153) << "the hold by the neck";
   EXPECT_TRUE(guest->isEventActionOf(&cEm10ActNeckHang_PL::DTI));
   // A second enemy finds him taken on the guest's machine, and on the host's
@@ -1949,16 +1956,7 @@ TEST_F(EnemyMachines, TheGrabbedGuestOwnsTheHumanoidUntilTheGrabEndsThenTheHostO
   c.mIntel[0]->mThinkReqNo = 151;
   c.mIntel[0]->decideCombat();
   ASSERT_TRUE(until([&] { return ownerOn(1, c.mEnemy[1]) == kGuest; }, 30)) << "the guest never took the enemy";
-  enter(1);
-  guest->mClaim = 0;
-  guest->setAngleY(3.14159265f);
-  guest->updateLocalMatrix();
-  guest->updateWorldMatrix();
-  c.mIntel[1]->mTargetDist = 100.0f;
-  c.mEnemy[1]->mbActEnd = 0;
-  c.mEnemy[1]->mHit.mpVictim = guest;
-  c.mIntel[1]->runRuleOf(151);
-  c.mEnemy[1]->stepAction();
+  touchTheGuest(c);
   ASSERT_EQ(c.mEnemy[1]->mActionNo, 153) << "the hold by the neck";
   for (u32 f = 0; f < 10; ++f) frame();
   EXPECT_EQ(ownerOn(0, c.mEnemy[0]), kGuest) << "during the grab, on the host";

@@ -365,6 +365,11 @@ protected:
   // its motion-list rows fill lists 0, 1, ... in order, a row without a file
   // leaves its list empty.
   static bool loadOwnMotionLists(uEm10* e);
+  // A live enemy of the kind with its action table, 500 life.
+  static uEm10* liveEnemy(const ZeDTI* kind);
+  // The enemy with its own intel thinking for `frames` frames, the players
+  // far off (nothing to notice): the actions it asked for.
+  u32 idleRequests(uEm10* e, u32 frames);
   inteltest::IntelTestWorld mWorld;
 };
 
@@ -527,12 +532,8 @@ TEST_F(Em10Init, EveryKindTheStagesPlaceAsksForAnActionOncePerCycleWhileIdle) {
   const ZeDTI* const kinds[] = {&uEm10::DTI, &uEm23::DTI, &uEm1d::DTI};
   for (const ZeDTI* kind : kinds) {
     SCOPED_TRACE(kind->getName());
-    auto* e = static_cast<uEm10*>(sEnemy::get()->create(kind, sEnemy::kMoveLine, true, 1));
+    uEm10* e = liveEnemy(kind);
     ASSERT_NE(e, nullptr);
-    e->setMotionVariation(0);
-    e->buildActionTable(e->getActionTable(), e->getActionCount());
-    e->setState(cUnit::kStateActive);
-    e->mLife = e->mLifeMax = 500;
     ASSERT_TRUE(loadOwnMotionLists(e));
     const bool neck = kind == &uEm1d::DTI;
     u32 stanceFrames = 0;
@@ -552,24 +553,39 @@ TEST_F(Em10Init, EveryKindTheStagesPlaceAsksForAnActionOncePerCycleWhileIdle) {
     const rMotionList::Motion* wait = e->mpMotionList[list]->getMotion(u32(key->mMotion[0]) & 0xffu);
     ASSERT_NE(wait, nullptr);
     ASSERT_GT(wait->mFrameNum, 0u);
-    for (s32 n = 0; n < 4; ++n) mWorld.placePlayer(n, {20000.0f + f32(n) * 100.0f, 0, 20000.0f});
-    uEmIntel10* intel = uEmIntel10::create(e);
-    e->setIntel(intel);
     constexpr u32 kFrames = 600;
-    u32 requests = 0;
-    for (u32 frame = 0; frame < kFrames; ++frame) {
-      e->mScrAdj.mHitFlag |= 1u;  // on the ground (its stage step does not run here)
-      intel->move();
-      if (e->mbActionChanged) ++requests;
-      e->stepAction();
-      e->advanceMotion();
-    }
+    const u32 requests = idleRequests(e, kFrames);
     EXPECT_EQ(e->mActionNo, 1) << "the search wait";
     EXPECT_EQ(e->mMotion[0].mMotionNo, u32(key->mMotion[0])) << "playing its key's motion";
     EXPECT_LE(requests, 3 + (kFrames - stanceFrames) / wait->mFrameNum)
         << "over " << kFrames << " frames of a " << wait->mFrameNum << "-frame wait";
     e->kill();
   }
+}
+
+uEm10* Em10Init::liveEnemy(const ZeDTI* kind) {
+  auto* e = static_cast<uEm10*>(sEnemy::get()->create(kind, sEnemy::kMoveLine, true, 1));
+  if (!e) return nullptr;
+  e->setMotionVariation(0);
+  e->buildActionTable(e->getActionTable(), e->getActionCount());
+  e->setState(cUnit::kStateActive);
+  e->mLife = e->mLifeMax = 500;
+  return e;
+}
+
+u32 Em10Init::idleRequests(uEm10* e, u32 frames) {
+  for (s32 n = 0; n < 4; ++n) mWorld.placePlayer(n, {20000.0f + f32(n) * 100.0f, 0, 20000.0f});
+  uEmIntel10* intel = uEmIntel10::create(e);
+  e->setIntel(intel);
+  u32 requests = 0;
+  for (u32 frame = 0; frame < frames; ++frame) {
+    e->mScrAdj.mHitFlag |= 1u;  // on the ground (its stage step does not run here)
+    intel->move();
+    if (e->mbActionChanged) ++requests;
+    e->stepAction();
+    e->advanceMotion();
+  }
+  return requests;
 }
 
 bool Em10Init::loadOwnMotionLists(uEm10* e) {
@@ -590,12 +606,8 @@ bool Em10Init::loadOwnMotionLists(uEm10* e) {
 
 void Em10Init::waitAsCarrier(const ZeDTI* kind) {
   constexpr s32 kOwnList = 7;
-  auto* e = static_cast<uEm10*>(sEnemy::get()->create(kind, sEnemy::kMoveLine, true, 1));
+  uEm10* e = liveEnemy(kind);
   ASSERT_NE(e, nullptr);
-  e->setMotionVariation(0);
-  e->buildActionTable(e->getActionTable(), e->getActionCount());
-  e->setState(cUnit::kStateActive);
-  e->mLife = e->mLifeMax = 500;
   auto* own = new rMotionList;
   ASSERT_TRUE(loadBytes(*own, stagetool::enemyResourceFile(&rMotionList::DTI, kOwnList)));
   e->setMotionList(own, kOwnList);
@@ -608,19 +620,8 @@ void Em10Init::waitAsCarrier(const ZeDTI* kind) {
   stageList->release();
   ASSERT_TRUE(wait && stance);
   ASSERT_TRUE(e->playMotion(uEmNeckFields::kStandMotion, 0.0f, 0.0f, 1.0f, 0));
-  // The players far off: nothing to notice.
-  for (s32 n = 0; n < 4; ++n) mWorld.placePlayer(n, {20000.0f + f32(n) * 100.0f, 0, 20000.0f});
-  uEmIntel10* intel = uEmIntel10::create(e);
-  e->setIntel(intel);
   constexpr u32 kFrames = 600;
-  u32 requests = 0;
-  for (u32 frame = 0; frame < kFrames; ++frame) {
-    e->mScrAdj.mHitFlag |= 1u;  // on the ground (its stage step does not run here)
-    intel->move();
-    if (e->mbActionChanged) ++requests;
-    e->stepAction();
-    e->advanceMotion();
-  }
+  const u32 requests = idleRequests(e, kFrames);
   EXPECT_EQ(e->mActionNo, 1) << "the search wait";
   EXPECT_EQ(e->mMotion[0].mMotionNo, u32(kOwnList << 8 | em10_motion::kWaitSearch)) << "played from its own list";
   EXPECT_LE(requests, 2 + (kFrames - stance->mFrameNum) / wait->mFrameNum + 1)
