@@ -3,7 +3,11 @@ meeting and helpers, by import) and play to a game over: the host walks to
 stand before the yard's humanoids and the guest stays by his start; the
 humanoids' grabs take the host's life down, which both traces' life fields
 show (the guest's player, should they hit him too, walks back out of their
-reach, so that the host is the one to fall). The host's save plays the
+reach, so that the host is the one to fall). Before the fight the host
+walks a couple of seconds and stands, and the guest's trace must agree
+with his (within 2 s under GW_TWO_COPIES_LOSS=1, both copies losing a
+tenth of the datagrams each way and delaying each by 50 ms, as CI runs
+it). The host's save plays the
 story at the fourth difficulty (savewrite --difficulty 3): a player there
 takes ten times the damage and stays down 3 s, so one hold by the neck
 fells him. The host's player falls and both copies reach the game over.
@@ -30,6 +34,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import greyward5Route as route_steps  # noqa: E402
 import greyward5TwoCopies as two_copies  # noqa: E402
+import greyward5TwoCopiesSecond as second_steps  # noqa: E402
 from greyward5Route import COLOURED, LIGHT, Sight  # noqa: E402
 
 WAITING, CONTINUED, QUIT = 1888, 1889, 1890
@@ -275,7 +280,9 @@ def both_at_the_top_menu(a, b, saved, menu, seconds=180):
 
 
 def game_over(a, b, follow):
-    """The phase, twice: the fight, the game over on both, the guest
+    """First the host walks a couple of seconds and stands, and the guest's
+    trace must agree with his (greyward5TwoCopiesSecond.host_walks: within
+    2 s under GW_TWO_COPIES_LOSS=1). Then the phase, twice: the fight, the game over on both, the guest
     waiting under the host's name; the first time the host's continue
     followed on the guest and both copies back in play, the second time
     his quit followed on the guest and both copies back at the top menu."""
@@ -285,6 +292,7 @@ def game_over(a, b, follow):
         [(WAIT_LINE, COLOURED, host_name + " " + table.text(number))],
         [(WAIT_LINE, COLOURED, host_name), (WAIT_LINE, LIGHT, table.text(number))]])
     waits = line(WAITING)
+    second_steps.host_walks(a, b, follow)
     for round_, (keys, number, shown) in enumerate(((["Return"], CONTINUED, "follows"),
                                                      (["Right", "Return"], QUIT, "quits"))):
         host_hurt, guest_hurt = fight(a, b, follow, host_name, waits, round_)
@@ -315,7 +323,10 @@ DEMO = sys.argv[2] if len(sys.argv) > 2 else "."
 def main():
     """Its own run (greyward5TwoCopiesTest.sh with this script as STEPS):
     the copies meet on the continued stage 100 and go straight to the
-    phase, the host from his start."""
+    phase, the host from his start (GW_TWO_COPIES_LOSS=1: both copies on
+    the lossy network)."""
+    if two_copies.LOSS:
+        two_copies.lossy_homes((sys.argv[3], sys.argv[4]))
     two_copies.play_together(os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], game_over,
                              two_copies.meet_on_the_continue)
     print("two copies' game over: ok")
