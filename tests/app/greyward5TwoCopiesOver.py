@@ -4,15 +4,15 @@ stand before the yard's humanoids and the guest stays by his start; the
 humanoids' grabs take the host's life down, which both traces' life fields
 show (the guest's player, should they hit him too, walks back out of their
 reach, so that the host is the one to fall). Before the fight the host
-walks a couple of seconds and stands, and the guest's trace must agree
+walks a second forward and stands, and the guest's trace must agree
 with his (within 2 s under GW_TWO_COPIES_LOSS=1, both copies losing a
 tenth of the datagrams each way and delaying each by 50 ms, as CI runs
-it). The host's save plays the
-story at the fourth difficulty (savewrite --difficulty 3): a player there
-takes ten times the damage and stays down 3 s, so one hold by the neck
-fells him. The host's player falls and both copies reach the game over.
-The guest's screen waits under the host's name (the host's profile, the
-login) with message 1888's text, read by tesseract
+it). The host's save plays the story at the fourth difficulty
+(savewrite --difficulty 3): a player there takes ten times the damage
+and stays down 3 s, so one hold by the neck fells him. The host's player
+falls and both copies reach the game over. The guest's screen waits
+under the host's name (the host's profile, the login) with message 1888's
+text, read by tesseract
 ("two_copies_over_guest_waits.png"; the host's question meanwhile is
 "two_copies_over_host_asks.png"); the host takes continue with Return, the
 guest's screen shows the host's name with message 1889's text
@@ -34,7 +34,6 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import greyward5Route as route_steps  # noqa: E402
 import greyward5TwoCopies as two_copies  # noqa: E402
-import greyward5TwoCopiesSecond as second_steps  # noqa: E402
 from greyward5Route import COLOURED, LIGHT, Sight  # noqa: E402
 
 WAITING, CONTINUED, QUIT = 1888, 1889, 1890
@@ -280,19 +279,22 @@ def both_at_the_top_menu(a, b, saved, menu, seconds=180):
 
 
 def game_over(a, b, follow):
-    """First the host walks a couple of seconds and stands, and the guest's
-    trace must agree with his (greyward5TwoCopiesSecond.host_walks: within
-    2 s under GW_TWO_COPIES_LOSS=1). Then the phase, twice: the fight, the game over on both, the guest
-    waiting under the host's name; the first time the host's continue
-    followed on the guest and both copies back in play, the second time
-    his quit followed on the guest and both copies back at the top menu."""
+    """First the host walks a second and stands, and the guest's trace must
+    agree with his (greyward5TwoCopies.players_agree: within 2 s under
+    GW_TWO_COPIES_LOSS=1). Then the phase, twice: the fight, the game over
+    on both, the guest waiting under the host's name; the first time the
+    host's continue followed on the guest and both copies back in play, the
+    second time his quit followed on the guest and both copies back at the
+    top menu."""
     table = route_steps.MessageTable(os.path.join(DEMO, route_steps.MESSAGE_ARCHIVE), route_steps.SYSTEM_TABLE)
     host_name = pwd.getpwuid(os.getuid()).pw_name
     line = lambda number: Sight("the host's name and message %d" % number, [
         [(WAIT_LINE, COLOURED, host_name + " " + table.text(number))],
         [(WAIT_LINE, COLOURED, host_name), (WAIT_LINE, LIGHT, table.text(number))]])
     waits = line(WAITING)
-    second_steps.host_walks(a, b, follow)
+    # A short walk, that the humanoids are not yet on him while the
+    # traces are compared.
+    two_copies.players_agree(a, b, follow, two_copies.host_walk(a, follow, place(follow, a, 0), 1.0))
     for round_, (keys, number, shown) in enumerate(((["Return"], CONTINUED, "follows"),
                                                      (["Right", "Return"], QUIT, "quits"))):
         host_hurt, guest_hurt = fight(a, b, follow, host_name, waits, round_)
