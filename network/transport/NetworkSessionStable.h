@@ -106,6 +106,7 @@ public:
   }
   u32 getCongestion(u8 slot) const { return slot < kSlotMax ? mSlots[slot].mCongestion : 0; }
   f32 getPacing(u8 slot) const { return slot < kSlotMax ? mSlots[slot].mPacing : 0.0f; }
+  f32 getResend(u8 slot) const { return slot < kSlotMax ? mSlots[slot].mResend : 0.0f; }
   s32 getBytesPerPack(u8 slot) const { return slot < kSlotMax ? mSlots[slot].mBytesPerPack : 0; }
   bool hasDirectRoute(u8 slot) const { return slot < kSlotMax && mSlots[slot].mbDirectUp; }
   bool hasRelayRoute(u8 slot) const { return slot < kSlotMax && mSlots[slot].mbRelayUp; }

@@ -3,12 +3,16 @@ meeting and helpers, by import) and play to a game over: the host walks to
 stand before the yard's humanoids and the guest stays by his start; the
 humanoids' grabs take the host's life down, which both traces' life fields
 show (the guest's player, should they hit him too, walks back out of their
-reach, so that the host is the one to fall). The host's save plays the
-story at the fourth difficulty (savewrite --difficulty 3): a player there
-takes ten times the damage and stays down 3 s, so one hold by the neck
-fells him. The host's player falls and both copies reach the game over.
-The guest's screen waits under the host's name (the host's profile, the
-login) with message 1888's text, read by tesseract
+reach, so that the host is the one to fall). Before the fight the host
+walks a second forward and stands, and the guest's trace must agree
+with his (within 2 s under GW_TWO_COPIES_LOSS=1, both copies losing a
+tenth of the datagrams each way and delaying each by 50 ms, as CI runs
+it). The host's save plays the story at the fourth difficulty
+(savewrite --difficulty 3): a player there takes ten times the damage
+and stays down 3 s, so one hold by the neck fells him. The host's player
+falls and both copies reach the game over. The guest's screen waits
+under the host's name (the host's profile, the login) with message 1888's
+text, read by tesseract
 ("two_copies_over_guest_waits.png"; the host's question meanwhile is
 "two_copies_over_host_asks.png"); the host takes continue with Return, the
 guest's screen shows the host's name with message 1889's text
@@ -275,16 +279,22 @@ def both_at_the_top_menu(a, b, saved, menu, seconds=180):
 
 
 def game_over(a, b, follow):
-    """The phase, twice: the fight, the game over on both, the guest
-    waiting under the host's name; the first time the host's continue
-    followed on the guest and both copies back in play, the second time
-    his quit followed on the guest and both copies back at the top menu."""
+    """First the host walks a second and stands, and the guest's trace must
+    agree with his (greyward5TwoCopies.players_agree: within 2 s under
+    GW_TWO_COPIES_LOSS=1). Then the phase, twice: the fight, the game over
+    on both, the guest waiting under the host's name; the first time the
+    host's continue followed on the guest and both copies back in play, the
+    second time his quit followed on the guest and both copies back at the
+    top menu."""
     table = route_steps.MessageTable(os.path.join(DEMO, route_steps.MESSAGE_ARCHIVE), route_steps.SYSTEM_TABLE)
     host_name = pwd.getpwuid(os.getuid()).pw_name
     line = lambda number: Sight("the host's name and message %d" % number, [
         [(WAIT_LINE, COLOURED, host_name + " " + table.text(number))],
         [(WAIT_LINE, COLOURED, host_name), (WAIT_LINE, LIGHT, table.text(number))]])
     waits = line(WAITING)
+    # A short walk, that the humanoids are not yet on him while the
+    # traces are compared.
+    two_copies.players_agree(a, b, follow, two_copies.host_walk(a, follow, place(follow, a, 0), 1.0))
     for round_, (keys, number, shown) in enumerate(((["Return"], CONTINUED, "follows"),
                                                      (["Right", "Return"], QUIT, "quits"))):
         host_hurt, guest_hurt = fight(a, b, follow, host_name, waits, round_)
@@ -315,7 +325,10 @@ DEMO = sys.argv[2] if len(sys.argv) > 2 else "."
 def main():
     """Its own run (greyward5TwoCopiesTest.sh with this script as STEPS):
     the copies meet on the continued stage 100 and go straight to the
-    phase, the host from his start."""
+    phase, the host from his start (GW_TWO_COPIES_LOSS=1: both copies on
+    the lossy network)."""
+    if two_copies.LOSS:
+        two_copies.lossy_homes((sys.argv[3], sys.argv[4]))
     two_copies.play_together(os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], game_over,
                              two_copies.meet_on_the_continue)
     print("two copies' game over: ok")

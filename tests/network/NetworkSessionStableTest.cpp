@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "NetHarness.h"
 
@@ -559,3 +561,59 @@ TEST(NetworkSessionStable, AnAnnouncedSleepLastsAtMostFiveMinutes) {
 }
 
 }  // namespace
+
+// A tenth of the datagrams lost each way and each delayed 50 ms, the host
+// streaming a 48-byte reliable record every other 33 ms frame (about the
+// co-op host's 700 B/s). The lost pings count as 3 s round trips, so the
+// resend interval stays at its longest, 1 s, and the rate control slows the
+// host to its slowest pace: a record in a lost packet waits a resend
+// interval more for each loss. Every record still arrives once and in
+// order, half a second late on average and never later than three resends
+// and a pace (the chance of a fourth loss in a row is 1 in 10,000).
+TEST(NetworkSessionStable, UnderATenthLostEachWayReliableRecordsComeInOrderWithinThreeResends) {
+  for (const u32 seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    SessionNet s(2, seed);
+    ASSERT_NO_FATAL_FAILURE(establishWithHost(s));
+    net::SimNet::Impairment lossy;
+    lossy.mLossPermille = 100;
+    lossy.mDelayMs = 50;
+    s.net().sim().setImpairment(lossy);
+    const u8 guest = s[0].mSlotOf[1];
+    const size_t before = s[1].mData.size();
+    std::vector<f32> sentAt, late;
+    f32 now = 0.0f, slowest = 0.0f, longestResend = 0.0f;
+    constexpr u32 kFrameMs = 33, kStreamFrames = 120 * 30, kDrainFrames = 10 * 30;
+    for (u32 frame = 0; frame < kStreamFrames + kDrainFrames; ++frame) {
+      if (frame < kStreamFrames && frame % 2 == 0) {
+        u8 record[48] = {};
+        const u32 n = u32(sentAt.size());
+        std::memcpy(record, &n, 4);
+        sentAt.push_back(now);
+        s.enter(0);
+        s[0].mpSession->put(record, sizeof record, 0, 1, &guest, 255);
+      }
+      s.frame(kFrameMs);
+      now += f32(kFrameMs) / 1000.0f;
+      slowest = std::max(slowest, s[0].mpSession->getPacing(guest));
+      longestResend = std::max(longestResend, s[0].mpSession->getResend(guest));
+      for (size_t i = before + late.size(); i < s[1].mData.size(); ++i) {
+        u32 n = 0;
+        std::memcpy(&n, s[1].mData[i].second.data(), 4);
+        ASSERT_EQ(n, late.size()) << "records out of order or twice";
+        late.push_back(now - sentAt[n]);
+      }
+    }
+    ASSERT_EQ(late.size(), sentAt.size());
+    EXPECT_GT(s.net().sim().getLostCount(), 0u);
+    f32 sum = 0.0f, worst = 0.0f;
+    for (const f32 l : late) sum += l, worst = std::max(worst, l);
+    const f32 mean = sum / f32(late.size());
+    SCOPED_TRACE(testing::Message() << "mean " << mean << " s, worst " << worst << " s, slowest pace " << slowest
+                                    << " s, longest resend interval " << longestResend << " s");
+    EXPECT_FLOAT_EQ(slowest, 0.25f);
+    EXPECT_FLOAT_EQ(longestResend, 1.0f);
+    EXPECT_LT(mean, 0.6f);
+    EXPECT_LT(worst, 3.0f * longestResend + slowest + 0.2f);
+  }
+}
