@@ -1438,14 +1438,14 @@ def guest_meets_a_humanoid(a, b, follow):
 # faces the start (+z). A player's kick prompt (V on the keyboard) shows in
 # the 100-deep zone before the leaf while he faces it (C turns a player
 # about); the host's copy starts the kick once both players stand engaged
-# there. Each player comes to his stand in the zone from DOOR_RUN_UP before
-# it, walking toward the leaf, which leaves him facing it: the host nearer
-# the hinge, the guest further along, as the door puts them once engaged
-# (each build has a stand point of its own; the host's press by the
-# guest's stand was not taken). The co-op area west of it narrows the way
-# in by the hinge.
+# there. The host comes to his stand walking toward the leaf (from
+# DOOR_RUN_UP before it where he is further off or aside), which leaves him
+# facing it; the guest, whose W walks him where he faces, comes sideways
+# facing it. The host stands nearer the hinge, the guest further along, as
+# the door puts them once engaged (each build has a stand point of its
+# own).
 DOOR_KEY, TURN_KEY = "v", "c"
-DOOR_STANDS = {0: (345.0, -300.0), 1: (405.0, -300.0)}
+DOOR_STANDS = {0: (355.0, -300.0), 1: (405.0, -300.0)}
 DOOR_RUN_UP = 200.0
 DOOR_ZONE = ((300.0, 430.0), (-345.0, -245.0))  # x, z
 # The kick prompt asks a player to face the leaf within 45 degrees: a walk
@@ -1472,9 +1472,11 @@ def door_open(line):
     return bool(objects) and "1" in objects[0]
 
 
-def in_door_zone(place):
+def in_door_zone(place, margin=0.0):
+    """Whether `place` lies in the kick prompt's zone, `margin` inside its
+    edges."""
     (x0, x1), (z0, z1) = DOOR_ZONE
-    return bool(place) and x0 <= place[0] <= x1 and z0 <= place[2] <= z1
+    return bool(place) and x0 + margin <= place[0] <= x1 - margin and z0 + margin <= place[2] <= z1 - margin
 
 
 def press(route, keys, seconds):
@@ -1582,12 +1584,21 @@ class CameraWalk:
         return None
 
     def to_door(self, stand, until):
-        """To DOOR_RUN_UP before his stand, then toward it (the last leg
-        toward the leaf leaves him facing it) until in the zone: his place
-        there, or None."""
-        if not self.go_to((stand[0], stand[1] + DOOR_RUN_UP), 70, until):
+        """Turned to the leaf first where W points away from it (C, W's
+        way learnt again after), then along the camera's axes, sideways and
+        back as they take him, toward his stand until 15 units inside the
+        zone: as W points, he faces the leaf there. His place, or None."""
+        here = fresh_place(self)
+        if here and self.camera is None:
+            here = self.leg("w", 0.5, here)
+        if here and self.facing_away():
+            self.said.append("turned about")
+            turn_about(self)
+            self.camera = None
+            here = self.leg("w", 0.5, fresh_place(self))
+        if not here:
             return None
-        return self.go_to(stand, 30, until, in_door_zone)
+        return self.go_to(stand, 30, until, lambda place: in_door_zone(place, 15.0))
 
 
 class TurnWalk(CameraWalk):
@@ -1624,7 +1635,7 @@ class TurnWalk(CameraWalk):
             self.heading = None
             return there
         heading = math.atan2(there[2] - here[2], there[0] - here[0])
-        if self.turned is not None and self.turned[1] is not None and abs(self.turned[0]) > 0.3:
+        if self.turned is not None and self.turned[1] is not None and 0.3 < abs(self.turned[0]) < 2.5:
             done = math.remainder(heading - self.turned[1], 2 * math.pi)
             # A turn short of a third of what it was to do, or past twice
             # as much, tells a frame's hold more than the rate.
@@ -1646,9 +1657,10 @@ class TurnWalk(CameraWalk):
 
     def goal(self, here, stand):
         """Where the next walk heads from `here`: his stand, straight, where
-        that way is within DOOR_APPROACH of the leaf's; else the run-up."""
+        that way is within DOOR_APPROACH of the leaf's and short enough for
+        a turn's error to keep him in the zone; else the run-up."""
         dx, dz = stand[0] - here[0], stand[1] - here[2]
-        if dz < 0 and abs(math.atan2(dx, -dz)) <= DOOR_APPROACH:
+        if dz < 0 and abs(math.atan2(dx, -dz)) <= DOOR_APPROACH and math.hypot(dx, dz) <= 1.6 * DOOR_RUN_UP:
             return stand
         return (stand[0], stand[1] + DOOR_RUN_UP)
 
@@ -1669,11 +1681,17 @@ class TurnWalk(CameraWalk):
                 self.wait(until)
             to = (goal[0] - here[0], goal[1] - here[2])
             error = math.remainder(math.atan2(to[1], to[0]) - self.heading, 2 * math.pi)
+            # C turns him about exactly; A and D the rest.
+            if abs(error) > 2.0:
+                self.said.append("turned about")
+                turn_about(self)
+                error = math.remainder(error - math.pi, 2 * math.pi)
             if abs(error) > 0.15:
                 self.turn(error)
             # To the stand he walks on a little past it, into the zone's
-            # middle; far off he runs.
-            far = math.hypot(*to) + (20.0 if goal == stand else 0.0)
+            # middle; elsewhere 280 units a walk at most, so that a turn's
+            # error is caught early; far off he runs.
+            far = math.hypot(*to) + 20.0 if goal == stand else min(280.0, math.hypot(*to))
             run = far > 600
             here = self.forward(min(2.0, max(0.3, far / (self.speed * (2.0 if run else 1.0)))), here, run)
         return None
