@@ -1441,11 +1441,11 @@ def guest_meets_a_humanoid(a, b, follow):
 # there. The host comes to his stand walking toward the leaf (from
 # DOOR_RUN_UP before it where he is further off or aside), which leaves him
 # facing it; the guest, whose W walks him where he faces, comes sideways
-# facing it. The host stands nearer the hinge, the guest further along, as
-# the door puts them once engaged (each build has a stand point of its
-# own).
+# facing it; his mark is the zone's middle, which his shortest legs do not
+# overshoot. Once engaged, the door glides each to a stand point of his
+# build's own (the host's nearer the hinge).
 DOOR_KEY, TURN_KEY = "v", "c"
-DOOR_STANDS = {0: (355.0, -300.0), 1: (405.0, -300.0)}
+DOOR_STANDS = {0: (355.0, -300.0), 1: (375.0, -300.0)}
 DOOR_RUN_UP = 200.0
 DOOR_ZONE = ((300.0, 430.0), (-345.0, -245.0))  # x, z
 # The kick prompt asks a player to face the leaf within 45 degrees: a walk
@@ -1579,7 +1579,7 @@ class CameraWalk:
             # Far off he runs, the last stretch he walks.
             far = math.hypot(*to)
             run = far > 600 and self.camera is not None
-            here = self.leg(key, min(1.2, far / (2 * self.speed)) if run else min(0.8, max(0.5, far / self.speed - 0.2)),
+            here = self.leg(key, min(1.2, far / (2 * self.speed)) if run else min(0.8, max(0.3, far / self.speed - 0.2)),
                             here, run)
         return None
 
