@@ -1452,7 +1452,7 @@ DOOR_ZONE = ((300.0, 430.0), (-345.0, -245.0))  # x, z
 # into the zone comes within DOOR_APPROACH of its way, and one that came
 # within DOOR_FACING left him facing it.
 DOOR_APPROACH, DOOR_FACING = 0.45, 0.6
-# The step's limit, generous: the walks and presses took 20-40 s at loads of 20-40.
+# The step's limit, generous: the walks and presses took 26-42 s at loads of 35-70.
 DOOR_SECONDS = 120.0
 
 
