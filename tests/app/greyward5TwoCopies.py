@@ -611,11 +611,9 @@ LOSS = os.environ.get("GW_TWO_COPIES_LOSS") == "1"
 FIGHT = os.environ.get("GW_TWO_COPIES_FIGHT") == "1"
 # The longest the host's trace may show the guest's aim after the guest's own.
 AIM_LAG_SECONDS = 4.0
-# With GW_TWO_COPIES_DOOR=1 the opening's run starts its play with both
-# players kicking the co-op door open (players_kick_the_door): asked for
-# while the walks by keys miss it on a loaded machine (the host's turns
-# on A and D go astray, the yard's humanoids catch him).
-DOOR = os.environ.get("GW_TWO_COPIES_DOOR") == "1"
+# The opening's run starts its play with both players kicking the co-op
+# door open (players_kick_the_door); GW_TWO_COPIES_DOOR=0 leaves it out.
+DOOR = os.environ.get("GW_TWO_COPIES_DOOR") != "0"
 LOSSY_SETTINGS = "SimLoss=10\nSimDelayMs=50\n"
 CONVERGE_SECONDS = 2.0
 AGREE_SECONDS = 1.0
@@ -1440,18 +1438,22 @@ def guest_meets_a_humanoid(a, b, follow):
 # faces the start (+z). A player's kick prompt (V on the keyboard) shows in
 # the 100-deep zone before the leaf while he faces it (C turns a player
 # about); the host's copy starts the kick once both players stand engaged
-# there. Each player comes to his stand in the zone from DOOR_RUN_UP before
-# it, walking toward the leaf, which leaves him facing it: the host nearer
-# the hinge, the guest further along, as the door puts them once engaged
-# (each build has a stand point of its own; the host's press by the
-# guest's stand was not taken). The co-op area west of it narrows the way
-# in by the hinge.
+# there. The host comes to his stand walking toward the leaf (from
+# DOOR_RUN_UP before it where he is further off or aside), which leaves him
+# facing it; the guest, whose W walks him where he faces, comes sideways
+# facing it; his mark is the zone's middle, which his shortest legs do not
+# overshoot. Once engaged, the door glides each to a stand point of his
+# build's own (the host's nearer the hinge).
 DOOR_KEY, TURN_KEY = "v", "c"
-DOOR_STANDS = {0: (330.0, -300.0), 1: (405.0, -300.0)}
+DOOR_STANDS = {0: (355.0, -300.0), 1: (375.0, -300.0)}
 DOOR_RUN_UP = 200.0
 DOOR_ZONE = ((300.0, 430.0), (-345.0, -245.0))  # x, z
-# The step's limit: the walks take 30-100 s on a loaded machine.
-DOOR_SECONDS = 150.0
+# The kick prompt asks a player to face the leaf within 45 degrees: a walk
+# into the zone comes within DOOR_APPROACH of its way, and one that came
+# within DOOR_FACING left him facing it.
+DOOR_APPROACH, DOOR_FACING = 0.45, 0.6
+# The step's limit, generous: the walks and presses took 26-42 s at loads of 35-70.
+DOOR_SECONDS = 120.0
 
 
 def trace_engaged(line):
@@ -1470,9 +1472,11 @@ def door_open(line):
     return bool(objects) and "1" in objects[0]
 
 
-def in_door_zone(place):
+def in_door_zone(place, margin=0.0):
+    """Whether `place` lies in the kick prompt's zone, `margin` inside its
+    edges."""
     (x0, x1), (z0, z1) = DOOR_ZONE
-    return bool(place) and x0 <= place[0] <= x1 and z0 <= place[2] <= z1
+    return bool(place) and x0 + margin <= place[0] <= x1 - margin and z0 + margin <= place[2] <= z1 - margin
 
 
 def press(route, keys, seconds):
@@ -1497,15 +1501,18 @@ def fresh_place(walk):
 
 def press_door_key(walk, since, until):
     """V held a moment, again while the copy's own trace does not tell
-    player `walk.slot` engaged (from `since` on): that line, or None once
-    `until` comes or after two presses."""
+    player `walk.slot` engaged or the door open (from `since` on): that
+    line, or None once `until` comes or after two presses. (The second
+    player's press starts the kick at once on the host's copy, which lets
+    both go: his engaged bit may come and go between two lines a second.)"""
     for _ in range(2):
         if time.monotonic() >= until:
             break
         press(walk.route, [DOOR_KEY], 0.25)
         end = min(until, time.monotonic() + 2.5)
         while time.monotonic() < end:
-            seen = seen_after(walk.follow, walk.route, since, lambda line: door_engages(line, walk.slot))
+            seen = seen_after(walk.follow, walk.route, since,
+                              lambda line: door_engages(line, walk.slot) or door_open(line))
             if seen:
                 return seen
             time.sleep(0.2)
@@ -1525,6 +1532,9 @@ class CameraWalk:
         self.camera = None  # the way W takes him (radians in x, z)
         self.speed = 250.0
         self.said = []
+        # What he waits for before his last stretch to the door and his
+        # press (nothing unless set), asked with the step's end.
+        self.wait = lambda until: None
 
     # Each key's way from W's, turned the way W to D turned at the start
     # (+x of +z: clockwise in x, z).
@@ -1569,109 +1579,122 @@ class CameraWalk:
             # Far off he runs, the last stretch he walks.
             far = math.hypot(*to)
             run = far > 600 and self.camera is not None
-            here = self.leg(key, min(1.2, far / (2 * self.speed)) if run else min(0.8, max(0.5, far / self.speed - 0.2)),
+            here = self.leg(key, min(1.2, far / (2 * self.speed)) if run else min(0.8, max(0.3, far / self.speed - 0.2)),
                             here, run)
         return None
 
     def to_door(self, stand, until):
-        """To DOOR_RUN_UP before his stand, then toward it (the last leg
-        toward the leaf leaves him facing it) until in the zone: his place
-        there, or None."""
-        if not self.go_to((stand[0], stand[1] + DOOR_RUN_UP), 70, until):
+        """Turned to the leaf first where W points away from it (C, W's
+        way learnt again after), then along the camera's axes, sideways and
+        back as they take him, toward his stand until 15 units inside the
+        zone: as W points, he faces the leaf there. His place, or None."""
+        here = fresh_place(self)
+        if here and self.camera is None:
+            here = self.leg("w", 0.5, here)
+        if here and self.facing_away():
+            self.said.append("turned about")
+            turn_about(self)
+            self.camera = None
+            here = self.leg("w", 0.5, fresh_place(self))
+        if not here:
             return None
-        return self.go_to(stand, 30, until, in_door_zone)
+        return self.go_to(stand, 30, until, lambda place: in_door_zone(place, 15.0))
 
 
 class TurnWalk(CameraWalk):
     """Walks player `slot` of `route`, whose A and D turn him (the host's
-    keyboard style), by his own trace: W takes him along his facing, read
-    from where a W probe took him, and A and D change his facing at a rate
-    (and way) learnt from the first turn."""
+    keyboard style), by his own trace: turn, check, walk. W takes him along
+    his facing, read from where his last walk took him; A and D turn him at
+    a rate first guessed, then set again from what each turn did (a loaded
+    machine runs the game slower than the clock). Each walk heads for the
+    co-op door's zone straight where its way comes within DOOR_APPROACH of
+    the leaf's (-z), so that he arrives facing the leaf, else for the point
+    DOOR_RUN_UP before his stand, from where it does."""
 
-    PROBE = 0.7  # seconds of W: a shorter hold hardly starts the walk
+    PROBE = 0.5  # seconds of W where his facing is not known
+    RATE = 2.7  # radians per second of D (A the other way), the first guess
 
     def facing_away(self):
-        return False  # his last probe faced the leaf
+        return False  # his last walk led him into the zone toward the leaf
 
     def __init__(self, route, follow, slot):
         super().__init__(route, follow, slot)
-        self.rate = None  # radians per second of D, signed
+        self.rate = self.RATE
+        self.heading = None  # his facing (radians in x, z) after his last walk
+        self.turned = None  # what the last turn was to do, for the rate
 
     def forward(self, seconds, here, run=False):
-        """W held `seconds` from `here`, with Shift where he `run`s: his
-        facing (radians in x, z) and his place after, the facing None where
-        he hardly moved."""
+        """W held `seconds` from `here`: his place after; his facing from
+        the walk where it took him 40 units or more (else unknown), and the
+        rate set again from the turn before."""
         if self.held():
             struggle(3.0, self.route)
             here = fresh_place(self)
         there = self.leg("w", seconds, here, run)
-        if not here or not there or math.hypot(there[0] - here[0], there[2] - here[2]) < 15:
-            return None, there
-        return math.atan2(there[2] - here[2], there[0] - here[0]), there
+        if not here or not there or math.hypot(there[0] - here[0], there[2] - here[2]) < 40:
+            self.heading = None
+            return there
+        heading = math.atan2(there[2] - here[2], there[0] - here[0])
+        if self.turned is not None and self.turned[1] is not None and 0.3 < abs(self.turned[0]) < 2.5:
+            done = math.remainder(heading - self.turned[1], 2 * math.pi)
+            # A turn short of a third of what it was to do, or past twice
+            # as much, tells a frame's hold more than the rate.
+            ratio = done / self.turned[0]
+            if 0.3 <= ratio <= 2.0:
+                self.rate *= ratio
+                self.said.append("A/D %.1f rad a second" % self.rate)
+        self.turned = None
+        self.heading = heading
+        return there
 
     def turn(self, angle):
-        """Turns him by about `angle` (radians); the first turn, before the
-        rate is known, holds D 0.4 s. The seconds of D (A negative): what
-        the rate is learnt from."""
-        seconds = 0.4 if self.rate is None else min(2.0, abs(angle / self.rate))
-        key = "d" if self.rate is None or angle * self.rate > 0 else "a"
+        """A or D held to turn him by about `angle` (radians)."""
+        seconds = min(1.5, abs(angle) / self.rate)
+        key = "d" if angle > 0 else "a"
         route_steps.say("copy %s's player: %s %.2f s to turn %.2f rad" % (self.route.name, key.upper(), seconds, angle))
         press(self.route, [key], seconds)
-        return seconds if key == "d" else -seconds
+        self.turned = (angle, self.heading)
 
-    def face(self, goal_angle, here, until):
-        """Turns until a W probe takes him within 0.3 rad of `goal_angle`:
-        his place then, or None when `until` comes first."""
-        heading, there = self.forward(self.PROBE, here)
-        while there and time.monotonic() < until:
-            if heading is None:
-                self.turn(1.5)
-                heading, there = self.forward(self.PROBE, there)
-                continue
-            error = math.remainder(goal_angle - heading, 2 * math.pi)
-            if abs(error) <= 0.3:
-                return there
-            learning = self.rate is None
-            amount = self.turn(error)
-            before = heading
-            heading, there = self.forward(self.PROBE, there)
-            if learning and heading is not None:
-                turned = math.remainder(heading - before, 2 * math.pi)
-                if abs(turned) > 0.05:
-                    self.rate = turned / amount
-                    self.said.append("D turns him %.1f rad a second" % self.rate)
-        return None
-
-    def go_to(self, goal, reach, until, done=lambda place: False):
-        """Faces `goal` (x, z) and walks on, again, until within `reach` or
-        `done`: his place, or None when `until` comes first."""
-        here = fresh_place(self)
-        while here and time.monotonic() < until:
-            left = math.hypot(goal[0] - here[0], goal[1] - here[2])
-            if left <= reach or done(here):
-                return here
-            here = self.face(math.atan2(goal[1] - here[2], goal[0] - here[0]), here, until)
-            if not here:
-                return None
-            left = math.hypot(goal[0] - here[0], goal[1] - here[2])
-            if left <= reach or done(here):
-                return here
-            # Far off he runs, the last stretch he walks.
-            run = left > 600
-            _, here = self.forward(min(2.0, max(0.5, left / (self.speed * (2.0 if run else 1.0)) - 0.3)), here, run)
-        return None
+    def goal(self, here, stand):
+        """Where the next walk heads from `here`: his stand, straight, where
+        that way is within DOOR_APPROACH of the leaf's and short enough for
+        a turn's error to keep him in the zone; else the run-up."""
+        dx, dz = stand[0] - here[0], stand[1] - here[2]
+        if dz < 0 and abs(math.atan2(dx, -dz)) <= DOOR_APPROACH and math.hypot(dx, dz) <= 1.6 * DOOR_RUN_UP:
+            return stand
+        return (stand[0], stand[1] + DOOR_RUN_UP)
 
     def to_door(self, stand, until):
-        """To DOOR_RUN_UP before his stand, turned to the leaf (-z), and on
-        into the zone (the probes that turn him take him toward it too):
-        his place there, or None."""
-        there = self.go_to((stand[0], stand[1] + DOOR_RUN_UP), 70, until)
-        there = there and self.face(-math.pi / 2, there, until)
-        for _ in range(3):
-            if not there or in_door_zone(there) or there[2] < DOOR_ZONE[1][0]:
-                break
-            _, there = self.forward(0.5, there)
-        return there
+        """Walks, turned toward each goal in turn, until in the zone after a
+        walk toward the leaf: his place there, or None when `until` comes
+        first."""
+        here = fresh_place(self)
+        while here and time.monotonic() < until:
+            if in_door_zone(here) and self.heading is not None and \
+                    abs(math.remainder(self.heading + math.pi / 2, 2 * math.pi)) <= DOOR_FACING:
+                return here
+            if self.heading is None:
+                here = self.forward(self.PROBE, here)
+                continue
+            goal = self.goal(here, stand)
+            if goal == stand:
+                self.wait(until)
+            to = (goal[0] - here[0], goal[1] - here[2])
+            error = math.remainder(math.atan2(to[1], to[0]) - self.heading, 2 * math.pi)
+            # C turns him about exactly; A and D the rest.
+            if abs(error) > 2.0:
+                self.said.append("turned about")
+                turn_about(self)
+                error = math.remainder(error - math.pi, 2 * math.pi)
+            if abs(error) > 0.15:
+                self.turn(error)
+            # To the stand he walks on a little past it, into the zone's
+            # middle; elsewhere 280 units a walk at most, so that a turn's
+            # error is caught early; far off he runs.
+            far = math.hypot(*to) + 20.0 if goal == stand else min(280.0, math.hypot(*to))
+            run = far > 600
+            here = self.forward(min(2.0, max(0.3, far / (self.speed * (2.0 if run else 1.0)))), here, run)
+        return None
 
 
 def rounded(place):
@@ -1683,6 +1706,8 @@ def turn_about(walk):
     time.sleep(1.5)
     if walk.camera is not None:
         walk.camera += math.pi
+    if getattr(walk, "heading", None) is not None:
+        walk.heading += math.pi
 
 
 def at_the_door(walk, to_door, stand, until):
@@ -1702,6 +1727,7 @@ def at_the_door(walk, to_door, stand, until):
             if walk.facing_away():
                 walk.said.append("turned about")
                 turn_about(walk)
+            walk.wait(until)
             seen = press_door_key(walk, since, until)
             if not seen:
                 walk.said.append("not engaged on V: turned about")
@@ -1710,17 +1736,22 @@ def at_the_door(walk, to_door, stand, until):
             if seen:
                 return seen
             walk.said.append("not engaged on V")
+            picture = "two_copies_%s_not_engaged.png" % walk.route.name
+            glance(walk.route).save_png(picture)
+            walk.said.append("his view: %s; his line: %s" % (picture, walk.line()))
         # Off the zone or facing away: back out to the run-up and in again.
     return None
 
 
 def players_kick_the_door(a, b, follow):
     """Both players walk by keys at once (a display each), as their own
-    traces place them, to stage 100's co-op door and press its kick prompt:
-    the host's copy tells the guest's press (its trace's engaged bits), and
-    once both stand engaged the door opens on both copies, each trace
-    telling it open. The guest's pictures as both stand engaged and with
-    the door open are two_copies_guest_at_door.png and
+    traces place them, to stage 100's co-op door. The guest presses its
+    kick prompt first: the host, come to his run-up, waits until his own
+    copy's trace tells the guest engaged (its engaged bits), then walks in
+    and presses, and the door opens on both copies, each trace telling it
+    open. (The second press starts the kick on the host's copy at once, so
+    the guest's press must come first for a trace line a second to show it
+    there.) The guest's picture with the door open is
     two_copies_guest_door_open.png."""
     started = time.monotonic()
     for route in (a, b):
@@ -1733,7 +1764,18 @@ def players_kick_the_door(a, b, follow):
         return
     until = started + DOOR_SECONDS
     host_walk, guest_walk = TurnWalk(a, follow, 0), CameraWalk(b, follow, 1)
-    results = {}
+    results, on_host = {}, []
+
+    def guest_engaged_on_host(limit):
+        while not on_host and time.monotonic() < limit:
+            seen = seen_after(follow, a, started, lambda line: door_engages(line, 1))
+            if seen:
+                on_host.append(seen)
+                host_walk.said.append("his copy told the guest engaged %.0f s on" % (seen[0] - started))
+                return
+            time.sleep(0.2)
+
+    host_walk.wait = guest_engaged_on_host
 
     def guest():
         results[b.name] = (guest_walk, at_the_door(guest_walk, CameraWalk.to_door, DOOR_STANDS[1], until))
@@ -1754,27 +1796,24 @@ def players_kick_the_door(a, b, follow):
         walk, seen = results.get(route.name, (None, None))
         said = "; ".join(walk.said) if walk else "(its walk did not end)"
         if not seen:
-            route.fail("copy %s's trace does not tell its player engaged at the co-op door: %s; last line: %s" %
-                       (route.name, said, follow[route.name].lines[-1][1]))
-        route_steps.say("copy %s's player stands engaged at the door %.0f s on: %s; %s" %
-                        (route.name, seen[0] - started, said, seen[1]))
-    # Both stand engaged: the kick starts within a second or two.
-    glance(b).save_png("two_copies_guest_at_door.png")
+            route.fail("copy %s's trace tells its player neither engaged at the co-op door nor the door open: "
+                       "%s; last line: %s" % (route.name, said, follow[route.name].lines[-1][1]))
+        route_steps.say("copy %s's player pressed at the door %.0f s on: %s" % (route.name, seen[0] - started, seen[1]))
     guest_pressed = results[b.name][1][0]
-    on_host = each_shows(follow, (a,), guest_pressed - 1.0, 10, lambda line: door_engages(line, 1))
-    if a.name not in on_host:
+    if not on_host:
         a.fail("copy A's trace does not tell the guest engaged at the co-op door: %s" % follow[a.name].lines[-1][1])
     route_steps.say("copy A tells the guest engaged %.1f s after his own copy: %s" %
-                    (on_host[a.name][0] - guest_pressed, on_host[a.name][1]))
-    both = max(results[a.name][1][0], results[b.name][1][0])
+                    (on_host[0][0] - guest_pressed, on_host[0][1]))
+    both = results[a.name][1][0]
     opened = each_shows(follow, (a, b), both - 1.0, 30, door_open)
     for route in (a, b):
         if route.name not in opened:
-            route.fail("copy %s's trace does not tell the co-op door open after both players stood engaged: %s" %
+            route.fail("copy %s's trace does not tell the co-op door open after both players pressed: %s" %
                        (route.name, follow[route.name].lines[-1][1]))
-        route_steps.say("copy %s's trace tells the door open %.1f s after both stood engaged: %s" %
+        route_steps.say("copy %s's trace tells the door open %.1f s after the host's press: %s" %
                         (route.name, opened[route.name][0] - both, opened[route.name][1]))
-    time.sleep(1.0)
+    # The leaf falls in a second or two.
+    time.sleep(1.5)
     glance(b).save_png("two_copies_guest_door_open.png")
     route_steps.say("the door step took %.0f s" % (time.monotonic() - started))
 
