@@ -13,7 +13,12 @@ brings it into his hand (his trace names the handgun in hand) and the right
 mouse button raises it: the host's trace shows the guest's player in a gun
 aim within a couple of seconds of the guest's own, and names the handgun in
 his hand, also on every line of the aim ("two_copies_host_sees_aim.png" and
-the others of greyward5TwoCopies.guest_aims). Then the host walks a
+the others of greyward5TwoCopies.guest_aims). With GW_TWO_COPIES_KILL=1
+he then turns his raised gun by the mouse onto a humanoid beyond the
+soldier and shoots it dead: the host's copy, which owns it, counts the
+kill once, its trace's session count and the guest's slot one more each,
+and the guest's trace credits him once ("two_copies_second_guest_kill.png").
+Then the host walks a
 couple of seconds forward and stands, and the guest's trace must agree with
 his on both players within 1 s of his trace telling him standing, or with
 GW_TWO_COPIES_LOSS=1 (both copies losing a tenth of the datagrams each way
@@ -26,6 +31,7 @@ Usage: greyward5TwoCopiesSecond.py GREYWARD5 DEMO_TREE HOME_A HOME_B, as
 greyward5TwoCopies.py (greyward5TwoCopiesTest.sh runs it as its STEPS)."""
 import math
 import os
+import re
 import sys
 import time
 
@@ -131,6 +137,8 @@ def walk_to_the_gun(b, follow):
 
 # Stage 114's handgun's item id, as the traces name the item in hand.
 HANDGUN_ID = 0x102
+# Its magazine's rounds.
+MAGAZINE = 10
 
 
 def hand_of(follow, route, slot=1):
@@ -202,6 +210,351 @@ def host_sees_the_gun(a, follow, since):
     if wrong:
         a.fail("copy A's copy of the guest aims holding %s, not the handgun" % wrong[0])
 
+
+def trace_kills(line):
+    """The kills of a trace line: (the session's count, or None where the
+    copy has no stage, and each slot's kills), or None for a line without
+    the field."""
+    found = re.search(r"\| kills (\S+) (\d+) (\d+) (\d+) (\d+)", line)
+    if not found:
+        return None
+    session = found.group(1)
+    return (None if session == "-" else int(session)), tuple(int(v) for v in found.groups()[1:])
+
+
+def last_kills(follow, route):
+    follow[route.name].poll()
+    kills = trace_kills(follow[route.name].lines[-1][1])
+    if kills is None:
+        route.fail("copy %s's trace tells no kills: %s" % (route.name, follow[route.name].lines[-1][1]))
+    return kills
+
+
+def enemy_dark(r, g, b):
+    """Stage 114's enemies' dark olive (their bodies and the soldier's
+    armour), not the paving's grey, the brick, the sky, the players'
+    clothes nor the gauges' bright green."""
+    return max(r, g, b) <= 75 and g >= r + 3 and g >= b + 4 and g - min(r, b) <= 25
+
+
+# The picture is searched every this many pixels both ways, and a figure is
+# a run of columns of enemy pixels with gaps of at most FIGURE_GAP columns
+# (in steps), of at least FIGURE_PIXELS pixels. The HUD's gauges (right of
+# x 1000, below y 420) are left out.
+ENEMY_STEP = 3
+FIGURE_GAP = 4
+FIGURE_PIXELS = 25
+HUD_CORNER = (1000, 420)
+
+
+def enemy_figures(picture):
+    """The enemies drawn on the picture, largest first: (pixels, (x, y)
+    aimed at, box), the aim point a third down the figure (his chest), in
+    layout coordinates."""
+    x0, y0, x1, y1 = picture.window_rect((0, 0, 1280, 720))
+    sx, sy = 1280.0 / max(1, picture.w), 720.0 / max(1, picture.h)
+    columns = {}
+    for y in range(y0, y1, ENEMY_STEP):
+        at = picture.start + y * picture.line
+        for x in range(x0, x1, ENEMY_STEP):
+            if x * sx >= HUD_CORNER[0] and y * sy >= HUD_CORNER[1]:
+                continue
+            px = at + x * picture.step
+            if enemy_dark(picture.data[px + 2], picture.data[px + 1], picture.data[px]):
+                columns.setdefault(x // ENEMY_STEP, []).append(y)
+    figures, run = [], []
+    for column in sorted(columns) + [None]:
+        if run and (column is None or column - run[-1] > FIGURE_GAP):
+            ys = [y for c in run for y in columns[c]]
+            if len(ys) >= FIGURE_PIXELS:
+                left, right = run[0] * ENEMY_STEP, run[-1] * ENEMY_STEP
+                top, bottom = min(ys), max(ys)
+                # The column holding most of the figure is his body's.
+                middle = max(run, key=lambda c: len(columns[c])) * ENEMY_STEP
+                aim = (middle * sx, (top + (bottom - top) / 3.0) * sy)
+                figures.append((len(ys), aim, (left * sx, top * sy, right * sx, bottom * sy)))
+            run = []
+        if column is not None:
+            run.append(column)
+    return sorted(figures, reverse=True)
+
+
+def pointer(route):
+    """The pointer's place on the route's display."""
+    shown = route.x(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True).stdout
+    place = dict(line.split("=", 1) for line in shown.split() if "=" in line)
+    return int(place.get("X", 0)), int(place.get("Y", 0))
+
+
+# The guest fires for this long at most; a figure whose body column lies
+# within AIMED layout units of the picture's middle (the camera's line,
+# along which the sight runs), or within a sixth of its width, and whose
+# chest lies within AIMED_HIGH of the middle's row or a sixth of its
+# height, is aimed at. A turn is a steady move of the pointer, TURN_STEP
+# units every TURN_PAUSE seconds (the aim turns by each frame's move), kept
+# MARGIN inside the window (the copy hears the pointer only over it). A
+# measured rate (layout units the figure moved a pointer unit) outside
+# RATE_RANGE is taken for noise; a search turn while no enemy shows moves
+# SEARCH_TURN pointer units.
+KILL_SECONDS = 150.0
+KILL = os.environ.get("GW_TWO_COPIES_KILL") == "1"
+AIMED, AIMED_HIGH = 8.0, 15.0
+TURN_STEP = 12
+TURN_PAUSE = 0.03
+MARGIN = 40
+RATE_RANGE = (0.2, 6.0)
+SEARCH_TURN = 240
+# Stage 114's soldier's armour takes two thirds of a bullet's damage, so the
+# handgun's ten rounds of 150 take a third of his 1500 life; a plain
+# humanoid takes them whole: ten hits to the body kill him. His figure is
+# told from the soldier's by its feet: the humanoids stand beyond the
+# soldier, their feet higher on the picture by FARTHER at least; or by its
+# size: from near the handgun the soldier's figure holds 900 pixels or
+# more, a humanoid's 300 or fewer.
+FARTHER = 25.0
+SOLDIER_PIXELS = 600
+# The gun the guest arrived with (cell 1, its number key 2): its rounds of
+# 50 go on where the handgun's ten do not kill.
+ARRIVAL_GUN, ARRIVAL_KEY = 0x103, "2"
+BURST_SECONDS = 0.5
+
+
+class Aim:
+    """The guest's raised gun steered by pointer moves over his window: the
+    raised aim turns with the mouse (right for a move right), the view with
+    it."""
+
+    def __init__(self, b):
+        self.b = b
+        picture = b.read()
+        self.middle = (picture.w // 2, picture.h // 2)
+        self.centre()
+        at = pointer(b)
+        self.bounds = (at[0] - self.middle[0] + MARGIN, at[1] - self.middle[1] + MARGIN,
+                       at[0] + self.middle[0] - MARGIN, at[1] + self.middle[1] - MARGIN)
+        self.raised = False
+
+    def centre(self):
+        self.b.x(["xdotool", "mousemove", "--window", self.b.win, str(self.middle[0]), str(self.middle[1])])
+        time.sleep(0.5)
+
+    def raise_gun(self):
+        if not self.raised:
+            self.b.x(["xdotool", "mousedown", "3"])
+            self.raised = True
+            time.sleep(1.2)  # the raise's motion and the view come to rest
+
+    def lower(self):
+        self.b.x(["xdotool", "mouseup", "3"])
+        self.raised = False
+        time.sleep(0.4)
+
+    def turn(self, dx, dy):
+        """A steady pointer move of (dx, dy); where it would leave the
+        window, the gun is lowered, the pointer set back to the window's
+        middle and the gun raised again (a new aim starts from the body's
+        yaw, which the raised aim turned). The move made."""
+        here = pointer(self.b)
+        if not (self.bounds[0] <= here[0] + dx <= self.bounds[2] and self.bounds[1] <= here[1] + dy <= self.bounds[3]):
+            self.lower()
+            self.centre()
+            self.raise_gun()
+            return 0, 0
+        steps = max(1, int(max(abs(dx), abs(dy)) / TURN_STEP))
+        moved = [0, 0]
+        for n in range(steps):
+            sx = int(dx * (n + 1) / steps) - moved[0]
+            sy = int(dy * (n + 1) / steps) - moved[1]
+            self.b.x(["xdotool", "mousemove_relative", "--", str(sx), str(sy)])
+            moved[0] += sx
+            moved[1] += sy
+            time.sleep(TURN_PAUSE)
+        return tuple(moved)
+
+
+def aimed_figure(figures):
+    """The figure to aim at among a picture's: the largest (the least
+    hidden: a humanoid half behind a pillar takes the shots in the pillar)
+    of the humanoids', those whose feet stand FARTHER above the lowest feet
+    (the soldier's, nearer) or of fewer than SOLDIER_PIXELS pixels (the
+    soldier out of the picture); None without such."""
+    if not figures:
+        return None
+    lowest = max(f[2][3] for f in figures)
+    far = [f for f in figures if f[2][3] <= lowest - FARTHER or f[0] < SOLDIER_PIXELS]
+    return max(far) if far else None
+
+
+def guest_hand(follow, b):
+    follow[b.name].poll()
+    return (two_copies.trace_hands(follow[b.name].lines[-1][1]).get(1) or (None,))[0]
+
+
+def arrival_gun_in_hand(b, follow):
+    """The gun the guest arrived with into his hand on its number key, as
+    his trace tells (pressed again while it does not, the change's motion
+    let run); False where it does not come."""
+    for _ in range(4):
+        pressed = time.monotonic()
+        route_steps.press(b, ARRIVAL_KEY, 1, 0.3)
+        if two_copies.each_shows(follow, (b,), pressed, 4,
+                                 lambda line: (two_copies.trace_hands(line).get(1) or (0,))[0] == ARRIVAL_GUN):
+            time.sleep(1.5)
+            return True
+    return False
+
+
+def guest_kills_an_enemy(a, b, follow):
+    """The guest shoots a plain humanoid beyond stage 114's soldier dead,
+    and the kill counts once. He raises the handgun (the right mouse button
+    held), finds the humanoids' dark olive figures on his picture (the one
+    nearest the middle, its feet above the soldier's) and turns the raised
+    aim onto its chest by pointer moves (as far as the figure lies off the
+    picture's middle, at the rate the last moves moved it; a search turn
+    while none shows), and fires (the left button) while it is aimed; the
+    handgun's ten rounds spent, the gun he arrived with goes on. A
+    humanoid's hold is struggled out of. The host's copy owns the enemies
+    (its trace tells the owner), so the guest's hits go to it as hit
+    records and the host's copy's death of the humanoid is the one counted:
+    its trace's session count and the guest's slot one more each, the
+    host's own slot as it was; the guest's trace credits his slot once, his
+    own session count as it was; a few lines later both still so. Each
+    enemy's actions on the host's trace while he fires are told.
+    "two_copies_second_guest_kill.png" is the guest's picture as the host
+    counts the kill, "..._guest_fallen.png" a few seconds on (the humanoid
+    fallen), "two_copies_second_guest_fires.png" his first aimed shot."""
+    host_before, guest_before = last_kills(follow, a), last_kills(follow, b)
+    follow[b.name].poll()
+    line = follow[b.name].lines[-1][1]
+    route_steps.say("copy B's player at %s, the enemies (owner, action, x, z, target) %s; kills before: copy A %s, "
+                    "copy B %s" % (two_copies.trace_players(line).get(1), two_copies.trace_enemy_places(line),
+                                   host_before, guest_before))
+    killed = lambda line: (trace_kills(line) or (None,))[0] not in (None, host_before[0])
+    b.read()  # copy B's keys and buttons from here on
+    aim = Aim(b)
+    started = time.monotonic()
+    shots = aimed_at = turns = searches = 0
+    rate = [1.0, 1.0]  # layout units of the figure's move per pointer unit, each way
+    last = moved = None
+    seen = None
+    gun = HANDGUN_ID
+    side = 1
+    try:
+        while time.monotonic() < started + KILL_SECONDS:
+            seen = two_copies.seen_after(follow, a, started, killed)
+            if seen:
+                break
+            follow[b.name].poll()
+            if two_copies.trace_actions(follow[b.name].lines[-1][1]).get(1) in two_copies.HELD_ACTIONS:
+                route_steps.say("copy B's player is held: he struggles")
+                aim.lower()
+                two_copies.struggle(2.0, b)
+                last = moved = None
+                continue
+            spent = shots >= MAGAZINE and (guest_hand(follow, b) != HANDGUN_ID or shots >= 2 * MAGAZINE)
+            if gun == HANDGUN_ID and spent:
+                # The handgun spent (his hand lets it go, or twice its rounds
+                # pressed): the gun he arrived with.
+                route_steps.say("copy B's handgun is spent after %d shots: the gun of cell 1" % shots)
+                aim.lower()
+                if not arrival_gun_in_hand(b, follow):
+                    b.fail("the gun copy B's player arrived with did not come into his hand: %s" %
+                           follow[b.name].lines[-1][1])
+                gun = ARRIVAL_GUN
+                last = moved = None
+                continue
+            aim.raise_gun()
+            picture = b.read()
+            figures = enemy_figures(picture)
+            figure = aimed_figure(figures)
+            if not figure:
+                searches += 1
+                route_steps.say("copy B shows no humanoid beyond the soldier (%d figures): a search turn" %
+                                len(figures))
+                aim.turn(side * SEARCH_TURN, 0)
+                last = moved = None
+                time.sleep(0.5)
+                continue
+            size, (fx, fy), box = figure
+            off = (fx - 640.0, fy - 360.0)
+            side = 1 if off[0] > 0 else -1
+            if last is not None and moved:
+                # What the last move did to the figure.
+                for axis in (0, 1):
+                    if abs(moved[axis]) >= 8:
+                        measured = (last[axis] - off[axis]) / moved[axis]
+                        if RATE_RANGE[0] <= abs(measured) <= RATE_RANGE[1]:
+                            # A move the other way than thought is taken as it is.
+                            rate[axis] = measured if measured * rate[axis] < 0 else 0.5 * (rate[axis] + measured)
+            on = (abs(off[0]) <= max(AIMED, (box[2] - box[0]) / 6.0),
+                  abs(off[1]) <= max(AIMED_HIGH, (box[3] - box[1]) / 6.0))
+            if turns < 12 or all(on) and aimed_at % 5 == 0:
+                route_steps.say("copy B's aim: the figure at (%.0f, %.0f), box %s, %d pixels (of %d figures), "
+                                "rate %.2f %.2f%s" % (fx, fy, tuple(int(v) for v in box), size, len(figures),
+                                                      rate[0], rate[1], ": aimed" if all(on) else ""))
+            if all(on):
+                if aimed_at == 0:
+                    picture.save_png("two_copies_second_guest_fires.png")
+                aimed_at += 1
+                # A shot, its fire motion let run (the handgun's a round in
+                # 26 frames), or a burst of the gun he arrived with (a round
+                # in 6), then the picture again.
+                if gun == HANDGUN_ID:
+                    b.x(["xdotool", "click", "1"])
+                    time.sleep(0.6)
+                else:
+                    b.x(["xdotool", "mousedown", "1"])
+                    time.sleep(BURST_SECONDS)
+                    b.x(["xdotool", "mouseup", "1"])
+                    time.sleep(0.2)
+                shots += 1
+                last = moved = None
+                continue
+            # Off the middle: a turn by as much as the figure lies off it.
+            want = [0.0 if on[0] else off[0] / rate[0], 0.0 if on[1] else off[1] / rate[1]]
+            want = [max(-400.0, min(400.0, v)) for v in want]
+            last, moved = off, aim.turn(int(want[0]), int(want[1]))
+            turns += 1
+            time.sleep(0.4)  # a frame or two of the turn's picture
+    finally:
+        b.x(["xdotool", "mouseup", "3"])
+    acted = {}
+    for t, line in follow[a.name].lines:
+        if t >= started:
+            for n, e in two_copies.trace_enemy_places(line).items():
+                acted.setdefault(n, [])
+                if e[1] not in acted[n]:
+                    acted[n].append(e[1])
+    route_steps.say("copy A's enemies' actions while the guest fired: %s" % acted)
+    if not seen:
+        b.read().save_png("two_copies_second_no_kill.png")
+        a.fail("copy A's trace counts no kill %.0f s after the guest began (%d turns, %d searches, %d shots, "
+               "%d aimed, each a shot or a burst): %s / %s" %
+               (KILL_SECONDS, turns, searches, shots, aimed_at, follow[a.name].lines[-1][1],
+                follow[b.name].lines[-1][1]))
+    b.read().save_png("two_copies_second_guest_kill.png")
+    route_steps.say("copy A's trace counts a kill %.1f s after the guest began (%d turns, %d searches, %d shots, "
+                    "%d aimed): kills %s" % (seen[0] - started, turns, searches, shots, aimed_at,
+                                             trace_kills(seen[1])))
+    credited = two_copies.each_shows(follow, (b,), started, 10,
+                                     lambda line: (trace_kills(line) or (0, (0, 0)))[1][1] != guest_before[1][1])
+    if b.name not in credited:
+        b.fail("copy B's trace does not credit the guest's kill: %s" % follow[b.name].lines[-1][1])
+    route_steps.say("copy B's trace credits the guest's kill %.1f s after copy A's count: kills %s" %
+                    (credited[b.name][0] - seen[0], trace_kills(credited[b.name][1])))
+    # Counted once: a few lines on, both traces as the first count left them.
+    time.sleep(3.5)
+    b.read().save_png("two_copies_second_guest_fallen.png")
+    host_after, guest_after = last_kills(follow, a), last_kills(follow, b)
+    want_host = (host_before[0] + 1, (host_before[1][0], host_before[1][1] + 1) + host_before[1][2:])
+    if host_after != want_host:
+        a.fail("copy A's trace counts the guest's kill as %s, not %s (%s before it)" %
+               (host_after, want_host, host_before))
+    want_guest = (guest_before[0], (guest_before[1][0], guest_before[1][1] + 1) + guest_before[1][2:])
+    if guest_after != want_guest:
+        b.fail("copy B's trace counts the guest's kill as %s, not %s (%s before it)" %
+               (guest_after, want_guest, guest_before))
+    route_steps.say("the kill counts once: copy A %s, copy B %s, 3.5 s on" % (host_after, guest_after))
 
 def host_walks(a, b, follow):
     """The host walks 2 s forward and stands; then the traces agree on
@@ -315,6 +668,13 @@ def second_stage(a, b, follow):
     since = time.monotonic()
     two_copies.guest_aims(a, b, follow)
     host_sees_the_gun(a, follow, since)
+    # Asked for: the kill came in one of two runs; in the other the guest's
+    # hits reached the host (the humanoid's hurt action on its trace) but
+    # thirty aimed shots and bursts left him alive.
+    if KILL:
+        guest_kills_an_enemy(a, b, follow)
+    else:
+        print("skipped the guest's kill (GW_TWO_COPIES_KILL=1 asks for it)")
     host_walks(a, b, follow)
     guest_quits_from_pause(a, b, follow)
 

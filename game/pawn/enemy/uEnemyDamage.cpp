@@ -175,6 +175,12 @@ bool uEnemy::isSelfHit(const DmgInfo* record) const {
 
 bool uEnemy::decideCoopHit(const DmgInfo* record, uPawn* part) {
   cUnit* attacker = record->mpAttacker.get();
+  // A shot, or a weapon in hand, has no network identity of its own: it
+  // stands for the unit that fired or holds it. Judged as a unit of no
+  // machine, a partner's shot at an enemy the other machine owns would only
+  // make it react here and never reach the owner.
+  if (!hasNetworkIdentity(attacker))
+    if (uCoord* root = cHit::getAttackerRoot(record); root && hasNetworkIdentity(root)) attacker = root;
   const bool enemyLocal = !isRemoteUnit(this);
   bool process = enemyLocal;
   bool reactOnly = !enemyLocal;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <utility>
 
 #include "core/unit/sUnit.h"
 #include "game/enemy/humanoid/uEm10.h"
@@ -382,6 +383,14 @@ TEST_F(EnemyDamage, CoopDecisionTable) {
   auto* remoteEnemy = static_cast<uEm10*>(enemies.create(&uEm10::DTI, sEnemy::kMoveLine, true, 1));
   auto* plainShell = new uWpShell;
   sUnit::get()->addUnit(sEnemy::kMoveLine, plainShell);
+  // Shots fired by each player: they stand for him, as his machine sees him.
+  auto* localShot = new uWpShell;
+  auto* remoteShot = new uWpShell;
+  for (auto [shot, by] : {std::pair{localShot, localPlayer}, std::pair{remoteShot, remotePlayer}}) {
+    sUnit::get()->addUnit(sEnemy::kMoveLine, shot);
+    shot->setState(cUnit::kStateActive);
+    shot->setParentWork(by);
+  }
   enemies.update();
   enemies.getEntryOf(remoteEnemy)->mOwner = 1;
   enum Outcome { kApply, kRefuse, kReactOnly };
@@ -393,11 +402,15 @@ TEST_F(EnemyDamage, CoopDecisionTable) {
       {localPlayer, 0, kApply},  {localPlayer, 1, kApply},     {remotePlayer, 0, kRefuse},
       {remotePlayer, 1, kReactOnly}, {localEnemy, 1, kApply},  {remoteEnemy, 0, kRefuse},
       {remoteEnemy, 1, kReactOnly},  {plainShell, 0, kApply},  {plainShell, 1, kReactOnly},
+      {localShot, 0, kApply},        {localShot, 1, kApply},   {remoteShot, 0, kRefuse},
+      {remoteShot, 1, kReactOnly},
   };
   for (const auto& c : cases) {
     enemies.getEntryOf(mEnemy)->mOwner = c.enemyOwner;
     mEnemy->mRemoteHits = 0;
     hitBy(c.attacker, 1);
+    const bool shot = c.attacker == localShot || c.attacker == remoteShot;
+    SCOPED_TRACE(shot ? (c.attacker == localShot ? "the local player's shot" : "the remote player's shot") : "");
     EXPECT_EQ(mEnemy->checkHit(nullptr), c.outcome == kApply) << c.attacker->getName() << " " << int(c.enemyOwner);
     EXPECT_EQ(mEnemy->mRemoteHits, c.outcome == kReactOnly ? 1 : 0);
   }
