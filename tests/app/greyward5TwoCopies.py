@@ -2121,14 +2121,67 @@ def trace_others(line):
 # from where it stood when taken where the partner think moves him.
 PARTNER_MOVES = 20.0
 # On stage 100 the partner think (its story's hold: before progress 1160 it
-# only follows, steps aside or guards) follows the host as he walks away,
-# but not while a humanoid holds slot 1: a guest killed in a hold left a
-# partner that stood there (half the watched runs). The guest struggles
-# out first (GUEST_FREE_SECONDS at most); the move is required, only told
-# with GW_TWO_COPIES_PARTNER=0.
+# only follows, steps aside or guards) follows the host, at any distance,
+# and comes to him where he is down with his down time running; not while
+# a humanoid holds slot 1 (a guest killed in a hold left a partner that
+# stood there), nor once the host has fallen for good (his game is over).
+# So the guest struggles out first (GUEST_FREE_SECONDS at most), and the
+# host, kept out of the yard's humanoids' reach (host_steps_back), walks
+# by his trace after the kill; the move is required, only told with
+# GW_TWO_COPIES_PARTNER=0.
 PARTNER_REQUIRED = os.environ.get("GW_TWO_COPIES_PARTNER", "1") != "0"
 PARTNER_WATCH = 10.0
 GUEST_FREE_SECONDS = 20.0
+# The host steps back towards the guest's place until his trace puts him
+# this near it, HOST_BACK_HOLDS holds of S at most.
+HOST_BACK_NEAR = 500.0
+HOST_BACK_HOLDS = 8
+# A hold of the host's walk key that moved him less than this did not walk.
+HOST_WALKED = 50.0
+
+
+def host_place(a, follow):
+    """The host's place on the latest line of his trace, or None."""
+    follow[a.name].poll()
+    lines = follow[a.name].lines
+    return trace_players(lines[-1][1]).get(0) if lines else None
+
+
+def host_hold(a, follow, key, seconds=2.0):
+    """Copy A's player walks on `key` held `seconds`: his trace's places
+    before the hold and after it (the line after the hold, a line a second,
+    so 1.5 s on): (before, after)."""
+    before = host_place(a, follow)
+    a.read()  # raises copy A and gives it the focus
+    press(a, [key], seconds)
+    time.sleep(1.5)
+    return before, host_place(a, follow)
+
+
+def host_steps_back(a, follow):
+    """The host walks back on S from the yard, where its humanoids wear
+    him down while the guest aims and tries to place an item (a host down
+    with his time run out ends the game, and his partner has no one to
+    follow after the guest's kill), towards the guest's place until his
+    trace puts him within HOST_BACK_NEAR of it, HOST_BACK_HOLDS holds of S
+    at most; a hold taken in a humanoid's catch is struggled out of first.
+    Told, not required: the kill's step tells where he stands."""
+    follow[a.name].poll()
+    line = follow[a.name].lines[-1][1]
+    guest = trace_players(line).get(1)
+    first = trace_players(line).get(0)
+    place = first
+    for hold in range(HOST_BACK_HOLDS):
+        if not place or not guest or apart(place, guest) <= HOST_BACK_NEAR:
+            break
+        host_struggles_free(a, follow)
+        _, place = host_hold(a, follow, "s")
+    follow[a.name].poll()
+    line = follow[a.name].lines[-1][1]
+    route_steps.say("copy A's player stepped back from %s to %s, %.0f from the guest at %s (life %s): %s" %
+                    (rounded(first) if first else None, rounded(place) if place else None,
+                     apart(place, guest) if place and guest else -1, rounded(guest) if guest else None,
+                     trace_lives(line).get(0), line))
 
 
 def guest_out_of_holds(b, follow, seconds):
@@ -2163,12 +2216,14 @@ def guest_killed(a, b, follow):
     gives slot 1 to the computer (control kind 1), the host alone in its
     session, then tells every shared unit his (none driven by another
     member); and whether the partner think moves slot 1 (his place
-    changes) is told, or with PARTNER_REQUIRED checked. The host walks for
-    him to follow from the kill on: S for 3 s (back the way he came,
-    towards the guest's start), then W, each again while slot 1 stands. A
-    pause shown on the host is closed first ("two_copies_host_after_kill.png"
-    is his picture at the kill). The guest is killed out of any humanoid's
-    hold, as far as his struggle gets him in GUEST_FREE_SECONDS."""
+    changes) is told, or with PARTNER_REQUIRED checked. From the kill on
+    the host walks for him to follow, by his trace: W (away from slot 1's
+    place, the way he came into the yard) and S (back towards it) in
+    turn, each hold told by how far it moved him, again while slot 1
+    stands. A pause shown on the host is closed first
+    ("two_copies_host_after_kill.png" is his picture at the kill). The
+    guest is killed out of any humanoid's hold, as far as his struggle gets
+    him in GUEST_FREE_SECONDS."""
     free = guest_out_of_holds(b, follow, GUEST_FREE_SECONDS)
     route_steps.say("copy B's player is out of any hold before the kill: %s" % free if free else
                     "copy B's player is still held %.0f s on: killed held" % GUEST_FREE_SECONDS)
@@ -2182,7 +2237,7 @@ def guest_killed(a, b, follow):
         if not route_steps.press_until(a, "BackSpace", lambda p: not paused(p)):
             a.fail("copy A's pause did not close")
     taken = owned = moved = None
-    walks = 0
+    walks = []
     while not (taken and owned and moved) and time.monotonic() < end:
         # Not required, the partner's move is watched for 10 s past the
         # take at most.
@@ -2199,14 +2254,11 @@ def guest_killed(a, b, follow):
             origin = trace_players(taken[1]).get(1)
             moved = next(((t, line) for t, line in after if trace_kinds(line).get(1) == 1 and
                           apart(origin, trace_players(line).get(1)) >= PARTNER_MOVES), None)
-        # The host walks from the start: the partner follows his trail.
-        if not moved and time.monotonic() + 4 < end:
-            key = "s" if walks % 2 == 0 else "w"
-            a.read()  # raises copy A and gives it the focus
-            subprocess.run(["xdotool", "keydown", key], check=False)
-            time.sleep(3.0)
-            subprocess.run(["xdotool", "keyup", key], check=False)
-            walks += 1
+        # The host walks from the kill on: the partner follows him.
+        if not moved and time.monotonic() + 5 < end:
+            host_struggles_free(a, follow)
+            before, place = host_hold(a, follow, "w" if len(walks) % 2 == 0 else "s", 3.0)
+            walks.append(apart(before, place) if before and place else 0.0)
     last = follow[a.name].lines[-1][1]
     if not taken:
         a.fail("copy A's slot 1 was not the computer's within 60 s of its partner's end: %s" % last)
@@ -2216,21 +2268,23 @@ def guest_killed(a, b, follow):
         a.fail("copy A's trace tells units driven by another member 60 s after its partner's end: %s" % last)
     route_steps.say("every shared unit is copy A's %.1f s after copy B was killed: %s" %
                     (owned[0] - killed, owned[1]))
+    walked = "the host's holds of W and S moved him %s units" % " ".join("%.0f" % w for w in walks)
     if moved:
-        route_steps.say("copy A's computer moved slot 1 %.0f units %.1f s after copy B was killed: %s" %
+        route_steps.say("copy A's computer moved slot 1 %.0f units %.1f s after copy B was killed (%s): %s" %
                         (apart(trace_players(taken[1]).get(1), trace_players(moved[1]).get(1)),
-                         moved[0] - killed, moved[1]))
+                         moved[0] - killed, walked, moved[1]))
         return
     # A humanoid's hold keeps him where he is: how many of the host's lines
-    # since the take tell him held.
+    # since the take tell him held; and whether the host could walk (his
+    # life, 1 while down).
     after = [line for t, line in follow[a.name].lines if t >= taken[0]]
     held = sum(1 for line in after if trace_actions(line).get(1) in HELD_ACTIONS)
+    seen = "from %s; held on %d of %d lines; %s; the host's life %s" % (
+        trace_players(taken[1]).get(1), held, len(after), walked, trace_lives(last).get(0))
     if PARTNER_REQUIRED:
-        a.fail("copy A's computer did not move slot 1 within 60 s of its partner's end (from %s; held on %d of "
-               "%d lines): %s" % (trace_players(taken[1]).get(1), held, len(after), last))
-    route_steps.say("copy A's computer has not moved slot 1 (from %s; held on %d of %d lines) in the %.0f s after "
-                    "taking it, the host walking %d times (not required with GW_TWO_COPIES_PARTNER=0): %s" %
-                    (trace_players(taken[1]).get(1), held, len(after), end - taken[0], walks, last))
+        a.fail("copy A's computer did not move slot 1 within 60 s of its partner's end (%s): %s" % (seen, last))
+    route_steps.say("copy A's computer has not moved slot 1 (%s) in the %.0f s after taking it (not required "
+                    "with GW_TWO_COPIES_PARTNER=0): %s" % (seen, end - taken[0], last))
 
 
 def play_checks(a, b, follow, take=True, door=False):
@@ -2260,6 +2314,10 @@ def play_checks(a, b, follow, take=True, door=False):
         if FIGHT:
             guest_meets_a_humanoid(a, b, follow)
             struggle(3.0)
+    # Out of the yard's humanoids' reach before the steps in which he
+    # stands (the guest's aim and item), so that he can still walk for his
+    # partner to follow after the guest's kill.
+    host_steps_back(a, follow)
     guest_aims(a, b, follow)
     guest_places_item(a, b, follow)
     guest_killed(a, b, follow)
