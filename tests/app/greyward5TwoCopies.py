@@ -46,11 +46,12 @@ which both traces show within a couple of seconds
 the aim is only told as not checked, and so is an item put down, dumped
 or thrown: his hand stays empty there (neither trace may show him placing
 one).
-Last the guest is killed (SIGKILL):
+Before the guest's aim the host walks back towards the guest, out of the
+yard's humanoids' reach. Last the guest is killed (SIGKILL):
 within 60 s the host's trace gives slot 1 to the computer, the host alone,
 tells every shared unit his, and the computer moves slot 1 as the host
-walks away (the guest struggled out of any hold first; only told with
-GW_TWO_COPIES_PARTNER=0).
+walks away from it and back by his trace (the guest struggled out of any
+hold first; only told with GW_TWO_COPIES_PARTNER=0).
 With GW_TWO_COPIES_LOSS=1 both copies lose a tenth of the datagrams each
 way and delay each by 50 ms ([NETWORK] SimLoss and SimDelayMs), and after
 the host's walk the guest's trace must agree with the host's within 2 s of
@@ -2133,11 +2134,12 @@ PARTNER_REQUIRED = os.environ.get("GW_TWO_COPIES_PARTNER", "1") != "0"
 PARTNER_WATCH = 10.0
 GUEST_FREE_SECONDS = 20.0
 # The host steps back towards the guest's place until his trace puts him
-# this near it, HOST_BACK_HOLDS holds of S at most.
+# this near it, HOST_BACK_HOLDS holds at most.
 HOST_BACK_NEAR = 500.0
-HOST_BACK_HOLDS = 8
-# A hold of the host's walk key that moved him less than this did not walk.
-HOST_WALKED = 50.0
+HOST_BACK_HOLDS = 6
+# A hold that brought the host less than this nearer his goal (or farther
+# from the place he walks away from) went the wrong way.
+HOST_GAINED = 20.0
 
 
 def host_place(a, follow):
@@ -2147,41 +2149,60 @@ def host_place(a, follow):
     return trace_players(lines[-1][1]).get(0) if lines else None
 
 
-def host_hold(a, follow, key, seconds=2.0):
-    """Copy A's player walks on `key` held `seconds`: his trace's places
-    before the hold and after it (the line after the hold, a line a second,
-    so 1.5 s on): (before, after)."""
-    before = host_place(a, follow)
-    a.read()  # raises copy A and gives it the focus
-    press(a, [key], seconds)
-    time.sleep(1.5)
-    return before, host_place(a, follow)
+class HostSteer:
+    """The host walks towards a place or away from it on W or S, whichever
+    his trace showed taking him there: the keys walk him along his facing
+    (and the camera's), which the test does not know. Each hold is told by
+    how far it took him from the place; a hold that went the wrong way
+    turns the keys round for the next."""
+
+    def __init__(self, a, follow):
+        self.a, self.follow = a, follow
+        self.toward = "s"  # from the yard, back the way he came
+        self.moves = []
+
+    def hold(self, place, nearer, seconds=2.0):
+        """One hold towards `place` (or away from it, `nearer` False): his
+        distance from it after the hold (the line after it, 1.5 s on), or
+        None without a place on his trace."""
+        before = host_place(self.a, self.follow)
+        key = self.toward if nearer else ("w" if self.toward == "s" else "s")
+        self.a.read()  # raises copy A and gives it the focus
+        press(self.a, [key], seconds)
+        time.sleep(1.5)
+        after = host_place(self.a, self.follow)
+        if not before or not after or not place:
+            return None
+        gained = (apart(before, place) - apart(after, place)) * (1 if nearer else -1)
+        self.moves.append("%s%+.0f" % (key, gained))
+        if gained < HOST_GAINED:
+            self.toward = "w" if self.toward == "s" else "s"
+        return apart(after, place)
 
 
 def host_steps_back(a, follow):
-    """The host walks back on S from the yard, where its humanoids wear
-    him down while the guest aims and tries to place an item (a host down
-    with his time run out ends the game, and his partner has no one to
-    follow after the guest's kill), towards the guest's place until his
-    trace puts him within HOST_BACK_NEAR of it, HOST_BACK_HOLDS holds of S
-    at most; a hold taken in a humanoid's catch is struggled out of first.
-    Told, not required: the kill's step tells where he stands."""
+    """The host walks back from the yard, where its humanoids wear him down
+    while the guest aims and tries to place an item (a host down with his
+    time run out ends the game, and his partner has no one to follow after
+    the guest's kill), towards the guest's place by his trace until it puts
+    him within HOST_BACK_NEAR of it, HOST_BACK_HOLDS holds at most; a hold
+    taken in a humanoid's catch is struggled out of first. Told, not
+    required: the kill's step tells where he stands."""
     follow[a.name].poll()
     line = follow[a.name].lines[-1][1]
-    guest = trace_players(line).get(1)
-    first = trace_players(line).get(0)
-    place = first
-    for hold in range(HOST_BACK_HOLDS):
-        if not place or not guest or apart(place, guest) <= HOST_BACK_NEAR:
+    guest, first = trace_players(line).get(1), trace_players(line).get(0)
+    steer = HostSteer(a, follow)
+    left = apart(first, guest) if first and guest else None
+    for _ in range(HOST_BACK_HOLDS):
+        if left is None or left <= HOST_BACK_NEAR:
             break
         host_struggles_free(a, follow)
-        _, place = host_hold(a, follow, "s")
+        left = steer.hold(guest, True)
     follow[a.name].poll()
     line = follow[a.name].lines[-1][1]
-    route_steps.say("copy A's player stepped back from %s to %s, %.0f from the guest at %s (life %s): %s" %
-                    (rounded(first) if first else None, rounded(place) if place else None,
-                     apart(place, guest) if place and guest else -1, rounded(guest) if guest else None,
-                     trace_lives(line).get(0), line))
+    route_steps.say("copy A's player stepped back from %s to %s (holds %s), %s from the guest at %s (life %s): %s" %
+                    (rounded(first), rounded(trace_players(line).get(0)), " ".join(steer.moves) or "none",
+                     "%.0f" % left if left is not None else "?", rounded(guest), trace_lives(line).get(0), line))
 
 
 def guest_out_of_holds(b, follow, seconds):
@@ -2217,10 +2238,9 @@ def guest_killed(a, b, follow):
     session, then tells every shared unit his (none driven by another
     member); and whether the partner think moves slot 1 (his place
     changes) is told, or with PARTNER_REQUIRED checked. From the kill on
-    the host walks for him to follow, by his trace: W (away from slot 1's
-    place, the way he came into the yard) and S (back towards it) in
-    turn, each hold told by how far it moved him, again while slot 1
-    stands. A pause shown on the host is closed first
+    the host walks for him to follow, by his trace: away from slot 1's
+    place and back towards it in turn (HostSteer), each hold told by how
+    far it took him, again while slot 1 stands. A pause shown on the host is closed first
     ("two_copies_host_after_kill.png" is his picture at the kill). The
     guest is killed out of any humanoid's hold, as far as his struggle gets
     him in GUEST_FREE_SECONDS."""
@@ -2237,7 +2257,7 @@ def guest_killed(a, b, follow):
         if not route_steps.press_until(a, "BackSpace", lambda p: not paused(p)):
             a.fail("copy A's pause did not close")
     taken = owned = moved = None
-    walks = []
+    steer, walks = HostSteer(a, follow), 0
     while not (taken and owned and moved) and time.monotonic() < end:
         # Not required, the partner's move is watched for 10 s past the
         # take at most.
@@ -2254,11 +2274,13 @@ def guest_killed(a, b, follow):
             origin = trace_players(taken[1]).get(1)
             moved = next(((t, line) for t, line in after if trace_kinds(line).get(1) == 1 and
                           apart(origin, trace_players(line).get(1)) >= PARTNER_MOVES), None)
-        # The host walks from the kill on: the partner follows him.
+        # The host walks from the kill on, away from slot 1's place and
+        # back towards it by turns: the partner follows him.
         if not moved and time.monotonic() + 5 < end:
             host_struggles_free(a, follow)
-            before, place = host_hold(a, follow, "w" if len(walks) % 2 == 0 else "s", 3.0)
-            walks.append(apart(before, place) if before and place else 0.0)
+            slot = trace_players(follow[a.name].lines[-1][1]).get(1)
+            steer.hold(slot, walks % 2 == 1, 3.0)
+            walks += 1
     last = follow[a.name].lines[-1][1]
     if not taken:
         a.fail("copy A's slot 1 was not the computer's within 60 s of its partner's end: %s" % last)
@@ -2268,7 +2290,7 @@ def guest_killed(a, b, follow):
         a.fail("copy A's trace tells units driven by another member 60 s after its partner's end: %s" % last)
     route_steps.say("every shared unit is copy A's %.1f s after copy B was killed: %s" %
                     (owned[0] - killed, owned[1]))
-    walked = "the host's holds of W and S moved him %s units" % " ".join("%.0f" % w for w in walks)
+    walked = "the host's holds from slot 1 and back (key and units gained) %s" % (" ".join(steer.moves) or "none")
     if moved:
         route_steps.say("copy A's computer moved slot 1 %.0f units %.1f s after copy B was killed (%s): %s" %
                         (apart(trace_players(taken[1]).get(1), trace_players(moved[1]).get(1)),
