@@ -2323,6 +2323,13 @@ def play_checks(a, b, follow, take=True, door=False):
         players_kick_the_door(a, b, follow)
     walk_host(a, b, follow)
     run_host(a, b, follow)
+    # The run leaves the host in the yard, where its humanoids wear him
+    # down while he stands through the steps to the guest's kill (down
+    # with his time run out, he ends the game, and his partner has no one
+    # to follow after the kill): he walks back out at once, unless the
+    # guest is to meet a humanoid there.
+    if not FIGHT:
+        host_steps_back(a, follow)
     objects_agree(a, b, follow)
     huds_follow(a, b, follow)
     if take:
@@ -2336,9 +2343,9 @@ def play_checks(a, b, follow, take=True, door=False):
         if FIGHT:
             guest_meets_a_humanoid(a, b, follow)
             struggle(3.0)
-    # Out of the yard's humanoids' reach before the steps in which he
-    # stands (the guest's aim and item), so that he can still walk for his
-    # partner to follow after the guest's kill.
+    # Out of the yard's humanoids' reach (again) before the steps in which
+    # he stands (the guest's aim and item), so that he can still walk for
+    # his partner to follow after the guest's kill.
     host_steps_back(a, follow)
     guest_aims(a, b, follow)
     guest_places_item(a, b, follow)
