@@ -2135,10 +2135,10 @@ PARTNER_WATCH = 10.0
 GUEST_FREE_SECONDS = 20.0
 # The host steps back towards the guest's place until his trace puts him
 # this near it, HOST_BACK_HOLDS holds at most.
-HOST_BACK_NEAR = 500.0
-HOST_BACK_HOLDS = 6
-# A hold that brought the host less than this nearer his goal (or farther
-# from the place he walks away from) went the wrong way.
+HOST_BACK_NEAR = 300.0
+HOST_BACK_HOLDS = 8
+# A hold that moved the host but brought him less than this nearer his
+# goal (or farther from the place he walks away from) went the wrong way.
 HOST_GAINED = 20.0
 
 
@@ -2175,7 +2175,9 @@ class HostSteer:
             return None
         gained = (apart(before, place) - apart(after, place)) * (1 if nearer else -1)
         self.moves.append("%s%+.0f" % (key, gained))
-        if gained < HOST_GAINED:
+        # A hold that did not move him (a humanoid's catch, a frame too
+        # slow to take the key) tells nothing of the way.
+        if apart(before, after) >= HOST_GAINED and gained < HOST_GAINED:
             self.toward = "w" if self.toward == "s" else "s"
         return apart(after, place)
 
