@@ -2137,8 +2137,8 @@ GUEST_FREE_SECONDS = 20.0
 # this near it, HOST_BACK_HOLDS holds at most.
 HOST_BACK_NEAR = 300.0
 HOST_BACK_HOLDS = 8
-# A hold that moved the host but brought him less than this nearer his
-# goal (or farther from the place he walks away from) went the wrong way.
+# A hold that took the host this much farther from his goal (or nearer
+# the place he walks away from) went the wrong way.
 HOST_GAINED = 20.0
 
 
@@ -2161,23 +2161,23 @@ class HostSteer:
         self.toward = "s"  # from the yard, back the way he came
         self.moves = []
 
-    def hold(self, place, nearer, seconds=2.0):
-        """One hold towards `place` (or away from it, `nearer` False): his
-        distance from it after the hold (the line after it, 1.5 s on), or
-        None without a place on his trace."""
+    def hold(self, place, nearer, seconds=2.0, run=False):
+        """One hold towards `place` (or away from it, `nearer` False), with
+        `run` on the run key too: his distance from it after the hold (the
+        line after it, 1.5 s on), or None without a place on his trace."""
         before = host_place(self.a, self.follow)
         key = self.toward if nearer else ("w" if self.toward == "s" else "s")
         self.a.read()  # raises copy A and gives it the focus
-        press(self.a, [key], seconds)
+        press(self.a, ["shift", key] if run else [key], seconds)
         time.sleep(1.5)
         after = host_place(self.a, self.follow)
         if not before or not after or not place:
             return None
         gained = (apart(before, place) - apart(after, place)) * (1 if nearer else -1)
-        self.moves.append("%s%+.0f" % (key, gained))
+        self.moves.append("%s%s%+.0f" % ("run " if run else "", key, gained))
         # A hold that did not move him (a humanoid's catch, a frame too
-        # slow to take the key) tells nothing of the way.
-        if apart(before, after) >= HOST_GAINED and gained < HOST_GAINED:
+        # slow to take the key), or moved him aside, tells nothing of the way.
+        if gained <= -HOST_GAINED:
             self.toward = "w" if self.toward == "s" else "s"
         return apart(after, place)
 
@@ -2199,7 +2199,9 @@ def host_steps_back(a, follow):
         if left is None or left <= HOST_BACK_NEAR:
             break
         host_struggles_free(a, follow)
-        left = steer.hold(guest, True)
+        # Far off he runs (the humanoids are quick to follow), the last
+        # stretch he walks.
+        left = steer.hold(guest, True, 1.5, True) if left > 2 * HOST_BACK_NEAR else steer.hold(guest, True)
     follow[a.name].poll()
     line = follow[a.name].lines[-1][1]
     route_steps.say("copy A's player stepped back from %s to %s (holds %s), %s from the guest at %s (life %s): %s" %
