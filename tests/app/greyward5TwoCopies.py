@@ -2182,21 +2182,23 @@ class HostSteer:
         return apart(after, place)
 
 
-def host_steps_back(a, follow):
+def host_steps_back(a, follow, seconds):
     """The host walks back from the yard, where its humanoids wear him down
     while the guest aims and tries to place an item (a host down with his
     time run out ends the game, and his partner has no one to follow after
     the guest's kill), towards the guest's place by his trace until it puts
-    him within HOST_BACK_NEAR of it, HOST_BACK_HOLDS holds at most; a hold
-    taken in a humanoid's catch is struggled out of first. Told, not
+    him within HOST_BACK_NEAR of it, HOST_BACK_HOLDS holds and `seconds`
+    at most (a step's time on a loaded machine); a hold taken in a
+    humanoid's catch is struggled out of first. Told, not
     required: the kill's step tells where he stands."""
     follow[a.name].poll()
     line = follow[a.name].lines[-1][1]
     guest, first = trace_players(line).get(1), trace_players(line).get(0)
     steer = HostSteer(a, follow)
     left = apart(first, guest) if first and guest else None
+    end = time.monotonic() + seconds
     for _ in range(HOST_BACK_HOLDS):
-        if left is None or left <= HOST_BACK_NEAR:
+        if left is None or left <= HOST_BACK_NEAR or time.monotonic() >= end:
             break
         host_struggles_free(a, follow)
         # Far off he runs (the humanoids are quick to follow), the last
@@ -2333,7 +2335,7 @@ def play_checks(a, b, follow, take=True, door=False):
     # to follow after the kill): he walks back out at once, unless the
     # guest is to meet a humanoid there.
     if not FIGHT:
-        host_steps_back(a, follow)
+        host_steps_back(a, follow, 20.0)
     objects_agree(a, b, follow)
     huds_follow(a, b, follow)
     if take:
@@ -2350,7 +2352,7 @@ def play_checks(a, b, follow, take=True, door=False):
     # Out of the yard's humanoids' reach (again) before the steps in which
     # he stands (the guest's aim and item), so that he can still walk for
     # his partner to follow after the guest's kill.
-    host_steps_back(a, follow)
+    host_steps_back(a, follow, 10.0)
     guest_aims(a, b, follow)
     guest_places_item(a, b, follow)
     guest_killed(a, b, follow)
