@@ -2201,9 +2201,9 @@ def host_steps_back(a, follow, seconds):
         if left is None or left <= HOST_BACK_NEAR or time.monotonic() >= end:
             break
         host_struggles_free(a, follow)
-        # Far off he runs (the humanoids are quick to follow), the last
-        # stretch he walks.
-        left = steer.hold(guest, True, 1.5, True) if left > 2 * HOST_BACK_NEAR else steer.hold(guest, True)
+        # He walks: a run turns him (and the camera) to the key's way, so
+        # the next hold's key no longer points where the last one went.
+        left = steer.hold(guest, True)
     follow[a.name].poll()
     line = follow[a.name].lines[-1][1]
     route_steps.say("copy A's player stepped back from %s to %s (holds %s), %s from the guest at %s (life %s): %s" %
