@@ -2161,20 +2161,20 @@ class HostSteer:
         self.toward = "s"  # from the yard, back the way he came
         self.moves = []
 
-    def hold(self, place, nearer, seconds=2.0, run=False):
-        """One hold towards `place` (or away from it, `nearer` False), with
-        `run` on the run key too: his distance from it after the hold (the
-        line after it, 1.5 s on), or None without a place on his trace."""
+    def hold(self, place, nearer, seconds=2.0):
+        """One hold towards `place` (or away from it, `nearer` False): his
+        distance from it after the hold (the line after it, 1.5 s on), or
+        None without a place on his trace."""
         before = host_place(self.a, self.follow)
         key = self.toward if nearer else ("w" if self.toward == "s" else "s")
         self.a.read()  # raises copy A and gives it the focus
-        press(self.a, ["shift", key] if run else [key], seconds)
+        press(self.a, [key], seconds)
         time.sleep(1.5)
         after = host_place(self.a, self.follow)
         if not before or not after or not place:
             return None
         gained = (apart(before, place) - apart(after, place)) * (1 if nearer else -1)
-        self.moves.append("%s%s%+.0f" % ("run " if run else "", key, gained))
+        self.moves.append("%s%+.0f" % (key, gained))
         # A hold that did not move him (a humanoid's catch, a frame too
         # slow to take the key), or moved him aside, tells nothing of the way.
         if gained <= -HOST_GAINED:
