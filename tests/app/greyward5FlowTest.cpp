@@ -2534,6 +2534,36 @@ TEST_F(Greyward5Flow, ThePartnerGoesRoundTheCoverWallToPlayerZeroBehindIt) {
   EXPECT_GT(yawMax - yawMin, 0.5f) << "the partner never turned";
 }
 
+// Player 0 goes down at the yard's far end, 1,700 from the partner at its
+// start: with his down time still running he can be helped up, so the
+// partner, the computer's, walks over to him (the leader's fall counts
+// nobody out of play while his time runs) and stands within its follow
+// range of him before his time is out.
+TEST_F(Greyward5Flow, ThePartnerComesToPlayerZeroDownAtTheYardsFarEnd) {
+  ASSERT_TRUE(playStageOneHundred());
+  uPlayer* leader = sPlayer::get()->getPlayer(0);
+  uPlayer* partner = sPlayer::get()->getPlayer(1);
+  ASSERT_TRUE(leader && partner);
+  runUntil([] { return false; }, 40);  // the start wait
+  const ZeVector3 farEnd(-49.0f, 0.0f, 1402.0f);
+  for (u32 i = 0; i < 10; ++i) {
+    leader->mPos = farEnd;
+    frame();
+  }
+  const ZeVector3 from = partner->mPos;
+  ASSERT_GT(std::hypot(from.x - farEnd.x, from.z - farEnd.z), 1600.0f);
+  leader->setLife(1);
+  ASSERT_EQ(leader->mLife, 1);
+  ASSERT_GT(leader->mDownTimer, 5.0f);
+  const auto apart = [&] { return std::hypot(partner->mPos.x - leader->mPos.x, partner->mPos.z - leader->mPos.z); };
+  const bool came = runUntil([&] { return apart() <= 220.0f; }, 900);
+  EXPECT_TRUE(came) << "the partner at (" << partner->mPos.x << ", " << partner->mPos.z << "), "
+                    << std::hypot(partner->mPos.x - from.x, partner->mPos.z - from.z) << " from its start; player 0 "
+                    << (leader->isInactive() ? "counts" : "does not count") << " as out of play";
+  EXPECT_EQ(leader->mLife, 1) << "his down time ran out first";
+  EXPECT_GT(leader->mDownTimer, 0.0f);
+}
+
 // Stage 100's music follows its music map as the progress rises: the stage
 // loop (request 170) from progress 0, the late loop (172) from 1200. What the
 // capture output plays changes key with it: the stage loop's chords (D minor,

@@ -46,11 +46,12 @@ which both traces show within a couple of seconds
 the aim is only told as not checked, and so is an item put down, dumped
 or thrown: his hand stays empty there (neither trace may show him placing
 one).
-Last the guest is killed (SIGKILL):
+Before the guest's aim the host walks back towards the guest, out of the
+yard's humanoids' reach. Last the guest is killed (SIGKILL):
 within 60 s the host's trace gives slot 1 to the computer, the host alone,
 tells every shared unit his, and the computer moves slot 1 as the host
-walks away (the guest struggled out of any hold first; only told with
-GW_TWO_COPIES_PARTNER=0).
+walks away from it and back by his trace (the guest struggled out of any
+hold first; only told with GW_TWO_COPIES_PARTNER=0).
 With GW_TWO_COPIES_LOSS=1 both copies lose a tenth of the datagrams each
 way and delay each by 50 ms ([NETWORK] SimLoss and SimDelayMs), and after
 the host's walk the guest's trace must agree with the host's within 2 s of
@@ -2160,14 +2161,93 @@ def trace_others(line):
 # from where it stood when taken where the partner think moves him.
 PARTNER_MOVES = 20.0
 # On stage 100 the partner think (its story's hold: before progress 1160 it
-# only follows, steps aside or guards) follows the host as he walks away,
-# but not while a humanoid holds slot 1: a guest killed in a hold left a
-# partner that stood there (half the watched runs). The guest struggles
-# out first (GUEST_FREE_SECONDS at most); the move is required, only told
-# with GW_TWO_COPIES_PARTNER=0.
+# only follows, steps aside or guards) follows the host, at any distance,
+# and comes to him where he is down with his down time running; not while
+# a humanoid holds slot 1 (a guest killed in a hold left a partner that
+# stood there), nor once the host has fallen for good (his game is over).
+# So the guest struggles out first (GUEST_FREE_SECONDS at most), and the
+# host, kept out of the yard's humanoids' reach (host_steps_back), walks
+# by his trace after the kill; the move is required, only told with
+# GW_TWO_COPIES_PARTNER=0.
 PARTNER_REQUIRED = os.environ.get("GW_TWO_COPIES_PARTNER", "1") != "0"
 PARTNER_WATCH = 10.0
 GUEST_FREE_SECONDS = 20.0
+# The host steps back towards the guest's place until his trace puts him
+# this near it, HOST_BACK_HOLDS holds at most.
+HOST_BACK_NEAR = 300.0
+HOST_BACK_HOLDS = 8
+# A hold that took the host this much farther from his goal (or nearer
+# the place he walks away from) went the wrong way.
+HOST_GAINED = 20.0
+
+
+def host_place(a, follow):
+    """The host's place on the latest line of his trace, or None."""
+    follow[a.name].poll()
+    lines = follow[a.name].lines
+    return trace_players(lines[-1][1]).get(0) if lines else None
+
+
+class HostSteer:
+    """The host walks towards a place or away from it on W or S, whichever
+    his trace showed taking him there: the keys walk him along his facing
+    (and the camera's), which the test does not know. Each hold is told by
+    how far it took him from the place; a hold that went the wrong way
+    turns the keys round for the next."""
+
+    def __init__(self, a, follow):
+        self.a, self.follow = a, follow
+        self.toward = "s"  # from the yard, back the way he came
+        self.moves = []
+
+    def hold(self, place, nearer, seconds=2.0):
+        """One hold towards `place` (or away from it, `nearer` False): his
+        distance from it after the hold (the line after it, 1.5 s on), or
+        None without a place on his trace."""
+        before = host_place(self.a, self.follow)
+        key = self.toward if nearer else ("w" if self.toward == "s" else "s")
+        self.a.read()  # raises copy A and gives it the focus
+        press(self.a, [key], seconds)
+        time.sleep(1.5)
+        after = host_place(self.a, self.follow)
+        if not before or not after or not place:
+            return None
+        gained = (apart(before, place) - apart(after, place)) * (1 if nearer else -1)
+        self.moves.append("%s%+.0f" % (key, gained))
+        # A hold that did not move him (a humanoid's catch, a frame too
+        # slow to take the key), or moved him aside, tells nothing of the way.
+        if gained <= -HOST_GAINED:
+            self.toward = "w" if self.toward == "s" else "s"
+        return apart(after, place)
+
+
+def host_steps_back(a, follow, seconds):
+    """The host walks back from the yard, where its humanoids wear him down
+    while the guest aims and tries to place an item (a host down with his
+    time run out ends the game, and his partner has no one to follow after
+    the guest's kill), towards the guest's place by his trace until it puts
+    him within HOST_BACK_NEAR of it, HOST_BACK_HOLDS holds and `seconds`
+    at most (a step's time on a loaded machine); a hold taken in a
+    humanoid's catch is struggled out of first. Told, not
+    required: the kill's step tells where he stands."""
+    follow[a.name].poll()
+    line = follow[a.name].lines[-1][1]
+    guest, first = trace_players(line).get(1), trace_players(line).get(0)
+    steer = HostSteer(a, follow)
+    left = apart(first, guest) if first and guest else None
+    end = time.monotonic() + seconds
+    for _ in range(HOST_BACK_HOLDS):
+        if left is None or left <= HOST_BACK_NEAR or time.monotonic() >= end:
+            break
+        host_struggles_free(a, follow)
+        # He walks: a run turns him (and the camera) to the key's way, so
+        # the next hold's key no longer points where the last one went.
+        left = steer.hold(guest, True)
+    follow[a.name].poll()
+    line = follow[a.name].lines[-1][1]
+    route_steps.say("copy A's player stepped back from %s to %s (holds %s), %s from the guest at %s (life %s): %s" %
+                    (rounded(first), rounded(trace_players(line).get(0)), " ".join(steer.moves) or "none",
+                     "%.0f" % left if left is not None else "?", rounded(guest), trace_lives(line).get(0), line))
 
 
 def guest_out_of_holds(b, follow, seconds):
@@ -2202,12 +2282,13 @@ def guest_killed(a, b, follow):
     gives slot 1 to the computer (control kind 1), the host alone in its
     session, then tells every shared unit his (none driven by another
     member); and whether the partner think moves slot 1 (his place
-    changes) is told, or with PARTNER_REQUIRED checked. The host walks for
-    him to follow from the kill on: S for 3 s (back the way he came,
-    towards the guest's start), then W, each again while slot 1 stands. A
-    pause shown on the host is closed first ("two_copies_host_after_kill.png"
-    is his picture at the kill). The guest is killed out of any humanoid's
-    hold, as far as his struggle gets him in GUEST_FREE_SECONDS."""
+    changes) is told, or with PARTNER_REQUIRED checked. From the kill on
+    the host walks for him to follow, by his trace: away from slot 1's
+    place and back towards it in turn (HostSteer), each hold told by how
+    far it took him, again while slot 1 stands. A pause shown on the host is closed first
+    ("two_copies_host_after_kill.png" is his picture at the kill). The
+    guest is killed out of any humanoid's hold, as far as his struggle gets
+    him in GUEST_FREE_SECONDS."""
     free = guest_out_of_holds(b, follow, GUEST_FREE_SECONDS)
     route_steps.say("copy B's player is out of any hold before the kill: %s" % free if free else
                     "copy B's player is still held %.0f s on: killed held" % GUEST_FREE_SECONDS)
@@ -2221,7 +2302,7 @@ def guest_killed(a, b, follow):
         if not route_steps.press_until(a, "BackSpace", lambda p: not paused(p)):
             a.fail("copy A's pause did not close")
     taken = owned = moved = None
-    walks = 0
+    steer, walks = HostSteer(a, follow), 0
     while not (taken and owned and moved) and time.monotonic() < end:
         # Not required, the partner's move is watched for 10 s past the
         # take at most.
@@ -2238,13 +2319,12 @@ def guest_killed(a, b, follow):
             origin = trace_players(taken[1]).get(1)
             moved = next(((t, line) for t, line in after if trace_kinds(line).get(1) == 1 and
                           apart(origin, trace_players(line).get(1)) >= PARTNER_MOVES), None)
-        # The host walks from the start: the partner follows his trail.
-        if not moved and time.monotonic() + 4 < end:
-            key = "s" if walks % 2 == 0 else "w"
-            a.read()  # raises copy A and gives it the focus
-            subprocess.run(["xdotool", "keydown", key], check=False)
-            time.sleep(3.0)
-            subprocess.run(["xdotool", "keyup", key], check=False)
+        # The host walks from the kill on, away from slot 1's place and
+        # back towards it by turns: the partner follows him.
+        if not moved and time.monotonic() + 5 < end:
+            host_struggles_free(a, follow)
+            slot = trace_players(follow[a.name].lines[-1][1]).get(1)
+            steer.hold(slot, walks % 2 == 1, 3.0)
             walks += 1
     last = follow[a.name].lines[-1][1]
     if not taken:
@@ -2255,21 +2335,23 @@ def guest_killed(a, b, follow):
         a.fail("copy A's trace tells units driven by another member 60 s after its partner's end: %s" % last)
     route_steps.say("every shared unit is copy A's %.1f s after copy B was killed: %s" %
                     (owned[0] - killed, owned[1]))
+    walked = "the host's holds from slot 1 and back (key and units gained) %s" % (" ".join(steer.moves) or "none")
     if moved:
-        route_steps.say("copy A's computer moved slot 1 %.0f units %.1f s after copy B was killed: %s" %
+        route_steps.say("copy A's computer moved slot 1 %.0f units %.1f s after copy B was killed (%s): %s" %
                         (apart(trace_players(taken[1]).get(1), trace_players(moved[1]).get(1)),
-                         moved[0] - killed, moved[1]))
+                         moved[0] - killed, walked, moved[1]))
         return
     # A humanoid's hold keeps him where he is: how many of the host's lines
-    # since the take tell him held.
+    # since the take tell him held; and whether the host could walk (his
+    # life, 1 while down).
     after = [line for t, line in follow[a.name].lines if t >= taken[0]]
     held = sum(1 for line in after if trace_actions(line).get(1) in HELD_ACTIONS)
+    seen = "from %s; held on %d of %d lines; %s; the host's life %s" % (
+        trace_players(taken[1]).get(1), held, len(after), walked, trace_lives(last).get(0))
     if PARTNER_REQUIRED:
-        a.fail("copy A's computer did not move slot 1 within 60 s of its partner's end (from %s; held on %d of "
-               "%d lines): %s" % (trace_players(taken[1]).get(1), held, len(after), last))
-    route_steps.say("copy A's computer has not moved slot 1 (from %s; held on %d of %d lines) in the %.0f s after "
-                    "taking it, the host walking %d times (not required with GW_TWO_COPIES_PARTNER=0): %s" %
-                    (trace_players(taken[1]).get(1), held, len(after), end - taken[0], walks, last))
+        a.fail("copy A's computer did not move slot 1 within 60 s of its partner's end (%s): %s" % (seen, last))
+    route_steps.say("copy A's computer has not moved slot 1 (%s) in the %.0f s after taking it (not required "
+                    "with GW_TWO_COPIES_PARTNER=0): %s" % (seen, end - taken[0], last))
 
 
 def play_checks(a, b, follow, take=True, door=False):
@@ -2286,6 +2368,13 @@ def play_checks(a, b, follow, take=True, door=False):
         players_kick_the_door(a, b, follow)
     walk_host(a, b, follow)
     run_host(a, b, follow)
+    # The run leaves the host in the yard, where its humanoids wear him
+    # down while he stands through the steps to the guest's kill (down
+    # with his time run out, he ends the game, and his partner has no one
+    # to follow after the kill): he walks back out at once, unless the
+    # guest is to meet a humanoid there.
+    if not FIGHT:
+        host_steps_back(a, follow, 20.0)
     objects_agree(a, b, follow)
     huds_follow(a, b, follow)
     if take:
@@ -2299,6 +2388,10 @@ def play_checks(a, b, follow, take=True, door=False):
         if FIGHT:
             guest_meets_a_humanoid(a, b, follow)
             struggle(3.0)
+    # Out of the yard's humanoids' reach (again) before the steps in which
+    # he stands (the guest's aim and item), so that he can still walk for
+    # his partner to follow after the guest's kill.
+    host_steps_back(a, follow, 10.0)
     guest_aims(a, b, follow)
     guest_places_item(a, b, follow)
     guest_killed(a, b, follow)

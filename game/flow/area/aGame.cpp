@@ -413,12 +413,16 @@ void aGame::openViewerScreen() {
 
 void aGame::closeViewerScreen() { killScreen(kScreenViewer); }
 
-// A player that is down, dead or held by an event.
+// A player that is down with his down time run out, or dead. One at life 1
+// with time left can still be helped up: he sets no dying flag (which makes
+// every player count as out of play, his computer partner too, so nobody
+// could come to help). Nor does the flag itself count, else it would hold
+// itself set once any player went down.
 namespace aGameFrame {
-bool isPlayerInactive(s32 slot) {
+bool isPlayerDownOrDead(s32 slot) {
   sPlayer* players = sPlayer::get();
-  uPlayer* player = players ? players->getPlayer(slot) : nullptr;
-  return player && (player->isDead() || player->mLife == 1 || player->isInactive());
+  const uPlayer* player = players ? players->getPlayer(slot) : nullptr;
+  return player && player->isDownOrDead();
 }
 }  // namespace aGameFrame
 
@@ -432,15 +436,15 @@ bool aGame::checkGameOver() {
     mDyingLatch = 0;
     return false;
   }
-  bool anyInactive = false;
+  bool anyDown = false;
   for (s32 slot = 0; slot < kSlotNum && game; ++slot)
-    if (game->isActiveSlot(slot) && aGameFrame::isPlayerInactive(slot)) anyInactive = true;
+    if (game->isActiveSlot(slot) && aGameFrame::isPlayerDownOrDead(slot)) anyDown = true;
   if (main->mStatusFlag & kStatusDying) {
-    if (!anyInactive && mGameOverKind != 2) {
+    if (!anyDown && mGameOverKind != 2) {
       main->clearStatusFlag(kStatusDying);
       main->clearStopFlag(kStopDying, cNoxMainState::kStopSys);
     }
-  } else if (anyInactive) {
+  } else if (anyDown) {
     main->setStatusFlag(kStatusDying);
     main->setStopFlag(kStopDying, cNoxMainState::kStopSys);
   }

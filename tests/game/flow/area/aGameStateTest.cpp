@@ -545,6 +545,38 @@ TEST_F(GameState, GameOverHasThePartnerCallTheFallenPlayerWhileItIsStillUp) {
   }
 }
 
+// The dying flag makes every player count as out of play (his computer
+// partner stops), so a player down with time left to be helped up must not
+// raise it; one whose time has run out, or who is dead, does, and it goes
+// once nobody is down or dead any more, though it counts itself as out of play.
+TEST_F(GameState, TheDyingFlagWaitsForTheDownTimeAndGoesWhenThePlayerIsUp) {
+  gametest::ModelRoot root;
+  sResource::get()->setRootDirectory(root.string().c_str());
+  uPlayer* player = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 0);
+  uPlayer* partner = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 1);
+  ASSERT_TRUE(player && partner);
+  game().mActiveMask = 0x3;
+  partner->mLife = 100;
+  area().setState(aGame::kStatePlay);
+  struct Case {
+    const char* mName;
+    s32 mLife;
+    f32 mDownTime;
+    bool mbDying;
+  };
+  // In this order: each row starts from the flag the one before left.
+  for (const Case& c : {Case{"up", 100, 0.0f, false}, Case{"down, time left", 1, 5.0f, false},
+                        Case{"down, time run out", 1, 0.0f, true}, Case{"helped up", 100, 0.0f, false},
+                        Case{"dead", 0, 0.0f, true}, Case{"up again", 100, 0.0f, false}}) {
+    SCOPED_TRACE(c.mName);
+    player->mLife = s16(c.mLife);
+    player->mDownTimer = c.mDownTime;
+    area().checkGameOver();
+    EXPECT_EQ((main().mStatusFlag & aGame::kStatusDying) != 0, c.mbDying);
+    EXPECT_EQ(partner->isInactive(), c.mbDying);
+  }
+}
+
 TEST_F(GameState, GameOverWhoseScreenDiesStillMovesOn) {
   area().setState(aGame::kStateGameOver);
   step();
