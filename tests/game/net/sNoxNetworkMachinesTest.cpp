@@ -57,6 +57,7 @@
 #include "network/session/NetworkSessionManagerLive.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWpShell.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
@@ -1993,6 +1994,77 @@ TEST_F(EnemyMachines, TheGrabbedGuestOwnsTheHumanoidUntilTheGrabEndsThenTheHostO
   enter(1);
   EXPECT_EQ(c.mIntel[1]->mMode, uIntel::kModeElsewhere) << "the guest's copy thinks as a copy again";
   EXPECT_EQ(cNetRecord::getReportCount(), refused);
+}
+
+// The guest fires ten rounds at the host's humanoid (1500 life), one every
+// 0.3 s, each a 150 shot of his gun that hits it on his machine: each round's
+// hit goes to the host as the enemy's hit report and costs its life there,
+// both machines' frames running the enemy and its intel, until the tenth
+// kills it and the kill is counted once for the guest on both machines.
+TEST_F(EnemyMachines, EachOfTheGuestsShotsCostsTheHostsHumanoidItsPointsUntilItDies) {
+  if (HasFatalFailure()) return;
+  Copies c = place();
+  ASSERT_TRUE(c.mEnemy[0] && c.mEnemy[1]);
+  constexpr s16 kLife = 1500;
+  constexpr s32 kRound = 150;
+  for (u32 i = 0; i < 2; ++i) {
+    enter(i);
+    c.mEnemy[i]->mLifeMax = c.mEnemy[i]->mLife = kLife;
+    if (!c.mEnemy[i]->mHit.getDmgInfo()) c.mEnemy[i]->mHit.setup(c.mEnemy[i], 1, true);
+  }
+  const u32 refused = cNetRecord::getReportCount();
+  const u32 enemyRefused = N::getEnemyDroppedNum();
+  const u32 kills[2] = {killsOf(0, 1), killsOf(1, 1)};
+  // The guest's shot: it stands for him, who fired it.
+  enter(1);
+  auto* shot = new uWpShell;
+  sUnit::get()->addUnit(sEnemy::kMoveLine, shot);
+  shot->setState(cUnit::kStateActive);
+  shot->setParentWork(mpPlayer[1]);
+  sFps::get()->mDeltaSec = 0.033f;
+  // Both machines' frames, their hit passes finding nothing.
+  const auto frames = [&](u32 count) {
+    for (u32 f = 0; f < count; ++f) {
+      for (u32 i = 0; i < 2; ++i) {
+        enter(i);
+        c.mIntel[i]->move();
+        c.mEnemy[i]->move();
+        c.mEnemy[i]->mHit.getDmgInfo()->Flag = false;
+      }
+      frame();
+    }
+  };
+  frames(30);  // the intels past their start
+  std::string seen;
+  for (u32 n = 0; n < 10; ++n) {
+    // The guest's hit pass: the round hits his copy.
+    enter(1);
+    DmgInfo& hit = *c.mEnemy[1]->mHit.getDmgInfo();
+    hit.Flag = true;
+    hit.setAttacker(shot);
+    hit.DmgPoint = kRound;
+    hit.MutekiTimer = 0.2f;
+    hit.NodeNo = 0;
+    frames(9);
+    enter(0);
+    seen += " " + std::to_string(c.mEnemy[0]->mLife) + "/" + std::to_string(c.mEnemy[0]->mActionNo);
+    enter(1);
+    seen += ":" + std::to_string(c.mEnemy[1]->mLife) + "/" + std::to_string(c.mEnemy[1]->mActionNo);
+    SCOPED_TRACE("round " + std::to_string(n + 1) + ", host life/action:guest life/action" + seen);
+    enter(0);
+    if (n < 9) {
+      EXPECT_EQ(c.mEnemy[0]->mLife, kLife - kRound * s32(n + 1));
+    } else {
+      EXPECT_TRUE(c.mEnemy[0]->isDead());
+    }
+  }
+  for (u32 f = 0; f < 30; ++f) frame();
+  EXPECT_EQ(killsOf(0, 1), kills[0] + 1);
+  EXPECT_EQ(killsOf(1, 1), kills[1] + 1);
+  EXPECT_EQ(cNetRecord::getReportCount(), refused);
+  EXPECT_EQ(N::getEnemyDroppedNum(), enemyRefused);
+  enter(1);
+  shot->kill();
 }
 
 // The two machines on a network that loses a tenth of the datagrams each
