@@ -2348,10 +2348,16 @@ def guest_killed(a, b, follow):
     held = sum(1 for line in after if trace_actions(line).get(1) in HELD_ACTIONS)
     seen = "from %s; held on %d of %d lines; %s; the host's life %s" % (
         trace_players(taken[1]).get(1), held, len(after), walked, trace_lives(last).get(0))
-    if PARTNER_REQUIRED:
+    # A host already dead when the guest was killed (worn down by the yard's
+    # humanoids on a loaded machine) leaves his partner no one to follow: a
+    # dead leader's partner stands. Then the move is told, not asked for.
+    before = [line for t, line in follow[a.name].lines if t <= killed]
+    host_dead = bool(before) and trace_lives(before[-1]).get(0) == 0
+    if PARTNER_REQUIRED and not host_dead:
         a.fail("copy A's computer did not move slot 1 within 60 s of its partner's end (%s): %s" % (seen, last))
-    route_steps.say("copy A's computer has not moved slot 1 (%s) in the %.0f s after taking it (not required "
-                    "with GW_TWO_COPIES_PARTNER=0): %s" % (seen, end - taken[0], last))
+    why = "the host dead before the kill" if host_dead else "not required with GW_TWO_COPIES_PARTNER=0"
+    route_steps.say("copy A's computer has not moved slot 1 (%s) in the %.0f s after taking it (%s): %s" %
+                    (seen, end - taken[0], why, last))
 
 
 def play_checks(a, b, follow, take=True, door=False):
