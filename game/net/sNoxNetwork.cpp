@@ -11,11 +11,6 @@
 #endif
 #if defined(GW_RECORD_TAIL_FENCE)
 #include <sanitizer/asan_interface.h>
-#define GW_POISON_RECORD_TAIL(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define GW_UNPOISON_RECORD_TAIL(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define GW_POISON_RECORD_TAIL(p, n) ((void)0)
-#define GW_UNPOISON_RECORD_TAIL(p, n) ((void)0)
 #endif
 
 #include <cstring>
@@ -413,48 +408,36 @@ bool sNoxNetwork::hasSyncFlag(s32 member, s32 kind) const {
 
 // ---- Records
 
-void sNoxNetwork::fillRecord(Record& record, const cNetRecord::Header& header, const u8* data, size_t size) {
-  record.mChannel = header.mChannel;
-  record.mType = header.mType;
-  record.mMember = header.mMember;
-  record.mSize = u16(size);
-  // Most messages are a few words long. Two copies of a fixed width that
-  // overlap in the middle move them without a loop (which the compiler
-  // makes a string move, slow to start) and never read past the message.
-  u8* to = record.mBytes;
-  if (size >= 16 && size <= 32) {
-    std::memcpy(to, data, 16);
-    std::memcpy(to + size - 16, data + size - 16, 16);
-  } else if (size >= 8 && size < 16) {
-    std::memcpy(to, data, 8);
-    std::memcpy(to + size - 8, data + size - 8, 8);
-  } else if (size >= 4 && size < 8) {
-    std::memcpy(to, data, 4);
-    std::memcpy(to + size - 4, data + size - 4, 4);
-  } else {
-    std::memcpy(to, data, size);
-  }
-}
-
 namespace noxnetwork_receive {
 
-// The received record's bytes past the message: under the address checker a
-// handler that reads there stops the program (its reads must stay within
-// the received length); elsewhere nothing. Lifted again as the record goes.
+// Under the address checker the handlers read a copy of the message whose
+// bytes past its length are fenced off, so a handler that reads there stops
+// the program (its reads must stay within the received length); lifted
+// again as the record goes. Elsewhere they read the session's bytes as
+// delivered, with no copy.
+#if defined(GW_RECORD_TAIL_FENCE)
 class RecordTailFence {
 public:
-  explicit RecordTailFence(const sNoxNetwork::Record& record)
-      : mpTail(record.mBytes + record.mSize), mSize(sizeof record.mBytes - record.mSize) {
-    GW_POISON_RECORD_TAIL(mpTail, mSize);
+  explicit RecordTailFence(sNoxNetwork::Record& record) : mpTail(mBytes + record.mSize) {
+    std::memcpy(mBytes, record.mBytes, record.mSize);
+    record.mBytes = mBytes;
+    ASAN_POISON_MEMORY_REGION(mpTail, tailSize());
   }
-  ~RecordTailFence() { GW_UNPOISON_RECORD_TAIL(mpTail, mSize); }
+  ~RecordTailFence() { ASAN_UNPOISON_MEMORY_REGION(mpTail, tailSize()); }
   RecordTailFence(const RecordTailFence&) = delete;
   RecordTailFence& operator=(const RecordTailFence&) = delete;
 
 private:
-  [[maybe_unused]] const u8* mpTail;
-  [[maybe_unused]] size_t mSize;
+  size_t tailSize() const { return size_t(mBytes + sizeof mBytes - mpTail); }
+  u8 mBytes[sNoxNetwork::kRecordBytesMax];
+  const u8* mpTail;
 };
+#else
+class RecordTailFence {
+public:
+  explicit RecordTailFence(const sNoxNetwork::Record&) {}
+};
+#endif
 
 }  // namespace noxnetwork_receive
 
@@ -478,9 +461,6 @@ bool sNoxNetwork::receiveMessage(u32 sender, const u8* data, size_t size) {
     ++mRefusedReceiveNum;
     return cNetRecord::report("received", cNetRecord::kFaultLength);
   }
-  // The checks read the header's fields as parsed, not back from a record
-  // just filled byte by byte (a wide read of those fresh bytes stalls), and
-  // only a message that is taken is copied.
   const cNetRecord::Header header = cNetRecord::Header::read(data);
   // The header must name the member the session says sent it. Every
   // message also comes back to its sender; the handlers act on the other
@@ -490,8 +470,7 @@ bool sNoxNetwork::receiveMessage(u32 sender, const u8* data, size_t size) {
     return cNetRecord::report("received", cNetRecord::kFaultMember);
   }
   if (sender == mOwnMember && !isOwnCopyTaken(header.mChannel, header.mType)) return false;
-  Record record;
-  fillRecord(record, header, data, size);
+  Record record{header.mChannel, header.mType, header.mMember, u16(size), data};
   const noxnetwork_receive::RecordTailFence fence(record);
   return takeRecord(record);
 }

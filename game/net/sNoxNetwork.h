@@ -261,15 +261,16 @@ public:
   // machine: none is sent, and none is taken.
   static constexpr u32 kSendBytesMax = 420;
   static constexpr u32 kRecordBytesMax = kSendBytesMax - 1;
-  // A whole message and what its header says. Only the first mSize bytes
-  // are the message's: the rest is not cleared (every handler reads within
-  // the received length; builds with the address checker fence it off).
+  // A received message and what its header says: its mSize bytes, where
+  // the session delivered them, alive while the handlers run (every handler
+  // reads within the received length; builds with the address checker give
+  // the handlers a copy whose bytes past the message are fenced off).
   struct Record {
     u8 mChannel = 0;
     u8 mType = 0;
     u8 mMember = 0;
     u16 mSize = 0;
-    u8 mBytes[kRecordBytesMax];
+    const u8* mBytes = nullptr;
   };
   // Sends a whole record to every member through the session manager at
   // once; false while the session is down, without a manager, or for a
@@ -1037,9 +1038,6 @@ private:
   // The round end as every machine applies it, the sender's own included.
   bool applyRoundEnd(bool cancel, f32 time, u32 word);
   bool sendGameFlowBytes(u8 type, u16 target, const u8* payload, u32 bytes);
-  // The record of a received message whose size was checked, from its
-  // header as already read.
-  static void fillRecord(Record& record, const cNetRecord::Header& header, const u8* data, size_t size);
   // Whether a message of this channel and type acts on its sender's own copy.
   bool isOwnCopyTaken(u8 channel, u8 type) const;
   f32 frameSeconds() const;

@@ -224,11 +224,11 @@ void IntelTestWorld::openCoop(u8 own) {
 
 u32 IntelTestWorld::sentRecordNum() const { return nettest::sentLog().num(); }
 u32 IntelTestWorld::getSentType(u32 n) const {
-  const sNoxNetwork::Record* r = nettest::sentLog().get(n);
+  const nettest::SentRecord* r = nettest::sentLog().get(n);
   return r ? r->mType : ~0u;
 }
 u32 IntelTestWorld::getSentChannel(u32 n) const {
-  const sNoxNetwork::Record* r = nettest::sentLog().get(n);
+  const nettest::SentRecord* r = nettest::sentLog().get(n);
   return r ? r->mChannel : ~0u;
 }
 

@@ -15,6 +15,15 @@
 
 namespace nettest {
 
+// A sent message kept whole: what its header says and its bytes.
+struct SentRecord {
+  u8 mChannel = 0;
+  u8 mType = 0;
+  u8 mMember = 0;
+  u16 mSize = 0;
+  u8 mBytes[sNoxNetwork::kRecordBytesMax];
+};
+
 class RecordingSessionManager : public NetworkSessionManager {
 public:
   // A game-flow message as (type, argument): the target of a message that
@@ -42,7 +51,7 @@ public:
       ++mUnkeptNum;
       return;
     }
-    sNoxNetwork::Record& r = mSent.emplace_back();
+    SentRecord& r = mSent.emplace_back();
     const cNetRecord::Header header = cNetRecord::Header::read(data);
     r.mChannel = header.mChannel;
     r.mType = header.mType;
@@ -52,7 +61,7 @@ public:
   }
 
   u32 num() const { return u32(mSent.size()); }
-  const sNoxNetwork::Record* get(u32 i) const { return i < mSent.size() ? &mSent[i] : nullptr; }
+  const SentRecord* get(u32 i) const { return i < mSent.size() ? &mSent[i] : nullptr; }
   // Sends the layer would never make (no header, or too long): none expected.
   u32 getOddNum() const { return mOddNum; }
   // Forgets what was sent (and gives the transport back).
@@ -66,14 +75,14 @@ public:
   // The records of one channel and type, whole.
   std::vector<std::vector<u8>> records(u8 channel, u8 type) const {
     std::vector<std::vector<u8>> out;
-    for (const sNoxNetwork::Record& r : mSent)
+    for (const SentRecord& r : mSent)
       if (r.mChannel == channel && r.mType == type) out.emplace_back(r.mBytes, r.mBytes + r.mSize);
     return out;
   }
   // The game-flow channel's messages in order.
   std::vector<GameFlow> gameFlow() const {
     std::vector<GameFlow> out;
-    for (const sNoxNetwork::Record& r : mSent) {
+    for (const SentRecord& r : mSent) {
       if (r.mChannel != cNetRecord::kChannelGameFlow) continue;
       GameFlow m{r.mType, s32(cNetRecord::Header::read(r.mBytes).mTarget)};
       if (r.mSize == cNetRecord::kHeaderBytes + 4)
@@ -96,7 +105,7 @@ public:
   }
 
 private:
-  std::vector<sNoxNetwork::Record> mSent;
+  std::vector<SentRecord> mSent;
   u32 mOddNum = 0, mUnkeptNum = 0;
   bool mbTransport = true;
 };

@@ -64,7 +64,7 @@ struct NetSpawnWorld : objmodeltest::MainWorld {
   static std::vector<SpawnBytes> sent(u8 type) {
     std::vector<SpawnBytes> out;
     for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
-      const N::Record* r = nettest::sentLog().get(i);
+      const nettest::SentRecord* r = nettest::sentLog().get(i);
       if (r->mChannel == cNetRecord::kChannelGameFlow && r->mType == type)
         out.emplace_back(r->mBytes, r->mBytes + r->mSize);
     }

@@ -116,7 +116,7 @@ protected:
   std::vector<Bytes> sentObjectRecords() {
     std::vector<Bytes> out;
     for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
-      const sNoxNetwork::Record* r = nettest::sentLog().get(i);
+      const nettest::SentRecord* r = nettest::sentLog().get(i);
       if (cNetRecordObjModel::isObjectRecord(r->mChannel, r->mType)) out.emplace_back(r->mBytes, r->mBytes + r->mSize);
     }
     return out;

@@ -234,7 +234,7 @@ protected:
   size_t echo() {
     std::vector<cooptest::Bytes> sent;
     for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
-      const sNoxNetwork::Record* r = nettest::sentLog().get(i);
+      const nettest::SentRecord* r = nettest::sentLog().get(i);
       sent.emplace_back(r->mBytes, r->mBytes + r->mSize);
     }
     nettest::sentLog().forget();

@@ -284,7 +284,7 @@ protected:
     std::vector<cooptest::Bytes> sent;
     size_t objects = 0;
     for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
-      const sNoxNetwork::Record* r = nettest::sentLog().get(i);
+      const nettest::SentRecord* r = nettest::sentLog().get(i);
       sent.emplace_back(r->mBytes, r->mBytes + r->mSize);
       objects += cNetRecordObjModel::isObjectRecord(r->mChannel, r->mType) ? 1 : 0;
     }

@@ -283,7 +283,7 @@ TEST_F(CoopDoor, APeersEventsEngageButASideAboveOneIsDropped) {
   uOmCoopDoor::onPushPrompt(mpDoor.get(), 0, 0, 0, 0.0f);
   bool asked = false;
   for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
-    const sNoxNetwork::Record* r = nettest::sentLog().get(i);
+    const nettest::SentRecord* r = nettest::sentLog().get(i);
     if (!cNetRecordObjModel::isObjectRecord(r->mChannel, r->mType)) continue;
     const u8 request[12] = {0x90, 0x01, 0x00, 0x03, u8(id), u8(id >> 8), 0x00, 0x00, 0x00, 0, 0, 0};
     EXPECT_EQ(Bytes(r->mBytes, r->mBytes + r->mSize), Bytes(request, request + 12));

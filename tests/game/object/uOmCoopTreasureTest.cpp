@@ -374,7 +374,7 @@ TEST_F(CoopTreasure, AGuestAsksTheHostInARequestRecordAndTakesTheHostsEvent) {
   Chest::onChestOpenPrompt(mpChest.get(), 1, 0, 0, 0.0f);
   bool asked = false;
   for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
-    const sNoxNetwork::Record* r = nettest::sentLog().get(i);
+    const nettest::SentRecord* r = nettest::sentLog().get(i);
     if (!cNetRecordObjModel::isObjectRecord(r->mChannel, r->mType)) continue;
     // Member 1's request: the object's work id, player 1, code 0, argument 0.
     const u8 request[12] = {0x90, 0x01, 0x00, 0x03, u8(id), u8(id >> 8), 0x01, 0x00, 0x00, 0, 0, 0};

@@ -206,7 +206,7 @@ TEST_F(GameMatchPlay, GuestSendsItsReportToTheHost) {
                               {0x90, 0x01, 0x00, 0x0b, 0xce, 0xff, 0xff, 0xff, 0x01, 0x00, 0x01, 0x00}};
   ASSERT_EQ(nettest::sentLog().num(), 2u);
   for (u32 r = 0; r < 2; ++r) {
-    const sNoxNetwork::Record& sent = *nettest::sentLog().get(r);
+    const nettest::SentRecord& sent = *nettest::sentLog().get(r);
     ASSERT_EQ(sent.mSize, 12u);
     for (s32 i = 0; i < 12; ++i) EXPECT_EQ(sent.mBytes[i], expected[r][i]) << r << ' ' << i;
   }

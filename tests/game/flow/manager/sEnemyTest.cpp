@@ -354,7 +354,7 @@ TEST_F(EnemySpawn, TheHostsGameFlow12GoesOutAsItsBytes) {
   ASSERT_EQ(em->mWorkId, 1u);
   ASSERT_EQ(nettest::sentLog().num(), 1u);
   const auto sentBytes = [&](u32 i) {
-    const sNoxNetwork::Record* r = nettest::sentLog().get(i);
+    const nettest::SentRecord* r = nettest::sentLog().get(i);
     return r ? std::vector<u8>(r->mBytes, r->mBytes + r->mSize) : std::vector<u8>{};
   };
   EXPECT_EQ(sentBytes(0), (std::vector<u8>{0x00, 0x01, 0x00, 12, 0x01, 0x00, 0x00, 0x00, 0x00, 0x04, 0x01, 0x00}));

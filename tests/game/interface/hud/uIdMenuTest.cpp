@@ -83,7 +83,7 @@ protected:
   s32 lastType1Target() const {
     s32 target = -1;
     for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
-      const sNoxNetwork::Record* r = nettest::sentLog().get(i);
+      const nettest::SentRecord* r = nettest::sentLog().get(i);
       if (r->mChannel == cNetRecord::kChannelSession && r->mType == sNoxNetwork::kSessionAnnounce)
         target = s32(cNetRecord::Header::read(r->mBytes).mTarget);
     }

@@ -164,7 +164,7 @@ private:
   // closed its end or the socket failed.
   bool pump() {
     for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
-      const sNoxNetwork::Record* r = nettest::sentLog().get(i);
+      const nettest::SentRecord* r = nettest::sentLog().get(i);
       if (!loopSendRecord(mSocket, r->mBytes, r->mSize)) return false;
     }
     nettest::sentLog().forget();

@@ -333,7 +333,7 @@ TEST_F(EnemyHandOver, SendsAndMovesOwnershipOnlyWhenTheMessageGoes) {
   EXPECT_EQ(entry->mOwner, 1);
   EXPECT_EQ(mIntel->mMode, u32(uIntel::kModeElsewhere));
   ASSERT_EQ(nettest::sentLog().num(), 1u);
-  const sNoxNetwork::Record* sent = nettest::sentLog().get(0);
+  const nettest::SentRecord* sent = nettest::sentLog().get(0);
   EXPECT_EQ(sent->mChannel, cNetRecord::kChannelEnemy);
   EXPECT_EQ(sent->mType, cNetRecordEnemyHandOver::kType);
 }

@@ -207,7 +207,7 @@ TEST_F(PlayerCommand, CoopButtonsOnlineAskThePeerAndStartNoMove) {
   EXPECT_NE(b->mActionNo, 120);
   u32 found = 0;
   for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
-    const sNoxNetwork::Record& r = *nettest::sentLog().get(i);
+    const nettest::SentRecord& r = *nettest::sentLog().get(i);
     if (r.mChannel != cNetRecord::kChannelPlayer || r.mType != 21) continue;
     ++found;
     ASSERT_EQ(r.mSize, 24u);

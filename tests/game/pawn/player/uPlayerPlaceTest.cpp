@@ -58,7 +58,7 @@ struct PlayerPlace : ::testing::Test {
   u32 sent23() {
     u32 n = 0;
     for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
-      const sNoxNetwork::Record* r = nettest::sentLog().get(i);
+      const nettest::SentRecord* r = nettest::sentLog().get(i);
       n += r->mChannel == cNetRecord::kChannelPlayer && r->mType == cNetRecordPlayer23::kType;
     }
     return n;
@@ -113,7 +113,7 @@ TEST_F(PlayerPlace, OnlyALocalPlayersLinkGoesToThePeerAndThePeersLinkEndsSmoothi
   EXPECT_EQ(sent23(), 0u) << "a remote player sends nothing";
   local().setParentJoint(ZeVector3(1, 2, 3), players[3], -1);
   ASSERT_EQ(sent23(), 1u);
-  const sNoxNetwork::Record* r = nettest::sentLog().get(nettest::sentLog().num() - 1);
+  const nettest::SentRecord* r = nettest::sentLog().get(nettest::sentLog().num() - 1);
   cNetRecordPlayer23 expected;
   expected.mMember = 0;
   expected.mSlot = 0;

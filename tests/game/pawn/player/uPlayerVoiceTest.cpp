@@ -153,7 +153,7 @@ TEST_F(PeerVoice, SentOnlyInCoopAndNeverForARemotePlayerAsHandWrittenBytes) {
   mP[0]->mVoiceRecord = uPlayer::VoiceRecord{};
   mP[0]->playVoice(39, 0, 1, 0);  // not sent
   ASSERT_EQ(nettest::sentLog().num(), 1u);
-  const sNoxNetwork::Record& r = *nettest::sentLog().get(0);
+  const nettest::SentRecord& r = *nettest::sentLog().get(0);
   const std::vector<u8> want = voiceRecord(network->getOwnMember(), 0, 37, -2, 3);
   ASSERT_EQ(r.mSize, want.size());
   EXPECT_EQ(std::vector<u8>(r.mBytes, r.mBytes + r.mSize), want);
@@ -163,7 +163,7 @@ TEST_F(PeerVoice, SentOnlyInCoopAndNeverForARemotePlayerAsHandWrittenBytes) {
   nettest::sentLog().forget();
   uPlayer::callPartnerVoice(0);
   ASSERT_EQ(nettest::sentLog().num(), 1u);
-  const sNoxNetwork::Record& call = *nettest::sentLog().get(0);
+  const nettest::SentRecord& call = *nettest::sentLog().get(0);
   const s32 name = 37 + s32(mP[1]->getCharacterId());
   EXPECT_EQ(std::vector<u8>(call.mBytes, call.mBytes + call.mSize),
             voiceRecord(network->getOwnMember(), 0, u16(name), 0, 1));

@@ -468,7 +468,7 @@ TEST_F(Firearm, AShotShakesTheCameraAndTheFireEndTellsThePeerItsSlot) {
   // slot 2 and the gun's id in it.
   bool found = false;
   for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
-    const sNoxNetwork::Record* r = nettest::sentLog().get(i);
+    const nettest::SentRecord* r = nettest::sentLog().get(i);
     if (r->mChannel != cNetRecord::kChannelPlayer || r->mType != 17) continue;
     found = true;
     ASSERT_EQ(r->mSize, cNetRecord::kHeaderBytes + 16u);

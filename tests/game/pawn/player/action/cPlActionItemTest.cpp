@@ -110,7 +110,7 @@ protected:
   static std::vector<std::vector<u8>> sentCells() {
     std::vector<std::vector<u8>> cells;
     for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
-      const sNoxNetwork::Record& r = *nettest::sentLog().get(i);
+      const nettest::SentRecord& r = *nettest::sentLog().get(i);
       if (r.mChannel == cNetRecord::kChannelPlayer && r.mType == cNetRecordPlayer17::kType)
         cells.emplace_back(r.mBytes, r.mBytes + r.mSize);
     }
@@ -487,7 +487,7 @@ TEST_F(PlayerItemAction, HandOverOnlineSendsTheRecordInsteadOfMovingTheEntry) {
   EXPECT_EQ(mPlayer->mItemManager.findItem(0x301), nullptr) << "the handed part leaves the giver";
   u32 found = 0;
   for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
-    const sNoxNetwork::Record& r = *nettest::sentLog().get(i);
+    const nettest::SentRecord& r = *nettest::sentLog().get(i);
     if (r.mChannel != cNetRecord::kChannelPlayer || r.mType != cNetRecordPlayerHandOver::kType) continue;
     ++found;
     // Giver 0 (the target), receiver 1, the id, one.
