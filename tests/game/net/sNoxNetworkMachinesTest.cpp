@@ -195,6 +195,19 @@ protected:
     game().setControlKind(1, machine == 1 ? cGameSys::kControlLocal : cGameSys::kControlNetwork);
     p->mControlKind = machine == 1 ? uPlayer::kControlPad : uPlayer::kControlNetwork;
   }
+  // A shared enemy of kind 61 in the host's hands (its turn entered), with
+  // a life of 50 of 80; null when it cannot be made.
+  uEnemy* hostsEnemy() {
+    static const uPawn::ActionRow kRows[8] = {};
+    enter(0);
+    auto* e = static_cast<uEnemy*>(sEnemy::get()->create(&uEm61::DTI, sEnemy::kMoveLine, true, 1));
+    if (!e || e->mWorkId == 0) return nullptr;
+    e->buildActionTable(kRows, 8);
+    e->setState(cUnit::kStateActive);
+    e->mNetShared = 1, e->mbDeadFlag = 0x80, e->mLifeMax = 80, e->mLife = 50;
+    sEnemy::get()->getEntryOf(e)->mOwner = nox(0).getOwnMember();
+    return e;
+  }
   gametest::ModelRoot mRoot;
   std::string mSavedRoot;
   nettest::FakeClock mClock;
@@ -616,15 +629,9 @@ TEST_F(TwoMachines, AnInvitedMemberIsGivenTheFirstFreePrivatePlayerSlot) {
 TEST_F(TwoMachines, AnEnemyKindsRecordReachesTheGuestsCopy) {
   joinBoth();
   if (HasFatalFailure()) return;
-  static const uPawn::ActionRow kRows[8] = {};
-  enter(0);
-  auto* e = static_cast<uEnemy*>(sEnemy::get()->create(&uEm61::DTI, sEnemy::kMoveLine, true, 1));
+  game().mOnlineSession = 1;  // the co-op play runs
+  uEnemy* e = hostsEnemy();
   ASSERT_NE(e, nullptr);
-  ASSERT_NE(e->mWorkId, 0u);
-  e->buildActionTable(kRows, 8);
-  e->setState(cUnit::kStateActive);
-  e->mNetShared = 1, e->mbDeadFlag = 0x80, e->mLifeMax = 80, e->mLife = 50;
-  sEnemy::get()->getEntryOf(e)->mOwner = nox(0).getOwnMember();
   e->mActRandom = 0xabcd, e->mDestDir = 1.25f, e->mDestPos = ZeVector3(40, 0, -60);
   e->mPos = ZeVector3(300, 0, 200);
   ASSERT_TRUE(e->requestAction(5));
@@ -640,6 +647,43 @@ TEST_F(TwoMachines, AnEnemyKindsRecordReachesTheGuestsCopy) {
   e->kill();
 }
 
+// A joiner is in the session before the host lets it into the play (the
+// co-op flag still down on the host, who plays on): the host's enemy asks
+// for actions all the while, and none of them goes out, so the waiting
+// joiner, which has no stage and none of the host's units, refuses none
+// (it refused each as naming no enemy, five a second for the whole wait).
+// Once the co-op play runs, the host's next request reaches the guest's
+// copy.
+TEST_F(TwoMachines, TheHostsEnemyRecordsWaitForTheCoopPlayAndThenReachTheGuest) {
+  joinBoth();
+  if (HasFatalFailure()) return;
+  game().mOnlineSession = 0;
+  uEnemy* e = hostsEnemy();
+  ASSERT_NE(e, nullptr);
+  const u32 refused = cNetRecord::getReportCount();
+  const u32 dropped = N::getEnemyDroppedNum();
+  for (const s32 action : {5, 3, 5, 4}) {
+    enter(0);
+    ASSERT_TRUE(e->requestAction(action));
+    // Were the record sent, it would land on the copy the machines share.
+    e->mActionNo = 0;
+    for (u32 f = 0; f < 10; ++f) frame();
+    EXPECT_EQ(e->mActionNo, 0) << "action " << action << " went out before the co-op play";
+  }
+  EXPECT_EQ(cNetRecord::getReportCount(), refused);
+  EXPECT_EQ(N::getEnemyDroppedNum(), dropped);
+  game().mOnlineSession = 1;  // the joiner's start: the co-op play runs
+  enter(0);
+  e->mPos = ZeVector3(300, 0, 200);
+  ASSERT_TRUE(e->requestAction(5));
+  e->mActionNo = 0, e->mPos = ZeVector3(0, 0, 0);
+  ASSERT_TRUE(until([&] { return e->mActionNo == 5; }));
+  EXPECT_FLOAT_EQ(e->mPos.x, 300.0f);
+  EXPECT_EQ(cNetRecord::getReportCount(), refused);
+  sEnemy::get()->releaseUnitIds(e);
+  e->kill();
+}
+
 // Every enemy kind's record crosses the wire with its extra part: per kind
 // an action (for the kinds with a part that only some actions carry, one
 // action with it), the owner's fields drawn from a seeded random source,
@@ -649,6 +693,7 @@ TEST_F(TwoMachines, AnEnemyKindsRecordReachesTheGuestsCopy) {
 TEST_F(TwoMachines, EveryEnemyKindsRecordWithItsExtraPartReachesTheGuestsCopy) {
   joinBoth();
   if (HasFatalFailure()) return;
+  game().mOnlineSession = 1;  // the co-op play runs
   static const uPawn::ActionRow kRows[160] = {};
   const struct {
     const char* mName;
