@@ -500,6 +500,61 @@ TEST_F(TwoMachines, AGuestsChangeToATakenGunKeepsItInHandOnTheHostsCopyWhenHeAim
   sPlayer::get()->removePlayer(p);
 }
 
+// The guest changes hands twice: from an empty hand to the handgun in cell
+// 6, then to the rifle in cell 0. Each change's record reaches the host's
+// copy of him (holding the rifle when the first comes: the copy's equip of
+// the guest's empty hand puts it on cell 4, the fallback an empty cell
+// equips) and his next record, the wait after the change, follows within a
+// frame or two; the host's copy must hold what the guest holds after each.
+// The first change's requested slot was lost to that fallback, so the
+// copy's own change and its deferred equip took cell 4's grenades, and kept
+// them after the guest's next record.
+TEST_F(TwoMachines, TheHostsCopyOfTheGuestHoldsHisNewHandAfterEachChange) {
+  joinBoth();
+  if (HasFatalFailure()) return;
+  uPlayer* p = guestsPlayer();
+  ASSERT_NE(p, nullptr);
+  cItemManager& items = p->mItemManager;
+  rifleAndGrenades(items);
+  putItem(items, 0x102, 6);
+  const auto hand = [&] { return items.getSlotNo(cItemManager::kSelectEquip1); };
+  // The guest's hand empty: no entry is in it.
+  for (u32 cell : {0u, 4u, 6u}) items.getSlot(s32(cell))->EquipType = 0;
+  ASSERT_EQ(hand(), cItem::kNoSlot);
+  struct Change {
+    u32 mTarget;
+    u32 mHostHandBefore;  // what the host's copy holds when the change's record comes
+  };
+  static constexpr Change kChanges[] = {{6, 0}, {0, 6}};
+  for (const Change& c : kChanges) {
+    SCOPED_TRACE(c.mTarget);
+    const u32 guestHand = hand();
+    // The guest: the number key asks for the cell and the change is
+    // requested; it swaps, and the wait after it is requested.
+    copyOn(1, p);
+    p->mEquipRequest = s32(c.mTarget);
+    ASSERT_TRUE(p->requestAction(32));
+    // The host's copy as it stood when the change's record came.
+    copyOn(0, p);
+    p->mActionNo = 0;
+    items.setEquip(s32(c.mHostHandBefore));
+    ASSERT_TRUE(until([&] { return p->mActionNo == 32; }));
+    EXPECT_EQ(p->mEquipRequest, s32(c.mTarget)) << "the copy's change takes the guest's requested cell (hand "
+                                                 << guestHand << ")";
+    // The guest's own change equips his target, and he waits.
+    copyOn(1, p);
+    items.setEquip(s32(c.mTarget));
+    ASSERT_TRUE(p->requestAction(0));
+    // On the host the copy's change ran to its swap with the target it took.
+    copyOn(0, p);
+    p->mActionNo = 32;
+    items.setEquip(p->mEquipRequest);
+    ASSERT_TRUE(until([&] { return p->mActionNo == 0; }));
+    EXPECT_EQ(hand(), c.mTarget) << "the host's copy after the guest's next record";
+  }
+  sPlayer::get()->removePlayer(p);
+}
+
 // A program ending with its session up tells the members at once
 // (close-leave) rather than leaving them to the link's time-out: the host
 // counts one member again within a few frames of the guest's network
