@@ -186,6 +186,15 @@ protected:
     putItem(items, 0x301, 4);
     items.setEquip(0);
   }
+  // The guest's player with the rifle in hand in cell 0, grenades in cell 4
+  // and a handgun taken into cell 6; null when he cannot be made.
+  uPlayer* guestWithHandgun() {
+    uPlayer* p = guestsPlayer();
+    if (!p) return nullptr;
+    rifleAndGrenades(p->mItemManager);
+    putItem(p->mItemManager, 0x102, 6);
+    return p;
+  }
   // The shared player 1 set up as `machine`'s copy of him (the machines
   // share their players): the guest's (1) drives him, the host's (0)
   // follows the guest's records; the guest's turn is entered.
@@ -467,11 +476,9 @@ TEST_F(TwoMachines, AGuestsTakenItemIsInTheSameCellAndInHandOnTheHostsCopy) {
 TEST_F(TwoMachines, AGuestsChangeToATakenGunKeepsItInHandOnTheHostsCopyWhenHeAims) {
   joinBoth();
   if (HasFatalFailure()) return;
-  uPlayer* p = guestsPlayer();
+  uPlayer* p = guestWithHandgun();
   ASSERT_NE(p, nullptr);
   cItemManager& items = p->mItemManager;
-  rifleAndGrenades(items);
-  putItem(items, 0x102, 6);
   items.setEquip(0);
   const auto asGuest = [&] { copyOn(1, p); };
   const auto asHost = [&] { copyOn(0, p); };
@@ -512,11 +519,9 @@ TEST_F(TwoMachines, AGuestsChangeToATakenGunKeepsItInHandOnTheHostsCopyWhenHeAim
 TEST_F(TwoMachines, TheHostsCopyOfTheGuestHoldsHisNewHandAfterEachChange) {
   joinBoth();
   if (HasFatalFailure()) return;
-  uPlayer* p = guestsPlayer();
+  uPlayer* p = guestWithHandgun();
   ASSERT_NE(p, nullptr);
   cItemManager& items = p->mItemManager;
-  rifleAndGrenades(items);
-  putItem(items, 0x102, 6);
   const auto hand = [&] { return items.getSlotNo(cItemManager::kSelectEquip1); };
   // The guest's hand empty: no entry is in it.
   for (u32 cell : {0u, 4u, 6u}) items.getSlot(s32(cell))->EquipType = 0;
