@@ -332,7 +332,6 @@ void cNetPlayer::applyRecord(const Record& rec) {
   mReceivedAction = rec.mAction;
   mReceivedSlot = s32(rec.mState >> 8 & 0xf);
   n.mStateFlags = u8(rec.mState);
-  p->mEquipRequest = s32(rec.mState >> 12 & 0xf);
   p->mPartnerNo = u8(rec.mState >> 16 & 0xf);
   n.mSyncByte = u8(rec.mState >> 20 & 1);
   n.mbExchange = u8(rec.mState >> 21 & 1);
@@ -349,6 +348,11 @@ void cNetPlayer::applyRecord(const Record& rec) {
     p->resetEquippedWeapon(1);
   }
   if (u32(mReceivedSlot) != p->mItemManager.getSlotNo(cItemManager::kSelectEquip1)) p->equipSlot(mReceivedSlot, 0);
+  // The requested slot goes in after that equip: an empty hand received
+  // (slot 13) equips cell 4 and records 4 as the request, which would
+  // otherwise take the place of the peer's, and a change's record would
+  // send the copy's change and its deferred equip to cell 4.
+  p->mEquipRequest = s32(rec.mState >> 12 & 0xf);
   clearSyncCounter();
 }
 

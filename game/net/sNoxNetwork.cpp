@@ -477,6 +477,17 @@ bool sNoxNetwork::receiveMessage(u32 sender, const u8* data, size_t size) {
 
 bool sNoxNetwork::sendRecord(const u8* data, size_t size) {
   if (!isSessionUp()) return false;
+  // The shared units' channels (ownership, enemies, objects, items) speak
+  // only while co-op play runs: a member that has joined the session but is
+  // not yet let into the play has none of the host's units (it refused every
+  // record as naming no unit), and the host's stage starts again when it
+  // comes in.
+  if (size >= cNetRecord::kHeaderBytes) {
+    const u8 channel = cNetRecord::Header::read(data).mChannel;
+    const bool units = channel == cNetRecord::kChannelWork ||
+                       (channel >= cNetRecord::kChannelEnemy && channel <= cNetRecord::kChannelItemEvent);
+    if (units && !isCoopOn()) return false;
+  }
   // The session would take a message this long as a fault and make this
   // machine leave: it is not sent.
   if (size >= kSendBytesMax) return cNetRecord::report("sent", cNetRecord::kFaultLength);

@@ -186,6 +186,15 @@ protected:
     putItem(items, 0x301, 4);
     items.setEquip(0);
   }
+  // The guest's player with the rifle in hand in cell 0, grenades in cell 4
+  // and a handgun taken into cell 6; null when he cannot be made.
+  uPlayer* guestWithHandgun() {
+    uPlayer* p = guestsPlayer();
+    if (!p) return nullptr;
+    rifleAndGrenades(p->mItemManager);
+    putItem(p->mItemManager, 0x102, 6);
+    return p;
+  }
   // The shared player 1 set up as `machine`'s copy of him (the machines
   // share their players): the guest's (1) drives him, the host's (0)
   // follows the guest's records; the guest's turn is entered.
@@ -194,6 +203,19 @@ protected:
     game().setControlKind(0, machine == 1 ? cGameSys::kControlNetwork : cGameSys::kControlLocal);
     game().setControlKind(1, machine == 1 ? cGameSys::kControlLocal : cGameSys::kControlNetwork);
     p->mControlKind = machine == 1 ? uPlayer::kControlPad : uPlayer::kControlNetwork;
+  }
+  // A shared enemy of kind 61 in the host's hands (its turn entered), with
+  // a life of 50 of 80; null when it cannot be made.
+  uEnemy* hostsEnemy() {
+    static const uPawn::ActionRow kRows[8] = {};
+    enter(0);
+    auto* e = static_cast<uEnemy*>(sEnemy::get()->create(&uEm61::DTI, sEnemy::kMoveLine, true, 1));
+    if (!e || e->mWorkId == 0) return nullptr;
+    e->buildActionTable(kRows, 8);
+    e->setState(cUnit::kStateActive);
+    e->mNetShared = 1, e->mbDeadFlag = 0x80, e->mLifeMax = 80, e->mLife = 50;
+    sEnemy::get()->getEntryOf(e)->mOwner = nox(0).getOwnMember();
+    return e;
   }
   gametest::ModelRoot mRoot;
   std::string mSavedRoot;
@@ -454,11 +476,9 @@ TEST_F(TwoMachines, AGuestsTakenItemIsInTheSameCellAndInHandOnTheHostsCopy) {
 TEST_F(TwoMachines, AGuestsChangeToATakenGunKeepsItInHandOnTheHostsCopyWhenHeAims) {
   joinBoth();
   if (HasFatalFailure()) return;
-  uPlayer* p = guestsPlayer();
+  uPlayer* p = guestWithHandgun();
   ASSERT_NE(p, nullptr);
   cItemManager& items = p->mItemManager;
-  rifleAndGrenades(items);
-  putItem(items, 0x102, 6);
   items.setEquip(0);
   const auto asGuest = [&] { copyOn(1, p); };
   const auto asHost = [&] { copyOn(0, p); };
@@ -484,6 +504,59 @@ TEST_F(TwoMachines, AGuestsChangeToATakenGunKeepsItInHandOnTheHostsCopyWhenHeAim
   const cItem* hand = items.getSlot(cItemManager::kSelectEquip1);
   ASSERT_NE(hand, nullptr);
   EXPECT_EQ(hand->Id, 0x102u) << "cell " << items.getSlotNo(cItemManager::kSelectEquip1);
+  sPlayer::get()->removePlayer(p);
+}
+
+// The guest changes hands twice: from an empty hand to the handgun in cell
+// 6, then to the rifle in cell 0. Each change's record reaches the host's
+// copy of him (holding the rifle when the first comes: the copy's equip of
+// the guest's empty hand puts it on cell 4, the fallback an empty cell
+// equips) and his next record, the wait after the change, follows within a
+// frame or two; the host's copy must hold what the guest holds after each.
+// The first change's requested slot was lost to that fallback, so the
+// copy's own change and its deferred equip took cell 4's grenades, and kept
+// them after the guest's next record.
+TEST_F(TwoMachines, TheHostsCopyOfTheGuestHoldsHisNewHandAfterEachChange) {
+  joinBoth();
+  if (HasFatalFailure()) return;
+  uPlayer* p = guestWithHandgun();
+  ASSERT_NE(p, nullptr);
+  cItemManager& items = p->mItemManager;
+  const auto hand = [&] { return items.getSlotNo(cItemManager::kSelectEquip1); };
+  // The guest's hand empty: no entry is in it.
+  for (u32 cell : {0u, 4u, 6u}) items.getSlot(s32(cell))->EquipType = 0;
+  ASSERT_EQ(hand(), cItem::kNoSlot);
+  struct Change {
+    u32 mTarget;
+    u32 mHostHandBefore;  // what the host's copy holds when the change's record comes
+  };
+  static constexpr Change kChanges[] = {{6, 0}, {0, 6}};
+  for (const Change& c : kChanges) {
+    SCOPED_TRACE(c.mTarget);
+    const u32 guestHand = hand();
+    // The guest: the number key asks for the cell and the change is
+    // requested; it swaps, and the wait after it is requested.
+    copyOn(1, p);
+    p->mEquipRequest = s32(c.mTarget);
+    ASSERT_TRUE(p->requestAction(32));
+    // The host's copy as it stood when the change's record came.
+    copyOn(0, p);
+    p->mActionNo = 0;
+    items.setEquip(s32(c.mHostHandBefore));
+    ASSERT_TRUE(until([&] { return p->mActionNo == 32; }));
+    EXPECT_EQ(p->mEquipRequest, s32(c.mTarget)) << "the copy's change takes the guest's requested cell (hand "
+                                                 << guestHand << ")";
+    // The guest's own change equips his target, and he waits.
+    copyOn(1, p);
+    items.setEquip(s32(c.mTarget));
+    ASSERT_TRUE(p->requestAction(0));
+    // On the host the copy's change ran to its swap with the target it took.
+    copyOn(0, p);
+    p->mActionNo = 32;
+    items.setEquip(p->mEquipRequest);
+    ASSERT_TRUE(until([&] { return p->mActionNo == 0; }));
+    EXPECT_EQ(hand(), c.mTarget) << "the host's copy after the guest's next record";
+  }
   sPlayer::get()->removePlayer(p);
 }
 
@@ -616,15 +689,9 @@ TEST_F(TwoMachines, AnInvitedMemberIsGivenTheFirstFreePrivatePlayerSlot) {
 TEST_F(TwoMachines, AnEnemyKindsRecordReachesTheGuestsCopy) {
   joinBoth();
   if (HasFatalFailure()) return;
-  static const uPawn::ActionRow kRows[8] = {};
-  enter(0);
-  auto* e = static_cast<uEnemy*>(sEnemy::get()->create(&uEm61::DTI, sEnemy::kMoveLine, true, 1));
+  game().mOnlineSession = 1;  // the co-op play runs
+  uEnemy* e = hostsEnemy();
   ASSERT_NE(e, nullptr);
-  ASSERT_NE(e->mWorkId, 0u);
-  e->buildActionTable(kRows, 8);
-  e->setState(cUnit::kStateActive);
-  e->mNetShared = 1, e->mbDeadFlag = 0x80, e->mLifeMax = 80, e->mLife = 50;
-  sEnemy::get()->getEntryOf(e)->mOwner = nox(0).getOwnMember();
   e->mActRandom = 0xabcd, e->mDestDir = 1.25f, e->mDestPos = ZeVector3(40, 0, -60);
   e->mPos = ZeVector3(300, 0, 200);
   ASSERT_TRUE(e->requestAction(5));
@@ -640,6 +707,43 @@ TEST_F(TwoMachines, AnEnemyKindsRecordReachesTheGuestsCopy) {
   e->kill();
 }
 
+// A joiner is in the session before the host lets it into the play (the
+// co-op flag still down on the host, who plays on): the host's enemy asks
+// for actions all the while, and none of them goes out, so the waiting
+// joiner, which has no stage and none of the host's units, refuses none
+// (it refused each as naming no enemy, five a second for the whole wait).
+// Once the co-op play runs, the host's next request reaches the guest's
+// copy.
+TEST_F(TwoMachines, TheHostsEnemyRecordsWaitForTheCoopPlayAndThenReachTheGuest) {
+  joinBoth();
+  if (HasFatalFailure()) return;
+  game().mOnlineSession = 0;
+  uEnemy* e = hostsEnemy();
+  ASSERT_NE(e, nullptr);
+  const u32 refused = cNetRecord::getReportCount();
+  const u32 dropped = N::getEnemyDroppedNum();
+  for (const s32 action : {5, 3, 5, 4}) {
+    enter(0);
+    ASSERT_TRUE(e->requestAction(action));
+    // Were the record sent, it would land on the copy the machines share.
+    e->mActionNo = 0;
+    for (u32 f = 0; f < 10; ++f) frame();
+    EXPECT_EQ(e->mActionNo, 0) << "action " << action << " went out before the co-op play";
+  }
+  EXPECT_EQ(cNetRecord::getReportCount(), refused);
+  EXPECT_EQ(N::getEnemyDroppedNum(), dropped);
+  game().mOnlineSession = 1;  // the joiner's start: the co-op play runs
+  enter(0);
+  e->mPos = ZeVector3(300, 0, 200);
+  ASSERT_TRUE(e->requestAction(5));
+  e->mActionNo = 0, e->mPos = ZeVector3(0, 0, 0);
+  ASSERT_TRUE(until([&] { return e->mActionNo == 5; }));
+  EXPECT_FLOAT_EQ(e->mPos.x, 300.0f);
+  EXPECT_EQ(cNetRecord::getReportCount(), refused);
+  sEnemy::get()->releaseUnitIds(e);
+  e->kill();
+}
+
 // Every enemy kind's record crosses the wire with its extra part: per kind
 // an action (for the kinds with a part that only some actions carry, one
 // action with it), the owner's fields drawn from a seeded random source,
@@ -649,6 +753,7 @@ TEST_F(TwoMachines, AnEnemyKindsRecordReachesTheGuestsCopy) {
 TEST_F(TwoMachines, EveryEnemyKindsRecordWithItsExtraPartReachesTheGuestsCopy) {
   joinBoth();
   if (HasFatalFailure()) return;
+  game().mOnlineSession = 1;  // the co-op play runs
   static const uPawn::ActionRow kRows[160] = {};
   const struct {
     const char* mName;

@@ -121,6 +121,34 @@ TEST_F(CoopFrame, AMessageOf420BytesOrMoreIsNotSent) {
   EXPECT_EQ(net().getSentTotal() - sentBefore, u64(N::kSendBytesMax - 1));
 }
 
+// A member that joined the session but is not yet let into the play (the
+// co-op flag down on the host while it plays on) has no stage for the
+// shared units: their channels send nothing until the co-op play runs,
+// while the session's own channel speaks from the join on.
+TEST_F(CoopFrame, TheSharedUnitsChannelsSendOnlyWhileTheCoopPlayRuns) {
+  openCoop(kHost);
+  struct Case {
+    u8 mChannel;
+    bool mWaitsForPlay;
+  };
+  static constexpr Case kCases[] = {{cNetRecord::kChannelSession, false}, {cNetRecord::kChannelWork, true},
+                                    {cNetRecord::kChannelEnemy, true},   {cNetRecord::kChannelObject, true},
+                                    {cNetRecord::kChannelItemEvent, true}};
+  for (const u8 coop : {u8(0), u8(1)}) {
+    game().mOnlineSession = coop;
+    for (const Case& c : kCases) {
+      nettest::sentLog().forget();
+      u32 word = 0;
+      N::makeHeader(word, 0, c.mChannel, 1, 1);
+      Bytes bytes(8, 0);
+      std::memcpy(bytes.data(), &word, sizeof word);
+      const bool goes = coop || !c.mWaitsForPlay;
+      EXPECT_EQ(net().sendRecord(bytes.data(), bytes.size()), goes) << "channel " << int(c.mChannel) << " co-op " << int(coop);
+      EXPECT_EQ(nettest::sentLog().num(), goes ? 1u : 0u) << "channel " << int(c.mChannel) << " co-op " << int(coop);
+    }
+  }
+}
+
 // In co-op the bit waits for game-flow 17 to come back, the sender's own
 // copy included; every active local or network slot must be ready.
 TEST_F(CoopFrame, InCoopTheReadyBitComesWithTheRelayAndEverySlotCounts) {
