@@ -18,7 +18,8 @@
 // which item the other copy shows in the partner's hand; then, per shared
 // table (enemies, objects, items), the units another member drives, so a
 // run can tell that a departed member's units all came to this one; then
-// each shared enemy's owner, action, place and target; then each co-op
+// each shared enemy's owner, action, place and target, and then its life;
+// then each co-op
 // door's engaged players (a hexadecimal digit of slot bits, in the doors'
 // order), so a run can tell that one copy's press at a door reached the
 // other's; last the kills (the session's count, then each slot's), so a run
@@ -254,6 +255,15 @@ size_t sNoxNetwork::formatTraceLine(char* out, size_t size) {
     if (n >= 0 && size_t(n) < size)
       n += target >= 0 ? std::snprintf(out + n, size - size_t(n), "%d", target)
                        : std::snprintf(out + n, size - size_t(n), "-");
+  }
+  // And their lives in the same order, as "id:life": a run firing at one
+  // can tell each hit it took, on both copies.
+  if (n >= 0 && size_t(n) < size) n += std::snprintf(out + n, size - size_t(n), " | enemy lives");
+  for (s32 e = 0; enemies && e < enemies->getWorkIdNum() && n >= 0 && size_t(n) < size; ++e) {
+    const sWork::WorkIdEntry* entry = enemies->getEntryInfo(e);
+    uNoxModel* unit = entry && entry->mId ? entry->mpUnit.get() : nullptr;
+    const uEnemy* enemy = unit ? unit->castTo<uEnemy>() : nullptr;
+    if (enemy) n += std::snprintf(out + n, size - size_t(n), " %u:%d", unsigned(entry->mId), s32(enemy->mLife));
   }
   if (n >= 0 && size_t(n) < size)
     n += traceObjectStates<uOmCoopDoor>(out + n, size - size_t(n), "| engaged",

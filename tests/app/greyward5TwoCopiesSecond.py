@@ -222,6 +222,13 @@ def trace_kills(line):
     return (None if session == "-" else int(session)), tuple(int(v) for v in found.groups()[1:])
 
 
+def trace_enemy_lives(line):
+    """Each shared enemy's life on a trace line, by work id ({} for a line
+    without the field)."""
+    field = line.split("| enemy lives", 1)[1].split("|")[0] if "| enemy lives" in line else ""
+    return {int(n): int(v) for n, _, v in (token.partition(":") for token in field.split()) if v}
+
+
 def last_kills(follow, route):
     follow[route.name].poll()
     kills = trace_kills(follow[route.name].lines[-1][1])
@@ -304,19 +311,44 @@ TURN_PAUSE = 0.03
 MARGIN = 40
 RATE_RANGE = (0.2, 6.0)
 SEARCH_TURN = 240
-# Stage 114's soldier's armour takes two thirds of a bullet's damage, so the
-# handgun's ten rounds of 150 take a third of his 1500 life; a plain
-# humanoid takes them whole: ten hits to the body kill him. His figure is
-# told from the soldier's by its feet: the humanoids stand beyond the
-# soldier, their feet higher on the picture by FARTHER at least; or by its
-# size: from near the handgun the soldier's figure holds 900 pixels or
-# more, a humanoid's 300 or fewer.
+# After a turn the pictures are read again until the figure aimed at moves
+# at most SETTLE layout units from one to the next (the view come to rest
+# however long the frames) or SETTLE_SECONDS pass; only then is what the
+# turn did measured. A turn goes GAIN of the way the measured rate asks, so
+# that a rate measured short does not throw the aim past the figure.
+SETTLE, SETTLE_SECONDS = 3.0, 4.0
+GAIN = 0.8
+# The rate to start from (as measured on earlier runs), and the least turn
+# that measures it: the figure's body column wanders by some units as he
+# breathes and shifts, which a small turn's move does not outweigh.
+FIRST_RATE = (2.0, 1.0)
+MEASURED_MOVE = 20
+# The figure aimed at is followed from picture to picture: the humanoid
+# whose chest lies within TRACK layout units of where his lay last (less
+# the turn's measured move); another is taken only when none does.
+TRACK = 150.0
+# A humanoid's 1500 life takes a round of either gun (50 raised by the
+# guest's level to 70) whole, but each hit leaves his attacker slot, which
+# every shot shares, half a second of invincibility: a round within it is
+# lost. So the guest fires single shots SHOT_GAP apart: the handgun's ten,
+# then the gun he arrived with (its HUD tells 50 loaded and 61 carried; a
+# press of the trigger with the magazine empty while aiming reloads); each
+# shot a press of PRESS_SECONDS (the handgun's a round, the other's a
+# round, or two the second of which is lost). About 22 hits kill.
+SHOT_GAP = 0.65
+PRESS_SECONDS = 0.12
+# Stage 114's soldier's armour takes two thirds of a bullet's damage: the
+# humanoids beyond him are the targets. His figure is told from theirs by
+# its feet: the humanoids stand beyond the soldier, their feet higher on the
+# picture by FARTHER at least; or by its size: from near the handgun the
+# soldier's figure holds 900 pixels or more, a humanoid's 300 or fewer.
 FARTHER = 25.0
 SOLDIER_PIXELS = 600
-# The gun the guest arrived with (cell 1, its number key 2): its rounds of
-# 50 go on where the handgun's ten do not kill.
+# The gun the guest arrived with (cell 1, its number key 2).
 ARRIVAL_GUN, ARRIVAL_KEY = 0x103, "2"
-BURST_SECONDS = 0.5
+# The host's enemy hurt action: the trace lines of the guest's target in it
+# tell hits taken.
+HURT_ACTION = 108
 
 
 class Aim:
@@ -372,17 +404,45 @@ class Aim:
         return tuple(moved)
 
 
-def aimed_figure(figures):
-    """The figure to aim at among a picture's: the largest (the least
-    hidden: a humanoid half behind a pillar takes the shots in the pillar)
-    of the humanoids', those whose feet stand FARTHER above the lowest feet
-    (the soldier's, nearer) or of fewer than SOLDIER_PIXELS pixels (the
-    soldier out of the picture); None without such."""
+def humanoid_figures(figures):
+    """The humanoids among a picture's figures: those whose feet stand
+    FARTHER above the lowest feet (the soldier's, nearer) or of fewer than
+    SOLDIER_PIXELS pixels (the soldier out of the picture)."""
     if not figures:
-        return None
+        return []
     lowest = max(f[2][3] for f in figures)
-    far = [f for f in figures if f[2][3] <= lowest - FARTHER or f[0] < SOLDIER_PIXELS]
+    return [f for f in figures if f[2][3] <= lowest - FARTHER or f[0] < SOLDIER_PIXELS]
+
+
+def aimed_figure(figures, near=None):
+    """The figure to aim at among a picture's humanoids: the one whose chest
+    lies within TRACK of `near` (where the one aimed at is looked for), the
+    nearest such; else the largest (the least hidden: a humanoid half behind
+    a pillar takes the shots in the pillar); None without a humanoid."""
+    far = humanoid_figures(figures)
+    if near is not None:
+        close = [f for f in far if math.hypot(f[1][0] - near[0], f[1][1] - near[1]) <= TRACK]
+        if close:
+            return min(close, key=lambda f: math.hypot(f[1][0] - near[0], f[1][1] - near[1]))
     return max(far) if far else None
+
+
+def figure_at_rest(b, near):
+    """The guest's pictures after a turn, read until the figure followed
+    from `near` lies within SETTLE of where it lay on the picture before
+    (his view at rest), or SETTLE_SECONDS pass, or it is gone: (figure or
+    None, figures, picture, pictures read) of the last."""
+    end = time.monotonic() + SETTLE_SECONDS
+    before, read = None, 0
+    while True:
+        picture = b.read()
+        read += 1
+        figures = enemy_figures(picture)
+        figure = aimed_figure(figures, near)
+        if not figure or time.monotonic() > end or \
+                before and math.hypot(figure[1][0] - before[0], figure[1][1] - before[1]) <= SETTLE:
+            return figure, figures, picture, read
+        before = near = figure[1]
 
 
 def guest_hand(follow, b):
@@ -410,9 +470,11 @@ def guest_kills_an_enemy(a, b, follow):
     held), finds the humanoids' dark olive figures on his picture (the one
     nearest the middle, its feet above the soldier's) and turns the raised
     aim onto its chest by pointer moves (as far as the figure lies off the
-    picture's middle, at the rate the last moves moved it; a search turn
-    while none shows), and fires (the left button) while it is aimed; the
-    handgun's ten rounds spent, the gun he arrived with goes on. A
+    picture's middle, at the rate the last turns moved it, each measured
+    once his view has come to rest; the figure followed from picture to
+    picture; a search turn while none shows), and fires single shots (the
+    left button) SHOT_GAP apart while it is aimed; the handgun's ten rounds
+    spent, the gun he arrived with goes on, reloading from his stock. A
     humanoid's hold is struggled out of. The host's copy owns the enemies
     (its trace tells the owner), so the guest's hits go to it as hit
     records and the host's copy's death of the humanoid is the one counted:
@@ -434,11 +496,15 @@ def guest_kills_an_enemy(a, b, follow):
     aim = Aim(b)
     started = time.monotonic()
     shots = aimed_at = turns = searches = 0
-    rate = [1.0, 1.0]  # layout units of the figure's move per pointer unit, each way
+    pictures = 0
+    rate = list(FIRST_RATE)  # layout units of the figure's move per pointer unit, each way
     last = moved = None
+    target = None  # the chest of the figure aimed at, where it lay last
     seen = None
     gun = HANDGUN_ID
     side = 1
+    fired = 0.0  # the last press's moment
+    hand_shots = 0  # presses of the handgun's trigger
     try:
         while time.monotonic() < started + KILL_SECONDS:
             seen = two_copies.seen_after(follow, a, started, killed)
@@ -449,39 +515,44 @@ def guest_kills_an_enemy(a, b, follow):
                 route_steps.say("copy B's player is held: he struggles")
                 aim.lower()
                 two_copies.struggle(2.0, b)
-                last = moved = None
+                last = moved = target = None
                 continue
-            spent = shots >= MAGAZINE and (guest_hand(follow, b) != HANDGUN_ID or shots >= 2 * MAGAZINE)
+            spent = hand_shots >= MAGAZINE and (guest_hand(follow, b) != HANDGUN_ID or hand_shots >= 2 * MAGAZINE)
             if gun == HANDGUN_ID and spent:
                 # The handgun spent (his hand lets it go, or twice its rounds
                 # pressed): the gun he arrived with.
-                route_steps.say("copy B's handgun is spent after %d shots: the gun of cell 1" % shots)
+                route_steps.say("copy B's handgun is spent after %d presses: the gun of cell 1" % hand_shots)
                 aim.lower()
                 if not arrival_gun_in_hand(b, follow):
                     b.fail("the gun copy B's player arrived with did not come into his hand: %s" %
                            follow[b.name].lines[-1][1])
                 gun = ARRIVAL_GUN
-                last = moved = None
+                last = moved = target = None
                 continue
             aim.raise_gun()
-            picture = b.read()
-            figures = enemy_figures(picture)
-            figure = aimed_figure(figures)
+            if moved:
+                figure, figures, picture, read = figure_at_rest(b, target)
+            else:
+                picture = b.read()
+                figures, read = enemy_figures(picture), 1
+                figure = aimed_figure(figures, target)
+            pictures += read
             if not figure:
                 searches += 1
                 route_steps.say("copy B shows no humanoid beyond the soldier (%d figures): a search turn" %
                                 len(figures))
                 aim.turn(side * SEARCH_TURN, 0)
-                last = moved = None
+                last = moved = target = None
                 time.sleep(0.5)
                 continue
             size, (fx, fy), box = figure
+            target = (fx, fy)
             off = (fx - 640.0, fy - 360.0)
             side = 1 if off[0] > 0 else -1
             if last is not None and moved:
-                # What the last move did to the figure.
+                # What the last turn did to the figure, the view at rest.
                 for axis in (0, 1):
-                    if abs(moved[axis]) >= 8:
+                    if abs(moved[axis]) >= MEASURED_MOVE:
                         measured = (last[axis] - off[axis]) / moved[axis]
                         if RATE_RANGE[0] <= abs(measured) <= RATE_RANGE[1]:
                             # A move the other way than thought is taken as it is.
@@ -489,38 +560,49 @@ def guest_kills_an_enemy(a, b, follow):
             on = (abs(off[0]) <= max(AIMED, (box[2] - box[0]) / 6.0),
                   abs(off[1]) <= max(AIMED_HIGH, (box[3] - box[1]) / 6.0))
             if turns < 12 or all(on) and aimed_at % 5 == 0:
-                route_steps.say("copy B's aim: the figure at (%.0f, %.0f), box %s, %d pixels (of %d figures), "
-                                "rate %.2f %.2f%s" % (fx, fy, tuple(int(v) for v in box), size, len(figures),
-                                                      rate[0], rate[1], ": aimed" if all(on) else ""))
+                route_steps.say("copy B's aim: the figure at (%.0f, %.0f), box %s, %d pixels (of %d figures, %d "
+                                "pictures), rate %.2f %.2f%s" %
+                                (fx, fy, tuple(int(v) for v in box), size, len(figures), read, rate[0], rate[1],
+                                 ": aimed" if all(on) else ""))
             if all(on):
                 if aimed_at == 0:
                     picture.save_png("two_copies_second_guest_fires.png")
                 aimed_at += 1
-                # A shot, its fire motion let run (the handgun's a round in
-                # 26 frames), or a burst of the gun he arrived with (a round
-                # in 6), then the picture again.
+                # A single shot on a short press, SHOT_GAP after the last.
+                wait = fired + SHOT_GAP - time.monotonic()
+                if wait > 0:
+                    time.sleep(wait)
+                fired = time.monotonic()
+                b.x(["xdotool", "mousedown", "1"])
+                time.sleep(PRESS_SECONDS)
+                b.x(["xdotool", "mouseup", "1"])
                 if gun == HANDGUN_ID:
-                    b.x(["xdotool", "click", "1"])
-                    time.sleep(0.6)
-                else:
-                    b.x(["xdotool", "mousedown", "1"])
-                    time.sleep(BURST_SECONDS)
-                    b.x(["xdotool", "mouseup", "1"])
-                    time.sleep(0.2)
+                    hand_shots += 1
                 shots += 1
+                follow[a.name].poll()
+                lives = trace_enemy_lives(follow[a.name].lines[-1][1])
+                route_steps.say("copy B fires shot %d (%s) at the figure at (%.0f, %.0f); copy A's enemies' lives "
+                                "%s" % (shots, "handgun" if gun == HANDGUN_ID else "arrival gun", fx, fy, lives))
+                if shots <= 2:
+                    time.sleep(0.2)
+                    b.read().save_png("two_copies_second_guest_shot_%d.png" % shots)
                 last = moved = None
                 continue
             # Off the middle: a turn by as much as the figure lies off it.
-            want = [0.0 if on[0] else off[0] / rate[0], 0.0 if on[1] else off[1] / rate[1]]
+            want = [0.0 if on[0] else GAIN * off[0] / rate[0], 0.0 if on[1] else GAIN * off[1] / rate[1]]
             want = [max(-400.0, min(400.0, v)) for v in want]
             last, moved = off, aim.turn(int(want[0]), int(want[1]))
+            if moved and target:
+                # Where the figure should come to: looked for there.
+                target = (target[0] - moved[0] * rate[0], target[1] - moved[1] * rate[1])
             turns += 1
-            time.sleep(0.4)  # a frame or two of the turn's picture
     finally:
+        b.x(["xdotool", "mouseup", "1"])
         b.x(["xdotool", "mouseup", "3"])
-    acted = {}
+    acted, hurt = {}, 0
     for t, line in follow[a.name].lines:
         if t >= started:
+            hurt += any(e[1] == HURT_ACTION for e in two_copies.trace_enemy_places(line).values())
             for n, e in two_copies.trace_enemy_places(line).items():
                 acted.setdefault(n, [])
                 if e[1] not in acted[n]:
@@ -529,13 +611,13 @@ def guest_kills_an_enemy(a, b, follow):
     if not seen:
         b.read().save_png("two_copies_second_no_kill.png")
         a.fail("copy A's trace counts no kill %.0f s after the guest began (%d turns, %d searches, %d shots, "
-               "%d aimed, each a shot or a burst): %s / %s" %
-               (KILL_SECONDS, turns, searches, shots, aimed_at, follow[a.name].lines[-1][1],
+               "%d aimed, %d pictures; the enemies' actions %s): %s / %s" %
+               (KILL_SECONDS, turns, searches, shots, aimed_at, pictures, acted, follow[a.name].lines[-1][1],
                 follow[b.name].lines[-1][1]))
     b.read().save_png("two_copies_second_guest_kill.png")
     route_steps.say("copy A's trace counts a kill %.1f s after the guest began (%d turns, %d searches, %d shots, "
-                    "%d aimed): kills %s" % (seen[0] - started, turns, searches, shots, aimed_at,
-                                             trace_kills(seen[1])))
+                    "%d aimed, %d pictures; %d of its lines show an enemy hurt): kills %s" %
+                    (seen[0] - started, turns, searches, shots, aimed_at, pictures, hurt, trace_kills(seen[1])))
     credited = two_copies.each_shows(follow, (b,), started, 10,
                                      lambda line: (trace_kills(line) or (0, (0, 0)))[1][1] != guest_before[1][1])
     if b.name not in credited:
@@ -668,9 +750,11 @@ def second_stage(a, b, follow):
     since = time.monotonic()
     two_copies.guest_aims(a, b, follow)
     host_sees_the_gun(a, follow, since)
-    # Asked for: the kill came in one of two runs; in the other the guest's
-    # hits reached the host (the humanoid's hurt action on its trace) but
-    # thirty aimed shots and bursts left him alive.
+    # Asked for: the kill came in some runs only. On a loaded machine a
+    # press of the trigger with the raised aim turned by the mouse leaves
+    # the guest's view turned well away from the figure aimed at within a
+    # fifth of a second (each press the same way), and the rounds fired so
+    # took no life from any enemy (the host's trace's enemy lives).
     if KILL:
         guest_kills_an_enemy(a, b, follow)
     else:

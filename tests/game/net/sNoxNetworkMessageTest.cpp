@@ -483,8 +483,9 @@ TEST_F(CoopFrame, TheCoopTraceEndsWithTheObjectsStatesEachSlotsLifeAndItsItemInH
 // Last the trace tells each shared enemy as "id:owner:action:x:z:target",
 // the target its intelligence's player slot or "-": two copies' lines show
 // which member drives an enemy, whom it goes for and how far apart its
-// copies stand. An enemy without a work id is not told; one not shared
-// with the peer has no owner.
+// copies stand; then each one's life as "id:life", so a run can tell each
+// hit taken. An enemy without a work id is not told; one not shared with
+// the peer has no owner.
 TEST_F(CoopFrame, TheCoopTraceEndsWithEachSharedEnemysOwnerActionPlaceAndTarget) {
   openCoop(kHost);
   char line[N::kTraceLineMax];
@@ -494,7 +495,7 @@ TEST_F(CoopFrame, TheCoopTraceEndsWithEachSharedEnemysOwnerActionPlaceAndTarget)
     const std::string text(at ? at : line);
     return text.substr(0, text.find(" | engaged")) + "\n";
   };
-  EXPECT_EQ(enemies(), " | enemies\n");
+  EXPECT_EQ(enemies(), " | enemies | enemy lives\n");
   gametest::ModelRoot root;
   const std::string savedRoot = sResource::get()->getRootDirectory();
   sResource::get()->setRootDirectory(root.string().c_str());
@@ -511,17 +512,20 @@ TEST_F(CoopFrame, TheCoopTraceEndsWithEachSharedEnemysOwnerActionPlaceAndTarget)
   ASSERT_NE(entry, nullptr);
   entry->mOwner = kGuest;
   const std::string id = std::to_string(entry->mId);
-  EXPECT_EQ(enemies(), " | enemies " + id + ":1:86:-412:1188:-\n");
+  shared->mLife = 1430;
+  EXPECT_EQ(enemies(), " | enemies " + id + ":1:86:-412:1188:- | enemy lives " + id + ":1430\n");
+  shared->mLife = 0;
+  EXPECT_EQ(enemies(), " | enemies " + id + ":1:86:-412:1188:- | enemy lives " + id + ":0\n") << "dead, still told";
   uEmIntel10* intel = uEmIntel10::create(shared);
   ASSERT_NE(intel, nullptr);
   shared->setIntel(intel);
   intel->setTargetPawn(nullptr);
-  EXPECT_EQ(enemies(), " | enemies " + id + ":1:86:-412:1188:-\n");
+  EXPECT_EQ(enemies(), " | enemies " + id + ":1:86:-412:1188:- | enemy lives " + id + ":0\n");
   intel->setTargetPawn(guest);
-  EXPECT_EQ(enemies(), " | enemies " + id + ":1:86:-412:1188:1\n");
+  EXPECT_EQ(enemies(), " | enemies " + id + ":1:86:-412:1188:1 | enemy lives " + id + ":0\n");
   // Made while no session was up, it runs on this copy alone: no owner.
   shared->mNetShared = 0;
-  EXPECT_EQ(enemies(), " | enemies " + id + ":-:86:-412:1188:1\n");
+  EXPECT_EQ(enemies(), " | enemies " + id + ":-:86:-412:1188:1 | enemy lives " + id + ":0\n");
   shared->kill();
   local->kill();
   sEnemy::get()->update();

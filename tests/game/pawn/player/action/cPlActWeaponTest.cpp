@@ -28,6 +28,7 @@
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/view/camera/uCameraCtrl.h"
+#include "game/view/pad/sNoxPad.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 #include "tests/game/net/RecordingSessionManager.h"
 
@@ -582,5 +583,43 @@ TEST_F(Firearm, AChangeAndTheWaitAfterItKeepThePlayersYaw) {
     for (s32 n = 0; n < 5; ++n) mPlayer->stepAction();
     EXPECT_NEAR(mPlayer->getAngleY(), yaw, 1e-5f) << "in the wait after it";
   }
+}
+}  // namespace cPlActWeaponTest
+
+namespace cPlActWeaponTest {
+// Keyboard style 0 aims in camera mode: the raised aim turned by the mouse
+// away from where the body faces stays turned through a shot, its fire
+// action and the hold after it, so that the round goes where the view
+// looks (the view rides on the aim yaw).
+TEST_F(Firearm, AShotInCameraModeKeepsTheAimTheMouseTurned) {
+  hold(0x102, 10, 0);
+  sNoxPad::get()->mInputKind = sNoxPad::kInputKeyboardMouse;
+  sInfoMan::get()->getLiveSystemInfo().mLive.mWordD = 0;
+  const f32 body = 0.5f;
+  mPlayer->setAngleY(body);
+  mPlayer->updateLocalMatrix();
+  mPlayer->updateWorldMatrix();
+  ASSERT_NE(mPlayer->getCameraCtrl(), nullptr);
+  const auto aimFrame = [&] {
+    mPlayer->mFrameControlFlag = 0x10;  // the aim button held
+    mPlayer->updateViewAndAimRay();
+  };
+  run(28);
+  aimFrame();
+  ASSERT_EQ(mPlayer->mAimOptionCopy, 0);
+  EXPECT_NEAR(mPlayer->mAimYaw, body, 1e-5f);
+  const f32 turned = body - 0.4f;  // the mouse turned the raised aim right
+  mPlayer->mAimYaw = turned;
+  aimFrame();
+  EXPECT_NEAR(mPlayer->mAimYaw, turned, 1e-5f);
+  run(30);
+  for (f32 f = 0; f < 40; f += 2) {
+    SCOPED_TRACE(f);
+    aimFrame();
+    EXPECT_NEAR(mPlayer->mAimYaw, turned, 1e-5f) << "action " << mPlayer->mActionNo;
+    frame(f, f >= 38);
+  }
+  aimFrame();
+  EXPECT_NEAR(mPlayer->mAimYaw, turned, 1e-5f) << "after the fire, action " << mPlayer->mActionNo;
 }
 }  // namespace cPlActWeaponTest
