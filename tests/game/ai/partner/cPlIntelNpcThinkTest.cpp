@@ -624,7 +624,8 @@ TEST_F(PartnerThink, DecisionChainsAsOneTable) {
 // A downed leader (life 1) is helped up, the revive state taken and the
 // hand revive's prompt pressed, while his down time has at least the
 // threshold left: 2 s, or 1 s in the wide-supply mode (think flag 31). Not
-// with less, not in the frame he was hurt, not once he is up or dead.
+// with less, not in the frame he was hurt, not once he is up or dead, and
+// not by a partner busy with a request of its own.
 TEST_F(PartnerThink, ADownedLeaderIsHelpedUpUnlessHisTimeIsAlmostOutOrHeWasJustHurt) {
   mThink->linkLeader();
   cActionButton prompt;
@@ -657,6 +658,17 @@ TEST_F(PartnerThink, ADownedLeaderIsHelpedUpUnlessHisTimeIsAlmostOutOrHeWasJustH
     if (c.life == 1) {
       EXPECT_EQ(mThink->mayPressButton(mPartner, &prompt), c.helped);
     }
+  }
+  // The decision takes the revive first, unless the partner is busy with a
+  // request of its own (think flag 17), which skips the leader's help.
+  mLeader->mLife = 1;
+  mLeader->mDownTimer = 15.0f;
+  mLeader->mState = 0;
+  for (const u32 flags : {0u, 0x20000u}) {
+    mThink->mThinkFlags = flags;
+    mThink->mState = mThink->mStateOld = 0;
+    mThink->decideState();
+    EXPECT_EQ(mThink->mState == 8, flags == 0) << "think flags " << flags << ", state " << mThink->mState;
   }
   mLeader->mLife = mLeader->mLifeMax;
   mLeader->mDownTimer = 0.0f;
