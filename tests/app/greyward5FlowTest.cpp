@@ -37,6 +37,7 @@
 #include "game/flow/stage/aStageRows.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/script/resource/rGoalPos.h"
+#include "game/pawn/player/action/cPlActionCoop.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/work/uPawn.h"
@@ -2563,6 +2564,96 @@ TEST_F(Greyward5Flow, ThePartnerComesToPlayerZeroDownAtTheYardsFarEnd) {
   EXPECT_EQ(leader->mLife, 1) << "his down time ran out first";
   EXPECT_GT(leader->mDownTimer, 0.0f);
 }
+
+// Player 0 goes down on stage 100; the computer partner helps him up by
+// hand while his down time has enough left. A row per case: where he goes
+// down (near the partner's start, or at the yard's far end), and whether he
+// is down with his time as the rules give it, down with his time almost out
+// (under the second the partner needs left on this stage), or dead.
+struct ReviveCase {
+  const char* mpName;
+  ZeVector3 mAt;  // where player 0 stands when it happens
+  s16 mLife;      // 1 down, 0 dead
+  f32 mTimeLeft;  // his down time once down; below 0: as the rules give it
+  bool mbHelped;
+};
+void PrintTo(const ReviveCase& c, std::ostream* os) { *os << c.mpName; }
+class Greyward5FlowRevive : public Greyward5Flow, public ::testing::WithParamInterface<ReviveCase> {};
+
+// Helped: the partner comes, plays its treat (112) while he plays the
+// treat's other half, and he is up at life 2 before his time runs out, with
+// no treat, rescue or paired-view flag left, nobody out of play and the
+// game's dying flag clear. Not helped: no treat starts; the downed one dies
+// when his time runs out, the dead one stays dead, and the partner does not
+// walk off.
+TEST_P(Greyward5FlowRevive, ThePartnerHelpsADownedPlayerZeroUpWhileHisTimeAllows) {
+  const ReviveCase& c = GetParam();
+  ASSERT_TRUE(playStageOneHundred());
+  // The humanoids would come for the downed player and the partner.
+  removeStageEnemies();
+  uPlayer* leader = sPlayer::get()->getPlayer(0);
+  uPlayer* partner = sPlayer::get()->getPlayer(1);
+  ASSERT_TRUE(leader && partner && partner->getPartnerThink());
+  runUntil([] { return false; }, 40);  // the start wait
+  for (u32 i = 0; i < 10; ++i) {
+    leader->mPos = c.mAt;
+    frame();
+  }
+  const ZeVector3 from = partner->mPos;
+  leader->setLife(c.mLife);
+  ASSERT_EQ(leader->mLife, c.mLife);
+  if (c.mLife == 1) {
+    ASSERT_GT(leader->mDownTimer, 5.0f);
+  }
+  if (c.mTimeLeft >= 0.0f) leader->mDownTimer = c.mTimeLeft;
+  constexpr s32 kTreat = 112;
+  s32 treatAt = -1, upAt = -1;
+  bool pairedHalf = false;
+  for (s32 f = 0; f < 1500 && upAt < 0; ++f) {
+    frame();
+    if (treatAt < 0 && partner->mActionNo == kTreat) treatAt = f;
+    pairedHalf = pairedHalf || leader->isEventActionOf(&cPlAction_pl_act_coop_treat_rec::DTI);
+    if (leader->mLife > 1) upAt = f;
+    if (!c.mbHelped && leader->mLife <= 0 && f > 300) break;
+  }
+  if (!c.mbHelped) {
+    EXPECT_EQ(treatAt, -1) << "a treat started";
+    EXPECT_FALSE(pairedHalf);
+    EXPECT_LE(leader->mLife, 0);
+    if (c.mLife == 0) {
+      EXPECT_LT(std::hypot(partner->mPos.x - from.x, partner->mPos.z - from.z), 50.0f) << "the partner walked off";
+    }
+    return;
+  }
+  ASSERT_GE(treatAt, 0) << "no treat: the partner at (" << partner->mPos.x << ", " << partner->mPos.z << "), "
+                        << std::hypot(partner->mPos.x - leader->mPos.x, partner->mPos.z - leader->mPos.z)
+                        << " from player 0, think state " << partner->getPartnerThink()->mState << ", action "
+                        << partner->mActionNo;
+  EXPECT_TRUE(pairedHalf) << "player 0 never played the treat's other half";
+  ASSERT_GE(upAt, 0) << "never up: life " << leader->mLife << ", partner action " << partner->mActionNo;
+  EXPECT_EQ(leader->mLife, 2);
+  EXPECT_GT(leader->mDownTimer, 0.0f) << "his time ran out first";
+  // The treat's ends: both halves over, their flags down.
+  const cNoxMainState* main = cNoxMainState::get();
+  runUntil([&] {
+    return partner->mActionNo != kTreat && !leader->isEventActionRunning() && !(main->getStatusFlag() & 0x200u);
+  }, 600);
+  EXPECT_NE(partner->mActionNo, kTreat);
+  EXPECT_FALSE(leader->isEventActionRunning());
+  EXPECT_EQ(sPlayer::get()->mFlag & 0x2u, 0u) << "the rescue flag";
+  EXPECT_EQ(main->getStatusFlag() & 0x200u, 0u) << "the paired view's flag";
+  EXPECT_EQ(main->getStatusFlag() & 0x20000000u, 0u) << "the dying flag";
+  EXPECT_FALSE(leader->isInactive());
+  EXPECT_EQ(leader->mLife, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Greyward5FlowRevive,
+    ::testing::Values(ReviveCase{"NearThePartner", ZeVector3(0.0f, 0.0f, -100.0f), 1, -1.0f, true},
+                      ReviveCase{"AtTheYardsFarEnd", ZeVector3(-49.0f, 0.0f, 1402.0f), 1, -1.0f, true},
+                      ReviveCase{"WithHisTimeAlmostOut", ZeVector3(0.0f, 0.0f, -100.0f), 1, 0.5f, false},
+                      ReviveCase{"Dead", ZeVector3(0.0f, 0.0f, -100.0f), 0, -1.0f, false}),
+    [](const ::testing::TestParamInfo<ReviveCase>& info) { return std::string(info.param.mpName); });
 
 // Stage 100's music follows its music map as the progress rises: the stage
 // loop (request 170) from progress 0, the late loop (172) from 1200. What the

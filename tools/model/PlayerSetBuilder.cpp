@@ -245,6 +245,11 @@ std::vector<std::optional<motionWriter::Motion>> actionMotionList() {
       {0xd0, kPickUpLow, kItemShortFrames}, {0xa8, kPickUpHigh, kItemUseFrames},
       {0xab, kPickUpHigh, kItemUseFrames}, {0xd1, kPickUpHigh, kItemUseFrames},
       {0xac, kPickUpHigh, kItemDumpFrames}, {0xd2, kPickUpHigh, kItemDumpFrames},
+      // The hand revive of a downed partner: the rescuer reaches down to him
+      // (0xe8 a partner of the same sex, 0xe6 of the other), the downed one
+      // gets up (0xe9, 0xe7), both past the rescuer's hold on his spot.
+      {0xe6, kPickUpLow, kTreatFrames}, {0xe8, kPickUpLow, kTreatFrames},
+      {0xe7, kGetUp, kTreatFrames}, {0xe9, kGetUp, kTreatFrames},
       // The wall stick (either hand), its wait being the stand, and the
       // steps out from it and back (the raised and the lowered aim).
       {0x99, kWallStick, kWallStickFrames}, {0x9a, kWallStick, kWallStickFrames},

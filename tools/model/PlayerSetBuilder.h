@@ -115,7 +115,11 @@ motionWriter::Motion footStand();
 // (on the self or the partner) and 0xab, the use of kind 4 0xd1, and the
 // follow-ups 0xac/0xd2; each lasts past the frames its actions wait for (the
 // use on the partner turns a wall-sticker back from frame 84, the use of kind
-// 4 holds at 75). Every other index is empty.
+// 4 holds at 75). The hand revive's pair, the rescuer's reach down (0xe8,
+// 0xe6) and the downed partner's getting up (0xe9, 0xe7), lasts past the
+// frame (148) through which the rescuer is held on the partner's spot.
+// Every other index is empty.
+constexpr u32 kTreatFrames = 160;
 constexpr u32 kItemMotionFrames = 60, kItemReachFrame = 30, kCrouchChangeFrames = 24, kHandOverFrames = 48;
 constexpr u32 kItemShortFrames = 48, kItemDumpFrames = 40, kItemUseFrames = 100;
 constexpr u32 kMeleeFrames = 50, kHeldVictimFrames = 280, kWallStickFrames = 20;

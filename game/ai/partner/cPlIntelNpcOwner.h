@@ -25,7 +25,6 @@ inline f32 holdValue(const uPlayer*) { return 0.0f; }
 inline s32 followRecordWord(const uPlayer*, s32) { return 0; }
 inline uPawn* contactPawn(const uPlayer*) { return nullptr; }
 inline f32 secondDownTimer(const uPlayer*) { return 0.0f; }
-inline f32 criticalTimer(const uPlayer*) { return 0.0f; }
 inline bool refusesHeal(const uPlayer*) { return false; }
 // The player's threat unit, and whether a held player's escape value is not
 // above its escape limit (no grab state yet: a held player never escapes).

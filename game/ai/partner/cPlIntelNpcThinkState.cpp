@@ -91,10 +91,13 @@ bool cPlIntelNpcThink::needsHealing(const uPlayer* unit) const {
   return (mThinkFlags & 0x80000000u) && unit->mLife < unit->mLifeMax / 2;
 }
 
+// Past helping: a downed leader whose down time has less than the threshold
+// left, or who was hurt this frame. The time left is the player's down
+// timer; a leader just gone down has all of it left and is helped up.
 bool cPlIntelNpcThink::isLeaderCritical() const {
   const uPlayer* leader = mpLeader.get();
   if (!leader) return false;
-  return leader->mLife == 1 && (criticalTimer(leader) < getCriticalThreshold() || (leader->mState & 0x1));
+  return leader->mLife == 1 && (leader->mDownTimer < getCriticalThreshold() || (leader->mState & 0x1));
 }
 
 bool cPlIntelNpcThink::mayActFreely() const {

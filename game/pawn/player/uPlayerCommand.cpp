@@ -294,10 +294,13 @@ bool uPlayer::sendCoopRequest(const uPlayer* player, s32 kind, s32 partnerSlot) 
 
 namespace plcommand {
 // Online the player waits in the pre-action event for the peer's answer.
+// A partner this machine drives (the computer's slot once its member left)
+// has no peer to answer for him: the pair starts here, as offline.
 bool askPeer(s32 slot, s32 kind, s32 partnerSlot) {
   if (!uPlayer::isOnlineGame()) return false;
   uPlayer* player = playerOf(slot);
   if (!player) return true;
+  if (sNoxNetwork::isPlayerDrivenHere(playerOf(partnerSlot))) return false;
   player->startEventAction(&cOmEventPL_ActPre::DTI, player, 0);
   uPlayer::sendCoopRequest(player, kind, partnerSlot);
   return true;

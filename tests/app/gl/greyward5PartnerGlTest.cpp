@@ -342,3 +342,38 @@ TEST_F(PartnerGl, OnTheSecondStageThePartnerCrouchesAtTheOtherSpot) {
 }
 
 }  // namespace
+
+// Stage 100 with the humanoids gone: player 0 goes down where the partner
+// has followed him, seen from his side. The picture as he goes down is kept
+// ("partner_leader_down.png"), one while the partner helps him up
+// ("partner_helps_up.png") and one once he stands again
+// ("partner_leader_up.png"); round his chest the last two differ.
+TEST_F(PartnerGl, ThePartnerHelpsPlayerZeroUpWhenHeIsDown) {
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
+  uPlayer* leader = sPlayer::get()->getPlayer(0);
+  uPlayer* partner = sPlayer::get()->getPlayer(1);
+  ASSERT_TRUE(leader && partner);
+  for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
+    if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->kill();
+  frames(119);  // the fade-in and the partner's start wait
+  const ZeVector3 at = leader->mPos;
+  const ZeVector3 eye = at + ZeVector3(330.0f, 170.0f, -120.0f), target = at + ZeVector3(0.0f, 60.0f, -120.0f);
+  leader->setLife(1);
+  const std::vector<u8> down = captureHeld(eye, target, 2, "partner_leader_down", &mW, &mH);
+  ASSERT_FALSE(down.empty());
+  s32 treat = 0;
+  for (; treat < 60 * 10 && partner->mActionNo != 112; ++treat) ASSERT_TRUE(holdView(eye, target, 1));
+  ASSERT_EQ(partner->mActionNo, 112) << "the partner never helped him; its think state "
+                                     << partner->getPartnerThink()->mState;
+  const std::vector<u8> helping = captureHeld(eye, target, 40, "partner_helps_up", &mW, &mH);
+  s32 up = 0;
+  for (; up < 60 * 10 && (leader->mLife <= 1 || partner->mActionNo == 112 || leader->isEventActionRunning()); ++up)
+    ASSERT_TRUE(holdView(eye, target, 1));
+  EXPECT_EQ(leader->mLife, 2) << "not up";
+  const std::vector<u8> standing = captureHeld(eye, target, 60, "partner_leader_up", &mW, &mH);
+  const f64 change = demogl::meanChangeAround(helping, standing, at + ZeVector3(0.0f, 120.0f, 0.0f), 8, mW, mH);
+  EXPECT_GT(change, 4.0) << "the picture round his chest is the same helped and up";
+  std::cout << "the treat began " << treat << " frames after he went down; both were done " << up
+            << " frames after the picture of the help; round his chest " << change << " (" << mW << " x " << mH
+            << ")\n";
+}

@@ -56,6 +56,8 @@
 #include "game/net/sNoxNetwork.h"
 #include "network/session/NetworkSessionManagerLive.h"
 #include "game/pawn/item/uItem.h"
+#include "game/object/cOmEventPL_ActPre.h"
+#include "game/pawn/player/action/cPlActionCoop.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWpShell.h"
 #include "resource/sResource.h"
@@ -1413,6 +1415,44 @@ TEST_F(PlayMachines, AGuestQuittingFromPauseLeavesAtOnceAndTheHostPlaysOn) {
   EXPECT_TRUE(until([&] { return nox(1).getTask() == N::kTaskIdle; })) << "the guest left its session";
   sEnemy::get()->releaseUnitIds(e);
   e->kill();
+}
+
+// The guest's machine goes away mid-stage: the host sees him gone, slot 1
+// is the computer's, and the game stays an online one. The host's player
+// then goes down and the computer in slot 1 presses its hand revive: both
+// players are driven on the host, so the treat starts there at once (no
+// pre-action wait for an answer nobody sends) and he is up at life 2.
+TEST_F(PlayMachines, TheComputerInTheLeftGuestsSlotHelpsTheHostUpOnTheHostsMachine) {
+  if (HasFatalFailure()) return;
+  enter(1);
+  mMachine[1]->mpNetwork.reset();
+  mMachine[1]->mpLibrary = nullptr;  // went with its network system
+  mMachine[1]->mpMediator = nullptr;
+  mMachineCount = 1;
+  ASSERT_TRUE(until([&] { return nox(0).getPresentCount() == 1; }));
+  enter(0);
+  ASSERT_EQ(game().getControlKind(1), cGameSys::kControlComputer);
+  game().mOnline = 1;  // as the lobby left it: the session's end does not touch it
+  uPlayer* host = mpPlayer[0];
+  uPlayer* computer = mpPlayer[1];
+  computer->mControlKind = uPlayer::kControlComputer;
+  for (uPlayer* p : {host, computer}) p->buildActionTable(p->getActionTable(), p->getActionCount());
+  computer->mpPartner[1] = host;
+  host->mpPartner[1] = computer;
+  host->setLife(1);
+  ASSERT_EQ(host->mLife, 1);
+  ASSERT_GT(host->mDownTimer, 0.0f);
+  ASSERT_TRUE(uPlayer::canReviveByHand(1));
+  uPlayer::onCoopTreatButton(nullptr, 1, 0, 0, 0.0f);
+  EXPECT_FALSE(computer->isEventActionOf(&cOmEventPL_ActPre::DTI)) << "waits for an answer";
+  EXPECT_EQ(computer->mActionNo, 112);
+  EXPECT_TRUE(host->isEventActionOf(&cPlAction_pl_act_coop_treat_rec::DTI));
+  for (u32 f = 0; f < 60 && host->mLife == 1; ++f) {
+    sPlayer::get()->move();  // the pair's ready count
+    computer->stepAction();
+    host->stepAction();
+  }
+  EXPECT_EQ(host->mLife, 2) << "the treat revived nobody";
 }
 
 // The host's player falls in co-op play: his machine's game over goes to the

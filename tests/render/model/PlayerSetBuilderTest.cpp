@@ -119,6 +119,7 @@ TEST(PlayerItemMotions, TheItemMotionsLastPastTheFramesTheActionsWaitFor) {
       {0, 0x31, 12}, {0, 0xd0, 32},                                // dumps
       {0, 0xa8, 84}, {0, 0xab, 75}, {0, 0xd1, 75},                 // crouched uses, the use of kind 4
       {0, 0xac, 2},  {0, 0xd2, 2},                                 // the use's follow-ups
+      {0, 0xe6, 148}, {0, 0xe8, 148}, {0, 0xe7, 148}, {0, 0xe9, 148},  // the hand revive's pair
       {1, 0x36, 22}, {1, 0x38, 84},                                // the uses on the self and the partner
       {2, 0x36, 22}, {2, 0x38, 84},                                // the same, left-handed
   };

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "game/flow/system/cNoxMainState.h"
+#include "game/pawn/work/cActionButton.h"
 #include "tests/game/ai/partner/PartnerSandbox.h"
 
 namespace partnerthinktest {
@@ -618,6 +619,61 @@ TEST_F(PartnerThink, DecisionChainsAsOneTable) {
   mThink->mbMoveGoal = 1;
   mThink->decideState();
   EXPECT_EQ(mThink->mbMoveGoal, 1);
+}
+
+// A downed leader (life 1) is helped up, the revive state taken and the
+// hand revive's prompt pressed, while his down time has at least the
+// threshold left: 2 s, or 1 s in the wide-supply mode (think flag 31). Not
+// with less, not in the frame he was hurt, not once he is up or dead, and
+// not by a partner busy with a request of its own.
+TEST_F(PartnerThink, ADownedLeaderIsHelpedUpUnlessHisTimeIsAlmostOutOrHeWasJustHurt) {
+  mThink->linkLeader();
+  cActionButton prompt;
+  prompt.mKindNo = 24;   // the player's hand revive prompt
+  prompt.mMessage = 55;  // its button kind
+  const struct {
+    const char* name;
+    s16 life;
+    f32 timeLeft;
+    bool wide, hurt, helped;
+  } cases[] = {
+      {"time to spare", 1, 15.0f, false, false, true},
+      {"at the threshold", 1, 2.0f, false, false, true},
+      {"under it", 1, 1.9f, false, false, false},
+      {"under it, wide supply", 1, 1.9f, true, false, true},
+      {"under the wide threshold", 1, 0.9f, true, false, false},
+      {"hurt this frame", 1, 15.0f, false, true, false},
+      {"up", 2, 15.0f, false, false, false},
+      {"dead", 0, 0.0f, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mLeader->mLife = c.life;
+    mLeader->mDownTimer = c.timeLeft;
+    mLeader->mState = c.hurt ? 0x1u : 0u;
+    mThink->mThinkFlags = c.wide ? 0x80000000u : 0u;
+    mThink->mState = mThink->mStateOld = 0;
+    EXPECT_EQ(mThink->tryState(8), c.helped);
+    EXPECT_EQ(mThink->mState, c.helped ? 8 : 0);
+    if (c.life == 1) {
+      EXPECT_EQ(mThink->mayPressButton(mPartner, &prompt), c.helped);
+    }
+  }
+  // The decision takes the revive first, unless the partner is busy with a
+  // request of its own (think flag 17), which skips the leader's help.
+  mLeader->mLife = 1;
+  mLeader->mDownTimer = 15.0f;
+  mLeader->mState = 0;
+  for (const u32 flags : {0u, 0x20000u}) {
+    mThink->mThinkFlags = flags;
+    mThink->mState = mThink->mStateOld = 0;
+    mThink->decideState();
+    EXPECT_EQ(mThink->mState == 8, flags == 0) << "think flags " << flags << ", state " << mThink->mState;
+  }
+  mLeader->mLife = mLeader->mLifeMax;
+  mLeader->mDownTimer = 0.0f;
+  mLeader->mState = 0;
+  mThink->mThinkFlags = 0;
 }
 
 TEST_F(PartnerThink, MayActFreelyByStageProgressAndLife) {

@@ -17,6 +17,7 @@
 #include "game/pawn/player/uPlIntel.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/cOmEventPL_ActPre.h"
+#include "game/pawn/player/action/cPlActionCoop.h"
 #include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
@@ -199,6 +200,7 @@ TEST_F(PlayerCommand, CoopButtonsOnlineAskThePeerAndStartNoMove) {
   ASSERT_TRUE(network->openSession(0, 0, &nettest::sentLog()));
   gameSys.mOnline = 1;
   gameSys.mOnlineSession = 1;
+  b->mControlKind = uPlayer::kControlNetwork;  // the peer drives the partner
   b->mPos = ZeVector3(2.0f, 0.0f, -1.0f);
   b->setAngleY(0.0f);
   nettest::sentLog().forget();
@@ -218,6 +220,36 @@ TEST_F(PlayerCommand, CoopButtonsOnlineAskThePeerAndStartNoMove) {
     EXPECT_EQ(std::memcmp(r.mBytes + 4, payload, 20), 0);
   }
   EXPECT_EQ(found, 1u);
+}
+
+// Online, with both players driven on this machine (the computer took the
+// slot of a member who left): nobody else answers for the partner, so the
+// pair starts here at once, as offline, and nothing goes to the network.
+// The computer's treat of the downed player, and a load of the computer's
+// launcher.
+TEST_F(PlayerCommand, CoopButtonsOnlineStartAtOnceWhenThisMachineDrivesThePartner) {
+  sNoxNetwork* network = sNoxNetwork::get();
+  ASSERT_NE(network, nullptr);
+  ASSERT_TRUE(network->openSession(0, 0, &nettest::sentLog()));
+  gameSys.mOnline = 1;
+  gameSys.mOnlineSession = 1;
+  nettest::sentLog().forget();
+  a->mLife = 1;
+  a->mDownTimer = 10.0f;
+  b->mpPartner[1] = a;
+  uPlayer::onCoopTreatButton(nullptr, 1, 0, 0, 0.0f);
+  EXPECT_EQ(b->mActionNo, 112) << "the computer's treat";
+  EXPECT_TRUE(a->isEventActionOf(&cPlAction_pl_act_coop_treat_rec::DTI)) << "the downed player's half";
+  EXPECT_FALSE(b->isEventActionOf(&cOmEventPL_ActPre::DTI)) << "no wait for an answer";
+  a->mLife = a->mLifeMax;
+  a->mActionNo = b->mActionNo = 0;
+  uPlayer::onCoopItemLoadButton(b, 0, 0, 0, 0.0f);
+  EXPECT_EQ(a->mActionNo, 121);
+  EXPECT_EQ(b->mActionNo, 120);
+  for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
+    const sNoxNetwork::Record& r = *nettest::sentLog().get(i);
+    EXPECT_FALSE(r.mChannel == cNetRecord::kChannelPlayer && r.mType == 21) << "a partner request went out";
+  }
 }
 
 TEST_F(PlayerCommand, ButtonConditions) {
