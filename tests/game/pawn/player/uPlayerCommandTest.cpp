@@ -247,7 +247,7 @@ TEST_F(PlayerCommand, CoopButtonsOnlineStartAtOnceWhenThisMachineDrivesThePartne
   EXPECT_EQ(a->mActionNo, 121);
   EXPECT_EQ(b->mActionNo, 120);
   for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
-    const sNoxNetwork::Record& r = *nettest::sentLog().get(i);
+    const nettest::SentRecord& r = *nettest::sentLog().get(i);
     EXPECT_FALSE(r.mChannel == cNetRecord::kChannelPlayer && r.mType == 21) << "a partner request went out";
   }
 }
