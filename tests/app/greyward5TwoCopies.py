@@ -1765,6 +1765,8 @@ class TurnWalk(CameraWalk):
             if now is None:
                 return None
             done = yaw_off(yaw, now)
+            route_steps.say("copy %s's player: %s %.2f s turned him %.2f rad to %.2f (for %.2f)" %
+                            (self.route.name, key.upper(), seconds, done, now, want))
             yaw = now
             if abs(done) < 0.05:
                 self.shortest_turn = min(0.6, self.shortest_turn * 1.6)
