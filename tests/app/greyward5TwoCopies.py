@@ -1448,7 +1448,7 @@ def guest_meets_a_humanoid(a, b, follow):
 # build's own (the host's nearer the hinge).
 DOOR_KEY, TURN_KEY = "v", "c"
 DOOR_STANDS = {0: (355.0, -300.0), 1: (375.0, -300.0)}
-DOOR_RUN_UP = 200.0
+DOOR_RUN_UP = 130.0
 DOOR_ZONE = ((300.0, 430.0), (-345.0, -245.0))  # x, z
 # The kick prompt asks a player to face the leaf within 45 degrees: a walk
 # ends with his trace's facing within DOOR_FACING of it.
@@ -1578,6 +1578,7 @@ class CameraWalk:
         self.camera = None  # the way W takes him (radians in x, z)
         self.speed = 250.0  # units a second of a walk, first guessed high: a leg then stops short
         self.shortest = 0.3  # the shortest hold that moved him
+        self.window, self.pointer, self.gain = None, None, None  # for his pointer turns
         self.said = []
         # What he waits for before his last stretch to the door and his
         # press (nothing unless set), asked with the step's end.
@@ -1599,17 +1600,79 @@ class CameraWalk:
         """Whether W points off the leaf's way (-z) by over a right angle."""
         return self.camera is not None and math.cos(self.camera + math.pi / 2) < 0
 
+    def settled_facing(self):
+        """His facing once two lines written after he settled agree (a
+        turn plays over several frames), or the last told after 6 s."""
+        last, end = None, time.monotonic() + 6.0
+        while time.monotonic() < end:
+            yaw = self.facing()
+            if yaw is None or (last is not None and abs(yaw_off(last, yaw)) < 0.03):
+                return yaw
+            last = yaw
+        return last
+
+    def mouse_turn(self, want, tolerance, until):
+        """Turned by pointer moves over his window (his style turns the
+        facing a standing player wants by the mouse, exactly, and the game
+        turns him until he faces it, however long its frames) until his
+        trace tells his facing within `tolerance` of `want`: the turn per
+        pointer unit is learnt from the first move that turned him, and the
+        pointer is set back to the window's middle (a move of its own,
+        read again) before a move would leave the window. Whether he
+        faces it."""
+        if self.window is None:
+            shown = self.route.x(["xdotool", "getwindowgeometry", "--shell", self.route.win],
+                                 capture_output=True, text=True).stdout
+            size = dict(field.split("=", 1) for field in shown.split() if "=" in field)
+            self.window = (int(size.get("WIDTH", 1280)), int(size.get("HEIGHT", 720)))
+        yaw = self.settled_facing()
+        probe = 150
+        for _ in range(12):
+            if yaw is None or time.monotonic() >= until:
+                return False
+            off = yaw_off(yaw, want)
+            if abs(off) <= tolerance:
+                return True
+            counts = int(max(-400, min(400, off / self.gain))) if self.gain else (probe if off > 0 else -probe)
+            if self.pointer is None or not 60 <= self.pointer + counts <= self.window[0] - 60:
+                middle = (self.window[0] // 2, self.window[1] // 2)
+                self.route.x(["xdotool", "mousemove", "--window", self.route.win, str(middle[0]), str(middle[1])])
+                self.pointer = middle[0]
+                yaw = self.settled_facing()
+                continue
+            steps = max(1, abs(counts) // 25)
+            for n in range(steps):
+                self.route.x(["xdotool", "mousemove_relative", "--", str(counts * (n + 1) // steps - counts * n // steps), "0"])
+                time.sleep(0.03)
+            self.pointer += counts
+            now = self.settled_facing()
+            if now is None:
+                return False
+            done = yaw_off(yaw, now)
+            route_steps.say("copy %s's player: the pointer %+d turned him %.2f rad to %.2f (for %.2f)" %
+                            (self.route.name, counts, done, now, want))
+            if abs(done) > 0.05:
+                self.gain = done / counts
+            elif not self.gain:
+                probe = min(400, probe * 2)
+            yaw = now
+        return False
+
     def hold(self, keys, here, goal, way, most, run=False):
-        """`keys` held from `here` toward `goal` (x, z), the way they take
-        him `way` (radians in x, z) as far as known, until the pace his
-        trace shows as he goes brings him there, he stops coming on (a wall),
-        or `most` seconds: his place after, and the seconds held."""
-        along = (math.cos(way), math.sin(way))
-        wanted = (goal[0] - here[0]) * along[0] + (goal[1] - here[2]) * along[1]
+        """`keys` held from `here` toward `goal` (x, z) until the pace his
+        trace shows as he goes brings him there (by how far from it each line
+        puts him, so a way guessed wrong only makes the leg short), a line
+        puts him further from it than the nearest one did (he goes astray
+        or past it), he stops coming on (a wall), or `most` seconds: his
+        place after, and the seconds held. (`way` is kept for the callers.)"""
+        def far(place):
+            return math.hypot(goal[0] - place[0], goal[1] - place[2])
+
+        wanted = far(here)
         speed = self.speed * (2.0 if run else 1.0)
         pressed = time.monotonic()
         xdotool(self.route, "keydown", *keys)
-        seen = []  # (written, progress) of each line written while held
+        seen = []  # (written, distance gained) of each line written while held
         try:
             while True:
                 now = time.monotonic()
@@ -1619,14 +1682,18 @@ class CameraWalk:
                 for _, line in follow.lines[-3:]:
                     written, place = trace_written(line), trace_players(line).get(self.slot)
                     if written and place and written > pressed + 0.05 and all(written > w for w, _ in seen):
-                        seen.append((written, (place[0] - here[0]) * along[0] + (place[2] - here[2]) * along[1]))
+                        seen.append((written, wanted - far(place)))
+                if len(seen) >= 2 and seen[-1][1] < max(gained for _, gained in seen) - 40.0:
+                    break  # astray or past it
                 if len(seen) >= 2 and seen[-1][0] - seen[-2][0] > 0.5:
                     pace = (seen[-1][1] - seen[-2][1]) / (seen[-1][0] - seen[-2][0])
                     if pace < 10.0 and held > 1.5:
                         break  # he does not come on
                     speed = max(pace, 0.5 * speed)
                 made = seen[-1][1] + speed * (now - seen[-1][0]) if seen else speed * held
-                if held >= most or (held >= self.shortest and made >= wanted - 0.1 * speed):
+                # A long leg stops a little short: a frame's stride past
+                # the goal costs a leg back.
+                if held >= most or (held >= self.shortest and made >= wanted - max(0.1 * speed, min(60.0, 0.15 * wanted))):
                     break
                 time.sleep(0.05)
         finally:
@@ -1635,7 +1702,7 @@ class CameraWalk:
         there = fresh_place(self)
         moved = math.hypot(there[0] - here[0], there[2] - here[2]) if there else 0.0
         if moved < 10.0:
-            self.shortest = min(1.2, self.shortest * 1.6)
+            self.shortest = min(1.5, self.shortest * 1.6)
         elif not run and held > 0.2:
             # The pace of a whole hold, its start and stop in it, is what
             # the next short one makes.
@@ -1669,6 +1736,10 @@ class CameraWalk:
                 struggle(3.0, self.route)
                 here = fresh_place(self)
                 continue
+            # W walks him the way he faces, the others sideways and back.
+            yaw = trace_yaws(self.line()).get(self.slot)
+            if yaw is not None and self.mouse_turns:
+                self.camera = math.atan2(math.cos(yaw), math.sin(yaw))
             if self.camera is None:
                 key = "w"
             else:
@@ -1679,11 +1750,19 @@ class CameraWalk:
             here = self.leg(key, here, goal, run) or here
         return None
 
+    # His style turns him by the pointer, and W walks him the way he faces.
+    mouse_turns = True
+
     def to_door(self, stand, until):
-        """Turned to the leaf first where W points away from it (C, W's
-        way learnt again after), then along the camera's axes, sideways and
-        back as they take him, toward his stand until 15 units inside the
-        zone: as W points, he faces the leaf there. His place, or None."""
+        """Turned to the leaf first by the pointer, then along his facing's
+        axes, sideways and back as they take him, toward his stand until 15
+        units inside the zone, where he faces the leaf. (Where the pointer
+        does not turn him: C where W points away, W's way learnt from his
+        legs.) His place, or None."""
+        if self.mouse_turn(math.pi, 0.3, until):
+            return self.go_to(stand, 30, until, lambda place: in_door_zone(place, 15.0))
+        self.said.append("the pointer did not turn him")
+        self.mouse_turns = False
         here = fresh_place(self)
         if here and self.camera is None:
             here = self.leg("w", here, (here[0], here[2] + 50.0))
@@ -1699,9 +1778,11 @@ class CameraWalk:
 
     def face_the_leaf(self, until):
         """In the zone, turned until his trace tells him facing the leaf
-        (-z) within DOOR_FACING: C where he faces away, else a short step on
-        the key pointing nearest the leaf (his facing follows it), each
-        checked on the trace; whether he faces it."""
+        (-z): by the pointer, else C where he faces away or a short step on
+        the key pointing nearest the leaf, each checked on the trace;
+        whether he faces it."""
+        if self.mouse_turns:
+            return self.mouse_turn(math.pi, 0.45, until)
         for _ in range(4):
             yaw = self.facing()
             if yaw is None or time.monotonic() >= until:
@@ -1732,6 +1813,7 @@ class TurnWalk(CameraWalk):
     walks in until the trace puts him in the zone or the leaf stops him."""
 
     RATE = 2.7  # radians per second of a turn key, the first guess
+    mouse_turns = False
 
     def __init__(self, route, follow, slot):
         super().__init__(route, follow, slot)
@@ -1759,7 +1841,7 @@ class TurnWalk(CameraWalk):
                 yaw = self.facing()
                 continue
             key = "d" if off * self.d_sign > 0 else "a"
-            seconds = max(self.shortest_turn, min(0.8, abs(off) / self.rate))
+            seconds = max(self.shortest_turn, min(1.5, abs(off) / self.rate))
             press(self.route, [key], seconds)
             now = self.facing()
             if now is None:
@@ -1769,7 +1851,9 @@ class TurnWalk(CameraWalk):
                             (self.route.name, key.upper(), seconds, done, now, want))
             yaw = now
             if abs(done) < 0.05:
-                self.shortest_turn = min(0.6, self.shortest_turn * 1.6)
+                # Where frames run long a turn key held over one or two of
+                # them turns him nothing: the next tap is longer.
+                self.shortest_turn = min(1.5, self.shortest_turn * 1.6)
                 continue
             sign = (1.0 if key == "d" else -1.0) * self.d_sign
             if done * sign < 0 and abs(done) > 0.2:
@@ -1778,7 +1862,7 @@ class TurnWalk(CameraWalk):
             else:
                 # A turn past the tolerance both ways widens it, a little.
                 if abs(yaw_off(now, want)) > tolerance and yaw_off(now, want) * off < 0:
-                    tolerance = min(0.45, tolerance * 1.3)
+                    tolerance = min(0.5, tolerance * 1.3)
                 self.rate = max(0.5, min(8.0, abs(done) / seconds))
         self.said.append("A/D did not turn him within %.2f of %.2f" % (tolerance, want))
         return None
@@ -1797,7 +1881,7 @@ class TurnWalk(CameraWalk):
                 here = fresh_place(self)
                 continue
             # yaw 0 along +z, pi/2 along +x
-            if self.turn_to(math.atan2(to[0], to[1]), 0.2 if far > 80 else 0.35, until) is None:
+            if self.turn_to(math.atan2(to[0], to[1]), 0.3 if far > 80 else 0.45, until) is None:
                 continue
             run = far > 600
             there, held = self.hold(["shift", "w"] if run else ["w"], here, goal, math.atan2(to[1], to[0]),
@@ -1814,7 +1898,7 @@ class TurnWalk(CameraWalk):
         while time.monotonic() < until:
             if not self.walk_to(run_up, 40.0, until):
                 return None
-            if self.turn_to(math.pi, 0.2, until) is None:
+            if self.turn_to(math.pi, 0.35, until) is None:
                 continue
             self.wait(until)
             here = fresh_place(self)
