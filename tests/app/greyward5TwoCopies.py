@@ -1633,7 +1633,14 @@ class CameraWalk:
             off = yaw_off(yaw, want)
             if abs(off) <= tolerance:
                 return True
-            counts = int(max(-400, min(400, off / self.gain))) if self.gain else (probe if off > 0 else -probe)
+            # Most of a half turn by C, which the pointer's room in the
+            # window would not give (setting the pointer back to the
+            # middle turns him back as far).
+            if abs(off) > 2.2:
+                turn_about(self)
+                yaw = self.settled_facing()
+                continue
+            counts = int(max(-300, min(300, off / self.gain))) if self.gain else (probe if off > 0 else -probe)
             if self.pointer is None or not 60 <= self.pointer + counts <= self.window[0] - 60:
                 middle = (self.window[0] // 2, self.window[1] // 2)
                 self.route.x(["xdotool", "mousemove", "--window", self.route.win, str(middle[0]), str(middle[1])])
@@ -1841,7 +1848,9 @@ class TurnWalk(CameraWalk):
                 yaw = self.facing()
                 continue
             key = "d" if off * self.d_sign > 0 else "a"
-            seconds = max(self.shortest_turn, min(1.5, abs(off) / self.rate))
+            # A tap under half a turn at the rate learnt: its way round is
+            # then told by the trace without doubt.
+            seconds = min(max(self.shortest_turn, abs(off) / self.rate), 2.0 / self.rate, 1.5)
             press(self.route, [key], seconds)
             now = self.facing()
             if now is None:
@@ -1856,7 +1865,9 @@ class TurnWalk(CameraWalk):
                 self.shortest_turn = min(1.5, self.shortest_turn * 1.6)
                 continue
             sign = (1.0 if key == "d" else -1.0) * self.d_sign
-            if done * sign < 0 and abs(done) > 0.2:
+            if abs(done) > 1.5 * abs(off):
+                self.shortest_turn = max(0.1, 0.6 * seconds)
+            if done * sign < 0 and 0.2 < abs(done) < 2.0:
                 self.d_sign = -self.d_sign
                 self.said.append("D turns him the other way")
             else:
@@ -1904,8 +1915,9 @@ class TurnWalk(CameraWalk):
             here = fresh_place(self)
             if not here:
                 return None
-            # The leaf stops him where the pace would take him past it.
-            there, held = self.hold(["w"], here, (stand[0], stand[1] - 30.0), -math.pi / 2, 4.0)
+            # Toward his stand, the zone's middle: the leaf stops him where
+            # the pace would take him past it.
+            there, held = self.hold(["w"], here, stand, -math.pi / 2, 4.0)
             route_steps.say("copy %s's player: W %.1f s took him in to %s" % (self.route.name, held, rounded(there)))
             if in_door_zone(there):
                 if abs(yaw_off(self.facing() or 0.0, math.pi)) > DOOR_FACING:
