@@ -65,10 +65,11 @@ item arrangement; both play the opening, its letterbox read on both
 ("two_copies_host_opening.png", "two_copies_guest_opening.png"), to its
 end with no key pressed, and then stage 100, with the same checks after
 but the take (no handgun lies within the reach of a new story's guest),
-and with GW_TWO_COPIES_DOOR=1 before them both players walk by keys at
-once to the co-op door and press its kick prompt: the host's trace tells the guest engaged there,
-and both traces tell the door open once both are
-("two_copies_guest_door_open.png").
+and before them both players walk by keys at once to the co-op door, each
+turned and walked by his own trace's place and facing, and press its kick
+prompt: the host's trace tells the guest engaged there, and both traces
+tell the door open once both are ("two_copies_guest_door_open.png";
+GW_TWO_COPIES_DOOR=0 leaves the door out).
 Each copy plays on an X server of its own where the harness starts two
 (GW_DISPLAY_B names copy B's), both taking keys at once.
 Usage: greyward5TwoCopies.py GREYWARD5 DEMO_TREE HOME_A HOME_B (each home holds
@@ -612,12 +613,9 @@ LOSS = os.environ.get("GW_TWO_COPIES_LOSS") == "1"
 FIGHT = os.environ.get("GW_TWO_COPIES_FIGHT") == "1"
 # The longest the host's trace may show the guest's aim after the guest's own.
 AIM_LAG_SECONDS = 4.0
-# With GW_TWO_COPIES_DOOR=1 the opening's run starts its play with both
-# players kicking the co-op door open (players_kick_the_door). It is asked
-# for, not run by default: on a slow shared machine the keyed walks to the
-# door took the guest 88 s and left the host's A/D turns, at 1.7 to 4.9 rad
-# a second, short of the zone when the step's time ran out.
-DOOR = os.environ.get("GW_TWO_COPIES_DOOR") == "1"
+# The opening's run starts its play with both players kicking the co-op
+# door open (players_kick_the_door); GW_TWO_COPIES_DOOR=0 leaves it out.
+DOOR = os.environ.get("GW_TWO_COPIES_DOOR", "1") != "0"
 LOSSY_SETTINGS = "SimLoss=10\nSimDelayMs=50\n"
 CONVERGE_SECONDS = 2.0
 AGREE_SECONDS = 1.0
