@@ -22,8 +22,9 @@
 // then each co-op
 // door's engaged players (a hexadecimal digit of slot bits, in the doors'
 // order), so a run can tell that one copy's press at a door reached the
-// other's; last the kills (the session's count, then each slot's), so a run
-// can tell that a partner's kill counted once on the host. With GW_NETLOG=1
+// other's; then the kills (the session's count, then each slot's), so a run
+// can tell that a partner's kill counted once on the host; last each
+// player's facing. With GW_NETLOG=1
 // in the environment the network layer's log
 // lines go to the error output as well, so that a session that ends without
 // a word on screen can be read after the run.
@@ -297,6 +298,15 @@ size_t sNoxNetwork::formatTraceLine(char* out, size_t size) {
   for (u32 p = 0; p < cPlayerInfo::kSlotNum && n >= 0 && size_t(n) < size; ++p)
     n += info ? std::snprintf(out + n, size - size_t(n), " %u", info->getLiveGameInfo().mStats[p].mCount[kTraceKillCounter])
               : std::snprintf(out + n, size - size_t(n), " -");
+  // Then each slot's facing (the yaw in radians, 0 along +z, pi/2 along +x;
+  // "-" without a player), so a run steering a player by keys can check a
+  // turn before it walks him.
+  if (n >= 0 && size_t(n) < size) n += std::snprintf(out + n, size - size_t(n), " | yaw");
+  for (s32 p = 0; p < 4 && n >= 0 && size_t(n) < size; ++p) {
+    const uPlayer* player = players ? players->getPlayer(p) : nullptr;
+    n += player ? std::snprintf(out + n, size - size_t(n), " %.2f", double(player->getFacingYaw()))
+                : std::snprintf(out + n, size - size_t(n), " -");
+  }
   // Last the clock the line was written at, in ms (CLOCK_MONOTONIC's, as
   // every process on the machine reads it): a test reading two copies'
   // lines a second apart can tell which one came first, and by how much.

@@ -65,10 +65,11 @@ item arrangement; both play the opening, its letterbox read on both
 ("two_copies_host_opening.png", "two_copies_guest_opening.png"), to its
 end with no key pressed, and then stage 100, with the same checks after
 but the take (no handgun lies within the reach of a new story's guest),
-and with GW_TWO_COPIES_DOOR=1 before them both players walk by keys at
-once to the co-op door and press its kick prompt: the host's trace tells the guest engaged there,
-and both traces tell the door open once both are
-("two_copies_guest_door_open.png").
+and before them both players walk by keys at once to the co-op door, each
+turned and walked by his own trace's place and facing, and press its kick
+prompt: the host's trace tells the guest engaged there, and both traces
+tell the door open once both are ("two_copies_guest_door_open.png";
+GW_TWO_COPIES_DOOR=0 leaves the door out).
 Each copy plays on an X server of its own where the harness starts two
 (GW_DISPLAY_B names copy B's), both taking keys at once.
 Usage: greyward5TwoCopies.py GREYWARD5 DEMO_TREE HOME_A HOME_B (each home holds
@@ -612,12 +613,9 @@ LOSS = os.environ.get("GW_TWO_COPIES_LOSS") == "1"
 FIGHT = os.environ.get("GW_TWO_COPIES_FIGHT") == "1"
 # The longest the host's trace may show the guest's aim after the guest's own.
 AIM_LAG_SECONDS = 4.0
-# With GW_TWO_COPIES_DOOR=1 the opening's run starts its play with both
-# players kicking the co-op door open (players_kick_the_door). It is asked
-# for, not run by default: on a slow shared machine the keyed walks to the
-# door took the guest 88 s and left the host's A/D turns, at 1.7 to 4.9 rad
-# a second, short of the zone when the step's time ran out.
-DOOR = os.environ.get("GW_TWO_COPIES_DOOR") == "1"
+# The opening's run starts its play with both players kicking the co-op
+# door open (players_kick_the_door); GW_TWO_COPIES_DOOR=0 leaves it out.
+DOOR = os.environ.get("GW_TWO_COPIES_DOOR", "1") != "0"
 LOSSY_SETTINGS = "SimLoss=10\nSimDelayMs=50\n"
 CONVERGE_SECONDS = 2.0
 AGREE_SECONDS = 1.0
@@ -1442,22 +1440,21 @@ def guest_meets_a_humanoid(a, b, follow):
 # faces the start (+z). A player's kick prompt (V on the keyboard) shows in
 # the 100-deep zone before the leaf while he faces it (C turns a player
 # about); the host's copy starts the kick once both players stand engaged
-# there. The host comes to his stand walking toward the leaf (from
-# DOOR_RUN_UP before it where he is further off or aside), which leaves him
-# facing it; the guest, whose W walks him where he faces, comes sideways
-# facing it; his mark is the zone's middle, which his shortest legs do not
-# overshoot. Once engaged, the door glides each to a stand point of his
+# there. The host comes to the point DOOR_RUN_UP before his stand, turns to
+# the leaf there and walks in; the guest, whose W walks him where he faces,
+# comes sideways facing it to the zone's middle. Once engaged, the door glides each to a stand point of his
 # build's own (the host's nearer the hinge).
 DOOR_KEY, TURN_KEY = "v", "c"
 DOOR_STANDS = {0: (355.0, -300.0), 1: (375.0, -300.0)}
-DOOR_RUN_UP = 200.0
+DOOR_RUN_UP = 130.0
 DOOR_ZONE = ((300.0, 430.0), (-345.0, -245.0))  # x, z
 # The kick prompt asks a player to face the leaf within 45 degrees: a walk
-# into the zone comes within DOOR_APPROACH of its way, and one that came
-# within DOOR_FACING left him facing it.
-DOOR_APPROACH, DOOR_FACING = 0.45, 0.6
-# The step's limit, generous: the walks and presses took 26-42 s at loads of 35-70.
-DOOR_SECONDS = 120.0
+# ends with his trace's facing within DOOR_FACING of it.
+DOOR_FACING = 0.6
+# The step's limit, generous: each turn, leg and press is checked on a
+# trace line a second, and a loaded machine's long frames make each take
+# more of them.
+DOOR_SECONDS = 180.0
 
 
 def trace_engaged(line):
@@ -1490,36 +1487,74 @@ def press(route, keys, seconds):
     xdotool(route, "keyup", *reversed(keys))
 
 
-def fresh_place(walk):
-    """The player's place on a trace line of his copy written after this
-    moment (a line a second), or the last one told after 3 s."""
-    since = time.monotonic() + 0.6
-    end = since + 2.4
-    while time.monotonic() < end:
-        seen = seen_after(walk.follow, walk.route, since, lambda line: True)
-        if seen:
-            return trace_players(seen[1]).get(walk.slot)
+def trace_yaws(line):
+    """Each slot's facing in a trace line (radians, 0 along +z, pi/2 along
+    +x), by slot: None for a slot without a player; {} for a line without
+    the field."""
+    found = re.search(r"\| yaw ([^|]*)", line)
+    fields = found.group(1).split() if found else []
+    return {slot: None if value == "-" else float(value) for slot, value in enumerate(fields)}
+
+
+def yaw_off(yaw, want):
+    """How far `yaw` turns from `want`, in radians (-pi to pi)."""
+    return math.remainder(want - yaw, 2 * math.pi)
+
+
+def written_after(walk, moment, seconds=4.0):
+    """The first line of the player's copy written at `moment` or later (its
+    clock field), waited for up to `seconds` (a line a second, later on a
+    loaded machine); else the last one."""
+    end = time.monotonic() + seconds
+    while True:
+        follow = walk.follow[walk.route.name]
+        follow.poll()
+        for _, line in follow.lines:
+            written = trace_written(line)
+            if written is not None and written >= moment:
+                return line
+        if time.monotonic() >= end:
+            return follow.lines[-1][1]
         time.sleep(0.1)
-    return walk.place()
+
+
+# A key let go leaves the player a frame or two of his stride: his place and
+# facing are read from a line written this long after.
+SETTLE_SECONDS = 0.5
+
+
+def fresh_line(walk):
+    return written_after(walk, time.monotonic() + SETTLE_SECONDS)
+
+
+def fresh_place(walk):
+    """The player's place on a line of his copy written after he settled."""
+    return trace_players(fresh_line(walk)).get(walk.slot)
 
 
 def press_door_key(walk, since, until):
-    """V held a moment, again while the copy's own trace does not tell
-    player `walk.slot` engaged or the door open (from `since` on): that
-    line, or None once `until` comes or after two presses. (The second
-    player's press starts the kick at once on the host's copy, which lets
-    both go: his engaged bit may come and go between two lines a second.)"""
-    for _ in range(2):
+    """V pressed, again (up to four times, each a little longer) while the
+    copy's own trace does not tell player `walk.slot` engaged or the door
+    open on a line written after the press: that line, or None once `until`
+    comes. (The second player's press starts the kick at once on the host's
+    copy, which lets both go: his engaged bit may come and go between two
+    lines a second.) A tap shorter than a frame still counts in the game,
+    so a press lost is one the frame it fell in did not act on."""
+    hold = 0.25
+    for _ in range(4):
         if time.monotonic() >= until:
             break
-        press(walk.route, [DOOR_KEY], 0.25)
-        end = min(until, time.monotonic() + 2.5)
+        pressed = time.monotonic()
+        press(walk.route, [DOOR_KEY], hold)
+        end = min(until, time.monotonic() + 3.0)
         while time.monotonic() < end:
             seen = seen_after(walk.follow, walk.route, since,
-                              lambda line: door_engages(line, walk.slot) or door_open(line))
+                              lambda line: (trace_written(line) or 0) >= pressed and
+                              (door_engages(line, walk.slot) or door_open(line)))
             if seen:
                 return seen
             time.sleep(0.2)
+        hold = min(1.0, hold * 2)
     return None
 
 
@@ -1529,12 +1564,19 @@ class CameraWalk:
     camera swings round behind him as he goes: each leg holds the key whose
     way points nearest the goal, and where it took him elsewhere than that
     way, the camera turned: every key's way turns by as much. His first leg
-    is W's, to learn where it points."""
+    is W's, to learn where it points.
+    A leg does not stop on the clock alone: while the key is held each new
+    trace line tells how far he came and how fast (by the lines' clocks), and
+    the key is let go where that pace brings him to the goal; where frames
+    run long a short hold moves him little or nothing, so a leg that moved
+    him nothing makes every later one longer."""
 
     def __init__(self, route, follow, slot):
         self.route, self.follow, self.slot = route, follow, slot
         self.camera = None  # the way W takes him (radians in x, z)
-        self.speed = 250.0
+        self.speed = 250.0  # units a second of a walk, first guessed high: a leg then stops short
+        self.shortest = 0.3  # the shortest hold that moved him
+        self.window, self.pointer, self.gain = None, None, None  # for his pointer turns
         self.said = []
         # What he waits for before his last stretch to the door and his
         # press (nothing unless set), asked with the step's end.
@@ -1547,22 +1589,144 @@ class CameraWalk:
     # His copy's last trace line, his place there, whether a hold has him.
     line, place, held = KeyWalk.line, KeyWalk.place, KeyWalk.held
 
+    def facing(self):
+        """His facing on a line written after he settled (radians, as the
+        trace tells it), or None."""
+        return trace_yaws(fresh_line(self)).get(self.slot)
+
     def facing_away(self):
         """Whether W points off the leaf's way (-z) by over a right angle."""
         return self.camera is not None and math.cos(self.camera + math.pi / 2) < 0
 
-    def leg(self, key, seconds, here, run=False):
-        press(self.route, ["shift", key] if run else [key], seconds)
+    def settled_facing(self):
+        """His facing once two lines written after he settled agree (a
+        turn plays over several frames), or the last told after 6 s."""
+        last, end = None, time.monotonic() + 6.0
+        while time.monotonic() < end:
+            yaw = self.facing()
+            if yaw is None or (last is not None and abs(yaw_off(last, yaw)) < 0.03):
+                return yaw
+            last = yaw
+        return last
+
+    def mouse_turn(self, want, tolerance, until):
+        """Turned by pointer moves over his window (his style turns the
+        facing a standing player wants by the mouse, exactly, and the game
+        turns him until he faces it, however long its frames) until his
+        trace tells his facing within `tolerance` of `want`: the turn per
+        pointer unit is learnt from the first move that turned him, and the
+        pointer is set back to the window's middle (a move of its own,
+        read again) before a move would leave the window. Whether he
+        faces it."""
+        if self.window is None:
+            shown = self.route.x(["xdotool", "getwindowgeometry", "--shell", self.route.win],
+                                 capture_output=True, text=True).stdout
+            size = dict(field.split("=", 1) for field in shown.split() if "=" in field)
+            self.window = (int(size.get("WIDTH", 1280)), int(size.get("HEIGHT", 720)))
+        yaw = self.settled_facing()
+        probe = 150
+        for _ in range(12):
+            if yaw is None or time.monotonic() >= until:
+                return False
+            off = yaw_off(yaw, want)
+            if abs(off) <= tolerance:
+                return True
+            # Most of a half turn by C, which the pointer's room in the
+            # window would not give (setting the pointer back to the
+            # middle turns him back as far).
+            if abs(off) > 2.2:
+                turn_about(self)
+                yaw = self.settled_facing()
+                continue
+            counts = int(max(-300, min(300, off / self.gain))) if self.gain else (probe if off > 0 else -probe)
+            if self.pointer is None or not 60 <= self.pointer + counts <= self.window[0] - 60:
+                middle = (self.window[0] // 2, self.window[1] // 2)
+                self.route.x(["xdotool", "mousemove", "--window", self.route.win, str(middle[0]), str(middle[1])])
+                self.pointer = middle[0]
+                yaw = self.settled_facing()
+                continue
+            steps = max(1, abs(counts) // 25)
+            for n in range(steps):
+                self.route.x(["xdotool", "mousemove_relative", "--", str(counts * (n + 1) // steps - counts * n // steps), "0"])
+                time.sleep(0.03)
+            self.pointer += counts
+            now = self.settled_facing()
+            if now is None:
+                return False
+            done = yaw_off(yaw, now)
+            route_steps.say("copy %s's player: the pointer %+d turned him %.2f rad to %.2f (for %.2f)" %
+                            (self.route.name, counts, done, now, want))
+            if abs(done) > 0.05:
+                self.gain = done / counts
+            elif not self.gain:
+                probe = min(400, probe * 2)
+            yaw = now
+        return False
+
+    def hold(self, keys, here, goal, way, most, run=False):
+        """`keys` held from `here` toward `goal` (x, z) until the pace his
+        trace shows as he goes brings him there (by how far from it each line
+        puts him, so a way guessed wrong only makes the leg short), a line
+        puts him further from it than the nearest one did (he goes astray
+        or past it), he stops coming on (a wall), or `most` seconds: his
+        place after, and the seconds held. (`way` is kept for the callers.)"""
+        def far(place):
+            return math.hypot(goal[0] - place[0], goal[1] - place[2])
+
+        wanted = far(here)
+        speed = self.speed * (2.0 if run else 1.0)
+        pressed = time.monotonic()
+        xdotool(self.route, "keydown", *keys)
+        seen = []  # (written, distance gained) of each line written while held
+        try:
+            while True:
+                now = time.monotonic()
+                held = now - pressed
+                follow = self.follow[self.route.name]
+                follow.poll()
+                for _, line in follow.lines[-3:]:
+                    written, place = trace_written(line), trace_players(line).get(self.slot)
+                    if written and place and written > pressed + 0.05 and all(written > w for w, _ in seen):
+                        seen.append((written, wanted - far(place)))
+                if len(seen) >= 2 and seen[-1][1] < max(gained for _, gained in seen) - 40.0:
+                    break  # astray or past it
+                if len(seen) >= 2 and seen[-1][0] - seen[-2][0] > 0.5:
+                    pace = (seen[-1][1] - seen[-2][1]) / (seen[-1][0] - seen[-2][0])
+                    if pace < 10.0 and held > 1.5:
+                        break  # he does not come on
+                    speed = max(pace, 0.5 * speed)
+                made = seen[-1][1] + speed * (now - seen[-1][0]) if seen else speed * held
+                # A long leg stops a little short: a frame's stride past
+                # the goal costs a leg back.
+                if held >= most or (held >= self.shortest and made >= wanted - max(0.1 * speed, min(60.0, 0.15 * wanted))):
+                    break
+                time.sleep(0.05)
+        finally:
+            xdotool(self.route, "keyup", *reversed(keys))
+        held = time.monotonic() - pressed
         there = fresh_place(self)
+        moved = math.hypot(there[0] - here[0], there[2] - here[2]) if there else 0.0
+        if moved < 10.0:
+            self.shortest = min(1.5, self.shortest * 1.6)
+        elif not run and held > 0.2:
+            # The pace of a whole hold, its start and stop in it, is what
+            # the next short one makes.
+            self.speed = max(60.0, min(400.0, moved / held))
+        return there, held
+
+    def leg(self, key, here, goal, run=False):
+        """One leg on `key` toward `goal`, the camera learnt again from where
+        it took him: his place after."""
+        way = (self.camera if self.camera is not None else math.pi / 2) + self.KEYS[key]
+        far = math.hypot(goal[0] - here[0], goal[1] - here[2])
+        keys = ["shift", key] if run else [key]
+        there, held = self.hold(keys, here, goal, way, min(3.0, 1.0 + far / 100.0), run)
         moved = (there[0] - here[0], there[2] - here[2]) if there else (0.0, 0.0)
         # A short move (a wall in the way) tells little of the camera.
-        speed = self.speed * (2.0 if run else 1.0)
-        if math.hypot(*moved) >= max(15.0, 0.4 * speed * seconds):
+        if math.hypot(*moved) >= 25.0:
             self.camera = math.atan2(moved[1], moved[0]) - self.KEYS[key]
-            if not run:
-                self.speed = max(self.speed * 0.5, math.hypot(*moved) / seconds)
         route_steps.say("copy %s's player: %s%s %.1f s took him to %s" %
-                        (self.route.name, key.upper(), "+Shift" if run else "", seconds, rounded(there)))
+                        (self.route.name, key.upper(), "+Shift" if run else "", held, rounded(there)))
         return there
 
     def go_to(self, goal, reach, until, done=lambda place: False):
@@ -1575,130 +1739,193 @@ class CameraWalk:
                 return here
             if self.held():
                 struggle(3.0, self.route)
+                here = fresh_place(self)
+                continue
+            # W walks him the way he faces, the others sideways and back.
+            yaw = trace_yaws(self.line()).get(self.slot)
+            if yaw is not None and self.mouse_turns:
+                self.camera = math.atan2(math.cos(yaw), math.sin(yaw))
             if self.camera is None:
                 key = "w"
             else:
                 want = math.atan2(to[1], to[0])
                 key = min(self.KEYS, key=lambda k: abs(math.remainder(want - self.camera - self.KEYS[k], 2 * math.pi)))
             # Far off he runs, the last stretch he walks.
-            far = math.hypot(*to)
-            run = far > 600 and self.camera is not None
-            here = self.leg(key, min(1.2, far / (2 * self.speed)) if run else min(0.8, max(0.3, far / self.speed - 0.2)),
-                            here, run)
+            run = math.hypot(*to) > 600 and self.camera is not None
+            here = self.leg(key, here, goal, run) or here
         return None
 
+    # His style turns him by the pointer, and W walks him the way he faces.
+    mouse_turns = True
+
     def to_door(self, stand, until):
-        """Turned to the leaf first where W points away from it (C, W's
-        way learnt again after), then along the camera's axes, sideways and
-        back as they take him, toward his stand until 15 units inside the
-        zone: as W points, he faces the leaf there. His place, or None."""
+        """Turned to the leaf first by the pointer, then along his facing's
+        axes, sideways and back as they take him, toward his stand until 15
+        units inside the zone, where he faces the leaf. (Where the pointer
+        does not turn him: C where W points away, W's way learnt from his
+        legs.) His place, or None."""
+        if self.mouse_turn(math.pi, 0.3, until):
+            return self.go_to(stand, 30, until, lambda place: in_door_zone(place, 15.0))
+        self.said.append("the pointer did not turn him")
+        self.mouse_turns = False
         here = fresh_place(self)
         if here and self.camera is None:
-            here = self.leg("w", 0.5, here)
+            here = self.leg("w", here, (here[0], here[2] + 50.0))
         if here and self.facing_away():
             self.said.append("turned about")
             turn_about(self)
             self.camera = None
-            here = self.leg("w", 0.5, fresh_place(self))
+            here = fresh_place(self)
+            here = here and self.leg("w", here, (here[0], here[2] - 50.0))
         if not here:
             return None
         return self.go_to(stand, 30, until, lambda place: in_door_zone(place, 15.0))
 
+    def face_the_leaf(self, until):
+        """In the zone, turned until his trace tells him facing the leaf
+        (-z): by the pointer, else C where he faces away or a short step on
+        the key pointing nearest the leaf, each checked on the trace;
+        whether he faces it."""
+        if self.mouse_turns:
+            return self.mouse_turn(math.pi, 0.45, until)
+        for _ in range(4):
+            yaw = self.facing()
+            if yaw is None or time.monotonic() >= until:
+                return False
+            if abs(yaw_off(yaw, math.pi)) <= DOOR_FACING:
+                return True
+            self.said.append("facing %.2f" % yaw)
+            if abs(yaw_off(yaw, 0.0)) <= math.pi / 3:
+                turn_about(self)
+                continue
+            here = fresh_place(self)
+            if not here or self.camera is None:
+                return False
+            key = min(self.KEYS, key=lambda k: abs(math.remainder(-math.pi / 2 - self.camera - self.KEYS[k], 2 * math.pi)))
+            self.leg(key, here, (here[0], here[2] - 20.0))
+        return False
+
 
 class TurnWalk(CameraWalk):
     """Walks player `slot` of `route`, whose A and D turn him (the host's
-    keyboard style), by his own trace: turn, check, walk. W takes him along
-    his facing, read from where his last walk took him; A and D turn him at
-    a rate first guessed, then set again from what each turn did (a loaded
-    machine runs the game slower than the clock). Each walk heads for the
-    co-op door's zone straight where its way comes within DOOR_APPROACH of
-    the leaf's (-z), so that he arrives facing the leaf, else for the point
-    DOOR_RUN_UP before his stand, from where it does."""
+    keyboard style), by his own trace: turn, check, walk. Each turn is a
+    tap of A or D as long as the rate learnt so far asks for, checked on a
+    trace line's facing and tapped again until within its tolerance (a
+    frame of a loaded machine may turn him more than a short tap asks for,
+    so a tolerance that taps keep crossing widens); each walk is W held
+    until the pace his trace shows brings him to the goal. He goes to the
+    point DOOR_RUN_UP before his stand, turns to the leaf there, waits, and
+    walks in until the trace puts him in the zone or the leaf stops him."""
 
-    PROBE = 0.5  # seconds of W where his facing is not known
-    RATE = 2.7  # radians per second of D (A the other way), the first guess
-
-    def facing_away(self):
-        return False  # his last walk led him into the zone toward the leaf
+    RATE = 2.7  # radians per second of a turn key, the first guess
+    mouse_turns = False
 
     def __init__(self, route, follow, slot):
         super().__init__(route, follow, slot)
         self.rate = self.RATE
-        self.heading = None  # his facing (radians in x, z) after his last walk
-        self.turned = None  # what the last turn was to do, for the rate
+        self.shortest_turn = 0.1
+        self.d_sign = -1.0  # D turns him this way in the trace's yaw, learnt from his first turn
 
-    def forward(self, seconds, here, run=False):
-        """W held `seconds` from `here`: his place after; his facing from
-        the walk where it took him 40 units or more (else unknown), and the
-        rate set again from the turn before."""
-        if self.held():
-            struggle(3.0, self.route)
-            here = fresh_place(self)
-        there = self.leg("w", seconds, here, run)
-        if not here or not there or math.hypot(there[0] - here[0], there[2] - here[2]) < 40:
-            self.heading = None
-            return there
-        heading = math.atan2(there[2] - here[2], there[0] - here[0])
-        if self.turned is not None and self.turned[1] is not None and 0.3 < abs(self.turned[0]) < 2.5:
-            done = math.remainder(heading - self.turned[1], 2 * math.pi)
-            # A turn short of a third of what it was to do, or past twice
-            # as much, tells a frame's hold more than the rate.
-            ratio = done / self.turned[0]
-            if 0.3 <= ratio <= 2.0:
-                self.rate *= ratio
-                self.said.append("A/D %.1f rad a second" % self.rate)
-        self.turned = None
-        self.heading = heading
-        return there
+    def facing_away(self):
+        return False  # he walks in facing the leaf
 
-    def turn(self, angle):
-        """A or D held to turn him by about `angle` (radians)."""
-        seconds = min(1.5, abs(angle) / self.rate)
-        key = "d" if angle > 0 else "a"
-        route_steps.say("copy %s's player: %s %.2f s to turn %.2f rad" % (self.route.name, key.upper(), seconds, angle))
-        press(self.route, [key], seconds)
-        self.turned = (angle, self.heading)
-
-    def goal(self, here, stand):
-        """Where the next walk heads from `here`: his stand, straight, where
-        that way is within DOOR_APPROACH of the leaf's and short enough for
-        a turn's error to keep him in the zone; else the run-up."""
-        dx, dz = stand[0] - here[0], stand[1] - here[2]
-        if dz < 0 and abs(math.atan2(dx, -dz)) <= DOOR_APPROACH and math.hypot(dx, dz) <= 1.6 * DOOR_RUN_UP:
-            return stand
-        return (stand[0], stand[1] + DOOR_RUN_UP)
-
-    def to_door(self, stand, until):
-        """Walks, turned toward each goal in turn, until in the zone after a
-        walk toward the leaf: his place there, or None when `until` comes
-        first."""
-        here = fresh_place(self)
-        while here and time.monotonic() < until:
-            if in_door_zone(here) and self.heading is not None and \
-                    abs(math.remainder(self.heading + math.pi / 2, 2 * math.pi)) <= DOOR_FACING:
-                return here
-            if self.heading is None:
-                here = self.forward(self.PROBE, here)
-                continue
-            goal = self.goal(here, stand)
-            if goal == stand:
-                self.wait(until)
-            to = (goal[0] - here[0], goal[1] - here[2])
-            error = math.remainder(math.atan2(to[1], to[0]) - self.heading, 2 * math.pi)
-            # C turns him about exactly; A and D the rest.
-            if abs(error) > 2.0:
+    def turn_to(self, want, tolerance, until):
+        """Taps A or D until his trace tells his facing within `tolerance` of
+        `want`: his facing, or None where ten taps or `until` did not."""
+        yaw = self.facing()
+        for _ in range(10):
+            if yaw is None or time.monotonic() >= until:
+                return None
+            off = yaw_off(yaw, want)
+            if abs(off) <= tolerance:
+                return yaw
+            # C turns him about exactly, A and D the rest.
+            if abs(off) > 2.5:
                 self.said.append("turned about")
                 turn_about(self)
-                error = math.remainder(error - math.pi, 2 * math.pi)
-            if abs(error) > 0.15:
-                self.turn(error)
-            # To the stand he walks on a little past it, into the zone's
-            # middle; elsewhere 280 units a walk at most, so that a turn's
-            # error is caught early; far off he runs.
-            far = math.hypot(*to) + 20.0 if goal == stand else min(280.0, math.hypot(*to))
-            run = far > 600
-            here = self.forward(min(2.0, max(0.3, far / (self.speed * (2.0 if run else 1.0)))), here, run)
+                yaw = self.facing()
+                continue
+            key = "d" if off * self.d_sign > 0 else "a"
+            # A tap under half a turn at the rate learnt: its way round is
+            # then told by the trace without doubt.
+            seconds = min(max(self.shortest_turn, abs(off) / self.rate), 2.0 / self.rate, 1.5)
+            press(self.route, [key], seconds)
+            now = self.facing()
+            if now is None:
+                return None
+            done = yaw_off(yaw, now)
+            route_steps.say("copy %s's player: %s %.2f s turned him %.2f rad to %.2f (for %.2f)" %
+                            (self.route.name, key.upper(), seconds, done, now, want))
+            yaw = now
+            if abs(done) < 0.05:
+                # Where frames run long a turn key held over one or two of
+                # them turns him nothing: the next tap is longer.
+                self.shortest_turn = min(1.5, self.shortest_turn * 1.6)
+                continue
+            sign = (1.0 if key == "d" else -1.0) * self.d_sign
+            if abs(done) > 1.5 * abs(off):
+                self.shortest_turn = max(0.1, 0.6 * seconds)
+            if done * sign < 0 and 0.2 < abs(done) < 2.0:
+                self.d_sign = -self.d_sign
+                self.said.append("D turns him the other way")
+            else:
+                # A turn past the tolerance both ways widens it, a little.
+                if abs(yaw_off(now, want)) > tolerance and yaw_off(now, want) * off < 0:
+                    tolerance = min(0.5, tolerance * 1.3)
+                self.rate = max(0.5, min(8.0, abs(done) / seconds))
+        self.said.append("A/D did not turn him within %.2f of %.2f" % (tolerance, want))
         return None
+
+    def walk_to(self, goal, reach, until):
+        """Turns toward `goal` (x, z) and walks, again, until within `reach`:
+        his place, or None where `until` came first."""
+        here = fresh_place(self)
+        while here and time.monotonic() < until:
+            to = (goal[0] - here[0], goal[1] - here[2])
+            far = math.hypot(*to)
+            if far <= reach:
+                return here
+            if self.held():
+                struggle(3.0, self.route)
+                here = fresh_place(self)
+                continue
+            # yaw 0 along +z, pi/2 along +x
+            if self.turn_to(math.atan2(to[0], to[1]), 0.3 if far > 80 else 0.45, until) is None:
+                continue
+            run = far > 600
+            there, held = self.hold(["shift", "w"] if run else ["w"], here, goal, math.atan2(to[1], to[0]),
+                                    min(4.0, 1.0 + far / 100.0), run)
+            route_steps.say("copy %s's player: W %.1f s took him to %s" % (self.route.name, held, rounded(there)))
+            here = there or here
+        return None
+
+    def to_door(self, stand, until):
+        """To the run-up, turned to the leaf, the wait, then W until his
+        trace puts him in the zone facing the leaf: his place there, or None
+        when `until` comes first."""
+        run_up = (stand[0], stand[1] + DOOR_RUN_UP)
+        while time.monotonic() < until:
+            if not self.walk_to(run_up, 40.0, until):
+                return None
+            if self.turn_to(math.pi, 0.35, until) is None:
+                continue
+            self.wait(until)
+            here = fresh_place(self)
+            if not here:
+                return None
+            # Toward his stand, the zone's middle: the leaf stops him where
+            # the pace would take him past it.
+            there, held = self.hold(["w"], here, stand, -math.pi / 2, 4.0)
+            route_steps.say("copy %s's player: W %.1f s took him in to %s" % (self.route.name, held, rounded(there)))
+            if in_door_zone(there):
+                if abs(yaw_off(self.facing() or 0.0, math.pi)) > DOOR_FACING:
+                    self.turn_to(math.pi, 0.3, until)
+                return there
+            self.said.append("walked in to %s, not in the zone" % (rounded(there),))
+        return None
+
+    def face_the_leaf(self, until):
+        return self.turn_to(math.pi, 0.3, until) is not None
 
 
 def rounded(place):
@@ -1710,15 +1937,14 @@ def turn_about(walk):
     time.sleep(1.5)
     if walk.camera is not None:
         walk.camera += math.pi
-    if getattr(walk, "heading", None) is not None:
-        walk.heading += math.pi
 
 
 def at_the_door(walk, to_door, stand, until):
-    """`to_door(walk, stand, until)` brings player `walk.slot` there, and V
-    is pressed while he stands in the zone, the walk again where it did not
-    engage him: the first line of his own copy's trace that tells him
-    engaged, with its moment, or None; what he did is in `walk.said`."""
+    """`to_door(walk, stand, until)` brings player `walk.slot` there, he is
+    turned to face the leaf as his trace tells, and V is pressed while he
+    stands in the zone, the walk again where it did not engage him: the
+    first line of his own copy's trace that tells him engaged, with its
+    moment, or None; what he did is in `walk.said`."""
     since = time.monotonic()
     while time.monotonic() < until:
         there = to_door(walk, stand, until)
@@ -1726,23 +1952,18 @@ def at_the_door(walk, to_door, stand, until):
         if not there:
             return None
         if in_door_zone(there):
-            # The guest's style walks him backward and sideways facing where
-            # W points: turned from the leaf, C turns him about first.
-            if walk.facing_away():
-                walk.said.append("turned about")
-                turn_about(walk)
+            faces = walk.face_the_leaf(until)
+            walk.said.append("facing the leaf: %s" % faces)
             walk.wait(until)
             seen = press_door_key(walk, since, until)
-            if not seen:
-                walk.said.append("not engaged on V: turned about")
-                turn_about(walk)
-                seen = press_door_key(walk, since, until)
             if seen:
                 return seen
             walk.said.append("not engaged on V")
             picture = "two_copies_%s_not_engaged.png" % walk.route.name
             glance(walk.route).save_png(picture)
             walk.said.append("his view: %s; his line: %s" % (picture, walk.line()))
+            if not faces:
+                turn_about(walk)
         # Off the zone or facing away: back out to the run-up and in again.
     return None
 

@@ -233,14 +233,25 @@ void cPadEx::stepLocal(uPlayer* player) {
       if (keyHeld(kKeyTurnR)) step -= kKeyTurnRate * seconds;
       player->mDesiredYaw = cSub::wrapAngle(player->mDesiredYaw + step);
       yawDiff = cSub::wrapAngle(player->mDesiredYaw - yaw);
+      // A long frame's turn can carry the facing past the desired yaw by
+      // more than the limit: turning back would pass it again the other
+      // way, frame after frame. The facing stops at the desired yaw.
+      if (player->mbTurning && player->mMouseTurnSign != 0 && yawDiff * f32(player->mMouseTurnSign) < 0.0f) {
+        ZeVector3 angle = player->getAngle();
+        angle.y = player->mDesiredYaw;
+        player->setAngle(angle);
+        yawDiff = 0;
+      }
       if (std::fabs(yawDiff) > kMouseFacingLimit) {
         player->mbTurning = 1;
         turn = yawDiff > 0 ? 1 : -1;
       } else {
         player->mbTurning = 0;
       }
+      player->mMouseTurnSign = s8(turn);
     } else {
       player->mDesiredYaw = yaw;
+      player->mMouseTurnSign = 0;
       if (m > 0) turn = dir > 0 ? 1 : dir < 0 ? -1 : 0;
     }
     player->mbMouseFacing = 1;

@@ -697,6 +697,7 @@ public:
   // the facing; null when nothing is in reach.
   virtual cUnit* findKnifeTarget();
   u8 mbKeyboardMode = 0, mbMouseFacing = 0, mbTurning = 0, mbWalkToTarget = 0;
+  s8 mMouseTurnSign = 0;  // the way the last frame's mouse-facing turn went: 1 left, -1 right, 0 none
   u8 mbAim = 0;  // the aim byte: aiming this frame
 
   // ==== State queries (uPlayerQuery.cpp): computed on the spot, no state

@@ -398,8 +398,8 @@ TEST_F(CoopFrame, TheCoopTraceWritesALineASecond) {
 // the object table's order; a stage without either shows "-". Then comes
 // each slot's life, "-" for a slot without a player, and each player's item
 // in hand (id and cell, "0" for an empty hand); then each door's engaged
-// players' slot bits, where the game's flow stands, the kills, and last
-// the clock of the line.
+// players' slot bits, where the game's flow stands, the kills, each
+// player's facing, and last the clock of the line.
 TEST_F(CoopFrame, TheCoopTraceEndsWithTheObjectsStatesEachSlotsLifeAndItsItemInHand) {
   openCoop(kHost);
   char line[N::kTraceLineMax];
@@ -415,7 +415,8 @@ TEST_F(CoopFrame, TheCoopTraceEndsWithTheObjectsStatesEachSlotsLifeAndItsItemInH
   const auto hands = [&] { return field(" | hand", " | others"); };
   const auto engaged = [&] { return field(" | engaged", " | flow"); };
   const auto flow = [&] { return field(" | flow", " | kills"); };
-  const auto kills = [&] { return field(" | kills", " | ms "); };
+  const auto kills = [&] { return field(" | kills", " | yaw"); };
+  const auto yaws = [&] { return field(" | yaw", " | ms "); };
   EXPECT_EQ(objects(), " | objects doors - breaks -");
   EXPECT_EQ(engaged(), " | engaged -");
   EXPECT_EQ(kills(), " | kills - 0 0 0 0") << "no area: no session count; the live record's kills";
@@ -430,6 +431,7 @@ TEST_F(CoopFrame, TheCoopTraceEndsWithTheObjectsStatesEachSlotsLifeAndItsItemInH
   net().clearSyncFlag(9);
   EXPECT_EQ(lives(), " | life - - - -");
   EXPECT_EQ(hands(), " | hand - - - -");
+  EXPECT_EQ(yaws(), " | yaw - - - -");
   gametest::ModelRoot root;
   const std::string savedRoot = sResource::get()->getRootDirectory();
   sResource::get()->setRootDirectory(root.string().c_str());
@@ -442,6 +444,10 @@ TEST_F(CoopFrame, TheCoopTraceEndsWithTheObjectsStatesEachSlotsLifeAndItsItemInH
     fallen->mLife = 0;
     EXPECT_EQ(lives(), " | life 820 - 0 -");
     EXPECT_EQ(hands(), " | hand 0 - 0 -");
+    // Each player's facing in radians: a quarter turn toward +x, a half.
+    hurt->mWorldAngle.y = 1.5708f;
+    fallen->mWorldAngle.y = -3.1416f;
+    EXPECT_EQ(yaws(), " | yaw 1.57 - -3.14 -");
     // The handgun in cell 6 in the hurt one's hand.
     cItem* gun = hurt->mItemManager.takeEntry(cItemManager::kTakeFirstFree);
     ASSERT_NE(gun, nullptr);

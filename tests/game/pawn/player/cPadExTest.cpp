@@ -395,6 +395,65 @@ TEST_F(ControlState, MouseFacingTurnsTheDesiredYaw) {
   }
 }
 
+// On a loaded machine one frame of the turn toward the mouse's desired yaw
+// can carry the facing past it by more than the 5 degrees it stops within:
+// the facing then stops at the desired yaw, where turning back would pass
+// it again, frame after frame, and the player would never stand still.
+TEST_F(ControlState, AMouseTurnCarriedPastTheDesiredYawStopsThere) {
+  mRig.keyboardMouse();
+  mRig.user().mWordD = 0;  // strafing keyboard style
+  mRig.user().mMouseLevel = 9;
+  mRig.user().mWordE = 0;
+  mPlayer->mStatus2 = 0x20;
+  mRig.setFrame(0.5f);
+  const auto face = [&](f32 yaw) {
+    mPlayer->setAngle({0.0f, yaw, 0.0f});
+    mPlayer->mWorldAngle.y = yaw;
+  };
+  struct Case {
+    s32 dx;
+    f32 passed;  // where the long frame's turn carried the facing
+    u32 sector;  // the turn asked for before it
+  } cases[] = {
+      {-60, 0.8f, 7},   // 0.3 rad to the left, carried to 0.8
+      {60, -0.9f, 8},   // 0.3 rad to the right, carried to -0.9
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dx);
+    face(0.0f);
+    mPlayer->mDesiredYaw = 0;
+    mPlayer->mbTurning = 0;
+    mRig.mMouse.mDx = c.dx;
+    step(0);
+    const f32 desired = mPlayer->mDesiredYaw;
+    EXPECT_NEAR(std::fabs(desired), 0.3f, 1e-5f);
+    EXPECT_EQ(mPlayer->mbTurning, 1);
+    EXPECT_TRUE(has(mPad, c.sector));
+    mRig.mMouse.mDx = 0;
+    face(c.passed);
+    step(0);
+    EXPECT_EQ(mPlayer->mbTurning, 0) << "no turn back past the desired yaw";
+    EXPECT_FALSE(has(mPad, 7) || has(mPad, 8));
+    EXPECT_NEAR(mPlayer->getAngle().y, desired, 1e-5f);
+    // He stands: the next frames ask no turn either way.
+    mPlayer->mWorldAngle.y = desired;
+    step(0);
+    EXPECT_FALSE(has(mPad, 7) || has(mPad, 8));
+  }
+  // A turn still short of the desired yaw goes on.
+  face(0.0f);
+  mPlayer->mDesiredYaw = 0;
+  mPlayer->mbTurning = 0;
+  mRig.mMouse.mDx = -60;
+  step(0);
+  mRig.mMouse.mDx = 0;
+  face(0.1f);
+  step(0);
+  EXPECT_EQ(mPlayer->mbTurning, 1);
+  EXPECT_TRUE(has(mPad, 7));
+  EXPECT_NEAR(mPlayer->getAngle().y, 0.1f, 1e-5f);
+}
+
 TEST_F(ControlState, FrameFlags) {
   step(0x800 | 0x4000);
   EXPECT_EQ(mPlayer->mFrameControlFlag & 0x1850u, 0x810u);
