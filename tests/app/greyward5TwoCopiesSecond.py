@@ -317,6 +317,13 @@ SEARCH_TURN = 240
 # turn did measured. A turn goes GAIN of the way the measured rate asks, so
 # that a rate measured short does not throw the aim past the figure.
 SETTLE, SETTLE_SECONDS = 3.0, 4.0
+# Pictures compared for rest lie at least REST_GAP apart: on a loaded
+# machine a frame takes a fifth of a second or more, and two pictures of
+# one frame read as a view at rest while the camera still swings after the
+# aim the mouse turned (the guest's program log showed the aim yaw kept
+# through the shot, the view coming round to it over the next frames, and
+# the figure seen at the middle a frame before gone from it).
+REST_GAP = 0.6
 GAIN = 0.8
 # The rate to start from (as measured on earlier runs), and the least turn
 # that measures it: the figure's body column wanders by some units as he
@@ -433,8 +440,12 @@ def figure_at_rest(b, near):
     (his view at rest), or SETTLE_SECONDS pass, or it is gone: (figure or
     None, figures, picture, pictures read) of the last."""
     end = time.monotonic() + SETTLE_SECONDS
-    before, read = None, 0
+    before, read, last_read = None, 0, 0.0
     while True:
+        wait = last_read + REST_GAP - time.monotonic()
+        if wait > 0:
+            time.sleep(wait)
+        last_read = time.monotonic()
         picture = b.read()
         read += 1
         figures = enemy_figures(picture)
@@ -565,6 +576,16 @@ def guest_kills_an_enemy(a, b, follow):
                                 (fx, fy, tuple(int(v) for v in box), size, len(figures), read, rate[0], rate[1],
                                  ": aimed" if all(on) else ""))
             if all(on):
+                # Fired only on a figure still aimed at on a picture REST_GAP
+                # later: the view at rest, not passing the figure.
+                again, figures, picture, read = figure_at_rest(b, target)
+                pictures += read
+                if not again or abs(again[1][0] - 640.0) > max(AIMED, (again[2][2] - again[2][0]) / 6.0) or \
+                        abs(again[1][1] - 360.0) > max(AIMED_HIGH, (again[2][3] - again[2][1]) / 6.0):
+                    route_steps.say("copy B's view was still turning: the figure at (%.0f, %.0f) is at %s" %
+                                    (fx, fy, again[1] if again else None))
+                    last = moved = None
+                    continue
                 if aimed_at == 0:
                     picture.save_png("two_copies_second_guest_fires.png")
                 aimed_at += 1
@@ -750,11 +771,11 @@ def second_stage(a, b, follow):
     since = time.monotonic()
     two_copies.guest_aims(a, b, follow)
     host_sees_the_gun(a, follow, since)
-    # Asked for: the kill came in some runs only. On a loaded machine a
-    # press of the trigger with the raised aim turned by the mouse leaves
-    # the guest's view turned well away from the figure aimed at within a
-    # fifth of a second (each press the same way), and the rounds fired so
-    # took no life from any enemy (the host's trace's enemy lives).
+    # Asked for: the kill came in some runs only. On a loaded machine the
+    # guest's view comes round to the aim the mouse turned over several
+    # frames, so a figure seen at the middle on the way was not where the
+    # round went (the aim itself is kept through the shot); the step fires
+    # only on a view at rest, which costs it time on long frames.
     if KILL:
         guest_kills_an_enemy(a, b, follow)
     else:
