@@ -855,73 +855,111 @@ def shown_in_step(follow, a, b, slot, actions, seconds):
                           trace_actions(guest_line).get(slot) in actions)
 
 
+# The host's run stays south of the yard: its humanoids keep to the
+# ground round their homes (HUMANOID_HOMES) and the second one's goto point
+# (350, 800), and chase a player they notice down to z 0 or so (some 850
+# units from that point). His walk leaves him at z 600 or so, where they
+# come for him; the run takes him back south, in legs between
+# RUN_NORTH_Z and RUN_SOUTH_Z along x 0 (clear of the co-op door's leaf
+# and the low cover wall), until both traces have shown it.
+RUN_NORTH_Z, RUN_SOUTH_Z = -150.0, -550.0
+# The legs' time in all, generous: a loaded machine's frames come late and
+# the guest's copy learns of the run later still.
+RUN_SECONDS = 120.0
+
+
+def host_leg(walk, goal, here, run, shortest=0.3, during=None):
+    """One leg of the host (a TurnWalk) toward `goal` (x, z) by his own
+    trace: turned about (C) where it lies behind him, turned by A or D
+    toward it, then W held (with Shift where `run`) for about the time it
+    takes, 2 s at most and `shortest` at least (`during` called 0.8 s into
+    the hold). His facing unknown (a hold or a turn undone), W walks him a
+    moment first to learn it. His place after the leg, from `here`."""
+    if here and walk.heading is None:
+        here = walk.forward(walk.PROBE, here)
+    if not here or walk.heading is None:
+        return here
+    to = (goal[0] - here[0], goal[1] - here[2])
+    error = math.remainder(math.atan2(to[1], to[0]) - walk.heading, 2 * math.pi)
+    if abs(error) > 2.0:
+        turn_about(walk)
+        error = math.remainder(error - math.pi, 2 * math.pi)
+    if abs(error) > 0.15:
+        walk.turn(error)
+    far = math.hypot(*to)
+    timer = threading.Timer(0.8, during) if during else None
+    if timer:
+        timer.start()
+    there = walk.forward(min(2.0, max(shortest, far / (walk.speed * (2.0 if run else 1.0)))), here, run)
+    if timer:
+        timer.join()
+    return there
+
+
 def run_host(a, b, follow):
     """The host runs (W with Shift: his save's keyboard style runs on the
-    run key) while the guest stands: each trace shows the host's player in
-    his run within the try's window, each in its own lines (a copy writes
-    one line a second, so the two seldom both fall in the same second of a
-    short run). A humanoid's catch holds the host in his hit wait (132) and
-    he does not run meanwhile: the try then lets go of the keys, waits the
-    hold out and tries again. The guest's picture, taken with the host's
-    keys still held, is two_copies_guest_sees_run.png."""
-    keys = ["w", "shift"]
-    held_action = 132
-
-    def host_action():
-        follow[a.name].poll()
-        lines = follow[a.name].lines
-        return trace_actions(lines[-1][1]).get(0) if lines else None
-
+    run key, and turns on A and D) while the guest stands, south out of the
+    yard's humanoids' reach, steered by his own trace: each leg turns him
+    toward its end (x 0, z RUN_SOUTH_Z, or back north at RUN_NORTH_Z where
+    the run has not yet shown on both traces) and runs him toward it
+    (host_leg), a humanoid's hold (his trace tells it) struggled out of
+    first. It ends once each trace has shown the host's player in his run,
+    each in its own lines (a copy writes one line a second, so the two
+    seldom both fall in the same second), and his trace puts him south of
+    RUN_NORTH_Z. The guest's picture, taken in the first run leg with its
+    keys held, is two_copies_guest_sees_run.png."""
     def run_line(route, since):
         follow[route.name].poll()
         return next((line for t, line in list(follow[route.name].lines)
                      if t >= since and trace_actions(line).get(0) == RUN_ACTION), None)
 
-    seen = {}
-    for attempt in range(3):
-        a.read()  # raises copy A and gives it the focus
-        since = time.monotonic()
-        hold_keys(keys)
-        seen = {}
-        held = False
-        try:
-            time.sleep(0.8)
-            if attempt == 0:
-                glance(b).save_png("two_copies_guest_sees_run.png")
-            until = time.monotonic() + 10
-            while time.monotonic() < until and len(seen) < 2:
-                for route in (a, b):
-                    if route.name not in seen:
-                        line = run_line(route, since)
-                        if line:
-                            seen[route.name] = line
-                # Held with no run of his yet: this try is lost.
-                if a.name not in seen and host_action() == held_action and time.monotonic() > since + 3:
-                    held = True
-                    break
-                time.sleep(0.2)
-            # The guest's copy learns of the run a little later.
-            until = time.monotonic() + 3
-            while a.name in seen and b.name not in seen and time.monotonic() < until:
-                line = run_line(b, since)
+    a.read()  # raises copy A and gives it the focus
+    since = time.monotonic()
+    end = since + RUN_SECONDS
+    walk = TurnWalk(a, follow, 0)
+    walk.speed = 200.0
+    seen, south, legs, picture, waited = {}, True, [], None, None
+    here = fresh_place(walk)
+    while here and time.monotonic() < end:
+        for route in (a, b):
+            if route.name not in seen:
+                line = run_line(route, since)
                 if line:
-                    seen[b.name] = line
-                time.sleep(0.2)
-        finally:
-            release_keys(keys)
-        if len(seen) == 2:
+                    seen[route.name] = line
+        if len(seen) == 2 and here[2] <= RUN_NORTH_Z:
             break
-        route_steps.say("try %d: the host's run not seen in %s (host action %s)%s" %
-                        (attempt + 1, " and ".join(r.name for r in (a, b) if r.name not in seen), host_action(),
-                         ", held: waiting the hold out" if held else ""))
-        deadline = time.monotonic() + 30
-        while host_action() == held_action and time.monotonic() < deadline:
-            time.sleep(0.5)
-        time.sleep(1.0)
+        # The guest's copy learns of the run a little later.
+        if a.name in seen and b.name not in seen and here[2] <= RUN_NORTH_Z:
+            waited = waited or time.monotonic()
+            if time.monotonic() < waited + 3.0:
+                time.sleep(0.3)
+                continue
+        if len(seen) >= 2 or here[2] >= RUN_NORTH_Z:
+            south = True
+        elif here[2] <= RUN_SOUTH_Z + 50:
+            south = False
+        goal = (0.0, RUN_SOUTH_Z if south else RUN_NORTH_Z)
+        if walk.heading is None:
+            here = walk.forward(walk.PROBE, here)
+            continue
+        # The guest's picture while the host's first run leg is held.
+        if picture is None and walk.heading is not None:
+            picture = True
+            there = host_leg(walk, goal, here, True, 1.6,
+                             lambda: glance(b).save_png("two_copies_guest_sees_run.png"))
+        else:
+            there = host_leg(walk, goal, here, True)
+        legs.append("%.0f->%.0f" % (here[2], there[2]) if there else "?")
+        here = there
+    route_steps.say("the host's run legs (z from -> to): %s; %s" % (", ".join(legs), ", ".join(walk.said) or "no rate change"))
     if len(seen) < 2:
-        a.fail("the traces do not both show the host's run in 3 tries: %s / %s" %
-               (follow[a.name].lines[-1][1], follow[b.name].lines[-1][1]))
+        a.fail("the traces do not both show the host's run in %.0f s: %s / %s" %
+               (RUN_SECONDS, follow[a.name].lines[-1][1], follow[b.name].lines[-1][1]))
+    if not here or here[2] > RUN_NORTH_Z:
+        a.fail("the host's run did not end south of z %.0f in %.0f s: %s" %
+               (RUN_NORTH_Z, RUN_SECONDS, follow[a.name].lines[-1][1]))
     route_steps.say("both traces show the host's run: %s / %s" % (seen[a.name], seen[b.name]))
+    route_steps.say("the host's run ends at %s, south of the yard's humanoids" % (rounded(here),))
     time.sleep(1.5)
 
 
@@ -1280,7 +1318,7 @@ class KeyWalk:
     leg holds the keys that point nearest the place. Where no pair moves
     him, `ok` is False."""
 
-    def __init__(self, route, follow, slot, keys=("w", "d", "s", "a")):
+    def __init__(self, route, follow, slot, keys=("w", "d", "s", "a"), hold=1.0):
         self.route, self.follow, self.slot = route, follow, slot
         ways = {}
         pair_of = {"w": "s", "s": "w", "d": "a", "a": "d"}
@@ -1292,7 +1330,7 @@ class KeyWalk:
                 struggle(3.0, self.route)
             here = self.place()
             hold_keys([key], self.route)
-            time.sleep(1.0)
+            time.sleep(hold)
             release_keys([key], self.route)
             time.sleep(1.5)
             there = self.place()
@@ -1327,13 +1365,13 @@ class KeyWalk:
     def held(self):
         return trace_actions(self.line()).get(self.slot) in HELD_ACTIONS
 
-    def leg(self, goal):
+    def leg(self, goal, seconds=0.8):
         """One leg toward `goal` (x, z); its distance before it."""
         here = self.place()
         to = (goal[0] - here[0], goal[1] - here[2]) if here else (0.0, 0.0)
         keys = list(max(self.combos, key=lambda k: self.combos[k][0] * to[0] + self.combos[k][1] * to[1]))
         hold_keys(keys, self.route)
-        time.sleep(0.8)
+        time.sleep(seconds)
         release_keys(keys, self.route)
         return math.hypot(*to)
 
@@ -1354,6 +1392,50 @@ def host_struggles_free(a, follow):
     return True
 
 
+# The guest's walk to a humanoid and his way back out of their reach:
+# the limits are generous for a loaded machine's slow frames.
+MEET_SECONDS, CLEAR_SECONDS = 240.0, 90.0
+# Where the guest waits out the steps before his kill, south of the
+# humanoids' reach and aside of the host's rest (x, y, z); reached within
+# GUEST_REST_NEAR.
+GUEST_REST, GUEST_REST_NEAR = (-350.0, 0.0, -350.0), 200.0
+
+
+def guest_learns_keys(b, follow, done):
+    """Copy B focused, the ways W and D take the guest, learnt by his trace
+    (KeyWalk), again with longer holds where slow frames kept the first
+    ones from moving him: (walk, what `done()` tells, None while nothing).
+    Where neither try moves him and `done()` tells nothing, the step fails."""
+    b.read()  # raises copy B and gives it the focus
+    for hold in (1.0, 2.5):
+        walk = KeyWalk(b, follow, 1, ("w", "d"), hold)
+        seen = done()
+        if walk.ok or seen:
+            return walk, seen
+        route_steps.say("copy B's player moved little on W and D held %.1f s: %s" % (hold, walk.ways))
+    b.fail("copy B's player hardly moved on W and D: %s" % walk.ways)
+
+
+def guest_gets_clear(b, follow):
+    """After the catch the guest struggles free and walks by keys to
+    GUEST_REST, south of the humanoids' reach, steered by his own trace
+    along the camera's axes as it swings round behind him (CameraWalk:
+    running where it is far, struggling free of a hold on the way),
+    CLEAR_SECONDS at most: held in the yard through the steps before his
+    kill, he was worn down (his fall ends the game for both). Told, not
+    required: the kill's step struggles him free and tells where he
+    stands."""
+    since = time.monotonic()
+    guest_out_of_holds(b, follow, GUEST_FREE_SECONDS)
+    walk = CameraWalk(b, follow, 1)
+    start = walk.place()
+    there = walk.go_to((GUEST_REST[0], GUEST_REST[2]), GUEST_REST_NEAR, since + CLEAR_SECONDS)
+    here = there or walk.place()
+    route_steps.say("the guest walked from %s to %s in %.0f s%s: %.0f from his rest at %s (life %s): %s" %
+                    (rounded(start), rounded(here), time.monotonic() - since, "" if there else " (time up)",
+                     apart(here, GUEST_REST), rounded(GUEST_REST), trace_lives(walk.line()).get(1), walk.line()))
+
+
 def guest_meets_a_humanoid(a, b, follow):
     """The host, held, struggles out; then the guest walks by keys to the
     host where a yard humanoid is on him, else to the nearer one as his own
@@ -1372,19 +1454,16 @@ def guest_meets_a_humanoid(a, b, follow):
     if start_life is None:
         b.fail("copy B's trace tells no life of its player: %s" % follow[b.name].lines[-1][1])
     since = time.monotonic()
-    b.read()  # raises copy B and gives it the focus
-    walk = KeyWalk(b, follow, 1, ("w", "d"))
 
     def hurt(line):
         return trace_actions(line).get(1) in HELD_ACTIONS or trace_lives(line).get(1, start_life) < start_life
 
-    seen = seen_after(follow, b, since, hurt)
-    if not walk.ok and not seen:
-        b.fail("copy B's player hardly moved on W and D: %s" % walk.ways)
+    walk, seen = guest_learns_keys(b, follow, lambda: seen_after(follow, b, since, hurt))
     here = walk.place()
     route_steps.say("the guest goes for the nearer yard humanoid from %s: W %s, D %s; his trace: %s" %
                     (here, walk.ways["w"], walk.ways["d"], walk.line()))
-    while not seen and time.monotonic() < since + 150:
+    last = None
+    while not seen and time.monotonic() < since + MEET_SECONDS:
         here = walk.place()
         if not here:
             b.fail("copy B's trace tells no place of its player (the stage ended?): %s / %s" %
@@ -1405,7 +1484,10 @@ def guest_meets_a_humanoid(a, b, follow):
         else:
             goal = min(humanoids or HUMANOID_HOMES, key=lambda h: math.hypot(h[0] - here[0], h[1] - here[2]))
         if math.hypot(goal[0] - here[0], goal[1] - here[2]) > 120:
-            walk.leg(goal)
+            # A leg that hardly moved him (slow frames) is held longer next.
+            moved = apart(last, here) if last else None
+            walk.leg(goal, 2.0 if moved is not None and moved < 30 else 0.8)
+            last = here
         time.sleep(0.5)
         seen = seen_after(follow, b, since, hurt)
         # A host held again meanwhile struggles out at once: held through
@@ -1414,8 +1496,8 @@ def guest_meets_a_humanoid(a, b, follow):
         if not seen and host_struggles_free(a, follow):
             b.read()
     if not seen:
-        b.fail("copy B's player was neither held nor hurt by a yard humanoid in 150 s: %s / %s" %
-               (walk.line(), follow[a.name].lines[-1][1]))
+        b.fail("copy B's player was neither held nor hurt by a yard humanoid in %.0f s: %s / %s" %
+               (MEET_SECONDS, walk.line(), follow[a.name].lines[-1][1]))
     glance(b).save_png("two_copies_guest_caught.png")
     route_steps.say("copy B's player met a humanoid %.0f s on: %s" % (seen[0] - since, seen[1]))
     # Who holds or hurts him: the enemy nearest him on his copy, its owner
@@ -2175,9 +2257,11 @@ PARTNER_MOVES = 20.0
 PARTNER_REQUIRED = os.environ.get("GW_TWO_COPIES_PARTNER", "1") != "0"
 PARTNER_WATCH = 10.0
 GUEST_FREE_SECONDS = 20.0
-# The host steps back towards the guest's place until his trace puts him
-# this near it, HOST_BACK_HOLDS holds at most.
-HOST_BACK_NEAR = 300.0
+# Where the host waits out the steps in which he stands, south of the
+# yard's humanoids' reach (x, y, z): he steps back until his trace puts him
+# within HOST_BACK_NEAR of it, HOST_BACK_HOLDS holds at most.
+HOST_REST = (0.0, 0.0, -400.0)
+HOST_BACK_NEAR = 250.0
 HOST_BACK_HOLDS = 8
 # A hold that took the host this much farther from his goal (or nearer
 # the place he walks away from) went the wrong way.
@@ -2224,33 +2308,53 @@ class HostSteer:
         return apart(after, place)
 
 
+def enemy_near(line, place):
+    """The nearest enemy of a trace line to `place` within HOST_DANGER of
+    it, as (x, 0, z), or None."""
+    near = [(e[2], 0.0, e[3]) for e in trace_enemy_places(line).values()]
+    near = [e for e in near if place and apart(e, place) < HOST_DANGER]
+    return min(near, key=lambda e: apart(e, place)) if near else None
+
+
 def host_steps_back(a, follow, seconds):
-    """The host walks back from the yard, where its humanoids wear him down
-    while the guest aims and tries to place an item (a host down with his
-    time run out ends the game, and his partner has no one to follow after
-    the guest's kill), towards the guest's place by his trace until it puts
-    him within HOST_BACK_NEAR of it, HOST_BACK_HOLDS holds and `seconds`
-    at most (a step's time on a loaded machine); a hold taken in a
-    humanoid's catch is struggled out of first. Told, not
-    required: the kill's step tells where he stands."""
-    follow[a.name].poll()
-    line = follow[a.name].lines[-1][1]
-    guest, first = trace_players(line).get(1), trace_players(line).get(0)
-    steer = HostSteer(a, follow)
-    left = apart(first, guest) if first and guest else None
+    """The host keeps out of the yard's humanoids' reach while the steps
+    before the guest's kill go on (their holds wear him down, a host down
+    with his time run out ends the game, and his partner has no one to
+    follow after the kill): where his trace puts him north of RUN_NORTH_Z
+    or farther than HOST_BACK_NEAR from HOST_REST he goes there, and where
+    an enemy is within HOST_DANGER of him he goes away from it, in legs by
+    his trace (host_leg, running where it is far), HOST_BACK_HOLDS legs and
+    `seconds` at most (a step's time on a loaded machine); a humanoid's
+    catch is struggled out of first. Told, not required: the kill's step
+    tells where he stands."""
+    a.read()  # raises copy A and gives it the focus
+    walk = TurnWalk(a, follow, 0)
+    walk.speed = 200.0
+    first = here = fresh_place(walk)
     end = time.monotonic() + seconds
+    legs = []
     for _ in range(HOST_BACK_HOLDS):
-        if left is None or left <= HOST_BACK_NEAR or time.monotonic() >= end:
+        if not here or time.monotonic() >= end:
             break
-        host_struggles_free(a, follow)
-        # He walks: a run turns him (and the camera) to the key's way, so
-        # the next hold's key no longer points where the last one went.
-        left = steer.hold(guest, True)
-    follow[a.name].poll()
-    line = follow[a.name].lines[-1][1]
-    route_steps.say("copy A's player stepped back from %s to %s (holds %s), %s from the guest at %s (life %s): %s" %
-                    (rounded(first), rounded(trace_players(line).get(0)), " ".join(steer.moves) or "none",
-                     "%.0f" % left if left is not None else "?", rounded(guest), trace_lives(line).get(0), line))
+        enemy = enemy_near(walk.line(), here)
+        if here[2] > RUN_NORTH_Z or apart(here, HOST_REST) > HOST_BACK_NEAR:
+            goal = (HOST_REST[0], HOST_REST[2])
+        elif enemy:
+            away = (here[0] - enemy[0], here[2] - enemy[2])
+            length = max(math.hypot(*away), 1.0)
+            goal = (here[0] + 300 * away[0] / length, here[2] + 300 * away[1] / length)
+        else:
+            break
+        there = host_leg(walk, goal, here, math.hypot(goal[0] - here[0], goal[1] - here[2]) > 600)
+        legs.append("%s->%s" % (rounded(here), rounded(there)))
+        here = there
+    line = walk.line()
+    here = trace_players(line).get(0)
+    enemy = enemy_near(line, here)
+    route_steps.say("copy A's player stepped back from %s to %s (legs %s), %.0f from his rest at %s, %s (life %s): %s" %
+                    (rounded(first), rounded(here), " ".join(legs) or "none", apart(here, HOST_REST),
+                     rounded(HOST_REST), "an enemy %.0f away" % apart(here, enemy) if enemy else "no enemy near",
+                     trace_lives(line).get(0), line))
 
 
 def guest_out_of_holds(b, follow, seconds):
@@ -2376,31 +2480,23 @@ def play_checks(a, b, follow, take=True, door=False):
     if door:
         players_kick_the_door(a, b, follow)
     walk_host(a, b, follow)
+    # The run takes the host back south, out of the yard's humanoids'
+    # reach (they came for him after his walk).
     run_host(a, b, follow)
-    # The run leaves the host in the yard, where its humanoids wear him
-    # down while he stands through the steps to the guest's kill (down
-    # with his time run out, he ends the game, and his partner has no one
-    # to follow after the kill): he walks back out at once, unless the
-    # guest is to meet a humanoid there.
-    if not FIGHT:
-        host_steps_back(a, follow, 20.0)
     objects_agree(a, b, follow)
     huds_follow(a, b, follow)
     if take:
         guest_takes_item(a, b, follow)
-        # Straight after the take: the humanoids wear the host down while
-        # he stands in the yard (he fell before the catch when it came after
-        # the aim), and the guest struggles free for the steps after. Asked
-        # for with GW_TWO_COPIES_FIGHT=1: on a loaded machine the host, held
-        # in the yard while the guest walks over, was worn down to his fall
-        # before the guest's kill, whose partner move then never came.
+        # Straight after the take, while the host waits south of the yard:
+        # the guest goes to a humanoid, is caught or hurt, struggles free
+        # and walks back out of their reach for the steps after.
         if FIGHT:
             guest_meets_a_humanoid(a, b, follow)
-            struggle(3.0)
-    # Out of the yard's humanoids' reach (again) before the steps in which
-    # he stands (the guest's aim and item), so that he can still walk for
-    # his partner to follow after the guest's kill.
-    host_steps_back(a, follow, 10.0)
+            guest_gets_clear(b, follow)
+    # Out of the humanoids' reach (again) before the steps in which he
+    # stands (the guest's aim and item), so that he can still walk for his
+    # partner to follow after the guest's kill.
+    host_steps_back(a, follow, 30.0)
     guest_aims(a, b, follow)
     guest_places_item(a, b, follow)
     guest_killed(a, b, follow)
