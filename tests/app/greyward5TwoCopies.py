@@ -23,9 +23,11 @@ traces put each player within 100 units of his place on the other copy
 within 1 s of the host's trace telling him standing (its lines carry the
 moment they were written), and their shared-unit digests agree 5 s on.
 The host then runs (W with Shift; his save's keyboard style runs on the run
-key): both traces show his player's run ("two_copies_guest_sees_run.png"
-is the guest's picture meanwhile), and both tell the same state of every
-co-op door and breakable object. Each copy's trace then tells the HUD of
+key and turns on A and D) back south, out of the reach of the yard's
+humanoids, who come for him after his walk, steered by his trace: both
+traces show his player's run ("two_copies_guest_sees_run.png" is the
+guest's picture meanwhile), and both tell the same state of every co-op
+door and breakable object. Each copy's trace then tells the HUD of
 its own player shown, and no other, its partner half holding the other
 copy's player's life (the host's as a humanoid's hit left it), its gauges'
 panel down as stage 100 keeps it ("two_copies_host_hud.png",
@@ -38,7 +40,8 @@ if held, struggles out, and the guest walks by keys to the host where
 humanoids are on him, else to the nearer yard humanoid as his trace places
 it: a humanoid that the host's copy drives holds or hurts him there
 ("two_copies_guest_caught.png"), both traces tell him held or his life
-fallen, and he struggles free. The guest then aims (the right mouse
+fallen, and he struggles free and walks back south out of their reach
+(GW_TWO_COPIES_FIGHT=0 leaves this step out). The guest then aims (the right mouse
 button) with the gun in hand where the stage lets him put it there,
 which both traces show within a couple of seconds
 ("two_copies_host_before_aim.png", "two_copies_host_sees_aim.png",
@@ -46,8 +49,8 @@ which both traces show within a couple of seconds
 the aim is only told as not checked, and so is an item put down, dumped
 or thrown: his hand stays empty there (neither trace may show him placing
 one).
-Before the guest's aim the host walks back towards the guest, out of the
-yard's humanoids' reach. Last the guest is killed (SIGKILL):
+Before the guest's aim the host keeps out of the humanoids' reach, by his
+trace. Last the guest is killed (SIGKILL):
 within 60 s the host's trace gives slot 1 to the computer, the host alone,
 tells every shared unit his, and the computer moves slot 1 as the host
 walks away from it and back by his trace (the guest struggled out of any
@@ -868,15 +871,30 @@ RUN_NORTH_Z, RUN_SOUTH_Z = -150.0, -550.0
 RUN_SECONDS = 120.0
 
 
+def host_facing(walk, here, seconds=0.8):
+    """The host's facing learnt by his trace: S walks him backwards
+    (his keyboard style's back step, which keeps his facing; W would take
+    him on toward the yard's humanoids), `seconds` held; set on `walk` (a
+    TurnWalk) where it moved him 30 units or more, else left unknown. His
+    place after."""
+    there = walk.leg("s", seconds, here)
+    if here and there and math.hypot(there[0] - here[0], there[2] - here[2]) >= 30:
+        walk.heading = math.atan2(here[2] - there[2], here[0] - there[0])
+    else:
+        walk.heading = None
+    walk.turned = None
+    return there
+
+
 def host_leg(walk, goal, here, run, shortest=0.3, during=None):
     """One leg of the host (a TurnWalk) toward `goal` (x, z) by his own
     trace: turned about (C) where it lies behind him, turned by A or D
     toward it, then W held (with Shift where `run`) for about the time it
     takes, 2 s at most and `shortest` at least (`during` called 0.8 s into
-    the hold). His facing unknown (a hold or a turn undone), W walks him a
-    moment first to learn it. His place after the leg, from `here`."""
+    the hold). His facing unknown (a hold or a turn undone), it is learnt
+    first (host_facing). His place after the leg, from `here`."""
     if here and walk.heading is None:
-        here = walk.forward(walk.PROBE, here)
+        here = host_facing(walk, here)
     if not here or walk.heading is None:
         return here
     to = (goal[0] - here[0], goal[1] - here[2])
@@ -918,7 +936,7 @@ def run_host(a, b, follow):
     end = since + RUN_SECONDS
     walk = TurnWalk(a, follow, 0)
     walk.speed = 200.0
-    seen, south, legs, picture, waited = {}, True, [], None, None
+    seen, south, legs, picture, waited, probes = {}, True, [], None, None, 0
     here = fresh_place(walk)
     while here and time.monotonic() < end:
         for route in (a, b):
@@ -939,8 +957,17 @@ def run_host(a, b, follow):
         elif here[2] <= RUN_SOUTH_Z + 50:
             south = False
         goal = (0.0, RUN_SOUTH_Z if south else RUN_NORTH_Z)
+        # A humanoid's hold: struggled out of (his facing after it unknown).
+        if walk.held():
+            host_struggles_free(a, follow)
+            walk.heading = None
+            here = fresh_place(walk) or here
+            continue
+        # His facing unknown (first, or after a hold), S steps him back
+        # to learn it, longer where the last step hardly moved him.
         if walk.heading is None:
-            here = walk.forward(walk.PROBE, here)
+            probes += 1
+            here = host_facing(walk, here, 0.8 if probes == 1 else 1.6)
             continue
         # The guest's picture while the host's first run leg is held.
         if picture is None and walk.heading is not None:
@@ -2336,6 +2363,11 @@ def host_steps_back(a, follow, seconds):
     for _ in range(HOST_BACK_HOLDS):
         if not here or time.monotonic() >= end:
             break
+        if walk.held():
+            host_struggles_free(a, follow)
+            walk.heading = None
+            here = fresh_place(walk) or here
+            continue
         enemy = enemy_near(walk.line(), here)
         if here[2] > RUN_NORTH_Z or apart(here, HOST_REST) > HOST_BACK_NEAR:
             goal = (HOST_REST[0], HOST_REST[2])
