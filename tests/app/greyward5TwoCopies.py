@@ -41,8 +41,8 @@ humanoids are on him, else to the nearer yard humanoid as his trace places
 it: a humanoid that the host's copy drives holds or hurts him there
 ("two_copies_guest_caught.png"), both traces tell him held or his life
 fallen, and he struggles free and walks back south out of their reach
-(GW_TWO_COPIES_FIGHT=0 leaves this step out). The guest then aims (the right mouse
-button) with the gun in hand where the stage lets him put it there,
+(GW_TWO_COPIES_FIGHT=0 leaves this step out). The guest then aims (the
+right mouse button) with the gun in hand where the stage lets him put it there,
 which both traces show within a couple of seconds
 ("two_copies_host_before_aim.png", "two_copies_host_sees_aim.png",
 "two_copies_guest_aims.png"); stage 100 keeps it in its cell, so there
@@ -612,7 +612,9 @@ def matching_lines(follow, a, b, since, until, match):
 # host standing; without it, within AGREE_SECONDS. Either way they must go
 # on agreeing for WATCH_SECONDS after.
 LOSS = os.environ.get("GW_TWO_COPIES_LOSS") == "1"
-FIGHT = os.environ.get("GW_TWO_COPIES_FIGHT") == "1"
+# The guest's meeting with a yard humanoid after his take (enemies notice
+# and fight the guest, both copies tell it) runs unless GW_TWO_COPIES_FIGHT=0.
+FIGHT = os.environ.get("GW_TWO_COPIES_FIGHT", "1") != "0"
 # The longest the host's trace may show the guest's aim after the guest's own.
 AIM_LAG_SECONDS = 4.0
 # With GW_TWO_COPIES_DOOR=1 the opening's run starts its play with both
@@ -888,9 +890,8 @@ def host_facing(walk, here, seconds=0.8):
 
 def host_leg(walk, goal, here, run, shortest=0.3, during=None):
     """One leg of the host (a TurnWalk) toward `goal` (x, z) by his own
-    trace: turned about (C) where it lies behind him, turned by A or D
-    toward it, then W held (with Shift where `run`) for about the time it
-    takes, 2 s at most and `shortest` at least (`during` called 0.8 s into
+    trace: turned by A or D toward it, then W held (with Shift where
+    `run`) for about the time it takes, 2 s at most and `shortest` at least (`during` called 0.8 s into
     the hold). His facing unknown (a hold or a turn undone), it is learnt
     first (host_facing). His place after the leg, from `here`."""
     if here and walk.heading is None:
@@ -899,9 +900,9 @@ def host_leg(walk, goal, here, run, shortest=0.3, during=None):
         return here
     to = (goal[0] - here[0], goal[1] - here[2])
     error = math.remainder(math.atan2(to[1], to[0]) - walk.heading, 2 * math.pi)
-    if abs(error) > 2.0:
-        turn_about(walk)
-        error = math.remainder(error - math.pi, 2 * math.pi)
+    # A and D turn him even where the goal lies behind him: C's turn about
+    # is a press a slow frame can miss, and then the leg took him on into
+    # the yard, where a turn's error leaves him aside.
     if abs(error) > 0.15:
         walk.turn(error)
     far = math.hypot(*to)
@@ -2504,8 +2505,8 @@ def play_checks(a, b, follow, take=True, door=False):
     host's walk and run as the guest sees them and as both traces tell
     them, the doors and breakable objects alike on both, and with
     `take` the guest's take of the handgun by his start and a yard
-    humanoid's catch of him (the opening's run leaves it out: its time
-    goes to the opening); the guest's aim and item placing; then the
+    humanoid's catch of him (with FIGHT; the opening's run leaves both
+    out: its time goes to the opening); the guest's aim and item placing; then the
     guest killed, its slot the host's computer's."""
     # The door first, while both stand by their start: after the host's
     # walk and run the yard's humanoids wore him down on the way there.
