@@ -873,17 +873,24 @@ RUN_NORTH_Z, RUN_SOUTH_Z = -150.0, -550.0
 RUN_SECONDS = 120.0
 
 
-def host_facing(walk, here, seconds=0.8):
-    """The host's facing learnt by his trace: S walks him backwards
-    (his keyboard style's back step, which keeps his facing; W would take
-    him on toward the yard's humanoids), `seconds` held; set on `walk` (a
-    TurnWalk) where it moved him 30 units or more, else left unknown. His
-    place after."""
-    there = walk.leg("s", seconds, here)
-    if here and there and math.hypot(there[0] - here[0], there[2] - here[2]) >= 30:
-        walk.heading = math.atan2(here[2] - there[2], here[0] - there[0])
-    else:
-        walk.heading = None
+def host_facing(walk, here, seconds=0.8, run=False, during=None):
+    """The host's facing learnt by his trace, away from where he faces:
+    S walks him backwards (his keyboard style's back step, which keeps his
+    facing; W would take him on toward the yard's humanoids), and S with
+    Shift turns him about and runs him the other way (an escape from the
+    humanoids he faced), `seconds` held (`during` called 0.8 s into the
+    hold); set on `walk` (a TurnWalk) where it moved him 30 units or more,
+    else left unknown. His place after."""
+    timer = threading.Timer(0.8, during) if during else None
+    if timer:
+        timer.start()
+    there = walk.leg("s", seconds, here, run)
+    if timer:
+        timer.join()
+    moved = (there[0] - here[0], there[2] - here[2]) if here and there else (0.0, 0.0)
+    walk.heading = None
+    if math.hypot(*moved) >= 30:
+        walk.heading = math.atan2(moved[1], moved[0]) + (0.0 if run else math.pi)
     walk.turned = None
     return there
 
@@ -918,15 +925,16 @@ def host_leg(walk, goal, here, run, shortest=0.3, during=None):
 def run_host(a, b, follow):
     """The host runs (W with Shift: his save's keyboard style runs on the
     run key, and turns on A and D) while the guest stands, south out of the
-    yard's humanoids' reach, steered by his own trace: each leg turns him
-    toward its end (x 0, z RUN_SOUTH_Z, or back north at RUN_NORTH_Z where
-    the run has not yet shown on both traces) and runs him toward it
-    (host_leg), a humanoid's hold (his trace tells it) struggled out of
-    first. It ends once each trace has shown the host's player in his run,
+    yard's humanoids' reach, steered by his own trace: facing the yard
+    after his walk (or a humanoid after its hold, struggled out of first),
+    he turns about and runs away on S with Shift, which tells his facing
+    (host_facing); then each leg turns him toward its end (x 0, z
+    RUN_SOUTH_Z, or back north at RUN_NORTH_Z where the run has not yet
+    shown on both traces) and runs him toward it (host_leg). It ends once each trace has shown the host's player in his run,
     each in its own lines (a copy writes one line a second, so the two
     seldom both fall in the same second), and his trace puts him south of
-    RUN_NORTH_Z. The guest's picture, taken in the first run leg with its
-    keys held, is two_copies_guest_sees_run.png."""
+    RUN_NORTH_Z. The guest's picture, taken in the first run with its keys
+    held, is two_copies_guest_sees_run.png."""
     def run_line(route, since):
         follow[route.name].poll()
         return next((line for t, line in list(follow[route.name].lines)
@@ -937,7 +945,7 @@ def run_host(a, b, follow):
     end = since + RUN_SECONDS
     walk = TurnWalk(a, follow, 0)
     walk.speed = 200.0
-    seen, south, legs, picture, waited, probes = {}, True, [], None, None, 0
+    seen, south, legs, picture, waited = {}, True, [], None, None
     here = fresh_place(walk)
     while here and time.monotonic() < end:
         for route in (a, b):
@@ -964,17 +972,14 @@ def run_host(a, b, follow):
             walk.heading = None
             here = fresh_place(walk) or here
             continue
-        # His facing unknown (first, or after a hold), S steps him back
-        # to learn it, longer where the last step hardly moved him.
+        # His facing unknown (first, after his walk toward the yard, or
+        # after a hold, facing the humanoid), S with Shift turns him about
+        # and runs him away, which tells it. The guest's picture is taken
+        # while the first run is held.
         if walk.heading is None:
-            probes += 1
-            here = host_facing(walk, here, 0.8 if probes == 1 else 1.6)
-            continue
-        # The guest's picture while the host's first run leg is held.
-        if picture is None and walk.heading is not None:
+            there = host_facing(walk, here, 2.0, True, None if picture else
+                                lambda: glance(b).save_png("two_copies_guest_sees_run.png"))
             picture = True
-            there = host_leg(walk, goal, here, True, 1.6,
-                             lambda: glance(b).save_png("two_copies_guest_sees_run.png"))
         else:
             there = host_leg(walk, goal, here, True)
         legs.append("%.0f->%.0f" % (here[2], there[2]) if there else "?")
