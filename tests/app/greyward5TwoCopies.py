@@ -873,24 +873,14 @@ RUN_NORTH_Z, RUN_SOUTH_Z = -150.0, -550.0
 RUN_SECONDS = 120.0
 
 
-def host_facing(walk, here, seconds=0.8, run=False, during=None):
-    """The host's facing learnt by his trace, away from where he faces:
-    S walks him backwards (his keyboard style's back step, which keeps his
-    facing; W would take him on toward the yard's humanoids), and S with
-    Shift turns him about and runs him the other way (an escape from the
-    humanoids he faced), `seconds` held (`during` called 0.8 s into the
-    hold); set on `walk` (a TurnWalk) where it moved him 30 units or more,
-    else left unknown. His place after."""
-    timer = threading.Timer(0.8, during) if during else None
-    if timer:
-        timer.start()
-    there = walk.leg("s", seconds, here, run)
-    if timer:
-        timer.join()
+def host_facing(walk, here, seconds=0.8):
+    """The host's facing learnt by his trace: S walks him backwards (his
+    keyboard style's back step, which keeps his facing; W would take him on
+    toward what he faces), `seconds` held; set on `walk` (a TurnWalk) where
+    it moved him 30 units or more, else left unknown. His place after."""
+    there = walk.leg("s", seconds, here)
     moved = (there[0] - here[0], there[2] - here[2]) if here and there else (0.0, 0.0)
-    walk.heading = None
-    if math.hypot(*moved) >= 30:
-        walk.heading = math.atan2(moved[1], moved[0]) + (0.0 if run else math.pi)
+    walk.heading = math.atan2(-moved[1], -moved[0]) if math.hypot(*moved) >= 30 else None
     walk.turned = None
     return there
 
@@ -925,16 +915,15 @@ def host_leg(walk, goal, here, run, shortest=0.3, during=None):
 def run_host(a, b, follow):
     """The host runs (W with Shift: his save's keyboard style runs on the
     run key, and turns on A and D) while the guest stands, south out of the
-    yard's humanoids' reach, steered by his own trace: facing the yard
-    after his walk (or a humanoid after its hold, struggled out of first),
-    he turns about and runs away on S with Shift, which tells his facing
-    (host_facing); then each leg turns him toward its end (x 0, z
+    yard's humanoids' reach, steered by his own trace: his walk tells his
+    facing (a humanoid's hold struggled out of first leaves it to learn
+    again: host_facing); each leg turns him toward its end (x 0, z
     RUN_SOUTH_Z, or back north at RUN_NORTH_Z where the run has not yet
     shown on both traces) and runs him toward it (host_leg). It ends once each trace has shown the host's player in his run,
     each in its own lines (a copy writes one line a second, so the two
     seldom both fall in the same second), and his trace puts him south of
-    RUN_NORTH_Z. The guest's picture, taken in the first run with its keys
-    held, is two_copies_guest_sees_run.png."""
+    RUN_NORTH_Z. The guest's picture, taken in the first run leg with its
+    keys held, is two_copies_guest_sees_run.png."""
     def run_line(route, since):
         follow[route.name].poll()
         return next((line for t, line in list(follow[route.name].lines)
@@ -947,6 +936,12 @@ def run_host(a, b, follow):
     walk.speed = 200.0
     seen, south, legs, picture, waited = {}, True, [], None, None
     here = fresh_place(walk)
+    # His walk took him straight along his facing: it tells it, unless a
+    # hold has him now.
+    walked = [trace_players(line).get(0) for t, line in follow[a.name].lines if t >= since - 60]
+    walked = [place for place in walked if place]
+    if here and walked and not walk.held() and apart(walked[0], here) >= 100:
+        walk.heading = math.atan2(here[2] - walked[0][2], here[0] - walked[0][0])
     while here and time.monotonic() < end:
         for route in (a, b):
             if route.name not in seen:
@@ -972,19 +967,24 @@ def run_host(a, b, follow):
             walk.heading = None
             here = fresh_place(walk) or here
             continue
-        # His facing unknown (first, after his walk toward the yard, or
-        # after a hold, facing the humanoid), S with Shift turns him about
-        # and runs him away, which tells it. The guest's picture is taken
-        # while the first run is held.
+        # His facing unknown after a hold (the humanoid's, as like as not
+        # before him), S steps him back away from where he faces, which
+        # tells it (S with Shift turns him about only where Shift comes
+        # while S is already held: not a thing to leave to a slow frame).
         if walk.heading is None:
-            there = host_facing(walk, here, 2.0, True, None if picture else
-                                lambda: glance(b).save_png("two_copies_guest_sees_run.png"))
-            picture = True
+            there = host_facing(walk, here, 1.2)
         else:
-            there = host_leg(walk, goal, here, True)
+            # The guest's picture while the first run leg is held.
+            there = host_leg(walk, goal, here, True, 1.6 if picture is None else 0.3, None if picture else
+                             lambda: glance(b).save_png("two_copies_guest_sees_run.png"))
+            picture = True
         legs.append("%.0f->%.0f" % (here[2], there[2]) if there else "?")
         here = there
-    route_steps.say("the host's run legs (z from -> to): %s; %s" % (", ".join(legs), ", ".join(walk.said) or "no rate change"))
+    lives = [trace_lives(line).get(0) for t, line in follow[a.name].lines if t >= since]
+    lives = [life for life in lives if life is not None]
+    route_steps.say("the host's run legs (z from -> to): %s; %s; his life %s" %
+                    (", ".join(legs), ", ".join(walk.said) or "no rate change",
+                     "%d, at least %d" % (lives[-1], min(lives)) if lives else "not told"))
     if len(seen) < 2:
         a.fail("the traces do not both show the host's run in %.0f s: %s / %s" %
                (RUN_SECONDS, follow[a.name].lines[-1][1], follow[b.name].lines[-1][1]))
@@ -1452,21 +1452,40 @@ def guest_learns_keys(b, follow, done):
 def guest_gets_clear(b, follow):
     """After the catch the guest struggles free and walks by keys to
     GUEST_REST, south of the humanoids' reach, steered by his own trace
-    along the camera's axes as it swings round behind him (CameraWalk:
-    running where it is far, struggling free of a hold on the way),
-    CLEAR_SECONDS at most: held in the yard through the steps before his
-    kill, he was worn down (his fall ends the game for both). Told, not
-    required: the kill's step struggles him free and tells where he
-    stands."""
+    (KeyWalk: his ways learnt again, as the camera turned while he went,
+    and again where two legs running took him farther off), struggling free
+    of any hold on the way, CLEAR_SECONDS at most: held in the yard through
+    the steps before his kill, he was worn down (his fall ends the game for
+    both). Told, not required: the kill's step struggles him free and tells
+    where he stands."""
     since = time.monotonic()
     guest_out_of_holds(b, follow, GUEST_FREE_SECONDS)
-    walk = CameraWalk(b, follow, 1)
-    start = walk.place()
-    there = walk.go_to((GUEST_REST[0], GUEST_REST[2]), GUEST_REST_NEAR, since + CLEAR_SECONDS)
-    here = there or walk.place()
-    route_steps.say("the guest walked from %s to %s in %.0f s%s: %.0f from his rest at %s (life %s): %s" %
-                    (rounded(start), rounded(here), time.monotonic() - since, "" if there else " (time up)",
-                     apart(here, GUEST_REST), rounded(GUEST_REST), trace_lives(walk.line()).get(1), walk.line()))
+    walk, _ = guest_learns_keys(b, follow, lambda: None)
+    here = walk.place()
+    start, last, legs, worse = here, None, 0, 0
+    while here and time.monotonic() < since + CLEAR_SECONDS:
+        if here[2] <= RUN_NORTH_Z and apart(here, GUEST_REST) <= GUEST_REST_NEAR:
+            break
+        if walk.held():
+            guest_out_of_holds(b, follow, GUEST_FREE_SECONDS)
+        moved = apart(last, here) if last else None
+        before = apart(here, GUEST_REST)
+        # Far off a longer leg (a walk of some 200 units a second), and
+        # where the last one hardly moved him (slow frames, a wall).
+        walk.leg((GUEST_REST[0], GUEST_REST[2]),
+                 2.0 if moved is not None and moved < 30 else min(2.0, max(0.8, (before - 100) / 200)))
+        legs += 1
+        time.sleep(0.5)
+        last, here = here, walk.place()
+        # Two legs running that took him no nearer: his ways turned with
+        # the camera (or a wall stops him), and are learnt again.
+        worse = worse + 1 if here and apart(here, GUEST_REST) > before - 20 else 0
+        if worse >= 2:
+            walk, _ = guest_learns_keys(b, follow, lambda: None)
+            here, last, worse = walk.place(), None, 0
+    route_steps.say("the guest walked from %s to %s in %d legs, %.0f s: %.0f from his rest at %s (life %s): %s" %
+                    (rounded(start), rounded(here), legs, time.monotonic() - since, apart(here, GUEST_REST),
+                     rounded(GUEST_REST), trace_lives(walk.line()).get(1), walk.line()))
 
 
 def guest_meets_a_humanoid(a, b, follow):
