@@ -1437,6 +1437,18 @@ MEET_SECONDS, CLEAR_SECONDS = 240.0, 90.0
 GUEST_REST, GUEST_REST_NEAR = (-350.0, 0.0, -350.0), 200.0
 
 
+def fail_if_fallen(route, follow, slot, when):
+    """Fails the step where the copy's own trace tells player `slot` fallen
+    (life 0) or no longer placed (the stage gone: a fall ends the game for
+    both), `when` telling where."""
+    follow[route.name].poll()
+    line = follow[route.name].lines[-1][1]
+    if trace_lives(line).get(slot) == 0 or not trace_players(line).get(slot):
+        route.fail("copy %s's player fell %s (life %s, the stage %s): %s" %
+                   (route.name, when, trace_lives(line).get(slot),
+                    "in play" if trace_players(line).get(slot) else "gone", line))
+
+
 def guest_learns_keys(b, follow, done):
     """Copy B focused, the ways W and D take the guest, learnt by his trace
     (KeyWalk), again with longer holds where slow frames kept the first
@@ -1489,6 +1501,7 @@ def guest_gets_clear(b, follow):
     route_steps.say("the guest walked from %s to %s in %d legs, %.0f s: %.0f from his rest at %s (life %s): %s" %
                     (rounded(start), rounded(here), legs, time.monotonic() - since, apart(here, GUEST_REST),
                      rounded(GUEST_REST), trace_lives(walk.line()).get(1), walk.line()))
+    fail_if_fallen(b, follow, 1, "on his way back out of the humanoids' reach")
 
 
 def guest_meets_a_humanoid(a, b, follow):
@@ -2415,6 +2428,7 @@ def host_steps_back(a, follow, seconds):
                     (rounded(first), rounded(here), " ".join(legs) or "none", apart(here, HOST_REST),
                      rounded(HOST_REST), "an enemy %.0f away" % apart(here, enemy) if enemy else "no enemy near",
                      trace_lives(line).get(0), line))
+    fail_if_fallen(a, follow, 0, "while he kept out of the humanoids' reach")
 
 
 def guest_out_of_holds(b, follow, seconds):
