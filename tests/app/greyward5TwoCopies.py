@@ -16,7 +16,7 @@ arrangement ("two_copies_host_items.png"), finished by keys, lets the joiner
 in; the joiner's own arrangement, finished by keys too, and both copies play
 stage 100 ("two_copies_host_play.png",
 "two_copies_guest_play.png"), each one's co-op trace showing the other's
-player driven over the network. Then the host walks 3 s with W while the
+player driven over the network. Then the host walks 1 s with W while the
 guest stands: the guest's picture changes where the host's blue player is
 drawn ("two_copies_guest_before_walk.png", "..._after_walk.png"), both
 traces put each player within 100 units of his place on the other copy
@@ -754,8 +754,16 @@ def host_walk(a, follow, start, seconds=3.0):
     a.fail("copy A's player did not walk on W")
 
 
+# Some 200 units from his start at (0, 0): beyond the second yard
+# humanoid's search circle (600 round its goto point (350, 800)), which the
+# 3 s walk's 600 units reached.
+HOST_WALK_SECONDS = 1.0
+
+
 def walk_host(a, b, follow):
-    """The host walks 3 s forward with W while the guest stands: the
+    """The host walks HOST_WALK_SECONDS forward with W while the guest
+    stands (a longer walk took him within the yard's humanoids' notice, and
+    on a loaded machine they wore him down before his run): the
     guest's picture changes where the host's player is drawn; then both
     traces put each player within 100 units of his place on the other copy
     soon after the host stops, and their shared-unit digests agree 5 s on."""
@@ -766,7 +774,7 @@ def walk_host(a, b, follow):
     before = b.read()
     figure = blue_figure(before)
     before.save_png("two_copies_guest_before_walk.png")
-    stopped = host_walk(a, follow, start[a.name].get(0))
+    stopped = host_walk(a, follow, start[a.name].get(0), HOST_WALK_SECONDS)
     # The host stands beside the guest and may come into the guest's view
     # only as he walks (or leave it): his place on either picture counts.
     # A loaded machine draws the guest's frames late: its pictures are read
