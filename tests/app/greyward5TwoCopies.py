@@ -754,15 +754,16 @@ def host_walk(a, follow, start, seconds=3.0):
     a.fail("copy A's player did not walk on W")
 
 
-# Some 200 units from his start at (0, 0): beyond the second yard
-# humanoid's search circle (600 round its goto point (350, 800)), which the
-# 3 s walk's 600 units reached.
+# Some 200 units from his start at (0, 0). A 3 s walk's 600 units took him
+# into the second yard humanoid's search circle (600 round its goto point
+# (350, 800)), where the humanoids held him within seconds of his stop;
+# nearer his start they come later, and his run takes him away.
 HOST_WALK_SECONDS = 1.0
 
 
 def walk_host(a, b, follow):
     """The host walks HOST_WALK_SECONDS forward with W while the guest
-    stands (a longer walk took him within the yard's humanoids' notice, and
+    stands (a longer walk took him on into the yard's humanoids' way, and
     on a loaded machine they wore him down before his run): the
     guest's picture changes where the host's player is drawn; then both
     traces put each player within 100 units of his place on the other copy
