@@ -897,10 +897,6 @@ def host_facing(walk, here, seconds=0.8):
     return there
 
 
-# The most a host's turn on A or D is asked to turn him (radians).
-HOST_TURN = 1.6
-
-
 def host_leg(walk, goal, here, run, shortest=0.3, during=None):
     """One leg of the host (a TurnWalk) toward `goal` (x, z) by his own
     trace: turned by A or D toward it, then W held (with Shift where
@@ -915,14 +911,10 @@ def host_leg(walk, goal, here, run, shortest=0.3, during=None):
     error = math.remainder(math.atan2(to[1], to[0]) - walk.heading, 2 * math.pi)
     # A and D turn him even where the goal lies behind him: C's turn about
     # is a press a slow frame can miss, and then the leg took him on into
-    # the yard, where a turn's error leaves him aside. A turn goes at most
-    # HOST_TURN at a time, so that what it did reads from his next leg
-    # unwrapped (the rate is learnt from it: a loaded machine's overshot
-    # past a half turn read as a turn the other way, and each leg after
-    # swung wider); where more is left, the leg is short.
+    # the yard, where a turn's error leaves him aside.
     if abs(error) > 0.15:
-        walk.turn(max(-HOST_TURN, min(HOST_TURN, error)))
-    far = math.hypot(*to) if abs(error) <= HOST_TURN else 0.0
+        walk.turn(error)
+    far = math.hypot(*to)
     timer = threading.Timer(0.8, during) if during else None
     if timer:
         timer.start()
