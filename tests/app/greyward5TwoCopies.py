@@ -16,16 +16,18 @@ arrangement ("two_copies_host_items.png"), finished by keys, lets the joiner
 in; the joiner's own arrangement, finished by keys too, and both copies play
 stage 100 ("two_copies_host_play.png",
 "two_copies_guest_play.png"), each one's co-op trace showing the other's
-player driven over the network. Then the host walks 3 s with W while the
+player driven over the network. Then the host walks 1 s with W while the
 guest stands: the guest's picture changes where the host's blue player is
 drawn ("two_copies_guest_before_walk.png", "..._after_walk.png"), both
 traces put each player within 100 units of his place on the other copy
 within 1 s of the host's trace telling him standing (its lines carry the
 moment they were written), and their shared-unit digests agree 5 s on.
 The host then runs (W with Shift; his save's keyboard style runs on the run
-key): both traces show his player's run ("two_copies_guest_sees_run.png"
-is the guest's picture meanwhile), and both tell the same state of every
-co-op door and breakable object. Each copy's trace then tells the HUD of
+key and turns on A and D) back south, out of the reach of the yard's
+humanoids, who come for him after his walk, steered by his trace: both
+traces show his player's run ("two_copies_guest_sees_run.png" is the
+guest's picture meanwhile), and both tell the same state of every co-op
+door and breakable object. Each copy's trace then tells the HUD of
 its own player shown, and no other, its partner half holding the other
 copy's player's life (the host's as a humanoid's hit left it), its gauges'
 panel down as stage 100 keeps it ("two_copies_host_hud.png",
@@ -38,16 +40,17 @@ if held, struggles out, and the guest walks by keys to the host where
 humanoids are on him, else to the nearer yard humanoid as his trace places
 it: a humanoid that the host's copy drives holds or hurts him there
 ("two_copies_guest_caught.png"), both traces tell him held or his life
-fallen, and he struggles free. The guest then aims (the right mouse
-button) with the gun in hand where the stage lets him put it there,
+fallen, and he struggles free and walks back south out of their reach
+(asked for with GW_TWO_COPIES_FIGHT=1). The guest then aims (the
+right mouse button) with the gun in hand where the stage lets him put it there,
 which both traces show within a couple of seconds
 ("two_copies_host_before_aim.png", "two_copies_host_sees_aim.png",
 "two_copies_guest_aims.png"); stage 100 keeps it in its cell, so there
 the aim is only told as not checked, and so is an item put down, dumped
 or thrown: his hand stays empty there (neither trace may show him placing
 one).
-Before the guest's aim the host walks back towards the guest, out of the
-yard's humanoids' reach. Last the guest is killed (SIGKILL):
+Before the guest's aim the host keeps out of the humanoids' reach, by his
+trace. Last the guest is killed (SIGKILL):
 within 60 s the host's trace gives slot 1 to the computer, the host alone,
 tells every shared unit his, and the computer moves slot 1 as the host
 walks away from it and back by his trace (the guest struggled out of any
@@ -610,6 +613,11 @@ def matching_lines(follow, a, b, since, until, match):
 # host standing; without it, within AGREE_SECONDS. Either way they must go
 # on agreeing for WATCH_SECONDS after.
 LOSS = os.environ.get("GW_TWO_COPIES_LOSS") == "1"
+# The guest's meeting with a yard humanoid after his take (enemies notice
+# and fight the guest, both copies tell it) is asked for with
+# GW_TWO_COPIES_FIGHT=1, not run by default: on a loaded machine the
+# humanoids held the guest again and again as he walked back out of their
+# reach and wore him down to his fall (the game over for both).
 FIGHT = os.environ.get("GW_TWO_COPIES_FIGHT") == "1"
 # The longest the host's trace may show the guest's aim after the guest's own.
 AIM_LAG_SECONDS = 4.0
@@ -744,8 +752,17 @@ def host_walk(a, follow, start, seconds=3.0):
     a.fail("copy A's player did not walk on W")
 
 
+# Some 200 units from his start at (0, 0). A 3 s walk's 600 units took him
+# into the second yard humanoid's search circle (600 round its goto point
+# (350, 800)), where the humanoids held him within seconds of his stop;
+# nearer his start they come later, and his run takes him away.
+HOST_WALK_SECONDS = 1.0
+
+
 def walk_host(a, b, follow):
-    """The host walks 3 s forward with W while the guest stands: the
+    """The host walks HOST_WALK_SECONDS forward with W while the guest
+    stands (a longer walk took him on into the yard's humanoids' way, and
+    on a loaded machine they wore him down before his run): the
     guest's picture changes where the host's player is drawn; then both
     traces put each player within 100 units of his place on the other copy
     soon after the host stops, and their shared-unit digests agree 5 s on."""
@@ -756,7 +773,7 @@ def walk_host(a, b, follow):
     before = b.read()
     figure = blue_figure(before)
     before.save_png("two_copies_guest_before_walk.png")
-    stopped = host_walk(a, follow, start[a.name].get(0))
+    stopped = host_walk(a, follow, start[a.name].get(0), HOST_WALK_SECONDS)
     # The host stands beside the guest and may come into the guest's view
     # only as he walks (or leave it): his place on either picture counts.
     # A loaded machine draws the guest's frames late: its pictures are read
@@ -853,73 +870,139 @@ def shown_in_step(follow, a, b, slot, actions, seconds):
                           trace_actions(guest_line).get(slot) in actions)
 
 
+# The host's run stays south of the yard: its humanoids keep to the
+# ground round their homes (HUMANOID_HOMES) and the second one's goto point
+# (350, 800), and chase a player they notice down to z 0 or so (some 850
+# units from that point). His walk leaves him at z 600 or so, where they
+# come for him; the run takes him back south, in legs between
+# RUN_NORTH_Z and RUN_SOUTH_Z along x 0 (clear of the co-op door's leaf
+# and the low cover wall), until both traces have shown it.
+RUN_NORTH_Z, RUN_SOUTH_Z = -150.0, -550.0
+# The legs' time in all, generous: a loaded machine's frames come late and
+# the guest's copy learns of the run later still.
+RUN_SECONDS = 120.0
+
+
+def host_facing(walk, here, seconds=0.8):
+    """The host's facing learnt by his trace: S walks him backwards (his
+    keyboard style's back step, which keeps his facing; W would take him on
+    toward what he faces), `seconds` held; set on `walk` (a TurnWalk) where
+    it moved him 30 units or more, else left unknown. His place after."""
+    there = walk.leg("s", seconds, here)
+    moved = (there[0] - here[0], there[2] - here[2]) if here and there else (0.0, 0.0)
+    walk.heading = math.atan2(-moved[1], -moved[0]) if math.hypot(*moved) >= 30 else None
+    walk.turned = None
+    return there
+
+
+def host_leg(walk, goal, here, run, shortest=0.3, during=None):
+    """One leg of the host (a TurnWalk) toward `goal` (x, z) by his own
+    trace: turned by A or D toward it, then W held (with Shift where
+    `run`) for about the time it takes, 2 s at most and `shortest` at least (`during` called 0.8 s into
+    the hold). His facing unknown (a hold or a turn undone), it is learnt
+    first (host_facing). His place after the leg, from `here`."""
+    if here and walk.heading is None:
+        here = host_facing(walk, here)
+    if not here or walk.heading is None:
+        return here
+    to = (goal[0] - here[0], goal[1] - here[2])
+    error = math.remainder(math.atan2(to[1], to[0]) - walk.heading, 2 * math.pi)
+    # A and D turn him even where the goal lies behind him: C's turn about
+    # is a press a slow frame can miss, and then the leg took him on into
+    # the yard, where a turn's error leaves him aside.
+    if abs(error) > 0.15:
+        walk.turn(error)
+    far = math.hypot(*to)
+    timer = threading.Timer(0.8, during) if during else None
+    if timer:
+        timer.start()
+    there = walk.forward(min(2.0, max(shortest, far / (walk.speed * (2.0 if run else 1.0)))), here, run)
+    if timer:
+        timer.join()
+    return there
+
+
 def run_host(a, b, follow):
     """The host runs (W with Shift: his save's keyboard style runs on the
-    run key) while the guest stands: each trace shows the host's player in
-    his run within the try's window, each in its own lines (a copy writes
-    one line a second, so the two seldom both fall in the same second of a
-    short run). A humanoid's catch holds the host in his hit wait (132) and
-    he does not run meanwhile: the try then lets go of the keys, waits the
-    hold out and tries again. The guest's picture, taken with the host's
-    keys still held, is two_copies_guest_sees_run.png."""
-    keys = ["w", "shift"]
-    held_action = 132
-
-    def host_action():
-        follow[a.name].poll()
-        lines = follow[a.name].lines
-        return trace_actions(lines[-1][1]).get(0) if lines else None
-
+    run key, and turns on A and D) while the guest stands, south out of the
+    yard's humanoids' reach, steered by his own trace: his walk tells his
+    facing (a humanoid's hold struggled out of first leaves it to learn
+    again: host_facing); each leg turns him toward its end (x 0, z
+    RUN_SOUTH_Z, or back north at RUN_NORTH_Z where the run has not yet
+    shown on both traces) and runs him toward it (host_leg). It ends once each trace has shown the host's player in his run,
+    each in its own lines (a copy writes one line a second, so the two
+    seldom both fall in the same second), and his trace puts him south of
+    RUN_NORTH_Z. The guest's picture, taken in the first run leg with its
+    keys held, is two_copies_guest_sees_run.png."""
     def run_line(route, since):
         follow[route.name].poll()
         return next((line for t, line in list(follow[route.name].lines)
                      if t >= since and trace_actions(line).get(0) == RUN_ACTION), None)
 
-    seen = {}
-    for attempt in range(3):
-        a.read()  # raises copy A and gives it the focus
-        since = time.monotonic()
-        hold_keys(keys)
-        seen = {}
-        held = False
-        try:
-            time.sleep(0.8)
-            if attempt == 0:
-                glance(b).save_png("two_copies_guest_sees_run.png")
-            until = time.monotonic() + 10
-            while time.monotonic() < until and len(seen) < 2:
-                for route in (a, b):
-                    if route.name not in seen:
-                        line = run_line(route, since)
-                        if line:
-                            seen[route.name] = line
-                # Held with no run of his yet: this try is lost.
-                if a.name not in seen and host_action() == held_action and time.monotonic() > since + 3:
-                    held = True
-                    break
-                time.sleep(0.2)
-            # The guest's copy learns of the run a little later.
-            until = time.monotonic() + 3
-            while a.name in seen and b.name not in seen and time.monotonic() < until:
-                line = run_line(b, since)
+    a.read()  # raises copy A and gives it the focus
+    since = time.monotonic()
+    end = since + RUN_SECONDS
+    walk = TurnWalk(a, follow, 0)
+    walk.speed = 200.0
+    seen, south, legs, picture, waited = {}, True, [], None, None
+    here = fresh_place(walk)
+    # His walk took him straight along his facing: it tells it, unless a
+    # hold has him now.
+    walked = [trace_players(line).get(0) for t, line in follow[a.name].lines if t >= since - 60]
+    walked = [place for place in walked if place]
+    if here and walked and not walk.held() and apart(walked[0], here) >= 100:
+        walk.heading = math.atan2(here[2] - walked[0][2], here[0] - walked[0][0])
+    while here and time.monotonic() < end:
+        for route in (a, b):
+            if route.name not in seen:
+                line = run_line(route, since)
                 if line:
-                    seen[b.name] = line
-                time.sleep(0.2)
-        finally:
-            release_keys(keys)
-        if len(seen) == 2:
+                    seen[route.name] = line
+        if len(seen) == 2 and here[2] <= RUN_NORTH_Z:
             break
-        route_steps.say("try %d: the host's run not seen in %s (host action %s)%s" %
-                        (attempt + 1, " and ".join(r.name for r in (a, b) if r.name not in seen), host_action(),
-                         ", held: waiting the hold out" if held else ""))
-        deadline = time.monotonic() + 30
-        while host_action() == held_action and time.monotonic() < deadline:
-            time.sleep(0.5)
-        time.sleep(1.0)
+        # The guest's copy learns of the run a little later.
+        if a.name in seen and b.name not in seen and here[2] <= RUN_NORTH_Z:
+            waited = waited or time.monotonic()
+            if time.monotonic() < waited + 3.0:
+                time.sleep(0.3)
+                continue
+        if len(seen) >= 2 or here[2] >= RUN_NORTH_Z:
+            south = True
+        elif here[2] <= RUN_SOUTH_Z + 50:
+            south = False
+        goal = (0.0, RUN_SOUTH_Z if south else RUN_NORTH_Z)
+        # A humanoid's hold: struggled out of (his facing after it unknown).
+        if walk.held():
+            host_struggles_free(a, follow)
+            walk.heading = None
+            here = fresh_place(walk) or here
+            continue
+        # His facing unknown after a hold (the humanoid's, as like as not
+        # before him), S steps him back away from where he faces, which
+        # tells it (S with Shift turns him about only where Shift comes
+        # while S is already held: not a thing to leave to a slow frame).
+        if walk.heading is None:
+            there = host_facing(walk, here, 1.2)
+        else:
+            # The guest's picture while the first run leg is held.
+            there = host_leg(walk, goal, here, True, 1.6 if picture is None else 0.3, None if picture else
+                             lambda: glance(b).save_png("two_copies_guest_sees_run.png"))
+            picture = True
+        legs.append("%.0f->%.0f" % (here[2], there[2]) if there else "?")
+        here = there
+    lives = [trace_lives(line).get(0) for t, line in follow[a.name].lines if t >= since]
+    lives = [life for life in lives if life is not None]
+    route_steps.say("the host's run legs (z from -> to): %s; %s; his life %s" %
+                    (", ".join(legs), ", ".join(walk.said) or "no rate change",
+                     "%d, at least %d" % (lives[-1], min(lives)) if lives else "not told"))
     if len(seen) < 2:
-        a.fail("the traces do not both show the host's run in 3 tries: %s / %s" %
-               (follow[a.name].lines[-1][1], follow[b.name].lines[-1][1]))
+        a.fail("the traces do not both show the host's run in %.0f s: %s / %s" %
+               (RUN_SECONDS, follow[a.name].lines[-1][1], follow[b.name].lines[-1][1]))
+    if not here or here[2] > RUN_NORTH_Z:
+        a.fail("the host's run did not end south of z %.0f in %.0f s: %s" %
+               (RUN_NORTH_Z, RUN_SECONDS, follow[a.name].lines[-1][1]))
     route_steps.say("both traces show the host's run: %s / %s" % (seen[a.name], seen[b.name]))
+    route_steps.say("the host's run ends at %s, south of the yard's humanoids" % (rounded(here),))
     time.sleep(1.5)
 
 
@@ -1278,7 +1361,7 @@ class KeyWalk:
     leg holds the keys that point nearest the place. Where no pair moves
     him, `ok` is False."""
 
-    def __init__(self, route, follow, slot, keys=("w", "d", "s", "a")):
+    def __init__(self, route, follow, slot, keys=("w", "d", "s", "a"), hold=1.0):
         self.route, self.follow, self.slot = route, follow, slot
         ways = {}
         pair_of = {"w": "s", "s": "w", "d": "a", "a": "d"}
@@ -1290,7 +1373,7 @@ class KeyWalk:
                 struggle(3.0, self.route)
             here = self.place()
             hold_keys([key], self.route)
-            time.sleep(1.0)
+            time.sleep(hold)
             release_keys([key], self.route)
             time.sleep(1.5)
             there = self.place()
@@ -1325,13 +1408,13 @@ class KeyWalk:
     def held(self):
         return trace_actions(self.line()).get(self.slot) in HELD_ACTIONS
 
-    def leg(self, goal):
+    def leg(self, goal, seconds=0.8):
         """One leg toward `goal` (x, z); its distance before it."""
         here = self.place()
         to = (goal[0] - here[0], goal[1] - here[2]) if here else (0.0, 0.0)
         keys = list(max(self.combos, key=lambda k: self.combos[k][0] * to[0] + self.combos[k][1] * to[1]))
         hold_keys(keys, self.route)
-        time.sleep(0.8)
+        time.sleep(seconds)
         release_keys(keys, self.route)
         return math.hypot(*to)
 
@@ -1352,6 +1435,82 @@ def host_struggles_free(a, follow):
     return True
 
 
+# The guest's walk to a humanoid and his way back out of their reach:
+# the limits are generous for a loaded machine's slow frames.
+MEET_SECONDS, CLEAR_SECONDS = 240.0, 90.0
+# Where the guest waits out the steps before his kill, south of the
+# humanoids' reach and aside of the host's rest (x, y, z); reached within
+# GUEST_REST_NEAR.
+GUEST_REST, GUEST_REST_NEAR = (-350.0, 0.0, -350.0), 200.0
+
+
+def fail_if_fallen(route, follow, slot, when):
+    """Fails the step where the copy's own trace tells player `slot` fallen
+    (life 0) or no longer placed (the stage gone: a fall ends the game for
+    both), `when` telling where."""
+    follow[route.name].poll()
+    line = follow[route.name].lines[-1][1]
+    if trace_lives(line).get(slot) == 0 or not trace_players(line).get(slot):
+        route.fail("copy %s's player fell %s (life %s, the stage %s): %s" %
+                   (route.name, when, trace_lives(line).get(slot),
+                    "in play" if trace_players(line).get(slot) else "gone", line))
+
+
+def guest_learns_keys(b, follow, done):
+    """Copy B focused, the ways W and D take the guest, learnt by his trace
+    (KeyWalk), again with longer holds where slow frames kept the first
+    ones from moving him: (walk, what `done()` tells, None while nothing).
+    Where neither try moves him and `done()` tells nothing, the step fails."""
+    b.read()  # raises copy B and gives it the focus
+    for hold in (1.0, 2.5):
+        walk = KeyWalk(b, follow, 1, ("w", "d"), hold)
+        seen = done()
+        if walk.ok or seen:
+            return walk, seen
+        route_steps.say("copy B's player moved little on W and D held %.1f s: %s" % (hold, walk.ways))
+    b.fail("copy B's player hardly moved on W and D: %s" % walk.ways)
+
+
+def guest_gets_clear(b, follow):
+    """After the catch the guest struggles free and walks by keys to
+    GUEST_REST, south of the humanoids' reach, steered by his own trace
+    (KeyWalk: his ways learnt again, as the camera turned while he went,
+    and again where two legs running took him farther off), struggling free
+    of any hold on the way, CLEAR_SECONDS at most: held in the yard through
+    the steps before his kill, he was worn down (his fall ends the game for
+    both). Told, not required: the kill's step struggles him free and tells
+    where he stands."""
+    since = time.monotonic()
+    guest_out_of_holds(b, follow, GUEST_FREE_SECONDS)
+    walk, _ = guest_learns_keys(b, follow, lambda: None)
+    here = walk.place()
+    start, last, legs, worse = here, None, 0, 0
+    while here and time.monotonic() < since + CLEAR_SECONDS:
+        if here[2] <= RUN_NORTH_Z and apart(here, GUEST_REST) <= GUEST_REST_NEAR:
+            break
+        if walk.held():
+            guest_out_of_holds(b, follow, GUEST_FREE_SECONDS)
+        moved = apart(last, here) if last else None
+        before = apart(here, GUEST_REST)
+        # Far off a longer leg (a walk of some 200 units a second), and
+        # where the last one hardly moved him (slow frames, a wall).
+        walk.leg((GUEST_REST[0], GUEST_REST[2]),
+                 2.0 if moved is not None and moved < 30 else min(2.0, max(0.8, (before - 100) / 200)))
+        legs += 1
+        time.sleep(0.5)
+        last, here = here, walk.place()
+        # Two legs running that took him no nearer: his ways turned with
+        # the camera (or a wall stops him), and are learnt again.
+        worse = worse + 1 if here and apart(here, GUEST_REST) > before - 20 else 0
+        if worse >= 2:
+            walk, _ = guest_learns_keys(b, follow, lambda: None)
+            here, last, worse = walk.place(), None, 0
+    route_steps.say("the guest walked from %s to %s in %d legs, %.0f s: %.0f from his rest at %s (life %s): %s" %
+                    (rounded(start), rounded(here), legs, time.monotonic() - since, apart(here, GUEST_REST),
+                     rounded(GUEST_REST), trace_lives(walk.line()).get(1), walk.line()))
+    fail_if_fallen(b, follow, 1, "on his way back out of the humanoids' reach")
+
+
 def guest_meets_a_humanoid(a, b, follow):
     """The host, held, struggles out; then the guest walks by keys to the
     host where a yard humanoid is on him, else to the nearer one as his own
@@ -1370,19 +1529,16 @@ def guest_meets_a_humanoid(a, b, follow):
     if start_life is None:
         b.fail("copy B's trace tells no life of its player: %s" % follow[b.name].lines[-1][1])
     since = time.monotonic()
-    b.read()  # raises copy B and gives it the focus
-    walk = KeyWalk(b, follow, 1, ("w", "d"))
 
     def hurt(line):
         return trace_actions(line).get(1) in HELD_ACTIONS or trace_lives(line).get(1, start_life) < start_life
 
-    seen = seen_after(follow, b, since, hurt)
-    if not walk.ok and not seen:
-        b.fail("copy B's player hardly moved on W and D: %s" % walk.ways)
+    walk, seen = guest_learns_keys(b, follow, lambda: seen_after(follow, b, since, hurt))
     here = walk.place()
     route_steps.say("the guest goes for the nearer yard humanoid from %s: W %s, D %s; his trace: %s" %
                     (here, walk.ways["w"], walk.ways["d"], walk.line()))
-    while not seen and time.monotonic() < since + 150:
+    last = None
+    while not seen and time.monotonic() < since + MEET_SECONDS:
         here = walk.place()
         if not here:
             b.fail("copy B's trace tells no place of its player (the stage ended?): %s / %s" %
@@ -1403,7 +1559,10 @@ def guest_meets_a_humanoid(a, b, follow):
         else:
             goal = min(humanoids or HUMANOID_HOMES, key=lambda h: math.hypot(h[0] - here[0], h[1] - here[2]))
         if math.hypot(goal[0] - here[0], goal[1] - here[2]) > 120:
-            walk.leg(goal)
+            # A leg that hardly moved him (slow frames) is held longer next.
+            moved = apart(last, here) if last else None
+            walk.leg(goal, 2.0 if moved is not None and moved < 30 else 0.8)
+            last = here
         time.sleep(0.5)
         seen = seen_after(follow, b, since, hurt)
         # A host held again meanwhile struggles out at once: held through
@@ -1412,8 +1571,8 @@ def guest_meets_a_humanoid(a, b, follow):
         if not seen and host_struggles_free(a, follow):
             b.read()
     if not seen:
-        b.fail("copy B's player was neither held nor hurt by a yard humanoid in 150 s: %s / %s" %
-               (walk.line(), follow[a.name].lines[-1][1]))
+        b.fail("copy B's player was neither held nor hurt by a yard humanoid in %.0f s: %s / %s" %
+               (MEET_SECONDS, walk.line(), follow[a.name].lines[-1][1]))
     glance(b).save_png("two_copies_guest_caught.png")
     route_steps.say("copy B's player met a humanoid %.0f s on: %s" % (seen[0] - since, seen[1]))
     # Who holds or hurts him: the enemy nearest him on his copy, its owner
@@ -2396,9 +2555,11 @@ PARTNER_MOVES = 20.0
 PARTNER_REQUIRED = os.environ.get("GW_TWO_COPIES_PARTNER", "1") != "0"
 PARTNER_WATCH = 10.0
 GUEST_FREE_SECONDS = 20.0
-# The host steps back towards the guest's place until his trace puts him
-# this near it, HOST_BACK_HOLDS holds at most.
-HOST_BACK_NEAR = 300.0
+# Where the host waits out the steps in which he stands, south of the
+# yard's humanoids' reach (x, y, z): he steps back until his trace puts him
+# within HOST_BACK_NEAR of it, HOST_BACK_HOLDS holds at most.
+HOST_REST = (0.0, 0.0, -400.0)
+HOST_BACK_NEAR = 250.0
 HOST_BACK_HOLDS = 8
 # A hold that took the host this much farther from his goal (or nearer
 # the place he walks away from) went the wrong way.
@@ -2445,33 +2606,59 @@ class HostSteer:
         return apart(after, place)
 
 
+def enemy_near(line, place):
+    """The nearest enemy of a trace line to `place` within HOST_DANGER of
+    it, as (x, 0, z), or None."""
+    near = [(e[2], 0.0, e[3]) for e in trace_enemy_places(line).values()]
+    near = [e for e in near if place and apart(e, place) < HOST_DANGER]
+    return min(near, key=lambda e: apart(e, place)) if near else None
+
+
 def host_steps_back(a, follow, seconds):
-    """The host walks back from the yard, where its humanoids wear him down
-    while the guest aims and tries to place an item (a host down with his
-    time run out ends the game, and his partner has no one to follow after
-    the guest's kill), towards the guest's place by his trace until it puts
-    him within HOST_BACK_NEAR of it, HOST_BACK_HOLDS holds and `seconds`
-    at most (a step's time on a loaded machine); a hold taken in a
-    humanoid's catch is struggled out of first. Told, not
-    required: the kill's step tells where he stands."""
-    follow[a.name].poll()
-    line = follow[a.name].lines[-1][1]
-    guest, first = trace_players(line).get(1), trace_players(line).get(0)
-    steer = HostSteer(a, follow)
-    left = apart(first, guest) if first and guest else None
+    """The host keeps out of the yard's humanoids' reach while the steps
+    before the guest's kill go on (their holds wear him down, a host down
+    with his time run out ends the game, and his partner has no one to
+    follow after the kill): where his trace puts him north of RUN_NORTH_Z
+    or farther than HOST_BACK_NEAR from HOST_REST he goes there, and where
+    an enemy is within HOST_DANGER of him he goes away from it, in legs by
+    his trace (host_leg, running where it is far), HOST_BACK_HOLDS legs and
+    `seconds` at most (a step's time on a loaded machine); a humanoid's
+    catch is struggled out of first. Told, not required: the kill's step
+    tells where he stands."""
+    a.read()  # raises copy A and gives it the focus
+    walk = TurnWalk(a, follow, 0)
+    walk.speed = 200.0
+    first = here = fresh_place(walk)
     end = time.monotonic() + seconds
+    legs = []
     for _ in range(HOST_BACK_HOLDS):
-        if left is None or left <= HOST_BACK_NEAR or time.monotonic() >= end:
+        if not here or time.monotonic() >= end:
             break
-        host_struggles_free(a, follow)
-        # He walks: a run turns him (and the camera) to the key's way, so
-        # the next hold's key no longer points where the last one went.
-        left = steer.hold(guest, True)
-    follow[a.name].poll()
-    line = follow[a.name].lines[-1][1]
-    route_steps.say("copy A's player stepped back from %s to %s (holds %s), %s from the guest at %s (life %s): %s" %
-                    (rounded(first), rounded(trace_players(line).get(0)), " ".join(steer.moves) or "none",
-                     "%.0f" % left if left is not None else "?", rounded(guest), trace_lives(line).get(0), line))
+        if walk.held():
+            host_struggles_free(a, follow)
+            walk.heading = None
+            here = fresh_place(walk) or here
+            continue
+        enemy = enemy_near(walk.line(), here)
+        if here[2] > RUN_NORTH_Z or apart(here, HOST_REST) > HOST_BACK_NEAR:
+            goal = (HOST_REST[0], HOST_REST[2])
+        elif enemy:
+            away = (here[0] - enemy[0], here[2] - enemy[2])
+            length = max(math.hypot(*away), 1.0)
+            goal = (here[0] + 300 * away[0] / length, here[2] + 300 * away[1] / length)
+        else:
+            break
+        there = host_leg(walk, goal, here, math.hypot(goal[0] - here[0], goal[1] - here[2]) > 600)
+        legs.append("%s->%s" % (rounded(here), rounded(there)))
+        here = there
+    line = walk.line()
+    here = trace_players(line).get(0)
+    enemy = enemy_near(line, here)
+    route_steps.say("copy A's player stepped back from %s to %s (legs %s), %.0f from his rest at %s, %s (life %s): %s" %
+                    (rounded(first), rounded(here), " ".join(legs) or "none", apart(here, HOST_REST),
+                     rounded(HOST_REST), "an enemy %.0f away" % apart(here, enemy) if enemy else "no enemy near",
+                     trace_lives(line).get(0), line))
+    fail_if_fallen(a, follow, 0, "while he kept out of the humanoids' reach")
 
 
 def guest_out_of_holds(b, follow, seconds):
@@ -2589,39 +2776,31 @@ def play_checks(a, b, follow, take=True, door=False):
     host's walk and run as the guest sees them and as both traces tell
     them, the doors and breakable objects alike on both, and with
     `take` the guest's take of the handgun by his start and a yard
-    humanoid's catch of him (the opening's run leaves it out: its time
-    goes to the opening); the guest's aim and item placing; then the
+    humanoid's catch of him (with FIGHT; the opening's run leaves both
+    out: its time goes to the opening); the guest's aim and item placing; then the
     guest killed, its slot the host's computer's."""
     # The door first, while both stand by their start: after the host's
     # walk and run the yard's humanoids wore him down on the way there.
     if door:
         players_kick_the_door(a, b, follow)
     walk_host(a, b, follow)
+    # The run takes the host back south, out of the yard's humanoids'
+    # reach (they came for him after his walk).
     run_host(a, b, follow)
-    # The run leaves the host in the yard, where its humanoids wear him
-    # down while he stands through the steps to the guest's kill (down
-    # with his time run out, he ends the game, and his partner has no one
-    # to follow after the kill): he walks back out at once, unless the
-    # guest is to meet a humanoid there.
-    if not FIGHT:
-        host_steps_back(a, follow, 20.0)
     objects_agree(a, b, follow)
     huds_follow(a, b, follow)
     if take:
         guest_takes_item(a, b, follow)
-        # Straight after the take: the humanoids wear the host down while
-        # he stands in the yard (he fell before the catch when it came after
-        # the aim), and the guest struggles free for the steps after. Asked
-        # for with GW_TWO_COPIES_FIGHT=1: on a loaded machine the host, held
-        # in the yard while the guest walks over, was worn down to his fall
-        # before the guest's kill, whose partner move then never came.
+        # Straight after the take, while the host waits south of the yard:
+        # the guest goes to a humanoid, is caught or hurt, struggles free
+        # and walks back out of their reach for the steps after.
         if FIGHT:
             guest_meets_a_humanoid(a, b, follow)
-            struggle(3.0)
-    # Out of the yard's humanoids' reach (again) before the steps in which
-    # he stands (the guest's aim and item), so that he can still walk for
-    # his partner to follow after the guest's kill.
-    host_steps_back(a, follow, 10.0)
+            guest_gets_clear(b, follow)
+    # Out of the humanoids' reach (again) before the steps in which he
+    # stands (the guest's aim and item), so that he can still walk for his
+    # partner to follow after the guest's kill.
+    host_steps_back(a, follow, 30.0)
     guest_aims(a, b, follow)
     guest_places_item(a, b, follow)
     guest_killed(a, b, follow)
