@@ -510,7 +510,9 @@ public:
   // ---- The co-op trace (sNoxNetworkTrace.cpp): with a file open, the frame
   // step writes one line a second (formatTraceLine's) to it. The program
   // opens the file [NETWORK] CoopTrace names; none, no trace.
-  static constexpr size_t kTraceLineMax = 1024;
+  // Room for the widest stage's line: 16 enemies, each with owner, action,
+  // place and life, come to about 950 characters.
+  static constexpr size_t kTraceLineMax = 2048;
   void openTrace(const char* path);
   void openTraceFromSettings();
   size_t formatTraceLine(char* out, size_t size);
