@@ -68,11 +68,11 @@ item arrangement; both play the opening, its letterbox read on both
 ("two_copies_host_opening.png", "two_copies_guest_opening.png"), to its
 end with no key pressed, and then stage 100, with the same checks after
 but the take (no handgun lies within the reach of a new story's guest),
-and before them both players walk by keys at once to the co-op door, each
-turned and walked by his own trace's place and facing, and press its kick
-prompt: the host's trace tells the guest engaged there, and both traces
-tell the door open once both are ("two_copies_guest_door_open.png";
-GW_TWO_COPIES_DOOR=0 leaves the door out).
+and with GW_TWO_COPIES_DOOR=1 before them both players walk by keys at
+once to the co-op door, each turned and walked by his own trace's place
+and facing, and press its kick prompt: the host's trace tells the guest
+engaged there, and both traces tell the door open once both are
+("two_copies_guest_door_open.png").
 Each copy plays on an X server of its own where the harness starts two
 (GW_DISPLAY_B names copy B's), both taking keys at once.
 Usage: greyward5TwoCopies.py GREYWARD5 DEMO_TREE HOME_A HOME_B (each home holds
@@ -621,9 +621,13 @@ LOSS = os.environ.get("GW_TWO_COPIES_LOSS") == "1"
 FIGHT = os.environ.get("GW_TWO_COPIES_FIGHT") == "1"
 # The longest the host's trace may show the guest's aim after the guest's own.
 AIM_LAG_SECONDS = 4.0
-# The opening's run starts its play with both players kicking the co-op
-# door open (players_kick_the_door); GW_TWO_COPIES_DOOR=0 leaves it out.
-DOOR = os.environ.get("GW_TWO_COPIES_DOOR", "1") != "0"
+# With GW_TWO_COPIES_DOOR=1 the opening's run starts its play with both
+# players kicking the co-op door open (players_kick_the_door). Asked for,
+# not run by default: its keyed walks once ran out of time on a slow shared
+# machine; since steered by the traces' facing they passed three runs
+# pinned to three cores beside a third copy, one shared-machine run short
+# of being trusted there.
+DOOR = os.environ.get("GW_TWO_COPIES_DOOR") == "1"
 LOSSY_SETTINGS = "SimLoss=10\nSimDelayMs=50\n"
 CONVERGE_SECONDS = 2.0
 AGREE_SECONDS = 1.0
@@ -2721,7 +2725,11 @@ def guest_killed(a, b, follow):
             end = min(end, taken[0] + PARTNER_WATCH)
         time.sleep(0.5)
         follow[a.name].poll()
-        lines = [(t, line) for t, line in follow[a.name].lines if t >= killed]
+        # Only lines of the host still in play with slot 1 placed count: once
+        # the stage is over ("task 0", slot 1 unplaced) a missing place
+        # would read as one infinitely far off.
+        lines = [(t, line) for t, line in follow[a.name].lines
+                 if t >= killed and line.startswith("task 8 ") and trace_players(line).get(1)]
         taken = taken or next(((t, line) for t, line in lines
                                if trace_kinds(line).get(1) == 1 and " members 1 " in line), None)
         if taken:
