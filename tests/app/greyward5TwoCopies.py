@@ -887,51 +887,37 @@ RUN_NORTH_Z, RUN_SOUTH_Z = -150.0, -550.0
 RUN_SECONDS = 120.0
 
 
-def host_facing(walk, here, seconds=0.8):
-    """The host's facing learnt by his trace: S walks him backwards (his
-    keyboard style's back step, which keeps his facing; W would take him on
-    toward what he faces), `seconds` held; set on `walk` (a TurnWalk) where
-    it moved him 30 units or more, else left unknown. His place after."""
-    there = walk.leg("s", seconds, here)
-    moved = (there[0] - here[0], there[2] - here[2]) if here and there else (0.0, 0.0)
-    walk.heading = math.atan2(-moved[1], -moved[0]) if math.hypot(*moved) >= 30 else None
-    walk.turned = None
-    return there
-
-
 def host_leg(walk, goal, here, run, shortest=0.3, during=None):
     """One leg of the host (a TurnWalk) toward `goal` (x, z) by his own
-    trace: turned by A or D toward it, then W held (with Shift where
-    `run`) for about the time it takes, 2 s at most and `shortest` at least (`during` called 0.8 s into
-    the hold). His facing unknown (a hold or a turn undone), it is learnt
-    first (host_facing). His place after the leg, from `here`."""
-    if here and walk.heading is None:
-        here = host_facing(walk, here)
-    if not here or walk.heading is None:
+    trace: turned by A or D toward it until his trace's facing agrees
+    (TurnWalk.turn_to), then W held (with Shift where `run`) until the pace
+    his trace shows brings him there, 2 s at most and `shortest` at least
+    where it is further than that (`during` called 0.8 s into the hold).
+    His place after the leg, from `here`."""
+    if not here:
         return here
     to = (goal[0] - here[0], goal[1] - here[2])
-    error = math.remainder(math.atan2(to[1], to[0]) - walk.heading, 2 * math.pi)
-    # A and D turn him even where the goal lies behind him: C's turn about
-    # is a press a slow frame can miss, and then the leg took him on into
-    # the yard, where a turn's error leaves him aside.
-    if abs(error) > 0.15:
-        walk.turn(error)
     far = math.hypot(*to)
+    # yaw 0 along +z, pi/2 along +x
+    if walk.turn_to(math.atan2(to[0], to[1]), 0.3 if far > 80 else 0.45, time.monotonic() + 20.0) is None:
+        return fresh_place(walk) or here
     timer = threading.Timer(0.8, during) if during else None
     if timer:
         timer.start()
-    there = walk.forward(min(2.0, max(shortest, far / (walk.speed * (2.0 if run else 1.0)))), here, run)
+    most = min(2.0, max(shortest, far / (walk.speed * (2.0 if run else 1.0))))
+    there, held = walk.hold(["shift", "w"] if run else ["w"], here, goal, None, most, run)
     if timer:
         timer.join()
+    route_steps.say("copy %s's player: W%s %.1f s took him to %s" %
+                    (walk.route.name, "+Shift" if run else "", held, rounded(there)))
     return there
 
 
 def run_host(a, b, follow):
     """The host runs (W with Shift: his save's keyboard style runs on the
     run key, and turns on A and D) while the guest stands, south out of the
-    yard's humanoids' reach, steered by his own trace: his walk tells his
-    facing (a humanoid's hold struggled out of first leaves it to learn
-    again: host_facing); each leg turns him toward its end (x 0, z
+    yard's humanoids' reach, steered by his own trace's place and facing
+    (a humanoid's hold struggled out of first); each leg turns him toward its end (x 0, z
     RUN_SOUTH_Z, or back north at RUN_NORTH_Z where the run has not yet
     shown on both traces) and runs him toward it (host_leg). It ends once each trace has shown the host's player in his run,
     each in its own lines (a copy writes one line a second, so the two
@@ -950,12 +936,6 @@ def run_host(a, b, follow):
     walk.speed = 200.0
     seen, south, legs, picture, waited = {}, True, [], None, None
     here = fresh_place(walk)
-    # His walk took him straight along his facing: it tells it, unless a
-    # hold has him now.
-    walked = [trace_players(line).get(0) for t, line in follow[a.name].lines if t >= since - 60]
-    walked = [place for place in walked if place]
-    if here and walked and not walk.held() and apart(walked[0], here) >= 100:
-        walk.heading = math.atan2(here[2] - walked[0][2], here[0] - walked[0][0])
     while here and time.monotonic() < end:
         for route in (a, b):
             if route.name not in seen:
@@ -975,23 +955,15 @@ def run_host(a, b, follow):
         elif here[2] <= RUN_SOUTH_Z + 50:
             south = False
         goal = (0.0, RUN_SOUTH_Z if south else RUN_NORTH_Z)
-        # A humanoid's hold: struggled out of (his facing after it unknown).
+        # A humanoid's hold: struggled out of first.
         if walk.held():
             host_struggles_free(a, follow)
-            walk.heading = None
             here = fresh_place(walk) or here
             continue
-        # His facing unknown after a hold (the humanoid's, as like as not
-        # before him), S steps him back away from where he faces, which
-        # tells it (S with Shift turns him about only where Shift comes
-        # while S is already held: not a thing to leave to a slow frame).
-        if walk.heading is None:
-            there = host_facing(walk, here, 1.2)
-        else:
-            # The guest's picture while the first run leg is held.
-            there = host_leg(walk, goal, here, True, 1.6 if picture is None else 0.3, None if picture else
-                             lambda: glance(b).save_png("two_copies_guest_sees_run.png"))
-            picture = True
+        # The guest's picture while the first run leg is held.
+        there = host_leg(walk, goal, here, True, 1.6 if picture is None else 0.3, None if picture else
+                         lambda: glance(b).save_png("two_copies_guest_sees_run.png"))
+        picture = True
         legs.append("%.0f->%.0f" % (here[2], there[2]) if there else "?")
         here = there
     lives = [trace_lives(line).get(0) for t, line in follow[a.name].lines if t >= since]
@@ -2640,7 +2612,6 @@ def host_steps_back(a, follow, seconds):
             break
         if walk.held():
             host_struggles_free(a, follow)
-            walk.heading = None
             here = fresh_place(walk) or here
             continue
         enemy = enemy_near(walk.line(), here)
