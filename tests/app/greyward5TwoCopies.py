@@ -936,6 +936,12 @@ def run_host(a, b, follow):
     walk.speed = 200.0
     seen, south, legs, picture, waited = {}, True, [], None, None
     here = fresh_place(walk)
+    # First a back step south (S keeps his facing, toward the yard): away
+    # from its humanoids without a turn, which a hurt player does not take.
+    if here and here[2] > RUN_NORTH_Z and not walk.held():
+        there, held = walk.hold(["s"], here, (here[0], RUN_NORTH_Z - 100.0), None, 2.0)
+        route_steps.say("copy %s's player: S %.1f s stepped him back to %s" % (a.name, held, rounded(there)))
+        here = there or here
     while here and time.monotonic() < end:
         for route in (a, b):
             if route.name not in seen:
@@ -1974,6 +1980,11 @@ class TurnWalk(CameraWalk):
             off = yaw_off(yaw, want)
             if abs(off) <= tolerance:
                 return yaw
+            # A held player turns nothing: out of the hold first.
+            if self.held():
+                struggle(3.0, self.route)
+                yaw = self.facing()
+                continue
             # C turns him about exactly, A and D the rest.
             if abs(off) > 2.5:
                 self.said.append("turned about")
