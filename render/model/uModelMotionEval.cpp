@@ -6,6 +6,7 @@
 
 #include "render/model/uModel.h"
 #include "render/model/uModelMotionMath.h"
+#include "render/model/uModelRootMotion.h"
 
 namespace modelMotion {
 namespace {
@@ -222,15 +223,21 @@ void poseJoints(uModel& model, u32 layer, const LayerPoses& poses, ZeVector3* or
 }  // namespace
 }  // namespace modelMotion
 
-void uModel::evaluateMotion() {
-  const u32 live = mmotion::liveLayers(*this);
+namespace modelMotion {
+void applyRootMotion(uModel& model) {
+  const u32 live = liveLayers(model);
   ZeVector3 accT{};
-  ZeQuaternion accQ = mmotion::kIdentity;
-  const ZeQuaternion unitQuat = mQuat;
+  ZeQuaternion accQ = kIdentity;
+  const ZeQuaternion unitQuat = model.mQuat;
   for (u32 i = 0; i < live; ++i)
-    if (mMotion[i].mMotionNo != kNoMotion) mmotion::rootMotion(*this, i, unitQuat, &accT, &accQ);
-  mmotion::applyRoot(*this, accT, accQ);
+    if (model.mMotion[i].mMotionNo != uModel::kNoMotion) rootMotion(model, i, unitQuat, &accT, &accQ);
+  applyRoot(model, accT, accQ);
+}
+}  // namespace modelMotion
 
+void uModel::evaluateMotion() {
+  mmotion::applyRootMotion(*this);
+  const u32 live = mmotion::liveLayers(*this);
   if (mMotion[0].mAttr & mmotion::kAttrRootOnly || !mJoint) return;
   // Scratch for the chain origins; the joint count fits in a byte.
   alignas(16) f32 quat[256][4];

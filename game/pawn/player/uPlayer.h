@@ -102,6 +102,8 @@ public:
   s32 getLodMask(s32 distance) override;
   // The layer hook: a danger face on layer 7 leaves the body joints alone.
   void onMotionBound(u32 layer) override;
+  // A turn on the spot turns by its motion's advance in the frame it was made.
+  void afterMotion() override;
   bool isKnifeEquipped();
   static s32 levelOfDetail(f32 value, f32 farThreshold, f32 nearThreshold, s32 quality);
   // The motion events of layer 0, then the character's motion effects.

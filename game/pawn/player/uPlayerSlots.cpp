@@ -20,6 +20,7 @@
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "render/device/sRender.h"
+#include "render/model/uModelRootMotion.h"
 #include "render/resource/rModel.h"
 #include "sound/rSoundStreamRequest.h"
 
@@ -73,6 +74,8 @@ constexpr u32 kMotionAttrAdded = 0x40;
 constexpr u32 kOptionFace = 0x1, kOptionMirror = 0x2;
 constexpr u32 kMotionAttrMirror = 0x100;
 constexpr f32 kPostureBlend = 10.0f;
+// The turns on the spot: to the positive yaw, to the negative, about.
+constexpr s32 kActTurnLeft = 7, kActTurnRight = 8, kActTurnAbout = 9;
 
 // Face motions of bank 5 whose body tracks a player in danger does not
 // take on the face layer, and the joints they leave alone, by sex.
@@ -205,6 +208,21 @@ void uPlayer::onMotionBound(u32 layer) {
     MotionJoint& joint = face.mpMotionJoint[n];
     joint.mRotTrack.mWeight = joint.mTransTrack.mWeight = joint.mScaleTrack.mWeight = 0.0f;
   }
+}
+
+// A turn on the spot turns the player by its motion's root alone, and the
+// motion update applies the root change of the frame before the one it
+// advances: the turn of a frame's advance would show a frame late and be lost
+// when the turn ends, a frame of turning at every stop, which a long frame
+// makes a long way (and a tap that one frame saw nothing at all). Applied
+// right after the update, each frame turns him by its own advance; the
+// control step reads the facing he has, and the next evaluation finds that
+// turn taken.
+void uPlayer::afterMotion() {
+  using namespace player_slots;
+  if (mActionNo != kActTurnLeft && mActionNo != kActTurnRight && mActionNo != kActTurnAbout) return;
+  modelMotion::applyRootMotion(*this);
+  mPosAfterMotion = mPos;
 }
 
 bool uPlayer::isKnifeEquipped() {
