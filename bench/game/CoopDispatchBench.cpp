@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/game/BenchCoopReceive.h"
 #include "bench/game/BenchPlainPlayer.h"
 #include "game/enemy/humanoid/em0b/uEm0b.h"
 #include "game/flow/info/cGameSys.h"
@@ -50,17 +50,7 @@ struct Engine {
 
   Engine() {
     sResource::get()->setRootDirectory(mRoot.string().c_str());
-    sFps::get()->mDeltaSec = 1.0f / 30.0f;
-    sFps::get()->mTimeSpeed = 1.0f;
-    sNoxNetwork* net = sNoxNetwork::get();
-    cGameSys* sys = sInfoMan::env().mpGameSys;
-    if (!net || !sys || !net->openSession(0, 0)) return;
-    const u8 record[sNoxNetwork::kMemberRecordBytes] = {'P', 'e', 'e', 'r'};
-    if (!net->addMember(kPeer, record)) return;
-    sys->mActiveMask = 3;
-    sys->mOnlineSession = 1;
-    sys->setControlKind(0, cGameSys::kControlLocal);
-    sys->setControlKind(1, cGameSys::kControlNetwork);
+    if (!openBenchHostSession(kPeer)) return;
     mpPeerPlayer = sPlayer::get()->createPlayer(&uBenchPlainPlayer::DTI, 1);
     if (mpPeerPlayer) {
       mpPeerPlayer->mControlKind = uPlayer::kControlNetwork;
@@ -189,18 +179,7 @@ void BM_CoopDispatchSwitch(benchmark::State& state) {
 }
 BENCHMARK(BM_CoopDispatchSwitch)->Unit(benchmark::kMillisecond);
 
-void BM_CoopDispatchFrame(benchmark::State& state) {
-  sNoxNetwork& net = *sNoxNetwork::get();
-  u64 counted = 0;
-  for (auto _ : state) {
-    const u64 before = benchHeapAllocations();
-    u32 taken = 0;
-    for (u32 i = 0; i < kFrameMessages; ++i) taken += ours(net, gMessages[i]) ? 1 : 0;
-    counted += benchHeapAllocations() - before;
-    benchmark::DoNotOptimize(taken);
-  }
-  state.counters["allocs_per_frame"] = benchmark::Counter(double(counted), benchmark::Counter::kAvgIterations);
-}
+void BM_CoopDispatchFrame(benchmark::State& state) { countFrameAllocations(state, gMessages, kFrameMessages, ours); }
 BENCHMARK(BM_CoopDispatchFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

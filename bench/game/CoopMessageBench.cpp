@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/game/BenchCoopReceive.h"
 #include "bench/game/BenchPlainPlayer.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
@@ -47,17 +47,8 @@ struct RecordEngine {
 
   RecordEngine() {
     sResource::get()->setRootDirectory(mRoot.string().c_str());
-    sFps::get()->mDeltaSec = 1.0f / 30.0f;
-    sFps::get()->mTimeSpeed = 1.0f;
-    sNoxNetwork* net = sNoxNetwork::get();
-    cGameSys* sys = sInfoMan::env().mpGameSys;
-    if (!net || !sys || !net->openSession(0, 0)) return;
-    const u8 record[sNoxNetwork::kMemberRecordBytes] = {'P', 'e', 'e', 'r'};
-    if (!net->addMember(kRecordPeer, record)) return;
-    sys->mActiveMask = 3;
-    sys->mOnlineSession = 1;
-    sys->setControlKind(0, cGameSys::kControlLocal);
-    sys->setControlKind(kPeerSlot, cGameSys::kControlNetwork);
+    static_assert(kPeerSlot == 1, "the session's peer drives slot 1");
+    if (!openBenchHostSession(kRecordPeer)) return;
     mpPeerPlayer = sPlayer::get()->createPlayer(&uBenchPlainPlayer::DTI, kPeerSlot);
     if (mpPeerPlayer) {
       mpPeerPlayer->mControlKind = uPlayer::kControlNetwork;
@@ -181,16 +172,7 @@ void BM_CoopRecordsPlainCopy(benchmark::State& state) {
 BENCHMARK(BM_CoopRecordsPlainCopy)->Unit(benchmark::kMillisecond);
 
 void BM_CoopRecordsFrame(benchmark::State& state) {
-  sNoxNetwork& net = *sNoxNetwork::get();
-  u64 counted = 0;
-  for (auto _ : state) {
-    const u64 before = benchHeapAllocations();
-    u32 taken = 0;
-    for (u32 i = 0; i < kRecordFrameMessages; ++i) taken += throughHandlers(net, gRecordMessages[i]) ? 1 : 0;
-    counted += benchHeapAllocations() - before;
-    benchmark::DoNotOptimize(taken);
-  }
-  state.counters["allocs_per_frame"] = benchmark::Counter(double(counted), benchmark::Counter::kAvgIterations);
+  countFrameAllocations(state, gRecordMessages, kRecordFrameMessages, throughHandlers);
 }
 BENCHMARK(BM_CoopRecordsFrame)->Unit(benchmark::kMicrosecond);
 

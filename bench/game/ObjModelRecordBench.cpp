@@ -2,7 +2,8 @@
 // and the five object messages (state, event, player state, shared word,
 // position) through cNetRecordObjModel, beside memcpy of packed structs of
 // the same layout (goal: at least 0.8x). Both sides make the same reader
-// checks; both first write the same bytes and read back the same fields.
+// checks on what they received (the record known from its header alone);
+// both first write the same bytes and read back the same fields.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -75,11 +76,13 @@ std::vector<cNetRecordObjModel::Message> benchMessages() {
 }
 
 // Ours: write each record, parse it back; answers a checksum of the fields.
+// The parser sets every field of the message it fills (the defaults for
+// those a type does not carry), so one message serves the whole round.
 u64 oursRound(const std::vector<cNetRecordObjModel::Message>& messages, u8* buffer) {
   u64 sum = 0;
+  cNetRecordObjModel::Message back;
   for (const auto& m : messages) {
     const size_t n = cNetRecordObjModel::writeMessage(buffer, 32, m);
-    cNetRecordObjModel::Message back;
     if (cNetRecordObjModel::parseMessage(buffer, n, kWorkIdNum, &back)) return 0;
     sum += back.mWorkId + back.mArgs + back.mMask + u64(back.mLife) + back.mShared[3] + back.mValue + back.mWord +
            u64(back.mPos.z) + n;
@@ -102,66 +105,93 @@ size_t copyOut(u8* buffer, const T& record) {
   return sizeof record;
 }
 
+// The reader of the received bytes: it knows the record only from its
+// header, as a receiver does.
+template <class T>
+bool copyIn(const u8* buffer, size_t n, T* record) {
+  if (n != sizeof *record) return false;
+  std::memcpy(record, buffer, sizeof *record);
+  return true;
+}
+
+u32 argsOf(const u8 (&args)[3]) { return u32(args[0]) | u32(args[1]) << 8 | u32(args[2]) << 16; }
+
 u64 referenceRound(const std::vector<cNetRecordObjModel::Message>& messages, u8* buffer) {
   u64 sum = 0;
   for (const auto& m : messages) {
     const u32 header = headerOf(m);
     const u8 args[3] = {u8(m.mArgs), u8(m.mArgs >> 8), u8(m.mArgs >> 16)};
     size_t n = 0;
-    cNetRecordObjModel::Message back;
     switch (m.mType | (m.mChannel << 8)) {
-      case cNetRecordObjModel::kTypeRequest | (cNetRecord::kChannelUnitId << 8): {
+      case cNetRecordObjModel::kTypeRequest | (cNetRecord::kChannelUnitId << 8):
         n = copyOut(buffer, PackedRequest{header, m.mWorkId, {args[0], args[1], args[2]}, {}});
+        break;
+      case cNetRecordObjModel::kTypeState | (cNetRecord::kChannelObject << 8):
+        n = copyOut(buffer, PackedState{header, m.mMask, 0, m.mLife, {m.mShared[0], m.mShared[1], m.mShared[2], m.mShared[3]}});
+        break;
+      case cNetRecordObjModel::kTypeEvent | (cNetRecord::kChannelObject << 8):
+        n = copyOut(buffer, PackedEvent{header, {args[0], args[1], args[2]}, 0});
+        break;
+      case cNetRecordObjModel::kTypePlayerState | (cNetRecord::kChannelObject << 8):
+        n = copyOut(buffer, PackedPlayer{header, m.mPlayer, m.mEngaged, m.mValue});
+        break;
+      case cNetRecordObjModel::kTypeShared | (cNetRecord::kChannelObject << 8):
+        n = copyOut(buffer, PackedShared{header, m.mIndex, m.mWord});
+        break;
+      default:
+        n = copyOut(buffer, PackedPosition{header, {m.mPos.x, m.mPos.y, m.mPos.z}});
+        break;
+    }
+    // The reader's checks, as the record parser makes them: sender present,
+    // a known channel and type, the type's exact length, the work id inside
+    // the table, the player and word index in bounds.
+    u32 headerWord = 0;
+    std::memcpy(&headerWord, buffer, sizeof headerWord);
+    const cNetRecord::Header h = cNetRecord::Header::unpack(headerWord);
+    if (!benchPresent(h.mMember)) return 0;
+    cNetRecordObjModel::Message back;
+    back.mChannel = h.mChannel, back.mType = h.mType, back.mMember = h.mMember;
+    switch (h.mType | (h.mChannel << 8)) {
+      case cNetRecordObjModel::kTypeRequest | (cNetRecord::kChannelUnitId << 8): {
         PackedRequest in;
-        std::memcpy(&in, buffer, sizeof in);
-        back.mWorkId = in.mWorkId, back.mArgs = u32(in.mArgs[0]) | u32(in.mArgs[1]) << 8 | u32(in.mArgs[2]) << 16;
+        if (!copyIn(buffer, n, &in)) return 0;
+        back.mWorkId = in.mWorkId, back.mArgs = argsOf(in.mArgs);
         break;
       }
       case cNetRecordObjModel::kTypeState | (cNetRecord::kChannelObject << 8): {
-        n = copyOut(buffer, PackedState{header, m.mMask, 0, m.mLife, {m.mShared[0], m.mShared[1], m.mShared[2], m.mShared[3]}});
         PackedState in;
-        std::memcpy(&in, buffer, sizeof in);
+        if (!copyIn(buffer, n, &in)) return 0;
         back.mMask = in.mMask, back.mLife = in.mLife;
         std::memcpy(back.mShared, in.mShared, sizeof in.mShared);
         break;
       }
       case cNetRecordObjModel::kTypeEvent | (cNetRecord::kChannelObject << 8): {
-        n = copyOut(buffer, PackedEvent{header, {args[0], args[1], args[2]}, 0});
         PackedEvent in;
-        std::memcpy(&in, buffer, sizeof in);
-        back.mArgs = u32(in.mArgs[0]) | u32(in.mArgs[1]) << 8 | u32(in.mArgs[2]) << 16;
+        if (!copyIn(buffer, n, &in)) return 0;
+        back.mArgs = argsOf(in.mArgs);
         break;
       }
       case cNetRecordObjModel::kTypePlayerState | (cNetRecord::kChannelObject << 8): {
-        n = copyOut(buffer, PackedPlayer{header, m.mPlayer, m.mEngaged, m.mValue});
         PackedPlayer in;
-        std::memcpy(&in, buffer, sizeof in);
+        if (!copyIn(buffer, n, &in)) return 0;
         back.mPlayer = in.mPlayer, back.mEngaged = in.mEngaged, back.mValue = in.mValue;
         break;
       }
       case cNetRecordObjModel::kTypeShared | (cNetRecord::kChannelObject << 8): {
-        n = copyOut(buffer, PackedShared{header, m.mIndex, m.mWord});
         PackedShared in;
-        std::memcpy(&in, buffer, sizeof in);
+        if (!copyIn(buffer, n, &in)) return 0;
         back.mIndex = in.mIndex, back.mWord = in.mWord;
         break;
       }
-      default: {
-        n = copyOut(buffer, PackedPosition{header, {m.mPos.x, m.mPos.y, m.mPos.z}});
+      case cNetRecordObjModel::kTypePosition | (cNetRecord::kChannelObject << 8): {
         PackedPosition in;
-        std::memcpy(&in, buffer, sizeof in);
+        if (!copyIn(buffer, n, &in)) return 0;
         back.mPos = ZeVector3(in.mPos[0], in.mPos[1], in.mPos[2]);
         break;
       }
+      default: return 0;
     }
-    // The reader's checks, as the record parser makes them: sender present,
-    // the expected channel and type, the work id inside the table, the
-    // player and word index in bounds.
-    u32 headerWord = 0;
-    std::memcpy(&headerWord, buffer, sizeof headerWord);
-    const cNetRecord::Header h = cNetRecord::Header::unpack(headerWord);
-    if (!benchPresent(h.mMember) || h.mChannel != m.mChannel || h.mType != m.mType) return 0;
-    if (m.mChannel == cNetRecord::kChannelObject) back.mWorkId = u16(h.mTarget);
+    if (h.mChannel == cNetRecord::kChannelObject) back.mWorkId = u16(h.mTarget);
     if (back.mWorkId == 0 || back.mWorkId >= kWorkIdNum || back.mPlayer > 3 || back.mIndex >= 4) return 0;
     // Fields a type does not carry stay at the defaults on both sides.
     sum += back.mWorkId + back.mArgs + back.mMask + u64(back.mLife) + back.mShared[3] + back.mValue + back.mWord +

@@ -116,24 +116,8 @@ const char* cNetRecord::checkHeader(const u8* data, size_t size, u8 channel, u8 
   const Header header = Header::unpack(readLe(data, kHeaderBytes));
   if (knownTypeMask(header.mChannel) == 0 || header.mChannel != channel) return kFaultChannel;
   if (!isKnownType(header.mChannel, header.mType) || header.mType != type) return kFaultType;
-  if (s32(header.mMember) != ownMember && !isMemberPresent(header.mMember)) return kFaultMember;
-  if (size - kHeaderBytes < payloadBytes) return kFaultShort;
-  // The type's own length, exactly.
-  if (size - kHeaderBytes != payloadBytes) return kFaultLength;
+  if (const char* fault = checkSenderAndLength(header, size, payloadBytes, ownMember)) return fault;
   if (out) *out = header;
-  return nullptr;
-}
-
-const char* cNetRecord::checkNetKind(u32 netId, u8 kind) {
-  if (kind < kNetKindEnemy || kind > kNetKindItem) return kFaultNetKind;
-  if ((netId >> 16) != 0 || getNetKind(netId) != kind) return kFaultNetKind;
-  return nullptr;
-}
-
-const char* cNetRecord::checkWorkIdRun(u32 id, s32 extra, s32 tableSize) {
-  if (id == 0 || extra < 0 || tableSize <= 1) return kFaultWorkId;
-  // In 64 bits, so no id or extra count can wrap the sum back into the table.
-  if (s64(id) + s64(extra) > s64(tableSize) - 1) return kFaultWorkId;
   return nullptr;
 }
 

@@ -407,12 +407,45 @@ public:
   // that come back to their own sender.
   static const char* checkHeader(const u8* data, size_t size, u8 channel, u8 type, u32 payloadBytes,
                                  Header* out, s32 ownMember = -1);
+  // What checkHeader asks once the channel and type are known to be the
+  // layer's: the sender present (or `ownMember`), and the payload exactly
+  // `payloadBytes` long. For a reader whose own table has already matched
+  // the header's channel and type; inline, as it runs for every record.
+  static const char* checkSenderAndLength(const Header& header, size_t size, u32 payloadBytes,
+                                          s32 ownMember = -1) {
+    if (s32(header.mMember) != ownMember && !isMemberPresent(header.mMember)) return kFaultMember;
+    if (size - kHeaderBytes < payloadBytes) return kFaultShort;
+    // The type's own length, exactly.
+    if (size - kHeaderBytes != payloadBytes) return kFaultLength;
+    return nullptr;
+  }
+  // checkHeader for a (channel, type) the layer knows, as a record's own
+  // constants are: the same answers, without asking the type tables.
+  static const char* checkKnownHeader(const u8* data, size_t size, u8 channel, u8 type, u32 payloadBytes,
+                                      Header* out, s32 ownMember = -1) {
+    if (!data || size < kHeaderBytes) return kFaultShort;
+    const Header header = Header::read(data);
+    if (header.mChannel != channel) return kFaultChannel;
+    if (header.mType != type) return kFaultType;
+    if (const char* fault = checkSenderAndLength(header, size, payloadBytes, ownMember)) return fault;
+    if (out) *out = header;
+    return nullptr;
+  }
   // The network id carries the manager's kind nibble (2, 3 or 4) and nothing
-  // above bit 15.
-  static const char* checkNetKind(u32 netId, u8 kind);
+  // above bit 15. Inline, with the next: every unit's record asks them.
+  static const char* checkNetKind(u32 netId, u8 kind) {
+    if (kind < kNetKindEnemy || kind > kNetKindItem) return kFaultNetKind;
+    if ((netId >> 16) != 0 || getNetKind(netId) != kind) return kFaultNetKind;
+    return nullptr;
+  }
   // A work id with `extra` further consecutive ids: 1 <= id and
   // id + extra <= tableSize - 1, extra 0 or more.
-  static const char* checkWorkIdRun(u32 id, s32 extra, s32 tableSize);
+  static const char* checkWorkIdRun(u32 id, s32 extra, s32 tableSize) {
+    if (id == 0 || extra < 0 || tableSize <= 1) return kFaultWorkId;
+    // In 64 bits, so no id or extra count can wrap the sum back into the table.
+    if (s64(id) + s64(extra) > s64(tableSize) - 1) return kFaultWorkId;
+    return nullptr;
+  }
   // A player slot 0-3 that is active and driven over the network, so the
   // peer may speak for it; this machine's own slots and computer slots refuse.
   static const char* checkPeerSlot(s32 slot);

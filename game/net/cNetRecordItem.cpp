@@ -176,19 +176,22 @@ bool cNetRecordItemState::validate(const u8* data, size_t size, OwnerLookup owne
   // The sender's own copy takes its request when it is sent (uItem's
   // sendItemState): a record naming this machine as sender is refused like
   // any other from a member not present.
+  // The header check holds the record to its type's exact length: the
+  // fields are read in place.
   cNetRecord::Header header;
   u32 netId = 0, word = 0;
+  const u8* body = data + cNetRecord::kHeaderBytes;
   if (isTargetLayout(channel, type)) {
-    if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, channel, type, payloadBytesOf(type), &header)))
+    if (!cNetRecord::report(kName,
+                            cNetRecord::checkKnownHeader(data, size, channel, type, payloadBytesOf(type), &header)))
       return false;
     netId = cNetRecord::makeNetId(cNetRecord::kNetKindItem, header.mTarget);
-    cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
-    if (type != kTypeErase) reader.readU32(word);
+    if (type != kTypeErase) cNetRecord::SpanReader(body).readU32(word);
   } else {
-    if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, channel, type, kPayloadBytes, &header)))
+    if (!cNetRecord::report(kName, cNetRecord::checkKnownHeader(data, size, channel, type, kPayloadBytes, &header)))
       return false;
-    cNetRecord::Reader reader(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
-    if (!reader.readU32(netId) || !reader.readU32(word)) return cNetRecord::report(kName, cNetRecord::kFaultShort);
+    cNetRecord::SpanReader reader(body);
+    reader.readU32(netId), reader.readU32(word);
     if (!cNetRecord::report(kName, cNetRecord::checkNetKind(netId, cNetRecord::kNetKindItem))) return false;
   }
   const s32 itemOwner = owner ? owner(cNetRecord::getNetWorkId(netId)) : -1;
@@ -206,23 +209,38 @@ bool cNetRecordItemState::validate(const u8* data, size_t size, OwnerLookup owne
   return true;
 }
 
-uItem* cNetRecordItemState::findLiveItem(u32 workId) {
+namespace netrecorditem {
+
+// The item manager's entry of a work id when it holds a live managed item
+// (that item in `outItem`), else null: one walk for the item and its entry.
+sWork::WorkIdEntry* liveItemEntry(u32 workId, uItem** outItem = nullptr) {
   sItem* items = sItem::get();
-  sWork::WorkIdEntry* entry = items ? items->getEntryInfo(s32(workId)) : nullptr;
-  if (!entry || workId == 0 || entry->mId != workId) return nullptr;
+  sWork::WorkIdEntry* entry = items && workId ? items->getEntryInfo(s32(workId)) : nullptr;
+  if (!entry || entry->mId != workId) return nullptr;
   uNoxModel* unit = entry->mpUnit.get();
   uItem* item = unit ? unit->castTo<uItem>() : nullptr;
-  return item && item->isAlive() ? item : nullptr;
+  if (!item || !item->isAlive()) return nullptr;
+  if (outItem) *outItem = item;
+  return entry;
+}
+
+}  // namespace netrecorditem
+
+uItem* cNetRecordItemState::findLiveItem(u32 workId) {
+  uItem* item = nullptr;
+  netrecorditem::liveItemEntry(workId, &item);
+  return item;
 }
 
 s32 cNetRecordItemState::findLiveItemOwner(u32 workId) {
-  if (!findLiveItem(workId)) return -1;
-  return sItem::get()->getEntryInfo(s32(workId))->mOwner;
+  const sWork::WorkIdEntry* entry = netrecorditem::liveItemEntry(workId);
+  return entry ? entry->mOwner : -1;
 }
 
 bool cNetRecordItemState::isClaimHolder(u32 workId, u8 member) {
-  if (!findLiveItem(workId)) return false;
-  const u8 claim = sItem::get()->getEntryInfo(s32(workId))->mReserve;
+  const sWork::WorkIdEntry* entry = netrecorditem::liveItemEntry(workId);
+  if (!entry) return false;
+  const u8 claim = entry->mReserve;
   for (s32 slot = 0; slot < cNetRecord::kSlotNum; ++slot)
     if ((claim >> slot & 1) && !cNetRecord::checkSenderSlot(slot, member)) return true;
   return false;
@@ -280,10 +298,11 @@ bool cNetRecordItemPose::validate(const u8* data, size_t size, OwnerLookup owner
   static constexpr const char* kName = "item pose";
   const u8 type = cNetRecord::peekType(data, size) == kTypeState ? kTypeState : kTypeAction;
   cNetRecord::Header header;
-  if (!cNetRecord::report(kName, cNetRecord::checkHeader(data, size, cNetRecord::kChannelItemEvent, type,
-                                                         payloadBytesOf(type), &header)))
+  if (!cNetRecord::report(kName, cNetRecord::checkKnownHeader(data, size, cNetRecord::kChannelItemEvent, type,
+                                                              payloadBytesOf(type), &header)))
     return false;
-  cNetRecord::Reader r(data + cNetRecord::kHeaderBytes, size - cNetRecord::kHeaderBytes);
+  // Held to the type's exact length: the fields are read in place.
+  cNetRecord::SpanReader r(data + cNetRecord::kHeaderBytes);
   cNetRecordItemPose p;
   p.mType = type;
   if (type == kTypeAction) r.readS32(p.mAction);

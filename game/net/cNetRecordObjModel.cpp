@@ -254,19 +254,28 @@ size_t cNetRecordObjModel::writeMessage(u8* out, size_t size, const Message& m) 
 }
 
 const char* cNetRecordObjModel::parseMessage(const u8* data, size_t size, s32 workIdNum, Message* out) {
-  const u8 channel = cNetRecord::peekChannel(data, size);
-  const u8 type = cNetRecord::peekType(data, size);
+  if (!data || size < cNetRecord::kHeaderBytes) return objRecordDrop(cNetRecord::kFaultType);
+  const cNetRecord::Header header = cNetRecord::Header::read(data);
+  const u8 channel = header.mChannel;
+  const u8 type = header.mType;
   if (!isObjectRecord(channel, type)) return objRecordDrop(cNetRecord::kFaultType);
   const u32 payload = payloadBytesOf(channel, type);
   // An object event and a host request come back to their sender too: the
   // local member counts as present for them, and for no other record.
   const bool echoes = (channel == cNetRecord::kChannelUnitId && type == kTypeRequest) ||
                       (channel == cNetRecord::kChannelObject && type == kTypeEvent);
-  const sNoxNetwork* network = echoes ? sNoxNetwork::get() : nullptr;
-  const s32 own = network && network->isSessionUp() ? s32(network->getOwnMember()) : -1;
-  cNetRecord::Header header;
-  if (const char* fault = cNetRecord::checkHeader(data, size, channel, type, payload, &header, own))
-    return objRecordDrop(fault);
+  // The session is asked only about a sender not present. A present one
+  // passes as the "own" member, so the check below does not ask again.
+  s32 own = -1;
+  if (cNetRecord::isMemberPresent(header.mMember)) {
+    own = header.mMember;
+  } else if (echoes) {
+    const sNoxNetwork* network = sNoxNetwork::get();
+    if (network && network->isSessionUp()) own = s32(network->getOwnMember());
+  }
+  // Every object record is a (channel, type) the layer knows: what is left
+  // of the header check is the sender and the length.
+  if (const char* fault = cNetRecord::checkSenderAndLength(header, size, payload, own)) return objRecordDrop(fault);
   // The header check made sure of the type's exact length. The checks read
   // the body in place, so that `out` is written once, when all of them pass.
   const u8* body = data + cNetRecord::kHeaderBytes;
@@ -288,7 +297,9 @@ const char* cNetRecordObjModel::parseMessage(const u8* data, size_t size, s32 wo
   if (const char* fault = cNetRecord::checkWorkIdRun(workId, 0, workIdNum)) return objRecordDrop(fault);
   if (!out) return nullptr;
   Message& m = *out;
-  m = Message{};
+  // Copied from a constant: `Message{}` would be zeroed on the stack first.
+  static constexpr Message kEmpty{};
+  m = kEmpty;
   m.mChannel = channel;
   m.mType = type;
   m.mMember = header.mMember;
@@ -353,40 +364,54 @@ const char* cNetRecordObjModel::parseMessage(const u8* data, size_t size, s32 wo
   return nullptr;
 }
 
-const char* cNetRecordObjModel::checkMessage(const u8* data, size_t size, sObjModel& manager, Message* out,
-                                             uObjModel** outUnit) {
-  Message m;
-  if (const char* fault = parseMessage(data, size, manager.getWorkIdNum(), &m)) return fault;
+namespace {
+
+// checkMessage's checks against the game, on a parsed message.
+const char* checkParsed(const cNetRecordObjModel::Message& m, sObjModel& manager, uObjModel** outUnit) {
   sWork::WorkIdEntry* entry = manager.getEntryInfo(m.mWorkId);
   uNoxModel* held = entry && entry->mId == m.mWorkId ? entry->mpUnit.get() : nullptr;
   uObjModel* unit = held ? held->castTo<uObjModel>() : nullptr;
-  if (!unit) return objRecordDrop(kFaultObject);
+  if (!unit) return objRecordDrop(cNetRecordObjModel::kFaultObject);
   sNoxNetwork* network = sNoxNetwork::get();
   const u8 host = network ? network->getHostMember() : cNetRecord::hostMember();
   if (m.mChannel == cNetRecord::kChannelObject) {
     const bool fromHost = m.mMember == host;
     // Any member may have broken a physics object; the other records speak
     // for the object only from the host (events) or the entry's owner.
-    if (m.mType == kTypeBreak) {
-      if (!unit->castTo<uOmHavok>()) return objRecordDrop(kFaultNotPhysics);
-    } else if (m.mType == kTypeGlass && !unit->castTo<uOmGlass>()) {
-      return objRecordDrop(kFaultNotGlass);
-    } else if (m.mType == kTypeBoat && !unit->castTo<uOmBoatAir>()) {
-      return objRecordDrop(kFaultNotBoat);
-    } else if (m.mType == kTypeBoat && u32(m.mAction) >= unit->getActionTableNum()) {
+    if (m.mType == cNetRecordObjModel::kTypeBreak) {
+      if (!unit->castTo<uOmHavok>()) return objRecordDrop(cNetRecordObjModel::kFaultNotPhysics);
+    } else if (m.mType == cNetRecordObjModel::kTypeGlass && !unit->castTo<uOmGlass>()) {
+      return objRecordDrop(cNetRecordObjModel::kFaultNotGlass);
+    } else if (m.mType == cNetRecordObjModel::kTypeBoat && !unit->castTo<uOmBoatAir>()) {
+      return objRecordDrop(cNetRecordObjModel::kFaultNotBoat);
+    } else if (m.mType == cNetRecordObjModel::kTypeBoat && u32(m.mAction) >= unit->getActionTableNum()) {
       // A row this boat's table lacks (or no table yet): nothing is taken.
-      return objRecordDrop(kFaultBoatAction);
-    } else if (m.mType == kTypeEvent ? !fromHost : m.mMember != entry->mOwner) {
-      return objRecordDrop(kFaultSender);
+      return objRecordDrop(cNetRecordObjModel::kFaultBoatAction);
+    } else if (m.mType == cNetRecordObjModel::kTypeEvent ? !fromHost : m.mMember != entry->mOwner) {
+      return objRecordDrop(cNetRecordObjModel::kFaultSender);
     }
   } else if ((m.mArgs & 0xff) < 4) {
     // A request that names a player slot comes from the member driving it.
     const u8 driver = network ? network->findMemberSlot(s32(m.mArgs & 0xff)) : sNoxNetwork::kNoMember;
-    if (driver != m.mMember) return objRecordDrop(kFaultSender);
+    if (driver != m.mMember) return objRecordDrop(cNetRecordObjModel::kFaultSender);
   }
-  if (out) *out = m;
   if (outUnit) *outUnit = unit;
   return nullptr;
+}
+
+}  // namespace
+
+const char* cNetRecordObjModel::checkMessage(const u8* data, size_t size, sObjModel& manager, Message* out,
+                                             uObjModel** outUnit) {
+  // Parsed straight into the caller's message (a copy less on every record):
+  // on a refusal it may hold the parsed fields, which no caller reads.
+  if (out) {
+    if (const char* fault = parseMessage(data, size, manager.getWorkIdNum(), out)) return fault;
+    return checkParsed(*out, manager, outUnit);
+  }
+  Message m;
+  if (const char* fault = parseMessage(data, size, manager.getWorkIdNum(), &m)) return fault;
+  return checkParsed(m, manager, outUnit);
 }
 
 bool cNetRecordObjModel::validateMessage(const u8* data, size_t size, sObjModel& manager, Message* out,

@@ -120,18 +120,25 @@ public:
     ZeVector3 mAngle{0, 0, 0};
     f32 mSpeed = 0.0f;
   };
+  // The object channel's payloads by type (0 for the destroyed notice and
+  // for the types that are not these records): a load, not a jump, on
+  // every record written or read.
+  static constexpr u8 kObjectPayloadBytes[] = {
+      0, 0,
+      20,  // kTypeState
+      4,   // kTypeEvent
+      4,   // kTypePlayerState
+      8,   // kTypeShared
+      12,  // kTypePosition
+      8,   // kTypeBreak
+      8,   // kTypeGlass
+      0,   // kTypeDestroyed
+      36,  // kTypeBoat
+  };
   static constexpr u32 payloadBytesOf(u8 channel, u8 type) {
     if (channel == cNetRecord::kChannelUnitId) return type == kTypeRequest ? 8 : 0;
-    if (channel != cNetRecord::kChannelObject) return 0;
-    switch (type) {
-      case kTypeState: return 20;
-      case kTypeEvent: case kTypePlayerState: return 4;
-      case kTypeShared: return 8;
-      case kTypePosition: return 12;
-      case kTypeBreak: case kTypeGlass: return 8;
-      case kTypeBoat: return 36;
-      default: return 0;
-    }
+    if (channel != cNetRecord::kChannelObject || type >= sizeof kObjectPayloadBytes) return 0;
+    return kObjectPayloadBytes[type];
   }
   // The types above; the destroyed notice has no payload.
   static bool isObjectRecord(u8 channel, u8 type) {
@@ -149,7 +156,8 @@ public:
   // parseMessage, then against the game: the object of the work id, and the
   // sender's right (object events from the host; state, player state, shared
   // word, position and the destroyed notice from the entry's owner; a request naming a player slot
-  // from the member that drives it). `outUnit` gets the object.
+  // from the member that drives it). `outUnit` gets the object, `out` the
+  // message (refused after the parse, it may hold the parsed fields).
   static const char* checkMessage(const u8* data, size_t size, sObjModel& manager, Message* out,
                                   uObjModel** outUnit);
   static bool validateMessage(const u8* data, size_t size, sObjModel& manager, Message* out, uObjModel** outUnit);

@@ -79,7 +79,8 @@ bool sNoxNetwork::takeObjectAction(const Record& record) {
   // Only the owner of the object's entry speaks for it.
   if (!cNetRecordPawnTarget::isDrivenBy(object, header.mMember))
     return refuseObject(kName, cNetRecordObjModel::kFaultSender);
-  cNetRecord::Reader r(record.mBytes + cNetRecord::kHeaderBytes, kPayloadBytes);
+  // The length is the record's own, exactly: the fields are read in place.
+  cNetRecord::SpanReader r(record.mBytes + cNetRecord::kHeaderBytes);
   s32 action = 0;
   ZeVector3 pos, angles;
   u16 partnerId = 0;

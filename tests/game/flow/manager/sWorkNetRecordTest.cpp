@@ -97,7 +97,15 @@ TEST_F(NetRecord, CraftedHeadersAreRefusedWithOneDiagnostic) {
     EXPECT_FALSE(claimHeader(bytes, c.size, &out)) << c.what;
     EXPECT_EQ(cNetRecord::getReportCount(), before + 1) << c.what;
     EXPECT_EQ(out.mType, 77) << c.what << ": nothing filled";
+    // The check for a (channel, type) the layer knows gives the same answer.
+    EXPECT_STREQ(cNetRecord::checkKnownHeader(bytes.data(), c.size, cNetRecord::kChannelUnitId, 2, 4, &out),
+                 cNetRecord::checkHeader(bytes.data(), c.size, cNetRecord::kChannelUnitId, 2, 4, nullptr))
+        << c.what;
+    EXPECT_EQ(out.mType, 77) << c.what << ": nothing filled by the known-type check";
   }
+  EXPECT_EQ(cNetRecord::checkKnownHeader(kClaim.data(), kClaim.size(), cNetRecord::kChannelUnitId, 2, 4, &header),
+            nullptr);
+  EXPECT_EQ(header.mMember, 1);
   // Receivers ignore the flag bits 0-3.
   Bytes flagged = kClaim;
   flagged[0] |= 0x0f;
