@@ -154,7 +154,7 @@ cNetPlayer::cNetPlayer(cUnit* owner) : mpOwner(owner) {
   mSent.mAim[0] = aim[0], mSent.mAim[1] = aim[1], mSent.mAim[2] = aim[3], mSent.mAim[3] = aim[4];
   currentRide(p, mSent.mRide);
   mSent.mLife = p->mLife;
-  mSent.mCondition = p->mNetSync.mCondition;
+  mSent.mCondition = p->mDownTimer;
 }
 
 uPlayer* cNetPlayer::player() const {
@@ -667,21 +667,27 @@ void cNetPlayer::syncStatePeriodic() {
   if (isSendDue(false)) sendState(kMsgState);
 }
 
+// The condition value is the player's down timer: his copies on the other
+// machines never count it (they would see a downed player with no time
+// left: past helping, and dying by time-out at once), so it goes with his
+// life. While he is down it falls every frame: those go as frequent
+// updates (argument 0); a timer run out to 0, a life change or a timer that
+// rose (a new down, a struggle) go as argument 1.
 void cNetPlayer::syncLife() {
   using namespace netplayer;
   uPlayer* p = player();
   sNoxNetwork* network = sNoxNetwork::get();
   if (!network || !isSyncOpen() || isStopped()) return;
-  const f32 condition = p->mNetSync.mCondition;
+  const f32 condition = p->mDownTimer;
   if (p->mLife == mSent.mLife && condition == mSent.mCondition) return;
+  const bool marked = condition <= 0.0f || p->mLife != mSent.mLife || condition > mSent.mCondition;
   mSent.mLife = p->mLife;
   mSent.mCondition = condition;
-  // Argument 1 (a condition at 0 or below) goes without the frequent flag.
-  const u8 flags = condition <= 0.0f ? 0 : 1;
   u8 bytes[12];
   cNetRecord::Writer w(bytes, sizeof bytes);
-  cNetRecord::Header{cNetRecord::kChannelPlayer, kMsgLife, network->getOwnMember(), 8, p->mPlayerNo, flags}.write(
-      w.writeSpan(4));
+  cNetRecord::Header{cNetRecord::kChannelPlayer, kMsgLife, network->getOwnMember(), 8, p->mPlayerNo,
+                     u8(marked ? 0 : 1)}
+      .write(w.writeSpan(4));
   w.writeF32(condition);
   w.writeS16(p->mLife);
   w.writeU16(0);

@@ -149,7 +149,7 @@ public:
   }
 
   // The last values sent (walk angle, walk motion, stance, aim 1, 2, 4, 5,
-  // ride 1-3), life and condition value.
+  // ride 1-3), life and condition value (the down timer).
   struct Sent {
     f32 mWalkAngle = 0.0f, mWalkMotion = 0.0f, mStance = 0.0f;
     f32 mAim[4] = {};

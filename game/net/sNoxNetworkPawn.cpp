@@ -114,8 +114,11 @@ bool sNoxNetwork::takePlayerState(const Record& record) {
     s16 life = 0;
     r.readF32(condition), r.readS16(life);
     if (!std::isfinite(condition)) return cNetRecord::report(kName, "value (not finite)");
-    p->mNetSync.mCondition = condition;
-    p->mLife = life < 0 ? 0 : life > p->mLifeMax && p->mLifeMax > 0 ? p->mLifeMax : life;
+    // The condition value is the driving machine's down timer (this copy
+    // counts none), taken before the life so that a copy going down at life
+    // 1 has his time left at once; the life with its camera turn and flush.
+    p->mDownTimer = condition;
+    p->setLifeFromNet(life);
     p->mpNetPlayer->clearSyncCounter();
     return true;
   }

@@ -24,13 +24,13 @@ inline s32 holdKind(const uPlayer*) { return 0; }
 inline f32 holdValue(const uPlayer*) { return 0.0f; }
 inline s32 followRecordWord(const uPlayer*, s32) { return 0; }
 inline uPawn* contactPawn(const uPlayer*) { return nullptr; }
-inline f32 secondDownTimer(const uPlayer*) { return 0.0f; }
 inline bool refusesHeal(const uPlayer*) { return false; }
 // The player's threat unit, and whether a held player's escape value is not
 // above its escape limit (no grab state yet: a held player never escapes).
 inline uPawn* threatUnit(const uPlayer*) { return nullptr; }
 inline bool isEscapeWithinLimit(const uPlayer*) { return true; }
-// The held player's escape limit: no grab state, no limit to pass.
+// The held player's escape limit (the second of the two down timers the
+// partner reads): no grab state, no limit to pass.
 inline f32 escapeLimit(const uPlayer*) { return 3.4e38f; }
 // A unit's button bit: bit 0 of its first exclusion word. On a placed
 // object it marks the object's button; on a player it keeps the player from

@@ -158,7 +158,8 @@ bool cPlIntelNpcThink::isOnPathTo(const ZeVector3& point, const ZeVector3& other
 
 bool cPlIntelNpcThink::isLeaderInDanger() const {
   const uPlayer* leader = mpLeader.get();
-  return leader && !(mThinkFlags & 0x20000) && ((leader->mState & 0x100) || leader->mLife == 1);
+  // Downed is held by an enemy: the status word's 0x100 (the state word's is a crouch).
+  return leader && !(mThinkFlags & 0x20000) && ((leader->mStatus & 0x100) || leader->mLife == 1);
 }
 
 bool cPlIntelNpcThink::isAimRayOnTarget() const {

@@ -161,13 +161,14 @@ bool cPlIntelNpcThink::isTargetable(cUnit* unit) {
 
 bool cPlIntelNpcThink::isSoftTargetMode() const { return mSectionB == 2 || !(mThinkFlags & kAltRange); }
 
-// Downed is the player's down state, life 1: its state word's 0x100 is the
-// crouch at a cover spot, and a healthy leader's down timer (0) never
-// exceeds the second one, so that bit alone sent the partner to help a
-// leader who only took cover.
+// Downed is held by an enemy (the status word's 0x100, set with its timer
+// by the grabs) while the leader's reported down time is not above his
+// escape limit: a leader the partner can still free. A leader at life 1 is
+// the revive's (state 8), and the state word's 0x100 is only a crouch at a
+// cover spot.
 bool cPlIntelNpcThink::isLeaderDowned() const {
   const uPlayer* leader = mpLeader.get();
-  return leader && leader->mLife == 1 && leader->mDownTimer <= secondDownTimer(leader);
+  return leader && (leader->mStatus & kLeaderHeld) && getLeaderDownTime() <= escapeLimit(leader);
 }
 
 namespace {

@@ -284,7 +284,11 @@ public:
   u8 mBlowPhase = 0;
   u8 mBlowBytes[3] = {};
   u8 mbLieBodyShape = 0;
-  // ---- Down state (the timers count down to 0 each frame).
+  // ---- Down state (the timers count down to 0 each frame). The down timer
+  // is the seconds a downed player has left; a copy driven from the network
+  // does not count his: it takes the driving machine's with his life (the
+  // life message's condition value), so that he is not past helping, nor
+  // dying by time-out, on the other machine while he still has time.
   f32 mDownTimer = 0.0f;
   f32 mDownTime = 0.0f;
   u8 mDownCount = 0;
@@ -1956,7 +1960,6 @@ public:
     u8 mbSuspended = 0;  // the network-sync-suspended byte: state messages wait
     u8 mbSyncFlag = 0;   // set by player message 16
     f32 mStance = 0.0f;
-    f32 mCondition = 0.0f;
     ZeVector3 mActVec{0, 0, 0};
     u32 mActWord[3] = {};
     u32 mActVec2[3] = {}, mActVec3[3] = {};

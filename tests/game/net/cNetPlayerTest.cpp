@@ -634,6 +634,64 @@ TEST_F(PlayerSync, ThePlayersFrameSendsHisLifeOnceItChanged) {
   EXPECT_EQ(s16(sent[0][8] | sent[0][9] << 8), own->mLife);
 }
 
+// The life message's condition value is the down timer. The host's own
+// player down at 15 s left: header, the timer, the life and two spare bytes,
+// as written by hand; a new down is marked (argument 1, no frequent flag),
+// the timer's fall each frame goes frequent, and a timer that rose or ran
+// out is marked again. The guest's message of his player down with 12.5 s
+// left gives the host's copy that time with the life: not down or dead (past
+// helping); his 0 s and life 0 end him.
+TEST_F(PlayerSync, TheLifeMessageCarriesTheDownTimer) {
+  start();
+  uPlayer* own = player(0, uPlayer::kControlPad);
+  cNetPlayer& sync = *own->mpNetPlayer;
+  sync.mSent.mLife = own->mLife;
+  sync.mSent.mCondition = own->mDownTimer = 0.0f;
+  own->mLife = 1;
+  own->mDownTimer = 15.0f;
+  sync.syncLife();
+  std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelPlayer, 19);
+  ASSERT_EQ(sent.size(), 1u);
+  // 0x13000280: type 19, target 0, channel 5, member 0, flags 0; 15.0f is 0x41700000.
+  EXPECT_EQ(sent[0], (Bytes{0x80, 0x02, 0x00, 0x13, 0x00, 0x00, 0x70, 0x41, 0x01, 0x00, 0x00, 0x00}));
+  const struct {
+    const char* name;
+    f32 timer;
+    u8 flags;
+  } steps[] = {
+      {"falling", 14.875f, 1},
+      {"falling again", 14.75f, 1},
+      {"rose (a struggle)", 15.25f, 0},
+      {"ran out", 0.0f, 0},
+  };
+  for (const auto& c : steps) {
+    own->mDownTimer = c.timer;
+    sync.syncLife();
+    sent = sentRecords(cNetRecord::kChannelPlayer, 19);
+    ASSERT_FALSE(sent.empty());
+    f32 timer = 0.0f;
+    std::memcpy(&timer, sent.back().data() + 4, 4);
+    EXPECT_EQ(sent.back()[0] & 0xf, c.flags) << c.name;
+    EXPECT_FLOAT_EQ(timer, c.timer) << c.name;
+  }
+  EXPECT_EQ(sent.size(), 5u);
+  sync.syncLife();
+  EXPECT_EQ(sentCount(19), 5u) << "nothing moved";
+
+  // Received: 0x13001290 from the guest (member 1) for player 1; 12.5f is 0x41480000.
+  uPlayer* copy = player(1, uPlayer::kControlNetwork);
+  copy->mLife = copy->mLifeMax;
+  copy->mDownTimer = 0.0f;
+  ASSERT_TRUE(deliver(Bytes{0x90, 0x12, 0x00, 0x13, 0x00, 0x00, 0x48, 0x41, 0x01, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(copy->mLife, 1);
+  EXPECT_FLOAT_EQ(copy->mDownTimer, 12.5f);
+  EXPECT_FALSE(copy->isDownOrDead());
+  ASSERT_TRUE(deliver(Bytes{0x90, 0x12, 0x00, 0x13, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(copy->mLife, 0);
+  EXPECT_FLOAT_EQ(copy->mDownTimer, 0.0f);
+  EXPECT_TRUE(copy->isDownOrDead());
+}
+
 // A network-controlled copy with no record for a second goes back to idle,
 // every frame until a record comes; not on stages 109 and 111.
 TEST_F(PlayerSync, TheRemoteWatchdogIdlesACopyWhoseRecordsStopped) {

@@ -1455,6 +1455,83 @@ TEST_F(PlayMachines, TheComputerInTheLeftGuestsSlotHelpsTheHostUpOnTheHostsMachi
   EXPECT_EQ(host->mLife, 2) << "the treat revived nobody";
 }
 
+// The guest's player goes down on the guest's machine. The host counts no
+// down time for its copy of him: the copy takes the guest's with his life.
+// So on the host he is not past helping (the host's player may help him
+// up), raises no dying flag and is not ended by time-out while his time
+// runs on the guest; the host's copy
+// follows it down, and its end on the guest is his end on the host. (The
+// units are shared: before each of the host's turns the copy is put back to
+// what nothing but the message would have given it, a timer of 0.)
+TEST_F(PlayMachines, ADownedGuestHasHisTimeLeftOnTheHostsCopyUntilItRunsOut) {
+  if (HasFatalFailure()) return;
+  uPlayer* guest = mpPlayer[1];
+  for (uPlayer* p : mpPlayer) p->buildActionTable(p->getActionTable(), p->getActionCount());
+  sFps::get()->mDeltaSec = 0.125f;
+  // What each machine's player 1 holds: his own on the guest, the copy on
+  // the host.
+  struct Held {
+    f32 mTime;
+    s16 mLife;
+  };
+  Held copy{0.0f, guest->mLife};
+  enter(1);
+  guest->setLife(1);
+  Held own{guest->mDownTimer, guest->mLife};
+  ASSERT_EQ(own.mLife, 1);
+  ASSERT_GT(own.mTime, 2.0f);
+  const auto put = [&](const Held& h) { guest->mDownTimer = h.mTime, guest->mLife = h.mLife; };
+  // One frame of the guest's machine (his life step counts his time, his
+  // frame sends it), then the host's frames until its copy holds his.
+  const auto guestsFrame = [&](bool step) {
+    enter(1);
+    put(own);
+    if (step) guest->stepLife();
+    guest->updateNetPlayer();
+    own = Held{guest->mDownTimer, guest->mLife};
+    put(Held{0.0f, copy.mLife});
+    until([&] { return guest->mLife == own.mLife && guest->mDownTimer == own.mTime; }, 10);
+    copy = Held{guest->mDownTimer, guest->mLife};
+    enter(0);
+  };
+  const auto dying = [&] {
+    area().checkGameOver();
+    return (main().mStatusFlag & aGame::kStatusDying) != 0;
+  };
+  guestsFrame(false);
+  ASSERT_TRUE(game().isActiveSlot(1));
+  ASSERT_EQ(guest->mControlKind, u32(uPlayer::kControlNetwork));
+  EXPECT_EQ(copy.mLife, 1);
+  EXPECT_FLOAT_EQ(copy.mTime, own.mTime) << "the time he has left on his own machine";
+  EXPECT_FALSE(guest->isDownOrDead());
+  EXPECT_TRUE(guest->canBeRevived(mpPlayer[0], guest)) << "the host's player can help him up";
+  EXPECT_FALSE(dying()) << "the host raised the dying flag for a guest with time left";
+  EXPECT_FALSE(guest->stepLife());
+  EXPECT_EQ(guest->mLife, 1) << "ended by time-out on the host";
+  EXPECT_FLOAT_EQ(guest->mDownTimer, own.mTime) << "the host counts no time for his copy";
+  // His time runs on the guest; the host's copy follows it.
+  const f32 before = own.mTime;
+  guestsFrame(true);
+  EXPECT_FLOAT_EQ(own.mTime, before - 0.125f);
+  EXPECT_FLOAT_EQ(copy.mTime, own.mTime);
+  // Half a second left: it runs out on the guest, and his death there is
+  // his death on the host.
+  own.mTime = 0.5f;
+  u32 frames = 0;
+  for (; frames < 20 && own.mLife == 1; ++frames) {
+    guestsFrame(true);
+    EXPECT_FLOAT_EQ(copy.mTime, own.mTime);
+    if (own.mLife == 1) {
+      EXPECT_FALSE(dying()) << "with " << own.mTime << " s left";
+    }
+  }
+  EXPECT_EQ(frames, 4u) << "0.5 s in frames of 0.125 s";
+  EXPECT_EQ(own.mLife, 0);
+  EXPECT_EQ(copy.mLife, 0) << "his end on the guest reached the host";
+  EXPECT_TRUE(guest->isDownOrDead());
+  EXPECT_TRUE(dying());
+}
+
 // The host's player falls in co-op play: his machine's game over goes to the
 // guest (game flow 5, code 0) and both areas open their game-over screens.
 // The host chooses; the guest's screen waits under the host's name (the

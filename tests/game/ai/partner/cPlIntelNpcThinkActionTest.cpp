@@ -135,15 +135,23 @@ TEST_F(PartnerAction, SmallQueriesAsOneTable) {
   EXPECT_FLOAT_EQ(mThink->getCriticalThreshold(), 2.0f);
   mThink->mThinkFlags = 0x80000000u;
   EXPECT_FLOAT_EQ(mThink->getCriticalThreshold(), 1.0f);
-  // The leader in danger: downed or at life 1, unless think bit 17.
+  // The leader in danger: downed (held by an enemy: the status word's
+  // 0x100) or at life 1, unless think bit 17; crouched at a cover spot
+  // (the state word's 0x100) he is not.
   mThink->mThinkFlags = 0;
   EXPECT_FALSE(mThink->isLeaderInDanger());
   mLeader->mState = 0x100;
+  EXPECT_FALSE(mThink->isLeaderInDanger()) << "crouched";
+  mLeader->mState = 0;
+  mLeader->mStatus = 0x100;
   EXPECT_TRUE(mThink->isLeaderInDanger());
   mThink->mThinkFlags = 0x20000;
   EXPECT_FALSE(mThink->isLeaderInDanger());
   mThink->mThinkFlags = 0;
-  mLeader->mState = 0;
+  mLeader->mStatus = 0;
+  mLeader->mLife = 1;
+  EXPECT_TRUE(mThink->isLeaderInDanger()) << "at life 1";
+  mLeader->mLife = mLeader->mLifeMax;
   // The aim ray rests on an enemy, never on a player or on nothing.
   EXPECT_FALSE(mThink->isAimRayOnTarget());
   auto* spot = partnerstagescene::placeObject<uOmCrouch>(40, 1, at(1000, 700));

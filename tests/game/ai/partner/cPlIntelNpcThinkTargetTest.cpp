@@ -264,31 +264,38 @@ TEST_F(PartnerTarget, AHeldLeadersEnemyIsTheTargetAtOnce) {
   EXPECT_EQ(mThink->mpTargetUnit.get(), grabber) << "the head looks at it";
 }
 
-// Downed is the leader's down state (life 1) with its down time not above
-// the second timer: a healthy leader crouching at a cover spot or stuck to
-// a wall is not (the partner takes cover beside it instead of helping it).
-TEST_F(PartnerTarget, OnlyALeaderAtLifeOneIsDowned) {
+// Downed is held by an enemy (the status word's 0x100) with the reported
+// down time within the escape limit: a leader at life 1 is the revive's,
+// and a healthy leader crouching at a cover spot or stuck to a wall (the
+// state word's 0x100 and 0x400) is not (the partner takes cover beside it
+// instead of helping it).
+TEST_F(PartnerTarget, ALeaderHeldByAnEnemyIsDownedNotOneAtLifeOne) {
   const struct {
     const char* label;
     s16 life;
-    u32 state;
+    u32 state, status;
+    f32 downTimer;
     bool downed;
   } cases[] = {
-      {"healthy", 1000, 0, false},
-      {"crouching at a spot", 1000, 0x100, false},
-      {"stuck to a wall", 1000, 0x400, false},
-      {"at life 1", 1, 0, true},
-      {"at life 1, crouching", 1, 0x100, true},
+      {"healthy", 1000, 0, 0, 0.0f, false},
+      {"crouching at a spot", 1000, 0x100, 0, 0.0f, false},
+      {"stuck to a wall", 1000, 0x400, 0, 0.0f, false},
+      {"at life 1, time run out", 1, 0, 0, 0.0f, false},
+      {"at life 1, crouching", 1, 0x100, 0, 0.0f, false},
+      {"held", 1000, 0, 0x100, 0.0f, true},
+      {"held at life 1 with time left", 1, 0, 0x100, 12.0f, true},
   };
   const s16 life = mLeader->mLife;
   for (const auto& c : cases) {
     mLeader->mLife = c.life;
     mLeader->mState = c.state;
-    mLeader->mDownTimer = 0.0f;
+    mLeader->mStatus = c.status;
+    mLeader->mDownTimer = c.downTimer;
     EXPECT_EQ(mThink->isLeaderDowned(), c.downed) << c.label;
   }
   mLeader->mLife = life;
-  mLeader->mState = 0;
+  mLeader->mState = mLeader->mStatus = 0;
+  mLeader->mDownTimer = 0.0f;
   mThink->mpLeader = nullptr;
   EXPECT_FALSE(mThink->isLeaderDowned()) << "no leader";
 }

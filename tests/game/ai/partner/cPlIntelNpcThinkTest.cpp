@@ -676,6 +676,37 @@ TEST_F(PartnerThink, ADownedLeaderIsHelpedUpUnlessHisTimeIsAlmostOutOrHeWasJustH
   mThink->mThinkFlags = 0;
 }
 
+// The help state (6) is for a leader held by an enemy (the status word's
+// 0x100): the partner closes in and fires at the one holding him. A leader
+// down at life 1, even with his time run out, is the revive's; one crouched
+// at a cover spot (the state word's 0x100) needs no help.
+TEST_F(PartnerThink, TheHelpStateIsTakenForALeaderHeldByAnEnemy) {
+  mThink->linkLeader();
+  const struct {
+    const char* name;
+    s16 life;
+    u32 status, state;
+    bool helped;
+  } cases[] = {
+      {"held", 1000, 0x100, 0, true},
+      {"down, time run out", 1, 0, 0, false},
+      {"crouched at a spot", 1000, 0, 0x100, false},
+      {"up and free", 1000, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mLeader->mLife = c.life;
+    mLeader->mDownTimer = 0.0f;
+    mLeader->mStatus = c.status;
+    mLeader->mState = c.state;
+    mThink->mState = mThink->mStateOld = 0;
+    EXPECT_EQ(mThink->tryState(6), c.helped);
+    EXPECT_EQ(mThink->mState, c.helped ? 6 : 0);
+  }
+  mLeader->mLife = mLeader->mLifeMax;
+  mLeader->mStatus = mLeader->mState = 0;
+}
+
 TEST_F(PartnerThink, MayActFreelyByStageProgressAndLife) {
   const struct {
     s32 stage, progress;
