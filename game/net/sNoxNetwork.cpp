@@ -439,6 +439,12 @@ public:
 };
 #endif
 
+// The play channels (ownership, players, enemies, objects, items) speak of
+// the units of the co-op play.
+static bool isPlayChannel(u8 channel) {
+  return channel >= cNetRecord::kChannelWork && channel <= cNetRecord::kChannelItemEvent;
+}
+
 }  // namespace noxnetwork_receive
 
 bool sNoxNetwork::isOwnCopyTaken(u8 channel, u8 type) const {
@@ -470,6 +476,10 @@ bool sNoxNetwork::receiveMessage(u32 sender, const u8* data, size_t size) {
     return cNetRecord::report("received", cNetRecord::kFaultMember);
   }
   if (sender == mOwnMember && !isOwnCopyTaken(header.mChannel, header.mType)) return false;
+  // The two playing members' records reach a member still outside their
+  // play too: they name units it does not have (or its own, under the same
+  // work ids), so they are let go unread, neither applied nor refused.
+  if (noxnetwork_receive::isPlayChannel(header.mChannel) && !isCoopOn()) return false;
   Record record{header.mChannel, header.mType, header.mMember, u16(size), data};
   const noxnetwork_receive::RecordTailFence fence(record);
   return takeRecord(record);
@@ -477,17 +487,16 @@ bool sNoxNetwork::receiveMessage(u32 sender, const u8* data, size_t size) {
 
 bool sNoxNetwork::sendRecord(const u8* data, size_t size) {
   if (!isSessionUp()) return false;
-  // The shared units' channels (ownership, enemies, objects, items) speak
+  // The play channels (ownership, players, enemies, objects, items) speak
   // only while co-op play runs: a member that has joined the session but is
   // not yet let into the play has none of the host's units (it refused every
-  // record as naming no unit), and the host's stage starts again when it
-  // comes in.
-  if (size >= cNetRecord::kHeaderBytes) {
-    const u8 channel = cNetRecord::Header::read(data).mChannel;
-    const bool units = channel == cNetRecord::kChannelWork ||
-                       (channel >= cNetRecord::kChannelEnemy && channel <= cNetRecord::kChannelItemEvent);
-    if (units && !isCoopOn()) return false;
-  }
+  // record as naming no unit), the host's stage starts again when it comes
+  // in, and a player of a member outside the play drives no slot of it (the
+  // playing members refused its action records). The join's own records go
+  // on the session channel.
+  if (size >= cNetRecord::kHeaderBytes &&
+      noxnetwork_receive::isPlayChannel(cNetRecord::Header::read(data).mChannel) && !isCoopOn())
+    return false;
   // The session would take a message this long as a fault and make this
   // machine leave: it is not sent.
   if (size >= kSendBytesMax) return cNetRecord::report("sent", cNetRecord::kFaultLength);
