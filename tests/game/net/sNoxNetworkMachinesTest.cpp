@@ -512,13 +512,14 @@ TEST_F(TwoMachines, AGuestsChangeToATakenGunKeepsItInHandOnTheHostsCopyWhenHeAim
 
 // The guest changes hands twice: from an empty hand to the handgun in cell
 // 6, then to the rifle in cell 0. Each change's record reaches the host's
-// copy of him (holding the rifle when the first comes: the copy's equip of
-// the guest's empty hand puts it on cell 4, the fallback an empty cell
-// equips) and his next record, the wait after the change, follows within a
-// frame or two; the host's copy must hold what the guest holds after each.
-// The first change's requested slot was lost to that fallback, so the
-// copy's own change and its deferred equip took cell 4's grenades, and kept
-// them after the guest's next record.
+// copy of him (holding the rifle when the first comes, which names the
+// guest's empty hand) and his next record, the wait after the change,
+// follows within a frame or two; the host's copy must hold what the guest
+// holds after each. The first change's requested slot was once lost to the
+// copy's equip of the empty hand, which put cell 4 in hand (the fallback an
+// empty cell equips) and recorded 4 as the request, so the copy's own change
+// and its deferred equip took cell 4's grenades, and kept them after the
+// guest's next record.
 TEST_F(TwoMachines, TheHostsCopyOfTheGuestHoldsHisNewHandAfterEachChange) {
   joinBoth();
   if (HasFatalFailure()) return;
@@ -560,6 +561,35 @@ TEST_F(TwoMachines, TheHostsCopyOfTheGuestHoldsHisNewHandAfterEachChange) {
     ASSERT_TRUE(until([&] { return p->mActionNo == 0; }));
     EXPECT_EQ(hand(), c.mTarget) << "the host's copy after the guest's next record";
   }
+  sPlayer::get()->removePlayer(p);
+}
+
+// The guest's hand is empty (no entry in it; his cells keep the rifle and
+// the grenades) while the host's copy of him holds the rifle: his record
+// empties the copy's hand too, rather than putting cell 4's grenades in it
+// (where an equip of an empty cell lands: an item he does not hold, and
+// equipped again at each of his records, as 13 never matches 4).
+TEST_F(TwoMachines, TheHostsCopyOfTheGuestHoldsNothingWhileHisHandIsEmpty) {
+  joinBoth();
+  if (HasFatalFailure()) return;
+  uPlayer* p = guestsPlayer();
+  ASSERT_NE(p, nullptr);
+  cItemManager& items = p->mItemManager;
+  const auto hand = [&] { return items.getSlotNo(cItemManager::kSelectEquip1); };
+  copyOn(1, p);
+  rifleAndGrenades(items);
+  items.getSlot(0)->EquipType = 0;
+  ASSERT_EQ(hand(), cItem::kNoSlot);
+  ASSERT_TRUE(p->requestAction(7));
+  // The host's copy, the rifle in hand.
+  copyOn(0, p);
+  p->mActionNo = 0;
+  rifleAndGrenades(items);
+  ASSERT_EQ(hand(), 0u);
+  ASSERT_TRUE(until([&] { return p->mActionNo == 7; }));
+  EXPECT_EQ(hand(), cItem::kNoSlot);
+  EXPECT_EQ(items.getSlot(0)->EquipType, 0u) << "the rifle left in hand";
+  EXPECT_NE(items.getSlot(4)->EquipType, 1u) << "cell 4's grenades in hand";
   sPlayer::get()->removePlayer(p);
 }
 
