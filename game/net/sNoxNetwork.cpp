@@ -1,6 +1,7 @@
 // The co-op layer: session, wait points, slot records, and the records to and
 // from the peer.
 #include "game/net/sNoxNetwork.h"
+#include "game/net/sNoxNetworkReceive.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define GW_RECORD_TAIL_FENCE 1
@@ -410,34 +411,46 @@ bool sNoxNetwork::hasSyncFlag(s32 member, s32 kind) const {
 
 namespace noxnetwork_receive {
 
-// Under the address checker the handlers read a copy of the message whose
-// bytes past its length are fenced off, so a handler that reads there stops
-// the program (its reads must stay within the received length); lifted
-// again as the record goes. Elsewhere they read the session's bytes as
-// delivered, with no copy.
-#if defined(GW_RECORD_TAIL_FENCE)
-class RecordTailFence {
+// With the copy the handlers read a copy of the message; under the address
+// checker its bytes past the message's length are fenced off, so a handler
+// that reads there stops the program (its reads must stay within the
+// received length), lifted again as the record goes. In place they read the
+// session's bytes as delivered, with no copy: the handlers take what they
+// need out of the message while they run and keep no pointer into it, as the
+// session may fill those bytes again once the message has been handled.
+class ReceiveCopy {
 public:
-  explicit RecordTailFence(sNoxNetwork::Record& record) : mpTail(mBytes + record.mSize) {
+  ReceiveCopy(sNoxNetwork::Record& record, bool copied) {
+    if (!copied) return;
     std::memcpy(mBytes, record.mBytes, record.mSize);
     record.mBytes = mBytes;
+    mpTail = mBytes + record.mSize;
+#if defined(GW_RECORD_TAIL_FENCE)
     ASAN_POISON_MEMORY_REGION(mpTail, tailSize());
+#endif
   }
-  ~RecordTailFence() { ASAN_UNPOISON_MEMORY_REGION(mpTail, tailSize()); }
-  RecordTailFence(const RecordTailFence&) = delete;
-  RecordTailFence& operator=(const RecordTailFence&) = delete;
+  ~ReceiveCopy() {
+#if defined(GW_RECORD_TAIL_FENCE)
+    if (mpTail) ASAN_UNPOISON_MEMORY_REGION(mpTail, tailSize());
+#endif
+  }
+  ReceiveCopy(const ReceiveCopy&) = delete;
+  ReceiveCopy& operator=(const ReceiveCopy&) = delete;
 
 private:
-  size_t tailSize() const { return size_t(mBytes + sizeof mBytes - mpTail); }
-  u8 mBytes[sNoxNetwork::kRecordBytesMax];
-  const u8* mpTail;
+  [[maybe_unused]] size_t tailSize() const { return size_t(mBytes + sizeof mBytes - mpTail); }
+  u8 mBytes[sNoxNetwork::kRecordBytesMax];  // left unset: the in-place path never touches it
+  const u8* mpTail = nullptr;
 };
+
+#if defined(GW_RECORD_TAIL_FENCE)
+static bool gbCopied = true;
 #else
-class RecordTailFence {
-public:
-  explicit RecordTailFence(const sNoxNetwork::Record&) {}
-};
+static bool gbCopied = false;
 #endif
+
+void setCopied(bool copied) { gbCopied = copied; }
+bool isCopied() { return gbCopied; }
 
 // The play channels (ownership, players, enemies, objects, items) speak of
 // the units of the co-op play.
@@ -481,7 +494,7 @@ bool sNoxNetwork::receiveMessage(u32 sender, const u8* data, size_t size) {
   // work ids), so they are let go unread, neither applied nor refused.
   if (noxnetwork_receive::isPlayChannel(header.mChannel) && !isCoopOn()) return false;
   Record record{header.mChannel, header.mType, header.mMember, u16(size), data};
-  const noxnetwork_receive::RecordTailFence fence(record);
+  const noxnetwork_receive::ReceiveCopy copy(record, noxnetwork_receive::gbCopied);
   return takeRecord(record);
 }
 
