@@ -420,18 +420,16 @@ namespace noxnetwork_receive {
 // session may fill those bytes again once the message has been handled.
 class ReceiveCopy {
 public:
-  ReceiveCopy(sNoxNetwork::Record& record, bool copied) {
-    if (!copied) return;
+  explicit ReceiveCopy(sNoxNetwork::Record& record) : mpTail(mBytes + record.mSize) {
     std::memcpy(mBytes, record.mBytes, record.mSize);
     record.mBytes = mBytes;
-    mpTail = mBytes + record.mSize;
 #if defined(GW_RECORD_TAIL_FENCE)
     ASAN_POISON_MEMORY_REGION(mpTail, tailSize());
 #endif
   }
   ~ReceiveCopy() {
 #if defined(GW_RECORD_TAIL_FENCE)
-    if (mpTail) ASAN_UNPOISON_MEMORY_REGION(mpTail, tailSize());
+    ASAN_UNPOISON_MEMORY_REGION(mpTail, tailSize());
 #endif
   }
   ReceiveCopy(const ReceiveCopy&) = delete;
@@ -439,8 +437,8 @@ public:
 
 private:
   [[maybe_unused]] size_t tailSize() const { return size_t(mBytes + sizeof mBytes - mpTail); }
-  u8 mBytes[sNoxNetwork::kRecordBytesMax];  // left unset: the in-place path never touches it
-  const u8* mpTail = nullptr;
+  u8 mBytes[sNoxNetwork::kRecordBytesMax];
+  const u8* mpTail;
 };
 
 #if defined(GW_RECORD_TAIL_FENCE)
@@ -448,6 +446,14 @@ static bool gbCopied = true;
 #else
 static bool gbCopied = false;
 #endif
+
+// The copy path, kept out of receiveMessage so that the in-place path's
+// frame holds no buffer.
+template <class Take>
+[[gnu::noinline]] bool takeCopied(sNoxNetwork::Record& record, Take take) {
+  const ReceiveCopy copy(record);
+  return take(record);
+}
 
 void setCopied(bool copied) { gbCopied = copied; }
 bool isCopied() { return gbCopied; }
@@ -494,7 +500,8 @@ bool sNoxNetwork::receiveMessage(u32 sender, const u8* data, size_t size) {
   // work ids), so they are let go unread, neither applied nor refused.
   if (noxnetwork_receive::isPlayChannel(header.mChannel) && !isCoopOn()) return false;
   Record record{header.mChannel, header.mType, header.mMember, u16(size), data};
-  const noxnetwork_receive::ReceiveCopy copy(record, noxnetwork_receive::gbCopied);
+  if (noxnetwork_receive::gbCopied) [[unlikely]]
+    return noxnetwork_receive::takeCopied(record, [this](const Record& copied) { return takeRecord(copied); });
   return takeRecord(record);
 }
 
