@@ -347,11 +347,23 @@ void cNetPlayer::applyRecord(const Record& rec) {
   } else if (!ridingGun && gunHeld) {
     p->resetEquippedWeapon(1);
   }
-  if (u32(mReceivedSlot) != p->mItemManager.getSlotNo(cItemManager::kSelectEquip1)) p->equipSlot(mReceivedSlot, 0);
-  // The requested slot goes in after that equip: an empty hand received
-  // (slot 13) equips cell 4 and records 4 as the request, which would
-  // otherwise take the place of the peer's, and a change's record would
-  // send the copy's change and its deferred equip to cell 4.
+  cItemManager& items = p->mItemManager;
+  if (u32(mReceivedSlot) != items.getSlotNo(cItemManager::kSelectEquip1)) {
+    if (u32(mReceivedSlot) == kNoSlot) {
+      // The peer holds nothing: the copy's hand empties. An equip of slot
+      // 13 would put cell 4 in it (where an equip of an empty cell lands),
+      // an item the peer does not hold, and do so again at each record.
+      if (cItem* hand = items.getSlot(cItemManager::kSelectEquip1)) hand->EquipType = 0;
+      const s32 visible = p->isDraw() ? 1 : 0;
+      p->setWeaponDraw(visible, visible, 1);
+    } else {
+      p->equipSlot(mReceivedSlot, 0);
+    }
+  }
+  // The requested slot goes in after that equip: an equip of a cell the
+  // copy has empty puts cell 4 in hand and records 4 as the request, which
+  // would otherwise take the place of the peer's, and a change's record
+  // would send the copy's change and its deferred equip to cell 4.
   p->mEquipRequest = s32(rec.mState >> 12 & 0xf);
   clearSyncCounter();
 }

@@ -1,6 +1,7 @@
 // The co-op layer: session, wait points, slot records, and the records to and
 // from the peer.
 #include "game/net/sNoxNetwork.h"
+#include "game/net/sNoxNetworkReceive.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define GW_RECORD_TAIL_FENCE 1
@@ -410,34 +411,58 @@ bool sNoxNetwork::hasSyncFlag(s32 member, s32 kind) const {
 
 namespace noxnetwork_receive {
 
-// Under the address checker the handlers read a copy of the message whose
-// bytes past its length are fenced off, so a handler that reads there stops
-// the program (its reads must stay within the received length); lifted
-// again as the record goes. Elsewhere they read the session's bytes as
-// delivered, with no copy.
-#if defined(GW_RECORD_TAIL_FENCE)
-class RecordTailFence {
+// With the copy the handlers read a copy of the message; under the address
+// checker its bytes past the message's length are fenced off, so a handler
+// that reads there stops the program (its reads must stay within the
+// received length), lifted again as the record goes. In place they read the
+// session's bytes as delivered, with no copy: the handlers take what they
+// need out of the message while they run and keep no pointer into it, as the
+// session may fill those bytes again once the message has been handled.
+class ReceiveCopy {
 public:
-  explicit RecordTailFence(sNoxNetwork::Record& record) : mpTail(mBytes + record.mSize) {
+  explicit ReceiveCopy(sNoxNetwork::Record& record) : mpTail(mBytes + record.mSize) {
     std::memcpy(mBytes, record.mBytes, record.mSize);
     record.mBytes = mBytes;
+#if defined(GW_RECORD_TAIL_FENCE)
     ASAN_POISON_MEMORY_REGION(mpTail, tailSize());
+#endif
   }
-  ~RecordTailFence() { ASAN_UNPOISON_MEMORY_REGION(mpTail, tailSize()); }
-  RecordTailFence(const RecordTailFence&) = delete;
-  RecordTailFence& operator=(const RecordTailFence&) = delete;
+  ~ReceiveCopy() {
+#if defined(GW_RECORD_TAIL_FENCE)
+    ASAN_UNPOISON_MEMORY_REGION(mpTail, tailSize());
+#endif
+  }
+  ReceiveCopy(const ReceiveCopy&) = delete;
+  ReceiveCopy& operator=(const ReceiveCopy&) = delete;
 
 private:
-  size_t tailSize() const { return size_t(mBytes + sizeof mBytes - mpTail); }
+  [[maybe_unused]] size_t tailSize() const { return size_t(mBytes + sizeof mBytes - mpTail); }
   u8 mBytes[sNoxNetwork::kRecordBytesMax];
   const u8* mpTail;
 };
+
+#if defined(GW_RECORD_TAIL_FENCE)
+static bool gbCopied = true;
 #else
-class RecordTailFence {
-public:
-  explicit RecordTailFence(const sNoxNetwork::Record&) {}
-};
+static bool gbCopied = false;
 #endif
+
+// The copy path, kept out of receiveMessage so that the in-place path's
+// frame holds no buffer.
+template <class Take>
+[[gnu::noinline]] bool takeCopied(sNoxNetwork::Record& record, Take take) {
+  const ReceiveCopy copy(record);
+  return take(record);
+}
+
+void setCopied(bool copied) { gbCopied = copied; }
+bool isCopied() { return gbCopied; }
+
+// The play channels (ownership, players, enemies, objects, items) speak of
+// the units of the co-op play.
+static bool isPlayChannel(u8 channel) {
+  return channel >= cNetRecord::kChannelWork && channel <= cNetRecord::kChannelItemEvent;
+}
 
 }  // namespace noxnetwork_receive
 
@@ -470,24 +495,28 @@ bool sNoxNetwork::receiveMessage(u32 sender, const u8* data, size_t size) {
     return cNetRecord::report("received", cNetRecord::kFaultMember);
   }
   if (sender == mOwnMember && !isOwnCopyTaken(header.mChannel, header.mType)) return false;
+  // The two playing members' records reach a member still outside their
+  // play too: they name units it does not have (or its own, under the same
+  // work ids), so they are let go unread, neither applied nor refused.
+  if (noxnetwork_receive::isPlayChannel(header.mChannel) && !isCoopOn()) return false;
   Record record{header.mChannel, header.mType, header.mMember, u16(size), data};
-  const noxnetwork_receive::RecordTailFence fence(record);
+  if (noxnetwork_receive::gbCopied) [[unlikely]]
+    return noxnetwork_receive::takeCopied(record, [this](const Record& copied) { return takeRecord(copied); });
   return takeRecord(record);
 }
 
 bool sNoxNetwork::sendRecord(const u8* data, size_t size) {
   if (!isSessionUp()) return false;
-  // The shared units' channels (ownership, enemies, objects, items) speak
+  // The play channels (ownership, players, enemies, objects, items) speak
   // only while co-op play runs: a member that has joined the session but is
   // not yet let into the play has none of the host's units (it refused every
-  // record as naming no unit), and the host's stage starts again when it
-  // comes in.
-  if (size >= cNetRecord::kHeaderBytes) {
-    const u8 channel = cNetRecord::Header::read(data).mChannel;
-    const bool units = channel == cNetRecord::kChannelWork ||
-                       (channel >= cNetRecord::kChannelEnemy && channel <= cNetRecord::kChannelItemEvent);
-    if (units && !isCoopOn()) return false;
-  }
+  // record as naming no unit), the host's stage starts again when it comes
+  // in, and a player of a member outside the play drives no slot of it (the
+  // playing members refused its action records). The join's own records go
+  // on the session channel.
+  if (size >= cNetRecord::kHeaderBytes &&
+      noxnetwork_receive::isPlayChannel(cNetRecord::Header::read(data).mChannel) && !isCoopOn())
+    return false;
   // The session would take a message this long as a fault and make this
   // machine leave: it is not sent.
   if (size >= kSendBytesMax) return cNetRecord::report("sent", cNetRecord::kFaultLength);

@@ -16,6 +16,7 @@
 #include "game/enemy/uEmKinds.h"
 #include "game/net/cNetRecordEnemy.h"
 #include "game/net/cNetRecordPawn.h"
+#include "game/net/cNetRecordPlayer.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWp.h"
@@ -300,6 +301,45 @@ TEST_F(CoopEnemy, DeathRecordFromTheOwnerOfASharedEnemy) {
     EXPECT_EQ(cNetRecord::getReportCount(), reports + 1) << c.name;
     EXPECT_EQ(kept.mNetId, 0xabcdu) << c.name;
     EXPECT_EQ(kept.mpEnemy, nullptr) << c.name;
+  }
+}
+
+// The two playing members' records reach every member of the session,
+// also one not let into their play (a third member joining, say): there
+// they name units it does not have (refused as no enemy, over and over) or
+// its own under the same work ids and slots (its own enemy and player
+// changed by them). It lets them go: nothing changes, nothing is refused.
+// Once its play is on, the same records are taken.
+TEST_F(CoopEnemy, ThePlaysRecordsChangeAndRefuseNothingOnAMemberOutsideIt) {
+  openCoop(kGuest);
+  makeEnemy(kHost);
+  uPlayer* hosts = player(0, uPlayer::kControlNetwork);
+  ASSERT_NE(hosts, nullptr);
+  cNetRecordPlayer22 place;
+  place.mMember = kHost, place.mSlot = 0, place.mPos[0] = 120.0f, place.mPos[2] = -40.0f;
+  const struct {
+    const char* mName;
+    Bytes mBytes;
+    bool mbTakenInPlay;
+  } cases[] = {
+      {"enemy state flags", enemyMsgJoin(enemyMsgHead(kHost, 6, netId()), {0x81, 0, 0, 0}), true},
+      {"no such enemy", enemyMsgJoin(enemyMsgHead(kHost, 6, netId() + 1), {0x81, 0, 0, 0}), false},
+      {"player place", bytesOf(place), true},
+  };
+  for (const u8 coop : {u8(0), u8(1)}) {
+    SCOPED_TRACE(coop ? "in the play" : "outside the play");
+    game().mOnlineSession = coop;
+    mpEnemy->mbDeadFlag = 0;
+    hosts->mPos = ZeVector3(0, 0, 0);
+    const u32 reports = cNetRecord::getReportCount(), refused = net().getRefusedReceiveNum();
+    u32 refusals = 0;
+    for (const auto& c : cases) {
+      EXPECT_EQ(deliver(c.mBytes), coop && c.mbTakenInPlay) << c.mName;
+      refusals += coop && !c.mbTakenInPlay ? 1 : 0;
+    }
+    EXPECT_EQ(mpEnemy->mbDeadFlag, coop ? 0x81 : 0);
+    EXPECT_FLOAT_EQ(hosts->mPos.x, coop ? 120.0f : 0.0f);
+    EXPECT_EQ(cNetRecord::getReportCount() + net().getRefusedReceiveNum(), reports + refused + refusals);
   }
 }
 

@@ -20,6 +20,7 @@
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "tests/game/net/NetRecordTestPeers.h"
+#include "tests/game/net/RecordingSessionManager.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
 
 namespace cNetRecordPlayerTest {
@@ -172,12 +173,17 @@ TEST_F(PeerNotices, BadRecordsChangeNothingWithOneDiagnostic) {
 // The receive path as the transport delivers records: each notice reaches
 // its handler, a placed item's copy goes the peer's way and to its new owner.
 struct ReceivedNotices : PeerNotices {
+  // The session this machine hosts, the peer joined: co-op play is on.
   ReceivedNotices() {
     if (!sNoxNetwork::get()) mpNetwork = std::make_unique<sNoxNetwork>();
+    mbSession = nettest::openRecordedSession(true);
   }
   ~ReceivedNotices() override {
     if (mpItem) sItem::get()->releaseUnitIds(mpItem.get());
+    sNoxNetwork::get()->clearSessionState();
   }
+  void SetUp() override { ASSERT_TRUE(mbSession); }
+  bool mbSession = false;
   static bool deliver(const std::vector<u8>& bytes) {
     sNoxNetwork& net = *sNoxNetwork::get();
     return !bytes.empty() && net.receiveMessage((bytes[0] >> 4) & 7, bytes.data(), bytes.size());

@@ -125,11 +125,12 @@ protected:
       game().mHostIndex = nox(i).getHostMember();
     }
   }
-  // The host creates a campaign session; the guest finds it in its list.
-  void hostAndFind() {
+  // The host creates a campaign session (of `slots` public slots); the
+  // guest finds it in its list.
+  void hostAndFind(s32 slots = 2) {
     ASSERT_TRUE(until([&] { return nox(0).getLibrary()->isLinkActive() && nox(1).getLibrary()->isLinkActive(); }));
     enter(0);
-    nox(0).requestCreateSession(2, 0);
+    nox(0).requestCreateSession(slots, 0);
     ASSERT_TRUE(until([&] { return nox(0).getTask() == N::kTaskInGame || nox(0).getTask() == N::kTaskIdle; }));
     ASSERT_EQ(nox(0).getTask(), N::kTaskInGame);
     enter(1);
@@ -138,8 +139,8 @@ protected:
     ASSERT_EQ(nox(1).getListedCount(), 1);
   }
   // ... and joins it.
-  void joinBoth() {
-    hostAndFind();
+  void joinBoth(s32 slots = 2) {
+    hostAndFind(slots);
     if (testing::Test::HasFatalFailure()) return;
     enter(1);
     nox(1).requestJoinSession(0);
@@ -511,13 +512,14 @@ TEST_F(TwoMachines, AGuestsChangeToATakenGunKeepsItInHandOnTheHostsCopyWhenHeAim
 
 // The guest changes hands twice: from an empty hand to the handgun in cell
 // 6, then to the rifle in cell 0. Each change's record reaches the host's
-// copy of him (holding the rifle when the first comes: the copy's equip of
-// the guest's empty hand puts it on cell 4, the fallback an empty cell
-// equips) and his next record, the wait after the change, follows within a
-// frame or two; the host's copy must hold what the guest holds after each.
-// The first change's requested slot was lost to that fallback, so the
-// copy's own change and its deferred equip took cell 4's grenades, and kept
-// them after the guest's next record.
+// copy of him (holding the rifle when the first comes, which names the
+// guest's empty hand) and his next record, the wait after the change,
+// follows within a frame or two; the host's copy must hold what the guest
+// holds after each. The first change's requested slot was once lost to the
+// copy's equip of the empty hand, which put cell 4 in hand (the fallback an
+// empty cell equips) and recorded 4 as the request, so the copy's own change
+// and its deferred equip took cell 4's grenades, and kept them after the
+// guest's next record.
 TEST_F(TwoMachines, TheHostsCopyOfTheGuestHoldsHisNewHandAfterEachChange) {
   joinBoth();
   if (HasFatalFailure()) return;
@@ -559,6 +561,35 @@ TEST_F(TwoMachines, TheHostsCopyOfTheGuestHoldsHisNewHandAfterEachChange) {
     ASSERT_TRUE(until([&] { return p->mActionNo == 0; }));
     EXPECT_EQ(hand(), c.mTarget) << "the host's copy after the guest's next record";
   }
+  sPlayer::get()->removePlayer(p);
+}
+
+// The guest's hand is empty (no entry in it; his cells keep the rifle and
+// the grenades) while the host's copy of him holds the rifle: his record
+// empties the copy's hand too, rather than putting cell 4's grenades in it
+// (where an equip of an empty cell lands: an item he does not hold, and
+// equipped again at each of his records, as 13 never matches 4).
+TEST_F(TwoMachines, TheHostsCopyOfTheGuestHoldsNothingWhileHisHandIsEmpty) {
+  joinBoth();
+  if (HasFatalFailure()) return;
+  uPlayer* p = guestsPlayer();
+  ASSERT_NE(p, nullptr);
+  cItemManager& items = p->mItemManager;
+  const auto hand = [&] { return items.getSlotNo(cItemManager::kSelectEquip1); };
+  copyOn(1, p);
+  rifleAndGrenades(items);
+  items.getSlot(0)->EquipType = 0;
+  ASSERT_EQ(hand(), cItem::kNoSlot);
+  ASSERT_TRUE(p->requestAction(7));
+  // The host's copy, the rifle in hand.
+  copyOn(0, p);
+  p->mActionNo = 0;
+  rifleAndGrenades(items);
+  ASSERT_EQ(hand(), 0u);
+  ASSERT_TRUE(until([&] { return p->mActionNo == 7; }));
+  EXPECT_EQ(hand(), cItem::kNoSlot);
+  EXPECT_EQ(items.getSlot(0)->EquipType, 0u) << "the rifle left in hand";
+  EXPECT_NE(items.getSlot(4)->EquipType, 1u) << "cell 4's grenades in hand";
   sPlayer::get()->removePlayer(p);
 }
 
@@ -947,6 +978,93 @@ TEST_F(TwoMachines, EachPlayerActionRangesExtraPartReachesTheGuestsCopy) {
 // Each machine has a game of its own (its session record, its main player,
 // its main system's status flags and its live user's records: the host user
 // 0, the joiner user 1).
+// Three machines, each with its own game (its own co-op flag, slots and
+// member indices; the units are shared): the host and the guest play, and a
+// third member joins their session.
+class ThreeMachines : public TwoMachines {
+protected:
+  ThreeMachines() { mMachineCount = 3; }
+  void SetUp() override {
+    TwoMachines::SetUp();
+    mpSharedGame = sInfoMan::env().mpGameSys;
+    for (auto& own : mGames) own = std::make_unique<cGameSys>(*mpSharedGame);
+    mbOwnGames = true;
+  }
+  void TearDown() override {
+    mbOwnGames = false;
+    sInfoMan::env().mpGameSys = mpSharedGame;
+    for (auto& own : mGames) own.reset();
+    TwoMachines::TearDown();
+  }
+  void onEnter(u32 i) override {
+    if (mbOwnGames) sInfoMan::env().mpGameSys = mGames[i].get();
+  }
+  cGameSys& gameOf(u32 i) { return *mGames[i]; }
+  std::unique_ptr<cGameSys> mGames[kMachineMax];
+  cGameSys* mpSharedGame = nullptr;
+  bool mbOwnGames = false;
+};
+
+// The host and the guest play (the host drives slot 0, the guest slot 1);
+// a third member finds their session and joins it, and is not let into the
+// play. Its own player's actions (on its own stage: player 0) send nothing
+// until it is: the two refused each as from a member that drives no slot of
+// theirs. The host's player's actions still reach the guest, and the third
+// lets them go unread (it refused each as from a member that does not drive
+// the slot it plays).
+TEST_F(ThreeMachines, AThirdMemberJoiningTwoWhoPlaySendsNoneOfItsPlayersRecords) {
+  joinBoth(3);
+  if (HasFatalFailure()) return;
+  for (u32 i = 0; i < 2; ++i) {
+    cGameSys& g = gameOf(i);
+    g.mOnlineSession = 1;
+    g.mActiveMask = 3;
+    g.setControlKind(s32(i), cGameSys::kControlLocal);
+    g.setControlKind(s32(i ^ 1), cGameSys::kControlNetwork);
+  }
+  ASSERT_TRUE(until([&] { return nox(2).getLibrary()->isLinkActive(); }));
+  enter(2);
+  nox(2).requestSearchSessions();
+  ASSERT_TRUE(until([&] { return nox(2).getTask() == N::kTaskSearch && !nox(2).isSessionTaskBusy(); }));
+  ASSERT_EQ(nox(2).getListedCount(), 1);
+  enter(2);
+  nox(2).requestJoinSession(0);
+  ASSERT_TRUE(until([&] { return nox(2).getTask() == N::kTaskInGame || nox(2).getTask() == N::kTaskIdle; }));
+  ASSERT_EQ(nox(2).getTask(), N::kTaskInGame);
+  ASSERT_TRUE(until([&] { return nox(0).getPresentCount() == 3 && nox(1).getPresentCount() == 3; }));
+  ASSERT_EQ(gameOf(2).mOnlineSession, 0) << "the third member is not in the play";
+
+  uPlayer* p = sPlayer::get()->getPlayer(0);
+  if (!p) p = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, 0);
+  ASSERT_NE(p, nullptr);
+  p->buildActionTable(p->getActionTable(), p->getActionCount());
+  const u32 refused = cNetRecord::getReportCount();
+  const u64 sent = nox(2).getSentTotal();
+  for (const s32 action : {7, 0, 7}) {
+    enter(2);
+    gameOf(2).setControlKind(0, cGameSys::kControlLocal);
+    p->mControlKind = uPlayer::kControlPad;
+    ASSERT_TRUE(p->requestAction(action));
+    // Were the record sent, the two would take or refuse it on the player
+    // they share with the third.
+    p->mActionNo = 3;
+    for (u32 f = 0; f < 10; ++f) frame();
+    EXPECT_EQ(p->mActionNo, 3) << "action " << action << " reached a machine";
+  }
+  EXPECT_EQ(cNetRecord::getReportCount(), refused);
+  EXPECT_EQ(nox(2).getSentTotal(), sent) << "the third member's player records went out";
+  // The host's player: his action reaches the guest's copy (the same
+  // unit, network-controlled there).
+  enter(0);
+  p->mControlKind = uPlayer::kControlPad;
+  ASSERT_TRUE(p->requestAction(7));
+  p->mControlKind = uPlayer::kControlNetwork;
+  p->mActionNo = 0;
+  ASSERT_TRUE(until([&] { return p->mActionNo == 7; }));
+  EXPECT_EQ(cNetRecord::getReportCount(), refused);
+  sPlayer::get()->removePlayer(p);
+}
+
 class JoinMachines : public QosMachines {
 protected:
   void SetUp() override {

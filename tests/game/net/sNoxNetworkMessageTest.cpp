@@ -123,8 +123,9 @@ TEST_F(CoopFrame, AMessageOf420BytesOrMoreIsNotSent) {
 
 // A member that joined the session but is not yet let into the play (the
 // co-op flag down on the host while it plays on) has no stage for the
-// shared units: their channels send nothing until the co-op play runs,
-// while the session's own channel speaks from the join on.
+// shared units, and its players drive no slot of the play: the units' and
+// the players' channels send nothing until the co-op play runs, while the
+// session's own channel speaks from the join on.
 TEST_F(CoopFrame, TheSharedUnitsChannelsSendOnlyWhileTheCoopPlayRuns) {
   openCoop(kHost);
   struct Case {
@@ -132,8 +133,8 @@ TEST_F(CoopFrame, TheSharedUnitsChannelsSendOnlyWhileTheCoopPlayRuns) {
     bool mWaitsForPlay;
   };
   static constexpr Case kCases[] = {{cNetRecord::kChannelSession, false}, {cNetRecord::kChannelWork, true},
-                                    {cNetRecord::kChannelEnemy, true},   {cNetRecord::kChannelObject, true},
-                                    {cNetRecord::kChannelItemEvent, true}};
+                                    {cNetRecord::kChannelPlayer, true},   {cNetRecord::kChannelEnemy, true},
+                                    {cNetRecord::kChannelObject, true},   {cNetRecord::kChannelItemEvent, true}};
   for (const u8 coop : {u8(0), u8(1)}) {
     game().mOnlineSession = coop;
     for (const Case& c : kCases) {

@@ -28,6 +28,7 @@
 #include "game/pawn/weapon/uWp.h"
 #include "game/pawn/weapon/uWpShell.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/net/sNoxNetworkReceive.h"
 #include "game/object/cOmEventPL_ActPre.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/enemy/uEnemy.h"
@@ -681,6 +682,62 @@ TEST_F(PlayerActions, EveryHandlerReadsWithinTheReceivedLength) {
     net().clearSessionState();
   }
   EXPECT_GT(delivered, 4000u);
+}
+
+// The in-place path (the unchecked build's): each message reaches its
+// handlers as the session's own bytes, in one receive buffer that the
+// session fills again with the next message. The handlers take the length
+// they are given, not what the buffer holds past it (the rest of an earlier,
+// longer message: a message a byte short is refused, a bare header taken),
+// and what a handler took stays as it was when the buffer is filled again.
+TEST_F(PlayerActions, InPlaceTheHandlersTakeTheDeliveredBytesAndKeepNoneOfTheBuffer) {
+  struct CopiedAgain {
+    const bool mbWas = noxnetwork_receive::isCopied();
+    ~CopiedAgain() { noxnetwork_receive::setCopied(mbWas); }
+  } restore;
+  noxnetwork_receive::setCopied(false);
+  players(kHost);
+  uPlayer* guest = at(1);
+  u8 session[N::kRecordBytesMax];
+  const auto refill = [&](u8 byte) { std::memset(session, byte, sizeof session); };
+  const auto deliverIn = [&](const Bytes& message, size_t size) {
+    refill(0xA5);
+    std::memcpy(session, message.data(), message.size());
+    return net().receiveMessage(kGuest, session, size);
+  };
+  const auto placeAt = [](f32 x, f32 z, f32 yaw) {
+    cNetRecordPlayer22 place;
+    place.mMember = kGuest, place.mSlot = 1;
+    place.mPos[0] = x, place.mPos[2] = z, place.mYaw = yaw;
+    return bytesOf(place);
+  };
+  const struct Case {
+    f32 mX, mZ, mYaw;
+    bool mbShort;
+    f32 mTakenX, mTakenZ;  // where the guest's player stands after it
+  } cases[] = {
+      {120.0f, -40.0f, 0.5f, false, 120.0f, -40.0f},
+      {-300.0f, 60.0f, 1.0f, true, 120.0f, -40.0f},
+      {-300.0f, 60.0f, 1.0f, false, -300.0f, 60.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mX);
+    const Bytes place = placeAt(c.mX, c.mZ, c.mYaw);
+    EXPECT_EQ(deliverIn(place, place.size() - (c.mbShort ? 1 : 0)), !c.mbShort);
+    refill(0x7F);  // the session's next message
+    EXPECT_FLOAT_EQ(guest->mPos.x, c.mTakenX);
+    EXPECT_FLOAT_EQ(guest->mPos.z, c.mTakenZ);
+  }
+  EXPECT_FLOAT_EQ(guest->getAngleY(), 1.0f);
+  // The ready relay is the header alone, whatever follows it in the buffer;
+  // four bytes more make it a message too long for its type.
+  net().clearReadyMask();
+  const Bytes ready = cooptest::message(kGuest, cNetRecord::kChannelGameFlow, N::kGameFlowReady, 1);
+  EXPECT_FALSE(deliverIn(ready, ready.size() + 4));
+  EXPECT_EQ(net().getReadyMask(), 0);
+  EXPECT_TRUE(deliverIn(ready, ready.size()));
+  refill(0);
+  EXPECT_EQ(net().getReadyMask(), 0x02);
 }
 
 }  // namespace

@@ -159,6 +159,7 @@ TEST_F(PlayerPartner, ItemVoicesByTable) {
   sNoxNetwork* network = sNoxNetwork::get();
   ASSERT_NE(network, nullptr);
   ASSERT_TRUE(network->openSession(0, 0, &nettest::sentLog()));
+  sInfoMan::env().mpGameSys->mOnlineSession = 1;  // the players' channel speaks in co-op play
   const struct {
     s32 id, voice;
   } cases[] = {{258, 82}, {297, 82}, {262, 31},   {264, 31},   {310, 89}, {318, 89}, {269, 87},

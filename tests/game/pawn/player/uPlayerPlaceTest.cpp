@@ -106,7 +106,8 @@ TEST_F(PlayerPlace, ASingularJointActsAsTheIdentityAndFarPointsAreNotTaken) {
 }
 
 TEST_F(PlayerPlace, OnlyALocalPlayersLinkGoesToThePeerAndThePeersLinkEndsSmoothing) {
-  ASSERT_TRUE(sNoxNetwork::get()->openSession(0, 0, &nettest::sentLog()));
+  // The players' channel speaks while co-op play runs: the peer's join turns it on.
+  ASSERT_TRUE(nettest::openRecordedSession(true));
   nettest::sentLog().forget();
   placeParent(*players[3], 0.0f, ZeVector3(0, 0, 0));
   remote().setParentJoint(ZeVector3(1, 2, 3), players[3], -1);
@@ -332,8 +333,10 @@ TEST_F(ParentRecord, CraftedRecordsAreRefusedWithOneDiagnosticAndChangeNothing) 
   const std::vector<u8> detach = bytes(1, 2, 0, 0xff);
   ASSERT_TRUE(record.receive(detach.data(), detach.size()));
   EXPECT_EQ(remote().getParent(), nullptr);
-  // The session's delivery hands a received link to the same check.
+  // The session's delivery (with co-op play on: the sender has joined)
+  // hands a received link to the same check.
   sNoxNetwork* net = sNoxNetwork::get();
+  ASSERT_TRUE(nettest::openRecordedSession(true));
   ASSERT_TRUE(net->receiveMessage(1, good.data(), good.size()));
   EXPECT_EQ(remote().getParent(), players[3]);
 }

@@ -146,6 +146,7 @@ TEST_F(PeerVoice, SentOnlyInCoopAndNeverForARemotePlayerAsHandWrittenBytes) {
   mP[0]->playVoice(37, -2, 3, 1);
   EXPECT_EQ(nettest::sentLog().num(), 0u);  // offline
   ASSERT_TRUE(network->openSession(0, 0, &nettest::sentLog()));
+  sInfoMan::env().mpGameSys->mOnlineSession = 1;  // the players' channel speaks in co-op play
   nettest::sentLog().forget();
   mP[0]->mVoiceRecord = uPlayer::VoiceRecord{};
   mP[0]->playVoice(37, -2, 3, 1);

@@ -474,6 +474,7 @@ TEST_F(PlayerItemAction, HandOverOnlineSendsTheRecordInsteadOfMovingTheEntry) {
   ASSERT_NE(network, nullptr);
   ASSERT_NE(gs, nullptr);
   ASSERT_TRUE(network->openSession(0, 0, &nettest::sentLog()));
+  sInfoMan::env().mpGameSys->mOnlineSession = 1;  // the players' channel speaks in co-op play
   gs->mOnline = 1;
   nettest::sentLog().forget();
   equipAt(mPlayer, 0x301, 1);
@@ -509,6 +510,7 @@ TEST_F(PlayerItemAction, ATakeOnlineSendsTheCellItFilled) {
   ASSERT_NE(network, nullptr);
   ASSERT_NE(gs, nullptr);
   ASSERT_TRUE(network->openSession(0, 0, &nettest::sentLog()));
+  sInfoMan::env().mpGameSys->mOnlineSession = 1;  // the players' channel speaks in co-op play
   gs->mOnline = 1;
   for (u32 cell = 0; cell < 6; ++cell) equipAt(mPlayer, 0x301, 2, cell);
   mPlayer->mItemManager.setEquip(0);
