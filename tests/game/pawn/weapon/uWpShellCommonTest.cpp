@@ -279,7 +279,7 @@ TEST_F(PlayerShotOnAStage, AHandgunRoundHurtsAsMuchFarAsNear) {
   const s32 power = s32(uWeapon::getLevelPower(kHandgun, 0));
   ASSERT_GT(power, 0);
   // Along z at x = -500, clear of the stage's wall, 100 above its floor.
-  const ZeVector3 muzzle(-500, 100, -1200);
+  const ZeVector3 muzzle(-500, 100, 0);
   for (const f32 distance : {300.0f, 700.0f, 1100.0f, 2400.0f}) {
     SCOPED_TRACE(distance);
     EXPECT_EQ(uWeapon::getDecayScale(uItem::kindWordOf(kHandgun), distance), 1.0f);
@@ -288,7 +288,7 @@ TEST_F(PlayerShotOnAStage, AHandgunRoundHurtsAsMuchFarAsNear) {
     victim.buildHit(1);
     victim.addDamage({0, 100, 0}, 20);
     const s32 slot = mPool->getNextIndex();
-    weapon->fire(&round, muzzle, muzzle + ZeVector3(0, 0, distance));
+    weapon->fire(&round, muzzle, muzzle + ZeVector3(0, 0, 5000));
     uWpShellCommon* shell = mPool->getShell(slot);
     ASSERT_EQ(shell->mStepLength, 2500.0f);
     const DmgInfo& record = *victim.mHit.getDmgInfo();
