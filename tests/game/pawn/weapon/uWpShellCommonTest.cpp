@@ -278,7 +278,9 @@ TEST_F(PlayerShotOnAStage, AHandgunRoundHurtsAsMuchFarAsNear) {
   round.Id = kHandgun;
   const s32 power = s32(uWeapon::getLevelPower(kHandgun, 0));
   ASSERT_GT(power, 0);
-  // Along z at x = -500, clear of the stage's wall, 100 above its floor.
+  // Along z at x = -500, clear of the stage's wall, 100 above its floor,
+  // toward the laser's far end 5,000 on: each frame's step spans its whole
+  // length, the farthest target past the floor's edge.
   const ZeVector3 muzzle(-500, 100, 0);
   for (const f32 distance : {300.0f, 700.0f, 1100.0f, 2400.0f}) {
     SCOPED_TRACE(distance);
