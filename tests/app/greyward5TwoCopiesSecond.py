@@ -305,7 +305,7 @@ def pointer(route):
 
 # The guest fires for this long at most; a figure whose body column lies
 # within AIMED layout units of the picture's middle (the camera's line,
-# along which the sight runs), or within a sixth of its width, and whose
+# along which the sight runs), or within a quarter of its width, and whose
 # chest lies within AIMED_HIGH of the middle's row or a sixth of its
 # height, is aimed at. A turn is a steady move of the pointer, TURN_STEP
 # units every TURN_PAUSE seconds (the aim turns by each frame's move), kept
@@ -340,6 +340,7 @@ GAIN = 0.8
 # breathes and shifts, which a small turn's move does not outweigh.
 FIRST_RATE = (2.0, 1.0)
 MEASURED_MOVE = 20
+LEAST_TURN, STUCK = 8, 3.0
 # The figure aimed at is followed from picture to picture: the humanoid
 # whose chest lies within TRACK layout units of where his lay last (less
 # the turn's measured move); another is taken only when none does.
@@ -354,6 +355,13 @@ TRACK = 150.0
 # hits kill: some 15 s of shots where each finds him.
 SHOT_GAP = 0.65
 PRESS_SECONDS = 0.12
+# The half second is the game's own time: on a loaded machine its frames run
+# slow, and a round SHOT_GAP after the last hit still fell within it (a hit
+# every other shot seen, at rest on the figure). So the gap grows by
+# GAP_STEP, up to GAP_MOST, after GAP_SHOTS shots of which fewer than
+# HIT_SHARE hurt, as the host's trace's lives tell (a hit's points the
+# least drop seen; the trace runs a second behind).
+GAP_STEP, GAP_MOST, GAP_SHOTS, HIT_SHARE = 0.15, 1.1, 6, 0.6
 # Stage 114's soldier's armour takes two thirds of a bullet's damage: the
 # humanoids beyond him are the targets. His figure is told from theirs by
 # its feet: the humanoids stand beyond the soldier, their feet higher on the
@@ -448,7 +456,7 @@ def aimed_axes(figure):
     """Whether the figure's body column and its chest lie on the picture's
     middle (the camera's line), each way."""
     size, (fx, fy), box = figure
-    return (abs(fx - 640.0) <= max(AIMED, (box[2] - box[0]) / 6.0),
+    return (abs(fx - 640.0) <= max(AIMED, (box[2] - box[0]) / 4.0),
             abs(fy - 360.0) <= max(AIMED_HIGH, (box[3] - box[1]) / 6.0))
 
 
@@ -502,7 +510,8 @@ def guest_kills_an_enemy(a, b, follow):
     picture's middle, at the rate the last turns moved it, each measured
     once his view has come to rest; the figure followed from picture to
     picture; a search turn while none shows), and fires single shots (the
-    left button) SHOT_GAP apart while it is aimed: the first once his view
+    left button) SHOT_GAP apart while it is aimed (longer while too few hurt
+    him, his invincibility after a hit being the game's slower time): the first once his view
     is seen at rest on it, each next one after a single picture while no
     turn has been made since (the view still at rest), reloading from his
     stock. A humanoid's hold is struggled out of. The host's copy owns the enemies
@@ -539,6 +548,10 @@ def guest_kills_an_enemy(a, b, follow):
     seen = None
     side = 1
     fired = 0.0  # the last press's moment
+    gap = SHOT_GAP
+    lives_seen = window_lives = None  # the host's enemies' summed lives: at the last shot, at the window's start
+    per_hit, window_shots = None, 0
+    stuck = [False, False]  # the last turn left the figure where it stood, each way
     steady = False  # the view seen at rest on the figure aimed at, no turn since
     try:
         while time.monotonic() < started + KILL_SECONDS:
@@ -577,6 +590,8 @@ def guest_kills_an_enemy(a, b, follow):
             if last is not None and moved:
                 # What the last turn did to the figure, the view at rest.
                 for axis in (0, 1):
+                    # A turn that left him where he stood asks for a bigger one.
+                    stuck[axis] = moved[axis] != 0 and abs(last[axis] - off[axis]) < STUCK
                     if abs(moved[axis]) >= MEASURED_MOVE:
                         measured = (last[axis] - off[axis]) / moved[axis]
                         if RATE_RANGE[0] <= abs(measured) <= RATE_RANGE[1]:
@@ -605,8 +620,8 @@ def guest_kills_an_enemy(a, b, follow):
                 if aimed_at == 0:
                     picture.save_png("two_copies_second_guest_fires.png")
                 aimed_at += 1
-                # A single shot on a short press, SHOT_GAP after the last.
-                wait = fired + SHOT_GAP - time.monotonic()
+                # A single shot on a short press, the gap after the last.
+                wait = fired + gap - time.monotonic()
                 if wait > 0:
                     time.sleep(wait)
                 fired = time.monotonic()
@@ -616,9 +631,22 @@ def guest_kills_an_enemy(a, b, follow):
                 shots += 1
                 follow[a.name].poll()
                 host_line = follow[a.name].lines[-1][1]
+                lives = trace_enemy_lives(host_line)
                 route_steps.say("copy B fires shot %d at the figure at (%.0f, %.0f); copy A's enemies' lives %s, "
-                                "%s units from the guest" %
-                                (shots, fx, fy, trace_enemy_lives(host_line), enemy_distances(host_line)))
+                                "%s units from the guest" % (shots, fx, fy, lives, enemy_distances(host_line)))
+                total = sum(lives.values())
+                if lives_seen is not None and total < lives_seen:
+                    per_hit = min(per_hit or lives_seen - total, lives_seen - total)
+                lives_seen = total
+                window_lives = total if window_lives is None else window_lives
+                window_shots += 1
+                if window_shots >= GAP_SHOTS and per_hit:
+                    hits = (window_lives - total) / per_hit
+                    if hits < HIT_SHARE * window_shots and gap < GAP_MOST:
+                        gap = min(GAP_MOST, gap + GAP_STEP)
+                        route_steps.say("copy B's last %d shots hurt %.0f times: %.2f s between shots" %
+                                        (window_shots, hits, gap))
+                    window_lives, window_shots = total, 0
                 if shots <= 2:
                     time.sleep(0.2)
                     b.read().save_png("two_copies_second_guest_shot_%d.png" % shots)
@@ -627,7 +655,13 @@ def guest_kills_an_enemy(a, b, follow):
             steady = False
             # Off the middle: a turn by as much as the figure lies off it.
             want = [0.0 if on[0] else GAIN * off[0] / rate[0], 0.0 if on[1] else GAIN * off[1] / rate[1]]
-            want = [max(-400.0, min(400.0, v)) for v in want]
+            # A pointer move of a few units may turn nothing (seen: four
+            # turns of 4 left the figure where it stood): after such a turn
+            # the next is LEAST_TURN at least. Not always: a least turn
+            # can swing him past the aimed band, and back, turn after turn.
+            want = [0.0 if on[axis] else
+                    math.copysign(max(LEAST_TURN if stuck[axis] else 1.0, min(400.0, abs(v))), v)
+                    for axis, v in enumerate(want)]
             last, moved = off, aim.turn(int(want[0]), int(want[1]))
             if moved and target:
                 # Where the figure should come to: looked for there.
