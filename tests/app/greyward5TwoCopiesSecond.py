@@ -13,11 +13,13 @@ brings it into his hand (his trace names the handgun in hand) and the right
 mouse button raises it: the host's trace shows the guest's player in a gun
 aim within a couple of seconds of the guest's own, and names the handgun in
 his hand, also on every line of the aim ("two_copies_host_sees_aim.png" and
-the others of greyward5TwoCopies.guest_aims). With GW_TWO_COPIES_KILL=1
-he then turns his raised gun by the mouse onto a humanoid beyond the
-soldier and shoots it dead: the host's copy, which owns it, counts the
-kill once, its trace's session count and the guest's slot one more each,
-and the guest's trace credits him once ("two_copies_second_guest_kill.png").
+the others of greyward5TwoCopies.guest_aims). Then (GW_TWO_COPIES_KILL=0
+leaves it out) he takes the gun he arrived with back into his hand, turns
+it raised by the mouse onto the nearest humanoid beyond the soldier and
+shoots it dead: the host's copy, which
+owns it, counts the kill once, its trace's session count and the guest's
+slot one more each, and the guest's trace credits him once
+("two_copies_second_guest_kill.png").
 Then the host walks a
 couple of seconds forward and stands, and the guest's trace must agree with
 his on both players within 1 s of his trace telling him standing, or with
@@ -137,8 +139,6 @@ def walk_to_the_gun(b, follow):
 
 # Stage 114's handgun's item id, as the traces name the item in hand.
 HANDGUN_ID = 0x102
-# Its magazine's rounds.
-MAGAZINE = 10
 
 
 def hand_of(follow, route, slot=1):
@@ -229,6 +229,16 @@ def trace_enemy_lives(line):
     return {int(n): int(v) for n, _, v in (token.partition(":") for token in field.split()) if v}
 
 
+def enemy_distances(line):
+    """Each enemy's distance from the guest's player on a trace line (in the
+    ground plane), by work id."""
+    here = two_copies.trace_players(line).get(1)
+    if not here:
+        return {}
+    return {n: round(math.hypot(e[2] - here[0], e[3] - here[2]))
+            for n, e in two_copies.trace_enemy_places(line).items()}
+
+
 def last_kills(follow, route):
     follow[route.name].poll()
     kills = trace_kills(follow[route.name].lines[-1][1])
@@ -295,7 +305,7 @@ def pointer(route):
 
 # The guest fires for this long at most; a figure whose body column lies
 # within AIMED layout units of the picture's middle (the camera's line,
-# along which the sight runs), or within a sixth of its width, and whose
+# along which the sight runs), or within a quarter of its width, and whose
 # chest lies within AIMED_HIGH of the middle's row or a sixth of its
 # height, is aimed at. A turn is a steady move of the pointer, TURN_STEP
 # units every TURN_PAUSE seconds (the aim turns by each frame's move), kept
@@ -303,8 +313,8 @@ def pointer(route):
 # measured rate (layout units the figure moved a pointer unit) outside
 # RATE_RANGE is taken for noise; a search turn while no enemy shows moves
 # SEARCH_TURN pointer units.
-KILL_SECONDS = 150.0
-KILL = os.environ.get("GW_TWO_COPIES_KILL") == "1"
+KILL_SECONDS = 90.0
+KILL = os.environ.get("GW_TWO_COPIES_KILL", "1") != "0"
 AIMED, AIMED_HIGH = 8.0, 15.0
 TURN_STEP = 12
 TURN_PAUSE = 0.03
@@ -330,6 +340,7 @@ GAIN = 0.8
 # breathes and shifts, which a small turn's move does not outweigh.
 FIRST_RATE = (2.0, 1.0)
 MEASURED_MOVE = 20
+LEAST_TURN, STUCK = 8, 3.0
 # The figure aimed at is followed from picture to picture: the humanoid
 # whose chest lies within TRACK layout units of where his lay last (less
 # the turn's measured move); another is taken only when none does.
@@ -337,13 +348,20 @@ TRACK = 150.0
 # A humanoid's 1500 life takes a round of either gun (50 raised by the
 # guest's level to 70) whole, but each hit leaves his attacker slot, which
 # every shot shares, half a second of invincibility: a round within it is
-# lost. So the guest fires single shots SHOT_GAP apart: the handgun's ten,
-# then the gun he arrived with (its HUD tells 50 loaded and 61 carried; a
-# press of the trigger with the magazine empty while aiming reloads); each
-# shot a press of PRESS_SECONDS (the handgun's a round, the other's a
-# round, or two the second of which is lost). About 22 hits kill.
+# lost. So the guest fires single shots SHOT_GAP apart from the gun he
+# arrived with (its HUD tells 50 loaded and 61 carried; a press of the
+# trigger with the magazine empty while aiming reloads); each shot a press
+# of PRESS_SECONDS (a round, or two the second of which is lost). About 22
+# hits kill: some 15 s of shots where each finds him.
 SHOT_GAP = 0.65
 PRESS_SECONDS = 0.12
+# The half second is the game's own time: on a loaded machine its frames run
+# slow, and a round SHOT_GAP after the last hit still fell within it (a hit
+# every other shot seen, at rest on the figure). So the gap grows by
+# GAP_STEP, up to GAP_MOST, after GAP_SHOTS shots of which fewer than
+# HIT_SHARE hurt, as the host's trace's lives tell (a hit's points the
+# least drop seen; the trace runs a second behind).
+GAP_STEP, GAP_MOST, GAP_SHOTS, HIT_SHARE = 0.15, 1.1, 6, 0.6
 # Stage 114's soldier's armour takes two thirds of a bullet's damage: the
 # humanoids beyond him are the targets. His figure is told from theirs by
 # its feet: the humanoids stand beyond the soldier, their feet higher on the
@@ -434,6 +452,18 @@ def aimed_figure(figures, near=None):
     return max(far) if far else None
 
 
+def aimed_axes(figure):
+    """Whether the figure's body column and its chest lie on the picture's
+    middle (the camera's line), each way."""
+    size, (fx, fy), box = figure
+    return (abs(fx - 640.0) <= max(AIMED, (box[2] - box[0]) / 4.0),
+            abs(fy - 360.0) <= max(AIMED_HIGH, (box[3] - box[1]) / 6.0))
+
+
+def aimed(figure):
+    return all(aimed_axes(figure))
+
+
 def figure_at_rest(b, near):
     """The guest's pictures after a turn, read until the figure followed
     from `near` lies within SETTLE of where it lay on the picture before
@@ -456,11 +486,6 @@ def figure_at_rest(b, near):
         before = near = figure[1]
 
 
-def guest_hand(follow, b):
-    follow[b.name].poll()
-    return (two_copies.trace_hands(follow[b.name].lines[-1][1]).get(1) or (None,))[0]
-
-
 def arrival_gun_in_hand(b, follow):
     """The gun the guest arrived with into his hand on its number key, as
     his trace tells (pressed again while it does not, the change's motion
@@ -477,16 +502,19 @@ def arrival_gun_in_hand(b, follow):
 
 def guest_kills_an_enemy(a, b, follow):
     """The guest shoots a plain humanoid beyond stage 114's soldier dead,
-    and the kill counts once. He raises the handgun (the right mouse button
-    held), finds the humanoids' dark olive figures on his picture (the one
-    nearest the middle, its feet above the soldier's) and turns the raised
+    and the kill counts once. He takes the gun he arrived with into his
+    hand (its number key) and raises it (the right mouse button held),
+    finds the humanoids' dark olive figures on his picture (the largest,
+    the nearest, or the one followed, its feet above the soldier's) and turns the raised
     aim onto its chest by pointer moves (as far as the figure lies off the
     picture's middle, at the rate the last turns moved it, each measured
     once his view has come to rest; the figure followed from picture to
     picture; a search turn while none shows), and fires single shots (the
-    left button) SHOT_GAP apart while it is aimed; the handgun's ten rounds
-    spent, the gun he arrived with goes on, reloading from his stock. A
-    humanoid's hold is struggled out of. The host's copy owns the enemies
+    left button) SHOT_GAP apart while it is aimed (longer while too few hurt
+    him, his invincibility after a hit being the game's slower time): the first once his view
+    is seen at rest on it, each next one after a single picture while no
+    turn has been made since (the view still at rest), reloading from his
+    stock. A humanoid's hold is struggled out of. The host's copy owns the enemies
     (its trace tells the owner), so the guest's hits go to it as hit
     records and the host's copy's death of the humanoid is the one counted:
     its trace's session count and the guest's slot one more each, the
@@ -504,18 +532,27 @@ def guest_kills_an_enemy(a, b, follow):
                                    host_before, guest_before))
     killed = lambda line: (trace_kills(line) or (None,))[0] not in (None, host_before[0])
     b.read()  # copy B's keys and buttons from here on
-    aim = Aim(b)
     started = time.monotonic()
+    # The handgun's rounds did the humanoid no harm from the guest's place
+    # (his ten shots left its life whole where the other gun's hurt it at
+    # the same aim), so he fires the gun he arrived with.
+    b.x(["xdotool", "mouseup", "3"])
+    if not arrival_gun_in_hand(b, follow):
+        b.fail("the gun copy B's player arrived with did not come into his hand: %s" % follow[b.name].lines[-1][1])
+    aim = Aim(b)
     shots = aimed_at = turns = searches = 0
     pictures = 0
     rate = list(FIRST_RATE)  # layout units of the figure's move per pointer unit, each way
     last = moved = None
     target = None  # the chest of the figure aimed at, where it lay last
     seen = None
-    gun = HANDGUN_ID
     side = 1
     fired = 0.0  # the last press's moment
-    hand_shots = 0  # presses of the handgun's trigger
+    gap = SHOT_GAP
+    lives_seen = window_lives = None  # the host's enemies' summed lives: at the last shot, at the window's start
+    per_hit, window_shots = None, 0
+    stuck = [False, False]  # the last turn left the figure where it stood, each way
+    steady = False  # the view seen at rest on the figure aimed at, no turn since
     try:
         while time.monotonic() < started + KILL_SECONDS:
             seen = two_copies.seen_after(follow, a, started, killed)
@@ -527,18 +564,7 @@ def guest_kills_an_enemy(a, b, follow):
                 aim.lower()
                 two_copies.struggle(2.0, b)
                 last = moved = target = None
-                continue
-            spent = hand_shots >= MAGAZINE and (guest_hand(follow, b) != HANDGUN_ID or hand_shots >= 2 * MAGAZINE)
-            if gun == HANDGUN_ID and spent:
-                # The handgun spent (his hand lets it go, or twice its rounds
-                # pressed): the gun he arrived with.
-                route_steps.say("copy B's handgun is spent after %d presses: the gun of cell 1" % hand_shots)
-                aim.lower()
-                if not arrival_gun_in_hand(b, follow):
-                    b.fail("the gun copy B's player arrived with did not come into his hand: %s" %
-                           follow[b.name].lines[-1][1])
-                gun = ARRIVAL_GUN
-                last = moved = target = None
+                steady = False
                 continue
             aim.raise_gun()
             if moved:
@@ -554,6 +580,7 @@ def guest_kills_an_enemy(a, b, follow):
                                 len(figures))
                 aim.turn(side * SEARCH_TURN, 0)
                 last = moved = target = None
+                steady = False
                 time.sleep(0.5)
                 continue
             size, (fx, fy), box = figure
@@ -563,55 +590,78 @@ def guest_kills_an_enemy(a, b, follow):
             if last is not None and moved:
                 # What the last turn did to the figure, the view at rest.
                 for axis in (0, 1):
+                    # A turn that left him where he stood asks for a bigger one.
+                    stuck[axis] = moved[axis] != 0 and abs(last[axis] - off[axis]) < STUCK
                     if abs(moved[axis]) >= MEASURED_MOVE:
                         measured = (last[axis] - off[axis]) / moved[axis]
                         if RATE_RANGE[0] <= abs(measured) <= RATE_RANGE[1]:
                             # A move the other way than thought is taken as it is.
                             rate[axis] = measured if measured * rate[axis] < 0 else 0.5 * (rate[axis] + measured)
-            on = (abs(off[0]) <= max(AIMED, (box[2] - box[0]) / 6.0),
-                  abs(off[1]) <= max(AIMED_HIGH, (box[3] - box[1]) / 6.0))
+            on = aimed_axes(figure)
             if turns < 12 or all(on) and aimed_at % 5 == 0:
                 route_steps.say("copy B's aim: the figure at (%.0f, %.0f), box %s, %d pixels (of %d figures, %d "
                                 "pictures), rate %.2f %.2f%s" %
                                 (fx, fy, tuple(int(v) for v in box), size, len(figures), read, rate[0], rate[1],
                                  ": aimed" if all(on) else ""))
-            if all(on):
+            if all(on) and not steady:
                 # Fired only on a figure still aimed at on a picture REST_GAP
-                # later: the view at rest, not passing the figure.
+                # later: the view at rest, not passing the figure. From then
+                # on, while no turn is made, one picture between shots tells
+                # whether he still stands in the aim (the view stays at rest).
                 again, figures, picture, read = figure_at_rest(b, target)
                 pictures += read
-                if not again or abs(again[1][0] - 640.0) > max(AIMED, (again[2][2] - again[2][0]) / 6.0) or \
-                        abs(again[1][1] - 360.0) > max(AIMED_HIGH, (again[2][3] - again[2][1]) / 6.0):
+                if not again or not aimed(again):
                     route_steps.say("copy B's view was still turning: the figure at (%.0f, %.0f) is at %s" %
                                     (fx, fy, again[1] if again else None))
                     last = moved = None
                     continue
+                steady = True
+            if all(on):
                 if aimed_at == 0:
                     picture.save_png("two_copies_second_guest_fires.png")
                 aimed_at += 1
-                # A single shot on a short press, SHOT_GAP after the last.
-                wait = fired + SHOT_GAP - time.monotonic()
+                # A single shot on a short press, the gap after the last.
+                wait = fired + gap - time.monotonic()
                 if wait > 0:
                     time.sleep(wait)
                 fired = time.monotonic()
                 b.x(["xdotool", "mousedown", "1"])
                 time.sleep(PRESS_SECONDS)
                 b.x(["xdotool", "mouseup", "1"])
-                if gun == HANDGUN_ID:
-                    hand_shots += 1
                 shots += 1
                 follow[a.name].poll()
-                lives = trace_enemy_lives(follow[a.name].lines[-1][1])
-                route_steps.say("copy B fires shot %d (%s) at the figure at (%.0f, %.0f); copy A's enemies' lives "
-                                "%s" % (shots, "handgun" if gun == HANDGUN_ID else "arrival gun", fx, fy, lives))
+                host_line = follow[a.name].lines[-1][1]
+                lives = trace_enemy_lives(host_line)
+                route_steps.say("copy B fires shot %d at the figure at (%.0f, %.0f); copy A's enemies' lives %s, "
+                                "%s units from the guest" % (shots, fx, fy, lives, enemy_distances(host_line)))
+                total = sum(lives.values())
+                if lives_seen is not None and total < lives_seen:
+                    per_hit = min(per_hit or lives_seen - total, lives_seen - total)
+                lives_seen = total
+                window_lives = total if window_lives is None else window_lives
+                window_shots += 1
+                if window_shots >= GAP_SHOTS and per_hit:
+                    hits = (window_lives - total) / per_hit
+                    if hits < HIT_SHARE * window_shots and gap < GAP_MOST:
+                        gap = min(GAP_MOST, gap + GAP_STEP)
+                        route_steps.say("copy B's last %d shots hurt %.0f times: %.2f s between shots" %
+                                        (window_shots, hits, gap))
+                    window_lives, window_shots = total, 0
                 if shots <= 2:
                     time.sleep(0.2)
                     b.read().save_png("two_copies_second_guest_shot_%d.png" % shots)
                 last = moved = None
                 continue
+            steady = False
             # Off the middle: a turn by as much as the figure lies off it.
             want = [0.0 if on[0] else GAIN * off[0] / rate[0], 0.0 if on[1] else GAIN * off[1] / rate[1]]
-            want = [max(-400.0, min(400.0, v)) for v in want]
+            # A pointer move of a few units may turn nothing (seen: four
+            # turns of 4 left the figure where it stood): after such a turn
+            # the next is LEAST_TURN at least. Not always: a least turn
+            # can swing him past the aimed band, and back, turn after turn.
+            want = [0.0 if on[axis] else
+                    math.copysign(max(LEAST_TURN if stuck[axis] else 1.0, min(400.0, abs(v))), v)
+                    for axis, v in enumerate(want)]
             last, moved = off, aim.turn(int(want[0]), int(want[1]))
             if moved and target:
                 # Where the figure should come to: looked for there.
@@ -771,15 +821,14 @@ def second_stage(a, b, follow):
     since = time.monotonic()
     two_copies.guest_aims(a, b, follow)
     host_sees_the_gun(a, follow, since)
-    # Asked for: the kill came in some runs only. On a loaded machine the
-    # guest's view comes round to the aim the mouse turned over several
-    # frames, so a figure seen at the middle on the way was not where the
-    # round went (the aim itself is kept through the shot); the step fires
-    # only on a view at rest, which costs it time on long frames.
+    # On a loaded machine the guest's view comes round to the aim the mouse
+    # turned over several frames, so a figure seen at the middle on the way
+    # was not where the round went (the aim itself is kept through the
+    # shot): the step fires only on a view seen at rest.
     if KILL:
         guest_kills_an_enemy(a, b, follow)
     else:
-        print("skipped the guest's kill (GW_TWO_COPIES_KILL=1 asks for it)")
+        print("skipped the guest's kill (GW_TWO_COPIES_KILL=0)")
     host_walks(a, b, follow)
     guest_quits_from_pause(a, b, follow)
 

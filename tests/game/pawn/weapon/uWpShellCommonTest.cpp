@@ -9,6 +9,7 @@
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/item/cItemManager.h"
 #include "sound/rSoundRequest.h"
+#include "tests/game/pawn/hit/HitTestSupport.h"
 #include "tests/game/pawn/weapon/ShellTestRig.h"
 
 namespace {
@@ -255,6 +256,52 @@ TEST_F(PlayerShot, TheShotFliesTenPastTheTargetWithTheRangeOfItsGroup) {
     EXPECT_EQ(shell->mPendingHit, 7u);
     EXPECT_EQ(weapon->mPendingHit, 0u);
     EXPECT_EQ(weapon->Add, 1) << "the shot's effects ran";
+  }
+}
+
+// The handgun's round (its own row: no range bands) takes the same damage to
+// a target near or far: a player once saw rounds at some 1,100 units do
+// nothing. Each round flies the whole way in one frame of its step length
+// and the stage's hit frame resolves it on the target's damage sphere.
+// The stage's collision system is made before the shells and outlives them.
+class PlayerShotOnAStage : public PlayerShot {
+protected:
+  hittest::HitStage mStage;
+};
+
+TEST_F(PlayerShotOnAStage, AHandgunRoundHurtsAsMuchFarAsNear) {
+  constexpr u32 kHandgun = 0x102;
+  uWeapon* weapon = make(0x103);
+  uPlayer* player = hold(weapon, Holder::kMan);
+  player->mHitSetGroup[0] = 1;
+  cItem round;
+  round.Id = kHandgun;
+  const s32 power = s32(uWeapon::getLevelPower(kHandgun, 0));
+  ASSERT_GT(power, 0);
+  // Along z at x = -500, clear of the stage's wall, 100 above its floor,
+  // toward the laser's far end 5,000 on: each frame's step spans its whole
+  // length, the farthest target past the floor's edge.
+  const ZeVector3 muzzle(-500, 100, 0);
+  for (const f32 distance : {300.0f, 700.0f, 1100.0f, 2400.0f}) {
+    SCOPED_TRACE(distance);
+    EXPECT_EQ(uWeapon::getDecayScale(uItem::kindWordOf(kHandgun), distance), 1.0f);
+    hittest::TestPawn victim;
+    victim.place(muzzle + ZeVector3(0, -100, distance));
+    victim.buildHit(1);
+    victim.addDamage({0, 100, 0}, 20);
+    const s32 slot = mPool->getNextIndex();
+    weapon->fire(&round, muzzle, muzzle + ZeVector3(0, 0, 5000));
+    uWpShellCommon* shell = mPool->getShell(slot);
+    ASSERT_EQ(shell->mStepLength, 2500.0f);
+    const DmgInfo& record = *victim.mHit.getDmgInfo();
+    s32 hurt = 0;
+    for (s32 frame = 0; frame < 3 && !record.Flag; ++frame) {
+      shell->moveActive();
+      std::vector<uPawn*> sets = {shell, &victim};
+      mStage.frame(sets);
+      if (record.Flag) hurt = record.DmgPoint;
+    }
+    EXPECT_EQ(hurt, power);
   }
 }
 
