@@ -1377,30 +1377,34 @@ MEET_SECONDS, CLEAR_SECONDS = 240.0, 90.0
 # humanoids' reach and aside of the host's rest (x, y, z); reached within
 # GUEST_REST_NEAR.
 GUEST_REST, GUEST_REST_NEAR = (-350.0, 0.0, -350.0), 200.0
-# The guest goes for the nearest of the yard's humanoids and the enemies
-# within NOTICED of him that have him for their target (on his copy's
-# trace): one come out of the yard after the host is met at its edge, not
-# in its middle, and leaves him a short way back out.
-NOTICED = 900.0
-# An enemy he has stood beside this long without its catch or strike is
-# left for the next nearest.
-NEAR_WAIT = 15.0
+# The guest goes for the nearest of the yard's humanoids as his copy's
+# trace places them, within YARD_HALF of x 0: the stage's east end holds a
+# group of seven of its own (x 1150 to 1450), some within YARD_REACH of the
+# second home, that a guest gone there was caught among. One come out of
+# the yard after the host is met at its edge, and leaves him a short way
+# back out.
+YARD_HALF = 1000.0
+# Beside one (within BESIDE) he walks past it and back every NEAR_STEP
+# seconds (one stood by a guest standing still and did not strike), and
+# after NEAR_WAIT without its catch or strike it is left for the next.
+BESIDE, NEAR_STEP, NEAR_WAIT = 120.0, 5.0, 25.0
 # Once the hold is told on the guest's own trace, his struggle waits for
 # the host's trace to tell it too, HOLD_TOLD seconds at most: a hold
 # struggled out of at once may fall between two of the host's lines.
 HOLD_TOLD = 3.0
 # On his way back an enemy of his trace nearer him than FLEE_NEAR is one he
 # keeps away from: each leg takes him FLEE_LEG units away from those near
-# (the nearest the most), leaning towards his rest, FLEE_SECONDS at most;
+# (the nearest the most) and towards his rest, FLEE_SECONDS at most;
 # one nearer than FLEE_SAME stands on his place. He is clear once none is
 # near and his trace puts him CLEAR_SOUTH south of RUN_NORTH_Z, or at his
 # rest.
-FLEE_NEAR, FLEE_LEG, FLEE_SECONDS, FLEE_SAME = 700.0, 600.0, 3.0, 20.0
+FLEE_NEAR, FLEE_LEG, FLEE_SECONDS, FLEE_SAME = 700.0, 500.0, 2.0, 20.0
 CLEAR_SOUTH = 100.0
-# For a goal farther than TURN_FAR behind him he is turned about (C) and
-# walks forward: a back step is slower. (He walks: his keyboard style
-# strafes, and there Shift with W does not run him but stops him.)
-TURN_FAR = 250.0
+# A leg that took him LEARN_MOVE or more tells the way his keys walk him
+# (his facing, which a hold turns, and his pointer's wanted facing may turn
+# him back after). He walks: his keyboard style strafes, and there Shift
+# with W does not run him but stops him.
+LEARN_MOVE = 40.0
 
 
 def fail_if_fallen(route, follow, slot, when):
@@ -1415,23 +1419,56 @@ def fail_if_fallen(route, follow, slot, when):
                     "in play" if trace_players(line).get(slot) else "gone", line))
 
 
+# The guest's struggle's taps (A and D in turn, as `struggle` presses them)
+# and the gaps between them: one xdotool run sends a second of them, with
+# no program start between two keys. A neck hang's choke and bite start a
+# couple of seconds into it and cost him up to some 550 of his 1000: its
+# count (10 to 35 changes of the walking direction) must come first.
+MASH_TAP = 0.05
+
+
+def mash(route, seconds):
+    """A and D tapped in turn on `route`'s copy for `seconds` (each change
+    of the walking direction counts in a hold's prompt; a gap a frame
+    misses still leaves the other key's tap a change)."""
+    chain = []
+    for _ in range(max(1, round(seconds / (4 * MASH_TAP)))):
+        for key in ("a", "d"):
+            chain += ["keydown", key, "sleep", str(MASH_TAP), "keyup", key, "sleep", str(MASH_TAP)]
+    xdotool(route, *chain)
+
+
+def guest_mashes_free(b, follow, walk):
+    """While his own trace tells the guest held, he struggles (mash); then
+    until two of its lines running tell him free (guest_out_of_holds),
+    GUEST_FREE_SECONDS in all."""
+    end = time.monotonic() + GUEST_FREE_SECONDS
+    while walk.held() and time.monotonic() < end:
+        mash(b, 1.0)
+    return guest_out_of_holds(b, follow, max(2.0, end - time.monotonic()))
+
+
 def guest_walk(b, follow):
     """Copy B focused, a walk of the guest by his own trace (CameraWalk):
-    his keyboard style walks him on W the way he faces, as the trace tells
-    it, back on S and sideways on A and D, wherever the camera swings."""
+    his keyboard style walks him on W the way he faces, back on S and
+    sideways on A and D; `learnt` tells W's way (`camera`) learnt from a
+    leg, not taken from his trace's facing."""
     b.read()  # raises copy B and gives it the focus
     walk = CameraWalk(b, follow, 1)
     walk.speed = 200.0
+    walk.learnt = False
     return walk
 
 
 def key_toward(walk, to):
-    """The key whose way, from the facing the guest's latest line tells,
-    points nearest `to` (x, z); W where the line tells none."""
-    yaw = trace_yaws(walk.line()).get(walk.slot)
-    if yaw is None:
-        return "w"
-    walk.camera = math.atan2(math.cos(yaw), math.sin(yaw))  # W's way, from +x towards +z
+    """The key whose way points nearest `to` (x, z): from W's way as his
+    last leg showed it, else from the facing his latest line tells; W where
+    neither tells."""
+    if not walk.learnt:
+        yaw = trace_yaws(walk.line()).get(walk.slot)
+        if yaw is None:
+            return "w"
+        walk.camera = math.atan2(math.cos(yaw), math.sin(yaw))  # W's way, from +x towards +z
     want = math.atan2(to[1], to[0])
     return min(walk.KEYS, key=lambda k: abs(math.remainder(want - walk.camera - walk.KEYS[k], 2 * math.pi)))
 
@@ -1439,35 +1476,28 @@ def key_toward(walk, to):
 def guest_leg(walk, here, goal, most=2.0):
     """One leg of the guest from `here` toward `goal` (x, z), on the key
     pointing nearest it (key_toward), held until the pace his trace shows
-    brings him there, `most` seconds at most (CameraWalk.hold), turned
-    about first where it lies farther than TURN_FAR behind him. His place
-    after (`here` where his trace tells none)."""
-    to = (goal[0] - here[0], goal[1] - here[2])
-    key = key_toward(walk, to)
-    turned = key == "s" and math.hypot(*to) > TURN_FAR
-    if turned:
-        turn_about(walk)
-        here = fresh_place(walk) or here
-        key = key_toward(walk, (goal[0] - here[0], goal[1] - here[2]))
+    brings him there, `most` seconds at most (CameraWalk.hold); W's way is
+    learnt from where it took him (LEARN_MOVE). His place after (`here`
+    where his trace tells none)."""
+    key = key_toward(walk, (goal[0] - here[0], goal[1] - here[2]))
     there, held = walk.hold([key], here, goal, None, most)
-    route_steps.say("copy %s's player: %s%s %.1f s took him from %s to %s" %
-                    (walk.route.name, "C, " if turned else "", key.upper(), held, rounded(here), rounded(there)))
+    moved = (there[0] - here[0], there[2] - here[2]) if there else (0.0, 0.0)
+    if math.hypot(*moved) >= LEARN_MOVE:
+        walk.camera, walk.learnt = math.atan2(moved[1], moved[0]) - walk.KEYS[key], True
+    route_steps.say("copy %s's player: %s %.1f s took him from %s to %s" %
+                    (walk.route.name, key.upper(), held, rounded(here), rounded(there)))
     return there or here
 
 
 def flee_goal(here, line):
     """Where the guest's next leg back goes from `here` by his trace line:
-    FLEE_LEG away from the humanoids within FLEE_NEAR of him (each the more
-    the nearer it is), leaning towards GUEST_REST, or to GUEST_REST where
-    none is near; and the nearest enemy's distance (None where none is
-    near)."""
+    FLEE_LEG away from the enemies within FLEE_NEAR of him (each the more
+    the nearer it is) and as far towards GUEST_REST (round one between),
+    or to GUEST_REST where none is near; and the nearest enemy's distance
+    (None where none is near)."""
     rest = (GUEST_REST[0] - here[0], GUEST_REST[2] - here[2])
     rest_far = max(math.hypot(*rest), 1.0)
-    # The yard's humanoids, and any enemy that goes for a player (the
-    # stage's others stand about its far ends).
-    yard = yard_humanoids(line)
-    near = [(e[2], e[3], math.hypot(here[0] - e[2], here[2] - e[3])) for n, e in trace_enemy_places(line).items()
-            if n in yard or e[4] is not None]
+    near = [(e[2], e[3], math.hypot(here[0] - e[2], here[2] - e[3])) for e in trace_enemy_places(line).values()]
     near = [(x, z, d) for x, z, d in near if d < FLEE_NEAR]
     if not near:
         return (GUEST_REST[0], GUEST_REST[2]), None
@@ -1479,7 +1509,7 @@ def flee_goal(here, line):
             away[0] += (here[0] - x) / d / max(d, 100.0)
             away[1] += (here[2] - z) / d / max(d, 100.0)
     length = math.hypot(*away)
-    way = (0.5 * rest[0] / rest_far, 0.5 * rest[1] / rest_far)
+    way = (rest[0] / rest_far, rest[1] / rest_far)
     if length > 0:
         way = (away[0] / length + way[0], away[1] / length + way[1])
     length = max(math.hypot(*way), 1e-9)
@@ -1497,25 +1527,26 @@ def aside(here, goal, turn):
 def guest_gets_clear(b, follow):
     """After the catch the guest struggles free and goes back out of the
     humanoids' reach by the shortest way from where his own trace places
-    them: each leg (guest_leg) takes him away from the
-    enemies near him and towards GUEST_REST, south of the yard, and to it
-    once none is near, until he is clear (FLEE_NEAR, CLEAR_SOUTH); a leg
-    that did not move him (a wall) is followed by one aside; a hold on the
-    way is struggled out of, CLEAR_SECONDS in all.
-    Walking back across the yard past them, he was held again and again,
-    and worn down (his fall ends the game for both). Told, not required but
-    his fall: the kill's step struggles him free and tells where he
-    stands."""
+    them: each leg (guest_leg) takes him away from the enemies near him and
+    towards GUEST_REST, south of the yard, and to it once none is near,
+    until he is clear (FLEE_NEAR, CLEAR_SOUTH); a leg that did not move him
+    (a wall) is followed by one aside; a hold on the way is struggled out
+    of (guest_mashes_free), CLEAR_SECONDS in all. Walking back across the
+    yard past them, he was held again and again, and worn down (his fall
+    ends the game for both). Told, not required but his fall: the kill's
+    step struggles him free and tells where he stands."""
     since = time.monotonic()
-    guest_out_of_holds(b, follow, GUEST_FREE_SECONDS)
     walk = guest_walk(b, follow)
+    guest_mashes_free(b, follow, walk)
     start = here = fresh_place(walk)
     legs, holds, stuck, nearest = 0, 0, 0, None
     while here and time.monotonic() < since + CLEAR_SECONDS:
         fail_if_fallen(b, follow, 1, "on his way back out of the humanoids' reach")
         if walk.held():
             holds += 1
-            guest_out_of_holds(b, follow, GUEST_FREE_SECONDS)
+            guest_mashes_free(b, follow, walk)
+            # The hold turned him: his facing tells his keys' ways again.
+            walk.learnt = False
             here = fresh_place(walk) or here
             continue
         goal, nearest = flee_goal(here, walk.line())
@@ -1539,9 +1570,9 @@ def guest_gets_clear(b, follow):
 def guest_meets_a_humanoid(a, b, follow):
     """The host, held, struggles out; then the guest walks by keys (guest_leg,
     by his own trace's place and facing) to the host where a yard humanoid
-    is on him, else to the nearest one as his own trace places it, or an
-    enemy near him that has him for its target (NOTICED; to the nearer
-    humanoid's home where his trace tells none): the host's copy drives it
+    is on him, else to the nearest one as his own trace places it (YARD_HALF;
+    to the first home where his trace tells none; past it and back while it
+    stands by him, BESIDE): the host's copy drives it
     and catches or strikes him (a catch hands the enemy to the guest's
     copy, which holds him), and his own trace shows his life fall or his player held
     (HELD_ACTIONS), from the step's start on; then both traces tell it (a
@@ -1581,18 +1612,22 @@ def guest_meets_a_humanoid(a, b, follow):
         if host and any(math.hypot(x - host[0], z - host[2]) < HOST_DANGER for x, z in humanoids.values()):
             goal = (host[0], host[2])
         else:
-            humanoids.update((n, (e[2], e[3])) for n, e in trace_enemy_places(line).items()
-                             if e[4] == 1 and math.hypot(e[2] - here[0], e[3] - here[2]) < NOTICED)
-            left = {n: h for n, h in humanoids.items() if n not in given_up} or {None: HUMANOID_HOMES[0]}
-            chosen, goal = min(left.items(), key=lambda item: math.hypot(item[1][0] - here[0], item[1][1] - here[2]))
-            # One he stood by NEAR_WAIT without its coming at him is left
-            # for the next.
-            if math.hypot(goal[0] - here[0], goal[1] - here[2]) <= 120 and chosen is not None:
-                beside.setdefault(chosen, time.monotonic())
-                if time.monotonic() > beside[chosen] + NEAR_WAIT:
+            left = {n: h for n, h in humanoids.items() if n not in given_up and abs(h[0]) < YARD_HALF}
+            chosen, goal = min(left.items() or [(None, HUMANOID_HOMES[0])],
+                               key=lambda item: math.hypot(item[1][0] - here[0], item[1][1] - here[2]))
+            if math.hypot(goal[0] - here[0], goal[1] - here[2]) <= BESIDE and chosen is not None:
+                now = time.monotonic()
+                first, stepped = beside.setdefault(chosen, [now, now])
+                if now > first + NEAR_WAIT:
                     given_up.add(chosen)
                     route_steps.say("enemy %s stood by him %.0f s: the guest goes for another" % (chosen, NEAR_WAIT))
-        if math.hypot(goal[0] - here[0], goal[1] - here[2]) > 120:
+                elif now > stepped + NEAR_STEP:
+                    # Past it, some BESIDE beyond, and back to it next.
+                    beside[chosen][1] = now
+                    to = (goal[0] - here[0], goal[1] - here[2])
+                    far = max(math.hypot(*to), 1.0)
+                    guest_leg(walk, here, (here[0] + to[0] / far * 2 * BESIDE, here[2] + to[1] / far * 2 * BESIDE), 1.5)
+        if math.hypot(goal[0] - here[0], goal[1] - here[2]) > BESIDE:
             guest_leg(walk, here, goal)
         time.sleep(0.3)
         seen = seen_after(follow, b, since, hurt)
@@ -1627,7 +1662,7 @@ def guest_meets_a_humanoid(a, b, follow):
         if told:
             fallen[a.name] = told
         elif walk.held() and time.monotonic() >= seen[0] + HOLD_TOLD:
-            struggle(1.0)
+            mash(b, 1.0)
         else:
             time.sleep(0.2)
     if a.name not in fallen:
