@@ -1405,6 +1405,10 @@ CLEAR_SOUTH = 100.0
 # him back after). He walks: his keyboard style strafes, and there Shift
 # with W does not run him but stops him.
 LEARN_MOVE = 40.0
+# Out of a hold the guest plays his release (131) or a fall (151, 152), in
+# which no key walks him: a leg begun in one is held through it (he walks
+# on its first free frame), and its short way tells of no wall.
+RECOVER_ACTIONS = (131, 151, 152)
 
 
 def fail_if_fallen(route, follow, slot, when):
@@ -1419,33 +1423,56 @@ def fail_if_fallen(route, follow, slot, when):
                     "in play" if trace_players(line).get(slot) else "gone", line))
 
 
-# The guest's struggle's taps (A and D in turn, as `struggle` presses them)
-# and the gaps between them: one xdotool run sends a second of them, with
-# no program start between two keys. A neck hang's choke and bite start a
-# couple of seconds into it and cost him up to some 550 of his 1000: its
-# count (10 to 35 changes of the walking direction) must come first.
-MASH_TAP = 0.05
+# The guest's struggle: A and D in turn (as `struggle` presses them), one
+# xdotool run sending a second of them. A hold's prompt counts a change of
+# the walking direction seen from one frame to the next, the more the
+# longer the frame: a key held MASH_FRAMES frames is seen alone in one,
+# where two taps within one long frame read as both keys and count
+# nothing. So each is held as long as the copy's frames run
+# (frame_seconds), MASH_TAP to MASH_HOLD. A neck hang's choke and bite start
+# a couple of seconds into it and cost him up to some 550 of his 1000:
+# its count (10 to 35 changes at a frame each) must come first.
+MASH_FRAMES, MASH_TAP, MASH_HOLD, MASH_GAP = 1.3, 0.05, 0.6, 0.03
 
 
-def mash(route, seconds):
-    """A and D tapped in turn on `route`'s copy for `seconds` (each change
-    of the walking direction counts in a hold's prompt; a gap a frame
-    misses still leaves the other key's tap a change)."""
+def frame_seconds(follow, route):
+    """The copy's frame length as its trace's clocks tell it: a line is
+    written on the first frame a second after the last, so the gap between
+    two runs a second and at most a frame: the most over a second of the
+    last few gaps (a stall of over two seconds left out)."""
+    follow[route.name].poll()
+    moments = [trace_written(line) for _, line in follow[route.name].lines[-8:]]
+    moments = [m for m in moments if m is not None]
+    over = [later - first - 1.0 for first, later in zip(moments, moments[1:])]
+    return max([gap for gap in over if gap < 2.0] or [0.0])
+
+
+def mash(route, follow, seconds):
+    """A and D held in turn on `route`'s copy for about `seconds`, each as
+    long as its frames run (MASH_FRAMES)."""
+    tap = min(MASH_HOLD, max(MASH_TAP, MASH_FRAMES * frame_seconds(follow, route)))
     chain = []
-    for _ in range(max(1, round(seconds / (4 * MASH_TAP)))):
+    for _ in range(max(1, round(seconds / (2 * (tap + MASH_GAP))))):
         for key in ("a", "d"):
-            chain += ["keydown", key, "sleep", str(MASH_TAP), "keyup", key, "sleep", str(MASH_TAP)]
+            chain += ["keydown", key, "sleep", "%.3f" % tap, "keyup", key, "sleep", str(MASH_GAP)]
     xdotool(route, *chain)
+    return tap
 
 
 def guest_mashes_free(b, follow, walk):
-    """While his own trace tells the guest held, he struggles (mash); then
-    until two of its lines running tell him free (guest_out_of_holds),
-    GUEST_FREE_SECONDS in all."""
-    end = time.monotonic() + GUEST_FREE_SECONDS
+    """While his own trace tells the guest held, he struggles (mash),
+    GUEST_FREE_SECONDS at most; whether its latest line tells him free. He
+    goes on at once: a humanoid let go of him caught him again while two
+    more lines a second came to tell him free."""
+    start = time.monotonic()
+    end, taps = start + GUEST_FREE_SECONDS, set()
     while walk.held() and time.monotonic() < end:
-        mash(b, 1.0)
-    return guest_out_of_holds(b, follow, max(2.0, end - time.monotonic()))
+        taps.add(mash(b, follow, 1.0))
+    free = not walk.held()
+    route_steps.say("copy B's player struggled %.1f s (taps of %s s): %s" %
+                    (time.monotonic() - start, ", ".join("%.2f" % t for t in sorted(taps)) or "none",
+                     "free" if free else "still held"))
+    return free
 
 
 def guest_walk(b, follow):
@@ -1538,7 +1565,8 @@ def guest_gets_clear(b, follow):
     since = time.monotonic()
     walk = guest_walk(b, follow)
     guest_mashes_free(b, follow, walk)
-    start = here = fresh_place(walk)
+    # A hold keeps him in place: his latest line has it.
+    start = here = walk.place()
     legs, holds, stuck, nearest = 0, 0, 0, None
     while here and time.monotonic() < since + CLEAR_SECONDS:
         fail_if_fallen(b, follow, 1, "on his way back out of the humanoids' reach")
@@ -1547,8 +1575,9 @@ def guest_gets_clear(b, follow):
             guest_mashes_free(b, follow, walk)
             # The hold turned him: his facing tells his keys' ways again.
             walk.learnt = False
-            here = fresh_place(walk) or here
+            here = walk.place() or here
             continue
+        recovering = trace_actions(walk.line()).get(1) in RECOVER_ACTIONS
         goal, nearest = flee_goal(here, walk.line())
         if nearest is None and (here[2] <= RUN_NORTH_Z - CLEAR_SOUTH or apart(here, GUEST_REST) <= GUEST_REST_NEAR):
             break
@@ -1556,7 +1585,7 @@ def guest_gets_clear(b, follow):
             goal = aside(here, goal, 1 if stuck % 2 else -1)
         there = guest_leg(walk, here, goal, FLEE_SECONDS)
         legs += 1
-        stuck = stuck + 1 if apart(here, there) < 30 else 0
+        stuck = stuck + 1 if apart(here, there) < 30 and not recovering else 0
         here = there
     line = walk.line()
     route_steps.say("the guest went from %s to %s in %d legs, held again %d times, %.0f s: %.0f from his rest at "
@@ -1662,7 +1691,7 @@ def guest_meets_a_humanoid(a, b, follow):
         if told:
             fallen[a.name] = told
         elif walk.held() and time.monotonic() >= seen[0] + HOLD_TOLD:
-            mash(b, 1.0)
+            mash(b, follow, 1.0)
         else:
             time.sleep(0.2)
     if a.name not in fallen:
