@@ -37,11 +37,12 @@ pick-up and both copies' item tables agree on it
 ("two_copies_guest_before_take.png", "..._after_take.png",
 "two_copies_host_after_take.png"). Then (not after the opening) the host,
 if held, struggles out, and the guest walks by keys to the host where
-humanoids are on him, else to the nearer yard humanoid as his trace places
+humanoids are on him, else to the nearest humanoid as his trace places
 it: a humanoid that the host's copy drives holds or hurts him there
 ("two_copies_guest_caught.png"), both traces tell him held or his life
-fallen, and he struggles free and walks back south out of their reach
-(asked for with GW_TWO_COPIES_FIGHT=1). The guest then aims (the
+fallen, and he struggles free and walks back south out of their reach,
+away from where his trace places them
+(GW_TWO_COPIES_FIGHT=0 leaves this out). The guest then aims (the
 right mouse button) with the gun in hand where the stage lets him put it there,
 which both traces show within a couple of seconds
 ("two_copies_host_before_aim.png", "two_copies_host_sees_aim.png",
@@ -614,11 +615,12 @@ def matching_lines(follow, a, b, since, until, match):
 # on agreeing for WATCH_SECONDS after.
 LOSS = os.environ.get("GW_TWO_COPIES_LOSS") == "1"
 # The guest's meeting with a yard humanoid after his take (enemies notice
-# and fight the guest, both copies tell it) is asked for with
-# GW_TWO_COPIES_FIGHT=1, not run by default: on a loaded machine the
-# humanoids held the guest again and again as he walked back out of their
-# reach and wore him down to his fall (the game over for both).
-FIGHT = os.environ.get("GW_TWO_COPIES_FIGHT") == "1"
+# and fight the guest, both copies tell it) runs unless GW_TWO_COPIES_FIGHT=0
+# leaves it out. (Walking back across the yard past the humanoids, a guest
+# on a loaded machine was held again and again and worn down to his fall:
+# he goes for the nearest one now and back by the shortest way from where
+# his trace places them.)
+FIGHT = os.environ.get("GW_TWO_COPIES_FIGHT", "1") != "0"
 # The longest the host's trace may show the guest's aim after the guest's own.
 AIM_LAG_SECONDS = 4.0
 # With GW_TWO_COPIES_DOOR=1 the opening's run starts its play with both
@@ -1334,51 +1336,12 @@ def struggle(seconds, route=None):
 
 
 class KeyWalk:
-    """Walks player `slot` of the focused copy by keys toward a place on the
-    ground, steered by its own trace: the ways W, D, S and A take him (or
-    those of `keys`, each pair's other key too where one moved him little,
-    the rest taken as their pair's reversed) are learnt first (a second
-    each), each of the camera's two axes from the
-    key of the pair that moved him further (a wall may stop one), then each
-    leg holds the keys that point nearest the place. Where no pair moves
-    him, `ok` is False."""
+    """What a walk by keys reads of player `slot` on his copy's own trace:
+    its latest line, his place there and whether a humanoid's hold has
+    him."""
 
-    def __init__(self, route, follow, slot, keys=("w", "d", "s", "a"), hold=1.0):
+    def __init__(self, route, follow, slot):
         self.route, self.follow, self.slot = route, follow, slot
-        ways = {}
-        pair_of = {"w": "s", "s": "w", "d": "a", "a": "d"}
-        tried = list(keys)
-        while tried:
-            key = tried.pop(0)
-            # A hold keeps him in place: he struggles out first.
-            if self.held():
-                struggle(3.0, self.route)
-            here = self.place()
-            hold_keys([key], self.route)
-            time.sleep(hold)
-            release_keys([key], self.route)
-            time.sleep(1.5)
-            there = self.place()
-            ways[key] = (there[0] - here[0], there[2] - here[2]) if here and there else (0.0, 0.0)
-            # A wall stops one key of a pair: its other one is tried too.
-            if math.hypot(*ways[key]) < 20 and pair_of[key] not in ways and pair_of[key] not in tried:
-                tried.append(pair_of[key])
-        back = lambda way: (-way[0], -way[1])
-        # A key not tried goes against its pair's.
-        for key, pair in pair_of.items():
-            if key not in ways:
-                ways[key] = back(ways.get(pair, (0.0, 0.0)))
-        forward = max(ways["w"], back(ways["s"]), key=lambda way: math.hypot(*way))
-        right = max(ways["d"], back(ways["a"]), key=lambda way: math.hypot(*way))
-        self.ways = ways
-        self.ok = math.hypot(*forward) >= 20 and math.hypot(*right) >= 20
-        self.combos = {}
-        for keys, (fw, fd) in ((("w",), (1, 0)), (("s",), (-1, 0)), (("d",), (0, 1)), (("a",), (0, -1)),
-                               (("w", "d"), (1, 1)), (("w", "a"), (1, -1)), (("s", "d"), (-1, 1)),
-                               (("s", "a"), (-1, -1))):
-            x, z = fw * forward[0] + fd * right[0], fw * forward[1] + fd * right[1]
-            length = max(math.hypot(x, z), 1e-6)
-            self.combos[keys] = (x / length, z / length)
 
     def line(self):
         self.follow[self.route.name].poll()
@@ -1389,16 +1352,6 @@ class KeyWalk:
 
     def held(self):
         return trace_actions(self.line()).get(self.slot) in HELD_ACTIONS
-
-    def leg(self, goal, seconds=0.8):
-        """One leg toward `goal` (x, z); its distance before it."""
-        here = self.place()
-        to = (goal[0] - here[0], goal[1] - here[2]) if here else (0.0, 0.0)
-        keys = list(max(self.combos, key=lambda k: self.combos[k][0] * to[0] + self.combos[k][1] * to[1]))
-        hold_keys(keys, self.route)
-        time.sleep(seconds)
-        release_keys(keys, self.route)
-        return math.hypot(*to)
 
 
 def host_struggles_free(a, follow):
@@ -1424,6 +1377,38 @@ MEET_SECONDS, CLEAR_SECONDS = 240.0, 90.0
 # humanoids' reach and aside of the host's rest (x, y, z); reached within
 # GUEST_REST_NEAR.
 GUEST_REST, GUEST_REST_NEAR = (-350.0, 0.0, -350.0), 200.0
+# The guest goes for the nearest of the yard's humanoids as his copy's
+# trace places them, within YARD_HALF of x 0: the stage's east end holds a
+# group of seven of its own (x 1150 to 1450), some within YARD_REACH of the
+# second home, that a guest gone there was caught among. One come out of
+# the yard after the host is met at its edge, and leaves him a short way
+# back out.
+YARD_HALF = 1000.0
+# Beside one (within BESIDE) he walks past it and back every NEAR_STEP
+# seconds (one stood by a guest standing still and did not strike), and
+# after NEAR_WAIT without its catch or strike it is left for the next.
+BESIDE, NEAR_STEP, NEAR_WAIT = 120.0, 5.0, 25.0
+# Once the hold is told on the guest's own trace, his struggle waits for
+# the host's trace to tell it too, HOLD_TOLD seconds at most: a hold
+# struggled out of at once may fall between two of the host's lines.
+HOLD_TOLD = 3.0
+# On his way back an enemy of his trace nearer him than FLEE_NEAR is one he
+# keeps away from: each leg takes him FLEE_LEG units away from those near
+# (the nearest the most) and towards his rest, FLEE_SECONDS at most;
+# one nearer than FLEE_SAME stands on his place. He is clear once none is
+# near and his trace puts him CLEAR_SOUTH south of RUN_NORTH_Z, or at his
+# rest.
+FLEE_NEAR, FLEE_LEG, FLEE_SECONDS, FLEE_SAME = 700.0, 500.0, 2.0, 20.0
+CLEAR_SOUTH = 100.0
+# A leg that took him LEARN_MOVE or more tells the way his keys walk him
+# (his facing, which a hold turns, and his pointer's wanted facing may turn
+# him back after). He walks: his keyboard style strafes, and there Shift
+# with W does not run him but stops him.
+LEARN_MOVE = 40.0
+# Out of a hold the guest plays his release (131) or a fall (151, 152), in
+# which no key walks him: a leg begun in one is held through it (he walks
+# on its first free frame), and its short way tells of no wall.
+RECOVER_ACTIONS = (131, 151, 152)
 
 
 def fail_if_fallen(route, follow, slot, when):
@@ -1438,74 +1423,193 @@ def fail_if_fallen(route, follow, slot, when):
                     "in play" if trace_players(line).get(slot) else "gone", line))
 
 
-def guest_learns_keys(b, follow, done):
-    """Copy B focused, the ways W and D take the guest, learnt by his trace
-    (KeyWalk), again with longer holds where slow frames kept the first
-    ones from moving him: (walk, what `done()` tells, None while nothing).
-    Where neither try moves him and `done()` tells nothing, the step fails."""
+# The guest's struggle: A and D in turn (as `struggle` presses them), one
+# xdotool run sending a second of them. A hold's prompt counts a change of
+# the walking direction seen from one frame to the next, the more the
+# longer the frame: a key held MASH_FRAMES frames is seen alone in one,
+# where two taps within one long frame read as both keys and count
+# nothing. So each is held as long as the copy's frames run
+# (frame_seconds), MASH_TAP to MASH_HOLD. A neck hang's choke and bite start
+# a couple of seconds into it and cost him up to some 550 of his 1000:
+# its count (10 to 35 changes at a frame each) must come first.
+MASH_FRAMES, MASH_TAP, MASH_HOLD, MASH_GAP = 1.3, 0.05, 0.6, 0.03
+
+
+def frame_seconds(follow, route):
+    """The copy's frame length as its trace's clocks tell it: a line is
+    written on the first frame a second after the last, so the gap between
+    two runs a second and at most a frame: the most over a second of the
+    last few gaps (a stall of over two seconds left out)."""
+    follow[route.name].poll()
+    moments = [trace_written(line) for _, line in follow[route.name].lines[-8:]]
+    moments = [m for m in moments if m is not None]
+    over = [later - first - 1.0 for first, later in zip(moments, moments[1:])]
+    return max([gap for gap in over if gap < 2.0] or [0.0])
+
+
+def mash(route, follow, seconds):
+    """A and D held in turn on `route`'s copy for about `seconds`, each as
+    long as its frames run (MASH_FRAMES)."""
+    tap = min(MASH_HOLD, max(MASH_TAP, MASH_FRAMES * frame_seconds(follow, route)))
+    chain = []
+    for _ in range(max(1, round(seconds / (2 * (tap + MASH_GAP))))):
+        for key in ("a", "d"):
+            chain += ["keydown", key, "sleep", "%.3f" % tap, "keyup", key, "sleep", str(MASH_GAP)]
+    xdotool(route, *chain)
+    return tap
+
+
+def guest_mashes_free(b, follow, walk):
+    """While his own trace tells the guest held, he struggles (mash),
+    GUEST_FREE_SECONDS at most; whether its latest line tells him free. He
+    goes on at once: a humanoid let go of him caught him again while two
+    more lines a second came to tell him free."""
+    start = time.monotonic()
+    end, taps = start + GUEST_FREE_SECONDS, set()
+    while walk.held() and time.monotonic() < end:
+        taps.add(mash(b, follow, 1.0))
+    free = not walk.held()
+    route_steps.say("copy B's player struggled %.1f s (taps of %s s): %s" %
+                    (time.monotonic() - start, ", ".join("%.2f" % t for t in sorted(taps)) or "none",
+                     "free" if free else "still held"))
+    return free
+
+
+def guest_walk(b, follow):
+    """Copy B focused, a walk of the guest by his own trace (CameraWalk):
+    his keyboard style walks him on W the way he faces, back on S and
+    sideways on A and D; `learnt` tells W's way (`camera`) learnt from a
+    leg, not taken from his trace's facing."""
     b.read()  # raises copy B and gives it the focus
-    for hold in (1.0, 2.5):
-        walk = KeyWalk(b, follow, 1, ("w", "d"), hold)
-        seen = done()
-        if walk.ok or seen:
-            return walk, seen
-        route_steps.say("copy B's player moved little on W and D held %.1f s: %s" % (hold, walk.ways))
-    b.fail("copy B's player hardly moved on W and D: %s" % walk.ways)
+    walk = CameraWalk(b, follow, 1)
+    walk.speed = 200.0
+    walk.learnt = False
+    return walk
+
+
+def key_toward(walk, to):
+    """The key whose way points nearest `to` (x, z): from W's way as his
+    last leg showed it, else from the facing his latest line tells; W where
+    neither tells."""
+    if not walk.learnt:
+        yaw = trace_yaws(walk.line()).get(walk.slot)
+        if yaw is None:
+            return "w"
+        walk.camera = math.atan2(math.cos(yaw), math.sin(yaw))  # W's way, from +x towards +z
+    want = math.atan2(to[1], to[0])
+    return min(walk.KEYS, key=lambda k: abs(math.remainder(want - walk.camera - walk.KEYS[k], 2 * math.pi)))
+
+
+def guest_leg(walk, here, goal, most=2.0):
+    """One leg of the guest from `here` toward `goal` (x, z), on the key
+    pointing nearest it (key_toward), held until the pace his trace shows
+    brings him there, `most` seconds at most (CameraWalk.hold); W's way is
+    learnt from where it took him (LEARN_MOVE). His place after (`here`
+    where his trace tells none)."""
+    key = key_toward(walk, (goal[0] - here[0], goal[1] - here[2]))
+    there, held = walk.hold([key], here, goal, None, most)
+    moved = (there[0] - here[0], there[2] - here[2]) if there else (0.0, 0.0)
+    if math.hypot(*moved) >= LEARN_MOVE:
+        walk.camera, walk.learnt = math.atan2(moved[1], moved[0]) - walk.KEYS[key], True
+    route_steps.say("copy %s's player: %s %.1f s took him from %s to %s" %
+                    (walk.route.name, key.upper(), held, rounded(here), rounded(there)))
+    return there or here
+
+
+def flee_goal(here, line):
+    """Where the guest's next leg back goes from `here` by his trace line:
+    FLEE_LEG away from the enemies within FLEE_NEAR of him (each the more
+    the nearer it is) and as far towards GUEST_REST (round one between),
+    or to GUEST_REST where none is near; and the nearest enemy's distance
+    (None where none is near)."""
+    rest = (GUEST_REST[0] - here[0], GUEST_REST[2] - here[2])
+    rest_far = max(math.hypot(*rest), 1.0)
+    near = [(e[2], e[3], math.hypot(here[0] - e[2], here[2] - e[3])) for e in trace_enemy_places(line).values()]
+    near = [(x, z, d) for x, z, d in near if d < FLEE_NEAR]
+    if not near:
+        return (GUEST_REST[0], GUEST_REST[2]), None
+    # One on his very place (a hold's enemy stands where he does) tells
+    # no way: the rest's way is taken.
+    away = [0.0, 0.0]
+    for x, z, d in near:
+        if d >= FLEE_SAME:
+            away[0] += (here[0] - x) / d / max(d, 100.0)
+            away[1] += (here[2] - z) / d / max(d, 100.0)
+    length = math.hypot(*away)
+    way = (rest[0] / rest_far, rest[1] / rest_far)
+    if length > 0:
+        way = (away[0] / length + way[0], away[1] / length + way[1])
+    length = max(math.hypot(*way), 1e-9)
+    return ((here[0] + FLEE_LEG * way[0] / length, here[2] + FLEE_LEG * way[1] / length),
+            min(d for _, _, d in near))
+
+
+def aside(here, goal, turn):
+    """`goal` turned a right angle about `here`, left (`turn` 1) or right
+    (-1): a way round what stopped a leg."""
+    to = (goal[0] - here[0], goal[1] - here[2])
+    return here[0] - turn * to[1], here[2] + turn * to[0]
 
 
 def guest_gets_clear(b, follow):
-    """After the catch the guest struggles free and walks by keys to
-    GUEST_REST, south of the humanoids' reach, steered by his own trace
-    (KeyWalk: his ways learnt again, as the camera turned while he went,
-    and again where two legs running took him farther off), struggling free
-    of any hold on the way, CLEAR_SECONDS at most: held in the yard through
-    the steps before his kill, he was worn down (his fall ends the game for
-    both). Told, not required: the kill's step struggles him free and tells
-    where he stands."""
+    """After the catch the guest struggles free and goes back out of the
+    humanoids' reach by the shortest way from where his own trace places
+    them: each leg (guest_leg) takes him away from the enemies near him and
+    towards GUEST_REST, south of the yard, and to it once none is near,
+    until he is clear (FLEE_NEAR, CLEAR_SOUTH); a leg that did not move him
+    (a wall) is followed by one aside; a hold on the way is struggled out
+    of (guest_mashes_free), CLEAR_SECONDS in all. Walking back across the
+    yard past them, he was held again and again, and worn down (his fall
+    ends the game for both). Told, not required but his fall: the kill's
+    step struggles him free and tells where he stands."""
     since = time.monotonic()
-    guest_out_of_holds(b, follow, GUEST_FREE_SECONDS)
-    walk, _ = guest_learns_keys(b, follow, lambda: None)
-    here = walk.place()
-    start, last, legs, worse = here, None, 0, 0
+    walk = guest_walk(b, follow)
+    guest_mashes_free(b, follow, walk)
+    # A hold keeps him in place: his latest line has it.
+    start = here = walk.place()
+    legs, holds, stuck, nearest = 0, 0, 0, None
     while here and time.monotonic() < since + CLEAR_SECONDS:
-        if here[2] <= RUN_NORTH_Z and apart(here, GUEST_REST) <= GUEST_REST_NEAR:
-            break
+        fail_if_fallen(b, follow, 1, "on his way back out of the humanoids' reach")
         if walk.held():
-            guest_out_of_holds(b, follow, GUEST_FREE_SECONDS)
-        moved = apart(last, here) if last else None
-        before = apart(here, GUEST_REST)
-        # Far off a longer leg (a walk of some 200 units a second), and
-        # where the last one hardly moved him (slow frames, a wall).
-        walk.leg((GUEST_REST[0], GUEST_REST[2]),
-                 2.0 if moved is not None and moved < 30 else min(2.0, max(0.8, (before - 100) / 200)))
+            holds += 1
+            guest_mashes_free(b, follow, walk)
+            # The hold turned him: his facing tells his keys' ways again.
+            walk.learnt = False
+            here = walk.place() or here
+            continue
+        recovering = trace_actions(walk.line()).get(1) in RECOVER_ACTIONS
+        goal, nearest = flee_goal(here, walk.line())
+        if nearest is None and (here[2] <= RUN_NORTH_Z - CLEAR_SOUTH or apart(here, GUEST_REST) <= GUEST_REST_NEAR):
+            break
+        if stuck:
+            goal = aside(here, goal, 1 if stuck % 2 else -1)
+        there = guest_leg(walk, here, goal, FLEE_SECONDS)
         legs += 1
-        time.sleep(0.5)
-        last, here = here, walk.place()
-        # Two legs running that took him no nearer: his ways turned with
-        # the camera (or a wall stops him), and are learnt again.
-        worse = worse + 1 if here and apart(here, GUEST_REST) > before - 20 else 0
-        if worse >= 2:
-            walk, _ = guest_learns_keys(b, follow, lambda: None)
-            here, last, worse = walk.place(), None, 0
-    route_steps.say("the guest walked from %s to %s in %d legs, %.0f s: %.0f from his rest at %s (life %s): %s" %
-                    (rounded(start), rounded(here), legs, time.monotonic() - since, apart(here, GUEST_REST),
-                     rounded(GUEST_REST), trace_lives(walk.line()).get(1), walk.line()))
+        stuck = stuck + 1 if apart(here, there) < 30 and not recovering else 0
+        here = there
+    line = walk.line()
+    route_steps.say("the guest went from %s to %s in %d legs, held again %d times, %.0f s: %.0f from his rest at "
+                    "%s, %s (life %s): %s" %
+                    (rounded(start), rounded(here), legs, holds, time.monotonic() - since, apart(here, GUEST_REST),
+                     rounded(GUEST_REST), "an enemy %.0f away" % nearest if nearest else "no enemy near",
+                     trace_lives(line).get(1), line))
     fail_if_fallen(b, follow, 1, "on his way back out of the humanoids' reach")
 
 
 def guest_meets_a_humanoid(a, b, follow):
-    """The host, held, struggles out; then the guest walks by keys to the
-    host where a yard humanoid is on him, else to the nearer one as his own
-    trace places it (to its home where his trace tells none), and waits by
-    it: the host's copy drives it, notices
-    him, and catches or strikes him (a catch hands the enemy to the guest's
-    copy, which holds him), and his own trace shows his life fall or his
-    player held (HELD_ACTIONS), from the step's start on; then both traces
-    tell it (a hold from behind leaves his life as it was). The guest's picture at the catch is
-    two_copies_guest_caught.png; what each copy tells of the humanoid
-    nearest him is said."""
+    """The host, held, struggles out; then the guest walks by keys (guest_leg,
+    by his own trace's place and facing) to the host where a yard humanoid
+    is on him, else to the nearest one as his own trace places it (YARD_HALF;
+    to the first home where his trace tells none; past it and back while it
+    stands by him, BESIDE): the host's copy drives it
+    and catches or strikes him (a catch hands the enemy to the guest's
+    copy, which holds him), and his own trace shows his life fall or his player held
+    (HELD_ACTIONS), from the step's start on; then both traces tell it (a
+    hold from behind leaves his life as it was), his struggle held back
+    until the host's does (HOLD_TOLD at most). The guest's picture at the
+    catch is two_copies_guest_caught.png; what each copy tells of the
+    humanoid nearest him is said."""
     host_struggles_free(a, follow)
-    # A humanoid may reach him while he learns his keys: that counts.
     follow[b.name].poll()
     start_life = trace_lives(follow[b.name].lines[-1][1]).get(1)
     if start_life is None:
@@ -1515,37 +1619,46 @@ def guest_meets_a_humanoid(a, b, follow):
     def hurt(line):
         return trace_actions(line).get(1) in HELD_ACTIONS or trace_lives(line).get(1, start_life) < start_life
 
-    walk, seen = guest_learns_keys(b, follow, lambda: seen_after(follow, b, since, hurt))
-    here = walk.place()
-    route_steps.say("the guest goes for the nearer yard humanoid from %s: W %s, D %s; his trace: %s" %
-                    (here, walk.ways["w"], walk.ways["d"], walk.line()))
-    last = None
+    walk = guest_walk(b, follow)
+    route_steps.say("the guest goes for the nearest humanoid: %s" % walk.line())
+    seen, beside, given_up = None, {}, set()
     while not seen and time.monotonic() < since + MEET_SECONDS:
-        here = walk.place()
+        line = walk.line()
+        here = trace_players(line).get(1)
         if not here:
             b.fail("copy B's trace tells no place of its player (the stage ended?): %s / %s" %
-                   (walk.line(), follow[a.name].lines[-1][1]))
-        # Humanoids on the host wear him down (his fall ends the stage):
-        # the guest goes to him there and draws one off, to the nearer
-        # humanoid otherwise.
-        line = walk.line()
+                   (line, follow[a.name].lines[-1][1]))
         # A session lost while he goes (its members fewer than the two)
         # ends the wait at once, told with both traces.
         if " members 2 " not in line:
             b.fail("copy B's trace tells the session gone while he went for a humanoid: %s / %s" %
                    (line, follow[a.name].lines[-1][1]))
-        humanoids = yard_humanoids(line).values()
+        # Humanoids on the host wear him down (his fall ends the stage):
+        # the guest goes to him there and draws one off, to the nearer
+        # humanoid otherwise.
+        humanoids = yard_humanoids(line)
         host = trace_players(line).get(0)
-        if host and any(math.hypot(x - host[0], z - host[2]) < HOST_DANGER for x, z in humanoids):
+        if host and any(math.hypot(x - host[0], z - host[2]) < HOST_DANGER for x, z in humanoids.values()):
             goal = (host[0], host[2])
         else:
-            goal = min(humanoids or HUMANOID_HOMES, key=lambda h: math.hypot(h[0] - here[0], h[1] - here[2]))
-        if math.hypot(goal[0] - here[0], goal[1] - here[2]) > 120:
-            # A leg that hardly moved him (slow frames) is held longer next.
-            moved = apart(last, here) if last else None
-            walk.leg(goal, 2.0 if moved is not None and moved < 30 else 0.8)
-            last = here
-        time.sleep(0.5)
+            left = {n: h for n, h in humanoids.items() if n not in given_up and abs(h[0]) < YARD_HALF}
+            chosen, goal = min(left.items() or [(None, HUMANOID_HOMES[0])],
+                               key=lambda item: math.hypot(item[1][0] - here[0], item[1][1] - here[2]))
+            if math.hypot(goal[0] - here[0], goal[1] - here[2]) <= BESIDE and chosen is not None:
+                now = time.monotonic()
+                first, stepped = beside.setdefault(chosen, [now, now])
+                if now > first + NEAR_WAIT:
+                    given_up.add(chosen)
+                    route_steps.say("enemy %s stood by him %.0f s: the guest goes for another" % (chosen, NEAR_WAIT))
+                elif now > stepped + NEAR_STEP:
+                    # Past it, some BESIDE beyond, and back to it next.
+                    beside[chosen][1] = now
+                    to = (goal[0] - here[0], goal[1] - here[2])
+                    far = max(math.hypot(*to), 1.0)
+                    guest_leg(walk, here, (here[0] + to[0] / far * 2 * BESIDE, here[2] + to[1] / far * 2 * BESIDE), 1.5)
+        if math.hypot(goal[0] - here[0], goal[1] - here[2]) > BESIDE:
+            guest_leg(walk, here, goal)
+        time.sleep(0.3)
         seen = seen_after(follow, b, since, hurt)
         # A host held again meanwhile struggles out at once: held through
         # the guest's walk on a loaded machine, he was worn down to his fall
@@ -1568,12 +1681,22 @@ def guest_meets_a_humanoid(a, b, follow):
                         (n, math.hypot(e[2] - guest[0], e[3] - guest[2]), e[0], e[1],
                          "owner %s, action %d at (%.0f, %.0f)" % on_host[:4] if on_host else "none"))
     # Both copies tell it: his life fallen, or him held (a hold from behind
-    # costs him nothing, a choke face to face only after a while).
-    fallen = each_shows(follow, (b, a), since, 60, hurt)
-    for route, name in ((b, "copy B"), (a, "copy A")):
-        if route.name not in fallen:
-            route.fail("%s's trace tells the guest neither held nor his life below %d: %s" %
-                       (name, start_life, follow[route.name].lines[-1][1]))
+    # costs him nothing, a choke face to face only after a while). He
+    # struggles once the host's trace tells it too, or HOLD_TOLD after his
+    # own did: a choke left to run wears him down.
+    b.read()  # raises copy B and gives it the focus
+    fallen, end = {b.name: seen}, time.monotonic() + 60
+    while len(fallen) < 2 and time.monotonic() < end:
+        told = seen_after(follow, a, since, hurt)
+        if told:
+            fallen[a.name] = told
+        elif walk.held() and time.monotonic() >= seen[0] + HOLD_TOLD:
+            mash(b, follow, 1.0)
+        else:
+            time.sleep(0.2)
+    if a.name not in fallen:
+        a.fail("copy A's trace tells the guest neither held nor his life below %d: %s" %
+               (start_life, follow[a.name].lines[-1][1]))
     route_steps.say("both copies tell the guest held or hurt: %s / %s" % (fallen[b.name][1], fallen[a.name][1]))
 
 
