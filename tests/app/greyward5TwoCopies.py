@@ -889,28 +889,13 @@ RUN_SECONDS = 120.0
 
 def host_leg(walk, goal, here, run, shortest=0.3, during=None):
     """One leg of the host (a TurnWalk) toward `goal` (x, z) by his own
-    trace: turned by A or D toward it until his trace's facing agrees
-    (TurnWalk.turn_to), then W held (with Shift where `run`) until the pace
-    his trace shows brings him there, 2 s at most and `shortest` at least
-    where it is further than that (`during` called 0.8 s into the hold).
-    His place after the leg, from `here`."""
-    if not here:
-        return here
-    to = (goal[0] - here[0], goal[1] - here[2])
-    far = math.hypot(*to)
-    # yaw 0 along +z, pi/2 along +x
-    if walk.turn_to(math.atan2(to[0], to[1]), 0.3 if far > 80 else 0.45, time.monotonic() + 20.0) is None:
-        return fresh_place(walk) or here
-    timer = threading.Timer(0.8, during) if during else None
-    if timer:
-        timer.start()
+    trace (TurnWalk.leg_to), W held as long as the pace learnt so far asks
+    for, 2 s at most and `shortest` at least where it is further than that
+    (`during` called 0.8 s into the hold). His place after the leg, from
+    `here`."""
+    far = math.hypot(goal[0] - here[0], goal[1] - here[2])
     most = min(2.0, max(shortest, far / (walk.speed * (2.0 if run else 1.0))))
-    there, held = walk.hold(["shift", "w"] if run else ["w"], here, goal, None, most, run)
-    if timer:
-        timer.join()
-    route_steps.say("copy %s's player: W%s %.1f s took him to %s" %
-                    (walk.route.name, "+Shift" if run else "", held, rounded(there)))
-    return there
+    return walk.leg_to(goal, here, run, most, time.monotonic() + 20.0, during)
 
 
 def run_host(a, b, follow):
@@ -2035,15 +2020,30 @@ class TurnWalk(CameraWalk):
                 struggle(3.0, self.route)
                 here = fresh_place(self)
                 continue
-            # yaw 0 along +z, pi/2 along +x
-            if self.turn_to(math.atan2(to[0], to[1]), 0.3 if far > 80 else 0.45, until) is None:
-                continue
-            run = far > 600
-            there, held = self.hold(["shift", "w"] if run else ["w"], here, goal, math.atan2(to[1], to[0]),
-                                    min(4.0, 1.0 + far / 100.0), run)
-            route_steps.say("copy %s's player: W %.1f s took him to %s" % (self.route.name, held, rounded(there)))
-            here = there or here
+            here = self.leg_to(goal, here, far > 600, min(4.0, 1.0 + far / 100.0), until) or here
         return None
+
+    def leg_to(self, goal, here, run, most, until, during=None):
+        """One leg from `here` toward `goal` (x, z): turned by A or D toward
+        it until his trace's facing agrees (turn_to, given up at `until`),
+        then W held (with Shift where `run`) until the pace his trace shows
+        brings him there, `most` seconds at most (`during` called 0.8 s into
+        the hold). His place after the leg; where the turn failed, his place
+        then (or `here`)."""
+        to = (goal[0] - here[0], goal[1] - here[2])
+        far = math.hypot(*to)
+        # yaw 0 along +z, pi/2 along +x
+        if self.turn_to(math.atan2(to[0], to[1]), 0.3 if far > 80 else 0.45, until) is None:
+            return fresh_place(self) or here
+        timer = threading.Timer(0.8, during) if during else None
+        if timer:
+            timer.start()
+        there, held = self.hold(["shift", "w"] if run else ["w"], here, goal, math.atan2(to[1], to[0]), most, run)
+        if timer:
+            timer.join()
+        route_steps.say("copy %s's player: W%s %.1f s took him to %s" %
+                        (self.route.name, "+Shift" if run else "", held, rounded(there)))
+        return there
 
     def to_door(self, stand, until):
         """To the run-up, turned to the leaf, the wait, then W until his
