@@ -68,7 +68,7 @@ item arrangement; both play the opening, its letterbox read on both
 ("two_copies_host_opening.png", "two_copies_guest_opening.png"), to its
 end with no key pressed, and then stage 100, with the same checks after
 but the take (no handgun lies within the reach of a new story's guest),
-and with GW_TWO_COPIES_DOOR=1 before them both players walk by keys at
+and before them (unless GW_TWO_COPIES_DOOR=0) both players walk by keys at
 once to the co-op door, each turned and walked by his own trace's place
 and facing, and press its kick prompt: the host's trace tells the guest
 engaged there, and both traces tell the door open once both are
@@ -621,13 +621,12 @@ LOSS = os.environ.get("GW_TWO_COPIES_LOSS") == "1"
 FIGHT = os.environ.get("GW_TWO_COPIES_FIGHT") == "1"
 # The longest the host's trace may show the guest's aim after the guest's own.
 AIM_LAG_SECONDS = 4.0
-# With GW_TWO_COPIES_DOOR=1 the opening's run starts its play with both
-# players kicking the co-op door open (players_kick_the_door). Asked for,
-# not run by default: its keyed walks once ran out of time on a slow shared
-# machine; since steered by the traces' facing they passed three runs
-# pinned to three cores beside a third copy, one shared-machine run short
-# of being trusted there.
-DOOR = os.environ.get("GW_TWO_COPIES_DOOR") == "1"
+# The opening's run starts its play with both players kicking the co-op
+# door open (players_kick_the_door); GW_TWO_COPIES_DOOR=0 leaves it out.
+# Each walk is steered by its own trace's place and facing, each turn and
+# leg checked there, so that long frames on a loaded machine make the step
+# slower, not wrong.
+DOOR = os.environ.get("GW_TWO_COPIES_DOOR", "1") != "0"
 LOSSY_SETTINGS = "SimLoss=10\nSimDelayMs=50\n"
 CONVERGE_SECONDS = 2.0
 AGREE_SECONDS = 1.0
