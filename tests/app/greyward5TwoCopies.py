@@ -1573,6 +1573,12 @@ DOOR_KEY, TURN_KEY = "v", "c"
 DOOR_STANDS = {0: (355.0, -300.0), 1: (375.0, -300.0)}
 DOOR_RUN_UP = 130.0
 DOOR_ZONE = ((300.0, 430.0), (-345.0, -245.0))  # x, z
+# Where the host's walk to his run-up may end: north of the zone, about as
+# wide as the leaf, 115 to 220 units from it. On a loaded machine a frame
+# of 0.7 s or more strides him 150 units at a walk and a shorter hold of W
+# moves him nothing, so a leg seldom ends within a few dozen units of a
+# point: legs toward one went past it and back for minutes.
+DOOR_RUN_UP_ZONE = ((315.0, 415.0), (-235.0, -130.0))  # x, z
 # The kick prompt asks a player to face the leaf within 45 degrees: a walk
 # ends with his trace's facing within DOOR_FACING of it.
 DOOR_FACING = 0.6
@@ -1603,6 +1609,11 @@ def in_door_zone(place, margin=0.0):
     edges."""
     (x0, x1), (z0, z1) = DOOR_ZONE
     return bool(place) and x0 + margin <= place[0] <= x1 - margin and z0 + margin <= place[2] <= z1 - margin
+
+
+def in_run_up(place):
+    (x0, x1), (z0, z1) = DOOR_RUN_UP_ZONE
+    return bool(place) and x0 <= place[0] <= x1 and z0 <= place[2] <= z1
 
 
 def press(route, keys, seconds):
@@ -2006,14 +2017,14 @@ class TurnWalk(CameraWalk):
         self.said.append("A/D did not turn him within %.2f of %.2f" % (tolerance, want))
         return None
 
-    def walk_to(self, goal, reach, until):
-        """Turns toward `goal` (x, z) and walks, again, until within `reach`:
-        his place, or None where `until` came first."""
+    def walk_to(self, goal, reach, until, done=lambda place: False):
+        """Turns toward `goal` (x, z) and walks, again, until within `reach`
+        or `done`: his place, or None where `until` came first."""
         here = fresh_place(self)
         while here and time.monotonic() < until:
             to = (goal[0] - here[0], goal[1] - here[2])
             far = math.hypot(*to)
-            if far <= reach:
+            if far <= reach or done(here):
                 return here
             if self.held():
                 struggle(3.0, self.route)
@@ -2045,12 +2056,13 @@ class TurnWalk(CameraWalk):
         return there
 
     def to_door(self, stand, until):
-        """To the run-up, turned to the leaf, the wait, then W until his
-        trace puts him in the zone facing the leaf: his place there, or None
-        when `until` comes first."""
+        """To the run-up (anywhere in DOOR_RUN_UP_ZONE), turned to the leaf,
+        the wait, then W toward his stand (and more legs where it ended
+        short) until his trace puts him in the zone, facing the leaf: his
+        place there, or None when `until` comes first."""
         run_up = (stand[0], stand[1] + DOOR_RUN_UP)
         while time.monotonic() < until:
-            if not self.walk_to(run_up, 40.0, until):
+            if not self.walk_to(run_up, 40.0, until, in_run_up):
                 return None
             if self.turn_to(math.pi, 0.35, until) is None:
                 continue
@@ -2059,9 +2071,12 @@ class TurnWalk(CameraWalk):
             if not here:
                 return None
             # Toward his stand, the zone's middle: the leaf stops him where
-            # the pace would take him past it.
+            # the pace would take him past it; where the hold ends short of
+            # the zone, legs on toward it.
             there, held = self.hold(["w"], here, stand, -math.pi / 2, 4.0)
             route_steps.say("copy %s's player: W %.1f s took him in to %s" % (self.route.name, held, rounded(there)))
+            if there and not in_door_zone(there) and in_run_up(there):
+                there = self.walk_to(stand, 0.0, until, in_door_zone)
             if in_door_zone(there):
                 if abs(yaw_off(self.facing() or 0.0, math.pi)) > DOOR_FACING:
                     self.turn_to(math.pi, 0.3, until)
