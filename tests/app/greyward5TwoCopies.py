@@ -1584,8 +1584,9 @@ DOOR_RUN_UP_ZONE = ((315.0, 415.0), (-235.0, -130.0))  # x, z
 DOOR_FACING = 0.6
 # The step's limit, generous: each turn, leg and press is checked on a
 # trace line a second, and a loaded machine's long frames make each take
-# more of them.
-DOOR_SECONDS = 180.0
+# more of them (on three cores beside a third copy, frames of 0.5 s and
+# more, the step took up to three minutes).
+DOOR_SECONDS = 300.0
 
 
 def trace_engaged(line):
@@ -1987,9 +1988,12 @@ class TurnWalk(CameraWalk):
                 yaw = self.facing()
                 continue
             key = "d" if off * self.d_sign > 0 else "a"
-            # A tap under half a turn at the rate learnt: its way round is
-            # then told by the trace without doubt.
-            seconds = min(max(self.shortest_turn, abs(off) / self.rate), 2.0 / self.rate, 1.5)
+            # A tap under half a turn at the rate learnt, its way round then
+            # told by the trace without doubt; but never shorter than the
+            # shortest that turned him: where a frame of a loaded machine
+            # turns him 2 rad, the rate learnt from it keeps a tap under
+            # the frame, which it turns nothing.
+            seconds = min(max(self.shortest_turn, min(abs(off), 2.0) / self.rate), 1.5)
             press(self.route, [key], seconds)
             now = self.facing()
             if now is None:
