@@ -1617,6 +1617,12 @@ def in_run_up(place):
     return bool(place) and x0 <= place[0] <= x1 and z0 <= place[2] <= z1
 
 
+def short_of_the_zone(place):
+    """Whether `place` lies before the leaf, north of the zone."""
+    (x0, x1), (_, z1) = DOOR_ZONE
+    return bool(place) and x0 <= place[0] <= x1 and place[2] > z1
+
+
 def press(route, keys, seconds):
     """`keys` held together `seconds` on `route`'s copy."""
     xdotool(route, "keydown", *keys)
@@ -2079,7 +2085,7 @@ class TurnWalk(CameraWalk):
             # the zone, legs on toward it.
             there, held = self.hold(["w"], here, stand, -math.pi / 2, 4.0)
             route_steps.say("copy %s's player: W %.1f s took him in to %s" % (self.route.name, held, rounded(there)))
-            if there and not in_door_zone(there) and in_run_up(there):
+            if short_of_the_zone(there):
                 there = self.walk_to(stand, 0.0, until, in_door_zone)
             if in_door_zone(there):
                 if abs(yaw_off(self.facing() or 0.0, math.pi)) > DOOR_FACING:
