@@ -69,7 +69,7 @@ item arrangement; both play the opening, its letterbox read on both
 ("two_copies_host_opening.png", "two_copies_guest_opening.png"), to its
 end with no key pressed, and then stage 100, with the same checks after
 but the take (no handgun lies within the reach of a new story's guest),
-and with GW_TWO_COPIES_DOOR=1 before them both players walk by keys at
+and before them (unless GW_TWO_COPIES_DOOR=0) both players walk by keys at
 once to the co-op door, each turned and walked by his own trace's place
 and facing, and press its kick prompt: the host's trace tells the guest
 engaged there, and both traces tell the door open once both are
@@ -623,13 +623,12 @@ LOSS = os.environ.get("GW_TWO_COPIES_LOSS") == "1"
 FIGHT = os.environ.get("GW_TWO_COPIES_FIGHT") == "1"
 # The longest the host's trace may show the guest's aim after the guest's own.
 AIM_LAG_SECONDS = 4.0
-# With GW_TWO_COPIES_DOOR=1 the opening's run starts its play with both
-# players kicking the co-op door open (players_kick_the_door). Asked for,
-# not run by default: its keyed walks once ran out of time on a slow shared
-# machine; since steered by the traces' facing they passed three runs
-# pinned to three cores beside a third copy, one shared-machine run short
-# of being trusted there.
-DOOR = os.environ.get("GW_TWO_COPIES_DOOR") == "1"
+# The opening's run starts its play with both players kicking the co-op
+# door open (players_kick_the_door); GW_TWO_COPIES_DOOR=0 leaves it out.
+# Each walk is steered by its own trace's place and facing, each turn and
+# leg checked there, so that long frames on a loaded machine make the step
+# slower, not wrong.
+DOOR = os.environ.get("GW_TWO_COPIES_DOOR", "1") != "0"
 LOSSY_SETTINGS = "SimLoss=10\nSimDelayMs=50\n"
 CONVERGE_SECONDS = 2.0
 AGREE_SECONDS = 1.0
@@ -891,28 +890,13 @@ RUN_SECONDS = 120.0
 
 def host_leg(walk, goal, here, run, shortest=0.3, during=None):
     """One leg of the host (a TurnWalk) toward `goal` (x, z) by his own
-    trace: turned by A or D toward it until his trace's facing agrees
-    (TurnWalk.turn_to), then W held (with Shift where `run`) until the pace
-    his trace shows brings him there, 2 s at most and `shortest` at least
-    where it is further than that (`during` called 0.8 s into the hold).
-    His place after the leg, from `here`."""
-    if not here:
-        return here
-    to = (goal[0] - here[0], goal[1] - here[2])
-    far = math.hypot(*to)
-    # yaw 0 along +z, pi/2 along +x
-    if walk.turn_to(math.atan2(to[0], to[1]), 0.3 if far > 80 else 0.45, time.monotonic() + 20.0) is None:
-        return fresh_place(walk) or here
-    timer = threading.Timer(0.8, during) if during else None
-    if timer:
-        timer.start()
+    trace (TurnWalk.leg_to), W held as long as the pace learnt so far asks
+    for, 2 s at most and `shortest` at least where it is further than that
+    (`during` called 0.8 s into the hold). His place after the leg, from
+    `here`."""
+    far = math.hypot(goal[0] - here[0], goal[1] - here[2])
     most = min(2.0, max(shortest, far / (walk.speed * (2.0 if run else 1.0))))
-    there, held = walk.hold(["shift", "w"] if run else ["w"], here, goal, None, most, run)
-    if timer:
-        timer.join()
-    route_steps.say("copy %s's player: W%s %.1f s took him to %s" %
-                    (walk.route.name, "+Shift" if run else "", held, rounded(there)))
-    return there
+    return walk.leg_to(goal, here, run, most, time.monotonic() + 20.0, during)
 
 
 def run_host(a, b, follow):
@@ -1712,13 +1696,20 @@ DOOR_KEY, TURN_KEY = "v", "c"
 DOOR_STANDS = {0: (355.0, -300.0), 1: (375.0, -300.0)}
 DOOR_RUN_UP = 130.0
 DOOR_ZONE = ((300.0, 430.0), (-345.0, -245.0))  # x, z
+# Where the host's walk to his run-up may end: north of the zone, about as
+# wide as the leaf, 115 to 220 units from it. On a loaded machine a frame
+# of 0.7 s or more strides him 150 units at a walk and a shorter hold of W
+# moves him nothing, so a leg seldom ends within a few dozen units of a
+# point: legs toward one went past it and back for minutes.
+DOOR_RUN_UP_ZONE = ((315.0, 415.0), (-235.0, -130.0))  # x, z
 # The kick prompt asks a player to face the leaf within 45 degrees: a walk
 # ends with his trace's facing within DOOR_FACING of it.
 DOOR_FACING = 0.6
 # The step's limit, generous: each turn, leg and press is checked on a
 # trace line a second, and a loaded machine's long frames make each take
-# more of them.
-DOOR_SECONDS = 180.0
+# more of them (on three cores beside a third copy, frames of 0.5 s and
+# more, the step took up to three minutes).
+DOOR_SECONDS = 300.0
 
 
 def trace_engaged(line):
@@ -1742,6 +1733,17 @@ def in_door_zone(place, margin=0.0):
     edges."""
     (x0, x1), (z0, z1) = DOOR_ZONE
     return bool(place) and x0 + margin <= place[0] <= x1 - margin and z0 + margin <= place[2] <= z1 - margin
+
+
+def in_run_up(place):
+    (x0, x1), (z0, z1) = DOOR_RUN_UP_ZONE
+    return bool(place) and x0 <= place[0] <= x1 and z0 <= place[2] <= z1
+
+
+def short_of_the_zone(place):
+    """Whether `place` lies before the leaf, north of the zone."""
+    (x0, x1), (_, z1) = DOOR_ZONE
+    return bool(place) and x0 <= place[0] <= x1 and place[2] > z1
 
 
 def press(route, keys, seconds):
@@ -2115,9 +2117,12 @@ class TurnWalk(CameraWalk):
                 yaw = self.facing()
                 continue
             key = "d" if off * self.d_sign > 0 else "a"
-            # A tap under half a turn at the rate learnt: its way round is
-            # then told by the trace without doubt.
-            seconds = min(max(self.shortest_turn, abs(off) / self.rate), 2.0 / self.rate, 1.5)
+            # A tap under half a turn at the rate learnt, its way round then
+            # told by the trace without doubt; but never shorter than the
+            # shortest that turned him: where a frame of a loaded machine
+            # turns him 2 rad, the rate learnt from it keeps a tap under
+            # the frame, which it turns nothing.
+            seconds = min(max(self.shortest_turn, min(abs(off), 2.0) / self.rate), 1.5)
             press(self.route, [key], seconds)
             now = self.facing()
             if now is None:
@@ -2145,36 +2150,52 @@ class TurnWalk(CameraWalk):
         self.said.append("A/D did not turn him within %.2f of %.2f" % (tolerance, want))
         return None
 
-    def walk_to(self, goal, reach, until):
-        """Turns toward `goal` (x, z) and walks, again, until within `reach`:
-        his place, or None where `until` came first."""
+    def walk_to(self, goal, reach, until, done=lambda place: False):
+        """Turns toward `goal` (x, z) and walks, again, until within `reach`
+        or `done`: his place, or None where `until` came first."""
         here = fresh_place(self)
         while here and time.monotonic() < until:
             to = (goal[0] - here[0], goal[1] - here[2])
             far = math.hypot(*to)
-            if far <= reach:
+            if far <= reach or done(here):
                 return here
             if self.held():
                 struggle(3.0, self.route)
                 here = fresh_place(self)
                 continue
-            # yaw 0 along +z, pi/2 along +x
-            if self.turn_to(math.atan2(to[0], to[1]), 0.3 if far > 80 else 0.45, until) is None:
-                continue
-            run = far > 600
-            there, held = self.hold(["shift", "w"] if run else ["w"], here, goal, math.atan2(to[1], to[0]),
-                                    min(4.0, 1.0 + far / 100.0), run)
-            route_steps.say("copy %s's player: W %.1f s took him to %s" % (self.route.name, held, rounded(there)))
-            here = there or here
+            here = self.leg_to(goal, here, far > 600, min(4.0, 1.0 + far / 100.0), until) or here
         return None
 
+    def leg_to(self, goal, here, run, most, until, during=None):
+        """One leg from `here` toward `goal` (x, z): turned by A or D toward
+        it until his trace's facing agrees (turn_to, given up at `until`),
+        then W held (with Shift where `run`) until the pace his trace shows
+        brings him there, `most` seconds at most (`during` called 0.8 s into
+        the hold). His place after the leg; where the turn failed, his place
+        then (or `here`)."""
+        to = (goal[0] - here[0], goal[1] - here[2])
+        far = math.hypot(*to)
+        # yaw 0 along +z, pi/2 along +x
+        if self.turn_to(math.atan2(to[0], to[1]), 0.3 if far > 80 else 0.45, until) is None:
+            return fresh_place(self) or here
+        timer = threading.Timer(0.8, during) if during else None
+        if timer:
+            timer.start()
+        there, held = self.hold(["shift", "w"] if run else ["w"], here, goal, math.atan2(to[1], to[0]), most, run)
+        if timer:
+            timer.join()
+        route_steps.say("copy %s's player: W%s %.1f s took him to %s" %
+                        (self.route.name, "+Shift" if run else "", held, rounded(there)))
+        return there
+
     def to_door(self, stand, until):
-        """To the run-up, turned to the leaf, the wait, then W until his
-        trace puts him in the zone facing the leaf: his place there, or None
-        when `until` comes first."""
+        """To the run-up (anywhere in DOOR_RUN_UP_ZONE), turned to the leaf,
+        the wait, then W toward his stand (and more legs where it ended
+        short) until his trace puts him in the zone, facing the leaf: his
+        place there, or None when `until` comes first."""
         run_up = (stand[0], stand[1] + DOOR_RUN_UP)
         while time.monotonic() < until:
-            if not self.walk_to(run_up, 40.0, until):
+            if not self.walk_to(run_up, 40.0, until, in_run_up):
                 return None
             if self.turn_to(math.pi, 0.35, until) is None:
                 continue
@@ -2183,9 +2204,12 @@ class TurnWalk(CameraWalk):
             if not here:
                 return None
             # Toward his stand, the zone's middle: the leaf stops him where
-            # the pace would take him past it.
+            # the pace would take him past it; where the hold ends short of
+            # the zone, legs on toward it.
             there, held = self.hold(["w"], here, stand, -math.pi / 2, 4.0)
             route_steps.say("copy %s's player: W %.1f s took him in to %s" % (self.route.name, held, rounded(there)))
+            if short_of_the_zone(there):
+                there = self.walk_to(stand, 0.0, until, in_door_zone)
             if in_door_zone(there):
                 if abs(yaw_off(self.facing() or 0.0, math.pi)) > DOOR_FACING:
                     self.turn_to(math.pi, 0.3, until)

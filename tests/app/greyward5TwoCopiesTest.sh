@@ -11,8 +11,9 @@
 # the guest, which both traces tell, and the killed
 # guest's slot goes to the host's computer, with every unit
 # the host's (greyward5TwoCopies.py has the steps; with
-# GW_TWO_COPIES_ENTRY=opening they meet at a new story's opening instead,
-# and with GW_TWO_COPIES_LOSS=1 both copies lose a tenth of the datagrams
+# GW_TWO_COPIES_ENTRY=opening they meet at a new story's opening instead
+# and, before the other checks, kick the co-op door open together (unless
+# GW_TWO_COPIES_DOOR=0), and with GW_TWO_COPIES_LOSS=1 both copies lose a tenth of the datagrams
 # and delay each by 50 ms).
 # It plays on X servers of its own (ownDisplay.sh): copy A on one, copy B on
 # a second (GW_DISPLAY_B), so that both take keys at once; without Xvfb both
