@@ -854,17 +854,6 @@ def xdotool(route, *args):
         subprocess.run(["xdotool", *args], check=False)
 
 
-def hold_keys(keys, route=None):
-    for key in keys:
-        xdotool(route, "keydown", key)
-        time.sleep(0.3)
-
-
-def release_keys(keys, route=None):
-    for key in reversed(keys):
-        xdotool(route, "keyup", key)
-
-
 def shown_in_step(follow, a, b, slot, actions, seconds):
     """The first pair of lines read within a second of each other where both
     copies' traces put player `slot` in one of `actions`; None when `seconds`
