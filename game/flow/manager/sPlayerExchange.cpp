@@ -96,6 +96,13 @@ cItem* sPlayer::pickUpItem(uPlayer* player, uNoxModel* item) {
   const s32 slot = player->mPlayerNo;
   cItemManager& inv = player->mItemManager;
   const s32 hand = player->getHandJointNo();
+  // A new entry is the player's own: made with the player as owner, so an
+  // item with a model (a weapon above all) gets its unit on the hand joint.
+  // Without the owner the entry has no weapon unit and a press of fire never
+  // reaches a weapon.
+  const auto makeEntry = [&](s32 count) {
+    return inv.requestItemSet(id, count, -1, -1, -1, cItemManager::kSlotAny, part.mLevel, player, hand, nullptr);
+  };
 
   s32 a = c;
   bool shown = false;
@@ -111,7 +118,7 @@ cItem* sPlayer::pickUpItem(uPlayer* player, uNoxModel* item) {
       } else if (row->mbStack) {
         a = inv.addStack(id, c);
       } else {
-        made = inv.requestItemSet(id, c, cItemManager::kSlotAny, part.mLevel, hand, nullptr);
+        made = makeEntry(c);
         if (made) {
           a = 0;
           // A weapon whose bit is set in the slot's upgrade mask comes fully upgraded.
@@ -157,7 +164,7 @@ cItem* sPlayer::pickUpItem(uPlayer* player, uNoxModel* item) {
   io.recordItemObtained(slot, id);
 
   if (a > 0) {
-    if (cItem* e = inv.requestItemSet(id, a, cItemManager::kSlotAny, part.mLevel, hand, nullptr)) {
+    if (cItem* e = makeEntry(a)) {
       made = e;
       a = 0;
     }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/pawn/weapon/uWeapon.h"
 #include "game/enemy/cBossPlayerEvents.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/manager/sEnemy.h"
@@ -275,9 +276,12 @@ TEST_F(PlayerActions, AnInventorySlotGoesAsItsBytesAndTheDriversCopyFollowsIt) {
   EXPECT_EQ(entry->Num, 2);
   EXPECT_EQ(entry->mLevel[8], 9);
   EXPECT_EQ(entry->EquipType, 1u);
-  // The entry has no picture yet; the player is never its own item's (its
-  // pictures' update would go round through itself).
-  EXPECT_EQ(entry->mpUnit.get(), nullptr);
+  // The entry is the player's own: its unit is held on the player, never the
+  // player itself.
+  ASSERT_NE(entry->mpUnit.get(), nullptr);
+  EXPECT_NE(entry->mpUnit.get(), static_cast<uNoxModel*>(at(1)));
+  EXPECT_EQ(entry->mpUnit.get()->getParent(), static_cast<uCoord*>(at(1)));
+  EXPECT_TRUE(entry->mpUnit.get()->isKindOf(&uWeapon::DTI)) << "0x106 is a weapon";
   at(1)->setDrawEnable(true);
   Bytes three = slotRecordBytes(kGuest, 1, 11, 0);
   three[8] = 3;

@@ -5,8 +5,10 @@
 
 #include <cmath>
 
+#include "game/flow/manager/sItem.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
+#include "game/pawn/weapon/uWeapon.h"
 #include "tests/game/flow/manager/sPlayerTestSupport.h"
 
 namespace {
@@ -38,6 +40,15 @@ private:
 
 class PlayerExchange : public PlayerWorld {
 protected:
+  // The item manager makes the units of new entries (a weapon's above all).
+  void SetUp() override {
+    PlayerWorld::SetUp();
+    mItemSystem = std::make_unique<sItem>();
+  }
+  void TearDown() override {
+    mItemSystem.reset();
+    PlayerWorld::TearDown();
+  }
   cItem* give(uPlayer* p, u32 id, s32 count, s32 slot, u32 equip = 0) {
     const u8 level[cItem::kLevelNum] = {};
     cItem* e = p->mItemManager.requestItemSet(id, count, slot, level, -1, nullptr);
@@ -50,6 +61,7 @@ protected:
       if (e.Alive && e.Id == id) n += e.Num;
     return n;
   }
+  std::unique_ptr<sItem> mItemSystem;
 };
 
 TEST_F(PlayerExchange, ItemTableRowsTheseTestsRelyOn) {
@@ -102,14 +114,34 @@ TEST_F(PlayerExchange, WeaponTakesARingSlotAndTheUpgradeMark) {
   mGameSys.setSlotValueD(0, 1 << sInfoMan::upgradeIndexOf(kPistol));
   cItem* e = mPlayers->pickUpItem(p, stageItem(kPistol, 10));
   ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->SlotNo, 0u);
+  // Without the pad option a weapon takes the odd slots first.
+  EXPECT_EQ(e->SlotNo, 1u);
   EXPECT_EQ(e->Num, 10);
   EXPECT_TRUE(e->mLevel[3] & 0x80);
   mGameSys.setSlotValueD(0, 0);
   cItem* second = mPlayers->pickUpItem(p, stageItem(kPistol, 10));
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(second->SlotNo, 1u);
+  EXPECT_EQ(second->SlotNo, 3u);
   EXPECT_FALSE(second->mLevel[3] & 0x80);
+}
+
+// A weapon's new entry belongs to the player: its unit is a weapon the item
+// manager made, held on the player (not the stage item, which is retired).
+// An entry without one is a gun in the HUD that never fires.
+TEST_F(PlayerExchange, APickedUpWeaponGetsItsOwnWeaponUnitOnThePlayer) {
+  uPlayer* p = make(0);
+  tuPlayerMgrItem* lying = stageItem(kPistol, 10);
+  cItem* e = mPlayers->pickUpItem(p, lying);
+  ASSERT_NE(e, nullptr);
+  ASSERT_NE(e->mpUnit.get(), nullptr);
+  EXPECT_TRUE(e->mpUnit.get()->isKindOf(&uWeapon::DTI));
+  mItemSystem->update();  // the new unit joins the item manager's list
+  uWeapon* gun = p->mItemManager.getWeaponUnit(s32(e->SlotNo));
+  ASSERT_NE(gun, nullptr);
+  EXPECT_TRUE(mItemSystem->isManaged(gun));
+  EXPECT_EQ(gun->getParent(), static_cast<uCoord*>(p));
+  EXPECT_TRUE(gun->mbHeld);
+  EXPECT_NE(mPort.find("retire", lying), nullptr);
 }
 
 TEST_F(PlayerExchange, AmmunitionThatDoesNotFitStaysOnTheStageItem) {

@@ -483,6 +483,43 @@ TEST_F(Firearm, AShotShakesTheCameraAndTheFireEndTellsThePeerItsSlot) {
   nettest::sentLog().forget();
 }
 
+// A handgun taken from the stage: its entry gets a weapon unit of its own on
+// the player, and a press of fire reaches that weapon (an entry without one
+// spent the round and played the motion, but no weapon ever fired).
+TEST_F(Firearm, AHandgunTakenFromTheStageFiresThroughItsOwnWeapon) {
+  constexpr u32 kHandgun = 0x102;
+  const auto* itemRow = sParameter::findItemInfo(kHandgun);
+  ASSERT_NE(itemRow, nullptr);
+  ASSERT_TRUE(itemRow->mbSlot && !itemRow->mbStack && itemRow->mExSlotFlag != 3 && itemRow->mItemReadyX == 1);
+  uItem* lying = sItem::get()->createById(uItem::kKindItem, kHandgun, 0, 1);
+  ASSERT_NE(lying, nullptr);
+  lying->setState(cUnit::kStateActive);
+  sItem::get()->update();
+  lying->mDropItem.mItemSetInfo.ItemId = u16(kHandgun);
+  lying->mDropItem.mItemSetInfo.ItemNum = 10;
+
+  cItem* e = mPlayer->takeItemUnit(lying);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->Num, 10);
+  ASSERT_NE(e->mpUnit.get(), nullptr);
+  EXPECT_TRUE(e->mpUnit.get()->isKindOf(&uWeapon::DTI));
+  sItem::get()->update();  // the new unit joins the item manager's list
+  uWeapon* gun = mPlayer->mItemManager.getWeaponUnit(s32(e->SlotNo));
+  ASSERT_NE(gun, nullptr) << "the entry's unit is a managed weapon";
+  EXPECT_NE(static_cast<uNoxModel*>(gun), static_cast<uNoxModel*>(lying));
+  EXPECT_EQ(gun->getParent(), static_cast<uCoord*>(mPlayer));
+  EXPECT_TRUE(gun->mbHeld);
+
+  mPlayer->mItemManager.setEquip(s32(e->SlotNo));
+  ASSERT_EQ(weapon(), gun);
+  run(30);
+  ASSERT_GT(gun->mActionJournalNum, 0u);
+  EXPECT_EQ(gun->mActionJournal[gun->mActionJournalNum - 1], plweapon::kWpFire);
+  EXPECT_EQ(gun->mbFireRequest, 1);
+  EXPECT_EQ(gun->mpFireEntry, e);
+  EXPECT_EQ(e->Num, 9);
+}
+
 TEST_F(Firearm, TheNotFiringByteDropsAtTheShotAndRisesAtTheFireEnd) {
   const u32 id = gunOfMode(0) ? gunOfMode(0) : gunOfMode(1);
   ASSERT_NE(id, 0u);

@@ -521,12 +521,13 @@ TEST_F(PlayerItemAction, ATakeOnlineSendsTheCellItFilled) {
   gs->mOnline = 0;
   const cItem* taken = mPlayer->mItemManager.findItem(0x102);
   ASSERT_NE(taken, nullptr);
-  ASSERT_EQ(taken->SlotNo, 6u) << "the first free cell";
+  // A weapon takes the odd cells first: 1, 3 and 5 are full, 7 is free.
+  ASSERT_EQ(taken->SlotNo, 7u) << "the first free odd cell";
   const std::vector<std::vector<u8>> cells = sentCells();
-  // Member 0, the player channel, player 0, type 17; cell 6, not in hand,
+  // Member 0, the player channel, player 0, type 17; cell 7, not in hand,
   // id 0x0102, its count, no upgrades, no launcher state.
   const u8 count = u8(taken->Num);
-  const std::vector<u8> expected = {0x80, 0x02, 0x00, 0x11, 6, 0, 0x02, 0x01, count, 0,
+  const std::vector<u8> expected = {0x80, 0x02, 0x00, 0x11, 7, 0, 0x02, 0x01, count, 0,
                                     0,    0,    0,    0,    0, 0, 0,    0,    0,     0};
   ASSERT_EQ(cells.size(), 1u);
   EXPECT_EQ(cells[0], expected);
