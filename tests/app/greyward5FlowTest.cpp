@@ -5272,8 +5272,8 @@ bool Greyward5Flow::rightButtonRaisesAGun(uPlayer* player) {
 // Stage 114's handgun lies a short walk ahead of the chapter's start, where
 // the players arrive with nothing in the ring's cells: player 0 walks on W
 // until its prompt shows, takes it with F, and E opens the ring with the
-// gun's icon and count in the cell it took (the first; the cursor starts on
-// the empty middle one); the pointer moved onto that cell puts the cursor on
+// gun's icon and count in the cell it took (a weapon's first free odd cell,
+// the top row's middle; the cursor starts on the empty middle one); the pointer moved onto that cell puts the cursor on
 // it and the plate names it. The route test does the same and reads the name.
 TEST_F(Greyward5FlowTexts, OnTheSecondStagePlayerZeroTakesTheHandgunAndTheRingsCursorNamesIt) {
   ASSERT_TRUE(playSecondStage());
@@ -5298,8 +5298,8 @@ TEST_F(Greyward5FlowTexts, OnTheSecondStagePlayerZeroTakesTheHandgunAndTheRingsC
   ASSERT_TRUE(runUntil([&] { return !isPickingUp(player); }, 240)) << "the pick-up never ends";
   const cItem* held = player->mItemManager.findItem(stagetool::kItemHandgun);
   ASSERT_NE(held, nullptr) << "not taken";
-  // A pick-up takes the first free cell: the top row's left.
-  ASSERT_EQ(held->SlotNo, 0u);
+  // A weapon's pick-up takes the first free odd cell: the top row's middle.
+  ASSERT_EQ(held->SlotNo, 1u);
 
   uIdWpSlot00* ring = player->mpIdWpSlot.get();
   ASSERT_NE(ring, nullptr);
@@ -5324,7 +5324,7 @@ TEST_F(Greyward5FlowTexts, OnTheSecondStagePlayerZeroTakesTheHandgunAndTheRingsC
   mInput.mCursorX = s32((anchor->mWMat.m[3].x + 10.0f) * f32(back.mWidth) / 1280.0f);
   mInput.mCursorY = s32((anchor->mWMat.m[3].y + 10.0f) * f32(back.mHeight) / 720.0f);
   mInput.mMouse.mDx = 1;
-  const bool pointed = runUntil([&] { return player->mpOpeWepSlot->mCursor == 0; }, 10);
+  const bool pointed = runUntil([&] { return player->mpOpeWepSlot->mCursor == s32(held->SlotNo); }, 10);
   mInput.mMouse.mDx = 0;
   ASSERT_TRUE(pointed) << "the pointer did not move the cursor; it is on " << player->mpOpeWepSlot->mCursor;
   const sParameter::ITEM_INFO_STRUCT* info = sParameter::findItemInfo(stagetool::kItemHandgun);

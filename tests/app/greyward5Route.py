@@ -148,13 +148,13 @@ RING_NAMES = (260, 180, 580, 250)
 # stands round the chosen plate, so each entry is read inside its plate.
 ITEM_BOX_TOP_MENU = [(650, y - 18, 890, y + 18) for y in (284, 388, 492)]
 ITEM_BOX_MESSAGES = (381, 382, 396)
-# Stage 114's handgun lies 400 ahead of the chapter's start. A pick-up takes
-# the ring's first cell (its middle at (316, 272); the cursor starts on the
-# middle cell), and the plate under the cells names the cursor's item, from
-# the item table.
+# Stage 114's handgun lies 400 ahead of the chapter's start. A weapon's
+# pick-up takes the ring's first free odd cell, the top row's middle (its
+# anchor at (416, 272); the cursor starts on the middle cell), and the plate
+# under the cells names the cursor's item, from the item table.
 ITEM_TABLE = "etc\\message\\mes_item_e"
 HANDGUN_NAME_MESSAGE = 3
-RING_FIRST_CELL = (326, 282)
+RING_GUN_CELL = (426, 282)
 RING_ITEM_PLATE = (240, 486, 600, 546)
 # The item box at the chapter's end: the counts under the pictures of player
 # 0's inventory cells (each right-aligned at its cell's lower right, white or
@@ -1479,13 +1479,13 @@ def take_second_stage_gun(route):
 def read_ring_item(route, sight, item_text):
     """E opens the ring again. On the keyboard its cursor follows the
     pointer (its menu keys stay out while the equip function is on the right
-    mouse button): the pointer moved onto the first cell, where the handgun
-    went, puts the cursor on it, and its name is read on the plate under the
+    mouse button): the pointer moved onto the cell where the handgun went
+    puts the cursor on it, and its name is read on the plate under the
     cells. E closes the ring. Left as ring_item.png."""
     ring = sight["ring"]
     if not press_until(route, "e", ring.shows, 40):
         route.fail("the ring did not open again: %s" % ring.check(route.picture)[1])
-    x, y = RING_FIRST_CELL
+    x, y = RING_GUN_CELL
     route.x(["xdotool", "mousemove", "--window", route.win, str(int(x * route.picture.w / 1280.0)),
              str(int(y * route.picture.h / 720.0))])
     # A move over the cell is what the ring answers: one more pixel each way.
