@@ -102,10 +102,18 @@ def main():
         route_steps.settle(a, stage_choice.rects(), 8)
         route_steps.press(a, "Return")
         # The guest searches again every 5 s: the host's words stand until
-        # its next search has found and joined the session.
-        route_steps.read_screen(a, host_lobby, 60)
-        a.picture.save_png("demo_lobby_host.png")
-        route_steps.say("copy A waits in the lobby as the host")
+        # its next search has found and joined the session. A search that
+        # comes as the session opens takes the host on to the arrangement
+        # before a loaded machine's next picture; the meeting below tells it.
+        def lobby_or_met(picture):
+            return host_lobby.shows(picture) or box_state(picture)[0] in ("menu", "waiting")
+        if not a.wait_for(60, lobby_or_met, 0.5):
+            route_steps.read_screen(a, host_lobby, 1)
+        if host_lobby.shows(a.picture):
+            a.picture.save_png("demo_lobby_host.png")
+            route_steps.say("copy A waits in the lobby as the host")
+        else:
+            route_steps.say("copy A's session was joined before its lobby's words were read")
         # Met: each copy leaves its lobby for the co-op start of the demo
         # stage, whose item arrangement shows (its menu, or its wait for the
         # partner).
