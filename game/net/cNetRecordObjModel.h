@@ -135,6 +135,7 @@ public:
       0,   // kTypeDestroyed
       36,  // kTypeBoat
   };
+  static_assert(sizeof kObjectPayloadBytes == kTypeBoat + 1u, "one payload length for each object type");
   static constexpr u32 payloadBytesOf(u8 channel, u8 type) {
     if (channel == cNetRecord::kChannelUnitId) return type == kTypeRequest ? 8 : 0;
     if (channel != cNetRecord::kChannelObject || type >= sizeof kObjectPayloadBytes) return 0;
