@@ -30,6 +30,7 @@
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "geometry/ZeGeomRecords.h"
+#include "geometry/collision/sCollisionCollider.h"
 #include "render/resource/rModel.h"
 #include "resource/rMotionList.h"
 #include "sound/rSoundRequest.h"
@@ -106,6 +107,26 @@ bool uOmCoopDoor::setResource(cResource* resource, s32 index) {
 void uOmCoopDoor::moveObject() {
   moveRoutine();
   updateNavCost();
+  enterLeafCollision();
+}
+
+// The closed door's push-out shape 0 enters the stage collision's query list
+// for this frame. The demo door's shape 0 is a sphere about the hinge, which
+// would leave most of the leaf open to a unit's stage push-out: any shape
+// but an oriented box is replaced by the leaf's own box.
+void uOmCoopDoor::enterLeafCollision() {
+  if (!isDoor() || mActionNo != kActWait || mObjAdj.isAllSkip()) return;
+  const cObjAdj::Node* node = mObjAdj.getNode(0);
+  sCollision* system = sCollision::get();
+  if (!node || !node->mEntry || !system) return;
+  ZeGeometry* shape = node->getShapeNum() ? node->getShape(0) : nullptr;
+  if (node->mShape != cNoxTree::kShapeOrientedBox || !shape || shape->mType != ZeGeometry::kKindOBB) {
+    mCollLeaf.mOBB = getLeafBox(0.0f);
+    shape = &mCollLeaf;
+  }
+  if (!mCollNode.setShape(shape, 0)) return;
+  mCollNode.updateAABB();
+  system->registerNode(&mCollNode, sCollision::Collider::kQueryListBit);
 }
 
 bool uOmCoopDoor::setupObject() {
@@ -374,18 +395,19 @@ void uOmCoopDoor::updateNavCost() {
       return;
     }
     // The closed leaf's box (the push-out box's size) in world space, lowered.
-    const ZeVector3 local(mHalfSize.x, mHalfSize.y / 2 - kNavDrop, 0);
-    cSub::transformPoint(mNavBoxCentre, local, mPos, getAngle());
-    mNavBoxHalf = ZeVector3(mHalfSize.x, mHalfSize.y / 2, mHalfSize.z);
+    mNavBox = getLeafBox(kNavDrop);
   }
-  if (pathFinding) {
-    ZeMatrix axes;
-    cSub::setMatrixAngles(axes, ZeVector3(0, getAngleY(), 0));
-    cSub::setMatrixPos(axes, mNavBoxCentre);
-    const ZeOBB box(mNavBoxHalf, axes);
-    pathFinding->setCostInObb(box, mNavStep == 1, nullptr);
-  }
+  if (pathFinding) pathFinding->setCostInObb(mNavBox, mNavStep == 1, nullptr);
   ++mNavStep;
+}
+
+ZeOBB uOmCoopDoor::getLeafBox(f32 drop) const {
+  ZeVector3 centre;
+  cSub::transformPoint(centre, ZeVector3(mHalfSize.x, mHalfSize.y / 2 - drop, 0), mPos, getAngle());
+  ZeMatrix axes;
+  cSub::setMatrixAngles(axes, ZeVector3(0, getAngleY(), 0));
+  cSub::setMatrixPos(axes, centre);
+  return ZeOBB(ZeVector3(mHalfSize.x, mHalfSize.y / 2, mHalfSize.z), axes);
 }
 
 // ---- The object's actions

@@ -17,6 +17,8 @@
 #include "game/object/uObjModel.h"
 #include "game/pawn/work/cAction.h"
 #include "game/pawn/work/cEventAct.h"
+#include "geometry/ZeGeomOBB.h"
+#include "geometry/collision/sCollisionNode.h"
 
 class cActionButton;
 class cAreaHit;
@@ -152,8 +154,16 @@ public:
   u8 mSignal = 0;
   // The closed leaf's navigation box, taken at the first mark and cleared
   // with it once the door leaves the wait.
-  ZeVector3 mNavBoxCentre{0, 0, 0};
-  ZeVector3 mNavBoxHalf{0, 0, 0};
+  ZeOBB mNavBox;
+  // The closed leaf as stage collision, entered every frame of the wait, so
+  // that a unit's stage push-out sweeps against it along its whole move (a
+  // frame's step, however long). Its shape is push-out shape 0 when that is
+  // an oriented box, else the leaf's own box.
+  sCollision::Node mCollNode;
+  ZeGeomOBB mCollLeaf;
+  // The leaf's box in world space, its foot `drop` below the door's.
+  ZeOBB getLeafBox(f32 drop) const;
+  void enterLeafCollision();
   // Effect handles of the kick's two effects (-1 none).
   s32 mEffect[2] = {-1, -1};
   // What the exit area does when its push starts; nothing for a door.

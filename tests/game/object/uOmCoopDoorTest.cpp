@@ -20,6 +20,7 @@
 #include "game/object/uOmCoopCardDoor.h"
 #include "game/object/uOmCoopDoor.h"
 #include "game/object/uOmCoopDoorArea.h"
+#include "game/pawn/adjust/cScrAdj.h"
 #include "game/pawn/player/uPlayer.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
@@ -562,6 +563,55 @@ TEST(CoopDoorLanding, TheDustTakesTheGroundUnderTheLeafsFoot) {
   EXPECT_EQ(door.getLeafGroundAttr(), pawntest::kTestAttr) << "over the floor";
   door.mPos = ZeVector3(0, 20, 20000);
   EXPECT_EQ(door.getLeafGroundAttr(), 0u) << "no ground under it";
+}
+
+// A player walks straight at the middle of the closed leaf from its front
+// (+z), 150 units: as sixteen frames of a walk, or as the one step of a frame
+// clamped to sixteen frames' time. The door's push-out shape 0 is the demo
+// door's sphere about the hinge; the closed door enters the leaf's box into
+// the stage collision every frame, and the player's stage push-out (the
+// pawn's set-up: sphere of 40, probe 30 / -15 / -15) sweeps against it along
+// the whole step. Once the door is down the leaf no longer holds him.
+TEST(CoopDoorLeafCollision, TheClosedLeafHoldsAPlayerAgainstOneLongStepAsAgainstShortOnes) {
+  pawntest::TestWorld world;
+  constexpr f32 kDoorX = -300.0f, kWalk = 150.0f, kStartZ = 60.0f;
+  struct Row {
+    s32 mFrames;
+    bool mbDown;
+  };
+  for (const Row row : {Row{16, false}, Row{1, false}, Row{1, true}}) {
+    SCOPED_TRACE(testing::Message() << row.mFrames << " frames, down " << row.mbDown);
+    uOm1010 door;
+    door.mPos = ZeVector3(kDoorX, 0, 0);
+    door.mHalfSize = ZeVector3(uOmCoopDoor::kSetupHalfX, uOmCoopDoor::kSetupHeight, uOmCoopDoor::kSetupHalfZ);
+    door.buildActionTable(door.getActionTable(), door.getActionCount());
+    ASSERT_TRUE(door.mObjAdj.setup(&door, 1));
+    cObjAdj::Node* hinge = door.mObjAdj.addNode(0, 5, cNoxTree::kShapeSphere);
+    ASSERT_NE(hinge, nullptr);
+    hinge->Jnt0 = cNoxTree::Node::kJointWorld;
+    hinge->mRadius = 60.0f;
+    hinge->mEntry = true;
+    door.requestAction(row.mbDown ? uOmCoopDoor::kActDown : uOmCoopDoor::kActWait, uPawn::kNetFlagLocal);
+    door.stepAction();
+    cScrAdj adj;
+    adj.setup(40, 100, {}, 0x3fffff00);
+    ZeVector3 p(kDoorX + uOmCoopDoor::kSetupHalfX, 0, kStartZ);
+    adj.setMove(p, true);
+    for (s32 i = 0; i < row.mFrames; ++i) {
+      world->beginFrame();
+      door.moveObject();
+      world->move();
+      p.z -= kWalk / f32(row.mFrames);
+      adj.adjust(p, ZeQuaternion(), ZeMatrix(), 30, -15, -15);
+    }
+    if (row.mbDown) {
+      EXPECT_NEAR(p.z, kStartZ - kWalk, 0.5f) << "the open door holds nobody";
+      continue;
+    }
+    EXPECT_GT(p.z, uOmCoopDoor::kSetupHalfZ) << "on his own side of the leaf";
+    EXPECT_NEAR(p.z, uOmCoopDoor::kSetupHalfZ + 40.0f, 1.0f) << "against its face";
+    EXPECT_NEAR(p.x, kDoorX + uOmCoopDoor::kSetupHalfX, 0.5f);
+  }
 }
 
 // A turned joint moves the drawn leaf only when the door's material draws

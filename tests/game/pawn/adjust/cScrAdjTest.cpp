@@ -109,6 +109,32 @@ TEST(ScrAdjLift, OldPointRidesWithTheReference) {
   EXPECT_NEAR(q.x, 150.0f, 1e-3f);
 }
 
+// A player walking straight at the wall at x = 100 with the pawn's set-up
+// (sphere of 40, probe 30 / -15 / -15): 150 units as sixteen frames of a
+// walk, or as the one step of a frame clamped to sixteen frames' time. The
+// sweep runs along the whole step, so both stop with the sphere against the
+// wall on the near side.
+TEST(ScrAdjLongStep, AWallHoldsOneLongStepAsItHoldsSixteenShortOnes) {
+  pawntest::TestWorld world;
+  constexpr f32 kWalk = 150.0f, kStart = 40.0f, kRest = 100.0f - 40.0f;
+  for (const s32 frames : {16, 1}) {
+    SCOPED_TRACE(frames);
+    cScrAdj adj;
+    adj.setup(40, 100, {}, 0x3fffff00);
+    ZeVector3 p(kStart, 0, 0);
+    adj.setMove(p, true);
+    u32 flags = 0;
+    for (s32 i = 0; i < frames; ++i) {
+      p.x += kWalk / f32(frames);
+      flags |= adj.adjust(p, kFacing, kIdentity, 30, -15, -15);
+    }
+    EXPECT_NE(flags & 4u, 0u) << "the wall is touched";
+    EXPECT_LE(p.x, kRest + 0.5f) << "on the near side of the wall";
+    EXPECT_GT(p.x, kRest - 5.0f) << "walked up to it";
+    EXPECT_NEAR(p.y, 0.0f, 1e-3f);
+  }
+}
+
 // The slope lift of the effective offset against the formula in double:
 // seeded ground tilts and slope settings, one blend step each.
 TEST(ScrAdjSlope, LiftEqualsTheFormulaInDouble) {
