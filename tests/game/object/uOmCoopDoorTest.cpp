@@ -571,16 +571,21 @@ TEST(CoopDoorLanding, TheDustTakesTheGroundUnderTheLeafsFoot) {
 // door's sphere about the hinge; the closed door enters the leaf's box into
 // the stage collision every frame, and the player's stage push-out (the
 // pawn's set-up: sphere of 40, probe 30 / -15 / -15) sweeps against it along
-// the whole step. Once the door is down the leaf no longer holds him.
+// the whole step. Once the door is down the leaf no longer holds him. A
+// player let go at the front stand point (40 before the leaf, within his
+// sphere's reach) and standing there is put out against its face.
 TEST(CoopDoorLeafCollision, TheClosedLeafHoldsAPlayerAgainstOneLongStepAsAgainstShortOnes) {
   pawntest::TestWorld world;
-  constexpr f32 kDoorX = -300.0f, kWalk = 150.0f, kStartZ = 60.0f;
+  constexpr f32 kDoorX = -300.0f;
   struct Row {
     s32 mFrames;
     bool mbDown;
+    f32 mStartZ, mWalk;
   };
-  for (const Row row : {Row{16, false}, Row{1, false}, Row{1, true}}) {
-    SCOPED_TRACE(testing::Message() << row.mFrames << " frames, down " << row.mbDown);
+  const Row rows[] = {{16, false, 60, 150}, {1, false, 60, 150}, {1, true, 60, 150}, {2, false, 40, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.mFrames << " frames, down " << row.mbDown << ", from "
+                                    << row.mStartZ);
     uOm1010 door;
     door.mPos = ZeVector3(kDoorX, 0, 0);
     door.mHalfSize = ZeVector3(uOmCoopDoor::kSetupHalfX, uOmCoopDoor::kSetupHeight, uOmCoopDoor::kSetupHalfZ);
@@ -595,17 +600,17 @@ TEST(CoopDoorLeafCollision, TheClosedLeafHoldsAPlayerAgainstOneLongStepAsAgainst
     door.stepAction();
     cScrAdj adj;
     adj.setup(40, 100, {}, 0x3fffff00);
-    ZeVector3 p(kDoorX + uOmCoopDoor::kSetupHalfX, 0, kStartZ);
+    ZeVector3 p(kDoorX + uOmCoopDoor::kSetupHalfX, 0, row.mStartZ);
     adj.setMove(p, true);
     for (s32 i = 0; i < row.mFrames; ++i) {
       world->beginFrame();
       door.moveObject();
       world->move();
-      p.z -= kWalk / f32(row.mFrames);
+      p.z -= row.mWalk / f32(row.mFrames);
       adj.adjust(p, ZeQuaternion(), ZeMatrix(), 30, -15, -15);
     }
     if (row.mbDown) {
-      EXPECT_NEAR(p.z, kStartZ - kWalk, 0.5f) << "the open door holds nobody";
+      EXPECT_NEAR(p.z, row.mStartZ - row.mWalk, 0.5f) << "the open door holds nobody";
       continue;
     }
     EXPECT_GT(p.z, uOmCoopDoor::kSetupHalfZ) << "on his own side of the leaf";
