@@ -16,8 +16,10 @@
 #include "game/flow/area/aDemo.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/system/sTransition.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/area/sNoxArea.h"
+#include "render/camera/sCamera.h"
 #include "render/device/sRender.h"
 #include "render/light/sLight.h"
 #include "render/light/uCubeMapLight.h"
@@ -30,29 +32,34 @@
 
 namespace {
 
-class AmbientGl : public demogl::DemoStageGl {
+class AmbientGl : public demogl::DemoStagePlayGl {
 protected:
   // Frames, then the last one's picture.
-  void present(u32 frames) {
-    for (u32 i = 0; i < frames; ++i) mpMain->move();
+  void present(u32 n) {
+    frames(n);
     sRender::get()->finishTranslation();
     ASSERT_TRUE(gl()->readPresented(&mImage, &mWidth, &mHeight));
     if (const char* shot = std::getenv("GW_AMBIENT_GL_SHOT"))
       pngFile::write(std::string(shot) + std::to_string(mShots++) + ".png", mImage, mWidth, mHeight);
   }
 
-  // Stage 100 played with Dorin as player 0, its fade-in over.
+  // Stage 100 played with Dorin as player 0, its fade-in over. Every frame
+  // takes 1/60 s of the test's clock: on the machine's clock a loaded run
+  // plays half a minute in the test's frames, and the yard's enemies come
+  // up to the idle player (one grabs him from behind, turning him and the
+  // camera) between or before its pictures.
   void play() {
-    ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stagetool::kStageNo, 1100));
+    ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stagetool::kStageNo, 1100, &mClock));
     mpPlayer = sPlayer::get()->getPlayer(0);
     ASSERT_TRUE(mpPlayer && mpPlayer->mpModel);
-    for (u32 i = 0; i < 90; ++i) mpMain->move();
+    frames(90);
+    ASSERT_FALSE(sTransition::get()->isFading());
   }
   // Frames with the player held at (x, 0, z).
-  void hold(f32 x, f32 z, u32 frames) {
-    for (u32 i = 0; i < frames; ++i) {
+  void hold(f32 x, f32 z, u32 n) {
+    for (u32 i = 0; i < n; ++i) {
       mpPlayer->mPos = ZeVector3(x, 0, z);
-      mpMain->move();
+      frames(1);
     }
   }
   // The player's pixels of the picture now: those that change when the
@@ -73,7 +80,6 @@ protected:
     return out;
   }
 
-  sApp mApp;
   uPlayer* mpPlayer = nullptr;
   std::vector<u8> mImage;
   u32 mWidth = 0, mHeight = 0, mShots = 0;
@@ -93,10 +99,21 @@ TEST_F(AmbientGl, ThePlayerAtTheWallsFootIsDarkenedByTheWallFootShadowLight) {
   hold(x, z, 90);
   present(1);
   const std::vector<u8> shaded = mImage;
+  const ZeQuaternion turn = mpPlayer->mQuat;
+  const ZeVector4 view = sCamera::get()->getViewport(0)->mView.m[3];
   wallFoot->mIntensity = 0.0f;
   hold(x, z, 2);
   present(1);
   const std::vector<u8> open = mImage;
+  // Only the light differs between the two pictures: the player is his own
+  // (no enemy holds him), turned as he was, and the camera stands still.
+  ASSERT_NE(mpPlayer->mActionNo, uPawn::kEventAction) << "an event action holds the player";
+  ASSERT_TRUE(turn.x == mpPlayer->mQuat.x && turn.y == mpPlayer->mQuat.y && turn.z == mpPlayer->mQuat.z &&
+              turn.w == mpPlayer->mQuat.w)
+      << "the player turned between the pictures";
+  const ZeVector4& viewNow = sCamera::get()->getViewport(0)->mView.m[3];
+  ASSERT_LT(ZeVector3(viewNow.x - view.x, viewNow.y - view.y, viewNow.z - view.z).length(), 1.0f)
+      << "the camera moved between the pictures";
   const std::vector<size_t> pixels = playerPixels(x, z);
   wallFoot->mIntensity = stagetool::kWallFootIntensity;
 
@@ -107,6 +124,8 @@ TEST_F(AmbientGl, ThePlayerAtTheWallsFootIsDarkenedByTheWallFootShadowLight) {
       openSum += open[i + c];
     }
   ASSERT_GT(pixels.size(), 50u) << "the player is not in the picture";
+  // The reading goes into the test's report, to watch its distance from the bound.
+  RecordProperty("shadedOverOpen", std::to_string(f64(shadedSum) / f64(openSum)));
   EXPECT_LE(shadedSum * 10, openSum * 7) << shadedSum << " in the shade, " << openSum << " without it, over "
                                          << pixels.size() << " pixels";
 }
