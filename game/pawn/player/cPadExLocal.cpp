@@ -314,9 +314,13 @@ void cPadEx::stepRequests(uPlayer* player, u32 on, u32 trg, u32 a, u32 r, bool s
   const bool side = r == kSectorLeft || r == kSectorRight;
   // Locomotion.
   const bool waitStrafe = strafe && (km || !run);
+  // The strafing style runs on the stick click as well as on the run
+  // button: either one turns the forward walk into the run. The keyboard has
+  // no key for the click, so its run key alone must run.
+  const bool runForward = run || (strafe && (on & kL3));
   if (a == kSectorNone && (!waitStrafe || !side)) setRequest(0);
-  if (a == kSectorForward && !run && (!strafe || !(on & kL3))) setRequest(2);
-  if (a == kSectorForward && run && (!strafe || (on & kL3))) setRequest(5);
+  if (a == kSectorForward && !runForward) setRequest(2);
+  if (a == kSectorForward && runForward) setRequest(5);
   if (a == kSectorBack && !(trg & kBottom)) setRequest(6);
   if (strafe && (a == kSectorLeft || a == kSectorRight)) {
     if (!km && (on & kL3))

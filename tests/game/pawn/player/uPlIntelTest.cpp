@@ -21,6 +21,7 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/action/cOpeEmotion.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
+#include "game/pawn/player/action/cPlActLocomotion.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/weapon/uWp.h"
@@ -788,6 +789,70 @@ TEST(ControlUnitWorld, TheSpinningBarrelAndTheTriggerGun) {
     EXPECT_EQ(run(109, {110}), c.want) << std::hex << c.id << " " << c.held << " " << int(c.hot);
   }
   entry->Id = kGunId;
+}
+
+}  // namespace plinteltest
+
+namespace plinteltest {
+
+// The keyboard's movement keys over whole frames of the control unit and the
+// player, in both keyboard styles: the run key (0x4000 on the pad record)
+// with forward runs in the strafing style as in the other one, forward alone
+// walks, and a side key side-steps (strafing) or turns. No key of the
+// keyboard gives the left stick click, so the strafing style must not ask
+// for it before it runs.
+TEST(ControlUnitWorld, TheRunKeyRunsInBothKeyboardStyles) {
+  playerrig::PlayerWorld world;
+  tPlayer* player = world.create(0, uPlayer::kControlPad);
+  ASSERT_NE(player, nullptr);
+  uPlIntel* intel = player->mpPlIntel.get();
+  sNoxPad* pads = sNoxPad::get();
+  sInfoMan* info = sInfoMan::get();
+  ASSERT_TRUE(intel && pads && info);
+  // Armed: the ladder asks for no weapon change.
+  const u8 levels[cItem::kLevelNum] = {};
+  ASSERT_NE(player->mItemManager.addItem(0x101, 5, 10, 0, 0, 0, levels, nullptr, -1, nullptr), nullptr);
+  ASSERT_TRUE(player->mItemManager.equip(0));
+  ASSERT_NE(player->mItemManager.getSlotNo(cItemManager::kSelectEquip1), 13u);
+  sFps::get()->mDeltaSec = sFps::get()->mDeltaSecOrg = 1.0f / 30.0f;
+  pads->mInputKind = sNoxPad::kInputKeyboardMouse;
+  ASSERT_TRUE(player->isKeyboardMouseInput());
+  constexpr s32 kForward = 0, kLeft = 2, kRun = 4;
+  using plmove::kActivityRun, plmove::kActivityWalk, plmove::kActivityTurn;
+  auto hold = [&](s32 action, bool on) {
+    const s32 vk = sNoxPad::keyIdToVirtualKey(info->getOption(action));
+    ASSERT_GE(vk, 0) << action;
+    pads->setKeyHeld(vk, on);
+  };
+  auto frames = [&](u32 n) {
+    for (u32 i = 0; i < n; ++i) {
+      intel->move();
+      player->move();
+    }
+  };
+  struct Case {
+    s32 style;  // keyboard control-style word: 0 strafing, 1 turning
+    std::vector<s32> keys;
+    s32 action;
+    u32 activity;
+  } cases[] = {
+      {0, {kForward, kRun}, 5, kActivityRun}, {0, {kForward}, 2, kActivityWalk},
+      {0, {kLeft}, 3, kActivityWalk},         {0, {kLeft, kRun}, 3, kActivityWalk},
+      {1, {kForward, kRun}, 5, kActivityRun}, {1, {kForward}, 2, kActivityWalk},
+      {1, {kLeft}, 7, kActivityTurn},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "style " << c.style << " keys " << c.keys.size() << " want " << c.action);
+    info->getLiveSystemInfo().mLive.mWordD = c.style;
+    frames(6);  // no key: the player stands
+    EXPECT_EQ(player->mActionNo, 0);
+    EXPECT_EQ(intel->mPadEx.getPadOptionFlag(player), c.style == 0 ? 1 : 0);
+    for (s32 k : c.keys) hold(k, true);
+    frames(6);
+    EXPECT_EQ(player->mActionNo, c.action);
+    EXPECT_EQ(player->mActivity, c.activity) << "what the action's move did this frame";
+    for (s32 k : c.keys) hold(k, false);
+  }
 }
 
 }  // namespace plinteltest
