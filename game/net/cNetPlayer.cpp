@@ -842,6 +842,13 @@ s32 cNetPlayer::receiveItems(uPlayer* player, u32 id, s32 count, bool returned) 
   const auto tell = [&](u32 slotNo) {
     if (network) network->sendPlayerType17(player, s32(slotNo));
   };
+  // The new entry is the player's own, made with the player as owner: a
+  // received weapon gets its unit on the player's hand joint (without one it
+  // could be chosen but never drawn or fired).
+  const auto newEntry = [&](s32 n, u32 slotNo) {
+    return inventory.requestItemSet(id, n, -1, -1, -1, s32(slotNo), levels, player, player->getHandJointNo(),
+                                    nullptr);
+  };
   // What finds no place goes back once; returned items, or a return that
   // could not be sent, are dropped and said so.
   const auto giveBack = [&](s32 left) {
@@ -857,8 +864,9 @@ s32 cNetPlayer::receiveItems(uPlayer* player, u32 id, s32 count, bool returned) 
     if (!e || e->EquipType != kEquipTypeTakesAll) continue;
     if (!sendItems(player, giver, e->Id, e->Num, true)) break;
     const u32 slotNo = e->SlotNo;
-    cItem::clear(e);
-    if (!inventory.requestItemSet(id, count, s32(slotNo), levels, player->getHandJointNo(), nullptr)) {
+    // The swapped entry went back: it leaves with the unit that showed it.
+    inventory.clearEntry(e);
+    if (!newEntry(count, slotNo)) {
       tell(slotNo);
       giveBack(count);
       return 0;
@@ -880,8 +888,7 @@ s32 cNetPlayer::receiveItems(uPlayer* player, u32 id, s32 count, bool returned) 
   }
   if (left > 0) {
     const u32 slotNo = inventory.findFreeSlotNo(id, false);
-    if (slotNo != cItem::kNoSlot &&
-        inventory.requestItemSet(id, left, s32(slotNo), levels, player->getHandJointNo(), nullptr)) {
+    if (slotNo != cItem::kNoSlot && newEntry(left, slotNo)) {
       tell(slotNo);
       left = 0;
     }

@@ -327,10 +327,10 @@ uItem* sItem::createAt(const ZeVector3& point, const ZeVector3& launch, u32 id, 
   return item;
 }
 
-cItem* sItem::setupItem(cItemManager& inventory, u32 id, s32 count, s32 slotNo, const u8 (&level)[9],
-                        s32 handJoint, uNoxModel* unit) {
+cItem* sItem::setupItem(cItemManager& inventory, u32 id, s32 num, s32 max, s32 numSub, s32 maxSub, s32 slot,
+                        const u8 (&levels)[9], uNoxModel* owner, s32 joint, uNoxModel* unit) {
   Lock guard = lock();
-  return inventory.requestItemSet(id, count, slotNo, level, handJoint, unit);
+  return inventory.addItem(id, num, max, numSub, maxSub, slot, levels, owner, joint, unit);
 }
 
 // ---- Item rules

@@ -166,9 +166,10 @@ public:
   uItem* createFromSetInfo(const cItemSetInfo& info, u8 setGroup, s32 setNo, bool unlocked);
   uItem* createAt(const ZeVector3& point, f32 angle, u32 id, s32 count);
   uItem* createAt(const ZeVector3& point, const ZeVector3& launch, u32 id, s32 count);
-  // The inventory entry set-up, under the manager's lock.
-  cItem* setupItem(cItemManager& inventory, u32 id, s32 count, s32 slotNo, const u8 (&level)[9],
-                   s32 handJoint, uNoxModel* unit);
+  // The inventory entry set-up, under the manager's lock: the inventory's
+  // add with the owner and joint, so an entry with a model gets its unit.
+  cItem* setupItem(cItemManager& inventory, u32 id, s32 num, s32 max, s32 numSub, s32 maxSub, s32 slot,
+                   const u8 (&levels)[9], uNoxModel* owner, s32 joint, uNoxModel* unit);
   void spawnAll();
 
   // ---- Drops (sItemDrop.cpp).

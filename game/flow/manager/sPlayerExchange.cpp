@@ -111,8 +111,11 @@ cItem* sPlayer::pickUpItem(uPlayer* player, uNoxModel* item) {
   switch (kind) {
     case 1:
       if (row->mExSlotFlag == 3) {
-        // Carried in the special slot: the stage item itself is the entry's unit.
-        made = inv.requestItemSet(id, c, cItemManager::kSlotSpecial, part.mLevel, hand, item);
+        // Carried in the special slot: the stage item itself is the entry's
+        // unit, taken onto the player's hand joint (the player as owner), so
+        // it leaves the ground for the hands when slot 10 is equipped.
+        made = inv.requestItemSet(id, c, -1, -1, -1, cItemManager::kSlotSpecial, part.mLevel, player, hand,
+                                  item);
         if (made) a = 0;
         keepItem = true;
       } else if (row->mbStack) {
@@ -300,20 +303,29 @@ s32 sPlayer::handItem(uPlayer* giver, uPlayer* receiver, s32 selector) {
   if (row->mThrowNum != -1 && !swap && e->Num <= 0) return 2;
   const bool whole = d >= e->Num;
 
-  // The swapped item leaves the receiver before the handed one takes its slot.
+  // The swapped item leaves the receiver (with the unit that showed it)
+  // before the handed one takes its slot.
   cItem swapped;
   s32 newSlot = cItemManager::kSlotAny;
   if (swap) {
     swapped = *swap;
     newSlot = s32(swap->SlotNo);
-    cItem::clear(swap);
+    to.clearEntry(swap);
   }
+  // Each side's new entry is that player's own, made with the player as
+  // owner: an item with a model (a weapon above all) gets its unit on that
+  // player's hand joint, so it can be drawn and fired there.
+  const auto entryFor = [](uPlayer* p, u32 itemId, s32 count, s32 slotNo,
+                           const u8 (&levels)[cItem::kLevelNum]) {
+    return p->mItemManager.requestItemSet(itemId, count, -1, -1, -1, slotNo, levels, p, p->getHandJointNo(),
+                                          nullptr);
+  };
   s32 w = swap ? d : to.addStack(id, d);
   bool made = false;
   // Only pieces the stacks did not take make a new entry: a whole hand-over
   // that the stacks took in full makes none (it would be an empty entry).
   if (w > 0) {
-    if (to.requestItemSet(id, w, newSlot, e->mLevel, receiver->getHandJointNo(), nullptr)) {
+    if (entryFor(receiver, id, w, newSlot, e->mLevel)) {
       made = true;
       w = 0;
     }
@@ -321,9 +333,8 @@ s32 sPlayer::handItem(uPlayer* giver, uPlayer* receiver, s32 selector) {
   if (swap) {
     // The giver's entry goes whole; the swapped item takes its slot.
     const s32 giverSlot = s32(e->SlotNo);
-    cItem::clear(e);
-    from.requestItemSet(swapped.Id, swapped.Num, giverSlot, swapped.mLevel, giver->getHandJointNo(),
-                        swapped.mpUnit.get());
+    from.clearEntry(e);
+    entryFor(giver, swapped.Id, swapped.Num, giverSlot, swapped.mLevel);
     io.showCockpit(giver, 2, swapped.Id, swapped.Num);
     io.showCockpit(receiver, 2, swapped.Id, swapped.Num);
   }
@@ -343,7 +354,7 @@ s32 sPlayer::handItem(uPlayer* giver, uPlayer* receiver, s32 selector) {
   } else {
     e->Num -= amount;
     emptied = whole || e->Num <= 0;
-    if (emptied) cItem::clear(e);
+    if (emptied) from.clearEntry(e);
   }
   receiver->playItemGetSe(id, 0);
   return emptied ? 0 : 1;

@@ -3,6 +3,7 @@
 #include "game/pawn/item/cItemManager.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "core/ZeError.h"
 #include "core/object/ZeProperty.h"
@@ -308,19 +309,18 @@ cItem* cItemManager::addItem(u32 id, s32 num, s32 max, s32 numSub, s32 maxSub, s
 cItem* cItemManager::requestItemSet(u32 id, s32 num, s32 max, s32 numSub, s32 maxSub, s32 slot,
                                     const u8 (&levels)[cItem::kLevelNum], uNoxModel* owner, s32 joint,
                                     uNoxModel* unit) {
-  if (sItem* items = sItem::get()) {
-    sItem::Lock guard = items->lock();
-    return addItem(id, num, max, numSub, maxSub, slot, levels, owner, joint, unit);
-  }
+  if (sItem* items = sItem::get())
+    return items->setupItem(*this, id, num, max, numSub, maxSub, slot, levels, owner, joint, unit);
   return addItem(id, num, max, numSub, maxSub, slot, levels, owner, joint, unit);
 }
 
-void cItemManager::clearEntry(s32 n) {
-  cItem* e = getEntry(n);
-  if (e && e->Alive) {
-    clearSelectedIf(e);
-    e->clear(true);
-  }
+void cItemManager::clearEntry(s32 n) { clearEntry(getEntry(n)); }
+
+void cItemManager::clearEntry(cItem* e) {
+  const std::less<const cItem*> before;
+  if (!e || before(e, std::begin(mItem)) || !before(e, std::end(mItem)) || !e->Alive) return;
+  clearSelectedIf(e);
+  e->clear(true);
 }
 
 void cItemManager::clearSlot(s32 slot) {

@@ -165,6 +165,10 @@ public:
                         const u8 (&levels)[cItem::kLevelNum], uNoxModel* owner, s32 joint, uNoxModel* unit);
   cItem* takeEntry(s32 n);
   void clearEntry(s32 n);
+  // Frees a live entry of this inventory, given by address, with the unit
+  // it shows (so a handed-over item leaves nothing on the player); an entry
+  // of another inventory is left.
+  void clearEntry(cItem* e);
   void clearSlot(s32 slot);
   void clearAll();
   void resetEntries();

@@ -20,6 +20,7 @@
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/action/cPlAction.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/weapon/uWpLauncher.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
@@ -738,12 +739,13 @@ protected:
     e->Id = id, e->SlotNo = slot, e->Num = num, e->Max = max, e->Alive = true;
     return e;
   }
-  // An id the item table knows, that stacks and has no hand-over limit below 20.
+  // An id the item table knows, that stacks and has no hand-over limit below
+  // 20, with an item class (a new entry of it is shown by its own unit).
   static u32 stackingId() {
     for (u32 id = 0x200; id < 0x320; ++id)
       if (const auto* row = sParameter::findItemInfo(id);
           row && row->mbStack && row->mMax > 1 && (row->mThrowNum <= 0 || row->mThrowNum >= 20) &&
-          !cNetPlayer::passesWithoutRoom(id))
+          !cNetPlayer::passesWithoutRoom(id) && ZeDTI::findById(uItem::kindWordOf(id)))
         return id;
     return 0;
   }
@@ -890,6 +892,45 @@ TEST_F(PlayerHandOver, TheReceiverFillsItsStacksAndSendsTheRestBack) {
   for (u32 cell = 5; cell < 9; ++cell) own->mItemManager.clearSlot(s32(cell));
   ASSERT_TRUE(deliver(handOverBytes(kGuest, 1, 0, id, 4)));
   EXPECT_EQ(own->mItemManager.sumNum(id), 50 + 1 + 4);
+}
+
+// A received weapon is the receiver's own: its entry gets a weapon unit on
+// the receiving player (an entry without one could be chosen but never drawn
+// or fired). A swapped entry goes back and leaves with the unit it had.
+TEST_F(PlayerHandOver, AReceivedWeaponGetsItsUnitOnTheReceiver) {
+  start();
+  uPlayer* own = player(0, uPlayer::kControlPad);
+  player(1, uPlayer::kControlNetwork);
+  const auto expectWeaponOn = [own](const cItem* e) {
+    ASSERT_NE(e, nullptr);
+    uWeapon* unit = e->mpUnit.get() ? e->mpUnit.get()->castTo<uWeapon>() : nullptr;
+    ASSERT_NE(unit, nullptr) << "no weapon unit";
+    EXPECT_EQ(unit->getParent(), static_cast<uCoord*>(own));
+    EXPECT_EQ(unit->getParentWork(), static_cast<cUnit*>(own));
+  };
+  constexpr u32 kFirst = 278, kSecond = 284;  // weapons that pass without room
+  ASSERT_TRUE(deliver(handOverBytes(kGuest, 1, 0, kFirst, 1)));
+  cItem* first = own->mItemManager.findItem(kFirst);
+  expectWeaponOn(first);
+  ASSERT_TRUE(first && first->mpUnit.get());
+  const u32 slotNo = first->SlotNo;
+
+  // That entry marked to take everything: the next weapon swaps it.
+  first->EquipType = 3;
+  const cUnitRef<uNoxModel> swapped = first->mpUnit.get();
+  swapped.get()->setState(cUnit::kStateActive);
+  sItem::get()->update();
+  ASSERT_TRUE(sItem::get()->isManaged(swapped.get()));
+  nettest::sentLog().forget();
+  ASSERT_TRUE(deliver(handOverBytes(kGuest, 1, 0, kSecond, 1)));
+  const std::vector<Bytes> back = sentRecords(cNetRecord::kChannelPlayer, 8);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0], handOverBytes(kHost, 0, 1, kFirst, 1, 1));
+  EXPECT_TRUE(!swapped.get() || !swapped.get()->isAlive()) << "the swapped weapon's unit stayed on the player";
+  const cItem* second = own->mItemManager.getSlot(s32(slotNo));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->Id, kSecond);
+  expectWeaponOn(second);
 }
 
 // The giver counts the room as the receiving machine checks it: a hand-over

@@ -419,10 +419,12 @@ TEST_F(ClaimAnswer, BadAnswersChangeNothingWithOneDiagnostic) {
 
 // The peer's player (slot 1) hands this machine's player (slot 0) an item.
 struct PeerHandOver : PeerNotices {
-  // An id with an item row that stacks and a hand-over limit above 1.
+  // An id with an item row that stacks and a hand-over limit above 1, and
+  // an item class (a new entry of it is shown by its own unit).
   static u32 limitedId() {
     for (u32 id = 0x200; id < 0x320; ++id)
-      if (const auto* row = sParameter::findItemInfo(id); row && row->mThrowNum > 1 && row->mbStack && row->mMax > 1)
+      if (const auto* row = sParameter::findItemInfo(id); row && row->mThrowNum > 1 && row->mbStack &&
+                                                          row->mMax > 1 && ZeDTI::findById(uItem::kindWordOf(id)))
         return id;
     return 0;
   }

@@ -55,6 +55,38 @@ protected:
     if (e) e->EquipType = equip;
     return e;
   }
+  // A stage item the item manager made and lists (an entry's unit must be
+  // an item unit of the manager).
+  uItem* stageUnit(u16 id, s32 count) {
+    uItem* unit = mItemSystem->createById(uItem::kKindItem, id, 0, 1);
+    if (!unit) return nullptr;
+    unit->setState(cUnit::kStateActive);
+    mItemSystem->update();
+    sPlayer::ItemPart part;
+    part.mId = id;
+    part.mCount = count;
+    mPort.mParts[unit] = part;
+    return unit;
+  }
+  // An entry of the player's own, its unit made on the player and listed.
+  cItem* own(uPlayer* p, u32 id, s32 count, s32 slot, u32 equip = 0) {
+    const u8 level[cItem::kLevelNum] = {};
+    cItem* e = p->mItemManager.requestItemSet(id, count, -1, -1, -1, slot, level, p, p->getHandJointNo(), nullptr);
+    if (!e) return nullptr;
+    e->EquipType = equip;
+    if (uNoxModel* unit = e->mpUnit.get()) unit->setState(cUnit::kStateActive);
+    mItemSystem->update();
+    return e;
+  }
+  // The entry's unit is a weapon held on `p` (drawn from its hand joint).
+  static void expectWeaponOn(const cItem* e, uPlayer* p) {
+    ASSERT_NE(e, nullptr);
+    uWeapon* unit = e->mpUnit.get() ? e->mpUnit.get()->castTo<uWeapon>() : nullptr;
+    ASSERT_NE(unit, nullptr) << "an entry without a weapon unit is never drawn or fired";
+    EXPECT_EQ(unit->getParent(), static_cast<uCoord*>(p));
+    EXPECT_EQ(unit->getParentWork(), static_cast<cUnit*>(p));
+  }
+  static bool gone(const cUnitRef<uNoxModel>& unit) { return !unit.get() || !unit.get()->isAlive(); }
   s32 total(uPlayer* p, u32 id) {
     s32 n = 0;
     for (const cItem& e : p->mItemManager.mItem)
@@ -97,16 +129,24 @@ TEST_F(PlayerExchange, GoldAndTreasureGoToEverySlot) {
   EXPECT_EQ(mPlayers->getTreasure(1, 0)->mCount, 1);
 }
 
+// The stage item itself becomes the slot-10 entry's unit, taken onto the
+// player: an entry that kept it where it lay left the weapon on the ground
+// while the player held slot 10 empty-handed.
 TEST_F(PlayerExchange, SpecialSlotWeaponKeepsTheStageItemAsItsUnit) {
   ItemRowPatch patch(kGrenade, 3);
   uPlayer* p = make(0);
-  tuPlayerMgrItem* item = stageItem(kGrenade, 1);
+  uItem* item = stageUnit(kGrenade, 1);
+  ASSERT_NE(item, nullptr);
   cItem* e = mPlayers->pickUpItem(p, item);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->SlotNo, 10u);
   EXPECT_EQ(e->mpUnit.get(), item);
+  expectWeaponOn(e, p);
+  EXPECT_TRUE(item->mbHeld);
   EXPECT_NE(mPort.find("retireKeep", item), nullptr);
   EXPECT_EQ(mPort.find("retire", item), nullptr);
+  // The stage item was listed: it runs its taken-up step.
+  EXPECT_NE(mPort.find("takeUp", item), nullptr);
 }
 
 TEST_F(PlayerExchange, WeaponTakesARingSlotAndTheUpgradeMark) {
@@ -290,6 +330,44 @@ TEST_F(PlayerExchange, HandOverSwapsWithTheEquipType3Entry) {
   EXPECT_EQ(receiver->mItemManager.findEquipType3(), nullptr);
   EXPECT_EQ(mPort.count("received"), 3);  // the swapped item on both sides, the herb on the receiver
   EXPECT_EQ(mPlayers->mEventFlag & 0x1, 0x1u);  // a handed herb raises event flag 1
+}
+
+// A weapon handed over is the receiver's own: its entry gets a weapon unit
+// on the receiver, and the giver's unit goes with the giver's entry (it was
+// left in the giver's hand). A swap gives the giver the swapped weapon on
+// the giver's own hands, not the unit that hung on the receiver.
+TEST_F(PlayerExchange, AHandedWeaponGetsItsUnitOnTheReceiverAndLeavesNoneBehind) {
+  constexpr u32 kRifle = 0x0103;
+  uPlayer* giver = make(0);
+  uPlayer* receiver = make(1, cGameSys::kControlComputer);
+  cItem* gun = own(giver, kPistol, 10, 1, 1);
+  ASSERT_NE(gun, nullptr);
+  const cUnitRef<uNoxModel> giversGun = gun->mpUnit.get();
+  ASSERT_TRUE(mItemSystem->isManaged(giversGun.get()));
+  EXPECT_EQ(mPlayers->handItem(giver, receiver, 1), 0);
+  EXPECT_FALSE(gun->Alive);
+  EXPECT_TRUE(gone(giversGun)) << "the handed gun stayed on the giver";
+  cItem* got = receiver->mItemManager.findItem(kPistol);
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->Num, 10);
+  expectWeaponOn(got, receiver);
+
+  // The receiver's pending (3) entry is swapped for the giver's next gun.
+  mPort.mCalls.clear();
+  got->EquipType = 3;
+  const cUnitRef<uNoxModel> swappedUnit = got->mpUnit.get();
+  mItemSystem->update();
+  cItem* rifle = own(giver, kRifle, 4, 5, 1);
+  ASSERT_NE(rifle, nullptr);
+  EXPECT_EQ(mPlayers->handItem(giver, receiver, 5), 0);
+  EXPECT_TRUE(gone(swappedUnit)) << "the swapped unit stayed on the receiver";
+  expectWeaponOn(receiver->mItemManager.findItem(kRifle), receiver);
+  cItem* back = giver->mItemManager.getSlot(5);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Id, kPistol);
+  EXPECT_EQ(back->Num, 10);
+  expectWeaponOn(back, giver);
+  EXPECT_EQ(receiver->mItemManager.findItem(kPistol), nullptr);
 }
 
 TEST_F(PlayerExchange, NothingHandedShowsTheCouldNotHandNotice) {

@@ -13,6 +13,7 @@
 #include "core/unit/sUnit.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/pawn/player/uPlayer.h"
 #include "platform/online/Online.h"
@@ -94,6 +95,9 @@ public:
   void retireItem(uNoxModel* item, bool keep) override { add(keep ? "retireKeep" : "retire", item); }
   void setItemCount(uNoxModel* item, s32 count) override { mItemCount[item] = count; }
   void releaseReservation(uNoxModel* item) override { add("release", item); }
+  // Units the item manager lists (the tests' own stand-ins are not items).
+  bool isManagedItem(uNoxModel* unit) override { return sItem::get() && sItem::get()->isManaged(unit); }
+  void takeUp(uNoxModel* item) override { add("takeUp", item); }
   void showCockpit(uPlayer* player, s32 kind, u32 id, s32 count) override {
     static const char* const kNames[] = {"cockpitOwn", "cockpitPartner", "received", "handed", "cannotHand"};
     add(kNames[kind], player, id, count);
