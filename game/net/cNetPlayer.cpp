@@ -816,10 +816,9 @@ s32 cNetPlayer::handOver(uPlayer* giver, uPlayer* receiver, s32 slot) {
   if (!sendItems(giver, receiver, id, handed, false)) return 0;
   const u32 slotNo = e->SlotNo;
   e->Num -= handed;
-  if (e->Num <= 0) {
-    giver->mItemManager.clearSelectedIf(e);
-    cItem::clear(e);
-  }
+  // An emptied entry leaves with the unit it showed (a handed gun's unit
+  // would stay in the giver's hands).
+  if (e->Num <= 0) giver->mItemManager.clearEntry(e);
   if (sNoxNetwork* network = sNoxNetwork::get()) network->sendPlayerType17(giver, s32(slotNo));
   return handed;
 }

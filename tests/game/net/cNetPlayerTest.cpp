@@ -933,6 +933,29 @@ TEST_F(PlayerHandOver, AReceivedWeaponGetsItsUnitOnTheReceiver) {
   expectWeaponOn(second);
 }
 
+// A weapon handed whole leaves the giver with its unit: the gun is no longer
+// in the giver's hands once the partner has it.
+TEST_F(PlayerHandOver, AWeaponHandedWholeLeavesTheGiverWithItsUnit) {
+  start();
+  uPlayer* own = player(0, uPlayer::kControlPad);
+  player(1, uPlayer::kControlNetwork);
+  own->mPartnerNo = 1;
+  constexpr u32 kWeapon = 278;  // passes without room
+  ASSERT_TRUE(deliver(handOverBytes(kGuest, 1, 0, kWeapon, 1)));
+  cItem* held = own->mItemManager.findItem(kWeapon);
+  ASSERT_TRUE(held && held->mpUnit.get());
+  held->EquipType = 1;
+  const cUnitRef<uNoxModel> unit = held->mpUnit.get();
+  unit.get()->setState(cUnit::kStateActive);
+  sItem::get()->update();
+  ASSERT_TRUE(sItem::get()->isManaged(unit.get()));
+  nettest::sentLog().forget();
+  EXPECT_EQ(own->mpNetPlayer->handOverItem(), 1);
+  EXPECT_EQ(sentRecords(cNetRecord::kChannelPlayer, 8).size(), 1u);
+  EXPECT_EQ(own->mItemManager.findItem(kWeapon), nullptr);
+  EXPECT_TRUE(!unit.get() || !unit.get()->isAlive()) << "the handed weapon's unit stayed on the giver";
+}
+
 // The giver counts the room as the receiving machine checks it: a hand-over
 // into a kind-3 slot crosses the wire whole, the swapped entry comes back
 // marked returned, and returned items are stored where they fit and never
