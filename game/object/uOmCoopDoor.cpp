@@ -23,6 +23,7 @@
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/CoopObjectHelpers.h"
+#include "game/object/CoopShutLeaf.h"
 #include "game/object/cOmEventPL_ActPre.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cPosHokan.h"
@@ -30,7 +31,6 @@
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "geometry/ZeGeomRecords.h"
-#include "geometry/collision/sCollisionCollider.h"
 #include "render/resource/rModel.h"
 #include "resource/rMotionList.h"
 #include "sound/rSoundRequest.h"
@@ -111,22 +111,11 @@ void uOmCoopDoor::moveObject() {
 }
 
 // The closed door's push-out shape 0 enters the stage collision's query list
-// for this frame. The demo door's shape 0 is a sphere about the hinge, which
-// would leave most of the leaf open to a unit's stage push-out: any shape
-// but an oriented box is replaced by the leaf's own box.
+// for this frame. The demo door's shape 0 is a sphere about the hinge: the
+// leaf's own box stands in for it.
 void uOmCoopDoor::enterLeafCollision() {
   if (!isDoor() || mActionNo != kActWait || mObjAdj.isAllSkip()) return;
-  const cObjAdj::Node* node = mObjAdj.getNode(0);
-  sCollision* system = sCollision::get();
-  if (!node || !node->mEntry || !system) return;
-  ZeGeometry* shape = node->getShapeNum() ? node->getShape(0) : nullptr;
-  if (node->mShape != cNoxTree::kShapeOrientedBox || !shape || shape->mType != ZeGeometry::kKindOBB) {
-    mCollLeaf.mOBB = getLeafBox(0.0f);
-    shape = &mCollLeaf;
-  }
-  if (!mCollNode.setShape(shape, 0)) return;
-  mCollNode.updateAABB();
-  system->registerNode(&mCollNode, sCollision::Collider::kQueryListBit);
+  coopobject::enterShutLeaf(mObjAdj, getLeafBox(0.0f), mCollNode, mCollLeaf);
 }
 
 bool uOmCoopDoor::setupObject() {
@@ -402,12 +391,8 @@ void uOmCoopDoor::updateNavCost() {
 }
 
 ZeOBB uOmCoopDoor::getLeafBox(f32 drop) const {
-  ZeVector3 centre;
-  cSub::transformPoint(centre, ZeVector3(mHalfSize.x, mHalfSize.y / 2 - drop, 0), mPos, getAngle());
-  ZeMatrix axes;
-  cSub::setMatrixAngles(axes, ZeVector3(0, getAngleY(), 0));
-  cSub::setMatrixPos(axes, centre);
-  return ZeOBB(ZeVector3(mHalfSize.x, mHalfSize.y / 2, mHalfSize.z), axes);
+  return coopobject::uprightBox(*this, ZeVector3(mHalfSize.x, mHalfSize.y / 2 - drop, 0),
+                                ZeVector3(mHalfSize.x, mHalfSize.y / 2, mHalfSize.z));
 }
 
 // ---- The object's actions

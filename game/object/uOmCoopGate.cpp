@@ -21,6 +21,7 @@
 #include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/interface/sActionButton.h"
+#include "game/object/CoopShutLeaf.h"
 #include "game/object/cOmEventPL_ActPre.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
@@ -96,10 +97,23 @@ bool uOmCoopGate::setResource(cResource* resource, s32 index) {
 }
 
 void uOmCoopGate::moveObject() {
-  // Push-out shape 0 would also go into the stage collision's last node list
-  // here, so that line tests stop at the closed gate; that list does not
-  // exist yet.
   moveRoutine();
+  enterGateCollision();
+}
+
+// The set-up skips every push-out shape of the gate (it pushes no unit
+// itself), and our push-out set has one skip switch for its shapes and for
+// the set as a whole: the shut state alone decides here. The demo gate's
+// shape 0 is a low capsule along the sill, which a walking unit would step
+// over; the gate's own box stands in for it. The box does not swing with the
+// leaves, so nothing is entered once the opening starts.
+void uOmCoopGate::enterGateCollision() {
+  if (isShut()) coopobject::enterShutLeaf(mObjAdj, getGateBox(), mGateColl, mGateBox);
+}
+
+ZeOBB uOmCoopGate::getGateBox() const {
+  return coopobject::uprightBox(*this, ZeVector3(0, mHalfSize.y / 2, 0),
+                                ZeVector3(mHalfSize.x, mHalfSize.y / 2, mHalfSize.z));
 }
 
 cFSMOrder* uOmCoopGate::createFsmOrder() { return new cFSMOrderCoopGate(this); }

@@ -20,12 +20,12 @@
 #include "game/object/uOmCoopCardDoor.h"
 #include "game/object/uOmCoopDoor.h"
 #include "game/object/uOmCoopDoorArea.h"
-#include "game/pawn/adjust/cScrAdj.h"
 #include "game/pawn/player/uPlayer.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/object/CardDoorTestSupport.h"
+#include "tests/game/object/ShutLeafTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 #include "render/model/uModel.h"
 #include "tests/game/flow/area/aGameTestSupport.h"
@@ -598,17 +598,8 @@ TEST(CoopDoorLeafCollision, TheClosedLeafHoldsAPlayerAgainstOneLongStepAsAgainst
     hinge->mEntry = true;
     door.requestAction(row.mbDown ? uOmCoopDoor::kActDown : uOmCoopDoor::kActWait, uPawn::kNetFlagLocal);
     door.stepAction();
-    cScrAdj adj;
-    adj.setup(40, 100, {}, 0x3fffff00);
-    ZeVector3 p(kDoorX + uOmCoopDoor::kSetupHalfX, 0, row.mStartZ);
-    adj.setMove(p, true);
-    for (s32 i = 0; i < row.mFrames; ++i) {
-      world->beginFrame();
-      door.moveObject();
-      world->move();
-      p.z -= row.mWalk / f32(row.mFrames);
-      adj.adjust(p, ZeQuaternion(), ZeMatrix(), 30, -15, -15);
-    }
+    const ZeVector3 p = shutleaftest::walkAlongMinusZ(
+        world, door, ZeVector3(kDoorX + uOmCoopDoor::kSetupHalfX, 0, row.mStartZ), row.mWalk, row.mFrames);
     if (row.mbDown) {
       EXPECT_NEAR(p.z, row.mStartZ - row.mWalk, 0.5f) << "the open door holds nobody";
       continue;

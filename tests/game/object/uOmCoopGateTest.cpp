@@ -26,6 +26,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/object/NavMarkTestSupport.h"
+#include "tests/game/object/ShutLeafTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
@@ -414,6 +415,85 @@ TEST_F(CoopGate, TheSetUpStateAndTheNavigationMarkOfTheWait) {
   EXPECT_EQ(gate->mPos, ZeVector3(10, 20, 30));
   EXPECT_FLOAT_EQ(gate->getAngleY(), 1.0f);
   sObjModel::get()->releaseUnitIds(gate.get());
+}
+
+// A demo-like gate at x = -300 in the given action: push-out shape 0 a
+// capsule along the sill, as the demo gate's, and every push-out shape
+// skipped, as the set-up leaves them.
+void setUpShutGate(uOm0893& gate, s32 action) {
+  gate.mPos = gate.mStartPos = ZeVector3(-300, 0, 0);
+  gate.buildActionTable(gate.getActionTable(), gate.getActionCount());
+  ASSERT_TRUE(gate.mObjAdj.setup(&gate, 1));
+  cObjAdj::Node* sill = gate.mObjAdj.addNode(cObjAdj::Node::kTypeActive, 5, cNoxTree::kShapeCapsule);
+  ASSERT_NE(sill, nullptr);
+  sill->Jnt0 = sill->Jnt1 = cNoxTree::Node::kJointWorld;
+  sill->mRadius = 40.0f;
+  sill->mEntry = true;
+  gate.mObjAdj.setAllSkip(true);
+  gate.requestAction(action, uPawn::kNetFlagLocal);
+  gate.stepAction();
+}
+
+// A player walks straight at the middle of the shut gate, 150 units: as
+// sixteen frames of a walk, or as the one step of a frame clamped to sixteen
+// frames' time, from its front (+z) or its back. The shut gate enters its
+// own box into the stage collision every frame, and the player's stage
+// push-out sweeps against it along the whole step. A player let go at the
+// pushing pose of the second build (48.6 before the gate's middle, within
+// his sphere's reach of the face) is put out against it. From the opening
+// on, the gate holds nobody.
+TEST(CoopGateCollision, TheShutGateHoldsAPlayerAgainstOneLongStepAsAgainstShortOnes) {
+  pawntest::TestWorld world;
+  constexpr f32 kGateX = -300.0f, kFace = 35.0f, kRadius = 40.0f;
+  struct Row {
+    s32 mAction, mFrames;
+    f32 mStartZ, mWalk;
+    bool mbHeld;
+  };
+  const Row rows[] = {{uOmCoopGate::kActWait, 16, 100, 150, true},    {uOmCoopGate::kActWait, 1, 100, 150, true},
+                      {uOmCoopGate::kActWait, 1, -100, -150, true},   {uOmCoopGate::kActClosed, 1, 100, 150, true},
+                      {uOmCoopGate::kActWait, 2, 48.6f, 0, true},     {uOmCoopGate::kActOpened, 1, 100, 150, false},
+                      {uOmCoopGate::kActOpened, 16, -100, -150, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "action " << row.mAction << ", " << row.mFrames << " frames from "
+                                    << row.mStartZ);
+    uOm0893 gate;
+    setUpShutGate(gate, row.mAction);
+    const ZeVector3 p =
+        shutleaftest::walkAlongMinusZ(world, gate, ZeVector3(kGateX, 0, row.mStartZ), row.mWalk, row.mFrames);
+    EXPECT_NEAR(p.x, kGateX, 0.5f);
+    if (!row.mbHeld) {
+      EXPECT_NEAR(p.z, row.mStartZ - row.mWalk, 0.5f) << "the open gate holds nobody";
+      continue;
+    }
+    const f32 side = row.mStartZ > 0 ? 1.0f : -1.0f;
+    EXPECT_NEAR(p.z, side * (kFace + kRadius), 1.0f) << "against the face on his own side";
+  }
+}
+
+// A stage line test across the gateway at chest height stops at the shut
+// gate's face and passes once it is open.
+TEST(CoopGateCollision, ALineAcrossTheGatewayStopsAtTheShutGate) {
+  pawntest::TestWorld world;
+  for (const bool open : {false, true}) {
+    SCOPED_TRACE(open);
+    uOm0893 gate;
+    setUpShutGate(gate, open ? uOmCoopGate::kActOpened : uOmCoopGate::kActWait);
+    world->beginFrame();
+    gate.moveObject();
+    world->move();
+    ZeVector3 hit;
+    ZePlane plane;
+    sNoxCollision::HitPolygon polygon;
+    const u32 result =
+        world->checkLine(ZeSegment({-250, 120, 200}, {-250, 120, -200}), &hit, &plane, &polygon, 1, 0x3fffff00, 1);
+    if (open) {
+      EXPECT_EQ(result, 0u);
+      continue;
+    }
+    EXPECT_NE(result, 0u);
+    EXPECT_NEAR(hit.z, 35.0f, 0.5f);
+  }
 }
 
 // ---- The jump point
