@@ -146,7 +146,7 @@ public:
 
   // The service QoS is a ping over the lobby channel: none without a lobby
   // address, unreachable while not signed in, lost without its pong within
-  // kServicePingMs.
+  // kServicePingMs of the ping's start, when it goes out.
   static constexpr u64 kServicePingMs = 2000;
   net::ServicePing* getServicePing() override { return this; }
   s32 startPing() override;

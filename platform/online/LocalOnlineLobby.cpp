@@ -160,6 +160,10 @@ s32 LocalOnline::startPing() {
   mPingSentMs = nowMs();
   mPongAtMs = 0;
   mbPinging = true;
+  // The ping leaves now, not with the lobby step of the next frame: the
+  // wait counts from here, and a stall of this frame (a loaded machine)
+  // would otherwise use it up before the lobby ever heard the ping.
+  mpLobby->step(mPingSentMs);
   return 1;
 }
 

@@ -139,6 +139,13 @@ TEST_F(LobbySignIn, TheServicePingIsARoundTripOverTheLobbyChannel) {
   ASSERT_TRUE(mService.getLobbyClient()->mPongs.empty());
   sNowMs += online::LocalOnline::kServicePingMs + 1;
   EXPECT_EQ(ping->pollPing(&rtt), 1);
+  // A ping started in the frame before a stall leaves at once, not with
+  // the lobby step of the frame after it: the lobby answers it in time,
+  // and the poll after the stall takes the answer in.
+  ASSERT_EQ(ping->startPing(), 1);
+  for (int i = 0; i < 50; ++i) mpHost->step(2, sNowMs);
+  sNowMs += online::LocalOnline::kServicePingMs + 1;
+  EXPECT_EQ(ping->pollPing(&rtt), 1);
   // No answer within the wait: lost.
   ASSERT_EQ(ping->startPing(), 1);
   sNowMs += online::LocalOnline::kServicePingMs + 1;
