@@ -322,8 +322,11 @@ f32 sNoxNetwork::frameSeconds() const {
 void sNoxNetwork::setWaitPoint(s32 kind) {
   if (kind < 0 || kind >= kWaitKindNum) return;
   Lock guard = lock();
-  // The own mark is set at once: the record reaches every member, this one
-  // included, and only the others need telling.
+  // The own mark is set here, not by the relay of it: a host alone in its
+  // session is not handed its own messages (the session's own slot comes up
+  // only with a peer), so it would never see its point reached, and the
+  // stage load's point never times out. The relay naming this machine that
+  // does come back is let go (takeWaitPoint).
   mMember[mOwnMember < kMemberMax ? mOwnMember : 0].mSyncFlags |= u16(1u << kind);
   if (!isSessionUp()) return;
   mWaitTimer[kind] = kWaitSeconds;
@@ -467,9 +470,10 @@ static bool isPlayChannel(u8 channel) {
 }  // namespace noxnetwork_receive
 
 bool sNoxNetwork::isOwnCopyTaken(u8 channel, u8 type) const {
-  // Types marked "all" act on the sender's own copy too: the ready and
-  // wait-point relays (the sender's own bit), the round value, notice 29 and
-  // the event prompt's result (the host's own copy is its final result).
+  // Types marked "all" act on the sender's own copy too: the ready relay
+  // (the sender's own bit), the wait-point relay (the host's mark of the
+  // member it relays), the round value, notice 29 and the event prompt's
+  // result (the host's own copy is its final result).
   // So does a slot record: its copy marks the record sent (the join waits on it).
   const bool relay = (channel == cNetRecord::kChannelGameFlow &&
                       (type == kGameFlowReady || type == kGameFlowWaitPoint || type == kGameFlowRoundValue ||
@@ -854,6 +858,10 @@ bool sNoxNetwork::takeGameFlowWord(const Record& record) {
 bool sNoxNetwork::takeWaitPoint(const Record& record) {
   cNetRecordGameWait wait;
   if (!wait.validate(record.mBytes, record.mSize)) return false;
+  // This machine's own point was marked when it came there. Its relay often
+  // lands after the pass (the others were there first) and would leave a
+  // mark for a point already behind.
+  if (wait.mWaiter == mOwnMember) return true;
   mMember[wait.mWaiter].mSyncFlags |= u16(1u << wait.mKind);
   return true;
 }

@@ -243,8 +243,8 @@ public:
   // three zero bytes), which the host relays as game-flow 3.
   static constexpr u8 kUnitIdWaitPoint = 5;
   static constexpr u32 kWaitRequestBytes = 4;
-  // Marks this machine at the point and tells the peer; offline only the own
-  // mark is set.
+  // Marks this machine at the point and tells the others (the host's relay
+  // sets the mark on each of them); offline only the own mark is set.
   void setWaitPoint(s32 kind);
   // Polled each frame by the waiting party: true when the wait is over (every
   // member in the game has reached the point), when offline, when the

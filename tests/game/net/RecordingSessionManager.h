@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "game/net/cNetRecord.h"
@@ -64,10 +66,28 @@ public:
   const SentRecord* get(u32 i) const { return i < mSent.size() ? &mSent[i] : nullptr; }
   // Sends the layer would never make (no header, or too long): none expected.
   u32 getOddNum() const { return mOddNum; }
+  // A session hands every message back to its sender too, on a later frame
+  // (the relays of the wait points and the ready mask set the sender's own
+  // mark only then). This does it: the messages sent since the last call go
+  // to `network` in order, as from its own member; its receive takes the
+  // kinds that act on the sender's copy and lets the others go. `seen`, when
+  // given, sees each one after it. Answers how many were taken.
+  template <class Seen = std::nullptr_t> u32 loopBack(sNoxNetwork& network, Seen seen = nullptr) {
+    u32 taken = 0;
+    while (mLooped < mSent.size()) {
+      // A handler may send: the log may grow (and move) under the copy.
+      const SentRecord r = mSent[mLooped++];
+      taken += network.receiveMessage(network.getOwnMember(), r.mBytes, r.mSize) ? 1u : 0u;
+      if constexpr (!std::is_null_pointer_v<Seen>) seen(r);
+    }
+    return taken;
+  }
+
   // Forgets what was sent (and gives the transport back).
   void forget() {
     mSent.clear();
     mSent.shrink_to_fit();
+    mLooped = 0;
     mOddNum = mUnkeptNum = 0;
     mbTransport = true;
   }
@@ -106,6 +126,7 @@ public:
 
 private:
   std::vector<SentRecord> mSent;
+  size_t mLooped = 0;  // the sent messages loopBack has handed back
   u32 mOddNum = 0, mUnkeptNum = 0;
   bool mbTransport = true;
 };

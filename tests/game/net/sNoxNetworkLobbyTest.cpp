@@ -464,6 +464,7 @@ TEST_F(Lobby, SessionFourAndGameFlowThirtyThreeCarryTheBlock) {
   ASSERT_EQ(shared.size(), 1u);
   ASSERT_EQ(shared[0].size(), 276u);
   EXPECT_EQ(Bytes(shared[0].begin(), shared[0].begin() + 4), (Bytes{0x00, 0x01, 0x00, 0x21}));
+  loopBack();
   EXPECT_EQ(net().getMember(kHost)->mSyncFlags & 2u, 2u) << "wait point 1";
 
   // The guest applies the host's block; a guest's is refused.

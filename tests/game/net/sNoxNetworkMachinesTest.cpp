@@ -276,6 +276,28 @@ TEST_F(TwoMachines, TheHostCreatesTheGuestFindsAndJoinsAndBothLeave) {
   EXPECT_EQ(nox(1).getSessionManager(), nullptr);
 }
 
+// A host alone in its session (no guest yet, as a story host plays until a
+// joiner comes in) is not handed its own messages: its points pass as it
+// comes to them, not after the 10-s timer (the stage load's never runs out),
+// and no mark stays behind.
+TEST_F(TwoMachines, AHostAloneInItsSessionPassesItsWaitPointsAsItComes) {
+  ASSERT_TRUE(until([&] { return nox(0).getLibrary()->isLinkActive(); }));
+  enter(0);
+  nox(0).requestCreateSession(2, 0);
+  ASSERT_TRUE(until([&] { return nox(0).getTask() == N::kTaskInGame || nox(0).getTask() == N::kTaskIdle; }));
+  ASSERT_EQ(nox(0).getTask(), N::kTaskInGame);
+  for (const s32 kind : {6, 3}) {
+    SCOPED_TRACE(kind);
+    enter(0);
+    ASSERT_TRUE(nox(0).isHost());
+    nox(0).setWaitPoint(kind);
+    EXPECT_TRUE(nox(0).isWaitPointDone(kind));
+    until([] { return false; }, 10);
+    EXPECT_FALSE(nox(0).hasSyncFlag(0, kind));
+  }
+  EXPECT_EQ(nox(0).getPresentCount(), 1);
+}
+
 // The machines on the shipped session table, whose lookups ping the hosts
 // over the layer (the scripted table answers none).
 class QosMachines : public TwoMachines {
@@ -2489,7 +2511,7 @@ TEST_F(LossyMachines, PlayersRecordsAndOwnersConvergeAndASilentGuestsUnitsGoToTh
 // now the other). Neither passes a point before the other has reached it
 // (a mark left over from the point before would let it through early), both
 // pass each one within 2 s of the later's arrival (no point runs out its
-// 10 s), no mark of the other stays behind once the relays have landed,
+// 10 s), no mark stays behind once the relays have landed,
 // and the session keeps both members.
 TEST_F(LossyMachines, WaitPointsInARowPassOnBothMachinesOnlyOnceBothReachedEach) {
   if (HasFatalFailure()) return;
@@ -2546,11 +2568,13 @@ TEST_F(LossyMachines, WaitPointsInARowPassOnBothMachinesOnlyOnceBothReachedEach)
       EXPECT_LT(side[i].mPassed[k], later + kTwoSeconds) << "machine " << i;
     }
   }
-  // Once the relays have landed, no machine keeps a mark of the other
-  // member for a point both have left behind: it would let a later one of
-  // that kind through before the other came.
+  // Once the relays have landed, no machine keeps a mark for a point both
+  // have left behind: the other member's would let a later one of that kind
+  // through before the other came; its own would be a relay taken after the
+  // pass, which the pass waits for.
   until([] { return false; }, kTwoSeconds);
-  for (u32 i = 0; i < 2; ++i) EXPECT_EQ(nox(i).getMember(s32(i ^ 1))->mSyncFlags, 0u) << "machine " << i;
+  for (u32 i = 0; i < 2; ++i)
+    for (s32 m = 0; m < 2; ++m) EXPECT_EQ(nox(i).getMember(m)->mSyncFlags, 0u) << "machine " << i << ", member " << m;
   EXPECT_GT(mpNet->sim().getLostCount(), 0u);
   EXPECT_EQ(nox(0).getPresentCount(), 2);
   EXPECT_EQ(nox(1).getPresentCount(), 2);

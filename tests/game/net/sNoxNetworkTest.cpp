@@ -70,7 +70,8 @@ TEST_F(CoopNetwork, OfflineEveryWaitIsOverAtOnceAndNothingLeaves) {
 TEST_F(CoopNetwork, WaitIsOverWhenEveryMemberInTheGameReachedIt) {
   openCoop(kHost);
   net().setWaitPoint(6);
-  // Our own mark is set and the peer is told.
+  // The peer is told, and our own mark is set when the relay comes back.
+  loopBack();
   EXPECT_TRUE(net().hasSyncFlag(kHost, 6));
   ASSERT_EQ(sentRecords(cNetRecord::kChannelGameFlow, cNetRecordGameWait::kType).size(), 1u);
   for (s32 i = 0; i < 10; ++i) EXPECT_FALSE(net().updateWaitTimer(6));
@@ -82,8 +83,29 @@ TEST_F(CoopNetwork, WaitIsOverWhenEveryMemberInTheGameReachedIt) {
   EXPECT_FALSE(net().hasSyncFlag(kGuest, 6));
   // Another kind's marks stay apart.
   net().setWaitPoint(9);
+  loopBack();
   ASSERT_TRUE(deliver(peerWait(4)));
   EXPECT_FALSE(net().updateWaitTimer(9));
+}
+
+// The peer there first, a machine passes its point as it comes (its own
+// mark is its own), and the relay of its point that comes back after the
+// pass (the host's own, or the host's of a guest's request) marks nothing:
+// taken, it left a mark for a point both had left behind.
+TEST_F(CoopNetwork, TheRelayOfAMachinesOwnPointLandingAfterItsPassLeavesNoMark) {
+  for (const u8 own : {kHost, kGuest}) {
+    SCOPED_TRACE(own == kHost ? "host" : "guest");
+    openCoop(own);
+    ASSERT_TRUE(deliver(peerWait(6)));
+    net().setWaitPoint(6);
+    EXPECT_TRUE(net().hasSyncFlag(own, 6));
+    EXPECT_TRUE(net().isWaitPointDone(6));
+    relayOwnWaits();
+    for (const u8 m : {kHost, kGuest}) EXPECT_FALSE(net().hasSyncFlag(m, 6)) << "member " << int(m);
+    // Nor does one for a point it is not at.
+    EXPECT_TRUE(deliver(relayedWait(own, 9)));
+    EXPECT_FALSE(net().hasSyncFlag(own, 9));
+  }
 }
 
 TEST_F(CoopNetwork, WaitTimerRunsOutAfterTenSecondsExceptForKindThree) {
@@ -130,12 +152,11 @@ TEST_F(CoopNetwork, WaitRecordKeepsItsByteLayout) {
   const std::vector<Bytes> out = sentRecords(cNetRecord::kChannelGameFlow, 3);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0], (Bytes{0x00, 0x01, 0x00, 0x03, 0x00, 0x08, 0x00, 0x00}));
-  // The host's relay of the guest's point, on the guest's side, taken as
-  // it arrives.
+  // The host's own point, on the guest's side, taken as it arrives.
   openCoop(kGuest);
-  const Bytes in{0x00, 0x01, 0x00, 0x03, 0x01, 0x08, 0x00, 0x00};
+  const Bytes in{0x00, 0x01, 0x00, 0x03, 0x00, 0x08, 0x00, 0x00};
   ASSERT_TRUE(net().receiveMessage(kHost, in.data(), in.size()));
-  EXPECT_TRUE(net().hasSyncFlag(kGuest, 8));
+  EXPECT_TRUE(net().hasSyncFlag(kHost, 8));
   // Only the host relays: the same point sent by the guest itself is
   // refused on the host.
   openCoop(kHost);

@@ -35,10 +35,13 @@ protected:
     record.mCount[0] = 9;
     return bytesOf(record);
   }
-  // Load frames until the area reports ready or `frames` have passed.
+  // Load frames until the area reports ready or `frames` have passed; what
+  // a frame sent comes back before the next (this machine's own points).
   bool loadFrames(s32 frames) {
-    for (s32 i = 0; i < frames; ++i)
+    for (s32 i = 0; i < frames; ++i) {
       if (area().load()) return true;
+      relayOwnWaits();
+    }
     return false;
   }
 };
@@ -731,8 +734,11 @@ TEST_F(GameCoop, AGameOverDuringAnAreaJumpReleasesTheWaitsOfThePeer) {
   area().mJumpBusy = 1;
   area().beginAreaJump();
   area().update();  // fade out, wait point 6
+  relayOwnWaits();
   EXPECT_TRUE(net().hasSyncFlag(kHost, 6));
   net().setWaitPoint(10);
+  relayOwnWaits();
+  ASSERT_TRUE(net().hasSyncFlag(kHost, 10));
   main().setStatusFlag(aGame::kStatusGameOver);
   area().update();
   EXPECT_EQ(area().getState(), aGame::kStateGameOver);

@@ -86,6 +86,21 @@ protected:
     const u32 sender = bytes.empty() ? 0 : (bytes[0] >> 4) & 7;
     return net().receiveMessage(sender, bytes.data(), bytes.size());
   }
+  // The messages this machine sent come back to it, as the session hands
+  // them on a later frame (the relay of its own wait point among them).
+  u32 loopBack() { return nettest::sentLog().loopBack(net()); }
+  // The same, and on a guest the scripted host answers each wait point the
+  // guest asked for with its relay, as a real host does: what a session
+  // does for this machine's own points between two of its frames.
+  void relayOwnWaits() {
+    std::vector<Bytes> relays;
+    nettest::sentLog().loopBack(net(), [&](const nettest::SentRecord& r) {
+      if (net().isGuest() && r.mChannel == cNetRecord::kChannelUnitId && r.mType == sNoxNetwork::kUnitIdWaitPoint &&
+          r.mSize > cNetRecord::kHeaderBytes)
+        relays.push_back(relayedWait(net().getOwnMember(), r.mBytes[cNetRecord::kHeaderBytes]));
+    });
+    for (const Bytes& relay : relays) EXPECT_TRUE(deliver(relay));
+  }
   template <class Record> static Bytes bytesOf(const Record& record) {
     Bytes out(sNoxNetwork::kRecordBytesMax);
     out.resize(record.write(out.data(), out.size()));
@@ -94,10 +109,12 @@ protected:
   // The peer's wait point as this machine hears it: always the host's
   // relay (a guest asks the host by host request 5; on the host the relay
   // comes back to it like every message it sends).
-  Bytes peerWait(s32 kind) {
+  Bytes peerWait(s32 kind) { return relayedWait(peer(), kind); }
+  // The host's relay of `waiter`'s wait point.
+  static Bytes relayedWait(u8 waiter, s32 kind) {
     cNetRecordGameWait wait;
     wait.mMember = kHost;
-    wait.mWaiter = peer();
+    wait.mWaiter = waiter;
     wait.mKind = u8(kind);
     return bytesOf(wait);
   }

@@ -340,6 +340,7 @@ TEST_F(GameFrame, StoryGameOverEntersItsStateOnceAndTellsThePeer) {
   sNoxNetwork* network = sNoxNetwork::get();
   network->setWaitPoint(aGame::kSyncFlagJumpOut);
   network->setWaitPoint(aGame::kSyncFlagEventIn);
+  nettest::sentLog().loopBack(*network);  // a host alone hears its own relays too
   ASSERT_TRUE(network->hasSyncFlag(0, aGame::kSyncFlagJumpOut));
   ASSERT_TRUE(network->hasSyncFlag(0, aGame::kSyncFlagEventIn));
   area().setState(aGame::kStatePlay);

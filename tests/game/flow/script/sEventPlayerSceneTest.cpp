@@ -508,8 +508,9 @@ TEST_F(EventCoop, SceneStartsOnceThePeerReachedWaitPointEight) {
     EXPECT_EQ(ev.getState(), sEventPlayer::kStart);
     ASSERT_NE(timeline, nullptr);
     EXPECT_TRUE(timeline->mbPaused);
-    EXPECT_TRUE(net().hasSyncFlag(own, sEventPlayer::kWaitPoint));
     EXPECT_EQ(sentWaitPoints(), 1u);
+    relayOwnWaits();
+    EXPECT_TRUE(net().hasSyncFlag(own, sEventPlayer::kWaitPoint));
 
     ASSERT_TRUE(deliver(peerWait(sEventPlayer::kWaitPoint)));
     ev.move();

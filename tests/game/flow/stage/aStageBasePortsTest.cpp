@@ -298,6 +298,7 @@ TEST_F(StageLoadWait, OnlineTheSetUpWaitsForThePeer) {
   for (int frame = 0; frame < 600; ++frame) {
     EXPECT_FALSE(mStage->load());
     ASSERT_EQ(mStage->getLoadStep(), 4) << frame;
+    relayOwnWaits();
   }
   EXPECT_TRUE(net().hasSyncFlag(kGuest, kWaitPoint));
   EXPECT_EQ(sentWaitPoints(), 1u) << "set once";
