@@ -1500,15 +1500,19 @@ def guest_leg(walk, here, goal, most=2.0):
     lasts SWING_SECONDS at most. His place after (`here` where his trace
     tells none)."""
     key = key_toward(walk, (goal[0] - here[0], goal[1] - here[2]))
-    facing = trace_yaws(walk.line()).get(walk.slot)
+    facing, action = trace_yaws(walk.line()).get(walk.slot), trace_actions(walk.line()).get(walk.slot)
     there, held = walk.hold([key], here, goal, None, most if key == "w" else min(most, SWING_SECONDS))
     moved = (there[0] - here[0], there[2] - here[2]) if there else (0.0, 0.0)
     after = trace_yaws(walk.line()).get(walk.slot)
     if math.hypot(*moved) >= LEARN_MOVE and after is not None:
         walk.camera, walk.learnt = math.atan2(moved[1], moved[0]) - walk.KEYS[key], True
         walk.learnt_facing = after
-    route_steps.say("copy %s's player: %s %.1f s took him from %s to %s (facing %s to %s)" %
-                    (walk.route.name, key.upper(), held, rounded(here), rounded(there), facing, after))
+    line = walk.line()
+    route_steps.say("copy %s's player: %s %.1f s took him from %s to %s (facing %s to %s, action %s to %s, life %s; "
+                    "his copy's last line %.1f s old)" %
+                    (walk.route.name, key.upper(), held, rounded(here), rounded(there), facing, after, action,
+                     trace_actions(line).get(walk.slot), trace_lives(line).get(walk.slot),
+                     time.monotonic() - (trace_written(line) or time.monotonic())))
     return there or here
 
 
