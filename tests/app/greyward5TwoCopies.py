@@ -1360,13 +1360,15 @@ YARD_HALF = 1000.0
 # seconds (one stood by a guest standing still and did not strike), and
 # after NEAR_WAIT without its catch or strike it is left for the next.
 BESIDE, NEAR_STEP, NEAR_WAIT = 120.0, 5.0, 25.0
-# For BAIT_SECONDS from the step's start he goes no further north than
-# BAIT_Z (and keeps within BAIT_X of x 0) and waits there for the humanoid
-# to come to him: caught at the yard's south end his way back is short,
-# where one caught deep in it by both had to cross the yard held again
-# and again. Once it is over, or for a humanoid south of the line, he
+# For BAIT_SECONDS from the step's start, while the humanoid is north of
+# BAIT_Z, he goes to BAIT_PLACE (x, z: north of his start) in legs of
+# BAIT_LEG seconds at most and waits there for it to come to him: caught
+# at the yard's south end his way back is short, where one caught deep in
+# it by both had to cross the yard held again and again (and a bait point
+# that followed the humanoid's x, or a long leg past it, drew him after it
+# to z 700). Once it is over, or for a humanoid south of the line, he
 # goes to it where it is.
-BAIT_SECONDS, BAIT_Z, BAIT_X = 45.0, 450.0, 300.0
+BAIT_SECONDS, BAIT_Z, BAIT_PLACE, BAIT_LEG = 45.0, 450.0, (100.0, 450.0), 1.2
 # Once the hold is told on the guest's own trace, his struggle waits for
 # the host's trace to tell it too, HOLD_TOLD seconds at most: a hold
 # struggled out of at once may fall between two of the host's lines.
@@ -1626,8 +1628,8 @@ def guest_meets_a_humanoid(a, b, follow):
     """The host, held, struggles out; then the guest walks by keys (guest_leg,
     by his own trace's place and facing) to the host where a yard humanoid
     is on him, else to the nearest one as his own trace places it (YARD_HALF;
-    to the first home where his trace tells none; waited for on the bait
-    line first, BAIT_Z; past it and back while it stands by him, BESIDE):
+    to the first home where his trace tells none; waited for at the
+    yard's south end first, BAIT_PLACE; past it and back while it stands by him, BESIDE):
     the host's copy drives it
     and catches or strikes him (a catch hands the enemy to the guest's
     copy, which holds him), and his own trace shows his life fall or his player held
@@ -1683,13 +1685,15 @@ def guest_meets_a_humanoid(a, b, follow):
                     to = (goal[0] - here[0], goal[1] - here[2])
                     far = max(math.hypot(*to), 1.0)
                     guest_leg(walk, here, (here[0] + to[0] / far * 2 * BESIDE, here[2] + to[1] / far * 2 * BESIDE), 1.5)
-            # North of the bait line he waits on it for the humanoid.
+            # North of the bait line he waits for the humanoid at the
+            # bait place.
             if goal[1] > BAIT_Z and time.monotonic() < since + BAIT_SECONDS:
                 if not baited:
-                    route_steps.say("the guest waits at z %.0f for enemy %s at %s" % (BAIT_Z, chosen, rounded(goal)))
-                baited, goal = True, (max(-BAIT_X, min(BAIT_X, goal[0])), BAIT_Z)
+                    route_steps.say("the guest waits at %s for enemy %s at %s" %
+                                    (rounded(BAIT_PLACE), chosen, rounded(goal)))
+                baited, goal = True, BAIT_PLACE
         if math.hypot(goal[0] - here[0], goal[1] - here[2]) > BESIDE:
-            guest_leg(walk, here, goal)
+            guest_leg(walk, here, goal, BAIT_LEG if goal == BAIT_PLACE else 2.0)
         time.sleep(0.3)
         seen = seen_after(follow, b, since, hurt)
         # A host held again meanwhile struggles out at once: held through
