@@ -1374,11 +1374,12 @@ BAIT_SECONDS, BAIT_Z, BAIT_PLACE, BAIT_LEG = 45.0, 450.0, (100.0, 450.0), 1.2
 # struggled out of at once may fall between two of the host's lines.
 HOLD_TOLD = 3.0
 # On his way back an enemy of his trace nearer him than FLEE_NEAR is one he
-# keeps away from: each leg goes FLEE_LEG units along the best of FLEE_WAYS
-# ways from where his trace places them (flee_goal), FLEE_SECONDS at most.
-# He is clear once none is near and his trace puts him CLEAR_SOUTH south of
-# RUN_NORTH_Z, or at his rest.
-FLEE_NEAR, FLEE_LEG, FLEE_SECONDS, FLEE_WAYS = 700.0, 500.0, 2.0, 16
+# keeps away from: each leg takes him FLEE_LEG units away from those near
+# (the nearest the most) and towards his rest, FLEE_SECONDS at most;
+# one nearer than FLEE_SAME stands on his place. He is clear once none is
+# near and his trace puts him CLEAR_SOUTH south of RUN_NORTH_Z, or at his
+# rest.
+FLEE_NEAR, FLEE_LEG, FLEE_SECONDS, FLEE_SAME = 700.0, 500.0, 2.0, 20.0
 CLEAR_SOUTH = 100.0
 # A leg that took him LEARN_MOVE or more tells the way his keys walk him
 # (his facing, which a hold turns, and his pointer's wanted facing may turn
@@ -1517,44 +1518,32 @@ def guest_leg(walk, here, goal, most=2.0):
     return there or here
 
 
-def segment_apart(start, end, point):
-    """How far `point` lies from the way from `start` to `end` (x, z)."""
-    way = (end[0] - start[0], end[1] - start[1])
-    length = way[0] ** 2 + way[1] ** 2
-    along = max(0.0, min(1.0, ((point[0] - start[0]) * way[0] + (point[1] - start[1]) * way[1]) / length)) \
-        if length else 0.0
-    return math.hypot(point[0] - start[0] - along * way[0], point[1] - start[1] - along * way[1])
-
-
-def flee_goal(here, line, last=None):
+def flee_goal(here, line):
     """Where the guest's next leg back goes from `here` by his trace line:
-    FLEE_LEG along the best of FLEE_WAYS ways while enemies are within
-    FLEE_NEAR of him, to GUEST_REST where none is; and the nearest enemy's
-    distance (None where none is near). A way counts for how far it passes
-    from the enemies near and how far from them it ends (each up to
-    FLEE_NEAR), for half as much for how it points to his rest, and for a
-    quarter for how it keeps to `last` (his last leg's way, x, z): the sum
-    of a way from them and one to his rest, where one stood between him
-    and it, pointed round it by one side and the other leg after leg, and
-    he stood still before it until it caught him again."""
+    FLEE_LEG away from the enemies within FLEE_NEAR of him (each the more
+    the nearer it is) and as far towards GUEST_REST (round one between),
+    or to GUEST_REST where none is near; and the nearest enemy's distance
+    (None where none is near)."""
     rest = (GUEST_REST[0] - here[0], GUEST_REST[2] - here[2])
     rest_far = max(math.hypot(*rest), 1.0)
     near = [(e[2], e[3], math.hypot(here[0] - e[2], here[2] - e[3])) for e in trace_enemy_places(line).values()]
     near = [(x, z, d) for x, z, d in near if d < FLEE_NEAR]
     if not near:
         return (GUEST_REST[0], GUEST_REST[2]), None
-
-    def worth(way):
-        end = (here[0] + FLEE_LEG * way[0], here[2] + FLEE_LEG * way[1])
-        passing = min(segment_apart((here[0], here[2]), end, (x, z)) for x, z, _ in near)
-        ending = min(math.hypot(end[0] - x, end[1] - z) for x, z, _ in near)
-        toward = (way[0] * rest[0] + way[1] * rest[1]) / rest_far
-        kept = way[0] * last[0] + way[1] * last[1] if last else 0.0
-        return min(passing, FLEE_NEAR) / FLEE_NEAR + min(ending, FLEE_NEAR) / FLEE_NEAR + 0.5 * toward + 0.25 * kept
-
-    ways = [(math.cos(2 * math.pi * k / FLEE_WAYS), math.sin(2 * math.pi * k / FLEE_WAYS)) for k in range(FLEE_WAYS)]
-    way = max(ways, key=worth)
-    return (here[0] + FLEE_LEG * way[0], here[2] + FLEE_LEG * way[1]), min(d for _, _, d in near)
+    # One on his very place (a hold's enemy stands where he does) tells
+    # no way: the rest's way is taken.
+    away = [0.0, 0.0]
+    for x, z, d in near:
+        if d >= FLEE_SAME:
+            away[0] += (here[0] - x) / d / max(d, 100.0)
+            away[1] += (here[2] - z) / d / max(d, 100.0)
+    length = math.hypot(*away)
+    way = (rest[0] / rest_far, rest[1] / rest_far)
+    if length > 0:
+        way = (away[0] / length + way[0], away[1] / length + way[1])
+    length = max(math.hypot(*way), 1e-9)
+    return ((here[0] + FLEE_LEG * way[0] / length, here[2] + FLEE_LEG * way[1] / length),
+            min(d for _, _, d in near))
 
 
 def aside(here, goal, turn):
@@ -1567,8 +1556,8 @@ def aside(here, goal, turn):
 def guest_gets_clear(b, follow):
     """After the catch the guest struggles free and goes back out of the
     humanoids' reach by the shortest way from where his own trace places
-    them: each leg (guest_leg) goes the best way from the enemies near him
-    and towards GUEST_REST (flee_goal), south of the yard, and to it once none is near,
+    them: each leg (guest_leg) takes him away from the enemies near him and
+    towards GUEST_REST, south of the yard, and to it once none is near,
     until he is clear (FLEE_NEAR, CLEAR_SOUTH); a leg that did not move him
     (a wall) is followed by one aside; a hold on the way is struggled out
     of (guest_mashes_free), CLEAR_SECONDS in all. Walking back across the
@@ -1582,7 +1571,6 @@ def guest_gets_clear(b, follow):
     start = here = walk.place()
     legs, holds, stuck, nearest = 0, 0, 0, None
     probe = True  # the catch turned him
-    last = None  # his last leg's way (x, z)
     while here and time.monotonic() < since + CLEAR_SECONDS:
         fail_if_fallen(b, follow, 1, "on his way back out of the humanoids' reach")
         if walk.held():
@@ -1594,13 +1582,11 @@ def guest_gets_clear(b, follow):
             here = walk.place() or here
             continue
         recovering = trace_actions(walk.line()).get(1) in RECOVER_ACTIONS
-        goal, nearest = flee_goal(here, walk.line(), last)
+        goal, nearest = flee_goal(here, walk.line())
         if nearest is None and (here[2] <= RUN_NORTH_Z - CLEAR_SOUTH or apart(here, GUEST_REST) <= GUEST_REST_NEAR):
             break
         if stuck:
             goal = aside(here, goal, 1 if stuck % 2 else -1)
-        far = max(math.hypot(goal[0] - here[0], goal[1] - here[2]), 1.0)
-        last = ((goal[0] - here[0]) / far, (goal[1] - here[2]) / far)
         there = guest_leg(walk, here, goal, PROBE_SECONDS if probe else FLEE_SECONDS)
         probe = probe and not walk.learnt
         legs += 1
