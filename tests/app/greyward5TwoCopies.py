@@ -38,7 +38,8 @@ pick-up and both copies' item tables agree on it
 "two_copies_host_after_take.png"). Then (not after the opening) the host,
 if held, struggles out, and the guest walks by keys to the host where
 humanoids are on him, else to the nearest humanoid as his trace places
-it: a humanoid that the host's copy drives holds or hurts him there
+it (any enemy within the yard's width, waited for at its south end
+first): a humanoid that the host's copy drives holds or hurts him there
 ("two_copies_guest_caught.png"), both traces tell him held or his life
 fallen, and he struggles free and walks back south out of their reach,
 away from where his trace places them
@@ -615,11 +616,14 @@ def matching_lines(follow, a, b, since, until, match):
 # on agreeing for WATCH_SECONDS after.
 LOSS = os.environ.get("GW_TWO_COPIES_LOSS") == "1"
 # The guest's meeting with a yard humanoid after his take (enemies notice
-# and fight the guest, both copies tell it) runs with GW_TWO_COPIES_FIGHT=1.
-# It goes for the nearest one and back by the shortest way from where his
-# trace places them, but on a loaded machine a humanoid that came out after
-# the host can still draw him deep into the yard, where he is held again and
-# again and worn down to his fall (1 run in 5 under load), so it is asked for.
+# and fight the guest, both copies tell it) runs with GW_TWO_COPIES_FIGHT=1:
+# he meets the nearest enemy of the yard at its south end and goes back
+# away from where his trace places them (guest_fights). It is asked for: a
+# player freed from a humanoid's hold can be caught again as soon as he is
+# up (nothing gives him the time of protection after a grab that the
+# enemies look for), and on a loaded machine, where he walks a few steps
+# before the catch, one humanoid held him five to seven times in a row to
+# his fall in 2 of 13 runs.
 FIGHT = os.environ.get("GW_TWO_COPIES_FIGHT") == "1"
 # The longest the host's trace may show the guest's aim after the guest's own.
 AIM_LAG_SECONDS = 4.0
@@ -1266,11 +1270,10 @@ def guest_places_item(a, b, follow):
 # What a humanoid's catch puts a player in, as the trace tells it: his hit
 # wait (132) while the catch lasts, and the grab's event action.
 HELD_ACTIONS = (132, -2147483648)
-# The homes of stage 100's two yard humanoids (x, z): the guest goes for the
-# one nearer him. An enemy of the trace within YARD_REACH of a home is one of
-# them (the others keep to the stage's far ends).
+# The homes of stage 100's two yard humanoids (x, z): where his trace
+# places none within the yard (yard_humanoids), the guest goes for the
+# first.
 HUMANOID_HOMES = ((-400.0, 1100.0), (500.0, 1200.0))
-YARD_REACH = 900.0
 # A yard humanoid nearer the host than this is on him.
 HOST_DANGER = 450.0
 
@@ -1290,9 +1293,9 @@ def trace_enemy_places(line):
 
 
 def yard_humanoids(line):
-    """The yard humanoids of a trace line, by work id: (x, z)."""
-    return {n: (e[2], e[3]) for n, e in trace_enemy_places(line).items()
-            if min(math.hypot(e[2] - h[0], e[3] - h[1]) for h in HUMANOID_HOMES) < YARD_REACH}
+    """The enemies of a trace line within YARD_HALF of x 0, wherever in the
+    yard they went, by work id: (x, z)."""
+    return {n: (e[2], e[3]) for n, e in trace_enemy_places(line).items() if abs(e[2]) < YARD_HALF}
 
 
 def struggle(seconds, route=None):
@@ -1350,17 +1353,27 @@ MEET_SECONDS, CLEAR_SECONDS = 240.0, 90.0
 # humanoids' reach and aside of the host's rest (x, y, z); reached within
 # GUEST_REST_NEAR.
 GUEST_REST, GUEST_REST_NEAR = (-350.0, 0.0, -350.0), 200.0
-# The guest goes for the nearest of the yard's humanoids as his copy's
-# trace places them, within YARD_HALF of x 0: the stage's east end holds a
-# group of seven of its own (x 1150 to 1450), some within YARD_REACH of the
-# second home, that a guest gone there was caught among. One come out of
-# the yard after the host is met at its edge, and leaves him a short way
-# back out.
+# The guest goes for the nearest enemy as his copy's trace places it
+# within YARD_HALF of x 0, wherever it went: one that had come out after
+# the host and stood far from both homes went unseen, and a guest who
+# walked past it deep into the yard was caught by both and held again and
+# again on his way back, to his fall. The stage's east end holds a group
+# of seven of its own (x 1150 to 1450), that a guest gone there was caught
+# among, and its west end one more.
 YARD_HALF = 1000.0
 # Beside one (within BESIDE) he walks past it and back every NEAR_STEP
 # seconds (one stood by a guest standing still and did not strike), and
 # after NEAR_WAIT without its catch or strike it is left for the next.
 BESIDE, NEAR_STEP, NEAR_WAIT = 120.0, 5.0, 25.0
+# For BAIT_SECONDS from the step's start, while the humanoid is north of
+# BAIT_Z, he goes to BAIT_PLACE (x, z: north of his start) in legs of
+# BAIT_LEG seconds at most and waits there for it to come to him: caught
+# at the yard's south end his way back is short, where one caught deep in
+# it by both had to cross the yard held again and again (and a bait point
+# that followed the humanoid's x, or a long leg past it, drew him after it
+# to z 700). Once it is over, or for a humanoid south of the line, he
+# goes to it where it is.
+BAIT_SECONDS, BAIT_Z, BAIT_PLACE, BAIT_LEG = 45.0, 450.0, (100.0, 450.0), 1.2
 # Once the hold is told on the guest's own trace, his struggle waits for
 # the host's trace to tell it too, HOLD_TOLD seconds at most: a hold
 # struggled out of at once may fall between two of the host's lines.
@@ -1378,6 +1391,16 @@ CLEAR_SOUTH = 100.0
 # him back after). He walks: his keyboard style strafes, and there Shift
 # with W does not run him but stops him.
 LEARN_MOVE = 40.0
+# The camera swings round behind him as he goes, so a leg on S (towards
+# it) or on A or D (round it) turns every key's way while it lasts: one of
+# 2 s on S that set out south ended north of where it began. Those legs
+# last SWING_SECONDS at most, and the first after a catch PROBE_SECONDS
+# (the catch turned him, and his camera follows him round after it).
+SWING_SECONDS, PROBE_SECONDS = 1.2, 0.8
+# W's way as a leg showed it holds while his trace's facing stays within
+# FACING_KEPT of the one the leg ended with (his keys walk him by the way
+# he faces: a hold, or his pointer's wanted facing after it, turns them).
+FACING_KEPT = 0.3
 # Out of a hold the guest plays his release (131) or a fall (151, 152), in
 # which no key walks him: a leg begun in one is held through it (he walks
 # on its first free frame), and its short way tells of no wall.
@@ -1462,10 +1485,13 @@ def guest_walk(b, follow):
 
 def key_toward(walk, to):
     """The key whose way points nearest `to` (x, z): from W's way as his
-    last leg showed it, else from the facing his latest line tells; W where
+    last leg showed it while his facing is the one it ended with (within
+    FACING_KEPT), else from the facing his latest line tells; W where
     neither tells."""
+    yaw = trace_yaws(walk.line()).get(walk.slot)
+    if walk.learnt and yaw is not None and abs(yaw_off(walk.learnt_facing, yaw)) > FACING_KEPT:
+        walk.learnt = False
     if not walk.learnt:
-        yaw = trace_yaws(walk.line()).get(walk.slot)
         if yaw is None:
             return "w"
         walk.camera = math.atan2(math.cos(yaw), math.sin(yaw))  # W's way, from +x towards +z
@@ -1477,15 +1503,23 @@ def guest_leg(walk, here, goal, most=2.0):
     """One leg of the guest from `here` toward `goal` (x, z), on the key
     pointing nearest it (key_toward), held until the pace his trace shows
     brings him there, `most` seconds at most (CameraWalk.hold); W's way is
-    learnt from where it took him (LEARN_MOVE). His place after (`here`
-    where his trace tells none)."""
+    learnt from where it took him (LEARN_MOVE). A leg on another key than W
+    lasts SWING_SECONDS at most. His place after (`here` where his trace
+    tells none)."""
     key = key_toward(walk, (goal[0] - here[0], goal[1] - here[2]))
-    there, held = walk.hold([key], here, goal, None, most)
+    facing, action = trace_yaws(walk.line()).get(walk.slot), trace_actions(walk.line()).get(walk.slot)
+    there, held = walk.hold([key], here, goal, None, most if key == "w" else min(most, SWING_SECONDS))
     moved = (there[0] - here[0], there[2] - here[2]) if there else (0.0, 0.0)
-    if math.hypot(*moved) >= LEARN_MOVE:
+    after = trace_yaws(walk.line()).get(walk.slot)
+    if math.hypot(*moved) >= LEARN_MOVE and after is not None:
         walk.camera, walk.learnt = math.atan2(moved[1], moved[0]) - walk.KEYS[key], True
-    route_steps.say("copy %s's player: %s %.1f s took him from %s to %s" %
-                    (walk.route.name, key.upper(), held, rounded(here), rounded(there)))
+        walk.learnt_facing = after
+    line = walk.line()
+    route_steps.say("copy %s's player: %s %.1f s took him from %s to %s (facing %s to %s, action %s to %s, life %s; "
+                    "his copy's last line %.1f s old)" %
+                    (walk.route.name, key.upper(), held, rounded(here), rounded(there), facing, after, action,
+                     trace_actions(line).get(walk.slot), trace_lives(line).get(walk.slot),
+                     time.monotonic() - (trace_written(line) or time.monotonic())))
     return there or here
 
 
@@ -1541,13 +1575,15 @@ def guest_gets_clear(b, follow):
     # A hold keeps him in place: his latest line has it.
     start = here = walk.place()
     legs, holds, stuck, nearest = 0, 0, 0, None
+    probe = True  # the catch turned him
     while here and time.monotonic() < since + CLEAR_SECONDS:
         fail_if_fallen(b, follow, 1, "on his way back out of the humanoids' reach")
         if walk.held():
             holds += 1
             guest_mashes_free(b, follow, walk)
-            # The hold turned him: his facing tells his keys' ways again.
-            walk.learnt = False
+            # The hold turned him: his facing tells his keys' ways again,
+            # and his next leg is a short one to learn them.
+            walk.learnt, probe = False, True
             here = walk.place() or here
             continue
         recovering = trace_actions(walk.line()).get(1) in RECOVER_ACTIONS
@@ -1556,7 +1592,8 @@ def guest_gets_clear(b, follow):
             break
         if stuck:
             goal = aside(here, goal, 1 if stuck % 2 else -1)
-        there = guest_leg(walk, here, goal, FLEE_SECONDS)
+        there = guest_leg(walk, here, goal, PROBE_SECONDS if probe else FLEE_SECONDS)
+        probe = probe and not walk.learnt
         legs += 1
         stuck = stuck + 1 if apart(here, there) < 30 and not recovering else 0
         here = there
@@ -1569,12 +1606,22 @@ def guest_gets_clear(b, follow):
     fail_if_fallen(b, follow, 1, "on his way back out of the humanoids' reach")
 
 
+def guest_fights(a, b, follow):
+    """The guest's meeting with a yard humanoid and his way back out of
+    their reach, its time told."""
+    start = time.monotonic()
+    guest_meets_a_humanoid(a, b, follow)
+    guest_gets_clear(b, follow)
+    route_steps.say("the humanoid step took %.0f s" % (time.monotonic() - start))
+
+
 def guest_meets_a_humanoid(a, b, follow):
     """The host, held, struggles out; then the guest walks by keys (guest_leg,
     by his own trace's place and facing) to the host where a yard humanoid
     is on him, else to the nearest one as his own trace places it (YARD_HALF;
-    to the first home where his trace tells none; past it and back while it
-    stands by him, BESIDE): the host's copy drives it
+    to the first home where his trace tells none; waited for at the
+    yard's south end first, BAIT_PLACE; past it and back while it stands by him, BESIDE):
+    the host's copy drives it
     and catches or strikes him (a catch hands the enemy to the guest's
     copy, which holds him), and his own trace shows his life fall or his player held
     (HELD_ACTIONS), from the step's start on; then both traces tell it (a
@@ -1594,7 +1641,7 @@ def guest_meets_a_humanoid(a, b, follow):
 
     walk = guest_walk(b, follow)
     route_steps.say("the guest goes for the nearest humanoid: %s" % walk.line())
-    seen, beside, given_up = None, {}, set()
+    seen, beside, given_up, baited = None, {}, set(), False
     while not seen and time.monotonic() < since + MEET_SECONDS:
         line = walk.line()
         here = trace_players(line).get(1)
@@ -1614,7 +1661,7 @@ def guest_meets_a_humanoid(a, b, follow):
         if host and any(math.hypot(x - host[0], z - host[2]) < HOST_DANGER for x, z in humanoids.values()):
             goal = (host[0], host[2])
         else:
-            left = {n: h for n, h in humanoids.items() if n not in given_up and abs(h[0]) < YARD_HALF}
+            left = {n: h for n, h in humanoids.items() if n not in given_up}
             chosen, goal = min(left.items() or [(None, HUMANOID_HOMES[0])],
                                key=lambda item: math.hypot(item[1][0] - here[0], item[1][1] - here[2]))
             if math.hypot(goal[0] - here[0], goal[1] - here[2]) <= BESIDE and chosen is not None:
@@ -1629,8 +1676,15 @@ def guest_meets_a_humanoid(a, b, follow):
                     to = (goal[0] - here[0], goal[1] - here[2])
                     far = max(math.hypot(*to), 1.0)
                     guest_leg(walk, here, (here[0] + to[0] / far * 2 * BESIDE, here[2] + to[1] / far * 2 * BESIDE), 1.5)
+            # North of the bait line he waits for the humanoid at the
+            # bait place.
+            if goal[1] > BAIT_Z and time.monotonic() < since + BAIT_SECONDS:
+                if not baited:
+                    route_steps.say("the guest waits at %s for enemy %s at %s" %
+                                    (rounded(BAIT_PLACE), chosen, rounded(goal)))
+                baited, goal = True, BAIT_PLACE
         if math.hypot(goal[0] - here[0], goal[1] - here[2]) > BESIDE:
-            guest_leg(walk, here, goal)
+            guest_leg(walk, here, goal, BAIT_LEG if goal == BAIT_PLACE else 2.0)
         time.sleep(0.3)
         seen = seen_after(follow, b, since, hurt)
         # A host held again meanwhile struggles out at once: held through
@@ -2921,8 +2975,7 @@ def play_checks(a, b, follow, take=True, door=False):
         # the guest goes to a humanoid, is caught or hurt, struggles free
         # and walks back out of their reach for the steps after.
         if FIGHT:
-            guest_meets_a_humanoid(a, b, follow)
-            guest_gets_clear(b, follow)
+            guest_fights(a, b, follow)
     # Out of the humanoids' reach (again) before the steps in which he
     # stands (the guest's aim and item), so that he can still walk for his
     # partner to follow after the guest's kill.
