@@ -86,7 +86,7 @@ public:
     ZE_DTI_DECLARE(cOmCoopGateAction_om_act_dummy)
   };
 
-  uOmCoopGate() = default;
+  uOmCoopGate();
   ~uOmCoopGate() override;
   uOmCoopGate(const uOmCoopGate&) = delete;
   uOmCoopGate& operator=(const uOmCoopGate&) = delete;
