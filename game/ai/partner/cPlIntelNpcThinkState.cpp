@@ -320,8 +320,7 @@ void cPlIntelNpcThink::decideState() {
   if (!leader || !mpPlIntel || !mpPlIntel->mpNpcStage) return;
   mEquipWaitTimer = mEquipWaitTimer > frameTime() ? mEquipWaitTimer - frameTime() : 0.0f;
   mFrameFlagsB &= ~(kB1 | kB2);
-  // The owner's seat or gun (its state word) narrows the choice.
-  const u32 seat = owner->mState;
+  const u32 status = owner->mStatus;
   auto chain = [this](std::initializer_list<s32> states) {
     for (s32 s : states)
       if (tryState(s)) return true;
@@ -351,11 +350,11 @@ void cPlIntelNpcThink::decideState() {
       chain({11, 14, 12});
     }
   };
-  if (seat & kStateSeated) {
+  if (status & 0x10) {
     chain({7, 5, 4, 22, 20, 12});
-  } else if (seat & kStateRiding) {
+  } else if (status & 0x20) {
     chain({5, 12});
-  } else if (seat & kStateRideGun) {
+  } else if (status & 0x40) {
     chain({20, 12});
   } else if (tryState(3)) {
   } else if (!(mThinkFlags & 0x20000)) {
