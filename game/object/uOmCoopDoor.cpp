@@ -65,6 +65,9 @@ sNoxEffect::SpawnParam landingEffectParam(const uOmCoopDoor& door) {
 
 }  // namespace
 
+// Standing fixed where it is placed, it takes no stage push-out of its own:
+// its sphere would meet the shut leaf it enters into the stage collision and
+// push it off a sphere's width every frame.
 uOmCoopDoor::uOmCoopDoor() { mScrAdj.mbSleep = true; }
 
 u32 uOmCoopDoor::getLeafGroundAttr() const {
@@ -121,10 +124,6 @@ void uOmCoopDoor::enterLeafCollision() {
 bool uOmCoopDoor::setupObject() {
   const bool done = uObjModel::setupObject();
   mHalfSize = ZeVector3(kSetupHalfX, kSetupHeight, kSetupHalfZ);
-  // Standing fixed where it is placed, it takes no stage push-out of its
-  // own (from its making on): its sphere would meet the shut leaf it enters
-  // into the stage collision and push it off a sphere's width every frame.
-  mScrAdj.mbSleep = true;
   mSideMask = 1;
   mObjAdj.setNodeAttrAll(1);
   requestAction(kActWait, kNetFlagLocal, nullptr, -1, 0);

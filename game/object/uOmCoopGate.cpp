@@ -69,6 +69,9 @@ constexpr GateStand kGateStands[12] = {
 
 }  // namespace
 
+// Standing fixed where it is placed, it takes no stage push-out of its own:
+// its sphere would meet the shut leaf it enters into the stage collision and
+// push it off a sphere's width every frame.
 uOmCoopGate::uOmCoopGate() { mScrAdj.mbSleep = true; }
 
 uOmCoopGate::~uOmCoopGate() {
@@ -125,10 +128,6 @@ const uPawn::ActionRow* uOmCoopGate::getActionTable() { return kCoopGateRows; }
 bool uOmCoopGate::setupObject() {
   const bool done = uObjModel::setupObject();
   mObjAdj.setAllSkip(true);
-  // Standing fixed where it is placed, it takes no stage push-out of its
-  // own (from its making on): its sphere would meet the shut leaf it enters
-  // into the stage collision and push it off a sphere's width every frame.
-  mScrAdj.mbSleep = true;
   setMotionLayer0(0, 0.0f, 0.0f, 1.0f, 0);
   requestAction(kActWait, kNetFlagLocal, nullptr, -1, 0);
   mBodies.setMotionType(cHavok::kMotionFixed);
