@@ -2683,6 +2683,8 @@ def play_together(exe, demo, home_a, home_b, then, entry=None):
     except (OSError, ValueError, struct.error, zlib.error) as e:
         print("the expected texts cannot be read: %s" % e)
         sys.exit(1)
+    global PAUSE_SIGHT
+    PAUSE_SIGHT = sight["pause"]
     routes = []
     try:
         a, b = (entry or meet_on_the_continue)(exe, demo, home_a, home_b, sight, table, routes)
@@ -2855,13 +2857,30 @@ def guest_out_of_holds(b, follow, seconds):
     return None
 
 
+# The pause's screen (its label, title, entries and help, read with
+# tesseract), set once the expected texts are read.
+PAUSE_SIGHT = None
+
+
 def paused(picture):
-    """The pause shown: its label's white glyphs fill a part of their box (a
-    pale sky behind the box fills all of it: taken for the label, a press
-    opened the pause and the host stood in it), and its list's words show
-    below (where the crane's chain alone can light some)."""
+    """The pause shown: its label's white glyphs fill a part of their box and
+    its list lights below, and then its words are read there. White alone
+    is not enough: a pale sky near the horizon and a sunlit wall light both
+    boxes, and a BackSpace pressed for a pause not shown opens one, in
+    which the host then stands for good."""
     label = picture.count(route_steps.PAUSE_LABEL, route_steps.bright)
-    return 50 <= label <= 4000 and picture.count(route_steps.PAUSE_LIST, route_steps.bright) >= 300
+    if not (50 <= label <= 4000 and picture.count(route_steps.PAUSE_LIST, route_steps.bright) >= 300):
+        return False
+    return PAUSE_SIGHT is None or PAUSE_SIGHT.shows(picture)
+
+
+def close_pause(a, when):
+    """A pause shown on copy A is closed (BackSpace, pressed again while the
+    game does not take it yet); told with `when`."""
+    if paused(a.read()):
+        route_steps.say("copy A shows its pause %s: closed" % when)
+        if not route_steps.press_until(a, "BackSpace", lambda p: not paused(p)):
+            a.fail("copy A's pause did not close")
 
 
 def guest_killed(a, b, follow):
@@ -2884,10 +2903,7 @@ def guest_killed(a, b, follow):
     end = killed + 60
     picture = a.read()
     picture.save_png("two_copies_host_after_kill.png")
-    if paused(picture):
-        route_steps.say("copy A shows its pause: closed")
-        if not route_steps.press_until(a, "BackSpace", lambda p: not paused(p)):
-            a.fail("copy A's pause did not close")
+    close_pause(a, "after the kill")
     taken = owned = moved = None
     steer, walks = HostSteer(a, follow), 0
     while not (taken and owned and moved) and time.monotonic() < end:
@@ -2913,6 +2929,9 @@ def guest_killed(a, b, follow):
         # The host walks from the kill on, away from slot 1's place and
         # back towards it by turns: the partner follows him.
         if not moved and time.monotonic() + 5 < end:
+            # A hold that did not move him may be a pause that opened late.
+            if steer.moves and steer.moves[-1][1:] in ("-0", "+0"):
+                close_pause(a, "while he walked")
             host_struggles_free(a, follow)
             slot = trace_players(follow[a.name].lines[-1][1]).get(1)
             steer.hold(slot, walks % 2 == 1, 3.0)
