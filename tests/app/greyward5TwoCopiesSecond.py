@@ -105,12 +105,14 @@ def walk_to_the_gun(b, follow):
     the key whose last move points nearest the gun."""
     opposite = {"w": "s", "s": "w", "a": "d", "d": "a"}
     moves = {}
+    walk = two_copies.CameraWalk(b, follow, 1)  # reads his lines by their clock
     b.read()  # raises copy B and gives it the focus
+    there = None
     for step in range(30):
         if prompt_shown(follow, b, 1):
             route_steps.say("copy B shows the gun's pick-up prompt after %d holds" % step)
             return
-        here = place(follow, b, 1)
+        here = there or place(follow, b, 1)
         if not here:
             b.fail("copy B's trace has no place of its player")
         to = (HANDGUN[0] - here[0], HANDGUN[1] - here[2])
@@ -125,8 +127,11 @@ def walk_to_the_gun(b, follow):
         key = untried[0] if untried else max(moves, key=towards)
         seconds = 0.6 if far > 150 else 0.3
         route_steps.hold_key(b, key, seconds)
-        time.sleep(1.6)  # a trace line a second
-        there = place(follow, b, 1)
+        # His place on a line written after the hold's stride settled: on a
+        # loaded machine the last line read may still be from before the
+        # hold, which gave its move to the next key and steered him off.
+        there = two_copies.trace_players(two_copies.written_after(
+            walk, time.monotonic() + two_copies.SETTLE_SECONDS, 6.0)).get(1)
         if there:
             move = (there[0] - here[0], there[2] - here[2])
             moves[key] = move
