@@ -211,7 +211,8 @@ struct Scene {
       const sParameter::WEAPON_INFO_STRUCT* row = sParameter::findWeaponInfo(id);
       if (!row || row->mBulletId != 513 || !sParameter::findItemInfo(id)) continue;
       const u8 levels[cItem::kLevelNum] = {};
-      return mpLeader->mItemManager.requestItemSet(id, 0, cItemManager::kSlotAny, levels, -1, nullptr) != nullptr;
+      return mpLeader->mItemManager.requestItemSet(id, 0, cItemManager::kSlotAny, levels, *mpLeader) !=
+             nullptr;
     }
     return false;
   }

@@ -841,12 +841,10 @@ s32 cNetPlayer::receiveItems(uPlayer* player, u32 id, s32 count, bool returned) 
   const auto tell = [&](u32 slotNo) {
     if (network) network->sendPlayerType17(player, s32(slotNo));
   };
-  // The new entry is the player's own, made with the player as owner: a
-  // received weapon gets its unit on the player's hand joint (without one it
-  // could be chosen but never drawn or fired).
+  // The new entry is the player's own: a received weapon gets its unit on
+  // his hand joint.
   const auto newEntry = [&](s32 n, u32 slotNo) {
-    return inventory.requestItemSet(id, n, -1, -1, -1, s32(slotNo), levels, player, player->getHandJointNo(),
-                                    nullptr);
+    return inventory.requestItemSet(id, n, s32(slotNo), levels, *player);
   };
   // What finds no place goes back once; returned items, or a return that
   // could not be sent, are dropped and said so.

@@ -111,10 +111,9 @@ bool cNetRecordPlayer17::apply() const {
   } else {
     if (entry) items.removeEntry(entry);
     if (mItemId == 0) return true;
-    // The player's own entry, as its driver's is: with the player as owner
-    // an item with a model gets its unit (a weapon the copy's shots go through).
-    entry = items.requestItemSet(u32(u16(mItemId)), mCount, -1, -1, -1, mInventorySlot, mLevel, player,
-                                 player->getHandJointNo(), nullptr);
+    // The player's own entry, as its driver's is: an item with a model gets
+    // its unit (a weapon the copy's shots go through).
+    entry = items.requestItemSet(u32(u16(mItemId)), mCount, mInventorySlot, mLevel, *player);
     // The old entry is gone either way; a new one that could not be made is
     // a failure, not a cleared slot.
     if (!entry) return cNetRecord::report("player 17", "entry (not made)");

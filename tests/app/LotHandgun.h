@@ -25,9 +25,7 @@ inline uWeapon* handTheLotsHandgun(uPlayer* player) {
       if (unit->getDTI() == gunClass && unit->isAlive()) gun = static_cast<uWeapon*>(unit);
   }
   const u8 levels[cItem::kLevelNum] = {};
-  if (!gun || !player->mItemManager.requestItemSet(0x102, -2, -1, -1, -1, 0, levels, player,
-                                                   player->getHandJointNo(), gun))
-    return nullptr;
+  if (!gun || !player->mItemManager.requestItemSet(0x102, -2, 0, levels, *player, gun)) return nullptr;
   // The stage's item retires as a pick-up retires it: left on, its pick-up
   // zone follows the gun into the hand and is the nearest of every pick-up
   // prompt the holder is offered.

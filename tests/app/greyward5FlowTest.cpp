@@ -3904,9 +3904,7 @@ TEST_F(Greyward5Flow, OnTheSecondStageThePartnerTakesCoverBesidePlayerZeroThenGo
   // rounds crosses much of the yard's walk mesh), goes to it (state 24),
   // reaches it and readies its knife there to strike it.
   const u8 levels[cItem::kLevelNum] = {};
-  ASSERT_NE(partner->mItemManager.requestItemSet(kKnife, -2, -1, -1, -1, 9, levels, partner,
-                                                 partner->getHandJointNo(), nullptr),
-            nullptr)
+  ASSERT_NE(partner->mItemManager.requestItemSet(kKnife, -2, 9, levels, *partner), nullptr)
       << "no knife for the partner";
   s32 workFrame = -1, kept = 0;
   const bool readied = runUntil([&] {
@@ -3955,9 +3953,7 @@ TEST_F(Greyward5Flow, OnTheSecondStageThePartnerBringsPlayerZeroRoundsWhenHeRuns
   if (!his.findWeaponUsingAmmo(kRounds, 0)) {
     const u32 free = his.findFreeSlotNo(kHandgun, false);
     ASSERT_NE(free, cItem::kNoSlot) << "no room for a handgun in player 0's pack";
-    ASSERT_NE(his.requestItemSet(kHandgun, -2, -1, -1, -1, s32(free), levels, leader, leader->getHandJointNo(),
-                                 nullptr),
-              nullptr);
+    ASSERT_NE(his.requestItemSet(kHandgun, -2, s32(free), levels, *leader), nullptr);
   }
   ASSERT_NE(his.findWeaponUsingAmmo(kRounds, 0), nullptr) << "player 0 holds no gun firing the rounds";
   for (s32 k = 0; k < cItemManager::kItemNum; ++k)
@@ -5192,8 +5188,7 @@ TEST_F(Greyward5Flow, OnStageOneHundredTheRaisedRifleShowsItsScopesFrameAndBars)
   auto* rifle = static_cast<uWeapon*>(liveUnitOnAnyLine(*rifleClass));
   ASSERT_NE(rifle, nullptr) << "no rifle in the lot";
   const u8 levels[cItem::kLevelNum] = {};
-  ASSERT_NE(player->mItemManager.requestItemSet(stagetool::kItemRifle, -2, -1, -1, -1, 0, levels, player,
-                                                player->getHandJointNo(), rifle),
+  ASSERT_NE(player->mItemManager.requestItemSet(stagetool::kItemRifle, -2, 0, levels, *player, rifle),
             nullptr);
   sItem::get()->pickUpItem(rifle->mItemSerial, false);
   player->equipSlot(0, 1);

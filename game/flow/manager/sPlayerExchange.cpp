@@ -95,13 +95,9 @@ cItem* sPlayer::pickUpItem(uPlayer* player, uNoxModel* item) {
   const s32 kind = kindOf(id);
   const s32 slot = player->mPlayerNo;
   cItemManager& inv = player->mItemManager;
-  const s32 hand = player->getHandJointNo();
-  // A new entry is the player's own: made with the player as owner, so an
-  // item with a model (a weapon above all) gets its unit on the hand joint.
-  // Without the owner the entry has no weapon unit and a press of fire never
-  // reaches a weapon.
+  // A new entry is the player's own (its weapon unit on his hand joint).
   const auto makeEntry = [&](s32 count) {
-    return inv.requestItemSet(id, count, -1, -1, -1, cItemManager::kSlotAny, part.mLevel, player, hand, nullptr);
+    return inv.requestItemSet(id, count, cItemManager::kSlotAny, part.mLevel, *player);
   };
 
   s32 a = c;
@@ -112,10 +108,9 @@ cItem* sPlayer::pickUpItem(uPlayer* player, uNoxModel* item) {
     case 1:
       if (row->mExSlotFlag == 3) {
         // Carried in the special slot: the stage item itself is the entry's
-        // unit, taken onto the player's hand joint (the player as owner), so
-        // it leaves the ground for the hands when slot 10 is equipped.
-        made = inv.requestItemSet(id, c, -1, -1, -1, cItemManager::kSlotSpecial, part.mLevel, player, hand,
-                                  item);
+        // unit, taken onto the player's hand joint, so it leaves the ground
+        // for the hands when slot 10 is equipped.
+        made = inv.requestItemSet(id, c, cItemManager::kSlotSpecial, part.mLevel, *player, item);
         if (made) a = 0;
         keepItem = true;
       } else if (row->mbStack) {
@@ -312,20 +307,13 @@ s32 sPlayer::handItem(uPlayer* giver, uPlayer* receiver, s32 selector) {
     newSlot = s32(swap->SlotNo);
     to.clearEntry(swap);
   }
-  // Each side's new entry is that player's own, made with the player as
-  // owner: an item with a model (a weapon above all) gets its unit on that
-  // player's hand joint, so it can be drawn and fired there.
-  const auto entryFor = [](uPlayer* p, u32 itemId, s32 count, s32 slotNo,
-                           const u8 (&levels)[cItem::kLevelNum]) {
-    return p->mItemManager.requestItemSet(itemId, count, -1, -1, -1, slotNo, levels, p, p->getHandJointNo(),
-                                          nullptr);
-  };
+  // Each side's new entry is that player's own (its weapon unit on his hand).
   s32 w = swap ? d : to.addStack(id, d);
   bool made = false;
   // Only pieces the stacks did not take make a new entry: a whole hand-over
   // that the stacks took in full makes none (it would be an empty entry).
   if (w > 0) {
-    if (entryFor(receiver, id, w, newSlot, e->mLevel)) {
+    if (to.requestItemSet(id, w, newSlot, e->mLevel, *receiver)) {
       made = true;
       w = 0;
     }
@@ -334,7 +322,7 @@ s32 sPlayer::handItem(uPlayer* giver, uPlayer* receiver, s32 selector) {
     // The giver's entry goes whole; the swapped item takes its slot.
     const s32 giverSlot = s32(e->SlotNo);
     from.clearEntry(e);
-    entryFor(giver, swapped.Id, swapped.Num, giverSlot, swapped.mLevel);
+    from.requestItemSet(swapped.Id, swapped.Num, giverSlot, swapped.mLevel, *giver);
     io.showCockpit(giver, 2, swapped.Id, swapped.Num);
     io.showCockpit(receiver, 2, swapped.Id, swapped.Num);
   }

@@ -314,6 +314,11 @@ cItem* cItemManager::requestItemSet(u32 id, s32 num, s32 max, s32 numSub, s32 ma
   return addItem(id, num, max, numSub, maxSub, slot, levels, owner, joint, unit);
 }
 
+cItem* cItemManager::requestItemSet(u32 id, s32 count, s32 slot, const u8 (&levels)[cItem::kLevelNum],
+                                    uPlayer& owner, uNoxModel* unit) {
+  return requestItemSet(id, count, -1, -1, -1, slot, levels, &owner, owner.getHandJointNo(), unit);
+}
+
 void cItemManager::clearEntry(s32 n) { clearEntry(getEntry(n)); }
 
 void cItemManager::clearEntry(cItem* e) {
@@ -409,25 +414,6 @@ void cItemManager::setup(const cPlayerInfo::Item (&items)[cPlayerInfo::kItemNum]
 }
 
 // ---- The player's older calls
-
-cItem* cItemManager::requestItemSet(u32 id, s32 count, s32 slotNo, const u8 (&level)[cItem::kLevelNum],
-                                    s32 handJoint, uNoxModel* unit) {
-  const sParameter::ITEM_INFO_STRUCT* row = sParameter::findItemInfo(id);
-  if (!row) return nullptr;
-  if (slotNo == kSlotAny) slotNo = s32(findFreeSlotNo(0, true));
-  if (slotNo < 0 || slotNo >= kItemNum || slotNo == kSlotAny || isSlotTaken(u32(slotNo))) return nullptr;
-  cItem* e = takeEntry(kTakeFirstFree);
-  if (!e) return nullptr;
-  e->Id = id;
-  e->Num = count;
-  e->Max = std::max(row->mMax, count);
-  e->SlotNo = u32(slotNo);
-  std::copy(std::begin(level), std::end(level), e->mLevel);
-  e->Alive = true;
-  e->mHandJoint = handJoint;
-  e->mpUnit = unit;
-  return e;
-}
 
 s32 cItemManager::addStack(u32 id, s32 count) {
   const sParameter::ITEM_INFO_STRUCT* row = sParameter::findItemInfo(id);

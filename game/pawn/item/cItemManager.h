@@ -17,6 +17,7 @@
 
 class uItem;
 class uNoxModel;
+class uPlayer;
 class uWeapon;
 
 class cItem : public ZeObject {
@@ -163,6 +164,13 @@ public:
   // inventory's own add without one.
   cItem* requestItemSet(u32 id, s32 num, s32 max, s32 numSub, s32 maxSub, s32 slot,
                         const u8 (&levels)[cItem::kLevelNum], uNoxModel* owner, s32 joint, uNoxModel* unit);
+  // A player's own entry: the row's default values, the player as owner and
+  // his hand joint, so an item with a model gets its unit there (a weapon's
+  // entry made without an owner has none, and is never drawn or fired).
+  // `unit`: an existing item unit (a stage item picked up) the entry takes
+  // instead of a new one.
+  cItem* requestItemSet(u32 id, s32 count, s32 slot, const u8 (&levels)[cItem::kLevelNum], uPlayer& owner,
+                        uNoxModel* unit = nullptr);
   cItem* takeEntry(s32 n);
   void clearEntry(s32 n);
   // Frees a live entry of this inventory, given by address, with the unit
@@ -181,10 +189,6 @@ public:
   void writeEntries(cPlayerInfo::Item (&out)[cPlayerInfo::kItemNum]) const;
 
   // ---- The player's older calls.
-  // A new entry in slot number `slotNo` (13: the lowest free grid slot);
-  // null when the slot is taken or none is free, or for an id without a row.
-  cItem* requestItemSet(u32 id, s32 count, s32 slotNo, const u8 (&level)[cItem::kLevelNum], s32 handJoint,
-                        uNoxModel* unit);
   // Only items whose row says they stack fill existing entries.
   s32 addStack(u32 id, s32 count);
   // Clears the entry and kills its unit.

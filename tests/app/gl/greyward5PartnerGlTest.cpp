@@ -226,9 +226,7 @@ TEST_F(PartnerGl, OnTheSecondStageThePartnerGoesToTheCrateWithItsKnife) {
   ASSERT_NE(think, nullptr);
   ASSERT_TRUE(apptest::armWithTheLotsHandgun(partner));
   const u8 levels[cItem::kLevelNum] = {};
-  ASSERT_NE(partner->mItemManager.requestItemSet(0x101, -2, -1, -1, -1, 9, levels, partner,
-                                                 partner->getHandJointNo(), nullptr),
-            nullptr);
+  ASSERT_NE(partner->mItemManager.requestItemSet(0x101, -2, 9, levels, *partner), nullptr);
   for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
     if (uNoxModel* e = sEnemy::get()->getWork(n)) e->kill();
   const ZeVector3 crate(-600.0f, 0.0f, -450.0f);

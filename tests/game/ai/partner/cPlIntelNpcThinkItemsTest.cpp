@@ -39,7 +39,7 @@ protected:
   }
   static cItem* give(uPlayer* p, u32 id, s32 count, s32 max = -1) {
     const u8 levels[cItem::kLevelNum] = {};
-    cItem* e = p->mItemManager.requestItemSet(id, count, cItemManager::kSlotAny, levels, -1, nullptr);
+    cItem* e = p->mItemManager.requestItemSet(id, count, cItemManager::kSlotAny, levels, *p);
     EXPECT_NE(e, nullptr) << std::hex << id;
     if (e && max >= 0) e->Max = max;
     return e;

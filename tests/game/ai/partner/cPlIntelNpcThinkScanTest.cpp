@@ -56,8 +56,9 @@ protected:
     mLeader->mItemManager.clearAll();
     mPartner->mItemManager.clearAll();
     const u8 levels[cItem::kLevelNum] = {};
-    ASSERT_NE(mLeader->mItemManager.requestItemSet(weaponFiring(513), 0, cItemManager::kSlotAny, levels, -1, nullptr),
-              nullptr);
+    ASSERT_NE(
+        mLeader->mItemManager.requestItemSet(weaponFiring(513), 0, cItemManager::kSlotAny, levels, *mLeader),
+        nullptr);
   }
   void TearDown() override {
     for (uNoxModel* unit : mObjects) sObjModel::get()->remove(unit);

@@ -49,9 +49,10 @@ protected:
     mItemSystem.reset();
     PlayerWorld::TearDown();
   }
+  // An entry of the player's own, its unit made on the player.
   cItem* give(uPlayer* p, u32 id, s32 count, s32 slot, u32 equip = 0) {
     const u8 level[cItem::kLevelNum] = {};
-    cItem* e = p->mItemManager.requestItemSet(id, count, slot, level, -1, nullptr);
+    cItem* e = p->mItemManager.requestItemSet(id, count, slot, level, *p);
     if (e) e->EquipType = equip;
     return e;
   }
@@ -68,12 +69,10 @@ protected:
     mPort.mParts[unit] = part;
     return unit;
   }
-  // An entry of the player's own, its unit made on the player and listed.
+  // As `give`, the unit also live and listed by the item manager.
   cItem* own(uPlayer* p, u32 id, s32 count, s32 slot, u32 equip = 0) {
-    const u8 level[cItem::kLevelNum] = {};
-    cItem* e = p->mItemManager.requestItemSet(id, count, -1, -1, -1, slot, level, p, p->getHandJointNo(), nullptr);
+    cItem* e = give(p, id, count, slot, equip);
     if (!e) return nullptr;
-    e->EquipType = equip;
     if (uNoxModel* unit = e->mpUnit.get()) unit->setState(cUnit::kStateActive);
     mItemSystem->update();
     return e;
@@ -485,15 +484,15 @@ TEST_F(PlayerExchange, FarPutPointStaysWithinReachOfThePlayer) {
 
 TEST_F(PlayerExchange, ReleasingTheSlot10WeaponRestartsItAndReequips) {
   uPlayer* p = make(0);
-  tuPlayerMgrItem weaponUnit;
-  const u8 level[cItem::kLevelNum] = {};
-  cItem* e = p->mItemManager.requestItemSet(kGrenade, 1, 10, level, -1, &weaponUnit);
+  cItem* e = own(p, kGrenade, 1, cItemManager::kSlotSpecial, 1);
   ASSERT_NE(e, nullptr);
-  e->EquipType = 1;
+  uNoxModel* weaponUnit = e->mpUnit.get();
+  ASSERT_NE(weaponUnit, nullptr);
   give(p, kPistol, 10, 0, 2);
-  EXPECT_EQ(mPlayers->releaseSlot10Weapon(p, 0, 0, true), &weaponUnit);
-  EXPECT_NE(mPort.find("reset", &weaponUnit), nullptr);
-  EXPECT_EQ(mPort.find("announce", &weaponUnit)->mValue, 13);
+  EXPECT_EQ(mPlayers->releaseSlot10Weapon(p, 0, 0, true), weaponUnit);
+  EXPECT_NE(mPort.find("reset", weaponUnit), nullptr);
+  ASSERT_NE(mPort.find("announce", weaponUnit), nullptr);
+  EXPECT_EQ(mPort.find("announce", weaponUnit)->mValue, 13);
   EXPECT_FALSE(e->Alive);
   ASSERT_NE(p->mItemManager.getSlot(cItemManager::kSelectEquip1), nullptr);
   EXPECT_EQ(p->mItemManager.getSlot(cItemManager::kSelectEquip1)->Id, kPistol);

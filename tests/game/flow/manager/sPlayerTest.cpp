@@ -542,8 +542,9 @@ TEST_F(PlayerWorld, SaveCapturesTheSlotsUnitAndItsTally) {
   p->mLife = 321;
   p->mGold = 4567;
   p->mPos = ZeVector3{1, 2, 3};
+  sItem items;  // makes the entry's unit
   const u8 level[cItem::kLevelNum] = {};
-  ASSERT_NE(p->mItemManager.requestItemSet(0x0201, 12, 4, level, -1, nullptr), nullptr);
+  ASSERT_NE(p->mItemManager.requestItemSet(0x0201, 12, 4, level, *p), nullptr);
   mPlayers->addTreasure(1, 0x0404);
   mPlayers->addTreasure(1, 0x0404);
   cPlayerInfo::Capture capture;
@@ -639,10 +640,11 @@ TEST_F(PlayerWorld, ActionsAndMinesAreResetForEveryPlayer) {
   uPlayer* p = make(0);
   p->buildActionTable(p->getActionTable(), p->getActionCount());
   p->mActionNo = 57;
-  tuPlayerMgrItem weaponUnit;
+  sItem items;  // makes the weapon's unit
   const u8 level[cItem::kLevelNum] = {};
-  cItem* held = p->mItemManager.requestItemSet(0x0130, 1, 10, level, -1, &weaponUnit);
+  cItem* held = p->mItemManager.requestItemSet(0x0130, 1, cItemManager::kSlotSpecial, level, *p);
   ASSERT_NE(held, nullptr);
+  ASSERT_NE(held->mpUnit.get(), nullptr);
   held->EquipType = 1;
   mPlayers->resetAllActions();
   EXPECT_EQ(p->mActionNo, 0);
