@@ -14,6 +14,17 @@
 class uPlayer;
 
 namespace npcowner {
+// The bits of a player's status word (`mStatus`) the partner reads. The
+// state word (`mState`) keeps the frame's hurt and healed marks, cover and
+// vehicle seats; the partner reads only its cover bits (isStatus3Flagged).
+constexpr u32 kStatusGrabbed = 0x1;           // stopped for an enemy's grab
+constexpr u32 kStatusStageHold = 0x40;        // a stage object holds the player and waits for a second one
+constexpr u32 kStatusHeld = 0x100;            // held by an enemy, with its timer
+constexpr u32 kStatusMelee = 0x400000;        // a melee or knee-bazooka action runs
+constexpr u32 kStatusOnFoot = 0x1000000;      // moving on foot
+constexpr u32 kStatusEventStop = 0x80000000u; // stopped for a scripted event
+// No weapon ring and no item use: dead, held by a stage object or by an enemy.
+constexpr u32 kStatusNoItemUse = 0x2 | kStatusStageHold | kStatusHeld;
 inline bool isExtraPlayer(const uPlayer*) { return false; }
 inline bool isTimedHold(const uPlayer*) { return false; }
 inline f32 orderTimer(const uPlayer*) { return 0.0f; }

@@ -288,7 +288,7 @@ void cPlIntelNpcThink::preThink() {
   updateRefPoints(owner, 3);
   shieldRule(owner, leader);
   mFrameFlagsA = mFrameFlagsC = mFrameFlagsD = 0;
-  if (leader && (leader->mState & 0x40)) {
+  if (leader && (leader->mStatus & kStatusStageHold)) {
     mbStayCoolOnArrive = mbArrivePending = mbStayEndOnArrive = 0;
   }
   // Stage section of the live progress number.

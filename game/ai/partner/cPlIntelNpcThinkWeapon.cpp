@@ -49,7 +49,6 @@ constexpr f32 kNoLimit = 100000.0f;
 // The grenade and the launcher's round that a target the partner may not
 // target refuses.
 constexpr u32 kGrenadeRefused = 264, kLauncher = 268, kRoundRefused = 334;
-constexpr u32 kStatusNoItemUse = 0x2 | 0x40 | 0x100;
 // Control-state commands: ready the gun (27, 28), fire with its trigger
 // (30, 110), reload (31), change equip (32, 33).
 constexpr u32 kCmdReady = 28, kCmdFire = 30, kCmdTrigger = 110, kCmdReload = 31, kCmdEquip = 32, kCmdEquipGo = 33;
@@ -271,7 +270,7 @@ bool cPlIntelNpcThink::loadAmmoForTarget() {
   // status word's use-block (0x40) or timed hold (0x100); its cover bits are
   // no block, so a partner crouched at a spot still loads.
   if ((main && (main->getStatusFlag() & kStatusNoItems)) || owner->mLife <= 0 ||
-      (owner->mStatus & kStatusNoItemUse))
+      (owner->mStatus & npcowner::kStatusNoItemUse))
     return false;
   if (leader->mpOpeWepSlot && leader->mpOpeWepSlot->isRingOpen()) return false;
   uPawn* target = mpTarget.get();
@@ -444,7 +443,7 @@ void cPlIntelNpcThink::useWeapon(s32 type) {
     const bool pauseClass = fireClass != 0 && fireClass != 12;
     if (pauseClass && ((enemy && target != mpLeaderThreat.get() && enemy->getPerPlayerByte(s32(owner->mPlayerNo)) &&
                         !tutorial) ||
-                       (leader->mState & 0x400000))) {
+                       (leader->mStatus & npcowner::kStatusMelee))) {
       mEnemyPause = mEnemyPauseTime;
       return;
     }

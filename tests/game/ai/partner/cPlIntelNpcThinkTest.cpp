@@ -502,7 +502,7 @@ TEST_F(PartnerThink, BlockedPartnerWigglesThenCountsAsArrived) {
   place(mPartner, at(1000, 900), 0);
   mThink->mMoveGoalPos = at(1000, 1500);
   mThink->mbMoveGoal = 1;
-  mPartner->mState |= 0x1000000;
+  mPartner->mStatus |= 0x1000000;  // walking
   mPartner->mContactNum = 1;
   mFps->mDeltaSec = 0.1f;
   f32 lowest = 0, highest = 0;
@@ -517,7 +517,7 @@ TEST_F(PartnerThink, BlockedPartnerWigglesThenCountsAsArrived) {
   }
   EXPECT_NEAR(highest, 100.0f * 0.017453292f, 0.01f);
   EXPECT_LT(lowest, -1.0f) << "it swings to both sides";
-  mPartner->mState &= ~0x1000000u;
+  mPartner->mStatus &= ~0x1000000u;
   mPartner->mContactNum = 0;
 }
 
@@ -624,9 +624,10 @@ TEST_F(PartnerThink, DecisionChainsAsOneTable) {
 // A downed leader (life 1) is helped up, the revive state taken and the
 // hand revive's prompt pressed, while his down time has at least the
 // threshold left: 2 s, or 1 s in the wide-supply mode (think flag 31). Not
-// with less, not in the frame he was hurt, not once he is up or dead, and
-// not by a partner busy with a request of its own.
-TEST_F(PartnerThink, ADownedLeaderIsHelpedUpUnlessHisTimeIsAlmostOutOrHeWasJustHurt) {
+// with less, not while a hit's stop holds him (his status word's 0x1), not
+// once he is up or dead, and not by a partner busy with a request of its
+// own. The frame his life fell (his state word's 0x1) is no bar.
+TEST_F(PartnerThink, ADownedLeaderIsHelpedUpUnlessHisTimeIsAlmostOutOrAHitStopsHim) {
   mThink->linkLeader();
   cActionButton prompt;
   prompt.mKindNo = 24;   // the player's hand revive prompt
@@ -635,22 +636,24 @@ TEST_F(PartnerThink, ADownedLeaderIsHelpedUpUnlessHisTimeIsAlmostOutOrHeWasJustH
     const char* name;
     s16 life;
     f32 timeLeft;
-    bool wide, hurt, helped;
+    bool wide, hurt, stopped, helped;
   } cases[] = {
-      {"time to spare", 1, 15.0f, false, false, true},
-      {"at the threshold", 1, 2.0f, false, false, true},
-      {"under it", 1, 1.9f, false, false, false},
-      {"under it, wide supply", 1, 1.9f, true, false, true},
-      {"under the wide threshold", 1, 0.9f, true, false, false},
-      {"hurt this frame", 1, 15.0f, false, true, false},
-      {"up", 2, 15.0f, false, false, false},
-      {"dead", 0, 0.0f, false, false, false},
+      {"time to spare", 1, 15.0f, false, false, false, true},
+      {"at the threshold", 1, 2.0f, false, false, false, true},
+      {"under it", 1, 1.9f, false, false, false, false},
+      {"under it, wide supply", 1, 1.9f, true, false, false, true},
+      {"under the wide threshold", 1, 0.9f, true, false, false, false},
+      {"hurt this frame", 1, 15.0f, false, true, false, true},
+      {"a hit's stop holds him", 1, 15.0f, false, false, true, false},
+      {"up", 2, 15.0f, false, false, false, false},
+      {"dead", 0, 0.0f, false, false, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     mLeader->mLife = c.life;
     mLeader->mDownTimer = c.timeLeft;
     mLeader->mState = c.hurt ? 0x1u : 0u;
+    mLeader->mStatus = c.stopped ? 0x1u : 0u;
     mThink->mThinkFlags = c.wide ? 0x80000000u : 0u;
     mThink->mState = mThink->mStateOld = 0;
     EXPECT_EQ(mThink->tryState(8), c.helped);
@@ -663,7 +666,7 @@ TEST_F(PartnerThink, ADownedLeaderIsHelpedUpUnlessHisTimeIsAlmostOutOrHeWasJustH
   // request of its own (think flag 17), which skips the leader's help.
   mLeader->mLife = 1;
   mLeader->mDownTimer = 15.0f;
-  mLeader->mState = 0;
+  mLeader->mState = mLeader->mStatus = 0;
   for (const u32 flags : {0u, 0x20000u}) {
     mThink->mThinkFlags = flags;
     mThink->mState = mThink->mStateOld = 0;
