@@ -3985,7 +3985,8 @@ TEST_F(Greyward5Flow, OnTheSecondStageThePartnerBringsPlayerZeroRoundsWhenHeRuns
   s32 lastAction = -1;
   const bool arrived = runUntil([&] {
     if (partner->mActionNo != lastAction) actions += " " + std::to_string(lastAction = partner->mActionNo);
-    const bool near = cSub::distXZ(partner->mPos, leader->mPos) < think->mApproachDist + 100.0f;
+    // Near: within the reach a hand-over asks for.
+    const bool near = partner->isInReachOf(leader);
     if (inHand() == kRounds && near && partner->mItemManager.sumNum(kRounds) == partnersBefore)
       cameWithThem = true;
     if (partner->mActionNo == kHandOverAction) reached = true;

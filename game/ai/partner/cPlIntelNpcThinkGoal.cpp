@@ -157,7 +157,7 @@ void cPlIntelNpcThink::followGoal() {
     setMoveGoal(pos, yaw, 0);
     return;
   }
-  if (owner->mStatus & 0x10) {
+  if (owner->mState & kStateSeated) {
     goalAt(from, yawOf(leader), true, pos, yaw);
     setMoveGoal(pos, yaw, 0);
     mSituation |= 0x40;

@@ -610,7 +610,7 @@ bool cPlIntelNpcThink::tryShootFromPoint() {
 bool cPlIntelNpcThink::tryStandAndShoot() {
   const uPlayer* owner = getOwner();
   const bool forced = isForcedAimActive(true);
-  if ((owner->mStatus & 0x10) && chooseWeaponSlot(6, mpTarget.get()) == s32(kNoSlot)) return false;
+  if ((owner->mState & npcowner::kStateSeated) && chooseWeaponSlot(6, mpTarget.get()) == s32(kNoSlot)) return false;
   if (!forced && !mpTarget.get()) return false;
   const bool isNew = mStateOld != 20 || (mFrameFlagsB & npcthinkaction::kB4) || mbTargetChanged;
   if (isNew) mBurstCycleTime = 0;

@@ -320,7 +320,8 @@ void cPlIntelNpcThink::decideState() {
   if (!leader || !mpPlIntel || !mpPlIntel->mpNpcStage) return;
   mEquipWaitTimer = mEquipWaitTimer > frameTime() ? mEquipWaitTimer - frameTime() : 0.0f;
   mFrameFlagsB &= ~(kB1 | kB2);
-  const u32 status = owner->mStatus;
+  // The owner's seat or gun (its state word) narrows the choice.
+  const u32 seat = owner->mState;
   auto chain = [this](std::initializer_list<s32> states) {
     for (s32 s : states)
       if (tryState(s)) return true;
@@ -350,11 +351,11 @@ void cPlIntelNpcThink::decideState() {
       chain({11, 14, 12});
     }
   };
-  if (status & 0x10) {
+  if (seat & kStateSeated) {
     chain({7, 5, 4, 22, 20, 12});
-  } else if (status & 0x20) {
+  } else if (seat & kStateRiding) {
     chain({5, 12});
-  } else if (status & 0x40) {
+  } else if (seat & kStateRideGun) {
     chain({20, 12});
   } else if (tryState(3)) {
   } else if (!(mThinkFlags & 0x20000)) {

@@ -141,7 +141,7 @@ s32 cPlIntelNpcThink::chooseWeaponSlot(s32 purpose, uPawn* target, s32 count) {
   const bool bit28 = (mThinkFlags & 0x10000000) != 0;
   const bool e = purpose != 5 || (mSectionA == 1 && !(mThinkFlags & 0x20000000)) || mSectionC == 0 || !bit28 ||
                  purpose == 8;
-  const bool f = (owner->mStatus & 0x10) || purpose == 8 || (mThinkFlags & 0x20000);
+  const bool f = (owner->mState & npcowner::kStateSeated) || purpose == 8 || (mThinkFlags & 0x20000);
   auto pick = [&](const List& l, bool anyState = false) { return pickFromList(l.mIds, l.mNum, target, anyState); };
   s32 slot = s32(kNone);
   auto found = [&](s32 s) {
