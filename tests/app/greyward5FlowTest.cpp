@@ -2721,9 +2721,9 @@ TEST_F(Greyward5FlowSound, StageOneHundredsMusicChangesAsTheProgressRises) {
 }
 
 // The players' push-out shapes come from their "oba" files. Player 0, set
-// behind the partner on stage 100, walks into it with W: the partner is
-// pushed ahead and aside, never closer to him than their shapes allow, and he
-// walks on past where it stood.
+// behind the partner on stage 100, walks into it with W: the partner makes
+// way (it steps off ahead of a walking leader, and is pushed), never closer
+// to him than their shapes allow, and he walks on past where it stood.
 TEST_F(Greyward5Flow, PlayerZeroWalkingIntoThePartnerPushesItAside) {
   ASSERT_TRUE(playStageOneHundred());
   uPlayer* player = sPlayer::get()->getPlayer(0);
@@ -2747,7 +2747,7 @@ TEST_F(Greyward5Flow, PlayerZeroWalkingIntoThePartnerPushesItAside) {
   EXPECT_GT(closest, 30.0f) << "the players passed through each other";
   EXPECT_LT(closest, 80.0f) << "player 0 never reached the partner";
   EXPECT_GT(player->mPos.z, before.z + 100.0f) << "player 0 was stopped";
-  EXPECT_GT(std::fabs(partner->mPos.x - before.x), 50.0f) << "the partner was not pushed aside";
+  EXPECT_GT(std::hypot(partner->mPos.x - before.x, partner->mPos.z - before.z), 50.0f) << "the partner made no way";
 }
 
 // Stage 100 keeps its goal list ("glp") for the map's goal marker: the
@@ -3981,7 +3981,8 @@ TEST_F(Greyward5Flow, OnTheSecondStageThePartnerBringsPlayerZeroRoundsWhenHeRuns
   s32 lastAction = -1;
   const bool arrived = runUntil([&] {
     if (partner->mActionNo != lastAction) actions += " " + std::to_string(lastAction = partner->mActionNo);
-    const bool near = cSub::distXZ(partner->mPos, leader->mPos) < think->mApproachDist + 100.0f;
+    // Near: within the reach a hand-over asks for.
+    const bool near = partner->isInReachOf(leader);
     if (inHand() == kRounds && near && partner->mItemManager.sumNum(kRounds) == partnersBefore)
       cameWithThem = true;
     if (partner->mActionNo == kHandOverAction) reached = true;

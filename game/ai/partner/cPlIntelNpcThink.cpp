@@ -288,7 +288,7 @@ void cPlIntelNpcThink::preThink() {
   updateRefPoints(owner, 3);
   shieldRule(owner, leader);
   mFrameFlagsA = mFrameFlagsC = mFrameFlagsD = 0;
-  if (leader && (leader->mState & 0x40)) {
+  if (leader && (leader->mStatus & kStatusStageHold)) {
     mbStayCoolOnArrive = mbArrivePending = mbStayEndOnArrive = 0;
   }
   // Stage section of the live progress number.
@@ -329,15 +329,17 @@ void cPlIntelNpcThink::rebuildThinkFlags(const uPlayer* owner, const uPlayer* le
   }
   if (mSectionB == 1 || mSectionB == 2) f |= 0x200000u;
   if (mSectionB == 2) f |= 0x2f82c000u;
-  const u32 status = owner->mStatus;
-  if ((status & 0x4000) && !(status & 0x80)) f |= 0xf820000u;
+  // The owner's seat and gun: locked to an object other than a fixed gun,
+  // on the air boat's seat during its ride, at a vehicle's gun.
+  const u32 state = owner->mState;
+  if ((state & kStateObjectLock) && !(state & kStateFixedGun)) f |= 0xf820000u;
   const cNoxMainState* main = mainState();
-  if ((status & 0x10) && stageNo() == 200 && main && main->checkGameFlag(16) && !main->checkGameFlag(12))
+  if ((state & kStateSeated) && stageNo() == 200 && main && main->checkGameFlag(16) && !main->checkGameFlag(12))
     f |= 0x20000000u;
-  if (status & 0x40) f |= 0x20000000u;
+  if (state & kStateRideGun) f |= 0x20000000u;
   if (owner->mPartnerRequestKind == 1) f |= 0xa800000u;
   if (npcowner::isStatus3Flagged(leader)) f |= 0x8000000u;
-  if ((status & 0x10) || mbTargetAnyRange || (mpTargetCand2.get() && mpTargetCand2.get() == mpTarget.get()))
+  if ((state & kStateSeated) || mbTargetAnyRange || (mpTargetCand2.get() && mpTargetCand2.get() == mpTarget.get()))
     f |= 0x4000u;
   if (mSituation & 0x400000) f |= 0x40000u;
   if (isExtraPlayer(owner)) f |= 0x2a0000u;

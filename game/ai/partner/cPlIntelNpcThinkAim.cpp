@@ -1,6 +1,7 @@
 // The partner think's line of fire (step 6) and aim point (step 7): which
 // body point of the target to aim at, whether the line to it is free, the
 // debounced line-of-fire flag, and the target point of the frame.
+#include "game/ai/partner/cPlIntelNpcOwner.h"
 #include "game/ai/partner/cPlIntelNpcThink.h"
 
 #include "game/enemy/humanoid/uEm10.h"
@@ -18,7 +19,6 @@
 namespace npcthinkaim {
 constexpr u32 kSituationForced = 0x38000;
 constexpr u32 kTutorial = 0x20000000;
-constexpr u32 kLeaderHeld = 0x100;
 // The stage segment test: segment kind 2 and the owner's equip masks.
 constexpr u32 kSegmentKind = 2;
 constexpr u32 kMaskDefault = 0x80005400u, kMaskPiercing = 0x80005800u;
@@ -88,7 +88,7 @@ bool cPlIntelNpcThink::isTargetButtonOffered() const {
   const uEnemy* enemy = mpTarget.get() ? mpTarget.get()->castTo<uEnemy>() : nullptr;
   const uPlayer* owner = getOwner();
   const s32 slot = owner ? s32(owner->mPlayerNo) : -1;
-  return enemy && enemy->getPerPlayerByte(slot) != 0 && !(leader->mState & kLeaderHeld);
+  return enemy && enemy->getPerPlayerByte(slot) != 0 && !(leader->mStatus & npcowner::kStatusHeld);
 }
 
 bool cPlIntelNpcThink::isAimOnPart() const {

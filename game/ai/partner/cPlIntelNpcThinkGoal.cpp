@@ -19,8 +19,6 @@ namespace npcthinkgoal {
 constexpr u32 kB0 = 0x1;
 constexpr f32 kNoLimit = 100000.0f;
 constexpr f32 kPi = 3.1415927f;
-// Owner state word: pressed against something.
-constexpr u32 kStatePressed = 0x1000000;
 // The pick-up kinds a partner in cover leaves its fire for.
 constexpr sWork::SearchKind kCoverPickUps[] = {{0x183, 0xff, 0}, {0x182, 0xff, 0}};
 constexpr u32 kCoverPickUpFlags = 0x200051;
@@ -159,7 +157,7 @@ void cPlIntelNpcThink::followGoal() {
     setMoveGoal(pos, yaw, 0);
     return;
   }
-  if (owner->mStatus & 0x10) {
+  if (owner->mState & kStateSeated) {
     goalAt(from, yawOf(leader), true, pos, yaw);
     setMoveGoal(pos, yaw, 0);
     mSituation |= 0x40;
@@ -446,9 +444,9 @@ void cPlIntelNpcThink::runProvider() {
       goalNear(mTargetPos, mLeaderMargin, yawFromTo(from, mTargetPos), true, pos, yaw);
       setMoveGoal(pos, yaw, 0);
       mMoveGoalSub = 1;
-      // Pressed against the target: close enough to strike for a while.
+      // Walking into the target: close enough to strike for a while.
       // (The pre-step counts the hold down.)
-      if ((owner->mState & kStatePressed) && mBlockedTime >= mBlockedShort) {
+      if ((owner->mStatus & kStatusOnFoot) && mBlockedTime >= mBlockedShort) {
         mTargetHoldTimer = mTargetHoldMax;
         mbTargetNearOwner = 1;
       }

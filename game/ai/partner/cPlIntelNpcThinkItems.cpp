@@ -25,9 +25,6 @@ namespace npcthinkitems {
 constexpr u32 kFirstAid = 774, kShellBox = 268, kLauncherHeld = 290;
 // Main-system status bits that close the weapon ring.
 constexpr u32 kRingClosed = 0x40000000 | 0x20000000;
-// Player state bits that close it: dead, in its use-block state, held.
-constexpr u32 kRingStateClosed = 0x2 | 0x40 | 0x100;
-constexpr u32 kLeaderHolding = 0x40;
 // The action ids of the buttons the partner may press only by leave.
 constexpr s32 kVerdictIds[] = {3, 7, 33, 34, 41, 49, 50, 89, 90, 91, 93, 94, 121, 142, 143};
 // The leader's buttons that leave an enemy to it.
@@ -48,7 +45,7 @@ const cPlIntelNpcThink* thinkOf(const uPlayer* player) {
 bool isRingUsable(const uPlayer* player) {
   const cNoxMainState* main = cNoxMainState::get();
   if (main && (main->getStatusFlag() & kRingClosed)) return false;
-  return !(player->mState & kRingStateClosed);
+  return !(player->mStatus & npcowner::kStatusNoItemUse);
 }
 bool isRingOpen(const uPlayer* player) { return player->mpOpeWepSlot && player->mpOpeWepSlot->isRingOpen(); }
 bool anyMoveTargetInUse(const uPlayer* player) {
@@ -175,7 +172,7 @@ s32 cPlIntelNpcThink::buttonVerdict(uPlayer* player, const cActionButton* button
   if (!leader || !think || !button || button->mMode != kSubClassVerdict) return 0;
   if (!isIn(button->mMessage, std::begin(kVerdictIds), std::end(kVerdictIds))) return 0;
   if (hasButtonBit(player)) return -1;
-  if ((leader->mState & kLeaderHolding) && holdValue(leader) >= mTakeHoldRange) return 1;
+  if ((leader->mStatus & kStatusStageHold) && holdValue(leader) >= mTakeHoldRange) return 1;
   return (think->mFrameFlagsC & 0x8000) ? 1 : -1;
 }
 

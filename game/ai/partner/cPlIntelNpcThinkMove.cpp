@@ -4,6 +4,7 @@
 // end of the think.
 #include <cmath>
 
+#include "game/ai/partner/cPlIntelNpcOwner.h"
 #include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/ai/path/cAIPathFinding.h"
 #include "game/ai/path/cAIPositionPickUp.h"
@@ -22,8 +23,7 @@ constexpr u32 kLineKinds = 1, kLineMask = 0x3fffff00;
 // clear of the floor the partner stands on.
 constexpr f32 kLineRaise = 50.0f;
 constexpr f32 kPointRaise = 5.0f;
-// Owner state-word bits: pressed against something; stopped or dead.
-constexpr u32 kStatePressed = 0x1000000;
+// Owner status-word bits: stopped or dead.
 constexpr u32 kOwnerStopped = 0x3;
 // Walk commands of the control state.
 constexpr u32 kCmdStand = 0, kCmdWalk = 2, kCmdRun = 5, kCmdBack = 6, kCmdTurnPos = 7, kCmdTurnNeg = 8,
@@ -278,7 +278,7 @@ bool cPlIntelNpcThink::hasPendingCandidate() const {
   if (mThinkFlags & 0x20000000) return false;
   const uPlayer* leader = mpLeader.get();
   return mpTargetCand2.get() && mpTargetCand2.get() != mpTarget2.get() && leader &&
-         !(leader->mState & 0x100) && mbCand2Reachable;
+         !(leader->mStatus & npcowner::kStatusHeld) && mbCand2Reachable;
 }
 
 void cPlIntelNpcThink::steer() {
@@ -303,14 +303,14 @@ void cPlIntelNpcThink::steer() {
     mArriveStay = mArriveStayWide;
     mArriveEnter = mArriveEnterWide;
   }
-  const bool pressed = (owner->mState & kStatePressed) != 0;
+  const bool onFoot = (owner->mStatus & npcowner::kStatusOnFoot) != 0;
   bool blockedArrival = false;
-  if (pressed && mBlockedTime >= mBlockedShort) {
-    const bool leaderPressed = (leader->mState & kStatePressed) != 0;
+  if (onFoot && mBlockedTime >= mBlockedShort) {
+    const bool leaderOnFoot = (leader->mStatus & npcowner::kStatusOnFoot) != 0;
     // The owner's contact unit has no player field yet: it is never the leader.
     const bool contactIsLeader = false;
     if (isFallbackMove() ||
-        ((!leaderPressed || !contactIsLeader) && (mMoveGoalSub != 0 || !contactIsLeader))) {
+        ((!leaderOnFoot || !contactIsLeader) && (mMoveGoalSub != 0 || !contactIsLeader))) {
       mArriveEnter = mArriveStayFine;
       blockedArrival = true;
     }
@@ -334,7 +334,7 @@ void cPlIntelNpcThink::steer() {
   if (wasAt && !mbAtMovePoint) mbOwnerFacesTarget = 0;
   if (owner->mStatus & kOwnerStopped) return;
   const f32 dt = frameTime();
-  if (pressed && owner->mContactNum > 0) {
+  if (onFoot && owner->mContactNum > 0) {
     mBlockedTime = mBlockedTime + dt >= mBlockedMax ? mBlockedMax : mBlockedTime + dt;
     if (mBlockedTime >= mBlockedLong) {
       mWigglePhase += dt * mWiggleSpeed;

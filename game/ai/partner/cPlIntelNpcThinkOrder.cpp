@@ -327,7 +327,6 @@ constexpr f32 kDegToRad = 0.017453292f;
 constexpr f32 kPi = 3.14159265f;
 constexpr u32 kB4 = 0x10, kB8 = 0x100, kB9 = 0x200, kB12 = 0x1000, kB13 = 0x2000;
 constexpr u32 kForcedAim = 0x38000;
-constexpr u32 kStatePressed = 0x1000000;
 constexpr u32 kLineKinds = 1, kLineMask = 0x3fffff00;
 // The leader's body the aim line is tested against: an upright capsule.
 constexpr f32 kBodyRadius = 40.0f, kBodyHeight = 180.0f;
@@ -395,9 +394,9 @@ bool cPlIntelNpcThink::tryStepAside(s32 mode) {
     }
   }
   if (!(mFrameFlagsB & (kB8 | kB9))) {
-    // The leader pushes into the partner from in front.
+    // The leader walks into the partner from in front.
     if (!mbLeaderClose) return false;
-    if (!(leader->mState & kStatePressed)) {
+    if (!(leader->mStatus & npcowner::kStatusOnFoot)) {
       mbLeaderClose = false;
       return false;
     }
@@ -611,7 +610,7 @@ bool cPlIntelNpcThink::tryShootFromPoint() {
 bool cPlIntelNpcThink::tryStandAndShoot() {
   const uPlayer* owner = getOwner();
   const bool forced = isForcedAimActive(true);
-  if ((owner->mStatus & 0x10) && chooseWeaponSlot(6, mpTarget.get()) == s32(kNoSlot)) return false;
+  if ((owner->mState & npcowner::kStateSeated) && chooseWeaponSlot(6, mpTarget.get()) == s32(kNoSlot)) return false;
   if (!forced && !mpTarget.get()) return false;
   const bool isNew = mStateOld != 20 || (mFrameFlagsB & npcthinkaction::kB4) || mbTargetChanged;
   if (isNew) mBurstCycleTime = 0;

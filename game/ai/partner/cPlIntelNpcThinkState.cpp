@@ -92,12 +92,13 @@ bool cPlIntelNpcThink::needsHealing(const uPlayer* unit) const {
 }
 
 // Past helping: a downed leader whose down time has less than the threshold
-// left, or who was hurt this frame. The time left is the player's down
-// timer; a leader just gone down has all of it left and is helped up.
+// left, or whom an enemy has stopped for a grab. The time left is the
+// player's down timer; a leader just gone down has all of it left and is
+// helped up, even on the frame his life fell.
 bool cPlIntelNpcThink::isLeaderCritical() const {
   const uPlayer* leader = mpLeader.get();
   if (!leader) return false;
-  return leader->mLife == 1 && (leader->mDownTimer < getCriticalThreshold() || (leader->mState & 0x1));
+  return leader->mLife == 1 && (leader->mDownTimer < getCriticalThreshold() || (leader->mStatus & kStatusGrabbed));
 }
 
 bool cPlIntelNpcThink::mayActFreely() const {
@@ -129,7 +130,7 @@ void cPlIntelNpcThink::cancelArrival() {
 
 void cPlIntelNpcThink::afterState() {
   const uPlayer* owner = getOwner();
-  if ((mThinkFlags & 0x20000000) || !owner || owner->mPartnerRequestKind != 0 || (owner->mState & 0x80000000u) ||
+  if ((mThinkFlags & 0x20000000) || !owner || owner->mPartnerRequestKind != 0 || (owner->mStatus & kStatusEventStop) ||
       mbArrivePending)
     return;
   if ((mState == 11 || mState == 12) && !mbNearLeader) startArrival(0);
@@ -150,7 +151,7 @@ bool cPlIntelNpcThink::tryStayOrder() {
     return false;
   }
   setState(1, isNewState(1));
-  if ((leader->mState & 0x40) && last == 2) owner->endHoldState(0, mHoldEndTime);
+  if ((leader->mStatus & kStatusStageHold) && last == 2) owner->endHoldState(0, mHoldEndTime);
   return true;
 }
 
@@ -225,7 +226,7 @@ bool cPlIntelNpcThink::tryState(s32 state) {
       setState(4, mStateOld != 4 || (mFrameFlagsB & kB4));
       return true;
     case 5:
-      if (!leader || !(leader->mState & 0x40)) return false;
+      if (!leader || !(leader->mStatus & kStatusStageHold)) return false;
       if (holdKind(leader) == 1) {
         const cItem* equip = owner->mItemManager.getSlot(14);
         if (equip && equip->Id != 529) return false;
@@ -319,7 +320,8 @@ void cPlIntelNpcThink::decideState() {
   if (!leader || !mpPlIntel || !mpPlIntel->mpNpcStage) return;
   mEquipWaitTimer = mEquipWaitTimer > frameTime() ? mEquipWaitTimer - frameTime() : 0.0f;
   mFrameFlagsB &= ~(kB1 | kB2);
-  const u32 status = owner->mStatus;
+  // The owner's seat or gun (its state word) narrows the choice.
+  const u32 seat = owner->mState;
   auto chain = [this](std::initializer_list<s32> states) {
     for (s32 s : states)
       if (tryState(s)) return true;
@@ -349,11 +351,11 @@ void cPlIntelNpcThink::decideState() {
       chain({11, 14, 12});
     }
   };
-  if (status & 0x10) {
+  if (seat & kStateSeated) {
     chain({7, 5, 4, 22, 20, 12});
-  } else if (status & 0x20) {
+  } else if (seat & kStateRiding) {
     chain({5, 12});
-  } else if (status & 0x40) {
+  } else if (seat & kStateRideGun) {
     chain({20, 12});
   } else if (tryState(3)) {
   } else if (!(mThinkFlags & 0x20000)) {

@@ -49,7 +49,6 @@ constexpr f32 kNoLimit = 100000.0f;
 // The grenade and the launcher's round that a target the partner may not
 // target refuses.
 constexpr u32 kGrenadeRefused = 264, kLauncher = 268, kRoundRefused = 334;
-constexpr u32 kStatusNoItemUse = 0x2 | 0x40 | 0x100;
 // Control-state commands: ready the gun (27, 28), fire with its trigger
 // (30, 110), reload (31), change equip (32, 33).
 constexpr u32 kCmdReady = 28, kCmdFire = 30, kCmdTrigger = 110, kCmdReload = 31, kCmdEquip = 32, kCmdEquipGo = 33;
@@ -142,7 +141,7 @@ s32 cPlIntelNpcThink::chooseWeaponSlot(s32 purpose, uPawn* target, s32 count) {
   const bool bit28 = (mThinkFlags & 0x10000000) != 0;
   const bool e = purpose != 5 || (mSectionA == 1 && !(mThinkFlags & 0x20000000)) || mSectionC == 0 || !bit28 ||
                  purpose == 8;
-  const bool f = (owner->mStatus & 0x10) || purpose == 8 || (mThinkFlags & 0x20000);
+  const bool f = (owner->mState & npcowner::kStateSeated) || purpose == 8 || (mThinkFlags & 0x20000);
   auto pick = [&](const List& l, bool anyState = false) { return pickFromList(l.mIds, l.mNum, target, anyState); };
   s32 slot = s32(kNone);
   auto found = [&](s32 s) {
@@ -271,7 +270,7 @@ bool cPlIntelNpcThink::loadAmmoForTarget() {
   // status word's use-block (0x40) or timed hold (0x100); its cover bits are
   // no block, so a partner crouched at a spot still loads.
   if ((main && (main->getStatusFlag() & kStatusNoItems)) || owner->mLife <= 0 ||
-      (owner->mStatus & kStatusNoItemUse))
+      (owner->mStatus & npcowner::kStatusNoItemUse))
     return false;
   if (leader->mpOpeWepSlot && leader->mpOpeWepSlot->isRingOpen()) return false;
   uPawn* target = mpTarget.get();
@@ -444,7 +443,7 @@ void cPlIntelNpcThink::useWeapon(s32 type) {
     const bool pauseClass = fireClass != 0 && fireClass != 12;
     if (pauseClass && ((enemy && target != mpLeaderThreat.get() && enemy->getPerPlayerByte(s32(owner->mPlayerNo)) &&
                         !tutorial) ||
-                       (leader->mState & 0x400000))) {
+                       (leader->mStatus & npcowner::kStatusMelee))) {
       mEnemyPause = mEnemyPauseTime;
       return;
     }

@@ -362,15 +362,15 @@ TEST_F(PartnerAction, ProvidersRaiseTheirPermissionBitsAndLetGoAtArrival) {
   mThink->runProvider();
   EXPECT_EQ(mThink->mbStepAsideHold, 0);
   EXPECT_EQ(mThink->mFrameFlagsB & 0x201, 0x1u);
-  // State 17 pressed against something: a strike for the hold time.
-  mPartner->mState = 0x1000000;
+  // State 17 walking into something: a strike for the hold time.
+  mPartner->mStatus = 0x1000000;
   mThink->mBlockedTime = 0.5f;
   mThink->mbTargetNearOwner = 0;
   provide(17);
   EXPECT_FLOAT_EQ(mThink->mTargetHoldTimer, 3.0f);
   EXPECT_EQ(mThink->mbTargetNearOwner, 1);
   EXPECT_TRUE(mThink->mFrameFlagsB & 0x1);
-  mPartner->mState = 0;
+  mPartner->mStatus = 0;
   // State 22 reloads the empty gun in hand from the pack; with that gun full
   // and a second gun of those rounds empty, it switches to that gun's slot
   // to reload it. The plain item of slot 11, empty, is never reloaded: with
@@ -531,10 +531,10 @@ TEST_F(PartnerAction, SteppingAsideFromAPushingLeader) {
   place(mLeader, at(1000, 200), kPi);
   mThink->mState = mThink->mStateOld = 12;
   mThink->mbLeaderClose = true;
-  EXPECT_FALSE(mThink->tryStepAside(0)) << "not pressed against anything";
+  EXPECT_FALSE(mThink->tryStepAside(0)) << "the leader is not walking";
   EXPECT_FALSE(mThink->mbLeaderClose);
   mThink->mbLeaderClose = true;
-  mLeader->mState = 0x1000000;
+  mLeader->mStatus = 0x1000000;
   ASSERT_TRUE(mThink->tryStepAside(0));
   EXPECT_EQ(mThink->mState, 13);
   EXPECT_NEAR(cSub::distXZ(mThink->mSecondaryPoint, mLeader->mPos), 180.0f, 1.0f) << "180 from the leader";

@@ -214,11 +214,15 @@ TEST_F(PartnerItems, TidyUpWaitsWhileTheLeadersRingIsOpen) {
   ring.mRingOpen = 0;
   EXPECT_TRUE(mThink->canUseRingWithLeader());
   mLeader->mpOpeWepSlot = own;
-  // The owner's own ring closed by its state (held): no tidy-up unless
+  // The owner's own ring closed by its status (held): no tidy-up unless
   // forced; an owner without a ring has no request record to wait for.
+  // Crouched at a spot (the state word's 0x100) the ring stays usable.
   give(mPartner, 0x305, 1);
   give(mPartner, 774, 1);
   mPartner->mState |= 0x100;
+  EXPECT_TRUE(mThink->canUseRingWithLeader());
+  mPartner->mState &= ~0x100u;
+  mPartner->mStatus |= 0x100;
   EXPECT_FALSE(mThink->tidyInventory(false));
   EXPECT_FALSE(mThink->canUseRingWithLeader());
   cOpeWepSlot* ownersRing = mPartner->mpOpeWepSlot;
@@ -226,7 +230,7 @@ TEST_F(PartnerItems, TidyUpWaitsWhileTheLeadersRingIsOpen) {
   EXPECT_TRUE(mThink->canUseRingWithLeader());
   EXPECT_TRUE(mThink->tidyInventory(false));
   mPartner->mpOpeWepSlot = ownersRing;
-  mPartner->mState &= ~0x100u;
+  mPartner->mStatus &= ~0x100u;
   EXPECT_TRUE(mThink->canUseRingWithLeader());
 }
 

@@ -300,6 +300,86 @@ TEST_F(PartnerTarget, ALeaderHeldByAnEnemyIsDownedNotOneAtLifeOne) {
   EXPECT_FALSE(mThink->isLeaderDowned()) << "no leader";
 }
 
+// What the partner reads of a player's status word (`mStatus`): a hit's
+// stop (0x1), a stage object's hold (0x40), an enemy's hold (0x100), a
+// melee (0x400000), walking (0x1000000), an event's stop (0x80000000). The
+// same bit of the state word (`mState`: hurt this frame, crouched at a
+// spot, ...) changes none of these answers.
+TEST_F(PartnerTarget, ThePlayersStatusWordNotHisStateWordAsOneTable) {
+  uPawn* enemy = foe(1000, 1600);
+  ASSERT_NE(enemy, nullptr);
+  struct Who {
+    cPlIntelNpcThink& t;
+    uPlayer* leader;
+    uPlayer* partner;
+    uPawn* enemy;
+  };
+  const struct Case {
+    const char* name;
+    bool onLeader;  // else on the partner itself
+    u32 bit;
+    bool (*answer)(const Who&);  // true once the bit tells
+  } cases[] = {
+      {"a downed leader a hit stopped is past reviving", true, 0x1,
+       [](const Who& w) {
+         w.leader->mLife = 1;
+         w.leader->mDownTimer = 15.0f;
+         return w.t.isLeaderCritical();
+       }},
+      {"a leader a stage object holds ends the partner's own hold", true, 0x40,
+       [](const Who& w) {
+         w.partner->mbHold = 1;
+         w.t.tryState(5);
+         return w.partner->mbHold == 0;
+       }},
+      {"a held leader: no pending second candidate", true, 0x100,
+       [](const Who& w) {
+         w.t.mpTargetCand2 = w.enemy;
+         w.t.mbCand2Reachable = 1;
+         return !w.t.hasPendingCandidate();
+       }},
+      {"a held leader: the target's button is not offered", true, 0x100,
+       [](const Who& w) {
+         w.t.mpTarget = w.enemy;
+         w.enemy->mPerPlayerByte[w.partner->mPlayerNo] = 1;
+         return !w.t.isTargetButtonOffered();
+       }},
+      {"an event's stop starts no arrival", false, 0x80000000u,
+       [](const Who& w) {
+         w.t.mState = 12;
+         w.t.mbNearLeader = 0;
+         w.t.mbArrivePending = 0;
+         w.t.afterState();
+         return w.t.mbArrivePending == 0;
+       }},
+      {"walking into something counts as blocked", false, 0x1000000,
+       [](const Who& w) {
+         w.t.mMoveGoalPos = w.partner->mPos + ZeVector3(0, 0, 600);
+         w.t.mbMoveGoal = 1;
+         w.t.mBlockedTime = 0;
+         w.partner->mContactNum = 1;
+         w.t.updateSteering();
+         w.t.steer();
+         return w.t.mBlockedTime > 0.0f;
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const bool inStatus : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.name << (inStatus ? ", status word" : ", state word"));
+      uPlayer* who = c.onLeader ? mLeader : mPartner;
+      (inStatus ? who->mStatus : who->mState) = c.bit;
+      EXPECT_EQ(c.answer(Who{*mThink, mLeader, mPartner, enemy}), inStatus);
+      who->mStatus = who->mState = 0;
+      mLeader->mLife = mLeader->mLifeMax;
+      mLeader->mDownTimer = 0.0f;
+      mPartner->mContactNum = 0;
+      mThink->mpTarget = mThink->mpTargetCand2 = nullptr;
+      mThink->mState = mThink->mStateOld = 0;
+      enemy->mPerPlayerByte[mPartner->mPlayerNo] = 0;
+    }
+  }
+}
+
 TEST_F(PartnerTarget, FramesWithoutSearchRestoreTheFourValues) {
   uPawn* old = foe(1000, 2000);
   foe(1000, 700);  // nearer, but no search runs
@@ -675,10 +755,10 @@ TEST_F(PartnerTarget, TheFullCheckRunsOncePerPeriodAndTheAimFollowsBetween) {
   mThink->mLineCheckTimer = 0;
   mThink->updateLineOfFire();
   EXPECT_EQ(mThink->mbLineChecked, 0);
-  mLeader->mState |= 0x100;  // unless the leader is down
+  mLeader->mStatus |= 0x100;  // unless the leader is held
   mThink->updateLineOfFire();
   EXPECT_EQ(mThink->mbLineChecked, 1);
-  mLeader->mState &= ~0x100u;
+  mLeader->mStatus &= ~0x100u;
 }
 
 TEST_F(PartnerTarget, TheLineOfFireDebouncesOnAfterAFifthOffAfterASecond) {
@@ -1295,7 +1375,7 @@ TEST_F(PartnerFire, WhatHoldsTheFireAsOneTable) {
   const struct {
     const char* name;
     u8 perPlayer;   // the enemy offers the partner a button
-    u32 leaderState;
+    u32 leaderStatus;
     s32 sectionA;
     f32 holdTime;
     u32 situation;
@@ -1303,19 +1383,22 @@ TEST_F(PartnerFire, WhatHoldsTheFireAsOneTable) {
     bool inRange;
     bool fires;
     f32 pauseAfter;
+    u32 leaderState = 0;
   } cases[] = {
       {"free", 0, 0, 0, 0, 0, 0, true, true, 0},
       {"the enemy's button: a pause", 1, 0, 0, 0, 0, 0, true, false, 1.0f},
-      {"the leader's state bit 22: a pause", 0, 0x400000, 0, 0, 0, 0, true, false, 1.0f},
+      {"the leader's melee (status bit 22): a pause", 0, 0x400000, 0, 0, 0, 0, true, false, 1.0f},
       {"section A before the hold time", 0, 0, 1, 2.9f, 0, 0, true, false, 0},
       {"section A after the hold time", 0, 0, 1, 3.0f, 0, 0, true, true, 0},
       {"hold-fire situation", 0, 0, 0, 0, 0x200, 0, true, false, 0},
       {"a running pause", 0, 0, 0, 0, 0, 0.5f, true, false, 0.5f},
       {"out of weapon range", 0, 0, 0, 0, 0, 0, false, false, 0},
+      {"the leader's pad ready (state bit 22): no pause", 0, 0, 0, 0, 0, 0, true, true, 0, 0x400000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     mEnemy->mPerPlayerByte[mPartner->mPlayerNo] = c.perPlayer;
+    mLeader->mStatus = c.leaderStatus;
     mLeader->mState = c.leaderState;
     mThink->mSectionA = c.sectionA;
     mThink->mTargetHoldTime = c.holdTime;
@@ -1328,7 +1411,7 @@ TEST_F(PartnerFire, WhatHoldsTheFireAsOneTable) {
     EXPECT_FLOAT_EQ(mThink->mEnemyPause, c.pauseAfter);
   }
   mEnemy->mPerPlayerByte[mPartner->mPlayerNo] = 0;
-  mLeader->mState = 0;
+  mLeader->mStatus = mLeader->mState = 0;
 }
 
 // The strike at a far object (use type 2): commands 34 and 35 raise the

@@ -175,7 +175,7 @@ TEST_F(PartnerThink, ThinkFlagsAsOneTable) {
   const struct {
     const char* name;
     s32 progress;
-    u32 situation, ownerStatus, keep;
+    u32 situation, ownerState, keep;  // the owner's state word: its seat and gun bits
     u8 leaderIsNpc;
     u32 expect;
   } cases[] = {
@@ -184,10 +184,10 @@ TEST_F(PartnerThink, ThinkFlagsAsOneTable) {
       {"mode 0 by the situation", 1000, 0x4, 0, 0, 0, 0xc0000000u},
       {"section B 1", 1100, 0x4, 0, 0, 0, 0xc0000000u | 0x200000},
       {"section B 2", 2429, 0x4, 0, 0, 0, 0xc0000000u | 0x200000 | 0x2f82c000},
-      {"status 14", 1000, 0x4, 0x4000, 0, 0, 0xc0000000u | 0xf820000},
-      {"status 14 with 7", 1000, 0x4, 0x4080, 0, 0, 0xc0000000u},
-      {"status 6", 1000, 0x4, 0x40, 0, 0, 0xc0000000u | 0x20000000},
-      {"status 4", 1000, 0x4, 0x10, 0, 0, 0xc0000000u | 0x4000},
+      {"locked to an object", 1000, 0x4, 0x4000, 0, 0, 0xc0000000u | 0xf820000},
+      {"at a fixed gun", 1000, 0x4, 0x4080, 0, 0, 0xc0000000u},
+      {"at a vehicle's gun", 1000, 0x4, 0x4040, 0, 0, 0xc0000000u | 0xf820000 | 0x20000000},
+      {"seated", 1000, 0x4, 0x10, 0, 0, 0xc0000000u | 0x4000},
       {"situation 22", 1000, 0x400004, 0, 0, 0, 0xc0000000u | 0x40000},
       {"leader is npc", 1000, 0, 0, 0, 1, 0x3f800000u | 0xc000000},
   };
@@ -197,11 +197,35 @@ TEST_F(PartnerThink, ThinkFlagsAsOneTable) {
     mThink->mThinkFlags = c.keep;
     mThink->mSituation = c.situation;
     mThink->mbLeaderIsNpc = c.leaderIsNpc;
-    mPartner->mStatus = c.ownerStatus;
+    mPartner->mState = c.ownerState;
     mThink->preThink();
     EXPECT_EQ(mThink->mThinkFlags, c.expect) << std::hex << mThink->mThinkFlags;
   }
+  // The air boat's seat during its ride: stage 200 with game flag 16 and
+  // without 12.
+  mThink->mbLeaderIsNpc = 0;
+  cNoxMainState* main = const_cast<cNoxMainState*>(cNoxMainState::get());
+  ASSERT_NE(main, nullptr);
+  setStage(200, 1000);
+  main->setGameFlag(16);
+  mThink->mThinkFlags = 0;
+  mThink->mSituation = 0x4;
+  mPartner->mState = 0x10;
+  mThink->preThink();
+  EXPECT_EQ(mThink->mThinkFlags, 0xc0000000u | 0x20000000 | 0x4000) << std::hex << mThink->mThinkFlags;
+  main->clearGameFlag(16);
+  // The same bits of the status word (a weapon change, a stage object's
+  // hold, lying on the ground) add none of these.
+  mPartner->mState = 0;
+  setStage(100, 1000);
+  for (const u32 status : {0x4000u, 0x40u, 0x10u}) {
+    mPartner->mStatus = status;
+    mThink->mThinkFlags = 0;
+    mThink->preThink();
+    EXPECT_EQ(mThink->mThinkFlags, 0xc0000000u) << std::hex << status;
+  }
   mPartner->mStatus = 0;
+  mThink->mSituation = 0;
 }
 
 TEST_F(PartnerThink, ShieldAwayFromTheLeaderOnceInItsRearm) {
@@ -502,7 +526,7 @@ TEST_F(PartnerThink, BlockedPartnerWigglesThenCountsAsArrived) {
   place(mPartner, at(1000, 900), 0);
   mThink->mMoveGoalPos = at(1000, 1500);
   mThink->mbMoveGoal = 1;
-  mPartner->mState |= 0x1000000;
+  mPartner->mStatus |= 0x1000000;  // walking
   mPartner->mContactNum = 1;
   mFps->mDeltaSec = 0.1f;
   f32 lowest = 0, highest = 0;
@@ -517,7 +541,7 @@ TEST_F(PartnerThink, BlockedPartnerWigglesThenCountsAsArrived) {
   }
   EXPECT_NEAR(highest, 100.0f * 0.017453292f, 0.01f);
   EXPECT_LT(lowest, -1.0f) << "it swings to both sides";
-  mPartner->mState &= ~0x1000000u;
+  mPartner->mStatus &= ~0x1000000u;
   mPartner->mContactNum = 0;
 }
 
@@ -582,14 +606,14 @@ TEST_F(PartnerThink, DecisionChainsAsOneTable) {
   mThink->linkLeader();
   const struct {
     const char* name;
-    u32 ownerStatus;
+    u32 ownerState;
     s16 ownerLife;
     s32 progress;
     s32 state;
   } cases[] = {
-      {"status 4: nothing to heal, fallback", 0x10, 1000, 1100, 12},
-      {"status 5: no hold taken", 0x20, 1000, 1100, 12},
-      {"status 6", 0x40, 1000, 1100, 12},
+      {"seated: nothing to heal, fallback", 0x10, 1000, 1100, 12},
+      {"riding: no hold taken", 0x20, 1000, 1100, 12},
+      {"at a vehicle's gun", 0x40, 1000, 1100, 12},
       {"not free: follow far or guard", 0, 1000, 1100, 12},
       {"free", 0, 1000, 1200, 12},
       {"owner at life 1", 0, 1, 1200, 12},
@@ -597,7 +621,7 @@ TEST_F(PartnerThink, DecisionChainsAsOneTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     setStage(100, c.progress);
-    mPartner->mStatus = c.ownerStatus;
+    mPartner->mState = c.ownerState;
     mPartner->mLife = c.ownerLife;
     mThink->mState = 0;
     mThink->mStateOld = 0;
@@ -605,8 +629,30 @@ TEST_F(PartnerThink, DecisionChainsAsOneTable) {
     EXPECT_EQ(mThink->mState, c.state);
     EXPECT_EQ(mThink->mbMoveGoal, 1) << "the guard's follow goal";
   }
-  mPartner->mStatus = 0;
+  mPartner->mState = 0;
   mPartner->mLife = mPartner->mLifeMax;
+  // The owner's seat, ride or gun (its state word's 0x10, 0x20, 0x40) keeps
+  // it from the main chain: a leader down with time to spare is not revived
+  // from there (from the seat it heals him). The same bits of the status
+  // word (lying, stopped, a stage object's hold) leave the chain as it is.
+  mLeader->mLife = 1;
+  mLeader->mDownTimer = 15.0f;
+  const struct {
+    u32 bit;
+    s32 state;
+  } seats[] = {{0x10, 7}, {0x20, 12}, {0x40, 12}};
+  for (const auto& seat : seats) {
+    for (const bool inState : {true, false}) {
+      SCOPED_TRACE(testing::Message() << std::hex << seat.bit << (inState ? " state word" : " status word"));
+      (inState ? mPartner->mState : mPartner->mStatus) = seat.bit;
+      mThink->mState = mThink->mStateOld = 0;
+      mThink->decideState();
+      EXPECT_EQ(mThink->mState, inState ? seat.state : 8);
+      mPartner->mState = mPartner->mStatus = 0;
+    }
+  }
+  mLeader->mLife = mLeader->mLifeMax;
+  mLeader->mDownTimer = 0.0f;
   // A stay order (move-target slot in use) wins over the fallback.
   mPartner->setRequest(at(500, 500), ZeVector3(0, 1.0f, 0), 0, 2, 0);
   mThink->decideState();
@@ -624,9 +670,10 @@ TEST_F(PartnerThink, DecisionChainsAsOneTable) {
 // A downed leader (life 1) is helped up, the revive state taken and the
 // hand revive's prompt pressed, while his down time has at least the
 // threshold left: 2 s, or 1 s in the wide-supply mode (think flag 31). Not
-// with less, not in the frame he was hurt, not once he is up or dead, and
-// not by a partner busy with a request of its own.
-TEST_F(PartnerThink, ADownedLeaderIsHelpedUpUnlessHisTimeIsAlmostOutOrHeWasJustHurt) {
+// with less, not while a hit's stop holds him (his status word's 0x1), not
+// once he is up or dead, and not by a partner busy with a request of its
+// own. The frame his life fell (his state word's 0x1) is no bar.
+TEST_F(PartnerThink, ADownedLeaderIsHelpedUpUnlessHisTimeIsAlmostOutOrAHitStopsHim) {
   mThink->linkLeader();
   cActionButton prompt;
   prompt.mKindNo = 24;   // the player's hand revive prompt
@@ -635,22 +682,24 @@ TEST_F(PartnerThink, ADownedLeaderIsHelpedUpUnlessHisTimeIsAlmostOutOrHeWasJustH
     const char* name;
     s16 life;
     f32 timeLeft;
-    bool wide, hurt, helped;
+    bool wide, hurt, stopped, helped;
   } cases[] = {
-      {"time to spare", 1, 15.0f, false, false, true},
-      {"at the threshold", 1, 2.0f, false, false, true},
-      {"under it", 1, 1.9f, false, false, false},
-      {"under it, wide supply", 1, 1.9f, true, false, true},
-      {"under the wide threshold", 1, 0.9f, true, false, false},
-      {"hurt this frame", 1, 15.0f, false, true, false},
-      {"up", 2, 15.0f, false, false, false},
-      {"dead", 0, 0.0f, false, false, false},
+      {"time to spare", 1, 15.0f, false, false, false, true},
+      {"at the threshold", 1, 2.0f, false, false, false, true},
+      {"under it", 1, 1.9f, false, false, false, false},
+      {"under it, wide supply", 1, 1.9f, true, false, false, true},
+      {"under the wide threshold", 1, 0.9f, true, false, false, false},
+      {"hurt this frame", 1, 15.0f, false, true, false, true},
+      {"a hit's stop holds him", 1, 15.0f, false, false, true, false},
+      {"up", 2, 15.0f, false, false, false, false},
+      {"dead", 0, 0.0f, false, false, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     mLeader->mLife = c.life;
     mLeader->mDownTimer = c.timeLeft;
     mLeader->mState = c.hurt ? 0x1u : 0u;
+    mLeader->mStatus = c.stopped ? 0x1u : 0u;
     mThink->mThinkFlags = c.wide ? 0x80000000u : 0u;
     mThink->mState = mThink->mStateOld = 0;
     EXPECT_EQ(mThink->tryState(8), c.helped);
@@ -663,7 +712,7 @@ TEST_F(PartnerThink, ADownedLeaderIsHelpedUpUnlessHisTimeIsAlmostOutOrHeWasJustH
   // request of its own (think flag 17), which skips the leader's help.
   mLeader->mLife = 1;
   mLeader->mDownTimer = 15.0f;
-  mLeader->mState = 0;
+  mLeader->mState = mLeader->mStatus = 0;
   for (const u32 flags : {0u, 0x20000u}) {
     mThink->mThinkFlags = flags;
     mThink->mState = mThink->mStateOld = 0;
@@ -743,6 +792,22 @@ TEST_F(PartnerThink, FollowGoalAtTheFollowDistanceThenBesideAnIdleLeader) {
   EXPECT_NEAR(mThink->mMoveGoalPos.z - mLeader->mPos.z, 30.0f, 1e-2f);
   EXPECT_EQ(mThink->mMoveGoalSub, 0);
   mLeader->mActionNo = 0;
+  mThink->mIdleTime = 0;
+  // Seated (the air boat's passenger seat) it keeps its place and faces the
+  // leader's way; lying on the ground (the status word's 0x10) it follows.
+  place(mLeader, at(1000, 1600), 0.5f);
+  for (const bool seated : {true, false}) {
+    SCOPED_TRACE(seated ? "seated" : "lying");
+    (seated ? mPartner->mState : mPartner->mStatus) = 0x10;
+    mThink->mSituation = 0;
+    mThink->runProvider();
+    EXPECT_EQ(cSub::distXZ(mThink->mMoveGoalPos, mPartner->mPos) < 1.0f, seated);
+    EXPECT_EQ((mThink->mSituation & 0x40) != 0, seated);
+    if (seated) {
+      EXPECT_NEAR(mThink->mMoveGoalYaw, 0.5f, 1e-4f);
+    }
+    mPartner->mState = mPartner->mStatus = 0;
+  }
 }
 
 TEST_F(PartnerThink, WeaponRequestTakesElevenForNone) {
