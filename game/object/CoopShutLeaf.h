@@ -5,11 +5,8 @@
 // so that both objects share it without a source file of its own.
 #pragma once
 
-#include "core/math/ZeVector.h"
-#include "core/unit/uCoord.h"
 #include "game/pawn/adjust/cObjAdj.h"
 #include "game/pawn/hit/cNoxTree.h"
-#include "game/pawn/sub/cSub.h"
 #include "geometry/ZeGeomOBB.h"
 #include "geometry/ZeGeomRecords.h"
 #include "geometry/collision/sCollisionCollider.h"
@@ -17,33 +14,35 @@
 
 namespace coopobject {
 
-// An upright box on the unit: its centre `local` in the unit's frame, its
-// axes turned by the unit's yaw alone, so that a tilted placement still
-// stands the leaf straight up.
-inline ZeOBB uprightBox(const uCoord& unit, const ZeVector3& local, const ZeVector3& half) {
-  ZeVector3 centre;
-  cSub::transformPoint(centre, local, unit.mPos, unit.getAngle());
-  ZeMatrix axes;
-  cSub::setMatrixAngles(axes, ZeVector3(0, unit.getAngleY(), 0));
-  cSub::setMatrixPos(axes, centre);
-  return ZeOBB(half, axes);
+// Push-out shape 0 when its node exists and is switched on, an oriented box
+// placed from its joint now. The gate's set skips every shape, so the set's
+// own pass never places them; the door's first frame comes before the set
+// places anything. Placing a box twice in one frame gives the same box (it
+// has no timed radius), so a set that did place it loses nothing.
+inline cObjAdj::Node* placedShape0(const cObjAdj& set) {
+  cObjAdj::Node* node = set.getNode(0);
+  if (!node || !node->mEntry) return nullptr;
+  if (node->mShape == cNoxTree::kShapeOrientedBox) node->update();
+  return node;
+}
+
+// The oriented box of push-out shape 0 placed now; false (and `out` kept)
+// when that shape is missing, switched off or of another kind.
+inline bool shape0Box(const cObjAdj& set, ZeOBB& out) {
+  const cObjAdj::Node* node = placedShape0(set);
+  const ZeGeometry* shape = node && node->getShapeNum() ? node->getShape(0) : nullptr;
+  if (!shape || shape->mType != ZeGeometry::kKindOBB) return false;
+  out = static_cast<const ZeGeomOBB*>(shape)->mOBB;
+  return true;
 }
 
 // Enters push-out shape 0 of `set` through `node` for this frame when that
-// push-out node exists and is enabled. Any shape but an oriented box is
-// replaced by `leaf`, held in `keep`: a sphere about a hinge or a low strip
-// along the sill would leave most of the leaf open to a walking unit. False
-// when nothing was entered.
-inline bool enterShutLeaf(const cObjAdj& set, const ZeOBB& leaf, sCollision::Node& node, ZeGeomOBB& keep) {
-  const cObjAdj::Node* pushOut = set.getNode(0);
+// push-out node exists and is enabled. False when nothing was entered.
+inline bool enterShape0(const cObjAdj& set, sCollision::Node& node) {
+  const cObjAdj::Node* pushOut = placedShape0(set);
   sCollision* system = sCollision::get();
-  if (!pushOut || !pushOut->mEntry || !system) return false;
-  ZeGeometry* shape = pushOut->getShapeNum() ? pushOut->getShape(0) : nullptr;
-  if (pushOut->mShape != cNoxTree::kShapeOrientedBox || !shape || shape->mType != ZeGeometry::kKindOBB) {
-    keep.mOBB = leaf;
-    shape = &keep;
-  }
-  if (!node.setShape(shape, 0)) return false;
+  ZeGeometry* shape = pushOut && pushOut->getShapeNum() ? pushOut->getShape(0) : nullptr;
+  if (!shape || !system || !node.setShape(shape, 0)) return false;
   node.updateAABB();
   return system->registerNode(&node, sCollision::Collider::kQueryListBit);
 }

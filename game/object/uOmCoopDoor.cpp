@@ -89,11 +89,12 @@ void uOmCoopDoor::init() {
   loadResources(getResourceTable(), getResourceCount());
   buildActionTable(getActionTable(), getActionCount());
   if (isArea()) mNavStep = kNavNever;
-  if (mBodySet.getLink(0)) {
-    updateLocalMatrix();
-    updateWorldMatrix();
-    mBodySet.setMotionType(cHavok::kMotionFixed);
-  }
+  // Posed where the door is placed before its first move: the bodies take
+  // their places from the joints, and the first navigation mark takes push-
+  // out shape 0 from the hinge joint before the unit's first update.
+  updateLocalMatrix();
+  updateWorldMatrix();
+  if (mBodySet.getLink(0)) mBodySet.setMotionType(cHavok::kMotionFixed);
 }
 
 void uOmCoopDoor::moveAfter() {
@@ -113,12 +114,11 @@ void uOmCoopDoor::moveObject() {
   enterLeafCollision();
 }
 
-// The closed door's push-out shape 0 enters the stage collision's query list
-// for this frame. The demo door's shape 0 is a sphere about the hinge: the
-// leaf's own box stands in for it.
+// The closed door's push-out shape 0 (the demo door's: a box over the leaf
+// on its hinge joint) enters the stage collision's query list for this frame.
 void uOmCoopDoor::enterLeafCollision() {
   if (!isDoor() || mActionNo != kActWait || mObjAdj.isAllSkip()) return;
-  coopobject::enterShutLeaf(mObjAdj, getLeafBox(0.0f), mCollNode, mCollLeaf);
+  coopobject::enterShape0(mObjAdj, mCollNode);
 }
 
 bool uOmCoopDoor::setupObject() {
@@ -386,16 +386,16 @@ void uOmCoopDoor::updateNavCost() {
       mNavStep = kNavNever;
       return;
     }
-    // The closed leaf's box (the push-out box's size) in world space, lowered.
-    mNavBox = getLeafBox(kNavDrop);
+    // The closed leaf's push-out box, lowered; a door without one has
+    // nothing to mark.
+    if (!coopobject::shape0Box(mObjAdj, mNavBox)) {
+      mNavStep = kNavNever;
+      return;
+    }
+    mNavBox.m.m[3].y -= kNavDrop;
   }
   if (pathFinding) pathFinding->setCostInObb(mNavBox, mNavStep == 1, nullptr);
   ++mNavStep;
-}
-
-ZeOBB uOmCoopDoor::getLeafBox(f32 drop) const {
-  return coopobject::uprightBox(*this, ZeVector3(mHalfSize.x, mHalfSize.y / 2 - drop, 0),
-                                ZeVector3(mHalfSize.x, mHalfSize.y / 2, mHalfSize.z));
 }
 
 // ---- The object's actions

@@ -157,12 +157,8 @@ public:
   ZeOBB mNavBox;
   // The closed leaf as stage collision, entered every frame of the wait, so
   // that a unit's stage push-out sweeps against it along its whole move (a
-  // frame's step, however long). Its shape is push-out shape 0 when that is
-  // an oriented box, else the leaf's own box.
+  // frame's step, however long). Its shape is push-out shape 0.
   sCollision::Node mCollNode;
-  ZeGeomOBB mCollLeaf;
-  // The leaf's box in world space, its foot `drop` below the door's.
-  ZeOBB getLeafBox(f32 drop) const;
   void enterLeafCollision();
   // Effect handles of the kick's two effects (-1 none).
   s32 mEffect[2] = {-1, -1};

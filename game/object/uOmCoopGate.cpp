@@ -80,10 +80,16 @@ uOmCoopGate::~uOmCoopGate() {
   mBodies.clear();
 }
 
+// The wait's first move marks the walk mesh under push-out shape 0, which
+// follows the root joint, and it comes before the unit's first update: the
+// joints are posed where the gate is placed from the start, or the box would
+// stand at the world's origin for that mark.
 void uOmCoopGate::init() {
   uObjModel::init();
   loadResources(getResourceTable(), getResourceCount());
   buildActionTable(getActionTable(), getActionCount());
+  updateLocalMatrix();
+  updateWorldMatrix();
 }
 
 void uOmCoopGate::moveAfter() {
@@ -108,17 +114,13 @@ void uOmCoopGate::moveObject() {
 
 // The set-up skips every push-out shape of the gate (it pushes no unit
 // itself), and our push-out set has one skip switch for its shapes and for
-// the set as a whole: the shut state alone decides here. The demo gate's
-// shape 0 is a low capsule along the sill, which a walking unit would step
-// over; the gate's own box stands in for it. The box does not swing with the
-// leaves, so nothing is entered once the opening starts.
+// the set as a whole: the shut state alone decides here. Shape 0 is the one
+// shape the gate enters and the one it marks the walk mesh under, so the
+// demo gate's is one box over both shut leaves on the gate's root: one box
+// cannot follow two leaves that swing apart, and it would keep the open
+// gateway shut, so nothing is entered once the opening starts.
 void uOmCoopGate::enterGateCollision() {
-  if (isShut()) coopobject::enterShutLeaf(mObjAdj, getGateBox(), mGateColl, mGateBox);
-}
-
-ZeOBB uOmCoopGate::getGateBox() const {
-  return coopobject::uprightBox(*this, ZeVector3(0, mHalfSize.y / 2, 0),
-                                ZeVector3(mHalfSize.x, mHalfSize.y / 2, mHalfSize.z));
+  if (isShut()) coopobject::enterShape0(mObjAdj, mGateColl);
 }
 
 cFSMOrder* uOmCoopGate::createFsmOrder() { return new cFSMOrderCoopGate(this); }
@@ -312,6 +314,7 @@ bool uOmCoopGate::isNavLeftAlone() const {
 }
 
 void uOmCoopGate::markNav(u8 value) {
+  coopobject::placedShape0(mObjAdj);
   setNavCostByAdj(0, value, kNavDrop);
 }
 

@@ -15,7 +15,6 @@
 #include "game/object/uObjModel.h"
 #include "game/pawn/work/cAction.h"
 #include "game/pawn/work/cEventAct.h"
-#include "geometry/ZeGeomOBB.h"
 #include "geometry/collision/sCollisionNode.h"
 
 class cActionButton;
@@ -131,10 +130,8 @@ public:
   // Waiting, held ready or closed by a script: the leaves stand shut across
   // the gateway. From the opening on they swing away and nothing holds.
   bool isShut() const { return mActionNo == kActWait || mActionNo == kActReady || mActionNo == kActClosed; }
-  // The shut gate as stage collision for this frame: push-out shape 0 when
-  // it is an oriented box, else the gate's own box from its size.
+  // The shut gate as stage collision for this frame: push-out shape 0.
   void enterGateCollision();
-  ZeOBB getGateBox() const;
   // The prompts' answers.
   static void onOpenPrompt(cUnit* owner, s32 slot, s32 side, s32 second, f32 third);
   static void onReleasePrompt(cUnit* owner, s32 slot, s32 argument, s32 second, f32 third);
@@ -148,9 +145,8 @@ public:
   u8 mbBrokenByte = 0;
   // Set while an engaged player braces or pushes.
   u8 mSignal = 0;
-  // Carries push-out shape 0 (or mGateBox) into the stage collision.
+  // Carries push-out shape 0 into the stage collision.
   sCollision::Node mGateColl;
-  ZeGeomOBB mGateBox;
 };
 
 // The players' part of the gate: the common start and the typed gate.

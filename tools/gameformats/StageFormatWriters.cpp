@@ -66,8 +66,12 @@ void fillNode(rNoxTree::Node& node, const ShapeNode& from) {
   node.mJnt0 = from.mJnt0;
   node.mJnt1 = from.mJnt1;
   node.mRadius = from.mRadius;
+  node.mX0 = from.mX0;
   node.mY0 = from.mY0;
+  node.mZ0 = from.mZ0;
+  node.mX1 = from.mX1;
   node.mY1 = from.mY1;
+  node.mZ1 = from.mZ1;
 }
 }  // namespace
 

@@ -31,8 +31,11 @@ Bytes archivePackOfPaths(const std::vector<PackPaths>& packs);
 
 // A shape tree's own save: the binary form, or the document of a twin.
 Bytes shapeTree(rNoxTree& tree);
-// One shape node: kind, type, joints, radius, end points (y only) and the
-// push-out weight.
+// One shape node: kind, type, joints, radius, the heights of the end
+// points, the push-out weight, then the end points' other two coordinates
+// (last, so that the short lists of the sphere and capsule rows stay as they
+// are). An oriented box (kind 3) spans the two end points as opposite
+// corners in the frame of joint 0, so that it turns with that joint.
 struct ShapeNode {
   s8 mShape = 1;
   s8 mType = 1;
@@ -40,6 +43,7 @@ struct ShapeNode {
   f32 mRadius = 30.0f;
   f32 mY0 = 0.0f, mY1 = 0.0f;
   f32 mWeight = 0.0f;
+  f32 mX0 = 0.0f, mZ0 = 0.0f, mX1 = 0.0f, mZ1 = 0.0f;
 };
 // A hit tree ("hit", or its document "hit.xml") and a push-out tree ("oba",
 // or "oba.xml") of these nodes.

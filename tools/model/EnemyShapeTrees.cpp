@@ -3,6 +3,7 @@
 // numbers: damage spheres on the hips, the chest and the head, attack
 // spheres on both hands, and two push-out spheres on the hips and the
 // chest; the large 22 is half as large again. The crawler 0b and the sac 0c use their own joints.
+// The co-op door's and gate's push-out shapes are boxes over their leaves.
 #include "tools/model/EnemyShapeTrees.h"
 
 #include <iterator>
@@ -27,7 +28,20 @@ struct Sphere {
   s16 mJoint1 = -1;  // set: a capsule from mJoint to this joint
 };
 
-std::vector<ShapeNode> nodes(const std::vector<Sphere>& spheres, f32 scale, f32 weight) {
+// An oriented box spanned by two opposite corners in the frame of one joint,
+// so that it turns with that joint.
+struct Box {
+  s8 mType;
+  s16 mJoint;
+  ZeVector3 mCorner0, mCorner1;
+};
+constexpr s8 kShapeOrientedBox = 3;
+// A fixed push-out node puts other units out of it and is never moved
+// itself: the door and the gate stand where they are placed.
+constexpr s8 kObjAdjFixed = 1;
+
+std::vector<ShapeNode> nodes(const std::vector<Sphere>& spheres, const std::vector<Box>& boxes, f32 scale,
+                             f32 weight) {
   std::vector<ShapeNode> out;
   for (const Sphere& sphere : spheres) {
     ShapeNode& node = out.emplace_back();
@@ -36,6 +50,19 @@ std::vector<ShapeNode> nodes(const std::vector<Sphere>& spheres, f32 scale, f32 
     node.mJnt0 = sphere.mJoint;
     node.mJnt1 = sphere.mJoint1 < 0 ? sphere.mJoint : sphere.mJoint1;
     node.mRadius = sphere.mRadius * scale;
+    node.mWeight = weight;
+  }
+  for (const Box& box : boxes) {
+    ShapeNode& node = out.emplace_back();
+    node.mShape = kShapeOrientedBox;
+    node.mType = box.mType;
+    node.mJnt0 = node.mJnt1 = box.mJoint;
+    node.mX0 = box.mCorner0.x * scale;
+    node.mY0 = box.mCorner0.y * scale;
+    node.mZ0 = box.mCorner0.z * scale;
+    node.mX1 = box.mCorner1.x * scale;
+    node.mY1 = box.mCorner1.y * scale;
+    node.mZ1 = box.mCorner1.z * scale;
     node.mWeight = weight;
   }
   return out;
@@ -89,23 +116,36 @@ const std::vector<Sphere> kSacObjAdj = {{0, 1, 45.0f}, {0, 0, 30.0f}};
 const std::vector<Sphere> kCoinHit = {{kDamage, 0, 14.0f}};
 const std::vector<Sphere> kLidHit = {{kDamage, 1, 40.0f}};
 const std::vector<Sphere> kLidObjAdj = {{0, 0, 45.0f}};
-// The co-op door (its files under om1000): a damage sphere and a push-out
-// sphere on the leaf's hinge joint.
+// The co-op door (its files under om1000): a damage sphere on the leaf's
+// hinge joint, and the push-out box over the whole leaf on that joint, from
+// the hinge at its foot across its width and up its height, as deep as it:
+// the shut door enters it into the stage collision and marks the walk mesh
+// under it.
 const std::vector<Sphere> kCoopDoorHit = {{kDamage, 1, 60.0f}};
-const std::vector<Sphere> kCoopDoorObjAdj = {{0, 1, 60.0f}};
+const std::vector<Box> kCoopDoorObjAdj = {
+    {kObjAdjFixed,
+     heldModels::kCoopDoorLeafJoint,
+     {0, 0, -heldModels::kCoopDoorDepth / 2},
+     {heldModels::kCoopDoorWidth, heldModels::kCoopDoorHeight, heldModels::kCoopDoorDepth / 2}}};
 // The push box's push-out about its root (the box's foot), and the
 // two-lever switch's about its cabinet (the switch lets it push no unit;
 // its shapes are for the stage collision): one sphere on the root joint.
 const std::vector<Sphere> kRootObjAdj = {{0, 0, 60.0f}};
 // The co-op gate: per leaf, a damage capsule across its middle (mid-height,
 // hinge to meeting edge) on joints that ride on the leaf, so that it swings
-// open with it. The push-out capsule lies along the shut leaves' foot from
-// hinge to hinge (joints 1 and 2): it pushes nobody (the gate skips every
-// push-out shape; its bodies block), it is the strip the gate marks on the
-// walk mesh, and freeing that strip as the opening starts needs the whole
-// gateway in the one shape.
+// open with it. The push-out box stands over both shut leaves, hinge to
+// hinge, as high and as deep as they are, on the gate's root: it pushes
+// nobody (the gate skips every push-out shape; its bodies block), but the
+// shut gate enters it into the stage collision and marks the walk mesh
+// under it, and freeing the walk mesh as the opening starts needs the whole
+// gateway in the one shape (the gate enters and marks shape 0 alone), which
+// no single leaf's joint could carry.
 const std::vector<Sphere> kCoopGateHit = {{kDamage, 3, 60.0f, 4}, {kDamage, 5, 60.0f, 6}};
-const std::vector<Sphere> kCoopGateObjAdj = {{0, 1, 40.0f, 2}};
+const std::vector<Box> kCoopGateObjAdj = {
+    {kObjAdjFixed,
+     heldModels::kCoopGateRootJoint,
+     {-heldModels::kCoopGateLeafWidth, 0, -heldModels::kCoopGateLeafDepth / 2},
+     {heldModels::kCoopGateLeafWidth, heldModels::kCoopGateHeight, heldModels::kCoopGateLeafDepth / 2}}};
 // The co-op chest: its one attack sphere (the chest arms it while the lid
 // opens) on the lid joint.
 const std::vector<Sphere> kCoopChestHit = {{kAttack, 1, 40.0f}};
@@ -122,7 +162,10 @@ struct Row {
   bool mObjAdj;
   const std::vector<Sphere>* mpSpheres;
   f32 mScale;
+  const std::vector<Box>* mpBoxes = nullptr;
 };
+const std::vector<Sphere> kNoSpheres;
+const std::vector<Box> kNoBoxes;
 // The classes' rows: hit trees, then push-out trees.
 const Row kRows[] = {
     {"pawn\\em\\em10\\soft\\em10", false, &kHumanoidAttackHit, 1.0f},
@@ -151,10 +194,10 @@ const Row kRows[] = {
     {"pawn\\em\\em0b\\soft\\em0b", true, &kCrawlerObjAdj, 1.0f},
     {"pawn\\em\\em0c\\soft\\em0c", true, &kSacObjAdj, 1.0f},
     {"pawn\\om\\om089f\\soft\\om089f", true, &kLidObjAdj, 1.0f},
-    {"pawn\\om\\om1000\\soft\\om1000", true, &kCoopDoorObjAdj, 1.0f},
+    {"pawn\\om\\om1000\\soft\\om1000", true, &kNoSpheres, 1.0f, &kCoopDoorObjAdj},
     {"pawn\\om\\om0003\\soft\\om0003", true, &kRootObjAdj, 1.0f},
     {"pawn\\om\\om0939\\soft\\om0939", true, &kRootObjAdj, 1.0f},
-    {"pawn\\om\\om0893\\soft\\om0893", true, &kCoopGateObjAdj, 1.0f},
+    {"pawn\\om\\om0893\\soft\\om0893", true, &kNoSpheres, 1.0f, &kCoopGateObjAdj},
     {"pawn\\om\\om08e2\\soft\\om08e2", true, &kRootObjAdj, 1.0f},
     {"pawn\\om\\om1302\\soft\\om1302", true, &kCoopTrackObjAdj, 1.0f},
 };
@@ -163,10 +206,12 @@ const Row kRows[] = {
 std::vector<ShapeFile> files() {
   std::vector<ShapeFile> out;
   for (const Row& row : kRows) {
+    const std::vector<Box>& boxes = row.mpBoxes ? *row.mpBoxes : kNoBoxes;
     if (row.mObjAdj)
-      out.push_back({row.mPath, true, gameformats::objAdjTree(nodes(*row.mpSpheres, row.mScale, kObjAdjWeight))});
+      out.push_back(
+          {row.mPath, true, gameformats::objAdjTree(nodes(*row.mpSpheres, boxes, row.mScale, kObjAdjWeight))});
     else
-      out.push_back({row.mPath, false, gameformats::hitTree(nodes(*row.mpSpheres, row.mScale, 0.0f))});
+      out.push_back({row.mPath, false, gameformats::hitTree(nodes(*row.mpSpheres, boxes, row.mScale, 0.0f))});
   }
   return out;
 }

@@ -3,10 +3,26 @@
 #pragma once
 
 #include "core/math/ZeVector.h"
+#include "game/pawn/adjust/cObjAdj.h"
 #include "game/pawn/adjust/cScrAdj.h"
+#include "game/pawn/hit/cNoxTree.h"
 #include "tests/game/pawn/PawnTestWorld.h"
 
 namespace shutleaftest {
+
+// Push-out shape 0 as the demo door's and gate's: a fixed oriented box
+// spanned by two corners, here on the unit's own matrix (the test objects
+// have no model; at rest the demo's hinge and root joints stand there).
+inline bool addBoxShape0(cObjAdj& set, cUnit* unit, const ZeVector3& corner0, const ZeVector3& corner1) {
+  if (!set.setup(unit, 1)) return false;
+  cObjAdj::Node* box = set.addNode(cObjAdj::Node::kTypeFixed, 5, cNoxTree::kShapeOrientedBox);
+  if (!box) return false;
+  box->Jnt0 = box->Jnt1 = cNoxTree::Node::kJointWorld;
+  box->setOffset(0, corner0);
+  box->setOffset(1, corner1);
+  box->mEntry = true;
+  return true;
+}
 
 // The player is let go at `start` and walks `walk` units along -z in
 // `frames` equal steps, with the pawn's set-up (sphere of 40, probe 30 / -15

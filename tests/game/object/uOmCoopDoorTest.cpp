@@ -20,6 +20,8 @@
 #include "game/object/uOmCoopCardDoor.h"
 #include "game/object/uOmCoopDoor.h"
 #include "game/object/uOmCoopDoorArea.h"
+#include "game/object/uOmCoopGate.h"
+#include "geometry/ZeGeomOBB.h"
 #include "game/pawn/player/uPlayer.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
@@ -554,6 +556,54 @@ TEST_F(CoopDoorLeaf, TheLeafLiesFlatOnceTheDoorIsDown) {
   EXPECT_NEAR(leafLean(), 1.0f, 1e-3f) << "the open leaf lies flat";
 }
 
+// The demo files' push-out shape 0, placed from the model's joints: the
+// door's box over its leaf from the hinge, 130 x 230 x 10, and the gate's
+// over both shut leaves, 360 x 250 x 12, each turned with the object. The
+// gate's set skips every shape, so only the gate itself places its box.
+template <class Object>
+void expectShape0OverTheLeaves(const ZeVector3& centre, const ZeVector3& half) {
+  constexpr f32 kYaw = 1.5707963f;
+  Object object;
+  object.setState(cUnit::kStateActive);
+  object.mPos = ZeVector3(100, 0, -40);
+  object.setAngle(ZeVector3(0, kYaw, 0));
+  object.init();
+  object.setupObject();
+  for (s32 i = 0; i < 3; ++i) {
+    object.move();
+    object.moveAfter();
+    object.moveLast();
+  }
+  const cObjAdj::Node* node = object.mObjAdj.getNode(0);
+  ASSERT_NE(node, nullptr) << "the push-out file did not load";
+  ASSERT_EQ(node->getShapeNum(), 1u);
+  const auto* box = node->getShape(0)->template castTo<ZeGeomOBB>();
+  ASSERT_NE(box, nullptr);
+  // A quarter turn about y takes the local x axis to -z (row-vector matrices).
+  const ZeVector3 world(100 + centre.z, centre.y, -40 - centre.x);
+  const ZeVector4& c = box->mOBB.m.m[3];
+  EXPECT_NEAR(c.x, world.x, 0.01f);
+  EXPECT_NEAR(c.y, world.y, 0.01f);
+  EXPECT_NEAR(c.z, world.z, 0.01f);
+  EXPECT_NEAR(box->mOBB.h.x, half.x, 0.01f);
+  EXPECT_NEAR(box->mOBB.h.y, half.y, 0.01f);
+  EXPECT_NEAR(box->mOBB.h.z, half.z, 0.01f);
+  EXPECT_NEAR(box->mOBB.m.m[0].z, -1.0f, 1e-4f) << "the box turns with the object";
+  sObjModel::get()->releaseUnitIds(&object);
+}
+
+TEST_F(CoopDoorLeaf, TheDemoPushOutBoxesStandOverTheShutLeaves) {
+  {
+    SCOPED_TRACE("door");
+    expectShape0OverTheLeaves<uOm1010>(ZeVector3(65, 115, 0), ZeVector3(65, 115, 5));
+  }
+  {
+    SCOPED_TRACE("gate");
+    ASSERT_TRUE(gametest::writeCoopGateFiles(mRoot.string()));
+    expectShape0OverTheLeaves<uOm0893>(ZeVector3(0, 125, 0), ZeVector3(180, 125, 6));
+  }
+}
+
 // The landing dust takes the stage attribute under the leaf's foot (here the
 // door's place, as it has no model) as its second generator mask.
 TEST(CoopDoorLanding, TheDustTakesTheGroundUnderTheLeafsFoot) {
@@ -568,7 +618,7 @@ TEST(CoopDoorLanding, TheDustTakesTheGroundUnderTheLeafsFoot) {
 // A player walks straight at the middle of the closed leaf from its front
 // (+z), 150 units: as sixteen frames of a walk, or as the one step of a frame
 // clamped to sixteen frames' time. The door's push-out shape 0 is the demo
-// door's sphere about the hinge; the closed door enters the leaf's box into
+// door's box over the leaf from the hinge; the closed door enters it into
 // the stage collision every frame, and the player's stage push-out (the
 // pawn's set-up: sphere of 40, probe 30 / -15 / -15) sweeps against it along
 // the whole step. Once the door is down the leaf no longer holds him. A
@@ -589,13 +639,10 @@ TEST(CoopDoorLeafCollision, TheClosedLeafHoldsAPlayerAgainstOneLongStepAsAgainst
     uOm1010 door;
     door.mPos = ZeVector3(kDoorX, 0, 0);
     door.mHalfSize = ZeVector3(uOmCoopDoor::kSetupHalfX, uOmCoopDoor::kSetupHeight, uOmCoopDoor::kSetupHalfZ);
+    door.updateLocalMatrix();
+    door.updateWorldMatrix();
     door.buildActionTable(door.getActionTable(), door.getActionCount());
-    ASSERT_TRUE(door.mObjAdj.setup(&door, 1));
-    cObjAdj::Node* hinge = door.mObjAdj.addNode(0, 5, cNoxTree::kShapeSphere);
-    ASSERT_NE(hinge, nullptr);
-    hinge->Jnt0 = cNoxTree::Node::kJointWorld;
-    hinge->mRadius = 60.0f;
-    hinge->mEntry = true;
+    ASSERT_TRUE(shutleaftest::addBoxShape0(door.mObjAdj, &door, ZeVector3(0, 0, -5), ZeVector3(130, 230, 5)));
     door.requestAction(row.mbDown ? uOmCoopDoor::kActDown : uOmCoopDoor::kActWait, uPawn::kNetFlagLocal);
     door.stepAction();
     const ZeVector3 p = shutleaftest::walkAlongMinusZ(

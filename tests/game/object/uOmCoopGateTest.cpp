@@ -28,6 +28,7 @@
 #include "tests/game/object/NavMarkTestSupport.h"
 #include "tests/game/object/ShutLeafTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/flow/stage/StageEnemyTreeTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
 // A player of character 0 in costume 1: a class with a parameter row.
@@ -245,6 +246,29 @@ TEST_F(CoopGate, StandRowsByIndexSideAndBuild) {
   EXPECT_EQ(a->mPos, kept);
 }
 
+// The demo gate's push-out box is placed by the gate itself (its set skips
+// every shape, so nothing else places it): once its model is posed, the
+// waiting gate blocks the faces under its leaves, here the whole row across
+// which it stands, and not those of a box left at the world's origin.
+TEST_F(CoopGate, TheDemoGateBlocksTheMeshUnderItsShutLeaves) {
+  ASSERT_TRUE(gametest::writeCoopGateFiles(mRoot.string()));
+  mpFinder = navmarktest::navFinderWithRow();
+  mpGate = std::make_unique<uOm0893>();
+  mpGate->setState(cUnit::kStateActive);
+  mpGate->mPos = ZeVector3(200, 0, 50);
+  mpGate->init();
+  ASSERT_NE(mpGate->getJoint(0), nullptr) << "the gate's model did not load";
+  ASSERT_NE(mpGate->mObjAdj.getNode(0), nullptr) << "the gate's push-out file did not load";
+  mpGate->setupObject();
+  for (s32 i = 0; i < 3; ++i) {
+    mpGate->move();
+    mpGate->moveAfter();
+    mpGate->moveLast();
+  }
+  EXPECT_EQ(mpGate->mActionNo, uOmCoopGate::kActWait);
+  EXPECT_EQ(blockedFaces(), (std::vector<u32>{0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
 TEST_F(CoopGate, TwoBracingOnOneSideOpenItAndItStaysOpen) {
   uPlayer* a = player(0);
   uPlayer* b = player(1);
@@ -417,18 +441,16 @@ TEST_F(CoopGate, TheSetUpStateAndTheNavigationMarkOfTheWait) {
   sObjModel::get()->releaseUnitIds(gate.get());
 }
 
-// A demo-like gate at x = -300 in the given action: push-out shape 0 a
-// capsule along the sill, as the demo gate's, and every push-out shape
-// skipped, as the set-up leaves them.
+// A demo-like gate at x = -300 in the given action: push-out shape 0 the
+// demo gate's box over both shut leaves (360 x 250 x 12), and every push-out
+// shape skipped, as the set-up leaves them, so that only the gate itself
+// places the box.
 void setUpShutGate(uOm0893& gate, s32 action) {
   gate.mPos = gate.mStartPos = ZeVector3(-300, 0, 0);
+  gate.updateLocalMatrix();
+  gate.updateWorldMatrix();
   gate.buildActionTable(gate.getActionTable(), gate.getActionCount());
-  ASSERT_TRUE(gate.mObjAdj.setup(&gate, 1));
-  cObjAdj::Node* sill = gate.mObjAdj.addNode(cObjAdj::Node::kTypeActive, 5, cNoxTree::kShapeCapsule);
-  ASSERT_NE(sill, nullptr);
-  sill->Jnt0 = sill->Jnt1 = cNoxTree::Node::kJointWorld;
-  sill->mRadius = 40.0f;
-  sill->mEntry = true;
+  ASSERT_TRUE(shutleaftest::addBoxShape0(gate.mObjAdj, &gate, ZeVector3(-180, 0, -6), ZeVector3(180, 250, 6)));
   gate.mObjAdj.setAllSkip(true);
   gate.requestAction(action, uPawn::kNetFlagLocal);
   gate.stepAction();
@@ -437,14 +459,14 @@ void setUpShutGate(uOm0893& gate, s32 action) {
 // A player walks straight at the middle of the shut gate, 150 units: as
 // sixteen frames of a walk, or as the one step of a frame clamped to sixteen
 // frames' time, from its front (+z) or its back. The shut gate enters its
-// own box into the stage collision every frame, and the player's stage
-// push-out sweeps against it along the whole step. A player let go at the
-// pushing pose of the second build (48.6 before the gate's middle, within
-// his sphere's reach of the face) is put out against it. From the opening
-// on, the gate holds nobody.
+// push-out box into the stage collision every frame, and the player's stage
+// push-out sweeps against it along the whole step. A player let go within
+// his sphere's reach of a face is put out against it; one at the pushing
+// pose of the second build (48.6 before the gate's middle, his hands on the
+// leaf) stays where he stands. From the opening on, the gate holds nobody.
 TEST(CoopGateCollision, TheShutGateHoldsAPlayerAgainstOneLongStepAsAgainstShortOnes) {
   pawntest::TestWorld world;
-  constexpr f32 kGateX = -300.0f, kFace = 35.0f, kRadius = 40.0f;
+  constexpr f32 kGateX = -300.0f, kFace = 6.0f, kRadius = 40.0f;
   struct Row {
     s32 mAction, mFrames;
     f32 mStartZ, mWalk;
@@ -452,8 +474,8 @@ TEST(CoopGateCollision, TheShutGateHoldsAPlayerAgainstOneLongStepAsAgainstShortO
   };
   const Row rows[] = {{uOmCoopGate::kActWait, 16, 100, 150, true},    {uOmCoopGate::kActWait, 1, 100, 150, true},
                       {uOmCoopGate::kActWait, 1, -100, -150, true},   {uOmCoopGate::kActClosed, 1, 100, 150, true},
-                      {uOmCoopGate::kActWait, 2, 48.6f, 0, true},     {uOmCoopGate::kActOpened, 1, 100, 150, false},
-                      {uOmCoopGate::kActOpened, 16, -100, -150, false}};
+                      {uOmCoopGate::kActWait, 2, 30, 0, true},        {uOmCoopGate::kActWait, 2, 48.6f, 0, false},
+                      {uOmCoopGate::kActOpened, 1, 100, 150, false},  {uOmCoopGate::kActOpened, 16, -100, -150, false}};
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "action " << row.mAction << ", " << row.mFrames << " frames from "
                                     << row.mStartZ);
@@ -463,7 +485,7 @@ TEST(CoopGateCollision, TheShutGateHoldsAPlayerAgainstOneLongStepAsAgainstShortO
         shutleaftest::walkAlongMinusZ(world, gate, ZeVector3(kGateX, 0, row.mStartZ), row.mWalk, row.mFrames);
     EXPECT_NEAR(p.x, kGateX, 0.5f);
     if (!row.mbHeld) {
-      EXPECT_NEAR(p.z, row.mStartZ - row.mWalk, 0.5f) << "the open gate holds nobody";
+      EXPECT_NEAR(p.z, row.mStartZ - row.mWalk, 0.5f) << "out of the shut leaves' reach, or the gate open";
       continue;
     }
     const f32 side = row.mStartZ > 0 ? 1.0f : -1.0f;
@@ -492,7 +514,7 @@ TEST(CoopGateCollision, ALineAcrossTheGatewayStopsAtTheShutGate) {
       continue;
     }
     EXPECT_NE(result, 0u);
-    EXPECT_NEAR(hit.z, 35.0f, 0.5f);
+    EXPECT_NEAR(hit.z, 6.0f, 0.5f);
   }
 }
 

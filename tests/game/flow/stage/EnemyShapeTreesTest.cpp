@@ -2,8 +2,9 @@
 // through its resource class where the resource manager looks, a hit tree
 // has damage and attack spheres about its body's joints, a push-out tree
 // spheres of weight 100, and the large humanoid's are half as large again;
-// the co-op gate's are capsules (damage ones along its leaves); the co-op
-// chest's lid only strikes.
+// the co-op gate's hit shapes are capsules along its leaves; the co-op
+// door's and gate's push-out shapes are oriented boxes over their leaves;
+// the co-op chest's lid only strikes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "core/io/ZeMemoryStream.h"
 #include "game/flow/script/resource/rHit.h"
 #include "game/flow/script/resource/rObjAdj.h"
+#include "tools/gameformats/StageFormatWriters.h"
 #include "tools/model/EnemyShapeTrees.h"
 #include "tools/stage/StageDataFiles.h"
 #include "tools/stage/StageWriter.h"
@@ -32,25 +34,22 @@ bool loadShapeFile(cResource& resource, const std::string& file) {
   return !bytes.empty() && resource.load(&stream);
 }
 
-// A sphere about one joint; the gate's shapes are capsules: damage ones
-// along each leaf, both ends on joints of that leaf (hinge joint 1 with
-// joints 3 and 4, hinge joint 2 with 5 and 6) so that they swing with it,
-// and the push-out one across the shut gateway from hinge to hinge; the
-// two-player lorry's both down its length, from its front joint 1 to its
-// back joint 2.
+// A sphere about one joint; the gate's hit shapes are capsules along each
+// leaf, both ends on joints of that leaf (hinge joint 1 with joints 3 and 4,
+// hinge joint 2 with 5 and 6) so that they swing with it; the two-player
+// lorry's both down its length, from its front joint 1 to its back joint 2;
+// the co-op door's and gate's push-out shapes are boxes (checked below).
 void expectSphereOrGateCapsule(const std::string& path, bool objAdj, s32 shape, s32 joint0, s32 joint1) {
   if (path == "pawn\\om\\om1302\\soft\\om1302") {
     EXPECT_EQ(shape, 1);
     EXPECT_EQ(joint0, 1);
     EXPECT_EQ(joint1, 2);
+  } else if (objAdj && (path == "pawn\\om\\om0893\\soft\\om0893" || path == "pawn\\om\\om1000\\soft\\om1000")) {
+    EXPECT_EQ(shape, 3);
+    EXPECT_EQ(joint0, joint1);
   } else if (path == "pawn\\om\\om0893\\soft\\om0893") {
     EXPECT_EQ(shape, 1);
-    if (objAdj) {
-      EXPECT_EQ(joint0, 1);
-      EXPECT_EQ(joint1, 2);
-    } else {
-      EXPECT_TRUE((joint0 == 3 && joint1 == 4) || (joint0 == 5 && joint1 == 6)) << joint0 << "-" << joint1;
-    }
+    EXPECT_TRUE((joint0 == 3 && joint1 == 4) || (joint0 == 5 && joint1 == 6)) << joint0 << "-" << joint1;
   } else {
     EXPECT_EQ(shape, 0);
     EXPECT_EQ(joint0, joint1);
@@ -126,6 +125,70 @@ TEST(EnemyShapeTrees, TheCommonHumanoidsKindsHaveTheAttackNodesTheirActionsArm) 
   }
   std::error_code error;
   fs::remove_all(root, error);
+}
+
+// The shut co-op door and gate enter push-out shape 0 into the stage
+// collision and mark the walk mesh under it: each file holds one fixed
+// oriented box, two opposite corners in its joint's frame. The door's lies
+// over the leaf from its hinge (joint 1, at the leaf's foot), 130 x 230 x
+// 10; the gate's over both leaves on its root, hinge to hinge, 360 x 250 x
+// 12.
+TEST(EnemyShapeTrees, TheCoopDoorAndGatePushOutShapesAreBoxesOverTheirLeaves) {
+  const fs::path root = fs::temp_directory_path() / ("gw_coopboxes_" + std::to_string(std::random_device()()));
+  ASSERT_TRUE(stagetool::writeEnemyShapeTrees(root.string()));
+  struct Case {
+    const char* mPath;
+    s16 mJoint;
+    ZeVector3 mCorner0, mCorner1;
+  };
+  const Case cases[] = {{"pawn\\om\\om1000\\soft\\om1000", 1, {0, 0, -5}, {130, 230, 5}},
+                        {"pawn\\om\\om0893\\soft\\om0893", 0, {-180, 0, -6}, {180, 250, 6}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mPath);
+    rObjAdj tree;
+    ASSERT_TRUE(loadShapeFile(tree, stagetool::resourceFile(root.string(), rObjAdj::DTI, c.mPath)));
+    ASSERT_EQ(tree.getNodeNum(), 1u);
+    const auto* node = tree.getNode(0)->castTo<rObjAdj::Node>();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->mShape, 3);
+    EXPECT_EQ(node->mType, 1) << "fixed: it puts units out and is never moved itself";
+    EXPECT_EQ(node->mJnt0, c.mJoint);
+    EXPECT_EQ(node->mJnt1, c.mJoint);
+    EXPECT_EQ(ZeVector3(node->mX0, node->mY0, node->mZ0), c.mCorner0);
+    EXPECT_EQ(ZeVector3(node->mX1, node->mY1, node->mZ1), c.mCorner1);
+  }
+  std::error_code error;
+  fs::remove_all(root, error);
+}
+
+// One oriented-box node as the push-out tree writer writes it, against the
+// bytes of the file layout written out by hand: "OBJA", version 101, one
+// node; kind 3, joints 1 and 1, a spare byte, attribute 0, radius 30, the
+// two corners (0, 0, -5) and (130, 230, 5), type 1, three spare bytes and
+// the weight 100.
+TEST(EnemyShapeTrees, AnOrientedBoxNodeIsWrittenAsTheFileLayoutGivesIt) {
+  gameformats::ShapeNode box;
+  box.mShape = 3;
+  box.mType = 1;
+  box.mJnt0 = box.mJnt1 = 1;
+  box.mX0 = 0.0f;
+  box.mY0 = 0.0f;
+  box.mZ0 = -5.0f;
+  box.mX1 = 130.0f;
+  box.mY1 = 230.0f;
+  box.mZ1 = 5.0f;
+  box.mWeight = 100.0f;
+  const std::vector<u8> expected = {
+      'O',  'B',  'J',  'A',  0x65, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,  // id, 101, one node
+      0x03, 0x01, 0x00, 0x01, 0x00, 0x00,                                      // kind, joints, spare
+      0x00, 0x00, 0x00, 0x00,                                                  // attribute
+      0x00, 0x00, 0xF0, 0x41,                                                  // radius 30
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xA0, 0xC0,  // 0, 0, -5
+      0x00, 0x00, 0x02, 0x43, 0x00, 0x00, 0x66, 0x43, 0x00, 0x00, 0xA0, 0x40,  // 130, 230, 5
+      0x01, 0x00, 0x00, 0x00,                                                  // type, spare
+      0x00, 0x00, 0xC8, 0x42};                                                 // weight 100
+  const std::vector<u8> written = gameformats::objAdjTree({box});
+  EXPECT_EQ(written, expected);
 }
 
 }  // namespace enemyshapestest

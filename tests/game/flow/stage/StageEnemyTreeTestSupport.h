@@ -57,4 +57,19 @@ inline bool writeStageEnemyTree(const std::string& root) {
          characterSounds::writeEnemyFiles(root);
 }
 
+// The co-op gate's model with its swatch texture and every class's shape
+// trees, as the figure and stage tools write them into the demo tree: what
+// a demo gate loads.
+inline bool writeCoopGateFiles(const std::string& root) {
+  auto writeIn = [](const std::string& file, const std::vector<u8>& bytes) {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    return !error && ArcWriter::writeFile(file, bytes);
+  };
+  return writeIn(stagetool::nativeFile(root, "pawn\\om\\om0893\\model\\om0893", "mod"),
+                 modelWriter::build(heldModels::coopGate())) &&
+         writeIn(stagetool::nativeFile(root, heldModels::kSwatchTexture, "tex"), heldModels::swatchTexture()) &&
+         stagetool::writeEnemyShapeTrees(root);
+}
+
 }  // namespace gametest
