@@ -108,6 +108,11 @@ void uPlayer::resetState(bool full) {
     resetPosition();
     resetIndexed(1);
     clearActionQueue();
+    // A restart leaves no protection of a grab before it. The reset that
+    // revives a player killed in a grab keeps the mark, so that the grab's
+    // end still protects him.
+    mHoldOffTimer = 0.0f;
+    mbGrabHeld = 0;
   }
   if (mpOpeEmotion) mpOpeEmotion->reset();
   mPadLockTime = 0.0f;

@@ -261,8 +261,29 @@ public:
   u32 mRideState = 0;   // bit 0x4000 while riding a vehicle
   // ---- What the scripted orders read of a player (end)
   // Seconds of protection after a grab ends: the common enemies neither
-  // attack the player nor come within 350 while it is above 0.
+  // attack the player nor come within 350 while it is above 0, and none
+  // grabs him. It is the player's own: every grabbing kind ends its grab
+  // in the player leaving the enemy's event actions (or, for the latching
+  // parasite, in its hold word falling to 0), and the player's update sees
+  // that and starts it, so no enemy sets it. Counted down by the player's
+  // timer step (the frame's seconds), so it lasts as long at any frame rate.
   f32 mHoldOffTimer = 0.0f;
+  // 120 steps of the game's 60 Hz frame, 2.0 s: as long as the grabbed
+  // status outlasts a parasite's latch or a flier's catch (both raise it
+  // with a 2-second hold) and as the least invincibility after going down;
+  // long enough to stand up and take a step, short enough that the enemies
+  // nearby stay a threat.
+  static constexpr f32 kHoldOffTime = 120.0f / 60.0f;
+  // Set while an enemy holds the player in the running exchange; its end
+  // starts the protection. Exchanges in which he was never held (a rescue
+  // worked on an enemy) start none.
+  u8 mbGrabHeld = 0;
+  // In an event action an enemy pushed onto him (a grab, its escape or its
+  // release), finished or not, while it is still his action.
+  bool isInEnemyEvent() const;
+  // Counts the protection down by `step`, then starts it anew when a grab
+  // that held him ended this frame.
+  void stepHoldOff(f32 step);
   // With kPlFlagLinked the player rides the vehicle unit mpLinkUnit (enemies
   // aim at the vehicle from behind it).
   static constexpr u32 kPlFlagLinked = 0x400;

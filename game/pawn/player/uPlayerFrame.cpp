@@ -230,6 +230,7 @@ void uPlayer::update() {
   stepCueTimers(step);
   countDown(mPadLockTime, step);
   stepStatusTimers();
+  stepHoldOff(step);
   countDown(mItemPlaceBlockTimer, step);
   updateNpcMessage();
   enableJeepDamageNodes();

@@ -19,6 +19,7 @@
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/pawn/work/cAction.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/pad/sNoxPad.h"
@@ -97,6 +98,30 @@ void addClamped(s32& counter, s32 amount) {
 void uPlayer::setStatusFlags(u32 bits, f32 timer) {
   mStatus |= bits;
   if (bits & plstatus_ops::kStatusTimedBit) mStatusTimerDuration = timer == 0.0f ? kStatusTimeDefault : timer;
+}
+
+// ---- The protection after a grab
+
+bool uPlayer::isInEnemyEvent() const {
+  if (mActionNo != kEventAction) return false;
+  const cAction* running = getRunningAction();
+  const cUnit* partner = running ? running->getPartner() : nullptr;
+  return partner && partner->isKindOf(&uEnemy::DTI);
+}
+
+// The hold word is the latching parasite's: it holds the player through his
+// own struggle action, outside its event. Status 0x1 (stopped for a grab)
+// and 0x100 (the grabbed status) are what every other grab's event raises.
+void uPlayer::stepHoldOff(f32 step) {
+  mHoldOffTimer = mHoldOffTimer > step ? mHoldOffTimer - step : 0.0f;
+  const bool inEvent = isInEnemyEvent();
+  if (mSkarnLevel > 0 || (inEvent && (mStatus & (kStatusHeld | kStatusTimed)))) {
+    mbGrabHeld = 1;
+    return;
+  }
+  if (!mbGrabHeld || inEvent) return;
+  mbGrabHeld = 0;
+  mHoldOffTimer = kHoldOffTime;
 }
 
 void uPlayer::setDamageNodeSet(s32 set, s32 flag) {

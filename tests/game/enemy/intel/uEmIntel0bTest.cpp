@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "core/math/ZeRandom.h"
+#include "game/enemy/humanoid/em0b/cEm0bAction.h"
 #include "game/enemy/humanoid/em0b/uEm0b.h"
+#include "game/enemy/humanoid/em0c/cEm0cActCatch.h"
+#include "game/enemy/humanoid/em0c/uEm0c.h"
+#include "game/enemy/intel/uEmIntel0c.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
@@ -446,6 +450,137 @@ TEST_F(EmIntel0b, HitsThatMarkTheRecord) {
   }
 }
 
+// ---- The protection after a grab: one humanoid and one player; the
+// player is grabbed through the kind's own event, freed, and asked for by the
+// kind's grab check every frame after.
+
+class Probe0cHold : public uEm0c {
+  ZE_DTI_DECLARE(Probe0cHold)
+public:
+  u32 getResourceCount() override { return 0; }
+};
+
+class GrabHoldOff : public testing::Test {
+protected:
+  struct Kind {
+    const char* mName;
+    const ZeDTI* mEnemy;
+    const ZeDTI* mGrab;  // the grabbed player's event
+    s32 mArg;
+    uEmIntel* (*mMakeIntel)(uEnemy*);
+    // The enemy's side of holding, every held frame; false lets go.
+    void (*mHold)(uEnemy*, uPlayer*, bool);
+    // The kind's grab check, its interval passed and the player its target.
+    bool (*mCanGrab)(uEmIntel*, uPlayer*);
+  };
+
+  void SetUp() override {
+    inteltest::IntelTestWorld::seed(inteltest::kSeed);
+    mGame = inteltest::IntelTestWorld::startStoryGame();
+    mGame->setPlayerLevel(0, 0);
+    for (s32 n = 1; n < 4; ++n) mWorld.removePlayer(n);
+  }
+  uEnemy* make(const ZeDTI* record) {
+    auto* e = static_cast<uEnemy*>(sEnemy::get()->create(const_cast<ZeDTI*>(record), sEnemy::kMoveLine, true, 1));
+    EXPECT_NE(e, nullptr);
+    e->setState(cUnit::kStateActive);
+    e->buildActionTable(e->getActionTable(), e->getActionCount());
+    e->mPos = {0, 0, 0};
+    sEnemy::get()->update();
+    return e;
+  }
+  // Player 0 up and free, 300 in front of the enemy and facing it.
+  uPlayer* freePlayer() {
+    uPlayer* p = mWorld.player(0);
+    mWorld.placePlayer(0, {0, 0, 300});
+    p->setAngle({0, kPi, 0});
+    p->mControlKind = uPlayer::kControlComputer;
+    p->mLife = p->mLifeMax = 30000;
+    if (!p->getActionTableNum()) p->buildActionTable(p->getActionTable(), p->getActionCount());
+    return p;
+  }
+
+  inteltest::IntelTestWorld mWorld;
+  std::unique_ptr<aGame> mGame;
+};
+
+TEST_F(GrabHoldOff, AFreedPlayerIsNotGrabbedAgainForTwoSecondsAtAnyFrameLength) {
+  const Kind kinds[] = {
+      {"0b latch", &Probe0b::DTI, &cEm0bActAtkCatchHit_PL::DTI, uEm0b::kActCatchHitFront,
+       [](uEnemy* e) -> uEmIntel* { return uEmIntel0b::create(static_cast<uEm0b*>(e)); },
+       [](uEnemy* e, uPlayer* p, bool on) {
+         // The latch's hold flag and the hold word it rewrites every frame;
+         // the player's release zeroes the word.
+         e->mActFlag = on ? e->mActFlag | 0x400 : e->mActFlag & ~0x400u;
+         p->mSkarnLevel = on ? 2 : 0;
+       },
+       [](uEmIntel* intel, uPlayer* p) {
+         auto* i = static_cast<uEmIntel0b*>(intel);
+         i->setTargetPawn(p);
+         i->mThinkMode = 1;
+         i->mTargetBand = uEmIntel0b::bandOf(300.0f);
+         i->mGrabTimer = 0.0f;
+         i->getOwner()->mActionNo = uEm0b::kActWait;
+         return i->checkGrab();
+       }},
+      {"0c catch", &Probe0cHold::DTI, &cEm0cPlEvent_Caught::DTI, 0,
+       [](uEnemy* e) -> uEmIntel* { return uEmIntel0c::create(static_cast<uEm0c*>(e)); },
+       [](uEnemy* e, uPlayer*, bool on) {
+         constexpr u32 kSeizing = 0x40020000;  // the bits that say it still holds him
+         e->mStateFlag = on ? e->mStateFlag | kSeizing : e->mStateFlag & ~kSeizing;
+       },
+       [](uEmIntel* intel, uPlayer* p) {
+         auto* i = static_cast<uEmIntel0c*>(intel);
+         i->setTargetPawn(p);
+         i->mThinkMode = 1;
+         i->mTargetBand = 4;
+         i->mCatchTimer = 0.0f;
+         return i->checkCatch();
+       }},
+  };
+  for (const Kind& kind : kinds) {
+    uEnemy* e = make(kind.mEnemy);
+    uEmIntel* intel = kind.mMakeIntel(e);
+    ASSERT_NE(intel, nullptr) << kind.mName;
+    e->setIntel(intel);
+    for (const f32 dt : {1.0f / 60.0f, 1.0f / 30.0f}) {
+      SCOPED_TRACE(testing::Message() << kind.mName << " at " << 1.0f / dt << " Hz");
+      mWorld.setDeltaSec(dt);
+      uPlayer* p = freePlayer();
+      ASSERT_TRUE(p->requestAction(0, 0, nullptr, -1, 0));
+      p->move();
+      ASSERT_TRUE(kind.mCanGrab(intel, p));  // never grabbed yet: nothing protects him
+
+      kind.mHold(e, p, true);
+      ASSERT_TRUE(p->startEventAction(const_cast<ZeDTI*>(kind.mGrab), e, kind.mArg, 0));
+      for (s32 f = 0; f < 10; ++f) {
+        kind.mHold(e, p, true);
+        p->move();
+      }
+      // (The 0b's event has handed him to his struggle by now; the latch
+      // holds him on by its hold word.)
+      EXPECT_EQ(p->mHoldOffTimer, 0.0f);  // no protection while still held
+
+      // Let go, and the player stands: the grab is over this frame.
+      kind.mHold(e, p, false);
+      ASSERT_TRUE(p->requestAction(0, 0, nullptr, -1, 0));
+      p->move();
+      ASSERT_FALSE(p->isInEnemyEvent());
+      s32 frames = 0;  // played after the one the grab ended in
+      while (frames < 1000 && !kind.mCanGrab(intel, p)) {
+        p->move();
+        ++frames;
+      }
+      // Refused for 2 s of play, then grabbable: the same time at either
+      // frame length, give or take the one frame the step's rounding adds.
+      EXPECT_GE(f32(frames) * dt, uPlayer::kHoldOffTime - 1e-3f) << frames;
+      EXPECT_LE(f32(frames) * dt, uPlayer::kHoldOffTime + dt + 1e-3f) << frames;
+      EXPECT_EQ(p->mHoldOffTimer, 0.0f);
+    }
+  }
+}
+
 }  // namespace em0bintel_test
 
 ZE_DTI_DEFINE(em0bintel_test::Probe0b, uEm0b, 0, 0)
+ZE_DTI_DEFINE(em0bintel_test::Probe0cHold, uEm0c, 0, 0)
