@@ -470,13 +470,14 @@ static bool isPlayChannel(u8 channel) {
 }  // namespace noxnetwork_receive
 
 bool sNoxNetwork::isOwnCopyTaken(u8 channel, u8 type) const {
-  // Types marked "all" act on the sender's own copy too: the ready relay
-  // (the sender's own bit), the wait-point relay (the host's mark of the
-  // member it relays), the round value, notice 29 and the event prompt's
-  // result (the host's own copy is its final result).
-  // So does a slot record: its copy marks the record sent (the join waits on it).
+  // Types marked "all" act on the sender's own copy too: the wait-point
+  // relay (the host's mark of the member it relays), the round value, notice
+  // 29 and the event prompt's result (the host's own copy is its final
+  // result). So does a slot record: its copy marks the record sent (the join
+  // waits on it). Not the ready message: its sender set its own bit as it
+  // sent it (setReady).
   const bool relay = (channel == cNetRecord::kChannelGameFlow &&
-                      (type == kGameFlowReady || type == kGameFlowWaitPoint || type == kGameFlowRoundValue ||
+                      (type == kGameFlowWaitPoint || type == kGameFlowRoundValue ||
                        type == kGameFlowNotice29 || type == cNetRecordGamePrompt::kType)) ||
                      (channel == cNetRecord::kChannelSession && type == kSessionSlotRecord);
   // An object event comes back to its sender too, and so does a host

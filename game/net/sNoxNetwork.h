@@ -770,9 +770,10 @@ public:
   // Another member drives the unit: a network player, or a shared unit whose
   // entry this machine does not own.
   static bool isRemoteUnit(const cUnit* unit);
-  // The ready mask (bit n: slot or member n ready, n below 8). In co-op the
-  // bit is set on receipt of game-flow 17 (the sender's own copy too),
-  // offline at once; a set bit is not asked again.
+  // The ready mask (bit n: slot or member n ready, n below 8). The own bit is
+  // set at once; in co-op game-flow 17 tells the others, whose receipt sets
+  // it there (the sender's own copy, when it comes back, is let go). A set
+  // bit is not asked again.
   static constexpr u8 kGameFlowReady = 17;
   void setReady(s32 n);
   bool takeReady(s32 n);
