@@ -350,6 +350,68 @@ TEST_F(TwoMachines, EachMachinesReadyBitReachesTheOtherAndItsOwnCopyLeavesNoneBe
   }
 }
 
+// Two wait points of one kind back to back (one scene's end and the next
+// scene's start): the machine at them second passes the first as it comes
+// and is at the next in the same frame, so both its marks land together on
+// the one there first, whose pass of the first point keeps the mark for the
+// next. Either way round, it passes the next on its arrival, not after the
+// 10-s timer, both pass it, and no mark stays behind.
+TEST_F(TwoMachines, TwoPointsOfOneKindBackToBackPassWhenTheSecondComersMarksLandTogether) {
+  joinBoth();
+  if (HasFatalFailure()) return;
+  enter(1);
+  ASSERT_TRUE(nox(1).sendSessionType5());
+  ASSERT_TRUE(until([&] { return (nox(0).getMember(1)->mFlags & N::kMemberInGame) != 0; }));
+  ASSERT_EQ(nox(0).getOwnMember(), 0u);
+  ASSERT_EQ(nox(1).getOwnMember(), 1u);
+  // The scripted session table answers no ping of the guest's search: the
+  // failure raised the network error, with which every wait would pass at
+  // once. It is not this test's.
+  main().clearStatusFlag(N::kStatusSessionFailed);
+  constexpr s32 kKind = 8;
+  // Whether machine i passes its point within `frames` frames, polling it
+  // once a frame as the game does (a pass is taken once).
+  const auto passesWithin = [&](u32 i, u32 frames) {
+    bool passed = false;
+    until(
+        [&] {
+          if (!passed) {
+            enter(i);
+            passed = nox(i).isWaitPointDone(kKind);
+          }
+          return passed;
+        },
+        frames);
+    return passed;
+  };
+  for (const u32 first : {1u, 0u}) {
+    SCOPED_TRACE(first == 1 ? "the guest there first" : "the host there first");
+    const u32 second = first ^ 1;
+    enter(first);
+    nox(first).setWaitPoint(kKind);
+    ASSERT_TRUE(until([&] { return nox(second).hasSyncFlag(s32(first), kKind); }, 30));
+    enter(second);
+    nox(second).setWaitPoint(kKind);
+    ASSERT_TRUE(nox(second).isWaitPointDone(kKind));
+    nox(second).setWaitPoint(kKind);
+    EXPECT_FALSE(nox(second).isWaitPointDone(kKind));
+    ASSERT_TRUE(passesWithin(first, 30));
+    enter(first);
+    nox(first).setWaitPoint(kKind);
+    EXPECT_TRUE(passesWithin(first, 2)) << "the next point waits for a member that is there";
+    EXPECT_TRUE(passesWithin(second, 30));
+    until([] { return false; }, 10);
+    for (u32 i = 0; i < 2; ++i)
+      for (s32 m = 0; m < 2; ++m) {
+        EXPECT_EQ(nox(i).getMember(m)->mSyncFlags, 0u) << "machine " << i << ", member " << m;
+        EXPECT_EQ(nox(i).getMember(m)->mSyncAgain, 0u) << "machine " << i << ", member " << m;
+      }
+  }
+  EXPECT_EQ(main().mStatusFlag & N::kStatusSessionFailed, 0u);
+  EXPECT_EQ(nox(0).getPresentCount(), 2);
+  EXPECT_EQ(nox(1).getPresentCount(), 2);
+}
+
 // The machines on the shipped session table, whose lookups ping the hosts
 // over the layer (the scripted table answers none).
 class QosMachines : public TwoMachines {
@@ -2626,7 +2688,10 @@ TEST_F(LossyMachines, WaitPointsInARowPassOnBothMachinesOnlyOnceBothReachedEach)
   // pass, which the pass waits for.
   until([] { return false; }, kTwoSeconds);
   for (u32 i = 0; i < 2; ++i)
-    for (s32 m = 0; m < 2; ++m) EXPECT_EQ(nox(i).getMember(m)->mSyncFlags, 0u) << "machine " << i << ", member " << m;
+    for (s32 m = 0; m < 2; ++m) {
+      EXPECT_EQ(nox(i).getMember(m)->mSyncFlags, 0u) << "machine " << i << ", member " << m;
+      EXPECT_EQ(nox(i).getMember(m)->mSyncAgain, 0u) << "machine " << i << ", member " << m;
+    }
   EXPECT_GT(mpNet->sim().getLostCount(), 0u);
   EXPECT_EQ(nox(0).getPresentCount(), 2);
   EXPECT_EQ(nox(1).getPresentCount(), 2);
