@@ -396,12 +396,20 @@ bool sNoxNetwork::updateWaitTimer(s32 kind) {
 void sNoxNetwork::clearSyncFlag(s32 kind) {
   if (kind < 0 || kind >= kWaitKindNum) return;
   Lock guard = lock();
-  for (Member& m : mMember) m.mSyncFlags &= u16(~(1u << kind));
+  const u16 keep = u16(~(1u << kind));
+  for (Member& m : mMember) m.mSyncFlags &= keep, m.mSyncAgain &= keep;
 }
 
 bool sNoxNetwork::isWaitPointDone(s32 kind) {
   if (!updateWaitTimer(kind)) return false;
-  clearSyncFlag(kind);
+  Lock guard = lock();
+  // A member's mark for the next point of the kind, come in before this
+  // pass, is its mark from now on.
+  const u16 bit = u16(1u << kind);
+  for (Member& m : mMember) {
+    m.mSyncFlags = u16((m.mSyncFlags & ~bit) | (m.mSyncAgain & bit));
+    m.mSyncAgain &= u16(~bit);
+  }
   return true;
 }
 
@@ -470,13 +478,14 @@ static bool isPlayChannel(u8 channel) {
 }  // namespace noxnetwork_receive
 
 bool sNoxNetwork::isOwnCopyTaken(u8 channel, u8 type) const {
-  // Types marked "all" act on the sender's own copy too: the ready relay
-  // (the sender's own bit), the wait-point relay (the host's mark of the
-  // member it relays), the round value, notice 29 and the event prompt's
-  // result (the host's own copy is its final result).
-  // So does a slot record: its copy marks the record sent (the join waits on it).
+  // Types marked "all" act on the sender's own copy too: the wait-point
+  // relay (the host's mark of the member it relays), the round value, notice
+  // 29 and the event prompt's result (the host's own copy is its final
+  // result). So does a slot record: its copy marks the record sent (the join
+  // waits on it). Not the ready message: its sender set its own bit as it
+  // sent it (setReady).
   const bool relay = (channel == cNetRecord::kChannelGameFlow &&
-                      (type == kGameFlowReady || type == kGameFlowWaitPoint || type == kGameFlowRoundValue ||
+                      (type == kGameFlowWaitPoint || type == kGameFlowRoundValue ||
                        type == kGameFlowNotice29 || type == cNetRecordGamePrompt::kType)) ||
                      (channel == cNetRecord::kChannelSession && type == kSessionSlotRecord);
   // An object event comes back to its sender too, and so does a host
@@ -862,7 +871,19 @@ bool sNoxNetwork::takeWaitPoint(const Record& record) {
   // lands after the pass (the others were there first) and would leave a
   // mark for a point already behind.
   if (wait.mWaiter == mOwnMember) return true;
-  mMember[wait.mWaiter].mSyncFlags |= u16(1u << wait.mKind);
+  Member& waiter = mMember[wait.mWaiter];
+  const u16 bit = u16(1u << wait.mKind);
+  // A second mark while its first still stands and this machine waits at
+  // that point itself: the member passed it (on this machine's mark) and came
+  // to the next point of the kind, both relays landing before this machine's
+  // pass. The pass would take both with a single mark, and the next point
+  // would wait out its 10 s for a member that is there. Kept apart, it stays
+  // for the next point. Anywhere else a second mark is the same point's.
+  const bool waiting = mOwnMember < kMemberMax && (mMember[mOwnMember].mSyncFlags & bit);
+  if ((waiter.mSyncFlags & bit) && waiting)
+    waiter.mSyncAgain |= bit;
+  else
+    waiter.mSyncFlags |= bit;
   return true;
 }
 

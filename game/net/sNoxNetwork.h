@@ -71,6 +71,10 @@ public:
     u8 mOwnState = 0;
     u8 mFlags = 0;
     u16 mSyncFlags = 0;  // bit k: the member has reached wait point k
+    // Bit k: it reached the next point of kind k too while this machine still
+    // waited at the one before (its two marks came in before this machine
+    // passed); the pass makes it its mark for the next point.
+    u16 mSyncAgain = 0;
     u8 mPlayerByte = 0;  // bit 7: holds a player slot; bits 0-1: the slot
     u8 mRecord[kMemberRecordBytes] = {};
     u8 mSetting[2] = {};  // its country and second setting byte (session type 1)
@@ -250,9 +254,11 @@ public:
   // member in the game has reached the point), when offline, when the
   // session failed, or when the 10-s timer ran out (kind 3 never does).
   bool updateWaitTimer(s32 kind);
+  // Forgets every member's marks of the kind (a next point's kept mark too).
   void clearSyncFlag(s32 kind);
-  // updateWaitTimer, and once it is over clearSyncFlag: the form the game
-  // area polls.
+  // updateWaitTimer, and once it is over the pass: the marks of the point go,
+  // and a member's mark for the next point of the kind, come in before the
+  // pass, stays. The form the game polls.
   bool isWaitPointDone(s32 kind);
   bool hasSyncFlag(s32 member, s32 kind) const;
 
@@ -770,9 +776,10 @@ public:
   // Another member drives the unit: a network player, or a shared unit whose
   // entry this machine does not own.
   static bool isRemoteUnit(const cUnit* unit);
-  // The ready mask (bit n: slot or member n ready, n below 8). In co-op the
-  // bit is set on receipt of game-flow 17 (the sender's own copy too),
-  // offline at once; a set bit is not asked again.
+  // The ready mask (bit n: slot or member n ready, n below 8). The own bit is
+  // set at once; in co-op game-flow 17 tells the others, whose receipt sets
+  // it there (the sender's own copy, when it comes back, is let go). A set
+  // bit is not asked again.
   static constexpr u8 kGameFlowReady = 17;
   void setReady(s32 n);
   bool takeReady(s32 n);

@@ -102,15 +102,20 @@ bool sNoxNetwork::isRemoteUnit(const cUnit* unit) {
 void sNoxNetwork::setReady(s32 n) {
   // Bits past the mask's eight are no slot or member.
   if (n < 0 || n >= 8 || (mReadyMask >> n & 1)) return;
+  // The own bit is set here, not by the message's copy coming back: a host
+  // alone in its session is not handed its own messages (the session's own
+  // slot comes up only with a peer), so its vote to skip a scene or its press
+  // on the results screen would wait for it for ever. The copy that does come
+  // back is let go (isOwnCopyTaken): landing after its round of readiness
+  // was cleared, it left a bit for the next round.
+  mReadyMask |= u8(1u << n);
   const cGameSys* sys = liveGameSys();
   if (sys && sys->mOnlineSession && isSessionUp()) {
     u32 word = 0;
     makeHeader(word, 0, cNetRecord::kChannelGameFlow, u32(n), kGameFlowReady);
     const u8 bytes[cNetRecord::kHeaderBytes] = {u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24)};
     sendRecord(bytes, sizeof bytes);
-    return;
   }
-  mReadyMask |= u8(1u << n);
 }
 
 bool sNoxNetwork::takeReady(s32 n) {

@@ -457,14 +457,12 @@ void sEventPlayer::setWaitPoint() {
 }
 
 // Over once every member reached the point (offline at once); the point's
-// sync flag is cleared then.
+// marks go then, all but a partner's for the next scene's point, which can
+// come in before this machine passes this one.
 bool sEventPlayer::waitPointPassed() {
   if (mHooks.mUpdateWaitTimer) return mHooks.mUpdateWaitTimer(kWaitPoint);
   sNoxNetwork* net = sNoxNetwork::get();
-  if (!net) return true;
-  if (!net->updateWaitTimer(kWaitPoint)) return false;
-  net->clearSyncFlag(kWaitPoint);
-  return true;
+  return !net || net->isWaitPointDone(kWaitPoint);
 }
 
 void sEventPlayer::moveStart() {

@@ -67,8 +67,8 @@ public:
   // Sends the layer would never make (no header, or too long): none expected.
   u32 getOddNum() const { return mOddNum; }
   // A session hands every message back to its sender too, on a later frame
-  // (the relays of the wait points and the ready mask set the sender's own
-  // mark only then). This does it: the messages sent since the last call go
+  // (a host's relay of a guest's wait point marks the guest on the host only
+  // then). This does it: the messages sent since the last call go
   // to `network` in order, as from its own member; its receive takes the
   // kinds that act on the sender's copy and lets the others go. `seen`, when
   // given, sees each one after it. Answers how many were taken.

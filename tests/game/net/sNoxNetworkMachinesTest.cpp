@@ -125,14 +125,20 @@ protected:
       game().mHostIndex = nox(i).getHostMember();
     }
   }
-  // The host creates a campaign session (of `slots` public slots); the
-  // guest finds it in its list.
-  void hostAndFind(s32 slots = 2) {
-    ASSERT_TRUE(until([&] { return nox(0).getLibrary()->isLinkActive() && nox(1).getLibrary()->isLinkActive(); }));
+  // The host creates a campaign session (of `slots` public slots) and is
+  // in it, alone.
+  void hostAlone(s32 slots = 2) {
+    ASSERT_TRUE(until([&] { return nox(0).getLibrary()->isLinkActive(); }));
     enter(0);
     nox(0).requestCreateSession(slots, 0);
     ASSERT_TRUE(until([&] { return nox(0).getTask() == N::kTaskInGame || nox(0).getTask() == N::kTaskIdle; }));
     ASSERT_EQ(nox(0).getTask(), N::kTaskInGame);
+  }
+  // ... and the guest finds it in its list.
+  void hostAndFind(s32 slots = 2) {
+    ASSERT_TRUE(until([&] { return nox(0).getLibrary()->isLinkActive() && nox(1).getLibrary()->isLinkActive(); }));
+    hostAlone(slots);
+    if (testing::Test::HasFatalFailure()) return;
     enter(1);
     nox(1).requestSearchSessions();
     ASSERT_TRUE(until([&] { return nox(1).getTask() == N::kTaskSearch && !nox(1).isSessionTaskBusy(); }));
@@ -281,11 +287,8 @@ TEST_F(TwoMachines, TheHostCreatesTheGuestFindsAndJoinsAndBothLeave) {
 // comes to them, not after the 10-s timer (the stage load's never runs out),
 // and no mark stays behind.
 TEST_F(TwoMachines, AHostAloneInItsSessionPassesItsWaitPointsAsItComes) {
-  ASSERT_TRUE(until([&] { return nox(0).getLibrary()->isLinkActive(); }));
-  enter(0);
-  nox(0).requestCreateSession(2, 0);
-  ASSERT_TRUE(until([&] { return nox(0).getTask() == N::kTaskInGame || nox(0).getTask() == N::kTaskIdle; }));
-  ASSERT_EQ(nox(0).getTask(), N::kTaskInGame);
+  hostAlone();
+  if (HasFatalFailure()) return;
   for (const s32 kind : {6, 3}) {
     SCOPED_TRACE(kind);
     enter(0);
@@ -296,6 +299,117 @@ TEST_F(TwoMachines, AHostAloneInItsSessionPassesItsWaitPointsAsItComes) {
     EXPECT_FALSE(nox(0).hasSyncFlag(0, kind));
   }
   EXPECT_EQ(nox(0).getPresentCount(), 1);
+}
+
+// The ready mask alike: a host alone in its live session (a story host
+// before a joiner comes) is ready as it asks, and what waits on the mask (a
+// scene's skip vote, the results screen's press) ends on its own vote: its
+// message never comes back to it.
+TEST_F(TwoMachines, AHostAloneInItsSessionIsReadyAsItAsks) {
+  hostAlone();
+  if (HasFatalFailure()) return;
+  // Co-op on; the partner's slot is the computer's.
+  game().mOnlineSession = 1;
+  game().mActiveMask = 3;
+  game().setControlKind(0, cGameSys::kControlLocal);
+  game().setControlKind(1, cGameSys::kControlComputer);
+  enter(0);
+  ASSERT_TRUE(nox(0).isHost());
+  nox(0).clearReadyMask();
+  nox(0).setReady(0);
+  EXPECT_TRUE(nox(0).isEveryoneReady(false));
+  until([] { return false; }, 10);
+  EXPECT_EQ(nox(0).getReadyMask(), 0x01);
+  EXPECT_EQ(nox(0).getPresentCount(), 1);
+}
+
+// With a guest in, each one's bit is set as it asks and reaches the other
+// with its message; the copy a session hands back to its sender, landing
+// after that round of readiness was over (its mask cleared), leaves no bit
+// for the next round.
+TEST_F(TwoMachines, EachMachinesReadyBitReachesTheOtherAndItsOwnCopyLeavesNoneBehind) {
+  joinBoth();
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(nox(1).getOwnMember(), 1u);
+  game().mOnlineSession = 1;
+  game().mActiveMask = 3;
+  for (const u32 asker : {0u, 1u}) {
+    SCOPED_TRACE(asker == 0 ? "the host asks" : "the guest asks");
+    for (u32 i = 0; i < 2; ++i) nox(i).clearReadyMask();
+    const u8 bit = u8(1u << asker);
+    enter(asker);
+    nox(asker).setReady(s32(asker));
+    EXPECT_EQ(nox(asker).getReadyMask(), bit);
+    // The round is over for the asker at once (the other was ready before,
+    // or a skip takes the word as it comes): its own copy comes too late.
+    nox(asker).clearReadyMask();
+    ASSERT_TRUE(until([&] { return nox(asker ^ 1).getReadyMask() == bit; }, 30));
+    until([] { return false; }, 10);
+    EXPECT_EQ(nox(asker).getReadyMask(), 0u);
+    EXPECT_EQ(nox(asker ^ 1).getReadyMask(), bit);
+  }
+}
+
+// Two wait points of one kind back to back (one scene's end and the next
+// scene's start): the machine at them second passes the first as it comes
+// and is at the next in the same frame, so both its marks land together on
+// the one there first, whose pass of the first point keeps the mark for the
+// next. Either way round, it passes the next on its arrival, not after the
+// 10-s timer, both pass it, and no mark stays behind.
+TEST_F(TwoMachines, TwoPointsOfOneKindBackToBackPassWhenTheSecondComersMarksLandTogether) {
+  joinBoth();
+  if (HasFatalFailure()) return;
+  enter(1);
+  ASSERT_TRUE(nox(1).sendSessionType5());
+  ASSERT_TRUE(until([&] { return (nox(0).getMember(1)->mFlags & N::kMemberInGame) != 0; }));
+  ASSERT_EQ(nox(0).getOwnMember(), 0u);
+  ASSERT_EQ(nox(1).getOwnMember(), 1u);
+  // The scripted session table answers no ping of the guest's search: the
+  // failure raised the network error, with which every wait would pass at
+  // once. It is not this test's.
+  main().clearStatusFlag(N::kStatusSessionFailed);
+  constexpr s32 kKind = 8;
+  // Whether machine i passes its point within `frames` frames, polling it
+  // once a frame as the game does (a pass is taken once).
+  const auto passesWithin = [&](u32 i, u32 frames) {
+    bool passed = false;
+    until(
+        [&] {
+          if (!passed) {
+            enter(i);
+            passed = nox(i).isWaitPointDone(kKind);
+          }
+          return passed;
+        },
+        frames);
+    return passed;
+  };
+  for (const u32 first : {1u, 0u}) {
+    SCOPED_TRACE(first == 1 ? "the guest there first" : "the host there first");
+    const u32 second = first ^ 1;
+    enter(first);
+    nox(first).setWaitPoint(kKind);
+    ASSERT_TRUE(until([&] { return nox(second).hasSyncFlag(s32(first), kKind); }, 30));
+    enter(second);
+    nox(second).setWaitPoint(kKind);
+    ASSERT_TRUE(nox(second).isWaitPointDone(kKind));
+    nox(second).setWaitPoint(kKind);
+    EXPECT_FALSE(nox(second).isWaitPointDone(kKind));
+    ASSERT_TRUE(passesWithin(first, 30));
+    enter(first);
+    nox(first).setWaitPoint(kKind);
+    EXPECT_TRUE(passesWithin(first, 2)) << "the next point waits for a member that is there";
+    EXPECT_TRUE(passesWithin(second, 30));
+    until([] { return false; }, 10);
+    for (u32 i = 0; i < 2; ++i)
+      for (s32 m = 0; m < 2; ++m) {
+        EXPECT_EQ(nox(i).getMember(m)->mSyncFlags, 0u) << "machine " << i << ", member " << m;
+        EXPECT_EQ(nox(i).getMember(m)->mSyncAgain, 0u) << "machine " << i << ", member " << m;
+      }
+  }
+  EXPECT_EQ(main().mStatusFlag & N::kStatusSessionFailed, 0u);
+  EXPECT_EQ(nox(0).getPresentCount(), 2);
+  EXPECT_EQ(nox(1).getPresentCount(), 2);
 }
 
 // The machines on the shipped session table, whose lookups ping the hosts
@@ -2574,7 +2688,10 @@ TEST_F(LossyMachines, WaitPointsInARowPassOnBothMachinesOnlyOnceBothReachedEach)
   // pass, which the pass waits for.
   until([] { return false; }, kTwoSeconds);
   for (u32 i = 0; i < 2; ++i)
-    for (s32 m = 0; m < 2; ++m) EXPECT_EQ(nox(i).getMember(m)->mSyncFlags, 0u) << "machine " << i << ", member " << m;
+    for (s32 m = 0; m < 2; ++m) {
+      EXPECT_EQ(nox(i).getMember(m)->mSyncFlags, 0u) << "machine " << i << ", member " << m;
+      EXPECT_EQ(nox(i).getMember(m)->mSyncAgain, 0u) << "machine " << i << ", member " << m;
+    }
   EXPECT_GT(mpNet->sim().getLostCount(), 0u);
   EXPECT_EQ(nox(0).getPresentCount(), 2);
   EXPECT_EQ(nox(1).getPresentCount(), 2);

@@ -150,22 +150,27 @@ TEST_F(CoopFrame, TheSharedUnitsChannelsSendOnlyWhileTheCoopPlayRuns) {
   }
 }
 
-// In co-op the bit waits for game-flow 17 to come back, the sender's own
-// copy included; every active local or network slot must be ready.
-TEST_F(CoopFrame, InCoopTheReadyBitComesWithTheRelayAndEverySlotCounts) {
+// In co-op the own bit is set as game-flow 17 goes to the others, and the
+// copy the session hands back changes nothing (the round it was for may be
+// over); the others' bits come with their messages; every active local or
+// network slot must be ready.
+TEST_F(CoopFrame, InCoopTheReadyBitIsSetAsItIsSentAndEverySlotCounts) {
   openCoop(kHost);
   game().mOnlineSession = 1;
   net().clearReadyMask();
   net().setReady(0);
-  EXPECT_EQ(net().getReadyMask(), 0);
+  EXPECT_EQ(net().getReadyMask(), 0x01);
+  net().setReady(0);  // asked once
   const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelGameFlow, N::kGameFlowReady);
   ASSERT_EQ(sent.size(), 1u);
   // The slot in the header's target, no payload.
   EXPECT_EQ(sent[0], (Bytes{0x00, 0x01, 0x00, 0x11}));
-  // The session hands the copy back to its sender.
-  EXPECT_TRUE(net().receiveMessage(kHost, sent[0].data(), sent[0].size()));
-  EXPECT_EQ(net().getReadyMask(), 0x01);
   EXPECT_FALSE(net().isEveryoneReady(false));  // slot 1 (the guest's) is not
+  // The copy the session hands back, after the round was cleared: no bit.
+  net().clearReadyMask();
+  EXPECT_FALSE(net().receiveMessage(kHost, sent[0].data(), sent[0].size()));
+  EXPECT_EQ(net().getReadyMask(), 0x00);
+  net().setReady(0);
   const Bytes guest{0x10, 0x11, 0x00, 0x11};
   EXPECT_TRUE(net().receiveMessage(kGuest, guest.data(), guest.size()));
   EXPECT_TRUE(net().isEveryoneReady(false));

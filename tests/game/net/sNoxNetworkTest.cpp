@@ -70,7 +70,8 @@ TEST_F(CoopNetwork, OfflineEveryWaitIsOverAtOnceAndNothingLeaves) {
 TEST_F(CoopNetwork, WaitIsOverWhenEveryMemberInTheGameReachedIt) {
   openCoop(kHost);
   net().setWaitPoint(6);
-  // The peer is told, and our own mark is set when the relay comes back.
+  // The peer is told; our own mark is set as we come (its relay coming back
+  // adds nothing).
   loopBack();
   EXPECT_TRUE(net().hasSyncFlag(kHost, 6));
   ASSERT_EQ(sentRecords(cNetRecord::kChannelGameFlow, cNetRecordGameWait::kType).size(), 1u);
@@ -106,6 +107,45 @@ TEST_F(CoopNetwork, TheRelayOfAMachinesOwnPointLandingAfterItsPassLeavesNoMark) 
     EXPECT_TRUE(deliver(relayedWait(own, 9)));
     EXPECT_FALSE(net().hasSyncFlag(own, 9));
   }
+}
+
+// The peer's second mark of a kind while its first stands: with this
+// machine at that point, the peer has passed it and come to the next one,
+// whose mark the pass keeps; anywhere else it is the same point's. A clear
+// (a reset, as at a game over) forgets a kept mark too.
+TEST_F(CoopNetwork, APeersSecondMarkOfAKindIsKeptForTheNextPointOnlyWhileThisMachineWaitsThere) {
+  struct Case {
+    const char* mName;
+    u8 mOwn;
+    bool mbWaiting;  // this machine is at the point as the marks come
+  };
+  static constexpr Case kCases[] = {
+      {"host waiting", kHost, true}, {"guest waiting", kGuest, true}, {"not there yet", kHost, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.mName);
+    openCoop(c.mOwn);
+    if (c.mbWaiting) net().setWaitPoint(8);
+    ASSERT_TRUE(deliver(peerWait(8)));
+    ASSERT_TRUE(deliver(peerWait(8)));
+    if (!c.mbWaiting) net().setWaitPoint(8);
+    ASSERT_TRUE(net().isWaitPointDone(8));
+    EXPECT_EQ(net().hasSyncFlag(peer(), 8), c.mbWaiting);
+    EXPECT_FALSE(net().hasSyncFlag(c.mOwn, 8));
+    net().setWaitPoint(8);
+    EXPECT_EQ(net().isWaitPointDone(8), c.mbWaiting);
+    if (!c.mbWaiting) continue;
+    for (const u8 m : {kHost, kGuest}) EXPECT_FALSE(net().hasSyncFlag(m, 8)) << "member " << int(m);
+    EXPECT_EQ(net().getMember(peer())->mSyncAgain, 0u);
+  }
+  SCOPED_TRACE("cleared");
+  openCoop(kGuest);
+  net().setWaitPoint(8);
+  ASSERT_TRUE(deliver(peerWait(8)));
+  ASSERT_TRUE(deliver(peerWait(8)));
+  net().clearSyncFlag(8);
+  EXPECT_EQ(net().getMember(peer())->mSyncAgain, 0u);
+  net().setWaitPoint(8);
+  EXPECT_FALSE(net().isWaitPointDone(8));
 }
 
 TEST_F(CoopNetwork, WaitTimerRunsOutAfterTenSecondsExceptForKindThree) {

@@ -273,9 +273,10 @@ TEST_F(EventPlayer, SkipEndsAtOnceWithoutACancelFrameElseJumps) {
   EXPECT_EQ(ev.getState(), sEventPlayer::kPlay);
 }
 
-// Online the skip is the session's vote: this machine's vote goes out as
-// game flow 17 and counts once it comes back; the event ends when the
-// partner's vote is in too, whichever came first, on both machines alike.
+// Online the skip is the session's vote: this machine's vote counts as it
+// is cast and goes out as game flow 17 (its copy, when the session hands it
+// back, adds nothing); the event ends when the partner's vote is in too,
+// whichever came first, on both machines alike.
 TEST_F(EventPlayer, OnlineASkipEndsTheEventOnceBothPlayersVoted) {
   sNoxNetwork& net = *sNoxNetwork::get();
   ASSERT_TRUE(net.openSession(1, 0, &nettest::sentLog()));
@@ -298,12 +299,13 @@ TEST_F(EventPlayer, OnlineASkipEndsTheEventOnceBothPlayersVoted) {
     mSkip = true;
     frame();
     mSkip = false;
-    EXPECT_EQ(nettest::sentLog().num(), 1u) << "the vote goes out";
-    EXPECT_EQ(ev.getState(), sEventPlayer::kPlay) << "not counted before it comes back";
-    net.takeReady(1);
-    frame();
+    ASSERT_EQ(nettest::sentLog().num(), 1u) << "the vote goes out";
     if (!partnerFirst) {
       EXPECT_EQ(ev.getState(), sEventPlayer::kPlay) << "the partner has not voted";
+      const nettest::SentRecord vote = *nettest::sentLog().get(0);
+      EXPECT_FALSE(net.receiveMessage(1, vote.mBytes, vote.mSize));
+      frame();
+      EXPECT_EQ(ev.getState(), sEventPlayer::kPlay) << "its own vote's copy is no partner's";
       net.takeReady(0);
       frame();
     }
