@@ -397,7 +397,10 @@ void sNoxNetwork::clearSyncFlag(s32 kind) {
   if (kind < 0 || kind >= kWaitKindNum) return;
   Lock guard = lock();
   const u16 keep = u16(~(1u << kind));
-  for (Member& m : mMember) m.mSyncFlags &= keep, m.mSyncAgain &= keep;
+  for (Member& m : mMember) {
+    m.mSyncFlags &= keep;
+    m.mSyncAgain &= keep;
+  }
 }
 
 bool sNoxNetwork::isWaitPointDone(s32 kind) {

@@ -26,11 +26,16 @@ inline cObjAdj::Node* placedShape0(const cObjAdj& set) {
   return node;
 }
 
+// The geometry of push-out shape 0 placed now, or null.
+inline ZeGeometry* placedShape0Geometry(const cObjAdj& set) {
+  const cObjAdj::Node* node = placedShape0(set);
+  return node && node->getShapeNum() ? node->getShape(0) : nullptr;
+}
+
 // The oriented box of push-out shape 0 placed now; false (and `out` kept)
 // when that shape is missing, switched off or of another kind.
 inline bool shape0Box(const cObjAdj& set, ZeOBB& out) {
-  const cObjAdj::Node* node = placedShape0(set);
-  const ZeGeometry* shape = node && node->getShapeNum() ? node->getShape(0) : nullptr;
+  const ZeGeometry* shape = placedShape0Geometry(set);
   if (!shape || shape->mType != ZeGeometry::kKindOBB) return false;
   out = static_cast<const ZeGeomOBB*>(shape)->mOBB;
   return true;
@@ -39,9 +44,8 @@ inline bool shape0Box(const cObjAdj& set, ZeOBB& out) {
 // Enters push-out shape 0 of `set` through `node` for this frame when that
 // push-out node exists and is enabled. False when nothing was entered.
 inline bool enterShape0(const cObjAdj& set, sCollision::Node& node) {
-  const cObjAdj::Node* pushOut = placedShape0(set);
+  ZeGeometry* shape = placedShape0Geometry(set);
   sCollision* system = sCollision::get();
-  ZeGeometry* shape = pushOut && pushOut->getShapeNum() ? pushOut->getShape(0) : nullptr;
   if (!shape || !system || !node.setShape(shape, 0)) return false;
   node.updateAABB();
   return system->registerNode(&node, sCollision::Collider::kQueryListBit);

@@ -8,6 +8,7 @@
 
 #include <iterator>
 
+#include "game/pawn/adjust/cObjAdjTree.h"
 #include "tools/gameformats/StageFormatWriters.h"
 #include "tools/model/FigureBuilder.h"
 #include "tools/model/HeldModels.h"
@@ -35,10 +36,9 @@ struct Box {
   s16 mJoint;
   ZeVector3 mCorner0, mCorner1;
 };
-constexpr s8 kShapeOrientedBox = 3;
 // A fixed push-out node puts other units out of it and is never moved
 // itself: the door and the gate stand where they are placed.
-constexpr s8 kObjAdjFixed = 1;
+constexpr s8 kObjAdjFixed = s8(cObjAdjTree::Node::kTypeFixed);
 
 std::vector<ShapeNode> nodes(const std::vector<Sphere>& spheres, const std::vector<Box>& boxes, f32 scale,
                              f32 weight) {
@@ -54,7 +54,7 @@ std::vector<ShapeNode> nodes(const std::vector<Sphere>& spheres, const std::vect
   }
   for (const Box& box : boxes) {
     ShapeNode& node = out.emplace_back();
-    node.mShape = kShapeOrientedBox;
+    node.mShape = s8(cNoxTree::kShapeOrientedBox);
     node.mType = box.mType;
     node.mJnt0 = node.mJnt1 = box.mJoint;
     node.mX0 = box.mCorner0.x * scale;
