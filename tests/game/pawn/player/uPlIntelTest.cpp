@@ -839,15 +839,19 @@ TEST(ControlUnitWorld, TheRunKeyRunsInBothKeyboardStyles) {
     u32 activity;
     bool oneByOne = false;  // each key held six frames before the next
   } cases[] = {
-      {0, {kForward, kRun}, 5, kActivityRun},       {0, {kForward}, 2, kActivityWalk},
-      {0, {kLeft}, 3, kActivityWalk},               {0, {kLeft, kRun}, 3, kActivityWalk},
-      {0, {kForward, kRun}, 5, kActivityRun, true}, {1, {kForward, kRun}, 5, kActivityRun},
-      {1, {kForward}, 2, kActivityWalk},            {1, {kLeft}, 7, kActivityTurn},
+      {0, {kForward, kRun}, 5, kActivityRun},
+      {0, {kForward}, 2, kActivityWalk},
+      {0, {kLeft}, 3, kActivityWalk},
+      {0, {kLeft, kRun}, 3, kActivityWalk},
+      {0, {kForward, kRun}, 5, kActivityRun, true},
+      {1, {kForward, kRun}, 5, kActivityRun},
+      {1, {kForward}, 2, kActivityWalk},
+      {1, {kLeft}, 7, kActivityTurn},
       {1, {kForward, kRun}, 5, kActivityRun, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "style " << c.style << " keys " << c.keys.size() << " want " << c.action
-                                    << (c.oneByOne ? " one by one" : ""));
+    SCOPED_TRACE(testing::Message() << "style " << c.style << " keys " << c.keys.size() << " want "
+                                    << c.action << (c.oneByOne ? " one by one" : ""));
     info->getLiveSystemInfo().mLive.mWordD = c.style;
     frames(6);  // no key: the player stands
     EXPECT_EQ(player->mActionNo, 0);
