@@ -800,7 +800,9 @@ namespace plinteltest {
 // with forward runs in the strafing style as in the other one, forward alone
 // walks, and a side key side-steps (strafing) or turns. No key of the
 // keyboard gives the left stick click, so the strafing style must not ask
-// for it before it runs.
+// for it before it runs. The run key added to a walk already under way turns
+// it into the run; the request bank asks for the run exactly where the
+// player runs (a side key with the run key only side-steps).
 TEST(ControlUnitWorld, TheRunKeyRunsInBothKeyboardStyles) {
   playerrig::PlayerWorld world;
   tPlayer* player = world.create(0, uPlayer::kControlPad);
@@ -835,22 +837,37 @@ TEST(ControlUnitWorld, TheRunKeyRunsInBothKeyboardStyles) {
     std::vector<s32> keys;
     s32 action;
     u32 activity;
+    bool oneByOne = false;  // each key held six frames before the next
   } cases[] = {
-      {0, {kForward, kRun}, 5, kActivityRun}, {0, {kForward}, 2, kActivityWalk},
-      {0, {kLeft}, 3, kActivityWalk},         {0, {kLeft, kRun}, 3, kActivityWalk},
-      {1, {kForward, kRun}, 5, kActivityRun}, {1, {kForward}, 2, kActivityWalk},
+      {0, {kForward, kRun}, 5, kActivityRun},
+      {0, {kForward}, 2, kActivityWalk},
+      {0, {kLeft}, 3, kActivityWalk},
+      {0, {kLeft, kRun}, 3, kActivityWalk},
+      {0, {kForward, kRun}, 5, kActivityRun, true},
+      {1, {kForward, kRun}, 5, kActivityRun},
+      {1, {kForward}, 2, kActivityWalk},
       {1, {kLeft}, 7, kActivityTurn},
+      {1, {kForward, kRun}, 5, kActivityRun, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "style " << c.style << " keys " << c.keys.size() << " want " << c.action);
+    SCOPED_TRACE(testing::Message() << "style " << c.style << " keys " << c.keys.size() << " want "
+                                    << c.action << (c.oneByOne ? " one by one" : ""));
     info->getLiveSystemInfo().mLive.mWordD = c.style;
     frames(6);  // no key: the player stands
     EXPECT_EQ(player->mActionNo, 0);
     EXPECT_EQ(intel->mPadEx.getPadOptionFlag(player), c.style == 0 ? 1 : 0);
-    for (s32 k : c.keys) hold(k, true);
+    for (s32 k : c.keys) {
+      hold(k, true);
+      if (!c.oneByOne) continue;
+      frames(6);
+      if (k == kForward) {
+        EXPECT_EQ(player->mActionNo, 2) << "W alone walks";
+      }
+    }
     frames(6);
     EXPECT_EQ(player->mActionNo, c.action);
     EXPECT_EQ(player->mActivity, c.activity) << "what the action's move did this frame";
+    EXPECT_EQ(intel->mPadEx.isRequest(5), c.action == 5);
     for (s32 k : c.keys) hold(k, false);
   }
 }
