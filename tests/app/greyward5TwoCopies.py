@@ -1388,8 +1388,7 @@ FLEE_NEAR, FLEE_LEG, FLEE_SECONDS, FLEE_SAME = 700.0, 500.0, 2.0, 20.0
 CLEAR_SOUTH = 100.0
 # A leg that took him LEARN_MOVE or more tells the way his keys walk him
 # (his facing, which a hold turns, and his pointer's wanted facing may turn
-# him back after). He walks: his keyboard style strafes, and there Shift
-# with W does not run him but stops him.
+# him back after). He walks: these legs hold no Shift.
 LEARN_MOVE = 40.0
 # The camera swings round behind him as he goes, so a leg on S (towards
 # it) or on A or D (round it) turns every key's way while it lasts: one of
