@@ -138,8 +138,15 @@ protected:
 
   // The main system booted through the demo area into free play on `stage`
   // (live progress `progress`) with player 0 of the class named
-  // `playerClass`; from then on each frame takes 1/60 s of `clock`, when
-  // one is given. Fails the test when a step does not come.
+  // `playerClass`; each frame after that takes 1/60 s of `clock`, when one
+  // is given. Fails the test when a step does not come.
+  //
+  // The story session boots on `clock` too: the stage's units and orders
+  // run from the stage start's second step, a dozen frames before play, and
+  // on the machine's clock a loaded machine's slow frames made those up to
+  // half a second of game time each (the arrival line closed and the yard's
+  // enemies came out before the test's first frame). On `clock` a boot
+  // frame is as long as the main loop's shortest, whatever the loader takes.
   void playStage(const char* playerClass, s32 stage, s32 progress, os::ManualClock* clock = nullptr) {
     ASSERT_NE(sApp::get(), nullptr);
     sApp::get()->mbActive = true;
@@ -148,14 +155,15 @@ protected:
     ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
     const ZeDTI* player = ZeDTI::findByName(playerClass, &ZeObject::DTI);
     ASSERT_NE(player, nullptr) << playerClass;
+    if (clock) {
+      mpClock = clock;
+      clock->keepTimeOnThisThread();
+      clock->setStepPerRead(10000);
+      mpMain->setClock(clock);
+    }
     gametest::startStorySession(player->getId(), stage, progress);
     ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
     fs::create_directories(GW_ART_PREVIEW_DIR);
-    if (!clock) return;
-    mpClock = clock;
-    clock->keepTimeOnThisThread();
-    clock->setStepPerRead(10000);
-    mpMain->setClock(clock);
   }
   // Frames of 1/60 s each on the clock `playStage` was given.
   void frames(u32 n) {
