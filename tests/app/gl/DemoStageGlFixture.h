@@ -141,12 +141,13 @@ protected:
   // `playerClass`; each frame after that takes 1/60 s of `clock`, when one
   // is given. Fails the test when a step does not come.
   //
-  // The story session boots on `clock` too: the stage's units and orders
-  // run from the stage start's second step, a dozen frames before play, and
-  // on the machine's clock a loaded machine's slow frames made those up to
-  // half a second of game time each (the arrival line closed and the yard's
-  // enemies came out before the test's first frame). On `clock` a boot
-  // frame is as long as the main loop's shortest, whatever the loader takes.
+  // With `mbBootOnClock` the story session boots on `clock` too. The stage's
+  // units and orders run from the stage start's second step, a dozen frames
+  // before play, and on the machine's clock a loaded machine's slow frames
+  // make those up to half a second of game time each (the arrival line may
+  // have closed and the yard's enemies come out before the test's first
+  // frame). On `clock` a boot frame is as long as the main loop's shortest,
+  // whatever the loader takes.
   void playStage(const char* playerClass, s32 stage, s32 progress, os::ManualClock* clock = nullptr) {
     ASSERT_NE(sApp::get(), nullptr);
     sApp::get()->mbActive = true;
@@ -155,15 +156,17 @@ protected:
     ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
     const ZeDTI* player = ZeDTI::findByName(playerClass, &ZeObject::DTI);
     ASSERT_NE(player, nullptr) << playerClass;
-    if (clock) {
-      mpClock = clock;
-      clock->keepTimeOnThisThread();
-      clock->setStepPerRead(10000);
-      mpMain->setClock(clock);
-    }
+    if (clock && mbBootOnClock) takeClock(clock);
     gametest::startStorySession(player->getId(), stage, progress);
     ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
     fs::create_directories(GW_ART_PREVIEW_DIR);
+    if (clock && !mbBootOnClock) takeClock(clock);
+  }
+  void takeClock(os::ManualClock* clock) {
+    mpClock = clock;
+    clock->keepTimeOnThisThread();
+    clock->setStepPerRead(10000);
+    mpMain->setClock(clock);
   }
   // Frames of 1/60 s each on the clock `playStage` was given.
   void frames(u32 n) {
@@ -198,6 +201,7 @@ protected:
   fs::path mTree;
   std::vector<u8> mEmptyArchive;
   os::ManualClock* mpClock = nullptr;
+  bool mbBootOnClock = false;
 };
 
 // The stage played by a test: scripted input, the program's application,
