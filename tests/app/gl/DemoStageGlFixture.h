@@ -201,6 +201,9 @@ protected:
   fs::path mTree;
   std::vector<u8> mEmptyArchive;
   os::ManualClock* mpClock = nullptr;
+  // Off unless a suite asks: booted on the test's clock, two light cases and
+  // a partner case fail (their first pictures come before their scene has
+  // settled, and only the game time a machine-clock boot played covered it).
   bool mbBootOnClock = false;
 };
 
