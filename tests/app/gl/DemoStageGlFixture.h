@@ -138,8 +138,16 @@ protected:
 
   // The main system booted through the demo area into free play on `stage`
   // (live progress `progress`) with player 0 of the class named
-  // `playerClass`; from then on each frame takes 1/60 s of `clock`, when
-  // one is given. Fails the test when a step does not come.
+  // `playerClass`; each frame after that takes 1/60 s of `clock`, when one
+  // is given. Fails the test when a step does not come.
+  //
+  // With `mbBootOnClock` the story session boots on `clock` too. The stage's
+  // units and orders run from the stage start's second step, a dozen frames
+  // before play, and on the machine's clock a loaded machine's slow frames
+  // make those up to half a second of game time each (the arrival line may
+  // have closed and the yard's enemies come out before the test's first
+  // frame). On `clock` a boot frame is as long as the main loop's shortest,
+  // whatever the loader takes.
   void playStage(const char* playerClass, s32 stage, s32 progress, os::ManualClock* clock = nullptr) {
     ASSERT_NE(sApp::get(), nullptr);
     sApp::get()->mbActive = true;
@@ -148,10 +156,13 @@ protected:
     ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
     const ZeDTI* player = ZeDTI::findByName(playerClass, &ZeObject::DTI);
     ASSERT_NE(player, nullptr) << playerClass;
+    if (clock && mbBootOnClock) takeClock(clock);
     gametest::startStorySession(player->getId(), stage, progress);
     ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
     fs::create_directories(GW_ART_PREVIEW_DIR);
-    if (!clock) return;
+    if (clock && !mbBootOnClock) takeClock(clock);
+  }
+  void takeClock(os::ManualClock* clock) {
     mpClock = clock;
     clock->keepTimeOnThisThread();
     clock->setStepPerRead(10000);
@@ -190,6 +201,10 @@ protected:
   fs::path mTree;
   std::vector<u8> mEmptyArchive;
   os::ManualClock* mpClock = nullptr;
+  // Off unless a suite asks: booted on the test's clock, two light cases and
+  // a partner case fail (their first pictures come before their scene has
+  // settled, and only the game time a machine-clock boot played covered it).
+  bool mbBootOnClock = false;
 };
 
 // The stage played by a test: scripted input, the program's application,

@@ -82,8 +82,8 @@ protected:
     render->mChangeFlags = 0;
     return gpu::glControl(render->getDevice());
   }
-  // Frames until `done` answers true. The boot runs on the real clock (the
-  // stage loads on the loader's thread), so how long it takes follows the
+  // Frames until `done` answers true. The stage loads on the loader's
+  // thread in the machine's time, so how long a boot takes follows the
   // machine's load: the limit only catches a boot that never ends, within
   // CTest's five minutes.
   template <typename Done>

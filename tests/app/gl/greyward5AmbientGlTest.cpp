@@ -44,11 +44,15 @@ protected:
   }
 
   // Stage 100 played with Dorin as player 0, its fade-in over. Every frame
-  // takes 1/60 s of the test's clock: on the machine's clock a loaded run
-  // plays half a minute in the test's frames, and the yard's enemies come
-  // up to the idle player (one grabs him from behind, turning him and the
-  // camera) between or before its pictures.
+  // takes 1/60 s of the test's clock, the boot's too: on the machine's clock
+  // a loaded run plays half a minute in the test's frames, and the yard's
+  // enemies come up to the idle player (one grabs him from behind, turning
+  // him and the camera) between or before its pictures; a loaded boot alone
+  // played the stage up to 5 s further (the arrival line closed, the yard's
+  // first enemy came out between the pictures). So every run takes its
+  // pictures at the same time of the stage, the arrival line still up.
   void play() {
+    mbBootOnClock = true;
     ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stagetool::kStageNo, 1100, &mClock));
     mpPlayer = sPlayer::get()->getPlayer(0);
     ASSERT_TRUE(mpPlayer && mpPlayer->mpModel);
