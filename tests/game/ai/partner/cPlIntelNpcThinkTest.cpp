@@ -545,14 +545,34 @@ TEST_F(PartnerThink, BlockedPartnerWigglesThenCountsAsArrived) {
   mPartner->mScrAdj.mHitFlag = 0;
 }
 
+// The partner on its way to a goal 600 ahead, and what its push-outs last
+// touched: the stage contact bits and the unit its unit push-out pressed
+// against.
+class PartnerBlocked : public PartnerSandbox {
+protected:
+  void SetUp() override {
+    PartnerSandbox::SetUp();
+    mThink->linkLeader();
+    place(mPartner, at(1000, 900), 0);
+    mThink->mMoveGoalPos = at(1000, 1500);
+    mThink->mbMoveGoal = 1;
+  }
+  void TearDown() override {
+    mPartner->mStatus = mLeader->mStatus = 0;
+    touch(0, nullptr);
+    PartnerSandbox::TearDown();
+  }
+  void touch(u32 hitFlag, uPlayer* unit) {
+    mPartner->mScrAdj.mHitFlag = hitFlag;
+    mPartner->mObjAdj.mpAdjUnit = unit;
+    mPartner->mObjAdj.mAdjNum = unit ? 1 : 0;
+  }
+};
+
 // The blocked timer runs while the walking owner's stage push-out touches a
 // wall or its unit push-out pressed against a unit; floor, slope and ceiling
 // contacts are no block, and anything else puts it back to 0.
-TEST_F(PartnerThink, BlockedTimeCountsOnlyAgainstAWallOrAUnit) {
-  mThink->linkLeader();
-  place(mPartner, at(1000, 900), 0);
-  mThink->mMoveGoalPos = at(1000, 1500);
-  mThink->mbMoveGoal = 1;
+TEST_F(PartnerBlocked, BlockedTimeCountsOnlyAgainstAWallOrAUnit) {
   mFps->mDeltaSec = 0.1f;
   const struct {
     const char* name;
@@ -573,28 +593,18 @@ TEST_F(PartnerThink, BlockedTimeCountsOnlyAgainstAWallOrAUnit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     mPartner->mStatus = c.walking ? 0x1000000 : 0;
-    mPartner->mScrAdj.mHitFlag = c.hitFlag;
-    mPartner->mObjAdj.mpAdjUnit = c.unit;
-    mPartner->mObjAdj.mAdjNum = c.unit ? 1 : 0;
+    touch(c.hitFlag, c.unit);
     mThink->mBlockedTime = 0.2f;
     mThink->updateSteering();
     mThink->steer();
     EXPECT_NEAR(mThink->mBlockedTime, c.blocked, 1e-5f);
   }
-  mPartner->mStatus = 0;
-  mPartner->mScrAdj.mHitFlag = 0;
-  mPartner->mObjAdj.mpAdjUnit.clear();
-  mPartner->mObjAdj.mAdjNum = 0;
 }
 
 // Blocked a while, the owner may take the fine stay radius as its enter
 // radius; pressed against the leader it does so only when the leader does
 // not walk and the goal is a sub-goal.
-TEST_F(PartnerThink, BlockedReliefTellsTheLeaderFromAnotherUnit) {
-  mThink->linkLeader();
-  place(mPartner, at(1000, 900), 0);
-  mThink->mMoveGoalPos = at(1000, 1500);
-  mThink->mbMoveGoal = 1;
+TEST_F(PartnerBlocked, BlockedReliefTellsTheLeaderFromAnotherUnit) {
   const struct {
     const char* name;
     uPlayer* unit;
@@ -613,8 +623,7 @@ TEST_F(PartnerThink, BlockedReliefTellsTheLeaderFromAnotherUnit) {
     SCOPED_TRACE(c.name);
     mPartner->mStatus = 0x1000000;
     mLeader->mStatus = c.leaderWalking ? 0x1000000 : 0;
-    mPartner->mObjAdj.mpAdjUnit = c.unit;
-    mPartner->mObjAdj.mAdjNum = c.unit ? 1 : 0;
+    touch(0, c.unit);
     mThink->mMoveMode = 0;
     mThink->mMoveGoalSub = c.goalSub;
     mThink->mBlockedTime = 0.6f;  // past the short limit, short of the wiggle
@@ -623,9 +632,6 @@ TEST_F(PartnerThink, BlockedReliefTellsTheLeaderFromAnotherUnit) {
     const f32 band = c.goalSub ? mThink->mArriveEnterWide : mThink->mArriveEnterFine;
     EXPECT_FLOAT_EQ(mThink->mArriveEnter, c.relief ? mThink->mArriveStayFine : band);
   }
-  mPartner->mStatus = mLeader->mStatus = 0;
-  mPartner->mObjAdj.mpAdjUnit.clear();
-  mPartner->mObjAdj.mAdjNum = 0;
 }
 
 // The leader's contact pawn is what the leader's own last push-out pressed
