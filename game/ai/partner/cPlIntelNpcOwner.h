@@ -2,8 +2,8 @@
 // keep yet: each answer here is the one a player without that field gives
 // (no extra-player mark, no timed hold, stance kind 1, side byte 0, partner
 // counters below their thresholds, no hold kind or value, no request record,
-// no follow record, no contact pawn, no running order timer, no threat unit, an escape
-// value within its limit, no override word, no grab slot). Each moves to
+// no follow record, no running order timer, no threat unit, an escape value
+// within its limit, no override word, no grab slot). Each moves to
 // the player once the player keeps the field. The item request is the
 // player's own: it lives on the player's weapon-slot ring.
 #pragma once
@@ -40,7 +40,6 @@ inline bool isPartnerCountBelow(const uPlayer*, s32) { return true; }
 inline s32 holdKind(const uPlayer*) { return 0; }
 inline f32 holdValue(const uPlayer*) { return 0.0f; }
 inline s32 followRecordWord(const uPlayer*, s32) { return 0; }
-inline uPawn* contactPawn(const uPlayer*) { return nullptr; }
 inline bool refusesHeal(const uPlayer*) { return false; }
 // The player's threat unit, and whether a held player's escape value is not
 // above its escape limit (no grab state yet: a held player never escapes).

@@ -29,7 +29,7 @@ void cPlIntelNpcThink::linkLeader() {
     if (leader->mControlKind == uPlayer::kControlComputer && leader->mPlayerNo >= owner->mPlayerNo)
       mbLeaderIsNpc = 1;
   }
-  mpLeaderContact = mpLeader.get() ? npcowner::contactPawn(mpLeader.get()) : nullptr;
+  mpLeaderContact = mpLeader.get() ? mpLeader->mpContactPawn.get() : nullptr;
 }
 
 void cPlIntelNpcThink::updateFollowRanges() {

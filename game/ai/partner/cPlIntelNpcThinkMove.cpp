@@ -25,6 +25,8 @@ constexpr f32 kLineRaise = 50.0f;
 constexpr f32 kPointRaise = 5.0f;
 // Owner status-word bits: stopped or dead.
 constexpr u32 kOwnerStopped = 0x3;
+// The stage push-out's contact bit for a wall.
+constexpr u32 kWallContact = 0x4;
 // Walk commands of the control state.
 constexpr u32 kCmdStand = 0, kCmdWalk = 2, kCmdRun = 5, kCmdBack = 6, kCmdTurnPos = 7, kCmdTurnNeg = 8,
               kCmdTurnAbout = 9;
@@ -304,11 +306,12 @@ void cPlIntelNpcThink::steer() {
     mArriveEnter = mArriveEnterWide;
   }
   const bool onFoot = (owner->mStatus & npcowner::kStatusOnFoot) != 0;
+  // The unit the owner's last push-out pressed against, if any.
+  const cUnit* contactUnit = owner->mObjAdj.getAdjUnit();
   bool blockedArrival = false;
   if (onFoot && mBlockedTime >= mBlockedShort) {
     const bool leaderOnFoot = (leader->mStatus & npcowner::kStatusOnFoot) != 0;
-    // The owner's contact unit has no player field yet: it is never the leader.
-    const bool contactIsLeader = false;
+    const bool contactIsLeader = contactUnit == leader;
     if (isFallbackMove() ||
         ((!leaderOnFoot || !contactIsLeader) && (mMoveGoalSub != 0 || !contactIsLeader))) {
       mArriveEnter = mArriveStayFine;
@@ -334,7 +337,9 @@ void cPlIntelNpcThink::steer() {
   if (wasAt && !mbAtMovePoint) mbOwnerFacesTarget = 0;
   if (owner->mStatus & kOwnerStopped) return;
   const f32 dt = frameTime();
-  if (onFoot && owner->mContactNum > 0) {
+  // Pressed against something: a wall of the stage push-out, or a unit.
+  const bool pressed = (owner->mScrAdj.mHitFlag & kWallContact) != 0 || contactUnit;
+  if (onFoot && pressed) {
     mBlockedTime = mBlockedTime + dt >= mBlockedMax ? mBlockedMax : mBlockedTime + dt;
     if (mBlockedTime >= mBlockedLong) {
       mWigglePhase += dt * mWiggleSpeed;

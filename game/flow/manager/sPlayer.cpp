@@ -664,6 +664,9 @@ void sPlayer::moveFrame(f32 deltaSec) {
     if (player_manager::isLive(p)) {
       p->refreshPartnerLinks();
       p->mFrameFlag &= ~uPlayer::kFrameFlagClear;
+      // The other players' push-outs of this frame, which run after this
+      // step, count their contacts with the player afresh.
+      p->mContactNum = 0;
     } else {
       removePlayer(p);
     }

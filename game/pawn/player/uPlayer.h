@@ -595,9 +595,17 @@ public:
   u32 mGold = 0;
   u32 mGoldSub = 0;  // the word after the gold
   u8 mbPadStop = 0;
+  // Other players whose push-out shapes touched this one in their last move:
+  // the count (cleared by the player manager each frame before the players
+  // move) and the first four, each with the touched shape of this player.
   s32 mContactNum = 0;
   const void* mpContactShape[kContactNum] = {};
   cUnitRef<uPlayer> mpContactPlayer[kContactNum];
+  // The pawn this player's own last push-out pressed against, kept from its
+  // move to the next: the push-out set forgets its contact unit as soon as
+  // the player's update enters its shapes again, which for a player early in
+  // the move line is before a later player reads it.
+  cUnitRef<uPawn> mpContactPawn;
   u8 mValue = 0;
   u8 mVoiceCueKind = 0;
   f32 mVoiceCueTime = 0.0f;  // the cue countdown
@@ -1557,6 +1565,7 @@ private:
   void followMovingFloor(bool attached);
   void keepSafePoint();
   bool isBelowStage() const;
+  void keepPushContacts();
   void setPushKinds();
   void setPushOffsets();
   // Hit filter rules (uPlayerHitFilter.cpp).

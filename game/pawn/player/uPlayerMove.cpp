@@ -1,11 +1,13 @@
 // The player's movement: the third pass's move (moving parents, push-out
-// against units and the stage with the player's own probe distances, moving
+// against units and the stage with the player's own probe distances, the
+// contact pawn and the contact entries it leaves on other players, moving
 // floors, the physics proxy, the safe point and the way back from a fall out
 // of the stage), the position reset, the push-out set-up, the slide along
 // the contact plane and the movement controller.
 #include <cmath>
 
 #include "game/flow/info/cGameSys.h"
+#include "game/flow/manager/sPlayer.h"
 #include "game/flow/physics/cHavok.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cPosHokan.h"
@@ -56,6 +58,7 @@ void uPlayer::applyMove() {
   const ZeQuaternion rotation = attached ? getQuatInParent(parent) : mQuat;
   ZeVector3 pos = start;
   mObjAdj.applyAdjust(pos, mHistory[1].mPos, true, true);
+  keepPushContacts();
   mbGroundProbeLift = liftsGroundProbe() ? 1 : 0;
   if (mbGroundProbeLift) pos.y -= kProbeLift;
   const f32 stepDown = (mStatus & kStatusKneeBazooka) ? kStepDownDash : kStepDown;
@@ -69,6 +72,33 @@ void uPlayer::applyMove() {
   mMoveDelta = pos - start;
   shiftModel(mMoveDelta);
   keepSafePoint();
+}
+
+// What this move's push-out touched: the contact pawn, and on every other
+// player that one of this player's shapes touched, an entry at that player's
+// count: its shape that was touched and this player. The three steps run
+// under the player system's lock as one, so two players pressing on a third
+// in the same pass never take the same entry.
+void uPlayer::keepPushContacts() {
+  cUnit* touched = mObjAdj.getAdjUnit();
+  mpContactPawn = touched ? touched->castTo<uPawn>() : nullptr;
+  sPlayer* players = sPlayer::get();
+  if (!players) return;
+  for (u32 i = 0; i < mObjAdj.getUseNum(); ++i) {
+    const cObjAdj::Node* node = mObjAdj.getNode(i);
+    if (!node || !node->mActiveOld) continue;
+    for (u32 c = 0; c < node->mAdjNum && c < cObjAdj::Node::kContactMax; ++c) {
+      const cObjAdj::Node::AdjUnit& contact = node->mAdjUnit[c];
+      cUnit* unit = contact.mpUnit.get();
+      uPlayer* other = unit ? unit->castTo<uPlayer>() : nullptr;
+      if (!other || other == this) continue;
+      cSystem::Lock guard = players->lock();
+      const s32 at = other->mContactNum;
+      players->setContactShape(other, at, contact.getOther());
+      players->setContactPlayer(other, at, this);
+      players->addContactCount(other, 1);
+    }
+  }
 }
 
 // Standing on fixed ground (no parent carries it), the player keeps that

@@ -357,7 +357,7 @@ TEST_F(PartnerTarget, ThePlayersStatusWordNotHisStateWordAsOneTable) {
          w.t.mMoveGoalPos = w.partner->mPos + ZeVector3(0, 0, 600);
          w.t.mbMoveGoal = 1;
          w.t.mBlockedTime = 0;
-         w.partner->mContactNum = 1;
+         w.partner->mScrAdj.mHitFlag = 0x4;  // against a wall
          w.t.updateSteering();
          w.t.steer();
          return w.t.mBlockedTime > 0.0f;
@@ -372,7 +372,7 @@ TEST_F(PartnerTarget, ThePlayersStatusWordNotHisStateWordAsOneTable) {
       who->mStatus = who->mState = 0;
       mLeader->mLife = mLeader->mLifeMax;
       mLeader->mDownTimer = 0.0f;
-      mPartner->mContactNum = 0;
+      mPartner->mScrAdj.mHitFlag = 0;
       mThink->mpTarget = mThink->mpTargetCand2 = nullptr;
       mThink->mState = mThink->mStateOld = 0;
       enemy->mPerPlayerByte[mPartner->mPlayerNo] = 0;

@@ -527,7 +527,7 @@ TEST_F(PartnerThink, BlockedPartnerWigglesThenCountsAsArrived) {
   mThink->mMoveGoalPos = at(1000, 1500);
   mThink->mbMoveGoal = 1;
   mPartner->mStatus |= 0x1000000;  // walking
-  mPartner->mContactNum = 1;
+  mPartner->mScrAdj.mHitFlag = 0x4;  // against a wall
   mFps->mDeltaSec = 0.1f;
   f32 lowest = 0, highest = 0;
   for (s32 i = 0; i < 45; ++i) {
@@ -542,7 +542,122 @@ TEST_F(PartnerThink, BlockedPartnerWigglesThenCountsAsArrived) {
   EXPECT_NEAR(highest, 100.0f * 0.017453292f, 0.01f);
   EXPECT_LT(lowest, -1.0f) << "it swings to both sides";
   mPartner->mStatus &= ~0x1000000u;
-  mPartner->mContactNum = 0;
+  mPartner->mScrAdj.mHitFlag = 0;
+}
+
+// The partner on its way to a goal 600 ahead, and what its push-outs last
+// touched: the stage contact bits and the unit its unit push-out pressed
+// against.
+class PartnerBlocked : public PartnerSandbox {
+protected:
+  void SetUp() override {
+    PartnerSandbox::SetUp();
+    mThink->linkLeader();
+    place(mPartner, at(1000, 900), 0);
+    mThink->mMoveGoalPos = at(1000, 1500);
+    mThink->mbMoveGoal = 1;
+  }
+  void TearDown() override {
+    mPartner->mStatus = mLeader->mStatus = 0;
+    touch(0, nullptr);
+    PartnerSandbox::TearDown();
+  }
+  void touch(u32 hitFlag, uPlayer* unit) {
+    mPartner->mScrAdj.mHitFlag = hitFlag;
+    mPartner->mObjAdj.mpAdjUnit = unit;
+    mPartner->mObjAdj.mAdjNum = unit ? 1 : 0;
+  }
+};
+
+// The blocked timer runs while the walking owner's stage push-out touches a
+// wall or its unit push-out pressed against a unit; floor, slope and ceiling
+// contacts are no block, and anything else puts it back to 0.
+TEST_F(PartnerBlocked, BlockedTimeCountsOnlyAgainstAWallOrAUnit) {
+  mFps->mDeltaSec = 0.1f;
+  const struct {
+    const char* name;
+    bool walking;
+    u32 hitFlag;
+    uPlayer* unit;
+    f32 blocked;
+  } cases[] = {
+      {"nothing touched", true, 0, nullptr, 0.0f},
+      {"standing on the floor", true, 0x1, nullptr, 0.0f},
+      {"on a slope under a ceiling", true, 0x2 | 0x8, nullptr, 0.0f},
+      {"against a wall", true, 0x4, nullptr, 0.3f},
+      {"on the floor against a wall", true, 0x1 | 0x4, nullptr, 0.3f},
+      {"against the leader", true, 0x1, mLeader, 0.3f},
+      {"against another player", true, 0, mP[2], 0.3f},
+      {"against a wall, not walking", false, 0x4, mP[2], 0.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mPartner->mStatus = c.walking ? 0x1000000 : 0;
+    touch(c.hitFlag, c.unit);
+    mThink->mBlockedTime = 0.2f;
+    mThink->updateSteering();
+    mThink->steer();
+    EXPECT_NEAR(mThink->mBlockedTime, c.blocked, 1e-5f);
+  }
+}
+
+// Blocked a while, the owner may take the fine stay radius as its enter
+// radius; pressed against the leader it does so only when the leader does
+// not walk and the goal is a sub-goal.
+TEST_F(PartnerBlocked, BlockedReliefTellsTheLeaderFromAnotherUnit) {
+  const struct {
+    const char* name;
+    uPlayer* unit;
+    bool leaderWalking;
+    u8 goalSub;
+    bool relief;
+  } cases[] = {
+      {"against nothing", nullptr, true, 0, true},
+      {"against another player", mP[2], true, 0, true},
+      {"against the walking leader", mLeader, true, 0, false},
+      {"against the walking leader, sub-goal", mLeader, true, 1, false},
+      {"against the standing leader", mLeader, false, 0, false},
+      {"against the standing leader, sub-goal", mLeader, false, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mPartner->mStatus = 0x1000000;
+    mLeader->mStatus = c.leaderWalking ? 0x1000000 : 0;
+    touch(0, c.unit);
+    mThink->mMoveMode = 0;
+    mThink->mMoveGoalSub = c.goalSub;
+    mThink->mBlockedTime = 0.6f;  // past the short limit, short of the wiggle
+    mThink->updateSteering();
+    mThink->steer();
+    const f32 band = c.goalSub ? mThink->mArriveEnterWide : mThink->mArriveEnterFine;
+    EXPECT_FLOAT_EQ(mThink->mArriveEnter, c.relief ? mThink->mArriveStayFine : band);
+  }
+}
+
+// The leader's contact pawn is what the leader's own last push-out pressed
+// against, still there after the leader's update has entered its shapes
+// anew (the leader moves first in the line), and gone once a push-out of
+// the leader touches nothing.
+TEST_F(PartnerThink, LeaderContactFollowsTheLeadersPushOut) {
+  cObjAdj::Node* own = mLeader->mObjAdj.getNode(0);
+  cObjAdj::Node* other = mP[2]->mObjAdj.getNode(0);
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(other, nullptr);
+  own->mActiveOld = true;
+  ZeContact touch;
+  touch.normal = ZeVector3(1, 0, 0);
+  touch.distance = 5;
+  own->addContact(other, touch);
+  mLeader->mHistory[1].mPos = mLeader->mPos;
+  mLeader->applyMove();
+  mLeader->mObjAdj.frameBegin(true);
+  EXPECT_EQ(mLeader->mObjAdj.getAdjUnit(), nullptr);
+  mThink->linkLeader();
+  EXPECT_EQ(mThink->mpLeaderContact.get(), mP[2]);
+  own->mActiveOld = false;
+  mLeader->applyMove();
+  mThink->linkLeader();
+  EXPECT_EQ(mThink->mpLeaderContact.get(), nullptr);
 }
 
 // ---- States

@@ -12,6 +12,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/pawn/sub/cPosHokan.h"
 #include "tests/game/pawn/PawnTestWorld.h"
+#include "tests/game/pawn/player/PlayerTestRig.h"
 #include "tests/game/pawn/player/PlayerFrameTestSupport.h"
 
 namespace {
@@ -251,6 +252,82 @@ TEST_F(PlayerMove, ControllerTakesOnlyPositionsInsideTheRangeButAlwaysTheAngles)
   EXPECT_NEAR(p.mPos.x, 1.0f, 1e-4f) << "one thirtieth of a second of a one-second move";
   EXPECT_EQ(mPlayer->mGroundSnaps, snaps + 1);
   p.mpPosHokan = nullptr;
+}
+
+// Two players of the player system whose push-out spheres (radius 40, not
+// pushed) stand 10 apart, run in frame order: the manager's step, both moves, both
+// updates (the shapes entered), the pair step.
+class PlayerPushContacts : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mP[0] = mWorld.create(0, uPlayer::kControlPad);
+    mP[1] = mWorld.create(1, uPlayer::kControlComputer);
+    for (s32 i = 0; i < 2; ++i) {
+      ASSERT_NE(mP[i], nullptr);
+      uPlayer& p = *mP[i];
+      p.mScrAdj.mbSleep = true;  // no stage under them
+      ASSERT_TRUE(p.mObjAdj.setup(&p, 1));
+      mNode[i] = p.mObjAdj.addNode(cObjAdj::Node::kTypeActive, 5, cNoxTree::kShapeSphere);
+      ASSERT_NE(mNode[i], nullptr);
+      mNode[i]->Jnt0 = cObjAdj::Node::kJointWorld;
+      mNode[i]->Y0 = 50;
+      mNode[i]->mRadius = 40;
+      mNode[i]->mEntry = true;
+      // Neither pushes the other: they keep touching frame after frame.
+      mNode[i]->mAttr1 = cObjAdj::Node::kAttrUnpushable;
+      p.mObjAdj.mInitCalc = false;
+      place(p, ZeVector3(i == 0 ? 20000.0f : 20010.0f, 0, 0));
+    }
+  }
+  static void place(uPlayer& p, const ZeVector3& pos) {
+    p.mPos = p.mHistory[1].mPos = pos;
+  }
+  void runFrame() {
+    sCollision& collision = mWorld.stage().collision();
+    collision.beginFrame();
+    sPlayer::get()->moveFrame(1.0f / 30.0f);
+    for (uPlayer* p : mP) p->applyMove();
+    for (uPlayer* p : mP) {
+      p->updateLocalMatrix();
+      p->updateWorldMatrix();
+      p->mObjAdj.frameBegin(true);
+    }
+    collision.move();
+  }
+
+  playerrig::PlayerWorld mWorld;
+  uPlayer* mP[2] = {};
+  cObjAdj::Node* mNode[2] = {};
+};
+
+// Each touch leaves one entry on the touched player: its own shape that was
+// touched and the player who touched it, and the count starts again each
+// frame. The toucher keeps the other as its contact pawn.
+TEST_F(PlayerPushContacts, TouchingPlayersWriteEachOthersEntriesEachFrameAnew) {
+  // The first frame only readies the sets; the second enters and pairs the
+  // shapes; the third's moves take the contacts.
+  for (s32 frame = 0; frame < 5; ++frame) {
+    runFrame();
+    SCOPED_TRACE(frame);
+    for (s32 i = 0; i < 2; ++i) {
+      const uPlayer& p = *mP[i];
+      const uPlayer* other = mP[1 - i];
+      EXPECT_EQ(p.mContactNum, frame < 2 ? 0 : 1);
+      if (frame < 2) continue;
+      EXPECT_EQ(p.mpContactShape[0], mNode[i]);
+      EXPECT_EQ(p.mpContactPlayer[0].get(), other);
+      EXPECT_EQ(p.mpContactPawn.get(), other);
+    }
+  }
+  // Apart: the contacts of the frame before still count in the next move,
+  // then none.
+  place(*mP[1], ZeVector3(25000.0f, 0, 0));
+  runFrame();
+  runFrame();
+  for (uPlayer* p : mP) {
+    EXPECT_EQ(p->mContactNum, 0);
+    EXPECT_EQ(p->mpContactPawn.get(), nullptr);
+  }
 }
 
 }  // namespace
