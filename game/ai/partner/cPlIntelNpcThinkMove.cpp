@@ -287,6 +287,18 @@ void cPlIntelNpcThink::steer() {
   uPlayer* owner = getOwner();
   const uPlayer* leader = mpLeader.get();
   if (!leader || !owner) return;
+  // A turn on the spot steps by the turn's pace times the frame time: on a
+  // long frame that step is wider than a 4 degree window, so the yaw can go
+  // past the wanted one from frame to frame without ever landing in the
+  // window, and the partner would swing to and fro for good. Turning past
+  // it (the error's sign flipped under the turn of the previous frame, and
+  // it is still small) counts as reaching it, as on short frames the turn's
+  // small steps would.
+  const s32 turnedBy = mMoveState;
+  auto turnedPast = [turnedBy](s32 positive, s32 negative, f32 error, f32 within) {
+    return ((turnedBy == positive && error <= 0.0f) || (turnedBy == negative && error >= 0.0f)) &&
+           std::fabs(error) < within;
+  };
   if (!mbMoveGoal) mMoveState = 0;
   // Move-target slots: this frame's bytes become last frame's, reached cleared.
   owner->latchRequestStates();
@@ -331,6 +343,7 @@ void cPlIntelNpcThink::steer() {
                                 mHeightStay, mHeightEnter);
     cSub::updateAngleHysteresis(mbFacingSteer, mSteerYaw, yaw, mSteerWindowStay * kDegToRad,
                                 mSteerWindowEnter * kDegToRad);
+    if (turnedPast(8, 9, mSteerYawError, mSteerWindowStay * kDegToRad)) mbFacingSteer = true;
   }
   if (owner->mPlFlag & 0x10) mbAtMovePoint = mbNearMovePoint = true;
   if (mbAtMovePoint) mbNearMovePoint = true;
@@ -370,6 +383,7 @@ void cPlIntelNpcThink::steer() {
       const f32 stay = (mThinkFlags & 0x10000) ? mGoalYawWindowNarrow : mSteerWindowStay;
       cSub::updateAngleHysteresis(mbGoalYawReached, mSteerGoalYaw, yaw, stay * kDegToRad,
                                   mSteerWindowEnter * kDegToRad);
+      if (turnedPast(1, 2, mGoalYawError, stay * kDegToRad)) mbGoalYawReached = true;
     }
     if (mbGoalYawReached) {
       mMoveState = 0;

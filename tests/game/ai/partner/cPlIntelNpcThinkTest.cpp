@@ -1,8 +1,9 @@
 // The partner think: init and its gates, the pre-step's sections, cycles,
 // keep ranges and think flags, the leader bands, the move mode and the path
 // step around a wall, the steering output, the state setter and the
-// decision chain, the follow and idle goals, and a partner that follows a
-// walking leader past a wall.
+// decision chain, the follow and idle goals, a partner that follows a
+// walking leader past a wall, turns that go past the wanted yaw on a long
+// frame, and a taken slot that follows its leader at every frame length.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -997,6 +998,98 @@ TEST_F(PartnerThink, FollowsTheLeaderRoundTheWall) {
   ZeVector3 side;
   cSub::transformPoint(side, ZeVector3(80, 0, 30), mLeader->mPos, ZeVector3(0, mLeader->getAngleY(), 0));
   EXPECT_LT(cSub::distXZ(mPartner->mPos, side), 20.0f);
+}
+
+}  // namespace partnerthinktest
+
+namespace partnerthinktest {
+
+// ---- Turns whose step on a long frame is wider than the enter window
+
+// A turn that went past the wanted yaw in the last frame (the error's sign
+// flipped under it, still within the stay angle) has reached it: the
+// partner runs on (not arrived) or stops turning (arrived). Past it under
+// the other turn, short of it, or past it by more than the stay angle, it
+// turns on as before.
+TEST_F(PartnerThink, ATurnThatWentPastTheWantedYawHasReachedIt) {
+  mThink->linkLeader();
+  constexpr f32 kPastDeg = 20.0f;  // a long frame's overshoot, past the 4 degree window
+  const struct {
+    const char* name;
+    bool arrived;
+    s32 lastState;
+    f32 errorDeg;  // the wanted yaw less the owner's, this frame
+    s32 moveState;
+  } cases[] = {
+      {"positive turn, now past", false, 8, -kPastDeg, 6},
+      {"negative turn, now past", false, 9, kPastDeg, 6},
+      {"positive turn, short of it", false, 8, kPastDeg, 8},
+      {"negative turn, short of it", false, 9, -kPastDeg, 9},
+      {"positive turn, past by more than 60", false, 8, -70.0f, 9},
+      {"running before: no turn to pass", false, 6, -kPastDeg, 9},
+      {"arrived, positive turn, now past", true, 1, -kPastDeg, 0},
+      {"arrived, negative turn, now past", true, 2, kPastDeg, 0},
+      {"arrived, positive turn, short of it", true, 1, kPastDeg, 1},
+      {"arrived, turned the other way", true, 2, -kPastDeg, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    place(mPartner, at(1000, 1400), 0);
+    const f32 error = c.errorDeg * 0.017453292f;
+    ZeVector3 goal = mPartner->mPos;
+    if (!c.arrived) cSub::moveAlongYaw(goal, 1000, error);
+    mThink->mMoveGoalPos = goal;
+    mThink->mMoveGoalYaw = c.arrived ? error : 0;
+    mThink->mbMoveGoal = 1;
+    mThink->mbFacingSteer = mThink->mbGoalYawReached = false;
+    mThink->mbAtMovePoint = mThink->mbNearMovePoint = c.arrived;
+    mThink->updateSteering();
+    mThink->mMoveState = c.lastState;
+    mThink->steer();
+    EXPECT_EQ(mThink->mMoveState, c.moveState);
+    EXPECT_EQ(mThink->mbGoalDone, u8(c.arrived && c.moveState == 0));
+  }
+}
+
+// ---- Flow: the slot of a member who left, taken by the computer, under
+// frames of any length
+
+// The guest's slot goes from the network's to the computer's while the
+// host walks away from it and back: the control unit sees the kind change
+// (the think set up again, its start wait) and the partner starts after
+// him within a bounded game time, whatever the frame length (the main loop
+// gives one frame at most sixteen frames' time) and whichever way it faced.
+// Turned away, a long frame's turn step is wider than the window it has to
+// face the leader in.
+TEST_F(PartnerThink, ATakenSlotFollowsTheLeaderAtEveryFrameLength) {
+  constexpr f32 kFrameMax = 16.0f / 60.0f;
+  // The start wait, a half turn at the stand-in's pace, and the steps to 20.
+  constexpr f32 kBound = 4.5f;
+  for (const f32 frame : {1.0f / 60.0f, 0.25f, 0.5f, 1.0f})
+    for (const f32 partnerYaw : {0.0f, 1.0f, cSub::kPi, -2.0f}) {
+      SCOPED_TRACE(testing::Message() << "frame " << frame << " s, partner yaw " << partnerYaw);
+      const f32 dt = std::fmin(frame, kFrameMax);
+      mFps->mDeltaSec = dt;
+      place(mLeader, at(1000, 400), 0);
+      place(mPartner, at(1000, 300), partnerYaw);
+      // Driven over the network first: the control unit runs up to its step.
+      mPartner->mControlKind = uPlayer::kControlNetwork;
+      for (s32 f = 0; f < 4; ++f) mIntel->move();
+      mPartner->mControlKind = uPlayer::kControlComputer;
+      const ZeVector3 start = mPartner->mPos;
+      f32 t = 0, movedAt = -1;
+      for (; t < 20.0f && movedAt < 0; t += dt) {
+        // The leader walks 600 north at 200 a second and back, by turns.
+        const f32 phase = std::fmod(t, 6.0f);
+        const f32 z = 400.0f + 200.0f * (phase < 3.0f ? phase : 6.0f - phase);
+        place(mLeader, at(1000, z), phase < 3.0f ? 0.0f : cSub::kPi);
+        mIntel->move();
+        stepPartnerByCommands(dt);
+        if (cSub::distXZ(mPartner->mPos, start) >= 20.0f) movedAt = t;
+      }
+      EXPECT_GE(movedAt, 0.0f) << "stood 20 s of game time, move state " << mThink->mMoveState;
+      EXPECT_LE(movedAt, kBound);
+    }
 }
 
 }  // namespace partnerthinktest
