@@ -134,8 +134,14 @@ def walk_to_the_gun(b, follow):
             walk, time.monotonic() + two_copies.SETTLE_SECONDS, 6.0)).get(1)
         if there:
             move = (there[0] - here[0], there[2] - here[2])
-            moves[key] = move
-            moves[opposite[key]] = (-move[0], -move[1])
+            # A hold that moved him nothing teaches nothing: on a loaded
+            # machine a frame can take the key's press and its release
+            # together. Kept, it would bar its key and the key's opposite
+            # for good (seen: W never held again, A and D held in turn
+            # while he walked off along the wall).
+            if math.hypot(*move) > 5:
+                moves[key] = move
+                moves[opposite[key]] = (-move[0], -move[1])
         route_steps.say("copy B's player at (%.0f, %.0f), %.0f from the gun: %s held %.1f s" %
                         (here[0], here[2], far, key, seconds))
     b.read().save_png("two_copies_second_no_prompt.png")
@@ -309,18 +315,23 @@ def pointer(route):
 
 
 # The guest fires for this long at most; a figure whose body column lies
-# within AIMED layout units of the picture's middle (the camera's line,
-# along which the sight runs), or within a quarter of its width, and whose
-# chest lies within AIMED_HIGH of the middle's row or a sixth of its
-# height, is aimed at. A turn is a steady move of the pointer, TURN_STEP
+# within AIMED layout units of AIM_X, and whose chest lies within
+# AIMED_HIGH of the middle's row or a sixth of its height, is aimed at.
+# AIM_X lies a little right of the picture's middle (the camera's line,
+# along which the sight runs): of the rounds fired at a far humanoid at
+# rest, those with his body column at 645 to 651 hurt him nearly every
+# time, those at 630 (taken for aimed when a quarter of the figure's width
+# was let off either way) under one time in three, and the kill ran out
+# of time. A turn is a steady move of the pointer, TURN_STEP
 # units every TURN_PAUSE seconds (the aim turns by each frame's move), kept
 # MARGIN inside the window (the copy hears the pointer only over it). A
 # measured rate (layout units the figure moved a pointer unit) outside
 # RATE_RANGE is taken for noise; a search turn while no enemy shows moves
 # SEARCH_TURN pointer units.
-KILL_SECONDS = 90.0
+KILL_SECONDS = 150.0
 KILL = os.environ.get("GW_TWO_COPIES_KILL", "1") != "0"
 AIMED, AIMED_HIGH = 8.0, 15.0
+AIM_X = 644.0
 TURN_STEP = 12
 TURN_PAUSE = 0.03
 MARGIN = 40
@@ -458,10 +469,10 @@ def aimed_figure(figures, near=None):
 
 
 def aimed_axes(figure):
-    """Whether the figure's body column and its chest lie on the picture's
-    middle (the camera's line), each way."""
+    """Whether the figure's body column lies on AIM_X and his chest on the
+    picture's middle row, each way."""
     size, (fx, fy), box = figure
-    return (abs(fx - 640.0) <= max(AIMED, (box[2] - box[0]) / 4.0),
+    return (abs(fx - AIM_X) <= AIMED,
             abs(fy - 360.0) <= max(AIMED_HIGH, (box[3] - box[1]) / 6.0))
 
 
@@ -469,11 +480,15 @@ def aimed(figure):
     return all(aimed_axes(figure))
 
 
-def figure_at_rest(b, near):
-    """The guest's pictures after a turn, read until the figure followed
-    from `near` lies within SETTLE of where it lay on the picture before
-    (his view at rest), or SETTLE_SECONDS pass, or it is gone: (figure or
-    None, figures, picture, pictures read) of the last."""
+def figure_at_rest(b, near, shown):
+    """The guest's pictures after a turn (`shown` the last picture read
+    before it), read until the figure followed from `near` lies within
+    SETTLE of where it lay on the picture before (his view at rest), or
+    SETTLE_SECONDS pass, or it is gone: (figure or None, figures, picture,
+    pictures read) of the last. A picture of the same pixels as the one
+    read before it is no new frame (a loaded machine's frame can take longer
+    than REST_GAP, and a failed read hands the last picture back): it
+    tells nothing of the view's rest, and the next is waited for."""
     end = time.monotonic() + SETTLE_SECONDS
     before, read, last_read = None, 0, 0.0
     while True:
@@ -483,6 +498,10 @@ def figure_at_rest(b, near):
         last_read = time.monotonic()
         picture = b.read()
         read += 1
+        new = shown is None or picture.data != shown.data
+        shown = picture
+        if not new and time.monotonic() <= end:
+            continue
         figures = enemy_figures(picture)
         figure = aimed_figure(figures, near)
         if not figure or time.monotonic() > end or \
@@ -547,6 +566,7 @@ def guest_kills_an_enemy(a, b, follow):
     aim = Aim(b)
     shots = aimed_at = turns = searches = 0
     pictures = 0
+    picture = None  # the last picture read
     rate = list(FIRST_RATE)  # layout units of the figure's move per pointer unit, each way
     last = moved = None
     target = None  # the chest of the figure aimed at, where it lay last
@@ -573,7 +593,7 @@ def guest_kills_an_enemy(a, b, follow):
                 continue
             aim.raise_gun()
             if moved:
-                figure, figures, picture, read = figure_at_rest(b, target)
+                figure, figures, picture, read = figure_at_rest(b, target, picture)
             else:
                 picture = b.read()
                 figures, read = enemy_figures(picture), 1
@@ -590,7 +610,7 @@ def guest_kills_an_enemy(a, b, follow):
                 continue
             size, (fx, fy), box = figure
             target = (fx, fy)
-            off = (fx - 640.0, fy - 360.0)
+            off = (fx - AIM_X, fy - 360.0)
             side = 1 if off[0] > 0 else -1
             if last is not None and moved:
                 # What the last turn did to the figure, the view at rest.
@@ -603,7 +623,7 @@ def guest_kills_an_enemy(a, b, follow):
                             # A move the other way than thought is taken as it is.
                             rate[axis] = measured if measured * rate[axis] < 0 else 0.5 * (rate[axis] + measured)
             on = aimed_axes(figure)
-            if turns < 12 or all(on) and aimed_at % 5 == 0:
+            if not all(on) or aimed_at % 5 == 0:
                 route_steps.say("copy B's aim: the figure at (%.0f, %.0f), box %s, %d pixels (of %d figures, %d "
                                 "pictures), rate %.2f %.2f%s" %
                                 (fx, fy, tuple(int(v) for v in box), size, len(figures), read, rate[0], rate[1],
@@ -613,7 +633,7 @@ def guest_kills_an_enemy(a, b, follow):
                 # later: the view at rest, not passing the figure. From then
                 # on, while no turn is made, one picture between shots tells
                 # whether he still stands in the aim (the view stays at rest).
-                again, figures, picture, read = figure_at_rest(b, target)
+                again, figures, picture, read = figure_at_rest(b, target, picture)
                 pictures += read
                 if not again or not aimed(again):
                     route_steps.say("copy B's view was still turning: the figure at (%.0f, %.0f) is at %s" %
