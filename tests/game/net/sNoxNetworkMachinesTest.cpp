@@ -499,7 +499,9 @@ TEST_F(SceneMachines, TwoScenesInARowPassBothStartPointsWhenTheLaterMachinesMark
   ASSERT_TRUE(until([&] { return (nox(0).getMember(1)->mFlags & N::kMemberInGame) != 0; }));
   game().mOnlineSession = 1;
   game().mActiveMask = 3;
-  // The guest's failed search pings raised the network error (see above).
+  // The scripted session table answers no ping of the guest's search: the
+  // failure raised the network error, with which every wait passes at once
+  // (and a guest's scene ends).
   main().clearStatusFlag(N::kStatusSessionFailed);
   // 2 s of 33 ms frames: far within the 10 s of a point; a pass "as it
   // comes" takes the few frames a host's relays take to come back to it.
