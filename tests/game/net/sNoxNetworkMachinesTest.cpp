@@ -155,6 +155,19 @@ protected:
     ASSERT_EQ(nox(1).getTask(), N::kTaskInGame);
     ASSERT_TRUE(until([&] { return nox(0).getPresentCount() == 2; }));
   }
+  // ... and the guest's start tells the host both are in the game (the
+  // wait points count both from then on). The scripted session table
+  // answers no ping of the guest's search: the failure raised the network
+  // error, with which every wait would pass at once (and a guest's scene
+  // end): it is cleared here.
+  void joinToPlay() {
+    joinBoth();
+    if (testing::Test::HasFatalFailure()) return;
+    enter(1);
+    ASSERT_TRUE(nox(1).sendSessionType5());
+    ASSERT_TRUE(until([&] { return (nox(0).getMember(1)->mFlags & N::kMemberInGame) != 0; }));
+    main().clearStatusFlag(N::kStatusSessionFailed);
+  }
   void frame() {
     mClock.advanceMs(33);
     for (u32 i = 0; i < mMachineCount; ++i) {
@@ -358,17 +371,10 @@ TEST_F(TwoMachines, EachMachinesReadyBitReachesTheOtherAndItsOwnCopyLeavesNoneBe
 // next. Either way round, it passes the next on its arrival, not after the
 // 10-s timer, both pass it, and no mark stays behind.
 TEST_F(TwoMachines, TwoPointsOfOneKindBackToBackPassWhenTheSecondComersMarksLandTogether) {
-  joinBoth();
+  joinToPlay();
   if (HasFatalFailure()) return;
-  enter(1);
-  ASSERT_TRUE(nox(1).sendSessionType5());
-  ASSERT_TRUE(until([&] { return (nox(0).getMember(1)->mFlags & N::kMemberInGame) != 0; }));
   ASSERT_EQ(nox(0).getOwnMember(), 0u);
   ASSERT_EQ(nox(1).getOwnMember(), 1u);
-  // The scripted session table answers no ping of the guest's search: the
-  // failure raised the network error, with which every wait would pass at
-  // once. It is not this test's.
-  main().clearStatusFlag(N::kStatusSessionFailed);
   constexpr s32 kKind = 8;
   // Whether machine i passes its point within `frames` frames, polling it
   // once a frame as the game does (a pass is taken once).
@@ -492,17 +498,10 @@ protected:
 // nobody waits out the 10 s, nobody is dropped, co-op play goes on, and no
 // mark stays behind.
 TEST_F(SceneMachines, TwoScenesInARowPassBothStartPointsWhenTheLaterMachinesMarksLandTogether) {
-  joinBoth();
+  joinToPlay();
   if (HasFatalFailure()) return;
-  enter(1);
-  ASSERT_TRUE(nox(1).sendSessionType5());
-  ASSERT_TRUE(until([&] { return (nox(0).getMember(1)->mFlags & N::kMemberInGame) != 0; }));
   game().mOnlineSession = 1;
   game().mActiveMask = 3;
-  // The scripted session table answers no ping of the guest's search: the
-  // failure raised the network error, with which every wait passes at once
-  // (and a guest's scene ends).
-  main().clearStatusFlag(N::kStatusSessionFailed);
   // 2 s of 33 ms frames: far within the 10 s of a point; a pass "as it
   // comes" takes the few frames a host's relays take to come back to it.
   constexpr u32 kTwoSeconds = 61, kFewFrames = 6;
