@@ -322,6 +322,9 @@ f32 sNoxNetwork::frameSeconds() const {
 void sNoxNetwork::setWaitPoint(s32 kind) {
   if (kind < 0 || kind >= kWaitKindNum) return;
   Lock guard = lock();
+  // Every member is at this stage's load or before it: a mark of the
+  // stage's points here now is left from an earlier stage.
+  if (kind == kWaitKindStageLoad) forgetMarks(kStagePointKinds);
   // The own mark is set here, not by the relay of it: a host alone in its
   // session is not handed its own messages (the session's own slot comes up
   // only with a peer), so it would never see its point reached, and the
@@ -396,11 +399,16 @@ bool sNoxNetwork::updateWaitTimer(s32 kind) {
 void sNoxNetwork::clearSyncFlag(s32 kind) {
   if (kind < 0 || kind >= kWaitKindNum) return;
   Lock guard = lock();
-  const u16 keep = u16(~(1u << kind));
-  for (Member& m : mMember) {
-    m.mSyncFlags &= keep;
-    m.mSyncAgain &= keep;
-  }
+  forgetMarks(u16(1u << kind));
+}
+
+void sNoxNetwork::forgetMarks(u16 kinds) {
+  for (Member& m : mMember) forgetMarks(m, kinds);
+}
+
+void sNoxNetwork::forgetMarks(Member& member, u16 kinds) {
+  member.mSyncFlags &= u16(~kinds);
+  member.mSyncAgain &= u16(~kinds);
 }
 
 bool sNoxNetwork::isWaitPointDone(s32 kind) {
@@ -875,15 +883,23 @@ bool sNoxNetwork::takeWaitPoint(const Record& record) {
   // mark for a point already behind.
   if (wait.mWaiter == mOwnMember) return true;
   Member& waiter = mMember[wait.mWaiter];
+  // The relay of a member that has left, landing after its entry was
+  // cleared: kept, it would be the mark of whoever joins in its place.
+  if (!waiter.mbPresent) return true;
   const u16 bit = u16(1u << wait.mKind);
+  const u16 own = mOwnMember < kMemberMax ? mMember[mOwnMember].mSyncFlags : u16(0);
+  // The member is at a stage's load: its marks of the stage's points, come
+  // in before this one, are an earlier stage's; one for a point this
+  // machine still waits at is that point's (the member passed it on this
+  // machine's mark and went on to the load).
+  if (wait.mKind == kWaitKindStageLoad) forgetMarks(waiter, u16(kStagePointKinds & ~own));
   // A second mark while its first still stands and this machine waits at
   // that point itself: the member passed it (on this machine's mark) and came
   // to the next point of the kind, both relays landing before this machine's
   // pass. The pass would take both with a single mark, and the next point
   // would wait out its 10 s for a member that is there. Kept apart, it stays
   // for the next point. Anywhere else a second mark is the same point's.
-  const bool waiting = mOwnMember < kMemberMax && (mMember[mOwnMember].mSyncFlags & bit);
-  if ((waiter.mSyncFlags & bit) && waiting)
+  if ((waiter.mSyncFlags & bit) && (own & bit))
     waiter.mSyncAgain |= bit;
   else
     waiter.mSyncFlags |= bit;

@@ -170,6 +170,14 @@ public:
   static constexpr s32 kWaitKindNum = 13;
   static constexpr f32 kWaitSeconds = 10.0f;
   static constexpr s32 kWaitKindNoTimeout = 3;
+  // The stage load's point (kind 3, which never times out) comes before
+  // every point of the stage it loads: the kinds 4-12 of its start, jumps,
+  // events and chapter end. A member's mark of those kinds from before its
+  // stage-load mark is an earlier stage's (of a point left without its
+  // pass, as at a game over or an event ended at its start), never the new
+  // stage's.
+  static constexpr s32 kWaitKindStageLoad = kWaitKindNoTimeout;
+  static constexpr u16 kStagePointKinds = 0x1FF0;  // kinds 4-12
   static constexpr u8 kGameFlowWaitPoint = 3;
   static constexpr u8 kGameFlowDropPartner = 2;
   static constexpr u8 kGameFlowShareGameInfo = 33;
@@ -248,7 +256,8 @@ public:
   static constexpr u8 kUnitIdWaitPoint = 5;
   static constexpr u32 kWaitRequestBytes = 4;
   // Marks this machine at the point and tells the others (the host's relay
-  // sets the mark on each of them); offline only the own mark is set.
+  // sets the mark on each of them); offline only the own mark is set. At
+  // the stage load's point every mark of the stage's points goes first.
   void setWaitPoint(s32 kind);
   // Polled each frame by the waiting party: true when the wait is over (every
   // member in the game has reached the point), when offline, when the
@@ -991,6 +1000,10 @@ private:
   bool takeGameOverChoice(const Record& record);
   bool takeWaitRequest(const Record& record);
   void relayWaitPoint(u8 member, u8 kind);
+  // Every member's (or one member's) marks of the kinds in the mask, a mark
+  // kept for a next point among them; the caller holds the lock.
+  void forgetMarks(u16 kinds);
+  static void forgetMarks(Member& member, u16 kinds);
   bool takeSlotRecord(const Record& record);
   bool takeSessionStart(const Record& record);
   // The session channel's receive dispatch and its handlers.

@@ -46,6 +46,7 @@
 #include "game/object/uOmCoopDoor.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/areahit/cAreaHit.h"
+#include "game/flow/script/sEventPlayer.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/hud/uIdMenu.h"
 #include "game/view/area/sNoxArea.h"
@@ -153,6 +154,19 @@ protected:
     ASSERT_TRUE(until([&] { return nox(1).getTask() == N::kTaskInGame || nox(1).getTask() == N::kTaskIdle; }));
     ASSERT_EQ(nox(1).getTask(), N::kTaskInGame);
     ASSERT_TRUE(until([&] { return nox(0).getPresentCount() == 2; }));
+  }
+  // ... and the guest's start tells the host both are in the game (the
+  // wait points count both from then on). The scripted session table
+  // answers no ping of the guest's search: the failure raised the network
+  // error, with which every wait would pass at once (and a guest's scene
+  // end): it is cleared here.
+  void joinToPlay() {
+    joinBoth();
+    if (testing::Test::HasFatalFailure()) return;
+    enter(1);
+    ASSERT_TRUE(nox(1).sendSessionType5());
+    ASSERT_TRUE(until([&] { return (nox(0).getMember(1)->mFlags & N::kMemberInGame) != 0; }));
+    main().clearStatusFlag(N::kStatusSessionFailed);
   }
   void frame() {
     mClock.advanceMs(33);
@@ -357,17 +371,10 @@ TEST_F(TwoMachines, EachMachinesReadyBitReachesTheOtherAndItsOwnCopyLeavesNoneBe
 // next. Either way round, it passes the next on its arrival, not after the
 // 10-s timer, both pass it, and no mark stays behind.
 TEST_F(TwoMachines, TwoPointsOfOneKindBackToBackPassWhenTheSecondComersMarksLandTogether) {
-  joinBoth();
+  joinToPlay();
   if (HasFatalFailure()) return;
-  enter(1);
-  ASSERT_TRUE(nox(1).sendSessionType5());
-  ASSERT_TRUE(until([&] { return (nox(0).getMember(1)->mFlags & N::kMemberInGame) != 0; }));
   ASSERT_EQ(nox(0).getOwnMember(), 0u);
   ASSERT_EQ(nox(1).getOwnMember(), 1u);
-  // The scripted session table answers no ping of the guest's search: the
-  // failure raised the network error, with which every wait would pass at
-  // once. It is not this test's.
-  main().clearStatusFlag(N::kStatusSessionFailed);
   constexpr s32 kKind = 8;
   // Whether machine i passes its point within `frames` frames, polling it
   // once a frame as the game does (a pass is taken once).
@@ -410,6 +417,148 @@ TEST_F(TwoMachines, TwoPointsOfOneKindBackToBackPassWhenTheSecondComersMarksLand
   EXPECT_EQ(main().mStatusFlag & N::kStatusSessionFailed, 0u);
   EXPECT_EQ(nox(0).getPresentCount(), 2);
   EXPECT_EQ(nox(1).getPresentCount(), 2);
+}
+
+// Each machine's event player on its own network system: a short scene the
+// test steps (its frame goes on by one each move it is not paused), nothing
+// else of the game's event systems.
+class SceneMachines : public TwoMachines {
+protected:
+  class Scene : public sEventPlayer::Timeline {
+  public:
+    bool isAlive() const override { return true; }
+    u32 getFrame() const override { return mFrame; }
+    void setFrame(u32 frame) override { mFrame = frame; }
+    void setPause(bool on) override { mbPaused = on; }
+    u32 getFrameNum() const override { return kSceneFrames; }
+    bool hasScene() const override { return true; }
+    void kill() override {}
+    u32 mFrame = 0;
+    bool mbPaused = true;
+  };
+  static constexpr u32 kSceneFrames = 4;
+  static constexpr s32 kRow = 0;
+
+  void SetUp() override {
+    TwoMachines::SetUp();
+    if (HasFatalFailure()) return;
+    for (auto& player : mPlayer) {
+      player = std::make_unique<sEventPlayer>();
+      sEventPlayer::Hooks& h = player->getHooks();
+      h.mOpenScene = [](const char*) -> sEventPlayer::Timeline* { return new Scene; };
+      h.mGetArchive = [](const char*) -> cResource* { return nullptr; };
+      h.mReleaseArchive = [](cResource*) {};
+      h.mInGameArea = [] { return false; };
+      h.mStreamState = [](cResource*, s32) { return 2; };
+      h.mPostStart = h.mStopStream = [](cResource*, s32) {};
+      h.mPlayStream = [](cResource*, s32, bool) {};
+      h.mGameLevel = [] { return -1; };
+      h.mDrawSubtitle = [](u32, f32) {};
+      h.mEventMode = [](bool) {};
+      h.mSkipPressed = [](s32) { return false; };
+      h.mFindToneMap = []() -> cUnit* { return nullptr; };
+    }
+  }
+  void TearDown() override {
+    for (auto& player : mPlayer) player.reset();
+    TwoMachines::TearDown();
+  }
+  sEventPlayer& events(u32 i) { return *mPlayer[i]; }
+  bool waitsAtStart(u32 i) { return events(i).getState() == sEventPlayer::kStart && events(i).mStep == 1; }
+  // One frame of each machine not held (a held one is in a long frame of
+  // its own): its network, then its scene and its event player.
+  void sceneFrame(s32 held = -1) {
+    mClock.advanceMs(33);
+    for (u32 i = 0; i < 2; ++i) {
+      if (s32(i) == held) continue;
+      enter(i);
+      nox(i).move();
+      sEventPlayer& ev = events(i);
+      if (auto* scene = static_cast<Scene*>(ev.mpTimeline); scene && !scene->mbPaused && scene->mFrame < kSceneFrames)
+        ++scene->mFrame;
+      ev.move();
+    }
+    N::setInstance(mpMain);
+  }
+  template <class Done>
+  bool sceneUntil(Done done, u32 frames, s32 held = -1) {
+    for (u32 f = 0; f < frames && !done(); ++f) sceneFrame(held);
+    return done();
+  }
+  std::unique_ptr<sEventPlayer> mPlayer[2];
+};
+
+// Two scenes in a row on two machines, each machine's event player meeting
+// the other's at each scene's start point (kind 8): the later machine
+// passes scene 1's point as it comes (the other is there), plays the short
+// scene and is at scene 2's point while the first still waits at scene 1's
+// in a long frame, so both its marks land on the first together. Either
+// way round the first passes scene 1's point and, on its arrival, scene
+// 2's; the later passes scene 2's once the first is there (not before);
+// nobody waits out the 10 s, nobody is dropped, co-op play goes on, and no
+// mark stays behind.
+TEST_F(SceneMachines, TwoScenesInARowPassBothStartPointsWhenTheLaterMachinesMarksLandTogether) {
+  joinToPlay();
+  if (HasFatalFailure()) return;
+  game().mOnlineSession = 1;
+  game().mActiveMask = 3;
+  // 2 s of 33 ms frames: far within the 10 s of a point; a pass "as it
+  // comes" takes the few frames a host's relays take to come back to it.
+  constexpr u32 kTwoSeconds = 61, kFewFrames = 6;
+  for (const u32 first : {1u, 0u}) {
+    SCOPED_TRACE(first == 1 ? "the guest there first" : "the host there first");
+    const u32 later = first ^ 1;
+    const s32 firstMember = s32(nox(first).getOwnMember());
+    ASSERT_TRUE(events(first).requestEvent(kRow));
+    ASSERT_TRUE(sceneUntil([&] { return waitsAtStart(first) && nox(later).hasSyncFlag(firstMember, 8); }, 30));
+
+    // The first machine's long frame: the later one comes, passes scene 1's
+    // point, plays it and comes to scene 2's.
+    ASSERT_TRUE(events(later).requestEvent(kRow));
+    bool second = false;
+    ASSERT_TRUE(sceneUntil(
+        [&] {
+          if (!second && !events(later).isActive()) second = events(later).requestEvent(kRow);
+          return second && waitsAtStart(later);
+        },
+        30, s32(first)));
+    sceneUntil([] { return false; }, 3, s32(first));
+    ASSERT_TRUE(waitsAtStart(first));
+
+    // The first takes both marks in one frame and passes scene 1's point
+    // (a host once its relays of them have come back to it).
+    EXPECT_TRUE(sceneUntil([&] { return events(first).getState() != sEventPlayer::kStart; }, kFewFrames))
+        << "scene 1's point on the first";
+    // It plays scene 1 out and comes to scene 2's point; the later waits
+    // there until then.
+    second = false;
+    const auto firstThere = [&] {
+      const sEventPlayer& ev = events(first);
+      return second && (ev.getState() == sEventPlayer::kPlay || (ev.getState() == sEventPlayer::kStart && ev.mStep >= 1));
+    };
+    ASSERT_TRUE(sceneUntil(
+        [&] {
+          if (!second && !events(first).isActive()) second = events(first).requestEvent(kRow);
+          EXPECT_TRUE(firstThere() || waitsAtStart(later)) << "the later went on before the first came";
+          return firstThere();
+        },
+        kTwoSeconds));
+    EXPECT_TRUE(sceneUntil([&] { return events(first).getState() == sEventPlayer::kPlay; }, kFewFrames))
+        << "scene 2's point waits on the first for a machine that is there";
+    EXPECT_TRUE(sceneUntil([&] { return events(later).getState() == sEventPlayer::kPlay; }, kTwoSeconds))
+        << "scene 2's point on the later";
+    ASSERT_TRUE(sceneUntil([&] { return !events(0).isActive() && !events(1).isActive(); }, kTwoSeconds));
+    sceneUntil([] { return false; }, 10);
+    for (u32 i = 0; i < 2; ++i)
+      for (s32 m = 0; m < 2; ++m) {
+        EXPECT_EQ(nox(i).getMember(m)->mSyncFlags, 0u) << "machine " << i << ", member " << m;
+        EXPECT_EQ(nox(i).getMember(m)->mSyncAgain, 0u) << "machine " << i << ", member " << m;
+      }
+    EXPECT_FALSE(nox(1).isCoopEnded());
+    EXPECT_EQ(nox(0).getPresentCount(), 2);
+    EXPECT_EQ(nox(1).getPresentCount(), 2);
+  }
+  EXPECT_EQ(main().mStatusFlag & N::kStatusSessionFailed, 0u);
 }
 
 // The machines on the shipped session table, whose lookups ping the hosts

@@ -148,6 +148,109 @@ TEST_F(CoopNetwork, APeersSecondMarkOfAKindIsKeptForTheNextPointOnlyWhileThisMac
   EXPECT_FALSE(net().isWaitPointDone(8));
 }
 
+// A point left without its pass (a game over at the jump-out point, which
+// forgets its marks, or at a scene's start point, which forgets none; the
+// peer's own point left behind; a member gone) may leave a mark that lands
+// late: the marks carry no number. Taken for the next point of its kind, it
+// would let that point pass before the peer came. Every such point is one
+// of a stage whose load (kind 3) the machines meet at next, and whose
+// marks come in before that member's stage-load mark: from then on none
+// counts. A member's relay that lands after it left counts for nobody. The
+// marks that do belong to a point still go with it: one for the point this
+// machine waits at, landing with the peer's stage-load mark, and the peer's
+// mark for the new stage's first point, landing with its stage-load mark.
+TEST_F(CoopNetwork, AMarkOfAPointLeftWithoutItsPassNeverPassesALaterPointOfItsKind) {
+  enum Op : u8 {
+    kOwnAt,   // this machine comes to a point of the kind
+    kPeerAt,  // the peer's mark for one lands
+    kPass,    // whether this machine's point of the kind passes now
+    kClear,   // the kind's marks are forgotten (as the game over does)
+    kLeave,   // the peer leaves the session
+    kJoin,    // a new member joins in its place and plays
+  };
+  struct Step {
+    Op mOp;
+    s32 mKind;
+    bool mbPasses;
+  };
+  struct Case {
+    const char* mName;
+    u8 mOwn;
+    std::vector<Step> mSteps;
+  };
+  const Case kCases[] = {
+      {"game over at the jump-out point, the late mark before this stage load",
+       kGuest,
+       {{kOwnAt, 6, false}, {kClear, 6, false}, {kPeerAt, 6, false}, {kOwnAt, 3, false}, {kPeerAt, 3, false},
+        {kPass, 3, true}, {kOwnAt, 6, false}, {kPass, 6, false}, {kPeerAt, 6, false}, {kPass, 6, true}}},
+      {"game over at the jump-out point, the late mark while this machine waits at the stage load",
+       kHost,
+       {{kOwnAt, 6, false}, {kClear, 6, false}, {kOwnAt, 3, false}, {kPeerAt, 6, false}, {kPeerAt, 3, false},
+        {kPass, 3, true}, {kOwnAt, 6, false}, {kPass, 6, false}, {kPeerAt, 6, false}, {kPass, 6, true}}},
+      {"a scene ended at its start point",
+       kGuest,
+       {{kOwnAt, 8, false}, {kPeerAt, 8, false}, {kOwnAt, 3, false}, {kPeerAt, 3, false},
+        {kPass, 3, true}, {kOwnAt, 8, false}, {kPass, 8, false}, {kPeerAt, 8, false}, {kPass, 8, true}}},
+      {"the peer's point left behind, the peer at the stage load first",
+       kHost,
+       {{kPeerAt, 11, false}, {kPeerAt, 3, false}, {kOwnAt, 3, false}, {kPass, 3, true}, {kOwnAt, 11, false},
+        {kPass, 11, false}, {kPeerAt, 11, false}, {kPass, 11, true}}},
+      {"the peer gone, its relay landing after, a new member in its place",
+       kHost,
+       {{kOwnAt, 6, false}, {kLeave, 0, false}, {kPass, 6, true}, {kPeerAt, 6, false}, {kJoin, 0, false},
+        {kOwnAt, 6, false}, {kPass, 6, false}, {kPeerAt, 6, false}, {kPass, 6, true}}},
+      {"the peer passed this machine's point and is at the stage load, both marks together",
+       kGuest,
+       {{kOwnAt, 6, false}, {kPeerAt, 6, false}, {kPeerAt, 3, false}, {kPass, 6, true}, {kOwnAt, 3, false},
+        {kPass, 3, true}}},
+      {"the peer past the stage load and at the stage's first point, both marks together",
+       kHost,
+       {{kOwnAt, 3, false}, {kPeerAt, 3, false}, {kPeerAt, 4, false}, {kPass, 3, true}, {kOwnAt, 4, false},
+        {kPass, 4, true}}},
+  };
+  // A case stops at its first failing step.
+  const auto run = [&](const Case& c) {
+    openCoop(c.mOwn);
+    const u8 other = peer();
+    for (size_t i = 0; i < c.mSteps.size(); ++i) {
+      const Step& step = c.mSteps[i];
+      SCOPED_TRACE(testing::Message() << "step " << i << ", kind " << step.mKind);
+      switch (step.mOp) {
+        case kOwnAt:
+          net().setWaitPoint(step.mKind);
+          break;
+        case kPeerAt:
+          ASSERT_TRUE(deliver(relayedWait(other, step.mKind)));
+          break;
+        case kPass:
+          ASSERT_EQ(net().isWaitPointDone(step.mKind), step.mbPasses);
+          break;
+        case kClear:
+          net().clearSyncFlag(step.mKind);
+          break;
+        case kLeave:
+          net().onSessionEvent(sNoxNetwork::kEvDropOther, other, 0, 0, nullptr);
+          ASSERT_FALSE(net().isMemberPresent(other));
+          break;
+        case kJoin: {
+          net().onSessionEvent(sNoxNetwork::kEvJoinOther, other, 0, 0, nullptr);
+          cNetRecordGameStart start;
+          start.mMember = other;
+          start.mTarget = net().getOwnMember();
+          ASSERT_TRUE(deliver(bytesOf(start)));
+          ASSERT_TRUE(net().getMember(other)->mFlags & sNoxNetwork::kMemberInGame);
+          break;
+        }
+      }
+    }
+    for (const u8 m : {kHost, kGuest}) EXPECT_EQ(net().getMember(m)->mSyncAgain, 0u) << "member " << int(m);
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.mName);
+    run(c);
+  }
+}
+
 TEST_F(CoopNetwork, WaitTimerRunsOutAfterTenSecondsExceptForKindThree) {
   struct Case {
     u8 mOwn;
