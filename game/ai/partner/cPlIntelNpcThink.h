@@ -278,6 +278,9 @@ struct cPlIntelNpcThinkMemory {
   bool mbAtMovePoint = false, mbNearMovePoint = false, mbGoalYawReached = false, mbFacingSteer = false;
   u8 mbArrived = 0, mbGoalDone = 0, mbArriveC = 0;
   f32 mArriveStay = 0, mArriveEnter = 0;
+  // The owner's position at the last steering output: where the step the
+  // partner made since then started.
+  ZeVector3 mStepFromPos{0, 0, 0};
   f32 mBlockedTime = 0, mWigglePhase = 0, mWiggleAngle = 0;
   f32 mBackTime = 0, mStraightTime = 0;
   f32 mNoLineTime = 0, mAimWaitTime = 0;

@@ -43,6 +43,18 @@ bool lineBlocked(const ZeVector3& a, const ZeVector3& b) {
   sNoxCollision* stage = sNoxCollision::get();
   return stage && stage->checkLineNearest(a, b, kLineKinds, kLineMask, kLineRaise);
 }
+// Whether the point went from ahead to behind on the step from `a` to `b`
+// (its foot on the step lies between them) and the step passed within the
+// radius of it in the XZ plane, within the height at that foot.
+bool steppedOver(const ZeVector3& a, const ZeVector3& b, const ZeVector3& p, f32 radius, f32 height) {
+  const f32 dx = b.x - a.x, dz = b.z - a.z;
+  const f32 len2 = dx * dx + dz * dz;
+  if (!(len2 > 0.0f)) return false;
+  const f32 t = ((p.x - a.x) * dx + (p.z - a.z) * dz) / len2;
+  if (!(t > 0.0f && t < 1.0f)) return false;
+  const f32 ox = a.x + t * dx - p.x, oz = a.z + t * dz - p.z, oy = a.y + t * (b.y - a.y) - p.y;
+  return ox * ox + oz * oz <= radius * radius && std::fabs(oy) <= height;
+}
 }  // namespace npcthinkmove
 
 using namespace npcthinkmove;
@@ -294,9 +306,9 @@ void cPlIntelNpcThink::steer() {
   // it (the error's sign flipped under the turn of the previous frame, and
   // it is still small) counts as reaching it, as on short frames the turn's
   // small steps would.
-  const s32 turnedBy = mMoveState;
-  auto turnedPast = [turnedBy](s32 positive, s32 negative, f32 error, f32 within) {
-    return ((turnedBy == positive && error <= 0.0f) || (turnedBy == negative && error >= 0.0f)) &&
+  const s32 lastState = mMoveState;
+  auto turnedPast = [lastState](s32 positive, s32 negative, f32 error, f32 within) {
+    return ((lastState == positive && error <= 0.0f) || (lastState == negative && error >= 0.0f)) &&
            std::fabs(error) < within;
   };
   if (!mbMoveGoal) mMoveState = 0;
@@ -333,12 +345,24 @@ void cPlIntelNpcThink::steer() {
   const ZeVector3 from = posOf(owner);
   const f32 yaw = yawOf(owner);
   const bool wasAt = mbAtMovePoint;
+  // A walk, run or back-off step lasts a frame: on a long frame it is wider
+  // than the arrive band (a run of a clamped frame goes about ten times the
+  // band's enter radius), so the partner can step over its point from frame
+  // to frame without ever landing in the band, and would go to and fro for
+  // good. A step that passed over the point within the enter radius counts
+  // as arriving, as on short frames the step's small pieces would have
+  // landed in the band.
+  const bool stepped = lastState == 5 || lastState == 6 || lastState == 7;
+  const bool passedOver =
+      stepped && steppedOver(mStepFromPos, from, mSteerGoalPos, mArriveEnter, mHeightEnter);
+  mStepFromPos = from;
   if (mBlockedTime >= mBlockedMax) {
     // Blocked that long counts as arrived: the forced flags stand this frame.
     mbAtMovePoint = mbNearMovePoint = mbFacingSteer = true;
   } else {
     cSub::updateRangeHysteresis(mbAtMovePoint, from, mSteerGoalPos, mArriveStay, mArriveEnter, mHeightStay,
                                 mHeightEnter);
+    if (passedOver) mbAtMovePoint = true;
     cSub::updateRangeHysteresis(mbNearMovePoint, from, mSteerGoalPos, mNearMoveStay, mNearMoveEnter,
                                 mHeightStay, mHeightEnter);
     cSub::updateAngleHysteresis(mbFacingSteer, mSteerYaw, yaw, mSteerWindowStay * kDegToRad,

@@ -141,16 +141,18 @@ protected:
   }
   // Moves the partner over a frame of `dt` seconds the way its walk
   // commands ask: turns toward the walk direction and steps at a walk or run
-  // pace, or turns on the spot at its pace, past the wanted yaw as a turn
-  // motion would (the player's own actions stand in the flow test of the
-  // program).
+  // pace, backs off at the walk pace against the walk direction (its back
+  // kept toward where it steps), or turns on the spot at its pace, past the
+  // wanted yaw as a turn motion would (the player's own actions stand in the
+  // flow test of the program).
   void stepPartnerByCommands(f32 dt = kDelta) {
     const f32 yaw = mPartner->getAngleY();
-    if (mPad->isRequest(2) || mPad->isRequest(5)) {
+    const bool back = mPad->isRequest(6);
+    if (mPad->isRequest(2) || mPad->isRequest(5) || back) {
       const f32 dir = cSub::wrapAngle(yaw + mPad->mWalkAngleY * 0.017453292f);
       const f32 speed = mPad->isRequest(5) ? 400.0f : 150.0f;
       ZeVector3 p = mPartner->mPos;
-      cSub::moveAlongYaw(p, speed * dt, dir);
+      cSub::moveAlongYaw(p, speed * dt, back ? cSub::wrapAngle(dir + cSub::kPi) : dir);
       const ZeVector3 local(p.x - kOriginX, 0, p.z - kOriginZ);
       if (!inWall(local.x, local.z)) mPartner->mPos = p;
       place(mPartner, mPartner->mPos, cSub::wrapAngle(yaw + cSub::turnStep(yaw, dir, 6.0f * dt)));

@@ -3,7 +3,9 @@
 // step around a wall, the steering output, the state setter and the
 // decision chain, the follow and idle goals, a partner that follows a
 // walking leader past a wall, turns that go past the wanted yaw on a long
-// frame, and a taken slot that follows its leader at every frame length.
+// frame, a taken slot that follows its leader at every frame length, steps
+// that go over the move point on a long frame, and a partner that arrives
+// beside a standing leader at every frame length.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -1090,6 +1092,109 @@ TEST_F(PartnerThink, ATakenSlotFollowsTheLeaderAtEveryFrameLength) {
       EXPECT_GE(movedAt, 0.0f) << "stood 20 s of game time, move state " << mThink->mMoveState;
       EXPECT_LE(movedAt, kBound);
     }
+}
+
+}  // namespace partnerthinktest
+
+namespace partnerthinktest {
+
+// ---- Steps whose length on a long frame is wider than the arrive band
+
+// A walk, run or back-off step that went over the move point (the point
+// went from ahead of the step to behind it) within the band's enter radius
+// has arrived: the partner stands and turns to the goal yaw. Past it beside
+// the point, short of it, with the point behind where the step started or
+// far below, or without a step in the last frame, it is not there yet.
+TEST_F(PartnerThink, AStepThatWentOverThePointHasArrived) {
+  mThink->linkLeader();
+  // The step: 40 north (a walk of a quarter second), facing along it.
+  const ZeVector3 from = at(1000, 260), to = at(1000, 300);
+  const struct {
+    const char* name;
+    s32 lastState;
+    f32 x, z, y;  // the point, on the floor's frame
+    bool arrived;
+  } cases[] = {
+      {"walked over it", 5, 1000, 285, 0, true},
+      {"ran over it", 6, 1000, 285, 0, true},
+      {"backed off over it", 7, 1000, 285, 0, true},
+      {"walked over it, 8 aside", 5, 1008, 285, 0, true},
+      {"walked past it, 12 aside", 5, 1012, 285, 0, false},
+      {"walked short of it", 5, 1000, 315, 0, false},
+      {"behind where the step started", 5, 1000, 245, 0, false},
+      {"walked over it, 200 below", 5, 1000, 285, -200, false},
+      {"stood in the last frame", 0, 1000, 285, 0, false},
+      {"turned in the last frame", 8, 1000, 285, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    place(mPartner, to, 0);
+    mThink->mMoveGoalPos = at(c.x, c.z) + ZeVector3(0, c.y, 0);
+    mThink->mMoveGoalYaw = 0;
+    mThink->mMoveGoalSub = 0;
+    mThink->mbMoveGoal = 1;
+    mThink->mbAtMovePoint = mThink->mbNearMovePoint = mThink->mbGoalYawReached = false;
+    mThink->mbFacingSteer = true;
+    mThink->updateSteering();
+    mThink->mMoveState = c.lastState;
+    mThink->mStepFromPos = from;
+    mThink->steer();
+    ASSERT_FLOAT_EQ(mThink->mArriveEnter, 10.0f) << "the fine band";
+    EXPECT_EQ(mThink->mbAtMovePoint, c.arrived);
+    EXPECT_EQ(mThink->mMoveState == 0, c.arrived) << "move state " << mThink->mMoveState;
+    EXPECT_EQ(mThink->mbGoalDone, u8(c.arrived));
+    EXPECT_EQ(mThink->mStepFromPos, to) << "the next step starts here";
+  }
+}
+
+// ---- Flow: the partner arrives beside a standing leader at every frame
+// length
+
+// A leader stands still (waiting: the follow point 150 from him, or idling:
+// the formation point at his side once the idle wait is over) with the
+// partner some hundreds of units away. Whatever the frame length (the main
+// loop gives one frame at most sixteen frames' time) the partner comes to
+// stand at its point within a bounded game time and stays there: no walk,
+// run or back-off step after that, within the band's stay radius, turned to
+// the goal yaw. On a long frame a step is wider than the band; at 60 Hz the
+// partner ends inside the enter radius.
+TEST_F(PartnerThink, ThePartnerArrivesBesideAStandingLeaderAtEveryFrameLength) {
+  addFloor();
+  constexpr f32 kFrameMax = 16.0f / 60.0f;
+  // The start wait, the idle wait, and the way there.
+  constexpr f32 kBound = 8.0f, kRun = 20.0f;
+  const struct {
+    f32 x, z, yaw;
+  } starts[] = {{400, 200, 0.5f}, {1700, 150, -1.0f}, {200, 900, 2.5f}, {1000, 100, 0.0f}, {1500, 950, 3.0f}};
+  for (const f32 frame : {1.0f / 60.0f, 0.1f, 0.25f, kFrameMax})
+    for (const s32 leaderAction : {0, 1})
+      for (const auto& start : starts) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame << " s, leader action " << leaderAction
+                                        << ", partner from " << start.x << ", " << start.z);
+        mFps->mDeltaSec = frame;
+        place(mLeader, at(1000, 700), 0.3f);
+        place(mPartner, at(start.x, start.z), start.yaw);
+        mLeader->mActionNo = leaderAction;
+        mThink->init(mPartner, mIntel, mPad);
+        f32 standsFrom = -1;
+        for (f32 t = 0; t < kRun; t += frame) {
+          mThink->think();
+          stepPartnerByCommands(frame);
+          const bool steps = mPad->isRequest(2) || mPad->isRequest(5) || mPad->isRequest(6);
+          if (steps || !mThink->mbAtMovePoint)
+            standsFrom = -1;
+          else if (standsFrom < 0)
+            standsFrom = t;
+        }
+        const f32 left = cSub::distXZ(mPartner->mPos, mThink->mSteerGoalPos);
+        EXPECT_GE(standsFrom, 0.0f) << "still on the move after " << kRun << " s, move state "
+                                    << mThink->mMoveState << ", " << left << " from its point";
+        EXPECT_LE(standsFrom, kBound);
+        EXPECT_LE(left, mThink->mArriveStay);
+        if (frame < 0.02f) { EXPECT_LE(left, mThink->mArriveEnter + 1.0f); }
+        EXPECT_EQ(mThink->mMoveState, 0);
+        EXPECT_EQ(mThink->mbGoalDone, 1);
+      }
 }
 
 }  // namespace partnerthinktest
