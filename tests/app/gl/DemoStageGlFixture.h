@@ -14,6 +14,9 @@
 #include "core/object/ZeObject.h"
 #include "game/flow/area/aDemo.h"
 #include "game/flow/area/aGame.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/pawn/player/uPlayer.h"
@@ -147,7 +150,8 @@ protected:
   // make those up to half a second of game time each (the arrival line may
   // have closed and the yard's enemies come out before the test's first
   // frame). On `clock` a boot frame is as long as the main loop's shortest,
-  // whatever the loader takes.
+  // whatever the loader takes, and play then waits for the stage to settle
+  // (settleStage) before the test's own steps.
   void playStage(const char* playerClass, s32 stage, s32 progress, os::ManualClock* clock = nullptr) {
     ASSERT_NE(sApp::get(), nullptr);
     sApp::get()->mbActive = true;
@@ -161,6 +165,46 @@ protected:
     ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
     fs::create_directories(GW_ART_PREVIEW_DIR);
     if (clock && !mbBootOnClock) takeClock(clock);
+    if (clock && mbBootOnClock) settleStage();
+  }
+  // Booted on the test's clock, play begins a sixth of a second of game
+  // time into the stage, before the stage shows what it shows a player (a
+  // boot on the machine's clock played that time in its slow frames). Up to
+  // 10 s of frames until, by the game's own state:
+  // - the loader is idle and no placed object or enemy waits to join its
+  //   manager;
+  // - the placed objects' show and hide records due at the live progress
+  //   have applied: the lot selector applies them 10 of the game's frames
+  //   after it is built, and a unit hidden before that (the light cases'
+  //   chain and door, a killed carrier's crate) is shown again;
+  // - the enemies' detail control has made its first pass, half a second
+  //   into the stage: until then a humanoid takes the detail his model's
+  //   own distances give, the yard's far ones the coarsest figure.
+  // A test's hiding, killing and pictures come after this.
+  void settleStage() {
+    sEnemy* enemies = sEnemy::get();
+    sObjModel* objects = sObjModel::get();
+    ASSERT_TRUE(enemies && objects && sLoadMan::get());
+    const sObjModel::LotSelector& lots = objects->getLotSelector();
+    const auto loaded = [&] {
+      return !sLoadMan::get()->isLoading() && objects->getEntryNum() == 0 && enemies->getEntryNum() == 0;
+    };
+    const auto placed = [&] {
+      if (!lots.getLomEnable()) return true;
+      const sObjModel::LotSelector::MoveEntry* due = lots.getMoveEntry(lots.getLomIndex());
+      return lots.mLomTimer < 0.0f && (!due || due->mThreshold > u32(sInfoMan::getLiveProgress()));
+    };
+    // A pass sets the timer back to 0; it counts the seconds up to the next.
+    bool detailed = false;
+    for (u32 i = 0; i < 600 && !(loaded() && placed() && detailed); ++i) {
+      const f32 before = enemies->mLodCtrl.mLODTimer;
+      frames(1);
+      detailed = detailed || enemies->mLodCtrl.mLODTimer < before;
+    }
+    ASSERT_TRUE(loaded()) << "10 s into play the loader is busy or units wait to join their managers";
+    ASSERT_TRUE(placed()) << "10 s into play the placed objects' records due at the progress have not applied "
+                          << "(record " << lots.getLomIndex() << " of " << lots.getMoveEntryNum() << ")";
+    ASSERT_TRUE(detailed) << "10 s into play the enemies' detail control has made no pass";
   }
   void takeClock(os::ManualClock* clock) {
     mpClock = clock;
@@ -201,9 +245,8 @@ protected:
   fs::path mTree;
   std::vector<u8> mEmptyArchive;
   os::ManualClock* mpClock = nullptr;
-  // Off unless a suite asks: booted on the test's clock, two light cases and
-  // a partner case fail (their first pictures come before their scene has
-  // settled, and only the game time a machine-clock boot played covered it).
+  // Off unless a case asks: the others were written against a boot on the
+  // machine's clock.
   bool mbBootOnClock = false;
 };
 

@@ -95,14 +95,18 @@ protected:
 
   // Plays stage 100 until its frames reach the screen, player 0 of the
   // class (the test's own player has no figure: it neither shows nor casts).
+  // The boot runs on the test's clock too, and play waits for the stage to
+  // settle: every run's pictures come at the same time of the stage.
   void play(const ZeDTI* player = &tuLightGlPlayer::DTI) {
     ASSERT_NE(player, nullptr);
+    mbBootOnClock = true;
     ASSERT_NO_FATAL_FAILURE(playStage(player->getName(), stagetool::kStageNo, kTestProgress, &mClock));
     mpPlayer = sPlayer::get()->getPlayer(0);
     ASSERT_NE(mpPlayer, nullptr);
     // The placed objects (the crate, the push box, the switch, the chain…)
     // stand on the paving and cast; the tests measure the level's own
-    // surfaces, whose boxes are all the occluders they know.
+    // surfaces, whose boxes are all the occluders they know. (Hidden once
+    // the stage has settled: the stage's own records show them before.)
     if (sObjModel* objects = sObjModel::get())
       for (s32 n = 0; n < objects->getWorkNum(); ++n)
         if (uNoxModel* unit = objects->getWork(n)) unit->setDraw(false);
@@ -117,10 +121,8 @@ protected:
     present(30);
   }
   // Frames with the partner held behind the start's camera, out of the
-  // picture: its computer walks it after player 0 from wherever the boot's
-  // frames left it, and the boot runs on the real clock, so on a loaded
-  // machine it stood elsewhere, its box and its shadow over the paving the
-  // cases measure.
+  // picture: its computer walks it after player 0, its box and its shadow
+  // over the paving the cases measure.
   void frames(u32 n) {
     for (u32 i = 0; i < n; ++i) {
       if (uPlayer* other = sPlayer::get()->getPlayer(1); other && other != mpPlayer) other->mPos = kPartnerPlace;
@@ -308,8 +310,8 @@ protected:
   }
 
   sApp mApp;
-  // Frames of 1/60 s whatever the machine's load: the camera and the lights
-  // settle the same way in every run.
+  // Frames of 1/60 s whatever the machine's load, the boot's too: the camera
+  // and the lights settle the same way in every run.
   os::ManualClock mClock;
   std::vector<Box> mPieces;
   uPlayer* mpPlayer = nullptr;
@@ -338,13 +340,22 @@ TEST_F(LightGl, ThePlayFrameShowsThePavingLitByTheStagesLightsAndBlackWithoutThe
 
   const std::vector<std::pair<s32, s32>> lit = litPoints();
   ASSERT_GE(lit.size(), 4u) << "no lit paving in sight";
-  for (const auto& [x, y] : lit) EXPECT_GE(measure(x, y).mRed, 64.0) << x << ", " << y;
+  f64 dimmest = 255.0, brightest = 0.0;
+  for (const auto& [x, y] : lit) {
+    EXPECT_GE(measure(x, y).mRed, 64.0) << x << ", " << y;
+    dimmest = std::min(dimmest, measure(x, y).mRed);
+  }
   // Every light's draw bit cleared: the registry leaves them out of every
   // set-up, and the paving has nothing to reflect.
   setLightsDrawn(false);
   present(3);
-  for (const auto& [x, y] : lit) EXPECT_LE(measure(x, y).mRed, 8.0) << x << ", " << y;
+  for (const auto& [x, y] : lit) {
+    EXPECT_LE(measure(x, y).mRed, 8.0) << x << ", " << y;
+    brightest = std::max(brightest, measure(x, y).mRed);
+  }
   setLightsDrawn(true);
+  std::cout << "lit paving: " << lit.size() << " points, red at least " << dimmest << " lit and at most " << brightest
+            << " without the lights\n";
 }
 
 // The window's beam: points along its axis, seen against the building's
@@ -421,6 +432,10 @@ TEST_F(LightGl, TheWallsAndThePlayerShadowThePavingUntilTheShadowsDrawBitIsClear
   f64 mean = 0;
   for (f64 r : ratios(body)) mean += r / f64(body.size());
   EXPECT_NEAR(mean, 1.0, 0.1);
+  std::cout << "shadows: " << walls.size() << " wall points, ratio at most "
+            << *std::max_element(wallRatios.begin(), wallRatios.end()) << "; " << body.size()
+            << " player points, ratio at most " << *std::max_element(bodyRatios.begin(), bodyRatios.end())
+            << ", mean " << mean << " with the shadow's draw bit cleared\n";
 }
 
 // Sunlit wall faces (the sides turned to the sun and to the eye, nothing

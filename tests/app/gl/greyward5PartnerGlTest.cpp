@@ -346,7 +346,11 @@ TEST_F(PartnerGl, OnTheSecondStageThePartnerCrouchesAtTheOtherSpot) {
 // ("partner_leader_down.png"), one while the partner helps him up
 // ("partner_helps_up.png") and one once he stands again
 // ("partner_leader_up.png"); round his chest the last two differ.
+// Booted on the test's clock, the humanoids go once the stage has settled:
+// killed before, the carriers' crates they drop, hidden at the world origin
+// where player 0 stands, are shown again by the stage's own records.
 TEST_F(PartnerGl, ThePartnerHelpsPlayerZeroUpWhenHeIsDown) {
+  mbBootOnClock = true;
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
   uPlayer* leader = sPlayer::get()->getPlayer(0);
   uPlayer* partner = sPlayer::get()->getPlayer(1);
