@@ -342,16 +342,18 @@ TEST_F(LightGl, ThePlayFrameShowsThePavingLitByTheStagesLightsAndBlackWithoutThe
   ASSERT_GE(lit.size(), 4u) << "no lit paving in sight";
   f64 dimmest = 255.0, brightest = 0.0;
   for (const auto& [x, y] : lit) {
-    EXPECT_GE(measure(x, y).mRed, 64.0) << x << ", " << y;
-    dimmest = std::min(dimmest, measure(x, y).mRed);
+    const f64 red = measure(x, y).mRed;
+    EXPECT_GE(red, 64.0) << x << ", " << y;
+    dimmest = std::min(dimmest, red);
   }
   // Every light's draw bit cleared: the registry leaves them out of every
   // set-up, and the paving has nothing to reflect.
   setLightsDrawn(false);
   present(3);
   for (const auto& [x, y] : lit) {
-    EXPECT_LE(measure(x, y).mRed, 8.0) << x << ", " << y;
-    brightest = std::max(brightest, measure(x, y).mRed);
+    const f64 red = measure(x, y).mRed;
+    EXPECT_LE(red, 8.0) << x << ", " << y;
+    brightest = std::max(brightest, red);
   }
   setLightsDrawn(true);
   std::cout << "lit paving: " << lit.size() << " points, red at least " << dimmest << " lit and at most " << brightest
