@@ -25,5 +25,5 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 unset XDG_DOCUMENTS_DIR
 config="$home/Documents/ORVANE/GREYWARD 5"
 mkdir -p "$config"
-printf '[DISPLAY]\nFullScreen=off\n' >"$config/config.ini"
+printf "$program_settings" >"$config/config.ini"
 python3 "$(dirname "$0")/greyward5Extras.py" "$exe" "$demo"

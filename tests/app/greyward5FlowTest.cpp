@@ -244,6 +244,13 @@ protected:
     mApp.mbActive = true;
     mpMain = std::make_unique<sNoxMain>();
     mpMain->setClock(&mClock);
+    // Two participants in each job run (the frame thread and one job
+    // thread), as the tests' configs ask of the program: the default of one
+    // per processor but one, up to eight, makes each of the dozen boots of a
+    // full test run wake seven threads for every short job list, which
+    // doubles a case's processor time and slows its frames; two still run
+    // the lists in parallel.
+    mpMain->setJobThreadNum(2);
   }
   void TearDown() override {
     mpMain.reset();

@@ -42,5 +42,5 @@ unset XDG_DOCUMENTS_DIR
 # profile: the first load finds no save and makes one.
 config="$home/Documents/ORVANE/GREYWARD 5"
 mkdir -p "$config"
-printf '[DISPLAY]\nFullScreen=off\n' >"$config/config.ini"
+printf "$program_settings" >"$config/config.ini"
 python3 "$(dirname "$0")/greyward5Route.py" "$exe" "$demo"

@@ -30,6 +30,6 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 unset XDG_DOCUMENTS_DIR XDG_DATA_HOME
 config="$home/Documents/ORVANE/GREYWARD 5"
 mkdir -p "$config"
-printf '[DISPLAY]\nFullScreen=off\n' >"$config/config.ini"
+printf "$program_settings" >"$config/config.ini"
 "$savewrite" --unlock 0x06 || { echo "savewrite failed"; exit 1; }
 python3 "$(dirname "$0")/$steps" "$exe" "$demo"

@@ -31,6 +31,6 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 unset XDG_DOCUMENTS_DIR
 config="$home/Documents/ORVANE/GREYWARD 5"
 mkdir -p "$config"
-printf '[DISPLAY]\nFullScreen=off\n' >"$config/config.ini"
+printf "$program_settings" >"$config/config.ini"
 "$savewrite" --continue 100 --music 0 >/dev/null || { echo "savewrite failed"; exit 1; }
 python3 "$(dirname "$0")/greyward5Steps.py" "$exe" "$demo" "$audio"

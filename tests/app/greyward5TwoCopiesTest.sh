@@ -59,7 +59,7 @@ start_local_lobby "$lobby" "$work" || exit 1
 for copy in a b; do
   config="$work/$copy/Documents/ORVANE/GREYWARD 5"
   mkdir -m 0700 -p "$config"
-  printf '[DISPLAY]\nFullScreen=off\n[NETWORK]\nLobby=%s\nLobbyKey=%s\nCoopTrace=%s\n' "$lobby_address" "$lobby_key" \
+  printf "${program_settings}[NETWORK]\\nLobby=%s\\nLobbyKey=%s\\nCoopTrace=%s\\n" "$lobby_address" "$lobby_key" \
     "$work/$copy/coop_trace.txt" >"$config/config.ini"
 done
 if [[ -n "$savewrite" ]]; then

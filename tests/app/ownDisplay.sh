@@ -5,6 +5,13 @@
 # beside the rest. Xvfb picks a free display number itself (-displayfd), so
 # tests starting at the same moment never race for one.
 #
+# The settings every copy starts with (a printf format): windowed, and two
+# participants in each job run. The default job threads (one per processor
+# but one, up to eight) make each of the many copies of a full test run
+# wake seven threads for every short job list: that doubles a copy's
+# processor time and slows its frames; two still run the lists in parallel.
+program_settings='[DISPLAY]\nFullScreen=off\n[CPU]\nJobThread=2\n'
+
 # own_display FOLDER: starts the server (its files in FOLDER) and exports
 # DISPLAY; without Xvfb the caller's DISPLAY stays. stop_own_display ends it.
 own_display_pid= own_second_display_pid=

@@ -75,6 +75,8 @@ protected:
     // the pixels costs a quarter of that.
     if (sApp* app = sApp::get()) app->mWindowSize = {sApp::kMinWidth, sApp::kMinHeight};
     mpMain = new sNoxMain;
+    // Two job participants, as the flow cases take (greyward5FlowTest.cpp).
+    mpMain->setJobThreadNum(2);
     sRender* render = sRender::get();
     if (!render) return nullptr;
     // The device's own window is hidden: a present answers occluded, and the
