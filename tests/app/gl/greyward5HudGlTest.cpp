@@ -90,7 +90,12 @@ protected:
 
   // Pixels of the gauge's spokes, outside the square at its centre: those
   // in the damage arc's reds and those in the normal life arc's greens.
-  void countGauge(const std::vector<u8>& image, u32 w, u32 h, u32* damage, u32* life) {
+  // With `before`, a red pixel counts only where that picture's was not
+  // red: what stands behind the gauge (the red partner walking by, on a
+  // frame that depends on how fast the machine boots) is not the arc.
+  void countGauge(const std::vector<u8>& image, u32 w, u32 h, u32* damage, u32* life,
+                  const std::vector<u8>* before = nullptr) {
+    const auto red = [](const u8* p) { return p[0] >= 0x80 && p[1] <= 0x40 && p[2] <= 0x20; };
     *damage = *life = 0;
     u32 x0, y0, x1, y1, cx, cy, inner;
     pixelOf(kGaugeX - kSpokeLength, kGaugeY - kSpokeLength, w, h, &x0, &y0);
@@ -100,8 +105,9 @@ protected:
     for (u32 y = y0; y < y1 && y < h; ++y)
       for (u32 x = x0; x < x1 && x < w; ++x) {
         if (x + inner > cx && x < cx + inner && y + inner > cy && y < cy + inner) continue;
-        const u8* p = &image[(size_t(y) * w + x) * 4];
-        if (p[0] >= 0x80 && p[1] <= 0x40 && p[2] <= 0x20) ++*damage;
+        const size_t at = (size_t(y) * w + x) * 4;
+        const u8* p = &image[at];
+        if (red(p) && !(before && before->size() == image.size() && red(&(*before)[at]))) ++*damage;
         if (p[1] >= 0x78 && p[0] <= 0x60 && p[2] <= 0x20) ++*life;
       }
   }
@@ -197,8 +203,9 @@ TEST_F(HudGl, TheStagesHudShowsTheLifeAndDamageArcsAfterAHit) {
   render->finishTranslation();
   ASSERT_TRUE(gl->readPresented(&image, &w, &h));
   countGauge(image, w, h, &damage, &life);
-  // No arc: at most a few pixels of the stage behind the gauge in its reds.
-  EXPECT_LE(damage, 4u) << "life " << player->mLife;
+  // What the gauge shows before the hit: the damage arc is what turns red
+  // after it.
+  const std::vector<u8> unhit = image;
 
   // The hit: 1000 to 940. The shown life lags 14 frames, so the damage arc
   // holds while the frames reach the screen.
@@ -210,7 +217,7 @@ TEST_F(HudGl, TheStagesHudShowsTheLifeAndDamageArcsAfterAHit) {
     mpMain->move();
     render->finishTranslation();
     ASSERT_TRUE(gl->readPresented(&image, &w, &h));
-    countGauge(image, w, h, &damage, &life);
+    countGauge(image, w, h, &damage, &life, &unhit);
     if (damage > 20 && life > 20) break;
   }
   EXPECT_GT(damage, 20u);
