@@ -5,6 +5,14 @@
 // library itself, and the reference libraries. The engine's allocators report
 // the blocks they hand out of their own memory and the memory they take from
 // the system through ZeAllocatorWatch, installed before main.
+//
+// AddressSanitizer and ThreadSanitizer bring their own allocator and replace
+// malloc themselves; a second replacement here would hide the heap from them,
+// and it runs before they are ready: their start-up calls malloc while the
+// shadow memory is not mapped yet, so the first count's checked store faulted
+// before main. Built with either, the program keeps their allocator and
+// counts through its allocation hook instead, which sees the same calls
+// (operator new included) once the sanitizer has started.
 #include "bench/common/BenchHeapCount.h"
 
 #include <atomic>
@@ -14,6 +22,21 @@
 
 #include "core/memory/ZeAllocatorWatch.h"
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define GW_BENCH_SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define GW_BENCH_SANITIZER_HEAP 1
+#endif
+#endif
+
+#ifdef GW_BENCH_SANITIZER_HEAP
+// The sanitizers' runtime interface (sanitizer/allocator_interface.h, which
+// GCC does not ship): the hooks run on every block their allocator hands out
+// and takes back.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
+#else
 extern "C" {
 void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t count, size_t size);
@@ -21,6 +44,7 @@ void* __libc_realloc(void* p, size_t size);
 void __libc_free(void* p);
 void* __libc_memalign(size_t alignment, size_t size);
 }
+#endif
 
 namespace {
 
@@ -39,17 +63,24 @@ void countOne() {
   sShards[tShard].mCount.fetch_add(1, std::memory_order_relaxed);
 }
 
+void watchEngineAllocators(ZeAllocatorWatch::Kind, size_t) { countOne(); }
+
+#ifdef GW_BENCH_SANITIZER_HEAP
+void countSanitizerBlock(const volatile void*, size_t) { countOne(); }
+#else
 void* counted(void* p) {
   if (p) countOne();
   return p;
 }
 
 bool powerOfTwo(size_t n) { return n && !(n & (n - 1)); }
-
-void watchEngineAllocators(ZeAllocatorWatch::Kind, size_t) { countOne(); }
+#endif
 
 const bool sWatching = [] {
   ZeAllocatorWatch::set(&watchEngineAllocators);
+#ifdef GW_BENCH_SANITIZER_HEAP
+  __sanitizer_install_malloc_and_free_hooks(&countSanitizerBlock, nullptr);
+#endif
   return true;
 }();
 
@@ -61,6 +92,7 @@ u64 benchHeapAllocations() {
   return sum;
 }
 
+#ifndef GW_BENCH_SANITIZER_HEAP
 extern "C" {
 
 void* malloc(size_t size) noexcept { return counted(__libc_malloc(size)); }
@@ -92,3 +124,4 @@ void* valloc(size_t size) noexcept { return counted(__libc_memalign(4096, size))
 void* pvalloc(size_t size) noexcept { return counted(__libc_memalign(4096, (size + 4095) & ~size_t(4095))); }
 
 }  // extern "C"
+#endif

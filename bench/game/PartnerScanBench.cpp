@@ -10,6 +10,7 @@
 // heap allocation.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -175,6 +176,7 @@ struct Scene {
       if (!unit) return;
     }
     sItem* items = sItem::get();
+    std::vector<const uNoxModel*> placed;
     const u32 ids[] = {513, 514, 774, 516};
     for (u32 i = 0; i < kItems; ++i) {
       const f32 r = reach(random);
@@ -182,6 +184,7 @@ struct Scene {
       const f32 y = lift(random);
       uItem* unit = items->createById(7, ids[i % 4], 0, 1);
       if (!unit) return;
+      placed.push_back(unit);
       unit->mDropItem.mItemSetInfo.ItemId = u16(ids[i % 4]);
       mZones.emplace_back();
       mZones.back().mbEnable = true;
@@ -197,7 +200,12 @@ struct Scene {
     mpThink->mpObjNear = nullptr;
     record(sObjModel::get(), mObjects);
     record(items, mItems);
-    mbReady = mObjects.size() == kObjects && mItems.size() == kItems;
+    // The leader's gun is an item unit of the manager too (his entry is made
+    // with its unit): the records, like the think's searches, take the whole
+    // table, so the check is that every placed item is among them.
+    size_t recorded = 0;
+    for (const Record& r : mItems) recorded += std::find(placed.begin(), placed.end(), r.mpUnit) != placed.end();
+    mbReady = mObjects.size() == kObjects && recorded == kItems;
   }
   ~Scene() {
     for (const Record& r : mItems) static_cast<uItem*>(r.mpUnit)->mDropItem.mpAreaHit = nullptr;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -286,6 +287,14 @@ void setScreenSaver(bool enabled) {
 }
 
 void showFatalMessage(const char* title, const char* text, int exitCode) {
+  // A stop asked for before the box ends the program now: nobody is there
+  // to answer it. That holds also for a stop already taken, whose shutdown
+  // reported the fatal error: the box would hold the program until the
+  // stop's grace ran out, and it would end with the forced exit's code.
+  if (sStopAsked) {
+    std::fflush(nullptr);
+    ::_exit(exitCode);
+  }
   // Headless drivers have no message box; the error output is the report there.
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!sWindow || !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) return;
@@ -295,8 +304,8 @@ void showFatalMessage(const char* title, const char* text, int exitCode) {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
-  // A stop asked for before the box ends the program now: the box would not see it.
-  if (sStopSignals) ::_exit(exitCode);
+  // A stop that came between the look above and the handlers' change.
+  if (sStopAsked) ::_exit(exitCode);
   std::string shown = text ? text : "";
   while (!shown.empty() && shown.back() == '\n') shown.pop_back();
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, wrapToColumns(shown, fatalBoxColumns()).c_str(), sWindow);

@@ -70,7 +70,9 @@ void setScreenSaver(bool enabled);
 // real display; the caller has written it to the error output. The text is
 // wrapped to fit inside the screen. While the box shows, SIGINT and SIGTERM
 // end the program at once with `exitCode`, the code of the fatal exit that
-// follows the box.
+// follows the box; after a stop was asked for (also one already read as a
+// close, whose shutdown reports the error) no box shows and the program ends
+// at once with that code.
 void showFatalMessage(const char* title, const char* text, int exitCode);
 // `text` with its lines broken at spaces so that none is longer than
 // `columns` characters; a word longer than that is broken after its last

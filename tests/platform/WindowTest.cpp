@@ -115,3 +115,20 @@ TEST(WindowStopDeathTest, AStopIsReadOnceAndABlockedProgramEndsAfterTheGraceTime
   EXPECT_EXIT(blockAfter(2), ::testing::ExitedWithCode(platform::window::kStopForcedExitCode), "ending now");
   EXPECT_LT(seconds(start), kStopGraceSeconds);
 }
+
+// A fatal error reported after a stop was read as a close (the shutdown's
+// own) ends the program at once with the fatal exit's code: no box waits
+// for an answer until the stop's grace runs out.
+TEST(WindowStopDeathTest, AFatalReportAfterATakenStopEndsAtOnceWithTheFatalCode) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr int kFatalCode = 7, kReturned = 3;
+  EXPECT_EXIT(
+      {
+        platform::window::installStopSignals();
+        std::raise(SIGTERM);
+        if (!platform::window::takeStopSignal()) std::exit(2);
+        platform::window::showFatalMessage("title", "a fatal error in the shutdown", kFatalCode);
+        std::exit(kReturned);
+      },
+      ::testing::ExitedWithCode(kFatalCode), "");
+}
