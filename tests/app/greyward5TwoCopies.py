@@ -43,7 +43,7 @@ first): a humanoid that the host's copy drives holds or hurts him there
 ("two_copies_guest_caught.png"), both traces tell him held or his life
 fallen, and he struggles free and walks back south out of their reach,
 away from where his trace places them
-(asked for with GW_TWO_COPIES_FIGHT=1). The guest then aims (the
+(GW_TWO_COPIES_FIGHT=0 leaves this out). The guest then aims (the
 right mouse button) with the gun in hand where the stage lets him put it there,
 which both traces show within a couple of seconds
 ("two_copies_host_before_aim.png", "two_copies_host_sees_aim.png",
@@ -616,15 +616,14 @@ def matching_lines(follow, a, b, since, until, match):
 # on agreeing for WATCH_SECONDS after.
 LOSS = os.environ.get("GW_TWO_COPIES_LOSS") == "1"
 # The guest's meeting with a yard humanoid after his take (enemies notice
-# and fight the guest, both copies tell it) runs with GW_TWO_COPIES_FIGHT=1:
-# he meets the nearest enemy of the yard at its south end and goes back
-# away from where his trace places them (guest_fights). It is asked for: a
-# player freed from a humanoid's hold can be caught again as soon as he is
-# up (nothing gives him the time of protection after a grab that the
-# enemies look for), and on a loaded machine, where he walks a few steps
-# before the catch, one humanoid held him five to seven times in a row to
-# his fall in 2 of 13 runs.
-FIGHT = os.environ.get("GW_TWO_COPIES_FIGHT") == "1"
+# and fight the guest, both copies tell it) runs unless GW_TWO_COPIES_FIGHT=0
+# leaves it out: he meets the nearest enemy of the yard at its south end
+# and goes back away from where his trace places them (guest_fights). A
+# player freed from a hold is kept from the next grab for a while, so that
+# he gets up and away before one catches him again. Only the continued
+# stage's run has it: the opening's takes no handgun, and its time goes to
+# the opening and the door.
+FIGHT = os.environ.get("GW_TWO_COPIES_FIGHT", "1") != "0"
 # The longest the host's trace may show the guest's aim after the guest's own.
 AIM_LAG_SECONDS = 4.0
 # The opening's run starts its play with both players kicking the co-op
