@@ -43,7 +43,7 @@ first): a humanoid that the host's copy drives holds or hurts him there
 ("two_copies_guest_caught.png"), both traces tell him held or his life
 fallen, and he struggles free and walks back south out of their reach,
 away from where his trace places them
-(asked for with GW_TWO_COPIES_FIGHT=1). The guest then aims (the
+(GW_TWO_COPIES_FIGHT=0 leaves this out). The guest then aims (the
 right mouse button) with the gun in hand where the stage lets him put it there,
 which both traces show within a couple of seconds
 ("two_copies_host_before_aim.png", "two_copies_host_sees_aim.png",
@@ -616,15 +616,14 @@ def matching_lines(follow, a, b, since, until, match):
 # on agreeing for WATCH_SECONDS after.
 LOSS = os.environ.get("GW_TWO_COPIES_LOSS") == "1"
 # The guest's meeting with a yard humanoid after his take (enemies notice
-# and fight the guest, both copies tell it) runs with GW_TWO_COPIES_FIGHT=1:
-# he meets the nearest enemy of the yard at its south end and goes back
-# away from where his trace places them (guest_fights). It is asked for: a
-# player freed from a humanoid's hold can be caught again as soon as he is
-# up (nothing gives him the time of protection after a grab that the
-# enemies look for), and on a loaded machine, where he walks a few steps
-# before the catch, one humanoid held him five to seven times in a row to
-# his fall in 2 of 13 runs.
-FIGHT = os.environ.get("GW_TWO_COPIES_FIGHT") == "1"
+# and fight the guest, both copies tell it) runs unless GW_TWO_COPIES_FIGHT=0
+# leaves it out: he meets the nearest enemy of the yard at its south end
+# and goes back away from where his trace places them (guest_fights). A
+# player freed from a hold is kept from the next grab for a while, so that
+# he gets up and away before one catches him again. Only the continued
+# stage's run has it: the opening's takes no handgun, and its time goes to
+# the opening and the door.
+FIGHT = os.environ.get("GW_TWO_COPIES_FIGHT", "1") != "0"
 # The longest the host's trace may show the guest's aim after the guest's own.
 AIM_LAG_SECONDS = 4.0
 # The opening's run starts its play with both players kicking the co-op
@@ -879,6 +878,9 @@ RUN_NORTH_Z, RUN_SOUTH_Z = -150.0, -550.0
 # The legs' time in all, generous: a loaded machine's frames come late and
 # the guest's copy learns of the run later still.
 RUN_SECONDS = 120.0
+# His back steps on S (run_host): BACK_STEPS at most in a row while one
+# takes him less than BACK_MOVED.
+BACK_STEPS, BACK_MOVED = 3, 30.0
 
 
 def host_leg(walk, goal, here, run, shortest=0.3, during=None):
@@ -913,14 +915,17 @@ def run_host(a, b, follow):
     end = since + RUN_SECONDS
     walk = TurnWalk(a, follow, 0)
     walk.speed = 200.0
+    walk.holds_end_turns = True
     seen, south, legs, picture, waited = {}, True, [], None, None
     here = fresh_place(walk)
     # First a back step south (S keeps his facing, toward the yard): away
-    # from its humanoids without a turn, which a hurt player does not take.
-    if here and here[2] > RUN_NORTH_Z and not walk.held():
-        there, held = walk.hold(["s"], here, (here[0], RUN_NORTH_Z - 100.0), None, 2.0)
-        route_steps.say("copy %s's player: S %.1f s stepped him back to %s" % (a.name, held, rounded(there)))
-        here = there or here
+    # from its humanoids without a turn, which a hurt player does not take;
+    # again after each hold while he is north of RUN_NORTH_Z (BACK_STEPS
+    # tries where it did not move him). A humanoid that caught him at the
+    # run's start caught him again and again by his walk's end at z 250:
+    # his turn about (C), pressed in the fall after each hold, turned
+    # nothing, and he stood there until the next, worn down to his fall.
+    back, tries = True, 0
     while here and time.monotonic() < end:
         for route in (a, b):
             if route.name not in seen:
@@ -944,6 +949,16 @@ def run_host(a, b, follow):
         if walk.held():
             host_struggles_free(a, follow)
             here = fresh_place(walk) or here
+            back, tries = True, 0
+            continue
+        if back and here[2] > RUN_NORTH_Z and tries < BACK_STEPS:
+            # Held from the fall after a hold on, he walks on its first free frame.
+            there, held = walk.hold(["s"], here, (here[0], RUN_NORTH_Z - 100.0), None, 2.0)
+            route_steps.say("copy %s's player: S %.1f s stepped him back to %s" % (a.name, held, rounded(there)))
+            legs.append("S %.0f->%.0f" % (here[2], there[2]) if there else "S ?")
+            tries += 1
+            back = apart(here, there) < BACK_MOVED
+            here = there or here
             continue
         # The guest's picture while the first run leg is held.
         there = host_leg(walk, goal, here, True, 1.6 if picture is None else 0.3, None if picture else
@@ -1041,6 +1056,9 @@ def huds_follow(a, b, follow):
 
 # The item-get pair of actions (the prompt's take), as the trace tells them.
 ITEM_GET_ACTIONS = (87, 88)
+# The guest's presses of F for his take, and the time they may take where
+# humanoids hold him meanwhile (guest_takes_item).
+TAKE_PRESSES, TAKE_SECONDS = 4, 90.0
 
 
 def trace_takes(line):
@@ -1074,23 +1092,29 @@ def each_shows(follow, routes, since, seconds, match):
 def guest_takes_item(a, b, follow):
     """The guest, still at his start by the lot's handgun, waits until his
     copy shows the gun's pick-up prompt and presses F (the prompt's key),
-    again while his copy's item table stays the one of the press: each trace
-    puts his player in the item-get actions, and within a few seconds both
-    copies' item tables (the third work digest) agree again, no longer the
-    guest's table at the press (the host's run may have taken a coin on the
-    way, which changed the tables before). The guest's pictures before and
+    again while his copy's item table stays the one of the press (each
+    press while his trace shows him free, a humanoid's hold struggled out
+    of first): each trace puts his player in the item-get actions, and
+    within a few seconds both copies' item tables (the third work digest)
+    agree again, no longer the guest's table at the press (the host's run
+    may have taken a coin on the way, which changed the tables before). The
+    guest's pictures before and
     some seconds after are two_copies_guest_before_take.png and
     ..._after_take.png, the host's after two_copies_host_after_take.png."""
     # Raises copy B and gives it the focus; its picture shows the gun before
     # him.
     b.read().save_png("two_copies_guest_before_take.png")
-    # The prompt on the last line written (the lines come a second apart).
-    shown, end = None, time.monotonic() + 20
-    while not shown and time.monotonic() < end:
+    # The prompt on the last line written (the lines come a second apart),
+    # 20 s at most but for the holds of a humanoid on him, struggled out of.
+    shown, end, held = None, time.monotonic() + 20, 0.0
+    while not shown and time.monotonic() < end + min(held, TAKE_SECONDS):
         follow[b.name].poll()
         last = follow[b.name].lines[-1]
         shown = last if trace_takes(last[1]).get(1) else None
-        if not shown:
+        if not shown and trace_actions(last[1]).get(1) in HELD_ACTIONS:
+            mash(b, follow, 1.0)
+            held += 1.0
+        elif not shown:
             time.sleep(0.5)
     if not shown:
         b.picture.save_png("two_copies_guest_no_prompt.png")
@@ -1104,18 +1128,36 @@ def guest_takes_item(a, b, follow):
         return trace_actions(line).get(1) in ITEM_GET_ACTIONS or \
             (trace_digests(line)[2] != before and not trace_takes(line).get(1))
 
-    took = None
-    for _ in range(4):
+    # A yard humanoid come to him at his start holds him now and then (the
+    # presses of one run all fell in its holds and his get-ups): F is
+    # pressed only while his latest line shows the prompt and him free, a
+    # hold struggled out of meanwhile, TAKE_PRESSES presses and
+    # TAKE_SECONDS at most.
+    took, presses, end, waits = None, 0, time.monotonic() + TAKE_SECONDS, 0
+    while not took and presses < TAKE_PRESSES and time.monotonic() < end:
+        follow[b.name].poll()
+        line = follow[b.name].lines[-1][1]
+        action = trace_actions(line).get(1)
+        if action in HELD_ACTIONS:
+            mash(b, follow, 1.0)
+            waits += 1
+            continue
+        if action in RECOVER_ACTIONS or not trace_takes(line).get(1):
+            time.sleep(0.3)
+            continue
+        pressed = time.monotonic()
         route_steps.press(b, "f", 1, 0.3)
+        presses += 1
         wait = time.monotonic() + 3
         took = seen_after(follow, b, pressed, taken)
         while not took and time.monotonic() < wait:
             time.sleep(0.2)
             took = seen_after(follow, b, pressed, taken)
-        if took:
-            break
+    if waits:
+        route_steps.say("copy B's player was held by his start before his take: he struggled %d times" % waits)
     if not took:
-        b.fail("copy B's player did not take the gun on F: %s" % follow[b.name].lines[-1][1])
+        b.fail("copy B's player did not take the gun on F (%d presses while free): %s" %
+               (presses, follow[b.name].lines[-1][1]))
     # Each trace on its own: the action may come on one copy's line and not
     # on a line of the other read within a second of it.
     acting = each_shows(follow, (a, b), pressed, 10, lambda line: trace_actions(line).get(1) in ITEM_GET_ACTIONS)
@@ -2127,6 +2169,9 @@ class TurnWalk(CameraWalk):
 
     RATE = 2.7  # radians per second of a turn key, the first guess
     mouse_turns = False
+    # With `holds_end_turns` a hold met in a turn ends it (turn_to gives
+    # None) once struggled out of: the caller steps him away first.
+    holds_end_turns = False
 
     def __init__(self, route, follow, slot):
         super().__init__(route, follow, slot)
@@ -2150,6 +2195,8 @@ class TurnWalk(CameraWalk):
             # A held player turns nothing: out of the hold first.
             if self.held():
                 struggle(3.0, self.route)
+                if self.holds_end_turns:
+                    return None
                 yaw = self.facing()
                 continue
             # C turns him about exactly, A and D the rest.

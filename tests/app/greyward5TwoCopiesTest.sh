@@ -8,7 +8,7 @@
 # the host's walk shows on the guest, the traces agree, the guest's take of
 # a stage item leaves both copies' item tables alike, the guest's aim shows
 # on both traces, a yard humanoid the host's copy drives holds or hurts
-# the guest, which both traces tell, and the killed
+# the guest, which both traces tell (unless GW_TWO_COPIES_FIGHT=0), and the killed
 # guest's slot goes to the host's computer, with every unit
 # the host's (greyward5TwoCopies.py has the steps; with
 # GW_TWO_COPIES_ENTRY=opening they meet at a new story's opening instead
