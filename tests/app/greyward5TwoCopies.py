@@ -183,8 +183,11 @@ class CopyRoute(route_steps.Route):
         self.proc.terminate()
         asked = time.monotonic()
         try:
-            self.proc.wait(30)
-            route_steps.say("copy %s ended %.1f s after SIGTERM" % (self.name, time.monotonic() - asked))
+            code = self.proc.wait(30)
+            # The exit code tells a clean end (0) from one that the stop's
+            # grace forced after 15 s (1).
+            route_steps.say("copy %s ended %.1f s after SIGTERM, exit code %d"
+                            % (self.name, time.monotonic() - asked, code))
             return True
         except subprocess.TimeoutExpired:
             pass
