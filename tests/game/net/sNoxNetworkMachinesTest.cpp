@@ -2907,7 +2907,8 @@ protected:
     for (u32 i = 0; i < 2; ++i) liveOf(i).mProgress.mStage = 100, liveOf(i).mProgress.mProgress = 1100;
   }
   void TearDown() override {
-    if (sFps* fps = sFps::get()) fps->mDeltaSec = mSavedFps.mDeltaSec, fps->mDeltaFrame = mSavedFps.mDeltaFrame;
+    if (sFps* fps = sFps::get())
+      fps->mDeltaSec = mSavedFps.mDeltaSec, fps->mDeltaFrame = mSavedFps.mDeltaFrame;
     PlayMachines::TearDown();
   }
   void onEnter(u32 i) override {
@@ -2940,7 +2941,8 @@ protected:
     layer.mState = p->mActionTime >= layer.mFrameMax ? u16(layer.mState | kEnd) : u16(layer.mState & ~kEnd);
     p->move();
     mpIntel->move();
-    if (p->mActionNo >= 2 && p->mActionNo <= 9) partnersandbox::stepByCommands(p, mpIntel->mPadEx, dt, nullptr);
+    if (p->mActionNo >= 2 && p->mActionNo <= 9)
+      partnersandbox::stepByCommands(p, mpIntel->mPadEx, dt, nullptr);
     N::setInstance(mpMain);
   }
   // The start wait, the last action's motion, a half turn and the steps to 20.
@@ -3006,9 +3008,10 @@ TEST_P(TakeoverMachines, TheComputerInAKilledGuestsSlotFollowsTheHost) {
     if (guest->mPos.z - from.z >= 20.0f) movedAt = t;
   }
   const cPlIntelNpcThink* think = mpIntel->mpNpcThink;
-  EXPECT_GE(movedAt, 0.0f) << "stood 20 s after the take: action " << guest->mActionNo << ", status 0x" << std::hex
-                           << guest->mStatus << ", main status 0x" << main().mStatusFlag << std::dec
-                           << ", think state " << think->mState << ", move state " << think->mMoveState;
+  EXPECT_GE(movedAt, 0.0f) << "stood 20 s after the take: action " << guest->mActionNo << ", status 0x"
+                           << std::hex << guest->mStatus << ", main status 0x" << main().mStatusFlag
+                           << std::dec << ", think state " << think->mState << ", move state "
+                           << think->mMoveState;
   EXPECT_LE(movedAt, kTakeoverBound);
   // The think's gates.
   EXPECT_LE(think->mWaitTimer, 0.0f);

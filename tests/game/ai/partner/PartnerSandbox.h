@@ -164,7 +164,8 @@ protected:
     for (s32 i = 0; i < n; ++i) mThink->think();
   }
   void stepPartnerByCommands(f32 dt = kDelta) {
-    stepByCommands(mPartner, *mPad, dt, [](const ZeVector3& p) { return inWall(p.x - kOriginX, p.z - kOriginZ); });
+    stepByCommands(mPartner, *mPad, dt,
+                   [](const ZeVector3& p) { return inWall(p.x - kOriginX, p.z - kOriginZ); });
   }
 
   playerrig::PlayerWorld mWorld;
