@@ -1697,6 +1697,7 @@ public:
   // The death action the record (or none) asks for, requested; -1 for a remote player.
   s32 chooseDeathAction(const DmgInfo* record);
   void dieByTimeout();
+  // Nothing for a network-controlled player.
   void dieInstantly();
   // The struggle record of versus and score attack: whether there is one,
   // the press byte of this frame and the mark the step leaves.

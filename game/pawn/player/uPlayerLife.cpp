@@ -406,8 +406,14 @@ void uPlayer::dieByControl(const void*, s32) {
   recordDeathKind(mPlayerNo);
 }
 
+// A copy of a player another machine drives dies by that machine's word
+// alone (his life message), as he takes no death reaction here: a hold's
+// end or a fall on the copy that found him dying while he lives on his own
+// machine would leave the copy marked leaving for good, and once the
+// computer takes his slot its leave would hold every partner's think
+// through the main status bit it raises each frame.
 void uPlayer::dieInstantly() {
-  if (mainStatus() & kMainStop) return;
+  if (isNetworkControlled() || (mainStatus() & kMainStop)) return;
   mDownTimer = 0.0f;
   clearPlayerFlags(sPlayer::kFlagRescue);
   mbStoppedDying = 0;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/unit/sUnit.h"
@@ -60,11 +61,14 @@
 #include "game/object/cOmEventPL_ActPre.h"
 #include "game/pawn/player/action/cPlActionCoop.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/player/uPlIntel.h"
+#include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/pawn/weapon/uWpShell.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
+#include "tests/game/ai/partner/PartnerSandbox.h"
 #include "platform/online/session/LocalSessions.h"
 #include "tests/network/NetHarness.h"
 #include "tools/interface/MenuPageLayouts.h"
@@ -2845,6 +2849,185 @@ TEST_F(LossyMachines, WaitPointsInARowPassOnBothMachinesOnlyOnceBothReachedEach)
   EXPECT_EQ(nox(0).getPresentCount(), 2);
   EXPECT_EQ(nox(1).getPresentCount(), 2);
 }
+
+// The guest's machine goes silent mid-stage (killed) while his player is in
+// one of the states a player may be in; the host's copy of him holds what
+// his last records left (the action under way, a hold-off pending, the
+// watchdog's stand once his records stop) until the host drops him at the
+// link's time-out and the computer takes his slot. Each of the host's
+// frames runs that player as the host's game does (his frame, then his
+// control unit: the think and the action handler) while the host's player
+// walks away north. The computer follows the host within a bounded game
+// time of the take, whatever the guest was doing and whatever the frame
+// length (one frame of the main loop is at most sixteen frames' time), and
+// none of the think's gates is left shut by then.
+struct GuestState {
+  const char* mName;
+  s32 mAction;       // his action
+  bool mbExchange;   // his record's exchange bit: a pick-up's hand-over held off
+  u32 mPauseStatus;  // his own machine's status bits (his pause open)
+  f32 mLostSeconds;  // his records lost for this long before his end
+  bool mbCopyDied;   // his copy on the host found him dying (a hold's end there); he lives on
+};
+constexpr GuestState kGuestStates[] = {
+    {"Standing", 0, false, 0, 0, false},
+    {"Walking", 2, false, 0, 0, false},
+    {"Running", 5, false, 0, 0, false},
+    {"Turning", 7, false, 0, 0, false},
+    {"Aiming", 28, false, 0, 0, false},
+    {"Firing", 30, false, 0, 0, false},
+    {"ChangingWeaponsItsEquipHeldOff", 32, false, 0, 0, false},
+    {"MidPickupItsHandOverHeldOff", 88, true, 0, 0, false},
+    {"InADamage", 133, false, 0, 0, false},
+    {"InHisPause", 0, false, uIdPause00::kStatusOpen, 0, false},
+    {"WalkingHisLastHalfSecondLost", 2, false, 0, 0.5f, false},
+    {"HisCopyFoundHimDyingOnTheHost", 0, false, 0, 0, true},
+};
+
+class TakeoverMachines : public PlayMachines, public testing::WithParamInterface<std::tuple<s32, s32>> {
+protected:
+  void SetUp() override {
+    PlayMachines::SetUp();
+    if (HasFatalFailure()) return;
+    mSavedFps = {sFps::get()->mDeltaSec, sFps::get()->mDeltaFrame};
+    // Both long in play (past their start steps), each with a rifle in hand.
+    for (uPlayer* p : mpPlayer) {
+      p->buildActionTable(p->getActionTable(), p->getActionCount());
+      p->setMode(uPlayer::kModeRunning, uPlayer::kSubNormal);
+      rifleAndGrenades(p->mItemManager);
+    }
+    mpPlayer[0]->mpPartner[1] = mpPlayer[1];
+    mpPlayer[1]->mpPartner[1] = mpPlayer[0];
+    uPlayer* guest = mpPlayer[1];
+    if (!guest->mpPlIntel.get()) guest->mpPlIntel = uPlIntel::create(guest);
+    mpIntel = guest->mpPlIntel.get();
+    ASSERT_NE(mpIntel, nullptr);
+    mpIntel->init();
+    ASSERT_NE(mpIntel->mpNpcThink, nullptr);
+    for (u32 i = 0; i < 2; ++i) liveOf(i).mProgress.mStage = 100, liveOf(i).mProgress.mProgress = 1100;
+  }
+  void TearDown() override {
+    if (sFps* fps = sFps::get())
+      fps->mDeltaSec = mSavedFps.mDeltaSec, fps->mDeltaFrame = mSavedFps.mDeltaFrame;
+    PlayMachines::TearDown();
+  }
+  void onEnter(u32 i) override {
+    PlayMachines::onEnter(i);
+    // Once the guest has gone, the host's game says who drives his slot.
+    if (mbGuestGone && mpPlayer[1]) mpPlayer[1]->mControlKind = gameOf(0).getControlKind(1);
+  }
+  // One frame of `dt` on every machine still there; on the host its own
+  // player is placed `walked` seconds into his walk and the guest's copy
+  // runs. No motions play here: each action's motion ends 30 frames in (its
+  // time counts frames), and his place follows the walk and turn commands
+  // (as in the partner's own tests) only while a walk, run, back-off or turn
+  // action runs.
+  void hostFrame(f32 dt, f32 walked) {
+    sFps* fps = sFps::get();
+    fps->mDeltaSec = dt;
+    fps->mDeltaFrame = dt * 60.0f;
+    mClock.advanceMs(u64(dt * 1000.0f));
+    for (u32 i = mMachineCount; i-- > 0;) {
+      enter(i);
+      nox(i).move();
+    }
+    enter(0);
+    partnersandbox::placePlayer(mpPlayer[0], ZeVector3(0, 0, 400.0f + 200.0f * walked), 0.0f);
+    uPlayer* p = mpPlayer[1];
+    uModel::Motion& layer = p->mMotion[0];
+    constexpr u16 kEnd = uModel::Motion::kStatePassEnd | uModel::Motion::kStateReachedEnd;
+    layer.mFrame = p->mActionTime;
+    layer.mFrameMax = 30.0f;
+    layer.mState = p->mActionTime >= layer.mFrameMax ? u16(layer.mState | kEnd) : u16(layer.mState & ~kEnd);
+    p->move();
+    mpIntel->move();
+    if (p->mActionNo >= 2 && p->mActionNo <= 9)
+      partnersandbox::stepByCommands(p, mpIntel->mPadEx, dt, nullptr);
+    N::setInstance(mpMain);
+  }
+  // The start wait, the last action's motion, a half turn and the steps to 20.
+  static constexpr f32 kTakeoverBound = 4.5f;
+  struct {
+    f32 mDeltaSec, mDeltaFrame;
+  } mSavedFps = {};
+  uPlIntel* mpIntel = nullptr;
+  bool mbGuestGone = false;
+};
+
+TEST_P(TakeoverMachines, TheComputerInAKilledGuestsSlotFollowsTheHost) {
+  if (HasFatalFailure()) return;
+  const GuestState& row = kGuestStates[std::get<0>(GetParam())];
+  const f32 dt = f32(std::get<1>(GetParam())) / 60.0f;
+  uPlayer* host = mpPlayer[0];
+  uPlayer* guest = mpPlayer[1];
+  // His state on his machine, and his record of it on the host's copy.
+  enter(1);
+  partnersandbox::placePlayer(host, ZeVector3(0, 0, 400), 0.0f);
+  partnersandbox::placePlayer(guest, ZeVector3(0, 0, 0), 0.0f);
+  ASSERT_TRUE(row.mAction == 0 || guest->requestAction(row.mAction, 0, nullptr, -1, 0));
+  guest->stepAction();
+  guest->mNetSync.mbExchange = row.mbExchange;
+  guest->updateNetPlayer();
+  main().setStatusFlag(row.mPauseStatus);
+  for (u32 f = 0; f < 10; ++f) hostFrame(dt, 0);
+  if (row.mbCopyDied) {
+    // The copy's hold ends as though he were dying there (the instant
+    // death of a hold's end or a fall); on his machine he lives, and his
+    // life message says so.
+    enter(0);
+    guest->dieInstantly();
+    const u32 copyState = guest->mState, copyStatus = guest->mStatus;
+    enter(1);
+    guest->mState &= ~(uPlayer::kStateLeave | 0x80000000u);
+    guest->mStatus &= ~0x2u;
+    guest->mLife = 500;
+    guest->updateNetPlayer();
+    guest->mState = copyState, guest->mStatus = copyStatus;
+    for (u32 f = 0; f < 10; ++f) hostFrame(dt, 0);
+    ASSERT_EQ(guest->mLife, 500);
+  }
+  // Killed: his machine goes silent (both ways), his records first.
+  mpNet->sim().setBlocked(nettest::simAddress(1), nettest::simAddress(2), true);
+  for (f32 t = 0; t < row.mLostSeconds; t += dt) hostFrame(dt, 0);
+  enter(1);
+  mMachine[1]->mpNetwork.reset();
+  mMachine[1]->mpLibrary = nullptr;  // went with its network system
+  mMachine[1]->mpMediator = nullptr;
+  mMachineCount = 1;
+  mbGuestGone = true;
+  bool taken = false;
+  for (f32 t = 0; t < 60.0f && !taken; t += dt) {
+    hostFrame(dt, 0);
+    taken = guest->mControlKind == uPlayer::kControlComputer;
+  }
+  ASSERT_TRUE(taken) << "the host never gave his slot to the computer";
+  const ZeVector3 from = guest->mPos;
+  f32 movedAt = -1;
+  for (f32 t = 0; t < 20.0f && movedAt < 0; t += dt) {
+    hostFrame(dt, t);
+    if (guest->mPos.z - from.z >= 20.0f) movedAt = t;
+  }
+  const cPlIntelNpcThink* think = mpIntel->mpNpcThink;
+  EXPECT_GE(movedAt, 0.0f) << "stood 20 s after the take: action " << guest->mActionNo << ", status 0x"
+                           << std::hex << guest->mStatus << ", main status 0x" << main().mStatusFlag
+                           << std::dec << ", think state " << think->mState << ", move state "
+                           << think->mMoveState;
+  EXPECT_LE(movedAt, kTakeoverBound);
+  // The think's gates.
+  EXPECT_LE(think->mWaitTimer, 0.0f);
+  EXPECT_FALSE(mpIntel->mPadEx.mbPadStop);
+  EXPECT_EQ(guest->mStatus & 0x3u, 0u) << "stopped or dead";
+  EXPECT_EQ(main().mStatusFlag & 0x18000000u, 0u) << "the think's stop and event bits";
+  EXPECT_EQ(main().getStopFlag(cNoxMainState::kStopMix) & 0x1800000u, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GuestStates, TakeoverMachines,
+    testing::Combine(testing::Range(0, s32(std::size(kGuestStates))), testing::Values(1, 16)),
+    [](const testing::TestParamInfo<std::tuple<s32, s32>>& info) {
+      return std::string(kGuestStates[std::get<0>(info.param)].mName) + "Frames" +
+             std::to_string(std::get<1>(info.param)) + "Of60";
+    });
 
 // Two score-attack lobbies, one per machine, each with its own game
 // settings: the host's session, the guest's join from the list, the guest's

@@ -77,6 +77,35 @@ inline u32 weaponFiring(u32 ammo) {
   return 0;
 }
 
+inline void placePlayer(uPlayer* p, const ZeVector3& pos, f32 yaw) {
+  p->mPos = pos;
+  p->setAngleY(yaw);
+  p->updateLocalMatrix();
+  p->updateWorldMatrix();
+}
+
+// Moves a partner over a frame of `dt` seconds the way its walk commands on
+// `pad` ask: turns toward the walk direction and steps at a walk or run
+// pace, backs off at the walk pace against the walk direction (its back
+// kept toward where it steps), or turns on the spot at its pace, past the
+// wanted yaw as a turn motion would (the player's own actions stand in the
+// flow test of the program). No step ends where `blocked` says.
+inline void stepByCommands(uPlayer* partner, const cPadEx& pad, f32 dt, bool (*blocked)(const ZeVector3&)) {
+  const f32 yaw = partner->getAngleY();
+  const bool back = pad.isRequest(6);
+  if (pad.isRequest(2) || pad.isRequest(5) || back) {
+    const f32 dir = cSub::wrapAngle(yaw + pad.mWalkAngleY * 0.017453292f);
+    const f32 speed = pad.isRequest(5) ? 400.0f : 150.0f;
+    ZeVector3 p = partner->mPos;
+    cSub::moveAlongYaw(p, speed * dt, back ? cSub::wrapAngle(dir + cSub::kPi) : dir);
+    if (!blocked || !blocked(p)) partner->mPos = p;
+    placePlayer(partner, partner->mPos, cSub::wrapAngle(yaw + cSub::turnStep(yaw, dir, 6.0f * dt)));
+  } else if (pad.isRequest(7) || pad.isRequest(8) || pad.isRequest(9)) {
+    const f32 turn = (pad.isRequest(8) ? -1.0f : 1.0f) * 1.5f * dt;
+    placePlayer(partner, partner->mPos, cSub::wrapAngle(yaw + turn));
+  }
+}
+
 class PartnerSandbox : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -108,12 +137,7 @@ protected:
     mInfo->getLiveGameInfo().mProgress.mStage = stage;
     mInfo->getLiveGameInfo().mProgress.mProgress = progress;
   }
-  static void place(uPlayer* p, const ZeVector3& pos, f32 yaw) {
-    p->mPos = pos;
-    p->setAngleY(yaw);
-    p->updateLocalMatrix();
-    p->updateWorldMatrix();
-  }
+  static void place(uPlayer* p, const ZeVector3& pos, f32 yaw) { placePlayer(p, pos, yaw); }
   // The floor's faces in the path finder, with a mesh so that it counts as
   // having one.
   void removeFloor() {
@@ -139,27 +163,9 @@ protected:
   void thinkFrames(s32 n) {
     for (s32 i = 0; i < n; ++i) mThink->think();
   }
-  // Moves the partner over a frame of `dt` seconds the way its walk
-  // commands ask: turns toward the walk direction and steps at a walk or run
-  // pace, backs off at the walk pace against the walk direction (its back
-  // kept toward where it steps), or turns on the spot at its pace, past the
-  // wanted yaw as a turn motion would (the player's own actions stand in the
-  // flow test of the program).
   void stepPartnerByCommands(f32 dt = kDelta) {
-    const f32 yaw = mPartner->getAngleY();
-    const bool back = mPad->isRequest(6);
-    if (mPad->isRequest(2) || mPad->isRequest(5) || back) {
-      const f32 dir = cSub::wrapAngle(yaw + mPad->mWalkAngleY * 0.017453292f);
-      const f32 speed = mPad->isRequest(5) ? 400.0f : 150.0f;
-      ZeVector3 p = mPartner->mPos;
-      cSub::moveAlongYaw(p, speed * dt, back ? cSub::wrapAngle(dir + cSub::kPi) : dir);
-      const ZeVector3 local(p.x - kOriginX, 0, p.z - kOriginZ);
-      if (!inWall(local.x, local.z)) mPartner->mPos = p;
-      place(mPartner, mPartner->mPos, cSub::wrapAngle(yaw + cSub::turnStep(yaw, dir, 6.0f * dt)));
-    } else if (mPad->isRequest(7) || mPad->isRequest(8) || mPad->isRequest(9)) {
-      const f32 turn = (mPad->isRequest(8) ? -1.0f : 1.0f) * 1.5f * dt;
-      place(mPartner, mPartner->mPos, cSub::wrapAngle(yaw + turn));
-    }
+    stepByCommands(mPartner, *mPad, dt,
+                   [](const ZeVector3& p) { return inWall(p.x - kOriginX, p.z - kOriginZ); });
   }
 
   playerrig::PlayerWorld mWorld;
