@@ -1338,7 +1338,7 @@ struct NoticeText {
 constexpr NoticeText kNoticeTexts[] = {
     {"WASD: Move   Mouse: Look", {"Left stick: Move   Right stick: Look", "Left stick: Move   Right stick: Look"}},
     {"Right mouse button: Aim   Left: Fire", {"RT: Aim   X: Fire", "LT: Aim   RT: Fire"}},
-    {"R: Reload", {"RT + A: Reload", "LT + A: Reload"}},
+    {"R: Reload", {"A: Reload while aiming", "A: Reload while aiming"}},
     {"F: Pick up", {"X: Pick up", "X: Pick up"}},
     {"E: Weapon ring", {"Y: Weapon ring", "Y: Weapon ring"}},
     {"M: Map", {"RB: Map", "RB: Map"}},

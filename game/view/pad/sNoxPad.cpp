@@ -11,6 +11,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/interface/base/sId.h"
 #include "game/interface/base/sMessage.h"
+#include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/view/camera/sNoxCamera.h"
@@ -274,7 +275,11 @@ bool sNoxPad::isMouseCaptureWanted() const {
   if (ids && ids->isAnySlotEnabled()) return false;
   const sNoxArea* areas = sNoxArea::get();
   const aGame* area = areas ? areas->isGameArea() : nullptr;
-  return area && area->isPlaying() && !area->mEventMode;
+  if (!area || !area->isPlaying() || area->mEventMode) return false;
+  // The weapon ring's cursor follows the pointer while the ring is open.
+  const sPlayer* players = sPlayer::get();
+  const uPlayer* player = players ? players->getFirstLocalPlayer() : nullptr;
+  return !(player && player->mpOpeWepSlot && player->mpOpeWepSlot->isRingOpen());
 }
 
 void sNoxPad::updateCursor() {
