@@ -76,9 +76,6 @@ void uIdMenu::init() {
 // shared label show once a frame, and again the next.
 void uIdMenu::draw(cTrans* context) {
   uIdBase::draw(context);
-  // Every frame starts from a hidden layout: a bar or arrow shown for the
-  // last frame's cursor would stay on the entries the cursor has left.
-  hideAllSprites();
   mGuideMask = 0;
   if (!isBandShown()) return;
   const u8 a = u8(s32(mBandAlpha) * 204 / 255);
