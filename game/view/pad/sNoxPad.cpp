@@ -264,15 +264,15 @@ void sNoxPad::updateInputNotice() {
 
 // Each rule overrides the ones before it.
 // The pointer is held only while the keyboard and mouse play: a game area
-// in play with the window active, no interface screen asking for the
-// pointer, no pause (status 0x1000) and no input block. The turn then reads
-// the whole motion, past the window's and the screen's edge.
+// in play (the menus and the screens between stages are not) with the
+// window active, no pause (status 0x1000), no input block and the weapon
+// ring shut. The turn then reads the whole motion, past the window's and
+// the screen's edge. (The interface system's slots are no sign of a menu
+// here: a layout the pause leaves bound keeps its slot enabled in play.)
 bool sNoxPad::isMouseCaptureWanted() const {
   const cNoxMainState* main = cNoxMainState::get();
   if (!main || !main->isWindowActive() || mInputKind == kInputPad) return false;
   if ((main->mSystemFlag & cNoxMainState::kSystemFlagInputBlock) || (main->mStatusFlag & kStatusPauseOpen)) return false;
-  const sId* ids = sId::get();
-  if (ids && ids->isAnySlotEnabled()) return false;
   const sNoxArea* areas = sNoxArea::get();
   const aGame* area = areas ? areas->isGameArea() : nullptr;
   if (!area || !area->isPlaying() || area->mEventMode) return false;

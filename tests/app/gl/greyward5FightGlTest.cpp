@@ -21,6 +21,7 @@
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
+#include "game/interface/base/sId.h"
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/item/uItem.h"
@@ -257,6 +258,24 @@ TEST_F(FightGl, AHitLowersTheGauge) {
   EXPECT_TRUE(hud->mPanelVisible) << "the hit raised no panel";
 }
 
+// A key moved in the key table (what the keyboard page writes) acts in
+// play at once: Aim on K raises the gun, and the right button no longer does.
+TEST_F(FightGl, AKeyMovedInTheKeyTableActsInPlay) {
+  ASSERT_NO_FATAL_FAILURE(playFight());
+  ASSERT_NE(apptest::handTheLotsHandgun(mpPlayer), nullptr);
+  constexpr s32 kAimAction = 12, kKeyIdK = 41;  // key ids 31-56 are the letters
+  constexpr u32 kScanK = 0x25;
+  sInfoMan::get()->setOption(kAimAction, kKeyIdK);
+  mInput.mMouse.mButtons[kMouseRight] = 0x80;
+  frames(30);
+  EXPECT_NE(mpPlayer->mActionNo, kActionReadyLoop) << "the right button still aims";
+  mInput.mMouse.mButtons[kMouseRight] = 0;
+  frames(10);
+  mInput.mKeys[kScanK] = 0x80;
+  EXPECT_TRUE(runUntil([&] { return mpPlayer->mActionNo == kActionReadyLoop; }, 120)) << "K raised no gun";
+  mInput.mKeys[kScanK] = 0;
+}
+
 // In play the pointer is held (the input layer's capture): 3,000 pixels of
 // motion, more than two window widths, turn player 0 all the way, the last
 // part as much as the first; the pause and an inactive window let it go.
@@ -298,7 +317,10 @@ TEST_F(FightGl, ThePointerIsHeldInPlayAndTurnsPastTheWindowsWidth) {
     runUntil([&] { return !paused(); }, 60);
   }
   EXPECT_TRUE(runUntil([&] { return mInput.mbMouseCaptured; }, 120))
-      << "not held again once play goes on; the pause " << ((cNoxMainState::get()->getStatusFlag() & kStatusPauseOpen) ? "open" : "closed");
+      << "not held again once play goes on; the pause " << (paused() ? "open" : "closed") << ", wanted "
+      << sNoxPad::get()->isMouseCaptureWanted() << ", a screen " << sId::get()->isAnySlotEnabled() << ", playing "
+      << sNoxArea::get()->isGameArea()->isPlaying() << ", system 0x" << std::hex << cNoxMainState::get()->mSystemFlag
+      << ", input kind " << int(sNoxPad::get()->getInputKind());
 }
 
 // Stood by a crate with the camera swung behind him into it, and again with
