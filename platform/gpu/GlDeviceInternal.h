@@ -450,6 +450,7 @@ public:
   void endQuery(QueryRec* q);
   Result queryData(QueryRec* q, void* data, u32 size);
   Result present(TextureRec* backBuffer, u32 interval, bool capture, std::vector<u8>* captured);
+  void paceSwap(void* window, u32 interval);
   bool blockOffsets(ShaderRec* vs, ShaderRec* ps, const char* block, std::vector<std::pair<std::string, u32>>* out);
   bool readBuffer(BufferRec* buffer, std::vector<u8>* out);
   void flush();
@@ -556,6 +557,7 @@ private:
   LayoutRec* mpAppliedLayout = nullptr;
   Program* mpAppliedProgram = nullptr;
   u32 mSwapInterval = ~0u;
+  u64 mLastSwapNanos = 0;  // steady clock at the end of the last synced present
 
   std::vector<Fbo> mFbos;
   std::vector<std::unique_ptr<Program>> mPrograms;
