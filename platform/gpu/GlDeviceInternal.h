@@ -133,6 +133,12 @@ const VertexFormatGl* findVertexFormat(u32 format);
 class Ring {
 public:
   static constexpr u32 kSlots = 4096;
+  Ring() = default;
+  Ring(const Ring&) = delete;
+  Ring& operator=(const Ring&) = delete;
+  // Commands a ring given up never ran are destroyed (its consumer has
+  // ended, or the ring is kept for good).
+  ~Ring();
   static constexpr size_t kPayload = 368;
   static constexpr size_t kArenaBytes = size_t(8) << 20;  // small enough to stay in cache
 
@@ -151,6 +157,7 @@ public:
       (*fn)();
       fn->~Fn();
     };
+    s.mpDrop = [](void* p) { static_cast<Fn*>(p)->~Fn(); };
     publish();
   }
   // Posts `f(copy)` with a copy of `size` bytes of `data` in the arena; false
@@ -184,6 +191,7 @@ public:
       b->mpRing->mArenaTail.fetch_add(b->mSpan, std::memory_order_release);
       b->~Bound();
     };
+    s.mpDrop = [](void* p) { static_cast<Bound*>(p)->~Bound(); };
     publish();
     return true;
   }
@@ -256,6 +264,7 @@ private:
   void unlockProducer() { mProducer.clear(std::memory_order_release); }
   struct alignas(64) Slot {  // whole cache lines: a small command is one line
     void (*mpRun)(void*) = nullptr;
+    void (*mpDrop)(void*) = nullptr;  // destroys a command that never ran
     alignas(16) unsigned char mPayload[kPayload];
   };
   void lockProducer();

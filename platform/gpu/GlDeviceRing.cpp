@@ -28,6 +28,11 @@ constexpr u32 kWatchMicros = 20'000;
 // machine hands the core away for a whole time slice.
 void Ring::spinPause(u32) { __builtin_ia32_pause(); }
 
+Ring::~Ring() {
+  for (u32 t = mTail.load(std::memory_order_acquire), head = mHead.load(std::memory_order_acquire); t != head; ++t)
+    if (Slot& s = mpSlots[t % kSlots]; s.mpDrop) s.mpDrop(s.mPayload);
+}
+
 void Ring::sleepOn(const std::atomic<u32>& word, u32 value, u32 micros) {
   static_assert(sizeof(std::atomic<u32>) == sizeof(u32), "a futex word is 32 bits");
   const timespec wait = {time_t(micros / 1'000'000), long(micros % 1'000'000) * 1000};
