@@ -156,7 +156,7 @@
 #include "render/camera/uCamera.h"
 #include "render/device/sRender.h"
 #include "render/material/cMaterialStandard.h"
-#include "render/model/uActorModel.h"
+#include "effect/model/uActorModel.h"
 #include "render/model/uFacial.h"
 #include "render/model/uModelSky.h"
 #include "render/resource/rModel.h"

@@ -10,7 +10,7 @@
 #include "game/pawn/enemy/cJointEx.h"
 #include "game/pawn/sub/cPathControl.h"
 #include "game/view/sound/uSoundMotionSe.h"
-#include "render/model/uActorModel.h"
+#include "effect/model/uActorModel.h"
 #include "resource/cResourceRef.h"
 
 class rJointEx;
