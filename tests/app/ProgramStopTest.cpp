@@ -100,6 +100,7 @@ protected:
     unsetenv("XDG_DOCUMENTS_DIR");
     mCwd = fs::current_path();
     fs::current_path(GW_DEMO_TREE);
+    mSavedSettings = ZeRegistry::get().getPath();
 
     mClock.keepTimeOnThisThread();
     mClock.setStepPerRead(10000);
@@ -118,6 +119,9 @@ protected:
     platform::window::setStopTiming(nullptr);
     for (int signal : {SIGINT, SIGTERM, SIGALRM}) std::signal(signal, SIG_DFL);
     fs::current_path(mCwd);
+    // The settings file the case found (the program's location names it as
+    // a documents subfolder; the same file by its whole path).
+    ZeRegistry::get().setLocation(ZeRegistry::kKindPath, mSavedSettings.c_str());
     unsetenv("XDG_DOCUMENTS_DIR");
     for (const auto& [name, value] : mSavedEnv) setenv(name.c_str(), value.c_str(), 1);
     std::error_code ec;
@@ -210,6 +214,7 @@ protected:
   s32 mFrameAtStop = -1;
   u32 mFramesSeen = 0;
   fs::path mFolder, mCwd, mConfig;
+  std::string mSavedSettings;
   std::vector<std::pair<std::string, std::string>> mSavedEnv;
 };
 
