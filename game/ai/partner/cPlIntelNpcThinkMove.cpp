@@ -9,6 +9,7 @@
 #include "game/ai/path/cAIPathFinding.h"
 #include "game/ai/path/cAIPositionPickUp.h"
 #include "game/ai/sAI.h"
+#include "game/flow/manager/sObjModel.h"
 #include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/player/uPlayer.h"
@@ -42,6 +43,11 @@ bool hasNavMesh() {
 bool lineBlocked(const ZeVector3& a, const ZeVector3& b) {
   sNoxCollision* stage = sNoxCollision::get();
   return stage && stage->checkLineNearest(a, b, kLineKinds, kLineMask, kLineRaise);
+}
+bool objectsBlock(const ZeVector3& a, const ZeVector3& b, uPlayer* owner) {
+  constexpr f32 kObjectRadius = 50.0f;
+  sObjModel* objects = sObjModel::get();
+  return objects && objects->checkLine(a, b, kObjectRadius, owner, 0);
 }
 // Whether the point went from ahead to behind on the step from `a` to `b`
 // (its foot on the step lies between them) and the step passed within the
@@ -245,9 +251,9 @@ void cPlIntelNpcThink::updateSteering() {
     if (mbGoalNear || (mSituation & 0x80)) {
       if (mGoalLineTimer <= 0.0f) {
         mGoalLineTimer = mGoalLineCheckPeriod;
-        // Placed objects in the way (radius 50) are tested with the
-        // partner's scans; the stage line test stands for both until then.
-        mbGoalLineBlocked = lineBlocked(from, goal) ? 1 : 0;
+        // The stage first; a clear stage line is then tested against the
+        // placed objects (crates, doors) with their 50-unit allowance.
+        mbGoalLineBlocked = lineBlocked(from, goal) || objectsBlock(from, goal, getOwner()) ? 1 : 0;
       }
       if (!mbGoalLineBlocked)
         mMoveMode = 0;

@@ -498,12 +498,13 @@ public:
   // The partner think of the player's control unit (a computer-controlled
   // player's): whether it has one, its long-wait mark (raised after three
   // seconds in its move modes 6 to 8) and its move-state reset.
-  virtual bool hasPartnerThink() const { return false; }
-  virtual s32 getPartnerWaitLong() const { return 0; }
+  virtual bool hasPartnerThink() const;
+  virtual s32 getPartnerWaitLong() const;
   virtual void resetPartnerMove() {}
   // The partner think's blocking flag, which keeps characters from marking
-  // the navigation mesh under them.
-  virtual bool getPartnerNavBlocking() const { return false; }
+  // the navigation mesh under them: set while the partner finds no way to
+  // its goal and heads for the fallback point by the leader.
+  virtual bool getPartnerNavBlocking() const;
   // Whether the partner logic of a computer-controlled player takes an
   // action-button prompt; the stand-in answers its byte.
   virtual bool acceptsPrompt(cActionButton* entry) { return mbTakesPrompts != 0; }
@@ -577,7 +578,7 @@ public:
   u8 mbGoalPoint = 0;
   ZeVector3 mGoalPoint{0, 0, 0};
   // The weapon ring is up (open or still busy): no pause for keyboard users.
-  virtual bool isWeaponRingUp() const { return false; }
+  virtual bool isWeaponRingUp() const;
   u8 mSecondPosition = 0;  // the player's view takes the second window position
   u8 mSecondVoice = 0;
   const cResource* mSpeakVoice = nullptr;
