@@ -412,6 +412,10 @@ s32 uPlayer::getPartnerWaitLong() const {
   return think ? think->mbPathLong : 0;
 }
 
+void uPlayer::resetPartnerMove() {
+  if (cPlIntelNpcThink* think = getPartnerThink()) think->resetMoveState();
+}
+
 bool uPlayer::getPartnerNavBlocking() const {
   const cPlIntelNpcThink* think = getPartnerThink();
   return think && think->mbPathFallback;
