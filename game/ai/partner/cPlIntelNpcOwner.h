@@ -1,9 +1,8 @@
 // What the partner think reads of the players. Some of it the player unit
 // does not keep yet, and those answers are the ones a player without the
-// field gives (no extra-player mark, no timed hold, side byte 0, partner
-// counters below their thresholds, no hold kind, no threat unit, an escape
-// value within its limit). The rest is read from the player's own fields,
-// each named where it is declared.
+// field gives (no hold kind, no heal refusal, no threat unit, an escape
+// value within its limit, nothing carrying it). The rest is read from the
+// player's own fields, each named where it is declared.
 #pragma once
 
 #include "core/ZeTypes.h"
@@ -22,6 +21,8 @@ constexpr u32 kStatusHeld = 0x100;            // held by an enemy, with its time
 constexpr u32 kStatusMelee = 0x400000;        // a melee or knee-bazooka action runs
 constexpr u32 kStatusOnFoot = 0x1000000;      // moving on foot
 constexpr u32 kStatusEventStop = 0x80000000u; // stopped for a scripted event
+// The script option word's extra-player bit.
+constexpr u32 kPlFlagExtraPlayer = 0x1;
 // No weapon ring and no item use: dead, held by a stage object or by an enemy.
 constexpr u32 kStatusNoItemUse = 0x2 | kStatusStageHold | kStatusHeld;
 // State-word bits: seated on a vehicle (the air boat's passenger seat),
@@ -29,8 +30,12 @@ constexpr u32 kStatusNoItemUse = 0x2 | kStatusStageHold | kStatusHeld;
 // object lock) and at a fixed gun (set with it as well).
 constexpr u32 kStateSeated = 0x10, kStateRiding = 0x20, kStateRideGun = 0x40, kStateFixedGun = 0x80;
 constexpr u32 kStateObjectLock = 0x4000;
-inline bool isExtraPlayer(const uPlayer*) { return false; }
-inline bool isTimedHold(const uPlayer*) { return false; }
+// The extra-player mark: bit 0 of the script option word (mPlFlag), which
+// stage scripts set on the additional computer players they make.
+bool isExtraPlayer(const uPlayer* player);
+// The timed hold: the player's pad lock, a time that scripts set and that
+// counts down on its own.
+bool isTimedHold(const uPlayer* player);
 // The order timer: the partner's signal delay, which starts when the
 // leader's emotion gives it an order and runs out when the order reaches
 // its think.
@@ -38,11 +43,17 @@ f32 orderTimer(const uPlayer* player);
 // The stance kind: the ready-wait kind the player stands in (0 front, 3
 // side; stage objects write others).
 s32 stanceKind(const uPlayer* player);
-inline s32 sideByte(const uPlayer*) { return 0; }
-inline bool isPartnerCountBelow(const uPlayer*, s32) { return true; }
+// The side byte: which side of its leader the player keeps to (its side
+// flag, which also puts its HUD on the right).
+s32 sideByte(const uPlayer* player);
+// The partner counters against their thresholds: counter 0 is below its
+// mark while the partner's evaluation is under the upper mark
+// (isPartnerEvaluationHigh false), counter 1 while it has not come down to
+// the lower one (isPartnerEvaluationLow false).
+bool isPartnerCountBelow(const uPlayer* player, s32 n);
 inline s32 holdKind(const uPlayer*) { return 0; }
-// The hold value: seconds the player has stood in its ready wait (status
-// 0x40), 0 outside it.
+// The hold value: the status timer of the stage-object hold (status 0x40),
+// the seconds the player has been held there; 0 outside it.
 f32 holdValue(const uPlayer* player);
 // The first word of the player's record n: the word of its move-target
 // record n while that record is in use (a scripted goto's kind), else 0.

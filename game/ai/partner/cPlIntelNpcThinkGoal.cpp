@@ -540,8 +540,12 @@ void cPlIntelNpcThink::manGun() {
   setMoveGoal(pos, yaw, 0);
   mMoveGoalSub = 0;
   mFrameFlagsC |= 0x2000;
-  // On the gun: its button is pressed (B0) and it fires at the target.
+  // On the gun: the owner's activity shows a gun in use (what enemies read
+  // as shooting, as the fire request marks it), its button is pressed (B0)
+  // and it fires at the target.
   if (!uWpGunEmpRide::isUsedBy(gun, s32(owner->mPlayerNo))) return;
+  constexpr u32 kActivityGun = 0x10;
+  owner->mActivity |= kActivityGun;
   mFrameFlagsB |= kB0;
   if (mpTarget.get()) useWeapon(kUseFire);
 }

@@ -70,10 +70,21 @@ f32 npcowner::orderTimer(const uPlayer* player) { return player ? player->mSigna
 s32 npcowner::stanceKind(const uPlayer* player) { return player ? player->mReadyWaitKind : 0; }
 
 f32 npcowner::holdValue(const uPlayer* player) {
-  // The action time counts frames of the game's 60 Hz step.
-  constexpr f32 kFramesPerSecond = 60.0f;
+  // Status timer 0 counts the seconds of status 0x40 (0 outside it).
   if (!player || !(player->mStatus & kStatusStageHold)) return 0.0f;
-  return player->mActionTime / kFramesPerSecond;
+  return player->mStatusTimer[0];
+}
+
+bool npcowner::isExtraPlayer(const uPlayer* player) { return player && (player->mPlFlag & kPlFlagExtraPlayer); }
+
+bool npcowner::isTimedHold(const uPlayer* player) { return player && player->isPadLocked(); }
+
+s32 npcowner::sideByte(const uPlayer* player) { return player ? player->mSideFlag : 0; }
+
+bool npcowner::isPartnerCountBelow(const uPlayer* player, s32 n) {
+  if (!player) return true;
+  if (n == 0) return !player->isPartnerEvaluationHigh();
+  return !player->isPartnerEvaluationLow();
 }
 
 s32 npcowner::followRecordWord(const uPlayer* player, s32 n) {

@@ -44,10 +44,11 @@ bool lineBlocked(const ZeVector3& a, const ZeVector3& b) {
   sNoxCollision* stage = sNoxCollision::get();
   return stage && stage->checkLineNearest(a, b, kLineKinds, kLineMask, kLineRaise);
 }
+// The placed objects' push-out shapes across the segment raised by 50.
 bool objectsBlock(const ZeVector3& a, const ZeVector3& b, uPlayer* owner) {
-  constexpr f32 kObjectRadius = 50.0f;
+  constexpr f32 kObjectRaise = 50.0f;
   sObjModel* objects = sObjModel::get();
-  return objects && objects->checkLine(a, b, kObjectRadius, owner, 0);
+  return objects && objects->checkLine(a, b, kObjectRaise, owner, 0);
 }
 // Whether the point went from ahead to behind on the step from `a` to `b`
 // (its foot on the step lies between them) and the step passed within the
@@ -233,8 +234,9 @@ void cPlIntelNpcThink::updateSteering() {
   const f32 dy = std::fabs(from.y - goal.y);
   ZeVector3 s = goal;
   mMoveMode = 9;
-  // Slot 14's item 289 (set with the partner's weapon choice) would raise
-  // situation bit 7 here.
+  // Item 289 in hand: the line is tested as if the goal were near.
+  constexpr u32 kItemLineAlways = 289;
+  if (equipIdOf(owner) == kItemLineAlways) mSituation |= 0x80;
   auto pathStep = [&] {
     if (!hasNavMesh() || !mpPlIntel) return;
     f32 yaw = mSteerGoalYaw;

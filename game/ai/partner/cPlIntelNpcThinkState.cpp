@@ -110,7 +110,8 @@ bool cPlIntelNpcThink::isLeaderCritical() const {
 bool cPlIntelNpcThink::mayActFreely() const {
   const uPlayer* owner = getOwner();
   if (!owner || owner->mLife == 1 || owner->mLife <= 0) return false;
-  if (!isPartnerCountBelow(owner, 0)) return false;
+  // The player's down byte, as the player's own item-change test reads it.
+  if (owner->mDownByte >= 1) return false;
   sInfoMan* info = sInfoMan::get();
   const cGameInfo::Progress* p = info ? &info->getLiveGameInfo().mProgress : nullptr;
   const s32 stage = p ? p->mStage : 0, progress = p ? p->mProgress : 0;

@@ -19,9 +19,13 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
+#include "game/object/uObjModel.h"
 #include "game/object/uOmLadder.h"
+#include "game/pawn/adjust/cObjAdj.h"
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
+#include "game/pawn/weapon/uWp.h"
+#include "game/pawn/weapon/uWpGunEmpRide.h"
 #include "game/pawn/work/cAction.h"
 #include "tests/game/ai/partner/PartnerSandbox.h"
 #include "tests/game/ai/partner/PartnerStageScene.h"
@@ -51,8 +55,13 @@ protected:
     mPartner->mItemManager.clearAll();
     mLeader->mStatus = mLeader->mState = mPartner->mStatus = mPartner->mState = 0;
     mLeader->mReadyWaitKind = 0;
-    mLeader->mActionTime = 0;
+    mLeader->mStatusTimer[0] = 0;
     mPartner->mPlFlag = 0;
+    mPartner->mPadLockTime = 0;
+    mPartner->mSideFlag = 0;
+    mPartner->mPartnerEvaluation = 0;
+    mPartner->mPartnerRequestKind = 0;
+    mPartner->mpPartnerRequestTarget = nullptr;
     mPartner->mSignalDelay = 0;
     for (u32 n = 0; n < uCharacter::kRecordNum; ++n) mLeader->releaseRequest(n);
     PartnerSandbox::TearDown();
@@ -96,11 +105,32 @@ TEST_F(PartnerRequest, ReadingsOfThePlayersFields) {
   // Order timer: the partner's signal delay.
   mPartner->mSignalDelay = 0.15f;
   EXPECT_FLOAT_EQ(orderTimer(mPartner), 0.15f);
-  // Hold value: seconds of the ready wait, only while in it.
-  mLeader->mActionTime = 90.0f;
+  // Hold value: the seconds of the stage-object hold, only while in it.
+  mLeader->mStatusTimer[0] = 1.5f;
   EXPECT_FLOAT_EQ(holdValue(mLeader), 0.0f);
   mLeader->mStatus = kStatusStageHold;
   EXPECT_FLOAT_EQ(holdValue(mLeader), 1.5f);
+  // The extra-player mark (script option bit 0), the timed hold (the pad
+  // lock) and the side byte (the side flag).
+  EXPECT_FALSE(isExtraPlayer(mPartner));
+  mPartner->mPlFlag = 0x1;
+  EXPECT_TRUE(isExtraPlayer(mPartner));
+  EXPECT_FALSE(isTimedHold(mPartner));
+  mPartner->setPadLockTime(0.0f);
+  EXPECT_TRUE(isTimedHold(mPartner));
+  EXPECT_EQ(sideByte(mPartner), 0);
+  mPartner->mSideFlag = 1;
+  EXPECT_EQ(sideByte(mPartner), 1);
+  // The partner counters: the evaluation against the upper and lower marks.
+  const struct {
+    s32 evaluation;
+    bool below0, below1;
+  } counters[] = {{0, true, true}, {999, true, true}, {1000, false, true}, {-1000, true, false}};
+  for (const auto& c : counters) {
+    mPartner->mPartnerEvaluation = c.evaluation;
+    EXPECT_EQ(isPartnerCountBelow(mPartner, 0), c.below0) << c.evaluation;
+    EXPECT_EQ(isPartnerCountBelow(mPartner, 1), c.below1) << c.evaluation;
+  }
   // Override word: the script override word.
   mPartner->mPlFlag = 0x80;
   EXPECT_EQ(overrideWord(mPartner), 0x80u);
@@ -260,11 +290,11 @@ TEST_F(PartnerRequest, FollowFarAndTakeHoldByTheLeadersRecords) {
   mLeader->setRequest(at(0, 0), ZeVector3(0, 0, 0), 2, 1, 0.0f);
   EXPECT_TRUE(mThink->tryState(11));
   EXPECT_EQ(mThink->mFollowCount, 2);
-  // Take hold: the leader stands in its ready wait at least a second.
+  // Take hold: a stage object has held the leader at least a second.
   mLeader->mStatus = npcowner::kStatusStageHold;
-  mLeader->mActionTime = 30.0f;
+  mLeader->mStatusTimer[0] = 0.5f;
   EXPECT_FALSE(mThink->tryState(5));
-  mLeader->mActionTime = 90.0f;
+  mLeader->mStatusTimer[0] = 1.5f;
   EXPECT_TRUE(mThink->tryState(5));
   // Its formation point for the side stance (3) faces away from the leader.
   mLeader->mReadyWaitKind = 3;
@@ -320,6 +350,207 @@ TEST_F(PartnerRequest, WithATargetInTheClearThePartnerKeepsBehindTheLeader) {
   mThink->followGoal();
   EXPECT_GT(cSub::distXZ(mThink->mMoveGoalPos, behind), 1.0f);
   mThink->mpTarget = nullptr;
+}
+
+// ---- What the player asks of the partner think and the player system
+
+TEST_F(PartnerRequest, ThePlayersMoveResetHoldAndFlashQuestions) {
+  // A put player's partner walks straight again only after a line test.
+  mThink->mbGoalLineBlocked = 0;
+  mThink->mPathState = 3;
+  mThink->mGoalLineTimer = mThink->mSteerTimer2 = 0.5f;
+  mPartner->resetPartnerMove();
+  EXPECT_EQ(mThink->mbGoalLineBlocked, 1);
+  EXPECT_EQ(mThink->mPathState, 0);
+  EXPECT_EQ(mThink->mGoalLineTimer, 0.0f);
+  EXPECT_EQ(mThink->mSteerTimer2, 0.0f);
+  // No relax while the player system's shared hold timer runs.
+  EXPECT_FALSE(mLeader->isProximityBlocked());
+  sPlayer::get()->startHoldTimer();
+  EXPECT_TRUE(mLeader->isProximityBlocked());
+  sPlayer::get()->mHoldTimer = 0.0f;
+  EXPECT_FALSE(mLeader->isProximityBlocked());
+  // A hit whose root is the flash grenade is a flash, a plain grenade's not.
+  uWp08 flash;
+  uWp06 grenade;
+  EXPECT_TRUE(mLeader->isFlashObject(&flash));
+  EXPECT_FALSE(mLeader->isFlashObject(&grenade));
+  EXPECT_FALSE(mLeader->isFlashObject(nullptr));
+}
+
+// ---- The riding gun of state 21
+
+class PartnerRideGun : public PartnerRequest {
+protected:
+  void SetUp() override {
+    PartnerRequest::SetUp();
+    if (HasFatalFailure()) return;
+    mGun.setState(cUnit::kStateActive);
+    partnerstagescene::placePawn(&mGun, at(1300, 300), kPi / 2);
+    mGun.mLimitAngle = ZeVector3(0, kPi / 2, 0);  // it turns about +x
+    mGun.mLimitRange = 0.5f;
+    mPartner->mPartnerRequestKind = 1;
+    mPartner->mpPartnerRequestTarget = &mGun;
+  }
+  void TearDown() override {
+    mPartner->mState &= ~uWpGunEmpRide::kStateOnGun;
+    mThink->mpTarget = nullptr;
+    PartnerRequest::TearDown();
+  }
+  void useBy(s32 slot) { mGun.mRequestByte = u8(uWpGunEmpRide::kReqUsed | slot << uWpGunEmp::kReqUserShift); }
+  uWp2c mGun;
+};
+
+TEST_F(PartnerRideGun, TheGunAskedForIsMannedUnlessAnotherPlayerHasIt) {
+  const struct {
+    const char* name;
+    s32 user;  // -1 free
+    bool taken;
+  } cases[] = {{"free", -1, true}, {"on it already", 1, true}, {"the leader on it", 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mGun.mRequestByte = 0;
+    mPartner->mState &= ~uWpGunEmpRide::kStateOnGun;
+    mLeader->mState &= ~uWpGunEmpRide::kStateOnGun;
+    if (c.user >= 0) {
+      useBy(c.user);
+      mP[c.user]->mState |= uWpGunEmpRide::kStateOnGun;
+    }
+    mThink->mStateOld = mThink->mState = 12;
+    EXPECT_EQ(mThink->tryState(21), c.taken);
+    EXPECT_EQ(mThink->mState, c.taken ? 21 : 12);
+  }
+  mLeader->mState &= ~uWpGunEmpRide::kStateOnGun;
+  // Something else asked for: no gun to man.
+  mGun.mRequestByte = 0;
+  mPartner->mpPartnerRequestTarget = mLeader;
+  EXPECT_FALSE(mThink->tryState(21));
+}
+
+TEST_F(PartnerRideGun, TheAimedTestWantsTheTargetInsideTheGunsTurn) {
+  auto* enemy = partnerstagescene::placeEnemy<uEm30>(0, 5, at(1800, 300), 0);
+  ASSERT_NE(enemy, nullptr);
+  mThink->mpTarget = enemy;
+  const struct {
+    const char* name;
+    ZeVector3 target;
+    bool taken;
+  } cases[] = {{"ahead of the gun", at(1800, 300), true}, {"behind it", at(800, 300), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mThink->mTargetPos = c.target;
+    mThink->mStateOld = mThink->mState = 12;
+    mThink->mFrameFlagsB = mThink->mFrameFlagsC = 0;
+    mThink->decideState();
+    EXPECT_EQ(mThink->mState == 21, c.taken) << "state " << mThink->mState;
+  }
+}
+
+TEST_F(PartnerRideGun, ItsProviderWalksBehindTheGunAndUsesItOnceOnIt) {
+  mThink->mStateOld = mThink->mState = 21;
+  mThink->mFrameFlagsB = mThink->mFrameFlagsC = 0;
+  mPartner->mActivity = 0;
+  mThink->runProvider();
+  // 100 behind the gun, as the gun's angles turn the offset (0, 0, -100).
+  const ZeVector3 behind = mGun.mPos + ZeVector3(-100, 0, 0);
+  EXPECT_LT(cSub::distXZ(mThink->mMoveGoalPos, behind), 1.0f) << mThink->mMoveGoalPos.x << ", " << mThink->mMoveGoalPos.z;
+  EXPECT_TRUE(mThink->mFrameFlagsC & 0x2000);
+  EXPECT_FALSE(mThink->mFrameFlagsB & 0x1) << "not on it yet";
+  EXPECT_FALSE(mPartner->mActivity & 0x10);
+  useBy(s32(mPartner->mPlayerNo));
+  mPartner->mState |= uWpGunEmpRide::kStateOnGun;
+  mThink->runProvider();
+  EXPECT_TRUE(mThink->mFrameFlagsB & 0x1) << "its button pressed";
+  EXPECT_TRUE(mPartner->mActivity & 0x10) << "the owner shows a gun in use";
+}
+
+// ---- Cover, the goal line and item 304
+
+// In cover the partner holds its fire a moment while the enemy it aims at
+// is after the partner itself.
+TEST_F(PartnerRequest, FromCoverThePartnerKeepsDownWhileItsTargetIsAfterIt) {
+  auto* enemy = partnerstagescene::placeEnemy<uEm30>(0, 6, at(1000, 1400), 0);
+  ASSERT_NE(enemy, nullptr);
+  mPartner->mState = uPlayer::kStateCrouch;
+  mThink->mpTarget = enemy;
+  const struct {
+    const char* name;
+    uPawn* enemyTarget;
+    f32 pause;
+  } cases[] = {{"after the leader", mLeader, 0.0f}, {"after the partner", mPartner, 0.5f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    enemy->mpTarget = c.enemyTarget;
+    mThink->mCoverPauseTimer = 0.0f;
+    mThink->mCoverTime = 2.0f;
+    mThink->fireFromCover();
+    EXPECT_FLOAT_EQ(mThink->mCoverPauseTimer, c.pause);
+  }
+  enemy->mpTarget = nullptr;
+  mThink->mpTarget = nullptr;
+}
+
+// Near its goal the partner walks straight only while neither the stage
+// nor a placed object's shape (50 up) lies across the line.
+TEST_F(PartnerRequest, APlacedObjectAcrossTheLineKeepsThePartnerOffTheStraightWalk) {
+  auto* door = partnerstagescene::placeObject<uOmDoor>(40, 7, at(1000, 250));
+  ASSERT_NE(door, nullptr);
+  mObjects.push_back(door);
+  door->mObjAdj.setup(door, 1);
+  cObjAdjTree tree;
+  cObjAdj::Node* node = tree.createShapeNode(door, cNoxTree::kShapeSphere)->castTo<cObjAdj::Node>();
+  door->mObjAdj.mppNode[0] = node;
+  door->mObjAdj.mUseNum = 1;
+  sObjModel::get()->buildKindTable();
+  const ZeVector3 centre = door->mPos + ZeVector3(0, 50, 0);
+  const struct {
+    const char* name;
+    bool entry;
+    u8 blocked;
+  } cases[] = {{"door shape across", true, 1}, {"no shape", false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    node->mEntry = c.entry;
+    node->setShapeFromPoints(40.0f, &centre, nullptr);
+    mThink->mMoveGoalPos = at(1000, 380);
+    mThink->mbGoalNear = 1;
+    mThink->mGoalLineTimer = 0.0f;
+    mThink->mbDirectMove = 0;
+    mThink->updateSteering();
+    EXPECT_EQ(mThink->mbGoalLineBlocked, c.blocked);
+    EXPECT_EQ(mThink->mMoveMode == 0, !c.blocked) << "mode " << mThink->mMoveMode;
+  }
+}
+
+// With item 304 in hand the following partner faces the way the leader
+// faces and keeps its follow point fresh.
+TEST_F(PartnerRequest, Item304InHandFacesTheLeadersWayAndRenewsTheFollowPoint) {
+  place(mLeader, at(1000, 900), 1.0f);
+  mLeader->mActionNo = 5;  // on the move: not idle
+  mThink->mStateOld = 12;
+  mThink->mbGuardAlert = 1;
+  mThink->mbArrivePending = 0;
+  mThink->mFollowPoint = at(0, 0);
+  const struct {
+    const char* name;
+    u32 held;
+    bool kept;
+  } cases[] = {{"nothing special", 0x301, true}, {"item 304", 304, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mPartner->mItemManager.clearAll();
+    cItem* e = carry(mPartner, c.held, 2);
+    mPartner->mItemManager.setEquip(s32(e->SlotNo));
+    ASSERT_EQ(cPlIntelNpcThink::equipIdOf(mPartner), c.held);
+    mThink->mFollowPoint = at(0, 0);
+    mThink->mbGuardAlert = 1;
+    mThink->followGoal();
+    EXPECT_EQ(cSub::distXZ(mThink->mMoveGoalPos, at(0, 0)) < 1.0f, c.kept);
+    if (!c.kept) {
+      EXPECT_NEAR(cSub::angleDiff(mThink->mMoveGoalYaw, mLeader->getAngleY()), 0.0f, 1e-3f);
+    }
+  }
+  mLeader->mActionNo = 0;
 }
 
 }  // namespace partnerrequesttest
