@@ -1,9 +1,14 @@
 // The program's main system on the GL backend plays stage 100 from the demo
-// tree. Player 0 stands far from the computer partner and asks it, through
-// his weapon ring, for a supply it carries: the partner comes to him (the
-// call), readies the item and hands it over, and the item is then his. The
-// picture of the partner beside him stays in the build folder
-// ("partner_call_came.png").
+// tree, past its opening part (progress 1160: before it no player may change
+// the item in hand). Player 0 walks off, the computer partner is put back
+// where it started, and player 0 calls it: the partner comes to him. Then
+// he asks it for a supply it carries: it readies the item and hands it over,
+// and the item is then his. The picture of the two together stays in the
+// build folder ("partner_call_came.png").
+//
+// Stage 100 keeps the emotion selection and the weapon ring off, so the call
+// is player 0's emotion 0 (what the call input asks for elsewhere) and the
+// ask is the ring's item request, both made here as those would make them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,47 +28,66 @@ namespace {
 
 class PartnerCallGl : public demogl::DemoStagePlayGl {};
 
-TEST_F(PartnerCallGl, AskedThroughTheRingThePartnerComesAndHandsTheItemOver) {
-  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
+TEST_F(PartnerCallGl, CalledThePartnerComesAndHandsOverTheItemAskedFor) {
+  constexpr s32 kPastTheOpening = 1160;
+  constexpr s32 kEmotionAction = 129, kEmotionCall = 0;
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, kPastTheOpening, &mClock));
   uPlayer* leader = sPlayer::get()->getPlayer(0);
   uPlayer* partner = sPlayer::get()->getPlayer(1);
   ASSERT_TRUE(leader && partner && leader->mpOpeWepSlot);
   const cPlIntelNpcThink* think = partner->getPartnerThink();
   ASSERT_NE(think, nullptr);
   ASSERT_TRUE(partner->hasPartnerThink());
-  frames(120);  // the fade-in and the partner's start wait
-  // A supply the partner may hand over and player 0 may take.
+  frames(90);  // the fade-in and the partner's start wait
+  const ZeVector3 start = partner->mPos;
+  // Player 0 walks off (W for three seconds) and stops; the partner is put
+  // back where it stood.
+  constexpr u32 kScanW = 0x11;
+  mInput.mKeys[kScanW] = 0x80;
+  frames(180);
+  mInput.mKeys[kScanW] = 0;
+  partner->mPos = start;
+  partner->resetPosition();
+  frames(2);
+  const f32 away = cSub::distXZ(leader->mPos, partner->mPos);
+  ASSERT_GT(away, 400.0f) << "player 0 did not get away from the partner";
+  // The call.
+  const s32 signals = think->mSignalCount;
+  leader->mEmotionWord = kEmotionCall;
+  ASSERT_TRUE(leader->requestAction(kEmotionAction, uPawn::kNetFlagLocal));
+  f32 nearest = away;
+  for (s32 i = 0; i < 60 * 6 && nearest > 300.0f; ++i) {
+    frames(1);
+    nearest = std::min(nearest, cSub::distXZ(leader->mPos, partner->mPos));
+  }
+  std::cout << "partner " << away << " from player 0 when called, came to " << nearest << "\n";
+  EXPECT_EQ(think->mSignalCount, signals + 1) << "the call never reached the partner";
+  EXPECT_EQ(think->mLastSignal, kEmotionCall);
+  EXPECT_LE(nearest, 300.0f) << "the partner never came (state " << think->mState << ")";
+
+  // A supply the partner may hand over and player 0 may take, one with an
+  // item unit to hold in the hand.
+  constexpr u32 kKindItem = 0x07;
   u32 id = 0;
   for (u32 k = 0x300; k < 0x320 && !id; ++k) {
     const sParameter::ITEM_INFO_STRUCT* row = sParameter::findItemInfo(k);
-    if (row && row->mItemExecB != 0 && leader->canPickUpItem(k, 1) && !leader->mItemManager.findItem(k)) id = k;
+    if (row && row->mItemExecB != 0 && ZeDTI::findById(kKindItem << 24 | k << 8) && leader->canPickUpItem(k, 1) &&
+        !leader->mItemManager.findItem(k))
+      id = k;
   }
   ASSERT_NE(id, 0u) << "no supply passes between the players";
   const u8 levels[cItem::kLevelNum] = {};
   ASSERT_NE(partner->mItemManager.addItem(id, 1, 1, 0, 0, cItemManager::kSlotAny, levels, nullptr, -1, nullptr), nullptr);
-  // Player 0 walks off (W for two seconds) and stops: the partner keeps
-  // its distance behind him.
-  constexpr u32 kScanW = 0x11;
-  mInput.mKeys[kScanW] = 0x80;
-  frames(120);
-  mInput.mKeys[kScanW] = 0;
-  frames(30);
-  const f32 before = cSub::distXZ(leader->mPos, partner->mPos);
-  // The ask: the ring's request of the partner's item.
   leader->mpOpeWepSlot->setItemRequest(0, s32(id));
   bool handing = false;
-  f32 nearest = before;
   s32 took = -1;
-  for (s32 i = 0; i < 60 * 20 && took < 0; ++i) {
+  for (s32 i = 0; i < 60 * 6 && took < 0; ++i) {
     frames(1);
     handing = handing || think->mState == 9;
-    nearest = std::min(nearest, cSub::distXZ(leader->mPos, partner->mPos));
     if (leader->mItemManager.findItem(id)) took = i;
   }
-  std::cout << "partner " << before << " from player 0 when asked, nearest " << nearest << "; handed over after "
-            << took << " frames\n";
+  std::cout << "the item reached player 0 after " << took << " frames\n";
   EXPECT_TRUE(handing) << "the partner never took up the hand-over (state " << think->mState << ")";
-  EXPECT_LT(nearest, 350.0f) << "the partner never came to player 0";
   EXPECT_GE(took, 0) << "the item never reached player 0";
   EXPECT_EQ(partner->mItemManager.findItem(id), nullptr) << "the partner still carries it";
   // The picture of the two together, seen from behind player 0.
