@@ -1,20 +1,18 @@
 // The program's main system on the GL backend plays stage 100 from the demo
-// tree, past its opening part (progress 1160: before it no player may change
-// the item in hand). Player 0 walks off, the computer partner is put back
-// where it started, and player 0 calls it: the partner comes to him. Then
-// he asks it for a supply it carries: it readies the item and hands it over,
-// and the item is then his. The picture of the two together stays in the
-// build folder ("partner_call_came.png").
-//
-// Stage 100 keeps the emotion selection and the weapon ring off, so the call
-// is player 0's emotion 0 (what the call input asks for elsewhere) and the
-// ask is the ring's item request, both made here as those would make them.
+// tree, past the story's opening walk (where no item changes hands and the
+// partner hears no signal). Player 0 walks off, the computer partner is put
+// back where it started, and player 0 calls it with a tap of V: the partner
+// comes to him. Then he asks it for a supply it carries (the item request
+// the weapon ring's ask command makes): it readies the item and hands it
+// over, and the item is then his. The picture of the two together stays in
+// the build folder ("partner_call_came.png").
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <iostream>
 
 #include "game/ai/partner/cPlIntelNpcThink.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
@@ -23,15 +21,17 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
+#include "tools/ai/FsmWriter.h"
 
 namespace {
 
 class PartnerCallGl : public demogl::DemoStagePlayGl {};
 
 TEST_F(PartnerCallGl, CalledThePartnerComesAndHandsOverTheItemAskedFor) {
-  constexpr s32 kPastTheOpening = 1160;
-  constexpr s32 kEmotionAction = 129, kEmotionCall = 0;
+  constexpr s32 kPastTheOpening = s32(FsmWriter::kOpeningSceNo);
+  constexpr s32 kEmotionCall = 0;
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, kPastTheOpening, &mClock));
+  ASSERT_FALSE(sInfoMan::isOpeningWalk(100));
   uPlayer* leader = sPlayer::get()->getPlayer(0);
   uPlayer* partner = sPlayer::get()->getPlayer(1);
   ASSERT_TRUE(leader && partner && leader->mpOpeWepSlot);
@@ -51,10 +51,12 @@ TEST_F(PartnerCallGl, CalledThePartnerComesAndHandsOverTheItemAskedFor) {
   frames(2);
   const f32 away = cSub::distXZ(leader->mPos, partner->mPos);
   ASSERT_GT(away, 400.0f) << "player 0 did not get away from the partner";
-  // The call.
+  // The call: a tap of V.
+  constexpr u32 kScanV = 0x2F;
   const s32 signals = think->mSignalCount;
-  leader->mEmotionWord = kEmotionCall;
-  ASSERT_TRUE(leader->requestAction(kEmotionAction, uPawn::kNetFlagLocal));
+  mInput.mKeys[kScanV] = 0x80;
+  frames(2);
+  mInput.mKeys[kScanV] = 0;
   f32 nearest = away;
   for (s32 i = 0; i < 60 * 6 && nearest > 300.0f; ++i) {
     frames(1);
