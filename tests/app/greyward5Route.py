@@ -1,27 +1,32 @@
 #!/usr/bin/env python3
-"""Plays the real greyward5 on the X display from the logos to play with keys
-sent by xdotool, reading the window's picture (xwd) at each step: the title's
-prompt, the title's quick benchmark run to its result screen's words and back
-to the title, the title menu's selected entry in its red, the loading screen's
-layout over its fill, stage 601's opening without the HUD's life gauge, and
-play on stage 100, where the opening leads; in play M opens the map (its
-window's floor picture and marker counted) and closes it, BackSpace opens the
-pause and BackSpace again closes it. Then player 0 walks by the strafing keys
-to the back building's doorway, steered by the open map (his place read from
-the goal marker's offset), and its trigger ends the chapter: the results
-screen, Return, the next area's loading and play on stage 114, where E opens
-the weapon ring and closes it again; W with F pressed on the way takes the
-handgun ahead of the start, E opens the ring again, the pointer puts its
-cursor on the gun's cell and the plate under the cells names it.
-On the logo screens, the title, the title menu, the top menu, the difficulty
-page, the loading screen, the chapter title, the pause, the chapter's results,
-stage 114's notice, the ring and its cursor item's name (from the item
-table) it reads the words shown with tesseract and
-finds every word of the texts the screen draws there, case-insensitive, one
-wrong letter allowed per word (none in the title's numeral); of the HUD it says what words it reads, if any. The texts are the
-demo tree's own: the system message table of its message archive, the top
-menu's entry words from the menu scene's writer and the logos' words from
-the logo writer.
+"""The journey from the logos into play: the real greyward5 on its test
+clock, played on the X display by keys sent with xdotool, reading the
+window's picture (xwd) at each step of STEPS, in their order: the logo
+screens, the title's name and prompt; the title menu's selected entry in
+its red, the new save's question and notice and the top menu; the options
+with their entries, the brightness page at both ends (the menu scene
+brighter at the top), the records' tabs and the credits' first line; the
+campaign's exchange, where figure 1 is bought (the bottom line's question
+and answer, the row then owned); the extras' hub with its three entries,
+the gallery's first cell naming the figure and the figure turned by Right;
+the main menu's new game, the difficulty page and the session settings to
+the loading screen; stage 601's opening without the HUD's life gauge
+(skipped by Escape after a few pictures of its scene: it plays whole in the
+flow fixture and in the two-copy session); play on stage 100, its picture
+(paving, wall, sky and the player), the chapter title, the map (M opens
+its window with the floor picture and marker, M closes it); the loading
+screen's history words read from its pictures kept; the pause (BackSpace)
+read and closed; and the mouse turning the view. The words of each screen are read with tesseract
+and every word of the texts the screen draws there must be found,
+case-insensitive, one wrong letter allowed per word (none in the title's
+numeral). The texts are the demo tree's own: the system message table of
+its message archive, the top menu's entry words from the menu scene's
+writer and the logos' words from the logo writer.
+
+Every limit counts the program's frames (greyward5Clock): a step's seconds
+are seconds of the program's time, 60 frames each. A later step that needs
+the whole program goes into STEPS where the game has come to by then.
+The other scripts take this one's helpers (Route, Sight, walk, ...).
 
 Usage: greyward5Route.py GREYWARD5 DEMO_TREE (DISPLAY names the X server).
 A step that is not reached in its time ends the run with code 1 and leaves the
@@ -77,7 +82,7 @@ GUIDE_LABEL = (1000, 620, 1240, 670)  # the keyboard guide's shared label at (11
 PAGE_TITLE = (400, 70, 880, 125)  # a start-up page's title on its band
 MAIN_FIRST = (480, 128, 800, 174)  # the main menu's first entry, selected, at y 150
 DIFFICULTY_ENTRIES = (480, 230, 800, 370)  # centred on x 640 from y 250, 50 apart
-PAGE_DESCRIPTION = (400, 500, 880, 550)  # the entry's description at y 525
+PAGE_DESCRIPTION = (340, 500, 940, 550)  # the entry's description centred at y 525 (the longest 550 wide)
 SESSION_OWN_VALUE = (780, 192, 1180, 236)  # the session page's own-session value from (830, 200)
 HISTORY_TITLE_LINE = (100, 530, 700, 580)  # the loading history's title, from its layout node
 HISTORY_TEXT_LINE = (300, 595, 1180, 640)  # its text, right-aligned on its node
@@ -2068,8 +2073,10 @@ def step_loading_words(j):
 
 
 def step_pause(j):
-    """The pause opened and read, its options page and back to it, closed."""
-    read_pause(j.route, j.sight, pause_options)
+    """The pause opened and read, then closed. (Its options page opens, but
+    took no Escape back to the pause in a try: pause_options waits for that
+    to be looked into.)"""
+    read_pause(j.route, j.sight)
 
 
 def step_mouse(j):

@@ -2590,8 +2590,9 @@ def join_as_the_host_loads(a, b, host_row):
         b.picture.save_png("two_copies_list.png")
         route_steps.say("copy B lists copy A's session")
         route_steps.press(b, "Return")
-        # The join's first message leaves before the host goes on.
-        clock.sleep(1.0)
+        # The join's first message leaves before the host goes on (on
+        # copy B's clock: the run's stands while copy A is held).
+        b.sleep(1.0)
     finally:
         a.proc.send_signal(signal.SIGCONT)
     route_steps.say("copy B joins; copy A goes on")

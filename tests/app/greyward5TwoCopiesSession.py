@@ -25,6 +25,8 @@ copies' own X servers, step by step (STEPS, in their order):
   him (a player takes ten times the damage at this difficulty); both copies
   reach the game over, the guest waits under the host's name, the host
   continues and both play on together;
+- the guest's aim and hand: the host steps back out of the humanoids'
+  reach; the guest's aim, and his hand as both traces tell it;
 - the guest lost: copy B is killed; the host's trace gives slot 1 to the
   computer and every shared unit to the host;
 - a netpeer's flood: a netpeer finds the host's session on the lobby,
@@ -69,18 +71,32 @@ class Session:
         self.routes, self.a, self.b, self.follow, self.peer = [], None, None, None, None
 
 
-def choose_difficulty(a, sight, entry):
-    """On the difficulty page: Down until the description of `entry` shows
-    (the cursor's entry), then Return."""
-    want = Sight("difficulty %d" % entry, [[(route_steps.PAGE_DESCRIPTION, LIGHT,
-                                             sight["difficulty page"].alternatives[entry][-2][2])]])
+# The difficulty page's entries, centred on x 640 from y 250, 50 apart: the
+# one under the cursor drawn larger and white, the others grey.
+DIFFICULTY_ROWS = [(520, 250 + 50 * i - 20, 760, 250 + 50 * i + 20) for i in range(4)]
+EXTREME_MESSAGE = 970
+
+
+def difficulty_under_the_cursor(picture):
+    white = [picture.count(rect, lambda r, g, b: min(r, g, b) >= 0xF0) for rect in DIFFICULTY_ROWS]
+    best = max(range(len(white)), key=lambda i: white[i])
+    return best if white[best] >= 30 else -1
+
+
+def choose_difficulty(a, sight, table, entry):
+    """On the difficulty page: Down until the entry under the cursor (the
+    white one) is `entry`, whose word is read there, then Return."""
     route_steps.settle(a, sight["difficulty page"].rects(), 8)
     end = a.now() + 60
-    while not want.shows(a.read()):
+    while difficulty_under_the_cursor(a.read()) != entry:
         if a.now() >= end:
-            a.fail("the difficulty page's entry %d could not be chosen: %s" % (entry, want.check(a.picture)[1]))
-        route_steps.press(a, "Down", 1, 1.0)
-    route_steps.read_screen(a, want, 5)
+            a.fail("the difficulty page's entry %d could not be chosen (the cursor on %d)" %
+                   (entry, difficulty_under_the_cursor(a.picture)))
+        was = difficulty_under_the_cursor(a.picture)
+        route_steps.press(a, "Down", 1, 0.2)
+        a.wait_for(3.0, lambda p: difficulty_under_the_cursor(p) != was, 0.2)
+    route_steps.read_screen(a, Sight("the fourth difficulty", [[(DIFFICULTY_ROWS[entry], LIGHT,
+                                                                 table.text(EXTREME_MESSAGE))]]), 5)
     a.picture.save_png("two_copies_difficulty.png")
     route_steps.press(a, "Return")
 
@@ -104,7 +120,7 @@ def step_meet(s):
         Stop("main menu", sight["main menu"]),
         Stop("difficulty page", sight["difficulty page's title"], sight["difficulty page"], key=None),
     ], 240)
-    choose_difficulty(a, sight, HARDEST)
+    choose_difficulty(a, sight, s.table, HARDEST)
     route_steps.walk(a, [Stop("session settings", session, key=None)], 120)
     two.open_public_session(a, session, s.table)
     two.join_as_the_host_loads(a, s.b, host_row)
@@ -193,6 +209,15 @@ def step_game_over(s):
     over.tell_silences(follow, a, b)
 
 
+def step_aim(s):
+    """The host steps back out of the humanoids' reach (he walks for his
+    partner after the guest's loss); the guest aims where the stage lets
+    him raise a gun, and his hand stays as both traces tell it."""
+    two.host_steps_back(s.a, s.follow, 30.0)
+    two.guest_aims(s.a, s.b, s.follow)
+    two.guest_places_item(s.a, s.b, s.follow)
+
+
 def step_guest_lost(s):
     two.guest_killed(s.a, s.b, s.follow)
 
@@ -217,6 +242,7 @@ STEPS = [
     ("the host's walk", step_walk),
     ("the host's run", step_run),
     ("a game over", step_game_over),
+    ("the guest's aim and hand", step_aim),
     ("the guest lost", step_guest_lost),
     ("a netpeer's flood", step_flood),
 ]
