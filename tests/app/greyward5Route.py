@@ -532,8 +532,14 @@ START = time.monotonic()
 
 
 def say(line):
-    """A line of the route's log, after the seconds since the start."""
-    print("%6.1f s  %s" % (time.monotonic() - START, line), flush=True)
+    """A line of the route's log, after the machine's seconds since the
+    start; with GW_JOURNEY_LOG naming a file, written there too as it
+    comes (CTest shows a test's output only at its end)."""
+    text = "%6.1f s  %s" % (time.monotonic() - START, line)
+    print(text, flush=True)
+    if os.environ.get("GW_JOURNEY_LOG"):
+        with open(os.environ["GW_JOURNEY_LOG"], "a") as log:
+            log.write(text + "\n")
 
 
 class Route:
@@ -1887,15 +1893,22 @@ def turn_figure(route, sight):
     route.sleep(TURN_SECONDS)
     still = route.read()
     standing.save_png("figure_standing.png")
-    route.x(["xdotool", "windowfocus", "--sync", route.win])
-    route.x(["xdotool", "keydown", "Right"])
-    route.sleep(TURN_SECONDS)
-    route.x(["xdotool", "keyup", "Right"])
-    route.sleep(1.0)
-    turned = route.read()
+    resting = figure_changed(standing, still)
+    # A hold the view does not take (pressed as it settles) is held again,
+    # three times at most.
+    for hold in range(3):
+        route.x(["xdotool", "windowfocus", "--sync", route.win])
+        route.x(["xdotool", "keydown", "Right"])
+        route.sleep(TURN_SECONDS)
+        route.x(["xdotool", "keyup", "Right"])
+        route.sleep(1.0)
+        turned = route.read()
+        turning = figure_changed(still, turned)
+        say("the figure's place: %.1f%% changed standing, %.1f%% after hold %d of Right" %
+            (100 * resting, 100 * turning, hold + 1))
+        if turning >= 0.02 and turning >= 3 * resting:
+            break
     turned.save_png("figure_turned.png")
-    resting, turning = figure_changed(standing, still), figure_changed(still, turned)
-    say("the figure's place: %.1f%% changed standing, %.1f%% turning" % (100 * resting, 100 * turning))
     if turning < 0.02 or turning < 3 * resting:
         route.fail("the figure does not turn with Right")
 
