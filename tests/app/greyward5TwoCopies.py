@@ -2393,8 +2393,11 @@ def players_kick_the_door(a, b, follow):
     walkers = [threading.Thread(target=job, daemon=True) for job in (guest, host)]
     for walker in walkers:
         walker.start()
+    # Each walk ends by its own limit in the program's time: the joins wait
+    # on that, not on the machine's seconds.
     for walker in walkers:
-        walker.join(until - clock.now() + 10)
+        while walker.is_alive() and clock.now() < until + 10:
+            walker.join(0.5)
     for route in (b, a):
         walk, seen = results.get(route.name, (None, None))
         said = "; ".join(walk.said) if walk else "(its walk did not end)"
