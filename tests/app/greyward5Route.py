@@ -918,9 +918,10 @@ PLAY_WALL = (0, 250, 1100, 380)
 PLAY_SKY = (0, 20, 1100, 120)
 PLAY_BODY_LEFT, PLAY_BODY_RIGHT = (0, 360, 640, 720), (640, 360, 1280, 720)
 # A textured surface's texels stay within this of its middle colour (per
-# channel); the player's share of a body rectangle.
+# channel); the player's share of a body rectangle (a fifth: at the lowest
+# graphics settings the guest's red, flatly lit, covers some 23 % of his).
 SURFACE_SPREAD = 32
-PLAY_BODY_SHARE = 0.25
+PLAY_BODY_SHARE = 0.2
 
 
 def grey_key(r, g, b):

@@ -8,7 +8,9 @@ copies' own X servers, step by step (STEPS, in their order):
   with its session public, and B joins from its list as A loads stage 601
   (greyward5TwoCopies.join_as_the_host_loads);
 - the opening: both arrange, play stage 601's opening to its end with its
-  letterbox on both and no key pressed, then stage 100;
+  letterbox on both and no key pressed, then stage 100 (a join that lands
+  after the host's start of stage 601 is let in at stage 100's, told: the
+  host's load runs in the machine's time);
 - partners: each copy's co-op trace shows the other's player driven over
   the network;
 - the host's footsteps: his copy writes its sound to a file (SDL's disk
