@@ -197,6 +197,13 @@ def step_game_over(s):
         [(over.WAIT_LINE, two.route_steps.COLOURED, s.host_name + " " + table.text(number))],
         [(over.WAIT_LINE, two.route_steps.COLOURED, s.host_name), (over.WAIT_LINE, LIGHT, table.text(number))]])
     waits = line(over.WAITING)
+    # The fight walks him forward from where he faces the humanoids: after
+    # his run he faces south, so first he walks north to the yard's middle
+    # by his trace (turning as it shows his facing).
+    a.read()  # raises copy A and gives it the focus
+    walk = two.TurnWalk(a, follow, 0)
+    walk.speed = 200.0
+    walk.walk_to((0.0, over.FIGHT_NEAR), 150.0, clock.now() + 120.0)
     host_hurt, guest_hurt = over.fight(a, b, follow, s.host_name, waits, 0)
     route_steps.say("copy B waits for the host's choice: %s" % waits.check(b.picture)[1])
     over.glance(a).save_png("two_copies_over_host_asks.png")
