@@ -4,7 +4,7 @@
 # window's picture (xwd) and with tesseract at each step: the logos, the
 # title, the top menu's options, records and credits, the exchange and the
 # extras, a new game's pages and loading screen, the opening, play on stage
-# 100 with its map and the pause with its options (greyward5Route.py has
+# 100 with its map and the pause (greyward5Route.py has
 # the steps).
 # It plays on an X server of its own (ownDisplay.sh); without Xvfb it takes
 # DISPLAY, and without either it fails under CI=true and is skipped (code 77)
