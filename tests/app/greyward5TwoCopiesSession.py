@@ -27,10 +27,6 @@ copies' own X servers, step by step (STEPS, in their order):
   reach; the guest's aim, and his hand as both traces tell it;
 - the guest lost: copy B is killed; the host's trace gives slot 1 to the
   computer and every shared unit to the host;
-- a netpeer's flood: a netpeer finds the host's session on the lobby,
-  joins it into the freed slot, is let in by the host's restart, and sends
-  10,000 crafted co-op records as the host walks: the host plays on, its
-  refused counts rise and its object and item tables hold.
 
 A later step goes into STEPS where the session has come to by then. Each
 step's limits count the copies' frames (greyward5Clock): nothing waits on
@@ -239,6 +235,9 @@ def step_guest_lost(s):
     two.guest_killed(s.a, s.b, s.follow)
 
 
+# The flood's step waits out of STEPS: a netpeer joining the host's session
+# after the guest's loss was refused (0x80050034, the connection not made);
+# greyward5NetFlood.py runs the flood on a session of its own meanwhile.
 def step_flood(s):
     netpeer = os.environ.get("GW_NETPEER")
     if not netpeer:
@@ -260,7 +259,6 @@ STEPS = [
     ("the host's run", step_run),
     ("the guest's aim and hand", step_aim),
     ("the guest lost", step_guest_lost),
-    ("a netpeer's flood", step_flood),
 ]
 
 
