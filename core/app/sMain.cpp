@@ -95,6 +95,11 @@ void sMain::requestExit() {
   if (sApp* app = sApp::get()) app->postQuit(0);
 }
 
+void sMain::setStepClock(os::StepClock* clock) {
+  mpStepClock = clock;
+  setClock(clock);
+}
+
 void sMain::setFrameWait(bool on) {
   mFrameWait = on;
   resetFrame();
@@ -131,6 +136,7 @@ void sMain::move() {
 
   os::Clock& clock = getClock();
   const u64 frequency = os::kClockFrequency;
+  if (mpStepClock) mpStepClock->step();
   u64 now = clock.now();
 
   // Measured rate, renewed about once a second.
@@ -153,7 +159,11 @@ void sMain::move() {
   advanceFrameClock(now);
 
   f64 step;
-  if (mFrameWait) {
+  if (mpStepClock) {
+    // The step is the frame: nothing to wait for, no lateness to carry.
+    mDuePoint = mFrameClock;
+    step = 1.0;
+  } else if (mFrameWait) {
     while (mFrameClock < mDuePoint) {
       clock.sleep(1);
       advanceFrameClock(clock.now());
