@@ -5,9 +5,10 @@
 // makes the live user's records fresh and begins with the logos, so the
 // case's frames from there are those of a new program's boot less the
 // loading. What a second boot does not make fresh, the program puts back
-// before each case (beginCase): the saves and the settings file, the clock's pacing, the
-// window's focus, the main system's display settings, the light linker's
-// shadow quality, the GL configuration, the edition bits of the flag word.
+// before each case (beginCase): the saves and the settings file, the clock's
+// pacing, the main system's timer, the window's focus, the main system's
+// display settings, the light linker's shadow quality, the GL configuration,
+// the main system's flag words (the edition bits, the status and stop bits).
 //
 // A case that needs a new main system (one that checks what only its
 // construction or its first boot does, or sets up what no second boot
@@ -17,14 +18,15 @@
 // it again too, and so does a case's fatal failure.
 //
 // Everything runs on one ManualClock for the process's life: the main
-// system's frames, and every part of the program that reads the clock (the
-// network's timeouts, the pads' detection, a notice's time). Its time only
-// moves forward, so what one case's program timed stays in order for the next.
+// system's frames, and every part of the program that reads the clock (the network's timeouts, the pads'
+// detection, a notice's time). Its time only moves forward, so what one
+// case's program timed stays in order for the next.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +39,7 @@
 #include "core/app/ZeRegistry.h"
 #include "core/app/sApp.h"
 #include "core/object/ZeObject.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/view/area/sNoxArea.h"
@@ -61,13 +64,17 @@ struct BootKind {
   // the case steps itself.
   bool mbSoundCapture = false;
   sApp::Size mWindow = {320, 180};
+  // The main loop's rate cap (0: the program's own, 120 a second): a frame
+  // the loop paces itself, with no case moving the clock, is as long as
+  // the cap's shortest.
+  f32 mFrameCap = 0.0f;
   // The window has the focus from the start of each case (an unfocused one
   // pauses play once the stage has faded in).
   bool mbActive = true;
   // What the program is made of (the window's focus is set for each case).
   bool madeAlike(const BootKind& o) const {
     return mbGl == o.mbGl && mbSoundCapture == o.mbSoundCapture && mWindow.mWidth == o.mWindow.mWidth &&
-           mWindow.mHeight == o.mWindow.mHeight;
+           mWindow.mHeight == o.mWindow.mHeight && mFrameCap == o.mFrameCap;
   }
 };
 
@@ -93,6 +100,9 @@ public:
     }
     mClock.keepTimeOnThisThread();
     mClock.setStepPerRead(kStepPerRead);
+    // Every part of the program reads the test's clock, not the main
+    // system's frames alone: the network's timeouts, the pads' detection.
+    os::setClock(&mClock);
     // No saves (a new game writes one, and a boot that finds it offers to
     // continue) and the settings file as at the start.
     std::error_code ec;
@@ -152,7 +162,6 @@ public:
 
 private:
   SharedProgram() {
-    os::setClock(&mClock);
     mClock.keepTimeOnThisThread();
     mClock.setStepPerRead(kStepPerRead);
     ::testing::AddGlobalTestEnvironment(new Ending(this));
@@ -171,6 +180,7 @@ private:
     if (mpMain) std::printf("SharedProgram: %u boots, %u second boots\n", mBoots, mSecondBoots);
     shutDown();
     mpFactory.reset();
+    os::setClock(nullptr);
     gpu::resetGlConfig();
     if (!mCwd.empty()) fs::current_path(mCwd);
     std::error_code ec;
@@ -253,6 +263,7 @@ private:
     // short job list, which doubles a case's processor time and slows its
     // frames; two still run the lists in parallel.
     mpMain->setJobThreadNum(2);
+    if (kind.mFrameCap > 0.0f) mpMain->mMaxFps = kind.mFrameCap;
     if (kind.mbGl)
       if (sRender* render = sRender::get())
         // The device's own window is hidden: a present answers occluded,
@@ -261,7 +272,7 @@ private:
     mShadowQuality = mpMain->getShadowQuality();
     mLodQuality = mpMain->getLODQuality();
     mFrameRateMode = mpMain->getFrameRateMode();
-    mSystemFlag = mpMain->mSystemFlag;
+    mFlags = Flags::of(*mpMain);
     if (sLightLinker* linker = sLightLinker::get()) mLinkerShadowQuality = linker->getShadowQuality();
     ++mBoots;
   }
@@ -269,10 +280,14 @@ private:
   // have as it was made.
   void putBack() {
     mpMain->setClock(&mClock);
+    // The main system's timer from 0, as a new one's (what reads it, the
+    // stage's timed lights among them, starts where a new program would).
+    mpMain->resetTimer();
+    mpMain->resetFrame();
     if (mpMain->getShadowQuality() != mShadowQuality) mpMain->setShadowQuality(mShadowQuality);
     if (mpMain->getLODQuality() != mLodQuality) mpMain->setLODQuality(mLodQuality);
     if (mpMain->getFrameRateMode() != mFrameRateMode) mpMain->setFrameRateMode(mFrameRateMode);
-    mpMain->mSystemFlag = mSystemFlag;
+    mFlags.to(mpMain.get());
     if (sLightLinker* linker = sLightLinker::get()) linker->setShadowQuality(mLinkerShadowQuality);
   }
 
@@ -284,7 +299,29 @@ private:
   std::unique_ptr<audio::CaptureFactory> mpFactory;
   std::unique_ptr<sNoxMain> mpMain;
   BootKind mKind;
-  u32 mShadowQuality = 0, mLodQuality = 0, mFrameRateMode = 0, mSystemFlag = 0, mLinkerShadowQuality = 0;
+  // The main system's flag words as it was made: the edition bits, the
+  // status bits (a game over's continue among them), the stop levels.
+  struct Flags {
+    u32 mSystem = 0, mStatus = 0, mStop[cNoxMainState::kStopLevelNum] = {}, mRmf[4] = {}, mPnf[4] = {};
+    static Flags of(const sNoxMain& main) {
+      Flags f;
+      f.mSystem = main.mSystemFlag;
+      f.mStatus = main.mStatusFlag;
+      std::copy(std::begin(main.mStopFlag), std::end(main.mStopFlag), f.mStop);
+      std::copy(std::begin(main.mRmfFlag), std::end(main.mRmfFlag), f.mRmf);
+      std::copy(std::begin(main.mPnfFlag), std::end(main.mPnfFlag), f.mPnf);
+      return f;
+    }
+    void to(sNoxMain* main) const {
+      main->mSystemFlag = mSystem;
+      main->mStatusFlag = mStatus;
+      std::copy(std::begin(mStop), std::end(mStop), main->mStopFlag);
+      std::copy(std::begin(mRmf), std::end(mRmf), main->mRmfFlag);
+      std::copy(std::begin(mPnf), std::end(mPnf), main->mPnfFlag);
+    }
+  };
+  Flags mFlags;
+  u32 mShadowQuality = 0, mLodQuality = 0, mFrameRateMode = 0, mLinkerShadowQuality = 0;
   u32 mBoots = 0, mSecondBoots = 0;
 };
 

@@ -223,11 +223,19 @@ constexpr u32 kScanA = 0x1E, kScanReturn = 0x1C, kScanW = 0x11, kScanD = 0x20, k
 // The demo stage's floor: level at this height, 500 each way from the origin.
 constexpr f32 kFloorHeight = 0.0f;
 
+// The cases share the process's program (tests/app/SharedProgram.h). A new
+// case joins by its fixture alone: it is started again from the boot area
+// for the case, and a stage the case plays (playStageOneHundred,
+// playSecondStage…) is booted anew from the demo area, so what the case
+// changes in the stage or the game's records goes with it. A case that
+// plays from the title calls bootFresh() first (reachStage601 does). What
+// it changes outside the stage and the records (a system's setting that
+// SharedProgram.h does not list, an environment variable) it puts back.
 class Greyward5Flow : public ::testing::Test {
 protected:
-  // The process's program (tests/app/SharedProgram.h), started again from
-  // the boot area for this case: the case's frames from here run the boot,
-  // as a new program's would, on the test's clock.
+  // The process's program, started again from the boot area for this case:
+  // the case's frames from here run the boot, as a new program's would, on
+  // the test's clock.
   void SetUp() override {
     ASSERT_TRUE(apptest::SharedProgram::get().beginCase(bootKind(), mbFreshBoot));
     mpMain = apptest::SharedProgram::get().main();
