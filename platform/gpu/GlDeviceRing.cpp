@@ -4,29 +4,97 @@
 // then sleeps on the head index and is woken only when it said it sleeps. A
 // producer that finds the ring full waits for a quarter of it to drain, so the
 // two threads do not wake each other once per command.
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <climits>
+#include <ctime>
 
 #include "platform/gpu/GlDeviceInternal.h"
+#include "platform/os/Report.h"
 
 namespace gpu::gl {
 
 namespace {
 constexpr u32 kRefill = Ring::kSlots / 4;
 constexpr u32 kPrefetchAhead = 4;
+// A sleeping waiter looks at the clock and the stop request this often.
+constexpr u32 kWatchMicros = 20'000;
 }
 
 // Waits spin on pause only, then sleep on the atomic: a yield on a busy
 // machine hands the core away for a whole time slice.
 void Ring::spinPause(u32) { __builtin_ia32_pause(); }
 
+Ring::~Ring() {
+  for (u32 t = mTail.load(std::memory_order_acquire), head = mHead.load(std::memory_order_acquire); t != head; ++t)
+    if (Slot& s = mpSlots[t % kSlots]; s.mpDrop) s.mpDrop(s.mPayload);
+}
+
+void Ring::sleepOn(const std::atomic<u32>& word, u32 value, u32 micros) {
+  static_assert(sizeof(std::atomic<u32>) == sizeof(u32), "a futex word is 32 bits");
+  const timespec wait = {time_t(micros / 1'000'000), long(micros % 1'000'000) * 1000};
+  syscall(SYS_futex, reinterpret_cast<const u32*>(&word), FUTEX_WAIT_PRIVATE, value, &wait, nullptr, 0);
+}
+
+void Ring::wake(const std::atomic<u32>& word) {
+  syscall(SYS_futex, reinterpret_cast<const u32*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
+
+u64 Ring::now() const {
+  if (mWatch.mNowMicros) return mWatch.mNowMicros();
+  return u64(std::chrono::duration_cast<std::chrono::microseconds>(
+                 std::chrono::steady_clock::now().time_since_epoch())
+                 .count());
+}
+
+bool Ring::giveUp(u64 since) {
+  if (abandoned()) return true;
+  if (now() - since < mWatch.mLimitMicros) return false;
+  if (!mStallTold.exchange(true, std::memory_order_acq_rel)) {
+    mStalls.fetch_add(1, std::memory_order_relaxed);
+    os::report(os::ReportKind::kError,
+               "gl: no frame presented for %llu s: the GL thread has not come back from the driver",
+               static_cast<unsigned long long>(mWatch.mLimitMicros / 1'000'000));
+  }
+  if (!mWatch.mStopAsked || !mWatch.mStopAsked()) return false;
+  if (!mAbandoned.exchange(true, std::memory_order_acq_rel) && mWatch.mOnAbandon)
+    mWatch.mOnAbandon(mWatch.mpAbandonUser);
+  // Producers waiting for room in the ring or asleep on a call look again.
+  wake(mTail);
+  return true;
+}
+
+// A wait that outlasted the limit and ended: a later stall is told again.
+void Ring::stallEnded(u64 since) {
+  if (mStallTold.load(std::memory_order_relaxed) && now() - since >= mWatch.mLimitMicros)
+    mStallTold.store(false, std::memory_order_relaxed);
+}
+
 // The clock is read once every 64 pauses (about a microsecond), not per pause.
-void Ring::waitDone(const std::atomic<u32>& done, u32 spinMicros) {
+bool Ring::waitDone(CallState& state, u32 spinMicros, bool mayLeave) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(spinMicros);
-  for (u32 i = 1; !done.load(std::memory_order_acquire); ++i) {
+  for (u32 i = 1; state.mPhase.load(std::memory_order_acquire) != kCallDone; ++i) {
     spinPause(i);
     if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
   }
-  while (!done.load(std::memory_order_acquire)) done.wait(0, std::memory_order_acquire);
+  const u64 since = now();
+  for (;;) {
+    const u32 phase = state.mPhase.load(std::memory_order_acquire);
+    if (phase == kCallDone) break;
+    if (giveUp(since)) {
+      // A command not begun is dropped; one begun is left only when the
+      // caller allows it (its captures outlive this frame).
+      u32 queued = kCallQueued;
+      if (state.mPhase.compare_exchange_strong(queued, kCallDropped, std::memory_order_acq_rel) || mayLeave)
+        return false;
+    }
+    sleepOn(state.mPhase, phase, kWatchMicros);
+  }
+  stallEnded(since);
+  return true;
 }
 
 void Ring::lockProducer() {
@@ -35,10 +103,11 @@ void Ring::lockProducer() {
     else std::this_thread::yield();
 }
 
-Ring::Slot& Ring::claim() {
+Ring::Slot* Ring::claim() {
   const u32 head = mHead.load(std::memory_order_relaxed);
   if (head - mSeenTail >= kSlots) mSeenTail = mTail.load(std::memory_order_acquire);
   if (head - mSeenTail >= kSlots) {
+    const u64 since = now();
     for (u32 i = 0;; ++i) {
       const u32 tail = mTail.load(std::memory_order_acquire);
       if (head - tail <= kSlots - kRefill) break;
@@ -46,13 +115,15 @@ Ring::Slot& Ring::claim() {
         spinPause(i);
         continue;
       }
+      if (giveUp(since)) return nullptr;
       mProducerWaiting.store(1, std::memory_order_seq_cst);
-      if (head - mTail.load(std::memory_order_seq_cst) > kSlots - kRefill) mTail.wait(tail, std::memory_order_acquire);
+      if (head - mTail.load(std::memory_order_seq_cst) > kSlots - kRefill) sleepOn(mTail, tail, kWatchMicros);
       mProducerWaiting.store(0, std::memory_order_relaxed);
     }
+    stallEnded(since);
     mSeenTail = mTail.load(std::memory_order_acquire);
   }
-  return mpSlots[head % kSlots];
+  return &mpSlots[head % kSlots];
 }
 
 u8* Ring::claimBytes(size_t size, size_t* span) {
@@ -62,9 +133,16 @@ u8* Ring::claimBytes(size_t size, size_t* span) {
   *span = skip + size;
   // A full arena waits for the GL thread to store the oldest band: it
   // spins a little first (a band takes tens of microseconds), then yields.
-  for (u32 i = 0; mArenaHead + *span - mArenaTail.load(std::memory_order_acquire) > kArenaBytes; ++i)
-    if (i < 256) spinPause(i);
-    else std::this_thread::yield();
+  u64 since = 0;
+  for (u32 i = 0; mArenaHead + *span - mArenaTail.load(std::memory_order_acquire) > kArenaBytes; ++i) {
+    if (i < 256) {
+      spinPause(i);
+      continue;
+    }
+    if (i == 256) since = now();
+    else if (i % 1024 == 0 && giveUp(since)) return nullptr;
+    std::this_thread::yield();
+  }
   mArenaHead += *span;
   return mpArena.get() + (skip ? 0 : offset);
 }
@@ -78,7 +156,7 @@ void Ring::publish() {
 void Ring::drain(const bool& stop, u64* ran, void (*after)(void*), void* user) {
   u32 tail = mTail.load(std::memory_order_relaxed);
   Slot* const slots = mpSlots.get();
-  while (!stop) {
+  while (!stop && !abandoned()) {
     u32 head = mHead.load(std::memory_order_acquire);
     for (u32 i = 0; head == tail && i < 4000; ++i) {
       spinPause(i);
@@ -93,7 +171,9 @@ void Ring::drain(const bool& stop, u64* ran, void (*after)(void*), void* user) {
       }
       mSleeping.store(0, std::memory_order_relaxed);
     }
-    while (tail != head && !stop) {
+    // Once the ring is given up its commands may name what their callers
+    // have freed: none runs.
+    while (tail != head && !stop && !abandoned()) {
       // Slots come from another core's cache: asking for a published one a
       // few ahead hides that wait behind the commands before it.
       if (head - tail > kPrefetchAhead) __builtin_prefetch(&slots[(tail + kPrefetchAhead) % kSlots]);
@@ -107,7 +187,7 @@ void Ring::drain(const bool& stop, u64* ran, void (*after)(void*), void* user) {
       // looks, so only those pay for the full barrier.
       if (tail % kRefill == 0) {
         mTail.store(tail, std::memory_order_seq_cst);
-        if (mProducerWaiting.load(std::memory_order_seq_cst)) mTail.notify_all();
+        if (mProducerWaiting.load(std::memory_order_seq_cst)) wake(mTail);
       } else {
         mTail.store(tail, std::memory_order_release);
       }

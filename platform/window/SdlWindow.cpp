@@ -358,6 +358,8 @@ void installStopSignals() {
   sigaction(SIGALRM, &action, nullptr);
 }
 
+bool stopAsked() { return sStopAsked != 0; }
+
 bool takeStopSignal() {
   if (!sStopSignals) return false;
   sStopSignals = 0;

@@ -87,6 +87,10 @@ constexpr unsigned kStopGraceSeconds = 15;
 constexpr int kStopForcedExitCode = 1;
 void installStopSignals();
 bool takeStopSignal();
+// Whether SIGINT or SIGTERM came since the program started (not taken by
+// takeStopSignal): a layer stuck waiting, as for a driver that holds its
+// thread, gives up its wait for it.
+bool stopAsked();
 
 // The user's locale name ("fr_FR.UTF-8"), from LC_ALL, LC_MESSAGES or LANG.
 std::string getLocaleName();

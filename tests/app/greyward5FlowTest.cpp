@@ -1348,7 +1348,7 @@ TEST_F(Greyward5Flow, ANewGamePlaysTheOpeningAndArrivesOnStageOneHundred) {
   }, 6000));
   EXPECT_TRUE(chainedSeen);
   EXPECT_FALSE(playedOn601);
-  EXPECT_EQ(sInfoMan::get()->getLiveGameInfo().mProgress.mProgress, 1100);
+  EXPECT_EQ(sInfoMan::get()->getLiveGameInfo().mProgress.mProgress, s32(FsmWriter::kOpeningSceNo));
   EXPECT_TRUE(runUntil([&] { return !gameArea()->isPlayerStopped(0); }, 10)) << "stage 100 keeps player 0 held";
   // The chapter's title types out in player 0's view as play starts.
   cUnit* title = gameArea()->getScreen(aGame::kScreenChapterStart0);

@@ -161,6 +161,13 @@ public:
   void setChapterCoins(s32 chapter, s32 found, s32 total);
   static bool isSpecialStage(s32 stage) { return (stage >= 600 && stage <= 699) || stage == 803; }
   static bool isExtraStage(s32 stage) { return stage >= 800 && stage <= 899; }
+  // The story's weaponless opening walk: stage 100 while the live progress
+  // is no further than the plain costume's last (the story hands out the
+  // weapons at the next step). There the weapon ring stays shut, the HUD
+  // raises no panel by itself and no emotion is chosen. A story that is
+  // past it plays stage 100 as any other stage.
+  static constexpr s32 kOpeningWalkStage = 100, kOpeningWalkLastProgress = 1175;
+  static bool isOpeningWalk(s32 stage) { return stage == kOpeningWalkStage && getLiveProgress() <= kOpeningWalkLastProgress; }
   static s32 chapterOfStage(s32 stage) { return stage / 100; }
   // Row 0-15 of the chapter table (null outside): its first word is the
   // chapter's group, the chapters that share one ranking board.

@@ -709,8 +709,12 @@ public:
   // The fire mode (0-4) of the weapon in hand (its row's burst mode; 0
   // without a weapon row), and the shot values of slot 14's item.
   s32 getWeaponFireMode();
-  virtual f32 getWeaponRecoil() { return 0.0f; }
-  virtual f32 getWeaponSwing() { return 0.0f; }
+  // The aim kicks of a shot of slot 14's weapon, by its recoil class (the
+  // recoil tables of getRecoilPitchKick and getRecoilYawKick): the pitch
+  // kick (up is negative) and the sideways swing; 0 for an item that is no
+  // weapon.
+  virtual f32 getWeaponRecoil();
+  virtual f32 getWeaponSwing();
   // The scope magnification of slot 14's weapon at an upgrade level (its
   // level row's scope column); 0 for other items and levels outside 0-13.
   virtual f32 getZoomMagnification(s32 level);
