@@ -366,11 +366,7 @@ TEST_F(FightGl, ThePlayCameraKeepsOutOfACrateAndInFrontOfACrowd) {
 // in a new profile's control type (3: the remap row that moves the
 // triggers): the left trigger raises the gun, the right one fires it. The
 // program reads the SDL backend here (no scripted input).
-class FightPadGl : public demogl::DemoStageGl {
-protected:
-  sApp mApp;
-  os::ManualClock mClock;
-};
+class FightPadGl : public demogl::DemoStageGl {};
 
 TEST_F(FightPadGl, TheLeftTriggerAimsAndTheRightOneFires) {
   namespace vd = platform::input::virtualdevice;
