@@ -6,9 +6,9 @@
 // case's frames from there are those of a new program's boot less the
 // loading. What a second boot does not make fresh, the program puts back
 // before each case (beginCase): the saves and the settings file, the clock's
-// pacing, the main system's timer, the window's focus, the main system's
-// display settings, the light linker's shadow quality, the GL configuration,
-// the main system's flag words (the edition bits, the status and stop bits).
+// pacing, the window's focus, the main system's display settings, the light
+// linker's shadow quality, the GL configuration, the main system's flag
+// words (the edition bits, the status and stop bits).
 //
 // A case that needs a new main system (one that checks what only its
 // construction or its first boot does, or sets up what no second boot
@@ -279,11 +279,9 @@ private:
   // What a second boot keeps from the last case and a new program would
   // have as it was made.
   void putBack() {
+    // (The main system's timer goes on: what waits on it, a pad's next
+    // detection among them, was timed by it.)
     mpMain->setClock(&mClock);
-    // The main system's timer from 0, as a new one's (what reads it, the
-    // stage's timed lights among them, starts where a new program would).
-    mpMain->resetTimer();
-    mpMain->resetFrame();
     if (mpMain->getShadowQuality() != mShadowQuality) mpMain->setShadowQuality(mShadowQuality);
     if (mpMain->getLODQuality() != mLodQuality) mpMain->setLODQuality(mLodQuality);
     if (mpMain->getFrameRateMode() != mFrameRateMode) mpMain->setFrameRateMode(mFrameRateMode);
