@@ -373,6 +373,12 @@ TEST_F(FightPadGl, TheLeftTriggerAimsAndTheRightOneFires) {
   ASSERT_TRUE(vd::startSdl());
   const s32 pad = vd::attachController("fight pad");
   ASSERT_GE(pad, 0);
+  // Detached however the case ends: the program goes on to the next case,
+  // whose menus would read a plugged pad.
+  struct Detach {
+    s32 mPad;
+    ~Detach() { platform::input::virtualdevice::detach(mPad); }
+  } detach{pad};
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, kFightProgress, &mClock));
   frames(120);
   uPlayer* player = sPlayer::get()->getPlayer(0);
@@ -404,7 +410,6 @@ TEST_F(FightPadGl, TheLeftTriggerAimsAndTheRightOneFires) {
   vd::setAxis(pad, kAxisLeftTrigger, 0);
   EXPECT_TRUE(fired) << "the right trigger fired nothing";
   EXPECT_EQ(held->Num, rounds - 1);
-  vd::detach(pad);
 }
 
 }  // namespace
