@@ -379,6 +379,9 @@ TEST_F(FightPadGl, TheLeftTriggerAimsAndTheRightOneFires) {
     s32 mPad;
     ~Detach() { platform::input::virtualdevice::detach(mPad); }
   } detach{pad};
+  // A new main system, made with the controller attached: the program's
+  // input layer takes SDL's controllers as it starts.
+  ASSERT_NO_FATAL_FAILURE(bootFresh());
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, kFightProgress, &mClock));
   frames(120);
   uPlayer* player = sPlayer::get()->getPlayer(0);
