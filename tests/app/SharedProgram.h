@@ -82,8 +82,16 @@ class SharedProgram {
 public:
   // The process's program (made by the first case that asks).
   static SharedProgram& get() {
-    static SharedProgram* program = new SharedProgram;
-    return *program;
+    if (!spProgram) spProgram = new SharedProgram;
+    return *spProgram;
+  }
+  // A case that runs a program's whole life itself (its own application
+  // shell and main system) has the shared one's main system and shell
+  // ended first; the next case that asks makes them again.
+  static void standAside() {
+    if (!spProgram) return;
+    spProgram->shutDown();
+    spProgram->mApp.reset();
   }
 
   // A case begins: the program of `kind` made when there is none of that
@@ -93,6 +101,12 @@ public:
   // folder cannot be made.
   bool beginCase(const BootKind& kind, bool fresh) {
     if (mFolder.empty() && !makeFolder()) return false;
+    // The folders again: a case that ran a program of its own may have
+    // moved them.
+    setenv("HOME", mFolder.c_str(), 1);
+    unsetenv("XDG_DOCUMENTS_DIR");
+    ZeRegistry::get().setLocation(ZeRegistry::kKindPath, (mFolder / "config.ini").string().c_str());
+    if (!mApp) mApp.emplace();
     // A case whose fixture held its own application shell replaced this one.
     if (sApp::get() != &*mApp) {
       ADD_FAILURE() << "a fixture made its own sApp: the shared program owns the one application shell (use mApp)";
@@ -143,7 +157,10 @@ public:
   }
 
   sNoxMain* main() const { return mpMain.get(); }
-  sApp& app() { return *mApp; }
+  sApp& app() {
+    if (!mApp) mApp.emplace();
+    return *mApp;
+  }
   os::ManualClock& clock() { return mClock; }
   // The capture output of a sound-capture boot (null before the first).
   audio::CaptureFactory* soundOutput() const { return mpFactory.get(); }
@@ -289,6 +306,7 @@ private:
     if (sLightLinker* linker = sLightLinker::get()) linker->setShadowQuality(mLinkerShadowQuality);
   }
 
+  static inline SharedProgram* spProgram = nullptr;
   fs::path mFolder, mTree, mCwd;
   os::ManualClock mClock;
   // Made again with each new main system (whose settings it binds), in
