@@ -3,7 +3,10 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/os/OsTypes.h"
 
@@ -17,6 +20,16 @@ public:
   virtual ~Clock() = default;
   virtual u64 now() = 0;           // nanoseconds, never decreasing
   virtual void sleep(u32 ms) = 0;  // at least `ms` milliseconds (0 yields)
+
+  // For a wait on another thread's end (Thread::join). True when the time
+  // moves only as the calling thread moves it (a test clock it keeps): a
+  // thread asleep on the clock then wakes only when the waiting thread
+  // passes time on to it.
+  virtual bool isKeptByThisThread() { return false; }
+  // Moves the time on to the wake-up of the thread with kernel id `threadId`
+  // when that thread sleeps on this clock, by at most `maxNs`; answers how
+  // far it moved.
+  virtual u64 passTimeTo(u32 threadId, u64 maxNs) { return 0; }
 };
 
 // The clock in use (the system clock unless a test installed another).
@@ -38,30 +51,48 @@ public:
 // pace themselves by sleeping (the mixer, the streamer, the loader) make it
 // run at a speed that depends on the scheduler. A test that needs the same
 // time on every run hands the time to one thread (`keepTimeOnThisThread`):
-// from then on only that thread's sleeps and reads move it, and other
-// threads sleep in the machine's time without moving it.
+// from then on only that thread's sleeps and reads move it, and another
+// thread's sleep lasts until the keeper has moved the time past its end. A
+// keeper that waits for such a thread to end (Thread::join) moves the time
+// on to that thread's wake-ups meanwhile, as the machine's time would pass.
 class ManualClock final : public Clock {
 public:
   explicit ManualClock(u64 start = 0) : mNow(start) {}
+  // Waits for the sleepers of other threads to leave (each wakes at once).
+  ~ManualClock() override;
+  ManualClock(const ManualClock&) = delete;
+  ManualClock& operator=(const ManualClock&) = delete;
   u64 now() override;
   void sleep(u32 ms) override;
+  bool isKeptByThisThread() override { return mbKept.load() && mKeeper.load() == std::this_thread::get_id(); }
+  u64 passTimeTo(u32 threadId, u64 maxNs) override;
 
-  void set(u64 ns) { mNow = ns; }
-  void advance(u64 ns) { mNow += ns; }
+  void set(u64 ns);
+  void advance(u64 ns);
   void setStepPerRead(u64 ns) { mStepPerRead = ns; }
   u32 getSleepCount() const { return mSleepCount; }
   u64 getSleptMs() const { return mSleptMs; }
+  // Threads sleeping on the kept time now.
+  u32 getSleeperCount();
 
   // Only the calling thread moves the time from now on.
   void keepTimeOnThisThread() {
     mKeeper.store(std::this_thread::get_id());
     mbKept.store(true);
   }
-  // Every thread moves it again.
-  void shareTime() { mbKept.store(false); }
+  // Every thread moves it again (and the sleepers waiting on it wake).
+  void shareTime();
 
 private:
+  struct Sleeper {
+    u32 mThreadId;
+    u64 mWake;
+  };
   bool movesTime() const { return !mbKept.load() || mKeeper.load() == std::this_thread::get_id(); }
+  // Called after the time moved: wakes the sleepers that are due.
+  void timeMoved();
+  void sleepOnKeptTime(u32 ms);
+  void updateNextWake();
 
   std::atomic<u64> mNow;
   std::atomic<u64> mStepPerRead{0};
@@ -69,6 +100,13 @@ private:
   std::atomic<u64> mSleptMs{0};
   std::atomic<bool> mbKept{false};
   std::atomic<std::thread::id> mKeeper{};
+  // The sleepers of other threads while the time is kept, and the earliest
+  // wake-up among them (none: the largest value).
+  std::mutex mSleepLock;
+  std::condition_variable mSleepChanged;
+  std::vector<Sleeper> mSleepers;
+  std::atomic<u64> mNextWake{~0ull};
+  bool mbClosing = false;
 };
 
 // The program's time under its test switch: it moves only by the whole
