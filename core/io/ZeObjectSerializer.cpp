@@ -639,9 +639,9 @@ bool ZeObjectSerializer::isDestroyed(const ZeObject* object) const {
   return object && w.pDestroyed && w.pDestroyed->hasDestroyed(object);
 }
 
-void ZeObjectSerializer::reclaim(ZeObject* object) {
-  if (!isDestroyed(object)) return;
-  Work& w = *mpWork;
+namespace {
+// Drops an object from the table and from the sets of met, stored and member objects.
+void serializerForget(ZeObjectSerializer::Work& w, const ZeObject* object) {
   if (auto found = w.tableIndices.find(object); found != w.tableIndices.end()) {
     for (u32 index : found->second) w.table.erase(index);
     w.tableIndices.erase(found);
@@ -649,6 +649,13 @@ void ZeObjectSerializer::reclaim(ZeObject* object) {
   w.known.erase(object);
   w.stored.erase(object);
   w.members.erase(object);
+}
+}  // namespace
+
+void ZeObjectSerializer::reclaim(ZeObject* object) {
+  if (!isDestroyed(object)) return;
+  Work& w = *mpWork;
+  serializerForget(w, object);
   if (w.madeSet.erase(object)) w.made.erase(std::remove(w.made.begin(), w.made.end(), object), w.made.end());
   w.pDestroyed->forget(object);
 }
@@ -726,15 +733,7 @@ void ZeObjectSerializer::forgetDying(const std::vector<ZeObject*>& elements) {
       if (dying.insert(value).second) todo.push_back(value);
     });
   }
-  for (ZeObject* object : dying) {
-    if (auto found = w.tableIndices.find(object); found != w.tableIndices.end()) {
-      for (u32 index : found->second) w.table.erase(index);
-      w.tableIndices.erase(found);
-    }
-    w.known.erase(object);
-    w.stored.erase(object);
-    w.members.erase(object);
-  }
+  for (ZeObject* object : dying) serializerForget(w, object);
 }
 
 void ZeObjectSerializer::noteMade(ZeObject* object) {
