@@ -20,16 +20,6 @@ public:
   virtual ~Clock() = default;
   virtual u64 now() = 0;           // nanoseconds, never decreasing
   virtual void sleep(u32 ms) = 0;  // at least `ms` milliseconds (0 yields)
-
-  // For a wait on another thread's end (Thread::join). True when the time
-  // moves only as the calling thread moves it (a test clock it keeps): a
-  // thread asleep on the clock then wakes only when the waiting thread
-  // passes time on to it.
-  virtual bool isKeptByThisThread() { return false; }
-  // Moves the time on to the wake-up of the thread with kernel id `threadId`
-  // when that thread sleeps on this clock, by at most `maxNs`; answers how
-  // far it moved.
-  virtual u64 passTimeTo(u32 threadId, u64 maxNs) { return 0; }
 };
 
 // The clock in use (the system clock unless a test installed another).
@@ -54,7 +44,9 @@ public:
 // from then on only that thread's sleeps and reads move it, and another
 // thread's sleep lasts until the keeper has moved the time past its end. A
 // keeper that waits for such a thread to end (Thread::join) moves the time
-// on to that thread's wake-ups meanwhile, as the machine's time would pass.
+// on to that thread's wake-ups meanwhile, as the machine's time would pass;
+// the clocks a thread keeps are known whether or not one is installed (a
+// test's own clock may read a kept one).
 class ManualClock final : public Clock {
 public:
   explicit ManualClock(u64 start = 0) : mNow(start) {}
@@ -64,8 +56,15 @@ public:
   ManualClock& operator=(const ManualClock&) = delete;
   u64 now() override;
   void sleep(u32 ms) override;
-  bool isKeptByThisThread() override { return mbKept.load() && mKeeper.load() == std::this_thread::get_id(); }
-  u64 passTimeTo(u32 threadId, u64 maxNs) override;
+
+  // For a wait on another thread's end (Thread::join): true when the calling
+  // thread keeps the time of a clock, so that a thread asleep on it wakes
+  // only if the waiting thread passes time on to it.
+  static bool isAnyKeptByThisThread();
+  // Moves the time of every clock the calling thread keeps on to the wake-up
+  // of the thread with kernel id `threadId`, when that thread sleeps on it,
+  // by at most `maxNs`; answers the furthest move.
+  static u64 passKeptTimeTo(u32 threadId, u64 maxNs);
 
   void set(u64 ns);
   void advance(u64 ns);
@@ -76,10 +75,7 @@ public:
   u32 getSleeperCount();
 
   // Only the calling thread moves the time from now on.
-  void keepTimeOnThisThread() {
-    mKeeper.store(std::this_thread::get_id());
-    mbKept.store(true);
-  }
+  void keepTimeOnThisThread();
   // Every thread moves it again (and the sleepers waiting on it wake).
   void shareTime();
 
@@ -89,6 +85,8 @@ private:
     u64 mWake;
   };
   bool movesTime() const { return !mbKept.load() || mKeeper.load() == std::this_thread::get_id(); }
+  bool isKeptByThisThread() const { return mbKept.load() && mKeeper.load() == std::this_thread::get_id(); }
+  u64 passTimeTo(u32 threadId, u64 maxNs);
   // Called after the time moved: wakes the sleepers that are due.
   void timeMoved();
   void sleepOnKeptTime(u32 ms);
@@ -107,6 +105,7 @@ private:
   std::vector<Sleeper> mSleepers;
   std::atomic<u64> mNextWake{~0ull};
   bool mbClosing = false;
+  bool mbListed = false;  // in the list of kept clocks (under its lock)
 };
 
 // The program's time under its test switch: it moves only by the whole

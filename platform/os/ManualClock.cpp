@@ -11,9 +11,49 @@ namespace os {
 
 namespace {
 constexpr u64 kNsPerMs = kClockFrequency / 1000;
+
+// Every clock whose time one thread has kept, so that a join on any thread
+// finds the clocks its caller keeps. Never destroyed: clocks of static
+// objects may go away after it would.
+struct KeptClocks {
+  std::mutex mLock;
+  std::vector<ManualClock*> mClocks;
+};
+KeptClocks& keptClocks() {
+  static KeptClocks* sKept = new KeptClocks;
+  return *sKept;
+}
 }  // namespace
 
+void ManualClock::keepTimeOnThisThread() {
+  mKeeper.store(std::this_thread::get_id());
+  mbKept.store(true);
+  KeptClocks& kept = keptClocks();
+  const std::lock_guard<std::mutex> lock(kept.mLock);
+  if (!mbListed) kept.mClocks.push_back(this);
+  mbListed = true;
+}
+
+bool ManualClock::isAnyKeptByThisThread() {
+  KeptClocks& kept = keptClocks();
+  const std::lock_guard<std::mutex> lock(kept.mLock);
+  return std::any_of(kept.mClocks.begin(), kept.mClocks.end(), [](ManualClock* c) { return c->isKeptByThisThread(); });
+}
+
+u64 ManualClock::passKeptTimeTo(u32 threadId, u64 maxNs) {
+  KeptClocks& kept = keptClocks();
+  const std::lock_guard<std::mutex> lock(kept.mLock);
+  u64 furthest = 0;
+  for (ManualClock* clock : kept.mClocks) furthest = std::max(furthest, clock->passTimeTo(threadId, maxNs));
+  return furthest;
+}
+
 ManualClock::~ManualClock() {
+  {
+    KeptClocks& kept = keptClocks();
+    const std::lock_guard<std::mutex> lock(kept.mLock);
+    if (mbListed) kept.mClocks.erase(std::find(kept.mClocks.begin(), kept.mClocks.end(), this));
+  }
   std::unique_lock<std::mutex> lock(mSleepLock);
   mbClosing = true;
   mSleepChanged.notify_all();

@@ -95,8 +95,7 @@ namespace {
 // would pass meanwhile, and looks again every millisecond.
 bool waitForFinish(Thread::State& state, std::unique_lock<std::mutex>& lock, u32 timeoutMs) {
   auto finished = [&] { return state.finished; };
-  Clock& clock = os::clock();
-  if (timeoutMs == 0 || !clock.isKeptByThisThread()) {
+  if (timeoutMs == 0 || !ManualClock::isAnyKeptByThisThread()) {
     if (timeoutMs == kWaitInfinite) {
       state.changed.wait(lock, finished);
       return true;
@@ -108,7 +107,7 @@ bool waitForFinish(Thread::State& state, std::unique_lock<std::mutex>& lock, u32
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(infinite ? 0 : timeoutMs);
   while (!finished()) {
     lock.unlock();
-    budget -= clock.passTimeTo(state.id, budget);
+    budget -= ManualClock::passKeptTimeTo(state.id, budget);
     lock.lock();
     if (finished()) break;
     auto wait = std::chrono::steady_clock::duration(std::chrono::milliseconds(1));

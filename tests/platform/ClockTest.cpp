@@ -125,20 +125,20 @@ TEST(OsClock, StepClockCountFileHoldsTheStepsTaken) {
 // A keeper that waits for a thread to end moves the time on to that thread's
 // wake-ups, and by no more: a thread that sleeps 1,000 ms twice ends when the
 // time has moved 2,000 ms, however long the machine takes. A wait with a
-// limit passes no more time than its limit.
+// limit passes no more time than its limit. The clock need not be the one
+// installed (a test's own clock may read a kept one).
 TEST(OsClock, JoiningASleeperPassesTheKeptTimeOnToItsWakeUps) {
   constexpr os::u64 kMs = os::kClockFrequency / 1000;
   os::ManualClock clock(7);
   clock.keepTimeOnThisThread();
-  os::ScopedClock installed(clock);
   os::Thread sleeper;
   ASSERT_TRUE(sleeper.create(
-      [](void*) -> os::u32 {
-        os::clock().sleep(1000);
-        os::clock().sleep(1000);
+      [](void* kept) -> os::u32 {
+        static_cast<os::ManualClock*>(kept)->sleep(1000);
+        static_cast<os::ManualClock*>(kept)->sleep(1000);
         return 3;
       },
-      nullptr));
+      &clock));
   ASSERT_TRUE(sleeper.start());
   while (clock.getSleeperCount() == 0) std::this_thread::yield();
   EXPECT_FALSE(sleeper.join(1));
