@@ -121,6 +121,7 @@ TEST(OsClock, StepClockCountFileHoldsTheStepsTaken) {
   EXPECT_FALSE(clock.countInto((::testing::TempDir() + "no_such_folder/count").c_str()));
   clock.step();  // no file: the steps go on
   EXPECT_EQ(clock.getSteps(), 1235u);
+}
 
 // A keeper that waits for a thread to end moves the time on to that thread's
 // wake-ups, and by no more: a thread that sleeps 1,000 ms twice ends when the
