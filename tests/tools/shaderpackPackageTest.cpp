@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
-  EXPECT_EQ(mPackage.mTechniqueNum, 22u);
+  EXPECT_EQ(mPackage.mTechniqueNum, 23u);
   // Technique and the highest pass and variation the render core selects
   // (the viewport layout takes the reduction's sub-index as its pass, the
   // model depth pre-pass four passes by material and clip plane).
@@ -70,8 +70,10 @@ TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
               // type - 1 as the variation) and the shape blender's 15 slots.
               {"tQdMaterialEdge", 7, 1}, {"tQdShapeBlend", 0, 14},
               // The screen filters: the scene copy, the radial blur's
-              // highest blended pass, the afterimage's overlay.
-              {"tQdFilterStandard", 0, 0}, {"tQdFilterConcentration", 30, 0}, {"tQdFilterImagePlane", 6, 0}};
+              // highest blended pass, the afterimage's overlay, the game
+              // haze's camera-free noise pass.
+              {"tQdFilterStandard", 0, 0}, {"tQdFilterConcentration", 30, 0}, {"tQdFilterImagePlane", 6, 0},
+              {"tQdNoxFilterVolumeNoise", 0, 0}};
   for (const auto& u : used) {
     const cTrans::Technique* t = technique(u.name);
     ASSERT_NE(t, nullptr) << u.name << " refused";
