@@ -177,8 +177,9 @@ TEST_F(GlDeviceTest, BadBlobsFailCreationAndTheirDrawsAreSkipped) {
 // draw is refused when nothing of it is there; each is counted.
 TEST_F(GlDeviceTest, DrawsReachingPastTheirBuffersAreCutToThemOrRefused) {
   constexpr u32 kIndexR16 = 57;
-  const std::vector<GlVertex> cover = {{-1, -1, 0, {255, 0, 0, 255}}, {3, -1, 0, {255, 0, 0, 255}},
-                                       {-1, 3, 0, {255, 0, 0, 255}}};
+  // One clockwise (front-facing) triangle over the whole target.
+  const std::vector<GlVertex> cover = {{-1, -1, 0, {255, 0, 0, 255}}, {-1, 3, 0, {255, 0, 0, 255}},
+                                       {3, -1, 0, {255, 0, 0, 255}}};
   const u16 indices[3] = {0, 1, 2};
   struct Case {
     const char* what;
