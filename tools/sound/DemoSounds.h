@@ -67,6 +67,16 @@ constexpr s32 kWorldCurve = 0;
 // loop under a request of its own.
 inline constexpr u16 kTitleRequests[] = {157, 158};
 constexpr u16 kStageMusicRequest = 170, kBattleMusicRequest = 171, kLateStageMusicRequest = 172;
+// The opening event's own stream: the stage loop in the system category
+// (4), which the event sound mode an entry event plays in keeps audible
+// while it silences the music, and which no sound mode stops (a stop there
+// and the event player's start again every ten frames would play it a
+// second on, a second off); the event's end stops it.
+constexpr u16 kOpeningStreamRequest = 173;
+constexpr u32 kEventStreamCategory = 4;
+constexpr u8 kEventStreamPriority = 1;
+constexpr const char* kOpeningStreamSet = "sound\\event\\ev_opening";
+constexpr const char* kOpeningStreamSource = "sound\\event\\opening";
 // The music loops' ending requests: a cut and a one-second fade-out.
 constexpr u16 kMusicCut = 0, kMusicFadeOut = 1;
 
