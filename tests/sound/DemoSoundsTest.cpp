@@ -318,14 +318,13 @@ TEST_F(DemoSoundsPlay, TheMenusMusicComesBackAfterEachSubMenusCut) {
   } steps[] = {
       {demoSounds::kMenuMusicRequest, true},    {demoSounds::kMusicCut, false},
       {demoSounds::kSubMenuMusicRequest, true}, {demoSounds::kMusicCut, false},
-      {demoSounds::kMenuMusicRequest, true},    {demoSounds::kStageFadeOut, false},
+      {demoSounds::kMenuMusicRequest, true},    {demoSounds::kMusicCut, false},
       {demoSounds::kScoreAttackMusicRequest, true},
   };
   for (const auto& step : steps) {
     mpSound->postStart(streams, step.request, 5);
     mpSound->move();
     mpSound->fillStreams();
-    // A fade-out ends within its second; the rest is what plays after it.
     play(300);
     const double level = rms(play(100));
     if (step.heard) EXPECT_GT(level, 0.01) << step.request;
