@@ -9,6 +9,7 @@
 #include "core/unit/sUnit.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/interface/base/cSprite.h"
 #include "game/interface/screen/uIdOption.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "render/device/sRender.h"
@@ -248,6 +249,29 @@ TEST_F(Options, ValuesStepWithinTheirRangesWithThePagesSounds) {
   step(*switches, 0, uIdBase::kRight);
   EXPECT_EQ(takeSe(), 67);
   EXPECT_EQ(info().getSettingWord(sInfoMan::kSwitchA), 1);
+}
+
+// The layout's frame gives each node the value of its scale track: a sound
+// level's point is drawn at the level's share of its bar only when the
+// page's scale reaches the track (before, every level showed a full bar).
+TEST_F(Options, ASoundLevelsPointIsDrawnAtTheLevelsShareOfItsBar) {
+  const struct {
+    s32 levelA, levelB;
+  } cases[] = {{50, 100}, {0, 25}};
+  for (const auto& c : cases) {
+    info().setSoundLevelA(c.levelA);
+    info().setSoundLevelB(c.levelB);
+    auto sound = open<uIdOption03>();
+    toRoutine(*sound, 2);
+    step(*sound);
+    const s32 levels[2] = {c.levelA, c.levelB};
+    for (s32 i = 0; i < 2; ++i) {
+      const cSprite* point = sound->findNode(i == 0 ? "point01" : "point02");
+      ASSERT_NE(point, nullptr);
+      ASSERT_EQ(point->mAnimScale.getKeyNum(), 1u);
+      EXPECT_FLOAT_EQ(point->mAnimScale.evaluate(0.0f).x, f32(levels[i]) / 100.0f) << i;
+    }
+  }
 }
 
 TEST_F(Options, AValueOutOfRangeInTheRecordIsClampedBeforeUse) {
