@@ -156,7 +156,7 @@
 #include "render/camera/uCamera.h"
 #include "render/device/sRender.h"
 #include "render/material/cMaterialStandard.h"
-#include "render/model/uActorModel.h"
+#include "effect/model/uActorModel.h"
 #include "render/model/uFacial.h"
 #include "render/model/uModelSky.h"
 #include "render/resource/rModel.h"
@@ -3076,9 +3076,10 @@ TEST_F(Greyward5Flow, StageOneHundredsScriptedHumanoidPlaysItsMotionAndReportsIt
 
 // Stage 100's enemy list 6 three seconds into play: the humanoid placed with
 // the torch holds it with its flame object on joint 13 at the flame's place,
-// and the one placed with montage number 100 keeps that number and draws
-// without the parts of keys 1 and 14, which every other humanoid shows.
-TEST_F(Greyward5Flow, StageOneHundredsTorchBearerHasItsFlameAndMontageHundredHidesItsKeyParts) {
+// and the one placed with montage number 100 keeps that number, which names
+// no entry of its montage: it shows the parts of keys 1 and 14 as every other
+// humanoid does (a character's hundreds hide no keys).
+TEST_F(Greyward5Flow, StageOneHundredsTorchBearerHasItsFlameAndMontageHundredAppliesNoEntry) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   for (u32 i = 0; i < 180; ++i) frame();
   sEnemy* enemies = sEnemy::get();
@@ -3135,8 +3136,8 @@ TEST_F(Greyward5Flow, StageOneHundredsTorchBearerHasItsFlameAndMontageHundredHid
   // The montage's hundreds.
   EXPECT_EQ(hidden->mMontageNo, 100);
   EXPECT_TRUE(hidden->getPartDisp(1)) << "the body itself is shown";
-  EXPECT_FALSE(hidden->getPartDisp(stagetool::kEnemyKeyPart1));
-  EXPECT_FALSE(hidden->getPartDisp(stagetool::kEnemyKeyPart14));
+  EXPECT_TRUE(hidden->getPartDisp(stagetool::kEnemyKeyPart1));
+  EXPECT_TRUE(hidden->getPartDisp(stagetool::kEnemyKeyPart14));
   EXPECT_TRUE(bearer->getPartDisp(stagetool::kEnemyKeyPart1));
   EXPECT_TRUE(bearer->getPartDisp(stagetool::kEnemyKeyPart14));
 }

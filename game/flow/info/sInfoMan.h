@@ -33,7 +33,6 @@ public:
     s32 mRegion = 1;           // the main system's region
     bool mbInGame = false;     // the in-game area exists
     s32 mMainUser = 0;         // pad index of the main pad
-    s32 mStageEntry = 0;       // the in-game area's stage-entry word
     const ZeDTI* mpAlertClass = nullptr;  // null: the class named "uIdAlert00"
   };
   // Inline and constant-initialised: the co-op receive path reads the game

@@ -6,6 +6,7 @@
 #include "geometry/ZeGeomMath.h"
 #include "geometry/collision/sCollision.h"
 #include "geometry/collision/sCollisionQuery.h"
+#include "geometry/collision/sCollisionSbc.h"
 
 namespace item_floor {
 
@@ -17,6 +18,18 @@ constexpr f32 kProbeTop = 30.0f, kProbeBottom = -15.0f, kSweepDrop = -15.0f;
 constexpr u32 kPushOutNodeKind = 2;
 
 ZeVector3 positionOf(const ZeMatrix& m) { return ZeVector3{m.m[3].x, m.m[3].y, m.m[3].z}; }
+
+// The hit's triangle as the stage numbers its polygons: its index among the
+// triangles of the mesh in collision slot 0, whose attributes name the
+// moving floors; -1 for a hit on another entry (no moving floor of the stage).
+s32 stagePolygonOf(const sCollision& collision, const aStageBase* stage, const sCollision::HitInfo& hit) {
+  const s32 slot = stage ? stage->getCollisionSlot(0) : -1;
+  const sCollision::Sbc* entry = slot != -1 ? collision.getEntry(u32(slot)) : nullptr;
+  if (!entry || !hit.mpTriangle || collision.getEntry(hit.mHandle) != entry || !entry->mpResource) return -1;
+  const rCollision& mesh = *entry->mpResource;
+  const ptrdiff_t n = hit.mpTriangle - mesh.getTriangles();
+  return n >= 0 && u64(n) < mesh.getTriangleNum() ? s32(n) : -1;
+}
 
 }  // namespace item_floor
 
@@ -90,7 +103,8 @@ void uItem::followGround() {
   if (part != mGroundPart) {
     cUnit* parent = nullptr;
     s32 joint = -1;
-    if (current) current->getCollisionAttrParam(part, &parent, &joint);
+    // The stage knows the carrier of a polygon's attribute, not of a part.
+    if (current) current->getCollisionAttrParam(stagePolygonOf(*collision, current, hit), &parent, &joint);
     if (parent)
       attachToFloor(parent, joint);
     else if (mbOnMovingFloor)

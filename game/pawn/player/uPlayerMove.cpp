@@ -156,6 +156,15 @@ void uPlayer::resetPosition() {
 
 // ---- Push-out set-up
 
+bool uPlayer::isAttachJointSkipped() {
+  return isRequestUsed(kNewestRecord) && getRequestState(kNewestRecord) != 0;
+}
+
+bool uPlayer::isProximityBlocked() {
+  sPlayer* players = sPlayer::get();
+  return players && players->isWithinHoldTimer(0.0f);
+}
+
 void uPlayer::setupPushOut() {
   if (isAttachJointSkipped()) {
     for (u32 i = 0; i < mObjAdj.getNum(); ++i) mObjAdj.setNodeEnable(i, false);

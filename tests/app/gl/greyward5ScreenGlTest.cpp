@@ -33,7 +33,7 @@
 #include "platform/os/Clock.h"
 #include "game/view/screen/uFade.h"
 #include "render/device/sRender.h"
-#include "render/model/uActorModel.h"
+#include "effect/model/uActorModel.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tests/game/flow/stage/StorySessionTestSupport.h"
 #include "tools/art/preview/PngFile.h"

@@ -42,9 +42,10 @@ using itemunittest::ItemWorld;
 // The stage's zone, away from the pawn test world's meshes.
 constexpr f32 kZoneZ = 9000.0f;
 constexpr u32 kFixedPart = 0, kCarriedPart = 1;
-// The stage finds the carrier of a part by the attribute of its polygon of
-// the same number: polygon 0 bears the fixed attribute, polygon 1 the
-// carried one.
+// The stage finds a carrier by the attribute of the polygon under the item:
+// the platform's polygons bear the carried attribute, the floor's the fixed
+// one (so polygon 1, the floor's second, names no carrier: a part number
+// taken for a polygon number finds none on the platform).
 constexpr u32 kFixedAttr = 0x100, kCarriedAttr = 0x200;
 
 class ItemFloor : public ItemWorld {
@@ -56,11 +57,12 @@ protected:
     mesh.mParts.resize(1);
     mesh.mParts[0] = pawntest::shifted(SbcTestMeshes::floor(250.0f, 0.0f), {-250.0f, 0, kZoneZ}).mParts[0];
     mesh.mParts.push_back(SbcTestMeshes::platform(50.0f, 20.0f).mParts[0]);
-    for (SbcBuilder::Part& part : mesh.mParts)
-      for (SbcBuilder::Triangle& tri : part.mTriangles) tri.mAttr = kFixedAttr;
+    for (u32 n = 0; n < mesh.mParts.size(); ++n)
+      for (SbcBuilder::Triangle& tri : mesh.mParts[n].mTriangles)
+        tri.mAttr = n == kCarriedPart ? kCarriedAttr : kFixedAttr;
+    ASSERT_GE(mesh.mParts[kFixedPart].mTriangles.size(), 2u);
     mMesh = std::make_unique<rCollision>();
     ASSERT_TRUE(SbcBuilder::buildInto(mesh, *mMesh));
-    mMesh->mpTriangles[1].mAttr = kCarriedAttr;
     mHandle = mWorld->registerSbc(mMesh.get(), pawntest::kStageType, true, 0);
     movePlatform({200.0f, 0, kZoneZ}, true);
     mAreas = std::make_unique<sArea>();
