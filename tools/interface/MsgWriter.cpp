@@ -662,8 +662,10 @@ constexpr TextRow kSystemTexts[] = {
     {1843, "Play on alone; your partner leaves."},
     {1844, "End co-op play?\nYour partner will leave the game."},
     {1847, "Quit"},
-    {1848, "Return to the title screen."},
-    {1849, "Quit and return to the title screen?"},
+    // A story game's quit lands on the start-up menus' top menu (the story
+    // set-up's menu return); the other modes' question is 1870.
+    {1848, "Return to the top menu."},
+    {1849, "Quit and return to the top menu?"},
     {1852, "Player 2 options"},
     {1853, "Change the second player's settings."},
     {1859, "Save your progress?"},
