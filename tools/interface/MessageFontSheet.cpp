@@ -2,6 +2,9 @@
 #include "tools/interface/MessageFontSheet.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <string>
 
 #include "game/interface/base/sMessage.h"
 
@@ -45,6 +48,11 @@ void drawGlyph(Face& f, s32 c, u32 glyph, u8 widthByte, u32 height, std::vector<
 
 }  // namespace
 
+bool hasGlyph(u8 c) {
+  const s32 pair = sMessage::getAsciiPair(c);
+  return pair >= 0 && pair != kNoGlyphPair;
+}
+
 s32 shownTexels(u8 widthByte) { return s32(kCellW * std::min<u32>(widthByte, 120) / 64) - 1; }
 
 u8 widthByte(fontKit::Font font, s32 pair) {
@@ -61,9 +69,19 @@ std::vector<u8> build(fontKit::Font font, u32* height) {
     if (const s32 p = sMessage::getAsciiPair(u8(c)); p >= 0) lastGlyph = std::max(lastGlyph, u32(2 * p + 1));
   *height = (lastGlyph / kSheetColumns + 1) * kCellH;
   std::vector<u8> sheet(size_t(kSheetWidth) * *height * 4, 0);
-  for (u32 c = 0x20; c < 127; ++c)
-    if (const s32 p = sMessage::getAsciiPair(u8(c)); p >= 0 && c != ' ')
-      drawGlyph(f, s32(c), u32(2 * p), widthByte(font, p), *height, sheet);
+  std::string lacking;
+  for (u32 c = 0x20; c < 127; ++c) {
+    const s32 p = sMessage::getAsciiPair(u8(c));
+    if (p == kNoGlyphPair) lacking += lacking.empty() ? std::string(1, char(c)) : std::string(" ") + char(c);
+    if (hasGlyph(u8(c)) && c != ' ') drawGlyph(f, s32(c), u32(2 * p), widthByte(font, p), *height, sheet);
+  }
+  // Told once a run, however many sheets it writes.
+  static std::once_flag sTold;
+  std::call_once(sTold, [&] {
+    if (!lacking.empty())
+      std::fprintf(stderr, "message fonts: no glyph of their own for %s (pair %d left empty)\n",
+                   lacking.c_str(), kNoGlyphPair);
+  });
   return sheet;
 }
 

@@ -16,6 +16,14 @@ constexpr u32 kCellH = 64;
 constexpr u32 kPixelSize = 50;
 constexpr u32 kBaseline = 50;
 
+// The pair the plain-text table gives every character the fonts have no
+// glyph for ('#', '*', '<' and the backslash): the sheet leaves it empty,
+// so that such a character shows as a space rather than a box, and says
+// once which characters it lacks.
+constexpr s32 kNoGlyphPair = 82;
+// Whether character c has a glyph of its own in the fonts.
+bool hasGlyph(u8 c);
+
 // The texels of its pair that the message system shows of a glyph of the
 // given width byte, from the pair's second texel on.
 s32 shownTexels(u8 widthByte);
