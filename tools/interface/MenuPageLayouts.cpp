@@ -46,6 +46,10 @@ constexpr s32 kArrowReach = 150;
 constexpr u32 kBar = 0x60305878, kTitleBase = 0xC0101820, kFrame = 0x80203040, kPlate = 0xFF506070;
 constexpr u32 kArrow = 0xFFE0E0E0, kPicture = 0xFF7890A8;
 constexpr u32 kBarPri = 100, kFramePri = 110, kPlatePri = 104;
+// The records' rank cells of the first difficulty, a label's line below
+// where the screen draws its label (y 245): a line of glyph size 30 is
+// about 50 tall, its descenders included.
+constexpr s32 kRankCellsY = 310;
 // The rows' side arrows lie over their bars (a lower priority draws over a higher one).
 constexpr u32 kArrowPri = kBarPri - 4;
 
@@ -271,8 +275,8 @@ std::vector<SpriteRow> records() {
   static constexpr const char* kPrefix[4] = {"ea", "nor", "pro", "mani"};
   for (s32 d = 0; d < 4; ++d)
     for (s32 c = 0; c < 16; ++c)
-      rows.push_back(solid(std::string(kPrefix[d]) + numbered("_%02d", c + 1), 760 + 28 * c, 275 + 80 * d, 24, 24,
-                           kArrow, kPlatePri + 4));
+      rows.push_back(solid(std::string(kPrefix[d]) + numbered("_%02d", c + 1), 760 + 28 * c,
+                           kRankCellsY + 80 * d, 24, 24, kArrow, kPlatePri + 4));
   // Image sources, a texel row each.
   s32 texel = 0;
   for (const char* name : {"s", "a", "b", "c", "no_cle", "rs", "ra", "rb", "rc", "pic_96", "pic_97", "pic_01", "pic_02",
@@ -303,6 +307,8 @@ std::vector<SpriteRow> library() {
   }
   rows.push_back(pointer("upper", 640, 160, 40, 14, menuArt::kUp, kFramePri));
   rows.push_back(pointer("under", 640, 536, 40, 14, menuArt::kDown, kFramePri));
+  // Each difficulty's row of cells under its label, which the screen draws
+  // at y 245 + 80 x d (its glyphs reach down to about 290 + 80 x d).
   // The documents' backgrounds: a paper tone each, behind the page.
   for (s32 d = 0; d < 12; ++d)
     rows.push_back(layoutWriter::centredSprite(numbered("back_%02d", d + 1), 640, 370, 1180, 470, 0xFFFFFFFF, 140,
