@@ -7,6 +7,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "game/flow/info/sInfoMan.h"
 #include "game/interface/screen/uIdOption.h"
 #include "game/interface/screen/uIdShop00.h"
 #include "tools/formats/FormatBytes.h"
@@ -16,9 +17,9 @@
 #include "tools/interface/MenuArt.h"
 #include "tools/interface/NamePlateArt.h"
 #include "tools/interface/SkirmLayouts.h"
+#include "tools/model/ChapterArt.h"
 #include "tools/model/PortraitArt.h"
 #include "tools/model/StageArt.h"
-#include "game/flow/info/sInfoMan.h"
 
 namespace menuPageLayouts {
 
@@ -45,13 +46,46 @@ constexpr s32 kArrowReach = 150;
 
 constexpr u32 kBar = 0x60305878, kTitleBase = 0xC0101820, kFrame = 0x80203040, kPlate = 0xFF506070;
 constexpr u32 kArrow = 0xFFE0E0E0, kPicture = 0xFF7890A8;
-constexpr u32 kBarPri = 100, kFramePri = 110, kPlatePri = 104;
 // The records' rank cells of the first difficulty, a label's line below
 // where the screen draws its label (y 245): a line of glyph size 30 is
 // about 50 tall, its descenders included.
 constexpr s32 kRankCellsY = 310;
+constexpr u32 kBarPri = 100, kFramePri = 110, kPlatePri = 104;
 // The rows' side arrows lie over their bars (a lower priority draws over a higher one).
 constexpr u32 kArrowPri = kBarPri - 4;
+
+// A character's portrait of the menus' sheet, w x h centred on (x, y).
+SpriteRow portraitOf(const std::string& name, s32 x, s32 y, s32 w, s32 h, u32 character, u32 pri) {
+  return layoutWriter::centredSprite(name, x, y, w, h, 0xFFFFFFFF, pri, portraitArt::kTexturePath,
+                                     portraitArt::croppedCell(character, w, h));
+}
+
+// A picture of the chapters' sheet, w x h centred on (x, y).
+SpriteRow chapterPicture(const std::string& name, s32 x, s32 y, s32 w, s32 h, const ZeRect& cell, u32 pri) {
+  return layoutWriter::centredSprite(name, x, y, w, h, 0xFFFFFFFF, pri, chapterArt::kTexturePath, cell);
+}
+
+// The continue page's stage pictures ("s%03d" of the stage a save shows):
+// the story's stages, each the band of a chapter picture of its area (the
+// hundreds), its part by the stage's number; the joined picture's stage 506
+// keeps a sheet of its own, whose corner the page cuts out.
+void addStagePictures(std::vector<SpriteRow>& rows, u32 pri) {
+  constexpr struct {
+    s32 first, last;
+  } kStoryStages[] = {{100, 119}, {200, 209}, {300, 316}, {500, 512}, {610, 610}};
+  for (const auto& range : kStoryStages)
+    for (s32 stage = range.first; stage <= range.last; ++stage) {
+      const std::string name = numbered("s%03d", stage);
+      if (stage == 506) {
+        rows.push_back(solid(name, 0, 0, 1024, 192, kPicture, pri));
+        continue;
+      }
+      const u32 episode = std::min(u32(stage / 100), chapterArt::kEpisodeNum);
+      const ZeRect band = chapterArt::bandOf(
+          chapterArt::chapterCell(episode, u32(stage % 100) % chapterArt::kPartNum + 1), 341, 191);
+      rows.push_back(chapterPicture(name, 0, 0, 1024, 192, band, pri));
+    }
+}
 
 // What every page has: the root, the title frame and its band.
 std::vector<SpriteRow> base() {
@@ -104,12 +138,11 @@ std::vector<SpriteRow> continueStory() {
   std::vector<SpriteRow> rows = base();
   rows.push_back(solid("base", 640, 420, 1100, 280, kFrame, kPlatePri + 2));
   rows.push_back(solid("base01", 640, 420, 1080, 260, kFrame, kPlatePri + 1));
-  rows.push_back(solid("dorin", 1000, 420, 160, 240, kPicture, kPlatePri));
-  rows.push_back(solid("ilva", 1000, 420, 160, 240, kPicture, kPlatePri));
+  rows.push_back(portraitOf("dorin", 1000, 420, 160, 240, 0, kPlatePri));
+  rows.push_back(portraitOf("ilva", 1000, 420, 160, 240, 1, kPlatePri));
   rows.push_back(solid("pic", 640, 220, 341, 191, kPicture, kPlatePri));
   // The stage pictures the summary picks its image from.
-  rows.push_back(solid("s100", 0, 0, 1024, 192, kPicture, kPlatePri));
-  rows.push_back(solid("s506", 0, 0, 1024, 192, kPicture, kPlatePri));
+  addStagePictures(rows, kPlatePri);
   return rows;
 }
 
@@ -132,15 +165,17 @@ std::vector<SpriteRow> chapters() {
   // (language 6 has ranks of its own), each a texel row of its own so that a
   // copied picture tells which it is.
   s32 texel = 0;
-  for (const char* name : {"ch00", "s", "a", "b", "c", "s01_01", "rs", "ra", "rb", "rc"}) {
+  for (const char* name : {"s", "a", "b", "c", "s01_01", "rs", "ra", "rb", "rc"}) {
     SpriteRow row = solid(name, 0, 0, 32, 32, kPicture, 0);
     row.mImageRect = {0, texel, 4, texel + 1};
     ++texel;
     rows.push_back(row);
   }
-  for (s32 e = 1; e <= 6; ++e)
-    for (s32 p = 1; p <= 4; ++p)
-      rows.push_back(solid(numbered("ch%02d", e) + numbered("-%02d", p), 0, 0, 220, 160, kPicture, 0));
+  rows.push_back(chapterPicture("ch00", 0, 0, 220, 160, chapterArt::cell(chapterArt::kLockedCell), 0));
+  for (u32 e = 1; e <= chapterArt::kEpisodeNum; ++e)
+    for (u32 p = 1; p <= chapterArt::kPartNum; ++p)
+      rows.push_back(chapterPicture(numbered("ch%02d", s32(e)) + numbered("-%02d", s32(p)), 0, 0, 220, 160,
+                                    chapterArt::chapterCell(e, p), 0));
   // The online demo's lobby on the same layout: its backdrop and each
   // character's set (own picture, the partner's small one, two more and the
   // title picture per language suffix).
@@ -166,8 +201,8 @@ std::vector<SpriteRow> chapters() {
 std::vector<SpriteRow> mainPlayer() {
   std::vector<SpriteRow> rows = base();
   rows.push_back(solid("pic_selbk", 640, 360, 900, 360, kFrame, kPlatePri + 1));
-  rows.push_back(solid("pic_00", 440, 360, 300, 300, kPicture, kPlatePri));
-  rows.push_back(solid("pic_01", 840, 360, 300, 300, kPicture, kPlatePri));
+  rows.push_back(portraitOf("pic_00", 440, 360, 300, 300, 0, kPlatePri));
+  rows.push_back(portraitOf("pic_01", 840, 360, 300, 300, 1, kPlatePri));
   rows.push_back(pointer("left01", 240, 360, 24, 48, menuArt::kLeft, kFramePri));
   rows.push_back(pointer("right01", 1040, 360, 24, 48, menuArt::kRight, kFramePri));
   return rows;
@@ -272,6 +307,8 @@ std::vector<SpriteRow> records() {
   rows.push_back(solid("pic", 975, 380, 520, 380, kPicture, kPlatePri + 3));
   rows.push_back(solid("pic_big", 975, 300, 400, 240, kPicture, kPlatePri + 3));
   rows.push_back(solid("sitaji", 935, 526, 400, 70, kFrame, kPlatePri + 2));
+  // Each difficulty's row of cells under its label, which the screen draws
+  // at y 245 + 80 x d (its glyphs reach down to about 290 + 80 x d).
   static constexpr const char* kPrefix[4] = {"ea", "nor", "pro", "mani"};
   for (s32 d = 0; d < 4; ++d)
     for (s32 c = 0; c < 16; ++c)
@@ -307,8 +344,6 @@ std::vector<SpriteRow> library() {
   }
   rows.push_back(pointer("upper", 640, 160, 40, 14, menuArt::kUp, kFramePri));
   rows.push_back(pointer("under", 640, 536, 40, 14, menuArt::kDown, kFramePri));
-  // Each difficulty's row of cells under its label, which the screen draws
-  // at y 245 + 80 x d (its glyphs reach down to about 290 + 80 x d).
   // The documents' backgrounds: a paper tone each, behind the page.
   for (s32 d = 0; d < 12; ++d)
     rows.push_back(layoutWriter::centredSprite(numbered("back_%02d", d + 1), 640, 370, 1180, 470, 0xFFFFFFFF, 140,
@@ -510,13 +545,9 @@ std::vector<SpriteRow> outfits() {
     rows.push_back(solid(numbered("lsel_%02x", o), 640, 250, 400, 40, kBar, kBarPri - 1));
     rows.push_back(solid(numbered("rsel_%02x", o), 640, 250, 400, 40, kBar, kBarPri - 1));
   }
-  s32 texel = 0;
-  for (const char* name : {"dorin_pic", "ilva_pic"}) {
-    SpriteRow row = solid(name, 0, 0, 280, 300, kPicture, 0);
-    row.mImageRect = {0, texel, 4, texel + 1};
-    ++texel;
-    rows.push_back(row);
-  }
+  // The panels' pictures copy the outfit's character portrait.
+  rows.push_back(portraitOf("dorin_pic", 0, 0, 280, 300, 0, 0));
+  rows.push_back(portraitOf("ilva_pic", 0, 0, 280, 300, 1, 0));
   return rows;
 }
 
@@ -700,8 +731,9 @@ bool writeAll(const std::string& root) {
   std::filesystem::create_directories(solid.parent_path(), error);
   if (error) return false;
   if (!std::filesystem::exists(solid) && !writeFormatFile(solid.string(), texWriter::white())) return false;
-  if (!portraitArt::write(native.string()) || !stageArt::write(native.string()) || !namePlateArt::write(native.string()) ||
-      !menuArt::write(native.string()))
+  if (!portraitArt::write(native.string()) || !stageArt::write(native.string()) ||
+      !namePlateArt::write(native.string()) || !menuArt::write(native.string()) ||
+      !chapterArt::write(native.string()))
     return false;
   std::filesystem::create_directories(native / "id" / "jpn" / "credits", error);
   // The extras' sheets are drawn once a run: every tree written takes the same bytes.
