@@ -638,11 +638,12 @@ void cPlIntelNpcThink::fireFromCover() {
   if (!mpCoverUnit.get()) mFrameFlagsB &= ~0x1000u;
   mCoverTime += frameTime();
   if (mCoverTime < mCoverFireDelay) return;
-  // An enemy that has the partner as its target: the partner keeps its
-  // head down for a moment instead of trading shots.
+  // A target engaged with the partner itself (holding it in its grab
+  // exchange): no shot at it this frame, and a short pause after. An enemy
+  // that merely has the partner as its target is fired at as any other.
   if (uPawn* target = mpTarget.get()) {
     const uEnemy* foe = target->castTo<uEnemy>();
-    if (foe && foe->mpTarget.get() == owner) {
+    if (foe && npcowner::grabSlotOf(foe) == s32(owner->mPlayerNo)) {
       mCoverPauseTimer = mCoverFirePause;
       return;
     }

@@ -135,7 +135,7 @@ void uPlayer::followMovingFloor(bool attached) {
   if (!isHookFree() || mScrAdj.mHitPartsNo == mScrAdj.mHitPartsOld) return;
   cUnit* carrier = nullptr;
   s32 joint = -1;
-  findFloorCarrier(mScrAdj.mHitPartsNo, &carrier, &joint);
+  findFloorCarrier(mScrAdj.mGroundRef, &carrier, &joint);
   uCoord* unit = carrier ? carrier->castTo<uCoord>() : nullptr;
   if (attached || unit) setParentJoint(unit, unit ? joint : -1);
 }

@@ -467,24 +467,43 @@ TEST_F(PartnerRideGun, ItsProviderWalksBehindTheGunAndUsesItOnceOnIt) {
 // ---- Cover, the goal line and item 304
 
 // In cover the partner holds its fire a moment while the enemy it aims at
-// is after the partner itself.
-TEST_F(PartnerRequest, FromCoverThePartnerKeepsDownWhileItsTargetIsAfterIt) {
+// is engaged with the partner itself (holds it in its grab exchange); an
+// enemy that only has the partner as its target is fired at.
+TEST_F(PartnerRequest, FromCoverThePartnerHoldsItsFireAtAnEnemyEngagedWithIt) {
   auto* enemy = partnerstagescene::placeEnemy<uEm30>(0, 6, at(1000, 1400), 0);
   ASSERT_NE(enemy, nullptr);
-  mPartner->mState = uPlayer::kStateCrouch;
   mThink->mpTarget = enemy;
   const struct {
     const char* name;
+    uPlayer* held;  // the player the enemy holds in its exchange, or none
     uPawn* enemyTarget;
     f32 pause;
-  } cases[] = {{"after the leader", mLeader, 0.0f}, {"after the partner", mPartner, 0.5f}};
+  } cases[] = {{"after the partner, holding nobody", nullptr, mPartner, 0.0f},
+               {"holding the leader", mLeader, mLeader, 0.0f},
+               {"holding the partner", mPartner, mPartner, 0.5f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     enemy->mpTarget = c.enemyTarget;
+    auto* act = new cAction;
+    act->init(enemy, 0);
+    if (c.held) {
+      c.held->mRunAction.set(act);
+      c.held->mActionNo = uPawn::kEventAction;
+      c.held->mStatus |= npcowner::kStatusHeld;
+    } else {
+      delete act;
+    }
+    // The crouch after the hold's status: the cover fire needs it.
+    mPartner->mState = uPlayer::kStateCrouch;
     mThink->mCoverPauseTimer = 0.0f;
     mThink->mCoverTime = 2.0f;
     mThink->fireFromCover();
     EXPECT_FLOAT_EQ(mThink->mCoverPauseTimer, c.pause);
+    if (c.held) {
+      c.held->mStatus &= ~npcowner::kStatusHeld;
+      c.held->mActionNo = 0;
+      c.held->mRunAction.release();
+    }
   }
   enemy->mpTarget = nullptr;
   mThink->mpTarget = nullptr;

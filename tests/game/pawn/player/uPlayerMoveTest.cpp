@@ -22,7 +22,8 @@ public:
   uCoord* mpCarrier = nullptr;
 
 protected:
-  bool findFloorCarrier(s32 part, cUnit** unit, s32* joint) override {
+  bool findFloorCarrier(const sNoxCollision::HitPolygon& ground, cUnit** unit, s32* joint) override {
+    const u32 part = ground.mWord[sNoxCollision::HitPolygon::kPart];
     *unit = part == 1 ? mpCarrier : nullptr;
     *joint = part == 1 ? 3 : -1;
     return *unit != nullptr;
