@@ -340,6 +340,34 @@ TEST_F(DemoSoundsPlay, TheEndingRequestsCutOrFadeTheLoops) {
   EXPECT_LT(rms(play(50)), 1e-4);
 }
 
+// The menus' round trip through a sub-menu: the main menu's music, cut as
+// the records open, the records' music, cut as they close, and the menus'
+// music again, heard each time (a request missing from the set left the
+// menus silent for good after the first cut).
+TEST_F(DemoSoundsPlay, TheMenusMusicComesBackAfterEachSubMenusCut) {
+  auto* streams = hold<rSoundStreamRequest>(demoSounds::kStreamSet);
+  ASSERT_NE(streams, nullptr);
+  for (u16 request : demoSounds::kStreamSetRequests) EXPECT_NE(streams->findRequest(request), nullptr) << request;
+  const struct {
+    u16 request;
+    bool heard;
+  } steps[] = {
+      {demoSounds::kMenuMusicRequest, true},    {demoSounds::kMusicCut, false},
+      {demoSounds::kSubMenuMusicRequest, true}, {demoSounds::kMusicCut, false},
+      {demoSounds::kMenuMusicRequest, true},    {demoSounds::kMusicCut, false},
+      {demoSounds::kScoreAttackMusicRequest, true},
+  };
+  for (const auto& step : steps) {
+    mpSound->postStart(streams, step.request, 5);
+    mpSound->move();
+    mpSound->fillStreams();
+    play(300);
+    const double level = rms(play(100));
+    if (step.heard) EXPECT_GT(level, 0.01) << step.request;
+    else EXPECT_LT(level, 1e-4) << step.request;
+  }
+}
+
 // Stage 100's own set: the gate's clank is heard and ends; the wall's hum,
 // an ambience, loops on well past its two seconds, low (no step's or shot's
 // band in it).

@@ -66,7 +66,7 @@ bool writeKitSet(const std::string& root) {
   return writeSet(root, kKitSet, requests, sounds, kWorldCurve);
 }
 
-// The three loops, each looped whole, in one stream set; and the opening
+// The four loops, each looped whole, in one stream set; and the opening
 // event's stream in a set of its own.
 bool writeMusic(const std::string& root) {
   struct Loop {
@@ -76,9 +76,11 @@ bool writeMusic(const std::string& root) {
     u32 category = 1;  // music
   };
   const Loop loops[] = {
-      {synth::kMusicTitle, "sound\\bgm\\title", {kTitleRequests[0], kTitleRequests[1]}},
+      {synth::kMusicTitle, "sound\\bgm\\title",
+       {kTitleRequests[0], kTitleRequests[1], kSubMenuMusicRequest, kGameOverMusicRequest}},
       {synth::kMusicStage, "sound\\bgm\\stage", {kStageMusicRequest}},
       {synth::kMusicBattle, "sound\\bgm\\battle", {kBattleMusicRequest, kLateStageMusicRequest}},
+      {synth::kMusicMenu, "sound\\bgm\\menu", {kMenuMusicRequest, kScoreAttackMusicRequest, kResultMusicRequest}},
   };
   StrqDesc streams;
   // The ending requests the music control posts on the loop it leaves: 0
@@ -88,7 +90,7 @@ bool writeMusic(const std::string& root) {
     u16 request;
     u32 command, time;  // 2 stops the group's voices, 6 fades them out in `time` ms
   };
-  for (const Ending& ending : {Ending{kMusicCut, 2, 0}, Ending{kMusicFadeOut, 6, 1000}}) {
+  for (const Ending& ending : {Ending{kMusicCut, 2, 0}, Ending{kMusicFadeOut, 6, 1000}, Ending{kStageFadeOut, 6, 1000}}) {
     StrqDesc::Request r;
     r.reqNo = ending.request;
     r.command = ending.command;
