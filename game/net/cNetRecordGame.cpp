@@ -152,8 +152,8 @@ bool cNetRecordGameSlot::validate(const u8* data, size_t size) {
     if (count < 0) return cNetRecord::report(kName, netrecordgame::kFaultCount);
   // A present player's character and costume pick its class: only those the
   // player table has.
-  if (in.mSetting > 1 || (in.mSetting == 1 && (in.mSettingA < 0 || in.mSettingB < 0 ||
-                                               !sParameter::findPlayerInfo(u32(in.mSettingA), u32(in.mSettingB)))))
+  if (in.mSetting == 1 && (in.mSettingA < 0 || in.mSettingB < 0 ||
+                           !sParameter::findPlayerInfo(u32(in.mSettingA), u32(in.mSettingB))))
     return cNetRecord::report(kName, "player settings");
   for (s16 id : in.mItemId)
     if (!isKnownItem(id)) return cNetRecord::report(kName, netrecordgame::kFaultItemId);

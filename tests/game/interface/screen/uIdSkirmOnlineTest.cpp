@@ -109,12 +109,13 @@ protected:
     return skirmMenu::resultOf(page);
   }
   s32 areaSound() const { return sNoxSound::get()->mAreaReqNo; }
-  // Listed result rows as a search leaves them.
+  // Listed result rows as a search leaves them: one member of two (in the
+  // context values for versus, the session's slots for score attack).
   void listResults(s32 count) {
     for (s32 i = 0; i < count; ++i) {
       const std::string name = "host" + std::to_string(i);
       const u32 values[8] = {0, u32(i % 50), u32(i % 8), 1, 2, 1, 0, 1};
-      mpNet->storeResult(i, name.c_str(), values, true);
+      mpNet->storeResult(i, name.c_str(), values, true, 2, 1);
     }
   }
   // The session list after its search, with `count` rows found.
