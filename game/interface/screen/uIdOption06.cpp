@@ -183,8 +183,6 @@ void uIdOption06::writeConfig() {
   if (sApp* app = sApp::get()) app->writeConfig();
 }
 
-// The running stage takes the applied lighting, effect and specular
-// settings as its own and forces its overrides over them again.
 void uIdOption06::rereadStage() {
   const sNoxArea* areas = sNoxArea::get();
   if (aStageBase* stage = areas ? areas->getStageArea() : nullptr) stage->rereadGraphics();

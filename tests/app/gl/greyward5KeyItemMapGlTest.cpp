@@ -3,7 +3,9 @@
 // icon in the first key-item slot of the HUD, in the state and in the
 // presented picture; and while the player carries an object in hand (the
 // equip on the carry slot) the map button leaves the map shut, until the
-// object is put away. The pictures are left as art_preview/hud_keyitem*.png.
+// object is put away. The display page's apply in game hands the running
+// stage the applied settings: the stage's end keeps them. The pictures are
+// left as art_preview/hud_keyitem*.png.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,9 +15,11 @@
 
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/interface/base/cSprite.h"
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/hud/uIdMap00.h"
+#include "game/interface/screen/uIdOption.h"
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/area/sNoxArea.h"
@@ -111,6 +115,20 @@ TEST_F(KeyItemMapGl, AHeldKeyItemShowsOnTheHudAndACarriedObjectKeepsTheMapShut) 
   for (u32 i = 0; i < 10 && !map->mShown; ++i) pressMap();
   EXPECT_EQ(player->mCarryMode, 0);
   EXPECT_TRUE(map->mShown) << "the map button does not open the map once the object is put away";
+
+  // The display page applies a lighting other than the stage started with;
+  // once the stage re-read it, the stage's end puts that one back, not the old.
+  cNoxMainState* main = cNoxMainState::get();
+  ASSERT_NE(main, nullptr);
+  const char* started = main->getConfigValueText("Lighting");
+  ASSERT_NE(started, nullptr);
+  const char* applied = std::string_view(started) == "LOW" ? "MEDIUM" : "LOW";
+  ASSERT_TRUE(main->setConfigValue("Lighting", applied));
+  uIdOption06::rereadStage();
+  ASSERT_TRUE(areas->dropStageArea());
+  for (u32 i = 0; i < 30 && areas->getStageArea(); ++i) frames(1);
+  ASSERT_EQ(areas->getStageArea(), nullptr) << "the stage did not end";
+  EXPECT_STREQ(main->getConfigValueText("Lighting"), applied) << "the stage's end put back the lighting it started with";
 }
 
 }  // namespace
