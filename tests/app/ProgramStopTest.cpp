@@ -28,6 +28,7 @@
 #include "core/app/sApp.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxMain.h"
+#include "tests/app/SharedProgram.h"
 #include "platform/online/LocalOnline.h"
 #include "platform/os/Clock.h"
 #include "platform/window/Window.h"
@@ -102,6 +103,9 @@ protected:
     fs::current_path(GW_DEMO_TREE);
     mSavedSettings = ZeRegistry::get().getPath();
 
+    // The flow cases' shared program ends first: this life makes its own
+    // application shell and main system.
+    apptest::SharedProgram::standAside();
     mClock.keepTimeOnThisThread();
     mClock.setStepPerRead(10000);
     mKeeper = std::this_thread::get_id();

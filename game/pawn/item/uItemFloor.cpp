@@ -19,18 +19,6 @@ constexpr u32 kPushOutNodeKind = 2;
 
 ZeVector3 positionOf(const ZeMatrix& m) { return ZeVector3{m.m[3].x, m.m[3].y, m.m[3].z}; }
 
-// The hit's triangle as the stage numbers its polygons: its index among the
-// triangles of the mesh in collision slot 0, whose attributes name the
-// moving floors; -1 for a hit on another entry (no moving floor of the stage).
-s32 stagePolygonOf(const sCollision& collision, const aStageBase* stage, const sCollision::HitInfo& hit) {
-  const s32 slot = stage ? stage->getCollisionSlot(0) : -1;
-  const sCollision::Sbc* entry = slot != -1 ? collision.getEntry(u32(slot)) : nullptr;
-  if (!entry || !hit.mpTriangle || collision.getEntry(hit.mHandle) != entry || !entry->mpResource) return -1;
-  const rCollision& mesh = *entry->mpResource;
-  const ptrdiff_t n = hit.mpTriangle - mesh.getTriangles();
-  return n >= 0 && u64(n) < mesh.getTriangleNum() ? s32(n) : -1;
-}
-
 }  // namespace item_floor
 
 void uItem::init() {
@@ -104,7 +92,7 @@ void uItem::followGround() {
     cUnit* parent = nullptr;
     s32 joint = -1;
     // The stage knows the carrier of a polygon's attribute, not of a part.
-    if (current) current->getCollisionAttrParam(stagePolygonOf(*collision, current, hit), &parent, &joint);
+    if (current) current->getCollisionAttrParam(current->getSlotPolygon(hit.mHandle, hit.mpTriangle), &parent, &joint);
     if (parent)
       attachToFloor(parent, joint);
     else if (mbOnMovingFloor)

@@ -366,17 +366,22 @@ TEST_F(FightGl, ThePlayCameraKeepsOutOfACrateAndInFrontOfACrowd) {
 // in a new profile's control type (3: the remap row that moves the
 // triggers): the left trigger raises the gun, the right one fires it. The
 // program reads the SDL backend here (no scripted input).
-class FightPadGl : public demogl::DemoStageGl {
-protected:
-  sApp mApp;
-  os::ManualClock mClock;
-};
+class FightPadGl : public demogl::DemoStageGl {};
 
 TEST_F(FightPadGl, TheLeftTriggerAimsAndTheRightOneFires) {
   namespace vd = platform::input::virtualdevice;
   ASSERT_TRUE(vd::startSdl());
   const s32 pad = vd::attachController("fight pad");
   ASSERT_GE(pad, 0);
+  // Detached however the case ends: the program goes on to the next case,
+  // whose menus would read a plugged pad.
+  struct Detach {
+    s32 mPad;
+    ~Detach() { platform::input::virtualdevice::detach(mPad); }
+  } detach{pad};
+  // A new main system, made with the controller attached: the program's
+  // input layer takes SDL's controllers as it starts.
+  ASSERT_NO_FATAL_FAILURE(bootFresh());
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, kFightProgress, &mClock));
   frames(120);
   uPlayer* player = sPlayer::get()->getPlayer(0);
@@ -408,7 +413,6 @@ TEST_F(FightPadGl, TheLeftTriggerAimsAndTheRightOneFires) {
   vd::setAxis(pad, kAxisLeftTrigger, 0);
   EXPECT_TRUE(fired) << "the right trigger fired nothing";
   EXPECT_EQ(held->Num, rounds - 1);
-  vd::detach(pad);
 }
 
 }  // namespace

@@ -115,8 +115,6 @@ protected:
     ASSERT_TRUE(areas->isGameArea() && areas->isGameArea()->isPlaying());
   }
 
-  sApp mApp;
-  os::ManualClock mClock;
   u32 mW = 0, mH = 0;
 };
 

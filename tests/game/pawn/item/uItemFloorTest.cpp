@@ -10,6 +10,8 @@
 #include "core/unit/sArea.h"
 #include "core/unit/uCoord.h"
 #include "game/flow/stage/aStageBase.h"
+#include "game/pawn/enemy/uEnemy.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "tests/game/pawn/item/ItemTestSupport.h"
 
 // A stage that holds only its collision slot 0, under a host that does nothing.
@@ -145,6 +147,38 @@ TEST_F(ItemFloor, AttachesToTheCarrierOfThePartAndGetsOffAtTheWorldPoseOnAFixedP
   EXPECT_EQ(item->getParent(), nullptr);
   EXPECT_NEAR(item->mPos.x, there.x, 1e-3f);
   EXPECT_NEAR(item->mPos.z, there.z, 1e-3f);
+}
+
+// Characters ask by the ground their stage push-out found: the polygon hit
+// under them (its triangle in slot 0's mesh), not one numbered as its part.
+class tFloorProbe : public uEnemy {
+public:
+  using uCharacter::findFloorCarrier;
+};
+
+TEST_F(ItemFloor, ACharacterFindsTheCarrierOfThePolygonUnderIt) {
+  uCoord* carrier = carrierAt({150.0f, 0.0f, kZoneZ});
+  mStage->addCollisionAttrParam(s32(kCarriedAttr), carrier, 2);
+  tFloorProbe probe;
+  struct Case {
+    const char* mWhere;
+    f32 mX;
+    bool mbCarried;
+  } cases[] = {{"on the platform", 210.0f, true}, {"on the fixed floor", -100.0f, false}};
+  for (const Case& c : cases) {
+    ZeVector3 hit;
+    ZePlane plane;
+    sNoxCollision::HitPolygon ground;
+    ASSERT_NE(mWorld->checkLine(ZeSegment({c.mX, 50, kZoneZ + 5}, {c.mX, -50, kZoneZ + 5}), &hit, &plane, &ground, 1,
+                                0x3fffff00, 0),
+              0u)
+        << c.mWhere;
+    cUnit* unit = nullptr;
+    s32 joint = -1;
+    EXPECT_EQ(probe.findFloorCarrier(ground, &unit, &joint), c.mbCarried) << c.mWhere;
+    EXPECT_EQ(unit, c.mbCarried ? carrier : nullptr) << c.mWhere;
+    EXPECT_EQ(joint, c.mbCarried ? 2 : -1) << c.mWhere;
+  }
 }
 
 TEST_F(ItemFloor, SingularCarrierJointGivesTheWorldPoseAsLocal) {
