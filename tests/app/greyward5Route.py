@@ -1231,12 +1231,21 @@ STUCK_UNITS, STUCK_HOLD = 12.0, 0.6
 ASIDE_UNITS = 120.0  # the first walk aside from where he ran into something; each next one further
 
 
-def hold_key(route, keys, seconds):
+def hold_key(route, keys, seconds, tap=None, every=0.25):
+    """`keys` (a key or a chord) held `seconds`, `tap` pressed every
+    `every` seconds meanwhile."""
     keys = (keys,) if isinstance(keys, str) else keys
     route.x(["xdotool", "windowfocus", "--sync", route.win])
     route.x(["xdotool", "keydown"] + list(keys))
-    route.sleep(seconds)
-    route.x(["xdotool", "keyup"] + list(keys))
+    try:
+        if not tap:
+            route.sleep(seconds)
+        end = route.now() + seconds
+        while tap and route.now() < end:
+            route.x(["xdotool", "key", tap])
+            route.sleep(every)
+    finally:
+        route.x(["xdotool", "keyup"] + list(keys))
 
 
 def resting_place(route, reader, seconds=6.0):
@@ -2060,20 +2069,6 @@ def turn_to(route, trace, want, what, tries=6):
     route.fail("%s: the mouse did not turn player 0 to %.2f: %s" % (what, want, trace.last()))
 
 
-def hold_key(route, key, seconds, tap=None, every=0.25):
-    """`key` held `seconds`, `tap` pressed every `every` seconds meanwhile."""
-    route.x(["xdotool", "windowfocus", "--sync", route.win])
-    route.x(["xdotool", "keydown", key])
-    end = route.now() + seconds
-    try:
-        while route.now() < end:
-            if tap:
-                route.x(["xdotool", "key", tap])
-            route.sleep(every)
-    finally:
-        route.x(["xdotool", "keyup", key])
-
-
 # Stage 100's handgun lies by player 0's start (x, z); a pick-up puts it in
 # cell 1, whose number key (2) takes it in hand. His bare hand is 0x100.
 YARD_HANDGUN = (150.0, 150.0)
@@ -2289,8 +2284,10 @@ def step_hit(j):
 
 
 # The pause's quit: its help line under the cursor, its question's yes and no.
+# (Names of their own: the exchange's YES_MESSAGE and NO_MESSAGE are the
+# shop's answers, read when the journey's steps run, after this is loaded.)
 QUIT_HELP_MESSAGE, QUIT_QUESTION_MESSAGE = 1848, 1849
-YES_MESSAGE, NO_MESSAGE = 694, 695
+PAUSE_YES_MESSAGE, PAUSE_NO_MESSAGE = 694, 695
 
 
 def step_quit(j):
@@ -2300,7 +2297,7 @@ def step_quit(j):
     route, t = j.route, j.table.text
     quit_help = Sight("quit's help", [[(PAUSE_LIST, LIGHT, t(QUIT_HELP_MESSAGE))]])
     question = Sight("quit question", [[(PAUSE_LIST, LIGHT, t(n)) for n in
-                                        (QUIT_QUESTION_MESSAGE, YES_MESSAGE, NO_MESSAGE)]])
+                                        (QUIT_QUESTION_MESSAGE, PAUSE_YES_MESSAGE, PAUSE_NO_MESSAGE)]])
     if not press_until(route, "BackSpace", j.sight["pause"].shows, 60):
         route.fail("the pause did not open for the quit")
     for _ in range(4):
