@@ -2244,60 +2244,100 @@ def step_fire(j):
     route.x(["xdotool", "mouseup", "3"])
 
 
-# Player 0 walks on until a humanoid stands this near (its reach).
-HIT_REACH = 60.0
+# A humanoid goes for the player nearest it unless a player's hits have
+# filled its hate, and the partner's shots may have filled it for him: a
+# humanoid not after player 0 is shot once or twice (a hit turns it on its
+# shooter), then player 0 walks into its reach (HIT_REACH) and waits there
+# facing it. Its hold chokes him a little each frame: the hold is let run
+# until the trace's life falls (HOLD_CHOKE seconds at most), then
+# struggled out of.
+HIT_REACH, HIT_SECONDS, HIT_SHOTS, HIT_SHOT_GAP, HOLD_CHOKE = 70.0, 300.0, 2, 20.0, 8.0
+
+
+def humanoid_for_the_hit(trace, line):
+    """The nearest humanoid going for player 0, else the nearest: (work
+    id, (x, z), its target, its distance), or None."""
+    here, places = trace.place(line), trace.tc.trace_enemy_places(line)
+    found = trace.humanoids(line)
+    if not here or not found:
+        return None
+    dist = lambda n: math.hypot(found[n][0] - here[0], found[n][1] - here[2])
+    on_him = [n for n in found if places[n][4] == 0]
+    n = min(on_him or found, key=dist)
+    return n, found[n], places[n][4], dist(n)
 
 
 def step_hit(j):
-    """Player 0 walks to the nearest humanoid until the trace's life falls
-    (a blow, or a hold struggled out of with A and D)."""
+    """Player 0 lets a humanoid at him until the trace's life falls (a blow,
+    or the choke of a hold, struggled out of with A and D)."""
     route, trace = j.route, j.trace
     route.x(["xdotool", "mouseup", "3"])
     line = trace.fresh()
-    life0, start = trace.life(line), route.now()
-    while route.now() < start + 120:
+    life0, start, how = trace.life(line), route.now(), None
+    shots, shot_at = collections.Counter(), {}
+    while route.now() < start + HIT_SECONDS:
         line = trace.fresh()
-        if trace.held(line):
-            took = struggle_free(route, trace)
-            say("hit: held, struggled free in %.0f s" % took)
-        if trace.life(trace.last()) < life0:
+        if trace.life(line) < life0:
+            how = how or "a blow"
             break
-        n, there = nearest_humanoid(trace, line)
-        if n is None:
+        if trace.held(line):
+            held = route.now()
+            choked = trace.after(held, lambda l: trace.life(l) < life0 or not trace.held(l), HOLD_CHOKE)
+            took = struggle_free(route, trace)
+            say("hit: held (life %s), struggled free in %.0f s" % (trace.life(choked) if choked else "-", took))
+            how = "a hold's choke"
+            continue
+        chosen = humanoid_for_the_hit(trace, line)
+        if chosen is None:
             route.fail("no humanoid left to take a hit from: %s" % line)
+        n, there, target, dist = chosen
         here = trace.place(line)
-        if math.hypot(there[0] - here[0], there[1] - here[2]) > HIT_REACH:
-            turn_to(route, trace, bearing(here, there), "to humanoid %d" % n)
-            hold_key(route, "w", 0.6)
+        if target != 0 and shots[n] < HIT_SHOTS and route.now() - shot_at.get(n, -HIT_SHOT_GAP) >= HIT_SHOT_GAP:
+            turn_to(route, trace, bearing(here, there), "to humanoid %d (after player %s)" % (n, target))
+            raise_aim(route, trace)
+            shoot(route)
+            route.x(["xdotool", "mouseup", "3"])
+            shots[n] += 1
+            shot_at[n] = route.now()
+            say("hit: humanoid %d shot at, %.0f away (after player %s)" % (n, dist, target))
+            continue
+        turn_to(route, trace, bearing(here, there), "to humanoid %d (after player %s, %.0f away)" % (n, target, dist))
+        if dist > HIT_REACH:
+            hold_key(route, "w", min(0.6, max(0.2, (dist - HIT_REACH * 0.5) / WALK_SPEED)))
         else:
             route.sleep(1.0)
     line = trace.fresh()
     if trace.held(line):
         struggle_free(route, trace)
         line = trace.fresh()
-    say("hit: player 0's life %s, then %s, %.0f s after the walk began" % (life0, trace.life(line), route.now() - start))
+    say("hit: player 0's life %s, then %s (%s), %.0f s after the walk began; shots at humanoids %s" %
+        (life0, trace.life(line), how, route.now() - start, dict(shots)))
     route.read().save_png("hit.png")
     if not trace.life(line) < life0:
-        route.fail("player 0's life did not fall by the humanoids: %s" % line)
+        route.fail("player 0's life did not fall by the humanoids in %.0f s: %s" % (HIT_SECONDS, line))
     if trace.life(line) <= 0:
         route.fail("player 0 fell: %s" % line)
 
 
-# The pause's quit: its help line under the cursor, its question's yes and no.
-# (Names of their own: the exchange's YES_MESSAGE and NO_MESSAGE are the
-# shop's answers, read when the journey's steps run, after this is loaded.)
-QUIT_HELP_MESSAGE, QUIT_QUESTION_MESSAGE = 1848, 1849
+# The pause's quit: its help line under the cursor, its question's yes and
+# no, and the story's save question asked after the yes. (Names of their
+# own: the exchange's YES_MESSAGE and NO_MESSAGE are the shop's answers,
+# read when the journey's steps run, after this is loaded.)
+QUIT_HELP_MESSAGE, QUIT_QUESTION_MESSAGE, SAVE_QUESTION_MESSAGE = 1848, 1849, 1859
 PAUSE_YES_MESSAGE, PAUSE_NO_MESSAGE = 694, 695
+QUIT_SECONDS = 240.0
 
 
 def step_quit(j):
-    """BackSpace opens the pause, Up wraps from Resume to Quit (its help
-    shown), Return asks the story's quit question, Return takes its yes:
-    the program leaves play for its menus."""
+    """BackSpace opens the pause, Up wraps from Resume to Quit (its help,
+    "Return to the top menu.", shown), Return asks the story's quit
+    question and takes its yes, the save question that follows takes its
+    yes too: the program leaves play for the top menu."""
     route, t = j.route, j.table.text
     quit_help = Sight("quit's help", [[(PAUSE_LIST, LIGHT, t(QUIT_HELP_MESSAGE))]])
-    question = Sight("quit question", [[(PAUSE_LIST, LIGHT, t(n)) for n in
-                                        (QUIT_QUESTION_MESSAGE, PAUSE_YES_MESSAGE, PAUSE_NO_MESSAGE)]])
+    asked = lambda name, n: Sight(name, [[(PAUSE_LIST, LIGHT, t(m)) for m in
+                                          (n, PAUSE_YES_MESSAGE, PAUSE_NO_MESSAGE)]])
+    question, save = asked("quit question", QUIT_QUESTION_MESSAGE), asked("save question", SAVE_QUESTION_MESSAGE)
     if not press_until(route, "BackSpace", j.sight["pause"].shows, 60):
         route.fail("the pause did not open for the quit")
     for _ in range(4):
@@ -2314,13 +2354,27 @@ def step_quit(j):
         route.fail("the pause asks no quit question: %s" % question.check(route.picture)[1])
     route.picture.save_png("quit_question.png")
     say("quit question: read %s" % question.check(route.picture)[1])
+    top = j.sight["top menu's input line"]
+    start, answered, saved = route.now(), route.now(), False
     route.key("Return")
-    left = route.wait_for(120, lambda p: play_problem(p) is not None and not question.shows(p), 1.0)
-    route.sleep(5.0)
-    route.read().save_png("after_quit.png")
-    if not left:
-        route.fail("the program stays in play after the quit's yes")
-    say("quit: play left, %s" % trace_last_flow(j.trace.last()))
+    # Return again only at a question still shown a while after the last.
+    while not top.shows(route.read()):
+        if route.now() > start + QUIT_SECONDS:
+            route.read().save_png("after_quit.png")
+            route.fail("no top menu %.0f s after the quit's yes (%s): %s" %
+                       (QUIT_SECONDS, trace_last_flow(j.trace.last()), top.check(route.picture)[1]))
+        if route.now() - answered >= 3.0 and (save.shows(route.picture) or question.shows(route.picture)):
+            if save.shows(route.picture):
+                if not saved:
+                    route.picture.save_png("quit_save_question.png")
+                    say("quit: the save question read %s" % save.check(route.picture)[1])
+                saved = True
+            route.key("Return")
+            answered = route.now()
+        route.sleep(0.5)
+    route.picture.save_png("after_quit.png")
+    say("quit: the top menu %.0f s after the yes, %s the save question; %s" %
+        (route.now() - start, "after" if saved else "without", trace_last_flow(j.trace.last())))
 
 
 def trace_last_flow(line):
