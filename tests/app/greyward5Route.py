@@ -15,8 +15,12 @@ the loading screen; stage 601's opening without the HUD's life gauge
 flow fixture and in the two-copy session); play on stage 100, its picture
 (paving, wall, sky and the player), the chapter title, the map (M opens
 its window with the floor picture and marker, M closes it); the loading
-screen's history words read from its pictures kept; the pause (BackSpace)
-read and closed; and the mouse turning the view. The words of each screen are read with tesseract
+screen's history words read from its pictures kept; the handgun picked up
+and taken in hand, its aim raised (the aim view and the HUD's round count),
+shots until a humanoid falls and a humanoid's hit taken, each read from the
+program's co-op trace; the pause (BackSpace) read and closed; the mouse
+turning the view; and the pause's quit, its question and the save question
+answered yes, landing on the top menu. The words of each screen are read with tesseract
 and every word of the texts the screen draws there must be found,
 case-insensitive, one wrong letter allowed per word (none in the title's
 numeral). The texts are the demo tree's own: the system message table of
@@ -2323,7 +2327,7 @@ def step_hit(j):
 # no, and the story's save question asked after the yes. (Names of their
 # own: the exchange's YES_MESSAGE and NO_MESSAGE are the shop's answers,
 # read when the journey's steps run, after this is loaded.)
-QUIT_HELP_MESSAGE, QUIT_QUESTION_MESSAGE, SAVE_QUESTION_MESSAGE = 1848, 1849, 1859
+QUIT_HELP_MESSAGE, QUIT_QUESTION_MESSAGE, QUIT_SAVE_MESSAGE = 1848, 1849, 1859
 PAUSE_YES_MESSAGE, PAUSE_NO_MESSAGE = 694, 695
 QUIT_SECONDS = 240.0
 
@@ -2337,7 +2341,7 @@ def step_quit(j):
     quit_help = Sight("quit's help", [[(PAUSE_LIST, LIGHT, t(QUIT_HELP_MESSAGE))]])
     asked = lambda name, n: Sight(name, [[(PAUSE_LIST, LIGHT, t(m)) for m in
                                           (n, PAUSE_YES_MESSAGE, PAUSE_NO_MESSAGE)]])
-    question, save = asked("quit question", QUIT_QUESTION_MESSAGE), asked("save question", SAVE_QUESTION_MESSAGE)
+    question, save = asked("quit question", QUIT_QUESTION_MESSAGE), asked("save question", QUIT_SAVE_MESSAGE)
     if not press_until(route, "BackSpace", j.sight["pause"].shows, 60):
         route.fail("the pause did not open for the quit")
     for _ in range(4):
