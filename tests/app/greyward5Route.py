@@ -2206,10 +2206,25 @@ def step_fire(j):
     line = trace.fresh()
     n, _ = nearest_humanoid(trace, line)
     lives0, kills0 = trace.enemy_lives(line), trace.kills(line)
-    shoot(route)
-    route.sleep(0.5)
-    after = read_rounds(route.read())
-    say("first shot: rounds loaded %s carried %s (before %s %s)" % (*after, *j.rounds))
+    # A humanoid's hold hides the HUD's count (and may come before the
+    # shot): struggled out of, the aim raised again and the shot tried again.
+    for attempt in range(3):
+        shoot(route)
+        route.sleep(0.5)
+        after = read_rounds(route.read())
+        say("first shot: rounds loaded %s carried %s (before %s %s)" % (*after, *j.rounds))
+        if after[0] is not None and after[0] < j.rounds[0] or not trace.held(trace.fresh()):
+            break
+        route.x(["xdotool", "mouseup", "3"])
+        took = struggle_free(route, trace)
+        say("first shot: player 0 held, struggled free in %.0f s" % took)
+        n, there = nearest_humanoid(trace, trace.fresh())
+        turn_to(route, trace, bearing(trace.place(trace.fresh()), there), "back to humanoid %d" % n)
+        raise_aim(route, trace)
+        route.sleep(1.0)
+        after = read_rounds(route.read())
+        if after[0] is not None and after[0] < j.rounds[0]:
+            break
     if after[0] is None or after[0] >= j.rounds[0]:
         route.fail("the shot did not lower the HUD's round count (%s, then %s)" % (j.rounds[0], after[0]))
     route.picture.save_png("fire.png")
