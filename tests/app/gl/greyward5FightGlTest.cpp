@@ -9,6 +9,7 @@
 // The pictures stay in the build folder to be looked at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -31,9 +32,11 @@
 #include "game/view/area/sNoxArea.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/pad/sNoxPad.h"
+#include "game/view/sound/sNoxSound.h"
 #include "input/sMouse.h"
 #include "input/sPad.h"
 #include "platform/input/Input.h"
+#include "sound/rSoundRequest.h"
 #include "tests/app/LotHandgun.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tools/ai/FsmWriter.h"
@@ -321,6 +324,70 @@ TEST_F(FightGl, ThePointerIsHeldInPlayAndTurnsPastTheWindowsWidth) {
       << sNoxPad::get()->isMouseCaptureWanted() << ", a screen " << sId::get()->isAnySlotEnabled() << ", playing "
       << sNoxArea::get()->isGameArea()->isPlaying() << ", system 0x" << std::hex << cNoxMainState::get()->mSystemFlag
       << ", input kind " << int(sNoxPad::get()->getInputKind());
+}
+
+// Life brought to a fifth of the maximum puts the gauge's record in its
+// danger state and its blink runs; the next hit downs him: the gauge goes
+// to its dying form with the dying cue requested, and once his down time
+// is out he dies and the stage goes to its game over. The partner is kept
+// away so that nobody helps him up.
+TEST_F(FightGl, LowLifeWarnsOnTheGaugeWithItsCueAndDeathEndsInGameOver) {
+  ASSERT_NO_FATAL_FAILURE(playFight());
+  for (uEm10* h : liveHumanoids()) h->kill();
+  uIdCockpit00* hud = mpPlayer->mpIdCockpit.get();
+  ASSERT_NE(hud, nullptr);
+  uPlayer* partner = mpPlayer->getPartner(1);
+  const auto keepPartnerAway = [&] {
+    if (partner) place(partner, mpPlayer->mPos + ZeVector3(3000.0f, 0.0f, 3000.0f));
+  };
+  constexpr s32 kLifeStateDying = 3, kLifeStateDanger = 5, kCueDying = 33;
+  const s32 low = mpPlayer->mLifeMax / 5;
+  ASSERT_GT(low, 2);
+  mpPlayer->setLife(low);
+  keepPartnerAway();
+  frames(2);
+  ASSERT_EQ(mpPlayer->mLife, low);
+  EXPECT_TRUE(mpPlayer->isLifeDanger());
+  EXPECT_EQ(hudOfPlayer().mLifeState, kLifeStateDanger);
+  EXPECT_TRUE(runUntil([&] { return hud->mPanelVisible && hud->mDanger[0].mStep == 1; }, 60))
+      << "the danger blink does not run";
+
+  sNoxSound* sound = sNoxSound::get();
+  ASSERT_NE(sound, nullptr);
+  frames(60);  // past the hit's invincibility
+  bool cue = false;
+  // Far more than his life: the stage's damage scaling still leaves it lethal.
+  mpPlayer->damage(30000, 0.0f);
+  for (u32 i = 0; i < 30 && !cue; ++i) {
+    keepPartnerAway();
+    const u32 before = sound->mSystemSeNum;
+    frames(1);
+    cue = sound->mSystemSeNum != before && sound->mLastSystemSe == kCueDying && sound->mpLastSystemSeTarget == hud;
+  }
+  ASSERT_EQ(mpPlayer->mLife, 1) << "the hit did not down him";
+  EXPECT_EQ(hudOfPlayer().mLifeState, kLifeStateDying);
+  EXPECT_EQ(hud->mDyingAnim[0].mStep, 1) << "the gauge is not in its dying form";
+  EXPECT_TRUE(cue) << "no dying cue; the last system sound " << sound->mLastSystemSe;
+  // The tree's system set must answer the cue, or the request plays nothing.
+  cResource* systemSet = sound->getSystemSe();
+  const rSoundRequest* requests = systemSet ? systemSet->castTo<rSoundRequest>() : nullptr;
+  ASSERT_NE(requests, nullptr);
+  for (s32 n : {kCueDying, kCueDying + 1}) {
+    const rSoundRequest::Request* r = requests->findRequest(n);
+    EXPECT_TRUE(r && r->mpPackage) << "the system sounds have no request " << n;
+  }
+  demogl::capturePresented("fight_dying", &mW, &mH);
+
+  // The down time nearly out: he dies, and the stage goes to its game over.
+  mpPlayer->mDownTimer = std::min(mpPlayer->mDownTimer, 0.2f);
+  const aGame* game = sNoxArea::get()->isGameArea();
+  ASSERT_NE(game, nullptr);
+  EXPECT_TRUE(runUntil([&] {
+    keepPartnerAway();
+    return game->getState() == aGame::kStateGameOver;
+  }, 900)) << "no game over: life " << mpPlayer->mLife << ", action " << mpPlayer->mActionNo << ", state "
+           << int(game->getState()) << ", status 0x" << std::hex << cNoxMainState::get()->getStatusFlag();
+  EXPECT_EQ(mpPlayer->mLife, 0);
 }
 
 // Stood by a crate with the camera swung behind him into it, and again with
