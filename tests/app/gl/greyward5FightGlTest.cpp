@@ -390,6 +390,29 @@ TEST_F(FightGl, LowLifeWarnsOnTheGaugeWithItsCueAndDeathEndsInGameOver) {
   EXPECT_EQ(mpPlayer->mLife, 0);
 }
 
+// Opened and resumed by its cancel key, the pause hands its mouse slot back:
+// none of the interface's request slots stays enabled in play (one left
+// enabled keeps the pointer shown over the game and its map answering).
+TEST_F(FightGl, ThePauseClosedByCancelLeavesNoInterfaceSlotEnabled) {
+  ASSERT_NO_FATAL_FAILURE(playFight());
+  const auto paused = [] { return (cNoxMainState::get()->getStatusFlag() & kStatusPauseOpen) != 0; };
+  mApp.mbActive = false;
+  frames(2);
+  mApp.mbActive = true;
+  ASSERT_TRUE(runUntil(paused, 60)) << "no pause";
+  frames(30);
+  const sId* ids = sId::get();
+  ASSERT_NE(ids, nullptr);
+  EXPECT_FALSE(ids->getSlot(0)->mDisabled) << "the pause's list put no map into slot 0";
+  for (u32 i = 0; i < 6 && paused(); ++i) {
+    pressKey(kScanBack);
+    runUntil([&] { return !paused(); }, 60);
+  }
+  ASSERT_FALSE(paused()) << "the cancel key did not resume";
+  frames(10);
+  EXPECT_FALSE(ids->isAnySlotEnabled()) << "slot 0 still enabled after the pause, map " << ids->getSlotMap(0);
+}
+
 // Stood by a crate with the camera swung behind him into it, and again with
 // a crowd of humanoids packed behind him: the eye stays out of the crate's
 // box, and in front of the crowd, so that nothing stands between it and him.
