@@ -30,7 +30,7 @@ guest's picture meanwhile), and both tell the same state of every co-op
 door and breakable object. Each copy's trace then tells the HUD of
 its own player shown, and no other, its partner half holding the other
 copy's player's life (the host's as a humanoid's hit left it), its gauges'
-panel down as stage 100 keeps it ("two_copies_host_hud.png",
+panel up as stage 100 plays past the opening walk ("two_copies_host_hud.png",
 "two_copies_guest_hud.png"). The guest then takes the handgun by
 his start once his copy shows its pick-up prompt: both traces show his
 pick-up and both copies' item tables agree on it
@@ -1019,11 +1019,10 @@ def huds_follow(a, b, follow):
     the other copy has none on screen), its own half holds his life and its
     partner's half the other copy's player's as that copy tells it: after
     the host's run, where a humanoid may have hit him, the guest's HUD holds
-    the host's changed life. Stage 100 never raises the gauges' panel by
-    itself, whatever happens to the players, so both traces tell the panel
-    down and the pictures show no gauge (two_copies_host_hud.png,
-    two_copies_guest_hud.png; the gauge is said, not asked for: the yard
-    may show green there)."""
+    the host's changed life. Past the new game's opening walk stage 100
+    plays with the gauges' panel up, as every stage does, so both traces
+    tell the panel raised (two_copies_host_hud.png, two_copies_guest_hud.png;
+    the gauge is said, not asked for: the yard may show green there)."""
     own = {a.name: 0, b.name: 1}
 
     def holds(route, line, other_line):
@@ -1044,9 +1043,9 @@ def huds_follow(a, b, follow):
     route_steps.say("each copy shows its own player's HUD; the guest's holds the host's life %d%s: %s / %s" %
                     (host_life, " (changed in play)" if host_life != 1000 else "",
                      " ".join(host_line.split("| hud ")[1].split()[:4]), " ".join(guest_line.split("| hud ")[1].split()[:4])))
-    raised = [route.name for route, line in ((a, host_line), (b, guest_line)) if trace_huds(line)[own[route.name]][1]]
-    if raised:
-        a.fail("stage 100 raised the gauges' panel on copy %s" % " and ".join(raised))
+    down = [route.name for route, line in ((a, host_line), (b, guest_line)) if not trace_huds(line)[own[route.name]][1]]
+    if down:
+        a.fail("stage 100 kept the gauges' panel down on copy %s" % " and ".join(down))
     for route, name in ((a, "host"), (b, "guest")):
         picture = glance(route)
         picture.save_png("two_copies_%s_hud.png" % name)
@@ -1191,6 +1190,12 @@ def guest_actions(follow, route, since):
     return sorted({trace_actions(line).get(1) for t, line in follow[route.name].lines if t >= since} - {None})
 
 
+def is_gun(item):
+    """Whether an item id is a weapon a player aims (0x101-0x1ff; 0x100 is
+    the bare hand, 0x2nn the thrown and used items)."""
+    return 0x100 < item < 0x200
+
+
 def guest_equips(b, follow):
     """The guest takes the handgun in hand: a number key (1 on, the ring's
     cells in order) puts the cell's weapon in hand straight away, the
@@ -1199,16 +1204,26 @@ def guest_equips(b, follow):
     keeps the weapon ring shut, and its keys with it (and up to progress
     1159 the story holds back every weapon change from stage 100 on), so the
     gun a pick-up put in a cell stays there and his hand stays empty."""
+    follow[b.name].poll()
+    held = trace_hands(follow[b.name].lines[-1][1]).get(1)
+    if held and is_gun(held[0]):
+        route_steps.say("copy B's player holds a gun already (0x%x, cell %d)" % held)
+        return "held"
     b.read()  # raises copy B and gives it the focus
     for key in "1234":
         pressed = clock.now()
         route_steps.press(b, key, 1, 0.3)
-        end = clock.now() + 2
+        end = clock.now() + 4
         while clock.now() < end:
+            # A cell's thrown item (0x2nn) comes to hand as well: only a gun
+            # is taken.
             if seen_after(follow, b, pressed, lambda line: trace_actions(line).get(1) == CHANGE_ACTION):
-                route_steps.say("copy B's player changes weapon on key %s" % key)
-                clock.sleep(2.0)
-                return key
+                follow[b.name].poll()
+                hand = trace_hands(follow[b.name].lines[-1][1]).get(1)
+                if hand and is_gun(hand[0]):
+                    route_steps.say("copy B's player takes gun 0x%x in hand on key %s" % (hand[0], key))
+                    clock.sleep(2.0)
+                    return key
             clock.sleep(0.2)
     route_steps.say("copy B's player took no weapon in hand on the number keys: actions %s" %
                     guest_actions(follow, b, pressed - 30))

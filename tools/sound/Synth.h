@@ -50,7 +50,7 @@ enum Voice : u32 { kVoiceHurt, kVoiceDeath, kVoiceNum };
 // kWarnDown: the HUD's alarm as a player goes down; kWarnPulse: the low
 // double beat it repeats while he lies dying.
 enum MenuSound : u32 { kMenuMove, kMenuDecide, kMenuCancel, kMenuRefuse, kMenuOpen, kWarnDown, kWarnPulse, kMenuNum };
-enum Music : u32 { kMusicTitle, kMusicStage, kMusicBattle, kMusicNum };
+enum Music : u32 { kMusicTitle, kMusicStage, kMusicBattle, kMusicMenu, kMusicNum };
 
 // One footstep on a surface: paving a short gritty scuff over a soft thud,
 // wood a hollow knock, metal a ringing clang.
