@@ -16,6 +16,7 @@
 
 #include "core/app/sApp.h"
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/enemy/intel/uEmIntel10.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
@@ -326,6 +327,69 @@ TEST_F(FightGl, ThePointerIsHeldInPlayAndTurnsPastTheWindowsWidth) {
       << ", input kind " << int(sNoxPad::get()->getInputKind());
 }
 
+// Opened and resumed by its cancel key, the pause hands its mouse slot back:
+// none of the interface's request slots stays enabled in play (one left
+// enabled keeps the pointer shown over the game and its map answering).
+TEST_F(FightGl, ThePauseClosedByCancelLeavesNoInterfaceSlotEnabled) {
+  ASSERT_NO_FATAL_FAILURE(playFight());
+  const auto paused = [] { return (cNoxMainState::get()->getStatusFlag() & kStatusPauseOpen) != 0; };
+  mApp.mbActive = false;
+  frames(2);
+  mApp.mbActive = true;
+  ASSERT_TRUE(runUntil(paused, 60)) << "no pause";
+  frames(30);
+  const sId* ids = sId::get();
+  ASSERT_NE(ids, nullptr);
+  EXPECT_FALSE(ids->getSlot(0)->mDisabled) << "the pause's list put no map into slot 0";
+  for (u32 i = 0; i < 6 && paused(); ++i) {
+    pressKey(kScanBack);
+    runUntil([&] { return !paused(); }, 60);
+  }
+  ASSERT_FALSE(paused()) << "the cancel key did not resume";
+  frames(10);
+  EXPECT_FALSE(ids->isAnySlotEnabled()) << "slot 0 still enabled after the pause, map " << ids->getSlotMap(0);
+}
+
+// A humanoid that sees nobody (no sight reach), 800 behind player 0 and
+// facing away, hears his shot: it notices him, goes to its combat think and
+// turns to the shooter. Without the shot it stays unaware.
+TEST_F(FightGl, AHumanoidFacingAwayHearsAShotAndTurnsToTheShooter) {
+  ASSERT_NO_FATAL_FAILURE(playFight());
+  apptest::liftStageOneHundredsCoin();
+  ASSERT_NE(apptest::handTheLotsHandgun(mpPlayer), nullptr);
+  std::vector<uEm10*> humanoids = liveHumanoids();
+  ASSERT_FALSE(humanoids.empty());
+  uEm10* listener = humanoids[0];
+  for (size_t i = 1; i < humanoids.size(); ++i) humanoids[i]->kill();
+  listener->mSightDist = listener->mSightDistNear = 0.0f;
+  uEmIntel* intel = listener->getIntel();
+  const uEmIntel10* brain = intel ? intel->castTo<uEmIntel10>() : nullptr;
+  ASSERT_NE(brain, nullptr);
+  const ZeVector3 stand(0.0f, 0.0f, 400.0f), behind(0.0f, 0.0f, -400.0f);
+  const auto facing = [&] {  // the cosine between its facing and the way to him
+    ZeVector3 to = mpPlayer->mPos - listener->mPos;
+    to.y = 0.0f;
+    const f32 yaw = listener->getAngleY();
+    return to.length() > 1.0f ? (std::sin(yaw) * to.x + std::cos(yaw) * to.z) / to.length() : 0.0f;
+  };
+  for (u32 i = 0; i < 60; ++i) {
+    place(mpPlayer, stand);
+    mpPlayer->setAngleY(0.0f);
+    place(listener, behind);
+    listener->setAngleY(3.1415927f);
+    frames(1);
+  }
+  ASSERT_LT(facing(), -0.9f);
+  ASSERT_EQ(u32(brain->mThinkMode), uEmIntel10::kThinkIdle) << "it noticed him before the shot";
+  ASSERT_TRUE(raise());
+  frames(10);
+  click();
+  mInput.mMouse.mButtons[kMouseRight] = 0;
+  EXPECT_TRUE(runUntil([&] { return listener->mbNoticed != 0; }, 30)) << "the shot was not heard";
+  EXPECT_EQ(u32(brain->mThinkMode), uEmIntel10::kThinkCombat);
+  EXPECT_TRUE(runUntil([&] { return facing() > 0.7f; }, 180)) << "it did not turn to him: " << facing();
+}
+
 // Life brought to a fifth of the maximum puts the gauge's record in its
 // danger state and its blink runs; the next hit downs him: the gauge goes
 // to its dying form with the dying cue requested, and once his down time
@@ -388,29 +452,6 @@ TEST_F(FightGl, LowLifeWarnsOnTheGaugeWithItsCueAndDeathEndsInGameOver) {
   }, 900)) << "no game over: life " << mpPlayer->mLife << ", action " << mpPlayer->mActionNo << ", state "
            << int(game->getState()) << ", status 0x" << std::hex << cNoxMainState::get()->getStatusFlag();
   EXPECT_EQ(mpPlayer->mLife, 0);
-}
-
-// Opened and resumed by its cancel key, the pause hands its mouse slot back:
-// none of the interface's request slots stays enabled in play (one left
-// enabled keeps the pointer shown over the game and its map answering).
-TEST_F(FightGl, ThePauseClosedByCancelLeavesNoInterfaceSlotEnabled) {
-  ASSERT_NO_FATAL_FAILURE(playFight());
-  const auto paused = [] { return (cNoxMainState::get()->getStatusFlag() & kStatusPauseOpen) != 0; };
-  mApp.mbActive = false;
-  frames(2);
-  mApp.mbActive = true;
-  ASSERT_TRUE(runUntil(paused, 60)) << "no pause";
-  frames(30);
-  const sId* ids = sId::get();
-  ASSERT_NE(ids, nullptr);
-  EXPECT_FALSE(ids->getSlot(0)->mDisabled) << "the pause's list put no map into slot 0";
-  for (u32 i = 0; i < 6 && paused(); ++i) {
-    pressKey(kScanBack);
-    runUntil([&] { return !paused(); }, 60);
-  }
-  ASSERT_FALSE(paused()) << "the cancel key did not resume";
-  frames(10);
-  EXPECT_FALSE(ids->isAnySlotEnabled()) << "slot 0 still enabled after the pause, map " << ids->getSlotMap(0);
 }
 
 // Stood by a crate with the camera swung behind him into it, and again with
