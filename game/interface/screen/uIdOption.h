@@ -305,6 +305,10 @@ public:
   // The next or previous allowed choice of an item; the value itself at the ends.
   s32 nextAllowed(s32 item, s32 dir) const;
   bool isFullScreenDevice() const;
+  // After an apply in game: the running stage takes the applied lighting,
+  // effect and specular settings as its own (the ones its end puts back)
+  // and forces its overrides over them again.
+  static void rereadStage();
 
   s32 mValue[kItemNum] = {};
   s32 mValueNum[kItemNum] = {};
@@ -320,7 +324,6 @@ private:
   void applyValues(const s32* values);
   void revert();
   bool isApplying() const;
-  void rereadStage();
   void writeConfig();
   void drawItems();
   void drawQuestion();

@@ -6,10 +6,12 @@
 #include <cstring>
 
 #include "core/app/sApp.h"
+#include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/interface/base/sId.h"
 #include "game/interface/screen/uIdOption.h"
 #include "game/interface/screen/uIdScreens.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/view/pad/sNoxPad.h"
 #include "render/device/sRender.h"
 
@@ -181,9 +183,10 @@ void uIdOption06::writeConfig() {
   if (sApp* app = sApp::get()) app->writeConfig();
 }
 
-// The stage reads its lighting, effect and specular settings as it starts;
-// a running stage has nothing to re-read yet.
-void uIdOption06::rereadStage() {}
+void uIdOption06::rereadStage() {
+  const sNoxArea* areas = sNoxArea::get();
+  if (aStageBase* stage = areas ? areas->getStageArea() : nullptr) stage->rereadGraphics();
+}
 
 void uIdOption06::move() {
   if (uIdScreens::runScript(*this)) return;
