@@ -300,6 +300,10 @@ void uIdPause00::close() {
   setDraw(false);
   mOpen = 0;
   if (cNoxMainState* main = pauseMain()) main->clearStatusFlag(kStatusOpen | kStatusStopped);
+  // The list page leaves its mouse map in request slot 0 when it resumes by
+  // cancel or start, and a close test can end any page with its map still
+  // bound: a slot left enabled keeps the pointer shown in play.
+  if (sId* id = idSystem()) id->resetSlots(1, 0);
   // The closing press must not reach the game.
   if (sNoxPad* pad = sNoxPad::get()) pad->setTrgSuppress();
   mRoutine = 0;
