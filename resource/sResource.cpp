@@ -240,12 +240,21 @@ cResource* sResource::getPresentResource(const ZeDTI* dti, const char* path) {
 
 cResource* sResource::getRequiredResource(const ZeDTI* dti, const char* path, const char* what) {
   if (!dti || !path) return nullptr;
-  if (cResource* held = getResource(dti, path, kFindOnly)) return held;
+  // A held copy that failed (a queued load the loader refused, still held
+  // while its last reference goes) is no resource: the file is read again,
+  // here, to tell why.
+  cResource* held = getResource(dti, path, kFindOnly);
+  if (held && !held->isFailed()) return held;
+  if (held) held->release();
   char file[kFilePathMax];
   if (!findFile(dti, path, file)) return nullptr;
   ZeErrorCapture capture;
-  cResource* loaded = getResource(dti, path, kLoadNow);
+  cResource* loaded = held ? loadNow(dti, path, makeKey(path, dti), kLoadNow) : getResource(dti, path, kLoadNow);
   const std::string reasons = capture.release();
+  if (loaded && loaded->isFailed()) {
+    loaded->release();
+    loaded = nullptr;
+  }
   if (!loaded) {
     char shown[kFilePathMax];
     toDisplayPath(file, shown);

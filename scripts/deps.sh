@@ -14,6 +14,7 @@ packages=(
   openssl
   libinih-dev
   libsqlite3-dev
+  libopus-dev
   python3-cryptography
 )
 missing=()

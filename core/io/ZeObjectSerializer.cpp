@@ -413,18 +413,35 @@ struct DocChecker {
 }  // namespace
 
 namespace {
-thread_local u32 tReadDepth = 0;
+thread_local ZeObjectReadScope* tpInnermostRead = nullptr;
 }  // namespace
 
-ZeObjectReadScope::ZeObjectReadScope() { ++tReadDepth; }
-ZeObjectReadScope::~ZeObjectReadScope() { --tReadDepth; }
-bool ZeObjectReadScope::isReading() { return tReadDepth != 0; }
+ZeObjectReadScope::ZeObjectReadScope() : mpOuter(tpInnermostRead) { tpInnermostRead = this; }
+ZeObjectReadScope::ZeObjectReadScope(Taker taker, void* context)
+    : mpOuter(tpInnermostRead), mTaker(taker), mpContext(context) {
+  tpInnermostRead = this;
+}
+ZeObjectReadScope::~ZeObjectReadScope() { tpInnermostRead = mpOuter; }
+bool ZeObjectReadScope::isReading() { return tpInnermostRead != nullptr; }
+
+void ZeObjectReadScope::dispose(ZeObject* object) {
+  if (!object) return;
+  const ZeObjectReadScope* scope = tpInnermostRead;
+  if (!scope) {
+    delete object;
+    return;
+  }
+  if (scope->mTaker) scope->mTaker(scope->mpContext, object);
+}
 
 ZeObject* ZeObjectSerializer::loadBinary(ZeStream* stream, u16 tag, ZeObject* object, u32) {
   if (!stream || !stream->isReadable()) return nullptr;
+  // Setters called by the clean-up at the end leave what they let go of to it.
   const ZeObjectReadScope reading;
+  ZeObject::DestroyWatch destroyed;
   beginTables();
   Work& w = *mpWork;
+  w.pDestroyed = &destroyed;
   u32 tableSize = 0;
   {
     ZeStreamReader reader(stream, kSerializerBufferSize);
@@ -464,6 +481,7 @@ ZeObject* ZeObjectSerializer::loadBinary(ZeStream* stream, u16 tag, ZeObject* ob
   ZeMemoryStream body(w.data.data() + tableSize, u32(w.data.size() - tableSize), ZeMemoryStream::kReadable);
   ZeObject* result;
   {
+    const ZeObjectReadScope taking(&ZeObjectSerializer::adoptDisposed, this);
     ZeStreamReader reader(&body, kSerializerBufferSize);
     result = readObject(reader, object, nullptr);
   }
@@ -616,7 +634,34 @@ void serializerDetach(ZeObject* object, const std::unordered_set<ZeObject*>& doo
 
 }  // namespace
 
+bool ZeObjectSerializer::isDestroyed(const ZeObject* object) const {
+  const Work& w = *mpWork;
+  return object && w.pDestroyed && w.pDestroyed->hasDestroyed(object);
+}
+
+namespace {
+// Drops an object from the table and from the sets of met, stored and member objects.
+void serializerForget(ZeObjectSerializer::Work& w, const ZeObject* object) {
+  if (auto found = w.tableIndices.find(object); found != w.tableIndices.end()) {
+    for (u32 index : found->second) w.table.erase(index);
+    w.tableIndices.erase(found);
+  }
+  w.known.erase(object);
+  w.stored.erase(object);
+  w.members.erase(object);
+}
+}  // namespace
+
+void ZeObjectSerializer::reclaim(ZeObject* object) {
+  if (!isDestroyed(object)) return;
+  Work& w = *mpWork;
+  serializerForget(w, object);
+  if (w.madeSet.erase(object)) w.made.erase(std::remove(w.made.begin(), w.made.end(), object), w.made.end());
+  w.pDestroyed->forget(object);
+}
+
 void ZeObjectSerializer::enter(u32 index, ZeObject* object) {
+  reclaim(object);
   Work& w = *mpWork;
   ZeObject*& slot = w.table[index];
   if (slot && slot != object) {
@@ -630,7 +675,7 @@ void ZeObjectSerializer::enter(u32 index, ZeObject* object) {
 
 ZeObject* ZeObjectSerializer::tableObject(u32 index) const {
   const auto found = mpWork->table.find(index);
-  return found == mpWork->table.end() ? nullptr : found->second;
+  return found == mpWork->table.end() || isDestroyed(found->second) ? nullptr : found->second;
 }
 
 bool ZeObjectSerializer::releaseKnownElements(ZeProperty& p) {
@@ -688,32 +733,42 @@ void ZeObjectSerializer::forgetDying(const std::vector<ZeObject*>& elements) {
       if (dying.insert(value).second) todo.push_back(value);
     });
   }
-  for (ZeObject* object : dying) {
-    if (auto found = w.tableIndices.find(object); found != w.tableIndices.end()) {
-      for (u32 index : found->second) w.table.erase(index);
-      w.tableIndices.erase(found);
-    }
-    w.known.erase(object);
-    w.stored.erase(object);
-    w.members.erase(object);
-  }
+  for (ZeObject* object : dying) serializerForget(w, object);
 }
 
 void ZeObjectSerializer::noteMade(ZeObject* object) {
   if (!object) return;
-  Work& w = *mpWork;
-  w.made.push_back(object);
-  w.known.insert(object);
+  takeOwnership(object);
   // What the constructor gave the new object in its slots is the object's own:
   // a document that replaces it leaves it to be freed with the object's other leftovers.
   std::unordered_set<ZeObject*> seen;
   std::vector<ZeObject*> held;
   serializerReach(object, seen, &held);
-  for (ZeObject* own : held) {
-    if (own == object || !isCreatable(own->getDTI())) continue;
-    w.made.push_back(own);
-    w.known.insert(own);
-  }
+  for (ZeObject* own : held)
+    if (own != object && isCreatable(own->getDTI())) takeOwnership(own);
+}
+
+void ZeObjectSerializer::takeOwnership(ZeObject* object) {
+  reclaim(object);
+  Work& w = *mpWork;
+  if (w.madeSet.insert(object).second) w.made.push_back(object);
+  w.known.insert(object);
+}
+
+// A setter let go of an object while the document was read (a replaced slot
+// value, a store cut shorter): from now on the read's, with what it holds in
+// its owning slots, and freed at the end unless the result reaches it. The
+// object table may still name it, and a later part of the document may put
+// it back into a slot.
+void ZeObjectSerializer::adoptDisposed(void* serializer, ZeObject* object) {
+  auto* self = static_cast<ZeObjectSerializer*>(serializer);
+  if (!object || !self->mpWork) return;
+  std::unordered_set<ZeObject*> seen;
+  std::vector<ZeObject*> held;
+  serializerReach(object, seen, &held, [](const ZeProperty& p) { return !(p.mAttribute & ZeProperty::kAttrReference); });
+  self->takeOwnership(object);
+  for (ZeObject* own : held)
+    if (own != object) self->takeOwnership(own);
 }
 
 // Deletes what this read made (and what the constructors of the objects it
@@ -735,7 +790,8 @@ void ZeObjectSerializer::freeUnreachable(ZeObject* result, ZeObject* given) {
   std::unordered_set<ZeObject*> doomed;
   std::vector<ZeObject*> order;
   for (ZeObject* object : w.made)
-    if (!reachable.count(object) && !w.members.count(object) && doomed.insert(object).second) order.push_back(object);
+    if (!reachable.count(object) && !w.members.count(object) && !isDestroyed(object) && doomed.insert(object).second)
+      order.push_back(object);
   if (order.empty()) return;
   // The arrays that stay drop what goes.
   for (ZeObject* object : w.made) {
@@ -744,8 +800,12 @@ void ZeObjectSerializer::freeUnreachable(ZeObject* result, ZeObject* given) {
     for (u32 i = 0; i < array->mLength; ++i)
       if (doomed.count(array->mpArray[i])) array->mpArray[i] = nullptr;
   }
-  for (ZeObject* object : order) serializerDetach(object, doomed, 0);
-  for (ZeObject* object : order) delete object;
+  // A setter the detach calls, or a destructor, may free an object of the
+  // list itself: that one is neither visited nor deleted again.
+  for (ZeObject* object : order)
+    if (!isDestroyed(object)) serializerDetach(object, doomed, 0);
+  for (ZeObject* object : order)
+    if (!isDestroyed(object)) delete object;
 }
 
 ZeObject* ZeObjectSerializer::readObject(ZeStreamReader& reader, ZeObject* object, const ZeProperty* slot) {

@@ -110,6 +110,14 @@ private:
   bool releaseKnownElements(ZeProperty& p);
   void forgetDying(const std::vector<ZeObject*>& elements);
   void noteMade(ZeObject* object);
+  void takeOwnership(ZeObject* object);
+  // True when the object was destroyed during the read and nothing new has
+  // taken its address since; `reclaim` forgets every record of an address a
+  // new object (made, or met in a slot) now has.
+  bool isDestroyed(const ZeObject* object) const;
+  void reclaim(ZeObject* object);
+  // The read's taker of what setters let go of (ZeObjectReadScope::dispose).
+  static void adoptDisposed(void* serializer, ZeObject* object);
   void freeUnreachable(ZeObject* result, ZeObject* given);
 
   // XML.

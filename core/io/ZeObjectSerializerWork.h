@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/io/ZeObjectSerializer.h"
+#include "core/object/ZeObject.h"
 #include "core/object/ZeProperty.h"
 
 struct ZeObjectSerializer::Work {
@@ -30,10 +31,17 @@ struct ZeObjectSerializer::Work {
   std::unordered_set<const ZeObject*> members;
   // Both readers: the objects an array's element slot took (see mayHold).
   std::unordered_set<const ZeObject*> stored;
-  // Both readers: the objects the read made, and what their constructors gave
-  // them; every object the read has met (made, or entered into the table).
+  // Both readers: the objects the read owns (those it made, what their
+  // constructors gave them, what setters let go of during the read), in the
+  // order taken and as a set; every object the read has met (owned, or
+  // entered into the table).
   std::vector<ZeObject*> made;
+  std::unordered_set<const ZeObject*> madeSet;
   std::unordered_set<const ZeObject*> known;
+  // Both readers: the objects destroyed on this thread during the read. A
+  // setter may delete what it lets go of whatever the read would have it do;
+  // such an object is no longer named by the table nor touched at the end.
+  ZeObject::DestroyWatch* pDestroyed = nullptr;
 
   // Binary writing: class entries and the name area.
   struct ClassOut {

@@ -327,6 +327,7 @@ private:
 
 ZeObject* ZeObjectSerializer::loadXml(ZeStream* stream, const char* name, ZeObject* object, u32 kind) {
   if (!stream || !stream->isReadable()) return nullptr;
+  // Setters called by the clean-up at the end leave what they let go of to it.
   const ZeObjectReadScope reading;
   // The document whole in memory: a document the tokenizer refuses changes nothing.
   std::vector<u8> document;
@@ -338,9 +339,12 @@ ZeObject* ZeObjectSerializer::loadXml(ZeStream* stream, const char* name, ZeObje
     XmlCheckHandler checker(&arrayElements);
     if (!ZeXmlTokenizer(&check).scan(&checker)) return nullptr;
   }
+  ZeObject::DestroyWatch destroyed;
   beginTables();
+  mpWork->pDestroyed = &destroyed;
   ZeObject* result = nullptr;
   {
+    const ZeObjectReadScope taking(&ZeObjectSerializer::adoptDisposed, this);
     ZeObjectXmlHandler handler(this, object, kind, &arrayElements);
     ZeMemoryStream body(document.data(), u32(document.size()), ZeMemoryStream::kReadable);
     if (ZeXmlTokenizer(&body).scan(&handler)) result = handler.getRoot();

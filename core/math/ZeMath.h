@@ -44,6 +44,15 @@ struct ZeMath {
 
   static f32 clamp01(f32 v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
+  // Toward zero as a cast, but defined for every float (a cast of one no s32
+  // holds is undefined): past the range the nearest end, NaN 0.
+  static constexpr s32 truncateToS32(f32 v) {
+    if (v != v) return 0;
+    if (v >= 2147483648.0f) return s32(0x7FFFFFFF);
+    if (v <= -2147483648.0f) return s32(-0x7FFFFFFF - 1);
+    return s32(v);
+  }
+
   // True when a block of 16 floats differs, byte for byte, from the default block
   // (0, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1) that screen filters start from.
   static bool differsFromDefaultBlock(const f32 block[16]);

@@ -11,7 +11,9 @@ class ZePropertyList;
 class ZeObject {
 public:
   ZeObject() = default;
-  virtual ~ZeObject() = default;                          // slot 0
+  virtual ~ZeObject() {  // slot 0
+    if (tpDestroyWatch) noteDestroyed();
+  }
   virtual bool returnFalse(u32 arg) { return false; }     // slot 1: a query classes override
   virtual bool isAlive() { return true; }                 // slot 2
   virtual void registerProperties(ZePropertyList* list) {}  // slot 3
@@ -35,4 +37,30 @@ public:
   // Non-throwing: a new-expression of an exhausted heap yields null.
   static void* operator new(size_t size) noexcept;
   static void operator delete(void* p) noexcept;
+
+  // Notes every object destroyed on the opening thread while it is open. A
+  // clean-up that empties slots through setters and deletes objects whose
+  // destructors it does not know opens one: a setter or a destructor may free
+  // an object it was about to visit or delete itself. Watches nest; each
+  // notes what is destroyed while it is open.
+  class DestroyWatch {
+  public:
+    DestroyWatch();
+    ~DestroyWatch();
+    DestroyWatch(const DestroyWatch&) = delete;
+    DestroyWatch& operator=(const DestroyWatch&) = delete;
+    bool hasDestroyed(const ZeObject* object) const;
+    // A new object lives at that address now.
+    void forget(const ZeObject* object);
+
+  private:
+    friend class ZeObject;
+    struct Destroyed;
+    DestroyWatch* mpOuter;
+    Destroyed* mpDestroyed;
+  };
+
+private:
+  void noteDestroyed() const;
+  static inline thread_local DestroyWatch* tpDestroyWatch = nullptr;
 };

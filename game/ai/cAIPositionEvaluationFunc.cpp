@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/math/ZeMath.h"
 #include "core/memory/ZeAllocator.h"
 #include "core/object/ZePropertyList.h"
 #include "game/ai/path/cAIPositionPickUp.h"
@@ -143,12 +144,7 @@ GW_AI_CENTRE(cPositionFilterDoughnutAroundNearPos, getQueryRefCentre)
 GW_AI_CENTRE(cPositionEvaluationNearRange, getQueryOriginCentre)
 #undef GW_AI_CENTRE
 
-s32 truncateScore(f32 score) {
-  if (score != score) return 0;
-  if (!(score > -2147483648.0f)) return INT32_MIN;
-  if (score >= 2147483648.0f) return INT32_MAX;
-  return s32(score);
-}
+s32 truncateScore(f32 score) { return ZeMath::truncateToS32(score); }
 
 namespace {
 const cUnit* pickUpSubjectOf(const cAIPositionPickUpWork* work) { return work ? work->mpSubject : nullptr; }

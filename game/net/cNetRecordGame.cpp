@@ -150,6 +150,11 @@ bool cNetRecordGameSlot::validate(const u8* data, size_t size) {
     return cNetRecord::report(kName, netrecordgame::kFaultEquip);
   for (s16 count : in.mCount)
     if (count < 0) return cNetRecord::report(kName, netrecordgame::kFaultCount);
+  // A present player's character and costume pick its class: only those the
+  // player table has.
+  if (in.mSetting == 1 && (in.mSettingA < 0 || in.mSettingB < 0 ||
+                           !sParameter::findPlayerInfo(u32(in.mSettingA), u32(in.mSettingB))))
+    return cNetRecord::report(kName, "player settings");
   for (s16 id : in.mItemId)
     if (!isKnownItem(id)) return cNetRecord::report(kName, netrecordgame::kFaultItemId);
   for (const auto& group : in.mUpgrade)

@@ -18,6 +18,7 @@
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/pawn/weapon/uWpLauncher.h"
 
 namespace net_record_player {
 
@@ -59,6 +60,15 @@ void writeHead(cNetRecord::Writer& writer, u8 type, u8 member, u32 payload, s32 
 
 }  // namespace net_record_player
 
+u8 cNetRecordPlayer17::launcherState(u32 shellId) {
+  // Only the rounds a launcher hands over have a state; others load none.
+  return cNetPlayer::launcherHandOverId(shellId) != 0 ? u8(shellId - kLauncherShellBase) : 0;
+}
+
+bool cNetRecordPlayer17::isLauncherState(u8 state) {
+  return state == 0 || cNetPlayer::launcherHandOverId(state + kLauncherShellBase) != 0;
+}
+
 size_t cNetRecordPlayer17::write(u8* out, size_t size) const {
   cNetRecord::Writer writer(out, size);
   net_record_player::writeHead(writer, kType, mMember, kPayloadBytes, mSlot);
@@ -89,6 +99,7 @@ bool cNetRecordPlayer17::validate(const u8* data, size_t size) {
   if (inventorySlot >= kInventorySlotNum) return cNetRecord::report(kName, "inventory slot");
   if (state > kEquipStateMax) return cNetRecord::report(kName, "equip state");
   if (id < 0 || (id != 0 && !sParameter::findItemInfo(u32(id)))) return cNetRecord::report(kName, "item id");
+  if (!isLauncherState(launcher)) return cNetRecord::report(kName, "launcher state");
   if (!playerOf(slot)) return cNetRecord::report(kName, kFaultPlayer);
   mMember = header.mMember;
   mSlot = slot;
@@ -119,6 +130,9 @@ bool cNetRecordPlayer17::apply() const {
     if (!entry) return cNetRecord::report("player 17", "entry (not made)");
   }
   if (entry) entry->EquipType = mState;
+  if (entry && u32(mItemId) == cItemManager::kLauncherId && mLauncher != 0)
+    if (uWpLauncher* launcher = entry->mpUnit.get() ? entry->mpUnit.get()->castTo<uWpLauncher>() : nullptr)
+      launcher->mShellId = mLauncher + kLauncherShellBase;
   return true;
 }
 

@@ -34,7 +34,12 @@ struct cNetRecordPlayer17 {
   s16 mItemId = 0;
   u16 mCount = 0;
   u8 mLevel[kLevelNum] = {};
+  // The launcher (item 268) with its unit: the round it is loaded with, as
+  // the round's weapon id less 256 (0 none); the receiver loads id + 256.
   u8 mLauncher = 0;
+  static constexpr u32 kLauncherShellBase = 256;
+  static u8 launcherState(u32 shellId);
+  static bool isLauncherState(u8 state);
 
   size_t write(u8* out, size_t size) const;
   bool validate(const u8* data, size_t size);

@@ -625,10 +625,17 @@ void sNoxNetwork::packSlotRecord(s32 slot, s32 from) {
     record.mValueC = u8(sys->mSlotValueC[slot]);
     record.mValueD = u32(sys->mSlotValueD[slot]);
   }
-  (void)from;
   sInfoMan* info = sInfoMan::get();
   if (!info) return;
   const cPlayerInfo::PlayerBlock& block = info->getLiveGameInfo().mPlayer.mBlock[cPlayerInfo::kLive];
+  // The player settings: the slot's header (present byte, character id and
+  // costume) and the money word, which `from` may take from another slot.
+  const cPlayerInfo::Header& header = block.mHeader[slot];
+  record.mSetting = header.mPresent;
+  record.mSettingA = s16(header.mId);
+  record.mSettingB = s16(header.mVariant);
+  const s32 moneySlot = from >= 0 && from < 4 ? from : slot;
+  record.mSettingWord = u32(block.mHeader[moneySlot].mStateWord[0]);
   const s32 count = block.mItemCount[slot];
   for (u32 i = 0; i < noxnetwork::kSlotRecordItems; ++i) {
     if (s32(i) >= count) break;
@@ -651,6 +658,15 @@ bool sNoxNetwork::applySlotRecord(s32 slot) {
   sInfoMan* info = sInfoMan::get();
   if (!info) return true;
   cPlayerInfo::PlayerBlock& block = info->getLiveGameInfo().mPlayer.mBlock[cPlayerInfo::kLive];
+  // A record of a present player brings its character, costume and money;
+  // one of an absent player leaves the header as it is.
+  if (record.mSetting == 1) {
+    cPlayerInfo::Header& header = block.mHeader[slot];
+    header.mPresent = 1;
+    header.mId = record.mSettingA;
+    header.mVariant = record.mSettingB;
+    header.mStateWord[0] = s32(record.mSettingWord);
+  }
   for (u32 i = 0; i < noxnetwork::kSlotRecordItems; ++i) {
     cPlayerInfo::Item& item = block.mItem[slot][i];
     item = cPlayerInfo::Item();

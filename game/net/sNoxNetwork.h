@@ -451,6 +451,7 @@ public:
   // free slot, 255 lobby closed.
   static constexpr s32 kOwnStateRefused = 0, kOwnStateAsking = 1, kOwnStateAccepted = 2;
   bool sendSessionType1(s32 flags);
+  static u8 keyboardPlayByte();
   bool sendSessionType3(s32 slot);
   bool sendSessionType5();
   bool sendSessionMessage(u8 type, u32 target);
@@ -602,6 +603,8 @@ public:
     char mHostText[32] = {};
     u8 mAttr[8] = {};  // the context record's values 0-7 (6 is 16 bits)
     u16 mAttr6 = 0;
+    // The session's player slots and those filled, as the search found them.
+    u8 mSlots = 0, mFilled = 0;
     s32 mPingQuality = 1;
     f32 mPingTime = 0.0f;
   };
@@ -612,7 +615,8 @@ public:
   void listResults(NetworkSessionManagerLive& manager, s32 searchKind, ResultContext contexts = nullptr,
                    void* user = nullptr);
   // One row as the listing keeps it (row below kResultMax, in order).
-  void storeResult(s32 row, const char* hostText, const u32 (&values)[8], bool listed);
+  void storeResult(s32 row, const char* hostText, const u32 (&values)[8], bool listed, u32 slots = 0,
+                   u32 filled = 0);
   s32 getResultCount() const { return mResultCount; }
   s32 getListedCount() const { return mListedCount; }
   void copyResultText(char* out, u32 length, s32 n) const;
@@ -623,6 +627,9 @@ public:
   u32 getResultAttr4(s32 n) const;
   u32 getResultAttr5(s32 n) const;
   u32 getResultAttr6(s32 n) const;
+  // Listed result n's player slots and filled slots (0 past the list).
+  u32 getResultSlots(s32 n) const;
+  u32 getResultFilledSlots(s32 n) const;
   u32 getResultByte(s32 n) const;
   s32 getResultPingQuality(s32 n) const;
   f32 getResultPingTime(s32 n) const;

@@ -15,6 +15,7 @@
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWpLauncher.h"
 
 bool sNoxNetwork::takeItemState(const Record& record) {
   // Requests are the host's to answer; on a guest the record changes nothing.
@@ -67,6 +68,9 @@ bool sNoxNetwork::sendPlayerType17(const uPlayer* player, s32 inventorySlot) {
     record.mCount = u16(entry->Num < 0 ? 0 : (entry->Num > 0xffff ? 0xffff : entry->Num));
     record.mState = u8(entry->EquipType > cNetRecordPlayer17::kEquipStateMax ? 0 : entry->EquipType);
     std::memcpy(record.mLevel, entry->mLevel, sizeof record.mLevel);
+    if (entry->Id == cItemManager::kLauncherId)
+      if (const uWpLauncher* launcher = entry->mpUnit.get() ? entry->mpUnit.get()->castTo<uWpLauncher>() : nullptr)
+        record.mLauncher = cNetRecordPlayer17::launcherState(launcher->mShellId);
   }
   u8 bytes[cNetRecord::kHeaderBytes + cNetRecordPlayer17::kPayloadBytes];
   const size_t size = record.write(bytes, sizeof(bytes));

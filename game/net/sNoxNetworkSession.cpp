@@ -30,9 +30,11 @@ void sNoxNetwork::storeMemberRecord(s32 member, const u8* record, size_t size) {
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
+#include "game/flow/system/sStorage.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordGame.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/view/pad/sNoxPad.h"
 #include "network/core/NetworkXboxMediator.h"
 #include "network/core/sNetworkLibrary.h"
 #include "network/session/NetworkSessionManagerLive.h"
@@ -422,7 +424,8 @@ void sNoxNetwork::listResults(NetworkSessionManagerLive& manager, s32 searchKind
     manager.getSearchHostName(host, sizeof host, u32(i));
     u32 values[8] = {};
     if (contexts && !contexts(u32(i), values, user)) std::memset(values, 0, sizeof values);
-    storeResult(i, host, values, searchKind == 0 || searchKind == 1);
+    storeResult(i, host, values, searchKind == 0 || searchKind == 1, manager.getSearchAllSlots(u32(i)),
+                manager.getSearchFilledSlots(u32(i)));
   }
   if (mResultCount) {
     for (s32 i = 0; i < mResultCount; ++i) mPingRows[i] = u32(i);
@@ -431,7 +434,8 @@ void sNoxNetwork::listResults(NetworkSessionManagerLive& manager, s32 searchKind
   }
 }
 
-void sNoxNetwork::storeResult(s32 row, const char* hostText, const u32 (&values)[8], bool listed) {
+void sNoxNetwork::storeResult(s32 row, const char* hostText, const u32 (&values)[8], bool listed, u32 slots,
+                              u32 filled) {
   if (row < 0 || row >= s32(kResultMax)) return;
   SearchResult& r = mResults[row];
   r = SearchResult();
@@ -440,6 +444,8 @@ void sNoxNetwork::storeResult(s32 row, const char* hostText, const u32 (&values)
   r.mAttr[0] = u8(values[0] & 3);
   for (u32 k = 1; k < 8; ++k) r.mAttr[k] = u8(values[k]);
   r.mAttr6 = u16(values[6]);
+  r.mSlots = u8(std::min<u32>(slots, 0xff));
+  r.mFilled = u8(std::min<u32>(filled, r.mSlots));
   if (row >= mResultCount) mResultCount = row + 1;
   if (listed && mListedCount < s32(kResultMax)) mListed[mListedCount++] = u8(row);
 }
@@ -482,6 +488,14 @@ u32 sNoxNetwork::getResultAttr6(s32 n) const {
   const SearchResult* r = listedResult(n);
   return r ? r->mAttr6 : 0;
 }
+u32 sNoxNetwork::getResultSlots(s32 n) const {
+  const SearchResult* r = listedResult(n);
+  return r ? r->mSlots : 0;
+}
+u32 sNoxNetwork::getResultFilledSlots(s32 n) const {
+  const SearchResult* r = listedResult(n);
+  return r ? r->mFilled : 0;
+}
 u32 sNoxNetwork::getResultByte(s32 n) const {
   const SearchResult* r = listedResult(n);
   return r ? r->mAttr[7] : 0;
@@ -522,9 +536,21 @@ bool sNoxNetwork::sendSessionMessage(u8 type, u32 target) {
   return sendRecord(bytes, writeSessionHeader(bytes, mOwnMember, type, target));
 }
 
+// The member's second setting byte: 1 while this machine plays on the
+// keyboard with the keyboard mode on (its mode word reads 1 for off), else 0.
+u8 sNoxNetwork::keyboardPlayByte() {
+  const sNoxPad* pad = sNoxPad::get();
+  const sInfoMan* info = sInfoMan::get();
+  if (!pad || !info || pad->getInputKind() != sNoxPad::kInputKeyboardMouse) return 0;
+  return info->getSettingWord(sInfoMan::kPcSetting4) == 0 ? 1 : 0;
+}
+
 bool sNoxNetwork::sendSessionType1(s32 flags) {
   if (!isSessionUp()) return false;
-  // The storage's flag byte is taken as set, so a request keeps its flags.
+  // A join request made without an accepted invitation (the storage's
+  // invitation-taken byte clear) is raised by one.
+  const sStorage* storage = sStorage::getBase();
+  if (flags != 0 && !(storage && storage->mbInvitationTaken)) ++flags;
   const u32 target = u32(flags) | 0x8;
   u8 bytes[kAnnounceBytes] = {};
   writeSessionHeader(bytes, mOwnMember, kSessionAnnounce, target);
@@ -534,7 +560,7 @@ bool sNoxNetwork::sendSessionType1(s32 flags) {
     std::memcpy(bytes + 4, info->getUserName(), kMemberRecordBytes);
   bytes[4 + kMemberRecordBytes - 1] = 0;
   bytes[36] = u8(getUserCountry(0));
-  bytes[37] = 0;  // the keyboard's option byte: no keyboard setting is kept
+  bytes[37] = keyboardPlayByte();
   return sendRecord(bytes, sizeof bytes);
 }
 

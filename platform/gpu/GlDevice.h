@@ -47,6 +47,7 @@ bool glBackendSelected();
 struct GlCounters {
   u64 mErrors = 0;              // GL errors seen (debug callback or glGetError)
   u64 mSkippedDraws = 0;        // draws without a usable program, input layout or target
+  u64 mClampedDraws = 0;        // draws whose count reached past their buffers: cut to them, or refused
   u64 mShaderFailures = 0;      // blobs refused, compiles and links that failed
   u64 mSwapIntervalRefused = 0; // swap intervals the driver turned down
   u64 mCommands = 0;            // commands the GL thread ran

@@ -447,6 +447,11 @@ public:
 
   // Work.
   void draw(u32 kind, u32 count, u32 instances, u32 start, s32 baseVertex);
+  // Vertices (or instances) the bound streams hold for the layout's elements
+  // of that rate; ~0u when no element of that rate reads a buffer.
+  u32 streamCapacity(bool instanced) const;
+  // The draw's counts cut to what its buffers hold; false when nothing is left.
+  bool clampToBuffers(u32 kind, u32& count, u32& instances, u32 start);
   void clearTarget(ViewRec* v, const f32 colour[4]);
   void clearDepth(ViewRec* v, u32 flags, f32 depth, u8 stencil);
   void copyBuffer(BufferRec* dest, u32 destOffset, BufferRec* source, u32 sourceOffset, u32 size);

@@ -868,6 +868,58 @@ void Renderer::applyState() {
   if (mInputDirty) applyVertexInput();
 }
 
+namespace {
+// Bytes one vertex element of the format takes in its stream.
+u32 elementBytes(const VertexFormatGl& f) {
+  switch (f.mType) {
+    case GL_UNSIGNED_BYTE:
+    case GL_BYTE: return f.mComponents == GL_BGRA ? 4 : u32(f.mComponents);
+    case GL_UNSIGNED_SHORT:
+    case GL_SHORT:
+    case GL_HALF_FLOAT: return 2 * u32(f.mComponents);
+    case GL_UNSIGNED_INT_2_10_10_10_REV: return 4;
+    default: return 4 * u32(f.mComponents);
+  }
+}
+}  // namespace
+
+u32 Renderer::streamCapacity(bool instanced) const {
+  u32 capacity = ~0u;
+  if (!mpLayout) return capacity;
+  for (const LayoutElement& e : mpLayout->mElements) {
+    if (e.mInstanced != instanced) continue;
+    const BufferRec* b = mpVertexBuffers[e.mSlot];
+    const VertexFormatGl* f = findVertexFormat(e.mFormat);
+    if (!b || !b->mName || !f) continue;
+    const u64 first = u64(mOffsets[e.mSlot]) + e.mOffset, size = elementBytes(*f), width = b->mDesc.mByteWidth;
+    u64 held = first + size > width ? 0 : mStrides[e.mSlot] ? (width - first - size) / mStrides[e.mSlot] + 1 : ~0u;
+    // An instanced element steps once every mStepRate instances.
+    if (instanced) held *= std::max(1u, e.mStepRate);
+    capacity = u32(std::min<u64>(capacity, held));
+  }
+  return capacity;
+}
+
+bool Renderer::clampToBuffers(u32 kind, u32& count, u32& instances, u32 start) {
+  u64 countLimit = ~0u, instanceLimit = ~0u;
+  if (kind == 1) {
+    const u64 size = mIndexFormat == 42 ? 4 : 2, first = u64(mIndexOffset) + u64(start) * size;
+    const u64 width = mpIndexBuffer->mDesc.mByteWidth;
+    countLimit = first >= width ? 0 : (width - first) / size;
+  } else if (kind == 0 || kind == 2) {
+    const u64 vertices = streamCapacity(false);
+    countLimit = vertices > start ? vertices - start : 0;
+    if (kind == 2) instanceLimit = streamCapacity(true);
+  }
+  if (count <= countLimit && instances <= instanceLimit) return true;
+  // A count from data that reaches past its buffer would have the driver
+  // read past it: the draw keeps what the buffers hold.
+  ++mCounters.mClampedDraws;
+  count = u32(std::min<u64>(count, countLimit));
+  instances = u32(std::min<u64>(instances, instanceLimit));
+  return count > 0 && instances > 0;
+}
+
 void Renderer::draw(u32 kind, u32 count, u32 instances, u32 start, s32 baseVertex) {
   if (mProgramDirty) {
     Program* p = mpShaders[kStageVertex] ? programFor() : nullptr;
@@ -891,6 +943,7 @@ void Renderer::draw(u32 kind, u32 count, u32 instances, u32 start, s32 baseVerte
     mProgramDirty = mProgramDirty || !mpAppliedProgram;
     return;
   }
+  if (!clampToBuffers(kind, count, instances, start)) return;
   applyState();
   applyTextures(*mpAppliedProgram);
   if (stream) {

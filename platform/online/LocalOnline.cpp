@@ -17,6 +17,7 @@
 
 #include "platform/online/lobby/LobbyLink.h"
 #include "platform/online/net/Net.h"
+#include "platform/online/Voice.h"
 #include "platform/os/Report.h"
 
 namespace online {
@@ -577,6 +578,8 @@ LocalOnline* sLocalService = nullptr;
 }  // namespace
 
 bool startLocalService() {
+  // The voice chat talks and listens on the machine's own devices.
+  voice::setDeviceFactory(&audio::getSdlVoiceFactory());
   static LocalOnline service;
   const std::string folder = LocalOnline::defaultFolder();
   if (folder.empty() || !service.open(folder)) return false;
@@ -688,6 +691,34 @@ u32 LocalOnline::areUsersFriends(u32 user, const u64* list, u32 count, bool* fri
   bool all = list && count > 0;
   for (u32 i = 0; all && i < count; ++i) all = std::find(ids.begin(), ids.end(), list[i]) != ids.end();
   if (friends) *friends = all;
+  return kResultSuccess;
+}
+
+u32 LocalOnline::checkDialog(u32 user) {
+  if (!isSignedIn(user)) return kResultNotLoggedOn;
+  return mbSigninDialog ? kResultFailure : kResultSuccess;
+}
+
+void LocalOnline::showWindowlessDialog() {
+  queue(kNotifySystemUi, 1);
+  queue(kNotifySystemUi, 0);
+}
+
+u32 LocalOnline::showFriendsDialog(u32 user) {
+  if (const u32 refused = checkDialog(user)) return refused;
+  std::vector<u64> ids;
+  if (!readIdList(kFriendsFile, &ids)) return kResultFailure;
+  if (mpLobby && mbLobbySignedIn)
+    for (u64 id : ids) mpLobby->client().askFriend(id);
+  showWindowlessDialog();
+  return kResultSuccess;
+}
+
+u32 LocalOnline::showUserDialog(u32 user, u64 id, u32 argument) {
+  if (const u32 refused = checkDialog(user)) return refused;
+  if (id == 0) return kResultFailure;
+  mLastUserDialog = {id, argument};
+  showWindowlessDialog();
   return kResultSuccess;
 }
 

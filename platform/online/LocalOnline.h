@@ -72,6 +72,19 @@ public:
   // (a longer list is refused whole, as is a link or a file open to others).
   u32 queryMuteList(u32 user, u64 id, bool* muted) override;
   u32 areUsersFriends(u32 user, const u64* ids, u32 count, bool* friends) override;
+  // The community dialogs have no window here: each opens and closes at
+  // once (system-UI notifications 1 then 0), for the signed-in user only and
+  // not while the sign-in dialog is up. The friends dialog's list is the
+  // "friends" file: it is read again (refused, the dialog fails) and, while
+  // signed in to the lobby, its friendships are asked again. The user dialog
+  // needs a user id; the last one shown is kept.
+  u32 showFriendsDialog(u32 user) override;
+  u32 showUserDialog(u32 user, u64 id, u32 argument) override;
+  struct UserDialog {
+    u64 mId = 0;
+    u32 mArgument = 0;
+  };
+  const UserDialog& getLastUserDialog() const { return mLastUserDialog; }
   u32 setProperty(u32 user, u32 property, u32 bytes, const void* value) override;
   // "achievements": appended records of the id and a MAC keyed with the
   // profile key; an id written before is not written again, a record whose
@@ -190,6 +203,10 @@ private:
   std::string mLobbyAddress;
   u8 mLobbyPin[32] = {};
   bool mbSigninDialog = false;
+  UserDialog mLastUserDialog;
+  // Whether a community dialog may open now; then its open and close.
+  u32 checkDialog(u32 user);
+  void showWindowlessDialog();
   u8 mInvite[kInviteBytes] = {};
   bool mbInvite = false;
   u64 mSigninDialogEndMs = 0;
@@ -244,6 +261,7 @@ private:
 
 // Opens the local profile in its default folder and installs the service
 // for get(); false when no profile could be had (the offline service stays).
+// The voice chat's engines use the machine's SDL voice devices from then on.
 bool startLocalService();
 // The local service's lobby sign-in (LocalOnline::useLobby) once started;
 // false when refused or when there is no local service.

@@ -94,6 +94,7 @@ u32 NullEngine::setPlaybackPriority(u64 talker, u32, s32 priority) {
 u32 NullEngine::submitIncomingChatData(u64 talker, const u8* data, u32* size) {
   if (mFailResult) return mFailResult;
   if (!size || (!data && *size)) return kResultFail;
+  if (mSubmitted.size() >= kSubmittedMax) mSubmitted.erase(mSubmitted.begin());
   mSubmitted.push_back({talker, std::vector<u8>(data, data + *size)});
   return kResultOk;
 }
@@ -102,11 +103,6 @@ s32 NullEngine::priorityOf(u64 talker) const {
   for (const auto& p : mPriorities)
     if (p.first == talker) return p.second;
   return kPriorityNormal;
-}
-
-std::unique_ptr<Engine> createEngine(const Params& params, u32* result) {
-  if (result) *result = kResultOk;
-  return std::make_unique<NullEngine>(params);
 }
 
 }  // namespace online::voice

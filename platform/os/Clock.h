@@ -3,7 +3,10 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/os/OsTypes.h"
 
@@ -38,30 +41,56 @@ public:
 // pace themselves by sleeping (the mixer, the streamer, the loader) make it
 // run at a speed that depends on the scheduler. A test that needs the same
 // time on every run hands the time to one thread (`keepTimeOnThisThread`):
-// from then on only that thread's sleeps and reads move it, and other
-// threads sleep in the machine's time without moving it.
+// from then on only that thread's sleeps and reads move it, and another
+// thread's sleep lasts until the keeper has moved the time past its end. A
+// keeper that waits for such a thread to end (Thread::join) moves the time
+// on to that thread's wake-ups meanwhile, as the machine's time would pass;
+// the clocks a thread keeps are known whether or not one is installed (a
+// test's own clock may read a kept one).
 class ManualClock final : public Clock {
 public:
   explicit ManualClock(u64 start = 0) : mNow(start) {}
+  // Waits for the sleepers of other threads to leave (each wakes at once).
+  ~ManualClock() override;
+  ManualClock(const ManualClock&) = delete;
+  ManualClock& operator=(const ManualClock&) = delete;
   u64 now() override;
   void sleep(u32 ms) override;
 
-  void set(u64 ns) { mNow = ns; }
-  void advance(u64 ns) { mNow += ns; }
+  // For a wait on another thread's end (Thread::join): true when the calling
+  // thread keeps the time of a clock, so that a thread asleep on it wakes
+  // only if the waiting thread passes time on to it.
+  static bool isAnyKeptByThisThread();
+  // Moves the time of every clock the calling thread keeps on to the wake-up
+  // of the thread with kernel id `threadId`, when that thread sleeps on it,
+  // by at most `maxNs`; answers the furthest move.
+  static u64 passKeptTimeTo(u32 threadId, u64 maxNs);
+
+  void set(u64 ns);
+  void advance(u64 ns);
   void setStepPerRead(u64 ns) { mStepPerRead = ns; }
   u32 getSleepCount() const { return mSleepCount; }
   u64 getSleptMs() const { return mSleptMs; }
+  // Threads sleeping on the kept time now.
+  u32 getSleeperCount();
 
   // Only the calling thread moves the time from now on.
-  void keepTimeOnThisThread() {
-    mKeeper.store(std::this_thread::get_id());
-    mbKept.store(true);
-  }
-  // Every thread moves it again.
-  void shareTime() { mbKept.store(false); }
+  void keepTimeOnThisThread();
+  // Every thread moves it again (and the sleepers waiting on it wake).
+  void shareTime();
 
 private:
+  struct Sleeper {
+    u32 mThreadId;
+    u64 mWake;
+  };
   bool movesTime() const { return !mbKept.load() || mKeeper.load() == std::this_thread::get_id(); }
+  bool isKeptByThisThread() const { return mbKept.load() && mKeeper.load() == std::this_thread::get_id(); }
+  u64 passTimeTo(u32 threadId, u64 maxNs);
+  // Called after the time moved: wakes the sleepers that are due.
+  void timeMoved();
+  void sleepOnKeptTime(u32 ms);
+  void updateNextWake();
 
   std::atomic<u64> mNow;
   std::atomic<u64> mStepPerRead{0};
@@ -69,6 +98,14 @@ private:
   std::atomic<u64> mSleptMs{0};
   std::atomic<bool> mbKept{false};
   std::atomic<std::thread::id> mKeeper{};
+  // The sleepers of other threads while the time is kept, and the earliest
+  // wake-up among them (none: the largest value).
+  std::mutex mSleepLock;
+  std::condition_variable mSleepChanged;
+  std::vector<Sleeper> mSleepers;
+  std::atomic<u64> mNextWake{~0ull};
+  bool mbClosing = false;
+  bool mbListed = false;  // in the list of kept clocks (under its lock)
 };
 
 // The program's time under its test switch: it moves only by the whole

@@ -11,6 +11,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/os/Clock.h"
+
 namespace os {
 
 struct Thread::State {
@@ -84,16 +86,48 @@ bool Thread::start() {
   return true;
 }
 
+namespace {
+
+// Waits for the thread's routine to return; false when `timeoutMs` passed
+// first. Under a test clock the caller keeps, a thread asleep on it wakes
+// only as the caller moves the time: the wait passes the time on to its
+// wake-ups (by no more than the wait's own length), as the machine's time
+// would pass meanwhile, and looks again every millisecond.
+bool waitForFinish(Thread::State& state, std::unique_lock<std::mutex>& lock, u32 timeoutMs) {
+  auto finished = [&] { return state.finished; };
+  if (timeoutMs == 0 || !ManualClock::isAnyKeptByThisThread()) {
+    if (timeoutMs == kWaitInfinite) {
+      state.changed.wait(lock, finished);
+      return true;
+    }
+    return state.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), finished);
+  }
+  const bool infinite = timeoutMs == kWaitInfinite;
+  u64 budget = infinite ? ~0ull : u64(timeoutMs) * (kClockFrequency / 1000);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(infinite ? 0 : timeoutMs);
+  while (!finished()) {
+    lock.unlock();
+    budget -= ManualClock::passKeptTimeTo(state.id, budget);
+    lock.lock();
+    if (finished()) break;
+    auto wait = std::chrono::steady_clock::duration(std::chrono::milliseconds(1));
+    if (!infinite) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= end) return false;
+      wait = std::min(wait, end - now);
+    }
+    state.changed.wait_for(lock, wait, finished);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool Thread::join(u32 timeoutMs, u32* exitCode) {
   if (!mpState) return false;
   {
     std::unique_lock<std::mutex> lock(mpState->mutex);
-    auto finished = [&] { return mpState->finished; };
-    if (timeoutMs == kWaitInfinite) {
-      mpState->changed.wait(lock, finished);
-    } else if (!mpState->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), finished)) {
-      return false;
-    }
+    if (!waitForFinish(*mpState, lock, timeoutMs)) return false;
     if (exitCode) *exitCode = mpState->exitCode;
   }
   if (mpState->thread.joinable()) mpState->thread.join();

@@ -23,6 +23,7 @@ constexpr u32 kAdhesionDepthWord = 0x27D042A1u;
 constexpr u32 kAdhesionBlendWord = 0x02A20625u;
 constexpr u32 kAdhesionDrawnTypes = 0x0B;  // solid, alpha-tested, blended alpha-tested
 constexpr u32 kAdhesionEnvSlot = 3;
+constexpr u32 kAdhesionSkinMask = 7;  // the technique's first digit has eight values
 // A collision link is an entry handle, whose top bit may be set: only -1 is none.
 constexpr s32 kAdhesionNoLink = -1;
 
@@ -105,6 +106,12 @@ void uAdhesion::drawOnModel(cTrans* context) {
   const u32 passNo = context->mViewportNo;  // the pass alpha factors are per view
   const AdhesionLink* cursor = mpLinkHead;
   s32 lastMaterial = -1;
+  s32 lastPalette = -1;
+  // Other units may have drawn since the model: its place (world matrix,
+  // quantisation box) is set again, and for a skinned model each drawn
+  // primitive's palette and shape maps, as the model's own pass binds them.
+  const bool skinned = mpModel->mJointNum > 0;
+  mpModel->setPlaceParams(context);
   for (u32 i = 0; i < mesh->mPrimitiveNum && i < mesh->mPrimitive.size(); ++i) {
     const rModel::Primitive& p = mesh->mPrimitive[i];
     if (!mdraw::primShown(*mpModel, p)) continue;
@@ -126,6 +133,13 @@ void uAdhesion::drawOnModel(cTrans* context) {
     if (s32(p.mMaterialNo) != lastMaterial) {
       lastMaterial = s32(p.mMaterialNo);
       material->apply(context);
+    }
+    if (skinned) {
+      mdraw::bindShapeMaps(*mpModel, context, p);
+      if (s32(p.mPaletteNo) != lastPalette && shader) {
+        lastPalette = s32(p.mPaletteNo);
+        shader->setMatrixMap(u32(mdraw::paletteHandle(*mpModel, p.mPaletteNo)), context);
+      }
     }
     auto drawLink = [&](const AdhesionLink* l) {
       const AdhesionRecord& r = *l->mpRecord;
@@ -153,8 +167,11 @@ void uAdhesion::drawOnModel(cTrans* context) {
       const f32 fresnel[4] = {r.mFresnelScale, r.mFresnelBias, f32(r.mSpecularPow), r.mEnvIntensity};
       context->setVectorIfChanged(gQdFresnelFactor, fresnel);
       context->setParam(gQdEnvMapFactor, cTrans::Param::ofF32(f32(r.mFlags & 0xF)));
-      const u32 variation =
-          (material->getType() & 0xF) + 8 * (mAlphaType + 2 * (r.mpNormal ? 1 : 0) + 4 * (r.mpMask ? 1 : 0));
+      // The low digit is the material's "Skin" digit (its eight values pick
+      // the vertex stage as in the material's own technique), not its type:
+      // type 8 would carry into the alpha digit.
+      const u32 variation = (material->getDigit(0) & kAdhesionSkinMask) +
+                            8 * (mAlphaType + 2 * (r.mpNormal ? 1 : 0) + 4 * (r.mpMask ? 1 : 0));
       mdraw::setVertexDecl(context, shader ? shader->getSysVertexDecl(mdraw::sceneDeclId(p)) : nullptr);
       mdraw::setVertexStream(context, 0, mesh->mpVertexBuffer, p.mVertexOfs[0], mdraw::stride0(p));
       mdraw::setVertexStream(context, 1, mesh->mpVertexBuffer2, p.mVertexOfs[1], mdraw::stride1(p));

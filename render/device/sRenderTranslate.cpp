@@ -139,6 +139,32 @@ struct sRender::TranslateState {
   std::vector<std::vector<u16>> mOwners;
   std::vector<u8> mDirty;
   std::vector<u32> mDirtyList;
+  // Colour targets that hold one colour all over: cleared whole in this
+  // translation with nothing drawn into them since. A copy of one is a
+  // clear of its destination (a screen whose scene drew nothing copies its
+  // cleared targets every frame, each a full-screen pass for a software
+  // rasteriser).
+  struct Uniform {
+    gpu::RenderTargetView* mpView;
+    f32 mColour[4];
+  };
+  std::vector<Uniform> mUniform;
+  const Uniform* uniformOf(const gpu::RenderTargetView* view) const {
+    for (const Uniform& u : mUniform)
+      if (u.mpView == view) return &u;
+    return nullptr;
+  }
+  void setUniform(gpu::RenderTargetView* view, const f32 colour[4]) {
+    forgetUniform(view);
+    if (view) mUniform.push_back({view, {colour[0], colour[1], colour[2], colour[3]}});
+  }
+  void forgetUniform(const gpu::RenderTargetView* view) {
+    std::erase_if(mUniform, [view](const Uniform& u) { return u.mpView == view; });
+  }
+  // Every view of a resource: what writes the texture writes each of them.
+  void forgetUniformOf(const gpu::Resource* resource) {
+    std::erase_if(mUniform, [resource](const Uniform& u) { return u.mpView->getResource() == resource; });
+  }
 
   void reset() {
     mpLayout = nullptr;
@@ -165,6 +191,7 @@ struct sRender::TranslateState {
     for (auto& owners : mOwners) std::fill(owners.begin(), owners.end(), kNoOwner);
     std::fill(mDirty.begin(), mDirty.end(), 0);
     mDirtyList.clear();
+    mUniform.clear();
   }
   // The cached shader capture, declaration, stream snapshot, viewport and
   // state words: the next draw sets them again where they differ.
@@ -808,6 +835,20 @@ struct Translator {
     }
     t.releaseUncached();
     t.mDrawSinceCopy = true;
+    forgetDrawnTargets(h->mCode == CMD_DRAW_CALLBACK);
+  }
+
+  // What a draw wrote is no longer one colour: the bound targets, or, after
+  // a callback that may have drawn anywhere, every target.
+  void forgetDrawnTargets(bool anywhere) {
+    if (anywhere || t.mUniform.empty()) {
+      t.mUniform.clear();
+      return;
+    }
+    if (t.mpColourView) t.forgetUniformOf(t.mpColourView->getResource());
+    if (t.mHasTarget)
+      for (u32 i = 0; i < std::min(t.mTarget.mViewNum, 8u); ++i)
+        if (t.mTarget.mpView[i]) t.forgetUniformOf(t.mTarget.mpView[i]->getResource());
   }
 
   // ---- Targets, clears and copies
@@ -899,12 +940,14 @@ struct Translator {
       f32 rgba[4];
       colourOf(rec->mColour, rgba);
       c.clearRenderTargetView(t.mpColourView, rgba);
+      t.setUniform(t.mpColourView, rgba);
     }
     if ((rec->mFlags & (cTransClear::kDepth | cTransClear::kStencil)) && t.mpDepthView)
       c.clearDepthStencilView(t.mpDepthView, rec->mFlags & 3, rec->mDepth, u8(rec->mStencil));
   }
 
   void quadClear(const cTransClear* rec, const s32 rc[4]) {
+    forgetDrawnTargets(false);
     const u32 savedControl = r.mStencilControl, savedOp = r.mStencilOp;
     if (rec->mFlags & cTransClear::kStencil) {
       r.mStencilOp = kStencilOpClear;
@@ -959,6 +1002,8 @@ struct Translator {
     const bool depthCopy = rec->mFlags & cTransCopy::kDepth;
     const bool plain = !(rec->mFlags & cTransCopy::kResolve) && !depthCopy && r.mpScreenTexture &&
                        tex->getFormat() == r.mpScreenTexture->getFormat();
+    if (plain && copyAsClear(rec, tex, copyIndex, src)) return;
+    t.forgetUniformOf(dest);
     if (plain) {
       const bool wholeScreen = src[0] == 0 && src[1] == 0 && src[2] == r.mScreenSize.mWidth && src[3] == r.mScreenSize.mHeight;
       if (antiAliased() && wholeScreen) {
@@ -971,6 +1016,32 @@ struct Translator {
       return;
     }
     resolveCopy(rec, tex, copyIndex, src, depthCopy);
+  }
+
+  // A whole copy of a target that holds one colour into a texture of its
+  // size is a clear of the texture to that colour: the same texels, without
+  // the copy's pass. False when the copy has to run.
+  bool copyAsClear(const cTransCopy* rec, cTrans::Texture* tex, u32 copyIndex, const s32 src[4]) {
+    const TS::Uniform* u = t.uniformOf(t.mpColourView);
+    if (!u) return false;
+    // The copy reads the target's first subresource: the view has to be all
+    // of it, in the destination's format.
+    const gpu::Resource* source = t.mpColourView->getResource();
+    if (source->getDimension() != gpu::Dimension::kTexture2D) return false;
+    const gpu::TextureDesc& from = static_cast<const gpu::Texture*>(source)->getDesc();
+    const gpu::Texture* dest = tex->mpTexture[copyIndex];
+    if (from.mMipLevels != 1 || from.mArraySize != 1 || from.mFormat != dest->getDesc().mFormat) return false;
+    const s32 w = s32(t.mTargetWidth), h = s32(t.mTargetHeight);
+    const bool whole = src[0] == 0 && src[1] == 0 && src[2] == w && src[3] == h && rec->mDestX <= 0 && rec->mDestY <= 0;
+    if (!whole || s32(from.mWidth) != w || s32(from.mHeight) != h || s32(tex->getWidth()) != w ||
+        s32(tex->getHeight()) != h)
+      return false;
+    gpu::RenderTargetView* view = tex->getRTView(copyIndex, rec->mSubresource);
+    if (!view || view->getDesc().mFormat != t.mpColourView->getDesc().mFormat) return false;
+    const f32 colour[4] = {u->mColour[0], u->mColour[1], u->mColour[2], u->mColour[3]};
+    c.clearRenderTargetView(view, colour);
+    t.setUniform(view, colour);
+    return true;
   }
 
   void resolveCopy(const cTransCopy* rec, cTrans::Texture* tex, u32 copyIndex, const s32 src[4], bool depthCopy) {
@@ -1070,6 +1141,7 @@ void sRender::translateList(const cTrans::Tag* tags, u32 count) {
         const auto* rec = static_cast<const cTransCallbackRecord*>(record);
         if (rec->mInvalidate) t.forget(true);
         if (rec->mpFunction) rec->mpFunction(rec->mpObject, rec->mArgument);
+        t.mUniform.clear();  // it may have drawn anywhere
         break;
       }
       case CMD_BACK_BUFFER: tr.backBuffer(static_cast<const cTransBackBuffer*>(record)); break;

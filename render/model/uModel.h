@@ -256,6 +256,11 @@ public:
   bool isJointScaleMode() const;
   const ZeMatrix& getJointMatrix(s32 no) override;
   virtual void updateShaderParams(cTrans* context, const ZeVector3* origin);
+  // What the vertex stages place a vertex by: the world matrix and, for a
+  // skinned model, its position quantisation box. Part of
+  // updateShaderParams; a unit drawing the model's primitives again (a
+  // decal) sets it for its own draws.
+  void setPlaceParams(cTrans* context);
   virtual void setPrimShapeMaps(cTrans* context, const void* primitive);
 
   // --- motion evaluation (uModelMotionEval.cpp) ---

@@ -206,18 +206,22 @@ void uModel::updateNormals() {
   vb->unlock();
 }
 
+void uModel::setPlaceParams(cTrans* context) {
+  if (mJointNum > 0 && mpModel) {
+    context->setParam(gQdQuantPosScale, cTrans::Param::ofPointer(&mpModel->mBoxExtent));
+    context->setParam(gQdQuantPosOffset, cTrans::Param::ofPointer(&mpModel->mBoxOrigin));
+  }
+  context->setMatrixTransposed(gQdWorld, mWorldMat);
+}
+
 void uModel::updateShaderParams(cTrans* context, const ZeVector3*) {
   if (!context) return;
   restoreMaterialSkins();
   context->setParam(gQdLightMask, cTrans::Param::ofF32(mLightMask));
   context->setParam(gQdLightOfs, cTrans::Param::ofF32(mLightOfs));
   const bool skinned = mJointNum > 0 && mpModel;
-  if (skinned) {
-    context->setParam(gQdQuantPosScale, cTrans::Param::ofPointer(&mpModel->mBoxExtent));
-    context->setParam(gQdQuantPosOffset, cTrans::Param::ofPointer(&mpModel->mBoxOrigin));
-    mshader::setStreamOutQuant(*this, context);
-  }
-  context->setMatrixTransposed(gQdWorld, mWorldMat);
+  setPlaceParams(context);
+  if (skinned) mshader::setStreamOutQuant(*this, context);
   context->setMatrixTransposed(gQdPrevWorld, mPrevWorldMat);
   if (skinned && sShader::get()) mshader::writePalettes(*this, *sShader::get());
   const u32 pass = context->getState() ? context->getState()->getPassKind() : 0;

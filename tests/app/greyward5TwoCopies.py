@@ -1190,6 +1190,12 @@ def guest_actions(follow, route, since):
     return sorted({trace_actions(line).get(1) for t, line in follow[route.name].lines if t >= since} - {None})
 
 
+def is_gun(item):
+    """Whether an item id is a weapon a player aims (0x101-0x1ff; 0x100 is
+    the bare hand, 0x2nn the thrown and used items)."""
+    return 0x100 < item < 0x200
+
+
 def guest_equips(b, follow):
     """The guest takes the handgun in hand: a number key (1 on, the ring's
     cells in order) puts the cell's weapon in hand straight away, the
@@ -1198,16 +1204,26 @@ def guest_equips(b, follow):
     keeps the weapon ring shut, and its keys with it (and up to progress
     1159 the story holds back every weapon change from stage 100 on), so the
     gun a pick-up put in a cell stays there and his hand stays empty."""
+    follow[b.name].poll()
+    held = trace_hands(follow[b.name].lines[-1][1]).get(1)
+    if held and is_gun(held[0]):
+        route_steps.say("copy B's player holds a gun already (0x%x, cell %d)" % held)
+        return "held"
     b.read()  # raises copy B and gives it the focus
     for key in "1234":
         pressed = clock.now()
         route_steps.press(b, key, 1, 0.3)
-        end = clock.now() + 2
+        end = clock.now() + 4
         while clock.now() < end:
+            # A cell's thrown item (0x2nn) comes to hand as well: only a gun
+            # is taken.
             if seen_after(follow, b, pressed, lambda line: trace_actions(line).get(1) == CHANGE_ACTION):
-                route_steps.say("copy B's player changes weapon on key %s" % key)
-                clock.sleep(2.0)
-                return key
+                follow[b.name].poll()
+                hand = trace_hands(follow[b.name].lines[-1][1]).get(1)
+                if hand and is_gun(hand[0]):
+                    route_steps.say("copy B's player takes gun 0x%x in hand on key %s" % (hand[0], key))
+                    clock.sleep(2.0)
+                    return key
             clock.sleep(0.2)
     route_steps.say("copy B's player took no weapon in hand on the number keys: actions %s" %
                     guest_actions(follow, b, pressed - 30))

@@ -120,19 +120,33 @@ TEST(sNetworkLibrary, FifthSessionDeleteRunsAtOnce) {
   EXPECT_EQ(lib.closed, (std::vector<u64>{5}));
 }
 
+// Machine 1 entered, with a key registered on its layer, and machine 2's
+// title address: what an address of a peer is made from.
+struct Peers {
+  explicit Peers(NetContext& net) : mpA(&net.add(1)) {
+    nettest::Machine& b = net.add(2);
+    net.enter(*mpA);
+    mpLayer = mpA->mpLibrary->getLayer();
+    const u8 key[16] = {2};
+    mpLayer->registerKey(mId, key);
+    net.enter(b);
+    b.mpLibrary->getLayer()->getTitleAddress(&mB);
+    net.enter(*mpA);
+  }
+  nettest::Machine* mpA;
+  net::Layer* mpLayer = nullptr;
+  net::TitleAddress mB;
+  u8 mId[8] = {1};
+};
+
 TEST(sNetworkLibrary, SeventeenthReleaseAtOnceAndLostOnlyForgotten) {
   FakeClock clock;
   NetContext net;
-  nettest::Machine& a = net.add(1);
-  nettest::Machine& b = net.add(2);
-  net.enter(a);
-  net::Layer& la = *a.mpLibrary->getLayer();
-  const u8 id[8] = {1}, key[16] = {2};
-  la.registerKey(id, key);
-  net::TitleAddress tb;
-  net.enter(b);
-  b.mpLibrary->getLayer()->getTitleAddress(&tb);
-  net.enter(a);
+  Peers peers(net);
+  nettest::Machine& a = *peers.mpA;
+  net::Layer& la = *peers.mpLayer;
+  net::TitleAddress& tb = peers.mB;
+  const u8* id = peers.mId;
   u32 handles[17];
   for (u32 i = 0; i < 17; ++i) {
     tb.mBytes[20] = u8(i);  // 17 different peers
@@ -158,6 +172,25 @@ TEST(sNetworkLibrary, SeventeenthReleaseAtOnceAndLostOnlyForgotten) {
   EXPECT_EQ(la.getConnectStatus(kept), net::kStatusLost);  // forgotten, not unregistered
   a.mpLibrary->final();  // joins every release thread
   EXPECT_EQ(a.mpLibrary->getBusyReleases(), 0u);
+}
+
+// A delayed release's thread sleeps 1,000 ms on the test clock: the shut-down
+// that waits for it passes the test's time on to its wake-up, and no more,
+// instead of waiting a second of the machine's time.
+TEST(sNetworkLibrary, ShutDownWaitsForADelayedReleaseInTestTime) {
+  FakeClock clock;
+  NetContext net;
+  Peers peers(net);
+  sNetworkLibraryXbox& library = *peers.mpA->mpLibrary;
+  u32 handle = 0;
+  ASSERT_EQ(peers.mpLayer->addressToHandle(peers.mB, peers.mId, &handle), 0);
+  const u64 start = clock.mClock.now();
+  library.releaseInAddr(&handle, true);
+  EXPECT_EQ(handle, 0xFFFFFFFFu);
+  EXPECT_EQ(library.getBusyReleases(), 1u);
+  library.final();
+  EXPECT_EQ(clock.mClock.now() - start, u64(sNetworkLibraryXbox::kReleaseDelayMs) * 1000000ull);
+  EXPECT_EQ(library.getBusyReleases(), 0u);
 }
 
 TEST(NetworkResolver, KeepsFourAddressesAndPollsWhilePending) {

@@ -1,6 +1,7 @@
 // The clock selection, the system clock's direction and the manual test clock.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -8,6 +9,7 @@
 #include <thread>
 
 #include "platform/os/Clock.h"
+#include "platform/os/Thread.h"
 
 TEST(OsClock, SystemClockNeverGoesBack) {
   os::SystemClock& clock = os::SystemClock::instance();
@@ -46,33 +48,41 @@ TEST(OsClock, ManualClockMovesOnlyWhenTold) {
   EXPECT_EQ(clock.now(), 17u);
 }
 
-// Time kept on one thread: another thread's sleeps and reads leave it alone
-// (they still give their processor away), the keeper's move it as before,
+// Time kept on one thread: another thread's reads leave it alone and its
+// sleeps last until the keeper has moved the time past their end (they never
+// move it themselves); the keeper's own sleeps and reads move it as before,
 // and shared time lets every thread move it again.
-TEST(OsClock, ManualClockKeptOnOneThreadIgnoresOtherThreads) {
+TEST(OsClock, ManualClockKeptOnOneThreadMakesOtherThreadsWaitForIt) {
   constexpr os::u64 kMs = os::kClockFrequency / 1000;
   os::ManualClock clock(1000);
   clock.setStepPerRead(5);
   clock.keepTimeOnThisThread();
-  os::u64 seenByOther = 0;
+  std::atomic<os::u64> seenByOther{0};
+  std::atomic<bool> woke{false};
   std::thread other([&] {
-    clock.sleep(50);
-    clock.sleep(0);
     clock.now();
     seenByOther = clock.now();
+    clock.sleep(0);
+    clock.sleep(50);
+    woke = true;
   });
+  while (clock.getSleeperCount() == 0) std::this_thread::yield();
+  EXPECT_EQ(seenByOther.load(), 1000u);
+  clock.advance(49 * kMs);
+  EXPECT_FALSE(woke.load());  // still 1 ms short: it cannot have left
+  clock.advance(kMs);
   other.join();
-  EXPECT_EQ(seenByOther, 1000u);
+  EXPECT_TRUE(woke.load());
   EXPECT_EQ(clock.getSleepCount(), 0u);
-  EXPECT_EQ(clock.now(), 1000u);  // the keeper's read steps it
+  EXPECT_EQ(clock.now(), 1000u + 50 * kMs);  // the keeper's read steps it
   clock.sleep(2);
-  EXPECT_EQ(clock.now(), 1005u + 2 * kMs);
+  EXPECT_EQ(clock.now(), 1005u + 52 * kMs);
   EXPECT_EQ(clock.getSleptMs(), 2u);
 
   clock.shareTime();
   std::thread shared([&] { clock.sleep(3); });
   shared.join();
-  EXPECT_EQ(clock.now(), 1010u + 5 * kMs);
+  EXPECT_EQ(clock.now(), 1010u + 55 * kMs);
   EXPECT_EQ(clock.getSleptMs(), 5u);
 }
 
@@ -111,4 +121,51 @@ TEST(OsClock, StepClockCountFileHoldsTheStepsTaken) {
   EXPECT_FALSE(clock.countInto((::testing::TempDir() + "no_such_folder/count").c_str()));
   clock.step();  // no file: the steps go on
   EXPECT_EQ(clock.getSteps(), 1235u);
+}
+
+// A keeper that waits for a thread to end moves the time on to that thread's
+// wake-ups, and by no more: a thread that sleeps 1,000 ms twice ends when the
+// time has moved 2,000 ms, however long the machine takes. A wait with a
+// limit passes no more time than its limit. The clock need not be the one
+// installed (a test's own clock may read a kept one).
+TEST(OsClock, JoiningASleeperPassesTheKeptTimeOnToItsWakeUps) {
+  constexpr os::u64 kMs = os::kClockFrequency / 1000;
+  os::ManualClock clock(7);
+  clock.keepTimeOnThisThread();
+  os::Thread sleeper;
+  ASSERT_TRUE(sleeper.create(
+      [](void* kept) -> os::u32 {
+        static_cast<os::ManualClock*>(kept)->sleep(1000);
+        static_cast<os::ManualClock*>(kept)->sleep(1000);
+        return 3;
+      },
+      &clock));
+  ASSERT_TRUE(sleeper.start());
+  while (clock.getSleeperCount() == 0) std::this_thread::yield();
+  EXPECT_FALSE(sleeper.join(1));
+  EXPECT_EQ(clock.now(), 7u + kMs);
+  os::u32 code = 0;
+  ASSERT_TRUE(sleeper.join(os::kWaitInfinite, &code));
+  EXPECT_EQ(code, 3u);
+  EXPECT_EQ(clock.now(), 7u + 2000 * kMs);
+  EXPECT_EQ(clock.getSleepCount(), 0u);
+}
+
+// A clock that goes away, or time shared again, wakes the sleepers waiting on it.
+TEST(OsClock, KeptTimeReleasesItsSleepersWhenItEnds) {
+  std::thread other;
+  {
+    os::ManualClock clock;
+    clock.keepTimeOnThisThread();
+    other = std::thread([&] { clock.sleep(60000); });
+    while (clock.getSleeperCount() == 0) std::this_thread::yield();
+  }
+  other.join();
+  os::ManualClock clock;
+  clock.keepTimeOnThisThread();
+  std::thread shared([&] { clock.sleep(60000); });
+  while (clock.getSleeperCount() == 0) std::this_thread::yield();
+  clock.shareTime();
+  shared.join();
+  EXPECT_EQ(clock.getSleeperCount(), 0u);
 }

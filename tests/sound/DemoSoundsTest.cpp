@@ -259,6 +259,42 @@ TEST_F(DemoSoundsPlay, TheTitleMusicStreamsAndEachLoopHasItsRequest) {
   EXPECT_GT(rms(right), 0.01);
 }
 
+// The opening event's own stream is the stage loop in a set and on a source
+// of its own, in the system category: heard where the music category is
+// silent, as the event sound mode of an entry event leaves it, and through
+// the music set's starts and cuts; the stage's loop itself is music and is
+// not heard.
+TEST_F(DemoSoundsPlay, TheOpeningsEventStreamIsHeardWhereMusicIsSilent) {
+  auto* streams = hold<rSoundStreamRequest>(demoSounds::kStreamSet);
+  auto* event = hold<rSoundStreamRequest>(demoSounds::kOpeningStreamSet);
+  ASSERT_NE(streams, nullptr);
+  ASSERT_NE(event, nullptr);
+  const auto* request = event->findRequest(demoSounds::kOpeningStreamRequest);
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(request->mCategory, u32(sSoundN::kCategorySystem));
+  EXPECT_GT(request->mPriority, streams->findRequest(demoSounds::kStageMusicRequest)->mPriority);
+  mpSound->setMasterVolume(sSoundN::kCategoryBgm, 0);
+  auto heardAfter = [&](u16 request, bool start) {
+    rSoundStreamRequest* set = request == demoSounds::kOpeningStreamRequest ? event : streams;
+    if (start)
+      mpSound->postStart(set, request, 5);
+    else
+      mpSound->postStop(set, request, 5, false);
+    mpSound->move();
+    mpSound->fillStreams();
+    play(100);
+    return rms(play(200));
+  };
+  EXPECT_GT(heardAfter(demoSounds::kOpeningStreamRequest, true), 0.01);
+  EXPECT_GT(heardAfter(demoSounds::kStageMusicRequest, true), 0.01) << "the stage loop's start cut the event's stream";
+  EXPECT_GT(heardAfter(demoSounds::kMusicCut, true), 0.01) << "the music's cut cut the event's stream";
+  // Starts of the stage loop while the music is silent fill every stream
+  // voice: none takes the event's.
+  for (u32 i = 0; i < 8; ++i) mpSound->postStart(streams, demoSounds::kStageMusicRequest, 100 + i);
+  EXPECT_GT(heardAfter(demoSounds::kStageMusicRequest, true), 0.01) << "a start took the event's stream voice";
+  EXPECT_LT(heardAfter(demoSounds::kOpeningStreamRequest, false), 1e-6) << "the stage loop is heard with music silent";
+}
+
 TEST_F(DemoSoundsPlay, EachFigureHasAThemeOfItsOwnOnItsRequest) {
   auto* themes = hold<rSoundStreamRequest>(demoSounds::kFigureStreamSet);
   ASSERT_NE(themes, nullptr);
@@ -302,6 +338,34 @@ TEST_F(DemoSoundsPlay, TheEndingRequestsCutOrFadeTheLoops) {
   mpSound->move();
   play(10);
   EXPECT_LT(rms(play(50)), 1e-4);
+}
+
+// The menus' round trip through a sub-menu: the main menu's music, cut as
+// the records open, the records' music, cut as they close, and the menus'
+// music again, heard each time (a request missing from the set left the
+// menus silent for good after the first cut).
+TEST_F(DemoSoundsPlay, TheMenusMusicComesBackAfterEachSubMenusCut) {
+  auto* streams = hold<rSoundStreamRequest>(demoSounds::kStreamSet);
+  ASSERT_NE(streams, nullptr);
+  for (u16 request : demoSounds::kStreamSetRequests) EXPECT_NE(streams->findRequest(request), nullptr) << request;
+  const struct {
+    u16 request;
+    bool heard;
+  } steps[] = {
+      {demoSounds::kMenuMusicRequest, true},    {demoSounds::kMusicCut, false},
+      {demoSounds::kSubMenuMusicRequest, true}, {demoSounds::kMusicCut, false},
+      {demoSounds::kMenuMusicRequest, true},    {demoSounds::kMusicCut, false},
+      {demoSounds::kScoreAttackMusicRequest, true},
+  };
+  for (const auto& step : steps) {
+    mpSound->postStart(streams, step.request, 5);
+    mpSound->move();
+    mpSound->fillStreams();
+    play(300);
+    const double level = rms(play(100));
+    if (step.heard) EXPECT_GT(level, 0.01) << step.request;
+    else EXPECT_LT(level, 1e-4) << step.request;
+  }
 }
 
 // Stage 100's own set: the gate's clank is heard and ends; the wall's hum,

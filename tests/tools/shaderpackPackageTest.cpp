@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
-  EXPECT_EQ(mPackage.mTechniqueNum, 22u);
+  EXPECT_EQ(mPackage.mTechniqueNum, 23u);
   // Technique and the highest pass and variation the render core selects
   // (the viewport layout takes the reduction's sub-index as its pass, the
   // model depth pre-pass four passes by material and clip plane).
@@ -70,8 +70,10 @@ TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
               // type - 1 as the variation) and the shape blender's 15 slots.
               {"tQdMaterialEdge", 7, 1}, {"tQdShapeBlend", 0, 14},
               // The screen filters: the scene copy, the radial blur's
-              // highest blended pass, the afterimage's overlay.
-              {"tQdFilterStandard", 0, 0}, {"tQdFilterConcentration", 30, 0}, {"tQdFilterImagePlane", 6, 0}};
+              // highest blended pass, the afterimage's overlay, the game
+              // haze's camera-free noise pass.
+              {"tQdFilterStandard", 0, 0}, {"tQdFilterConcentration", 30, 0}, {"tQdFilterImagePlane", 6, 0},
+              {"tQdNoxFilterVolumeNoise", 0, 0}};
   for (const auto& u : used) {
     const cTrans::Technique* t = technique(u.name);
     ASSERT_NE(t, nullptr) << u.name << " refused";
@@ -215,6 +217,27 @@ TEST_F(SystemShaderPackage, TheShadowTechniquesSkinThePaletteDigitAsTheDepthPrep
     EXPECT_FALSE(readsPalette(t, c.pass, c.base + 0)) << c.name << " pass " << c.pass;
     EXPECT_FALSE(readsPalette(t, c.pass, c.base + 1)) << c.name << " pass " << c.pass;
   }
+}
+
+// The unit's casting bias reaches every caster's written depth: the depth
+// and variance maps, solid and alpha-tested, by projected depth and by
+// distance to the light (a caster record without it would cast with no bias
+// whatever the unit sets).
+TEST_F(SystemShaderPackage, EveryCasterRecordReadsTheCastingBias) {
+  const cTrans::Technique* t = technique("tQdMaterialShadowCaster");
+  ASSERT_NE(t, nullptr);
+  const u32 biasId = mpShader->getParameterIdByName("QdShadowDepthBias", sShader::kTypeF32, 1);
+  for (u32 pass = 0; pass < 2; ++pass)
+    for (u32 variation = 0; variation < 32; variation += 8) {
+      u32 word = 0;
+      ASSERT_TRUE(t->getPipeline(pass, variation, &word)) << pass << " " << variation;
+      const u32 pi = cTrans::Technique::pixelIndex(word);
+      ASSERT_LT(pi, t->mPixelShader.size());
+      bool bias = false;
+      for (u32 ref : t->mPixelShader[pi].mParameter)
+        bias = bias || cTrans::Technique::refParameter(ref) == biasId;
+      EXPECT_TRUE(bias) << "pass " << pass << " variation " << variation;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Compiles and links every program the system shader package can select with
 # glslangValidator (GLSL 330 core, OpenGL semantics), once as written and once
-# with the clip fix-up the backend defines when the driver lacks clip control.
+# with the clip fix-up the backend defines when the driver lacks clip control;
+# and checks that every loop of every stage has a bound fixed at compile time.
 # Usage: shaderpackValidateTest.sh SHADERPACK
 set -u
 tool=$1
@@ -24,5 +25,9 @@ for vert in "$work"/*.vert; do
   count=$((count + 1))
 done
 [[ $count -gt 0 ]] || { echo "no programs were dumped"; exit 1; }
+if ! "$tool" --check-loops "$work"/*.vert "$work"/*.frag; then
+  echo "a loop without a compile-time bound"
+  failed=$((failed + 1))
+fi
 echo "$count programs, $failed failures"
 [[ $failed -eq 0 ]]

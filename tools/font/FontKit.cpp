@@ -87,6 +87,15 @@ bool Face::glyph(u32 c, bool render, Glyph* out) {
   return true;
 }
 
+bool Face::narrowGlyph(u32 c, f32 xScale, Glyph* out) {
+  if (!mpFace || xScale <= 0.0f || xScale > 1.0f) return false;
+  FT_Matrix narrow{FT_Fixed(xScale * 65536.0f), 0, 0, 0x10000};
+  FT_Set_Transform(mpFace, &narrow, nullptr);
+  const bool ok = glyph(c, true, out);
+  FT_Set_Transform(mpFace, nullptr, nullptr);
+  return ok;
+}
+
 u32 Face::lineAdvance(const std::string& text) {
   u32 total = 0;
   for (const char ch : text) {

@@ -38,6 +38,9 @@ public:
   // The glyph of character c, its coverage rendered when `render` is set; the
   // coverage stays valid until the next call. False when the font has none.
   bool glyph(u32 c, bool render, Glyph* out);
+  // As glyph, rendered with its outline narrowed to `xScale` (0 < xScale <= 1)
+  // of its width; the advance is the narrowed one.
+  bool narrowGlyph(u32 c, f32 xScale, Glyph* out);
   // Pixels the pen moves over the whole line.
   u32 lineAdvance(const std::string& text);
 

@@ -15,15 +15,12 @@
 #include "tools/font/FontKit.h"
 #include "tools/formats/FormatBytes.h"
 #include "tools/formats/TexWriter.h"
+#include "tools/interface/MessageFontSheet.h"
 
 namespace {
 
-constexpr u32 kSheetWidth = 1024;
-constexpr u32 kCellW = 32;
-constexpr u32 kCellH = 64;
-constexpr u32 kColumns = kSheetWidth / kCellW;
-constexpr u32 kPixelSize = 50;
-constexpr u32 kBaseline = 50;
+using messageFontSheet::kCellH;
+using messageFontSheet::kPixelSize;
 constexpr u32 kTextureCode = 21;
 constexpr u32 kWidthMin = 28;
 constexpr u32 kWidthMax = 92;
@@ -79,34 +76,12 @@ bool writeWidths(const char* out) {
   return std::fclose(file) == 0 && ok;
 }
 
-// White texels whose alpha is the glyph's coverage, clipped to its two cells.
-void drawGlyph(Face& f, s32 c, u32 glyph, u32 height, std::vector<u8>& sheet) {
-  fontKit::Glyph g;
-  if (!f.glyph(u32(c), true, &g)) return;
-  const s32 cellX = s32((glyph % kColumns) * kCellW), cellY = s32((glyph / kColumns) * kCellH);
-  for (u32 row = 0; row < g.rows; ++row)
-    for (u32 col = 0; col < g.width; ++col) {
-      const s32 x = 1 + g.left + s32(col), y = 1 + s32(kBaseline) - g.top + s32(row);
-      if (x < 0 || x >= s32(2 * kCellW) || y < 0 || y >= s32(kCellH)) continue;
-      const u32 at = (u32(cellY + y) * kSheetWidth + u32(cellX + x)) * 4;
-      if (cellY + y >= s32(height)) continue;
-      sheet[at] = sheet[at + 1] = sheet[at + 2] = 0xFF;
-      sheet[at + 3] = std::max(sheet[at + 3], g.coverage[s32(row) * g.pitch + s32(col)]);
-    }
-}
-
 bool writeTexture(const char* out, u32 font) {
-  Face f;
-  if (!f.open(fontKit::Font(font), kPixelSize)) return false;
-  u32 lastGlyph = 0;
-  for (u32 c = 0; c < 128; ++c)
-    if (const s32 p = sMessage::getAsciiPair(u8(c)); p >= 0) lastGlyph = std::max(lastGlyph, u32(2 * p + 1));
-  const u32 height = (lastGlyph / kColumns + 1) * kCellH;
-  std::vector<u8> sheet(size_t(kSheetWidth) * height * 4, 0);
-  for (u32 c = 0x20; c < 127; ++c)
-    if (const s32 p = sMessage::getAsciiPair(u8(c)); p >= 0 && c != ' ') drawGlyph(f, s32(c), u32(2 * p), height, sheet);
+  u32 height = 0;
+  std::vector<u8> sheet = messageFontSheet::build(fontKit::Font(font), &height);
+  if (sheet.empty()) return false;
   texWriter::Texture t;
-  t.width = kSheetWidth;
+  t.width = messageFontSheet::kSheetWidth;
   t.height = height;
   t.code = kTextureCode;
   t.runs.push_back(std::move(sheet));

@@ -6,6 +6,7 @@
 #include "core/io/ZeMemoryStream.h"
 #include "core/io/ZeMemoryStreamBytes.h"
 #include "game/interface/base/sId.h"
+#include "game/interface/screen/uIdOption.h"
 #include "tools/interface/ItemBoxLayout.h"
 
 namespace idmWriter {
@@ -88,7 +89,7 @@ std::vector<ZeRect> optionPage(std::vector<ZeRect> rowsIn, const std::vector<ZeR
 
 // The side arrows of the value under the cursor, then one bar per row.
 std::vector<ZeRect> optionArrows(const std::vector<s32>& barYs) {
-  std::vector<ZeRect> out{around(780, 250, 40, 40), around(1140, 250, 40, 40)};
+  std::vector<ZeRect> out{around(uIdOption::kValueX - 150, 250, 40, 40), around(uIdOption::kValueX + 150, 250, 40, 40)};
   for (s32 y : barYs) out.push_back({803, y - 16, 1107, y + 16});
   return out;
 }
@@ -188,28 +189,28 @@ std::vector<MapRow> menu() {
       {140, "options_top", optionPage(optionRows(150, 7, 50), {kOptionReset})},
       {141, "options_pad", optionPage(optionRows(150, 4, 36), {kOptionReset})},
       {142, "options_pad_arrows", optionArrows({})},
-      {143, "options_list", optionPage(optionRows(206, 7, 46), {kOptionReset, kOptionDecide})},
+      {143, "options_list", optionPage(optionRows(uIdOption::kListFirstY, 7, uIdOption::kListStep), {kOptionReset, kOptionDecide})},
       {144, "options_list_arrows", optionArrows({})},
       {145, "options_switch", optionPage(optionRows(250, 2, 50), {kOptionReset})},
       {146, "options_switch_arrows", optionArrows({})},
-      {147, "options_sound", optionPage(optionRows(250, 2, 50), {kOptionReset})},
-      {148, "options_sound_arrows", optionArrows({250, 300})},
+      {147, "options_sound", optionPage(optionRows(250, 2, 100), {kOptionReset})},
+      {148, "options_sound_arrows", optionArrows({250, 350})},
       {149, "options_brightness", optionPage(optionRows(250, 1, 50), {kOptionReset})},
       {150, "options_brightness_arrows", optionArrows({312})},
       {152, "options_keep", {around(560, 400, 140, 40), around(720, 400, 140, 40)}},
       {160, "options_top_game", optionPage(optionRows(150, 7, 50), {})},
       {161, "options_pad_game", optionPage(optionRows(150, 4, 36), {kOptionReset})},
       {162, "options_pad_arrows_game", optionArrows({})},
-      {163, "options_list_game", optionPage(optionRows(206, 7, 46), {kOptionReset, kOptionDecide})},
+      {163, "options_list_game", optionPage(optionRows(uIdOption::kListFirstY, 7, uIdOption::kListStep), {kOptionReset, kOptionDecide})},
       {164, "options_list_arrows_game", optionArrows({})},
       {165, "options_switch_game", optionPage(optionRows(250, 2, 50), {kOptionReset})},
       {166, "options_switch_arrows_game", optionArrows({})},
-      {167, "options_sound_game", optionPage(optionRows(250, 2, 50), {kOptionReset})},
-      {168, "options_sound_arrows_game", optionArrows({250, 300})},
+      {167, "options_sound_game", optionPage(optionRows(250, 2, 100), {kOptionReset})},
+      {168, "options_sound_arrows_game", optionArrows({250, 350})},
       {169, "options_brightness_game", optionPage(optionRows(250, 1, 50), {kOptionReset})},
       {170, "options_brightness_arrows_game", optionArrows({312})},
       {172, "options_keep_game", {around(560, 400, 140, 40), around(720, 400, 140, 40)}},
-      {173, "options_display_game", optionPage(optionRows(206, 7, 46), {kOptionReset, kOptionDecide})},
+      {173, "options_display_game", optionPage(optionRows(uIdOption::kListFirstY, 7, uIdOption::kListStep), {kOptionReset, kOptionDecide})},
       {214, "options_restore_game", {around(560, 400, 140, 40), around(720, 400, 140, 40)}},
       {215, "options_restore", {around(560, 400, 140, 40), around(720, 400, 140, 40)}},
       {228, "options_benchmark", withBack({around(640, 281, 500, 32), around(640, 313, 500, 32)})},

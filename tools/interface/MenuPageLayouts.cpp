@@ -7,16 +7,19 @@
 #include <iterator>
 #include <system_error>
 
+#include "game/flow/info/sInfoMan.h"
+#include "game/interface/screen/uIdOption.h"
 #include "game/interface/screen/uIdShop00.h"
 #include "tools/formats/FormatBytes.h"
 #include "tools/formats/TexWriter.h"
 #include "tools/interface/BonusArt.h"
 #include "tools/interface/ItemBoxLayout.h"
+#include "tools/interface/MenuArt.h"
 #include "tools/interface/NamePlateArt.h"
 #include "tools/interface/SkirmLayouts.h"
+#include "tools/model/ChapterArt.h"
 #include "tools/model/PortraitArt.h"
 #include "tools/model/StageArt.h"
-#include "game/flow/info/sInfoMan.h"
 
 namespace menuPageLayouts {
 
@@ -32,9 +35,57 @@ SpriteRow solid(const std::string& name, s32 x, s32 y, s32 w, s32 h, u32 colour,
 
 std::string numbered(const char* format, s32 n) { return layoutWriter::numberedName(format, n); }
 
+// An arrow head of the menus' sheet, w x h centred on (x, y).
+SpriteRow pointer(const std::string& name, s32 x, s32 y, s32 w, s32 h, menuArt::Arrow direction, u32 pri) {
+  return layoutWriter::centredSprite(name, x, y, w, h, 0xFFFFFFFF, pri, menuArt::kTexturePath,
+                                     menuArt::arrowCell(direction));
+}
+// How far beside the value column's centre its side arrows stand: clear of
+// the widest value.
+constexpr s32 kArrowReach = 150;
+
 constexpr u32 kBar = 0x60305878, kTitleBase = 0xC0101820, kFrame = 0x80203040, kPlate = 0xFF506070;
 constexpr u32 kArrow = 0xFFE0E0E0, kPicture = 0xFF7890A8;
+// The records' rank cells of the first difficulty, a label's line below
+// where the screen draws its label (y 245): a line of glyph size 30 is
+// about 50 tall, its descenders included.
+constexpr s32 kRankCellsY = 310;
 constexpr u32 kBarPri = 100, kFramePri = 110, kPlatePri = 104;
+// The rows' side arrows lie over their bars (a lower priority draws over a higher one).
+constexpr u32 kArrowPri = kBarPri - 4;
+
+// A character's portrait of the menus' sheet, w x h centred on (x, y).
+SpriteRow portraitOf(const std::string& name, s32 x, s32 y, s32 w, s32 h, u32 character, u32 pri) {
+  return layoutWriter::centredSprite(name, x, y, w, h, 0xFFFFFFFF, pri, portraitArt::kTexturePath,
+                                     portraitArt::croppedCell(character, w, h));
+}
+
+// A picture of the chapters' sheet, w x h centred on (x, y).
+SpriteRow chapterPicture(const std::string& name, s32 x, s32 y, s32 w, s32 h, const ZeRect& cell, u32 pri) {
+  return layoutWriter::centredSprite(name, x, y, w, h, 0xFFFFFFFF, pri, chapterArt::kTexturePath, cell);
+}
+
+// The continue page's stage pictures ("s%03d" of the stage a save shows):
+// the story's stages, each the band of a chapter picture of its area (the
+// hundreds), its part by the stage's number; the joined picture's stage 506
+// keeps a sheet of its own, whose corner the page cuts out.
+void addStagePictures(std::vector<SpriteRow>& rows, u32 pri) {
+  constexpr struct {
+    s32 first, last;
+  } kStoryStages[] = {{100, 119}, {200, 209}, {300, 316}, {500, 512}, {610, 610}};
+  for (const auto& range : kStoryStages)
+    for (s32 stage = range.first; stage <= range.last; ++stage) {
+      const std::string name = numbered("s%03d", stage);
+      if (stage == 506) {
+        rows.push_back(solid(name, 0, 0, 1024, 192, kPicture, pri));
+        continue;
+      }
+      const u32 episode = std::min(u32(stage / 100), chapterArt::kEpisodeNum);
+      const ZeRect band = chapterArt::bandOf(
+          chapterArt::chapterCell(episode, u32(stage % 100) % chapterArt::kPartNum + 1), 341, 191);
+      rows.push_back(chapterPicture(name, 0, 0, 1024, 192, band, pri));
+    }
+}
 
 // What every page has: the root, the title frame and its band.
 std::vector<SpriteRow> base() {
@@ -74,8 +125,8 @@ std::vector<SpriteRow> valueRows(s32 rowNum) {
   for (s32 r = 0; r < rowNum; ++r) {
     const s32 bar = r + 2, y = 200 + 50 * r;
     rows.push_back(solid(numbered("bar_%02d", bar), 640, y, 900, 40, kBar, kBarPri));
-    rows.push_back(solid(numbered("left_%02d", bar), 760, y, 24, 24, kArrow, kFramePri));
-    rows.push_back(solid(numbered("right_%02d", bar), 1040, y, 24, 24, kArrow, kFramePri));
+    rows.push_back(pointer(numbered("left_%02d", bar), uIdOption::kValueX - kArrowReach, y, 20, 24, menuArt::kLeft, kArrowPri));
+    rows.push_back(pointer(numbered("right_%02d", bar), uIdOption::kValueX + kArrowReach, y, 20, 24, menuArt::kRight, kArrowPri));
   }
   rows.push_back(solid("bar_08", 640, 200 + 50 * rowNum, 300, 40, kBar, kBarPri));
   return rows;
@@ -87,12 +138,11 @@ std::vector<SpriteRow> continueStory() {
   std::vector<SpriteRow> rows = base();
   rows.push_back(solid("base", 640, 420, 1100, 280, kFrame, kPlatePri + 2));
   rows.push_back(solid("base01", 640, 420, 1080, 260, kFrame, kPlatePri + 1));
-  rows.push_back(solid("dorin", 1000, 420, 160, 240, kPicture, kPlatePri));
-  rows.push_back(solid("ilva", 1000, 420, 160, 240, kPicture, kPlatePri));
+  rows.push_back(portraitOf("dorin", 1000, 420, 160, 240, 0, kPlatePri));
+  rows.push_back(portraitOf("ilva", 1000, 420, 160, 240, 1, kPlatePri));
   rows.push_back(solid("pic", 640, 220, 341, 191, kPicture, kPlatePri));
   // The stage pictures the summary picks its image from.
-  rows.push_back(solid("s100", 0, 0, 1024, 192, kPicture, kPlatePri));
-  rows.push_back(solid("s506", 0, 0, 1024, 192, kPicture, kPlatePri));
+  addStagePictures(rows, kPlatePri);
   return rows;
 }
 
@@ -109,21 +159,23 @@ std::vector<SpriteRow> chapters() {
     rows.push_back(solid(numbered("ch_%02d", i), x, 120, 60, 20, kArrow, kPlatePri - 1));
   }
   rows.push_back(solid("select", 640, 220, 250, 190, kBar, kPlatePri + 2));
-  rows.push_back(solid("left", 460, 220, 24, 48, kArrow, kFramePri));
-  rows.push_back(solid("right", 820, 220, 24, 48, kArrow, kFramePri));
+  rows.push_back(pointer("left", 460, 220, 24, 48, menuArt::kLeft, kFramePri));
+  rows.push_back(pointer("right", 820, 220, 24, 48, menuArt::kRight, kFramePri));
   // Picture sources: the locked plate, the chapters' pictures and the ranks
   // (language 6 has ranks of its own), each a texel row of its own so that a
   // copied picture tells which it is.
   s32 texel = 0;
-  for (const char* name : {"ch00", "s", "a", "b", "c", "s01_01", "rs", "ra", "rb", "rc"}) {
+  for (const char* name : {"s", "a", "b", "c", "s01_01", "rs", "ra", "rb", "rc"}) {
     SpriteRow row = solid(name, 0, 0, 32, 32, kPicture, 0);
     row.mImageRect = {0, texel, 4, texel + 1};
     ++texel;
     rows.push_back(row);
   }
-  for (s32 e = 1; e <= 6; ++e)
-    for (s32 p = 1; p <= 4; ++p)
-      rows.push_back(solid(numbered("ch%02d", e) + numbered("-%02d", p), 0, 0, 220, 160, kPicture, 0));
+  rows.push_back(chapterPicture("ch00", 0, 0, 220, 160, chapterArt::cell(chapterArt::kLockedCell), 0));
+  for (u32 e = 1; e <= chapterArt::kEpisodeNum; ++e)
+    for (u32 p = 1; p <= chapterArt::kPartNum; ++p)
+      rows.push_back(chapterPicture(numbered("ch%02d", s32(e)) + numbered("-%02d", s32(p)), 0, 0, 220, 160,
+                                    chapterArt::chapterCell(e, p), 0));
   // The online demo's lobby on the same layout: its backdrop and each
   // character's set (own picture, the partner's small one, two more and the
   // title picture per language suffix).
@@ -149,10 +201,10 @@ std::vector<SpriteRow> chapters() {
 std::vector<SpriteRow> mainPlayer() {
   std::vector<SpriteRow> rows = base();
   rows.push_back(solid("pic_selbk", 640, 360, 900, 360, kFrame, kPlatePri + 1));
-  rows.push_back(solid("pic_00", 440, 360, 300, 300, kPicture, kPlatePri));
-  rows.push_back(solid("pic_01", 840, 360, 300, 300, kPicture, kPlatePri));
-  rows.push_back(solid("left01", 240, 360, 24, 48, kArrow, kFramePri));
-  rows.push_back(solid("right01", 1040, 360, 24, 48, kArrow, kFramePri));
+  rows.push_back(portraitOf("pic_00", 440, 360, 300, 300, 0, kPlatePri));
+  rows.push_back(portraitOf("pic_01", 840, 360, 300, 300, 1, kPlatePri));
+  rows.push_back(pointer("left01", 240, 360, 24, 48, menuArt::kLeft, kFramePri));
+  rows.push_back(pointer("right01", 1040, 360, 24, 48, menuArt::kRight, kFramePri));
   return rows;
 }
 
@@ -165,8 +217,8 @@ void addOptionRows(std::vector<SpriteRow>& rows, std::vector<s32> ys) {
     const s32 n = s32(i) + 1, y = ys[i];
     rows.push_back(solid(numbered("bar_%02d", n), 700, y, 760, 40, kBar, kBarPri));
     rows.push_back(solid(numbered("sel_%02d", n), 640, y, 300, 40, kBar, kBarPri + 1));
-    rows.push_back(solid(numbered("left_%02d", n), 790, y, 16, 24, kArrow, kFramePri));
-    rows.push_back(solid(numbered("right_%02d", n), 1150, y, 16, 24, kArrow, kFramePri));
+    rows.push_back(pointer(numbered("left_%02d", n), uIdOption::kValueX - kArrowReach, y, 20, 24, menuArt::kLeft, kArrowPri));
+    rows.push_back(pointer(numbered("right_%02d", n), uIdOption::kValueX + kArrowReach, y, 20, 24, menuArt::kRight, kArrowPri));
   }
 }
 
@@ -195,20 +247,23 @@ std::vector<SpriteRow> optionsController() {
 std::vector<SpriteRow> optionsBrightness() {
   std::vector<SpriteRow> rows = base();
   addOptionRows(rows, {250});
-  rows.push_back(solid("grafh01", 955, 312, 304, 12, kGraph, kBarPri + 2));
-  rows.push_back(solid("point01", 803, 312, 12, 28, kPoint, kBarPri + 3));
+  rows.push_back(solid("grafh01", 955, 312, 304, 12, kGraph, kBarPri - 2));
+  rows.push_back(solid("point01", 803, 312, 12, 28, kPoint, kBarPri - 3));
   rows.push_back(solid("color", 640, 440, 360, 120, 0xFF101010, kPlatePri));
   return rows;
 }
 
-// The sound page: two bars whose points fill from the bar's left end.
+// The sound page: two bars whose points fill from the bar's left end, on
+// the rows the start-up scene's letters mark for this page (250 and 350).
+// A lower priority draws over a higher one: the level's point lies over its
+// bar and both over the row's bar.
 std::vector<SpriteRow> optionsSound() {
   std::vector<SpriteRow> rows = base();
-  addOptionRows(rows, {250, 300});
+  addOptionRows(rows, {250, 350});
   for (s32 i = 0; i < 2; ++i) {
-    const s32 y = 250 + 50 * i;
-    rows.push_back(solid(numbered("grafh%02d", i + 1), 955, y + 22, 304, 8, kGraph, kBarPri + 2));
-    SpriteRow point = solid(numbered("point%02d", i + 1), 803, y + 22, 304, 8, kPoint, kBarPri + 3);
+    const s32 y = 250 + 100 * i;
+    rows.push_back(solid(numbered("grafh%02d", i + 1), 955, y + 22, 304, 8, kGraph, kBarPri - 2));
+    SpriteRow point = solid(numbered("point%02d", i + 1), 803, y + 22, 304, 8, kPoint, kBarPri - 3);
     point.mSprRect = {0, -4, 304, 4};
     rows.push_back(point);
   }
@@ -221,12 +276,14 @@ std::vector<SpriteRow> optionsSwitches() {
   return rows;
 }
 
-// The keyboard and display pages: seven list rows and the scroll marks.
+// The keyboard and display pages: seven list rows where the start-up
+// scene's letters mark them, and the scroll marks beside the first and the
+// last.
 std::vector<SpriteRow> optionsList() {
   std::vector<SpriteRow> rows = base();
-  addOptionRows(rows, evenYs(206, 46, 7));
-  rows.push_back(solid("up", 640, 176, 32, 12, kArrow, kFramePri));
-  rows.push_back(solid("down", 640, 528, 32, 12, kArrow, kFramePri));
+  addOptionRows(rows, evenYs(uIdOption::kListFirstY, uIdOption::kListStep, 7));
+  rows.push_back(pointer("up", 1220, uIdOption::kListFirstY, 32, 12, menuArt::kUp, kFramePri));
+  rows.push_back(pointer("down", 1220, uIdOption::kListFirstY + 6 * uIdOption::kListStep, 32, 12, menuArt::kDown, kFramePri));
   return rows;
 }
 
@@ -250,11 +307,13 @@ std::vector<SpriteRow> records() {
   rows.push_back(solid("pic", 975, 380, 520, 380, kPicture, kPlatePri + 3));
   rows.push_back(solid("pic_big", 975, 300, 400, 240, kPicture, kPlatePri + 3));
   rows.push_back(solid("sitaji", 935, 526, 400, 70, kFrame, kPlatePri + 2));
+  // Each difficulty's row of cells under its label, which the screen draws
+  // at y 245 + 80 x d (its glyphs reach down to about 290 + 80 x d).
   static constexpr const char* kPrefix[4] = {"ea", "nor", "pro", "mani"};
   for (s32 d = 0; d < 4; ++d)
     for (s32 c = 0; c < 16; ++c)
-      rows.push_back(solid(std::string(kPrefix[d]) + numbered("_%02d", c + 1), 760 + 28 * c, 275 + 80 * d, 24, 24,
-                           kArrow, kPlatePri + 4));
+      rows.push_back(solid(std::string(kPrefix[d]) + numbered("_%02d", c + 1), 760 + 28 * c,
+                           kRankCellsY + 80 * d, 24, 24, kArrow, kPlatePri + 4));
   // Image sources, a texel row each.
   s32 texel = 0;
   for (const char* name : {"s", "a", "b", "c", "no_cle", "rs", "ra", "rb", "rc", "pic_96", "pic_97", "pic_01", "pic_02",
@@ -283,14 +342,14 @@ std::vector<SpriteRow> library() {
     rows.push_back(solid(numbered("bar_%02d", i + 2), 640, y, 1100, 44, kFrame, kPlatePri));
     rows.push_back(solid(numbered("sel_%02d", i + 2), 640, y, 1100, 44, kBar, kBarPri));
   }
-  rows.push_back(solid("upper", 640, 160, 40, 14, kArrow, kFramePri));
-  rows.push_back(solid("under", 640, 536, 40, 14, kArrow, kFramePri));
+  rows.push_back(pointer("upper", 640, 160, 40, 14, menuArt::kUp, kFramePri));
+  rows.push_back(pointer("under", 640, 536, 40, 14, menuArt::kDown, kFramePri));
   // The documents' backgrounds: a paper tone each, behind the page.
   for (s32 d = 0; d < 12; ++d)
     rows.push_back(layoutWriter::centredSprite(numbered("back_%02d", d + 1), 640, 370, 1180, 470, 0xFFFFFFFF, 140,
                                                bonusArt::kPaperSheetPath, bonusArt::paperCell(d % bonusArt::kPaperNum)));
-  rows.push_back(solid("left", 60, 370, 24, 60, kArrow, kFramePri));
-  rows.push_back(solid("right", 1220, 370, 24, 60, kArrow, kFramePri));
+  rows.push_back(pointer("left", 60, 370, 24, 60, menuArt::kLeft, kFramePri));
+  rows.push_back(pointer("right", 1220, 370, 24, 60, menuArt::kRight, kFramePri));
   return rows;
 }
 
@@ -306,8 +365,8 @@ std::vector<SpriteRow> theatre() {
   rows.push_back(solid("select", 0, 0, 312, 202, kBar, kPlatePri + 1));
   for (s32 i = 0; i < 9; ++i)
     rows.push_back(solid(numbered("cube_%02d", i + 1), 460 + 40 * i, 600, 24, 24, kArrow, kPlatePri));
-  rows.push_back(solid("left", 100, 330, 24, 60, kArrow, kFramePri));
-  rows.push_back(solid("right", 1180, 330, 24, 60, kArrow, kFramePri));
+  rows.push_back(pointer("left", 100, 330, 24, 60, menuArt::kLeft, kFramePri));
+  rows.push_back(pointer("right", 1180, 330, 24, 60, menuArt::kRight, kFramePri));
   for (s32 e = 0; e <= bonusArt::kEventNum; ++e)
     rows.push_back(layoutWriter::centredSprite(numbered("ev_%02d", e), 0, 0, 32, 32, 0xFFFFFFFF, 0,
                                                bonusArt::kEventSheetPath, bonusArt::eventCell(e)));
@@ -363,8 +422,8 @@ std::vector<SpriteRow> exchange() {
       placed.push_back(language[i]);
       rows.push_back(solid(numbered("buy_%03x", language[i]), 566, 197 + 40 * i, 10, 24, kNew, 110));
     }
-  rows.push_back(solid("buy_021", 868, 172, 40, 12, kArrow, 110));
-  rows.push_back(solid("buy_022", 868, 502, 40, 12, kArrow, 110));
+  rows.push_back(pointer("buy_021", 868, 172, 40, 12, menuArt::kUp, 110));
+  rows.push_back(pointer("buy_022", 868, 502, 40, 12, menuArt::kDown, 110));
   // The cursor marks its line with a bar down its left edge and one along
   // its foot, leaving the line's words clear.
   SpriteRow cursor = solid("buy_025", 0, 0, 8, 38, kCursor, 108);
@@ -395,8 +454,8 @@ std::vector<SpriteRow> credits() {
 std::vector<SpriteRow> onlineMenu() {
   std::vector<SpriteRow> rows = base();
   rows.push_back(solid("bar_02", 640, 200, 900, 40, kBar, kBarPri));
-  rows.push_back(solid("left_02", 760, 200, 24, 24, kArrow, kFramePri));
-  rows.push_back(solid("right_02", 1040, 200, 24, 24, kArrow, kFramePri));
+  rows.push_back(pointer("left_02", 760, 200, 24, 24, menuArt::kLeft, kFramePri));
+  rows.push_back(pointer("right_02", 1040, 200, 24, 24, menuArt::kRight, kFramePri));
   rows.push_back(solid("bar_04", 640, 300, 300, 40, kBar, kBarPri));
   rows.push_back(solid("bar_05", 640, 350, 300, 40, kBar, kBarPri));
   return rows;
@@ -429,8 +488,8 @@ std::vector<SpriteRow> sessionList(bool detail) {
     rows.push_back(solid("flag", 880, 440, 48, 28, 0xFF5080C0, kMarkPri));
     rows.push_back(solid("ff_on", 940, 440, 28, 28, 0xFF60C060, kMarkPri));
     rows.push_back(solid("ff_off", 940, 440, 28, 28, 0xFF606060, kMarkPri));
-    rows.push_back(solid("left", 60, 191, 24, 36, kArrow, kMarkPri));
-    rows.push_back(solid("right", 1220, 191, 24, 36, kArrow, kMarkPri));
+    rows.push_back(pointer("left", 60, 191, 24, 36, menuArt::kLeft, kMarkPri));
+    rows.push_back(pointer("right", 1220, 191, 24, 36, menuArt::kRight, kMarkPri));
     for (const char* stage : {"s100", "s105", "s114"}) rows.push_back(solid(stage, 0, 0, 1024, 192, kPicture, 0));
   }
   for (s32 c = 1; c <= 48; ++c) {
@@ -486,21 +545,17 @@ std::vector<SpriteRow> outfits() {
     rows.push_back(solid(numbered("lsel_%02x", o), 640, 250, 400, 40, kBar, kBarPri - 1));
     rows.push_back(solid(numbered("rsel_%02x", o), 640, 250, 400, 40, kBar, kBarPri - 1));
   }
-  s32 texel = 0;
-  for (const char* name : {"dorin_pic", "ilva_pic"}) {
-    SpriteRow row = solid(name, 0, 0, 280, 300, kPicture, 0);
-    row.mImageRect = {0, texel, 4, texel + 1};
-    ++texel;
-    rows.push_back(row);
-  }
+  // The panels' pictures copy the outfit's character portrait.
+  rows.push_back(portraitOf("dorin_pic", 0, 0, 280, 300, 0, 0));
+  rows.push_back(portraitOf("ilva_pic", 0, 0, 280, 300, 1, 0));
   return rows;
 }
 
 std::vector<SpriteRow> fourWay() {
   std::vector<SpriteRow> rows = base();
   rows.push_back(solid("bar_01", 640, 150, 300, 40, kBar, kBarPri));
-  rows.push_back(solid("left", 440, 150, 24, 36, kArrow, kFramePri));
-  rows.push_back(solid("right", 840, 150, 24, 36, kArrow, kFramePri));
+  rows.push_back(pointer("left", 440, 150, 24, 36, menuArt::kLeft, kFramePri));
+  rows.push_back(pointer("right", 840, 150, 24, 36, menuArt::kRight, kFramePri));
   static constexpr u32 kShades[4] = {0xFF7890A8, 0xFF90A878, 0xFFA87890, 0xFFA89878};
   for (s32 p = 1; p <= 4; ++p) rows.push_back(solid(numbered("pic_%02d", p), 640, 380, 480, 300, kShades[p - 1], kPlatePri));
   return rows;
@@ -511,8 +566,8 @@ std::vector<SpriteRow> fourWay() {
 std::vector<SpriteRow> weaponSwitch() {
   std::vector<SpriteRow> rows = base();
   rows.push_back(solid("bar_01", 600, 150, 900, 40, kBar, kBarPri));
-  rows.push_back(solid("left_01", 790, 150, 16, 24, kArrow, kFramePri));
-  rows.push_back(solid("right_01", 1010, 150, 16, 24, kArrow, kFramePri));
+  rows.push_back(pointer("left_01", 790, 150, 16, 24, menuArt::kLeft, kFramePri));
+  rows.push_back(pointer("right_01", 1010, 150, 16, 24, menuArt::kRight, kFramePri));
   for (const u32 id : {0x102u, 0x110u, 0x111u, 0x11Eu, 0x104u, 0x116u, 0x117u, 0x119u, 0x103u, 0x11Du, 0x113u,
                        0x109u, 0x105u, 0x120u, 0x11Cu, 0x10Bu, 0x11Au, 0x11Bu, 0x10Du}) {
     rows.push_back(solid(numbered("wp%02x_pic", s32(id & 0xFF)), 0, 0, 48, 40, kPicture, kPlatePri));
@@ -586,8 +641,8 @@ std::vector<SpriteRow> showControl() {
     rows.push_back(solid(numbered("sel_%02x", c + 4), kX[c], 350, 340, 260, kFrame, kPlatePri + 4));
     rows.push_back(solid(c == 0 ? "l" : "r", kX[c], 350, 300, 220, 0xFFFFFFFF, kPlatePri));
   }
-  rows.push_back(solid("cursor_r", 640, 350, 20, 40, kArrow, kFramePri));
-  rows.push_back(solid("cursor_l", 640, 350, 20, 40, kArrow, kFramePri));
+  rows.push_back(pointer("cursor_r", 640, 350, 20, 40, menuArt::kRight, kFramePri));
+  rows.push_back(pointer("cursor_l", 640, 350, 20, 40, menuArt::kLeft, kFramePri));
   s32 cell = 0;
   for (const char* name : {"ja_360", "jd_360", "ea_360", "ed_360"}) rows.push_back(picture(name, cell++));
   return rows;
@@ -676,7 +731,9 @@ bool writeAll(const std::string& root) {
   std::filesystem::create_directories(solid.parent_path(), error);
   if (error) return false;
   if (!std::filesystem::exists(solid) && !writeFormatFile(solid.string(), texWriter::white())) return false;
-  if (!portraitArt::write(native.string()) || !stageArt::write(native.string()) || !namePlateArt::write(native.string()))
+  if (!portraitArt::write(native.string()) || !stageArt::write(native.string()) ||
+      !namePlateArt::write(native.string()) || !menuArt::write(native.string()) ||
+      !chapterArt::write(native.string()))
     return false;
   std::filesystem::create_directories(native / "id" / "jpn" / "credits", error);
   // The extras' sheets are drawn once a run: every tree written takes the same bytes.

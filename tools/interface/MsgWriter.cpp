@@ -3,9 +3,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "game/interface/base/sMessage.h"
+#include "tools/interface/MessageFontSheet.h"
 
 namespace msgWriter {
 
@@ -662,8 +665,10 @@ constexpr TextRow kSystemTexts[] = {
     {1843, "Play on alone; your partner leaves."},
     {1844, "End co-op play?\nYour partner will leave the game."},
     {1847, "Quit"},
-    {1848, "Return to the title screen."},
-    {1849, "Quit and return to the title screen?"},
+    // A story game's quit lands on the start-up menus' top menu (the story
+    // set-up's menu return); the other modes' question is 1870.
+    {1848, "Return to the top menu."},
+    {1849, "Quit and return to the top menu?"},
     {1852, "Player 2 options"},
     {1853, "Change the second player's settings."},
     {1859, "Save your progress?"},
@@ -1059,7 +1064,7 @@ constexpr TextRow kSystemTexts[] = {
     {505, "Num 7"},
     {506, "Num 8"},
     {507, "Num 9"},
-    {508, "Num *"},
+    {508, "Num Multiply"},
     {509, "Num +"},
     {510, "Num -"},
     {511, "Num ."},
@@ -1084,10 +1089,10 @@ constexpr TextRow kSystemTexts[] = {
     {530, "/"},
     {531, "`"},
     {532, "["},
-    {533, "\\"},
+    {533, "Backslash"},
     {534, "]"},
     {535, "'"},
-    {536, "<"},
+    {536, "Less than"},
     {537, "Left button"},
     {538, "Right button"},
     {539, "Middle button"},
@@ -1284,6 +1289,18 @@ Table fill(u32 count, const TextRow* rows, size_t rowNum) {
 
 }  // namespace
 
+namespace {
+// A character the fonts have no glyph for is left out of its text (it
+// would show as an empty box), and said once a run for each character.
+void reportMissingGlyph(u8 c, const char* text) {
+  static std::mutex sLock;
+  static std::set<u8> sTold;
+  const std::lock_guard<std::mutex> hold(sLock);
+  if (!sTold.insert(c).second) return;
+  std::fprintf(stderr, "msgWriter: no glyph for character 0x%02x in \"%s\"; left out\n", c, text);
+}
+}  // namespace
+
 u32 glyph(u16 number, u8 widthByte, bool fixedWidth) {
   return (fixedWidth ? 0x02000000u : 0u) | (u32(widthByte) << 16) | number;
 }
@@ -1300,8 +1317,10 @@ std::vector<u32> text(const char* ascii) {
     } else if (*c == '\f') {
       units.push_back(control(kCodePage));
       units.push_back(arg(0));
-    } else if (const s32 pair = sMessage::getAsciiPair(u8(*c)); pair >= 0) {
-      units.push_back(glyph(u16(2 * pair)));
+    } else if (messageFontSheet::hasGlyph(u8(*c))) {
+      units.push_back(glyph(u16(2 * sMessage::getAsciiPair(u8(*c)))));
+    } else {
+      reportMissingGlyph(u8(*c), ascii);
     }
   }
   return units;

@@ -20,32 +20,42 @@
 //   layoutwrite portraits OUT.tex       the characters' portraits of the menus
 //   layoutwrite stages OUT.tex          the score-attack stages' pictures
 //   layoutwrite nameplates OUT.tex      the character selection's name plates
+//   layoutwrite menuart OUT.tex         the menus' arrows, rank badges and question panel
+//   layoutwrite chapters OUT.tex        the chapters' pictures of the start-up menus
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "game/interface/screen/uIdNowLoading00.h"
 #include "tools/formats/FormatBytes.h"
 #include "tools/interface/BonusArt.h"
 #include "tools/interface/CockpitLayout.h"
 #include "tools/interface/IconArt.h"
 #include "tools/interface/ItemBoxLayout.h"
 #include "tools/interface/LayoutWriter.h"
+#include "tools/interface/MenuArt.h"
 #include "tools/interface/MenuPageLayouts.h"
 #include "tools/interface/NamePlateArt.h"
 #include "tools/interface/OverlayLayouts.h"
-#include "game/interface/screen/uIdNowLoading00.h"
 #include "tools/interface/StartUpScreenLayouts.h"
+#include "tools/model/ChapterArt.h"
 #include "tools/model/PortraitArt.h"
 #include "tools/model/StageArt.h"
 
 namespace {
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: layoutwrite icons OUT.lsp OUT.tex | layoutwrite sample OUT.lsp | layoutwrite cockpit OUT.lsp "
-               "OUT.tex | layoutwrite scope OUT.lsp | layoutwrite saving OUT.lsp | layoutwrite ring OUT.lsp | layoutwrite map OUT.lsp | layoutwrite gameover OUT.lsp | layoutwrite gameover2 OUT.lsp | layoutwrite chapterend OUT.lsp | layoutwrite chapterbanner OUT.lsp | layoutwrite page NAME OUT.lsp | layoutwrite title OUT.lsp OUT.sdl | layoutwrite loading "
-               "OUT.lsp | layoutwrite show OUT.lsp | layoutwrite pads DIR | layoutwrite itembox OUT.lsp OUT.tex | layoutwrite bonusart FIG.tex EV.tex PAPER.tex | "
-               "layoutwrite portraits OUT.tex | layoutwrite stages OUT.tex | layoutwrite nameplates OUT.tex\n");
+  std::fprintf(
+      stderr,
+      "usage: layoutwrite icons OUT.lsp OUT.tex | layoutwrite sample OUT.lsp | layoutwrite cockpit OUT.lsp "
+      "OUT.tex | layoutwrite scope OUT.lsp | layoutwrite saving OUT.lsp | layoutwrite ring OUT.lsp | "
+      "layoutwrite map OUT.lsp | layoutwrite gameover OUT.lsp | layoutwrite gameover2 OUT.lsp | layoutwrite "
+      "chapterend OUT.lsp | layoutwrite chapterbanner OUT.lsp | layoutwrite page NAME OUT.lsp | layoutwrite "
+      "title OUT.lsp OUT.sdl | layoutwrite loading "
+      "OUT.lsp | layoutwrite show OUT.lsp | layoutwrite pads DIR | layoutwrite itembox OUT.lsp OUT.tex | "
+      "layoutwrite bonusart FIG.tex EV.tex PAPER.tex | "
+      "layoutwrite portraits OUT.tex | layoutwrite stages OUT.tex | layoutwrite nameplates OUT.tex | "
+      "layoutwrite menuart OUT.tex | layoutwrite chapters OUT.tex\n");
   return 2;
 }
 
@@ -72,6 +82,9 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "portraits") == 0) return write(argv[2], portraitArt::texture()) ? 0 : 1;
   if (argc == 3 && std::strcmp(argv[1], "stages") == 0) return write(argv[2], stageArt::texture()) ? 0 : 1;
   if (argc == 3 && std::strcmp(argv[1], "nameplates") == 0) return write(argv[2], namePlateArt::texture()) ? 0 : 1;
+  if (argc == 3 && std::strcmp(argv[1], "menuart") == 0) return write(argv[2], menuArt::texture()) ? 0 : 1;
+  if (argc == 3 && std::strcmp(argv[1], "chapters") == 0)
+    return write(argv[2], chapterArt::texture()) ? 0 : 1;
   if (argc == 4 && std::strcmp(argv[1], "cockpit") == 0)
     return write(argv[2], layoutWriter::build(cockpitLayout::rows())) && write(argv[3], cockpitLayout::texture()) ? 0
                                                                                                                   : 1;

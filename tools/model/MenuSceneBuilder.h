@@ -19,7 +19,11 @@
 namespace menuScene {
 
 constexpr u32 kCameraCutNum = 33;  // motions 0 to 32 of the scene's camera table
-constexpr u32 kCameraFrames = 60;
+// A cut's length. The start-up controller holds the next page back while
+// more than 18 of them are left, and the page change's letters stand alone
+// on the scene meanwhile: a short flight lets the page come under its
+// letters.
+constexpr u32 kCameraFrames = 24;
 // The camera cuts that end on the top menu (those the scene's camera table
 // plays on the way to its page) look at the menu's plates; every other cut
 // ends kAwayViewX beside them.

@@ -125,6 +125,8 @@ constexpr ParamInfo kSkyParams[] = {
 constexpr ParamInfo kFilterParams[] = {
     {"gQdScreenCenter", 4, 1},   {"gQdBlurStart", 3, 1},        {"gQdBrightPassThreshold", 3, 1},
     {"gQdScaleColor", 4, 1},     {"gQdConversionMatrix", 4, 4}, {"gQdTextureColor", 4, 1},
+    {"gQdNoiseUVWOffset", 4, 1}, {"gQdPixelSizeHigh", 4, 1},    {"gQdNoiseScale", 3, 1},
+    {"LinearSampler1", 0, 1},    {"VolumeSampler", 0, 1},
 };
 
 const ParamInfo& paramInfo(const std::string& name) {

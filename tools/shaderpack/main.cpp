@@ -5,11 +5,18 @@
 //                                   as a bare package file
 //   shaderpack --dump DIR           each distinct program's stages as
 //                                   DIR/NAME.vert and DIR/NAME.frag
+//   shaderpack --check-loops FILE...  tells each GLSL file with a loop whose
+//                                   bound is not fixed at compile time;
+//                                   exit 1 when there is one
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include <fstream>
+#include <iterator>
+
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/shaderpack/GlslLoopCheck.h"
 #include "tools/shaderpack/SystemShaders.h"
 
 namespace {
@@ -22,13 +29,31 @@ bool writeText(const std::string& file, const std::string& text) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: shaderpack OUT.arc\n       shaderpack --package NAME OUT\n       shaderpack --dump DIR\n");
+  std::fprintf(stderr, "usage: shaderpack OUT.arc\n       shaderpack --package NAME OUT\n       shaderpack --dump DIR\n"
+                       "       shaderpack --check-loops FILE...\n");
   return 2;
+}
+
+int checkLoops(int count, char** files) {
+  int faults = 0;
+  for (int i = 0; i < count; ++i) {
+    std::ifstream in(files[i], std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "shaderpack: cannot read %s\n", files[i]);
+      return 1;
+    }
+    const std::string fault = glslLoops::unboundedLoop({std::istreambuf_iterator<char>(in), {}});
+    if (fault.empty()) continue;
+    std::fprintf(stderr, "%s: %s\n", files[i], fault.c_str());
+    ++faults;
+  }
+  return faults ? 1 : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "--check-loops") == 0) return checkLoops(argc - 2, argv + 2);
   if (argc == 3 && std::strcmp(argv[1], "--dump") == 0) {
     for (const systemShaders::Program& p : systemShaders::programs()) {
       const std::string base = std::string(argv[2]) + "/" + p.name;

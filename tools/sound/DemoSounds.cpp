@@ -66,17 +66,21 @@ bool writeKitSet(const std::string& root) {
   return writeSet(root, kKitSet, requests, sounds, kWorldCurve);
 }
 
-// The three loops, each looped whole, in one stream set.
+// The four loops, each looped whole, in one stream set; and the opening
+// event's stream in a set of its own.
 bool writeMusic(const std::string& root) {
   struct Loop {
     synth::Music music;
     const char* source;
     std::vector<u16> requests;
+    u32 category = 1;  // music
   };
   const Loop loops[] = {
-      {synth::kMusicTitle, "sound\\bgm\\title", {kTitleRequests[0], kTitleRequests[1]}},
+      {synth::kMusicTitle, "sound\\bgm\\title",
+       {kTitleRequests[0], kTitleRequests[1], kSubMenuMusicRequest, kGameOverMusicRequest}},
       {synth::kMusicStage, "sound\\bgm\\stage", {kStageMusicRequest}},
       {synth::kMusicBattle, "sound\\bgm\\battle", {kBattleMusicRequest, kLateStageMusicRequest}},
+      {synth::kMusicMenu, "sound\\bgm\\menu", {kMenuMusicRequest, kScoreAttackMusicRequest, kResultMusicRequest}},
   };
   StrqDesc streams;
   // The ending requests the music control posts on the loop it leaves: 0
@@ -86,7 +90,7 @@ bool writeMusic(const std::string& root) {
     u16 request;
     u32 command, time;  // 2 stops the group's voices, 6 fades them out in `time` ms
   };
-  for (const Ending& ending : {Ending{kMusicCut, 2, 0}, Ending{kMusicFadeOut, 6, 1000}}) {
+  for (const Ending& ending : {Ending{kMusicCut, 2, 0}, Ending{kMusicFadeOut, 6, 1000}, Ending{kStageFadeOut, 6, 1000}}) {
     StrqDesc::Request r;
     r.reqNo = ending.request;
     r.command = ending.command;
@@ -108,10 +112,35 @@ bool writeMusic(const std::string& root) {
       StrqDesc::Request r;
       r.reqNo = request;
       r.stream = stream;
+      r.category = loop.category;
       streams.requests.push_back(r);
     }
+
   }
-  return write(nativeFile(root, kStreamSet, "stq"), writeStrq(streams));
+  if (!write(nativeFile(root, kStreamSet, "stq"), writeStrq(streams))) return false;
+  // The opening's music unit cuts the music set's voices each time the
+  // event sound mode stops its loop and it starts it again: the event's own
+  // stream lives in another set, on a source of its own.
+  OggDesc opening;
+  opening.channels = 2;
+  opening.rate = synth::kRate;
+  opening.samples = synth::music(synth::kMusicStage, kSeedBase + 0x100 + synth::kMusicStage);
+  const u32 frames = u32(opening.samples.size() / 2);
+  opening.comments = {"LoopStart=0", "LoopEnd=" + std::to_string(frames)};
+  const std::vector<u8> ogg = writeOgg(opening);
+  if (!write(nativeFile(root, kOpeningStreamSource, "sngw"), ogg)) return false;
+  StrqDesc event;
+  event.streams.push_back({kOpeningStreamSource, u32(ogg.size()), frames, opening.channels, 0, s32(frames)});
+  StrqDesc::Request r;
+  r.reqNo = kOpeningStreamRequest;
+  r.stream = 0;
+  r.category = kEventStreamCategory;
+  // Above the music's priority: with every stream voice taken (the music
+  // unit's starts pile up while the event mode stops them) a start takes the
+  // oldest voice of the lowest priority, which would be this one.
+  r.priority = kEventStreamPriority;
+  event.requests.push_back(r);
+  return write(nativeFile(root, kOpeningStreamSet, "stq"), writeStrq(event));
 }
 
 // The figures' themes, a stream each (the gallery stops a theme by its own

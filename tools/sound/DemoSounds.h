@@ -1,8 +1,8 @@
 // The demo tree's sounds, all made by the synthesiser (Synth.h): the
 // interface's system sounds in the system set "sound\se\core\se_core00"
 // (request table and its package), the kit's effects (footsteps, shots,
-// impacts, voices) in the set "sound\se\demo\se_kit00", and three music
-// loops (title, stage, battle) in the area stream set "sound\bgm\st_bgm".
+// impacts, voices) in the set "sound\se\demo\se_kit00", and four music
+// loops (title, stage, battle, menus) in the area stream set "sound\bgm\st_bgm".
 #pragma once
 
 #include <string>
@@ -67,8 +67,30 @@ constexpr s32 kWorldCurve = 0;
 // loop under a request of its own.
 inline constexpr u16 kTitleRequests[] = {157, 158};
 constexpr u16 kStageMusicRequest = 170, kBattleMusicRequest = 171, kLateStageMusicRequest = 172;
-// The music loops' ending requests: a cut and a one-second fade-out.
-constexpr u16 kMusicCut = 0, kMusicFadeOut = 1;
+// The opening event's own stream: the stage loop in the system category
+// (4), which the event sound mode an entry event plays in keeps audible
+// while it silences the music, and which no sound mode stops (a stop there
+// and the event player's start again every ten frames would play it a
+// second on, a second off); the event's end stops it.
+constexpr u16 kOpeningStreamRequest = 173;
+constexpr u32 kEventStreamCategory = 4;
+constexpr u8 kEventStreamPriority = 1;
+constexpr const char* kOpeningStreamSet = "sound\\event\\ev_opening";
+constexpr const char* kOpeningStreamSource = "sound\\event\\opening";
+// The requests the menus and the game's own screens start on the area's
+// set: the menus' music (the start-up menus, the score-attack menus), the
+// sub-menus' (records, credits, extras), the game over's and the results'.
+constexpr u16 kMenuMusicRequest = 152, kSubMenuMusicRequest = 153, kScoreAttackMusicRequest = 160;
+constexpr u16 kGameOverMusicRequest = 151, kResultMusicRequest = 154;
+// The music loops' ending requests: a cut and a one-second fade-out (the
+// game's end of a stage fades by a request of its own).
+constexpr u16 kMusicCut = 0, kMusicFadeOut = 1, kStageFadeOut = 12;
+// Every request of the stream set, for the checks that each one a screen
+// names is there.
+inline constexpr u16 kStreamSetRequests[] = {
+    kMusicCut,          kMusicFadeOut,         kStageFadeOut,        kTitleRequests[0],    kTitleRequests[1],
+    kStageMusicRequest, kBattleMusicRequest,   kLateStageMusicRequest, kMenuMusicRequest,  kSubMenuMusicRequest,
+    kScoreAttackMusicRequest, kGameOverMusicRequest, kResultMusicRequest};
 
 // The request sets that route units' own request numbers to the kit's
 // package: each held gun's set ("sound\\se\\wp\\se_wpII").

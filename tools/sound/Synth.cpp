@@ -402,6 +402,7 @@ constexpr Piece kPieces[kMusicNum] = {
     {76, 8, {57, 53, 48, 55}, {true, false, false, false}},  // title: Am F C G
     {96, 8, {50, 46, 53, 48}, {true, false, false, false}},  // stage: Dm Bb F C
     {138, 8, {52, 48, 50, 47}, {true, false, false, true}},  // battle: Em C D Bm
+    {84, 8, {48, 57, 53, 55}, {false, true, false, false}},  // menus: C Am F G
 };
 
 }  // namespace
@@ -432,6 +433,7 @@ std::vector<f32> music(Music kind, u32 seed) {
       const f32 humanise = 1.0f + 0.08f * noise.next();
       switch (kind) {
         case kMusicTitle:
+        case kMusicMenu:
           // A slow arpeggio of bells over the pads, a soft kick each bar.
           if (s % 2 == 0) {
             const s32 tones[4] = {root + 12, third + 12, fifth + 12, third + 24};

@@ -48,7 +48,7 @@ enum WeaponKind : u32 { kHandgun, kRifle, kShotgun, kWeaponKindNum };
 enum Impact : u32 { kImpactStone, kImpactMetal, kImpactFlesh, kImpactNum };
 enum Voice : u32 { kVoiceHurt, kVoiceDeath, kVoiceNum };
 enum MenuSound : u32 { kMenuMove, kMenuDecide, kMenuCancel, kMenuRefuse, kMenuOpen, kMenuNum };
-enum Music : u32 { kMusicTitle, kMusicStage, kMusicBattle, kMusicNum };
+enum Music : u32 { kMusicTitle, kMusicStage, kMusicBattle, kMusicMenu, kMusicNum };
 
 // One footstep on a surface: paving a short gritty scuff over a soft thud,
 // wood a hollow knock, metal a ringing clang.

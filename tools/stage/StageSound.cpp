@@ -23,6 +23,9 @@ namespace stagetool {
 
 namespace {
 
+// A scheduler track that follows a system of the main system by its class.
+constexpr u8 kEventPlayerTrack = 3;
+
 struct MusicRow {
   s32 mSceNo;
   bool mBattle;
@@ -173,6 +176,17 @@ void addOpeningMusic(SdlWriter& w) {
   std::vector<u8> command;
   SdlWriter::append(command, start.mInteger);
   w.tracks.push_back({start.mTrack, u8(ZeProperty::kU32), music, start.mProperty, 0, {0}, command});
+  // The music unit's loop is music, which the event sound mode of an entry
+  // event silences: the event plays the loop as its own stream too, through
+  // the event player's stream and main request (a category no sound mode
+  // silences).
+  const u32 player = u32(w.tracks.size());
+  w.tracks.push_back({kEventPlayerTrack, 0, 0, "sEventPlayer", ArcWriter::classIdOf("sEventPlayer"), {}, {}});
+  addStageResource(w, player, "mpEventStream", "rSoundStreamRequest", demoSounds::kOpeningStreamSet, 0);
+  const StageValue main = integerValue("mMainRequest", demoSounds::kOpeningStreamRequest);
+  std::vector<u8> request;
+  SdlWriter::append(request, main.mInteger);
+  w.tracks.push_back({main.mTrack, u8(ZeProperty::kS32), player, main.mProperty, 0, {0}, request});
 }
 
 void addSoundEntries(std::vector<Entry>* out) {

@@ -484,6 +484,16 @@ std::vector<u8> openingEventScene() {
   return w.build();
 }
 
+std::vector<u8> openingCloseScene() {
+  SdlWriter w = timeline(kOpeningCloseFrames, {0});
+  // A fade unit of the kind that keeps its colour, opaque black from the
+  // first frame: the screen stays covered whatever the views show (an event
+  // without a camera shows no scene, so a letterbox would not draw).
+  // (A colour property takes a vector track's value as its channels.)
+  addStageUnit(w, kOpeningCloseLine, "black", "uFade", {vectorValue("mColor", ZeVector4(0, 0, 0, 1))});
+  return w.build();
+}
+
 namespace {
 
 // A resource's own document.
@@ -984,7 +994,8 @@ bool writeStageEvents(const std::string& root, s32 stage) {
       addYardModels(&entries, stage);
       addActorEntries(&entries);
     }
-    entries.push_back(entry(scene, "rScheduler", opening ? openingEventScene() : eventScene()));
+    const bool close = stage == kNewGameStage && event.mNumber == kOpeningCloseEvent;
+    entries.push_back(entry(scene, "rScheduler", opening ? openingEventScene() : close ? openingCloseScene() : eventScene()));
     if (error || !ArcWriter::writeFile(file, buildArchive(entries))) return false;
   }
   return true;

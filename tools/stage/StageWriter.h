@@ -269,6 +269,15 @@ std::vector<u8> gameScheduler();
 std::vector<u8> eventScene();
 // Stage 601's opening (event 0): the event scene with its screen units.
 std::vector<u8> openingEventScene();
+// The opening's close (stage 601, event 10, which the opening's jump chains
+// to before the stage change to stage 100): a short scene held black by a
+// fade unit on the transition's line, so the screen stays black between the
+// opening and the loading of stage 100 instead of showing an event with
+// nothing in it.
+constexpr s32 kOpeningCloseEvent = 10;
+constexpr u32 kOpeningCloseFrames = 20;
+constexpr u32 kOpeningCloseLine = 30;
+std::vector<u8> openingCloseScene();
 // The effect areas, in entry order: rain over a cylinder in the courtyard, a
 // colour over a box around the stage's door, and the far corner's box whose
 // effect-list data (in the entry's effect-list slot) plays the drifting

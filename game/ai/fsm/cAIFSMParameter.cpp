@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/math/ZeMath.h"
 #include "core/object/ZePropertyList.h"
 #include "game/ai/fsm/cAIFSMAgent.h"
 #include "game/ai/fsm/cAIFSMManager.h"
@@ -18,12 +19,7 @@ ZE_DTI_DEFINE(cAIFSM::ParamConstString, cAIFSMParameter, 0, 0)
 ZE_DTI_DEFINE(cAIFSM::ParamSubCondition, cAIFSMParameter, 0, 0)
 ZE_DTI_DEFINE(cAIFSM::Condition, ZeObject, 0, 0)
 
-s32 cAIFSMParameter::truncate(f32 value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483648.0f) return 0x7FFFFFFF;
-  if (value <= -2147483648.0f) return s32(-0x7FFFFFFF - 1);
-  return s32(value);
-}
+s32 cAIFSMParameter::truncate(f32 value) { return ZeMath::truncateToS32(value); }
 
 // ---- Property parameters
 

@@ -42,6 +42,7 @@ constexpr u8 kKillerAll = 15;
 // a bit of the record's third seeded word.
 constexpr u32 kLibraryWord = 2;
 constexpr s32 kDocumentChapters[] = {1, 4, 5, 6, 7, 9, 10, 11, 12, 14, 15};
+constexpr s32 kLastChapter = 15;
 // Award numbers of the kill record's award bits, bit 0 first.
 constexpr s32 kAwardOfBit[7] = {39, 40, 41, 42, 43, 47, 36};
 // Weapon kinds inside 256-332 that are not counted as shots.
@@ -796,6 +797,8 @@ void aGame::recordChapterResults() {
       if (info->getLiveGameInfo().mStats[slot].mValid) {
         records.mLive.mClearMask[difficulty] |= 1u << chapter;
         user.checkChapterAwards(chapter);
+        // The story's end opens the score-attack mode.
+        if (chapter == aGameRecord::kLastChapter) records.mLive.mProgressFlags |= cSystemInfo::kProgressScoreAttack;
       }
       const ChapterSummary& summary = mChapterSummary[slot];
       if (summary.mPresent && summary.mTime * 1000.0f < f32(kChapterTimeAwardMs))

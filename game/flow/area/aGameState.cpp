@@ -536,7 +536,9 @@ void aGame::updateChapterEndStateFull() {
     }
     case 6:
       if (aGameState::isFading()) return;
-      if (mTimer > 0.0f) {
+      // Asked to quit on the screen, or a play whose mode has no next
+      // chapter (the record's mode word above 1).
+      if (mTimer > 0.0f || (info && info->getLiveGameInfo().mMode > 1)) {
         setState(kStateQuit);
         return;
       }

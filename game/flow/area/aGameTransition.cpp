@@ -275,6 +275,13 @@ bool dropsEventOnGameOver(s32 jump) { return jump == 17 || jump == 27 || jump ==
 
 bool isViewerRun(const cGameSys* game) { return game && game->mMenuReturn == 2; }
 
+// The now-loading display's speed while a jump's area and entry event load.
+f32 jumpLoadingSpeed(s32 jump) {
+  for (s32 n : {1, 2, 4, 5, 6, 9, 10, 13, 14, 19, 24, 26, 29, 30, 31, 33, 34, 37, 38, 39, 44, 49, 50})
+    if (n == jump) return 4.0f;
+  return 0.5f;
+}
+
 // Frames to wait before the fade-in after a jump: 6 at 30 frames a second,
 // scaled with the frame rate, 6-100.
 s32 jumpInFrames() {
@@ -458,9 +465,12 @@ void aGame::updateAreaJumpState() {
       main->clearStopFlag(kStopGroupMain, cNoxMainState::kStopSys);
       main->setStopFlag(aGameTransition::kStopJumpLoaded, cNoxMainState::kStopSys);
       main->setStatusFlag(aGameTransition::kStatusEventPlay);
-      // The jump's number is its entry event's row in the event table.
+      // The jump's number is its entry event's row in the event table. The
+      // now-loading display stands while the event loads: the event player
+      // hides it as its scene starts.
       if (isStory())
-        if (sEventPlayer* events = sEventPlayer::get()) events->requestEvent(jump);
+        if (sEventPlayer* events = sEventPlayer::get(); events && events->requestEvent(jump))
+          main->setNowLoading(true, aGameTransition::jumpLoadingSpeed(jump));
       mJumpFrames = 0;
       setStep(aGameTransition::kJumpEvent);
       return;
@@ -477,6 +487,8 @@ void aGame::updateAreaJumpState() {
       }
       const sEventPlayer* events = sEventPlayer::get();
       if (events && events->isActive()) return;
+      // An event that never reached its scene leaves the display up.
+      main->setNowLoading(false, 0.0f);
       if (viewer || jump != aGameTransition::kJumpKeepsEvent)
         aGameTransition::releaseLoadSlot(aGameTransition::kSlotEvent);
       if (viewer) {

@@ -363,6 +363,7 @@ void cGameInfo::reset() {
   mProgress = Progress();
   mProgress.mDifficulty = 1;
   mSessionPoints = 0;
+  mMode = 0;
   for (PlayerStats& s : mStats) s = PlayerStats();
   mStage.clear();
   mPlayer.reset();
@@ -437,6 +438,7 @@ bool cGameInfo::restore() {
 void cGameInfo::copyTo(cGameInfo& other) const {
   other.mProgress = mProgress;
   other.mSessionPoints = mSessionPoints;
+  other.mMode = mMode;
   std::copy(std::begin(mStats), std::end(mStats), std::begin(other.mStats));
   mStage.copyTo(other.mStage);
   for (u32 b = 0; b < cPlayerInfo::kBlockNum; ++b) other.mPlayer.mBlock[b] = mPlayer.mBlock[b];

@@ -231,6 +231,11 @@ public:
   void clearAllPlayerStats();
   void swapPlayerStats();
 
+  // Key-item word n (0-7): the key items held are the low bytes of their ids
+  // in the stage record's first byte set (0 an empty place), so a word with
+  // 0x500 put back is the item's id. 0x500 past the eight.
+  u32 getKeyItemWord(u32 n) const { return n < cStageInfo::kByteSetSize ? mStage.getA(n) : 0x500u; }
+
   s32 chapterFromProgress() const;
   void nextChapter();
   void setChapter(s32 chapter);
@@ -252,6 +257,12 @@ public:
   // words: the stage-entry word holds the start position. The saved tail
   // holds them in the first of its two spare words.
   s32 mSessionPoints = 0;
+  // The game-information mode word: 0 the story, 1 score attack (the
+  // start-up flow writes it). A chapter end quits to the title when it is
+  // above 1. Kept apart from the stage-entry word, which checkpoints use for
+  // the start position; a save is only ever made in the story, so the tail
+  // need not carry it.
+  s32 mMode = 0;
   PlayerStats mStats[cPlayerInfo::kSlotNum];
 
 private:

@@ -14,6 +14,9 @@ public:
   static constexpr s32 kMaxKeyId = 100;  // the highest key of the pad's key table a setting may name
   static constexpr u32 kCounterCap = 9999999;
   static constexpr s32 kLanguageNum = 9;
+  // Progress flag bit 2: the score-attack mode is open (the last chapter
+  // was cleared once).
+  static constexpr u32 kProgressScoreAttack = 0x04;
 
   struct WeaponRecord {
     u32 mItemId = 0, mKills = 0, mShots = 0, mHits = 0, mSpecialKills = 0;

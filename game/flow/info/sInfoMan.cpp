@@ -322,6 +322,11 @@ void sInfoMan::removeEtcItem(u32 n) {
 
 // Values that a saved record must hold in range are refused here too, so
 // every record the game writes can be read back.
+void sInfoMan::setGameInfoMode(s32 mode) {
+  auto guard = lock();
+  getLiveGameInfo().mMode = mode;
+}
+
 void sInfoMan::setMainPlayer(s32 n) {
   if (n < 0 || n > 1) return;
   auto guard = lock();

@@ -207,6 +207,8 @@ public:
   // The live user's main player number (the slot the user plays): the live
   // game record's, one number for the network, the start-up and the saves.
   void setMainPlayerNo(s32 n) { setMainPlayer(n); }
+  // The live game record's mode word (0 story, 1 score attack), under the lock.
+  void setGameInfoMode(s32 mode);
   s32 getMainPlayerNo() const { return mGame[mLiveUser].mProgress.mMainPlayer; }
   // The live user's preferred session rules 1 and 2, offered again by the
   // next session's settings.

@@ -412,6 +412,11 @@ public:
   FallArea mFallArea[kFallAreaMax];
   u32 mFallAreaNum = 0;
 
+  // After the display page applied new settings: the texts now set become
+  // the ones the stage puts back at its end, and its forced values go over
+  // them again.
+  void rereadGraphics() { forceGraphics(); }
+
 protected:
   void loadPrepare();
   bool loadSetup();

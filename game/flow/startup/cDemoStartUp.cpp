@@ -55,6 +55,9 @@ void startUpNothing() {}
 void startUpBenchmark() {
   if (sNoxBenchmark* benchmark = sNoxBenchmark::get()) benchmark->startFromMenu();
 }
+void startUpClearBenchmark() {
+  if (sNoxBenchmark* benchmark = sNoxBenchmark::get()) benchmark->clearResult();
+}
 s32 startUpNoMember() { return 0; }
 void startUpNoRequest(s32) {}
 
@@ -64,7 +67,7 @@ void startUpNoRequest(s32) {}
 
 cDemoStartUp::Hooks cDemoStartUp::defaultHooks() {
   return {startUpNetworkOnline, startUpNothing, startUpNoMember, startUpNoRequest,
-          startUpNothing, startUpBenchmark, startUpNothing, startUpOffline};
+          startUpNothing, startUpBenchmark, startUpClearBenchmark, startUpOffline};
 }
 
 cDemoStartUp::Hooks& cDemoStartUp::hooks() {

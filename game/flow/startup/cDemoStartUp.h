@@ -33,7 +33,7 @@ public:
   // What the controller needs of the co-op network system, which is not
   // here yet, and of the game's benchmark run: the defaults answer the
   // network system's link for online and do nothing else, but start the
-  // benchmark system's run; tests install their own.
+  // benchmark system's run and clear its last result; tests install their own.
   struct Hooks {
     bool (*mIsOnline)();            // the network system is not offline
     void (*mClearCoopSession)();    // clears the co-op session state

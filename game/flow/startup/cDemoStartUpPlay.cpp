@@ -139,6 +139,7 @@ void cDemoStartUp::stepNewGame() {
         auto guard = i->lock();
         cGameInfo& live = i->getLiveGameInfo();
         live.mProgress.mStageEntry = 0;  // the record's mode: story
+        live.mMode = 0;
         live.mProgress.mChapterStart = 1;
         live.mProgress.mVariant = 0;
         live.mPlayer.revert();

@@ -165,6 +165,7 @@ void cDemoStartUp::setUpScoreAttackSession() {
     progress.mVariant = 0;
     progress.mChapterStart = 0;
     progress.mStageEntry = 1;  // the record's mode: score attack
+    i->getLiveGameInfo().mMode = 1;
   }
   const bool normal = game->mPlayKind == 0;
   game->mMatchTimeSetting = kSetupMatchTime[normal ? 0 : 1];

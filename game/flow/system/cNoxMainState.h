@@ -172,6 +172,16 @@ public:
   static constexpr u32 kRandomSeed = 5619760;
   u32 mSystemFlag = 0;
   u32 mStatusFlag = 0;
+  // The show build's set-up words: its game type (0 "Stage Select", 1
+  // "Assembly place ONLY", 2 "Shanty Town ONLY") and its online role (0
+  // "Offline", 1 "Host", 2 "Guest"). A booth sets them at start, as the
+  // system flags ("mShowGameType", "mShowOnlineRole"); the demo edition's
+  // role page writes the role.
+  struct ShowSetup {
+    s32 mGameType = 0;
+    s32 mRole = 0;
+  };
+  ShowSetup mShowSetup;
   u32 mFrameState = 0;
   u32 mOptionFlag = 0;
   // While set, the interface's id system answers no wheel target or delta.

@@ -27,6 +27,8 @@ constexpr const char* kLmLoadResource = "LoadResource";
 constexpr const char* kLmCoreResource = "CoreResource";
 // How the core archive is named when it does not load.
 constexpr const char* kLmCoreArchiveWhat = "the core archive";
+constexpr const char* kLmStageArchiveWhat = "the stage archive";
+constexpr const char* kLmMsgArchiveWhat = "the message archive";
 constexpr const char* kLmCoreEffect = "coreEff";
 constexpr const char* kLmMsgResource = "MsgResource";
 constexpr const char* kLmGameResource = "GameResource";
@@ -619,6 +621,20 @@ bool sLoadMan::runSlot(u32 n) {
   }
 }
 
+// A stage or message archive whose file is there but will not load is a
+// damaged tree, which asking again does not mend: the stage would play
+// grey and every dialog blank. How such an archive is named, or null for
+// the archives a list may go without.
+namespace {
+const char* loadManRequiredWhat(u32 list, const std::string& path) {
+  if (list == sLoadMan::kListStage) return kLmStageArchiveWhat;
+  const std::string tail = std::string("\\") + kLmMsgResource;
+  if (path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0)
+    return kLmMsgArchiveWhat;
+  return nullptr;
+}
+}  // namespace
+
 bool sLoadMan::runArchives(u32 n) {
   std::vector<Entry>& list = mLists[n];
   sResource* resources = sResource::get();
@@ -636,8 +652,22 @@ bool sLoadMan::runArchives(u32 n) {
       if (r && r->isReady()) {
         entry.mState = kEntryLoaded;
       } else if (!r || r->isFailed() || r->isCancelled()) {
+        const bool refused = r && r->isFailed();
         releaseEntry(entry);
-        if (++entry.mRetries > kRetryMax) {
+        const char* required = loadManRequiredWhat(n, entry.mPath);
+        if ((required && refused) || ++entry.mRetries > kRetryMax) {
+          // A required archive the loader refused is loaded again at once:
+          // one that still fails ends the program in one line naming its
+          // file and why, shown in the message box; one without a file is
+          // dropped.
+          if (cResource* now = required && resources ? resources->getRequiredResource(
+                                                           &rArchive::DTI, entry.mPath.c_str(), required)
+                                                     : nullptr) {
+            entry.mpResource = now;
+            entry.mState = now->isReady() ? kEntryLoaded : kEntryLoading;
+            ++i;
+            continue;
+          }
           ZeMessageSink::report(ZeMessageSink::kOutputError,
                                 "sLoadMan: archive \"%s\" failed to load; dropped\n", entry.mPath.c_str());
           list.erase(list.begin() + std::ptrdiff_t(i));

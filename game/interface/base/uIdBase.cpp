@@ -134,7 +134,14 @@ void uIdBase::showNodeAlphaScaleX(const char* name, u8 alpha, f32 sx) {
   showNodeAlpha(name, alpha);
   if (!alpha) return;
   sprite->mScale.x = sx;
+  holdScale(sprite);
   recompute(sprite);
+}
+
+void uIdBase::holdScale(cSprite* sprite) {
+  if (!sprite || sprite->mAnimScale.getKeyNum() != 1) return;
+  const cAnimBase::KeyBase* rest = sprite->mAnimScale.getKey(0);
+  if (rest) sprite->mAnimScale.setKey(sprite->mScale, rest->mFrame, rest->mMode);
 }
 
 void uIdBase::setNodeColorScale(const char* name, const Colour* colour, f32 scale) {

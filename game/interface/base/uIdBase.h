@@ -70,6 +70,12 @@ public:
   s32 getNodeWidth(const char* name) const;
   void showNodeAlpha(const char* name, u8 alpha);
   void showNodeAlphaScaleX(const char* name, u8 alpha, f32 sx);
+  // The layout unit's frame setting gives every animated node the value of
+  // its scale track, and a node without a scale animation of its own holds
+  // the one key (1, 1, 1) a sprite is made with: a scale a screen sets
+  // before the layout unit moves goes into that key too, or the node is
+  // drawn unscaled (a sound level's point at its full length).
+  static void holdScale(cSprite* sprite);
   void setNodeColor(const char* name, const Colour* colour);
   void setNodeColorScale(const char* name, const Colour* colour, f32 scale);
   void setNodeColorOnly(const char* name, const Colour* colour);

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/flow/param/sParameter.h"
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/hud/uIdCockpit00Frame.h"
@@ -228,10 +229,12 @@ bool isTreasureCount(s32 id) { return id >= 0x401 && id <= 0x403; }
 
 }  // namespace
 
-// ---- Key-item words of the live user's game information: the game
-// information keeps no such words yet, so every word reads 0.
+// ---- Key-item words of the live user's game information (0 without it).
 namespace cockpit {
-u32 keyItemWord(s32 n) { return 0; }
+u32 keyItemWord(s32 n) {
+  sInfoMan* info = sInfoMan::get();
+  return info && n >= 0 ? info->getLiveGameInfo().getKeyItemWord(u32(n)) : 0;
+}
 
 s32 launcherShownId(s32 id, s32 shell) {
   if (u32(id) != cItemManager::kLauncherId) return id;

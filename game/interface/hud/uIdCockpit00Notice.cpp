@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/interface/base/sMessage.h"
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/hud/uIdCockpit00Frame.h"
@@ -56,10 +57,13 @@ s32 noticeWidthOf(const cSprite* s) { return s ? s->mSprRect.right - s->mSprRect
 
 }  // namespace
 
-// ---- The notice-suppress word of the live user's options: the options keep
-// no such word yet, so notices are never suppressed.
+// ---- The notice-suppress word of the live user's options: the first of the
+// two on/off words of the options (0 without the information system).
 namespace cockpit {
-u32 noticeSuppress() { return 0; }
+u32 noticeSuppress() {
+  const sInfoMan* info = sInfoMan::get();
+  return info ? u32(info->getSettingWord(sInfoMan::kSwitchA)) : 0;
+}
 }  // namespace cockpit
 
 // ---- Timer

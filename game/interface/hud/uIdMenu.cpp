@@ -77,7 +77,9 @@ void uIdMenu::init() {
 void uIdMenu::draw(cTrans* context) {
   uIdBase::draw(context);
   mGuideMask = 0;
-  if (!isBandShown()) return;
+  const bool shown = isBandShown();
+  mbQuestionBand = 0;
+  if (!shown) return;
   const u8 a = u8(s32(mBandAlpha) * 204 / 255);
   const Colour black{0, 0, 0, a};
   drawRect(0, kBandY, kBandW, kBandH, &black, mTextLayer - 1);
@@ -249,12 +251,8 @@ void uIdMenu::showSideArrows(s32 index, u32 mask) {
   }
 }
 
-// A negative y keeps the bar's own height. The layout unit's frame setting
-// gives every animated node the value of its scale track, and a node without
-// a scale animation of its own holds the one key (1, 1, 1) a sprite is made
-// with: a bar fitted by a screen's move before the layout unit moves would
-// be drawn at its unfitted width. The fitted scale goes into that key as
-// well.
+// A negative y keeps the bar's own height; the fitted scale is held in the
+// bar's scale key (holdScale), or it would be drawn at its unfitted width.
 void uIdMenu::fitBar(const char* format, s32 index, s32 width, s32 y) {
   char name[16];
   std::snprintf(name, sizeof name, format, index);
@@ -264,10 +262,7 @@ void uIdMenu::fitBar(const char* format, s32 index, s32 width, s32 y) {
     sprite->mPos.y = f32(y);
   }
   setNodeScaleX(name, barScaleOf(width));
-  cSprite* bar = findNode(name);
-  if (!bar || bar->mAnimScale.getKeyNum() != 1) return;
-  const cAnimBase::KeyBase* rest = bar->mAnimScale.getKey(0);
-  if (rest) bar->mAnimScale.setKey(bar->mScale, rest->mFrame, rest->mMode);
+  holdScale(findNode(name));
 }
 
 void uIdMenu::fitSelBarToMessage(s32 index, s32 message, bool show, s32 y) {

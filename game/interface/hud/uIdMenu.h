@@ -154,8 +154,15 @@ public:
   void drawButtonGuide(s32 kind);
   void drawMessageBox();
   // The dialog band behind the box: only while a box kind is set, as a
-  // screen may stop drawing its box once the kind is cleared.
-  bool isBandShown() const { return mbBand && !mbBandSuppressed && mBoxKind > 0; }
+  // screen may stop drawing its box once the kind is cleared, or in a frame
+  // whose drawing put up a question of the screen's own (showQuestionBand).
+  bool isBandShown() const { return mbBand && !mbBandSuppressed && (mBoxKind > 0 || mbQuestionBand); }
+  // A question a screen draws itself (the options' restore and keep
+  // questions) stands on the band for the frame it is drawn in.
+  void showQuestionBand() {
+    mbBand = 1;
+    mbQuestionBand = 1;
+  }
   // What the last guide or box call placed (empty when it drew nothing).
   const uIdTextLines& getGuideLines() const { return mGuideLines; }
   const uIdTextLines& getBoxLines() const { return mBoxLines; }
@@ -233,6 +240,7 @@ public:
   u8 mSpare = 0;
   u8 mbLoweredBox = 0;
   u8 mbBandSuppressed = 0;
+  u8 mbQuestionBand = 0;  // cleared by each draw
   s32 mExitPair[2] = {-1, -1};
   u8 mbExitPair = 0;
 

@@ -625,7 +625,15 @@ bool uIdItemBox00::checkDropIn() {
       return notice(kBoxNoticeJoin, kRoutineDropNotice, kBoxDropWaitSeconds);
     }
     case kBoxExchangeJoining:
-      if (!network->isMemberPresent(game->mJoinMember)) game->mSessionState = kBoxExchangeJoiningLeft;
+      if (!network->isMemberPresent(game->mJoinMember)) {
+        game->mSessionState = kBoxExchangeJoiningLeft;
+      } else if (network->isMemberPlaying(game->mJoinMember)) {
+        // The join went through while the box is open: he holds a player
+        // slot now. Its bit in the session's slot mask gives the slot its
+        // own settings back when he leaves again.
+        game->mFinishedMask |= 1u << network->getMemberPlayerSlot(game->mJoinMember);
+        game->mSessionState = kBoxExchangeTakenIn;
+      }
       return false;
     case kBoxExchangeJoiningLeft:
       restoreSlotSettings();

@@ -435,21 +435,21 @@ void uIdOption00::drawTop() {
   if (!mInGame) showTitleBase(kTopTitle);
   const Colour white{0xFF, 0xFF, 0xFF, alpha};
   if (mMessageBox == kBoxRestore) {
-    mbBand = 1;
-    drawMessageCenteredXY(kTextSize, kTopX, kOptQuestionY, &white, kOptQuestion, kTextLayer + 2);
+    showQuestionBand();
+    drawMessageCenteredXY(kTextSize, kTopX, kOptQuestionY, &white, kOptQuestion, kQuestionLayer);
     for (s32 a = 0; a < 2; ++a) {
       Colour c;
       makeItemColor(&c, a == mBoxAnswer, a == mBoxAnswer && mDecided ? calcBlinkAlpha(mTimer) : alpha, 0);
-      drawMessageCenteredXY(kTextSize, a == 0 ? kOptYesX : kOptNoX, kOptAnswerY, &c, a == 0 ? kOptYes : kOptNo, kTextLayer + 2);
+      drawMessageCenteredXY(kTextSize, a == 0 ? kOptYesX : kOptNoX, kOptAnswerY, &c, a == 0 ? kOptYes : kOptNo, kQuestionLayer);
     }
   } else if (mMessageBox == kBoxPanel) {
-    mbBand = 1;
+    showQuestionBand();
     for (s32 l = 0; l < 2; ++l) {
       const Colour c = l == mPanelCursor ? Colour{255, 84, 64, 255} : Colour{255, 255, 255, 200};
-      drawMessageCenteredXY(kOptPanelSize, kTopX, kOptPanelY[l], &c, kOptPanelLines[l], kTextLayer + 2);
+      drawMessageCenteredXY(kOptPanelSize, kTopX, kOptPanelY[l], &c, kOptPanelLines[l], kQuestionLayer);
     }
     drawMessageCenteredXY(30, kTopX, kOptPanelDescriptionY, &white, kOptPanelDescriptions[mPanelCursor & 1],
-                          kTextLayer + 2);
+                          kQuestionLayer);
     drawButtonGuide(10);
   }
   if (mInGame) {

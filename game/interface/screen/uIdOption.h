@@ -18,6 +18,14 @@ public:
   // System-flag bits while which an in-game options screen hides (saving, loading).
   static constexpr u32 kHideFlags = 0x100 | 0x400;
   static constexpr f32 kBlinkSeconds = 0.25f;
+  // Where the pages' items stand: labels and values centred on their
+  // columns, the lists' seven rows 50 apart from y 150 (where the start-up
+  // scene's letter rows for these pages stand).
+  static constexpr s32 kLabelX = 380, kValueX = 830;
+  static constexpr s32 kListFirstY = 150, kListStep = 50;
+  // The screens' own questions lie in front of the dialog band (text
+  // layer - 1 and - 2), as a message box does.
+  static constexpr s32 kQuestionLayer = kTextLayer - 3;
 
   void init() override;
 
@@ -196,6 +204,8 @@ public:
   s32 dragValue(s32 item, f32 fraction) const override;
   bool hasWheel() const override { return false; }
   bool cursorFirst() const override { return true; }
+  // The two levels stand a row apart, on the start-up scene's letter rows.
+  s32 rowY(s32 item) const override { return 250 + 100 * item; }
   s32 itemMap() const override { return mInGame ? 167 : 147; }
   s32 arrowMap() const override { return mInGame ? 168 : 148; }
   s32 resetEntry() const override { return 2; }
@@ -295,6 +305,10 @@ public:
   // The next or previous allowed choice of an item; the value itself at the ends.
   s32 nextAllowed(s32 item, s32 dir) const;
   bool isFullScreenDevice() const;
+  // After an apply in game: the running stage takes the applied lighting,
+  // effect and specular settings as its own (the ones its end puts back)
+  // and forces its overrides over them again.
+  static void rereadStage();
 
   s32 mValue[kItemNum] = {};
   s32 mValueNum[kItemNum] = {};
@@ -310,7 +324,6 @@ private:
   void applyValues(const s32* values);
   void revert();
   bool isApplying() const;
-  void rereadStage();
   void writeConfig();
   void drawItems();
   void drawQuestion();

@@ -26,7 +26,7 @@ constexpr s32 kKeyNameBase = 441;
 constexpr s32 kKeyHelp = 2290, kKeyHelpWaiting = 2291, kKeyHelpConflict = 2292, kKeyHelpRefused = 2415;
 constexpr s32 kKeyTitle = 2212;
 constexpr s32 kKeyHome = 14, kKeyBackspace = 1;
-constexpr s32 kKeyLabelX = 380, kKeyValueX = 830, kKeyFirstY = 190, kKeyStep = 46, kKeyHelpY = 560;
+constexpr s32 kKeyLabelX = uIdOption::kLabelX, kKeyValueX = uIdOption::kValueX, kKeyHelpY = 560;
 constexpr u32 kKeyGrey = 0x666666;
 
 s32 keyClamp(s32 v, s32 lo, s32 hi) { return std::min(std::max(v, lo), hi); }
@@ -247,6 +247,7 @@ void uIdOption05::stepNote() {
   }
 }
 
+// The row's value centred on the value column; y is the row's centre.
 void uIdOption05::drawRowValue(s32 r, s32 y, const Colour& colour) {
   const s32 size = mInGame && mViewNo != 0 ? 28 : 32;
   if (r < kFirstKeyRow) {
@@ -254,29 +255,33 @@ void uIdOption05::drawRowValue(s32 r, s32 y, const Colour& colour) {
     if (r == 1) {
       char text[12];
       std::snprintf(text, sizeof text, "%d", mValue[r] + 1);
-      drawText(size, kKeyValueX, y, &colour, text, kTextLayer);
+      drawTextCenteredXY(size, kKeyValueX, y, &colour, text, kTextLayer);
     } else {
-      drawMessage(size, kKeyValueX, y, &colour, kTexts[r][mValue[r] & 3], kTextLayer, -1);
+      drawMessageCenteredXY(size, kKeyValueX, y, &colour, kTexts[r][mValue[r] & 3], kTextLayer);
     }
     return;
   }
+  const s32 top = y - size / 2;
+  const auto keyWidth = [&](s32 value) {
+    const s32 name = keyNameMessage(value);
+    return name < 0 ? getTextWidth(size, "-") : getMessageWidth(size, name, -1);
+  };
   const auto drawKey = [&](s32 value, s32 x) {
     const s32 name = keyNameMessage(value);
-    if (name < 0) {
-      drawText(size, x, y, &colour, "-", kTextLayer);
-      return x + getTextWidth(size, "-");
-    }
-    drawMessage(size, x, y, &colour, name, kTextLayer, -1);
-    return x + getMessageWidth(size, name, -1);
+    if (name < 0) drawText(size, x, top, &colour, "-", kTextLayer);
+    else drawMessage(size, x, top, &colour, name, kTextLayer, -1);
+    return x + keyWidth(value);
   };
   if (r == 9 || isComboRow(r)) {
     const s32 partner = r == 9 ? 5 : r == 10 ? 6 : 17;
-    s32 x = drawKey(mValue[partner], kKeyValueX);
-    drawText(size, x + 8, y, &colour, "+", kTextLayer);
-    drawKey(mValue[9], x + 8 + getTextWidth(size, "+") + 8);
+    const s32 plus = getTextWidth(size, "+");
+    s32 x = kKeyValueX - (keyWidth(mValue[partner]) + 8 + plus + 8 + keyWidth(mValue[9])) / 2;
+    x = drawKey(mValue[partner], x);
+    drawText(size, x + 8, top, &colour, "+", kTextLayer);
+    drawKey(mValue[9], x + 8 + plus + 8);
     return;
   }
-  drawKey(mValue[r], kKeyValueX);
+  drawKey(mValue[r], kKeyValueX - keyWidth(mValue[r]) / 2);
 }
 
 void uIdOption05::drawKeys() {
@@ -290,8 +295,8 @@ void uIdOption05::drawKeys() {
     if (selected && isComboRow(r))
       colour = Colour{u8(kKeyGrey), u8(kKeyGrey >> 8), u8(kKeyGrey >> 16), colour.a};
     if (isConflict(r)) colour = maskColour(colour);
-    const s32 y = kKeyFirstY + kKeyStep * line;
-    drawMessage(size, kKeyLabelX, y, &colour, labelOfRow(r), kTextLayer, -1);
+    const s32 y = kListFirstY + kListStep * line;
+    drawMessageCenteredXY(size, kKeyLabelX, y, &colour, labelOfRow(r), kTextLayer);
     drawRowValue(r, y, colour);
     if (selected && r < kFirstKeyRow && !mWaitKey) {
       const u32 mask = (mValue[r] > 0 ? 1u : 0u) | (mValue[r] < mValueNum[r] - 1 ? 2u : 0u);

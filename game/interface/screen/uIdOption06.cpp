@@ -6,10 +6,12 @@
 #include <cstring>
 
 #include "core/app/sApp.h"
+#include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/interface/base/sId.h"
 #include "game/interface/screen/uIdOption.h"
 #include "game/interface/screen/uIdScreens.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/view/pad/sNoxPad.h"
 #include "render/device/sRender.h"
 
@@ -25,7 +27,7 @@ constexpr s32 kDisplayTitle = 2214, kDisplayQuestion = 2337, kDisplayKeep = 694,
 constexpr s32 kDisplayPastCount = 2244, kDisplayRateUnit = 2227, kDisplayMsaaOff = 2224;
 constexpr s32 kDisplaySwitchTexts[2] = {1367, 1366}, kDisplayFullTexts[2] = {2220, 2219};
 constexpr s32 kDisplayFrameTexts[3] = {2231, 2230, 2232}, kDisplayQualityTexts[4] = {2241, 2242, 2243, 2244};
-constexpr s32 kDisplayLabelX = 380, kDisplayValueX = 830, kDisplayFirstY = 190, kDisplayStep = 46, kDisplayHelpY = 560;
+constexpr s32 kDisplayLabelX = uIdOption::kLabelX, kDisplayValueX = uIdOption::kValueX, kDisplayHelpY = 560;
 constexpr s32 kDisplayKeepX = 560, kDisplayRevertX = 720, kDisplayQuestionY = 300, kDisplayAnswerY = 400;
 constexpr s32 kDisplayCountY = 350, kDisplaySize = 32;
 
@@ -181,9 +183,10 @@ void uIdOption06::writeConfig() {
   if (sApp* app = sApp::get()) app->writeConfig();
 }
 
-// The stage reads its lighting, effect and specular settings as it starts;
-// a running stage has nothing to re-read yet.
-void uIdOption06::rereadStage() {}
+void uIdOption06::rereadStage() {
+  const sNoxArea* areas = sNoxArea::get();
+  if (aStageBase* stage = areas ? areas->getStageArea() : nullptr) stage->rereadGraphics();
+}
 
 void uIdOption06::move() {
   if (uIdScreens::runScript(*this)) return;
@@ -367,8 +370,8 @@ void uIdOption06::drawItems() {
     const bool selected = line == mCursor;
     Colour colour;
     makeItemColor(&colour, selected, alpha, 0);
-    const s32 y = kDisplayFirstY + kDisplayStep * line;
-    drawMessage(kDisplaySize, kDisplayLabelX, y, &colour, kDisplayLabels[item], kTextLayer, -1);
+    const s32 y = kListFirstY + kListStep * line;
+    drawMessageCenteredXY(kDisplaySize, kDisplayLabelX, y, &colour, kDisplayLabels[item], kTextLayer);
     const s32 v = mValue[item];
     s32 message = -1;
     char text[48] = {};
@@ -400,13 +403,17 @@ void uIdOption06::drawItems() {
       case kMotionBlur: message = kDisplaySwitchTexts[v & 1]; break;
       default: message = kDisplayQualityTexts[v & 3]; break;
     }
+    // The value centred on its column (the rate with its unit after it).
+    const s32 top = y - kDisplaySize / 2;
     if (message >= 0) {
-      drawMessage(kDisplaySize, kDisplayValueX, y, &colour, message, kTextLayer, -1);
+      drawMessageCenteredXY(kDisplaySize, kDisplayValueX, y, &colour, message, kTextLayer);
     } else {
-      drawText(kDisplaySize, kDisplayValueX, y, &colour, text, kTextLayer);
+      const s32 unit = item == kRefreshRate ? 6 + getMessageWidth(kDisplaySize, kDisplayRateUnit, -1) : 0;
+      const s32 x = kDisplayValueX - (getTextWidth(kDisplaySize, text) + unit) / 2;
+      drawText(kDisplaySize, x, top, &colour, text, kTextLayer);
       if (item == kRefreshRate)
-        drawMessage(kDisplaySize, kDisplayValueX + getTextWidth(kDisplaySize, text) + 6, y, &colour,
-                    kDisplayRateUnit, kTextLayer, -1);
+        drawMessage(kDisplaySize, x + getTextWidth(kDisplaySize, text) + 6, top, &colour, kDisplayRateUnit,
+                    kTextLayer, -1);
     }
     if (selected) {
       const u32 mask = (nextAllowed(item, -1) != v ? 1u : 0u) | (nextAllowed(item, 1) != v ? 2u : 0u);
@@ -431,16 +438,16 @@ void uIdOption06::drawItems() {
 }
 
 void uIdOption06::drawQuestion() {
-  mbBand = 1;
+  showQuestionBand();
   const Colour white{0xFF, 0xFF, 0xFF, 0xFF};
-  drawMessageCenteredXY(kTextSize, 640, kDisplayQuestionY, &white, kDisplayQuestion, kTextLayer + 2);
+  drawMessageCenteredXY(kTextSize, 640, kDisplayQuestionY, &white, kDisplayQuestion, kQuestionLayer);
   char seconds[16];
   std::snprintf(seconds, sizeof seconds, "%1.0f", f64(mCountdown));
-  drawTextCenteredXY(kTextSize, 640, kDisplayCountY, &white, seconds, kTextLayer + 2);
+  drawTextCenteredXY(kTextSize, 640, kDisplayCountY, &white, seconds, kQuestionLayer);
   for (s32 a = 0; a < 2; ++a) {
     Colour c;
     makeItemColor(&c, a == mBoxAnswer, a == mBoxAnswer && mDecided ? calcBlinkAlpha(mTimer) : 255, 0);
     drawMessageCenteredXY(kTextSize, a == 0 ? kDisplayKeepX : kDisplayRevertX, kDisplayAnswerY, &c,
-                          a == 0 ? kDisplayKeep : kDisplayRevert, kTextLayer + 2);
+                          a == 0 ? kDisplayKeep : kDisplayRevert, kQuestionLayer);
   }
 }

@@ -21,7 +21,7 @@ UID_DEFINE_SCREEN(uIdOption04, uIdOption)
 
 namespace {
 
-constexpr s32 kPageLabelX = 380, kPageValueX = 830, kPageHelpY = 560;
+constexpr s32 kPageLabelX = uIdOption::kLabelX, kPageValueX = uIdOption::kValueX, kPageHelpY = 560;
 constexpr s32 kPageGuide = 690;
 constexpr s32 kBarEntry = 2;  // slot 1: 0 left arrow, 1 right arrow, then one bar per item
 constexpr s32 kBrightnessPointY = 312;
@@ -169,13 +169,14 @@ void uIdOptionPage::drawItemRow(s32 item, s32 label, s32 valueText, const char* 
     if (text) drawText(size, kPageValueX, y - size / 2, &colour, text, kTextLayer);
     return;
   }
+  // Scaled messages centred on their columns.
   const f32 scale = getItemScale(selected);
-  drawMenuMessage(label, kPageLabelX, y - kTextSize / 2, &colour, scale);
+  drawMessageScaled(label, kPageLabelX, y, &colour, scale);
   if (valueText >= 0) {
-    drawMenuMessage(valueText, kPageValueX, y - kTextSize / 2, &colour, scale);
+    drawMessageScaled(valueText, kPageValueX, y, &colour, scale);
     fitSelBarToMessage(item + 1, valueText, selected, y);
   }
-  if (text) drawMenuText(text, kPageValueX, y - kTextSize / 2, &colour, scale);
+  if (text) drawTextScaled(text, kPageValueX, y, &colour, scale);
   char bar[32];
   std::snprintf(bar, sizeof bar, "bar_%02d", item + 1);
   showNodeAlpha(bar, alpha);

@@ -237,7 +237,9 @@ void uIdStartUp28::openHook() {
 
 // The extras of the listed rows, bounded as they are copied: the versus
 // kind 0-3, a member limit of at most four, the members and the icons
-// within the limit.
+// within the limit. A versus session tells its limit and members in its
+// context values; a score-attack session's context has none, so its row
+// takes the session's own player slots and those filled.
 void uIdStartUp28::copyExtras() {
   const sNoxNetwork* net = sNoxNetwork::get();
   const cGameSys* game = startUpPage::game();
@@ -248,8 +250,10 @@ void uIdStartUp28::copyExtras() {
     if (!net || i >= rowCount()) continue;
     mRecords[i].stage = std::min<s32>(s32(net->getResultAttr2(i)), skirmMenu::kStageNum - 1);
     e.mKind = std::min<s32>(s32(net->getResultAttr3(i)), 3);
-    e.mLimit = versus ? std::clamp(s32(net->getResultAttr4(i)), 0, kMemberMax) : 2;
-    e.mMembers = versus ? std::clamp(s32(net->getResultAttr5(i)), 0, e.mLimit) : 1;
+    const u32 limit = versus ? net->getResultAttr4(i) : net->getResultSlots(i);
+    const u32 members = versus ? net->getResultAttr5(i) : net->getResultFilledSlots(i);
+    e.mLimit = std::clamp(s32(limit), 0, kMemberMax);
+    e.mMembers = std::clamp(s32(members), 0, e.mLimit);
     e.mIcons = e.mMembers;
   }
 }

@@ -225,9 +225,12 @@ void uIdStartUp04::draw(cTrans* context) {
     if (r == kConfirm) {
       drawMessageScaled(kRowLabels[r], kSessionConfirmX, y, &colour, getItemScale(selected));
     } else {
-      drawMenuMessage(kRowLabels[r], kSessionLabelX, y, &colour, getItemScale(selected));
+      // Labels and values are centred on their columns, as the confirm
+      // entry is on its own: the start-up scene's letter rows for this
+      // page stand on those centres.
+      drawMessageScaled(kRowLabels[r], kSessionLabelX, y, &colour, getItemScale(selected));
       const s32 v = startUpPage::clampChoice(mRows[r].value, 0, 2);
-      if (kRowValues[r][v] >= 0) drawMenuMessage(kRowValues[r][v], kSessionValueX, y, &colour, getItemScale(selected));
+      if (kRowValues[r][v] >= 0) drawMessageScaled(kRowValues[r][v], kSessionValueX, y, &colour, getItemScale(selected));
       if (selected) {
         u32 arrows = 0;
         if (stepRowPossible(r, -1)) arrows |= 1;

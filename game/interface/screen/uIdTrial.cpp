@@ -37,8 +37,9 @@ const DemoRow kDemoRows[kDemoRowNum] = {
 bool isShowMode() { return (startUpPage::systemFlags() & kShowModeFlag) != 0; }
 
 ShowSetup& showSetup() {
-  static ShowSetup setup;
-  return setup;
+  static ShowSetup spare;
+  cNoxMainState* main = cNoxMainState::get();
+  return main ? main->mShowSetup : spare;
 }
 
 const DemoRow& demoRow(s32 choice) { return kDemoRows[std::clamp(choice, 0, kDemoRowNum - 1)]; }

@@ -6,6 +6,7 @@
 // nothing can be backed out of.
 #pragma once
 
+#include "game/flow/system/cNoxMainState.h"
 #include "game/interface/hud/uIdMenu.h"
 
 namespace trial {
@@ -20,13 +21,9 @@ bool isDemoEdition();
 // the main-menu choice word of the session settings.
 enum : s32 { kDemoMenuOffline = 0, kDemoMenuOnline = 1, kDemoMenuSplit = 2 };
 
-// The show build's set-up, as the show set-up page before the title leaves
-// it: its game type (0 "Stage Select", 1 "Assembly place ONLY", 2 "Shanty
-// Town ONLY") and its online role (0 "Offline", 1 "Host", 2 "Guest").
-struct ShowSetup {
-  s32 mGameType = 0;
-  s32 mRole = 0;
-};
+// The show build's set-up: the main system's show words (game type and
+// online role, as set at start); a spare pair while there is no main system.
+using ShowSetup = cNoxMainState::ShowSetup;
 ShowSetup& showSetup();
 
 // A row of the demo stage table.

@@ -361,7 +361,10 @@ void cItemManager::writeEntry(const cItem& e, cPlayerInfo::Item* out) {
   out->mValue[0] = e.Max;
   out->mValue[1] = e.mWord[0];
   out->mValue[2] = e.mWord[1];
-  out->mSlotNo = s32(e.SlotNo);
+  // A live entry without a slot goes back as slot 12, the one that makes no
+  // slot and no unit: 13 would have the restore choose a slot for it, one
+  // that a later entry of the same record holds.
+  out->mSlotNo = s32(e.SlotNo == cItem::kNoSlot ? u32(kSlotNoUnit) : e.SlotNo);
   out->mEquip = s32(e.EquipType);
   out->mLevelWord = u32(e.mLevel[0]) | u32(e.mLevel[1]) << 8 | u32(e.mLevel[2]) << 16 | u32(e.mLevel[3]) << 24;
   for (s32 i = 0; i < 5; ++i) out->mState[i] = e.mLevel[4 + i];

@@ -184,7 +184,8 @@ public:
   void setUnitViewMask(u8 mask, bool withCarried, s32 slot);
 
   // ---- The save image's entries (the game information's item records).
-  // Writing folds a loaded launcher into its combined id; `setup` reads them.
+  // Writing folds a loaded launcher into its combined id and writes a live
+  // entry without a slot as slot 12 (none made); `setup` reads them.
   static void writeEntry(const cItem& e, cPlayerInfo::Item* out);
   void writeEntries(cPlayerInfo::Item (&out)[cPlayerInfo::kItemNum]) const;
 

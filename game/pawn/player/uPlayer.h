@@ -235,10 +235,21 @@ public:
   s32 getViewKey() const { return s32(mPlayerNo); }
   // ---- What keeps the in-game map away. The suppress byte stops the map
   // altogether (neither stepped nor drawn); the four blocking conditions make
-  // it unavailable: the grab byte an enemy's grab sets, status bit 0x100, the
-  // busy word and mode 1 of the carried-object record. The grab, action and
-  // carried-object work set them; until then they stay 0.
+  // it unavailable: the grab byte, status bit 0x100, the busy word and mode 1
+  // of the carried-object record. refreshMapBlockers writes the other three
+  // each frame from what the player is doing: an enemy's grab is an event
+  // action with the enemy as its partner, any other event action (a door
+  // worked with the player, a scripted move) keeps the player busy, and a
+  // carried object in hand (the equip on the carry slot) is mode 1.
   static constexpr s32 kCarryModeMapBlock = 1;
+  static constexpr s32 kCarrySlot = 10;
+  void refreshMapBlockers();
+  // The night scope: stage 506's room is dark once all three of its light
+  // switches are on (game flags 64-66); the player sees it through the
+  // night scope then.
+  static constexpr s32 kNightStage = 506;
+  static constexpr u32 kNightFlagFirst = 64, kNightFlagNum = 3;
+  void refreshNightVision();
   u8 mbMapSuppress = 0;
   u8 mbGrabbed = 0;
   s32 mBusyWord = 0;

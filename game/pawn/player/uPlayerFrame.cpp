@@ -23,6 +23,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/player/uPlayerAimRules.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/effect/sNoxEffect.h"
@@ -242,8 +243,27 @@ void uPlayer::update() {
   sampleMovement();
   stepNetLerps();
   mbScopeViewOld = mbScopeView;
+  refreshMapBlockers();
+  refreshNightVision();
   updateNetPlayer();
   if (mSkarnLevel > 0) --mSkarnLevel;
+}
+
+void uPlayer::refreshMapBlockers() {
+  cAction* running = mActionNo == kEventAction ? getRunningAction() : nullptr;
+  cUnit* partner = running ? running->getPartner() : nullptr;
+  const bool byEnemy = partner && partner->castTo<uEnemy>();
+  mbGrabbed = byEnemy ? 1 : 0;
+  mBusyWord = running && !byEnemy ? 1 : 0;
+  const cItem* equip = mItemManager.getSlot(cItemManager::kSelectEquip1);
+  mCarryMode = equip && s32(equip->SlotNo) == kCarrySlot ? kCarryModeMapBlock : 0;
+}
+
+void uPlayer::refreshNightVision() {
+  const cNoxMainState* main = cNoxMainState::get();
+  bool dark = main && getLiveStageNo() == kNightStage;
+  for (u32 k = 0; dark && k < kNightFlagNum; ++k) dark = main->checkGameFlag(kNightFlagFirst + k);
+  mbNightVision = dark ? 1 : 0;
 }
 
 void uPlayer::updateNetPlayer() {

@@ -1,6 +1,7 @@
 // The event action's record and its state rules.
 #include "game/pawn/work/cEventAct.h"
 
+#include <cstdint>
 #include <new>
 
 #include "platform/os/CriticalSection.h"
@@ -44,11 +45,15 @@ struct Pool {
     }
     mFreeNum = cEventAct::kPoolBlockNum;
   }
-  bool owns(const void* p) const {
-    const u8* c = static_cast<const u8*>(p);
-    return c >= mBlocks[0] && c < mBlocks[0] + sizeof mBlocks;
+  // Addresses are compared as integers: a pointer from the unit heap is no
+  // part of the blocks, and pointer arithmetic past one row is undefined.
+  uintptr_t offsetOf(const void* p) const {
+    return reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(&mBlocks);
   }
-  u64 bitOf(const u8* p) const { return u64(1) << u32((p - mBlocks[0]) / cEventAct::kPoolBlockBytes); }
+  bool owns(const void* p) const {
+    return reinterpret_cast<uintptr_t>(p) >= reinterpret_cast<uintptr_t>(&mBlocks) && offsetOf(p) < sizeof mBlocks;
+  }
+  u64 bitOf(const void* p) const { return u64(1) << u32(offsetOf(p) / cEventAct::kPoolBlockBytes); }
 };
 static_assert(cEventAct::kPoolBlockBytes % 32 == 0, "blocks keep the actions' 32-byte alignment");
 static_assert(cEventAct::kPoolBlockNum <= 64, "one in-use bit per block");
@@ -83,7 +88,7 @@ void cEventAct::operator delete(void* p) noexcept {
   os::ScopedLock guard(pool.mLock);
   // Only a block handed out goes back, once: not the middle of one, nor a
   // block already free.
-  if ((block - pool.mBlocks[0]) % kPoolBlockBytes != 0 || !(pool.mInUse & pool.bitOf(block))) return;
+  if (pool.offsetOf(block) % kPoolBlockBytes != 0 || !(pool.mInUse & pool.bitOf(block))) return;
   pool.mInUse &= ~pool.bitOf(block);
   GW_POISON_EVENT_BLOCK(block);
   pool.mpFree[pool.mFreeNum++] = block;

@@ -111,6 +111,12 @@ void sNoxBenchmark::startFromMenu() {
   prepareRun();
   mStartedFromMenu = true;
   mBenchmarkAll = true;
+  mTimedRun = 1;
+}
+
+void sNoxBenchmark::clearResult() {
+  mEnded = 0;
+  mRunEnded = mCancelled = false;
 }
 
 bool sNoxBenchmark::startRun(BenchmarkInfo* entry) {
@@ -120,6 +126,7 @@ bool sNoxBenchmark::startRun(BenchmarkInfo* entry) {
   // "aS803": the stage number follows the first character.
   const char* name = entry->getName();
   info->setStageNo(name[0] ? sNoxArea::parseStageNo(name + 1) : -1);
+  if (!mStartedFromMenu) mTimedRun = 0;
   prepareRun();
   game->mDemoPlay = 1;
   mSampleTime = 0.0f;

@@ -46,6 +46,9 @@ public:
   // by nobody leaving its results: the live stage's run prepared, the whole
   // chain to follow, the result screen at its end.
   void startFromMenu();
+  // The last run's result forgotten before the next one: its end byte and
+  // the run-over marks.
+  void clearResult();
   // The engine's start of an entry: the stage number from its name, the
   // session prepared, then the jump. False without the entry, the session,
   // the information system or the area system.
@@ -86,8 +89,9 @@ public:
   // (cleared by `prepareRun`); the overlay's hidden byte (the overlay flips it).
   u8 mEnded = 0;
   u8 mOverlayHidden = 0;
-  // Set for a run whose samples are taken on a fixed clock, so that a full
-  // run spans the result graph's width whatever it measured.
+  // Set for a run started from a menu, whose parts run their fixed lengths,
+  // so that a full run spans the result graph's width whatever it measured;
+  // cleared for a run the automation driver starts.
   u8 mTimedRun = 0;
 
   bool mStartedFromMenu = false;

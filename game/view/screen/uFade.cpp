@@ -38,9 +38,16 @@ void uFade::setFade(u32 type, u32 otz, s32 frames, u32 colour) {
   mType = type;
   mDuration = mRemaining = f32(frames);
   setTransView(kViewMask);
+  // A fade out asked again over a screen this fade already covers in the
+  // same colour goes on from how far it covers: starting clear would show,
+  // for a moment, what the screen held black hides.
+  const u32 covered = (mColor & 0x00FFFFFFu) == (colour & 0x00FFFFFFu) ? getAlpha() : 0;
   mColor = colour;
   if (type == kTypeFadeIn) setAlpha(0xFF);
-  if (type == kTypeFadeOut) setAlpha(0);
+  if (type == kTypeFadeOut) {
+    setAlpha(covered);
+    mRemaining = mDuration * f32(0xFF - covered) / 255.0f;
+  }
 }
 
 void uFade::move() {

@@ -136,6 +136,29 @@ public:
   std::vector<serLeaf> mNodes;
 };
 
+// Deletes the child it lets go of whatever a read under way would have it do,
+// as some owning setters do.
+class serEager : public ZeObject {
+  ZE_DTI_DECLARE(serEager)
+public:
+  serEager() { ++sLive; }
+  ~serEager() override {
+    delete mpChild;
+    --sLive;
+  }
+  void registerProperties(ZePropertyList* list) override {
+    list->addAccessor<&serEager::getChild, &serEager::setChild>(this, "mpChild", ZeProperty::kClassRef);
+  }
+  ZeObject* getChild() const { return mpChild; }
+  void setChild(ZeObject* child) {
+    if (child == mpChild) return;
+    delete mpChild;
+    mpChild = child;
+  }
+  static inline int sLive = 0;
+  ZeObject* mpChild = nullptr;
+};
+
 class serAbstract : public ZeObject {
   ZE_DTI_DECLARE(serAbstract)
 };
@@ -153,6 +176,7 @@ ZE_DTI_DEFINE(serChain, ZeObject, 0, 0)
 ZE_DTI_DEFINE(serCounted, ZeObject, 0, 0)
 ZE_DTI_DEFINE(serOwner, ZeObject, 0, 0)
 ZE_DTI_DEFINE(serValueStore, ZeObject, 0, 0)
+ZE_DTI_DEFINE(serEager, ZeObject, 0, 0)
 ZE_DTI_DEFINE(serAbstract, ZeObject, ZeDTI::kAbstract, 0)
 ZE_DTI_DEFINE(serSystem, cSystem, 0, 0)
 
@@ -741,6 +765,51 @@ TEST(ZeObjectSerializerOwnership, WhatOnlyANonOwningArrayOfTheReadHoldsIsFreed) 
   EXPECT_EQ(serCounted::sLive, 1);
   delete array;
   EXPECT_EQ(serCounted::sLive, 0);
+}
+
+// A setter that deletes what it lets go of while the document is read: the
+// read neither names such an object again (a later id makes a new one) nor
+// visits or deletes it at its end. In the first document the second list
+// empties the owning root, so the clean-up empties the holder's slot and the
+// setter deletes the child; in the second the setter deletes child 2 when
+// child 3 replaces it, and id 2 is named once more.
+TEST(ZeObjectSerializerOwnership, ASetterThatDeletesWhatItLetsGoOfFreesNothingTwice) {
+  const std::string head =
+      "<class name=\"x\" type=\"ZeHeapArray\" id=\"0\"><bool name=\"mAutoDelete\" value=\"true\"/>"
+      "<array name=\"mpArray\" type=\"classref\" count=\"1\"><classref type=\"serEager\" id=\"1\">";
+  struct Case {
+    const char* mWhat;
+    std::string mXml;
+    u32 mLength;
+    int mHolders, mChildren;
+  } const cases[] = {
+      {"emptied at the end",
+       head + "<classref name=\"mpChild\" type=\"serCounted\" id=\"2\"/></classref></array>"
+              "<array name=\"mpArray\" type=\"classref\" count=\"0\"></array></class>",
+       0, 0, 0},
+      {"replaced, then named again",
+       head + "<classref name=\"mpChild\" type=\"serCounted\" id=\"2\"/>"
+              "<classref name=\"mpChild\" type=\"serCounted\" id=\"3\"/>"
+              "<classref name=\"mpChild\" type=\"serCounted\" id=\"2\"/></classref></array></class>",
+       1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    ZeMemoryStream stream(const_cast<char*>(c.mXml.data()), u32(c.mXml.size()), ZeMemoryStream::kReadable);
+    ZeObjectSerializer serializer;
+    auto* array = as<ZeHeapArray>(serializer.loadXml(&stream, "", nullptr, 0));
+    ASSERT_NE(array, nullptr) << c.mWhat;
+    EXPECT_EQ(array->mLength, c.mLength) << c.mWhat;
+    EXPECT_EQ(serEager::sLive, c.mHolders) << c.mWhat;
+    EXPECT_EQ(serCounted::sLive, c.mChildren) << c.mWhat;
+    if (c.mLength) {
+      auto* holder = as<serEager>(array->at(0));
+      ASSERT_NE(holder, nullptr) << c.mWhat;
+      EXPECT_NE(as<serCounted>(holder->mpChild), nullptr) << c.mWhat;
+    }
+    delete array;
+    EXPECT_EQ(serEager::sLive, 0) << c.mWhat;
+    EXPECT_EQ(serCounted::sLive, 0) << c.mWhat;
+  }
 }
 
 }  // namespace

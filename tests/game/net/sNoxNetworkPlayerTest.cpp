@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/pawn/weapon/uWeapon.h"
+#include "game/pawn/weapon/uWpLauncher.h"
 #include "game/enemy/cBossPlayerEvents.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/manager/sEnemy.h"
@@ -347,6 +348,44 @@ TEST_F(PlayerActions, AnInventorySlotGoesAsItsBytesAndTheDriversCopyFollowsIt) {
   Bytes flagged = slotRecordBytes(kGuest, 1, 3);
   flagged[0] |= 0x1;
   EXPECT_TRUE(deliver(flagged));
+}
+
+
+// The launcher's slot carries the round it is loaded with: its weapon id
+// less 256 in the last byte, loaded again on the copy. A state that names
+// no launcher round is refused.
+TEST_F(PlayerActions, ALaunchersSlotCarriesItsLoadedRound) {
+  players(kHost);
+  Bytes launcher = slotRecordBytes(kGuest, 1, 4);
+  launcher[6] = 0x0C;                       // item 268
+  launcher[19] = 321 - 256;                 // the second round kind
+  ASSERT_TRUE(deliver(launcher));
+  cItem* entry = at(1)->mItemManager.getSlot(4);
+  ASSERT_NE(entry, nullptr);
+  const uWpLauncher* unit = entry->mpUnit.get() ? entry->mpUnit.get()->castTo<uWpLauncher>() : nullptr;
+  ASSERT_NE(unit, nullptr) << "268 is a launcher";
+  EXPECT_EQ(unit->mShellId, 321u);
+  for (const u32 shell : {320u, 322u, 333u, 335u})
+    EXPECT_EQ(cNetRecordPlayer17::launcherState(shell), u8(shell - 256)) << shell;
+  EXPECT_EQ(cNetRecordPlayer17::launcherState(0), 0) << "no round: no state";
+  const u32 before = cNetRecord::getReportCount();
+  launcher[19] = 5;
+  EXPECT_FALSE(deliver(launcher));
+  EXPECT_EQ(cNetRecord::getReportCount(), before + 1);
+  EXPECT_EQ(unit->mShellId, 321u);
+
+  // The driver's own launcher, loaded with round 334, tells it in its slot.
+  const u8 levels[cItem::kLevelNum] = {};
+  cItem* own = at(0)->mItemManager.requestItemSet(cItemManager::kLauncherId, 1, 5, levels, *at(0));
+  ASSERT_NE(own, nullptr);
+  uWpLauncher* ownUnit = own->mpUnit.get() ? own->mpUnit.get()->castTo<uWpLauncher>() : nullptr;
+  ASSERT_NE(ownUnit, nullptr);
+  ownUnit->mShellId = 334;
+  ASSERT_TRUE(net().sendPlayerType17(at(0), 5));
+  const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelPlayer, cNetRecordPlayer17::kType);
+  ASSERT_FALSE(sent.empty());
+  ASSERT_EQ(sent.back().size(), 20u);
+  EXPECT_EQ(sent.back()[19], 334 - 256);
 }
 
 

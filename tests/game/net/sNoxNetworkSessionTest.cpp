@@ -10,9 +10,11 @@
 
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/sStorage.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordGame.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/view/pad/sNoxPad.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/net/RecordingSessionManager.h"
 
@@ -315,12 +317,52 @@ TEST_F(SessionChannel, AnAnnouncementCarriesTheFlagsWithBitThree) {
   const std::vector<Bytes> out = sent(N::kSessionAnnounce);
   ASSERT_EQ(out.size(), 1u);
   ASSERT_EQ(out[0].size(), 40u);
-  // Channel 1, type 1, member 1, target 1 | 8.
-  EXPECT_EQ(Bytes(out[0].begin(), out[0].begin() + 4), (Bytes{0x90, 0x90, 0x00, 0x01}));
+  // Channel 1, type 1, member 1, target (1 + 1) | 8: no invitation was taken.
+  EXPECT_EQ(Bytes(out[0].begin(), out[0].begin() + 4), (Bytes{0x90, 0xA0, 0x00, 0x01}));
   EXPECT_EQ(std::memcmp(out[0].data() + 4, net().getMember(kGuest)->mRecord, 32), 0);
   EXPECT_EQ(out[0][36], u8(net().getUserCountry(0)));
   net().clearSessionState();
   EXPECT_FALSE(net().sendSessionType1(1)) << "nothing while the session is down";
+}
+
+// A join request without an accepted invitation is raised by one; byte 37
+// tells the host that this member plays on the keyboard in keyboard mode
+// (its mode word 0; 1 is off).
+TEST_F(SessionChannel, TheAnnouncementsJoinKindAndKeyboardByte) {
+  sStorage* storage = sStorage::getBase();
+  sNoxPad* pad = sNoxPad::get();
+  ASSERT_NE(storage, nullptr);
+  ASSERT_NE(pad, nullptr);
+  const struct {
+    const char* mName;
+    s32 mFlags;
+    u8 mInvited;
+    u8 mInput;
+    s32 mModeWord;
+    u32 mTarget;
+    u8 mKeyboard;
+  } kCases[] = {
+      {"a search's join", 1, 0, sNoxPad::kInputPad, 0, 0xA, 0},
+      {"an invitation's join", 1, 1, sNoxPad::kInputPad, 0, 0x9, 0},
+      {"an update on the keyboard", 0, 0, sNoxPad::kInputKeyboardMouse, 0, 0x8, 1},
+      {"keyboard mode off", 0, 0, sNoxPad::kInputKeyboardMouse, 1, 0x8, 0},
+  };
+  const u8 input = pad->mInputKind;
+  for (const auto& c : kCases) {
+    openCoop(kGuest);
+    storage->mbInvitationTaken = c.mInvited;
+    pad->mInputKind = c.mInput;
+    sInfoMan::get()->setSettingWord(sInfoMan::kPcSetting4, c.mModeWord);
+    ASSERT_TRUE(net().sendSessionType1(c.mFlags)) << c.mName;
+    const std::vector<Bytes> out = sent(N::kSessionAnnounce);
+    ASSERT_FALSE(out.empty()) << c.mName;
+    const Bytes& m = out.back();
+    const u32 head = u32(m[0]) | u32(m[1]) << 8 | u32(m[2]) << 16 | u32(m[3]) << 24;
+    EXPECT_EQ(head >> 12 & 0xfff, c.mTarget) << c.mName;
+    EXPECT_EQ(m[37], c.mKeyboard) << c.mName;
+  }
+  storage->mbInvitationTaken = 0;
+  pad->mInputKind = input;
 }
 
 // The host's game-flow orders on a guest: progress raised (only within the

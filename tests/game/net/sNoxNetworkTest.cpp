@@ -10,6 +10,7 @@
 
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/param/sParameter.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
@@ -459,6 +460,42 @@ TEST_F(CoopNetwork, SlotRecordsTravelFromTheLiveRecordToThePeersSlot) {
   Bytes own = record;
   own[1] &= 0x0f;  // target slot 0
   EXPECT_FALSE(deliver(own));
+}
+
+// The record's player settings: the slot's present byte, character and
+// costume at +0, +4 and +6, and at +8 the money word of the slot named by
+// `from`; the peer takes them into the slot's header. A character the
+// player table does not know is refused.
+TEST_F(CoopNetwork, SlotRecordsCarryThePlayersCharacterAndMoney) {
+  ASSERT_NE(sParameter::findPlayerInfo(1, 1), nullptr);
+  openCoop(kGuest);
+  cPlayerInfo::PlayerBlock& block = live().mPlayer.mBlock[cPlayerInfo::kLive];
+  block.mHeader[1].mPresent = 1;
+  block.mHeader[1].mId = 1;
+  block.mHeader[1].mVariant = 1;
+  block.mHeader[1].mStateWord[0] = 500;
+  block.mHeader[0].mStateWord[0] = 0x12345;
+  block.mItemCount[1] = 0;  // nothing equipped: +2 and +3 read 255
+  net().packSlotRecord(1, 0);
+  ASSERT_TRUE(net().sendSessionType3(1));
+  const std::vector<Bytes> out = sentRecords(cNetRecord::kChannelSession, 3);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(Bytes(out[0].begin() + 4, out[0].begin() + 16),
+            (Bytes{1, 0, 255, 255, 1, 0, 1, 0, 0x45, 0x23, 0x01, 0x00}));
+  const Bytes record = out[0];
+  openCoop(kHost);
+  block = cPlayerInfo::PlayerBlock();
+  ASSERT_TRUE(deliver(record));
+  ASSERT_TRUE(net().applySlotRecord(1));
+  EXPECT_EQ(block.mHeader[1].mPresent, 1);
+  EXPECT_EQ(block.mHeader[1].mId, 1);
+  EXPECT_EQ(block.mHeader[1].mVariant, 1);
+  EXPECT_EQ(block.mHeader[1].mStateWord[0], 0x12345);
+  Bytes unknown = record;
+  unknown[4 + 4] = 0x7F;
+  const u32 before = cNetRecord::getReportCount();
+  EXPECT_FALSE(deliver(unknown));
+  EXPECT_EQ(cNetRecord::getReportCount(), before + 1);
 }
 
 TEST_F(CoopNetwork, EachNetworkSlotIsHeldByTheMemberThatSentItsRecord) {

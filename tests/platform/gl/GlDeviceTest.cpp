@@ -172,6 +172,47 @@ TEST_F(GlDeviceTest, BadBlobsFailCreationAndTheirDrawsAreSkipped) {
   EXPECT_EQ(mpGl->counters().mSkippedDraws, 1u);
 }
 
+// A vertex, index or instance count from data that reaches past its buffer
+// is cut to what the buffer holds (the picture of what is there), or the
+// draw is refused when nothing of it is there; each is counted.
+TEST_F(GlDeviceTest, DrawsReachingPastTheirBuffersAreCutToThemOrRefused) {
+  constexpr u32 kIndexR16 = 57;
+  // One clockwise (front-facing) triangle over the whole target.
+  const std::vector<GlVertex> cover = {{-1, -1, 0, {255, 0, 0, 255}}, {-1, 3, 0, {255, 0, 0, 255}},
+                                       {3, -1, 0, {255, 0, 0, 255}}};
+  const u16 indices[3] = {0, 1, 2};
+  struct Case {
+    const char* what;
+    u32 kind;  // 0 draw, 1 indexed, 2 instanced
+    u32 count, start, instances;
+    bool clamped, drawn;
+  } cases[] = {
+      {"within the buffer", 0, 3, 0, 1, false, true},
+      {"vertex count past the buffer", 0, 3000, 0, 1, true, true},
+      {"first vertex past the buffer", 0, 3, 3, 1, true, false},
+      {"index count past the buffer", 1, 3000, 0, 1, true, true},
+      {"first index past the buffer", 1, 3, 3, 1, true, false},
+      {"instanced vertex count past the buffer", 2, 0x7fffffff, 0, 2, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Texture* t = target(4, 4);
+    ASSERT_NO_FATAL_FAILURE(drawColoured(cover));  // binds the stream; drawn once as it is
+    const f32 black[4] = {0, 0, 0, 0};
+    context().clearRenderTargetView(targetView(t), black);
+    Buffer* ib = buffer(sizeof indices, kBindIndexBuffer, indices);
+    context().setIndexBuffer(ib, kIndexR16, 0);
+    const u64 before = mpGl->counters().mClampedDraws;
+    if (c.kind == 0) context().draw(c.count, c.start);
+    if (c.kind == 1) context().drawIndexed(c.count, c.start, 0);
+    if (c.kind == 2) context().drawInstanced(c.count, c.instances, c.start, 0);
+    const std::vector<u8> got = readBack(t);
+    EXPECT_EQ(mpGl->counters().mClampedDraws - before, c.clamped ? 1u : 0u);
+    EXPECT_EQ(pixel(got, 4, 1, 1), c.drawn ? 0xFF0000FFu : 0u);
+  }
+  EXPECT_EQ(mpGl->counters().mErrors, 0u);
+}
+
 // Targets hold rows top-down; a clockwise triangle is front-facing in either
 // clip mode, and a counter-clockwise one is culled.
 TEST_F(GlDeviceTest, ClockwiseFacesFrontAndRowsRunTopDownInBothClipModes) {

@@ -60,6 +60,37 @@ TEST_F(GlSystemShaderTest, EveryProgramLinksWithThePackagesBlockOffsets) {
   EXPECT_GE(blocks, 8u);
 }
 
+// The units' own packages link too: each stage pair a technique selects
+// (the model decals' three vertex stages, by the material's skin digit,
+// against the decal pixel stage) agrees on what the vertex stage hands on,
+// which the driver checks only when it links.
+TEST_F(GlSystemShaderTest, EveryUnitPackageProgramLinks) {
+  ASSERT_TRUE(isGl());
+  for (const char* name : systemShaders::kUnitPackages) {
+    const spw::Package package = systemShaders::buildPackage(name);
+    for (const spw::Technique& t : package.techniques) {
+      std::set<std::pair<u32, u32>> pairs;
+      for (u32 word : t.pipeline) pairs.insert({(word >> 11) & 0x7FF, word & 0x7FF});
+      for (const auto& [v, p] : pairs) {
+        SCOPED_TRACE(testing::Message() << name << " vertex " << v << " pixel " << p);
+        ASSERT_LT(v, t.vertex.size());
+        ASSERT_LT(p, t.pixel.size());
+        gpu::VertexShader* vs = nullptr;
+        gpu::PixelShader* ps = nullptr;
+        ASSERT_EQ(mpDevice->createVertexShader(t.vertex[v].code.data(), u32(t.vertex[v].code.size()), &vs), gpu::kOk);
+        keep(vs);
+        ASSERT_EQ(mpDevice->createPixelShader(t.pixel[p].code.data(), u32(t.pixel[p].code.size()), &ps), gpu::kOk);
+        keep(ps);
+        // A block of either stage is looked up in the linked program.
+        const std::vector<u32>& refs = t.pixel[p].constants.empty() ? t.vertex[v].constants : t.pixel[p].constants;
+        ASSERT_FALSE(refs.empty());
+        std::vector<std::pair<std::string, u32>> got;
+        EXPECT_TRUE(mpGl->blockOffsets(vs, ps, package.buffers[refs[0] & 0xFF].name.c_str(), &got));
+      }
+    }
+  }
+}
+
 
 // A model's scene vertex (written out by hand from the renderer's first
 // built-in declaration): quantised position, joint indices and weights,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -307,6 +308,44 @@ TEST_F(LocalProfileHome, MuteAndFriendListsFromTheProfileFiles) {
   ::chmod((folder() + "/mute").c_str(), 0600);
   EXPECT_NE(service.queryMuteList(0, 0x1, &muted), online::kResultSuccess);
   EXPECT_FALSE(muted);
+}
+
+// The community dialogs open and close at once for the signed-in user; the
+// friends dialog needs a friends file it can trust, the user dialog a user.
+TEST_F(LocalProfileHome, TheFriendsAndUserDialogsOpenAndCloseForTheSignedInUser) {
+  online::LocalOnline service;
+  ASSERT_TRUE(service.open(folder()));
+  const u64 listener = service.createListener(online::kNotifyAreasGame);
+  const auto uiNotices = [&] {
+    std::vector<u64> seen;
+    u32 id = 0;
+    u64 parameter = 0;
+    while (service.nextNotification(listener, &id, &parameter))
+      if (id == online::kNotifySystemUi) seen.push_back(parameter);
+    return seen;
+  };
+  EXPECT_EQ(service.showFriendsDialog(0), online::kResultSuccess) << "no friends file: an empty list";
+  EXPECT_EQ(uiNotices(), (std::vector<u64>{1, 0}));
+  EXPECT_EQ(service.showUserDialog(0, 0x10, 7), online::kResultSuccess);
+  EXPECT_EQ(uiNotices(), (std::vector<u64>{1, 0}));
+  EXPECT_EQ(service.getLastUserDialog().mId, 0x10u);
+  EXPECT_EQ(service.getLastUserDialog().mArgument, 7u);
+  const struct {
+    const char* mName;
+    u32 mUser;
+    u64 mId;
+    u32 mResult;
+  } kRefused[] = {
+      {"user 1 is never signed in", 1, 0x10, online::kResultNotLoggedOn},
+      {"no user to show", 0, 0, online::kResultFailure},
+  };
+  for (const auto& c : kRefused) EXPECT_EQ(service.showUserDialog(c.mUser, c.mId, 0), c.mResult) << c.mName;
+  EXPECT_EQ(service.showFriendsDialog(1), online::kResultNotLoggedOn);
+  write("friends", "10\n");
+  ::chmod((folder() + "/friends").c_str(), 0644);  // open to others: refused
+  EXPECT_EQ(service.showFriendsDialog(0), online::kResultFailure);
+  EXPECT_TRUE(uiNotices().empty()) << "a refused dialog never opens";
+  service.closeListener(listener);
 }
 
 TEST_F(LocalProfileHome, AchievementsAreAppendedOnceAndForeignRecordsSkipped) {

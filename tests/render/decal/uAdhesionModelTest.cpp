@@ -89,11 +89,53 @@ TEST_F(AdhesionModel, PassAlphaAndVariationFollowTheRecord) {
   }
   EXPECT_FLOAT_EQ(alpha[0], 0.5f);
   EXPECT_FLOAT_EQ(alpha[1], 1.0f);
-  // Alpha type 1 with a normal map, no mask: kind nibble 1 + 8 x 3.
+  // Alpha type 1 with a normal map, no mask: the solid material's skin
+  // digit 1 + 8 x 3.
+  material(0)->setSkin(1);
   mpUnit->setAlphaType(1);
   mpUnit->setTextures(mRecord, &mBase, &mNormal, nullptr);
   mpUnit->draw(&mCtx);
   EXPECT_EQ((mCtx.mSelect & cTrans::kSelectVariationMask) >> cTrans::kSelectVariationShift, 25u);
+}
+
+// On a skinned model the decal's vertex stage is the palette-skinned one
+// the material's skin digit picks, whatever its type (a type 8 material
+// would otherwise carry into the alpha digit), placed as the model's own
+// pass places it: the model's quantisation box, and each primitive's own
+// palette rather than whichever the last unit drawn left bound.
+TEST_F(AdhesionModel, OnASkinnedModelTheSkinDigitAndEachPrimitivesPaletteSelectThePlace) {
+  mHand.attach();
+  unit().mJointNum = 2;
+  model().mPrimitive.clear();
+  const u32 blended = addMaterial(cMaterial::kTypeBlendAlphaTest);
+  material(blended)->setSkin(2);
+  DrawTestPrim onPalette1;
+  onPalette1.mMaterial = u16(blended);
+  onPalette1.mPalette = 1;
+  onPalette1.mBound = false;
+  addPrim(onPalette1);
+  const u32 handles[2] = {mpShader->allocMatrixMap(2), mpShader->allocMatrixMap(2)};
+  ASSERT_TRUE(sShader::isMatrixMapHandle(handles[0]) && sShader::isMatrixMapHandle(handles[1]));
+  unit().mPaletteNum = 2;
+  unit().mPaletteHandle[0] = s32(handles[0]);
+  unit().mPaletteHandle[1] = s32(handles[1]);
+  const u32 factorId = mpShader->getParameterIdByName("gQdMatrixMapFactor", sShader::kTypeVector, 1);
+  auto factorOf = [&](u32 handle) {
+    mpShader->setMatrixMap(handle, &mCtx);
+    return vectorParam(factorId);
+  };
+  const ZeVector4 want = factorOf(handles[1]);
+  factorOf(handles[0]);  // another model's last primitive
+  mpUnit->draw(&mCtx);
+  ASSERT_EQ(draws().size(), 1u);
+  EXPECT_EQ((mCtx.mSelect & cTrans::kSelectVariationMask) >> cTrans::kSelectVariationShift, 2u);
+  const ZeVector4 bound = vectorParam(factorId);
+  EXPECT_EQ(bound.x, want.x);
+  EXPECT_EQ(bound.y, want.y);
+  EXPECT_EQ(mCtx.getParam(gQdQuantPosScale).asPointer(), &model().mBoxExtent);
+  EXPECT_EQ(mCtx.getParam(gQdQuantPosOffset).asPointer(), &model().mBoxOrigin);
+  mpShader->freeMatrixMap(handles[0]);
+  mpShader->freeMatrixMap(handles[1]);
 }
 
 TEST_F(AdhesionModel, SkipsWhatTheViewOrTheRecordLeavesOut) {

@@ -479,6 +479,66 @@ TEST_F(TransTranslate, CopiesRegionCopyOrResolveAndSkipARepeat) {
   EXPECT_EQ(mProbe.mSnapshots[0].mpTarget, t->getRTView(0, 0)) << "the target comes back after the resolve";
 }
 
+// A whole copy of a target cleared whole with nothing drawn into it since is
+// a clear of its destination, texel for texel the copy; a draw, a callback,
+// a partial clear, part of the target or a destination of another size
+// keeps the copy.
+TEST_F(TransTranslate, ACopyOfAnOnlyClearedTargetIsAClearOfItsDestination) {
+  const u32 format = mpRender->mpScreenTexture->getFormat();
+  enum Between { kNothing, kDraw, kCallback, kPartialClear };
+  const struct {
+    const char* what;
+    Between between;
+    s32 right;      // of the copied rectangle (the target is 64 wide)
+    u32 destWidth;
+    bool cleared;   // the copy became a clear
+  } cases[] = {
+      {"nothing drawn", kNothing, 64, 64, true},
+      {"a draw", kDraw, 64, 64, false},
+      {"a callback", kCallback, 64, 64, false},
+      {"a partial clear", kPartialClear, 64, 64, false},
+      {"part of the target", kNothing, 32, 64, false},
+      {"a larger destination", kNothing, 64, 128, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A fresh frame for each case, as the fixture begins one.
+    mCtx.beginFrame(mArena.data(), u32(mArena.size()), nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0);
+    mCtx.beginScene(0, 0);
+    const s32 rect[4] = {0, 0, 64, 32};
+    mCtx.setViewport(rect, 0, 1);
+    useDecl(mpShader->getSysVertexDecl(3));
+    mCtx.mTechnique = tQdScreenCopy;
+    mCtx.mSelect |= cTrans::kShaderStale;
+    cTrans::Texture* t = target(64, 32, format);
+    cTrans::Texture* dest = target(c.destWidth, 32, format);
+    mCtx.setRenderTarget(t, nullptr, 0, 0, 0, -1, -1);
+    auto* clear = raw<cTransClear>(CMD_CLEAR);
+    clear->mFlags = cTransClear::kColour;
+    clear->mColour = 0xFF336699;
+    if (c.between == kDraw) draw();
+    if (c.between == kCallback) probe();
+    if (c.between == kPartialClear) {
+      auto* part = raw<cTransClear>(CMD_CLEAR);
+      part->mHasRect = 1;
+      part->mFlags = cTransClear::kColour;
+      part->mColour = 0xFF000000;
+      const s32 corner[4] = {0, 0, 8, 8};
+      std::memcpy(part->mRect, corner, 16);
+    }
+    const s32 src[4] = {0, 0, c.right, 32}, at[2] = {0, 0};
+    mCtx.copyTexture(dest, 0, src, at, 0);
+    run();
+    EXPECT_EQ(calls("CopySubresourceRegion"), c.cleared ? 0u : 1u);
+    EXPECT_EQ(counted(gpu::NullCount::kRefused), 0u);
+    if (c.between != kNothing) continue;
+    // The destination's texels where the copy reached are the target's.
+    const std::vector<u8> from = read(t->mpTexture[0]), to = read(dest->mpTexture[0]);
+    ASSERT_GE(to.size(), 4u);
+    EXPECT_EQ(std::vector<u8>(to.begin(), to.begin() + 4), std::vector<u8>(from.begin(), from.begin() + 4));
+  }
+}
+
 TEST_F(TransTranslate, AlternateFramesClearEveryTargetFirst) {
   const u32 before = mpRender->getDeviceResourceCount();
   target(32, 32);

@@ -72,6 +72,22 @@ struct HolderWalk {
   }
 };
 
+// Empties the owning class-reference slots of one holder; arrays from their
+// last element down, so that a setter that closes up the store skips none.
+void emptyOwningSlots(ZeObject& holder) {
+  ZePropertyList list;
+  holder.registerProperties(&list);
+  for (ZeProperty* p = list.getLast(); p; p = p->mpNewer) {
+    if (p->mType != ZeProperty::kClassRef || (p->mAttribute & ZeProperty::kAttrReference)) continue;
+    for (u32 i = p->isArray() ? p->getCount() : 1; i-- > 0;) {
+      if (p->isArray() && i >= p->getCount()) continue;
+      p->mIndex = i;
+      ZeObject* held = p->getObject();
+      if (held && !held->castTo<cResource>()) p->setObject(nullptr);
+    }
+  }
+}
+
 }  // namespace
 
 void cGameResource::releaseRecords(cResource* resource) {
@@ -84,24 +100,24 @@ void cGameResource::releaseRecords(cResource* resource) {
       for (u32 i = 0; i < array->mLength; ++i)
         if (cResource* held = array->mpArray[i] ? array->mpArray[i]->castTo<cResource>() : nullptr)
           if (released.insert(held).second) held->release();
+  // A setter that deletes what it lets go of whatever the scope says, or a
+  // destructor, may free an object of the walk: it is neither visited nor
+  // deleted again.
+  const ZeObject::DestroyWatch watch;
   {
-    // The owning setters leave what they drop while a read is marked.
+    // The owning setters leave what they let go of to this clean-up.
     const ZeObjectReadScope quiet;
     for (ZeObject* holder : walk.mHolders) {
+      if (watch.hasDestroyed(holder)) continue;
       if (auto* array = holder->castTo<ZeArray>()) {
         array->clear();
         continue;
       }
-      ZePropertyList list;
-      holder->registerProperties(&list);
-      for (ZeProperty* p = list.getLast(); p; p = p->mpNewer) {
-        if (p->mType != ZeProperty::kClassRef || (p->mAttribute & ZeProperty::kAttrReference) || p->isArray()) continue;
-        ZeObject* held = p->getObject();
-        if (held && !held->castTo<cResource>()) p->setObject(nullptr);
-      }
+      emptyOwningSlots(*holder);
     }
   }
-  for (ZeObject* object : walk.mOwned) delete object;
+  for (ZeObject* object : walk.mOwned)
+    if (!watch.hasDestroyed(object)) delete object;
 }
 
 bool cGameResource::holdsNoResource(const ZeArray& array) {

@@ -55,17 +55,19 @@ struct cGameResource {
   // what only counted references may end.
   static bool holdsNoResource(const ZeArray& array);
   // Deletes every object owning slots below the root hold, each once, after
-  // emptying the slots: what a refused document left may be held twice.
+  // emptying the slots (arrays element by element): what a refused document
+  // left may be held twice, and no slot may keep what was deleted.
   static void releaseRecords(cResource* resource);
 
-  // The setter of an owning slot: the old object is deleted unless it is set
-  // again, except while a document is read into the owner (the read frees
-  // what it made and no longer reaches; deleting it here would free it twice).
+  // The setter of an owning slot: the old object is let go of unless it is
+  // set again (deleted, or while a document is read into the owner handed to
+  // the read, which may still name it: ZeObjectReadScope::dispose).
   template <class T>
   static void setOwned(T*& slot, T* value) {
     if (value == slot) return;
-    if (!ZeObjectReadScope::isReading()) delete slot;
+    T* old = slot;
     slot = value;
+    ZeObjectReadScope::dispose(old);
   }
 
   // Record n of an array when it is of class Record; null past the count or

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "core/io/ZeObjectReadScope.h"
 #include "core/io/ZeStream.h"
 #include "core/io/ZeStreamReader.h"
 #include "core/io/ZeStreamWriter.h"
@@ -156,9 +157,10 @@ ZeObject* rNoxTree::getNodeObject(u32 n) { return getNode(n); }
 void rNoxTree::setNodeObject(ZeObject* object, u32 n) {
   Node* node = object ? object->castTo<Node>() : nullptr;
   if ((object && !node) || !mppNode || n >= mNodeNum || node == mppNode[n]) return;
-  if (!ZeObjectReadScope::isReading()) dropNode(mppNode[n]);
+  Node* old = mppNode[n];
   mppNode[n] = node;
   if (node && n >= mUseNum) mUseNum = n + 1;
+  dropNode(old);
 }
 
 void rNoxTree::deleteNodes() {
@@ -174,8 +176,10 @@ bool rNoxTree::inBlock(const Node* node) const {
   return mpBlock && at >= mpBlock && at < mpBlock + size_t(mBlockNum) * mBlockStride;
 }
 
+// The array is a node's one owner; one it lets go of while a document is
+// read goes to the read, whose table may still name it.
 void rNoxTree::dropNode(Node* node) {
-  if (!inBlock(node)) delete node;
+  if (node && !inBlock(node)) ZeObjectReadScope::dispose(node);
 }
 
 // Each block node was constructed at its slot's start (single inheritance

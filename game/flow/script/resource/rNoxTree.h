@@ -54,9 +54,10 @@ public:
   Node* getNode(u32 n) const { return mppNode && n < mNodeNum ? mppNode[n] : nullptr; }
   u32 getNodeNum() const { return mNodeNum; }
   u32 getUseNum() const { return mUseNum; }
-  // Keeps the first min(old, n) nodes, deletes those past n and fills new
-  // slots with default nodes; false, with nothing changed, past kNodeMax or
-  // when the new array cannot be had.
+  // Keeps the first min(old, n) nodes, deletes those past n (a document read
+  // under way takes them instead) and fills new slots with default nodes;
+  // false, with nothing changed, past kNodeMax or when the new array cannot
+  // be had.
   bool resizeNodes(u32 n);
   // Appends a node (the tree owns it from here), growing the array by one.
   bool addNode(Node* node);
@@ -81,8 +82,9 @@ private:
   void setNodeNum(u32 n) { resizeNodes(n); }
   void deleteNodes();
 
-  // Deletes a node made on its own; a node of the load's block stays
-  // constructed, unreachable, until the block goes.
+  // Lets go of a node made on its own (deleted, or handed to a document
+  // read under way); a node of the load's block stays constructed,
+  // unreachable, until the block goes.
   void dropNode(Node* node);
   bool inBlock(const Node* node) const;
   void freeBlock();

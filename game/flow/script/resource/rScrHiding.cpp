@@ -57,11 +57,9 @@ void ScrHideArea::registerProperties(ZePropertyList* list) {
   list->addMember(this, "HideListNo", ZeProperty::kS32, &HideListNo);
 }
 
-void ScrHideArea::setArea(AreaHitShape* area) {
-  if (area == mpArea) return;
-  delete mpArea;
-  mpArea = area;
-}
+// A document may hold one shape from two areas; the area it drops must not
+// delete the shape the other still holds, so the read decides what goes.
+void ScrHideArea::setArea(AreaHitShape* area) { cGameResource::setOwned(mpArea, area); }
 
 rScrHiding::rScrHiding() {
   mAttr = kScrHidingAttr;

@@ -47,7 +47,7 @@ public:
   ScrHideArea& operator=(const ScrHideArea&) = delete;
   void registerProperties(ZePropertyList* list) override;
   AreaHitShape* getArea() const { return mpArea; }
-  // Owned: setting another deletes the old one.
+  // Owned: setting another lets go of the old one (cGameResource::setOwned).
   void setArea(AreaHitShape* area);
 
   s32 HideListNo = -1;

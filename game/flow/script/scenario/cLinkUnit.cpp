@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/math/ZeMath.h"
 #include "core/math/ZeRandom.h"
 #include "core/object/ZePropertyList.h"
 #include "game/flow/info/sInfoMan.h"
@@ -493,9 +494,10 @@ const char* cLinkUnitPosAngle::getDataText() {
   char buffer[128];
   buffer[0] = 0;
   if (mPosType == kPosFixed)
-    std::snprintf(buffer, sizeof(buffer), "P(%d,%d,%d) A(%d,%d,%d)", s32(mPos.x), s32(mPos.y), s32(mPos.z),
-                  s32(mAngle.x * kLinkRadToDeg), s32(mAngle.y * kLinkRadToDeg),
-                  s32(mAngle.z * kLinkRadToDeg));
+    std::snprintf(buffer, sizeof(buffer), "P(%d,%d,%d) A(%d,%d,%d)", ZeMath::truncateToS32(mPos.x),
+                  ZeMath::truncateToS32(mPos.y), ZeMath::truncateToS32(mPos.z),
+                  ZeMath::truncateToS32(mAngle.x * kLinkRadToDeg), ZeMath::truncateToS32(mAngle.y * kLinkRadToDeg),
+                  ZeMath::truncateToS32(mAngle.z * kLinkRadToDeg));
   else if (mPosType == kPosStart)
     std::snprintf(buffer, sizeof(buffer), "P:stp[%d] ", s32(mStartPosNo));
   mDataText = buffer;

@@ -22,6 +22,7 @@
 #include "render/device/sRender.h"
 #include "render/filter/uImagePlaneFilter.h"
 #include "tests/game/flow/area/aDemoTestWorld.h"
+#include "tools/interface/MsgWriter.h"
 
 namespace {
 
@@ -141,6 +142,23 @@ TEST_F(DemoAreaTest, StartChoosesTheStepAndArchivesByMenuReturn) {
 // engine's grey (the loading screen lays them out after a game, and a page
 // without a backdrop showed it); the next frame has every shown view black
 // again.
+// The pause's quit of a story game says where it goes: the story's set-up
+// leaves the menu return 1, with which the demo area runs the start-up
+// menus (their top menu first), not the title, so the words name the top
+// menu.
+TEST_F(DemoAreaTest, TheStoryQuitsWordsNameWhereItLands) {
+  game().mMenuReturn = 1;
+  game().mDemoStep = 2;
+  aDemo area;
+  area.start();
+  EXPECT_EQ(game().mDemoStep, 5);
+  for (u32 n : {1848u, 1849u}) {
+    const std::string words = msgWriter::interfaceText(n);
+    EXPECT_NE(words.find("top menu"), std::string::npos) << n << ": " << words;
+    EXPECT_EQ(words.find("title"), std::string::npos) << n << ": " << words;
+  }
+}
+
 TEST_F(DemoAreaTest, ViewsLaidOutWhileTheMenusRunClearToBlack) {
   constexpr u32 kBlack = 0xFF000000u;
   sNoxCamera* cameras = sNoxCamera::get();

@@ -297,6 +297,23 @@ TEST_F(GameRecordChapter, ChapterResultsMarkTheClearOnlyForAFinishedSlot) {
   }
 }
 
+// The story's last chapter, once its player finished it, opens the
+// score-attack mode for that player's user; no other chapter does.
+TEST_F(GameRecordChapter, TheLastChaptersClearOpensScoreAttack) {
+  const u32 bit = cSystemInfo::kProgressScoreAttack;
+  for (s32 chapter : {14, 15}) {
+    SCOPED_TRACE(chapter);
+    records(0).mLive.mProgressFlags = records(1).mLive.mProgressFlags = 0;
+    live().mProgress.mChapter = chapter;
+    live().mProgress.mDifficulty = 1;
+    live().mStats[0].mValid = 1;
+    live().mStats[1].mValid = 0;
+    area().recordChapterResults();
+    EXPECT_EQ(records(0).mLive.mProgressFlags & bit, chapter == 15 ? bit : 0u);
+    EXPECT_EQ(records(1).mLive.mProgressFlags & bit, 0u) << "the partner did not finish it";
+  }
+}
+
 TEST_F(GameRecordChapter, AChaptersFirstClearOpensItsLibraryDocument) {
   struct Case {
     s32 chapter;

@@ -345,12 +345,14 @@ TEST_F(GameState, ChapterEndSendsTheRecordsShowsTheResultAndGoesOnOrQuits) {
     bool mbLeave;
     // The live record after the screen, unless it quits.
     s32 mNextChapter, mNextProgress, mNextStage, mNextVariant;
+    s32 mMode = 0;  // the record's mode word: above 1 quits without being asked
   };
   // A new chapter's first row names its own stage and area over the jump's
   // (200/2); the chapter after 15 starts the story over at 1000, keeps its
   // word and the jump's stage.
   for (const Case& c : {Case{15, false, true, false, 15, 1000, 200, 2}, Case{3, true, true, false, 4, 3400, 109, 0},
-                        Case{0, true, false, false, 1, 1360, 114, 2}, Case{3, false, false, true, 3, 0, 0, 0}}) {
+                        Case{0, true, false, false, 1, 1360, 114, 2}, Case{3, false, false, true, 3, 0, 0, 0},
+                        Case{3, false, false, false, 3, 0, 0, 0, 2}, Case{0, true, false, false, 1, 1360, 114, 2, 1}}) {
     SCOPED_TRACE(c.mChapter);
     // A session with a guest: the summaries go to it.
     ASSERT_TRUE(nettest::openRecordedSession(true));
@@ -363,6 +365,7 @@ TEST_F(GameState, ChapterEndSendsTheRecordsShowsTheResultAndGoesOnOrQuits) {
     live().mProgress.mVariant = 0;
     live().mProgress.mChapterStart = 0;
     live().mProgress.mProgress = 0;
+    live().mMode = c.mMode;
     game().mStageEntryKind = 0;
     game().mSessionState = 0;
     game().mFinishedMask = 1;  // a slot change waiting for the join check
@@ -382,7 +385,7 @@ TEST_F(GameState, ChapterEndSendsTheRecordsShowsTheResultAndGoesOnOrQuits) {
       result->mLeave = 1;
     else
       result->mDone = 1;
-    if (c.mbLeave) {
+    if (c.mbLeave || c.mMode > 1) {
       ASSERT_TRUE(runUntilState(aGame::kStateQuit, 60));
       EXPECT_EQ(live().mProgress.mChapter, c.mChapter) << "a quit leaves the chapter where it was";
       EXPECT_EQ(live().mProgress.mProgress, 0);

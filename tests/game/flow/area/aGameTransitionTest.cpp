@@ -400,15 +400,24 @@ TEST_F(GameTransitionFrames, AStoryJumpPlaysTheEntryEventOfItsRowAndWaitsForItsE
     startJump(c.mJump);
     s32 eventFrames = 0;
     s32 jumpFramesWhilePlaying = 0;
+    // The now-loading display stands while an entry event loads and goes as
+    // its scene starts.
+    s32 loadingWhileLoading = 0, loadingWhilePlaying = 0;
     for (s32 i = 0; i < 2000 && mpGame->getState() == aGame::kStateAreaJump; ++i) {
       frame();
       scene.advance();
-      if (sEventPlayer::get()->getState() == sEventPlayer::kPlay) {
+      const u8 eventState = sEventPlayer::get()->getState();
+      loadingWhileLoading += (eventState == sEventPlayer::kLoad || eventState == sEventPlayer::kStart) && mMain.isNowLoading();
+      if (eventState == sEventPlayer::kPlay) {
         ++eventFrames;
         jumpFramesWhilePlaying += mpGame->mJumpCurrent >= 0 && (mMain.mStatusFlag & aGame::kStatusMenu);
+        loadingWhilePlaying += mMain.isNowLoading();
       }
     }
     EXPECT_NE(mpGame->getState(), aGame::kStateAreaJump);
+    EXPECT_EQ(loadingWhileLoading > 0, !c.mScenes.empty()) << "no now-loading display while the entry event loads";
+    EXPECT_EQ(loadingWhilePlaying, 0) << "the now-loading display stayed over the entry event";
+    EXPECT_FALSE(mMain.isNowLoading());
     EXPECT_FALSE(sEventPlayer::get()->isActive());
     EXPECT_EQ(scene.mOpened, c.mScenes) << "the jump's number is its event's row; entry events are the story's";
     EXPECT_GE(eventFrames, 118 * s32(c.mScenes.size())) << "each event plays to its end frame";

@@ -354,6 +354,32 @@ TEST_F(EventScene, TestStageEventPlaysToItsEnd) {
   EXPECT_FALSE(archiveHeld());
 }
 
+// The opening's chained close plays for a moment under an opaque black
+// fade unit: black, not an event with nothing in it, from its first frame
+// to its end.
+TEST_F(EventScene, TheOpeningsCloseIsAShortBlackScene) {
+  ASSERT_TRUE(stagetool::writeStageEvents(mRoot.string(), stagetool::kNewGameStage));
+  const s32 row = sEventPlayer::findEventEntry(stagetool::kNewGameStage, stagetool::kOpeningCloseEvent);
+  ASSERT_GE(row, 0);
+  sEventPlayer& ev = player();
+  ASSERT_TRUE(ev.requestEvent(row));
+  ASSERT_TRUE(frameUntil(sEventPlayer::kPlay, 8));
+  EXPECT_EQ(ev.mEndFrame, s32(stagetool::kOpeningCloseFrames) - 1);
+  u32 covered = 0, played = 0;
+  while (ev.getState() == sEventPlayer::kPlay && played < 100) {
+    frame();
+    if (ev.getState() != sEventPlayer::kPlay) break;
+    ++played;
+    const uFade* black = nullptr;
+    for (cUnit* unit = sUnit::get()->getLine(stagetool::kOpeningCloseLine)->getTop(); unit && !black; unit = unit->mpNext)
+      if (unit->isAlive()) black = unit->castTo<uFade>();
+    covered += black && black->getColor() == 0xFF000000u && !black->isRunning();
+  }
+  EXPECT_GT(played, 0u);
+  EXPECT_LE(played, stagetool::kOpeningCloseFrames);
+  EXPECT_EQ(covered, played) << "a frame of the close showed the screen";
+}
+
 // A slow machine's frame counts several frames (up to 16): the step that
 // passes the scene's last frame ends the event there, where a timeline
 // wrapping to its start played the scene again until a step happened to

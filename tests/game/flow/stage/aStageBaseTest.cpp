@@ -533,6 +533,28 @@ TEST_F(StageBase, StartSetsGroupMasksAndForcesGraphicsThatEndWritesBack) {
   EXPECT_NE(written.find("Lighting=" + lighting), std::string::npos) << written;
 }
 
+// The display page applies the player's new settings while the stage runs:
+// the stage keeps the new texts as the ones to put back and forces its own
+// values over them again.
+TEST_F(StageBase, ARereadKeepsTheAppliedSettingsUnderTheForcedOnes) {
+  mMain->applyPreset(0);
+  sInfoMan info;
+  info.getLiveGameInfo().mProgress.mStage = 304;
+  for (int i = 0; i < 4; ++i) mStage->load();
+  mStage->start();
+  ASSERT_EQ(text("Lighting"), "HIGH");
+  // What the page's apply writes.
+  ASSERT_TRUE(mMain->setConfigValue("Lighting", "MEDIUM"));
+  ASSERT_TRUE(mMain->setConfigValue("Specular", "OFF"));
+  mStage->rereadGraphics();
+  EXPECT_EQ(text("Lighting"), "HIGH");
+  EXPECT_EQ(text("Specular"), "ON");
+  EXPECT_EQ(mMain->mPresetMask, 66u);
+  mStage->end();
+  EXPECT_EQ(text("Lighting"), "MEDIUM");
+  EXPECT_EQ(text("Specular"), "OFF");
+}
+
 // A vibration table of one entry: a pad record that runs for a long time.
 rVibration* makeLongPadVibration() {
   std::vector<u8> bytes;

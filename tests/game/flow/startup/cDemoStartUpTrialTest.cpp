@@ -1,6 +1,7 @@
 // The start-up controller's demo edition (its demo menu's three demos) and
 // show mode (the booth's start by its set-up) as scripted screen sequences,
 // with the session each hands over.
+#include "core/object/ZePropertyAssign.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/interface/screen/uIdTrial.h"
 #include "tests/game/flow/startup/cDemoStartUpTestWorld.h"
@@ -151,6 +152,21 @@ TEST(StartUpShowMode, TheSetUpPicksTheScreensAndTheDemo) {
     EXPECT_EQ(world.game().mNetworkMode, c.mNetworkMode);
     EXPECT_EQ(world.game().mMenuReturn, 0);
   }
+}
+
+// The booth's set-up comes from the main system's show words, which a start
+// sets as properties ("--property mShowOnlineRole=2").
+TEST(StartUpShowMode, TheSetUpIsTheMainSystemsShowWords) {
+  TrialWorld world(trial::kShowModeFlag);
+  ASSERT_EQ(ZePropertyAssign::assign(&world.main(), "mShowGameType=2"), ZePropertyAssign::kSet);
+  ASSERT_EQ(ZePropertyAssign::assign(&world.main(), "mShowOnlineRole=2"), ZePropertyAssign::kSet);
+  EXPECT_EQ(trial::showSetup().mGameType, 2);
+  EXPECT_EQ(trial::showSetup().mRole, 2);
+  world.info().getLiveGameInfo().mProgress.mStage = 0;
+  world.result("uIdTrial03", kDone);
+  ASSERT_TRUE(world.runToHandOver());
+  EXPECT_EQ(world.screens(), Screens{"uIdTrial03"}) << "a guest's booth";
+  EXPECT_EQ(world.info().getLiveGameInfo().mProgress.mStage, 105);
 }
 
 // A lobby that ends without the demo starts the booth again: back to the

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/ZeError.h"
 #include "game/enemy/humanoid/uEm10Kinds.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/pawn/player/uPlCharacters.h"
@@ -274,6 +275,55 @@ TEST_F(LoadManTest, FailingArchiveIsRetriedThenDroppedSoLoadingEnds) {
   EXPECT_NE(err.find("\"Image\\Archive\\Broken\" failed to load; dropped"), std::string::npos) << err;
   EXPECT_EQ(paths(0), std::vector<std::string>{"Image\\Archive\\LoadResource"});
   EXPECT_EQ(mpLoad->countLoaded(0), 1u);
+}
+
+// A stage or message archive cut short ends the program in one line that
+// names its file and why (the line the message box shows; the loader's
+// own complaint comes before it), rather than a stage without its data or
+// dialogs without their texts.
+fs::path sDamagedRoot;
+TEST_F(LoadManTest, DamagedStageAndMessageArchivesEndTheProgramInOneLine) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ArcWriter writer;
+  // Bytes that do not deflate: the cut falls in the second entry's data.
+  std::vector<u8> data(3000);
+  u32 noise = 7;
+  for (u8& b : data) b = u8((noise = noise * 1103515245u + 12345u) >> 24);
+  writer.add("stage\\s100\\a", 0x01234567, data.data(), data.size());
+  writer.add("stage\\s100\\b", 0x01234567, data.data(), data.size());
+  std::vector<u8> cut = writer.build();
+  cut.resize(cut.size() / 2);
+  fs::create_directories(mRoot / "nativePC/Image/eng/Archive");
+  ASSERT_TRUE(ArcWriter::writeFile((mRoot / "nativePC/Image/Archive/s100.arc").string(), cut));
+  ASSERT_TRUE(ArcWriter::writeFile((mRoot / "nativePC/Image/eng/Archive/MsgResource.arc").string(), cut));
+  struct Case {
+    u32 mList;
+    const char* mPath;
+    const char* mLine;
+  } cases[] = {
+      {sLoadMan::kListStage, "Image\\Archive\\s100",
+       "the stage archive \"/[^\"]*/nativePC/Image/Archive/s100\\.arc\" cannot be loaded \\(rArchive: [^\n]*data passes "
+       "the end of the file\\)\n$"},
+      {sLoadMan::kListCore, "Image\\eng\\Archive\\MsgResource",
+       "the message archive \"/[^\"]*/nativePC/Image/eng/Archive/MsgResource\\.arc\" cannot be loaded \\(rArchive: "
+       "[^\n]*\\)\n$"},
+  };
+  sDamagedRoot = mRoot;
+  for (const Case& c : cases)
+    EXPECT_EXIT(
+        {
+          ZeMessageSink::global().mOutput[ZeMessageSink::kOutputFatal] = [](const char* text, void*) {
+            std::fputs(text, stderr);
+            std::error_code ignored;
+            fs::remove_all(sDamagedRoot, ignored);
+          };
+          mpLoad->selectList(c.mList);
+          mpLoad->addArchive(c.mPath, nullptr, false);
+          mpLoad->commit();
+          runUntilIdle();
+        },
+        ::testing::ExitedWithCode(1), c.mLine)
+        << c.mPath;
 }
 
 TEST_F(LoadManTest, CoreArchiveOwnedByTheBootAreaAndListUpkeep) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sItem.h"
 #include "game/interface/hud/uIdCockpit00Frame.h"
 #include "game/pawn/item/cItemManager.h"
@@ -348,6 +349,33 @@ TEST_F(CockpitItems, KeyItemsPackIntoTheSlotsAndFadeIn) {
   EXPECT_TRUE(mpHud->mKeyItemGone[0]);
   EXPECT_TRUE(mpHud->mKeyItemAnyChanged);
   EXPECT_EQ(mpHud->mKeyItemFade[3], 1.0f);
+}
+
+// The key items a player picks up go into the live game record's key-item
+// set; the HUD's refresh reads them from there, in the set's order, and the
+// frame shows their icons once faded in.
+TEST_F(CockpitItems, KeyItemsHeldInTheGameRecordShowOnTheHud) {
+  sInfoMan& info = *sInfoMan::get();
+  info.addListedNo(0x0b);
+  info.addListedNo(0x06);
+  EXPECT_EQ(info.getLiveGameInfo().getKeyItemWord(8), 0x500u);
+  mpHud->refreshKeyItems();
+  EXPECT_EQ(mpHud->getKeyItem(0), 0x0b);
+  EXPECT_EQ(mpHud->getKeyItem(1), 0x06);
+  EXPECT_EQ(mpHud->getKeyItem(2), 0);
+  EXPECT_TRUE(mpHud->mKeyItemChanged[0] && mpHud->mKeyItemChanged[1] && !mpHud->mKeyItemChanged[2]);
+  for (s32 frame = 0; frame < 12; ++frame) mpHud->refreshKeyItems();
+  EXPECT_EQ(mpHud->mKeyItemFade[0], 1.0f);
+  mpHud->setAllNodesDisp(false);
+  mpHud->composeKeyItems();
+  EXPECT_TRUE(shows("keyitem01", "it050b"));
+  EXPECT_TRUE(shows("keyitem02", "it0506"));
+  EXPECT_FALSE(shown("keyitem03"));
+  // A key item used up leaves the set: its place on the HUD fades out.
+  info.removeSetValue(0x50b);
+  mpHud->refreshKeyItems();
+  EXPECT_EQ(mpHud->getKeyItem(0), 0);
+  EXPECT_TRUE(mpHud->mKeyItemGone[0]);
 }
 
 // Views 3 and 4 of the four-view scene take the rows of views 1 and 2.

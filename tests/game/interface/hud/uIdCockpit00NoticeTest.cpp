@@ -1,6 +1,7 @@
 // The HUD's button-guide notice, timer, aiming marker and backdrop.
 #include <iterator>
 
+#include "game/flow/info/sInfoMan.h"
 #include "game/view/pad/sNoxPad.h"
 #include "tests/game/interface/hud/CockpitTestSupport.h"
 
@@ -89,6 +90,17 @@ TEST_F(CockpitNotice, ANoticeOpensFadesInAndHolds) {
   while (mpHud->mNoticeShown && frames < 200) mpHud->stepNotice(), ++frames;
   EXPECT_EQ(frames, 15 + 61);
   EXPECT_EQ(mpHud->mNoticeStep, 0);
+}
+
+// The first on/off word of the options keeps the button guides away.
+TEST_F(CockpitNotice, TheNoticeOptionSuppressesNotices) {
+  sInfoMan::get()->setSettingWord(sInfoMan::kSwitchA, 1);
+  mpHud->showNotice(3, 2.0f);
+  EXPECT_FALSE(mpHud->mNoticeShown);
+  sInfoMan::get()->setSettingWord(sInfoMan::kSwitchB, 1);
+  sInfoMan::get()->setSettingWord(sInfoMan::kSwitchA, 0);
+  mpHud->showNotice(3, 2.0f);
+  EXPECT_TRUE(mpHud->mNoticeShown);
 }
 
 TEST_F(CockpitNotice, ANoticeIsDroppedWhenThePlayerRunsAnEvent) {

@@ -573,7 +573,7 @@ TEST_F(MenuBase, JoinRequestedAndQuickMatchByMemberState) {
   run(&uIdMenu::stepQuickMatch);
   EXPECT_EQ(mRig.mAsked.mJoinNum, joins + 1);
   EXPECT_EQ(mRig.mAsked.mJoinArg, -1);
-  EXPECT_EQ(lastType1Target(), 9);  // flags 1 with bit 3
+  EXPECT_EQ(lastType1Target(), 10);  // flags 1, raised (no invitation was taken), with bit 3
   EXPECT_EQ(run(&uIdMenu::stepQuickMatch), 0);
   EXPECT_EQ(mMenu.getSubStep(), 2) << "no session record yet";
   // The host's accept holds the joined session's record.

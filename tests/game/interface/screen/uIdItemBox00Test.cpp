@@ -907,6 +907,24 @@ TEST_F(ItemBoxDropIn, AJoiningMemberEndsTheScreenOrIsTakenBackWhenHeGoes) {
   EXPECT_EQ(box.mConfirm[0], 1);
 }
 
+// A joining member who takes a player slot while the notice is up is taken
+// in: the exchange marks his slot in the session's slot mask and the box
+// announces him.
+TEST_F(ItemBoxDropIn, AJoiningMemberWhoTakesASlotIsTakenIn) {
+  game().mSessionState = 1;
+  join();
+  Box& box = open();
+  ASSERT_TRUE(until(Box::kRoutineDropNotice));
+  ASSERT_EQ(game().mSessionState, 2);
+  step();
+  EXPECT_EQ(game().mSessionState, 2) << "no slot yet: still joining";
+  mpNet->assignPlayerSlot(1, 1);
+  ASSERT_TRUE(until(Box::kRoutineDropJoin));
+  EXPECT_EQ(box.mBoxKind, 19);
+  EXPECT_EQ(game().mFinishedMask, 2u) << "slot 1's bit";
+  EXPECT_EQ(game().mSessionState, 5) << "the host: the member plays";
+}
+
 // The slot the member had taken over (slot 1, the mask's first bit) gets
 // its local settings back when he leaves: value C from the system record's
 // word for it, value D from the other slot; the presence says "alone".

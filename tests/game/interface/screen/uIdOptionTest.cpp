@@ -9,6 +9,7 @@
 #include "core/unit/sUnit.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/interface/base/cSprite.h"
 #include "game/interface/screen/uIdOption.h"
 #include "game/interface/screen/uIdScreens.h"
 #include "render/device/sRender.h"
@@ -21,7 +22,7 @@ namespace {
 
 using screenTest::kCancel;
 // Not the pad's 0x1000, which is also the benchmark panel's bit.
-constexpr u32 kDecide = 0x4000;
+constexpr u32 kOptionsDecide = 0x4000;
 
 class Options : public screenTest::ScreenWorld {
 protected:
@@ -31,7 +32,7 @@ protected:
     // The screens load their layouts as they open.
     ASSERT_TRUE(menuPageLayouts::writeAll(mRoot.string()));
     sResource::get()->setRootDirectory(mRoot.string().c_str());
-    mpPad->mDecideButton = kDecide;
+    mpPad->mDecideButton = kOptionsDecide;
     uIdScreens::reset();
     info().getLiveSystemInfo().resetSettings(true);
     setMaps({{140, 9}, {141, 6}, {142, 3}, {143, 10}, {144, 2}, {145, 4}, {146, 2}, {147, 4}, {148, 4},
@@ -95,7 +96,7 @@ TEST_F(Options, TopMenuRunsThePageOfTheDecidedItemAndComesBack) {
     auto top = open<uIdOption00>();
     toRoutine(*top, 2);
     top->mCursor = c.item;
-    step(*top, kDecide);
+    step(*top, kOptionsDecide);
     EXPECT_EQ(takeSe(), 76);
     toRoutine(*top, 6);
     step(*top);
@@ -114,7 +115,7 @@ TEST_F(Options, APageThatCannotBeMadeCountsAsClosed) {
   auto top = open<uIdOption00>();
   toRoutine(*top, 2);
   top->mCursor = 3;
-  step(*top, kDecide);
+  step(*top, kOptionsDecide);
   toRoutine(*top, 0);
   EXPECT_FALSE(top->mDone);
 }
@@ -124,11 +125,11 @@ TEST_F(Options, InANetworkGameTheDisplayItemIsRefused) {
   auto top = open<uIdOption00>(true);
   toRoutine(*top, 2);
   top->mCursor = 5;
-  step(*top, kDecide);
+  step(*top, kOptionsDecide);
   EXPECT_EQ(takeSe(), 65);
   EXPECT_EQ(top->getRoutine(), 2);
   top->mCursor = 4;
-  step(*top, kDecide);
+  step(*top, kOptionsDecide);
   EXPECT_EQ(takeSe(), 69);
   game().mNetworkWord = 0;
 }
@@ -148,7 +149,7 @@ TEST_F(Options, CancelClosesWithTheDressingsSound) {
 TEST_F(Options, InGameTheSystemFlagsHideTheMenuAndHoldIt) {
   auto top = open<uIdOption00>(true);
   mMain.mSystemFlag = 0x400;
-  for (s32 n = 0; n < 20; ++n) step(*top, kDecide);
+  for (s32 n = 0; n < 20; ++n) step(*top, kOptionsDecide);
   EXPECT_EQ(top->getRoutine(), 0);
   mMain.mSystemFlag = 0;
   toRoutine(*top, 2);
@@ -160,11 +161,11 @@ TEST_F(Options, TheRestoreQuestionPutsTheSettingsBack) {
     auto top = open<uIdOption00>();
     toRoutine(*top, 2);
     top->mCursor = 6;
-    step(*top, kDecide);
+    step(*top, kOptionsDecide);
     EXPECT_EQ(takeSe(), 71);
     toRoutine(*top, 10);
     EXPECT_EQ(top->mMessageBox, uIdOption00::kBoxRestore);
-    step(*top, yes ? kDecide : kCancel);
+    step(*top, yes ? kOptionsDecide : kCancel);
     EXPECT_EQ(takeSe(), yes ? 54 : 64);
     toRoutine(*top, 2);
     EXPECT_EQ(info().getSettingWord(sInfoMan::kBrightness), yes ? 20 : 33);
@@ -179,7 +180,7 @@ TEST_F(Options, TheBenchmarkPanelHandsItsChoiceToTheOwner) {
   EXPECT_EQ(top->getRoutine(), 99);
   step(*top, uIdBase::kDown);
   EXPECT_EQ(top->mPanelCursor, 1);
-  step(*top, kDecide);
+  step(*top, kOptionsDecide);
   EXPECT_EQ(takeSe(), 76);
   step(*top);
   EXPECT_EQ(top->getResult(true), -2);
@@ -250,6 +251,29 @@ TEST_F(Options, ValuesStepWithinTheirRangesWithThePagesSounds) {
   EXPECT_EQ(info().getSettingWord(sInfoMan::kSwitchA), 1);
 }
 
+// The layout's frame gives each node the value of its scale track: a sound
+// level's point is drawn at the level's share of its bar only when the
+// page's scale reaches the track (before, every level showed a full bar).
+TEST_F(Options, ASoundLevelsPointIsDrawnAtTheLevelsShareOfItsBar) {
+  const struct {
+    s32 levelA, levelB;
+  } cases[] = {{50, 100}, {0, 25}};
+  for (const auto& c : cases) {
+    info().setSoundLevelA(c.levelA);
+    info().setSoundLevelB(c.levelB);
+    auto sound = open<uIdOption03>();
+    toRoutine(*sound, 2);
+    step(*sound);
+    const s32 levels[2] = {c.levelA, c.levelB};
+    for (s32 i = 0; i < 2; ++i) {
+      const cSprite* point = sound->findNode(i == 0 ? "point01" : "point02");
+      ASSERT_NE(point, nullptr);
+      ASSERT_EQ(point->mAnimScale.getKeyNum(), 1u);
+      EXPECT_FLOAT_EQ(point->mAnimScale.evaluate(0.0f).x, f32(levels[i]) / 100.0f) << i;
+    }
+  }
+}
+
 TEST_F(Options, AValueOutOfRangeInTheRecordIsClampedBeforeUse) {
   info().setBrightness(90);
   auto bright = open<uIdOption02>();
@@ -302,7 +326,7 @@ TEST_F(Options, AKeyRowCapturesTheFirstKeyButHome) {
   auto page = open<uIdOption05>();
   toRoutine(*page, 2);
   page->mCursor = 6;  // row 6: assignment 1
-  step(*page, kDecide);
+  step(*page, kOptionsDecide);
   EXPECT_EQ(takeSe(), 69);
   EXPECT_EQ(page->getRoutine(), 10);
   EXPECT_EQ(page->helpMessage(), 2291);
@@ -317,7 +341,7 @@ TEST_F(Options, AKeyRowCapturesTheFirstKeyButHome) {
   EXPECT_EQ(page->getRoutine(), 2);
   EXPECT_EQ(info().getOption(1), 31 + ('K' - 'A'));
   // Backspace clears the assignment.
-  step(*page, kDecide);
+  step(*page, kOptionsDecide);
   mpPad->setKeyPressed(8, true);
   step(*page);
   mpPad->setKeyPressed(8, false);
@@ -325,7 +349,7 @@ TEST_F(Options, AKeyRowCapturesTheFirstKeyButHome) {
   // Cancel leaves the capture with nothing taken.
   info().setOption(1, 40);
   page->mValue[6] = 40;
-  step(*page, kDecide);
+  step(*page, kOptionsDecide);
   step(*page, kCancel);
   EXPECT_EQ(page->getRoutine(), 2);
   EXPECT_EQ(info().getOption(1), 40);
@@ -351,7 +375,7 @@ TEST_F(Options, CombinationRowsRefuseAndShowTheirNote) {
   toRoutine(*page, 2);
   page->mWork[0] = 4;
   page->mCursor = 6;  // row 10
-  step(*page, kDecide);
+  step(*page, kOptionsDecide);
   EXPECT_EQ(takeSe(), 71);
   EXPECT_EQ(page->getRoutine(), 20);
   EXPECT_EQ(page->helpMessage(), 2415);
@@ -396,7 +420,7 @@ TEST_F(Options, TheDisplayPageClearsTheSwitchBlockWhileItExists) {
 TEST_F(Options, DecideWithoutAChangeAsksNothing) {
   auto page = open<uIdOption06>();
   toRoutine(*page, 3);
-  step(*page, kDecide);
+  step(*page, kOptionsDecide);
   EXPECT_EQ(takeSe(), 69);
   toRoutine(*page, 3);
   EXPECT_EQ(page->mBoxState, 0);
@@ -410,7 +434,7 @@ TEST_F(Options, AnUnansweredQuestionRevertsAfterItsCountdown) {
   const s32 before = page->mValue[4];
   page->mValue[4] = before == 0 ? 1 : 0;
   page->mAllowed[4].set(page->mValue[4], true);
-  step(*page, kDecide);
+  step(*page, kOptionsDecide);
   for (s32 n = 0; n < 20 && page->getRoutine() != uIdOption06::kQuestion; ++n) {
     step(*page);
     mMain.mbApplyOptions = false;  // the main system's apply is not run here

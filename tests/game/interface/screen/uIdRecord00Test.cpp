@@ -3,9 +3,11 @@
 // name, the tab and row cursor, and the close that is always a cancel.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "game/flow/info/sInfoMan.h"
+#include "game/interface/base/cSprite.h"
 #include "game/interface/screen/uIdRecord00.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
@@ -136,6 +138,28 @@ TEST_F(Records, EnemyGroupsSumTheirRowsAndHideKindSixtyFour) {
   auto later = open();
   later->buildEnemies(3);
   EXPECT_NE(later->groupName(later->mGroups[later->mGroupOrder[0]]), uIdRecord00::kHiddenEnemyName);
+}
+
+// The rank grid's labels (glyph size 30, drawn from y 245 + 80 x d down
+// over a line about 50 tall) stand above their row of cells, not over it,
+// and each row of cells ends before the next label starts.
+TEST_F(Records, TheRankCellsStandBetweenTheirLabelAndTheNext) {
+  constexpr s32 kLabelY = 245, kRowStep = 80, kLabelLine = 50, kCells = 16;
+  auto screen = open();
+  toBrowse(*screen);
+  step(*screen);
+  const char* const prefixes[] = {"ea", "nor", "pro", "mani"};
+  for (s32 d = 0; d < 4; ++d)
+    for (s32 c = 1; c <= kCells; ++c) {
+      char name[16];
+      std::snprintf(name, sizeof name, "%s_%02d", prefixes[d], c);
+      const cSprite* cell = screen->findNode(name);
+      ASSERT_NE(cell, nullptr) << name;
+      const f32 top = cell->mPos.y + f32(cell->mSprRect.top),
+                bottom = cell->mPos.y + f32(cell->mSprRect.bottom);
+      EXPECT_GE(top, f32(kLabelY + kRowStep * d + kLabelLine)) << name;
+      EXPECT_LE(bottom, f32(kLabelY + kRowStep * (d + 1))) << name;
+    }
 }
 
 TEST_F(Records, TheScreenAlwaysClosesCancelled) {

@@ -109,12 +109,13 @@ protected:
     return skirmMenu::resultOf(page);
   }
   s32 areaSound() const { return sNoxSound::get()->mAreaReqNo; }
-  // Listed result rows as a search leaves them.
+  // Listed result rows as a search leaves them: one member of two (in the
+  // context values for versus, the session's slots for score attack).
   void listResults(s32 count) {
     for (s32 i = 0; i < count; ++i) {
       const std::string name = "host" + std::to_string(i);
       const u32 values[8] = {0, u32(i % 50), u32(i % 8), 1, 2, 1, 0, 1};
-      mpNet->storeResult(i, name.c_str(), values, true);
+      mpNet->storeResult(i, name.c_str(), values, true, 2, 1);
     }
   }
   // The session list after its search, with `count` rows found.
@@ -520,19 +521,21 @@ TEST_F(SkirmOnline, SessionListOfTenRowsAndItsRefresh) {
 // A row's member icons are the layout's "s{icon}_{row}" nodes (icon 1-4,
 // row 1-10), the names the campaign list's marks share: only the row's
 // filled icons show, every other row's and icon's node stays hidden. Versus
-// rows carry their member count; a score-attack row always shows one icon.
+// rows carry their member count in their context values; a score-attack
+// row's members are its session's filled slots.
 TEST_F(SkirmOnline, SessionListShowsEachRowsMemberIconsByIconThenRow) {
   goOnline();
   struct Case {
     s32 mode;
-    s32 row;      // 1-10, the only versus row with members
-    s32 members;  // that row's member count (a score-attack row shows 1)
+    s32 row;      // 1-10, the only row with members
+    s32 members;  // that row's member count
   };
   const Case cases[] = {
       {cGameSys::kModeVersus, 7, 2},
       {cGameSys::kModeVersus, 10, 4},
       {cGameSys::kModeVersus, 1, 3},
       {cGameSys::kModeSkirm, 5, 1},
+      {cGameSys::kModeSkirm, 2, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " row " << c.row);
@@ -541,21 +544,25 @@ TEST_F(SkirmOnline, SessionListShowsEachRowsMemberIconsByIconThenRow) {
     runTo(*page, skirmMenu::kRoutineInput);
     step(*page);
     for (s32 i = 0; i < 20 && mpNet->getSearchResult() == 0; ++i) mRig.frames(1);
+    const bool versus = c.mode == cGameSys::kModeVersus;
     for (s32 i = 0; i < 10; ++i) {
       const u32 members = i + 1 == c.row ? u32(c.members) : 0u;
-      const u32 values[8] = {0, 1, 0, 1, 4, members, 0, 1};
-      mpNet->storeResult(i, ("host" + std::to_string(i)).c_str(), values, true);
+      const u32 values[8] = {0, 1, 0, 1, 4, versus ? members : 0u, 0, 1};
+      mpNet->storeResult(i, ("host" + std::to_string(i)).c_str(), values, true, versus ? 0u : 2u,
+                         versus ? 0u : members);
     }
     runTo(*page, uIdStartUp28::kRoutineList);
     step(*page);
-    const bool versus = c.mode == cGameSys::kModeVersus;
+    if (!versus) {
+      EXPECT_EQ(page->mExtra[c.row - 1].mLimit, 2);
+    }
     for (s32 row = 1; row <= 10; ++row) {
       for (s32 icon = 1; icon <= 4; ++icon) {
         char name[16];
         std::snprintf(name, sizeof name, "s%02d_%02d", icon, row);
         const cSprite* node = page->findNode(name);
         ASSERT_NE(node, nullptr) << name;
-        const bool filled = versus ? row == c.row && icon <= c.members : icon == 1;
+        const bool filled = row == c.row && icon <= c.members;
         EXPECT_EQ(bool(node->mIsDisp), filled) << name;
       }
     }

@@ -32,6 +32,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/view/pad/sNoxPad.h"
 #include "platform/os/Clock.h"
+#include "render/resource/rTexture.h"
 #include "resource/sResource.h"
 #include "game/interface/screen/uIdStartUp10.h"
 #include "tests/game/interface/screen/SceneTestSupport.h"
@@ -39,6 +40,8 @@
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/formats/TexWriter.h"
 #include "tools/interface/MenuPageLayouts.h"
+#include "tools/model/ChapterArt.h"
+#include "tools/model/PortraitArt.h"
 #include "tools/stage/StageWriter.h"
 
 namespace {
@@ -546,6 +549,47 @@ TEST_F(Pages, ChapterPlatesShowRanksOfTheLanguageAndCoinsWhereTheChapterHasThem)
   live.mLanguage = language;
   live.mChapter[1][0] = cSystemInfo::ChapterResult();
   info().setChapterCoins(1, 0, 0);
+}
+
+// The demo tree's pictures, not plain plates: the chapter plates draw the
+// chapters' sheet (the open chapter its own cell, any other its cell or the
+// locked plate), the continue page its stage's picture from the same sheet
+// and the saved main player's portrait.
+bool drawsFrom(const cSprite* sprite, const char* sheet) {
+  return sprite && sprite->getTexture() && std::strstr(sprite->getTexture()->getPath(), sheet);
+}
+
+TEST_F(Pages, ChapterPlatesAndTheContinueSummaryDrawTheTreesPictures) {
+  game().mChapterNo = 0;
+  auto chapters = open<uIdStartUp05>();
+  toInput(*chapters);
+  chapters->draw(nullptr);
+  const cSprite* plate = chapters->findNode("pic_03");
+  ASSERT_NE(plate, nullptr);
+  EXPECT_TRUE(drawsFrom(plate, "chapter_tex"));
+  EXPECT_EQ(plate->mImageRect, chapterArt::chapterCell(1, 1));
+  for (s32 i = 0; i < 7; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "pic_%02d", i);
+    const cSprite* other = chapters->findNode(name);
+    if (!other || !other->mIsDisp) continue;
+    EXPECT_TRUE(drawsFrom(other, "chapter_tex")) << name;
+  }
+
+  progress().mStage = 100;
+  progress().mMainPlayer = 1;
+  auto summary = open<uIdStartUp03>();
+  toInput(*summary);
+  summary->draw(nullptr);
+  const cSprite* picture = summary->findNode("pic");
+  ASSERT_NE(picture, nullptr);
+  EXPECT_TRUE(drawsFrom(picture, "chapter_tex"));
+  EXPECT_EQ(picture->mImageRect, chapterArt::bandOf(chapterArt::chapterCell(1, 1), 341, 191));
+  const cSprite* portrait = summary->findNode("ilva");
+  ASSERT_NE(portrait, nullptr);
+  EXPECT_TRUE(portrait->mIsDisp);
+  EXPECT_TRUE(drawsFrom(portrait, "chara_tex"));
+  EXPECT_EQ(portrait->mImageRect, portraitArt::croppedCell(1, 160, 240));
 }
 
 TEST_F(Pages, ChapterBestTimeText) {

@@ -197,24 +197,26 @@ TEST_F(SceneWorld, CameraFlightRunsAtTwiceTheFrameStepWithItsMoveEffect) {
   EXPECT_NE(effects->findOwnerEffect(effect), nullptr);
   EXPECT_TRUE(scene->hasCameraMoved());
 
-  // 60 frames: the next page may come once 18 or fewer are left.
+  // The next page may come once 18 or fewer of the cut's frames are left
+  // (two a frame here).
   s32 frames = 1;
   while (scene->hasCameraMoved() && frames < 100) {
     frame();
     ++frames;
   }
-  EXPECT_EQ(frames, 21);  // 60 - 2 x 21 = 18
+  EXPECT_EQ(frames, s32(menuScene::kCameraFrames - 18) / 2);
   EXPECT_EQ(scene->mMoving, 1);
   frame(2.5f);
   frame(2.5f);
   frame(2.5f);
-  frame(2.5f);  // 42 + 20 is past the end: clamped
-  EXPECT_FLOAT_EQ(scene->mCameraFrame, 60.0f);
+  frame(2.5f);  // 20 frames more is past the end: clamped
+  EXPECT_FLOAT_EQ(scene->mCameraFrame, f32(menuScene::kCameraFrames));
   EXPECT_EQ(scene->mMoving, 0);
   EXPECT_EQ(scene->getMoveEffect(), -1);
   EXPECT_EQ(effects->findOwnerEffect(effect), nullptr);
   frame();
-  EXPECT_FLOAT_EQ(scene->getCamera()->mFrame, 59.0f);  // the camera holds its last key
+  EXPECT_FLOAT_EQ(scene->getCamera()->mFrame,
+                  f32(menuScene::kCameraFrames - 1));  // the camera holds its last key
 }
 
 TEST_F(SceneWorld, PagesOperateTheModels) {

@@ -378,6 +378,47 @@ TEST_F(Inventory, LoadedLauncherSavesAsItsCombinationAndRestores) {
   launcher->mpUnit = nullptr;
 }
 
+// An entry restored without a slot (slot 12) is saved as one: read back as
+// "choose a slot" it would take slot 1 from the entry after it. The second
+// save is the first one byte for byte.
+TEST_F(Inventory, SavedInventoryRestoresToTheSameEntries) {
+  cPlayerInfo::Item in[cPlayerInfo::kItemNum];
+  in[0].mId = 0x301;
+  in[0].mCount = 1;
+  in[0].mSlotNo = cItemManager::kSlotNoUnit;
+  in[1].mId = 0x200;
+  in[1].mCount = 4;
+  in[1].mSlotNo = 1;
+  cItemManager first;
+  first.setup(in, 0, nullptr, -1);
+  ASSERT_EQ(first.countLive(), 2);
+  EXPECT_EQ(first.getEntry(0)->SlotNo, cItem::kNoSlot);
+  cPlayerInfo::Item saved[cPlayerInfo::kItemNum];
+  first.writeEntries(saved);
+  u8 slotless[cPlayerInfo::kItemBytes], free[cPlayerInfo::kItemBytes];
+  cPlayerInfo::encodeItem(saved[0], slotless);
+  cPlayerInfo::encodeItem(saved[2], free);
+  const u8 slotField[4] = {12, 0, 0, 0}, freeSlotField[4] = {13, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(slotless + 20, slotField, 4), 0);
+  EXPECT_EQ(std::memcmp(free + 20, freeSlotField, 4), 0);
+
+  cItemManager second;
+  SinkCapture sink;
+  second.setup(saved, 0, nullptr, -1);
+  EXPECT_EQ(sink.takeWarnings(), "");
+  ASSERT_EQ(second.countLive(), 2);
+  ASSERT_NE(second.getSlot(1), nullptr);
+  EXPECT_EQ(second.getSlot(1)->Id, 0x200u);
+  cPlayerInfo::Item again[cPlayerInfo::kItemNum];
+  second.writeEntries(again);
+  for (u32 n = 0; n < cPlayerInfo::kItemNum; ++n) {
+    u8 a[cPlayerInfo::kItemBytes], b[cPlayerInfo::kItemBytes];
+    cPlayerInfo::encodeItem(saved[n], a);
+    cPlayerInfo::encodeItem(again[n], b);
+    EXPECT_EQ(std::memcmp(a, b, sizeof a), 0) << "entry " << n;
+  }
+}
+
 // Each case restores one entry, after an entry of 0x301 in slot 2 when the
 // slot is to be taken; a refusal is one warning, an empty entry none.
 TEST_F(Inventory, RestoreRefusesBadEntries) {

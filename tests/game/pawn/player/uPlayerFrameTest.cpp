@@ -312,6 +312,29 @@ TEST_F(PlayerFrame, StatusTimersCountTheirConditions) {
   EXPECT_EQ(mPlayer->mStatusTimer[2], 0.0f);
 }
 
+// Stage 506's room goes dark once its three light switches are on (game
+// flags 64-66): from then on the player's frame turns the night vision on.
+TEST_F(PlayerFrame, NightVisionIsOnInStage506OnceAllThreeSwitchesAreOn) {
+  sInfoMan info;
+  const struct {
+    const char* mName;
+    s32 mStage;
+    u32 mFlagsOn;  // bit k: game flag 64 + k
+    u8 mNight;
+  } kCases[] = {
+      {"506, all three on", 506, 0x7, 1}, {"506, one still off", 506, 0x3, 0},
+      {"506, all off", 506, 0x0, 0},       {"another stage", 505, 0x7, 0},
+  };
+  for (const auto& c : kCases) {
+    info.getLiveGameInfo().mProgress.mStage = c.mStage;
+    mPlayer->mStageNo = c.mStage;  // the stage the test player reports
+    for (u32 k = 0; k < 3; ++k)
+      (c.mFlagsOn >> k & 1) ? mMain.setGameFlag(64 + k) : mMain.clearGameFlag(64 + k);
+    mPlayer->update();
+    EXPECT_EQ(mPlayer->mbNightVision, c.mNight) << c.mName;
+  }
+}
+
 // The running frame's steps that act through the player's own parts: the
 // prompts of rows 24 and 20, the viewport step, and the aim step's fall-back
 // to the weapon of slot 11 while the item menu is closed.

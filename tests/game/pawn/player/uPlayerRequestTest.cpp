@@ -14,6 +14,7 @@
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/view/sound/sNoxSound.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/action/cPlActionTable.h"
@@ -162,6 +163,45 @@ TEST_F(PlayerRequest, EventActionsCancelTheFramesHitAndCancelGoesBackToWait) {
   EXPECT_EQ(p().mActionNo, 0);
   p().stepAction();
   EXPECT_EQ(p().getRunningAction(), p().getAction(0));
+  pawnact::journal().clear();
+}
+
+// What keeps the map away follows what the player does: an event action
+// with an enemy partner is a grab, any other event action keeps him busy,
+// and an equip on the carry slot is a carried object in hand.
+TEST_F(PlayerRequest, TheMapBlockersFollowGrabsEventsAndTheCarriedObject) {
+  uEnemy enemy;
+  uPlayer door;
+  const struct {
+    const char* mName;
+    cUnit* mPartner;  // null: no event action
+    u32 mEquipSlot;
+    u8 mGrabbed;
+    s32 mBusy, mCarry;
+  } kCases[] = {
+      {"walking", nullptr, 0, 0, 0, 0},
+      {"an enemy's grab", &enemy, 0, 1, 0, 0},
+      {"a door with the player", &door, 0, 0, 1, 0},
+      {"carrying an object", nullptr, uPlayer::kCarrySlot, 0, 0, uPlayer::kCarryModeMapBlock},
+  };
+  cItem* entry = p().mItemManager.getEntry(0);
+  for (const auto& c : kCases) {
+    p().cancelAction();
+    p().stepAction();
+    if (c.mPartner) {
+      ASSERT_TRUE(p().startEventAction(&pawnact::tJournalEvent::DTI, c.mPartner, 0)) << c.mName;
+      p().stepAction();
+    }
+    entry->Alive = c.mEquipSlot != 0, entry->Id = 0x130, entry->Num = 1, entry->SlotNo = c.mEquipSlot;
+    entry->EquipType = c.mEquipSlot != 0 ? 1 : 0;
+    p().refreshMapBlockers();
+    EXPECT_EQ(p().mbGrabbed, c.mGrabbed) << c.mName;
+    EXPECT_EQ(p().mBusyWord, c.mBusy) << c.mName;
+    EXPECT_EQ(p().mCarryMode, c.mCarry) << c.mName;
+    EXPECT_EQ(p().isMapBlocked(), c.mGrabbed || c.mBusy || c.mCarry) << c.mName;
+  }
+  p().cancelAction();
+  p().stepAction();
   pawnact::journal().clear();
 }
 

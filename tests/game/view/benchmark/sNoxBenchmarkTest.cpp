@@ -9,6 +9,7 @@
 #include "core/app/sMain.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/startup/cDemoStartUp.h"
 #include "game/flow/system/sStorage.h"
 
 namespace {
@@ -136,6 +137,23 @@ TEST_F(NoxBenchmarkSession, PrepareRunSetsThePlayersProgressAndStampByKind) {
     EXPECT_EQ(mGameSys.getUserIndex(1), -1) << c.mStage;
     EXPECT_EQ(mGameSys.mTeamNo[0], 0) << c.mStage;
   }
+}
+
+// The start-up controller's two benchmark hooks: the menu's run is a timed
+// one (the result graph spans its fixed length), and the clear forgets the
+// last run's end, so a new run does not end at once.
+TEST_F(NoxBenchmarkSession, TheMenuRunIsTimedAndTheClearForgetsTheLastEnd) {
+  const cDemoStartUp::Hooks hooks = cDemoStartUp::defaultHooks();
+  mpInfo->setStageNo(803);
+  hooks.mStartBenchmark();
+  EXPECT_EQ(mBenchmark.mTimedRun, 1);
+  EXPECT_TRUE(mBenchmark.mStartedFromMenu);
+  mBenchmark.mEnded = 1;
+  mBenchmark.mRunEnded = true;
+  hooks.mClearBenchmarkResult();
+  EXPECT_EQ(mBenchmark.mEnded, 0);
+  EXPECT_FALSE(mBenchmark.mRunEnded);
+  EXPECT_EQ(mBenchmark.mTimedRun, 1) << "the result screen still reads it";
 }
 
 // Without an area system there is nothing to jump to: the run does not

@@ -57,6 +57,37 @@ TEST_F(FadeTest, AlphaRunsByTypeAndStepSize) {
   }
 }
 
+// A fade out re-armed over the screen it covers goes on from its alpha (a
+// screen held black stays black) and never uncovers on the way; in another
+// colour it starts clear.
+TEST_F(FadeTest, AFadeOutAskedAgainGoesOnFromHowFarItCovers) {
+  struct Case {
+    s32 movesBefore;  // moves of the first fade out (4 frames) before it is asked again
+    u32 colour;       // of the second request
+    u32 alphaAfter;   // right after the request
+  };
+  const Case cases[] = {
+      {4, 0xFF000000u, 255},  // covered: stays covered
+      {2, 0xFF000000u, 127},  // half way: goes on from there
+      {4, 0xFFFFFFFFu, 0},    // another colour: from clear
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.movesBefore);
+    uFade fade(uFade::kTypeFadeOut, 12, 4, 0xFF000000u);
+    fade.mDeltaTime = 1.0f;
+    for (s32 i = 0; i < c.movesBefore; ++i) fade.move();
+    fade.setFade(uFade::kTypeFadeOut, 12, 4, c.colour);
+    EXPECT_EQ(fade.getAlpha(), c.alphaAfter);
+    u32 last = fade.getAlpha();
+    for (s32 i = 0; i < 4; ++i) {
+      fade.move();
+      EXPECT_GE(fade.getAlpha(), last) << "move " << i;
+      last = fade.getAlpha();
+    }
+    EXPECT_EQ(last, 255u);
+  }
+}
+
 TEST_F(FadeTest, SetFadeTakesScreenSizeViewsAndFrames) {
   uFade fade;
   EXPECT_EQ(fade.mType, 0u);

@@ -341,6 +341,26 @@ TEST(GameResourceTypes, TheOwnerCheckFindsAnObjectHeldByTwoSlots) {
   slots.mpA = slots.mpB = nullptr;
 }
 
+// A document holds one shape from two areas, then keeps only the second
+// area: the first one goes at the end of the read, and emptying its shape
+// slot must leave the shape the kept area holds.
+TEST(GameResourceTypes, AnAreaADocumentDropsLeavesTheShapeAnotherAreaHolds) {
+  const char* const xml =
+      "<class name=\"rScrHiding\" type=\"rScrHidingXml\"><class name=\"mHideArea\" type=\"ZeArray\" id=\"1\">"
+      "<array name=\"mpArray\" type=\"classref\" count=\"2\">"
+      "<classref type=\"ScrHideArea\" id=\"2\"><classref name=\"mpArea\" type=\"AHShapeBox\" id=\"5\"/></classref>"
+      "<classref type=\"ScrHideArea\" id=\"3\"><classref name=\"mpArea\" type=\"AHShapeBox\" id=\"5\"/></classref>"
+      "</array><array name=\"mpArray\" type=\"classref\" count=\"1\"><classref type=\"ScrHideArea\" id=\"3\"/>"
+      "</array></class></class>";
+  rScrHidingXml hiding;
+  ASSERT_TRUE(loadBytes(hiding, std::vector<u8>(xml, xml + std::strlen(xml))));
+  ASSERT_EQ(hiding.getAreaNum(), 1u);
+  ASSERT_NE(hiding.getArea(0), nullptr);
+  const AreaHitShape* shape = hiding.getArea(0)->getArea();
+  ASSERT_NE(shape, nullptr);
+  EXPECT_TRUE(shape->isKindOf(&AHShapeBox::DTI));
+}
+
 // An editor record that refers to a resource by the "resource" property.
 class tgHolder : public ZeObject {
   ZE_DTI_DECLARE(tgHolder)

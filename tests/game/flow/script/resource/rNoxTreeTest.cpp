@@ -332,4 +332,39 @@ TEST(ShapeTree, TwinsReadTheDocumentAndWriteTheBinaryForm) {
   EXPECT_EQ(fromTwin.getNode(0)->castTo<rObjAdj::Node>()->mWeight, 60.0f);
 }
 
+// Each node has one owner: the tree's array, or the read once the array lets
+// go of it. A document naming one node from two slots is refused without
+// freeing it twice; a slot emptied over the default node a count made frees
+// that node; a count that cuts the array hands its nodes to the read, so the
+// id that named one still finds it afterwards.
+TEST(ShapeTree, DocumentsThatRepeatReplaceOrCutNodesLeaveOneOwnerForEach) {
+  const char* const kTwice =
+      "<class name=\"Hit\" type=\"rHitXml\"><array name=\"mppNode\" type=\"classref\" count=\"2\">"
+      "<classref type=\"rHit::Node\" id=\"2\"/><classref type=\"rHit::Node\" id=\"2\"/></array></class>";
+  const char* const kEmptied =
+      "<class name=\"Hit\" type=\"rHitXml\"><array name=\"mppNode\" type=\"classref\" count=\"1\">"
+      "<classref/></array></class>";
+  const char* const kCut =
+      "<class name=\"ObjAdj\" type=\"rObjAdjXml\"><array name=\"mppNode\" type=\"classref\" count=\"2\">"
+      "<classref type=\"rObjAdj::Node\" id=\"1\"><f32 name=\"mRadius\" value=\"5\"/></classref></array>"
+      "<u32 name=\"mNodeNum\" value=\"0\"/><array name=\"mppNode\" type=\"classref\" count=\"1\">"
+      "<classref type=\"rObjAdj::Node\" id=\"1\"/></array></class>";
+  auto document = [](const char* text) { return Bytes(text, text + std::strlen(text)); };
+
+  rHitXml twice;
+  EXPECT_FALSE(loadBytes(twice, document(kTwice)));
+  EXPECT_EQ(twice.getNodeNum(), 0u);
+
+  rHitXml emptied;
+  ASSERT_TRUE(loadBytes(emptied, document(kEmptied)));
+  ASSERT_EQ(emptied.getNodeNum(), 1u);
+  EXPECT_EQ(emptied.getNode(0), nullptr);
+
+  rObjAdjXml cut;
+  ASSERT_TRUE(loadBytes(cut, document(kCut)));
+  ASSERT_EQ(cut.getNodeNum(), 1u);
+  ASSERT_NE(cut.getNode(0), nullptr);
+  EXPECT_EQ(cut.getNode(0)->mRadius, 5.0f);
+}
+
 }  // namespace noxtreetest

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,6 +133,19 @@ TEST(LinkUnits, PositionDataTextTruncatesTowardZero) {
   cLinkUnitFSM fsm;
   fsm.MainFSM.mFSMName = "s100_fsm02";
   EXPECT_STREQ(fsm.getDataText(), "s100_fsm02");
+}
+
+// A document's floats may be anything: past the s32 range the text shows the
+// nearest end, NaN shows 0 (angles overflow once turned into degrees).
+TEST(LinkUnits, PositionDataTextSaturatesWhatNoIntegerHolds) {
+  const f32 inf = std::numeric_limits<f32>::infinity(), nan = std::numeric_limits<f32>::quiet_NaN();
+  cLinkUnitPosAngle link;
+  link.mPos = ZeVector3(3e9f, -inf, nan);
+  link.mAngle = ZeVector3(4e7f, -inf, nan);
+  EXPECT_STREQ(link.getDataText(), "P(2147483647,-2147483648,0) A(2147483647,-2147483648,0)");
+  link.mPos = ZeVector3(2147483520.0f, -2147483648.0f, -0.9f);
+  link.mAngle = ZeVector3(0.0f, 0.0f, 0.0f);
+  EXPECT_STREQ(link.getDataText(), "P(2147483520,-2147483648,0) A(0,0,0)");
 }
 
 TEST(LinkUnits, KeysOfUnitsAndWhichTargetAUnitIs) {
