@@ -2,6 +2,7 @@
 // jumps asked for by stage scripts, orders and the co-op layer; event mode;
 // player stop marks; stop groups; progress and flags kept in step with the
 // peer. The play state (aGameTransition.cpp) consumes the requests.
+#include <bit>
 #include <cstring>
 
 #include "core/object/ZeDTI.h"
@@ -666,8 +667,10 @@ bool aGame::takeNetKillRecord(const u8* data, size_t size, KillRecord* taken) {
   if (!wrapper.validate(data, size)) return false;
   KillRecord record;
   if (!KillRecord::validate(wrapper.mBytes, sizeof(wrapper.mBytes), &record)) return false;
-  // A guest credits only the slots it drives, unless the kill is everyone's.
-  if (record.mKillerMask != 15)
+  // A guest credits the slots it drives, everyone, or the one player who
+  // killed an enemy the guest drives (the host's shot at a humanoid that
+  // dies on the guest).
+  if (record.mKillerMask != 15 && !std::has_single_bit(u32(record.mKillerMask)))
     for (s32 slot = 0; slot < kSlotNum; ++slot)
       if ((record.mKillerMask >> slot & 1) && cNetRecord::checkSenderSlot(slot, wrapper.mMember))
         return cNetRecord::report("kill record", cNetRecord::kFaultSlot);

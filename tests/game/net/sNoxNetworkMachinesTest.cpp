@@ -1765,6 +1765,29 @@ TEST_F(PlayMachines, AnEnemyKilledOnTheGuestCountsOnceOnTheHost) {
   }
 }
 
+// A humanoid the guest drives, shot down by the host's player, dies on the
+// guest through the enemy's own death routine (the end of its damage
+// action, a finisher): the guest sends that kill to the host, which
+// credits the host's slot once and tells the guest.
+TEST_F(PlayMachines, AKillTheGuestsEnemyRoutineRecordsCountsOnTheHost) {
+  if (HasFatalFailure()) return;
+  const u32 hostKills = killsOf(0, 0), guestSeen = killsOf(1, 0);
+  uEnemy* e = makeEnemy(1);
+  ASSERT_NE(e, nullptr);
+  const u32 refused = cNetRecord::getReportCount();
+  enter(1);
+  e->mLife = 0;
+  EXPECT_TRUE(areaOf(1).recordEnemyKillByPlayer(e, 0, -1));
+  EXPECT_FALSE(areaOf(1).recordEnemyKillByPlayer(e, 0, -1)) << "one death, one record";
+  for (u32 f = 0; f < 60; ++f) frame();
+  EXPECT_EQ(killsOf(0, 0), hostKills + 1);
+  EXPECT_EQ(killsOf(1, 0), guestSeen + 1);
+  EXPECT_EQ(killsOf(0, 1), 0u) << "the guest's own player killed nothing";
+  EXPECT_EQ(cNetRecord::getReportCount(), refused);
+  sEnemy::get()->releaseUnitIds(e);
+  e->kill();
+}
+
 // The guest quits from its pause menu (resume, options, quit: the third):
 // its yes ends the co-op play and leaves the session, and the host hears it
 // at once, not at the link's time-out: one member left, slot 1 the
@@ -2350,6 +2373,37 @@ TEST_F(ObjectMachines, ACrateBrokenOnEitherMachineIsBrokenOnBoth) {
     EXPECT_EQ(objectsOf(0), breaker == 0 ? " | objects doors - breaks 1\n" : " | objects doors - breaks 11\n");
     EXPECT_EQ(cNetRecord::getReportCount(), refused);
   }
+}
+
+// A break is taken only from the machine that owns the object or got its
+// claim: the guest's break of a crate whose claim the host already holds
+// is refused there (the host's claim stands, its crate unbroken), and a
+// break message from a member that never claimed the crate is refused.
+TEST_F(ObjectMachines, ABreakFromAMachineWithoutTheObjectsClaimIsRefused) {
+  if (HasFatalFailure()) return;
+  uOm0823* copy[2] = {};
+  place(copy, uOmBreak::kActWait);
+  if (HasFatalFailure()) return;
+  for (uOm0823* crate : copy) crate->mLife = crate->mLifeMax = 10;
+  const u16 id = u16(sNoxNetwork::kNetIdObjModel | copy[0]->mWorkId);
+  for (u32 i = 0; i < 2; ++i) {
+    enter(i);
+    sNoxNetwork::setEntryClaim(id, 1);
+  }
+  const u32 refused = cNetRecord::getReportCount();
+  enter(1);
+  copy[1]->mKillerSlot = 1;
+  copy[1]->requestAction(uOmBreak::kActBreak, uPawn::kNetFlagLocal);
+  copy[1]->setLife(0);
+  copy[1]->sendBreakMessage();
+  for (u32 f = 0; f < 10; ++f) objectFrame(copy);
+  EXPECT_EQ(copy[0]->mLife, 10) << "the host's crate stays whole";
+  EXPECT_EQ(copy[0]->mbBroken, 0);
+  enter(0);
+  EXPECT_EQ(sObjModel::get()->getEntryOf(copy[0])->mOwner, 0) << "the claim refused, the host keeps it";
+  N::setInstance(mpMain);
+  EXPECT_EQ(cNetRecord::getReportCount(), refused + 1) << "the break refused";
+  EXPECT_STREQ(cNetRecord::getLastReport().mpFault, cNetRecordObjModel::kFaultSender);
 }
 
 // A co-op door both players kick open on the host opens on the guest. Each
