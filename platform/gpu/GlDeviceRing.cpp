@@ -5,6 +5,8 @@
 // producer that finds the ring full waits for a quarter of it to drain, so the
 // two threads do not wake each other once per command.
 #include <chrono>
+#include <mutex>
+#include <thread>
 
 #include "platform/gpu/GlDeviceInternal.h"
 
@@ -20,13 +22,52 @@ constexpr u32 kPrefetchAhead = 4;
 void Ring::spinPause(u32) { __builtin_ia32_pause(); }
 
 // The clock is read once every 64 pauses (about a microsecond), not per pause.
+namespace {
+// The wait hook (setWaitHook): its thread, function, argument and period.
+struct WaitHook {
+  std::mutex mLock;
+  std::thread::id mThread;
+  void (*mpHook)(void*) = nullptr;
+  void* mpUser = nullptr;
+  std::chrono::milliseconds mEvery{0};
+};
+WaitHook& waitHook() {
+  static WaitHook hook;
+  return hook;
+}
+// How often a hooked wait looks at its flag: often enough that a present
+// ends within a millisecond of the GL thread's.
+constexpr std::chrono::microseconds kHookedPoll{500};
+}  // namespace
+
 void Ring::waitDone(const std::atomic<u32>& done, u32 spinMicros) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(spinMicros);
   for (u32 i = 1; !done.load(std::memory_order_acquire); ++i) {
     spinPause(i);
     if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
   }
-  while (!done.load(std::memory_order_acquire)) done.wait(0, std::memory_order_acquire);
+  if (done.load(std::memory_order_acquire)) return;
+  void (*hook)(void*) = nullptr;
+  void* user = nullptr;
+  std::chrono::milliseconds every{0};
+  {
+    WaitHook& h = waitHook();
+    std::lock_guard guard(h.mLock);
+    if (h.mpHook && h.mThread == std::this_thread::get_id()) hook = h.mpHook, user = h.mpUser, every = h.mEvery;
+  }
+  if (!hook) {
+    while (!done.load(std::memory_order_acquire)) done.wait(0, std::memory_order_acquire);
+    return;
+  }
+  // The hooked thread polls instead of sleeping on the flag, and runs the
+  // hook each period while the GL thread is still behind.
+  auto next = std::chrono::steady_clock::now() + every;
+  while (!done.load(std::memory_order_acquire)) {
+    std::this_thread::sleep_for(kHookedPoll);
+    if (std::chrono::steady_clock::now() < next || done.load(std::memory_order_acquire)) continue;
+    hook(user);
+    next = std::chrono::steady_clock::now() + every;
+  }
 }
 
 void Ring::lockProducer() {
@@ -116,3 +157,16 @@ void Ring::drain(const bool& stop, u64* ran, void (*after)(void*), void* user) {
 }
 
 }  // namespace gpu::gl
+
+namespace gpu {
+
+void setWaitHook(void (*hook)(void*), void* user, u32 everyMs) {
+  gl::WaitHook& h = gl::waitHook();
+  std::lock_guard guard(h.mLock);
+  h.mThread = std::this_thread::get_id();
+  h.mpHook = hook;
+  h.mpUser = user;
+  h.mEvery = std::chrono::milliseconds(everyMs);
+}
+
+}  // namespace gpu

@@ -423,6 +423,68 @@ TEST_F(TwoMachines, TwoPointsOfOneKindBackToBackPassWhenTheSecondComersMarksLand
   EXPECT_EQ(nox(1).getPresentCount(), 2);
 }
 
+// The guest's frame thread is held 40 s at a stage's start (it waits for its
+// GL thread, whose first frames of the stage a software renderer draws for
+// that long on a loaded machine) while the host waits at the area jump's
+// point. With its link answering through the hold (what the GL wait's hook
+// runs) the host hears it and waits on, and both pass once the guest comes
+// to the point. Held silent, the guest is not waited for past 10 s of
+// silence: the host drops its partner and plays on, and the guest, stepping
+// again, hears it was dropped.
+TEST_F(TwoMachines, AGuestHeldAtAStageStartIsWaitedForWhileItsLinkAnswers) {
+  joinToPlay();
+  if (HasFatalFailure()) return;
+  // The guest's record makes it the host's partner, the one its drop names.
+  enter(1);
+  ASSERT_TRUE(nox(1).sendSessionType1(0));
+  ASSERT_TRUE(until([&] { return nox(0).getMember(1)->mRecord[0] != 0; }));
+  game().mOnlineSession = 1;
+  constexpr s32 kKind = 6;  // the area jump's way out
+  constexpr u32 kHeldFrames = 40 * 30;
+  for (const bool answering : {true, false}) {
+    SCOPED_TRACE(answering ? "its link answers" : "silent");
+    enter(0);
+    nox(0).setWaitPoint(kKind);
+    bool passed = false;
+    u32 waited = 0;
+    for (; waited < kHeldFrames && !passed; ++waited) {
+      mClock.advanceMs(33);
+      enter(0);
+      nox(0).move();
+      passed = nox(0).isWaitPointDone(kKind);
+      if (answering) {
+        enter(1);
+        nox(1).pumpLink();
+      }
+    }
+    N::setInstance(mpMain);
+    if (answering) {
+      EXPECT_FALSE(passed) << "the host waits for a guest it hears";
+      EXPECT_GT(nox(1).getPumpCount(), 100u);
+      EXPECT_EQ(nox(0).getPresentCount(), 2);
+      enter(1);
+      nox(1).setWaitPoint(kKind);
+      bool guestPassed = false;
+      EXPECT_TRUE(until(
+          [&] {
+            enter(0);
+            passed = passed || nox(0).isWaitPointDone(kKind);
+            enter(1);
+            guestPassed = guestPassed || nox(1).isWaitPointDone(kKind);
+            return passed && guestPassed;
+          },
+          90));
+      continue;
+    }
+    EXPECT_TRUE(passed);
+    EXPECT_LT(waited, 12u * 30) << "10 s of silence end the wait";
+    EXPECT_EQ(nox(0).getPresentCount(), 1) << "the host dropped its partner";
+    EXPECT_FALSE(nox(0).isMemberPresent(1));
+    EXPECT_TRUE(until([&] { return nox(1).isCoopEnded() || nox(1).hasError(); }, 120))
+        << "the guest hears it was dropped";
+  }
+}
+
 // Each machine's event player on its own network system: a short scene the
 // test steps (its frame goes on by one each move it is not paused), nothing
 // else of the game's event systems.
