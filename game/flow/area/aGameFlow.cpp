@@ -20,11 +20,13 @@
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sStorage.h"
+#include "game/interface/screen/uIdPause00.h"
 #include "game/net/cNetRecordGame.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/camera/uCameraCtrl.h"
+#include "input/sKeyboard.h"
 #include "input/sPad.h"
 
 namespace aGameFlow {
@@ -585,6 +587,14 @@ void aGame::updateSessionWatch(f32 seconds) {
         return;
       }
       if (network && network->isMemberPresent(game->mJoinMember)) {
+        // The host lets the joining member in from the notice: the stage
+        // starts again from its checkpoint with both players, as the
+        // pause's retry would.
+        if (isPlaying() && isJoinAccepted()) {
+          mSessionNotice = 0;
+          setState(kStateRetry);
+          return;
+        }
         if (!timeUp) return;
         // 1, 2, then 3 only while playing.
         const s32 last = isPlaying() ? 3 : 2;
@@ -631,6 +641,22 @@ void aGame::updateSessionWatch(f32 seconds) {
       mSessionNotice = 0;
       return;
   }
+}
+
+bool aGame::isJoinAccepted() const {
+  const cGameSys* game = gameSys();
+  if (!game || !isStory() || !isHost()) return false;
+  const cUnit* pause = getScreen(kScreenPause);
+  const uIdPause00* menu = pause ? const_cast<cUnit*>(pause)->castTo<uIdPause00>() : nullptr;
+  if (menu && menu->isOpen()) return false;
+  if (const sKeyboard* keyboard = sKeyboard::get(); keyboard && keyboard->isTrg(kKeyJoinAccept)) return true;
+  const sPad* pads = sPad::get();
+  for (s32 slot = 0; pads && slot < kSlotNum; ++slot) {
+    const s32 user = game->getUserIndex(slot);
+    if (!game->isLocalSlot(slot) || user < 0 || user >= s32(sPad::kPadNum)) continue;
+    if (pads->mPad[user].Trg & sPad::kSelect) return true;
+  }
+  return false;
 }
 
 void aGame::updateJoinLatch() {
