@@ -516,7 +516,12 @@ void NetworkSessionManagerLive::checkNetworkConnection() {
   NetworkXboxMediator* med = mediator();
   if (!mbNetworkReady || !med) return;
   NetworkXboxMediator::Error e;
-  if (med->checkNetworkConnection(s32(mCurrentUser), mSessionType == kTypeOnline, &e)) return;
+  // An established online session outlives the online service (the
+  // lobby): its members reach each other over their own links, which keep
+  // their own time-outs. Only the link going down or the user signing out
+  // ends it; the service is needed to create and join one.
+  const bool needService = mSessionType == kTypeOnline && !mbEstablished;
+  if (med->checkNetworkConnection(s32(mCurrentUser), needService, &e)) return;
   setFailure(kEventSessionLost, kErrConnection, e.mCode, e.mDetail);
   mbNetworkReady = false;
 }

@@ -1357,7 +1357,7 @@ constexpr TextRow kStartUpOnlineTexts[] = {
     // The online menu.
     {1136, "Online"},
     {1137, "Connection"},
-    {1138, "The lobby refused the sign-in: [NETWORK] LobbyKey is not its key."},
+    {1138, "The lobby refused the sign-in: LobbyKey in config.ini is not its key."},
     {1139, "Local network"},
     {1141, "Look for sessions on the local network."},
     {1142, "Join a session"},

@@ -18,6 +18,9 @@ namespace {
 constexpr s32 kNoticeMessage[uIdSessionNotice::kNoticeNum] = {1882, 1884, 1885, 1883, 1887};
 constexpr bool kNoticeNamed[uIdSessionNotice::kNoticeNum] = {true, true, false, true, true};
 constexpr s32 kLeftX = 96, kRightX = 1184, kY = 560, kSize = 30, kLayer = 96;
+// A dark band behind the line, so it reads over a bright stage.
+constexpr uIdBase::Colour kNoticeBand{0, 0, 0, 160};
+constexpr s32 kBandMargin = 12, kBandLayer = 97;
 constexpr uIdBase::Colour kNoticeWhite{255, 255, 255, 255};
 constexpr uIdBase::Colour kNoticeGreen{0, 255, 0, 255};
 
@@ -62,6 +65,8 @@ void uIdSessionNotice::draw(cTrans* context) {
   sInfoMan* info = sInfoMan::get();
   const bool right = info && (info->getLiveGameInfo().mProgress.mMainPlayer & 1);
   const s32 x = right ? kRightX - width : kLeftX;
+  drawRect(x - kBandMargin, kY - kBandMargin / 2, width + 2 * kBandMargin, kSize + kBandMargin, &kNoticeBand,
+           kBandLayer);
   mDirectText = 1;
   if (name[0]) drawText(kSize, x, kY, &kNoticeGreen, name, kLayer);
   drawMessage(kSize, x + getTextWidth(kSize, name), kY, &kNoticeWhite, message, kLayer, -1);
