@@ -12,6 +12,7 @@
 #include "game/flow/system/sCursor.h"
 #include "game/flow/system/sNoxMain.h"
 #include "platform/online/LocalOnline.h"
+#include "platform/os/Clock.h"
 #include "platform/os/File.h"
 #include "platform/window/Window.h"
 #include "render/shader/sShader.h"
@@ -47,17 +48,50 @@ void applyPropertyOptions(int argc, char** argv, ZeObject* main) {
                             why.c_str());
   }
 }
+// The test switch, "--test-clock FILE": the program's time is a clock the
+// frame loop steps by 1/60 s a frame, frames come as fast as the machine
+// makes them, and FILE holds the count of frames played (StepClock). What
+// waits in the program's time (fades, logos, menus, loading waits, the
+// network's and the lobby link's time-outs and keep-alives) then counts
+// frames; what follows the machine's time still does (a socket's I/O and
+// its waits, sleeps, the sound device's playing). Null without the option.
+os::StepClock* startTestClock(int argc, char** argv, bool* refused) {
+  constexpr u32 kFramesPerSecond = 60;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--test-clock") != 0) continue;
+    const char* path = i + 1 < argc ? argv[i + 1] : "";
+    auto* clock = new os::StepClock(kFramesPerSecond);
+    if (!path[0] || !clock->countInto(path)) {
+      ZeMessageSink::report(ZeMessageSink::kOutputError, "%s: --test-clock %s: the frame count file cannot be made\n",
+                            sApp::kTitle, path);
+      delete clock;
+      *refused = true;
+      return nullptr;
+    }
+    os::setClock(clock);
+    return clock;
+  }
+  return nullptr;
+}
+
+u64 programClockMs() { return os::clock().now() / (os::kClockFrequency / 1000); }
 }  // namespace
 
 int main(int argc, char** argv) {
   // SIGINT and SIGTERM close the window as its close button does.
   platform::window::installStopSignals();
+  // Before anything reads the time.
+  bool refused = false;
+  os::StepClock* testClock = startTestClock(argc, argv, &refused);
+  if (refused) return 1;
   // The benchmark system reads "-openautomate" from it when it is made.
   sBenchmark::setCommandLine(argc, argv);
   if (!checkStart()) return 1;
   ZeRegistry::get().setLocation(ZeRegistry::kKindDocuments, kSettingsSubfolder);
   // The local profile signs user 0 in; without one the game runs signed out.
   online::startLocalService();
+  // The lobby link's sign-in wait, pings and retries count the program's time.
+  if (testClock && online::localService()) online::localService()->setClock(&programClockMs);
   // With [NETWORK] Lobby (and its pinned LobbyKey) the profile signs in to
   // the local lobby too; without them the game stays on system link.
   {
@@ -71,8 +105,10 @@ int main(int argc, char** argv) {
   if (app->create(sApp::kTitle, sApp::kClassName, &sNoxMain::DTI)) {
     if (sCursor* cursor = sCursor::get()) cursor->init();
     applyPropertyOptions(argc, argv, sMain::get());
+    if (testClock) sMain::get()->setStepClock(testClock);
     code = app->run();
   }
   delete app;
+  // The clock stays installed: threads of static objects may read it to the end.
   return code;
 }

@@ -68,6 +68,8 @@ void sMouse::applyCursorState() {
   }
   mbCursorClipped = active && mActive && mbClipRequest;
   input.clipCursor(mbCursorClipped);
+  mbMouseCaptured = active && mActive && mbCaptureRequest;
+  input.captureMouse(mbMouseCaptured);
 }
 
 sMouse::Screen sMouse::readScreen() const {

@@ -71,6 +71,10 @@ public:
   f32 mBaseSpeed = 2.0f;
   bool mbShowCursorRequest = true;
   bool mbClipRequest = false;
+  // The pointer is held by the window while the game plays (the input
+  // layer's capture); it is given back while the application is inactive.
+  bool mbCaptureRequest = false;
+  bool mbMouseCaptured = false;
   bool mbCursorShown = true;
   // Raised by the window procedure when it sets the cursor; the player's aim
   // takes the mouse from then on.

@@ -116,6 +116,18 @@ bool sResource::checkAssetRoot(const char* root, const ZeDTI* dti, const char* p
   line[std::strcspn(line, "\n")] = 0;
   char shownRoot[kFilePathMax];
   toDisplayPath(folder, shownRoot);
+  // A folder that holds the tree's own folder but not the file has a tree
+  // with a piece missing: saying it holds none would send the player to look
+  // for another folder.
+  char native[kFilePathMax];
+  const int nativeLength = std::snprintf(native, sizeof native, "%s\\%s", folder, kNativeFolderName);
+  if (nativeLength < int(sizeof native) && ZeFile::exists(native)) {
+    ZeMessageSink::report(ZeMessageSink::kOutputError,
+                          "%s: %s: the asset tree in the current folder, %s, lacks this package, or it is damaged; "
+                          "install the game's files again\n",
+                          sApp::kTitle, line, shownRoot);
+    return false;
+  }
   ZeMessageSink::report(ZeMessageSink::kOutputError,
                         "%s: %s: the assets are read from the current folder, %s, which holds no asset tree; start "
                         "greyward5 in the folder that holds %s/ and %s/\n",

@@ -14,13 +14,16 @@ seconds from his trace telling him standing until the guest's puts each
 player within 100 units of his place on the host's copy, and from his stop
 until the shared-unit digests agree.
 
+Each copy runs on its test clock: a second here is a second of the
+program's time, 60 frames, as the game's own budget counts it.
+
 Usage: coopSpeed.py traffic|loss GREYWARD5 DEMO_TREE HOME_A HOME_B, mode
 from COOP_SPEED (greyward5TwoCopiesTest.sh passes the other four)."""
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "app"))
+import greyward5Clock as clock  # noqa: E402
 import greyward5Route as route_steps  # noqa: E402
 import greyward5TwoCopies as two_copies  # noqa: E402
 
@@ -46,9 +49,9 @@ def pair_links(first, last):
 
 
 def watch_traffic(a, b, follow):
-    start = time.monotonic()
-    while time.monotonic() < start + WATCH:
-        time.sleep(1.0)
+    start = clock.now()
+    while clock.now() < start + WATCH:
+        clock.sleep(1.0)
         for f in follow.values():
             f.poll()
     print("traffic over %.0f s of play on stage 100 (budget %.0f bytes/s on channel 0):" % (WATCH, BUDGET))
@@ -87,11 +90,11 @@ def walk_and_converge(a, b, follow):
     else:
         stood, host_line = standing
         together = two_copies.agrees_with(host_line)
-        found, end = None, time.monotonic() + 60
-        while not found and time.monotonic() < end:
+        found, end = None, clock.now() + 60
+        while not found and clock.now() < end:
             found = next(((w, line) for w, line in two_copies.written_rows(follow, b)
                           if w >= stopped and together(line)), None)
-            time.sleep(0.2)
+            clock.sleep(0.2)
         route_steps.say("players within 100 units on both copies: %s" %
                         ("%.2f s after the host's trace told him standing (%.2f s after W was let go)" %
                          (found[0] - stood, stood - stopped) if found else "not within 60 s"))

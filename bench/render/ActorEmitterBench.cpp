@@ -19,7 +19,7 @@
 #include "effect/rEffectSetDataList.h"
 #include "effect/sEffect.h"
 #include "effect/uEffectEdit.h"
-#include "render/model/uActorModel.h"
+#include "effect/model/uActorModel.h"
 
 namespace {
 

@@ -95,6 +95,11 @@ void sMain::requestExit() {
   if (sApp* app = sApp::get()) app->postQuit(0);
 }
 
+void sMain::setStepClock(os::StepClock* clock) {
+  mpStepClock = clock;
+  setClock(clock);
+}
+
 void sMain::setFrameWait(bool on) {
   mFrameWait = on;
   resetFrame();
@@ -131,6 +136,7 @@ void sMain::move() {
 
   os::Clock& clock = getClock();
   const u64 frequency = os::kClockFrequency;
+  if (mpStepClock) mpStepClock->step();
   u64 now = clock.now();
 
   // Measured rate, renewed about once a second.
@@ -153,7 +159,11 @@ void sMain::move() {
   advanceFrameClock(now);
 
   f64 step;
-  if (mFrameWait) {
+  if (mpStepClock) {
+    // The step is the frame: nothing to wait for, no lateness to carry.
+    mDuePoint = mFrameClock;
+    step = 1.0;
+  } else if (mFrameWait) {
     while (mFrameClock < mDuePoint) {
       clock.sleep(1);
       advanceFrameClock(clock.now());
@@ -165,9 +175,13 @@ void sMain::move() {
     const f64 minStep = f64(mFps) / f64(mMaxFps);
     auto measure = [&] { return f64(s64(mFrameClock - mDuePoint)) / f64(frequency); };
     step = measure();
-    const f64 waitMs = (minStep - step) * 1000.0 / f64(mFps);
-    if (waitMs >= 2.0) clock.sleep(u32(waitMs) - 1);
+    // A frame done early sleeps its whole milliseconds until the cap allows
+    // the next (a spin burns a core at every frame of an idle screen); only
+    // the last fraction of a millisecond is read through, so the frame is
+    // not made late by a sleep's rounding.
     while (step < minStep) {
+      const f64 waitMs = (minStep - step) * 1000.0 / f64(mFps);
+      if (waitMs >= 1.0) clock.sleep(u32(waitMs));
       advanceFrameClock(clock.now());
       step = measure();
     }

@@ -14,6 +14,7 @@ class ZeStream;
 namespace os {
 class Clock;
 class CpuInfo;
+class StepClock;
 }  // namespace os
 
 class sMain : public cSystem {
@@ -87,6 +88,11 @@ public:
   // clock in use (tests install a scripted one either way).
   void setClock(os::Clock* clock);
   os::Clock& getClock() const;
+  // The program's test switch: `clock` becomes the frame clock, each move
+  // steps it by one frame of the base rate and counts exactly that frame,
+  // with no wait for the frame cap or a due point; null goes back to the
+  // measured frames of the OS layer's clock.
+  void setStepClock(os::StepClock* clock);
 
   // Job queue. Only the frame thread queues and runs jobs. A full queue is run
   // early so no entry is lost; a call from inside a run is refused (false).
@@ -167,6 +173,7 @@ protected:
   static sMain* spInstance;
 
   os::Clock* mpClock = nullptr;  // null: os::clock()
+  os::StepClock* mpStepClock = nullptr;  // the test switch's clock, stepped by each move
   u64 mStartCounter = 0;
   u64 mFrameClock = 0;
   u64 mDuePoint = 0;

@@ -193,9 +193,16 @@ u32 ZeHeapAllocator::getSize(void* p) {
 
 u32 ZeHeapAllocator::getMaxFreeSize() {
   os::ScopedLock lock(mLock);
-  u32 largest = 0;
-  for (const Block* b = mpFirst; b; b = b->mpNext) largest = std::max(largest, b->mFree);
-  return largest * kUnit;
+  // Every free space waits on the class chain, so the largest lies in the
+  // highest class that holds any: that class alone is walked, not every
+  // block of the heap (a unit heap in play holds thousands).
+  for (u32 k = kClassCount; k-- > 0;) {
+    u32 largest = 0;
+    for (const Block* b = mHeads[k].mpFreeNext; b != &mHeads[k + 1]; b = b->mpFreeNext)
+      largest = std::max(largest, b->mFree);
+    if (largest) return largest * kUnit;
+  }
+  return 0;
 }
 
 bool ZeHeapAllocator::commitUpTo(char* end) {

@@ -21,6 +21,9 @@ public:
   virtual void start() {}
   virtual void update() {}
   virtual void end() {}
+  // Called when a scripted event hands the scene back (the light linker
+  // leaving its event mode); a stage area restores what the event changed.
+  virtual void onEventEnd() {}
   // Class record of the hosting area; the root (cArea) for a top area.
   virtual ZeDTI* getHostArea() { return &cArea::DTI; }
   // Display name in the area tree; the class name unless an area gives its own.

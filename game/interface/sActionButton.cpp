@@ -198,10 +198,18 @@ u32 sActionButton::newStamp() {
 }
 
 void sActionButton::sortRequests() {
-  std::stable_sort(mRequest.begin(), mRequest.end(), [](const cActionButton* a, const cActionButton* b) {
+  // Stable, and in place: the list of a few prompts is sorted again in most
+  // frames of play, and std::stable_sort takes its buffer from the heap.
+  const auto before = [](const cActionButton* a, const cActionButton* b) {
     if (a->mKindNo != b->mKindNo) return a->mKindNo < b->mKindNo;
     return a->mStamp < b->mStamp;
-  });
+  };
+  for (size_t i = 1; i < mRequest.size(); ++i) {
+    cActionButton* request = mRequest[i];
+    size_t at = i;
+    for (; at > 0 && before(request, mRequest[at - 1]); --at) mRequest[at] = mRequest[at - 1];
+    mRequest[at] = request;
+  }
 }
 
 // ---- Frame.

@@ -55,6 +55,7 @@
 #include "network/core/sNetworkLibrary.h"
 #include "network/session/NetworkSessionManagerLive.h"
 #include "network/transport/NetworkSessionStable.h"
+#include "platform/os/Clock.h"
 
 namespace {
 // The live record's player counter of kills.
@@ -307,11 +308,17 @@ size_t sNoxNetwork::formatTraceLine(char* out, size_t size) {
     n += player ? std::snprintf(out + n, size - size_t(n), " %.2f", double(player->getFacingYaw()))
                 : std::snprintf(out + n, size - size_t(n), " -");
   }
-  // Last the clock the line was written at, in ms (CLOCK_MONOTONIC's, as
-  // every process on the machine reads it): a test reading two copies'
-  // lines a second apart can tell which one came first, and by how much.
+  // Under the test clock the program's own time, in ms (its frames, 60 a
+  // second): how long something took on this copy.
+  os::Clock& machine = os::SystemClock::instance();
+  if (&os::clock() != &machine && n >= 0 && size_t(n) < size)
+    n += std::snprintf(out + n, size - size_t(n), " | time %llu", static_cast<unsigned long long>(clockMs()));
+  // Last the machine's clock the line was written at, in ms (CLOCK_MONOTONIC's,
+  // as every process on the machine reads it): a test reading two copies'
+  // lines can tell which one came first.
   if (n >= 0 && size_t(n) < size)
-    n += std::snprintf(out + n, size - size_t(n), " | ms %llu\n", static_cast<unsigned long long>(clockMs()));
+    n += std::snprintf(out + n, size - size_t(n), " | ms %llu\n",
+                       static_cast<unsigned long long>(machine.now() / 1000000ull));
   return n < 0 ? 0 : (size_t(n) < size ? size_t(n) : size - 1);
 }
 

@@ -79,6 +79,11 @@ void uObjModel::init() {
   if (const sNoxRender* render = sNoxRender::get()) mbSimpleCulling = render->getOMSimpleCulling();
 }
 
+void uObjModel::setModelResource(rModel* model) {
+  uPawn::setModelResource(model);
+  if (sLightLinker* linker = model ? sLightLinker::get() : nullptr) linker->applyStageLightGroup(this);
+}
+
 bool uObjModel::setResource(cResource* resource, s32 index) {
   const bool taken = uPawn::setResource(resource, index);
   if (taken && resource->castTo<rHit>()) mHit.setDamageNodeAttr2(kObjDamageShield);

@@ -61,6 +61,9 @@ public:
   // The pawn's, push-out attribute 9, the stage light group, the render
   // system's simple-culling switch.
   void init() override;
+  // Binds the model, then takes the stage's light group: rows that name an
+  // object by its model file could not match at init, before the model.
+  void setModelResource(rModel* model) override;
   // The pawn's; a hit file's damage shapes then shield what is behind them.
   bool setResource(cResource* resource, s32 index) override;
   // The pawn's draw-pass mask, lit by the scene, without the swap bit; the
@@ -114,6 +117,8 @@ public:
   virtual bool onDamage() { return false; }
   using uPawn::onDamage;
   virtual f32 getProgressValue() { return 0.0f; }
+  // The scripts' end of an object ("OmEnd"); whether it has finished is its
+  // OmFlag ("ObjModelCheck" test 2).
   virtual void onScriptHook() {}
   // The host decides: onRequest at once on the host (offline too), the
   // host request record from another member in a session.
@@ -195,10 +200,6 @@ public:
   // a per-view object stays shown. Classes that know their size override them.
   virtual f32 getCullRadius() { return mCullRadius; }
   virtual f32 getCameraDist() { return mCameraDist; }
-  // The scripted end of an object and the query whether it has finished
-  // ("OmEnd", "ObjModelCheck" test 2); objects with an ending override both.
-  virtual bool isObjectFinished() const { return false; }
-  virtual void endObject() {}
   // What the object's order set shows as "OmVol" and "OmFlag"; the kinds
   // that keep such a value answer it.
   virtual f32 getOmVol() const { return 0.0f; }

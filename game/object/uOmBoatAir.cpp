@@ -18,6 +18,7 @@
 #include "game/net/cNetPlayer.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/hit/cHit.h"
+#include "game/pawn/hit/cHitParam.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/flow/manager/sAreaHit.h"
 #include "game/flow/script/areahit/cAreaHit.h"
@@ -623,6 +624,53 @@ void uOmBoatAir::stepHullAttitude(f32 dt, f32* pitchDeg, f32* rollDeg) const {
   const f32 pitch = hullPitchOf(mVehicle.mState), roll = hullRollOf(mVehicle.mState, mVehicle.mYawRate);
   *pitchDeg += (pitch - *pitchDeg) * std::min(4.0f * dt, 1.0f);
   *rollDeg += (roll - *rollDeg) * 2.0f * dt;
+}
+
+void uOmBoatAir::updateRamAttack() {
+  const s32 param = ramParamOf(mVehicle.mState);
+  // Last frame's strike, still in the node before this frame's hits begin.
+  const cHitTree::Node* node = mHit.getNode(kRamNode);
+  const cAtkParam* strike = node && node->isAttack() ? node->getAtkParam() : nullptr;
+  cUnit* struck = strike && strike->mHitNum > 0 ? strike->mHitUnit[0].mpUnit.get() : nullptr;
+  mHit.enableAttackNode(kRamNode, param != 0, kRamValue, param != 0 ? param : -1);
+  if (!struck) return;
+  const bool player = struck->castTo<uPlayer>() && struck->isAlive();
+  if (!player) playSeEx(kRamSe, this, -1);
+}
+
+void uOmBoatAir::stepRudders(f32 steer, f32 dt) {
+  const f32 target = steerPoseOf(steer).mRudderYaw;
+  mRudderYaw += (target - mRudderYaw) * std::min(2.0f * dt, 1.0f);
+}
+
+namespace {
+// A joint's local rotation with some of its angles (Rx Ry Rz) replaced; the
+// rotation is kept with a non-negative w.
+void setJointAngles(uModel::Joint* joint, const f32* x, const f32* y, const f32* z) {
+  if (!joint) return;
+  ZeMatrix local;
+  joint->getLocalMat(&local);
+  ZeVector3 angles = ZeMatrix::toEulerYMiddleRev(local);
+  if (x) angles.x = *x;
+  if (y) angles.y = *y;
+  if (z) angles.z = *z;
+  ZeMatrix rotated;
+  ZeMatrix::makeEulerRotation(rotated, angles, ZeVector3(local.m[3].x, local.m[3].y, local.m[3].z));
+  joint->setLocalMat(rotated);
+  ZeQuaternion& q = joint->mQuat;
+  if (q.w < 0.0f) q = ZeQuaternion{-q.x, -q.y, -q.z, -q.w};
+}
+}  // namespace
+
+void uOmBoatAir::updateMotion() {
+  uObjModel::updateMotion();
+  applyJointPoses();
+}
+
+void uOmBoatAir::applyJointPoses() {
+  const f32 pitch = mHullPitch * kBoatDeg, roll = mHullRoll * kBoatDeg;
+  setJointAngles(getJoint(kHullJoint), &pitch, nullptr, &roll);
+  for (s32 no : kRudderJoints) setJointAngles(getJoint(no), nullptr, &mRudderYaw, nullptr);
 }
 
 void uOmBoatAir::driveStep(f32 dt, f32 drag) {

@@ -171,6 +171,22 @@ public:
   // targets: the pitch closes min(4 dt, 1) of its gap, the roll 2 dt.
   void stepHullAttitude(f32 dt, f32* pitchDeg, f32* rollDeg) const;
 
+  // The drive's frame on the boat itself: the ram (attack node 0 with its
+  // drive state's hit parameter, a struck unit other than a player sounding
+  // entry 32), the rudders turned toward the steer pose, the hull's attitude.
+  void updateRamAttack();
+  void stepRudders(f32 steer, f32 dt);
+  void stepHull(f32 dt) { stepHullAttitude(dt, &mHullPitch, &mHullRoll); }
+  // The motions, then the poses above on their joints (the hull's joint 0
+  // keeps the motion's yaw, the rudders 3 and 4 its pitch and roll).
+  void updateMotion() override;
+  void applyJointPoses();
+  static constexpr s32 kHullJoint = 0, kRudderJoints[2] = {3, 4};
+  static constexpr u32 kRamNode = 0, kRamValue = 16;
+  static constexpr s32 kRamSe = 32;
+  f32 mHullPitch = 0.0f, mHullRoll = 0.0f;  // degrees
+  f32 mRudderYaw = 0.0f;                    // radians
+
   // The wait action's drive: the model's horizontal step with the scrape's
   // drag (or the one given); the guarded position and the heading are taken.
   void driveStep(f32 dt) { driveStep(dt, mScrapeFlag ? kScrapeDrag : 0.0f); }

@@ -96,11 +96,13 @@ void boatDriveFrame(uOmBoatAir& boat, f32 drag, u8* scrapeMotion) {
   if (!boatInEventMode()) boat.driveStep(dt, drag);
   const uOmBoatAir::SteerPose pose = uOmBoatAir::steerPoseOf(boat.mVehicle.mSteerView);
   for (u32 n = 0; n < 3; ++n) boat.mMotion[n].mBlend = pose.mWeight[n];
+  boat.stepRudders(boat.mVehicle.mSteerView, dt);
   const uOmBoatAir::CruiseBlend cruise = boat.cruiseBlendOf((boat.mPos - before).length() * dt);
   boat.mMotion[kBoatLayerCruise].mBlend = 1.0f - cruise.mWeight;
   boat.mMotion[kBoatLayerCruiseFast].mBlend = cruise.mWeight;
   boat.mMotion[kBoatLayerCruise].mSpeed = boat.mMotion[kBoatLayerCruiseFast].mSpeed = cruise.mSpeed;
   boat.updateWake(dt);
+  boat.updateRamAttack();
   if (!scrapeMotion) return;
   const bool scraping = boat.mScrapeFlag != 0;
   if (*scrapeMotion && scraping) {
@@ -159,8 +161,10 @@ void cOmBoatAirAction_om_act_wait::start() {
 }
 
 void cOmBoatAirAction_om_act_wait::move() {
-  if (uOmBoatAir* boat = getBoat())
-    boatDriveFrame(*boat, boat->mScrapeFlag ? uOmBoatAir::kScrapeDrag : 0.0f, &mScrapeMotion);
+  uOmBoatAir* boat = getBoat();
+  if (!boat) return;
+  boatDriveFrame(*boat, boat->mScrapeFlag ? uOmBoatAir::kScrapeDrag : 0.0f, &mScrapeMotion);
+  boat->stepHull(boat->getObjectStep());
 }
 
 void cOmBoatAirAction_om_act_ride_on::start() {

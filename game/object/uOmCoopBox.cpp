@@ -25,6 +25,7 @@
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/cOmEventPL_ActPre.h"
+#include "game/object/CoopShutLeaf.h"
 #include "game/object/cOmPieceBuild.h"
 #include "game/pawn/player/cPad.h"
 #include "game/pawn/player/uPlayer.h"
@@ -82,6 +83,7 @@ uOmCoopBox::uOmCoopBox() {
   mLifeMax = 1000;
   mShared[0] &= ~kSharedHitSideMask;
   mbScrAdjOn = 1;
+  mCollObb.mMargin = kCollMargin;
 }
 
 uOmCoopBox::~uOmCoopBox() {
@@ -128,7 +130,25 @@ bool uOmCoopBox::setResource(cResource* resource, s32 index) {
   return uObjModel::setResource(resource, index);
 }
 
-void uOmCoopBox::moveObject() { moveRoutine(); }
+void uOmCoopBox::moveObject() {
+  moveRoutine();
+  enterBoxCollision();
+}
+
+bool uOmCoopBox::enterBoxCollision() {
+  const u32 variant = getBoxVariant();
+  if (variant == 6 || variant == 8) return coopobject::enterShape0(mObjAdj, mCollNode);
+  if (variant != 7) return false;
+  ZeOBB box;
+  sCollision* system = sCollision::get();
+  if (!system || !coopobject::shape0Box(mObjAdj, box)) return false;
+  box.m.m[3].y += kCollRaise;
+  box.h.y += kCollGrow;
+  mCollObb.mOBB = box;
+  if (!mCollNode.setShape(&mCollObb, 0)) return false;
+  mCollNode.updateAABB();
+  return system->registerNode(&mCollNode, sCollision::Collider::kQueryListBit);
+}
 
 void uOmCoopBox::stepActionHook() {
   stepAction();

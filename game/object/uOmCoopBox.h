@@ -11,6 +11,7 @@
 #include "game/flow/physics/cHavok.h"
 #include "game/object/uObjModel.h"
 #include "geometry/ZeGeomOBB.h"
+#include "geometry/collision/sCollisionNode.h"
 #include "resource/cResourceRef.h"
 
 class cActionButton;
@@ -46,6 +47,8 @@ public:
   static constexpr s32 kPromptEngage = 33, kPromptLetGo = 2;
   static constexpr s32 kCaptionPush = 3, kCaptionLetGo = 57, kCaptionPartner = 114;
   static constexpr s32 kPartnerRequestKind = 4;
+  // Variant 7's stage-collision box: its centre raised, its half height grown.
+  static constexpr f32 kCollRaise = 100.0f, kCollGrow = 200.0f, kCollMargin = 0.04f;
   // The push input: pad bit or game action (variant 6 its own pair).
   static constexpr u32 kHoldPadBit = 0x8000, kHoldPadBit6 = 0x2000;
   static constexpr s32 kHoldAction = 15, kHoldAction6 = 16;
@@ -86,6 +89,10 @@ public:
   const ActionRow* getActionTable() override;
   u32 getActionCount() override { return 7; }
   void moveObject() override;
+  // Variants 6-8 stand in stage collision for this frame: push-out shape 0
+  // (variant 7 a copy raised by 100 and 200 taller each way); false when
+  // nothing was entered.
+  bool enterBoxCollision();
   bool setupObject() override;
   void stepActionHook() override;
   void onRequest(s32 a, s32 b, s32 c) override;
@@ -197,6 +204,10 @@ public:
   // The pawn's broken byte: a box that comes back broken ends at its init.
   u8 mbBrokenFlag = 0;
   ZeOBB mNavBox;
+  // The box as stage collision (variants 6-8): the node that carries it and
+  // variant 7's box, taller than its push-out box.
+  sCollision::Node mCollNode;
+  ZeGeomOBB mCollObb;
   u8 mbNavApplied = 0;
   u8 mbNavBlock = 0;
   s32 mPushDir = 0;

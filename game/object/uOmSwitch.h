@@ -12,6 +12,8 @@ public:
   static constexpr s32 kSeatNone = -1;
   s32 getSwitchState() const { return mSwitchState; }
   bool isOn() const { return getSwitchState() == 1; }
+  // The switch counts as finished while it is on.
+  bool getOmFlag() const override { return isOn(); }
   s32 mSwitchState = 0;
   s32 mSeat = kSeatNone;
   s32 mSeatPlayerNo = -1;

@@ -698,6 +698,8 @@ public:
     GlCounters c;
     mRing.call([&] { c = mpR->counters(); });
     c.mShaderFailures += mpShared->mBlobFailures.load();
+    c.mStalls = mRing.stallsReported();
+    c.mAbandoned = mRing.abandoned();
     return c;
   }
   bool usesClipControl() override {
@@ -724,6 +726,7 @@ public:
     mRing.call([&] { ok = mpR->blockOffsets(shaderOf(vs), shaderOf(ps), block, out); });
     return ok;
   }
+  void postForTest(void (*fn)(void*), void* user) override { mRing.post([fn, user] { fn(user); }); }
   void setCallLog(bool on) override { mpShared->mLog.setOn(on); }
   std::vector<std::string> takeCallLog() override { return mpShared->mLog.take(); }
   bool readBuffer(Buffer* buffer, std::vector<u8>* out) override {
@@ -916,13 +919,34 @@ void setLastRendererName(const std::string& name) {
 Shared::~Shared() {
   if (mThread.joinable()) {
     Renderer* r = mpRenderer.get();
-    mRing.post([this, r] {
+    const bool stopped = mRing.call([this, r] {
       r->stop();
       mStop = true;
     });
+    if (!stopped) {
+      // The driver holds the GL thread: it keeps the renderer it is in.
+      mThread.detach();
+      (void)mpRenderer.release();
+      return;
+    }
     mThread.join();
   }
   mpRenderer.reset();
+}
+
+void Shared::watch() {
+  Ring::Watch w;
+  w.mNowMicros = mConfig.mClockMicros;
+  w.mStopAsked = mConfig.mStopAsked ? mConfig.mStopAsked : &platform::window::stopAsked;
+  w.mLimitMicros = u64(mConfig.mStallLimitMillis) * 1000;
+  // A device given up is kept for good: the GL thread, when the driver lets
+  // it go, still reads the ring and the renderer.
+  w.mOnAbandon = [](void* user) {
+    Shared* self = static_cast<Shared*>(user);
+    if (SharedPtr kept = self->mpSelf.lock()) new SharedPtr(std::move(kept));
+  };
+  w.mpAbandonUser = this;
+  mRing.setWatch(w);
 }
 
 namespace {
@@ -965,6 +989,8 @@ bool Shared::startThread(std::string* error) {
 Result createGlDevice(const GlConfig& config, Device** out) {
   auto shared = std::make_shared<Shared>();
   shared->mConfig = config;
+  shared->mpSelf = shared;
+  shared->watch();
   auto* window = static_cast<SDL_Window*>(platform::window::nativeWindow());
   setContextAttributes();
   if (window && (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) {

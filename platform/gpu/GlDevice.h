@@ -26,6 +26,15 @@ struct GlConfig {
   // mVersionMajor is not 0).
   std::string mMissingEntryPoint;
   u32 mVersionMajor = 0, mVersionMinor = 0;
+  // The watchdog of waits on the GL thread: a wait longer than
+  // mStallLimitMillis (a frame not presented) is told in one line; a stop of
+  // the program asked after that gives the device up, so that the program
+  // can end while the driver holds the GL thread. Tests give a clock in
+  // microseconds and their own stop request; null takes the steady clock and
+  // the window layer's stop request.
+  u32 mStallLimitMillis = 5000;
+  u64 (*mClockMicros)() = nullptr;
+  bool (*mStopAsked)() = nullptr;
 };
 void setGlConfig(const GlConfig& config);
 void resetGlConfig();
@@ -48,6 +57,8 @@ struct GlCounters {
   u64 mShaderFailures = 0;      // blobs refused, compiles and links that failed
   u64 mSwapIntervalRefused = 0; // swap intervals the driver turned down
   u64 mCommands = 0;            // commands the GL thread ran
+  u64 mStalls = 0;              // waits on the GL thread told as a frame not presented
+  bool mAbandoned = false;      // the device was given up (a stop asked during a stall)
 };
 
 class GlControl {
@@ -68,6 +79,9 @@ public:
   // backend's log against the other's.
   virtual void setCallLog(bool on) = 0;
   virtual std::vector<std::string> takeCallLog() = 0;
+  // Runs `fn(user)` on the GL thread in command order without waiting for it
+  // (a test holds the thread as a driver stuck in a frame would).
+  virtual void postForTest(void (*fn)(void*), void* user) = 0;
   // A buffer's bytes as the GL store holds them (after every command sent so far).
   virtual bool readBuffer(Buffer* buffer, std::vector<u8>* out) = 0;
 };

@@ -127,12 +127,18 @@ public:
     Renderer* r = mpShared->mpRenderer.get();
     TextureRec* back = backRec();
     const bool capture = mpShared->mConfig.mCapturePresent;
-    Result result = kOk;
     Shared* s = mpShared.get();
-    mpShared->mRing.call([&] {
-      result = r->present(back, interval, capture, &s->mPresented);
-      if (capture) s->mPresentedWidth = back->width(0), s->mPresentedHeight = back->height(0);
-    });
+    // Everything the command touches outlives this frame: a present the
+    // driver holds may be left running when the program stops.
+    auto outcome = std::make_shared<Result>(kOk);
+    const bool done = mpShared->mRing.call(
+        [r, back, interval, capture, s, outcome] {
+          *outcome = r->present(back, interval, capture, &s->mPresented);
+          if (capture) s->mPresentedWidth = back->width(0), s->mPresentedHeight = back->height(0);
+        },
+        Ring::kCallSpinMicros, true);
+    if (!done) return kStatusOccluded;
+    const Result result = *outcome;
     if (mpShared->mLog.on() && !failed(result)) mpShared->mLog.add("Present");
     return result;
   }

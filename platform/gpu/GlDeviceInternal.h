@@ -133,6 +133,12 @@ const VertexFormatGl* findVertexFormat(u32 format);
 class Ring {
 public:
   static constexpr u32 kSlots = 4096;
+  Ring() = default;
+  Ring(const Ring&) = delete;
+  Ring& operator=(const Ring&) = delete;
+  // Commands a ring given up never ran are destroyed (its consumer has
+  // ended, or the ring is kept for good).
+  ~Ring();
   static constexpr size_t kPayload = 368;
   static constexpr size_t kArenaBytes = size_t(8) << 20;  // small enough to stay in cache
 
@@ -140,14 +146,18 @@ public:
   void post(F&& f) {
     using Fn = std::decay_t<F>;
     static_assert(sizeof(Fn) <= kPayload && alignof(Fn) <= 16, "command too large for a ring slot");
+    if (abandoned()) return;
     lockProducer();
-    Slot& s = claim();
+    Slot* slot = claim();
+    if (!slot) return unlockProducer();
+    Slot& s = *slot;
     new (s.mPayload) Fn(std::forward<F>(f));
     s.mpRun = [](void* p) {
       Fn* fn = static_cast<Fn*>(p);
       (*fn)();
       fn->~Fn();
     };
+    s.mpDrop = [](void* p) { static_cast<Fn*>(p)->~Fn(); };
     publish();
   }
   // Posts `f(copy)` with a copy of `size` bytes of `data` in the arena; false
@@ -162,11 +172,18 @@ public:
       Ring* mpRing;
     };
     static_assert(sizeof(Bound) <= kPayload && alignof(Bound) <= 16, "command too large for a ring slot");
+    // A ring given up takes nothing more: the bytes are dropped as if stored.
+    if (abandoned()) return true;
     lockProducer();
     size_t span = 0;
     u8* copy = claimBytes(size, &span);
+    Slot* slot = copy ? claim() : nullptr;
+    if (!slot) {
+      unlockProducer();
+      return true;
+    }
     std::memcpy(copy, data, size);
-    Slot& s = claim();
+    Slot& s = *slot;
     new (s.mPayload) Bound{std::forward<F>(f), copy, span, this};
     s.mpRun = [](void* p) {
       Bound* b = static_cast<Bound*>(p);
@@ -174,6 +191,7 @@ public:
       b->mpRing->mArenaTail.fetch_add(b->mSpan, std::memory_order_release);
       b->~Bound();
     };
+    s.mpDrop = [](void* p) { static_cast<Bound*>(p)->~Bound(); };
     publish();
     return true;
   }
@@ -181,34 +199,80 @@ public:
   // `spinMicros`, then asleep. A wake from sleep costs tens of microseconds
   // on a busy machine, so a caller that knows its command takes longer than
   // the default spin (a large upload) asks for a longer one.
+  //
+  // False when the ring was given up (abandon) before `f` finished: then `f`
+  // never ran, or, when `mayLeave` is set, it may still be running (and may
+  // finish later). Only a command that touches nothing on the caller's stack
+  // may be left running: a present, whose results go to the heap.
   static constexpr u32 kCallSpinMicros = 250;
   template <class F>
-  void call(F&& f, u32 spinMicros = kCallSpinMicros) {
+  bool call(F&& f, u32 spinMicros = kCallSpinMicros, bool mayLeave = false) {
+    if (abandoned()) return false;
+    // The state lives on the heap: a caller that gives up leaves it to the
+    // GL thread, which may still look at it.
+    auto state = std::make_shared<CallState>();
     // `f` travels in the slot: the GL thread reads its captures from the
     // line it fetches anyway, not from the caller's stack.
-    std::atomic<u32> done{0};
-    post([fn = std::forward<F>(f), &done]() mutable {
+    post([fn = std::forward<F>(f), state]() mutable {
+      u32 queued = kCallQueued;
+      if (!state->mPhase.compare_exchange_strong(queued, kCallRunning, std::memory_order_acq_rel)) return;
       fn();
-      done.store(1, std::memory_order_release);
-      done.notify_one();
+      state->mPhase.store(kCallDone, std::memory_order_release);
+      wake(state->mPhase);
     });
-    waitDone(done, spinMicros);
+    return waitDone(*state, spinMicros, mayLeave);
   }
+  // The GL thread's loop: runs commands until `stop` is set by one of them
+  // (or the ring is given up), calling `after` once after each.
   // The GL thread's loop: runs commands until `stop` is set by one of them,
   // calling `after` once after each.
   void drain(const bool& stop, u64* ran, void (*after)(void*), void* user);
 
+  // ---- The watchdog of waits on the GL thread
+  // A wait for the GL thread (a call, a present, room in a full ring) that
+  // lasts `limitMicros` is told once, in one line, as a frame not presented:
+  // the picture has stopped. When the program is then asked to stop, the
+  // ring is given up: waits return, later commands are dropped and the GL
+  // thread runs nothing more once it returns, so that the program can end
+  // while the driver still holds that thread.
+  struct Watch {
+    u64 (*mNowMicros)() = nullptr;  // the steady clock when null
+    bool (*mStopAsked)() = nullptr; // never asked when null
+    u64 mLimitMicros = 5'000'000;
+    // Called once, on the thread that gives the ring up.
+    void (*mOnAbandon)(void*) = nullptr;
+    void* mpAbandonUser = nullptr;
+  };
+  void setWatch(const Watch& watch) { mWatch = watch; }
+  bool abandoned() const { return mAbandoned.load(std::memory_order_acquire); }
+  // Stalls told since the ring was made.
+  u64 stallsReported() const { return mStalls.load(std::memory_order_relaxed); }
+
 private:
+  enum : u32 { kCallQueued, kCallRunning, kCallDone, kCallDropped };
+  struct CallState {
+    std::atomic<u32> mPhase{kCallQueued};
+  };
+  // Futex sleeps with a time-out and wakes on a 32-bit word.
+  static void sleepOn(const std::atomic<u32>& word, u32 value, u32 micros);
+  static void wake(const std::atomic<u32>& word);
+  u64 now() const;
+  // True when a waiter that began at `since` is to give up: the ring was
+  // given up, or is now (a stall was told and a stop is asked).
+  bool giveUp(u64 since);
+  void stallEnded(u64 since);
+  void unlockProducer() { mProducer.clear(std::memory_order_release); }
   struct alignas(64) Slot {  // whole cache lines: a small command is one line
     void (*mpRun)(void*) = nullptr;
+    void (*mpDrop)(void*) = nullptr;  // destroys a command that never ran
     alignas(16) unsigned char mPayload[kPayload];
   };
   void lockProducer();
-  Slot& claim();  // under the producer lock
-  u8* claimBytes(size_t size, size_t* span);
+  Slot* claim();  // under the producer lock; null when the ring was given up
+  u8* claimBytes(size_t size, size_t* span);  // null when the ring was given up
   void publish();  // releases the producer lock
   static void spinPause(u32 i);
-  static void waitDone(const std::atomic<u32>& done, u32 spinMicros);
+  bool waitDone(CallState& state, u32 spinMicros, bool mayLeave);
 
   // What only producers touch, the head the GL thread polls, the GL
   // thread's side and the sleep flags each have a cache line of their own:
@@ -225,6 +289,10 @@ private:
   std::atomic<size_t> mArenaTail{0};      // bytes ever freed (the GL thread)
   alignas(64) std::atomic<u32> mSleeping{0};
   std::atomic<u32> mProducerWaiting{0};
+  Watch mWatch;
+  std::atomic<bool> mAbandoned{false};
+  std::atomic<bool> mStallTold{false};
+  std::atomic<u64> mStalls{0};
 };
 
 // ---- Records the GL thread keeps (made on any thread, touched by the GL
@@ -308,9 +376,12 @@ struct Shared {
   CallLog mLog;
   std::vector<u8> mPresented;            // written by a waited present
   u32 mPresentedWidth = 0, mPresentedHeight = 0;
+  std::weak_ptr<Shared> mpSelf;
 
   // Starts the GL thread and the context on it; false with `error` set.
   bool startThread(std::string* error);
+  // Arms the ring's watchdog from the configuration.
+  void watch();
 };
 using SharedPtr = std::shared_ptr<Shared>;
 
@@ -388,6 +459,7 @@ public:
   void endQuery(QueryRec* q);
   Result queryData(QueryRec* q, void* data, u32 size);
   Result present(TextureRec* backBuffer, u32 interval, bool capture, std::vector<u8>* captured);
+  void paceSwap(void* window, u32 interval);
   bool blockOffsets(ShaderRec* vs, ShaderRec* ps, const char* block, std::vector<std::pair<std::string, u32>>* out);
   bool readBuffer(BufferRec* buffer, std::vector<u8>* out);
   void flush();
@@ -494,6 +566,7 @@ private:
   LayoutRec* mpAppliedLayout = nullptr;
   Program* mpAppliedProgram = nullptr;
   u32 mSwapInterval = ~0u;
+  u64 mLastSwapNanos = 0;  // steady clock at the end of the last synced present
 
   std::vector<Fbo> mFbos;
   std::vector<std::unique_ptr<Program>> mPrograms;

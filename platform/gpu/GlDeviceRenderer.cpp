@@ -4,7 +4,9 @@
 // GL_ZERO_TO_ONE) where offered, else the vertex stage flips y and remaps z.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "platform/gpu/GlDeviceInternal.h"
 #include "platform/os/Report.h"
@@ -1268,6 +1270,34 @@ Result Renderer::queryData(QueryRec* q, void* data, u32 size) {
   return kOk;
 }
 
+// A synced present shows at most one frame per `interval` refreshes. A driver
+// with no vertical blank to wait for (a software one, a virtual display)
+// returns from the swap at once: the rest of the period is slept here, so
+// that the "VSYNC" setting holds there too. Where the swap waited for the
+// blank, nothing is left to sleep.
+void Renderer::paceSwap(void* window, u32 interval) {
+  const u64 now = u64(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count());
+  if (interval == 0) {
+    mLastSwapNanos = 0;
+    return;
+  }
+  SDL_DisplayMode mode = {};
+  const int index = SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(window));
+  const int hz = index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0
+                     ? mode.refresh_rate
+                     : 60;
+  const u64 period = u64(interval) * 1'000'000'000ull / u64(hz);
+  const u64 due = mLastSwapNanos + period;
+  if (mLastSwapNanos && now < due && due - now <= period) {
+    std::this_thread::sleep_for(std::chrono::nanoseconds(due - now));
+    mLastSwapNanos = due;
+  } else {
+    mLastSwapNanos = now;
+  }
+}
+
 Result Renderer::present(TextureRec* backBuffer, u32 interval, bool capture, std::vector<u8>* captured) {
   auto* window = static_cast<SDL_Window*>(mShared.mpWindow);
   const GLint w = GLint(backBuffer->width(0)), h = GLint(backBuffer->height(0));
@@ -1290,6 +1320,7 @@ Result Renderer::present(TextureRec* backBuffer, u32 interval, bool capture, std
     if (SDL_GL_SetSwapInterval(interval ? 1 : 0) != 0) ++mCounters.mSwapIntervalRefused;
   }
   SDL_GL_SwapWindow(window);
+  paceSwap(window, interval);
   if (!kCheckEveryCall) checkError("in the frame");
   restoreAfterClear();
   return kOk;

@@ -93,6 +93,10 @@ public:
   virtual void getClientSize(s32* width, s32* height) = 0;
   virtual void showCursor(bool visible) = 0;
   virtual void clipCursor(bool on) = 0;
+  // Holds the pointer in the window and hides it: the mouse's motion then
+  // reads whole whatever the pointer's place (as a device read would), and
+  // never stops at the window's or the screen's edge. Off gives it back.
+  virtual void captureMouse(bool on) = 0;
   // Keeps the system keys in the game while full screen.
   virtual void setKeyboardGrab(bool on) = 0;
   // The desktop's accessibility shortcut keys: on gives the user's back.
@@ -155,6 +159,7 @@ public:
   void getClientSize(s32* width, s32* height) override;
   void showCursor(bool visible) override { mbCursorShown = visible; }
   void clipCursor(bool on) override { mbCursorClipped = on; }
+  void captureMouse(bool on) override { mbMouseCaptured = on; }
   void setKeyboardGrab(bool on) override { mbKeyboardGrab = on; }
   void setAccessibilityKeys(bool enabled) override;
   void loadCursors() override { mbCursorsLoaded = true; }
@@ -182,6 +187,7 @@ public:
   u32 mWarpCalls = 0;
   bool mbCursorShown = true;
   bool mbCursorClipped = false;
+  bool mbMouseCaptured = false;
   bool mbKeyboardGrab = false;
   bool mbAccessibilityKeys = true;
   u32 mAccessibilityCalls = 0;

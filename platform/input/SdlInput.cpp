@@ -275,6 +275,13 @@ public:
     if (SDL_Window* w = window()) SDL_SetWindowMouseGrab(w, on ? SDL_TRUE : SDL_FALSE);
   }
 
+  // SDL's relative mode: the pointer hidden and held, motion read whole.
+  // Asked every frame, so only a change reaches SDL.
+  void captureMouse(bool on) override {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || bool(SDL_GetRelativeMouseMode()) == on) return;
+    SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+  }
+
   void setKeyboardGrab(bool on) override {
     SDL_Window* w = window();
     if (!w) return;

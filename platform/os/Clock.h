@@ -71,6 +71,42 @@ private:
   std::atomic<std::thread::id> mKeeper{};
 };
 
+// The program's time under its test switch: it moves only by the whole
+// steps the frame loop takes, so whatever waits on it (fades, logos, menus,
+// loading waits, network time-outs) counts frames, however fast or slowly the
+// machine makes them. Reads never move it, and every thread's sleep is the
+// machine's own: a thread pacing itself by sleeping (the mixer, the
+// streamer, a loader) neither moves the program's time nor spins.
+class StepClock final : public Clock {
+public:
+  // `stepsPerSecond` steps make a second, with no drift over a long run.
+  // It starts at one step: code that takes a zero time for "never" sees none.
+  explicit StepClock(u32 stepsPerSecond);
+  ~StepClock() override;
+  StepClock(const StepClock&) = delete;
+  StepClock& operator=(const StepClock&) = delete;
+
+  u64 now() override { return mNow.load(std::memory_order_acquire); }
+  void sleep(u32 ms) override;
+
+  // One step on: the time moves by the step, and the step count is told to
+  // the count file where one is open.
+  void step();
+  u64 getSteps() const { return mSteps; }
+  // From now on the file at `path` (made or emptied) holds the steps taken
+  // as one decimal line, rewritten in place at each step, for a script that
+  // waits on the program's frames. False when it cannot be made.
+  bool countInto(const char* path);
+
+private:
+  void writeCount();
+
+  std::atomic<u64> mNow;
+  u64 mRate;
+  u64 mSteps = 0;
+  int mCountFile = -1;
+};
+
 // Scope helper for tests: installs a clock and puts the previous one back.
 class ScopedClock {
 public:

@@ -2,10 +2,12 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -26,9 +28,32 @@ volatile std::sig_atomic_t sStopSignals = 0;
 
 // A stop signal is taken at the next event read, and the program then ends
 // through its shutdown. A frame or a shutdown step that blocks holds that
-// back, so the first signal also sets an alarm: a program still running
-// kStopGraceSeconds later ends at once, as it does on a second signal.
-volatile std::sig_atomic_t sStopAsked = 0;
+// back, so the first signal also starts the grace: a program still running
+// kStopGraceSeconds later ends at once, as it does on a signal that comes
+// later than kStopRepeatSeconds after the first. The handler may run on any
+// thread, two at once: the first signal's time is stored before the mark
+// that a stop was asked for, so a repeat never reads a time not yet set.
+std::atomic<bool> sStopAsked{false};
+std::atomic<u64> sStopFirstAt{0};
+std::atomic<const StopTiming*> spStopTiming{nullptr};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<u64>::is_always_lock_free &&
+              std::atomic<const StopTiming*>::is_always_lock_free);
+
+u64 windowStopNow() {
+  const StopTiming* timing = spStopTiming.load();
+  if (timing && timing->mpNow) return timing->mpNow();
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return u64(now.tv_sec) * 1000000000ull + u64(now.tv_nsec);
+}
+
+void windowStartGrace(unsigned seconds) {
+  const StopTiming* timing = spStopTiming.load();
+  if (timing && timing->mpStartGrace)
+    timing->mpStartGrace(seconds);
+  else
+    ::alarm(seconds);
+}
 
 void windowEndNow(int) {
   static constexpr char kLine[] = "still running after a stop request: ending now\n";
@@ -37,10 +62,15 @@ void windowEndNow(int) {
 }
 
 void windowOnStopSignal(int signal) {
-  if (sStopAsked) windowEndNow(signal);
-  sStopAsked = 1;
+  const u64 now = windowStopNow();
+  if (sStopAsked.load()) {
+    if (now - sStopFirstAt.load() < u64(kStopRepeatSeconds) * 1000000000ull) return;  // the same request
+    windowEndNow(signal);
+  }
+  sStopFirstAt.store(now);
+  sStopAsked.store(true);
   sStopSignals = 1;
-  ::alarm(kStopGraceSeconds);
+  windowStartGrace(kStopGraceSeconds);
 }
 
 // The fatal box runs SDL's own message loop, which reads no stop request: a
@@ -291,7 +321,7 @@ void showFatalMessage(const char* title, const char* text, int exitCode) {
   // to answer it. That holds also for a stop already taken, whose shutdown
   // reported the fatal error: the box would hold the program until the
   // stop's grace ran out, and it would end with the forced exit's code.
-  if (sStopAsked) {
+  if (sStopAsked.load()) {
     std::fflush(nullptr);
     ::_exit(exitCode);
   }
@@ -305,7 +335,7 @@ void showFatalMessage(const char* title, const char* text, int exitCode) {
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
   // A stop that came between the look above and the handlers' change.
-  if (sStopAsked) ::_exit(exitCode);
+  if (sStopAsked.load()) ::_exit(exitCode);
   std::string shown = text ? text : "";
   while (!shown.empty() && shown.back() == '\n') shown.pop_back();
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, wrapToColumns(shown, fatalBoxColumns()).c_str(), sWindow);
@@ -351,11 +381,25 @@ std::string wrapToColumns(const std::string& text, u32 columns) {
 void installStopSignals() {
   struct sigaction action = {};
   action.sa_handler = windowOnStopSignal;
+  // One stop handler at a time on a thread: SIGINT does not break into SIGTERM's.
   sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, SIGINT);
+  sigaddset(&action.sa_mask, SIGTERM);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  sigemptyset(&action.sa_mask);
   action.sa_handler = windowEndNow;
   sigaction(SIGALRM, &action, nullptr);
+}
+
+bool stopAsked() { return sStopAsked.load(); }
+
+void setStopTiming(const StopTiming* timing) { spStopTiming.store(timing); }
+
+void resetStopRequest() {
+  sStopSignals = 0;
+  sStopAsked.store(false);
+  windowStartGrace(0);
 }
 
 bool takeStopSignal() {

@@ -79,14 +79,35 @@ void showFatalMessage(const char* title, const char* text, int exitCode);
 // path separator that fits, else at the limit.
 std::string wrapToColumns(const std::string& text, u32 columns);
 
-// SIGINT and SIGTERM become one kClose event each, read by pollEvent. A
-// program still running kStopGraceSeconds after the first, or given a
-// second, ends at once with kStopForcedExitCode (the alarm signal is the
-// stop's timer then).
+// SIGINT and SIGTERM ask the program to stop: the request is one kClose
+// event, read by pollEvent, and starts the stop's grace. A program still
+// running kStopGraceSeconds later ends at once with kStopForcedExitCode (the
+// alarm signal is the grace's timer). A stop signal within kStopRepeatSeconds
+// of the first is the same request (a supervisor that signals the process
+// and then its process group, as `timeout` does); one after that ends the
+// program at once with the same code.
 constexpr unsigned kStopGraceSeconds = 15;
+constexpr unsigned kStopRepeatSeconds = 2;
 constexpr int kStopForcedExitCode = 1;
 void installStopSignals();
 bool takeStopSignal();
+// Whether SIGINT or SIGTERM came since the program started (not taken by
+// takeStopSignal): a layer stuck waiting, as for a driver that holds its
+// thread, gives up its wait for it.
+bool stopAsked();
+// What the stop signals read and start, for tests: the time of a signal (a
+// monotonic count of nanoseconds) and the grace's timer (seconds; 0 cancels
+// it). A null member, or a null record, is the system's: the monotonic
+// clock, the alarm. Both run inside the signal handler: they must be safe
+// there (no lock, no allocation).
+struct StopTiming {
+  u64 (*mpNow)() = nullptr;
+  void (*mpStartGrace)(unsigned seconds) = nullptr;
+};
+void setStopTiming(const StopTiming* timing);
+// Forgets a stop that was asked for (stopAsked answers false again) and
+// cancels its grace.
+void resetStopRequest();
 
 // The user's locale name ("fr_FR.UTF-8"), from LC_ALL, LC_MESSAGES or LANG.
 std::string getLocaleName();

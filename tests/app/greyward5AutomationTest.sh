@@ -13,7 +13,8 @@ export HOME=$home XDG_RUNTIME_DIR=$runtime SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER
 unset XDG_DOCUMENTS_DIR
 script="$home/automation script"
 printf 'benchmarks\noptions\nreport\n' >"$script"
-out=$(cd "$demo" && timeout 60 "$exe" -openautomate "$script")
+# On its test clock; the machine's time bounds only a run that never ends.
+out=$(cd "$demo" && timeout 240 "$exe" --test-clock "$runtime/frames" -openautomate "$script")
 code=$?
 [[ $code -eq 0 ]] || { echo "greyward5 exited with $code, expected 0"; exit 1; }
 for line in "option FrameRate enum 60" "value FrameRate enum" "option Resolution enum 1280x720"; do

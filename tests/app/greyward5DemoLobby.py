@@ -16,7 +16,6 @@ import os
 import pwd
 import struct
 import sys
-import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))

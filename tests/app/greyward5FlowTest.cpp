@@ -156,7 +156,7 @@
 #include "render/camera/uCamera.h"
 #include "render/device/sRender.h"
 #include "render/material/cMaterialStandard.h"
-#include "render/model/uActorModel.h"
+#include "effect/model/uActorModel.h"
 #include "render/model/uFacial.h"
 #include "render/model/uModelSky.h"
 #include "render/resource/rModel.h"
@@ -175,6 +175,7 @@
 #include "render/prim/sPrim.h"
 #include "tests/app/LotHandgun.h"
 #include "tests/app/PlacedObjectFinder.h"
+#include "tests/app/SharedProgram.h"
 #include "tests/game/flow/stage/StorySessionTestSupport.h"
 #include "tests/game/interface/base/GlyphQuadsTestSupport.h"
 #include "render/light/sLight.h"
@@ -222,42 +223,37 @@ constexpr u32 kScanA = 0x1E, kScanReturn = 0x1C, kScanW = 0x11, kScanD = 0x20, k
 // The demo stage's floor: level at this height, 500 each way from the origin.
 constexpr f32 kFloorHeight = 0.0f;
 
+// The cases share the process's program (tests/app/SharedProgram.h). A new
+// case joins by its fixture alone: it is started again from the boot area
+// for the case, and a stage the case plays (playStageOneHundred,
+// playSecondStage…) is booted anew from the demo area, so what the case
+// changes in the stage or the game's records goes with it. A case that
+// plays from the title calls bootFresh() first (reachStage601 does). What
+// it changes outside the stage and the records (a system's setting that
+// SharedProgram.h does not list, an environment variable) it puts back.
 class Greyward5Flow : public ::testing::Test {
 protected:
+  // The process's program, started again from the boot area for this case:
+  // the case's frames from here run the boot, as a new program's would, on
+  // the test's clock.
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "gw_flow_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    mFolder = pattern;
-    setenv("HOME", mFolder.c_str(), 1);
-    unsetenv("XDG_DOCUMENTS_DIR");
-    ZeRegistry::get().setLocation(ZeRegistry::kKindPath, (mFolder / "config.ini").string().c_str());
-    std::ofstream(mFolder / "config.ini") << "[DISPLAY]\nFullScreen=off\n";
-    mCwd = fs::current_path();
-    fs::current_path(GW_DEMO_TREE);
-    ASSERT_TRUE(online::startLocalService());
-    mClock.keepTimeOnThisThread();
-    mClock.setStepPerRead(10000);
-    // Every part of the program reads this clock, the network's timeouts
-    // among them: a search's wait lasts frames, not the machine's seconds.
-    os::setClock(&mClock);
-    mApp.mWindowSize = {320, 180};
-    mApp.mbActive = true;
-    mpMain = std::make_unique<sNoxMain>();
-    mpMain->setClock(&mClock);
-    // Two participants in each job run (the frame thread and one job
-    // thread), as the tests' configs ask of the program: the default of one
-    // per processor but one, up to eight, makes each of the dozen boots of a
-    // full test run wake seven threads for every short job list, which
-    // doubles a case's processor time and slows its frames; two still run
-    // the lists in parallel.
-    mpMain->setJobThreadNum(2);
+    ASSERT_TRUE(apptest::SharedProgram::get().beginCase(bootKind(), mbFreshBoot));
+    mpMain = apptest::SharedProgram::get().main();
+    mFolder = apptest::SharedProgram::get().folder();
   }
-  void TearDown() override {
-    mpMain.reset();
-    os::setClock(nullptr);
-    fs::current_path(mCwd);
-    std::error_code ec;
-    fs::remove_all(mFolder, ec);
+  void TearDown() override { apptest::SharedProgram::get().endCase(mbFreshBoot); }
+  // The null device, a small window with the focus.
+  virtual apptest::BootKind bootKind() const { return apptest::BootKind(); }
+  // A new main system for this case, dropped after it: the cases that play
+  // from the title (its prompt, the menus, a new game) see what a boot
+  // finds (the saves, the settings, the profile's sign-in, the menus'
+  // first visit), which a second boot keeps from the case before.
+  bool bootFresh() {
+    if (mbFreshBoot) return true;
+    mbFreshBoot = true;
+    if (!apptest::SharedProgram::get().beginCase(bootKind(), true)) return false;
+    mpMain = apptest::SharedProgram::get().main();
+    return true;
   }
 
   void frame() {
@@ -304,6 +300,7 @@ protected:
   // opening could skip it. True at stage 601's first frame once loaded, in
   // its stage start: the opening's jump comes before any frame of play there.
   bool reachStage601() {
+    if (!bootFresh()) return false;
     sNoxArea* areas = sNoxArea::get();
     auto title = [&]() -> uIdTitle00* {
       aDemo* demo = areas->isDemoArea();
@@ -573,13 +570,17 @@ protected:
     return false;
   }
 
+  // The case's own input layer, clean for each case.
   platform::input::ScriptedInput mInput;
   platform::input::ScopedInput mScope{mInput};
-  os::ManualClock mClock;
-  sApp mApp;
-  std::unique_ptr<sNoxMain> mpMain;
-  fs::path mFolder, mCwd;
+  // The program's clock (every part of the program reads it) and shell.
+  os::ManualClock& mClock = apptest::SharedProgram::get().clock();
+  sApp& mApp = apptest::SharedProgram::get().app();
+  sNoxMain* mpMain = nullptr;
+  fs::path mFolder;
   std::function<void()> mAfterFrame;  // after every frame, when set
+  // Set by a fixture's constructor: its cases each boot a new main system.
+  bool mbFreshBoot = false;
 };
 
 // ---- What the program plays: the sound system on the capture output with
@@ -588,37 +589,43 @@ protected:
 // frame, 50 ms, as its thread does).
 class Greyward5FlowSound : public Greyward5Flow {
 protected:
+  apptest::BootKind bootKind() const override {
+    apptest::BootKind kind;
+    kind.mbSoundCapture = true;
+    return kind;
+  }
   void SetUp() override {
-    sNoxMain::setSoundOutput(&mFactory, false);
     Greyward5Flow::SetUp();
+    if (HasFatalFailure()) return;
+    mpFactory = apptest::SharedProgram::get().soundOutput();
+    ASSERT_NE(mpFactory, nullptr);
+    // What the last case's program played is not this case's.
+    if (mpFactory->getDevice()) mpFactory->getDevice()->takeCapture();
     mAfterFrame = [this] {
       sSoundN* sound = sSoundN::get();
-      if (!sound || !mFactory.getDevice()) return;
+      if (!sound || !mpFactory->getDevice()) return;
       if (mFrames++ % 3 == 0) sound->fillStreams();
       const u32 block = sound->getChannels() * sSoundN::kBlockFrames * 2;
       for (u32 i = 0; i < 48000 / 60 / sSoundN::kBlockFrames; ++i) {
         sound->mixTick();
-        mFactory.getDevice()->advance(block);
+        mpFactory->getDevice()->advance(block);
       }
     };
   }
-  void TearDown() override {
-    Greyward5Flow::TearDown();
-    sNoxMain::setSoundOutput(nullptr, true);
-  }
   // The level of what was played since the last call (RMS, full scale 1).
   f64 playedLevel() {
-    const std::vector<s16> played = mFactory.getDevice()->takeCapture();
+    const std::vector<s16> played = mpFactory->getDevice()->takeCapture();
     f64 sum = 0;
     for (s16 v : played) sum += f64(v) * v;
     return played.empty() ? 0.0 : std::sqrt(sum / f64(played.size())) / 32768.0;
   }
 
-  audio::CaptureFactory mFactory;
+  audio::CaptureFactory* mpFactory = nullptr;
   u32 mFrames = 0;
 };
 
 TEST_F(Greyward5FlowSound, TheTitleMusicAndThePromptsAnswerAreHeard) {
+  ASSERT_TRUE(bootFresh());
   sNoxArea* areas = sNoxArea::get();
   auto title = [&]() -> uIdTitle00* {
     aDemo* demo = areas->isDemoArea();
@@ -626,7 +633,7 @@ TEST_F(Greyward5FlowSound, TheTitleMusicAndThePromptsAnswerAreHeard) {
   };
   ASSERT_TRUE(runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000))
       << "no prompt";
-  ASSERT_NE(mFactory.getDevice(), nullptr);
+  ASSERT_NE(mpFactory->getDevice(), nullptr);
   // The title music plays at the prompt: a second of it is well above silence.
   playedLevel();
   runUntil([] { return false; }, 60);
@@ -1341,7 +1348,7 @@ TEST_F(Greyward5Flow, ANewGamePlaysTheOpeningAndArrivesOnStageOneHundred) {
   }, 6000));
   EXPECT_TRUE(chainedSeen);
   EXPECT_FALSE(playedOn601);
-  EXPECT_EQ(sInfoMan::get()->getLiveGameInfo().mProgress.mProgress, 1100);
+  EXPECT_EQ(sInfoMan::get()->getLiveGameInfo().mProgress.mProgress, s32(FsmWriter::kOpeningSceNo));
   EXPECT_TRUE(runUntil([&] { return !gameArea()->isPlayerStopped(0); }, 10)) << "stage 100 keeps player 0 held";
   // The chapter's title types out in player 0's view as play starts.
   cUnit* title = gameArea()->getScreen(aGame::kScreenChapterStart0);
@@ -1487,6 +1494,7 @@ protected:
 };
 
 TEST_F(Greyward5FlowTexts, TheScreensGlyphsAreTheirMessagesOfTheTable) {
+  ASSERT_TRUE(bootFresh());
   uIdScreens::reset();
   ASSERT_TRUE(runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000));
   press(kScanA);
@@ -2671,7 +2679,7 @@ TEST_F(Greyward5FlowSound, StageOneHundredsMusicChangesAsTheProgressRises) {
   ASSERT_TRUE(playStageOneHundred());
   // The humanoids' steps and calls would add to the notes the test measures.
   removeStageEnemies();
-  ASSERT_NE(mFactory.getDevice(), nullptr);
+  ASSERT_NE(mpFactory->getDevice(), nullptr);
   const u32 channels = sSoundN::get()->getChannels();
   ASSERT_GT(channels, 0u);
   // The power of the three octaves of a note (from its lowest frequency) in
@@ -2679,7 +2687,7 @@ TEST_F(Greyward5FlowSound, StageOneHundredsMusicChangesAsTheProgressRises) {
   auto listen = [&](u32 frames, const f64 (&notes)[2]) {
     playedLevel();
     runUntil([] { return false; }, frames);
-    const std::vector<s16> played = mFactory.getDevice()->takeCapture();
+    const std::vector<s16> played = mpFactory->getDevice()->takeCapture();
     std::vector<f64> power;
     for (f64 low : notes) {
       f64 sum = 0;
@@ -3076,9 +3084,10 @@ TEST_F(Greyward5Flow, StageOneHundredsScriptedHumanoidPlaysItsMotionAndReportsIt
 
 // Stage 100's enemy list 6 three seconds into play: the humanoid placed with
 // the torch holds it with its flame object on joint 13 at the flame's place,
-// and the one placed with montage number 100 keeps that number and draws
-// without the parts of keys 1 and 14, which every other humanoid shows.
-TEST_F(Greyward5Flow, StageOneHundredsTorchBearerHasItsFlameAndMontageHundredHidesItsKeyParts) {
+// and the one placed with montage number 100 keeps that number, which names
+// no entry of its montage: it shows the parts of keys 1 and 14 as every other
+// humanoid does (a character's hundreds hide no keys).
+TEST_F(Greyward5Flow, StageOneHundredsTorchBearerHasItsFlameAndMontageHundredAppliesNoEntry) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   for (u32 i = 0; i < 180; ++i) frame();
   sEnemy* enemies = sEnemy::get();
@@ -3135,8 +3144,8 @@ TEST_F(Greyward5Flow, StageOneHundredsTorchBearerHasItsFlameAndMontageHundredHid
   // The montage's hundreds.
   EXPECT_EQ(hidden->mMontageNo, 100);
   EXPECT_TRUE(hidden->getPartDisp(1)) << "the body itself is shown";
-  EXPECT_FALSE(hidden->getPartDisp(stagetool::kEnemyKeyPart1));
-  EXPECT_FALSE(hidden->getPartDisp(stagetool::kEnemyKeyPart14));
+  EXPECT_TRUE(hidden->getPartDisp(stagetool::kEnemyKeyPart1));
+  EXPECT_TRUE(hidden->getPartDisp(stagetool::kEnemyKeyPart14));
   EXPECT_TRUE(bearer->getPartDisp(stagetool::kEnemyKeyPart1));
   EXPECT_TRUE(bearer->getPartDisp(stagetool::kEnemyKeyPart14));
 }
@@ -5024,6 +5033,7 @@ TEST_F(Greyward5FlowTexts, TheChapterEndShowsTheResultsAndReturnGoesOn) {
 constexpr u32 kScanDown = 0xD0, kScanSpace = 0x39;
 
 TEST_F(Greyward5FlowTexts, TheTitlesQuickBenchmarkPlaysUnderItsOverlayToTheResultsAndBackToTheTitle) {
+  ASSERT_TRUE(bootFresh());
   uIdScreens::reset();
   ASSERT_TRUE(runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000));
   press(kScanA);
@@ -5546,6 +5556,7 @@ TEST_F(Greyward5Flow, PlayFramesRunTheChapterTimeTheResultsShow) {
 // into an own slot, put them into the stock and take them back, finish with
 // yes; back at the main menu, the box opened again shows the arrangement kept.
 TEST_F(Greyward5FlowTexts, MainMenuEntryThreeOpensTheItemBoxAndKeepsTheArrangement) {
+  ASSERT_TRUE(bootFresh());
   constexpr u32 kScanRight = 0xCD, kScanLeft = 0xCB, kScanUp = 0xC8, kScanDown = 0xD0, kScanZ = 0x2C,
                 kScanEscape = 0x01;
   uIdScreens::reset();
@@ -5637,6 +5648,7 @@ TEST_F(Greyward5FlowTexts, MainMenuEntryThreeOpensTheItemBoxAndKeepsTheArrangeme
 // key sells it back for a tenth of its price (its rounds stay in the
 // stock), and the box finishes.
 TEST_F(Greyward5FlowTexts, TheItemBoxsShopBuysIntoTheStockAndSellsBack) {
+  ASSERT_TRUE(bootFresh());
   constexpr u32 kScanShopUp = 0xC8, kScanShopDown = 0xD0, kScanShopLeft = 0xCB, kScanShopEscape = 0x01,
                 kScanShopC = 0x2E;
   uIdScreens::reset();
@@ -5723,6 +5735,7 @@ TEST_F(Greyward5FlowTexts, TheItemBoxsShopBuysIntoTheStockAndSellsBack) {
 // whose way back saves the changed record (its dialog's alerts answered)
 // and returns to the main menu with the record saved.
 TEST_F(Greyward5FlowTexts, MainMenuEntryFiveRunsThePlaySettingsAndSavesTheChange) {
+  ASSERT_TRUE(bootFresh());
   constexpr u32 kScanRight = 0xCD, kScanDown = 0xD0, kScanEscape = 0x01;
   uIdScreens::reset();
   ASSERT_TRUE(runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000));
@@ -5783,6 +5796,7 @@ TEST_F(Greyward5FlowTexts, MainMenuEntryFiveRunsThePlaySettingsAndSavesTheChange
 // settings' confirm lists ten rows and finds none; a list's cancel steps
 // back to the online menu, the online menu's to the main menu.
 TEST_F(Greyward5FlowTexts, MainMenuEntryTwoSearchesBothListsByKeysAndStepsBack) {
+  ASSERT_TRUE(bootFresh());
   constexpr u32 kScanDown = 0xD0, kScanEscape = 0x01;
   uIdScreens::reset();
   ASSERT_TRUE(runUntil([&] { return title() && title()->mRoutine == uIdTitle00::kRoutinePrompt; }, 6000));
@@ -5850,6 +5864,7 @@ TEST_F(Greyward5FlowTexts, MainMenuEntryTwoSearchesBothListsByKeysAndStepsBack) 
 // the theatre flag raised while the overlay lives; Escape ends the play
 // and leads back to the extras.
 TEST_F(Greyward5FlowTexts, TheFigureViewerPutsTheSettingsBackAfterLeavingMidLoadAndTheTheatrePlaysAnEvent) {
+  ASSERT_TRUE(bootFresh());
   constexpr u32 kScanDown = 0xD0, kScanEscape = 0x01;
   uIdScreens::reset();
   cNoxMainState* main = cNoxMainState::get();
@@ -5922,6 +5937,7 @@ TEST_F(Greyward5FlowTexts, TheFigureViewerPutsTheSettingsBackAfterLeavingMidLoad
 // request in the gallery's stream set of the demo tree; leaving the view
 // stops it.
 TEST_F(Greyward5FlowTexts, TheFigureViewPlaysTheFiguresThemeOnV) {
+  ASSERT_TRUE(bootFresh());
   constexpr u32 kScanDown = 0xD0, kScanEscape = 0x01, kScanV = 0x2F;
   constexpr s32 kTheme = 101;  // figure 1's
   uIdScreens::reset();
@@ -5969,6 +5985,7 @@ TEST_F(Greyward5FlowTexts, TheFigureViewPlaysTheFiguresThemeOnV) {
 // it, and the results show an A with both of stage 0's unlocks written into
 // the user's words; Return takes the unlock messages and leaves.
 TEST_F(Greyward5FlowTexts, MainMenuEntrySixPlaysAScoreAttackToItsResults) {
+  ASSERT_TRUE(bootFresh());
   constexpr u32 kScanDown = 0xD0;
   uIdScreens::reset();
   std::vector<s32> sounds;
@@ -6098,6 +6115,8 @@ TEST_F(Greyward5FlowTexts, MainMenuEntrySixPlaysAScoreAttackToItsResults) {
 // word, written (as the tool pages do) through its registered property.
 class Greyward5FlowTrial : public Greyward5FlowTexts {
 protected:
+  // Both cases play from the title.
+  Greyward5FlowTrial() { mbFreshBoot = true; }
   void TearDown() override {
     trial::showSetup() = trial::ShowSetup{};
     Greyward5FlowTexts::TearDown();

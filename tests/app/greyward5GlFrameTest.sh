@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Starts the real greyward5 on the X display with the GL backend, polls the
-# screen (xwd -root, 60 s at most) until the window shows a pixel that is not
-# black, then stops it with SIGTERM and expects exit code 0. Without a display
+# Starts the real greyward5 on the X display with the GL backend and its test
+# clock, polls the screen (xwd -root, 600 frames at most) until the window
+# shows a pixel that is not black, then stops it with SIGTERM and expects
+# exit code 0. Without a display
 # it fails under CI=true and is skipped (code 77) elsewhere.
 # Usage: greyward5GlFrameTest.sh GREYWARD5 DEMO_TREE (the asset tree it runs
 # in: the system shader archive comes from there).
@@ -47,18 +48,20 @@ sys.exit(1)
 PY
 }
 
-(cd "$demo" && exec "$exe") >"$log" 2>&1 &
+source "$(dirname "$0")/testClock.sh"
+# On its test clock: the first logo fades in within a few seconds of the
+# program's time, however slowly its frames come.
+frames="$runtime/frames"
+(cd "$demo" && exec "$exe" --test-clock "$frames") >"$log" 2>&1 &
 pid=$!
-shown=0
-for _ in $(seq 1 120); do
+colour_shown() { xwd -root -silent >"$shot" 2>/dev/null && shows_colour "$shot"; }
+if ! wait_frames "$frames" 600 "$pid" colour_shown; then
   kill -0 "$pid" 2>/dev/null || { echo "greyward5 ended before a frame was shown"; tail -20 "$log"; exit 1; }
-  if xwd -root -silent >"$shot" 2>/dev/null && shows_colour "$shot"; then
-    shown=1
-    break
-  fi
-  sleep 0.5
-done
-[[ $shown -eq 1 ]] || { echo "no frame with colour within 60 s"; tail -20 "$log"; kill -KILL "$pid"; exit 1; }
+  echo "no frame with colour within 10 s of the program's time ($(frames_played "$frames") frames)"
+  tail -20 "$log"
+  kill -KILL "$pid"
+  exit 1
+fi
 kill -TERM "$pid"
 wait "$pid"
 code=$?

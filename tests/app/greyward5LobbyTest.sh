@@ -23,21 +23,20 @@ for _ in $(seq 100); do [[ -s "$work/lobby.out" ]] && break; sleep 0.05; done
 read -r _ _ _ address _ key <"$work/lobby.out"
 [[ -n "${address:-}" && ${#key} -eq 64 ]] || { echo "gw5-lobby gave no address and key"; exit 1; }
 
-# run NAME KEY: greyward5 with its own home and the lobby settings, until
-# its output shows the established connection or 20 s pass.
+source "$(dirname "$0")/testClock.sh"
+
+# run NAME KEY: greyward5 on its test clock with its own home and the lobby
+# settings, until its output shows the established connection or 20 s of
+# its time pass (the sign-in's wait counts its frames too).
 run() {
   local home="$work/$1"
   mkdir -m 0700 -p "$home/run" "$home/Documents/ORVANE/GREYWARD 5"
   printf '[NETWORK]\nLobby=%s\nLobbyKey=%s\n' "$address" "$2" >"$home/Documents/ORVANE/GREYWARD 5/config.ini"
   (cd "$demo" && HOME="$home" XDG_RUNTIME_DIR="$home/run" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-     XDG_DOCUMENTS_DIR= exec "$exe" >"$home/out" 2>"$home/err") &
+     XDG_DOCUMENTS_DIR= exec "$exe" --test-clock "$home/frames" >"$home/out" 2>"$home/err") &
   local pid=$!
   pids+=($pid)
-  for _ in $(seq 400); do
-    grep -q "notification 0x2000001" "$home/out" 2>/dev/null && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
+  wait_frames "$home/frames" 1200 "$pid" grep -q "notification 0x2000001" "$home/out"
   kill -TERM "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
 }

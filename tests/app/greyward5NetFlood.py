@@ -25,10 +25,10 @@ import struct
 import subprocess
 import sys
 import threading
-import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import greyward5Clock as clock  # noqa: E402
 import greyward5Route as route_steps  # noqa: E402
 import greyward5TwoCopies as two  # noqa: E402
 
@@ -62,10 +62,10 @@ class NetPeer:
     def expect(self, want, seconds):
         """The first line that `want` (a prefix or a test) takes, waited for
         up to `seconds`; None when none comes."""
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
+        end = clock.now() + seconds
+        while clock.now() < end:
             try:
-                line = self.lines.get(timeout=max(0.05, end - time.monotonic()))
+                line = self.lines.get(timeout=max(0.05, end - clock.now()))
             except queue.Empty:
                 break
             if (line.startswith(want) if isinstance(want, str) else want(line)):
@@ -100,15 +100,15 @@ def join_host(peer, a):
     got = peer.expect("event 1 ", 30)
     if not got or event_code(got) != "0x00000000":
         a.fail("the netpeer's network did not start: %r" % got)
-    end = time.monotonic() + 60
-    while time.monotonic() < end:
+    end = clock.now() + 60
+    while clock.now() < end:
         peer.send("search 10")
         got = peer.expect("event 5 ", 20)
         peer.send("rows")
         rows = peer.expect("rows ", 5)
         if got and event_code(got) == "0x00000000" and rows and int(rows.split()[1]) >= 1:
             break
-        time.sleep(2.0)
+        clock.sleep(2.0)
     else:
         a.fail("the netpeer's searches did not list the host's session")
     peer.send("join 0")
@@ -137,9 +137,9 @@ def let_in(a, peer):
             if not route_steps.press_until(a, "Return", lambda p: route_steps.loading_shown(p) or not shown(p), 60):
                 a.fail("copy A's retry did not start")
     route_steps.say("copy A restarts the stage with the netpeer")
-    end = time.monotonic() + 300
+    end = clock.now() + 300
     seen = {}
-    while time.monotonic() < end:
+    while clock.now() < end:
         picture = a.read()
         if peer.seen("coop host plays") and two.in_play(a, 2):
             route_steps.say("copy A plays with the netpeer: %s" %
@@ -149,7 +149,7 @@ def let_in(a, peer):
             two.step_arrangement(a, seen)
         else:
             seen["last"] = None
-            time.sleep(1.0)
+            clock.sleep(1.0)
     a.fail("copy A did not play with the netpeer let in: %s" % " / ".join(peer.said[-12:]))
 
 
@@ -178,7 +178,7 @@ def walk_shown(a, follow, key="w", when="in the flood", must=True):
     before = a.read()
     before.save_png("net_flood_walk_%s_before.png" % key)
     subprocess.run(["xdotool", "keydown", key], check=False)
-    time.sleep(3.0)
+    clock.sleep(3.0)
     subprocess.run(["xdotool", "keyup", key], check=False)
     x0, y0, x1, y1 = before.window_rect(route_steps.WINDOW)
     changed = lambda p: two.changed_inside(before, p, (x0, y0, x1 - 1, y1 - 1)) >= 0.1
@@ -188,9 +188,9 @@ def walk_shown(a, follow, key="w", when="in the flood", must=True):
         a.fail("copy A's picture did not change as it walked %s" % when)
     a.picture.save_png("net_flood_walk_%s_after.png" % key)
     place = lambda: two.trace_players(follow.lines[-1][1]).get(0)
-    end = time.monotonic() + 20
-    while time.monotonic() < end and two.apart(start, place()) < 50:
-        time.sleep(0.5)
+    end = clock.now() + 20
+    while clock.now() < end and two.apart(start, place()) < 50:
+        clock.sleep(0.5)
         follow.poll()
     if two.apart(start, place()) < 50:
         if not must:
@@ -211,9 +211,9 @@ def flood(a, peer, follow):
     before_line = follow.lines[-1][1]
     before, digests = trace_refused(before_line), two.trace_digests(before_line)
     route_steps.say("copy A before the flood: %s" % before_line)
-    flood_start = time.monotonic()
+    flood_start = clock.now()
     peer.send("flood %d %d" % (FLOOD_COUNT, FLOOD_MS))
-    time.sleep(5.0)
+    clock.sleep(5.0)
     walk_on(a, follow, "w", "in the flood")
     # And back towards his start, away from the yard's humanoids: a loaded
     # machine stretches the flood past a minute, and one that kills him
@@ -222,12 +222,12 @@ def flood(a, peer, follow):
     done = peer.expect("coop flooded", FLOOD_MS / 1000 + 90)
     if not done:
         a.fail("the netpeer did not finish its flood: %s" % " / ".join(peer.said[-6:]))
-    route_steps.say("the netpeer: %s (%.1f s after it was asked)" % (done, time.monotonic() - flood_start))
+    route_steps.say("the netpeer: %s (%.1f s after it was asked)" % (done, clock.now() - flood_start))
     # The host takes what is on the way: its counts settle, then are read.
     settled, last = None, None
-    end = time.monotonic() + 60
-    while time.monotonic() < end:
-        time.sleep(3.0)
+    end = clock.now() + 60
+    while clock.now() < end:
+        clock.sleep(3.0)
         follow.poll()
         now = trace_refused(follow.lines[-1][1])
         if now and now == last:

@@ -1,27 +1,32 @@
 #!/usr/bin/env python3
-"""Plays the real greyward5 on the X display from the logos to play with keys
-sent by xdotool, reading the window's picture (xwd) at each step: the title's
-prompt, the title's quick benchmark run to its result screen's words and back
-to the title, the title menu's selected entry in its red, the loading screen's
-layout over its fill, stage 601's opening without the HUD's life gauge, and
-play on stage 100, where the opening leads; in play M opens the map (its
-window's floor picture and marker counted) and closes it, BackSpace opens the
-pause and BackSpace again closes it. Then player 0 walks by the strafing keys
-to the back building's doorway, steered by the open map (his place read from
-the goal marker's offset), and its trigger ends the chapter: the results
-screen, Return, the next area's loading and play on stage 114, where E opens
-the weapon ring and closes it again; W with F pressed on the way takes the
-handgun ahead of the start, E opens the ring again, the pointer puts its
-cursor on the gun's cell and the plate under the cells names it.
-On the logo screens, the title, the title menu, the top menu, the difficulty
-page, the loading screen, the chapter title, the pause, the chapter's results,
-stage 114's notice, the ring and its cursor item's name (from the item
-table) it reads the words shown with tesseract and
-finds every word of the texts the screen draws there, case-insensitive, one
-wrong letter allowed per word (none in the title's numeral); of the HUD it says what words it reads, if any. The texts are the
-demo tree's own: the system message table of its message archive, the top
-menu's entry words from the menu scene's writer and the logos' words from
-the logo writer.
+"""The journey from the logos into play: the real greyward5 on its test
+clock, played on the X display by keys sent with xdotool, reading the
+window's picture (xwd) at each step of STEPS, in their order: the logo
+screens, the title's name and prompt; the title menu's selected entry in
+its red, the new save's question and notice and the top menu; the options
+with their entries, the brightness page at both ends (the menu scene
+brighter at the top), the records' tabs and the credits' first line; the
+campaign's exchange, where figure 1 is bought (the bottom line's question
+and answer, the row then owned); the extras' hub with its three entries,
+the gallery's first cell naming the figure and the figure turned by Right;
+the main menu's new game, the difficulty page and the session settings to
+the loading screen; stage 601's opening without the HUD's life gauge
+(skipped by Escape after a few pictures of its scene: it plays whole in the
+flow fixture and in the two-copy session); play on stage 100, its picture
+(paving, wall, sky and the player), the chapter title, the map (M opens
+its window with the floor picture and marker, M closes it); the loading
+screen's history words read from its pictures kept; the pause (BackSpace)
+read and closed; and the mouse turning the view. The words of each screen are read with tesseract
+and every word of the texts the screen draws there must be found,
+case-insensitive, one wrong letter allowed per word (none in the title's
+numeral). The texts are the demo tree's own: the system message table of
+its message archive, the top menu's entry words from the menu scene's
+writer and the logos' words from the logo writer.
+
+Every limit counts the program's frames (greyward5Clock): a step's seconds
+are seconds of the program's time, 60 frames each. A later step that needs
+the whole program goes into STEPS where the game has come to by then.
+The other scripts take this one's helpers (Route, Sight, walk, ...).
 
 Usage: greyward5Route.py GREYWARD5 DEMO_TREE (DISPLAY names the X server).
 A step that is not reached in its time ends the run with code 1 and leaves the
@@ -37,6 +42,9 @@ import sys
 import tempfile
 import time
 import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import greyward5Clock as clock  # noqa: E402
 
 # Layout rectangles (1280 x 720, scaled to the window) of what is looked for.
 PROMPT_BAR = (440, 562, 840, 598)  # the prompt's pale words at (640, 580)
@@ -74,7 +82,7 @@ GUIDE_LABEL = (1000, 620, 1240, 670)  # the keyboard guide's shared label at (11
 PAGE_TITLE = (400, 70, 880, 125)  # a start-up page's title on its band
 MAIN_FIRST = (480, 128, 800, 174)  # the main menu's first entry, selected, at y 150
 DIFFICULTY_ENTRIES = (480, 230, 800, 370)  # centred on x 640 from y 250, 50 apart
-PAGE_DESCRIPTION = (400, 500, 880, 550)  # the entry's description at y 525
+PAGE_DESCRIPTION = (340, 500, 940, 550)  # the entry's description centred at y 525 (the longest 550 wide)
 SESSION_OWN_VALUE = (780, 192, 1180, 236)  # the session page's own-session value from (830, 200)
 HISTORY_TITLE_LINE = (100, 530, 700, 580)  # the loading history's title, from its layout node
 HISTORY_TEXT_LINE = (300, 595, 1180, 640)  # its text, right-aligned on its node
@@ -398,6 +406,7 @@ class MessageTable:
     entry a zlib stream) with its messages as plain words."""
 
     def __init__(self, archive, entry):
+        self.archive = archive
         with open(archive, "rb") as f:
             data = f.read()
         magic, _, count = struct.unpack_from("<IHH", data, 0)
@@ -512,6 +521,9 @@ def sights(table):
                                       (BENCHMARK_RESULTS, LIGHT, t(BENCHMARK_AVERAGE_MESSAGE))]]),
         Sight("pause", [[(PAUSE_LABEL, LIGHT, t(PAUSE_LABEL_MESSAGE)), pause_title] +
                         [(PAUSE_LIST, LIGHT, t(n)) for n in PAUSE_MESSAGES] + [back]]),
+        # The pause with its cursor anywhere: its help line follows the cursor.
+        Sight("pause's list", [[(PAUSE_LABEL, LIGHT, t(PAUSE_LABEL_MESSAGE)), pause_title] +
+                               [(PAUSE_LIST, LIGHT, t(n)) for n in PAUSE_MESSAGES[:-1]] + [back]]),
     ]
     return {sight.name: sight for sight in found}
 
@@ -520,8 +532,14 @@ START = time.monotonic()
 
 
 def say(line):
-    """A line of the route's log, after the seconds since the start."""
-    print("%6.1f s  %s" % (time.monotonic() - START, line), flush=True)
+    """A line of the route's log, after the machine's seconds since the
+    start; with GW_JOURNEY_LOG naming a file, written there too as it
+    comes (CTest shows a test's output only at its end)."""
+    text = "%6.1f s  %s" % (time.monotonic() - START, line)
+    print(text, flush=True)
+    if os.environ.get("GW_JOURNEY_LOG"):
+        with open(os.environ["GW_JOURNEY_LOG"], "a") as log:
+            log.write(text + "\n")
 
 
 class Route:
@@ -529,16 +547,28 @@ class Route:
     # xwd calls about this route's window name it.
     display = None
 
-    def __init__(self, exe, demo):
+    def __init__(self, exe, demo, env=None, args=()):
         self.log = tempfile.TemporaryFile()
         # A runtime folder of the run's own (mkdtemp makes it 0700): the
         # single-instance lock is then this run's, and a copy of the game the
-        # user runs beside does not stop this one as a second instance.
+        # user runs beside does not stop this one as a second instance. The
+        # frame count of its test clock lives there too.
         self.runtime = tempfile.TemporaryDirectory()
-        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime.name)
-        self.proc = subprocess.Popen([exe], cwd=demo, env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        env = dict(env or os.environ, XDG_RUNTIME_DIR=self.runtime.name)
+        frames = clock.count_file(self.runtime.name)
+        self.proc = subprocess.Popen([exe, "--test-clock", frames, *args], cwd=demo, env=env, stdout=self.log,
+                                     stderr=subprocess.STDOUT)
+        self.frames = clock.start_copy(frames, lambda: self.proc.poll() is None, self.fail)
         self.win = None
         self.picture = None
+
+    def now(self):
+        """This copy's time: its frames played, in seconds (60 a second)."""
+        return clock.frames_of(self.frames)
+
+    def sleep(self, seconds):
+        """`seconds` of this copy's time."""
+        clock.sleep(seconds, self.frames)
 
     def fail(self, why):
         say(why)
@@ -585,12 +615,12 @@ class Route:
 
     def wait_for(self, seconds, seen, pause=0.25):
         """Pictures until `seen(picture)`; False when `seconds` pass first."""
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
+        end = self.now() + seconds
+        while self.now() < end:
             picture = self.read()
             if picture and seen(picture):
                 return True
-            time.sleep(pause)
+            self.sleep(pause)
         return False
 
     def stop(self):
@@ -615,15 +645,15 @@ def gauge_shown(p):
 def read_screen(route, sight, seconds):
     """Pictures until one shows `sight`'s words (a screen fades in, its
     guide comes last); the route fails after `seconds`."""
-    end = time.monotonic() + seconds
+    end = route.now() + seconds
     while True:
         shown, report = sight.check(route.read())
         if shown:
             say("%s: read %s" % (sight.name, report))
             return
-        if time.monotonic() >= end:
+        if route.now() >= end:
             route.fail("%s not read: %s" % (sight.name, report))
-        time.sleep(0.25)
+        route.sleep(0.25)
 
 
 class Stop:
@@ -644,16 +674,16 @@ def settle(route, rects, seconds):
     and fades out. False when `seconds` pass first. On a loaded machine the
     game draws a few frames a second, so a still second is no single frame
     read twice."""
-    still, since = route.read(), time.monotonic()
+    still, since = route.read(), route.now()
     end = since + seconds
-    while time.monotonic() < end:
-        time.sleep(0.25)
+    while route.now() < end:
+        route.sleep(0.25)
         picture = route.read()
         if picture is still:  # no new picture was read
             continue
         if not picture.same(still, rects):
-            still, since = picture, time.monotonic()
-        elif time.monotonic() - since >= 1.0:
+            still, since = picture, route.now()
+        elif route.now() - since >= 1.0:
             return True
     return False
 
@@ -665,8 +695,8 @@ def walk(route, stops, seconds):
     still shows, settled, in a picture just read: the next screen would take
     it. Ends at the first stop without a key."""
     at, pressed = -1, 0.0
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
+    end = route.now() + seconds
+    while route.now() < end:
         picture = route.read()
         if at + 1 < len(stops) and stops[at + 1].shows(picture):
             at += 1
@@ -679,8 +709,8 @@ def walk(route, stops, seconds):
             if not settle(route, stop.rects, 8):
                 say("%s: not settled in 8 s" % stop.name)
             route.key(stop.key)
-            pressed = time.monotonic()
-        elif at >= 0 and time.monotonic() - pressed >= stops[at].again and stops[at].shows(picture):
+            pressed = route.now()
+        elif at >= 0 and route.now() - pressed >= stops[at].again and stops[at].shows(picture):
             stop = stops[at]
             # Reading the words took a while: the screen is read again once
             # it has held still, and pressed if that picture is still the
@@ -690,7 +720,7 @@ def walk(route, stops, seconds):
                 if route.read().same(settled, stop.rects):
                     say("%s: %s again" % (stop.name, stop.key))
                     route.key(stop.key)
-                    pressed = time.monotonic()
+                    pressed = route.now()
     route.fail("no %s after the %s" % (stops[at + 1].name, stops[at].name if at >= 0 else "start"))
 
 
@@ -706,15 +736,15 @@ def keep_loading(route, seconds):
     ends, one every fifth of a second, the last ten: its history fades in
     from a second and a half into the screen, so the last are the clearest."""
     kept = collections.deque([route.picture], maxlen=10)
-    last = time.monotonic()
+    last = route.now()
     end = last + seconds
-    while time.monotonic() < end:
+    while route.now() < end:
         picture = route.read()
         if not loading_shown(picture):
             break
-        if time.monotonic() - last >= 0.2:
+        if route.now() - last >= 0.2:
             kept.append(picture)
-            last = time.monotonic()
+            last = route.now()
     return list(kept)
 
 
@@ -755,8 +785,8 @@ def watch_logos(route, seconds):
     black between them parts one from the next) the brightest is kept: one
     read while it is held at its full light."""
     kept, best, score = [], None, -1
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
+    end = route.now() + seconds
+    while route.now() < end:
         picture = route.read()
         if picture and picture.count(PROMPT_BAR, pale, 2) >= PROMPT_INK:
             if best:
@@ -769,7 +799,7 @@ def watch_logos(route, seconds):
         elif best:
             kept.append(best)
             best, score = None, -1
-        time.sleep(0.2)
+        route.sleep(0.2)
     route.fail("no prompt")
 
 
@@ -797,7 +827,7 @@ def read_title(route, seconds):
     """The title's name and numeral, "GREYWARD 5": the name read with one
     letter wrong at most, the numeral exactly (any single letter is one
     letter from it); and the prompt's "PRESS ANY KEY"."""
-    end = time.monotonic() + seconds
+    end = route.now() + seconds
     while True:
         read, prompt = read_words(route.read(), [(TITLE_NAME, COLOURED), (PROMPT_WORDS, LIGHT)])
         # The route plays by keys: the keyboard's prompt shows.
@@ -805,10 +835,10 @@ def read_title(route, seconds):
         if any(near("greyward", w) for w in read) and "5" in read and asked:
             say("title: read \"%s\", prompt \"%s\"" % (" ".join(read), " ".join(prompt)))
             return
-        if time.monotonic() >= end:
+        if route.now() >= end:
             route.fail("the title's name and prompt not read: read %s; prompt %s" %
                        (" ".join(read) or "nothing", " ".join(prompt) or "nothing"))
-        time.sleep(0.25)
+        route.sleep(0.25)
 
 
 def bright(r, g, b):  # the pause label's white glyphs, not the pale sky behind it
@@ -820,15 +850,35 @@ def press_until(route, key, want, seconds=20):
     not take it yet; False when `seconds` pass first. Most of these keys
     toggle (the pause, the map, the ring): on a loaded machine a press can
     take seconds to show, and one pressed again too soon takes it back."""
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
+    end = route.now() + seconds
+    while route.now() < end:
         route.key(key)
         if route.wait_for(6.0, want):
             return True
     return False
 
 
-def read_pause(route, sights):
+def pause_options(route, sights):
+    """From the open pause (its cursor on Resume): Down twice and Return
+    open its options, whose first entry's help is read (left as
+    pause_options.png); Escape goes back to the pause, read again."""
+    pause = sights["pause's list"]
+    settle(route, pause.rects(), 8)
+    press(route, "Down", 2, 0.5)
+    if not press_until(route, "Return", lambda p: not pause.shows(p), 20):
+        route.fail("the pause's options did not open: %s" % pause.check(route.picture)[1])
+    # The first entry's help line under the cursor, white over the stage.
+    options = sights["options help 0"]
+    read_screen(route, options, 30)
+    route.picture.save_png("pause_options.png")
+    settle(route, options.rects(), 8)
+    if not press_until(route, "Escape", pause.shows, 30):
+        route.fail("Escape did not lead back from the pause's options to the pause: %s" %
+                   pause.check(route.picture)[1])
+    say("pause: its options opened and left for the pause")
+
+
+def read_pause(route, sights, between=None):
     """BackSpace opens the pause in play: its label lights at the top right.
     Its words are read while it shows; BackSpace again, once the menu takes
     input, closes it and the label goes. A press the game does not take yet
@@ -839,7 +889,7 @@ def read_pause(route, sights):
     before = []
     for _ in range(3):
         before.append(label(route.read()))
-        time.sleep(0.25)
+        route.sleep(0.25)
     base = min(before)
     shown = lambda p: label(p) >= base + 50
     gone = lambda p: label(p) <= base + 10
@@ -850,6 +900,11 @@ def read_pause(route, sights):
         say("pause %s" % ("opened" if step == "open" else "closed"))
         if step == "open":
             read_screen(route, sights["pause"], 10)
+            if between:
+                between(route, sights)
+                # The pause's cursor stays on its options: the close is
+                # BackSpace alone, as before.
+                settle(route, sights["pause's list"].rects(), 8)
 
 
 # Where the play picture is read (layout rectangles): view 0 of the new
@@ -863,9 +918,10 @@ PLAY_WALL = (0, 250, 1100, 380)
 PLAY_SKY = (0, 20, 1100, 120)
 PLAY_BODY_LEFT, PLAY_BODY_RIGHT = (0, 360, 640, 720), (640, 360, 1280, 720)
 # A textured surface's texels stay within this of its middle colour (per
-# channel); the player's share of a body rectangle.
+# channel); the player's share of a body rectangle (a fifth: at the lowest
+# graphics settings the guest's red, flatly lit, covers some 23 % of his).
 SURFACE_SPREAD = 32
-PLAY_BODY_SHARE = 0.25
+PLAY_BODY_SHARE = 0.2
 
 
 def grey_key(r, g, b):
@@ -1176,7 +1232,7 @@ def hold_key(route, keys, seconds):
     keys = (keys,) if isinstance(keys, str) else keys
     route.x(["xdotool", "windowfocus", "--sync", route.win])
     route.x(["xdotool", "keydown"] + list(keys))
-    time.sleep(seconds)
+    route.sleep(seconds)
     route.x(["xdotool", "keyup"] + list(keys))
 
 
@@ -1185,9 +1241,9 @@ def resting_place(route, reader, seconds=6.0):
     (a loaded machine's frames show a walk late): the last reading after
     `seconds`."""
     place = reader.place(route.read())
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        time.sleep(0.5)
+    end = route.now() + seconds
+    while route.now() < end:
+        route.sleep(0.5)
         again = reader.place(route.read())
         if place and again and math.hypot(again[0] - place[0], again[1] - place[1]) < 5.0:
             return again
@@ -1206,11 +1262,11 @@ def walk_axis(route, reader, axis, target, within, seconds, aside=True):
     across the axis (each time to the other side and further), and on;
     within such a walk aside (`aside` false) he gives up on the first.
     His place, or None after `seconds` (or stuck aside)."""
-    end = time.monotonic() + seconds
+    end = route.now() + seconds
     index = 0 if axis == "x" else 1
     stuck, side = 0, 1
     before = None
-    while time.monotonic() < end:
+    while route.now() < end:
         place = resting_place(route, reader)
         if not place:
             reopen_map(route, reader)
@@ -1231,7 +1287,7 @@ def walk_axis(route, reader, axis, target, within, seconds, aside=True):
             say("walk: stuck at (%.0f, %.0f), backs off and walks aside" % place)
             keys, _ = reader.walk_keys((-way[0], -way[1]))
             hold_key(route, keys, 0.4)
-            time.sleep(KEY_LAG)
+            route.sleep(KEY_LAG)
             other = 1 - index
             spot = resting_place(route, reader) or place
             walk_axis(route, reader, "z" if axis == "x" else "x", spot[other] + ASIDE_UNITS * side, 40.0, 30.0, False)
@@ -1255,12 +1311,12 @@ def walk_legs(route, reader, legs, seconds):
     The way's end is where the last leg along each axis ends; a strafe
     drifts a little across its axis, so the last leg but one holds within
     twice its room. His place once both hold, or None after `seconds`."""
-    end = time.monotonic() + seconds
+    end = route.now() + seconds
     ends = {axis: (target, within * (1.0 if n == len(legs) - 1 else 2.0))
             for n, (axis, target, within) in enumerate(legs)}
-    while time.monotonic() < end:
+    while route.now() < end:
         for axis, target, within in legs:
-            place = walk_axis(route, reader, axis, target, within, max(end - time.monotonic(), 1.0))
+            place = walk_axis(route, reader, axis, target, within, max(end - route.now(), 1.0))
             if not place:
                 return None
             say("walk: at (%.0f, %.0f)" % place)
@@ -1278,20 +1334,20 @@ def wiggle_free(route, seconds, in_play=lambda p: True):
     for the picture, until the map is back (the hold is over). The first
     such picture a second into the hold is left as walk_hold.png. False
     when `seconds` pass first."""
-    end = time.monotonic() + seconds
-    shot = time.monotonic() + 1.0
-    while time.monotonic() < end:
+    end = route.now() + seconds
+    shot = route.now() + 1.0
+    while route.now() < end:
         picture = route.read()
         if picture and map_shown(picture):
             return True
         if picture and in_play(picture):
-            if shot and time.monotonic() >= shot:
+            if shot and route.now() >= shot:
                 picture.save_png("walk_hold.png")
                 shot = None
             for key in ("a", "d", "a", "d"):
                 hold_key(route, key, 0.12)
         else:
-            time.sleep(0.25)
+            route.sleep(0.25)
     return False
 
 
@@ -1328,7 +1384,7 @@ def walk_to_the_goal(route):
     reader = MapReader(goal, points, scale)
     if not press_until(route, "m", map_shown):
         route.fail("the map did not open for the walk")
-    time.sleep(1.0)
+    route.sleep(1.0)
     if not reader.calibrate(route.read(), (0.0, 0.0)):
         route.fail("no goal marker on the map at the start")
     start = reader.place(route.picture)
@@ -1342,8 +1398,8 @@ def walk_to_the_goal(route):
     if not place:
         route.fail("the walk did not reach the doorway's line (map read %s)" % (reader.place(route.picture),))
     jambs = 0
-    end = time.monotonic() + WALK_SECONDS
-    while time.monotonic() < end:
+    end = route.now() + WALK_SECONDS
+    while route.now() < end:
         keys, _ = reader.walk_keys((0.0, 1.0))
         hold_key(route, keys, 2.0)
         if route.wait_for(4.0, lambda p: not map_shown(p)):
@@ -1399,21 +1455,21 @@ def finish_item_box(route, sight):
     read_screen(route, box, 60)
     route.picture.save_png("item_box.png")
     want = [[count] for _, count in ITEM_BOX_COUNTS]
-    end = time.monotonic() + 10
+    end = route.now() + 10
     while True:
         counts = read_words(route.picture, [(rect, COLOURED) for rect, _ in ITEM_BOX_COUNTS])
         if counts == want:
             say("item box: counts read %s" % " ".join(c for _, c in ITEM_BOX_COUNTS))
             break
-        if time.monotonic() >= end:
+        if route.now() >= end:
             route.fail("the item box's counts: read %s, not %s" % (
                 " ".join("/".join(read) or "-" for read in counts), " ".join(c for _, c in ITEM_BOX_COUNTS)))
-        time.sleep(0.5)
+        route.sleep(0.5)
         route.read()
-    time.sleep(0.5)
+    route.sleep(0.5)
     press(route, "Up")
     press(route, "Return")
-    time.sleep(1.0)
+    route.sleep(1.0)
     for _ in range(5):
         press(route, "Return")
         # Under load the next area's loading screen can come and go between
@@ -1465,14 +1521,14 @@ def take_second_stage_gun(route):
     route.x(["xdotool", "keydown", "w"])
     try:
         for _ in range(8):
-            time.sleep(0.3)
+            route.sleep(0.3)
             route.x(["xdotool", "key", "f"])
     finally:
         route.x(["xdotool", "keyup", "w"])
     for _ in range(3):
-        time.sleep(0.7)
+        route.sleep(0.7)
         route.key("f")
-    time.sleep(4.0)
+    route.sleep(4.0)
     say("walked to stage 114's handgun, F pressed on the way")
 
 
@@ -1490,7 +1546,7 @@ def read_ring_item(route, sight, item_text):
              str(int(y * route.picture.h / 720.0))])
     # A move over the cell is what the ring answers: one more pixel each way.
     for step in ("1", "-1"):
-        time.sleep(0.2)
+        route.sleep(0.2)
         route.x(["xdotool", "mousemove_relative", "--", step, "0"])
     plate = Sight("ring's item", [[(RING_ITEM_PLATE, LIGHT, item_text)]])
     if not route.wait_for(10, plate.shows, 0.5):
@@ -1519,11 +1575,11 @@ def mouse_turns_the_view(route):
     route.x(["xdotool", "windowfocus", "--sync", route.win])
     before = route.picture
     share = 0.0
-    end = time.monotonic() + 20
-    while share < 0.25 and time.monotonic() < end:
+    end = route.now() + 20
+    while share < 0.25 and route.now() < end:
         for _ in range(10):
             route.x(["xdotool", "mousemove_relative", "--", "0", "-40"])
-            time.sleep(0.05)
+            route.sleep(0.05)
         route.wait_for(1.0, lambda p: changed(before, p) >= 0.25)
         share = changed(before, route.picture)
     say("mouse up: %.0f%% of the picture changed" % (100 * share))
@@ -1531,13 +1587,13 @@ def mouse_turns_the_view(route):
         route.fail("the mouse does not move the play camera")
     for _ in range(10):
         route.x(["xdotool", "mousemove_relative", "--", "0", "40"])
-        time.sleep(0.05)
+        route.sleep(0.05)
 
 
 def press(route, key, times=1, gap=0.35):
     for _ in range(times):
         route.key(key)
-        time.sleep(gap)
+        route.sleep(gap)
 
 
 def mean_light(picture, rect):
@@ -1579,9 +1635,9 @@ def slide_brightness(route, key):
     bar's end; the point's x there. A loaded machine may take presses that
     come within one frame as one: the point is watched, not the presses
     counted."""
-    end = time.monotonic() + 90
+    end = route.now() + 90
     still = 0
-    while time.monotonic() < end:
+    while route.now() < end:
         was = brightness_point(route.read())
         press(route, key, 4, 0.15)
         moved = route.wait_for(6.0, lambda p: brightness_point(p) != was, 0.25)
@@ -1595,9 +1651,9 @@ def slide_brightness(route, key):
 def select_top_entry(route, entry, sight):
     """Up or Down until the top menu's plate `entry` is the selected one; a
     changed setting's save notice on the way is taken with Return."""
-    end = time.monotonic() + 90
+    end = route.now() + 90
     at = -1
-    while time.monotonic() < end:
+    while route.now() < end:
         picture = route.read()
         if sight["saved notice"].shows(picture):
             press(route, "Return", 1, 1.0)
@@ -1606,7 +1662,7 @@ def select_top_entry(route, entry, sight):
         if at == entry:
             return
         if at < 0:
-            time.sleep(0.5)
+            route.sleep(0.5)
             continue
         press(route, "Down" if at < entry else "Up", 1, 0.1)
         # A loaded machine draws a few frames a second: the next press
@@ -1635,14 +1691,14 @@ def select_option(route, entry, sight):
         read = read_words(p, [(OPTION_HELP, LIGHT)])[0]
         return next((i for i, text in enumerate(helps) if not missing_words(text, read)), -1)
 
-    end = time.monotonic() + 90
+    end = route.now() + 90
     at = -1
-    while time.monotonic() < end:
+    while route.now() < end:
         at = shown_help(route.read())
         if at == entry:
             return
         if at < 0:
-            time.sleep(0.5)
+            route.sleep(0.5)
             continue
         press(route, "Down" if at < entry else "Up", 1, 0.1)
         route.wait_for(10.0, lambda p, was=at: shown_help(p) != was, 0.5)
@@ -1653,10 +1709,10 @@ def back_to_top(route, sight):
     """Escape until the top menu's input line shows again with no page's
     title band over it; a changed setting's save notice on the way is taken
     with Return."""
-    end = time.monotonic() + 60
+    end = route.now() + 60
     at_top = lambda p: not band_shown(p) and sight["top menu's input line"].shows(p)
     notice = sight["saved notice"].shows
-    while time.monotonic() < end:
+    while route.now() < end:
         picture = route.read()
         if notice(picture):
             # Taken, the notice leaves the top menu: Escape there would
@@ -1708,10 +1764,10 @@ def tour_menus(route, sight):
     back_to_top(route, sight)
     select_top_entry(route, 5, sight)
     press(route, "Return")
-    time.sleep(3.0)
+    route.sleep(3.0)
     route.x(["xdotool", "windowfocus", "--sync", route.win])
     route.x(["xdotool", "keydown", "Up"])
-    time.sleep(1.5)
+    route.sleep(1.5)
     route.x(["xdotool", "keyup", "Up"])
     read_screen(route, sight["credits"], 40)
     route.picture.save_png("credits.png")
@@ -1740,117 +1796,349 @@ def run_benchmark(route, sight):
     # Escape again only while the results still show: at the prompt it
     # would cancel the title.
     prompt = lambda p: p.count(PROMPT_BAR, pale, 2) >= PROMPT_INK
-    end = time.monotonic() + 120
+    end = route.now() + 120
     while True:
         press(route, "Escape", 1, 0.5)
         if route.wait_for(10, prompt):
             break
         if not sight["benchmark results"].shows(route.picture):
-            if route.wait_for(max(1.0, end - time.monotonic()), prompt):
+            if route.wait_for(max(1.0, end - route.now()), prompt):
                 break
             route.fail("the result screen does not leave for the title")
-        if time.monotonic() >= end:
+        if route.now() >= end:
             route.fail("the result screen does not take Escape")
     read_title(route, 60)
     say("benchmark: back at the title")
 
 
+# ---- The exchange and the extras, from the top menu
+
+# Where the exchange and the extras draw their texts (layout rectangles) and
+# the system table's messages there.
+MAIN_DESCRIPTION = (300, 545, 980, 595)  # the main menu's description of the entry under the cursor, y 570
+EXCHANGE_DESCRIPTION_MESSAGE = 950
+EXCHANGE_TITLE = (400, 70, 880, 125)  # centred on (640, 96)
+EXCHANGE_TITLE_MESSAGE = 940
+EXCHANGE_BOTTOM = (200, 530, 1080, 580)  # the bottom line centred on (640, 555)
+EXCHANGE_CHOICES = (440, 596, 840, 636)  # yes centred on x 560, no on 720, from y 598
+BROWSE_MESSAGE, QUESTION_MESSAGE, BOUGHT_MESSAGE = 279, 368, 370
+YES_MESSAGE, NO_MESSAGE = 300, 305
+OWNED_MESSAGE = 391
+EXCHANGE_DETAIL_NAME = (60, 115, 530, 165)  # the cursor row's name over the left panel, on (291, 139)
+EXCHANGE_PRICES = (960, 162, 1170, 482)  # the prices of the eight lines, right-aligned to 1152 from y 182
+HUB_TITLE = EXCHANGE_TITLE  # message 1556 on the page's band
+HUB_ENTRIES = (540, 228, 740, 372)  # 1557-1559 centred on x 640 at y 250, 300, 350, right of the top menu's plates
+HUB_TITLE_MESSAGE, HUB_ENTRY_MESSAGES = 1556, (1557, 1558, 1559)
+# The item table names the features: figure n is message 526 + n - 1.
+FIGURE_NAME_MESSAGE = 526
+TOP_EXTRAS = 3
+HUB_HELP = (300, 500, 980, 550)  # the entry's help line at y 525
+HUB_GALLERY_HELP_MESSAGE = 1561
+GALLERY_NAME = (540, 565, 960, 615)  # the cell's name from (550, 585)
+FIGURE_NAME_MESSAGES = 1576  # figure n's name is 1576 + n - 1
+FIGURE_GUIDES = (80, 585, 700, 660)  # the view's two guide lines from (100, 600) and (100, 630)
+FIGURE_GUIDE_MESSAGES = (2368, 2357)
+FIGURE_STAND = (340, 60, 940, 580)  # where the figure stands, in the middle of the window
+TURN_SECONDS = 2.0
+
+
+def until(route, sight, key, seconds=40):
+    """`key` again until a picture shows `sight`, a press a second and a
+    half after the last (a loaded machine draws a few frames a second)."""
+    end = route.now() + seconds
+    while route.now() < end:
+        if sight.shows(route.read()):
+            read_screen(route, sight, 5)
+            return
+        press(route, key, 1, 0.1)
+        route.sleep(1.5)
+    route.fail("no %s after %s" % (sight.name, key))
+
+
+def buy_figure(route, sight):
+    until(route, sight["exchange entry"], "Down")
+    press(route, "Return")
+    read_screen(route, sight["exchange"], 40)
+    route.picture.save_png("exchange_list.png")
+    if sight["an owned row"].shows(route.picture):
+        route.fail("a fresh save owns a row of the exchange")
+    until(route, sight["figure 1 under the cursor"], "Down")
+    settle(route, [EXCHANGE_DETAIL_NAME], 8)
+    press(route, "Return", 1, 1.0)
+    read_screen(route, sight["exchange question"], 20)
+    route.picture.save_png("exchange_question.png")
+    press(route, "Return", 1, 1.0)
+    read_screen(route, sight["exchange bought"], 20)
+    route.picture.save_png("exchange_bought.png")
+    press(route, "Return", 1, 1.0)
+    read_screen(route, sight["exchange"], 20)
+    read_screen(route, sight["an owned row"], 10)
+
+
+def figure_changed(a, b):
+    """The share of the figure's place whose pixels differ between two pictures."""
+    pa, pb = list(a.pixels(FIGURE_STAND, 4)), list(b.pixels(FIGURE_STAND, 4))
+    return sum(1 for x, y in zip(pa, pb) if x != y) / max(1, len(pa))
+
+
+def turn_figure(route, sight):
+    until(route, sight["the gallery's entry"], "Down")
+    press(route, "Return")
+    read_screen(route, sight["gallery"], 40)
+    route.picture.save_png("gallery.png")
+    settle(route, [GALLERY_NAME], 8)
+    press(route, "Return")
+    read_screen(route, sight["figure"], 60)
+    settle(route, [FIGURE_STAND], 10)
+    standing = route.read()
+    route.sleep(TURN_SECONDS)
+    still = route.read()
+    standing.save_png("figure_standing.png")
+    resting = figure_changed(standing, still)
+    # A hold the view does not take (pressed as it settles) is held again,
+    # three times at most.
+    for hold in range(3):
+        route.x(["xdotool", "windowfocus", "--sync", route.win])
+        route.x(["xdotool", "keydown", "Right"])
+        route.sleep(TURN_SECONDS)
+        route.x(["xdotool", "keyup", "Right"])
+        route.sleep(1.0)
+        turned = route.read()
+        turning = figure_changed(still, turned)
+        say("the figure's place: %.1f%% changed standing, %.1f%% after hold %d of Right" %
+            (100 * resting, 100 * turning, hold + 1))
+        if turning >= 0.02 and turning >= 3 * resting:
+            break
+    turned.save_png("figure_turned.png")
+    if turning < 0.02 or turning < 3 * resting:
+        route.fail("the figure does not turn with Right")
+
+
+
+def extras_sights(table, sight):
+    """The exchange's and the extras' screens, added to `sight`."""
+    t = table.text
+    figure = MessageTable(table.archive, ITEM_TABLE).text(FIGURE_NAME_MESSAGE)
+    exchange_title = (EXCHANGE_TITLE, LIGHT, t(EXCHANGE_TITLE_MESSAGE))
+    sight.update({s.name: s for s in [
+        Sight("exchange entry", [[(MAIN_DESCRIPTION, LIGHT, t(EXCHANGE_DESCRIPTION_MESSAGE))]]),
+        Sight("exchange", [[exchange_title, (EXCHANGE_BOTTOM, LIGHT, t(BROWSE_MESSAGE))]]),
+        Sight("figure 1 under the cursor", [[(EXCHANGE_DETAIL_NAME, LIGHT, figure)]]),
+        Sight("exchange question", [[(EXCHANGE_BOTTOM, LIGHT, t(QUESTION_MESSAGE)),
+                                      (EXCHANGE_CHOICES, LIGHT, t(YES_MESSAGE)),
+                                      (EXCHANGE_CHOICES, LIGHT, t(NO_MESSAGE))]]),
+        Sight("exchange bought", [[(EXCHANGE_BOTTOM, LIGHT, t(BOUGHT_MESSAGE))]]),
+        Sight("an owned row", [[(EXCHANGE_PRICES, COLOURED, t(OWNED_MESSAGE))]]),  # grey words
+        Sight("hub", [[(HUB_TITLE, LIGHT, t(HUB_TITLE_MESSAGE))] +
+                      [(HUB_ENTRIES, LIGHT, t(n)) for n in HUB_ENTRY_MESSAGES]]),
+        Sight("the gallery's entry", [[(HUB_HELP, LIGHT, t(HUB_GALLERY_HELP_MESSAGE))]]),
+        Sight("gallery", [[(GALLERY_NAME, LIGHT, t(FIGURE_NAME_MESSAGES))]]),
+        Sight("figure", [[(FIGURE_GUIDES, LIGHT, t(n)) for n in FIGURE_GUIDE_MESSAGES]]),
+    ]})
+
+
+# ---- The journey from the logos into play, step by step
+
+class Journey:
+    """What the steps share: the program's route, the screens' sights, the
+    expected texts, and what one step leaves for a later one (the logo
+    screens seen, the loading screen's pictures)."""
+
+    def __init__(self, route, sight, table, designs):
+        self.route, self.sight, self.table, self.designs = route, sight, table, designs
+        self.logos, self.loading = [], []
+
+
+def step_logos(j):
+    """The logos, then the title's prompt and its name. The logo screens
+    kept on the way are read at the journey's end: the time their reading
+    takes then keeps no screen waiting."""
+    j.route.find_window(60)
+    j.logos = watch_logos(j.route, 150)
+    say("prompt shown after %d logo screens" % len(j.logos))
+    read_title(j.route, 10)
+
+
+def step_to_the_top_menu(j):
+    """Any key opens the title menu (its first entry in red); Return takes
+    the start, the new save's question and its notice to the top menu."""
+    route, sight = j.route, j.sight
+    route.key("a")
+    if not route.wait_for(30, title_entry_selected):
+        route.fail("no selected title-menu entry")
+    say("title menu: entry 0 selected")
+    walk(route, [
+        Stop("title menu", title_entry_selected, sight["title menu"], again=12.0),
+        Stop("save question", sight["save question"]),
+        Stop("saved notice", sight["saved notice"]),
+        Stop("top menu", sight["top menu's input line"], sight["top menu"], key=None),
+    ], 240)
+
+
+def step_menus(j):
+    """The options with their entries, the brightness page, the records
+    and the credits, back at the top menu after each."""
+    tour_menus(j.route, j.sight)
+
+
+def step_exchange(j):
+    """The campaign's main menu and its exchange: figure 1 bought (the
+    bottom line's question and answer read, its row then owned)."""
+    route, sight = j.route, j.sight
+    settle(route, sight["top menu's input line"].rects(), 8)
+    walk(route, [
+        Stop("top menu", sight["top menu's input line"]),
+        Stop("main menu", sight["main menu"], key=None),
+    ], 120)
+    buy_figure(route, sight)
+    back_to_top(route, sight)
+
+
+def step_extras(j):
+    """The top menu's extras hub with its three entries, the gallery's
+    first cell naming the bought figure, and the figure turned by Right."""
+    route, sight = j.route, j.sight
+    select_top_entry(route, TOP_EXTRAS, sight)
+    press(route, "Return")
+    read_screen(route, sight["hub"], 40)
+    route.picture.save_png("extras_hub.png")
+    turn_figure(route, sight)
+    back_to_top(route, sight)
+    select_top_entry(route, 0, sight)
+
+
+def step_new_game(j):
+    """Return takes each default from the top menu to the loading screen:
+    the campaign, the main menu's new game, the difficulty and the story's
+    settings; the loading screen's pictures are kept to be read in play."""
+    route, sight = j.route, j.sight
+    walk(route, [
+        Stop("top menu again", sight["top menu's input line"]),
+        Stop("main menu", sight["main menu"]),
+        Stop("difficulty page", sight["difficulty page's title"], sight["difficulty page"]),
+        Stop("session settings", sight["session settings"]),
+        Stop("loading screen", loading_shown, key=None),
+    ], 240)
+    j.loading = keep_loading(route, 120)
+
+
+# Pictures of the opening's scene read before the keyboard's cancel key
+# skips it, and the program's seconds between two skips: the opening plays
+# whole in the flow fixture and in the two-copy session; here its frames
+# would be most of the journey's.
+OPENING_SEEN, SKIP_GAP = 3, 3.0
+
+
+def step_opening(j):
+    """The new story's stage 601 plays its opening before any frame of play
+    there, and it chains into stage 100: pictures that are neither the
+    loading screen nor play, none with the HUD's gauge, then play. Once a
+    few pictures have shown its scene, Escape skips on (each of its events
+    in turn). The first picture of the opening's scene is left as
+    opening.png."""
+    route = j.route
+    seen = {"opening": 0, "gauge": 0, "shown": 0, "skips": 0, "skipped": -SKIP_GAP}
+
+    def arrived(p):
+        if play_problem(p) is None:
+            return True
+        if not loading_shown(p):
+            seen["opening"] += 1
+            seen["gauge"] += gauge_shown(p)
+            if opening_shown(p):
+                if not seen["shown"]:
+                    p.save_png("opening.png")
+                seen["shown"] += 1
+                if seen["shown"] >= OPENING_SEEN and route.now() - seen["skipped"] >= SKIP_GAP:
+                    route.key("Escape")
+                    seen["skips"] += 1
+                    seen["skipped"] = route.now()
+        return False
+    if not route.wait_for(360, arrived):
+        route.fail("no play after the opening")
+    say("opening: %d pictures before play, %d showing its scene, %d with the HUD's gauge, %d skips" %
+        (seen["opening"], seen["shown"], seen["gauge"], seen["skips"]))
+    if not seen["opening"] or seen["gauge"]:
+        route.fail("no opening without the HUD before play")
+    if not seen["shown"]:
+        route.fail("the opening is black all through")
+
+
+def step_play(j):
+    """The chapter's title types out over the first seconds of play; the
+    play picture shows the stage and the player; the HUD's words are told."""
+    route = j.route
+    read_screen(route, j.sight["chapter title"], 12)
+    route.picture.save_png("chapter_start.png")
+    # Stage 100's cockpit raises its panel only for what happens to the
+    # players, never by itself: the gauge is said, not asked for.
+    say("play on stage 100: the HUD's gauge %s" % ("shown" if gauge_shown(route.picture) else "not raised"))
+    check_play(route)
+    (hud,) = read_words(route.picture, [(WINDOW, LIGHT)], 1)
+    say("HUD words read: %s" % (" ".join(hud) or "none"))
+
+
+def step_map(j):
+    read_map(j.route)
+
+
+def step_loading_words(j):
+    read_loading(j.route, j.sight["loading screen"], j.loading)
+
+
+def step_pause(j):
+    """The pause opened and read, then closed. (Its options page opens, but
+    took no Escape back to the pause in a try: pause_options waits for that
+    to be looked into.)"""
+    read_pause(j.route, j.sight)
+
+
+def step_mouse(j):
+    """Last in play: the mouse's moves stay out of the pause menu's way."""
+    mouse_turns_the_view(j.route)
+
+
+def step_logo_words(j):
+    read_logos(j.route, j.designs, j.logos)
+
+
+# The journey's steps in their order. A later step that needs the whole
+# program goes into this list where the game has come to by then (a step
+# in play after "play", before "mouse").
+STEPS = [
+    ("logos", step_logos),
+    ("to the top menu", step_to_the_top_menu),
+    ("options, records and credits", step_menus),
+    ("the exchange", step_exchange),
+    ("the extras", step_extras),
+    ("a new game", step_new_game),
+    ("the opening", step_opening),
+    ("play", step_play),
+    ("the map", step_map),
+    ("the loading screen's words", step_loading_words),
+    ("the pause", step_pause),
+    ("the mouse", step_mouse),
+    ("the logos' words", step_logo_words),
+]
+
+
 def main():
     exe, demo = os.path.realpath(sys.argv[1]), sys.argv[2]
     try:
-        sight = sights(MessageTable(os.path.join(demo, MESSAGE_ARCHIVE), SYSTEM_TABLE))
-        handgun = MessageTable(os.path.join(demo, MESSAGE_ARCHIVE), ITEM_TABLE).text(HANDGUN_NAME_MESSAGE)
+        table = MessageTable(os.path.join(demo, MESSAGE_ARCHIVE), SYSTEM_TABLE)
+        sight = sights(table)
+        extras_sights(table, sight)
         designs = logo_designs()
     except (OSError, ValueError, struct.error, zlib.error) as e:
         print("the expected texts cannot be read: %s" % e)
         sys.exit(1)
     route = Route(exe, demo)
+    journey = Journey(route, sight, table, designs)
     try:
-        route.find_window(60)
-        # The logos, then the title's prompt: its pale words in the screen's
-        # lower middle, under the title's name. The logo screens kept on the
-        # way are read at the end of the route: the seconds their reading
-        # takes then keep no screen waiting.
-        logos = watch_logos(route, 150)
-        say("prompt shown after %d logo screens" % len(logos))
-        read_title(route, 10)
-        run_benchmark(route, sight)
-        # Any key opens the title menu; its first entry is drawn selected in red.
-        route.key("a")
-        if not route.wait_for(30, title_entry_selected):
-            route.fail("no selected title-menu entry")
-        say("title menu: entry 0 selected")
-        # Return takes each default from the title menu to the loading
-        # screen, which shows for as long as the stage loads: the title
-        # menu's start (the menu shows on through the start's five seconds
-        # of flash), the new save's question and notice (the title then goes
-        # on to the top menu by itself), the top menu's campaign, the main
-        # menu's new game, the difficulty and the story's settings.
-        walk(route, [
-            Stop("title menu", title_entry_selected, sight["title menu"], again=12.0),
-            Stop("save question", sight["save question"]),
-            Stop("saved notice", sight["saved notice"]),
-            Stop("top menu", sight["top menu's input line"], sight["top menu"], key=None),
-        ], 240)
-        tour_menus(route, sight)
-        walk(route, [
-            Stop("top menu again", sight["top menu's input line"]),
-            Stop("main menu", sight["main menu"]),
-            Stop("difficulty page", sight["difficulty page's title"], sight["difficulty page"]),
-            Stop("session settings", sight["session settings"]),
-            Stop("loading screen", loading_shown, key=None),
-        ], 240)
-        pictures = keep_loading(route, 120)
-        # The new story's stage 601 plays its opening before any frame of
-        # play there, and it chains into stage 100: pictures that are neither
-        # the loading screen nor play, none with the HUD's gauge, then play.
-        # The opening's scene shows through its camera under the jump's
-        # black: the first picture of it that is not black is left as
-        # opening.png.
-        seen = {"opening": 0, "gauge": 0, "shown": 0}
-        def arrived(p):
-            if play_problem(p) is None:
-                return True
-            if not loading_shown(p):
-                seen["opening"] += 1
-                seen["gauge"] += gauge_shown(p)
-                if opening_shown(p):
-                    if not seen["shown"]:
-                        p.save_png("opening.png")
-                    seen["shown"] += 1
-            return False
-        # Some four minutes at a load of a hundred and more.
-        if not route.wait_for(360, arrived):
-            route.fail("no play after the opening")
-        say("opening: %d pictures before play, %d showing its scene, %d with the HUD's gauge" %
-            (seen["opening"], seen["shown"], seen["gauge"]))
-        if not seen["opening"] or seen["gauge"]:
-            route.fail("no opening without the HUD before play")
-        if not seen["shown"]:
-            route.fail("the opening is black all through")
-        # The chapter's title types out over the first seconds of play and
-        # holds for three seconds once both lines are out.
-        read_screen(route, sight["chapter title"], 12)
-        route.picture.save_png("chapter_start.png")
-        # Stage 100's cockpit raises its panel only for what happens to the
-        # players, never by itself: the gauge is said, not asked for.
-        say("play on stage 100: the HUD's gauge %s" % ("shown" if gauge_shown(route.picture) else "not raised"))
-        check_play(route)
-        (hud,) = read_words(route.picture, [(WINDOW, LIGHT)], 1)
-        say("HUD words read: %s" % (" ".join(hud) or "none"))
-        read_map(route)
-        read_loading(route, sight["loading screen"], pictures)
-        read_pause(route, sight)
-        walk_to_the_goal(route)
-        read_chapter_end(route, sight)
-        finish_item_box(route, sight)
-        reach_second_stage(route, sight)
-        read_ring(route, sight)
-        take_second_stage_gun(route)
-        read_ring_item(route, sight, handgun)
-        # Last: the mouse's moves stay out of the pause menu's way.
-        mouse_turns_the_view(route)
-        read_logos(route, designs, logos)
+        for name, step in STEPS:
+            say("step: %s" % name)
+            step(journey)
+        say("the journey from the logos into play: ok, %.0f s of the program's time" % route.now())
     finally:
         if route.proc.poll() is None:
             route.stop()

@@ -1,17 +1,11 @@
 #!/usr/bin/env bash
-# Plays the real greyward5 on the X display from the logos to the first
-# frames of play with keys sent by xdotool, reading the window's picture
-# (xwd) at each step: the logo screens, the title's prompt, the title's quick
-# benchmark to its result screen and back, the title menu's
-# selected entry in its red, the loading screen's layout over its fill,
-# stage 601's opening without the HUD and play on stage 100 after it, where
-# M opens and closes the map (its window's pixels counted); then player 0
-# walks by the map to the back building's doorway (struggling free of the
-# humanoids' holds on the way), whose trigger ends the chapter, and on stage 114 after its results E opens the weapon ring;
-# tesseract reads the words of the logo
-# screens, the title's name, the title menu, the top menu, the difficulty
-# page, the loading screen, the pause, the chapter's results and the ring
-# (greyward5Route.py has the steps).
+# The journey from the logos into play: the real greyward5 on its test clock
+# on the X display, played by keys sent with xdotool and read in the
+# window's picture (xwd) and with tesseract at each step: the logos, the
+# title, the top menu's options, records and credits, the exchange and the
+# extras, a new game's pages and loading screen, the opening, play on stage
+# 100 with its map and the pause (greyward5Route.py has
+# the steps).
 # It plays on an X server of its own (ownDisplay.sh); without Xvfb it takes
 # DISPLAY, and without either it fails under CI=true and is skipped (code 77)
 # elsewhere.

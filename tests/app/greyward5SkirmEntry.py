@@ -1,29 +1,25 @@
-#!/usr/bin/env python3
-"""The real greyward5 started on a save that savewrite wrote with the
-score-attack mode unlocked (unlock byte 0x2 offers main-menu entry 6, 0x04
-opens the mode): the title loads it, the main menu's entry 6 opens the
-score-attack entry page ("skirm_entry.png": play offered, leaderboards
-refused offline, read with tesseract), and its play opens the variant page
-("skirm_variants.png": the heading, the offline variant under the cursor
-and its description).
-Usage: greyward5SkirmEntry.py GREYWARD5 DEMO_TREE (HOME holds the save)."""
+"""The score-attack journey's first steps (greyward5SkirmMatch.py runs them;
+the other two-copy scripts take to_main_menu): the real greyward5 started
+on a save that savewrite wrote with the score-attack mode unlocked (unlock
+byte 0x2 offers main-menu entry 6, 0x04 opens the mode): the title loads
+it, the main menu's entry 6 opens the score-attack entry page
+("skirm_entry.png": play offered, read with tesseract), and its play opens
+the variant page ("skirm_variants.png": the heading, the offline variant
+under the cursor and its description)."""
 import os
-import struct
 import sys
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import greyward5Route as route_steps  # noqa: E402
-from greyward5Route import COLOURED, LIGHT, Route, Sight, Stop  # noqa: E402
+from greyward5Route import LIGHT, Sight, Stop  # noqa: E402
 
 MAIN_SKIRM = 6  # the main menu's entry 6, "Score attack", its last
 MAIN_DESCRIPTION = (200, 545, 1080, 598)  # the selected entry's description at y 570
 SKIRM_DESCRIPTION = 953
 LOADED_NOTICE = 621  # the title's notice that the save is loaded, one line
 LOADED_LINE = (360, 285, 920, 340)  # centred on (640, 310)
-PLAY, LEADERBOARDS = 1912, 1913
+PLAY = 1912
 ENTRY_PLAY = (440, 460, 840, 505)  # centred on x 640 at y 482
-ENTRY_BOARDS = (400, 526, 880, 571)  # at y 548, in the refused red offline
 HEADING, OFFLINE, OFFLINE_TEXT = 1916, 1917, 1919
 VARIANT_HEADING = (300, 66, 980, 126)  # at (640, 96), size 45
 VARIANT_FIRST = (440, 330, 840, 375)  # the first variant at y 352, under the cursor
@@ -68,32 +64,16 @@ def open_score_attack(route, t):
     route_steps.press(route, "Return")
 
 
-def main():
-    exe, demo = os.path.realpath(sys.argv[1]), sys.argv[2]
-    try:
-        table = route_steps.MessageTable(os.path.join(demo, route_steps.MESSAGE_ARCHIVE), route_steps.SYSTEM_TABLE)
-        sight = route_steps.sights(table)
-    except (OSError, ValueError, struct.error, zlib.error) as e:
-        print("the expected texts cannot be read: %s" % e)
-        sys.exit(1)
-    t = table.text
-    entry = Sight("score-attack entry", [[(ENTRY_PLAY, LIGHT, t(PLAY)), (ENTRY_BOARDS, COLOURED, t(LEADERBOARDS))]])
+def read_entry_and_variants(route, t):
+    """On the score-attack entry: its play entry read ("skirm_entry.png"),
+    Return, and the variant page read: the heading, the offline variant
+    under the cursor and its description ("skirm_variants.png")."""
+    entry = Sight("score-attack entry", [[(ENTRY_PLAY, LIGHT, t(PLAY))]])
     variants = Sight("variant page", [[(VARIANT_HEADING, LIGHT, t(HEADING)), (VARIANT_FIRST, LIGHT, t(OFFLINE)),
                                        (VARIANT_TEXT, LIGHT, t(OFFLINE_TEXT))]])
-    route = Route(exe, demo)
-    try:
-        to_main_menu(route, sight, t)
-        open_score_attack(route, t)
-        route_steps.read_screen(route, entry, 40)
-        route.picture.save_png("skirm_entry.png")
-        route_steps.settle(route, entry.rects(), 8)
-        route_steps.press(route, "Return")
-        route_steps.read_screen(route, variants, 30)
-        route.picture.save_png("skirm_variants.png")
-    finally:
-        route.stop()
-    print("score-attack entry: ok")
-
-
-if __name__ == "__main__":
-    main()
+    route_steps.read_screen(route, entry, 40)
+    route.picture.save_png("skirm_entry.png")
+    route_steps.settle(route, entry.rects(), 8)
+    route_steps.press(route, "Return")
+    route_steps.read_screen(route, variants, 30)
+    route.picture.save_png("skirm_variants.png")

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Two copies of the real greyward5, each on a save with the score-attack
+"""The score-attack journey's lobby steps (greyward5SkirmMatch.py runs them):
+two copies of the real greyward5, each on a save with the score-attack
 mode unlocked, meet in the score-attack lobby through the local lobby
 (gw5-lobby on 127.0.0.1). Copy A takes the main menu's entry 6, play, the
 online rules, "Host", stage 0 and the session settings, and waits in its
@@ -10,17 +11,15 @@ joins it: both lobbies show both players' names (read with tesseract,
 mark shows on its row in copy A's lobby ("skirm_lobby_ready.png"). Copy A
 starts: Return asks on its row, Return again confirms, and both copies fade
 into the stage ("skirm_lobby_stage_a.png", "skirm_lobby_stage_b.png").
-Usage: greyward5SkirmLobby.py GREYWARD5 DEMO_TREE HOME_A HOME_B (each home
-holds its save and its config.ini with the lobby settings; DISPLAY names
-the X server)."""
+"""
 import os
 import pwd
 import struct
 import sys
-import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import greyward5Clock as clock  # noqa: E402
 import greyward5Route as route_steps  # noqa: E402
 import greyward5SkirmEntry as skirm_entry  # noqa: E402
 from greyward5Route import LIGHT, Sight, Stop  # noqa: E402
@@ -62,6 +61,13 @@ def to_online_entry(route, sight, t):
     route_steps.press(route, "Return")
     variants = Sight("variant page", [[(TITLE, LIGHT, t(HEADING))]])
     route_steps.read_screen(route, variants, 30)
+    from_variants_to_online_entry(route, t)
+
+
+def from_variants_to_online_entry(route, t):
+    """From the variant page, settled, Down to the online variant and
+    Return: the online entry page."""
+    variants = Sight("variant page", [[(TITLE, LIGHT, t(HEADING))]])
     route_steps.settle(route, variants.rects(), 8)
     online = Sight("online variant", [[(VARIANT_TEXT, LIGHT, t(ONLINE_TEXT))]])
     step_until(route, "Down", online)
@@ -94,94 +100,81 @@ def start_both(a, b, ready, ask):
     route_steps.settle(a, ask.rects(), 8)
     a.picture.save_png("skirm_lobby_ask.png")
     route_steps.press(a, "Return")
-    end = time.monotonic() + STAGE_SECONDS
-    pressed = time.monotonic()
+    end = clock.now() + STAGE_SECONDS
+    pressed = clock.now()
     while not in_play(a, 4):
-        if time.monotonic() > end:
+        if clock.now() > end:
             route_steps.play_problem(a.picture, True)
             a.fail("copy A shows no stage")
-        if time.monotonic() - pressed >= 12 and route_steps.settle(a, ask.rects(), 3) and ask.shows(a.picture):
+        if clock.now() - pressed >= 12 and route_steps.settle(a, ask.rects(), 3) and ask.shows(a.picture):
             route_steps.say("start question: Return again")
             route_steps.press(a, "Return")
-            pressed = time.monotonic()
+            pressed = clock.now()
     a.picture.save_png("skirm_lobby_stage_a.png")
     route_steps.say("copy A shows the stage")
-    if not in_play(b, max(30, end - time.monotonic())):
+    if not in_play(b, max(30, end - clock.now())):
         route_steps.play_problem(b.picture, True)
         b.fail("copy B shows no stage")
     b.picture.save_png("skirm_lobby_stage_b.png")
     route_steps.say("copy B shows the stage")
 
 
-def main():
-    exe, demo, home_a, home_b = os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
-    try:
-        table = route_steps.MessageTable(os.path.join(demo, route_steps.MESSAGE_ARCHIVE), route_steps.SYSTEM_TABLE)
-        sight = route_steps.sights(table)
-    except (OSError, ValueError, struct.error, zlib.error) as e:
-        print("the expected texts cannot be read: %s" % e)
-        sys.exit(1)
-    t = table.text
-    user = pwd.getpwuid(os.getuid()).pw_name
+def host_from_the_variants(a, t):
+    """Copy A, on the variant page, takes the online variant, "Host", stage
+    0 and the session settings, and waits in its lobby
+    ("skirm_lobby_host.png")."""
     host_help = Sight("host chosen", [[(HELP_LINE, LIGHT, t(HOST_HELP))]])
-    join_help = Sight("join chosen", [[(HELP_LINE, LIGHT, t(JOIN_HELP))]])
     stages = Sight("stage page", [[(TITLE, LIGHT, t(STAGE_TITLE)), (STAGE_NAME, LIGHT, t(FIRST_STAGE))]])
+    lobby_head = Sight("lobby", [[(LOBBY_HEAD, LIGHT, "%s %s" % (t(LOBBY_TITLE), t(FIRST_STAGE)))]])
+    from_variants_to_online_entry(a, t)
+    step_until(a, "Down", host_help)
+    route_steps.press(a, "Return")
+    route_steps.read_screen(a, stages, 60)
+    route_steps.settle(a, stages.rects(), 8)
+    route_steps.press(a, "Return")
+    # The session settings decide on Return; the session is made and the
+    # lobby opens.
+    settings = Sight("session settings", [[(TITLE, LIGHT, t(ONLINE_TITLE))]])
+    route_steps.read_screen(a, settings, 60)
+    route_steps.settle(a, settings.rects(), 8)
+    route_steps.press(a, "Return")
+    if not a.wait_for(40, lambda p: lobby_head.shows(p), 2.0) and settings.shows(a.picture):
+        route_steps.say("session settings: Return again")
+        route_steps.press(a, "Return")
+    route_steps.read_screen(a, lobby_head, 60)
+    a.picture.save_png("skirm_lobby_host.png")
+    route_steps.say("copy A waits in its lobby")
+
+
+def join_and_get_ready(a, b, sight, t, user):
+    """Copy B takes the same way to "Join", lists the sessions at once,
+    sees copy A's on the list ("skirm_lobby_list.png") and joins it: both
+    lobbies show both players' names ("skirm_lobby_guest.png"); B's Return
+    makes it ready and the mark shows on its row in A's lobby
+    ("skirm_lobby_ready.png"). The ready mark's Sight is returned."""
+    join_help = Sight("join chosen", [[(HELP_LINE, LIGHT, t(JOIN_HELP))]])
     methods = Sight("join method page", [[(TITLE, LIGHT, t(METHOD_TITLE)), (METHOD_FIRST, LIGHT, t(LIST_AT_ONCE))]])
     listed = Sight("session list", [[(LIST_ROW, LIGHT, user)]])
     lobby_head = Sight("lobby", [[(LOBBY_HEAD, LIGHT, "%s %s" % (t(LOBBY_TITLE), t(FIRST_STAGE)))]])
     both_names = Sight("both names", [[(NAME_ROWS[0], LIGHT, user), (NAME_ROWS[1], LIGHT, user)]])
     ready = Sight("partner's ready mark", [[(READY_MARKS[1], LIGHT, t(READY))]])
-    a = CopyRoute(exe, demo, home_a, user)
-    b = None
-    try:
-        to_online_entry(a, sight, t)
-        step_until(a, "Down", host_help)
-        route_steps.press(a, "Return")
-        route_steps.read_screen(a, stages, 60)
-        route_steps.settle(a, stages.rects(), 8)
-        route_steps.press(a, "Return")
-        # The session settings decide on Return; the session is made and the
-        # lobby opens.
-        settings = Sight("session settings", [[(TITLE, LIGHT, t(ONLINE_TITLE))]])
-        route_steps.read_screen(a, settings, 60)
-        route_steps.settle(a, settings.rects(), 8)
-        route_steps.press(a, "Return")
-        if not a.wait_for(40, lambda p: lobby_head.shows(p), 2.0) and settings.shows(a.picture):
-            route_steps.say("session settings: Return again")
-            route_steps.press(a, "Return")
-        route_steps.read_screen(a, lobby_head, 60)
-        a.picture.save_png("skirm_lobby_host.png")
-        route_steps.say("copy A waits in its lobby")
-        b = CopyRoute(exe, demo, home_b, user)
-        to_online_entry(b, sight, t)
-        step_until(b, "Down", join_help)
-        route_steps.press(b, "Return")
-        route_steps.read_screen(b, methods, 60)
-        route_steps.settle(b, methods.rects(), 8)
-        route_steps.press(b, "Return")
-        route_steps.read_screen(b, listed, 90)
-        b.picture.save_png("skirm_lobby_list.png")
-        route_steps.settle(b, listed.rects(), 8)
-        route_steps.press(b, "Return")
-        route_steps.read_screen(b, lobby_head, 90)
-        route_steps.read_screen(b, both_names, 60)
-        b.picture.save_png("skirm_lobby_guest.png")
-        route_steps.read_screen(a, both_names, 60)
-        route_steps.say("both lobbies show both players")
-        route_steps.settle(b, both_names.rects(), 8)
-        route_steps.press(b, "Return")
-        route_steps.read_screen(a, ready, 60)
-        a.picture.save_png("skirm_lobby_ready.png")
-        start_both(a, b, ready, Sight("start question", [[(ASK_ROW, LIGHT, t(ASK_START))]]))
-    except SystemExit:
-        tell_outputs(((a, "copy A"), (b, "copy B")))
-        raise
-    finally:
-        a.stop()
-        if b:
-            b.stop()
-    print("score-attack lobby: ok")
-
-
-if __name__ == "__main__":
-    main()
+    to_online_entry(b, sight, t)
+    step_until(b, "Down", join_help)
+    route_steps.press(b, "Return")
+    route_steps.read_screen(b, methods, 60)
+    route_steps.settle(b, methods.rects(), 8)
+    route_steps.press(b, "Return")
+    route_steps.read_screen(b, listed, 90)
+    b.picture.save_png("skirm_lobby_list.png")
+    route_steps.settle(b, listed.rects(), 8)
+    route_steps.press(b, "Return")
+    route_steps.read_screen(b, lobby_head, 90)
+    route_steps.read_screen(b, both_names, 60)
+    b.picture.save_png("skirm_lobby_guest.png")
+    route_steps.read_screen(a, both_names, 60)
+    route_steps.say("both lobbies show both players")
+    route_steps.settle(b, both_names.rects(), 8)
+    route_steps.press(b, "Return")
+    route_steps.read_screen(a, ready, 60)
+    a.picture.save_png("skirm_lobby_ready.png")
+    return ready

@@ -21,12 +21,13 @@ import os
 import pwd
 import struct
 import sys
-import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import greyward5Clock as clock  # noqa: E402
 import greyward5Route as route_steps  # noqa: E402
 import greyward5SkirmEntry as skirm_entry  # noqa: E402
+import greyward5SkirmLobby as skirm_lobby  # noqa: E402
 from greyward5Route import COLOURED, LIGHT, Sight, Stop  # noqa: E402
 from greyward5TwoCopies import CopyRoute, tell_outputs  # noqa: E402
 
@@ -59,57 +60,115 @@ HEAD_MESSAGES = (1549, 1550, 1952, 395)
 def board_row(i):
     y = 171 + 40 * i
     return (110, y - 12, 1175, y + 16)
-# The match's clock is two minutes of game time; on a loaded machine the
-# frames come slower, the loads and the end's fades take longer.
-MATCH_SECONDS = 480
+# The match's clock is two minutes of the program's time, its start's load
+# and its end's fades a few seconds more.
+MATCH_SECONDS = 200
 
 
 def label_rect(x, y):
     return (x - 10, y - 8, x + 440, y + 46)
 
 
+class Journey:
+    """What the steps share: the program, the homes, the expected texts and
+    the copies started."""
+
+    def __init__(self, exe, demo, home_a, home_b, table):
+        self.exe, self.demo, self.home_a, self.home_b = exe, demo, home_a, home_b
+        self.t, self.sight = table.text, route_steps.sights(table)
+        self.user = pwd.getpwuid(os.getuid()).pw_name
+        self.routes, self.a, self.b = [], None, None
+
+    def start(self, home):
+        route = CopyRoute(self.exe, self.demo, home, self.user)
+        self.routes.append(route)
+        return route
+
+    def stop_copies(self):
+        for route in self.routes:
+            if route.proc.poll() is None and not route.stop():
+                route.fail("copy %s did not end on SIGTERM" % route.name)
+
+
+def step_entry(j):
+    """Copy A from the title to the mode's entry page (play offered) and
+    its variant page: the heading, the offline variant under the cursor and
+    its description (greyward5SkirmEntry)."""
+    j.a = j.start(j.home_a)
+    skirm_entry.to_main_menu(j.a, j.sight, j.t)
+    skirm_entry.open_score_attack(j.a, j.t)
+    skirm_entry.read_entry_and_variants(j.a, j.t)
+
+
+def step_lobby(j):
+    """Copy A hosts the online variant's lobby, copy B joins it from its
+    list: both lobbies show both names, and B's ready mark shows in A's;
+    A's start (asked and confirmed) takes both into the stage
+    (greyward5SkirmLobby)."""
+    skirm_lobby.host_from_the_variants(j.a, j.t)
+    j.b = j.start(j.home_b)
+    ready = skirm_lobby.join_and_get_ready(j.a, j.b, j.sight, j.t, j.user)
+    skirm_lobby.start_both(j.a, j.b, ready, Sight("start question", [[(skirm_lobby.ASK_ROW, LIGHT,
+                                                                       j.t(skirm_lobby.ASK_START))]]))
+
+
+def step_matches(j):
+    """Both copies start again and each plays one offline match on stage 0,
+    at once (each window alone on its display keeps its focus, so neither
+    match pauses): the first character's name read on its plate, the match
+    run out to its results, their labels and then their prompt read."""
+    j.stop_copies()
+    characters = Sight("character page", [[(TITLE, LIGHT, j.t(CHARACTER_TITLE))]])
+    j.a, j.b = j.start(j.home_a), j.start(j.home_b)
+    for route in (j.a, j.b):
+        to_character_page(route, j.sight, j.t, characters)
+    j.a.picture.save_png("skirm_character.png")
+    for route in (j.a, j.b):
+        start_match(route, characters)
+    labels = Sight("results' labels", [[(label_rect(x, y), LIGHT, j.t(n)) for n, x, y in RESULT_LABELS]])
+    prompt = Sight("results' prompt", [[(PROMPT, LIGHT, j.t(PROMPT_KEYS))], [(PROMPT, LIGHT, j.t(PROMPT_PAD))]])
+    wait_for_results((j.a, j.b), labels, "skirm_match.png")
+    j.a.picture.save_png("skirm_results.png")
+    j.b.picture.save_png("skirm_results_b.png")
+    # Each copy's score is posted by its prompt.
+    for route in (j.a, j.b):
+        route_steps.read_screen(route, prompt, 60)
+    j.prompt = prompt
+
+
+def step_boards(j):
+    stages = Sight("stage page", [[(TITLE, LIGHT, j.t(STAGE_TITLE)), (STAGE_NAME, LIGHT, j.t(FIRST_STAGE))]])
+    open_boards(j.a, j.t, j.prompt, stages, j.user)
+
+
+STEPS = [
+    ("the entry and its variants", step_entry),
+    ("the online lobby", step_lobby),
+    ("two matches", step_matches),
+    ("the leaderboards", step_boards),
+]
+
+
 def main():
     exe, demo, home_a, home_b = os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
     try:
         table = route_steps.MessageTable(os.path.join(demo, route_steps.MESSAGE_ARCHIVE), route_steps.SYSTEM_TABLE)
-        sight = route_steps.sights(table)
     except (OSError, ValueError, struct.error, zlib.error) as e:
         print("the expected texts cannot be read: %s" % e)
         sys.exit(1)
-    t = table.text
-    user = pwd.getpwuid(os.getuid()).pw_name
-    characters = Sight("character page", [[(TITLE, LIGHT, t(CHARACTER_TITLE))]])
-    labels = Sight("results' labels", [[(label_rect(x, y), LIGHT, t(n)) for n, x, y in RESULT_LABELS]])
-    prompt = Sight("results' prompt", [[(PROMPT, LIGHT, t(PROMPT_KEYS))], [(PROMPT, LIGHT, t(PROMPT_PAD))]])
-    stages = Sight("stage page", [[(TITLE, LIGHT, t(STAGE_TITLE)), (STAGE_NAME, LIGHT, t(FIRST_STAGE))]])
-    a = CopyRoute(exe, demo, home_a, user)
-    b = None
+    j = Journey(exe, demo, home_a, home_b, table)
     try:
-        # One match after the other: an offline match pauses while its
-        # window is not the active one, and the copy read or pressed takes
-        # the focus. A copy on its results' screen waits for its prompt.
-        to_character_page(a, sight, t, characters)
-        a.picture.save_png("skirm_character.png")
-        start_match(a, characters)
-        wait_for_results(a, labels, "skirm_match.png")
-        a.picture.save_png("skirm_results.png")
-        route_steps.read_screen(a, prompt, 60)
-        b = CopyRoute(exe, demo, home_b, user)
-        to_character_page(b, sight, t, characters)
-        start_match(b, characters)
-        wait_for_results(b, labels)
-        b.picture.save_png("skirm_results_b.png")
-        # Copy B's score is posted by its prompt.
-        route_steps.read_screen(b, prompt, 60)
-        open_boards(a, t, prompt, stages, user)
+        for name, step in STEPS:
+            route_steps.say("step: %s" % name)
+            step(j)
     except SystemExit:
-        tell_outputs(((a, "copy A"), (b, "copy B")))
+        tell_outputs([(route, "copy %s" % route.name) for route in j.routes])
         raise
     finally:
-        a.stop()
-        if b:
-            b.stop()
-    print("two score-attack matches to their results and the board: ok")
+        for route in j.routes:
+            if route.proc.poll() is None:
+                route.stop()
+    print("the score attack's entry, lobby, two matches to their results and the board: ok")
 
 
 def to_character_page(route, sight, t, characters):
@@ -195,38 +254,43 @@ def start_match(route, characters):
     """Return on the character page starts the match: pressed again while
     the page still shows, settled, 12 s after the last press."""
     route.key("Return")
-    pressed = time.monotonic()
+    pressed = clock.now()
     end = pressed + 120
-    while time.monotonic() < end:
-        time.sleep(2.0)
+    while clock.now() < end:
+        clock.sleep(2.0)
         if not characters.shows(route.read()):
             route_steps.say("character page left: the match loads")
             return
-        if time.monotonic() - pressed >= 12.0 and route_steps.settle(route, characters.rects(), 3):
+        if clock.now() - pressed >= 12.0 and route_steps.settle(route, characters.rects(), 3):
             route_steps.say("character page: Return again")
             route.key("Return")
-            pressed = time.monotonic()
+            pressed = clock.now()
     route.fail("the character page took no Return")
 
 
-def wait_for_results(route, labels, minute_picture=None):
-    """The match runs its clock out with the player standing; its results
-    come up. Read every few seconds: tesseract beside the game costs frames.
-    With `minute_picture` a picture a minute into the match is kept."""
-    start = time.monotonic()
+def wait_for_results(routes, labels, minute_picture=None):
+    """The matches run their clocks out with the players standing; their
+    results come up. Each copy is read every few seconds of the run's time
+    until it shows them (tesseract beside the game costs frames). With
+    `minute_picture` the first copy's picture a minute into its match is
+    kept."""
+    start = clock.now()
     end = start + MATCH_SECONDS
     kept = minute_picture is None
-    while time.monotonic() < end:
-        picture = route.read()
-        if not kept and time.monotonic() - start >= 60.0:
-            picture.save_png(minute_picture)
-            kept = True
-        shown, report = labels.check(picture)
-        if shown:
-            route_steps.say("%s: read %s" % (labels.name, report))
-            return
-        time.sleep(4.0)
-    route.fail("no results' labels: %s" % labels.check(route.read())[1])
+    waiting = list(routes)
+    while waiting and clock.now() < end:
+        for route in list(waiting):
+            picture = route.read()
+            if not kept and route is routes[0] and clock.now() - start >= 60.0:
+                picture.save_png(minute_picture)
+                kept = True
+            shown, report = labels.check(picture)
+            if shown:
+                route_steps.say("copy %s's %s: read %s" % (route.name, labels.name, report))
+                waiting.remove(route)
+        clock.sleep(4.0)
+    for route in waiting:
+        route.fail("no results' labels on copy %s: %s" % (route.name, labels.check(route.read())[1]))
 
 
 if __name__ == "__main__":

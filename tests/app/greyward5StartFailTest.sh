@@ -2,7 +2,8 @@
 # Starts the real greyward5 where it cannot run and checks that each start
 # ends at once with exit code 1 and exactly one line on standard error that
 # names what is missing: no display (none named, or one that does not open,
-# with no video driver asked for), no asset tree in the current folder, a
+# with no video driver asked for), the test clock's frame count file that
+# cannot be made, no asset tree in the current folder, a
 # system shader package with a damaged header or a damaged compressed block,
 # a core archive cut to half. No settings file is written by a start that
 # fails before the window. With a display (an X server of its own, on a
@@ -50,6 +51,10 @@ expect "no display named" "$demo" '^GREYWARD 5: no display: DISPLAY and WAYLAND_
 expect "a display that does not open" "$demo" '^GREYWARD 5: no display: DISPLAY=":97" cannot be opened' \
   env -u SDL_VIDEODRIVER DISPLAY=:97 "$exe"
 [[ -e "$config" ]] && { echo "a start without a display wrote $config"; failures=$((failures + 1)); }
+
+expect "a frame count file that cannot be made" "$demo" \
+  "^GREYWARD 5: --test-clock $work/none/frames: the frame count file cannot be made$" \
+  env SDL_VIDEODRIVER=dummy "$exe" --test-clock "$work/none/frames"
 
 expect "outside the asset tree" "$work/empty" \
   "^GREYWARD 5: Failed open file\\. \"$work/empty/nativePC/system/shader10\\.arc\" 2 \\(No such file or directory\\): the assets are read from the current folder, $work/empty," \

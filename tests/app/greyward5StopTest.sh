@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Starts the real greyward5 headless with a temporary home, checks that a
+# Starts the real greyward5 headless on its test clock with a temporary home, checks that a
 # second start (without a home folder) says why it stops on standard error,
 # exits with 1 and writes no settings file at the root; stops the first with
 # SIGTERM and checks its exit code 0 and the settings file it wrote.
@@ -14,15 +14,13 @@ export HOME=$home XDG_RUNTIME_DIR=$runtime SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER
 unset XDG_DOCUMENTS_DIR
 config="$home/Documents/ORVANE/GREYWARD 5/config.ini"
 
-(cd "$demo" && exec "$exe") &
+source "$(dirname "$0")/testClock.sh"
+(cd "$demo" && exec "$exe" --test-clock "$runtime/frames") &
 pid=$!
-# The file is written once the window and the main system exist.
-for _ in $(seq 1 600); do
-  [[ -s "$config" ]] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.05
-done
-[[ -s "$config" ]] || { echo "config.ini was not written"; kill -KILL "$pid"; exit 1; }
+# The file is written once the window and the main system exist, before
+# the first frame.
+wait_frames "$runtime/frames" 60 "$pid" test -s "$config" ||
+  { echo "config.ini was not written"; kill -KILL "$pid"; exit 1; }
 
 rootConfig="/ORVANE/GREYWARD 5/config.ini"
 [[ -e "$rootConfig" ]] && hadRootConfig=1 || hadRootConfig=0

@@ -29,9 +29,9 @@ import os
 import pwd
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import greyward5Clock as clock  # noqa: E402
 import greyward5Route as route_steps  # noqa: E402
 import greyward5TwoCopies as two_copies  # noqa: E402
 from greyward5Route import COLOURED, LIGHT, Sight  # noqa: E402
@@ -49,7 +49,7 @@ def glance(route):
     share when it runs as the main script)."""
     route.x(["xdotool", "windowraise", route.win])
     type(route).raised = None
-    time.sleep(1.0)
+    clock.sleep(1.0)
     return route_steps.Route.read(route)
 
 
@@ -58,7 +58,7 @@ def walk(route, seconds, key="w"):
     window raised and given the focus first."""
     route.read()
     subprocess.run(["xdotool", "keydown", key], check=False)
-    time.sleep(seconds)
+    clock.sleep(seconds)
     subprocess.run(["xdotool", "keyup", key], check=False)
 
 
@@ -123,22 +123,22 @@ def fight(a, b, follow, host_name, waits, round_, seconds=300):
     if start.get(0) is None or start.get(1) is None:
         a.fail("copy A's trace tells no life of both players: %s" % line)
     route_steps.say("the lives before the fight: %s (players %s)" % (start, two_copies.trace_players(line)))
-    since = time.monotonic()
+    since = clock.now()
     host = place(follow, a, 0)
     if host:
         # Forward from the start, back when past the humanoid.
         walk(a, min(4.0, max(0.5, abs(host[2] - FIGHT_AT) / WALK_SPEED)), "s" if host[2] > FIGHT_AT else "w")
-    end, told, last_fall, host_hurt, guest_hurt, guest_out = since + seconds, None, time.monotonic(), False, False, False
+    end, told, last_fall, host_hurt, guest_hurt, guest_out = since + seconds, None, clock.now(), False, False, False
     held_seen = False
-    while time.monotonic() < end:
-        time.sleep(2.0)
+    while clock.now() < end:
+        clock.sleep(2.0)
         lives = {route.name: lives_seen(follow, route.name, since) for route in (a, b)}
         now = (two_copies.trace_lives(follow[a.name].lines[-1][1]), two_copies.trace_lives(follow[b.name].lines[-1][1]))
         if now != told:
             route_steps.say("lives on copy A %s, on copy B %s; players %s" %
                             (now[0], now[1], two_copies.trace_players(follow[a.name].lines[-1][1])))
             told = now
-            last_fall = time.monotonic()
+            last_fall = clock.now()
         if not held_seen and min(lives[a.name].get(0, [start[0]])) < start[0]:
             # What the host sees while a humanoid holds him.
             glance(a).save_png("two_copies_over_host_held%s.png" % ("_again" if round_ else ""))
@@ -163,13 +163,13 @@ def fight(a, b, follow, host_name, waits, round_, seconds=300):
             a.read()  # the host's window takes the focus again
             continue
         host = place(follow, a, 0)
-        if host and time.monotonic() - last_fall > 15:
+        if host and clock.now() - last_fall > 15:
             # Nothing reaches him where he stands: back before the humanoid.
             if host[2] > FIGHT_FAR:
                 walk(a, 1.0, "s")
             elif host[2] < FIGHT_NEAR:
                 walk(a, 1.0)
-            last_fall = time.monotonic()
+            last_fall = clock.now()
     b.picture.save_png("two_copies_over_no_wait.png")
     tell_silences(follow, a, b)
     b.fail("copy B's screen did not show %s waiting (message %d) within %d s: lives %s / %s" %
@@ -186,10 +186,10 @@ def host_chooses(a, b, follows, keys, number, name):
     for attempt in range(3):
         for key in keys:
             a.key(key)
-            time.sleep(0.3)
-        end = time.monotonic() + 4.0
+            clock.sleep(0.3)
+        end = clock.now() + 4.0
         pictures = []
-        while time.monotonic() < end:
+        while clock.now() < end:
             picture = route_steps.Route.read(b)
             if picture is not None and (not pictures or picture is not pictures[-1]):
                 pictures.append(picture)
@@ -224,9 +224,9 @@ def both_play_again(a, b, follow, since, seconds=400):
     arrangement or the loading screen seen, or its trace telling the host
     there at life again): the stage behind the fading game over looks like
     play."""
-    end = time.monotonic() + seconds
+    end = clock.now() + seconds
     seen, left, playing = {a.name: {"n": 70}, b.name: {"n": 80}}, set(), set()
-    while time.monotonic() < end and len(playing) < 2:
+    while clock.now() < end and len(playing) < 2:
         for route in (a, b):
             if route.name in playing:
                 continue
@@ -253,9 +253,9 @@ def both_at_the_top_menu(a, b, saved, menu, seconds=180):
     """After the host's quit both copies leave the stage: where a copy
     tells that the game has been saved (`saved`, its notice), Return takes
     it; both go back to the title's top menu (`menu`, its entries read)."""
-    end = time.monotonic() + seconds
+    end = clock.now() + seconds
     there, told = set(), {}
-    while time.monotonic() < end and len(there) < 2:
+    while clock.now() < end and len(there) < 2:
         for route in (a, b):
             if route.name in there:
                 continue
@@ -264,15 +264,15 @@ def both_at_the_top_menu(a, b, saved, menu, seconds=180):
                 if route.name not in told:
                     picture.save_png("two_copies_over_%s_saved.png" % ("host" if route is a else "guest"))
                     route_steps.say("copy %s tells that the game has been saved" % route.name)
-                if time.monotonic() - told.get(route.name, 0.0) > 5.0:
+                if clock.now() - told.get(route.name, 0.0) > 5.0:
                     route.key("Return")
-                    told[route.name] = time.monotonic()
+                    told[route.name] = clock.now()
                 continue
             if menu.shows(picture):
                 there.add(route.name)
                 picture.save_png("two_copies_over_%s_menu.png" % ("host" if route is a else "guest"))
                 route_steps.say("copy %s is back at the top menu after the quit" % route.name)
-        time.sleep(0.5)
+        clock.sleep(0.5)
     for route, name in ((a, "copy A"), (b, "copy B")):
         if route.name not in there:
             route.fail("%s did not go back to the top menu after the host's quit" % name)
@@ -307,7 +307,7 @@ def game_over(a, b, follow):
         route_steps.say("both traces show the host's life falling; the guest's player %s" %
                         ("hit on both as well" if guest_hurt else "not hit"))
         glance(b)
-        chosen = time.monotonic()
+        chosen = clock.now()
         host_chooses(a, b, line(number), keys, number, "two_copies_over_guest_%s.png" % shown)
         if number == CONTINUED:
             both_play_again(a, b, follow, chosen)

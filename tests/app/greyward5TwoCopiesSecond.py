@@ -35,9 +35,9 @@ import math
 import os
 import re
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import greyward5Clock as clock  # noqa: E402
 import greyward5Route as route_steps  # noqa: E402
 import greyward5TwoCopies as two_copies  # noqa: E402
 from greyward5Route import LIGHT, Sight  # noqa: E402
@@ -65,7 +65,7 @@ def huds_seen(a, b, follow):
         return bool(hud) and hud[0] and hud[1] and not (other and other[0]) and hud[2] == lives.get(mine) and \
             hud[3] is not None and hud[3] == lives.get(theirs) == there.get(theirs)
 
-    found = two_copies.matching_lines(follow, a, b, time.monotonic(), time.monotonic() + 30,
+    found = two_copies.matching_lines(follow, a, b, clock.now(), clock.now() + 30,
                                       lambda host_line, guest_line: holds(a, host_line, guest_line) and
                                       holds(b, guest_line, host_line))
     if not found:
@@ -131,7 +131,7 @@ def walk_to_the_gun(b, follow):
         # loaded machine the last line read may still be from before the
         # hold, which gave its move to the next key and steered him off.
         there = two_copies.trace_players(two_copies.written_after(
-            walk, time.monotonic() + two_copies.SETTLE_SECONDS, 6.0)).get(1)
+            walk, clock.now() + two_copies.SETTLE_SECONDS, 6.0)).get(1)
         if there:
             move = (there[0] - here[0], there[2] - here[2])
             # A hold that moved him nothing teaches nothing: on a loaded
@@ -178,12 +178,12 @@ def gun_in_hand(b, follow):
         before = hand_of(follow, b)
         changed = None
         for _ in range(3):
-            pressed = time.monotonic()
+            pressed = clock.now()
             route_steps.press(b, key, 1, 0.3)
             changed = two_copies.seen_after(follow, b, pressed, lambda line: two_copies.trace_hands(line).get(1) != before)
             end = pressed + 3.0
-            while not changed and time.monotonic() < end:
-                time.sleep(0.2)
+            while not changed and clock.now() < end:
+                clock.sleep(0.2)
                 changed = two_copies.seen_after(follow, b, pressed,
                                                 lambda line: two_copies.trace_hands(line).get(1) != before)
             if changed:
@@ -193,11 +193,11 @@ def gun_in_hand(b, follow):
         route_steps.say("copy B's player on key %s: %s in hand (before %s)" % (key, now, before))
         if now and now[0] == HANDGUN_ID:
             # The change's motion runs its course before the raise.
-            two_copies.each_shows(follow, (b,), time.monotonic(), 5,
+            two_copies.each_shows(follow, (b,), clock.now(), 5,
                                   lambda line: two_copies.trace_actions(line).get(1) != two_copies.CHANGE_ACTION)
             return key
         if changed:
-            time.sleep(1.0)  # the change's motion ends before the next key
+            clock.sleep(1.0)  # the change's motion ends before the next key
     b.read().save_png("two_copies_second_no_gun.png")
     b.fail("the taken gun did not come into copy B's player's hand on a number key: %s" % follow[b.name].lines[-1][1])
 
@@ -206,7 +206,7 @@ def host_sees_the_gun(a, follow, since):
     """The host's copy shows the guest's player with the handgun in hand:
     its trace names it within some seconds, and on every line from `since`
     on where the host's copy shows the guest aiming (at least one)."""
-    seen = two_copies.each_shows(follow, (a,), time.monotonic(), 10,
+    seen = two_copies.each_shows(follow, (a,), clock.now(), 10,
                                  lambda line: (two_copies.trace_hands(line).get(1) or (0,))[0] == HANDGUN_ID)
     if a.name not in seen:
         a.fail("copy A's trace does not name the handgun in the guest's hand: %s" % follow[a.name].lines[-1][1])
@@ -409,18 +409,18 @@ class Aim:
 
     def centre(self):
         self.b.x(["xdotool", "mousemove", "--window", self.b.win, str(self.middle[0]), str(self.middle[1])])
-        time.sleep(0.5)
+        clock.sleep(0.5)
 
     def raise_gun(self):
         if not self.raised:
             self.b.x(["xdotool", "mousedown", "3"])
             self.raised = True
-            time.sleep(1.2)  # the raise's motion and the view come to rest
+            clock.sleep(1.2)  # the raise's motion and the view come to rest
 
     def lower(self):
         self.b.x(["xdotool", "mouseup", "3"])
         self.raised = False
-        time.sleep(0.4)
+        clock.sleep(0.4)
 
     def turn(self, dx, dy):
         """A steady pointer move of (dx, dy); where it would leave the
@@ -441,7 +441,7 @@ class Aim:
             self.b.x(["xdotool", "mousemove_relative", "--", str(sx), str(sy)])
             moved[0] += sx
             moved[1] += sy
-            time.sleep(TURN_PAUSE)
+            clock.sleep(TURN_PAUSE)
         return tuple(moved)
 
 
@@ -489,22 +489,22 @@ def figure_at_rest(b, near, shown):
     read before it is no new frame (a loaded machine's frame can take longer
     than REST_GAP, and a failed read hands the last picture back): it
     tells nothing of the view's rest, and the next is waited for."""
-    end = time.monotonic() + SETTLE_SECONDS
+    end = clock.now() + SETTLE_SECONDS
     before, read, last_read = None, 0, 0.0
     while True:
-        wait = last_read + REST_GAP - time.monotonic()
+        wait = last_read + REST_GAP - clock.now()
         if wait > 0:
-            time.sleep(wait)
-        last_read = time.monotonic()
+            clock.sleep(wait)
+        last_read = clock.now()
         picture = b.read()
         read += 1
         new = shown is None or picture.data != shown.data
         shown = picture
-        if not new and time.monotonic() <= end:
+        if not new and clock.now() <= end:
             continue
         figures = enemy_figures(picture)
         figure = aimed_figure(figures, near)
-        if not figure or time.monotonic() > end or \
+        if not figure or clock.now() > end or \
                 before and math.hypot(figure[1][0] - before[0], figure[1][1] - before[1]) <= SETTLE:
             return figure, figures, picture, read
         before = near = figure[1]
@@ -515,11 +515,11 @@ def arrival_gun_in_hand(b, follow):
     his trace tells (pressed again while it does not, the change's motion
     let run); False where it does not come."""
     for _ in range(4):
-        pressed = time.monotonic()
+        pressed = clock.now()
         route_steps.press(b, ARRIVAL_KEY, 1, 0.3)
         if two_copies.each_shows(follow, (b,), pressed, 4,
                                  lambda line: (two_copies.trace_hands(line).get(1) or (0,))[0] == ARRIVAL_GUN):
-            time.sleep(1.5)
+            clock.sleep(1.5)
             return True
     return False
 
@@ -556,7 +556,7 @@ def guest_kills_an_enemy(a, b, follow):
                                    host_before, guest_before))
     killed = lambda line: (trace_kills(line) or (None,))[0] not in (None, host_before[0])
     b.read()  # copy B's keys and buttons from here on
-    started = time.monotonic()
+    started = clock.now()
     # The handgun's rounds did the humanoid no harm from the guest's place
     # (his ten shots left its life whole where the other gun's hurt it at
     # the same aim), so he fires the gun he arrived with.
@@ -579,7 +579,7 @@ def guest_kills_an_enemy(a, b, follow):
     stuck = [False, False]  # the last turn left the figure where it stood, each way
     steady = False  # the view seen at rest on the figure aimed at, no turn since
     try:
-        while time.monotonic() < started + KILL_SECONDS:
+        while clock.now() < started + KILL_SECONDS:
             seen = two_copies.seen_after(follow, a, started, killed)
             if seen:
                 break
@@ -606,7 +606,7 @@ def guest_kills_an_enemy(a, b, follow):
                 aim.turn(side * SEARCH_TURN, 0)
                 last = moved = target = None
                 steady = False
-                time.sleep(0.5)
+                clock.sleep(0.5)
                 continue
             size, (fx, fy), box = figure
             target = (fx, fy)
@@ -646,12 +646,12 @@ def guest_kills_an_enemy(a, b, follow):
                     picture.save_png("two_copies_second_guest_fires.png")
                 aimed_at += 1
                 # A single shot on a short press, the gap after the last.
-                wait = fired + gap - time.monotonic()
+                wait = fired + gap - clock.now()
                 if wait > 0:
-                    time.sleep(wait)
-                fired = time.monotonic()
+                    clock.sleep(wait)
+                fired = clock.now()
                 b.x(["xdotool", "mousedown", "1"])
-                time.sleep(PRESS_SECONDS)
+                clock.sleep(PRESS_SECONDS)
                 b.x(["xdotool", "mouseup", "1"])
                 shots += 1
                 follow[a.name].poll()
@@ -673,7 +673,7 @@ def guest_kills_an_enemy(a, b, follow):
                                         (window_shots, hits, gap))
                     window_lives, window_shots = total, 0
                 if shots <= 2:
-                    time.sleep(0.2)
+                    clock.sleep(0.2)
                     b.read().save_png("two_copies_second_guest_shot_%d.png" % shots)
                 last = moved = None
                 continue
@@ -721,7 +721,7 @@ def guest_kills_an_enemy(a, b, follow):
     route_steps.say("copy B's trace credits the guest's kill %.1f s after copy A's count: kills %s" %
                     (credited[b.name][0] - seen[0], trace_kills(credited[b.name][1])))
     # Counted once: a few lines on, both traces as the first count left them.
-    time.sleep(3.5)
+    clock.sleep(3.5)
     b.read().save_png("two_copies_second_guest_fallen.png")
     host_after, guest_after = last_kills(follow, a), last_kills(follow, b)
     want_host = (host_before[0] + 1, (host_before[1][0], host_before[1][1] + 1) + host_before[1][2:])
@@ -792,17 +792,17 @@ def guest_quits_from_pause(a, b, follow):
         b.fail("copy B's pause asks no quit question: %s" % question.check(b.picture)[1])
     b.picture.save_png("two_copies_second_guest_quit.png")
     route_steps.say("copy B's pause asks: read %s" % question.check(b.picture)[1])
-    yes = time.monotonic()
+    yes = clock.now()
     b.key("Return")
     gone = lambda line: " members 1 " in line and two_copies.trace_kinds(line).get(1) == 1
     left, answered = None, yes
-    while not left and time.monotonic() < yes + 60:
+    while not left and clock.now() < yes + 60:
         left = two_copies.seen_after(follow, a, yes, gone)
         # A yes lost on a loaded machine leaves the question up.
-        if not left and time.monotonic() > answered + 6 and question.shows(b.read()):
+        if not left and clock.now() > answered + 6 and question.shows(b.read()):
             b.key("Return")
-            answered = time.monotonic()
-        time.sleep(0.3)
+            answered = clock.now()
+        clock.sleep(0.3)
     if not left:
         a.fail("copy A's trace does not tell the guest gone 60 s after his quit: %s" % follow[a.name].lines[-1][1])
     route_steps.say("copy A's trace tells the guest gone %.1f s after his yes (%.1f s after the last press): %s" %
@@ -811,21 +811,21 @@ def guest_quits_from_pause(a, b, follow):
         a.fail("copy A told the guest gone %.1f s after his yes: not at once" % (left[0] - answered))
     a.alive()
     menus = (sight["title menu"], sight["top menu"], sight["main menu"])
-    end, told = time.monotonic() + 120, 0.0
-    while time.monotonic() < end:
+    end, told = clock.now() + 120, 0.0
+    while clock.now() < end:
         picture = b.read()
         shown = next((m for m in menus if m.shows(picture)), None)
         if shown:
             picture.save_png("two_copies_second_guest_menu.png")
-            route_steps.say("copy B is back at its %s %.1f s after the yes" % (shown.name, time.monotonic() - yes))
+            route_steps.say("copy B is back at its %s %.1f s after the yes" % (shown.name, clock.now() - yes))
             break
         # His pause asks whether to save his progress (his cursor's answer
         # taken), and tells a save done.
-        if (save.shows(picture) or sight["saved notice"].shows(picture)) and time.monotonic() - told > 5:
+        if (save.shows(picture) or sight["saved notice"].shows(picture)) and clock.now() - told > 5:
             route_steps.say("copy B asks or tells: %s" % (save.check(picture)[1] if save.shows(picture) else "saved"))
             b.key("Return")
-            told = time.monotonic()
-        time.sleep(0.5)
+            told = clock.now()
+        clock.sleep(0.5)
     else:
         b.read().save_png("two_copies_second_guest_no_menu.png")
         b.fail("copy B did not go back to its menus after the quit")
@@ -843,7 +843,7 @@ def second_stage(a, b, follow):
     # weapon change), and on stage 100 only tells an empty hand; here it is
     # the handgun's key (None: already in hand), and it raises it.
     two_copies.guest_equips = lambda guest, traces: gun_in_hand(guest, traces) or "in hand"
-    since = time.monotonic()
+    since = clock.now()
     two_copies.guest_aims(a, b, follow)
     host_sees_the_gun(a, follow, since)
     # On a loaded machine the guest's view comes round to the aim the mouse

@@ -1,38 +1,26 @@
 #!/usr/bin/env bash
-# Two copies of the real greyward5 meet through gw5-lobby on 127.0.0.1: copy
-# A continues a stored story through the session settings and plays; copy B's
-# online list shows A's session, tesseract reads the host's name there, and
-# deciding on the row joins it: B waits for the host to let it in, its
-# partner not gone, until the host's restart of its stage lets it in and
-# both play stage 100 (each copy's co-op trace shows the other's player);
-# the host's walk shows on the guest, the traces agree, the guest's take of
-# a stage item leaves both copies' item tables alike, the guest's aim shows
-# on both traces, a yard humanoid the host's copy drives holds or hurts
-# the guest, which both traces tell (unless GW_TWO_COPIES_FIGHT=0), and the killed
-# guest's slot goes to the host's computer, with every unit
-# the host's (greyward5TwoCopies.py has the steps; with
-# GW_TWO_COPIES_ENTRY=opening they meet at a new story's opening instead
-# and, before the other checks, kick the co-op door open together (unless
-# GW_TWO_COPIES_DOOR=0), and with GW_TWO_COPIES_LOSS=1 both copies lose a tenth of the datagrams
-# and delay each by 50 ms).
+# Two copies of the real greyward5 (and, for a script that asks, a netpeer)
+# played by keys through gw5-lobby on 127.0.0.1, each copy on its test clock:
+# STEPS is the script of the journey's steps, run on the lobby and the two
+# homes made here (greyward5TwoCopiesSession.py: one online session from the
+# online list to a netpeer's flood; greyward5SkirmMatch.py: the score
+# attack's entry, lobby, matches and board; greyward5DemoLobby.py: the demo
+# edition's lobby). Each home holds its config.ini with the lobby settings
+# and its own co-op trace.
 # It plays on X servers of its own (ownDisplay.sh): copy A on one, copy B on
 # a second (GW_DISPLAY_B), so that both take keys at once; without Xvfb both
 # take DISPLAY, and without either it fails under CI=true and is skipped (code 77)
 # elsewhere.
 # Usage: greyward5TwoCopiesTest.sh GREYWARD5 GW5-LOBBY DEMO_TREE [STEPS [SAVEWRITE [SAVE_A SAVE_B]]]
-# STEPS is another script of two copies' steps in this folder (or a path),
-# run on the
-# same lobby and homes (greyward5DemoLobby.py: the demo edition's lobby;
-# greyward5SkirmLobby.py: the score-attack lobby; greyward5SkirmMatch.py:
-# two score-attack matches and their board). With SAVEWRITE each home
+# STEPS is a script in this folder (or a path). With SAVEWRITE each home
 # starts from a save that it writes: with SAVE_A and SAVE_B its arguments
-# for copy A and copy B (words split on spaces: "--continue 100", a story
-# to continue on stage 100), else both with the score-attack mode unlocked.
+# for copy A and copy B (words split on spaces: "--unlock 0x10", the fourth
+# difficulty offered), else both with the score-attack mode unlocked.
 set -u
 exe=$(realpath "$1")
 lobby=$(realpath "$2")
 demo=$3
-steps=${4:-greyward5TwoCopies.py}
+steps=${4:-greyward5TwoCopiesSession.py}
 savewrite=${5:+$(realpath "$5")}
 save_a=${6:---unlock 0x06}
 save_b=${7:---unlock 0x06}

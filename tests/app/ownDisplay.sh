@@ -10,7 +10,11 @@
 # but one, up to eight) make each of the many copies of a full test run
 # wake seven threads for every short job list: that doubles a copy's
 # processor time and slows its frames; two still run the lists in parallel.
-program_settings='[DISPLAY]\nFullScreen=off\n[CPU]\nJobThread=2\n'
+# The graphics at their lowest: on the test clock every frame of the
+# program's time is drawn, and a frame of play costs some 2.5 times less
+# so (3.2 against 8.2 frames a second in play on two loaded cores); the
+# GL fixtures check the pictures of the higher settings.
+program_settings='[DISPLAY]\nFullScreen=off\n[CPU]\nJobThread=2\n[GRAPHICS]\nShadowQuality=LOW\nLighting=LOW\nFilterQuality=LOW\nEffectQuality=LOW\nEffectVolume=LOW\nLOD=LOW\nJoint=LOW\nNormalMapping=OFF\nSpecular=OFF\nTextureFilter=TRILINEAR\nHDR=LOW\n'
 
 # own_display FOLDER: starts the server (its files in FOLDER) and exports
 # DISPLAY; without Xvfb the caller's DISPLAY stays. stop_own_display ends it.

@@ -30,7 +30,7 @@ def game_tail():
     for i in range(4):  # per-player stats: four counters, time, valid byte, 3 pad
         out += u32(i * 10 + 1, i * 10 + 2, i * 10 + 3, i * 10 + 4) + f32(12.5 * (i + 1))
         out += struct.pack("<B3x", i % 2)
-    out += bytes(8)
+    out += s32(6123) + bytes(4)  # session rank points, a spare word
     # Player block: four headers of 20 words.
     for slot in range(4):
         if slot == 1:

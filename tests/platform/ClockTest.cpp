@@ -1,6 +1,10 @@
 // The clock selection, the system clock's direction and the manual test clock.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include "platform/os/Clock.h"
@@ -70,4 +74,41 @@ TEST(OsClock, ManualClockKeptOnOneThreadIgnoresOtherThreads) {
   shared.join();
   EXPECT_EQ(clock.now(), 1010u + 5 * kMs);
   EXPECT_EQ(clock.getSleptMs(), 5u);
+}
+
+// The test switch's clock: only its steps move it, a whole number of them
+// makes a second without drift, other threads' sleeps and reads leave it
+// alone, and the count file holds the steps taken in its fixed-width line.
+TEST(OsClock, StepClockMovesOnlyByItsSteps) {
+  constexpr os::u64 kSecond = os::kClockFrequency;
+  os::StepClock clock(60);
+  EXPECT_EQ(clock.now(), kSecond / 60);  // one step in: never a zero time
+  clock.now();
+  clock.sleep(1);
+  std::thread other([&] {
+    clock.sleep(2);
+    clock.now();
+  });
+  other.join();
+  EXPECT_EQ(clock.now(), kSecond / 60);
+  for (int i = 0; i < 600; ++i) clock.step();
+  EXPECT_EQ(clock.getSteps(), 600u);
+  EXPECT_EQ(clock.now(), 10 * kSecond + kSecond / 60);
+}
+
+TEST(OsClock, StepClockCountFileHoldsTheStepsTaken) {
+  const std::string path = ::testing::TempDir() + "gw_step_clock_count";
+  os::StepClock clock(60);
+  ASSERT_TRUE(clock.countInto(path.c_str()));
+  const auto text = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(text(), "                   0\n");
+  for (int i = 0; i < 1234; ++i) clock.step();
+  EXPECT_EQ(text(), "                1234\n");
+  std::remove(path.c_str());
+  EXPECT_FALSE(clock.countInto((::testing::TempDir() + "no_such_folder/count").c_str()));
+  clock.step();  // no file: the steps go on
+  EXPECT_EQ(clock.getSteps(), 1235u);
 }

@@ -2,10 +2,9 @@
 // desktop or a mode of no size is never handed on), the fatal box's text and
 // the stop signals.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <optional>
@@ -79,41 +78,94 @@ TEST(WindowFatalText, WrapsAtSpacesThenAtPathSeparatorsThenAtTheLimit) {
   EXPECT_EQ(kept, given);
 }
 
-// A stop signal is read once as a close. A program that cannot take it (its
-// frame or its shutdown blocks) ends by itself once the grace time has
-// passed, and at once on a second signal, with the forced exit's code and
-// its line on the error output. Each case runs in a child of its own.
-TEST(WindowStopDeathTest, AStopIsReadOnceAndABlockedProgramEndsAfterTheGraceTimeOrASecondSignal) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  using platform::window::kStopGraceSeconds;
-  using Clock = std::chrono::steady_clock;
-  const auto seconds = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
-  const auto blockAfter = [](int signals) {
-    platform::window::installStopSignals();
-    for (int i = 0; i < signals; ++i) std::raise(SIGTERM);
-    for (;;) ::pause();
-  };
+// The stop signals' time and grace timer in a test: the time is what the
+// case sets, and a started grace is only noted.
+std::atomic<os::u64> gStopNow{0};
+std::atomic<unsigned> gGraceStarted{0}, gGraceSeconds{0};
+const platform::window::StopTiming kTestStopTiming{
+    [] { return gStopNow.load(); },
+    [](unsigned seconds) {
+      gGraceSeconds = seconds;
+      if (seconds) ++gGraceStarted;
+    }};
+constexpr os::u64 kNsPerSecond = 1000000000ull;
 
+// A stop signal is read once as a close and starts the grace once; the
+// grace's timer running out (the alarm signal) ends the program at once with
+// the forced exit's code and its line on the error output. Each case runs in
+// a child of its own.
+TEST(WindowStopDeathTest, AStopIsReadOnceAndTheGracesEndEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
+        platform::window::setStopTiming(&kTestStopTiming);
         platform::window::installStopSignals();
         std::raise(SIGINT);
         const bool first = platform::window::takeStopSignal();
         const bool second = platform::window::takeStopSignal();
-        std::exit(first && !second ? 0 : 2);
+        const bool grace = gGraceStarted == 1 && gGraceSeconds == platform::window::kStopGraceSeconds;
+        std::exit(first && !second && grace ? 0 : 2);
       },
       ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      {
+        platform::window::setStopTiming(&kTestStopTiming);
+        platform::window::installStopSignals();
+        std::raise(SIGTERM);
+        std::raise(SIGALRM);  // the grace ran out
+        std::exit(2);
+      },
+      ::testing::ExitedWithCode(platform::window::kStopForcedExitCode), "ending now");
+}
 
-  Clock::time_point start = Clock::now();
-  EXPECT_EXIT(blockAfter(1), ::testing::ExitedWithCode(platform::window::kStopForcedExitCode), "ending now");
-  const double graceEnd = seconds(start);
-  EXPECT_GE(graceEnd, kStopGraceSeconds);
-  // The child's start is part of the time; a loaded machine starts it slowly.
-  EXPECT_LT(graceEnd, kStopGraceSeconds + 30.0);
+// A second stop signal soon after the first (a supervisor signals the
+// process and then its group: 15 ms apart on a busy machine) is the same
+// request; one from kStopRepeatSeconds on ends the program at once.
+TEST(WindowStopDeathTest, ARepeatedSignalIsTheSameRequestUntilTheRepeatTimeHasPassed) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr os::u64 kRepeat = platform::window::kStopRepeatSeconds * kNsPerSecond;
+  const struct {
+    os::u64 mGap;  // nanoseconds from the first signal to the second
+    bool mbEndsNow;
+  } cases[] = {{15000000, false}, {kRepeat - 1, false}, {kRepeat, true}, {30 * kNsPerSecond, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mGap);
+    const auto signalTwice = [](os::u64 gap, int second) {
+      platform::window::setStopTiming(&kTestStopTiming);
+      platform::window::installStopSignals();
+      gStopNow = 5 * kNsPerSecond;
+      std::raise(SIGTERM);
+      gStopNow = 5 * kNsPerSecond + gap;
+      std::raise(second);
+      // The request stands once, and its grace was started once.
+      const bool once = platform::window::takeStopSignal() && !platform::window::takeStopSignal();
+      std::exit(once && gGraceStarted == 1 ? 0 : 2);
+    };
+    for (const int second : {SIGTERM, SIGINT}) {
+      if (c.mbEndsNow)
+        EXPECT_EXIT(signalTwice(c.mGap, second), ::testing::ExitedWithCode(platform::window::kStopForcedExitCode),
+                    "ending now");
+      else
+        EXPECT_EXIT(signalTwice(c.mGap, second), ::testing::ExitedWithCode(0), "");
+    }
+  }
+}
 
-  start = Clock::now();
-  EXPECT_EXIT(blockAfter(2), ::testing::ExitedWithCode(platform::window::kStopForcedExitCode), "ending now");
-  EXPECT_LT(seconds(start), kStopGraceSeconds);
+// Forgetting a stop cancels its grace: the next signal is a first one again.
+TEST(WindowStopDeathTest, AForgottenStopCancelsItsGrace) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        platform::window::setStopTiming(&kTestStopTiming);
+        platform::window::installStopSignals();
+        std::raise(SIGTERM);
+        platform::window::resetStopRequest();
+        const bool cancelled = gGraceSeconds == 0 && !platform::window::takeStopSignal();
+        gStopNow = 60 * kNsPerSecond;
+        std::raise(SIGTERM);
+        std::exit(cancelled && gGraceStarted == 2 && platform::window::takeStopSignal() ? 0 : 2);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // A fatal error reported after a stop was read as a close (the shutdown's

@@ -412,6 +412,17 @@ TEST_F(ResourceManager, AssetRootWithoutItsFileIsToldInOneLine) {
   const std::string file = (mRoot / "nativePC" / "system" / "first.blob").string();
   EXPECT_NE(told.find("Failed open file. \"" + file + "\" 2 (No such file or directory)"), std::string::npos) << told;
   EXPECT_NE(told.find("current folder, " + mRoot.string() + ","), std::string::npos) << told;
+  // The root holds a tree (its native folder) without the file: the package
+  // is missing or damaged, the folder is the right one.
+  EXPECT_NE(told.find("lacks this package, or it is damaged"), std::string::npos) << told;
+  EXPECT_EQ(told.find("holds no asset tree"), std::string::npos) << told;
+  // A folder with no tree at all is told so.
+  const std::filesystem::path empty = mRoot / "elsewhere";
+  std::filesystem::create_directories(empty);
+  EXPECT_FALSE(sResource::checkAssetRoot(empty.string().c_str(), &rTestBlob::DTI, "system\\first"));
+  const std::string none = sink.takeErrors();
+  EXPECT_EQ(sinkLineCount(none), 1) << none;
+  EXPECT_NE(none.find("current folder, " + empty.string() + ", which holds no asset tree"), std::string::npos) << none;
   writeFile("nativePC/System/First.blob", "x");  // found without regard to case, as every load is
   EXPECT_TRUE(sResource::checkAssetRoot((mRoot.string() + "/").c_str(), &rTestBlob::DTI, "system\\first"));
   EXPECT_EQ(sink.takeErrors(), "");

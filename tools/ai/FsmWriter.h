@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ZeTypes.h"
+#include "game/flow/info/sInfoMan.h"
 
 struct FsmDesc {
   struct Condition;
@@ -96,11 +97,13 @@ FsmDesc everyRecord();
 
 // Stage 601's fixed machine, "stage\\s601\\soft\\s601fix00": one state,
 // "Opening", whose "Event" order plays the stage's opening (stage 601, event
-// 0) while the story's progress is below kOpeningSceNo, and raises it there.
+// 0) while the story's progress is below kOpeningSceNo, and raises it there:
+// past the story's weaponless opening walk (sInfoMan::isOpeningWalk), so
+// that the demo's stage 100 is a stage where the players fight.
 constexpr const char* kOpeningMachine = "s601fix00";
 constexpr const char* kOpeningMachinePath = "stage\\s601\\soft\\s601fix00";
 constexpr s32 kOpeningStage = 601, kOpeningEvent = 0;
-constexpr u32 kOpeningSceNo = 1100;
+constexpr u32 kOpeningSceNo = sInfoMan::kOpeningWalkLastProgress + 1;
 FsmDesc openingMachine();
 
 // Stage 100's two scripted machines. "s100_fsm01" is a stage task that the

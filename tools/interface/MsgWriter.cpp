@@ -950,46 +950,52 @@ constexpr TextRow kSystemTexts[] = {
     {2291, "Press a key. Esc: cancel"},
     {2292, "This key is used twice."},
     {2415, "This combination follows the keys above it."},
+    // The key rows' labels, in the options page's row order. Rows 5-18
+    // edit the assignments of game actions 0-13, row 19 action 39, rows
+    // 20-44 actions 14-38: each label says what its action does in play
+    // (the control step, the pad record's key bits, the prompts, the ring
+    // and the partner signals read them). Rows 9, 10 and 23 show the key
+    // pairs "W + Shift", "S + Shift" and "right button + Shift".
     {2265, "Move forward"},
     {2266, "Move back"},
     {2267, "Move left"},
     {2268, "Move right"},
     {2272, "Run"},
-    {2297, "Ready weapon"},
-    {2309, "Fire"},
-    {2284, "Reload"},
-    {2285, "Action"},
-    {2286, "Dodge"},
-    {2287, "Cover"},
-    {2288, "Weapon 1"},
-    {2269, "Weapon 2"},
-    {2270, "Weapon 3"},
-    {2289, "Weapon 4"},
-    {2306, "Next weapon"},
-    {2271, "Previous weapon"},
-    {2294, "Partner: come"},
-    {2298, "Partner: wait"},
-    {2310, "Partner: attack"},
-    {2307, "Knife"},
-    {2308, "Grenade"},
+    {2297, "Quick turn"},
+    {2309, "Turn around"},
+    {2284, "Look up"},
+    {2285, "Look down"},
+    {2286, "Turn left"},
+    {2287, "Turn right"},
+    {2288, "Look at partner"},
+    {2269, "Aim"},
+    {2270, "Ready knife"},
+    {2289, "Knife attack"},
+    {2306, "Fire"},
+    {2271, "Action / pick up"},
+    {2294, "Call partner, hold: signals"},
+    {2298, "Reload while aiming"},
+    {2310, "Reload"},
+    {2307, "Zoom in"},
+    {2308, "Zoom out"},
     {2274, "Map"},
-    {2273, "Inventory"},
-    {2275, "Quick heal"},
-    {2276, "Crouch"},
-    {2277, "Zoom"},
-    {2278, "Switch shoulder"},
-    {2279, "Look back"},
-    {2280, "Melee"},
-    {2281, "Jump"},
-    {2282, "Climb"},
-    {2283, "Kick"},
-    {2295, "Signal"},
-    {2296, "Chat"},
-    {2299, "Emotion 1"},
-    {2300, "Emotion 2"},
-    {2301, "Emotion 3"},
-    {2302, "Emotion 4"},
-    {2303, "Screenshot"},
+    {2273, "Weapon ring"},
+    {2275, "Weapon 1"},
+    {2276, "Weapon 2"},
+    {2277, "Weapon 3"},
+    {2278, "Weapon 4"},
+    {2279, "Weapon 5"},
+    {2280, "Weapon 6"},
+    {2281, "Weapon 7"},
+    {2282, "Weapon 8"},
+    {2283, "Weapon 9"},
+    {2295, "Previous weapon"},
+    {2296, "Next weapon"},
+    {2299, "Partner signal 1"},
+    {2300, "Partner signal 2"},
+    {2301, "Partner signal 3"},
+    {2302, "Call partner"},
+    {2303, "Taunt"},
     {441, "-"},
     {442, "Backspace"},
     {443, "Tab"},
@@ -1326,14 +1332,20 @@ std::vector<u8> build(const Table& table) {
 // The HUD's button-guide notices 0-31: a keyboard text (800 + n) and one
 // pad text for each of the four control types (728 + n x 4 + type). The
 // keyboard texts name the default keys of their actions, the pad texts the
-// prompt art of their actions' buttons.
-constexpr const char* kNoticeTexts[][2] = {
-    {"WASD: Move   Mouse: Look", "Left stick: Move   Right stick: Look"},
-    {"Right mouse button: Aim   Left: Fire", "LT: Aim   RT: Fire"},
-    {"R: Reload", "A: Reload"},
-    {"F: Pick up", "X: Pick up"},
-    {"E: Weapon ring", "Y: Weapon ring"},
-    {"M: Map", "RB: Map"},
+// buttons of their actions: control types 0 and 2 aim with RT and fire with
+// X, types 1 and 3 (whose remap row moves the triggers) aim with LT and
+// fire with RT.
+struct NoticeText {
+  const char* mKeyboard;
+  const char* mPad[2];  // control types 0 and 2, 1 and 3
+};
+constexpr NoticeText kNoticeTexts[] = {
+    {"WASD: Move   Mouse: Look", {"Left stick: Move   Right stick: Look", "Left stick: Move   Right stick: Look"}},
+    {"Right mouse button: Aim   Left: Fire", {"RT: Aim   X: Fire", "LT: Aim   RT: Fire"}},
+    {"R: Reload", {"A: Reload while aiming", "A: Reload while aiming"}},
+    {"F: Pick up", {"X: Pick up", "X: Pick up"}},
+    {"E: Weapon ring", {"Y: Weapon ring", "Y: Weapon ring"}},
+    {"M: Map", {"RB: Map", "RB: Map"}},
 };
 constexpr u32 kNoticeNum = 32, kNoticeKeyBase = 800, kNoticePadBase = 728;
 
@@ -1341,12 +1353,15 @@ constexpr u32 kNoticeNum = 32, kNoticeKeyBase = 800, kNoticePadBase = 728;
 // texts (728 + 4n + type reaches 800): the keyboard's are written last, so
 // the named notices read right on a keyboard.
 void addNoticeTexts(Table* table) {
+  // Kind 0 the keyboard's text, 1-4 the pad's of control type 0-3.
   const auto noticeText = [](u32 n, u32 kind) {
-    return n < std::size(kNoticeTexts) ? std::string(kNoticeTexts[n][kind]) : "Guide " + std::to_string(n);
+    if (n >= std::size(kNoticeTexts)) return "Guide " + std::to_string(n);
+    const NoticeText& t = kNoticeTexts[n];
+    return std::string(kind == 0 ? t.mKeyboard : t.mPad[(kind - 1) & 1]);
   };
   for (u32 n = 0; n < kNoticeNum; ++n)
     for (u32 type = 0; type < 4; ++type)
-      table->mMessages[kNoticePadBase + n * 4 + type] = text(noticeText(n, 1).c_str());
+      table->mMessages[kNoticePadBase + n * 4 + type] = text(noticeText(n, type + 1).c_str());
   for (u32 n = 0; n < kNoticeNum; ++n) table->mMessages[kNoticeKeyBase + n] = text(noticeText(n, 0).c_str());
 }
 

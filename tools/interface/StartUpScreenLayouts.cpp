@@ -112,10 +112,16 @@ SpriteRow titleSprite(const char* name) {
                        50);
   }
   if (!std::strcmp(name, "r") || !std::strcmp(name, "tm")) return solid(name, 0, 1104, 150, 12, 12, kPale, 67);
-  // The region logos: a plate at the lower right and its cells across it.
-  const s32 cell = std::strstr(name, "_cr_") ? numberAfter(name + 2, "_cr_") : 0;
-  if (cell > 0) return solid(name, 0, 1040 + 12 * cell, 420, 8, 24, kPale, 65);
-  return solid(name, 0, 1120, 420, 240, 40, kSteel, 66);
+  // The region logos: the maker's plate at the lower right (the full title's
+  // "_cr_l", the still picture's "_cr"); its cells, glows and the logo's own
+  // sprite take no room, so nothing is drawn over the plate's word.
+  const std::string n = name;
+  if (n.size() > 3 && (n.compare(2, std::string::npos, "_cr_l") == 0 || n.compare(2, std::string::npos, "_cr") == 0)) {
+    const titleArt::SheetRect& m = titleArt::kMakerPlate;
+    const s32 w = (m.x1 - m.x0) / 2, h = (m.y1 - m.y0) / 2;
+    return sheetSprite(name, 1120 - w / 2, 420, w, h, m, 66);
+  }
+  return solid(name, 0, 1120, 420, 0, 0, kGlow, 65);
 }
 
 void addTitleSprite(void* user, const char* name) {

@@ -23,6 +23,15 @@ std::vector<u8> build() {
                   pale) &&
       sheet.words(fontKit::kBold, "PRESS ANY KEY", 44, kPromptKeys.x0, kPromptKeys.y0, kPromptKeys.x1,
                   kPromptKeys.y1, pale);
+  // The maker's plate: a dark ground with a pale rim and the word on it.
+  for (s32 y = kMakerPlate.y0; y < kMakerPlate.y1; ++y)
+    for (s32 x = kMakerPlate.x0; x < kMakerPlate.x1; ++x) {
+      const bool rim = y < kMakerPlate.y0 + 3 || y >= kMakerPlate.y1 - 3 || x < kMakerPlate.x0 + 3 ||
+                       x >= kMakerPlate.x1 - 3;
+      sheet.blend(x, y, rim ? Rgba{0x70, 0x88, 0xA0, 0xFF} : Rgba{0x14, 0x1C, 0x28, 0xFF}, 255);
+    }
+  fits = fits && sheet.words(fontKit::kBold, "ORVANE", 56, kMakerPlate.x0 + 12, kMakerPlate.y0 + 6,
+                             kMakerPlate.x1 - 12, kMakerPlate.y1 - 6, pale);
   // The sky: night blue at the top to a dusk glow over a dark skyline.
   for (s32 y = kSky.y0; y < kSky.y1; ++y) {
     const f32 t = f32(y - kSky.y0) / f32(kSky.y1 - kSky.y0 - 1);

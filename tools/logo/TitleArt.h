@@ -1,6 +1,7 @@
 // The title screen's picture sheet: the name "GREYWARD" and the numeral "5"
 // in large letters, the night sky behind them, a plain cell and the two
-// prompts ("PRESS START" for a pad, "PRESS ANY KEY" for the keyboard), on one
+// prompts ("PRESS START" for a pad, "PRESS ANY KEY" for the keyboard) and the
+// maker's plate the region logos show ("ORVANE" on a dark ground), on one
 // texture the title's layout cuts its sprites from. The rectangles are
 // texels of the sheet; the layout's writer includes them, and logowrite
 // writes the sheet ("logowrite OUT.tex title").
@@ -27,6 +28,7 @@ constexpr SheetRect kSky{256, 192, 512, 336};
 constexpr SheetRect kCell{520, 192, 536, 208};
 constexpr SheetRect kPromptPad{0, 384, 500, 440};
 constexpr SheetRect kPromptKeys{0, 448, 500, 504};
+constexpr SheetRect kMakerPlate{544, 192, 1024, 272};
 
 std::vector<u8> build();
 

@@ -11,11 +11,15 @@
 // the run key: a test that runs by keys takes 1) and, with --difficulty, the
 // story's difficulty (0-3; the continue plays at it: 3, the fourth, scales
 // the damage a player takes tenfold and leaves him 3 s down, so that a test
-// reaches a player's death in a few grabs; its menu entry is unlock bit 0x10).
+// reaches a player's death in a few grabs; its menu entry is unlock bit 0x10)
+// and, with --chapter, the chapter of the stage's row (a stage that two
+// chapters share: 114 is the last of chapter 0 and, as area 2, the first of
+// chapter 1, whose start shows the chapter's title; without it the stage's
+// first row).
 //
-// Usage: savewrite [--unlock N] [--continue STAGE] [--music LEVEL] [--style S]
-// [--difficulty D] (N decimal or 0x hex, 0-255; STAGE one of the story's
-// stages; LEVEL 0-100; S 0 or 1; D 0-3)
+// Usage: savewrite [--unlock N] [--continue STAGE] [--chapter C] [--music LEVEL]
+// [--style S] [--difficulty D] (N decimal or 0x hex, 0-255; STAGE one of the
+// story's stages; C a chapter of that stage; LEVEL 0-100; S 0 or 1; D 0-3)
 // The profile is the one the game opens (made here when there is none) and
 // the file goes where the game reads it; its path is printed.
 #include <cstdio>
@@ -43,10 +47,11 @@ void putWord(u8* at, u32 value) {
   for (u32 i = 0; i < 4; ++i) at[i] = u8(value >> (8 * i));
 }
 
-// The story's row for a stage: its first in the progress table, or null.
-const cGameInfo::ProgressRow* storyRow(u64 stage) {
+// The story's row for a stage: its first in the progress table (of the
+// chapter, when one is given), or null.
+const cGameInfo::ProgressRow* storyRow(u64 stage, s64 chapter) {
   for (const cGameInfo::ProgressRow& row : cGameInfo::kProgressTable)
-    if (row.mArea == stage) return &row;
+    if (row.mArea == stage && (chapter < 0 || row.mChapter == chapter)) return &row;
   return nullptr;
 }
 
@@ -86,11 +91,16 @@ void buildImage(u8 unlock, s32 music, s32 style, s32 difficulty, const cGameInfo
   putWord(image + 8, sNoxStorage::computeChecksum(image));
 }
 
+constexpr const char kUsage[] =
+    "usage: savewrite [--unlock N] [--continue STAGE] [--chapter C] [--music LEVEL] [--style S] [--difficulty D]"
+    "   (N 0-255, decimal or 0x hex; STAGE a story stage; C a chapter of that stage; LEVEL 0-100; S 0 or 1;"
+    " D 0-3)\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  u64 unlock = 0, stage = 0, music = 100, style = 0, difficulty = 1;
-  const cGameInfo::ProgressRow* story = nullptr;
+  u64 unlock = 0, stage = 0, music = 100, style = 0, difficulty = 1, chapter = 0;
+  bool continued = false, chapterGiven = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--unlock") == 0 && i + 1 < argc &&
         ZePropertyAssign::parseInteger(argv[i + 1], ZeProperty::kU8, &unlock)) {
@@ -98,7 +108,14 @@ int main(int argc, char** argv) {
       continue;
     }
     if (std::strcmp(argv[i], "--continue") == 0 && i + 1 < argc &&
-        ZePropertyAssign::parseInteger(argv[i + 1], ZeProperty::kU16, &stage) && (story = storyRow(stage))) {
+        ZePropertyAssign::parseInteger(argv[i + 1], ZeProperty::kU16, &stage)) {
+      continued = true;
+      ++i;
+      continue;
+    }
+    if (std::strcmp(argv[i], "--chapter") == 0 && i + 1 < argc &&
+        ZePropertyAssign::parseInteger(argv[i + 1], ZeProperty::kU8, &chapter) && chapter <= 15) {
+      chapterGiven = true;
       ++i;
       continue;
     }
@@ -117,9 +134,12 @@ int main(int argc, char** argv) {
       ++i;
       continue;
     }
-    std::fprintf(stderr,
-                 "usage: savewrite [--unlock N] [--continue STAGE] [--music LEVEL] [--style S] [--difficulty D]"
-                 "   (N 0-255, decimal or 0x hex; STAGE a story stage; LEVEL 0-100; S 0 or 1; D 0-3)\n");
+    std::fprintf(stderr, "%s", kUsage);
+    return 2;
+  }
+  const cGameInfo::ProgressRow* story = continued ? storyRow(stage, chapterGiven ? s64(chapter) : -1) : nullptr;
+  if (continued != (story != nullptr) || (chapterGiven && !continued)) {
+    std::fprintf(stderr, "%s", kUsage);
     return 2;
   }
   online::LocalOnline profile;

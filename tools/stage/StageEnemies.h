@@ -43,7 +43,8 @@ constexpr f32 kStageEnemyYaw = 3.14159265f;  // facing -z, toward the start
 // one thing its record asks for. The first carries the torch (arm record
 // 340) left-handed, so the torch and the flame object its set-up hangs on
 // joint 13 share the left hand; the second's
-// montage number 100 draws montage 0 without the parts of keys 1 and 14.
+// montage number 100 names no entry of its montage (a character applies the
+// entry of the whole number), so it draws the whole body as placed.
 constexpr const char* kLayoutStageEnemies2 = "stage\\s100\\scr\\s100_em06";
 constexpr s32 kStageEnemyList2 = 6;
 constexpr u32 kTorchArmId = 0x70154;
@@ -110,8 +111,7 @@ bool writeEnemyArchives(const std::string& root);
 // the damage reactions and strikes its actions play by number, the walk
 // and run of list kEnemyWalkList, the stand everywhere else; its montage kEnemyMontageNum records (every number it
 // draws), none hiding a part; its entries give the parts of keys 1 and 14
-// (kEnemyKeyPart1, kEnemyKeyPart14: the figure's helmet and pack) that a
-// hundreds group hides.
+// (kEnemyKeyPart1, kEnemyKeyPart14: the figure's helmet and pack).
 constexpr u32 kEnemyMotionNum = 203;  // up to the heavy swing's first blow, list 0's 202
 constexpr u32 kEnemyWalkList = 8, kEnemyWalkMotion = 82, kEnemyRunMotion = 84;
 constexpr u32 kEnemyMontageNum = 51;

@@ -231,8 +231,7 @@ std::vector<u8> motionListFile(u32 list) {
 }
 
 // Every montage number the humanoid draws shows the whole body at its own
-// size; the parts of keys 1 and 14 are shown by choice 0 of every record,
-// so only a hundreds group hides them.
+// size; the parts of keys 1 and 14 are shown by choice 0 of every record.
 std::vector<u8> montageFile() {
   montageWriter::Montage montage;
   montage.entries = {{kEnemyKeyPart1, 1, 1u}, {kEnemyKeyPart14, 14, 1u}};

@@ -114,6 +114,11 @@ constexpr u32 kKeyOnce = 2;
 constexpr u32 kScreenFilterLine = 4;
 constexpr u32 kLetterboxLine = 30;
 constexpr u32 kOpeningCaptureFrame = 30;
+// The afterimage's overlay fades out over this many frames after its capture:
+// a frozen frame held over a moving scene shows every figure twice.
+constexpr u32 kOpeningAfterimageFade = 15;
+constexpr f32 kOpeningAfterimageRate = 0.35f;
+constexpr u32 kKeyHold = 0, kKeyLinear = 3;
 
 // Primitive flag bits the shadow code reads: the primitive casts into the
 // shadow maps, and takes shadows.
@@ -457,12 +462,18 @@ std::vector<u8> openingEventScene() {
   // its own yard (the stage's models, sky and lights) to stand in.
   addYardUnits(w, kNewGameStage);
   // A radial blur round the screen's centre, an afterimage that captures
-  // once its first frames are on screen and lays them over at a third, and
-  // the letterbox bars.
+  // once its first frames are on screen and lays them over at a third,
+  // fading out within half a second, and the letterbox bars.
   addStageUnit(w, kScreenFilterLine, "zone", "uZoneFilter",
                {integerValue("mSamples", 12), floatValue("mBlurWidth", -0.08f)});
   const u32 afterimage = u32(w.tracks.size());
-  addStageUnit(w, kScreenFilterLine, "afterimage", "uAfterimage", {floatValue("mBlendRate", 0.35f)});
+  addStageUnit(w, kScreenFilterLine, "afterimage", "uAfterimage", {});
+  std::vector<u8> rates;
+  for (f32 rate : {kOpeningAfterimageRate, kOpeningAfterimageRate, 0.0f}) SdlWriter::append(rates, rate);
+  w.tracks.push_back({kTrackFloat, u8(ZeProperty::kF32), afterimage, "mBlendRate", 0,
+                      {0 | kKeyHold << 24, kOpeningCaptureFrame | kKeyLinear << 24,
+                       (kOpeningCaptureFrame + kOpeningAfterimageFade) | kKeyHold << 24},
+                      rates});
   std::vector<u8> argument;
   SdlWriter::append(argument, s32(0));
   w.tracks.push_back({kTrackEvent, u8(ZeProperty::kEvent), afterimage, "Capture", 0,

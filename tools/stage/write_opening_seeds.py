@@ -13,9 +13,9 @@ import sys
 from xml.sax.saxutils import quoteattr
 
 # The opening machine: one state, "Opening", running "Event" on 601/0 while
-# the progress is below 1100.
+# the progress is below 1176 (past the story's weaponless opening walk).
 MACHINE = {"name": "s601fix00", "state": "Opening", "order": "Event", "param": "opening",
-           "values": [("s32", "mStageNo", 601), ("s32", "mEventNo", 0), ("u32", "mSceNo", 1100)]}
+           "values": [("s32", "mStageNo", 601), ("s32", "mEventNo", 0), ("u32", "mSceNo", 1176)]}
 
 # Stage 100's item lot: name, item id, position, set type, owner record.
 ITEMS = [("handgun", 0x102, (150, 0, 150), 0, -1), ("rifle", 0x105, (-150, 0, 150), 0, -1),

@@ -1,11 +1,8 @@
-// What the partner think reads of the players that the player unit does not
-// keep yet: each answer here is the one a player without that field gives
-// (no extra-player mark, no timed hold, stance kind 1, side byte 0, partner
-// counters below their thresholds, no hold kind or value, no request record,
-// no follow record, no running order timer, no threat unit, an escape value
-// within its limit, no override word, no grab slot). Each moves to
-// the player once the player keeps the field. The item request is the
-// player's own: it lives on the player's weapon-slot ring.
+// What the partner think reads of the players. Some of it the player unit
+// does not keep yet, and those answers are the ones a player without the
+// field gives (no hold kind, no heal refusal, no threat unit, an escape
+// value within its limit, nothing carrying it). The rest is read from the
+// player's own fields, each named where it is declared.
 #pragma once
 
 #include "core/ZeTypes.h"
@@ -24,6 +21,8 @@ constexpr u32 kStatusHeld = 0x100;            // held by an enemy, with its time
 constexpr u32 kStatusMelee = 0x400000;        // a melee or knee-bazooka action runs
 constexpr u32 kStatusOnFoot = 0x1000000;      // moving on foot
 constexpr u32 kStatusEventStop = 0x80000000u; // stopped for a scripted event
+// The script option word's extra-player bit.
+constexpr u32 kPlFlagExtraPlayer = 0x1;
 // No weapon ring and no item use: dead, held by a stage object or by an enemy.
 constexpr u32 kStatusNoItemUse = 0x2 | kStatusStageHold | kStatusHeld;
 // State-word bits: seated on a vehicle (the air boat's passenger seat),
@@ -31,15 +30,34 @@ constexpr u32 kStatusNoItemUse = 0x2 | kStatusStageHold | kStatusHeld;
 // object lock) and at a fixed gun (set with it as well).
 constexpr u32 kStateSeated = 0x10, kStateRiding = 0x20, kStateRideGun = 0x40, kStateFixedGun = 0x80;
 constexpr u32 kStateObjectLock = 0x4000;
-inline bool isExtraPlayer(const uPlayer*) { return false; }
-inline bool isTimedHold(const uPlayer*) { return false; }
-inline f32 orderTimer(const uPlayer*) { return 0.0f; }
-inline s32 stanceKind(const uPlayer*) { return 1; }
-inline s32 sideByte(const uPlayer*) { return 0; }
-inline bool isPartnerCountBelow(const uPlayer*, s32) { return true; }
+// The extra-player mark: bit 0 of the script option word (mPlFlag), which
+// stage scripts set on the additional computer players they make.
+bool isExtraPlayer(const uPlayer* player);
+// The timed hold: the player's pad lock, a time that scripts set and that
+// counts down on its own.
+bool isTimedHold(const uPlayer* player);
+// The order timer: the partner's signal delay, which starts when the
+// leader's emotion gives it an order and runs out when the order reaches
+// its think.
+f32 orderTimer(const uPlayer* player);
+// The stance kind: the ready-wait kind the player stands in (0 front, 3
+// side; stage objects write others).
+s32 stanceKind(const uPlayer* player);
+// The side byte: which side of its leader the player keeps to (its side
+// flag, which also puts its HUD on the right).
+s32 sideByte(const uPlayer* player);
+// The partner counters against their thresholds: counter 0 is below its
+// mark while the partner's evaluation is under the upper mark
+// (isPartnerEvaluationHigh false), counter 1 while it has not come down to
+// the lower one (isPartnerEvaluationLow false).
+bool isPartnerCountBelow(const uPlayer* player, s32 n);
 inline s32 holdKind(const uPlayer*) { return 0; }
-inline f32 holdValue(const uPlayer*) { return 0.0f; }
-inline s32 followRecordWord(const uPlayer*, s32) { return 0; }
+// The hold value: the status timer of the stage-object hold (status 0x40),
+// the seconds the player has been held there; 0 outside it.
+f32 holdValue(const uPlayer* player);
+// The first word of the player's record n: the word of its move-target
+// record n while that record is in use (a scripted goto's kind), else 0.
+s32 followRecordWord(const uPlayer* player, s32 n);
 inline bool refusesHeal(const uPlayer*) { return false; }
 // The player's threat unit, and whether a held player's escape value is not
 // above its escape limit (no grab state yet: a held player never escapes).
@@ -54,8 +72,8 @@ inline f32 escapeLimit(const uPlayer*) { return 3.4e38f; }
 inline bool hasButtonBit(const uPawn* pawn) { return pawn && (pawn->mExcludeFlag[0] & 0x1u); }
 // The player's item request record is its weapon-slot ring: the ring keeps
 // the item id the player asked its partner for (0 none), and the partner
-// clears it once it deals with that item. A player without a ring has no
-// record, asks for nothing and has nothing to clear.
+// clears it once it deals with that item. A player has a record while its
+// ring holds such an id; a player without a ring asks for nothing.
 bool hasRequestRecord(const uPlayer* player);
 s32 requestItemId(const uPlayer* player);
 void clearRequestItem(uPlayer* player);
@@ -63,9 +81,14 @@ void clearRequestItem(uPlayer* player);
 // the bits of the player's state word (not of its status word, whose 0x100
 // is the timed status).
 bool isStatus3Flagged(const uPlayer* player);
-// The pre-step's override word and an enemy's grab slot (none).
-inline u32 overrideWord(const uPlayer*) { return 0; }
-inline s32 grabSlotOf(const uPawn*) { return -1; }
+// The override word: the player's script override word (mPlFlag); while
+// a script overrides anything of the partner it searches from where it
+// stands and fetches nothing.
+u32 overrideWord(const uPlayer* player);
+// An enemy's grab slot: the number of the player it holds in its grab
+// event (the player's running event action has it as partner), -1 when it
+// holds none.
+s32 grabSlotOf(const uPawn* enemy);
 // The player's carried-state evaluation (attach flags and parent class):
 // nothing carries a player yet.
 inline bool evalParentState(const uPlayer*, s32) { return false; }

@@ -305,16 +305,28 @@ void cPlIntelNpcThink::preThink() {
   rebuildThinkFlags(owner, leader);
 }
 
-void cPlIntelNpcThink::rebuildThinkFlags(const uPlayer* owner, const uPlayer* leader) {
+void cPlIntelNpcThink::rebuildThinkFlags(uPlayer* owner, const uPlayer* leader) {
   u32 f = mThinkFlags & 0x3fff;
   s32 mode = getOrderMode();
   if (mSituation & 0x4) mode = 0;
   if (mSituation & 0x8) mode = 1;
   if (mbLeaderIsNpc) mode = 1;
-  // The weapon rule reads the owner's slot-14 item: the item ids land with
-  // the partner's weapon choice, so no held item changes the mode bits yet.
-  bool blockMode1 = false;
-  switch (mode) {
+  // The weapon rule: the special weapons (a loaded launcher among them) set
+  // the fighting bits of mode 1 whatever the mode, and items 304 and 529
+  // keep mode 1 from setting them.
+  const cItem* held = owner->mItemManager.getSlot(cItemManager::kSelectEquip1);
+  const u32 heldId = held ? held->Id : 0;
+  bool blockMode1 = false, skipMode = false;
+  if (!mbStayCoolOnArrive && held) {
+    const bool special = heldId == 300 || heldId == 301 || heldId == 302 || heldId == 303 || heldId == 308 ||
+                         ((heldId == 289 || heldId == 309) && cItemManager::hasBullet(held));
+    if (special) {
+      f |= 0x3f800000u | (mbTargetAnyRange ? 0x400000u : 0u);
+      skipMode = true;
+    }
+    blockMode1 = heldId == 304 || heldId == 529;
+  }
+  switch (skipMode ? -1 : mode) {
     case 0:
       f |= 0xc0000000u;
       break;
@@ -346,6 +358,7 @@ void cPlIntelNpcThink::rebuildThinkFlags(const uPlayer* owner, const uPlayer* le
   mThinkFlags = f;
   if (isStayOrderHeld()) f |= 0x7800000u;
   if (leader && leader->isInactive()) f |= 0xa0000u;
+  if (heldId == 304) f |= 0x10000u;
   if (mbLeaderIsNpc) f |= 0xc000000u;
   mThinkFlags = f;
 }

@@ -27,6 +27,7 @@ class cUnit;
 class uPawn;
 class uPlayer;
 class uPlIntel;
+class uWpGunEmpRide;
 
 // Tuning values with their defaults (init writes them again).
 struct cPlIntelNpcThinkTuning {
@@ -561,6 +562,16 @@ public:
   bool tryLeaveHold();
   bool tryFollowFar();
   bool tryGuard();
+  bool tryObstacle();  // 3
+  // 9: the leader asked (through its ring) for an item the partner carries
+  // and may hand over; with `reach` the leader must be within reach too.
+  bool tryGiveRequested(bool reach);
+  // The item the leader asked for into mRequestItem: true when the partner
+  // carries it, the item table lets it pass and the leader may take it.
+  bool readRequestedItem(bool reach);
+  // 21: the riding gun the leader asked the partner to man; with `aimed`
+  // the target must lie within the gun's turn.
+  bool tryManGun(bool aimed);
   bool tryState(s32 state);  // the chain's dispatcher
   // ---- Action-state tests (cPlIntelNpcThinkOrder.cpp): each answers
   // whether it entered its state this frame.
@@ -601,6 +612,9 @@ public:
   void aimAndUse(s32 type, const ZeVector3& point, uPawn* unit);
   void coverGoal();
   void fireFromCover();
+  void manGun();  // state 21's provider
+  // The owner's request target when it is a riding gun; null otherwise.
+  static const uWpGunEmpRide* requestedRideGun(const uPlayer* owner);
   void approachGoal(const uPawn* unit);
   void shootFromPoint();
   void standAndShoot();
@@ -731,6 +745,6 @@ public:
 private:
   bool isStayOrderHeld(const uPlayer* owner) const;
   bool passesGates();
-  void rebuildThinkFlags(const uPlayer* owner, const uPlayer* leader);
+  void rebuildThinkFlags(uPlayer* owner, const uPlayer* leader);
   void shieldRule(uPlayer* owner, uPlayer* leader);
 };

@@ -7,10 +7,12 @@
 #include "game/ai/partner/cPlIntelNpcThink.h"
 #include "game/flow/manager/sItem.h"
 #include "game/object/uOmWallStick.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/pawn/weapon/uWpGunEmpRide.h"
 #include "game/pawn/weapon/uWeapon.h"
 
 using namespace npcowner;
@@ -134,7 +136,7 @@ bool cPlIntelNpcThink::isLeaderIdle() {
 // ---- Follow goal of state 12
 
 void cPlIntelNpcThink::followGoal() {
-  const uPlayer* owner = getOwner();
+  uPlayer* owner = getOwner();
   const uPlayer* leader = mpLeader.get();
   const ZeVector3 from = posOf(owner), lead = posOf(leader);
   ZeVector3 pos;
@@ -146,12 +148,12 @@ void cPlIntelNpcThink::followGoal() {
     return;
   }
   const bool idle = isLeaderIdle();
-  const f32 w = (idle || isStayOrderHeld() || cSub::countUpPassed(mGuardTimer, mGuardWaitTime))
-                    ? yawFromTo(from, lead)
-                    : yawOf(owner);
-  // Slot 14's item 304 (with the partner's weapon choice) turns W to the
-  // leader's yaw and renews the follow point.
-  const bool hold = false;
+  f32 w = (idle || isStayOrderHeld() || cSub::countUpPassed(mGuardTimer, mGuardWaitTime)) ? yawFromTo(from, lead)
+                                                                                           : yawOf(owner);
+  // Item 304 in hand: the partner faces the way the leader faces and keeps
+  // up with it (the follow point is renewed every frame).
+  const bool hold = equipIdOf(owner) == 304;
+  if (hold) w = yawOf(leader);
   if (owner->mPartnerRequestKind == 1) {
     goalAt(from, lookYaw(yawFromTo(from, lead)), true, pos, yaw);
     setMoveGoal(pos, yaw, 0);
@@ -168,7 +170,15 @@ void cPlIntelNpcThink::followGoal() {
     setMoveGoal(pos, yaw, 0);
     return;
   }
-  // The clear-line rule of a target (step 6) lands with the partner's targets.
+  // A target in the clear: behind the leader, away from the enemy (the
+  // second candidate, or the target itself without one).
+  if (hasLineOnTarget()) {
+    const uPawn* cand = mpTargetCand2.get();
+    const f32 away = yawFromTo(lead, cand ? posOf(cand) : mTargetPos);
+    goalOffset(lead, ZeVector3(0, away, 0), ZeVector3(0, 0, -100), away, true, pos, yaw);
+    setMoveGoal(pos, yaw, 0);
+    return;
+  }
   if (!idle) {
     if (!(mFrameFlagsA & 0x10)) mIdleTime = 0;
     if (mThinkFlags & 0x100000) {
@@ -509,10 +519,35 @@ void cPlIntelNpcThink::runProvider() {
       // Reload where it stands, or switch to the slot that can be reloaded.
       reloadOrSwitch();
       break;
+    case 21:
+      manGun();
+      break;
     default:
-      // 21 (the riding gun) sets no goal yet.
       break;
   }
+}
+
+// ---- The riding gun of state 21
+
+void cPlIntelNpcThink::manGun() {
+  uPlayer* owner = getOwner();
+  const uWpGunEmpRide* gun = requestedRideGun(owner);
+  if (!gun) return;
+  ZeVector3 pos;
+  f32 yaw;
+  const ZeVector3 angles = anglesOf(gun);
+  goalOffset(posOf(gun), angles, mGunRideOffset, angles.y, true, pos, yaw);
+  setMoveGoal(pos, yaw, 0);
+  mMoveGoalSub = 0;
+  mFrameFlagsC |= 0x2000;
+  // On the gun: the owner's activity shows a gun in use (what enemies read
+  // as shooting, as the fire request marks it), its button is pressed (B0)
+  // and it fires at the target.
+  if (!uWpGunEmpRide::isUsedBy(gun, s32(owner->mPlayerNo))) return;
+  constexpr u32 kActivityGun = 0x10;
+  owner->mActivity |= kActivityGun;
+  mFrameFlagsB |= kB0;
+  if (mpTarget.get()) useWeapon(kUseFire);
 }
 
 // ---- Shooting states
@@ -603,8 +638,16 @@ void cPlIntelNpcThink::fireFromCover() {
   if (!mpCoverUnit.get()) mFrameFlagsB &= ~0x1000u;
   mCoverTime += frameTime();
   if (mCoverTime < mCoverFireDelay) return;
-  // (An enemy engaged with the owner would pause the fire here; no enemy
-  // keeps that record yet.)
+  // A target engaged with the partner itself (holding it in its grab
+  // exchange): no shot at it this frame, and a short pause after. An enemy
+  // that merely has the partner as its target is fired at as any other.
+  if (uPawn* target = mpTarget.get()) {
+    const uEnemy* foe = target->castTo<uEnemy>();
+    if (foe && npcowner::grabSlotOf(foe) == s32(owner->mPlayerNo)) {
+      mCoverPauseTimer = mCoverFirePause;
+      return;
+    }
+  }
   const uPawn* object = mpObjNear.get();
   if (object && object->isKindOf(&uOmWallStick::DTI)) {
     const cCoverSpot& cover = static_cast<const uOmWallStick*>(object)->mCover;
@@ -639,4 +682,9 @@ void cPlIntelNpcThink::fireFromCover() {
     if (items->search(p)) return;
   }
   useWeapon(type);
+}
+
+const uWpGunEmpRide* cPlIntelNpcThink::requestedRideGun(const uPlayer* owner) {
+  cUnit* target = owner ? owner->mpPartnerRequestTarget.get() : nullptr;
+  return target ? target->castTo<uWpGunEmpRide>() : nullptr;
 }

@@ -8,6 +8,7 @@
 
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
+#include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/system/cNoxMainState.h"
@@ -20,6 +21,7 @@
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/pawn/work/cAction.h"
 
 namespace npcthinkitems {
 constexpr u32 kFirstAid = 774, kShellBox = 268, kLauncherHeld = 290;
@@ -59,7 +61,50 @@ bool isLiveSlot(cItemManager& items, cItem& e) {
 }
 }  // namespace npcthinkitems
 
-bool npcowner::hasRequestRecord(const uPlayer* player) { return player && player->mpOpeWepSlot; }
+bool npcowner::hasRequestRecord(const uPlayer* player) {
+  return player && player->mpOpeWepSlot && player->mpOpeWepSlot->mRequestItemId != 0;
+}
+
+f32 npcowner::orderTimer(const uPlayer* player) { return player ? player->mSignalDelay : 0.0f; }
+
+s32 npcowner::stanceKind(const uPlayer* player) { return player ? player->mReadyWaitKind : 0; }
+
+f32 npcowner::holdValue(const uPlayer* player) {
+  // Status timer 0 counts the seconds of status 0x40 (0 outside it).
+  if (!player || !(player->mStatus & kStatusStageHold)) return 0.0f;
+  return player->mStatusTimer[0];
+}
+
+bool npcowner::isExtraPlayer(const uPlayer* player) { return player && (player->mPlFlag & kPlFlagExtraPlayer); }
+
+bool npcowner::isTimedHold(const uPlayer* player) { return player && player->isPadLocked(); }
+
+s32 npcowner::sideByte(const uPlayer* player) { return player ? player->mSideFlag : 0; }
+
+bool npcowner::isPartnerCountBelow(const uPlayer* player, s32 n) {
+  if (!player) return true;
+  if (n == 0) return !player->isPartnerEvaluationHigh();
+  return !player->isPartnerEvaluationLow();
+}
+
+s32 npcowner::followRecordWord(const uPlayer* player, s32 n) {
+  if (!player || n < 0 || n >= s32(uCharacter::kRecordNum) || !player->isRequestUsed(u32(n))) return 0;
+  return player->getRequestWord(u32(n));
+}
+
+u32 npcowner::overrideWord(const uPlayer* player) { return player ? player->mPlFlag : 0; }
+
+s32 npcowner::grabSlotOf(const uPawn* enemy) {
+  const sPlayer* players = sPlayer::get();
+  if (!enemy || !players) return -1;
+  for (s32 slot = 0; slot < sPlayer::kSlotNum; ++slot) {
+    const uPlayer* p = players->getPlayer(slot);
+    if (!p || !(p->mStatus & (kStatusGrabbed | kStatusHeld)) || p->mActionNo != uPawn::kEventAction) continue;
+    const cAction* running = p->getRunningAction();
+    if (running && running->getPartner() == enemy) return s32(p->mPlayerNo);
+  }
+  return -1;
+}
 
 bool npcowner::isStatus3Flagged(const uPlayer* player) {
   return player && (player->mState & (uPlayer::kStateCrouch | uPlayer::kStateWall));

@@ -9,6 +9,7 @@
 #include "game/ai/path/cAIPathFinding.h"
 #include "game/ai/path/cAIPositionPickUp.h"
 #include "game/ai/sAI.h"
+#include "game/flow/manager/sObjModel.h"
 #include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/player/uPlayer.h"
@@ -42,6 +43,12 @@ bool hasNavMesh() {
 bool lineBlocked(const ZeVector3& a, const ZeVector3& b) {
   sNoxCollision* stage = sNoxCollision::get();
   return stage && stage->checkLineNearest(a, b, kLineKinds, kLineMask, kLineRaise);
+}
+// The placed objects' push-out shapes across the segment raised by 50.
+bool objectsBlock(const ZeVector3& a, const ZeVector3& b, uPlayer* owner) {
+  constexpr f32 kObjectRaise = 50.0f;
+  sObjModel* objects = sObjModel::get();
+  return objects && objects->checkLine(a, b, kObjectRaise, owner, 0);
 }
 // Whether the point went from ahead to behind on the step from `a` to `b`
 // (its foot on the step lies between them) and the step passed within the
@@ -227,8 +234,9 @@ void cPlIntelNpcThink::updateSteering() {
   const f32 dy = std::fabs(from.y - goal.y);
   ZeVector3 s = goal;
   mMoveMode = 9;
-  // Slot 14's item 289 (set with the partner's weapon choice) would raise
-  // situation bit 7 here.
+  // Item 289 in hand: the line is tested as if the goal were near.
+  constexpr u32 kItemLineAlways = 289;
+  if (equipIdOf(owner) == kItemLineAlways) mSituation |= 0x80;
   auto pathStep = [&] {
     if (!hasNavMesh() || !mpPlIntel) return;
     f32 yaw = mSteerGoalYaw;
@@ -245,9 +253,9 @@ void cPlIntelNpcThink::updateSteering() {
     if (mbGoalNear || (mSituation & 0x80)) {
       if (mGoalLineTimer <= 0.0f) {
         mGoalLineTimer = mGoalLineCheckPeriod;
-        // Placed objects in the way (radius 50) are tested with the
-        // partner's scans; the stage line test stands for both until then.
-        mbGoalLineBlocked = lineBlocked(from, goal) ? 1 : 0;
+        // The stage first; a clear stage line is then tested against the
+        // placed objects (crates, doors) with their 50-unit allowance.
+        mbGoalLineBlocked = lineBlocked(from, goal) || objectsBlock(from, goal, getOwner()) ? 1 : 0;
       }
       if (!mbGoalLineBlocked)
         mMoveMode = 0;

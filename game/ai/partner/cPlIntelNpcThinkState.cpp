@@ -13,6 +13,7 @@
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/pawn/weapon/uWpGunEmpRide.h"
 
 using namespace npcowner;
 
@@ -21,6 +22,8 @@ constexpr u32 kB0 = 0x1, kB1 = 0x2, kB2 = 0x4, kB4 = 0x10;
 constexpr u32 kAlarm = 0x4000000;
 // State 13's test without the leader's aim line (its mode 0).
 constexpr s32 kStepAsideOnly = 113;
+// State 21's test with the gun's aim check (the leader's gun request).
+constexpr s32 kManGunAimed = 121;
 bool inRange(s32 v, s32 lo, s32 hi) { return v >= lo && v <= hi; }
 }  // namespace npcthinkstate
 
@@ -72,9 +75,12 @@ bool cPlIntelNpcThink::setState(s32 state, bool restart) {
     case 9:
     case 11:
     case 15:
-      // Lowering the owner's threat on nearby enemies lands with the
-      // partner's targets; the escape rate is the player's own.
-      if (uPlayer* owner = getOwner()) owner->updateEscapeRate();
+      // The partner steps back from the fight: the enemies near it care
+      // less about it.
+      if (uPlayer* owner = getOwner()) {
+        owner->addEnemyAttention(-mAggroDrop, 0.0f);
+        owner->updateEscapeRate();
+      }
       break;
     default:
       break;
@@ -104,7 +110,8 @@ bool cPlIntelNpcThink::isLeaderCritical() const {
 bool cPlIntelNpcThink::mayActFreely() const {
   const uPlayer* owner = getOwner();
   if (!owner || owner->mLife == 1 || owner->mLife <= 0) return false;
-  if (!isPartnerCountBelow(owner, 0)) return false;
+  // The player's down byte, as the player's own item-change test reads it.
+  if (owner->mDownByte >= 1) return false;
   sInfoMan* info = sInfoMan::get();
   const cGameInfo::Progress* p = info ? &info->getLiveGameInfo().mProgress : nullptr;
   const s32 stage = p ? p->mStage : 0, progress = p ? p->mProgress : 0;
@@ -211,15 +218,7 @@ bool cPlIntelNpcThink::tryState(s32 state) {
     case 2:
       return tryLeaveHold();
     case 3:
-      // The obstacle is found by scan slot 5 (with the partner's scans):
-      // only a state 3 already running is kept.
-      if (mStateOld == 3 && mpScan5.get() && posOf(mpScan5.get()).y >= posOf(owner).y - mObstacleHeight &&
-          !(mStateTimer > mObstacleGiveUp)) {
-        setState(3, false);
-        return true;
-      }
-      if (mStateOld == 3) mpScan5 = nullptr;
-      return false;
+      return tryObstacle();
     case 4:
       if (!needsHealing(owner) || owner->mItemManager.chooseSupplyItem(owner->mLife, false, true) == 0)
         return false;
@@ -250,9 +249,7 @@ bool cPlIntelNpcThink::tryState(s32 state) {
       if (!leader || leader->mLife != 1 || isLeaderCritical()) return false;
       return take(8);
     case 9:
-      // The leader's request record lands with the partner's item sharing.
-      mRequestItem = (mSituation & 0x800) ? mRequestItemOverride : (leader ? requestItemId(leader) : 0);
-      return false;
+      return tryGiveRequested(false);
     case 10:
       // Ammunition for the leader's gun, brought to it while it is within
       // the far range.
@@ -306,10 +303,66 @@ bool cPlIntelNpcThink::tryState(s32 state) {
       return tryCollectItem();
     case 26:
       return tryRequestKind3();
+    case 21:
+      return tryManGun(false);
+    case kManGunAimed:
+      return tryManGun(true);
     default:
-      // 21 (the riding gun) answers with the leader's requests.
       return false;
   }
+}
+
+bool cPlIntelNpcThink::tryObstacle() {
+  const uPlayer* owner = getOwner();
+  if (mStateOld == 3) {
+    mStateTimer += frameTime();
+    const uPawn* obstacle = mpScan5.get();
+    if (obstacle && posOf(obstacle).y >= posOf(owner).y - mObstacleHeight && !(mStateTimer > mObstacleGiveUp)) {
+      if (setState(3, isNewState(3))) mStateTimer = 0;
+      return true;
+    }
+    // Given up (or gone): the next scan has to find it again.
+    mpScan5 = nullptr;
+    return false;
+  }
+  // Only a steering point well above the partner asks for a way up.
+  if (posOf(owner).y > mSteerPoint.y - mObstacleHeight) return false;
+  scanSlot5();
+  if (!mpScan5.get()) return false;
+  if (setState(3, isNewState(3))) mStateTimer = 0;
+  return true;
+}
+
+bool cPlIntelNpcThink::readRequestedItem(bool reach) {
+  uPlayer* owner = getOwner();
+  uPlayer* leader = mpLeader.get();
+  if (!owner || !leader || !hasRequestRecord(leader)) return false;
+  if (reach && !owner->canReach(leader, uPlayer::kReachHandOver)) return false;
+  mRequestItem = (mSituation & 0x800) ? mRequestItemOverride : requestItemId(leader);
+  if (mRequestItem == 0) return false;
+  const cItem* entry = owner->mItemManager.findItem(u32(mRequestItem));
+  return entry && cItemManager::hasParamFlag(entry) && leader->canPickUpItem(u32(mRequestItem), 1);
+}
+
+bool cPlIntelNpcThink::tryGiveRequested(bool reach) {
+  if (!readRequestedItem(reach)) return false;
+  setState(9, isNewState(9));
+  getOwner()->endHoldState(1, mHoldEndTime);
+  return true;
+}
+
+bool cPlIntelNpcThink::tryManGun(bool aimed) {
+  uPlayer* owner = getOwner();
+  if (!owner || !mpLeader.get()) return false;
+  const uWpGunEmpRide* gun = requestedRideGun(owner);
+  if (!gun || !(uWpGunEmpRide::canUse(gun) || uWpGunEmpRide::isUsedBy(gun, s32(owner->mPlayerNo)))) return false;
+  if (aimed && mpTarget.get()) {
+    const f32 yaw = cSub::yawTo(posOf(gun), mTargetPos);
+    if (std::fabs(cSub::angleDiff(yaw, gun->mLimitAngle.y)) > gun->mLimitRange) return false;
+  }
+  setState(21, isNewState(21) || mbTargetChanged);
+  if (owner->mPartnerRequestKind == 1) owner->endHoldState(1, 0.0f);
+  return true;
 }
 
 // ---- Decision
@@ -329,7 +382,13 @@ void cPlIntelNpcThink::decideState() {
   };
   auto mainChain = [&] {
     mFrameFlagsB &= ~(kB1 | kB2);
-    // The hand-over branch needs the leader's request record (item sharing).
+    // The hand-over: while busy with a request the partner still brings the
+    // leader an item it asked for, once it can reach the leader.
+    if ((mThinkFlags & 0x20000) && readRequestedItem(true)) {
+      setState(9, mStateOld != 9);
+      owner->endHoldState(1, mHoldEndTime);
+      return;
+    }
     if ((mSituation & 0x38000) && chain({17, 19})) return;
     if (chain({1, 2})) return;
     mFrameFlagsB |= kB1;
@@ -373,7 +432,7 @@ void cPlIntelNpcThink::decideState() {
       mFrameFlagsB |= kB1 | kB2;
       if (chain({7, 5, 9})) return;
       mFrameFlagsB &= ~(kB1 | kB2);
-      if (owner->mPartnerRequestKind == 1 && tryState(21)) return;
+      if (owner->mPartnerRequestKind == 1 && tryState(kManGunAimed)) return;
       mFrameFlagsB |= kB1 | kB2;
       if (mbStayCoolOnArrive == 1 || owner->mLife == 1) {
         chain({11, 14, 12});

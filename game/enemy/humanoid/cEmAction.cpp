@@ -49,6 +49,10 @@ void cEmAction::start() {
     e->mActButtonOn[i] = 0;
     e->mActButtonArt[i] = uEnemy::kNoButtonArt;
   }
+  // A living enemy's shapes keep the play cameras out (while the stage has
+  // the enemies push them): an eye inside a body shows the player nothing.
+  // The fallen push no camera.
+  e->mCameraPush = e->mLife > 0 ? 1 : 0;
 }
 
 f32 cEmAction::getTurnLimit(const uEnemy* enemy, f32 degreesPerSecond, s32 jitter) {

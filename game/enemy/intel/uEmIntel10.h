@@ -52,8 +52,9 @@ public:
   void thinkLocal() override;
   // A copy driven by the peer never decides.
   void thinkRemote() override {}
-  // Asked with the enemy every frame; true holds the enemy's idle voices.
-  virtual bool isBusy(uEnemy* enemy) { return false; }
+  // Asked with the enemy every frame; true holds the enemy's idle voices:
+  // an enemy that has a target pawn is busy with it and keeps quiet.
+  virtual bool isBusy(uEnemy* enemy) { return mpTargetPawn.get() != nullptr; }
 
   // ---- The cycle's own steps (uEmIntel10.cpp).
   void thinkMainSetUp();

@@ -277,8 +277,9 @@ public:
   s32 scaleDamageBySlot(s32 attackerSlot, s32 damage);
   void chooseDamageTables();
   void initRankPoints();
-  // The game record carries the session points in its stage-entry progress
-  // word and each slot's points in the slot header's damage-level word.
+  // The game record carries the session points in a word of their own (its
+  // stage-entry progress word is the start position) and each slot's points
+  // in the slot header's damage-level word.
   // Writes them (0 for a slot without a player) / reloads the session points.
   void storeRankPoints(cGameInfo& info);
   void loadGamePoints(const cGameInfo& info);

@@ -270,7 +270,7 @@ void aGame::initRankPoints() {
   cGameInfo& live = info->getLiveGameInfo();
   const cPlayerInfo::PlayerBlock& block = live.mPlayer.block(cPlayerInfo::kLive);
   if (game && game->mStageEntryKind != 0) {
-    setGamePoints(live.mProgress.mStageEntry);
+    setGamePoints(live.mSessionPoints);
     for (s32 slot = 0; slot < kSlotNum; ++slot)
       if (block.mHeader[slot].mPresent && block.mHeader[slot].mDamageLevel >= 0)
         setRankPoints(slot, block.mHeader[slot].mDamageLevel);
@@ -288,7 +288,7 @@ void aGame::initRankPoints() {
 
 void aGame::storeRankPoints(cGameInfo& info) {
   std::lock_guard guard(mLock);
-  info.mProgress.mStageEntry = mGamePoints.value;
+  info.mSessionPoints = mGamePoints.value;
   cPlayerInfo::PlayerBlock& out = info.mPlayer.block(cPlayerInfo::kLive);
   for (s32 slot = 0; slot < kSlotNum; ++slot)
     out.mHeader[slot].mDamageLevel = aGameRank::hasActivePlayer(slot) ? mPoints[slot].value : 0;
@@ -297,7 +297,7 @@ void aGame::storeRankPoints(cGameInfo& info) {
 void aGame::loadGamePoints(const cGameInfo& info) {
   std::lock_guard guard(mLock);
   mGamePoints.max = kPointsMax;
-  mGamePoints.set(info.mProgress.mStageEntry);
+  mGamePoints.set(info.mSessionPoints);
 }
 
 void aGame::updateGameLevel() {

@@ -236,8 +236,10 @@ void aGame::updateBenchmarkRun() {
   const sPad* pads = sPad::get();
   const sKeyboard* keyboard = sKeyboard::get();
   const cNoxMainState* main = cNoxMainState::get();
+  // The overlay's keyboard guide names Esc: the cancel key ends the run as
+  // the back key does.
   const bool pressed = (pads && (pads->mPad[0].Trg & aGameState::kPadButtonBack)) ||
-                       (keyboard && keyboard->isTrg(aGameState::kKeyBack));
+                       (keyboard && (keyboard->isTrg(aGameState::kKeyBack) || keyboard->isTrg(aGameState::kKeyCancel)));
   // A window that lost the foreground ends the run: its figures would be worthless.
   const sRender* render = sRender::get();
   const bool inactive = main && !main->isWindowActive() && render && render->mbFullScreenEnable;

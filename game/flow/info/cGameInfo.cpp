@@ -362,6 +362,7 @@ cGameInfo::cGameInfo() { reset(); }
 void cGameInfo::reset() {
   mProgress = Progress();
   mProgress.mDifficulty = 1;
+  mSessionPoints = 0;
   for (PlayerStats& s : mStats) s = PlayerStats();
   mStage.clear();
   mPlayer.reset();
@@ -381,7 +382,8 @@ void cGameInfo::commit() {
     w.u8v(s.mValid);
     w.zeros(3);
   }
-  w.zeros(8);
+  w.s32v(mSessionPoints);
+  w.zeros(4);
   writeBlock(w, mPlayer.block(cPlayerInfo::kCheckpoint));
   u8 stage[cStageInfo::kDataBytes];
   mStage.writeData(stage);
@@ -399,7 +401,8 @@ bool cGameInfo::restore() {
     s.mValid = r.u8v();
     r.skip(3);
   }
-  r.skip(8);
+  const s32 sessionPoints = r.s32v();
+  r.skip(4);
   auto block = std::make_unique<cPlayerInfo::PlayerBlock>();
   readBlock(r, *block);
   if (const char* bad = findBadValue(progress, *block)) {
@@ -407,6 +410,8 @@ bool cGameInfo::restore() {
     return false;
   }
   mProgress = progress;
+  // Clamped by the in-game area when it takes them.
+  mSessionPoints = sessionPoints;
   std::copy(std::begin(stats), std::end(stats), std::begin(mStats));
   mStage.clear();  // the saved flags are not read back
   cPlayerInfo::PlayerBlock& checkpoint = mPlayer.block(cPlayerInfo::kCheckpoint);
@@ -431,6 +436,7 @@ bool cGameInfo::restore() {
 
 void cGameInfo::copyTo(cGameInfo& other) const {
   other.mProgress = mProgress;
+  other.mSessionPoints = mSessionPoints;
   std::copy(std::begin(mStats), std::end(mStats), std::begin(other.mStats));
   mStage.copyTo(other.mStage);
   for (u32 b = 0; b < cPlayerInfo::kBlockNum; ++b) other.mPlayer.mBlock[b] = mPlayer.mBlock[b];

@@ -152,7 +152,7 @@ public:
     s32 mContinue = 0;
     s32 mMainPlayer = 0;
     s32 mDifficulty = 1;
-    s32 mStageEntry = 0;
+    s32 mStageEntry = 0;  // the start position number in the stage (checkpoints write it)
     s32 mChapter = 0;
     s32 mChapterStart = 0;
     s32 mStage = 0;
@@ -248,6 +248,10 @@ public:
   cStageInfo mStage;
   cPlayerInfo mPlayer;
   Progress mProgress;
+  // The in-game area's session rank points, kept apart from the progress
+  // words: the stage-entry word holds the start position. The saved tail
+  // holds them in the first of its two spare words.
+  s32 mSessionPoints = 0;
   PlayerStats mStats[cPlayerInfo::kSlotNum];
 
 private:

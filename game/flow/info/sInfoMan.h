@@ -33,7 +33,6 @@ public:
     s32 mRegion = 1;           // the main system's region
     bool mbInGame = false;     // the in-game area exists
     s32 mMainUser = 0;         // pad index of the main pad
-    s32 mStageEntry = 0;       // the in-game area's stage-entry word
     const ZeDTI* mpAlertClass = nullptr;  // null: the class named "uIdAlert00"
   };
   // Inline and constant-initialised: the co-op receive path reads the game
@@ -161,6 +160,13 @@ public:
   void setChapterCoins(s32 chapter, s32 found, s32 total);
   static bool isSpecialStage(s32 stage) { return (stage >= 600 && stage <= 699) || stage == 803; }
   static bool isExtraStage(s32 stage) { return stage >= 800 && stage <= 899; }
+  // The story's weaponless opening walk: stage 100 while the live progress
+  // is no further than the plain costume's last (the story hands out the
+  // weapons at the next step). There the weapon ring stays shut, the HUD
+  // raises no panel by itself and no emotion is chosen. A story that is
+  // past it plays stage 100 as any other stage.
+  static constexpr s32 kOpeningWalkStage = 100, kOpeningWalkLastProgress = 1175;
+  static bool isOpeningWalk(s32 stage) { return stage == kOpeningWalkStage && getLiveProgress() <= kOpeningWalkLastProgress; }
   static s32 chapterOfStage(s32 stage) { return stage / 100; }
   // Row 0-15 of the chapter table (null outside): its first word is the
   // chapter's group, the chapters that share one ranking board.

@@ -98,9 +98,12 @@ void sInfoMan::commitSlot(s32 slot) {
   const cGameSys* game = env().mpGameSys;
   if (!game || slot < 0 || slot >= cGameSys::kSlotNum) return;
   auto guard = lock();
+  // The in-game area's stage-entry word, the start position its stage start
+  // and checkpoints keep in the live record, goes to the slot's user too.
+  const s32 stageEntry = getLiveGameInfo().mProgress.mStageEntry;
   pushUser(slotUser(slot));
   cGameInfo& record = getLiveGameInfo();
-  if (env().mbInGame) record.mProgress.mStageEntry = env().mStageEntry;
+  if (env().mbInGame) record.mProgress.mStageEntry = stageEntry;
   if (spCaptureSource)
     for (s32 s = 0; s < cGameSys::kSlotNum; ++s) {
       auto unit = std::make_unique<cPlayerInfo::Capture>();

@@ -32,6 +32,9 @@ void aS100::update() {
   if (!mStep[kStepQuiet]) {
     mStep[kStepQuiet] = 1;
     quietHumanoids();
+    // The yard is fought in a crowd: the play cameras keep in front of the
+    // enemies between them and their players.
+    uEnemy::sCameraPushSwitch = 1;
     uPawn::setGlobalParams(kStageTransDist);
   }
   if (!mStep[kStepLod]) {

@@ -1,7 +1,8 @@
 // Stage 100, the first stage of the story: crates ride on the hands of six
 // enemies and fall away with them, the common humanoids push no one, the
 // pawns' fade distances and the enemies' detail distances are the stage's
-// own, and the stage's notice task shows a HUD notice to every player.
+// own, the play cameras keep out of the enemies, and the stage's notice
+// task shows a HUD notice to every player.
 #pragma once
 
 #include "core/unit/cUnitHandle.h"

@@ -18,6 +18,7 @@
 #include "core/unit/cUnitHandle.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/script/order/cFSMAct.h"
+#include "geometry/collision/rCollision.h"
 
 class cResource;
 class cScrHiding;
@@ -284,6 +285,10 @@ public:
 
   // ---- Collision slots (-1 / 0 for a slot outside 0-31 or one holding no entry).
   s32 getCollisionSlot(s32 n) const;
+  // A hit triangle as the stage numbers its polygons: its index among the
+  // triangles of the mesh in slot 0, whose attributes name the moving
+  // floors; -1 for a triangle of another entry.
+  s32 getSlotPolygon(u32 handle, const rCollision::Triangle* triangle) const;
   void setCollisionGroupFlag(s32 n, bool on);
   s32 setCollisionPartEnable(s32 n, u32 key, bool on);
   s32 getCollisionPartEnable(s32 n, u32 key) const;

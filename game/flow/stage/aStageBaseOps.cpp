@@ -122,6 +122,16 @@ void aStageBase::addCollisionAttrParam(s32 attribute, cUnit* parent, s32 joint) 
   }
 }
 
+s32 aStageBase::getSlotPolygon(u32 handle, const rCollision::Triangle* triangle) const {
+  const sCollision* collision = sCollision::get();
+  const s32 slot = mCollisionSlot[0];
+  const sCollision::Sbc* entry = collision && slot != -1 ? collision->getEntry(u32(slot)) : nullptr;
+  if (!entry || !triangle || collision->getEntry(handle) != entry || !entry->mpResource) return -1;
+  const rCollision& mesh = *entry->mpResource;
+  const ptrdiff_t n = triangle - mesh.getTriangles();
+  return n >= 0 && u64(n) < mesh.getTriangleNum() ? s32(n) : -1;
+}
+
 void aStageBase::getCollisionAttrParam(s32 polygon, cUnit** outParent, s32* outJoint) const {
   if (outParent) *outParent = nullptr;
   if (outJoint) *outJoint = -1;

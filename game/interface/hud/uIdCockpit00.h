@@ -27,7 +27,7 @@ public:
   // The two weapon-icon copies the HUD draws itself.
   static constexpr s32 kIconCopy0 = 587, kIconCopy1 = 588;
   static constexpr s32 kSpriteNum = 9;
-  static constexpr s32 kStageNotShown = 109, kStageNoPanel = 100, kStageVehicle = 111;
+  static constexpr s32 kStageNotShown = 109, kStageVehicle = 111;
 
   // One half's snapshot of its player, refreshed every frame.
   struct Record {

@@ -172,14 +172,15 @@ void uIdCockpit00::updatePlug(bool first) {
 }
 
 // The visibility step's part: the partner marker's need, the event test and
-// this frame's state bytes of each half (stage 100 raises no panel by itself).
+// this frame's state bytes of each half (the weaponless opening walk on
+// stage 100 raises no panel by itself).
 void uIdCockpit00::updatePanelStates() {
   const uPlayer* player = validPlayer(mpPlayer.get());
   const uPlayer* partner = validPlayer(mpPartner.get());
   mPartnerNeedsHelp = player && partner &&
                       ((partner->mStatus & (uPlayer::kStatusReady | uPlayer::kStatusHelp)) || partner->mLife == 1 ||
                        player->mPartnerLocate == 1);
-  if (cockpit::liveStage() == kStageNoPanel) return;
+  if (sInfoMan::isOpeningWalk(cockpit::liveStage())) return;
   mPanelNeeded = isPanelNeeded();
   for (s32 half = 0; half < 2; ++half) {
     const uPlayer* unit = half ? partner : player;

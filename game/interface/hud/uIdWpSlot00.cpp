@@ -34,7 +34,6 @@ namespace {
 
 constexpr u32 kRingStopMix = 0x8000;
 constexpr u32 kRingStatusHide = 0x40000000u | 0x20000000u | 0x200u | 0x400u;
-constexpr s32 kRingHiddenStage = 100;
 constexpr s32 kRingViewMax = 8;
 constexpr f32 kRingFadeIn = 0.4f, kRingFadeOut = 0.2f;
 constexpr f32 kRingSlideTime = 5.0f, kRingSlideRun = 448.0f;
@@ -299,7 +298,7 @@ bool uIdWpSlot00::canShow() {
   if (main && (main->getStopFlag(cNoxMainState::kStopMix) & kRingStopMix)) return false;
   if (cockpit::statusFlags() & kRingStatusHide) return false;
   if (cockpit::isEventByteSet() || cockpit::isPlayerStopped(mPlayerNo)) return false;
-  if (cockpit::liveStage() == kRingHiddenStage) return false;
+  if (sInfoMan::isOpeningWalk(cockpit::liveStage())) return false;
   const uPlayer* player = getPlayer();
   if (!player || player->mLife <= 0 || (player->mStatus & uPlayer::kStatusDead)) return false;
   const cGameSys* game = cockpit::gameSys();

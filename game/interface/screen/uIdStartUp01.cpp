@@ -132,6 +132,10 @@ void uIdStartUp01::stepExit() {
 
 void uIdStartUp01::draw(cTrans* context) {
   uIdMenu::draw(context);
+  // Each frame starts from a hidden layout (as every start-up page's draw
+  // does): a bar shown for the last frame's cursor would stay on the entry
+  // the cursor has left.
+  hideAllSprites();
   const s32 top = mbDemo ? kDemoY : kMainY;
   for (s32 i = 0; i < mCount; ++i) {
     const bool selected = i == mCursor;

@@ -64,6 +64,7 @@ void uIdStartUp02::stepInput() {
 
 void uIdStartUp02::draw(cTrans* context) {
   uIdMenu::draw(context);
+  hideAllSprites();
   for (s32 i = 0; i < mEntryCount; ++i) {
     const bool selected = i == mCursor;
     Colour colour;

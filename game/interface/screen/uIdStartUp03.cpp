@@ -76,6 +76,7 @@ bool uIdStartUp03::showStagePicture(s32 picture) {
 
 void uIdStartUp03::draw(cTrans* context) {
   uIdMenu::draw(context);
+  hideAllSprites();
   drawSummary();
   const sNoxPad* pads = sNoxPad::get();
   drawButtonGuide(pads && pads->getInputKind() == sNoxPad::kInputKeyboardMouse ? kGuideKeyboard : kGuidePad);

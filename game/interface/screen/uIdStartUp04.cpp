@@ -211,6 +211,7 @@ void uIdStartUp04::confirm() {
 
 void uIdStartUp04::draw(cTrans* context) {
   uIdMenu::draw(context);
+  hideAllSprites();
   showTitleBase(kSessionTitle);
   const bool greyOwn = startUpPage::isNetworkOffline() || startUpPage::isUserMissing();
   for (s32 r = 0; r <= kRowNum; ++r) {

@@ -131,6 +131,7 @@ void uIdStartUp05::moveChapter(s32 next) {
 
 void uIdStartUp05::draw(cTrans* context) {
   uIdMenu::draw(context);
+  hideAllSprites();
   for (s32 i = 0; i < 7; ++i) {
     const s32 chapter = mCursor - 3 + i;
     if (chapter >= 0 && chapter < kChapterNum) drawPlate(i, chapter);

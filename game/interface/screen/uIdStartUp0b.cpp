@@ -72,6 +72,7 @@ void uIdStartUp0b::stepInput() {
 
 void uIdStartUp0b::draw(cTrans* context) {
   uIdMenu::draw(context);
+  hideAllSprites();
   const u8 alpha = getFadeAlpha(0);
   showNodeAlpha("pic_selbk", alpha);
   showNodeAlpha(kPlayerPictures[mCursor & 1], alpha);

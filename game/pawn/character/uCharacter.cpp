@@ -161,8 +161,10 @@ bool uCharacter::isChainActive() const {
   return chain && chain->getState() == cUnit::kStateActive && (chain->mFlags & cUnit::kFlagMove);
 }
 
-// The hundreds pick a montage group (the keys whose parts the montage then
-// hides); within it the number is clamped to the last entry (unsigned, so a number below the group cannot occur).
+// The hundreds are kept and the units clamped below the entry count (unsigned,
+// so a number below its hundred cannot occur); the resource then applies the
+// entry of the whole number, so a number of 100 or more applies nothing: the
+// hundreds' hidden-key groups belong to the actor models, not to characters.
 void uCharacter::setMontage(u32 no) {
   const rModelMontage* montage = mMontage.getAs<rModelMontage>();
   if (!montage) {
@@ -173,5 +175,5 @@ void uCharacter::setMontage(u32 no) {
   const u32 count = montage->getMontageNum();
   if (no - hundreds >= count) no = hundreds + count - 1;
   mMontageNo = s32(no);
-  montage->applyMontageNo(this, no);
+  montage->apply(this, no);
 }

@@ -264,9 +264,10 @@ public:
   u8 mbStateFlagRaised = 0;
 
 protected:
-  // The unit and joint that carry a stage collision part (the running stage
-  // area's table); false, with null and -1, when none does.
-  virtual bool findFloorCarrier(s32 part, cUnit** unit, s32* joint);
+  // The unit and joint that carry the ground under the character (the
+  // running stage area's table, by the attribute of the polygon hit);
+  // false, with null and -1, when none does.
+  virtual bool findFloorCarrier(const sNoxCollision::HitPolygon& ground, cUnit** unit, s32* joint);
 
 private:
   bool takeChainResource(cResource* resource);

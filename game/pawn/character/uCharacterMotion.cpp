@@ -210,13 +210,14 @@ ZeMatrix uCharacter::rotationPart(const ZeMatrix& m) {
   return r;
 }
 
-bool uCharacter::findFloorCarrier(s32 part, cUnit** unit, s32* joint) {
+bool uCharacter::findFloorCarrier(const sNoxCollision::HitPolygon& ground, cUnit** unit, s32* joint) {
   const aStageBase* stage = aStageBase::getCurrent();
   if (!stage) {
     *unit = nullptr;
     *joint = -1;
     return false;
   }
-  stage->getCollisionAttrParam(part, unit, joint);
+  // The stage knows the carrier of a polygon's attribute, not of a part.
+  stage->getCollisionAttrParam(stage->getSlotPolygon(ground.mHandle, ground.mpTriangle), unit, joint);
   return *unit != nullptr;
 }

@@ -52,7 +52,7 @@ void uEnemy::rideMovingFloor(const ZeVector3& worldPos) {
   if (mScrAdj.mHitPartsNo == mScrAdj.mHitPartsOld) return;
   cUnit* carrier = nullptr;
   s32 joint = -1;
-  findFloorCarrier(mScrAdj.mHitPartsNo, &carrier, &joint);
+  findFloorCarrier(mScrAdj.mGroundRef, &carrier, &joint);
   uCoord* parent = carrier ? carrier->castTo<uCoord>() : nullptr;
   if (isRiding() || parent) attachToParent(worldPos, parent, parent ? joint : -1);
 }

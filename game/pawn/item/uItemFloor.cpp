@@ -6,6 +6,7 @@
 #include "geometry/ZeGeomMath.h"
 #include "geometry/collision/sCollision.h"
 #include "geometry/collision/sCollisionQuery.h"
+#include "geometry/collision/sCollisionSbc.h"
 
 namespace item_floor {
 
@@ -90,7 +91,8 @@ void uItem::followGround() {
   if (part != mGroundPart) {
     cUnit* parent = nullptr;
     s32 joint = -1;
-    if (current) current->getCollisionAttrParam(part, &parent, &joint);
+    // The stage knows the carrier of a polygon's attribute, not of a part.
+    if (current) current->getCollisionAttrParam(current->getSlotPolygon(hit.mHandle, hit.mpTriangle), &parent, &joint);
     if (parent)
       attachToFloor(parent, joint);
     else if (mbOnMovingFloor)

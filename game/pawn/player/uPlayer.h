@@ -146,8 +146,12 @@ public:
   bool playLayerMotionOpt2(s32 layer, u32 no, f32 blend, f32 frame, f32 speed, u32 attr) {
     return playMotionOnLayer(layer, no, blend, frame, speed, attr, 2);
   }
-  // Motions a left-handed character plays mirrored (the characters' lists).
+  // Motions a left-handed character plays mirrored (a character's own
+  // list). The characters' motion sets are made for their hand (a
+  // left-handed set holds the mirror images already), so none lists any.
   virtual bool isMirroredMotion(u32 no) const { return false; }
+  // The player's mirror flag: its layer-0 motion plays mirrored.
+  bool isMotionMirrored() const;
   // Slot 111: false while the hold byte is set, else whether the placement
   // helper is free; slot 124 sets the byte.
   bool isHookFree() const;
@@ -498,12 +502,13 @@ public:
   // The partner think of the player's control unit (a computer-controlled
   // player's): whether it has one, its long-wait mark (raised after three
   // seconds in its move modes 6 to 8) and its move-state reset.
-  virtual bool hasPartnerThink() const { return false; }
-  virtual s32 getPartnerWaitLong() const { return 0; }
-  virtual void resetPartnerMove() {}
+  virtual bool hasPartnerThink() const;
+  virtual s32 getPartnerWaitLong() const;
+  virtual void resetPartnerMove();
   // The partner think's blocking flag, which keeps characters from marking
-  // the navigation mesh under them.
-  virtual bool getPartnerNavBlocking() const { return false; }
+  // the navigation mesh under them: set while the partner finds no way to
+  // its goal and heads for the fallback point by the leader.
+  virtual bool getPartnerNavBlocking() const;
   // Whether the partner logic of a computer-controlled player takes an
   // action-button prompt; the stand-in answers its byte.
   virtual bool acceptsPrompt(cActionButton* entry) { return mbTakesPrompts != 0; }
@@ -577,7 +582,7 @@ public:
   u8 mbGoalPoint = 0;
   ZeVector3 mGoalPoint{0, 0, 0};
   // The weapon ring is up (open or still busy): no pause for keyboard users.
-  virtual bool isWeaponRingUp() const { return false; }
+  virtual bool isWeaponRingUp() const;
   u8 mSecondPosition = 0;  // the player's view takes the second window position
   u8 mSecondVoice = 0;
   const cResource* mSpeakVoice = nullptr;
@@ -693,8 +698,9 @@ public:
   // The cover-return test: true when it acted (it may request 12, 16, 26, 36).
   virtual bool checkCoverReturn() { return leaveCoverAim(); }
   virtual bool pollNetItemConfirm();
-  // The player system's proximity test with radius 0.
-  virtual bool isProximityBlocked() { return false; }
+  // The player system's hold test with 0: its shared hold timer still runs
+  // (no relax while it does).
+  virtual bool isProximityBlocked();
   // Firing possible: the weapon in hand is not overheated, its item class is
   // not 7, and the lock-on launcher (308) has its lock.
   bool canFire();
@@ -709,8 +715,12 @@ public:
   // The fire mode (0-4) of the weapon in hand (its row's burst mode; 0
   // without a weapon row), and the shot values of slot 14's item.
   s32 getWeaponFireMode();
-  virtual f32 getWeaponRecoil() { return 0.0f; }
-  virtual f32 getWeaponSwing() { return 0.0f; }
+  // The aim kicks of a shot of slot 14's weapon, by its recoil class (the
+  // recoil tables of getRecoilPitchKick and getRecoilYawKick): the pitch
+  // kick (up is negative) and the sideways swing; 0 for an item that is no
+  // weapon.
+  virtual f32 getWeaponRecoil();
+  virtual f32 getWeaponSwing();
   // The scope magnification of slot 14's weapon at an upgrade level (its
   // level row's scope column); 0 for other items and levels outside 0-13.
   virtual f32 getZoomMagnification(s32 level);
@@ -1149,7 +1159,6 @@ public:
   virtual void stepPartnerCue();
   virtual void updatePartnerRequest();
   virtual void updatePartnerSignal();
-  virtual void runThink() {}
   virtual void dropDeadSubUnits();
   virtual void updateItems() {}
   // The motion sound units follow the weapon in hand and the carried unit.
@@ -1207,7 +1216,9 @@ public:
   // The moving floor's link: setParentJoint at the present world position.
   virtual void setParentJoint(uCoord* parent, s32 joint);
   virtual bool snapToGroundBelow();
-  virtual bool isAttachJointSkipped() { return false; }
+  // The push-out nodes skip while the newest move-target record in use is
+  // reached: a player brought to its scripted spot is not pushed off it.
+  virtual bool isAttachJointSkipped();
   // With a camera controller, its cameras start again at the model matrix.
   void resetCameraToModel();
 
@@ -1715,8 +1726,9 @@ public:
   bool isArmoured() const;
   // The attacker is one of the close-blow weapons (uWp84, uWp85).
   virtual bool isCloseBlowWeapon(const cUnit* unit) const;
-  // The attacker's root is an object of the flash class.
-  virtual bool isFlashObject(const uCoord* root) const { return false; }
+  // The attacker's root is an object of the flash class (the flash
+  // grenade's, uWp08).
+  virtual bool isFlashObject(const uCoord* root) const;
   // An event action of the stop class (cPlEventAct_stop or derived) holds the player.
   bool isInStopEvent() const;
   ZeVector3 mDamagePos{0, 0, 0}, mDamageDir{0, 0, 0};

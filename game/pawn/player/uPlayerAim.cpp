@@ -645,6 +645,10 @@ f32 uPlayer::getRecoilYawKick(u32 id, f32 current) {
   return d;
 }
 
+f32 uPlayer::getWeaponRecoil() { return getRecoilPitchKick(getSlot14ItemId()); }
+
+f32 uPlayer::getWeaponSwing() { return getRecoilYawKick(getSlot14ItemId(), 0.0f); }
+
 void uPlayer::updateRecoil() {
   f32 up = kNoWeaponRange, down = kNoWeaponRange;
   const u32 id = getSlot14ItemId();

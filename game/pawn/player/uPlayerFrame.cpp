@@ -175,8 +175,8 @@ void uPlayer::frameBegin() {
     stepPartnerCue();
     updatePartnerRequest();
     updatePartnerSignal();
+    // The stage record's step; the think itself runs in the control unit's step.
     if (uPlIntel* intel = mpPlIntel.get(); intel && intel->mpNpcStage) intel->mpNpcStage->move();
-    if (hasPartnerThink()) runThink();
   }
   dropDeadSubUnits();
   mCharFlag &= u8(~kCharFlagFrameBits);

@@ -478,6 +478,8 @@ bool uPlayer::isCloseBlowWeapon(const cUnit* unit) const {
   return unit && (unit->isKindOf(&uWp84::DTI) || unit->isKindOf(&uWp85::DTI));
 }
 
+bool uPlayer::isFlashObject(const uCoord* root) const { return root && root->isKindOf(&uWp08::DTI); }
+
 bool uPlayer::isArmoured() const {
   if (mLife == 1) return false;
   const u32 chara = getCharacterId(), costume = getKindId() & 0xff;

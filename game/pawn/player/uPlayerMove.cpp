@@ -135,7 +135,7 @@ void uPlayer::followMovingFloor(bool attached) {
   if (!isHookFree() || mScrAdj.mHitPartsNo == mScrAdj.mHitPartsOld) return;
   cUnit* carrier = nullptr;
   s32 joint = -1;
-  findFloorCarrier(mScrAdj.mHitPartsNo, &carrier, &joint);
+  findFloorCarrier(mScrAdj.mGroundRef, &carrier, &joint);
   uCoord* unit = carrier ? carrier->castTo<uCoord>() : nullptr;
   if (attached || unit) setParentJoint(unit, unit ? joint : -1);
 }
@@ -155,6 +155,15 @@ void uPlayer::resetPosition() {
 }
 
 // ---- Push-out set-up
+
+bool uPlayer::isAttachJointSkipped() {
+  return isRequestUsed(kNewestRecord) && getRequestState(kNewestRecord) != 0;
+}
+
+bool uPlayer::isProximityBlocked() {
+  sPlayer* players = sPlayer::get();
+  return players && players->isWithinHoldTimer(0.0f);
+}
 
 void uPlayer::setupPushOut() {
   if (isAttachJointSkipped()) {

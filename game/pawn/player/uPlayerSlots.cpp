@@ -299,6 +299,8 @@ bool uPlayer::playMotionOnLayer(s32 layer, u32 no, f32 blend, f32 frame, f32 spe
 }
 
 // The posture overlay of layer 6 follows the idle posture (its motion index).
+bool uPlayer::isMotionMirrored() const { return (mMotion[0].mAttr & player_slots::kMotionAttrMirror) != 0; }
+
 void uPlayer::playPostureOverlay() {
   using namespace player_slots;
   if (!mPostureOverlay[2]) return;

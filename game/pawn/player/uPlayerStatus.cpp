@@ -15,6 +15,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/interface/hud/uIdScope00.h"
 #include "game/pawn/enemy/uEnemy.h"
+#include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/player/uPlayer.h"
@@ -402,6 +403,27 @@ void uPlayer::dropDeadSubUnits() {
 cPlIntelNpcThink* uPlayer::getPartnerThink() const {
   const uPlIntel* intel = mpPlIntel.get();
   return intel ? intel->mpNpcThink : nullptr;
+}
+
+bool uPlayer::hasPartnerThink() const { return getPartnerThink() != nullptr; }
+
+s32 uPlayer::getPartnerWaitLong() const {
+  const cPlIntelNpcThink* think = getPartnerThink();
+  return think ? think->mbPathLong : 0;
+}
+
+void uPlayer::resetPartnerMove() {
+  if (cPlIntelNpcThink* think = getPartnerThink()) think->resetMoveState();
+}
+
+bool uPlayer::getPartnerNavBlocking() const {
+  const cPlIntelNpcThink* think = getPartnerThink();
+  return think && think->mbPathFallback;
+}
+
+bool uPlayer::isWeaponRingUp() const {
+  const cOpeWepSlot* ring = mpOpeWepSlot;
+  return ring && (ring->mRingOpen || ring->mOpenTime > 0.0f);
 }
 
 bool uPlayer::askPartnerThinkA(cUnit* unit) const {

@@ -138,6 +138,19 @@ void sNoxCamera::move() {
   restoreMotionBlur();
   checkTempCameras();
   stepScaleMode();
+  updateFirstPersonStates();
+}
+
+// A view looks from the player's eyes while its camera is a play camera
+// controller whose weapon camera (a scope or a mounted sight) is live.
+void sNoxCamera::updateFirstPersonStates() {
+  for (u32 v = 0; v < kViewNum; ++v) mFirstPersonState[v] = 0;
+  for (u32 v = 0; v < kKeyNum; ++v) {
+    const s32 viewport = mViewList[v];
+    uCamera* camera = viewport >= 0 && u32(viewport) < kViewportNum ? getViewportCamera(u32(viewport)) : nullptr;
+    const uCameraCtrl* ctrl = camera ? camera->castTo<uCameraCtrl>() : nullptr;
+    mFirstPersonState[v] = ctrl && ctrl->mbWeaponCameraLive ? 1 : 0;
+  }
 }
 
 // ---- Viewports

@@ -108,6 +108,8 @@ public:
   // The first-person state of each view's camera (1 while it looks from the
   // player's eyes, so the player's own model must not show in it).
   s32 getFirstPersonState(u32 view) const { return view < kViewNum ? mFirstPersonState[view] : 0; }
+  // Each move: 1 for a player view whose play camera shows its weapon camera.
+  void updateFirstPersonStates();
   s32 mFirstPersonState[kViewNum] = {};
 
   // ---- View layout (sNoxCameraLayout.cpp).

@@ -4,6 +4,8 @@
 
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
+#include "game/flow/script/areahit/rAHCamera.h"
+#include "resource/sResource.h"
 
 ZE_DTI_DEFINE(uCameraCtrl, uCameraBase, 0, 0)
 
@@ -104,6 +106,16 @@ uCameraCtrl* uCameraCtrl::create(cUnit* player, cResource* paramResource) {
     return nullptr;
   }
   if (paramResource) camera->setParamResource(paramResource);
+  return camera;
+}
+
+uCameraCtrl* uCameraCtrl::createByPath(cUnit* player, const char* path) {
+  if (!player) return nullptr;
+  sResource* manager = sResource::get();
+  // Asked for what is there: a load-now of a missing file would end the program.
+  cResource* resource = manager && path && path[0] ? manager->getPresentResource(&rAHCamera::DTI, path) : nullptr;
+  uCameraCtrl* camera = create(player, resource);
+  if (resource) resource->release();
   return camera;
 }
 

@@ -47,6 +47,9 @@ public:
   // A player's controller, in the camera line and kept alive until released;
   // null for a null player.
   static uCameraCtrl* create(cUnit* player, cResource* paramResource);
+  // The same with the parameter resource ("rAHCamera") of a path; without
+  // a path, or where the tree has none of it, the controller has none.
+  static uCameraCtrl* createByPath(cUnit* player, const char* path);
   // Holds a new camera parameter set (an rAHCamera) unless it is the one held.
   void setParamResource(cResource* resource) {
     if (resource != mParamResource.get()) mParamResource.set(resource);

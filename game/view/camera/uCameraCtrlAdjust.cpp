@@ -321,9 +321,9 @@ constexpr s32 kProgressCarrierHold = 200;
 
 uWeapon* weaponIn(uPlayer& player, s32 slot) { return player.mItemManager.getWeaponUnit(slot); }
 
-// Stand-in: the player's hidden state comes with the player's own state
-// code; until then no player counts as hidden.
-bool isPlayerHidden(const uPlayer&) { return false; }
+// The player's hidden state: the mark its stop query sets while the global
+// hide bit keeps it off screen; nothing of it shows to fade.
+bool isPlayerHidden(const uPlayer& player) { return player.mbHiddenByStop != 0; }
 }  // namespace
 
 void uCameraCtrl::updateSeeThrough() {

@@ -93,6 +93,8 @@ void sNoxCollision::fillHitPolygon(const HitRecord* hit, HitPolygon* out, bool o
   out->mWord[HitPolygon::kAttr3] = attr[3];
   out->mWord[HitPolygon::kFilter] = hit->mpTriangle->mAttr;
   out->mWord[HitPolygon::kPart] = hit->mPart;
+  out->mHandle = hit->mHandle;
+  out->mpTriangle = hit->mpTriangle;
 }
 
 void sNoxCollision::reportHitPolygon(void*, HitRecord* hit, void* argument) {

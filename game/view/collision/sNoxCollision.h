@@ -7,6 +7,7 @@
 
 #include "game/pawn/adjust/cObjAdjTree.h"
 #include "game/pawn/hit/cHitTree.h"
+#include "geometry/collision/rCollision.h"
 #include "geometry/collision/sCollision.h"
 
 class cUnit;
@@ -22,10 +23,13 @@ public:
   };
   // The hit polygon's words: attribute words 0-3 (word 1 is -1 from the line
   // queries), the filter word the attribute mask selects by, and the part
-  // index within its entry. Written only on a hit.
+  // index within its entry. Written only on a hit, with the entry's handle
+  // and the triangle hit (what the stage numbers its polygons by).
   struct HitPolygon {
     enum Word : u32 { kAttr0, kAttr1, kAttr2, kAttr3, kFilter, kPart, kWordNum };
     u32 mWord[kWordNum] = {};
+    u32 mHandle = kHandleNone;
+    const rCollision::Triangle* mpTriangle = nullptr;
   };
   // Tree slots: push-out nodes, attack nodes (types 0 and 2), damage nodes (type 1).
   enum TreeSlot : u32 { kTreeObjAdj, kTreeAtkHit, kTreeDmgHit, kTreeNum };

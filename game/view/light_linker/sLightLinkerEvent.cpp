@@ -2,6 +2,8 @@
 // groups.
 #include <cstring>
 
+#include "core/unit/cArea.h"
+#include "core/unit/sArea.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/sInfoMan.h"
@@ -15,6 +17,7 @@
 #include "game/view/model/uScrModel.h"
 #include "render/camera/sCamera.h"
 #include "render/device/sRender.h"
+#include "render/prim/sPrim.h"
 #include "render/filter/uColorCorrectFilter.h"
 #include "render/resource/rTexture.h"
 #include "render/shader/sShader.h"
@@ -28,6 +31,8 @@ constexpr const char* kEventOptionText[5] = {"HIGH", "HIGH", "ON", "ON", "HIGH"}
 constexpr u32 kEventFilterPriority = 500000;
 constexpr u32 kEventShadowSize = 16;
 constexpr u32 kMonoCorrector = 10, kTintCorrector = 11;
+// The area system's slot of the current stage area.
+constexpr u32 kStageAreaSlot = 3;
 
 // After "FilterQuality" changes: system textures 0-2 back to their defaults
 // and the first environment cube as texture 3.
@@ -114,6 +119,8 @@ void sLightLinker::leaveEventMode() {
   const char* texts[5];
   for (u32 i = 0; i < 5; ++i) texts[i] = mbSavedText[i] ? mSavedText[i].c_str() : nullptr;
   setOptionTexts(texts);
+  if (sArea* areas = sArea::get())
+    if (cArea* stage = areas->getArea(kStageAreaSlot)) stage->onEventEnd();
   sCamera* cameras = sCamera::get();
   if (cameras)
     for (u32 v = 0; v < sCamera::kViewportNum; ++v) cameras->getViewport(v)->setRenderTarget(nullptr);
@@ -123,6 +130,7 @@ void sLightLinker::leaveEventMode() {
     if (mSavedPriority[i] != -1) filter->mPriority = u32(mSavedPriority[i]);
     for (u32 c = 0; c < 4; ++c) filter->mCorrector[c].mEnable = true;
   }
+  if (sPrim* prim = sPrim::get()) prim->mEventEndFlag[0] = prim->mEventEndFlag[1] = 1;
   mEnableLightLinker = mSavedLightLinker;
   mEnableFilter = mSavedFilter;
   uNoxShadow* shadows[kViewNum] = {mpShadow[0].get(), mpShadow[1].get()};

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/unit/cUnit.h"
-#include "render/model/uActorModel.h"
+#include "effect/model/uActorModel.h"
 
 class cResource;
 class rModel;

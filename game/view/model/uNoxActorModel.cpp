@@ -147,7 +147,8 @@ void uNoxActorModel::setMontage(s32 no) {
   }
   if (no >= 0 && no % 100 >= sets) no = no / 100 * 100 + sets - 1;
   mMontageNo = u32(no);
-  if (no >= 0) montage->apply(this, u32(no));
+  // The units choose the part set, the hundreds a group of keys hidden after it.
+  if (no >= 0) montage->applyMontageNo(this, u32(no));
 }
 
 void uNoxActorModel::setJointExResource(cResource* resource) { mJointEx.setResource(as<rJointEx>(resource)); }

@@ -10,7 +10,7 @@
 #include "game/pawn/enemy/cJointEx.h"
 #include "game/pawn/sub/cPathControl.h"
 #include "game/view/sound/uSoundMotionSe.h"
-#include "render/model/uActorModel.h"
+#include "effect/model/uActorModel.h"
 #include "resource/cResourceRef.h"
 
 class rJointEx;
@@ -32,7 +32,8 @@ public:
 
   using uActorModel::setMontage;
   // With a montage held, a units digit past its part sets becomes the last
-  // part set of the same hundred; the number is stored and applied.
+  // part set of the same hundred; the number is stored and applied: its
+  // units choose the part set, its hundreds a group of keys hidden after it.
   void setMontage(s32 no);
   s32 getMontageNo() const { return s32(mMontageNo); }
   rModelMontage* getMontageEx() const;

@@ -15,9 +15,12 @@ u32 stopWord() {
   return state ? state->getStopFlag(cNoxMainState::kStopMix) : 0;
 }
 
-// The light linker's switch that moves scenery every frame: the linker has
-// none yet, so scenery follows its own rule.
-bool linkerMovesEveryFrame() { return false; }
+// While the light linker plays its effect scene, the scene's schedule keys
+// scenery every frame: a model posed once would not follow it.
+bool linkerMovesEveryFrame() {
+  const sLightLinker* linker = sLightLinker::get();
+  return linker && linker->mEnableEffectScene;
+}
 
 constexpr u32 kShownBits = cUnit::kFlagTrans | cUnit::kFlagVisible;
 

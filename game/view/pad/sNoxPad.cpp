@@ -11,6 +11,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/interface/base/sId.h"
 #include "game/interface/base/sMessage.h"
+#include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/view/camera/sNoxCamera.h"
@@ -36,6 +37,7 @@ constexpr u16 kKeyGlyphCancel = 50;
 constexpr u32 kSystemFlagCursorForce = 0x20000;
 constexpr u32 kStatusCursorOff = 0x10000000, kStatusCursorOff2 = 0x200, kStatusCursorOffIdle = 0x400;
 constexpr u32 kStatusOverlay = 0x40000000;
+constexpr u32 kStatusPauseOpen = 0x1000;
 // Input stays silent this long after the block ends or the window comes back.
 constexpr f32 kUnlockDelay = 0.1f;
 // A present pad's auto-repeat restarts from this counter value after each
@@ -261,6 +263,25 @@ void sNoxPad::updateInputNotice() {
 }
 
 // Each rule overrides the ones before it.
+// The pointer is held only while the keyboard and mouse play: a game area
+// in play (the menus and the screens between stages are not) with the
+// window active, no pause (status 0x1000), no input block and the weapon
+// ring shut. The turn then reads the whole motion, past the window's and
+// the screen's edge. (The interface system's slots are no sign of a menu
+// here: a layout the pause leaves bound keeps its slot enabled in play.)
+bool sNoxPad::isMouseCaptureWanted() const {
+  const cNoxMainState* main = cNoxMainState::get();
+  if (!main || !main->isWindowActive() || mInputKind == kInputPad) return false;
+  if ((main->mSystemFlag & cNoxMainState::kSystemFlagInputBlock) || (main->mStatusFlag & kStatusPauseOpen)) return false;
+  const sNoxArea* areas = sNoxArea::get();
+  const aGame* area = areas ? areas->isGameArea() : nullptr;
+  if (!area || !area->isPlaying() || area->mEventMode) return false;
+  // The weapon ring's cursor follows the pointer while the ring is open.
+  const sPlayer* players = sPlayer::get();
+  const uPlayer* player = players ? players->getFirstLocalPlayer() : nullptr;
+  return !(player && player->mpOpeWepSlot && player->mpOpeWepSlot->isRingOpen());
+}
+
 void sNoxPad::updateCursor() {
   const cNoxMainState* main = cNoxMainState::get();
   const u32 status = main ? main->mStatusFlag : 0;
@@ -290,6 +311,7 @@ void sNoxPad::updateCursor() {
     mouse->mbShowCursorRequest = mShowCursor;
     const sMouse::Screen screen = mouse->readScreen();
     mouse->mbClipRequest = screen.mbFullScreen || (active && game && game->mCursorClip);
+    mouse->mbCaptureRequest = isMouseCaptureWanted();
     const bool edge = main && (main->isBecameActive() || main->isBecameInactive());
     if (!edge && mShownCursor != mShowCursor) {
       if (mShowCursor) {

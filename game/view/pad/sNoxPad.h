@@ -32,6 +32,9 @@ public:
   // Once a frame, from the player system: whether the cursor shows, whether
   // it is clipped, and where it comes back.
   void updateCursor();
+  // Whether the pointer is to be held by the window this frame (play on the
+  // keyboard and mouse).
+  bool isMouseCaptureWanted() const;
 
   // ---- Pad words of pad 0 or 1 (any other number answers 0); all 0 while
   // input is locked.

@@ -178,6 +178,9 @@ public:
   // The stage's sound generator (not owned; the stage sets and clears it).
   uSoundSeGenerator* mpSeGenerator = nullptr;
   s32 triggerSeGenerator(s32 a, s32 b);
+  // The keyed entries (bit 0x100) of the generator's layout with this key
+  // lose their enable bit (bit 31) in the layout itself.
+  void rearmSeGenerator(s16 key);
   // Kind 3 answers -1, kind 1 answers 2; else the generator's factor toward
   // its reference points, 3 when it reports an obstacle and kind is not 2.
   s32 getOcclusionFactor(f32* out, s32 kind, const f32 position[3]) const;

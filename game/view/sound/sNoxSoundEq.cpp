@@ -174,6 +174,18 @@ s32 sNoxSound::triggerSeGenerator(s32 a, s32 b) {
   return mpSeGenerator ? mpSeGenerator->trigger(a, b) : 0;
 }
 
+void sNoxSound::rearmSeGenerator(s16 key) {
+  Lock guard = lock();
+  cResource* held = mpSeGenerator ? mpSeGenerator->getGenerator() : nullptr;
+  const rSoundSeGenerator* layout = held ? held->castTo<rSoundSeGenerator>() : nullptr;
+  for (u32 n = 0; layout && n < layout->getLayoutNum(); ++n) {
+    rSoundSeGenerator::LayoutInfo* entry = layout->getLayoutInfo(n);
+    if (!entry || !(entry->mBlock.mCheck & uSoundSeGenerator::kCheckKeyed) || entry->mBlock.mSynchroDelete != key)
+      continue;
+    entry->mBlock.mCheck &= ~uSoundSeGenerator::kCheckEnabled;
+  }
+}
+
 s32 sNoxSound::getOcclusionFactor(f32* out, s32 kind, const f32 position[3]) const {
   if (out) *out = 1.0f;
   if (kind == 3) return -1;

@@ -1,7 +1,18 @@
-// The demo tree mirrored into the test's folder (folders made, files
-// linked), with an empty archive for every player and item class the
-// program knows where the tree has none (the stand-in units take nothing
-// from them), so that a story session can start on a demo stage.
+// A demo stage played on the shared program (DemoTreeGlFixture.h): the
+// program runs in the demo tree's mirror, which holds an empty archive for
+// every player and item class, so that a story session can start on a demo
+// stage with any player class.
+//
+// How a case joins a stage group: its fixture derives from DemoStageGl (or
+// DemoStagePlayGl) and its case calls `playStage` with its player class,
+// stage and progress. Each case gets the program started again from the
+// boot area and its stage booted anew, so a case need not put back what it
+// changes in the stage (places, lives, weapons, kills, objects, flags,
+// progress, camera views): those go with the stage. What outlives the stage
+// and the program puts back itself is listed in SharedProgram.h; anything
+// else a case changes outside the stage (a system's setting, the GL
+// configuration, an environment variable) it puts back before it ends. It
+// uses `mApp` and `mClock` (the program's) rather than making its own.
 #pragma once
 
 #include <filesystem>
@@ -109,49 +120,24 @@ protected:
   void SetUp() override {
     DemoTreeGl::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    mTree = mFolder / "tree";
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(GW_DEMO_TREE)) {
-      const fs::path to = mTree / fs::relative(e.path(), GW_DEMO_TREE);
-      if (e.is_directory()) fs::create_directories(to);
-      else fs::create_symlink(e.path(), to);
-    }
-    fs::current_path(mTree);
-    std::ifstream empty(mTree / "nativePC/Image/Archive/LoadResource.arc", std::ios::binary);
-    mEmptyArchive.assign(std::istreambuf_iterator<char>(empty), {});
-    ASSERT_EQ(mEmptyArchive.size(), 8u) << "the tree's load archive is no longer the empty one";
-    addPlayerSet(&ZeObject::DTI);
-  }
-  void addPlayerSet(ZeDTI* record) {
-    constexpr u32 kKindPlayer = 0x01, kKindItem = 0x07;
-    for (ZeDTI* child = record->getChild(); child; child = child->getNext()) {
-      const u32 kind = child->getId() >> 24;
-      if (kind == kKindPlayer || kind == kKindItem) {
-        std::string path = sLoadMan::archivePath(child->getName());
-        for (char& c : path)
-          if (c == '\\') c = '/';
-        const fs::path file = mTree / "nativePC" / (path + ".arc");
-        if (!fs::exists(file)) std::ofstream(file, std::ios::binary).write(
-            reinterpret_cast<const char*>(mEmptyArchive.data()), std::streamsize(mEmptyArchive.size()));
-      }
-      addPlayerSet(child);
-    }
+    mTree = apptest::SharedProgram::get().tree();
   }
 
   gpu::GlControl* gl() { return gpu::glControl(sRender::get()->getDevice()); }
 
   // The main system booted through the demo area into free play on `stage`
   // (live progress `progress`) with player 0 of the class named
-  // `playerClass`; each frame after that takes 1/60 s of `clock`, when one
-  // is given. Fails the test when a step does not come.
+  // `playerClass`, all on the test's clock (the program's, or `clock` when
+  // a case gives its own): each boot frame as long as the main loop's
+  // shortest, whatever the loader takes, and each frame of the case's after
+  // that 1/60 s. Play then waits for the stage to settle (settleStage)
+  // before the case's own steps. Fails the test when a step does not come.
   //
-  // With `mbBootOnClock` the story session boots on `clock` too. The stage's
-  // units and orders run from the stage start's second step, a dozen frames
-  // before play, and on the machine's clock a loaded machine's slow frames
-  // make those up to half a second of game time each (the arrival line may
-  // have closed and the yard's enemies come out before the test's first
-  // frame). On `clock` a boot frame is as long as the main loop's shortest,
-  // whatever the loader takes, and play then waits for the stage to settle
-  // (settleStage) before the test's own steps.
+  // (A boot on the machine's clock played a loaded machine's slow frames
+  // as up to half a second of game time each: the stage's units and orders
+  // run from the stage start's second step, a dozen frames before play, so
+  // the arrival line may have closed and the yard's enemies come out
+  // before the case's first frame. No case boots so any more.)
   void playStage(const char* playerClass, s32 stage, s32 progress, os::ManualClock* clock = nullptr) {
     ASSERT_NE(sApp::get(), nullptr);
     sApp::get()->mbActive = true;
@@ -160,17 +146,15 @@ protected:
     ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
     const ZeDTI* player = ZeDTI::findByName(playerClass, &ZeObject::DTI);
     ASSERT_NE(player, nullptr) << playerClass;
-    if (clock && mbBootOnClock) takeClock(clock);
+    takeClock(clock ? clock : &mClock);
     gametest::startStorySession(player->getId(), stage, progress);
     ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
     fs::create_directories(GW_ART_PREVIEW_DIR);
-    if (clock && !mbBootOnClock) takeClock(clock);
-    if (clock && mbBootOnClock) settleStage();
+    settleStage();
   }
-  // Booted on the test's clock, play begins a sixth of a second of game
-  // time into the stage, before the stage shows what it shows a player (a
-  // boot on the machine's clock played that time in its slow frames). Up to
-  // 10 s of frames until, by the game's own state:
+  // Play begins a sixth of a second of game time into the stage, before
+  // the stage shows what it shows a player. Up to 10 s of frames until, by
+  // the game's own state:
   // - the loader is idle and no placed object or enemy waits to join its
   //   manager;
   // - the placed objects' show and hide records due at the live progress
@@ -206,16 +190,20 @@ protected:
                           << "(record " << lots.getLomIndex() << " of " << lots.getMoveEntryNum() << ")";
     ASSERT_TRUE(detailed) << "10 s into play the enemies' detail control has made no pass";
   }
+  // The main system's frames on `clock`: the program's, or a case's own,
+  // set to the program's time first (the time only moves forward). The
+  // program's comes back when the case ends.
   void takeClock(os::ManualClock* clock) {
+    if (clock != &mClock) clock->set(mClock.now());
     mpClock = clock;
     clock->keepTimeOnThisThread();
-    clock->setStepPerRead(10000);
+    clock->setStepPerRead(apptest::SharedProgram::kStepPerRead);
     mpMain->setClock(clock);
   }
-  // Frames of 1/60 s each on the clock `playStage` was given.
+  // Frames of 1/60 s each on the test's clock.
   void frames(u32 n) {
     for (u32 i = 0; i < n; ++i) {
-      if (mpClock) mpClock->advance(os::kClockFrequency / 60);
+      mpClock->advance(os::kClockFrequency / 60);
       mpMain->move();
     }
   }
@@ -242,22 +230,21 @@ protected:
     return true;
   }
 
+  // The demo tree's mirror the program runs in.
   fs::path mTree;
-  std::vector<u8> mEmptyArchive;
-  os::ManualClock* mpClock = nullptr;
-  // Off unless a case asks: the others were written against a boot on the
-  // machine's clock.
-  bool mbBootOnClock = false;
+  os::ManualClock* mpClock = &mClock;
+  // Every boot is on the test's clock now; kept for the cases that still
+  // set it.
+  bool mbBootOnClock = true;
 };
 
-// The stage played by a test: scripted input, the program's application,
-// a frame clock to hand to `playStage`, and the last picture's size.
+// The stage played by a test: scripted input of its own (a clean one for
+// each case), and the last picture's size. (`mApp` and `mClock`, the
+// program's, are the base fixture's.)
 class DemoStagePlayGl : public DemoStageGl {
 protected:
   platform::input::ScriptedInput mInput;
   platform::input::ScopedInput mScope{mInput};
-  sApp mApp;
-  os::ManualClock mClock;
   u32 mW = 0, mH = 0;
 };
 

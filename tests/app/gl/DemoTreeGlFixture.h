@@ -2,6 +2,14 @@
 // folder of its own (windowed), the presented frame captured, the demo tree
 // as working folder; frames until the boot has done a step, and the pixel
 // of a layout point in the captured frame.
+//
+// The main system is the process's shared program (tests/app/SharedProgram.h):
+// made by the first case, on the test's clock, and started again from the
+// boot area for each case after it. A case's frames from SetUp on are those
+// of a boot (the loading aside): `startMain` answers the running program's
+// GL control, `bootUntil` runs its frames. A fixture whose cases check what
+// only a new main system does (its construction, its first boot's loading)
+// sets `mbFreshBoot` in its constructor.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,15 +17,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "core/app/ZeRegistry.h"
 #include "core/app/sApp.h"
 #include "game/flow/system/sNoxMain.h"
 #include "platform/gpu/GlDevice.h"
+#include "platform/os/Clock.h"
 #include "render/device/sRender.h"
+#include "tests/app/SharedProgram.h"
 
 namespace demogl {
 
@@ -25,19 +33,40 @@ namespace fs = std::filesystem;
 
 constexpr f32 kLayoutWidth = 1280.0f, kLayoutHeight = 720.0f;
 
+// Whether a GL device comes up on this machine (asked once per process,
+// before the program makes its own).
 inline bool glDeviceComesUp() {
-  gpu::Factory* factory = nullptr;
-  if (gpu::failed(gpu::createFactory(&factory)) || !factory) return false;
-  gpu::Device* device = nullptr;
-  const bool up = !gpu::failed(factory->createDevice(nullptr, 0, &device)) && device;
-  if (device) device->release();
-  factory->release();
+  static const bool up = [] {
+    gpu::Factory* factory = nullptr;
+    if (gpu::failed(gpu::createFactory(&factory)) || !factory) return false;
+    gpu::Device* device = nullptr;
+    const bool made = !gpu::failed(factory->createDevice(nullptr, 0, &device)) && device;
+    if (device) device->release();
+    factory->release();
+    return made;
+  }();
   return up;
 }
 
 inline bool onCi() {
   const char* ci = std::getenv("CI");
   return ci && std::string(ci) == "true";
+}
+
+// The GL program's boot: the smallest window the program takes (the
+// software rasteriser's shaders are three quarters of a stage case's time,
+// and a quarter of the pixels costs a quarter of that), unfocused until a
+// case says otherwise.
+inline apptest::BootKind glBoot() {
+  apptest::BootKind kind;
+  kind.mbGl = true;
+  kind.mWindow = {sApp::kMinWidth, sApp::kMinHeight};
+  kind.mbActive = false;
+  // Frames of 1/60 s as fast as they come, a case's bare moves too: the
+  // cases were written against frames a loaded machine made longer (a
+  // press held for one frame of 1/120 s is not seen as one).
+  kind.mFrameCap = 60.0f;
+  return kind;
 }
 
 class DemoTreeGl : public ::testing::Test {
@@ -48,46 +77,30 @@ protected:
       if (onCi()) ADD_FAILURE() << "no GL device";
       GTEST_SKIP() << "no GL device: no X display or no GL 3.3 driver";
     }
-    std::string pattern = (fs::temp_directory_path() / "gw_demo_gl_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    mFolder = pattern;
-    ZeRegistry::get().setLocation(ZeRegistry::kKindPath, (mFolder / "config.ini").string().c_str());
-    std::ofstream(mFolder / "config.ini") << "[DISPLAY]\nFullScreen=off\n";
-    gpu::GlConfig config;
-    config.mCapturePresent = true;
-    gpu::setGlConfig(config);
-    mCwd = fs::current_path();
-    fs::current_path(GW_DEMO_TREE);
+    ASSERT_TRUE(apptest::SharedProgram::get().beginCase(glBoot(), mbFreshBoot));
+    mpMain = apptest::SharedProgram::get().main();
+    mFolder = apptest::SharedProgram::get().folder();
   }
-  void TearDown() override {
-    delete mpMain;
-    if (mFolder.empty()) return;
-    fs::current_path(mCwd);
-    gpu::resetGlConfig();
-    std::error_code ec;
-    fs::remove_all(mFolder, ec);
+  void TearDown() override { apptest::SharedProgram::get().endCase(mbFreshBoot); }
+  // A new main system for this case, dropped after it: for a case that
+  // checks what only a new program's boot does, or leaves what no second
+  // boot clears.
+  void bootFresh() {
+    if (mbFreshBoot) return;
+    mbFreshBoot = true;
+    ASSERT_TRUE(apptest::SharedProgram::get().beginCase(glBoot(), true));
+    mpMain = apptest::SharedProgram::get().main();
   }
-  // Makes the main system and answers its device's GL control (null when
-  // it has none).
+  // The running main system's device's GL control (null when it has none).
   gpu::GlControl* startMain() {
-    // The smallest window the program takes: the software rasteriser's
-    // shaders are three quarters of a stage test's time, and a quarter of
-    // the pixels costs a quarter of that.
-    if (sApp* app = sApp::get()) app->mWindowSize = {sApp::kMinWidth, sApp::kMinHeight};
-    mpMain = new sNoxMain;
-    // Two job participants, as the flow cases take (greyward5FlowTest.cpp).
-    mpMain->setJobThreadNum(2);
     sRender* render = sRender::get();
-    if (!render) return nullptr;
-    // The device's own window is hidden: a present answers occluded, and the
-    // start-up display change would wait for ever.
-    render->mChangeFlags = 0;
-    return gpu::glControl(render->getDevice());
+    return render ? gpu::glControl(render->getDevice()) : nullptr;
   }
   // Frames until `done` answers true. The stage loads on the loader's
-  // thread in the machine's time, so how long a boot takes follows the
-  // machine's load: the limit only catches a boot that never ends, within
-  // CTest's five minutes.
+  // thread in the machine's time, so how many frames a boot takes follows
+  // the machine's load (each of them as long in the game as the main loop's
+  // shortest): the limit only catches a boot that never ends, within
+  // CTest's time.
   template <typename Done>
   bool bootUntil(Done done) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(200);
@@ -116,8 +129,13 @@ protected:
     return n;
   }
 
-  fs::path mFolder, mCwd;
+  // The program's application shell and clock (the one of each the process has).
+  sApp& mApp = apptest::SharedProgram::get().app();
+  os::ManualClock& mClock = apptest::SharedProgram::get().clock();
+  fs::path mFolder;
   sNoxMain* mpMain = nullptr;
+  // Set by a fixture's constructor: its cases each boot a new main system.
+  bool mbFreshBoot = false;
 };
 
 }  // namespace demogl

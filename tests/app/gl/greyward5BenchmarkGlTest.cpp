@@ -41,8 +41,6 @@ protected:
   static bool benchBlack(const u8* p) { return p[0] <= 0x08 && p[1] <= 0x08 && p[2] <= 0x08; }
   static bool benchGreen(const u8* p) { return p[1] >= 0x80 && p[1] > p[2] + 0x40 && p[0] >= 0x50; }
 
-  sApp mApp;
-  os::ManualClock mClock;
 };
 
 TEST_F(BenchmarkGl, TheOverlayShowsItsPanelAndTheResultDrawsItsGraph) {

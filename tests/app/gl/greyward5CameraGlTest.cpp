@@ -57,8 +57,6 @@ protected:
   }
   static f64 difference(const std::vector<u8>& a, const std::vector<u8>& b) { return demogl::meanDifference(a, b); }
 
-  sApp mApp;
-  os::ManualClock mClock;
   u32 mW = 0, mH = 0;
 };
 

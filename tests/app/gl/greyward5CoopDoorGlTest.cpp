@@ -52,8 +52,6 @@ protected:
 
   platform::input::ScriptedInput mInput;
   platform::input::ScopedInput mScope{mInput};
-  sApp mApp;
-  os::ManualClock mClock;
   u32 mW = 0, mH = 0;
   uOm1010* mpDoor = nullptr;
   uPlayer* mPlayers[2] = {};

@@ -36,7 +36,6 @@ protected:
     for (u32 i = 0; i < 40; ++i) mpMain->move();
     return screen;
   }
-  sApp mApp;
 };
 
 bool exchangeGlLight(const u8* p) { return p[0] >= 0xC0 && p[1] >= 0xC0 && p[2] >= 0xC0; }

@@ -32,7 +32,6 @@ constexpr u32 kFigureGlLine = 26;
 
 class FigureGl : public demogl::DemoStageGl {
 protected:
-  sApp mApp;
 };
 
 bool figureGlLight(const u8* p) { return p[0] >= 0xC0 && p[1] >= 0xC0 && p[2] >= 0xC0; }

@@ -163,11 +163,6 @@ protected:
     return a;
   }
 
-  // The application shell whose window state the game reads.
-  sApp mApp;
-  // The main system's clock once the pause part starts (it outlives the
-  // main system, which the base fixture deletes first).
-  os::ManualClock mClock;
 };
 
 TEST_F(HudGl, TheStagesHudShowsTheLifeAndDamageArcsAfterAHit) {
@@ -402,12 +397,16 @@ TEST_F(HudGl, TheTopFaceButtonOpensTheRingWithItsSlotsCountsAndNames) {
   auto opened = [&] { return ring->mShown && ring->mAlpha >= 1.0f; };
   for (u32 i = 0; i < 40 && !opened(); ++i) {
     pad.On = pad.Trg = kRingButton;
-    mpMain->move();
+    frames(1);
     pad.On = pad.Trg = 0;
-    for (u32 k = 0; k < 4 && !opened(); ++k) mpMain->move();
+    for (u32 k = 0; k < 4 && !opened(); ++k) frames(1);
   }
   ASSERT_TRUE(opened()) << "ring " << int(ring->mShown) << " alpha " << ring->mAlpha << " ope "
-                        << int(player->mpOpeWepSlot->mRno) << " open " << int(player->mpOpeWepSlot->isRingOpen());
+                        << int(player->mpOpeWepSlot->mRno) << " open " << int(player->mpOpeWepSlot->isRingOpen())
+                        << " lock " << player->mpOpeWepSlot->mLockTime << " can run "
+                        << player->mpOpeWepSlot->canRun(player) << " status " << std::hex << player->mStatus
+                        << " state " << player->mState << " status2 " << player->mStatus2 << " main "
+                        << cNoxMainState::get()->getStatusFlag();
   for (u32 i = 0; i < 3; ++i) mpMain->move();
   EXPECT_EQ(ring->mItemName, 3u);  // the cursor starts on slot 4: "Handgun"
   u32 w = 0, h = 0;
@@ -487,6 +486,9 @@ TEST_F(HudGl, TheMapButtonShowsTheYardsPictureAndThePlayersMarker) {
 // red "GAME OVER" title and, once the question is up, the two choices; Left
 // and decide continue. The frame is left as art_preview/game_over.png.
 TEST_F(HudGl, TheGameOverScreenShowsItsTitleAndChoicesAndContinues) {
+  // A new main system, dropped after the case: a second boot after a game
+  // over's continue drew the next case's results without their texts.
+  ASSERT_NO_FATAL_FAILURE(bootFresh());
   ASSERT_NE(playStage(kRingStage), nullptr);
   uIdGameover00* over = gameOverAt(uIdGameover00::kChoose);
   ASSERT_NE(over, nullptr) << "no game-over question";
@@ -523,8 +525,16 @@ TEST_F(HudGl, TheGameOverScreenShowsItsTitleAndChoicesAndContinues) {
 // flag) "chose to continue.". The frames are left as
 // art_preview/game_over_guest_wait.png and game_over_guest_continued.png.
 TEST_F(HudGl, TheGuestsGameOverShowsTheHostsNameUntilHisChoiceComes) {
+  // A new main system, dropped after the case: a second boot after a game
+  // over's continue drew the next case's results without their texts.
+  ASSERT_NO_FATAL_FAILURE(bootFresh());
   ASSERT_NE(playStage(kRingStage), nullptr);
   cGameSys& session = *sInfoMan::env().mpGameSys;
+  // The session's words this case changes, put back at its end: the
+  // program goes on to the next case (a second boot keeps the members'
+  // names, and the chapter results would show the host's).
+  const s32 onlineWas = session.mOnlineSession, hostWas = session.mHostIndex, memberWas = session.mMemberIndex;
+  std::vector<char> recordWas(std::begin(session.mMemberRecord[0]), std::end(session.mMemberRecord[0]));
   session.mOnlineSession = 1;
   session.mHostIndex = 0;
   session.mMemberIndex = 1;
@@ -561,8 +571,10 @@ TEST_F(HudGl, TheGuestsGameOverShowsTheHostsNameUntilHisChoiceComes) {
   // "chose to continue." is shorter than the waiting words.
   EXPECT_GT(white2, 80u) << "no chosen words";
   EXPECT_LT(white2, white) << "the words did not change to the host's choice";
-  session.mOnlineSession = 0;
-  session.mMemberIndex = 0;
+  session.mOnlineSession = onlineWas;
+  session.mHostIndex = hostWas;
+  session.mMemberIndex = memberWas;
+  std::copy(recordWas.begin(), recordWas.end(), std::begin(session.mMemberRecord[0]));
 }
 
 // The chapter end on the second stage: the banner's "CHAPTER CLEAR" over the

@@ -25,9 +25,12 @@ constexpr s32 kShownIcon = 4, kHiddenIcon = 5;  // pad-button discs, white in th
 constexpr ZeVector3 kShownAt{200, 100, 0}, kHiddenAt{1000, 100, 0};
 constexpr u32 kShownTint = 0xFFFF2020, kHiddenTint = 0xFF20FF20;
 
-// The id-map list is the boot's step these tests wait for.
+// The id-map list is the boot's step these tests wait for: a new main
+// system's (a second boot finds the maps held), and the icon slot it binds
+// goes with it.
 class Greyward5Gl : public demogl::DemoTreeGl {
 protected:
+  Greyward5Gl() { mbFreshBoot = true; }
   bool bootUntilIdMaps() {
     return bootUntil([] { return sId::get()->getIdMapList() != nullptr; });
   }

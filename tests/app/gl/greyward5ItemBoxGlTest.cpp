@@ -39,6 +39,27 @@ constexpr u32 kItemBoxGlLine = 26;
 
 class ItemBoxGl : public demogl::DemoStageGl {
 protected:
+  // Frames of 1/60 s until the box has faded in and its panels, its stock
+  // and its frame's fade stand still (at most 2 s): the pictures come once
+  // it stands, however long the frames before took.
+  void settleBox(const uIdItemBox00* box) {
+    auto placed = [&] {
+      return box->mScreenAlpha == 255 && box->mFrameAlpha == mFrameAlpha && box->mPanelXNow[0] == mPanelX[0] &&
+             box->mPanelXNow[1] == mPanelX[1] && box->mStockXNow[0] == mStockX[0] && box->mStockXNow[1] == mStockX[1];
+    };
+    for (u32 i = 0; i < 120; ++i) {
+      mPanelX[0] = box->mPanelXNow[0], mPanelX[1] = box->mPanelXNow[1];
+      mStockX[0] = box->mStockXNow[0], mStockX[1] = box->mStockXNow[1];
+      mFrameAlpha = box->mFrameAlpha;
+      frames(1);
+      // One frame more: the mouse's grid map takes the panels' places as
+      // the frame is drawn, a frame behind.
+      if (placed()) return frames(1);
+    }
+    FAIL() << "the box does not stand still: alpha " << int(box->mScreenAlpha) << ", frame " << int(box->mFrameAlpha);
+  }
+  s32 mPanelX[2] = {}, mStockX[2] = {};
+  u8 mFrameAlpha = 0;
   // The box over stage 100: the player's handgun and rounds, the computer
   // partner's machine gun, rounds and grenades, four herbs in the stock.
   uIdItemBox00* openBox() {
@@ -117,7 +138,6 @@ protected:
     EXPECT_GT(shown.mDown, 0.25f) << where << ": reaches down " << shown.mDown;
     EXPECT_LT(shown.mDrawn, 0.90f) << where << ": the whole square changed (no object, a flat picture)";
   }
-  sApp mApp;
 };
 
 TEST_F(ItemBoxGl, TheBoxShowsBothGridsWithTheirCountsAndTheStock) {
@@ -125,6 +145,7 @@ TEST_F(ItemBoxGl, TheBoxShowsBothGridsWithTheirCountsAndTheStock) {
   ASSERT_NE(box, nullptr);
   // Into the grids: decide on "arrange".
   for (u32 i = 0; i < 20; ++i) mpMain->move();
+  ASSERT_NO_FATAL_FAILURE(settleBox(box));
   ASSERT_EQ(box->mPanel[0].mState, uIdItemBox00::kStateTopMenu);
   u32 w = 0, h = 0;
   const std::vector<u8> menu = demogl::capturePresented("item_box_menu", &w, &h);
@@ -158,6 +179,7 @@ TEST_F(ItemBoxGl, TheBoxShowsBothGridsWithTheirCountsAndTheStock) {
   box->mPanel[0].mbWindowIn = 0;
   box->mPanel[0].mSubStep = 40;
   for (u32 i = 0; i < 30; ++i) mpMain->move();
+  ASSERT_NO_FATAL_FAILURE(settleBox(box));
   ASSERT_EQ(box->mPanel[0].mState, uIdItemBox00::kStateGrid);
   const std::vector<u8> image = demogl::capturePresented("item_box", &w, &h);
   ASSERT_FALSE(image.empty());
@@ -266,11 +288,13 @@ TEST_F(ItemBoxGl, TheBuyListShowsNamesPricesAndTheMoney) {
   system.mLive.mBalance[0] = 12345;
   for (u32 row : {0u, 4u, 8u, 23u, 30u, 31u}) system.setBit(uIdShop::kUnlockSet, row);
   for (u32 i = 0; i < 20; ++i) mpMain->move();
+  ASSERT_NO_FATAL_FAILURE(settleBox(box));
   ASSERT_EQ(box->mPanel[0].mState, uIdItemBox00::kStateTopMenu);
   box->mPanel[0].mTopChoice = 1;
   box->mPanel[0].mbWindowIn = 0;
   box->mPanel[0].mSubStep = 40;
   for (u32 i = 0; i < 40; ++i) mpMain->move();
+  ASSERT_NO_FATAL_FAILURE(settleBox(box));
   ASSERT_EQ(box->mPanel[0].mState, uIdItemBox00::kStateBuy);
   ASSERT_GE(box->mPanel[0].mBuyCount, 5);
   u32 w = 0, h = 0;
@@ -298,10 +322,12 @@ TEST_F(ItemBoxGl, TheDetailsWindowShowsTheTurningStand) {
   uIdItemBox00* box = openBox();
   ASSERT_NE(box, nullptr);
   for (u32 i = 0; i < 20; ++i) mpMain->move();
+  ASSERT_NO_FATAL_FAILURE(settleBox(box));
   ASSERT_NE(box->getPreview(0), nullptr) << "the tree has the preview pictures";
   box->mPanel[0].mbWindowIn = 0;
   box->mPanel[0].mSubStep = 40;
   for (u32 i = 0; i < 30; ++i) mpMain->move();
+  ASSERT_NO_FATAL_FAILURE(settleBox(box));
   ASSERT_EQ(box->mPanel[0].mState, uIdItemBox00::kStateGrid);
   box->mPanel[0].mSlot = 1;  // the handgun
   // The details button for one move of the box (the frame's pad read would
@@ -310,6 +336,7 @@ TEST_F(ItemBoxGl, TheDetailsWindowShowsTheTurningStand) {
   box->move();
   sNoxPad::get()->mTrg[0] = 0;
   for (u32 i = 0; i < 20; ++i) mpMain->move();
+  ASSERT_NO_FATAL_FAILURE(settleBox(box));
   ASSERT_EQ(box->mPanel[0].mState, uIdItemBox00::kStateDetails);
   u32 w = 0, h = 0;
   const std::vector<u8> first = demogl::capturePresented("item_box_details", &w, &h);

@@ -84,6 +84,11 @@ bool segmentHits(const Box& box, const ZeVector3& a, const ZeVector3& b) {
 
 class LightGl : public demogl::DemoStageGl {
 protected:
+  // Each case measures the pictures of the start's view against the
+  // courtyard's own table: a new main system for each (after a second boot
+  // the view and the shadows came out of the last case's camera and light
+  // systems: a different view, walls unshadowed).
+  LightGl() { mbFreshBoot = true; }
   void SetUp() override {
     demogl::DemoStageGl::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -305,14 +310,24 @@ protected:
       }
     return out;
   }
+  // Every light's draw bit cleared; then each put back as it was (the
+  // program goes on to the next case: a light drawn that was not, or the
+  // other way round, would light its stage otherwise).
   void setLightsDrawn(bool on) {
-    for (u32 i = 0; i < sLight::get()->getLightNum(); ++i) sLight::get()->getLight(i)->setDraw(on);
+    if (on) {
+      for (const auto& [light, drawn] : mLightsDrawn) light->setDraw(drawn);
+      return;
+    }
+    sLight* lights = sLight::get();
+    mLightsDrawn.clear();
+    for (u32 i = 0; i < lights->getLightNum(); ++i) {
+      cUnit* light = lights->getLight(i);
+      mLightsDrawn.emplace_back(light, light->isDraw());
+      light->setDraw(false);
+    }
   }
+  std::vector<std::pair<cUnit*, bool>> mLightsDrawn;
 
-  sApp mApp;
-  // Frames of 1/60 s whatever the machine's load, the boot's too: the camera
-  // and the lights settle the same way in every run.
-  os::ManualClock mClock;
   std::vector<Box> mPieces;
   uPlayer* mpPlayer = nullptr;
   // The sun's shadow off: the light linker draws the stage's shadows and

@@ -68,7 +68,6 @@ protected:
     u32 width = 0, height = 0;
     return demogl::capturePresented(file, &width, &height);
   }
-  sApp mApp;
 };
 
 // The corner link's settings reach the view while the player stands in the

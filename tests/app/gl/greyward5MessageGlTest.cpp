@@ -33,9 +33,12 @@ public:
 };
 constexpr u32 kDemoTextLine = 26;
 
-// The boot's message step: tables bound and any language switch done.
+// The boot's message step: tables bound and any language switch done, by a
+// new main system (a second boot finds them bound); the text unit it
+// places goes with it.
 class Greyward5MessageGl : public demogl::DemoTreeGl {
 protected:
+  Greyward5MessageGl() { mbFreshBoot = true; }
   bool bootUntilMessages() {
     return bootUntil([this] {
       const sMessage* messages = sMessage::get();

@@ -1,9 +1,10 @@
 // The program's main system on the GL backend plays stage 100 from the demo
-// tree. The humanoid of enemy list 6 placed with montage number 100 draws
-// without its helmet and pack (the parts of its montage's keys 1 and 14):
-// its bald head shows where the helmet would be and its back is bare, until
-// the test shows the parts again ("montage_100.png", "montage_100_gear.png",
-// "montage_100_back.png", "montage_100_back_gear.png"). And the level's
+// tree. The humanoid of enemy list 6 placed with montage number 100 (a
+// number that names no entry of its montage) draws its helmet and pack (the
+// parts of its montage's keys 1 and 14), and they go when the test hides
+// those parts: its bald head shows where the helmet was and its back is bare
+// ("montage_100.png", "montage_100_bare.png", "montage_100_back.png",
+// "montage_100_back_bare.png"). And the level's
 // surfaces draw with their normal and gloss maps: the paving's picture
 // changes when the settings turn the maps off ("surface_maps.png",
 // "surface_maps_flat.png"). The pictures stay in the build folder.
@@ -29,7 +30,7 @@ namespace {
 
 class MontageGl : public demogl::DemoStagePlayGl {};
 
-TEST_F(MontageGl, MontageHundredsHumanoidDrawsWithoutItsHelmetAndPack) {
+TEST_F(MontageGl, MontageHundredsHumanoidDrawsItsHelmetAndPackUntilTheyAreHidden) {
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
   frames(30);
   const stagetool::StageDressedEnemyRow& row = stagetool::kStageEnemyRows2[1];
@@ -39,32 +40,32 @@ TEST_F(MontageGl, MontageHundredsHumanoidDrawsWithoutItsHelmetAndPack) {
     if (uEm10* em = sEnemy::get()->getWork(n) ? sEnemy::get()->getWork(n)->castTo<uEm10>() : nullptr)
       if (std::hypot(em->mPos.x - row.mPlace.mPos[0], em->mPos.z - row.mPlace.mPos[2]) < 300.0f) hidden = em;
   ASSERT_NE(hidden, nullptr);
-  ASSERT_FALSE(hidden->getPartDisp(stagetool::kEnemyKeyPart1));
-  ASSERT_FALSE(hidden->getPartDisp(stagetool::kEnemyKeyPart14));
-  // Each view: the picture with the parts hidden, a control picture a few
-  // frames later (the idle's own motion must change little), then the
-  // picture with the parts shown, at a point on the helmet (from ahead: it
-  // faces -z; olive over skin) or on the pack (from behind; tan over the
-  // olive uniform, a smaller change); then the parts are hidden again.
+  ASSERT_TRUE(hidden->getPartDisp(stagetool::kEnemyKeyPart1));
+  ASSERT_TRUE(hidden->getPartDisp(stagetool::kEnemyKeyPart14));
+  // Each view: the picture as placed, a control picture a few frames later
+  // (the idle's own motion must change little), then the picture with the
+  // parts hidden, at a point on the helmet (from ahead: it faces -z; olive
+  // over skin) or on the pack (from behind; tan over the olive uniform, a
+  // smaller change); then the parts are shown again.
   const ZeVector3 at = hidden->mPos;
   const auto view = [&](const ZeVector3& eye, const ZeVector3& target, const std::function<ZeVector3()>& point,
                         const std::string& name, const char* what, f64 least) {
     SCOPED_TRACE(name);
-    const std::vector<u8> bare = captureHeld(eye, target, 60, name, &mW, &mH);
-    ASSERT_FALSE(bare.empty());
+    const std::vector<u8> geared = captureHeld(eye, target, 60, name, &mW, &mH);
+    ASSERT_FALSE(geared.empty());
     const ZeVector3 p = point();
     const std::vector<u8> control = captureHeld(eye, target, 4, name + "_control", &mW, &mH);
-    hidden->setPartDisp(true, stagetool::kEnemyKeyPart1);
-    hidden->setPartDisp(true, stagetool::kEnemyKeyPart14);
-    const std::vector<u8> geared = captureHeld(eye, target, 4, name + "_gear", &mW, &mH);
     hidden->setPartDisp(false, stagetool::kEnemyKeyPart1);
     hidden->setPartDisp(false, stagetool::kEnemyKeyPart14);
-    const f64 still = demogl::meanChangeAround(bare, control, p, 2, mW, mH);
-    const f64 change = demogl::meanChangeAround(bare, geared, p, 2, mW, mH);
+    const std::vector<u8> bare = captureHeld(eye, target, 4, name + "_bare", &mW, &mH);
+    hidden->setPartDisp(true, stagetool::kEnemyKeyPart1);
+    hidden->setPartDisp(true, stagetool::kEnemyKeyPart14);
+    const f64 still = demogl::meanChangeAround(geared, control, p, 2, mW, mH);
+    const f64 change = demogl::meanChangeAround(geared, bare, p, 2, mW, mH);
     std::cout << name << ": change at the " << what << " " << change << ", control " << still << "\n";
     EXPECT_GE(still, 0.0) << "the point is off the picture";
     EXPECT_LT(still, 8.0) << "the picture changes by itself there: the test shows nothing";
-    EXPECT_GT(change, least) << "the " << what << " was drawn while hidden, or not drawn when shown";
+    EXPECT_GT(change, least) << "the " << what << " was not drawn when shown, or drawn while hidden";
   };
   const auto helmetTop = [&] {
     const ZeMatrix& head = hidden->getJointMatrix(figureBuild::kEnemyHeadNumber);

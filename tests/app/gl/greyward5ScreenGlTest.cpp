@@ -33,7 +33,7 @@
 #include "platform/os/Clock.h"
 #include "game/view/screen/uFade.h"
 #include "render/device/sRender.h"
-#include "render/model/uActorModel.h"
+#include "effect/model/uActorModel.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tests/game/flow/stage/StorySessionTestSupport.h"
 #include "tools/art/preview/PngFile.h"
@@ -115,8 +115,6 @@ protected:
     ASSERT_TRUE(areas->isGameArea() && areas->isGameArea()->isPlaying());
   }
 
-  sApp mApp;
-  os::ManualClock mClock;
   u32 mW = 0, mH = 0;
 };
 

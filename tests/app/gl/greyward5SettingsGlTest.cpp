@@ -40,7 +40,6 @@ protected:
     for (u32 i = 0; i < 3; ++i) mpMain->move();
     return page;
   }
-  sApp mApp;
 };
 
 // Light text pixels over a band of the layout: the words are drawn there.

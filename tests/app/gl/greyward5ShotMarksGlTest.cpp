@@ -77,8 +77,6 @@ protected:
 
   platform::input::ScriptedInput mInput;
   platform::input::ScopedInput mScope{mInput};
-  sApp mApp;
-  os::ManualClock mClock;
   u32 mW = 0, mH = 0;
 };
 

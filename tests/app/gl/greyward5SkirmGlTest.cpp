@@ -55,7 +55,6 @@ protected:
     page->kill();
     for (u32 i = 0; i < 3; ++i) mpMain->move();
   }
-  sApp mApp;
 };
 
 uIdSkirm00::Feed& skirmGlFeed() {

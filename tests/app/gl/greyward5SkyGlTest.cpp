@@ -40,7 +40,6 @@ protected:
     sRender::get()->finishTranslation();
     return gl()->readPresented(&mImage, &mWidth, &mHeight);
   }
-  sApp mApp;
   std::vector<u8> mImage;
   u32 mWidth = 0, mHeight = 0;
 };

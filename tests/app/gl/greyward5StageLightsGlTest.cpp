@@ -119,8 +119,6 @@ protected:
     return true;
   }
 
-  // The application shell whose window state the game reads.
-  sApp mApp;
   std::vector<u8> mImage;
   u32 mWidth = 0, mHeight = 0;
 };

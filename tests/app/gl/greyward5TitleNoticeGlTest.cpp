@@ -74,8 +74,6 @@ protected:
     return n ? f64(sum) / n : 0.0;
   }
 
-  sApp mApp;
-  os::ManualClock mClock;
 };
 
 TEST_F(TitleNoticeGl, TheChapterTitleTypesOutAtTheTopRightOfPlayerZerosView) {

@@ -47,7 +47,6 @@ protected:
     page->kill();
     for (u32 i = 0; i < 3; ++i) mpMain->move();
   }
-  sApp mApp;
 };
 
 bool trialGlLight(const u8* p) { return p[0] >= 0x90 && p[1] >= 0x90 && p[2] >= 0x90; }

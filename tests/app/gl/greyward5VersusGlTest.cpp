@@ -59,7 +59,6 @@ protected:
     board->mOwn = 157;
     return board;
   }
-  sApp mApp;
 };
 
 bool versusGlLight(const u8* p) { return p[0] >= 0x90 && p[1] >= 0x90 && p[2] >= 0x90; }

@@ -104,6 +104,34 @@ TEST_F(MainFixture, FixedStepGivesOneFrameAndDropsLateness) {
   EXPECT_NEAR(double(mClock.mNow - lateAt), 1e9 / 60, 1.5e6);
 }
 
+// The program's test switch: each move steps the clock by one frame and
+// counts exactly that frame, whatever the cap or the frame wait asks, and
+// the timers count the steps (60 make a second).
+TEST_F(MainFixture, AStepClockCountsOneFramePerMoveWithoutWaiting) {
+  os::StepClock steps(60);
+  mMain->setStepClock(&steps);
+  mMain->resetTimer();
+  struct Case {
+    f32 mMaxFps;
+    bool mFrameWait;
+  };
+  // A cap under the base rate would hold each frame for two of it.
+  for (const Case& c : {Case{120.0f, false}, Case{30.0f, false}, Case{60.0f, true}}) {
+    SCOPED_TRACE(testing::Message() << "cap " << c.mMaxFps << ", frame wait " << c.mFrameWait);
+    mMain->mMaxFps = c.mMaxFps;
+    mMain->setFrameWait(c.mFrameWait);
+    const u64 before = steps.getSteps();
+    for (int i = 0; i < 20; ++i) {
+      mMain->move();
+      EXPECT_EQ(mMain->mDeltaTime, 1.0f);
+    }
+    EXPECT_EQ(steps.getSteps(), before + 20);
+  }
+  EXPECT_EQ(mMain->mTimer, 1000u);
+  EXPECT_EQ(mMain->mFrameTimer, 60u);
+  mMain->setStepClock(nullptr);
+}
+
 TEST_F(MainFixture, SkipRunsExactlyOnePausedFrame) {
   mMain->setPause(true);
   frameAfter(1.0 / 60);

@@ -268,6 +268,42 @@ TEST_F(ZeHeapAllocatorTest, RandomTraceKeepsContentsAndReturnsToTheStart) {
   EXPECT_EQ(mHeap.getMaxFreeSize(), mInitialFree * 16);
 }
 
+// The largest free space is read from the size classes, not from a walk of
+// every block: at each step of a trace it must still be the largest space
+// after any block, whichever class holds it (a heap whose low classes are
+// crowded and whose tail is taken too).
+TEST_F(ZeHeapAllocatorTest, LargestFreeSpaceIsTheLargestAfterAnyBlockThroughATrace) {
+  const auto walked = [&] {
+    u32 largest = 0;
+    for (const Block* b = mHeap.getFirstBlock(); b; b = b->mpNext) largest = std::max(largest, b->mFree);
+    return largest * 16;
+  };
+  std::mt19937 rng(77);
+  std::vector<void*> live;
+  // Fill most of the heap, so that the tail's space is not always the largest.
+  while (mHeap.getMaxFreeSize() > 600000) {
+    const u32 size = 16 + rng() % 40000;
+    live.push_back(mHeap.alloc(size, 16));
+    ASSERT_NE(live.back(), nullptr);
+  }
+  for (int step = 0; step < 4000; ++step) {
+    const bool take = rng() % 2 == 0;
+    const u32 small = rng() % 2 == 0;
+    const u32 size = small ? rng() % 200 : rng() % 60000;
+    const size_t at = live.empty() ? 0 : rng() % live.size();
+    if (take || live.empty()) {
+      if (void* p = mHeap.alloc(size, 16)) live.push_back(p);
+    } else {
+      mHeap.free(live[at]);
+      live[at] = live.back();
+      live.pop_back();
+    }
+    ASSERT_EQ(mHeap.getMaxFreeSize(), walked()) << "step " << step;
+  }
+  for (void* p : live) mHeap.free(p);
+  EXPECT_EQ(mHeap.getMaxFreeSize(), mInitialFree * 16);
+}
+
 namespace {
 
 struct HeapThreadWork {

@@ -382,6 +382,7 @@ TEST_F(CoopFrame, TheCoopTraceWritesALineASecond) {
   clock.keepTimeOnThisThread();
   os::ScopedClock scope{clock};
   const std::filesystem::path path = std::filesystem::temp_directory_path() / "gw5_coop_trace_test.txt";
+  const u64 machineBefore = os::SystemClock::instance().now() / 1000000ull;
   net().openTrace(path.string().c_str());
   for (u32 frame = 0; frame < 75; ++frame) {  // 2.5 s at 30 frames a second
     net().move();
@@ -389,13 +390,23 @@ TEST_F(CoopFrame, TheCoopTraceWritesALineASecond) {
   }
   net().openTrace(nullptr);
   std::ifstream in(path);
-  // Each line ends with the clock it was written at: the first at once, the
-  // next in the first frame a whole second after the one before (30 frames
-  // come 10 ns short of it).
-  std::vector<std::string> ends;
-  for (std::string text; std::getline(in, text);)
-    if (text.rfind("task ", 0) == 0) ends.push_back(text.substr(text.rfind(" | ")));
-  EXPECT_EQ(ends, (std::vector<std::string>{" | ms 7000", " | ms 8033", " | ms 9033"}));
+  // Each line ends with the program's clock it was written at (another
+  // clock than the machine's is installed, as under the test clock): the
+  // first at once, the next in the first frame a whole second after the one
+  // before (30 frames come 10 ns short of it); then the machine's clock,
+  // which every process reads alike.
+  std::vector<std::string> times;
+  const u64 machineMs = os::SystemClock::instance().now() / 1000000ull;
+  for (std::string text; std::getline(in, text);) {
+    if (text.rfind("task ", 0) != 0) continue;
+    const size_t own = text.rfind(" | time "), ms = text.rfind(" | ms ");
+    ASSERT_TRUE(own != std::string::npos && ms != std::string::npos && own < ms) << text;
+    times.push_back(text.substr(own, ms - own));
+    const unsigned long long written = std::stoull(text.substr(ms + 6));
+    EXPECT_LE(written, machineMs) << text;
+    EXPECT_GE(written, machineBefore) << text;
+  }
+  EXPECT_EQ(times, (std::vector<std::string>{" | time 7000", " | time 8033", " | time 9033"}));
   std::filesystem::remove(path);
 }
 
@@ -422,7 +433,7 @@ TEST_F(CoopFrame, TheCoopTraceEndsWithTheObjectsStatesEachSlotsLifeAndItsItemInH
   const auto engaged = [&] { return field(" | engaged", " | flow"); };
   const auto flow = [&] { return field(" | flow", " | kills"); };
   const auto kills = [&] { return field(" | kills", " | yaw"); };
-  const auto yaws = [&] { return field(" | yaw", " | ms "); };
+  const auto yaws = [&] { return field(" | yaw", " | "); };
   EXPECT_EQ(objects(), " | objects doors - breaks -");
   EXPECT_EQ(engaged(), " | engaged -");
   EXPECT_EQ(kills(), " | kills - 0 0 0 0") << "no area: no session count; the live record's kills";

@@ -10,8 +10,10 @@
 
 #include "game/flow/system/sFps.h"
 #include "game/object/uOmBoatAirActions.h"
+#include "game/pawn/hit/cHitTree.h"
 #include "game/pawn/sub/cSub.h"
 #include "tests/game/object/BoatWaterStageTestSupport.h"
+#include "tests/game/pawn/PawnTestWorld.h"
 
 namespace {
 
@@ -365,6 +367,78 @@ TEST(BoatAirActions, WaitDrivesDamageReturnsAndDieEndsTheBoat) {
   boat.stepActionHook();
   EXPECT_NE(u32(boat.mObjState) & uOmBoatAir::kDeathMark, 0u);
   EXPECT_EQ(boat.getMode(), u8(uObjModel::kRoutineEnd));
+}
+
+// Waiting in a drive state, the boat rams with its attack node 0 (the
+// state's hit parameter; off when stopped), turns both rudders toward the
+// steer pose and leans the hull: joint 0 pitched and rolled toward the
+// state's targets (its yaw kept), joints 3 and 4 yawed (their pitch kept).
+TEST(BoatAirActions, WaitingTheBoatRamsTurnsItsRuddersAndLeansItsHull) {
+  tBoatFps fps;
+  pawntest::TestWorld world;  // the hit trees the ram's node comes from
+  uOm1306 boat;
+  // Three joints lent to the boat: numbers 0 (hull), 3 and 4 (rudders),
+  // taken back before the boat goes.
+  std::vector<uModel::Joint> joints(3);
+  struct Lend {
+    uOm1306& mBoat;
+    ~Lend() {
+      mBoat.mJoint = nullptr;
+      mBoat.mJointNum = 0;
+      mBoat.mpJointNoMap = uModel::sNoJointMap;
+    }
+  } lend{boat};
+  u8 map[256];
+  for (u8& e : map) e = 255;
+  const u8 numbers[3] = {0, 3, 4};
+  for (u32 i = 0; i < 3; ++i) {
+    joints[i].mNo = numbers[i];
+    map[numbers[i]] = u8(i);
+  }
+  joints[0].mQuat = ZeQuaternion{0, std::sin(0.15f), 0, std::cos(0.15f)};  // a yaw of 0.3 from the motion
+  joints[1].mQuat = ZeQuaternion{std::sin(0.05f), 0, 0, std::cos(0.05f)};  // a pitch of 0.1
+  boat.mJoint = joints.data();
+  boat.mJointNum = 3;
+  boat.mpJointNoMap = map;
+  ASSERT_TRUE(boat.mHit.setup(&boat, 1, false));
+  ASSERT_NE(boat.mHit.addNode(cHitTree::Node::kTypeAttack, cNoxTree::kShapeSphere), nullptr);
+  boatWithTable(boat);
+  boat.mVehicle.mThrottle = 1.0f;
+  boat.mVehicle.mSteer = 0.5f;
+  boat.stepAction();
+  const cHitTree::Node* ram = boat.mHit.getNode(0);
+  for (s32 i = 0; i < 600; ++i) {
+    boat.stepAction();
+    if (i == 0) {
+      EXPECT_EQ(ram->mEntry, boat.mVehicle.mState >= cVehicle::kStateSlow) << boat.mVehicle.mState;
+    }
+  }
+  ASSERT_EQ(boat.mVehicle.mState, cVehicle::kStateFast);
+  EXPECT_TRUE(ram->mEntry);
+  EXPECT_EQ(ram->getHitParamId(), uOmBoatAir::ramParamOf(cVehicle::kStateFast));
+  const f32 yawRate = boat.mVehicle.mYawRate, steer = boat.mVehicle.mSteerView;
+  ASSERT_NE(yawRate, 0.0f);
+  boat.applyJointPoses();
+  constexpr f32 kDeg = 3.14159265f / 180.0f;
+  ZeMatrix hull, rudder3, rudder4;
+  joints[0].getLocalMat(&hull);
+  joints[1].getLocalMat(&rudder3);
+  joints[2].getLocalMat(&rudder4);
+  const ZeVector3 h = ZeMatrix::toEulerYMiddleRev(hull);
+  EXPECT_NEAR(h.x, -2.5f * kDeg, 1e-3f);
+  EXPECT_NEAR(h.y, 0.3f, 1e-4f) << "the motion's yaw stays";
+  EXPECT_NEAR(h.z, (yawRate > 0 ? -10.0f : 10.0f) * kDeg, 2e-3f);
+  EXPECT_GE(joints[0].mQuat.w, 0.0f);
+  const ZeVector3 r3 = ZeMatrix::toEulerYMiddleRev(rudder3), r4 = ZeMatrix::toEulerYMiddleRev(rudder4);
+  EXPECT_NEAR(r3.y, steer * 45.0f * kDeg, 1e-3f);
+  EXPECT_NEAR(r4.y, r3.y, 1e-5f) << "both rudders turn alike";
+  EXPECT_NEAR(r3.x, 0.1f, 1e-4f) << "the rudder's own pitch stays";
+  // Stopped, the ram is off.
+  boat.mVehicle.mThrottle = 0.0f;
+  for (s32 i = 0; i < 600 && boat.mVehicle.mState != cVehicle::kStateIdle; ++i) boat.stepAction();
+  ASSERT_EQ(boat.mVehicle.mState, cVehicle::kStateIdle);
+  boat.stepAction();
+  EXPECT_FALSE(ram->mEntry);
 }
 
 // A head-on crash at speed stops the boat and ends with the crash motion

@@ -27,9 +27,12 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/view/camera/uCameraCtrl.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/object/ShutLeafTestSupport.h"
+#include "tests/game/pawn/PawnTestWorld.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
 namespace {
@@ -107,6 +110,47 @@ TEST_F(PhysObjects, BoxVariantsComeFromOneTable) {
     EXPECT_EQ(c.mBox->mLifeMax, 1000);
     EXPECT_EQ(c.mBox->mScrAdj.mbSleep, c.mVariant == 5) << "variant 5's adjuster sleeps";
     EXPECT_EQ(c.mBox->mbNavBlock, c.mVariant == 6 || c.mVariant == 8);
+  }
+}
+
+// Variants 6 to 8 stand in stage collision while their push-out box is on:
+// a stage line at mid height stops at it; variant 7's box reaches 100 higher
+// and 200 further each way, so only it stops a line above the push-out box.
+// Variant 0 never enters; a switched-off push-out box enters nothing.
+TEST(CoopBoxCollision, VariantsSixToEightEnterTheirBoxIntoStageCollision) {
+  pawntest::TestWorld world;
+  struct Case {
+    std::unique_ptr<uOmCoopBox> mBox;
+    bool mbMid, mbHigh;
+  } cases[] = {
+      {std::make_unique<uOm00031mBox>(), false, false},
+      {std::make_unique<uOm089b>(), true, false},
+      {std::make_unique<uOm089aSelf>(), true, true},
+      {std::make_unique<uOm0856S114>(), true, false},
+  };
+  auto stops = [&](f32 y) {
+    ZeVector3 hit;
+    ZePlane plane;
+    sNoxCollision::HitPolygon polygon;
+    return world->checkLine(ZeSegment({-300, y, 200}, {-300, y, -200}), &hit, &plane, &polygon, 1, 0x3fffff00, 1) != 0;
+  };
+  for (const Case& c : cases) {
+    uOmCoopBox& box = *c.mBox;
+    SCOPED_TRACE(testing::Message() << "variant " << box.getBoxVariant());
+    box.mPos = ZeVector3(-300, 0, 0);
+    box.updateLocalMatrix();
+    box.updateWorldMatrix();
+    ASSERT_TRUE(shutleaftest::addBoxShape0(box.mObjAdj, &box, ZeVector3(-50, 0, -50), ZeVector3(50, 200, 50)));
+    world->beginFrame();
+    EXPECT_EQ(box.enterBoxCollision(), c.mbMid);
+    world->move();
+    EXPECT_EQ(stops(100.0f), c.mbMid);
+    EXPECT_EQ(stops(380.0f), c.mbHigh);
+    box.mObjAdj.getNode(0)->mEntry = false;
+    world->beginFrame();
+    EXPECT_FALSE(box.enterBoxCollision());
+    world->move();
+    EXPECT_FALSE(stops(100.0f));
   }
 }
 

@@ -194,7 +194,11 @@ void cEm22Action::openButtons(s32 kind, s32 mode, s32 check, s32 art, s32 player
     sAreaHit::Desc desc;
     desc.mType = em22_action::kZoneKind;
     desc.mFlags = zoneFlags;
-    desc.mPos = ZeVector3(0, -em22_action::kZoneBelow, 0);
+    // A zone without a follow bit never reads its owner's place: its
+    // centre is given in the stage (the stagger's), else from the owner.
+    const ZeVector3 below(0, -em22_action::kZoneBelow, 0);
+    constexpr u32 kFollows = cAreaHit::kFlagFollowPos | cAreaHit::kFlagFollowRot | cAreaHit::kFlagFollowJoint;
+    desc.mPos = (zoneFlags & kFollows) ? below : e->mPos + below;
     desc.mShapeSize = radius;
     desc.mHeight = em22_action::kZoneHeight;
     mpZone = zones->createFromDesc(desc, e);

@@ -75,7 +75,8 @@ public:
   // The interpolation toward ("mDestPos", "mDestDir") over `time` seconds.
   void startHokan(cPosHokan& hokan, f32 time);
   bool stepHokan(cPosHokan& hokan);
-  // Buttons and their zone.
+  // Buttons and their zone, 55 below the enemy: an offset from it for a zone
+  // that follows it, else the place where it stands now.
   void openButtons(s32 kind, s32 mode, s32 check, s32 art, s32 playerAction, u32 zoneFlags, f32 radius,
                    bool skipMarked);
   void enableButtons(bool on);

@@ -156,7 +156,7 @@ bool objectTest(u32 test, s32 group, s32 no) {
       return unit && unit->isAlive();
     case 2: {
       uObjModel* object = unit && kindOf(unit) == kKindObject ? unit->castTo<uObjModel>() : nullptr;
-      return object && object->isObjectFinished();
+      return object && object->getOmFlag();
     }
     default:
       return false;
@@ -421,7 +421,7 @@ void cFSMOrder::orderOmEnd(cAIFSMAgent* agent) {
   for (u32 n = 0; n < param->mUnitList.getTargetCount(); ++n) {
     cUnit* unit = param->mUnitList.getLinkedUnit(n);
     if (uObjModel* object = unit && kindOf(unit) == kKindObject ? unit->castTo<uObjModel>() : nullptr)
-      object->endObject();
+      object->onScriptHook();
   }
 }
 

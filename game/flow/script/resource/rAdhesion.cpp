@@ -5,6 +5,7 @@
 
 #include "core/math/ZeRandom.h"
 #include "core/object/ZePropertyList.h"
+#include "effect/rEffectAnim.h"
 #include "game/flow/script/resource/cGameResource.h"
 
 ZE_DTI_DEFINE(AdhesionParam, ZeObject, 0, 0)
@@ -82,18 +83,20 @@ void AdhesionParam::pickRandomSize(ZeVector2* corner0, ZeVector2* corner1) const
   if (!corner0 || !corner1) return;
   *corner0 = {0.0f, 0.0f};
   *corner1 = {1.0f, 1.0f};
-  cResource* animation = getAnimation();
+  cResource* held = getAnimation();
+  const rEffectAnim* animation = held ? held->castTo<rEffectAnim>() : nullptr;
   // A range of -1 would draw modulo 0.
-  if (!animation || !sAnimSequence || SeqNo.mLength == -1 || PatNo.mLength == -1) return;
+  if (!animation || SeqNo.mLength == -1 || PatNo.mLength == -1) return;
   const s32 s = adhesionDraw(SeqNo);
-  AnimSequence sequence;
-  if (s < 0 || !sAnimSequence(animation, u32(s), &sequence) || sequence.mColumns == 0) return;
+  rEffectAnim::Sequence sequence;
+  if (s < 0 || !animation->getSequence(u32(s), &sequence) || sequence.mColumns == 0) return;
   const u32 px = u32(adhesionDraw(PatNo));
   const u32 py = u32(adhesionDraw(PatNo));
-  corner0->x = f32(px % sequence.mColumns) * sequence.mCellWidth + sequence.mOriginX;
-  corner0->y = f32(py / sequence.mColumns) * sequence.mCellHeight + sequence.mOriginY;
-  corner1->x = corner0->x + sequence.mCellWidth;
-  corner1->y = corner0->y + sequence.mCellHeight;
+  const f32 width = f32(sequence.mCellWidth), height = f32(sequence.mCellHeight);
+  corner0->x = f32(px % sequence.mColumns) * width + f32(sequence.mOriginU);
+  corner0->y = f32(py / sequence.mColumns) * height + f32(sequence.mOriginV);
+  corner1->x = corner0->x + width;
+  corner1->y = corner0->y + height;
 }
 
 AdhesionElement::AdhesionElement() {

@@ -14,19 +14,6 @@
 class AdhesionParam : public ZeObject {
   ZE_DTI_DECLARE(AdhesionParam)
 public:
-  // One sequence of a texture animation's cell grid: columns, the cell size
-  // and the grid's origin, in texture coordinates.
-  struct AnimSequence {
-    u32 mColumns = 0;
-    f32 mCellWidth = 0.0f, mCellHeight = 0.0f;
-    f32 mOriginX = 0.0f, mOriginY = 0.0f;
-  };
-  // Sequence `s` of a texture animation resource; false when it has none.
-  // The effect animation resource is not built yet: until it is, this hook
-  // is unset and every decal shows its whole texture.
-  using AnimSequenceLookup = bool (*)(cResource* animation, u32 s, AnimSequence* out);
-  static inline AnimSequenceLookup sAnimSequence = nullptr;
-
   AdhesionParam();
   ~AdhesionParam() override = default;
   AdhesionParam(const AdhesionParam&) = delete;
@@ -34,9 +21,10 @@ public:
   void registerProperties(ZePropertyList* list) override;
 
   // The texture cell of a new decal: (0, 0) and (1, 1) without a texture
-  // animation (also for a sequence of no columns, or a range of -1), else a
-  // drawn sequence from SeqNo and a pattern from PatNo, drawn again for the
-  // second coordinate.
+  // animation (an "ean" resource; also for a sequence it lacks or one of no
+  // columns, or a range of -1), else in texels of the animation's cell grid:
+  // a drawn sequence from SeqNo and a pattern from PatNo, drawn again for
+  // the second coordinate.
   void pickRandomSize(ZeVector2* corner0, ZeVector2* corner1) const;
 
   // The time accessors read 0 and write the appear, keep and vanish times.

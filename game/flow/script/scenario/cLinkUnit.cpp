@@ -7,12 +7,14 @@
 
 #include "core/math/ZeRandom.h"
 #include "core/object/ZePropertyList.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/order/cFSMOrder.h"
 #include "game/flow/script/sScenario.h"
+#include "game/flow/stage/cStartPosTable.h"
 #include "game/object/uObjModel.h"
 #include "game/object/uOmMotion.h"
 #include "game/pawn/enemy/uEnemy.h"
@@ -35,7 +37,6 @@ ZE_DTI_DEFINE(cLinkUnitDispAttr, cLinkUnit, 0, 0)
 ZE_DTI_DEFINE(cLinkUnitParent, cLinkUnit, 0, 0)
 ZE_DTI_DEFINE(cLinkUnitPosAngle, cLinkUnit, 0, 0)
 
-cLinkUnitPosAngle::StartPosFunc cLinkUnitPosAngle::spStartPosFunc = nullptr;
 
 namespace {
 constexpr u16 kLinkGroupAttr = 0x6;
@@ -498,8 +499,17 @@ void cLinkUnitPosAngle::apply(cUnit* unit) {
     place(unit, mPos, mAngle);
     return;
   }
-  if (mPosType != kPosStart || !unit->isKindOf(&uPlayer::DTI) || !spStartPosFunc) return;
-  ZeVector3 pos, angle;
-  if (spStartPosFunc(mStartPosNo, static_cast<uPlayer*>(unit)->mPlayerNo, &pos, &angle))
-    place(unit, pos, angle);
+  if (mPosType != kPosStart || !unit->isKindOf(&uPlayer::DTI)) return;
+  // Entry mStartPosNo of the live stage's start positions (the table's
+  // default entry where the stage has none); the second player stands at
+  // the entry's partner place.
+  const cStartPosTable* table = cStartPosTable::get();
+  sInfoMan* info = sInfoMan::get();
+  if (!table || !info) return;
+  const s32 stage = info->getLiveGameInfo().mProgress.mStage;
+  const cStartPosTable::Record* entry = table->getRecord(stage / 100, stage % 100, s32(mStartPosNo));
+  if (!entry) return;
+  const bool partner = static_cast<uPlayer*>(unit)->mPlayerNo == 1;
+  const ZeVector3 pos = partner ? entry->partnerPos() : ZeVector3(entry->mPos.x, entry->mPos.y, entry->mPos.z);
+  place(unit, pos, ZeVector3(0, partner ? entry->partnerYaw() : entry->mAngle.y, 0));
 }

@@ -223,10 +223,6 @@ class cLinkUnitPosAngle : public cLinkUnit {
   ZE_DTI_DECLARE(cLinkUnitPosAngle)
 public:
   enum : u8 { kPosFixed = 1, kPosStart = 2 };
-  // The start position of a player number from entry n of the live stage's
-  // start positions; false when there is none. Without a hook, none.
-  using StartPosFunc = bool (*)(u32 entry, s32 playerNo, ZeVector3* pos, ZeVector3* angle);
-  static void setStartPosFunc(StartPosFunc func) { spStartPosFunc = func; }
 
   void registerProperties(ZePropertyList* list) override;
   const char* getDataText() override;
@@ -241,5 +237,4 @@ public:
 
 private:
   void place(cUnit* unit, const ZeVector3& pos, const ZeVector3& angle) const;
-  static StartPosFunc spStartPosFunc;
 };

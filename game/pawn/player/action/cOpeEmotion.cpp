@@ -6,6 +6,7 @@
 
 #include "core/object/ZeProperty.h"
 #include "core/object/ZePropertyList.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
@@ -120,7 +121,7 @@ s32 cOpeEmotion::update(uPlayer* player, const cPad* pad) {
   if (!partner) return kNone;
   const bool computerPartner = partner->isComputerControlled();
   if (computerPartner && partner->isCueBusy()) return kNone;
-  if (player->getLiveStageNo() == kStageNoEmotion) return kNone;
+  if (sInfoMan::isOpeningWalk(player->getLiveStageNo())) return kNone;
   if ((player->mState & kStateLocked) || player->mLife == kDownLife || partner->mLife == kDownLife ||
       (player->mStatus & kStatusBusy)) {
     mTimerDisp = 0.0f;

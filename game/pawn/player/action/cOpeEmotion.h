@@ -23,7 +23,8 @@ public:
   // The action keys that pick directly.
   static constexpr s32 kKeyUp = 34, kKeyDown = 35, kKeyLeft = 36, kKeyRight = 37;
   static constexpr f32 kDispTime = 1.5f, kRequestTime = 1.0f, kTapTime = 0.5f;
-  // Nothing is offered on this stage.
+  // Nothing is offered on this stage while the story walks its weaponless
+  // opening there (sInfoMan::isOpeningWalk).
   static constexpr s32 kStageNoEmotion = 100;
   // States (mRno).
   enum State : u8 { kIdle = 0, kOpen = 1 };

@@ -16,8 +16,9 @@
 
 namespace ope_wep_slot {
 
-// Stages without the ring (the plain stage and the two shooting stages).
-constexpr s32 kNoRingStages[] = {100, 109, 111};
+// Stages without the ring: the two shooting stages, and stage 100 while the
+// story walks its weaponless opening there.
+constexpr s32 kNoRingStages[] = {109, 111};
 constexpr u32 kMainStopBits = 0x200 | 0x400 | 0x1000 | 0x8000000;
 constexpr u32 kMainNoRunBits = 0x40000000 | 0x20000000;
 // Keys: 23-31 the cells, 32 previous, 33 next; keyboard 88 page, 90 move.
@@ -34,7 +35,7 @@ f32 frameSeconds() {
 bool has(s32 stage) {
   for (s32 s : kNoRingStages)
     if (s == stage) return true;
-  return false;
+  return sInfoMan::isOpeningWalk(stage);
 }
 
 }  // namespace ope_wep_slot

@@ -217,11 +217,13 @@ void cPlActWeaponBase::playFootTurnMotions(uPlayer* player, s32 kind, f32 startF
   const u32(*set)[3] = nullptr;
   f32 frame = 0.0f;
   s8 state = 0;
+  // A mirrored body turns its mirrored feet the other way: the sets swap.
+  const bool mirrored = player->isMotionMirrored();
   if (player->mAimTurn > 0.0f && (player->mFootTurn != 1 || force)) {
-    set = &kFootTurnA;
+    set = mirrored ? &kFootTurnB : &kFootTurnA;
     state = 1;
   } else if (player->mAimTurn < 0.0f && (player->mFootTurn != -1 || force)) {
-    set = &kFootTurnB;
+    set = mirrored ? &kFootTurnA : &kFootTurnB;
     state = -1;
   } else if (player->mAimTurn == 0.0f && (player->mFootTurn != 0 || force)) {
     set = &kFootStill[std::clamp(kind, 0, 2)];

@@ -214,22 +214,28 @@ TEST_F(PartnerItems, TidyUpWaitsWhileTheLeadersRingIsOpen) {
   ring.mRingOpen = 0;
   EXPECT_TRUE(mThink->canUseRingWithLeader());
   mLeader->mpOpeWepSlot = own;
-  // The owner's own ring closed by its status (held): no tidy-up unless
-  // forced; an owner without a ring has no request record to wait for.
-  // Crouched at a spot (the state word's 0x100) the ring stays usable.
+  // The owner's own ring, holding an item request, closed by its status
+  // (held): no tidy-up unless forced; without a request on it, or without
+  // a ring, there is no request record to wait for. Crouched at a spot (the
+  // state word's 0x100) the ring stays usable.
   give(mPartner, 0x305, 1);
   give(mPartner, 774, 1);
+  mPartner->mpOpeWepSlot->mRequestItemId = 0x305;
   mPartner->mState |= 0x100;
   EXPECT_TRUE(mThink->canUseRingWithLeader());
   mPartner->mState &= ~0x100u;
   mPartner->mStatus |= 0x100;
   EXPECT_FALSE(mThink->tidyInventory(false));
   EXPECT_FALSE(mThink->canUseRingWithLeader());
+  mPartner->mpOpeWepSlot->mRequestItemId = 0;
+  EXPECT_TRUE(mThink->canUseRingWithLeader());
+  mPartner->mpOpeWepSlot->mRequestItemId = 0x305;
   cOpeWepSlot* ownersRing = mPartner->mpOpeWepSlot;
   mPartner->mpOpeWepSlot = nullptr;
   EXPECT_TRUE(mThink->canUseRingWithLeader());
   EXPECT_TRUE(mThink->tidyInventory(false));
   mPartner->mpOpeWepSlot = ownersRing;
+  ownersRing->mRequestItemId = 0;
   mPartner->mStatus &= ~0x100u;
   EXPECT_TRUE(mThink->canUseRingWithLeader());
 }

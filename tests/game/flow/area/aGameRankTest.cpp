@@ -23,6 +23,9 @@ protected:
 };
 
 TEST_F(GameRank, EachDifficultyStartsAtItsRowPointsAndLevels) {
+  // The start position a checkpoint or a save left for this stage.
+  constexpr s32 kStartPosition = 2;
+  live().mProgress.mStageEntry = kStartPosition;
   const struct {
     s32 mDifficulty, mPoints, mLevel, mRankLevel, mGameLevel, mBandLow;
   } cases[] = {
@@ -44,8 +47,10 @@ TEST_F(GameRank, EachDifficultyStartsAtItsRowPointsAndLevels) {
     EXPECT_EQ(area().getGamePoints(), c.mPoints);
     EXPECT_EQ(area().getBandLow(0), c.mBandLow);
     EXPECT_EQ(area().getBandHigh(0), 10999);
-    // Written back for the checkpoint and the save; 0 for a slot without a player.
-    EXPECT_EQ(live().mProgress.mStageEntry, c.mPoints);
+    // Written back for the checkpoint and the save; 0 for a slot without a
+    // player. The start position in the stage-entry word stays.
+    EXPECT_EQ(live().mSessionPoints, c.mPoints);
+    EXPECT_EQ(live().mProgress.mStageEntry, kStartPosition);
     EXPECT_EQ(live().mPlayer.block(cPlayerInfo::kLive).mHeader[0].mDamageLevel, c.mPoints);
     EXPECT_EQ(live().mPlayer.block(cPlayerInfo::kLive).mHeader[2].mDamageLevel, 0);
   }
@@ -217,13 +222,15 @@ TEST_F(GameRank, ReEntryTakesStoredPointsAndAContinueCostsEachSlot) {
   block.mHeader[0].mDamageLevel = 6500;
   block.mHeader[1].mPresent = 1;
   block.mHeader[1].mDamageLevel = -1;  // after a reset: keep the start points
-  live().mProgress.mStageEntry = 7000;
+  live().mSessionPoints = 7000;
+  live().mProgress.mStageEntry = 3;
   game().mStageEntryKind = 2;
   startAt(1);
   EXPECT_EQ(area().getRankPoints(0), 6500);
   EXPECT_EQ(area().getRankPoints(1), 4812);
   EXPECT_EQ(area().getPlayerLevel(0), 4);
   EXPECT_EQ(area().getGamePoints(), 7000);
+  EXPECT_EQ(live().mProgress.mStageEntry, 3) << "the start position is not the session points";
 
   block.mHeader[0].mDamageLevel = 6500;
   block.mHeader[1].mDamageLevel = 3000;
@@ -239,13 +246,13 @@ TEST_F(GameRank, StoredSessionPointsReloadClamped) {
   cGameInfo copy;
   live().copyTo(copy);
   for (const auto& [stored, loaded] : {std::pair{20000, 10999}, std::pair{-5, 0}, std::pair{6123, 6123}}) {
-    copy.mProgress.mStageEntry = stored;
+    copy.mSessionPoints = stored;
     area().loadGamePoints(copy);
     EXPECT_EQ(area().getGamePoints(), loaded) << stored;
   }
   area().addRankPointsDirect(0, 100, false);
   area().storeRankPoints(copy);
-  EXPECT_EQ(copy.mProgress.mStageEntry, 6123);
+  EXPECT_EQ(copy.mSessionPoints, 6123);
   EXPECT_EQ(copy.mPlayer.block(cPlayerInfo::kLive).mHeader[0].mDamageLevel, 4912);
   EXPECT_EQ(copy.mPlayer.block(cPlayerInfo::kLive).mHeader[3].mDamageLevel, 0);
 }

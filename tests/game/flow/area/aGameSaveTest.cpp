@@ -285,7 +285,7 @@ TEST_F(GameSave, RestoreReloadsTheSessionPointsAndKindOneKeepsThePointsEarned) {
   progress().mDifficulty = 1;
   mpGame->initRankPoints();
   mpGame->setGamePoints(5000);
-  progress().mStageEntry = 5000;
+  live().mSessionPoints = 5000;
   ASSERT_TRUE(mpGame->saveProgress(3));
   mpGame->setGamePoints(6000);
   ASSERT_TRUE(mpGame->restoreProgress(0));
@@ -294,12 +294,12 @@ TEST_F(GameSave, RestoreReloadsTheSessionPointsAndKindOneKeepsThePointsEarned) {
   mpGame->setGamePoints(6000);
   mpGame->setRankPoints(0, 7000);
   ASSERT_TRUE(mpGame->restoreProgress(1));
-  EXPECT_EQ(progress().mStageEntry, 6000);
+  EXPECT_EQ(live().mSessionPoints, 6000);
   EXPECT_EQ(mpGame->getGamePoints(), 6000) << "kind 1 keeps what was earned";
   EXPECT_EQ(live().mPlayer.block(cPlayerInfo::kLive).mHeader[0].mDamageLevel, 7000);
 
   // A damaged checkpoint's points are clamped on the way back.
-  mpGame->mCheckpoint.mpInfo->mProgress.mStageEntry = 50000;
+  mpGame->mCheckpoint.mpInfo->mSessionPoints = 50000;
   ASSERT_TRUE(mpGame->restoreProgress(2));
   EXPECT_EQ(mpGame->getGamePoints(), aGame::kPointsMax);
 }

@@ -199,19 +199,21 @@ TEST_F(GameState, BenchmarkRunEndsOnTheBackKeysTheEndByteOrALostWindow) {
     const char* mName;
     s32 mStage;
     u32 mPadTrg;
-    bool mbKey;
+    u32 mKey;  // keyboard key pressed this frame, 0 none
     u8 mEndByte;
     bool mbFullScreen;  // the headless window is never active
     bool mbEnds;
   };
   const Case cases[] = {
-      {"nothing pressed", 800, 0, false, 0, false, false},
-      {"pad button 1", 800, 0x2, false, 0, false, true},
-      {"another pad button", 800, 0x1, false, 0, false, false},
-      {"keyboard back", 801, 0, true, 0, false, true},
-      {"end byte", 802, 0, false, 1, false, true},
-      {"inactive full-screen window", 800, 0, false, 0, true, true},
-      {"stage 803 keeps running", 803, 0x2, true, 0, true, false},
+      {"nothing pressed", 800, 0, 0, 0, false, false},
+      {"pad button 1", 800, 0x2, 0, 0, false, true},
+      {"another pad button", 800, 0x1, 0, 0, false, false},
+      {"keyboard back", 801, 0, 0x08, 0, false, true},
+      {"keyboard Esc, the key the overlay names", 801, 0, 0x1B, 0, false, true},
+      {"another key", 801, 0, 0x20, 0, false, false},
+      {"end byte", 802, 0, 0, 1, false, true},
+      {"inactive full-screen window", 800, 0, 0, 0, true, true},
+      {"stage 803 keeps running", 803, 0x2, 0x1B, 0, true, false},
   };
   ASSERT_NE(sRender::get(), nullptr);
   const bool fullScreen = sRender::get()->mbFullScreenEnable;
@@ -226,7 +228,7 @@ TEST_F(GameState, BenchmarkRunEndsOnTheBackKeysTheEndByteOrALostWindow) {
     benchmark().mEnded = c.mEndByte;
     sPad::get()->mPad[0].Trg = c.mPadTrg;
     std::memset(sKeyboard::get()->mTrg, 0, sizeof(sKeyboard::get()->mTrg));
-    if (c.mbKey) sKeyboard::get()->mTrg[0x08 / 32] |= 1u << (0x08 % 32);
+    if (c.mKey) sKeyboard::get()->mTrg[c.mKey / 32] |= 1u << (c.mKey % 32);
     sRender::get()->mbFullScreenEnable = c.mbFullScreen;
     area().mInit = true;
     area().setState(aGame::kStatePlay);

@@ -19,6 +19,7 @@ using infotest::readTailFile;
 // The values that make_info_tails.py writes into its game tail.
 void fillLikeGameScript(cGameInfo& g) {
   g.mProgress = {1, 1, 2, 7, 3, 0, 107, 0, 3200, -5};
+  g.mSessionPoints = 6123;
   for (u32 i = 0; i < 4; ++i) {
     for (u32 c = 0; c < 4; ++c) g.mStats[i].mCount[c] = i * 10 + c + 1;
     g.mStats[i].mTime = 12.5f * f32(i + 1);
@@ -98,6 +99,8 @@ TEST(GameInfoTail, RestoreReadsTheScriptsTail) {
   ASSERT_TRUE(g->restore());
   EXPECT_EQ(g->mProgress.mMainPlayer, 1);
   EXPECT_EQ(g->mProgress.mDifficulty, 2);
+  EXPECT_EQ(g->mProgress.mStageEntry, 7) << "the start position";
+  EXPECT_EQ(g->mSessionPoints, 6123);
   EXPECT_EQ(g->mProgress.mChapter, 3);
   EXPECT_EQ(g->mProgress.mStage, 107);
   EXPECT_EQ(g->mProgress.mProgress, 3200);

@@ -279,12 +279,12 @@ TEST_F(InfoManTest, CommitSlotCapturesAndCarriesMoneyAndList) {
   InfoManCaptureLog::sCalls = 0;
   sInfoMan::setCaptureSource(&InfoManCaptureLog::capture);
   sInfoMan::env().mbInGame = true;
-  sInfoMan::env().mStageEntry = 2;
   cGameInfo& game = mInfo->getLiveGameInfo();
   game.mProgress.mStage = 50;  // below 100: slots are committed
+  game.mProgress.mStageEntry = 2;  // the start position of the last checkpoint
   mInfo->commitSlot(0);
   EXPECT_EQ(InfoManCaptureLog::sCalls, 4);
-  EXPECT_EQ(game.mProgress.mStageEntry, 2);
+  EXPECT_EQ(game.mProgress.mStageEntry, 2) << "the save keeps the start position";
   const auto& checkpoint = game.mPlayer.block(cPlayerInfo::kCheckpoint);
   EXPECT_EQ(checkpoint.mHeader[0].mLife, 321);  // the given slot went into the checkpoint
   EXPECT_EQ(checkpoint.mItem[0][11].mId, 256u);

@@ -47,7 +47,7 @@ void expectOpeningMachine(rAIFSM& file) {
   EXPECT_STREQ(state->getAction(0)->mParamName.getText(), event->mParamName.getText());
   EXPECT_EQ(event->mStageNo, 601);
   EXPECT_EQ(event->mEventNo, 0);
-  EXPECT_EQ(event->mSceNo, 1100u);
+  EXPECT_EQ(event->mSceNo, 1176u);
   const cFSMOrder::FuncParamEvent defaults;
   EXPECT_EQ(event->mSetPosType, defaults.mSetPosType);
   EXPECT_EQ(event->mSetPos, defaults.mSetPos);
@@ -80,7 +80,7 @@ TEST(StageOpeningMachine, TheParameterObjectIsPrintedAsWrittenByHand) {
       "\t\t\t<string name=\"mParamName\" value=\"opening\"/>\n"
       "\t\t\t<s32 name=\"mStageNo\" value=\"601\"/>\n"
       "\t\t\t<s32 name=\"mEventNo\" value=\"0\"/>\n"
-      "\t\t\t<u32 name=\"mSceNo\" value=\"1100\"/>\n"
+      "\t\t\t<u32 name=\"mSceNo\" value=\"1176\"/>\n"
       "\t\t</classref>\n"
       "\t</array>\n";
   EXPECT_NE(xml.find(byHand), std::string::npos) << xml;

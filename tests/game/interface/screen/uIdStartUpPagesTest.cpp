@@ -9,6 +9,7 @@
 #include "network/core/NetworkXboxMediator.h"
 #include "platform/online/Online.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -301,6 +302,25 @@ TEST_F(Pages, MainMenuDisabledEntrySixShowsItsLockedText) {
   step(*page);
   EXPECT_EQ(page->entryText(6), 943);
   EXPECT_EQ(page->entryDescription(6), 953);
+}
+
+// The selection bar follows the cursor: the entries it passed lose theirs
+// (a bar shown one frame stayed on the entry the cursor left).
+TEST_F(Pages, MainMenuShowsOnlyTheCursorsSelectionBar) {
+  game().mPlayMenuMask = 0x7F;
+  auto page = open<uIdStartUp01>();
+  toInput(*page);
+  for (s32 cursor = 0; cursor < uIdStartUp01::kEntryNum; ++cursor) {
+    page->mCursor = cursor;
+    page->draw(nullptr);
+    for (s32 entry = 0; entry < uIdStartUp01::kEntryNum; ++entry) {
+      char bar[16];
+      std::snprintf(bar, sizeof bar, "sel_%02d", entry + 1);
+      const cSprite* sprite = page->findNode(bar);
+      ASSERT_NE(sprite, nullptr) << bar;
+      EXPECT_EQ(bool(sprite->mIsDisp), entry == cursor) << "cursor " << cursor << ", " << bar;
+    }
+  }
 }
 
 // Every entry's screen is built: story, chapter, the online menu, the item

@@ -108,12 +108,13 @@ TEST(CharacterMontage, ClampsWithinItsHundredAndAppliesOnlyExistingEntries) {
   struct Case {
     u32 mNo;
     s32 mStored;
-    f32 mScale;
+    f32 mScale;  // 0: nothing applied
     bool mKeyPartShown;
   };
-  // The hundreds keep their group: 207 is montage 4 of group 2, which hides
-  // key 1's part after it.
-  const Case cases[] = {{2, 2, 3.0f, true}, {7, 4, 5.0f, true}, {207, 204, 5.0f, false}, {3, 3, 4.0f, true}};
+  // The hundreds are kept but name no entry: 207 is stored as 204 and, like
+  // 100, applies nothing (no scale, and key 1's part is not hidden).
+  const Case cases[] = {{2, 2, 3.0f, true},       {7, 4, 5.0f, true}, {207, 204, 0.0f, true},
+                        {100, 100, 0.0f, true}, {3, 3, 4.0f, true}};
   unit.mMontage.set(montage);
   for (const Case& c : cases) {
     unit.mScale = ZeVector3(0, 0, 0);

@@ -19,7 +19,8 @@ public:
   s32 mCarrierJoint = -1;
 
 protected:
-  bool findFloorCarrier(s32 part, cUnit** unit, s32* joint) override {
+  bool findFloorCarrier(const sNoxCollision::HitPolygon& ground, cUnit** unit, s32* joint) override {
+    const u32 part = ground.mWord[sNoxCollision::HitPolygon::kPart];
     *unit = part == 1 ? mpCarrier : nullptr;
     *joint = part == 1 ? mCarrierJoint : -1;
     return *unit != nullptr;

@@ -10,6 +10,8 @@
 #include "core/unit/sArea.h"
 #include "core/unit/uCoord.h"
 #include "game/flow/stage/aStageBase.h"
+#include "game/pawn/enemy/uEnemy.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "tests/game/pawn/item/ItemTestSupport.h"
 
 // A stage that holds only its collision slot 0, under a host that does nothing.
@@ -42,9 +44,10 @@ using itemunittest::ItemWorld;
 // The stage's zone, away from the pawn test world's meshes.
 constexpr f32 kZoneZ = 9000.0f;
 constexpr u32 kFixedPart = 0, kCarriedPart = 1;
-// The stage finds the carrier of a part by the attribute of its polygon of
-// the same number: polygon 0 bears the fixed attribute, polygon 1 the
-// carried one.
+// The stage finds a carrier by the attribute of the polygon under the item:
+// the platform's polygons bear the carried attribute, the floor's the fixed
+// one (so polygon 1, the floor's second, names no carrier: a part number
+// taken for a polygon number finds none on the platform).
 constexpr u32 kFixedAttr = 0x100, kCarriedAttr = 0x200;
 
 class ItemFloor : public ItemWorld {
@@ -56,11 +59,12 @@ protected:
     mesh.mParts.resize(1);
     mesh.mParts[0] = pawntest::shifted(SbcTestMeshes::floor(250.0f, 0.0f), {-250.0f, 0, kZoneZ}).mParts[0];
     mesh.mParts.push_back(SbcTestMeshes::platform(50.0f, 20.0f).mParts[0]);
-    for (SbcBuilder::Part& part : mesh.mParts)
-      for (SbcBuilder::Triangle& tri : part.mTriangles) tri.mAttr = kFixedAttr;
+    for (u32 n = 0; n < mesh.mParts.size(); ++n)
+      for (SbcBuilder::Triangle& tri : mesh.mParts[n].mTriangles)
+        tri.mAttr = n == kCarriedPart ? kCarriedAttr : kFixedAttr;
+    ASSERT_GE(mesh.mParts[kFixedPart].mTriangles.size(), 2u);
     mMesh = std::make_unique<rCollision>();
     ASSERT_TRUE(SbcBuilder::buildInto(mesh, *mMesh));
-    mMesh->mpTriangles[1].mAttr = kCarriedAttr;
     mHandle = mWorld->registerSbc(mMesh.get(), pawntest::kStageType, true, 0);
     movePlatform({200.0f, 0, kZoneZ}, true);
     mAreas = std::make_unique<sArea>();
@@ -143,6 +147,38 @@ TEST_F(ItemFloor, AttachesToTheCarrierOfThePartAndGetsOffAtTheWorldPoseOnAFixedP
   EXPECT_EQ(item->getParent(), nullptr);
   EXPECT_NEAR(item->mPos.x, there.x, 1e-3f);
   EXPECT_NEAR(item->mPos.z, there.z, 1e-3f);
+}
+
+// Characters ask by the ground their stage push-out found: the polygon hit
+// under them (its triangle in slot 0's mesh), not one numbered as its part.
+class tFloorProbe : public uEnemy {
+public:
+  using uCharacter::findFloorCarrier;
+};
+
+TEST_F(ItemFloor, ACharacterFindsTheCarrierOfThePolygonUnderIt) {
+  uCoord* carrier = carrierAt({150.0f, 0.0f, kZoneZ});
+  mStage->addCollisionAttrParam(s32(kCarriedAttr), carrier, 2);
+  tFloorProbe probe;
+  struct Case {
+    const char* mWhere;
+    f32 mX;
+    bool mbCarried;
+  } cases[] = {{"on the platform", 210.0f, true}, {"on the fixed floor", -100.0f, false}};
+  for (const Case& c : cases) {
+    ZeVector3 hit;
+    ZePlane plane;
+    sNoxCollision::HitPolygon ground;
+    ASSERT_NE(mWorld->checkLine(ZeSegment({c.mX, 50, kZoneZ + 5}, {c.mX, -50, kZoneZ + 5}), &hit, &plane, &ground, 1,
+                                0x3fffff00, 0),
+              0u)
+        << c.mWhere;
+    cUnit* unit = nullptr;
+    s32 joint = -1;
+    EXPECT_EQ(probe.findFloorCarrier(ground, &unit, &joint), c.mbCarried) << c.mWhere;
+    EXPECT_EQ(unit, c.mbCarried ? carrier : nullptr) << c.mWhere;
+    EXPECT_EQ(joint, c.mbCarried ? 2 : -1) << c.mWhere;
+  }
 }
 
 TEST_F(ItemFloor, SingularCarrierJointGivesTheWorldPoseAsLocal) {

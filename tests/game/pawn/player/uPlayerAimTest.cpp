@@ -575,6 +575,29 @@ TEST_F(PlayerAim, KicksFollowTheRecoilClassAndAClassPastTheTableKicksNothing) {
   }
 }
 
+// The control state's shot reads the held weapon's kicks: a pitch kick up
+// (negative) within the class's size and a sideways swing within its yaw
+// kick; nothing without a weapon in hand or for class 0.
+TEST_F(PlayerAim, TheHeldWeaponsRecoilAndSwingAreItsClasssKicks) {
+  RowGuard guard(kWeaponId);
+  guard.row.mRecoilShock = 4;
+  EXPECT_EQ(player->getWeaponRecoil(), 0.0f) << "kicks with nothing in hand";
+  EXPECT_EQ(player->getWeaponSwing(), 0.0f);
+  hold(kWeaponId);
+  bool swung = false;
+  for (s32 i = 0; i < 20; ++i) {
+    const f32 recoil = player->getWeaponRecoil(), swing = player->getWeaponSwing();
+    EXPECT_LE(recoil, -0.7f + 1e-6f);
+    EXPECT_GE(recoil, -1.0f);
+    EXPECT_LE(std::fabs(swing), 4.0f + 1e-6f);
+    swung |= swing != 0.0f;
+  }
+  EXPECT_TRUE(swung) << "twenty shots never swung the aim";
+  guard.row.mRecoilShock = 0;
+  EXPECT_EQ(player->getWeaponRecoil(), 0.0f);
+  EXPECT_EQ(player->getWeaponSwing(), 0.0f);
+}
+
 TEST_F(PlayerAim, AKickReturnsInAFifthOfASecondWithoutOvershootingAfterOneHeldFrame) {
   RowGuard guard(kWeaponId);
   guard.row.mRecoilShock = 4;

@@ -22,7 +22,8 @@ public:
   uCoord* mpCarrier = nullptr;
 
 protected:
-  bool findFloorCarrier(s32 part, cUnit** unit, s32* joint) override {
+  bool findFloorCarrier(const sNoxCollision::HitPolygon& ground, cUnit** unit, s32* joint) override {
+    const u32 part = ground.mWord[sNoxCollision::HitPolygon::kPart];
     *unit = part == 1 ? mpCarrier : nullptr;
     *joint = part == 1 ? 3 : -1;
     return *unit != nullptr;
@@ -193,6 +194,32 @@ TEST_F(PlayerMove, PushKindsFollowDeathMotionAndAction) {
     mPlayer->setupPushOut();
     EXPECT_EQ(mPlayer->mObjAdj.getNode(0)->mAttr1, c.mKind) << c.mStatus << " " << c.mMoved << " " << c.mAction;
     EXPECT_EQ(mPlayer->mObjAdj.getNode(1)->mAttr1, c.mKind);
+  }
+}
+
+// Brought to the spot of its newest move-target record, the player's
+// push-out shapes skip: nobody pushes it off the spot. On the way there, or
+// with no record, they take part.
+TEST_F(PlayerMove, AtItsMoveTargetThePushOutShapesSkip) {
+  mPlayer->mObjAdj.setup(mPlayer.get(), 2);
+  ASSERT_NE(mPlayer->mObjAdj.addNode(0, 5, cNoxTree::kShapeSphere), nullptr);
+  ASSERT_NE(mPlayer->mObjAdj.addNode(0, 5, cNoxTree::kShapeSphere), nullptr);
+  mPlayer->buildActions();
+  const struct {
+    const char* name;
+    bool used;
+    u8 state;
+    bool skipped;
+  } cases[] = {{"no record", false, 1, false}, {"on the way", true, 0, false}, {"arrived", true, 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (u32 n = 0; n < uCharacter::kRecordNum; ++n) mPlayer->resetRequest(n);
+    if (c.used) mPlayer->setRequest(ZeVector3(100, 0, 0), ZeVector3(0, 0, 0), 0, 2, 0.0f);
+    mPlayer->setRequestState(c.state, 2);
+    for (u32 i = 0; i < 2; ++i) mPlayer->mObjAdj.setNodeEnable(i, true);
+    mPlayer->setupPushOut();
+    EXPECT_EQ(mPlayer->isAttachJointSkipped(), c.skipped);
+    for (u32 i = 0; i < 2; ++i) EXPECT_EQ(mPlayer->mObjAdj.getNode(i)->mEntry, !c.skipped) << i;
   }
 }
 

@@ -440,6 +440,35 @@ TEST_F(NoxViews, QueriesAnswerByKeyAndByShownViewport) {
   EXPECT_TRUE(cameras->isView7Shown()) << "reset gave viewport 7 its screen bit";
 }
 
+// A player view looks from the eyes (first-person state 1) while its play
+// camera shows its weapon camera; the player hides himself there. Views
+// without a play camera, and the views past the four keyed ones, read 0.
+TEST_F(NoxViews, AViewIsFirstPersonWhileItsPlayCameraShowsTheWeaponCamera) {
+  setWords(0, 1);
+  game->setSceneState(1, true);
+  layOut();
+  const s32 view0 = cameras->getViewOfPlayer(0), view1 = cameras->getViewOfPlayer(1);
+  ASSERT_GE(view0, 0);
+  ASSERT_GE(view1, 0);
+  uCameraCtrl* scoped = player[0]->getCameraCtrl();
+  ASSERT_NE(scoped, nullptr);
+  scoped->mbWeaponCameraLive = true;
+  cameras->move();
+  EXPECT_EQ(cameras->getFirstPersonState(u32(view0)), 1);
+  EXPECT_EQ(cameras->getFirstPersonState(u32(view1)), 0);
+  scoped->mbWeaponCameraLive = false;
+  cameras->move();
+  EXPECT_EQ(cameras->getFirstPersonState(u32(view0)), 0);
+  // A view lent to another camera is no play camera's.
+  tNoxCameraUnit other;
+  cameras->setViewportCamera(u32(cameras->mViewList[view0]), &other);
+  scoped->mbWeaponCameraLive = true;
+  cameras->move();
+  EXPECT_EQ(cameras->getFirstPersonState(u32(view0)), 0);
+  cameras->setViewportCamera(u32(cameras->mViewList[view0]), nullptr);
+  EXPECT_EQ(cameras->getFirstPersonState(sNoxCamera::kViewNum), 0);
+}
+
 // The fade sets and switches are editable by name, in the system's groups.
 TEST(NoxCamera, PropertiesReachTheirValues) {
   sNoxMain main;

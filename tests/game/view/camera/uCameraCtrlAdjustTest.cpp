@@ -212,6 +212,24 @@ TEST_F(CameraAdjust, ThePlayerFadesWithHysteresisByExactlyTheFrameTime) {
   EXPECT_FLOAT_EQ(player->getViewFade(0), 1.0f);
 }
 
+// A player kept off screen by the global hide bit has nothing to fade: both
+// timers drop to 0 at once and its fade is left as it was.
+TEST_F(CameraAdjust, AHiddenPlayerZeroesBothFadeTimers) {
+  camera->mSeeThroughTimer[0] = 0.15f;
+  camera->mSeeThroughTimer[1] = 0.1f;
+  player->setViewFade(0, 0.5f);
+  player->mbHiddenByStop = 1;
+  camera->updateSeeThrough();
+  EXPECT_EQ(camera->mSeeThroughTimer[0], 0.0f);
+  EXPECT_EQ(camera->mSeeThroughTimer[1], 0.0f);
+  EXPECT_FLOAT_EQ(player->getViewFade(0), 0.5f);
+  // Shown again, the fade runs from there.
+  player->mbHiddenByStop = 0;
+  camera->mCameraPos = player->mPos + ZeVector3(0, 0, 1000);
+  for (u32 n = 0; n < 3; ++n) camera->updateSeeThrough();
+  EXPECT_FLOAT_EQ(player->getViewFade(0), 1.0f);
+}
+
 // The player's weapons: the one in hand (slot 14) takes the player's alpha
 // with camera-fade byte 0; the one on the back (slot 16) the lesser of its
 // own fade and the player's, with byte 1. Its own fade follows the eye's

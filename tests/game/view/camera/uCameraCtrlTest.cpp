@@ -136,6 +136,27 @@ TEST_F(PlayController, TheCreatedControllerIsThePlayersInTheCameraLine) {
   EXPECT_EQ(camera->mQFPS.mpNormalPose[1]->mCameraOfs, ZeVector3(-47, 164, -107));
 }
 
+// By path: the camera list the tree holds there becomes the parameter
+// resource; a path the tree lacks, or none, gives a controller without one,
+// and a null player none at all.
+TEST_F(PlayController, CreatedByPathHoldsTheListOfThatPath) {
+  cResource* held = player->mAHCamera[0].get();
+  ASSERT_NE(held, nullptr);
+  uCameraCtrl* byPath = uCameraCtrl::createByPath(player, held->getPath());
+  ASSERT_NE(byPath, nullptr);
+  EXPECT_EQ(byPath->getParamResource(), held);
+  EXPECT_EQ(byPath->mpParent.get(), player);
+  EXPECT_EQ(byPath->getMoveLine(), uCameraCtrl::kMoveLine);
+  uCameraCtrl* missing = uCameraCtrl::createByPath(player, "pawn\\pl\\pl00\\soft\\no_such_list");
+  ASSERT_NE(missing, nullptr);
+  EXPECT_EQ(missing->getParamResource(), nullptr);
+  uCameraCtrl* none = uCameraCtrl::createByPath(player, nullptr);
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(none->getParamResource(), nullptr);
+  EXPECT_EQ(uCameraCtrl::createByPath(nullptr, held->getPath()), nullptr);
+  for (uCameraCtrl* c : {byPath, missing, none}) c->release();
+}
+
 // ---- The camera parameter sets read from the player's camera lists
 
 // A camera list read from bytes; null when they do not load.

@@ -3,6 +3,8 @@
 // stage light groups.
 #include <gtest/gtest.h>
 
+#include "core/unit/cArea.h"
+#include "core/unit/sArea.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/enemy/uEnemy.h"
@@ -16,6 +18,8 @@
 #include "render/filter/uTVNoiseFilter.h"
 #include "render/filter/uToneMapControl.h"
 #include "render/model/uModel.h"
+#include "render/prim/sPrim.h"
+#include "render/resource/rModel.h"
 #include "render/shader/sShader.h"
 #include "tests/game/view/light_linker/LightLinkerTestSupport.h"
 
@@ -252,6 +256,83 @@ TEST_F(LinkerSystem, EventModeSavesAndRestores) {
   EXPECT_EQ(mpLinker->getShadow(0)->getMapSize(), 1024u);
   EXPECT_NE(mpLinker->getLink(0)->mpPlayer->getScheduler(), nullptr);
   EXPECT_EQ(mpCameras->getViewport(2)->mFogStart, 1000.0f);
+}
+
+// A four-deep area stack: the deepest, in slot 3, is the stage area.
+class tEventL0 : public cArea {
+  ZE_DTI_DECLARE(tEventL0)
+public:
+  void onEventEnd() override { ++mEnds; }
+  s32 mEnds = 0;
+};
+class tEventL1 : public tEventL0 {
+  ZE_DTI_DECLARE(tEventL1)
+public:
+  ZeDTI* getHostArea() override { return &tEventL0::DTI; }
+};
+class tEventL2 : public tEventL0 {
+  ZE_DTI_DECLARE(tEventL2)
+public:
+  ZeDTI* getHostArea() override { return &tEventL1::DTI; }
+};
+class tEventL3 : public tEventL0 {
+  ZE_DTI_DECLARE(tEventL3)
+public:
+  ZeDTI* getHostArea() override { return &tEventL2::DTI; }
+};
+ZE_DTI_DEFINE(tEventL0, cArea, 0, 0)
+ZE_DTI_DEFINE(tEventL1, tEventL0, 0, 0)
+ZE_DTI_DEFINE(tEventL2, tEventL0, 0, 0)
+ZE_DTI_DEFINE(tEventL3, tEventL0, 0, 0)
+
+// Leaving event mode hands the scene back: the stage area in slot 3 (and no
+// area above it) hears of it once, and the batcher's state is marked for
+// renewal. Entering tells nobody.
+TEST_F(LinkerSystem, LeavingEventModeTellsTheStageArea) {
+  sArea areas;
+  areas.requestJump(&tEventL3::DTI);
+  for (u32 n = 0; n < 8 && !areas.getArea(3); ++n) areas.move();
+  auto* stage = areas.getArea(3) ? areas.getArea(3)->castTo<tEventL3>() : nullptr;
+  ASSERT_NE(stage, nullptr);
+  auto* host = areas.getArea(2)->castTo<tEventL0>();
+  sPrim prim;
+  mpLinker->setEventMode(true, 1);
+  EXPECT_EQ(stage->mEnds, 0);
+  mpLinker->setEventMode(false, 0);
+  EXPECT_EQ(stage->mEnds, 1);
+  EXPECT_EQ(host->mEnds, 0);
+  EXPECT_EQ(prim.mEventEndFlag[0], 1);
+  EXPECT_EQ(prim.mEventEndFlag[1], 1);
+  mpLinker->setEventMode(false, 0);  // not in event mode: nothing to leave
+  EXPECT_EQ(stage->mEnds, 1);
+}
+
+// Objects look for their rows when they initialise, before their resource
+// table binds their model: the name rows (a model file name) are matched
+// again once the model is bound.
+TEST(LinkerStageLightGroup, AnObjectNamedByItsModelTakesTheGroupOnceBound) {
+  sInfoMan info;
+  sLightLinker linker;
+  info.getLiveGameInfo().mProgress.mStage = 315;
+  uObjModel obj;
+  obj.mLightGroup = 3;
+  linker.applyStageLightGroup(&obj);
+  EXPECT_EQ(obj.mLightGroup, 3u) << "no model yet: the name is the class's";
+  auto* model = new rModel;
+  model->setPath("pawn\\om\\om0964\\om0964");
+  obj.setModelResource(model);
+  EXPECT_STREQ(obj.getName(), "om0964");
+  EXPECT_EQ(obj.mLightGroup, 8u);
+  auto* other = new rModel;
+  other->setPath("pawn\\om\\om0964\\om0964_b");
+  uObjModel near;
+  near.mLightGroup = 3;
+  near.setModelResource(other);
+  EXPECT_EQ(near.mLightGroup, 3u) << "a name that only begins with the row's";
+  obj.setModelResource(nullptr);
+  near.setModelResource(nullptr);
+  model->release();
+  other->release();
 }
 
 TEST(LinkerStageLightGroup, StagesAndClassesTakeGroupEight) {

@@ -46,6 +46,19 @@ TEST(NoxActorModel, MontageNumbersPastThePartSetsTakeTheLastOfTheirHundred) {
     actor.setMontage(c.in);
     EXPECT_EQ(actor.getMontageNo(), c.stored) << c.in;
   }
+  // The units choose the part set, the hundreds hide their keys after it:
+  // 101 is set 1 (scale 2) without key 1's part, 2 is set 2 with it.
+  const struct {
+    s32 in;
+    f32 scale;
+    bool keyPartShown;
+  } applied[] = {{101, 2.0f, false}, {2, 3.0f, true}, {300, 1.0f, false}, {400, 1.0f, true}};
+  for (const auto& c : applied) {
+    actor.mScale = ZeVector3(0, 0, 0);
+    actor.setMontage(c.in);
+    EXPECT_EQ(actor.mScale.x, c.scale) << c.in;
+    EXPECT_EQ(actor.getPartDisp(3), c.keyPartShown) << c.in;
+  }
   // A montage of no part sets keeps the number as given.
   rModelMontage empty;
   ASSERT_TRUE(loadBytes(empty, montageBytes(0)));

@@ -5,8 +5,11 @@
 // kept across a model change.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/unit/sUnit.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/view/light_linker/sLightLinker.h"
 #include "game/view/model/uScrModel.h"
 #include "platform/os/Clock.h"
 #include "render/material/cMaterialStandard.h"
@@ -100,6 +103,27 @@ TEST_F(ScrModel, ThePoseIsTakenOnceInTheFirstUnstoppedFrame) {
   model.mbMoveEveryFrame = true;
   model.move();
   EXPECT_EQ(model.mWorldMat[3].y, 20.0f);
+}
+
+// The light linker's effect scene keys scenery every frame: with its switch
+// on the model is posed every frame, stopped or not.
+TEST_F(ScrModel, TheLinkersEffectSceneMovesSceneryEveryFrame) {
+  std::unique_ptr<sLightLinker> own;
+  if (!sLightLinker::get()) own = std::make_unique<sLightLinker>();
+  sLightLinker* linker = sLightLinker::get();
+  ASSERT_NE(linker, nullptr);
+  uScrModel model;
+  model.setState(cUnit::kStateActive);
+  model.move();
+  linker->mEnableEffectScene = true;
+  stop(uScrModel::kStopScenery);
+  model.mPos = ZeVector3(0, 30, 0);
+  model.move();
+  EXPECT_EQ(model.mWorldMat[3].y, 30.0f) << "posed again, the stop bit notwithstanding";
+  linker->mEnableEffectScene = false;
+  model.mPos = ZeVector3(0, 40, 0);
+  model.move();
+  EXPECT_EQ(model.mWorldMat[3].y, 30.0f);
 }
 
 TEST_F(ScrModel, StandardMaterialsScrollByTheirSpeedsUnlessStopped) {

@@ -434,6 +434,41 @@ TEST_F(NoxSound, VoiceCallbackNumbersByTheRequestsWords) {
   mpSound->mpSeGenerator = nullptr;
 }
 
+// Rearming a key clears the enable bit of the layout's keyed entries of that
+// key only: an entry of another key, or one that is not keyed, keeps it.
+TEST_F(NoxSound, RearmingAKeyDisablesItsKeyedLayoutEntries) {
+  using G = uSoundSeGenerator;
+  auto* layout = new rSoundSeGenerator;
+  struct Row {
+    u32 mCheck;
+    s16 mKey;
+    bool mbKeepsBit;
+  };
+  const Row rows[] = {{G::kCheckEnabled | G::kCheckKeyed, 5, false},
+                      {G::kCheckEnabled | G::kCheckKeyed, 6, true},
+                      {G::kCheckEnabled, 5, true},
+                      {G::kCheckEnabled | G::kCheckKeyed | G::kCheckOnce, 5, false}};
+  for (const Row& r : rows) {
+    auto* info = new rSoundSeGenerator::LayoutInfo;
+    info->mBlock.mCheck = r.mCheck;
+    info->mBlock.mSynchroDelete = r.mKey;
+    layout->addLayoutInfo(info);
+  }
+  mpSound->rearmSeGenerator(5);  // no generator: nothing to do
+  G generator;
+  generator.setGenerator(layout);
+  mpSound->mpSeGenerator = &generator;
+  mpSound->rearmSeGenerator(5);
+  for (u32 n = 0; n < std::size(rows); ++n) {
+    const u32 check = layout->getLayoutInfo(n)->mBlock.mCheck;
+    EXPECT_EQ((check & G::kCheckEnabled) != 0, rows[n].mbKeepsBit) << n;
+    EXPECT_EQ(check & ~G::kCheckEnabled, rows[n].mCheck & ~G::kCheckEnabled) << n;
+  }
+  mpSound->mpSeGenerator = nullptr;
+  generator.setGenerator(nullptr);
+  layout->release();
+}
+
 // The walks of the loaded sets: category 1 effects pause and resume by
 // their state; the system set's file (any case) is spared by the pause of
 // every other set.

@@ -14,6 +14,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
@@ -416,6 +417,25 @@ TEST_P(Em22Action, StaggersEnableTheirButtonsUntilFrame60OfTheThirdMotion) {
   motion(e, 60);
   act->move();
   EXPECT_EQ(act->mpButton[0]->mEnable, 0);
+}
+
+// Both reactions' zones lie at the enemy, wherever it stands: the stagger's
+// (no follow bit) at its place when the stagger starts, the knock-back's
+// (following) from its place at the zone's update; never at the origin.
+TEST_P(Em22Action, ReactionZonesSitAtTheEnemyAwayFromTheOrigin) {
+  const ZeVector3 place(800.0f, 0.0f, -600.0f), raised(0.0f, 25.0f, 0.0f);
+  for (const bool stagger : {true, false}) {
+    SCOPED_TRACE(stagger ? "stagger" : "knock-back");
+    uEm22* e = makeEnemy();
+    e->mPos = place;
+    cEm22Action* act = stagger ? static_cast<cEm22Action*>(start<cEm22ActDmgStaggers>(e, 25))
+                               : static_cast<cEm22Action*>(start<cEm22ActDmgActBtn>(e, 27));
+    ASSERT_NE(act->mpZone, nullptr);
+    act->mpZone->update();
+    EXPECT_TRUE(act->mpZone->isPointInside(place + raised, 0.0f));
+    EXPECT_FALSE(act->mpZone->isPointInside(raised, 0.0f)) << "the zone is at the stage's origin";
+    act->end();
+  }
 }
 
 TEST_P(Em22Action, GrabWithoutALivePlayerEndsAtOnce) {

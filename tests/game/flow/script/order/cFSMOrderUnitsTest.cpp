@@ -14,6 +14,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sObjModel.h"
 #include "game/flow/script/order/cFSMOrderParam.h"
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/scenario/cSetInfo.h"
@@ -21,6 +22,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/interface/hud/uIdMap00.h"
+#include "game/object/uOmSwitch.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
@@ -351,6 +353,60 @@ TEST_F(EnemyOrders, TheBossMarkTakesAMapsFirstFreeSlotOnce) {
   run(&cFSMOrder::orderBossMarkUpdate, &mark);
   EXPECT_EQ(map->getTracked(0), other);
   EXPECT_EQ(map->getTracked(1), nullptr);
+}
+
+// ---- Object orders
+
+// A switch of the object kind byte, and an object that counts its scripted ends.
+class tOrderSwitch : public uOmSwitch {
+  ZE_DTI_DECLARE(tOrderSwitch)
+};
+class tOrderEnding : public uObjModel {
+  ZE_DTI_DECLARE(tOrderEnding)
+public:
+  void onScriptHook() override { ++mEnds; }
+  s32 mEnds = 0;
+};
+ZE_DTI_DEFINE(tOrderSwitch, uOmSwitch, 0, 0x06fff001)
+ZE_DTI_DEFINE(tOrderEnding, uObjModel, 0, 0x06fff002)
+
+constexpr s32 kObjGroup = 2;  // "_id002"
+
+// Test 2 of the object check asks each object's OmFlag (a switch: on); the
+// end order runs each listed object's scripted end.
+TEST_F(EnemyOrders, ObjectCheckTwoCountsFinishedObjectsAndOmEndEndsThem) {
+  sObjModel& objects = *sObjModel::get();
+  auto* layout = new rLayout;
+  layout->setPath("s100_id002.lot");
+  for (const char* name : {"tOrderSwitch", "tOrderSwitch", "tOrderEnding"})
+    layout->addSetInfo(new rLayout::SetInfo(name, new cSetInfoCoord));
+  objects.entrySetList(layout);
+  layout->release();
+  for (s32 n = 0; n < 3; ++n) ASSERT_NE(objects.spawnFromSet(kObjGroup, n), nullptr) << n;
+  objects.update();
+  auto* on = objects.findBySetNo(kObjGroup, 0)->castTo<tOrderSwitch>();
+  auto* ending = objects.findBySetNo(kObjGroup, 2)->castTo<tOrderEnding>();
+  ASSERT_NE(on, nullptr);
+  ASSERT_NE(ending, nullptr);
+
+  cFSMOrder::FuncParamCheckObjModel check;
+  check.mCheckFlag = 2;
+  check.mCheckType = 1;
+  check.mResultNum = 3;
+  check.mFlagNo = 11;
+  for (s32 n : {0, 1}) check.mCheckList.addTarget(cLinkUnit::kObject, kObjGroup, n);
+  run(&cFSMOrder::orderObjModelCheck, &check);
+  EXPECT_FALSE(mSet.getFreeFlag(11)) << "both switches off";
+  EXPECT_EQ(mSet.mFreeIns[3], 0);
+  on->mSwitchState = 1;
+  run(&cFSMOrder::orderObjModelCheck, &check);
+  EXPECT_TRUE(mSet.getFreeFlag(11));
+  EXPECT_EQ(mSet.mFreeIns[3], 1);
+
+  cFSMOrder::FuncParamOmEnd end;
+  for (s32 n : {0, 2, 5}) end.mUnitList.addTarget(cLinkUnit::kObject, kObjGroup, n);
+  run(&cFSMOrder::orderOmEnd, &end);
+  EXPECT_EQ(ending->mEnds, 1);
 }
 
 }  // namespace orderunitstest

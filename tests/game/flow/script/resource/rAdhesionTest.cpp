@@ -7,6 +7,7 @@
 #include "core/io/ZeMemoryStream.h"
 #include "core/math/ZeRandom.h"
 #include "core/object/ZePropertyList.h"
+#include "effect/rEffectAnim.h"
 #include "game/flow/script/resource/rAdhesion.h"
 #include "game/flow/script/resource/rSoundMotionSe.h"
 #include "tools/gameformats/GameFormatWriters.h"
@@ -72,10 +73,21 @@ TEST(AdhesionTable, ASetCarriesItsDefaultsAndTheTimeAccessorsWriteTheTimes) {
 
 // A texture animation of one sequence of 4 columns, cells of 0.25 by 0.125
 // from (0.5, 0), for the cell tests.
-bool fourColumns(cResource*, u32 s, AdhesionParam::AnimSequence* out) {
-  if (s > 2) return false;
-  *out = {s == 2 ? 0u : 4u, 0.25f, 0.125f, 0.5f, 0.0f};
-  return true;
+// An animation of three sequence records (0 and 1: four columns of 16 x 8
+// texels from (32, 0); 2: no columns), written out by hand and loaded.
+rEffectAnim* fourColumns() {
+  std::vector<u8> file = {0x45, 0x41, 0x4E, 0x00, 0x01, 0x05, 0x06, 0x20, 96, 0, 0, 0, 0, 0, 0, 0};
+  for (u32 s = 0; s < 3; ++s) {
+    u8 record[32] = {};
+    record[16] = 32;                  // u origin
+    record[24] = s == 2 ? 0 : 4;      // columns
+    record[28] = 16, record[30] = 8;  // cell width, height
+    file.insert(file.end(), record, record + 32);
+  }
+  auto* animation = new rEffectAnim;
+  ZeMemoryStream stream(file.data(), u32(file.size()), ZeMemoryStream::kReadable);
+  EXPECT_TRUE(animation->load(&stream));
+  return animation;
 }
 
 TEST(AdhesionTable, ANewDecalDrawsItsTextureCell) {
@@ -85,8 +97,7 @@ TEST(AdhesionTable, ANewDecalDrawsItsTextureCell) {
   EXPECT_EQ(a.x, 0.0f);
   EXPECT_EQ(b.y, 1.0f) << "no animation: the whole texture";
 
-  AdhesionParam::sAnimSequence = fourColumns;
-  auto* animation = new rSoundMotionSe;  // any resource stands for the animation
+  rEffectAnim* animation = fourColumns();
   param.setAnimation(animation);
   param.SeqNo = {0, 1};
   param.PatNo = {1, 6};
@@ -100,14 +111,14 @@ TEST(AdhesionTable, ANewDecalDrawsItsTextureCell) {
   const u32 xDraw = ZeRandom::next();
   const u32 yDraw = ZeRandom::next();
   const u32 px = 1 + xDraw % 7, py = 1 + yDraw % 7;
-  const f32 x0 = f32(px % 4) * 0.25f + 0.5f, y0 = f32(py / 4) * 0.125f;
+  const f32 x0 = f32(px % 4) * 16.0f + 32.0f, y0 = f32(py / 4) * 8.0f;
   (void)seqDraw;
   ZeRandom::setState(state);
   param.pickRandomSize(&a, &b);
   EXPECT_EQ(a.x, x0);
   EXPECT_EQ(a.y, y0);
-  EXPECT_EQ(b.x, x0 + 0.25f);
-  EXPECT_EQ(b.y, y0 + 0.125f);
+  EXPECT_EQ(b.x, x0 + 16.0f);
+  EXPECT_EQ(b.y, y0 + 8.0f);
 
   struct NoCell {
     const char* mWhat;
@@ -125,7 +136,6 @@ TEST(AdhesionTable, ANewDecalDrawsItsTextureCell) {
   }
   param.setAnimation(nullptr);
   animation->release();
-  AdhesionParam::sAnimSequence = nullptr;
   ZeRandom::setState(saved);
 }
 

@@ -3,24 +3,34 @@
 // start and the relation record that names a machine.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/io/ZeFile.h"
+#include "core/io/ZeFileStream.h"
 #include "core/io/ZeMemoryStream.h"
 #include "core/io/ZeObjectSerializer.h"
 #include "core/math/ZeRandom.h"
 #include "core/object/ZePropertyList.h"
 #include "game/ai/resource/rAIFSM.h"
+#include "game/flow/info/sInfoMan.h"
+#include "game/flow/script/resource/rStartPos.h"
 #include "game/flow/script/sScenario.h"
 #include "game/flow/script/scenario/cLinkUnit.h"
 #include "game/flow/script/scenario/cScenario.h"
+#include "game/flow/stage/cStartPosTable.h"
 #include "game/object/uObjModel.h"
 #include "game/object/uOmMotion.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/item/uItem.h"
+#include "game/pawn/player/uPlayer.h"
 #include "game/pawn/work/uPawn.h"
 #include "render/model/uModel.h"
+#include "resource/sResource.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
 
 namespace {
 
@@ -272,18 +282,71 @@ TEST(LinkUnits, ParentAndPositionEffects) {
   place.mPos = ZeVector3(50, 60, 70);
   place.apply(&unit);
   EXPECT_EQ(unit.mPos.z, 70.0f);
-  // Type 2 places players only.
+}
+
+// Type 2: a player goes to entry mStartPosNo of the live stage's start
+// positions (the second player to its partner place), the switches still
+// applying; other units stay; an entry the stage lacks is the table's
+// default one.
+TEST(LinkUnits, StartPositionTypePlacesPlayersAtTheStagesEntry) {
+  namespace fs = std::filesystem;
+  gametest::ModelRoot root;
+  const fs::path soft = fs::path(root.string()) / "nativePC/stage/s400/soft";
+  fs::create_directories(fs::path(root.string()) / "resource");
+  fs::create_directories(soft);
+  {
+    rStartPos positions;
+    ASSERT_TRUE(positions.resizeInfo(2));
+    rStartPos::Info* second = positions.getInfoAt(1);
+    second->mPos = ZeVector3(300, 10, 400);
+    second->mAng = 0.5f;
+    second->mOfsPos[0] = ZeVector3(0, 0, 100);
+    second->mOfsAng[0] = 0.25f;
+    ZeFile out;
+    ASSERT_TRUE(out.open((soft / "s400.stp").string().c_str(), ZeFile::kModeWrite));
+    ZeFileStream stream(&out);
+    ASSERT_TRUE(positions.save(&stream));
+  }
+  auto resources = std::make_unique<sResource>(sResource::kRingSize, 1);
+  resources->setRootDirectory(root.string().c_str());
+  sInfoMan info;
+  info.getLiveGameInfo().mProgress.mStage = 400;
+  cStartPosTable table;
+  table.buildFromNames({"aS400"});
+  ASSERT_EQ(table.getCount(4, 0), 2u);
+
+  cLinkUnitPosAngle place;
+  place.mPosType = cLinkUnitPosAngle::kPosStart;
+  place.mStartPosNo = 1;
+  uPlayer first, partner;
+  first.mPlayerNo = 0;
+  partner.mPlayerNo = 1;
+  place.apply(&first);
+  place.apply(&partner);
+  EXPECT_EQ(first.mPos, ZeVector3(300, 10, 400));
+  EXPECT_NEAR(first.getAngleY(), 0.5f, 1e-5f);
+  const ZeVector3 side = rStartPos::partnerPos(ZeVector3(300, 10, 400), 0.5f, ZeVector3(0, 0, 100));
+  EXPECT_NEAR(partner.mPos.x, side.x, 1e-3f);
+  EXPECT_NEAR(partner.mPos.z, side.z, 1e-3f);
+  EXPECT_NEAR(partner.getAngleY(), 0.75f, 1e-5f);
+  // The position switch off: only the facing.
+  place.mSetPos = false;
+  place.mStartPosNo = 0;
+  first.mPos = ZeVector3(1, 2, 3);
+  place.apply(&first);
+  EXPECT_EQ(first.mPos, ZeVector3(1, 2, 3));
+  EXPECT_NEAR(first.getAngleY(), 0.0f, 1e-5f);
+  // No such entry: the default one, at the origin.
+  place.mSetPos = true;
+  place.mStartPosNo = 9;
+  place.apply(&first);
+  EXPECT_EQ(first.mPos, ZeVector3(0, 0, 0));
+  // Players only.
   uEnemy enemy;
   enemy.mPos = ZeVector3(5, 5, 5);
-  place.mPosType = cLinkUnitPosAngle::kPosStart;
-  cLinkUnitPosAngle::setStartPosFunc([](u32, s32, ZeVector3* pos, ZeVector3* angle) {
-    *pos = ZeVector3(9, 9, 9);
-    *angle = ZeVector3(0, 0, 0);
-    return true;
-  });
   place.apply(&enemy);
-  cLinkUnitPosAngle::setStartPosFunc(nullptr);
   EXPECT_EQ(enemy.mPos.x, 5.0f);
+  table.clear();
 }
 
 TEST(LinkUnits, StateMachineStartWaitsInRowFourForALivePawn) {

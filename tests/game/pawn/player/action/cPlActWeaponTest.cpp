@@ -331,6 +331,28 @@ TEST_F(Firearm, FeetTurnWithTheAimAndStandStillByKind) {
   EXPECT_EQ(mPlayer->mMotion[5].mMotionNo, 0x548);
 }
 
+// A body in a mirrored motion (layer 0 played with the mirror attribute)
+// turns its feet with the other direction's set; the foot-turn state still
+// follows the aim turn.
+TEST_F(Firearm, AMirroredBodyTurnsItsFeetWithTheOtherSet) {
+  const struct {
+    u16 layer0Attr;
+    f32 turn;
+    u32 layer3;
+  } cases[] = {{0, 10.0f, 0x545}, {0, -5.0f, 0x544}, {0x100, 10.0f, 0x544}, {0x100, -5.0f, 0x545}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "attr " << c.layer0Attr << " turn " << c.turn);
+    mPlayer->mMotion[0].mAttr = c.layer0Attr;
+    EXPECT_EQ(mPlayer->isMotionMirrored(), c.layer0Attr != 0);
+    mPlayer->mFootTurn = 0;
+    mPlayer->mAimTurn = c.turn;
+    cPlActWeaponBase::playFootTurnMotions(mPlayer, 0, 0.0f, 1.0f, true);
+    EXPECT_EQ(mPlayer->mMotion[3].mMotionNo, c.layer3);
+    EXPECT_EQ(mPlayer->mFootTurn, c.turn > 0.0f ? 1 : -1);
+  }
+  mPlayer->mMotion[0].mAttr = 0;
+}
+
 TEST_F(Firearm, TheAimTurnsTheBodyButNeverOutOfTheCoversRange) {
   constexpr f32 kDeg = 0.017453292f;
   mPlayer->mAimPitch = 0.5f;

@@ -5,7 +5,7 @@
 #include "effect/rEffectSetDataList.h"
 #include "effect/sEffect.h"
 #include "effect/uEffectEdit.h"
-#include "render/model/uActorModel.h"
+#include "effect/model/uActorModel.h"
 
 ZE_DTI_DEFINE(uActorModel::EffectEmitter, ZeObject, 0, 0)
 

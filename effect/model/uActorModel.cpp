@@ -1,6 +1,6 @@
 // The actor model: construction, properties, the move with its offset,
 // montage and emitters, constraints and the kill.
-#include "render/model/uActorModel.h"
+#include "effect/model/uActorModel.h"
 
 #include "core/object/ZePropertyList.h"
 #include "effect/sEffect.h"

@@ -2,7 +2,7 @@
 // move's offset and montage, constraints to the parent's joints, and the
 // emitters against a scripted effect system (spawn arguments, one-shot and
 // controlled lives, the follow bits, ending by mEndType, the kill).
-#include "render/model/uActorModel.h"
+#include "effect/model/uActorModel.h"
 
 #include <gtest/gtest.h>
 
