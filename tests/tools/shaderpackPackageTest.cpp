@@ -219,6 +219,27 @@ TEST_F(SystemShaderPackage, TheShadowTechniquesSkinThePaletteDigitAsTheDepthPrep
   }
 }
 
+// The unit's casting bias reaches every caster's written depth: the depth
+// and variance maps, solid and alpha-tested, by projected depth and by
+// distance to the light (a caster record without it would cast with no bias
+// whatever the unit sets).
+TEST_F(SystemShaderPackage, EveryCasterRecordReadsTheCastingBias) {
+  const cTrans::Technique* t = technique("tQdMaterialShadowCaster");
+  ASSERT_NE(t, nullptr);
+  const u32 biasId = mpShader->getParameterIdByName("QdShadowDepthBias", sShader::kTypeF32, 1);
+  for (u32 pass = 0; pass < 2; ++pass)
+    for (u32 variation = 0; variation < 32; variation += 8) {
+      u32 word = 0;
+      ASSERT_TRUE(t->getPipeline(pass, variation, &word)) << pass << " " << variation;
+      const u32 pi = cTrans::Technique::pixelIndex(word);
+      ASSERT_LT(pi, t->mPixelShader.size());
+      bool bias = false;
+      for (u32 ref : t->mPixelShader[pi].mParameter)
+        bias = bias || cTrans::Technique::refParameter(ref) == biasId;
+      EXPECT_TRUE(bias) << "pass " << pass << " variation " << variation;
+    }
+}
+
 }  // namespace
 
 namespace {
