@@ -226,10 +226,7 @@ constexpr u32 kShadowType = 4;
 constexpr u32 kShadowPcf = 2;
 constexpr u32 kShadowMapSize = 1024;
 constexpr f32 kShadowDistance = 3000.0f;
-// The demo's events, in frames of the 30 per second base rate: 8 s, so that
-// the new game's opening with its fades and stage 100's loading stay within
-// about 15 s of Start.
-constexpr u32 kEventFrames = 240;
+constexpr u32 kEventFrames = 300;
 // The scenario list's one trigger: a flag trigger (task type 4) in row 2
 // that sets game flag 2 and remembers its hit in the same flag.
 constexpr u32 kTriggerTaskType = 4;
