@@ -2,8 +2,11 @@
 # Two players on this machine through the local lobby: builds the program,
 # the lobby program and the demo tree, starts gw5-lobby on 127.0.0.1 with a
 # temporary data folder, then two greyward5 copies, each with its own HOME,
-# runtime folder and [NETWORK] settings naming the lobby and its key (and
-# system link over the loopback broadcast). Ends everything it started when
+# runtime folder, profile ("Player 1", "Player 2": both run under one login,
+# whose name a new profile would take) and [NETWORK] settings naming the
+# lobby and its key (and system link over the loopback broadcast). The
+# second copy plays on COOP_DISPLAY_2 when it is set (an X server of its
+# own), else on DISPLAY with the first. Ends everything it started when
 # either copy closes or on Ctrl-C. Extra arguments go to both copies.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -42,6 +45,16 @@ echo "coop: lobby on $address"
 for player in 1 2; do
   home="$work/player$player"
   mkdir -m 0700 -p "$home/run" "$home/Documents/ORVANE/GREYWARD 5"
+  # The profile as the game makes a new one (a random id, the settings a
+  # new profile starts with), named after the player; its keys are made at
+  # the first start.
+  profile="$home/.local/share/ORVANE/GREYWARD 5/profile"
+  mkdir -m 0700 -p "$profile"
+  id=$(od -An -N8 -tx8 /dev/urandom | tr -d ' \n')
+  printf 'name=Player %s\nid=%s\n0x10040003=1\n0x10040002=0\n0x10040018=0\n' "$player" "$id" >"$profile/profile.ini"
+  chmod 0600 "$profile/profile.ini"
+  display=${DISPLAY:-}
+  if [ "$player" = 2 ]; then display=${COOP_DISPLAY_2:-$display}; fi
   cat >"$home/Documents/ORVANE/GREYWARD 5/config.ini" <<INI
 [DISPLAY]
 FullScreen=off
@@ -51,8 +64,8 @@ LobbyKey=$key
 Address=127.0.0.1
 Broadcast=127.255.255.255
 INI
-  (cd "$build/demo" && HOME="$home" XDG_RUNTIME_DIR="$home/run" XDG_DATA_HOME="$home/.local/share" \
-     XDG_DOCUMENTS_DIR="$home/Documents" exec "$build/app/greyward5" "$@") &
+  (cd "$build/demo" && DISPLAY="$display" HOME="$home" XDG_RUNTIME_DIR="$home/run" \
+     XDG_DATA_HOME="$home/.local/share" XDG_DOCUMENTS_DIR="$home/Documents" exec "$build/app/greyward5" "$@") &
   pids+=($!)
 done
 # Either copy closing ends the other and the lobby.

@@ -91,6 +91,9 @@ public:
     u32 mPromptState = 0;  // the player's prompt state word
     u32 mSecondState = 0;
     bool mbEventAction = false;
+    // The unit that holds the player in his running event action (an enemy's
+    // grab, a grabbing object): its prompts are his escape. Null otherwise.
+    const cUnit* mpHolder = nullptr;
     bool mbCarry = false;     // carry flag 0x20
     bool mbSequence = false;  // a player sequence runs
     bool mbFreeHands = true;

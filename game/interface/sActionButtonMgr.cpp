@@ -317,7 +317,10 @@ bool sActionButton::ButtonMgr::acceptsForPlayer(const sActionButton& system, con
   const u32 state = p.mPromptState;
   const s32 kind = request->mKindNo;
   if (state & 0x2) return false;
-  if (p.mbEventAction && kind != 19) return false;
+  // In an event action only its own prompts: kind 19, and the escape the
+  // holder offers (a mash prompt of kind 0 or 3); a door's or an item's
+  // prompt stays refused.
+  if (p.mbEventAction && kind != 19 && !(p.mpHolder && request->mOwner.get() == p.mpHolder)) return false;
   if ((state & 0x1) && kind > 15 && kind != 59) return false;
   if ((state & 0x20) && kind > 14 && kind != 59) return false;
   if (state & 0xc) {

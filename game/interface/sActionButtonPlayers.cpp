@@ -7,6 +7,8 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/interface/base/sMessage.h"
 #include "game/interface/sActionButton.h"
+#include "game/object/uOmClutch.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/pad/sNoxPad.h"
 
@@ -15,6 +17,17 @@ namespace actionbuttonplayers {
 uPlayer* playerOf(s32 slot) {
   const sPlayer* players = sPlayer::get();
   return players && slot >= 0 && slot < sActionButton::kSlotNum ? players->getPlayer(slot) : nullptr;
+}
+
+// The partner of the player's running event action when it holds him: an
+// enemy (a grab, a hold) or a grabbing object. A door's, a box's or a
+// jump's event action has its object as partner too, and holds nobody.
+const cUnit* holderOf(const uPlayer& player) {
+  if (!player.isEventActionRunning()) return nullptr;
+  const cAction* running = player.getRunningAction();
+  cUnit* partner = running ? running->getPartner() : nullptr;
+  if (!partner) return nullptr;
+  return partner->castTo<uEnemy>() || partner->castTo<uOmClutch>() ? partner : nullptr;
 }
 
 class PlayerManagerLink final : public sActionButton::Link {
@@ -38,6 +51,7 @@ public:
     out->mPromptState = player->mStatusOld;
     out->mSecondState = player->mState;
     out->mbEventAction = player->isEventActionRunning();
+    out->mpHolder = holderOf(*player);
     // The free-hands test, the four action-blocking tests, the prompt-block
     // bit, the carry flag and the player sequence are not kept by the player
     // unit: they keep their resting answers (nothing blocks).

@@ -376,10 +376,15 @@ const char* checkParsed(const cNetRecordObjModel::Message& m, sObjModel& manager
   const u8 host = network ? network->getHostMember() : cNetRecord::hostMember();
   if (m.mChannel == cNetRecord::kChannelObject) {
     const bool fromHost = m.mMember == host;
-    // Any member may have broken a physics object; the other records speak
-    // for the object only from the host (events) or the entry's owner.
+    // The records speak for the object only from the host (events) or the
+    // entry's owner. A break too: the machine that breaks an object it does
+    // not own claims it first (the host grants the claim, making it the
+    // owner, before the break behind it arrives), so a peer sets off no
+    // object another machine holds. The sender's own copy changes nothing.
     if (m.mType == cNetRecordObjModel::kTypeBreak) {
       if (!unit->castTo<uOmHavok>()) return objRecordDrop(cNetRecordObjModel::kFaultNotPhysics);
+      const bool own = network && m.mMember == network->getOwnMember();
+      if (!own && m.mMember != entry->mOwner) return objRecordDrop(cNetRecordObjModel::kFaultSender);
     } else if (m.mType == cNetRecordObjModel::kTypeGlass && !unit->castTo<uOmGlass>()) {
       return objRecordDrop(cNetRecordObjModel::kFaultNotGlass);
     } else if (m.mType == cNetRecordObjModel::kTypeBoat && !unit->castTo<uOmBoatAir>()) {

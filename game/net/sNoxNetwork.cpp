@@ -45,7 +45,12 @@
 #include "game/view/sound/sNoxSoundMan.h"
 #include "network/core/NetworkXboxMediator.h"
 #include "network/core/sNetworkLibrary.h"
+#include "network/core/sNetworkLibraryXbox.h"
+#include "network/lobby/LyrInterface.h"
 #include "network/session/NetworkSessionManagerLive.h"
+#include "network/transport/NetworkConnectionStable.h"
+#include "network/transport/NetworkSessionStable.h"
+#include "platform/gpu/GlDevice.h"
 
 // The online title identifier (a build setting).
 #ifndef GW5_TITLE_ID
@@ -106,6 +111,7 @@ void sNoxNetwork::installRecordQueries() {
 sNoxNetwork::sNoxNetwork() { spInstance = this; }
 
 sNoxNetwork::~sNoxNetwork() {
+  if (mbWaitHooked) gpu::setWaitHook(nullptr, nullptr, 0);
   openTrace(nullptr);
   destroyCommunity();
   destroyRanking();
@@ -130,6 +136,10 @@ void sNoxNetwork::startNetwork(sNetworkLibraryXbox::LayerFactory factory, void* 
   // Only a layer that cannot start fails here (a missing link does not).
   if (init(nullptr, factory, user) != 0) ZeError::fatal(ZeMessageSink::global(), "sNetwork::init() error.\n");
   getLibrary()->setOption(1);
+  // A long wait of the frame thread for the GL thread keeps the link
+  // answering (pumpLink), ten times a second.
+  gpu::setWaitHook(&sNoxNetwork::pumpLinkHook, this, kPumpEveryMs);
+  mbWaitHooked = 1;
   NETLOG(kNetLogInfo, "TitleID=0x%08X\n", u32(GW5_TITLE_ID));
   ZeRandom::seed(u32(std::time(nullptr)));
   if (NetworkXboxMediator* mediator = NetworkXboxMediator::get()) {
@@ -150,6 +160,7 @@ void sNoxNetwork::move() {
   if (main && (main->mSystemFlag & 2) && mRunMode != 1 && mRunMode != 2) return;
   sNetwork::move();
   communityTaskStep();
+  latchLostReason();
   sessionTaskStep();
   rankingTaskStep();
   stepTrace();
@@ -289,6 +300,39 @@ void sNoxNetwork::clearSessionState() {
   if (cNoxMainState* main = cNoxMainState::get()) main->clearStatusFlag(kStatusSessionFailed);
 }
 
+u64 sNoxNetwork::peerBytesReceived() const {
+  NetworkSessionManager* manager = mpManager ? mpManager : mpOpenedManager;
+  const NetworkSessionStable* transport = manager ? manager->getTransport() : nullptr;
+  u64 total = 0;
+  for (u8 slot = 1; transport && slot < NetworkSessionStable::kSlotMax; ++slot)
+    if (const NetworkConnectionStable* c = transport->getConnection(slot)) total += c->getBytesReceived();
+  return total;
+}
+
+void sNoxNetwork::pumpLink() {
+  if (!isSessionUp() || clockMs() - mPrevStepMs < kPumpIdleMs) return;
+  Lock guard = lock();
+  if (sNetworkLibraryXbox* library = getLibrary()) {
+    sNetworkLibrary::setInstance(library);
+    library->move();
+  }
+  if (LyrInterface* lobby = LyrInterface::get()) lobby->move();
+  NetworkSessionManager* manager = mpManager ? mpManager : mpOpenedManager;
+  if (manager) manager->pumpLink();
+  ++mPumpCount;
+}
+
+// A guest in the game whose session failed, or whose host left, ended co-op
+// or dropped it: the reason stays for the pause to tell, though the session
+// tasks that follow clear the words it was read from.
+void sNoxNetwork::latchLostReason() {
+  if (mLostReason != kLostNone || !isGuest() || !aGame::get()) return;
+  if (mbCoopEnded)
+    mLostReason = mbEndedByHost ? 2 : 1;
+  else if (hasError() || mbEndRequested)
+    mLostReason = 0;
+}
+
 void sNoxNetwork::endCoopPlay() {
   noxnetwork::setOnline(0);
   sendSessionMessage(kSessionEndCoop, 0);
@@ -333,6 +377,8 @@ void sNoxNetwork::setWaitPoint(s32 kind) {
   mMember[mOwnMember < kMemberMax ? mOwnMember : 0].mSyncFlags |= u16(1u << kind);
   if (!isSessionUp()) return;
   mWaitTimer[kind] = kWaitSeconds;
+  mWaitHeld[kind] = 0.0f;
+  mWaitHeard[kind] = peerBytesReceived();
   if (isHost()) {
     relayWaitPoint(mOwnMember, u8(kind));
     return;
@@ -375,7 +421,14 @@ bool sNoxNetwork::updateWaitTimer(s32 kind) {
   Lock guard = lock();
   if (kind != kWaitKindNoTimeout) {
     const bool running = mWaitTimer[kind] > 0.0f;
-    mWaitTimer[kind] -= frameSeconds();
+    const f32 step = frameSeconds();
+    mWaitHeld[kind] += step;
+    // A peer heard from since the last poll is there: its point may be a
+    // load or a long frame away. The timer runs only over its silence.
+    const u64 heard = peerBytesReceived();
+    if (running && heard != mWaitHeard[kind] && mWaitHeld[kind] < kWaitLongestSeconds) mWaitTimer[kind] = kWaitSeconds;
+    mWaitHeard[kind] = heard;
+    mWaitTimer[kind] -= step;
     if (mWaitTimer[kind] <= 0.0f) {
       // Which point a partner was waited on too long, once: the line that
       // tells why a session ended in the middle of a scene.

@@ -154,6 +154,14 @@ public:
   // session-alive flag went down): it runs the end task next.
   bool isEndRequested() const { return mbEndRequested != 0; }
   void setEndRequested(bool on) { mbEndRequested = on ? 1 : 0; }
+  // Why a guest's co-op play was lost, kept past the session's end (whose
+  // clear-up forgets the words above) until the player has been told or a
+  // new session begins: kLostNone, or the pause's failure reasons 0 (the
+  // session failed or was given up), 1 (the host left), 2 (the host ended
+  // co-op play or dropped this member).
+  static constexpr s32 kLostNone = -1;
+  s32 getLostReason() const { return mLostReason; }
+  void clearLostReason() { mLostReason = kLostNone; }
   // A session task is running.
   bool isBusy() const { return mbBusy != 0; }
   // What a lobby waits on after asking for the game's start: 0 while a
@@ -261,8 +269,15 @@ public:
   void setWaitPoint(s32 kind);
   // Polled each frame by the waiting party: true when the wait is over (every
   // member in the game has reached the point), when offline, when the
-  // session failed, or when the 10-s timer ran out (kind 3 never does).
+  // session failed, or when the 10-s timer ran out (kind 3 never does). The
+  // timer starts again whenever the peers' machines are heard from (their
+  // link's packets came in since the last poll): a partner whose load or
+  // first frames take long is waited for, one that has gone silent is not.
+  // However it is heard, no point waits longer than kWaitLongestSeconds.
+  static constexpr f32 kWaitLongestSeconds = 90.0f;
   bool updateWaitTimer(s32 kind);
+  // What is left of the kind's timer (seconds).
+  f32 getWaitSeconds(s32 kind) const { return kind >= 0 && kind < kWaitKindNum ? mWaitTimer[kind] : 0.0f; }
   // Forgets every member's marks of the kind (a next point's kept mark too).
   void clearSyncFlag(s32 kind);
   // updateWaitTimer, and once it is over the pass: the marks of the point go,
@@ -664,6 +679,23 @@ public:
   // Clears the co-op flag; with the session up the members hear it
   // (session type 10, target 0).
   void endCoopPlay();
+  // Keeps the reason of a guest's lost co-op play (getLostReason); once a frame.
+  void latchLostReason();
+  // Keeps the link answering while the frame thread is held elsewhere (it
+  // waits for the GL thread behind a long frame): the library's clock and
+  // socket layer, the lobby link and the session's transport step, so the
+  // peers hear this machine and their data is acknowledged. Nothing is
+  // handed to the game: what came in waits for the frame's own step. Does
+  // nothing within kPumpIdleMs of that step. The hook the render device
+  // calls (registered by startNetwork for the frame thread).
+  static constexpr u64 kPumpIdleMs = 250;
+  static constexpr u32 kPumpEveryMs = 100;
+  void pumpLink();
+  static void pumpLinkHook(void* network) { static_cast<sNoxNetwork*>(network)->pumpLink(); }
+  u32 getPumpCount() const { return mPumpCount; }
+  // The bytes every peer's connection has received (this machine's own slot
+  // left out): what the wait timers hear the peers by.
+  u64 peerBytesReceived() const;
   // On the join path: the host's game information (stage, chapter,
   // progress; session type 4) into the live user's, the live user switched
   // to the other player number.
@@ -1081,8 +1113,13 @@ private:
   u8 mbCoopEnded = 0;
   u8 mbEndedByHost = 0;
   u8 mbEndRequested = 0;
+  s32 mLostReason = kLostNone;
   u8 mbBusy = 0;
   f32 mWaitTimer[kWaitKindNum] = {};
+  f32 mWaitHeld[kWaitKindNum] = {};       // seconds the point of the kind has waited
+  u64 mWaitHeard[kWaitKindNum] = {};      // peerBytesReceived at the kind's last poll
+  u32 mPumpCount = 0;
+  u8 mbWaitHooked = 0;
   f32 mFrameSeconds = 0.0f;
   s32 mOwnMemberState = 0;
   s32 mChosenResult = 0;

@@ -94,6 +94,7 @@ void sNoxNetwork::acceptRequest(s32 task) {
 // ---- Requests
 
 void sNoxNetwork::requestCreateSession(s32 a, s32 b) {
+  clearLostReason();
   if (mbInitialized && hasDrop()) return;
   mCreateA = u32(a), mCreateB = u32(b);
   mCreateResult = 0;
@@ -101,6 +102,7 @@ void sNoxNetwork::requestCreateSession(s32 a, s32 b) {
 }
 
 void sNoxNetwork::requestSearchSessions() {
+  clearLostReason();
   if (mbInitialized && hasDrop()) return;
   mSearchResult = 0;
   mListedCount = 0;
@@ -108,6 +110,7 @@ void sNoxNetwork::requestSearchSessions() {
 }
 
 void sNoxNetwork::requestJoinAny() {
+  clearLostReason();
   if (mbInitialized && hasDrop()) return;
   mJoinIndex = -1;
   mJoinResult = 0;
@@ -115,6 +118,7 @@ void sNoxNetwork::requestJoinAny() {
 }
 
 void sNoxNetwork::requestJoinSession(s32 n) {
+  clearLostReason();
   if (hasDrop()) return;
   if (!isOnline()) return refuse(&mJoinResult, true);
   setTask(kTaskJoin, 0);

@@ -62,7 +62,13 @@ void uOmHavok::sendBreakMessage() {
   m.mType = cNetRecordObjModel::kTypeBreak;
   m.mWord = u32(mBreakerClassId);
   m.mPlayer = u8(s8(mKillerSlot));
-  if (sNoxNetwork* network = sNoxNetwork::get()) network->sendObjModelMessage(this, m);
+  sNoxNetwork* network = sNoxNetwork::get();
+  if (!network) return;
+  // The others take a break only from the object's owner: this machine
+  // claims the object first. The claim reaches the host before the break,
+  // so the host's grant has made this machine the owner when it is read.
+  if (sNoxNetwork::isRemoteUnit(this)) network->requestOwnership(this);
+  network->sendObjModelMessage(this, m);
 }
 
 bool uOmHavok::takeBreakMessage(u32 breakerClassId, s8 killerSlot) {

@@ -194,10 +194,15 @@ bool sCollision::cColTree::setup(const ZeAABB& box, u32 mode, u32 level) {
 }
 
 void sCollision::cColTree::clear() {
+  // The tree is cleared and filled again on every pass of every frame: each
+  // cell keeps its item storage, so a frame like the last allocates nothing.
   for (u32 i = 0; i < mCellNum; ++i) {
     Cell& cell = mpCells[i];
-    colTreeFree(cell.mpItems);
+    ZeObject** const items = cell.mpItems;
+    const u16 capacity = cell.mCapacity;
     cell = Cell();
+    cell.mpItems = items;
+    cell.mCapacity = capacity;
   }
 }
 

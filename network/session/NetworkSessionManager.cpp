@@ -312,6 +312,10 @@ void NetworkSessionManager::sendToMemberUnreliable(const u8* data, s32 size, u32
   if (s != kNoSlot) put(data, size, 1, 1, &s, priority);
 }
 
+void NetworkSessionManager::pumpLink() {
+  if (mpTransport) mpTransport->move();
+}
+
 void NetworkSessionManager::receiveAll() {
   if (mpTransport && isEstablished()) mpTransport->receive();
 }

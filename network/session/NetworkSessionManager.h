@@ -113,6 +113,11 @@ public:
   void sendToMember(const u8* data, s32 size, u32 member);
   void sendToMemberUnreliable(const u8* data, s32 size, u32 member, u8 priority);
   void receiveAll();
+  // The link alone, while the frame that steps the manager is held (a long
+  // frame of the renderer): the datagrams read and the transport stepped, so
+  // the members hear this machine and it acknowledges their data. No request
+  // steps and nothing is delivered (receiveAll does that in the frame).
+  virtual void pumpLink();
   void sleep(u32 seconds);
   void awake();
   void setEstablishLimits(s32 attempts, s32 congestion);

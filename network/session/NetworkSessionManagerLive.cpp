@@ -97,6 +97,11 @@ void NetworkSessionManagerLive::move() {
   }
 }
 
+void NetworkSessionManagerLive::pumpLink() {
+  if (mpDatagram) mpDatagram->move();
+  NetworkSessionManager::pumpLink();
+}
+
 void NetworkSessionManagerLive::setFailure(u32 event, u32 code, u32 kind, u32 detail) {
   mFailure[0] = event, mFailure[1] = code, mFailure[2] = kind, mFailure[3] = detail;
   mbFailure = true;

@@ -90,6 +90,7 @@ public:
   virtual void reset();
   void final() override;
   void move() override;
+  void pumpLink() override;
   bool isEstablished() const override { return mbEstablished; }
   u8 getConnectionIndexOfMember(u32 member) const override;
   u8 getConnectionIndexOfMember(u32 member, u32* position) const;

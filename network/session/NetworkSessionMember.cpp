@@ -129,14 +129,17 @@ void NetworkSessionManagerLive::grantPrivateSlots(u32 count, u32* privateFlags) 
   }
 }
 
-// The ids a joiner claims for its first user must be those the secure layer
-// authenticated for its address.
+// The ids a joiner claims for each of its users must be those the secure
+// layer authenticated for its address: a machine proves one identity, and
+// a user it names beside its own would be somebody else's.
 bool NetworkSessionManagerLive::authenticated(const Joiner& j, u32 inAddr) const {
   sNetworkLibraryXbox* lib = library();
   net::Layer* l = lib ? lib->getLayer() : nullptr;
   u64 userId = 0, offlineId = 0;
-  if (!l || l->handleToAddress(inAddr, nullptr, nullptr, &userId, &offlineId) != 0) return false;
-  return userId != 0 && userId == j.mXuid[0] && offlineId == j.mOfflineXuid[0];
+  if (!l || l->handleToAddress(inAddr, nullptr, nullptr, &userId, &offlineId) != 0 || userId == 0) return false;
+  for (u32 k = 0; k < j.mUserCount && k < NetworkSessionMember::kUserMax; ++k)
+    if (j.mXuid[k] != userId || j.mOfflineXuid[k] != offlineId) return false;
+  return true;
 }
 
 s32 NetworkSessionManagerLive::connectMember(const Joiner& j, u32* inAddr, u8* connection, ErrorRecord* error) {
@@ -513,7 +516,12 @@ void NetworkSessionManagerLive::checkNetworkConnection() {
   NetworkXboxMediator* med = mediator();
   if (!mbNetworkReady || !med) return;
   NetworkXboxMediator::Error e;
-  if (med->checkNetworkConnection(s32(mCurrentUser), mSessionType == kTypeOnline, &e)) return;
+  // An established online session outlives the online service (the
+  // lobby): its members reach each other over their own links, which keep
+  // their own time-outs. Only the link going down or the user signing out
+  // ends it; the service is needed to create and join one.
+  const bool needService = mSessionType == kTypeOnline && !mbEstablished;
+  if (med->checkNetworkConnection(s32(mCurrentUser), needService, &e)) return;
   setFailure(kEventSessionLost, kErrConnection, e.mCode, e.mDetail);
   mbNetworkReady = false;
 }

@@ -44,6 +44,13 @@ void resetGlConfig();
 // the configuration does not select the null backend.
 bool glBackendSelected();
 
+// A function the thread that sets it runs every `everyMs` while it waits for
+// the GL thread (a present or a call behind a long frame there: shaders
+// compiled by a software driver on a loaded machine take seconds). The game
+// keeps its network link answering through such a wait. Null removes it;
+// other threads' waits never run it.
+void setWaitHook(void (*hook)(void*), void* user, u32 everyMs);
+
 struct GlCounters {
   u64 mErrors = 0;              // GL errors seen (debug callback or glGetError)
   u64 mSkippedDraws = 0;        // draws without a usable program, input layout or target

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <climits>
 #include <ctime>
+#include <mutex>
+#include <thread>
 
 #include "platform/gpu/GlDeviceInternal.h"
 #include "platform/os/Report.h"
@@ -73,6 +75,21 @@ void Ring::stallEnded(u64 since) {
     mStallTold.store(false, std::memory_order_relaxed);
 }
 
+namespace {
+// The wait hook (setWaitHook): its thread, function, argument and period.
+struct WaitHook {
+  std::mutex mLock;
+  std::thread::id mThread;
+  void (*mpHook)(void*) = nullptr;
+  void* mpUser = nullptr;
+  std::chrono::milliseconds mEvery{0};
+};
+WaitHook& waitHook() {
+  static WaitHook hook;
+  return hook;
+}
+}  // namespace
+
 // The clock is read once every 64 pauses (about a microsecond), not per pause.
 bool Ring::waitDone(CallState& state, u32 spinMicros, bool mayLeave) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(spinMicros);
@@ -80,6 +97,20 @@ bool Ring::waitDone(CallState& state, u32 spinMicros, bool mayLeave) {
     spinPause(i);
     if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
   }
+  if (state.mPhase.load(std::memory_order_acquire) == kCallDone) return true;
+  void (*hook)(void*) = nullptr;
+  void* user = nullptr;
+  std::chrono::milliseconds every{0};
+  {
+    WaitHook& h = waitHook();
+    std::lock_guard guard(h.mLock);
+    if (h.mpHook && h.mThread == std::this_thread::get_id()) hook = h.mpHook, user = h.mpUser, every = h.mEvery;
+  }
+  // A hooked thread sleeps at most one period at a time and runs the hook
+  // each period while the GL thread is still behind.
+  const u32 sleepMicros =
+      hook ? std::min<u32>(kWatchMicros, std::max<u32>(1, u32(every.count()) * 1000)) : kWatchMicros;
+  auto nextHook = std::chrono::steady_clock::now() + every;
   const u64 since = now();
   for (;;) {
     const u32 phase = state.mPhase.load(std::memory_order_acquire);
@@ -91,7 +122,12 @@ bool Ring::waitDone(CallState& state, u32 spinMicros, bool mayLeave) {
       if (state.mPhase.compare_exchange_strong(queued, kCallDropped, std::memory_order_acq_rel) || mayLeave)
         return false;
     }
-    sleepOn(state.mPhase, phase, kWatchMicros);
+    if (hook && std::chrono::steady_clock::now() >= nextHook) {
+      hook(user);
+      nextHook = std::chrono::steady_clock::now() + every;
+      continue;
+    }
+    sleepOn(state.mPhase, phase, sleepMicros);
   }
   stallEnded(since);
   return true;
@@ -196,3 +232,16 @@ void Ring::drain(const bool& stop, u64* ran, void (*after)(void*), void* user) {
 }
 
 }  // namespace gpu::gl
+
+namespace gpu {
+
+void setWaitHook(void (*hook)(void*), void* user, u32 everyMs) {
+  gl::WaitHook& h = gl::waitHook();
+  std::lock_guard guard(h.mLock);
+  h.mThread = std::this_thread::get_id();
+  h.mpHook = hook;
+  h.mpUser = user;
+  h.mEvery = std::chrono::milliseconds(everyMs);
+}
+
+}  // namespace gpu

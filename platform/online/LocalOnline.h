@@ -50,6 +50,7 @@ public:
   // Multiplayer needs the lobby's sign-in.
   bool checkPrivilege(u32 user, u32 privilege) override;
   bool getUserName(u32 user, char* buffer, u32 size) override;
+  LobbyState getLobbyState() const override;
   u32 readProfileSettings(u32 user, u32 count, const u32* ids, u32* resultsBytes,
                           ProfileSetting* results) override;
   bool getSigninInfo(u32 user, u32 flag, u64* id) override;
@@ -213,6 +214,11 @@ private:
   u64 mLobbyRetryAtMs = 0;  // 0: no attempt waits
   u64 mLobbyRetryWaitMs = kLobbyRetryMs;
   bool mbLobbyFailureTold = false;  // the refusal line once per run of failures
+  // How the last link to the lobby was lost (kNoFault: none lost since the
+  // last sign-in).
+  u8 mLobbyFault = 0;
+  // [NETWORK] LobbyKey was no key at all: the lobby was not tried.
+  bool mLobbyKeyRefused = false;
   bool mbPinging = false;
   u32 mPingToken = 0;
   u64 mPingSentMs = 0;

@@ -41,6 +41,14 @@ bool signThroughService(void* user, const u8* message, u32 size, u8 signature[64
 
 }  // namespace
 
+Online::LobbyState LocalOnline::getLobbyState() const {
+  if (mLobbyAddress.empty()) return mLobbyKeyRefused ? kLobbyRefused : kLobbyNone;
+  if (mbLobbySignedIn) return kLobbySignedIn;
+  if (mLobbyFault == lobby::Link::kRefused) return kLobbyRefused;
+  if (mLobbyFault == lobby::Link::kUnreachable || mLobbyFault == lobby::Link::kClosed) return kLobbyUnreachable;
+  return kLobbySigningIn;
+}
+
 u64 LocalOnline::nowMs() const { return mpClock ? mpClock() : steadyMs(); }
 
 bool LocalOnline::useLobby(const std::string& address, const std::string& keyText) {
@@ -51,8 +59,11 @@ bool LocalOnline::useLobby(const std::string& address, const std::string& keyTex
   mLobbyRetryAtMs = 0;
   mLobbyRetryWaitMs = kLobbyRetryMs;
   mbLobbyFailureTold = false;
+  mLobbyFault = lobby::Link::kNoFault;
+  mLobbyKeyRefused = false;
   if (address.empty()) return true;
   if (!lobby::parseKeyText(keyText, mLobbyPin)) {
+    mLobbyKeyRefused = true;
     os::report(os::ReportKind::kError, "online: sign-in to the lobby %s refused: [NETWORK] LobbyKey is %s",
                address.c_str(), keyText.empty() ? "not set" : "not a 64-digit public key");
     return false;
@@ -96,13 +107,18 @@ void LocalOnline::stepLobby() {
     mpLobby->step(nowMs());
     notePong();
     const bool signedIn = mbOpen && mpLobby->isSignedIn();
+    if (mpLobby->isLost()) mLobbyFault = mpLobby->getFault();
     if (mpLobby->isLost() && !mbLobbySignedIn && !mbLobbyFailureTold) {
-      os::report(os::ReportKind::kWarning, "online: the lobby refused or did not answer the sign-in");
+      os::report(os::ReportKind::kWarning, mLobbyFault == lobby::Link::kRefused
+                                               ? "online: the lobby %s refused the sign-in ([NETWORK] LobbyKey)"
+                                               : "online: the lobby %s did not answer the sign-in",
+                 mLobbyAddress.c_str());
       mbLobbyFailureTold = true;
     }
     if (signedIn) {
       mLobbyRetryWaitMs = kLobbyRetryMs;
       mbLobbyFailureTold = false;
+      mLobbyFault = lobby::Link::kNoFault;
     }
     if (signedIn != mbLobbySignedIn) {
       mbLobbySignedIn = signedIn;

@@ -317,6 +317,13 @@ public:
   // The invite the user accepted, kInviteBytes long.
   virtual u32 getAcceptedInvite(u32 user, u8* record) { return kResultFailure; }
 
+  // The lobby's sign-in as the service last had it: none configured, signed
+  // in, under way (or waiting for the next attempt), refused by the lobby
+  // (its key is not the configured one, or it refused the profile), or not
+  // reached (nothing answered, or a channel that was up closed).
+  enum LobbyState : u8 { kLobbyNone, kLobbySignedIn, kLobbySigningIn, kLobbyRefused, kLobbyUnreachable };
+  virtual LobbyState getLobbyState() const { return kLobbyNone; }
+
   // Queues award `award` (1-50) for the user; false when it cannot be
   // queued (no service here has award users offline).
   virtual bool writeAward(u32 user, u32 award) { return false; }

@@ -128,6 +128,7 @@ sPrim::~sPrim() {
     if (sResource* manager = sResource::get()) manager->releaseResource(mpEnvMap);
     mpEnvMap = nullptr;
   }
+  releaseScratch();
   primSystemHeap()->free(mpItemBuffer);
   primSystemHeap()->free(mpMergedBuffer);
   for (Context*& c : mpContext) {

@@ -217,7 +217,11 @@ public:
   u32 getMergeDropped() const { return mMergeDropped; }
   u32 getScratchFailures() const { return mScratchFailures; }
   // The allocator of the flush's scratch buffer (null: the "Global" slot).
-  void setScratchAllocator(ZeAllocator* allocator) { mpScratchAllocator = allocator; }
+  // The scratch held from the allocator before goes back to it here.
+  void setScratchAllocator(ZeAllocator* allocator) {
+    if (allocator != mpScratchAllocator) releaseScratch();
+    mpScratchAllocator = allocator;
+  }
 
   // ---- Members, in the system's order.
   bool mEnableFog = false;
@@ -300,8 +304,12 @@ private:
   u32 mMergeDropped = 0;
   u32 mScratchFailures = 0;
   ZeAllocator* mpScratchAllocator = nullptr;
-  // Scratch of the running flush.
+  // Scratch of the flushes, kept from one to the next (grown, never shrunk)
+  // with the heap it came from, so a frame like the last allocates nothing.
   Item* mpScratch = nullptr;
+  u32 mScratchCapacity = 0;
+  ZeAllocator* mpScratchHeap = nullptr;
+  void releaseScratch();
   u32 mSortOffset[kContextNum] = {};
   Job* mpJobs = nullptr;
 };

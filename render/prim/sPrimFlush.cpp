@@ -193,6 +193,13 @@ void sPrim::batchJob(void* object, void* context, std::uintptr_t arg) {
 
 // ---- Flush
 
+void sPrim::releaseScratch() {
+  if (mpScratch) mpScratchHeap->free(mpScratch);
+  mpScratch = nullptr;
+  mScratchCapacity = 0;
+  mpScratchHeap = nullptr;
+}
+
 void sPrim::flush(cTrans** contexts) {
   if (!mTrans || !contexts || !contexts[0]) return;
   if (contexts[0]->mpState)
@@ -213,7 +220,18 @@ void sPrim::flush(cTrans** contexts) {
     return finish();
   }
   ZeAllocator* heap = mpScratchAllocator ? mpScratchAllocator : ZeAllocator::getSlot(ZeAllocator::kSlotGlobal);
-  mpScratch = static_cast<Item*>(heap->alloc(total * u32(sizeof(Item)), 16));
+  if (heap != mpScratchHeap || total > mScratchCapacity) {
+    releaseScratch();
+    // A quarter more than this frame's items: a few more next frame do not grow it again.
+    const u64 capacity = u64(total) + total / 4;
+    if (capacity * sizeof(Item) <= 0xFFFFFFFFu) {
+      mpScratch = static_cast<Item*>(heap->alloc(u32(capacity * sizeof(Item)), 16));
+      if (mpScratch) {
+        mScratchCapacity = u32(capacity);
+        mpScratchHeap = heap;
+      }
+    }
+  }
   if (!mpScratch) {
     // Nothing of the frame so far is drawn, and nothing is left to a later flush.
     ++mScratchFailures;
@@ -226,8 +244,6 @@ void sPrim::flush(cTrans** contexts) {
     if (!main || !main->addJob(this, &sPrim::sortJob, i)) sortJob(this, i);
   }
   primRunJobs(sMain::kJobCallArg);
-  heap->free(mpScratch);
-  mpScratch = nullptr;
 
   Item* lists[kContextNum];
   u32 counts[kContextNum];

@@ -88,7 +88,7 @@ PAGE_TITLE = (400, 70, 880, 125)  # a start-up page's title on its band
 MAIN_FIRST = (480, 128, 800, 174)  # the main menu's first entry, selected, at y 150
 DIFFICULTY_ENTRIES = (480, 230, 800, 370)  # centred on x 640 from y 250, 50 apart
 PAGE_DESCRIPTION = (340, 500, 940, 550)  # the entry's description centred at y 525 (the longest 550 wide)
-SESSION_OWN_VALUE = (640, 182, 1020, 222)  # the session page's own-session value centred on (830, 200)
+SESSION_OWN_VALUE = (680, 178, 980, 224)  # the session page's own-session value centred on (830, 200)
 HISTORY_TITLE_LINE = (100, 530, 700, 580)  # the loading history's title, from its layout node
 HISTORY_TEXT_LINE = (300, 595, 1180, 640)  # its text, right-aligned on its node
 # How far the history has faded in: (LIGHT ink, pixels of its text line at

@@ -101,7 +101,7 @@ from greyward5Route import LIGHT, Sight, Stop  # noqa: E402
 ONLINE_TITLE, SESSION_TITLE = 1136, 996
 CONTINUE_ENTRY, CONTINUE_TITLE = 937, 1026  # the main menu's first entry on a stored story; its summary page
 SESSION_PUBLIC = 1000
-SESSION_VALUE = (780, 240, 1120, 290)  # the session row's value, from x 830 at y 264
+SESSION_VALUE = (700, 226, 960, 276)  # the session row's value, centred on x 830 at y 250
 LIST_ROW = (120, 166, 560, 214)  # the shown result's host text from (146, 176)
 # The message box's two lines: waiting for the host (its name between two
 # texts, then the stop guide), or the partner gone.

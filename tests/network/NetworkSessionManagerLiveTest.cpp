@@ -241,6 +241,28 @@ TEST(SessionManagerLive, ALeaveDeliversWhatWasQueuedBeforeThePartnerSeesItGo) {
   }
 }
 
+// The online service (the lobby) going away leaves an established online
+// session to its members' own links; a session still being made needs it.
+TEST(SessionManagerLive, AnEstablishedOnlineSessionOutlivesTheOnlineService) {
+  SessionTrio t(2);
+  ASSERT_TRUE(t.startNetwork(1));
+  ASSERT_TRUE(t.host(4, 0));
+  ASSERT_TRUE(t.join(1));
+  ASSERT_TRUE(t.allReady());
+  const u32 lost = 0;
+  for (u32 i = 0; i < 2; ++i) {
+    t.enter(i);
+    t[i].mpMachine->mpLibrary->onNotify(0x02000001, &lost);
+    ASSERT_FALSE(t[i].mpMachine->mpLibrary->isReachable());
+  }
+  t.run(30);
+  for (u32 i = 0; i < 2; ++i) {
+    EXPECT_EQ(t[i].last(3), nullptr) << "machine " << i;
+    EXPECT_TRUE(t[i]->isNetworkReady()) << "machine " << i;
+    EXPECT_TRUE(t[i]->hasTransport()) << "machine " << i;
+  }
+}
+
 TEST(SessionManagerLive, TheOwnConnectionLostOrTheNetworkCheckEndsTheSession) {
   SessionTrio t(2);
   ASSERT_TRUE(t.startNetwork(1));

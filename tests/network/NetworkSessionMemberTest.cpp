@@ -40,6 +40,14 @@ TEST_F(Admission, RefusalsInTheirOrder) {
        -2, M::kErrPlatform, 10},
       {"ids that are not those the secure layer authenticated",
        [](M::Joiner& j, Admission&) { j.mOfflineXuid[0] ^= 1; }, -1, M::kErrRefused, 0},
+      {"a second user whose ids are not its machine's",
+       [](M::Joiner& j, Admission&) {
+         j.mUserCount = 2;
+         j.mUserIndex[1] = 1;
+         j.mXuid[1] = j.mXuid[0];
+         j.mOfflineXuid[1] = j.mOfflineXuid[0] + 1;
+       },
+       -1, M::kErrRefused, 0},
       {"a closed session",
        [](M::Joiner&, Admission& f) {
          f.t.enter(0);
@@ -78,7 +86,8 @@ TEST_F(Admission, RefusalsInTheirOrder) {
 }
 
 TEST(AdmissionFull, TooFewMemberIndexes) {
-  // Four users on each of four machines hold all 16 indexes.
+  // Four users on each of four machines hold all 16 indexes (each user
+  // with its machine's identity, the one the secure layer proves).
   SessionTrio t(5);
   ASSERT_TRUE(t.startNetwork(2));
   ASSERT_TRUE(t.host(16, 0, 0x10, 4));
@@ -88,7 +97,8 @@ TEST(AdmissionFull, TooFewMemberIndexes) {
     j.mUserCount = i < 4 ? 4 : 1;
     for (u32 u = 1; u < j.mUserCount; ++u) {
       j.mUserIndex[u] = u;
-      j.mOfflineXuid[u] = 0x7000 + 10 * i + u;
+      j.mXuid[u] = j.mXuid[0];
+      j.mOfflineXuid[u] = j.mOfflineXuid[0];
     }
     t.enter(0);
     M::ErrorRecord e;
@@ -111,7 +121,8 @@ TEST_F(Admission, LowestFreeIndexesAndOnePrivateSlotForTwo) {
   three.mUserCount = 3;
   for (u32 u = 1; u < 3; ++u) {
     three.mUserIndex[u] = u;
-    three.mOfflineXuid[u] = 0x7700 + u;
+    three.mXuid[u] = three.mXuid[0];
+    three.mOfflineXuid[u] = three.mOfflineXuid[0];
   }
   three.mbPrivate[0] = three.mbPrivate[1] = 1;
   ASSERT_EQ(connect(three, &e, &c2), 0);

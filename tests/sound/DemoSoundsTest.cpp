@@ -150,7 +150,7 @@ TEST_F(DemoSoundsPlay, AMenuSoundAndAKitEffectAreHeardFromTheirSets) {
   const struct {
     cResource* set;
     s32 request;
-  } heard[] = {{system, 67}, {kit, demoSounds::kShotRifle}, {kit, demoSounds::kStepMetal}};
+  } heard[] = {{system, 67}, {system, 33}, {system, 34}, {kit, demoSounds::kShotRifle}, {kit, demoSounds::kStepMetal}};
   for (const auto& h : heard) {
     mpSound->postPlay(h.set, h.request, 5);
     mpSound->move();

@@ -680,11 +680,15 @@ constexpr TextRow kSystemTexts[] = {
     {1867, "OK"},
     {1869, "Start this round again."},
     {1870, "Quit and return to the menu?"},
-    // Session-name-first boxes: the session's name, then the text.
-    {1882, " has ended."},
-    {1883, " could not be reached."},
-    {1886, " is waiting for players..."},
-    {1887, " was closed by the host."},
+    // Name-first texts: a player's name, then the text. The join notices of
+    // the item arrangement's boxes and of play: who asks to join, who gave
+    // up joining, who came in, who left; the accept line of play.
+    {1882, " asks to join your game."},
+    {1883, " stopped joining."},
+    {1884, " is waiting to join."},
+    {1885, "Enter or Back: let your partner in (the stage starts again)."},
+    {1886, " joins your game."},
+    {1887, " has left the game."},
     {1892, " is starting..."},
     {1894, "Quit the game?"},
     {1919, "Play the demo stage alone."},
@@ -1387,10 +1391,12 @@ constexpr TextRow kStartUpOnlineTexts[] = {
     // The online menu.
     {1136, "Online"},
     {1137, "Connection"},
+    {1138, "The lobby refused the sign-in: LobbyKey in config.ini is not its key."},
     {1139, "Local network"},
     {1141, "Look for sessions on the local network."},
     {1142, "Join a session"},
     {1143, "Search with settings"},
+    {1144, "The lobby does not answer: its sessions cannot be listed now."},
     {1145, "List the sessions open now and join one."},
     {1146, "Choose what to look for, then list the sessions."},
     // The search settings.

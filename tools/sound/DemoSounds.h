@@ -22,7 +22,10 @@ constexpr const char* kFigureStreamSet = "sound\\bgm\\st_figure";
 constexpr u32 kFigureNum = 46;
 constexpr u16 kFigureMusicBase = 100;
 
-// The system set's requests and the sound each plays.
+// The system set's requests and the sound each plays: the menus' sounds,
+// and the HUD gauge's cues of a player going down (33) and lying dying (34,
+// at each turn of its loop), for the partner's half 400 on and for a
+// second view 200 on.
 struct SystemSound {
   u16 request;
   synth::MenuSound sound;
@@ -32,7 +35,9 @@ inline constexpr SystemSound kSystemSounds[] = {
     {60, synth::kMenuOpen, 1.0f},   {64, synth::kMenuCancel, 1.0f}, {66, synth::kMenuMove, 1.0f},
     {67, synth::kMenuDecide, 1.0f}, {69, synth::kMenuDecide, 0.9f}, {70, synth::kMenuOpen, 0.8f},
     {71, synth::kMenuRefuse, 1.0f}, {74, synth::kMenuMove, 1.12f},  {76, synth::kMenuOpen, 1.2f},
-    {78, synth::kMenuRefuse, 0.8f},
+    {78, synth::kMenuRefuse, 0.8f}, {33, synth::kWarnDown, 1.0f},   {34, synth::kWarnPulse, 1.0f},
+    {233, synth::kWarnDown, 1.0f},  {234, synth::kWarnPulse, 1.0f}, {433, synth::kWarnDown, 0.9f},
+    {434, synth::kWarnPulse, 0.9f},
 };
 
 // The kit set's requests: footsteps on paving, wood and metal, a shot of

@@ -310,6 +310,19 @@ std::vector<f32> menuSound(MenuSound kind, f32 pitch) {
       }
       break;
     }
+    case kWarnDown:
+      // Three notes, high-low-high, slow to die away.
+      s = silence(0.55f);
+      note(988, 0.0f, 9, 1.0f);
+      note(740, 0.17f, 9, 1.0f);
+      note(988, 0.34f, 9, 0.8f);
+      break;
+    case kWarnPulse:
+      // Two low thumps, the second softer, like a heartbeat.
+      s = silence(0.42f);
+      addTone(&s, 95 * pitch, 55 * pitch, 30, 0.0f, 16, 1.0f);
+      addTone(&s, 95 * pitch, 55 * pitch, 30, 0.2f, 16, 0.7f);
+      break;
     default: {
       // A rising sweep.
       s = silence(0.16f);

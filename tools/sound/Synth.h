@@ -47,7 +47,9 @@ enum Surface : u32 { kPaving, kWood, kMetal, kSurfaceNum };
 enum WeaponKind : u32 { kHandgun, kRifle, kShotgun, kWeaponKindNum };
 enum Impact : u32 { kImpactStone, kImpactMetal, kImpactFlesh, kImpactNum };
 enum Voice : u32 { kVoiceHurt, kVoiceDeath, kVoiceNum };
-enum MenuSound : u32 { kMenuMove, kMenuDecide, kMenuCancel, kMenuRefuse, kMenuOpen, kMenuNum };
+// kWarnDown: the HUD's alarm as a player goes down; kWarnPulse: the low
+// double beat it repeats while he lies dying.
+enum MenuSound : u32 { kMenuMove, kMenuDecide, kMenuCancel, kMenuRefuse, kMenuOpen, kWarnDown, kWarnPulse, kMenuNum };
 enum Music : u32 { kMusicTitle, kMusicStage, kMusicBattle, kMusicMenu, kMusicNum };
 
 // One footstep on a surface: paving a short gritty scuff over a soft thud,

@@ -1,8 +1,5 @@
-// What the partner think reads of the players. Some of it the player unit
-// does not keep yet, and those answers are the ones a player without the
-// field gives (no hold kind, no heal refusal, no threat unit, an escape
-// value within its limit, nothing carrying it). The rest is read from the
-// player's own fields, each named where it is declared.
+// What the partner think reads of the players, each read from the player's
+// own fields, named where it is declared.
 #pragma once
 
 #include "core/ZeTypes.h"
@@ -51,21 +48,29 @@ s32 sideByte(const uPlayer* player);
 // (isPartnerEvaluationHigh false), counter 1 while it has not come down to
 // the lower one (isPartnerEvaluationLow false).
 bool isPartnerCountBelow(const uPlayer* player, s32 n);
-inline s32 holdKind(const uPlayer*) { return 0; }
+// The hold kind: the co-op wait kind the player's hold was started with (1:
+// it offers the empty launcher and waits for a partner to load it); 0
+// outside a hold.
+s32 holdKind(const uPlayer* player);
 // The hold value: the status timer of the stage-object hold (status 0x40),
 // the seconds the player has been held there; 0 outside it.
 f32 holdValue(const uPlayer* player);
 // The first word of the player's record n: the word of its move-target
 // record n while that record is in use (a scripted goto's kind), else 0.
 s32 followRecordWord(const uPlayer* player, s32 n);
-inline bool refusesHeal(const uPlayer*) { return false; }
-// The player's threat unit, and whether a held player's escape value is not
-// above its escape limit (no grab state yet: a held player never escapes).
-inline uPawn* threatUnit(const uPlayer*) { return nullptr; }
-inline bool isEscapeWithinLimit(const uPlayer*) { return true; }
-// The held player's escape limit (the second of the two down timers the
-// partner reads): no grab state, no limit to pass.
-inline f32 escapeLimit(const uPlayer*) { return 3.4e38f; }
+// The heal refusal: a player that may not be given an item now (dead, held
+// by a stage object or by an enemy: the states that block its own item use)
+// is not healed.
+bool refusesHeal(const uPlayer* player);
+// The player's threat unit: the pawn whose attack last hurt it (its killer
+// link), null when that is gone or is no pawn.
+uPawn* threatUnit(const uPlayer* player);
+// The held player's escape value is its down timer (the one the partner
+// reports), and its limit the full dying time: a struggle that raises the
+// timer past it frees the player by itself (the down step compares the
+// two), so a player within it still needs the partner.
+f32 escapeLimit(const uPlayer* player);
+bool isEscapeWithinLimit(const uPlayer* player);
 // A unit's button bit: bit 0 of its first exclusion word. On a placed
 // object it marks the object's button; on a player it keeps the player from
 // the hand-over buttons and from fetching.
@@ -89,7 +94,9 @@ u32 overrideWord(const uPlayer* player);
 // event (the player's running event action has it as partner), -1 when it
 // holds none.
 s32 grabSlotOf(const uPawn* enemy);
-// The player's carried-state evaluation (attach flags and parent class):
-// nothing carries a player yet.
-inline bool evalParentState(const uPlayer*, s32) { return false; }
+// The player's carried-state evaluation for an item slot selector (14 the
+// current equip): the player is attached to a parent, and that parent is
+// the unit of the slot's item (a mounted gun carries the player who mans
+// it).
+bool evalParentState(const uPlayer* player, s32 slot);
 }  // namespace npcowner

@@ -75,6 +75,31 @@ f32 npcowner::holdValue(const uPlayer* player) {
   return player->mStatusTimer[0];
 }
 
+s32 npcowner::holdKind(const uPlayer* player) {
+  return player && (player->mStatus & kStatusStageHold) ? player->mCoopWaitKind : 0;
+}
+
+bool npcowner::refusesHeal(const uPlayer* player) { return !player || (player->mStatus & kStatusNoItemUse); }
+
+uPawn* npcowner::threatUnit(const uPlayer* player) {
+  cUnit* unit = player ? player->mpKiller.get() : nullptr;
+  return unit && unit->isKindOf(&uPawn::DTI) ? static_cast<uPawn*>(unit) : nullptr;
+}
+
+f32 npcowner::escapeLimit(const uPlayer* player) { return player ? player->getDyingTime() : 0.0f; }
+
+bool npcowner::isEscapeWithinLimit(const uPlayer* player) {
+  return player && player->mDownTimer <= escapeLimit(player);
+}
+
+bool npcowner::evalParentState(const uPlayer* player, s32 slot) {
+  const uCoord* parent = player ? player->getParent() : nullptr;
+  if (!parent) return false;
+  // The slot lookup does not change the manager.
+  const cItem* entry = const_cast<cItemManager&>(player->mItemManager).getSlot(slot);
+  return entry && entry->mpUnit.get() == parent;
+}
+
 bool npcowner::isExtraPlayer(const uPlayer* player) { return player && (player->mPlFlag & kPlFlagExtraPlayer); }
 
 bool npcowner::isTimedHold(const uPlayer* player) { return player && player->isPadLocked(); }

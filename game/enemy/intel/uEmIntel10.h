@@ -87,6 +87,9 @@ public:
   // (uEmIntel10Target.cpp).
   void chooseTarget();
   bool checkNotice(bool forced);
+  // A player's shot from `at`: every live humanoid within hearing that has
+  // not noticed anyone takes the shooter as its target and notices him.
+  static void hearShot(uPlayer* shooter, const ZeVector3& at);
   bool checkLineOfFire(bool low, bool filtered, bool aimPoint);
   bool isTargetBlocked();
   bool isPlayerNearAware() override;

@@ -206,6 +206,28 @@ void uEmIntel10::applyFocus() {
   }
 }
 
+// ---- Hearing
+
+// A shot carries all round, as far as the farthest band in which a noise
+// is heard at all (2000): unlike sight it needs neither a facing nor a
+// clear line. The humanoid notices the shooter as if it had seen him
+// (combat think, its first request: it turns to him or decides anew).
+void uEmIntel10::hearShot(uPlayer* shooter, const ZeVector3& at) {
+  constexpr f32 kShotHeardSq = 2000.0f * 2000.0f;
+  sEnemy* enemies = sEnemy::get();
+  if (!enemies || !shooter) return;
+  for (s32 n = 0; n < enemies->getWorkNum(); ++n) {
+    uNoxModel* unit = enemies->getWork(n);
+    uEm10* em = unit ? unit->castTo<uEm10>() : nullptr;
+    if (!em || !em->isAlive() || em->mLife <= 0 || (em->mPos - at).lengthSq() > kShotHeardSq) continue;
+    uEmIntel* intel = em->getIntel();
+    uEmIntel10* brain = intel ? intel->castTo<uEmIntel10>() : nullptr;
+    if (!brain || brain->mThinkMode == kThinkCombat) continue;
+    brain->setTarget(shooter);
+    brain->checkNotice(true);
+  }
+}
+
 // ---- Noticing
 
 bool uEmIntel10::checkNotice(bool forced) {

@@ -100,6 +100,7 @@ public:
     kScreenBenchmarkEnd,
     kScreenItemBox,
     kScreenAdvert,
+    kScreenSessionNotice,
     kScreenNum,
   };
 
@@ -754,6 +755,10 @@ public:
   // Counts the notice's time down; true once it is up.
   bool countNoticeTime(f32 seconds);
   void updateJoinLatch();
+  // The host's answer to the join notice in play: Enter, or Back on a local
+  // pad, this frame, with the pause closed.
+  bool isJoinAccepted() const;
+  static constexpr u32 kKeyJoinAccept = 0x0D;
   // The join check: 1 while a member joins, -1 when finished slots are
   // pending (applied unless askOnly), 0 otherwise; only for a story host.
   s32 checkJoin(bool askOnly);

@@ -2,6 +2,7 @@
 // jumps asked for by stage scripts, orders and the co-op layer; event mode;
 // player stop marks; stop groups; progress and flags kept in step with the
 // peer. The play state (aGameTransition.cpp) consumes the requests.
+#include <bit>
 #include <cstring>
 
 #include "core/object/ZeDTI.h"
@@ -19,11 +20,13 @@
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sStorage.h"
+#include "game/interface/screen/uIdPause00.h"
 #include "game/net/cNetRecordGame.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/camera/uCameraCtrl.h"
+#include "input/sKeyboard.h"
 #include "input/sPad.h"
 
 namespace aGameFlow {
@@ -584,6 +587,14 @@ void aGame::updateSessionWatch(f32 seconds) {
         return;
       }
       if (network && network->isMemberPresent(game->mJoinMember)) {
+        // The host lets the joining member in from the notice: the stage
+        // starts again from its checkpoint with both players, as the
+        // pause's retry would.
+        if (isPlaying() && isJoinAccepted()) {
+          mSessionNotice = 0;
+          setState(kStateRetry);
+          return;
+        }
         if (!timeUp) return;
         // 1, 2, then 3 only while playing.
         const s32 last = isPlaying() ? 3 : 2;
@@ -632,6 +643,22 @@ void aGame::updateSessionWatch(f32 seconds) {
   }
 }
 
+bool aGame::isJoinAccepted() const {
+  const cGameSys* game = gameSys();
+  if (!game || !isStory() || !isHost()) return false;
+  const cUnit* pause = getScreen(kScreenPause);
+  const uIdPause00* menu = pause ? const_cast<cUnit*>(pause)->castTo<uIdPause00>() : nullptr;
+  if (menu && menu->isOpen()) return false;
+  if (const sKeyboard* keyboard = sKeyboard::get(); keyboard && keyboard->isTrg(kKeyJoinAccept)) return true;
+  const sPad* pads = sPad::get();
+  for (s32 slot = 0; pads && slot < kSlotNum; ++slot) {
+    const s32 user = game->getUserIndex(slot);
+    if (!game->isLocalSlot(slot) || user < 0 || user >= s32(sPad::kPadNum)) continue;
+    if (pads->mPad[user].Trg & sPad::kSelect) return true;
+  }
+  return false;
+}
+
 void aGame::updateJoinLatch() {
   if (!isStory()) return;
   const cGameSys* game = gameSys();
@@ -666,8 +693,10 @@ bool aGame::takeNetKillRecord(const u8* data, size_t size, KillRecord* taken) {
   if (!wrapper.validate(data, size)) return false;
   KillRecord record;
   if (!KillRecord::validate(wrapper.mBytes, sizeof(wrapper.mBytes), &record)) return false;
-  // A guest credits only the slots it drives, unless the kill is everyone's.
-  if (record.mKillerMask != 15)
+  // A guest credits the slots it drives, everyone, or the one player who
+  // killed an enemy the guest drives (the host's shot at a humanoid that
+  // dies on the guest).
+  if (record.mKillerMask != 15 && !std::has_single_bit(u32(record.mKillerMask)))
     for (s32 slot = 0; slot < kSlotNum; ++slot)
       if ((record.mKillerMask >> slot & 1) && cNetRecord::checkSenderSlot(slot, wrapper.mMember))
         return cNetRecord::report("kill record", cNetRecord::kFaultSlot);

@@ -454,8 +454,11 @@ bool aGame::recordEnemyKill(cUnit* enemy, const DmgInfo* hit) {
   return recordEnemyKill(enemy, info);
 }
 
+// The machine whose enemy routine or finisher saw the death records it: the
+// host applies it, a guest sends it to the host (host request 7). A
+// humanoid a guest drives dies on the guest, whoever shot it.
 bool aGame::recordEnemyKillByPlayer(cUnit* enemy, s32 slot, s32 weaponSlot) {
-  if (!enemy || !isHost()) return false;
+  if (!enemy) return false;
   KillRecord record;
   {
     std::lock_guard guard(mLock);
@@ -464,9 +467,9 @@ bool aGame::recordEnemyKillByPlayer(cUnit* enemy, s32 slot, s32 weaponSlot) {
   }
   record.mKillerMask = isSlot(slot) ? u8(1u << slot) : aGameRecord::kKillerAll;
   record.mWeaponSlot = s8(weaponSlot >= 0 && weaponSlot <= kWeaponSlotMax ? weaponSlot : -1);
-  // Applied here, then the co-op layer tells the others, as any kill the
-  // host applies.
-  if (!applyHostKillRecord(record)) return true;
+  // On the host applied here, then the co-op layer tells the others, as any
+  // kill the host applies.
+  if (isHost() && !applyHostKillRecord(record)) return true;
   u8 bytes[KillRecord::kBytes];
   record.write(bytes);
   port().sendKillRecord(bytes);

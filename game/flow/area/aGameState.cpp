@@ -224,6 +224,7 @@ void aGame::openStageScreens() {
     return;
   }
   openScreen(kScreenPause, "uIdPause00", aGameState::kLineMenu);
+  openScreen(kScreenSessionNotice, "uIdSessionNotice", aGameState::kLineMenu);
 }
 
 // ---- Benchmark run and motion blur

@@ -129,7 +129,7 @@ void uIdPause00::move() {
 // Offline both indices are 0.
 void uIdPause00::watchFailure() {
   const cGameSys* g = sessionGame();
-  const sNoxNetwork* net = sNoxNetwork::get();
+  sNoxNetwork* net = sNoxNetwork::get();
   if (!g || !net || g->mMemberIndex == g->mHostIndex) return;
   if ((systemFlag() & kSysDemoEdition) || g->isSkirmNormal() || g->isSkirmKind2() || mLeaving || mFailure)
     return;
@@ -141,8 +141,14 @@ void uIdPause00::watchFailure() {
   } else if (isStoryMode() && (net->hasError() || net->isEndRequested() || (statusFlag() & kStatusLeaving))) {
     mFailure = 1;
     mFailureReason = 0;
+  } else if (net->getLostReason() != sNoxNetwork::kLostNone) {
+    // Lost while this screen could not look (a load, a jump, an event): the
+    // session has closed since, and only the kept reason tells it.
+    mFailure = 1;
+    mFailureReason = net->getLostReason();
   }
   if (!mFailure) return;
+  net->clearLostReason();
   if (isVersus()) sessionGame()->mMenuReturn = kReturnVersus;
   if (isSkirm()) sessionGame()->mMenuReturn = kReturnSkirm;
   hideLoading();
@@ -300,6 +306,10 @@ void uIdPause00::close() {
   setDraw(false);
   mOpen = 0;
   if (cNoxMainState* main = pauseMain()) main->clearStatusFlag(kStatusOpen | kStatusStopped);
+  // The list page leaves its mouse map in request slot 0 when it resumes by
+  // cancel or start, and a close test can end any page with its map still
+  // bound: a slot left enabled keeps the pointer shown in play.
+  if (sId* id = idSystem()) id->resetSlots(1, 0);
   // The closing press must not reach the game.
   if (sNoxPad* pad = sNoxPad::get()) pad->setTrgSuppress();
   mRoutine = 0;

@@ -17,6 +17,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/view/pad/sNoxPad.h"
 #include "network/core/sNetworkLibraryXbox.h"
+#include "platform/online/Online.h"
 
 UID_DEFINE_SCREEN(uIdStartUp06, uIdMenu)
 UID_DEFINE_SCREEN(uIdStartUp07, uIdMenu)
@@ -71,6 +72,11 @@ void formatChapter(char* out, size_t size, s32 c) {
 }  // namespace
 
 // ---- Page 6: the online menu
+
+namespace {
+constexpr s32 kLobbyRefusedMessage = 1138, kLobbyUnreachableMessage = 1144;
+constexpr s32 kLobbyNoticeY = 450;
+}  // namespace
 
 void uIdStartUp06::openHook() {
   loadMenuLayout(kLayout);
@@ -163,7 +169,18 @@ void uIdStartUp06::draw(cTrans* context) {
   }
   static constexpr s32 kDescriptions[kEntryNum] = {0, 1145, 1146};
   drawTitleMessage(mCursor == 0 ? (mValue == 0 ? 2355 : 1141) : kDescriptions[std::clamp(mCursor, 0, 2)], 525);
+  // Why the lobby's sessions are not offered: it refused the sign-in (its
+  // key is not [NETWORK] LobbyKey), or it does not answer.
+  if (const s32 why = lobbyNotice(); why != 0) drawMessageScaled(why, 640, kLobbyNoticeY, u8(255), 0.8f);
   drawButtonGuide(0);
+}
+
+s32 uIdStartUp06::lobbyNotice() {
+  switch (online::get().getLobbyState()) {
+    case online::Online::kLobbyRefused: return kLobbyRefusedMessage;
+    case online::Online::kLobbyUnreachable: return kLobbyUnreachableMessage;
+    default: return 0;
+  }
 }
 
 // ---- Page 8: the search settings

@@ -72,10 +72,10 @@ const char* titleSuffix(s32 language) {
 namespace {
 
 constexpr s32 kFadeLayer = 32;
-constexpr f32 kStartFadeSeconds = 2.0f;
+constexpr f32 kTrialFadeSeconds = 2.0f;
 // The demo area's request that goes with the start's fade (its request
 // with flag 0).
-constexpr s32 kStartSound = 1;
+constexpr s32 kTrialStartSound = 1;
 constexpr s32 kShowGuide = 11;
 constexpr s32 kCountdownX = 128, kCountdownY = 608, kCountdownSize = 40;
 
@@ -84,7 +84,7 @@ u8 toAlpha(f32 v) { return u8(std::clamp(v, 0.0f, 255.0f)); }
 // The whole picture fades to black on the screens' layer; the demo area's
 // sound goes with it.
 void startDemoFade(f32 seconds, bool sound) {
-  if (sound) startUpPage::playAreaSound(kStartSound);
+  if (sound) startUpPage::playAreaSound(kTrialStartSound);
   if (sTransition* t = sTransition::get()) t->startFadeOut(seconds, kFadeLayer);
 }
 
@@ -177,7 +177,7 @@ void uIdTrial00::move() {
       stepExit();
       break;
     default:
-      if (!stepDemoStart(*this, kRoutineDemoFade, kStartFadeSeconds, true)) stepStartUpRoutine();
+      if (!stepDemoStart(*this, kRoutineDemoFade, kTrialFadeSeconds, true)) stepStartUpRoutine();
       break;
   }
 }
@@ -385,7 +385,7 @@ void uIdTrial02::move() {
       mDone = 1;
       break;
     default:
-      stepDemoStart(*this, kRoutineDemoFade, kStartFadeSeconds, true);
+      stepDemoStart(*this, kRoutineDemoFade, kTrialFadeSeconds, true);
       break;
   }
 }
@@ -791,7 +791,7 @@ void uIdTrial03::stepRoutine() {
     case kRoutineDemoFade:
     case kRoutineDemoWait:
     case kRoutineDemoStarted:
-      stepDemoStart(*this, kRoutineDemoFade, kStartFadeSeconds, true);
+      stepDemoStart(*this, kRoutineDemoFade, kTrialFadeSeconds, true);
       break;
     default:
       stepLeave();
@@ -1004,7 +1004,7 @@ void uIdTrial04::move() {
       setRoutine(kRoutineDemoFade);
       break;
     default:
-      if (!stepDemoStart(*this, kRoutineDemoFade, kStartFadeSeconds, true) && !stepClose(*this, kRoutineClose))
+      if (!stepDemoStart(*this, kRoutineDemoFade, kTrialFadeSeconds, true) && !stepClose(*this, kRoutineClose))
         stepStartUpRoutine();
       break;
   }

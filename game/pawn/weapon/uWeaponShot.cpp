@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/math/ZeRandom.h"
+#include "game/enemy/intel/uEmIntel10.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
@@ -270,9 +271,11 @@ void uWeapon::onShot() {
   uPlayer* player = getHolderPlayer();
   const sParameter::ITEM_INFO_STRUCT* info = getItemInfo();
   if (info && info->mItemReadyX == kFirearmSound) {
-    if (player)
+    if (player) {
       playSeEx(entryByView(player, kShotByView), this, -1);
-    else if (getHolder())
+      // The stage's humanoids hear it.
+      uEmIntel10::hearShot(player, mPos);
+    } else if (getHolder())
       playSeAt(getItemId() == kMountedGunId ? kMountedGunShotSe + SeType : kEnemyShotSe, mPos);
   }
   if (mbBulletEmpty && player) playSeEx(entryByView(player, kDryFireByView), this, -1);

@@ -267,8 +267,7 @@ void sNoxPad::updateInputNotice() {
 // in play (the menus and the screens between stages are not) with the
 // window active, no pause (status 0x1000), no input block and the weapon
 // ring shut. The turn then reads the whole motion, past the window's and
-// the screen's edge. (The interface system's slots are no sign of a menu
-// here: a layout the pause leaves bound keeps its slot enabled in play.)
+// the screen's edge.
 bool sNoxPad::isMouseCaptureWanted() const {
   const cNoxMainState* main = cNoxMainState::get();
   if (!main || !main->isWindowActive() || mInputKind == kInputPad) return false;

@@ -124,8 +124,10 @@ bool Channel::handshake() {
       const u8* lobbyKey = mInput.data();
       u8 transcript[kTranscriptBytes];
       channelTranscript(k.mEphemeralPublic, lobbyKey, transcript);
-      if (crypto_sign_verify_detached(mInput.data() + 32, transcript, sizeof transcript, k.mLobbyKey) != 0)
+      if (crypto_sign_verify_detached(mInput.data() + 32, transcript, sizeof transcript, k.mLobbyKey) != 0) {
+        mbKeyRefused = true;
         return fail();
+      }
       if (crypto_kx_client_session_keys(k.mRx, k.mTx, k.mEphemeralPublic, k.mEphemeralSecret, lobbyKey) != 0)
         return fail();
       if (crypto_secretstream_xchacha20poly1305_init_pull(&k.mPull, mInput.data() + 96, k.mRx) != 0) return fail();

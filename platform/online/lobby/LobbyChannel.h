@@ -46,6 +46,9 @@ public:
   std::vector<u8>& output() { return mOutput; }
   bool isEstablished() const { return mState == kEstablished; }
   bool isBroken() const { return mState == kBroken; }
+  // The peer's answer to the hello was not signed by the pinned key: the
+  // other end is not the lobby the key names (or the key is not its key).
+  bool isKeyRefused() const { return mbKeyRefused; }
 
 private:
   enum State : u8 { kAwaitHello, kAwaitAccept, kAwaitHeader, kEstablished, kBroken };
@@ -55,6 +58,7 @@ private:
   bool fail();
 
   bool mbLobby = false;
+  bool mbKeyRefused = false;
   State mState = kBroken;
   Keys* mpKeys = nullptr;
   std::vector<u8> mInput;

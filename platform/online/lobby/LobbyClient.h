@@ -32,6 +32,8 @@ public:
   std::vector<u8>& output() { return mChannel.output(); }
   State getState() const { return mState; }
   u8 getSignInResult() const { return mSignInResult; }
+  // The channel found the other end unsigned by the lobby's key.
+  bool isKeyRefused() const { return mChannel.isKeyRefused(); }
 
   bool publish(const SessionRow& row);
   bool remove(const u8 sessionId[8]);

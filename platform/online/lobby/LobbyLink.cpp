@@ -42,6 +42,7 @@ void Link::open(const std::string& address) {
   u16 port = 0;
   if (!parseLobbyAddress(address, &ip, &port) || port == 0) {
     mbLost = true;
+    mFault = kUnreachable;
     return;
   }
   sockaddr_in a{};
@@ -62,6 +63,12 @@ void Link::lose() {
   if (mFd >= 0) ::close(mFd);
   mFd = -1;
   mbLost = true;
+  if (mClient.isKeyRefused() || mClient.getState() == Client::kRefusedSignIn)
+    mFault = kRefused;
+  else if (mClient.getState() == Client::kSignedIn)
+    mFault = kClosed;
+  else
+    mFault = kUnreachable;
 }
 
 void Link::step(u64 nowMs) {

@@ -32,6 +32,11 @@ public:
   Client& client() { return mClient; }
   bool isSignedIn() const { return !mbLost && mClient.getState() == Client::kSignedIn; }
   bool isLost() const { return mbLost; }
+  // Why a lost link went: it never reached the lobby, the lobby refused it
+  // (its key was not the pinned one, or it refused the sign-in), or a
+  // channel that was up closed.
+  enum Fault : u8 { kNoFault, kUnreachable, kRefused, kClosed };
+  Fault getFault() const { return mFault; }
 
 private:
   void open(const std::string& address);
@@ -40,6 +45,7 @@ private:
   int mFd = -1;
   bool mbConnected = false;
   bool mbLost = false;
+  Fault mFault = kNoFault;
   u64 mStartMs = 0;
 };
 

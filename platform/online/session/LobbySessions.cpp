@@ -55,34 +55,52 @@ void LocalSessions::publish(const Session& s, Completion* completion) {
   row.mMaxPrivate = s.mMaxPrivate;
   for (const Member& m : s.mMembers) (m.mbPrivate ? row.mFilledPrivate : row.mFilledPublic) += 1;
   mpLobby->describeSession(&row);
-  const bool sent = client->publish(row);
-  if (!completion) return;
-  if (!sent) return complete(completion, kResultFailure);
-  completion->mbPending = true;
+  // The first publish since the lobby came back (before the pump saw it)
+  // has the other hosted sessions published again first.
+  if (!mbLobbySeen) republishHosted(&s);
+  if (!client->publish(row)) {
+    if (completion) complete(completion, kResultFailure);
+    return;
+  }
+  // Every publish is answered in turn: one nothing waits for holds its
+  // place, so a later create takes its own answer.
+  if (completion) completion->mbPending = true;
   mPublishing.push_back(completion);
+}
+
+void LocalSessions::republishHosted(const Session* except) {
+  mbLobbySeen = true;
+  for (const auto& [handle, s] : mSessions)
+    if (&s != except && s.mbHost && lobbyFor(s.mInfo.mId)) publish(s, nullptr);
+}
+
+void LocalSessions::completePublish(u32 result) {
+  if (Completion* c = mPublishing.front()) complete(c, result);
+  mPublishing.erase(mPublishing.begin());
 }
 
 void LocalSessions::pumpLobby() {
   lobby::Client* client = mpLobby ? mpLobby->getLobbyClient() : nullptr;
   if (!client) {
     // The channel went: what waited for it fails.
-    for (Completion* c : mPublishing) complete(c, kResultFailure);
-    mPublishing.clear();
+    while (!mPublishing.empty()) completePublish(kResultFailure);
     if (mpSearching) complete(mpSearching, kResultFailure), mpSearching = nullptr;
+    mbLobbySeen = false;
     return;
   }
-  u32 taken = 0;
-  for (; taken < client->mPublishResults.size() && taken < mPublishing.size(); ++taken)
-    complete(mPublishing[taken], client->mPublishResults[taken] == lobby::kOk ? kResultSuccess : kResultFailure);
-  mPublishing.erase(mPublishing.begin(), mPublishing.begin() + taken);
+  // A lobby signed in again (after an outage, or a lobby started anew) knows
+  // none of this machine's sessions: the hosted online ones are published
+  // again, so they are listed again.
+  if (!mbLobbySeen) republishHosted(nullptr);
+  for (u8 result : client->mPublishResults) {
+    if (mPublishing.empty()) break;
+    completePublish(result == lobby::kOk ? kResultSuccess : kResultFailure);
+  }
   client->mPublishResults.clear();
   // Row updates and refusals are the lobby's word on requests nothing waits
   // for; a refused publish or search is its answer.
   for (const auto& refusal : client->mRefusals) {
-    if (refusal.first == lobby::kPublish && !mPublishing.empty()) {
-      complete(mPublishing.front(), kResultFailure);
-      mPublishing.erase(mPublishing.begin());
-    }
+    if (refusal.first == lobby::kPublish && !mPublishing.empty()) completePublish(kResultFailure);
     if (refusal.first == lobby::kSearch && mpSearching) complete(mpSearching, kResultFailure), mpSearching = nullptr;
   }
   client->mRefusals.clear();

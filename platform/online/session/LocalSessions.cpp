@@ -235,7 +235,8 @@ u32 LocalSessions::qosListen(const u8* sessionId, const u8* data, u32 bytes, u32
 
 u32 LocalSessions::cancel(Completion* completion) {
   if (!completion) return kResultFailure;
-  std::erase(mPublishing, completion);
+  // A cancelled create keeps its place: the lobby's answer to it is still due.
+  std::replace(mPublishing.begin(), mPublishing.end(), completion, static_cast<Completion*>(nullptr));
   if (mpSearching == completion) mpSearching = nullptr;
   completion->mbPending = false;
   return kResultSuccess;

@@ -129,6 +129,11 @@ private:
   // ends with the lobby's answer.
   void publish(const Session& s, Completion* completion);
   void pumpLobby();
+  // Publishes the hosted online sessions again (but `except`): the lobby
+  // came back without their rows.
+  void republishHosted(const Session* except);
+  // The oldest publish's answer, to its create if one waits for it.
+  void completePublish(u32 result);
   void advanceLookups();
   u32 join(Session& s, u32 count, const u64* ids, bool local, const u32* privateSlots);
   static void complete(Completion* completion, u32 result);
@@ -142,8 +147,12 @@ private:
   u32 mNextNonce = 1;
   u64 mQosRefused = 0;
   LobbyAccess* mpLobby = nullptr;
-  // Creates waiting for the lobby's publish answers, oldest first, and the
-  // search waiting for its rows.
+  // The lobby's client was there at the last pump: a client that comes
+  // back has the hosted sessions published again.
+  bool mbLobbySeen = false;
+  // The publishes waiting for the lobby's answers, oldest first (the create
+  // each answers; null: nothing waits, or it was cancelled), and the search
+  // waiting for its rows.
   std::vector<Completion*> mPublishing;
   std::vector<u64> mInvitedUsers;  // by the last invite dialog
   Completion* mpSearching = nullptr;

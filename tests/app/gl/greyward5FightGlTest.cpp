@@ -9,12 +9,14 @@
 // The pictures stay in the build folder to be looked at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "core/app/sApp.h"
 #include "game/enemy/humanoid/uEm10.h"
+#include "game/enemy/intel/uEmIntel10.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
@@ -31,9 +33,11 @@
 #include "game/view/area/sNoxArea.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/pad/sNoxPad.h"
+#include "game/view/sound/sNoxSound.h"
 #include "input/sMouse.h"
 #include "input/sPad.h"
 #include "platform/input/Input.h"
+#include "sound/rSoundRequest.h"
 #include "tests/app/LotHandgun.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tools/ai/FsmWriter.h"
@@ -321,6 +325,133 @@ TEST_F(FightGl, ThePointerIsHeldInPlayAndTurnsPastTheWindowsWidth) {
       << sNoxPad::get()->isMouseCaptureWanted() << ", a screen " << sId::get()->isAnySlotEnabled() << ", playing "
       << sNoxArea::get()->isGameArea()->isPlaying() << ", system 0x" << std::hex << cNoxMainState::get()->mSystemFlag
       << ", input kind " << int(sNoxPad::get()->getInputKind());
+}
+
+// Opened and resumed by its cancel key, the pause hands its mouse slot back:
+// none of the interface's request slots stays enabled in play (one left
+// enabled keeps the pointer shown over the game and its map answering).
+TEST_F(FightGl, ThePauseClosedByCancelLeavesNoInterfaceSlotEnabled) {
+  ASSERT_NO_FATAL_FAILURE(playFight());
+  const auto paused = [] { return (cNoxMainState::get()->getStatusFlag() & kStatusPauseOpen) != 0; };
+  mApp.mbActive = false;
+  frames(2);
+  mApp.mbActive = true;
+  ASSERT_TRUE(runUntil(paused, 60)) << "no pause";
+  frames(30);
+  const sId* ids = sId::get();
+  ASSERT_NE(ids, nullptr);
+  EXPECT_FALSE(ids->getSlot(0)->mDisabled) << "the pause's list put no map into slot 0";
+  for (u32 i = 0; i < 6 && paused(); ++i) {
+    pressKey(kScanBack);
+    runUntil([&] { return !paused(); }, 60);
+  }
+  ASSERT_FALSE(paused()) << "the cancel key did not resume";
+  frames(10);
+  EXPECT_FALSE(ids->isAnySlotEnabled()) << "slot 0 still enabled after the pause, map " << ids->getSlotMap(0);
+}
+
+// A humanoid that sees nobody (no sight reach), 800 behind player 0 and
+// facing away, hears his shot: it notices him, goes to its combat think and
+// turns to the shooter. Without the shot it stays unaware.
+TEST_F(FightGl, AHumanoidFacingAwayHearsAShotAndTurnsToTheShooter) {
+  ASSERT_NO_FATAL_FAILURE(playFight());
+  apptest::liftStageOneHundredsCoin();
+  ASSERT_NE(apptest::handTheLotsHandgun(mpPlayer), nullptr);
+  std::vector<uEm10*> humanoids = liveHumanoids();
+  ASSERT_FALSE(humanoids.empty());
+  uEm10* listener = humanoids[0];
+  for (size_t i = 1; i < humanoids.size(); ++i) humanoids[i]->kill();
+  listener->mSightDist = listener->mSightDistNear = 0.0f;
+  uEmIntel* intel = listener->getIntel();
+  const uEmIntel10* brain = intel ? intel->castTo<uEmIntel10>() : nullptr;
+  ASSERT_NE(brain, nullptr);
+  const ZeVector3 stand(0.0f, 0.0f, 400.0f), behind(0.0f, 0.0f, -400.0f);
+  const auto facing = [&] {  // the cosine between its facing and the way to him
+    ZeVector3 to = mpPlayer->mPos - listener->mPos;
+    to.y = 0.0f;
+    const f32 yaw = listener->getAngleY();
+    return to.length() > 1.0f ? (std::sin(yaw) * to.x + std::cos(yaw) * to.z) / to.length() : 0.0f;
+  };
+  for (u32 i = 0; i < 60; ++i) {
+    place(mpPlayer, stand);
+    mpPlayer->setAngleY(0.0f);
+    place(listener, behind);
+    listener->setAngleY(3.1415927f);
+    frames(1);
+  }
+  ASSERT_LT(facing(), -0.9f);
+  ASSERT_EQ(u32(brain->mThinkMode), uEmIntel10::kThinkIdle) << "it noticed him before the shot";
+  ASSERT_TRUE(raise());
+  frames(10);
+  click();
+  mInput.mMouse.mButtons[kMouseRight] = 0;
+  EXPECT_TRUE(runUntil([&] { return listener->mbNoticed != 0; }, 30)) << "the shot was not heard";
+  EXPECT_EQ(u32(brain->mThinkMode), uEmIntel10::kThinkCombat);
+  EXPECT_TRUE(runUntil([&] { return facing() > 0.7f; }, 180)) << "it did not turn to him: " << facing();
+}
+
+// Life brought to a fifth of the maximum puts the gauge's record in its
+// danger state and its blink runs; the next hit downs him: the gauge goes
+// to its dying form with the dying cue requested, and once his down time
+// is out he dies and the stage goes to its game over. The partner is kept
+// away so that nobody helps him up.
+TEST_F(FightGl, LowLifeWarnsOnTheGaugeWithItsCueAndDeathEndsInGameOver) {
+  ASSERT_NO_FATAL_FAILURE(playFight());
+  for (uEm10* h : liveHumanoids()) h->kill();
+  uIdCockpit00* hud = mpPlayer->mpIdCockpit.get();
+  ASSERT_NE(hud, nullptr);
+  uPlayer* partner = mpPlayer->getPartner(1);
+  const auto keepPartnerAway = [&] {
+    if (partner) place(partner, mpPlayer->mPos + ZeVector3(3000.0f, 0.0f, 3000.0f));
+  };
+  constexpr s32 kLifeStateDying = 3, kLifeStateDanger = 5, kCueDying = 33;
+  const s32 low = mpPlayer->mLifeMax / 5;
+  ASSERT_GT(low, 2);
+  mpPlayer->setLife(low);
+  keepPartnerAway();
+  frames(2);
+  ASSERT_EQ(mpPlayer->mLife, low);
+  EXPECT_TRUE(mpPlayer->isLifeDanger());
+  EXPECT_EQ(hudOfPlayer().mLifeState, kLifeStateDanger);
+  EXPECT_TRUE(runUntil([&] { return hud->mPanelVisible && hud->mDanger[0].mStep == 1; }, 60))
+      << "the danger blink does not run";
+
+  sNoxSound* sound = sNoxSound::get();
+  ASSERT_NE(sound, nullptr);
+  frames(60);  // past the hit's invincibility
+  bool cue = false;
+  // Far more than his life: the stage's damage scaling still leaves it lethal.
+  mpPlayer->damage(30000, 0.0f);
+  for (u32 i = 0; i < 30 && !cue; ++i) {
+    keepPartnerAway();
+    const u32 before = sound->mSystemSeNum;
+    frames(1);
+    cue = sound->mSystemSeNum != before && sound->mLastSystemSe == kCueDying && sound->mpLastSystemSeTarget == hud;
+  }
+  ASSERT_EQ(mpPlayer->mLife, 1) << "the hit did not down him";
+  EXPECT_EQ(hudOfPlayer().mLifeState, kLifeStateDying);
+  EXPECT_EQ(hud->mDyingAnim[0].mStep, 1) << "the gauge is not in its dying form";
+  EXPECT_TRUE(cue) << "no dying cue; the last system sound " << sound->mLastSystemSe;
+  // The tree's system set must answer the cue, or the request plays nothing.
+  cResource* systemSet = sound->getSystemSe();
+  const rSoundRequest* requests = systemSet ? systemSet->castTo<rSoundRequest>() : nullptr;
+  ASSERT_NE(requests, nullptr);
+  for (s32 n : {kCueDying, kCueDying + 1}) {
+    const rSoundRequest::Request* r = requests->findRequest(n);
+    EXPECT_TRUE(r && r->mpPackage) << "the system sounds have no request " << n;
+  }
+  demogl::capturePresented("fight_dying", &mW, &mH);
+
+  // The down time nearly out: he dies, and the stage goes to its game over.
+  mpPlayer->mDownTimer = std::min(mpPlayer->mDownTimer, 0.2f);
+  const aGame* game = sNoxArea::get()->isGameArea();
+  ASSERT_NE(game, nullptr);
+  EXPECT_TRUE(runUntil([&] {
+    keepPartnerAway();
+    return game->getState() == aGame::kStateGameOver;
+  }, 900)) << "no game over: life " << mpPlayer->mLife << ", action " << mpPlayer->mActionNo << ", state "
+           << int(game->getState()) << ", status 0x" << std::hex << cNoxMainState::get()->getStatusFlag();
+  EXPECT_EQ(mpPlayer->mLife, 0);
 }
 
 // Stood by a crate with the camera swung behind him into it, and again with

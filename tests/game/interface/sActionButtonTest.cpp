@@ -9,6 +9,7 @@
 
 #include "core/ZeError.h"
 #include "core/math/ZeRandom.h"
+#include "core/unit/cUnit.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sNoxMain.h"
@@ -108,6 +109,40 @@ TEST_F(ActionButtonList, ThePlayersStateDecidesWhatIsOffered) {
     mLink.mPlayer[0] = padPlayer(0);
     c.mSet(mLink.mPlayer[0]);
     cActionButton* request = post(c.mKind, 0x101, 1);
+    frame();
+    EXPECT_EQ(shown(0, 0) == request, c.mOffered) << c.mName;
+    mSystem.remove(request);
+  }
+}
+
+// A player held in an event action (a grab, a clutch) is offered his
+// holder's escape prompt of any kind; a door's or an item's stays refused,
+// and so does the holder's own prompt once nobody holds him.
+TEST_F(ActionButtonList, AHeldPlayerIsOfferedHisHoldersPromptsAlone) {
+  cUnit holder, door;
+  for (cUnit* owner : {&holder, &door}) {
+    owner->setState(cUnit::kStateActive);
+    owner->mFlags |= cUnit::kFlagMove;
+  }
+  struct Case {
+    const char* mName;
+    cUnit* mOwner;
+    s32 mKind;
+    bool mbHeld;
+    bool mOffered;
+  } cases[] = {
+      {"the holder's mash prompt, kind 3", &holder, 3, true, true},
+      {"the holder's mash prompt, kind 0", &holder, 0, true, true},
+      {"a door's prompt", &door, 3, true, false},
+      {"an ownerless prompt", nullptr, 3, true, false},
+      {"the holder's prompt, nobody holding", &holder, 3, false, false},
+  };
+  for (const Case& c : cases) {
+    mLink.mPlayer[0] = padPlayer(0);
+    mLink.mPlayer[0].mbEventAction = true;
+    mLink.mPlayer[0].mpHolder = c.mbHeld ? &holder : nullptr;
+    cActionButton* request = mSystem.entry(c.mOwner, 1, 0, c.mKind, 0, 0x101, 1, 0, nullptr, nullptr, 0, nullptr,
+                                           -1, nullptr, 0, 0, 0, nullptr, 0);
     frame();
     EXPECT_EQ(shown(0, 0) == request, c.mOffered) << c.mName;
     mSystem.remove(request);

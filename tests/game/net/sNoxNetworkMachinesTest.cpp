@@ -423,6 +423,68 @@ TEST_F(TwoMachines, TwoPointsOfOneKindBackToBackPassWhenTheSecondComersMarksLand
   EXPECT_EQ(nox(1).getPresentCount(), 2);
 }
 
+// The guest's frame thread is held 40 s at a stage's start (it waits for its
+// GL thread, whose first frames of the stage a software renderer draws for
+// that long on a loaded machine) while the host waits at the area jump's
+// point. With its link answering through the hold (what the GL wait's hook
+// runs) the host hears it and waits on, and both pass once the guest comes
+// to the point. Held silent, the guest is not waited for past 10 s of
+// silence: the host drops its partner and plays on, and the guest, stepping
+// again, hears it was dropped.
+TEST_F(TwoMachines, AGuestHeldAtAStageStartIsWaitedForWhileItsLinkAnswers) {
+  joinToPlay();
+  if (HasFatalFailure()) return;
+  // The guest's record makes it the host's partner, the one its drop names.
+  enter(1);
+  ASSERT_TRUE(nox(1).sendSessionType1(0));
+  ASSERT_TRUE(until([&] { return nox(0).getMember(1)->mRecord[0] != 0; }));
+  game().mOnlineSession = 1;
+  constexpr s32 kKind = 6;  // the area jump's way out
+  constexpr u32 kHeldFrames = 40 * 30;
+  for (const bool answering : {true, false}) {
+    SCOPED_TRACE(answering ? "its link answers" : "silent");
+    enter(0);
+    nox(0).setWaitPoint(kKind);
+    bool passed = false;
+    u32 waited = 0;
+    for (; waited < kHeldFrames && !passed; ++waited) {
+      mClock.advanceMs(33);
+      enter(0);
+      nox(0).move();
+      passed = nox(0).isWaitPointDone(kKind);
+      if (answering) {
+        enter(1);
+        nox(1).pumpLink();
+      }
+    }
+    N::setInstance(mpMain);
+    if (answering) {
+      EXPECT_FALSE(passed) << "the host waits for a guest it hears";
+      EXPECT_GT(nox(1).getPumpCount(), 100u);
+      EXPECT_EQ(nox(0).getPresentCount(), 2);
+      enter(1);
+      nox(1).setWaitPoint(kKind);
+      bool guestPassed = false;
+      EXPECT_TRUE(until(
+          [&] {
+            enter(0);
+            passed = passed || nox(0).isWaitPointDone(kKind);
+            enter(1);
+            guestPassed = guestPassed || nox(1).isWaitPointDone(kKind);
+            return passed && guestPassed;
+          },
+          90));
+      continue;
+    }
+    EXPECT_TRUE(passed);
+    EXPECT_LT(waited, 12u * 30) << "10 s of silence end the wait";
+    EXPECT_EQ(nox(0).getPresentCount(), 1) << "the host dropped its partner";
+    EXPECT_FALSE(nox(0).isMemberPresent(1));
+    EXPECT_TRUE(until([&] { return nox(1).isCoopEnded() || nox(1).hasError(); }, 120))
+        << "the guest hears it was dropped";
+  }
+}
+
 // Each machine's event player on its own network system: a short scene the
 // test steps (its frame goes on by one each move it is not paused), nothing
 // else of the game's event systems.
@@ -1765,6 +1827,29 @@ TEST_F(PlayMachines, AnEnemyKilledOnTheGuestCountsOnceOnTheHost) {
   }
 }
 
+// A humanoid the guest drives, shot down by the host's player, dies on the
+// guest through the enemy's own death routine (the end of its damage
+// action, a finisher): the guest sends that kill to the host, which
+// credits the host's slot once and tells the guest.
+TEST_F(PlayMachines, AKillTheGuestsEnemyRoutineRecordsCountsOnTheHost) {
+  if (HasFatalFailure()) return;
+  const u32 hostKills = killsOf(0, 0), guestSeen = killsOf(1, 0);
+  uEnemy* e = makeEnemy(1);
+  ASSERT_NE(e, nullptr);
+  const u32 refused = cNetRecord::getReportCount();
+  enter(1);
+  e->mLife = 0;
+  EXPECT_TRUE(areaOf(1).recordEnemyKillByPlayer(e, 0, -1));
+  EXPECT_FALSE(areaOf(1).recordEnemyKillByPlayer(e, 0, -1)) << "one death, one record";
+  for (u32 f = 0; f < 60; ++f) frame();
+  EXPECT_EQ(killsOf(0, 0), hostKills + 1);
+  EXPECT_EQ(killsOf(1, 0), guestSeen + 1);
+  EXPECT_EQ(killsOf(0, 1), 0u) << "the guest's own player killed nothing";
+  EXPECT_EQ(cNetRecord::getReportCount(), refused);
+  sEnemy::get()->releaseUnitIds(e);
+  e->kill();
+}
+
 // The guest quits from its pause menu (resume, options, quit: the third):
 // its yes ends the co-op play and leaves the session, and the host hears it
 // at once, not at the link's time-out: one member left, slot 1 the
@@ -2350,6 +2435,37 @@ TEST_F(ObjectMachines, ACrateBrokenOnEitherMachineIsBrokenOnBoth) {
     EXPECT_EQ(objectsOf(0), breaker == 0 ? " | objects doors - breaks 1\n" : " | objects doors - breaks 11\n");
     EXPECT_EQ(cNetRecord::getReportCount(), refused);
   }
+}
+
+// A break is taken only from the machine that owns the object or got its
+// claim: the guest's break of a crate whose claim the host already holds
+// is refused there (the host's claim stands, its crate unbroken), and a
+// break message from a member that never claimed the crate is refused.
+TEST_F(ObjectMachines, ABreakFromAMachineWithoutTheObjectsClaimIsRefused) {
+  if (HasFatalFailure()) return;
+  uOm0823* copy[2] = {};
+  place(copy, uOmBreak::kActWait);
+  if (HasFatalFailure()) return;
+  for (uOm0823* crate : copy) crate->mLife = crate->mLifeMax = 10;
+  const u16 id = u16(sNoxNetwork::kNetIdObjModel | copy[0]->mWorkId);
+  for (u32 i = 0; i < 2; ++i) {
+    enter(i);
+    sNoxNetwork::setEntryClaim(id, 1);
+  }
+  const u32 refused = cNetRecord::getReportCount();
+  enter(1);
+  copy[1]->mKillerSlot = 1;
+  copy[1]->requestAction(uOmBreak::kActBreak, uPawn::kNetFlagLocal);
+  copy[1]->setLife(0);
+  copy[1]->sendBreakMessage();
+  for (u32 f = 0; f < 10; ++f) objectFrame(copy);
+  EXPECT_EQ(copy[0]->mLife, 10) << "the host's crate stays whole";
+  EXPECT_EQ(copy[0]->mbBroken, 0);
+  enter(0);
+  EXPECT_EQ(sObjModel::get()->getEntryOf(copy[0])->mOwner, 0) << "the claim refused, the host keeps it";
+  N::setInstance(mpMain);
+  EXPECT_EQ(cNetRecord::getReportCount(), refused + 1) << "the break refused";
+  EXPECT_STREQ(cNetRecord::getLastReport().mpFault, cNetRecordObjModel::kFaultSender);
 }
 
 // A co-op door both players kick open on the host opens on the guest. Each

@@ -344,12 +344,12 @@ TEST_F(ObjFamily, AThrownCartridgeTakesItsPoseInRangeAndParksAfterTenSeconds) {
   uPlayer* holder = player(0);
   holder->setViewportMask(0x2);
   cartridge->mVariation = 1;
-  cartridge->throwFrom(65, holder, ZeVector3(1, 2, 3), ZeQuaternion(0, 0, 0, 1), ZeVector3(0, 0, 0),
+  cartridge->throwFrom(65, holder, ZeVector3(1, 2, 3), ZeQuaternion{0, 0, 0, 1}, ZeVector3(0, 0, 0),
                        ZeVector3(0, 0, 0), 0.5f, 1);
   EXPECT_EQ(cartridge->mVariation, 1) << "kept without a montage";
   EXPECT_EQ(cartridge->mPos, ZeVector3(1, 2, 3));
   EXPECT_EQ(cartridge->getParentWork(), holder);
-  cartridge->throwFrom(65, holder, ZeVector3(1e8f, 0, 0), ZeQuaternion(0, 0, 0, 1), ZeVector3(0, 0, 0),
+  cartridge->throwFrom(65, holder, ZeVector3(1e8f, 0, 0), ZeQuaternion{0, 0, 0, 1}, ZeVector3(0, 0, 0),
                        ZeVector3(0, 0, 0), 0.5f, 1);
   EXPECT_EQ(cartridge->mPos, ZeVector3(1, 2, 3)) << "a place at 1e8 is not taken";
   // Never at rest: keep it flying.

@@ -694,10 +694,14 @@ TEST_F(PhysObjects, TheBreakMessageMatchesHandWrittenBytesAndIsTakenOnce) {
   crate->mLife = 1;
   deliver(expected);
   EXPECT_EQ(crate->mLife, 1);
-  // From the peer: taken at life > 0.
+  // From the peer: refused while the host holds the crate, taken at life > 0
+  // once the peer's claim made it the owner.
   cooptest::Bytes fromPeer = expected;
   fromPeer[0] = u8(fromPeer[0] | 0x10);
   fromPeer[4] = 0x10;
+  EXPECT_FALSE(deliver(fromPeer));
+  EXPECT_EQ(crate->mLife, 1);
+  sObjModel::get()->getEntryOf(crate.get())->mOwner = kGuest;
   ASSERT_TRUE(deliver(fromPeer));
   EXPECT_EQ(crate->mLife, 0);
   EXPECT_EQ(crate->mBreakerClassId, 0x02012310);

@@ -184,6 +184,8 @@ TEST_F(LobbySignIn, WithoutAUsableKeyOrTheRightPinTheStateStaysOne) {
   EXPECT_TRUE(mService.useLobby("", ""));
   u8 otherPublic[32], otherSecret[64];
   crypto_sign_keypair(otherPublic, otherSecret);
+  EXPECT_EQ(mService.getLobbyState(), online::Online::kLobbyNone);
+  // What the online menu tells of each: the lobby refused the sign-in.
   const struct {
     const char* mName;
     std::string mKey;
@@ -199,7 +201,28 @@ TEST_F(LobbySignIn, WithoutAUsableKeyOrTheRightPinTheStateStaysOne) {
     EXPECT_FALSE(run([&] { return mService.getSigninState(0) == online::kSigninOnline; }));
     EXPECT_EQ(mService.getSigninState(0), online::kSigninLocal);
     EXPECT_TRUE(notifications().empty());
+    EXPECT_EQ(mService.getLobbyState(), online::Online::kLobbyRefused);
   }
+}
+
+// The lobby's state as the online menu reads it: under way, signed in, not
+// reached once it has gone, signed in again when it is back.
+TEST_F(LobbySignIn, TheLobbyStateTellsSignedInFromGoneAndBack) {
+  const std::string address = mpHost->getAddress();
+  ASSERT_TRUE(mService.useLobby(address, online::lobby::keyText(mLobbyPublic)));
+  EXPECT_EQ(mService.getLobbyState(), online::Online::kLobbySigningIn);
+  ASSERT_TRUE(run([&] { return mService.getSigninState(0) == online::kSigninOnline; }));
+  EXPECT_EQ(mService.getLobbyState(), online::Online::kLobbySignedIn);
+  mpHost.reset();
+  ASSERT_TRUE(run([&] { return mService.getSigninState(0) == online::kSigninLocal; }));
+  EXPECT_EQ(mService.getLobbyState(), online::Online::kLobbyUnreachable);
+  mpServer = std::make_unique<online::lobby::Server>(mLobbySecret);
+  mpHost = std::make_unique<online::lobby::Host>(*mpServer);
+  std::string error;
+  ASSERT_TRUE(mpHost->listen(address, &error)) << error;
+  sNowMs += 4 * online::LocalOnline::kLobbyRetryMs;
+  ASSERT_TRUE(run([&] { return mService.getSigninState(0) == online::kSigninOnline; }));
+  EXPECT_EQ(mService.getLobbyState(), online::Online::kLobbySignedIn);
 }
 
 TEST_F(LobbySignIn, TheSignInDialogIsAnAttemptOfAtMostFiveSeconds) {

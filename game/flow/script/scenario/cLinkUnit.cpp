@@ -120,10 +120,14 @@ cUnit* cLinkUnit::cTarget::getUnit() const {
 }
 
 bool cLinkUnit::cTarget::keyOfUnit(cUnit* unit, u8* type, s32* no0, s32* no1) {
-  if (!unit) return false;
-  if (unit->isKindOf(&uPlayer::DTI)) {
+  return unit && keyOfClass(unit, unit->getDTI(), type, no0, no1);
+}
+
+bool cLinkUnit::cTarget::keyOfClass(const cUnit* unit, const ZeDTI* own, u8* type, s32* no0, s32* no1) {
+  const auto is = [own](const ZeDTI* base) { return own == base || own->isKindOf(base); };
+  if (is(&uPlayer::DTI)) {
     *type = kPlayer;
-    *no0 = static_cast<uPlayer*>(unit)->mPlayerNo;
+    *no0 = static_cast<const uPlayer*>(unit)->mPlayerNo;
     *no1 = -1;
     return true;
   }
@@ -133,9 +137,9 @@ bool cLinkUnit::cTarget::keyOfUnit(cUnit* unit, u8* type, s32* no0, s32* no1) {
   } kKinds[] = {
       {&uEnemy::DTI, kEnemy}, {&uItem::DTI, kItem}, {&uObjModel::DTI, kObject}, {&uOmMotion::DTI, kObject}};
   for (const auto& kind : kKinds) {
-    if (!unit->isKindOf(kind.mpClass)) continue;
-    if (!unit->isKindOf(&uNoxModel::DTI)) return false;
-    const uNoxModel* model = static_cast<uNoxModel*>(unit);
+    if (!is(kind.mpClass)) continue;
+    if (!is(&uNoxModel::DTI)) return false;
+    const uNoxModel* model = static_cast<const uNoxModel*>(unit);
     *type = kind.mKind;
     *no0 = model->mSetGroup;
     *no1 = model->mSetNo;
@@ -217,19 +221,36 @@ const ZeDTI* cLinkUnit::findTargetClass(const cTarget* target) {
   return target ? target->getNamedClass() : nullptr;
 }
 
+void cLinkUnit::checkTargets() const {
+  const u32 length = mArray.mLength;
+  mCheckedEntries.assign(mArray.mpArray, mArray.mpArray + length);
+  mCheckedTargets.resize(length);
+  for (u32 n = 0; n < length; ++n) mCheckedTargets[n] = getLink(n);
+  mCheckedArray = mArray.mpArray;
+  mCheckedLength = length;
+}
+
 s32 cLinkUnit::findTargetIndexOfUnit(cUnit* unit) const {
   if (!unit) return -1;
-  // One walk: an exact key anywhere wins over the first class target.
+  // One walk: an exact key anywhere wins over the first class target. The
+  // unit's class record is read once for its key and every class test.
+  const ZeDTI* own = unit->getDTI();
   u8 type = kNone;
   s32 no0 = -1, no1 = -1;
-  cTarget::keyOfUnit(unit, &type, &no0, &no1);
+  cTarget::keyOfClass(unit, own, &type, &no0, &no1);
+  if (!mCheckedArray || mCheckedArray != mArray.mpArray || mCheckedLength != mArray.mLength) checkTargets();
   s32 byClass = -1;
-  for (u32 n = 0; n < mArray.mLength; ++n) {
-    const cTarget* target = getLink(n);
+  for (u32 n = 0; n < mCheckedLength; ++n) {
+    // An entry replaced in place since the check: the whole list is checked again.
+    if (mCheckedEntries[n] != mArray.mpArray[n]) {
+      checkTargets();
+      return findTargetIndexOfUnit(unit);
+    }
+    const cTarget* target = mCheckedTargets[n];
     if (!target) continue;
     if (target->hasKey(type, no0, no1)) return s32(n);
     if (byClass < 0 && target->mType == kClass)
-      if (const ZeDTI* dti = target->getNamedClass(); dti && unit->isKindOf(dti)) byClass = s32(n);
+      if (const ZeDTI* dti = target->getNamedClass(); dti && (own == dti || own->isKindOf(dti))) byClass = s32(n);
   }
   return byClass;
 }
@@ -299,6 +320,7 @@ void cLinkUnit::removeTarget(cTarget* target) {
   for (u32 n = 0; n < mArray.mLength; ++n)
     if (mArray.at(n) == target) {
       mArray.eraseAt(n);
+      forgetCheckedTargets();
       delete target;
       return;
     }
@@ -307,6 +329,7 @@ void cLinkUnit::removeTarget(cTarget* target) {
 void cLinkUnit::clearTargets() {
   // The list owns its records but not through the array's own delete, so a
   // record two lists were handed stays a question of the lists' owners.
+  forgetCheckedTargets();
   mArray.mAutoDelete = true;
   mArray.deleteAll();
   mArray.mAutoDelete = false;

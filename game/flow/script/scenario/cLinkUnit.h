@@ -11,6 +11,8 @@
 // 10 every player, enemy or object whose class is or derives from mName.
 #pragma once
 
+#include <vector>
+
 #include "core/ZeString.h"
 #include "core/math/ZeVector.h"
 #include "core/object/ZeArray.h"
@@ -42,6 +44,8 @@ public:
     // The same key without a record: false (nothing written) for a unit of
     // no kind, whose key is the class's cleared one.
     static bool keyOfUnit(cUnit* unit, u8* type, s32* no0, s32* no1);
+    // The same from the unit's class record, read once by the caller.
+    static bool keyOfClass(const cUnit* unit, const ZeDTI* own, u8* type, s32* no0, s32* no1);
     // The class a kind-10 target names, looked up once per name.
     const ZeDTI* getNamedClass() const;
 
@@ -133,10 +137,25 @@ public:
 
 protected:
   void registerCommon(ZePropertyList* list);
+  // Forgets which entries were found to be targets (a record may be freed).
+  void forgetCheckedTargets() const { mCheckedArray = nullptr; }
   // The enemy and object lists' own property list: the text, the targets and their lot button.
   void registerPureList(ZePropertyList* list, const char* openName);
   // The class a kind-10 target names; null when there is none.
   static const ZeDTI* findTargetClass(const cTarget* target);
+
+private:
+  // Every entry's target record (null for an entry that is none), found for
+  // the storage and entries now in mArray: a unit offered to the link reads
+  // the records' keys without a class test per entry. An entry that is not the
+  // one checked, a new storage or length checks the list again; the link's
+  // own deletions forget it, so a record freed and its memory reused is never
+  // taken for the one checked.
+  void checkTargets() const;
+  mutable std::vector<const ZeObject*> mCheckedEntries;
+  mutable std::vector<const cTarget*> mCheckedTargets;
+  mutable ZeObject** mCheckedArray = nullptr;
+  mutable u32 mCheckedLength = 0;
 };
 
 class cLinkUnitNone : public cLinkUnit {

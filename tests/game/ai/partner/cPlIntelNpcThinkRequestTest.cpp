@@ -573,3 +573,135 @@ TEST_F(PartnerRequest, Item304InHandFacesTheLeadersWayAndRenewsTheFollowPoint) {
 }
 
 }  // namespace partnerrequesttest
+
+// ---- The hold kind, heal refusal, threat unit, escape and carry readings
+
+namespace partnerrequesttest {
+
+// A leader offering the empty launcher (co-op wait kind 1) is taken over
+// only by a partner whose current equip is the ammunition (529), or that
+// has none; another hold kind asks nothing of the equip.
+TEST_F(PartnerRequest, TheLaunchersLoadHoldWantsTheAmmunitionInHand) {
+  EXPECT_EQ(npcowner::holdKind(mLeader), 0);
+  mLeader->mCoopWaitKind = 1;
+  EXPECT_EQ(npcowner::holdKind(mLeader), 0) << "no hold: no hold kind";
+  mLeader->mStatus = npcowner::kStatusStageHold;
+  EXPECT_EQ(npcowner::holdKind(mLeader), 1);
+  const struct {
+    const char* name;
+    s32 kind;
+    u32 equip;  // 0 none
+    bool taken;
+  } cases[] = {
+      {"load offer, nothing in hand", 1, 0, true},
+      {"load offer, the ammunition", 1, 529, true},
+      {"load offer, another item", 1, 0x103, false},
+      {"another hold, another item", 0, 0x103, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mPartner->mItemManager.clearAll();
+    if (c.equip) {
+      cItem* held = give(mPartner, c.equip);
+      ASSERT_NE(held, nullptr);
+      mPartner->mItemManager.setEquip(s32(held->SlotNo));
+      ASSERT_EQ(cPlIntelNpcThink::equipIdOf(mPartner), c.equip);
+    }
+    mLeader->mCoopWaitKind = c.kind;
+    mLeader->mStatusTimer[0] = 1.5f;
+    mThink->mStateOld = mThink->mState = 0;
+    EXPECT_EQ(mThink->tryState(5), c.taken);
+  }
+  mLeader->mCoopWaitKind = 0;
+}
+
+// A player that may not be given an item (held by an enemy or a stage
+// object, or dead) is not healed, however low its life.
+TEST_F(PartnerRequest, AHeldPlayerIsNotHealed) {
+  const struct {
+    const char* name;
+    s16 life;
+    u32 status;
+    bool heal;
+  } cases[] = {
+      {"free at life 1", 1, 0, true},
+      {"free, in danger", 2, 0, true},
+      {"held by an enemy at life 1", 1, npcowner::kStatusHeld, false},
+      {"held by a stage object, in danger", 2, npcowner::kStatusStageHold, false},
+      {"free and well", 1000, 0, false},
+  };
+  const s16 life = mLeader->mLife;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mLeader->mLife = c.life;
+    mLeader->mStatus = c.status;
+    EXPECT_EQ(npcowner::refusesHeal(mLeader), c.status != 0);
+    EXPECT_EQ(mThink->needsHealing(mLeader), c.heal);
+  }
+  mLeader->mLife = life;
+}
+
+// The enemy that last hurt a player is tagged as spotted by the partner,
+// wherever it stands.
+TEST_F(PartnerRequest, TheEnemyThatHurtALeaderIsSpotted) {
+  auto* enemy = partnerstagescene::placeEnemy<uEm30>(0, 1, at(9000, 9000), 0);
+  ASSERT_NE(enemy, nullptr);
+  const u32 slot = mPartner->mPlayerNo;
+  mThink->spotEnemies();
+  EXPECT_EQ(enemy->mPlayerMark[slot], 0u) << "out of every search";
+  EXPECT_EQ(npcowner::threatUnit(mLeader), nullptr);
+  mLeader->setKiller(enemy);
+  EXPECT_EQ(npcowner::threatUnit(mLeader), enemy);
+  enemy->mPlayerTimer[slot] = 2.0f;
+  mThink->spotEnemies();
+  EXPECT_EQ(enemy->mPlayerMark[slot], 1u);
+  EXPECT_FLOAT_EQ(enemy->mPlayerTimer[slot], 0.0f);
+  // The partner's own attacker as well.
+  enemy->mPlayerMark[slot] = 0;
+  mLeader->setKiller(nullptr);
+  mPartner->setKiller(enemy);
+  mThink->spotEnemies();
+  EXPECT_EQ(enemy->mPlayerMark[slot], 1u);
+  mPartner->setKiller(nullptr);
+  EXPECT_EQ(npcowner::threatUnit(nullptr), nullptr);
+}
+
+// A held leader whose struggle has raised his down timer past the dying
+// time frees himself: the partner no longer counts him held for help.
+TEST_F(PartnerRequest, AHeldLeaderPastHisEscapeLimitIsNotHelped) {
+  const f32 limit = mLeader->getDyingTime();
+  EXPECT_FLOAT_EQ(npcowner::escapeLimit(mLeader), limit);
+  const struct {
+    f32 downTimer;
+    bool within;
+  } cases[] = {{0.0f, true}, {limit, true}, {limit + 0.5f, false}};
+  mLeader->mStatus = npcowner::kStatusHeld;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.downTimer);
+    mLeader->mDownTimer = c.downTimer;
+    EXPECT_EQ(npcowner::isEscapeWithinLimit(mLeader), c.within);
+    EXPECT_EQ(mThink->isLeaderDowned(), c.within);
+  }
+  mLeader->mDownTimer = 0.0f;
+}
+
+// The partner is carried by its current equip while it is attached to that
+// item's unit (a mounted gun); then it closes in on nothing.
+TEST_F(PartnerRideGun, APartnerCarriedByItsEquipDoesNotCloseIn) {
+  cItem* held = give(mPartner, 529);
+  ASSERT_NE(held, nullptr);
+  mPartner->mItemManager.setEquip(s32(held->SlotNo));
+  EXPECT_FALSE(npcowner::evalParentState(mPartner, 14));
+  mPartner->setParent(&mGun, -1);
+  EXPECT_FALSE(npcowner::evalParentState(mPartner, 14)) << "the parent is not the equip's unit";
+  held->mpUnit = &mGun;
+  EXPECT_TRUE(npcowner::evalParentState(mPartner, 14));
+  mThink->mpTarget = mLeader;
+  EXPECT_FALSE(mThink->tryCloseIn());
+  mPartner->setParent(nullptr, -1);
+  EXPECT_FALSE(npcowner::evalParentState(mPartner, 14));
+  held->mpUnit = nullptr;
+  EXPECT_FALSE(npcowner::evalParentState(nullptr, 14));
+}
+
+}  // namespace partnerrequesttest

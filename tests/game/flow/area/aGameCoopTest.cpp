@@ -5,10 +5,13 @@
 // join check, pads and joined players, and the waits a game over releases.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/cSystemInfo.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/system/sNoxMain.h"
+#include "input/sKeyboard.h"
 #include "input/sPad.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/net/RecordingSessionManager.h"
@@ -358,8 +361,9 @@ TEST_F(GameCoop, AGuestsKillRecordIsCreditedOnTheHostOnly) {
   ASSERT_EQ(relay.size(), 1u);
   EXPECT_EQ(relay[0], (Bytes{0x00, 0x01, 0x00, 0x15, 3, 5, 0, 0x2, 4, 0, 0, 0}));
   // A damaged record (killer mask 16) is refused whole, and so is one that
-  // credits the host's own slot.
-  for (const u8 mask : {u8(16), u8(1)}) {
+  // credits slots beside the guest's own (one other slot alone is the
+  // kill of a humanoid the guest drives, by whoever shot it).
+  for (const u8 mask : {u8(16), u8(0x5)}) {
     Bytes bad = out[0];
     bad[7] = mask;
     const u32 reports = cNetRecord::getReportCount();
@@ -564,6 +568,44 @@ TEST_F(GameCoop, AJoiningMemberIsNoticedAndItsNoticeCyclesEveryThreeSeconds) {
   EXPECT_EQ(game().mSessionState, aGame::kSessionJoinLeft);
   area().updateSessionWatch(0.3f);
   EXPECT_EQ(game().mSessionState, aGame::kSessionWaiting);
+}
+
+// The host answers the join notice in play with Enter: the stage starts
+// again from its checkpoint with the new member (the retry), its notice
+// gone. Without the key, on a guest or out of play nothing changes.
+TEST_F(GameCoop, TheHostLetsAJoiningMemberInFromItsNotice) {
+  struct Case {
+    const char* mName;
+    u8 mMember;
+    bool mbPlaying, mbKey, mbRetry;
+  } cases[] = {
+      {"the host presses Enter in play", kHost, true, true, true},
+      {"no key", kHost, true, false, false},
+      {"out of play", kHost, false, true, false},
+      {"a guest presses Enter", kGuest, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mName);
+    mGame.reset();
+    openCoop(c.mMember);
+    if (c.mbPlaying)
+      playing();
+    else
+      area().setState(aGame::kStateStageStart);
+    game().mSessionState = aGame::kSessionJoining;
+    game().mJoinMember = c.mMember == kHost ? kGuest : kHost;
+    area().mSessionNotice = 1;
+    sKeyboard* keyboard = sKeyboard::get();
+    ASSERT_NE(keyboard, nullptr);
+    std::memset(keyboard->mTrg, 0, sizeof keyboard->mTrg);
+    if (c.mbKey) keyboard->mTrg[aGame::kKeyJoinAccept / 32] |= 1u << (aGame::kKeyJoinAccept % 32);
+    area().updateSessionWatch(0.0f);
+    std::memset(keyboard->mTrg, 0, sizeof keyboard->mTrg);
+    EXPECT_EQ(area().getState() == aGame::kStateRetry, c.mbRetry);
+    if (c.mbRetry) {
+      EXPECT_EQ(area().mSessionNotice, 0);
+    }
+  }
 }
 
 // At the stage wait a joining member restarts the stage from the retry's

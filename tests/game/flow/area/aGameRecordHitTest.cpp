@@ -229,10 +229,16 @@ TEST_F(GameRecordHit, KillsByPlayerOrDirectAreRecordedOncePerEnemy) {
   EXPECT_EQ(live().mStats[1].mCount[1], 1u);
   EXPECT_EQ(live().mStats[2].mCount[1], 1u);
   EXPECT_EQ(lastRecord(), (std::vector<u8>{34, 24, 0, 15, 1, 0, 0, 0}));
-  // A guest leaves it to the host.
+  // A guest counts nothing itself and sends the kill to the host (its
+  // humanoid, shot by the host's player in slot 0), once per enemy.
   beGuest();
-  EXPECT_FALSE(area().recordEnemyKillByPlayer(make<tuHitEnemy34>(), 0, 1));
+  mPort.mKillRecords.clear();
+  cUnit* guests = make<tuHitEnemy34>();
+  EXPECT_TRUE(area().recordEnemyKillByPlayer(guests, 0, 1));
+  EXPECT_FALSE(area().recordEnemyKillByPlayer(guests, 0, 1));
   EXPECT_EQ(live().mStats[0].mCount[1], 2u);
+  ASSERT_EQ(mPort.mKillRecords.size(), 1u);
+  EXPECT_EQ(lastRecord(), (std::vector<u8>{34, 24, 0, 1, 1, 0, 0, 0}));
 }
 
 TEST_F(GameRecordHit, HitsCountOnlyCountedWeaponsOnCountedTargets) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -281,15 +282,21 @@ TEST_F(Leaderboard, TheBoardLineKeepsClearOfThePagesOtherTexts) {
   struct Case {
     const char* board;
     s32 mode;
-    std::unique_ptr<LB> (Leaderboard::*open)(u32, u32);
+    std::function<std::unique_ptr<LB>(u32, u32)> open;
+  };
+  // (Lambdas on this case: a pointer to the fixture's protected member
+  // cannot be formed from the case's own class.)
+  const auto opener = [this](auto* page) {
+    using Page = std::remove_pointer_t<decltype(page)>;
+    return [this](u32 own, u32 rows) { return open<Page>(own, rows); };
   };
   for (const Case& c :
-       {Case{"campaign", cGameSys::kModeStory, &Leaderboard::open<uIdLeaderboard00>},
-        Case{"score attack", cGameSys::kModeSkirm, &Leaderboard::open<uIdLeaderboard10>},
-        Case{"versus", cGameSys::kModeVersus, &Leaderboard::open<uIdLeaderboard20>},
-        Case{"score attack from its entry", cGameSys::kModeSkirm, &Leaderboard::open<uIdLeaderboard20>}}) {
+       {Case{"campaign", cGameSys::kModeStory, opener(static_cast<uIdLeaderboard00*>(nullptr))},
+        Case{"score attack", cGameSys::kModeSkirm, opener(static_cast<uIdLeaderboard10*>(nullptr))},
+        Case{"versus", cGameSys::kModeVersus, opener(static_cast<uIdLeaderboard20*>(nullptr))},
+        Case{"score attack from its entry", cGameSys::kModeSkirm, opener(static_cast<uIdLeaderboard20*>(nullptr))}}) {
     game().mPlayMode = c.mode;
-    auto page = (this->*c.open)(157, 250);
+    auto page = c.open(157, 250);
     page->setFadeFull(0);
     step(*page);
     const std::vector<Rect> line = glyphs([&] { page->drawBoardLine(0xFF); });

@@ -466,6 +466,45 @@ TEST_F(Pause, TheGuestsFailurePageNamesTheReason) {
   game().mOnlineSession = 0;
 }
 
+// A guest the host drops while the pause cannot look (the stage loads) is
+// told once it can, though its session has closed meanwhile and forgot the
+// order: the network system keeps the reason. A new session forgets it.
+TEST_F(Pause, AGuestDroppedDuringALoadIsToldOnceThePauseCanLook) {
+  constexpr u32 kSysLoading = 0x400;  // the main system's stage-load word the pause waits out
+  sNoxNetwork* net = sNoxNetwork::get();
+  const u8 hostRecord[sNoxNetwork::kMemberRecordBytes] = {'H', 'o', 's', 't'};
+  game().mOnlineSession = 1;
+  ASSERT_TRUE(net->openSession(1, 0, &nettest::sentLog()));
+  ASSERT_TRUE(net->addMember(0, hostRecord));
+  mMain->setSystemFlag(kSysLoading);
+  const u32 word =
+      u32(cNetRecord::kChannelGameFlow) << 7 | 1u << 12 | u32(sNoxNetwork::kGameFlowDropPartner) << 24;
+  const u8 order[] = {u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24)};
+  ASSERT_TRUE(net->receiveMessage(0, order, sizeof order));
+  net->latchLostReason();
+  step();
+  EXPECT_EQ(mPause->mFailure, 0) << "the load holds the pause";
+  net->clearSessionState();
+  EXPECT_FALSE(net->isCoopEnded());
+  EXPECT_EQ(net->getLostReason(), 2);
+  mMain->clearSystemFlag(kSysLoading);
+  step();
+  EXPECT_EQ(mPause->mFailure, 1);
+  EXPECT_EQ(mPause->mFailureReason, 2);
+  EXPECT_EQ(net->getLostReason(), sNoxNetwork::kLostNone) << "told once";
+  // A reason kept from an earlier session goes with the next request.
+  ASSERT_TRUE(net->openSession(1, 0, &nettest::sentLog()));
+  ASSERT_TRUE(net->addMember(0, hostRecord));
+  net->setEndRequested(true);
+  net->latchLostReason();
+  EXPECT_EQ(net->getLostReason(), 0);
+  net->clearSessionState();
+  net->requestSearchSessions();
+  EXPECT_EQ(net->getLostReason(), sNoxNetwork::kLostNone);
+  net->clearSessionState();
+  game().mOnlineSession = 0;
+}
+
 // Offline both indices are 0: no failure, whatever the status words say.
 TEST_F(Pause, AnOfflineGameNeverFails) {
   ASSERT_EQ(game().mOnlineSession, 0);

@@ -29,7 +29,7 @@ std::unique_ptr<uItem> makeItem(u32 id) {
 std::string pathOf(const uWork::ResourceRow& row) { return row.mpPath ? row.mpPath : "(none)"; }
 
 TEST(ItemClasses, EveryClassHasItsRecordNameAndThreeRows) {
-  ASSERT_EQ(it_table::getSpecNum(), 108u);
+  ASSERT_EQ(it_table::getSpecNum(), 109u);
   u32 perGroup[8] = {};
   u32 withObjAdj = 0, withHit = 0, familyModels = 0;
   for (u32 n = 0; n < it_table::getSpecNum(); ++n) {
@@ -60,10 +60,10 @@ TEST(ItemClasses, EveryClassHasItsRecordNameAndThreeRows) {
     withObjAdj += rows[1].mpPath != nullptr;
     withHit += rows[2].mpPath != nullptr;
   }
-  const u32 groups[8] = {1, 0, 12, 7, 54, 20, 5, 9};
+  const u32 groups[8] = {1, 0, 12, 8, 54, 20, 5, 9};
   for (u32 g = 0; g < 8; ++g) EXPECT_EQ(perGroup[g], groups[g]) << "group " << g;
   EXPECT_EQ(familyModels, 35u) << "seven families of five";
-  EXPECT_EQ(withObjAdj, 12u + 7u + 4u + 1u + 4u);
+  EXPECT_EQ(withObjAdj, 12u + 8u + 4u + 1u + 4u);
   EXPECT_EQ(withHit, 54u + 1u) << "group 4 and 0x506";
 }
 
@@ -77,6 +77,7 @@ TEST(ItemClasses, RowsNameTheirPaths) {
       {0x0000, "pawn\\it\\it0000\\model\\it0000", nullptr, nullptr},
       {0x0201, "pawn\\it\\it0201\\model\\it0201", kSoft0201, nullptr},
       {0x0211, "pawn\\it\\it0211\\model\\it0211", kSoft0201, nullptr},
+      {0x0300, "pawn\\it\\it0300\\model\\it0300", kSoft0201, nullptr},
       {0x0309, "pawn\\it\\it0309\\model\\it0309", kSoft0201, nullptr},
       {0x0424, "pawn\\it\\it0424\\model\\it0424", nullptr, kSoft0000},
       {0x041d, "pawn\\it\\it041d\\model\\it041d", "pawn\\it\\it041b\\soft\\it041b", kSoft0000},
@@ -132,6 +133,19 @@ TEST_F(ItemClassWorld, TheManagerMakesTheClassOfAnId) {
     item->kill();
   }
   EXPECT_NE(mItemManager->createById(7, 0x460, 0, 0)->castTo<uIt0460>(), nullptr);
+}
+
+// The recovery item 0x300 has a row in the item table and is handed over
+// like the other supplies: the manager makes it, with its own model and
+// the supplies' shared push-out shapes.
+TEST_F(ItemClassWorld, TheFirstRecoveryItemHasItsClass) {
+  EXPECT_NE(sParameter::findItemInfo(0x300), nullptr);
+  uItem* item = mItemManager->createById(7, 0x300, 0, 0);
+  ASSERT_NE(item, nullptr);
+  EXPECT_NE(item->castTo<uIt0300>(), nullptr);
+  EXPECT_EQ(item->getDTI()->getId(), 0x07030000u);
+  EXPECT_EQ(item->getItemId(), 0x300u);
+  item->kill();
 }
 
 // 0x211's row, open for a test and restored after it.

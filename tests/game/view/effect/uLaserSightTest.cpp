@@ -76,7 +76,7 @@ protected:
   uCameraCtrl mEye;
   cTrans mTrans;
   std::vector<u8> mArena = std::vector<u8>((1u << 16) + 16);
-  const ZeMatrix mOwner;
+  const ZeMatrix mOwner{};
 };
 
 TEST_F(LaserSight, StartsWithTheBeamsLook) {

@@ -134,9 +134,9 @@ TEST_F(ScrModel, StandardMaterialsScrollByTheirSpeedsUnlessStopped) {
   cMaterial* materials[2] = {&standard, &plain};
   model.mpMaterial = materials;
   model.mMaterialNum = 2;
-  model.mSpeedUV0 = ZeVector2(0.5f, 0.25f);
-  model.mSpeedUV1 = ZeVector2(1, 2);
-  model.mSpeedUV2 = ZeVector2(-1, 3);
+  model.mSpeedUV0 = ZeVector2{0.5f, 0.25f};
+  model.mSpeedUV1 = ZeVector2{1, 2};
+  model.mSpeedUV2 = ZeVector2{-1, 3};
   model.mDeltaTime = 2.0f;
   model.move();
   EXPECT_TRUE(offsetIs(standard, 0, 1.0f, 0.5f));

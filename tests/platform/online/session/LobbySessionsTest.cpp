@@ -153,6 +153,91 @@ TEST_F(LobbySessions, AHostedOnlineSessionIsFoundByProcedureJoinedAndDeleted) {
   ASSERT_TRUE(run([&] { return mpServer->getSessionCount() == 0; }));
 }
 
+// The lobby stops and starts again with its key and no rows: once the host
+// signs in again its hosted session is published anew and found again, also
+// when the host makes another one before its table was pumped.
+TEST_F(LobbySessions, AHostedSessionIsListedAgainWhenTheLobbyComesBack) {
+  mAccess[0].mProperties = {number32(0x10000007u, 7)};
+  SessionInfo info;
+  Completion made;
+  u64 handle = 0;
+  ASSERT_EQ(mTable[0].create(0x3F, 0, 3, 1, &info, &made, &handle), kResultPending);
+  ASSERT_TRUE(run([&] { return !made.mbPending; }));
+  ASSERT_EQ(made.mResult, kResultSuccess);
+  const std::string address = mpHost->getAddress();
+  mpHost.reset();
+  mpServer = std::make_unique<lobby::Server>(mLobbySecret);
+  mpHost = std::make_unique<lobby::Host>(*mpServer);
+  std::string error;
+  ASSERT_TRUE(mpHost->listen(address, &error)) << error;
+  ASSERT_TRUE(run([&] { return !mAccess[0].getLobbyClient() && !mAccess[1].getLobbyClient(); }));
+  EXPECT_EQ(mpServer->getSessionCount(), 0u);
+  u8 pk[32], sk[64], seed[32];
+  for (u32 i = 0; i < 2; ++i) {
+    std::memset(seed, 20 + i, sizeof seed);
+    crypto_sign_seed_keypair(pk, sk, seed);
+    mAccess[i].mpLink = std::make_unique<lobby::Link>(address, mLobbyPublic, 0x100 + i, sk, i ? "guest" : "host", mNow);
+  }
+  ASSERT_TRUE(run([&] { return mpServer->getSessionCount() == 1; }));
+  const std::vector<u8> out = search(1, 1, {{0x10000007u, 7}});
+  ASSERT_EQ(get32(out, 0), 1u);
+  EXPECT_EQ(std::memcmp(out.data() + 8, info.mId, 8), 0);
+  // Published once: the host's own create is not published a second time.
+  EXPECT_EQ(mpServer->getSessionCount(), 1u);
+
+  // Gone and back again; the host's first act on the new channel is a
+  // create, before its table saw the channel.
+  mpHost.reset();
+  mpServer = std::make_unique<lobby::Server>(mLobbySecret);
+  mpHost = std::make_unique<lobby::Host>(*mpServer);
+  ASSERT_TRUE(mpHost->listen(address, &error)) << error;
+  ASSERT_TRUE(run([&] { return !mAccess[0].getLobbyClient(); }));
+  std::memset(seed, 20, sizeof seed);
+  crypto_sign_seed_keypair(pk, sk, seed);
+  mAccess[0].mpLink = std::make_unique<lobby::Link>(address, mLobbyPublic, 0x100, sk, "host", mNow);
+  for (int i = 0; i < 600 && !mAccess[0].getLobbyClient(); ++i) {
+    mpHost->step(2, mNow += 10);
+    mAccess[0].mpLink->step(mNow);
+  }
+  ASSERT_NE(mAccess[0].getLobbyClient(), nullptr);
+  SessionInfo second;
+  Completion madeSecond;
+  u64 secondHandle = 0;
+  ASSERT_EQ(mTable[0].create(0x3F, 0, 3, 1, &second, &madeSecond, &secondHandle), kResultPending);
+  ASSERT_TRUE(run([&] { return !madeSecond.mbPending; }));
+  EXPECT_EQ(madeSecond.mResult, kResultSuccess);
+  EXPECT_TRUE(run([&] { return mpServer->getSessionCount() == 2; }));
+  EXPECT_EQ(mTable[0].remove(handle), kResultSuccess);
+  EXPECT_EQ(mTable[0].remove(secondHandle), kResultSuccess);
+}
+
+// Each create takes the lobby's answer to its own publish: not the one of a
+// row published again nothing waits for, nor that of a cancelled create.
+TEST_F(LobbySessions, ACreateTakesTheAnswerToItsOwnPublish) {
+  std::vector<u64> handles;
+  auto create = [&](Completion* done) {
+    SessionInfo info;
+    u64 handle = 0;
+    EXPECT_EQ(mTable[0].create(0x3F, 0, 3, 1, &info, done, &handle), kResultPending);
+    handles.push_back(handle);
+  };
+  for (u32 i = 0; i + 1 < lobby::kSessionsPerClient; ++i) {
+    Completion made;
+    create(&made);
+    ASSERT_TRUE(run([&] { return !made.mbPending; }));
+    ASSERT_EQ(made.mResult, kResultSuccess);
+  }
+  // The last one the lobby takes is cancelled; the next is one too many.
+  Completion cancelled, tooMany;
+  create(&cancelled);
+  EXPECT_EQ(mTable[0].cancel(&cancelled), kResultSuccess);
+  create(&tooMany);
+  ASSERT_TRUE(run([&] { return !tooMany.mbPending; }));
+  EXPECT_EQ(tooMany.mResult, kResultFailure);
+  EXPECT_EQ(mpServer->getSessionCount(), lobby::kSessionsPerClient);
+  for (u64 h : handles) mTable[0].remove(h);
+}
+
 TEST_F(LobbySessions, SystemLinkStaysLocalAndNoLobbyMeansNoSearch) {
   SessionInfo info;
   Completion made;
