@@ -2187,13 +2187,26 @@ def shoot(route):
     route.sleep(SHOT_GAP)
 
 
-def struggle_free(route, trace, seconds=20.0):
-    """A and D in turn while the trace shows player 0 held; the seconds it took."""
-    start = route.now()
-    while trace.held(trace.fresh()) and route.now() < start + seconds:
+def struggle_free(j):
+    """A and D in turn while the trace shows player 0 held, HOLD_SECONDS at
+    most (a humanoid's grab runs its choke and final blow before it lets
+    go); the seconds it took. A hold that lowered his life is the journey's
+    hit (j.hit: his life before and after). One that outlasts HOLD_SECONDS
+    never let go: its trace lines are shown and the journey fails there."""
+    route, trace = j.route, j.trace
+    start, line = route.now(), trace.fresh()
+    while trace.held(line) and route.now() < start + HOLD_SECONDS:
         trace.tc.struggle(1.0, route)
-    if trace.held(trace.fresh()):
-        route.fail("player 0 did not struggle free in %.0f s: %s" % (seconds, trace.last()))
+        line = trace.fresh()
+    life = trace.life(line)
+    if j.hit is None and life is not None and j.life is not None and life < j.life:
+        j.hit = (j.life, life)
+    if trace.held(line):
+        held = [l for l in trace.lines() if (trace.tc.trace_written(l) or 0) >= start - 2.0]
+        for l in held[:3] + ["..."] + held[-3:] if len(held) > 6 else held:
+            say("held: %s" % l)
+        route.fail("player 0 still held after %.0f s of struggling (a grab that never lets go: a game fault?): "
+                   "action %s, life %s" % (HOLD_SECONDS, trace.action(line), life))
     return route.now() - start
 
 
@@ -2206,6 +2219,7 @@ def step_fire(j):
     line = trace.fresh()
     n, _ = nearest_humanoid(trace, line)
     lives0, kills0 = trace.enemy_lives(line), trace.kills(line)
+    j.life = trace.life(line)
     # A humanoid's hold hides the HUD's count (and may come before the
     # shot): struggled out of, the aim raised again and the shot tried again.
     for attempt in range(3):
@@ -2216,7 +2230,7 @@ def step_fire(j):
         if after[0] is not None and after[0] < j.rounds[0] or not trace.held(trace.fresh()):
             break
         route.x(["xdotool", "mouseup", "3"])
-        took = struggle_free(route, trace)
+        took = struggle_free(j)
         say("first shot: player 0 held, struggled free in %.0f s" % took)
         n, there = nearest_humanoid(trace, trace.fresh())
         turn_to(route, trace, bearing(trace.place(trace.fresh()), there), "back to humanoid %d" % n)
@@ -2238,7 +2252,7 @@ def step_fire(j):
             break
         if trace.held(line):
             route.x(["xdotool", "mouseup", "3"])
-            struggle_free(route, trace)
+            struggle_free(j)
             holds += 1
             n, there = nearest_humanoid(trace, trace.fresh())
             turn_to(route, trace, bearing(trace.place(trace.fresh()), there), "back to humanoid %d" % n)
@@ -2288,10 +2302,17 @@ def humanoid_for_the_hit(trace, line):
 
 def step_hit(j):
     """Player 0 lets a humanoid at him until the trace's life falls (a blow,
-    or the choke of a hold, struggled out of with A and D)."""
+    or the choke of a hold, struggled out of with A and D); a hold taken
+    while firing that lowered it already was the hit."""
     route, trace = j.route, j.trace
     route.x(["xdotool", "mouseup", "3"])
     line = trace.fresh()
+    if j.hit:
+        say("hit: taken in a humanoid's hold while firing: player 0's life %s, then %s (now %s)" %
+            (*j.hit, trace.life(line)))
+        if not trace.life(line) > 0:
+            route.fail("player 0 fell: %s" % line)
+        return
     life0, start, how = trace.life(line), route.now(), None
     shots, shot_at = collections.Counter(), {}
     while route.now() < start + HIT_SECONDS:
@@ -2302,7 +2323,7 @@ def step_hit(j):
         if trace.held(line):
             held = route.now()
             choked = trace.after(held, lambda l: trace.life(l) < life0 or not trace.held(l), HOLD_CHOKE)
-            took = struggle_free(route, trace)
+            took = struggle_free(j)
             say("hit: held (life %s), struggled free in %.0f s" % (trace.life(choked) if choked else "-", took))
             how = "a hold's choke"
             continue
@@ -2327,7 +2348,7 @@ def step_hit(j):
             route.sleep(1.0)
     line = trace.fresh()
     if trace.held(line):
-        struggle_free(route, trace)
+        struggle_free(j)
         line = trace.fresh()
     say("hit: player 0's life %s, then %s (%s), %.0f s after the walk began; shots at humanoids %s" %
         (life0, trace.life(line), how, route.now() - start, dict(shots)))
@@ -2412,6 +2433,9 @@ class Journey:
         self.route, self.sight, self.table, self.designs = route, sight, table, designs
         self.logos, self.loading = [], []
         self.trace, self.rounds = Trace(route), (None, None)
+        # Player 0's life when the shots begin, and the hit a humanoid's
+        # hold gave him since (his life before and after), if one did.
+        self.life, self.hit = None, None
 
 
 def step_logos(j):
