@@ -2364,6 +2364,7 @@ def step_hit(j):
 # own: the exchange's YES_MESSAGE and NO_MESSAGE are the shop's answers,
 # read when the journey's steps run, after this is loaded.)
 QUIT_HELP_MESSAGE, QUIT_QUESTION_MESSAGE, QUIT_SAVE_MESSAGE = 1848, 1849, 1859
+SAVED_MESSAGE = 622  # the notice after the save, taken on A or Return
 PAUSE_YES_MESSAGE, PAUSE_NO_MESSAGE = 694, 695
 QUIT_SECONDS = 240.0
 
@@ -2378,6 +2379,7 @@ def step_quit(j):
     asked = lambda name, n: Sight(name, [[(PAUSE_LIST, LIGHT, t(m)) for m in
                                           (n, PAUSE_YES_MESSAGE, PAUSE_NO_MESSAGE)]])
     question, save = asked("quit question", QUIT_QUESTION_MESSAGE), asked("save question", QUIT_SAVE_MESSAGE)
+    saved_notice = Sight("saved notice", [[(PAUSE_LIST, LIGHT, t(SAVED_MESSAGE))]])
     if not press_until(route, "BackSpace", j.sight["pause"].shows, 60):
         route.fail("the pause did not open for the quit")
     for _ in range(4):
@@ -2397,13 +2399,17 @@ def step_quit(j):
     top = j.sight["top menu's input line"]
     start, answered, saved = route.now(), route.now(), False
     route.key("Return")
-    # Return again only at a question still shown a while after the last.
+    # Return again only at a question (or the notice that the game was
+    # saved, which waits for it) still shown a while after the last.
     while not top.shows(route.read()):
         if route.now() > start + QUIT_SECONDS:
             route.read().save_png("after_quit.png")
             route.fail("no top menu %.0f s after the quit's yes (%s): %s" %
                        (QUIT_SECONDS, trace_last_flow(j.trace.last()), top.check(route.picture)[1]))
-        if route.now() - answered >= 3.0 and (save.shows(route.picture) or question.shows(route.picture)):
+        shown = [s for s in (save, question, saved_notice) if s.shows(route.picture)]
+        if route.now() - answered >= 3.0 and shown:
+            if saved_notice in shown:
+                say("quit: the saved notice taken")
             if save.shows(route.picture):
                 if not saved:
                     route.picture.save_png("quit_save_question.png")
