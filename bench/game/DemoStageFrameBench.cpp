@@ -40,6 +40,7 @@
 #include "platform/input/Input.h"
 #include "render/device/sRender.h"
 #include "platform/os/Clock.h"
+#include "tests/app/DemoTreeMirror.h"
 #include "tests/game/flow/stage/StorySessionTestSupport.h"
 
 namespace {
@@ -55,10 +56,8 @@ constexpr const char* kPlayerClass = "uPl00DorinNormal";
 constexpr u32 kBootFrameLimit = 20000;
 constexpr u32 kSettleFrames = 600;
 
-// The demo tree mirrored into a folder of the run's own (folders made, files
-// linked) with its own config.ini, and an empty archive for every player and
-// item class the program knows where the tree has none, as the in-game
-// tests' tree has them.
+// The demo tree mirrored into a folder of the run's own, with its own
+// config.ini, as the in-game tests' tree is (demotree::mirror).
 class Tree {
 public:
   Tree() {
@@ -68,18 +67,12 @@ public:
     if (!mkdtemp(pattern.data())) return;
     mFolder = pattern;
     mTree = mFolder / "tree";
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(GW_DEMO_TREE)) {
-      const fs::path to = mTree / fs::relative(e.path(), GW_DEMO_TREE);
-      if (e.is_directory()) fs::create_directories(to, error);
-      else fs::create_symlink(e.path(), to, error);
-    }
     std::ofstream(mFolder / "config.ini") << "[DISPLAY]\nFullScreen=off\n";
     ZeRegistry::get().setLocation(ZeRegistry::kKindPath, (mFolder / "config.ini").string().c_str());
-    std::ifstream empty(mTree / "nativePC/Image/Archive/LoadResource.arc", std::ios::binary);
-    mEmptyArchive.assign(std::istreambuf_iterator<char>(empty), {});
+    const std::string why = demotree::mirror(GW_DEMO_TREE, mTree);
+    if (!why.empty()) std::fprintf(stderr, "%s\n", why.c_str());
     fs::current_path(mTree, error);
-    mbReady = !error && mEmptyArchive.size() == 8;
-    if (mbReady) addPlayerSet(&ZeObject::DTI);
+    mbReady = why.empty() && !error;
   }
   ~Tree() {
     std::error_code error;
@@ -91,25 +84,7 @@ public:
   bool ok() const { return mbReady; }
 
 private:
-  void addPlayerSet(ZeDTI* record) {
-    constexpr u32 kKindPlayer = 0x01, kKindItem = 0x07;
-    for (ZeDTI* child = record->getChild(); child; child = child->getNext()) {
-      const u32 kind = child->getId() >> 24;
-      if (kind == kKindPlayer || kind == kKindItem) {
-        std::string path = sLoadMan::archivePath(child->getName());
-        for (char& c : path)
-          if (c == '\\') c = '/';
-        const fs::path file = mTree / "nativePC" / (path + ".arc");
-        if (!fs::exists(file))
-          std::ofstream(file, std::ios::binary)
-              .write(reinterpret_cast<const char*>(mEmptyArchive.data()), std::streamsize(mEmptyArchive.size()));
-      }
-      addPlayerSet(child);
-    }
-  }
-
   fs::path mCwd, mFolder, mTree;
-  std::vector<u8> mEmptyArchive;
   bool mbReady = false;
 };
 

@@ -38,6 +38,7 @@
 
 #include "core/app/ZeRegistry.h"
 #include "core/app/sApp.h"
+#include "tests/app/DemoTreeMirror.h"
 #include "core/object/ZeObject.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sLoadMan.h"
@@ -211,11 +212,7 @@ private:
     return config;
   }
 
-  // The folder, the settings, the tree. The demo tree is mirrored (folders
-  // made, files linked) with an empty archive for every player and item
-  // class the program knows where the tree has none (the stand-in units
-  // take nothing from them), so that a story session can start on a demo
-  // stage with any player class.
+  // The folder, the settings, the tree (demotree::mirror).
   bool makeFolder() {
     std::string pattern = (fs::temp_directory_path() / "gw_program_XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
@@ -229,38 +226,16 @@ private:
     ZeRegistry::get().setLocation(ZeRegistry::kKindPath, (mFolder / "config.ini").string().c_str());
     writeSettings();
     mTree = mFolder / "tree";
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(GW_DEMO_TREE)) {
-      const fs::path to = mTree / fs::relative(e.path(), GW_DEMO_TREE);
-      if (e.is_directory()) fs::create_directories(to);
-      else fs::create_symlink(e.path(), to);
-    }
-    std::ifstream empty(mTree / "nativePC/Image/Archive/LoadResource.arc", std::ios::binary);
-    const std::vector<char> archive{std::istreambuf_iterator<char>(empty), {}};
-    if (archive.size() != 8u) {
-      ADD_FAILURE() << "the tree's load archive is no longer the empty one";
+    if (const std::string why = demotree::mirror(GW_DEMO_TREE, mTree); !why.empty()) {
+      ADD_FAILURE() << why;
       return false;
     }
-    addPlayerSet(&ZeObject::DTI, archive);
     // Every copy signs in to the local service: the profile's name, the
     // sessions' list.
     if (!online::startLocalService()) ADD_FAILURE() << "the local online service does not start";
     return true;
   }
   void writeSettings() { std::ofstream(mFolder / "config.ini") << "[DISPLAY]\nFullScreen=off\n"; }
-  void addPlayerSet(ZeDTI* record, const std::vector<char>& archive) {
-    constexpr u32 kKindPlayer = 0x01, kKindItem = 0x07;
-    for (ZeDTI* child = record->getChild(); child; child = child->getNext()) {
-      const u32 kind = child->getId() >> 24;
-      if (kind == kKindPlayer || kind == kKindItem) {
-        std::string path = sLoadMan::archivePath(child->getName());
-        for (char& c : path)
-          if (c == '\\') c = '/';
-        const fs::path file = mTree / "nativePC" / (path + ".arc");
-        if (!fs::exists(file)) std::ofstream(file, std::ios::binary).write(archive.data(), std::streamsize(archive.size()));
-      }
-      addPlayerSet(child, archive);
-    }
-  }
 
   void remake(const BootKind& kind) {
     shutDown();
