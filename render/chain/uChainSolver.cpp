@@ -52,7 +52,7 @@ ZeQuaternion slerpToIdentity(const ZeQuaternion& q, f32 t) {
     w1 = std::sin(t * theta) / s;
   }
   if (dot < 0.0f) w0 = -w0;
-  return ZeQuaternion(q.x * w0, q.y * w0, q.z * w0, q.w * w0 + w1);
+  return ZeQuaternion{q.x * w0, q.y * w0, q.z * w0, q.w * w0 + w1};
 }
 
 // Rz(z) Rx(x) Ry(y) for row vectors, the convention toEulerXMiddle splits.
@@ -74,7 +74,7 @@ ZeQuaternion uChain::shortestArc(const ZeVector3& a, const ZeVector3& b) {
   if (c >= -0.999f) {
     const f32 s = std::sqrt(2.0f * (1.0f + c));
     const ZeVector3 v = a.cross(b) * (1.0f / s);
-    return ZeQuaternion(v.x, v.y, v.z, s * 0.5f);
+    return ZeQuaternion{v.x, v.y, v.z, s * 0.5f};
   }
   const ZeVector3 ref = std::fabs(a.x) < 0.01f ? ZeVector3(1, 0, 0)
                         : std::fabs(a.y) < 0.01f ? ZeVector3(0, 1, 0)
@@ -82,7 +82,7 @@ ZeQuaternion uChain::shortestArc(const ZeVector3& a, const ZeVector3& b) {
   const ZeVector3 axis = normalised(a.cross(ref));
   // sin(pi/2) and cos(pi/2) as the float computations give them.
   const f32 s = std::sin(kPi * 0.5f), w = std::cos(kPi * 0.5f);
-  return ZeQuaternion(axis.x * s, axis.y * s, axis.z * s, w);
+  return ZeQuaternion{axis.x * s, axis.y * s, axis.z * s, w};
 }
 
 ZeMatrix uChain::rotationOf(const ZeQuaternion& q) {

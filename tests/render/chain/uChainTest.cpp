@@ -167,7 +167,7 @@ TEST_F(ChainModel, BuildRestLengthsScaledAndCoincident) {
   EXPECT_FLOAT_EQ(w[0].mRestLengthUnscaled[0], 5.0f);
   // Two joints on one point: (0, 1, 0) in the joint's frame, length 2^-23 x 10.
   strand(3, 0.0f);
-  mHand.mJoints[1].mQuat = ZeQuaternion(0, 0, 0.70710677f, 0.70710677f);  // 90 degrees about z
+  mHand.mJoints[1].mQuat = ZeQuaternion{0, 0, 0.70710677f, 0.70710677f};  // 90 degrees about z
   world();
   mUnit.setChainResource(mpChain);
   w = mUnit.getJointWork(0);
@@ -417,6 +417,38 @@ TEST_F(ChainSolver, SameDepthLinksHaveALooseRange) {
     work()[2].mPos = work()[1].mPos + ZeVector3(10.0f + s.stretch, 0, 0);
     mUnit.applySpringForces(0);
     EXPECT_NEAR(work()[1].mForce.x, s.force, 1e-5f) << s.stretch;
+  }
+}
+
+TEST_F(ChainSolver, PoseChainsPullTowardTheAnimationOnlyAroundAFixedJoint) {
+  // Root 10 at the origin, 11 ten above it, 12 ten above that.
+  strand(3);
+  struct Case {
+    const char* name;
+    u8 rootFlags;
+    f32 pullY;  // the pull on joint 11 when it sits 2 below its animated place
+  };
+  // R = 1.1 x 20 (the farthest animated joint), weight 1 - 10 / 22.
+  const f32 weight = 1.0f - 10.0f / 22.0f;
+  const Case cases[] = {
+      {"a fixed root", 1, 2.0f * weight * 0.75f},
+      {"no fixed joint: gravity alone", 0, 0.0f},
+  };
+  for (const Case& c : cases) {
+    chainWriter::Chain chain;
+    chain.kind = 2;
+    chain.joints = {chainJoint(10, {11}, c.rootFlags), chainJoint(11, {10, 12}), chainJoint(12, {11})};
+    chain.joints[1].poseSoftness = 0.25f;
+    if (mpChain) {
+      mUnit.setChainResource(nullptr);
+      mpChain->release();
+    }
+    start({chain});
+    mUnit.capture();
+    work()[1].mPos.y -= 2.0f;
+    mUnit.applyPoseForces(0);
+    EXPECT_NEAR(work()[1].mForce.y, c.pullY - 0.98f, 1e-5f) << c.name;
+    EXPECT_EQ(work()[1].mForce.x, 0.0f) << c.name;
   }
 }
 
