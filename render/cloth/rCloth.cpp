@@ -1,4 +1,4 @@
 // The cloth definition's class record.
-#include "resource/rCloth.h"
+#include "render/cloth/rCloth.h"
 
 ZE_DTI_DEFINE(rCloth, cResource, 0, 0)
