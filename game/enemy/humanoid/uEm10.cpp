@@ -35,7 +35,7 @@
 #include "render/resource/rModelMontage.h"
 #include "render/resource/rShape.h"
 #include "render/resource/rShapeWeight.h"
-#include "resource/rCloth.h"
+#include "render/cloth/rCloth.h"
 #include "resource/rMotionList.h"
 #include "sound/rSoundRequest.h"
 

@@ -14,7 +14,7 @@
 #include "render/chain/rChain.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rModelMontage.h"
-#include "resource/rCloth.h"
+#include "render/cloth/rCloth.h"
 #include "resource/rMotionList.h"
 #include "sound/rSoundRequest.h"
 #include "sound/rSoundStreamRequest.h"
