@@ -6,7 +6,7 @@
 
 #include "game/view/screen/uAfterimage.h"
 #include "render/trans/cTransCommand.h"
-#include "tests/game/view/screen/ScreenTestSupport.h"
+#include "tests/render/filter/FilterTestSupport.h"
 
 namespace {
 
