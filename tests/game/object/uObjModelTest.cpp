@@ -526,11 +526,11 @@ TEST_F(ObjModelBase, OwnershipWaitsTwoSecondsThenCountsAsRefused) {
   o.requestOwnership();
   EXPECT_EQ(o.pollOwnership(), 0) << "no work id: nothing more";
   EXPECT_FALSE(o.tryReserveShared(0));
-  EXPECT_EQ(o.getSharedReservation(), 0);
+  EXPECT_EQ(o.getSharedBits(), 0);
   networked(kHost);
   o.requestOwnership();
   EXPECT_EQ(o.pollOwnership(), 0);
-  EXPECT_EQ(o.getSharedReservation(), 1);
+  EXPECT_EQ(o.getSharedBits(), 1);
   o.requestOwnership();
   EXPECT_EQ(o.pollOwnership(), 1) << "already reserved";
 
@@ -549,11 +549,11 @@ TEST_F(ObjModelBase, OwnershipWaitsTwoSecondsThenCountsAsRefused) {
   EXPECT_EQ(o.mNetResult, 1);
 
   o.addReservationBit(3);
-  EXPECT_EQ(o.getSharedReservation(), 0x8);
+  EXPECT_EQ(o.getSharedBits(), 0x8);
   sObjModel::get()->getEntryOf(mpObject.get())->mOwner = kGuest;
   EXPECT_TRUE(o.isDrivenHere());
   o.returnSharedToHost();
-  EXPECT_EQ(o.getSharedReservation(), 0);
+  EXPECT_EQ(o.getSharedBits(), 0);
   EXPECT_FALSE(o.isDrivenHere());
 }
 
@@ -587,10 +587,10 @@ TEST_F(ObjModelBase, EngagedPlayersAndTheirStates) {
   EXPECT_TRUE(o.areAllPlayersEngaged());
   o.requestRelease(0);
   EXPECT_TRUE(o.mCalls.empty()) << "the host releases nothing itself";
-  EXPECT_EQ(uObjModel::getCoopPromptKind(), 2);
+  EXPECT_EQ(uObjModel::getCoopKind(), 2);
   EXPECT_EQ(uObjModel::getCoopPromptId(), 260);
   state().mSystemFlag = uObjModel::kSystemFlagSingle;
-  EXPECT_EQ(uObjModel::getCoopPromptKind(), 1);
+  EXPECT_EQ(uObjModel::getCoopKind(), 1);
   EXPECT_EQ(uObjModel::getCoopPromptId(), 257);
 }
 
