@@ -38,10 +38,8 @@ bool uOmHavok::setResource(cResource* resource, s32 index) {
 }
 
 bool uOmHavok::getLightGroupAt(s32 view, u32& group) {
-  if (view < 0 || view > 3 || !(mLightViewMask >> view & 1)) {
-    group = 0;
-    return true;
-  }
+  // A view outside 0-3 has no bit: refused like a clear one.
+  if (view < 0 || view > 3 || !(mLightViewMask >> view & 1)) return false;
   return uObjModel::getLightGroupAt(view, group);
 }
 

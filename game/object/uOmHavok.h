@@ -33,7 +33,8 @@ public:
   void preDelete() override;
   // Physics rows to setHavokResource, the rest to the object base.
   bool setResource(cResource* resource, s32 index) override;
-  // The base's light group only for views whose bit the light view mask sets.
+  // The base's answer for views whose bit the light view mask sets; refused
+  // (not drawn there) for the others.
   bool getLightGroupAt(s32 view, u32& group) override;
   // A wait and four do-nothing rows, for families that keep the default.
   const ActionRow* getActionTable() override;

@@ -28,8 +28,11 @@ public:
   void preDelete() override { clearActions(); }
   const ActionRow* getActionTable() override;
   u32 getActionCount() override { return 1; }
-  // Hits are taken before every action step.
-  void preAction() override { updateDamage(); }
+  // Hits are taken before every action step; the hit flag tells that step only.
+  void preAction() override {
+    mbHit = 0;
+    updateDamage();
+  }
   // The hit flag says whether this step took a hit; the points come off the life.
   bool onDamage() override;
   using uObjModel::onDamage;
