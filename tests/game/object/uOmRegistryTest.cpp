@@ -7,6 +7,7 @@
 
 #include "core/object/ZeDTI.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmTest.h"
 
 namespace {
 
@@ -25,6 +26,17 @@ const Row kRows[] = {
     {"uOmHitCheck", "uObjModel", 0x06f10000, 0},
     {"uOmObjAdjust", "uObjModel", 0x06f10100, 0},
     {"uOmLoadItem", "uObjModel", 0x06f10700, 0},
+    {"uOmTest", "uObjModel", 0, 0x1},
+    {"uOm0000Damage", "uOmTest", 0x06000000, 0},
+    {"uOmTestAct", "uOmTest", 0x060000ff, 0},
+    {"uOm0000ActOn", "uOmTestAct", 0x06000001, 0},
+    {"uOm0000ActDouji", "uOmTestAct", 0x06000002, 0},
+    {"uOm0000ActRenda", "uOmTestAct", 0x06000003, 0},
+    {"uOm0000ActCombo", "uOmTestAct", 0x06000004, 0},
+    {"uOm0000ActGacha", "uOmTestAct", 0x06000005, 0},
+    {"uOm0000ActRotate", "uOmTestAct", 0x06000006, 0},
+    {"uOm0000ActCtrlUD", "uOmTestAct", 0x06000007, 0},
+    {"uOm0000ActCtrlLR", "uOmTestAct", 0x06000008, 0},
 };
 
 TEST(OmRegistry, EveryRecordResolvesToItsNameParentAndFlags) {
@@ -38,6 +50,9 @@ TEST(OmRegistry, EveryRecordResolvesToItsNameParentAndFlags) {
     EXPECT_STREQ(record->getParent()->getName(), row.mParent);
     EXPECT_EQ(record->getFlags(), row.mFlags);
     if (row.mKind) {
+      if (record->isKindOf(&uOmTest::DTI)) {
+        EXPECT_EQ(record->getSize(), uOmTest::DTI.getSize()) << "per-id classes add no members";
+      }
       EXPECT_EQ(row.mKind >> 24, 0x06u) << "the object kind byte";
       EXPECT_TRUE(record->isKindOf(&uObjModel::DTI));
     }
