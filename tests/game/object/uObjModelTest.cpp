@@ -488,6 +488,7 @@ TEST_F(ObjModelBase, ThePeersRecordsChangeTheObjectWhenTheyMay) {
       {"player 4", {hdr0, hdr1, hdr2, 0x04, 0x04, 0x01, 0, 0}},
       {"shared index 4", {0x81, hdr1, hdr2, 0x05, 0x04, 0, 0, 0, 1, 0, 0, 0}},
       {"target past the table", {hdr0, far1, far2, 0x03, 1, 2, 3, 0}},
+      {"an event for player 4", {hdr0, hdr1, hdr2, 0x03, 4, 2, 3, 0}},
       {"short state", {hdr0, hdr1, hdr2, 0x02, 0x0f, 0, 50, 0}},
   };
   const u32 dropped = cNetRecordObjModel::getDroppedNum();
@@ -510,6 +511,10 @@ TEST_F(ObjModelBase, TheHostDropsRequestsItMayNotTake) {
   EXPECT_FALSE(deliver({0x90, 0x01, 0x00, 0x03, u8(id), u8(id >> 8), 0, 9, 0, 0, 0, 0}));
   // A work id naming no object.
   EXPECT_FALSE(deliver({0x90, 0x01, 0x00, 0x03, 9, 0, 1, 9, 0, 0, 0, 0}));
+  // A request for a slot past the players, counted as dropped.
+  const u32 dropped = cNetRecordObjModel::getDroppedNum();
+  EXPECT_FALSE(deliver({0x90, 0x01, 0x00, 0x03, u8(id), u8(id >> 8), 4, 9, 0, 0, 0, 0}));
+  EXPECT_EQ(cNetRecordObjModel::getDroppedNum(), dropped + 1);
   // An object event from a member that is not the host.
   EXPECT_FALSE(deliver({0x90, u8(0x03 | id << 4), u8(id >> 4), 0x03, 1, 2, 3, 0}));
   // A state from a member that does not own the entry.
