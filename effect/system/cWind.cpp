@@ -107,11 +107,12 @@ void cWind::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mBaseDir", P::kVector3, &mBaseDir);
   list->addAccessor<&cWind::getWindDir, &cWind::setWindDir>(this, "mWindDir", P::kVector3, P::kAttrReadOnly);
   list->addMarker(this, P::kGroupEnd, "", 2);
-  addCycleGroup<kPitch>(this, list, "WindDirPitch",
-                        {"mDirPitchCycle", "mDirPitchCycleAdd", "mDirPitchAmpValue", "mDirPitchAmpRate",
-                         "mDirPitchParam"});
-  addCycleGroup<kYaw>(this, list, "WindDirYaw",
-                      {"mDirYawCycle", "mDirYawCycleAdd", "mDirYawAmpValue", "mDirYawAmpRate", "mDirYawParam"});
+  addCycleGroup<kPitch>(
+      this, list, "WindDirPitch",
+      {"mDirPitchCycle", "mDirPitchCycleAdd", "mDirPitchAmpValue", "mDirPitchAmpRate", "mDirPitchParam"});
+  addCycleGroup<kYaw>(
+      this, list, "WindDirYaw",
+      {"mDirYawCycle", "mDirYawCycleAdd", "mDirYawAmpValue", "mDirYawAmpRate", "mDirYawParam"});
   addCycleGroup<kSpeed>(this, list, "WindSpeed",
                         {"mSpeedCycle", "mSpeedCycleAdd", "mSpeedAmpValue", "mSpeedAmpRate", "mSpeedParam"});
 }

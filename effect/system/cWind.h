@@ -50,16 +50,46 @@ public:
   // Property accessors.
   const ZeVector3* getWindDir(ZeVector3* out);
   void setWindDir(const ZeVector3&) {}
-  template <u32 I> f32 getCycle() { return cycle(I).mCycle; }
-  template <u32 I> void setCycle(f32 v) { cycle(I).mCycle = v; }
-  template <u32 I> f32 getCycleAdd() { return cycle(I).mCycleAdd; }
-  template <u32 I> void setCycleAdd(f32 v) { cycle(I).mCycleAdd = v; }
-  template <u32 I> f32 getAmpValue() { return cycle(I).mAmpValue; }
-  template <u32 I> void setAmpValue(f32 v) { setAmpValueOf(cycle(I), v); }
-  template <u32 I> f32 getAmpRate() { return cycle(I).mAmpRate; }
-  template <u32 I> void setAmpRate(f32 v) { setAmpRateOf(cycle(I), v); }
-  template <u32 I> const ZeRangeF* getParam(ZeRangeF* out) { return readRange(mRange[I], out); }
-  template <u32 I> void setParam(const ZeRangeF& r) { writeRange(mRange[I], r); }
+  template <u32 I>
+  f32 getCycle() {
+    return cycle(I).mCycle;
+  }
+  template <u32 I>
+  void setCycle(f32 v) {
+    cycle(I).mCycle = v;
+  }
+  template <u32 I>
+  f32 getCycleAdd() {
+    return cycle(I).mCycleAdd;
+  }
+  template <u32 I>
+  void setCycleAdd(f32 v) {
+    cycle(I).mCycleAdd = v;
+  }
+  template <u32 I>
+  f32 getAmpValue() {
+    return cycle(I).mAmpValue;
+  }
+  template <u32 I>
+  void setAmpValue(f32 v) {
+    setAmpValueOf(cycle(I), v);
+  }
+  template <u32 I>
+  f32 getAmpRate() {
+    return cycle(I).mAmpRate;
+  }
+  template <u32 I>
+  void setAmpRate(f32 v) {
+    setAmpRateOf(cycle(I), v);
+  }
+  template <u32 I>
+  const ZeRangeF* getParam(ZeRangeF* out) {
+    return readRange(mRange[I], out);
+  }
+  template <u32 I>
+  void setParam(const ZeRangeF& r) {
+    writeRange(mRange[I], r);
+  }
 
   enum Axis : u32 { kPitch, kYaw, kSpeed, kAxisNum };
   Cycle& cycle(u32 axis) { return axis == kPitch ? mPitch : axis == kYaw ? mYaw : mSpeed; }

@@ -51,8 +51,8 @@ uEffectEdit* sEffect::createEffectEditFromList(rEffectSetDataList* list, const Z
                                                s32 groupNo, s32 materialNo, s32, bool) {
   auto* effect = new uEffectEdit;  // the "Unit" heap answers null when it refuses
   if (effect)
-    effect->start(list, position ? *position : kEffectNoPosition, direction ? *direction : kEffectNoDirection, model,
-                  u8(jointNo), groupNo, materialNo);
+    effect->start(list, position ? *position : kEffectNoPosition, direction ? *direction : kEffectNoDirection,
+                  model, u8(jointNo), groupNo, materialNo);
   return effect;
 }
 
@@ -60,8 +60,8 @@ uEffectEdit* sEffect::createEffectEdit(cResource*, const ZeVector3* position, co
                                        uCoord* model, u32 jointNo, u32, bool) {
   auto* effect = new uEffectEdit;
   if (effect)
-    effect->start(nullptr, position ? *position : kEffectNoPosition, direction ? *direction : kEffectNoDirection, model,
-                  u8(jointNo), -1, -1);
+    effect->start(nullptr, position ? *position : kEffectNoPosition,
+                  direction ? *direction : kEffectNoDirection, model, u8(jointNo), -1, -1);
   return effect;
 }
 
@@ -70,8 +70,8 @@ uEffectGenerator* sEffect::createGenerator(const ZeVector3* direction, rEffectSe
                                            s32 groupNo, s32 materialNo, bool) {
   auto* generator = new uEffectGenerator;
   if (generator)
-    generator->start(list, position ? *position : kEffectNoPosition, direction ? *direction : kEffectNoDirection, model,
-                     u8(jointNo), groupNo, materialNo);
+    generator->start(list, position ? *position : kEffectNoPosition,
+                     direction ? *direction : kEffectNoDirection, model, u8(jointNo), groupNo, materialNo);
   return generator;
 }
 
@@ -140,8 +140,8 @@ bool sEffect::RadialBlurControl::release(cUnit* owner, Key key1, Key key2) {
   return true;
 }
 
-bool sEffect::RadialBlurControl::setParams(cUnit* owner, Key key1, Key key2, const ZeVector3& position, f32 fade,
-                                           const RadialBlurParams& params) {
+bool sEffect::RadialBlurControl::setParams(cUnit* owner, Key key1, Key key2, const ZeVector3& position,
+                                           f32 fade, const RadialBlurParams& params) {
   if (!matches(owner, key1, key2)) return false;
   mPosition = position;
   mFade = fade;
@@ -190,7 +190,8 @@ void sEffect::RadialBlurControl::copyToFilter(uRadialBlurFilter* filter) const {
     if (p.mFadeFlags & kFadeColor) {
       // Blended, the colour fades towards black; replacing, towards white
       // (the plain frame).
-      for (f32* c : {&color.x, &color.y, &color.z}) *c = p.mBlendOp != 0 ? *c * mFade : 1.0f - (1.0f - *c) * mFade;
+      for (f32* c : {&color.x, &color.y, &color.z})
+        *c = p.mBlendOp != 0 ? *c * mFade : 1.0f - (1.0f - *c) * mFade;
       if (scale > 1.0f) scale = (scale - 1.0f) * mFade + 1.0f;
     }
     color.x *= scale;

@@ -93,8 +93,9 @@ public:
                                                 const ZeVector3* direction, uCoord* model, u32 jointNo,
                                                 u32 synchroFlag, s32 groupNo, s32 materialNo, s32 motionSeed,
                                                 bool decrease);
-  virtual uEffectEdit* createEffectEdit(cResource* setData, const ZeVector3* position, const ZeVector3* direction,
-                                        uCoord* model, u32 jointNo, u32 synchroFlag, bool decrease);
+  virtual uEffectEdit* createEffectEdit(cResource* setData, const ZeVector3* position,
+                                        const ZeVector3* direction, uCoord* model, u32 jointNo,
+                                        u32 synchroFlag, bool decrease);
   virtual uEffectGenerator* createGenerator(const ZeVector3* direction, rEffectSetDataList* list,
                                             const ZeVector3* position, uCoord* model, u32 jointNo,
                                             u32 synchroFlag, s32 groupNo, s32 materialNo, bool decrease);

@@ -86,8 +86,8 @@ void sEffectBase::registerProperties(ZePropertyList* list) {
   list->addMarker(this, P::kGroup, "System Parameter", 6);
   list->addMember(this, "mEffectFps", P::kF32, &mEffectFps);
   list->addMember(this, "mEffectFpsEnable", P::kBool, &mEffectFpsEnable);
-  list->addAccessor<&sEffectBase::getEventRandomSeed, &sEffectBase::setEventRandomSeed>(this, "EventRandomSeed",
-                                                                                        P::kU32);
+  list->addAccessor<&sEffectBase::getEventRandomSeed, &sEffectBase::setEventRandomSeed>(
+      this, "EventRandomSeed", P::kU32);
   list->addAccessor<&sEffectBase::getOcclusionParticleTrans, &sEffectBase::setOcclusionParticleTrans>(
       this, "mOcclusionParticleTrans", P::kBool);
   list->addMember(this, "mTempBuffSize", P::kU32, &mTempBuffSize, P::kAttrReadOnly | P::kAttrNotStored);

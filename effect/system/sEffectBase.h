@@ -28,12 +28,12 @@ public:
 
   sEffectBase();
   ~sEffectBase() override;
-  void registerProperties(ZePropertyList* list) override;  // slot 3
-  void cleanup() override;                                 // slot 5
-  void move() override;                                    // slot 6
-  virtual void moveExtra() {}                              // slot 8: the frame's pre-move step
-  virtual ZeRandom* getRandom();                                    // slot 9: the engine's generator
-  virtual ZeRandom* getEventRandom() { return &mEventRandom; }      // slot 10
+  void registerProperties(ZePropertyList* list) override;       // slot 3
+  void cleanup() override;                                      // slot 5
+  void move() override;                                         // slot 6
+  virtual void moveExtra() {}                                   // slot 8: the frame's pre-move step
+  virtual ZeRandom* getRandom();                                // slot 9: the engine's generator
+  virtual ZeRandom* getEventRandom() { return &mEventRandom; }  // slot 10
   // Slots 11-15: the move lines of the units effects create, by slot.
   virtual u32 getUnitMoveLine(u32 slot) const { return slot == 11 ? kEffectMoveLine : kPostProMoveLine; }
 

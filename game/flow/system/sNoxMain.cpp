@@ -504,8 +504,8 @@ void sNoxMain::move() {
   trace("moveLater", mpCollision);
   mpCollision->moveLater();
   for (cSystem* s :
-       {static_cast<cSystem*>(mpEffectVFR), static_cast<cSystem*>(mpEffect), static_cast<cSystem*>(mpGpuParticle), static_cast<cSystem*>(mpCamera),
-        static_cast<cSystem*>(mpCubeMapInterp), static_cast<cSystem*>(mpLightLinker),
+       {static_cast<cSystem*>(mpEffectVFR), static_cast<cSystem*>(mpEffect), static_cast<cSystem*>(mpGpuParticle),
+        static_cast<cSystem*>(mpCamera), static_cast<cSystem*>(mpCubeMapInterp), static_cast<cSystem*>(mpLightLinker),
         static_cast<cSystem*>(mpEventPlayer), static_cast<cSystem*>(mpLoadMan),
         static_cast<cSystem*>(mpNoxSoundMan), static_cast<cSystem*>(mpNoxSound), static_cast<cSystem*>(mpSound),
         static_cast<cSystem*>(mpMessage), static_cast<cSystem*>(mpLayoutSpr)})

@@ -3,14 +3,13 @@
 // view slices, the wind step of its move, and the wind itself.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cfloat>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "core/app/ZeRegistry.h"
@@ -143,14 +142,22 @@ TEST(EffectBase, PropertiesInTheirOrderAndGroups) {
     u16 mType;
     const char* mpName;
     u16 mAttr;
-  } want[] = {{P::kGroup, "System Parameter", 6},   {P::kF32, "mEffectFps", 0},
-              {P::kBool, "mEffectFpsEnable", 0},    {P::kU32, "EventRandomSeed", 0x80},
-              {P::kBool, "mOcclusionParticleTrans", 0x80}, {P::kU32, "mTempBuffSize", 3},
-              {P::kGroupEnd, "", 2},                {P::kGroup, "Force Parameter", 6},
-              {P::kVector3, "mForceVec", 0x80},     {P::kVector3, "mForceDir", 0x80},
-              {P::kF32, "mForcePower", 0x80},       {P::kBool, "mWindMove", 0},
-              {P::kBool, "mWindDeltaTimeActive", 0}, {P::kF32, "mWindDeltaTime", 0},
-              {P::kGroupEnd, "", 2},                {P::kClass, "mWind", 0}};
+  } want[] = {{P::kGroup, "System Parameter", 6},
+              {P::kF32, "mEffectFps", 0},
+              {P::kBool, "mEffectFpsEnable", 0},
+              {P::kU32, "EventRandomSeed", 0x80},
+              {P::kBool, "mOcclusionParticleTrans", 0x80},
+              {P::kU32, "mTempBuffSize", 3},
+              {P::kGroupEnd, "", 2},
+              {P::kGroup, "Force Parameter", 6},
+              {P::kVector3, "mForceVec", 0x80},
+              {P::kVector3, "mForceDir", 0x80},
+              {P::kF32, "mForcePower", 0x80},
+              {P::kBool, "mWindMove", 0},
+              {P::kBool, "mWindDeltaTimeActive", 0},
+              {P::kF32, "mWindDeltaTime", 0},
+              {P::kGroupEnd, "", 2},
+              {P::kClass, "mWind", 0}};
   ASSERT_EQ(list.count() - first, std::size(want));
   for (u32 i = 0; i < std::size(want); ++i) {
     const ZeProperty* p = list.getAt(first + i);
@@ -254,10 +261,18 @@ TEST(EffectBase, ForceSettersKeepVectorPowerAndDirectionInStep) {
   u32 n = 0;
   for (const auto& s : steps) {
     switch (s.mOp) {
-      case kVec: base.setForceVec(s.mValue); break;
-      case kPower: base.setForcePower(s.mValue.x); break;
-      case kDir: base.setForceDir(s.mValue); break;
-      case kCleanup: base.cleanup(); break;
+      case kVec:
+        base.setForceVec(s.mValue);
+        break;
+      case kPower:
+        base.setForcePower(s.mValue.x);
+        break;
+      case kDir:
+        base.setForceDir(s.mValue);
+        break;
+      case kCleanup:
+        base.cleanup();
+        break;
     }
     expectNear(base.mForceVec, s.mVec, 1e-6f, "vector, step " + std::to_string(n));
     expectNear(base.mForceDir, s.mDir, 1e-6f, "direction, step " + std::to_string(n));
@@ -283,7 +298,7 @@ TEST(EffectBase, ViewRecordsAreSlicesOfTheBuffer) {
     s32 mIndex;
     u32 mSize;
     s64 mOffset;  // -1: null
-  } cases[] = {{7, 32768, 229376}, {7, 32769, -1}, {3, 40000, -1}, {0, 0, -1},
+  } cases[] = {{7, 32768, 229376}, {7, 32769, -1}, {3, 40000, -1},        {0, 0, -1},
                {8, 1, -1},         {-2, 1, -1},    {-1, 32768, 8 * 32768}};
   for (const auto& c : cases) {
     u8* got = static_cast<u8*>(base.getViewRecord(c.mIndex, c.mSize));
@@ -307,8 +322,8 @@ TEST(EffectBase, MoveCountsFramesAndStepsTheWindIntoTheForce) {
   const struct {
     bool mWindMove, mPause, mSkip, mFixed;
     f32 mStep;  // 0: no step
-  } cases[] = {{false, false, false, false, 0},  {true, false, false, false, 2.0f},
-               {true, true, false, false, 0},    {true, true, true, false, 2.0f},
+  } cases[] = {{false, false, false, false, 0},   {true, false, false, false, 2.0f},
+               {true, true, false, false, 0},     {true, true, true, false, 2.0f},
                {true, false, false, true, 30.0f}, {false, true, true, true, 0}};
   for (const auto& c : cases) {
     tBaseMain main;
@@ -357,12 +372,14 @@ TEST(Wind, UpdatesOnTheSineTable) {
   // itself, the opposite one by the half turn.
   const struct {
     ZeVector3 mBase, mWind;
-  } still[] = {{{0, -1, 0}, {0, -35, 0}}, {{1, 0, 0}, {35, 0, 0}}, {{0, 0, 1}, {0, 0, 35}}, {{0, 0, -1}, {0, 0, -35}}};
+  } still[] = {
+      {{0, -1, 0}, {0, -35, 0}}, {{1, 0, 0}, {35, 0, 0}}, {{0, 0, 1}, {0, 0, 35}}, {{0, 0, -1}, {0, 0, -35}}};
   for (const auto& s : still) {
     cWind wind;
     for (u32 a = 0; a < cWind::kAxisNum; ++a) wind.cycle(a).mCycle = wind.cycle(a).mCycleAdd = 0;
     wind.mBaseDir = s.mBase;
-    expectNear(wind.update(1.0f), s.mWind, 1e-4f, "base " + std::to_string(s.mBase.x) + std::to_string(s.mBase.y));
+    expectNear(wind.update(1.0f), s.mWind, 1e-4f,
+               "base " + std::to_string(s.mBase.x) + std::to_string(s.mBase.y));
   }
   // A negative advance below 0 wraps to just under 1 with one amplitude step.
   cWind wind;
@@ -379,8 +396,9 @@ TEST(Wind, PropertiesClampConvertRangesAndReadTheDirectionNormalised) {
   const struct {
     const char* mpName;
     f32 mSet, mGot;
-  } clamps[] = {{"mDirPitchAmpRate", 4.5f, 4.0f}, {"mDirYawAmpRate", 3.0f, 3.57f},   {"mSpeedAmpRate", 3.8f, 3.8f},
-                {"mSpeedAmpValue", 1.2f, 0.99f},  {"mDirPitchAmpValue", 0.005f, 0.01f}, {"mDirYawCycleAdd", -7, -7}};
+  } clamps[] = {{"mDirPitchAmpRate", 4.5f, 4.0f},     {"mDirYawAmpRate", 3.0f, 3.57f},
+                {"mSpeedAmpRate", 3.8f, 3.8f},        {"mSpeedAmpValue", 1.2f, 0.99f},
+                {"mDirPitchAmpValue", 0.005f, 0.01f}, {"mDirYawCycleAdd", -7, -7}};
   for (const auto& c : clamps) {
     ZeProperty* p = list.findByName(c.mpName);
     ASSERT_NE(p, nullptr) << c.mpName;
