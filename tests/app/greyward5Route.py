@@ -15,8 +15,12 @@ the loading screen; stage 601's opening without the HUD's life gauge
 flow fixture and in the two-copy session); play on stage 100, its picture
 (paving, wall, sky and the player), the chapter title, the map (M opens
 its window with the floor picture and marker, M closes it); the loading
-screen's history words read from its pictures kept; the pause (BackSpace)
-read and closed; and the mouse turning the view. The words of each screen are read with tesseract
+screen's history words read from its pictures kept; the handgun picked up
+and taken in hand, its aim raised (the aim view and the HUD's round count),
+shots until a humanoid falls and a humanoid's hit taken, each read from the
+program's co-op trace; the pause (BackSpace) read and closed; the mouse
+turning the view; and the pause's quit, its question and the save question
+answered yes, landing on the top menu. The words of each screen are read with tesseract
 and every word of the texts the screen draws there must be found,
 case-insensitive, one wrong letter allowed per word (none in the title's
 numeral). The texts are the demo tree's own: the system message table of
@@ -73,6 +77,7 @@ LOGO_ABOVE = (0, 0, 1280, 220)  # black on a logo screen: the title's sky is not
 # has a hue (the top menu's red entries, the loading layout's blue-grey
 # panes); COLOURED words are of any hue over a darker ground.
 LIGHT, COLOURED = "light", "coloured"
+GREEN = "green"  # green words over any grey (the HUD's loaded rounds): green above red and blue
 TITLE_MENU = (440, 505, 840, 645)  # its four entries, centred on x 640 from y 510, 32 apart
 SAVE_QUESTION = (440, 270, 840, 350)  # the title's question of the new save, two lines
 SAVED_NOTICE = (420, 285, 860, 340)  # the title's notice that the new save is made
@@ -233,6 +238,8 @@ class Picture:
             b, g, r = row[0::self.step], row[1::self.step], row[2::self.step]
             if kind == COLOURED:
                 rows.append(bytes(map(max, r, g, b)))
+            elif kind == GREEN:
+                rows.append(bytes(map(lambda *c: max(0, c[1] - max(c[0], c[2])), r, g, b)))
             else:
                 rows.append(bytes(map(lambda *c: max(0, 3 * min(c) - 2 * max(c)), r, g, b)))
         return x1 - x0, rows
@@ -1228,12 +1235,21 @@ STUCK_UNITS, STUCK_HOLD = 12.0, 0.6
 ASIDE_UNITS = 120.0  # the first walk aside from where he ran into something; each next one further
 
 
-def hold_key(route, keys, seconds):
+def hold_key(route, keys, seconds, tap=None, every=0.25):
+    """`keys` (a key or a chord) held `seconds`, `tap` pressed every
+    `every` seconds meanwhile."""
     keys = (keys,) if isinstance(keys, str) else keys
     route.x(["xdotool", "windowfocus", "--sync", route.win])
     route.x(["xdotool", "keydown"] + list(keys))
-    route.sleep(seconds)
-    route.x(["xdotool", "keyup"] + list(keys))
+    try:
+        if not tap:
+            route.sleep(seconds)
+        end = route.now() + seconds
+        while tap and route.now() < end:
+            route.x(["xdotool", "key", tap])
+            route.sleep(every)
+    finally:
+        route.x(["xdotool", "keyup"] + list(keys))
 
 
 def resting_place(route, reader, seconds=6.0):
@@ -1937,6 +1953,481 @@ def extras_sights(table, sight):
     ]})
 
 
+# ---- Play by keys on stage 100: the handgun, the aim, the shots, a hit
+
+# The program writes its co-op trace offline too, a line a second of its
+# time (greyward5RouteTest.sh names the file in its config): player 0's
+# action, place, facing, hand and life, and each enemy's place and life,
+# read with the two-copy session's parsers.
+TRACE_FILE = "coop_trace.txt"
+
+
+def two_copies():
+    """The two-copy session's module, for its trace parsers and its
+    struggle (imported late: it takes this module's helpers)."""
+    import greyward5TwoCopies
+    return greyward5TwoCopies
+
+
+class Trace:
+    """Player 0's copy's trace as it grows; each line with the moment it was
+    written (its machine clock put on the run's)."""
+
+    def __init__(self, route):
+        self.route, self.tc = route, two_copies()
+        self.path = os.path.join(os.environ.get("HOME", "."), TRACE_FILE)
+
+    def lines(self):
+        try:
+            with open(self.path) as f:
+                text = f.read()
+        except OSError:
+            return []
+        return [line for line in text[:text.rfind("\n") + 1].splitlines() if line]
+
+    def last(self):
+        lines = self.lines()
+        return lines[-1] if lines else ""
+
+    def after(self, moment, match=lambda line: True, seconds=4.0):
+        """The first line written from `moment` on that `match`es, waited
+        for until `seconds` after it; None when none comes."""
+        end = max(moment, self.route.now()) + seconds
+        while True:
+            for line in self.lines():
+                written = self.tc.trace_written(line)
+                if written is not None and written >= moment and match(line):
+                    return line
+            if self.route.now() >= end:
+                return None
+            self.route.sleep(0.25)
+
+    def fresh(self):
+        """A line written after now: what the program holds at this moment."""
+        line = self.after(self.route.now(), seconds=6.0)
+        if line is None:
+            self.route.fail("the program writes no trace line: %s" % self.last())
+        return line
+
+    def place(self, line):
+        return self.tc.trace_players(line).get(0)
+
+    def action(self, line):
+        return self.tc.trace_actions(line).get(0)
+
+    def yaw(self, line):
+        return self.tc.trace_yaws(line).get(0)
+
+    def hand(self, line):
+        return self.tc.trace_hands(line).get(0)
+
+    def life(self, line):
+        return self.tc.trace_lives(line).get(0)
+
+    def kills(self, line):
+        """The session's kills and player 0's, or (None, None)."""
+        found = re.search(r"\| kills (\S+) (\S+)", line)
+        return tuple(int(v) if v.isdigit() else None for v in found.groups()) if found else (None, None)
+
+    def enemy_lives(self, line):
+        found = re.search(r"\| enemy lives([^|]*)", line)
+        return {int(n): int(v) for n, v in re.findall(r"(\d+):(-?\d+)", found.group(1))} if found else {}
+
+    def humanoids(self, line):
+        """Each live enemy's place (x, z) by work id."""
+        lives = self.enemy_lives(line)
+        return {n: (e[2], e[3]) for n, e in self.tc.trace_enemy_places(line).items() if lives.get(n, 1) > 0}
+
+    def held(self, line):
+        return self.action(line) in self.tc.HELD_ACTIONS
+
+
+def bearing(here, there):
+    """The facing (0 along +z, pi/2 along +x) from `here` (x, y, z) to `there` (x, z)."""
+    return math.atan2(there[0] - here[0], there[1] - here[2])
+
+
+# The mouse turns player 0: 100 pixels right turn him 0.5 rad the other
+# way of his facing. A turn is sent in moves of TURN_MOVE pixels, each a
+# frame or two apart, and read back from the trace.
+TURN_RATE, TURN_MOVE, TURN_TOLERANCE = -0.005, 20, 0.15
+
+
+def turn_to(route, trace, want, what, tries=6):
+    """The mouse turns player 0 toward facing `want`, checked against the
+    trace's facing after each turn (a line written after it); the facing
+    reached."""
+    for _ in range(tries):
+        line = trace.fresh()
+        off = two_copies().yaw_off(trace.yaw(line), want)
+        if abs(off) <= TURN_TOLERANCE:
+            say("%s: player 0 faces %.2f (%.2f wanted)" % (what, trace.yaw(line), want))
+            return trace.yaw(line)
+        pixels = int(off / TURN_RATE)
+        route.x(["xdotool", "windowfocus", "--sync", route.win])
+        for n in range(max(1, abs(pixels) // TURN_MOVE)):
+            step = max(-TURN_MOVE, min(TURN_MOVE, pixels - n * TURN_MOVE * (1 if pixels > 0 else -1)))
+            route.x(["xdotool", "mousemove_relative", "--", str(step), "0"])
+            route.sleep(0.05)
+        route.sleep(0.5)
+    route.fail("%s: the mouse did not turn player 0 to %.2f: %s" % (what, want, trace.last()))
+
+
+# Stage 100's handgun lies by player 0's start (x, z); a pick-up puts it in
+# cell 1, whose number key (2) takes it in hand. His bare hand is 0x100.
+YARD_HANDGUN = (150.0, 150.0)
+HANDGUN, HANDGUN_KEY, HANDGUN_CELL = 0x102, "2", 1
+
+
+def step_handgun(j):
+    """Player 0 turns to the handgun by the mouse (checked against the
+    trace's facing), walks to it on W tapping the pick-up key (F) and takes
+    it in hand on key 2: the trace's hand then holds the handgun in cell 1."""
+    route, trace = j.route, j.trace
+    line = trace.fresh()
+    say("player 0 at %s facing %.2f, hand %s, life %s; enemies (owner, action, x, z, target) %s, lives %s" %
+        (trace.place(line), trace.yaw(line), trace.hand(line), trace.life(line),
+         trace.tc.trace_enemy_places(line), trace.enemy_lives(line)))
+    in_hand = lambda line: (trace.hand(line) or (0, 0)) == (HANDGUN, HANDGUN_CELL)
+    for attempt in range(3):
+        here = trace.place(trace.fresh())
+        turn_to(route, trace, bearing(here, YARD_HANDGUN), "to the handgun")
+        hold_key(route, "w", 1.5, "f")
+        took = trace.after(route.now() - 1.5, lambda line: trace.action(line) in trace.tc.ITEM_GET_ACTIONS, 3.0)
+        say("after W and F: %s" % ("the pick-up's action seen" if took else "no pick-up action seen"))
+        route.sleep(1.0)
+        for _ in range(3):
+            pressed = route.now()
+            press(route, HANDGUN_KEY, 1, 0.3)
+            held = trace.after(pressed, in_hand, 3.0)
+            if held:
+                say("the handgun in hand %.1f s after key %s: %s" % (route.now() - pressed, HANDGUN_KEY, held))
+                route.read().save_png("handgun.png")
+                return
+        say("no handgun in hand (hand %s at %s): turned and walked again" %
+            (trace.hand(trace.last()), trace.place(trace.last())))
+    route.fail("player 0 took no handgun in hand: %s" % trace.last())
+
+
+# The HUD's round counts at the lower right: the gun's loaded rounds (green)
+# over the carried ones (grey).
+ROUNDS_LOADED, ROUNDS_CARRIED = (1168, 594, 1232, 626), (1197, 624, 1248, 654)
+AIM_CENTRE = (440, 160, 840, 560)  # the aim view's middle, where the laser sight points
+READY_ACTION = 28  # the gun raised and held (its ready loop)
+
+
+def read_rounds(picture):
+    """The loaded and carried round counts the HUD shows, each None where
+    tesseract reads no number."""
+    read = read_words(picture, [(ROUNDS_LOADED, GREEN), (ROUNDS_LOADED, LIGHT), (ROUNDS_CARRIED, LIGHT)], 3)
+    numbers = [next((int(w) for w in field if w.isdigit()), None) for field in read]
+    # A full magazine's count is green, any other white.
+    return numbers[0] if numbers[0] is not None else numbers[1], numbers[2]
+
+
+def nearest_humanoid(trace, line):
+    here = trace.place(line)
+    found = trace.humanoids(line)
+    if not here or not found:
+        return None, None
+    n = min(found, key=lambda n: math.hypot(found[n][0] - here[0], found[n][1] - here[2]))
+    return n, found[n]
+
+
+def raise_aim(route, trace):
+    """The right button held until the trace shows the gun raised; the line."""
+    route.x(["xdotool", "windowfocus", "--sync", route.win])
+    for _ in range(3):
+        pressed = route.now()
+        route.x(["xdotool", "mousedown", "3"])
+        line = trace.after(pressed, lambda line: trace.action(line) == READY_ACTION, 6.0)
+        if line:
+            return line, route.now() - pressed
+        route.x(["xdotool", "mouseup", "3"])
+        route.sleep(1.0)
+    route.fail("the right button raises no aim (action %s): %s" % (trace.action(trace.last()), trace.last()))
+
+
+def step_aim(j):
+    """Player 0 turns to the nearest humanoid and holds the right button:
+    the trace shows the gun's ready loop, the picture's middle changes (the
+    aim view with its laser sight, left as aim.png) and the HUD reads the
+    handgun's rounds."""
+    route, trace = j.route, j.trace
+    n, there = nearest_humanoid(trace, trace.fresh())
+    if n is None:
+        route.fail("no humanoid in the trace: %s" % trace.last())
+    turn_to(route, trace, bearing(trace.place(trace.fresh()), there), "to humanoid %d" % n)
+    before = route.read()
+    line, took = raise_aim(route, trace)
+    route.sleep(1.0)
+    aimed = route.read()
+    aimed.save_png("aim.png")
+    changed = sum(1 for a, b in zip(before.pixels(AIM_CENTRE, 4), aimed.pixels(AIM_CENTRE, 4)) if a != b)
+    share = changed / max(1, len(list(before.pixels(AIM_CENTRE, 4))))
+    j.rounds = read_rounds(aimed)
+    say("aim: action %d %.1f s after the press, %.0f%% of the middle changed, rounds loaded %s carried %s" %
+        (READY_ACTION, took, 100 * share, *j.rounds))
+    if share < 0.2:
+        route.fail("the aim view does not show: %.0f%% of the middle changed" % (100 * share))
+    if j.rounds[0] is None:
+        route.fail("the HUD shows no round count while aiming")
+
+
+# Single shots SHOT_GAP apart (a hit leaves the humanoid half a second of
+# invincibility), the magazine reloaded on R after each RELOAD_AFTER shots;
+# a humanoid's hold struggled out of and the aim raised again.
+SHOT_GAP, SHOT_PRESS, RELOAD_KEY, FIRE_SECONDS = 0.65, 0.12, "r", 150.0
+
+
+def shoot(route):
+    route.x(["xdotool", "mousedown", "1"])
+    route.sleep(SHOT_PRESS)
+    route.x(["xdotool", "mouseup", "1"])
+    route.sleep(SHOT_GAP)
+
+
+def struggle_free(j):
+    """A and D in turn while the trace shows player 0 held, HOLD_SECONDS at
+    most (a humanoid's grab runs its choke and final blow before it lets
+    go); the seconds it took. A hold that lowered his life is the journey's
+    hit (j.hit: his life before and after). One that outlasts HOLD_SECONDS
+    never let go: its trace lines are shown and the journey fails there."""
+    route, trace = j.route, j.trace
+    start, line = route.now(), trace.fresh()
+    while trace.held(line) and route.now() < start + HOLD_SECONDS:
+        trace.tc.struggle(1.0, route)
+        line = trace.fresh()
+    life = trace.life(line)
+    if j.hit is None and life is not None and j.life is not None and life < j.life:
+        j.hit = (j.life, life)
+    if trace.held(line):
+        held = [l for l in trace.lines() if (trace.tc.trace_written(l) or 0) >= start - 2.0]
+        for l in held[:3] + ["..."] + held[-3:] if len(held) > 6 else held:
+            say("held: %s" % l)
+        route.fail("player 0 still held after %.0f s of struggling (a grab that never lets go: a game fault?): "
+                   "action %s, life %s" % (HOLD_SECONDS, trace.action(line), life))
+    return route.now() - start
+
+
+def step_fire(j):
+    """Left clicks at the humanoid aimed at: the first shot lowers the HUD's
+    round count, the humanoid's life falls in the trace, and the firing
+    (reloading on R, re-aiming at the nearest humanoid after a hold) goes on
+    until a humanoid's life reaches 0 or a kill is counted."""
+    route, trace = j.route, j.trace
+    line = trace.fresh()
+    n, _ = nearest_humanoid(trace, line)
+    lives0, kills0 = trace.enemy_lives(line), trace.kills(line)
+    j.life = trace.life(line)
+    # A humanoid's hold hides the HUD's count (and may come before the
+    # shot): struggled out of, the aim raised again and the shot tried again.
+    for attempt in range(3):
+        shoot(route)
+        route.sleep(0.5)
+        after = read_rounds(route.read())
+        say("first shot: rounds loaded %s carried %s (before %s %s)" % (*after, *j.rounds))
+        if after[0] is not None and after[0] < j.rounds[0] or not trace.held(trace.fresh()):
+            break
+        route.x(["xdotool", "mouseup", "3"])
+        took = struggle_free(j)
+        say("first shot: player 0 held, struggled free in %.0f s" % took)
+        n, there = nearest_humanoid(trace, trace.fresh())
+        turn_to(route, trace, bearing(trace.place(trace.fresh()), there), "back to humanoid %d" % n)
+        raise_aim(route, trace)
+        route.sleep(1.0)
+        after = read_rounds(route.read())
+        if after[0] is not None and after[0] < j.rounds[0]:
+            break
+    if after[0] is None or after[0] >= j.rounds[0]:
+        route.fail("the shot did not lower the HUD's round count (%s, then %s)" % (j.rounds[0], after[0]))
+    route.picture.save_png("fire.png")
+    shots, reloads, holds, end = 1, 0, 0, route.now() + FIRE_SECONDS
+    start = route.now()
+    while route.now() < end:
+        line = trace.last()
+        lives, kills = trace.enemy_lives(line), trace.kills(line)
+        dead = [m for m, v in lives.items() if v <= 0 and lives0.get(m, 0) > 0]
+        if dead or (kills[0] or 0) > (kills0[0] or 0):
+            break
+        if trace.held(line):
+            route.x(["xdotool", "mouseup", "3"])
+            struggle_free(j)
+            holds += 1
+            n, there = nearest_humanoid(trace, trace.fresh())
+            turn_to(route, trace, bearing(trace.place(trace.fresh()), there), "back to humanoid %d" % n)
+            raise_aim(route, trace)
+            continue
+        if shots % 10 == 0:
+            press(route, RELOAD_KEY, 1, 2.0)
+            reloads += 1
+        shoot(route)
+        shots += 1
+    route.read().save_png("kill.png")
+    line = trace.after(route.now() - 1.0, seconds=3.0) or trace.last()
+    lives, kills = trace.enemy_lives(line), trace.kills(line)
+    fallen = {m: (lives0[m], v) for m, v in lives.items() if v < lives0.get(m, 0)}
+    say("fire: %d shots, %d reloads, %d holds in %.0f s; humanoids' lives (before, now) %s; kills %s, player 0's %s "
+        "(before %s, %s)" % (shots, reloads, holds, route.now() - start, fallen, kills[0], kills[1], *kills0))
+    if not fallen:
+        route.fail("no humanoid's life fell under the shots: %s" % line)
+    if not any(v <= 0 for _, v in fallen.values()) and (kills[0] or 0) <= (kills0[0] or 0):
+        route.fail("no humanoid fell in %.0f s of shots: %s" % (FIRE_SECONDS, line))
+    j.kills = kills
+    route.x(["xdotool", "mouseup", "3"])
+
+
+# A humanoid goes for the player nearest it unless a player's hits have
+# filled its hate, and the partner's shots may have filled it for him: a
+# humanoid not after player 0 is shot once or twice (a hit turns it on its
+# shooter), then player 0 walks into its reach (HIT_REACH) and waits there
+# facing it. Its hold chokes him a little each frame: the hold is let run
+# until the trace's life falls (HOLD_CHOKE seconds at most), then
+# struggled out of.
+HIT_REACH, HIT_SECONDS, HIT_SHOTS, HIT_SHOT_GAP, HOLD_CHOKE = 70.0, 300.0, 2, 20.0, 8.0
+
+
+def humanoid_for_the_hit(trace, line):
+    """The nearest humanoid going for player 0, else the nearest: (work
+    id, (x, z), its target, its distance), or None."""
+    here, places = trace.place(line), trace.tc.trace_enemy_places(line)
+    found = trace.humanoids(line)
+    if not here or not found:
+        return None
+    dist = lambda n: math.hypot(found[n][0] - here[0], found[n][1] - here[2])
+    on_him = [n for n in found if places[n][4] == 0]
+    n = min(on_him or found, key=dist)
+    return n, found[n], places[n][4], dist(n)
+
+
+def step_hit(j):
+    """Player 0 lets a humanoid at him until the trace's life falls (a blow,
+    or the choke of a hold, struggled out of with A and D); a hold taken
+    while firing that lowered it already was the hit."""
+    route, trace = j.route, j.trace
+    route.x(["xdotool", "mouseup", "3"])
+    line = trace.fresh()
+    if j.hit:
+        say("hit: taken in a humanoid's hold while firing: player 0's life %s, then %s (now %s)" %
+            (*j.hit, trace.life(line)))
+        if not trace.life(line) > 0:
+            route.fail("player 0 fell: %s" % line)
+        return
+    life0, start, how = trace.life(line), route.now(), None
+    shots, shot_at = collections.Counter(), {}
+    while route.now() < start + HIT_SECONDS:
+        line = trace.fresh()
+        if trace.life(line) < life0:
+            how = how or "a blow"
+            break
+        if trace.held(line):
+            held = route.now()
+            choked = trace.after(held, lambda l: trace.life(l) < life0 or not trace.held(l), HOLD_CHOKE)
+            took = struggle_free(j)
+            say("hit: held (life %s), struggled free in %.0f s" % (trace.life(choked) if choked else "-", took))
+            how = "a hold's choke"
+            continue
+        chosen = humanoid_for_the_hit(trace, line)
+        if chosen is None:
+            route.fail("no humanoid left to take a hit from: %s" % line)
+        n, there, target, dist = chosen
+        here = trace.place(line)
+        if target != 0 and shots[n] < HIT_SHOTS and route.now() - shot_at.get(n, -HIT_SHOT_GAP) >= HIT_SHOT_GAP:
+            turn_to(route, trace, bearing(here, there), "to humanoid %d (after player %s)" % (n, target))
+            raise_aim(route, trace)
+            shoot(route)
+            route.x(["xdotool", "mouseup", "3"])
+            shots[n] += 1
+            shot_at[n] = route.now()
+            say("hit: humanoid %d shot at, %.0f away (after player %s)" % (n, dist, target))
+            continue
+        turn_to(route, trace, bearing(here, there), "to humanoid %d (after player %s, %.0f away)" % (n, target, dist))
+        if dist > HIT_REACH:
+            hold_key(route, "w", min(0.6, max(0.2, (dist - HIT_REACH * 0.5) / WALK_SPEED)))
+        else:
+            route.sleep(1.0)
+    line = trace.fresh()
+    if trace.held(line):
+        struggle_free(j)
+        line = trace.fresh()
+    say("hit: player 0's life %s, then %s (%s), %.0f s after the walk began; shots at humanoids %s" %
+        (life0, trace.life(line), how, route.now() - start, dict(shots)))
+    route.read().save_png("hit.png")
+    if not trace.life(line) < life0:
+        route.fail("player 0's life did not fall by the humanoids in %.0f s: %s" % (HIT_SECONDS, line))
+    if trace.life(line) <= 0:
+        route.fail("player 0 fell: %s" % line)
+
+
+# The pause's quit: its help line under the cursor, its question's yes and
+# no, and the story's save question asked after the yes. (Names of their
+# own: the exchange's YES_MESSAGE and NO_MESSAGE are the shop's answers,
+# read when the journey's steps run, after this is loaded.)
+QUIT_HELP_MESSAGE, QUIT_QUESTION_MESSAGE, QUIT_SAVE_MESSAGE = 1848, 1849, 1859
+SAVED_MESSAGE = 622  # the notice after the save, taken on A or Return
+PAUSE_YES_MESSAGE, PAUSE_NO_MESSAGE = 694, 695
+QUIT_SECONDS = 240.0
+
+
+def step_quit(j):
+    """BackSpace opens the pause, Up wraps from Resume to Quit (its help,
+    "Return to the top menu.", shown), Return asks the story's quit
+    question and takes its yes, the save question that follows takes its
+    yes too: the program leaves play for the top menu."""
+    route, t = j.route, j.table.text
+    quit_help = Sight("quit's help", [[(PAUSE_LIST, LIGHT, t(QUIT_HELP_MESSAGE))]])
+    asked = lambda name, n: Sight(name, [[(PAUSE_LIST, LIGHT, t(m)) for m in
+                                          (n, PAUSE_YES_MESSAGE, PAUSE_NO_MESSAGE)]])
+    question, save = asked("quit question", QUIT_QUESTION_MESSAGE), asked("save question", QUIT_SAVE_MESSAGE)
+    saved_notice = Sight("saved notice", [[(PAUSE_LIST, LIGHT, t(SAVED_MESSAGE))]])
+    if not press_until(route, "BackSpace", j.sight["pause"].shows, 60):
+        route.fail("the pause did not open for the quit")
+    for _ in range(4):
+        if route.wait_for(4, quit_help.shows, 0.5):
+            break
+        route.key("Up")
+    else:
+        route.fail("the pause's cursor did not come to Quit: %s" % quit_help.check(route.picture)[1])
+    for _ in range(3):
+        route.key("Return")
+        if route.wait_for(8, question.shows, 0.5):
+            break
+    else:
+        route.fail("the pause asks no quit question: %s" % question.check(route.picture)[1])
+    route.picture.save_png("quit_question.png")
+    say("quit question: read %s" % question.check(route.picture)[1])
+    top = j.sight["top menu's input line"]
+    start, answered, saved = route.now(), route.now(), False
+    route.key("Return")
+    # Return again only at a question (or the notice that the game was
+    # saved, which waits for it) still shown a while after the last.
+    while not top.shows(route.read()):
+        if route.now() > start + QUIT_SECONDS:
+            route.read().save_png("after_quit.png")
+            route.fail("no top menu %.0f s after the quit's yes (%s): %s" %
+                       (QUIT_SECONDS, trace_last_flow(j.trace.last()), top.check(route.picture)[1]))
+        shown = [s for s in (save, question, saved_notice) if s.shows(route.picture)]
+        if route.now() - answered >= 3.0 and shown:
+            if saved_notice in shown:
+                say("quit: the saved notice taken")
+            if save.shows(route.picture):
+                if not saved:
+                    route.picture.save_png("quit_save_question.png")
+                    say("quit: the save question read %s" % save.check(route.picture)[1])
+                saved = True
+            route.key("Return")
+            answered = route.now()
+        route.sleep(0.5)
+    route.picture.save_png("after_quit.png")
+    say("quit: the top menu %.0f s after the yes, %s the save question; %s" %
+        (route.now() - start, "after" if saved else "without", trace_last_flow(j.trace.last())))
+
+
+def trace_last_flow(line):
+    found = re.search(r"\| flow [^|]*", line)
+    return found.group(0)[2:] if found else "no flow in the trace"
+
+
 # ---- The journey from the logos into play, step by step
 
 class Journey:
@@ -1947,6 +2438,10 @@ class Journey:
     def __init__(self, route, sight, table, designs):
         self.route, self.sight, self.table, self.designs = route, sight, table, designs
         self.logos, self.loading = [], []
+        self.trace, self.rounds = Trace(route), (None, None)
+        # Player 0's life when the shots begin, and the hit a humanoid's
+        # hold gave him since (his life before and after), if one did.
+        self.life, self.hit = None, None
 
 
 def step_logos(j):
@@ -2116,8 +2611,13 @@ STEPS = [
     ("play", step_play),
     ("the map", step_map),
     ("the loading screen's words", step_loading_words),
+    ("the handgun", step_handgun),
+    ("aim", step_aim),
+    ("fire", step_fire),
+    ("a hit", step_hit),
     ("the pause", step_pause),
     ("the mouse", step_mouse),
+    ("quit", step_quit),
     ("the logos' words", step_logo_words),
 ]
 

@@ -36,5 +36,7 @@ unset XDG_DOCUMENTS_DIR
 # profile: the first load finds no save and makes one.
 config="$home/Documents/ORVANE/GREYWARD 5"
 mkdir -p "$config"
-printf "$program_settings" >"$config/config.ini"
+# The co-op trace, written offline too, a line a second of the program's
+# time: what the steps in play read of the player, his hand and the enemies.
+printf "${program_settings}[NETWORK]\\nCoopTrace=%s\\n" "$home/coop_trace.txt" >"$config/config.ini"
 python3 "$(dirname "$0")/greyward5Route.py" "$exe" "$demo"
