@@ -131,6 +131,12 @@ public:
   // The key values: U the upper limit, M the key.
   void keyValues(f32& upper, f32& key) const;
 
+  // Colour set k (1 to 3) of the star's chromatic colour c under the
+  // chromatic aberration ca: set 1 is c itself at ca 1.5, set 3 flat grey.
+  static ZeVector4 starColour(u32 set, f32 ca, const ZeVector4& c);
+  // The per-sample attenuation exponent scale of a viewport of w x h.
+  static f32 starAttenuationScale(f32 w, f32 h);
+
   // Glare passes (each reports whether it drew).
   void drawBrightPass(cTrans* context, cTrans::TextureBase* target, bool toneMapped, f32 threshold, f32 offset,
                       bool luminanceThreshold, const ZeVector4& colour, u32 adaptIndex);

@@ -243,6 +243,18 @@ bool uToneMapFilter::drawBloom(cTrans* c, u32 adaptIndex) {
   return true;
 }
 
+ZeVector4 uToneMapFilter::starColour(u32 set, f32 ca, const ZeVector4& c) {
+  const f32 t = f32(set) * 0.33333334f;
+  auto mix = [&](f32 v) { return kStarGrey + ca * ((1.0f - t) * v + t * kStarGrey - kStarGrey); };
+  return ZeVector4(mix(c.x), mix(c.y), mix(c.z), ca * (1.0f - t) * c.w);
+}
+
+f32 uToneMapFilter::starAttenuationScale(f32 w, f32 h) {
+  const f32 k = std::atan(3.14159265f / 8.0f);
+  const f32 size = w + h > 1.0f ? w + h : 1.0f;
+  return (k + 0.1f) * 280.0f / size * 1.2f;
+}
+
 bool uToneMapFilter::drawStar(cTrans* c, u32 adaptIndex) {
   cTrans::Texture *temp = mpGlare[kGlareTemp], *temp2 = mpGlare[kGlareTemp2];
   cTrans::Texture *star = mpGlare[kStarTarget], *scratch = mpGlare[kGhostTarget];
@@ -255,14 +267,8 @@ bool uToneMapFilter::drawStar(cTrans* c, u32 adaptIndex) {
   const StarDef& def = mGlare.mStar;
   const f32 ca = mGlare.mChromaticAberration;
   ZeVector4 sets[4][kStarLineMax];  // [1..3] used
-  for (u32 k = 1; k <= 3; ++k) {
-    const f32 t = f32(k) * 0.33333334f;
-    for (u32 j = 0; j < kStarLineMax; ++j) {
-      const ZeVector4& cj = def.mColor[j];
-      auto mix = [&](f32 v) { return kStarGrey + ca * ((1.0f - t) * v + t * kStarGrey - kStarGrey); };
-      sets[k][j] = ZeVector4(mix(cj.x), mix(cj.y), mix(cj.z), ca * (1.0f - t) * cj.w);
-    }
-  }
+  for (u32 k = 1; k <= 3; ++k)
+    for (u32 j = 0; j < kStarLineMax; ++j) sets[k][j] = starColour(k, ca, def.mColor[j]);
   f32 beta = mGlare.mStarInclination + def.mInclination;
   f32 lengthFactor = 1.0f;
   const cTrans::PassState* s = c->getState();
@@ -285,8 +291,7 @@ bool uToneMapFilter::drawStar(cTrans* c, u32 adaptIndex) {
   glareTarget(c, star, true);
   const f32 W = f32(std::max(s->mViewportRect[2] - s->mViewportRect[0], 1));
   const f32 H = f32(std::max(s->mViewportRect[3] - s->mViewportRect[1], 1));
-  const f32 K = std::atan(3.14159265f / 8.0f);
-  const f32 atten = (K + 0.1f) * 280.0f / (W + H) * 1.2f;
+  const f32 atten = starAttenuationScale(W, H);
 
   for (u32 i = 0; i < def.mLineNum && i < kStarLineMax; ++i) {
     const f32 theta = def.mAngle[i] + beta;
