@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
-  EXPECT_EQ(mPackage.mTechniqueNum, 23u);
+  EXPECT_EQ(mPackage.mTechniqueNum, 26u);
   // Technique and the highest pass and variation the render core selects
   // (the viewport layout takes the reduction's sub-index as its pass, the
   // model depth pre-pass four passes by material and clip plane).
@@ -73,7 +73,10 @@ TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
               // highest blended pass, the afterimage's overlay, the game
               // haze's camera-free noise pass.
               {"tQdFilterStandard", 0, 0}, {"tQdFilterConcentration", 30, 0}, {"tQdFilterImagePlane", 6, 0},
-              {"tQdNoxFilterVolumeNoise", 0, 0}};
+              {"tQdNoxFilterVolumeNoise", 0, 0},
+              // The tone-map control's measurement, the tone map's final
+              // passes and the bloom's eight-weight kernel.
+              {"tQdAvgLogCopy", 0, 3}, {"tQdFilterToneMap", 0, 97}, {"tQdFilterToneMapSub", 0, 3}};
   for (const auto& u : used) {
     const cTrans::Technique* t = technique(u.name);
     ASSERT_NE(t, nullptr) << u.name << " refused";
