@@ -120,6 +120,16 @@ public:
     u8 mbHasAttr = 0;
   };
 
+  // A (base, range) pair of the emission parameters: values from base to
+  // base + range inclusive; a range of 0 always gives base.
+  struct RangePair {
+    u16 mBase = 0;
+    u16 mRange = 0;
+  };
+  // The value that random word `n` picks from the pair: base + n mod
+  // (range + 1). Up to 131070, so 32 bits wide and not cut to 16.
+  static u32 pickInRange(RangePair pair, u32 n);
+
   uEffectVFR();
   ~uEffectVFR() override;
 

@@ -24,7 +24,7 @@
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/view/rChain.h"
+#include "render/chain/rChain.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/sNoxEffect.h"
@@ -35,7 +35,7 @@
 #include "render/resource/rModelMontage.h"
 #include "render/resource/rShape.h"
 #include "render/resource/rShapeWeight.h"
-#include "resource/rCloth.h"
+#include "render/cloth/rCloth.h"
 #include "resource/rMotionList.h"
 #include "sound/rSoundRequest.h"
 
