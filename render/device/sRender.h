@@ -138,6 +138,8 @@ public:
   // Stereo is on when the "Stereo" setting is or the driver gave a stereo
   // handle; the viewports and the shadow code widen their culling for it.
   bool isStereoEnabled() const { return mStereo || mStereoHandle != nullptr; }
+  // The eye being drawn, 0 or 1, flipped every frame; read with isStereoEnabled.
+  u32 getCurrentEye() const { return mCurrentEye; }
 
   // ---- Frame pipeline (sRenderFrame.cpp). One frame deep: while the main
   // thread records frame N into half mBufferIndex of every double store, the
@@ -300,6 +302,7 @@ public:
   u32 mAntiAliasing = 0;
   bool mSLI = false;
   bool mStereo = false;
+  u32 mCurrentEye = 0;
   Caps mCaps = {};
   u32 mChangeFlags = 0;
   u32 mHdrMode = 0;

@@ -152,6 +152,7 @@ void sRender::beginFrame() {
   updateGamma();
   ++mFrame;
   mBufferIndex ^= 1;
+  mCurrentEye ^= 1;
   if (sShader* shader = sShader::get()) shader->beginMatrixMap();
   mTranslatePending = true;
   // Decided here, before the render thread may run: the main thread may

@@ -273,6 +273,13 @@ public:
   T* addRecord(u32 bytes = sizeof(T)) {
     return static_cast<T*>(addRecord(bytes, alignof(T)));
   }
+  // A call of `Method` (a member function of the unit's class taking one
+  // u32) on `unit` with `argument` when the context is executed, in sort-key
+  // order with the other commands (cTransCommand.h defines it). The record
+  // holds a checked unit handle: a unit deleted before the context runs is
+  // not called. False when the arena is full.
+  template <auto Method, class Unit>
+  bool addCall(Unit* unit, u32 argument);
   ShaderRecord* captureShaderState();
   // A draw record with its header filled and its item appended, or null when
   // it does not fit (dropped and counted). The dynamic form points it at the

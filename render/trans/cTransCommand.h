@@ -4,6 +4,9 @@
 // of the translator see no stale padding.
 #pragma once
 
+#include <new>
+
+#include "core/unit/cUnitHandle.h"
 #include "platform/gpu/Device.h"
 #include "render/trans/cTransElement.h"
 
@@ -163,3 +166,26 @@ struct cTransStencil {
   u32 mItem;  // 128-135
   u32 mValue;
 };
+
+// The unit call of cTrans::addCall: the record's object is a handle in the
+// frame arena, read when the context executes.
+namespace cTransUnitCall {
+template <auto Method, class Unit>
+void run(void* handle, std::uintptr_t argument) {
+  if (cUnit* unit = static_cast<const cUnitHandle*>(handle)->get()) (static_cast<Unit*>(unit)->*Method)(u32(argument));
+}
+}  // namespace cTransUnitCall
+
+template <auto Method, class Unit>
+bool cTrans::addCall(Unit* unit, u32 argument) {
+  void* at = allocRecord(sizeof(cUnitHandle), alignof(cUnitHandle));
+  if (!at) return false;
+  auto* handle = new (at) cUnitHandle(unit);
+  auto* r = addRecord<cTransCallbackRecord>();
+  if (!r) return false;
+  r->mCode = CMD_CALLBACK;
+  r->mpObject = handle;
+  r->mpFunction = &cTransUnitCall::run<Method, Unit>;
+  r->mArgument = argument;
+  return true;
+}

@@ -127,6 +127,13 @@ constexpr ParamInfo kFilterParams[] = {
     {"gQdScaleColor", 4, 1},     {"gQdConversionMatrix", 4, 4}, {"gQdTextureColor", 4, 1},
     {"gQdNoiseUVWOffset", 4, 1}, {"gQdPixelSizeHigh", 4, 1},    {"gQdNoiseScale", 3, 1},
     {"LinearSampler1", 0, 1},    {"VolumeSampler", 0, 1},
+    // The tone map's and the tone-map control's.
+    {"gQdAvgLogScale", 3, 1},    {"gQdTextureBlendFactor", 3, 1}, {"gQdMaxLuminance", 3, 1},
+    {"gQdMinLuminance", 3, 1},   {"gQdElapsedTime", 3, 1},        {"gQdMiddleGray", 3, 1},
+    {"gQdBrightPassOffset", 3, 1}, {"gQdSampleOffsets", 5, 16},   {"gQdSampleScales", 5, 16},
+    {"QdBasePrevSampler", 0, 1}, {"PointSampler1", 0, 1},         {"PointSampler2", 0, 1},
+    {"PointSampler3", 0, 1},     {"PointSampler4", 0, 1},         {"LinearSampler2", 0, 1},
+    {"LinearSampler3", 0, 1},    {"BorderSampler", 0, 1},
 };
 
 // The reflective water's parameters (WaterShaders.inc).

@@ -904,7 +904,9 @@ u32 aStageBase::clearToneMapAverage() {
     // Fired through the class's own event, as a schedule or a tool would.
     ZePropertyList list;
     unit->registerProperties(&list);
-    if (const ZeProperty* event = list.findProperty(ZeProperty::kEvent, uToneMapFilter::kClearAverageEvent)) {
+    // By name, whatever kind of event the class registers it as.
+    const ZeProperty* event = list.findByName(uToneMapFilter::kClearAverageEvent);
+    if (event && (event->mType == ZeProperty::kEvent || event->mType == ZeProperty::kEvent32)) {
       event->invokeEvent();
       ++fired;
     }

@@ -8,6 +8,7 @@
 
 #include "render/device/sRenderTempTexture.h"
 #include "render/filter/uFilter.h"
+#include "render/trans/cTransCommand.h"
 #include "render/trans/cTransTexture.h"
 #include "tests/render/light/LightTestSupport.h"
 
@@ -97,6 +98,29 @@ protected:
   const uFilter::ScreenVertex* quad(const cTrans::DrawHeader* h) const {
     return reinterpret_cast<const uFilter::ScreenVertex*>(mCtx.mpVertexBase + h->mpStream->mStream[0].mOffset);
   }
+
+  // Injected render and shader settings: stereo with the eye being drawn,
+  // "SLI" and "FilterQuality".
+  void setStereo(bool on, u32 eye = 0) {
+    mpRender->mStereo = on;
+    mpRender->mCurrentEye = eye;
+  }
+  void setSLI(bool on) { mpRender->mSLI = on; }
+  void setFilterQuality(u32 quality) { mpShader->setFilterQuality(quality); }
+  // Executes the context's call records in recording order, as the
+  // translator does; the number run.
+  u32 executeCalls() const {
+    u32 n = 0;
+    for (const lighttest::Item& i : lighttest::items(mCtx)) {
+      if (i.mCode != CMD_CALLBACK) continue;
+      const auto& r = i.as<cTransCallbackRecord>();
+      if (r.mpFunction) r.mpFunction(r.mpObject, r.mArgument);
+      ++n;
+    }
+    return n;
+  }
+  // The texture a parameter points at (a texture parameter holds its view).
+  const void* boundView(u32 id) const { return mCtx.getParam(id).asPointer(); }
 
   cTrans::Texture* mpScene = nullptr;
   cTrans::Texture* mpDepth = nullptr;

@@ -473,15 +473,14 @@ TEST_F(StageNeighbours, ToneMapAverageClearedOnTheFirstFilterOfEachLine) {
   const u32 lines[3] = {4, 5, 4};
   for (u32 i = 0; i < 3; ++i) {
     ASSERT_TRUE(mUnits->addUnit(lines[i], filters[i]));
-    filters[i]->mAverage = 0.25f;
-    filters[i]->mbAverage = true;
+    filters[i]->mClearMask = 0;  // the first draw's clear already consumed
   }
   cUnit* first = mUnits->getLine(4)->getTop();
   EXPECT_EQ(mStage->clearToneMapAverage(), 2u);
+  // "ClearAverage" is a one-argument event: it requests the clear (bit 0).
   for (uToneMapFilter* filter : filters) {
     const bool cleared = filter == first || filter == filters[1];
-    EXPECT_EQ(filter->mbAverage, !cleared);
-    EXPECT_EQ(filter->mAverage, cleared ? 0.0f : 0.25f);
+    EXPECT_EQ(filter->mClearMask, cleared ? 1u : 0u);
   }
 }
 
