@@ -497,13 +497,16 @@ void uCloth::move() {
   uModel* model = getModel();
   const rModel* resource = model ? model->mpModel : nullptr;
   const void* joints = model ? model->mJoint : nullptr;
-  if (!(mpModel == mPrevModel) || resource != mpPrevResource || joints != mpPrevJoints || (!model && mChainNum)) {
+  const u32 jointNum = model ? model->mJointNum : 0;
+  if (!(mpModel == mPrevModel) || resource != mpPrevResource || joints != mpPrevJoints ||
+      jointNum != mPrevJointNum || (!model && mChainNum)) {
     // The chains address the old model's joints: they go before any step.
     deleteChains();
     mRebuild = true;
     mPrevModel = mpModel;
     mpPrevResource = resource;
     mpPrevJoints = joints;
+    mPrevJointNum = jointNum;
   }
   rCloth* define = getInfoFile();
   rClothXml* xml = define ? define->castTo<rClothXml>() : nullptr;

@@ -132,6 +132,7 @@ private:
   cUnitHandle mPrevModel;
   const rModel* mpPrevResource = nullptr;
   const void* mpPrevJoints = nullptr;
+  u32 mPrevJointNum = 0;
   Chain** mppChain = nullptr;
   u32 mChainNum = 0;
   // A broken chain asks for the records again; done at the next move's start.
