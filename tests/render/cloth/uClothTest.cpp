@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <vector>
 
@@ -305,6 +306,62 @@ TEST(ClothStep, ConstraintsThatLimitNothingOrNameNothingMoveNoParticle) {
     for (u32 i = 0; i < got.size(); ++i) differs |= !(got[i] == free[i]);
     EXPECT_EQ(differs, k.moves) << k.what;
   }
+}
+
+// The golden run: a spring chain with a pin and a limit, and a swinging
+// chain with a pin, both kept in the world while the model walks along +x,
+// against tools/cloth/cloth_reference.py (float32, from the algorithm alone).
+TEST(ClothStep, TwoChainsOverSixtyFramesFollowTheFloat32Reference) {
+  std::ifstream in(GW_CLOTH_REF);
+  ASSERT_TRUE(in) << GW_CLOTH_REF;
+  ClothRig rig({clothPlaced({0, 20, 0}), clothPlaced({2, 16, 0}), clothPlaced({2, 12, 1}), clothPlaced({5, 20, 0})});
+  CdfWriter::Constraint pin;
+  CdfWriter::Constraint limit;
+  limit.index = 1;
+  limit.type = 1;
+  limit.target = 0;
+  for (int a = 0; a < 3; ++a) {
+    limit.min[a] = -10.0f;
+    limit.max[a] = 10.0f;
+  }
+  CdfWriter w;
+  CdfWriter::Chain spring = clothChainOf(0, {10, 11, 12});
+  spring.applyWpos = true;
+  spring.iteration = 2;
+  spring.constraints = {pin, limit};
+  CdfWriter::Chain swing = clothChainOf(3, {13}, 5);
+  swing.applyWpos = true;
+  swing.iteration = 3;
+  swing.gravity = 1.5f;
+  swing.tailLength = 6.0f;
+  swing.constraints = {pin};
+  w.chains = {spring, swing};
+  ClothDefine define(w);
+  uCloth::Chain a(nullptr, 0, define.chain(0));
+  uCloth::Chain b(nullptr, 1, define.chain(1));
+  a.setup(rig.model());
+  b.setup(rig.model());
+  u32 lines = 0;
+  f32 worst = 0.0f;
+  for (u32 frame = 0; frame < 60; ++frame) {
+    rig.shift({0.25f, 0, 0});
+    a.step(rig.model(), 1.0f);
+    b.step(rig.model(), 1.0f);
+    for (const uCloth::Chain* chain : {&a, &b})
+      for (u32 i = 0; i <= chain->mNum; ++i) {
+        u32 f = 0, c = 0, p = 0;
+        ZeVector3 want;
+        ASSERT_TRUE(in >> f >> c >> p >> want.x >> want.y >> want.z);
+        ASSERT_EQ(f, frame);
+        ASSERT_EQ(c, chain->mId);
+        ASSERT_EQ(p, i);
+        for (int k = 0; k < 3; ++k) worst = std::fmax(worst, std::fabs(chain->mpPos[i][k] - want[k]));
+        clothNear(chain->mpPos[i], want, 1e-5f, "against the reference");
+        ++lines;
+      }
+  }
+  EXPECT_EQ(lines, 360u);
+  std::printf("cloth golden run: largest difference %g\n", double(worst));
 }
 
 TEST(ClothWriteBack, ArcTurnsTheShortWayAndHalfAroundForOppositeVectors) {
