@@ -308,6 +308,28 @@ TEST(ClothStep, ConstraintsThatLimitNothingOrNameNothingMoveNoParticle) {
   }
 }
 
+TEST(ClothStep, AScalingMotionTakesTheRestLengthsFromThePose) {
+  struct Case {
+    u16 attr;
+    f32 segment, tail;
+  } cases[] = {{0, 4, 8}, {0x40, 8, 16}, {0x41, 8, 16}, {0x01, 4, 8}};
+  for (const Case& k : cases) {
+    ClothRig rig(clothHanging(2));
+    // Posed stretched and scaled: the joints 8 apart, their Y rows doubled.
+    rig.mPose[2][3] = {0, 12, 0, 1};
+    for (u32 j = 1; j < 3; ++j) rig.mPose[j][1] = {0, 2, 0, 0};
+    rig.pose();
+    rig.hand.mUnit.mMotion[1].mAttr = k.attr;
+    CdfWriter::Chain c = clothChainOf(1, {10, 11});
+    ClothDefine define(clothWriterOf(c));
+    uCloth::Chain chain(nullptr, 0, define.chain());
+    chain.setup(rig.model());
+    chain.step(rig.model(), 1.0f);
+    EXPECT_NEAR(chain.mpRestLen[0], k.segment, 1e-5f) << k.attr;
+    EXPECT_NEAR(chain.mpRestLen[1], k.tail, 1e-5f) << k.attr;
+  }
+}
+
 // The golden run: a spring chain with a pin and a limit, and a swinging
 // chain with a pin, both kept in the world while the model walks along +x,
 // against tools/cloth/cloth_reference.py (float32, from the algorithm alone).
