@@ -108,3 +108,32 @@ bool ZeMath::differsFromDefaultBlock(const f32 block[16]) {
   static constexpr f32 kDefaultBlock[16] = {0, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1};
   return std::memcmp(block, kDefaultBlock, sizeof(kDefaultBlock)) != 0;
 }
+
+f32 ZeMath::evalSplineCurve8(const f32 curve[16], f32 x) {
+  const f32* k = curve;
+  const f32* y = curve + 8;
+  if (x == 0.0f) return clamp01(y[0]);
+  u32 i = 0;
+  for (u32 j = 0; j < 8; ++j)
+    if (k[j] >= x) {
+      i = j > 0 ? j - 1 : 0;
+      break;
+    }
+  if (i > 6) i = 6;
+  const f32 h = k[i + 1] - k[i];
+  f32 v = y[i];
+  if (h != 0.0f) {
+    const f32 dy = y[i + 1] - y[i];
+    f32 m0 = dy;
+    if (i > 0 && k[i] != k[i - 1]) m0 = (y[i + 1] - (y[i - 1] + (1.0f - h / (k[i] - k[i - 1])) * (y[i] - y[i - 1]))) / 2.0f;
+    // The key after the interval is read only when there is one: a last
+    // knot short of 1 ends the curve there.
+    f32 m1 = dy;
+    if (k[i + 1] != 1.0f && i + 2 < 8 && k[i + 2] != k[i + 1])
+      m1 = (y[i + 1] + (h / (k[i + 2] - k[i + 1])) * (y[i + 2] - y[i + 1]) - y[i]) / 2.0f;
+    const f32 s = (x - k[i]) / h;
+    v = (2 * y[i] - 2 * y[i + 1] + m0 + m1) * s * s * s + (3 * y[i + 1] - 3 * y[i] - 2 * m0 - m1) * s * s + m0 * s + y[i];
+  }
+  if (!(v < 1.0f)) return 1.0f;
+  return v <= 0.0f ? 0.0f : v;
+}

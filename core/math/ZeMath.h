@@ -57,6 +57,13 @@ struct ZeMath {
   // (0, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1) that screen filters start from.
   static bool differsFromDefaultBlock(const f32 block[16]);
 
+  // The value at x of a curve of eight keys (knots x0..x7, then values
+  // y0..y7): a cubic Hermite piece over the interval that holds x, its
+  // slopes from the neighbouring keys, clamped to [0, 1] (NaN reads as 1).
+  // x = 0 gives y0; an x past the last knot, or before the first, is taken on
+  // the first interval. An interval of no width gives its start value.
+  static f32 evalSplineCurve8(const f32 curve[16], f32 x);
+
   // base + n mod (range + 1); a range of 0 gives the base. Effect lists keep
   // such (base, range) pairs of u16.
   static u32 rangedValue(u16 base, u16 range, u32 n) { return u32(base) + n % (u32(range) + 1); }

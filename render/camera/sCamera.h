@@ -94,6 +94,8 @@ public:
 
     void updateRegion();
     void updateToneMapFactors();
+    // The view matrix times the projection (row vectors).
+    void getViewProjection(ZeMatrix& out) const { out = mView * mProj; }
 
     // Scene parameters (sCameraViewport.cpp).
     bool bindTargets(cTrans* trans);

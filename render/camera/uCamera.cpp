@@ -21,7 +21,9 @@ void uCamera::registerProperties(ZePropertyList* list) {
 
 ZeVector3* uCamera::getEyePos(ZeVector3* out) {
   ZeMatrix view;
-  const ZeMatrix inverse = ZeGeomMath::inverse(*getViewMatrix(&view));
-  *out = ZeVector3(inverse.m[3].x, inverse.m[3].y, inverse.m[3].z);
+  const ZeMatrix& m = *getViewMatrix(&view);
+  const ZeVector4& t = m.m[3];
+  auto along = [&](int row) { return -(t.x * m.m[row].x + t.y * m.m[row].y + t.z * m.m[row].z); };
+  *out = ZeVector3(along(0), along(1), along(2));
   return out;
 }

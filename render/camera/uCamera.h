@@ -24,8 +24,10 @@ public:
   // near plane) from the members, change nothing, and return `out`.
   virtual ZeMatrix* getViewMatrix(ZeMatrix* out) = 0;
   virtual ZeMatrix* getProjectionMatrix(ZeMatrix* out) = 0;
-  // The eye position worked back from the view matrix (its inverse's
-  // translation row), which a subclass may place apart from mCameraPos.
+  // The eye position worked back from the view matrix, which a subclass may
+  // place apart from mCameraPos: the translation row t against the rotation
+  // rows r0..r2, (-(t.r0), -(t.r1), -(t.r2)) (the view is a rotation and a
+  // translation).
   ZeVector3* getEyePos(ZeVector3* out);
 
   f32 mFarPlane = kDefaultFarPlane;

@@ -197,6 +197,7 @@ public:
   u32 getSLIFlag() const { return (mSLI || mSLIEnable) ? mBufferIndex : 0; }
   bool isAlternateFrame() const { return mSLI || mSLIEnable; }
   Size getScreenSize() const { return mScreenSize; }
+  Size getBackBufferSize() const { return mBackBufferSize; }
 
   // Pools.
   static void* allocate(u32 size);

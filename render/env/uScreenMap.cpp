@@ -45,5 +45,5 @@ void uScreenMap::draw(cTrans* context) {
   cTrans::TextureBase* target = mpScreenMap ? mpScreenMap->mpTexture : nullptr;
   if (!target) return;
   const s32 rect[4] = {0, 0, s32(target->getWidth()), s32(target->getHeight())};
-  uFilter::copySceneTo(target, context, rect);
+  uFilter::copyTargetToTexture(mpScreenMap, context, rect);
 }

@@ -5,6 +5,9 @@
 
 #include "core/unit/cUnit.h"
 #include "render/trans/cTrans.h"
+#include "render/trans/cTransTexture.h"
+
+class rTexture;
 
 class uFilter : public cUnit {
   ZE_DTI_DECLARE(uFilter)
@@ -23,15 +26,26 @@ public:
   static constexpr u16 kDefaultPass = 5;  // "FILTER"
   static constexpr u32 kDefaultPriority = 1;
 
-  uFilter() = default;
+  // The 32-byte screen-pass vertex: position, colour, first and second
+  // texture coordinates (the shader system's declaration 4).
+  struct ScreenVertex {
+    f32 mX, mY, mZ;
+    u32 mColour;
+    f32 mU0, mV0;
+    f32 mU1, mV1;
+  };
+  static_assert(sizeof(ScreenVertex) == 32);
+  static constexpr u32 kScreenVertexDecl = 4;
+
+  // Draw mode 1, the move, draw and visible bits, views 0 to 3.
+  uFilter();
   void registerProperties(ZePropertyList* list) override;
 
-  // Copies the pass's scene colour into `texture` over `rectangle` (left,
-  // top, right, bottom in the texture's pixels): the texture becomes the
-  // target, the scene colour is bound to the filter samplers and a screen
-  // quad covers the rectangle; the viewport and the pass's scene colour and
-  // depth targets come back after. Nothing without a scene colour texture.
-  static void copySceneTo(cTrans::TextureBase* texture, cTrans* context, const s32 rectangle[4]);
+  // Draws the context's scene colour T over `rect` (T's pixels) into the
+  // render texture of `target` through "tQdFilterStandard", then gives the
+  // context back its viewport and its colour and depth targets. Nothing is
+  // recorded without T, without a resource or without its render texture.
+  static void copyTargetToTexture(rTexture* target, cTrans* context, const s32 rect[4]);
 
   // The render pass of `mPass` by the pass table; a value past the table
   // reads as the "FILTER" pass, so a bad setting never sorts a filter
@@ -42,10 +56,69 @@ public:
   // (low 20 bits).
   void setDrawState(cTrans* context, u32 extra) const;
   // One screen quad over `dest` (pixels) reading `source` of a texture of
-  // `sourceSize`, with the given raster and blend words; the technique, its
-  // values, textures and target are the caller's.
+  // `sourceSize`, with the given raster and blend words and the second
+  // texture coordinates from (u1Left, v1Top) to (u1Right, v1Bottom); the
+  // technique, its values, textures and target are the caller's. When the
+  // context's vertex window cannot take the four vertices no draw is
+  // recorded (the viewport and the markers around it stay).
   static void drawScreenPass(cTrans* context, const s32 dest[4], const s32 source[4], const s32 sourceSize[2],
-                             u32 rasterWord, u32 blendWord, u32 colour);
+                             u32 rasterWord, u32 blendWord, u32 colour, f32 u1Left = 0.0f, f32 v1Top = 0.0f,
+                             f32 u1Right = 1.0f, f32 v1Bottom = 1.0f);
+  // As drawScreenPass, the corners' first coordinates carried through
+  // `uvMatrix` (row vectors) and the second ones the unit square.
+  static void drawScreenPassTransformed(cTrans* context, const s32 dest[4], const ZeMatrix& uvMatrix,
+                                        const s32 source[4], const s32 sourceSize[2], u32 colour, u32 rasterWord,
+                                        u32 blendWord);
+  // One quad of four given vertices (strip order) over `dest`.
+  static void drawScreenVertices(cTrans* context, const s32 dest[4], const ScreenVertex (&v)[4], u32 rasterWord,
+                                 u32 blendWord);
+
+  // The in-place pass: the scene colour T filtered into the frame's own
+  // colour buffer and copied back into T over the viewport, between markers
+  // named `label`. `writeParams` writes the technique's values between the
+  // technique and the texture bindings; the filter's own textures are bound
+  // by `bindTextures` after T. Nothing at all without T.
+  template <class Params, class Textures>
+  void drawInPlace(cTrans* context, const char* label, u32 technique, u32 variation, Params&& writeParams,
+                   Textures&& bindTextures) const {
+    cTrans::PassState* s = context ? context->getState() : nullptr;
+    if (!s || !s->mpRefTexture) return;
+    cTrans::TextureBase* scene = s->mpRefTexture;
+    setDrawState(context, 0);
+    addMarker(context, false, label);
+    context->setRenderTarget(scene, nullptr, kOwnColourBuffer, 0, 0, -1, -1);
+    selectVariation(context, technique, variation);
+    writeParams(context);
+    bindScene(context, scene);
+    bindTextures(context);
+    const s32* v = s->mViewportRect;
+    const s32 rect[4] = {v[0], v[1], v[2], v[3]};
+    const s32 size[2] = {s32(scene->getWidth()), s32(scene->getHeight())};
+    drawScreenPass(context, rect, rect, size, kScreenRasterWord, kOpaqueBlendWord, kWhite);
+    copyBack(context, rect);
+    addMarker(context, true, nullptr);
+  }
+
+  // Texel-offset tables in "gQdSampleOffsets": a 4 x 4 block around the
+  // texel (-2..1), a 2 x 2 block (0..1) and the eight points of a disc,
+  // each divided by the target's width and height.
+  static void setSampleOffsets4x4(cTrans* context, s32 width, s32 height);
+  static void setSampleOffsets2x2(cTrans* context, s32 width, s32 height);
+  static void setPoissonOffsets8(cTrans* context, s32 width, s32 height);
+  // Gaussian taps (offset x, y, 0, weight) in "gQdSampleWeights": the 13 of
+  // a diamond of radius 2 spaced `step` texels, weights adding up to 1, or
+  // the 15 of sigma 3 along one axis, left unnormalised (about 1.976).
+  static void setGaussianWeights13(cTrans* context, s32 baseWidth, s32 baseHeight, s32 width, s32 height,
+                                   f32 step);
+  static void setGaussianWeights15(cTrans* context, const s32 size[2], bool vertical);
+  // The disc of setPoissonOffsets8, in texels.
+  static constexpr f32 kPoissonDisc[8][2] = {{0.0f, 0.0f},           {0.527837f, -0.085868f},
+                                             {-0.040088f, 0.536087f}, {-0.670445f, -0.179949f},
+                                             {-0.419418f, -0.616039f}, {0.440453f, -0.639399f},
+                                             {-0.757088f, 0.349334f}, {0.574619f, 0.685879f}};
+  // Target flag of the in-place pass: the frame's own colour buffer in T's size.
+  static constexpr u32 kOwnColourBuffer = 0x80;
+
   // A begin marker with the name, or the end marker.
   static void addMarker(cTrans* context, bool end, const char* name);
   // The blend word of a filter's own blend settings: the factor codes
@@ -55,6 +128,13 @@ public:
   static u32 blendWordOf(u32 srcBlend, u32 dstBlend, u32 blendOp);
   // Technique and pass of the next draw.
   static void selectTechnique(cTrans* context, u32 technique, u32 pass);
+  // Technique and variation of the next draw (pass 0).
+  static void selectVariation(cTrans* context, u32 technique, u32 variation);
+  // T on "PointSampler0" and "LinearSampler0".
+  static void bindScene(cTrans* context, cTrans::TextureBase* scene);
+  // The region `rect` of the bound colour buffer copied back into the
+  // context's scene colour at the rectangle's own corner.
+  static void copyBack(cTrans* context, const s32 rect[4]);
 
   u16 mPass = kDefaultPass;
   u32 mPriority = kDefaultPriority;

@@ -310,10 +310,10 @@ bool cTrans::OcclusionQuery::end() {
   return true;
 }
 
-u32 cTrans::OcclusionQuery::read(u64* samples) {
+u32 cTrans::OcclusionQuery::read(u64* samples, u32 most) {
   gpu::Context* c = elementContext();
   u32 n = 0;
-  while (c && mReadIndex != mWriteIndex && mpQuery[mReadIndex]) {
+  while (c && n < most && mReadIndex != mWriteIndex && mpQuery[mReadIndex]) {
     u64 value = 0;
     if (mResultSize != sizeof(value) || c->getData(mpQuery[mReadIndex], &value, sizeof(value), 0) != gpu::kOk) break;
     mReadIndex = (mReadIndex + 1) % kRingSize;

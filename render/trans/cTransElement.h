@@ -162,9 +162,10 @@ public:
   ~OcclusionQuery() override;
   bool begin();  // false when dropped
   bool end();
-  // Reads every finished query in order; the sample count of the last one read
-  // goes to `samples`. The number read.
-  u32 read(u64* samples);
+  // Reads the finished queries in order, at most `most` of them, never
+  // waiting for one; the sample count of the last one read goes to
+  // `samples`. The number read.
+  u32 read(u64* samples, u32 most = ~0u);
 
   u32 mResultSize = 0;
   u32 mWriteIndex = 0;

@@ -1,7 +1,8 @@
-// fmtwrite <format> <file>: writes the sample file of a format (cfg, lge, fca, lcm, sdl, lmt, mot, tex, white (the plain white texture), pcfnoise (the shadow receivers' PCF noise), shaftnoise (the light shafts' noise), laserstrip (the laser sight's strip), rtex, cubeinterp (the game environment map's cube), envcube (the engine environment map's), tempscene (the screen map's target), keyitem (the key-item notice's picture), shp, shw, mtg, mod, bfx, fpt (a facial pattern table)).
+// fmtwrite <format> <file>: writes the sample file of a format (cfg, lge, fca, lcm, sdl, lmt, mot, tex, white (the plain white texture), pcfnoise (the shadow receivers' PCF noise), shaftnoise (the light shafts' noise), laserstrip (the laser sight's strip), rtex, cubeinterp (the game environment map's cube), envcube (the engine environment map's), tempscene (the screen map's target), keyitem (the key-item notice's picture), shp, shw, mtg, mod, bfx, fpt (a facial pattern table), chn, ccl).
 #include <cstdio>
 #include <cstring>
 
+#include "tools/formats/ChainWriter.h"
 #include "tools/formats/FacialPatternWriter.h"
 #include "tools/formats/FormatBytes.h"
 #include "tools/formats/FormatSamples.h"
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
       {"shp", shapeWriter::sample},
       {"shw", shapeWeightWriter::sample},
       {"mtg", montageWriter::sample},
+      {"chn", chainWriter::sampleChains},
+      {"ccl", chainWriter::sampleShapes},
   };
   if (argc == 3) {
     for (const Sample& s : kSamples) {

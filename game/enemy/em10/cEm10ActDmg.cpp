@@ -433,7 +433,7 @@ void cEm10ActDmgAppearSkarnB::end() {
   if (!(mpEnemy->mBreakRegionBit & em10_dmg::kSkarnRegionBit)) {
     mpEnemy->mBreakRegionBit |= em10_dmg::kSkarnRegionBit;
     if (uChainEx* chain = skarn ? skarn->getChain() : nullptr) {
-      chain->resetPose();
+      chain->reset();
       skarn->mbSkarnReleased = 1;
     }
   }

@@ -11,7 +11,7 @@
 #include "game/pawn/enemy/cJointEx.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/rChain.h"
+#include "render/chain/rChain.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "render/resource/rModel.h"
 #include "render/trans/cTrans.h"

@@ -24,7 +24,7 @@
 #include "game/pawn/adjust/cNeck.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
-#include "game/view/rChain.h"
+#include "render/chain/rChain.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/sNoxEffect.h"

@@ -9,7 +9,7 @@
 #include "game/pawn/character/cShapeEx.h"
 #include "game/pawn/sub/cPathControl.h"
 #include "game/pawn/work/cEventAct.h"
-#include "game/view/rChain.h"
+#include "render/chain/rChain.h"
 #include "game/view/model/uChainEx.h"
 #include "render/resource/rModelMontage.h"
 #include "render/resource/rShape.h"
@@ -108,8 +108,8 @@ bool uCharacter::takeChainResource(cResource* resource) {
 bool uCharacter::takeChainCollision(cResource* resource) {
   uChainEx* chain = mpChain.get();
   if (!chain || !resource->isKindOf(&rChainCol::DTI)) return false;
-  chain->setCollisionResource(resource);
-  chain->mpCollisionOwner = this;
+  chain->setCollisionResource(resource->castTo<rChainCol>());
+  chain->mpColModel = this;
   return true;
 }
 
@@ -151,7 +151,7 @@ void uCharacter::resetChain() {
   uChainEx* chain = mpChain.get();
   if (!chain) return;
   chain->syncRootToTarget(chain);
-  chain->resetPose();
+  chain->reset();
   chain->stepExtended();
   chain->setMove(true);
 }

@@ -9,7 +9,7 @@
 #include "game/flow/script/resource/rObjAdj.h"
 #include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/pawn/adjust/cObjAdjTree.h"
-#include "game/view/rChain.h"
+#include "render/chain/rChain.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rModelMontage.h"
 #include "render/cloth/rCloth.h"

@@ -11,7 +11,7 @@
 #include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/pawn/adjust/rNeck.h"
 #include "game/pawn/player/uPlCharacters.h"
-#include "game/view/rChain.h"
+#include "render/chain/rChain.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rModelMontage.h"
 #include "render/cloth/rCloth.h"

@@ -15,7 +15,7 @@
 #include "game/pawn/item/cItAction.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/cWpAction.h"
-#include "game/view/rChain.h"
+#include "render/chain/rChain.h"
 #include "game/view/model/uChainEx.h"
 
 ZE_DTI_DEFINE(uWeapon, uItem, 1, 0)

@@ -20,7 +20,7 @@
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/weapon/uWpEnemyHeld.h"
-#include "game/view/rChain.h"
+#include "render/chain/rChain.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/effect/uNoxEffect.h"
 #include "render/resource/rModel.h"

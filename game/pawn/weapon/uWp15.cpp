@@ -6,7 +6,7 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWp.h"
-#include "game/view/rChain.h"
+#include "render/chain/rChain.h"
 #include "game/view/model/uChainEx.h"
 #include "render/material/cMaterialStandard.h"
 
@@ -73,8 +73,8 @@ void uWp15::aliveStart() {
   constexpr f32 kHalfPi = 1.5707964f;
   uWeapon::aliveStart();
   if (uChainEx* chain = getChainEx()) {
-    chain->setCollisionResource(mChainResource.get());
-    chain->mpCollisionOwner = getHolder();
+    chain->setCollisionResource(mChainResource.getAs<rChainCol>());
+    chain->mpColModel = getHolder();
     chain->move();
   }
   uPlayer* player = getHolderPlayer();

@@ -184,7 +184,7 @@ void uWp21::onGet() {
   if (!player) return;
   if (uChainEx* chain = getChainEx()) {
     chain->setMove(true);
-    chain->mValue = mChainTune;
+    chain->setTuningWord(u32(mChainTune));
   }
   playMotion(kMotionHeld, 0.0f, 0.0f, 1.0f, kMotionLoop);
   const bool second = wp_melee::isSecondVariant(player);

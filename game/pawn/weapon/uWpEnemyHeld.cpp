@@ -210,7 +210,7 @@ void uWp5d::aliveStart() {
   static constexpr f32 kMontage1JointValues[uChain::kJointValueNum] = {0.74f, 0.0f, 0.0f, 1.0f, 4.0f};
   uPawn* pawn = getHolder();
   if (uChainEx* chain = getChainEx()) {
-    chain->mValue = sItem::getStageNo() == kStageChainTuneHigh ? kChainTuneHigh : kChainTunePlaced;
+    chain->setTuningWord(sItem::getStageNo() == kStageChainTuneHigh ? kChainTuneHigh : kChainTunePlaced);
     chain->move();
     const uEnemy* enemy = pawn ? pawn->castTo<uEnemy>() : nullptr;
     if (enemy && enemy->getMontageNo() == 1) chain->setEveryJointValues(kMontage1JointValues);

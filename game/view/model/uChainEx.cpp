@@ -4,7 +4,7 @@
 #include "core/unit/sUnit.h"
 #include "game/pawn/character/uNoxModel.h"
 #include "game/pawn/work/uPawn.h"
-#include "game/view/rChain.h"
+#include "render/chain/rChain.h"
 
 ZE_DTI_DEFINE(uChainEx, uChain, 0, 0)
 
@@ -14,7 +14,7 @@ uChainEx* uChainEx::createAttached(rChain* chain, uNoxModel* target, u32 line, s
   if (!unit) return nullptr;
   unit->setChainResource(chain);
   unit->setTargetModel(target);
-  unit->mTransApplyWorld = transApplyWorld;
+  unit->mTransApplyWorld = transApplyWorld != 0;
   sUnit* units = sUnit::get();
   if (!units || !units->addUnit(line, unit)) {
     delete unit;
@@ -38,12 +38,12 @@ void uChainEx::releaseOwned(uChainEx* chain) {
 }
 
 void uChainEx::setTargetModel(uModel* model) {
-  uModel* previous = mpTarget.get();
-  mpTarget = model;
+  uModel* previous = mpTargetModel.get();
+  mpTargetModel = model;
   if (model == previous || !model) return;
   model->updateLocalMatrix();
   model->updateWorldMatrix();
-  setup();
+  buildJointWork();
 }
 
 void uChainEx::setSpeedDump(f32 x) {
@@ -77,21 +77,21 @@ void uChainEx::restoreGravity() {
 }
 
 void uChainEx::syncRootToTarget(uChain* chain) const {
-  const uModel* target = mpTarget.get();
+  const uModel* target = mpTargetModel.get();
   if (!chain || !target) return;
   ZeVector3 pos;
   target->getWorldPos(&pos, 0);
-  if (chain->mRootJoint != -1)
-    if (const uModel::Joint* joint = target->getJoint(chain->mRootJoint)) {
+  if (chain->mBaseJointNo != -1)
+    if (const uModel::Joint* joint = target->getJoint(chain->mBaseJointNo)) {
       ZeMatrix m;
       joint->getWorldMat(&m);
       pos = ZeVector3(m.m[3].x, m.m[3].y, m.m[3].z);
     }
-  chain->mRootPos = pos;
+  chain->mPrevBasePos = pos;
 }
 
 bool uChainEx::isHeldByTarget() const {
-  uModel* target = mpTarget.get();
+  uModel* target = mpTargetModel.get();
   uPawn* pawn = target ? target->castTo<uPawn>() : nullptr;
   if (!pawn || !pawn->isAlive()) return false;
   return pawn->mbChainFreeze || !pawn->isMove();
@@ -99,10 +99,10 @@ bool uChainEx::isHeldByTarget() const {
 
 void uChainEx::move() {
   if (isHeldByTarget() || mResetDone) return;
-  resetPose();
+  reset();
   mResetDone = 1;
 }
 
 void uChainEx::moveLast() {
-  if (!isHeldByTarget()) simulate(1);
+  if (!isHeldByTarget()) uChain::move();
 }

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/unit/cUnitHandle.h"
-#include "render/model/uChain.h"
+#include "render/chain/uChain.h"
 
 class rChain;
 class uNoxModel;
@@ -45,7 +45,7 @@ public:
 
   // Resets the chain once, on its first move the target does not hold.
   void move() override;
-  // The simulation step, unless the target holds the chain.
+  // The chain's frame, unless the target holds the chain.
   void moveLast() override;
   void moveAfter() override {}
   // The step that settles the chain right after a reset.
@@ -53,7 +53,6 @@ public:
 
   // The blend ratio toward the motion's pose that its owner drives.
   f32 mBlendRatio = 0.0f;
-  s32 mValue = 0;        // the weapon's chain tune
   f32 mExtValue = 0.0f;  // the first extension value; objects that carry a rider zero it
   u32 mStepExCount = 0;
 

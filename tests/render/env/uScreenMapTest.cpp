@@ -96,7 +96,8 @@ TEST_F(ScreenMap, CopyTargetsTheMapThenRestoresTheScene) {
   EXPECT_EQ(targets[0].as<cTransTarget>().mpView[0], mpMap->mpTexture->getRTView(0, 0));
   EXPECT_EQ(targets[1].as<cTransTarget>().mpView[0], mpColour->getRTView(0, 0));
   ASSERT_EQ(ofCode(CMD_DRAW).size(), 1u);
-  EXPECT_EQ(mCtx.getParam(QdBaseSampler).asPointer(), mpColour->mpSRView[0]);
+  EXPECT_EQ(mCtx.getParam(PointSampler0).asPointer(), mpColour->mpSRView[0]);
+  EXPECT_EQ(mCtx.getParam(LinearSampler0).asPointer(), mpColour->mpSRView[0]);
   // The quad's viewport is the whole map; the pass's own comes back after.
   const auto& h = ofCode(CMD_DRAW)[0].as<cTrans::DrawHeader>();
   EXPECT_EQ(h.mpViewport->mRect[0][2], 32);

@@ -25,7 +25,7 @@
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
-#include "game/view/rChain.h"
+#include "render/chain/rChain.h"
 #include "game/view/model/uChainEx.h"
 #include "render/resource/rModel.h"
 #include "resource/rMotionList.h"

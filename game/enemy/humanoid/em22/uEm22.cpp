@@ -29,7 +29,7 @@
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWp.h"
-#include "game/view/rChain.h"
+#include "render/chain/rChain.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/model/uChainEx.h"
 #include "render/model/uModel.h"

@@ -21,7 +21,7 @@
 #include "game/pawn/character/cShapeEx.h"
 #include "game/pawn/enemy/cJointEx.h"
 #include "game/pawn/sub/cPathControl.h"
-#include "game/view/rChain.h"
+#include "render/chain/rChain.h"
 #include "game/view/model/uChainEx.h"
 #include "render/resource/rModelMontage.h"
 #include "render/resource/rShape.h"
@@ -160,13 +160,13 @@ TEST(CharacterResources, ChainCollisionBeforeTheChainFallsThrough) {
   uChainEx* chainUnit = unit.getChain();
   ASSERT_NE(chainUnit, nullptr);
   EXPECT_EQ(chainUnit->getChainResource(), chain);
-  EXPECT_EQ(chainUnit->mpTarget.get(), &unit);
+  EXPECT_EQ(chainUnit->mpTargetModel.get(), &unit);
   EXPECT_TRUE(chainUnit->isFix()) << "not killed by others";
   EXPECT_EQ(chainUnit->getMoveLine(), uCharacter::kChainLine);
 
   EXPECT_TRUE(unit.setResource(collision, 0));
   EXPECT_EQ(chainUnit->getCollisionResource(), collision);
-  EXPECT_EQ(chainUnit->mpCollisionOwner.get(), &unit);
+  EXPECT_EQ(chainUnit->mpColModel.get(), &unit);
 
   EXPECT_EQ(unit.setChainMove(false), chainUnit);
   EXPECT_FALSE(chainUnit->mFlags & cUnit::kFlagMove);

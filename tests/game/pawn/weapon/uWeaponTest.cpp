@@ -13,7 +13,7 @@
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/item/cItAction.h"
 #include "game/pawn/weapon/cWpAction.h"
-#include "game/view/rChain.h"
+#include "render/chain/rChain.h"
 #include "game/view/model/uChainEx.h"
 #include "tests/game/pawn/weapon/WeaponTestRig.h"
 
@@ -189,7 +189,7 @@ TEST_F(WeaponUnit, ResourcesGoToTheChainTheTwoTablesAndThePawn) {
   ASSERT_NE(unit, nullptr);
   EXPECT_EQ(mUnits->getLine(uWeapon::kChainLine)->getTop(), unit);
   EXPECT_TRUE(unit->isFix());
-  EXPECT_EQ(unit->mpTarget.get(), weapon);
+  EXPECT_EQ(unit->mpTargetModel.get(), weapon);
 
   // A missing first table keeps the second table's place.
   EXPECT_TRUE(weapon->onResourceMissing(&rSoundMotionSe::DTI));

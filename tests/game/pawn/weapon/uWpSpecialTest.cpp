@@ -11,7 +11,7 @@
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/weapon/uWp.h"
-#include "game/view/rChain.h"
+#include "render/chain/rChain.h"
 #include "game/view/model/uChainEx.h"
 #include "render/material/cMaterialStandard.h"
 #include "tests/game/view/effect/EffectListTestSupport.h"
@@ -303,12 +303,12 @@ TEST_F(Special, ShotgunArmBindsToItsEnemyAndRunsItsMotor) {
   arm->mpChainEx = &chain;
   arm->aliveStart();
   EXPECT_EQ(joints[2].mpConstraint, nullptr) << "no enemy-10 holder";
-  EXPECT_EQ(chain.mValue, 15) << "the chain's tuning";
+  EXPECT_EQ(chain.mSettleSteps, 15u) << "the chain's tuning";
   auto holder = std::make_unique<uEm10>();
   arm->setParentWork(holder.get());
   info().mProgress.mStage = 505;
   arm->aliveStart();
-  EXPECT_EQ(chain.mValue, 100) << "stage 505";
+  EXPECT_EQ(chain.mSettleSteps, 100u) << "stage 505";
   EXPECT_FALSE(chain.mbJointValues) << "the holder wears no body shape 1";
   holder->mMontageNo = 1;
   arm->aliveStart();
@@ -377,7 +377,7 @@ TEST_F(Special, MotorHangsOnTheHandOrTheBackAndBlendsItsChainBackOverItsTime) {
   const s32 hand = uWeapon::getHolderHandJoint(player);
   motor->aliveStart();
   EXPECT_EQ(chain->getCollisionResource(), collision);
-  EXPECT_EQ(chain->mpCollisionOwner.get(), player);
+  EXPECT_EQ(chain->mpColModel.get(), player);
   const auto* back = static_cast<const ConstraintJointToJoint*>(joints[0].mpConstraint);
   const auto* tie = static_cast<const ConstraintJointToJoint*>(joints[1].mpConstraint);
   const auto* grip = static_cast<const ConstraintJointToJoint*>(joints[2].mpConstraint);

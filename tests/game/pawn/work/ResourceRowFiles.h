@@ -1,7 +1,8 @@
 // Fixture files for a unit's resource rows: every named row gets a file its
 // resource class cannot read, so that the unit's init asks for each and
 // takes the missing-resource path (a row without any file would stop the
-// resource manager).
+// resource manager). Chain rows get a chain file without chains instead, so
+// that the unit still makes its chain unit.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "game/pawn/work/uWork.h"
+#include "render/chain/rChain.h"
 #include "resource/cResource.h"
 #include "resource/sResource.h"
 
@@ -31,7 +33,13 @@ inline void writeUnreadableRows(const uWork::ResourceRow* rows, u32 count) {
     for (char& c : path)
       if (c == '\\') c = '/';
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << "not a resource";
+    std::ofstream out(path, std::ios::binary);
+    if (row.mpClass == &rChain::DTI) {
+      const u32 header[4] = {rChain::kMagic, rChain::kVersion, 0, 0};
+      out.write(reinterpret_cast<const char*>(header), sizeof header);
+    } else {
+      out << "not a resource";
+    }
   }
 }
 

@@ -1,11 +1,11 @@
 // The game's chain unit: its creation, the target change, the speed-damping
 // and gravity saves, the root on the target, and when it resets and
-// simulates for a pawn target and for any other.
+// runs its frame for a pawn target and for any other.
 #include <gtest/gtest.h>
 
 #include "core/unit/sUnit.h"
 #include "game/view/model/uChainEx.h"
-#include "game/view/rChain.h"
+#include "render/chain/rChain.h"
 #include "tests/game/pawn/character/CharacterTestSupport.h"
 #include "tests/game/pawn/work/PawnActionTestSupport.h"
 
@@ -20,7 +20,7 @@ TEST(ChainEx, CreateAttachedNeedsBothPointersAndSetsUpFromTheTarget) {
   uChainEx* chain = uChainEx::createAttached(resource, &target, 3, 1);
   ASSERT_NE(chain, nullptr);
   EXPECT_EQ(chain->getChainResource(), resource);
-  EXPECT_EQ(chain->mpTarget.get(), &target);
+  EXPECT_EQ(chain->mpTargetModel.get(), &target);
   EXPECT_EQ(chain->mTransApplyWorld, 1);
   EXPECT_EQ(chain->getMoveLine(), 3u);
   EXPECT_EQ(chain->mSetupCount, 1u);
@@ -63,23 +63,23 @@ TEST(ChainEx, RootFollowsTheTargetOrItsRootJoint) {
   chrtest::tCharacter target;
   target.mWorldMat.m[3] = ZeVector4(10, 20, 30, 1);
   uChainEx chain;
-  chain.mpTarget = &target;
+  chain.mpTargetModel = &target;
   for (s32 joint : {-1, 7}) {  // the model has no joints: both keep its position
-    chain.mRootJoint = joint;
-    chain.mRootPos = ZeVector3(0, 0, 0);
+    chain.mBaseJointNo = joint;
+    chain.mPrevBasePos = ZeVector3(0, 0, 0);
     chain.syncRootToTarget(&chain);
-    EXPECT_EQ(chain.mRootPos, ZeVector3(10, 20, 30)) << joint;
+    EXPECT_EQ(chain.mPrevBasePos, ZeVector3(10, 20, 30)) << joint;
   }
-  chain.mpTarget = nullptr;
+  chain.mpTargetModel = nullptr;
   chain.syncRootToTarget(&chain);  // no target: nothing changes
-  EXPECT_EQ(chain.mRootPos, ZeVector3(10, 20, 30));
+  EXPECT_EQ(chain.mPrevBasePos, ZeVector3(10, 20, 30));
 }
 
 TEST(ChainEx, ResetsOnceAndSimulatesUnlessThePawnHoldsIt) {
   struct Case {
     const char* name;
     bool pawn, frozen, moving;
-    u32 resets, steps;
+    u32 resets, steps;  // steps: the chain's frames
   };
   const Case cases[] = {
       {"free pawn", true, false, true, 1, 3},
@@ -93,21 +93,21 @@ TEST(ChainEx, ResetsOnceAndSimulatesUnlessThePawnHoldsIt) {
     target.mbChainFreeze = c.frozen;
     target.setMove(c.moving);
     uChainEx chain;
-    if (c.pawn) chain.mpTarget = &target;
+    if (c.pawn) chain.mpTargetModel = &target;
     for (int frame = 0; frame < 3; ++frame) {
       chain.move();
       chain.moveLast();
       chain.moveAfter();
     }
     EXPECT_EQ(chain.mResetCount, c.resets) << c.name;
-    EXPECT_EQ(chain.mSimulatedSteps, c.steps) << c.name;
+    EXPECT_EQ(chain.mFrameCount, c.steps) << c.name;
   }
   // A frozen pawn let go resets on its first free move.
   chrtest::tCharacter target;
   target.setState(cUnit::kStateActive);
   target.mbChainFreeze = 1;
   uChainEx chain;
-  chain.mpTarget = &target;
+  chain.mpTargetModel = &target;
   chain.move();
   target.mbChainFreeze = 0;
   chain.move();

@@ -6,7 +6,7 @@
 
 #include "game/view/screen/uAfterimage.h"
 #include "render/trans/cTransCommand.h"
-#include "tests/game/view/screen/ScreenTestSupport.h"
+#include "tests/render/filter/FilterTestSupport.h"
 
 namespace {
 
@@ -18,13 +18,8 @@ protected:
   }
   // The texture coordinates of a screen quad's bottom-right corner.
   std::pair<f32, f32> bottomRightUv(const cTrans::DrawHeader* d) const {
-    struct Vertex {
-      f32 x, y, z;
-      u32 colour;
-      f32 u, v;
-    } quad[4];
-    std::memcpy(quad, mVertices.data() + d->mpStream->mStream[0].mOffset, sizeof(quad));
-    return {quad[3].u, quad[3].v};
+    const uFilter::ScreenVertex* v = quad(d);
+    return {v[3].mU0, v[3].mV0};
   }
 };
 

@@ -8,7 +8,7 @@
 #include "game/view/screen/uCinemaScope.h"
 #include "game/view/screen/uFade.h"
 #include "render/prim/sPrim.h"
-#include "tests/game/view/screen/ScreenTestSupport.h"
+#include "tests/render/filter/FilterTestSupport.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game/view/screen/uNoxBlurFilter.h"
 #include "game/view/screen/uNoxHazeFilter.h"
 #include "game/view/screen/uZoneFilter.h"
-#include "tests/game/view/screen/ScreenTestSupport.h"
+#include "tests/render/filter/FilterTestSupport.h"
 
 namespace {
 

@@ -1,11 +1,13 @@
-// Fixture of the screen unit tests: the renderer on the null device, the
-// shader system, one draw context with its arena and a scene pass whose
-// colour target, viewport and camera the tests set.
+// Fixture of the screen unit and filter tests: the renderer on the null
+// device, the shader system, one draw context with its arena and a scene
+// pass whose colour target, viewport and camera the tests set, and the
+// recorded items decoded (codes in order, the vertices of a screen quad).
 #pragma once
 
 #include <vector>
 
 #include "render/device/sRenderTempTexture.h"
+#include "render/filter/uFilter.h"
 #include "render/trans/cTransTexture.h"
 #include "tests/render/light/LightTestSupport.h"
 
@@ -74,6 +76,27 @@ protected:
     return out;
   }
   u32 selectedPass() const { return mCtx.mSelect & cTrans::kSelectPassMask; }
+  u32 selectedVariation() const {
+    return (mCtx.mSelect & cTrans::kSelectVariationMask) >> cTrans::kSelectVariationShift;
+  }
+  // A new recording for view `view`, its scene pass as setView left it,
+  // with `vertexBytes` of dynamic vertex window.
+  void restartView(u32 view, u32 vertexBytes = 1u << 16) {
+    mCtx.beginFrame(mpArenaStart, kArenaBytes, nullptr, mVertices.data(), 0, vertexBytes, nullptr, mIndices.data(), 0,
+                    u32(mIndices.size()));
+    mCtx.beginScene(0, view);
+    setView(ZeMatrix::identity(), ZeMatrix::identity(), {0, 0, 1280, 720}, true);
+  }
+  // The item codes in recording (or sorted) order.
+  std::vector<u32> codes() const {
+    std::vector<u32> out;
+    for (const lighttest::Item& i : lighttest::items(mCtx)) out.push_back(i.mCode);
+    return out;
+  }
+  // The four vertices of a screen-quad draw.
+  const uFilter::ScreenVertex* quad(const cTrans::DrawHeader* h) const {
+    return reinterpret_cast<const uFilter::ScreenVertex*>(mCtx.mpVertexBase + h->mpStream->mStream[0].mOffset);
+  }
 
   cTrans::Texture* mpScene = nullptr;
   cTrans::Texture* mpDepth = nullptr;
