@@ -11,6 +11,7 @@
 #include "core/memory/ZeAllocator.h"
 #include "core/object/ZePropertyList.h"
 #include "core/unit/QuatOfRotation.h"
+#include "render/chain/uChainMath.h"
 #include "render/cloth/rClothXml.h"
 #include "render/model/uModel.h"
 #include "render/prim/sPrim.h"
@@ -40,10 +41,6 @@ ZeVector3 unitOrKeep(const ZeVector3& v) {
   return l < kShort ? v : v * (1.0f / l);
 }
 
-ZeVector3 translationOf(const ZeMatrix& m) { return {m[3].x, m[3].y, m[3].z}; }
-
-f32 rowLength(const ZeVector4& r) { return std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w); }
-
 // v through the rotation rows of m (row 0 times x, row 1 times y, row 2 times z).
 ZeVector3 throughRows(const ZeVector3& v, const ZeMatrix& m) {
   return {v.x * m[0].x + v.y * m[1].x + v.z * m[2].x, v.x * m[0].y + v.y * m[1].y + v.z * m[2].y,
@@ -58,12 +55,12 @@ ZeQuaternion mul(const ZeQuaternion& p, const ZeQuaternion& q) {
 
 f32 norm(const ZeQuaternion& q) { return std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w); }
 
-ZeQuaternion normalised(const ZeQuaternion& q) {
+ZeQuaternion unitQuat(const ZeQuaternion& q) {
   const f32 l = norm(q);
   return l > 0 ? ZeQuaternion{q.x / l, q.y / l, q.z / l, q.w / l} : q;
 }
 
-ZeQuaternion conjugateUnit(const ZeQuaternion& q) { return normalised({-q.x, -q.y, -q.z, q.w}); }
+ZeQuaternion conjugateUnit(const ZeQuaternion& q) { return unitQuat({-q.x, -q.y, -q.z, q.w}); }
 
 ZeQuaternion positiveW(const ZeQuaternion& q) { return q.w < 0 ? ZeQuaternion{-q.x, -q.y, -q.z, -q.w} : q; }
 
@@ -147,7 +144,7 @@ void uCloth::Chain::setup(const uModel* model) {
 
   const f32 tail = mpDefine->mTailLength;
   const u32 type = mpDefine->getChainType();
-  const ZeVector3 root = translationOf(first->mWorldMat);
+  const ZeVector3 root = chainmath::translationOf(first->mWorldMat);
   ZeVector3 prevBind;
   for (u32 i = 0; i < n; ++i) {
     const uModel::Joint* joint = model->getJoint(s32(numbers[i]));
@@ -158,7 +155,7 @@ void uCloth::Chain::setup(const uModel* model) {
     // through its rotation.
     ZeMatrix inv;
     model->getResourceJointMatrix(&inv, u32(joint - model->mJoint));
-    const ZeVector3 t = translationOf(inv);
+    const ZeVector3 t = chainmath::translationOf(inv);
     const ZeVector3 bind(-(inv[0].x * t.x + inv[0].y * t.y + inv[0].z * t.z),
                          -(inv[1].x * t.x + inv[1].y * t.y + inv[1].z * t.z),
                          -(inv[2].x * t.x + inv[2].y * t.y + inv[2].z * t.z));
@@ -169,7 +166,7 @@ void uCloth::Chain::setup(const uModel* model) {
       mpRestLen[i - 1] = len;
     }
     prevBind = bind;
-    mpPos[i] = translationOf(joint->mWorldMat) - root;
+    mpPos[i] = chainmath::translationOf(joint->mWorldMat) - root;
   }
 
   ZeVector3 dir(0, -1, 0);
@@ -193,20 +190,20 @@ void uCloth::Chain::step(const uModel* model, f32 delta) {
   const f32 gravity = mpDefine ? mpDefine->mGravity : 1.0f;
   f32 reference = kReferenceLength;
   if (model->isJointScaleMode()) {
-    mpRestLen[0] = 8.0f * rowLength(model->getJoint(s32(mpJointNo[0]))->mWorldMat[1]);
+    mpRestLen[0] = 8.0f * chainmath::rowLength4(model->getJoint(s32(mpJointNo[0]))->mWorldMat[1]);
     for (u32 i = 1; i < n; ++i)
-      mpRestLen[i - 1] = (translationOf(model->getJoint(s32(mpJointNo[i]))->mWorldMat) -
-                          translationOf(model->getJoint(s32(mpJointNo[i - 1]))->mWorldMat))
+      mpRestLen[i - 1] = (chainmath::translationOf(model->getJoint(s32(mpJointNo[i]))->mWorldMat) -
+                          chainmath::translationOf(model->getJoint(s32(mpJointNo[i - 1]))->mWorldMat))
                              .length();
     if (mpDefine) {
-      reference = rowLength(model->getJoint(s32(mpJointNo[n - 1]))->mWorldMat[1]) * mpDefine->mTailLength;
+      reference = chainmath::rowLength4(model->getJoint(s32(mpJointNo[n - 1]))->mWorldMat[1]) * mpDefine->mTailLength;
       mpRestLen[n - 1] = reference;
     }
   }
 
   for (u32 i = 0; i <= n; ++i) mpForce[i] = {};
   const f32 dt = delta < kMaxDelta ? delta : kMaxDelta;
-  const ZeVector3 root = translationOf(model->getJointPtr(0)->mWorldMat);
+  const ZeVector3 root = chainmath::translationOf(model->getJointPtr(0)->mWorldMat);
   if (mpDefine && mpDefine->isApplyWpos()) {
     const ZeVector3 moved = root - mPrevRoot;
     for (u32 i = 0; i <= n; ++i) mpPos[i] -= moved;
@@ -292,14 +289,14 @@ void uCloth::Chain::relax() {
 
 void uCloth::Chain::constraintPass(const uModel* model) {
   if (!mpDefine || mpDefine->mConstraintNum == 0) return;
-  const ZeVector3 root = translationOf(model->getJointPtr(0)->mWorldMat);
+  const ZeVector3 root = chainmath::translationOf(model->getJointPtr(0)->mWorldMat);
   const rCloth::Constraint* list = mpDefine->getConstraintList();
   for (u32 k = 0; k < mpDefine->mConstraintNum; ++k) {
     const rCloth::Constraint& record = list[k];
     // A constraint on a particle the chain lacks holds nothing.
     if (record.mIndex >= mNum) continue;
     if (record.mType == 0) {
-      mpPos[record.mIndex] = translationOf(model->getJoint(s32(mpJointNo[record.mIndex]))->mWorldMat) - root;
+      mpPos[record.mIndex] = chainmath::translationOf(model->getJoint(s32(mpJointNo[record.mIndex]))->mWorldMat) - root;
       mpVel[record.mIndex] = {};
     } else if (record.mType == 1 || record.mType == 2) {
       limitAngle(model, record);
@@ -325,7 +322,7 @@ void uCloth::Chain::limitAngle(const uModel* model, const rCloth::Constraint& li
   const ZeVector3 rest = throughRows(mpRestDir[i], world);
   const ZeQuaternion qSim = positiveW(mul(arc(rest, sim), joint));
   const ZeQuaternion qRef = positiveW(mul(arc(rest, reference), joint));
-  ZeQuaternion y = positiveW(normalised(mul(mul(qRef, conjugateUnit(qSim)), qSim)));
+  ZeQuaternion y = positiveW(unitQuat(mul(mul(qRef, conjugateUnit(qSim)), qSim)));
   bool clamped = false;
   f32* parts[3] = {&y.x, &y.y, &y.z};
   for (u32 a = 0; a < 3; ++a) {
@@ -356,18 +353,18 @@ void uCloth::Chain::limitAngle(const uModel* model, const rCloth::Constraint& li
 
 void uCloth::Chain::writeBack(uModel* model) {
   if (mNum == 0 || !model) return;
-  const ZeVector3 root = translationOf(model->getJointPtr(0)->mWorldMat);
+  const ZeVector3 root = chainmath::translationOf(model->getJointPtr(0)->mWorldMat);
   for (u32 i = 0; i < mNum; ++i) {
     uModel::Joint* joint = model->getJoint(s32(mpJointNo[i]));
     const ZeMatrix old = joint->mWorldMat;
     const ZeVector3 dir = unitOrKeep(mpPos[i] - mpPos[i + 1]);
-    const ZeQuaternion q = normalised(quatOfRotationRows(old));
+    const ZeQuaternion q = unitQuat(quatOfRotationRows(old));
     const ZeVector3 rest = unitOrKeep(throughRows(mpRestDir[i], old));
     mpJointQuat[i] = mul(arc(rest, dir), q);
     ZeMatrix m;
     rotationRowsOfQuat(mpJointQuat[i], m);
     for (int r = 0; r < 3; ++r) {
-      const f32 scale = rowLength(old[r]);
+      const f32 scale = chainmath::rowLength4(old[r]);
       m[r] = {m[r].x * scale, m[r].y * scale, m[r].z * scale, 0.0f};
     }
     const ZeVector3 at = mpPos[i] + root;
