@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
 #include "render/cloth/rClothXml.h"
+#include "resource/sResource.h"
 #include "tests/render/model/uModelJointTestSupport.h"
 #include "tests/render/prim/PrimTestSupport.h"
 #include "tools/formats/CdfWriter.h"
@@ -601,6 +603,34 @@ TEST(ClothUnit, AnEditedDefinitionAndTheChainArrayRebuildAndOwnTheChains) {
   on.cloth.resizeChains(1);
   ASSERT_EQ(on.cloth.getChainNum(), 1u);
   EXPECT_EQ(on.cloth.getChain(0)->mpJointNo[0], 12u);
+}
+
+TEST(ClothUnit, CreateNewGivesAnEmptyEditableDefinitionFromTheResourceSystem) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "gw_cloth_create";
+  std::filesystem::create_directories(folder);
+  ClothRig rig(clothHanging(2));  // made before the manager: it loads no texture then
+  auto* manager = new sResource(sResource::kRingSize, 1);
+  manager->setRootDirectory(folder.string().c_str());
+  {
+    uCloth cloth;
+    cloth.setModel(rig.model());
+    cloth.createNewInfoFile();
+    rClothXml* xml = cloth.getInfoFile() ? cloth.getInfoFile()->castTo<rClothXml>() : nullptr;
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getChainNum(), 0u);
+    // Edited in place, the next move builds its chain.
+    xml->appendNewChain();
+    xml->getChainObject(0)->mFrom = 10;
+    xml->getChainObject(0)->mTo = 11;
+    xml->getChainObject(0)->appendIndices();
+    cloth.resetAll();
+    rig.pose();
+    cloth.move();
+    ASSERT_EQ(cloth.getChainNum(), 1u);
+    EXPECT_EQ(cloth.getChain(0)->mNum, 2u);
+  }
+  delete manager;
+  std::filesystem::remove_all(folder);
 }
 
 using ClothDraw = PrimFixture;
