@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "core/ZeError.h"
-#include "effect/sEffect.h"
+#include "effect/system/sEffect.h"
 #include "effect/uEffectVFR.h"
 
 u32 uEffectVFR::pickInRange(RangePair pair, u32 n) {

@@ -3,7 +3,7 @@
 
 #include "core/object/ZePropertyList.h"
 #include "effect/rEffectSetDataList.h"
-#include "effect/sEffect.h"
+#include "effect/system/sEffect.h"
 
 ZE_DTI_DEFINE(uEffectEdit, uCoord, 0, 0)
 ZE_DTI_DEFINE(uEffectGenerator, uEffectEdit, 0, 0)

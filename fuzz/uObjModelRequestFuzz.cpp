@@ -1,30 +1,62 @@
-// Fuzz target: the co-op box's side of the protocol. Each input is a run of
-// (slot, code, argument) triples that the box takes as host requests
-// (onRequest) or object events (onNetEvent) by the triple's top bit, one a
-// frame for up to 60 frames, its actions stepped between them. Slots, sides
-// and codes outside the box's tables must be dropped, never read past one.
+// Fuzz target: the objects' side of the protocol. Each input picks an object
+// (one of the co-op boxes, a probe family that reserves its entry for the
+// asking player as the usual families do, or an input-prompt target) and
+// then gives a run of (slot, code, argument) triples that the object takes
+// as host requests (onRequest) or object events (onNetEvent) by the
+// triple's top bit (the prompt target also as a done input of that slot),
+// one a frame for up to 60 frames, its actions stepped between them. Slots,
+// sides and codes outside the object's tables must be dropped, never read
+// past one.
 #include <cstdint>
 
 #include "fuzz/FuzzCoop.h"
 #include "game/object/uOmCoopBox.h"
 #include "game/object/uOmCoopBoxActions.h"
+#include "game/object/uOmTest.h"
+#include "game/pawn/item/cItAction.h"
 
 namespace {
 
 using namespace fuzzcoop;
 
-// A fresh box of the variant the input chooses, set up, with a work id.
-uOmCoopBox* makeBox(u8 pick) {
+// A family of the usual reservation rule: the asking player's bit into a
+// free entry grants the use (action 1 with the player as partner), any
+// other request is refused back to every member.
+class tFuzzProbe : public uObjModel {
+  ZE_DTI_DECLARE(tFuzzProbe)
+public:
+  const ActionRow* getActionTable() override {
+    static const ActionRow rows[] = {
+        {&cOmAction_om_act_wait::DTI, 0}, {&cOmAction_om_act_wait::DTI, 1}, {&cOmAction_om_act_wait::DTI, 2}};
+    return rows;
+  }
+  u32 getActionCount() override { return 3; }
+  void onRequest(s32 a, s32 b, s32 c) override {
+    if (tryReserveShared(a)) onNetEvent(a, b, 1);
+    else sendNetRequest(a, b, 0);
+  }
+  void onNetEvent(s32 a, s32 b, s32 granted) override {
+    sPlayer* players = sPlayer::get();
+    uPlayer* player = players ? players->getPlayer(a) : nullptr;
+    if (granted) requestAction(1 + (b & 1), 0, player, -1, 0);
+    else if (player) player->requestAction(0, uPawn::kNetFlagLocal, nullptr, -1, 0);
+    if (b == 241) returnSharedToHost();
+  }
+};
+ZE_DTI_DEFINE(tFuzzProbe, uObjModel, 0, 0)
+
+// The object of the input's first byte, set up, with a work id.
+uObjModel* makeObject(u8 pick) {
   sObjModel* objects = sObjModel::get();
   if (!objects) return nullptr;
   ZeDTI* records[] = {&uOm00031mBox::DTI, &uOm1302Track::DTI, &uOm089b::DTI, &uOm089aSelf::DTI,
-                      &uOm0856S114::DTI};
-  auto* box = static_cast<uOmCoopBox*>(objects->create(records[pick % 5], sObjModel::kMoveLine, true, 1));
-  if (!box) return nullptr;
-  box->setState(cUnit::kStateActive);
-  if (!box->getActionTableNum()) box->buildActionTable(box->getActionTable(), box->getActionCount());
-  box->setupObject();
-  return box;
+                      &uOm0856S114::DTI, &tFuzzProbe::DTI,    &uOm0000ActRenda::DTI};
+  auto* object = static_cast<uObjModel*>(objects->create(records[pick % 7], sObjModel::kMoveLine, true, 1));
+  if (!object) return nullptr;
+  object->setState(cUnit::kStateActive);
+  if (!object->getActionTableNum()) object->buildActionTable(object->getActionTable(), object->getActionCount());
+  object->setupObject();
+  return object;
 }
 
 fuzz::Seeds requestSeeds() {
@@ -33,6 +65,10 @@ fuzz::Seeds requestSeeds() {
   seeds.emplace_back("one-player-stroke.req", std::vector<u8>{0, 0, 0, 1, 0, 241, 1, 0, 1, 0});
   seeds.emplace_back("two-player-ready.req", std::vector<u8>{2, 0, 0, 2, 1, 0, 2, 0, 240, 2, 0, 241, 0});
   seeds.emplace_back("bad-side-and-slot.req", std::vector<u8>{0, 0, 0, 9, 7, 0, 0, 0x80, 0, 4, 0x85, 1, 0});
+  // The probe: granted, refused, a slot past the players and the byte, released.
+  seeds.emplace_back("probe-reserve.req", std::vector<u8>{5, 0, 7, 0, 1, 7, 0, 9, 7, 0, 0x7f, 7, 0, 0, 241, 0});
+  // The prompt target: done inputs of present and absent slots.
+  seeds.emplace_back("prompt-inputs.req", std::vector<u8>{6, 0, 0, 0, 0x80, 1, 0, 3, 0, 0, 0x7f, 0, 0});
   return seeds;
 }
 
@@ -45,22 +81,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 1 + 3 * 60) return 0;
   if (!session(false)) return 0;
   localPlayer();
-  uOmCoopBox* box = makeBox(data[0]);
-  if (!box) return 0;
+  uObjModel* object = makeObject(data[0]);
+  if (!object) return 0;
+  uOmCoopBox* box = object->castTo<uOmCoopBox>();
+  uOmTest* prompts = object->castTo<uOmTest>();
   for (size_t i = 1; i + 3 <= size; i += 3) {
     const s32 slot = s32(data[i] & 0x7f);
     const s32 code = s32(data[i + 1]);
     const s32 argument = s32(data[i + 2]);
-    if (data[i] & 0x80) box->onNetEvent(slot, code, argument);
-    else box->onRequest(slot, code, argument);
-    box->stepActionHook();
-    if (box->mPushDir < 0 || box->mPushDir > 3) __builtin_trap();
+    if (data[i] & 0x80) object->onNetEvent(slot, code, argument);
+    else object->onRequest(slot, code, argument);
+    if (prompts) uOmTest::onInputDone(prompts, slot, code, argument, 0.0f);
+    object->stepActionHook();
+    if (box && (box->mPushDir < 0 || box->mPushDir > 3)) __builtin_trap();
+    if (object->mActionNo != uPawn::kEventAction && u32(object->mActionNo) >= object->getActionTableNum() &&
+        object->getActionTableNum())
+      __builtin_trap();
   }
+  if (prompts) prompts->preDelete();
   for (s32 slot = 0; slot < 4; ++slot)
     if (uPlayer* p = sPlayer::get() ? sPlayer::get()->getPlayer(slot) : nullptr) p->clearActions();
-  box->clearActions();
-  sObjModel::get()->releaseUnitIds(box);
-  box->kill();
+  object->clearActions();
+  sObjModel::get()->releaseUnitIds(object);
+  object->kill();
   sObjModel::get()->update();
   return 0;
 }

@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       else
         o->onRequest(slot, code, argument);
       // Checked at once: the spot's next frame may hand the entry back.
-      if (f.mpJump->getSharedReservation() & ~0x3u) __builtin_trap();
+      if (f.mpJump->getSharedBits() & ~0x3u) __builtin_trap();
     }
     for (s32 slot = 0; slot < 2; ++slot)
       if (uPlayer* p = sPlayer::get()->getPlayer(slot)) p->stepAction();

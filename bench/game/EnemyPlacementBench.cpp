@@ -495,8 +495,8 @@ void plainObjectKind(World& w, u32 k) {
       if (inRange(r.mPosition)) u.mPos = r.mPosition;
       u.setAngle(r.mAngle);
       u.mShape = r.mShape;
-      u.setPointA(r.mPos0);
-      u.setPointB(r.mPos1);
+      u.setPoint0(r.mPos0);
+      u.setPoint1(r.mPos1);
       u.setRadius(r.mRadius);
       return;
     }

@@ -17,7 +17,7 @@
 #include "bench/common/BenchRatio.h"
 #include "core/unit/sUnit.h"
 #include "effect/rEffectSetDataList.h"
-#include "effect/sEffect.h"
+#include "effect/system/sEffect.h"
 #include "effect/uEffectEdit.h"
 #include "effect/model/uActorModel.h"
 

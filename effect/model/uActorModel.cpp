@@ -3,7 +3,7 @@
 #include "effect/model/uActorModel.h"
 
 #include "core/object/ZePropertyList.h"
-#include "effect/sEffect.h"
+#include "effect/system/sEffect.h"
 #include "render/resource/rModelMontage.h"
 
 ZE_DTI_DEFINE(uActorModel, uModel, 0, 0)

@@ -3,7 +3,7 @@
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
 #include "effect/rEffectSetDataList.h"
-#include "effect/sEffect.h"
+#include "effect/system/sEffect.h"
 #include "effect/uEffectEdit.h"
 #include "effect/model/uActorModel.h"
 
@@ -137,9 +137,10 @@ void uActorModel::EffectEmitter::spawn(uActorModel* model, const ZeVector3& poin
   uEffectGenerator* generator = nullptr;
   if (mGeneratorMode)
     effect = generator =
-        effects->createGenerator(mpSetDataList, pos, dir, parent, joint, 0, mGroupNo, mMaterialNo, 0);
+        effects->createGenerator(&dir, mpSetDataList, &pos, parent, joint, 0, mGroupNo, mMaterialNo, false);
   else
-    effect = effects->createEffect(mpSetDataList, pos, dir, parent, joint, 0, mGroupNo, mMaterialNo, -1, 0);
+    effect = effects->createEffectEditFromList(mpSetDataList, &pos, &dir, parent, joint, 0, mGroupNo, mMaterialNo, -1,
+                                               false);
   if (!effect) return;
   effect->setEventMode(true);
   effect->setLoopFrame(mLoopFrame);

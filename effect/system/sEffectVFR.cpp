@@ -31,11 +31,6 @@ constexpr const char* kEffectBandNames[sEffectVFR::kBandNum] = {"mHMLDist", "mHM
                                                                  "mLMHDist", "mMMHDist", "mMHHDist"};
 }  // namespace
 
-void* sEffectVFR::operator new(size_t size) noexcept {
-  return ZeAllocator::getSlot(ZeAllocator::kSlotSystem)->alloc(u32(size), 16);
-}
-void sEffectVFR::operator delete(void* p) noexcept { ZeAllocator::getSlot(ZeAllocator::kSlotSystem)->free(p); }
-
 sEffectVFR::sEffectVFR() {
   spInstance = this;
   SynchroLink::setApplier(&sEffectVFR::applySynchroParams);

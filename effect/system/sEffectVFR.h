@@ -43,10 +43,6 @@ public:
     return slot == kFilterMoveLineSlot ? kPostProMoveLine : sEffectBase::getUnitMoveLine(slot);
   }
 
-  // Systems live in the "System" heap.
-  static void* operator new(size_t size) noexcept;
-  static void operator delete(void* p) noexcept;
-
   // The visibility rule of a unit bound to an effect unit (the link's
   // owner): its draw bit follows the owner's being active, drawn and
   // visible; its draw-context selector and viewport mask are the owner's,

@@ -374,6 +374,11 @@ const char* checkParsed(const cNetRecordObjModel::Message& m, sObjModel& manager
   if (!unit) return objRecordDrop(cNetRecordObjModel::kFaultObject);
   sNoxNetwork* network = sNoxNetwork::get();
   const u8 host = network ? network->getHostMember() : cNetRecord::hostMember();
+  // A request or event names a player slot 0-3 in its first byte: slot 4
+  // (the enemies' side) is asked only on the machine itself, never by a peer.
+  const bool namesPlayer = (m.mChannel == cNetRecord::kChannelObject && m.mType == cNetRecordObjModel::kTypeEvent) ||
+                           (m.mChannel == cNetRecord::kChannelUnitId && m.mType == cNetRecordObjModel::kTypeRequest);
+  if (namesPlayer && (m.mArgs & 0xff) > 3) return objRecordDrop(cNetRecordObjModel::kFaultPlayer);
   if (m.mChannel == cNetRecord::kChannelObject) {
     const bool fromHost = m.mMember == host;
     // The records speak for the object only from the host (events) or the

@@ -142,7 +142,8 @@ public:
   void requestOwnership();
   s32 pollOwnership();
   // The reservation byte of the object's network entry.
-  u8 getSharedReservation();
+  // The reservation byte of the object's network entry (0 without one).
+  u8 getSharedBits();
   bool tryReserveShared(s32 n);
   bool addReservationBit(s32 n);
   void removeReservationBit(s32 n);
@@ -152,15 +153,19 @@ public:
   void clearPlayerBit(s32 n) { if (n >= 0 && n < 4) mPlayerMask = u8(mPlayerMask & ~(1u << n)); }
   bool testPlayerBit(s32 n) const { return n >= 0 && n < 4 && (mPlayerMask >> n & 1); }
   void clearPlayerBits() { mPlayerMask = u8(mPlayerMask & 0xf0); }
+  // The same under the placed-object system's lock, for bits that peers and
+  // job threads change too.
+  void setPlayerBitLocked(s32 n);
+  void clearPlayerBitLocked(s32 n);
   s32 countPlayerBits() const;
   s32 getFirstPlayerBit() const;
   void setPlayerState(s32 n, u32 state);
   void clearPlayerState(s32 n) { setPlayerState(n, 0); }
   u32 getPlayerState(s32 n) const { return n >= 0 && n < 4 ? (mShared[0] >> (2 * n)) & 3u : 0; }
   bool areAllPlayersEngaged();
-  void releaseLocalPlayers();
+  void disablePlayerHits();
   void requestRelease(s32 n);
-  void restoreEngagedPlayers();
+  void restorePlayerHits();
   void setManagerBit(s32 n);
   void clearManagerBit(s32 n);
   void setSubFlag(s32 n, bool on) {
@@ -172,8 +177,10 @@ public:
   // The co-op prompts: one player while the main system's single-use bit is set.
   static constexpr u32 kSystemFlagSingle = 0x80000;
   static s32 getCoopPromptId();
-  static s32 getCoopPromptKind();
+  static s32 getCoopKind();
   static bool isStopMixBit31();
+  // Bit 31 of the main system's status word.
+  static bool getStatusBit31();
   bool checkStageFlag();
   void setStageFlag(bool on);
   // mSetIndex, looked up from the placement numbers the first time it is
@@ -199,6 +206,10 @@ public:
   // Radius of the sphere the camera cull tests, and the distance within which
   // a per-view object stays shown. Classes that know their size override them.
   virtual f32 getCullRadius() { return mCullRadius; }
+  // A script's order to break or end the object at once; breakable kinds answer it.
+  virtual void forceBreak() {}
+  virtual f32 getRangeParam() { return kRangeParam; }
+  static constexpr f32 kRangeParam = 200.0f;
   virtual f32 getCameraDist() { return mCameraDist; }
   // What the object's order set shows as "OmVol" and "OmFlag"; the kinds
   // that keep such a value answer it.

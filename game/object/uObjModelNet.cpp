@@ -176,7 +176,7 @@ s32 uObjModel::pollOwnership() {
   return 1;
 }
 
-u8 uObjModel::getSharedReservation() {
+u8 uObjModel::getSharedBits() {
   const sWork::WorkIdEntry* entry = objEntry(*this);
   return entry ? entry->mReserve : 0;
 }
@@ -204,6 +204,27 @@ void uObjModel::returnSharedToHost() {
 }
 
 // ---- Engaged players
+
+namespace {
+
+// Runs `edit` under the placed-object system's lock (taken only while jobs
+// may run beside it).
+template <class Edit>
+void underObjectLock(Edit edit) {
+  sObjModel* objects = sObjModel::get();
+  cSystem::Lock guard = objects ? objects->lock() : cSystem::Lock();
+  edit();
+}
+
+}  // namespace
+
+void uObjModel::setPlayerBitLocked(s32 n) {
+  underObjectLock([&] { setPlayerBit(n); });
+}
+
+void uObjModel::clearPlayerBitLocked(s32 n) {
+  underObjectLock([&] { clearPlayerBit(n); });
+}
 
 s32 uObjModel::countPlayerBits() const {
   s32 n = 0;
@@ -233,7 +254,7 @@ bool uObjModel::areAllPlayersEngaged() {
   return true;
 }
 
-void uObjModel::releaseLocalPlayers() {
+void uObjModel::disablePlayerHits() {
   for (s32 i = 0; i < 4; ++i)
     if (uPlayer* player = localMainPlayer(i)) {
       player->setHitEnable(0, 0);
@@ -258,7 +279,7 @@ void uObjModel::requestRelease(s32 n) {
   }
 }
 
-void uObjModel::restoreEngagedPlayers() {
+void uObjModel::restorePlayerHits() {
   for (s32 i = 0; i < 4; ++i)
     if (uPlayer* player = localMainPlayer(i); player && testPlayerBit(i)) player->setHitEnable(1, 0);
 }
@@ -278,7 +299,7 @@ s32 uObjModel::getCoopPromptId() {
   return state && (state->mSystemFlag & kSystemFlagSingle) ? 257 : 260;
 }
 
-s32 uObjModel::getCoopPromptKind() {
+s32 uObjModel::getCoopKind() {
   const cNoxMainState* state = cNoxMainState::get();
   return state && (state->mSystemFlag & kSystemFlagSingle) ? 1 : 2;
 }
@@ -286,6 +307,11 @@ s32 uObjModel::getCoopPromptKind() {
 bool uObjModel::isStopMixBit31() {
   const cNoxMainState* state = cNoxMainState::get();
   return state && (state->getStopFlag(cNoxMainState::kStopMix) & 0x80000000u);
+}
+
+bool uObjModel::getStatusBit31() {
+  const cNoxMainState* state = cNoxMainState::get();
+  return state && (state->getStatusFlag() & 0x80000000u);
 }
 
 u32 uObjModel::getSetIndex() {

@@ -704,7 +704,7 @@ s32 uOmBoatAir::getEngagedCount() const {
 
 void uOmBoatAir::onRequest(s32 a, s32 type, s32 arg) {
   if (!coopobject::playerOf(a)) return;
-  const s32 needed = getCoopPromptKind();
+  const s32 needed = getCoopKind();
   const auto dropUnready = [this] {
     for (s32 n = 0; n < 4; ++n)
       if (!mReady[n]) clearPlayerBit(n);
@@ -764,7 +764,7 @@ void uOmBoatAir::onNetEvent(s32 a, s32 type, s32 arg) {
   switch (type) {
     case kReqRideOn: {
       // Alone the presser drives; with a partner the one who waited does.
-      const bool pair = getCoopPromptKind() >= 2;
+      const bool pair = getCoopKind() >= 2;
       const s32 driver = pair ? (a ^ 1) : a, passenger = pair ? a : (a ^ 1);
       mPlayerMask = u8((mPlayerMask & 0x0f) | (driver & 3) << 4 | (passenger & 3) << 6);
       requestAction(kActRideOn, kNetFlagLocal, player, -1, 0);

@@ -469,7 +469,7 @@ void uOmCoopBox::onRequest(s32 n, s32 code, s32 argument) {
     for (s32 i = 0; i < kSlotNum; ++i)
       if (testPlayerBit(i)) ++perState[getPlayerState(i)];
     bool enough = false;
-    for (s32 count : perState) enough = enough || count >= getCoopPromptKind();
+    for (s32 count : perState) enough = enough || count >= getCoopKind();
     if (!enough) return;
   }
   if (code == kCodeStart) {
@@ -486,7 +486,7 @@ void uOmCoopBox::onRequest(s32 n, s32 code, s32 argument) {
               requestAction(kActWait);
             } else {
               requestAction(kActPush);
-              releaseLocalPlayers();
+              disablePlayerHits();
             }
           } else if (!mbReadyBusy && mActionNo != kActReady) {
             requestAction(kActReady);
@@ -532,7 +532,7 @@ void uOmCoopBox::onNetEvent(s32 n, s32 code, s32 argument) {
       if (!player->isEventActionOf(&cOmCoopBoxAction_pl_act_push_loop::DTI)) requestRelease(n);
       break;
     case kCodeRefused:
-      restoreEngagedPlayers();
+      restorePlayerHits();
       break;
     default:
       break;

@@ -87,7 +87,7 @@ void uOmCoopCardDoor::startDoor() {
   updateReaderEffect(0);
   if (getOmFlag())
     requestAction(kActClose, kNetFlagLocal, nullptr, -1, 0);
-  else if (countPlayerBits() >= getCoopPromptKind())
+  else if (countPlayerBits() >= getCoopKind())
     requestAction(kActOpen, kNetFlagLocal, nullptr, -1, 0);
   mObjAdj.setNodeAttrAll(1);
 }
@@ -181,7 +181,7 @@ void uOmCoopCardDoor::onRequest(s32 a, s32 code, s32 c) {
   if (code == kRequestRelease) {
     if (areAllPlayersEngaged() && countPlayerBits() >= 2 && mActionNo != kActOpen) {
       requestAction(kActOpen, 0, nullptr, -1, 0);
-      releaseLocalPlayers();
+      disablePlayerHits();
       return;
     }
     code = kCodeRefused;
@@ -213,7 +213,7 @@ void uOmCoopCardDoor::onNetEvent(s32 a, s32 code, s32 c) {
       requestRelease(a);
       break;
     case kCodeRefused:
-      restoreEngagedPlayers();
+      restorePlayerHits();
       break;
     default:
       break;

@@ -130,7 +130,7 @@ bool uOmCoopDoor::setupObject() {
   if (isBrokenFlag()) mPlayerMask = u8(mPlayerMask | kOpenedBit);
   if (getOmFlag())
     requestAction(kActDown, kNetFlagLocal, nullptr, -1, 0);
-  else if (countPlayerBits() >= getCoopPromptKind())
+  else if (countPlayerBits() >= getCoopKind())
     requestAction(kActPush, kNetFlagLocal, nullptr, -1, 0);
   return done;
 }
@@ -270,7 +270,7 @@ s32 uOmCoopDoor::countOnSide(s32 side) const { return coopobject::countOnSide(*t
 
 void uOmCoopDoor::onRequest(s32 n, s32 code, s32 argument) {
   if (!coopobject::playerOf(n)) return;
-  const s32 needed = getCoopPromptKind();
+  const s32 needed = getCoopKind();
   switch (code) {
     case kCodeEngage:
       // A side the door has not is dropped here, before it reaches a state.
@@ -287,7 +287,7 @@ void uOmCoopDoor::onRequest(s32 n, s32 code, s32 argument) {
     case kRequestRelease:
       if (coopobject::firstSideWithEnough(*this, needed) >= 0) {
         if (mActionNo != kActPush) requestAction(kActPush, 0, nullptr, -1, 0);
-        releaseLocalPlayers();
+        disablePlayerHits();
         return;
       }
       code = kCodeRefused;
@@ -318,7 +318,7 @@ void uOmCoopDoor::onNetEvent(s32 n, s32 code, s32 argument) {
       requestRelease(n);
       break;
     case kCodeRefused:
-      restoreEngagedPlayers();
+      restorePlayerHits();
       break;
     default:
       break;

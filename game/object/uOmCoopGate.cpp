@@ -140,7 +140,7 @@ bool uOmCoopGate::setupObject() {
     requestAction(kActClosed, kNetFlagLocal, nullptr, -1, 0);
   } else if (mPlayerMask & kOpenedBit) {
     requestAction(kActOpened, kNetFlagLocal, nullptr, -1, 0);
-  } else if (countPlayerBits() >= getCoopPromptKind()) {
+  } else if (countPlayerBits() >= getCoopKind()) {
     requestAction(kActOpening, kNetFlagLocal, nullptr, -1, 0);
   } else {
     for (s32 n = 0; n < kSlotNum; ++n)
@@ -214,7 +214,7 @@ s32 uOmCoopGate::countOnSide(s32 side) const { return coopobject::countOnSide(*t
 
 void uOmCoopGate::onRequest(s32 n, s32 code, s32 argument) {
   if (!coopobject::playerOf(n)) return;
-  const s32 needed = getCoopPromptKind();
+  const s32 needed = getCoopKind();
   switch (code) {
     case kCodeEngage:
       // A side the gate has not is dropped before it reaches a state.
@@ -232,7 +232,7 @@ void uOmCoopGate::onRequest(s32 n, s32 code, s32 argument) {
       if (const s32 side = coopobject::firstSideWithEnough(*this, needed); side >= 0) {
         setOpenSide(side);
         if (mActionNo != kActOpening) requestAction(kActOpening, 0, nullptr, -1, 0);
-        releaseLocalPlayers();
+        disablePlayerHits();
         return;
       }
       code = kCodeRefused;
@@ -267,7 +267,7 @@ void uOmCoopGate::onNetEvent(s32 n, s32 code, s32 argument) {
       requestRelease(n);
       break;
     case kCodeRefused:
-      restoreEngagedPlayers();
+      restorePlayerHits();
       break;
     default:
       break;

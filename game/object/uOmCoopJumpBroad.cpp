@@ -147,11 +147,11 @@ void uOmCoopJumpBroad::onRequest(s32 n, s32 code, s32 grant) {
       grant = tryReserveShared(n) ? 1 : 0;
       break;
     case kCodeStepAway:
-      if (getSharedReservation() == 0) return;
+      if (getSharedBits() == 0) return;
       returnSharedToHost();
       break;
     case kCodeJump: {
-      if (getSharedReservation() == 0) break;
+      if (getSharedBits() == 0) break;
       uPlayer* partner = player->getPartner(0);
       grant = 0;
       if (!partner) {

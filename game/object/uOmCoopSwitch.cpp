@@ -309,7 +309,7 @@ void uOmCoopSwitch_S301::onRequest(s32 n, s32 code, s32 lever) {
       if (areAllPlayersEngaged() && mPlayerState[0] == kInPosition && mPlayerState[1] == kInPosition &&
           mActionNo != kActAnother) {
         requestAction(kActAnother, 0, nullptr, -1, 0);
-        releaseLocalPlayers();
+        disablePlayerHits();
         return;
       }
       code = kCodeRestore;
@@ -350,7 +350,7 @@ void uOmCoopSwitch_S301::onNetEvent(s32 n, s32 code, s32 lever) {
       requestRelease(n);
       break;
     case kCodeRestore:
-      restoreEngagedPlayers();
+      restorePlayerHits();
       break;
     default:
       break;

@@ -107,7 +107,7 @@ bool uOmCoopTreasure::setupObject() {
   if (isBrokenFlag()) mPlayerMask = kOpenedBit;
   if (mPlayerMask & kOpenedBit)
     requestAction(kActOpened, kNetFlagLocal, nullptr, -1, 0);
-  else if (countPlayerBits() >= getCoopPromptKind())
+  else if (countPlayerBits() >= getCoopKind())
     requestAction(kActOpening, kNetFlagLocal, nullptr, -1, 0);
   return done;
 }
@@ -152,7 +152,7 @@ void uOmCoopTreasure::onChestReleasePrompt(cUnit* owner, s32 slot, s32 arg, s32,
 
 void uOmCoopTreasure::onRequest(s32 n, s32 code, s32 arg) {
   if (!coopobject::playerOf(n)) return;
-  const s32 needed = getCoopPromptKind();
+  const s32 needed = getCoopKind();
   switch (code) {
     case kCodeEngage:
       // The prompt's argument is always 0: anything else is a peer's fault,
@@ -170,7 +170,7 @@ void uOmCoopTreasure::onRequest(s32 n, s32 code, s32 arg) {
     case kRequestRelease:
       if (areAllPlayersEngaged() && countPlayerBits() >= needed) {
         if (mActionNo != kActOpening) requestAction(kActOpening, 0, nullptr, -1, 0);
-        releaseLocalPlayers();
+        disablePlayerHits();
         return;
       }
       code = kCodeRestore;
@@ -201,7 +201,7 @@ void uOmCoopTreasure::onNetEvent(s32 n, s32 code, s32 arg) {
       requestRelease(n);
       break;
     case kCodeRestore:
-      restoreEngagedPlayers();
+      restorePlayerHits();
       break;
     default:
       break;

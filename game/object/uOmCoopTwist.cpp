@@ -89,7 +89,7 @@ void uOmCoopTwist::init() {
   }
   if (getOmFlag())
     requestAction(kActFinish, kNetFlagLocal, nullptr, -1, 0);
-  else if (countEngaged() >= getCoopPromptKind())
+  else if (countEngaged() >= getCoopKind())
     requestAction(kActRotate, kNetFlagLocal, nullptr, -1, 0);
 }
 
@@ -198,7 +198,7 @@ void uOmCoopTwist::onRequest(s32 n, s32 code, s32 arg) {
     case kRequestRelease:
       if (areAllPlayersEngaged() && countEngaged() > 1) {
         if (mActionNo != kActRotate) requestAction(kActRotate, 0, nullptr, -1, 0);
-        releaseLocalPlayers();
+        disablePlayerHits();
         return;
       }
       code = kCodeRestore;
@@ -239,7 +239,7 @@ void uOmCoopTwist::onNetEvent(s32 n, s32 code, s32 arg) {
       requestRelease(n);
       break;
     case kCodeRestore:
-      restoreEngagedPlayers();
+      restorePlayerHits();
       break;
     default:
       break;

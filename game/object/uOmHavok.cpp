@@ -8,12 +8,47 @@
 #include "game/flow/physics/sHavok.h"
 #include "game/net/sNoxNetwork.h"
 
-ZE_DTI_DEFINE(uOmHavok, uObjModel, 0, 0)
+#include "game/flow/physics/rHkRBInfoList.h"
+
+// Abstract: families and per-id classes are placed, never the base itself.
+ZE_DTI_DEFINE_NOINSTANCE(uOmHavok, uObjModel, 1, 0)
+ZE_DTI_DEFINE(cOmHavokAction_wait, cAction, 0, 0)
+ZE_DTI_DEFINE(cOmHavokAction_dummy, cAction, 0, 0)
+
+namespace {
+
+const uPawn::ActionRow kHavokRows[uOmHavok::kActionNum] = {
+    {&cOmHavokAction_wait::DTI, 0}, {&cOmHavokAction_dummy::DTI, 0}, {&cOmHavokAction_dummy::DTI, 0},
+    {&cOmHavokAction_dummy::DTI, 0}, {&cOmHavokAction_dummy::DTI, 0}};
+
+}  // namespace
+
+uOmHavok::~uOmHavok() {
+  clearActions();
+  // The bodies leave the world before the object base goes.
+  mHavok.clear();
+}
+
+void uOmHavok::preDelete() { clearActions(); }
+
+const uPawn::ActionRow* uOmHavok::getActionTable() { return kHavokRows; }
+
+bool uOmHavok::setResource(cResource* resource, s32 index) {
+  return setHavokResource(resource, index) || uObjModel::setResource(resource, index);
+}
+
+bool uOmHavok::getLightGroupAt(s32 view, u32& group) {
+  // A view outside 0-3 has no bit: refused like a clear one.
+  if (view < 0 || view > 3 || !(mLightViewMask >> view & 1)) return false;
+  return uObjModel::getLightGroupAt(view, group);
+}
 
 void uOmHavok::registerProperties(ZePropertyList* list) {
   uObjModel::registerProperties(list);
   list->addMarker(this, ZeProperty::kGroup, "uOmHavok");
+  list->addMember(this, "mHavok", ZeProperty::kClass, &mHavok);
   list->addMember(this, "mCameraDist", ZeProperty::kF32, &mCameraDist);
+  list->addMarker(this, ZeProperty::kGroupEnd, "");
 }
 
 void uOmHavok::startObject() {
@@ -51,10 +86,15 @@ void uOmHavok::onHavokImpulse(phys::Handle body, const ZeVector3& impulse, const
   pushBody(body, impulse, point, atPoint);
 }
 
-bool uOmHavok::setHavokResource(cResource* resource) {
-  rHkCollision* collision = resource ? resource->castTo<rHkCollision>() : nullptr;
-  if (!collision) return false;
-  return mHavok.createFromResource(collision, this, false, true, false);
+bool uOmHavok::setHavokResource(cResource* resource, s32) {
+  if (!resource) return false;
+  if (rHkCollision* collision = resource->castTo<rHkCollision>())
+    return mHavok.createFromResource(collision, this, false, true, false);
+  if (rHkRBInfoList* info = resource->castTo<rHkRBInfoList>()) {
+    mHavok.applyRigidBodyInfo(info);
+    return true;
+  }
+  return false;
 }
 
 void uOmHavok::sendBreakMessage() {

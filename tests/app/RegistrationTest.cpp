@@ -20,7 +20,7 @@ constexpr LibraryRecords kLibraryRecords[] = {
     {"core", {"ZeObject"}},
     {"resource", {"rArchive", "sResource"}},
     {"geometry", {"ZeGeomSphere", "sCollision"}},
-    {"render", {"sRender"}},
+    {"render", {"sRender", "uRefWater"}},
     {"effect", {"sEffect"}},
     {"input", {"sPad"}},
     {"sound", {"sSoundN"}},

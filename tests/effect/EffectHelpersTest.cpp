@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "effect/sEffect.h"
+#include "effect/system/sEffect.h"
 #include "effect/uEffectVFR.h"
 
 namespace {

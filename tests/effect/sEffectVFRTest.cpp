@@ -9,7 +9,8 @@
 #include "core/math/ZeRandom.h"
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
-#include "effect/sEffect.h"
+#include "effect/system/sEffect.h"
+#include "effect/system/sEffectVFR.h"
 #include "render/filter/uMultiRadialBlurFilter.h"
 
 class effectTestMain : public sMain {
@@ -219,9 +220,10 @@ TEST_F(EffectControl, NoEntryTableKillsTheNewUnit) {
   EXPECT_TRUE(mUnits.getLine(30)->isEmpty());
 }
 
-TEST_F(EffectControl, GameEffectSystemIsTheEffectControlSystem) {
-  sEffect game;
-  EXPECT_EQ(sEffectVFR::get(), &game);
-  EXPECT_EQ(sEffect::get(), &game);
-  EXPECT_EQ(game.getEventRandomSeed(), 0x19700709u);
+// The effect set system is a system of its own beside the particle one.
+TEST_F(EffectControl, TheEffectSetSystemIsNotTheEffectControlSystem) {
+  sEffect sets;
+  EXPECT_EQ(sEffectVFR::get(), mpEffect);
+  EXPECT_EQ(sEffect::get(), &sets);
+  EXPECT_EQ(sets.getEventRandomSeed(), 0x19700709u);
 }

@@ -111,6 +111,30 @@ TEST_F(SynchroLights, DrawBitAndViewportsFollowTheOwner) {
   EXPECT_EQ(light.getTransView(), 0x00u) << "only the owner's viewports";
 }
 
+// The limit compares squared distances: a camera exactly at it keeps its
+// viewport; one beyond loses it; without the limit the owner's mask stands.
+TEST_F(SynchroLights, TheDistanceLimitKeepsACameraExactlyAtIt) {
+  uSynchroPointLight light(mpOwner);
+  mpOwner->setDraw(true);
+  mpOwner->setVisible(true);
+  mpOwner->setTransView(0x0F);
+  tPlacedCamera at, beyond;
+  at.mCameraPos = {50, 0, 0};       // squared distance 2,500
+  beyond.mCameraPos = {50, 0, 9};   // 2,581
+  mCameras.setViewportCamera(0, &at);
+  mCameras.setViewportCamera(1, &beyond);
+  light.mLink.mPos = {0, 0, 0};
+  light.mLink.mCullRangeSq = 2500.0f;
+  const struct {
+    u32 mCull, mMask;
+  } cases[] = {{1, 0x0D}, {0, 0x0F}};
+  for (const auto& c : cases) {
+    light.mLink.mDistanceCull = c.mCull;
+    light.moveAfter();
+    EXPECT_EQ(light.getTransView(), c.mMask) << "limit " << c.mCull;
+  }
+}
+
 TEST_F(SynchroLights, EndsWithItsOwner) {
   // Killed owner: the light kills itself in its next second pass.
   uSynchroPointLight point(mpOwner);

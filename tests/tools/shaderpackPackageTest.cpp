@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
-  EXPECT_EQ(mPackage.mTechniqueNum, 23u);
+  EXPECT_EQ(mPackage.mTechniqueNum, 25u);
   // Technique and the highest pass and variation the render core selects
   // (the viewport layout takes the reduction's sub-index as its pass, the
   // model depth pre-pass four passes by material and clip plane).
@@ -73,7 +73,10 @@ TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
               // highest blended pass, the afterimage's overlay, the game
               // haze's camera-free noise pass.
               {"tQdFilterStandard", 0, 0}, {"tQdFilterConcentration", 30, 0}, {"tQdFilterImagePlane", 6, 0},
-              {"tQdNoxFilterVolumeNoise", 0, 0}};
+              {"tQdNoxFilterVolumeNoise", 0, 0},
+              // The reflective water: the image caustics at the top
+              // variation, the images' blur's second half.
+              {"tQdRefWater", 4, 7}, {"tQdFilterGaussian", 5, 0}};
   for (const auto& u : used) {
     const cTrans::Technique* t = technique(u.name);
     ASSERT_NE(t, nullptr) << u.name << " refused";

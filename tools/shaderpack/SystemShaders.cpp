@@ -129,6 +129,20 @@ constexpr ParamInfo kFilterParams[] = {
     {"LinearSampler1", 0, 1},    {"VolumeSampler", 0, 1},
 };
 
+// The reflective water's parameters (WaterShaders.inc).
+constexpr ParamInfo kWaterParams[] = {
+    {"QdRefWaterHeight", 3, 1},          {"QdRefWaterWaveHeight", 4, 1},      {"QdRefWaterWaveScale", 4, 1},
+    {"QdRefWaterWaveOffset", 4, 1},      {"QdRefWaterBumpScale", 4, 1},       {"QdRefWaterBumpOffset", 4, 1},
+    {"QdRefWaterBumpAmp", 3, 1},         {"QdRefWaterReflectionScale", 3, 1}, {"QdRefWaterRefractionScale", 3, 1},
+    {"QdRefWaterFlexibility", 3, 1},     {"QdRefWaterReflectionColor", 4, 1}, {"QdRefWaterRefractionColor", 4, 1},
+    {"QdRefWaterReflectionColorSpace", 4, 4}, {"QdRefWaterCausticsColor", 4, 1},
+    {"QdRefWaterCausticsDecay", 4, 1},   {"QdRefWaterCausticsDistanceDecay", 4, 1},
+    {"QdRefWaterCausticsOffset", 4, 1},  {"QdRefWaterCausticsMatrix", 4, 4},  {"QdRefWaterCausticsScale", 3, 1},
+    {"QdRefWaterNormalMapSampler", 0, 1}, {"QdRefWaterReflectionMapSampler", 0, 1},
+    {"QdRefWaterRefractionMapSampler", 0, 1}, {"QdRefWaterCausticsMapSampler", 0, 1},
+    {"QdRefWaterDepthMapSampler", 0, 1}, {"QdRefWaterEnvironmentMap", 0, 1},
+};
+
 const ParamInfo& paramInfo(const std::string& name) {
   for (const ParamInfo& p : kParams)
     if (name == p.name) return p;
@@ -141,6 +155,8 @@ const ParamInfo& paramInfo(const std::string& name) {
   for (const ParamInfo& p : kSkyParams)
     if (name == p.name) return p;
   for (const ParamInfo& p : kFilterParams)
+    if (name == p.name) return p;
+  for (const ParamInfo& p : kWaterParams)
     if (name == p.name) return p;
   static const ParamInfo kNone = {"", 0xFF, 0};
   return kNone;
@@ -859,6 +875,7 @@ TechniqueSpec materialScreenMap() {
 #include "tools/shaderpack/SkyShaders.inc"
 #include "tools/shaderpack/EdgeShaders.inc"
 #include "tools/shaderpack/FilterShaders.inc"
+#include "tools/shaderpack/WaterShaders.inc"
 
 std::vector<TechniqueSpec> techniques() {
   std::vector<TechniqueSpec> out = {screenClear(),   screenCopy(),  resolve(),   backBufferCopy(), yuy2Copy(),
@@ -870,6 +887,7 @@ std::vector<TechniqueSpec> techniques() {
   out.push_back(materialEdge());
   out.push_back(shapeBlend());
   for (TechniqueSpec& t : filterTechniques()) out.push_back(std::move(t));
+  for (TechniqueSpec& t : waterTechniques()) out.push_back(std::move(t));
   return out;
 }
 

@@ -11,7 +11,7 @@
 #include "core/memory/ZeHeapAllocator.h"
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
-#include "effect/sEffect.h"
+#include "effect/system/sEffect.h"
 #include "effect/sGpuParticle.h"
 #include "game/ai/fsm/cAIFSMManager.h"
 #include "game/ai/partner/cNoxAIPathFinding.h"
@@ -302,6 +302,9 @@ void sNoxMain::createSystems() {
   NOX_CREATE(mpLoadMan, 24, "sLoadMan", new sLoadMan);
   NOX_CREATE(mpUnit, 25, "sUnit", new sUnit);
   NOX_CREATE(mpEffectVFR, 26, "sNoxEffect", new sNoxEffect);
+  // Made through its class record: effect set units and actor-model emitters
+  // reach it only through its singleton, so it exists before any stage loads.
+  NOX_CREATE(mpEffect, 26, "sEffect", static_cast<sEffect*>(sEffect::DTI.newInstance()));
   NOX_CREATE(mpParameter, 27, "sParameter", new sParameter);
   NOX_CREATE(mpPlayer, 28, "sPlayer", new sPlayer);
   NOX_CREATE(mpEnemy, 29, "sEnemy", new sEnemy);
@@ -367,6 +370,7 @@ void sNoxMain::destroySystems() {
   destroy(mpItem);
   destroy(mpShell);
   destroy(mpAI);
+  destroy(mpEffect);
   destroy(mpEffectVFR);
   destroy(mpCollision);
   destroy(mpLoadMan);
@@ -500,8 +504,8 @@ void sNoxMain::move() {
   trace("moveLater", mpCollision);
   mpCollision->moveLater();
   for (cSystem* s :
-       {static_cast<cSystem*>(mpEffectVFR), static_cast<cSystem*>(mpGpuParticle), static_cast<cSystem*>(mpCamera),
-        static_cast<cSystem*>(mpCubeMapInterp), static_cast<cSystem*>(mpLightLinker),
+       {static_cast<cSystem*>(mpEffectVFR), static_cast<cSystem*>(mpEffect), static_cast<cSystem*>(mpGpuParticle),
+        static_cast<cSystem*>(mpCamera), static_cast<cSystem*>(mpCubeMapInterp), static_cast<cSystem*>(mpLightLinker),
         static_cast<cSystem*>(mpEventPlayer), static_cast<cSystem*>(mpLoadMan),
         static_cast<cSystem*>(mpNoxSoundMan), static_cast<cSystem*>(mpNoxSound), static_cast<cSystem*>(mpSound),
         static_cast<cSystem*>(mpMessage), static_cast<cSystem*>(mpLayoutSpr)})
@@ -602,7 +606,7 @@ void sNoxMain::cleanup() {
       mpGpuParticle,   mpScenario,     mpBenchmark, mpArea,      mpCapture,  mpRender,
       mpTransition,    mpLayoutSpr,    mpUnit,      mpParameter, mpPlayer,   mpEnemy,
       mpObjModel,      mpItem,         mpShell,     mpCamera,    mpPad,      mpMouse,
-      mpKeyboard,      mpPrim,         mpEffectVFR, mpCollision, mpAI,       mpResource,
+      mpKeyboard,      mpPrim,         mpEffectVFR, mpEffect,    mpCollision, mpAI,       mpResource,
       mpLight,         mpShader,       mpLoadMan,   mpSound,     mpNoxSound, mpNoxSoundMan,
       mpHavok,         mpNoxVibration, mpFps,       mpMessage,   mpAreaHit,  mpActionButton,
       mpCubeMapInterp, mpLightLinker,  mpStorage,   mpId,        mpNetwork,  mpInfoMan};

@@ -19,6 +19,7 @@ namespace audio {
 class DeviceFactory;
 }
 class sEffect;
+class sEffectVFR;
 class sBenchmark;
 class sHavok;
 class sUnit;
@@ -125,7 +126,8 @@ private:
   sCapture* mpCapture = nullptr;
   sNoxArea* mpArea = nullptr;
   sGpuParticle* mpGpuParticle = nullptr;
-  sEffect* mpEffectVFR = nullptr;
+  sEffectVFR* mpEffectVFR = nullptr;
+  sEffect* mpEffect = nullptr;  // the effect set system, beside the game's particle effect system
   sAI* mpAI = nullptr;
   sMouse* mpMouse = nullptr;
   sKeyboard* mpKeyboard = nullptr;

@@ -22,7 +22,7 @@
 #include "effect/rEffectList.h"
 #include "resource/sResource.h"
 
-ZE_DTI_DEFINE(sNoxEffect, sEffect, 0, 0)
+ZE_DTI_DEFINE(sNoxEffect, sEffectVFR, 0, 0)
 
 sNoxEffect* sNoxEffect::spInstance = nullptr;
 
@@ -36,7 +36,7 @@ sNoxEffect::sNoxEffect() : mSavedEffectVolume(u32(mEffectVolume)), mEventEffectV
 void sNoxEffect::cleanup() {
   forgetMissingLists();
   mStageEffectList.release();
-  sEffect::cleanup();
+  sEffectVFR::cleanup();
   mParticleCollisionKind = kParticleCollisionKind;
   mParticleCollisionMask[0] = kParticleCollisionMask;
   mParticleCollisionMask[1] = kParticleCollisionMask2;
@@ -287,7 +287,7 @@ sNoxEffect::~sNoxEffect() {
 }
 
 void sNoxEffect::registerProperties(ZePropertyList* list) {
-  sEffect::registerProperties(list);
+  sEffectVFR::registerProperties(list);
   list->addMarker(this, ZeProperty::kGroup, "NoxEffect Parameter");
   list->addMember(this, "mFastMode", ZeProperty::kBool, &mFastMode);
   list->addMember(this, "mEnableDeltaTimeRate", ZeProperty::kBool, &mEnableDeltaTimeRate);
@@ -354,7 +354,7 @@ void sNoxEffect::move() {
     for (u32 line = 18; line <= 21; ++line) units->getLine(line)->setPause(stopped);
   if (stopped) return;
   updateDecalFades(aGameState::frameSeconds());
-  sEffect::move();
+  sEffectVFR::move();
 }
 
 void sNoxEffect::moveExtra() {
@@ -366,7 +366,7 @@ void sNoxEffect::moveExtra() {
     killOwnerEffect(effect->mHandle);
     effect = mpEffectTop;
   }
-  sEffect::moveExtra();
+  sEffectVFR::moveExtra();
 }
 
 u32 sNoxEffect::getUnitMoveLine(u32 slot) const {
@@ -374,7 +374,7 @@ u32 sNoxEffect::getUnitMoveLine(u32 slot) const {
     case 11: return 18;
     case 12: case 14: return 21;
     case 13: case 15: return 17;
-    default: return sEffect::getUnitMoveLine(slot);
+    default: return sEffectVFR::getUnitMoveLine(slot);
   }
 }
 

@@ -8,7 +8,7 @@
 #include "core/math/ZeVector.h"
 #include "core/object/cSystem.h"
 #include "core/unit/cUnitHandle.h"
-#include "effect/sEffect.h"
+#include "effect/system/sEffectVFR.h"
 #include "game/flow/script/resource/rAdhesion.h"
 #include "resource/cResourceRef.h"
 
@@ -20,7 +20,7 @@ class EffectArrayElement;
 class ZeDTI;
 class ZeString;
 
-class sNoxEffect : public sEffect {
+class sNoxEffect : public sEffectVFR {
   ZE_DTI_DECLARE(sNoxEffect)
 public:
   // The move line of effects spawned from a list.

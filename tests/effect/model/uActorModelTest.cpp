@@ -11,7 +11,7 @@
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
 #include "effect/rEffectSetDataList.h"
-#include "effect/sEffect.h"
+#include "effect/system/sEffect.h"
 #include "effect/uEffectEdit.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rModelMontage.h"
@@ -31,19 +31,21 @@ public:
     s32 mGroup, mMaterial, mMinusOne;
     uEffectEdit* mpEffect;
   };
-  uEffectEdit* createEffect(rEffectSetDataList* list, const ZeVector3& pos, const ZeVector3& dir, uCoord* parent,
-                            u8 joint, u32 zero, s32 group, s32 material, s32 minusOne, u32 zero2) override {
+  uEffectEdit* createEffectEditFromList(rEffectSetDataList* list, const ZeVector3* pos, const ZeVector3* dir,
+                                        uCoord* parent, u32 joint, u32 synchro, s32 group, s32 material,
+                                        s32 motionSeed, bool decrease) override {
     if (mFail) return nullptr;
-    uEffectEdit* e = sEffect::createEffect(list, pos, dir, parent, joint, zero, group, material, minusOne, zero2);
-    mSpawns.push_back({false, pos, dir, parent, joint, group, material, minusOne, e});
+    uEffectEdit* e = sEffect::createEffectEditFromList(list, pos, dir, parent, joint, synchro, group, material,
+                                                       motionSeed, decrease);
+    mSpawns.push_back({false, *pos, *dir, parent, u8(joint), group, material, motionSeed, e});
     return e;
   }
-  uEffectGenerator* createGenerator(rEffectSetDataList* list, const ZeVector3& pos, const ZeVector3& dir,
-                                    uCoord* parent, u8 joint, u32 zero, s32 group, s32 material,
-                                    u32 zero2) override {
+  uEffectGenerator* createGenerator(const ZeVector3* dir, rEffectSetDataList* list, const ZeVector3* pos,
+                                    uCoord* parent, u32 joint, u32 synchro, s32 group, s32 material,
+                                    bool decrease) override {
     if (mFail) return nullptr;
-    uEffectGenerator* e = sEffect::createGenerator(list, pos, dir, parent, joint, zero, group, material, zero2);
-    mSpawns.push_back({true, pos, dir, parent, joint, group, material, 0, e});
+    uEffectGenerator* e = sEffect::createGenerator(dir, list, pos, parent, joint, synchro, group, material, decrease);
+    mSpawns.push_back({true, *pos, *dir, parent, u8(joint), group, material, 0, e});
     return e;
   }
   std::vector<Spawn> mSpawns;

@@ -488,6 +488,7 @@ TEST_F(ObjModelBase, ThePeersRecordsChangeTheObjectWhenTheyMay) {
       {"player 4", {hdr0, hdr1, hdr2, 0x04, 0x04, 0x01, 0, 0}},
       {"shared index 4", {0x81, hdr1, hdr2, 0x05, 0x04, 0, 0, 0, 1, 0, 0, 0}},
       {"target past the table", {hdr0, far1, far2, 0x03, 1, 2, 3, 0}},
+      {"an event for player 4", {hdr0, hdr1, hdr2, 0x03, 4, 2, 3, 0}},
       {"short state", {hdr0, hdr1, hdr2, 0x02, 0x0f, 0, 50, 0}},
   };
   const u32 dropped = cNetRecordObjModel::getDroppedNum();
@@ -510,6 +511,10 @@ TEST_F(ObjModelBase, TheHostDropsRequestsItMayNotTake) {
   EXPECT_FALSE(deliver({0x90, 0x01, 0x00, 0x03, u8(id), u8(id >> 8), 0, 9, 0, 0, 0, 0}));
   // A work id naming no object.
   EXPECT_FALSE(deliver({0x90, 0x01, 0x00, 0x03, 9, 0, 1, 9, 0, 0, 0, 0}));
+  // A request for a slot past the players, counted as dropped.
+  const u32 dropped = cNetRecordObjModel::getDroppedNum();
+  EXPECT_FALSE(deliver({0x90, 0x01, 0x00, 0x03, u8(id), u8(id >> 8), 4, 9, 0, 0, 0, 0}));
+  EXPECT_EQ(cNetRecordObjModel::getDroppedNum(), dropped + 1);
   // An object event from a member that is not the host.
   EXPECT_FALSE(deliver({0x90, u8(0x03 | id << 4), u8(id >> 4), 0x03, 1, 2, 3, 0}));
   // A state from a member that does not own the entry.
@@ -526,11 +531,11 @@ TEST_F(ObjModelBase, OwnershipWaitsTwoSecondsThenCountsAsRefused) {
   o.requestOwnership();
   EXPECT_EQ(o.pollOwnership(), 0) << "no work id: nothing more";
   EXPECT_FALSE(o.tryReserveShared(0));
-  EXPECT_EQ(o.getSharedReservation(), 0);
+  EXPECT_EQ(o.getSharedBits(), 0);
   networked(kHost);
   o.requestOwnership();
   EXPECT_EQ(o.pollOwnership(), 0);
-  EXPECT_EQ(o.getSharedReservation(), 1);
+  EXPECT_EQ(o.getSharedBits(), 1);
   o.requestOwnership();
   EXPECT_EQ(o.pollOwnership(), 1) << "already reserved";
 
@@ -549,11 +554,11 @@ TEST_F(ObjModelBase, OwnershipWaitsTwoSecondsThenCountsAsRefused) {
   EXPECT_EQ(o.mNetResult, 1);
 
   o.addReservationBit(3);
-  EXPECT_EQ(o.getSharedReservation(), 0x8);
+  EXPECT_EQ(o.getSharedBits(), 0x8);
   sObjModel::get()->getEntryOf(mpObject.get())->mOwner = kGuest;
   EXPECT_TRUE(o.isDrivenHere());
   o.returnSharedToHost();
-  EXPECT_EQ(o.getSharedReservation(), 0);
+  EXPECT_EQ(o.getSharedBits(), 0);
   EXPECT_FALSE(o.isDrivenHere());
 }
 
@@ -587,10 +592,10 @@ TEST_F(ObjModelBase, EngagedPlayersAndTheirStates) {
   EXPECT_TRUE(o.areAllPlayersEngaged());
   o.requestRelease(0);
   EXPECT_TRUE(o.mCalls.empty()) << "the host releases nothing itself";
-  EXPECT_EQ(uObjModel::getCoopPromptKind(), 2);
+  EXPECT_EQ(uObjModel::getCoopKind(), 2);
   EXPECT_EQ(uObjModel::getCoopPromptId(), 260);
   state().mSystemFlag = uObjModel::kSystemFlagSingle;
-  EXPECT_EQ(uObjModel::getCoopPromptKind(), 1);
+  EXPECT_EQ(uObjModel::getCoopKind(), 1);
   EXPECT_EQ(uObjModel::getCoopPromptId(), 257);
 }
 

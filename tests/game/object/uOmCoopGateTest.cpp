@@ -596,7 +596,7 @@ TEST_F(CoopJump, OneBracesTheOtherJumpsAndSlotZeroAlwaysBoosts) {
   setUp<uOmf111>(true, false);
   // Player 1 takes the spot and braces.
   uOmCoopJumpBroad::onTakePrompt(mpJump.get(), 1, 0, 0, 0.0f);
-  EXPECT_NE(mpJump->getSharedReservation(), 0);
+  EXPECT_NE(mpJump->getSharedBits(), 0);
   frames(mpJump.get(), 1);
   EXPECT_EQ(mpJump->mActionNo, uOmCoopJumpBroad::kActWaitJumpReady);
   // A second take while it is reserved is refused: that player goes back.
@@ -631,7 +631,7 @@ TEST_F(CoopJump, OneBracesTheOtherJumpsAndSlotZeroAlwaysBoosts) {
   EXPECT_EQ(release->mEnable, 1);
   // Player 0 jumps: its partner braces, so the host grants it.
   uOmCoopJumpBroad::onJumpPrompt(mpJump.get(), 0, 0, 0, 0.0f);
-  EXPECT_EQ(mpJump->getSharedReservation(), 0) << "the entry is free again";
+  EXPECT_EQ(mpJump->getSharedBits(), 0) << "the entry is free again";
   mpJump->stepAction();
   EXPECT_EQ(mpJump->mActionNo, uOmCoopJumpBroad::kActJump);
   a->stepAction();
@@ -693,12 +693,12 @@ TEST_F(CoopJump, TheHostsGrantsForJumpsAndSteppingAway) {
   mpJump->onRequest(0, uOmCoopJumpBroad::kCodeJump, 0);
   mpJump->stepAction();
   EXPECT_EQ(mpJump->mActionNo, uOmCoopJumpBroad::kActWait);
-  EXPECT_EQ(mpJump->getSharedReservation(), 0);
+  EXPECT_EQ(mpJump->getSharedBits(), 0);
   // A take from a slot without a player (a peer's 4-7, an empty 3) reserves
   // nothing, so a real player's take still gets the spot.
   for (s32 ghost : {3, 5, 7}) {
     mpJump->onRequest(ghost, uOmCoopJumpBroad::kCodeTake, 0);
-    EXPECT_EQ(mpJump->getSharedReservation(), 0) << "slot " << ghost;
+    EXPECT_EQ(mpJump->getSharedBits(), 0) << "slot " << ghost;
   }
   uOmCoopJumpBroad::onTakePrompt(mpJump.get(), 1, 0, 0, 0.0f);
   mpJump->stepAction();
@@ -713,7 +713,7 @@ TEST_F(CoopJump, TheHostsGrantsForJumpsAndSteppingAway) {
   mpJump->onRequest(1, uOmCoopJumpBroad::kCodeStepAway, 0);
   mpJump->stepAction();
   EXPECT_EQ(mpJump->mActionNo, uOmCoopJumpBroad::kActWait);
-  EXPECT_EQ(mpJump->getSharedReservation(), 0);
+  EXPECT_EQ(mpJump->getSharedBits(), 0);
 }
 
 }  // namespace

@@ -494,7 +494,7 @@ TEST_F(PhysObjects, TwoPlayerBoxesCountSidesAndDropLetGoWhilePushing) {
   EXPECT_EQ(six->mActionNo, uOmCoopBox::kActWait) << "240 stops at the host";
   // One on a side is enough with the single-use bit.
   cNoxMainState::get()->mSystemFlag |= uObjModel::kSystemFlagSingle;
-  EXPECT_EQ(uObjModel::getCoopPromptKind(), 1);
+  EXPECT_EQ(uObjModel::getCoopKind(), 1);
   cNoxMainState::get()->mSystemFlag = 0;
   // Two engaged: a start pushes; a let-go while pushing is dropped.
   six->onRequest(0, uOmCoopBox::kCodeStart, 0);

@@ -8,10 +8,11 @@
 #include "render/chain/rChain.h"
 #include "tests/resource/cFileImageTestSupport.h"
 #include "tools/formats/ChainWriter.h"
+#include "tests/render/ByteFields.h"
 
 namespace {
 
-void putU32(std::vector<u8>& b, u32 at, u32 v) { std::memcpy(&b[at], &v, 4); }
+using bytefields::putU32;
 void putF32(std::vector<u8>& b, u32 at, f32 v) { std::memcpy(&b[at], &v, 4); }
 
 // One chain of one joint, by hand: header, chain record, joint record.

@@ -15,6 +15,7 @@
 #include "core/object/ZeDTI.h"
 #include "render/cloth/rClothXml.h"
 #include "tools/formats/CdfWriter.h"
+#include "tests/render/ByteFields.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ std::vector<u8> saved(cResource& resource, bool native = false) {
   return writtenBytes(out);
 }
 
-void clothPutU32(std::vector<u8>& bytes, u32 at, u32 v) { std::memcpy(&bytes[at], &v, 4); }
+using bytefields::putU32;
 
 // Two chains: type 3, axis 5, apply-world, iteration 6, blend 0.5, gravity
 // 2, tail 4, joints 7 and 9, one pin on particle 1 with limits (-30, -20,
@@ -170,7 +171,7 @@ TEST(ClothFile, RefusesBadHeadersCountsAndOffsets) {
   };
   for (const Case& c : cases) {
     std::vector<u8> file = good;
-    if (c.at || c.value) clothPutU32(file, c.at, c.value);
+    if (c.at || c.value) putU32(file, c.at, c.value);
     file.resize(c.length);
     rCloth cloth;
     EXPECT_EQ(loads(cloth, file), c.expected) << c.name;

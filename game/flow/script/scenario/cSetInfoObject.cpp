@@ -493,8 +493,8 @@ bool cSetInfoOmObjAdjust::applyToUnit(cUnit* unit) {
   if (!adjust) return false;
   objectrecord::placeAgain(adjust, *this);
   adjust->mShape = mShape;
-  adjust->setPointA(mPos0);
-  adjust->setPointB(mPos1);
+  adjust->setPoint0(mPos0);
+  adjust->setPoint1(mPos1);
   adjust->setRadius(mRadius);
   return true;
 }

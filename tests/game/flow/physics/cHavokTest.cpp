@@ -390,7 +390,7 @@ TEST_F(BodySet, DeletedOwnerReadsNull) {
 
 TEST_F(BodySet, PhysicsObjectBuildsFromCollisionOnlyAndPlacesByParameter) {
   rHkCollision* resource = bodySetResource(physfixtures::crate());
-  auto* notCollision = new rHkRBInfoList;
+  auto* notCollision = new cResource;
   uOmHavok object;
   EXPECT_FALSE(object.setHavokResource(notCollision));
   EXPECT_FALSE(object.setHavokResource(nullptr));
@@ -410,6 +410,101 @@ TEST_F(BodySet, PhysicsObjectBuildsFromCollisionOnlyAndPlacesByParameter) {
   object.registerProperties(&list);
   EXPECT_NE(list.findByName("mCameraDist"), nullptr);
   notCollision->release();
+  resource->release();
+}
+
+TEST_F(BodySet, PhysicsObjectBaseDefaultsRowsAndLightViews) {
+  uOmHavok object;
+  EXPECT_EQ(object.mLightViewMask, 15u);
+  EXPECT_EQ(object.mBreakerClassId, -1);
+  EXPECT_EQ(object.getCameraDist(), 100.0f);
+  EXPECT_EQ(object.mSetArg, 0);
+  EXPECT_EQ(uOmHavok::DTI.newInstance(), nullptr) << "abstract: only families are placed";
+  ASSERT_EQ(object.getActionCount(), 5u);
+  const uPawn::ActionRow* rows = object.getActionTable();
+  EXPECT_EQ(rows[0].mpClass, &cOmHavokAction_wait::DTI);
+  for (u32 i = 1; i < 5; ++i) EXPECT_EQ(rows[i].mpClass, &cOmHavokAction_dummy::DTI) << i;
+  ZePropertyList list;
+  object.registerProperties(&list);
+  const ZeProperty* group = list.findByName("uOmHavok");
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->mType, ZeProperty::kGroup);
+  ASSERT_NE(list.findByName("mHavok"), nullptr);
+  EXPECT_EQ(list.findByName("mHavok")->mType, ZeProperty::kClass);
+  EXPECT_NE(list.findByName("mCameraDist"), nullptr);
+  // A mask without bit 2: no light group in view 2, the others as the base.
+  object.mLightViewMask = 0xb;
+  u32 light = 0;
+  EXPECT_TRUE(object.getLightGroupAt(1, light));
+  EXPECT_FALSE(object.getLightGroupAt(2, light));
+  EXPECT_FALSE(object.getLightGroupAt(4, light));
+}
+
+TEST_F(BodySet, PhysicsObjectModesRigidBodyRowsAndShots) {
+  rHkCollision* resource = bodySetResource(bodySetFile({{"null", "b_12", "c_3"}, {}}));
+  struct Case {
+    s32 mMode;
+    u8 mB12, mC3;
+  };
+  const Case cases[] = {
+      {0, phys::kMotionDynamic, phys::kMotionDynamic},
+      {1, phys::kMotionFixed, phys::kMotionFixed},
+      {2, phys::kMotionKeyframed, phys::kMotionFixed},
+      {-1, phys::kMotionKeyframed, phys::kMotionFixed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mMode);
+    uOmHavok object;
+    ASSERT_TRUE(object.setResource(resource, 0));
+    ASSERT_EQ(object.mHavok.getRigidBodyNum(), 2u) << "the body named \"null\" is left out";
+    EXPECT_EQ(object.mHavok.getLink(0)->mJointNo, 12);
+    EXPECT_EQ(object.mHavok.getLink(1)->mJointNo, 3);
+    // The motion types the set stands in before the start.
+    world().setMotionType(object.mHavok.getRigidBody(0), phys::kMotionKeyframed);
+    world().setMotionType(object.mHavok.getRigidBody(1), phys::kMotionFixed);
+    object.mSetArg = c.mMode;
+    object.startObject();
+    EXPECT_EQ(world().getMotionType(object.mHavok.getRigidBody(0)), c.mB12);
+    EXPECT_EQ(world().getMotionType(object.mHavok.getRigidBody(1)), c.mC3);
+  }
+
+  // A rigid-body row after the collision row: joint 12's entry sets body
+  // b_12's mass; c_3 has no entry and keeps its own.
+  auto* info = new rHkRBInfoList;
+  auto* entry = new rHkRBInfoList::rbInfo;
+  entry->m_index = 12;
+  entry->m_mass = 6.0f;
+  entry->m_friction = 0.25f;
+  entry->m_inertiaTensor = ZeMatrix();
+  ASSERT_TRUE(info->add(entry));
+  uOmHavok object;
+  ASSERT_TRUE(object.setResource(resource, 0));
+  ASSERT_TRUE(object.setResource(info, 0));
+  object.startObject();
+  const phys::Handle b12 = object.mHavok.getRigidBody(0), c3 = object.mHavok.getRigidBody(1);
+  EXPECT_FLOAT_EQ(world().getMass(b12), 6.0f);
+  EXPECT_FLOAT_EQ(world().getMass(c3), 2.0f);
+
+  // Shots: a fixed body turns dynamic and moves; at a point it also spins,
+  // through the centre of mass it does not.
+  world().setMotionType(c3, phys::kMotionFixed);
+  world().setMotionType(b12, phys::kMotionFixed);
+  phys::Vec3 centre;
+  ASSERT_TRUE(world().getCenterOfMass(c3, &centre));
+  object.onHavokImpulse(c3, {0, 4, 0}, {centre.x + 0.1f, centre.y, centre.z}, nullptr, true);
+  object.onHavokImpulse(b12, {0, 12, 0}, {100, 0, 0}, nullptr, false);
+  phys::Vec3 move, spin;
+  EXPECT_EQ(world().getMotionType(c3), phys::kMotionDynamic);
+  world().getLinearVelocity(c3, &move);
+  world().getAngularVelocity(c3, &spin);
+  EXPECT_NEAR(move.y, 2.0f, 1e-4f);
+  EXPECT_GT(std::fabs(spin.z), 1e-3f);
+  EXPECT_EQ(world().getMotionType(b12), phys::kMotionDynamic);
+  world().getLinearVelocity(b12, &move);
+  world().getAngularVelocity(b12, &spin);
+  EXPECT_NEAR(move.y, 2.0f, 1e-4f);
+  EXPECT_NEAR(spin.x * spin.x + spin.y * spin.y + spin.z * spin.z, 0.0f, 1e-8f);
+  info->release();
   resource->release();
 }
 

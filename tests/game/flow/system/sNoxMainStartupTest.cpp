@@ -11,7 +11,7 @@
 #include "core/app/sApp.h"
 #include "core/math/ZeRandom.h"
 #include "core/object/ZePropertyList.h"
-#include "effect/sEffect.h"
+#include "effect/system/sEffect.h"
 #include "game/ai/fsm/cAIFSMManager.h"
 #include "game/ai/partner/cNoxAIPathFinding.h"
 #include "game/ai/path/cAIPathFinding.h"

@@ -159,7 +159,6 @@ TEST_F(EffectSystem, TheEventVolumeKeepsTheEngineVolumeToGiveBackOnThree) {
 TEST_F(EffectSystem, NewUnitsMoveLinesBySlot) {
   const u32 lines[] = {18, 21, 17, 21, 17};
   for (u32 slot = 11; slot <= 15; ++slot) EXPECT_EQ(mpEffects->getUnitMoveLine(slot), lines[slot - 11]) << slot;
-  EXPECT_EQ(mpEffects->getDefaultMoveLine(), 18u);
 }
 
 TEST_F(EffectSystem, StageSettingsSetTheCullingAndTheFastModeOfTwoVersusStages) {

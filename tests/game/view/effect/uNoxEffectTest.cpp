@@ -541,7 +541,7 @@ TEST_F(NoxEffectUnit, AnAutoEffectFadesWithItsPawnAndHandsEachDrawTypeItsArgumen
   EXPECT_EQ(uAutoEffect::fadeOf(0.1f), 0.0f);
   EXPECT_NEAR(uAutoEffect::fadeOf(0.15f / 1.15f), 0.0f, 1e-6f);
 
-  sEffectVFR::get()->mTempBuffSize = 64;
+  sEffectVFR::get()->setViewBufferSize(64);
   uAutoEffect effect;
   effect.mDrawScratchSize = 32;
   const u32 types[] = {0, 3, 9, 10, 11, 12, 17, 19, 23};
@@ -577,7 +577,7 @@ TEST_F(NoxEffectUnit, AnAutoEffectFadesWithItsPawnAndHandsEachDrawTypeItsArgumen
   effect.draw(&context);
   uEffectVFR::sDrawProbe = nullptr;
   EXPECT_TRUE(gDraws.empty());
-  sEffectVFR::get()->mTempBuffSize = 0;
+  sEffectVFR::get()->setViewBufferSize(sEffectBase::kDefaultTempBuffSize);
 }
 
 }  // namespace noxeffecttest

@@ -1,0 +1,163 @@
+// The effect system of the effect set units: the fixed seed of event
+// playback, the creation services through which actor-model emitters and
+// spawning elements make effect and generator units, and the one shared
+// radial-blur screen filter that effect elements claim by priority.
+#pragma once
+
+#include <cstdint>
+
+#include "core/math/ZeVector.h"
+#include "core/unit/cUnitHandle.h"
+#include "effect/system/sEffectBase.h"
+
+class cResource;
+class cUnit;
+class rEffectSetDataList;
+class uCoord;
+class uEffectEdit;
+class uEffectGenerator;
+class uRadialBlurFilter;
+
+class sEffect : public sEffectBase {
+  ZE_DTI_DECLARE(sEffect)
+public:
+  static constexpr u32 kEventRandomSeed = 0x19700709;
+  static constexpr u32 kEmitterNum = 8;
+  static constexpr f32 kBaseFps = 60.0f;
+
+  // Keys of a claim are pointer-width: elements use their own addresses.
+  using Key = std::uintptr_t;
+
+  // What an effect element hands over with its radial blur each frame.
+  struct RadialBlurParams {
+    u32 mFadeFlags = 0;  // kFade* bits
+    u32 mPriority = 4100;
+    u16 mPass = 5;
+    f32 mBlurStart = 1.0f, mBlurWidth = -0.1f;
+    f32 mStartZ = 0.0f, mEndZ = 10000.0f;
+    f32 mStartW = 0.5f, mEndW = 1.0f;
+    f32 mStartH = 0.5f, mEndH = 1.0f;
+    u8 mSrcBlend = 5, mDstBlend = 2, mBlendOp = 0, mSamples = 16;
+    f32 mBrightThreshold = 0.0f;
+    ZeVector4 mColor{1, 1, 1, 1};
+  };
+  enum : u32 { kFadeColor = 0x1, kFadeAlpha = 0x2, kFadeBlurWidth = 0x4 };
+
+  // The shared radial blur: who holds it, with which keys and priority, and
+  // the parameters the holder last set. Owner and filter are handles, so a
+  // deleted unit reads as gone rather than as a stale pointer.
+  class RadialBlurControl {
+  public:
+    RadialBlurControl() { reset(); }
+    virtual ~RadialBlurControl() = default;
+    // Forgets the claim and the filter (an existing filter is not killed)
+    // and restores the parameter defaults.
+    virtual void reset();
+    virtual bool claim(cUnit* owner, Key key1, Key key2, u32 priority, u32 fallbackLine);
+    virtual bool release(cUnit* owner, Key key1, Key key2);
+    // Once per move: drops a dead owner or filter, ends a filter nobody
+    // holds, and copies the parameters to a held filter.
+    virtual void update();
+    bool setParams(cUnit* owner, Key key1, Key key2, const ZeVector3& position, f32 fade,
+                   const RadialBlurParams& params);
+    bool isHeld() const { return mOwner.get() || mKey1 != 0 || mKey2 != 0; }
+
+    cUnitRef<uRadialBlurFilter> mFilter;
+    cUnitHandle mOwner;
+    Key mKey1 = 0, mKey2 = 0;
+    u32 mClaimPriority = 0;
+    RadialBlurParams mParams;
+    ZeVector3 mPosition{0, 0, 0};
+    f32 mFade = 1.0f;
+    u32 mSourceWord = 0;
+
+  private:
+    bool matches(cUnit* owner, Key key1, Key key2) const;
+    void copyToFilter(uRadialBlurFilter* filter) const;
+  };
+
+  sEffect();
+  ~sEffect() override;
+  static sEffect* get() { return spInstance; }
+
+  // One key of an element's key array: the value its drawing reads, the
+  // control byte (duration in bits 0-4, begin marker 0x20 acted on walking
+  // backward, end marker 0x40 acted on walking forward, stop 0x80) and the
+  // keys a marker without the stop bit jumps.
+  struct KeyEntry {
+    static constexpr u8 kDurationMask = 0x1F, kBeginMarker = 0x20, kEndMarker = 0x40, kStop = 0x80;
+    u16 mValue = 0;
+    u8 mControl = 0;
+    u8 mJump = 0;
+  };
+  // An element's place in its key array. The first five fields are the
+  // element record's; the array's bounds are kept beside them so that key
+  // data breaking its markers stops the cursor at the array's ends instead
+  // of walking off them.
+  struct KeyCursor {
+    static constexpr u8 kFlagRunning = 0x80, kFlagEnded = 0x40, kFlagBackward = 0x01;
+    const KeyEntry* mpKey = nullptr;
+    u8 mSequence = 0;
+    u8 mStartKey = 0;
+    u8 mFlags = 0;
+    u8 mCounter = 0;
+    const KeyEntry* mpKeys = nullptr;
+    u32 mKeyNum = 0;
+    // The owner's set-up at emission: key `index` of the array (first key of
+    // the sequence + start key), the counter at its duration plus one (8-bit).
+    // An index outside the array leaves the cursor ended on no key.
+    void start(const KeyEntry* keys, u32 keyNum, u32 index, u8 sequence, u8 startKey, u8 flags);
+    bool isRunning() const { return mFlags & kFlagRunning; }
+    bool isEnded() const { return mFlags & kFlagEnded; }
+  };
+  // One step of an element's key cursor: false only at the call that stops
+  // the sequence at its end (running cleared, ended set); true otherwise,
+  // also when the cursor is not running.
+  static bool stepElementDelay(KeyCursor& cursor);
+  // True when keys [first, first + count) of the array form a sequence that
+  // the cursor can walk in the given direction without leaving it: every
+  // move, a marker's jump as well, lands inside the sequence (so a forward
+  // walk ends with an end marker and a backward one begins with a begin
+  // marker). The effect data's loader refuses a sequence that fails.
+  static bool validateKeySequence(const KeyEntry* keys, u32 keyNum, u32 first, u32 count, bool backward);
+
+  void registerProperties(ZePropertyList* list) override;  // slot 3: the base's list
+  void cleanup() override;                                 // slot 5
+  void move() override;                                    // slot 6
+
+  // Slot 16: the default base rate of every effect set unit.
+  virtual f32 getBaseFps() const { return kBaseFps; }
+  // Slots 17-19: new effect and generator units, not yet on a move line
+  // (the caller adds them); null when the "Unit" heap refuses. Position,
+  // direction and model may be null; motionSeed -1 means none. A unit whose
+  // set-up failed has already ended itself; the caller gets it all the same.
+  virtual uEffectEdit* createEffectEditFromList(rEffectSetDataList* list, const ZeVector3* position,
+                                                const ZeVector3* direction, uCoord* model, u32 jointNo,
+                                                u32 synchroFlag, s32 groupNo, s32 materialNo, s32 motionSeed,
+                                                bool decrease);
+  virtual uEffectEdit* createEffectEdit(cResource* setData, const ZeVector3* position,
+                                        const ZeVector3* direction, uCoord* model, u32 jointNo,
+                                        u32 synchroFlag, bool decrease);
+  virtual uEffectGenerator* createGenerator(const ZeVector3* direction, rEffectSetDataList* list,
+                                            const ZeVector3* position, uCoord* model, u32 jointNo,
+                                            u32 synchroFlag, s32 groupNo, s32 materialNo, bool decrease);
+  // Slot 20: emitters an actor model carries.
+  virtual u32 getEmitterNum() const { return kEmitterNum; }
+  // The move line given to new effects (base slot 11).
+  u32 getDefaultMoveLine() const { return getUnitMoveLine(11); }
+
+  // The shared radial blur, under the system's lock. A claim of lower
+  // priority than the holder's fails; an equal or higher one takes over and
+  // keeps the filter. The first successful claim makes the filter (on the
+  // owner's move line + 1); a claim whose filter cannot be made fails.
+  bool claimRadialBlur(cUnit* owner, Key key1, Key key2, u32 priority);
+  // Only the holder (owner and both keys) releases or sets parameters.
+  bool releaseRadialBlur(cUnit* owner, Key key1, Key key2);
+  bool setRadialBlurParams(cUnit* owner, Key key1, Key key2, const ZeVector3& position, f32 fade,
+                           const RadialBlurParams& params);
+  const RadialBlurControl& getRadialBlurControl() const { return mRadialBlur; }
+
+private:
+  RadialBlurControl mRadialBlur;
+  static sEffect* spInstance;
+};

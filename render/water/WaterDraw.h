@@ -1,0 +1,29 @@
+// Recording steps the water units share: float4 values written only on
+// change, the sort key's render pass and order, the technique's pass and
+// variation, and a division that never leaves an infinity in a context.
+#pragma once
+
+#include "render/trans/cTrans.h"
+
+namespace waterdraw {
+
+inline f32 ratio(f32 a, f32 b) { return b != 0.0f ? a / b : 0.0f; }
+
+inline void setVector(cTrans* c, u32 id, f32 x, f32 y, f32 z, f32 w) {
+  const f32 v[4] = {x, y, z, w};
+  c->setVectorIfChanged(id, v);
+}
+
+inline void setScalar(cTrans* c, u32 id, f32 v) { c->setParam(id, cTrans::Param::ofF32(v)); }
+
+inline void setPhase(cTrans* c, u32 phase, u32 order) {
+  c->getState()->mKey = cTrans::withPhase(c->getState()->mKey, phase, order);
+}
+
+inline void selectPass(cTrans* c, u32 technique, u32 pass, u32 variation = 0) {
+  c->mTechnique = technique;
+  c->mSelect = (c->mSelect & ~(cTrans::kSelectPassMask | cTrans::kSelectVariationMask)) | (pass & 0xFF) |
+               ((variation << cTrans::kSelectVariationShift) & cTrans::kSelectVariationMask) | cTrans::kShaderStale;
+}
+
+}  // namespace waterdraw

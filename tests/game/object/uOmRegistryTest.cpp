@@ -1,0 +1,65 @@
+// The registry of the object kinds: every family and per-id class record
+// found by its kind word (or, for a family without one, by its name) with
+// its name, its parent and its flags. Each new family adds its rows here.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/object/ZeDTI.h"
+#include "game/object/uObjModel.h"
+#include "game/object/uOmTest.h"
+
+namespace {
+
+struct Row {
+  const char* mName;
+  const char* mParent;
+  u32 mKind;  // 0: a family of no kind word, found by name (its id is made from the name)
+  u8 mFlags;
+};
+
+// Families carry flag 0x1 (no instance) and no kind word; concrete kinds
+// and per-id classes the kind word 0x06 << 24 | id << 8 | variant.
+const Row kRows[] = {
+    {"uObjModel", "uPawn", 0, 0x1},
+    {"uOmHavok", "uObjModel", 0, 0x1},
+    {"uOmHitCheck", "uObjModel", 0x06f10000, 0},
+    {"uOmObjAdjust", "uObjModel", 0x06f10100, 0},
+    {"uOmLoadItem", "uObjModel", 0x06f10700, 0},
+    {"uOmTest", "uObjModel", 0, 0x1},
+    {"uOm0000Damage", "uOmTest", 0x06000000, 0},
+    {"uOmTestAct", "uOmTest", 0x060000ff, 0},
+    {"uOm0000ActOn", "uOmTestAct", 0x06000001, 0},
+    {"uOm0000ActDouji", "uOmTestAct", 0x06000002, 0},
+    {"uOm0000ActRenda", "uOmTestAct", 0x06000003, 0},
+    {"uOm0000ActCombo", "uOmTestAct", 0x06000004, 0},
+    {"uOm0000ActGacha", "uOmTestAct", 0x06000005, 0},
+    {"uOm0000ActRotate", "uOmTestAct", 0x06000006, 0},
+    {"uOm0000ActCtrlUD", "uOmTestAct", 0x06000007, 0},
+    {"uOm0000ActCtrlLR", "uOmTestAct", 0x06000008, 0},
+};
+
+TEST(OmRegistry, EveryRecordResolvesToItsNameParentAndFlags) {
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.mName);
+    const ZeDTI* record =
+        row.mKind ? ZeDTI::findById(row.mKind) : ZeDTI::findByName(row.mName, &uPawn::DTI);
+    ASSERT_NE(record, nullptr);
+    EXPECT_STREQ(record->getName(), row.mName);
+    ASSERT_NE(record->getParent(), nullptr);
+    EXPECT_STREQ(record->getParent()->getName(), row.mParent);
+    EXPECT_EQ(record->getFlags(), row.mFlags);
+    if (row.mKind) {
+      if (record->isKindOf(&uOmTest::DTI)) {
+        EXPECT_EQ(record->getSize(), uOmTest::DTI.getSize()) << "per-id classes add no members";
+      }
+      EXPECT_EQ(row.mKind >> 24, 0x06u) << "the object kind byte";
+      EXPECT_TRUE(record->isKindOf(&uObjModel::DTI));
+    }
+    if (row.mFlags & 0x1) {
+      EXPECT_EQ(const_cast<ZeDTI*>(record)->newInstance(), nullptr);
+    }
+  }
+}
+
+}  // namespace
