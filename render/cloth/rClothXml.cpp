@@ -127,8 +127,15 @@ rClothXml::Constraint* rClothXml::Chain::getConstraint(u32 n) const {
 }
 
 rClothXml::rClothXml() {
+  // The cloth unit's "Create new" asks for one without a file.
+  mAttr |= kAttrCreatable;
   mChains.mAutoDelete = true;
   reset();
+}
+
+bool rClothXml::create() {
+  unload();
+  return true;
 }
 
 rClothXml::~rClothXml() { unload(); }

@@ -85,6 +85,8 @@ public:
   bool save(ZeStream* stream) override;        // the XML document
   bool saveNative(ZeStream* stream) override;  // the binary form
   void unload() override;
+  // Made without a file: no chains.
+  bool create() override;
 
   // The chain records again from `mChains`; counts above 255 keep their low
   // 8 bits. False when out of memory (no records then).

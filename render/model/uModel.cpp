@@ -93,6 +93,8 @@ uModel::Joint* uModel::getJoint(s32 no) const {
 
 uModel::Joint* uModel::getJointPtr(u32 i) const { return i < mJointNum ? &mJoint[i] : nullptr; }
 
+void uModel::getResourceJointMatrix(ZeMatrix* out, u32 n) const { *out = rModel::getJointBaseMatrix(this, n); }
+
 void uModel::Joint::getLocalMat(ZeMatrix* out) const {
   const f32 x = mQuat.x, y = mQuat.y, z = mQuat.z, w = mQuat.w;
   const f32 x2 = x + x, y2 = y + y, z2 = z + z;

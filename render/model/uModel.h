@@ -199,6 +199,9 @@ public:
   const char* getName() override;
   Joint* getJoint(s32 no) const;
   Joint* getJointPtr(u32 i) const;
+  // The bound model resource's second matrix of joint index n (the inverse
+  // of its bind pose); the identity without a model resource.
+  void getResourceJointMatrix(ZeMatrix* out, u32 n) const;
   bool getPartDisp(u32 n) const { return n < kPartMax && (mPartsDisp[n >> 5] >> (n & 31) & 1u); }
   void setPartDisp(bool on, u32 n) {
     if (n >= kPartMax) return;
