@@ -713,8 +713,9 @@ public:
     return on;
   }
   bool readPresented(std::vector<u8>* rgba, u32* width, u32* height) override {
-    mRing.call([] {});
-    if (mpShared->mPresented.empty()) return false;
+    bool whole = true;
+    mRing.call([&] { whole = mpR->counters().mPresentedWhole; });
+    if (mpShared->mPresented.empty() || !whole) return false;
     *rgba = mpShared->mPresented;
     *width = mpShared->mPresentedWidth;
     *height = mpShared->mPresentedHeight;
@@ -727,6 +728,7 @@ public:
     return ok;
   }
   void postForTest(void (*fn)(void*), void* user) override { mRing.post([fn, user] { fn(user); }); }
+  void setRasterising(bool on) override { mRing.post([r = mpR, on] { r->setRasterising(on); }); }
   void setCallLog(bool on) override { mpShared->mLog.setOn(on); }
   std::vector<std::string> takeCallLog() override { return mpShared->mLog.take(); }
   bool readBuffer(Buffer* buffer, std::vector<u8>* out) override {

@@ -59,6 +59,8 @@ struct GlCounters {
   u64 mSwapIntervalRefused = 0; // swap intervals the driver turned down
   u64 mCommands = 0;            // commands the GL thread ran
   u64 mStalls = 0;              // waits on the GL thread told as a frame not presented
+  u64 mUnrasterisedDraws = 0;   // draws skipped while rasterising was off
+  bool mPresentedWhole = true;  // the last present's frame skipped no draw for it
   bool mAbandoned = false;      // the device was given up (a stop asked during a stall)
 };
 
@@ -70,7 +72,8 @@ public:
   virtual bool usesClipControl() = 0;
   virtual bool usesS3tc() = 0;
   // The back buffer of the last present, read before the swap, rows top-down,
-  // RGBA8 (with mCapturePresent).
+  // RGBA8 (with mCapturePresent); false when that frame skipped draws
+  // (setRasterising).
   virtual bool readPresented(std::vector<u8>* rgba, u32* width, u32* height) = 0;
   // Uniform block `block` of the program linked from these shaders: its
   // members' std140 offsets as the driver reports them, in name order.
@@ -85,6 +88,12 @@ public:
   virtual void postForTest(void (*fn)(void*), void* user) = 0;
   // A buffer's bytes as the GL store holds them (after every command sent so far).
   virtual bool readBuffer(Buffer* buffer, std::vector<u8>* out) = 0;
+  // From the next command on, draws are rasterised (the default) or
+  // skipped: a test's frames whose pictures nothing reads (a boot, a stage
+  // settling) cost the software rasteriser nothing. Everything else runs
+  // as before (clears, copies, uploads, presents, stream output's draws,
+  // whose data later frames read).
+  virtual void setRasterising(bool on) = 0;
 };
 
 // The GL controls of a device, null for another backend's device.

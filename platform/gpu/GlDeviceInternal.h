@@ -406,6 +406,8 @@ public:
   void stop();
   std::string rendererName() const { return mRendererName; }
   GlCounters counters() const { return mCounters; }
+  // Off: draws are skipped (stream output aside) until it is on again.
+  void setRasterising(bool on) { mRasterising = on; }
   bool clipControl() const { return mClipControl; }
   bool s3tc() const { return mS3tc; }
   u32 maxSamples() const { return u32(mMaxSamples); }
@@ -519,6 +521,7 @@ private:
   void* mpContext = nullptr;  // SDL_GLContext
   std::string mRendererName;
   GlCounters mCounters;
+  bool mRasterising = true, mUnrasterisedSincePresent = false;
   bool mClipControl = false, mS3tc = false, mDebugOutput = false;
   GLint mMaxSamples = 1;
   GLuint mEmptyVao = 0;

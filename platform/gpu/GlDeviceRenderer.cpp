@@ -943,6 +943,11 @@ void Renderer::draw(u32 kind, u32 count, u32 instances, u32 start, s32 baseVerte
     mProgramDirty = mProgramDirty || !mpAppliedProgram;
     return;
   }
+  if (!mRasterising && !stream) {
+    ++mCounters.mUnrasterisedDraws;
+    mUnrasterisedSincePresent = true;
+    return;
+  }
   if (!clampToBuffers(kind, count, instances, start)) return;
   applyState();
   applyTextures(*mpAppliedProgram);
@@ -1373,6 +1378,8 @@ Result Renderer::present(TextureRec* backBuffer, u32 interval, bool capture, std
     if (SDL_GL_SetSwapInterval(interval ? 1 : 0) != 0) ++mCounters.mSwapIntervalRefused;
   }
   SDL_GL_SwapWindow(window);
+  mCounters.mPresentedWhole = !mUnrasterisedSincePresent;
+  mUnrasterisedSincePresent = false;
   paceSwap(window, interval);
   if (!kCheckEveryCall) checkError("in the frame");
   restoreAfterClear();

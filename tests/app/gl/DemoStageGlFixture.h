@@ -48,7 +48,13 @@ inline std::vector<u8> capturePresented(const std::string& file, u32* width, u32
   std::vector<u8> image;
   sRender::get()->finishTranslation();
   gpu::GlControl* gl = gpu::glControl(sRender::get()->getDevice());
-  if (!gl || !gl->readPresented(&image, width, height)) return {};
+  if (!gl) return {};
+  // A frame the fixture left unrasterised has no picture to read.
+  if (!gl->counters().mPresentedWhole) {
+    ADD_FAILURE() << file << ": the last frame was not rasterised (end the frames before a read with drawn ones)";
+    return {};
+  }
+  if (!gl->readPresented(&image, width, height)) return {};
   pngFile::write(std::string(GW_ART_PREVIEW_DIR) + "/" + file + ".png", image, *width, *height);
   return image;
 }
@@ -142,6 +148,8 @@ protected:
     ASSERT_NE(sApp::get(), nullptr);
     sApp::get()->mbActive = true;
     ASSERT_NE(startMain(), nullptr);
+    // No picture of the boot, the loading or the stage's settling is read.
+    setDrawn(false);
     sNoxArea* areas = sNoxArea::get();
     ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
     const ZeDTI* player = ZeDTI::findByName(playerClass, &ZeObject::DTI);
@@ -151,6 +159,7 @@ protected:
     ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
     fs::create_directories(GW_ART_PREVIEW_DIR);
     settleStage();
+    setDrawn(true);
   }
   // Play begins a sixth of a second of game time into the stage, before
   // the stage shows what it shows a player. Up to 10 s of frames until, by
@@ -200,12 +209,33 @@ protected:
     clock->setStepPerRead(apptest::SharedProgram::kStepPerRead);
     mpMain->setClock(clock);
   }
-  // Frames of 1/60 s each on the test's clock.
+  // Frames of 1/60 s each on the test's clock. A case reads the picture of
+  // a run's last frame: the frames before its last kDrawnFrames skip the
+  // rasteriser's work (setRasterising), unless the case draws every frame
+  // (mbDrawEveryFrame: a picture that carries what earlier frames drew).
   void frames(u32 n) {
-    for (u32 i = 0; i < n; ++i) {
-      mpClock->advance(os::kClockFrequency / 60);
-      mpMain->move();
+    for (u32 i = 0; i < n; ++i) frame(i + kDrawnFrames >= n);
+  }
+  void frame(bool drawn) {
+    setDrawn(drawn || mbDrawEveryFrame);
+    mpClock->advance(os::kClockFrequency / 60);
+    mpMain->move();
+  }
+  void setDrawn(bool drawn) {
+    if (drawn == mbDrawn) return;
+    if (gpu::GlControl* control = gl()) control->setRasterising(drawn);
+    mbDrawn = drawn;
+  }
+  static constexpr u32 kDrawnFrames = 2;
+  // Unrasterised frames until `done` answers true, `limit` at most; true
+  // when it did. A picture read after it needs drawn frames first.
+  template <typename Done>
+  bool framesUntil(u32 limit, Done done) {
+    for (u32 i = 0; i < limit; ++i) {
+      if (done()) return true;
+      frame(false);
     }
+    return done();
   }
   // `n` frames with player 0's camera held at `eye` looking at `target`,
   // then the presented picture of the last (capturePresented); empty
@@ -225,7 +255,7 @@ protected:
       camera->mQFPS.mForceEye = eye;
       camera->mQFPS.mForceTarget = target;
       camera->mQFPS.mbForceEye = camera->mQFPS.mbForceTarget = 1;
-      frames(1);
+      frame(i + kDrawnFrames >= n);
     }
     return true;
   }
@@ -236,6 +266,9 @@ protected:
   // Every boot is on the test's clock now; kept for the cases that still
   // set it.
   bool mbBootOnClock = true;
+  // Whether the frames are rasterised now (each case starts with them on),
+  // and whether every frame of `frames` and `holdView` is.
+  bool mbDrawn = true, mbDrawEveryFrame = false;
 };
 
 // The stage played by a test: scripted input of its own (a clean one for

@@ -80,6 +80,8 @@ protected:
     ASSERT_TRUE(apptest::SharedProgram::get().beginCase(glBoot(), mbFreshBoot));
     mpMain = apptest::SharedProgram::get().main();
     mFolder = apptest::SharedProgram::get().folder();
+    // (A case that failed while its stage settled left it off.)
+    if (gpu::GlControl* gl = startMain()) gl->setRasterising(true);
   }
   void TearDown() override { apptest::SharedProgram::get().endCase(mbFreshBoot); }
   // A new main system for this case, dropped after it: for a case that

@@ -63,7 +63,7 @@ protected:
   void hold(f32 x, f32 z, u32 n) {
     for (u32 i = 0; i < n; ++i) {
       mpPlayer->mPos = ZeVector3(x, 0, z);
-      frames(1);
+      frame(i + kDrawnFrames >= n);
     }
   }
   // The player's pixels of the picture now: those that change when the

@@ -82,7 +82,7 @@ TEST_F(BenchmarkGl, TheOverlayShowsItsPanelAndTheResultDrawsItsGraph) {
   auto* result = new uIdBenchEd00;
   ASSERT_TRUE(sUnit::get()->addUnit(kBenchGlLine, result));
   cUnitHandle shown(result);
-  for (u32 i = 0; i < 600 && result->mRno != uIdBenchEd00::kInput; ++i) frames(1);
+  framesUntil(600, [&] { return result->mRno == uIdBenchEd00::kInput; });
   ASSERT_EQ(result->mRno, uIdBenchEd00::kInput);
   frames(70);  // the graph draws in over a second
   const std::vector<u8> picture = demogl::capturePresented("benchmark_result", &w, &h);

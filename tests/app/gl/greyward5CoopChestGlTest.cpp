@@ -48,7 +48,7 @@ TEST_F(CoopChestGl, TheLidStandsUpWhenTwoPlayersOpenTheChest) {
   std::cout << "the shut lid " << wood[0] << " " << wood[1] << " " << wood[2] << "\n";
   EXPECT_GT(wood[0], wood[2] + 10.0) << "no wooden lid where the chest stands";
   for (s32 slot = 0; slot < 2; ++slot) mpChest->onRequest(slot, uOmCoopTreasure::kCodeEngage, 0);
-  for (u32 i = 0; i < 600 && !mpChest->getOmFlag(); ++i) frames(1);
+  framesUntil(600, [&] { return mpChest->getOmFlag(); });
   ASSERT_TRUE(mpChest->getOmFlag()) << "the chest never opens";
   frames(30);
   standAside();

@@ -87,7 +87,7 @@ TEST_F(CoopDoorGl, TheLeafLiesOpenAfterTheKick) {
     kick->execute(slot);
     frames(2);
   }
-  for (u32 i = 0; i < 600 && mpDoor->mActionNo != uOmCoopDoor::kActDown; ++i) frames(1);
+  framesUntil(600, [&] { return mpDoor->mActionNo == uOmCoopDoor::kActDown; });
   ASSERT_EQ(mpDoor->mActionNo, uOmCoopDoor::kActDown) << "the leaf never goes down";
   const std::vector<u8> open = captureHeld(eye(), target(), 40, "coopdoor_open", &mW, &mH);
   ASSERT_FALSE(open.empty());

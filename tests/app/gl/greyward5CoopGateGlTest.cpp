@@ -83,7 +83,7 @@ TEST_F(CoopGateGl, TheLeavesSwingOpenAwayFromThePushers) {
     open->execute(slot);
     frames(2);
   }
-  for (u32 i = 0; i < 900 && mpGate->mActionNo != uOmCoopGate::kActOpened; ++i) frames(1);
+  framesUntil(900, [&] { return mpGate->mActionNo == uOmCoopGate::kActOpened; });
   ASSERT_EQ(mpGate->mActionNo, uOmCoopGate::kActOpened) << "the gate never opens";
   const std::vector<u8> open = captureHeld(eye(), target(), 40, "coopgate_open", &mW, &mH);
   ASSERT_FALSE(open.empty());

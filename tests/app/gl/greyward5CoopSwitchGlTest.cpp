@@ -83,7 +83,7 @@ TEST_F(CoopSwitchGl, TheSignalArmRisesWhenBothLeversArePulled) {
     mpSwitch->mSentLever = u8(1 - lever);  // the partner was sent to the other
     mpSwitch->onRequest(lever, uOmCoopSwitch_S301::kCodeTake, lever);
   }
-  for (u32 i = 0; i < 1800 && mpSwitch->mActionNo != uOmCoopSwitch_S301::kActFinish; ++i) frames(1);
+  framesUntil(1800, [&] { return mpSwitch->mActionNo == uOmCoopSwitch_S301::kActFinish; });
   ASSERT_EQ(mpSwitch->mActionNo, uOmCoopSwitch_S301::kActFinish) << "the switch never opens";
   standAside();
   const std::vector<u8> open = captureHeld(eye(), target(), 40, "coopswitch_open", &mW, &mH);

@@ -24,12 +24,6 @@ namespace {
 
 class CrouchGl : public demogl::DemoStageGl {
 protected:
-  void frames(u32 n) {
-    for (u32 i = 0; i < n; ++i) {
-      mClock.advance(os::kClockFrequency / 60);
-      mpMain->move();
-    }
-  }
   static uOmCrouch* findSpot() {
     sObjModel* objects = sObjModel::get();
     for (s32 n = 0; objects && n < objects->getWorkNum(); ++n)
@@ -57,8 +51,9 @@ TEST_F(CrouchGl, PlayerZeroSeesTheCrouchPromptAndCrouchesAtTheSpot) {
   sMessage* messages = sMessage::get();
   ASSERT_TRUE(player && spot && messages);
   // The arrival line goes first: its window holds the prompts back.
-  for (u32 i = 0; i < 60 * 8 && (i < 120 || messages->isMessageShown(0)); ++i) frames(1);
+  for (u32 i = 0; i < 60 * 8 && (i < 120 || messages->isMessageShown(0)); ++i) frame(false);
   ASSERT_FALSE(messages->isMessageShown(0));
+  frames(kDrawnFrames);
   const std::vector<u8> away = demogl::capturePresented("crouch_away", &mW, &mH);
   // Between the spot and its cover, where its zone reaches.
   const f32 yaw = spot->getAngleY();
@@ -66,7 +61,7 @@ TEST_F(CrouchGl, PlayerZeroSeesTheCrouchPromptAndCrouchesAtTheSpot) {
   cActionButton* prompt = nullptr;
   for (u32 i = 0; i < 60 && !(prompt && prompt->mActive); ++i) {
     player->mPos = ZeVector3(inZone.x, 0.0f, inZone.z);
-    frames(1);
+    frame(false);
     prompt = promptOf(spot);
   }
   ASSERT_NE(prompt, nullptr) << "the spot lists no prompt";
@@ -95,7 +90,7 @@ TEST_F(CrouchGl, PlayerZeroSeesTheCrouchPromptAndCrouchesAtTheSpot) {
   prompt->execute(0);
   bool crouched = false;
   for (u32 i = 0; i < 180 && !crouched; ++i) {
-    frames(1);
+    frame(false);
     crouched = (player->mState & uPlayer::kStateCrouch) != 0;
   }
   ASSERT_TRUE(crouched) << "player 0 never crouches; action " << player->mActionNo;

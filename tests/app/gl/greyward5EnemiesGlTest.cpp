@@ -136,7 +136,7 @@ TEST_F(EnemiesGl, TheTorchBearersTorchAndFlameDrawTheirModels) {
   for (u32 i = 0; i < 150; ++i) {
     player->mPos = ZeVector3(-1180.0f, 0.0f, 690.0f);
     player->setAngle(ZeVector3(0.0f, 0.0f, 0.0f));
-    frames(1);
+    frame(i + kDrawnFrames >= 150);
   }
   uPawn* torch = bearer->mpWeapon.get();
   uPawn* flame = bearer->mpSubWeapon.get();
@@ -166,7 +166,7 @@ TEST_F(EnemiesGl, TheCrateCarrierDrawsWithItsOwnMontageAndHoldsItsCrate) {
   for (u32 i = 0; i < 150; ++i) {
     player->mPos = ZeVector3(1300.0f, 0.0f, 1350.0f);
     player->setAngle(ZeVector3(0.0f, 3.1415927f, 0.0f));
-    frames(1);
+    frame(i + kDrawnFrames >= 150);
   }
   const aS100::Pair& pair = stage->getPair(kCarrierPair);
   ASSERT_EQ(pair.mStep, aS100::kPairRiding);

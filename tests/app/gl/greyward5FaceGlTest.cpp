@@ -57,12 +57,14 @@ TEST_F(FaceGl, TheOpeningsPlayerActorShowsItsFaceOnItsHead) {
   if (events->getState() != sEventPlayer::kPlay) {
     ASSERT_TRUE(events->requestEvent(row));
   }
-  for (u32 i = 0; i < 600 && !(events->getState() == sEventPlayer::kPlay && events->getFrame() > 10); ++i) frames(1);
+  framesUntil(600, [&] { return events->getState() == sEventPlayer::kPlay && events->getFrame() > 10; });
   ASSERT_EQ(events->getState(), sEventPlayer::kPlay);
   auto* placed = static_cast<uNoxActorPLFace*>(faceGlUnitOf(uNoxActorPL00Face::DTI));
   ASSERT_NE(placed, nullptr);
   ASSERT_NE(placed->mpModel, nullptr) << "the placed face has no model";
-  while (events->getState() == sEventPlayer::kPlay && events->getFrame() < stagetool::kEventFrames - 60) frames(1);
+  framesUntil(stagetool::kEventFrames, [&] {
+    return events->getState() != sEventPlayer::kPlay || events->getFrame() >= stagetool::kEventFrames - 60;
+  });
   ASSERT_EQ(events->getState(), sEventPlayer::kPlay);
   // The scheduler holds its units' places, so the picture is taken of a
   // second pair made as the event makes them, stood facing the opening's
@@ -91,7 +93,7 @@ TEST_F(FaceGl, TheOpeningsPlayerActorShowsItsFaceOnItsHead) {
   ASSERT_NE(face->mpModel, nullptr) << "the face has no model";
   for (u32 i = 0; i < 3; ++i) {
     faceGlFiltersOff();
-    frames(1);
+    frame(true);
   }
   const std::vector<u8> shown = demogl::capturePresented("face", &mW, &mH);
   ASSERT_FALSE(shown.empty());
@@ -101,7 +103,7 @@ TEST_F(FaceGl, TheOpeningsPlayerActorShowsItsFaceOnItsHead) {
   face->setDraw(false);
   for (u32 i = 0; i < 3; ++i) {
     faceGlFiltersOff();
-    frames(1);
+    frame(true);
   }
   const std::vector<u8> bare = demogl::capturePresented("face_hidden", &mW, &mH);
   ASSERT_FALSE(bare.empty());

@@ -119,11 +119,7 @@ protected:
   }
   template <class Done>
   bool runUntil(Done done, u32 limit) {
-    for (u32 i = 0; i < limit; ++i) {
-      if (done()) return true;
-      frames(1);
-    }
-    return done();
+    return framesUntil(limit, done);
   }
   // The right button held until the ready loop runs.
   bool raise() {
@@ -176,7 +172,7 @@ TEST_F(FightGl, TheHandgunTakenWithFComesToHandOnItsKeyAndTheRightButtonAimsIt) 
   for (u32 i = 0; i < 30; ++i) {
     place(mpPlayer, ZeVector3(0.0f, 0.0f, 400.0f));
     mpPlayer->setAngleY(0.0f);
-    frames(1);
+    frame(i + kDrawnFrames >= 30);
   }
   const std::vector<u8> before = demogl::capturePresented("fight_before_aim", &mW, &mH);
   ASSERT_TRUE(raise()) << "the right button raised no gun: action " << mpPlayer->mActionNo;
@@ -225,7 +221,7 @@ TEST_F(FightGl, FiringSpendsTheHudsRoundsAndFellsAHumanoidTheKillsRecordCounts) 
     click();
     for (u32 i = 0; i < 16; ++i) {
       if (target->mLife > 0) standOnTheLine();
-      frames(1);
+      frame(i + kDrawnFrames >= 16);
       reacted |= target->mActionNo >= kHumanoidDamageFirst;
     }
     EXPECT_EQ(held->Num, rounds - 1) << "shot " << shots;
@@ -377,7 +373,7 @@ TEST_F(FightGl, AHumanoidFacingAwayHearsAShotAndTurnsToTheShooter) {
     mpPlayer->setAngleY(0.0f);
     place(listener, behind);
     listener->setAngleY(3.1415927f);
-    frames(1);
+    frame(i + kDrawnFrames >= 60);
   }
   ASSERT_LT(facing(), -0.9f);
   ASSERT_EQ(u32(brain->mThinkMode), uEmIntel10::kThinkIdle) << "it noticed him before the shot";
@@ -470,7 +466,7 @@ TEST_F(FightGl, ThePlayCameraKeepsOutOfACrateAndInFrontOfACrowd) {
   for (u32 i = 0; i < 30; ++i) {
     place(mpPlayer, by);
     mpPlayer->setAngleY(0.0f);
-    frames(1);
+    frame(i + kDrawnFrames >= 30);
   }
   const ZeVector3 eye = camera->mCameraPos;
   const bool inside = eye.x > kCrateX0 && eye.x < kCrateX0 + kCrateSide && eye.z > kCrateZ0 &&
@@ -538,7 +534,7 @@ TEST_F(FightPadGl, TheLeftTriggerAimsAndTheRightOneFires) {
   ASSERT_TRUE(vd::setAxis(pad, kAxisRightTrigger, 0));
   bool fired = false;
   for (u32 i = 0; i < 40; ++i) {
-    frames(1);
+    frame(i + kDrawnFrames >= 40);
     fired |= player->mActionNo == kActionFire;
   }
   vd::setAxis(pad, kAxisLeftTrigger, 0);

@@ -77,7 +77,7 @@ TEST_F(KeyItemMapGl, AHeldKeyItemShowsOnTheHudAndACarriedObjectKeepsTheMapShut) 
     const uIdCockpit00* hud = player->mpIdCockpit.get();
     const uIdMap00* map = player->mpIdMap.get();
     if (hud && hud->mShown && map && map->mRno == 1 && !areas->isGameArea()->isPlayerStopped(0)) break;
-    frames(1);
+    frame(i + kDrawnFrames >= 300);
   }
   uIdCockpit00* hud = player->mpIdCockpit.get();
   uIdMap00* map = player->mpIdMap.get();
@@ -126,7 +126,7 @@ TEST_F(KeyItemMapGl, AHeldKeyItemShowsOnTheHudAndACarriedObjectKeepsTheMapShut) 
   ASSERT_TRUE(main->setConfigValue("Lighting", applied));
   uIdOption06::rereadStage();
   ASSERT_TRUE(areas->dropStageArea());
-  for (u32 i = 0; i < 30 && areas->getStageArea(); ++i) frames(1);
+  framesUntil(30, [&] { return !(areas->getStageArea()); });
   ASSERT_EQ(areas->getStageArea(), nullptr) << "the stage did not end";
   EXPECT_STREQ(main->getConfigValueText("Lighting"), applied) << "the stage's end put back the lighting it started with";
 }

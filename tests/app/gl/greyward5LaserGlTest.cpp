@@ -30,12 +30,6 @@ namespace lasergltest {
 
 class LaserGl : public demogl::DemoStageGl {
 protected:
-  void frames(u32 n) {
-    for (u32 i = 0; i < n; ++i) {
-      mClock.advance(os::kClockFrequency / 60);
-      mpMain->move();
-    }
-  }
   // Pixels of the 9 x 9 square about a world point's pixel whose red stands
   // well above green and blue.
   u32 redAround(const std::vector<u8>& image, const ZeVector3& p) const {

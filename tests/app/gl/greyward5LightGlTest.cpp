@@ -131,14 +131,14 @@ protected:
   void frames(u32 n) {
     for (u32 i = 0; i < n; ++i) {
       if (uPlayer* other = sPlayer::get()->getPlayer(1); other && other != mpPlayer) other->mPos = kPartnerPlace;
-      DemoStageGl::frames(1);
+      frame(i + kDrawnFrames >= n);
     }
   }
   // The player stood at (x, 0, z), facing +z as at the start.
   void standAt(f32 x, f32 z) {
     for (u32 i = 0; i < 10; ++i) {
       mpPlayer->mPos = ZeVector3(x, 0, z);
-      frames(1);
+      frame(i + kDrawnFrames >= 10);
     }
     present(3);
   }
@@ -151,7 +151,7 @@ protected:
       camera->mQFPS.mForceEye = eye;
       camera->mQFPS.mForceTarget = target;
       camera->mQFPS.mbForceEye = camera->mQFPS.mbForceTarget = 1;
-      frames(1);
+      frame(i + kDrawnFrames >= 40);
     }
     present(0);
   }

@@ -28,12 +28,6 @@ namespace {
 
 class NoticeGl : public demogl::DemoStageGl {
 protected:
-  void frames(u32 n) {
-    for (u32 i = 0; i < n; ++i) {
-      mClock.advance(os::kClockFrequency / 60);
-      mpMain->move();
-    }
-  }
   // Near-white pixels: the window's glyphs.
   static u32 whitePixels(const std::vector<u8>& image) {
     u32 n = 0;
@@ -89,12 +83,13 @@ TEST_F(NoticeGl, TheNoticeBoardsPromptShowsItsTextInPlayerZerosWindow) {
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_TRUE(messages && player);
   // The arrival line goes first.
-  for (u32 i = 0; i < 60 * 8 && (i < 120 || messages->isMessageShown(0)); ++i) frames(1);
+  for (u32 i = 0; i < 60 * 8 && (i < 120 || messages->isMessageShown(0)); ++i) frame(false);
   ASSERT_FALSE(messages->isMessageShown(0));
-  auto standByTheBoard = [&](u32 n) {
+  // (`drawn`: the last frames to rasterise, for a picture read after them.)
+  auto standByTheBoard = [&](u32 n, u32 drawn = kDrawnFrames) {
     for (u32 i = 0; i < n; ++i) {
       player->mPos = ZeVector3(0.0f, 0.0f, 300.0f);
-      frames(1);
+      frame(i + drawn >= n);
     }
   };
   standByTheBoard(20);
@@ -136,7 +131,7 @@ TEST_F(NoticeGl, TheNoticeBoardsPromptShowsItsTextInPlayerZerosWindow) {
   // A pad slot stays in use while no device is there (its kind none): it is
   // found once the slot's next detection, once a second, gives it a kind.
   auto found = [&] { return pads->mPad[0].Be_flag && pads->mPad[0].Kind != sPad::kKindNone; };
-  for (u32 i = 0; i < 180 && !found(); ++i) standByTheBoard(1);
+  for (u32 i = 0; i < 180 && !found(); ++i) standByTheBoard(1, 0);
   ASSERT_TRUE(found()) << "the plugged pad is not found";
   // A press takes as the pad's trigger; one that goes down in the frame the
   // pad is first read may not, so the stick is pressed again as a player would.

@@ -136,14 +136,14 @@ TEST_F(PlacedObjectsGl, PlayerZeroSeesTheCoinsGoldClicksAndSeesItGone) {
   mInput.mCursorX = mInput.mCursorY = 20;
   frames(10);
   mInput.mMouse.mButtons[1] = 0x80;  // aim
-  for (u32 i = 0; i < 120 && player->mActionNo != 28; ++i) frames(1);
+  framesUntil(120, [&] { return player->mActionNo == 28; });
   ASSERT_EQ(player->mActionNo, 28) << "no ready loop";
   const auto onTheLine = [&] {
     if (coinHandle.get()) apptest::standOnTheLineOfFire(player, coin, 250.0f);
   };
   for (u32 i = 0; i < 3; ++i) {
     onTheLine();
-    frames(1);
+    frame(i + kDrawnFrames >= 3);
   }
   const ZeVector3 spot = coin->mPos;
   const std::vector<u8> before = demogl::capturePresented("coin_in_sight", &mW, &mH);
@@ -159,7 +159,7 @@ TEST_F(PlacedObjectsGl, PlayerZeroSeesTheCoinsGoldClicksAndSeesItGone) {
     frames(1);
   }
   mInput.mMouse.mButtons[1] = 0;
-  for (u32 i = 0; i < 60 && coinHandle.get() && coinHandle.get()->isAlive(); ++i) frames(1);
+  framesUntil(60, [&] { return !(coinHandle.get() && coinHandle.get()->isAlive()); });
   EXPECT_TRUE(!coinHandle.get() || !coinHandle.get()->isAlive()) << "the coin is not killed";
   frames(3);
   const std::vector<u8> after = demogl::capturePresented("coin_taken", &mW, &mH);

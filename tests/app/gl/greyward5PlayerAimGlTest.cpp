@@ -49,7 +49,7 @@ TEST_F(PlayerAimGl, PlayerZeroRaisesHisHandgunToTheShoulder) {
   mInput.mCursorX = mInput.mCursorY = 20;
   frames(10);
   mInput.mMouse.mButtons[1] = 0x80;
-  for (u32 i = 0; i < 120 && player->mActionNo != 28; ++i) frames(1);
+  framesUntil(120, [&] { return player->mActionNo == 28; });
   ASSERT_EQ(player->mActionNo, 28) << "no ready loop";
   frames(20);
   const f32 yaw = player->getAngleY();

@@ -56,10 +56,6 @@ constexpr u32 kModelLine = 3;  // the stage model line, where the opening places
 
 class ScreenGl : public demogl::DemoStageGl {
 protected:
-  void frame() {
-    mClock.advance(os::kClockFrequency / 60);
-    mpMain->move();
-  }
   bool capture(std::vector<u8>* image, const char* name = nullptr) {
     sRender::get()->finishTranslation();
     gpu::GlControl* gl = gpu::glControl(sRender::get()->getDevice());
@@ -105,14 +101,17 @@ protected:
     ASSERT_NE(startMain(), nullptr);
     std::filesystem::create_directories(GW_ART_PREVIEW_DIR);
     sNoxArea* areas = sNoxArea::get();
+    // (No picture of the boot and the stage's start is read.)
+    setDrawn(false);
     ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
     gametest::startStorySession(tuScreenGlPlayer::DTI.getId(), stagetool::kNewGameStage, kTestProgress);
     // From here a frame is a 60th of a second, however long it takes to draw.
     mClock.keepTimeOnThisThread();
     mClock.setStepPerRead(10000);
     mpMain->setClock(&mClock);
-    for (u32 i = 0; i < 6000 && !(areas->isGameArea() && areas->isGameArea()->isPlaying()); ++i) frame();
+    framesUntil(6000, [&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); });
     ASSERT_TRUE(areas->isGameArea() && areas->isGameArea()->isPlaying());
+    setDrawn(true);
   }
 
   u32 mW = 0, mH = 0;
@@ -130,7 +129,7 @@ TEST_F(ScreenGl, TheStageFadesInAndTheOpeningEventShowsTheLetterbox) {
   for (u32 i = 0; i < 240 && sTransition::get()->isFading(); ++i) {
     const uFade* fade = sTransition::get()->getFade();
     alphas.push_back(fade ? fade->getAlpha() : 0);
-    frame();
+    frame(true);
     ASSERT_TRUE(capture(&image, i == 1 ? "fade_early" : i == 6 ? "fade_later" : nullptr));
     means.push_back(rowsMean(image, 0, mH));
   }
@@ -141,7 +140,7 @@ TEST_F(ScreenGl, TheStageFadesInAndTheOpeningEventShowsTheLetterbox) {
   EXPECT_GT(alphas.front(), 100u);
   EXPECT_GT(means.back(), means.front() + 40.0) << "the picture did not brighten";
   EXPECT_GT(means.back(), means[means.size() / 2]) << "half-way is as bright as the end";
-  for (u32 i = 0; i < 5; ++i) frame();
+  frames(5);
   ASSERT_TRUE(capture(&image, "before_event"));
   const f64 topBefore = rowsMean(image, 0, mH / 20);
   ASSERT_GT(rowsSpread(image, 0, mH / 20), 8u) << "the top of the picture is flat before the event";
@@ -152,7 +151,8 @@ TEST_F(ScreenGl, TheStageFadesInAndTheOpeningEventShowsTheLetterbox) {
   ASSERT_GE(row, 0);
   areas->isGameArea()->setEventMode(true);
   ASSERT_TRUE(events->requestEvent(row));
-  for (u32 i = 0; i < 600 && !(events->getState() == sEventPlayer::kPlay && events->getFrame() > 40); ++i) frame();
+  framesUntil(600, [&] { return events->getState() == sEventPlayer::kPlay && events->getFrame() > 40; });
+  frames(kDrawnFrames);
   ASSERT_EQ(events->getState(), sEventPlayer::kPlay);
   const uCinemaScope* bars = sNoxCamera::get()->getCinemaScope();
   ASSERT_NE(bars, nullptr) << "no letterbox unit";
@@ -169,10 +169,10 @@ TEST_F(ScreenGl, TheStageFadesInAndTheOpeningEventShowsTheLetterbox) {
     if (u->isAlive() && u->castTo<uActorModel>()) actor = u;
   ASSERT_NE(actor, nullptr);
   std::vector<u8> bare;
-  frame();
+  frame(true);
   ASSERT_TRUE(capture(&image));
   actor->setVisible(false);
-  for (u32 i = 0; i < 3; ++i) frame();
+  frames(3);
   ASSERT_TRUE(capture(&bare, "event_no_actor"));
   actor->setVisible(true);
   const f64 actorShare = meanDifference(image, bare);
@@ -196,11 +196,11 @@ TEST_F(ScreenGl, TheStageFadesInAndTheOpeningEventShowsTheLetterbox) {
 TEST_F(ScreenGl, TheRadialBlurAndTheAfterimageChangeThePicture) {
   play();
   if (HasFatalFailure()) return;
-  for (u32 i = 0; i < 240 && sTransition::get()->isFading(); ++i) frame();
-  for (u32 i = 0; i < 10; ++i) frame();
+  framesUntil(240, [] { return !sTransition::get()->isFading(); });
+  frames(10);
   std::vector<u8> plain, again, blurred;
   ASSERT_TRUE(capture(&plain, "filters_plain"));
-  frame();
+  frame(true);
   ASSERT_TRUE(capture(&again));
   const f64 still = meanDifference(plain, again);
 
@@ -208,7 +208,7 @@ TEST_F(ScreenGl, TheRadialBlurAndTheAfterimageChangeThePicture) {
   zone->mSamples = 12;
   zone->mBlurWidth = -0.08f;
   ASSERT_TRUE(sUnit::get()->addUnit(kFilterLine, zone));
-  for (u32 i = 0; i < 3; ++i) frame();
+  frames(3);
   ASSERT_TRUE(capture(&blurred, "filters_blur"));
   const f64 blur = meanDifference(plain, blurred);
   EXPECT_GT(blur, still + 2.0) << "the radial blur leaves the picture as it was";
@@ -218,18 +218,19 @@ TEST_F(ScreenGl, TheRadialBlurAndTheAfterimageChangeThePicture) {
   afterimage->mBlendRate = 0.5f;
   ASSERT_TRUE(sUnit::get()->addUnit(kFilterLine, afterimage));
   afterimage->capture();
-  for (u32 i = 0; i < 3; ++i) frame();
+  // (Drawn, each: the frame the afterimage copies is one of them.)
+  for (u32 i = 0; i < 3; ++i) frame(true);
   // The player turned away: the picture changes, the captured one stays.
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
   std::vector<u8> overlaid, bare;
   for (u32 i = 0; i < 20; ++i) {
     player->mQuat = ZeQuaternion{0, 0.7071068f, 0, 0.7071068f};
-    frame();
+    frame(i + kDrawnFrames >= 20);
   }
   ASSERT_TRUE(capture(&overlaid, "filters_afterimage"));
   afterimage->setDraw(false);
-  for (u32 i = 0; i < 3; ++i) frame();
+  frames(3);
   ASSERT_TRUE(capture(&bare, "filters_after"));
   EXPECT_GT(meanDifference(overlaid, bare), still + 2.0) << "the afterimage lays nothing over the picture";
   std::cout << "filters: still " << still << ", blur " << blur << ", afterimage " << meanDifference(overlaid, bare)

@@ -36,12 +36,6 @@ namespace {
 
 class ShotMarksGl : public demogl::DemoStageGl {
 protected:
-  void frames(u32 n) {
-    for (u32 i = 0; i < n; ++i) {
-      mClock.advance(os::kClockFrequency / 60);
-      mpMain->move();
-    }
-  }
   // The mean brightness of the 9 x 9 pixels about a world point's pixel; -1 off the screen.
   f32 brightnessAt(const std::vector<u8>& image, const ZeVector3& p) const {
     u32 px = 0, py = 0;
@@ -109,7 +103,7 @@ TEST_F(ShotMarksGl, ABurstOfShotsLeavesDarkHolesOnTheWall) {
   const s32 rounds = held->Num;
   const u32 holes = sNoxEffect::get()->getAdhParamNum();
   mInput.mMouse.mButtons[1] = 0x80;
-  for (u32 i = 0; i < 120 && player->mActionNo != 28; ++i) frames(1);
+  framesUntil(120, [&] { return player->mActionNo == 28; });
   ASSERT_EQ(player->mActionNo, 28) << "no ready loop";
   frames(10);
   const std::vector<u8> raised = demogl::capturePresented("shot_aim_raised", &mW, &mH);

@@ -90,7 +90,7 @@ TEST_F(TitleNoticeGl, TheChapterTitleTypesOutAtTheTopRightOfPlayerZerosView) {
            !(main->mStatusFlag & (aGame::kStatusEvent | kStatusEventPlay)) && cockpit::sceneState() == 0;
   };
   frames(60);
-  for (u32 i = 0; i < 600 && !settled(); ++i) frames(1);
+  framesUntil(600, [&] { return settled(); });
   ASSERT_TRUE(settled()) << "state " << int(game->getState()) << " status " << std::hex << main->mStatusFlag
                          << " scene " << cockpit::sceneState();
   sInfoMan::get()->getLiveGameInfo().mProgress.mChapterStart = 1;
@@ -149,7 +149,7 @@ TEST_F(TitleNoticeGl, TheKeyItemNoticeDimsTheViewAndShowsTheCardAndItsName) {
   pad.On = pad.Trg = uIdItemGet00::kCloseButtons & sPad::kRleft;
   frames(1);
   pad.On = pad.Trg = 0;
-  for (u32 i = 0; i < 10 && game->getScreen(aGame::kScreenItemGet); ++i) frames(1);
+  framesUntil(10, [&] { return !(game->getScreen(aGame::kScreenItemGet)); });
   EXPECT_EQ(game->getScreen(aGame::kScreenItemGet), nullptr) << "a skip button closes the notice";
   frames(2);
   const std::vector<u8> after = demogl::capturePresented("item_get_after", &w, &h);
@@ -169,7 +169,7 @@ TEST_F(TitleNoticeGl, TheRingTutorialShowsItsPagesOnTheStagesLayout) {
   page->mViewMask = u8(sNoxCamera::get()->getViewMaskOfPlayer(0));
   ASSERT_TRUE(sUnit::get()->addUnit(26, page));
   cUnitHandle held(page);
-  for (u32 i = 0; i < 10 && page->mRno != uIdTutorial00::kShowing; ++i) frames(1);
+  framesUntil(10, [&] { return page->mRno == uIdTutorial00::kShowing; });
   ASSERT_EQ(page->mRno, uIdTutorial00::kShowing) << "the stage hands no tutorial layout";
   frames(4);
   u32 w = 0, h = 0;

@@ -412,6 +412,53 @@ TEST_F(GlDeviceTest, PresentedFrameMatchesTheComputedImage) {
     }
 }
 
+// With rasterising off a draw is skipped and counted (a clear still runs),
+// the present of that frame has no picture to read, and once it is on
+// again the next frame draws and reads as before.
+TEST_F(GlDeviceTest, DrawsAreSkippedWhileRasterisingIsOffAndThatFrameReadsNoPicture) {
+  GlConfig config;
+  config.mCapturePresent = true;
+  restart(config);
+  ASSERT_TRUE(isGl());
+  SwapChainDesc sd;
+  sd.mBufferDesc.mWidth = 4;
+  sd.mBufferDesc.mHeight = 4;
+  SwapChain* chain = nullptr;
+  ASSERT_EQ(mpFactory->createSwapChain(mpDevice, sd, &chain), kOk);
+  keep(chain);
+  Texture* back = nullptr;
+  ASSERT_EQ(chain->getBuffer(0, &back), kOk);
+  keep(back);
+  RenderTargetView* v = targetView(back);
+  Viewport vp;
+  vp.mWidth = 4, vp.mHeight = 4;
+  const std::vector<GlVertex> cover = {{-1, -1, 0, {255, 0, 0, 255}}, {-1, 3, 0, {255, 0, 0, 255}},
+                                       {3, -1, 0, {255, 0, 0, 255}}};
+  const f32 blue[4] = {0, 0, 1, 1};
+  const auto frame = [&] {
+    context().setRenderTargets(1, &v, nullptr);
+    context().setViewports(1, &vp);
+    context().clearRenderTargetView(v, blue);
+    context().setRasterizerState(raster(1));
+    drawColoured(cover);
+    return chain->present(0, 0);
+  };
+  std::vector<u8> shown;
+  u32 w = 0, h = 0;
+  mpGl->setRasterising(false);
+  ASSERT_EQ(frame(), kOk);
+  EXPECT_EQ(mpGl->counters().mUnrasterisedDraws, 1u);
+  EXPECT_FALSE(mpGl->counters().mPresentedWhole);
+  EXPECT_FALSE(mpGl->readPresented(&shown, &w, &h));
+  EXPECT_EQ(pixel(readBack(back), 4, 1, 1), 0xFFFF0000u) << "the clear did not run";
+  mpGl->setRasterising(true);
+  ASSERT_EQ(frame(), kOk);
+  EXPECT_EQ(mpGl->counters().mUnrasterisedDraws, 1u);
+  ASSERT_TRUE(mpGl->readPresented(&shown, &w, &h));
+  EXPECT_EQ(pixel(shown, 4, 1, 1), 0xFF0000FFu);
+  EXPECT_EQ(mpGl->counters().mErrors, 0u);
+}
+
 // The swap chain over SDL on Xvfb: the adapter is the GL renderer, modes of
 // no refresh rate read 60/1, a hidden window's test present is occluded, and
 // a swap interval the server refuses is counted without a GL error.
