@@ -1,7 +1,7 @@
 // Effect animation data: a file written by hand loads, keeps its header word
 // 12 and saves back byte for byte; the header's checks refuse a file; the
 // sequence accessor reads records the block holds whole.
-#include "effect/rEffectAnim.h"
+#include "effect/resource/rEffectAnim.h"
 
 #include <gtest/gtest.h>
 
