@@ -35,7 +35,9 @@ bool writeEffectImage(ZeStream* stream, const u8* header, u32 headerSize, const 
 // Little-endian fields of the effect formats' headers and blocks.
 namespace effectBytes {
 inline u16 getU16(const u8* p) { return u16(p[0] | (p[1] << 8)); }
-inline u32 getU32(const u8* p) { return u32(p[0]) | (u32(p[1]) << 8) | (u32(p[2]) << 16) | (u32(p[3]) << 24); }
+inline u32 getU32(const u8* p) {
+  return u32(p[0]) | (u32(p[1]) << 8) | (u32(p[2]) << 16) | (u32(p[3]) << 24);
+}
 inline void putU16(u8* p, u32 v) { p[0] = u8(v), p[1] = u8(v >> 8); }
 inline void putU32(u8* p, u32 v) {
   for (u32 i = 0; i < 4; ++i) p[i] = u8(v >> (8 * i));

@@ -109,7 +109,8 @@ u32 rEffectStrip::getPointNum(u32 part) const {
 }
 
 u32 rEffectStrip::getTriangleNum(u32 part) const {
-  return mData.empty() || part >= mCheckedParts ? 0 : getU32(mData.data() + getU32(mData.data() + 4 * part) + 4);
+  return mData.empty() || part >= mCheckedParts ? 0
+                                                : getU32(mData.data() + getU32(mData.data() + 4 * part) + 4);
 }
 
 const rEffectStrip::Point* rEffectStrip::getPoints(u32 part) const {

@@ -75,27 +75,29 @@ public:
   // answers true for a world result (the first two) and false without a
   // model. A part, point or triangle number outside the strip answers "no
   // point": zero outputs and false.
-  bool getPoint(u32 part, u32 point, const ZeVector3& scale, const ZeVector3& offset, uModel* model, s32 jointNo,
-                ZeVector3* pos, ZeVector3* dir) const;
-  bool getPointPos(u32 part, u32 point, const ZeVector3& scale, uModel* model, s32 jointNo, ZeVector3* pos) const;
-  bool lerp(u32 part, const u32 points[2], f32 t, const ZeVector3& scale, const ZeVector3& offset, uModel* model,
-            s32 jointNo, ZeVector3* pos, ZeVector3* dir) const;
+  bool getPoint(u32 part, u32 point, const ZeVector3& scale, const ZeVector3& offset, uModel* model,
+                s32 jointNo, ZeVector3* pos, ZeVector3* dir) const;
+  bool getPointPos(u32 part, u32 point, const ZeVector3& scale, uModel* model, s32 jointNo,
+                   ZeVector3* pos) const;
+  bool lerp(u32 part, const u32 points[2], f32 t, const ZeVector3& scale, const ZeVector3& offset,
+            uModel* model, s32 jointNo, ZeVector3* pos, ZeVector3* dir) const;
   bool lerpPos(u32 part, const u32 points[2], f32 t, const ZeVector3& scale, uModel* model, s32 jointNo,
                ZeVector3* pos) const;
-  bool hermite(u32 part, const u32 points[3], f32 t, const ZeVector3& scale, const ZeVector3& offset, uModel* model,
-               s32 jointNo, ZeVector3* pos, ZeVector3* dir) const;
+  bool hermite(u32 part, const u32 points[3], f32 t, const ZeVector3& scale, const ZeVector3& offset,
+               uModel* model, s32 jointNo, ZeVector3* pos, ZeVector3* dir) const;
   bool hermitePos(u32 part, const u32 points[3], f32 t, const ZeVector3& scale, uModel* model, s32 jointNo,
                   ZeVector3* pos) const;
   // Segment 0, 1 or 2 of the cubic through the four points, t in [0, 1].
-  bool cubic(u32 part, const u32 points[4], u32 segment, f32 t, const ZeVector3& scale, const ZeVector3& offset,
-             uModel* model, s32 jointNo, ZeVector3* pos, ZeVector3* dir) const;
+  bool cubic(u32 part, const u32 points[4], u32 segment, f32 t, const ZeVector3& scale,
+             const ZeVector3& offset, uModel* model, s32 jointNo, ZeVector3* pos, ZeVector3* dir) const;
   bool cubicPos(u32 part, const u32 points[4], u32 segment, f32 t, const ZeVector3& scale, uModel* model,
                 s32 jointNo, ZeVector3* pos) const;
   bool triangle(u32 part, u32 tri, const f32 weights[3], const ZeVector3& scale, const ZeVector3& offset,
                 uModel* model, s32 jointNo, ZeVector3* pos, ZeVector3* dir) const;
   // In the strip's own space, scaled, without offset or model; zero outputs
   // for numbers outside the strip.
-  void lerpLocal(u32 part, const u32 points[2], f32 t, const ZeVector3& scale, ZeVector3* pos, ZeVector3* dir) const;
+  void lerpLocal(u32 part, const u32 points[2], f32 t, const ZeVector3& scale, ZeVector3* pos,
+                 ZeVector3* dir) const;
   void hermiteLocal(u32 part, const u32 points[3], f32 t, const ZeVector3& scale, ZeVector3* pos,
                     ZeVector3* dir) const;
   void cubicLocal(u32 part, const u32 points[4], u32 segment, f32 t, const ZeVector3& scale, ZeVector3* pos,
@@ -111,8 +113,8 @@ public:
   // directions (with the offset), positions only, or scaled local
   // positions and unchanged directions. False (outputs zero) for a number
   // outside the part; `world` receives the mode's world flag.
-  bool gatherPoints(u32 part, const u32* points, u32 n, const ZeVector3& scale, const ZeVector3& offset, uModel* model,
-                    s32 jointNo, ZeVector3* pos, ZeVector3* dir, bool* world) const;
+  bool gatherPoints(u32 part, const u32* points, u32 n, const ZeVector3& scale, const ZeVector3& offset,
+                    uModel* model, s32 jointNo, ZeVector3* pos, ZeVector3* dir, bool* world) const;
   bool gatherPointPos(u32 part, const u32* points, u32 n, const ZeVector3& scale, uModel* model, s32 jointNo,
                       ZeVector3* pos, bool* world) const;
   bool gatherLocalPoints(u32 part, const u32* points, u32 n, const ZeVector3& scale, ZeVector3* pos,

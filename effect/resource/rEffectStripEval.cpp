@@ -47,7 +47,8 @@ ZeVector3 triangleOf(const ZeVector3* v, const f32* w) { return v[0] * w[0] + v[
 // same way, normalise the direction; "no point" gives zero outputs.
 template <u32 N, class Blend>
 bool blendPoints(const rEffectStrip& strip, u32 part, const u32* points, const ZeVector3& scale,
-                 const ZeVector3& offset, uModel* model, s32 jointNo, ZeVector3* pos, ZeVector3* dir, Blend blend) {
+                 const ZeVector3& offset, uModel* model, s32 jointNo, ZeVector3* pos, ZeVector3* dir,
+                 Blend blend) {
   ZeVector3 p[N], d[N];
   bool world;
   if (!strip.gatherPoints(part, points, N, scale, offset, model, jointNo, p, d, &world)) {
@@ -60,8 +61,8 @@ bool blendPoints(const rEffectStrip& strip, u32 part, const u32* points, const Z
 }
 
 template <u32 N, class Blend>
-bool blendPointPos(const rEffectStrip& strip, u32 part, const u32* points, const ZeVector3& scale, uModel* model,
-                   s32 jointNo, ZeVector3* pos, Blend blend) {
+bool blendPointPos(const rEffectStrip& strip, u32 part, const u32* points, const ZeVector3& scale,
+                   uModel* model, s32 jointNo, ZeVector3* pos, Blend blend) {
   ZeVector3 p[N];
   bool world;
   if (!strip.gatherPointPos(part, points, N, scale, model, jointNo, p, &world)) {
@@ -73,8 +74,8 @@ bool blendPointPos(const rEffectStrip& strip, u32 part, const u32* points, const
 }
 
 template <u32 N, class Blend>
-void blendLocal(const rEffectStrip& strip, u32 part, const u32* points, const ZeVector3& scale, ZeVector3* pos,
-                ZeVector3* dir, Blend blend) {
+void blendLocal(const rEffectStrip& strip, u32 part, const u32* points, const ZeVector3& scale,
+                ZeVector3* pos, ZeVector3* dir, Blend blend) {
   ZeVector3 p[N], d[N];
   if (!strip.gatherLocalPoints(part, points, N, scale, p, d)) {
     *pos = ZeVector3(), *dir = ZeVector3();
@@ -120,8 +121,9 @@ void rEffectStrip::skinMatrix(const Point& point, uModel* model, ZeMatrix* out) 
   }
 }
 
-bool rEffectStrip::gatherPoints(u32 part, const u32* points, u32 n, const ZeVector3& scale, const ZeVector3& offset,
-                                uModel* model, s32 jointNo, ZeVector3* pos, ZeVector3* dir, bool* world) const {
+bool rEffectStrip::gatherPoints(u32 part, const u32* points, u32 n, const ZeVector3& scale,
+                                const ZeVector3& offset, uModel* model, s32 jointNo, ZeVector3* pos,
+                                ZeVector3* dir, bool* world) const {
   *world = model != nullptr;
   for (u32 i = 0; i < n; ++i)
     if (!findPoint(part, points[i])) {
@@ -155,14 +157,14 @@ bool rEffectStrip::gatherPointPos(u32 part, const u32* points, u32 n, const ZeVe
   return gatherPoints(part, points, n, scale, kNoOffset, model, jointNo, pos, nullptr, world);
 }
 
-bool rEffectStrip::gatherLocalPoints(u32 part, const u32* points, u32 n, const ZeVector3& scale, ZeVector3* pos,
-                                     ZeVector3* dir) const {
+bool rEffectStrip::gatherLocalPoints(u32 part, const u32* points, u32 n, const ZeVector3& scale,
+                                     ZeVector3* pos, ZeVector3* dir) const {
   bool world;
   return gatherPoints(part, points, n, scale, kNoOffset, nullptr, -1, pos, dir, &world);
 }
 
-bool rEffectStrip::getPoint(u32 part, u32 point, const ZeVector3& scale, const ZeVector3& offset, uModel* model,
-                            s32 jointNo, ZeVector3* pos, ZeVector3* dir) const {
+bool rEffectStrip::getPoint(u32 part, u32 point, const ZeVector3& scale, const ZeVector3& offset,
+                            uModel* model, s32 jointNo, ZeVector3* pos, ZeVector3* dir) const {
   bool world;
   if (!gatherPoints(part, &point, 1, scale, offset, model, jointNo, pos, dir, &world)) return false;
   return world;
@@ -174,27 +176,31 @@ bool rEffectStrip::getPointPos(u32 part, u32 point, const ZeVector3& scale, uMod
   return gatherPointPos(part, &point, 1, scale, model, jointNo, pos, &world) && world;
 }
 
-
 bool rEffectStrip::lerp(u32 part, const u32 points[2], f32 t, const ZeVector3& scale, const ZeVector3& offset,
                         uModel* model, s32 jointNo, ZeVector3* pos, ZeVector3* dir) const {
-  return blendPoints<2>(*this, part, points, scale, offset, model, jointNo, pos, dir, [t](const ZeVector3* v) { return lerpOf(v, t); });
+  return blendPoints<2>(*this, part, points, scale, offset, model, jointNo, pos, dir,
+                        [t](const ZeVector3* v) { return lerpOf(v, t); });
 }
-bool rEffectStrip::lerpPos(u32 part, const u32 points[2], f32 t, const ZeVector3& scale, uModel* model, s32 jointNo,
-                           ZeVector3* pos) const {
-  return blendPointPos<2>(*this, part, points, scale, model, jointNo, pos, [t](const ZeVector3* v) { return lerpOf(v, t); });
+bool rEffectStrip::lerpPos(u32 part, const u32 points[2], f32 t, const ZeVector3& scale, uModel* model,
+                           s32 jointNo, ZeVector3* pos) const {
+  return blendPointPos<2>(*this, part, points, scale, model, jointNo, pos,
+                          [t](const ZeVector3* v) { return lerpOf(v, t); });
 }
 void rEffectStrip::lerpLocal(u32 part, const u32 points[2], f32 t, const ZeVector3& scale, ZeVector3* pos,
                              ZeVector3* dir) const {
   blendLocal<2>(*this, part, points, scale, pos, dir, [t](const ZeVector3* v) { return lerpOf(v, t); });
 }
 
-bool rEffectStrip::hermite(u32 part, const u32 points[3], f32 t, const ZeVector3& scale, const ZeVector3& offset,
-                           uModel* model, s32 jointNo, ZeVector3* pos, ZeVector3* dir) const {
-  return blendPoints<3>(*this, part, points, scale, offset, model, jointNo, pos, dir, [t](const ZeVector3* v) { return hermiteOf(v, t); });
+bool rEffectStrip::hermite(u32 part, const u32 points[3], f32 t, const ZeVector3& scale,
+                           const ZeVector3& offset, uModel* model, s32 jointNo, ZeVector3* pos,
+                           ZeVector3* dir) const {
+  return blendPoints<3>(*this, part, points, scale, offset, model, jointNo, pos, dir,
+                        [t](const ZeVector3* v) { return hermiteOf(v, t); });
 }
 bool rEffectStrip::hermitePos(u32 part, const u32 points[3], f32 t, const ZeVector3& scale, uModel* model,
                               s32 jointNo, ZeVector3* pos) const {
-  return blendPointPos<3>(*this, part, points, scale, model, jointNo, pos, [t](const ZeVector3* v) { return hermiteOf(v, t); });
+  return blendPointPos<3>(*this, part, points, scale, model, jointNo, pos,
+                          [t](const ZeVector3* v) { return hermiteOf(v, t); });
 }
 void rEffectStrip::hermiteLocal(u32 part, const u32 points[3], f32 t, const ZeVector3& scale, ZeVector3* pos,
                                 ZeVector3* dir) const {
@@ -202,33 +208,40 @@ void rEffectStrip::hermiteLocal(u32 part, const u32 points[3], f32 t, const ZeVe
 }
 
 bool rEffectStrip::cubic(u32 part, const u32 points[4], u32 segment, f32 t, const ZeVector3& scale,
-                         const ZeVector3& offset, uModel* model, s32 jointNo, ZeVector3* pos, ZeVector3* dir) const {
-  return blendPoints<4>(*this, part, points, scale, offset, model, jointNo, pos, dir, [segment, t](const ZeVector3* v) { return cubicOf(v, segment, t); });
+                         const ZeVector3& offset, uModel* model, s32 jointNo, ZeVector3* pos,
+                         ZeVector3* dir) const {
+  return blendPoints<4>(*this, part, points, scale, offset, model, jointNo, pos, dir,
+                        [segment, t](const ZeVector3* v) { return cubicOf(v, segment, t); });
 }
-bool rEffectStrip::cubicPos(u32 part, const u32 points[4], u32 segment, f32 t, const ZeVector3& scale, uModel* model,
-                            s32 jointNo, ZeVector3* pos) const {
-  return blendPointPos<4>(*this, part, points, scale, model, jointNo, pos, [segment, t](const ZeVector3* v) { return cubicOf(v, segment, t); });
+bool rEffectStrip::cubicPos(u32 part, const u32 points[4], u32 segment, f32 t, const ZeVector3& scale,
+                            uModel* model, s32 jointNo, ZeVector3* pos) const {
+  return blendPointPos<4>(*this, part, points, scale, model, jointNo, pos,
+                          [segment, t](const ZeVector3* v) { return cubicOf(v, segment, t); });
 }
 void rEffectStrip::cubicLocal(u32 part, const u32 points[4], u32 segment, f32 t, const ZeVector3& scale,
                               ZeVector3* pos, ZeVector3* dir) const {
-  blendLocal<4>(*this, part, points, scale, pos, dir, [segment, t](const ZeVector3* v) { return cubicOf(v, segment, t); });
+  blendLocal<4>(*this, part, points, scale, pos, dir,
+                [segment, t](const ZeVector3* v) { return cubicOf(v, segment, t); });
 }
 
-bool rEffectStrip::triangle(u32 part, u32 tri, const f32 weights[3], const ZeVector3& scale, const ZeVector3& offset,
-                            uModel* model, s32 jointNo, ZeVector3* pos, ZeVector3* dir) const {
+bool rEffectStrip::triangle(u32 part, u32 tri, const f32 weights[3], const ZeVector3& scale,
+                            const ZeVector3& offset, uModel* model, s32 jointNo, ZeVector3* pos,
+                            ZeVector3* dir) const {
   u32 points[3];
   trianglePoints(*this, part, tri, points);
-  return blendPoints<3>(*this, part, points, scale, offset, model, jointNo, pos, dir, [weights](const ZeVector3* v) { return triangleOf(v, weights); });
+  return blendPoints<3>(*this, part, points, scale, offset, model, jointNo, pos, dir,
+                        [weights](const ZeVector3* v) { return triangleOf(v, weights); });
 }
-void rEffectStrip::triangleLocal(u32 part, u32 tri, const f32 weights[3], const ZeVector3& scale, ZeVector3* pos,
-                                 ZeVector3* dir) const {
+void rEffectStrip::triangleLocal(u32 part, u32 tri, const f32 weights[3], const ZeVector3& scale,
+                                 ZeVector3* pos, ZeVector3* dir) const {
   u32 points[3];
   trianglePoints(*this, part, tri, points);
-  blendLocal<3>(*this, part, points, scale, pos, dir, [weights](const ZeVector3* v) { return triangleOf(v, weights); });
+  blendLocal<3>(*this, part, points, scale, pos, dir,
+                [weights](const ZeVector3* v) { return triangleOf(v, weights); });
 }
 
-bool rEffectStrip::getPartPositions(u32 part, const ZeVector3& scale, uModel* model, s32 jointNo, ZeVector3* out,
-                                    u32 capacity) const {
+bool rEffectStrip::getPartPositions(u32 part, const ZeVector3& scale, uModel* model, s32 jointNo,
+                                    ZeVector3* out, u32 capacity) const {
   const u32 n = getPointNum(part);
   if (!getPoints(part) || !out || n > capacity) return false;
   bool world = model != nullptr;

@@ -28,8 +28,8 @@ struct Value {
 // The interpolated components of the curve at `input`; `exact` receives
 // whether a single key answered (its index in `key`).
 template <u32 Components, class KeyValue>
-void interpolate(const u8* keys, u32 stride, u32 n, bool loop, u32 kind, u32 input, KeyValue value, Value* out,
-                 bool* exact, u32* key) {
+void interpolate(const u8* keys, u32 stride, u32 n, bool loop, u32 kind, u32 input, KeyValue value,
+                 Value* out, bool* exact, u32* key) {
   u32 i = 0;
   f32 t = 0;
   *exact = false;
@@ -158,8 +158,9 @@ f32 evalFloat(const void* keys, u32 n, bool loop, u32 kind, u32 input, f32 r) {
   Value out;
   bool exact;
   u32 key;
-  interpolate<1>(static_cast<const u8*>(keys), kFloatKeySize, n, loop, kind, input,
-                 [r](const u8* k) { return floatKey(k, r); }, &out, &exact, &key);
+  interpolate<1>(
+      static_cast<const u8*>(keys), kFloatKeySize, n, loop, kind, input,
+      [r](const u8* k) { return floatKey(k, r); }, &out, &exact, &key);
   return out.c[0];
 }
 
@@ -167,13 +168,14 @@ void evalVector(const void* keys, u32 n, bool loop, u32 kind, u32 input, f32 r, 
   Value v;
   bool exact;
   u32 key;
-  interpolate<4>(static_cast<const u8*>(keys), kVectorKeySize, n, loop, kind, input,
-                 [r](const u8* k) {
-                   Value c;
-                   for (u32 b = 0; b < 4; ++b) c.c[b] = f32(k[4 + b]) * (1.0f - r) + f32(k[8 + b]) * r;
-                   return c;
-                 },
-                 &v, &exact, &key);
+  interpolate<4>(
+      static_cast<const u8*>(keys), kVectorKeySize, n, loop, kind, input,
+      [r](const u8* k) {
+        Value c;
+        for (u32 b = 0; b < 4; ++b) c.c[b] = f32(k[4 + b]) * (1.0f - r) + f32(k[8 + b]) * r;
+        return c;
+      },
+      &v, &exact, &key);
   for (u32 b = 0; b < 4; ++b) out[b] = packChannel(v.c[b]);
 }
 
@@ -182,31 +184,35 @@ void evalFloat2(const void* keys, u32 n, bool loop, u32 kind, u32 input, const f
   bool exact;
   u32 key;
   const f32 r0 = weights[0], r1 = weights[1];
-  interpolate<2>(static_cast<const u8*>(keys), kFloat2KeySize, n, loop, kind, input,
-                 [r0, r1](const u8* k) {
-                   Value c;
-                   c.c[0] = read<f32>(k + 4) + read<f32>(k + 8) * r0;
-                   c.c[1] = read<f32>(k + 12) + read<f32>(k + 16) * r1;
-                   return c;
-                 },
-                 &v, &exact, &key);
+  interpolate<2>(
+      static_cast<const u8*>(keys), kFloat2KeySize, n, loop, kind, input,
+      [r0, r1](const u8* k) {
+        Value c;
+        c.c[0] = read<f32>(k + 4) + read<f32>(k + 8) * r0;
+        c.c[1] = read<f32>(k + 12) + read<f32>(k + 16) * r1;
+        return c;
+      },
+      &v, &exact, &key);
   out[0] = v.c[0];
   out[1] = v.c[1];
 }
 
 u32 evalInt(const void* keysIn, u32 input, u32 n, bool loop, u32 kind, u32 random) {
   const u8* keys = static_cast<const u8*>(keysIn);
-  auto intValue = [random](const u8* k) { return u32(read<u16>(k + 4)) + random % (u32(read<u16>(k + 6)) + 1); };
+  auto intValue = [random](const u8* k) {
+    return u32(read<u16>(k + 4)) + random % (u32(read<u16>(k + 6)) + 1);
+  };
   Value v;
   bool exact;
   u32 key;
-  interpolate<1>(keys, kIntKeySize, n, loop, kind, input,
-                 [&](const u8* k) {
-                   Value c;
-                   c.c[0] = f32(intValue(k));
-                   return c;
-                 },
-                 &v, &exact, &key);
+  interpolate<1>(
+      keys, kIntKeySize, n, loop, kind, input,
+      [&](const u8* k) {
+        Value c;
+        c.c[0] = f32(intValue(k));
+        return c;
+      },
+      &v, &exact, &key);
   // An exact key answers its integer directly; the blend is truncated, and
   // a negative overshoot (Hermite, cubic) gives 0 rather than a wrapped word.
   if (exact) return intValue(keys + u64(key) * kIntKeySize);
