@@ -320,3 +320,24 @@ TEST(EffectStripEval, CancellingDirectionsComeBackUnnormalised) {
 }
 
 }  // namespace
+
+namespace {
+
+// The resource manager finds a class by its record and asks a new instance
+// for its extension.
+TEST(EffectResources, TheClassRecordsAreRegisteredWithTheirExtensions) {
+  const struct {
+    const char* mName;
+    const char* mExtension;
+  } classes[] = {{"rEffectAnimation", "efa"}, {"rEffectAnim", "ean"}, {"rEffectStrip", "efs"}};
+  for (const auto& c : classes) {
+    ZeDTI* record = ZeDTI::findByName(c.mName, &cResource::DTI);
+    ASSERT_NE(record, nullptr) << c.mName;
+    cResource* instance = static_cast<cResource*>(record->newInstance());
+    ASSERT_NE(instance, nullptr) << c.mName;
+    EXPECT_STREQ(instance->getExtension(), c.mExtension);
+    instance->release();
+  }
+}
+
+}  // namespace
