@@ -134,6 +134,8 @@ constexpr ParamInfo kFilterParams[] = {
     {"QdBasePrevSampler", 0, 1}, {"PointSampler1", 0, 1},         {"PointSampler2", 0, 1},
     {"PointSampler3", 0, 1},     {"PointSampler4", 0, 1},         {"LinearSampler2", 0, 1},
     {"LinearSampler3", 0, 1},    {"BorderSampler", 0, 1},
+    // The motion blur's.
+    {"gQdVelocityFactor", 4, 1}, {"gQdVelocityPrevViewProj", 4, 4},
 };
 
 // The reflective water's parameters (WaterShaders.inc).
