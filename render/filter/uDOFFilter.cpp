@@ -33,8 +33,6 @@ f32 safeRatio(f32 a, f32 b) {
   return std::isfinite(r) ? r : 0.0f;
 }
 
-void setScalar(cTrans* context, u32 id, f32 v) { context->setParam(id, cTrans::Param::ofF32(v)); }
-
 void bindPair(cTrans* context, u32 point, u32 linear, cTrans::TextureBase* t) {
   context->setTexture(point, t);
   context->setTexture(linear, t);
@@ -170,9 +168,9 @@ void uDOFFilter::drawPasses(cTrans* context) {
   const Depths z = projectDepths(eye, view, viewProj);
   updateCoC(camera->mNearPlane, camera->mFarPlane, z.mFocus);
   const auto writeDepths = [&] {
-    setScalar(context, gQdFocus, z.mFocus);
-    setScalar(context, gQdNear, z.mNear);
-    setScalar(context, gQdFar, z.mFar);
+    setFloat(context, gQdFocus, z.mFocus);
+    setFloat(context, gQdNear, z.mNear);
+    setFloat(context, gQdFar, z.mFar);
   };
 
   // The reduced copy.
@@ -181,8 +179,8 @@ void uDOFFilter::drawPasses(cTrans* context) {
   bindPair(context, PointSampler0, LinearSampler0, scene);
   bindPair(context, PointSampler1, LinearSampler1, depth);
   writeDepths();
-  setScalar(context, gQdFarBlurLimit, mFarBlurLimit);
-  setScalar(context, gQdNearBlurLimit, mNearBlurLimit);
+  setFloat(context, gQdFarBlurLimit, mFarBlurLimit);
+  setFloat(context, gQdNearBlurLimit, mNearBlurLimit);
   context->clear(4, 0, 1.0f, 0);
   drawScreenPass(context, half, r, size, kScreenRasterWord, kOpaqueBlendWord, kWhite, f32(r[0]) / tw, f32(r[1]) / th,
                  f32(r[2]) / tw, f32(r[3]) / th);
@@ -225,8 +223,8 @@ void uDOFFilter::drawPasses(cTrans* context) {
   bindPair(context, PointSampler1, LinearSampler1, depth);
   bindPair(context, PointSampler2, LinearSampler2, blurred);
   if (mType == 0) {
-    setScalar(context, gQdCoCScale, mCoCScale);
-    setScalar(context, gQdCoCBias, mCoCBias);
+    setFloat(context, gQdCoCScale, mCoCScale);
+    setFloat(context, gQdCoCBias, mCoCBias);
     const f32 radius[4] = {mLowCoCScale, mLowCoCScale, mLowCoCScale, mLowCoCScale};
     context->setVector(gQdRadiusScale, radius);
     const s32 hw = half[2] - half[0], hh = half[3] - half[1];
