@@ -6,6 +6,7 @@
 
 #include "core/object/ZePropertyList.h"
 #include "render/device/sRender.h"
+#include "render/shader/sShader.h"
 #include "render/trans/cTransTexture.h"
 
 ZE_DTI_DEFINE(uRadialBlurFilter, uFilter, 0, 0)

@@ -141,6 +141,8 @@ constexpr ParamInfo kFilterParams[] = {
     {"gQdFarBlurLimit", 3, 1},   {"gQdNearBlurLimit", 3, 1},      {"gQdCoCScale", 3, 1},
     {"gQdCoCBias", 3, 1},        {"gQdRadiusScale", 4, 1},        {"gQdPixelSizeLow", 4, 1},
     {"gQdGradateColor", 4, 1},
+    // The feedback blur's.
+    {"gQdAlpha", 3, 1},
 };
 
 // The reflective water's parameters (WaterShaders.inc).
