@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/unit/sUnit.h"
+#include "render/camera/sCamera.h"
 #include "render/device/sRender.h"
 #include "render/filter/uMotionBlurFilter.h"
 #include "render/shader/sShader.h"
@@ -225,6 +226,21 @@ TEST_F(MotionBlurFilter, VelocityViewAndCameraSwitch) {
   EXPECT_TRUE(sameMatrix(lighttest::matrix(mCtx, gQdView), before));
   const ZeMatrix velocityView = lighttest::matrix(mCtx, gQdVelocityPrevViewProj);
   EXPECT_FALSE(sameMatrix(velocityView, ZeMatrix::identity())) << "no camera system: I x VP, not exactly 1";
+  {
+    // With a camera system: the pass's inverse view-projection times the
+    // product the viewport of the context's view holds.
+    sCamera cameras;
+    sCamera::Viewport* vp = cameras.getViewport(0);
+    vp->mView = ZeMatrix::rotationY(0.35f);
+    vp->mProj = proj;
+    restartView(0);
+    setView(view, proj, {0, 0, 1280, 720}, true);
+    mCtx.getState()->mViewProjI = uFilter::inverseOrIdentity(view * proj);
+    f->draw(&mCtx);
+    ZeMatrix held;
+    vp->getViewProjection(held);
+    EXPECT_TRUE(sameMatrix(lighttest::matrix(mCtx, gQdVelocityPrevViewProj), mCtx.getState()->mViewProjI * held));
+  }
 
   // The camera switched off: exactly the identity, the previous matrices
   // the current ones.
