@@ -44,7 +44,7 @@ std::optional<f32> groundBelow(const SbcBuilder::Part& part, f32 x, f32 from, f3
 }
 
 TEST(Courtyard, CollisionHoldsAPlayerWhereThePiecesStand) {
-  const SbcBuilder::Mesh mesh = courtyard::collisionMesh(stagetool::kFloorAttr);
+  const SbcBuilder::Mesh mesh = courtyard::collisionMesh(stagetool::kStageNo, stagetool::kFloorAttr);
   ASSERT_EQ(mesh.mParts.size(), 1u);
   for (const SbcBuilder::Triangle& t : mesh.mParts[0].mTriangles) ASSERT_EQ(t.mAttr, stagetool::kFloorAttr);
   const struct {
@@ -118,7 +118,7 @@ TEST(Courtyard, EveryFaceLooksOutOfItsPieceAndTheSkyLooksIn) {
 }
 
 TEST(Courtyard, WalkMeshLeavesOutWhatStandsOnThePavingAndBuildsANavigationMesh) {
-  const ModDesc desc = courtyard::walkMesh();
+  const ModDesc desc = courtyard::walkMesh(stagetool::kStageNo);
   ASSERT_EQ(desc.geometries.size(), 1u);
   const ModDesc::Geometry& g = desc.geometries[0];
   // No level polygon at height 0 over a crate's or the cover wall's middle;
@@ -144,7 +144,7 @@ TEST(Courtyard, WalkMeshLeavesOutWhatStandsOnThePavingAndBuildsANavigationMesh) 
   EXPECT_TRUE(groundPolygonAt(50, 50));
   EXPECT_TRUE(groundPolygonAt(750, 1250));  // under the walkway: room to walk
 
-  const std::vector<u8> nav = stagetool::navigationMesh();
+  const std::vector<u8> nav = stagetool::navigationMesh(stagetool::kStageNo);
   ASSERT_FALSE(nav.empty());
   rNavigationMesh* mesh = new rNavigationMesh;
   ZeMemoryStream in(const_cast<u8*>(nav.data()), u32(nav.size()), ZeMemoryStream::kReadable);
