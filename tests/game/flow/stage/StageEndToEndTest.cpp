@@ -5,8 +5,8 @@
 // and quits back to the demo area, leaving nothing of the stage behind.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
