@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "core/unit/sUnit.h"
-#include "effect/rEffectSetDataList.h"
-#include "effect/uEffectEdit.h"
+#include "effect/resource/rEffectSetDataList.h"
+#include "effect/set/uEffectEdit.h"
 #include "render/filter/uRadialBlurFilter.h"
 
 ZE_DTI_DEFINE(sEffect, sEffectBase, 0, 0)

@@ -1,8 +1,8 @@
 // Effect instances and generators: placement, event mode, loop frames, ending.
-#include "effect/uEffectEdit.h"
+#include "effect/set/uEffectEdit.h"
 
 #include "core/object/ZePropertyList.h"
-#include "effect/rEffectSetDataList.h"
+#include "effect/resource/rEffectSetDataList.h"
 #include "effect/system/sEffect.h"
 
 ZE_DTI_DEFINE(uEffectEdit, uCoord, 0, 0)
