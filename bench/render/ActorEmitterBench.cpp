@@ -16,9 +16,9 @@
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
 #include "core/unit/sUnit.h"
-#include "effect/rEffectSetDataList.h"
+#include "effect/resource/rEffectSetDataList.h"
 #include "effect/system/sEffect.h"
-#include "effect/uEffectEdit.h"
+#include "effect/set/uEffectEdit.h"
 #include "effect/model/uActorModel.h"
 
 namespace {

@@ -10,9 +10,9 @@
 
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
-#include "effect/rEffectSetDataList.h"
+#include "effect/resource/rEffectSetDataList.h"
 #include "effect/system/sEffect.h"
-#include "effect/uEffectEdit.h"
+#include "effect/set/uEffectEdit.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rModelMontage.h"
 #include "tests/resource/cFileImageTestSupport.h"

@@ -11,7 +11,7 @@
 #include "core/memory/ZeAllocator.h"
 #include "core/unit/sUnit.h"
 #include "effect/system/sEffect.h"
-#include "effect/uEffectEdit.h"
+#include "effect/set/uEffectEdit.h"
 #include "render/filter/uRadialBlurFilter.h"
 
 namespace effectsettest {
