@@ -90,33 +90,6 @@ rEffectSetDataList* rEffectSetData::fetchChildList(const u8* path) {
 
 // ---- Layout
 
-bool rEffectSetData::computeLayout(u32 type, u32 lifeMode, u32 relationKind, u32 spawnNum, u32 groupNum,
-                                   u32 keyA, u32 keyB, Layout* out) {
-  if (type >= kElementTypeNum || lifeMode >= kLifeModeNum || relationKind >= kRelationKindNum) return false;
-  Layout l;
-  u64 at = kElementSize[type];
-  l.life = at;
-  l.hasLife = kLifeSize[lifeMode] != 0;
-  at += kLifeSize[lifeMode];
-  l.relation = at;
-  l.hasRelation = kRelationSize[relationKind] != 0;
-  at += kRelationSize[relationKind];
-  l.spawn = at;
-  at += u64(kSpawnOffsetSize) * spawnNum;
-  l.textures = at;
-  l.hasTextures = groupNum != 0;
-  at += u64(kTextureGroupSize) * groupNum;
-  l.keyA = at;
-  l.hasKeyA = keyA != 0;
-  at += keyA;
-  l.keyB = at;
-  l.hasKeyB = keyB != 0;
-  at += keyB;
-  l.end = at;
-  *out = l;
-  return true;
-}
-
 bool rEffectSetData::layoutOfRecord(const u8* record, u64 available, Layout* out) {
   // The codes and counts the layout takes lie below the smallest record.
   if (available < kElementSize[4]) return false;
@@ -124,32 +97,6 @@ bool rEffectSetData::layoutOfRecord(const u8* record, u64 available, Layout* out
                      record[kRecTextureGroupNum], getU32(record + kRecKeyASize), getU32(record + kRecKeyBSize), out))
     return false;
   return out->end <= available;
-}
-
-void rEffectSetData::relationPaths(u32 kind, u32* strip, u32* child1, u32* child2) {
-  *strip = *child1 = *child2 = 0;
-  switch (kind) {
-    case 2:
-    case 4:
-    case 9:
-      *child1 = 80;
-      *child2 = 144;
-      break;
-    case 5:
-      *strip = 48;
-      break;
-    case 8:
-      *strip = 48;
-      *child1 = 176;
-      *child2 = 240;
-      break;
-    case 10:
-      *child1 = 160;
-      *child2 = 224;
-      break;
-    default:
-      break;
-  }
 }
 
 u32 rEffectSetData::primaryPath(const u8* record) {

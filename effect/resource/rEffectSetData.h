@@ -158,6 +158,60 @@ private:
   ResourceLinks mLinks;
 };
 
+// Header-only, so that the writers in tools/ carve as the loader does.
+inline bool rEffectSetData::computeLayout(u32 type, u32 lifeMode, u32 relationKind, u32 spawnNum, u32 groupNum,
+                                   u32 keyA, u32 keyB, Layout* out) {
+  if (type >= kElementTypeNum || lifeMode >= kLifeModeNum || relationKind >= kRelationKindNum) return false;
+  Layout l;
+  u64 at = kElementSize[type];
+  l.life = at;
+  l.hasLife = kLifeSize[lifeMode] != 0;
+  at += kLifeSize[lifeMode];
+  l.relation = at;
+  l.hasRelation = kRelationSize[relationKind] != 0;
+  at += kRelationSize[relationKind];
+  l.spawn = at;
+  at += u64(kSpawnOffsetSize) * spawnNum;
+  l.textures = at;
+  l.hasTextures = groupNum != 0;
+  at += u64(kTextureGroupSize) * groupNum;
+  l.keyA = at;
+  l.hasKeyA = keyA != 0;
+  at += keyA;
+  l.keyB = at;
+  l.hasKeyB = keyB != 0;
+  at += keyB;
+  l.end = at;
+  *out = l;
+  return true;
+}
+
+inline void rEffectSetData::relationPaths(u32 kind, u32* strip, u32* child1, u32* child2) {
+  *strip = *child1 = *child2 = 0;
+  switch (kind) {
+    case 2:
+    case 4:
+    case 9:
+      *child1 = 80;
+      *child2 = 144;
+      break;
+    case 5:
+      *strip = 48;
+      break;
+    case 8:
+      *strip = 48;
+      *child1 = 176;
+      *child2 = 240;
+      break;
+    case 10:
+      *child1 = 160;
+      *child2 = 224;
+      break;
+    default:
+      break;
+  }
+}
+
 // Child lists name further lists: the fetches of one thread's nested loads,
 // so that a list naming itself (or an ancestor) or a chain past the depth
 // limit stays null with its missing bit instead of recursing.
