@@ -127,7 +127,7 @@ void checkSameFollows() {
     for (u32 e = 0; e < kActorBenchEmitters; ++e, ++i) {
       const uEffectEdit* ours = actor->getEffectEmitter(e)->getEffect();
       const uEffectEdit* plain = s.mPlain[i].mpEffect;
-      if (!ours || ours->mWorldPos != plain->mWorldPos || ours->mWorldDir != plain->mWorldDir ||
+      if (!ours || ours->mPos != plain->mPos || ours->mDir != plain->mDir ||
           ours->mJntNo != plain->mJntNo) {
         std::fprintf(stderr, "emitter %u follows differently from the plain loop\n", i);
         std::exit(1);
