@@ -45,6 +45,13 @@ void giveElement(U& unit) {
 TEST(EffectEdit, ANewUnitStartsFirstMovePendingWithTheFieldDefaults) {
   EXPECT_STREQ(U::DTI.getName(), "uEffectEdit");
   EXPECT_EQ(U::DTI.getParent(), &cUnit::DTI);
+  ZeDTI* record = ZeDTI::findByName("uEffectEdit", &cUnit::DTI);
+  ASSERT_NE(record, nullptr);
+  auto* made = static_cast<U*>(record->newInstance());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(made) % 16, 0u);
+  EXPECT_EQ(made->mControl, 0x401u);
+  delete made;
   U unit;
   EXPECT_EQ(unit.getState(), u32(cUnit::kStateInit));
   EXPECT_EQ(unit.getMoveLine(), cUnit::kNoLine);
