@@ -1,6 +1,6 @@
 // Fuzz target: effect set data ("esd"); an accepted file has every piece
 // inside its block where the record's own codes carve it, every path it
-// uses terminated, and saves back to exactly the bytes it read.
+// uses terminated, and saves back to the bytes it read (the reserved ones as zero).
 #include <cstring>
 #include <vector>
 
@@ -30,7 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZeMemoryStream written;
   if (!set.save(&written)) __builtin_trap();
   const std::vector<u8> bytes = writtenBytes(written);
-  if (bytes.size() != size || std::memcmp(bytes.data(), data, size) != 0) __builtin_trap();
+  if (bytes.size() != size) __builtin_trap();
+  // Bytes 13-15 and the words at 24 and 28 are written as zero whatever the file held.
+  for (size_t i = 0; i < size; ++i)
+    if ((i < 13 || i >= 16) && (i < 24 || i >= 32) && bytes[i] != data[i]) __builtin_trap();
   set.unload();
   if (set.getElementParam()) __builtin_trap();
   return 0;

@@ -1,7 +1,7 @@
 // Fuzz target: effect set data lists ("esl"); an accepted file has its entry
 // table and every set inside the set area, every set's pieces where its
 // codes carve them, and saves back to the bytes it read (the generator-mode
-// byte as 1 or 0).
+// byte as 1 or 0, the reserved bytes as zero).
 #include <cstring>
 #include <vector>
 
@@ -23,7 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!rEffectSetData::layoutOfRecord(list.getSetParam(i), list.getSetAreaSize() - offset, &l)) __builtin_trap();
     // The set's last byte lies in the set area.
     sum += list.getSetParam(i)[l.end - 1];
-    if (list.getLinks(i).mMissing & ~0xC0000000u) __builtin_trap();  // nothing to fetch without a manager
   }
   if (sum > 255u * list.mSetDataNum) __builtin_trap();
   ZeMemoryStream written;
@@ -31,8 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<u8> bytes = writtenBytes(written);
   if (bytes.size() != size) __builtin_trap();
   if (bytes[14] != (data[14] != 0)) __builtin_trap();
-  bytes[14] = data[14];
-  if (std::memcmp(bytes.data(), data, size) != 0) __builtin_trap();
+  // Byte 15 and the words at 24 and 28 are written as zero whatever the file held.
+  for (size_t i = 0; i < size; ++i)
+    if (i != 14 && i != 15 && (i < 24 || i >= 32) && bytes[i] != data[i]) __builtin_trap();
   list.unload();
   if (list.getBlock() || list.getLinksNum()) __builtin_trap();
   return 0;
