@@ -492,10 +492,11 @@ void BM_ToneMapGlareTwoViewsByHand(benchmark::State& state) {
     state.SkipWithError("the recorders differ");
     return;
   }
-  for (auto _ : state) {
+  // Counted as ours is, so both pay the counter's reads.
+  runFramesCountingAllocations(state, [&] {
     scene.recordByHand();
     benchmark::DoNotOptimize(scene.mCtx.getTagNum());
-  }
+  });
 }
 BENCHMARK(BM_ToneMapGlareTwoViewsByHand);
 
@@ -530,7 +531,8 @@ struct MoveBench {
       cTrans::OcclusionQuery* q = control->mpQuery[i];
       mpQuery[i] = q;
       // Issued and never finished by the device: its result stays pending.
-      while (q->mReadIndex != q->mWriteIndex) q->read(nullptr, 1);
+      while (q->mReadIndex != q->mWriteIndex && q->read(nullptr, 1) == 1) {
+      }
       if (q->begin()) {
         auto* impl = static_cast<gpu::null::QueryImpl*>(q->mpQuery[q->mWriteIndex]);
         q->end();
@@ -579,7 +581,7 @@ void BM_AdaptationPlainLoop(benchmark::State& state) {
   const f32 lo = u.mMinLuminance, hi = u.mMaxLuminance, gray = u.mMidGray;
   const f32 dk = u.mDkSensitivity, bt = u.mBtSensitivity;
   const f32 a = std::log(lo + 1.0f), r = std::log(hi + 1.0f) - a;
-  for (auto _ : state) {
+  runFramesCountingAllocations(state, [&] {
     for (u32 i = 0; i < kMoveViews; ++i) {
       const f32 m = avg[i];
       f32 c = cur[i] + (m - cur[i]) * (m > cur[i] ? dk : bt);
@@ -590,7 +592,7 @@ void BM_AdaptationPlainLoop(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(factor);
     benchmark::ClobberMemory();
-  }
+  });
 }
 BENCHMARK(BM_AdaptationPlainLoop);
 
