@@ -1,9 +1,11 @@
-// Fuzz target: the two-lever switch's, the co-op twist's, the co-op chest's
-// and the grabbing object's requests and events with fuzzed player slots,
-// codes and arguments (lever, position), the object and its players stepped
-// for 60 frames in between. Offline, so every request is decided here. The
-// first byte's low three bits pick the object (switch variant 0, switch
-// variant 5, the twist, the chest, the grabbing object; 5-7 the chest);
+// Fuzz target: the two-lever switch's, the co-op twist's, the co-op chest's,
+// the grabbing object's, the one-player switch's and the pulley's requests
+// and events with fuzzed player slots, codes and arguments (lever,
+// position), the object and its players stepped for 60 frames in between.
+// Offline, so every request is decided here. The first byte's low three bits
+// pick the object (switch variant 0, switch variant 5, the twist, the chest,
+// the grabbing object, the one-player switch, the pulley; 7 the chest), its
+// bits 3-4 the switch's mode;
 // each step is four
 // bytes: the path (bit 7: an event as a peer's would arrive), the slot, the
 // code, the argument. Nothing may crash or read past a table; every
@@ -17,11 +19,14 @@
 #include "game/object/uOmClutch.h"
 #include "game/object/uOmCoopTreasure.h"
 #include "game/object/uOmCoopTwist.h"
+#include "game/object/uOmSwitch.h"
 
 namespace {
 
 constexpr s32 kFrames = 60;
 constexpr s32 kCodes[] = {0, 1, 240, 241, 242, 128, 2, 255};
+constexpr s32 kSwitchModes[] = {uOmSwitch::kModeSwitch, uOmSwitch::kModeOffTrigger, uOmSwitch::kModeHold,
+                                uOmSwitch::kModePulleyReturn};
 
 // A switch made fresh for every input (an opened switch stays opened):
 // variant 0 (partner help) or 5 (levers placed by code).
@@ -49,7 +54,11 @@ fuzz::Seeds requestSeeds() {
           // The chest: two engage and ask, a peer's engage with argument 3.
           {"chest-open.req", {3, 0, 0, 0, 3, 1, 0, 0, 3, 0, 2, 0, 0x83, 1, 0, 3, 3, 0, 3, 0}},
           // The grabbing object: a wake, a front grab, two escapes, a grant refused.
-          {"clutch-grab.req", {4, 0, 0, 0, 4, 0, 1, 0, 4, 0, 3, 0, 4, 0, 3, 0, 0x84, 1, 2, 0}}};
+          {"clutch-grab.req", {4, 0, 0, 0, 4, 0, 1, 0, 4, 0, 3, 0, 4, 0, 3, 0, 0x84, 1, 2, 0}},
+          // The one-player switch in hold mode: a grant, a release, what 8 and 10
+          // as a peer's, a slot past the players. The pulley: on, go, a bad what.
+          {"switch-hold.req", {0x15, 0, 0, 0, 0x95, 0, 0, 0, 0x95, 0, 8, 0, 0x95, 0, 10, 0, 5, 7, 0, 0, 0x85, 0, 3, 0}},
+          {"pulley-ride.req", {6, 0, 0, 0, 0x86, 0, 0, 0, 0x86, 0, 6, 0, 0x86, 1, 2, 0, 0x86, 0, 99, 0}}};
 }
 
 }  // namespace
@@ -69,8 +78,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       other = std::make_unique<uOm08e4>();
     else if (pick == 4)
       other = std::make_unique<uOmdc10>();
+    else if (pick == 5)
+      other = std::make_unique<uOm08bc>();
+    else if (pick == 6)
+      other = std::make_unique<uOm08ec>();
     else
       other = std::make_unique<uOm08e2>();
+    if (auto* one = other->castTo<uOmSwitch>()) one->mUnitMode = kSwitchModes[(data[0] >> 3) & 3];
     other->setState(cUnit::kStateActive);
     other->buildActionTable(other->getActionTable(), other->getActionCount());
     other->requestAction(0, uPawn::kNetFlagLocal);
@@ -90,7 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (s32 slot = 0; slot < 2; ++slot)
       if (uPlayer* p = sPlayer::get()->getPlayer(slot)) p->stepAction();
-    object->stepActionHook();
+    uOmSwitch* one = object->castTo<uOmSwitch>();
+    if (one)
+      one->moveObject();
+    else
+      object->stepActionHook();
+    if (one && (one->mHolderNo < -1 || one->mHolderNo > 3 || uOmSwitch::sPair[0] > 1 || uOmSwitch::sPair[1] > 1))
+      __builtin_trap();
     if (sw)
       for (u8 lever : sw->mPlayerLever)
         if (lever > uOmCoopSwitch_S301::kLeverNone) __builtin_trap();

@@ -17,6 +17,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"
+#include "game/net/cNetRecordObjModel.h"
 #include "game/object/cOmEventPL_ActPre.h"
 #include "game/object/uOmSwitch.h"
 #include "game/pawn/player/cPad.h"
@@ -28,6 +29,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/net/RecordingSessionManager.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
 namespace {
@@ -50,6 +52,12 @@ public:
   s32 mAnswer = 1;
 };
 ZE_DTI_DEFINE(tSwitchTarget, uObjModel, 0, 0)
+
+// A player of character 1: a main player, whose hold the pair counts.
+class tMainPlayer : public tPlainPlayer {
+  ZE_DTI_DECLARE(tMainPlayer)
+};
+ZE_DTI_DEFINE(tMainPlayer, tPlainPlayer, 0, 0x0f000100)
 
 class OmSwitch : public cooptest::CoopWorld {
 protected:
@@ -97,9 +105,9 @@ protected:
     sw->stepAction();
     return *sw;
   }
-  uPlayer* player(s32 slot, u8 body = 0) {
+  uPlayer* player(s32 slot, u8 body = 0, ZeDTI* record = &tPlainPlayer::DTI) {
     uPlayer* p = sPlayer::get()->getPlayer(slot);
-    if (!p) p = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, slot);
+    if (!p) p = sPlayer::get()->createPlayer(record, slot);
     p->mControlKind = uPlayer::kControlPad;
     if (!p->getActionTableNum()) p->buildActionTable(p->getActionTable(), p->getActionCount());
     p->setState(cUnit::kStateActive);
@@ -464,6 +472,63 @@ TEST_F(OmSwitch, PairedHoldTurnsBothOnOnlyOnceBothHoldAndReleasesThenCountForNot
   a.setPairState(1);
   EXPECT_EQ(a.getPairState(), 0);
   EXPECT_EQ(Sw::sPair[0] | Sw::sPair[1], 0);
+}
+
+// In a session the host decides and its answer comes back through the
+// session; a guest's copy of "both grabbed" makes its own holding main
+// player ask for both, its hits off.
+TEST_F(OmSwitch, PairedHoldInASessionHostDecisionsEchoAndTheGuestAsks) {
+  openCoop(kHost);
+  Sw& a = make<uOm08bc>();
+  Sw& b = make<uOm08bc>(ZeVector3(400, 0, 200));
+  a.mpPair = &b, a.mPairIndex = 0;
+  b.mpPair = &a, b.mPairIndex = 1;
+  uPlayer* host = player(0, 0, &tMainPlayer::DTI);
+  uPlayer* guest = player(1, 0, &tMainPlayer::DTI);
+  guest->mControlKind = uPlayer::kControlNetwork;
+  ASSERT_LE(host->getKindGroup(), 1u);
+  struct Case {
+    u8 pair1, holding1;
+    u8 bothDone, releaseAllowed;
+  };
+  const Case cases[] = {{1, 1, 1, 0}, {0, 1, 0, 1}, {1, 0, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.pair1) << int(c.holding1));
+    Sw::sPair[0] = 1, Sw::sPair[1] = c.pair1;
+    Sw::sHolding[0] = 1, Sw::sHolding[1] = c.holding1;
+    Sw::sbBothDone = 0, Sw::sbReleaseAllowed = 1;
+    nettest::sentLog().forget();
+    a.onRequest(0, Sw::kWhatBoth, 0);
+    EXPECT_EQ(Sw::sbBothDone, 0) << "in a session the answer takes effect where it arrives";
+    loopBack();
+    EXPECT_EQ(Sw::sbBothDone, c.bothDone);
+    EXPECT_EQ(Sw::sbReleaseAllowed, c.releaseAllowed);
+  }
+  // "Both grabbed" on the host itself does nothing there.
+  Sw::sbBothDone = 0;
+  nettest::sentLog().forget();
+  a.onNetEvent(0, Sw::kWhatGrabbed, 1);
+  EXPECT_EQ(nettest::sentLog().num(), 0u);
+
+  // The guest, which drives slot 1.
+  sObjModel::get()->releaseUnitIds(&a);
+  net().clearSessionState();
+  openCoop(kGuest);
+  sObjModel::get()->entryWorkId(&a, 0, 1);
+  sObjModel::get()->getEntryOf(&a)->mOwner = kHost;
+  host->mControlKind = uPlayer::kControlNetwork;
+  guest->mControlKind = uPlayer::kControlPad;
+  Sw::sHolding[0] = 0, Sw::sHolding[1] = 1;
+  Sw::sbReleaseAllowed = 1;
+  nettest::sentLog().forget();
+  a.onNetEvent(1, Sw::kWhatGrabbed, 1);
+  EXPECT_EQ(Sw::sbReleaseAllowed, 0);
+  bool asked = false;
+  for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
+    const nettest::SentRecord* r = nettest::sentLog().get(i);
+    asked = asked || (cNetRecordObjModel::isObjectRecord(r->mChannel, r->mType) && r->mType == cNetRecordObjModel::kTypeRequest);
+  }
+  EXPECT_TRUE(asked) << "the guest's holder asks the host for both";
 }
 
 TEST_F(OmSwitch, APairedHolderMayLetGoBeforeBothHold) {
