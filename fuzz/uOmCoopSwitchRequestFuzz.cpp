@@ -1,10 +1,11 @@
 // Fuzz target: the two-lever switch's, the co-op twist's, the co-op chest's,
-// the grabbing object's, the one-player switch's and the pulley's requests
+// the grabbing object's, the one-player switch's, the pulley's and the
+// lever's requests
 // and events with fuzzed player slots, codes and arguments (lever,
 // position), the object and its players stepped for 60 frames in between.
 // Offline, so every request is decided here. The first byte's low three bits
 // pick the object (switch variant 0, switch variant 5, the twist, the chest,
-// the grabbing object, the one-player switch, the pulley; 7 the chest), its
+// the grabbing object, the one-player switch, the pulley, the lever), its
 // bits 3-4 the switch's mode;
 // each step is four
 // bytes: the path (bit 7: an event as a peer's would arrive), the slot, the
@@ -20,6 +21,7 @@
 #include "game/object/uOmCoopTreasure.h"
 #include "game/object/uOmCoopTwist.h"
 #include "game/object/uOmSwitch.h"
+#include "game/object/uOmSwitch3.h"
 
 namespace {
 
@@ -58,6 +60,8 @@ fuzz::Seeds requestSeeds() {
           // The one-player switch in hold mode: a grant, a release, what 8 and 10
           // as a peer's, a slot past the players. The pulley: on, go, a bad what.
           {"switch-hold.req", {0x15, 0, 0, 0, 0x95, 0, 0, 0, 0x95, 0, 8, 0, 0x95, 0, 10, 0, 5, 7, 0, 0, 0x85, 0, 3, 0}},
+          // The lever: grab, push, pull, let go, a what past its five.
+          {"lever-push.req", {7, 0, 0, 0, 0x87, 0, 0, 0, 0x87, 0, 6, 0, 0x87, 0, 241, 0, 0x87, 0, 1, 0, 7, 0, 9, 0}},
           {"pulley-ride.req", {6, 0, 0, 0, 0x86, 0, 0, 0, 0x86, 0, 6, 0, 0x86, 1, 2, 0, 0x86, 0, 99, 0}}};
 }
 
@@ -82,6 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       other = std::make_unique<uOm08bc>();
     else if (pick == 6)
       other = std::make_unique<uOm08ec>();
+    else if (pick == 7)
+      other = std::make_unique<uOmSwitch3>();
     else
       other = std::make_unique<uOm08e2>();
     if (auto* one = other->castTo<uOmSwitch>()) one->mUnitMode = kSwitchModes[(data[0] >> 3) & 3];
@@ -109,6 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       one->moveObject();
     else
       object->stepActionHook();
+    if (auto* lever = object->castTo<uOmSwitch3>(); lever && lever->mPosition != 0 && (lever->mPosition < 4 || lever->mPosition > 6))
+      __builtin_trap();
     if (one && (one->mHolderNo < -1 || one->mHolderNo > 3 || uOmSwitch::sPair[0] > 1 || uOmSwitch::sPair[1] > 1))
       __builtin_trap();
     if (sw)

@@ -223,10 +223,12 @@ void uOmSwitch::trackHoldButton(const uPlayer& player) {
   if (slot >= 0 && slot < kSlotNum && bit != mHold[slot]) setHold(slot, bit);
 }
 
-void uOmSwitch::countDownTimer() {
+f32 uOmSwitch::getTimerStep() const {
   const sFps* fps = sFps::get();
-  mTimer -= mDeltaTime * (fps ? fps->mDeltaSec : 0.0f);
+  return mDeltaTime * (fps ? fps->mDeltaSec : 0.0f);
 }
+
+void uOmSwitch::countDownTimer() { mTimer -= getTimerStep(); }
 
 bool uOmSwitch::areAllMainPlayersHolding() {
   if (!omswitch::liveSession()) return true;
@@ -650,6 +652,8 @@ const uWork::ResourceRow kOmRows08de[] = {
   const uWork::ResourceRow* name::getResourceTable() { return rows; } \
   u32 name::getResourceCount() { return u32(std::size(rows)); }
 GW_SWITCH_TABLE(uOm08bc, omswitch::kOmRows08bc)
+const uWork::ResourceRow* uOmSwitch::getSwitchRows() { return omswitch::kOmRows08bc; }
+u32 uOmSwitch::getSwitchRowCount() { return u32(std::size(omswitch::kOmRows08bc)); }
 GW_SWITCH_TABLE(uOm08f3, omswitch::kOmRows08f3)
 GW_SWITCH_TABLE(uOm08ec, omswitch::kOmRows08ec)
 GW_SWITCH_TABLE(uOm08dc, omswitch::kOmRows08dc)

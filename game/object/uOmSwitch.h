@@ -226,6 +226,8 @@ public:
   void resetTimer() { mTimer = mTimerStart; }
   void countDownTimer();
   bool isTimeUp() const { return mTimer <= 0.0f; }
+  // The unit's delta-time factor x the frame's seconds.
+  f32 getTimerStep() const;
   static bool areAllMainPlayersHolding();
   bool isPaired() const { return mpPair.get() != nullptr; }
   bool isPulley() const { const u32 v = getVariant(); return v == 3 || v == 7 || v == 8; }
@@ -246,6 +248,9 @@ public:
   void playMotion(u32 no, u32 attr, f32 frame = 0.0f) { setMotionLayer0(no, 0.0f, frame, 1.0f, attr); }
   // The player of a slot, none outside 0-3.
   static uPlayer* playerOf(s32 slot);
+  // The rows of uOm08bc, which the lever shares.
+  static const ResourceRow* getSwitchRows();
+  static u32 getSwitchRowCount();
   // The stage hints of a press (one table).
   void giveStageHints(uPlayer& presser);
 

@@ -44,6 +44,7 @@ const Row kRows[] = {
     {"uOm08ec", "uOmSwitchPulley", 0x0608bc03, 0},
     {"uOm08de", "uOmSwitchPulley", 0x0608bc07, 0},
     {"uOm08dc", "uOmSwitchPulley", 0x0608bc08, 0},
+    {"uOmSwitch3", "uOmSwitch", 0x0608bc04, 0},
 };
 
 TEST(OmRegistry, EveryRecordResolvesToItsNameParentAndFlags) {

@@ -20,6 +20,8 @@
 #include "game/net/cNetRecordObjModel.h"
 #include "game/object/cOmEventPL_ActPre.h"
 #include "game/object/uOmSwitch.h"
+#include "game/object/uOmSwitch3.h"
+#include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/cPad.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/player/uPlayer.h"
@@ -58,6 +60,11 @@ class tMainPlayer : public tPlainPlayer {
   ZE_DTI_DECLARE(tMainPlayer)
 };
 ZE_DTI_DEFINE(tMainPlayer, tPlainPlayer, 0, 0x0f000100)
+
+class tLeverEnemy : public uEnemy {
+  ZE_DTI_DECLARE(tLeverEnemy)
+};
+ZE_DTI_DEFINE(tLeverEnemy, uEnemy, 0, 0)
 
 class OmSwitch : public cooptest::CoopWorld {
 protected:
@@ -709,6 +716,160 @@ TEST_F(OmSwitch, PulleyRoundAndTheSelfReturningPulleyOfStages400To407) {
   uOmSwitchPulley::onPressGo(&self, 1, 0, 0, 0.0f);
   ASSERT_TRUE(runTo(self, uOmSwitchPulley::kActPulleyCome)) << "the car comes back by itself";
   (void)q;
+}
+
+// ---- The three-position lever
+
+using Lever = uOmSwitch3;
+
+TEST_F(OmSwitch, LeverRecordRowsBoxesAndTheGrabPrompt) {
+  EXPECT_EQ(Lever::DTI.getId(), 0x0608bc04u);
+  Lever& lever = make<uOmSwitch3>();
+  ASSERT_EQ(lever.getResourceCount(), 9u);
+  EXPECT_STREQ(lever.getResourceTable()[0].mpPath, "pawn\\om\\om08bc\\model\\om08BC");
+  EXPECT_EQ(lever.getActionCount(), 13u);
+  EXPECT_EQ(lever.mActionNo, Lever::kActWait);
+  EXPECT_EQ(lever.mPosition, Lever::kPosMiddle);
+  EXPECT_FALSE(lever.getOmFlag()) << "position 1 is never written by the lever";
+  for (const cOmZoneRef& area : lever.mpLeverArea) {
+    const cAreaHit* zone = area.get();
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->mFlags, 0xb200010u);
+    EXPECT_NEAR(zone->mPosition.y, -5.0f, 1e-4f);
+    EXPECT_NEAR(zone->mPosition.z, 70.0f, 1e-4f);
+  }
+  const cActionButton* grab = static_cast<Lever::cActLever*>(lever.getRunningAction())->mGrab.get();
+  ASSERT_NE(grab, nullptr);
+  EXPECT_EQ(grab->mKindNo, 33);
+  EXPECT_EQ(grab->mMode, 1);
+  EXPECT_EQ(grab->mCheckCode, 0x101);
+  EXPECT_EQ(grab->mMessage, 71);
+  EXPECT_EQ(grab->mpCallback, &Lever::onPressGrab);
+}
+
+// The action a granted request starts, by what and position.
+TEST_F(OmSwitch, LeverActionByWhatAndPosition) {
+  const u8 positions[] = {Lever::kPosMiddle, Lever::kPosPushed, Lever::kPosPulled, 0};
+  struct Row {
+    s32 what;
+    s32 action[4];
+  };
+  const Row rows[] = {
+      {0, {1, 1, 1, 1}},      {1, {3, 7, 10, -1}},     {2, {4, -1, 11, -1}},  {3, {5, 8, -1, -1}},
+      {4, {12, 12, 12, 12}},  {5, {-1, -1, -1, -1}},   {-1, {-1, -1, -1, -1}},
+  };
+  for (const Row& r : rows)
+    for (s32 i = 0; i < 4; ++i) EXPECT_EQ(Lever::actionFor(r.what, positions[i]), r.action[i]) << r.what << " " << i;
+}
+
+// Grab, push and hold, back, pull, back, let go: each by the player's
+// prompts and the exact direction word.
+TEST_F(OmSwitch, LeverGrabPushPullAndReleaseByThePlayersPrompts) {
+  Lever& lever = make<uOmSwitch3>();
+  tSwitchTarget target;
+  target.setState(cUnit::kStateActive);
+  uPlayer* p = player(0);
+  givePad(p);
+  sNoxPad* pads = sNoxPad::get();
+  ASSERT_NE(pads, nullptr);
+  Lever::onPressGrab(&lever, 0, 0, 0, 0.0f);
+  EXPECT_EQ(lever.mActionNo, Lever::kActMidGrab);
+  frames(5);
+  EXPECT_NEAR(p->mPos.x, 100.0f - 0.138f, 1e-3f);
+  EXPECT_NEAR(p->mPos.z, 200.0f + 76.304f, 1e-3f);
+  ASSERT_TRUE(runTo(lever, Lever::kActMidLoop));
+  frame();
+  EXPECT_EQ(lever.mPosition, Lever::kPosMiddle);
+  auto* loop = static_cast<Lever::cActLever*>(lever.getRunningAction());
+  const cActionButton* release = loop->mRelease.get();
+  const cActionButton* direction = loop->mDirection.get();
+  ASSERT_TRUE(release && direction);
+  EXPECT_EQ(release->mPlayer, 0);
+  EXPECT_EQ(release->mKindNo, 2);
+  EXPECT_EQ(release->mMessage, 256);
+  EXPECT_EQ(direction->mKindNo, 9);
+  EXPECT_EQ(direction->mCheckCode, 0x81b);
+  EXPECT_EQ(direction->mpFlagSource, static_cast<ZeObject*>(lever.mpLeverArea[1].get()));
+
+  struct Move {
+    u32 word;
+    s32 via;  // the action the press starts (-1: none)
+    s32 to;   // where it settles
+    u8 position;
+  };
+  const Move moves[] = {
+      {Lever::kPushWord | 0x8000, -1, Lever::kActMidLoop, Lever::kPosMiddle},  // another bit blocks
+      {Lever::kPushWord, Lever::kActMid2Push, Lever::kActPushLoop, Lever::kPosPushed},
+      {Lever::kPushWord, -1, Lever::kActPushLoop, Lever::kPosPushed},  // pushed already
+      {Lever::kPullWord, Lever::kActPush2Mid, Lever::kActMidLoop, Lever::kPosMiddle},
+      {Lever::kPullWord, Lever::kActMid2Pull, Lever::kActPullLoop, Lever::kPosPulled},
+      {Lever::kPullWord, -1, Lever::kActPullLoop, Lever::kPosPulled},
+      {Lever::kPushWord, Lever::kActPull2Mid, Lever::kActMidLoop, Lever::kPosMiddle},
+  };
+  for (const Move& m : moves) {
+    SCOPED_TRACE(testing::Message() << std::hex << m.word << " to " << std::dec << m.to);
+    pads->mOn[0] = m.word;
+    const s32 before = lever.mActionNo;
+    Lever::onPressDirection(&lever, 0, 0, 0, 0.0f);
+    EXPECT_EQ(lever.mActionNo, m.via < 0 ? before : m.via);
+    ASSERT_TRUE(runTo(lever, m.to));
+    frame();
+    EXPECT_EQ(lever.mPosition, m.position);
+  }
+  pads->mOn[0] = 0;
+  // Letting go calls the linked callback; the lever goes back to waiting.
+  lever.mpLeverCallbackTarget = &target;
+  lever.mLeverCallback = &tSwitchTarget::count;
+  Lever::onPressRelease(&lever, 0, 0, 0, 0.0f);
+  EXPECT_EQ(target.mCalls, 1);
+  EXPECT_EQ(lever.mActionNo, Lever::kActMidRelease);
+  ASSERT_TRUE(runTo(lever, Lever::kActWait));
+  frame();
+  EXPECT_EQ(lever.mPosition, Lever::kPosMiddle);
+  frames(3);
+  EXPECT_EQ(p->mActionNo, 0);
+  // A what outside 0-4 changes nothing.
+  for (s32 what : {5, 9, -1}) {
+    lever.onRequest(0, what, 0);
+    EXPECT_EQ(lever.mActionNo, Lever::kActWait) << what;
+    EXPECT_EQ(lever.getSharedBits(), 0);
+  }
+  // A callback that answers 0 opens the lever's message instead of the grab.
+  target.mAnswer = 0;
+  lever.mbLeverMessage = 1;
+  Lever::onPressGrab(&lever, 0, 0, 0, 0.0f);
+  EXPECT_EQ(lever.mActionNo, Lever::kActLeverMessage);
+  ASSERT_TRUE(runTo(lever, Lever::kActWait, 5)) << "no window shown in the test: back at once";
+  EXPECT_EQ(p->mActionNo, 0) << "the player back to its own action";
+  lever.mpLeverCallbackTarget.clear();
+}
+
+TEST_F(OmSwitch, AnEnemyHoldsTheLeverPushedUntilItsEventEnds) {
+  Lever& lever = make<uOmSwitch3>();
+  tSwitchTarget target;
+  target.setState(cUnit::kStateActive);
+  lever.mpLeverCallbackTarget = &target;
+  lever.mLeverCallback = &tSwitchTarget::count;
+  auto enemy = std::make_unique<tLeverEnemy>();
+  enemy->setState(cUnit::kStateActive);
+  lever.fireLever(enemy.get());
+  EXPECT_EQ(target.mCalls, 1);
+  for (s32 i = 0; i < 10; ++i) {
+    enemy->stepAction();
+    frame();
+  }
+  EXPECT_EQ(lever.mActionNo, Lever::kActPushLoop) << "held while the enemy's event runs";
+  EXPECT_EQ(lever.mPosition, Lever::kPosPushed);
+  EXPECT_TRUE(enemy->isEventActionOf(&Lever::cEventSwitchPushLoop::DTI));
+  EXPECT_TRUE(enemy->mScrAdj.mbSleep);
+  enemy->clearActions();
+  enemy->mActionNo = 0;
+  frame();
+  EXPECT_EQ(target.mCalls, 2);
+  EXPECT_EQ(lever.mActionNo, Lever::kActPushRelease);
+  ASSERT_TRUE(runTo(lever, Lever::kActWait));
+  lever.mpLeverCallbackTarget.clear();
+  lever.clearActions();
 }
 
 }  // namespace
