@@ -5,8 +5,8 @@
 // position), the object and its players stepped for 60 frames in between.
 // Offline, so every request is decided here. The first byte's low three bits
 // pick the object (switch variant 0, switch variant 5, the twist, the chest,
-// the grabbing object, the one-player switch, the pulley, the lever), its
-// bits 3-4 the switch's mode;
+// the grabbing object, the one-player switch (with bit 5: the kick switch),
+// the pulley, the lever), its bits 3-4 the switch's mode;
 // each step is four
 // bytes: the path (bit 7: an event as a peer's would arrive), the slot, the
 // code, the argument. Nothing may crash or read past a table; every
@@ -22,6 +22,7 @@
 #include "game/object/uOmCoopTwist.h"
 #include "game/object/uOmSwitch.h"
 #include "game/object/uOmSwitch3.h"
+#include "game/object/uOmKickSwitch.h"
 
 namespace {
 
@@ -62,6 +63,8 @@ fuzz::Seeds requestSeeds() {
           {"switch-hold.req", {0x15, 0, 0, 0, 0x95, 0, 0, 0, 0x95, 0, 8, 0, 0x95, 0, 10, 0, 5, 7, 0, 0, 0x85, 0, 3, 0}},
           // The lever: grab, push, pull, let go, a what past its five.
           {"lever-push.req", {7, 0, 0, 0, 0x87, 0, 0, 0, 0x87, 0, 6, 0, 0x87, 0, 241, 0, 0x87, 0, 1, 0, 7, 0, 9, 0}},
+          // The kick switch: a kick, a second, a cancel-like bad what, a peer's grant.
+          {"kick-twice.req", {0x25, 0, 0, 0, 0x25, 1, 0, 0, 0x25, 0, 9, 0, 0xa5, 1, 0, 0}},
           {"pulley-ride.req", {6, 0, 0, 0, 0x86, 0, 0, 0, 0x86, 0, 6, 0, 0x86, 1, 2, 0, 0x86, 0, 99, 0}}};
 }
 
@@ -82,6 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       other = std::make_unique<uOm08e4>();
     else if (pick == 4)
       other = std::make_unique<uOmdc10>();
+    else if (pick == 5 && (data[0] & 0x20))
+      other = std::make_unique<uOm08d5>();
     else if (pick == 5)
       other = std::make_unique<uOm08bc>();
     else if (pick == 6)
@@ -111,10 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (s32 slot = 0; slot < 2; ++slot)
       if (uPlayer* p = sPlayer::get()->getPlayer(slot)) p->stepAction();
     uOmSwitch* one = object->castTo<uOmSwitch>();
-    if (one)
-      one->moveObject();
+    uOmKickSwitch* kick = object->castTo<uOmKickSwitch>();
+    if (one || kick)
+      object->moveObject();
     else
       object->stepActionHook();
+    if (kick && kick->mKickerNo != uOmKickSwitch::kKickerNone && kick->mKickerNo > 3) __builtin_trap();
     if (auto* lever = object->castTo<uOmSwitch3>(); lever && lever->mPosition != 0 && (lever->mPosition < 4 || lever->mPosition > 6))
       __builtin_trap();
     if (one && (one->mHolderNo < -1 || one->mHolderNo > 3 || uOmSwitch::sPair[0] > 1 || uOmSwitch::sPair[1] > 1))

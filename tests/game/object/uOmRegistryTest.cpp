@@ -45,6 +45,9 @@ const Row kRows[] = {
     {"uOm08de", "uOmSwitchPulley", 0x0608bc07, 0},
     {"uOm08dc", "uOmSwitchPulley", 0x0608bc08, 0},
     {"uOmSwitch3", "uOmSwitch", 0x0608bc04, 0},
+    {"uOmKickSwitch", "uObjModel", 0, 0x1},
+    {"uOm08d5", "uOmKickSwitch", 0x0608d500, 0},
+    {"uOm0967", "uOmKickSwitch", 0x0608d501, 0},
 };
 
 TEST(OmRegistry, EveryRecordResolvesToItsNameParentAndFlags) {

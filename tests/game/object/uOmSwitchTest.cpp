@@ -21,6 +21,7 @@
 #include "game/object/cOmEventPL_ActPre.h"
 #include "game/object/uOmSwitch.h"
 #include "game/object/uOmSwitch3.h"
+#include "game/object/uOmKickSwitch.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/cPad.h"
 #include "game/pawn/player/uPlIntel.h"
@@ -89,6 +90,11 @@ protected:
       sw->clearActions();
     }
     mSwitches.clear();
+    for (auto& sw : mKicks) {
+      sObjModel::get()->releaseUnitIds(sw.get());
+      sw->clearActions();
+    }
+    mKicks.clear();
     if (sNoxPad* pads = sNoxPad::get()) pads->mOn[0] = pads->mOn[1] = 0;
     cNoxMainState::get()->mSystemFlag = 0;
     sResource::get()->setRootDirectory(mSavedRoot.c_str());
@@ -108,6 +114,22 @@ protected:
     sObjModel::get()->getEntryOf(sw)->mOwner = kHost;
     sw->init();
     // The test tree has no model: the unit was refused; it runs on here.
+    sw->setState(cUnit::kStateActive);
+    sw->stepAction();
+    return *sw;
+  }
+  // A kick switch at (100, 0, 200) turned a quarter, with a network entry.
+  template <class T> T& makeKick() {
+    auto* sw = new T;
+    mKicks.emplace_back(sw);
+    sw->setState(cUnit::kStateActive);
+    sw->mPos = ZeVector3(100, 0, 200);
+    sw->setAngleY(-1.5707964f);
+    sw->updateLocalMatrix();
+    sw->updateWorldMatrix();
+    sObjModel::get()->entryWorkId(sw, 0, 1);
+    sObjModel::get()->getEntryOf(sw)->mOwner = kHost;
+    sw->init();
     sw->setState(cUnit::kStateActive);
     sw->stepAction();
     return *sw;
@@ -136,6 +158,7 @@ protected:
       sw->moveObject();
       sw->moveAfter();
     }
+    for (auto& sw : mKicks) sw->moveObject();
   }
   void frames(s32 n) {
     for (s32 i = 0; i < n; ++i) frame();
@@ -150,6 +173,7 @@ protected:
   gametest::ModelRoot mRoot;
   std::string mSavedRoot;
   std::vector<std::unique_ptr<Sw>> mSwitches;
+  std::vector<std::unique_ptr<uOmKickSwitch>> mKicks;
 };
 
 TEST_F(OmSwitch, ClassRecordsRowsAndConstructorDefaults) {
@@ -870,6 +894,123 @@ TEST_F(OmSwitch, AnEnemyHoldsTheLeverPushedUntilItsEventEnds) {
   ASSERT_TRUE(runTo(lever, Lever::kActWait));
   lever.mpLeverCallbackTarget.clear();
   lever.clearActions();
+}
+
+// ---- Kick switches
+
+using Kick = uOmKickSwitch;
+
+TEST_F(OmSwitch, KickSwitchRecordsRowsAndNoPromptWithoutItsShape) {
+  struct Case {
+    const ZeDTI* record;
+    u32 kind;
+    const char* model;
+    const char* sound;
+  };
+  const Case cases[] = {
+      {&uOm08d5::DTI, 0x0608d500u, "pawn\\om\\om08d5\\model\\om08D5", "sound\\se\\om\\se_om08d5"},
+      {&uOm0967::DTI, 0x0608d501u, "pawn\\om\\om0967\\model\\om0967", "sound\\se\\om\\se_om0967"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record->getName());
+    EXPECT_EQ(c.record->getId(), c.kind);
+    std::unique_ptr<Kick> sw(static_cast<Kick*>(const_cast<ZeDTI*>(c.record)->newInstance()));
+    ASSERT_EQ(sw->getResourceCount(), 8u);
+    const uWork::ResourceRow* rows = sw->getResourceTable();
+    EXPECT_STREQ(rows[0].mpPath, c.model);
+    EXPECT_STREQ(rows[1].mpPath, "pawn\\om\\om08d5\\motion\\om08d5_om");
+    EXPECT_STREQ(rows[4].mpPath, "pawn\\om\\om08d5\\soft\\om08d5");
+    EXPECT_STREQ(rows[5].mpPath, c.sound);
+    EXPECT_STREQ(rows[7].mpPath, "") << "the end row";
+    EXPECT_EQ(sw->mKickerNo, 255);
+    EXPECT_EQ(sw->mKickState | sw->mKickStateNow | sw->mKickStateOld, 0);
+    EXPECT_EQ(sw->getActionCount(), 4u);
+  }
+  Kick& sw = makeKick<uOm08d5>();
+  EXPECT_EQ(sw.mActionNo, Kick::kActWait);
+  bool listed = false;
+  for (cAreaHit* z : sAreaHit::get()->getList()) listed = listed || z->getOwner() == &sw;
+  EXPECT_FALSE(listed) << "the tree has no shape file: no zone, no prompt";
+}
+
+// A kick stands the player in front by its set, kicks, and the switch stays
+// kicked until it is returned.
+TEST_F(OmSwitch, AKickStandsThePlayerInFrontAndTheSwitchStaysKickedUntilReturned) {
+  struct Case {
+    u8 body;
+    f32 dist;
+  };
+  const Case cases[] = {{0, 120.0f}, {1, 160.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.body));
+    Kick& sw = makeKick<uOm08d5>();
+    uPlayer* p = player(0, c.body);
+    Kick::onPressKick(&sw, 0, 0, 0, 0.0f);
+    EXPECT_EQ(sw.mActionNo, Kick::kActWaitKick);
+    EXPECT_EQ(sw.getSharedBits(), 0x01);
+    frame();
+    ASSERT_TRUE(p->isEventActionOf(&Kick::cActPlKick::DTI));
+    frames(4);
+    // Turned -90 degrees, the switch faces -x: the player stands there, facing +x.
+    EXPECT_NEAR(p->mPos.x, 100.0f - c.dist, 1e-2f);
+    EXPECT_NEAR(p->mPos.z, 200.0f, 1e-2f);
+    EXPECT_NEAR(p->getAngleY(), 1.5707964f, 1e-4f);
+    s32 justFrames = 0;
+    for (s32 i = 0; i < 60; ++i) {
+      frame();
+      justFrames += Kick::isJustKicked(&sw);
+    }
+    EXPECT_EQ(sw.mActionNo, Kick::kActKicked) << "kicked until the script returns it";
+    EXPECT_EQ(sw.mKickState, 1);
+    EXPECT_EQ(sw.mKickerNo, 0);
+    EXPECT_EQ(justFrames, 1);
+    EXPECT_EQ(p->mActionNo, 0) << "the kick over";
+    sw.cancelAction();
+    EXPECT_EQ(sw.mActionNo, Kick::kActReturn);
+    frame();
+    EXPECT_EQ(sw.mKickState, 0);
+    EXPECT_EQ(sw.mKickerNo, 255);
+    EXPECT_EQ(sw.mActionNo, Kick::kActWait) << "the return motion cannot play: back at once";
+  }
+}
+
+TEST_F(OmSwitch, KickRequestsOnlyTheFirstOfTwoKicksAndNothingElseTakesTheSlot) {
+  Kick& sw = makeKick<uOm08d5>();
+  uPlayer* p0 = player(0);
+  uPlayer* p1 = player(1);
+  p1->requestAction(3, uPawn::kNetFlagLocal);
+  frame();
+  Kick::onPressKick(&sw, 0, 0, 0, 0.0f);
+  Kick::onPressKick(&sw, 1, 0, 0, 0.0f);
+  EXPECT_EQ(sw.mActionNo, Kick::kActWaitKick);
+  EXPECT_EQ(p1->mActionNo, 0) << "the second kick is refused";
+  Kick& other = makeKick<uOm0967>();
+  struct Case {
+    s32 slot, what;
+  };
+  const Case bad[] = {{0, 1}, {0, 255}, {4, 0}, {-1, 0}};
+  for (const Case& c : bad) {
+    other.onRequest(c.slot, c.what, 0);
+    EXPECT_EQ(other.getSharedBits(), 0) << c.slot << " " << c.what;
+    EXPECT_EQ(other.mActionNo, Kick::kActWait);
+  }
+  // A player who cannot act (down) does not kick; the switch steps alone
+  // here, as the player's own step renews its status word.
+  p0->requestAction(0, uPawn::kNetFlagLocal);
+  frame();
+  Kick::onPressKick(&other, 0, 0, 0, 0.0f);
+  ASSERT_EQ(other.mActionNo, Kick::kActWaitKick);
+  p0->mStatus |= uPlayer::kStatusIsDead;
+  other.moveObject();
+  EXPECT_EQ(other.mActionNo, Kick::kActWait);
+  EXPECT_FALSE(p0->isEventActionOf(&Kick::cActPlKick::DTI));
+  p0->mStatus &= ~uPlayer::kStatusIsDead;
+  // An event whose partner is no kick switch aborts.
+  tSwitchTarget target;
+  target.setState(cUnit::kStateActive);
+  ASSERT_TRUE(p0->startEventAction(&Kick::cActPlKick::DTI, &target, 0));
+  p0->stepAction();
+  EXPECT_EQ(p0->getRunningAction()->castTo<cEventAct>()->eventMove(), cEventAct::kStateAborted);
 }
 
 }  // namespace
