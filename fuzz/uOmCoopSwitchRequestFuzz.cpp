@@ -122,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     else
       object->stepActionHook();
     if (kick && kick->mKickerNo != uOmKickSwitch::kKickerNone && kick->mKickerNo > 3) __builtin_trap();
-    if (auto* lever = object->castTo<uOmSwitch3>(); lever && lever->mPosition != 0 && (lever->mPosition < 4 || lever->mPosition > 6))
+    if (auto* lever = object->castTo<uOmSwitch3>();
+        lever && lever->mPosition != 0 && (lever->mPosition < 4 || lever->mPosition > 6))
       __builtin_trap();
     if (one && (one->mHolderNo < -1 || one->mHolderNo > 3 || uOmSwitch::sPair[0] > 1 || uOmSwitch::sPair[1] > 1))
       __builtin_trap();

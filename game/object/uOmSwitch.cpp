@@ -538,7 +538,9 @@ void uOmSwitch::giveStageHints(uPlayer& presser) {
     if (!give[i]) continue;
     const omswitch::Hint& h = omswitch::kHints[i];
     uPlayer* to = h.mTo == omswitch::kToPresser ? &presser : partner;
-    if (to) to->requestNpcMessage(h.mTable, h.mList, h.mMsg0, h.mMsg1, omswitch::kHintSeconds, ~0u, omswitch::kHintDelay);
+    if (to)
+      to->requestNpcMessage(h.mTable, h.mList, h.mMsg0, h.mMsg1, omswitch::kHintSeconds, ~0u,
+                            omswitch::kHintDelay);
     if (h.mOnce >= 0 && state) state->setGameFlag(u32(h.mOnce));
   }
 }

@@ -318,7 +318,13 @@ public:
 class uOmSwitchPulley : public uOmSwitch {
   ZE_DTI_DECLARE(uOmSwitchPulley)
 public:
-  enum PulleyAction : s32 { kActPulleyWaitToOn = 0, kActPulleySwitchOn = 3, kActPulleyCome = 4, kActPulleyWaitToGo = 5, kActPulleyGo = 6 };
+  enum PulleyAction : s32 {
+    kActPulleyWaitToOn = 0,
+    kActPulleySwitchOn = 3,
+    kActPulleyCome = 4,
+    kActPulleyWaitToGo = 5,
+    kActPulleyGo = 6
+  };
   static constexpr s32 kWhatGo = 2;
   static constexpr s32 kArtGo = 119;
   static constexpr u8 kComeBit = 0x80;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/interface/base/sMessage.h"
 #include "game/interface/sActionButton.h"
 #include "game/object/uOmSwitch3.h"

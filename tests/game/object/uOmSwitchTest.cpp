@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sAreaHit.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
@@ -101,37 +102,33 @@ protected:
     CoopWorld::TearDown();
   }
   static void setStage(s32 stage) { sInfoMan::get()->getLiveGameInfo().mProgress.mStage = stage; }
-  // A switch at (100, 0, 200) facing +z, with a network entry the host
-  // drives (the reservation byte lives there), waiting.
+  // An object at the point and yaw with a network entry the host drives
+  // (the reservation byte lives there), its first action running.
+  static void place(uObjModel& object, const ZeVector3& pos, f32 yaw) {
+    object.setState(cUnit::kStateActive);
+    object.mPos = pos;
+    object.setAngleY(yaw);
+    object.updateLocalMatrix();
+    object.updateWorldMatrix();
+    sObjModel::get()->entryWorkId(&object, 0, 1);
+    sObjModel::get()->getEntryOf(&object)->mOwner = kHost;
+    object.init();
+    // The test tree has no model: the unit was refused; it runs on here.
+    object.setState(cUnit::kStateActive);
+    object.stepAction();
+  }
+  // A switch at (100, 0, 200) facing +z.
   template <class T> T& make(ZeVector3 pos = ZeVector3(100, 0, 200)) {
     auto* sw = new T;
     mSwitches.emplace_back(sw);
-    sw->setState(cUnit::kStateActive);
-    sw->mPos = pos;
-    sw->updateLocalMatrix();
-    sw->updateWorldMatrix();
-    sObjModel::get()->entryWorkId(sw, 0, 1);
-    sObjModel::get()->getEntryOf(sw)->mOwner = kHost;
-    sw->init();
-    // The test tree has no model: the unit was refused; it runs on here.
-    sw->setState(cUnit::kStateActive);
-    sw->stepAction();
+    place(*sw, pos, 0.0f);
     return *sw;
   }
-  // A kick switch at (100, 0, 200) turned a quarter, with a network entry.
+  // A kick switch at (100, 0, 200) turned a quarter.
   template <class T> T& makeKick() {
     auto* sw = new T;
     mKicks.emplace_back(sw);
-    sw->setState(cUnit::kStateActive);
-    sw->mPos = ZeVector3(100, 0, 200);
-    sw->setAngleY(-1.5707964f);
-    sw->updateLocalMatrix();
-    sw->updateWorldMatrix();
-    sObjModel::get()->entryWorkId(sw, 0, 1);
-    sObjModel::get()->getEntryOf(sw)->mOwner = kHost;
-    sw->init();
-    sw->setState(cUnit::kStateActive);
-    sw->stepAction();
+    place(*sw, ZeVector3(100, 0, 200), -1.5707964f);
     return *sw;
   }
   uPlayer* player(s32 slot, u8 body = 0, ZeDTI* record = &tPlainPlayer::DTI) {
@@ -187,10 +184,10 @@ TEST_F(OmSwitch, ClassRecordsRowsAndConstructorDefaults) {
     const char* effect;  // null: a row of no path
   };
   const Case cases[] = {
-      {&uOm08bc::DTI, 0x0608bc00u, "uOmSwitch", 9, "pawn\\om\\om08bc\\model\\om08BC", "pawn\\om\\om08bc\\motion\\om08bc",
-       "effect\\cef\\om\\om08bc"},
-      {&uOm08f3::DTI, 0x0608bc02u, "uOmSwitch", 9, "pawn\\om\\om08f3\\model\\om08F3", "pawn\\om\\om08f3\\motion\\om08f3",
-       "effect\\cef\\om\\om08f3"},
+      {&uOm08bc::DTI, 0x0608bc00u, "uOmSwitch", 9, "pawn\\om\\om08bc\\model\\om08BC",
+       "pawn\\om\\om08bc\\motion\\om08bc", "effect\\cef\\om\\om08bc"},
+      {&uOm08f3::DTI, 0x0608bc02u, "uOmSwitch", 9, "pawn\\om\\om08f3\\model\\om08F3",
+       "pawn\\om\\om08f3\\motion\\om08f3", "effect\\cef\\om\\om08f3"},
       {&uOm08ec::DTI, 0x0608bc03u, "uOmSwitchPulley", 8, "pawn\\om\\om08ec\\model\\om08EC",
        "pawn\\om\\om08ec\\motion\\om08ec", "effect\\cef\\om\\om08ec"},
       {&uOm08de::DTI, 0x0608bc07u, "uOmSwitchPulley", 8, "pawn\\om\\om08de\\model\\om08de",
@@ -557,7 +554,8 @@ TEST_F(OmSwitch, PairedHoldInASessionHostDecisionsEchoAndTheGuestAsks) {
   bool asked = false;
   for (u32 i = 0; i < nettest::sentLog().num(); ++i) {
     const nettest::SentRecord* r = nettest::sentLog().get(i);
-    asked = asked || (cNetRecordObjModel::isObjectRecord(r->mChannel, r->mType) && r->mType == cNetRecordObjModel::kTypeRequest);
+    asked = asked || (cNetRecordObjModel::isObjectRecord(r->mChannel, r->mType) &&
+                      r->mType == cNetRecordObjModel::kTypeRequest);
   }
   EXPECT_TRUE(asked) << "the guest's holder asks the host for both";
 }
@@ -677,7 +675,8 @@ TEST_F(OmSwitch, ClassMismatchesDoNothingAndEventsFinish) {
   tSwitchTarget other;
   other.setState(cUnit::kStateActive);
   uPlayer* p = player(0);
-  for (ZeDTI* record : std::initializer_list<ZeDTI*>{&Sw::cEventSwitchOn::DTI, &Sw::cEventSwitchOff::DTI, &uOmSwitchPulley::cEventRideDown::DTI}) {
+  for (ZeDTI* record : std::initializer_list<ZeDTI*>{&Sw::cEventSwitchOn::DTI, &Sw::cEventSwitchOff::DTI,
+                                                     &uOmSwitchPulley::cEventRideDown::DTI}) {
     SCOPED_TRACE(record->getName());
     ASSERT_TRUE(p->startEventAction(record, &other, 0));
     p->stepAction();
@@ -685,8 +684,9 @@ TEST_F(OmSwitch, ClassMismatchesDoNothingAndEventsFinish) {
     ASSERT_NE(event, nullptr);
     EXPECT_EQ(event->eventMove(), cEventAct::kStateFinished);
   }
-  for (ZeDTI* record : std::initializer_list<ZeDTI*>{&Sw::cActWaitToOn::DTI, &Sw::cActSwitchOn::DTI, &Sw::cActSwitchWait::DTI,
-                        &Sw::cActSwitchOff::DTI, &Sw::cActMessage::DTI, &uOmSwitchPulley::cActPulleyGo::DTI}) {
+  for (ZeDTI* record : std::initializer_list<ZeDTI*>{
+           &Sw::cActWaitToOn::DTI, &Sw::cActSwitchOn::DTI, &Sw::cActSwitchWait::DTI, &Sw::cActSwitchOff::DTI,
+           &Sw::cActMessage::DTI, &uOmSwitchPulley::cActPulleyGo::DTI}) {
     std::unique_ptr<ZeObject> object(record->newInstance());
     auto* action = object->castTo<cAction>();
     action->setOwner(&other);
