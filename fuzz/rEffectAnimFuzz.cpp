@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/io/ZeMemoryStreamBytes.h"
-#include "effect/rEffectAnim.h"
+#include "effect/resource/rEffectAnim.h"
 #include "fuzz/FuzzResource.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

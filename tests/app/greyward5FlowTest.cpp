@@ -155,6 +155,8 @@
 #include "game/view/model/uNoxActorModel.h"
 #include "game/view/model/uPathModel.h"
 #include "render/camera/sCamera.h"
+#include "render/filter/uToneMapControl.h"
+#include "render/filter/uToneMapFilter.h"
 #include "render/camera/uMotionCamera.h"
 #include "render/camera/uCamera.h"
 #include "render/device/sRender.h"
@@ -2285,6 +2287,91 @@ TEST_F(Greyward5Flow, PlayerZeroWalksThroughTheDoorsColourAreaAndAZoneOverItRead
     EXPECT_EQ(zone->mResult, c.mResult) << c.mWhere << " at (" << player->mPos.x << ", " << player->mPos.z << ")";
   }
   sAreaHit::get()->remove(zone);
+}
+
+// Stage 100's exposure and glare in play. The stage places its glare on the
+// screen filters' line: the tone-map filter with its own mapping off, type 4
+// applied by its event key (bloom, star and ghost bits set), our bright-pass
+// thresholds and the demo tree's ghost mask. In a frame, every view that
+// measures its luminance (the light linker's control, PREFILTER 100, its
+// counted queries and no copy into the staging texture, which would be read
+// in the same frame) also ends in the glare's final pass with all three
+// effects (97). After 120 frames the queries' counts have come back without
+// any wait, and viewport 0's exposure factor moved.
+TEST_F(Greyward5Flow, StageOneHundredsViewsAdaptTheirExposureAndTheGlareDrawsItsThreeEffects) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  auto* glare = static_cast<uToneMapFilter*>(liveUnitOn(uToneMapFilter::DTI, stagetool::kGlareLine));
+  ASSERT_NE(glare, nullptr) << "no glare on the screen filters' line";
+  EXPECT_FALSE(glare->getFlag(uToneMapFilter::kToneMapping));
+  EXPECT_EQ(glare->getGlareType(), stagetool::kGlareType);
+  constexpr u32 kEffects = uToneMapFilter::kBloom | uToneMapFilter::kStar | uToneMapFilter::kGhost;
+  EXPECT_EQ(glare->mFlags & kEffects, kEffects) << "the type's event key did not apply it";
+  EXPECT_FLOAT_EQ(glare->mBloomThreshold, stagetool::kGlareBloomThreshold);
+  EXPECT_FLOAT_EQ(glare->mStarThreshold, stagetool::kGlareStarThreshold);
+  EXPECT_FLOAT_EQ(glare->mGhostThreshold, stagetool::kGlareGhostThreshold);
+  EXPECT_NE(glare->mpGhostMask, nullptr) << "the demo tree's ghost mask";
+
+  sLightLinker* linker = sLightLinker::get();
+  sCamera::Viewport* view0 = sCamera::get()->getViewport(0);
+  ASSERT_TRUE(linker && view0);
+  const uToneMapControl* control0 = linker->getToneMapControl(0);
+  ASSERT_NE(control0, nullptr) << "view 0 has no tone-map control";
+  const f32 factorBefore = view0->mToneMapFactor;
+
+  sRender* render = sRender::get();
+  frame();
+  render->finishTranslation();
+  const cTrans::Technique* toneMap = sShader::get()->getTechnique(tQdFilterToneMap);
+  ASSERT_NE(toneMap, nullptr);
+  u32 word = 0;
+  ASSERT_TRUE(toneMap->getPipeline(0, 97, &word));
+  ASSERT_LT(cTrans::Technique::pixelIndex(word), toneMap->mPixelShader.size());
+  const cTrans::Technique::Shader* final97 = &toneMap->mPixelShader[cTrans::Technique::pixelIndex(word)];
+  std::vector<u32> measured, glared;
+  for (u32 c = 0; c < sRender::kContextMax; ++c) {
+    const cTrans* trans = render->getTrans(c);
+    const uToneMapControl* control = linker->getToneMapControl(trans->mViewportNo);
+    u32 averages = 0, misplaced = 0, finals = 0, queries = 0, staged = 0;
+    for (u32 t = 0; t < trans->getTagNum(); ++t) {
+      const cTrans::Tag& tag = trans->getTags()[t];
+      if (!tag.mpRecord) continue;
+      u32 code = 0;
+      std::memcpy(&code, tag.mpRecord, sizeof code);
+      if (code == CMD_PASS) {
+        const auto* pass = static_cast<const cTransPass*>(tag.mpRecord);
+        if (pass->mEnd || !pass->mpName || std::strcmp(pass->mpName, uToneMapControl::kMarker) != 0) continue;
+        ++averages;
+        misplaced += ((tag.mKey >> cTrans::kKeyPhaseShift) & 15) != uToneMapControl::kMeasurePass ||
+                     (tag.mKey & cTrans::kKeyOrderMask) != uToneMapControl::kMeasureOrder;
+      } else if (code == CMD_DRAW) {
+        const auto* draw = static_cast<const cTrans::DrawHeader*>(tag.mpRecord);
+        finals += draw->mpShader && draw->mpShader->mpTechnique == toneMap && draw->mpShader->mpPixelShader == final97;
+      } else if (code == CMD_QUERY) {
+        ++queries;
+      } else if (code == CMD_COPY) {
+        staged += control && static_cast<const cTransCopy*>(tag.mpRecord)->mpDest == control->mpReadback;
+      }
+    }
+    if (averages == 0 && finals == 0) continue;
+    SCOPED_TRACE(testing::Message() << "context " << c << ", view " << trans->mViewportNo);
+    EXPECT_EQ(averages, 1u);
+    EXPECT_EQ(misplaced, 0u) << "the measurement outside PREFILTER 100";
+    EXPECT_EQ(queries, 2u) << "the view's counted query, begun and ended";
+    EXPECT_EQ(staged, 0u) << "a copy into the staging texture read back in its own frame";
+    EXPECT_NE(control, nullptr) << "measured by a control that is not the light linker's";
+    if (averages) measured.push_back(trans->mViewportNo);
+    if (finals) glared.push_back(trans->mViewportNo);
+  }
+  ASSERT_FALSE(measured.empty()) << "no view measured its luminance";
+  EXPECT_EQ(measured, glared) << "a measured view without the glare's final pass, or the other way";
+  EXPECT_NE(std::find(measured.begin(), measured.end(), 0u), measured.end()) << "view 0 is not measured";
+
+  const f32 measureBefore = control0->mAvgLuminance[0];
+  for (u32 i = 0; i < 120; ++i) frame();
+  EXPECT_NE(control0->mAvgLuminance[0], measureBefore) << "no count came back in 120 frames";
+  EXPECT_TRUE(std::isfinite(view0->mToneMapFactor));
+  EXPECT_NE(view0->mToneMapFactor, factorBefore) << "viewport 0's exposure never moved";
+  EXPECT_EQ(view0->mToneMapFactor, control0->mToneMapFactor[0]);
 }
 
 // Stage 100's ambient and darkening lights as player 0 crosses the yard: the

@@ -47,14 +47,14 @@ protected:
 TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
   EXPECT_EQ(mPackage.mTechniqueNum, 28u);
   // Technique and the highest pass and variation the render core selects
-  // (the viewport layout takes the reduction's sub-index as its pass, the
+  // (the viewport layout takes the reduction's and the tone map's sub-index as its pass, the
   // model depth pre-pass four passes by material and clip plane).
   const struct {
     const char* name;
     u32 pass, variation;
   } used[] = {{"tQdScreenClear", 0, 0},      {"tQdScreenCopy", 0, 16},      {"tQdResolve", 0, 8},
               {"tQdBackBufferCopy", 0, 5},   {"tQdYUY2Copy", 0, 1},         {"tQdReductionCopy", 1, 1},
-              {"tQdToneMapCopy", 0, 0},      {"tQdOcclusion", 0, 0},        {"tQdPrimStandard", 0, 2879},
+              {"tQdToneMapCopy", 1, 0},      {"tQdOcclusion", 0, 0},        {"tQdPrimStandard", 0, 2879},
               {"tQdMaterialStandard", 0, 23039}, {"tQdMaterialZPass", 3, 7},
               // The mirror panel's material, by the standard one's digits.
               {"tQdMaterialScreenMap", 0, 23039},

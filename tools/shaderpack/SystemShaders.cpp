@@ -421,14 +421,20 @@ TechniqueSpec reductionCopy() {
 }
 
 // The scene is stored scaled by the encode factor; the tone map multiplies
-// the colour back by the decode factor's x.
+// the colour back by the decode factor's x. The frame selects the pass by the
+// viewport's tone-map type: 0 without a control, 1 while a tone-map control
+// publishes its exposure (its factor is in the decode factor, so both passes
+// are the same decode).
 TechniqueSpec toneMapCopy() {
-  return singleQuad("tQdToneMapCopy", 4,
-                    quadPixel({{"cbQdToneMap", {"gQdLHDRDecodeFactor"}}}, {{"QdBaseSampler"}}, "decoded()",
-                              "vec4 decoded() {\n"
-                              "  vec4 c = texture(QdBaseSampler, vTexCoord);\n"
-                              "  return vec4(c.rgb * gQdLHDRDecodeFactor.x, c.a);\n"
-                              "}\n"));
+  TechniqueSpec t = singleQuad("tQdToneMapCopy", 4,
+                               quadPixel({{"cbQdToneMap", {"gQdLHDRDecodeFactor"}}}, {{"QdBaseSampler"}}, "decoded()",
+                                         "vec4 decoded() {\n"
+                                         "  vec4 c = texture(QdBaseSampler, vTexCoord);\n"
+                                         "  return vec4(c.rgb * gQdLHDRDecodeFactor.x, c.a);\n"
+                                         "}\n"));
+  t.passes = 2;
+  t.pixelOf.assign(t.passes * t.variations, 0);
+  return t;
 }
 
 // One point per sample: 1 when the sample (a world position) projects into

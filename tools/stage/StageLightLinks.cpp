@@ -67,6 +67,9 @@ std::vector<u8> lightLinkSchedule(u32 link) {
                                    integerValue("mEnableShadow1", 0)});
   const u32 camera = addLinkerSet(w, linker, "mCamera");
   const u32 shadow = addLinkerSet(w, linker, "mShadow0");
+  const u32 toneMap = addLinkerSet(w, linker, "mToneMap");
+  addLinkerSetValue(w, toneMap, "mMinLuminance", ZeVector4(kLinkMinLuminance, 0, 0, 0), false);
+  addLinkerSetValue(w, toneMap, "mMaxLuminance", ZeVector4(kLinkMaxLuminance, 0, 0, 0), false);
   // Both links' shadow falls along the sun's rays.
   addLinkerSetValue(w, shadow, "mInfiniteLightDir", ZeVector4(-kSunDir[0], -kSunDir[1], -kSunDir[2], 0), true);
   addLinkerSetValue(w, shadow, "mShadowSlopeDepthBias", ZeVector4(kLinkShadowSlopeBias, 0, 0, 0), false);

@@ -407,6 +407,24 @@ void addYardUnits(SdlWriter& w, s32 stage) {
                   integerValue("mGroup", kCourtyardLightGroup)});
 }
 
+// Stage 100's glare: the tone-map filter with its measurement and mapping
+// off, its glare type stored and then applied by the event key (the type's
+// scales and enable bits), the bright passes' thresholds ours.
+void addGlareUnit(SdlWriter& w) {
+  const u32 glare = addStageUnit(w, kGlareLine, kGlareName, "uToneMapFilter",
+                                 {integerValue("EnableToneMapping", 0), integerValue("mGlareType", kGlareType),
+                                  floatValue("mBloomThreshold", kGlareBloomThreshold),
+                                  floatValue("mBloomOffset", kGlareBloomOffset),
+                                  floatValue("mStarThreshold", kGlareStarThreshold),
+                                  floatValue("mStarOffset", kGlareStarOffset),
+                                  floatValue("mGhostThreshold", kGlareGhostThreshold),
+                                  floatValue("mGhostOffset", kGlareGhostOffset)});
+  std::vector<u8> argument;
+  SdlWriter::append(argument, s32(0));
+  w.tracks.push_back({kTrackEvent, u8(ZeProperty::kEvent), glare, "GlareTypeDefault", 0, {0 | kKeyOnce << 24},
+                      argument});
+}
+
 }  // namespace
 
 std::vector<u8> stageScheduler(s32 stage) {
@@ -447,6 +465,7 @@ std::vector<u8> stageScheduler(s32 stage) {
   if (stage == kStageNo) addBannerUnit(w);
   if (stage == kStageNo) addLampUnits(w);
   if (stage == kStageNo) addCrowdUnit(w);
+  if (stage == kStageNo) addGlareUnit(w);
   return w.build();
 }
 

@@ -5,7 +5,7 @@
 
 #include "core/math/ZeRandom.h"
 #include "core/object/ZePropertyList.h"
-#include "effect/rEffectAnim.h"
+#include "effect/resource/rEffectAnim.h"
 #include "game/flow/script/resource/cGameResource.h"
 
 ZE_DTI_DEFINE(AdhesionParam, ZeObject, 0, 0)

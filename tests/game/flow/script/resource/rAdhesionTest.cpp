@@ -7,7 +7,7 @@
 #include "core/io/ZeMemoryStream.h"
 #include "core/math/ZeRandom.h"
 #include "core/object/ZePropertyList.h"
-#include "effect/rEffectAnim.h"
+#include "effect/resource/rEffectAnim.h"
 #include "game/flow/script/resource/rAdhesion.h"
 #include "game/flow/script/resource/rSoundMotionSe.h"
 #include "tools/gameformats/GameFormatWriters.h"

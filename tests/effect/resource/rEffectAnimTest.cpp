@@ -1,14 +1,15 @@
 // Effect animation data: a file written by hand loads, keeps its header word
 // 12 and saves back byte for byte; the header's checks refuse a file; the
 // sequence accessor reads records the block holds whole.
-#include "effect/rEffectAnim.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
 #include "core/io/ZeMemoryStreamBytes.h"
+#include "effect/resource/rEffectAnim.h"
+#include "tests/effect/resource/EffectTestFiles.h"
+#include "tools/effect/EffectKit.h"
 
 namespace {
 
@@ -58,6 +59,19 @@ TEST(EffectAnim, AHandWrittenFileLoadsAndSavesBackAsRead) {
   EXPECT_EQ(anim.mAttr, 0x16u);
   ZeMemoryStream none;
   EXPECT_FALSE(anim.save(&none)) << "no block";
+}
+
+TEST(EffectAnim, TheIndependentCaseKeepsItsHeaderWordThroughASave) {
+  // A 40-byte block with 0xDEADBEEF at header offset 12.
+  std::vector<u8> block(40);
+  for (u32 i = 0; i < 40; ++i) block[i] = u8(i);
+  const std::vector<u8> file = eanFile(40, block, 0xDEADBEEFu);
+  EXPECT_EQ(file, effecttest::layoutCase("case.ean"));
+  EXPECT_EQ(effectkit::buildAnim(block, 0xDEADBEEFu), file);
+  rEffectAnim anim;
+  ASSERT_TRUE(loads(anim, file));
+  EXPECT_EQ(anim.getKeptValue(), 0xDEADBEEFu);
+  EXPECT_EQ(effecttest::saveBytes(anim), file);
 }
 
 TEST(EffectAnim, TheHeadersChecksRefuseAFile) {

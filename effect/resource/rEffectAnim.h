@@ -3,8 +3,7 @@
 // writes it back; a record is read through the checked sequence accessor.
 #pragma once
 
-#include <vector>
-
+#include "effect/resource/EffectDataBlock.h"
 #include "resource/cResource.h"
 
 class rEffectAnim : public cResource {
@@ -29,8 +28,8 @@ public:
 
   rEffectAnim() { mAttr = 0x16; }
   const char* getExtension() override { return kExtension; }
-  // False for an empty or short file, a wrong magic or version, a data size
-  // of 0 or one the file does not hold.
+  // False with one diagnostic line for an empty or short file, a wrong magic
+  // or version, a data size of 0 or one the file does not hold.
   bool load(ZeStream* stream) override;
   // The header and the block as read; false without a block.
   bool save(ZeStream* stream) override;
@@ -38,14 +37,14 @@ public:
 
   // A new zero-filled block; false for a size of 0.
   bool allocData(u32 size);
-  const u8* getData() const { return mData.empty() ? nullptr : mData.data(); }
-  u32 getDataSize() const { return u32(mData.size()); }
+  const u8* getData() const { return mData.data(); }
+  u32 getDataSize() const { return mData.size(); }
   u32 getKeptValue() const { return mKept; }
   void setKeptValue(u32 value) { mKept = value; }
   // Record n of the block; false when the block does not hold it whole.
   bool getSequence(u32 n, Sequence* out) const;
 
 private:
-  std::vector<u8> mData;
+  EffectDataBlock mData;
   u32 mKept = 0;  // header word 12, written back unchanged
 };

@@ -1,0 +1,243 @@
+// Effect curve evaluation: one segment search and one interpolation scheme
+// shared by every key kind, applied per component.
+#include "effect/twod/EffectCurve.h"
+
+#include <cstring>
+
+#include "core/math/ZeVector.h"
+#include "geometry/ZeCurve.h"
+
+namespace EffectCurve {
+
+namespace {
+
+template <class T>
+T read(const u8* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+u32 frameAt(const u8* keys, u32 stride, u32 k) { return read<u32>(keys + u64(k) * stride); }
+
+// Up to four components of one key's value.
+struct Value {
+  f32 c[4] = {0, 0, 0, 0};
+};
+
+// The interpolated components of the curve at `input`; `exact` receives
+// whether a single key answered (its index in `key`).
+template <u32 Components, class KeyValue>
+void interpolate(const u8* keys, u32 stride, u32 n, bool loop, u32 kind, u32 input, KeyValue value,
+                 Value* out, bool* exact, u32* key) {
+  u32 i = 0;
+  f32 t = 0;
+  *exact = false;
+  // Kinds 3 to 7 give 0 at every input, keys or not; no keys give 0 too.
+  if (n == 0 || kind > kCubic) {
+    *out = Value();
+    return;
+  }
+  if (findSegment(n, input, keys, stride, loop, &i, &t) != kInSegment) {
+    *exact = true;
+    *key = i;
+    *out = value(keys + u64(i) * stride);
+    return;
+  }
+  auto v = [&](u32 k) { return value(keys + u64(k) * stride); };
+  auto blendLinear = [&](u32 a, u32 b) {
+    const Value va = v(a), vb = v(b);
+    for (u32 c = 0; c < Components; ++c) out->c[c] = va.c[c] * (1.0f - t) + vb.c[c] * t;
+  };
+  // A looping curve's last key only closes the loop: key 0 stands in.
+  const u32 next = loop && i + 1 == n - 1 ? 0 : i + 1;
+  if (kind == kLinear || (kind == kCubic && n < 4)) {
+    blendLinear(i, next);
+    return;
+  }
+  if (kind == kHermite) {
+    const u32 after = loop ? (next + 1 < n - 1 ? next + 1 : 0) : i + 2;
+    if (after >= n) {
+      blendLinear(i, next);
+      return;
+    }
+    const Value p0 = v(i), p1 = v(next), p2 = v(after);
+    const f32 t2 = t * t, t3 = t2 * t;
+    for (u32 c = 0; c < Components; ++c) {
+      const f32 m0 = p1.c[c] - p0.c[c], m1 = p2.c[c] - p1.c[c];
+      out->c[c] = (2 * t3 - 3 * t2 + 1) * p0.c[c] + (t3 - 2 * t2 + t) * m0 + (3 * t2 - 2 * t3) * p1.c[c] +
+                  (t3 - t2) * m1;
+    }
+    return;
+  }
+  // The window of four keys and the parameter on the cubic through them.
+  u32 w[4];
+  f32 u = t + 1;
+  if (!loop) {
+    if (i == 0) {
+      w[0] = 0, u = t;
+    } else if (i == n - 2) {
+      w[0] = n - 4, u = t + 2;
+    } else {
+      w[0] = i - 1;
+    }
+    w[1] = w[0] + 1, w[2] = w[0] + 2, w[3] = w[0] + 3;
+  } else if (i == 0) {
+    w[0] = n - 2, w[1] = 0, w[2] = 1, w[3] = 2;
+  } else if (i == n - 3) {
+    w[0] = n - 4, w[1] = n - 3, w[2] = n - 2, w[3] = 0;
+  } else if (i == n - 2) {
+    w[0] = n - 3, w[1] = n - 2, w[2] = 0, w[3] = 1;
+  } else {
+    w[0] = i - 1, w[1] = i, w[2] = i + 1, w[3] = i + 2;
+  }
+  const Value a = v(w[0]), b = v(w[1]), c2 = v(w[2]), d = v(w[3]);
+  for (u32 c = 0; c < Components; ++c) {
+    ZeVector4 coefficients[5];
+    ZeCurve::cubicCoefficientsScalar(ZeVector4(a.c[c], b.c[c], c2.c[c], d.c[c]), coefficients);
+    const ZeVector4& k = coefficients[1];
+    out->c[c] = ((k.w * u + k.z) * u + k.y) * u + k.x;
+  }
+}
+
+Value floatKey(const u8* key, f32 r) {
+  Value v;
+  v.c[0] = read<f32>(key + 4) + read<f32>(key + 8) * r;
+  return v;
+}
+
+u8 packChannel(f32 v) {
+  if (!(v >= 0.0f)) return 0;  // negative (and not a number) gives 0
+  if (v >= 256.0f) return 255;
+  return u8(s32(v));
+}
+
+}  // namespace
+
+u32 findSegment(u32 n, u32 input, const void* keysIn, u32 stride, bool loop, u32* index, f32* weight) {
+  const u8* keys = static_cast<const u8*>(keysIn);
+  *index = 0;
+  *weight = 0;
+  if (n < 2) return kFirstKey;
+  const u32 first = frameAt(keys, stride, 0), last = frameAt(keys, stride, n - 1);
+  if (loop) {
+    if (input == first || input == last || last <= first) return kFirstKey;
+    const u32 cycle = last - first;
+    if (input < first) {
+      input = last - (first - input) % cycle;
+      if (input == last) input = first;
+    } else if (input > last) {
+      input = first + (input - last) % cycle;
+    }
+    if (input == first) return kFirstKey;
+  } else {
+    if (input <= first) return kFirstKey;
+    if (input >= last) {
+      *index = n - 1;
+      return kLastKey;
+    }
+  }
+  u32 k = 1;
+  for (; k < n; ++k) {
+    const u32 frame = frameAt(keys, stride, k);
+    if (frame == input) {
+      *index = k;
+      return kExactKey;
+    }
+    if (frame > input) break;
+  }
+  // The key before the one that ended the scan is at or before the input
+  // (key 0 is, and the others did not end it), so the span is not 0.
+  const u32 start = frameAt(keys, stride, k - 1), end = frameAt(keys, stride, k);
+  *index = k - 1;
+  *weight = f32(input - start) / f32(end - start);
+  return kInSegment;
+}
+
+f32 evalFloat(const void* keys, u32 n, bool loop, u32 kind, u32 input, f32 r) {
+  Value out;
+  bool exact;
+  u32 key;
+  interpolate<1>(
+      static_cast<const u8*>(keys), kFloatKeySize, n, loop, kind, input,
+      [r](const u8* k) { return floatKey(k, r); }, &out, &exact, &key);
+  return out.c[0];
+}
+
+void evalVector(const void* keys, u32 n, bool loop, u32 kind, u32 input, f32 r, u8 out[4]) {
+  Value v;
+  bool exact;
+  u32 key;
+  interpolate<4>(
+      static_cast<const u8*>(keys), kVectorKeySize, n, loop, kind, input,
+      [r](const u8* k) {
+        Value c;
+        for (u32 b = 0; b < 4; ++b) c.c[b] = f32(k[4 + b]) * (1.0f - r) + f32(k[8 + b]) * r;
+        return c;
+      },
+      &v, &exact, &key);
+  for (u32 b = 0; b < 4; ++b) out[b] = packChannel(v.c[b]);
+}
+
+void evalFloat2(const void* keys, u32 n, bool loop, u32 kind, u32 input, const f32 weights[2], f32 out[2]) {
+  Value v;
+  bool exact;
+  u32 key;
+  const f32 r0 = weights[0], r1 = weights[1];
+  interpolate<2>(
+      static_cast<const u8*>(keys), kFloat2KeySize, n, loop, kind, input,
+      [r0, r1](const u8* k) {
+        Value c;
+        c.c[0] = read<f32>(k + 4) + read<f32>(k + 8) * r0;
+        c.c[1] = read<f32>(k + 12) + read<f32>(k + 16) * r1;
+        return c;
+      },
+      &v, &exact, &key);
+  out[0] = v.c[0];
+  out[1] = v.c[1];
+}
+
+u32 evalInt(const void* keysIn, u32 input, u32 n, bool loop, u32 kind, u32 random) {
+  const u8* keys = static_cast<const u8*>(keysIn);
+  auto intValue = [random](const u8* k) {
+    return u32(read<u16>(k + 4)) + random % (u32(read<u16>(k + 6)) + 1);
+  };
+  Value v;
+  bool exact;
+  u32 key;
+  interpolate<1>(
+      keys, kIntKeySize, n, loop, kind, input,
+      [&](const u8* k) {
+        Value c;
+        c.c[0] = f32(intValue(k));
+        return c;
+      },
+      &v, &exact, &key);
+  // An exact key answers its integer directly; the blend is truncated, and
+  // a negative overshoot (Hermite, cubic) gives 0 rather than a wrapped word.
+  if (exact) return intValue(keys + u64(key) * kIntKeySize);
+  // Key values stay below 2^17, so a cubic overshoot stays far inside u32.
+  return v.c[0] > 0.0f ? u32(v.c[0]) : 0;
+}
+
+f32 evalFloatBlock(const void* block, u32 input, f32 r) {
+  const Header h{read<u32>(static_cast<const u8*>(block))};
+  return evalFloat(static_cast<const u8*>(block) + 4, h.getKeyNum(), h.isLoop(), h.getKind(), input, r);
+}
+
+void evalVectorBlock(const void* block, u32 input, f32 r, u8 out[4]) {
+  const Header h{read<u32>(static_cast<const u8*>(block))};
+  evalVector(static_cast<const u8*>(block) + 4, h.getKeyNum(), h.isLoop(), h.getKind(), input, r, out);
+}
+
+void evalFloat2Block(const void* block, u32 input, const f32 weights[2], f32 out[2]) {
+  const Header h{read<u32>(static_cast<const u8*>(block))};
+  evalFloat2(static_cast<const u8*>(block) + 4, h.getKeyNum(), h.isLoop(), h.getKind(), input, weights, out);
+}
+
+u32 evalIntBlock(const void* block, u32 input, u32 random) {
+  const Header h{read<u32>(static_cast<const u8*>(block))};
+  return evalInt(static_cast<const u8*>(block) + 4, input, h.getKeyNum(), h.isLoop(), h.getKind(), random);
+}
+
+}  // namespace EffectCurve

@@ -1,0 +1,84 @@
+// effectwrite <sample> <file>: writes a sample effect file: fire and ash
+// (texture pattern animations, "efa"), ember (animation data, "ean"), rim (a
+// strip, "efs"), or curveN (curve block N of the samples, 0-3, behind its
+// key-kind byte, the curve fuzz target's input).
+// effectwrite seeds <folder>: writes every sample into the fuzz targets'
+// seed folders under <folder> (fuzz/corpus).
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "tools/effect/EffectKit.h"
+#include "tools/formats/FormatBytes.h"
+
+namespace {
+
+std::vector<u8> curveSeed(u32 n) {
+  std::vector<u8> out = {u8(n)};
+  const std::vector<u8> block = effectkit::sampleCurves()[n];
+  out.insert(out.end(), block.begin(), block.end());
+  return out;
+}
+
+bool sample(const std::string& name, std::vector<u8>* out) {
+  if (name == "fire")
+    *out = effectkit::buildAnimation(effectkit::fireAnimation());
+  else if (name == "ash")
+    *out = effectkit::buildAnimation(effectkit::ashAnimation());
+  else if (name == "ember")
+    *out = effectkit::emberAnim();
+  else if (name == "rim")
+    *out = effectkit::buildStrip(effectkit::rimStrip());
+  else if (name.size() == 6 && name.compare(0, 5, "curve") == 0 && name[5] >= '0' && name[5] <= '3')
+    *out = curveSeed(u32(name[5] - '0'));
+  else
+    return false;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: effectwrite <fire|ash|ember|rim|curve0-3|seeds> <file or folder>\n");
+    return 2;
+  }
+  const std::string what = argv[1];
+  if (what == "seeds") {
+    const std::string root = argv[2];
+    const struct {
+      const char* target;
+      const char* file;
+      const char* sample;
+    } seeds[] = {
+        {"rEffectAnimation", "fire.efa", "fire"}, {"rEffectAnimation", "ash.efa", "ash"},
+        {"rEffectAnim", "ember.ean", "ember"},    {"rEffectStrip", "rim.efs", "rim"},
+        {"EffectCurve", "float.crv", "curve0"},   {"EffectCurve", "colour.crv", "curve1"},
+        {"EffectCurve", "float2.crv", "curve2"},  {"EffectCurve", "int.crv", "curve3"},
+    };
+    for (const auto& s : seeds) {
+      std::vector<u8> bytes;
+      sample(s.sample, &bytes);
+      const std::string folder = root + "/" + s.target;
+      std::error_code error;
+      std::filesystem::create_directories(folder, error);
+      const std::string file = folder + "/" + s.file;
+      if (!writeFormatFile(file, bytes)) {
+        std::fprintf(stderr, "effectwrite: cannot write %s\n", file.c_str());
+        return 1;
+      }
+    }
+    return 0;
+  }
+  std::vector<u8> bytes;
+  if (!sample(what, &bytes)) {
+    std::fprintf(stderr, "effectwrite: unknown sample %s\n", argv[1]);
+    return 2;
+  }
+  if (!writeFormatFile(argv[2], bytes)) {
+    std::fprintf(stderr, "effectwrite: cannot write %s\n", argv[2]);
+    return 1;
+  }
+  return 0;
+}
