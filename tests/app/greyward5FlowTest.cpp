@@ -58,6 +58,7 @@
 #include "tools/model/FigureBuilder.h"
 #include "tools/model/HeldModels.h"
 #include "tools/model/PlayerSetBuilder.h"
+#include "render/water/uRefWater.h"
 #include "tools/stage/Courtyard.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/sound/BootPresets.h"
@@ -3309,6 +3310,95 @@ TEST_F(Greyward5Flow, StageOneHundredsTorchBearerHasItsFlameAndMontageHundredApp
 
 // Stage 100's banner is a scrolling model: its standard material's first UV
 // offset runs at the banner's speed times each frame's delta factor.
+// Stage 100's pool: the reflective water unit over the basin, and in each
+// frame at the HIGH water quality its two image passes on sub-scenes of
+// their own, each scene draw in them clipped to its side of the surface
+// (the reflection keeps what is above the water, the refraction what is
+// below it, each past the clip height), and the surface's depth draw and
+// its colour draw with both images (variation 3); at LOW no image pass and
+// the colour draw of variation 0.
+TEST_F(Greyward5Flow, StageOneHundredsPoolDrawsItsTwoImagesAndItsSurface) {
+  ASSERT_TRUE(playStageOneHundred());
+  const auto* pool = static_cast<const uRefWater*>(liveUnitOnAnyLine(uRefWater::DTI));
+  ASSERT_NE(pool, nullptr) << "no reflective water on the stage";
+  EXPECT_EQ(pool->mPos.x, courtyard::kPoolX0);
+  EXPECT_EQ(pool->mPos.y, courtyard::kPoolWater);
+  EXPECT_EQ(pool->mPos.z, courtyard::kPoolZ0);
+  EXPECT_EQ(pool->mSizeX, courtyard::kPoolX1 - courtyard::kPoolX0);
+  EXPECT_EQ(pool->mSizeZ, courtyard::kPoolZ1 - courtyard::kPoolZ0);
+  EXPECT_EQ(pool->mWaveHeight, stagetool::kPoolWaveHeight);
+  ASSERT_TRUE(pool->mpNormalTex && pool->mBelow.mpTex);
+  EXPECT_STREQ(pool->mpNormalTex->getPath(), stagetool::kPoolNormalMap);
+  EXPECT_STREQ(pool->mBelow.mpTex->getPath(), stagetool::kPoolCaustics);
+  EXPECT_TRUE(pool->mBelow.mEnable);
+
+  const cTrans::Technique* technique = sShader::get()->getTechnique(pool->getTechniqueId());
+  ASSERT_NE(technique, nullptr) << "the water's technique is not in the system package";
+  const auto pixelOf = [&](u32 pass, u32 variation) -> const cTrans::Technique::Shader* {
+    u32 word = 0;
+    if (!technique->getPipeline(pass, variation, &word)) return nullptr;
+    const u32 at = cTrans::Technique::pixelIndex(word);
+    return at < technique->mPixelShader.size() ? &technique->mPixelShader[at] : nullptr;
+  };
+  const f32 h = pool->mPos.y, clip = pool->mClipHeight;
+  struct Seen {
+    u32 mReflections = 0, mRefractions = 0, mScenes[2] = {0, 0};
+    u32 mAboveClipped = 0, mBelowClipped = 0, mDepth = 0, mColour[8] = {};
+  };
+  const auto look = [&] {
+    Seen seen;
+    frame();
+    sRender::get()->finishTranslation();
+    const gpu::Buffer* grid = pool->mpVertexBuffer ? pool->mpVertexBuffer->mpVertexBuffer : nullptr;
+    forEachRecord([&](u32 code, const void* record) {
+      if (code == CMD_PASS) {
+        const auto* pass = static_cast<const cTransPass*>(record);
+        if (pass->mEnd || !pass->mpName) return;
+        if (std::strcmp(pass->mpName, uRefWater::kReflectionPassName) == 0)
+          seen.mScenes[0] = pass->mSubScene, ++seen.mReflections;
+        if (std::strcmp(pass->mpName, uRefWater::kRefractionPassName) == 0)
+          seen.mScenes[1] = pass->mSubScene, ++seen.mRefractions;
+        return;
+      }
+      if (code != CMD_DRAW_INDEXED) return;
+      const auto* draw = static_cast<const cTrans::DrawHeader*>(record);
+      if (draw->mpStream && (draw->mpStream->mClipFlags & 1)) {
+        const f32* p = draw->mpStream->mClipPlane;
+        seen.mAboveClipped += p[0] == 0 && p[1] == 1 && p[2] == 0 && std::fabs(p[3] - (clip - h)) < 1e-4f;
+        seen.mBelowClipped += p[0] == 0 && p[1] == -1 && p[2] == 0 && std::fabs(p[3] - (h + clip)) < 1e-4f;
+      }
+      if (!draw->mpShader || draw->mpShader->mpTechnique != technique || !draw->mpStream ||
+          draw->mpStream->mStream[0].mpBuffer != grid)
+        return;
+      seen.mDepth += draw->mpShader->mpPixelShader == pixelOf(uRefWater::kPassDepth, 0);
+      for (u32 v = 0; v < 8; ++v) seen.mColour[v] += draw->mpShader->mpPixelShader == pixelOf(uRefWater::kPassAbove, v);
+    });
+    return seen;
+  };
+
+  for (u32 f = 0; f < 2; ++f) {
+    SCOPED_TRACE(testing::Message() << "frame " << f);
+    const Seen seen = look();
+    EXPECT_EQ(seen.mReflections, 1u);
+    EXPECT_EQ(seen.mRefractions, 1u);
+    EXPECT_EQ(seen.mScenes[1], seen.mScenes[0] + 1) << "the images' sub-scenes";
+    EXPECT_GT(seen.mAboveClipped, 0u) << "no scene draw clipped to above the water";
+    EXPECT_GT(seen.mBelowClipped, 0u) << "no scene draw clipped to below the water";
+    EXPECT_EQ(seen.mDepth, 1u);
+    EXPECT_EQ(seen.mColour[3], 1u);
+  }
+
+  sShader* shaders = sShader::get();
+  const u32 quality = shaders->getWaterQuality();
+  shaders->setWaterQuality(0);
+  const Seen low = look();
+  shaders->setWaterQuality(quality);
+  EXPECT_EQ(low.mReflections + low.mRefractions, 0u);
+  EXPECT_EQ(low.mDepth, 1u);
+  EXPECT_EQ(low.mColour[0], 1u);
+  EXPECT_EQ(low.mColour[3], 0u);
+}
+
 TEST_F(Greyward5Flow, StageOneHundredsBannerScrollsItsPicture) {
   ASSERT_TRUE(playStageOneHundredFree());
   auto* banner = static_cast<uScrModelUV*>(liveUnitOnAnyLine(uScrModelUV::DTI));

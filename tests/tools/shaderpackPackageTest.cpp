@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
-  EXPECT_EQ(mPackage.mTechniqueNum, 28u);
+  EXPECT_EQ(mPackage.mTechniqueNum, 32u);
   // Technique and the highest pass and variation the render core selects
   // (the viewport layout takes the reduction's and the tone map's sub-index as its pass, the
   // model depth pre-pass four passes by material and clip plane).
@@ -79,7 +79,12 @@ TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
               {"tQdRefWater", 4, 7}, {"tQdFilterGaussian", 5, 0},
               // The tone-map control's measurement, the tone map's final
               // passes and the bloom's eight-weight kernel.
-              {"tQdAvgLogCopy", 0, 3}, {"tQdFilterToneMap", 0, 97}, {"tQdFilterToneMapSub", 0, 3}};
+              {"tQdAvgLogCopy", 0, 3}, {"tQdFilterToneMap", 0, 97}, {"tQdFilterToneMapSub", 0, 3},
+              // The motion blur's gather, the depth of field's stereo
+              // composition of type 2, the radial blur's bright pass and
+              // the feedback blur.
+              {"tQdFilterMotionBlur", 0, 2}, {"tQdFilterDOF", 0, 8}, {"tQdFilterRadialBlur", 0, 31},
+              {"tQdFilterFeedbackBlur", 0, 0}};
   for (const auto& u : used) {
     const cTrans::Technique* t = technique(u.name);
     ASSERT_NE(t, nullptr) << u.name << " refused";

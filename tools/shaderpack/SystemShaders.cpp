@@ -134,6 +134,15 @@ constexpr ParamInfo kFilterParams[] = {
     {"QdBasePrevSampler", 0, 1}, {"PointSampler1", 0, 1},         {"PointSampler2", 0, 1},
     {"PointSampler3", 0, 1},     {"PointSampler4", 0, 1},         {"LinearSampler2", 0, 1},
     {"LinearSampler3", 0, 1},    {"BorderSampler", 0, 1},
+    // The motion blur's.
+    {"gQdVelocityFactor", 4, 1}, {"gQdVelocityPrevViewProj", 4, 4},
+    // The depth of field's.
+    {"gQdFocus", 3, 1},          {"gQdNear", 3, 1},               {"gQdFar", 3, 1},
+    {"gQdFarBlurLimit", 3, 1},   {"gQdNearBlurLimit", 3, 1},      {"gQdCoCScale", 3, 1},
+    {"gQdCoCBias", 3, 1},        {"gQdRadiusScale", 4, 1},        {"gQdPixelSizeLow", 4, 1},
+    {"gQdGradateColor", 4, 1},
+    // The feedback blur's.
+    {"gQdAlpha", 3, 1},
 };
 
 // The reflective water's parameters (WaterShaders.inc).

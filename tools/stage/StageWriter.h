@@ -261,8 +261,9 @@ std::string texturePath(art::Surface surface, const char* map, s32 stage = kStag
 std::vector<u8> groundModel(s32 stage = kStageNo);
 std::vector<u8> wallModel(s32 stage = kStageNo);
 std::vector<u8> skyModel(s32 stage = kStageNo);
-std::vector<u8> navigationMesh();
-std::vector<u8> wayPoints();  // StageWayPoints.cpp
+// The walk mesh of a stage's level as its navigation mesh, and its way points.
+std::vector<u8> navigationMesh(s32 stage);
+std::vector<u8> wayPoints(s32 stage);  // StageWayPoints.cpp
 
 // One entry of an archive: its resource path, class name and file bytes.
 struct Entry {
