@@ -1,6 +1,6 @@
 // effectwrite <sample> <file>: writes a sample effect file: fire and ash
 // (texture pattern animations, "efa"), ember (animation data, "ean"), rim (a
-// strip, "efs"), or curveN (curve block N of the samples, 0-3, behind its
+// strip, "efs"), list and emptylist (effect lists, "efl"), or curveN (curve block N of the samples, 0-3, behind its
 // key-kind byte, the curve fuzz target's input).
 // effectwrite seeds <folder>: writes every sample into the fuzz targets'
 // seed folders under <folder> (fuzz/corpus).
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tools/effect/EffectKit.h"
+#include "tools/effect/EflBuilder.h"
 #include "tools/formats/FormatBytes.h"
 
 namespace {
@@ -28,6 +29,10 @@ bool sample(const std::string& name, std::vector<u8>* out) {
     *out = effectkit::buildAnimation(effectkit::ashAnimation());
   else if (name == "ember")
     *out = effectkit::emberAnim();
+  else if (name == "list")
+    *out = effectkit::sampleList();
+  else if (name == "emptylist")
+    *out = effectkit::emptyList();
   else if (name == "rim")
     *out = effectkit::buildStrip(effectkit::rimStrip());
   else if (name.size() == 6 && name.compare(0, 5, "curve") == 0 && name[5] >= '0' && name[5] <= '3')
@@ -41,7 +46,7 @@ bool sample(const std::string& name, std::vector<u8>* out) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: effectwrite <fire|ash|ember|rim|curve0-3|seeds> <file or folder>\n");
+    std::fprintf(stderr, "usage: effectwrite <fire|ash|ember|rim|list|emptylist|curve0-3|seeds> <file or folder>\n");
     return 2;
   }
   const std::string what = argv[1];
@@ -56,6 +61,7 @@ int main(int argc, char** argv) {
         {"rEffectAnim", "ember.ean", "ember"},    {"rEffectStrip", "rim.efs", "rim"},
         {"EffectCurve", "float.crv", "curve0"},   {"EffectCurve", "colour.crv", "curve1"},
         {"EffectCurve", "float2.crv", "curve2"},  {"EffectCurve", "int.crv", "curve3"},
+        {"rEffectList", "list.efl", "list"},      {"rEffectList", "empty.efl", "emptylist"},
     };
     for (const auto& s : seeds) {
       std::vector<u8> bytes;

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "effect/rEffectList.h"
+#include "effect/particle/rEffectList.h"
 #include "game/view/effect/uLaserSight.h"
 #include "render/resource/rModel.h"
 #include "tools/arcwrite/ArcWriter.h"

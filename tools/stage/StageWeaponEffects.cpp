@@ -6,7 +6,7 @@
 #include <memory>
 #include <system_error>
 
-#include "effect/rEffectList.h"
+#include "effect/particle/rEffectList.h"
 #include "game/flow/script/resource/rAdhesion.h"
 #include "game/flow/script/resource/rCommonEffect.h"
 #include "game/pawn/item/uItem.h"

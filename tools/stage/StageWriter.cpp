@@ -24,7 +24,7 @@
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAHCamera.h"
-#include "effect/rEffectList.h"
+#include "effect/particle/rEffectList.h"
 #include "game/flow/script/areahit/rAHEffect.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/flow/script/scenario/cScenario.h"

@@ -17,7 +17,7 @@
 #include "core/app/sApp.h"
 #include "core/io/ZeMemoryStream.h"
 #include "core/unit/sUnit.h"
-#include "effect/rEffectList.h"
+#include "effect/particle/rEffectList.h"
 #include "effect/uEffectVFR.h"
 #include "game/ai/path/cAIPathFinding.h"
 #include "game/ai/toolkit/cAIWayPoint.h"
