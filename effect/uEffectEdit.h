@@ -19,6 +19,10 @@ public:
   static constexpr u32 kLoopFrameMax = 600;
   // Directions shorter than 2^-23 are left as they are, not normalised.
   static constexpr f32 kTinyLength = 1.1920929e-7f;
+  // The effect random tables (EffectRandTable, 4,096 entries each); tests
+  // install tables of known values here.
+  static const u32* sRandomWord;
+  static const f32* sRandomUnit;
 
   uEffectEdit() = default;
   ~uEffectEdit() override;

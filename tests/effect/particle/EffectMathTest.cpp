@@ -4,9 +4,12 @@
 // matrices, facing angles, edge rows and chain phases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/math/ZeMath.h"
+#include "effect/particle/EffectRandTable.h"
+#include "effect/uEffectEdit.h"
 #include "effect/uEffectVFR.h"
 #include "geometry/ZeGeom.h"
 
@@ -340,6 +343,31 @@ TEST(EffectMath, ChainPhasesWrapAndOffsets) {
   expectVec(v, 0, 0, 1.5f * 2 * 1, "point 1, the wave's crest");
   uEffectVFR::calcChainPointOffset(chain, 9, 1, &v);  // past the history: no wave
   expectVec(v, 0, 0, 18, "point 9");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EffectRandTable, FixedValuesOnTheGridInsideTheUnit) {
+  const f32* t = EffectRandTable::kUnits;
+  const f32 first[5] = {0.120002f, 0.98657f, 0.722385f, 0.167307f, 0.01099f};
+  for (u32 i = 0; i < 5; ++i) EXPECT_EQ(t[i], first[i]) << i;
+  f32 lowest = 1, highest = 0;
+  double sum = 0;
+  for (u32 i = 0; i < EffectRandTable::kSize; ++i) {
+    EXPECT_GT(t[i], 0.0f) << i;
+    EXPECT_LT(t[i], 1.0f) << i;
+    const double millionths = double(t[i]) * 1e6;
+    EXPECT_NEAR(millionths, std::round(millionths), 0.05) << i;  // six decimals
+    lowest = std::min(lowest, t[i]), highest = std::max(highest, t[i]);
+    sum += t[i];
+  }
+  EXPECT_EQ(lowest, 0.000114f);
+  EXPECT_EQ(highest, 0.999874f);
+  EXPECT_NEAR(sum / EffectRandTable::kSize, 0.5004, 0.001);
+  EXPECT_EQ(uEffectEdit::sRandomUnit, EffectRandTable::kUnits);
+  EXPECT_EQ(uEffectEdit::sRandomWord, EffectRandTable::kWords);
 }
 
 }  // namespace
