@@ -40,7 +40,7 @@ constexpr f32 kCell = 0.25f;  // Detour's quantisation step
 
 struct Fixture {
   Fixture() {
-    nav = stagetool::navigationMesh();
+    nav = stagetool::navigationMesh(stagetool::kStageNo);
     auto* mesh = new rNavigationMesh;
     ZeMemoryStream stream(nav.data(), u32(nav.size()), ZeMemoryStream::kReadable);
     loaded = !nav.empty() && mesh->load(&stream) && mesh->buildCellTree();

@@ -90,7 +90,7 @@ struct Engine {
     gun->Alive = true;
     // The demo stage's courtyard as the stage collision, and its copy in
     // Bullet's world.
-    if (!SbcBuilder::buildInto(courtyard::collisionMesh(0x100), mCourtyard)) return;
+    if (!SbcBuilder::buildInto(courtyard::collisionMesh(courtyard::kPoolStage, 0x100), mCourtyard)) return;
     sNoxCollision* stage = sNoxCollision::get();
     if (!stage) return;
     stage->registerSbc(&mCourtyard, sCollision::kTypeAll, true, 0);

@@ -16,9 +16,9 @@
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
 #include "core/unit/sUnit.h"
-#include "effect/rEffectSetDataList.h"
+#include "effect/resource/rEffectSetDataList.h"
 #include "effect/system/sEffect.h"
-#include "effect/uEffectEdit.h"
+#include "effect/set/uEffectEdit.h"
 #include "effect/model/uActorModel.h"
 
 namespace {
@@ -127,7 +127,7 @@ void checkSameFollows() {
     for (u32 e = 0; e < kActorBenchEmitters; ++e, ++i) {
       const uEffectEdit* ours = actor->getEffectEmitter(e)->getEffect();
       const uEffectEdit* plain = s.mPlain[i].mpEffect;
-      if (!ours || ours->mWorldPos != plain->mWorldPos || ours->mWorldDir != plain->mWorldDir ||
+      if (!ours || ours->mPos != plain->mPos || ours->mDir != plain->mDir ||
           ours->mJntNo != plain->mJntNo) {
         std::fprintf(stderr, "emitter %u follows differently from the plain loop\n", i);
         std::exit(1);

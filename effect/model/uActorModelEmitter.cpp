@@ -2,9 +2,9 @@
 // and ending the effect.
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
-#include "effect/rEffectSetDataList.h"
+#include "effect/resource/rEffectSetDataList.h"
 #include "effect/system/sEffect.h"
-#include "effect/uEffectEdit.h"
+#include "effect/set/uEffectEdit.h"
 #include "effect/model/uActorModel.h"
 
 ZE_DTI_DEFINE(uActorModel::EffectEmitter, ZeObject, 0, 0)

@@ -1,7 +1,7 @@
 // The tables' values, written by tools/effect/randtable.
 #include "effect/particle/EffectRandTable.h"
 
-#include "effect/uEffectEdit.h"
+#include "effect/set/uEffectEdit.h"
 
 namespace EffectRandTable {
 #include "effect/particle/EffectRandTable.inc"

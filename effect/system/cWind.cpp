@@ -42,8 +42,11 @@ const ZeVector3& cWind::update(f32 t) {
   const f32 s = mSpeed.evaluate(t);
   const f32 pitch = (p * mRange[kPitch].mHalf + mRange[kPitch].mCenter) * kWindDegree;
   const f32 yaw = (y * mRange[kYaw].mHalf + mRange[kYaw].mCenter) * kWindDegree;
-  const f32 sinYaw = ZeMath::sin(yaw), cosYaw = ZeMath::cos(yaw);
-  ZeVector3 v{sinYaw, -cosYaw * ZeMath::sin(pitch), cosYaw * ZeMath::cos(pitch)};
+  // One call a pair: the same values as the single functions, one argument reduction.
+  f32 sinYaw, cosYaw, sinPitch, cosPitch;
+  ZeMath::sinCos(yaw, sinYaw, cosYaw);
+  ZeMath::sinCos(pitch, sinPitch, cosPitch);
+  ZeVector3 v{sinYaw, -cosYaw * sinPitch, cosYaw * cosPitch};
 
   // The turn that takes +Z onto the base direction (as stored, not normalised).
   const ZeVector3 z{0, 0, 1};

@@ -5,8 +5,9 @@
 #include <algorithm>
 
 #include "core/unit/sUnit.h"
-#include "effect/rEffectSetDataList.h"
-#include "effect/uEffectEdit.h"
+#include "effect/resource/rEffectSetData.h"
+#include "effect/resource/rEffectSetDataList.h"
+#include "effect/set/uEffectEdit.h"
 #include "render/filter/uRadialBlurFilter.h"
 
 ZE_DTI_DEFINE(sEffect, sEffectBase, 0, 0)
@@ -18,8 +19,6 @@ bool effectUnitRunning(const cUnit* unit) {
   const u32 state = unit->getState();
   return state == cUnit::kStateInit || state == cUnit::kStateActive;
 }
-const ZeVector3 kEffectNoPosition{0, 0, 0};
-const ZeVector3 kEffectNoDirection{0, 0, 1};
 }  // namespace
 
 sEffect::sEffect() {
@@ -47,31 +46,36 @@ void sEffect::move() {
 // ---- Creation services
 
 uEffectEdit* sEffect::createEffectEditFromList(rEffectSetDataList* list, const ZeVector3* position,
-                                               const ZeVector3* direction, uCoord* model, u32 jointNo, u32,
-                                               s32 groupNo, s32 materialNo, s32, bool) {
+                                               const ZeVector3* direction, uCoord* model, u32 jointNo,
+                                               u32 synchroFlag, s32 groupNo, s32 materialNo, s32 motionSeed,
+                                               bool decrease) {
   auto* effect = new uEffectEdit;  // the "Unit" heap answers null when it refuses
   if (effect)
-    effect->start(list, position ? *position : kEffectNoPosition, direction ? *direction : kEffectNoDirection,
-                  model, u8(jointNo), groupNo, materialNo);
+    effect->setupWithSetDataList(list, position, direction, model, jointNo, synchroFlag, groupNo, materialNo,
+                                 motionSeed, decrease);
   return effect;
 }
 
-uEffectEdit* sEffect::createEffectEdit(cResource*, const ZeVector3* position, const ZeVector3* direction,
-                                       uCoord* model, u32 jointNo, u32, bool) {
+uEffectEdit* sEffect::createEffectEdit(cResource* setData, const ZeVector3* position, const ZeVector3* direction,
+                                       uCoord* model, u32 jointNo, u32 synchroFlag, bool decrease) {
   auto* effect = new uEffectEdit;
-  if (effect)
-    effect->start(nullptr, position ? *position : kEffectNoPosition,
-                  direction ? *direction : kEffectNoDirection, model, u8(jointNo), -1, -1);
+  // A set-data-less unit idles until given one.
+  if (effect && setData)
+    effect->setupWithSetData(setData->castTo<rEffectSetData>(), position, direction, model, jointNo, synchroFlag,
+                             decrease);
+  else if (effect)
+    effect->setup(position, direction, model);
+  if (effect) effect->mJntNo = u8(jointNo);
   return effect;
 }
 
 uEffectGenerator* sEffect::createGenerator(const ZeVector3* direction, rEffectSetDataList* list,
-                                           const ZeVector3* position, uCoord* model, u32 jointNo, u32,
-                                           s32 groupNo, s32 materialNo, bool) {
+                                           const ZeVector3* position, uCoord* model, u32 jointNo, u32 synchroFlag,
+                                           s32 groupNo, s32 materialNo, bool decrease) {
   auto* generator = new uEffectGenerator;
   if (generator)
-    generator->start(list, position ? *position : kEffectNoPosition,
-                     direction ? *direction : kEffectNoDirection, model, u8(jointNo), groupNo, materialNo);
+    generator->setupWithSetDataList(list, position, direction, model, jointNo, synchroFlag, groupNo, materialNo, -1,
+                                    decrease);
   return generator;
 }
 

@@ -531,7 +531,7 @@ bool cNetPlayer::runWatchdog() {
   using namespace netplayer;
   uPlayer* p = player();
   if (!p || !p->isNetworkControlled() || !isCoopOn()) return false;
-  mSyncCounter += p->getDeltaTime();
+  mSyncCounter += p->getTimerStep();
   const s32 stage = liveStage();
   if (mSyncCounter >= kWatchdogTime && stage != 109 && stage != 111) p->requestAction(0, uPawn::kNetFlagLocal, nullptr, -1, 0);
   return true;
@@ -542,7 +542,7 @@ bool cNetPlayer::isSendDue(bool changed) {
   uPlayer* p = player();
   uPlayer::NetSync& n = p->mNetSync;
   if (changed) n.mHoldOff = 0.0f, n.mInterval = 0.0f;
-  const f32 dt = p->getDeltaTime();
+  const f32 dt = p->getTimerStep();
   if (n.mHoldOff > 0.0f) {
     n.mHoldOff -= dt;
     if (n.mHoldOff > 0.0f) return false;
@@ -661,7 +661,7 @@ void cNetPlayer::syncVehiclePeriodic() {
   uPlayer* p = player();
   if (!p) return;
   if (p->isNetworkControlled() && isCoopOn()) {
-    mSyncCounter += p->getDeltaTime();
+    mSyncCounter += p->getTimerStep();
     if (mSyncCounter >= kWatchdogTime) p->mCtlAccel = p->mCtlBreak = p->mCtlSteer = 0.0f;
     return;
   }

@@ -30,6 +30,10 @@ public:
   static constexpr u32 kRecordBytes = 28;
   static constexpr u32 kExtraMax = 24;
   static constexpr u32 kBytesMax = kRecordBytes + kExtraMax;
+  // Seconds: the send timers and the watchdog count the player's timer step
+  // (the frame's seconds times his time scale), never his delta time, which
+  // counts 30-fps frames (1 a frame at 30 Hz: a half-second interval would
+  // send every frame, and a copy would go idle after one frame without news).
   static constexpr f32 kSendInterval = 0.5f;
   static constexpr f32 kWatchdogTime = 1.0f;
   static constexpr f32 kFarDistance = 100.0f;

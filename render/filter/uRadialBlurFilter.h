@@ -1,6 +1,10 @@
-// The radial blur screen filter: the frame gathered along rays towards a
-// centre. This form carries the settings the effect system writes into it
-// each frame; its scratch target and its drawing are not here yet.
+// The radial blur screen filter: the bright parts of the frame copied into
+// a scratch target and gathered along rays towards a centre, replacing the
+// frame or blended onto it. The centre is a screen point (mode 0) or a
+// world point projected onto the screen (modes 1 and 2), the effect fading
+// as the centre leaves a window or the point goes away from the camera.
+// The effect system's radial-blur control makes its own filters in mode 1
+// and writes their settings every frame.
 #pragma once
 
 #include "core/math/ZeVector.h"
@@ -10,14 +14,52 @@ class uRadialBlurFilter : public uFilter {
   ZE_DTI_DECLARE(uRadialBlurFilter)
 public:
   static constexpr u32 kDefaultPriority = 4100;  // after the motion blur
+  static constexpr const char* kPoolName = "uRadialBlurFilter";
+  static constexpr const char* kTempSceneName = "TempScene";
+  static constexpr u32 kTargetFormat = 28;
   // The word the filter starts with as its source (the effect system copies
   // the same value when it drives one).
   static constexpr u32 kDefaultSourceWord = 0;
   enum Mode : u32 { kModeScreen, kModeWorld, kModeWorldShorten };
+  static constexpr u32 kMinSamples = 2, kMaxSamples = 16;
+  static constexpr u32 kBlendCodeMax = 13, kBlendOpMax = 5;
+  static constexpr u32 kBrightPassVariation = 31;
 
   uRadialBlurFilter();
+  ~uRadialBlurFilter() override;
   void registerProperties(ZePropertyList* list) override;
+  void draw(cTrans* context) override;
 
+  // Settings outside their tables (samples 2-16, factor codes 1-13,
+  // operations 0-5) are refused, the old value kept.
+  void setSamples(u32 v) {
+    if (v >= kMinSamples && v <= kMaxSamples) mSamples = v;
+  }
+  u32 getSamples() const { return mSamples; }
+  void setSrcBlend(u32 v) {
+    if (v >= 1 && v <= kBlendCodeMax) mSrcBlend = v;
+  }
+  u32 getSrcBlend() const { return mSrcBlend; }
+  void setDstBlend(u32 v) {
+    if (v >= 1 && v <= kBlendCodeMax) mDstBlend = v;
+  }
+  u32 getDstBlend() const { return mDstBlend; }
+  void setBlendOp(u32 v) {
+    if (v <= kBlendOpMax) mBlendOp = v;
+  }
+  u32 getBlendOp() const { return mBlendOp; }
+
+  // Centre (0-1 of the viewport, y down), fade and blur width of one draw
+  // for a camera (its view matrix, view-projection and eye position).
+  struct Aim {
+    f32 mX, mY, mFade, mWidth;
+  };
+  Aim aim(const ZeMatrix& view, const ZeMatrix& viewProj, const ZeVector3& eye) const;
+  // The gather's variation for the sample count (held inside 2-16) and
+  // whether it blends.
+  u32 gatherVariation() const;
+
+  cTrans::Texture* mpTempTexture = nullptr;
   u32 mMode = kModeScreen;
   f32 mBlurStart = 1.0f;
   f32 mBlurWidth = -0.1f;

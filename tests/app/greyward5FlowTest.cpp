@@ -55,6 +55,7 @@
 #include "tools/model/FaceModels.h"
 #include "tools/model/FigureBuilder.h"
 #include "tools/model/HeldModels.h"
+#include "render/water/uRefWater.h"
 #include "tools/stage/Courtyard.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/sound/BootPresets.h"
@@ -152,6 +153,8 @@
 #include "game/view/model/uNoxActorModel.h"
 #include "game/view/model/uPathModel.h"
 #include "render/camera/sCamera.h"
+#include "render/filter/uToneMapControl.h"
+#include "render/filter/uToneMapFilter.h"
 #include "render/camera/uMotionCamera.h"
 #include "render/camera/uCamera.h"
 #include "render/device/sRender.h"
@@ -2284,6 +2287,91 @@ TEST_F(Greyward5Flow, PlayerZeroWalksThroughTheDoorsColourAreaAndAZoneOverItRead
   sAreaHit::get()->remove(zone);
 }
 
+// Stage 100's exposure and glare in play. The stage places its glare on the
+// screen filters' line: the tone-map filter with its own mapping off, type 4
+// applied by its event key (bloom, star and ghost bits set), our bright-pass
+// thresholds and the demo tree's ghost mask. In a frame, every view that
+// measures its luminance (the light linker's control, PREFILTER 100, its
+// counted queries and no copy into the staging texture, which would be read
+// in the same frame) also ends in the glare's final pass with all three
+// effects (97). After 120 frames the queries' counts have come back without
+// any wait, and viewport 0's exposure factor moved.
+TEST_F(Greyward5Flow, StageOneHundredsViewsAdaptTheirExposureAndTheGlareDrawsItsThreeEffects) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  auto* glare = static_cast<uToneMapFilter*>(liveUnitOn(uToneMapFilter::DTI, stagetool::kGlareLine));
+  ASSERT_NE(glare, nullptr) << "no glare on the screen filters' line";
+  EXPECT_FALSE(glare->getFlag(uToneMapFilter::kToneMapping));
+  EXPECT_EQ(glare->getGlareType(), stagetool::kGlareType);
+  constexpr u32 kEffects = uToneMapFilter::kBloom | uToneMapFilter::kStar | uToneMapFilter::kGhost;
+  EXPECT_EQ(glare->mFlags & kEffects, kEffects) << "the type's event key did not apply it";
+  EXPECT_FLOAT_EQ(glare->mBloomThreshold, stagetool::kGlareBloomThreshold);
+  EXPECT_FLOAT_EQ(glare->mStarThreshold, stagetool::kGlareStarThreshold);
+  EXPECT_FLOAT_EQ(glare->mGhostThreshold, stagetool::kGlareGhostThreshold);
+  EXPECT_NE(glare->mpGhostMask, nullptr) << "the demo tree's ghost mask";
+
+  sLightLinker* linker = sLightLinker::get();
+  sCamera::Viewport* view0 = sCamera::get()->getViewport(0);
+  ASSERT_TRUE(linker && view0);
+  const uToneMapControl* control0 = linker->getToneMapControl(0);
+  ASSERT_NE(control0, nullptr) << "view 0 has no tone-map control";
+  const f32 factorBefore = view0->mToneMapFactor;
+
+  sRender* render = sRender::get();
+  frame();
+  render->finishTranslation();
+  const cTrans::Technique* toneMap = sShader::get()->getTechnique(tQdFilterToneMap);
+  ASSERT_NE(toneMap, nullptr);
+  u32 word = 0;
+  ASSERT_TRUE(toneMap->getPipeline(0, 97, &word));
+  ASSERT_LT(cTrans::Technique::pixelIndex(word), toneMap->mPixelShader.size());
+  const cTrans::Technique::Shader* final97 = &toneMap->mPixelShader[cTrans::Technique::pixelIndex(word)];
+  std::vector<u32> measured, glared;
+  for (u32 c = 0; c < sRender::kContextMax; ++c) {
+    const cTrans* trans = render->getTrans(c);
+    const uToneMapControl* control = linker->getToneMapControl(trans->mViewportNo);
+    u32 averages = 0, misplaced = 0, finals = 0, queries = 0, staged = 0;
+    for (u32 t = 0; t < trans->getTagNum(); ++t) {
+      const cTrans::Tag& tag = trans->getTags()[t];
+      if (!tag.mpRecord) continue;
+      u32 code = 0;
+      std::memcpy(&code, tag.mpRecord, sizeof code);
+      if (code == CMD_PASS) {
+        const auto* pass = static_cast<const cTransPass*>(tag.mpRecord);
+        if (pass->mEnd || !pass->mpName || std::strcmp(pass->mpName, uToneMapControl::kMarker) != 0) continue;
+        ++averages;
+        misplaced += ((tag.mKey >> cTrans::kKeyPhaseShift) & 15) != uToneMapControl::kMeasurePass ||
+                     (tag.mKey & cTrans::kKeyOrderMask) != uToneMapControl::kMeasureOrder;
+      } else if (code == CMD_DRAW) {
+        const auto* draw = static_cast<const cTrans::DrawHeader*>(tag.mpRecord);
+        finals += draw->mpShader && draw->mpShader->mpTechnique == toneMap && draw->mpShader->mpPixelShader == final97;
+      } else if (code == CMD_QUERY) {
+        ++queries;
+      } else if (code == CMD_COPY) {
+        staged += control && static_cast<const cTransCopy*>(tag.mpRecord)->mpDest == control->mpReadback;
+      }
+    }
+    if (averages == 0 && finals == 0) continue;
+    SCOPED_TRACE(testing::Message() << "context " << c << ", view " << trans->mViewportNo);
+    EXPECT_EQ(averages, 1u);
+    EXPECT_EQ(misplaced, 0u) << "the measurement outside PREFILTER 100";
+    EXPECT_EQ(queries, 2u) << "the view's counted query, begun and ended";
+    EXPECT_EQ(staged, 0u) << "a copy into the staging texture read back in its own frame";
+    EXPECT_NE(control, nullptr) << "measured by a control that is not the light linker's";
+    if (averages) measured.push_back(trans->mViewportNo);
+    if (finals) glared.push_back(trans->mViewportNo);
+  }
+  ASSERT_FALSE(measured.empty()) << "no view measured its luminance";
+  EXPECT_EQ(measured, glared) << "a measured view without the glare's final pass, or the other way";
+  EXPECT_NE(std::find(measured.begin(), measured.end(), 0u), measured.end()) << "view 0 is not measured";
+
+  const f32 measureBefore = control0->mAvgLuminance[0];
+  for (u32 i = 0; i < 120; ++i) frame();
+  EXPECT_NE(control0->mAvgLuminance[0], measureBefore) << "no count came back in 120 frames";
+  EXPECT_TRUE(std::isfinite(view0->mToneMapFactor));
+  EXPECT_NE(view0->mToneMapFactor, factorBefore) << "viewport 0's exposure never moved";
+  EXPECT_EQ(view0->mToneMapFactor, control0->mToneMapFactor[0]);
+}
+
 // Stage 100's ambient and darkening lights as player 0 crosses the yard: the
 // courtyard's probe grid makes its ambient warm at the west end and cool at
 // the east end, and along the foot of the north wall the wall-foot shadow
@@ -3152,6 +3240,95 @@ TEST_F(Greyward5Flow, StageOneHundredsTorchBearerHasItsFlameAndMontageHundredApp
 
 // Stage 100's banner is a scrolling model: its standard material's first UV
 // offset runs at the banner's speed times each frame's delta factor.
+// Stage 100's pool: the reflective water unit over the basin, and in each
+// frame at the HIGH water quality its two image passes on sub-scenes of
+// their own, each scene draw in them clipped to its side of the surface
+// (the reflection keeps what is above the water, the refraction what is
+// below it, each past the clip height), and the surface's depth draw and
+// its colour draw with both images (variation 3); at LOW no image pass and
+// the colour draw of variation 0.
+TEST_F(Greyward5Flow, StageOneHundredsPoolDrawsItsTwoImagesAndItsSurface) {
+  ASSERT_TRUE(playStageOneHundred());
+  const auto* pool = static_cast<const uRefWater*>(liveUnitOnAnyLine(uRefWater::DTI));
+  ASSERT_NE(pool, nullptr) << "no reflective water on the stage";
+  EXPECT_EQ(pool->mPos.x, courtyard::kPoolX0);
+  EXPECT_EQ(pool->mPos.y, courtyard::kPoolWater);
+  EXPECT_EQ(pool->mPos.z, courtyard::kPoolZ0);
+  EXPECT_EQ(pool->mSizeX, courtyard::kPoolX1 - courtyard::kPoolX0);
+  EXPECT_EQ(pool->mSizeZ, courtyard::kPoolZ1 - courtyard::kPoolZ0);
+  EXPECT_EQ(pool->mWaveHeight, stagetool::kPoolWaveHeight);
+  ASSERT_TRUE(pool->mpNormalTex && pool->mBelow.mpTex);
+  EXPECT_STREQ(pool->mpNormalTex->getPath(), stagetool::kPoolNormalMap);
+  EXPECT_STREQ(pool->mBelow.mpTex->getPath(), stagetool::kPoolCaustics);
+  EXPECT_TRUE(pool->mBelow.mEnable);
+
+  const cTrans::Technique* technique = sShader::get()->getTechnique(pool->getTechniqueId());
+  ASSERT_NE(technique, nullptr) << "the water's technique is not in the system package";
+  const auto pixelOf = [&](u32 pass, u32 variation) -> const cTrans::Technique::Shader* {
+    u32 word = 0;
+    if (!technique->getPipeline(pass, variation, &word)) return nullptr;
+    const u32 at = cTrans::Technique::pixelIndex(word);
+    return at < technique->mPixelShader.size() ? &technique->mPixelShader[at] : nullptr;
+  };
+  const f32 h = pool->mPos.y, clip = pool->mClipHeight;
+  struct Seen {
+    u32 mReflections = 0, mRefractions = 0, mScenes[2] = {0, 0};
+    u32 mAboveClipped = 0, mBelowClipped = 0, mDepth = 0, mColour[8] = {};
+  };
+  const auto look = [&] {
+    Seen seen;
+    frame();
+    sRender::get()->finishTranslation();
+    const gpu::Buffer* grid = pool->mpVertexBuffer ? pool->mpVertexBuffer->mpVertexBuffer : nullptr;
+    forEachRecord([&](u32 code, const void* record) {
+      if (code == CMD_PASS) {
+        const auto* pass = static_cast<const cTransPass*>(record);
+        if (pass->mEnd || !pass->mpName) return;
+        if (std::strcmp(pass->mpName, uRefWater::kReflectionPassName) == 0)
+          seen.mScenes[0] = pass->mSubScene, ++seen.mReflections;
+        if (std::strcmp(pass->mpName, uRefWater::kRefractionPassName) == 0)
+          seen.mScenes[1] = pass->mSubScene, ++seen.mRefractions;
+        return;
+      }
+      if (code != CMD_DRAW_INDEXED) return;
+      const auto* draw = static_cast<const cTrans::DrawHeader*>(record);
+      if (draw->mpStream && (draw->mpStream->mClipFlags & 1)) {
+        const f32* p = draw->mpStream->mClipPlane;
+        seen.mAboveClipped += p[0] == 0 && p[1] == 1 && p[2] == 0 && std::fabs(p[3] - (clip - h)) < 1e-4f;
+        seen.mBelowClipped += p[0] == 0 && p[1] == -1 && p[2] == 0 && std::fabs(p[3] - (h + clip)) < 1e-4f;
+      }
+      if (!draw->mpShader || draw->mpShader->mpTechnique != technique || !draw->mpStream ||
+          draw->mpStream->mStream[0].mpBuffer != grid)
+        return;
+      seen.mDepth += draw->mpShader->mpPixelShader == pixelOf(uRefWater::kPassDepth, 0);
+      for (u32 v = 0; v < 8; ++v) seen.mColour[v] += draw->mpShader->mpPixelShader == pixelOf(uRefWater::kPassAbove, v);
+    });
+    return seen;
+  };
+
+  for (u32 f = 0; f < 2; ++f) {
+    SCOPED_TRACE(testing::Message() << "frame " << f);
+    const Seen seen = look();
+    EXPECT_EQ(seen.mReflections, 1u);
+    EXPECT_EQ(seen.mRefractions, 1u);
+    EXPECT_EQ(seen.mScenes[1], seen.mScenes[0] + 1) << "the images' sub-scenes";
+    EXPECT_GT(seen.mAboveClipped, 0u) << "no scene draw clipped to above the water";
+    EXPECT_GT(seen.mBelowClipped, 0u) << "no scene draw clipped to below the water";
+    EXPECT_EQ(seen.mDepth, 1u);
+    EXPECT_EQ(seen.mColour[3], 1u);
+  }
+
+  sShader* shaders = sShader::get();
+  const u32 quality = shaders->getWaterQuality();
+  shaders->setWaterQuality(0);
+  const Seen low = look();
+  shaders->setWaterQuality(quality);
+  EXPECT_EQ(low.mReflections + low.mRefractions, 0u);
+  EXPECT_EQ(low.mDepth, 1u);
+  EXPECT_EQ(low.mColour[0], 1u);
+  EXPECT_EQ(low.mColour[3], 0u);
+}
+
 TEST_F(Greyward5Flow, StageOneHundredsBannerScrollsItsPicture) {
   ASSERT_TRUE(playStageOneHundredFree());
   auto* banner = static_cast<uScrModelUV*>(liveUnitOnAnyLine(uScrModelUV::DTI));

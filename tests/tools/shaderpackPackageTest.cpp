@@ -45,16 +45,16 @@ protected:
 };
 
 TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
-  EXPECT_EQ(mPackage.mTechniqueNum, 28u);
+  EXPECT_EQ(mPackage.mTechniqueNum, 32u);
   // Technique and the highest pass and variation the render core selects
-  // (the viewport layout takes the reduction's sub-index as its pass, the
+  // (the viewport layout takes the reduction's and the tone map's sub-index as its pass, the
   // model depth pre-pass four passes by material and clip plane).
   const struct {
     const char* name;
     u32 pass, variation;
   } used[] = {{"tQdScreenClear", 0, 0},      {"tQdScreenCopy", 0, 16},      {"tQdResolve", 0, 8},
               {"tQdBackBufferCopy", 0, 5},   {"tQdYUY2Copy", 0, 1},         {"tQdReductionCopy", 1, 1},
-              {"tQdToneMapCopy", 0, 0},      {"tQdOcclusion", 0, 0},        {"tQdPrimStandard", 0, 2879},
+              {"tQdToneMapCopy", 1, 0},      {"tQdOcclusion", 0, 0},        {"tQdPrimStandard", 0, 2879},
               {"tQdMaterialStandard", 0, 23039}, {"tQdMaterialZPass", 3, 7},
               // The mirror panel's material, by the standard one's digits.
               {"tQdMaterialScreenMap", 0, 23039},
@@ -79,7 +79,12 @@ TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
               {"tQdRefWater", 4, 7}, {"tQdFilterGaussian", 5, 0},
               // The tone-map control's measurement, the tone map's final
               // passes and the bloom's eight-weight kernel.
-              {"tQdAvgLogCopy", 0, 3}, {"tQdFilterToneMap", 0, 97}, {"tQdFilterToneMapSub", 0, 3}};
+              {"tQdAvgLogCopy", 0, 3}, {"tQdFilterToneMap", 0, 97}, {"tQdFilterToneMapSub", 0, 3},
+              // The motion blur's gather, the depth of field's stereo
+              // composition of type 2, the radial blur's bright pass and
+              // the feedback blur.
+              {"tQdFilterMotionBlur", 0, 2}, {"tQdFilterDOF", 0, 8}, {"tQdFilterRadialBlur", 0, 31},
+              {"tQdFilterFeedbackBlur", 0, 0}};
   for (const auto& u : used) {
     const cTrans::Technique* t = technique(u.name);
     ASSERT_NE(t, nullptr) << u.name << " refused";

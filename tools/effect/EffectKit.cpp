@@ -1,8 +1,12 @@
 // Effect data builders.
 #include "tools/effect/EffectKit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "effect/resource/rEffectSetData.h"
+#include "effect/resource/rEffectSetDataList.h"
 #include "tools/formats/FormatBytes.h"
 
 namespace effectkit {
@@ -271,6 +275,162 @@ std::vector<std::vector<u8>> sampleCurves() {
       buildFloat2Curve({{0, 1, 0.5f, 1, 0.5f}, {30, 2, 0, 3, 0}}, 0, false),
       buildIntCurve({{0, 10, 4}, {20, 30, 0}, {40, 0, 8}, {60, 5, 5}}, 2, false),
   };
+}
+
+// ---- esd / esl
+
+namespace {
+
+using SD = rEffectSetData;
+using SL = rEffectSetDataList;
+
+void putPath(std::vector<u8>& block, u64 at, const std::string& path) {
+  for (size_t i = 0; i < path.size() && i < SD::kPathSize - 1; ++i) block[at + i] = u8(path[i]);
+}
+
+void put32(std::vector<u8>& block, u64 at, u32 v) {
+  for (u32 i = 0; i < 4; ++i) block[at + i] = u8(v >> (8 * i));
+}
+
+}  // namespace
+
+std::vector<u8> buildSetDataBlock(const SetData& s) {
+  SD::Layout l;
+  SD::computeLayout(s.type, s.lifeMode, s.relationKind, u32(s.spawnOffsets.size()), u32(s.textureGroups.size()),
+                    u32(s.keyA.size()), u32(s.keyB.size()), &l);
+  std::vector<u8> b(l.end, 0);
+  b[SD::kRecType] = s.type;
+  b[SD::kRecLifeMode] = s.lifeMode;
+  b[SD::kRecRelationKind] = s.relationKind;
+  b[SD::kRecSpawnOffsetNum] = u8(s.spawnOffsets.size());
+  b[SD::kRecTextureGroupNum] = u8(s.textureGroups.size());
+  put32(b, SD::kRecKeyASize, u32(s.keyA.size()));
+  put32(b, SD::kRecKeyBSize, u32(s.keyB.size()));
+  putPath(b, SD::kRecStripPath, s.stripPath);
+  if (SD::kElementSize[s.type] > SD::kRecPatternPath) putPath(b, SD::kRecPatternPath, s.patternPath);
+  if (SD::kElementSize[s.type] > SD::kRecSecondPath) putPath(b, SD::kRecSecondPath, s.secondPath);
+  if (SD::kElementSize[s.type] > SD::kRecPatternMode) b[SD::kRecPatternMode] = s.patternMode;
+  u32 strip, child1, child2;
+  SD::relationPaths(s.relationKind, &strip, &child1, &child2);
+  if (strip) putPath(b, l.relation + strip, s.relationStrip);
+  if (child1) putPath(b, l.relation + child1, s.child1);
+  if (child2) putPath(b, l.relation + child2, s.child2);
+  for (size_t i = 0; i < s.spawnOffsets.size(); ++i)
+    for (u32 k = 0; k < 4; ++k) {
+      u32 bits;
+      std::memcpy(&bits, &s.spawnOffsets[i][k], 4);
+      put32(b, l.spawn + 16 * i + 4 * k, bits);
+    }
+  for (size_t g = 0; g < s.textureGroups.size(); ++g)
+    for (u32 t = 0; t < 3; ++t) putPath(b, l.textures + SD::kTextureGroupSize * g + SD::kPathSize * t, s.textureGroups[g][t]);
+  std::copy(s.keyA.begin(), s.keyA.end(), b.begin() + l.keyA);
+  std::copy(s.keyB.begin(), s.keyB.end(), b.begin() + l.keyB);
+  for (const auto& [at, v] : s.recordBytes) b[at] = v;
+  return b;
+}
+
+std::vector<u8> buildSetData(const SetData& s) {
+  const std::vector<u8> block = buildSetDataBlock(s);
+  FormatBytes out;
+  out.putU32(SD::kMagic);
+  out.putU32(SD::kVersion);
+  for (u32 at : {u32(SD::kRecType), u32(SD::kRecLifeMode), u32(SD::kRecRelationKind), u32(SD::kRecSpawnOffsetNum),
+                 u32(SD::kRecTextureGroupNum)})
+    out.bytes.push_back(block[at]);
+  out.alignZero(16);
+  out.putU32(u32(s.keyA.size()));
+  out.putU32(u32(s.keyB.size()));
+  out.putU32(0);
+  out.putU32(0);
+  out.put(block.data(), block.size());
+  return out.bytes;
+}
+
+std::vector<u8> buildSetDataList(const SetList& l) {
+  std::vector<u8> area(SL::kEntrySize * l.sets.size(), 0);
+  std::vector<u32> offsets;
+  for (const SetData& s : l.sets) {
+    area.resize((area.size() + 15) & ~size_t(15), 0);
+    offsets.push_back(u32(area.size()));
+    const std::vector<u8> block = buildSetDataBlock(s);
+    area.insert(area.end(), block.begin(), block.end());
+  }
+  if (l.setAreaSize > area.size()) area.resize(l.setAreaSize, 0);
+  for (size_t i = 0; i < l.sets.size(); ++i) {
+    const SetEntry e = i < l.entries.size() ? l.entries[i] : SetEntry();
+    const u64 at = SL::kEntrySize * i;
+    put32(area, at, offsets[i]);
+    put32(area, at + 4, u32(e.groupNo));
+    put32(area, at + 8, u32(e.materialNo));
+    put32(area, at + 12, u32(e.jointNo));
+    put32(area, at + 16, e.kind);
+    put32(area, at + 20, u32(e.startDelay) | (u32(e.startDelayRange) << 16));
+    put32(area, at + 24, u32(e.seed));
+    for (u32 k = 0; k < 3; ++k) {
+      u32 bits;
+      std::memcpy(&bits, &e.offset[k], 4);
+      put32(area, at + 32 + 4 * k, bits);
+      std::memcpy(&bits, &e.angles[k], 4);
+      put32(area, at + 48 + 4 * k, bits);
+    }
+  }
+  std::vector<u8> param(SL::kListParamSize, 0);
+  param[SL::kListKind1] = l.kind1;
+  param[SL::kListKind2] = l.kind2;
+  put32(param, SL::kListKeySize, u32(l.keyBlock.size()));
+  putPath(param, SL::kListStripPath, l.stripPath);
+  std::vector<u8> block1(SD::kRelationSize[l.kind1], 0), block2(SD::kRelationSize[l.kind2], 0);
+  u32 strip, child1, child2;
+  SD::relationPaths(l.kind1, &strip, &child1, &child2);
+  if (child1) putPath(block1, child1, l.block1Child1);
+  if (child2) putPath(block1, child2, l.block1Child2);
+  FormatBytes out;
+  out.putU32(SL::kMagic);
+  out.putU32(SL::kVersion);
+  out.putU32(u32(l.sets.size()));
+  for (u8 v : {l.kind1, l.kind2, l.generatorMode, u8(0)}) out.bytes.push_back(v);
+  out.putU32(u32(area.size()));
+  out.putU32(u32(l.keyBlock.size()));
+  out.putU32(0);
+  out.putU32(0);
+  const std::vector<u8>* pieces[] = {&area, &param, &block1, &block2, &l.keyBlock};
+  for (const std::vector<u8>* piece : pieces) out.put(piece->data(), piece->size());
+  return out.bytes;
+}
+
+SetData sampleSet(u8 type) {
+  SetData s;
+  s.type = type;
+  s.lifeMode = u8(type % 5);
+  s.relationKind = u8(type % 11);
+  s.spawnOffsets.push_back({0, 0.5f, 0, 0});
+  if (type % 2) s.textureGroups.push_back({"", "", ""});
+  s.keyA.assign(16, 0);
+  if (type == 7) s.keyB.assign(32, 0);
+  return s;
+}
+
+SetList brazierList() {
+  SetList l;
+  SetData flame;
+  flame.type = 0;
+  flame.lifeMode = 1;
+  flame.relationKind = 1;
+  flame.patternPath = "effect\\efa\\s100\\fire";
+  flame.textureGroups.push_back({"effect\\tex\\s100\\fire_BM", "", ""});
+  flame.spawnOffsets.push_back({0, 0, 0, 0});
+  SetData smoke;
+  smoke.type = 0;
+  smoke.lifeMode = 2;
+  smoke.relationKind = 3;  // Damped
+  smoke.patternPath = "effect\\efa\\s100\\fire";
+  smoke.textureGroups.push_back({"effect\\tex\\s100\\smoke_BM", "", ""});
+  smoke.spawnOffsets.push_back({0, 0.25f, 0, 0});
+  smoke.recordBytes.push_back({178, 1});  // wind follow
+  l.sets = {flame, smoke};
+  l.entries.resize(2);
+  l.entries[1].startDelay = 10;
+  return l;
 }
 
 }  // namespace effectkit

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ZeTypes.h"
@@ -100,6 +102,47 @@ std::vector<u8> buildIntCurve(const std::vector<IntKey>& keys, u32 kind, bool lo
 std::vector<u8> buildVectorCurve(const std::vector<VectorKey>& keys, u32 kind, bool loop);
 std::vector<u8> buildAngleCurve(const std::vector<AngleKey>& keys, u32 kind, bool loop);
 
+// --- esd / esl ---
+// One element's parameters: its codes, the paths it names and the pieces
+// the codes carve. `recordBytes` patches further bytes of the element
+// record (offset, value) after the fields are written.
+struct SetData {
+  u8 type = 0, lifeMode = 0, relationKind = 0;
+  u8 patternMode = 0;  // type 10: byte 364
+  std::string stripPath, patternPath, secondPath;  // at 48, 192 and 288
+  std::string relationStrip, child1, child2;       // at the kind's offsets
+  std::vector<std::array<f32, 4>> spawnOffsets;
+  std::vector<std::array<std::string, 3>> textureGroups;
+  std::vector<u8> keyA, keyB;
+  std::vector<std::pair<u32, u8>> recordBytes;
+};
+// The parameter block: record, life, relation, spawn offsets, texture
+// groups, key blocks A and B (sizes from the engine's tables).
+std::vector<u8> buildSetDataBlock(const SetData& s);
+// The "esd" file: header from the record's codes, then the block.
+std::vector<u8> buildSetData(const SetData& s);
+
+struct SetEntry {
+  s32 groupNo = -1, materialNo = -1, jointNo = 0;
+  u32 kind = 0;  // bits 0-2 entry kind, bits 8-15 axis code
+  u16 startDelay = 0, startDelayRange = 0;
+  s32 seed = -1;
+  f32 offset[3] = {0, 0, 0}, angles[3] = {0, 0, 0};
+};
+struct SetList {
+  std::vector<SetData> sets;
+  std::vector<SetEntry> entries;  // one per set; missing ones take the defaults
+  u8 kind1 = 0, kind2 = 0;        // the list's relation blocks
+  u8 generatorMode = 0;
+  u32 setAreaSize = 0;  // 0: just large enough; else the sets are padded to it
+  std::string stripPath;
+  std::string block1Child1, block1Child2;  // child lists of relation block 1
+  std::vector<u8> keyBlock;
+};
+// The "esl" file: entries, each set's block 16-aligned after them, the
+// list record, its relation blocks and key block.
+std::vector<u8> buildSetDataList(const SetList& l);
+
 // --- samples ---
 // 16 flame cells of a 256 x 256 sheet, a looping flicker of 16 entries and
 // an 8-entry ignition ending on the end marker.
@@ -115,5 +158,10 @@ std::vector<u8> emberAnim();
 // One curve block of each key kind: float (Hermite), colour (looping
 // cubic), two-component (linear) and integer (cubic), in that order.
 std::vector<std::vector<u8>> sampleCurves();
+// The brazier's list: a flame (billboards, the fire sheet) and its smoke
+// (Damped, following the wind).
+SetList brazierList();
+// One set of each element type, each naming no resource (the fuzz seeds).
+SetData sampleSet(u8 type);
 
 }  // namespace effectkit

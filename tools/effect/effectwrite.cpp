@@ -1,10 +1,13 @@
 // effectwrite <sample> <file>: writes a sample effect file: fire and ash
 // (texture pattern animations, "efa"), ember (animation data, "ean"), rim (a
-// strip, "efs"), list and emptylist (effect lists, "efl"), or curveN (curve block N of the samples, 0-3, behind its
+// strip, "efs"), setN (set data of element type N, 0-15, "esd"), brazier
+// (the brazier's set data list, "esl"), list and emptylist (effect lists,
+// "efl"), or curveN (curve block N of the samples, 0-3, behind its
 // key-kind byte, the curve fuzz target's input).
 // effectwrite seeds <folder>: writes every sample into the fuzz targets'
 // seed folders under <folder> (fuzz/corpus).
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -35,6 +38,11 @@ bool sample(const std::string& name, std::vector<u8>* out) {
     *out = effectkit::emptyList();
   else if (name == "rim")
     *out = effectkit::buildStrip(effectkit::rimStrip());
+  else if (name == "brazier")
+    *out = effectkit::buildSetDataList(effectkit::brazierList());
+  else if (name.size() >= 4 && name.size() <= 5 && name.compare(0, 3, "set") == 0 &&
+           std::strspn(name.c_str() + 3, "0123456789") == name.size() - 3 && std::atoi(name.c_str() + 3) < 16)
+    *out = effectkit::buildSetData(effectkit::sampleSet(u8(std::atoi(name.c_str() + 3))));
   else if (name.size() == 6 && name.compare(0, 5, "curve") == 0 && name[5] >= '0' && name[5] <= '3')
     *out = curveSeed(u32(name[5] - '0'));
   else
@@ -46,7 +54,7 @@ bool sample(const std::string& name, std::vector<u8>* out) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: effectwrite <fire|ash|ember|rim|list|emptylist|curve0-3|seeds> <file or folder>\n");
+    std::fprintf(stderr, "usage: effectwrite <fire|ash|ember|rim|set0-15|brazier|list|emptylist|curve0-3|seeds> <file or folder>\n");
     return 2;
   }
   const std::string what = argv[1];
@@ -62,7 +70,18 @@ int main(int argc, char** argv) {
         {"EffectCurve", "float.crv", "curve0"},   {"EffectCurve", "colour.crv", "curve1"},
         {"EffectCurve", "float2.crv", "curve2"},  {"EffectCurve", "int.crv", "curve3"},
         {"rEffectList", "list.efl", "list"},      {"rEffectList", "empty.efl", "emptylist"},
+        {"rEffectSetDataList", "brazier.esl", "brazier"},
     };
+    for (u32 type = 0; type < 16; ++type) {
+      const std::string folder = root + "/rEffectSetData";
+      std::error_code error;
+      std::filesystem::create_directories(folder, error);
+      const std::string file = folder + "/set" + std::to_string(type) + ".esd";
+      if (!writeFormatFile(file, effectkit::buildSetData(effectkit::sampleSet(u8(type))))) {
+        std::fprintf(stderr, "effectwrite: cannot write %s\n", file.c_str());
+        return 1;
+      }
+    }
     for (const auto& s : seeds) {
       std::vector<u8> bytes;
       sample(s.sample, &bytes);

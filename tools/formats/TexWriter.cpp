@@ -176,6 +176,21 @@ std::vector<u8> roundCookie() {
   return build(t);
 }
 
+std::vector<u8> ghostMask() {
+  constexpr u32 kSide = 64;
+  Texture t;
+  t.width = t.height = kSide;
+  fillPattern(&t, [](u32, u32, u32 i) {
+    if (i % 4 == 3) return u8(255);
+    const u32 pixel = i / 4, x = pixel % kSide, y = pixel / kSide;
+    const f32 dx = f32(x) - 31.5f, dy = f32(y) - 31.5f, r2 = (dx * dx + dy * dy) / (32.0f * 32.0f);
+    // (1 - r^2)^2: flat near the centre, no edge where it reaches zero.
+    const f32 v = r2 < 1.0f ? (1.0f - r2) * (1.0f - r2) : 0.0f;
+    return u8(255.0f * v + 0.5f);
+  });
+  return build(t);
+}
+
 std::vector<u8> spotPattern() {
   Texture t;
   t.width = 32;

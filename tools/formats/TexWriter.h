@@ -50,6 +50,10 @@ std::vector<u8> lightShaftNoise();
 // A light shaft's round cookie: 64 x 64 RGBA, a white disc fading to black
 // at its rim.
 std::vector<u8> roundCookie();
+// What "system\filter\GhostMask" holds in the demo tree: 64 x 64 RGBA, grey
+// falling off from white at the centre to black at the rim of the inscribed
+// circle, so lens ghosts fade out towards the screen's edges.
+std::vector<u8> ghostMask();
 // A spot lamp's projected pattern: 32 x 32 RGBA, white bars of a window
 // cross over a soft round spot on black.
 std::vector<u8> spotPattern();

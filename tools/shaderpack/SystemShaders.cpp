@@ -134,6 +134,15 @@ constexpr ParamInfo kFilterParams[] = {
     {"QdBasePrevSampler", 0, 1}, {"PointSampler1", 0, 1},         {"PointSampler2", 0, 1},
     {"PointSampler3", 0, 1},     {"PointSampler4", 0, 1},         {"LinearSampler2", 0, 1},
     {"LinearSampler3", 0, 1},    {"BorderSampler", 0, 1},
+    // The motion blur's.
+    {"gQdVelocityFactor", 4, 1}, {"gQdVelocityPrevViewProj", 4, 4},
+    // The depth of field's.
+    {"gQdFocus", 3, 1},          {"gQdNear", 3, 1},               {"gQdFar", 3, 1},
+    {"gQdFarBlurLimit", 3, 1},   {"gQdNearBlurLimit", 3, 1},      {"gQdCoCScale", 3, 1},
+    {"gQdCoCBias", 3, 1},        {"gQdRadiusScale", 4, 1},        {"gQdPixelSizeLow", 4, 1},
+    {"gQdGradateColor", 4, 1},
+    // The feedback blur's.
+    {"gQdAlpha", 3, 1},
 };
 
 // The reflective water's parameters (WaterShaders.inc).
@@ -421,14 +430,20 @@ TechniqueSpec reductionCopy() {
 }
 
 // The scene is stored scaled by the encode factor; the tone map multiplies
-// the colour back by the decode factor's x.
+// the colour back by the decode factor's x. The frame selects the pass by the
+// viewport's tone-map type: 0 without a control, 1 while a tone-map control
+// publishes its exposure (its factor is in the decode factor, so both passes
+// are the same decode).
 TechniqueSpec toneMapCopy() {
-  return singleQuad("tQdToneMapCopy", 4,
-                    quadPixel({{"cbQdToneMap", {"gQdLHDRDecodeFactor"}}}, {{"QdBaseSampler"}}, "decoded()",
-                              "vec4 decoded() {\n"
-                              "  vec4 c = texture(QdBaseSampler, vTexCoord);\n"
-                              "  return vec4(c.rgb * gQdLHDRDecodeFactor.x, c.a);\n"
-                              "}\n"));
+  TechniqueSpec t = singleQuad("tQdToneMapCopy", 4,
+                               quadPixel({{"cbQdToneMap", {"gQdLHDRDecodeFactor"}}}, {{"QdBaseSampler"}}, "decoded()",
+                                         "vec4 decoded() {\n"
+                                         "  vec4 c = texture(QdBaseSampler, vTexCoord);\n"
+                                         "  return vec4(c.rgb * gQdLHDRDecodeFactor.x, c.a);\n"
+                                         "}\n"));
+  t.passes = 2;
+  t.pixelOf.assign(t.passes * t.variations, 0);
+  return t;
 }
 
 // One point per sample: 1 when the sample (a world position) projects into

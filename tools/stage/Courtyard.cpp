@@ -112,6 +112,21 @@ std::vector<Piece> makeLevel() {
   return out;
 }
 
+// A stage's own pieces, after the shared table.
+std::vector<Piece> makeStageLevel(s32 stage) {
+  std::vector<Piece> out = level();
+  if (stage == kPoolStage) {
+    // The curbs: west and east run the basin's whole length, south and
+    // north close it between them.
+    const f32 c = kPoolCurb;
+    out.push_back(box("pool_curb_west", kConcrete, kPoolX0 - c, 0, kPoolZ0 - c, kPoolX0, c, kPoolZ1 + c));
+    out.push_back(box("pool_curb_east", kConcrete, kPoolX1, 0, kPoolZ0 - c, kPoolX1 + c, c, kPoolZ1 + c));
+    out.push_back(box("pool_curb_south", kConcrete, kPoolX0, 0, kPoolZ0 - c, kPoolX1, c, kPoolZ0));
+    out.push_back(box("pool_curb_north", kConcrete, kPoolX0, 0, kPoolZ1, kPoolX1, c, kPoolZ1 + c));
+  }
+  return out;
+}
+
 // ---- Vectors of three
 
 struct V3 {
@@ -273,15 +288,22 @@ const std::vector<Piece>& level() {
   return kLevel;
 }
 
+const std::vector<Piece>& level(s32 stage) {
+  // Only stage 100 has pieces of its own; every other stage is the table.
+  if (stage != kPoolStage) return level();
+  static const std::vector<Piece> kPoolLevel = makeStageLevel(kPoolStage);
+  return kPoolLevel;
+}
+
 std::vector<Face> renderFaces(const Piece& piece) { return faces(piece, false); }
 std::vector<Face> solidFaces(const Piece& piece) { return faces(piece, true); }
 
-SbcBuilder::Mesh collisionMesh(u32 attr, u32 (*ground)(art::Surface)) {
+SbcBuilder::Mesh collisionMesh(s32 stage, u32 attr, u32 (*ground)(art::Surface)) {
   SbcBuilder::Mesh mesh;
   mesh.mParts.resize(1);
   SbcBuilder::Part& part = mesh.mParts[0];
   const auto at = [](const f32 c[3]) { return ZeVector3(c[0], c[1], c[2]); };
-  for (const Piece& p : level()) {
+  for (const Piece& p : level(stage)) {
     const u32 word = ground ? ground(p.mSurface) : 0;
     for (const Face& f : solidFaces(p)) {
       if (f.mTriangle)
@@ -293,7 +315,7 @@ SbcBuilder::Mesh collisionMesh(u32 attr, u32 (*ground)(art::Surface)) {
   return mesh;
 }
 
-ModDesc walkMesh() {
+ModDesc walkMesh(s32 stage) {
   ModDesc desc;
   desc.materials.push_back(ModXmlWriter::floorMaterial());
   ModDesc::Geometry g;
@@ -308,7 +330,7 @@ ModDesc walkMesh() {
     }
     cluster.polygons.push_back(std::move(indices));
   };
-  const std::vector<Piece>& pieces = level();
+  const std::vector<Piece>& pieces = level(stage);
   // The paving's open cells.
   const u32 nx = u32(2 * kHalfX / kWalkCell), nz = u32(2 * kHalfZ / kWalkCell);
   for (u32 j = 0; j < nz; ++j)

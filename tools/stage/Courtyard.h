@@ -47,8 +47,23 @@ struct Piece {
 };
 
 // The level, ground first. Every piece but the ground casts a shadow.
+// `level()` is the table every stage on the courtyard shares; `level(stage)`
+// is that table followed by the stage's own pieces (stage 100's pool basin),
+// which is what the stage's models, collision, walk and navigation meshes
+// and map are made from.
 const std::vector<Piece>& level();
+const std::vector<Piece>& level(s32 stage);
 inline bool casts(const Piece& piece) { return piece.mSurface != art::kPaving; }
+
+// Stage 100's pool: a stone basin against the loading dock's east face and
+// the dock ramp's north side, its curbs kPoolCurb thick and high round the
+// water's inner rectangle, the water's rest height kPoolWater above the
+// paving (the paving inside is the basin's floor).
+constexpr s32 kPoolStage = 100;
+constexpr f32 kPoolX0 = -1460.0f, kPoolX1 = -860.0f;
+constexpr f32 kPoolZ0 = -960.0f, kPoolZ1 = -560.0f;
+constexpr f32 kPoolCurb = 40.0f;
+constexpr f32 kPoolWater = 30.0f;
 
 // A face seen from outside: corners counter-clockwise (the normal is
 // (c1 - c0) x (c2 - c0)); a triangle repeats its third corner. `right` is
@@ -68,15 +83,15 @@ std::vector<Face> renderFaces(const Piece& piece);
 // as their slope (a player walks up the step noses).
 std::vector<Face> solidFaces(const Piece& piece);
 
-// The collision mesh of the whole level, one part, every triangle carrying
-// `attr`, and as its ground attribute word what `ground` answers for its
-// piece's surface (none without it).
-SbcBuilder::Mesh collisionMesh(u32 attr, u32 (*ground)(art::Surface) = nullptr);
+// The collision mesh of a stage's whole level, one part, every triangle
+// carrying `attr`, and as its ground attribute word what `ground` answers
+// for its piece's surface (none without it).
+SbcBuilder::Mesh collisionMesh(s32 stage, u32 attr, u32 (*ground)(art::Surface) = nullptr);
 // The walk mesh: the faces a character stands on (facing up, not steeper
 // than the walk mesh's slope limit), the paving as a grid of kWalkCell
 // cells without those under a piece standing on it.
 constexpr f32 kWalkCell = 100.0f;
-ModDesc walkMesh();
+ModDesc walkMesh(s32 stage);
 
 // A face's texture coordinates for a corner: world units over the texture's
 // span, shifted by whole spans so the face's smallest are in [0, 1).

@@ -24,13 +24,13 @@ constexpr f32 kLinkShadowDistance[kLightLinkNum] = {kShadowDistance, 2000.0f};
 // lifts a sunlit wall face's depth clear of the map's own texels of it, while
 // a point moved along its ray stays in the shadow of whatever lies up it.
 constexpr f32 kLinkShadowSlopeBias = 150.0f;
-// The exposure's range of adapted luminances. The demo's lights stay within
-// a display's range (a lit average near 0.5), so the adaptation is held at
-// its darkest end, an exposure factor near 2: the scene keeps its colours
-// at a quarter of the 8-bit target's range and its shadows their steps
-// (left to adapt down to 0.1, the factor of a dim view reached 8 and its
-// shadows fell to black).
-constexpr f32 kLinkMinLuminance = 2.8f, kLinkMaxLuminance = 8.0f;
+// The exposure's range of adapted luminances, held at the one luminance
+// whose factor is 1 (1 / 0.18, the mid grey's): the demo's sky and its
+// sprites are drawn unencoded, at what the scene's decode at factor 1 shows
+// well, and its lights stay within a display's range. (Left to adapt, a dim
+// view's factor reached 8: the sky blew out to white and the 8-bit scene's
+// shadows fell to black.)
+constexpr f32 kLinkMinLuminance = 1.0f / 0.18f, kLinkMaxLuminance = 1.0f / 0.18f;
 constexpr f32 kCornerFogColour[4] = {0.45f, 0.5f, 0.6f, 1.0f};
 // The far corner's cuboid: its centre 400 in from both walls, half size
 // 400, the inner half (full weight) 200, so the settings blend in over the

@@ -6,6 +6,7 @@
 #include "tools/interface/LayoutWriter.h"
 #include "tools/interface/OverlayLayouts.h"
 #include "tools/stage/Courtyard.h"
+#include "tools/stage/StageWriter.h"
 
 namespace stagetool {
 
@@ -43,7 +44,7 @@ art::Image mapPicture() {
   using courtyard::kWallThick;
   mapFill(image, -kHalfX - kWallThick, -kHalfZ - kWallThick, kHalfX + kWallThick, kHalfZ + kWallThick, 40, 40);
   mapFill(image, -kHalfX, -kHalfZ, kHalfX, kHalfZ, 120, 120);
-  std::vector<courtyard::Piece> pieces = courtyard::level();
+  std::vector<courtyard::Piece> pieces = courtyard::level(kStageNo);
   // Low pieces first, so a walkway covers the pillars under it.
   std::stable_sort(pieces.begin(), pieces.end(),
                    [](const courtyard::Piece& a, const courtyard::Piece& b) { return a.mHi[1] < b.mHi[1]; });

@@ -76,6 +76,22 @@ void grilleLight(f32 pos[3], f32 dir[3]);
 void addEnvUnits(SdlWriter& w);
 void addEnvEntries(std::vector<Entry>* out);
 
+// Stage 100's pool (StagePool.cpp): a reflective water unit "pool" on the
+// stage model line covering the basin's inner rectangle at the water's
+// height, its waves low and slow, its bumps from a normal map of ripples
+// and its below-water caustics thrown on the basin's floor. Both textures
+// are written here; the ripples' map tiles kPoolBumpFreq times across.
+constexpr const char* kPoolName = "pool";
+constexpr const char* kPoolNormalMap = "stage\\s100\\tex\\s100water_NM";
+constexpr const char* kPoolCaustics = "stage\\s100\\tex\\s100caustics";
+constexpr f32 kPoolWaveHeight = 1.5f;
+constexpr u32 kPoolBumpFreq = 6;
+constexpr u32 kPoolTextureSide = 128;
+art::Image poolNormalPicture();
+art::Image poolCausticsPicture();
+void addPoolUnit(SdlWriter& w);
+void addPoolEntries(std::vector<Entry>* out);
+
 // The sky (StageSkyUnit.cpp): a sky model unit "sky" on the stage model line
 // holding the dome, the day gradient as base map 0 and the dusk gradient as
 // base map 1, a little of the way to the dusk: after the tone map a sky

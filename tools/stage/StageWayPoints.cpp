@@ -8,8 +8,8 @@
 
 namespace stagetool {
 
-std::vector<u8> wayPoints() {
-  return AiWriter::writeWay(WayGrid::build(courtyard::walkMesh(), WayGrid::kStageSpacing));
+std::vector<u8> wayPoints(s32 stage) {
+  return AiWriter::writeWay(WayGrid::build(courtyard::walkMesh(stage), WayGrid::kStageSpacing));
 }
 
 }  // namespace stagetool

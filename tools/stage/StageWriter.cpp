@@ -220,7 +220,7 @@ std::vector<u8> levelModel(bool casting, s32 stage) {
   u16 materialOf[art::kSurfaceNum];
   std::fill(std::begin(materialOf), std::end(materialOf), u16(0xFFFF));
   std::vector<FaceGroup> groups;
-  for (const courtyard::Piece& piece : courtyard::level()) {
+  for (const courtyard::Piece& piece : courtyard::level(stage)) {
     if (courtyard::casts(piece) != casting) continue;
     u16& material = materialOf[piece.mSurface];
     if (material == 0xFFFF) {
@@ -309,8 +309,8 @@ std::vector<u8> textureModel(const std::string& texture, const std::vector<court
   return modelWriter::build(model);
 }
 
-std::vector<u8> navigationMesh() {
-  const std::string document = ModXmlWriter::write(courtyard::walkMesh());
+std::vector<u8> navigationMesh(s32 stage) {
+  const std::string document = ModXmlWriter::write(courtyard::walkMesh(stage));
   std::vector<u8> xml, nav;
   std::string error;
   // The walk mesh stays triangles: the game's face tests (the face under a
@@ -407,6 +407,24 @@ void addYardUnits(SdlWriter& w, s32 stage) {
                   integerValue("mGroup", kCourtyardLightGroup)});
 }
 
+// Stage 100's glare: the tone-map filter with its measurement and mapping
+// off, its glare type stored and then applied by the event key (the type's
+// scales and enable bits), the bright passes' thresholds ours.
+void addGlareUnit(SdlWriter& w) {
+  const u32 glare = addStageUnit(w, kGlareLine, kGlareName, "uToneMapFilter",
+                                 {integerValue("EnableToneMapping", 0), integerValue("mGlareType", kGlareType),
+                                  floatValue("mBloomThreshold", kGlareBloomThreshold),
+                                  floatValue("mBloomOffset", kGlareBloomOffset),
+                                  floatValue("mStarThreshold", kGlareStarThreshold),
+                                  floatValue("mStarOffset", kGlareStarOffset),
+                                  floatValue("mGhostThreshold", kGlareGhostThreshold),
+                                  floatValue("mGhostOffset", kGlareGhostOffset)});
+  std::vector<u8> argument;
+  SdlWriter::append(argument, s32(0));
+  w.tracks.push_back({kTrackEvent, u8(ZeProperty::kEvent), glare, "GlareTypeDefault", 0, {0 | kKeyOnce << 24},
+                      argument});
+}
+
 }  // namespace
 
 std::vector<u8> stageScheduler(s32 stage) {
@@ -447,6 +465,10 @@ std::vector<u8> stageScheduler(s32 stage) {
   if (stage == kStageNo) addBannerUnit(w);
   if (stage == kStageNo) addLampUnits(w);
   if (stage == kStageNo) addCrowdUnit(w);
+  if (stage == kStageNo) {
+    addGlareUnit(w);
+    addPoolUnit(w);
+  }
   return w.build();
 }
 
@@ -651,6 +673,7 @@ std::vector<Entry> stageEntries(s32 stage) {
     addLampEntries(&out);
     addCrowdEntries(&out);
     addSoundEntries(&out);
+    addPoolEntries(&out);
   }
   if (stage == kStageNo) addEnemyEntries(&out);
   if (stage == kStageNo) addCarrierEntries(&out);
@@ -660,10 +683,10 @@ std::vector<Entry> stageEntries(s32 stage) {
   // ground attribute of its surface the footsteps read) and the effects'
   // (no attribute; the same ground attribute, which a shot's hit on it
   // carries as the flag word its sparks and hole are chosen by).
-  add(kCollisionScr, "rCollision", SbcBuilder::build(courtyard::collisionMesh(kFloorAttr, &surfaceGround)));
-  add(kCollisionEff, "rCollision", SbcBuilder::build(courtyard::collisionMesh(0, &surfaceGround)));
-  add(kNavMesh, "rNavigationMesh", navigationMesh());
-  add(kWayPoints, "rAIWayPoint", wayPoints());
+  add(kCollisionScr, "rCollision", SbcBuilder::build(courtyard::collisionMesh(stage, kFloorAttr, &surfaceGround)));
+  add(kCollisionEff, "rCollision", SbcBuilder::build(courtyard::collisionMesh(stage, 0, &surfaceGround)));
+  add(kNavMesh, "rNavigationMesh", navigationMesh(stage));
+  add(kWayPoints, "rAIWayPoint", wayPoints(stage));
   add(kMotionList, "rMotionList", stageMotionListFile());
   add(kCameraList, "rCameraList", cameraListFile());
   add(kCameraList, "rAHCamera", areaCameraList());

@@ -226,6 +226,22 @@ constexpr u32 kShadowType = 4;
 constexpr u32 kShadowPcf = 2;
 constexpr u32 kShadowMapSize = 1024;
 constexpr f32 kShadowDistance = 3000.0f;
+// The tone-map filter on the screen filters' line (4) of stage 100: glare
+// only ("EnableToneMapping" off: the frame keeps the exposure the light
+// linker's tone-map control gives it), type 4 (the cross screen filter: a
+// four-line star at 25 degrees, bloom and ghosts) applied by its
+// "GlareTypeDefault" key at frame 0. The frame reaching it is already
+// display-ranged, so the bright passes' thresholds sit near white: the sky's
+// bright band and the sunlit pale stone glow, the rest stays as it was.
+constexpr u32 kGlareLine = 4;
+constexpr const char* kGlareName = "glare";
+constexpr s32 kGlareType = 4;
+constexpr f32 kGlareBloomThreshold = 0.75f;
+constexpr f32 kGlareBloomOffset = 1.5f;
+constexpr f32 kGlareStarThreshold = 0.85f;
+constexpr f32 kGlareStarOffset = 1.5f;
+constexpr f32 kGlareGhostThreshold = 0.9f;
+constexpr f32 kGlareGhostOffset = 3.0f;
 constexpr u32 kEventFrames = 300;
 // The scenario list's one trigger: a flag trigger (task type 4) in row 2
 // that sets game flag 2 and remembers its hit in the same flag.
@@ -245,8 +261,9 @@ std::string texturePath(art::Surface surface, const char* map, s32 stage = kStag
 std::vector<u8> groundModel(s32 stage = kStageNo);
 std::vector<u8> wallModel(s32 stage = kStageNo);
 std::vector<u8> skyModel(s32 stage = kStageNo);
-std::vector<u8> navigationMesh();
-std::vector<u8> wayPoints();  // StageWayPoints.cpp
+// The walk mesh of a stage's level as its navigation mesh, and its way points.
+std::vector<u8> navigationMesh(s32 stage);
+std::vector<u8> wayPoints(s32 stage);  // StageWayPoints.cpp
 
 // One entry of an archive: its resource path, class name and file bytes.
 struct Entry {

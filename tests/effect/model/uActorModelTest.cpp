@@ -10,12 +10,13 @@
 
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
-#include "effect/rEffectSetDataList.h"
+#include "effect/resource/rEffectSetDataList.h"
 #include "effect/system/sEffect.h"
-#include "effect/uEffectEdit.h"
+#include "effect/set/uEffectEdit.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rModelMontage.h"
 #include "tests/resource/cFileImageTestSupport.h"
+#include "tools/effect/EffectKit.h"
 #include "tools/formats/MontageWriter.h"
 
 namespace {
@@ -60,7 +61,9 @@ protected:
     mpUnits = new sUnit;
     mpEffects = new tEffects;
     mpActor = new uActorModel;
+    // A loaded list of no sets: the effects it starts idle.
     mpList = new rEffectSetDataList;
+    ASSERT_TRUE(loadBytes(*mpList, effectkit::buildSetDataList(effectkit::SetList())));
     lendSkeleton(*mpActor);
   }
   void TearDown() override {
@@ -314,7 +317,7 @@ TEST_F(ActorFixture, ControlledEmittersFollowAndEnd) {
   mpActor->move();
   EXPECT_EQ(mpEffects->mSpawns.size(), 1u) << "a running effect is followed, not respawned";
   EXPECT_EQ(g->mJntNo, 4);
-  EXPECT_EQ(g->mWorldPos, ZeVector3(0, 15, 0));
+  EXPECT_EQ(g->mPos, ZeVector3(0, 15, 0));
   EXPECT_EQ(g->getLoopFrame(), 12);
   EXPECT_EQ(g->getGenLoopFrame(), 40);
   // Bit 8 with mDirType 1: the untransformed direction.

@@ -9,7 +9,7 @@
 
 #include "core/math/ZeMath.h"
 #include "effect/particle/EffectRandTable.h"
-#include "effect/uEffectEdit.h"
+#include "effect/set/uEffectEdit.h"
 #include "effect/uEffectVFR.h"
 #include "geometry/ZeGeom.h"
 

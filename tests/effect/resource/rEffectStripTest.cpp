@@ -329,7 +329,8 @@ TEST(EffectResources, TheClassRecordsAreRegisteredWithTheirExtensions) {
   const struct {
     const char* mName;
     const char* mExtension;
-  } classes[] = {{"rEffectAnimation", "efa"}, {"rEffectAnim", "ean"}, {"rEffectStrip", "efs"}};
+  } classes[] = {{"rEffectAnimation", "efa"}, {"rEffectAnim", "ean"}, {"rEffectStrip", "efs"},
+                 {"rEffectSetData", "esd"},     {"rEffectSetDataList", "esl"}};
   for (const auto& c : classes) {
     ZeDTI* record = ZeDTI::findByName(c.mName, &cResource::DTI);
     ASSERT_NE(record, nullptr) << c.mName;

@@ -11,7 +11,7 @@
 #include "core/memory/ZeAllocator.h"
 #include "core/unit/sUnit.h"
 #include "effect/system/sEffect.h"
-#include "effect/uEffectEdit.h"
+#include "effect/set/uEffectEdit.h"
 #include "render/filter/uRadialBlurFilter.h"
 
 namespace effectsettest {
@@ -86,7 +86,7 @@ TEST(EffectSet, CreationServicesMakeUnitsFromTheUnitHeap) {
     ASSERT_NE(m.mpUnit, nullptr) << m.mpWhat;
     EXPECT_EQ(m.mpUnit->mOffsetVec, pos) << m.mpWhat;
     EXPECT_EQ(m.mpUnit->mDirectionVec, dir) << m.mpWhat << ": the generator takes the direction first";
-    EXPECT_EQ(m.mpUnit->getParent(), &model) << m.mpWhat;
+    EXPECT_EQ(m.mpUnit->getModel(), &model) << m.mpWhat;
     EXPECT_EQ(m.mpUnit->mJntNo, 2u) << m.mpWhat;
     EXPECT_EQ(m.mpUnit->getMoveLine(), cUnit::kNoLine) << m.mpWhat << ": the caller adds it";
     EXPECT_EQ(m.mpUnit->castTo<uEffectGenerator>() != nullptr, m.mGenerator) << m.mpWhat;
@@ -94,8 +94,8 @@ TEST(EffectSet, CreationServicesMakeUnitsFromTheUnitHeap) {
   }
   for (const Made& m : make(nullptr, nullptr, nullptr)) {
     ASSERT_NE(m.mpUnit, nullptr) << m.mpWhat;
-    EXPECT_EQ(m.mpUnit->mWorldPos, ZeVector3(0, 0, 0)) << m.mpWhat;
-    EXPECT_EQ(m.mpUnit->mWorldDir, ZeVector3(0, 0, 1)) << m.mpWhat;
+    EXPECT_EQ(m.mpUnit->mPos, ZeVector3(0, 0, 0)) << m.mpWhat;
+    EXPECT_EQ(m.mpUnit->mDir, ZeVector3(0, 0, 1)) << m.mpWhat;
     delete m.mpUnit;
   }
   UnitHeapRefused refused;

@@ -13,6 +13,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/system/cNoxMainState.h"
+#include "game/flow/system/sFps.h"
 #include "game/net/cNetPlayer.h"
 #include "game/net/cNetRecord.h"
 #include "game/net/cNetRecordPlayer23.h"
@@ -66,9 +67,18 @@ protected:
     if (!p) p = sPlayer::get()->createPlayer(&tSyncPlayer::DTI, slot);
     p->mControlKind = control;
     p->buildActionTable(p->getActionTable(), p->getActionCount());
-    p->mDeltaTime = 0.125f;  // exact in binary: the timers reach 0 on the frame they should
+    // The sync timers count the frame's seconds: 0.125 is exact in binary,
+    // so they reach 0 on the frame they should.
+    sFps::get()->mDeltaSec = 0.125f;
+    p->mDeltaTime = 0.125f;
     p->mTimeScale = 1.0f;
     return static_cast<tSyncPlayer*>(p);
+  }
+  // The game's own clock: 30 frames a second, the units' delta time one
+  // 30-fps frame (1.0) and the frame 1/30 s.
+  static void gameRate(uPlayer* p) {
+    sFps::get()->mDeltaSec = 1.0f / 30.0f;
+    p->mDeltaTime = 1.0f;
   }
   void start() {
     openCoop(kHost);
@@ -728,6 +738,69 @@ TEST_F(PlayerSync, TheRemoteWatchdogIdlesACopyWhoseRecordsStopped) {
   EXPECT_FALSE(sync.isFarFromNetPos());
   remote->mNetTargetPos = remote->mPos + ZeVector3(100, 0, 0);
   EXPECT_TRUE(sync.isFarFromNetPos());
+}
+
+// The guest holds his aim (the ready loop, 28) for three seconds on the
+// game's clock. His machine sends the loop's weapon message (6) twice a
+// second, not every frame; the host's copy of him, given his messages on
+// the frames they went, stays in the loop throughout and goes idle only a
+// second after the last one. The timers once counted the units' delta time
+// (30-fps frames) as seconds: the guest sent every frame and the copy's
+// watchdog idled it after one frame without a message, so between messages
+// the host saw him idle.
+TEST_F(PlayerSync, AHeldAimKeepsTheHostsCopyInTheReadyLoop) {
+  constexpr int kFrames = 90;
+  // The guest's machine: his own player holds the aim.
+  openCoop(kGuest);
+  game().mOnlineSession = 1;
+  uPlayer* guest = player(1, uPlayer::kControlPad);
+  gameRate(guest);
+  std::vector<std::vector<Bytes>> sentOn(kFrames);
+  size_t records = 0, weaponMessages = 0;
+  ASSERT_TRUE(guest->requestAction(28));
+  for (int frame = 0; frame < kFrames; ++frame) {
+    guest->stepAction();
+    ASSERT_EQ(guest->mActionNo, 28) << frame;
+    for (u8 type : {u8(cNetPlayer::kMsgAction), u8(cNetPlayer::kMsgWeapon)}) {
+      const std::vector<Bytes> sent = sentRecords(cNetRecord::kChannelPlayer, type);
+      (type == cNetPlayer::kMsgAction ? records : weaponMessages) += sent.size();
+      sentOn[size_t(frame)].insert(sentOn[size_t(frame)].end(), sent.begin(), sent.end());
+    }
+    nettest::sentLog().forget();
+  }
+  ASSERT_EQ(records, 1u) << "the loop's record, and no other";
+  EXPECT_GE(weaponMessages, 5u) << "one every half second after the record's half second";
+  EXPECT_LE(weaponMessages, 6u);
+  // The host's machine: the same player is the guest's copy, idle until his
+  // record comes.
+  net().clearSessionState();
+  openCoop(kHost);
+  game().mOnlineSession = 1;
+  uPlayer* copy = player(1, uPlayer::kControlNetwork);
+  gameRate(copy);
+  ASSERT_TRUE(copy->requestAction(0, uPawn::kNetFlagLocal));
+  copy->stepAction();
+  int lastMessage = 0, framesOutOfAim = 0, firstOut = -1;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    for (const Bytes& b : sentOn[size_t(frame)]) {
+      ASSERT_TRUE(deliver(b)) << frame;
+      lastMessage = frame;
+    }
+    copy->stepAction();
+    if (copy->mActionNo == 28) continue;
+    ++framesOutOfAim;
+    if (firstOut < 0) firstOut = frame;
+  }
+  EXPECT_EQ(framesOutOfAim, 0) << "of " << kFrames << ", the first " << firstOut;
+  // The guest falls silent: the watchdog idles the copy a second after his
+  // last message.
+  int idleAfter = 0;
+  for (int frame = kFrames; frame < kFrames + 60 && copy->mActionNo == 28; ++frame) {
+    copy->stepAction();
+    idleAfter = frame - lastMessage;
+  }
+  EXPECT_EQ(copy->mActionNo, 0);
+  EXPECT_NEAR(idleAfter / 30.0, 1.0, 0.05) << idleAfter << " frames";
 }
 
 // ---- Items between the players

@@ -740,10 +740,10 @@ TEST_F(BoatPassage, TheDriveResetCountsARemoteDriversTimeAndSendsALocalDriversCh
   ASSERT_NE(driver, nullptr);
   ASSERT_NE(driver->mpNetPlayer, nullptr);
   cNetPlayer& sync = *driver->mpNetPlayer;
-  // Remote: the record's counter takes each frame's time.
+  // Remote: the record's counter takes each frame's seconds.
   driver->mControlKind = uPlayer::kControlNetwork;
   sync.mSyncCounter = 0.0f;
-  const f32 dt = driver->getDeltaTime();
+  const f32 dt = driver->getTimerStep();
   ASSERT_GT(dt, 0.0f);
   for (s32 i = 0; i < 10; ++i) mBoat.resetDriveInput();
   EXPECT_NEAR(sync.mSyncCounter, 10.0f * dt, 1e-4f);

@@ -262,6 +262,28 @@ TEST_F(TextureLoad, ShaftNoiseTilesAndTheRoundCookieFadesToItsRim) {
   EXPECT_EQ(c[(63 * 64 + 63) * 4], 0);
 }
 
+// The glare's ghost mask: white in the middle, falling steadily to black at
+// the rim of the inscribed circle and beyond it (the corners).
+TEST_F(TextureLoad, TheGhostMaskFallsOffFromItsCentreToBlack) {
+  const std::vector<u8> mask = texWriter::ghostMask();
+  rTexture tex;
+  ASSERT_TRUE(loadBytes(tex, mask));
+  ASSERT_NE(tex.mpTexture, nullptr);
+  EXPECT_EQ(tex.mpTexture->getWidth(), 64u);
+  EXPECT_EQ(tex.mpTexture->getHeight(), 64u);
+  ASSERT_GE(mask.size(), 64u * 64u * 4u);
+  const u8* px = mask.data() + mask.size() - 64 * 64 * 4;
+  auto at = [&](u32 x, u32 y, u32 k) { return s32(px[(y * 64 + x) * 4 + k]); };
+  EXPECT_GE(at(32, 32, 0), 250);
+  EXPECT_EQ(at(0, 0, 0), 0);
+  EXPECT_EQ(at(63, 0, 1), 0);
+  EXPECT_LE(at(0, 32, 2), 8);
+  EXPECT_EQ(at(0, 0, 3), 255) << "opaque everywhere";
+  for (u32 x = 33; x < 64; ++x) EXPECT_LE(at(x, 32, 0), at(x - 1, 32, 0)) << x;
+  EXPECT_GT(at(48, 32, 0), 100) << "a falloff, not a disc";
+  EXPECT_LT(at(48, 32, 0), 220);
+}
+
 TEST_F(TextureLoad, KindsAndRelease) {
   auto make = [](u32 kind, u32 w, u32 h, u32 d) {
     texWriter::Texture t;

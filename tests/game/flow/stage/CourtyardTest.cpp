@@ -18,7 +18,7 @@
 namespace {
 
 const courtyard::Piece* piece(const char* name) {
-  for (const courtyard::Piece& p : courtyard::level())
+  for (const courtyard::Piece& p : courtyard::level(stagetool::kStageNo))
     if (std::string(p.mName) == name) return &p;
   return nullptr;
 }
@@ -44,7 +44,7 @@ std::optional<f32> groundBelow(const SbcBuilder::Part& part, f32 x, f32 from, f3
 }
 
 TEST(Courtyard, CollisionHoldsAPlayerWhereThePiecesStand) {
-  const SbcBuilder::Mesh mesh = courtyard::collisionMesh(stagetool::kFloorAttr);
+  const SbcBuilder::Mesh mesh = courtyard::collisionMesh(stagetool::kStageNo, stagetool::kFloorAttr);
   ASSERT_EQ(mesh.mParts.size(), 1u);
   for (const SbcBuilder::Triangle& t : mesh.mParts[0].mTriangles) ASSERT_EQ(t.mAttr, stagetool::kFloorAttr);
   const struct {
@@ -61,6 +61,9 @@ TEST(Courtyard, CollisionHoldsAPlayerWhereThePiecesStand) {
       {"the stacked crate", -810, 260, 200},
       {"inside the back building", -1200, 1000, 0},
       {"the building's roof", -1200, 1000 + 0.1f, courtyard::kBuildingTop},
+      {"the pool's west curb", -1480, -760, courtyard::kPoolCurb},
+      {"the pool's north curb", -1160, -540, courtyard::kPoolCurb},
+      {"the pool's floor", -1160, -760, 0},
   };
   for (const auto& c : cases) {
     // From just above the expected height (the roof case from the sky).
@@ -72,7 +75,7 @@ TEST(Courtyard, CollisionHoldsAPlayerWhereThePiecesStand) {
 }
 
 TEST(Courtyard, EveryFaceLooksOutOfItsPieceAndTheSkyLooksIn) {
-  for (const courtyard::Piece& p : courtyard::level()) {
+  for (const courtyard::Piece& p : courtyard::level(stagetool::kStageNo)) {
     for (bool solid : {false, true}) {
       // A point inside: a wedge's slope runs through its box's middle, so
       // its inner point is a quarter of the way up.
@@ -118,7 +121,7 @@ TEST(Courtyard, EveryFaceLooksOutOfItsPieceAndTheSkyLooksIn) {
 }
 
 TEST(Courtyard, WalkMeshLeavesOutWhatStandsOnThePavingAndBuildsANavigationMesh) {
-  const ModDesc desc = courtyard::walkMesh();
+  const ModDesc desc = courtyard::walkMesh(stagetool::kStageNo);
   ASSERT_EQ(desc.geometries.size(), 1u);
   const ModDesc::Geometry& g = desc.geometries[0];
   // No level polygon at height 0 over a crate's or the cover wall's middle;
@@ -136,20 +139,63 @@ TEST(Courtyard, WalkMeshLeavesOutWhatStandsOnThePavingAndBuildsANavigationMesh) 
     }
     return false;
   };
-  for (const char* name : {"crate_a", "cover_wall", "barrel_a", "walkway_pillar_middle", "dock"}) {
+  for (const char* name : {"crate_a", "cover_wall", "barrel_a", "walkway_pillar_middle", "dock", "pool_curb_west",
+                           "pool_curb_south"}) {
     const courtyard::Piece* p = piece(name);
     ASSERT_NE(p, nullptr) << name;
     EXPECT_FALSE(groundPolygonAt(0.5f * (p->mLo[0] + p->mHi[0]), 0.5f * (p->mLo[2] + p->mHi[2]))) << name;
   }
   EXPECT_TRUE(groundPolygonAt(50, 50));
   EXPECT_TRUE(groundPolygonAt(750, 1250));  // under the walkway: room to walk
+  EXPECT_TRUE(groundPolygonAt(-1150, -750));  // the pool's floor
 
-  const std::vector<u8> nav = stagetool::navigationMesh();
+  const std::vector<u8> nav = stagetool::navigationMesh(stagetool::kStageNo);
   ASSERT_FALSE(nav.empty());
   rNavigationMesh* mesh = new rNavigationMesh;
   ZeMemoryStream in(const_cast<u8*>(nav.data()), u32(nav.size()), ZeMemoryStream::kReadable);
   EXPECT_TRUE(mesh->load(&in));
   mesh->release();
+}
+
+// Stage 100's level is the shared table and then its pool's four curbs,
+// which stand round the water's rectangle against the dock's east face and
+// the ramp's north side without entering any shared piece; every other
+// stage on the courtyard keeps the table alone.
+TEST(Courtyard, StageOneHundredAddsThePoolsCurbsToTheSharedTable) {
+  const std::vector<courtyard::Piece>& shared = courtyard::level();
+  for (s32 stage : {stagetool::kNewGameStage, stagetool::kSecondStage, 105})
+    EXPECT_EQ(&courtyard::level(stage), &shared) << "stage " << stage;
+  const std::vector<courtyard::Piece>& own = courtyard::level(stagetool::kStageNo);
+  ASSERT_EQ(own.size(), shared.size() + 4);
+  for (size_t i = 0; i < shared.size(); ++i) EXPECT_STREQ(own[i].mName, shared[i].mName);
+  // Each curb's box: x0, z0, x1, z1, 40 high.
+  const struct {
+    const char* mName;
+    f32 mBox[4];
+  } curbs[] = {{"pool_curb_west", {-1500, -1000, -1460, -520}},
+               {"pool_curb_east", {-860, -1000, -820, -520}},
+               {"pool_curb_south", {-1460, -1000, -860, -960}},
+               {"pool_curb_north", {-1460, -560, -860, -520}}};
+  for (size_t k = 0; k < std::size(curbs); ++k) {
+    const courtyard::Piece& c = own[shared.size() + k];
+    SCOPED_TRACE(curbs[k].mName);
+    EXPECT_STREQ(c.mName, curbs[k].mName);
+    EXPECT_EQ(c.mSurface, art::kConcrete);
+    EXPECT_EQ(c.mLo[0], curbs[k].mBox[0]);
+    EXPECT_EQ(c.mLo[2], curbs[k].mBox[1]);
+    EXPECT_EQ(c.mHi[0], curbs[k].mBox[2]);
+    EXPECT_EQ(c.mHi[2], curbs[k].mBox[3]);
+    EXPECT_EQ(c.mLo[1], 0.0f);
+    EXPECT_EQ(c.mHi[1], 40.0f);
+    for (size_t i = 1; i < shared.size(); ++i) {
+      const courtyard::Piece& p = shared[i];
+      const bool overlaps = p.mLo[0] < c.mHi[0] && p.mHi[0] > c.mLo[0] && p.mLo[1] < c.mHi[1] &&
+                            p.mHi[1] > c.mLo[1] && p.mLo[2] < c.mHi[2] && p.mHi[2] > c.mLo[2];
+      EXPECT_FALSE(overlaps) << p.mName;
+    }
+  }
+  EXPECT_EQ(piece("dock")->mHi[0], curbs[0].mBox[0]);       // against the dock's east face
+  EXPECT_EQ(piece("dock_ramp")->mHi[2], curbs[2].mBox[1]);  // and the ramp's north side
 }
 
 TEST(Courtyard, WorldScaleCoordinatesKeepTheirWholeSpansAsHalfFloats) {

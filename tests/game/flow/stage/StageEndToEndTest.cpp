@@ -5,6 +5,7 @@
 // and quits back to the demo area, leaving nothing of the stage behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -336,7 +337,15 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeav
       player->updateWorldMatrix();
       frame();
     }
-    const f32 w = at.mCornerWeight;
+    // The corner's weight where the player stands after the frames: the
+    // level's collision may have moved him a little off the spot (stage
+    // 100's pool curb stands a hundred north of the band's middle).
+    const f32 reach = std::max(std::fabs(player->mPos.x - stagetool::kCornerCentre[0]),
+                               std::fabs(player->mPos.z - stagetool::kCornerCentre[2]));
+    const f32 inner = stagetool::kCornerScale * stagetool::kCornerDecay;
+    const f32 w = std::clamp((stagetool::kCornerScale - reach) / (stagetool::kCornerScale - inner), 0.0f, 1.0f);
+    EXPECT_NEAR(w, at.mCornerWeight, 0.02f) << at.mX << ": the player stands at (" << player->mPos.x << ", "
+                                            << player->mPos.z << ")";
     const sCamera::Viewport* view = sCamera::get()->getViewport(0);
     EXPECT_NEAR(view->mFogStart, stagetool::kLinkFogStart[0] * (1.0f - w) + stagetool::kLinkFogStart[1] * w, 1.0f)
         << at.mX;

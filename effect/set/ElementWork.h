@@ -1,0 +1,263 @@
+// The element work record of the effect set engine (one per element of a
+// playing set: the emitter), the three codes that classify an element, and
+// the rule that composes a particle record of blocks from the element's
+// parameter record. Byte totals of the blocks are this engine's own; what
+// callers rely on is which blocks a particle has and their order.
+#pragma once
+
+#include "core/ZeTypes.h"
+#include "effect/resource/rEffectSetData.h"
+
+class sGpuParticle;
+
+namespace effectset {
+
+enum ElementType : u8 {
+  kBillboard = 0,
+  kPointChain = 1,
+  kPolygon = 2,
+  kPointQuads = 3,
+  kPointBand = 4,
+  kModel = 5,
+  kPathChain = 6,
+  kFlare = 7,
+  kValue = 8,
+  kGpuParticle = 9,
+  kRing = 10,
+  kSystemSlot = 11,
+  kGlareBillboard = 12,
+  kDirectedChain = 13,
+  kDirectedPolygon = 14,
+  kLightUnit = 15,
+  kMotion = 16,  // the motion element only
+};
+
+enum LifeMode : u8 {
+  kLifeNone = 0,
+  kLifeFrameAlpha = 1,
+  kLifeFrameColour = 2,
+  kLifeKeyAlpha = 3,
+  kLifeKeyColour = 4,
+  kLifeNoBlock = 5,
+};
+
+enum RelationKind : u8 {
+  kFixed = 0,
+  kLinear = 1,
+  kLinearHit = 2,
+  kDamped = 3,
+  kDampedHit = 4,
+  kStripPath = 5,
+  kOrbit = 6,
+  kPointPath = 7,
+  kStripPathHit = 8,
+  kOrbitHit = 9,
+  kPointPathHit = 10,
+  kRelationUnset = 11,
+};
+
+// Offsets in the element parameter record that the composition reads.
+enum : u32 {
+  kParamDrawLayer = 3,
+  kParamKeepKeyRandom = 4,  // non-zero: particles keep their key random values (a larger head)
+  kParamRelationKeys = 6,   // non-zero: the relation values come from keys
+  kParamPointNum = 13,
+  kParamPointLayout = 177,
+  kParamFlarePieces = 256,  // type 7
+};
+
+// Head and type body of a particle by type, byte 4 zero / non-zero.
+inline constexpr u16 kParticleBaseSize[16][2] = {
+    {144, 160}, {144, 176}, {240, 288}, {112, 128}, {112, 112}, {272, 304}, {144, 176}, {112, 112},
+    {80, 80},   {112, 128}, {336, 352}, {80, 80},   {144, 160}, {144, 176}, {240, 240}, {128, 144},
+};
+inline constexpr u16 kLifeBlockSize[6] = {0, 16, 16, 16, 16, 0};
+// Relation block by kind, byte 6 zero / non-zero.
+inline constexpr u16 kMoveBlockSize[2][11] = {
+    {32, 64, 64, 48, 48, 96, 96, 64, 96, 96, 96},
+    {32, 80, 80, 80, 80, 96, 96, 64, 96, 96, 96},
+};
+inline constexpr u16 kDirectionBlockSize = 32;
+// Sort layer by the record's byte 3 (0-3).
+inline constexpr u8 kDrawGroup[4] = {8, 13, 9, 7};
+// Key slot indices into key table A: spawn count, spawn position, offset,
+// direction, speed, acceleration, gravity, release countdown.
+inline constexpr u8 kElementKeySlots[8] = {0, 1, 11, 12, 13, 14, 15, 18};
+inline constexpr u8 kMotionKeySlots[8] = {0, 1, 7, 8, 9, 10, 11, 13};
+
+// Where each block of one particle record lies; 0 for an absent block
+// (the head is always at 0).
+struct ParticleLayout {
+  u16 base = 0;  // head and type body
+  u16 point = 0;
+  u16 direction = 0;
+  u16 life = 0;
+  u16 relation = 0;
+  u16 recordSize = 0;
+};
+
+// Bytes of the point block of a type by its point count and layout (0:
+// none).
+constexpr u32 pointBlockSize(u32 type, u32 n, u32 layout, u32 flarePieces) {
+  switch (type) {
+    case kPointChain:
+    case kPointQuads:
+    case kPointBand:
+    case kDirectedChain:
+      return layout == 0 ? 48 * n : layout == 1 ? 32 * n + 16 : layout == 2 ? 48 * n + 16 : 0;
+    case kPathChain:
+      return 64 * n + 80;
+    case kFlare:
+      return (8 * flarePieces + 15) & ~15u;
+    default:
+      return 0;
+  }
+}
+
+// The particle record of the element whose parameter record is `param`
+// (its type, life mode and relation kind inside their tables, as a loaded
+// set's are). The relation block always exists.
+inline ParticleLayout composeParticle(const u8* param) {
+  const u32 type = param[rEffectSetData::kRecType];
+  const u32 life = param[rEffectSetData::kRecLifeMode];
+  const u32 kind = param[rEffectSetData::kRecRelationKind];
+  ParticleLayout l;
+  u32 at = kParticleBaseSize[type][param[kParamKeepKeyRandom] != 0];
+  l.base = u16(at);
+  const u32 flarePieces = type == kFlare ? param[kParamFlarePieces] : 0;
+  if (const u32 points = pointBlockSize(type, param[kParamPointNum], param[kParamPointLayout], flarePieces)) {
+    l.point = u16(at);
+    at += points;
+  }
+  if (type == kGlareBillboard || type == kDirectedChain || type == kDirectedPolygon) {
+    l.direction = u16(at);
+    at += kDirectionBlockSize;
+  }
+  if (kLifeBlockSize[life]) {
+    l.life = u16(at);
+    at += kLifeBlockSize[life];
+  }
+  l.relation = u16(at);
+  // Byte 6 only widens the blocks of kinds 1-4.
+  at += kMoveBlockSize[param[kParamRelationKeys] != 0][kind];
+  l.recordSize = u16(at);
+  return l;
+}
+
+struct Particle;
+
+// One element's emitter state (one per element of a playing set).
+struct ElementWork {
+  enum : u16 {
+    kStateRunning = 0x1,
+    kStateReset = 0x2,
+    kStateCountKey = 0x10,
+    kStatePositionKey = 0x20,
+    kStateFinished = 0x8000,
+    kStateInitial = kStateRunning | kStateReset,
+  };
+  enum : u8 {
+    kModeParity = 0x1,
+    kModeModelFrame = 0x4,
+    kModeBurstNumbering = 0x8,
+    kModeHold = 0x10,
+    kModeEntryKindShift = 5,
+  };
+  enum : u8 { kEmitStart, kEmitDelay, kEmitBurstSetUp, kEmitting, kEmitInterval, kEmitFinished };
+  enum : u8 { kLinkHasMotion = 0x1, kLinkIsMotion = 0x2, kLinkSkipSpawn = 0x4, kLinkOddPending = 0x8 };
+
+  Particle* mpLiveFirst = nullptr;
+  Particle* mpLiveLast = nullptr;
+  Particle* mpFreeFirst = nullptr;
+  Particle* mpFreeLast = nullptr;
+  u16 mCapacity = 0;
+  u16 mLiveNum = 0;
+  u16 mRecordSize = 0;
+  u16 mState = kStateInitial;
+  u8 mMode = 0;
+  u8 mAxisCode = 6;  // 6: the unit's direction
+  u8 mEmitState = kEmitStart;
+  u8 mRelationPrepared = 0;
+  u8 mDrawGroup = 8;
+  u8 mLinkBits = 0;
+  u16 mSeed = 0;
+  u32 mRandomCounter = 0;
+  u32 mElementFrame = 0;
+  u32 mEmitted = 0;
+  u32 mBurstsEmitted = 0;
+  u16 mEmitTimer = 0;
+  u16 mBurstsLeft = 0;
+  f32 mPeriodDrift = 0;
+  f32 mIntervalDrift = 0;
+  u32 mDrawFlags = 0;
+  f32 mWorldMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const u8* mpParam = nullptr;
+  const u8* mpLifeParam = nullptr;
+  const u8* mpRelationParam = nullptr;
+  const u8* mpSpawnOffsets = nullptr;
+  const u8* mpKeyTableA = nullptr;
+  const u8* mpKeyTableB = nullptr;
+  const rEffectSetData::ResourceLinks* mpLinks = nullptr;
+  u8 mType = 0;
+  u8 mLifeMode = 0;
+  u8 mRelationKind = kRelationUnset;
+  u8 mKeyFlags = 0;  // bit 0 keep key random values, bit 1 relation values from keys
+  u16 mStartDelay = 0;
+  u16 mIndex = 0;
+  u16 mPointOffset = 0;
+  u16 mDirectionOffset = 0;
+  u16 mLifeOffset = 0;
+  u16 mRelationOffset = 0;
+  sGpuParticle* mpGpuBatch = nullptr;
+  const u8* mpHitParam = nullptr;
+  u8* mpRelationBuffer = nullptr;
+  u8* mpRelationCursor = nullptr;
+  u32 mScratchSize = 0;
+  s32 mJoint = -1;
+  u16 mCountKeyRandom = 0;
+  u16 mEmitWord = 0;      // the record's u16 at 44
+  u8 mEmitBytes[4] = {};  // the record's bytes 40-43
+  const u8* mpEmitRecord = nullptr;  // the record + 16
+  u8 mSourceBytes[4] = {};           // the record's bytes 112, 113, 114, 178
+  u8 mKeySlots[8] = {};
+  f32 mOrigin[3] = {0, 0, 0};
+  f32 mDirection[3] = {0, 0, 1};
+  f32 mOffset[3] = {0, 0, 0};
+  f32 mAngles[3] = {0, 0, 0};
+
+  // Takes the record's codes and block offsets (composeParticle).
+  void setLayout(const u8* param) {
+    const ParticleLayout l = composeParticle(param);
+    mType = param[rEffectSetData::kRecType];
+    mLifeMode = param[rEffectSetData::kRecLifeMode];
+    mRelationKind = param[rEffectSetData::kRecRelationKind];
+    mKeyFlags = u8((param[kParamKeepKeyRandom] != 0) | ((param[kParamRelationKeys] != 0) << 1));
+    mDrawGroup = param[kParamDrawLayer] < 4 ? kDrawGroup[param[kParamDrawLayer]] : kDrawGroup[0];
+    mPointOffset = l.point;
+    mDirectionOffset = l.direction;
+    mLifeOffset = l.life;
+    mRelationOffset = l.relation;
+    mRecordSize = l.recordSize;
+  }
+};
+
+// The head of a particle's relation block (kinds 1-10).
+struct MoveRecord {
+  enum : u8 { kHitOn = 1, kHitFree = 2, kHitStopped = 0, kHitDie = 3 };
+  enum : u16 {
+    kChannelGuided = 0x1,
+    kChannelDirection = 0x10,
+    kChannelSpeed = 0x20,
+    kChannelAcceleration = 0x40,
+    kChannelGravity = 0x80,
+    kChannelOffset = 0x100,
+  };
+  u8 mHitState;
+  u16 mHitWait;
+  f32 mWindRate;
+  s16 mBouncesLeft;
+  u16 mChannels;
+  f32 mBounceFactor;
+};
+
+}  // namespace effectset

@@ -1,0 +1,274 @@
+// The effect set unit: plays one set data (one element) or one set data
+// list (several, chosen by group and material number) at the set's own
+// frame rate, however fast the game runs. Its time base turns each game
+// frame into whole effect frames (steps) and a fraction the draw blends
+// with; it can follow a joint of a model, live a number of frames and end in
+// one of several ways. The actor model's emitters drive its position,
+// direction, joint, event mode and loop frames.
+#pragma once
+
+#include "core/math/ZeMatrix.h"
+#include "core/math/ZeVector.h"
+#include "core/unit/cUnit.h"
+#include "core/unit/cUnitHandle.h"
+#include "effect/set/ElementWork.h"
+
+class cResource;
+class cTrans;
+class rEffectSetData;
+class rEffectSetDataList;
+class uCoord;
+class ZeRandom;
+
+class uEffectEdit : public cUnit {
+  ZE_DTI_DECLARE(uEffectEdit)
+public:
+  using ElementWork = effectset::ElementWork;
+
+  // mControl bits.
+  enum : u32 {
+    kFirstMove = 0x1,
+    kSleep = 0x2,
+    kSchedulerMode = 0x4,
+    kEventMode = 0x8,
+    kStepRan = 0x40,  // cleared at the end of every move that ran a step
+    kPostPassesLate = 0x80,
+    kDecreaseMode = 0x100,
+    kTimerControl = 0x200,
+    kGeneratorFirst = 0x400,
+    kGeneratorFinish = 0x800,
+    kFailElement = 0x1000,
+    kFailWork = 0x2000,
+    kFailResource = 0x4000,
+    kFailGpuBatch = 0x8000,
+    kFailMask = 0xF000,
+    kStepShift = 16,
+    kStepMask = 0x7FFF0000u,
+    kBlend = 0x80000000u,
+    kInitialControl = kFirstMove | kGeneratorFirst,
+    // What resetTimers keeps of the low 16 bits: bits 2, 3, 6-9 and 11.
+    kResetKeeps = 0x0BCC,
+  };
+  // Mode bits.
+  enum : u8 { kDecreaseWaitMode = 0x1, kNoFogMode = 0x2, kNoReductionMode = 0x4 };
+  // mRelationEndType.
+  enum : u8 { kEndNothing = 0, kEndFinish = 1, kEndNow = 2, kEndCancel = 3 };
+
+  static constexpr u32 kLoopFrameMax = 600;
+  // One move runs at most this many steps, whatever the rate.
+  static constexpr u32 kStepsMax = 600;
+  // Directions shorter than 2^-23 are left as they are, not normalised.
+  static constexpr f32 kTinyLength = 1.1920929e-7f;
+  // The effect random tables (EffectRandTable, 4,096 entries each); tests
+  // install tables of known values here.
+  static const u32* sRandomWord;
+  static const f32* sRandomUnit;
+  static constexpr f32 kDefaultBaseFps = 60.0f;
+  static constexpr f32 kPositionW = 100.0f;
+
+  // The rate the time base measures a game frame against: the effect
+  // system's effect rate when enabled, else the main system's frame rate.
+  // Tests inject their own.
+  using ReferenceRate = f32 (*)();
+  static void setReferenceRate(ReferenceRate source) { spReferenceRate = source; }
+  static f32 defaultReferenceRate();
+
+  uEffectEdit();
+  ~uEffectEdit() override;
+
+  void registerProperties(ZePropertyList* list) override;
+  void move() override;
+  void moveAfter() override;
+  void draw(cTrans* context) override;
+  bool getPosition(ZeVector3* out) override;
+  const char* getName() override;
+
+  // --- slots 13 on
+  // FINISH: every element stops emitting and lets its particles run out.
+  virtual void finish();
+  // RESTART: every element back to its initial emission state, timers reset.
+  virtual void restart();
+  // CLEAR: the element block and both resources released; filters -1.
+  virtual void clear();
+  virtual void* allocWork(u32 size);
+  virtual void freeWork(void* work);
+  virtual void resetTimers();
+  // Follows the bound model and joint; false when the unit must end now.
+  virtual bool updateBinding();
+  virtual bool querySynchro() { return false; }
+  virtual bool queryOne(u32) { return true; }
+  virtual void copySystemVector();
+  virtual void updateParentMatrix();
+  virtual void advanceTimer();
+  virtual bool placeHook(void*) { return false; }
+  virtual void hookBeforeSteps() {}
+  virtual void hookBeforeStep() {}
+  virtual void hookBeforeElement(ElementWork*) {}
+  // One step of one element; false when the element has finished.
+  virtual bool moveElement(ElementWork* element);
+  virtual void moveLinear(ElementWork*, void*) {}
+  virtual void moveDamped(ElementWork*, void*) {}
+  virtual void getSpawnDirection(ElementWork*, ZeVector3* out) { *out = mDir; }
+  virtual u32 applyWind(ElementWork*, void*) { return 0; }
+  virtual void bounceHook(u32, const ZeVector3&, const ZeVector3&) {}
+  virtual void landingHook(u32, const ZeVector3&, const ZeVector3&) {}
+  // The two post-step passes.
+  virtual void repositionBoundParticles() {}
+  virtual void runPreDrawPasses() {}
+
+  // --- set-up
+  // Defaults, then the position (or none), the direction (or none, which
+  // is (0, 0, 1)) and the model (or none).
+  void setup(const ZeVector3* position, const ZeVector3* direction, uCoord* model);
+  void setupWithSetData(rEffectSetData* data, const ZeVector3* position, const ZeVector3* direction, uCoord* model,
+                        u32 jointNo, u32 synchroFlag, bool decrease);
+  void setupWithSetDataList(rEffectSetDataList* list, const ZeVector3* position, const ZeVector3* direction,
+                            uCoord* model, u32 jointNo, u32 synchroFlag, s32 groupNo, s32 materialNo,
+                            s32 motionSeed, bool decrease);
+  // The resource (one reference held; null sets the resource failure bit).
+  // The elements are built at once, or by the next move in SchedulerMode.
+  void setSetData(rEffectSetData* data);
+  void setSetDataList(rEffectSetDataList* list);
+  rEffectSetData* getSetData() const { return mpSetData; }
+  rEffectSetDataList* getSetDataList() const { return mpSetDataList; }
+  // Nothing when already bound.
+  void setModel(cUnit* model);
+  uCoord* getModel() const;
+
+  // 0 becomes 1, above 600 becomes 600, and the pre-roll still owed takes
+  // it; nothing when unchanged.
+  void setLoopFrame(u32 n);
+  u16 getLoopFrame() const { return mLoopFrame; }
+  void setLifeFrame(u32 n);
+  // On: the event-mode bit, and random draws from the effect system's event
+  // generator (events replay alike); off: from the engine's.
+  void setEventMode(bool on);
+  bool getEventMode() const { return mControl & kEventMode; }
+  void setNoFogMode(bool on);
+  void setNoReductionMode(bool on);
+  // Writes mTimer only under mTimerControlFlag.
+  void setTimer(u32 n);
+  // With SchedulerMode: Sleep, and false; else the unit is killed: true.
+  bool endOrSleep();
+  // Applies mRelationEndType; true when the unit must end now.
+  bool applyRelationEnd();
+  // CANCEL: the elements' hold bits cleared, emission goes on.
+  void cancel();
+  void releaseResources();
+
+  // The time base: this move's steps into bits 16-30 of mControl and the
+  // blend flag into bit 31.
+  void stepTime();
+  u32 getSteps() const { return (mControl & kStepMask) >> kStepShift; }
+  f32 getFraction() const { return mTimeInterpolationRate; }
+
+  // The world position; "mOffsetVec" is it in the bound joint's frame.
+  void setWorldPos(const ZeVector3& pos);
+  // The world direction; with "mDirectionFlag" bit 0 also "mDirectionVec"
+  // (in the bound joint's frame with bit 1 and a model).
+  void setWorldDir(const ZeVector3& dir);
+  void setJntNo(u8 no) { mJntNo = no; }
+  void setOffsetVec(const ZeVector3& v) { mOffsetVec = v; }
+  void setDirectionVec(const ZeVector3& v) { mDirectionVec = v; }
+  bool isFinishing() const { return mbFinishing; }
+
+  ZeVector3 mOffsetVec{0, 0, 0};
+  ZeVector3 mDirectionVec{0, 0, 1};
+  ZeVector3 mPos{0, 0, 0};
+  ZeVector3 mDir{0, 0, 1};
+  ZeVector3 mForceVec{0, 0, 0};
+  ZeRandom* mpRandom = nullptr;
+  u32 mRandomCounter = 0;
+  u32* mpRandomCounter = &mRandomCounter;
+  u32 mControl = kInitialControl;
+  f32 mDeltaTimeCoef = 1.0f;
+  f32 mStepRate = 0.0f;
+  f32 mTimeInterpolationRate = 1.0f;
+  f32 mTimeRestorationRate = 0.1f;
+  f32 mBaseFps = kDefaultBaseFps;
+  u32 mTimer = 0;
+  u32 mReserved = 0;
+  u32 mViewBufferSize = 0;
+  s32 mGroupNo = -1;
+  s32 mMaterialNo = -1;
+  u8 mDirectionFlag = 0;
+  u8 mFlagCtrlFlag = 0;
+  u8 mSetUp = 0;
+  u8 mModeBits = 0;
+  cUnitHandle mpModel;
+  const ZeMatrix* mpJointMatrix = nullptr;
+  u32 mSynchroFlag = 0;
+  u8 mModelBound = 0;
+  u8 mJntNo = 0;
+  u8 mRelationEndType = kEndFinish;
+  u8 mModelWmatType = 0;
+  s32 mMotionSeed = -1;
+  u16 mLoopFrame = 1;
+  u16 mLoopFrameRest = 1;
+  u16 mLifeFrame = 0;
+  u16 mLifeFrameRest = 0;
+  u16 mElementNum = 0;
+  u16 mElementLiveNum = 0;
+  u32 mWorkSize = 0;
+  ElementWork* mpElementWork = nullptr;
+  ElementWork* mpMotionElement = nullptr;
+  ZeVector3 mMotionOffset{0, 0, 0};
+  cUnitHandle mOwner;  // the unit that spawned the effect, when it lets go of it
+
+protected:
+  // Builds the element records from the resource; false (with a failure
+  // bit) when the unit cannot play it.
+  bool buildFromSetData();
+  bool buildFromSetDataList();
+  void releaseWork();
+
+private:
+  // Property accessors.
+  bool getSchedulerMode() const { return mControl & kSchedulerMode; }
+  void setSchedulerMode(bool on) { setControl(kSchedulerMode, on); }
+  bool getSleep() const { return mControl & kSleep; }
+  void setSleep(bool on) { setControl(kSleep, on); }
+  bool getDecreaseMode() const { return mControl & kDecreaseMode; }
+  void setDecreaseMode(bool on) { setControl(kDecreaseMode, on); }
+  bool getDecreaseWaitMode() const { return mModeBits & kDecreaseWaitMode; }
+  void setDecreaseWaitMode(bool on);
+  bool getNoFogMode() const { return mModeBits & kNoFogMode; }
+  bool getNoReductionMode() const { return mModeBits & kNoReductionMode; }
+  bool getTimerControl() const { return mControl & kTimerControl; }
+  void setTimerControl(bool on) { setControl(kTimerControl, on); }
+  u32 getLoopFrameProperty() const { return mLoopFrame; }
+  u32 getLifeFrameProperty() const { return mLifeFrame; }
+  u32 getTimer() const { return mTimer; }
+  const ZeVector3* getPos(ZeVector3*) const { return &mPos; }
+  void setPos(const ZeVector3& v) { mPos = v; }
+  const ZeVector3* getDir(ZeVector3*) const { return &mDir; }
+  void setDir(const ZeVector3& v) { mDir = v; }
+  ZeObject* getSetDataObject() const;
+  void setSetDataObject(ZeObject* object);
+  ZeObject* getSetDataListObject() const;
+  void setSetDataListObject(ZeObject* object);
+  ZeObject* getModelObject() const;
+  void setModelObject(ZeObject* object);
+  void setControl(u32 bit, bool on) { mControl = on ? (mControl | bit) : (mControl & ~bit); }
+  void setModeBit(u8 bit, bool on) { mModeBits = u8(on ? (mModeBits | bit) : (mModeBits & ~bit)); }
+  void updateElementDrawFlags();
+  // The bound joint's frame, or null without a model.
+  const ZeMatrix* modelFrame();
+
+  static ReferenceRate spReferenceRate;
+  rEffectSetData* mpSetData = nullptr;
+  rEffectSetDataList* mpSetDataList = nullptr;
+  bool mbFinishing = false;
+};
+
+// A generator: an effect unit that keeps generating for its own loop. Its
+// motion and generation come later; this carries what the emitters set.
+class uEffectGenerator : public uEffectEdit {
+  ZE_DTI_DECLARE(uEffectGenerator)
+public:
+  // 0 becomes 1; the generation counter restarts; nothing when unchanged.
+  void setGenLoopFrame(u32 n);
+  u16 getGenLoopFrame() const { return mGenLoopFrame; }
+  u16 mGenLoopFrame = 1;
+  u16 mGenLoopCount = 0;
+};
