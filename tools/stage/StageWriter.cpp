@@ -24,7 +24,8 @@
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAHCamera.h"
-#include "effect/rEffectList.h"
+#include "effect/particle/rEffectList.h"
+#include "tools/effect/EflBuilder.h"
 #include "game/flow/script/areahit/rAHEffect.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/flow/script/scenario/cScenario.h"
@@ -595,7 +596,7 @@ std::vector<u8> areaEffectList(s32 stage) {
   return documentOf(list);
 }
 
-std::vector<u8> cornerMotesList() { return {'E', 'F', 'L', 0}; }
+std::vector<u8> cornerMotesList() { return effectkit::emptyList(); }
 
 std::vector<u8> waterSet() {
   rAreaHitShape set;
