@@ -2353,17 +2353,22 @@ TEST_F(Greyward5Flow, StageOneHundredsViewsAdaptTheirExposureAndTheGlareDrawsIts
         staged += control && static_cast<const cTransCopy*>(tag.mpRecord)->mpDest == control->mpReadback;
       }
     }
-    if (averages == 0 && finals == 0) continue;
+    // (A view may have a second context, its scene's image passes among
+    // them, with the glare's final pass and no measurement of its own.)
+    if (finals) glared.push_back(trans->mViewportNo);
+    if (averages == 0) continue;
     SCOPED_TRACE(testing::Message() << "context " << c << ", view " << trans->mViewportNo);
     EXPECT_EQ(averages, 1u);
     EXPECT_EQ(misplaced, 0u) << "the measurement outside PREFILTER 100";
     EXPECT_EQ(queries, 2u) << "the view's counted query, begun and ended";
     EXPECT_EQ(staged, 0u) << "a copy into the staging texture read back in its own frame";
     EXPECT_NE(control, nullptr) << "measured by a control that is not the light linker's";
-    if (averages) measured.push_back(trans->mViewportNo);
-    if (finals) glared.push_back(trans->mViewportNo);
+    measured.push_back(trans->mViewportNo);
   }
   ASSERT_FALSE(measured.empty()) << "no view measured its luminance";
+  std::sort(glared.begin(), glared.end());
+  glared.erase(std::unique(glared.begin(), glared.end()), glared.end());
+  std::sort(measured.begin(), measured.end());
   EXPECT_EQ(measured, glared) << "a measured view without the glare's final pass, or the other way";
   EXPECT_NE(std::find(measured.begin(), measured.end(), 0u), measured.end()) << "view 0 is not measured";
 
