@@ -87,6 +87,7 @@
 #include "tools/model/SceneVertex.h"
 #include "tools/model/WeaponBuilder.h"
 #include "tools/stage/Courtyard.h"
+#include "tools/stage/StageEffects.h"
 #include "tools/stage/StageLightLinks.h"
 #include "tools/stage/StageScenario.h"
 
@@ -469,6 +470,7 @@ std::vector<u8> stageScheduler(s32 stage) {
   if (stage == kStageNo) {
     addGlareUnit(w);
     addPoolUnit(w);
+    addStageEffects(w);
   }
   return w.build();
 }
