@@ -23,6 +23,7 @@
 #include "game/object/uOm0924_Container.h"
 #include "game/object/uOmCoopBox.h"
 #include "game/object/uOmCoopSwitch.h"
+#include "game/object/uOmCrank.h"
 #include "game/object/uOmStageProps.h"
 #include "game/object/uOmSwitch.h"
 #include "game/object/uOma00b_LaserArea.h"
