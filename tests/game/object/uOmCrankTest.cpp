@@ -284,7 +284,7 @@ TEST_F(OmCrank, SoundEntriesByVariant) {
 
 TEST_F(OmCrank, WaitingPromptsAndTheOrderWait) {
   uOmCrank& c = make<uOm0872>(60);
-  auto* wait = c.getAction() ? c.getAction()->castTo<uOmCrank::cActWait>() : nullptr;
+  auto* wait = c.getRunningAction() ? c.getRunningAction()->castTo<uOmCrank::cActWait>() : nullptr;
   ASSERT_NE(wait, nullptr);
   const cActionButton* order = wait->mOrder.get();
   const cActionButton* wind = wait->mWind.get();
@@ -329,7 +329,7 @@ TEST_F(OmCrank, WindOfflineThenLetGoRunsBackWithGrowingSpeed) {
   EXPECT_TRUE(c.testPlayerBit(0));
   frame();
   EXPECT_EQ(c.mPhase, uOmCrank::kPhaseWind);
-  auto* event = p->getAction() ? p->getAction()->castTo<uOmCrank::cActPlWind>() : nullptr;
+  auto* event = p->getRunningAction() ? p->getRunningAction()->castTo<uOmCrank::cActPlWind>() : nullptr;
   ASSERT_NE(event, nullptr);
   // Placed at the stand point of slot 0 within a few frames (0.1 s).
   for (s32 i = 0; i < 10; ++i) frame();
@@ -357,16 +357,17 @@ TEST_F(OmCrank, WindOfflineThenLetGoRunsBackWithGrowingSpeed) {
   frame();
   EXPECT_EQ(c.mPhase, uOmCrank::kPhaseRewind);
   EXPECT_FLOAT_EQ(c.mVol, 0.0f) << "the wound amount drops to 0 at once";
-  // The remainder falls by v, v growing by 0.5 a frame: 0, -0.5, -1.5 ...
+  // The remainder falls by v, v growing by 0.5 a frame: its first step
+  // (v 0) ran with the start, then -0.5, -1.0, -1.5 ...
   std::vector<f32> shown;
   for (s32 i = 0; i < 200 && c.mActionNo == uOmCrank::kActRewind; ++i) {
     shown.push_back(c.mVolDisp);
     frame();
   }
   ASSERT_GE(shown.size(), 3u);
-  EXPECT_FLOAT_EQ(shown[0], held);
-  EXPECT_FLOAT_EQ(shown[1], held - 0.5f);
-  EXPECT_FLOAT_EQ(shown[2], held - 1.5f);
+  EXPECT_FLOAT_EQ(shown[0], held - 0.5f);
+  EXPECT_FLOAT_EQ(shown[1], held - 1.5f);
+  EXPECT_FLOAT_EQ(shown[2], held - 3.0f);
   EXPECT_EQ(c.mActionNo, uOmCrank::kActWait);
   EXPECT_EQ(c.getUser(), uOmCrank::kNoUser);
   EXPECT_FALSE(c.testPlayerBit(0));
@@ -408,12 +409,16 @@ TEST_F(OmCrank, BadRequestsChangeNothing) {
   c.onNetEvent(0, uOmCrank::kWhatWind, 0);
   frame();
   EXPECT_EQ(c.mActionNo, uOmCrank::kActWait);
-  // An event whose partner is not a crank aborts.
+  // An event whose partner is not a crank aborts (state 4).
   uPlayer* p = player(0);
-  p->startEventAction(&uOmCrank::cActPlWind::DTI, p, 0);
-  frame();
-  frame();
-  EXPECT_EQ(p->getAction() ? p->getAction()->castTo<uOmCrank::cActPlWind>() : nullptr, nullptr);
+  for (ZeDTI* record : std::initializer_list<ZeDTI*>{&uOmCrank::cActPlWind::DTI, &uOmCrank::cActPlLeave::DTI}) {
+    SCOPED_TRACE(record->getName());
+    ASSERT_TRUE(p->startEventAction(record, p, 0));
+    p->stepAction();
+    auto* event = p->getRunningAction() ? p->getRunningAction()->castTo<cEventAct>() : nullptr;
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->eventMove(), cEventAct::kStateAborted);
+  }
 }
 
 }  // namespace

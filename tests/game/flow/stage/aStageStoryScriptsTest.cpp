@@ -595,8 +595,8 @@ TEST_F(StoryScripts, StageOneOSevenRaisesAboveOneFiftyAndLowersAtIt) {
   addCollision(stage, {1}, {1});
   uOmElevator* elevator = object<uOmElevator>(aS107::kElevatorSet);
   elevator->mMoveEffect = 1;
-  uOmCrank* crankA = object<uOmCrank>(aS107::kCrankASet);
-  uOmCrank* crankB = object<uOmCrank>(aS107::kCrankBSet);
+  uOmCrank* crankA = object<uOm0872>(aS107::kCrankASet);
+  uOmCrank* crankB = object<uOm0872>(aS107::kCrankBSet);
   uOmFollow* follower = object<uOmFollow>(aS107::kFollowerSet);
   uOmFollow* needles[3] = {};
   for (s32 n = 0; n < 3; ++n) needles[n] = object<uOmFollow>(aS107::kNeedleSet + n);
@@ -661,8 +661,8 @@ TEST_F(StoryScripts, StageOneOSevenPuffsSteamOnValueChangesAndArmsOrBurstsByStat
     return std::string(path.getText());
   };
   aS107 stage;
-  object<uOmCrank>(aS107::kCrankASet);
-  object<uOmCrank>(aS107::kCrankBSet);
+  object<uOm0872>(aS107::kCrankASet);
+  object<uOm0872>(aS107::kCrankBSet);
   uOmFollow* follower = object<uOmFollow>(aS107::kFollowerSet);
   ASSERT_TRUE(follower->mHit.setup(follower, 1, true));
   cHit::Node* attack = follower->mHit.addNode(cHit::Node::kTypeAttack, cNoxTree::kShapeSphere);
@@ -908,8 +908,8 @@ namespace {
 // not again while the voice still plays.
 TEST_F(StoryScripts, StageOneOSevenPlayersCallOutWhileTheyWindWithFreeHands) {
   aS107 stage;
-  uOmCrank* crankA = object<uOmCrank>(aS107::kCrankASet);
-  uOmCrank* crankB = object<uOmCrank>(aS107::kCrankBSet);
+  uOmCrank* crankA = object<uOm0872>(aS107::kCrankASet);
+  uOmCrank* crankB = object<uOm0872>(aS107::kCrankBSet);
   object<uOmFollow>(aS107::kFollowerSet);
   stage.start();
   uPlayer* p0 = player(0);
