@@ -58,7 +58,9 @@ public:
   void move() override;
   void draw(cTrans* context) override;
 
-  // The variation the current settings need (the lookup table present).
+  // The variation the current settings need. Without a lookup table (its
+  // texture refused) the curves are dropped: 4 when the gamma is changed,
+  // else 1.
   u32 getMode() const;
   const ZeHermiteCurve* getToneCurveRGB(ZeHermiteCurve* out);
   void setToneCurveRGB(const ZeHermiteCurve* curve);

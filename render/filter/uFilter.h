@@ -86,7 +86,8 @@ public:
   // colour buffer and copied back into T over the viewport, between markers
   // named `label`. `writeParams` writes the technique's values between the
   // technique and the texture bindings; the filter's own textures are bound
-  // by `bindTextures` after T. Nothing at all without T.
+  // by `bindTextures` after T. `options` are the kInPlace bits. Nothing at
+  // all without T.
   template <class Params, class Textures>
   void drawInPlace(cTrans* context, const char* label, u32 technique, u32 variation, Params&& writeParams,
                    Textures&& bindTextures, u32 options = 0) const {
