@@ -1,9 +1,12 @@
-// Fuzz target: the two-lever switch's, the co-op twist's, the co-op chest's
-// and the grabbing object's requests and events with fuzzed player slots,
-// codes and arguments (lever, position), the object and its players stepped
-// for 60 frames in between. Offline, so every request is decided here. The
-// first byte's low three bits pick the object (switch variant 0, switch
-// variant 5, the twist, the chest, the grabbing object; 5-7 the chest);
+// Fuzz target: the two-lever switch's, the co-op twist's, the co-op chest's,
+// the grabbing object's, the one-player switch's, the pulley's and the
+// lever's requests
+// and events with fuzzed player slots, codes and arguments (lever,
+// position), the object and its players stepped for 60 frames in between.
+// Offline, so every request is decided here. The first byte's low three bits
+// pick the object (switch variant 0, switch variant 5, the twist, the chest,
+// the grabbing object, the one-player switch (with bit 5: the kick switch),
+// the pulley, the lever), its bits 3-4 the switch's mode;
 // each step is four
 // bytes: the path (bit 7: an event as a peer's would arrive), the slot, the
 // code, the argument. Nothing may crash or read past a table; every
@@ -17,11 +20,16 @@
 #include "game/object/uOmClutch.h"
 #include "game/object/uOmCoopTreasure.h"
 #include "game/object/uOmCoopTwist.h"
+#include "game/object/uOmSwitch.h"
+#include "game/object/uOmSwitch3.h"
+#include "game/object/uOmKickSwitch.h"
 
 namespace {
 
 constexpr s32 kFrames = 60;
 constexpr s32 kCodes[] = {0, 1, 240, 241, 242, 128, 2, 255};
+constexpr s32 kSwitchModes[] = {uOmSwitch::kModeSwitch, uOmSwitch::kModeOffTrigger, uOmSwitch::kModeHold,
+                                uOmSwitch::kModePulleyReturn};
 
 // A switch made fresh for every input (an opened switch stays opened):
 // variant 0 (partner help) or 5 (levers placed by code).
@@ -49,7 +57,15 @@ fuzz::Seeds requestSeeds() {
           // The chest: two engage and ask, a peer's engage with argument 3.
           {"chest-open.req", {3, 0, 0, 0, 3, 1, 0, 0, 3, 0, 2, 0, 0x83, 1, 0, 3, 3, 0, 3, 0}},
           // The grabbing object: a wake, a front grab, two escapes, a grant refused.
-          {"clutch-grab.req", {4, 0, 0, 0, 4, 0, 1, 0, 4, 0, 3, 0, 4, 0, 3, 0, 0x84, 1, 2, 0}}};
+          {"clutch-grab.req", {4, 0, 0, 0, 4, 0, 1, 0, 4, 0, 3, 0, 4, 0, 3, 0, 0x84, 1, 2, 0}},
+          // The one-player switch in hold mode: a grant, a release, what 8 and 10
+          // as a peer's, a slot past the players. The pulley: on, go, a bad what.
+          {"switch-hold.req", {0x15, 0, 0, 0, 0x95, 0, 0, 0, 0x95, 0, 8, 0, 0x95, 0, 10, 0, 5, 7, 0, 0, 0x85, 0, 3, 0}},
+          // The lever: grab, push, pull, let go, a what past its five.
+          {"lever-push.req", {7, 0, 0, 0, 0x87, 0, 0, 0, 0x87, 0, 6, 0, 0x87, 0, 241, 0, 0x87, 0, 1, 0, 7, 0, 9, 0}},
+          // The kick switch: a kick, a second, a cancel-like bad what, a peer's grant.
+          {"kick-twice.req", {0x25, 0, 0, 0, 0x25, 1, 0, 0, 0x25, 0, 9, 0, 0xa5, 1, 0, 0}},
+          {"pulley-ride.req", {6, 0, 0, 0, 0x86, 0, 0, 0, 0x86, 0, 6, 0, 0x86, 1, 2, 0, 0x86, 0, 99, 0}}};
 }
 
 }  // namespace
@@ -69,8 +85,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       other = std::make_unique<uOm08e4>();
     else if (pick == 4)
       other = std::make_unique<uOmdc10>();
+    else if (pick == 5 && (data[0] & 0x20))
+      other = std::make_unique<uOm08d5>();
+    else if (pick == 5)
+      other = std::make_unique<uOm08bc>();
+    else if (pick == 6)
+      other = std::make_unique<uOm08ec>();
+    else if (pick == 7)
+      other = std::make_unique<uOmSwitch3>();
     else
       other = std::make_unique<uOm08e2>();
+    if (auto* one = other->castTo<uOmSwitch>()) one->mUnitMode = kSwitchModes[(data[0] >> 3) & 3];
     other->setState(cUnit::kStateActive);
     other->buildActionTable(other->getActionTable(), other->getActionCount());
     other->requestAction(0, uPawn::kNetFlagLocal);
@@ -90,7 +115,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (s32 slot = 0; slot < 2; ++slot)
       if (uPlayer* p = sPlayer::get()->getPlayer(slot)) p->stepAction();
-    object->stepActionHook();
+    uOmSwitch* one = object->castTo<uOmSwitch>();
+    uOmKickSwitch* kick = object->castTo<uOmKickSwitch>();
+    if (one || kick)
+      object->moveObject();
+    else
+      object->stepActionHook();
+    if (kick && kick->mKickerNo != uOmKickSwitch::kKickerNone && kick->mKickerNo > 3) __builtin_trap();
+    if (auto* lever = object->castTo<uOmSwitch3>();
+        lever && lever->mPosition != 0 && (lever->mPosition < 4 || lever->mPosition > 6))
+      __builtin_trap();
+    if (one && (one->mHolderNo < -1 || one->mHolderNo > 3 || uOmSwitch::sPair[0] > 1 || uOmSwitch::sPair[1] > 1))
+      __builtin_trap();
     if (sw)
       for (u8 lever : sw->mPlayerLever)
         if (lever > uOmCoopSwitch_S301::kLeverNone) __builtin_trap();

@@ -170,6 +170,40 @@ u32 sCollision::adjustCapsuleWith(const ZeCapsule& capsule, const ZeVector3& sta
   return adjustLoop(end, start, callbacks, driver, &work);
 }
 
+bool sCollision::queryWithCallbacks(const ZeGeometry& shape, ZeVector3& position, const ZeVector3& from,
+                                    ZeContact* contact, QueryCallbacks* callbacks) {
+  ZeGeomSphere sphereWorld, sphereLocal;
+  ZeGeomCapsule capsuleWorld, capsuleLocal;
+  ZeGeometry* world;
+  ZeGeometry* local;
+  if (shape.mType == ZeGeometry::kKindSphere) {
+    sphereWorld.mSphere = sphereLocal.mSphere = static_cast<const ZeGeomSphere&>(shape).mSphere;
+    world = &sphereWorld;
+    local = &sphereLocal;
+  } else if (shape.mType == ZeGeometry::kKindCapsule) {
+    capsuleWorld.mCapsule = capsuleLocal.mCapsule = static_cast<const ZeGeomCapsule&>(shape).mCapsule;
+    world = &capsuleWorld;
+    local = &capsuleLocal;
+  } else {
+    return false;
+  }
+  const QueryInfo& info = callbacks->mpQueryInfo ? *callbacks->mpQueryInfo : QueryInfo::kDefault;
+  ScrColInfoAdjustPosition work(local, world, position - from, from, info.mCastSkin, info.mVerticalSnap);
+  if (!adjustLoop(position, from, callbacks, &sCollision::traverseAll, &work)) return false;
+  if (contact) contact->store(position, work.mLastNormal, 0, 0, 1);
+  return true;
+}
+
+bool sCollision::queryWithDefaultCallbacks(ZeVector3& position, const ZeVector3& from, const ZeGeometry& shape,
+                                           ZeContact* contact) {
+  QueryCallbacks sphere(this, &sCollision::sphereCastNearest, &sCollision::sphereCastToLocal,
+                        &sCollision::sphereCastCopy, &sCollision::nodeCastConvex, &QueryInfo::kDefault);
+  QueryCallbacks capsule(this, &sCollision::capsuleCastNearest, &sCollision::capsuleCastToLocal,
+                         &sCollision::capsuleCastCopy, &sCollision::nodeCastConvex, &QueryInfo::kDefault);
+  return queryWithCallbacks(shape, position, from, contact,
+                            shape.mType == ZeGeometry::kKindCapsule ? &capsule : &sphere);
+}
+
 u32 sCollision::adjustLoop(ZeVector3& end, const ZeVector3&, QueryCallbacks* callbacks, TraverseFunc driver,
                            ScrColInfoAdjustPosition* work) {
   u32 t;
@@ -216,6 +250,7 @@ u32 sCollision::adjustLoop(ZeVector3& end, const ZeVector3&, QueryCallbacks* cal
     if (!work->mCastHit) break;
     ZeVector3 out = work->getStopPosition(false);
     const ZeVector3 n = -work->mContact.normal;
+    work->mLastNormal = n;
     const u32 kind = std::fabs(n.y) >= mWallThreshold ? (n.y >= 0 ? kSurfaceFloor : kSurfaceCeiling) : kSurfaceWall;
     ZeVector3 slideNormal = n;
     bool pushed = false;

@@ -197,6 +197,8 @@ public:
 
   u32 mUnused = 0;
   u8 mVerticalSnap = 1;
+  // The unit normal out of the surface of the adjustment's last contact.
+  ZeVector3 mLastNormal;
 };
 
 // One element of a collection: a triangle (id and world corners) or a node.

@@ -160,15 +160,10 @@ void uChain::setCollisionResource(rChainCol* resource) {
   mColWord = resource->mTimeStamp;
   const u32 n = resource->getColInfoNum();
   if (n == 0) return;
-  mpCollisionWork = makeWorkArray<CollisionWork>(n, 16);
+  mpCollisionWork = makeWorkArray<CollisionWork>(n, 32);
   if (!mpCollisionWork) return;
   mColInfoNum = n;
   setupCollision();
-}
-
-void uChain::setupCollision() {
-  mCollisionEnable = mColInfoNum != 0;
-  for (u32 i = 0; i < mColInfoNum; ++i) mpCollisionWork[i].mbPlaced = false;
 }
 
 // ---- Property access

@@ -14,6 +14,7 @@
 class rChain;
 class rChainCol;
 class uModel;
+class ZeGeometry;
 class ZePropertyList;
 
 class uChain : public uJointAnimator {
@@ -45,12 +46,35 @@ public:
     u32 mKind = kKindMiddle;
     u32 mJointNo = 0;
   };
-  // One collision shape and where it stands this step.
-  class alignas(16) CollisionWork : public ZeObject {
+  // One collision shape and where it stands this step. A shape that follows
+  // a joint of the collision model moves from last frame's pose to this
+  // frame's over the solver's iterations.
+  class alignas(32) CollisionWork : public ZeObject {
     ZE_DTI_DECLARE(CollisionWork)
   public:
-    ZeMatrix mMat;  // the shape's frame in the world
-    bool mbPlaced = false;
+    CollisionWork() = default;
+    ~CollisionWork() override;
+    CollisionWork(const CollisionWork&) = delete;
+    CollisionWork& operator=(const CollisionWork&) = delete;
+
+    u32 mFlags = 0;      // the shape record's; bit 0: follows a joint
+    u32 mShapeType = 0;  // 0 sphere, 1 capsule, 2 box, 3 rotated box
+    ZeMatrix mMat;       // the shape's frame in the world now (rows, translation in row 3)
+    ZeMatrix mTargetMat;
+    ZeQuaternion mTargetQuat;
+    ZeQuaternion mQuat;
+    ZeQuaternion mPrevQuat;
+    ZeVector3 mTargetPos{0, 0, 0};
+    ZeVector3 mPos{0, 0, 0};
+    ZeVector3 mPrevPos{0, 0, 0};
+    f32 mBlend = 0.0f;
+    f32 mBlendStep = 1.0f;
+    ZeVector3 mPosStep{0, 0, 0};
+    ZeGeometry* mpShape = nullptr;  // owned; in the shape's own coordinates
+    // The collision model lacks the followed joint: the shape keeps its
+    // set-up pose (told once per resource).
+    bool mbJointMissing = false;
+    bool mbMissingTold = false;
   };
 
   uChain();
@@ -168,14 +192,15 @@ public:
   static ZeMatrix rotationOf(const ZeQuaternion& q);
 
 protected:
-  // The collision's steps: shapes placed for the frame, a step's shapes,
-  // the contacts of a sub-step. The chain unit alone places no shapes.
+  // The collision's steps: the shapes built for the resource and the
+  // collision model, placed for a step, restarted for each chain, moved on
+  // at each iteration, and the contacts of a sub-step.
   virtual void setupCollision();
-  virtual void updateCollision() {}
-  virtual void endCollision() {}
-  virtual void beginCollisionSolve(u32 chain) {}
-  virtual void stepCollision(u32 chain, u32 iteration) {}
-  virtual void collide(u32 chain) {}
+  virtual void updateCollision();
+  virtual void endCollision();
+  virtual void beginCollisionSolve(u32 chain);
+  virtual void stepCollision(u32 chain);
+  virtual void collide(u32 chain);
 
 private:
   uModel* getTargetProperty() const;
@@ -189,6 +214,9 @@ private:
   void restart();
   void freeJointWork();
   void freeCollisionWork();
+  bool followsJoints() const;
+  void collideStage(u32 chain);
+  void collideShapes(u32 chain);
   // The target's rotation (its orientation quaternion), translation 0.
   ZeMatrix targetRotation() const;
   // Steps 1-4 of a frame; false when no step may run.

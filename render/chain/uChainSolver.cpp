@@ -133,7 +133,7 @@ void uChain::solveChain(u32 chain) {
   beginCollisionSolve(chain);
   const f32 h = mSolve && n ? hc / f32(mSolve * n) : 0.0f;
   for (u32 it = 0; it < mSolve; ++it) {
-    stepCollision(chain, it);
+    stepCollision(chain);
     for (u32 s = 0; s < n; ++s) {
       if (info->mKind == 1) applySpringForces(chain);
       else if (info->mKind == 2) applyPoseForces(chain);

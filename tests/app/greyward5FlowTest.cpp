@@ -32,6 +32,8 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
+#include "render/chain/rChain.h"
+#include "game/view/model/uChainEx.h"
 #include "game/flow/stage/cStartPosTable.h"
 #include "game/flow/stage/aS100.h"
 #include "game/flow/stage/aStageRows.h"
@@ -55,6 +57,7 @@
 #include "tools/model/FaceModels.h"
 #include "tools/model/FigureBuilder.h"
 #include "tools/model/HeldModels.h"
+#include "tools/model/PlayerSetBuilder.h"
 #include "render/water/uRefWater.h"
 #include "tools/stage/Courtyard.h"
 #include "tools/stage/StageObjects.h"
@@ -2605,6 +2608,73 @@ TEST_F(Greyward5Flow, ThePartnerStartsBehindPlayerZeroAndFollowsHim) {
   EXPECT_LE(apart, 220.0f) << "the partner at (" << partner->mPos.x << ", " << partner->mPos.z << "), player 0 at ("
                            << leader->mPos.x << ", " << leader->mPos.z << ")";
   EXPECT_GT(std::hypot(partner->mPos.x - partnerStart.x, partner->mPos.z - partnerStart.z), 300.0f);
+}
+
+// Stage 100: the partner's ponytail is her chain unit (four joint records,
+// both shapes). As she runs after player 0 and turns with him, its tip
+// lags off its animated place by more than 3, no joint of it sinks into
+// her head's sphere by more than 0.5, and it rests within 3 s of her stop.
+TEST_F(Greyward5Flow, ThePartnersPonytailSwingsAsSheTurnsAndRestsWhenSheStops) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  uPlayer* partner = sPlayer::get()->getPlayer(1);
+  ASSERT_NE(partner, nullptr);
+  uChainEx* chain = partner->getChain();
+  ASSERT_NE(chain, nullptr) << "her chain rows made no chain unit";
+  ASSERT_EQ(chain->mChainInfoNum, 1u);
+  ASSERT_EQ(chain->getJointWorkNum(0), playerBuild::kHairJointNum);
+  ASSERT_EQ(chain->mColInfoNum, 2u);
+  EXPECT_TRUE(chain->mCollisionEnable);
+  EXPECT_EQ(chain->mpColModel.get(), partner);
+  const rChainCol::ColInfo& headShape = *chain->getCollisionResource()->getColInfo(0);
+  const u32 tipNo = playerBuild::kHairJointNumber + playerBuild::kHairJointNum - 1;
+  f32 lag = 0.0f, deepest = -1e9f;
+  const auto tipAt = [&] { return chain->getJointWork(0)[playerBuild::kHairJointNum - 1].mPos; };
+  const auto watch = [&](u32) {
+    const ZeVector3 tip = tipAt();
+    const ZeMatrix animated = chain->getAnimatedMatrix(tipNo);
+    lag = std::max(lag, (tip - ZeVector3(animated[3].x, animated[3].y, animated[3].z)).length());
+    const uModel::Joint* head = partner->getJoint(s32(headShape.mJointNo));
+    ASSERT_NE(head, nullptr);
+    const ZeMatrix& h = head->mWorldMat;
+    const ZeVector3 centre = h.transformPoint(ZeVector3(headShape.mPos[0], headShape.mPos[1], headShape.mPos[2]));
+    const f32 radius = headShape.mRadius * ZeVector3(h[0].x, h[0].y, h[0].z).length();
+    // Every free joint of the tail, the tip among them, keeps out of it.
+    for (u32 k = 1; k < playerBuild::kHairJointNum; ++k)
+      deepest = std::max(deepest, radius - (chain->getJointWork(0)[k].mPos - centre).length());
+  };
+  // After him ahead, then round to his right.
+  hold(kScanW, 150, watch);
+  hold(kScanD, 150, watch);
+  EXPECT_GT(lag, 3.0f) << "the tip keeps to its animated place";
+  EXPECT_LT(deepest, 0.5f) << "the tail went into her head";
+  // Her stop: her place still for ten frames running.
+  u32 still = 0, stopped = 0;
+  ZeVector3 last = partner->mPos;
+  for (u32 i = 0; i < 600 && still < 10; ++i) {
+    frame();
+    watch(i);
+    still = (partner->mPos - last).length() < 0.05f ? still + 1 : 0;
+    last = partner->mPos;
+    stopped = i;
+  }
+  ASSERT_EQ(still, 10u) << "she never stopped";
+  // At rest: the tip's place about her head still for ten frames running,
+  // within 3 s (180 frames) of the stop.
+  const auto fromHead = [&] {
+    const ZeMatrix& h = partner->getJoint(s32(headShape.mJointNo))->mWorldMat;
+    return tipAt() - ZeVector3(h[3].x, h[3].y, h[3].z);
+  };
+  u32 calm = 0;
+  ZeVector3 was = fromHead();
+  for (u32 i = 0; i < 170 && calm < 10; ++i) {
+    frame();
+    watch(i);
+    const ZeVector3 now = fromHead();
+    calm = (now - was).length() < 0.1f ? calm + 1 : 0;
+    was = now;
+  }
+  EXPECT_EQ(calm, 10u) << "the tail still swings 3 s after her stop (frame " << stopped << ")";
+  EXPECT_LT(deepest, 0.5f) << "the tail went into her head at rest";
 }
 
 // Player 0 stands 200 behind the courtyard's low cover wall (x 200 to 700,

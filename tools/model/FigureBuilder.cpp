@@ -238,11 +238,15 @@ void layOutParts(modelWriter::Model* m, const std::vector<std::vector<PartMesh>>
   // chest), else joint 0. On joint 0 a helmet's bound would stay behind
   // when the figure crouches or lies dead, and the helmet be culled while
   // in view.
-  const auto soleJoint = [&](const Mesh& mesh) -> u32 {
+  const auto soleJoint = [&](const PartMesh& entry) -> u32 {
+    const Mesh& mesh = entry.mesh;
     if (!skinned) return 0;
-    const u8 j = mesh.vertices[0].joints[0];
+    const u8 slot = mesh.vertices[0].joints[0];
     for (const artMesh::Vertex& v : mesh.vertices)
-      if (v.joints[0] != j || v.weights[0] != 255) return 0;
+      if (v.joints[0] != slot || v.weights[0] != 255) return 0;
+    // Palette 0 holds every joint in order; another maps its slots.
+    const u32 j = entry.palette == 0 || entry.palette >= m->palettes.size() ? slot
+                                                                            : m->palettes[entry.palette].joints[slot];
     return j < m->baseMatrices.size() ? j : 0;
   };
 
@@ -260,12 +264,12 @@ void layOutParts(modelWriter::Model* m, const std::vector<std::vector<PartMesh>>
       p.vertexMax = u16(vertexNum + mesh.vertices.size() - 1);
       p.indexFirst = u32(m->indices.size());
       p.indexNum = u32(mesh.strip.size());
-      p.paletteNo = 0;
+      p.paletteNo = entry.palette;
       p.boundNum = 1;
       m->primitives.push_back(p);
 
       modelWriter::Bound bound;
-      bound.joint = soleJoint(mesh);
+      bound.joint = soleJoint(entry);
       f32 origin[3] = {0, 0, 0};
       if (skinned)
         for (u32 a = 0; a < 3; ++a) origin[a] = -m->baseMatrices[bound.joint][12 + a];

@@ -122,6 +122,7 @@ artMesh::Mesh humanoidBody(const Look& look, u32 lod);
 struct PartMesh {
   u32 part;
   artMesh::Mesh mesh;
+  u8 palette = 0;  // the matrix palette its vertices' joint slots index
 };
 std::vector<PartMesh> humanoidParts(const Look& look, u32 lod);
 // A whole humanoid model: skeleton, swatch material naming `texture`, and

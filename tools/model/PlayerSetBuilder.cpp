@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "tools/formats/ChainWriter.h"
 #include "tools/model/FigureBuilder.h"
 #include "tools/model/HumanoidMotions.h"
 #include "tools/sound/CharacterSounds.h"
@@ -85,8 +86,101 @@ std::vector<u8> costumeTexture(u32 character) {
   return artSwatches::texture(figureBuild::swatchColours(costumeLook(character)));
 }
 
+namespace {
+
+// The partner's ponytail: four joints behind the head, the tie on the head
+// and each further one below and behind the last (unscaled cm), clear of
+// the pack on her back.
+constexpr f32 kHairAt[kHairJointNum][3] = {{0, 162, -11}, {0, 153, -16}, {0, 145, -20}, {0, 136, -21}};
+constexpr f32 kHairRadius[kHairJointNum] = {3.2f, 3.0f, 2.4f, 1.4f};
+
+}  // namespace
+
 modelWriter::Model costumeModel(u32 character, const std::string& texture) {
-  return figureBuild::humanoidModel(costumeLook(character), texture);
+  const figureBuild::Look look = costumeLook(character);
+  if (character != kPartnerCharacter) return figureBuild::humanoidModel(look, texture);
+  // The humanoid with the tail: its joints after the skeleton's, in a
+  // palette of their own (the first holds 32 at most), skinned segment by
+  // segment, each segment riding the joint it starts from.
+  modelWriter::Model m;
+  std::vector<figureBuild::SkeletonJoint> joints = figureBuild::skeletonOf(look);
+  const u8 first = u8(joints.size());
+  for (u32 k = 0; k < kHairJointNum; ++k)
+    joints.push_back({u8(kHairJointNumber + k), u8(k == 0 ? u32(figureBuild::kHead) : first + k - 1),
+                      {kHairAt[k][0], kHairAt[k][1], kHairAt[k][2]}});
+  figureBuild::addSkeleton(&m, joints, look.scale);
+  // addSkeleton's palette holds the body's joints alone.
+  m.palettes[0].count = first;
+  modelWriter::Palette hair;
+  hair.count = kHairJointNum;
+  for (u32 k = 0; k < kHairJointNum; ++k) hair.joints[k] = u8(first + k);
+  m.palettes.push_back(hair);
+  m.textures = {texture};
+  m.materials = {figureBuild::swatchMaterial(true)};
+  const f32 s = look.scale;
+  const auto at = [s](u32 k) { return artMesh::Vec3{s * kHairAt[k][0], s * kHairAt[k][1], s * kHairAt[k][2]}; };
+  std::vector<std::vector<figureBuild::PartMesh>> levels;
+  for (u32 lod = 0; lod < figureBuild::kLodNum; ++lod) {
+    std::vector<figureBuild::PartMesh> parts = figureBuild::humanoidParts(look, lod);
+    const u32 segments = figureBuild::kSegments[lod];
+    artMesh::Mesh tail;
+    for (u32 k = 0; k + 1 < kHairJointNum; ++k) {
+      artMesh::Mesh piece =
+          artMesh::capsule(at(k), at(k + 1), s * kHairRadius[k], s * kHairRadius[k + 1], segments, lod == 0 ? 3 : 1);
+      artMesh::bindTo(&piece, u8(k));
+      artMesh::append(&tail, figureBuild::painted(std::move(piece), figureBuild::kHair));
+    }
+    parts.push_back({figureBuild::kBodyPart, std::move(tail), 1});
+    levels.push_back(std::move(parts));
+  }
+  figureBuild::layOutParts(&m, levels, 1.3f);
+  return m;
+}
+
+std::vector<u8> partnerHairChain() {
+  chainWriter::Chain chain;
+  chain.kind = 1;  // a spring chain
+  for (u32 k = 0; k < kHairJointNum; ++k) {
+    chainWriter::Joint j;
+    j.jointNo = u16(kHairJointNumber + k);
+    j.flags = k == 0 ? 1 : 0;  // the tie rides the head
+    if (k > 0) j.links.push_back(u8(kHairJointNumber + k - 1));
+    if (k + 1 < kHairJointNum) j.links.push_back(u8(kHairJointNumber + k + 1));
+    j.spring = 0.6f;
+    j.linkDump = 0.05f;
+    j.mass = 1.0f;
+    j.drag = 0.06f;
+    j.angleLimit = 1;
+    j.angleMin[0] = j.angleMin[2] = -1.0f;
+    j.angleMax[0] = j.angleMax[2] = 1.0f;
+    j.angleMin[1] = -3.1415927f;
+    j.angleMax[1] = 3.1415927f;
+    j.radius = kHairRadius[k] * 0.96f;
+    j.friction = 0.3f;
+    chain.joints.push_back(j);
+  }
+  return chainWriter::buildChains({chain});
+}
+
+std::vector<u8> partnerHairShapes() {
+  const figureBuild::Look look = costumeLook(kPartnerCharacter);
+  const f32 s = look.scale;
+  // The head's sphere about the skull (on the head joint) and a capsule
+  // across the shoulders and the pack's top (on the chest joint).
+  chainWriter::Shape head;
+  head.jointNo = figureBuild::kHeadNumber;
+  head.kind = 0;
+  head.pos[1] = 9.0f * s, head.pos[2] = 1.0f * s;
+  head.radius = kHeadShapeRadius * s;
+  head.hitAttr = 1;
+  chainWriter::Shape shoulders;
+  shoulders.jointNo = figureBuild::humanoidSkeleton()[figureBuild::kChest].number;
+  shoulders.kind = 1;
+  shoulders.pos[0] = -14.0f * s, shoulders.pos[1] = 12.0f * s, shoulders.pos[2] = -9.0f * s;
+  shoulders.pos2[0] = 14.0f * s, shoulders.pos2[1] = 12.0f * s, shoulders.pos2[2] = -9.0f * s;
+  shoulders.radius = 6.0f * s;
+  shoulders.hitAttr = 2;
+  return chainWriter::buildShapes({head, shoulders});
 }
 
 std::vector<std::optional<motionWriter::Motion>> motionList(u32 bank) {

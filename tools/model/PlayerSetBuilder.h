@@ -47,6 +47,18 @@ std::vector<u8> costumeTexture(u32 character);
 figureBuild::Look costumeLook(u32 character);
 constexpr const char* kFirstCostumeModel = "pawn\\pl\\pl00\\model\\pl0000";
 modelWriter::Model costumeModel(u32 character = 0, const std::string& texture = costumeTexturePath(kFirstCostumeModel));
+// The partner (character 1) wears a ponytail: kHairJointNum joints numbered
+// from kHairJointNumber behind her head, the first on the head, skinned
+// through a second palette. Its chain ("chn": one spring chain, the tie
+// fixed, the rest free within 1 rad about x and z) and the shapes it keeps
+// out of ("ccl": a sphere about her head, a capsule across her shoulders,
+// both following her joints) are her costumes' chain rows.
+constexpr u32 kPartnerCharacter = 1;
+constexpr u32 kHairJointNum = 4;
+constexpr u32 kHairJointNumber = 200;
+constexpr f32 kHeadShapeRadius = 11.0f;  // unscaled, about the head joint + (0, 9, 1)
+std::vector<u8> partnerHairChain();
+std::vector<u8> partnerHairShapes();
 std::vector<std::optional<motionWriter::Motion>> motionList(u32 bank);
 // The motions a player plays on foot (bank 5, indices 0x00-0x0d: stand,
 // walk, run, back, the turns, the stop and the side steps), each a looping

@@ -55,6 +55,7 @@
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/interface/KeyCapArt.h"
 #include "tools/interface/OverlayLayouts.h"
+#include "render/chain/rChain.h"
 #include "tools/model/CharacterTables.h"
 #include "tools/stage/StageWeaponEffects.h"
 #include "tools/stage/StageBoatEffects.h"
@@ -883,7 +884,8 @@ std::string resourceFile(const std::string& root, const ZeDTI& type, const char*
 // parameter sets, its joint extensions, adhesion sets and sound tables the
 // generated characters' (tools/model/CharacterTables,
 // tools/sound/CharacterSounds), its request set the character's own blows,
-// cries and ice (tools/sound/DemoSounds); every other row an empty file.
+// cries and ice (tools/sound/DemoSounds), the partner's chain rows her
+// ponytail's; every other row an empty file.
 static std::vector<u8> costumeFile(const uWork::ResourceRow& row, u32 motionListNo, u32 character, u32 costume) {
   constexpr u32 kDamageMotionList = 0, kActionMotionList = 1, kWeaponMotionList = 2, kHurtMotionList = 3;
   if (row.mpClass == &rModel::DTI)
@@ -910,6 +912,10 @@ static std::vector<u8> costumeFile(const uWork::ResourceRow& row, u32 motionList
   if (row.mpClass == &rMotionList::DTI && motionListNo == kHurtMotionList)
     return motionWriter::buildLmt(playerBuild::hurtMotionList());
   if (row.mpClass == &rAHCamera::DTI) return playerBuild::cameraSet(0);
+  // The partner's ponytail and what it keeps out of; nobody else's body has a chain.
+  if (row.mpClass == &rChain::DTI && character == playerBuild::kPartnerCharacter) return playerBuild::partnerHairChain();
+  if (row.mpClass == &rChainCol::DTI && character == playerBuild::kPartnerCharacter)
+    return playerBuild::partnerHairShapes();
   if (row.mpClass == &rHit::DTI) return playerBuild::hitFile();
   if (row.mpClass == &rObjAdj::DTI) return playerBuild::objAdjFile();
   if (std::vector<u8> sounds = characterSounds::fileOf(row.mpClass); !sounds.empty()) return sounds;

@@ -229,7 +229,7 @@ void cPlIntelNpcStage::setGoalAtObject2(Goal& goal, uObjModel* object, s32 seat,
   goal.set(owner, at, ZeVector3(angles.x, angles.y + kPi, angles.z));
 }
 void cPlIntelNpcStage::setGoalAtObject2(Goal& goal, uOmSwitch* sw) {
-  if (sw) setGoalAtObject2(goal, sw, sw->mSeat, sw->mSeatPlayerNo);
+  if (sw) setGoalAtObject2(goal, sw, sw->mPairIndex, sw->mHolderNo);
 }
 
 void cPlIntelNpcStage::answerAtObject(Goal& goal, uObjModel* object) {
@@ -244,7 +244,7 @@ void cPlIntelNpcStage::answerAtObject2(Goal& goal, uOmSwitch* sw) {
 }
 
 bool cPlIntelNpcStage::isSwitchTakenByOther(const uOmSwitch* sw) const {
-  return sw && isSeatTakenByOther(sw, sw->mSeat, sw->mSeatPlayerNo);
+  return sw && isSeatTakenByOther(sw, sw->mPairIndex, sw->mHolderNo);
 }
 
 void cPlIntelNpcStage::takeFreeOfPair(Goal& goal, uOmSwitch* a, uOmSwitch* b) {

@@ -37,6 +37,17 @@ const Row kRows[] = {
     {"uOm0000ActRotate", "uOmTestAct", 0x06000006, 0},
     {"uOm0000ActCtrlUD", "uOmTestAct", 0x06000007, 0},
     {"uOm0000ActCtrlLR", "uOmTestAct", 0x06000008, 0},
+    {"uOmSwitch", "uObjModel", 0, 0x1},
+    {"uOm08bc", "uOmSwitch", 0x0608bc00, 0},
+    {"uOm08f3", "uOmSwitch", 0x0608bc02, 0},
+    {"uOmSwitchPulley", "uOmSwitch", 0, 0x1},
+    {"uOm08ec", "uOmSwitchPulley", 0x0608bc03, 0},
+    {"uOm08de", "uOmSwitchPulley", 0x0608bc07, 0},
+    {"uOm08dc", "uOmSwitchPulley", 0x0608bc08, 0},
+    {"uOmSwitch3", "uOmSwitch", 0x0608bc04, 0},
+    {"uOmKickSwitch", "uObjModel", 0, 0x1},
+    {"uOm08d5", "uOmKickSwitch", 0x0608d500, 0},
+    {"uOm0967", "uOmKickSwitch", 0x0608d501, 0},
 };
 
 TEST(OmRegistry, EveryRecordResolvesToItsNameParentAndFlags) {

@@ -10,6 +10,8 @@
 
 #include "geometry/ZeGeom.h"
 #include "geometry/ZeGeomMath.h"
+#include "geometry/ZeGeomAABB.h"
+#include "geometry/ZeGeomCapsule.h"
 #include "geometry/ZeGeomSphere.h"
 #include "tests/geometry/collision/sCollisionQueryFixture.h"
 
@@ -51,6 +53,40 @@ TEST(CollisionAdjust, WallSlideKeepsTheMoveAlongTheWall) {
   EXPECT_NEAR(end.x, 89.99f, 1e-3f);
   EXPECT_NEAR(end.y, 100, 1e-3f);
   EXPECT_NEAR(end.z, 50, 1e-2f);
+}
+
+TEST(CollisionAdjust, QueriesGiveTheAdjustedPositionAndTheSurfaceNormal) {
+  Stage stage;
+  stage.add(SbcTestMeshes::wall());
+  stage.add(SbcTestMeshes::floor());
+  ZeGeomSphere sphere;
+  sphere.mSphere = kBody;
+  ZeContact contact;
+  ZeVector3 at(200, 100, 50);
+  ASSERT_TRUE(stage->queryWithDefaultCallbacks(at, {0, 100, 0}, sphere, &contact));
+  EXPECT_NEAR(at.x, 89.99f, 1e-3f);
+  EXPECT_NEAR(contact.normal.x, -1.0f, 1e-5f) << "out of the wall";
+  EXPECT_EQ(contact.point, at);
+  // A free move finds nothing and keeps the position.
+  at = ZeVector3(50, 100, 50);
+  EXPECT_FALSE(stage->queryWithDefaultCallbacks(at, {0, 100, 0}, sphere, &contact));
+  EXPECT_EQ(at, ZeVector3(50, 100, 50));
+  // A capsule (relative to the position) with the capsule callbacks lands on the floor.
+  ZeGeomCapsule capsule;
+  capsule.mCapsule = ZeCapsule({0, 0, 0}, {20, 0, 0}, 5);
+  Info info;
+  sCollision::QueryCallbacks callbacks(&stage.get(), &sCollision::capsuleCastNearest,
+                                       &sCollision::capsuleCastToLocal, &sCollision::capsuleCastCopy,
+                                       &sCollision::nodeCastConvex, &info);
+  at = ZeVector3(0, -20, 0);
+  ASSERT_TRUE(stage->queryWithCallbacks(capsule, at, {0, 30, 0}, &contact, &callbacks));
+  EXPECT_NEAR(at.y, 5.0f, 0.02f);
+  EXPECT_NEAR(contact.normal.y, 1.0f, 1e-5f);
+  // Other shape types find nothing.
+  ZeGeomAABB box;
+  at = ZeVector3(0, -20, 0);
+  EXPECT_FALSE(stage->queryWithCallbacks(box, at, {0, 30, 0}, &contact, &callbacks));
+  EXPECT_EQ(at, ZeVector3(0, -20, 0));
 }
 
 TEST(CollisionAdjust, WallWithoutHeadwayReturnsToTheStart) {

@@ -4,18 +4,39 @@
 // relations and rest data, and the frame's bookkeeping.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "core/io/ZeMemoryStream.h"
 #include "core/math/ZeRandom.h"
 #include "render/chain/rChain.h"
 #include "render/chain/uChain.h"
 #include "core/object/ZePropertyList.h"
+#include "geometry/ZeGeomAABB.h"
+#include "geometry/ZeGeomCapsule.h"
+#include "geometry/ZeGeomSphere.h"
 #include "tests/core/DiagnosticsCapture.h"
+#include "tests/geometry/collision/sCollisionQueryFixture.h"
 #include "tests/render/model/uModelJointTestSupport.h"
 #include "tools/formats/ChainWriter.h"
 
 namespace {
+
+// The chain unit with its collision steps in reach; it records the first
+// shape's matrix at the start of every iteration when asked.
+class ProbeChain : public uChain {
+public:
+  using uChain::collide;
+  using uChain::setupCollision;
+  void stepCollision(u32 chain) override {
+    uChain::stepCollision(chain);
+    if (mbRecord && mColInfoNum) mRecord.push_back({chain, mpCollisionWork[0].mMat});
+  }
+  bool mbRecord = false;
+  std::vector<std::pair<u32, ZeMatrix>> mRecord;
+};
 
 template <class R>
 R* loadChainFile(const std::vector<u8>& bytes) {
@@ -62,7 +83,7 @@ protected:
     if (mpChain) mpChain->release();
   }
   HandModel mHand;
-  uChain mUnit;
+  ProbeChain mUnit;
   rChain* mpChain = nullptr;
 };
 
@@ -552,6 +573,249 @@ TEST_F(ChainSolver, AStrandHangsBelowItsRootAndRunsRepeat) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(std::memcmp(&first[v][i], &second[v][i], 4), 0) << "bit-identical runs " << v << i;
   const ZeMatrix& out = mHand.mUnit.getJoint(13)->mWorldMat;
   EXPECT_LT(out[3].y, -10.0f) << "the output follows the simulation";
+}
+
+// ---- Collision
+
+// A body (the collision model: joints 1 and 2, 2 four above 1) beside the
+// strand, and shapes from the writer.
+class ChainCollision : public ChainSolver {
+protected:
+  void body() {
+    mBody.build({255, 0}, {1, 2});
+    mBody.mJoints[1].mTrans = ZeVector3(0, 4, 0);
+    bodyWorld();
+  }
+  void bodyWorld() {
+    mBody.mUnit.updateLocalMatrix();
+    mBody.mUnit.updateWorldMatrix();
+  }
+  rChainCol* shapes(const std::vector<chainWriter::Shape>& s) {
+    if (mpCol) {
+      mUnit.setCollisionResource(nullptr);
+      mpCol->release();
+    }
+    mpCol = loadChainFile<rChainCol>(chainWriter::buildShapes(s));
+    return mpCol;
+  }
+  static chainWriter::Shape worldSphere(ZeVector3 at, f32 radius, u32 attr = 0) {
+    chainWriter::Shape s;
+    s.flags = 0;
+    s.kind = 0;
+    s.pos[0] = at.x, s.pos[1] = at.y, s.pos[2] = at.z;
+    s.radius = radius;
+    s.hitAttr = attr;
+    return s;
+  }
+  void TearDown() override {
+    mUnit.setCollisionResource(nullptr);
+    if (mpCol) mpCol->release();
+    ChainSolver::TearDown();
+  }
+  HandModel mBody;
+  rChainCol* mpCol = nullptr;
+};
+
+TEST_F(ChainCollision, SetUpScalesFollowingShapesToTheirJoints) {
+  strand(2);
+  start({strandChain(2)});
+  body();
+  // Joint 1's rows 1, 2 and 3 long; joint 2 four above it.
+  mBody.mJoints[0].mWorldMat[0] = ZeVector4(3, 0, 0, 0);
+  mBody.mJoints[0].mWorldMat[1] = ZeVector4(0, 2, 0, 0);
+  mBody.mJoints[0].mWorldMat[2] = ZeVector4(0, 0, 1, 0);
+  chainWriter::Shape sphere, capsule, spanning, box, rotated, unknown;
+  sphere.jointNo = 1;
+  sphere.radius = 1;
+  capsule.jointNo = 1;
+  capsule.kind = 1;
+  capsule.radius = 1;
+  capsule.pos[0] = 6, capsule.pos[1] = 4, capsule.pos[2] = 5;
+  capsule.pos2[1] = 8;
+  spanning = capsule;
+  spanning.jointNo2 = 2;
+  box.flags = 0;
+  box.kind = 2;
+  box.pos[0] = 10, box.pos2[0] = 4, box.pos2[1] = 2, box.pos2[2] = 6;
+  rotated = box;
+  rotated.kind = 3;
+  rotated.angle[1] = 1.5707964f;
+  unknown.kind = 4;
+  mUnit.mpColModel = &mBody.mUnit;
+  mUnit.setCollisionResource(shapes({sphere, capsule, spanning, box, rotated, unknown}));
+  ASSERT_EQ(mUnit.mColInfoNum, 6u);
+  EXPECT_TRUE(mUnit.mCollisionEnable);
+  const uChain::CollisionWork* w = mUnit.mpCollisionWork;
+  EXPECT_FLOAT_EQ(static_cast<ZeGeomSphere*>(w[0].mpShape)->mSphere.radius(), 3.0f) << "radius x row 0";
+  const ZeCapsule& c = static_cast<ZeGeomCapsule*>(w[1].mpShape)->mCapsule;
+  EXPECT_FLOAT_EQ(c.r, 2.0f) << "radius x row 1";
+  EXPECT_EQ(ZeVector3(c.p0.x, c.p0.y, c.p0.z), ZeVector3(2, 2, 5)) << "ends / (3, 2, 1)";
+  EXPECT_EQ(ZeVector3(c.p1.x, c.p1.y, c.p1.z), ZeVector3(0, 4, 0));
+  // The second joint at (0, 4, 0) is (0, 4 x 2 / 2^2, 0) in joint 1's space.
+  const ZeCapsule& s = static_cast<ZeGeomCapsule*>(w[2].mpShape)->mCapsule;
+  EXPECT_EQ(ZeVector3(s.p0.x, s.p0.y, s.p0.z), ZeVector3(6, 4, 5));
+  EXPECT_EQ(ZeVector3(s.p1.x, s.p1.y, s.p1.z), ZeVector3(0, 10, 0));
+  for (u32 i : {3u, 4u}) {
+    const ZeAABB& b = static_cast<ZeGeomAABB*>(w[i].mpShape)->mAABB;
+    EXPECT_EQ(ZeVector3(b.min.x, b.min.y, b.min.z), ZeVector3(8, -1, -3)) << i;
+    EXPECT_EQ(ZeVector3(b.max.x, b.max.y, b.max.z), ZeVector3(12, 1, 3)) << i;
+  }
+  EXPECT_EQ(w[3].mMat[0], ZeVector4(1, 0, 0, 0)) << "a box is not turned";
+  EXPECT_NEAR(w[4].mMat[0].z, -1.0f, 1e-6f) << "row 0 = (cy cz, cy sz, -sy)";
+  EXPECT_EQ(w[5].mpShape, nullptr) << "kind 4 has no shape";
+  // A joint the collision model lacks: the shape stays where it was set up,
+  // told once however often it is set up again.
+  DiagnosticsCapture diagnostics;
+  sphere.jointNo = 77;
+  mUnit.setCollisionResource(shapes({sphere}));
+  mUnit.setupCollision();
+  mUnit.move();
+  mUnit.move();
+  EXPECT_EQ(diagnostics.takeLines().size(), 1u);
+  EXPECT_EQ(mUnit.mpCollisionWork[0].mMat[3], ZeVector4(0, 0, 0, 1));
+  EXPECT_TRUE(mUnit.mCollisionEnable);
+}
+
+TEST_F(ChainCollision, FollowingShapesMoveOverTheIterationsAndEveryChainSeesTheSameMotion) {
+  strand(2);
+  body();
+  start({strandChain(2), strandChain(2)});
+  chainWriter::Shape sphere;
+  sphere.jointNo = 1;
+  sphere.radius = 1;
+  mUnit.mpColModel = &mBody.mUnit;
+  mUnit.setCollisionResource(shapes({sphere}));
+  mUnit.mSolve = 4;
+  mUnit.move();  // the shape reaches its joint
+  // The joint moves 8 along x and turns a quarter about y.
+  mBody.mJoints[0].mTrans = ZeVector3(8, 0, 0);
+  mBody.mJoints[0].mQuat = ZeQuaternion{0, std::sin(0.7853982f), 0, std::cos(0.7853982f)};
+  bodyWorld();
+  mUnit.mbRecord = true;
+  mUnit.move();
+  ASSERT_EQ(mUnit.mRecord.size(), 8u);
+  const ZeMatrix& target = mBody.mJoints[0].mWorldMat;
+  const ZeMatrix& first = mUnit.mRecord[0].second;
+  EXPECT_NEAR(first[3].x, 2.0f, 1e-5f) << "a quarter of the way";
+  EXPECT_NEAR(first[0].x, std::cos(0.3926991f), 1e-5f) << "a quarter of the turn";
+  EXPECT_NEAR(first[1].y, 1.0f, 1e-6f);
+  const ZeMatrix& last = mUnit.mRecord[3].second;
+  for (int r = 0; r < 4; ++r)
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(last[r][k], target[r][k], 1e-5f) << "on the pose " << r << k;
+  for (u32 i = 0; i < 4; ++i) {
+    EXPECT_EQ(mUnit.mRecord[4 + i].first, 1u);
+    EXPECT_EQ(std::memcmp(&mUnit.mRecord[i].second, &mUnit.mRecord[4 + i].second, sizeof(ZeMatrix)), 0)
+        << "chain 1 restarts from last frame's pose, iteration " << i;
+  }
+}
+
+TEST_F(ChainCollision, ShapeContactsPushFrictionAndHitAttribute) {
+  // Joint 11 (radius 1) rests 1.5 above a unit sphere at the origin: it
+  // leaves along +y to 2; friction takes the tangential part of a force
+  // pressing into the shape.
+  struct Case {
+    f32 friction;
+    f32 forceX;
+  };
+  for (const Case& k : {Case{0.0f, 2.0f}, Case{0.5f, 1.0f}, Case{1.0f, 0.0f}}) {
+    strand(2);
+    chainWriter::Chain c = strandChain(2);
+    c.joints[1].friction = k.friction;
+    if (mpChain) {
+      mUnit.setChainResource(nullptr);
+      mpChain->release();
+    }
+    start({c});
+    mUnit.setCollisionResource(shapes({worldSphere({0, 0, 0}, 1, 0x55)}));
+    uChain::JointWork& w = work()[1];
+    w.mPos = ZeVector3(0, 1.5f, 0);
+    w.mVel = ZeVector3(0, 0, 0);
+    w.mForce = ZeVector3(2, -4, 0);
+    mUnit.mHitAttr = 0xFFFFFFFFu;
+    mUnit.collide(0);
+    EXPECT_NEAR(w.mPos.y, 2.0f, 1e-6f) << k.friction;
+    EXPECT_NEAR(w.mVel.y, 0.5f, 1e-6f) << k.friction;
+    EXPECT_EQ(w.mForce, ZeVector3(k.forceX, -4, 0)) << k.friction;
+    EXPECT_EQ(mUnit.mHitAttr, 0x55u);
+    // Away from the shape nothing happens.
+    w.mPos = ZeVector3(0, 5, 0);
+    mUnit.mHitAttr = 0xFFFFFFFFu;
+    mUnit.collide(0);
+    EXPECT_EQ(w.mPos, ZeVector3(0, 5, 0));
+    EXPECT_EQ(mUnit.mHitAttr, 0xFFFFFFFFu);
+  }
+}
+
+TEST_F(ChainCollision, CapsuleJointsTestTheirLinksTowardLowerNumbers) {
+  strand(3);
+  // 11 free, capsules along its link to 10; the sphere touches the middle.
+  chainWriter::Chain down;
+  down.joints = {chainJoint(10, {11}, 1), chainJoint(11, {10})};
+  down.joints[1].collisionKind = 2;
+  down.joints[1].radius = 1;
+  start({down});
+  mUnit.setCollisionResource(shapes({worldSphere({1.5f, 5, 0}, 1, 7)}));
+  uChain::JointWork* w = work();
+  const ZeVector3 linked = w[0].mPos;
+  mUnit.collide(0);
+  // The capsule (0,0)-(0,10) leaves the sphere by 0.5 along -x.
+  EXPECT_NEAR(w[1].mPos.x, -0.5f, 1e-5f);
+  EXPECT_NEAR(w[1].mVel.x, -0.5f, 1e-5f);
+  EXPECT_NEAR(w[0].mVel.x, -0.5f, 1e-5f) << "the linked joint's velocity takes the push";
+  EXPECT_EQ(w[0].mPos, linked) << "and its position stays";
+  EXPECT_EQ(mUnit.mHitAttr, 7u);
+  // 11 linked only to 12, a higher number: no test at all.
+  chainWriter::Chain up;
+  up.joints = {chainJoint(12, {11}, 1), chainJoint(11, {12})};
+  up.joints[1].collisionKind = 2;
+  up.joints[1].radius = 1;
+  mUnit.setChainResource(nullptr);
+  mpChain->release();
+  strand(3);
+  start({up});
+  mUnit.setCollisionResource(shapes({worldSphere({1.5f, 15, 0}, 1, 7)}));
+  w = work();
+  const ZeVector3 at = w[1].mPos;
+  mUnit.mHitAttr = 0xFFFFFFFFu;
+  mUnit.collide(0);
+  EXPECT_EQ(w[1].mPos, at);
+  EXPECT_EQ(mUnit.mHitAttr, 0xFFFFFFFFu);
+}
+
+TEST_F(ChainCollision, AStrandDroppedOnTheStageRestsAtItsRadius) {
+  sCollisionTest::Stage stage;
+  stage.add(SbcTestMeshes::floor());
+  // Five joints along x at height 6, the root fixed; each a sphere of 2.
+  std::vector<u8> parents, numbers;
+  for (u32 i = 0; i < 5; ++i) {
+    parents.push_back(i == 0 ? 255 : u8(i - 1));
+    numbers.push_back(u8(10 + i));
+  }
+  mHand.build(parents, numbers);
+  mHand.mJoints[0].mTrans = ZeVector3(0, 6, 0);
+  for (u32 i = 1; i < 5; ++i) mHand.mJoints[i].mTrans = ZeVector3(10, 0, 0);
+  world();
+  chainWriter::Chain c = strandChain(5, 2.0f);
+  for (chainWriter::Joint& j : c.joints) {
+    j.radius = 2.0f;
+    j.drag = 0.05f;
+  }
+  start({c});
+  mUnit.mScrCollision = true;
+  mUnit.move();
+  EXPECT_EQ(mUnit.mHitAttr, 0xFFFFFFFFu) << "still in the air";
+  for (int f = 0; f < 300; ++f) mUnit.move();
+  EXPECT_EQ(mUnit.mHitAttr, 0xDEADBEEFu);
+  // The push goes into the velocity without cancelling it, so between two
+  // contacts a resting joint sinks by one sub-step's fall (here below 0.1).
+  const ZeVector3 tip = work()[4].mPos;
+  for (int f = 0; f < 20; ++f) {
+    mUnit.move();
+    for (u32 j = 1; j < 5; ++j) ASSERT_GT(work()[j].mPos.y, 2.0f - 0.1f) << j << " never inside the floor";
+  }
+  EXPECT_NEAR(work()[4].mPos.y, 2.0f, 0.1f) << "the tip lies on the floor";
+  EXPECT_LT((work()[4].mPos - tip).length(), 0.01f) << "at rest";
+  mUnit.mScrCollision = false;
 }
 
 }  // namespace

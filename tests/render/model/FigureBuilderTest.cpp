@@ -11,6 +11,8 @@
 #include <cstring>
 #include <set>
 
+#include "core/io/ZeMemoryStream.h"
+#include "render/chain/rChain.h"
 #include "render/resource/rModel.h"
 #include "tests/render/ModelLoadSupport.h"
 #include "tests/resource/cFileImageTestSupport.h"
@@ -126,25 +128,31 @@ TEST_F(WrittenModels, CostumeFiguresArePeopleOnTheirSkeleton) {
     writeTexture("pawn\\pl\\test_col");
     rModel model;
     ASSERT_TRUE(loadBytes(model, modelWriter::build(built)));
-    ASSERT_EQ(model.mJointNum, skeleton.size());
-    ASSERT_EQ(model.mPaletteNum, 1u);
+    // The partner's ponytail: its joints after the skeleton's, in a second palette.
+    const bool tail = character == playerBuild::kPartnerCharacter;
+    ASSERT_EQ(model.mJointNum, skeleton.size() + (tail ? playerBuild::kHairJointNum : 0));
+    ASSERT_EQ(model.mPaletteNum, tail ? 2u : 1u);
     EXPECT_EQ(model.mMaterialNum, 1u);
     // About 170 high from the ground up, wider (arms out of the body) than deep.
     EXPECT_NEAR(model.mBoxMin[1], 0.0f, 2.0f);
     EXPECT_NEAR(model.mBoxMax[1], playerBuild::kCostumeHeight, 12.0f);
     EXPECT_GT(model.mBoxMax[0] - model.mBoxMin[0], model.mBoxMax[2] - model.mBoxMin[2]);
-    // Three detail levels, each finer than the next.
-    std::vector<u32> vertices;
+    // Three detail levels of each palette's primitives, each finer than the next.
+    std::vector<u32> vertices[2];
     for (u32 i = 0; i < model.mPrimitiveNum; ++i) {
       const rModel::Primitive& p = model.mPrimitive[i];
       EXPECT_FALSE(p.mbRefused);
-      EXPECT_EQ(p.mLodMask, 1u << i);
-      vertices.push_back(p.mVertexMax - p.mVertexMin + 1u);
+      ASSERT_LT(p.mPaletteNo, model.mPaletteNum);
+      EXPECT_EQ(p.mLodMask, 1u << vertices[p.mPaletteNo].size());
+      vertices[p.mPaletteNo].push_back(p.mVertexMax - p.mVertexMin + 1u);
       // Each vertex moves with one joint, which it lies beside.
       for (u32 v = p.mVertexMin; v <= p.mVertexMax; ++v) {
         const u8* rec = built.vertices.data() + v * sceneVertex::kStride;
         ASSERT_EQ(rec[sceneVertex::kWeightOffset], 255);
-        const u32 joint = model.mPalette[0].mJoint[rec[sceneVertex::kJointOffset]];
+        const u32 joint = model.mPalette[p.mPaletteNo].mJoint[rec[sceneVertex::kJointOffset]];
+        if (p.mPaletteNo == 1) {
+          EXPECT_GE(model.mJoint[joint].mNo, playerBuild::kHairJointNumber);
+        }
         ASSERT_LT(joint, model.mJointNum);
         const Point at = vertexAt(built, v);
         f32 d2 = 0;
@@ -152,13 +160,81 @@ TEST_F(WrittenModels, CostumeFiguresArePeopleOnTheirSkeleton) {
         EXPECT_LT(std::sqrt(d2), 50.0f) << "vertex " << v << " of joint " << joint;
       }
     }
-    ASSERT_EQ(vertices.size(), figureBuild::kLodNum);
-    EXPECT_GT(vertices[0], vertices[1]);
-    EXPECT_GT(vertices[1], vertices[2]);
+    for (u32 palette = 0; palette < model.mPaletteNum; ++palette) {
+      ASSERT_EQ(vertices[palette].size(), figureBuild::kLodNum);
+      EXPECT_GT(vertices[palette][0], vertices[palette][1]);
+      EXPECT_GT(vertices[palette][1], vertices[palette][2]);
+    }
     textures.insert(playerBuild::costumeTexture(character));
   }
   // Every character wears its own colours.
   EXPECT_EQ(textures.size(), 6u);
+}
+
+// The partner's ponytail: its joints hang behind her head, its chain file
+// names them, and its rest pose starts clear of the shapes it keeps out of.
+TEST_F(WrittenModels, ThePartnersTailHangsBehindHerHeadClearOfItsShapes) {
+  const modelWriter::Model built = playerBuild::costumeModel(playerBuild::kPartnerCharacter, "pawn\\pl\\test_col");
+  writeTexture("pawn\\pl\\test_col");
+  rModel model;
+  ASSERT_TRUE(loadBytes(model, modelWriter::build(built)));
+  const auto indexOf = [&](u32 number) {
+    for (u32 i = 0; i < model.mJointNum; ++i)
+      if (model.mJoint[i].mNo == number) return i;
+    return 255u;
+  };
+  const auto bindAt = [&](u32 index) {
+    return ZeVector3(-model.mJointBase[index][3].x, -model.mJointBase[index][3].y, -model.mJointBase[index][3].z);
+  };
+  const u32 head = indexOf(figureBuild::kHeadNumber);
+  ASSERT_NE(head, 255u);
+  u32 parent = head;
+  for (u32 k = 0; k < playerBuild::kHairJointNum; ++k) {
+    const u32 j = indexOf(playerBuild::kHairJointNumber + k);
+    ASSERT_NE(j, 255u) << k;
+    EXPECT_EQ(model.mJoint[j].mParent, parent) << "a strand from the head " << k;
+    EXPECT_LT(bindAt(j).z, bindAt(head).z - 5.0f) << "behind the head " << k;
+    if (k) {
+      EXPECT_LT(bindAt(j).y, bindAt(parent).y - 5.0f) << "hanging down " << k;
+    }
+    parent = j;
+  }
+
+  const std::vector<u8> chainBytes = playerBuild::partnerHairChain();
+  const std::vector<u8> shapeBytes = playerBuild::partnerHairShapes();
+  rChain chain;
+  rChainCol shapes;
+  ZeMemoryStream chainStream(const_cast<u8*>(chainBytes.data()), u32(chainBytes.size()), ZeMemoryStream::kReadable);
+  ZeMemoryStream shapeStream(const_cast<u8*>(shapeBytes.data()), u32(shapeBytes.size()), ZeMemoryStream::kReadable);
+  ASSERT_TRUE(chain.load(&chainStream));
+  ASSERT_TRUE(shapes.load(&shapeStream));
+  ASSERT_EQ(chain.getChainNum(), 1u);
+  ASSERT_EQ(chain.getChainInfo(0)->mJointNum, playerBuild::kHairJointNum);
+  EXPECT_EQ(chain.getChainInfo(0)->mKind, 1u);
+  ASSERT_EQ(shapes.getColInfoNum(), 2u);
+  // Both shapes follow joints of her body; place them on the bind pose.
+  for (u32 n = 0; n < 2; ++n) {
+    const rChainCol::ColInfo& s = *shapes.getColInfo(n);
+    EXPECT_EQ(s.mFlags & rChainCol::ColInfo::kFlagFollow, 1u);
+    EXPECT_EQ(s.mKind, n == 0 ? rChainCol::ColInfo::kSphere : rChainCol::ColInfo::kCapsule);
+    const u32 on = indexOf(s.mJointNo);
+    ASSERT_NE(on, 255u) << n;
+    const ZeVector3 a = bindAt(on) + ZeVector3(s.mPos[0], s.mPos[1], s.mPos[2]);
+    const ZeVector3 b = n == 0 ? a : bindAt(on) + ZeVector3(s.mPos2[0], s.mPos2[1], s.mPos2[2]);
+    for (u32 k = 0; k < playerBuild::kHairJointNum; ++k) {
+      const rChain::JointInfo& j = *chain.getJointInfo(0, k);
+      EXPECT_EQ(j.mJointNo, playerBuild::kHairJointNumber + k);
+      EXPECT_EQ(j.mFlags & rChain::JointInfo::kFlagFixed, k == 0 ? 1u : 0u) << "the tie alone is fixed";
+      if (k == 0) continue;
+      EXPECT_EQ(j.mAngleLimit, 1u);
+      EXPECT_FLOAT_EQ(j.mAngleMax[0], 1.0f);
+      EXPECT_FLOAT_EQ(j.mAngleMin[2], -1.0f);
+      const ZeVector3 p = bindAt(indexOf(j.mJointNo));
+      const ZeVector3 ab = b - a;
+      const f32 t = ab.lengthSq() > 0 ? std::clamp((p - a).dot(ab) / ab.lengthSq(), 0.0f, 1.0f) : 0.0f;
+      EXPECT_GT((p - (a + ab * t)).length(), s.mRadius + j.mRadius) << "shape " << n << ", joint " << k;
+    }
+  }
 }
 
 TEST(FigureBody, TheFaceLooksAheadFromTheHead) {

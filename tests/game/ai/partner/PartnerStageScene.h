@@ -100,7 +100,7 @@ inline TableScene placeTableScene(sScenario& scenario, SCE_AH_LIST& list, const 
   scene.mLever[2]->mPlayerState[0] = uOmCoopSwitch_S301::kGranted;
   scene.mLever[5]->mActionNo = uOmCoopSwitch_S301::kActFinish;
   for (s16 n : {56, 55, 54, 2, 50, 49})
-    if (!placeObject<uOmSwitch>(40, n, at(1000, 500))) return scene;
+    if (!placeObject<uOm08bc>(40, n, at(1000, 500))) return scene;
   if (!placeObject<uOm1302Track>(40, 4, at(1100, 500)) || !placeObject<uOm090d_Floor>(40, 32, at(1200, 500)))
     return scene;
   for (s16 n : {134, 133, 131, 130})

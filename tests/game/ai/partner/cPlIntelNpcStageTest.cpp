@@ -639,13 +639,13 @@ TEST_F(PartnerStage, Stage304UnderFlag13WithoutFlag21OnlyAsksForRequest262) {
 }
 
 TEST_F(PartnerStage, ASwitchPairSendsThePartnerToTheSwitchTheLeaderLeftFree) {
-  auto* a = object<uOmSwitch>(40, 3, at(500, 1000));
-  auto* b = object<uOmSwitch>(40, 2, at(1500, 1000));
+  auto* a = object<uOm08bc>(40, 3, at(500, 1000));
+  auto* b = object<uOm08bc>(40, 2, at(1500, 1000));
   ASSERT_TRUE(a && b);
   setStage(505, 0);
   mStage->move();
   EXPECT_FALSE(gotoUsed()) << "neither switch is taken";
-  a->mSeat = 0, a->mSeatPlayerNo = 0;  // a stale seat byte: nobody engaged
+  a->mPairIndex = 0, a->mHolderNo = 0;  // a stale holder: nobody engaged
   mStage->move();
   EXPECT_FALSE(gotoUsed()) << "a seat byte without its player takes nothing";
   a->setPlayerBit(0);  // the leader took A
@@ -654,13 +654,13 @@ TEST_F(PartnerStage, ASwitchPairSendsThePartnerToTheSwitchTheLeaderLeftFree) {
   EXPECT_NEAR(mPartner->getRequestPos(2).x, b->mPos.x, 1e-2f);
   EXPECT_NEAR(mPartner->getRequestPos(2).z, b->mPos.z + 60.0f, 1e-2f) << "60 before B";
   EXPECT_EQ(mStage->mRno[0], 1);
-  a->mSwitchState = 1;  // A on: the pair is done and the hand-over undone
+  a->mState = 1;  // A on: the pair is done and the hand-over undone
   mStage->move();
   EXPECT_FALSE(gotoUsed());
   EXPECT_EQ(mStage->mRno[0], 0);
   // Stage 315's pair raises S bits 0x1040 under flag 64 before flag 69.
-  ASSERT_NE(object<uOmSwitch>(40, 4, at(500, 1000)), nullptr);
-  ASSERT_NE(object<uOmSwitch>(40, 5, at(1500, 1000)), nullptr);
+  ASSERT_NE(object<uOm08bc>(40, 4, at(500, 1000)), nullptr);
+  ASSERT_NE(object<uOm08bc>(40, 5, at(1500, 1000)), nullptr);
   setStage(315, 0);
   flag(64, true);
   mStage->move();
@@ -707,8 +707,8 @@ TEST_F(PartnerStage, Stage302WaitsInTheRowsAreaWhileItsLaserFires) {
 }
 
 TEST_F(PartnerStage, Stage204ClearsFlag64WithS0x100AndAnswersACallToItsSwitches) {
-  auto* a = object<uOmSwitch>(40, 565, at(500, 1000));
-  auto* b = object<uOmSwitch>(40, 566, at(1500, 1000));
+  auto* a = object<uOm08bc>(40, 565, at(500, 1000));
+  auto* b = object<uOm08bc>(40, 566, at(1500, 1000));
   ASSERT_TRUE(a && b);
   setStage(204, 0);
   flag(64, true);
@@ -728,9 +728,9 @@ TEST_F(PartnerStage, Stage207FollowsThePulleysActionToItsPointsOrItsArea) {
   box(2, 500, 500);   // the owner's area of pulley 13's row
   box(3, 1500, 500);  // the leader's
   box(6, 500, 1500);
-  auto* pulley = object<uOmSwitchPulley>(40, 13, at(0, 0));
+  auto* pulley = object<uOm08ec>(40, 13, at(0, 0));
   ASSERT_NE(pulley, nullptr);
-  ASSERT_NE(object<uOmSwitchPulley>(40, 12, at(0, 0)), nullptr);
+  ASSERT_NE(object<uOm08ec>(40, 12, at(0, 0)), nullptr);
   ASSERT_NE(object<uOmDoor>(40, 0, at(0, 0)), nullptr);
   for (s16 n : {10, 11, 20}) ASSERT_NE(object<uOmCrank>(40, n, at(0, 0)), nullptr);
   place(mPartner, at(500, 500), 0);
@@ -844,7 +844,7 @@ TEST_F(PartnerStage, Stage202WaitsInArea7WhileTheLeaderWindsTheCrankBehindTheBro
 
 TEST_F(PartnerStage, Stage103GatesItsSwitchByProgressAndCirclesTheGiant) {
   for (s32 n = 0; n < 34; ++n) box(n, 100.0f + 50.0f * f32(n), 1800, 20);
-  auto* sw = object<uOmSwitch>(40, 213, at(500, 1000));
+  auto* sw = object<uOm08bc>(40, 213, at(500, 1000));
   auto* giant = enemy<uEm40>(0, at(100 + 50 * 12, 1800));  // at entry 12
   ASSERT_TRUE(sw && giant);
   place(mPartner, at(100 + 50 * 20, 1800), 0);  // at entry 20
@@ -1092,7 +1092,7 @@ TEST_F(PartnerStage, Stage506TakesOnlySwitchesThatAreOffAndClearsItsLatchOnceAll
   for (s32 n = 0; n < 19; ++n) box(n, 100.0f * f32(n), 3000, 45);
   uOmSwitch* sw[3] = {};
   for (s32 i = 0; i < 3; ++i)
-    ASSERT_NE(sw[i] = object<uOmSwitch>(40, s16(i + 1), at(300.0f + 600.0f * f32(i), 1000)), nullptr);
+    ASSERT_NE(sw[i] = object<uOm08bc>(40, s16(i + 1), at(300.0f + 600.0f * f32(i), 1000)), nullptr);
   setStage(506, 0);
   place(mPartner, at(100, 1000), 0);
   mStage->move();
@@ -1109,11 +1109,11 @@ TEST_F(PartnerStage, Stage506TakesOnlySwitchesThatAreOffAndClearsItsLatchOnceAll
   ASSERT_TRUE(gotoUsed());
   EXPECT_EQ(mStage->mRno[0], 3);
   EXPECT_NEAR(mPartner->getRequestPos(2).x, sw[0]->mPos.x, 1e-2f);
-  sw[0]->mSwitchState = 1;
+  sw[0]->mState = 1;
   mStage->move();
   EXPECT_NEAR(mPartner->getRequestPos(2).x, sw[1]->mPos.x, 1e-2f) << "switch 1 is on: the next nearest";
-  sw[1]->mSwitchState = 1;
-  sw[2]->mSwitchState = 1;
+  sw[1]->mState = 1;
+  sw[2]->mState = 1;
   mStage->move();
   EXPECT_EQ(mStage->mbLatch, 0) << "all three on";
   EXPECT_FALSE(gotoUsed());

@@ -1765,7 +1765,7 @@ TEST_F(PartnerButton, TheHooksDecideWhereTheyAreAsked) {
 // help; other units by the mirror push, the button bit and the owner's
 // status bit 6; a pending request presses.
 TEST_F(PartnerButton, ClassTwoByTheOfferingUnit) {
-  auto* lever = partnerstagescene::placeObject<uOmSwitch>(40, 90, at(1000, 200));
+  auto* lever = partnerstagescene::placeObject<uOm08bc>(40, 90, at(1000, 200));
   ASSERT_NE(lever, nullptr);
   EXPECT_TRUE(press(button(2, 999, lever), 0));
   EXPECT_FALSE(press(button(2, 999, lever), 1u << 2));

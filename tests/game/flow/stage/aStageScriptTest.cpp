@@ -109,21 +109,25 @@ TEST_F(StageScript, ACheckStaysOnZeroAndOnTwoRunsItsRunOnceAndRetires) {
   EXPECT_EQ(aStageScript::registerCheck(nullptr, nullptr, nullptr), nullptr);
 }
 
-TEST(StageKickSwitch, JustKickedIsAKickOneFrameOldThatWasClearTwoFramesAgo) {
+TEST(StageKickSwitch, JustKickedIsTheFirstStepThatSeesTheKickedState) {
   struct Case {
-    std::vector<bool> mFrames;  // kicks, oldest first
+    std::vector<u8> mStates;  // the kicked state at each object step, oldest first
     bool mJust;
   };
   const Case cases[] = {
-      {{false, true, false}, true},  // began the frame before
-      {{true, true, false}, false},  // already held two frames ago
-      {{false, false, true}, false}, // only this frame
-      {{false, false, false}, false},
-      {{true, false, false}, false},
+      {{0, 1}, true},     // this step saw the kick begin
+      {{1, 1}, false},    // kicked a step before already
+      {{1}, true},        // from the start
+      {{0, 0}, false},
+      {{1, 0}, false},    // returned
+      {{0, 1, 1}, false},
   };
   for (const Case& c : cases) {
     uOmKickSwitch kickSwitch;
-    for (bool kick : c.mFrames) kickSwitch.stepKicked(kick);
+    for (u8 state : c.mStates) {
+      kickSwitch.mKickState = state;
+      kickSwitch.stepKickState();
+    }
     EXPECT_EQ(uOmKickSwitch::isJustKicked(&kickSwitch), c.mJust);
   }
   EXPECT_FALSE(uOmKickSwitch::isJustKicked(nullptr));

@@ -398,7 +398,7 @@ TEST_F(EnemyOrders, ObjectCheckTwoCountsFinishedObjectsAndOmEndEndsThem) {
   run(&cFSMOrder::orderObjModelCheck, &check);
   EXPECT_FALSE(mSet.getFreeFlag(11)) << "both switches off";
   EXPECT_EQ(mSet.mFreeIns[3], 0);
-  on->mSwitchState = 1;
+  on->mState = 1;
   run(&cFSMOrder::orderObjModelCheck, &check);
   EXPECT_TRUE(mSet.getFreeFlag(11));
   EXPECT_EQ(mSet.mFreeIns[3], 1);
