@@ -225,8 +225,9 @@ void uToneMapControl::move() {
 
   if (mQueryEnable) readQueries(scale);
   else readStaging(scale);
+  const AdjustRange range = adjustRange();
   for (u32 i = 0; i < kViewNum; ++i)
-    if (getTransView() & (1u << i)) adapt(i);
+    if (getTransView() & (1u << i)) adapt(i, range);
 }
 
 void uToneMapControl::readQueries(const f32 scale[kViewNum]) {
@@ -267,7 +268,17 @@ void uToneMapControl::readStaging(const f32 scale[kViewNum]) {
   mbReadbackPending = true;
 }
 
-void uToneMapControl::adapt(u32 i) {
+uToneMapControl::AdjustRange uToneMapControl::adjustRange() const {
+  AdjustRange range;
+  range.mOn = mMaxLuminance > mMinLuminance;
+  if (range.mOn) {
+    range.mLogMin = std::log(mMinLuminance + 1.0f);
+    range.mLogSpan = std::log(mMaxLuminance + 1.0f) - range.mLogMin;
+  }
+  return range;
+}
+
+void uToneMapControl::adapt(u32 i, const AdjustRange& range) {
   if (i >= kViewNum) return;
   f32 m = mAvgLuminance[i];
   if (!isFinite(m)) m = 1.0f / mMidGray;
@@ -279,9 +290,8 @@ void uToneMapControl::adapt(u32 i) {
   if (!isFinite(c)) c = isFinite(mCurLuminance[i]) ? mCurLuminance[i] : kDefaultLuminance;
   mCurLuminance[i] = c;
   f32 shaped = c;
-  if (mMaxLuminance > mMinLuminance) {
-    const f32 a = std::log(mMinLuminance + 1.0f);
-    const f32 r = std::log(mMaxLuminance + 1.0f) - a;
+  if (range.mOn) {
+    const f32 a = range.mLogMin, r = range.mLogSpan;
     const f32 x = (std::log(c + 1.0f) - a) / r;
     const f32 y = ZeMath::evalSplineCurve8(mAdjustCurve.mValue, x);
     shaped = std::exp(y * r + a) - 1.0f;

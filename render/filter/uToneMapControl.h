@@ -38,7 +38,18 @@ public:
   void measureLuminance(cTrans* context);
   // Adaptation of view i from mAvgLuminance[i]: the current value, the
   // adjust curve and the factor.
-  void adapt(u32 i);
+  void adapt(u32 i) { adapt(i, adjustRange()); }
+
+  // The adjust curve's domain, log(min + 1) and the log span up to
+  // log(max + 1); the curve is skipped when the span is not positive. The
+  // same for every view of a move, so it is worked out once per move.
+  struct AdjustRange {
+    f32 mLogMin = 0.0f;
+    f32 mLogSpan = 0.0f;
+    bool mOn = false;
+  };
+  AdjustRange adjustRange() const;
+  void adapt(u32 i, const AdjustRange& range);
 
   cTrans::Texture* mpLogScene = nullptr;
   cTrans::Texture* mpLogScene64 = nullptr;
