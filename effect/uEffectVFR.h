@@ -107,6 +107,10 @@ public:
     ZeVector3 mWind{0, 0, 0};
     ZeVector3 mScale{1, 1, 1};
     ZeMatrix mMatrix;  // the emitter matrix
+    // The group's mean particle scale and its particle base matrix (rotation
+    // rows scaled by the axis scales, the translation in row 3).
+    f32 mParticleScale = 1.0f;
+    ZeMatrix mParticleMatrix;
     void* mpZone = nullptr;  // the derived class's per-group record (allocateWork)
     std::vector<Particle> mParticles;
     std::vector<u8> mUserData;
@@ -129,6 +133,94 @@ public:
   // The value that random word `n` picks from the pair: base + n mod
   // (range + 1). Up to 131070, so 32 bits wide and not cut to 16.
   static u32 pickInRange(RangePair pair, u32 n);
+
+  // ---- Effect maths (particle/uEffectVFRMath.cpp). Row vectors, p' = p x M;
+  // quaternions (x, y, z, w); colours 0xAARRGGBB. Rotation orders are
+  // ZeMatrix's codes 0-5; any other order is no rotation.
+  // The cosine read from the engine's 4,096-entry sine table (nearest entry).
+  static f32 fastCos(f32 angle);
+  // The cubic Bezier with control values 0, c0, c1, 1 at parameter t.
+  static f32 evalEaseCurve(f32 c0, f32 c1, f32 t);
+  // The rotation of the order in rows 0-2, no translation.
+  static void eulerToMatrix(u32 order, const ZeVector3& angles, ZeMatrix* out);
+  static void makeEulerRotation(u32 order, const ZeVector3& angles, ZeMatrix* out) {
+    eulerToMatrix(order, angles, out);
+  }
+  // The quaternion of the rotation's rows 0-2 (trace method); its w is never
+  // negative.
+  static ZeVector4* matrixToQuat(const ZeMatrix& m, ZeVector4* out);
+  static ZeVector4* eulerToQuat(u32 order, const ZeVector3& angles, ZeVector4* out);
+  // The rotation matrix of a quaternion (not normalised first).
+  static void quatToMatrix(const ZeVector4& q, ZeMatrix* out);
+  // The angles of the order; orders above 5 give zero.
+  static ZeVector3* quatToEuler(const ZeVector4& q, u32 order, ZeVector3* out);
+  // Axis codes: 0 +X, 1 -X, 2 +Y, 3 -Y, 4 and 6 +Z, 5 -Z, others zero.
+  static ZeVector3* getAxisByCode(ZeVector3* out, u32 code);
+  // Per channel trunc(a (1 - t) + b t); saturated to 0..255.
+  static u32* lerpColor(u32* out, u32 a, u32 b, f32 t);
+  // The same, but equal alphas stay as they are.
+  static u32* lerpColorKeepAlpha(u32* out, u32 a, u32 b, f32 t);
+  // Bits 12-21 of the word, plus r mod (bits 22-31 + 1) when those are set.
+  static u32 pickPatternNo(u32 word, u32 r);
+  // The block at the u16 offset of a record (the move block's child block at
+  // 6): null for an offset of 0 or one that leaves `size` bytes of record.
+  static const u8* getOptionalBlock(const u8* record, u32 size, u32 wordOffset = 6);
+  // The axis of the code turned by the Euler rotation of the angles.
+  static ZeVector3* rotateAxisByAngles(u32 order, const ZeVector3& angles, ZeVector3* out, u32 axisCode);
+  // A particle's draw-state pair: word 0 keeps bits 0-4 and 16-31 and takes
+  // c, b, a in bits 5-7, 8-11, 12-15; word 1 is the flags plus 0x4000,
+  // 0x2000, 0x8000 for the options' 0x200, 0x100, 0x1000.
+  static void packDrawState(u32 a, u32 flags, u32 pair[2], u32 b, u32 c, u32 options);
+  // The vertex normals of a point grid (draw type 16's sheets): the points
+  // and normals are rows of `mStride` 16-byte vectors; `mpCellNormals` holds
+  // two per cell. A grid whose counts its rows cannot hold writes nothing.
+  struct PointGrid {
+    const ZeVector4* mpPoints = nullptr;
+    ZeVector4* mpNormals = nullptr;
+    ZeVector4* mpCellNormals = nullptr;
+    u8 mRowNum = 0;      // output rows, at most cell rows + 1
+    u8 mStride = 0;      // points a row, at least cells + 1
+    u8 mCellRowNum = 0;  // at least 1
+    u8 mCellNum = 0;     // cells a row, at least 1
+  };
+  static bool calcGridNormals(const PointGrid& grid);
+
+  // ---- Particle matrices: the rotation of the Euler angles, the scale and,
+  // when the direction is valid (flag 0x80; 0x100 it is in world space), the
+  // turn of the facing axis onto it; row 3 is zero (callers add the place).
+  static constexpr u32 kGroupScaleAfter = 0x10000, kGroupWorldAligned = 0x100000;
+  static constexpr u32 kDirValid = 0x80, kDirWorld = 0x100;
+  static constexpr u32 kFacingNone = 6;
+  ZeMatrix* calcParticleMatrix(ZeMatrix* out, const Group& group, const ZeVector3& scale, u32 order,
+                               const ZeVector3& angles, u32 facing, const ZeVector3& direction, u32 dirFlags) const;
+  ZeMatrix* calcParticleMatrixRef(ZeMatrix* out, const Group& group, f32 scale, u32 order,
+                                  const ZeVector3& angles, u32 facing, const ZeVector3& direction,
+                                  u32 dirFlags) const;
+
+  // ---- Orientation, edges and chain phases.
+  // The Euler angles that turn the facing axis onto the direction, or the
+  // emitter's rotation (axis code 6 or no valid direction).
+  static ZeVector3* calcFacingAngles(const ZeVector3& direction, u32 stepBits, ZeVector3* out, const Group& group,
+                                     u32 order, u32 axisCode);
+  // Edge A, edge B, the axis and the axis x scale of an axis code (the low 4
+  // bits of the particle block's word at 416) turned by the matrix's rows.
+  static void calcAxisEdges(u32 axisCode, const ZeMatrix& matrix, ZeVector3 out[4], f32 halfWidth, f32 scale);
+  // A point chain's two chaotic phase channels: flag bits 0x100 and 0x200
+  // enable channels 1 and 2, the low byte is channel 1's history length.
+  struct ChainPhases {
+    static constexpr u32 kChannel1 = 0x100, kChannel2 = 0x200;
+    u32 mFlags = 0;
+    u8 mHistoryNum2 = 0;
+    f32* mpHistory[2] = {nullptr, nullptr};
+    f32 mBase[2] = {0, 0}, mScale[2] = {0, 0}, mState[2] = {0, 0}, mMultiplier[2] = {0, 0};
+    f32 mSpacing = 0.0f, mAmplitude = 0.0f;
+    ZeVector3 mDirection{0, 0, 0};
+    u32 getHistoryNum(u32 channel) const { return channel == 0 ? (mFlags & 0xFF) : mHistoryNum2; }
+  };
+  static void stepChaosPhases(ChainPhases& chain);
+  // Point i's offset of a straight chain: f x spacing x i along the
+  // direction, f the base factor plus channel 2's wave.
+  static ZeVector3* calcChainPointOffset(const ChainPhases& chain, u32 point, f32 baseFactor, ZeVector3* out);
 
   uEffectVFR();
   ~uEffectVFR() override;
@@ -263,6 +355,7 @@ public:
   f32 mDeltaTimeRate = 1.0f;
   f32 mDeltaTimeCoef = 1.0f;
   f32 mParticleScale = 1.0f;
+  ZeVector3 mParticle3DScale{1, 1, 1};
   u32 mControl = 6;  // axis type 6: +Z or none
   u32 mRelation = 0;
   u32 mBufferSize = 0;

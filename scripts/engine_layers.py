@@ -21,7 +21,9 @@ LEVELS = [
     ['resource'],
     ['geometry'],
     ['render'],
-    ['effect', 'input', 'sound', 'media', 'network'],
+    ['input', 'sound', 'media', 'network'],
+    # The effect lists name the pads' vibrations and the sounds' requests.
+    ['effect'],
     ['game'],
 ]
 # Folders beside the libraries that no library may include.

@@ -17,7 +17,7 @@
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
 #include "core/unit/sUnit.h"
-#include "effect/rEffectList.h"
+#include "effect/particle/rEffectList.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/sNoxEffect.h"

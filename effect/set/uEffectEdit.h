@@ -59,6 +59,10 @@ public:
   static constexpr u32 kStepsMax = 600;
   // Directions shorter than 2^-23 are left as they are, not normalised.
   static constexpr f32 kTinyLength = 1.1920929e-7f;
+  // The effect random tables (EffectRandTable, 4,096 entries each); tests
+  // install tables of known values here.
+  static const u32* sRandomWord;
+  static const f32* sRandomUnit;
   static constexpr f32 kDefaultBaseFps = 60.0f;
   static constexpr f32 kPositionW = 100.0f;
 

@@ -4,101 +4,13 @@
 
 #include <cstring>
 
-#include "core/math/ZeVector.h"
-#include "geometry/ZeCurve.h"
+#include "effect/twod/EffectCurveInterpolate.h"
 
 namespace EffectCurve {
 
+using namespace detail;
+
 namespace {
-
-template <class T>
-T read(const u8* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-u32 frameAt(const u8* keys, u32 stride, u32 k) { return read<u32>(keys + u64(k) * stride); }
-
-// Up to four components of one key's value.
-struct Value {
-  f32 c[4] = {0, 0, 0, 0};
-};
-
-// The interpolated components of the curve at `input`; `exact` receives
-// whether a single key answered (its index in `key`).
-template <u32 Components, class KeyValue>
-void interpolate(const u8* keys, u32 stride, u32 n, bool loop, u32 kind, u32 input, KeyValue value,
-                 Value* out, bool* exact, u32* key) {
-  u32 i = 0;
-  f32 t = 0;
-  *exact = false;
-  // Kinds 3 to 7 give 0 at every input, keys or not; no keys give 0 too.
-  if (n == 0 || kind > kCubic) {
-    *out = Value();
-    return;
-  }
-  if (findSegment(n, input, keys, stride, loop, &i, &t) != kInSegment) {
-    *exact = true;
-    *key = i;
-    *out = value(keys + u64(i) * stride);
-    return;
-  }
-  auto v = [&](u32 k) { return value(keys + u64(k) * stride); };
-  auto blendLinear = [&](u32 a, u32 b) {
-    const Value va = v(a), vb = v(b);
-    for (u32 c = 0; c < Components; ++c) out->c[c] = va.c[c] * (1.0f - t) + vb.c[c] * t;
-  };
-  // A looping curve's last key only closes the loop: key 0 stands in.
-  const u32 next = loop && i + 1 == n - 1 ? 0 : i + 1;
-  if (kind == kLinear || (kind == kCubic && n < 4)) {
-    blendLinear(i, next);
-    return;
-  }
-  if (kind == kHermite) {
-    const u32 after = loop ? (next + 1 < n - 1 ? next + 1 : 0) : i + 2;
-    if (after >= n) {
-      blendLinear(i, next);
-      return;
-    }
-    const Value p0 = v(i), p1 = v(next), p2 = v(after);
-    const f32 t2 = t * t, t3 = t2 * t;
-    for (u32 c = 0; c < Components; ++c) {
-      const f32 m0 = p1.c[c] - p0.c[c], m1 = p2.c[c] - p1.c[c];
-      out->c[c] = (2 * t3 - 3 * t2 + 1) * p0.c[c] + (t3 - 2 * t2 + t) * m0 + (3 * t2 - 2 * t3) * p1.c[c] +
-                  (t3 - t2) * m1;
-    }
-    return;
-  }
-  // The window of four keys and the parameter on the cubic through them.
-  u32 w[4];
-  f32 u = t + 1;
-  if (!loop) {
-    if (i == 0) {
-      w[0] = 0, u = t;
-    } else if (i == n - 2) {
-      w[0] = n - 4, u = t + 2;
-    } else {
-      w[0] = i - 1;
-    }
-    w[1] = w[0] + 1, w[2] = w[0] + 2, w[3] = w[0] + 3;
-  } else if (i == 0) {
-    w[0] = n - 2, w[1] = 0, w[2] = 1, w[3] = 2;
-  } else if (i == n - 3) {
-    w[0] = n - 4, w[1] = n - 3, w[2] = n - 2, w[3] = 0;
-  } else if (i == n - 2) {
-    w[0] = n - 3, w[1] = n - 2, w[2] = 0, w[3] = 1;
-  } else {
-    w[0] = i - 1, w[1] = i, w[2] = i + 1, w[3] = i + 2;
-  }
-  const Value a = v(w[0]), b = v(w[1]), c2 = v(w[2]), d = v(w[3]);
-  for (u32 c = 0; c < Components; ++c) {
-    ZeVector4 coefficients[5];
-    ZeCurve::cubicCoefficientsScalar(ZeVector4(a.c[c], b.c[c], c2.c[c], d.c[c]), coefficients);
-    const ZeVector4& k = coefficients[1];
-    out->c[c] = ((k.w * u + k.z) * u + k.y) * u + k.x;
-  }
-}
 
 Value floatKey(const u8* key, f32 r) {
   Value v;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/ZeTypes.h"
+#include "core/math/ZeVector.h"
 
 namespace EffectCurve {
 
@@ -28,6 +29,10 @@ constexpr u32 kFloatKeySize = 12;
 constexpr u32 kVectorKeySize = 12;
 constexpr u32 kFloat2KeySize = 20;
 constexpr u32 kIntKeySize = 8;
+constexpr u32 kScaledVectorKeySize = 28;  // frame, then base and scale of x, y, z
+constexpr u32 kAngleKeySize = 28;         // frame, then s32 base and u32 range of x, y, z
+// Angle keys count 1/4096 of a turn.
+constexpr f32 kAngleUnit = 0.0015339808f;
 
 // Bytes of a block with `header`'s key count of keys of `keySize`.
 inline u32 blockSize(u32 header, u32 keySize) { return 4 + (header & 0xFF) * keySize; }
@@ -49,6 +54,21 @@ void evalFloat2(const void* keys, u32 n, bool loop, u32 kind, u32 input, const f
 // Integer keys: frame, u16 base, u16 range; a key's value is
 // base + (random mod (range + 1)); interpolated values are truncated.
 u32 evalInt(const void* keys, u32 input, u32 n, bool loop, u32 kind, u32 random);
+
+// --- particle curve keys (effect/particle/EffectCurveKeys.cpp) ---
+// A colour key (frame, colour A, colour B) blended by x: as floats 0-255 in
+// the order red, green, blue, alpha; as a word, each byte truncated.
+void colorKeyToFloat(const void* key, f32 x, f32 out[4]);
+u32 colorKeyToWord(const void* key, f32 x);
+// An angle key's three integers: base + r mod (range + 1), in 64 bits so a
+// range of 0xFFFFFFFF takes r whole; base alone for a range of 0.
+void pickAngleKey(const void* key, u32 r0, u32 r1, u32 r2, s64 out[3]);
+// Scaled vector keys: per axis base + scale x r[axis]. `segment` (may be
+// null) receives findSegment's result.
+ZeVector3* evalRandomVector(const f32 r[3], const void* keys, ZeVector3* out, u32 n, bool loop, u32 kind,
+                            u32 input, u32* segment);
+// Angle keys, in radians.
+ZeVector3* evalRotation(const void* keys, u32 input, const u32 r[3], ZeVector3* out, u32 n, bool loop, u32 kind);
 
 // The block forms: the header word, then the keys.
 f32 evalFloatBlock(const void* block, u32 input, f32 r);

@@ -1,4 +1,5 @@
 // Depth-of-field filter unit: its targets, setters, depths and passes.
+#include "core/math/ZeMatrixInverse.h"
 #include "render/filter/uDOFFilter.h"
 
 #include <cmath>
@@ -217,7 +218,7 @@ void uDOFFilter::drawPasses(cTrans* context) {
   context->setRenderTarget(scene, nullptr, kOwnColourBuffer, 0, 0, -1, -1);
   selectVariation(context, tQdFilterDOF, mType + (stereo ? kComposeStereo : kCompose));
   writeDepths();
-  context->setMatrixTransposed(gQdViewProjI, inverseOrIdentity(viewProj));
+  context->setMatrixTransposed(gQdViewProjI, zemath::inverseOrIdentity(viewProj));
   const f32 gradate[4] = {mGradateColor.x, mGradateColor.y, mGradateColor.z, 0.0f};
   context->setVectorIfChanged(gQdGradateColor, gradate);
   bindPair(context, PointSampler1, LinearSampler1, depth);

@@ -148,9 +148,6 @@ public:
   // context's scene colour at the rectangle's own corner.
   static void copyBack(cTrans* context, const s32 rect[4]);
 
-  // The cofactor inverse of `m`; the identity when its determinant is
-  // exactly 0 (a singular camera never sends infinities to a shader).
-  static ZeMatrix inverseOrIdentity(const ZeMatrix& m);
   // A float parameter written directly (no change test).
   static void setFloat(cTrans* context, u32 id, f32 v) { context->setParam(id, cTrans::Param::ofF32(v)); }
   // Draws a filter skipped because the render system's pool gave it no

@@ -1,4 +1,5 @@
 // Motion-blur filter unit: its targets, properties and pass sequence.
+#include "core/math/ZeMatrixInverse.h"
 #include "render/filter/uMotionBlurFilter.h"
 
 #include "core/object/ZePropertyList.h"
@@ -92,7 +93,7 @@ ZeMatrix uMotionBlurFilter::velocityView(const ZeMatrix& proj, f32 inverseLimit,
   ZeMatrix d = ZeMatrix::identity();
   d.m[2].z = -inverseLimit;
   d.m[3].z = -depthBias * inverseLimit;
-  return inverseOrIdentity(proj) * d;
+  return zemath::inverseOrIdentity(proj) * d;
 }
 
 void uMotionBlurFilter::draw(cTrans* context) {

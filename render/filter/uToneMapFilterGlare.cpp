@@ -306,10 +306,8 @@ bool uToneMapFilter::drawStar(cTrans* c, u32 adaptIndex) {
       const ZeVector4* set = sets[passes - p];
       ZeVector4 offsets[8], weights[8];
       f32 lsum = 0.0f;
-      // attenuation^(ai k) as a running product of attenuation^ai: one power a pass.
-      const f32 fall = std::pow(def.mAttenuation[i], ai);
-      f32 l = 0.5f;
-      for (u32 k = 0; k < 8; ++k, l *= fall) {
+      for (u32 k = 0; k < 8; ++k) {
+        const f32 l = 0.5f * std::pow(def.mAttenuation[i], ai * f32(k));
         lsum += l;
         const f32 wk = l * f32(p + 1);
         weights[k] = ZeVector4(set[k].x * wk, set[k].y * wk, set[k].z * wk, set[k].w * wk);

@@ -62,6 +62,7 @@
 #include "tools/stage/Courtyard.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/sound/BootPresets.h"
+#include "tools/stage/StageEffects.h"
 #include "tools/stage/StageLightLinks.h"
 #include "tools/stage/StageSound.h"
 #include "game/enemy/intel/uEmIntel.h"
@@ -130,6 +131,7 @@
 #include "game/flow/script/scenario/cScenarioArgKinds.h"
 #include "game/view/benchmark/sNoxBenchmark.h"
 #include "game/view/effect/sNoxEffect.h"
+#include "effect/system/sEffect.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/uNoxEffect.h"
 #include "game/view/effect/uEfCamRain.h"
@@ -1085,6 +1087,87 @@ TEST_F(Greyward5Flow, StageOneHundredsMachinePlaysTheLineTheYardTheCameraAndTheP
   prompt->execute(0);  // player 0 answers it
   ASSERT_TRUE(runUntil([&] { return state() == "Play"; }, 10));
   EXPECT_TRUE(sInfoMan::get()->getLiveGameInfo().mStage.containsA(stagetool::kYardKeyItem));
+}
+
+// Every writable value of one effect system's wind (its phases, amplitudes,
+// rates, ranges and base direction) written into another's.
+static void copyWind(sEffectBase* from, sEffectBase* to) {
+  ZePropertyList systems[2], winds[2];
+  sEffectBase* const pair[2] = {from, to};
+  for (u32 n = 0; n < 2; ++n) {
+    pair[n]->registerProperties(&systems[n]);
+    const ZeProperty* wind = systems[n].findByName("mWind");
+    ASSERT_TRUE(wind && wind->getObject());
+    wind->getObject()->registerProperties(&winds[n]);
+  }
+  for (const ZeProperty* p = winds[0].getLast(); p; p = p->mpNewer) {
+    if (p->mAttribute & ZeProperty::kAttrReadOnly) continue;
+    if (p->mType != ZeProperty::kF32 && p->mType != ZeProperty::kVector3 && p->mType != ZeProperty::kRangeF) continue;
+    u8 value[16];
+    ZeProperty* q = winds[1].findByName(p->mpName);
+    ASSERT_TRUE(q && p->getValue(value, p->valueSize()) && q->setValue(value, p->valueSize())) << p->mpName;
+  }
+}
+
+// Stage 100's scheduler gives both effect systems its breeze: the wind
+// steps on, about the stage's base direction at speeds 4 to 8. Over two
+// seconds of play each system's force is that wind, changing every frame;
+// each system counts its moves. The game's effect system holds while the
+// game stops its effects (the stage's start), the engine's does not: from
+// one wind state (copied over at the start) the two systems' forces are
+// equal frame by frame, the same parameters taking the same steps. The
+// settings file then holds the effect volume once, whichever of the two
+// registered it.
+TEST_F(Greyward5Flow, StageOneHundredsBreezeMovesBothEffectSystemsForcesAlike) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  sEffectBase* const systems[2] = {sEffect::get(), sNoxEffect::get()};
+  ASSERT_TRUE(systems[0] && systems[1]);
+  ASSERT_NE(systems[0], systems[1]);
+  for (sEffectBase* system : systems) {
+    ZePropertyList list, wind;
+    system->registerProperties(&list);
+    list.findByName("mWind")->getObject()->registerProperties(&wind);
+    ZeRangeF speeds;
+    ASSERT_TRUE(wind.findByName("mSpeedParam")->getValue(&speeds, sizeof speeds));
+    EXPECT_EQ(speeds.mStart, stagetool::kWindSpeedStart);
+    EXPECT_EQ(speeds.mLength, stagetool::kWindSpeedLength);
+  }
+  copyWind(systems[1], systems[0]);
+  ASSERT_FALSE(HasFatalFailure());
+  const ZeVector3 base(stagetool::kWindBaseDir[0], stagetool::kWindBaseDir[1], stagetool::kWindBaseDir[2]);
+  const f32 widest = std::cos(65.0f * 3.14159265f / 180.0f);
+  const f32 lowest = stagetool::kWindSpeedStart, highest = stagetool::kWindSpeedStart + stagetool::kWindSpeedLength;
+  ZeVector3 last[2];
+  u32 moves[2];
+  for (u32 s = 0; s < 2; ++s) {
+    last[s] = *systems[s]->getForceVec(nullptr);
+    moves[s] = systems[s]->getFrameCount();
+  }
+  for (u32 i = 0; i < 120 && !HasFailure(); ++i) {
+    frame();
+    ZeVector3 force[2];
+    for (u32 s = 0; s < 2; ++s) {
+      force[s] = *systems[s]->getForceVec(nullptr);
+      const ZeVector3& v = force[s];
+      const f32 length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+      EXPECT_GE(length, lowest - 1e-3f) << "system " << s << ", frame " << i;
+      EXPECT_LE(length, highest + 1e-3f) << "system " << s << ", frame " << i;
+      EXPECT_GE((v.x * base.x + v.y * base.y + v.z * base.z) / length, widest) << "system " << s << ", frame " << i;
+      EXPECT_FALSE(v.x == last[s].x && v.y == last[s].y && v.z == last[s].z)
+          << "system " << s << " holds its force at frame " << i;
+      EXPECT_EQ(systems[s]->getFrameCount(), moves[s] + 1) << "system " << s << ", frame " << i;
+      last[s] = v;
+      moves[s] = systems[s]->getFrameCount();
+    }
+    EXPECT_EQ(force[0].x, force[1].x) << "frame " << i;
+    EXPECT_EQ(force[0].y, force[1].y) << "frame " << i;
+    EXPECT_EQ(force[0].z, force[1].z) << "frame " << i;
+  }
+  ASSERT_TRUE(mApp.writeConfig());
+  std::ifstream config(mFolder / "config.ini");
+  u32 volumes = 0;
+  for (std::string line; std::getline(config, line);) volumes += line.rfind("EffectVolume=", 0) == 0;
+  EXPECT_EQ(volumes, 1u);
 }
 
 TEST_F(Greyward5Flow, APadPickedUpInPlayShowsItsNoticeAndRumblesOnAHit) {
@@ -2353,17 +2436,22 @@ TEST_F(Greyward5Flow, StageOneHundredsViewsAdaptTheirExposureAndTheGlareDrawsIts
         staged += control && static_cast<const cTransCopy*>(tag.mpRecord)->mpDest == control->mpReadback;
       }
     }
-    if (averages == 0 && finals == 0) continue;
+    // (A view may have a second context, its scene's image passes among
+    // them, with the glare's final pass and no measurement of its own.)
+    if (finals) glared.push_back(trans->mViewportNo);
+    if (averages == 0) continue;
     SCOPED_TRACE(testing::Message() << "context " << c << ", view " << trans->mViewportNo);
     EXPECT_EQ(averages, 1u);
     EXPECT_EQ(misplaced, 0u) << "the measurement outside PREFILTER 100";
     EXPECT_EQ(queries, 2u) << "the view's counted query, begun and ended";
     EXPECT_EQ(staged, 0u) << "a copy into the staging texture read back in its own frame";
     EXPECT_NE(control, nullptr) << "measured by a control that is not the light linker's";
-    if (averages) measured.push_back(trans->mViewportNo);
-    if (finals) glared.push_back(trans->mViewportNo);
+    measured.push_back(trans->mViewportNo);
   }
   ASSERT_FALSE(measured.empty()) << "no view measured its luminance";
+  std::sort(glared.begin(), glared.end());
+  glared.erase(std::unique(glared.begin(), glared.end()), glared.end());
+  std::sort(measured.begin(), measured.end());
   EXPECT_EQ(measured, glared) << "a measured view without the glare's final pass, or the other way";
   EXPECT_NE(std::find(measured.begin(), measured.end(), 0u), measured.end()) << "view 0 is not measured";
 

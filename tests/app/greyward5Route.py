@@ -2261,6 +2261,12 @@ def step_fire(j):
         if shots % 10 == 0:
             press(route, RELOAD_KEY, 1, 2.0)
             reloads += 1
+            # A humanoid on the move walks out of the sight: each magazine
+            # starts aimed at the nearest one again.
+            route.x(["xdotool", "mouseup", "3"])
+            n, there = nearest_humanoid(trace, trace.fresh())
+            turn_to(route, trace, bearing(trace.place(trace.fresh()), there), "back to humanoid %d" % n)
+            raise_aim(route, trace)
         shoot(route)
         shots += 1
     route.read().save_png("kill.png")

@@ -154,6 +154,26 @@ std::vector<u8> buildIntCurve(const std::vector<IntKey>& keys, u32 kind, bool lo
   return out.bytes;
 }
 
+std::vector<u8> buildVectorCurve(const std::vector<VectorKey>& keys, u32 kind, bool loop) {
+  FormatBytes out;
+  out.putU32(curveHeader(u32(keys.size()), kind, loop));
+  for (const VectorKey& k : keys) {
+    out.putU32(k.frame);
+    for (u32 i = 0; i < 3; ++i) out.putF32(k.base[i]), out.putF32(k.scale[i]);
+  }
+  return out.bytes;
+}
+
+std::vector<u8> buildAngleCurve(const std::vector<AngleKey>& keys, u32 kind, bool loop) {
+  FormatBytes out;
+  out.putU32(curveHeader(u32(keys.size()), kind, loop));
+  for (const AngleKey& k : keys) {
+    out.putU32(k.frame);
+    for (u32 i = 0; i < 3; ++i) out.putU32(u32(k.base[i])), out.putU32(k.range[i]);
+  }
+  return out.bytes;
+}
+
 Animation fireAnimation() {
   Animation a;
   for (u32 i = 0; i < 16; ++i) {

@@ -86,10 +86,21 @@ struct IntKey {
   u32 frame = 0;
   u16 base = 0, range = 0;
 };
+struct VectorKey {
+  u32 frame = 0;
+  f32 base[3] = {0, 0, 0}, scale[3] = {0, 0, 0};
+};
+struct AngleKey {
+  u32 frame = 0;
+  s32 base[3] = {0, 0, 0};
+  u32 range[3] = {0, 0, 0};
+};
 std::vector<u8> buildFloatCurve(const std::vector<FloatKey>& keys, u32 kind, bool loop);
 std::vector<u8> buildColourCurve(const std::vector<ColourKey>& keys, u32 kind, bool loop);
 std::vector<u8> buildFloat2Curve(const std::vector<Float2Key>& keys, u32 kind, bool loop);
 std::vector<u8> buildIntCurve(const std::vector<IntKey>& keys, u32 kind, bool loop);
+std::vector<u8> buildVectorCurve(const std::vector<VectorKey>& keys, u32 kind, bool loop);
+std::vector<u8> buildAngleCurve(const std::vector<AngleKey>& keys, u32 kind, bool loop);
 
 // --- esd / esl ---
 // One element's parameters: its codes, the paths it names and the pieces

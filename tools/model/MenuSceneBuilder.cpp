@@ -14,6 +14,7 @@
 #include "game/interface/screen/TopMenuCameras.h"
 #include "tools/art/Mesh.h"
 #include "tools/font/FontKit.h"
+#include "tools/effect/EflBuilder.h"
 #include "tools/formats/ShaderPackageWriter.h"
 #include "tools/model/CharacterBuilder.h"
 #include "tools/model/SceneVertex.h"
@@ -405,7 +406,7 @@ bool writeAssets(const std::string& nativeFolder) {
   const std::vector<u8> model = modelWriter::build(menuModel());
   for (const char* suffix : kLanguageSuffixes)
     ok = ok && writeBytes(menu / "top01" / "model" / (std::string("title_01_") + suffix + ".mod"), model);
-  const std::vector<u8> effect = {'E', 'F', 'L', 0};
+  const std::vector<u8> effect = effectkit::emptyList();
   for (const char* name : {"id0000_cf.efl", "id0001.efl", "id0002.efl"})
     ok = ok && writeBytes(root / "effect" / "efl" / "id" / "id00" / name, effect);
   return ok && writeBytes(menu / "top01" / "model" / "cursor_01.mod", modelWriter::build(cursorModel())) &&

@@ -4,16 +4,17 @@
 #include <filesystem>
 #include <system_error>
 
-#include "effect/rEffectList.h"
+#include "effect/particle/rEffectList.h"
 #include "game/view/effect/uLaserSight.h"
 #include "render/resource/rModel.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/effect/EflBuilder.h"
 #include "tools/model/BeamModel.h"
 #include "tools/stage/StageWriter.h"
 
 namespace stagetool {
 
-std::vector<u8> viewEffectList() { return {'E', 'F', 'L', 0}; }
+std::vector<u8> viewEffectList() { return effectkit::emptyList(); }
 
 bool writeBareEffectLists(const std::string& root, const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {

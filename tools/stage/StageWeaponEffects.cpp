@@ -6,7 +6,8 @@
 #include <memory>
 #include <system_error>
 
-#include "effect/rEffectList.h"
+#include "effect/particle/rEffectList.h"
+#include "tools/effect/EflBuilder.h"
 #include "game/flow/script/resource/rAdhesion.h"
 #include "game/flow/script/resource/rCommonEffect.h"
 #include "game/pawn/item/uItem.h"
@@ -60,7 +61,7 @@ std::vector<u8> shotHoleAdhesionFile() {
   return gameformats::document(table, rAdhesion::kTag);
 }
 
-std::vector<u8> shotSparkList() { return {'E', 'F', 'L', 0}; }
+std::vector<u8> shotSparkList() { return effectkit::emptyList(); }
 
 std::vector<u8> shotEffectFile() {
   sResource::registerResourcePropertyType();

@@ -24,7 +24,8 @@
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAHCamera.h"
-#include "effect/rEffectList.h"
+#include "effect/particle/rEffectList.h"
+#include "tools/effect/EflBuilder.h"
 #include "game/flow/script/areahit/rAHEffect.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/flow/script/scenario/cScenario.h"
@@ -86,6 +87,7 @@
 #include "tools/model/SceneVertex.h"
 #include "tools/model/WeaponBuilder.h"
 #include "tools/stage/Courtyard.h"
+#include "tools/stage/StageEffects.h"
 #include "tools/stage/StageLightLinks.h"
 #include "tools/stage/StageScenario.h"
 
@@ -468,6 +470,7 @@ std::vector<u8> stageScheduler(s32 stage) {
   if (stage == kStageNo) {
     addGlareUnit(w);
     addPoolUnit(w);
+    addStageEffects(w);
   }
   return w.build();
 }
@@ -595,7 +598,7 @@ std::vector<u8> areaEffectList(s32 stage) {
   return documentOf(list);
 }
 
-std::vector<u8> cornerMotesList() { return {'E', 'F', 'L', 0}; }
+std::vector<u8> cornerMotesList() { return effectkit::emptyList(); }
 
 std::vector<u8> waterSet() {
   rAreaHitShape set;

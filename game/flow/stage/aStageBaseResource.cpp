@@ -8,7 +8,7 @@
 
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
-#include "effect/rEffectList.h"
+#include "effect/particle/rEffectList.h"
 #include "effect/uEffectVFR.h"
 #include "game/ai/path/cAIPathFinding.h"
 #include "game/ai/toolkit/cAIWayPoint.h"

@@ -568,6 +568,7 @@ void sNoxMain::registerProperties(ZePropertyList* list) {
   NOX_SYSTEM_PROPERTY(mpArea);
   NOX_SYSTEM_PROPERTY(mpGpuParticle);
   NOX_SYSTEM_PROPERTY(mpEffectVFR);
+  NOX_SYSTEM_PROPERTY(mpEffect);
   NOX_SYSTEM_PROPERTY(mpAI);
   NOX_SYSTEM_PROPERTY(mpMouse);
   NOX_SYSTEM_PROPERTY(mpKeyboard);

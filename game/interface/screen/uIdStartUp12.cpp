@@ -2,7 +2,7 @@
 // selected entry, grows into place after each change and carries a lit effect.
 #include <algorithm>
 
-#include "effect/rEffectList.h"
+#include "effect/particle/rEffectList.h"
 #include "game/interface/screen/uIdStartUp10.h"
 #include "game/view/effect/sNoxEffect.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/unit/uCoord.h"
-#include "effect/rEffectList.h"
+#include "effect/particle/rEffectList.h"
 #include "game/pawn/hit/cHit.h"
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/player/uPlayer.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "effect/rEffectList.h"
+#include "effect/particle/rEffectList.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sItem.h"

@@ -19,7 +19,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/effect/uNoxEffect.h"
-#include "effect/rEffectList.h"
+#include "effect/particle/rEffectList.h"
 #include "resource/sResource.h"
 
 ZE_DTI_DEFINE(sNoxEffect, sEffectVFR, 0, 0)

@@ -7,7 +7,7 @@
 #include "core/ZeString.h"
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
-#include "effect/rEffectList.h"
+#include "effect/particle/rEffectList.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/pawn/character/uNoxModel.h"
 #include "game/view/camera/sNoxCamera.h"

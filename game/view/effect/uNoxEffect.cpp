@@ -9,7 +9,7 @@
 
 #include "core/app/sMain.h"
 #include "core/unit/sUnit.h"
-#include "effect/rEffectList.h"
+#include "effect/particle/rEffectList.h"
 #include "game/flow/script/areahit/rAHEffect.h"
 #include "game/pawn/work/uPawn.h"
 #include "game/view/camera/sNoxCamera.h"

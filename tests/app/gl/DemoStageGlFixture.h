@@ -15,6 +15,7 @@
 // uses `mApp` and `mClock` (the program's) rather than making its own.
 #pragma once
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,6 +30,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/uCameraCtrl.h"
@@ -36,9 +38,11 @@
 #include "platform/input/Input.h"
 #include "platform/os/Clock.h"
 #include "render/camera/sCamera.h"
+#include "resource/uScheduler.h"
 #include "tests/app/gl/DemoTreeGlFixture.h"
 #include "tests/game/flow/stage/StorySessionTestSupport.h"
 #include "tools/art/preview/PngFile.h"
+#include "tools/stage/StageEffects.h"
 
 namespace demogl {
 
@@ -258,6 +262,20 @@ protected:
       frame(i + kDrawnFrames >= n);
     }
     return true;
+  }
+
+  // Every unit of the stage's effect table but the one named `keep` stops
+  // drawing, so that a picture shows that effect alone. The table's system
+  // rows draw nothing of their own and are passed over.
+  static void hideEffectsExcept(const char* keep) {
+    aStageBase* stage = aStageBase::getCurrent();
+    uScheduler* scheduler = stage ? stage->getStageSchedulerUnit(0) : nullptr;
+    if (!scheduler) return;
+    for (const stagetool::StageEffect& row : stagetool::kStageEffects) {
+      if (row.mbSystem || std::strcmp(row.mName, keep) == 0) continue;
+      const s32 track = scheduler->findTrack(&cUnit::DTI, row.mName);
+      if (cUnit* unit = track >= 0 ? scheduler->getUnit(u32(track)) : nullptr) unit->setDraw(false);
+    }
   }
 
   // The demo tree's mirror the program runs in.

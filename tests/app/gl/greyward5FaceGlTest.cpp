@@ -62,9 +62,9 @@ TEST_F(FaceGl, TheOpeningsPlayerActorShowsItsFaceOnItsHead) {
   auto* placed = static_cast<uNoxActorPLFace*>(faceGlUnitOf(uNoxActorPL00Face::DTI));
   ASSERT_NE(placed, nullptr);
   ASSERT_NE(placed->mpModel, nullptr) << "the placed face has no model";
-  framesUntil(stagetool::kEventFrames, [&] {
-    return events->getState() != sEventPlayer::kPlay || events->getFrame() >= stagetool::kEventFrames - 60;
-  });
+  // Drawn, each: the opening's afterimage captures one of these frames and
+  // lays it over the later ones.
+  while (events->getState() == sEventPlayer::kPlay && events->getFrame() < stagetool::kEventFrames - 60) frame(true);
   ASSERT_EQ(events->getState(), sEventPlayer::kPlay);
   // The scheduler holds its units' places, so the picture is taken of a
   // second pair made as the event makes them, stood facing the opening's

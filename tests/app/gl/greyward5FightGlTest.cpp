@@ -392,6 +392,9 @@ TEST_F(FightGl, AHumanoidFacingAwayHearsAShotAndTurnsToTheShooter) {
 // is out he dies and the stage goes to its game over. The partner is kept
 // away so that nobody helps him up.
 TEST_F(FightGl, LowLifeWarnsOnTheGaugeWithItsCueAndDeathEndsInGameOver) {
+  // The case ends in a game over, which a second boot does not put back (the
+  // next case's player found no camera in the view): a main system of its own.
+  ASSERT_NO_FATAL_FAILURE(bootFresh());
   ASSERT_NO_FATAL_FAILURE(playFight());
   for (uEm10* h : liveHumanoids()) h->kill();
   uIdCockpit00* hud = mpPlayer->mpIdCockpit.get();

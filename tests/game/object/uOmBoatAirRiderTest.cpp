@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 
+#include "tools/effect/EflBuilder.h"
 #include "core/io/ZeFile.h"
 #include "core/io/ZeFileStream.h"
 #include "game/flow/info/sInfoMan.h"
@@ -339,8 +340,8 @@ TEST_F(BoatRiders, TheWrittenEffectListsGiveTheWakesAndSplashes) {
   sNoxEffect::get()->forgetMissingLists();  // the miss above is remembered
   EXPECT_EQ(stagetool::boatEffectNumbers(), (std::vector<u32>{0, 1, 2, 3, 4, 6, 8}));
   std::ifstream file(mRoot.string() + "/nativePC/effect/efl/om/om1306/om130608.efl", std::ios::binary);
-  const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  EXPECT_EQ(bytes, (std::vector<char>{'E', 'F', 'L', 0}));
+  const std::vector<u8> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(bytes, effectkit::emptyList());
   for (const u32 n : stagetool::boatEffectNumbers()) {
     const s32 handle = mBoat.spawnBoatEffect(n);
     ASSERT_GT(handle, 0) << n;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/math/ZeMatrixInverse.h"
 #include "core/unit/sUnit.h"
 #include "render/camera/sCamera.h"
 #include "render/device/sRender.h"
@@ -217,7 +218,7 @@ TEST_F(MotionBlurFilter, VelocityViewAndCameraSwitch) {
   view.m[3] = ZeVector4(5, -2, 7, 1);
   restartView(0);
   setView(view, proj, {0, 0, 1280, 720}, true);
-  mCtx.getState()->mViewProjI = uFilter::inverseOrIdentity(view * proj);
+  mCtx.getState()->mViewProjI = zemath::inverseOrIdentity(view * proj);
   ZeMatrix before = ZeMatrix::rotationX(0.7f);
   mCtx.setMatrixTransposed(gQdView, before);
   const cTrans::Param kept = mCtx.getParam(gQdView);
@@ -235,7 +236,7 @@ TEST_F(MotionBlurFilter, VelocityViewAndCameraSwitch) {
     vp->mProj = proj;
     restartView(0);
     setView(view, proj, {0, 0, 1280, 720}, true);
-    mCtx.getState()->mViewProjI = uFilter::inverseOrIdentity(view * proj);
+    mCtx.getState()->mViewProjI = zemath::inverseOrIdentity(view * proj);
     f->draw(&mCtx);
     ZeMatrix held;
     vp->getViewProjection(held);
@@ -259,12 +260,12 @@ TEST_F(MotionBlurFilter, InverseByCofactors) {
   ZeMatrix::makePerspective(proj, 10.0f, 100000.0f, 1.0f, 1.5f);
   ZeMatrix m = ZeMatrix::rotationZ(0.4f) * proj;
   m.m[3] = ZeVector4(3, 4, 5, 1);
-  const ZeMatrix product = m * uFilter::inverseOrIdentity(m);
+  const ZeMatrix product = m * zemath::inverseOrIdentity(m);
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) EXPECT_NEAR(product.m[i][j], i == j ? 1.0f : 0.0f, 1e-4f) << i << j;
   ZeMatrix zero;
   for (auto& row : zero.m) row = ZeVector4(0, 0, 0, 0);
-  EXPECT_TRUE(sameMatrix(uFilter::inverseOrIdentity(zero), ZeMatrix::identity()));
+  EXPECT_TRUE(sameMatrix(zemath::inverseOrIdentity(zero), ZeMatrix::identity()));
 }
 
 TEST_F(MotionBlurFilter, GivesItsTargetsBackAndCountsAMissingOne) {

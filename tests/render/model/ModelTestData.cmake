@@ -5,7 +5,7 @@
 # from the file layout alone with its decoded keys beside it
 # (GW_PY_MODEL_LMT, GW_PY_MODEL_LMT_KEYS).
 if(TARGET render_tests)
-  target_link_libraries(render_tests PRIVATE gw_tool_model gw_tool_font gw_tool_art)
+  target_link_libraries(render_tests PRIVATE gw_tool_model gw_tool_font gw_tool_art gw_effectkit)
 endif()
 if(TARGET render_tests)
   set(model_py_lmt ${CMAKE_CURRENT_BINARY_DIR}/render/model/independent.lmt)

@@ -8,7 +8,7 @@
 #include "core/ZeError.h"
 #include "core/math/ZeRandom.h"
 #include "core/unit/sUnit.h"
-#include "effect/rEffectList.h"
+#include "effect/particle/rEffectList.h"
 #include "game/enemy/humanoid/em0b/uEm0b.h"
 #include "game/enemy/humanoid/em0c/cEm0cAction.h"
 #include "game/enemy/intel/uEmIntel0c.h"

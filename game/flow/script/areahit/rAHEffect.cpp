@@ -3,7 +3,7 @@
 #include "game/flow/script/areahit/rAHEffect.h"
 
 #include "core/object/ZePropertyList.h"
-#include "effect/rEffectList.h"
+#include "effect/particle/rEffectList.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/pawn/sub/cSub.h"
 

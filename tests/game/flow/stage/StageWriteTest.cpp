@@ -557,6 +557,8 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kModelSky, {"mod", Receiver::kNone, -1}},
       {stagetool::kDoorLampPattern, {"tex", Receiver::kNone, -1}},
       {stagetool::kShaftCookie, {"tex", Receiver::kNone, -1}},
+      {stagetool::kPoolNormalMap, {"tex", Receiver::kNone, -1}},
+      {stagetool::kPoolCaustics, {"tex", Receiver::kNone, -1}},
       {stagetool::kGrilleTexture, {"tex", Receiver::kNone, -1}},
       {stagetool::kMirrorTexture, {"rtex", Receiver::kNone, -1}},
       {stagetool::kMirrorPanelModel, {"mod", Receiver::kNone, -1}},

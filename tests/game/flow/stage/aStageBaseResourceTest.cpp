@@ -17,7 +17,7 @@
 #include "core/app/sApp.h"
 #include "core/io/ZeMemoryStream.h"
 #include "core/unit/sUnit.h"
-#include "effect/rEffectList.h"
+#include "effect/particle/rEffectList.h"
 #include "effect/uEffectVFR.h"
 #include "game/ai/path/cAIPathFinding.h"
 #include "game/ai/toolkit/cAIWayPoint.h"
@@ -514,30 +514,6 @@ TEST_F(StageNeighbours, OwnedUnitsOnTheirLinesReplaceTheOldOne) {
   }
 }
 
-// The byte-kept kind loads the file as it is and write it back unchanged.
-TEST(StageNeighbourResources, BytesKeptAsWrittenByHand) {
-  u8 file[] = {'E', 'F', 'L', 0x00, 0x02, 0x00, 0x00, 0x00, 0x10, 0x20, 0x30, 0x40, 0xFF};
-  std::unique_ptr<cImageResource> kinds[] = {std::make_unique<rEffectList>()};
-  const char* extensions[] = {"efl"};
-  for (u32 k = 0; k < std::size(kinds); ++k) {
-    cImageResource& resource = *kinds[k];
-    EXPECT_STREQ(resource.getExtension(), extensions[k]);
-    ZeMemoryStream in(file, sizeof(file), ZeMemoryStream::kReadable);
-    ASSERT_TRUE(resource.load(&in)) << extensions[k];
-    ASSERT_EQ(resource.getFileSize(), sizeof(file));
-    EXPECT_EQ(std::memcmp(resource.getImage(), file, sizeof(file)), 0);
-    u8 out[sizeof(file) + 4] = {};
-    ZeMemoryStream written(out, sizeof(out), ZeMemoryStream::kWritable);
-    ASSERT_TRUE(resource.save(&written));
-    EXPECT_EQ(written.tell(), sizeof(file));
-    EXPECT_EQ(std::memcmp(out, file, sizeof(file)), 0);
-    // An empty file is refused and writes nothing.
-    ZeMemoryStream empty(file, 0, ZeMemoryStream::kReadable);
-    EXPECT_FALSE(resource.load(&empty)) << extensions[k];
-    ZeMemoryStream none(out, sizeof(out), ZeMemoryStream::kWritable);
-    EXPECT_FALSE(resource.save(&none));
-  }
-}
 
 // The stage finds its state machines by the name the resource carries.
 TEST_F(StageNeighbours, StateMachinesFoundByTheirName) {

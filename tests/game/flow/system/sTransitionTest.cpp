@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "tools/effect/EflBuilder.h"
 #include "core/app/sMain.h"
 #include "core/unit/sUnit.h"
 #include "game/flow/system/sTransition.h"
@@ -176,7 +177,8 @@ TEST(TransitionEffect, StartEffectMakesThePairOnViewportsOneAndTwo) {
   const std::filesystem::path cwd = std::filesystem::current_path();
   std::filesystem::create_directories(root / "nativePC/effect/efl/core");
   std::filesystem::create_directories(root / "resource");
-  std::ofstream(root / "nativePC/effect/efl/core/cr0062.efl") << "list";
+  const std::vector<u8> emptyEfl = effectkit::emptyList();
+  std::ofstream(root / "nativePC/effect/efl/core/cr0062.efl", std::ios::binary).write(reinterpret_cast<const char*>(emptyEfl.data()), std::streamsize(emptyEfl.size()));
   {
     sResource resources(sResource::kRingSize, 1);
     resources.setRootDirectory(root.string().c_str());

@@ -17,7 +17,7 @@
 #include "game/pawn/player/uPlCharacters.h"
 #include "game/pawn/weapon/uWpGunEmpRide.h"
 #include "game/pawn/weapon/uWpLauncher.h"
-#include "effect/rEffectList.h"
+#include "effect/particle/rEffectList.h"
 #include "game/interface/hud/uIdScope00.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/view/camera/sNoxCamera.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/effect/EflBuilder.h"
 #include "core/ZeString.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/effect/uNoxEffect.h"
@@ -53,7 +54,8 @@ public:
     const std::filesystem::path file = std::filesystem::path(root) / "nativePC" / (name + ".efl");
     std::filesystem::create_directories(file.parent_path());
     if (std::filesystem::exists(file)) return;  // a real list stays as it is
-    std::ofstream(file, std::ios::binary) << "EFL";
+    const std::vector<u8> empty = effectkit::emptyList();
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(empty.data()), std::streamsize(empty.size()));
     // A spawn before the file was there must not keep it missing.
     if (sNoxEffect* effects = sNoxEffect::get()) effects->forgetMissingLists();
   }

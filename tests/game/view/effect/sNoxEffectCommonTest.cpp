@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "tools/effect/EflBuilder.h"
 #include "core/app/sApp.h"
 #include "core/memory/ZeHeapAllocator.h"
 #include "game/enemy/uEmKinds.h"
@@ -76,7 +77,8 @@ protected:
     const std::filesystem::path file = std::filesystem::path(mRoot.string()) / "nativePC" / "effect" / "efl" / "core" /
                                        (std::string(name) + ".efl");
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << "list";
+    const std::vector<u8> emptyEfl = effectkit::emptyList();
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(emptyEfl.data()), std::streamsize(emptyEfl.size()));
   }
 
   gametest::ModelRoot mRoot;

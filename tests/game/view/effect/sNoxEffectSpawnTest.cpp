@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/effect/EflBuilder.h"
 #include "core/app/sApp.h"
 #include "core/unit/sUnit.h"
 #include "core/unit/uCoord.h"
@@ -219,7 +220,8 @@ TEST_F(EffectSpawn, AMissingListIsRememberedUntilItsWriterOrAFolderChangeForgets
     for (char& c : file)
       if (c == '\\') c = '/';
     std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-    std::ofstream(file, std::ios::binary) << std::string("EFL\0", 4);
+    const std::vector<u8> empty = effectkit::emptyList();
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(empty.data()), std::streamsize(empty.size()));
     EXPECT_FALSE(spawned()) << "remembered as missing";
     if (way == 0) mpEffects->forgetMissingLists();
     if (way == 1) sResource::get()->setRootDirectory(mRoot.string().c_str());
@@ -229,8 +231,8 @@ TEST_F(EffectSpawn, AMissingListIsRememberedUntilItsWriterOrAFolderChangeForgets
 }
 
 // The demo tree's object lists are where the objects' keys look: the door,
-// the chest and the switch's stage lists spawn, and each file is the bare
-// effect list's four bytes.
+// the chest and the switch's stage lists spawn, and each file is a valid
+// empty effect list.
 TEST_F(EffectSpawn, WrittenObjectListsAreTheOnesTheObjectsAskFor) {
   ASSERT_TRUE(stagetool::writeObjectEffectFiles(mRoot.string()));
   sNoxEffect::EffectKey stage;
@@ -254,7 +256,8 @@ TEST_F(EffectSpawn, WrittenObjectListsAreTheOnesTheObjectsAskFor) {
   EXPECT_EQ(stagetool::objectEffectPaths().size(), std::size(keys));
   std::ifstream door(mRoot.string() + "/nativePC/effect/efl/om/om1010/om101001.efl", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(door)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(bytes, std::string("EFL\0", 4));
+  const std::vector<u8> empty = effectkit::emptyList();
+  EXPECT_EQ(bytes, std::string(empty.begin(), empty.end()));
   std::ifstream pull(mRoot.string() + "/nativePC/effect/efl/stage/s301/s30108.efl", std::ios::binary);
   EXPECT_TRUE(pull.good());
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/effect/EflBuilder.h"
 #include "core/ZeString.h"
 #include "core/app/sApp.h"
 #include "core/unit/sUnit.h"
@@ -279,7 +280,8 @@ TEST_F(LaserSight, TheSatelliteMarkerFollowsTheEndAndDiesOnTheUpdateAfterLeaving
   for (char& ch : file)
     if (ch == '\\') ch = '/';
   std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-  std::ofstream(file) << "list";
+  const std::vector<u8> emptyEfl = effectkit::emptyList();
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(emptyEfl.data()), std::streamsize(emptyEfl.size()));
   sNoxEffect::get()->forgetMissingLists();  // the miss above is remembered
   laser.moveLast();
   const s32 handle = laser.getMarkerHandle();

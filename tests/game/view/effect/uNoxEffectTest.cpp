@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/effect/EflBuilder.h"
 #include "core/app/sApp.h"
 #include "core/unit/sUnit.h"
 #include "core/unit/uCoord.h"
@@ -494,7 +495,8 @@ TEST_F(NoxEffectUnit, AHitEffectNeedsAPathAndAList) {
   // an empty path or a missing list spawns nothing.
   const std::string file = mRoot.string() + "/nativePC/effect/efl/core/cr9999.efl";
   std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-  std::ofstream(file) << "list";
+  const std::vector<u8> emptyEfl = effectkit::emptyList();
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(emptyEfl.data()), std::streamsize(emptyEfl.size()));
   auto onLine19 = [] {
     u32 n = 0;
     for (cUnit* u = sUnit::get()->getLine(19)->getTop(); u; u = u->mpNext) n += u->castTo<uNoxEffect>() ? 1 : 0;

@@ -3,7 +3,7 @@
 // lowest-priority shapes; and the effect scene's dormant player.
 #include <gtest/gtest.h>
 
-#include "effect/rEffectList.h"
+#include "effect/particle/rEffectList.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAHEffect.h"

@@ -3,7 +3,7 @@
 // can find it again in what the effect system was handed.
 #pragma once
 
-#include "effect/rEffectList.h"
+#include "effect/particle/rEffectList.h"
 #include "game/flow/script/resource/rCommonEffect.h"
 
 namespace commoneffecttest {

@@ -1,0 +1,47 @@
+// Stage 100's effects: the table's rows written as scheduler tracks.
+#include "tools/stage/StageEffects.h"
+
+#include <vector>
+
+#include "core/object/ZeProperty.h"
+#include "resource/rScheduler.h"
+#include "tools/arcwrite/ArcWriter.h"
+
+namespace stagetool {
+
+namespace {
+
+// One value held from frame 0.
+void addHeld(SdlWriter& w, u8 track, ZeProperty::Type property, u32 owner, const char* name,
+             const std::vector<f32>& lanes) {
+  std::vector<u8> bytes;
+  for (f32 lane : lanes) SdlWriter::append(bytes, lane);
+  w.tracks.push_back({track, u8(property), owner, name, 0, {0 | rScheduler::kModeHold << 24}, bytes});
+}
+
+// A system track with the breeze: "mWindMove" on, and the embedded wind's
+// base direction and speed range. A vector written into a range property
+// reads as its two ends, low and high.
+void addBreeze(SdlWriter& w, const StageEffect& row) {
+  const u32 system = u32(w.tracks.size());
+  w.tracks.push_back({rScheduler::kTypeSystem, 0, 0, row.mName, ArcWriter::classIdOf(row.mClass), {}, {}});
+  std::vector<u8> on;
+  SdlWriter::append(on, u8(1));
+  w.tracks.push_back({rScheduler::kTypeFlag, u8(ZeProperty::kBool), system, "mWindMove", 0,
+                      {0 | rScheduler::kModeHold << 24}, on});
+  const u32 wind = u32(w.tracks.size());
+  w.tracks.push_back({rScheduler::kTypeObject, u8(ZeProperty::kClass), system, "mWind", 0, {}, {}});
+  addHeld(w, rScheduler::kTypeVector, ZeProperty::kVector3, wind, "mBaseDir",
+          {kWindBaseDir[0], kWindBaseDir[1], kWindBaseDir[2], 0.0f});
+  addHeld(w, rScheduler::kTypeVector, ZeProperty::kRangeF, wind, "mSpeedParam",
+          {kWindSpeedStart, kWindSpeedStart + kWindSpeedLength, 0.0f, 0.0f});
+}
+
+}  // namespace
+
+void addStageEffects(SdlWriter& w) {
+  for (const StageEffect& row : kStageEffects)
+    if (row.mbSystem) addBreeze(w, row);
+}
+
+}  // namespace stagetool
