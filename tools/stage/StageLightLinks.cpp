@@ -42,7 +42,7 @@ void addLinkerSetValue(SdlWriter& w, u32 set, const char* property, const ZeVect
     for (f32 c : {v.x, v.y, v.z, v.w}) SdlWriter::append(bytes, c);
   else
     SdlWriter::append(bytes, v.x);
-  w.tracks.push_back({vector ? kLinkTrackVector : kLinkTrackFloat, u8(vector ? vectorType : ZeProperty::kF32), set,
+  w.tracks.push_back({vector ? kLinkTrackVector : kLinkTrackFloat, u8(vector ? vectorType : u32(ZeProperty::kF32)), set,
                       property, 0, {0}, bytes});
 }
 
