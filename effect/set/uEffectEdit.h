@@ -24,6 +24,12 @@ class uEffectEdit : public cUnit {
   ZE_DTI_DECLARE(uEffectEdit)
 public:
   using ElementWork = effectset::ElementWork;
+  using Particle = effectset::Particle;
+  using LifeRecord = effectset::LifeRecord;
+  using LifeKeyRecord = effectset::LifeKeyRecord;
+
+  // Bits of the flag word a particle's motion and life steps hand on.
+  enum : u32 { kStepDead = 0x1, kStepLanded = 0x2, kStepFade = 0x40 };
 
   // mControl bits.
   enum : u32 {
@@ -115,6 +121,44 @@ public:
   // The two post-step passes.
   virtual void repositionBoundParticles() {}
   virtual void runPreDrawPasses() {}
+
+  // --- random source: every draw goes through mpRandomCounter (the counter
+  // of the element being moved), incremented first, then entry (counter AND
+  // 4095) read.
+  u32 randomWord() { return sRandomWord[++*mpRandomCounter & 4095]; }
+  f32 randomUnit() { return sRandomUnit[++*mpRandomCounter & 4095]; }
+  f32 randomSigned() { return 2.0f * randomUnit() - 1.0f; }
+  // base + (word mod (range + 1)); a range of 0 draws nothing.
+  u32 randomRange(u16 base, u16 range) { return range == 0 ? base : base + randomWord() % (u32(range) + 1); }
+  // Mask bits 0x1, 0x2, 0x4, 0x8 each draw a word whose parity sets or
+  // clears flag 0x80, 0x01, 0x04, 0x08.
+  u8 randomizePatternFlags(u8 flags, u32 mask);
+  // Colour A (pair[0]) with the channels of mask bits 0x1 red, 0x2 green,
+  // 0x4 blue, 0x8 alpha moved toward B by one draw (a fresh one after each
+  // of red, green and blue with 0x10).
+  u32 randomColor(const u32 pair[2], u32 mask);
+  // A signed draw for frequency 0, else the table cosine of the element's
+  // phase source times the frequency.
+  f32 oscillate(const ElementWork& element, const Particle& particle);
+
+  // --- particle life
+  // LifeMode 1 and 3 scale the alpha by the factor, 2 and 4 red, green and
+  // blue; other modes keep the colour.
+  static u32 applyLifeFade(u32 colour, const ElementWork& element, f32 factor);
+  u32 stepLife(u32 flags, const ElementWork& element, Particle& particle, f32* factor);
+  u32 stepLifeKey(const ElementWork& element, Particle& particle, f32* factor, u32 flags);
+  // By LifeMode; factor 1 and the flags unchanged for the modes without one.
+  u32 stepLifeAny(u32 flags, const ElementWork& element, Particle& particle, f32* factor);
+  // The counter a track's time base names: 2 the element's frame, 3 mTimer,
+  // 5 the effect system's frame count, others the particle's age.
+  u32 getKeyCount(u32 timeBase, const ElementWork& element, const Particle* particle) const;
+
+  // The particle pass of one element: every live particle flips its buffer,
+  // ages and runs its type's update; the dead go to the free list's tail.
+  // The live count becomes the number of particles visited.
+  void runParticlePass(ElementWork* element);
+  // One particle's update of its type (types 0-15).
+  virtual void updateParticle(ElementWork* element, Particle* particle);
 
   // --- set-up
   // Defaults, then the position (or none), the direction (or none, which
