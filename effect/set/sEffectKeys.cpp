@@ -2,6 +2,8 @@
 // interpolation kinds (over the interpolation the effect curves share) and
 // one evaluator per key kind. Every key holds a range; the caller's random
 // numbers pick the point in it, so one particle follows a curve of its own.
+#include <cstring>
+
 #include "effect/system/sEffect.h"
 #include "effect/twod/EffectCurveInterpolate.h"
 
@@ -157,6 +159,12 @@ sEffect::KeyTrackCheck sEffect::validateKeyTrack(const u8* block, u32 size, u32 
   // looping track of one key is constant anyway.
   if (h.mInterp == kInterpCubic && h.mKeyNum > 1 && h.mKeyNum < (h.mLoop ? 3u : 4u)) return kTrackConstant;
   return kTrackGood;
+}
+
+void sEffect::flattenKeyTrack(const u8* track, u32 stride, u8* out) {
+  std::memcpy(out, track, kKeyTrackHeader + stride);
+  const u16 one = 1;
+  std::memcpy(out, &one, sizeof one);
 }
 
 const u8* sEffect::getKeyTrack(const u8* table, u32 slot) {

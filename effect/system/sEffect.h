@@ -184,6 +184,9 @@ public:
   // or kTrackOutside (header or key 0 outside the block).
   enum KeyTrackCheck : u8 { kTrackGood, kTrackConstant, kTrackOutside };
   static KeyTrackCheck validateKeyTrack(const u8* block, u32 size, u32 offset, u32 stride);
+  // What the build puts in place of a kTrackConstant track: its header
+  // with one key, then its key 0 (kKeyTrackHeader + stride bytes to `out`).
+  static void flattenKeyTrack(const u8* track, u32 stride, u8* out);
   // The track of directory slot `slot` of a key table, or null (no table,
   // offset 0).
   static const u8* getKeyTrack(const u8* table, u32 slot);

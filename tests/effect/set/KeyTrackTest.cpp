@@ -212,6 +212,15 @@ TEST(KeyTrack, TheBuildCheckRefusesTracksOutsideTheBlockAndFlattensBrokenOnes) {
   }
 }
 
+TEST(KeyTrack, ABrokenTrackFlattensToItsFirstKey) {
+  const std::vector<u8> falling = floats({1, kHermite}, {{10, 3}, {5, 2}, {1, 9}});
+  std::vector<u8> flat(sEffect::kKeyTrackHeader + sEffect::KeyF32::kStride);
+  sEffect::flattenKeyTrack(falling.data(), sEffect::KeyF32::kStride, flat.data());
+  EXPECT_EQ(sEffect::validateKeyTrack(flat.data(), u32(flat.size()), 0, sEffect::KeyF32::kStride),
+            sEffect::kTrackGood);
+  for (u32 frame : {0u, 3u, 10u, 99u}) EXPECT_EQ(sEffect::evalKeyFloat(flat.data(), frame, 0), 3.0f);
+}
+
 TEST(KeyTrack, TheDirectoryNamesEachSlotsTrack) {
   const std::vector<u8> life = floats({}, {{0, 1}});
   const std::vector<u8> table = effectkit::buildKeyTable(12, {{10, life}});
