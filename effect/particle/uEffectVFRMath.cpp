@@ -7,6 +7,7 @@
 
 #include "core/math/ZeMath.h"
 #include "core/math/ZeMatrix.h"
+#include "effect/particle/EffectFacing.h"
 #include "effect/uEffectVFR.h"
 
 namespace {
@@ -45,9 +46,9 @@ u32 blendChannels(u32 a, u32 b, f32 t, bool keepAlpha) {
   return out;
 }
 
-// The shortest turn of axis a onto d (d not normalised), or a half turn
-// about an axis perpendicular to a when they are nearly opposite.
-ZeVector4 facingQuat(const ZeVector3& a, const ZeVector3& d) {
+}  // namespace
+
+ZeVector4 effectmath::facingQuat(const ZeVector3& a, const ZeVector3& d) {
   const f32 c = a.dot(d);
   if (c >= -0.999f) {
     const f32 k = ZeMath::sqrt((c + 1.0f) * 2.0f);
@@ -64,6 +65,10 @@ ZeVector4 facingQuat(const ZeVector3& a, const ZeVector3& d) {
   const f32 s = ZeMath::sin(half);
   return ZeVector4(n.x * s, n.y * s, n.z * s, ZeMath::cos(half));
 }
+
+namespace {
+
+using effectmath::facingQuat;
 
 // The direction a facing turn aims at: in world space already, or turned by
 // the emitter matrix's rows.

@@ -12,6 +12,7 @@
 #include "core/unit/cUnit.h"
 #include "core/unit/cUnitHandle.h"
 #include "effect/set/ElementWork.h"
+#include "effect/system/sEffect.h"
 
 class cResource;
 class cTrans;
@@ -159,6 +160,100 @@ public:
   void runParticlePass(ElementWork* element);
   // One particle's update of its type (types 0-15).
   virtual void updateParticle(ElementWork* element, Particle* particle);
+
+  // --- draw and element helpers
+  // The effect vertex the quad fills write; the bytes not named are left
+  // as they are.
+  struct DrawVertex {
+    f32 mPos[3];
+    u32 mColor;  // 0xAARRGGBB; alpha is byte 15
+    u32 mFree16;
+    s16 mScalar;  // the scalar x 256
+    u16 mFree22;
+    f32 mU, mV;
+    u32 mShared0[3];
+    u32 mFree44;
+    u32 mShared1[3];
+    u32 mFree60;
+  };
+  static_assert(sizeof(DrawVertex) == 64);
+  // The doubled state of a quad particle (types 2 and 14): colour and
+  // scalar per copy; the corners and the six shared words are single.
+  struct QuadState {
+    f32 mCorner[4][3];
+    u32 mColor[2];
+    f32 mScalar[2];
+    u32 mShared[6];
+  };
+  struct MeshState {  // type 5
+    f32 mBasis[2][3][3];
+    f32 mPos[2][3];
+  };
+  struct RingState {  // type 10
+    f32 mBasis[2][3][3];
+    f32 mPos[2][3];
+    f32 mValue[2][4];
+    u32 mColor[2][2];
+    f32 mScalar[2];
+  };
+  struct RingDraw {
+    f32 mValue[4];
+    u32 mColor[2];
+    s32 mScalar;  // x 256
+  };
+  // Element parameter fields of the draw.
+  enum : u32 { kParamPassMask = 7, kParamCullRadius = 124 };
+
+  // The culling test of the unit's draw: a running element with particles,
+  // in one of the view's camera passes, whose sphere (the world matrix's
+  // translation, cullRadius; 0 or less: never culled) no plane (n, d;
+  // inside n.p + d >= 0) of the view rejects.
+  static bool isElementVisible(const ElementWork& element, const ZeVector4 planes[6], u32 passBits);
+  // The quad fills from copy (buffer XOR 1), or blended toward copy
+  // `buffer` by `fraction`; the faded ones scale the alpha.
+  static void writeQuadPlain(const QuadState& q, u8 buffer, DrawVertex* v);
+  static void writeQuadFaded(const QuadState& q, u8 buffer, DrawVertex* v, f32 alphaScale);
+  static void writeQuadBlend(const QuadState& q, u8 buffer, DrawVertex* v, f32 fraction);
+  static void writeQuadBlendFaded(const QuadState& q, u8 buffer, DrawVertex* v, f32 fraction, f32 alphaScale);
+  // Rows blended linearly, not renormalised; the translation row's w 1.
+  static void blendMeshMatrix(ZeMatrix* out, const MeshState& s, u8 buffer, f32 fraction);
+  static void blendRingMatrix(ZeMatrix* out, const RingState& s, u8 buffer, f32 fraction);
+  static void copyRingState(RingDraw* out, const RingState& s, u8 buffer);
+  static void blendRingState(RingDraw* out, const RingState& s, u8 buffer, f32 fraction);
+  // A pattern cell (u, v, width, height in texels) onto a quad's four
+  // corners: flag 4 swaps the u ends, 8 the v ends, 2 turns the cell (and
+  // answers 1).
+  static u32 setPatternUv(const s16 cell[4], DrawVertex* v, f32 uScale, f32 vScale, u32 flags);
+  // The cell's u range (v with flag 2) along `count` vertices, k / count
+  // of the way at vertex k and the end at the last; the other coordinate
+  // the cell's start across.
+  static void spreadStripUv(const s16 cell[4], DrawVertex* v, u32 count, f32 uScale, f32 vScale, u32 flags);
+  static void scaleVertexAlpha(DrawVertex* v, u32 count, f32 factor);
+  static const u8* getKeyRecord(const ElementWork& element, u32 slot) {
+    return sEffect::getKeyTrack(element.mpKeyTableA, slot);
+  }
+  // Path points of the element's strip relation: the part's points (less
+  // one unless closed) times the subdivisions unless the path mode is 1;
+  // 0 for a part of fewer than two points or no strip.
+  static u32 getStripSegmentCount(const ElementWork& element);
+  // i + (target - values[i - 1]) / (values[i] - values[i - 1]) for the first
+  // i from trunc(start) with target < values[i] (values[-1] = 0); count
+  // when none. Equal neighbours give fraction 0.
+  static f32 findCumulative(u32 count, const f32* values, f32 target, f32 start);
+  // The element's emission keys: 3 mTimer, 5 the system frame, others the
+  // element's frame.
+  u32 getEmissionCount(u32 timeBase, const ElementWork& element) const;
+  // getKeyCount less 1 (not below 0) for time bases 0 and 1.
+  u32 getKeyCountFromZero(u32 timeBase, const ElementWork& element, const Particle* particle) const;
+  static ZeVector3 blendPointsBiased(const ZeVector3& first, const ZeVector3& second, f32 bias, u32 index,
+                                     u32 count);
+  // Forward and up of an axis code (bit 1 of flags picks the up column);
+  // zero vectors above 6.
+  static void getAxisPair(u32 code, u32 flags, ZeVector3* up, ZeVector3* forward);
+  // The rotation that turns the code's axis onto `direction`.
+  static void makeAxisRotation(u32 axisCode, const ZeVector3& direction, ZeMatrix* out);
+  // Not for list-entry kind 1; else bit 0 of mDirectionFlag.
+  bool usesUnitDirection(const ElementWork& element) const;
 
   // --- set-up
   // Defaults, then the position (or none), the direction (or none, which
