@@ -8,7 +8,8 @@
 #include "core/ZeTypes.h"
 #include "effect/resource/rEffectSetData.h"
 
-class sGpuParticle;
+struct GpuParticleBatch;
+class cUnit;
 
 namespace effectset {
 
@@ -66,6 +67,8 @@ enum : u32 {
   kParamFlarePieces = 256,  // type 7
   kParamOscillationSource = 179,
 };
+// Where a type-15 particle keeps its light unit.
+inline constexpr u16 kLightUnitAt = 96;
 // Key table A slot of the life key (LifeMode 3 and 4).
 inline constexpr u32 kLifeKeySlot = 10;
 
@@ -263,7 +266,7 @@ struct ElementWork {
   u16 mDirectionOffset = 0;
   u16 mLifeOffset = 0;
   u16 mRelationOffset = 0;
-  sGpuParticle* mpGpuBatch = nullptr;
+  GpuParticleBatch* mpGpuBatch = nullptr;
   const u8* mpHitParam = nullptr;
   u8* mpRelationBuffer = nullptr;
   u8* mpRelationCursor = nullptr;

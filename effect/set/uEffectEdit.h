@@ -12,6 +12,7 @@
 #include "core/unit/cUnit.h"
 #include "core/unit/cUnitHandle.h"
 #include "effect/set/ElementWork.h"
+#include "effect/resource/rEffectSetDataList.h"
 #include "effect/system/sEffect.h"
 
 class cResource;
@@ -254,6 +255,43 @@ public:
   static void makeAxisRotation(u32 axisCode, const ZeVector3& direction, ZeMatrix* out);
   // Not for list-entry kind 1; else bit 0 of mDirectionFlag.
   bool usesUnitDirection(const ElementWork& element) const;
+
+  // --- element pool and element frame
+  // Element parameter fields the pool reads (u16 unless told).
+  enum : u32 {
+    kParamCapacity = 14,
+    kParamSpawnBase = 128,
+    kParamPeriod = 136,  // base, range at +2; f32 drift at 144
+    kParamInterval = 140,  // base, range at +2; f32 drift at 148
+    kParamRingFirstSegment = 388,
+    kParamRingLastSegment = 390,
+    kListPeriod = 40,  // the list record's: base, range; drift at 128
+    kListInterval = 44,  // drift at 132
+    kLifeHoldWord = 12,  // the life parameters' word; bit 0 the hold bit
+  };
+  // List entry `index` against mGroupNo and mMaterialNo (negative: any).
+  bool passesEntryFilter(const rEffectSetDataList::Entry& entry) const;
+  // Capacity (9/16 under DecreaseMode when the spawn count base is above
+  // 1) and record size; false for a type without a record.
+  bool calcPoolSize(const u8* param, u32* capacity, u32* recordSize) const;
+  // The initial element state, the pool's records threaded into the free
+  // list in pool order.
+  static void initElementWork(ElementWork* element, u8* pool, u32 recordSize, u32 capacity);
+  // Scratch size, GPU batch, hit block and relation work buffer; false
+  // when a resource is missing or an allocation is refused.
+  bool setupElementExtras(ElementWork* element);
+  void resetElementRuntime(ElementWork* element, const u8* param, const u8* lifeParam, bool listRecord);
+  // The emission timer for the next period or interval: a range draw
+  // without drift, else the drifting accumulator held inside the range.
+  void pickEmissionPeriod(ElementWork* element, const u8* param, const u8* list);
+  void pickEmissionInterval(ElementWork* element, const u8* param, const u8* list);
+  // The free head, zeroed, at the live tail; null when the pool is spent.
+  static Particle* takeParticle(ElementWork* element);
+  static void killAllParticles(ElementWork* element);
+  static void releaseParticleLight(Particle* particle);
+  void releaseElement(ElementWork* element);
+  // World matrix, origin and direction of the element for this step.
+  void updateElementFrame(ElementWork* element);
 
   // --- set-up
   // Defaults, then the position (or none), the direction (or none, which
