@@ -299,6 +299,18 @@ struct ElementWork {
   }
 };
 
+// Unlinks a live particle (fixing both ends) and appends it to the free
+// list's tail with no next link.
+inline void retireParticle(ElementWork& e, Particle* p) {
+  Particle* next = p->mpNext;
+  (p->mpPrev ? p->mpPrev->mpNext : e.mpLiveFirst) = next;
+  (next ? next->mpPrev : e.mpLiveLast) = p->mpPrev;
+  p->mpPrev = e.mpFreeLast;
+  p->mpNext = nullptr;
+  (e.mpFreeLast ? e.mpFreeLast->mpNext : e.mpFreeFirst) = p;
+  e.mpFreeLast = p;
+}
+
 // The head of a particle's relation block (kinds 1-10).
 struct MoveRecord {
   enum : u8 { kHitOn = 1, kHitFree = 2, kHitStopped = 0, kHitDie = 3 };

@@ -293,6 +293,21 @@ public:
   // World matrix, origin and direction of the element for this step.
   void updateElementFrame(ElementWork* element);
 
+  // --- element block
+  // An element's draw flags from its drawFlags word (u32 at 120), its
+  // type's flag byte and the unit's NoFog and NoReduction modes.
+  u32 calcDrawFlags(const u8* param) const;
+  // One zeroed block: n element records, then each element's pool
+  // (capacity x record size, 16-aligned); sizes summed in 64 bits, a block
+  // past the "Unit" heap refused (bit 13).
+  bool allocElementBlock(u32 n, const u32* capacities, const u32* recordSizes);
+  bool initElementFromSetData(ElementWork* element);
+  bool initElementFromListEntry(ElementWork* element, u32 entry, u32 index);
+  // Offsets, pass mask, key slots, the reset and the extras.
+  bool layoutElement(ElementWork* element);
+  void resetElement(ElementWork* element);
+  void releaseElementBlock() { releaseWork(); }
+
   // --- set-up
   // Defaults, then the position (or none), the direction (or none, which
   // is (0, 0, 1)) and the model (or none).

@@ -8,10 +8,13 @@
 
 #include "effect/particle/EffectFacing.h"
 #include "effect/resource/rEffectStrip.h"
+#include "effect/set/RecordField.h"
 #include "effect/set/uEffectEdit.h"
 #include "effect/uEffectVFR.h"
 
 using effectset::ElementWork;
+using effectset::field;
+using effectset::roundUp16;
 using effectset::Particle;
 
 namespace {
@@ -48,24 +51,12 @@ void blendRows(ZeMatrix* out, const f32 (&basis)[2][3][3], const f32 (&pos)[2][3
   out->m[3] = ZeVector4(lerp(pos[a][0], pos[b][0], t), lerp(pos[a][1], pos[b][1], t), lerp(pos[a][2], pos[b][2], t), 1);
 }
 
-f32 readF32(const u8* p) {
-  f32 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-u32 readU32(const u8* p) {
-  u32 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
 }  // namespace
 
 bool uEffectEdit::isElementVisible(const ElementWork& element, const ZeVector4 planes[6], u32 passBits) {
   if (!(element.mState & ElementWork::kStateReset) || !element.mpLiveFirst || !element.mpParam) return false;
   if (!(element.mpParam[kParamPassMask] & passBits)) return false;
-  const f32 radius = readF32(element.mpParam + kParamCullRadius);
+  const f32 radius = field<f32>(element.mpParam, kParamCullRadius);
   if (!(radius > 0.0f)) return true;
   const f32* c = element.mWorldMatrix + 12;
   for (u32 i = 0; i < 6; ++i)
@@ -152,14 +143,14 @@ void uEffectEdit::scaleVertexAlpha(DrawVertex* v, u32 count, f32 factor) {
 u32 uEffectEdit::getStripSegmentCount(const ElementWork& element) {
   const rEffectStrip* strip = element.mpLinks ? element.mpLinks->mpRelationStrip : nullptr;
   if (!strip || !element.mpRelationParam) return 0;
-  const u32 word = readU32(element.mpRelationParam + 112);
+  const u32 word = field<u32>(element.mpRelationParam, 112);
   const u32 n = strip->getPointNum(word & 0xFF);
   // A path needs two points; fewer give no segment rather than a count
   // that wraps.
   if (n < 2) return 0;
   const u32 points = (word & 0x80000) ? n : n - 1;
   const u32 mode = (word >> 8) & 0xFF;
-  return mode == 1 ? points : points * readU32(element.mpRelationParam + 116);
+  return mode == 1 ? points : points * field<u32>(element.mpRelationParam, 116);
 }
 
 f32 uEffectEdit::findCumulative(u32 count, const f32* values, f32 target, f32 start) {

@@ -9,22 +9,16 @@
 #include "effect/resource/rEffectAnimation.h"
 #include "effect/resource/rEffectStrip.h"
 #include "effect/sGpuParticle.h"
+#include "effect/set/RecordField.h"
 #include "effect/set/uEffectEdit.h"
 #include "effect/uEffectVFR.h"
 
 using effectset::ElementWork;
+using effectset::field;
+using effectset::roundUp16;
 using effectset::Particle;
 
 namespace {
-
-template <class T>
-T field(const u8* record, u32 at) {
-  T v;
-  std::memcpy(&v, record + at, sizeof v);
-  return v;
-}
-
-u32 roundUp16(u64 n) { return u32((n + 15) & ~u64(15)); }
 
 // The emission timer from base, range and drift, with the accumulator
 // that drifts inside the range.
@@ -36,16 +30,6 @@ u16 pickDuration(uEffectEdit& unit, u16 base, u16 range, f32 drift, f32* accumul
   if (c > s64(base) + range) return u16(base + range);
   *accumulator += drift;
   return u16(c);
-}
-
-void relink(ElementWork* e, Particle* p) {
-  Particle* next = p->mpNext;
-  (p->mpPrev ? p->mpPrev->mpNext : e->mpLiveFirst) = next;
-  (next ? next->mpPrev : e->mpLiveLast) = p->mpPrev;
-  p->mpPrev = e->mpFreeLast;
-  p->mpNext = nullptr;
-  (e->mpFreeLast ? e->mpFreeLast->mpNext : e->mpFreeFirst) = p;
-  e->mpFreeLast = p;
 }
 
 }  // namespace
@@ -247,7 +231,7 @@ void uEffectEdit::releaseParticleLight(Particle* particle) {
 void uEffectEdit::killAllParticles(ElementWork* element) {
   if (element->mType == effectset::kLightUnit)
     for (Particle* p = element->mpLiveFirst; p; p = p->mpNext) releaseParticleLight(p);
-  while (Particle* p = element->mpLiveFirst) relink(element, p);
+  while (Particle* p = element->mpLiveFirst) effectset::retireParticle(*element, p);
 }
 
 void uEffectEdit::releaseElement(ElementWork* element) {

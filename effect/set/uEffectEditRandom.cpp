@@ -207,14 +207,7 @@ void uEffectEdit::runParticlePass(ElementWork* element) {
     ++p->mAge;
     updateParticle(element, p);
     ++visited;
-    if (!p->mAlive) {
-      (p->mpPrev ? p->mpPrev->mpNext : element->mpLiveFirst) = next;
-      (next ? next->mpPrev : element->mpLiveLast) = p->mpPrev;
-      p->mpPrev = element->mpFreeLast;
-      p->mpNext = nullptr;
-      (element->mpFreeLast ? element->mpFreeLast->mpNext : element->mpFreeFirst) = p;
-      element->mpFreeLast = p;
-    }
+    if (!p->mAlive) effectset::retireParticle(*element, p);
     p = next;
   }
   element->mLiveNum = u16(visited);
