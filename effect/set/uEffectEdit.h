@@ -299,7 +299,7 @@ public:
   u32 calcDrawFlags(const u8* param) const;
   // One zeroed block: n element records, then each element's pool
   // (capacity x record size, 16-aligned); sizes summed in 64 bits, a block
-  // past the "Unit" heap refused (bit 13).
+  // past 32 bits or refused by the work allocator sets bit 13.
   bool allocElementBlock(u32 n, const u32* capacities, const u32* recordSizes);
   bool initElementFromSetData(ElementWork* element);
   bool initElementFromListEntry(ElementWork* element, u32 entry, u32 index);

@@ -6,7 +6,6 @@
 
 #include "core/app/sMain.h"
 #include "core/math/ZeRandom.h"
-#include "core/memory/ZeAllocator.h"
 #include "effect/resource/rEffectSetData.h"
 #include "effect/resource/rEffectSetDataList.h"
 #include "effect/set/RecordField.h"
@@ -58,9 +57,9 @@ u32 uEffectEdit::calcDrawFlags(const u8* param) const {
 bool uEffectEdit::allocElementBlock(u32 n, const u32* capacities, const u32* recordSizes) {
   u64 total = kElementRecord * n;
   for (u32 i = 0; i < n; ++i) total += roundUp16(u64(capacities[i]) * recordSizes[i]);
-  const ZeAllocator* heap = ZeAllocator::getSlot(ZeAllocator::kSlotUnit);
-  // A block the heap could never hold is refused before it is asked for.
-  void* block = total > 0xFFFFFFF0u || (heap && total > heap->getTotalSize()) ? nullptr : allocWork(u32(total));
+  // A block past 32 bits is refused before the heap is asked; the heap
+  // refuses what it cannot hold.
+  void* block = total > 0xFFFFFFF0u ? nullptr : allocWork(u32(total));
   if (!block) {
     mControl |= kFailWork;
     return false;
