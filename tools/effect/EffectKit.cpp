@@ -313,15 +313,13 @@ std::vector<u8> keyColour(u32 a, u32 b) {
 }
 
 std::vector<u8> buildKeyTrack(const TrackHead& head, const std::vector<TrackKey>& keys, s32 keyNum) {
-  FormatBytes out;
-  out.putU16(u16(keyNum < 0 ? s32(keys.size()) : keyNum));
-  const u8 rest[6] = {head.loop, head.interp, 0, head.timeBase, head.spawnOnly, 0};
-  out.put(rest, sizeof rest);
+  const u16 n = u16(keyNum < 0 ? s32(keys.size()) : keyNum);
+  std::vector<u8> out = {u8(n), u8(n >> 8), head.loop, head.interp, 0, head.timeBase, head.spawnOnly, 0};
   for (const TrackKey& k : keys) {
-    out.putU32(k.frame);
-    out.put(k.value.data(), k.value.size());
+    for (u32 b = 0; b < 4; ++b) out.push_back(u8(k.frame >> (8 * b)));
+    out.insert(out.end(), k.value.begin(), k.value.end());
   }
-  return out.bytes;
+  return out;
 }
 
 std::vector<u8> buildKeyTable(u32 slots, const std::vector<std::pair<u32, std::vector<u8>>>& tracks) {
