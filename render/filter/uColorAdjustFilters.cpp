@@ -53,14 +53,14 @@ uToneCurveFilter::uToneCurveFilter() {
 uToneCurveFilter::~uToneCurveFilter() { mpToneCurveTexture.release(); }
 
 void uToneCurveFilter::setToneCurveTexture(cResource* resource) {
-  if (resource && !resource->isKindOf(&rTexture::DTI)) return;
-  mpToneCurveTexture.set(resource);
+  holdTextureResource(mpToneCurveTexture, resource);
 }
 
 void uToneCurveFilter::registerProperties(ZePropertyList* list) {
   using T = uToneCurveFilter;
   uFilter::registerProperties(list);
-  list->addCustomAccessor<&T::getToneCurveTexture, &T::setToneCurveTexture>(this, "mpToneCurveTexture", "resource");
+  list->addCustomAccessor<&T::getToneCurveTexture, &T::setToneCurveTexture>(this, "mpToneCurveTexture",
+                                                                            "resource");
 }
 
 void uToneCurveFilter::draw(cTrans* context) {
@@ -68,7 +68,8 @@ void uToneCurveFilter::draw(cTrans* context) {
   // the sampler is left empty and the pass still runs.
   drawInPlace(
       context, "ToneCurveFilter", tQdFilterColorCorrect, kVariation,
-      [this](cTrans* c) { c->setTexture(ToneCurveSampler, mpToneCurveTexture.getAs<rTexture>()); }, noTextures);
+      [this](cTrans* c) { c->setTexture(ToneCurveSampler, mpToneCurveTexture.getAs<rTexture>()); },
+      noTextures);
 }
 
 // ---- Colour space
@@ -125,8 +126,10 @@ void uLevelCorrectFilter::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mOutWhite", P::kVector4, &mOutWhite);
   list->addAccessor<&T::getInputBlack, &T::setInputBlack>(this, "mInputBlack", P::kVector4, kByteScaleAttr);
   list->addAccessor<&T::getInputWhite, &T::setInputWhite>(this, "mInputWhite", P::kVector4, kByteScaleAttr);
-  list->addAccessor<&T::getOutputBlack, &T::setOutputBlack>(this, "mOutputBlack", P::kVector4, kByteScaleAttr);
-  list->addAccessor<&T::getOutputWhite, &T::setOutputWhite>(this, "mOutputWhite", P::kVector4, kByteScaleAttr);
+  list->addAccessor<&T::getOutputBlack, &T::setOutputBlack>(this, "mOutputBlack", P::kVector4,
+                                                            kByteScaleAttr);
+  list->addAccessor<&T::getOutputWhite, &T::setOutputWhite>(this, "mOutputWhite", P::kVector4,
+                                                            kByteScaleAttr);
 }
 
 ZeVector4 uLevelCorrectFilter::inGammaValue() const {

@@ -94,7 +94,10 @@ TEST_F(ColorAdjustFilters, EachFiltersPassAndValues) {
         {gQdInWhite, {1.25f, 1.4285714f, 2.0f, 1.0f}},
         {gQdOutBlack, {0.05f, 0.05f, 0.05f, 1.0f}},
         {gQdOutWhite, {0.95f, 0.95f, 0.95f, 0.0f}}}},
-      {"uLevelCorrectFilter", [this] { return make<uLevelCorrectFilter>(); }, 1, "LevelCorrectFilter",
+      {"uLevelCorrectFilter",
+       [this] { return make<uLevelCorrectFilter>(); },
+       1,
+       "LevelCorrectFilter",
        {{gQdInWhite, {1.0f, 1.0f, 1.0f, kAdjustInf}}, {gQdOutWhite, {1.0f, 1.0f, 1.0f, 0.0f}}}},
       {"uToneCurveFilter", [this] { return make<uToneCurveFilter>(); }, 2, "ToneCurveFilter", {}},
       {"uColorSpaceFilter", [this] { return make<uColorSpaceFilter>(); }, 3, "ColorSpaceFilter", {}},
@@ -118,8 +121,8 @@ TEST_F(ColorAdjustFilters, EachFiltersPassAndValues) {
       const ZeVector4 got = lighttest::vector(mCtx, p.id);
       if (std::isinf(p.value.w)) {
         EXPECT_TRUE(std::isinf(got.w) && got.w > 0) << c.label << " " << got;
-        EXPECT_TRUE(lighttest::near(ZeVector4(got.x, got.y, got.z, 0), ZeVector4(p.value.x, p.value.y, p.value.z, 0),
-                                    1e-6f))
+        EXPECT_TRUE(lighttest::near(ZeVector4(got.x, got.y, got.z, 0),
+                                    ZeVector4(p.value.x, p.value.y, p.value.z, 0), 1e-6f))
             << c.label << " " << got;
       } else {
         EXPECT_TRUE(lighttest::near(got, p.value, 1e-6f)) << c.label << " " << p.id << ": " << got;
@@ -193,9 +196,15 @@ TEST_F(ColorAdjustFilters, LevelInfinitiesAndByteAccessors) {
     ZeVector4 bytes, unit;
   } cases[] = {
       {"mInputBlack", &uLevelCorrectFilter::mInBlack, {51, 102, 204, 255}, {0.2f, 0.4f, 0.8f, 1.0f}},
-      {"mInputBlack", &uLevelCorrectFilter::mInBlack, {255, 128, 0, 255}, {1.0f, 128.0f / 255.0f, 0.0f, 1.0f}},
+      {"mInputBlack",
+       &uLevelCorrectFilter::mInBlack,
+       {255, 128, 0, 255},
+       {1.0f, 128.0f / 255.0f, 0.0f, 1.0f}},
       {"mInputWhite", &uLevelCorrectFilter::mInWhite, {0, 255, 51, 0}, {0.0f, 1.0f, 0.2f, 0.0f}},
-      {"mOutputBlack", &uLevelCorrectFilter::mOutBlack, {10, 10, 10, 255}, {10 / 255.0f, 10 / 255.0f, 10 / 255.0f, 1}},
+      {"mOutputBlack",
+       &uLevelCorrectFilter::mOutBlack,
+       {10, 10, 10, 255},
+       {10 / 255.0f, 10 / 255.0f, 10 / 255.0f, 1}},
       {"mOutputWhite", &uLevelCorrectFilter::mOutWhite, {255, 204, 102, 51}, {1.0f, 0.8f, 0.4f, 0.2f}},
   };
   for (const Case& c : cases) {
