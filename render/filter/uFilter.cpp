@@ -45,8 +45,7 @@ void uFilter::copyTargetToTexture(rTexture* target, cTrans* context, const s32 r
   cTrans::TextureBase* into = target ? target->mpTexture : nullptr;
   if (!s || !s->mpRefTexture || !into || !rect) return;
   cTrans::TextureBase* scene = s->mpRefTexture;
-  const s32 viewport[4] = {s->mViewportRect[0], s->mViewportRect[1], s->mViewportRect[2],
-                           s->mViewportRect[3]};
+  const s32 viewport[4] = {s->mViewportRect[0], s->mViewportRect[1], s->mViewportRect[2], s->mViewportRect[3]};
   context->setRenderTarget(into, nullptr, 0, 0, 0, -1, -1);
   bindScene(context, scene);
   selectVariation(context, tQdFilterStandard, kFilterCopyVariation);
@@ -66,11 +65,17 @@ u32 uFilter::renderPassOf(u32 pass) {
   return pass < std::size(kPassTable) ? kPassTable[pass] : kPassTable[kDefaultPass];
 }
 
-void uFilter::drawScreenVertices(cTrans* context, const s32 dest[4], const ScreenVertex (&v)[4],
-                                 u32 rasterWord, u32 blendWord) {
+void uFilter::drawScreenVertices(cTrans* context, const s32 dest[4], const ScreenVertex (&v)[4], u32 rasterWord,
+                                 u32 blendWord) {
+  if (!context || !context->getState()) return;
+  context->setViewport(dest, 0.0f, 1.0f);
+  drawVertices(context, v, 4, gpu::kTopologyTriangleStrip, rasterWord, blendWord);
+}
+
+void uFilter::drawVertices(cTrans* context, const ScreenVertex* v, u32 count, u32 topology, u32 rasterWord,
+                           u32 blendWord) {
   cTrans::PassState* s = context ? context->getState() : nullptr;
   if (!s) return;
-  context->setViewport(dest, 0.0f, 1.0f);
   s->mBlendWord = blendWord;
   s->mDepthWord = rasterWord;
   const sShader* shader = sShader::get();
@@ -80,14 +85,15 @@ void uFilter::drawScreenVertices(cTrans* context, const s32 dest[4], const Scree
     if (decl) decl->stamp(sRender::get() ? sRender::get()->getFrame() : 0);
     context->mSelect |= cTrans::kStreamStale;
   }
-  u8* at = context->reserveVertices(sizeof(v));
+  const u32 bytes = count * u32(sizeof(ScreenVertex));
+  u8* at = context->reserveVertices(bytes);
   if (!at) return;  // the window is full: no draw, what came before stays
-  std::memcpy(at, v, sizeof(v));
+  std::memcpy(at, v, bytes);
   context->mSelect |= cTrans::kDynamicStreamStale;  // stream 0 starts at these vertices
-  auto* draw = static_cast<cTransDraw*>(context->recordDynamicDraw(
-      CMD_DRAW, sizeof(cTransDraw), sizeof(ScreenVertex), u32(at - context->mpVertexBase)));
+  auto* draw = static_cast<cTransDraw*>(context->recordDynamicDraw(CMD_DRAW, sizeof(cTransDraw), sizeof(ScreenVertex),
+                                                                   u32(at - context->mpVertexBase)));
   if (!draw) return;
-  draw->mTopologyCount = cTransTopologyCount(gpu::kTopologyTriangleStrip, 4);
+  draw->mTopologyCount = cTransTopologyCount(topology, count);
   draw->mStartVertex = 0;
 }
 
@@ -118,8 +124,8 @@ void uFilter::drawScreenPass(cTrans* context, const s32 dest[4], const s32 sourc
 }
 
 void uFilter::drawScreenPassTransformed(cTrans* context, const s32 dest[4], const ZeMatrix& uvMatrix,
-                                        const s32 source[4], const s32 sourceSize[2], u32 colour,
-                                        u32 rasterWord, u32 blendWord) {
+                                        const s32 source[4], const s32 sourceSize[2], u32 colour, u32 rasterWord,
+                                        u32 blendWord) {
   f32 l, t, r, b;
   sourceCoords(source, sourceSize, l, t, r, b);
   const f32 corner[4][2] = {{l, t}, {l, b}, {r, t}, {r, b}};
@@ -129,21 +135,16 @@ void uFilter::drawScreenPassTransformed(cTrans* context, const s32 dest[4], cons
   for (int i = 0; i < 4; ++i) {
     const ZeMatrix& m = uvMatrix;
     const f32 x = corner[i][0], y = corner[i][1];  // z = 0
-    v[i] = {pos[i][0],
-            pos[i][1],
-            0.0f,
-            colour,
-            x * m.m[0][0] + y * m.m[1][0] + m.m[3][0],
-            x * m.m[0][1] + y * m.m[1][1] + m.m[3][1],
-            unit[i][0],
-            unit[i][1]};
+    v[i] = {pos[i][0], pos[i][1], 0.0f, colour,
+            x * m.m[0][0] + y * m.m[1][0] + m.m[3][0], x * m.m[0][1] + y * m.m[1][1] + m.m[3][1],
+            unit[i][0], unit[i][1]};
   }
   drawScreenVertices(context, dest, v, rasterWord, blendWord);
 }
 
-void uFilter::bindScene(cTrans* context, cTrans::TextureBase* scene) {
+void uFilter::bindScene(cTrans* context, cTrans::TextureBase* scene, bool pointOnly) {
   context->setTexture(PointSampler0, scene);
-  context->setTexture(LinearSampler0, scene);
+  if (!pointOnly) context->setTexture(LinearSampler0, scene);
 }
 
 void uFilter::copyBack(cTrans* context, const s32 rect[4]) {
@@ -177,8 +178,7 @@ void uFilter::setPoissonOffsets8(cTrans* context, s32 width, s32 height) {
   context->setArray(gQdSampleOffsets, e, 8);
 }
 
-void uFilter::setGaussianWeights13(cTrans* context, s32 baseWidth, s32 baseHeight, s32 width, s32 height,
-                                   f32 step) {
+void uFilter::setGaussianWeights13(cTrans* context, s32 baseWidth, s32 baseHeight, s32 width, s32 height, f32 step) {
   // The centre offset divides 0 by the base size: (0, 0) whatever it is.
   (void)baseWidth;
   (void)baseHeight;
@@ -234,8 +234,8 @@ u32 uFilter::blendWordOf(u32 srcBlend, u32 dstBlend, u32 blendOp) {
   return kFilterBlendAlphaPart | (dst & 0x1F) << 8 | (op & 7) << 5 | (src & 0x1F);
 }
 
-void uFilter::driftNoise(ZeVector3& offset, ZeVector3& prevEye, const ZeVector3& eye,
-                         const ZeVector4& direction, f32 speed, f32 moveScale, f32 f) {
+void uFilter::driftNoise(ZeVector3& offset, ZeVector3& prevEye, const ZeVector3& eye, const ZeVector4& direction,
+                         f32 speed, f32 moveScale, f32 f) {
   const f32 drag = kNoiseEyeDrag * moveScale * f;
   f32* o = &offset.x;
   const f32 step[3] = {eye.x - prevEye.x, eye.y - prevEye.y, eye.z - prevEye.z};
@@ -265,3 +265,4 @@ void uFilter::selectVariation(cTrans* context, u32 technique, u32 variation) {
 void uFilter::countMissingTarget() { sFilterMissingTargets.fetch_add(1, std::memory_order_relaxed); }
 
 u32 uFilter::getMissingTargetCount() { return sFilterMissingTargets.load(std::memory_order_relaxed); }
+

@@ -69,20 +69,30 @@ public:
   // As drawScreenPass, the corners' first coordinates carried through
   // `uvMatrix` (row vectors) and the second ones the unit square.
   static void drawScreenPassTransformed(cTrans* context, const s32 dest[4], const ZeMatrix& uvMatrix,
-                                        const s32 source[4], const s32 sourceSize[2], u32 colour,
-                                        u32 rasterWord, u32 blendWord);
+                                        const s32 source[4], const s32 sourceSize[2], u32 colour, u32 rasterWord,
+                                        u32 blendWord);
   // One quad of four given vertices (strip order) over `dest`.
-  static void drawScreenVertices(cTrans* context, const s32 dest[4], const ScreenVertex (&v)[4],
-                                 u32 rasterWord, u32 blendWord);
+  static void drawScreenVertices(cTrans* context, const s32 dest[4], const ScreenVertex (&v)[4], u32 rasterWord,
+                                 u32 blendWord);
+  // `count` screen vertices drawn as `topology` (a device topology) in the
+  // current viewport, with the given raster and blend words.
+  static void drawVertices(cTrans* context, const ScreenVertex* v, u32 count, u32 topology, u32 rasterWord,
+                           u32 blendWord);
+
+  // Options of the in-place pass: T bound to "PointSampler0" only, and the
+  // source size the pass's scene size rather than T's.
+  static constexpr u32 kInPlacePointOnly = 1;
+  static constexpr u32 kInPlaceSceneSize = 2;
 
   // The in-place pass: the scene colour T filtered into the frame's own
   // colour buffer and copied back into T over the viewport, between markers
   // named `label`. `writeParams` writes the technique's values between the
   // technique and the texture bindings; the filter's own textures are bound
-  // by `bindTextures` after T. Nothing at all without T.
+  // by `bindTextures` after T. `options` are the kInPlace bits. Nothing at
+  // all without T.
   template <class Params, class Textures>
   void drawInPlace(cTrans* context, const char* label, u32 technique, u32 variation, Params&& writeParams,
-                   Textures&& bindTextures) const {
+                   Textures&& bindTextures, u32 options = 0) const {
     cTrans::PassState* s = context ? context->getState() : nullptr;
     if (!s || !s->mpRefTexture) return;
     cTrans::TextureBase* scene = s->mpRefTexture;
@@ -91,11 +101,13 @@ public:
     context->setRenderTarget(scene, nullptr, kOwnColourBuffer, 0, 0, -1, -1);
     selectVariation(context, technique, variation);
     writeParams(context);
-    bindScene(context, scene);
+    bindScene(context, scene, (options & kInPlacePointOnly) != 0);
     bindTextures(context);
     const s32* v = s->mViewportRect;
     const s32 rect[4] = {v[0], v[1], v[2], v[3]};
-    const s32 size[2] = {s32(scene->getWidth()), s32(scene->getHeight())};
+    const bool sceneSize = options & kInPlaceSceneSize;
+    const s32 size[2] = {s32(sceneSize ? s->mRefWidth : scene->getWidth()),
+                         s32(sceneSize ? s->mRefHeight : scene->getHeight())};
     drawScreenPass(context, rect, rect, size, kScreenRasterWord, kOpaqueBlendWord, kWhite);
     copyBack(context, rect);
     addMarker(context, true, nullptr);
@@ -114,14 +126,10 @@ public:
                                    f32 step);
   static void setGaussianWeights15(cTrans* context, const s32 size[2], bool vertical);
   // The disc of setPoissonOffsets8, in texels.
-  static constexpr f32 kPoissonDisc[8][2] = {{0.0f, 0.0f},
-                                             {0.527837f, -0.085868f},
-                                             {-0.040088f, 0.536087f},
-                                             {-0.670445f, -0.179949f},
-                                             {-0.419418f, -0.616039f},
-                                             {0.440453f, -0.639399f},
-                                             {-0.757088f, 0.349334f},
-                                             {0.574619f, 0.685879f}};
+  static constexpr f32 kPoissonDisc[8][2] = {{0.0f, 0.0f},           {0.527837f, -0.085868f},
+                                             {-0.040088f, 0.536087f}, {-0.670445f, -0.179949f},
+                                             {-0.419418f, -0.616039f}, {0.440453f, -0.639399f},
+                                             {-0.757088f, 0.349334f}, {0.574619f, 0.685879f}};
   // Target flag of the in-place pass: the frame's own colour buffer in T's size.
   static constexpr u32 kOwnColourBuffer = 0x80;
 
@@ -148,8 +156,8 @@ public:
   // drift, both times the delta-time factor `f`; then each component past 1
   // becomes -1 and after that each one past -1 becomes 1 (exactly +-1
   // stays). The previous eye becomes the eye.
-  static void driftNoise(ZeVector3& offset, ZeVector3& prevEye, const ZeVector3& eye,
-                         const ZeVector4& direction, f32 speed, f32 moveScale, f32 f);
+  static void driftNoise(ZeVector3& offset, ZeVector3& prevEye, const ZeVector3& eye, const ZeVector4& direction,
+                         f32 speed, f32 moveScale, f32 f);
   static constexpr f32 kNoiseEyeDrag = 0.00078125f;
   // A texture resource property's setter: `ref` holds a texture resource or
   // nothing; a resource of another class is refused, the old one kept.
@@ -160,8 +168,8 @@ public:
   static void selectTechnique(cTrans* context, u32 technique, u32 pass);
   // Technique and variation of the next draw (pass 0).
   static void selectVariation(cTrans* context, u32 technique, u32 variation);
-  // T on "PointSampler0" and "LinearSampler0".
-  static void bindScene(cTrans* context, cTrans::TextureBase* scene);
+  // T on "PointSampler0" and, unless `pointOnly`, "LinearSampler0".
+  static void bindScene(cTrans* context, cTrans::TextureBase* scene, bool pointOnly = false);
   // The region `rect` of the bound colour buffer copied back into the
   // context's scene colour at the rectangle's own corner.
   static void copyBack(cTrans* context, const s32 rect[4]);

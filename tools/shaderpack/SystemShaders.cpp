@@ -143,10 +143,11 @@ constexpr ParamInfo kFilterParams[] = {
     {"gQdGradateColor", 4, 1},
     // The feedback blur's.
     {"gQdAlpha", 3, 1},
-    // The colour adjustments'.
-    {"gQdShiftHSV", 4, 1},       {"gQdInBlack", 4, 1},            {"gQdInGamma", 4, 1},
-    {"gQdInWhite", 4, 1},        {"gQdOutBlack", 4, 1},           {"gQdOutWhite", 4, 1},
-    {"ToneCurveSampler", 0, 1},
+    // The colour correction's.
+    {"gQdHermiteParam", 5, 8},   {"gQdInGamma", 4, 1},            {"TableSampler", 0, 1},
+    // The colour adjustments' (with the colour correction's gamma).
+    {"gQdShiftHSV", 4, 1},       {"gQdInBlack", 4, 1},            {"gQdInWhite", 4, 1},
+    {"gQdOutBlack", 4, 1},       {"gQdOutWhite", 4, 1},           {"ToneCurveSampler", 0, 1},
     // The atmosphere's.
     {"gQdDirection", 4, 1},      {"gQdNoiseColor", 4, 1},         {"gQdNoiseBias", 3, 1},
     {"gQdEase", 4, 1},           {"gQdDepthHeightFactor", 4, 1},
