@@ -3945,8 +3945,8 @@ TEST_F(Greyward5Flow, StageOneFourteensMistDrawsItsEightFiltersInOrder) {
   EXPECT_FALSE(ground->mUVWOffset == groundBefore) << "the ground mist's noise stands still";
   EXPECT_FALSE(motes->mUVWOffset == motesBefore) << "the motes stand still";
   const std::vector<std::pair<std::string, u32>> expected = {
-      {"FogFilter", 8},          {"NoiseFogFilter", 8},        {"VolumeNoiseFilter", 8}, {"HSVFilter", 32},
-      {"ToneCurveFilter", 32},   {"ColorSpaceFilter", 32},     {"LevelCorrectFilter", 32}};
+      {"FogFilter", 8},         {"NoiseFogFilter", 8},     {"VolumeNoiseFilter", 8}, {"ToneCurveFilter", 32},
+      {"ColorSpaceFilter", 32}, {"LevelCorrectFilter", 32}, {"HSVFilter", 32}};
   const u32 filterPhase = uFilter::renderPassOf(uFilter::kDefaultPass);
   const cTrans::Technique* noise = sShader::get()->getTechnique(tQdFilterVolumeNoise);
   bool seenView0 = false;

@@ -149,7 +149,8 @@ constexpr ParamInfo kFilterParams[] = {
     {"gQdShiftHSV", 4, 1},       {"gQdInBlack", 4, 1},            {"gQdInWhite", 4, 1},
     {"gQdOutBlack", 4, 1},       {"gQdOutWhite", 4, 1},           {"ToneCurveSampler", 0, 1},
     // The atmosphere's.
-    {"gQdDirection", 4, 1},      {"gQdNoiseColor", 4, 1},         {"gQdNoiseBias", 3, 1},
+    {"gQdProj", 4, 4},           {"gQdViewI", 4, 4},              {"gQdDirection", 4, 1},
+    {"gQdNoiseColor", 4, 1},     {"gQdNoiseBias", 3, 1},
     {"gQdEase", 4, 1},           {"gQdDepthHeightFactor", 4, 1},
 };
 

@@ -427,11 +427,11 @@ void addGlareUnit(SdlWriter& w) {
                       argument});
 }
 
-// Stage 114's mist (StageWriter.h), in the filters' own order: colour
-// adjustments, then the atmosphere.
+// Stage 114's mist (StageWriter.h). Filters of one priority draw in the
+// order they are made: the tone curve, colour space and levels before the
+// hue filter.
 void addMistUnits(SdlWriter& w) {
   const auto v4 = [](const f32 (&c)[4]) { return ZeVector4(c[0], c[1], c[2], c[3]); };
-  addStageUnit(w, kMistLine, "mist_hsv", "uHSVFilter", {floatValue("mShiftSaturation", kMistSaturation)});
   const u32 curve = addStageUnit(w, kMistLine, "mist_curve", "uToneCurveFilter", {});
   std::vector<u8> curveRef;
   SdlWriter::append(curveRef, w.addResource(ArcWriter::classIdOf("rTexture"), kMistToneCurvePath));
@@ -440,6 +440,9 @@ void addMistUnits(SdlWriter& w) {
                {vectorValue("mScale", ZeVector4(kMistColourScale[0], kMistColourScale[1], kMistColourScale[2], 0))});
   addStageUnit(w, kMistLine, "mist_levels", "uLevelCorrectFilter",
                {vectorValue("mOutBlack", ZeVector4(kMistOutputBlack, kMistOutputBlack, kMistOutputBlack, 1))});
+  // Last of the colour adjustments, so the paler picture is also the tinted
+  // one's (a cool curve over warm stone would bring colour back).
+  addStageUnit(w, kMistLine, "mist_hsv", "uHSVFilter", {floatValue("mShiftSaturation", kMistSaturation)});
   addStageUnit(w, kMistLine, "mist_fog", "uColorFogFilter",
                {integerValue("mType", 0), vectorValue("mColor", v4(kMistFogColour)),
                 floatValue("mDepthStart", kMistFogStart), floatValue("mDepthEnd", kMistFogEnd)});
