@@ -470,6 +470,7 @@ std::vector<u8> stageScheduler(s32 stage) {
   if (stage == kStageNo) {
     addGlareUnit(w);
     addPoolUnit(w);
+    addMotionWaterUnits(w);
     addStageEffects(w);
   }
   return w.build();
