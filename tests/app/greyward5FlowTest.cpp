@@ -58,6 +58,8 @@
 #include "tools/model/FigureBuilder.h"
 #include "tools/model/HeldModels.h"
 #include "tools/model/PlayerSetBuilder.h"
+#include "render/water/uInteractiveWater.h"
+#include "render/water/uOceanWater.h"
 #include "render/water/uRefWater.h"
 #include "tools/stage/Courtyard.h"
 #include "tools/stage/StageObjects.h"
@@ -3489,6 +3491,52 @@ TEST_F(Greyward5Flow, StageOneHundredsPoolDrawsItsTwoImagesAndItsSurface) {
   EXPECT_EQ(low.mDepth, 1u);
   EXPECT_EQ(low.mColour[0], 1u);
   EXPECT_EQ(low.mColour[3], 0u);
+}
+
+// Stage 100's fountain and sea: past its first frame the interactive water
+// steps its waves and renders both maps into passes of their own in every
+// frame, then draws its grid as one strip of every index; the sea draws its
+// grid, placed at its corner beyond the north wall.
+TEST_F(Greyward5Flow, StageOneHundredsFountainStepsItsWavesAndTheSeaDraws) {
+  ASSERT_TRUE(playStageOneHundred());
+  const auto* fountain = static_cast<const uInteractiveWater*>(liveUnitOnAnyLine(uInteractiveWater::DTI));
+  const auto* sea = static_cast<const uOceanWater*>(liveUnitOnAnyLine(uOceanWater::DTI));
+  ASSERT_NE(fountain, nullptr) << "no interactive water on the stage";
+  ASSERT_NE(sea, nullptr) << "no sea on the stage";
+  EXPECT_FLOAT_EQ(fountain->mPos.y, courtyard::kFountainWater);
+  EXPECT_FLOAT_EQ(sea->mPos.y, stagetool::kSeaLevel);
+  EXPECT_FLOAT_EQ(sea->mPos.z, courtyard::kHalfZ + courtyard::kWallThick);
+  ASSERT_NE(fountain->mpMaskTexture, nullptr);
+  ASSERT_NE(fountain->mpShader, nullptr);
+  for (u32 f = 0; f < 2; ++f) {
+    SCOPED_TRACE(testing::Message() << "frame " << f);
+    frame();
+    sRender::get()->finishTranslation();
+    EXPECT_FALSE(fountain->isInitPending());
+    u32 updates = 0, refractions = 0, reflections = 0, strips = 0, seaDraws = 0;
+    const gpu::Buffer* mesh = fountain->mpMeshVertexBuffer ? fountain->mpMeshVertexBuffer->mpVertexBuffer : nullptr;
+    const gpu::Buffer* grid = sea->mpMeshVertexBuffer ? sea->mpMeshVertexBuffer->mpVertexBuffer : nullptr;
+    forEachRecord([&](u32 code, const void* record) {
+      if (code == CMD_PASS) {
+        const auto* pass = static_cast<const cTransPass*>(record);
+        if (pass->mEnd || !pass->mpName) return;
+        updates += std::strcmp(pass->mpName, uInteractiveWater::kUpdatePassName) == 0;
+        refractions += std::strcmp(pass->mpName, uInteractiveWater::kRefractionPassName) == 0;
+        reflections += std::strcmp(pass->mpName, uInteractiveWater::kReflectionPassName) == 0;
+        return;
+      }
+      if (code != CMD_DRAW_INDEXED) return;
+      const auto* draw = static_cast<const cTransDrawIndexed*>(record);
+      if (!draw->mpStream) return;
+      if (mesh && draw->mpStream->mStream[0].mpBuffer == mesh)
+        strips += (draw->mTopologyCount >> 8) == uInteractiveWater::kMeshIndexNum;
+      if (grid && draw->mpStream->mStream[0].mpBuffer == grid) ++seaDraws;
+    });
+    EXPECT_GE(updates, 1u);
+    EXPECT_EQ(refractions, reflections);
+    EXPECT_EQ(refractions, strips) << "each surface drawn comes with its two maps";
+    EXPECT_GE(seaDraws + strips, 1u) << "neither the fountain nor the sea in view";
+  }
 }
 
 TEST_F(Greyward5Flow, StageOneHundredsBannerScrollsItsPicture) {

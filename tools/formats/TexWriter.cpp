@@ -132,6 +132,35 @@ std::vector<u8> white() {
   return build(t);
 }
 
+std::vector<u8> black() {
+  Texture t;
+  t.width = 4;
+  t.height = 4;
+  fillPattern(&t, [](u32, u32, u32 i) { return u8(i % 4 == 3 ? 0xFF : 0); });
+  return build(t);
+}
+
+std::vector<u8> flatNormal() {
+  Texture t;
+  t.width = 4;
+  t.height = 4;
+  fillPattern(&t, [](u32, u32, u32 i) { return u8(i % 4 < 2 ? 128 : 255); });
+  return build(t);
+}
+
+std::vector<u8> waterForce() {
+  constexpr u32 kSide = 32;
+  Texture t;
+  t.width = t.height = kSide;
+  fillPattern(&t, [](u32, u32, u32 i) {
+    const u32 pixel = i / 4, x = pixel % kSide, y = pixel / kSide;
+    const f32 dx = f32(x) - 15.5f, dy = f32(y) - 15.5f, r2 = (dx * dx + dy * dy) / (16.0f * 16.0f);
+    const f32 v = r2 < 1.0f ? (1.0f - r2) * (1.0f - r2) : 0.0f;
+    return u8(255.0f * v + 0.5f);
+  });
+  return build(t);
+}
+
 std::vector<u8> laserStrip() {
   constexpr u32 kWide = 16, kAcross = 32;
   Texture t;

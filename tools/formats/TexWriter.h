@@ -35,6 +35,15 @@ std::vector<u8> sample();
 // A plain white 4 x 4 RGBA texture of one level: what "system\texture\NullWhite"
 // holds in the demo tree, so that what draws with it takes its own colour.
 std::vector<u8> white();
+// What "system\texture\NullBlack" holds in the demo tree: 4 x 4 RGBA black,
+// alpha full (the interactive water's mask: nothing masked).
+std::vector<u8> black();
+// What "system\texture\NullNormal_NM" holds: 4 x 4 RGBA of the flat normal
+// (128, 128, 255), the water units' normal map when none is named.
+std::vector<u8> flatNormal();
+// What "system\texture\InteractiveWaterDefaultForce" holds: 32 x 32 RGBA, a
+// splat's shape, (1 - r^2)^2 over the inscribed circle in every channel.
+std::vector<u8> waterForce();
 // What "system\texture\QdPCFNoise" holds in the demo tree: 64 x 64 RGBA of
 // fixed pseudo-random bytes, the turn a shadow receiver's random PCF taps
 // take at each screen pixel.

@@ -519,6 +519,7 @@ std::vector<u8> stageScheduler(s32 stage) {
   if (stage == kStageNo) {
     addGlareUnit(w);
     addPoolUnit(w);
+    addMotionWaterUnits(w);
     addStageEffects(w);
   }
   if (stage == kSecondStage) addMistUnits(w);
