@@ -17,6 +17,7 @@
 #include "render/prim/sPrim.h"
 
 class cResource;
+class rEffectStrip;
 class cTrans;
 struct QuadParam;
 struct ZeSegment;
@@ -86,8 +87,14 @@ public:
     ZeVector3 mKey[2] = {{0, 0, 0}, {0, 0, 0}};
     u8 mKeySelect = 0;
     u8 mbAlive = 1;
+    // The flip mode byte and the byte after it (setFlipMode).
+    u8 mFlipMode = 0;
+    u8 mFlipNext = 0;
+    u32 mAge = 0;    // frames since birth
+    u32 mFlags = 0;  // flags word: the pattern flags and the colour forms
     u32 mColour = 0xFFFFFFFFu;
     f32 mIntensity = 1.0f;
+    f32 mStrength = 1.0f;  // the colour strength of the 0x2000 form
     u8* mpUserData = nullptr;
     ZeVector3& current() { return mKey[mKeySelect & 1]; }
     ZeVector3& other() { return mKey[(mKeySelect & 1) ^ 1]; }
@@ -98,7 +105,10 @@ public:
     static constexpr u32 kChannelShift = 8, kChannelMask = 0xF00;
     const Definition* mpDef = nullptr;
     u16 mState = kActive | kDrawn | kRunning;
-    u32 mFlags = 0;  // control flags: bits 8-11 the light channel
+    // Control flags: bits 8-11 the light channel, bit 12 the world-vector
+    // slot, bit 13 the world vector set.
+    static constexpr u32 kWorldVectorSlot = 0x1000, kWorldVectorSet = 0x2000;
+    u32 mFlags = 0;
     u8 mDrawType = 0;
     u8 mMoveKind = 0;  // 1: pushed by the wind
     u8 mbSoundPlaying = 0;
@@ -106,7 +116,11 @@ public:
     ZeVector3 mEmitterPos{0, 0, 0};
     ZeVector3 mWind{0, 0, 0};
     ZeVector3 mScale{1, 1, 1};
-    ZeMatrix mMatrix;  // the emitter matrix
+    ZeMatrix mMatrix;      // the emitter matrix
+    ZeMatrix mBaseMatrix;  // the hold matrix
+    u32 mAge = 0;          // frames since the group started
+    ZeVector3 mWorldVector[2] = {{0, 0, 0}, {0, 0, 0}};
+    ZeVector3 mLocalVector{0, 0, 0};  // the group's direction before the matrix
     // The group's mean particle scale and its particle base matrix (rotation
     // rows scaled by the axis scales, the translation in row 3).
     f32 mParticleScale = 1.0f;
@@ -221,6 +235,73 @@ public:
   // Point i's offset of a straight chain: f x spacing x i along the
   // direction, f the base factor plus channel 2's wave.
   static ZeVector3* calcChainPointOffset(const ChainPhases& chain, u32 point, f32 baseFactor, ZeVector3* out);
+
+  // ---- Particle set-up helpers (particle/uEffectVFRSetup.cpp).
+  // The input at which a curve with this header is sampled for a particle
+  // or for a group, by the header's driver (bits 24-26): 0 and 5-7 the
+  // particle's (group's) age, 1 the group's age, 2 the unit's timer, 3 the
+  // parent effect's timer (the unit's own without one), 4 the effect
+  // system's frame count.
+  u32 getCurveFrameForParticle(u32 header, const Group& group, const Particle& particle) const;
+  u32 getCurveFrameForGroup(u32 header, const Group& group) const;
+  // A curve is its header word followed by its keys.
+  static f32 evalCurveFloat(const void* curve, u32 input, f32 seed);
+  static void evalCurveVector(const void* curve, u8 out[4], u32 input, f32 seed);
+  static ZeVector3* evalCurveVectorSeeded(const void* curve, const f32 seeds[3], ZeVector3* out, u32 input,
+                                          u32* segment);
+  static ZeVector3* evalCurveVectorSeededInt(const void* curve, const u32 seeds[3], ZeVector3* out, u32 input);
+  // A direction entry: a word with the axis code in bits 8-11 and the
+  // rotation order in bits 12-15, then three f32 angles.
+  static constexpr u32 kDirectionEntrySize = 16;
+  // The particle's direction block: the local direction, then two world
+  // slots.
+  struct DirectionBlock {
+    ZeVector3 mLocal;  // each a 16-byte slot
+    ZeVector3 mWorld0;
+    ZeVector3 mWorld1;
+    ZeVector3& world(u32 slot) { return slot ? mWorld1 : mWorld0; }
+  };
+  static ZeVector3* readDirectionEntry(const u8* entry, ZeVector3* out);
+  static void initGroupWorldVector(const u8* entry, Group& group);
+  static ZeVector3* updateGroupWorldVector(Group& group);
+  static void initDirectionBlock(const u8* entry, DirectionBlock* block, const ZeMatrix& rows);
+  static ZeVector3* updateDirectionSlot(const ZeMatrix& rows, DirectionBlock* block, u32 slot);
+  static ZeVector3* getGroupOrigin(const Group& group, ZeVector3* out);
+  // The local point transformed (with translation) by the hold matrix.
+  static ZeVector3* transformByHoldMatrix(ZeVector3* out, const Group& group, const ZeVector3& local);
+  // From the particle's flags 0x100, 0x200 and 0x1000.
+  static void setFlipMode(Particle& particle);
+  // The over-bright colour forms of the particle's flags 0x1000 (its colour
+  // word) and 0x2000 (its strength); neither: the input.
+  static ZeVector4* normalizeHdrColor(ZeVector4* out, const ZeVector4& in, const Particle& particle);
+  // Samples of path `pathWord >> 16` of the strips (bit 11: closed), at
+  // `perSegment` a segment; a missing strip or path gives 0. The table
+  // holds 4 bytes a sample, rounded up to 16.
+  static u32 getPathSampleCount(const rEffectStrip* paths, u32 pathWord, u32 perSegment);
+  static size_t getPathTableSize(u32 sampleCount);
+  // A strand block: its header, the strands of `mPointNum` points
+  // (`mStride` bytes each) from byte 224, then two float tables of
+  // `mStrandNum` and `mPointNum` entries.
+  struct StrandLayout {
+    u32 mPointNum;
+    u32 mStrandNum;
+    u32 mStride;
+    u32 mTableOffset[2];
+    f32 mStep;
+  };
+  static constexpr u32 kStrandHeaderSize = 224;
+  // Null when the block of `size` bytes cannot hold the layout.
+  static StrandLayout* initStrandLayout(u8* block, size_t size);
+  // b blended toward a by step n of c, biased by w (0.5: no bias, 0: b, 1: a).
+  static ZeVector3* lerpPosition3(const ZeVector3& a, const ZeVector3& b, f32 w, ZeVector3* out, u32 n, u32 c);
+  // A table of vector4 pairs in rows of `mRowLength` pairs.
+  struct PairTable {
+    const ZeVector4* mpEntries = nullptr;
+    u32 mEntryNum = 0;
+    u32 mRowLength = 0;
+  };
+  // The normalised sum of pair a of row b; zero outside the table.
+  static ZeVector3* getPairDirection(const PairTable& table, u32 a, u32 b, ZeVector3* out);
 
   uEffectVFR();
   ~uEffectVFR() override;
@@ -366,6 +447,9 @@ public:
   ZeVector3 mPlaceOffset{0, 0, 0};
   ZeMatrix mPlaceMatrix;
   ZeMatrix mUnscaledWorldMat;
+  u32 mTimer = 0;  // effect frames stepped since start
+  // The effect whose particle or unit generator made this one.
+  cUnitRef<uEffectVFR> mpParentEffect;
 
 protected:
   std::vector<Group> mGroups;
