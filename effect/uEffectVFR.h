@@ -43,12 +43,20 @@ public:
     kBoundaryPauseMode = 0x2000,
     kUnitGeneratorMode = 0x10000,  // also: the game's effects draw nothing
     kRiddenBorn = 0x20000,
+    kRiddenFollowed = 0x40000,
+    kSetupFailed = 0x1000000,
+    kOutOfMemory = 0x2000000,
+    kNothingToPlay = 0x4000000,
     kSharedMissing = 0x8000000,
   };
   static constexpr u32 kModeInitial = kModeStart | kRiddenBorn;
-  // The control word: axis type in bits 0-7, camera-space drawing, the
-  // control value's nibble in bits 12-15.
-  static constexpr u32 kControlCameraSpace = 0x400;
+  // Mode bits 24-28: a failed build; the next move ends the unit.
+  static constexpr u32 kModeFailures = 0x1F000000u;
+  // The control word: axis type in bits 0-7, the status flags in bits 8-11,
+  // `mParticleVolume` in bits 12-15, the step count of the current move in
+  // bits 16-31.
+  static constexpr u32 kStatusBuilt = 0x100, kStatusParentModel = 0x200, kStatusFraction = 0x400,
+                       kStatusParentLost = 0x800;
 
   // ---- What the effect list gives a group (read only here).
   // A collision definition: its flag word and the hit effect's list path.
@@ -340,6 +348,17 @@ public:
   // ---- Commands.
   // Emission stops; the living particles run out.
   void finish();
+  // Hold released.
+  void keepHoldOff();
+  // The groups and the list released, the masks all bits again.
+  void clear();
+  // The empty group step until emission lands: work while the group is not ending.
+  bool emitGroup(Group& group);
+  // The scheduled updates and the follow-up pass of the particle update;
+  // `noFrame`: no frame was stepped, the matrices of the active groups are
+  // refreshed first.
+  void runScheduledUpdates(bool noFrame);
+  void runFollowUpPass() {}
   bool isFinished() const { return mbFinished; }
   // Every group back to its start; the next move steps from the beginning.
   void restart();
@@ -374,12 +393,13 @@ public:
     u32 mDrawType;
     f32 mFade;
     const void* mpViewRecord;
-    bool mbCameraSpace;
+    bool mbInterpolate;
   };
   using DrawProbe = void (*)(const DrawCall& call);
   static DrawProbe sDrawProbe;
-  void drawGroupByType(cTrans* context, Group& group, f32 fade, const void* viewRecord, bool cameraSpace);
-  bool isCameraSpace() const { return mControl & kControlCameraSpace; }
+  void drawGroupByType(cTrans* context, Group& group, f32 fade, const void* viewRecord, bool interpolate);
+  // A fraction of an effect frame is pending: the draw routines interpolate.
+  bool isFractionPending() const { return mControl & kStatusFraction; }
   // The effect system's scratch record for the view, when this unit's draw
   // needs one (draw scratch size not 0); null otherwise.
   void* getDrawViewRecord(const cTrans* context) const;
@@ -401,12 +421,111 @@ public:
                               const sPrim::Param& param, s32 depthKey);
 
   // ---- The unit.
+  void registerProperties(ZePropertyList* list) override;
   void move() override;
   void moveLast() override;
   void moveAfter() override;
   void draw(cTrans* context) override;
+  // The unit's position, a sphere of radius 100 around it.
+  bool getPosition(ZeVector3* out) override;
+  // The effect list's path after its last backslash; the class name without a list.
+  const char* getName() override;
+  // Joint n of an effect is group n's emitter matrix; outside the groups the
+  // unit's world matrix.
+  const ZeMatrix& getJointMatrix(s32 no) override;
   // The local and world matrices (the update of the pass the mode names).
   void updateMatrices();
+  // Ends the unit: asleep in `SchedulerMode`, else killed.
+  void sleepOrKill();
+  // The parent effect lives, is of this unit's family and has groups.
+  bool isParentEffectValid() const;
+  // Effect frames stepped in the current move.
+  u32 getStepCount() const { return mControl >> 16; }
+  u32 getAxisType() const { return mControl & 0xFF; }
+  // Stores the code; unless it is 6 the direction is applied again.
+  void setAxisType(u32 code);
+  void setEventMode(bool on) { setModeBit(kEventMode, on); }
+  template <u32 Bit>
+  bool getModeFlag() const {
+    return mMode & Bit;
+  }
+  template <u32 Bit>
+  void setModeFlag(bool on) {
+    setModeBit(Bit, on);
+  }
+  bool isRestartRequested() const { return mMode & kRestartFlag; }
+  void setRestartRequest(bool on) { setModeBit(kRestartFlag, on); }
+  void setForceUpdateFlag(bool on) { setForceUpdate(on); }
+  // Bit n of the group mask and of the material mask.
+  bool getGroupMaskBit(u32 n) const { return n < 32 && (mGeneratorMask[0] >> n) & 1; }
+  void setGroupMaskBit(bool on, u32 n);
+  bool getMaterialMaskBit(u32 n) const { return n < 32 && (mGeneratorMask[1] >> n) & 1; }
+  void setMaterialMaskBit(bool on, u32 n);
+  u32 getMaskBitNum() const { return 32; }
+  // The property getters and setters of the "VFR" and "Control" groups.
+  f32 getDeltaTimeCoef() const { return mDeltaTimeCoef; }
+  void setDeltaTimeCoef(f32 v) { mDeltaTimeCoef = v; }
+  f32 getTimeRestorationRate() const { return mTimeRestorationRate; }
+  void setTimeRestorationRate(f32 v) { mTimeRestorationRate = v; }
+  u32 getRelationType() const { return mRelationType; }
+  void setRelationType(u32 v) { mRelationType = u8(v); }
+  u32 getEndType() const { return mEndType; }
+  void setEndType(u32 v) { mEndType = u8(v); }
+  u32 getTimer() const { return mTimer; }
+  f32 getParticleScale() const { return mParticleScale; }
+  void setParticleScale(f32 v) { mParticleScale = v; }
+  const ZeVector3* getParticle3DScale(ZeVector3* out) const { return &(*out = mParticle3DScale); }
+  void setParticle3DScale(const ZeVector3& v) { mParticle3DScale = v; }
+  u32 getLoopFrame() const { return mLoopFrame; }
+  u32 getLifeFrame() const { return mLifeFrame; }
+  u32 getWaitFrame() const { return mWaitFrame; }
+  void setWaitFrame(u32 v) { mWaitFrame = u16(v); }
+  u32 getChildLoopFrame() const { return mChildLoopFrame; }
+  void setChildLoopFrame(u32 v) { mChildLoopFrame = u16(v); }
+  u32 getChildLifeFrame() const { return mChildLifeFrame; }
+  void setChildLifeFrame(u32 v) { mChildLifeFrame = u16(v); }
+  u32 getChildWaitFrame() const { return mChildWaitFrame; }
+  void setChildWaitFrame(u32 v) { mChildWaitFrame = u16(v); }
+  const ZeVector3* getOfs(ZeVector3* out) const { return &(*out = mOfs); }
+  void setOfs(const ZeVector3& v) { mOfs = v; }
+  const ZeVector3* getDirValue(ZeVector3* out) const { return &(*out = mDir); }
+  // Stores the direction; turning the axis onto it comes with the placement.
+  void setDir(const ZeVector3& v) { mDir = v; }
+  u32 getKillNo() const { return mKillNo; }
+  void setKillNo(u32 v) { mKillNo = u16(v); }
+  u32 getGeneratorNum() const { return mGeneratorNum; }
+  u32 getGeneratorMoveNum() const { return mGeneratorMoveNum; }
+  u32 getGeneratorBuffSize() const { return mGeneratorBuffSize; }
+  u32 getChildUnitGeneratorNum() const { return mChildUnitGeneratorNum; }
+  void runFinish() { finish(); }
+  void runRestart() { restart(); }
+  void runClear() { clear(); }
+  void runKeepHoldOff() { keepHoldOff(); }
+  cResource* getEffectListRef() const { return mpEffectList; }
+  void setEffectListRef(cResource* list) { setEffectList(list); }
+  void setSyncUpdateMode(bool on);
+  void setMoveExUpdateMode(bool on);
+  void setTimer(u32 t) {
+    if (mMode & kTimerControlMode) mTimer = t;
+  }
+  void setEffectScale(f32 scale) {
+    mParticleScale = scale;
+    mScale = ZeVector3(scale, scale, scale);
+  }
+  void setLoopFrame(u32 n) { mLoopFrame = u16(n); }
+  // Also resets the remaining life when the value changes.
+  void setLifeFrame(u32 n);
+  // 3 is stored as given; any other value is capped by the effect system's level.
+  void setParticleVolume(u32 volume);
+  u32 getParticleVolume() const { return (mControl >> 12) & 0xF; }
+  u32 getFilterVolume() const { return mVolumeBits & 0xF; }
+  u32 getLifeFrameVolume() const { return (mVolumeBits >> 4) & 0xF; }
+  u32 getCullingGroup() const { return (mVolumeBits >> 8) & 0xFF; }
+  u32 getExclusionTrait() const { return mVolumeBits >> 16; }
+  void setFilterVolume(u32 v) { mVolumeBits = (mVolumeBits & ~0xFu) | (v & 0xF); }
+  void setLifeFrameVolume(u32 v) { mVolumeBits = (mVolumeBits & ~0xF0u) | ((v & 0xF) << 4); }
+  void setCullingGroup(u32 v) { mVolumeBits = (mVolumeBits & ~0xFF00u) | ((v & 0xFF) << 8); }
+  void setExclusionTrait(u32 v) { mVolumeBits = (mVolumeBits & 0xFFFFu) | (v << 16); }
 
   // ---- Hooks of the particle update, in their order.
   virtual void* allocateWork(u32 size);
@@ -414,8 +533,19 @@ public:
   virtual uEffectVFR* createChildEffect();
   virtual bool buildGroups();
   virtual void releaseGroups();
-  virtual void calcDeltaTimeRate();
+  // Effect frames to step per game frame.
+  virtual void updateDeltaTimeRate();
+  // True in this class and every effect class; false lets a living parent go.
+  virtual bool isParentFollowed() { return true; }
+  // The effect system's force into the first group's (all groups') drift.
+  virtual void loadDriftFirstGroup();
+  virtual void loadDriftAllGroups();
+  // Called once a stepped frame: in unit-generator mode, otherwise.
+  virtual void stepUnitGeneratorHook() {}
+  virtual void stepHook() {}
   virtual void updateGroup(Group& group) {}
+  // The group's emitter, particle-space and hold matrices.
+  virtual void updateGroupMatrix(Group& group) {}
   virtual s32 moveParticleByWind(Group& group, Particle& particle, ZeVector3& position, f32 scale) { return 0; }
   virtual bool testParticleCollision(ParticleHit* hit, u8* outFlag, const ZeSegment& segment,
                                      const CollisionDef* def) {
@@ -431,6 +561,7 @@ public:
   virtual bool isSkipDraw() const { return isSleep() || isUnitGenerator(); }
 
   u32 mMode = kModeInitial;
+  // The group mask and the material mask.
   u32 mGeneratorMask[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
   f32 mBaseFps = 60.0f;
   f32 mDeltaTimeRate = 1.0f;
@@ -438,10 +569,36 @@ public:
   f32 mParticleScale = 1.0f;
   ZeVector3 mParticle3DScale{1, 1, 1};
   u32 mControl = 6;  // axis type 6: +Z or none
-  u32 mRelation = 0;
+  f32 mTimeInterpolationRate = 1.0f;  // whole part: frames to step; the fraction carries over
+  f32 mTimeRestorationRate = 0.1f;
+  u32 mDrawCounter = 0;
+  u32* mpDrawCounter = &mDrawCounter;
+  u8 mRelationType = 0;
+  u8 mEndType = 0;  // 0 finish, 1 end at once, 2 keep-hold-off
+  u16 mRemainingLife = 0;
+  u16 mLoopFrame = 1;
+  u16 mLifeFrame = 0;  // 0: unlimited
+  u16 mWaitFrame = 0;
+  u16 mKillNo = 0;
+  s32 mChildSerial = -1;
+  u32 mFamilySerial = 0;
+  u16 mChildAliveNum = 0;
+  u16 mChildLoopFrame = 1, mChildLifeFrame = 0, mChildWaitFrame = 0;
+  u16 mGeneratorNum = 0;
+  u16 mGeneratorMoveNum = 0;
+  u16 mChildUnitGeneratorNum = 0;
+  u32 mGeneratorBuffSize = 0;
+  void* mpSharedWork = nullptr;
+  f32 mBirthFraction = 0.0f;
+  cUnitRef<cUnit> mpWatchUnit;  // when it dies the effect ends
+  // mFilterVolume, mLifeFrameVolume, mCullingGroup, mExclusionTrait.
+  u32 mVolumeBits = 2 | (2 << 4) | (8 << 8);
+  u32 mUnitSerial = 0;
+  s32 mViewportSetting = -1;
   u32 mBufferSize = 0;
   u32 mDrawScratchSize = 0;
   ZeVector3 mOfs{0, 0, 0};
+  ZeVector3 mDir{0, 0, 0};  // the direction `mAxisType` is turned to
   ZeVector3 mPlacePos{0, 0, 0};
   ZeVector3 mPlaceDir{0, 0, 1};
   ZeVector3 mPlaceOffset{0, 0, 0};

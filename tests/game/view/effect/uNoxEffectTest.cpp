@@ -222,7 +222,7 @@ TEST_F(NoxEffectUnit, TheFrameStepSnapsNearNormalSpeedsWhenTheSettingIsOn) {
     uNoxEffect effect;
     effect.mBaseFps = 30.0f;
     effect.mDeltaTimeCoef = c.k;
-    effect.calcDeltaTimeRate();
+    effect.updateDeltaTimeRate();
     EXPECT_NEAR(effect.mDeltaTimeRate, c.expected, 1e-6f) << c.k << " " << c.enable << " " << c.fps;
   }
   mpEffects->mEnableDeltaTimeRate = false;
