@@ -131,7 +131,6 @@ void uEffectVFR::clear() {
   mGeneratorMask[0] = mGeneratorMask[1] = 0xFFFFFFFFu;
 }
 
-void uEffectVFR::setAxisType(u32 code) { mControl = (mControl & ~0xFFu) | (code & 0xFF); }
 
 void uEffectVFR::setSyncUpdateMode(bool on) {
   setModeBit(kSyncUpdateMode, on);
@@ -407,10 +406,6 @@ void uEffectVFR::moveAfter() {
   if (!(mMode & kTimerControlMode)) mTimer += getStepCount();
 }
 
-void uEffectVFR::updateMatrices() {
-  updateLocalMatrix();
-  updateWorldMatrix();
-}
 
 void uEffectVFR::draw(cTrans* context) {
   if (!context || isSkipDraw()) return;

@@ -433,8 +433,28 @@ public:
   // Joint n of an effect is group n's emitter matrix; outside the groups the
   // unit's world matrix.
   const ZeMatrix& getJointMatrix(s32 no) override;
-  // The local and world matrices (the update of the pass the mode names).
-  void updateMatrices();
+  // The world matrix of the pass the mode names.
+  void updateMatrices() { updateWorldMatrix(); }
+
+  // ---- Placement (particle/uEffectVFRPlace.cpp). R(q) is the rotation of
+  // quaternion q; matrices are [rotation rows; translation row].
+  // Alone at p, rotated by q; no parent.
+  void placeAt(const ZeQuaternion& q, const ZeVector3& p, u32 order);
+  // At matrix m; the position is v x m; the parent link is kept.
+  void placeByMatrix(const ZeMatrix& m, const ZeVector3& v, u32 order);
+  // On joint j of parent (its world matrix for j < 0) at offset o.
+  void bindToParent(const ZeQuaternion& q, cUnit* parent, s32 j, const ZeVector3& o, u32 order);
+  // The parent, with the parent-is-a-model bit; clears the parent-lost bit.
+  void setParentUnit(uCoord* parent);
+  // Turns the axis of `mAxisType` onto d (in the parent's space while a
+  // followed parent lives) by the shortest arc; a zero d keeps `mQuat`.
+  void setDir(const ZeVector3& d);
+  // Follows the parent by `mRelationType`; a lost parent leaves the unit
+  // where it stood, applies the end type and freezes the group matrices.
+  void updateWorldMatrix() override;
+  // The end type's command: 0 finish, 1 the end request, 2 keep-hold-off.
+  void applyEndType();
+  bool isParentLost() const { return mControl & kStatusParentLost; }
   // Ends the unit: asleep in `SchedulerMode`, else killed.
   void sleepOrKill();
   // The parent effect lives, is of this unit's family and has groups.
@@ -489,8 +509,6 @@ public:
   const ZeVector3* getOfs(ZeVector3* out) const { return &(*out = mOfs); }
   void setOfs(const ZeVector3& v) { mOfs = v; }
   const ZeVector3* getDirValue(ZeVector3* out) const { return &(*out = mDir); }
-  // Stores the direction; turning the axis onto it comes with the placement.
-  void setDir(const ZeVector3& v) { mDir = v; }
   u32 getKillNo() const { return mKillNo; }
   void setKillNo(u32 v) { mKillNo = u16(v); }
   u32 getGeneratorNum() const { return mGeneratorNum; }
