@@ -107,6 +107,21 @@ public:
     ZeVector3& current() { return mKey[mKeySelect & 1]; }
     ZeVector3& other() { return mKey[(mKeySelect & 1) ^ 1]; }
   };
+  // The header of every particle record in a group's pool: the links of
+  // the free and live lists (shared), the pool index (never changes), and
+  // the particle's first fields.
+  struct ParticleHeader {
+    ParticleHeader* mpPrev;
+    ParticleHeader* mpNext;
+    u16 mPoolIndex;
+    u8 mbAlive;
+    u8 mKeySelect;
+    u32 mAge;
+    u32 mEmitIndex;
+    u16 mFlags;
+    u8 mPattern;
+    u8 mSpare;
+  };
   // A generator group.
   struct Group {
     enum StateBit : u16 { kActive = 0x1, kDrawn = 0x2, kRunning = 0x4, kEnding = 0x8000 };
@@ -135,6 +150,42 @@ public:
     ZeMatrix mParticleMatrix;
     void* mpZone = nullptr;  // the derived class's per-group record (allocateWork)
     std::vector<Particle> mParticles;
+
+    // ---- Pool and generator. State bits here: 0x1 emission enabled, 0x4 in
+    // view, 0x20 vibration running, 0x40 sound started, 0x1000 end mark,
+    // 0x8000 generator ended. Control flags: bits 24-27 the generator state,
+    // 0x1000 toggled every generator step, 0x20000 emission index from the
+    // second counter, 0x40000 hold, 0x10000000 move data set up, 0x20000000
+    // end mark at the end, 0x40000000 repeat after the end, bit 31 emit by
+    // distance.
+    static constexpr u16 kVibrationRunning = 0x20, kSoundStarted = 0x40, kEndMark = 0x1000, kEnded = 0x8000;
+    ParticleHeader* mpLiveHead = nullptr;
+    ParticleHeader* mpLiveTail = nullptr;
+    ParticleHeader* mpFreeHead = nullptr;
+    ParticleHeader* mpFreeTail = nullptr;
+    u16 mCapacity = 0;
+    u16 mRecordSize = 0;
+    const u8* mpGenerator = nullptr;  // the entry's generator block
+    u8 mEmitMode = 0;                 // 1 single, 2 continuous
+    u8 mParticleType = 19;            // 19: none
+    u32 mRandomCounter = 0;
+    u16 mRandomStart = 0;
+    u32 mStepCounter = 0;  // generator steps after the start delay
+    u32 mEmitCounter[2] = {0, 0};
+    s16 mPhaseCount = 0;
+    s16 mRepeatCount = 0;  // emit cycles left; 0 unlimited
+    f32 mPhaseAccum[2] = {0, 0};  // emit, pause
+    u16 mStartDelay = 0;
+    // Bits 16-17 steps to skip, 18-19 the carried remainder of the
+    // thinning; bits 0-15 the started sound request's number.
+    u32 mThinning = 0;
+    s32 mVibration = -1;
+    ZeVector3 mPrevEmitterPos{0, 0, 0};
+    ZeVector3 mEmitterMove{0, 0, 0};
+    ZeVector3 mSecondRefPos{0, 0, 0};
+    cResource* mpSoundRequest = nullptr;
+    u32 getGeneratorState() const { return (mFlags >> 24) & 0xF; }
+    void setGeneratorState(u32 state) { mFlags = (mFlags & ~0x0F000000u) | ((state & 0xF) << 24); }
     std::vector<u8> mUserData;
     u32 getChannel() const { return (mFlags & kChannelMask) >> kChannelShift; }
   };
@@ -243,6 +294,55 @@ public:
   // Point i's offset of a straight chain: f x spacing x i along the
   // direction, f the base factor plus channel 2's wave.
   static ZeVector3* calcChainPointOffset(const ChainPhases& chain, u32 point, f32 baseFactor, ZeVector3* out);
+
+  // ---- Group pools and emission control (particle/uEffectVFRGroup.cpp).
+  // Generator block fields read here.
+  struct GeneratorField {
+    static constexpr u32 kCapacity = 8, kRadius = 12, kEmitPair = 168, kRepeatPair = 172, kEmitPhase = 176,
+                         kPausePhase = 180, kEmitRamp = 184, kPauseRamp = 188, kDistanceRef = 203,
+                         kSoundNo = 456, kOptions = 480, kRepeatDelay = 484, kDistanceRate = 488, kBoxMin = 496,
+                         kBoxMax = 512;
+    static constexpr u32 kSize = 528;
+    static constexpr u32 kKeepCapacity = 0x10, kBoundSphere = 0x1000000, kBoundBox = 0x2000000;
+  };
+  // The pool size of a group: the block's count, thinned by the particle
+  // volume unless the block keeps it.
+  static u32 getGroupCapacity(const u8* generator, u32 particleVolume);
+  // Defaults of the group's pool and generator, and the free list over
+  // `capacity` records of `recordSize` bytes (pool null: empty lists).
+  static void initGroup(Group& group, u8* pool, u32 recordSize, u32 capacity);
+  // The free head, zeroed but for its previous link and pool index, moved to
+  // the live tail; null when the pool is empty.
+  static ParticleHeader* takeParticle(Group& group);
+  // Off the live list, onto the free tail: slots come back first in, first out.
+  static void unlinkParticle(Group& group, ParticleHeader* particle);
+  static void clearGroupParticles(Group& group);
+  // The draw scratch a particle type needs: `points` for the point chains.
+  static u32 getDrawScratchNeed(u32 particleType, const u8* particle, u32 points);
+  // The generator step: the particles to emit this step.
+  u32 stepGenerator(Group& group);
+  u32 stepSingleGenerator(Group& group);
+  u32 stepContinuousGenerator(Group& group);
+  u32 drawEmitPhase(Group& group);
+  u32 drawPausePhase(Group& group);
+  static void endGenerator(Group& group, bool force);
+  static void resetGroupTimers(Group& group);
+  static u32 countByDistance(const Group& group, u32 count);
+  // The emission count thinned by the particle volume (a carried remainder,
+  // skipped steps).
+  u32 thinCount(Group& group, u32 n) const;
+  // Whether the group's bounds are seen in one of the unit's viewports.
+  bool isGroupBoundsVisible(const Group& group) const;
+  void startGroupSoundRequest(Group& group);
+  void stopGroupEffects(Group& group);
+  void releaseGroup(Group& group);
+  // The end type when the life runs out: true when the unit ends.
+  bool onLifeEnd();
+  // Running lengths along a polyline of n points, one entry a segment (and
+  // the closing one when closed); the entries past `room` are not written.
+  static f32 buildPolylineLengths(const ZeVector3* points, u32 n, bool closed, f32* out, u32 room);
+  // A random word of the table at the current draw counter, which advances.
+  u32 drawRandomWord();
 
   // ---- Particle set-up helpers (particle/uEffectVFRSetup.cpp).
   // The input at which a curve with this header is sampled for a particle

@@ -95,7 +95,7 @@ TEST_F(EffectSpawn, EachPlacementCarriesTheParameterAndGoesOnItsLine) {
     EXPECT_EQ(effect->mGeneratorMask[1], 8u);
     EXPECT_EQ(effect->mScale.z, 4.0f);
     EXPECT_EQ(effect->mDeltaTimeCoef, 0.5f);
-    EXPECT_EQ(effect->mRelation, 4u);
+    EXPECT_EQ(effect->mRelationType, 4u);
     EXPECT_EQ(effect->mBufferSize, 16u);
     EXPECT_EQ(effect->getMoveLine(), lines[i]);
   }
