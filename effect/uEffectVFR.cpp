@@ -56,62 +56,119 @@ void uEffectVFR::setEffectList(cResource* list) {
   mpEffectList = list;
 }
 
+// The spawn calls of the game's effect systems: what they asked for is kept
+// beside the placement.
 void uEffectVFR::setupOnJoint(cResource* list, cUnit* parent, s32 joint) {
-  setEffectList(list);
-  uCoord* coord = parent ? parent->castTo<uCoord>() : nullptr;
-  setParent(coord, coord ? joint : -1);
+  setupOnJoint(list, mGeneratorMask[0], mGeneratorMask[1], mDir, parent, joint, mOfs, mOrder, getAxisType());
 }
 
 void uEffectVFR::setupAtPos(cResource* list, const ZeVector3& position, const ZeVector3& direction, u32 relation,
                             u8 axisType) {
-  setupOnJoint(list, nullptr, -1);
   mPlacePos = position;
-  mPos = position;
   mPlaceDir = direction;
   mRelationType = u8(relation);
-  mControl = (mControl & ~0xFFu) | axisType;
+  setupAtPos(list, mGeneratorMask[0], mGeneratorMask[1], direction, position, mOrder, axisType);
 }
 
 void uEffectVFR::attachOnModel(cResource* list, const ZeMatrix& matrix, const ZeVector3& offset, u32 relation) {
-  setupOnJoint(list, nullptr, -1);
   mPlaceMatrix = matrix;
   mPlacePos = ZeVector3(matrix.m[3].x, matrix.m[3].y, matrix.m[3].z);
   mPlaceOffset = offset;
   mRelationType = u8(relation);
+  attachByMatrix(list, mGeneratorMask[0], mGeneratorMask[1], matrix, offset, mOrder);
 }
 
 void uEffectVFR::attachAtPos(cResource* list, const ZeVector3& position, const ZeVector3& offset, u32 relation) {
-  setupOnJoint(list, nullptr, -1);
   mPlacePos = position;
-  mPos = position;
   mPlaceOffset = offset;
   mRelationType = u8(relation);
+  attachAtPos(list, mGeneratorMask[0], mGeneratorMask[1], ZeQuaternion{}, position, mOrder);
+  mOfs = offset;
 }
 
 void uEffectVFR::setupOnJoint(cResource* list, cUnit* parent, s32 joint, const ZeVector3& offset,
                               const ZeVector3& direction, u32 relation, u8 axisType) {
-  setupOnJoint(list, parent, joint);
   mPlaceOffset = offset;
-  mOfs = offset;
   mPlaceDir = direction;
   mRelationType = u8(relation);
-  mControl = (mControl & ~0xFFu) | axisType;
+  setupOnJoint(list, mGeneratorMask[0], mGeneratorMask[1], direction, parent, joint, offset, mOrder, axisType);
+}
+
+void uEffectVFR::setupTail(cResource* list, u32 groupMask, u32 materialMask) {
+  mGeneratorMask[0] = groupMask;
+  mGeneratorMask[1] = materialMask;
+  mChildSerial = -1;
+  mpParentEffect.clear();
+  mDrawCounter = 0;
+  setEffectList(list);
+}
+
+void uEffectVFR::setupOnJoint(cResource* list, u32 groupMask, u32 materialMask, const ZeVector3& direction,
+                              cUnit* parent, s32 joint, const ZeVector3& offset, u32 order, u32 axisType) {
+  bindToParent(ZeQuaternion{}, parent, joint, offset, order);
+  mControl = (mControl & ~0xFFu) | (axisType & 0xFF);
+  setDir(direction);
+  setupTail(list, groupMask, materialMask);
+}
+
+void uEffectVFR::setupAtPos(cResource* list, u32 groupMask, u32 materialMask, const ZeVector3& direction,
+                            const ZeVector3& position, u32 order, u32 axisType) {
+  placeAt(ZeQuaternion{}, position, order);
+  mControl = (mControl & ~0xFFu) | (axisType & 0xFF);
+  setDir(direction);
+  setupTail(list, groupMask, materialMask);
+}
+
+void uEffectVFR::setupOnJointQuat(cResource* list, u32 groupMask, u32 materialMask, const ZeQuaternion& rotation,
+                                  cUnit* parent, s32 joint, const ZeVector3& offset, u32 order) {
+  bindToParent(rotation, parent, joint, offset, order);
+  setupTail(list, groupMask, materialMask);
+  mControl = (mControl & ~0xFFu) | 6;
+}
+
+void uEffectVFR::attachAtPos(cResource* list, u32 groupMask, u32 materialMask, const ZeQuaternion& rotation,
+                             const ZeVector3& position, u32 order) {
+  placeAt(rotation, position, order);
+  setupTail(list, groupMask, materialMask);
+  mControl = (mControl & ~0xFFu) | 6;
+}
+
+void uEffectVFR::attachByMatrix(cResource* list, u32 groupMask, u32 materialMask, const ZeMatrix& matrix,
+                                const ZeVector3& reference, u32 order) {
+  placeByMatrix(matrix, reference, order);
+  setupTail(list, groupMask, materialMask);
+  mControl = (mControl & ~0xFFu) | 6;
 }
 
 void uEffectVFR::finish() {
   mbFinished = true;
-  for (Group& group : mGroups) group.mState |= Group::kEnding;
+  for (Group& group : mGroups) {
+    // Control bit 29: the children finish too; bit 30: wait to repeat
+    // instead of ending.
+    if (group.mFlags & 0x20000000u) group.mState |= Group::kEndMark;
+    if (group.mFlags & 0x40000000u) {
+      group.setGeneratorState(6);
+    } else {
+      group.mState |= Group::kEnding;
+      group.setGeneratorState(5);
+    }
+    group.mFlags &= ~0x40000u;
+  }
 }
 
 void uEffectVFR::keepHoldOff() {
-  // The hold bits and the hold-off signal are the group commands' own.
+  for (Group& group : mGroups) group.mFlags &= ~0x40000u;
+  if ((mMode & kUnitGeneratorMode) && !mGroups.empty()) mGroups[0].mState |= 0x2000;
 }
 
 void uEffectVFR::restart() {
   mbFinished = false;
   for (Group& group : mGroups) {
+    group.setGeneratorState(0);
     group.mState = u16((group.mState & 0x7FF8) | Group::kActive | Group::kDrawn | Group::kRunning);
     for (Particle& particle : group.mParticles) particle.mbAlive = 0;
+    clearGroupParticles(group);
+    resetGroupTimers(group);
   }
   // Awake again, no request pending, stepping from the start.
   mGeneratorMoveNum = mGeneratorNum;

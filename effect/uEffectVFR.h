@@ -536,6 +536,22 @@ public:
   // The world matrix of the pass the mode names.
   void updateMatrices() { updateWorldMatrix(); }
 
+  // ---- Set-up: a placement, then the masks, no child serial and no parent
+  // effect, and the effect list. On a joint (or a position) the axis type
+  // is turned onto the direction; with a rotation or a matrix the axis type
+  // becomes 6.
+  void setupOnJoint(cResource* list, u32 groupMask, u32 materialMask, const ZeVector3& direction, cUnit* parent,
+                    s32 joint, const ZeVector3& offset, u32 order, u32 axisType);
+  void setupAtPos(cResource* list, u32 groupMask, u32 materialMask, const ZeVector3& direction,
+                  const ZeVector3& position, u32 order, u32 axisType);
+  void setupOnJointQuat(cResource* list, u32 groupMask, u32 materialMask, const ZeQuaternion& rotation,
+                        cUnit* parent, s32 joint, const ZeVector3& offset, u32 order);
+  void attachAtPos(cResource* list, u32 groupMask, u32 materialMask, const ZeQuaternion& rotation,
+                   const ZeVector3& position, u32 order);
+  void attachByMatrix(cResource* list, u32 groupMask, u32 materialMask, const ZeMatrix& matrix,
+                      const ZeVector3& reference, u32 order);
+  void setupTail(cResource* list, u32 groupMask, u32 materialMask);
+
   // ---- Placement (particle/uEffectVFRPlace.cpp). R(q) is the rotation of
   // quaternion q; matrices are [rotation rows; translation row].
   // Alone at p, rotated by q; no parent.

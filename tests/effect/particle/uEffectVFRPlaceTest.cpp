@@ -7,6 +7,7 @@
 
 #include "effect/uEffectVFR.h"
 #include "render/model/uModel.h"
+#include "resource/cResource.h"
 
 namespace {
 
@@ -168,6 +169,46 @@ TEST(EffectPlacement, PlacementsAtAPositionOrAMatrix) {
   EXPECT_NEAR(unit.mPos.z, 7, 1e-5f);
   expectQuat(unit.mQuat, 0, 0, 0.70710677f, 0.70710677f, "by matrix");
   expectRow(unit.mWorldMat.m[0], 0, 1, 0, "the matrix as it is");
+}
+
+TEST(EffectPlacement, SetUpOperationsPlaceThenTakeMasksAndTheList) {
+  cResource list;
+  uEffectVFR parentEffect;
+  uEffectVFR unit;
+  unit.mChildSerial = 7;
+  unit.mpParentEffect = &parentEffect;
+  unit.mDrawCounter = 99;
+  // At a hit on a wall facing +X: +Y turned onto the normal.
+  unit.setupAtPos(&list, 0x3, 0x5, ZeVector3(1, 0, 0), ZeVector3(4, 5, 6), 4, 2);
+  EXPECT_EQ(unit.getEffectList(), &list);
+  EXPECT_EQ(unit.mGeneratorMask[0], 0x3u);
+  EXPECT_EQ(unit.mGeneratorMask[1], 0x5u);
+  EXPECT_EQ(unit.mChildSerial, -1);
+  EXPECT_EQ(unit.mpParentEffect.get(), nullptr);
+  EXPECT_EQ(unit.mDrawCounter, 0u);
+  EXPECT_EQ(unit.getAxisType(), 2u);
+  expectQuat(unit.mQuat, 0, 0, -0.70710677f, 0.70710677f, "+Y onto +X");
+  unit.updateWorldMatrix();
+  expectRow(unit.mWorldMat.m[1], 1, 0, 0, "the unit's +Y");
+  expectRow(unit.mWorldMat.m[3], 4, 5, 6, "at the hit");
+
+  uCoord parent;
+  turnParent(parent);
+  unit.setupOnJoint(&list, 1, 1, ZeVector3(0, 0, 1), &parent, -1, ZeVector3(1, 0, 0), 4, 4);
+  EXPECT_EQ(unit.getParent(), &parent);
+  expectRow(unit.mWorldMat.m[3], 10, 1, 0, "on the parent");
+
+  const ZeQuaternion turn{0, 0, 0.70710677f, 0.70710677f};
+  unit.attachAtPos(&list, 1, 1, turn, ZeVector3(1, 2, 3), 4);
+  EXPECT_EQ(unit.getAxisType(), 6u) << "a rotation given: no axis to turn";
+  EXPECT_EQ(unit.getParent(), nullptr);
+  unit.setupOnJointQuat(&list, 1, 1, turn, &parent, -1, ZeVector3(0, 0, 0), 4);
+  EXPECT_EQ(unit.getAxisType(), 6u);
+  expectRow(unit.mWorldMat.m[0], -1, 0, 0, "its turn and the parent's");
+  unit.attachByMatrix(&list, 1, 1, parent.mWorldMat, ZeVector3(0, 0, 0), 4);
+  EXPECT_EQ(unit.getAxisType(), 6u);
+  EXPECT_EQ(unit.getParent(), &parent) << "a matrix keeps the parent link";
+  unit.setEffectList(nullptr);
 }
 
 }  // namespace

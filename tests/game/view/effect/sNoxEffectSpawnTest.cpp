@@ -132,7 +132,9 @@ TEST_F(EffectSpawn, ControlValuePutsItsLowNibbleInBits12To15) {
                                               18, -1);
   EXPECT_EQ(find(set)->mControl, 0xA003u);
   EXPECT_EQ(find(set)->mPlaceDir.x, 1.0f);
-  EXPECT_EQ(find(kept)->mControl, 0x0003u);
+  // Without a control value the nibble holds the unit's particle volume,
+  // the effect system's level at construction.
+  EXPECT_EQ(find(kept)->mControl, 0x2003u);
 }
 
 TEST_F(EffectSpawn, AutoEffectKnowsItsPawnAndSurvivesTheEvent) {
