@@ -295,6 +295,63 @@ public:
   // direction, f the base factor plus channel 2's wave.
   static ZeVector3* calcChainPointOffset(const ChainPhases& chain, u32 point, f32 baseFactor, ZeVector3* out);
 
+  // ---- The particle record layout and what a group takes from its entry's
+  // particle block (particle/uEffectVFRLayout.cpp).
+  // 0 for a type without a base record (it cannot be used).
+  static u32 getParticleBaseSize(u32 type);
+  // The counts a particle block gives its point part: the point count and
+  // sub-shape (types 1, 3, 4; 12-14 use shape 5 with the variant), type 7's
+  // count, type 10's mode word, type 15's count, type 16's hook answer,
+  // type 17's two counts (`mCount`, `mCount2`).
+  struct PointCounts {
+    u32 mCount = 0;
+    u32 mShape = 0;
+    u32 mVariant = 0;
+    u32 mModeWord = 0;
+    u32 mHookSize = 0;
+    u32 mCount2 = 0;
+  };
+  static u32 getPointBlockSize(u32 type, const PointCounts& counts);
+  static u32 getDirectionBlockSize(u32 type, u32 optionByte);
+  static u32 getEnvelopeBlockSize(u32 kind, bool hasRecord);
+  static u32 getMotionBlockSize(u32 kind);
+  // The parts of a particle record after the base: each at the running
+  // size (offset 0 when empty), the motion part last, then the user bytes.
+  struct ParticleLayout {
+    u32 mPointOffset = 0;
+    u32 mDirectionOffset = 0;
+    u32 mEnvelopeOffset = 0;
+    u32 mMotionOffset = 0;
+    size_t mSize = 0;
+  };
+  static ParticleLayout layOutParticle(u32 base, u32 point, u32 direction, u32 envelope, u32 motion, u32 userSize);
+  // A group's pool, rounded up to 16 bytes; 0 (refused) past 4 MiB.
+  static constexpr size_t kGroupPoolMax = size_t(4) << 20;
+  static size_t getGroupPoolSize(u32 capacity, size_t recordSize);
+  // The draw type of a particle type (bit 0 of the option byte: the fade
+  // form), whether the axis code gives a birth flag, and control flags.
+  struct DrawTypeInfo {
+    u8 mDrawType = 31;
+    bool mbAxisBirthFlag = false;
+    u32 mControl = 0;
+  };
+  static DrawTypeInfo getDrawTypeInfo(u32 type, u32 optionByte);
+  static u8 getBlendKind(u32 byte);
+  // What the control and draw flags take from a particle block.
+  struct RecordOptions {
+    u32 mOption = 0;
+    u32 mOptionByte = 0;
+    bool mbTexture = false;    // a texture reference
+    bool mbSecondMap = false;  // the model link has a second map
+    bool mbTextureOmit = false;
+    u8 mPatternBase = 0;
+    u8 mPatternCount = 0;
+  };
+  static void applyRecordOptions(const RecordOptions& record, u32* control, u32* draw);
+  // Not excluded by the traits, and the generator block's group and
+  // material bits (its first two words) meet the masks.
+  static bool isEntryEnabledBy(u32 exclusion, u32 entryTraits, const u32 masks[2], const u8* generator);
+
   // ---- Group pools and emission control (particle/uEffectVFRGroup.cpp).
   // Generator block fields read here.
   struct GeneratorField {
