@@ -67,9 +67,15 @@ u32 uFilter::renderPassOf(u32 pass) {
 
 void uFilter::drawScreenVertices(cTrans* context, const s32 dest[4], const ScreenVertex (&v)[4], u32 rasterWord,
                                  u32 blendWord) {
+  if (!context || !context->getState()) return;
+  context->setViewport(dest, 0.0f, 1.0f);
+  drawVertices(context, v, 4, gpu::kTopologyTriangleStrip, rasterWord, blendWord);
+}
+
+void uFilter::drawVertices(cTrans* context, const ScreenVertex* v, u32 count, u32 topology, u32 rasterWord,
+                           u32 blendWord) {
   cTrans::PassState* s = context ? context->getState() : nullptr;
   if (!s) return;
-  context->setViewport(dest, 0.0f, 1.0f);
   s->mBlendWord = blendWord;
   s->mDepthWord = rasterWord;
   const sShader* shader = sShader::get();
@@ -79,14 +85,15 @@ void uFilter::drawScreenVertices(cTrans* context, const s32 dest[4], const Scree
     if (decl) decl->stamp(sRender::get() ? sRender::get()->getFrame() : 0);
     context->mSelect |= cTrans::kStreamStale;
   }
-  u8* at = context->reserveVertices(sizeof(v));
+  const u32 bytes = count * u32(sizeof(ScreenVertex));
+  u8* at = context->reserveVertices(bytes);
   if (!at) return;  // the window is full: no draw, what came before stays
-  std::memcpy(at, v, sizeof(v));
+  std::memcpy(at, v, bytes);
   context->mSelect |= cTrans::kDynamicStreamStale;  // stream 0 starts at these vertices
   auto* draw = static_cast<cTransDraw*>(context->recordDynamicDraw(CMD_DRAW, sizeof(cTransDraw), sizeof(ScreenVertex),
                                                                    u32(at - context->mpVertexBase)));
   if (!draw) return;
-  draw->mTopologyCount = cTransTopologyCount(gpu::kTopologyTriangleStrip, 4);
+  draw->mTopologyCount = cTransTopologyCount(topology, count);
   draw->mStartVertex = 0;
 }
 
@@ -135,9 +142,9 @@ void uFilter::drawScreenPassTransformed(cTrans* context, const s32 dest[4], cons
   drawScreenVertices(context, dest, v, rasterWord, blendWord);
 }
 
-void uFilter::bindScene(cTrans* context, cTrans::TextureBase* scene) {
+void uFilter::bindScene(cTrans* context, cTrans::TextureBase* scene, bool pointOnly) {
   context->setTexture(PointSampler0, scene);
-  context->setTexture(LinearSampler0, scene);
+  if (!pointOnly) context->setTexture(LinearSampler0, scene);
 }
 
 void uFilter::copyBack(cTrans* context, const s32 rect[4]) {

@@ -72,15 +72,25 @@ public:
   // One quad of four given vertices (strip order) over `dest`.
   static void drawScreenVertices(cTrans* context, const s32 dest[4], const ScreenVertex (&v)[4], u32 rasterWord,
                                  u32 blendWord);
+  // `count` screen vertices drawn as `topology` (a device topology) in the
+  // current viewport, with the given raster and blend words.
+  static void drawVertices(cTrans* context, const ScreenVertex* v, u32 count, u32 topology, u32 rasterWord,
+                           u32 blendWord);
+
+  // Options of the in-place pass: T bound to "PointSampler0" only, and the
+  // source size the pass's scene size rather than T's.
+  static constexpr u32 kInPlacePointOnly = 1;
+  static constexpr u32 kInPlaceSceneSize = 2;
 
   // The in-place pass: the scene colour T filtered into the frame's own
   // colour buffer and copied back into T over the viewport, between markers
   // named `label`. `writeParams` writes the technique's values between the
   // technique and the texture bindings; the filter's own textures are bound
-  // by `bindTextures` after T. Nothing at all without T.
+  // by `bindTextures` after T. `options` are the kInPlace bits. Nothing at
+  // all without T.
   template <class Params, class Textures>
   void drawInPlace(cTrans* context, const char* label, u32 technique, u32 variation, Params&& writeParams,
-                   Textures&& bindTextures) const {
+                   Textures&& bindTextures, u32 options = 0) const {
     cTrans::PassState* s = context ? context->getState() : nullptr;
     if (!s || !s->mpRefTexture) return;
     cTrans::TextureBase* scene = s->mpRefTexture;
@@ -89,11 +99,13 @@ public:
     context->setRenderTarget(scene, nullptr, kOwnColourBuffer, 0, 0, -1, -1);
     selectVariation(context, technique, variation);
     writeParams(context);
-    bindScene(context, scene);
+    bindScene(context, scene, (options & kInPlacePointOnly) != 0);
     bindTextures(context);
     const s32* v = s->mViewportRect;
     const s32 rect[4] = {v[0], v[1], v[2], v[3]};
-    const s32 size[2] = {s32(scene->getWidth()), s32(scene->getHeight())};
+    const bool sceneSize = options & kInPlaceSceneSize;
+    const s32 size[2] = {s32(sceneSize ? s->mRefWidth : scene->getWidth()),
+                         s32(sceneSize ? s->mRefHeight : scene->getHeight())};
     drawScreenPass(context, rect, rect, size, kScreenRasterWord, kOpaqueBlendWord, kWhite);
     copyBack(context, rect);
     addMarker(context, true, nullptr);
@@ -130,8 +142,8 @@ public:
   static void selectTechnique(cTrans* context, u32 technique, u32 pass);
   // Technique and variation of the next draw (pass 0).
   static void selectVariation(cTrans* context, u32 technique, u32 variation);
-  // T on "PointSampler0" and "LinearSampler0".
-  static void bindScene(cTrans* context, cTrans::TextureBase* scene);
+  // T on "PointSampler0" and, unless `pointOnly`, "LinearSampler0".
+  static void bindScene(cTrans* context, cTrans::TextureBase* scene, bool pointOnly = false);
   // The region `rect` of the bound colour buffer copied back into the
   // context's scene colour at the rectangle's own corner.
   static void copyBack(cTrans* context, const s32 rect[4]);

@@ -90,9 +90,16 @@ def event_code(line):
     return fields[3] if len(fields) > 3 else None
 
 
+# The join's two time-outs (not established, no answer): the netpeer keeps
+# real time, and a host's frames on a loaded machine can stall past the
+# join's 10 s. A player would try again: so does the netpeer, once.
+JOIN_TIMEOUTS = ("0x80050034", "0x80050037")
+
+
 def join_host(peer, a):
     """The netpeer signs in, starts the online network, searches the lobby
-    until the host's session is listed and joins it; it announces itself."""
+    until the host's session is listed and joins it (a second time after a
+    join that timed out); it announces itself."""
     if not peer.expect("lobby signed-in", 30):
         a.fail("the netpeer did not sign in to the lobby")
     peer.send("coop")
@@ -100,20 +107,25 @@ def join_host(peer, a):
     got = peer.expect("event 1 ", 30)
     if not got or event_code(got) != "0x00000000":
         a.fail("the netpeer's network did not start: %r" % got)
-    end = clock.now() + 60
-    while clock.now() < end:
-        peer.send("search 10")
-        got = peer.expect("event 5 ", 20)
-        peer.send("rows")
-        rows = peer.expect("rows ", 5)
-        if got and event_code(got) == "0x00000000" and rows and int(rows.split()[1]) >= 1:
+    for attempt in range(2):
+        end = clock.now() + 60
+        while clock.now() < end:
+            peer.send("search 10")
+            got = peer.expect("event 5 ", 20)
+            peer.send("rows")
+            rows = peer.expect("rows ", 5)
+            if got and event_code(got) == "0x00000000" and rows and int(rows.split()[1]) >= 1:
+                break
+            clock.sleep(2.0)
+        else:
+            a.fail("the netpeer's searches did not list the host's session")
+        peer.send("join 0")
+        got = peer.expect("event 6 ", 30)
+        if got and event_code(got) == "0x00000000":
             break
-        clock.sleep(2.0)
-    else:
-        a.fail("the netpeer's searches did not list the host's session")
-    peer.send("join 0")
-    got = peer.expect("event 6 ", 30)
-    if not got or event_code(got) != "0x00000000":
+        if attempt == 0 and got and event_code(got) in JOIN_TIMEOUTS:
+            route_steps.say("the netpeer's join timed out (%s): it joins again" % event_code(got))
+            continue
         a.fail("the netpeer's join failed: %r" % got)
     if not peer.expect("coop announced", 10):
         a.fail("the netpeer did not announce itself")

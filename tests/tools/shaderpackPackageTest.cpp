@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
-  EXPECT_EQ(mPackage.mTechniqueNum, 32u);
+  EXPECT_EQ(mPackage.mTechniqueNum, 33u);
   // Technique and the highest pass and variation the render core selects
   // (the viewport layout takes the reduction's and the tone map's sub-index as its pass, the
   // model depth pre-pass four passes by material and clip plane).
@@ -84,7 +84,9 @@ TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
               // composition of type 2, the radial blur's bright pass and
               // the feedback blur.
               {"tQdFilterMotionBlur", 0, 2}, {"tQdFilterDOF", 0, 8}, {"tQdFilterRadialBlur", 0, 31},
-              {"tQdFilterFeedbackBlur", 0, 0}};
+              {"tQdFilterFeedbackBlur", 0, 0},
+              // The colour correction's table bake and its gamma pass.
+              {"tQdFilterColorCorrect2", 0, 4}};
   for (const auto& u : used) {
     const cTrans::Technique* t = technique(u.name);
     ASSERT_NE(t, nullptr) << u.name << " refused";

@@ -143,6 +143,8 @@ constexpr ParamInfo kFilterParams[] = {
     {"gQdGradateColor", 4, 1},
     // The feedback blur's.
     {"gQdAlpha", 3, 1},
+    // The colour correction's.
+    {"gQdHermiteParam", 5, 8},   {"gQdInGamma", 4, 1},            {"TableSampler", 0, 1},
 };
 
 // The reflective water's parameters (WaterShaders.inc).

@@ -34,14 +34,16 @@ constexpr u8 kLinkTrackRoot = rScheduler::kTypeNone, kLinkTrackObject = rSchedul
              kLinkTrackFloat = rScheduler::kTypeFloat, kLinkTrackVector = rScheduler::kTypeVector;
 
 // A value of an embedded set of the linker (its "mCamera", "mShadow0", ...).
-void addLinkerSetValue(SdlWriter& w, u32 set, const char* property, const ZeVector4& v, bool vector) {
+// A vector goes to a four-component property unless `vectorType` names another.
+void addLinkerSetValue(SdlWriter& w, u32 set, const char* property, const ZeVector4& v, bool vector,
+                       u32 vectorType = ZeProperty::kVector4) {
   std::vector<u8> bytes;
   if (vector)
     for (f32 c : {v.x, v.y, v.z, v.w}) SdlWriter::append(bytes, c);
   else
     SdlWriter::append(bytes, v.x);
-  w.tracks.push_back({vector ? kLinkTrackVector : kLinkTrackFloat,
-                      u8(vector ? ZeProperty::kVector4 : ZeProperty::kF32), set, property, 0, {0}, bytes});
+  w.tracks.push_back({vector ? kLinkTrackVector : kLinkTrackFloat, u8(vector ? vectorType : u32(ZeProperty::kF32)), set,
+                      property, 0, {0}, bytes});
 }
 
 u32 addLinkerSet(SdlWriter& w, u32 linker, const char* set) {
@@ -70,6 +72,11 @@ std::vector<u8> lightLinkSchedule(u32 link) {
   const u32 toneMap = addLinkerSet(w, linker, "mToneMap");
   addLinkerSetValue(w, toneMap, "mMinLuminance", ZeVector4(kLinkMinLuminance, 0, 0, 0), false);
   addLinkerSetValue(w, toneMap, "mMaxLuminance", ZeVector4(kLinkMaxLuminance, 0, 0, 0), false);
+  // The colour correction's input levels (its third corrector) default to
+  // [0.5, 1], which would halve the courtyard's light: both links take the
+  // whole range, [0, 1].
+  const u32 levels = addLinkerSet(w, addLinkerSet(w, linker, "mColorCorrect"), "mCorrector2");
+  addLinkerSetValue(w, levels, "mFactor", ZeVector4(0, 0, 0, 0), true, ZeProperty::kVector3);
   // Both links' shadow falls along the sun's rays.
   addLinkerSetValue(w, shadow, "mInfiniteLightDir", ZeVector4(-kSunDir[0], -kSunDir[1], -kSunDir[2], 0), true);
   addLinkerSetValue(w, shadow, "mShadowSlopeDepthBias", ZeVector4(kLinkShadowSlopeBias, 0, 0, 0), false);

@@ -29,9 +29,7 @@ void uAfterimage::registerProperties(ZePropertyList* list) {
 }
 
 void uAfterimage::move() {
-  mConversion = ZeMatrix::identity();
-  for (const uColorCorrectFilter::Corrector& c : mCorrector)
-    if (c.mEnable && c.mType != 0) mConversion = mConversion * c.mMatrix;
+  mConversion = uColorCorrectFilter::foldCorrectors(mCorrector, kCorrectorNum);
   if (u8(mRno) == kRnoCaptureOnce) {
     mRno = kRnoOverlay;
     capture();

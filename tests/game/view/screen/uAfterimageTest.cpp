@@ -94,7 +94,7 @@ TEST_F(AfterimageTest, OverlayReadsBackOnlyTheAreaTheCaptureFilled) {
 TEST_F(AfterimageTest, ConversionIsTheProductOfEnabledCorrectorsInIndexOrder) {
   auto* f = make<uAfterimage>();
   f->mCorrector[2].mEnable = true;  // kind 0 counts as off
-  f->mCorrector[2].mMatrix.m[0][0] = 9.0f;
+  f->mCorrector[2].mFactor = ZeVector3(9, 9, 9);
   f->move();
   EXPECT_TRUE(sameMatrix(f->mConversion, ZeMatrix::identity()));
 
@@ -102,9 +102,15 @@ TEST_F(AfterimageTest, ConversionIsTheProductOfEnabledCorrectorsInIndexOrder) {
   scale.m[0][0] = 2.0f;
   ZeMatrix shift = ZeMatrix::identity();
   shift.m[3][0] = 0.25f;
-  f->mCorrector[1] = {true, 3, {}, {}, scale};
-  f->mCorrector[4] = {false, 3, {}, {}, scale};  // disabled
-  f->mCorrector[7] = {true, 1, {}, {}, shift};
+  auto set = [](uColorCorrectFilter::Corrector& c, bool on, u32 type, ZeVector3 f, ZeVector3 g) {
+    c.mEnable = on;
+    c.mType = type;
+    c.mFactor = f;
+    c.mFactor2 = g;
+  };
+  set(f->mCorrector[1], true, 8, {2, 1, 1}, {1, 1, 1});  // gain: the scale
+  set(f->mCorrector[4], false, 8, {2, 1, 1}, {1, 1, 1});  // disabled
+  set(f->mCorrector[7], true, 12, {0.25f, 0, 0}, {1.25f, 1, 1});  // output levels: the shift
   f->move();
   EXPECT_TRUE(sameMatrix(f->mConversion, scale * shift));
   EXPECT_FLOAT_EQ(f->mConversion.m[3][0], 0.25f);  // the shift is not scaled: scale came first
