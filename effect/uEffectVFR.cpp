@@ -156,6 +156,37 @@ void uEffectVFR::finish() {
   }
 }
 
+u32 uEffectVFR::collectParticlePoints(ZeVector4* out, u32 n, u32 skip) {
+  if (!out || n == 0) return 0;
+  const f32 t = mTimeInterpolationRate;
+  u32 taken = 0, skipping = 0;
+  for (Group& group : mGroups) {
+    if (group.mParticleType != 11) continue;
+    for (Particle& particle : group.mParticles) {
+      if (taken == n) break;
+      if (!particle.mbAlive) continue;
+      if (skipping) {
+        --skipping;
+        continue;
+      }
+      const ZeVector3& now = particle.current();
+      const ZeVector3& before = particle.other();
+      out[taken++] = ZeVector4(before.x + (now.x - before.x) * t, before.y + (now.y - before.y) * t,
+                               before.z + (now.z - before.z) * t, before.w + (now.w - before.w) * t);
+      skipping = skip;
+    }
+  }
+  for (u32 i = taken; i < n; ++i) out[i] = ZeVector4(mPos.x, mPos.y, mPos.z, 0);
+  return taken;
+}
+
+void uEffectVFR::setChildWork(u32 n) {
+  for (Group& group : mGroups) {
+    freeWork(group.mpZone);
+    group.mpZone = n ? allocateWork(n) : nullptr;
+  }
+}
+
 void uEffectVFR::keepHoldOff() {
   for (Group& group : mGroups) group.mFlags &= ~0x40000u;
   if ((mMode & kUnitGeneratorMode) && !mGroups.empty()) mGroups[0].mState |= 0x2000;

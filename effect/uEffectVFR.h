@@ -503,6 +503,14 @@ public:
   u32 getParticleDataSize() const { return mParticleDataSize; }
 
   // ---- Commands.
+  // Up to n points of the live line particles (particle type 11), taking one
+  // and skipping `skip`, each its previous key blended toward its current
+  // one by the pending fraction; the rest of the n entries are the unit's
+  // position with w 0. The points taken.
+  u32 collectParticlePoints(ZeVector4* out, u32 n, u32 skip);
+  // Every group's child work block released, and one of n bytes allocated
+  // (none for 0).
+  void setChildWork(u32 n);
   // Emission stops; the living particles run out.
   void finish();
   // Hold released.

@@ -24,6 +24,9 @@ ZE_DTI_DEFINE(effectUnitTestMain, sMain, 0, 0)
 
 namespace {
 
+using Group = uEffectVFR::Group;
+using Particle = uEffectVFR::Particle;
+
 class EffectUnitStep : public ::testing::Test {
 protected:
   void SetUp() override { mMain.mFps = 60.0f; }
@@ -306,6 +309,36 @@ TEST_F(EffectUnitStep, TheNameIsTheListsLastPathPartAndJointsAreGroups) {
   EXPECT_EQ(unit.getJointMatrix(0).m[3].y, 0.0f);
   EXPECT_EQ(unit.getJointMatrix(2).m[3].y, 8.0f) << "past the groups: the world matrix";
   EXPECT_EQ(unit.getJointMatrix(-1).m[3].y, 8.0f);
+}
+
+TEST_F(EffectUnitStep, LineParticlePointsAreTakenWithSkipsAndTheRestIsTheUnitsPosition) {
+  uEffectVFR unit;
+  unit.mPos = ZeVector3(7, 8, 9);
+  unit.addGroup(nullptr, 2)->mParticleType = 2;  // not a line: not read
+  Group* line = unit.addGroup(nullptr, 5);
+  line->mParticleType = 11;
+  for (u32 i = 0; i < 5; ++i) {
+    Particle& p = line->mParticles[i];
+    p.mKeySelect = 1;
+    p.mKey[0] = ZeVector3(f32(i), 0, 0, 1);    // before
+    p.mKey[1] = ZeVector3(f32(i), 10, 0, 3);   // now
+  }
+  line->mParticles[3].mbAlive = 0;
+  unit.mTimeInterpolationRate = 0.25f;
+  ZeVector4 out[6];
+  EXPECT_EQ(unit.collectParticlePoints(out, 6, 1), 2u);  // particles 0 and 2 (3 is dead, 4 skipped)
+  EXPECT_EQ(out[0].x, 0.0f);
+  EXPECT_EQ(out[0].y, 2.5f);
+  EXPECT_EQ(out[0].w, 1.5f);
+  EXPECT_EQ(out[1].x, 2.0f);
+  for (u32 i = 2; i < 6; ++i) {
+    EXPECT_EQ(out[i].x, 7.0f) << i;
+    EXPECT_EQ(out[i].w, 0.0f) << i;
+  }
+  EXPECT_EQ(unit.collectParticlePoints(out, 3, 0), 3u) << "capacity reached";
+  EXPECT_EQ(out[2].x, 2.0f);
+  EXPECT_EQ(unit.collectParticlePoints(nullptr, 3, 0), 0u);
+  EXPECT_EQ(unit.collectParticlePoints(out, 0, 0), 0u);
 }
 
 }  // namespace
