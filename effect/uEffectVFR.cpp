@@ -355,12 +355,15 @@ void uEffectVFR::loadDriftAllGroups() {
 void uEffectVFR::move() {
   // The group block is built by the list reader's build; until then a list
   // whose groups were not placed counts as built with none.
-  if (!(mControl & kStatusBuilt) && mpEffectList) {
+  if (!(mControl & kStatusBuilt) && (mpEffectList || !mGroups.empty())) {
     if (!mGroups.empty() && !buildGroups()) {
       sleepOrKill();
       return;
     }
     mControl |= kStatusBuilt;
+    // The life counts from the build: a "mLifeFrame" stored directly
+    // before it counts in full.
+    mRemainingLife = mLifeFrame;
   }
   if (mGeneratorNum == 0) {
     if (mMode & kModeFailures) sleepOrKill();

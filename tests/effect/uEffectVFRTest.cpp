@@ -141,6 +141,18 @@ TEST_F(EffectUnitStep, TheEndTypeAppliesWhenTheLifeRunsOut) {
   }
 }
 
+TEST_F(EffectUnitStep, ALifeStoredBeforeTheFirstMoveCountsInFull) {
+  uEffectVFR unit;
+  prepare(unit, 60);
+  unit.mLifeFrame = 3;  // as the effect systems store it, not through the property
+  unit.mEndType = 1;
+  unit.move();
+  unit.move();
+  EXPECT_TRUE(unit.isAlive());
+  unit.move();
+  EXPECT_FALSE(unit.isAlive());
+}
+
 TEST_F(EffectUnitStep, KillNumbersWatchedUnitsAndFailuresEndTheUnit) {
   mEffects.setKillNoMin(3);
   mEffects.setKillNoMax(5);
