@@ -54,6 +54,14 @@ std::vector<u8> roundCookie();
 // falling off from white at the centre to black at the rim of the inscribed
 // circle, so lens ghosts fade out towards the screen's edges.
 std::vector<u8> ghostMask();
+// What "system\filter\VolumeNoise" holds in the demo tree: a 32 x 32 x 32
+// RGBA volume of smooth value noise that tiles on every axis (red and green
+// two independent fields), which the atmosphere filters drift through.
+std::vector<u8> volumeNoise();
+// What "system\filter\NullToneCurve" holds in the demo tree: 256 x 1 RGBA,
+// texel i holding i in every colour channel, so a tone curve read from it
+// keeps every value.
+std::vector<u8> nullToneCurve();
 // A spot lamp's projected pattern: 32 x 32 RGBA, white bars of a window
 // cross over a soft round spot on black.
 std::vector<u8> spotPattern();

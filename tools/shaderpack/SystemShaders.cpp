@@ -145,6 +145,13 @@ constexpr ParamInfo kFilterParams[] = {
     {"gQdAlpha", 3, 1},
     // The colour correction's.
     {"gQdHermiteParam", 5, 8},   {"gQdInGamma", 4, 1},            {"TableSampler", 0, 1},
+    // The colour adjustments' (with the colour correction's gamma).
+    {"gQdShiftHSV", 4, 1},       {"gQdInBlack", 4, 1},            {"gQdInWhite", 4, 1},
+    {"gQdOutBlack", 4, 1},       {"gQdOutWhite", 4, 1},           {"ToneCurveSampler", 0, 1},
+    // The atmosphere's.
+    {"gQdProj", 4, 4},           {"gQdViewI", 4, 4},              {"gQdDirection", 4, 1},
+    {"gQdNoiseColor", 4, 1},     {"gQdNoiseBias", 3, 1},
+    {"gQdEase", 4, 1},           {"gQdDepthHeightFactor", 4, 1},
 };
 
 // The reflective water's parameters (WaterShaders.inc).
