@@ -15,6 +15,7 @@
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/system/sFps.h"
+#include "game/enemy/uEmKinds.h"
 #include "game/object/uOmEvade.h"
 #include "game/pawn/player/uPlayer.h"
 #include "resource/sResource.h"
@@ -255,6 +256,55 @@ TEST_F(OmEvade, DrawOffSwitchesTheOuterZoneOff) {
   EXPECT_EQ(b.getOuterZone()->mResult, 0u);
   frame(cAreaHit::kResultPlayer);
   EXPECT_EQ(b.mActionNo, uOmEvade::kActWait);
+}
+
+// The enemies of a joint zone: a uEm66 pushes with its joints 2, 5 and 24
+// (those in reach) at weight 4, another enemy with its position at weight
+// 1, and no joint takes more than six pushers.
+TEST_F(OmEvade, EnemiesPushAndTheBigOneWithThreeJointsAtFourTimes) {
+  uEm66 big;
+  u8 map[256];
+  std::memset(map, 0xFF, sizeof(map));
+  uModel::Joint joints[4];
+  const u8 numbers[4] = {2, 5, 24, 7};
+  const f32 xs[4] = {150, 20, 90, 110};  // joint 24 past the reach of 200
+  for (u8 i = 0; i < 4; ++i) {
+    joints[i].mNo = numbers[i];
+    map[numbers[i]] = i;
+    joints[i].mWorldMat.m[3] = {xs[i], 30, i == 2 ? 300.0f : 100.0f, 1};
+  }
+  big.mJoint = joints;
+  big.mJointNum = 4;
+  big.mpJointNoMap = map;
+  uEm60 small;
+  small.mPos = ZeVector3(60, 0, 100);
+  static std::vector<cUnit*> sEnemies;
+  sEnemies = {&big, &small};
+  const cAreaHit::EnemyFunc saved = cAreaHit::getEnemyFunc();
+  cAreaHit::setEnemyFunc([](u32 n) -> cUnit* { return n < sEnemies.size() ? sEnemies[n] : nullptr; });
+
+  uOm086f bush;
+  cAreaHit zone;
+  zone.mResult = cAreaHit::kResultEnemy;
+  uOmEvade::Pusher pushers[uOmEvade::kPusherMax];
+  ASSERT_EQ(bush.collectPushers(zone, 100, 100, pushers), 3u);
+  EXPECT_EQ(pushers[0].mX, 50.0f);
+  EXPECT_EQ(pushers[0].mWeight, 4.0f);
+  EXPECT_EQ(pushers[1].mX, -80.0f);
+  EXPECT_EQ(pushers[1].mWeight, 4.0f);
+  EXPECT_EQ(pushers[2].mX, -40.0f);
+  EXPECT_EQ(pushers[2].mWeight, 1.0f) << "another enemy: its position";
+  zone.mResult = 0;
+  EXPECT_EQ(bush.collectPushers(zone, 100, 100, pushers), 0u) << "the zone holds nobody";
+
+  // Three of each: six pushers at most.
+  sEnemies = {&big, &small, &big, &small};
+  zone.mResult = cAreaHit::kResultEnemy;
+  EXPECT_EQ(bush.collectPushers(zone, 100, 100, pushers), 6u);
+  cAreaHit::setEnemyFunc(saved);
+  big.mJoint = nullptr;
+  big.mJointNum = 0;
+  big.mpJointNoMap = uModel::sNoJointMap;
 }
 
 }  // namespace
