@@ -111,6 +111,7 @@ void uOmEvade::init() {
     }
     mpJointTable[i].mbFree = 1;
   }
+  mCandidates.reserve(16);
   mOuterZone.set(omevade::makeZone(*this, kOuterZoneFlags, ZeVector3(0, kOuterZoneDrop, 0), 4.0f * mNear,
                                    kOuterZoneHeight));
   requestAction(kActWait, omevade::kNetFlagSend, nullptr, -1, 0);
@@ -140,33 +141,43 @@ bool uOmEvade::isOuterOccupied() const {
 
 // ---- Pushers and the bend
 
-u32 uOmEvade::collectPushers(const cAreaHit& zone, f32 x, f32 z, Pusher (&out)[kPusherMax]) const {
-  u32 n = 0;
-  const f32 nearSq = mNear * mNear;
-  const auto add = [&](const ZeVector3& p, f32 weight) {
-    const f32 dx = p.x - x, dz = p.z - z;
-    if (n >= kPusherMax || dx * dx + dz * dz > nearSq) return;
-    out[n++] = Pusher{dx, dz, weight};
+void uOmEvade::gatherCandidates() {
+  mCandidates.clear();
+  const auto add = [this](const ZeVector3& p, f32 weight, u32 bit) {
+    mCandidates.push_back(Candidate{p.x, p.z, weight, bit});
   };
-  if (zone.mResult & cAreaHit::kResultPlayer)
-    if (const sPlayer* players = sPlayer::get())
-      for (s32 s = 0; s < players->getPlayerNum() && n < kPusherMax; ++s)
-        if (const uPlayer* p = players->getPlayer(s)) add(p->mPos, 1.0f);
-  if (zone.mResult & cAreaHit::kResultEnemy)
-    for (u32 e = 0; n < kPusherMax; ++e) {
-      cUnit* unit = cAreaHit::getEnemyEntry(e);
-      if (!unit) break;
-      const uModel* model = unit->castTo<uModel>();
-      if (!model) continue;
-      const uPawn* pawn = unit->castTo<uPawn>();
-      const u32 classId = pawn ? (pawn->getKindId() >> 8) & 0xffff : 0;
-      if (classId == kEm66ClassId) {
-        for (s32 j : kEm66Joints)
-          if (const uModel::Joint* joint = model->getJoint(j)) add(omevade::worldPosOf(*joint), kEm66Weight);
-      } else {
-        add(model->mPos, 1.0f);
-      }
+  if (const sPlayer* players = sPlayer::get())
+    for (s32 s = 0; s < players->getPlayerNum(); ++s)
+      if (const uPlayer* p = players->getPlayer(s)) add(p->mPos, 1.0f, cAreaHit::kResultPlayer);
+  for (u32 e = 0;; ++e) {
+    cUnit* unit = cAreaHit::getEnemyEntry(e);
+    if (!unit) break;
+    const uModel* model = unit->castTo<uModel>();
+    if (!model) continue;
+    const uPawn* pawn = unit->castTo<uPawn>();
+    const u32 classId = pawn ? (pawn->getKindId() >> 8) & 0xffff : 0;
+    if (classId == kEm66ClassId) {
+      for (s32 j : kEm66Joints)
+        if (const uModel::Joint* joint = model->getJoint(j))
+          add(omevade::worldPosOf(*joint), kEm66Weight, cAreaHit::kResultEnemy);
+    } else {
+      add(model->mPos, 1.0f, cAreaHit::kResultEnemy);
     }
+  }
+}
+
+u32 uOmEvade::collectPushers(const cAreaHit& zone, f32 x, f32 z, Pusher (&out)[kPusherMax]) const {
+  const u32 bits = zone.mResult & (cAreaHit::kResultPlayer | cAreaHit::kResultEnemy);
+  if (!bits) return 0;
+  const f32 nearSq = mNear * mNear;
+  u32 n = 0;
+  for (const Candidate& c : mCandidates) {
+    if (!(c.mResultBit & bits)) continue;
+    const f32 dx = c.mX - x, dz = c.mZ - z;
+    if (dx * dx + dz * dz > nearSq) continue;
+    out[n++] = Pusher{dx, dz, c.mWeight};
+    if (n == kPusherMax) break;
+  }
   return n;
 }
 
@@ -226,6 +237,7 @@ void uOmEvade::playRustle(const ZeVector3& at) {
 }
 
 void uOmEvade::evade() {
+  gatherCandidates();
   const f32 yaw = getAngle().y;
   for (u32 i = 0; i < mJointTableNum; ++i) {
     JointEntry& entry = mpJointTable[i];

@@ -5,6 +5,8 @@
 // they leave. A rustle plays when a joint starts being pushed.
 #pragma once
 
+#include <vector>
+
 #include "core/math/ZeVector.h"
 #include "game/object/uObjModel.h"
 #include "game/object/uOmSwitch.h"
@@ -79,8 +81,13 @@ public:
   bool isOuterOccupied() const;
   // One frame of bending for every joint of the range.
   void evade();
-  // The pushers of joint zone `zone` around the joint's world point (x, z),
-  // at most six; answers how many.
+  // Everyone who may push this frame, in the order the joints take them:
+  // the players, then the enemies (a uEm66 with its three joints). Read
+  // once a frame for all joints.
+  void gatherCandidates();
+  // The pushers of joint zone `zone` around the joint's world point (x, z)
+  // from the candidates (players when the zone holds one, enemies when it
+  // holds one), at most six; answers how many.
   u32 collectPushers(const cAreaHit& zone, f32 x, f32 z, Pusher (&out)[kPusherMax]) const;
   // Target angles (about x, about z) from the pushers in the object's frame.
   void targetAngles(const Pusher* pushers, u32 n, f32 yaw, f32& tx, f32& tz) const;
@@ -96,6 +103,12 @@ public:
   JointEntry* mpJointTable = nullptr;
   u32 mJointTableNum = 0;
   cOmZoneRef mOuterZone;
+  struct Candidate {
+    f32 mX, mZ, mWeight;
+    u32 mResultBit;  // the zone result bit that lets it push
+  };
+  // Kept between frames: it grows only past the most it ever held.
+  std::vector<Candidate> mCandidates;
 
 private:
   void removeZones();

@@ -287,6 +287,7 @@ TEST_F(OmEvade, EnemiesPushAndTheBigOneWithThreeJointsAtFourTimes) {
   cAreaHit zone;
   zone.mResult = cAreaHit::kResultEnemy;
   uOmEvade::Pusher pushers[uOmEvade::kPusherMax];
+  bush.gatherCandidates();
   ASSERT_EQ(bush.collectPushers(zone, 100, 100, pushers), 3u);
   EXPECT_EQ(pushers[0].mX, 50.0f);
   EXPECT_EQ(pushers[0].mWeight, 4.0f);
@@ -300,6 +301,7 @@ TEST_F(OmEvade, EnemiesPushAndTheBigOneWithThreeJointsAtFourTimes) {
   // Three of each: six pushers at most.
   sEnemies = {&big, &small, &big, &small};
   zone.mResult = cAreaHit::kResultEnemy;
+  bush.gatherCandidates();
   EXPECT_EQ(bush.collectPushers(zone, 100, 100, pushers), 6u);
   cAreaHit::setEnemyFunc(saved);
   big.mJoint = nullptr;
