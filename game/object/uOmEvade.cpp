@@ -102,7 +102,7 @@ void uOmEvade::init() {
   if (mJointTableNum) mpJointTable = new (std::nothrow) JointEntry[mJointTableNum];
   if (!mpJointTable) mJointTableNum = 0;
   for (u32 i = 0; i < mJointTableNum; ++i) {
-    const s32 no = mJointStart + s32(i);
+    const s32 no = getFirstJointNo() + s32(i);
     if (!getJoint(no)) continue;
     if (cAreaHit* zone = omevade::makeZone(*this, kJointZoneFlags, ZeVector3(0, 0, 0), 2.0f * mNear,
                                            kJointZoneHeight)) {
@@ -241,7 +241,7 @@ void uOmEvade::evade() {
   const f32 yaw = getAngle().y;
   for (u32 i = 0; i < mJointTableNum; ++i) {
     JointEntry& entry = mpJointTable[i];
-    uModel::Joint* joint = getJoint(mJointStart + s32(i));
+    uModel::Joint* joint = getJoint(getFirstJointNo() + s32(i));
     const cAreaHit* zone = entry.mZone.get();
     if (!joint || !zone) continue;
     const ZeVector3 at = omevade::worldPosOf(*joint);

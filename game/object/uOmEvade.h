@@ -72,7 +72,14 @@ public:
   const ActionRow* getActionTable() override;
   u32 getActionCount() override { return kActionNum; }
 
-  u32 getJointCount() const { return mJointEnd >= mJointStart ? u32(mJointEnd - mJointStart + 1) : 0u; }
+  // The range as the joint table holds it: joint numbers are 0-255, so a
+  // range reaching past them (a bad placement value) is cut to them.
+  static constexpr s32 kJointNoMax = 255;
+  s32 getFirstJointNo() const { return mJointStart < 0 ? 0 : mJointStart; }
+  u32 getJointCount() const {
+    const s32 first = getFirstJointNo(), last = mJointEnd > kJointNoMax ? kJointNoMax : mJointEnd;
+    return last >= first ? u32(last - first + 1) : 0u;
+  }
   JointEntry* getEntry(u32 i) const { return mpJointTable && i < mJointTableNum ? &mpJointTable[i] : nullptr; }
   cAreaHit* getOuterZone() const { return mOuterZone.get(); }
   // Every joint zone on or off (off also clears its result).

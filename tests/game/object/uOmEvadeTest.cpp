@@ -129,6 +129,20 @@ TEST_F(OmEvade, ClassRecordsAndConstructorValues) {
     EXPECT_EQ(e->getJointCount(), u32(c.last - c.first + 1));
   }
   EXPECT_EQ(ZeDTI::findByName("uOmEvade", &uObjModel::DTI)->newInstance(), nullptr) << "the family is abstract";
+  // A bad range from a placement: cut to the joint numbers 0-255, empty
+  // when it runs backwards, never an overflowing count.
+  uOm086f e;
+  const struct {
+    s32 first, last;
+    u32 count;
+    s32 firstNo;
+  } ranges[] = {{-5, 3, 4, 0}, {250, 0x7fffffff, 6, 250}, {-0x7fffffff - 1, 0x7fffffff, 256, 0}, {4, 3, 0, 4}};
+  for (const auto& r : ranges) {
+    e.mJointStart = r.first;
+    e.mJointEnd = r.last;
+    EXPECT_EQ(e.getJointCount(), r.count) << r.first << ".." << r.last;
+    EXPECT_EQ(e.getFirstJointNo(), r.firstNo);
+  }
 }
 
 // A cylinder on each joint the model has and the outer one; asleep, the
