@@ -43,6 +43,23 @@ ZeVector3 worldPosOf(const uModel::Joint& joint) {
   return ZeVector3(m.m[3].x, m.m[3].y, m.m[3].z);
 }
 
+// The rotation of Euler angles in the order the joint's angles are read
+// (about y, then z, then x) as the joint's quaternion, without building
+// the matrix.
+ZeQuaternion quatYZX(const ZeVector3& a) {
+  const f32 sx = std::sin(a.x * 0.5f), cx = std::cos(a.x * 0.5f);
+  const f32 sy = std::sin(a.y * 0.5f), cy = std::cos(a.y * 0.5f);
+  const f32 sz = std::sin(a.z * 0.5f), cz = std::cos(a.z * 0.5f);
+  // qx * qz first, then times qy.
+  const f32 xw = cx * cz, xx = sx * cz, xy = -sx * sz, xz = cx * sz;
+  ZeQuaternion q;
+  q.w = xw * cy - xy * sy;
+  q.x = xx * cy - xz * sy;
+  q.y = xw * sy + xy * cy;
+  q.z = xz * cy + xx * sy;
+  return q;
+}
+
 cAreaHit* makeZone(uOmEvade& owner, u32 flags, const ZeVector3& pos, f32 radius, f32 height) {
   sAreaHit* zones = sAreaHit::get();
   if (!zones) return nullptr;
@@ -182,8 +199,11 @@ u32 uOmEvade::collectPushers(const cAreaHit& zone, f32 x, f32 z, Pusher (&out)[k
 }
 
 void uOmEvade::targetAngles(const Pusher* pushers, u32 n, f32 yaw, f32& tx, f32& tz) const {
+  targetAnglesTurned(pushers, n, std::cos(-yaw), std::sin(-yaw), tx, tz);
+}
+
+void uOmEvade::targetAnglesTurned(const Pusher* pushers, u32 n, f32 c, f32 s, f32& tx, f32& tz) const {
   tx = tz = 0.0f;
-  const f32 c = std::cos(-yaw), s = std::sin(-yaw);
   for (u32 i = 0; i < n; ++i) {
     const Pusher& p = pushers[i];
     const f32 d = std::sqrt(p.mX * p.mX + p.mZ * p.mZ);
@@ -223,10 +243,7 @@ void uOmEvade::bendJoint(uModel::Joint& joint, JointEntry& entry, f32 tx, f32 tz
     dx *= cut;
     dz *= cut;
   }
-  ZeMatrix m;
-  ZeMatrix::makeEulerOrder(m, ZeMatrix::kOrderYZX, ZeVector3(angles.x + dx, angles.y, angles.z + dz));
-  m[3] = {joint.mTrans.x, joint.mTrans.y, joint.mTrans.z, 1.0f};
-  joint.setLocalMat(m);
+  joint.mQuat = omevade::quatYZX(ZeVector3(angles.x + dx, angles.y, angles.z + dz));
 }
 
 void uOmEvade::playRustle(const ZeVector3& at) {
@@ -239,6 +256,7 @@ void uOmEvade::playRustle(const ZeVector3& at) {
 void uOmEvade::evade() {
   gatherCandidates();
   const f32 yaw = getAngle().y;
+  const f32 c = std::cos(-yaw), s = std::sin(-yaw);
   for (u32 i = 0; i < mJointTableNum; ++i) {
     JointEntry& entry = mpJointTable[i];
     uModel::Joint* joint = getJoint(getFirstJointNo() + s32(i));
@@ -248,7 +266,7 @@ void uOmEvade::evade() {
     Pusher pushers[kPusherMax];
     const u32 n = collectPushers(*zone, at.x, at.z, pushers);
     f32 tx = 0.0f, tz = 0.0f;
-    targetAngles(pushers, n, yaw, tx, tz);
+    targetAnglesTurned(pushers, n, c, s, tx, tz);
     bendJoint(*joint, entry, tx, tz, n > 0);
   }
 }

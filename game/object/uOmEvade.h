@@ -98,6 +98,8 @@ public:
   u32 collectPushers(const cAreaHit& zone, f32 x, f32 z, Pusher (&out)[kPusherMax]) const;
   // Target angles (about x, about z) from the pushers in the object's frame.
   void targetAngles(const Pusher* pushers, u32 n, f32 yaw, f32& tx, f32& tz) const;
+  // The same with the cosine and sine of minus the yaw worked out already.
+  void targetAnglesTurned(const Pusher* pushers, u32 n, f32 c, f32 s, f32& tx, f32& tz) const;
   // Joint `joint` one step toward (tx, tz); `pushed` tells whether any
   // pusher was found (the rustle starts a push).
   void bendJoint(uModel::Joint& joint, JointEntry& entry, f32 tx, f32 tz, bool pushed);
