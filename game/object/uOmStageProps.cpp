@@ -6,16 +6,8 @@
 #include "game/net/sNoxNetwork.h"
 
 ZE_DTI_DEFINE(uOm0933, uObjModel, 0, 0)
-ZE_DTI_DEFINE(uOmFollow, uObjModel, 0, 0)
 ZE_DTI_DEFINE(uOmGlass, uObjModel, 0, 0)
 ZE_DTI_DEFINE(uOmJoke, uObjModel, 0, 0)
-
-void uOmFollow::registerProperties(ZePropertyList* list) {
-  list->addMember(this, "mVol", ZeProperty::kF32, &mVol);
-  list->addMember(this, "mMax", ZeProperty::kF32, &mMax);
-  list->addMember(this, "mState", ZeProperty::kS32, &mFollowState);
-  uObjModel::registerProperties(list);
-}
 
 void uOmGlass::sendBreak() {
   if (!isDrivenHere()) return;

@@ -2,7 +2,7 @@
 #include "game/ai/partner/cPlIntelNpcStageRoutines.h"
 #include "game/object/uObjModel.h"
 #include "game/object/uOmCrank.h"
-#include "game/object/uOmStageProps.h"
+#include "game/object/uOmFollow.h"
 #include "game/object/uOmSwitch.h"
 
 namespace npcstage {

@@ -5,7 +5,7 @@
 #include "game/flow/stage/aStageScript.h"
 #include "game/object/uOmCrank.h"
 #include "game/object/uOmElevator.h"
-#include "game/object/uOmStageProps.h"
+#include "game/object/uOmFollow.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/pad/sNoxPad.h"
@@ -39,9 +39,9 @@ void aS107::update() {
   uOmFollow* follower = mpFollower.get();
   if (!crankA || !crankB || !follower) return;
 
-  follower->mVol = crankA->getProgressPercent();
-  follower->mVol2 = crankB->getProgressPercent();
-  const f32 level = follower->getScaledValue();
+  follower->mVol[0] = crankA->getProgressPercent();
+  follower->mVol[1] = crankB->getProgressPercent();
+  const f32 level = follower->getTravel();
   if (!mbRaised && level > kRaiseLevel) {
     mbRaised = 1;
     aStageScript::setGameFlag(kGateFlag, true);
@@ -57,20 +57,20 @@ void aS107::update() {
 
   if (mWatchTimer > 0.0f) {
     mWatchTimer -= crankA->mDeltaTime;
-  } else if (follower->getValue() != mLastValue) {
+  } else if (follower->getProgress() != mLastValue) {
     mWatchTimer = kWatchFrames;
     aStageScript::spawnStageEffect(getRowStage(), kSteamEffect);
   }
-  mLastValue = follower->getValue();
+  mLastValue = follower->getProgress();
 
-  if (follower->mFollowState == kStateArmed)
+  if (follower->mState == kStateArmed)
     follower->mHit.enableAllAttackNodes(true, kAttackParam, kAttackMask);
-  else if (follower->mFollowState == kStateBurst)
+  else if (follower->mState == kStateBurst)
     aStageScript::spawnStageEffect(getRowStage(), kBurstEffect);
 
   const f32 shown[kNeedleNum] = {crankA->getVolDisp(), crankA->getVolDisp(), crankB->getVolDisp()};
   for (u32 n = 0; n < kNeedleNum; ++n)
-    if (uOmFollow* needle = mpNeedle[n].get()) needle->mVol = shown[n];
+    if (uOmFollow* needle = mpNeedle[n].get()) needle->mVol[0] = shown[n];
 }
 
 bool aS107::isWinding(const uPlayer& player, s32 slot) {

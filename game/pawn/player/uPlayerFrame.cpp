@@ -23,6 +23,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/player/uPlayerAimRules.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/pawn/work/cAction.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/view/camera/sNoxCamera.h"

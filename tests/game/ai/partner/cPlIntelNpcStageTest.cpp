@@ -24,6 +24,7 @@
 #include "game/object/uOmCoopBox.h"
 #include "game/object/uOmCoopSwitch.h"
 #include "game/object/uOmCrank.h"
+#include "game/object/uOmFollow.h"
 #include "game/object/uOmStageProps.h"
 #include "game/object/uOmSwitch.h"
 #include "game/object/uOma00b_LaserArea.h"
@@ -809,7 +810,7 @@ TEST_F(PartnerStage, Stage201CallsItselfToTheCrankOnlyOnItsFirstFrameAt4425) {
   box(0, 1000, 1500);
   auto* crank = object<uOm0872>(40, 607, at(500, 1000));
   ASSERT_NE(crank, nullptr);
-  ASSERT_NE(object<uOmFollow>(40, 601, at(0, 0)), nullptr);
+  ASSERT_NE(object<uOm0875>(40, 601, at(0, 0)), nullptr);
   ASSERT_NE(object<uOmDoor>(40, 660, at(0, 0)), nullptr);
   setStage(201, 4400);
   mStage->move();

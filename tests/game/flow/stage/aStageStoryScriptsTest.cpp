@@ -51,6 +51,7 @@
 #include "game/object/uOmCoopGate.h"
 #include "game/object/uOmElevator.h"
 #include "game/object/uOmCrank.h"
+#include "game/object/uOmFollow.h"
 #include "game/object/uOmStageProps.h"
 #include "game/object/uOmWindow.h"
 #include "game/pawn/adjust/cObjAdj.h"
@@ -597,9 +598,9 @@ TEST_F(StoryScripts, StageOneOSevenRaisesAboveOneFiftyAndLowersAtIt) {
   elevator->mMoveEffect = 1;
   uOmCrank* crankA = object<uOm0872>(aS107::kCrankASet);
   uOmCrank* crankB = object<uOm0872>(aS107::kCrankBSet);
-  uOmFollow* follower = object<uOmFollow>(aS107::kFollowerSet);
+  uOmFollow* follower = object<uOm0875>(aS107::kFollowerSet);
   uOmFollow* needles[3] = {};
-  for (s32 n = 0; n < 3; ++n) needles[n] = object<uOmFollow>(aS107::kNeedleSet + n);
+  for (s32 n = 0; n < 3; ++n) needles[n] = object<uOm08a7>(aS107::kNeedleSet + n);
   mainState().setGameFlag(aS107::kGateFlag);
   stage.start();
   EXPECT_EQ(elevator->mbScript, 1u);
@@ -620,30 +621,34 @@ TEST_F(StoryScripts, StageOneOSevenRaisesAboveOneFiftyAndLowersAtIt) {
       {100, 50, false},   // exactly 150 again lowers
       {0, 0, false},
   };
-  // The stage reads the cranks' percentages: on a crank of 100 the wound
-  // amount is the percentage.
-  crankA->mMaxVol = crankB->mMaxVol = 100.0f;
+  // The stage feeds the cranks' percentages into the follower's first two
+  // entries and reads its travel; the follower's own action is not run
+  // here, so its current percentage is set as it would follow (a follower
+  // of 200 at 75 percent travels 150).
+  crankA->mMaxVol = crankB->mMaxVol = 200.0f;
+  follower->mMax = 200.0f;
   for (const Frame& f : frames) {
     crankA->mVol = f.mA;
     crankB->mVol = f.mB;
+    follower->mCurrent = (f.mA + f.mB) / 2.0f;
     crankA->setVolDisp(f.mA / 10.0f);
     crankB->setVolDisp(f.mB / 10.0f);
     stage.update();
     EXPECT_EQ(stage.isRaised(), f.mbRaised) << f.mA << "+" << f.mB;
     EXPECT_EQ(mainState().checkGameFlag(aS107::kGateFlag), f.mbRaised) << f.mA << "+" << f.mB;
     EXPECT_EQ(stage.getCollisionPartEnable(0, aS107::kGatePart), f.mbRaised ? 0 : 1) << f.mA << "+" << f.mB;
-    EXPECT_FLOAT_EQ(follower->mVol, f.mA);
-    EXPECT_FLOAT_EQ(follower->mVol2, f.mB);
-    EXPECT_EQ(needles[0]->mVol, f.mA / 10.0f);
-    EXPECT_EQ(needles[1]->mVol, f.mA / 10.0f);
-    EXPECT_EQ(needles[2]->mVol, f.mB / 10.0f);
+    EXPECT_FLOAT_EQ(follower->mVol[0], f.mA / 2.0f);
+    EXPECT_FLOAT_EQ(follower->mVol[1], f.mB / 2.0f);
+    EXPECT_EQ(needles[0]->mVol[0], f.mA / 10.0f);
+    EXPECT_EQ(needles[1]->mVol[0], f.mA / 10.0f);
+    EXPECT_EQ(needles[2]->mVol[0], f.mB / 10.0f);
   }
   // Without crank B the stage holds still.
   killObject(crankB);
   crankA->mVol = 500;
   stage.update();
   EXPECT_FALSE(stage.isRaised());
-  EXPECT_EQ(follower->mVol, 0.0f);
+  EXPECT_EQ(follower->mVol[0], 0.0f);
   stage.end();
 }
 
@@ -663,7 +668,7 @@ TEST_F(StoryScripts, StageOneOSevenPuffsSteamOnValueChangesAndArmsOrBurstsByStat
   aS107 stage;
   object<uOm0872>(aS107::kCrankASet);
   object<uOm0872>(aS107::kCrankBSet);
-  uOmFollow* follower = object<uOmFollow>(aS107::kFollowerSet);
+  uOmFollow* follower = object<uOm0875>(aS107::kFollowerSet);
   ASSERT_TRUE(follower->mHit.setup(follower, 1, true));
   cHit::Node* attack = follower->mHit.addNode(cHit::Node::kTypeAttack, cNoxTree::kShapeSphere);
   ASSERT_NE(attack, nullptr);
@@ -674,8 +679,10 @@ TEST_F(StoryScripts, StageOneOSevenPuffsSteamOnValueChangesAndArmsOrBurstsByStat
   // burst state on 24 and 25.
   const auto set = [&](f32 value, s32 state) {
     return [=] {
-      follower->mValue = value;
-      follower->mFollowState = state;
+      // The stage writes entries 0 and 1 from the idle cranks every
+      // frame; entry 2 carries the progress the watch reads.
+      follower->mVol[2] = value;
+      follower->mState = u8(state);
     };
   };
   std::vector<Row> rows = {{0, set(0, 0)}, {1, set(5, 0)}};
@@ -910,7 +917,7 @@ TEST_F(StoryScripts, StageOneOSevenPlayersCallOutWhileTheyWindWithFreeHands) {
   aS107 stage;
   uOmCrank* crankA = object<uOm0872>(aS107::kCrankASet);
   uOmCrank* crankB = object<uOm0872>(aS107::kCrankBSet);
-  object<uOmFollow>(aS107::kFollowerSet);
+  object<uOm0875>(aS107::kFollowerSet);
   stage.start();
   uPlayer* p0 = player(0);
   uPlayer* p1 = player(1);
