@@ -33,10 +33,12 @@ rTexture* noiseTexture(cResource* r) { return r ? r->castTo<rTexture>() : nullpt
 
 uTVNoiseFilter::uTVNoiseFilter() {
   mPriority = kDefaultPriority;
-  // The manager's references are the filter's own.
+  // Held when already held or on disk: a load of a missing file would stop
+  // the program, and the filter draws without either texture. The
+  // manager's references are the filter's own.
   if (sResource* resources = sResource::get()) {
-    mpTVNoiseTexture = resources->getResource(&rTexture::DTI, kNoiseTexturePath, sResource::kLoadNow);
-    mpTVMaskTexture = resources->getResource(&rTexture::DTI, kMaskTexturePath, sResource::kLoadNow);
+    mpTVNoiseTexture = resources->getPresentResource(&rTexture::DTI, kNoiseTexturePath);
+    mpTVMaskTexture = resources->getPresentResource(&rTexture::DTI, kMaskTexturePath);
   }
 }
 

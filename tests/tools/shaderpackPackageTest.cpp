@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
-  EXPECT_EQ(mPackage.mTechniqueNum, 33u);
+  EXPECT_EQ(mPackage.mTechniqueNum, 36u);
   // Technique and the highest pass and variation the render core selects
   // (the viewport layout takes the reduction's and the tone map's sub-index as its pass, the
   // model depth pre-pass four passes by material and clip plane).
@@ -86,7 +86,11 @@ TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
               {"tQdFilterMotionBlur", 0, 2}, {"tQdFilterDOF", 0, 8}, {"tQdFilterRadialBlur", 0, 31},
               {"tQdFilterFeedbackBlur", 0, 0},
               // The colour correction's table bake and its gamma pass.
-              {"tQdFilterColorCorrect2", 0, 4}};
+              {"tQdFilterColorCorrect2", 0, 4},
+              // The image planes' encoded cube, the bloom's stereo combine
+              // and the TV noise's bar.
+              {"tQdFilterImagePlane", 0, 5}, {"tQdFilterImagePlaneLHDR", 0, 5}, {"tQdFilterBloom", 0, 6},
+              {"tQdFilterTVNoise", 0, 1}};
   for (const auto& u : used) {
     const cTrans::Technique* t = technique(u.name);
     ASSERT_NE(t, nullptr) << u.name << " refused";

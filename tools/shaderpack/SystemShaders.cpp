@@ -145,6 +145,11 @@ constexpr ParamInfo kFilterParams[] = {
     {"gQdAlpha", 3, 1},
     // The colour correction's.
     {"gQdHermiteParam", 5, 8},   {"gQdInGamma", 4, 1},            {"TableSampler", 0, 1},
+    // The image plane's, the bloom's and the TV noise's.
+    {"CubeSampler", 0, 1},       {"BorderPointSampler", 0, 1},    {"TVNoiseSampler", 0, 1},
+    {"TVMaskSampler", 0, 1},     {"gQdTVNoiseUVOffset", 4, 1},    {"gQdTVNoiseScanline", 4, 1},
+    {"gQdTVNoisePower", 4, 1},   {"gQdTVNoiseHVSync", 4, 1},      {"gQdTVNoiseBlankWidth", 4, 1},
+    {"gQdTVNoiseBlankColor", 4, 1},
 };
 
 // The reflective water's parameters (WaterShaders.inc).
