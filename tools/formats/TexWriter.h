@@ -54,6 +54,12 @@ std::vector<u8> roundCookie();
 // falling off from white at the centre to black at the rim of the inscribed
 // circle, so lens ghosts fade out towards the screen's edges.
 std::vector<u8> ghostMask();
+// What "system\filter\TVNoise" holds in the demo tree: 64 x 64 RGBA of
+// grain, each channel its own hash of the texel, centred on mid grey.
+std::vector<u8> tvNoise();
+// What "system\filter\TVMask" holds in the demo tree: 4 x 4 RGBA scan
+// lines, the top two rows white and the lower two dark grey.
+std::vector<u8> tvMask();
 // A spot lamp's projected pattern: 32 x 32 RGBA, white bars of a window
 // cross over a soft round spot on black.
 std::vector<u8> spotPattern();
