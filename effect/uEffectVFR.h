@@ -17,6 +17,7 @@
 #include "render/prim/sPrim.h"
 
 class cResource;
+class rEffectStrip;
 class cTrans;
 struct QuadParam;
 struct ZeSegment;
@@ -42,12 +43,20 @@ public:
     kBoundaryPauseMode = 0x2000,
     kUnitGeneratorMode = 0x10000,  // also: the game's effects draw nothing
     kRiddenBorn = 0x20000,
+    kRiddenFollowed = 0x40000,
+    kSetupFailed = 0x1000000,
+    kOutOfMemory = 0x2000000,
+    kNothingToPlay = 0x4000000,
     kSharedMissing = 0x8000000,
   };
   static constexpr u32 kModeInitial = kModeStart | kRiddenBorn;
-  // The control word: axis type in bits 0-7, camera-space drawing, the
-  // control value's nibble in bits 12-15.
-  static constexpr u32 kControlCameraSpace = 0x400;
+  // Mode bits 24-28: a failed build; the next move ends the unit.
+  static constexpr u32 kModeFailures = 0x1F000000u;
+  // The control word: axis type in bits 0-7, the status flags in bits 8-11,
+  // `mParticleVolume` in bits 12-15, the step count of the current move in
+  // bits 16-31.
+  static constexpr u32 kStatusBuilt = 0x100, kStatusParentModel = 0x200, kStatusFraction = 0x400,
+                       kStatusParentLost = 0x800;
 
   // ---- What the effect list gives a group (read only here).
   // A collision definition: its flag word and the hit effect's list path.
@@ -86,11 +95,32 @@ public:
     ZeVector3 mKey[2] = {{0, 0, 0}, {0, 0, 0}};
     u8 mKeySelect = 0;
     u8 mbAlive = 1;
+    // The flip mode byte and the byte after it (setFlipMode).
+    u8 mFlipMode = 0;
+    u8 mFlipNext = 0;
+    u32 mAge = 0;    // frames since birth
+    u32 mFlags = 0;  // flags word: the pattern flags and the colour forms
     u32 mColour = 0xFFFFFFFFu;
     f32 mIntensity = 1.0f;
+    f32 mStrength = 1.0f;  // the colour strength of the 0x2000 form
     u8* mpUserData = nullptr;
     ZeVector3& current() { return mKey[mKeySelect & 1]; }
     ZeVector3& other() { return mKey[(mKeySelect & 1) ^ 1]; }
+  };
+  // The header of every particle record in a group's pool: the links of
+  // the free and live lists (shared), the pool index (never changes), and
+  // the particle's first fields.
+  struct ParticleHeader {
+    ParticleHeader* mpPrev;
+    ParticleHeader* mpNext;
+    u16 mPoolIndex;
+    u8 mbAlive;
+    u8 mKeySelect;
+    u32 mAge;
+    u32 mEmitIndex;
+    u16 mFlags;
+    u8 mPattern;
+    u8 mSpare;
   };
   // A generator group.
   struct Group {
@@ -98,7 +128,10 @@ public:
     static constexpr u32 kChannelShift = 8, kChannelMask = 0xF00;
     const Definition* mpDef = nullptr;
     u16 mState = kActive | kDrawn | kRunning;
-    u32 mFlags = 0;  // control flags: bits 8-11 the light channel
+    // Control flags: bits 8-11 the light channel, bit 12 the world-vector
+    // slot, bit 13 the world vector set.
+    static constexpr u32 kWorldVectorSlot = 0x1000, kWorldVectorSet = 0x2000;
+    u32 mFlags = 0;
     u8 mDrawType = 0;
     u8 mMoveKind = 0;  // 1: pushed by the wind
     u8 mbSoundPlaying = 0;
@@ -106,13 +139,53 @@ public:
     ZeVector3 mEmitterPos{0, 0, 0};
     ZeVector3 mWind{0, 0, 0};
     ZeVector3 mScale{1, 1, 1};
-    ZeMatrix mMatrix;  // the emitter matrix
+    ZeMatrix mMatrix;      // the emitter matrix
+    ZeMatrix mBaseMatrix;  // the hold matrix
+    u32 mAge = 0;          // frames since the group started
+    ZeVector3 mWorldVector[2] = {{0, 0, 0}, {0, 0, 0}};
+    ZeVector3 mLocalVector{0, 0, 0};  // the group's direction before the matrix
     // The group's mean particle scale and its particle base matrix (rotation
     // rows scaled by the axis scales, the translation in row 3).
     f32 mParticleScale = 1.0f;
     ZeMatrix mParticleMatrix;
     void* mpZone = nullptr;  // the derived class's per-group record (allocateWork)
     std::vector<Particle> mParticles;
+
+    // ---- Pool and generator. State bits here: 0x1 emission enabled, 0x4 in
+    // view, 0x20 vibration running, 0x40 sound started, 0x1000 end mark,
+    // 0x8000 generator ended. Control flags: bits 24-27 the generator state,
+    // 0x1000 toggled every generator step, 0x20000 emission index from the
+    // second counter, 0x40000 hold, 0x10000000 move data set up, 0x20000000
+    // end mark at the end, 0x40000000 repeat after the end, bit 31 emit by
+    // distance.
+    static constexpr u16 kVibrationRunning = 0x20, kSoundStarted = 0x40, kEndMark = 0x1000, kEnded = 0x8000;
+    ParticleHeader* mpLiveHead = nullptr;
+    ParticleHeader* mpLiveTail = nullptr;
+    ParticleHeader* mpFreeHead = nullptr;
+    ParticleHeader* mpFreeTail = nullptr;
+    u16 mCapacity = 0;
+    u16 mRecordSize = 0;
+    const u8* mpGenerator = nullptr;  // the entry's generator block
+    u8 mEmitMode = 0;                 // 1 single, 2 continuous
+    u8 mParticleType = 19;            // 19: none
+    u32 mRandomCounter = 0;
+    u16 mRandomStart = 0;
+    u32 mStepCounter = 0;  // generator steps after the start delay
+    u32 mEmitCounter[2] = {0, 0};
+    s16 mPhaseCount = 0;
+    s16 mRepeatCount = 0;  // emit cycles left; 0 unlimited
+    f32 mPhaseAccum[2] = {0, 0};  // emit, pause
+    u16 mStartDelay = 0;
+    // Bits 16-17 steps to skip, 18-19 the carried remainder of the
+    // thinning; bits 0-15 the started sound request's number.
+    u32 mThinning = 0;
+    s32 mVibration = -1;
+    ZeVector3 mPrevEmitterPos{0, 0, 0};
+    ZeVector3 mEmitterMove{0, 0, 0};
+    ZeVector3 mSecondRefPos{0, 0, 0};
+    cResource* mpSoundRequest = nullptr;
+    u32 getGeneratorState() const { return (mFlags >> 24) & 0xF; }
+    void setGeneratorState(u32 state) { mFlags = (mFlags & ~0x0F000000u) | ((state & 0xF) << 24); }
     std::vector<u8> mUserData;
     u32 getChannel() const { return (mFlags & kChannelMask) >> kChannelShift; }
   };
@@ -165,6 +238,12 @@ public:
   // The block at the u16 offset of a record (the move block's child block at
   // 6): null for an offset of 0 or one that leaves `size` bytes of record.
   static const u8* getOptionalBlock(const u8* record, u32 size, u32 wordOffset = 6);
+  // A move-type record's direction entry, by the u16 offset at 70: null for
+  // none (0) or one that leaves the record's `size` bytes.
+  static constexpr u32 kDirectionEntryWord = 70;
+  static const u8* getDirectionEntry(const u8* record, u32 size) {
+    return getOptionalBlock(record, size, kDirectionEntryWord);
+  }
   // The axis of the code turned by the Euler rotation of the angles.
   static ZeVector3* rotateAxisByAngles(u32 order, const ZeVector3& angles, ZeVector3* out, u32 axisCode);
   // A particle's draw-state pair: word 0 keeps bits 0-4 and 16-31 and takes
@@ -222,6 +301,179 @@ public:
   // direction, f the base factor plus channel 2's wave.
   static ZeVector3* calcChainPointOffset(const ChainPhases& chain, u32 point, f32 baseFactor, ZeVector3* out);
 
+  // ---- The particle record layout and what a group takes from its entry's
+  // particle block (particle/uEffectVFRLayout.cpp).
+  // 0 for a type without a base record (it cannot be used).
+  static u32 getParticleBaseSize(u32 type);
+  // The counts a particle block gives its point part: the point count and
+  // sub-shape (types 1, 3, 4; 12-14 use shape 5 with the variant), type 7's
+  // count, type 10's mode word, type 15's count, type 16's hook answer,
+  // type 17's two counts (`mCount`, `mCount2`).
+  struct PointCounts {
+    u32 mCount = 0;
+    u32 mShape = 0;
+    u32 mVariant = 0;
+    u32 mModeWord = 0;
+    u32 mHookSize = 0;
+    u32 mCount2 = 0;
+  };
+  static u32 getPointBlockSize(u32 type, const PointCounts& counts);
+  static u32 getDirectionBlockSize(u32 type, u32 optionByte);
+  static u32 getEnvelopeBlockSize(u32 kind, bool hasRecord);
+  static u32 getMotionBlockSize(u32 kind);
+  // The parts of a particle record after the base: each at the running
+  // size (offset 0 when empty), the motion part last, then the user bytes.
+  struct ParticleLayout {
+    u32 mPointOffset = 0;
+    u32 mDirectionOffset = 0;
+    u32 mEnvelopeOffset = 0;
+    u32 mMotionOffset = 0;
+    size_t mSize = 0;
+  };
+  static ParticleLayout layOutParticle(u32 base, u32 point, u32 direction, u32 envelope, u32 motion, u32 userSize);
+  // A group's pool, rounded up to 16 bytes; 0 (refused) past 4 MiB.
+  static constexpr size_t kGroupPoolMax = size_t(4) << 20;
+  static size_t getGroupPoolSize(u32 capacity, size_t recordSize);
+  // The draw type of a particle type (bit 0 of the option byte: the fade
+  // form), whether the axis code gives a birth flag, and control flags.
+  struct DrawTypeInfo {
+    u8 mDrawType = 31;
+    bool mbAxisBirthFlag = false;
+    u32 mControl = 0;
+  };
+  static DrawTypeInfo getDrawTypeInfo(u32 type, u32 optionByte);
+  static u8 getBlendKind(u32 byte);
+  // What the control and draw flags take from a particle block.
+  struct RecordOptions {
+    u32 mOption = 0;
+    u32 mOptionByte = 0;
+    bool mbTexture = false;    // a texture reference
+    bool mbSecondMap = false;  // the model link has a second map
+    bool mbTextureOmit = false;
+    u8 mPatternBase = 0;
+    u8 mPatternCount = 0;
+  };
+  static void applyRecordOptions(const RecordOptions& record, u32* control, u32* draw);
+  // Not excluded by the traits, and the generator block's group and
+  // material bits (its first two words) meet the masks.
+  static bool isEntryEnabledBy(u32 exclusion, u32 entryTraits, const u32 masks[2], const u8* generator);
+
+  // ---- Group pools and emission control (particle/uEffectVFRGroup.cpp).
+  // Generator block fields read here.
+  struct GeneratorField {
+    static constexpr u32 kCapacity = 8, kRadius = 12, kEmitPair = 168, kRepeatPair = 172, kEmitPhase = 176,
+                         kPausePhase = 180, kEmitRamp = 184, kPauseRamp = 188, kDistanceRef = 203,
+                         kSoundNo = 456, kOptions = 480, kRepeatDelay = 484, kDistanceRate = 488, kBoxMin = 496,
+                         kBoxMax = 512;
+    static constexpr u32 kSize = 528;
+    static constexpr u32 kKeepCapacity = 0x10, kBoundSphere = 0x1000000, kBoundBox = 0x2000000;
+  };
+  // The pool size of a group: the block's count, thinned by the particle
+  // volume unless the block keeps it.
+  static u32 getGroupCapacity(const u8* generator, u32 particleVolume);
+  // Defaults of the group's pool and generator, and the free list over
+  // `capacity` records of `recordSize` bytes (pool null: empty lists).
+  static void initGroup(Group& group, u8* pool, u32 recordSize, u32 capacity);
+  // The free head, zeroed but for its previous link and pool index, moved to
+  // the live tail; null when the pool is empty.
+  static ParticleHeader* takeParticle(Group& group);
+  // Off the live list, onto the free tail: slots come back first in, first out.
+  static void unlinkParticle(Group& group, ParticleHeader* particle);
+  static void clearGroupParticles(Group& group);
+  // The draw scratch a particle type needs: `points` for the point chains.
+  static u32 getDrawScratchNeed(u32 particleType, const u8* particle, u32 points);
+  // The generator step: the particles to emit this step.
+  u32 stepGenerator(Group& group);
+  u32 stepSingleGenerator(Group& group);
+  u32 stepContinuousGenerator(Group& group);
+  u32 drawEmitPhase(Group& group);
+  u32 drawPausePhase(Group& group);
+  static void endGenerator(Group& group, bool force);
+  static void resetGroupTimers(Group& group);
+  static u32 countByDistance(const Group& group, u32 count);
+  // The emission count thinned by the particle volume (a carried remainder,
+  // skipped steps).
+  u32 thinCount(Group& group, u32 n) const;
+  // Whether the group's bounds are seen in one of the unit's viewports.
+  bool isGroupBoundsVisible(const Group& group) const;
+  void startGroupSoundRequest(Group& group);
+  void stopGroupEffects(Group& group);
+  void releaseGroup(Group& group);
+  // The end type when the life runs out: true when the unit ends.
+  bool onLifeEnd();
+  // Running lengths along a polyline of n points, one entry a segment (and
+  // the closing one when closed); the entries past `room` are not written.
+  static f32 buildPolylineLengths(const ZeVector3* points, u32 n, bool closed, f32* out, u32 room);
+  // A random word of the table at the current draw counter, which advances.
+  u32 drawRandomWord();
+
+  // ---- Particle set-up helpers (particle/uEffectVFRSetup.cpp).
+  // The input at which a curve with this header is sampled for a particle
+  // or for a group, by the header's driver (bits 24-26): 0 and 5-7 the
+  // particle's (group's) age, 1 the group's age, 2 the unit's timer, 3 the
+  // parent effect's timer (the unit's own without one), 4 the effect
+  // system's frame count.
+  u32 getCurveFrameForParticle(u32 header, const Group& group, const Particle& particle) const;
+  u32 getCurveFrameForGroup(u32 header, const Group& group) const;
+  // A curve is its header word followed by its keys.
+  static f32 evalCurveFloat(const void* curve, u32 input, f32 seed);
+  static void evalCurveVector(const void* curve, u8 out[4], u32 input, f32 seed);
+  static ZeVector3* evalCurveVectorSeeded(const void* curve, const f32 seeds[3], ZeVector3* out, u32 input,
+                                          u32* segment);
+  static ZeVector3* evalCurveVectorSeededInt(const void* curve, const u32 seeds[3], ZeVector3* out, u32 input);
+  // A direction entry: a word with the axis code in bits 8-11 and the
+  // rotation order in bits 12-15, then three f32 angles.
+  static constexpr u32 kDirectionEntrySize = 16;
+  // The particle's direction block: the local direction, then two world
+  // slots.
+  struct DirectionBlock {
+    ZeVector3 mLocal;  // each a 16-byte slot
+    ZeVector3 mWorld0;
+    ZeVector3 mWorld1;
+    ZeVector3& world(u32 slot) { return slot ? mWorld1 : mWorld0; }
+  };
+  static ZeVector3* readDirectionEntry(const u8* entry, ZeVector3* out);
+  static void initGroupWorldVector(const u8* entry, Group& group);
+  static ZeVector3* updateGroupWorldVector(Group& group);
+  static void initDirectionBlock(const u8* entry, DirectionBlock* block, const ZeMatrix& rows);
+  static ZeVector3* updateDirectionSlot(const ZeMatrix& rows, DirectionBlock* block, u32 slot);
+  static ZeVector3* getGroupOrigin(const Group& group, ZeVector3* out);
+  // The local point transformed (with translation) by the hold matrix.
+  static ZeVector3* transformByHoldMatrix(ZeVector3* out, const Group& group, const ZeVector3& local);
+  // From the particle's flags 0x100, 0x200 and 0x1000.
+  static void setFlipMode(Particle& particle);
+  // The over-bright colour forms of the particle's flags 0x1000 (its colour
+  // word) and 0x2000 (its strength); neither: the input.
+  static ZeVector4* normalizeHdrColor(ZeVector4* out, const ZeVector4& in, const Particle& particle);
+  // Samples of path `pathWord >> 16` of the strips (bit 11: closed), at
+  // `perSegment` a segment; a missing strip or path gives 0. The table
+  // holds 4 bytes a sample, rounded up to 16.
+  static u32 getPathSampleCount(const rEffectStrip* paths, u32 pathWord, u32 perSegment);
+  static size_t getPathTableSize(u32 sampleCount);
+  // A strand block: its header, the strands of `mPointNum` points
+  // (`mStride` bytes each) from byte 224, then two float tables of
+  // `mStrandNum` and `mPointNum` entries.
+  struct StrandLayout {
+    u32 mPointNum;
+    u32 mStrandNum;
+    u32 mStride;
+    u32 mTableOffset[2];
+    f32 mStep;
+  };
+  static constexpr u32 kStrandHeaderSize = 224;
+  // Null when the block of `size` bytes cannot hold the layout.
+  static StrandLayout* initStrandLayout(u8* block, size_t size);
+  // b blended toward a by step n of c, biased by w (0.5: no bias, 0: b, 1: a).
+  static ZeVector3* lerpPosition3(const ZeVector3& a, const ZeVector3& b, f32 w, ZeVector3* out, u32 n, u32 c);
+  // A table of vector4 pairs in rows of `mRowLength` pairs.
+  struct PairTable {
+    const ZeVector4* mpEntries = nullptr;
+    u32 mEntryNum = 0;
+    u32 mRowLength = 0;
+  };
+  // The normalised sum of pair a of row b; zero outside the table.
+  static ZeVector3* getPairDirection(const PairTable& table, u32 a, u32 b, ZeVector3* out);
+
   uEffectVFR();
   ~uEffectVFR() override;
 
@@ -257,8 +509,27 @@ public:
   u32 getParticleDataSize() const { return mParticleDataSize; }
 
   // ---- Commands.
+  // Up to n points of the live line particles (particle type 11), taking one
+  // and skipping `skip`, each its previous key blended toward its current
+  // one by the pending fraction; the rest of the n entries are the unit's
+  // position with w 0. The points taken.
+  u32 collectParticlePoints(ZeVector4* out, u32 n, u32 skip);
+  // Every group's child work block released, and one of n bytes allocated
+  // (none for 0).
+  void setChildWork(u32 n);
   // Emission stops; the living particles run out.
   void finish();
+  // Hold released.
+  void keepHoldOff();
+  // The groups and the list released, the masks all bits again.
+  void clear();
+  // The empty group step until emission lands: work while the group is not ending.
+  bool emitGroup(Group& group);
+  // The scheduled updates and the follow-up pass of the particle update;
+  // `noFrame`: no frame was stepped, the matrices of the active groups are
+  // refreshed first.
+  void runScheduledUpdates(bool noFrame);
+  void runFollowUpPass() {}
   bool isFinished() const { return mbFinished; }
   // Every group back to its start; the next move steps from the beginning.
   void restart();
@@ -293,12 +564,13 @@ public:
     u32 mDrawType;
     f32 mFade;
     const void* mpViewRecord;
-    bool mbCameraSpace;
+    bool mbInterpolate;
   };
   using DrawProbe = void (*)(const DrawCall& call);
   static DrawProbe sDrawProbe;
-  void drawGroupByType(cTrans* context, Group& group, f32 fade, const void* viewRecord, bool cameraSpace);
-  bool isCameraSpace() const { return mControl & kControlCameraSpace; }
+  void drawGroupByType(cTrans* context, Group& group, f32 fade, const void* viewRecord, bool interpolate);
+  // A fraction of an effect frame is pending: the draw routines interpolate.
+  bool isFractionPending() const { return mControl & kStatusFraction; }
   // The effect system's scratch record for the view, when this unit's draw
   // needs one (draw scratch size not 0); null otherwise.
   void* getDrawViewRecord(const cTrans* context) const;
@@ -320,12 +592,145 @@ public:
                               const sPrim::Param& param, s32 depthKey);
 
   // ---- The unit.
+  void registerProperties(ZePropertyList* list) override;
   void move() override;
   void moveLast() override;
   void moveAfter() override;
   void draw(cTrans* context) override;
-  // The local and world matrices (the update of the pass the mode names).
-  void updateMatrices();
+  // The unit's position, a sphere of radius 100 around it.
+  bool getPosition(ZeVector3* out) override;
+  // The effect list's path after its last backslash; the class name without a list.
+  const char* getName() override;
+  // Joint n of an effect is group n's emitter matrix; outside the groups the
+  // unit's world matrix.
+  const ZeMatrix& getJointMatrix(s32 no) override;
+  // The world matrix of the pass the mode names.
+  void updateMatrices() { updateWorldMatrix(); }
+
+  // ---- Set-up: a placement, then the masks, no child serial and no parent
+  // effect, and the effect list. On a joint (or a position) the axis type
+  // is turned onto the direction; with a rotation or a matrix the axis type
+  // becomes 6.
+  void setupOnJoint(cResource* list, u32 groupMask, u32 materialMask, const ZeVector3& direction, cUnit* parent,
+                    s32 joint, const ZeVector3& offset, u32 order, u32 axisType);
+  void setupAtPos(cResource* list, u32 groupMask, u32 materialMask, const ZeVector3& direction,
+                  const ZeVector3& position, u32 order, u32 axisType);
+  void setupOnJointQuat(cResource* list, u32 groupMask, u32 materialMask, const ZeQuaternion& rotation,
+                        cUnit* parent, s32 joint, const ZeVector3& offset, u32 order);
+  void attachAtPos(cResource* list, u32 groupMask, u32 materialMask, const ZeQuaternion& rotation,
+                   const ZeVector3& position, u32 order);
+  void attachByMatrix(cResource* list, u32 groupMask, u32 materialMask, const ZeMatrix& matrix,
+                      const ZeVector3& reference, u32 order);
+  void setupTail(cResource* list, u32 groupMask, u32 materialMask);
+
+  // ---- Placement (particle/uEffectVFRPlace.cpp). R(q) is the rotation of
+  // quaternion q; matrices are [rotation rows; translation row].
+  // Alone at p, rotated by q; no parent.
+  void placeAt(const ZeQuaternion& q, const ZeVector3& p, u32 order);
+  // At matrix m; the position is v x m; the parent link is kept.
+  void placeByMatrix(const ZeMatrix& m, const ZeVector3& v, u32 order);
+  // On joint j of parent (its world matrix for j < 0) at offset o.
+  void bindToParent(const ZeQuaternion& q, cUnit* parent, s32 j, const ZeVector3& o, u32 order);
+  // The parent, with the parent-is-a-model bit; clears the parent-lost bit.
+  void setParentUnit(uCoord* parent);
+  // Turns the axis of `mAxisType` onto d (in the parent's space while a
+  // followed parent lives) by the shortest arc; a zero d keeps `mQuat`.
+  void setDir(const ZeVector3& d);
+  // Follows the parent by `mRelationType`; a lost parent leaves the unit
+  // where it stood, applies the end type and freezes the group matrices.
+  void updateWorldMatrix() override;
+  // The end type's command: 0 finish, 1 the end request, 2 keep-hold-off.
+  void applyEndType();
+  bool isParentLost() const { return mControl & kStatusParentLost; }
+  // Ends the unit: asleep in `SchedulerMode`, else killed.
+  void sleepOrKill();
+  // The parent effect lives, is of this unit's family and has groups.
+  bool isParentEffectValid() const;
+  // Effect frames stepped in the current move.
+  u32 getStepCount() const { return mControl >> 16; }
+  u32 getAxisType() const { return mControl & 0xFF; }
+  // Stores the code; unless it is 6 the direction is applied again.
+  void setAxisType(u32 code);
+  void setEventMode(bool on) { setModeBit(kEventMode, on); }
+  template <u32 Bit>
+  bool getModeFlag() const {
+    return mMode & Bit;
+  }
+  template <u32 Bit>
+  void setModeFlag(bool on) {
+    setModeBit(Bit, on);
+  }
+  bool isRestartRequested() const { return mMode & kRestartFlag; }
+  void setRestartRequest(bool on) { setModeBit(kRestartFlag, on); }
+  void setForceUpdateFlag(bool on) { setForceUpdate(on); }
+  // Bit n of the group mask and of the material mask.
+  bool getGroupMaskBit(u32 n) const { return n < 32 && (mGeneratorMask[0] >> n) & 1; }
+  void setGroupMaskBit(bool on, u32 n);
+  bool getMaterialMaskBit(u32 n) const { return n < 32 && (mGeneratorMask[1] >> n) & 1; }
+  void setMaterialMaskBit(bool on, u32 n);
+  u32 getMaskBitNum() const { return 32; }
+  // The property getters and setters of the "VFR" and "Control" groups.
+  f32 getDeltaTimeCoef() const { return mDeltaTimeCoef; }
+  void setDeltaTimeCoef(f32 v) { mDeltaTimeCoef = v; }
+  f32 getTimeRestorationRate() const { return mTimeRestorationRate; }
+  void setTimeRestorationRate(f32 v) { mTimeRestorationRate = v; }
+  u32 getRelationType() const { return mRelationType; }
+  void setRelationType(u32 v) { mRelationType = u8(v); }
+  u32 getEndType() const { return mEndType; }
+  void setEndType(u32 v) { mEndType = u8(v); }
+  u32 getTimer() const { return mTimer; }
+  f32 getParticleScale() const { return mParticleScale; }
+  void setParticleScale(f32 v) { mParticleScale = v; }
+  const ZeVector3* getParticle3DScale(ZeVector3* out) const { return &(*out = mParticle3DScale); }
+  void setParticle3DScale(const ZeVector3& v) { mParticle3DScale = v; }
+  u32 getLoopFrame() const { return mLoopFrame; }
+  u32 getLifeFrame() const { return mLifeFrame; }
+  u32 getWaitFrame() const { return mWaitFrame; }
+  void setWaitFrame(u32 v) { mWaitFrame = u16(v); }
+  u32 getChildLoopFrame() const { return mChildLoopFrame; }
+  void setChildLoopFrame(u32 v) { mChildLoopFrame = u16(v); }
+  u32 getChildLifeFrame() const { return mChildLifeFrame; }
+  void setChildLifeFrame(u32 v) { mChildLifeFrame = u16(v); }
+  u32 getChildWaitFrame() const { return mChildWaitFrame; }
+  void setChildWaitFrame(u32 v) { mChildWaitFrame = u16(v); }
+  const ZeVector3* getOfs(ZeVector3* out) const { return &(*out = mOfs); }
+  void setOfs(const ZeVector3& v) { mOfs = v; }
+  const ZeVector3* getDirValue(ZeVector3* out) const { return &(*out = mDir); }
+  u32 getKillNo() const { return mKillNo; }
+  void setKillNo(u32 v) { mKillNo = u16(v); }
+  u32 getGeneratorNum() const { return mGeneratorNum; }
+  u32 getGeneratorMoveNum() const { return mGeneratorMoveNum; }
+  u32 getGeneratorBuffSize() const { return mGeneratorBuffSize; }
+  u32 getChildUnitGeneratorNum() const { return mChildUnitGeneratorNum; }
+  void runFinish() { finish(); }
+  void runRestart() { restart(); }
+  void runClear() { clear(); }
+  void runKeepHoldOff() { keepHoldOff(); }
+  cResource* getEffectListRef() const { return mpEffectList; }
+  void setEffectListRef(cResource* list) { setEffectList(list); }
+  void setSyncUpdateMode(bool on);
+  void setMoveExUpdateMode(bool on);
+  void setTimer(u32 t) {
+    if (mMode & kTimerControlMode) mTimer = t;
+  }
+  void setEffectScale(f32 scale) {
+    mParticleScale = scale;
+    mScale = ZeVector3(scale, scale, scale);
+  }
+  void setLoopFrame(u32 n) { mLoopFrame = u16(n); }
+  // Also resets the remaining life when the value changes.
+  void setLifeFrame(u32 n);
+  // 3 is stored as given; any other value is capped by the effect system's level.
+  void setParticleVolume(u32 volume);
+  u32 getParticleVolume() const { return (mControl >> 12) & 0xF; }
+  u32 getFilterVolume() const { return mVolumeBits & 0xF; }
+  u32 getLifeFrameVolume() const { return (mVolumeBits >> 4) & 0xF; }
+  u32 getCullingGroup() const { return (mVolumeBits >> 8) & 0xFF; }
+  u32 getExclusionTrait() const { return mVolumeBits >> 16; }
+  void setFilterVolume(u32 v) { mVolumeBits = (mVolumeBits & ~0xFu) | (v & 0xF); }
+  void setLifeFrameVolume(u32 v) { mVolumeBits = (mVolumeBits & ~0xF0u) | ((v & 0xF) << 4); }
+  void setCullingGroup(u32 v) { mVolumeBits = (mVolumeBits & ~0xFF00u) | ((v & 0xFF) << 8); }
+  void setExclusionTrait(u32 v) { mVolumeBits = (mVolumeBits & 0xFFFFu) | (v << 16); }
 
   // ---- Hooks of the particle update, in their order.
   virtual void* allocateWork(u32 size);
@@ -333,8 +738,19 @@ public:
   virtual uEffectVFR* createChildEffect();
   virtual bool buildGroups();
   virtual void releaseGroups();
-  virtual void calcDeltaTimeRate();
+  // Effect frames to step per game frame.
+  virtual void updateDeltaTimeRate();
+  // True in this class and every effect class; false lets a living parent go.
+  virtual bool isParentFollowed() { return true; }
+  // The effect system's force into the first group's (all groups') drift.
+  virtual void loadDriftFirstGroup();
+  virtual void loadDriftAllGroups();
+  // Called once a stepped frame: in unit-generator mode, otherwise.
+  virtual void stepUnitGeneratorHook() {}
+  virtual void stepHook() {}
   virtual void updateGroup(Group& group) {}
+  // The group's emitter, particle-space and hold matrices.
+  virtual void updateGroupMatrix(Group& group) {}
   virtual s32 moveParticleByWind(Group& group, Particle& particle, ZeVector3& position, f32 scale) { return 0; }
   virtual bool testParticleCollision(ParticleHit* hit, u8* outFlag, const ZeSegment& segment,
                                      const CollisionDef* def) {
@@ -350,6 +766,7 @@ public:
   virtual bool isSkipDraw() const { return isSleep() || isUnitGenerator(); }
 
   u32 mMode = kModeInitial;
+  // The group mask and the material mask.
   u32 mGeneratorMask[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
   f32 mBaseFps = 60.0f;
   f32 mDeltaTimeRate = 1.0f;
@@ -357,15 +774,44 @@ public:
   f32 mParticleScale = 1.0f;
   ZeVector3 mParticle3DScale{1, 1, 1};
   u32 mControl = 6;  // axis type 6: +Z or none
-  u32 mRelation = 0;
+  f32 mTimeInterpolationRate = 1.0f;  // whole part: frames to step; the fraction carries over
+  f32 mTimeRestorationRate = 0.1f;
+  u32 mDrawCounter = 0;
+  u32* mpDrawCounter = &mDrawCounter;
+  u8 mRelationType = 0;
+  u8 mEndType = 0;  // 0 finish, 1 end at once, 2 keep-hold-off
+  u16 mRemainingLife = 0;
+  u16 mLoopFrame = 1;
+  u16 mLifeFrame = 0;  // 0: unlimited
+  u16 mWaitFrame = 0;
+  u16 mKillNo = 0;
+  s32 mChildSerial = -1;
+  u32 mFamilySerial = 0;
+  u16 mChildAliveNum = 0;
+  u16 mChildLoopFrame = 1, mChildLifeFrame = 0, mChildWaitFrame = 0;
+  u16 mGeneratorNum = 0;
+  u16 mGeneratorMoveNum = 0;
+  u16 mChildUnitGeneratorNum = 0;
+  u32 mGeneratorBuffSize = 0;
+  void* mpSharedWork = nullptr;
+  f32 mBirthFraction = 0.0f;
+  cUnitRef<cUnit> mpWatchUnit;  // when it dies the effect ends
+  // mFilterVolume, mLifeFrameVolume, mCullingGroup, mExclusionTrait.
+  u32 mVolumeBits = 2 | (2 << 4) | (8 << 8);
+  u32 mUnitSerial = 0;
+  s32 mViewportSetting = -1;
   u32 mBufferSize = 0;
   u32 mDrawScratchSize = 0;
   ZeVector3 mOfs{0, 0, 0};
+  ZeVector3 mDir{0, 0, 0};  // the direction `mAxisType` is turned to
   ZeVector3 mPlacePos{0, 0, 0};
   ZeVector3 mPlaceDir{0, 0, 1};
   ZeVector3 mPlaceOffset{0, 0, 0};
   ZeMatrix mPlaceMatrix;
   ZeMatrix mUnscaledWorldMat;
+  u32 mTimer = 0;  // effect frames stepped since start
+  // The effect whose particle or unit generator made this one.
+  cUnitRef<uEffectVFR> mpParentEffect;
 
 protected:
   std::vector<Group> mGroups;

@@ -1,6 +1,7 @@
 // Fuzz target: the objects' side of the protocol. Each input picks an object
 // (one of the co-op boxes, a probe family that reserves its entry for the
-// asking player as the usual families do, or an input-prompt target) and
+// asking player as the usual families do, an input-prompt target or the
+// crank) and
 // then gives a run of (slot, code, argument) triples that the object takes
 // as host requests (onRequest) or object events (onNetEvent) by the
 // triple's top bit (the prompt target also as a done input of that slot),
@@ -12,6 +13,7 @@
 #include "fuzz/FuzzCoop.h"
 #include "game/object/uOmCoopBox.h"
 #include "game/object/uOmCoopBoxActions.h"
+#include "game/object/uOmCrank.h"
 #include "game/object/uOmTest.h"
 #include "game/pawn/item/cItAction.h"
 
@@ -50,8 +52,8 @@ uObjModel* makeObject(u8 pick) {
   sObjModel* objects = sObjModel::get();
   if (!objects) return nullptr;
   ZeDTI* records[] = {&uOm00031mBox::DTI, &uOm1302Track::DTI, &uOm089b::DTI, &uOm089aSelf::DTI,
-                      &uOm0856S114::DTI, &tFuzzProbe::DTI,    &uOm0000ActRenda::DTI};
-  auto* object = static_cast<uObjModel*>(objects->create(records[pick % 7], sObjModel::kMoveLine, true, 1));
+                      &uOm0856S114::DTI, &tFuzzProbe::DTI,    &uOm0000ActRenda::DTI, &uOm0872::DTI};
+  auto* object = static_cast<uObjModel*>(objects->create(records[pick % 8], sObjModel::kMoveLine, true, 1));
   if (!object) return nullptr;
   object->setState(cUnit::kStateActive);
   if (!object->getActionTableNum()) object->buildActionTable(object->getActionTable(), object->getActionCount());
@@ -69,6 +71,9 @@ fuzz::Seeds requestSeeds() {
   seeds.emplace_back("probe-reserve.req", std::vector<u8>{5, 0, 7, 0, 1, 7, 0, 9, 7, 0, 0x7f, 7, 0, 0, 241, 0});
   // The prompt target: done inputs of present and absent slots.
   seeds.emplace_back("prompt-inputs.req", std::vector<u8>{6, 0, 0, 0, 0x80, 1, 0, 3, 0, 0, 0x7f, 0, 0});
+  // The crank: wind granted, the full and stage-end asks, a leave, a slot
+  // past the players.
+  seeds.emplace_back("crank-wind.req", std::vector<u8>{7, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 2, 0, 0, 1, 0, 9, 0, 1});
   return seeds;
 }
 
@@ -85,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!object) return 0;
   uOmCoopBox* box = object->castTo<uOmCoopBox>();
   uOmTest* prompts = object->castTo<uOmTest>();
+  uOmCrank* crank = object->castTo<uOmCrank>();
   for (size_t i = 1; i + 3 <= size; i += 3) {
     const s32 slot = s32(data[i] & 0x7f);
     const s32 code = s32(data[i + 1]);
@@ -94,6 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (prompts) uOmTest::onInputDone(prompts, slot, code, argument, 0.0f);
     object->stepActionHook();
     if (box && (box->mPushDir < 0 || box->mPushDir > 3)) __builtin_trap();
+    if (crank && (crank->getUser() > uOmCrank::kNoUser || crank->mVol < 0.0f || crank->mVol > crank->mMaxVol))
+      __builtin_trap();
     if (object->mActionNo != uPawn::kEventAction && u32(object->mActionNo) >= object->getActionTableNum() &&
         object->getActionTableNum())
       __builtin_trap();

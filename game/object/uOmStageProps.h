@@ -1,7 +1,7 @@
 // Placed objects that the stage scripts drive, with only what the scripts
-// read and write of them: the bomb that explodes (0x0933), the crank that
-// players wind, the follower that sums its inputs (a gauge needle is one
-// too), the glass wall and the joke prop. Their own behaviour comes with
+// read and write of them: the bomb that explodes (0x0933), the follower
+// that sums its inputs (a gauge needle is one too), the glass wall and the
+// joke prop. Their own behaviour comes with
 // the object kinds.
 #pragma once
 
@@ -12,24 +12,6 @@ class uOm0933 : public uObjModel {
 public:
   static constexpr u8 kExploded = 1;
   u8 mExplodeState = 0;
-};
-
-class uOmCrank : public uObjModel {
-  ZE_DTI_DECLARE(uOmCrank)
-public:
-  static constexpr s32 kActWinding = 1;
-  // The crank's value (its turn), how far it is wound, the slot of the
-  // player working it (-1: none) and its frame step.
-  f32 mCrankValue = 0.0f;
-  f32 mWindValue = 0.0f;
-  s32 mPlayerSlot = -1;
-  f32 mFrameStep = 1.0f;
-  // Wound all the way, and how far (0-100) toward it; the crank's own
-  // winding keeps both.
-  bool isDone() const { return mbDone != 0; }
-  f32 getProgressPercent() const { return mProgressPercent; }
-  u8 mbDone = 0;
-  f32 mProgressPercent = 0.0f;
 };
 
 class uOmFollow : public uObjModel {

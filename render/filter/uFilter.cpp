@@ -234,6 +234,27 @@ u32 uFilter::blendWordOf(u32 srcBlend, u32 dstBlend, u32 blendOp) {
   return kFilterBlendAlphaPart | (dst & 0x1F) << 8 | (op & 7) << 5 | (src & 0x1F);
 }
 
+void uFilter::driftNoise(ZeVector3& offset, ZeVector3& prevEye, const ZeVector3& eye, const ZeVector4& direction,
+                         f32 speed, f32 moveScale, f32 f) {
+  const f32 drag = kNoiseEyeDrag * moveScale * f;
+  f32* o = &offset.x;
+  const f32 step[3] = {eye.x - prevEye.x, eye.y - prevEye.y, eye.z - prevEye.z};
+  const f32 drift[3] = {direction.x, direction.y, direction.z};
+  for (int i = 0; i < 3; ++i) {
+    f32 v = o[i] + step[i] * drag;
+    v += drift[i] * speed * f;
+    if (v > 1.0f) v = -1.0f;
+    if (v < -1.0f) v = 1.0f;
+    o[i] = v;
+  }
+  prevEye = eye;
+}
+
+void uFilter::holdTextureResource(cResourceRef& ref, cResource* resource) {
+  if (resource && !resource->isKindOf(&rTexture::DTI)) return;
+  ref.set(resource);
+}
+
 void uFilter::selectVariation(cTrans* context, u32 technique, u32 variation) {
   context->mTechnique = technique;
   context->mSelect = (context->mSelect & ~(cTrans::kSelectPassMask | cTrans::kSelectVariationMask)) |

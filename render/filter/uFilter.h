@@ -3,9 +3,11 @@
 // draw is made of (sort key, markers, technique, screen pass).
 #pragma once
 
+#include "core/math/ZeVector.h"
 #include "core/unit/cUnit.h"
 #include "render/trans/cTrans.h"
 #include "render/trans/cTransTexture.h"
+#include "resource/cResourceRef.h"
 
 class rTexture;
 
@@ -138,6 +140,30 @@ public:
   // the colour, the alpha kept at one / max / one. Codes past the tables
   // read as 0.
   static u32 blendWordOf(u32 srcBlend, u32 dstBlend, u32 blendOp);
+  // What the blend settings' setters take: factor codes 1-13 (0 names no
+  // factor) and operations 0-5; the setters refuse anything else and keep
+  // the old value.
+  static constexpr u32 kBlendFactorCodeMax = 13, kBlendOpCodeMax = 5;
+  static bool isBlendFactorCode(u32 v) { return v >= 1 && v <= kBlendFactorCodeMax; }
+  static bool isBlendOpCode(u32 v) { return v <= kBlendOpCodeMax; }
+  // The two inner control values of an ease curve (core/math/ZeEase).
+  struct EaseCurve {
+    f32 c1 = 0.0f;
+    f32 c2 = 0.0f;
+  };
+  // The drifting noise filters' move: the offset dragged by the eye's step
+  // between the last two draws (x 0.00078125 x `moveScale`) and by the
+  // drift, both times the delta-time factor `f`; then each component past 1
+  // becomes -1 and after that each one past -1 becomes 1 (exactly +-1
+  // stays). The previous eye becomes the eye.
+  static void driftNoise(ZeVector3& offset, ZeVector3& prevEye, const ZeVector3& eye, const ZeVector4& direction,
+                         f32 speed, f32 moveScale, f32 f);
+  static constexpr f32 kNoiseEyeDrag = 0.00078125f;
+  // A texture resource property's setter: `ref` holds a texture resource or
+  // nothing; a resource of another class is refused, the old one kept.
+  static void holdTextureResource(cResourceRef& ref, cResource* resource);
+  // 1 / d, or 0 for an empty range (the fog and haze ramps).
+  static f32 reciprocalOrZero(f32 d) { return d != 0.0f ? 1.0f / d : 0.0f; }
   // Technique and pass of the next draw.
   static void selectTechnique(cTrans* context, u32 technique, u32 pass);
   // Technique and variation of the next draw (pass 0).

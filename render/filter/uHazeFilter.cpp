@@ -11,18 +11,10 @@ ZE_DTI_DEFINE(uHazeFilter, uFilter, 0, 0)
 
 namespace hazefilter {
 
-constexpr f32 kEyeDragScale = 0.00078125f;
-constexpr u32 kNoisePass = 2;
-constexpr u32 kNoisePassInverse = 3;
-constexpr u32 kNoisePassDepth = 4;
-
-f32 inverseOrZero(f32 d) { return d != 0.0f ? 1.0f / d : 0.0f; }
-
-f32 wrapUnit(f32 v) {
-  if (v > 1.0f) v = -1.0f;
-  if (v < -1.0f) v = 1.0f;
-  return v;
-}
+constexpr u32 kNoiseVariation = 2;
+constexpr u32 kNoiseVariationInverse = 3;
+constexpr u32 kNoiseVariationDepth = 4;
+constexpr u32 kOffsetAttr = 1;
 
 }  // namespace hazefilter
 
@@ -34,8 +26,8 @@ uHazeFilter::uHazeFilter() {
   sRender* render = sRender::get();
   if (render) {
     const sRender::Size size = render->getScreenSize();
-    mpTempScene = render->getTempTexture(DTI.getName(), kTempSceneName, u32(size.mWidth), u32(size.mHeight), 1,
-                                         kTempSceneFormat, kTempSceneFlags, 0);
+    mpTempScene = render->getTempTexture(DTI.getName(), kTempSceneName, u32(size.mWidth), u32(size.mHeight),
+                                         1, kTempSceneFormat, kTempSceneFlags, 0);
   }
 }
 
@@ -47,11 +39,15 @@ uHazeFilter::~uHazeFilter() {
 void uHazeFilter::registerProperties(ZePropertyList* list) {
   using P = ZeProperty;
   uFilter::registerProperties(list);
+  using T = uHazeFilter;
   list->addMarker(this, P::kGroup, "Volume Noise", 6);
+  list->addCustomAccessor<&T::getVolumeNoiseTexture, &T::setVolumeNoiseTexture>(this, "mpVolumeNoiseTexture",
+                                                                                "resource");
+  list->addCustomAccessor<&T::getHazeSrc, &T::setHazeSrc>(this, "mpHazeSrc", "resource");
   list->addMember(this, "mNoiseTexScale", P::kF32, &mNoiseTexScale);
   list->addMember(this, "mInvSrc", P::kBool, &mInvSrc);
   list->addMember(this, "mHazeScale", P::kF32, &mHazeScale);
-  list->addMember(this, "mUVWOffset", P::kVector3, &mUVWOffset);
+  list->addMember(this, "mUVWOffset", P::kVector3, &mUVWOffset, hazefilter::kOffsetAttr);
   list->addMember(this, "mDirection", P::kVector4, &mDirection);
   list->addMember(this, "mSpeed", P::kF32, &mSpeed);
   list->addMember(this, "mMoveScale", P::kF32, &mMoveScale);
@@ -66,17 +62,20 @@ void uHazeFilter::registerProperties(ZePropertyList* list) {
 }
 
 void uHazeFilter::move() {
-  const f32 k = mDeltaTime;
-  const f32 drag = hazefilter::kEyeDragScale * mMoveScale * k;
-  mUVWOffset.x = hazefilter::wrapUnit(mUVWOffset.x + (mEye.x - mPrevEye.x) * drag + mDirection.x * mSpeed * k);
-  mUVWOffset.y = hazefilter::wrapUnit(mUVWOffset.y + (mEye.y - mPrevEye.y) * drag + mDirection.y * mSpeed * k);
-  mUVWOffset.z = hazefilter::wrapUnit(mUVWOffset.z + (mEye.z - mPrevEye.z) * drag + mDirection.z * mSpeed * k);
-  mPrevEye = mEye;
+  driftNoise(mUVWOffset, mPrevEye, mEye, mDirection, mSpeed, mMoveScale, mDeltaTime);
 }
 
+void uHazeFilter::setVolumeNoiseTexture(cResource* resource) {
+  holdTextureResource(mpVolumeNoiseTexture, resource);
+}
+
+void uHazeFilter::setHazeSrc(cResource* resource) { holdTextureResource(mpHazeSrc, resource); }
+
 void uHazeFilter::selectNoisePass(cTrans* context) {
-  const u32 pass = mSrcZ ? hazefilter::kNoisePassDepth : (mInvSrc ? hazefilter::kNoisePassInverse : hazefilter::kNoisePass);
-  selectTechnique(context, tQdFilterVolumeNoise, pass);
+  const u32 variation = mSrcZ     ? hazefilter::kNoiseVariationDepth
+                        : mInvSrc ? hazefilter::kNoiseVariationInverse
+                                  : hazefilter::kNoiseVariation;
+  selectVariation(context, tQdFilterVolumeNoise, variation);
 }
 
 void uHazeFilter::drawHaze(cTrans* context, bool clearCopy) {
@@ -109,8 +108,8 @@ void uHazeFilter::drawHaze(cTrans* context, bool clearCopy) {
   if (mSrcZ) {
     context->setTexture(PointSampler1, depth);
     context->setTexture(LinearSampler1, depth);
-    const f32 factor[4] = {mDepthStart, hazefilter::inverseOrZero(mDepthEnd - mDepthStart), mHeightStart,
-                           hazefilter::inverseOrZero(mHeightEnd - mHeightStart)};
+    const f32 factor[4] = {mDepthStart, reciprocalOrZero(mDepthEnd - mDepthStart), mHeightStart,
+                           reciprocalOrZero(mHeightEnd - mHeightStart)};
     context->setVector(gQdDepthHeightFactor, factor);
   } else {
     rTexture* src = mpHazeSrc.getAs<rTexture>();

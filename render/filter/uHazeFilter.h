@@ -22,12 +22,16 @@ public:
   uHazeFilter();
   ~uHazeFilter() override;
   void registerProperties(ZePropertyList* list) override;
-  // Drags the noise with the camera's motion and the drift; each offset
-  // component wraps from past 1 to -1 and from past -1 to 1.
+  // Drags the noise with the camera's motion and the drift (driftNoise).
   void move() override;
   void draw(cTrans* context) override { drawHaze(context, true); }
 
   cTrans::Texture* getTempScene() const { return mpTempScene; }
+  // The resource properties: a texture, or nothing; anything else refused.
+  cResource* getVolumeNoiseTexture() const { return mpVolumeNoiseTexture.get(); }
+  void setVolumeNoiseTexture(cResource* resource);
+  cResource* getHazeSrc() const { return mpHazeSrc.get(); }
+  void setHazeSrc(cResource* resource);
 
   ZeVector3 mUVWOffset{0, 0, 0};
   ZeVector4 mDirection{0, -1, 0, 0};
@@ -48,8 +52,8 @@ public:
 
 protected:
   // The draw: the frame copied into the temporary scene (cleared first when
-  // `clearCopy`), then the noise pass into the frame, its technique and pass
-  // from selectNoisePass.
+  // `clearCopy`), then the noise pass into the frame, its technique and
+  // variation from selectNoisePass (2, 3 with `mInvSrc`, 4 with `mSrcZ`).
   void drawHaze(cTrans* context, bool clearCopy);
   virtual void selectNoisePass(cTrans* context);
 

@@ -248,15 +248,16 @@ bool cTrans::setVectorIfChanged(u32 id, const f32 v[4]) {
   return true;
 }
 
-void cTrans::setMatrixTransposed(u32 id, const ZeMatrix& m) {
+void cTrans::setMatrixTransposed(u32 id, const ZeMatrix& m) { setMatrix(id, transposed(m)); }
+
+void cTrans::setMatrix(u32 id, const ZeMatrix& m) {
   if (id >= kParamMax || !mpParam) {
     ++mOverflow.mParamIds;
     return;
   }
   f32* copy = allocValue(sizeof(ZeMatrix));
   if (!copy) return;
-  const ZeMatrix t = transposed(m);
-  std::memcpy(copy, &t, sizeof(ZeMatrix));
+  std::memcpy(copy, &m, sizeof(ZeMatrix));
   mpParam[id] = Param::ofPointer(copy);
   mSelect |= kShaderStale;
 }

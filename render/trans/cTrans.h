@@ -245,6 +245,7 @@ public:
   }
   bool setVectorIfChanged(u32 id, const f32 v[4]);
   void setMatrixTransposed(u32 id, const ZeMatrix& m);  // the 64-byte transposed copy
+  void setMatrix(u32 id, const ZeMatrix& m);            // the 64 bytes as stored, row by row
   // Copies `count` float4 registers into the arena below their ArrayValue
   // header and points the entry at the header; nothing when either does not fit.
   void setArray(u32 id, const f32* data, u32 count);

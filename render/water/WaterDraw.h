@@ -1,9 +1,12 @@
 // Recording steps the water units share: float4 values written only on
 // change, the sort key's render pass and order, the technique's pass and
-// variation, and a division that never leaves an infinity in a context.
+// variation, a division that never leaves an infinity in a context, the eye
+// of a view matrix and the release of a target.
 #pragma once
 
+#include "core/math/ZeMatrix.h"
 #include "render/trans/cTrans.h"
+#include "render/trans/cTransTexture.h"
 
 namespace waterdraw {
 
@@ -24,6 +27,22 @@ inline void selectPass(cTrans* c, u32 technique, u32 pass, u32 variation = 0) {
   c->mTechnique = technique;
   c->mSelect = (c->mSelect & ~(cTrans::kSelectPassMask | cTrans::kSelectVariationMask)) | (pass & 0xFF) |
                ((variation << cTrans::kSelectVariationShift) & cTrans::kSelectVariationMask) | cTrans::kShaderStale;
+}
+
+inline ZeVector3 row3(const ZeMatrix& m, int i) { return {m.m[i].x, m.m[i].y, m.m[i].z}; }
+
+// The viewport camera's eye from its view matrix: rows 0-2 hold the axes
+// column-wise, row 3 the translation.
+inline ZeVector3 eyeOf(const ZeMatrix& v) {
+  const ZeVector3 t = row3(v, 3);
+  return {-row3(v, 0).dot(t), -row3(v, 1).dot(t), -row3(v, 2).dot(t)};
+}
+
+// Release hands a texture the frame in flight still reads to the render
+// system's deferred release.
+inline void releaseTexture(cTrans::Texture*& t) {
+  if (t) t->release();
+  t = nullptr;
 }
 
 }  // namespace waterdraw

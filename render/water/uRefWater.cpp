@@ -74,13 +74,6 @@ void setSampler(sShader* shader, u32 id, u32 address, u32 filter, bool w) {
   s->setMipFilter(filter);
 }
 
-// Release hands a texture the frame in flight still reads to the render
-// system's deferred release.
-void releaseTexture(cTrans::Texture*& t) {
-  if (t) t->release();
-  t = nullptr;
-}
-
 cTrans::Texture* newTarget(u32 size) {
   return new cTrans::Texture(size, size, 1, gpu::kFormatR8G8B8A8Unorm, cTrans::Element::kFlagRenderTarget, 0,
                              kTargetClear);

@@ -166,5 +166,4 @@ private:
   u32 mTechnique = 0, mBlurTechnique = 0;
   u32 mParamId[kParamNum] = {};
   u32 mIndexNum = 0;
-  bool mCausticsDrawn = false;  // caustics came before the blur in this image pass
 };

@@ -24,15 +24,6 @@ constexpr u32 kClearColourDepth = 0x5;
 constexpr u32 kDepthCopyMode = 16;
 constexpr u32 kSingleSample = 1u << cTrans::kPassSampleShift;
 
-ZeVector3 row3(const ZeMatrix& m, int i) { return {m.m[i].x, m.m[i].y, m.m[i].z}; }
-
-// The viewport camera's eye from its view matrix: rows 0-2 hold the axes
-// column-wise, row 3 the translation.
-ZeVector3 eyeOf(const ZeMatrix& v) {
-  const ZeVector3 t = row3(v, 3);
-  return {-row3(v, 0).dot(t), -row3(v, 1).dot(t), -row3(v, 2).dot(t)};
-}
-
 // The image handed to the render core as the scene texture: the screen-copy
 // technique reading it through "QdBaseSampler".
 void setSceneTexture(cTrans* c, cTrans::Texture* image) {

@@ -58,6 +58,8 @@
 #include "tools/model/FigureBuilder.h"
 #include "tools/model/HeldModels.h"
 #include "tools/model/PlayerSetBuilder.h"
+#include "render/water/uInteractiveWater.h"
+#include "render/water/uOceanWater.h"
 #include "render/water/uRefWater.h"
 #include "tools/stage/Courtyard.h"
 #include "tools/stage/StageObjects.h"
@@ -158,8 +160,12 @@
 #include "game/view/model/uNoxActorModel.h"
 #include "game/view/model/uPathModel.h"
 #include "render/camera/sCamera.h"
+#include "render/filter/uColorAdjustFilters.h"
+#include "render/filter/uColorFogFilter.h"
+#include "render/filter/uHazeFilter.h"
 #include "render/filter/uToneMapControl.h"
 #include "render/filter/uToneMapFilter.h"
+#include "render/filter/uVolumeNoiseFilter.h"
 #include "render/camera/uMotionCamera.h"
 #include "render/camera/uCamera.h"
 #include "render/device/sRender.h"
@@ -3487,6 +3493,52 @@ TEST_F(Greyward5Flow, StageOneHundredsPoolDrawsItsTwoImagesAndItsSurface) {
   EXPECT_EQ(low.mColour[3], 0u);
 }
 
+// Stage 100's fountain and sea: past its first frame the interactive water
+// steps its waves and renders both maps into passes of their own in every
+// frame, then draws its grid as one strip of every index; the sea draws its
+// grid, placed at its corner beyond the north wall.
+TEST_F(Greyward5Flow, StageOneHundredsFountainStepsItsWavesAndTheSeaDraws) {
+  ASSERT_TRUE(playStageOneHundred());
+  const auto* fountain = static_cast<const uInteractiveWater*>(liveUnitOnAnyLine(uInteractiveWater::DTI));
+  const auto* sea = static_cast<const uOceanWater*>(liveUnitOnAnyLine(uOceanWater::DTI));
+  ASSERT_NE(fountain, nullptr) << "no interactive water on the stage";
+  ASSERT_NE(sea, nullptr) << "no sea on the stage";
+  EXPECT_FLOAT_EQ(fountain->mPos.y, courtyard::kFountainWater);
+  EXPECT_FLOAT_EQ(sea->mPos.y, stagetool::kSeaLevel);
+  EXPECT_FLOAT_EQ(sea->mPos.z, courtyard::kHalfZ + courtyard::kWallThick);
+  ASSERT_NE(fountain->mpMaskTexture, nullptr);
+  ASSERT_NE(fountain->mpShader, nullptr);
+  for (u32 f = 0; f < 2; ++f) {
+    SCOPED_TRACE(testing::Message() << "frame " << f);
+    frame();
+    sRender::get()->finishTranslation();
+    EXPECT_FALSE(fountain->isInitPending());
+    u32 updates = 0, refractions = 0, reflections = 0, strips = 0, seaDraws = 0;
+    const gpu::Buffer* mesh = fountain->mpMeshVertexBuffer ? fountain->mpMeshVertexBuffer->mpVertexBuffer : nullptr;
+    const gpu::Buffer* grid = sea->mpMeshVertexBuffer ? sea->mpMeshVertexBuffer->mpVertexBuffer : nullptr;
+    forEachRecord([&](u32 code, const void* record) {
+      if (code == CMD_PASS) {
+        const auto* pass = static_cast<const cTransPass*>(record);
+        if (pass->mEnd || !pass->mpName) return;
+        updates += std::strcmp(pass->mpName, uInteractiveWater::kUpdatePassName) == 0;
+        refractions += std::strcmp(pass->mpName, uInteractiveWater::kRefractionPassName) == 0;
+        reflections += std::strcmp(pass->mpName, uInteractiveWater::kReflectionPassName) == 0;
+        return;
+      }
+      if (code != CMD_DRAW_INDEXED) return;
+      const auto* draw = static_cast<const cTransDrawIndexed*>(record);
+      if (!draw->mpStream) return;
+      if (mesh && draw->mpStream->mStream[0].mpBuffer == mesh)
+        strips += (draw->mTopologyCount >> 8) == uInteractiveWater::kMeshIndexNum;
+      if (grid && draw->mpStream->mStream[0].mpBuffer == grid) ++seaDraws;
+    });
+    EXPECT_GE(updates, 1u);
+    EXPECT_EQ(refractions, reflections);
+    EXPECT_EQ(refractions, strips) << "each surface drawn comes with its two maps";
+    EXPECT_GE(seaDraws + strips, 1u) << "neither the fountain nor the sea in view";
+  }
+}
+
 TEST_F(Greyward5Flow, StageOneHundredsBannerScrollsItsPicture) {
   ASSERT_TRUE(playStageOneHundredFree());
   auto* banner = static_cast<uScrModelUV*>(liveUnitOnAnyLine(uScrModelUV::DTI));
@@ -3900,6 +3952,86 @@ TEST_F(Greyward5Flow, TheSightLinesAimRecordNamesAHumanoidOnItAndEmptiesWhenItLe
   EXPECT_EQ(player->mAimPart, -1);
   EXPECT_EQ(player->mAimTimer, 0.0f);
   mInput.mMouse.mButtons[1] = 0;
+}
+
+// Stage 114's mist in play: the eight filters on the screen filters' line
+// with the stage's values, their passes in the "FILTER" pass by priority
+// (the fogs and the motes at 8, the colour adjustments at 32, the haze at
+// 4128) under their markers, the tone curve the stage's own, and the noise
+// offsets moving from one frame to the next.
+TEST_F(Greyward5Flow, StageOneFourteensMistDrawsItsEightFiltersInOrder) {
+  ASSERT_TRUE(playSecondStage()) << "stage 114 never plays";
+  const u32 line = stagetool::kMistLine;
+  auto* hsv = static_cast<uHSVFilter*>(liveUnitOn(uHSVFilter::DTI, line));
+  auto* curve = static_cast<uToneCurveFilter*>(liveUnitOn(uToneCurveFilter::DTI, line));
+  auto* space = static_cast<uColorSpaceFilter*>(liveUnitOn(uColorSpaceFilter::DTI, line));
+  auto* levels = static_cast<uLevelCorrectFilter*>(liveUnitOn(uLevelCorrectFilter::DTI, line));
+  auto* fog = static_cast<uColorFogFilter*>(liveUnitOn(uColorFogFilter::DTI, line));
+  auto* ground = static_cast<uNoiseFogFilter*>(liveUnitOn(uNoiseFogFilter::DTI, line));
+  auto* motes = static_cast<uVolumeNoiseFilter*>(liveUnitOn(uVolumeNoiseFilter::DTI, line));
+  auto* haze = static_cast<uHazeFilter*>(liveUnitOn(uHazeFilter::DTI, line));
+  ASSERT_TRUE(hsv && curve && space && levels && fog && ground && motes && haze) << "a mist filter is missing";
+  EXPECT_FLOAT_EQ(hsv->mShiftSaturation, stagetool::kMistSaturation);
+  ASSERT_NE(curve->mpToneCurveTexture.get(), nullptr);
+  EXPECT_STREQ(curve->mpToneCurveTexture.get()->getPath(), stagetool::kMistToneCurvePath);
+  EXPECT_FLOAT_EQ(space->mMatrix.m[2][2], stagetool::kMistColourScale[2]) << "rebuilt by its move";
+  EXPECT_FLOAT_EQ(levels->mOutBlack.x, stagetool::kMistOutputBlack);
+  EXPECT_EQ(fog->mType, 0u);
+  EXPECT_FLOAT_EQ(fog->mDepthEnd, stagetool::kMistFogEnd);
+  EXPECT_FLOAT_EQ(ground->mHeightStart, stagetool::kMistGroundTop);
+  EXPECT_FLOAT_EQ(ground->mMoveScale, 1.0f);
+  EXPECT_EQ(motes->mBlendOp, 1u);
+  EXPECT_EQ(motes->blendWord(), 0x2A20225u) << "source alpha onto one";
+  EXPECT_TRUE(haze->mSrcZ);
+  EXPECT_NE(ground->mpVolumeNoiseTexture.get(), nullptr) << "the demo tree's noise volume";
+
+  for (u32 i = 0; i < 30; ++i) frame();
+  const ZeVector3 groundBefore = ground->mUVWOffset, motesBefore = motes->mUVWOffset;
+  sRender* render = sRender::get();
+  frame();
+  render->finishTranslation();
+  EXPECT_FALSE(ground->mUVWOffset == groundBefore) << "the ground mist's noise stands still";
+  EXPECT_FALSE(motes->mUVWOffset == motesBefore) << "the motes stand still";
+  const std::vector<std::pair<std::string, u32>> expected = {
+      {"FogFilter", 8},         {"NoiseFogFilter", 8},     {"VolumeNoiseFilter", 8}, {"ToneCurveFilter", 32},
+      {"ColorSpaceFilter", 32}, {"LevelCorrectFilter", 32}, {"HSVFilter", 32}};
+  const u32 filterPhase = uFilter::renderPassOf(uFilter::kDefaultPass);
+  const cTrans::Technique* noise = sShader::get()->getTechnique(tQdFilterVolumeNoise);
+  bool seenView0 = false;
+  for (u32 c = 0; c < sRender::kContextMax; ++c) {
+    const cTrans* trans = render->getTrans(c);
+    if (trans->mViewportNo != 0) continue;
+    std::vector<std::pair<u32, std::string>> marks;  // (order, label) of the mist's markers
+    u32 hazeDraws = 0;
+    for (u32 t = 0; t < trans->getTagNum(); ++t) {
+      const cTrans::Tag& tag = trans->getTags()[t];
+      if (!tag.mpRecord) continue;
+      u32 code = 0;
+      std::memcpy(&code, tag.mpRecord, sizeof code);
+      const u32 phase = (tag.mKey >> cTrans::kKeyPhaseShift) & 15, order = tag.mKey & cTrans::kKeyOrderMask;
+      if (code == CMD_PASS) {
+        const auto* pass = static_cast<const cTransPass*>(tag.mpRecord);
+        if (pass->mEnd || !pass->mpName) continue;
+        for (const auto& [label, priority] : expected)
+          if (label == pass->mpName) {
+            EXPECT_EQ(phase, filterPhase) << label;
+            marks.emplace_back(order, label);
+          }
+      } else if (code == CMD_DRAW && phase == filterPhase && order == uHazeFilter::kDefaultPriority) {
+        const auto* draw = static_cast<const cTrans::DrawHeader*>(tag.mpRecord);
+        hazeDraws += draw->mpShader && draw->mpShader->mpTechnique == noise;
+      }
+    }
+    if (marks.empty()) continue;
+    seenView0 = true;
+    std::stable_sort(marks.begin(), marks.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::pair<std::string, u32>> got;
+    for (const auto& [order, label] : marks) got.emplace_back(label, order);
+    EXPECT_EQ(got, expected) << "context " << c;
+    EXPECT_EQ(hazeDraws, 1u) << "the haze's noise pass, after every other mist filter";
+  }
+  EXPECT_TRUE(seenView0) << "view 0 drew none of the mist's filters";
 }
 
 // Stage 114 from the progress its partner fights at (area 2, 1360: the demo

@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
-  EXPECT_EQ(mPackage.mTechniqueNum, 36u);
+  EXPECT_EQ(mPackage.mTechniqueNum, 38u);
   // Technique and the highest pass and variation the render core selects
   // (the viewport layout takes the reduction's and the tone map's sub-index as its pass, the
   // model depth pre-pass four passes by material and clip plane).
@@ -90,7 +90,10 @@ TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
               // The image planes' encoded cube, the bloom's stereo combine
               // and the TV noise's bar.
               {"tQdFilterImagePlane", 0, 5}, {"tQdFilterImagePlaneLHDR", 0, 5}, {"tQdFilterBloom", 0, 6},
-              {"tQdFilterTVNoise", 0, 1}};
+              {"tQdFilterTVNoise", 0, 1},
+              // The colour adjustments' colour space and the atmosphere's
+              // highest colour fog kind.
+              {"tQdFilterColorCorrect", 0, 3}, {"tQdFilterVolumeNoise", 0, 14}};
   for (const auto& u : used) {
     const cTrans::Technique* t = technique(u.name);
     ASSERT_NE(t, nullptr) << u.name << " refused";

@@ -14,27 +14,55 @@ constexpr u32 kDxt1 = 0x31545844, kDxt3 = 0x33545844, kDxt5 = 0x35545844;
 // Device format number of a file code, for the row rule.
 u32 formatOf(u32 code) {
   switch (code) {
-    case 21: return 28;
-    case 23: return 85;
-    case 26: return 0;
-    case 28: return 65;
-    case 113: return 10;
-    case 116: return 2;
-    case kDxt1: return 71;
-    case kDxt3: return 74;
-    case kDxt5: return 77;
-    default: return code;
+    case 21:
+      return 28;
+    case 23:
+      return 85;
+    case 26:
+      return 0;
+    case 28:
+      return 65;
+    case 113:
+      return 10;
+    case 116:
+      return 2;
+    case kDxt1:
+      return 71;
+    case kDxt3:
+      return 74;
+    case kDxt5:
+      return 77;
+    default:
+      return code;
   }
 }
 
 u32 bitsPerPixel(u32 format) {
   switch (format) {
-    case 2: return 128;
-    case 10: case 11: case 13: case 16: return 64;
-    case 51: case 54: case 55: case 56: case 85: case 86: return 16;
-    case 65: case 74: case 77: case 83: return 8;
-    case 71: case 80: return 4;
-    default: return 32;
+    case 2:
+      return 128;
+    case 10:
+    case 11:
+    case 13:
+    case 16:
+      return 64;
+    case 51:
+    case 54:
+    case 55:
+    case 56:
+    case 85:
+    case 86:
+      return 16;
+    case 65:
+    case 74:
+    case 77:
+    case 83:
+      return 8;
+    case 71:
+    case 80:
+      return 4;
+    default:
+      return 32;
   }
 }
 }  // namespace
@@ -101,6 +129,35 @@ std::vector<u8> white() {
   t.width = 4;
   t.height = 4;
   fillPattern(&t, [](u32, u32, u32) { return u8(0xFF); });
+  return build(t);
+}
+
+std::vector<u8> black() {
+  Texture t;
+  t.width = 4;
+  t.height = 4;
+  fillPattern(&t, [](u32, u32, u32 i) { return u8(i % 4 == 3 ? 0xFF : 0); });
+  return build(t);
+}
+
+std::vector<u8> flatNormal() {
+  Texture t;
+  t.width = 4;
+  t.height = 4;
+  fillPattern(&t, [](u32, u32, u32 i) { return u8(i % 4 < 2 ? 128 : 255); });
+  return build(t);
+}
+
+std::vector<u8> waterForce() {
+  constexpr u32 kSide = 32;
+  Texture t;
+  t.width = t.height = kSide;
+  fillPattern(&t, [](u32, u32, u32 i) {
+    const u32 pixel = i / 4, x = pixel % kSide, y = pixel / kSide;
+    const f32 dx = f32(x) - 15.5f, dy = f32(y) - 15.5f, r2 = (dx * dx + dy * dy) / (16.0f * 16.0f);
+    const f32 v = r2 < 1.0f ? (1.0f - r2) * (1.0f - r2) : 0.0f;
+    return u8(255.0f * v + 0.5f);
+  });
   return build(t);
 }
 
@@ -188,6 +245,51 @@ std::vector<u8> ghostMask() {
     const f32 v = r2 < 1.0f ? (1.0f - r2) * (1.0f - r2) : 0.0f;
     return u8(255.0f * v + 0.5f);
   });
+  return build(t);
+}
+
+std::vector<u8> volumeNoise() {
+  constexpr u32 kSide = 32, kCell = 8, kCells = kSide / kCell;
+  // Lattice values per channel, wrapped so the volume tiles, blended by a
+  // smooth step between lattice points.
+  auto lattice = [](u32 x, u32 y, u32 z, u32 channel) {
+    u32 h = (x % kCells) * 0x9E3779B9u ^ (y % kCells) * 0x85EBCA6Bu ^ (z % kCells) * 0xC2B2AE35u ^
+            channel * 0x27D4EB2Fu;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return f32(h & 0xFF) / 255.0f;
+  };
+  auto smooth = [](f32 f) { return f * f * (3 - 2 * f); };
+  Texture t;
+  t.kind = 4;
+  t.width = t.height = t.depth = kSide;
+  fillPattern(&t, [&](u32, u32, u32 i) {
+    const u32 channel = i % 4;
+    if (channel == 3) return u8(255);
+    const u32 voxel = i / 4, x = voxel % kSide, y = voxel / kSide % kSide, z = voxel / (kSide * kSide);
+    const u32 cx = x / kCell, cy = y / kCell, cz = z / kCell;
+    const f32 fx = smooth(f32(x % kCell) / kCell), fy = smooth(f32(y % kCell) / kCell),
+              fz = smooth(f32(z % kCell) / kCell);
+    f32 plane[2];
+    for (u32 k = 0; k < 2; ++k) {
+      const f32 top = lattice(cx, cy, cz + k, channel) +
+                      (lattice(cx + 1, cy, cz + k, channel) - lattice(cx, cy, cz + k, channel)) * fx;
+      const f32 bottom =
+          lattice(cx, cy + 1, cz + k, channel) +
+          (lattice(cx + 1, cy + 1, cz + k, channel) - lattice(cx, cy + 1, cz + k, channel)) * fx;
+      plane[k] = top + (bottom - top) * fy;
+    }
+    return u8(255.0f * (plane[0] + (plane[1] - plane[0]) * fz) + 0.5f);
+  });
+  return build(t);
+}
+
+std::vector<u8> nullToneCurve() {
+  Texture t;
+  t.width = 256;
+  t.height = 1;
+  fillPattern(&t, [](u32, u32, u32 i) { return i % 4 == 3 ? u8(255) : u8(i / 4); });
   return build(t);
 }
 

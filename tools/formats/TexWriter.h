@@ -35,6 +35,15 @@ std::vector<u8> sample();
 // A plain white 4 x 4 RGBA texture of one level: what "system\texture\NullWhite"
 // holds in the demo tree, so that what draws with it takes its own colour.
 std::vector<u8> white();
+// What "system\texture\NullBlack" holds in the demo tree: 4 x 4 RGBA black,
+// alpha full (the interactive water's mask: nothing masked).
+std::vector<u8> black();
+// What "system\texture\NullNormal_NM" holds: 4 x 4 RGBA of the flat normal
+// (128, 128, 255), the water units' normal map when none is named.
+std::vector<u8> flatNormal();
+// What "system\texture\InteractiveWaterDefaultForce" holds: 32 x 32 RGBA, a
+// splat's shape, (1 - r^2)^2 over the inscribed circle in every channel.
+std::vector<u8> waterForce();
 // What "system\texture\QdPCFNoise" holds in the demo tree: 64 x 64 RGBA of
 // fixed pseudo-random bytes, the turn a shadow receiver's random PCF taps
 // take at each screen pixel.
@@ -60,6 +69,14 @@ std::vector<u8> tvNoise();
 // What "system\filter\TVMask" holds in the demo tree: 4 x 4 RGBA scan
 // lines, the top two rows white and the lower two dark grey.
 std::vector<u8> tvMask();
+// What "system\filter\VolumeNoise" holds in the demo tree: a 32 x 32 x 32
+// RGBA volume of smooth value noise that tiles on every axis (red and green
+// two independent fields), which the atmosphere filters drift through.
+std::vector<u8> volumeNoise();
+// What "system\filter\NullToneCurve" holds in the demo tree: 256 x 1 RGBA,
+// texel i holding i in every colour channel, so a tone curve read from it
+// keeps every value.
+std::vector<u8> nullToneCurve();
 // A spot lamp's projected pattern: 32 x 32 RGBA, white bars of a window
 // cross over a soft round spot on black.
 std::vector<u8> spotPattern();

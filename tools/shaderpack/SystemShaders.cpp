@@ -150,6 +150,13 @@ constexpr ParamInfo kFilterParams[] = {
     {"TVMaskSampler", 0, 1},     {"gQdTVNoiseUVOffset", 4, 1},    {"gQdTVNoiseScanline", 4, 1},
     {"gQdTVNoisePower", 4, 1},   {"gQdTVNoiseHVSync", 4, 1},      {"gQdTVNoiseBlankWidth", 4, 1},
     {"gQdTVNoiseBlankColor", 4, 1},
+    // The colour adjustments' (with the colour correction's gamma).
+    {"gQdShiftHSV", 4, 1},       {"gQdInBlack", 4, 1},            {"gQdInWhite", 4, 1},
+    {"gQdOutBlack", 4, 1},       {"gQdOutWhite", 4, 1},           {"ToneCurveSampler", 0, 1},
+    // The atmosphere's.
+    {"gQdProj", 4, 4},           {"gQdViewI", 4, 4},              {"gQdDirection", 4, 1},
+    {"gQdNoiseColor", 4, 1},     {"gQdNoiseBias", 3, 1},
+    {"gQdEase", 4, 1},           {"gQdDepthHeightFactor", 4, 1},
 };
 
 // The reflective water's parameters (WaterShaders.inc).
@@ -166,6 +173,40 @@ constexpr ParamInfo kWaterParams[] = {
     {"QdRefWaterDepthMapSampler", 0, 1}, {"QdRefWaterEnvironmentMap", 0, 1},
 };
 
+// The interactive water's and the sea's parameters (MotionWaterShaders.inc).
+constexpr ParamInfo kMotionWaterParams[] = {
+    {"SamplerHMap", 0, 1},
+    {"SamplerVMap", 0, 1},
+    {"SamplerModifyMap", 0, 1},
+    {"SamplerMaskMap", 0, 1},
+    {"SamplerNormalMapFilter", 0, 1},
+    {"SamplerReflectionMap", 0, 1},
+    {"SamplerRefractionMap", 0, 1},
+    {"QdInteractiveWaterSpringConstant", 3, 1},
+    {"QdInteractiveWaterDamping", 3, 1},
+    {"QdInteractiveWaterMaxAmplitude", 3, 1},
+    {"QdInteractiveWaterMaxVelocity", 3, 1},
+    {"QdInteractiveWaterMeshMapSize", 3, 1},
+    {"QdInteractiveWaterReflectScale", 3, 1},
+    {"QdInteractiveWaterRefractScale", 3, 1},
+    {"QdInteractiveWaterFogFar", 3, 1},
+    {"QdInteractiveWaterBias", 3, 1},
+    {"QdInteractiveWaterColor", 4, 1},
+    {"QdWaterNormalMapSampler", 0, 1},
+    {"QdWaterTime", 3, 1},
+    {"QdWaterBumpHeight", 3, 1},
+    {"QdWaterHdrMultiplier", 3, 1},
+    {"QdWaterReflectionAmount", 3, 1},
+    {"QdWaterAmount", 3, 1},
+    {"QdWaterAmp", 3, 1},
+    {"QdWaterFreq", 3, 1},
+    {"QdWaterTextureScale", 4, 1},
+    {"QdWaterBumpSpeed", 4, 1},
+    {"QdWaterDeepColor", 4, 1},
+    {"QdWaterShallowColor", 4, 1},
+    {"QdWaterReflectionColor", 4, 1},
+};
+
 const ParamInfo& paramInfo(const std::string& name) {
   for (const ParamInfo& p : kParams)
     if (name == p.name) return p;
@@ -180,6 +221,8 @@ const ParamInfo& paramInfo(const std::string& name) {
   for (const ParamInfo& p : kFilterParams)
     if (name == p.name) return p;
   for (const ParamInfo& p : kWaterParams)
+    if (name == p.name) return p;
+  for (const ParamInfo& p : kMotionWaterParams)
     if (name == p.name) return p;
   static const ParamInfo kNone = {"", 0xFF, 0};
   return kNone;
@@ -905,6 +948,7 @@ TechniqueSpec materialScreenMap() {
 #include "tools/shaderpack/EdgeShaders.inc"
 #include "tools/shaderpack/FilterShaders.inc"
 #include "tools/shaderpack/WaterShaders.inc"
+#include "tools/shaderpack/MotionWaterShaders.inc"
 
 std::vector<TechniqueSpec> techniques() {
   std::vector<TechniqueSpec> out = {screenClear(),   screenCopy(),  resolve(),   backBufferCopy(), yuy2Copy(),
@@ -928,6 +972,8 @@ std::vector<TechniqueSpec> techniques(const std::string& package) {
   if (package == kEnvmapPackage) return envmapTechniques();
   if (package == kFilterPackage) return {gaussianBlur()};
   if (package == kSkyPackage) return {materialSky()};
+  if (package == kInteractiveWaterPackage) return interactiveWaterTechniques();
+  if (package == kOceanWaterPackage) return {oceanWater()};
   return {};
 }
 

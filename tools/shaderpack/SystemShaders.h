@@ -33,16 +33,18 @@ struct Placement {
 shaderPackageWriter::Package buildPackage();
 // The packages units load by name beside the system one, each the native
 // file "system\qdshader10\NAME": the decal unit's model decals, the light
-// shaft, the environment map's cube blur and blend, the mirror's blur and the
-// sky model's material.
+// shaft, the environment map's cube blur and blend, the mirror's blur, the
+// sky model's material, the interactive water's passes and the sea.
 // An unknown name builds a package of no techniques.
 constexpr const char kAdhesionPackage[] = "QdAdhesion";
 constexpr const char kLightShaftPackage[] = "QdLightShaft";
 constexpr const char kEnvmapPackage[] = "QdEnvmap";
 constexpr const char kFilterPackage[] = "QdFilter";
 constexpr const char kSkyPackage[] = "QdMaterialSky";
-constexpr const char* kUnitPackages[] = {kAdhesionPackage, kLightShaftPackage, kEnvmapPackage, kFilterPackage,
-                                         kSkyPackage};
+constexpr const char kInteractiveWaterPackage[] = "QdInteractiveWater";
+constexpr const char kOceanWaterPackage[] = "QdWater";
+constexpr const char* kUnitPackages[] = {kAdhesionPackage, kLightShaftPackage,       kEnvmapPackage,    kFilterPackage,
+                                         kSkyPackage,      kInteractiveWaterPackage, kOceanWaterPackage};
 shaderPackageWriter::Package buildPackage(const std::string& name);
 // Every linked program the system package and the unit packages can
 // select, each once.

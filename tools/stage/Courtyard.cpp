@@ -123,6 +123,12 @@ std::vector<Piece> makeStageLevel(s32 stage) {
     out.push_back(box("pool_curb_east", kConcrete, kPoolX1, 0, kPoolZ0 - c, kPoolX1 + c, c, kPoolZ1 + c));
     out.push_back(box("pool_curb_south", kConcrete, kPoolX0, 0, kPoolZ0 - c, kPoolX1, c, kPoolZ0));
     out.push_back(box("pool_curb_north", kConcrete, kPoolX0, 0, kPoolZ1, kPoolX1, c, kPoolZ1 + c));
+    out.push_back(box("fountain_curb_west", kConcrete, kFountainX0 - c, 0, kFountainZ0 - c, kFountainX0, c,
+                      kFountainZ1 + c));
+    out.push_back(box("fountain_curb_east", kConcrete, kFountainX1, 0, kFountainZ0 - c, kFountainX1 + c, c,
+                      kFountainZ1 + c));
+    out.push_back(box("fountain_curb_south", kConcrete, kFountainX0, 0, kFountainZ0 - c, kFountainX1, c, kFountainZ0));
+    out.push_back(box("fountain_curb_north", kConcrete, kFountainX0, 0, kFountainZ1, kFountainX1, c, kFountainZ1 + c));
   }
   return out;
 }

@@ -64,6 +64,12 @@ constexpr f32 kPoolX0 = -1460.0f, kPoolX1 = -860.0f;
 constexpr f32 kPoolZ0 = -960.0f, kPoolZ1 = -560.0f;
 constexpr f32 kPoolCurb = 40.0f;
 constexpr f32 kPoolWater = 30.0f;
+// Stage 100's fountain in the east yard: a basin of curbs kPoolCurb thick
+// and high round its inner square, the interactive water kFountainWater
+// above the paving.
+constexpr f32 kFountainX0 = 1150.0f, kFountainX1 = 1450.0f;
+constexpr f32 kFountainZ0 = -50.0f, kFountainZ1 = 250.0f;
+constexpr f32 kFountainWater = 35.0f;
 
 // A face seen from outside: corners counter-clockwise (the normal is
 // (c1 - c0) x (c2 - c0)); a triangle repeats its third corner. `right` is

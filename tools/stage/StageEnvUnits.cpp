@@ -89,6 +89,12 @@ bool writeEnvSystemFiles(const std::string& root) {
                    shaderPackageWriter::build(systemShaders::buildPackage(name))))
       return false;
   }
+  // The water units' default textures (the interactive water cannot be made
+  // without its mask and splat: a missing file is fatal to the loader).
+  if (!writeFile(nativeFile(root, "system\\texture\\NullBlack", "tex"), texWriter::black()) ||
+      !writeFile(nativeFile(root, "system\\texture\\NullNormal_NM", "tex"), texWriter::flatNormal()) ||
+      !writeFile(nativeFile(root, "system\\texture\\InteractiveWaterDefaultForce", "tex"), texWriter::waterForce()))
+    return false;
   return writeFile(nativeFile(root, "system\\texture\\QdEnvCube", "rtex"), rtxWriter::envCube()) &&
          writeFile(nativeFile(root, "tool\\bake\\QdCubeInterp", "rtex"), rtxWriter::cubeInterp());
 }

@@ -92,6 +92,14 @@ art::Image poolCausticsPicture();
 void addPoolUnit(SdlWriter& w);
 void addPoolEntries(std::vector<Entry>* out);
 
+// Stage 100's moving water (StageMotionWater.cpp): the interactive water
+// "fountain" in its basin, and the sea "sea" beyond the north wall, its near
+// edge on the wall's outer face.
+constexpr const char* kFountainName = "fountain";
+constexpr const char* kSeaName = "sea";
+constexpr f32 kSeaLevel = -150.0f;
+void addMotionWaterUnits(SdlWriter& w);
+
 // The sky (StageSkyUnit.cpp): a sky model unit "sky" on the stage model line
 // holding the dome, the day gradient as base map 0 and the dusk gradient as
 // base map 1, a little of the way to the dusk: after the tone map a sky

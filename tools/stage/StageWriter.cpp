@@ -427,6 +427,55 @@ void addGlareUnit(SdlWriter& w) {
                       argument});
 }
 
+// Stage 114's mist (StageWriter.h). Filters of one priority draw in the
+// order they are made: the tone curve, colour space and levels before the
+// hue filter.
+void addMistUnits(SdlWriter& w) {
+  const auto v4 = [](const f32 (&c)[4]) { return ZeVector4(c[0], c[1], c[2], c[3]); };
+  const u32 curve = addStageUnit(w, kMistLine, "mist_curve", "uToneCurveFilter", {});
+  std::vector<u8> curveRef;
+  SdlWriter::append(curveRef, w.addResource(ArcWriter::classIdOf("rTexture"), kMistToneCurvePath));
+  w.tracks.push_back({kTrackResource, kPropertyClassRef, curve, "mpToneCurveTexture", 0, {0}, curveRef});
+  addStageUnit(w, kMistLine, "mist_space", "uColorSpaceFilter",
+               {vectorValue("mScale", ZeVector4(kMistColourScale[0], kMistColourScale[1], kMistColourScale[2], 0))});
+  addStageUnit(w, kMistLine, "mist_levels", "uLevelCorrectFilter",
+               {vectorValue("mOutBlack", ZeVector4(kMistOutputBlack, kMistOutputBlack, kMistOutputBlack, 1))});
+  // Last of the colour adjustments, so the paler picture is also the tinted
+  // one's (a cool curve over warm stone would bring colour back).
+  addStageUnit(w, kMistLine, "mist_hsv", "uHSVFilter", {floatValue("mShiftSaturation", kMistSaturation)});
+  addStageUnit(w, kMistLine, "mist_fog", "uColorFogFilter",
+               {integerValue("mType", 0), vectorValue("mColor", v4(kMistFogColour)),
+                floatValue("mDepthStart", kMistFogStart), floatValue("mDepthEnd", kMistFogEnd)});
+  addStageUnit(w, kMistLine, "mist_ground", "uNoiseFogFilter",
+               {vectorValue("mColor", v4(kMistGroundColour)), floatValue("mDepthStart", kMistGroundStart),
+                floatValue("mDepthEnd", kMistGroundEnd), floatValue("mHeightStart", kMistGroundTop),
+                floatValue("mHeightEnd", kMistGroundFull), floatValue("mMoveScale", 1.0f)});
+  // Source alpha onto one, added: the motes only lighten.
+  addStageUnit(w, kMistLine, "mist_motes", "uVolumeNoiseFilter",
+               {vectorValue("mColor", v4(kMistMoteColour)),
+                vectorValue("mDirection", ZeVector4(kMistMoteDrift[0], kMistMoteDrift[1], kMistMoteDrift[2], 0)),
+                integerValue("mSrcBlend", 5), integerValue("mDstBlend", 2), integerValue("mBlendOp", 1)});
+  addStageUnit(w, kMistLine, "mist_haze", "uHazeFilter",
+               {integerValue("mSrcZ", 1), floatValue("mDepthStart", kMistHazeStart),
+                floatValue("mDepthEnd", kMistHazeEnd)});
+}
+
+// The mist's cool tone curve: red and green a little under the identity
+// in the mid tones, blue a little over, the ends kept.
+art::Image mistToneCurve() {
+  art::Image image;
+  image.width = 256;
+  image.height = 1;
+  image.rgba.resize(256 * 4);
+  for (u32 i = 0; i < 256; ++i) {
+    const f32 x = f32(i) / 255.0f, bend = x * (1.0f - x);
+    const f32 lanes[3] = {x - 0.12f * bend, x - 0.04f * bend, x + 0.1f * bend};
+    for (u32 c = 0; c < 3; ++c) image.rgba[i * 4 + c] = u8(std::clamp(lanes[c], 0.0f, 1.0f) * 255.0f + 0.5f);
+    image.rgba[i * 4 + 3] = 255;
+  }
+  return image;
+}
+
 }  // namespace
 
 std::vector<u8> stageScheduler(s32 stage) {
@@ -470,8 +519,10 @@ std::vector<u8> stageScheduler(s32 stage) {
   if (stage == kStageNo) {
     addGlareUnit(w);
     addPoolUnit(w);
+    addMotionWaterUnits(w);
     addStageEffects(w);
   }
+  if (stage == kSecondStage) addMistUnits(w);
   return w.build();
 }
 
@@ -705,6 +756,7 @@ std::vector<Entry> stageEntries(s32 stage) {
     add(kScenarioList, "rScenario", scenarioList());
   }
   if (stage == kSecondStage) {
+    out.push_back(entry(kMistToneCurvePath, "rTexture", art::rgbaTexture(mistToneCurve())));
     add(kStoryScenarioList, "rScenario", secondStageStoryList());
     out.push_back(entry(kSecondNoticeMachinePath, "rAIFSM", FsmWriter::writeBinary(secondNoticeMachine())));
   }

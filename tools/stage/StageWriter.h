@@ -242,6 +242,24 @@ constexpr f32 kGlareStarThreshold = 0.85f;
 constexpr f32 kGlareStarOffset = 1.5f;
 constexpr f32 kGlareGhostThreshold = 0.9f;
 constexpr f32 kGlareGhostOffset = 3.0f;
+// Stage 114's misty evening courtyard, on the screen filters' line: a
+// paler, cooler picture (saturation down, a cool tone curve, blue scaled
+// up, the blacks lifted), a colour fog over the distance, a ground mist of
+// noise fog that stays in the world, faint additive motes drifting along
+// (1, 0, 0.3), and a depth-weighted haze over the far walls.
+constexpr u32 kMistLine = 4;
+constexpr const char* kMistToneCurvePath = "stage\\s114\\tex\\s114curve";
+constexpr f32 kMistSaturation = -0.25f;
+constexpr f32 kMistColourScale[3] = {0.94f, 1.0f, 1.08f};
+constexpr f32 kMistOutputBlack = 0.04f;
+constexpr f32 kMistFogColour[4] = {0.55f, 0.6f, 0.7f, 1.0f};
+constexpr f32 kMistFogStart = 500.0f, kMistFogEnd = 6000.0f;
+constexpr f32 kMistGroundStart = 300.0f, kMistGroundEnd = 5000.0f;
+constexpr f32 kMistGroundTop = 120.0f, kMistGroundFull = 0.0f;
+constexpr f32 kMistGroundColour[4] = {0.8f, 0.83f, 0.9f, 0.6f};
+constexpr f32 kMistMoteColour[4] = {1.0f, 0.97f, 0.9f, 0.12f};
+constexpr f32 kMistMoteDrift[3] = {1.0f, 0.0f, 0.3f};
+constexpr f32 kMistHazeStart = 2000.0f, kMistHazeEnd = 8000.0f;
 constexpr u32 kEventFrames = 300;
 // The scenario list's one trigger: a flag trigger (task type 4) in row 2
 // that sets game flag 2 and remembers its hit in the same flag.

@@ -1,6 +1,7 @@
 // The partner's stage routines of stages 200 to 207.
 #include "game/ai/partner/cPlIntelNpcStageRoutines.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmCrank.h"
 #include "game/object/uOmStageProps.h"
 #include "game/object/uOmSwitch.h"
 

@@ -3,6 +3,7 @@
 
 #include "game/flow/stage/aS105.h"
 #include "game/flow/stage/aStageScript.h"
+#include "game/object/uOmCrank.h"
 #include "game/object/uOmElevator.h"
 #include "game/object/uOmStageProps.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
@@ -38,8 +39,8 @@ void aS107::update() {
   uOmFollow* follower = mpFollower.get();
   if (!crankA || !crankB || !follower) return;
 
-  follower->mVol = crankA->mCrankValue;
-  follower->mVol2 = crankB->mCrankValue;
+  follower->mVol = crankA->getProgressPercent();
+  follower->mVol2 = crankB->getProgressPercent();
   const f32 level = follower->getScaledValue();
   if (!mbRaised && level > kRaiseLevel) {
     mbRaised = 1;
@@ -55,7 +56,7 @@ void aS107::update() {
   callOut(*crankB, kVoiceB);
 
   if (mWatchTimer > 0.0f) {
-    mWatchTimer -= crankA->mFrameStep;
+    mWatchTimer -= crankA->mDeltaTime;
   } else if (follower->getValue() != mLastValue) {
     mWatchTimer = kWatchFrames;
     aStageScript::spawnStageEffect(getRowStage(), kSteamEffect);
@@ -67,7 +68,7 @@ void aS107::update() {
   else if (follower->mFollowState == kStateBurst)
     aStageScript::spawnStageEffect(getRowStage(), kBurstEffect);
 
-  const f32 shown[kNeedleNum] = {crankA->mWindValue, crankA->mWindValue, crankB->mWindValue};
+  const f32 shown[kNeedleNum] = {crankA->getVolDisp(), crankA->getVolDisp(), crankB->getVolDisp()};
   for (u32 n = 0; n < kNeedleNum; ++n)
     if (uOmFollow* needle = mpNeedle[n].get()) needle->mVol = shown[n];
 }
@@ -85,8 +86,9 @@ bool aS107::isWinding(const uPlayer& player, s32 slot) {
 
 void aS107::callOut(uOmCrank& crank, s32 voice) {
   if (crank.mActionNo != uOmCrank::kActWinding) return;
-  uPlayer* player = aStageScript::findPlayer(crank.mPlayerSlot);
-  if (!player || !isWinding(*player, crank.mPlayerSlot) || player->isVoicePlaying(voice)) return;
+  const s32 slot = crank.getUser();
+  uPlayer* player = aStageScript::findPlayer(slot);
+  if (!player || !isWinding(*player, slot) || player->isVoicePlaying(voice)) return;
   player->playVoice(voice, 0, 1, 1);
   // The player talks, then waits before the next call-out.
   player->mbTalk = 1;

@@ -140,6 +140,10 @@ public:
   bool playMotionOpt2(u32 no, f32 blend, f32 frame, f32 speed, u32 attr) {
     return playMotionOnLayer(0, no, blend, frame, speed, attr, 2);
   }
+  // The second play operation under the name the stage objects call it by.
+  bool playMotionAlt(u32 no, f32 blend, f32 frame, f32 speed, u32 attr) {
+    return playMotionOpt2(no, blend, frame, speed, attr);
+  }
   bool playLayerMotionOpt1(s32 layer, u32 no, f32 blend, f32 frame, f32 speed, u32 attr) {
     return playMotionOnLayer(layer, no, blend, frame, speed, attr, 1);
   }
@@ -305,6 +309,8 @@ public:
   cUnitRef<uPawn> mpLinkUnit;
   // The stage object the player is linked to (a uObjModel), if any.
   cUnitRef<uPawn> mpObjLink;
+  // The state byte of that object (0 without one).
+  u8 getLinkedStateByte() const;
   // The control mode a mounted gun binds its user in (kControlModeGun) and
   // the climb word its take clears; nothing of the player's own reads them
   // yet.

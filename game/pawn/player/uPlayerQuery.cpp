@@ -85,3 +85,9 @@ bool uPlayer::canPlaceItem(s32 slot) {
   if (entry->Id == plquery::kItemFreePlace) return true;
   return entry->Id == plquery::kItemLimited && isBelowItem266Limit();
 }
+
+u8 uPlayer::getLinkedStateByte() const {
+  uPawn* linked = mpObjLink.get();
+  const uObjModel* object = linked ? linked->castTo<uObjModel>() : nullptr;
+  return object ? u8(object->mObjState) : 0;
+}

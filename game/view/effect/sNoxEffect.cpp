@@ -322,7 +322,8 @@ namespace {
 // A parent that died leaves its effect where it stands.
 void detachFromDeadParent(uNoxEffect* effect) {
   cUnit* parent = effect->getParent();
-  if (parent && !parent->isAlive()) effect->setupOnJoint(effect->getEffectList(), nullptr, -1);
+  // The world step lets it go: the effect keeps its place and applies its end type.
+  if (parent && !parent->isAlive()) effect->updateWorldMatrix();
 }
 
 bool isStopped() {

@@ -48,5 +48,5 @@ void uEfPlRain::draw(cTrans* context) {
     if (const uPawn* pawn = parent->castTo<uPawn>()) fade = pawn->getViewFade(s32(context->mViewportNo));
   for (Group& group : mGroups)
     if (isGroupVisible(context, group))
-      drawGroupByType(context, group, takesFade(group.mDrawType) ? fade : -1.0f, record, isCameraSpace());
+      drawGroupByType(context, group, takesFade(group.mDrawType) ? fade : -1.0f, record, isFractionPending());
 }

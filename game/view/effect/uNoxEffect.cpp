@@ -145,7 +145,7 @@ bool uNoxEffect::buildGroups() {
   return true;
 }
 
-void uNoxEffect::calcDeltaTimeRate() {
+void uNoxEffect::updateDeltaTimeRate() {
   const f32 k = mDeltaTimeCoef * mDeltaTime;
   const f32 normal = mBaseFps / currentFrameRate();
   const sNoxEffect* effects = sNoxEffect::get();
@@ -364,11 +364,11 @@ void uAutoEffect::draw(cTrans* context) {
   f32 fade = 1.0f;
   if (cUnit* owner = mpOwnerPawn.get())
     if (const uPawn* pawn = owner->castTo<uPawn>()) fade = fadeOf(pawn->getViewFade(s32(context->mViewportNo)));
-  const bool cameraSpace = isCameraSpace();
+  const bool interpolate = isFractionPending();
   for (Group& group : mGroups) {
     if (!isGroupVisible(context, group)) continue;
     const u32 type = group.mDrawType;
     drawGroupByType(context, group, takesFade(type) ? fade : -1.0f, takesViewRecord(type) ? record : nullptr,
-                    cameraSpace);
+                    interpolate);
   }
 }

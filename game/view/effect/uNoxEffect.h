@@ -62,7 +62,7 @@ public:
   void freeWork(void* block) override { uEffectVFR::freeWork(block); }
   uEffectVFR* createChildEffect() override;
   bool buildGroups() override;
-  void calcDeltaTimeRate() override;
+  void updateDeltaTimeRate() override;
   void updateGroup(Group& group) override;
   s32 moveParticleByWind(Group& group, Particle& particle, ZeVector3& position, f32 scale) override;
   bool testParticleCollision(ParticleHit* hit, u8* outFlag, const ZeSegment& segment,

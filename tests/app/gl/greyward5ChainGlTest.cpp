@@ -1,11 +1,11 @@
 // The program's main system on the GL backend plays stage 100 with the
 // partner in slot 1; her ponytail is a chain unit. The view rides beside
-// her, her outline against the sky, while she turns after player 0:
-// between two pictures a few frames apart the tail's region changes, the
-// edge of her back beside it less. The pictures stay in the build folder to
-// be looked at.
+// her while she turns after player 0: the tail is drawn where the chain
+// holds it as it swings. The pictures stay in the build folder to be looked
+// at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <string>
@@ -48,53 +48,61 @@ protected:
   }
 };
 
-// Disabled: with the tone-mapped frames her whole figure's shading changes
-// as she turns against the sun, so her back changes as much as the tail's
-// region (about 70 against 60); the comparison needs a measure that the
-// lighting leaves alone.
-TEST_F(ChainGl, DISABLED_ThePartnersTailSwingsInThePictureWhileHerBackHoldsStill) {
+// The tail is drawn where the chain holds it, and the chain swings it: three
+// times as she turns, the pixel of the tail's upper half (between its first
+// and second joints: the lower one hangs behind her backpack) is the hair's
+// yellow, and about her neck, in her own facing frame (so that her turn
+// alone does not count), the tail moved. The picture shows the units as the
+// frame before its present left them (the scene is translated a frame
+// behind), so the place is taken a frame before the picture.
+TEST_F(ChainGl, ThePartnersTailIsDrawnWhereTheChainSwingsIt) {
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
   uPlayer* partner = sPlayer::get()->getPlayer(1);
   ASSERT_NE(partner, nullptr);
   uChainEx* chain = partner->getChain();
   ASSERT_NE(chain, nullptr);
   ASSERT_EQ(chain->getJointWorkNum(0), playerBuild::kHairJointNum);
-  // The stage's humanoids out of the pictures: only the partner is compared.
+  // The stage's humanoids out of the pictures: only the partner is looked at.
   for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
     if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
   frames(119);  // the fade-in and the partner's start wait
   // Player 0 walks ahead and then aside: she runs after him and turns. The
-  // view rides behind her from the start of the run (a character close to
+  // view rides beside her from the start of the run (a character close to
   // the camera fades, and the view has to come round to her first).
   mInput.mKeys[kScanW] = 0x80;
   frames(40);
   ASSERT_NO_FATAL_FAILURE(rideBehind(partner, 80));
   mInput.mKeys[kScanW] = 0;
   mInput.mKeys[kScanD] = 0x80;
-  ASSERT_NO_FATAL_FAILURE(rideBehind(partner, 12));
-  const std::vector<u8> first = demogl::capturePresented("chain_turn_a", &mW, &mH);
-  ASSERT_NO_FATAL_FAILURE(rideBehind(partner, 4));
-  const std::vector<u8> second = demogl::capturePresented("chain_turn_b", &mW, &mH);
+  const u32 neckJoint = figureBuild::humanoidSkeleton()[figureBuild::kNeck].number;
+  std::vector<ZeVector3> own;
+  for (u32 round = 0; round < 3; ++round) {
+    ASSERT_NO_FATAL_FAILURE(rideBehind(partner, 11));
+    const uChain::JointWork* hair = chain->getJointWork(0);
+    const ZeVector3 tail = (hair[0].mPos + hair[1].mPos) * 0.5f;
+    const ZeVector3 d = tail - jointAt(partner, neckJoint);
+    const f32 y = partner->getAngleY();
+    own.push_back(ZeVector3(d.x * std::cos(y) - d.z * std::sin(y), d.y, d.x * std::sin(y) + d.z * std::cos(y)));
+    // Its place on a picture of 65536 x 65536, scaled to the real one below.
+    constexpr u32 kFine = 65536;
+    u32 fx = 0, fy = 0;
+    const bool onScreen = demogl::pixelOfPoint(tail, kFine, kFine, &fx, &fy);
+    ASSERT_NO_FATAL_FAILURE(rideBehind(partner, 1));
+    const std::vector<u8> picture = demogl::capturePresented("chain_turn_" + std::to_string(round), &mW, &mH);
+    ASSERT_FALSE(picture.empty());
+    ASSERT_TRUE(onScreen) << "round " << round << ": the tail is off the picture";
+    const u32 px = u32(u64(fx) * mW / kFine), py = u32(u64(fy) * mH / kFine);
+    ASSERT_LT((size_t(py) * mW + px) * 4 + 2, picture.size());
+    const u8* c = &picture[(size_t(py) * mW + px) * 4];
+    std::cout << "round " << round << ": the tail's upper half reads " << u32(c[0]) << " " << u32(c[1]) << " "
+              << u32(c[2]) << " at " << px << ", " << py << "\n";
+    EXPECT_TRUE(c[0] > c[2] + 30 && c[1] > c[2] + 20) << "round " << round << ": no hair where the chain holds the tail";
+  }
   mInput.mKeys[kScanD] = 0;
-  ASSERT_FALSE(first.empty());
-  ASSERT_FALSE(second.empty());
-  // Where the tail hangs now (between its second and third joints).
-  const uChain::JointWork* hair = chain->getJointWork(0);
-  const ZeVector3 tail = (hair[1].mPos + hair[2].mPos) * 0.5f;
-  const f32 y = partner->getAngleY();
-  const ZeVector3 ahead(std::sin(y), 0.0f, std::cos(y));
-  // The edge of her back, as the tail's region an edge of her against the
-  // sky: a picture that only slid along would change both alike.
-  const ZeVector3 back =
-      jointAt(partner, figureBuild::humanoidSkeleton()[figureBuild::kChest].number) + ZeVector3(0, 8, 0) - ahead * 12.0f;
-  const f64 tailChange = demogl::meanChangeAround(first, second, tail, 10, mW, mH);
-  const f64 backChange = demogl::meanChangeAround(first, second, back, 10, mW, mH);
-  std::cout << "mean change about the tail " << tailChange << ", about her back " << backChange << " (" << mW << " x "
-            << mH << ")\n";
-  ASSERT_GE(tailChange, 0.0) << "the tail is off the picture";
-  ASSERT_GE(backChange, 0.0) << "her back is off the picture";
-  EXPECT_GT(tailChange, 2.0) << "the tail held still in the picture";
-  EXPECT_GT(tailChange, 1.5 * backChange) << "the tail moved no more than her back";
+  f32 swing = 0.0f;
+  for (const ZeVector3& o : own) swing = std::max(swing, (o - own[0]).length());
+  std::cout << "the tail swung " << swing << " about her neck\n";
+  EXPECT_GT(swing, 1.0f) << "the tail held still about her neck while she turned";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/math/ZeRandom.h"
 #include "core/memory/ZeAllocator.h"
 #include "core/unit/sUnit.h"
+#include "core/unit/uCoord.h"
 #include "effect/system/sEffect.h"
 #include "effect/set/uEffectEdit.h"
 #include "render/filter/uRadialBlurFilter.h"

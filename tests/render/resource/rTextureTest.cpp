@@ -310,6 +310,44 @@ TEST_F(TextureLoad, TheGhostMaskFallsOffFromItsCentreToBlack) {
   EXPECT_LT(at(48, 32, 0), 220);
 }
 
+// The atmosphere's noise volume loads as a 32-cube volume that varies and
+// tiles along z; the identity tone curve holds i in texel i.
+TEST_F(TextureLoad, FilterNoiseVolumeAndIdentityToneCurve) {
+  const std::vector<u8> noise = texWriter::volumeNoise();
+  rTexture volume;
+  ASSERT_TRUE(loadBytes(volume, noise));
+  ASSERT_NE(volume.mpTexture, nullptr);
+  EXPECT_EQ(rTexture::getTextureKind(&volume), 4u);
+  EXPECT_EQ(volume.mpTexture->getWidth(), 32u);
+  ASSERT_GE(noise.size(), 32u * 32u * 32u * 4u);
+  const u8* vx = noise.data() + noise.size() - 32 * 32 * 32 * 4;
+  auto red = [&](u32 x, u32 y, u32 z) { return s32(vx[((z % 32 * 32 + y % 32) * 32 + x % 32) * 4]); };
+  s32 inside = 0, seam = 0, lo = 255, hi = 0;
+  for (u32 z = 0; z < 32; ++z)
+    for (u32 x = 0; x < 32; ++x) {
+      const s32 step = std::abs(red(x, 5, z + 1) - red(x, 5, z));
+      s32& widest = z == 31 ? seam : inside;
+      widest = std::max(widest, step);
+      lo = std::min(lo, red(x, 5, z));
+      hi = std::max(hi, red(x, 5, z));
+    }
+  EXPECT_GT(hi - lo, 80);
+  EXPECT_LE(seam, inside) << "no edge where the volume wraps";
+
+  const std::vector<u8> curve = texWriter::nullToneCurve();
+  rTexture tex;
+  ASSERT_TRUE(loadBytes(tex, curve));
+  ASSERT_NE(tex.mpTexture, nullptr);
+  EXPECT_EQ(tex.mpTexture->getWidth(), 256u);
+  EXPECT_EQ(tex.mpTexture->getHeight(), 1u);
+  const u8* px = curve.data() + curve.size() - 256 * 4;
+  for (u32 i : {0u, 1u, 128u, 255u}) {
+    EXPECT_EQ(px[i * 4], i);
+    EXPECT_EQ(px[i * 4 + 2], i);
+    EXPECT_EQ(px[i * 4 + 3], 255u);
+  }
+}
+
 TEST_F(TextureLoad, KindsAndRelease) {
   auto make = [](u32 kind, u32 w, u32 h, u32 d) {
     texWriter::Texture t;

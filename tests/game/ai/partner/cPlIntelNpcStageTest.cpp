@@ -23,6 +23,7 @@
 #include "game/object/uOm0924_Container.h"
 #include "game/object/uOmCoopBox.h"
 #include "game/object/uOmCoopSwitch.h"
+#include "game/object/uOmCrank.h"
 #include "game/object/uOmStageProps.h"
 #include "game/object/uOmSwitch.h"
 #include "game/object/uOma00b_LaserArea.h"
@@ -603,7 +604,7 @@ TEST_F(PartnerStage, StageRoutinesHandOverTheirGoalsByStageNumber) {
   // stage 311's switch, which goes first.
   if (uNoxModel* sw = sObjModel::get()->findBySetStageRoom(2, 0, 2)) sw->kill();
   sObjModel::get()->update();
-  for (s16 n : {1, 2}) ASSERT_NE(object<uOmCrank>(40, n, at(1300, 500)), nullptr) << n;
+  for (s16 n : {1, 2}) ASSERT_NE(object<uOm0872>(40, n, at(1300, 500)), nullptr) << n;
   const Case cranks[] = {
       {107, 0, 0, {}, kMove, 2, 0, 0, 0},       // both up: a call to crank 1
       {107, 0, 0, {2}, kMove, 3, 0x20, -1, 0},  // flag 2: crank 2
@@ -732,7 +733,7 @@ TEST_F(PartnerStage, Stage207FollowsThePulleysActionToItsPointsOrItsArea) {
   ASSERT_NE(pulley, nullptr);
   ASSERT_NE(object<uOm08ec>(40, 12, at(0, 0)), nullptr);
   ASSERT_NE(object<uOmDoor>(40, 0, at(0, 0)), nullptr);
-  for (s16 n : {10, 11, 20}) ASSERT_NE(object<uOmCrank>(40, n, at(0, 0)), nullptr);
+  for (s16 n : {10, 11, 20}) ASSERT_NE(object<uOm0872>(40, n, at(0, 0)), nullptr);
   place(mPartner, at(500, 500), 0);
   place(mLeader, at(1500, 500), 0);
   setStage(207, 0);
@@ -806,7 +807,7 @@ TEST_F(PartnerStage, Stage508PicksItsPhaseByProgressAndFlag6) {
 
 TEST_F(PartnerStage, Stage201CallsItselfToTheCrankOnlyOnItsFirstFrameAt4425) {
   box(0, 1000, 1500);
-  auto* crank = object<uOmCrank>(40, 607, at(500, 1000));
+  auto* crank = object<uOm0872>(40, 607, at(500, 1000));
   ASSERT_NE(crank, nullptr);
   ASSERT_NE(object<uOmFollow>(40, 601, at(0, 0)), nullptr);
   ASSERT_NE(object<uOmDoor>(40, 660, at(0, 0)), nullptr);
@@ -826,7 +827,7 @@ TEST_F(PartnerStage, Stage201CallsItselfToTheCrankOnlyOnItsFirstFrameAt4425) {
 TEST_F(PartnerStage, Stage202WaitsInArea7WhileTheLeaderWindsTheCrankBehindTheBrokenDoor) {
   box(0, 1000, 1500);
   auto* door = object<uOmDoor>(40, 24, at(0, 0));
-  auto* crank = object<uOmCrank>(40, 10, at(500, 1000));
+  auto* crank = object<uOm0872>(40, 10, at(500, 1000));
   ASSERT_TRUE(door && crank);
   setStage(202, 0);
   crank->setPlayerBit(0);

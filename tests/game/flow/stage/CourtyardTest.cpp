@@ -159,14 +159,15 @@ TEST(Courtyard, WalkMeshLeavesOutWhatStandsOnThePavingAndBuildsANavigationMesh) 
 
 // Stage 100's level is the shared table and then its pool's four curbs,
 // which stand round the water's rectangle against the dock's east face and
-// the ramp's north side without entering any shared piece; every other
-// stage on the courtyard keeps the table alone.
-TEST(Courtyard, StageOneHundredAddsThePoolsCurbsToTheSharedTable) {
+// the ramp's north side, and the fountain's four in the east yard, none
+// entering any shared piece; every other stage on the courtyard keeps the
+// table alone.
+TEST(Courtyard, StageOneHundredAddsThePoolsAndTheFountainsCurbsToTheSharedTable) {
   const std::vector<courtyard::Piece>& shared = courtyard::level();
   for (s32 stage : {stagetool::kNewGameStage, stagetool::kSecondStage, 105})
     EXPECT_EQ(&courtyard::level(stage), &shared) << "stage " << stage;
   const std::vector<courtyard::Piece>& own = courtyard::level(stagetool::kStageNo);
-  ASSERT_EQ(own.size(), shared.size() + 4);
+  ASSERT_EQ(own.size(), shared.size() + 8);
   for (size_t i = 0; i < shared.size(); ++i) EXPECT_STREQ(own[i].mName, shared[i].mName);
   // Each curb's box: x0, z0, x1, z1, 40 high.
   const struct {
@@ -175,7 +176,11 @@ TEST(Courtyard, StageOneHundredAddsThePoolsCurbsToTheSharedTable) {
   } curbs[] = {{"pool_curb_west", {-1500, -1000, -1460, -520}},
                {"pool_curb_east", {-860, -1000, -820, -520}},
                {"pool_curb_south", {-1460, -1000, -860, -960}},
-               {"pool_curb_north", {-1460, -560, -860, -520}}};
+               {"pool_curb_north", {-1460, -560, -860, -520}},
+               {"fountain_curb_west", {1110, -90, 1150, 290}},
+               {"fountain_curb_east", {1450, -90, 1490, 290}},
+               {"fountain_curb_south", {1150, -90, 1450, -50}},
+               {"fountain_curb_north", {1150, 250, 1450, 290}}};
   for (size_t k = 0; k < std::size(curbs); ++k) {
     const courtyard::Piece& c = own[shared.size() + k];
     SCOPED_TRACE(curbs[k].mName);

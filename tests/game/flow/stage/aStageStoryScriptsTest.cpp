@@ -50,6 +50,7 @@
 #include "game/object/uOmBreak.h"
 #include "game/object/uOmCoopGate.h"
 #include "game/object/uOmElevator.h"
+#include "game/object/uOmCrank.h"
 #include "game/object/uOmStageProps.h"
 #include "game/object/uOmWindow.h"
 #include "game/pawn/adjust/cObjAdj.h"
@@ -594,8 +595,8 @@ TEST_F(StoryScripts, StageOneOSevenRaisesAboveOneFiftyAndLowersAtIt) {
   addCollision(stage, {1}, {1});
   uOmElevator* elevator = object<uOmElevator>(aS107::kElevatorSet);
   elevator->mMoveEffect = 1;
-  uOmCrank* crankA = object<uOmCrank>(aS107::kCrankASet);
-  uOmCrank* crankB = object<uOmCrank>(aS107::kCrankBSet);
+  uOmCrank* crankA = object<uOm0872>(aS107::kCrankASet);
+  uOmCrank* crankB = object<uOm0872>(aS107::kCrankBSet);
   uOmFollow* follower = object<uOmFollow>(aS107::kFollowerSet);
   uOmFollow* needles[3] = {};
   for (s32 n = 0; n < 3; ++n) needles[n] = object<uOmFollow>(aS107::kNeedleSet + n);
@@ -619,24 +620,27 @@ TEST_F(StoryScripts, StageOneOSevenRaisesAboveOneFiftyAndLowersAtIt) {
       {100, 50, false},   // exactly 150 again lowers
       {0, 0, false},
   };
+  // The stage reads the cranks' percentages: on a crank of 100 the wound
+  // amount is the percentage.
+  crankA->mMaxVol = crankB->mMaxVol = 100.0f;
   for (const Frame& f : frames) {
-    crankA->mCrankValue = f.mA;
-    crankB->mCrankValue = f.mB;
-    crankA->mWindValue = f.mA / 10.0f;
-    crankB->mWindValue = f.mB / 10.0f;
+    crankA->mVol = f.mA;
+    crankB->mVol = f.mB;
+    crankA->setVolDisp(f.mA / 10.0f);
+    crankB->setVolDisp(f.mB / 10.0f);
     stage.update();
     EXPECT_EQ(stage.isRaised(), f.mbRaised) << f.mA << "+" << f.mB;
     EXPECT_EQ(mainState().checkGameFlag(aS107::kGateFlag), f.mbRaised) << f.mA << "+" << f.mB;
     EXPECT_EQ(stage.getCollisionPartEnable(0, aS107::kGatePart), f.mbRaised ? 0 : 1) << f.mA << "+" << f.mB;
-    EXPECT_EQ(follower->mVol, f.mA);
-    EXPECT_EQ(follower->mVol2, f.mB);
+    EXPECT_FLOAT_EQ(follower->mVol, f.mA);
+    EXPECT_FLOAT_EQ(follower->mVol2, f.mB);
     EXPECT_EQ(needles[0]->mVol, f.mA / 10.0f);
     EXPECT_EQ(needles[1]->mVol, f.mA / 10.0f);
     EXPECT_EQ(needles[2]->mVol, f.mB / 10.0f);
   }
   // Without crank B the stage holds still.
   killObject(crankB);
-  crankA->mCrankValue = 500;
+  crankA->mVol = 500;
   stage.update();
   EXPECT_FALSE(stage.isRaised());
   EXPECT_EQ(follower->mVol, 0.0f);
@@ -657,8 +661,8 @@ TEST_F(StoryScripts, StageOneOSevenPuffsSteamOnValueChangesAndArmsOrBurstsByStat
     return std::string(path.getText());
   };
   aS107 stage;
-  object<uOmCrank>(aS107::kCrankASet);
-  object<uOmCrank>(aS107::kCrankBSet);
+  object<uOm0872>(aS107::kCrankASet);
+  object<uOm0872>(aS107::kCrankBSet);
   uOmFollow* follower = object<uOmFollow>(aS107::kFollowerSet);
   ASSERT_TRUE(follower->mHit.setup(follower, 1, true));
   cHit::Node* attack = follower->mHit.addNode(cHit::Node::kTypeAttack, cNoxTree::kShapeSphere);
@@ -904,8 +908,8 @@ namespace {
 // not again while the voice still plays.
 TEST_F(StoryScripts, StageOneOSevenPlayersCallOutWhileTheyWindWithFreeHands) {
   aS107 stage;
-  uOmCrank* crankA = object<uOmCrank>(aS107::kCrankASet);
-  uOmCrank* crankB = object<uOmCrank>(aS107::kCrankBSet);
+  uOmCrank* crankA = object<uOm0872>(aS107::kCrankASet);
+  uOmCrank* crankB = object<uOm0872>(aS107::kCrankBSet);
   object<uOmFollow>(aS107::kFollowerSet);
   stage.start();
   uPlayer* p0 = player(0);
@@ -914,8 +918,8 @@ TEST_F(StoryScripts, StageOneOSevenPlayersCallOutWhileTheyWindWithFreeHands) {
   ASSERT_NE(p1, nullptr);
   sNoxPad* pads = sNoxPad::get();
   ASSERT_NE(pads, nullptr);
-  crankA->mPlayerSlot = 0;
-  crankB->mPlayerSlot = 1;
+  crankA->setUser(0);
+  crankB->setUser(1);
   // Action key 16 on key id 30; the keyboard is the input in use.
   constexpr s32 kKeyId = 30;
   sInfoMan::get()->setOption(aS107::kWindKey, kKeyId);

@@ -95,7 +95,7 @@ TEST_F(EffectSpawn, EachPlacementCarriesTheParameterAndGoesOnItsLine) {
     EXPECT_EQ(effect->mGeneratorMask[1], 8u);
     EXPECT_EQ(effect->mScale.z, 4.0f);
     EXPECT_EQ(effect->mDeltaTimeCoef, 0.5f);
-    EXPECT_EQ(effect->mRelation, 4u);
+    EXPECT_EQ(effect->mRelationType, 4u);
     EXPECT_EQ(effect->mBufferSize, 16u);
     EXPECT_EQ(effect->getMoveLine(), lines[i]);
   }
@@ -132,7 +132,9 @@ TEST_F(EffectSpawn, ControlValuePutsItsLowNibbleInBits12To15) {
                                               18, -1);
   EXPECT_EQ(find(set)->mControl, 0xA003u);
   EXPECT_EQ(find(set)->mPlaceDir.x, 1.0f);
-  EXPECT_EQ(find(kept)->mControl, 0x0003u);
+  // Without a control value the nibble holds the unit's particle volume,
+  // the effect system's level at construction.
+  EXPECT_EQ(find(kept)->mControl, 0x2003u);
 }
 
 TEST_F(EffectSpawn, AutoEffectKnowsItsPawnAndSurvivesTheEvent) {

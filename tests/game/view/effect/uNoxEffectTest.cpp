@@ -196,7 +196,9 @@ TEST_F(NoxEffectUnit, MoveTakesTheParentsViewByteAndLetsADeadParentGoAfterTheEng
 
   parent->kill();
   effect.move();
-  EXPECT_TRUE(effect.mbParentDuringMove) << "the engine move still saw the parent";
+  // The unit's world step lets the dead parent go before the groups step.
+  EXPECT_FALSE(effect.mbParentDuringMove);
+  EXPECT_TRUE(effect.isParentLost());
   EXPECT_EQ(effect.getParent(), nullptr);
   EXPECT_EQ(effect.getJoint(), -1);
 }
@@ -222,7 +224,7 @@ TEST_F(NoxEffectUnit, TheFrameStepSnapsNearNormalSpeedsWhenTheSettingIsOn) {
     uNoxEffect effect;
     effect.mBaseFps = 30.0f;
     effect.mDeltaTimeCoef = c.k;
-    effect.calcDeltaTimeRate();
+    effect.updateDeltaTimeRate();
     EXPECT_NEAR(effect.mDeltaTimeRate, c.expected, 1e-6f) << c.k << " " << c.enable << " " << c.fps;
   }
   mpEffects->mEnableDeltaTimeRate = false;

@@ -224,7 +224,8 @@ TEST_F(ScreenFilterTest, HazeSkipsTheCopysClearAndPicksItsNoisePass) {
     EXPECT_EQ(clears, 0u);
     EXPECT_EQ(draws().size(), 2u);
     EXPECT_EQ(mCtx.mTechnique, c.technique);
-    EXPECT_EQ(selectedPass(), c.pass);
+    // The engine's noise is a variation of its technique, the game's own a pass.
+    EXPECT_EQ(c.disableCamera ? selectedPass() : selectedVariation(), c.pass);
   }
   // The engine haze clears its copy.
   restart(0);

@@ -1,0 +1,27 @@
+// Stage 100's moving water: the interactive water in the fountain basin of
+// the east yard, rained on and stirred from its edges, and the sea beyond
+// the north wall, seen from the walkway over the wall.
+#include "tools/stage/StageUnits.h"
+
+namespace stagetool {
+
+void addMotionWaterUnits(SdlWriter& w) {
+  using namespace courtyard;
+  // The grid spans 2000 units before its scale: the basin's inner square.
+  const f32 scale = (kFountainX1 - kFountainX0) / 2000.0f;
+  addStageUnit(w, kScrModelLine, kFountainName, "uInteractiveWater",
+               {vectorValue("mPos", ZeVector4((kFountainX0 + kFountainX1) / 2, kFountainWater,
+                                              (kFountainZ0 + kFountainZ1) / 2, 0)),
+                vectorValue("mScale", ZeVector4(scale, 1, scale, 0)), integerValue("mDestinyOfRain", 3),
+                floatValue("mWaveHeight", 0.05f), floatValue("mSpringK", 0.3f), floatValue("mDamping", 0.985f),
+                vectorValue("mFresnel", ZeVector4(0.7f, 0.2f, 0, 0)),
+                vectorValue("mWaterColor", ZeVector4(0.16f, 0.3f, 0.32f, 0.8f)), floatValue("mWaterFogFar", 600.0f)});
+  // The near edge on the north wall's outer face, the sea running 10000 on.
+  addStageUnit(w, kScrModelLine, kSeaName, "uOceanWater",
+               {vectorValue("mPos", ZeVector4(-10000, kSeaLevel, kHalfZ + kWallThick, 0)),
+                floatValue("mSize_X", 20000), floatValue("mSize_Z", 10000), floatValue("mWaveAmp", 0.25f),
+                floatValue("mWaveFreq", 0.4f), floatValue("mTextureScale_X", 40), floatValue("mTextureScale_Z", 20),
+                floatValue("mFresnelBias", 0.1f), floatValue("mFresnelFactor", 0.6f)});
+}
+
+}  // namespace stagetool
