@@ -191,10 +191,11 @@ std::vector<u8> vignetteTexture() {
 }
 
 void addLightLinkEntries(std::vector<Entry>* out) {
+  // Before the schedules: the corner link's plane takes it as they load.
+  out->push_back({kCornerVignette, "rTexture", vignetteTexture()});
   for (u32 i = 0; i < kLightLinkNum; ++i) out->push_back({kLightLinkSchedule[i], "rScheduler", lightLinkSchedule(i)});
   out->push_back({kLightLinks, "sLightLinker::rLightLinker", lightLinkFile()});
   out->push_back({kCubeMapInterp, "sCubeMapInterp::rCubeMapInterp", cubeMapInterpFile()});
-  out->push_back({kCornerVignette, "rTexture", vignetteTexture()});
 }
 
 std::vector<u8> shadowBlockModel() {

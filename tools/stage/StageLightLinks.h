@@ -56,8 +56,8 @@ std::vector<u8> cubeMapInterpFile();
 
 std::vector<u8> lightLinkSchedule(u32 link);
 std::vector<u8> lightLinkFile();
-// The schedules, then the document, the cube-map interpolation and the
-// corner's vignette (the archive's entries in that order).
+// The corner's vignette, the schedules (which take it), the document and
+// the cube-map interpolation (the archive's entries in that order).
 void addLightLinkEntries(std::vector<Entry>* out);
 // The shadow blocker: a unit cube around its origin (the linker scales it).
 std::vector<u8> shadowBlockModel();
