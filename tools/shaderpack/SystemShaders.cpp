@@ -205,6 +205,13 @@ constexpr ParamInfo kMotionWaterParams[] = {
     {"QdWaterDeepColor", 4, 1},
     {"QdWaterShallowColor", 4, 1},
     {"QdWaterReflectionColor", 4, 1},
+    {"gQdFlowingWaterSampler", 0, 1},
+    {"gQdFlowingWaterColor", 4, 1},
+    {"gQdFlowingWaterReflectColor", 4, 1},
+    {"gQdFlowingWaterHeight", 4, 1},
+    {"gQdFlowingWaterCycle", 4, 1},
+    {"gQdFlowingWaterTime", 3, 1},
+    {"gQdFlowingWaterMipLevel", 3, 1},
 };
 
 const ParamInfo& paramInfo(const std::string& name) {
@@ -974,6 +981,7 @@ std::vector<TechniqueSpec> techniques(const std::string& package) {
   if (package == kSkyPackage) return {materialSky()};
   if (package == kInteractiveWaterPackage) return interactiveWaterTechniques();
   if (package == kOceanWaterPackage) return {oceanWater()};
+  if (package == kFlowingWaterPackage) return {flowingWater()};
   return {};
 }
 

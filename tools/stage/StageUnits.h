@@ -98,7 +98,19 @@ void addPoolEntries(std::vector<Entry>* out);
 constexpr const char* kFountainName = "fountain";
 constexpr const char* kSeaName = "sea";
 constexpr f32 kSeaLevel = -150.0f;
+// The gutter "gutter" along the inside of the east wall: a model on the
+// paving (no level piece) of eight lengths running south, two pairs of them
+// joined into one draw each and the last two falling into the drain; its
+// water flows south over the normal map kGutterNormalMap.
+constexpr const char* kGutterName = "gutter";
+constexpr const char* kGutterModel = "stage\\s100\\scr\\scr00\\s100gutter";
+constexpr const char* kGutterNormalMap = "system\\texture\\FlowingWaterNormal_NM";
+constexpr f32 kGutterX0 = 1890.0f, kGutterX1 = 1990.0f;
+constexpr f32 kGutterZ0 = -480.0f, kGutterZ1 = 350.0f;
+constexpr f32 kGutterY = 1.5f;
+constexpr u32 kGutterLengths = 8, kGutterDrainLengths = 2;
 void addMotionWaterUnits(SdlWriter& w);
+std::vector<u8> gutterModel();
 
 // The sky (StageSkyUnit.cpp): a sky model unit "sky" on the stage model line
 // holding the dome, the day gradient as base map 0 and the dusk gradient as
