@@ -162,7 +162,7 @@ std::vector<u8> flowingNormal() {
     const f32 a = kTwoPi * (2.0f * v + 0.2f * std::sin(kTwoPi * u)), b = kTwoPi * (3.0f * u + 5.0f * v);
     const f32 du = std::cos(a) * 0.2f * kTwoPi * std::cos(kTwoPi * u) + 0.4f * std::cos(b) * 3.0f;
     const f32 dv = std::cos(a) * 2.0f + 0.4f * std::cos(b) * 5.0f;
-    const f32 nx = -du * 0.05f, ny = -dv * 0.05f, len = std::sqrt(nx * nx + ny * ny + 1.0f);
+    const f32 nx = -du * 0.15f, ny = -dv * 0.15f, len = std::sqrt(nx * nx + ny * ny + 1.0f);
     const f32 n = channel == 0 ? nx / len : channel == 1 ? ny / len : 1.0f / len;
     return u8(std::lround(127.5f * (n + 1.0f)));
   });

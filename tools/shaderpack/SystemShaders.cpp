@@ -212,6 +212,23 @@ constexpr ParamInfo kMotionWaterParams[] = {
     {"gQdFlowingWaterCycle", 4, 1},
     {"gQdFlowingWaterTime", 3, 1},
     {"gQdFlowingWaterMipLevel", 3, 1},
+    {"QdFlatWaterTime", 3, 1},
+    {"QdFlatWaterNormalMapSampler", 0, 1},
+    {"QdFlatWaterCubeMapSampler", 0, 1},
+    {"QdFlatWaterSceneBufferSampler", 0, 1},
+    {"QdFlatWaterBumpHeight", 3, 1},
+    {"QdFlatWaterTextureScale", 4, 1},
+    {"QdFlatWaterBumpSpeed", 4, 1},
+    {"QdFlatWaterHdrMultiplier", 3, 1},
+    {"QdFlatWaterReflectionColor", 4, 1},
+    {"QdFlatWaterDeepColor", 4, 1},
+    {"QdFlatWaterShallowColor", 4, 1},
+    {"QdFlatWaterFogColor", 4, 1},
+    {"QdFlatWaterReflectionAmount", 3, 1},
+    {"QdFlatWaterAmount", 3, 1},
+    {"QdFlatWaterAmp", 3, 1},
+    {"QdFlatWaterFreq", 3, 1},
+    {"QdFlatWaterRefractionAmp", 4, 1},
 };
 
 const ParamInfo& paramInfo(const std::string& name) {
@@ -982,6 +999,7 @@ std::vector<TechniqueSpec> techniques(const std::string& package) {
   if (package == kInteractiveWaterPackage) return interactiveWaterTechniques();
   if (package == kOceanWaterPackage) return {oceanWater()};
   if (package == kFlowingWaterPackage) return {flowingWater()};
+  if (package == kFlatWaterPackage) return {flatWater()};
   return {};
 }
 

@@ -44,9 +44,10 @@ constexpr const char kSkyPackage[] = "QdMaterialSky";
 constexpr const char kInteractiveWaterPackage[] = "QdInteractiveWater";
 constexpr const char kOceanWaterPackage[] = "QdWater";
 constexpr const char kFlowingWaterPackage[] = "QdFlowingWater";
-constexpr const char* kUnitPackages[] = {kAdhesionPackage,         kLightShaftPackage, kEnvmapPackage,
-                                         kFilterPackage,           kSkyPackage,        kInteractiveWaterPackage,
-                                         kOceanWaterPackage,       kFlowingWaterPackage};
+constexpr const char kFlatWaterPackage[] = "QdFlatWater";
+constexpr const char* kUnitPackages[] = {kAdhesionPackage,   kLightShaftPackage,   kEnvmapPackage,
+                                         kFilterPackage,     kSkyPackage,          kInteractiveWaterPackage,
+                                         kOceanWaterPackage, kFlowingWaterPackage, kFlatWaterPackage};
 shaderPackageWriter::Package buildPackage(const std::string& name);
 // Every linked program the system package and the unit packages can
 // select, each once.

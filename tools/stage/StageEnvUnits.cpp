@@ -94,7 +94,8 @@ bool writeEnvSystemFiles(const std::string& root) {
   if (!writeFile(nativeFile(root, "system\\texture\\NullBlack", "tex"), texWriter::black()) ||
       !writeFile(nativeFile(root, "system\\texture\\NullNormal_NM", "tex"), texWriter::flatNormal()) ||
       !writeFile(nativeFile(root, "system\\texture\\InteractiveWaterDefaultForce", "tex"), texWriter::waterForce()) ||
-      !writeFile(nativeFile(root, kGutterNormalMap, "tex"), texWriter::flowingNormal()))
+      !writeFile(nativeFile(root, kGutterNormalMap, "tex"), texWriter::flowingNormal()) ||
+      !writeFile(nativeFile(root, kFlatWaterNormalMap, "tex"), texWriter::flowingNormal()))
     return false;
   return writeFile(nativeFile(root, "system\\texture\\QdEnvCube", "rtex"), rtxWriter::envCube()) &&
          writeFile(nativeFile(root, "tool\\bake\\QdCubeInterp", "rtex"), rtxWriter::cubeInterp());

@@ -111,6 +111,15 @@ constexpr f32 kGutterY = 1.5f;
 constexpr u32 kGutterLengths = 8, kGutterDrainLengths = 2;
 void addMotionWaterUnits(SdlWriter& w);
 std::vector<u8> gutterModel();
+// Stage 114's flat water "dockwater" flooding the loading dock's top
+// kDockFloodDepth deep, rising and falling kDockTideAmp with the tide; its
+// normal map is the unit's own default, kFlatWaterNormalMap.
+constexpr const char* kDockWaterName = "dockwater";
+constexpr const char* kFlatWaterNormalMap = "sample\\texture\\waves2_NM";
+constexpr f32 kDockFloodDepth = 6.0f;
+constexpr f32 kDockTideAmp = 3.0f;
+constexpr f32 kDockTideFreq = 0.2f;
+void addFlatWaterUnit(SdlWriter& w);
 
 // The sky (StageSkyUnit.cpp): a sky model unit "sky" on the stage model line
 // holding the dome, the day gradient as base map 0 and the dusk gradient as

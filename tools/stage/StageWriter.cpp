@@ -567,7 +567,10 @@ std::vector<u8> stageScheduler(s32 stage) {
     addMotionWaterUnits(w);
     addStageEffects(w);
   }
-  if (stage == kSecondStage) addMistUnits(w);
+  if (stage == kSecondStage) {
+    addMistUnits(w);
+    addFlatWaterUnit(w);
+  }
   return w.build();
 }
 
