@@ -171,6 +171,9 @@ constexpr ParamInfo kWaterParams[] = {
     {"QdRefWaterNormalMapSampler", 0, 1}, {"QdRefWaterReflectionMapSampler", 0, 1},
     {"QdRefWaterRefractionMapSampler", 0, 1}, {"QdRefWaterCausticsMapSampler", 0, 1},
     {"QdRefWaterDepthMapSampler", 0, 1}, {"QdRefWaterEnvironmentMap", 0, 1},
+    // The texture blend's.
+    {"QdBlendBaseSampler0", 0, 1},       {"QdBlendBaseSampler1", 0, 1},
+    {"QdBlendBaseCubeSampler0", 0, 1},   {"QdBlendBaseCubeSampler1", 0, 1},
 };
 
 // The interactive water's and the sea's parameters (MotionWaterShaders.inc).

@@ -89,6 +89,16 @@ constexpr u32 kPoolBumpFreq = 6;
 constexpr u32 kPoolTextureSide = 128;
 art::Image poolNormalPicture();
 art::Image poolCausticsPicture();
+// The pool's environment cube kPoolEnvCube (a render target of
+// kPoolEnvEdge and its full chain), which the texture blend "poolenv"
+// renders each frame from the sky's day and dusk cubes at the sky's own
+// blend, kSkyDuskBlend.
+constexpr const char* kPoolEnvName = "poolenv";
+constexpr const char* kPoolEnvCube = "stage\\s100\\tex\\s100poolenv_CM";
+constexpr const char* kSkyDayCube = "stage\\s100\\tex\\s100sky_day_CM";
+constexpr const char* kSkyDuskCube = "stage\\s100\\tex\\s100sky_dusk_CM";
+constexpr u32 kPoolEnvEdge = 32, kSkyCubeEdge = 16;
+constexpr f32 kSkyDuskBlend = 0.15f;
 void addPoolUnit(SdlWriter& w);
 void addPoolEntries(std::vector<Entry>* out);
 
