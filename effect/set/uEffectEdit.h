@@ -116,7 +116,11 @@ public:
   virtual bool moveElement(ElementWork* element);
   virtual void moveLinear(ElementWork*, void*) {}
   virtual void moveDamped(ElementWork*, void*) {}
-  virtual void getSpawnDirection(ElementWork*, ZeVector3* out) { *out = mDir; }
+  // A new particle's direction from its spawn offset (see the spawn
+  // shapes): the default, or the offset outward or inward by the element's
+  // direction mode, then plus mDir with direction flag 0x2.
+  virtual void getSpawnDirection(ZeVector3* out, const ElementWork& element, const ZeVector3& offset,
+                                 const ZeVector3& fallback);
   virtual u32 applyWind(ElementWork*, void*) { return 0; }
   virtual void bounceHook(u32, const ZeVector3&, const ZeVector3&) {}
   virtual void landingHook(u32, const ZeVector3&, const ZeVector3&) {}
@@ -255,6 +259,47 @@ public:
   static void makeAxisRotation(u32 axisCode, const ZeVector3& direction, ZeMatrix* out);
   // Not for list-entry kind 1; else bit 0 of mDirectionFlag.
   bool usesUnitDirection(const ElementWork& element) const;
+  // The spawn point on the element's strip by its source kind (0 joints,
+  // 1 lines, 2 curves, 3 splines, 4 triangles; others no point), the
+  // choice kept in the spawn record; an element framed by the model gets
+  // the zero direction. True when the source gave a point.
+  bool spawnPosition(ElementWork* element, u8* spawnRecord, u32 ordinal, ZeVector3* point, ZeVector3* direction);
+  // The five strip sources of spawnPosition.
+  bool sourceStripJoint(ElementWork* element, u8* spawnRecord, u32 ordinal, ZeVector3* point, ZeVector3* direction);
+  bool sourceStripLine(ElementWork* element, u8* spawnRecord, u32 ordinal, ZeVector3* point, ZeVector3* direction);
+  bool sourceStripCurve(ElementWork* element, u8* spawnRecord, u32 ordinal, ZeVector3* point, ZeVector3* direction);
+  bool sourceStripSpline(ElementWork* element, u8* spawnRecord, u32 ordinal, ZeVector3* point, ZeVector3* direction);
+  bool sourceStripTriangle(ElementWork* element, u8* spawnRecord, u32 ordinal, ZeVector3* point,
+                           ZeVector3* direction);
+  // `direction` turned by the Euler angles of the rotation record (aligned
+  // onto mDir by `b` only when `a` is set); with `a` clear, `b` set and the
+  // record's align byte 15 set, the result is turned by the frame's three
+  // rows instead and normalised.
+  void transformSpawnDirection(ZeVector3* out, const ZeVector3& direction, const ZeVector3& angles,
+                               const u8* rotation, u32 a, u32 b, const f32 frame[16]) const;
+  // Row `row` of a grid of `width` points a row made relative to its first
+  // point, the first point included (it becomes zero).
+  static void makeRowRelative(u32 row, ZeVector3* grid, u32 width);
+
+  // --- spawn shapes and rotations
+  // The rotation record of a relation block: axis code at 12, rotation
+  // order at 13, alignment axis at 14, align switch at 15.
+  enum : u32 { kRotAxis = 12, kRotOrder = 13, kRotAlignAxis = 14, kRotAlign = 15 };
+  // The angles (radians) as a rotation in the record's order (row vectors,
+  // v' = v R), followed by the turn of the record's alignment axis onto
+  // `alignTarget` when both `alignSwitch` and the record's byte 15 are set;
+  // the result is `vector` (or the axis of the record's code) times it.
+  static void eulerDirection(const ZeVector3& angles, ZeVector3* out, const u8* rotation, u32 alignSwitch,
+                             const ZeVector3& alignTarget, const ZeVector3* vector);
+  // `vector` turned by the rotation that takes the code's axis onto
+  // `direction`.
+  static void alignVector(u32 code, const ZeVector3& direction, ZeVector3* out, const ZeVector3& vector);
+  // The offset of a new item from the element origin on the element's spawn
+  // shape (emission byte 0: boxes 0, 5, 6, rings 1, 3, 4, spheres 2, 7;
+  // others the zero offset and no draw), from the emission record's six
+  // ranges or, ByKey, from the spawn-position track.
+  void pickSpawnOffset(const ElementWork& element, ZeVector3* out, u32 ordinal);
+  void pickSpawnOffsetByKey(const ElementWork& element, ZeVector3* out, u32 ordinal);
 
   // --- element pool and element frame
   // Element parameter fields the pool reads (u16 unless told).
@@ -300,7 +345,20 @@ public:
   // One zeroed block: n element records, then each element's pool
   // (capacity x record size, 16-aligned); sizes summed in 64 bits, a block
   // past 32 bits or refused by the work allocator sets bit 13.
-  bool allocElementBlock(u32 n, const u32* capacities, const u32* recordSizes);
+  // `motionSize` bytes (0: none) after the pools hold the MotionElement.
+  bool allocElementBlock(u32 n, const u32* capacities, const u32* recordSizes, u32 motionSize = 0);
+  // The MotionElement of a list unit with a motion seed: its record, its
+  // one motion particle (a particle head) and the particle's relation block
+  // of the list's relation block 1 right after the head.
+  static constexpr u32 kMotionHead = 64;
+  // Bytes of the MotionElement area for the list's relation kind and key
+  // flag; 0 for a kind past the table.
+  static u32 motionElementSize(u32 kind, bool keys);
+  static Particle* getMotionParticle(ElementWork* motion) {
+    return reinterpret_cast<Particle*>(reinterpret_cast<u8*>(motion) + ((sizeof(ElementWork) + 15) & ~size_t(15)));
+  }
+  bool initMotionElement(ElementWork* element);
+  void resetMotionElement(ElementWork* element);
   bool initElementFromSetData(ElementWork* element);
   bool initElementFromListEntry(ElementWork* element, u32 entry, u32 index);
   // Offsets, pass mask, key slots, the reset and the extras.
