@@ -330,4 +330,80 @@ struct MoveRecord {
   f32 mBounceFactor;
 };
 
+// The relation block bodies after the head, by kind. The fields past the
+// smaller block of kinds 1-4 (the randoms a track keeps) exist only when
+// the element's relation values come from keys.
+struct LinearMove : MoveRecord {  // kinds 1, 2
+  f32 mVelocity[3];
+  f32 mAcceleration[3];
+  f32 mSpeed;
+  f32 mAccel;
+  f32 mGravity;
+  f32 mSpeedRandom;  // speed or acceleration track
+  u32 mDirRandom[3];
+  f32 mGravityRandom;
+};
+struct DampedMove : MoveRecord {  // kinds 3, 4
+  f32 mVelocity[3];
+  f32 mSpeed;
+  f32 mDamping;
+  f32 mFall;
+  f32 mFallAccel;
+  u32 mDirRandom[3];
+  f32 mSpeedRandom;
+  f32 mFallRandom;
+};
+struct StripPathMove : MoveRecord {  // kinds 5, 8
+  f32 mOffset[3];
+  u32 mCountdown;
+  f32 mSpeed;
+  f32 mAccel;
+  f32 mTrackRandom;
+  f32 mAngles[3];
+  f32 mHint[2];
+  f32 mDistance[2];
+  u32 mAngleRandom[3];
+};
+struct OrbitMove : MoveRecord {  // kinds 6, 9
+  f32 mOffset[3];
+  u32 mCountdown;
+  f32 mAngles[3];
+  u32 mAngleRandom[3];
+  f32 mOffsetRandom[3];
+};
+struct PointPathMove : MoveRecord {  // kinds 7, 10
+  f32 mOffset[3];
+  u32 mCountdown;
+  f32 mSpeed;
+  f32 mAccel;
+  f32 mTrackRandom;
+  f32 mDistance[2];
+};
+static_assert(sizeof(MoveRecord) == 16);
+// The key randoms (the last 16 and 20 bytes) lie past the smaller blocks.
+static_assert(sizeof(LinearMove) - 16 <= 64 && sizeof(LinearMove) <= 80);
+static_assert(sizeof(DampedMove) - 20 <= 48 && sizeof(DampedMove) <= 80);
+static_assert(sizeof(StripPathMove) <= 96 && sizeof(OrbitMove) <= 96 && sizeof(PointPathMove) <= 64);
+
+// The path record at the head of an element's point path (the relation
+// buffer of kinds 7 and 10), then velocities [n] and positions [n] (two
+// sets with flag 0x1), 16-byte slots.
+struct PathRecord {
+  enum : u16 { kTwoSets = 0x1, kCurved = 0x2, kStepKey = 0x4 };
+  f32 mStep;
+  f32 mStepRandom;
+  f32 mDamping;
+  f32 mStiffness;
+  f32 mForce;
+  f32 mCurve;
+  f32 mTotalLength;
+  u16 mFlags;
+  u16 mCount;
+  f32 mAnglesA[3];
+  f32 mAnglesB[3];
+  f32 mPrevHead[3];
+};
+inline constexpr u32 kPathRecordSize = 80;
+static_assert(sizeof(PathRecord) <= kPathRecordSize);
+
 }  // namespace effectset

@@ -301,6 +301,32 @@ public:
   void pickSpawnOffset(const ElementWork& element, ZeVector3* out, u32 ordinal);
   void pickSpawnOffsetByKey(const ElementWork& element, ZeVector3* out, u32 ordinal);
 
+  // --- particle spawn: life, place and movement
+  // Spawn flags.
+  enum : u32 { kSpawnDirection = 0x100, kSpawnPathEnd = 0x400, kSpawnFromSource = 0x1000 };
+  // A particle just taken from the free list: its life block, spawn point
+  // and direction, relation block, both position slots and type body, in
+  // that order; the spawn flags.
+  u32 spawnParticle(ElementWork* element, Particle* particle);
+  // The start factor of the frame and key life blocks.
+  f32 initLifeFrames(ElementWork* element, Particle* particle);
+  f32 initLifeKey(ElementWork* element, Particle* particle);
+  u32 initMoveLinear(ElementWork* element, Particle* particle, const ZeVector3& direction, u32 flags);
+  u32 initMoveDamped(ElementWork* element, Particle* particle, const ZeVector3& direction, u32 flags);
+  // Kinds 5-10 from the local spawn point; the placed position out.
+  u32 initMoveStripPath(const ZeVector3& spawn, ElementWork* element, Particle* particle, ZeVector3* out);
+  u32 initMoveOrbit(const ZeVector3& spawn, ElementWork* element, Particle* particle, ZeVector3* out);
+  u32 initMovePointPath(const ZeVector3& spawn, ElementWork* element, Particle* particle, ZeVector3* out);
+  void initHitRecord(ElementWork* element, Particle* particle);
+  // The placements of kinds 5-10 for the particle's buffer; 0x400 at a
+  // path's end.
+  u32 placeOnStripPath(ElementWork* element, Particle* particle, ZeVector3* out);
+  u32 placeOnOrbit(ElementWork* element, Particle* particle, ZeVector3* out);
+  u32 placeOnPointPath(ElementWork* element, Particle* particle, ZeVector3* out);
+  // The type body of a new particle (see the type bodies); the start
+  // factor of its life.
+  virtual void initParticleBody(ElementWork* element, Particle* particle, f32 factor);
+
   // --- element pool and element frame
   // Element parameter fields the pool reads (u16 unless told).
   enum : u32 {
