@@ -323,6 +323,16 @@ public:
   u32 placeOnStripPath(ElementWork* element, Particle* particle, ZeVector3* out);
   u32 placeOnOrbit(ElementWork* element, Particle* particle, ZeVector3* out);
   u32 placeOnPointPath(ElementWork* element, Particle* particle, ZeVector3* out);
+  // The basis of a model or ring particle: the angles' rotation in the
+  // record's order (byte 13), carried by the element's world matrix for a
+  // Fixed element of a model-bound unit, else turned from the record's
+  // alignment axis onto the element's direction when aligned; rows
+  // normalised, then scaled per row; row 3 (0, 0, 0, 1), column 3 zero.
+  ZeMatrix* buildRotationScaleMatrix(const ZeVector3& angles, const ElementWork& element, ZeMatrix* out,
+                                     const u8* rotation, const ZeVector3& scale) const;
+  // The rotation record of model and ring particles in the element record.
+  static constexpr u32 kParamBodyRotation = 256;
+
   // The type body of a new particle (see the type bodies); the start
   // factor of its life.
   virtual void initParticleBody(ElementWork* element, Particle* particle, f32 factor);
