@@ -673,7 +673,7 @@ u32 uEffectEdit::spawnParticle(ElementWork* e, Particle* p) {
   const ZeVector3 first = e->mpSpawnOffsets ? vec(reinterpret_cast<const f32*>(e->mpSpawnOffsets)) : ZeVector3(0, 0, 0);
   const ZeVector3 parent = mpJointMatrix ? mOffsetVec : ZeVector3(0, 0, 0);
   u32 flags = 0;
-  ZeVector3 d, spawn, local;
+  ZeVector3 d, spawn, local, bare;  // bare: the local point without the element offset
   const ZeVector3 zero(0, 0, 0);
   if (e->mpLinks && e->mpLinks->mpStrip) {
     ZeVector3 point(0, 0, 0), sourceDir(0, 0, 0);
@@ -686,7 +686,7 @@ u32 uEffectEdit::spawnParticle(ElementWork* e, Particle* p) {
       if (!isZero(d)) d = normalisedOrKept(turnByWorld(*e, d));
       spawn = placeByWorld(*e, point + first + parent);
     }
-    local = point;
+    local = bare = point;
     if (!isZero(d))
       flags |= kSpawnDirection;
     else
@@ -698,6 +698,7 @@ u32 uEffectEdit::spawnParticle(ElementWork* e, Particle* p) {
     else
       pickSpawnOffset(*e, &offset, p->mOrdinal);
     getSpawnDirection(&d, *e, offset, zero);
+    bare = offset;
     local = offset + vec(e->mOffset);
     spawn = placeByWorld(*e, local + first + parent);
   }
@@ -716,7 +717,7 @@ u32 uEffectEdit::spawnParticle(ElementWork* e, Particle* p) {
     case effectset::kOrbitHit: flags |= initMoveOrbit(local, e, p, &spawn); break;
     case effectset::kPointPath:
     case effectset::kPointPathHit:
-      flags |= initMovePointPath((flags & kSpawnFromSource) ? zero : local - vec(e->mOffset), e, p, &spawn);
+      flags |= initMovePointPath((flags & kSpawnFromSource) ? zero : bare, e, p, &spawn);
       break;
     default: break;
   }
