@@ -75,7 +75,7 @@ inline constexpr u32 kLifeKeySlot = 10;
 // Head and type body of a particle by type, byte 4 zero / non-zero.
 inline constexpr u16 kParticleBaseSize[16][2] = {
     {144, 160}, {144, 176}, {240, 288}, {112, 128}, {112, 112}, {272, 304}, {144, 176}, {112, 112},
-    {80, 80},   {112, 128}, {336, 352}, {80, 80},   {144, 160}, {144, 176}, {240, 240}, {128, 144},
+    {80, 80},   {112, 128}, {336, 352}, {80, 80},   {144, 160}, {144, 176}, {240, 240}, {144, 160},
 };
 inline constexpr u16 kLifeBlockSize[6] = {0, 16, 16, 16, 16, 0};
 // Relation block by kind, byte 6 zero / non-zero.

@@ -108,7 +108,8 @@ public:
   virtual void copySystemVector();
   virtual void updateParentMatrix();
   virtual void advanceTimer();
-  virtual bool placeHook(void*) { return false; }
+  struct HookArgs;
+  virtual bool placeHook(HookArgs*) { return false; }
   virtual void hookBeforeSteps() {}
   virtual void hookBeforeStep() {}
   virtual void hookBeforeElement(ElementWork*) {}
@@ -333,9 +334,40 @@ public:
   // The rotation record of model and ring particles in the element record.
   static constexpr u32 kParamBodyRotation = 256;
 
-  // The type body of a new particle (see the type bodies); the start
-  // factor of its life.
-  virtual void initParticleBody(ElementWork* element, Particle* particle, f32 factor);
+  // The type body of a new particle by its element's type, given the start
+  // factor of its life (type 8 is filled by the spawn).
+  void initParticleBody(ElementWork* element, Particle* particle, f32 factor, u32 spawnFlags, const u8* spawnRecord);
+  // One initialiser per type group; a particle that cannot live clears its
+  // alive byte.
+  void initBillboard(ElementWork* element, Particle* particle, f32 factor);
+  void initPointChain(ElementWork* element, Particle* particle, f32 factor, u32 spawnFlags, const u8* spawnRecord);
+  void initPolygon(ElementWork* element, Particle* particle, f32 factor);
+  void initPointQuads(ElementWork* element, Particle* particle, f32 factor);
+  void initPointBand(ElementWork* element, Particle* particle, f32 factor);
+  void initModel(ElementWork* element, Particle* particle, f32 factor);
+  void initFlare(ElementWork* element, Particle* particle, f32 factor);
+  void initGpuParticle(ElementWork* element, Particle* particle, f32 factor);
+  void initRing(ElementWork* element, Particle* particle, f32 factor);
+  void initSystemSlot(ElementWork* element, Particle* particle, f32 factor);
+  void initLightUnit(ElementWork* element, Particle* particle, f32 factor);
+  // Draw word 0: blendOp (record byte 174) in bits 5-7, blendSrc (172) in
+  // 8-11, blendDst (173) in 12-15; word 1: the element's draw flags plus
+  // 0x8000, 0x2000, 0x4000 for pattern flags 0x02, 0x04, 0x08.
+  static void packDrawWords(const ElementWork& element, u8 patternFlags, u32 out[2]);
+  // The point block of a new point-type particle by its layout, and the
+  // path chain of type 6.
+  virtual void initPointBlock(ElementWork* element, Particle* particle, u32 spawnFlags, const u8* spawnRecord) {}
+  // The light of a type-15 particle (made when it has none); false when it
+  // cannot be made.
+  bool attachLight(Particle* particle, const u8* param);
+  // What the placement hook is handed.
+  struct HookArgs {
+    u32 code;
+    u32* colours;
+    u32 count;
+    f32* value;
+    const f32* position;
+  };
 
   // --- element pool and element frame
   // Element parameter fields the pool reads (u16 unless told).

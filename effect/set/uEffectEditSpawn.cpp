@@ -660,8 +660,6 @@ u32 uEffectEdit::placeOnStripPath(ElementWork* e, Particle* p, ZeVector3* out) {
   return flags;
 }
 
-void uEffectEdit::initParticleBody(ElementWork*, Particle*, f32) {}
-
 u32 uEffectEdit::spawnParticle(ElementWork* e, Particle* p) {
   f32 factor = 1.0f;
   if (e->mLifeMode == effectset::kLifeFrameAlpha || e->mLifeMode == effectset::kLifeFrameColour)
@@ -723,9 +721,6 @@ u32 uEffectEdit::spawnParticle(ElementWork* e, Particle* p) {
   }
   store(p->mPos[0], spawn);
   store(p->mPos[1], spawn);
-  if (e->mType == effectset::kValue)
-    p->mValue = field<f32>(e->mpParam, 192);
-  else
-    initParticleBody(e, p, factor);
+  initParticleBody(e, p, factor, flags, record);
   return flags;
 }

@@ -54,7 +54,7 @@ struct SpawnFixture {
     e.mEmitBytes[0] = 9;  // no spawn shape: the zero offset, no draw
     relation[U::kRotOrder] = 6;
     unit.mpRandomCounter = &e.mRandomCounter;
-    p = pool.take();
+    p = U::takeParticle(&e);
   }
   u32 draws() const { return e.mRandomCounter; }
   template <class T>
@@ -105,7 +105,7 @@ TEST(ParticleSpawn, TheLifeBlockStartsInItsPhase) {
   EXPECT_EQ(k.unit.initLifeKey(&k.e, k.p), 0.0f) << "no life track";
   EXPECT_EQ(k.draws(), 0u);
   const std::vector<u8> table = effectkit::buildKeyTable(
-      11, {{effectset::kLifeKeySlot, effectkit::buildKeyTrack({}, {{0, effectkit::keyF32(0.5f, 0.25f)}})}});
+      20, {{effectset::kLifeKeySlot, effectkit::buildKeyTrack({}, {{0, effectkit::keyF32(0.5f, 0.25f)}})}});
   k.e.mpKeyTableA = table.data();
   k.e.mRandomCounter = 2047;  // the draw is 0.5: the centre
   EXPECT_FLOAT_EQ(k.unit.initLifeKey(&k.e, k.p), 0.5f);
@@ -183,7 +183,7 @@ TEST(ParticleSpawn, MovementValuesFollowTheDirectionAndTheTracks) {
     SpawnFixture f(effectset::kLinear);
     putAt(f.relation, 24, 3.0f);
     const std::vector<u8> table =
-        effectkit::buildKeyTable(14, {{13, effectkit::buildKeyTrack({}, {{0, effectkit::keyF32(7.0f, 0)}})}});
+        effectkit::buildKeyTable(20, {{13, effectkit::buildKeyTrack({}, {{0, effectkit::keyF32(7.0f, 0)}})}});
     f.e.mpKeyTableA = table.data();
     std::memcpy(f.e.mKeySlots, effectset::kElementKeySlots, 8);
     f.e.mKeyFlags = 0x2;

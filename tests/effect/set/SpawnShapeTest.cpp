@@ -94,7 +94,7 @@ TEST(SpawnShape, TheKeyFormEvaluatesTheShapeKeyOnceWithPerAxisInputs) {
   effecttest::RandomTableScope tables;
   const f32 centre[3] = {10, 0, 10}, spread[3] = {2, 1, 2};
   const std::vector<u8> table = effectkit::buildKeyTable(
-      2, {{1, effectkit::buildKeyTrack({}, {{0, effectkit::keyVec3F32(centre, spread)}})}});
+      20, {{1, effectkit::buildKeyTrack({}, {{0, effectkit::keyVec3F32(centre, spread)}})}});
   struct Case {
     const char* what;
     u8 kind;
