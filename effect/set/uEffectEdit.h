@@ -115,14 +115,20 @@ public:
   virtual void hookBeforeElement(ElementWork*) {}
   // One step of one element; false when the element has finished.
   virtual bool moveElement(ElementWork* element);
-  virtual void moveLinear(ElementWork*, void*) {}
-  virtual void moveDamped(ElementWork*, void*) {}
+  // Slots 30 and 31: one motion step of a free particle (kinds 1-2 and
+  // released guided particles; kinds 3-4), steering by its keys when
+  // `steering` is set; the motion flags.
+  virtual u32 moveLinear(ElementWork* element, Particle* particle, u32 steering);
+  virtual u32 moveDamped(ElementWork* element, Particle* particle, u32 steering);
   // A new particle's direction from its spawn offset (see the spawn
   // shapes): the default, or the offset outward or inward by the element's
   // direction mode, then plus mDir with direction flag 0x2.
   virtual void getSpawnDirection(ZeVector3* out, const ElementWork& element, const ZeVector3& offset,
                                  const ZeVector3& fallback);
-  virtual u32 applyWind(ElementWork*, void*) { return 0; }
+  // Slot 33, by the element's wind-follow byte: 1 pushes the position by
+  // mForceVec x the wind rate (0), 2 answers 0x20000 (the caller blends its
+  // velocity toward mForceVec).
+  virtual u32 applyWind(ElementWork* element, effectset::MoveRecord* move, f32 position[3]);
   virtual void bounceHook(u32, const ZeVector3&, const ZeVector3&) {}
   virtual void landingHook(u32, const ZeVector3&, const ZeVector3&) {}
   // The two post-step passes.
@@ -333,6 +339,39 @@ public:
                                      const u8* rotation, const ZeVector3& scale) const;
   // The rotation record of model and ring particles in the element record.
   static constexpr u32 kParamBodyRotation = 256;
+
+  // --- particle motion and stage hits
+  // Motion flags.
+  enum : u32 {
+    kMoveDie = 0x1,
+    kMoveReleaseHold = 0x2,
+    kMoveStopPattern = 0x4,
+    kMoveStopRotation = 0x8,
+    kMoveHit = 0x10,
+    kMoveBounced = 0x20,
+    kMoveNormal = 0x80,
+    kMoveFree = 0x180,
+    kMovePathEnd = 0x400,
+    kMovePositionOnly = 0x800,
+    kMoveAbsolute = 0x1000,
+    kMoveWindBlend = 0x20000,
+  };
+  // The motion step of a particle by its element's relation kind: the last
+  // buffer's position carried into this one, then moved.
+  u32 moveParticle(ElementWork* element, Particle* particle);
+  u32 moveFixed(ElementWork* element, Particle* particle, bool positionOnly);
+  // The guided kinds; released particles move as kind 1. Position-only:
+  // this buffer's position from the path, nothing advances (0x800).
+  u32 moveStripPath(ElementWork* element, Particle* particle, bool positionOnly);
+  u32 moveOrbit(ElementWork* element, Particle* particle, bool positionOnly);
+  u32 movePointPath(ElementWork* element, Particle* particle, bool positionOnly);
+  // The stage test of one step from `previous` to `*position`: bounces,
+  // landings, their child effects and hooks.
+  u32 hitParticle(const ZeVector3& previous, ElementWork* element, effectset::MoveRecord* move,
+                  const ZeVector3& preVelocity, ZeVector3* position, ZeVector3* velocity);
+  // A child effect of `list` at a hit, facing the normal, on this unit's
+  // move line with its time factor.
+  void spawnHitChild(const ZeVector3& point, const ZeVector3& normal, rEffectSetDataList* list, bool generator);
 
   // The type body of a new particle by its element's type, given the start
   // factor of its life (type 8 is filled by the spawn).

@@ -456,6 +456,7 @@ u32 uEffectEdit::initMoveDamped(ElementWork* e, Particle* p, const ZeVector3& d,
 u32 uEffectEdit::initMoveStripPath(const ZeVector3& spawn, ElementWork* e, Particle* p, ZeVector3* out) {
   StripPathMove& m = *p->block<StripPathMove>(e->mRelationOffset);
   const u8* r = e->mpRelationParam;
+  m.mChannels |= MoveRecord::kChannelGuided;  // on its path until released
   store(m.mOffset, spawn);
   store(m.mAngles, pathAngles(*this, *e, *p, m.mAngleRandom));
   bool speedTrack;
@@ -476,6 +477,7 @@ u32 uEffectEdit::initMoveStripPath(const ZeVector3& spawn, ElementWork* e, Parti
 u32 uEffectEdit::initMoveOrbit(const ZeVector3& spawn, ElementWork* e, Particle* p, ZeVector3* out) {
   OrbitMove& m = *p->block<OrbitMove>(e->mRelationOffset);
   const u8* r = e->mpRelationParam;
+  m.mChannels |= MoveRecord::kChannelGuided;  // on its path until released
   ZeVector3 offset = spawn;
   store(m.mAngles, pathAngles(*this, *e, *p, m.mAngleRandom));
   m.mCountdown = countdownOf(*this, *e, *p, r, 16);
@@ -496,6 +498,7 @@ u32 uEffectEdit::initMoveOrbit(const ZeVector3& spawn, ElementWork* e, Particle*
 u32 uEffectEdit::initMovePointPath(const ZeVector3& spawn, ElementWork* e, Particle* p, ZeVector3* out) {
   PointPathMove& m = *p->block<PointPathMove>(e->mRelationOffset);
   const u8* r = e->mpRelationParam;
+  m.mChannels |= MoveRecord::kChannelGuided;  // on its path until released
   store(m.mOffset, spawn);
   bool speedTrack;
   m.mSpeed = trackOrSpread(*this, *e, *p, 4, r, 0, &m.mTrackRandom, &m.mChannels, MoveRecord::kChannelSpeed,
