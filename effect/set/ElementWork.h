@@ -204,8 +204,10 @@ struct LifeKeyRecord {
 };
 static_assert(sizeof(LifeRecord) <= 16 && sizeof(LifeKeyRecord) <= 16, "the life block is 16 bytes");
 
-// One element's emitter state (one per element of a playing set).
-struct ElementWork {
+// One element's emitter state (one per element of a playing set). The
+// block lays the records out 16 bytes apart, which is also their array
+// stride (mpElementWork[i]).
+struct alignas(16) ElementWork {
   enum : u16 {
     kStateRunning = 0x1,
     kStateReset = 0x2,
@@ -254,6 +256,7 @@ struct ElementWork {
   const u8* mpRelationParam = nullptr;
   const u8* mpSpawnOffsets = nullptr;
   const u8* mpKeyTableA = nullptr;
+  u32 mKeyGood = ~0u;  // the slots of key table A whose track the build accepted
   const u8* mpKeyTableB = nullptr;
   const rEffectSetData::ResourceLinks* mpLinks = nullptr;
   u8 mType = 0;
@@ -298,6 +301,8 @@ struct ElementWork {
     mRecordSize = l.recordSize;
   }
 };
+
+static_assert(sizeof(ElementWork) % 16 == 0, "the element block's record stride is the array stride");
 
 // Unlinks a live particle (fixing both ends) and appends it to the free
 // list's tail with no next link.

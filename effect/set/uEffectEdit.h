@@ -241,9 +241,14 @@ public:
   // the cell's start across.
   static void spreadStripUv(const s16 cell[4], DrawVertex* v, u32 count, f32 uScale, f32 vScale, u32 flags);
   static void scaleVertexAlpha(DrawVertex* v, u32 count, f32 factor);
+  // Only the tracks the element's build accepted are read.
   static const u8* getKeyRecord(const ElementWork& element, u32 slot) {
-    return sEffect::getKeyTrack(element.mpKeyTableA, slot);
+    return slot < 32 && ((element.mKeyGood >> slot) & 1) ? sEffect::getKeyTrack(element.mpKeyTableA, slot) : nullptr;
   }
+  // The slots of a key table of `size` bytes whose tracks lie inside it and
+  // pass the track check for the key kind their slot is read as (an
+  // element's table, or the list's key block the MotionElement reads).
+  static u32 checkKeyTable(const u8* table, u64 size, bool motion);
   // Path points of the element's strip relation: the part's points (less
   // one unless closed) times the subdivisions unless the path mode is 1;
   // 0 for a part of fewer than two points or no strip.

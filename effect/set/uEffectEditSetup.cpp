@@ -193,6 +193,9 @@ bool uEffectEdit::initElementFromSetData(ElementWork* e) {
   e->mpSpawnOffsets = data.getSpawnOffsets();
   e->mpKeyTableA = data.getKeyBlockA();
   e->mpKeyTableB = data.getKeyBlockB();
+  rEffectSetData::Layout layout;
+  const bool laidOut = rEffectSetData::layoutOfRecord(param, data.mParamBuffSize, &layout) && layout.hasKeyA;
+  e->mKeyGood = laidOut ? checkKeyTable(e->mpKeyTableA, (layout.hasKeyB ? layout.keyB : layout.end) - layout.keyA, false) : 0;
   e->mSeed = pickSeed(field<s32>(param, 8), -1);
   e->mRandomCounter = e->mSeed;
   e->mMode = u8(e->mMode & ~(7u << ElementWork::kModeEntryKindShift));
@@ -217,6 +220,7 @@ bool uEffectEdit::initElementFromListEntry(ElementWork* e, u32 entryNo, u32 inde
   e->mpSpawnOffsets = param + layout.spawn;
   e->mpKeyTableA = layout.hasKeyA ? param + layout.keyA : nullptr;
   e->mpKeyTableB = layout.hasKeyB ? param + layout.keyB : nullptr;
+  e->mKeyGood = layout.hasKeyA ? checkKeyTable(e->mpKeyTableA, (layout.hasKeyB ? layout.keyB : layout.end) - layout.keyA, false) : 0;
   e->mSeed = pickSeed(entry.mSeed, field<s32>(param, 8));
   e->mRandomCounter = e->mSeed;
   // The start delay is the element's first draw.
@@ -257,11 +261,11 @@ void uEffectEdit::resetElement(ElementWork* e) {
   if (param[43] & 1) mode |= ElementWork::kModeBurstNumbering;
   e->mElementFrame = 0;
   e->mState &= u16(~(ElementWork::kStateCountKey | ElementWork::kStatePositionKey));
-  if (sEffect::getKeyTrack(e->mpKeyTableA, e->mKeySlots[0])) {
+  if (getKeyRecord(*e, e->mKeySlots[0])) {
     e->mState |= ElementWork::kStateCountKey;
     e->mCountKeyRandom = u16(randomWord());
   }
-  if (sEffect::getKeyTrack(e->mpKeyTableA, e->mKeySlots[1])) e->mState |= ElementWork::kStatePositionKey;
+  if (getKeyRecord(*e, e->mKeySlots[1])) e->mState |= ElementWork::kStatePositionKey;
   static constexpr f32 kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   std::memcpy(e->mWorldMatrix, kIdentity, sizeof kIdentity);
   e->mMode = mode;
@@ -291,6 +295,7 @@ bool uEffectEdit::initMotionElement(ElementWork* e) {
   e->mpSpawnOffsets = reinterpret_cast<const u8*>(&mMotionOffset);
   e->mpKeyTableA = list.getKeyBlock();
   e->mpKeyTableB = nullptr;
+  e->mKeyGood = checkKeyTable(e->mpKeyTableA, field<u32>(lp, rEffectSetDataList::kListKeySize), true);
   // The list's seed, offset by the unit's motion seed (mRandomCounter
   // starts at it).
   e->mSeed = u16(pickSeed(field<s32>(lp, 144), -1) + mRandomCounter);
@@ -318,13 +323,41 @@ void uEffectEdit::resetMotionElement(ElementWork* e) {
   e->mMode = mode;
   e->mElementFrame = 0;
   e->mState &= u16(~(ElementWork::kStateCountKey | ElementWork::kStatePositionKey));
-  if (sEffect::getKeyTrack(e->mpKeyTableA, e->mKeySlots[0])) {
+  if (getKeyRecord(*e, e->mKeySlots[0])) {
     e->mState |= ElementWork::kStateCountKey;
     e->mCountKeyRandom = u16(randomWord());
   }
-  if (sEffect::getKeyTrack(e->mpKeyTableA, e->mKeySlots[1])) e->mState |= ElementWork::kStatePositionKey;
+  if (getKeyRecord(*e, e->mKeySlots[1])) e->mState |= ElementWork::kStatePositionKey;
   e->mDrawFlags = 0;
   resetElementRuntime(e, lp, nullptr, true);
   std::memcpy(e->mDirection, &mDir, sizeof e->mDirection);
   std::memset(static_cast<void*>(getMotionParticle(e)), 0, kMotionHead);
+}
+
+namespace {
+
+// The stride of the key kind each slot is read as (0: not read here; such
+// a slot is checked with the widest stride, which keeps any reader inside
+// the block).
+constexpr u32 kF = sEffect::KeyF32::kStride, kV = sEffect::KeyVec3F32::kStride, kS = sEffect::KeyVec3S16::kStride,
+              kW = sEffect::KeyU16::kStride, kC = sEffect::KeyColor::kStride;
+constexpr u32 kElementStrides[20] = {0, kV, kC, kW, kW, kW, kF, kF, kS, kW, kF, kV, kS, kF, kF, kF, 0, kF, kW, kC};
+constexpr u32 kMotionStrides[14] = {0, kV, 0, 0, 0, 0, 0, kV, kS, kF, kF, kF, 0, kW};
+
+}  // namespace
+
+u32 uEffectEdit::checkKeyTable(const u8* table, u64 size, bool motion) {
+  if (!table) return 0;
+  const u32 bounded = size > 0xFFFFFFFFu ? 0xFFFFFFFFu : u32(size);
+  u32 good = 0;
+  for (u32 slot = 0; slot < 32 && 4u * slot + 4 <= bounded; ++slot) {
+    const u32 offset = field<u32>(table, 4 * slot);
+    if (!offset) continue;
+    u32 stride = motion ? (slot < 14 ? kMotionStrides[slot] : 0) : (slot < 20 ? kElementStrides[slot] : 0);
+    if (!stride) stride = sEffect::KeyVec3F32::kStride;
+    // A track outside the block or broken inside it is not read: the
+    // channel takes its value from the record.
+    if (sEffect::validateKeyTrack(table, bounded, offset, stride) == sEffect::kTrackGood) good |= 1u << slot;
+  }
+  return good;
 }

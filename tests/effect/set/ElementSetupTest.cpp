@@ -333,4 +333,26 @@ TEST(ElementSetup, AMotionSeedAddsTheMotionElementAfterThePools) {
   }
 }
 
+TEST(ElementSetup, TheBuildReadsOnlyTheKeyTracksThatPassTheirCheck) {
+  auto track = [](std::vector<std::pair<u32, f32>> keys) {
+    std::vector<effectkit::TrackKey> k;
+    for (auto [frame, value] : keys) k.push_back({frame, effectkit::keyF32(value, 0)});
+    return effectkit::buildKeyTrack({}, k);
+  };
+  std::vector<u8> table = effectkit::buildKeyTable(
+      20, {{6, track({{0, 1}, {5, 2}})}, {3, track({{5, 1}, {5, 2}})}, {10, track({{0, 1}})}});
+  const u32 outside = 0x7FFFFFF0u;
+  std::memcpy(&table[4 * 2], &outside, 4);  // slot 2 points past the block
+  const u32 good = U::checkKeyTable(table.data(), table.size(), false);
+  EXPECT_EQ(good, (1u << 6) | (1u << 10)) << std::hex << good << ": frames not rising, a track outside";
+  EXPECT_EQ(U::checkKeyTable(table.data(), 4 * 7, false), 0u) << "slots past a short directory and tracks past the end";
+  EXPECT_EQ(U::checkKeyTable(nullptr, 100, false), 0u);
+  ElementWork e;
+  e.mpKeyTableA = table.data();
+  e.mKeyGood = good;
+  EXPECT_NE(U::getKeyRecord(e, 6), nullptr);
+  EXPECT_EQ(U::getKeyRecord(e, 3), nullptr) << "a refused track is not read";
+  EXPECT_EQ(U::getKeyRecord(e, 2), nullptr);
+}
+
 }  // namespace
