@@ -58,6 +58,8 @@
 #include "tools/model/FigureBuilder.h"
 #include "tools/model/HeldModels.h"
 #include "tools/model/PlayerSetBuilder.h"
+#include "render/water/uFlatWater.h"
+#include "render/water/uFlowingWater.h"
 #include "render/water/uInteractiveWater.h"
 #include "render/water/uOceanWater.h"
 #include "render/water/uRefWater.h"
@@ -3738,6 +3740,69 @@ TEST_F(Greyward5Flow, StageOneHundredsFountainStepsItsWavesAndTheSeaDraws) {
     EXPECT_EQ(refractions, strips) << "each surface drawn comes with its two maps";
     EXPECT_GE(seaDraws + strips, 1u) << "neither the fountain nor the sea in view";
   }
+}
+
+// Stage 100's gutter: its model's eight lengths all load (none refused for
+// its streams) in four runs, two pairs joined on the length before them;
+// each frame the flowing water draws the model's runs that are in view,
+// blended in the transparent pass.
+TEST_F(Greyward5Flow, StageOneHundredsGutterLoadsItsEightLengthsInFourRuns) {
+  ASSERT_TRUE(playStageOneHundred());
+  const auto* gutter = static_cast<const uFlowingWater*>(liveUnitOnAnyLine(uFlowingWater::DTI));
+  ASSERT_NE(gutter, nullptr) << "no flowing water on the stage";
+  ASSERT_NE(gutter->mpShaderPackage, nullptr);
+  ASSERT_NE(gutter->mpNormalMap, nullptr);
+  const rModel* model = gutter->getModel();
+  ASSERT_NE(model, nullptr);
+  ASSERT_EQ(model->mPrimitive.size(), size_t(stagetool::kGutterLengths));
+  u32 runs = 0;
+  for (const rModel::Primitive& p : model->mPrimitive) {
+    EXPECT_FALSE(p.mbRefused);
+    runs += (p.mFlags & uFlowingWater::kJoinMask) != uFlowingWater::kJoinMask;
+  }
+  EXPECT_EQ(runs, 4u);
+  const gpu::Buffer* vertices = model->mpVertexBuffer ? model->mpVertexBuffer->mpVertexBuffer : nullptr;
+  ASSERT_NE(vertices, nullptr);
+  for (u32 f = 0; f < 2; ++f) {
+    frame();
+    sRender::get()->finishTranslation();
+    u32 draws = 0;
+    forEachRecord([&](u32 code, const void* record) {
+      if (code != CMD_DRAW_INDEXED) return;
+      const auto* draw = static_cast<const cTransDrawIndexed*>(record);
+      if (!draw->mpStream || draw->mpStream->mStream[0].mpBuffer != vertices) return;
+      ++draws;
+      EXPECT_EQ(draw->mBlendWord, uFlowingWater::kBlendWord);
+    });
+    EXPECT_LE(draws, 4u) << "a joined pair drawn apart";
+  }
+}
+
+// Stage 114's dock water: each frame the flat water draws its refraction
+// image in a pass of its own, and its height follows the tide.
+TEST_F(Greyward5Flow, TheSecondStagesDockWaterRefractsAndRisesWithTheTide) {
+  ASSERT_TRUE(playSecondStage());
+  auto* water = static_cast<uFlatWater*>(liveUnitOnAnyLine(uFlatWater::DTI));
+  ASSERT_NE(water, nullptr) << "no flat water on the stage";
+  EXPECT_FLOAT_EQ(water->mPos.y, courtyard::kDockTop + stagetool::kDockFloodDepth);
+  water->mTimer = 0.0f;
+  const f32 start = water->mWorld.m[3].y;
+  for (u32 f = 0; f < 2; ++f) {
+    frame();
+    sRender::get()->finishTranslation();
+    u32 refractions = 0;
+    forEachRecord([&](u32 code, const void* record) {
+      if (code != CMD_PASS) return;
+      const auto* pass = static_cast<const cTransPass*>(record);
+      if (!pass->mEnd && pass->mpName) refractions += std::strcmp(pass->mpName, uFlatWater::kRefractionPassName) == 0;
+    });
+    EXPECT_GE(refractions, 1u);
+  }
+  // A tenth of the cycle on: the surface has risen by sin(0.2 pi) of the tide.
+  water->mTimer = 0.1f / stagetool::kDockTideFreq - 0.01f;
+  frame();
+  EXPECT_NEAR(water->mWorld.m[3].y - water->mPos.y, stagetool::kDockTideAmp * std::sin(0.2f * 3.1415927f), 0.1f);
+  EXPECT_NE(water->mWorld.m[3].y, start);
 }
 
 TEST_F(Greyward5Flow, StageOneHundredsBannerScrollsItsPicture) {
