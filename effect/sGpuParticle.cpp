@@ -11,3 +11,13 @@ sGpuParticle::~sGpuParticle() {
 }
 void sGpuParticle::beginFrame() {}
 void sGpuParticle::endFrame() {}
+
+GpuParticleBatch* sGpuParticle::createBatch(u32 capacity) {
+  for (GpuParticleBatch& b : mBatches)
+    if (b.mFlags == 1) {
+      b.mFlags = 0;
+      b.mCapacity = capacity;
+      return &b;
+    }
+  return nullptr;
+}

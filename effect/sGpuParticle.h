@@ -4,6 +4,12 @@
 
 #include "core/object/cSystem.h"
 
+// One element's share of the GPU particle pool.
+struct GpuParticleBatch {
+  u32 mFlags = 1;  // 1: free
+  u32 mCapacity = 0;
+};
+
 class sGpuParticle : public cSystem {
   ZE_DTI_DECLARE(sGpuParticle)
 public:
@@ -17,6 +23,11 @@ public:
     mParticleNum = count;
     mParticleStride = stride;
   }
+  // A batch for `capacity` particles, or null when none is free. The
+  // batches are a fixed set of records until the pool itself is built.
+  GpuParticleBatch* createBatch(u32 capacity);
+  static constexpr u32 kBatchNum = 64;
+  GpuParticleBatch mBatches[kBatchNum];
   u32 mParticleNum = 0;
   u32 mParticleStride = 0;
 

@@ -238,6 +238,12 @@ public:
   // The block at the u16 offset of a record (the move block's child block at
   // 6): null for an offset of 0 or one that leaves `size` bytes of record.
   static const u8* getOptionalBlock(const u8* record, u32 size, u32 wordOffset = 6);
+  // A move-type record's direction entry, by the u16 offset at 70: null for
+  // none (0) or one that leaves the record's `size` bytes.
+  static constexpr u32 kDirectionEntryWord = 70;
+  static const u8* getDirectionEntry(const u8* record, u32 size) {
+    return getOptionalBlock(record, size, kDirectionEntryWord);
+  }
   // The axis of the code turned by the Euler rotation of the angles.
   static ZeVector3* rotateAxisByAngles(u32 order, const ZeVector3& angles, ZeVector3* out, u32 axisCode);
   // A particle's draw-state pair: word 0 keeps bits 0-4 and 16-31 and takes

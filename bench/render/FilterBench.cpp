@@ -23,6 +23,7 @@
 
 #include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/common/BenchRecordedItems.h"
 #include "bench/render/RenderBenchSetup.h"
 #include "core/math/ZeMath.h"
 #include "core/unit/sUnit.h"
@@ -431,38 +432,13 @@ struct FilterBenchScene {
     }
   }
 
-  struct ItemKey {
-    u32 mCode, mKey;
-    bool operator==(const ItemKey&) const = default;
-  };
-  std::vector<ItemKey> itemList() const {
-    std::vector<ItemKey> out;
-    for (u32 n = 0; n < mCtx.getTagNum(); ++n)
-      out.push_back({*static_cast<const u32*>(mCtx.getTags()[n].mpRecord), mCtx.getTags()[n].mKey});
-    return out;
-  }
-  u32 drawCount() const {
-    u32 n = 0;
-    for (const ItemKey& i : itemList()) n += i.mCode == CMD_DRAW;
-    return n;
-  }
+  u32 drawCount() const { return benchrecord::drawCount(mCtx); }
   // Both recorders; true when they recorded the same items in the same order.
   bool sameItems() {
     recordUnits();
-    const std::vector<ItemKey> ours = itemList();
+    const std::vector<benchrecord::ItemKey> ours = benchrecord::items(mCtx);
     recordByHand();
-    const std::vector<ItemKey> hand = itemList();
-    const bool same = !ours.empty() && ours == hand;
-    if (!same) {
-      std::fprintf(stderr, "filter bench: the recorders differ (%zu and %zu items)\n", ours.size(), hand.size());
-      for (size_t n = 0; n < std::min(ours.size(), hand.size()); ++n)
-        if (!(ours[n] == hand[n])) {
-          std::fprintf(stderr, "  first difference at item %zu: code %u key %08x vs code %u key %08x\n", n,
-                       ours[n].mCode, ours[n].mKey, hand[n].mCode, hand[n].mKey);
-          break;
-        }
-    }
-    return same;
+    return benchrecord::sameItems(ours, benchrecord::items(mCtx), "filter bench");
   }
 };
 

@@ -44,7 +44,7 @@ void pickAngleKey(const void* keyIn, u32 r0, u32 r1, u32 r2, s64 out[3]) {
   }
 }
 
-ZeVector3* evalRandomVector(const f32 r[3], const void* keys, ZeVector3* out, u32 n, bool loop, u32 kind, u32 input,
+[[gnu::flatten]] ZeVector3* evalRandomVector(const f32 r[3], const void* keys, ZeVector3* out, u32 n, bool loop, u32 kind, u32 input,
                             u32* segment) {
   const f32 rx = r[0], ry = r[1], rz = r[2];
   Value v;
@@ -65,7 +65,7 @@ ZeVector3* evalRandomVector(const f32 r[3], const void* keys, ZeVector3* out, u3
   return out;
 }
 
-ZeVector3* evalRotation(const void* keys, u32 input, const u32 r[3], ZeVector3* out, u32 n, bool loop, u32 kind) {
+[[gnu::flatten]] ZeVector3* evalRotation(const void* keys, u32 input, const u32 r[3], ZeVector3* out, u32 n, bool loop, u32 kind) {
   const u32 r0 = r[0], r1 = r[1], r2 = r[2];
   Value v;
   bool exact;

@@ -7,6 +7,7 @@
 
 #include "core/math/ZeMath.h"
 #include "core/math/ZeMatrix.h"
+#include "effect/particle/EffectFacing.h"
 #include "effect/uEffectVFR.h"
 
 namespace {
@@ -45,9 +46,9 @@ u32 blendChannels(u32 a, u32 b, f32 t, bool keepAlpha) {
   return out;
 }
 
-// The shortest turn of axis a onto d (d not normalised), or a half turn
-// about an axis perpendicular to a when they are nearly opposite.
-ZeVector4 facingQuat(const ZeVector3& a, const ZeVector3& d) {
+}  // namespace
+
+ZeVector4 effectmath::facingQuat(const ZeVector3& a, const ZeVector3& d) {
   const f32 c = a.dot(d);
   if (c >= -0.999f) {
     const f32 k = ZeMath::sqrt((c + 1.0f) * 2.0f);
@@ -64,6 +65,10 @@ ZeVector4 facingQuat(const ZeVector3& a, const ZeVector3& d) {
   const f32 s = ZeMath::sin(half);
   return ZeVector4(n.x * s, n.y * s, n.z * s, ZeMath::cos(half));
 }
+
+namespace {
+
+using effectmath::facingQuat;
 
 // The direction a facing turn aims at: in world space already, or turned by
 // the emitter matrix's rows.
@@ -232,17 +237,39 @@ void scaleColumns(ZeMatrix& m, const ZeVector3& s) {
   }
 }
 
+// Rows 0-2 of m x b. Those rows of m end in 0 (rotations and scales only),
+// so b's row 3 (a translation) adds nothing and is not read.
+void productRows(const ZeMatrix& m, const ZeMatrix& b, ZeMatrix* out) {
+  for (int r = 0; r < 3; ++r) {
+    const ZeVector4& a = m.m[r];
+    ZeVector4& o = out->m[r];
+    o.x = a.x * b.m[0].x + a.y * b.m[1].x + a.z * b.m[2].x;
+    o.y = a.x * b.m[0].y + a.y * b.m[1].y + a.z * b.m[2].y;
+    o.z = a.x * b.m[0].z + a.y * b.m[1].z + a.z * b.m[2].z;
+    o.w = a.x * b.m[0].w + a.y * b.m[1].w + a.z * b.m[2].w;
+  }
+  out->m[3] = ZeVector4(0, 0, 0, 0);
+}
+
 // Steps shared by both particle matrices; the uniform form always scales
-// first.
+// first. Every matrix here has (0, 0, 0, 1) for row 3 and 0 in column 3 of
+// rows 0-2 until the last step, so the products take rows 0-2 alone: a scale
+// before the rotation scales its rows, one after it its columns.
 ZeMatrix* particleMatrix(ZeMatrix* out, const uEffectVFR& unit, const uEffectVFR::Group& group,
                          const ZeVector3& scale, bool scaleAfter, u32 order, const ZeVector3& angles, u32 facing,
                          const ZeVector3& direction, u32 dirFlags) {
   ZeMatrix m;
-  if (!scaleAfter) m.m[0].x = scale.x, m.m[1].y = scale.y, m.m[2].z = scale.z;
-  ZeMatrix r;
-  uEffectVFR::eulerToMatrix(order, angles, &r);
-  m = m * r;
-  if (scaleAfter) scaleColumns(m, scale);
+  uEffectVFR::eulerToMatrix(order, angles, &m);
+  if (scaleAfter) {
+    scaleColumns(m, scale);
+  } else {
+    const f32 s[3] = {scale.x, scale.y, scale.z};
+    for (int r = 0; r < 3; ++r) {
+      m.m[r].x *= s[r];
+      m.m[r].y *= s[r];
+      m.m[r].z *= s[r];
+    }
+  }
   if (!(group.mFlags & uEffectVFR::kGroupWorldAligned) && facing != uEffectVFR::kFacingNone &&
       (dirFlags & uEffectVFR::kDirValid)) {
     ZeVector3 a;
@@ -250,12 +277,10 @@ ZeMatrix* particleMatrix(ZeMatrix* out, const uEffectVFR& unit, const uEffectVFR
     ZeMatrix q;
     uEffectVFR::quatToMatrix(facingQuat(a, facingDirection(direction, dirFlags, group.mMatrix)), &q);
     scaleColumns(q, unit.mParticle3DScale * group.mParticleScale);
-    m = m * q;
+    productRows(m, q, out);
   } else {
-    m = m * group.mParticleMatrix;
+    productRows(m, group.mParticleMatrix, out);
   }
-  m.m[3] = ZeVector4(0, 0, 0, 0);
-  *out = m;
   return out;
 }
 

@@ -8,7 +8,8 @@
 #include "core/ZeTypes.h"
 #include "effect/resource/rEffectSetData.h"
 
-class sGpuParticle;
+struct GpuParticleBatch;
+class cUnit;
 
 namespace effectset {
 
@@ -64,7 +65,12 @@ enum : u32 {
   kParamPointNum = 13,
   kParamPointLayout = 177,
   kParamFlarePieces = 256,  // type 7
+  kParamOscillationSource = 179,
 };
+// Where a type-15 particle keeps its light unit.
+inline constexpr u16 kLightUnitAt = 96;
+// Key table A slot of the life key (LifeMode 3 and 4).
+inline constexpr u32 kLifeKeySlot = 10;
 
 // Head and type body of a particle by type, byte 4 zero / non-zero.
 inline constexpr u16 kParticleBaseSize[16][2] = {
@@ -144,7 +150,59 @@ inline ParticleLayout composeParticle(const u8* param) {
   return l;
 }
 
-struct Particle;
+// The head every particle record begins with; the type body and the
+// optional blocks follow at the element's offsets.
+struct Particle {
+  // mKeyFlags: the values that follow their key every step.
+  enum : u32 {
+    kKeySizeEveryFrame = 0x1,
+    kKeyValue = 0x4,
+    kKeyColour = 0x8,
+    kKeySecondColour = 0x10,
+    kKeySizeSpeed = 0x20,
+    kKeySize = 0x40,
+    kKeyRotation = 0x80,
+    kKeyLightRange = 0x1000,
+    kKeyAngle = 0x2000,
+    kKeyAngularSpeed = 0x4000,
+  };
+  Particle* mpPrev = nullptr;
+  Particle* mpNext = nullptr;
+  u16 mPoolIndex = 0;
+  u8 mAlive = 0;
+  u8 mBuffer = 0;  // the copy this step writes; the other is the last step's
+  u32 mAge = 0;
+  u32 mOrdinal = 0;
+  u32 mKeyFlags = 0;
+  s32 mOscFrequency = 0;
+  f32 mValue = 0;
+  f32 mPos[2][3] = {};
+
+  template <class T>
+  T* block(u16 offset) {
+    return reinterpret_cast<T*>(reinterpret_cast<u8*>(this) + offset);
+  }
+};
+static_assert(sizeof(Particle) <= 80, "the smallest type body begins at 80");
+
+// The life block of LifeMode 1 and 2.
+struct LifeRecord {
+  enum : u8 { kFadingIn, kHolding, kFadingOut, kOver };
+  s16 mFadeIn = 0;
+  s16 mHold = 0;
+  s16 mFadeOut = 0;
+  s16 mCounter = 0;
+  s16 mHoldWord = 0;  // counts instead of mCounter while the element holds
+  u8 mState = kFadingIn;
+  u8 mHoldFlag = 0;  // bit 0: hold while the element's hold bit is set
+  f32 mFactor = 0;
+};
+// The life block of LifeMode 3 and 4.
+struct LifeKeyRecord {
+  f32 mFactor = 0;
+  f32 mRandom = 0;  // the life key's random
+};
+static_assert(sizeof(LifeRecord) <= 16 && sizeof(LifeKeyRecord) <= 16, "the life block is 16 bytes");
 
 // One element's emitter state (one per element of a playing set).
 struct ElementWork {
@@ -208,7 +266,7 @@ struct ElementWork {
   u16 mDirectionOffset = 0;
   u16 mLifeOffset = 0;
   u16 mRelationOffset = 0;
-  sGpuParticle* mpGpuBatch = nullptr;
+  GpuParticleBatch* mpGpuBatch = nullptr;
   const u8* mpHitParam = nullptr;
   u8* mpRelationBuffer = nullptr;
   u8* mpRelationCursor = nullptr;
@@ -240,6 +298,18 @@ struct ElementWork {
     mRecordSize = l.recordSize;
   }
 };
+
+// Unlinks a live particle (fixing both ends) and appends it to the free
+// list's tail with no next link.
+inline void retireParticle(ElementWork& e, Particle* p) {
+  Particle* next = p->mpNext;
+  (p->mpPrev ? p->mpPrev->mpNext : e.mpLiveFirst) = next;
+  (next ? next->mpPrev : e.mpLiveLast) = p->mpPrev;
+  p->mpPrev = e.mpFreeLast;
+  p->mpNext = nullptr;
+  (e.mpFreeLast ? e.mpFreeLast->mpNext : e.mpFreeFirst) = p;
+  e.mpFreeLast = p;
+}
 
 // The head of a particle's relation block (kinds 1-10).
 struct MoveRecord {

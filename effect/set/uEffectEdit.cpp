@@ -244,26 +244,6 @@ void uEffectEdit::setSetDataList(rEffectSetDataList* list) {
   if (!(mControl & kSchedulerMode)) buildFromSetDataList();
 }
 
-bool uEffectEdit::buildFromSetData() {
-  if (!mpSetData || !mpSetData->getElementParam()) {
-    mControl |= kFailResource;
-    return false;
-  }
-  // The element records come with the element code; until then a set
-  // plays no element and the unit idles.
-  mSetUp = 1;
-  return true;
-}
-
-bool uEffectEdit::buildFromSetDataList() {
-  if (!mpSetDataList || !mpSetDataList->getBlock()) {
-    mControl |= kFailResource;
-    return false;
-  }
-  mSetUp = 1;
-  return true;
-}
-
 void uEffectEdit::setModel(cUnit* model) {
   if (mModelBound && mpModel.get()) return;
   mpModel = model;
@@ -316,12 +296,7 @@ void uEffectEdit::setNoReductionMode(bool on) {
 void uEffectEdit::updateElementDrawFlags() {
   for (u32 i = 0; i < mElementNum && mpElementWork; ++i) {
     ElementWork& e = mpElementWork[i];
-    if (e.mType >= effectset::kMotion || !e.mpParam) continue;
-    const u32 flags = e.mpParam[8] | (u32(e.mpParam[9]) << 8) | (u32(e.mpParam[10]) << 16);
-    const bool noFog = (flags & 0x2000) || (mModeBits & kNoFogMode);
-    const bool noReduction = (flags & 0x200) || (mModeBits & kNoReductionMode);
-    e.mDrawFlags = noFog ? (e.mDrawFlags | 0x1000) : (e.mDrawFlags & ~0x1000u);
-    e.mDrawFlags = noReduction ? (e.mDrawFlags | 0x2) : (e.mDrawFlags & ~0x2u);
+    if (e.mType < effectset::kMotion && e.mpParam) e.mDrawFlags = calcDrawFlags(e.mpParam);
   }
 }
 
@@ -355,6 +330,7 @@ void uEffectEdit::finish() {
   mbFinishing = true;
   for (u32 i = 0; i < mElementNum && mpElementWork; ++i) {
     mpElementWork[i].mState |= ElementWork::kStateFinished;
+    mpElementWork[i].mEmitState = ElementWork::kEmitFinished;
     mpElementWork[i].mMode &= u8(~ElementWork::kModeHold);
   }
 }
@@ -366,9 +342,13 @@ void uEffectEdit::cancel() {
 void uEffectEdit::restart() {
   mbFinishing = false;
   for (u32 i = 0; i < mElementNum && mpElementWork; ++i) {
-    mpElementWork[i].mState = ElementWork::kStateInitial;
-    mpElementWork[i].mEmitState = ElementWork::kEmitStart;
+    ElementWork& e = mpElementWork[i];
+    e.mState = u16((e.mState & 0x7FFC) | ElementWork::kStateInitial);
+    e.mEmitState = ElementWork::kEmitStart;
+    resetElementRuntime(&e, e.mpParam, e.mpLifeParam, false);
+    killAllParticles(&e);
   }
+  if (mpElementWork) mElementLiveNum = mElementNum;
   resetTimers();
 }
 
@@ -394,10 +374,14 @@ void uEffectEdit::freeWork(void* work) {
 }
 
 void uEffectEdit::releaseWork() {
+  for (u32 i = 0; i < mElementNum && mpElementWork; ++i) releaseElement(&mpElementWork[i]);
+  if (mpMotionElement) releaseElement(mpMotionElement);
   freeWork(mpElementWork);
   mpElementWork = mpMotionElement = nullptr;
   mElementNum = mElementLiveNum = 0;
   mWorkSize = 0;
+  mViewBufferSize = 0;
+  mpRandomCounter = &mRandomCounter;
 }
 
 void uEffectEdit::releaseResources() {

@@ -12,6 +12,8 @@
 #include "core/unit/cUnit.h"
 #include "core/unit/cUnitHandle.h"
 #include "effect/set/ElementWork.h"
+#include "effect/resource/rEffectSetDataList.h"
+#include "effect/system/sEffect.h"
 
 class cResource;
 class cTrans;
@@ -24,6 +26,12 @@ class uEffectEdit : public cUnit {
   ZE_DTI_DECLARE(uEffectEdit)
 public:
   using ElementWork = effectset::ElementWork;
+  using Particle = effectset::Particle;
+  using LifeRecord = effectset::LifeRecord;
+  using LifeKeyRecord = effectset::LifeKeyRecord;
+
+  // Bits of the flag word a particle's motion and life steps hand on.
+  enum : u32 { kStepDead = 0x1, kStepLanded = 0x2, kStepFade = 0x40 };
 
   // mControl bits.
   enum : u32 {
@@ -115,6 +123,190 @@ public:
   // The two post-step passes.
   virtual void repositionBoundParticles() {}
   virtual void runPreDrawPasses() {}
+
+  // --- random source: every draw goes through mpRandomCounter (the counter
+  // of the element being moved), incremented first, then entry (counter AND
+  // 4095) read.
+  u32 randomWord() { return sRandomWord[++*mpRandomCounter & 4095]; }
+  f32 randomUnit() { return sRandomUnit[++*mpRandomCounter & 4095]; }
+  f32 randomSigned() { return 2.0f * randomUnit() - 1.0f; }
+  // base + (word mod (range + 1)); a range of 0 draws nothing.
+  u32 randomRange(u16 base, u16 range) { return range == 0 ? base : base + randomWord() % (u32(range) + 1); }
+  // Mask bits 0x1, 0x2, 0x4, 0x8 each draw a word whose parity sets or
+  // clears flag 0x80, 0x01, 0x04, 0x08.
+  u8 randomizePatternFlags(u8 flags, u32 mask);
+  // Colour A (pair[0]) with the channels of mask bits 0x1 red, 0x2 green,
+  // 0x4 blue, 0x8 alpha moved toward B by one draw (a fresh one after each
+  // of red, green and blue with 0x10).
+  u32 randomColor(const u32 pair[2], u32 mask);
+  // A signed draw for frequency 0, else the table cosine of the element's
+  // phase source times the frequency.
+  f32 oscillate(const ElementWork& element, const Particle& particle);
+
+  // --- particle life
+  // LifeMode 1 and 3 scale the alpha by the factor, 2 and 4 red, green and
+  // blue; other modes keep the colour.
+  static u32 applyLifeFade(u32 colour, const ElementWork& element, f32 factor);
+  u32 stepLife(u32 flags, const ElementWork& element, Particle& particle, f32* factor);
+  u32 stepLifeKey(const ElementWork& element, Particle& particle, f32* factor, u32 flags);
+  // By LifeMode; factor 1 and the flags unchanged for the modes without one.
+  u32 stepLifeAny(u32 flags, const ElementWork& element, Particle& particle, f32* factor);
+  // The counter a track's time base names: 2 the element's frame, 3 mTimer,
+  // 5 the effect system's frame count, others the particle's age.
+  u32 getKeyCount(u32 timeBase, const ElementWork& element, const Particle* particle) const;
+
+  // The particle pass of one element: every live particle flips its buffer,
+  // ages and runs its type's update; the dead go to the free list's tail.
+  // The live count becomes the number of particles visited.
+  void runParticlePass(ElementWork* element);
+  // One particle's update of its type (types 0-15).
+  virtual void updateParticle(ElementWork* element, Particle* particle);
+
+  // --- draw and element helpers
+  // The effect vertex the quad fills write; the bytes not named are left
+  // as they are.
+  struct DrawVertex {
+    f32 mPos[3];
+    u32 mColor;  // 0xAARRGGBB; alpha is byte 15
+    u32 mFree16;
+    s16 mScalar;  // the scalar x 256
+    u16 mFree22;
+    f32 mU, mV;
+    u32 mShared0[3];
+    u32 mFree44;
+    u32 mShared1[3];
+    u32 mFree60;
+  };
+  static_assert(sizeof(DrawVertex) == 64);
+  // The doubled state of a quad particle (types 2 and 14): colour and
+  // scalar per copy; the corners and the six shared words are single.
+  struct QuadState {
+    f32 mCorner[4][3];
+    u32 mColor[2];
+    f32 mScalar[2];
+    u32 mShared[6];
+  };
+  struct MeshState {  // type 5
+    f32 mBasis[2][3][3];
+    f32 mPos[2][3];
+  };
+  struct RingState {  // type 10
+    f32 mBasis[2][3][3];
+    f32 mPos[2][3];
+    f32 mValue[2][4];
+    u32 mColor[2][2];
+    f32 mScalar[2];
+  };
+  struct RingDraw {
+    f32 mValue[4];
+    u32 mColor[2];
+    s32 mScalar;  // x 256
+  };
+  // Element parameter fields of the draw.
+  enum : u32 { kParamPassMask = 7, kParamCullRadius = 124 };
+
+  // The culling test of the unit's draw: a running element with particles,
+  // in one of the view's camera passes, whose sphere (the world matrix's
+  // translation, cullRadius; 0 or less: never culled) no plane (n, d;
+  // inside n.p + d >= 0) of the view rejects.
+  static bool isElementVisible(const ElementWork& element, const ZeVector4 planes[6], u32 passBits);
+  // The quad fills from copy (buffer XOR 1), or blended toward copy
+  // `buffer` by `fraction`; the faded ones scale the alpha.
+  static void writeQuadPlain(const QuadState& q, u8 buffer, DrawVertex* v);
+  static void writeQuadFaded(const QuadState& q, u8 buffer, DrawVertex* v, f32 alphaScale);
+  static void writeQuadBlend(const QuadState& q, u8 buffer, DrawVertex* v, f32 fraction);
+  static void writeQuadBlendFaded(const QuadState& q, u8 buffer, DrawVertex* v, f32 fraction, f32 alphaScale);
+  // Rows blended linearly, not renormalised; the translation row's w 1.
+  static void blendMeshMatrix(ZeMatrix* out, const MeshState& s, u8 buffer, f32 fraction);
+  static void blendRingMatrix(ZeMatrix* out, const RingState& s, u8 buffer, f32 fraction);
+  static void copyRingState(RingDraw* out, const RingState& s, u8 buffer);
+  static void blendRingState(RingDraw* out, const RingState& s, u8 buffer, f32 fraction);
+  // A pattern cell (u, v, width, height in texels) onto a quad's four
+  // corners: flag 4 swaps the u ends, 8 the v ends, 2 turns the cell (and
+  // answers 1).
+  static u32 setPatternUv(const s16 cell[4], DrawVertex* v, f32 uScale, f32 vScale, u32 flags);
+  // The cell's u range (v with flag 2) along `count` vertices, k / count
+  // of the way at vertex k and the end at the last; the other coordinate
+  // the cell's start across.
+  static void spreadStripUv(const s16 cell[4], DrawVertex* v, u32 count, f32 uScale, f32 vScale, u32 flags);
+  static void scaleVertexAlpha(DrawVertex* v, u32 count, f32 factor);
+  static const u8* getKeyRecord(const ElementWork& element, u32 slot) {
+    return sEffect::getKeyTrack(element.mpKeyTableA, slot);
+  }
+  // Path points of the element's strip relation: the part's points (less
+  // one unless closed) times the subdivisions unless the path mode is 1;
+  // 0 for a part of fewer than two points or no strip.
+  static u32 getStripSegmentCount(const ElementWork& element);
+  // i + (target - values[i - 1]) / (values[i] - values[i - 1]) for the first
+  // i from trunc(start) with target < values[i] (values[-1] = 0); count
+  // when none. Equal neighbours give fraction 0.
+  static f32 findCumulative(u32 count, const f32* values, f32 target, f32 start);
+  // The element's emission keys: 3 mTimer, 5 the system frame, others the
+  // element's frame.
+  u32 getEmissionCount(u32 timeBase, const ElementWork& element) const;
+  // getKeyCount less 1 (not below 0) for time bases 0 and 1.
+  u32 getKeyCountFromZero(u32 timeBase, const ElementWork& element, const Particle* particle) const;
+  static ZeVector3 blendPointsBiased(const ZeVector3& first, const ZeVector3& second, f32 bias, u32 index,
+                                     u32 count);
+  // Forward and up of an axis code (bit 1 of flags picks the up column);
+  // zero vectors above 6.
+  static void getAxisPair(u32 code, u32 flags, ZeVector3* up, ZeVector3* forward);
+  // The rotation that turns the code's axis onto `direction`.
+  static void makeAxisRotation(u32 axisCode, const ZeVector3& direction, ZeMatrix* out);
+  // Not for list-entry kind 1; else bit 0 of mDirectionFlag.
+  bool usesUnitDirection(const ElementWork& element) const;
+
+  // --- element pool and element frame
+  // Element parameter fields the pool reads (u16 unless told).
+  enum : u32 {
+    kParamCapacity = 14,
+    kParamSpawnBase = 128,
+    kParamPeriod = 136,  // base, range at +2; f32 drift at 144
+    kParamInterval = 140,  // base, range at +2; f32 drift at 148
+    kParamRingFirstSegment = 388,
+    kParamRingLastSegment = 390,
+    kListPeriod = 40,  // the list record's: base, range; drift at 128
+    kListInterval = 44,  // drift at 132
+    kLifeHoldWord = 12,  // the life parameters' word; bit 0 the hold bit
+  };
+  // List entry `index` against mGroupNo and mMaterialNo (negative: any).
+  bool passesEntryFilter(const rEffectSetDataList::Entry& entry) const;
+  // Capacity (9/16 under DecreaseMode when the spawn count base is above
+  // 1) and record size; false for a type without a record.
+  bool calcPoolSize(const u8* param, u32* capacity, u32* recordSize) const;
+  // The initial element state, the pool's records threaded into the free
+  // list in pool order.
+  static void initElementWork(ElementWork* element, u8* pool, u32 recordSize, u32 capacity);
+  // Scratch size, GPU batch, hit block and relation work buffer; false
+  // when a resource is missing or an allocation is refused.
+  bool setupElementExtras(ElementWork* element);
+  void resetElementRuntime(ElementWork* element, const u8* param, const u8* lifeParam, bool listRecord);
+  // The emission timer for the next period or interval: a range draw
+  // without drift, else the drifting accumulator held inside the range.
+  void pickEmissionPeriod(ElementWork* element, const u8* param, const u8* list);
+  void pickEmissionInterval(ElementWork* element, const u8* param, const u8* list);
+  // The free head, zeroed, at the live tail; null when the pool is spent.
+  static Particle* takeParticle(ElementWork* element);
+  static void killAllParticles(ElementWork* element);
+  static void releaseParticleLight(Particle* particle);
+  void releaseElement(ElementWork* element);
+  // World matrix, origin and direction of the element for this step.
+  void updateElementFrame(ElementWork* element);
+
+  // --- element block
+  // An element's draw flags from its drawFlags word (u32 at 120), its
+  // type's flag byte and the unit's NoFog and NoReduction modes.
+  u32 calcDrawFlags(const u8* param) const;
+  // One zeroed block: n element records, then each element's pool
+  // (capacity x record size, 16-aligned); sizes summed in 64 bits, a block
+  // past 32 bits or refused by the work allocator sets bit 13.
+  bool allocElementBlock(u32 n, const u32* capacities, const u32* recordSizes);
+  bool initElementFromSetData(ElementWork* element);
+  bool initElementFromListEntry(ElementWork* element, u32 entry, u32 index);
+  // Offsets, pass mask, key slots, the reset and the extras.
+  bool layoutElement(ElementWork* element);
+  void resetElement(ElementWork* element);
+  void releaseElementBlock() { releaseWork(); }
 
   // --- set-up
   // Defaults, then the position (or none), the direction (or none, which

@@ -121,6 +121,76 @@ public:
   // marker). The effect data's loader refuses a sequence that fails.
   static bool validateKeySequence(const KeyEntry* keys, u32 keyNum, u32 first, u32 count, bool backward);
 
+  // --- key tracks
+  // A key track inside a key block: an 8-byte header (u16 key count, u8
+  // loop, u8 interpolation kind 0 linear / 1 Hermite / 2 four-point cubic,
+  // a free byte, u8 time base, u8 spawn-only, a free byte), then its keys,
+  // each starting with its u32 frame. Tracks are read in place (the
+  // block's alignment is not assumed); the evaluators trust a track that
+  // validateKeyTrack accepted and keep no state.
+  enum : u32 { kKeyTrackHeader = 8 };
+  enum : u32 { kInterpLinear = 0, kInterpHermite = 1, kInterpCubic = 2 };
+  struct KeyTrackHeader {
+    u16 mKeyNum = 0;
+    u8 mLoop = 0, mInterp = 0, mFree0 = 0, mTimeBase = 0, mSpawnOnly = 0, mFree1 = 0;
+    static KeyTrackHeader read(const u8* track);
+  };
+  // The key strides by kind.
+  struct KeyF32 { static constexpr u32 kStride = 12; };
+  struct KeyVec3F32 { static constexpr u32 kStride = 28; };
+  struct KeyVec3S16 {
+    static constexpr u32 kStride = 16;
+    // centre + (w mod (2 spread + 1)) - spread per axis, cut to 16 bits.
+    static ZeVector3 pick(const u8* key, u32 wx, u32 wy, u32 wz);
+  };
+  struct KeyU16 {
+    static constexpr u32 kStride = 8;
+    // base + (low 16 bits of w mod (spread + 1)).
+    static f32 pick(const u8* key, u32 w);
+  };
+  struct KeyS16 {
+    static constexpr u32 kStride = 8;
+    static f32 pick(const u8* key, u32 w);
+  };
+  struct KeyColor { static constexpr u32 kStride = 12; };
+  // The random words a particle keeps for a vector track.
+  struct KeyWords {
+    u32 x = 0, y = 0, z = 0;
+  };
+  struct KeyPos {
+    u32 index = 0;
+    f32 fraction = 0;  // 0: the frame sits on key `index`
+  };
+  static KeyPos findKey(const u8* track, u32 stride, u32 frame);
+  static f32 evalKeyFloat(const u8* track, u32 frame, f32 r);
+  static ZeVector3 evalKeyVec3F(const u8* track, u32 frame, f32 rx, f32 ry, f32 rz);
+  static ZeVector3 evalKeyVec3S16(const u8* track, u32 frame, const KeyWords& words);
+  static ZeVector3 evalVectorKey(const u8* track, u32 frame, const KeyWords& words) {
+    return evalKeyVec3S16(track, frame, words);
+  }
+  // 0 below zero, else cut toward zero (65535 at most).
+  static u16 evalKeyU16(const u8* track, u32 frame, u32 w);
+  // Cut toward zero, no clamp to 16 bits.
+  static s32 evalKeyS16(const u8* track, u32 frame, u32 w);
+  static u32 evalKeyColor(const u8* track, u32 frame, f32 r);
+  // Red, green, blue, alpha, each clamped to 0-255 and cut toward zero,
+  // into 0xAARRGGBB.
+  static u32 packColor(const f32 rgba[4]);
+
+  // The build's check of one track at `offset` of a key block of `size`
+  // bytes, keys of `stride` bytes: kTrackGood, kTrackConstant (readable
+  // key 0 but broken otherwise: frames not rising, a loop of no length, a
+  // cubic window past the keys, an unknown interpolation kind is fine),
+  // or kTrackOutside (header or key 0 outside the block).
+  enum KeyTrackCheck : u8 { kTrackGood, kTrackConstant, kTrackOutside };
+  static KeyTrackCheck validateKeyTrack(const u8* block, u32 size, u32 offset, u32 stride);
+  // What the build puts in place of a kTrackConstant track: its header
+  // with one key, then its key 0 (kKeyTrackHeader + stride bytes to `out`).
+  static void flattenKeyTrack(const u8* track, u32 stride, u8* out);
+  // The track of directory slot `slot` of a key table, or null (no table,
+  // offset 0).
+  static const u8* getKeyTrack(const u8* table, u32 slot);
+
   void registerProperties(ZePropertyList* list) override;  // slot 3: the base's list
   void cleanup() override;                                 // slot 5
   void move() override;                                    // slot 6

@@ -26,47 +26,11 @@ u8 packChannel(f32 v) {
 
 }  // namespace
 
-u32 findSegment(u32 n, u32 input, const void* keysIn, u32 stride, bool loop, u32* index, f32* weight) {
-  const u8* keys = static_cast<const u8*>(keysIn);
-  *index = 0;
-  *weight = 0;
-  if (n < 2) return kFirstKey;
-  const u32 first = frameAt(keys, stride, 0), last = frameAt(keys, stride, n - 1);
-  if (loop) {
-    if (input == first || input == last || last <= first) return kFirstKey;
-    const u32 cycle = last - first;
-    if (input < first) {
-      input = last - (first - input) % cycle;
-      if (input == last) input = first;
-    } else if (input > last) {
-      input = first + (input - last) % cycle;
-    }
-    if (input == first) return kFirstKey;
-  } else {
-    if (input <= first) return kFirstKey;
-    if (input >= last) {
-      *index = n - 1;
-      return kLastKey;
-    }
-  }
-  u32 k = 1;
-  for (; k < n; ++k) {
-    const u32 frame = frameAt(keys, stride, k);
-    if (frame == input) {
-      *index = k;
-      return kExactKey;
-    }
-    if (frame > input) break;
-  }
-  // The key before the one that ended the scan is at or before the input
-  // (key 0 is, and the others did not end it), so the span is not 0.
-  const u32 start = frameAt(keys, stride, k - 1), end = frameAt(keys, stride, k);
-  *index = k - 1;
-  *weight = f32(input - start) / f32(end - start);
-  return kInSegment;
+u32 findSegment(u32 n, u32 input, const void* keys, u32 stride, bool loop, u32* index, f32* weight) {
+  return segmentOf(n, input, static_cast<const u8*>(keys), stride, loop, index, weight);
 }
 
-f32 evalFloat(const void* keys, u32 n, bool loop, u32 kind, u32 input, f32 r) {
+[[gnu::flatten]] f32 evalFloat(const void* keys, u32 n, bool loop, u32 kind, u32 input, f32 r) {
   Value out;
   bool exact;
   u32 key;
@@ -76,7 +40,7 @@ f32 evalFloat(const void* keys, u32 n, bool loop, u32 kind, u32 input, f32 r) {
   return out.c[0];
 }
 
-void evalVector(const void* keys, u32 n, bool loop, u32 kind, u32 input, f32 r, u8 out[4]) {
+[[gnu::flatten]] void evalVector(const void* keys, u32 n, bool loop, u32 kind, u32 input, f32 r, u8 out[4]) {
   Value v;
   bool exact;
   u32 key;
@@ -91,7 +55,7 @@ void evalVector(const void* keys, u32 n, bool loop, u32 kind, u32 input, f32 r, 
   for (u32 b = 0; b < 4; ++b) out[b] = packChannel(v.c[b]);
 }
 
-void evalFloat2(const void* keys, u32 n, bool loop, u32 kind, u32 input, const f32 weights[2], f32 out[2]) {
+[[gnu::flatten]] void evalFloat2(const void* keys, u32 n, bool loop, u32 kind, u32 input, const f32 weights[2], f32 out[2]) {
   Value v;
   bool exact;
   u32 key;
@@ -109,7 +73,7 @@ void evalFloat2(const void* keys, u32 n, bool loop, u32 kind, u32 input, const f
   out[1] = v.c[1];
 }
 
-u32 evalInt(const void* keysIn, u32 input, u32 n, bool loop, u32 kind, u32 random) {
+[[gnu::flatten]] u32 evalInt(const void* keysIn, u32 input, u32 n, bool loop, u32 kind, u32 random) {
   const u8* keys = static_cast<const u8*>(keysIn);
   auto intValue = [random](const u8* k) {
     return u32(read<u16>(k + 4)) + random % (u32(read<u16>(k + 6)) + 1);
@@ -125,9 +89,11 @@ u32 evalInt(const void* keysIn, u32 input, u32 n, bool loop, u32 kind, u32 rando
         return c;
       },
       &v, &exact, &key);
-  // An exact key answers its integer directly; the blend is truncated, and
-  // a negative overshoot (Hermite, cubic) gives 0 rather than a wrapped word.
-  if (exact) return intValue(keys + u64(key) * kIntKeySize);
+  // The blend is truncated, and a negative overshoot (Hermite, cubic) gives
+  // 0 rather than a wrapped word.
+  // Key values stay below 2^17, exact as floats: a single key's float is its
+  // integer.
+  if (exact) return u32(v.c[0]);
   // Key values stay below 2^17, so a cubic overshoot stays far inside u32.
   return v.c[0] > 0.0f ? u32(v.c[0]) : 0;
 }

@@ -19,6 +19,46 @@ T read(const u8* p) {
 
 inline u32 frameAt(const u8* keys, u32 stride, u32 k) { return read<u32>(keys + u64(k) * stride); }
 
+// findSegment's body, here so the evaluators inline it.
+inline u32 segmentOf(u32 n, u32 input, const u8* keys, u32 stride, bool loop, u32* index, f32* weight) {
+  *index = 0;
+  *weight = 0;
+  if (n < 2) return kFirstKey;
+  const u32 first = frameAt(keys, stride, 0), last = frameAt(keys, stride, n - 1);
+  if (loop) {
+    if (input == first || input == last || last <= first) return kFirstKey;
+    const u32 cycle = last - first;
+    if (input < first) {
+      input = last - (first - input) % cycle;
+      if (input == last) input = first;
+    } else if (input > last) {
+      input = first + (input - last) % cycle;
+    }
+    if (input == first) return kFirstKey;
+  } else {
+    if (input <= first) return kFirstKey;
+    if (input >= last) {
+      *index = n - 1;
+      return kLastKey;
+    }
+  }
+  // The input lies strictly between the first and the last frame here, so
+  // the scan stops at the last key at the latest, frames in order or not.
+  u32 k = 1;
+  while (frameAt(keys, stride, k) < input) ++k;
+  const u32 end = frameAt(keys, stride, k);
+  if (end == input) {
+    *index = k;
+    return kExactKey;
+  }
+  // The key before the one that ended the scan is before the input (key 0
+  // is, and the others did not end it), so the span is not 0.
+  const u32 start = frameAt(keys, stride, k - 1);
+  *index = k - 1;
+  *weight = f32(input - start) / f32(end - start);
+  return kInSegment;
+}
+
 // Up to four components of one key's value.
 struct Value {
   f32 c[4] = {0, 0, 0, 0};
@@ -26,6 +66,8 @@ struct Value {
 
 // The interpolated components of the curve at `input`; `exact` receives
 // whether a single key answered (its index in `key`).
+// The evaluators flatten it (and the key readers) into themselves: the
+// per-particle work is one call.
 template <u32 Components, class KeyValue>
 u32 interpolate(const u8* keys, u32 stride, u32 n, bool loop, u32 kind, u32 input, KeyValue value,
                  Value* out, bool* exact, u32* key) {
@@ -37,7 +79,7 @@ u32 interpolate(const u8* keys, u32 stride, u32 n, bool loop, u32 kind, u32 inpu
     *out = Value();
     return kFirstKey;
   }
-  const u32 segment = findSegment(n, input, keys, stride, loop, &i, &t);
+  const u32 segment = segmentOf(n, input, keys, stride, loop, &i, &t);
   if (segment != kInSegment) {
     *exact = true;
     *key = i;

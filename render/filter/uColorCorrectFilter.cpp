@@ -204,7 +204,13 @@ ZeMatrix uColorCorrectFilter::foldCorrectors(const Corrector* correctors, u32 co
     const Corrector& c = correctors[i];
     if (!c.mEnable || c.mType == 0) continue;
     ZeMatrix q;
-    m = m * *c.getMatrix(&q);
+    c.getMatrix(&q);
+    // m = m x q in place, row by row (the sums in ZeMatrix's own order):
+    // the product stays in registers rather than a temporary.
+    for (int r = 0; r < 4; ++r) {
+      const f32 a = m.m[r][0], b = m.m[r][1], d = m.m[r][2], e = m.m[r][3];
+      for (int j = 0; j < 4; ++j) m.m[r][j] = a * q.m[0][j] + b * q.m[1][j] + d * q.m[2][j] + e * q.m[3][j];
+    }
   }
   return m;
 }

@@ -165,7 +165,12 @@
 #include "render/camera/sCamera.h"
 #include "render/filter/uColorAdjustFilters.h"
 #include "render/filter/uColorFogFilter.h"
+#include "render/filter/uCrossFadeFilter.h"
+#include "render/filter/uDOFFilter.h"
+#include "render/filter/uFeedbackBlurFilter.h"
 #include "render/filter/uHazeFilter.h"
+#include "render/filter/uMotionBlurFilter.h"
+#include "render/filter/uRadialBlurFilter.h"
 #include "render/filter/uToneMapControl.h"
 #include "render/filter/uToneMapFilter.h"
 #include "render/filter/uVolumeNoiseFilter.h"
@@ -178,6 +183,7 @@
 #include "render/model/uModelSky.h"
 #include "render/resource/rModel.h"
 #include "render/shader/sShader.h"
+#include "resource/uScheduler.h"
 #include "render/trans/cTrans.h"
 #include "render/trans/cTransCommand.h"
 #include "platform/audio/CaptureAudioDevice.h"
@@ -2151,6 +2157,133 @@ TEST_F(Greyward5Flow, TheOpeningEventPlacesTheBlurTheAfterimageAndTheLetterbox) 
   EXPECT_GT(passesNamed(uZoneFilter::kMarkerName), 0u);
 }
 
+// The opening's lens units through the whole event, frame by frame: the
+// depth of field draws every frame with its focus at the projected depth of
+// its focal distance from the event's camera; the cross fade freezes the
+// first frame it draws and lays it over the later ones at the opacity of
+// its fade track; the feedback blur and the radial blur draw only in their
+// frames, the feedback's blend quad from its second frame on.
+TEST_F(Greyward5Flow, TheOpeningEventFocusesOnTheActorFadesInAndTrailsInItsFrames) {
+  ASSERT_NO_FATAL_FAILURE(playOpeningEvent());
+  sEventPlayer* events = sEventPlayer::get();
+  constexpr u32 kFilterLine = 4;
+  ASSERT_TRUE(runUntil([&] { return liveUnitOn(uRadialBlurFilter::DTI, kFilterLine) != nullptr; }, 10));
+  auto* dof = static_cast<uDOFFilter*>(liveUnitOn(uDOFFilter::DTI, kFilterLine));
+  auto* fade = static_cast<uCrossFadeFilter*>(liveUnitOn(uCrossFadeFilter::DTI, kFilterLine));
+  auto* radial = static_cast<uRadialBlurFilter*>(liveUnitOn(uRadialBlurFilter::DTI, kFilterLine));
+  ASSERT_TRUE(dof && fade && radial && liveUnitOn(uFeedbackBlurFilter::DTI, kFilterLine));
+  EXPECT_FLOAT_EQ(dof->getFocal(), stagetool::kOpeningDofFocal);
+  EXPECT_FLOAT_EQ(dof->getNear(), stagetool::kOpeningDofNear);
+  EXPECT_FLOAT_EQ(dof->getFar(), stagetool::kOpeningDofFar);
+  EXPECT_EQ(radial->mMode, u32(uRadialBlurFilter::kModeWorld));
+  EXPECT_EQ(radial->getBlendOp(), stagetool::kOpeningRadialBlendOp);
+
+  const sShader* shader = sShader::get();
+  const cTrans::Technique* dofTechnique = shader->getTechnique(tQdFilterDOF);
+  const cTrans::Technique* overlayTechnique = shader->getTechnique(tQdFilterImagePlane);
+  const cTrans::Technique* feedbackTechnique = shader->getTechnique(tQdFilterFeedbackBlur);
+  const cTrans::Technique* radialTechnique = shader->getTechnique(tQdFilterRadialBlur);
+  ASSERT_TRUE(dofTechnique && overlayTechnique && feedbackTechnique && radialTechnique);
+  struct Frame {
+    u32 mEventFrame = 0, mDofRanges = 0, mFocusDraws = 0, mFocusOff = 0, mOverlays = 0;
+    u32 mFeedbackRanges = 0, mFeedbackQuads = 0, mRadialDraws = 0;
+    f32 mOverlayAlpha = -1.0f, mBlend = 0.0f;
+    bool mCaptured = false;
+  };
+  // (The zone filter's blur marks its range with the radial blur's name:
+  // the head's blur is told by its additive blend.)
+  const u32 additive = uFilter::blendWordOf(stagetool::kOpeningRadialSrcBlend, stagetool::kOpeningRadialDstBlend,
+                                            stagetool::kOpeningRadialBlendOp);
+  // The fade froze a frame as it came; a new capture is asked here so that
+  // its frame is one of those looked at.
+  fade->mCapture = true;
+  std::vector<Frame> frames;
+  // (The event plays its frames at 30 a second.)
+  for (u32 i = 0; i < 800 && events->getState() == sEventPlayer::kPlay && events->getFrame() < stagetool::kEventFrames - 1; ++i) {
+    frame();
+    sRender::get()->finishTranslation();
+    Frame f;
+    f.mEventFrame = events->getFrame();
+    f.mBlend = fade->mBlend;
+    f.mCaptured = !fade->mCapture;
+    f.mDofRanges = passesNamed("DOFFilter");
+    f.mFeedbackRanges = passesNamed("FeedbackBlurFilter");
+    // The focus the event camera's clip range gives the focal distance.
+    const uCamera* camera = sCamera::get()->getViewportCamera(0);
+    const f32 n = camera ? camera->mNearPlane : 1.0f, fr = camera ? camera->mFarPlane : 2.0f;
+    const f32 d = dof->getFocal();
+    const f32 focus = fr * (d - n) / ((fr - n) * d);
+    eachRecord(CMD_DRAW, [&](const void* record) {
+      const auto* draw = static_cast<const cTrans::DrawHeader*>(record);
+      const cTrans::Technique* t = draw->mpShader ? draw->mpShader->mpTechnique : nullptr;
+      if (t == dofTechnique) {
+        if (const cTrans::Param* p = drawParam(draw, gQdFocus)) {
+          ++f.mFocusDraws;
+          f.mFocusOff += std::fabs(p->asF32() - focus) > 1e-4f;
+        }
+      } else if (t == overlayTechnique && draw->mBlendWord == uCrossFadeFilter::kOverlayBlendWord) {
+        ++f.mOverlays;
+        const cTrans::Param* p = drawParam(draw, gQdTextureColor);
+        if (const f32* c = p ? p->asFloats() : nullptr) f.mOverlayAlpha = c[3];
+      } else if (t == feedbackTechnique) {
+        ++f.mFeedbackQuads;
+      } else if (t == radialTechnique && draw->mBlendWord == additive) {
+        ++f.mRadialDraws;
+      }
+    });
+    frames.push_back(f);
+  }
+  ASSERT_GT(frames.size(), 400u) << "the event ended early";
+  EXPECT_GE(frames.back().mEventFrame, stagetool::kOpeningRadialFirst + 20) << "the event never reached its radial blur";
+
+  // The fade: its first drawn frame captures and overlays nothing; the
+  // next overlays at its track's opacity, gone to nothing by its end.
+  size_t captured = 0;
+  while (captured < frames.size() && !frames[captured].mCaptured) ++captured;
+  ASSERT_LT(captured + 1, frames.size()) << "the cross fade never captured";
+  EXPECT_EQ(frames[captured].mOverlays, 0u) << "the capture's own frame overlaid";
+  EXPECT_GT(frames[captured + 1].mOverlays, 0u) << "no overlay on the frame after the capture";
+  EXPECT_EQ(captured, 0u) << "the capture asked for came late";
+  u32 overlaid = 0;
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(testing::Message() << "event frame " << f.mEventFrame);
+    EXPECT_GT(f.mDofRanges, 0u) << "the depth of field did not draw";
+    EXPECT_GT(f.mFocusDraws, 0u);
+    EXPECT_EQ(f.mFocusOff, 0u) << "a focus other than the event camera's projected focal depth";
+    if (f.mOverlays) {
+      ++overlaid;
+      EXPECT_NEAR(f.mOverlayAlpha, f.mBlend, 1e-6f) << "the overlay's opacity is not the fade track's";
+    }
+    if (f.mEventFrame >= stagetool::kOpeningFadeFrames + 1) {
+      EXPECT_FLOAT_EQ(f.mBlend, 0.0f);
+    }
+    // A frame either side of each window: the track's key and the frame
+    // the player reports may differ by one.
+    const bool feedbackOut = f.mEventFrame + 1 < stagetool::kOpeningFeedbackFirst ||
+                             f.mEventFrame > stagetool::kOpeningFeedbackLast + 1;
+    const bool feedbackIn = f.mEventFrame > stagetool::kOpeningFeedbackFirst + 1 &&
+                            f.mEventFrame + 1 < stagetool::kOpeningFeedbackLast;
+    if (feedbackOut) {
+      EXPECT_EQ(f.mFeedbackRanges + f.mFeedbackQuads, 0u) << "the feedback blur outside its frames";
+    }
+    if (feedbackIn) {
+      EXPECT_GT(f.mFeedbackQuads, 0u) << "no feedback quad inside its frames";
+    }
+    if (f.mEventFrame + 1 < stagetool::kOpeningRadialFirst) {
+      EXPECT_EQ(f.mRadialDraws, 0u) << "the head's radial blur early";
+    }
+    if (f.mEventFrame > stagetool::kOpeningRadialFirst + 1) {
+      EXPECT_GT(f.mRadialDraws, 0u) << "no radial gather";
+    }
+  }
+  EXPECT_GT(overlaid, 30u) << "the fade's overlay shown on too few frames";
+  // The feedback's first frame drawn has no history to blend: its range
+  // without the quad.
+  const auto firstFeedback = std::find_if(frames.begin(), frames.end(), [](const Frame& f) { return f.mFeedbackRanges > 0; });
+  ASSERT_NE(firstFeedback, frames.end()) << "the feedback blur never drew";
+  EXPECT_EQ(firstFeedback->mFeedbackQuads, 0u) << "a blend quad without a fresh history";
+}
+
 // Stage 601's opening event places its music unit: it takes the boot's
 // stream set and starts the stage loop (request 170) on its start command,
 // and a stream voice plays it under the unit's key.
@@ -2470,6 +2603,74 @@ TEST_F(Greyward5Flow, StageOneHundredsViewsAdaptTheirExposureAndTheGlareDrawsIts
   EXPECT_TRUE(std::isfinite(view0->mToneMapFactor));
   EXPECT_NE(view0->mToneMapFactor, factorBefore) << "viewport 0's exposure never moved";
   EXPECT_EQ(view0->mToneMapFactor, control0->mToneMapFactor[0]);
+}
+
+// Stage 100's motion blur: the stage schedule's "MotionBlurFilter" track on
+// the screen filters' line. With the "MotionBlur" option on a frame records
+// its filter range and the velocity map's inside it, the full-scene and
+// velocity passes with their factors; with the option off nothing at all.
+TEST_F(Greyward5Flow, StageOneHundredsMotionBlurDrawsItsPassesOnlyWithTheOptionOn) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  auto* blur = static_cast<uMotionBlurFilter*>(liveUnitOn(uMotionBlurFilter::DTI, stagetool::kMotionBlurLine));
+  ASSERT_NE(blur, nullptr) << "no motion blur on the screen filters' line";
+  const aStageBase* stage = aStageBase::getCurrent();
+  const uScheduler* schedule = stage ? stage->getStageSchedulerUnit(0) : nullptr;
+  ASSERT_NE(schedule, nullptr);
+  const s32 track = schedule->findTrack(&uMotionBlurFilter::DTI, uMotionBlurFilter::kTrackName);
+  ASSERT_GE(track, 0) << "the stage schedule has no \"MotionBlurFilter\" track";
+  EXPECT_EQ(schedule->getUnit(u32(track)), blur);
+  EXPECT_FLOAT_EQ(blur->mDepthLimit, stagetool::kMotionBlurDepthLimit);
+
+  sShader* shader = sShader::get();
+  const cTrans::Technique* technique = shader->getTechnique(tQdFilterMotionBlur);
+  ASSERT_NE(technique, nullptr);
+  const auto pixelOf = [&](u32 variation) -> const cTrans::Technique::Shader* {
+    u32 word = 0;
+    if (!technique->getPipeline(0, variation, &word)) return nullptr;
+    const u32 at = cTrans::Technique::pixelIndex(word);
+    return at < technique->mPixelShader.size() ? &technique->mPixelShader[at] : nullptr;
+  };
+  struct Seen {
+    u32 mRanges = 0, mVelocityRanges = 0, mDraws = 0;
+    u32 mPassDraws[3] = {};
+    std::vector<ZeVector4> mVelocity;
+  };
+  const auto look = [&] {
+    frame();
+    sRender::get()->finishTranslation();
+    Seen seen;
+    seen.mRanges = passesNamed(uMotionBlurFilter::kTrackName);
+    seen.mVelocityRanges = passesNamed("VelocityMap");
+    eachRecord(CMD_DRAW, [&](const void* record) {
+      const auto* draw = static_cast<const cTrans::DrawHeader*>(record);
+      if (!draw->mpShader || draw->mpShader->mpTechnique != technique) return;
+      ++seen.mDraws;
+      for (u32 pass = 0; pass < 3; ++pass) seen.mPassDraws[pass] += draw->mpShader->mpPixelShader == pixelOf(pass);
+      // (Only the velocity pass's shader reads the factors.)
+      const cTrans::Param* p = drawParam(draw, gQdVelocityFactor);
+      if (const f32* v = p ? p->asFloats() : nullptr) seen.mVelocity.push_back(ZeVector4(v[0], v[1], v[2], v[3]));
+    });
+    return seen;
+  };
+  const bool kept = shader->mMotionBlur;
+  shader->mMotionBlur = false;
+  const Seen off = look();
+  shader->mMotionBlur = true;
+  const Seen on = look();
+  shader->mMotionBlur = kept;
+
+  EXPECT_EQ(off.mRanges + off.mVelocityRanges + off.mDraws, 0u) << "the option off still blurs";
+  EXPECT_GT(on.mRanges, 0u) << "no \"MotionBlurFilter\" range with the option on";
+  EXPECT_EQ(on.mVelocityRanges, on.mRanges) << "a filter range without its velocity map";
+  for (u32 pass = 0; pass < 3; ++pass) EXPECT_EQ(on.mPassDraws[pass], on.mRanges) << "pass " << pass << ": a quad a range";
+  ASSERT_EQ(on.mVelocity.size(), on.mRanges);
+  const f32 l = 1.0f / stagetool::kMotionBlurDepthLimit;
+  for (const ZeVector4& f : on.mVelocity) {
+    EXPECT_FLOAT_EQ(f.x, l);
+    EXPECT_FLOAT_EQ(f.y, stagetool::kMotionBlurLimit);
+    EXPECT_FLOAT_EQ(f.z, 4.0f * stagetool::kMotionBlurScale) << "the velocity pass's scale is four times the full scene's";
+    EXPECT_FLOAT_EQ(f.w, stagetool::kMotionBlurDepthBias * l);
+  }
 }
 
 // Stage 100's ambient and darkening lights as player 0 crosses the yard: the

@@ -2053,10 +2053,10 @@ def bearing(here, there):
 TURN_RATE, TURN_MOVE, TURN_TOLERANCE = -0.005, 20, 0.15
 
 
-def turn_to(route, trace, want, what, tries=6):
+def turn_to(route, trace, want, what, tries=6, must=True):
     """The mouse turns player 0 toward facing `want`, checked against the
     trace's facing after each turn (a line written after it); the facing
-    reached."""
+    reached. Not reached: the route fails, or (not `must`) None."""
     for _ in range(tries):
         line = trace.fresh()
         off = two_copies().yaw_off(trace.yaw(line), want)
@@ -2070,6 +2070,9 @@ def turn_to(route, trace, want, what, tries=6):
             route.x(["xdotool", "mousemove_relative", "--", str(step), "0"])
             route.sleep(0.05)
         route.sleep(0.5)
+    if not must:
+        say("%s: player 0 still faces %.2f (%.2f wanted): %s" % (what, trace.yaw(trace.last()), want, trace.last()))
+        return None
     route.fail("%s: the mouse did not turn player 0 to %.2f: %s" % (what, want, trace.last()))
 
 
@@ -2244,6 +2247,9 @@ def step_fire(j):
     route.picture.save_png("fire.png")
     shots, reloads, holds, end = 1, 0, 0, route.now() + FIRE_SECONDS
     start = route.now()
+    # A humanoid at arm's length may strike (or seize him) again before a
+    # re-aim ends: a turn not reached is left to the loop, which struggles
+    # free and shoots on along his facing, until the step's time is out.
     while route.now() < end:
         line = trace.last()
         lives, kills = trace.enemy_lives(line), trace.kills(line)
@@ -2255,7 +2261,7 @@ def step_fire(j):
             struggle_free(j)
             holds += 1
             n, there = nearest_humanoid(trace, trace.fresh())
-            turn_to(route, trace, bearing(trace.place(trace.fresh()), there), "back to humanoid %d" % n)
+            turn_to(route, trace, bearing(trace.place(trace.fresh()), there), "back to humanoid %d" % n, must=False)
             raise_aim(route, trace)
             continue
         if shots % 10 == 0:
@@ -2265,7 +2271,7 @@ def step_fire(j):
             # starts aimed at the nearest one again.
             route.x(["xdotool", "mouseup", "3"])
             n, there = nearest_humanoid(trace, trace.fresh())
-            turn_to(route, trace, bearing(trace.place(trace.fresh()), there), "back to humanoid %d" % n)
+            turn_to(route, trace, bearing(trace.place(trace.fresh()), there), "back to humanoid %d" % n, must=False)
             raise_aim(route, trace)
         shoot(route)
         shots += 1

@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
-  EXPECT_EQ(mPackage.mTechniqueNum, 35u);
+  EXPECT_EQ(mPackage.mTechniqueNum, 38u);
   // Technique and the highest pass and variation the render core selects
   // (the viewport layout takes the reduction's and the tone map's sub-index as its pass, the
   // model depth pre-pass four passes by material and clip plane).
@@ -87,6 +87,10 @@ TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
               {"tQdFilterFeedbackBlur", 0, 0},
               // The colour correction's table bake and its gamma pass.
               {"tQdFilterColorCorrect2", 0, 4},
+              // The image planes' encoded cube, the bloom's stereo combine
+              // and the TV noise's bar.
+              {"tQdFilterImagePlane", 0, 5}, {"tQdFilterImagePlaneLHDR", 0, 5}, {"tQdFilterBloom", 0, 6},
+              {"tQdFilterTVNoise", 0, 1},
               // The colour adjustments' colour space and the atmosphere's
               // highest colour fog kind.
               {"tQdFilterColorCorrect", 0, 3}, {"tQdFilterVolumeNoise", 0, 14}};

@@ -277,6 +277,62 @@ std::vector<std::vector<u8>> sampleCurves() {
   };
 }
 
+// ---- key tracks
+
+std::vector<u8> keyF32(f32 centre, f32 spread) {
+  FormatBytes out;
+  out.putF32(centre);
+  out.putF32(spread);
+  return out.bytes;
+}
+
+std::vector<u8> keyVec3F32(const f32 centre[3], const f32 spread[3]) {
+  FormatBytes out;
+  for (u32 i = 0; i < 3; ++i) out.putF32(centre[i]), out.putF32(spread[i]);
+  return out.bytes;
+}
+
+std::vector<u8> keyPair16(u16 a, u16 b) {
+  FormatBytes out;
+  out.putU16(a);
+  out.putU16(b);
+  return out.bytes;
+}
+
+std::vector<u8> keyVec3S16(const s16 centre[3], const s16 spread[3]) {
+  FormatBytes out;
+  for (u32 i = 0; i < 3; ++i) out.putU16(u16(centre[i])), out.putU16(u16(spread[i]));
+  return out.bytes;
+}
+
+std::vector<u8> keyColour(u32 a, u32 b) {
+  FormatBytes out;
+  out.putU32(a);
+  out.putU32(b);
+  return out.bytes;
+}
+
+std::vector<u8> buildKeyTrack(const TrackHead& head, const std::vector<TrackKey>& keys, s32 keyNum) {
+  const u16 n = u16(keyNum < 0 ? s32(keys.size()) : keyNum);
+  std::vector<u8> out = {u8(n), u8(n >> 8), head.loop, head.interp, 0, head.timeBase, head.spawnOnly, 0};
+  for (const TrackKey& k : keys) {
+    for (u32 b = 0; b < 4; ++b) out.push_back(u8(k.frame >> (8 * b)));
+    out.insert(out.end(), k.value.begin(), k.value.end());
+  }
+  return out;
+}
+
+std::vector<u8> buildKeyTable(u32 slots, const std::vector<std::pair<u32, std::vector<u8>>>& tracks) {
+  FormatBytes out;
+  for (u32 i = 0; i < slots; ++i) out.putU32(0);
+  for (const auto& [slot, track] : tracks) {
+    out.alignZero(4);
+    out.u32At(4 * slot, u32(out.bytes.size()));
+    out.put(track.data(), track.size());
+  }
+  return out.bytes;
+}
+
 // ---- esd / esl
 
 namespace {

@@ -102,6 +102,29 @@ std::vector<u8> buildIntCurve(const std::vector<IntKey>& keys, u32 kind, bool lo
 std::vector<u8> buildVectorCurve(const std::vector<VectorKey>& keys, u32 kind, bool loop);
 std::vector<u8> buildAngleCurve(const std::vector<AngleKey>& keys, u32 kind, bool loop);
 
+// --- key tracks and key tables of set data key blocks ---
+struct TrackHead {
+  u8 loop = 0, interp = 0, timeBase = 0, spawnOnly = 0;
+};
+// One key: its frame and the value part's bytes (see the key kinds).
+struct TrackKey {
+  u32 frame = 0;
+  std::vector<u8> value;
+};
+// Value parts: f32 centre and spread; three such pairs; s16 or u16 pairs
+// (one, or three for the vector kind); colours A and B.
+std::vector<u8> keyF32(f32 centre, f32 spread);
+std::vector<u8> keyVec3F32(const f32 centre[3], const f32 spread[3]);
+std::vector<u8> keyPair16(u16 a, u16 b);
+std::vector<u8> keyVec3S16(const s16 centre[3], const s16 spread[3]);
+std::vector<u8> keyColour(u32 a, u32 b);
+// The 8-byte header (key count from the keys unless `keyNum` says), then
+// the keys.
+std::vector<u8> buildKeyTrack(const TrackHead& head, const std::vector<TrackKey>& keys, s32 keyNum = -1);
+// A key table: a directory of `slots` u32 offsets from its start (0 for a
+// slot without a track), then the tracks in slot order, each 4-aligned.
+std::vector<u8> buildKeyTable(u32 slots, const std::vector<std::pair<u32, std::vector<u8>>>& tracks);
+
 // --- esd / esl ---
 // One element's parameters: its codes, the paths it names and the pieces
 // the codes carve. `recordBytes` patches further bytes of the element

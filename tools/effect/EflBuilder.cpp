@@ -48,11 +48,13 @@ void EflBuilder::putBytes(u32 at, const std::vector<u8>& bytes) {
 }
 
 std::vector<u8> EflBuilder::build() const {
-  std::vector<u8> out(32, 0);
+  // Sized once and copied into: GCC 12's -O3 bounds check misreads an
+  // insert after the 32-byte header.
+  std::vector<u8> out(32 + mData.size(), 0);
   const u32 words[6] = {0x004C4645u, 0x20080415u, u32(mData.size()), mListNum, mUnitGeneratorType, mUnitMoveType};
   std::memcpy(out.data(), words, sizeof words);
   std::memcpy(out.data() + 24, &mBaseFps, 4);
-  out.insert(out.end(), mData.begin(), mData.end());
+  if (!mData.empty()) std::memcpy(out.data() + 32, mData.data(), mData.size());
   return out;
 }
 

@@ -319,4 +319,32 @@ std::vector<u8> grilleBars() {
   return build(t);
 }
 
+
+std::vector<u8> tvNoise() {
+  constexpr u32 kSide = 64;
+  Texture t;
+  t.width = t.height = kSide;
+  fillPattern(&t, [](u32, u32, u32 i) {
+    if (i % 4 == 3) return u8(255);
+    u32 h = (i / 4) * 0x9E3779B9u ^ (i % 4 + 1) * 0x85EBCA6Bu;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return u8(h & 0xFF);
+  });
+  return build(t);
+}
+
+std::vector<u8> tvMask() {
+  constexpr u32 kSide = 4;
+  Texture t;
+  t.width = t.height = kSide;
+  fillPattern(&t, [](u32, u32, u32 i) {
+    if (i % 4 == 3) return u8(255);
+    const u32 row = (i / 4) / kSide;
+    return u8(row < 2 ? 255 : 96);
+  });
+  return build(t);
+}
+
 }  // namespace texWriter

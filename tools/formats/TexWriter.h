@@ -63,6 +63,12 @@ std::vector<u8> roundCookie();
 // falling off from white at the centre to black at the rim of the inscribed
 // circle, so lens ghosts fade out towards the screen's edges.
 std::vector<u8> ghostMask();
+// What "system\filter\TVNoise" holds in the demo tree: 64 x 64 RGBA of
+// grain, each channel its own hash of the texel, centred on mid grey.
+std::vector<u8> tvNoise();
+// What "system\filter\TVMask" holds in the demo tree: 4 x 4 RGBA scan
+// lines, the top two rows white and the lower two dark grey.
+std::vector<u8> tvMask();
 // What "system\filter\VolumeNoise" holds in the demo tree: a 32 x 32 x 32
 // RGBA volume of smooth value noise that tiles on every axis (red and green
 // two independent fields), which the atmosphere filters drift through.

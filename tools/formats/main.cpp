@@ -1,4 +1,4 @@
-// fmtwrite <format> <file>: writes the sample file of a format (cfg, lge, fca, lcm, sdl, lmt, mot, tex, white (the plain white texture), black (the plain black one), flatnormal (the flat normal map), waterforce (the interactive water's splat), pcfnoise (the shadow receivers' PCF noise), shaftnoise (the light shafts' noise), ghostmask (the tone-map glare's ghost mask), volumenoise (the atmosphere filters' noise volume), nulltonecurve (the tone-curve filter's identity curve), laserstrip (the laser sight's strip), rtex, cubeinterp (the game environment map's cube), envcube (the engine environment map's), tempscene (the screen map's target), keyitem (the key-item notice's picture), shp, shw, mtg, mod, bfx, fpt (a facial pattern table), chn, ccl).
+// fmtwrite <format> <file>: writes the sample file of a format (cfg, lge, fca, lcm, sdl, lmt, mot, tex, white (the plain white texture), black (the plain black one), flatnormal (the flat normal map), waterforce (the interactive water's splat), pcfnoise (the shadow receivers' PCF noise), shaftnoise (the light shafts' noise), ghostmask (the tone-map glare's ghost mask), volumenoise (the atmosphere filters' noise volume), nulltonecurve (the tone-curve filter's identity curve), tvnoise and tvmask (the TV-noise filter's grain and scan lines), laserstrip (the laser sight's strip), rtex, cubeinterp (the game environment map's cube), envcube (the engine environment map's), tempscene (the screen map's target), keyitem (the key-item notice's picture), shp, shw, mtg, mod, bfx, fpt (a facial pattern table), chn, ccl).
 #include <cstdio>
 #include <cstring>
 
@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
       {"pcfnoise", texWriter::pcfNoise},
       {"shaftnoise", texWriter::lightShaftNoise},
       {"ghostmask", texWriter::ghostMask},
+      {"tvnoise", texWriter::tvNoise},
+      {"tvmask", texWriter::tvMask},
       {"volumenoise", texWriter::volumeNoise},
       {"nulltonecurve", texWriter::nullToneCurve},
       {"laserstrip", texWriter::laserStrip},

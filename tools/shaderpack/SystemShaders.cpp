@@ -145,6 +145,11 @@ constexpr ParamInfo kFilterParams[] = {
     {"gQdAlpha", 3, 1},
     // The colour correction's.
     {"gQdHermiteParam", 5, 8},   {"gQdInGamma", 4, 1},            {"TableSampler", 0, 1},
+    // The image plane's, the bloom's and the TV noise's.
+    {"CubeSampler", 0, 1},       {"BorderPointSampler", 0, 1},    {"TVNoiseSampler", 0, 1},
+    {"TVMaskSampler", 0, 1},     {"gQdTVNoiseUVOffset", 4, 1},    {"gQdTVNoiseScanline", 4, 1},
+    {"gQdTVNoisePower", 4, 1},   {"gQdTVNoiseHVSync", 4, 1},      {"gQdTVNoiseBlankWidth", 4, 1},
+    {"gQdTVNoiseBlankColor", 4, 1},
     // The colour adjustments' (with the colour correction's gamma).
     {"gQdShiftHSV", 4, 1},       {"gQdInBlack", 4, 1},            {"gQdInWhite", 4, 1},
     {"gQdOutBlack", 4, 1},       {"gQdOutWhite", 4, 1},           {"ToneCurveSampler", 0, 1},

@@ -4,6 +4,7 @@
 // and the "lnk" document naming them go into the stage archive.
 #include "tools/stage/StageLightLinks.h"
 
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -17,6 +18,7 @@
 #include "resource/sResource.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/formats/RtxWriter.h"
+#include "tools/formats/TexWriter.h"
 #include "tools/model/FlatBoxes.h"
 #include "tools/stage/StageAmbientUnits.h"
 #include "tools/stage/StageUnits.h"
@@ -31,7 +33,8 @@ constexpr u32 kPrimReceives = 1u << 30;
 constexpr u32 kMaterialNeverDrawn = 1u << 2;
 
 constexpr u8 kLinkTrackRoot = rScheduler::kTypeNone, kLinkTrackObject = rScheduler::kTypeObject,
-             kLinkTrackFloat = rScheduler::kTypeFloat, kLinkTrackVector = rScheduler::kTypeVector;
+             kLinkTrackFloat = rScheduler::kTypeFloat, kLinkTrackVector = rScheduler::kTypeVector,
+             kLinkTrackInteger = rScheduler::kTypeInteger;
 
 // A value of an embedded set of the linker (its "mCamera", "mShadow0", ...).
 // A vector goes to a four-component property unless `vectorType` names another.
@@ -44,6 +47,12 @@ void addLinkerSetValue(SdlWriter& w, u32 set, const char* property, const ZeVect
     SdlWriter::append(bytes, v.x);
   w.tracks.push_back({vector ? kLinkTrackVector : kLinkTrackFloat, u8(vector ? vectorType : u32(ZeProperty::kF32)), set,
                       property, 0, {0}, bytes});
+}
+
+void addLinkerSetInteger(SdlWriter& w, u32 set, const char* property, s32 v) {
+  std::vector<u8> bytes;
+  SdlWriter::append(bytes, v);
+  w.tracks.push_back({kLinkTrackInteger, u8(ZeProperty::kU32), set, property, 0, {0}, bytes});
 }
 
 u32 addLinkerSet(SdlWriter& w, u32 linker, const char* set) {
@@ -75,8 +84,27 @@ std::vector<u8> lightLinkSchedule(u32 link) {
   // The colour correction's input levels (its third corrector) default to
   // [0.5, 1], which would halve the courtyard's light: both links take the
   // whole range, [0, 1].
+  // The far corner's link grades cool: red's and green's floors raised a
+  // little, blue's ceiling lowered.
   const u32 levels = addLinkerSet(w, addLinkerSet(w, linker, "mColorCorrect"), "mCorrector2");
-  addLinkerSetValue(w, levels, "mFactor", ZeVector4(0, 0, 0, 0), true, ZeProperty::kVector3);
+  const ZeVector4 low = link == 0 ? ZeVector4(0, 0, 0, 0) : ZeVector4(kCornerGradeLow[0], kCornerGradeLow[1], kCornerGradeLow[2], 0);
+  addLinkerSetValue(w, levels, "mFactor", low, true, ZeProperty::kVector3);
+  if (link != 0)
+    addLinkerSetValue(w, levels, "mFactor2", ZeVector4(kCornerGradeHigh[0], kCornerGradeHigh[1], kCornerGradeHigh[2], 0),
+                      true, ZeProperty::kVector3);
+  // The sky's bright band glows.
+  addLinkerSetValue(w, toneMap, "mBloomThrethold", ZeVector4(kLinkBloomThreshold, 0, 0, 0), false);
+  // The television look (drawn with the start-up screen filter's monochrome
+  // choice): scan lines and the rolling bar on.
+  const u32 noise = addLinkerSet(w, linker, "mTVNoise");
+  addLinkerSetValue(w, noise, "mScanlineAlpha", ZeVector4(kLinkScanlineAlpha, 0, 0, 0), false);
+  addLinkerSetInteger(w, noise, "mEnableBlankScan", 1);
+  // The vignette plane: both links hold the texture, the courtyard's at
+  // alpha 0, so that walking into the corner darkens the edges over the
+  // link's band rather than at once.
+  const u32 plane = addLinkerSet(w, linker, "mImagePlane");
+  addStageResource(w, plane, "mprImageTexture", "rTexture", kCornerVignette, 0);
+  addLinkerSetValue(w, plane, "mImageColor", ZeVector4(1, 1, 1, link == 0 ? 0.0f : 1.0f), true);
   // Both links' shadow falls along the sun's rays.
   addLinkerSetValue(w, shadow, "mInfiniteLightDir", ZeVector4(-kSunDir[0], -kSunDir[1], -kSunDir[2], 0), true);
   addLinkerSetValue(w, shadow, "mShadowSlopeDepthBias", ZeVector4(kLinkShadowSlopeBias, 0, 0, 0), false);
@@ -146,7 +174,25 @@ std::vector<u8> cubeMapInterpFile() {
   return writtenBytes(stream);
 }
 
+// Black, its alpha rising from the middle's clear disc to 0.8 in the corners.
+std::vector<u8> vignetteTexture() {
+  constexpr u32 kSide = 64;
+  texWriter::Texture t;
+  t.width = t.height = kSide;
+  texWriter::fillPattern(&t, [](u32, u32, u32 i) {
+    if (i % 4 != 3) return u8(0);
+    const u32 pixel = i / 4, x = pixel % kSide, y = pixel / kSide;
+    const f32 dx = (f32(x) - 31.5f) / 31.5f, dy = (f32(y) - 31.5f) / 31.5f;
+    const f32 r = std::sqrt(dx * dx + dy * dy) / std::sqrt(2.0f);
+    const f32 k = r < 0.4f ? 0.0f : (r - 0.4f) / 0.6f;
+    return u8(255.0f * 0.8f * k * k + 0.5f);
+  });
+  return texWriter::build(t);
+}
+
 void addLightLinkEntries(std::vector<Entry>* out) {
+  // Before the schedules: the corner link's plane takes it as they load.
+  out->push_back({kCornerVignette, "rTexture", vignetteTexture()});
   for (u32 i = 0; i < kLightLinkNum; ++i) out->push_back({kLightLinkSchedule[i], "rScheduler", lightLinkSchedule(i)});
   out->push_back({kLightLinks, "sLightLinker::rLightLinker", lightLinkFile()});
   out->push_back({kCubeMapInterp, "sCubeMapInterp::rCubeMapInterp", cubeMapInterpFile()});

@@ -39,6 +39,13 @@ constexpr f32 kCornerScale = 400.0f;
 constexpr f32 kCornerDecay = 0.5f;
 constexpr f32 kCornerCentre[3] = {-courtyard::kHalfX + kCornerScale, 200.0f, -courtyard::kHalfZ + kCornerScale};
 constexpr const char* kCornerLightName = "cornerLight";
+// The corner's cool grade (the input levels' floor and ceiling), its
+// vignette plane; both links' bloom threshold and scan lines.
+constexpr f32 kCornerGradeLow[3] = {0.06f, 0.03f, 0.0f};
+constexpr f32 kCornerGradeHigh[3] = {1.0f, 1.0f, 0.92f};
+constexpr const char* kCornerVignette = "stage\\s100\\tex\\s100vignette";
+constexpr f32 kLinkBloomThreshold = 0.85f;
+constexpr f32 kLinkScanlineAlpha = 0.3f;
 
 // The cube-map interpolation ("cmi"): a global volume and a sphere around
 // the courtyard's centre, both on the bounce cube.
@@ -49,8 +56,8 @@ std::vector<u8> cubeMapInterpFile();
 
 std::vector<u8> lightLinkSchedule(u32 link);
 std::vector<u8> lightLinkFile();
-// The schedules, then the document (the archive's entries in that order),
-// then the cube-map interpolation.
+// The corner's vignette, the schedules (which take it), the document and
+// the cube-map interpolation (the archive's entries in that order).
 void addLightLinkEntries(std::vector<Entry>* out);
 // The shadow blocker: a unit cube around its origin (the linker scales it).
 std::vector<u8> shadowBlockModel();

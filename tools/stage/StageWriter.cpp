@@ -41,8 +41,10 @@
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/player/uPlCharacters.h"
+#include "render/filter/uRadialBlurFilter.h"
 #include "render/resource/rModel.h"
 #include "resource/rMotionList.h"
+#include "resource/rScheduler.h"
 #include "resource/sResource.h"
 #include "sound/rSoundRequest.h"
 #include "tools/ai/FsmWriter.h"
@@ -519,6 +521,9 @@ std::vector<u8> stageScheduler(s32 stage) {
   if (stage == kStageNo) addCrowdUnit(w);
   if (stage == kStageNo) {
     addGlareUnit(w);
+    addStageUnit(w, kMotionBlurLine, kMotionBlurName, "uMotionBlurFilter",
+                 {floatValue("mDepthLimit", kMotionBlurDepthLimit), floatValue("mFBLimit", kMotionBlurLimit),
+                  floatValue("mFBScale", kMotionBlurScale), floatValue("mFBDepthBias", kMotionBlurDepthBias)});
     addPoolUnit(w);
     addMotionWaterUnits(w);
     addStageEffects(w);
@@ -533,6 +538,51 @@ std::vector<u8> eventScene() {
   // Markers at the start and at the event's halfway point.
   return timeline(kEventFrames, {0, kEventFrames / 2}).build();
 }
+
+namespace {
+
+// A unit's "Trans" (its draw bit) as a held flag track: off from frame 0,
+// on from `first`, off again after `last` (none: to the event's end).
+void addShownFrames(SdlWriter& w, u32 unit, u32 first, u32 last = 0) {
+  std::vector<u8> shown = {0, 1};
+  std::vector<u32> keys = {0 | kKeyHold << 24, first | kKeyHold << 24};
+  if (last) {
+    shown.push_back(0);
+    keys.push_back((last + 1) | kKeyHold << 24);
+  }
+  w.tracks.push_back({u8(rScheduler::kTypeFlag), u8(ZeProperty::kBool), unit, "Trans", 0, keys, shown});
+}
+
+// The opening's depth of field, cross fade, feedback blur and radial blur.
+void addOpeningLensUnits(SdlWriter& w) {
+  // (The focal distance first: the sharp range's limits are held on its side.)
+  addStageUnit(w, kScreenFilterLine, "focus", "uDOFFilter",
+               {floatValue("mFocal", kOpeningDofFocal), floatValue("mNear", kOpeningDofNear),
+                floatValue("mFar", kOpeningDofFar)});
+  const u32 fade = u32(w.tracks.size());
+  addStageUnit(w, kScreenFilterLine, "crossfade", "uCrossFadeFilter", {});
+  std::vector<u8> blend;
+  for (f32 v : {1.0f, 0.0f}) SdlWriter::append(blend, v);
+  w.tracks.push_back({kTrackFloat, u8(ZeProperty::kF32), fade, "mBlend", 0,
+                      {0 | kKeyLinear << 24, kOpeningFadeFrames | kKeyHold << 24}, blend});
+  const u32 feedback = u32(w.tracks.size());
+  addStageUnit(w, kScreenFilterLine, "feedback", "uFeedbackBlurFilter",
+               {floatValue("mBlurWidth", kOpeningFeedbackWidth)});
+  addShownFrames(w, feedback, kOpeningFeedbackFirst, kOpeningFeedbackLast);
+  const u32 radial = u32(w.tracks.size());
+  addStageUnit(w, kScreenFilterLine, "headblur", "uRadialBlurFilter",
+               {integerValue("mMode", s32(uRadialBlurFilter::kModeWorld)),
+                integerValue("mSamples", s32(kOpeningRadialSamples)),
+                floatValue("mBlurWidth", kOpeningRadialWidth),
+                floatValue("mBrightThreshold", kOpeningRadialThreshold),
+                vectorValue("mWPos", ZeVector4(kOpeningRadialAt[0], kOpeningRadialAt[1], kOpeningRadialAt[2], 0)),
+                integerValue("mSrcBlend", s32(kOpeningRadialSrcBlend)),
+                integerValue("mDstBlend", s32(kOpeningRadialDstBlend)),
+                integerValue("mBlendOp", s32(kOpeningRadialBlendOp))});
+  addShownFrames(w, radial, kOpeningRadialFirst);
+}
+
+}  // namespace
 
 std::vector<u8> openingEventScene() {
   SdlWriter w = timeline(kEventFrames, {0, kEventFrames / 2});
@@ -556,6 +606,7 @@ std::vector<u8> openingEventScene() {
   SdlWriter::append(argument, s32(0));
   w.tracks.push_back({kTrackEvent, u8(ZeProperty::kEvent), afterimage, "Capture", 0,
                       {kOpeningCaptureFrame | kKeyOnce << 24}, argument});
+  addOpeningLensUnits(w);
   addStageUnit(w, kLetterboxLine, "letterbox", "uCinemaScope", {floatValue("mPixcelHeight", 90.0f)});
   addOpeningMusic(w);
   addActorUnits(w);

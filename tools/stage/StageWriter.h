@@ -242,6 +242,16 @@ constexpr f32 kGlareStarThreshold = 0.85f;
 constexpr f32 kGlareStarOffset = 1.5f;
 constexpr f32 kGlareGhostThreshold = 0.9f;
 constexpr f32 kGlareGhostOffset = 3.0f;
+// Stage 100's motion blur on the same line, under the track name the game
+// state's switch looks for: the camera's smear reaches its full scale (a
+// tenth of the screen) at a quick turn, figures nearer than the depth limit
+// stretch along their own motion.
+constexpr u32 kMotionBlurLine = 4;
+constexpr const char* kMotionBlurName = "MotionBlurFilter";
+constexpr f32 kMotionBlurDepthLimit = 2000.0f;
+constexpr f32 kMotionBlurLimit = 0.1f;
+constexpr f32 kMotionBlurScale = 0.5f;
+constexpr f32 kMotionBlurDepthBias = 40.0f;
 // Stage 114's misty evening courtyard, on the screen filters' line: a
 // paler, cooler picture (saturation down, a cool tone curve, blue scaled
 // up, the blacks lifted), a colour fog over the distance, a ground mist of
@@ -303,6 +313,23 @@ std::vector<u8> stageScheduler(s32 stage = kStageNo);
 std::vector<u8> gameScheduler();
 std::vector<u8> eventScene();
 // Stage 601's opening (event 0): the event scene with its screen units.
+// Beside the zone blur, the afterimage and the letterbox: a depth of field
+// focused on the actor (the yard behind him softens); a cross fade that
+// freezes the first frame and fades it out over the first frames; a
+// feedback blur shown while the camera pushes in; and an additive radial
+// blur about the actor's head (a world point, mode 1) at the end.
+constexpr f32 kOpeningDofFocal = 220.0f, kOpeningDofNear = 120.0f, kOpeningDofFar = 420.0f;
+constexpr u32 kOpeningFadeFrames = 60;
+constexpr u32 kOpeningFeedbackFirst = 150, kOpeningFeedbackLast = 210;
+constexpr f32 kOpeningFeedbackWidth = 0.02f;
+constexpr u32 kOpeningRadialFirst = 240;
+constexpr f32 kOpeningRadialAt[3] = {0.0f, 150.0f, 300.0f};
+constexpr u32 kOpeningRadialSamples = 12;
+constexpr f32 kOpeningRadialWidth = -0.06f;
+constexpr f32 kOpeningRadialThreshold = 0.5f;
+// Additive: source alpha times the gather added to the frame (factor codes
+// 5 and 2, operation 1).
+constexpr u32 kOpeningRadialSrcBlend = 5, kOpeningRadialDstBlend = 2, kOpeningRadialBlendOp = 1;
 std::vector<u8> openingEventScene();
 // The opening's close (stage 601, event 10, which the opening's jump chains
 // to before the stage change to stage 100): a short scene held black by a

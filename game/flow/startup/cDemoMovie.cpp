@@ -67,9 +67,14 @@ bool cDemoMovie::makeUnits() {
     if (placeHeld(movie, kMovieLine)) mpMovie = movie;
     uImagePlaneFilter* filter = new uImagePlaneFilter;
     if (filter) {
-      filter->mBlend = kBlendKind;
+      filter->mPass = kPlanePass;
       filter->setTexture(target);
-      filter->mRect = movieLetterbox();
+      const ZeVector4 box = movieLetterbox();
+      filter->mEnableViewRect = true;
+      filter->mViewRect[0] = s32(box.x);
+      filter->mViewRect[1] = s32(box.y);
+      filter->mViewRect[2] = s32(box.z);
+      filter->mViewRect[3] = s32(box.w);
     }
     if (placeHeld(filter, kMovieLine)) mpFilter = filter;
   }

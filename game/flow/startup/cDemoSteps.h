@@ -61,7 +61,7 @@ public:
   static constexpr const char* kTargetPath = "movie\\fullscreen";
   static constexpr const char* kTargetClass = "rRenderTargetTexture";
   static constexpr const char* kMovieClass = "rMovieOnDisk";
-  static constexpr u32 kBlendKind = 6;
+  static constexpr u16 kPlanePass = 6;  // the picture's plane draws in "SCREEN"
   static constexpr u32 kMovieLine = 0;
 
   struct MovieRow {

@@ -202,9 +202,10 @@ void sLightLinker::ImagePlane::blend(const ImagePlane& to, const ImagePlane& fro
 
 void sLightLinker::ImagePlane::apply(uImagePlaneFilter* filter) const {
   if (!filter) return;
-  filter->mSrcBlend = mSrcBlend;
-  filter->mDstBlend = mDstBlend;
-  filter->mBlendOp = mBlendOp;
+  // A code outside the filter's is refused there: the old one stays.
+  filter->setSrcBlend(mSrcBlend);
+  filter->setDstBlend(mDstBlend);
+  filter->setBlendOp(mBlendOp);
   filter->setTexture(mprImageTexture);
   filter->mColor = mImageColor;
   filter->mPos = mPos;

@@ -18,6 +18,8 @@
 #include "game/view/screen/uAfterimage.h"
 #include "game/view/screen/uZoneFilter.h"
 #include "render/camera/sCamera.h"
+#include "render/filter/uDOFFilter.h"
+#include "render/filter/uRadialBlurFilter.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tools/model/FaceModels.h"
 #include "tools/model/FigureBuilder.h"
@@ -38,6 +40,9 @@ protected:
       for (cUnit* unit = sUnit::get()->getLine(line)->getTop(); unit; unit = unit->mpNext) {
         if (auto* zone = unit->castTo<uZoneFilter>()) zone->setDraw(false);
         if (auto* afterimage = unit->castTo<uAfterimage>()) afterimage->setDraw(false);
+        // The opening's lens filters: its depth of field blurs a head this
+        // near the eye, and its radial blur plays in these frames.
+        if (unit->castTo<uDOFFilter>() || unit->castTo<uRadialBlurFilter>()) unit->setDraw(false);
       }
   }
   static cUnit* faceGlUnitOf(const ZeDTI& dti) {

@@ -61,9 +61,12 @@ protected:
     mpUnits = new sUnit;
     mpEffects = new tEffects;
     mpActor = new uActorModel;
-    // A loaded list of no sets: the effects it starts idle.
+    // A loaded list of one set that names no resource: the effects it
+    // starts build their element and run without particles.
     mpList = new rEffectSetDataList;
-    ASSERT_TRUE(loadBytes(*mpList, effectkit::buildSetDataList(effectkit::SetList())));
+    effectkit::SetList one;
+    one.sets.emplace_back().type = 8;
+    ASSERT_TRUE(loadBytes(*mpList, effectkit::buildSetDataList(one)));
     lendSkeleton(*mpActor);
   }
   void TearDown() override {

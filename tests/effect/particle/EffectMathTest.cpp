@@ -164,6 +164,17 @@ TEST(EffectMath, DrawStateOptionalBlocksAndSpheres) {
   record[6] = 16;  // at the record's end
   EXPECT_EQ(uEffectVFR::getOptionalBlock(record, 16), nullptr);
   EXPECT_EQ(uEffectVFR::getOptionalBlock(record, 7), nullptr);  // the word itself cut short
+  // A move-type record's direction entry: its offset word sits at 70.
+  u8 move[96] = {};
+  EXPECT_EQ(uEffectVFR::getDirectionEntry(move, 96), nullptr);
+  move[6] = 40;  // the child-block word is not the direction entry's
+  EXPECT_EQ(uEffectVFR::getDirectionEntry(move, 96), nullptr);
+  move[70] = 0x50, move[71] = 0;
+  EXPECT_EQ(uEffectVFR::getDirectionEntry(move, 96), move + 0x50);
+  move[70] = 0x00, move[71] = 0x01;  // high byte: 256, past the record
+  EXPECT_EQ(uEffectVFR::getDirectionEntry(move, 96), nullptr);
+  EXPECT_EQ(uEffectVFR::getDirectionEntry(move, 300), move + 256);
+  EXPECT_EQ(uEffectVFR::getDirectionEntry(move, 71), nullptr);  // the word cut short
 
   EXPECT_TRUE(ZeGeom::testSphereSphere(ZeSphere({0, 0, 0}, 1), ZeSphere({3, 0, 0}, 2)));
   EXPECT_FALSE(ZeGeom::testSphereSphere(ZeSphere({0, 0, 0}, 1), ZeSphere({3.01f, 0, 0}, 2)));
@@ -241,6 +252,17 @@ TEST(EffectMath, ParticleMatrices) {
     unit.calcParticleMatrixRef(&m, group, 2.0f, c.mOrder, c.mAngles, c.mFacing, c.mDirection, c.mDirFlags);
     for (int r = 0; r < 3; ++r) expectRow(m.m[r], c.mRow[r].x, c.mRow[r].y, c.mRow[r].z, 0, c.mWhat);
     expectRow(m.m[3], 0, 0, 0, 0, c.mWhat);
+  }
+  // Every order past 5 leaves the particle unrotated, with and without facing.
+  group.mFlags = 0;
+  for (u32 order = 6; order < 16; ++order) {
+    ZeMatrix m;
+    unit.calcParticleMatrixRef(&m, group, 2.0f, order, ZeVector3(1, 2, 3), 6, {}, 0);
+    expectRow(m.m[0], 0, 6, 0, 0, "order past 5, code 6");
+    expectRow(m.m[2], 0, 0, 6, 0, "order past 5, code 6");
+    unit.calcParticleMatrixRef(&m, group, 2.0f, order, ZeVector3(1, 2, 3), 4, ZeVector3(1, 0, 0), 0x180);
+    expectRow(m.m[0], 0, 0, -2, 0, "order past 5, +Z faces +X");
+    expectRow(m.m[2], 2, 0, 0, 0, "order past 5, +Z faces +X");
   }
   // Per-axis scale before the rotation (along the particle's axes) or after
   // it (0x10000, along the rotated ones); a quarter turn about Z tells them

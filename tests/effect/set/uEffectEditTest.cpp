@@ -12,6 +12,7 @@
 #include "effect/resource/rEffectSetData.h"
 #include "effect/resource/rEffectSetDataList.h"
 #include "effect/set/uEffectEdit.h"
+#include "effect/system/sEffect.h"
 #include "tests/effect/resource/EffectTestFiles.h"
 #include "tools/effect/EffectKit.h"
 
@@ -259,16 +260,25 @@ TEST(EffectEdit, UnitsEndIdleOrSleepAsTheirStateSays) {
     EXPECT_EQ(unit.getState() == cUnit::kStateKill, !scheduler);
     EXPECT_EQ((unit.mControl & U::kSleep) != 0, scheduler);
   }
-  // The name of a unit playing a list is its file name part.
+  // The name of a unit playing a list is its file name part. Its sets
+  // name no resource, so its elements build (in the effect system's
+  // scratch) and run without particles yet.
+  sEffect effects;
   rEffectSetDataList list;
   list.setPath("effect\\esl\\s100\\brazier");
-  ASSERT_TRUE(effecttest::loadBytes(list, effectkit::buildSetDataList(effectkit::brazierList())));
+  effectkit::SetList sets;
+  effectkit::SetData value, slot;
+  value.type = 8;
+  slot.type = 11;
+  sets.sets = {value, slot};
+  ASSERT_TRUE(effecttest::loadBytes(list, effectkit::buildSetDataList(sets)));
   U brazier;
   brazier.setSetDataList(&list);
   EXPECT_EQ(brazier.mControl & U::kFailMask, 0u);
+  EXPECT_EQ(brazier.mElementNum, 2u);
   EXPECT_STREQ(brazier.getName(), "brazier");
   brazier.move();
-  EXPECT_TRUE(brazier.isAlive()) << "without elements yet it idles";
+  EXPECT_TRUE(brazier.isAlive()) << "its elements run";
   brazier.clear();
   EXPECT_EQ(brazier.getSetDataList(), nullptr);
   EXPECT_EQ(list.mRefCount, 1) << "the unit's reference given back";

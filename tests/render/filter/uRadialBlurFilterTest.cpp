@@ -167,4 +167,16 @@ TEST_F(RadialBlurFilter, SettingsOutsideTheirTablesAreRefused) {
   EXPECT_EQ(f->gatherVariation(), 0u);
 }
 
+// A scratch target the pool could not give: nothing recorded, the miss counted.
+TEST_F(RadialBlurFilter, AMissingScratchTargetRecordsNothingAndIsCounted) {
+  RBF* f = make<RBF>();
+  ASSERT_NE(f->mpTempTexture, nullptr);
+  mpRender->releaseTempTexture(f->mpTempTexture, RBF::kPoolName, RBF::kTempSceneName);
+  f->mpTempTexture = nullptr;
+  const u32 missing = uFilter::getMissingTargetCount();
+  f->draw(&mCtx);
+  EXPECT_TRUE(lighttest::items(mCtx).empty());
+  EXPECT_EQ(uFilter::getMissingTargetCount(), missing + 1);
+}
+
 }  // namespace

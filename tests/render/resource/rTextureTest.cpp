@@ -262,6 +262,32 @@ TEST_F(TextureLoad, ShaftNoiseTilesAndTheRoundCookieFadesToItsRim) {
   EXPECT_EQ(c[(63 * 64 + 63) * 4], 0);
 }
 
+// The TV-noise filter's textures: 64 x 64 grain that is neither flat nor
+// one value per channel, and 4 x 4 scan lines (two bright rows, two dark).
+TEST_F(TextureLoad, TheTVNoiseTexturesLoadWithTheirSizes) {
+  const std::vector<u8> noise = texWriter::tvNoise(), mask = texWriter::tvMask();
+  rTexture grain, lines;
+  ASSERT_TRUE(loadBytes(grain, noise));
+  ASSERT_TRUE(loadBytes(lines, mask));
+  EXPECT_EQ(grain.mWidth, 64u);
+  EXPECT_EQ(grain.mHeight, 64u);
+  EXPECT_EQ(lines.mWidth, 4u);
+  EXPECT_EQ(lines.mHeight, 4u);
+  ASSERT_GE(noise.size(), 64u * 64u * 4u);
+  const u8* g = noise.data() + noise.size() - 64 * 64 * 4;
+  u32 low = 0, high = 0;
+  for (u32 i = 0; i < 64 * 64; ++i) {
+    low += g[i * 4] < 64;
+    high += g[i * 4 + 1] > 192;
+    EXPECT_EQ(g[i * 4 + 3], 255);
+  }
+  EXPECT_GT(low, 600u);
+  EXPECT_GT(high, 600u);
+  ASSERT_GE(mask.size(), 64u);
+  const u8* m = mask.data() + mask.size() - 64;
+  EXPECT_EQ((std::vector<u8>{m[0], m[16], m[32], m[48], m[51]}), (std::vector<u8>{255, 255, 96, 96, 255}));
+}
+
 // The glare's ghost mask: white in the middle, falling steadily to black at
 // the rim of the inscribed circle and beyond it (the corners).
 TEST_F(TextureLoad, TheGhostMaskFallsOffFromItsCentreToBlack) {

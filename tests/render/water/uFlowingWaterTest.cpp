@@ -8,26 +8,13 @@
 #include <vector>
 
 #include "render/camera/sCamera.h"
-#include "render/camera/uCamera.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rShader.h"
 #include "render/trans/cTransCommand.h"
 #include "render/water/uFlowingWater.h"
-#include "tests/render/filter/FilterTestSupport.h"
+#include "tests/render/water/WaterTestSupport.h"
 
 namespace {
-
-class tRiverCamera : public uCamera {
-public:
-  ZeMatrix* getViewMatrix(ZeMatrix* out) override {
-    *out = ZeMatrix::identity();
-    return out;
-  }
-  ZeMatrix* getProjectionMatrix(ZeMatrix* out) override {
-    *out = ZeMatrix::identity();
-    return out;
-  }
-};
 
 constexpr u32 kStride = 32;
 constexpr u32 kJoin = 0x00030000u;
@@ -60,23 +47,15 @@ rModel* makeRiver(const std::vector<bool>& joins) {
   return m;
 }
 
-class FlowingWater : public ScreenFixture {
+class FlowingWater : public watertest::WaterFixture {
 protected:
   void SetUp() override {
-    ScreenFixture::SetUp();
-    mpCameras = new sCamera;
-    mpCamera = new tRiverCamera;
-    mpCameras->setViewportCamera(0, mpCamera);
+    WaterFixture::SetUp();
     mpPackage = new rShader;
   }
   void TearDown() override {
-    for (cUnit* u : mOwned) delete u;
-    mOwned.clear();
-    mpCameras->setViewportCamera(0, nullptr);
-    delete mpCamera;
-    delete mpCameras;
     static_cast<cResource*>(mpPackage)->release();
-    ScreenFixture::TearDown();
+    WaterFixture::TearDown();
   }
   uFlowingWater* gutter(rModel* model) {
     auto* w = make<uFlowingWater>();
@@ -101,8 +80,6 @@ protected:
     return out;
   }
 
-  sCamera* mpCameras = nullptr;
-  tRiverCamera* mpCamera = nullptr;
   rShader* mpPackage = nullptr;
 };
 

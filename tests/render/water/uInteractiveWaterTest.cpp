@@ -11,50 +11,28 @@
 #include "core/math/ZeRandom.h"
 #include "core/unit/QuatOfRotation.h"
 #include "render/camera/sCamera.h"
-#include "render/camera/uCamera.h"
 #include "render/resource/rShader.h"
 #include "render/resource/rTexture.h"
 #include "render/trans/cTransCommand.h"
 #include "render/water/uInteractiveWater.h"
-#include "tests/render/filter/FilterTestSupport.h"
+#include "tests/render/water/WaterTestSupport.h"
 
 namespace {
 
 u32 topologyOf(u32 word) { return word & 0xFF; }
 u32 countOf(u32 word) { return word >> 8; }
 
-class tPoolCamera : public uCamera {
-public:
-  ZeMatrix* getViewMatrix(ZeMatrix* out) override {
-    *out = mView;
-    return out;
-  }
-  ZeMatrix* getProjectionMatrix(ZeMatrix* out) override {
-    *out = ZeMatrix::identity();
-    return out;
-  }
-  ZeMatrix mView;
-};
-
-class InteractiveWater : public ScreenFixture {
+class InteractiveWater : public watertest::WaterFixture {
 protected:
   void SetUp() override {
-    ScreenFixture::SetUp();
-    mpCameras = new sCamera;
-    mpCamera = new tPoolCamera;
-    mpCameras->setViewportCamera(0, mpCamera);
+    WaterFixture::SetUp();
     mpShaderPackage = new rShader;
     mpMask = new rTexture;
   }
   void TearDown() override {
-    for (cUnit* u : mOwned) delete u;
-    mOwned.clear();
-    mpCameras->setViewportCamera(0, nullptr);
-    delete mpCamera;
-    delete mpCameras;
     static_cast<cResource*>(mpShaderPackage)->release();
     mpMask->release();
-    ScreenFixture::TearDown();
+    WaterFixture::TearDown();
   }
   // A unit with its package and mask, moving, at height 35.
   uInteractiveWater* water() {
@@ -101,8 +79,6 @@ protected:
     return out;
   }
 
-  sCamera* mpCameras = nullptr;
-  tPoolCamera* mpCamera = nullptr;
   rShader* mpShaderPackage = nullptr;
   rTexture* mpMask = nullptr;
 };

@@ -7,45 +7,23 @@
 #include <cstring>
 
 #include "render/camera/sCamera.h"
-#include "render/camera/uCamera.h"
 #include "render/resource/rTexture.h"
 #include "render/trans/cTransCommand.h"
 #include "render/water/uOceanWater.h"
-#include "tests/render/filter/FilterTestSupport.h"
+#include "tests/render/water/WaterTestSupport.h"
 
 namespace {
 
-class tSeaCamera : public uCamera {
-public:
-  ZeMatrix* getViewMatrix(ZeMatrix* out) override {
-    *out = mView;
-    return out;
-  }
-  ZeMatrix* getProjectionMatrix(ZeMatrix* out) override {
-    *out = ZeMatrix::identity();
-    return out;
-  }
-  ZeMatrix mView;
-};
-
-class OceanWater : public ScreenFixture {
+class OceanWater : public watertest::WaterFixture {
 protected:
   void SetUp() override {
-    ScreenFixture::SetUp();
-    mpCameras = new sCamera;
-    mpCamera = new tSeaCamera;
+    WaterFixture::SetUp();
     mpCamera->mTargetPos = {100, -150, 1540};
-    mpCameras->setViewportCamera(0, mpCamera);
     mpNormal = new rTexture;
   }
   void TearDown() override {
-    for (cUnit* u : mOwned) delete u;
-    mOwned.clear();
-    mpCameras->setViewportCamera(0, nullptr);
-    delete mpCamera;
-    delete mpCameras;
     mpNormal->release();
-    ScreenFixture::TearDown();
+    WaterFixture::TearDown();
   }
   uOceanWater* sea() {
     auto* w = make<uOceanWater>();
@@ -64,8 +42,6 @@ protected:
     return n;
   }
 
-  sCamera* mpCameras = nullptr;
-  tSeaCamera* mpCamera = nullptr;
   rTexture* mpNormal = nullptr;
 };
 

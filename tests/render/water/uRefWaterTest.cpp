@@ -6,49 +6,26 @@
 #include <cmath>
 
 #include "render/camera/sCamera.h"
-#include "render/camera/uCamera.h"
 #include "render/resource/rTexture.h"
 #include "render/shader/sShader.h"
 #include "render/trans/cTransCommand.h"
 #include "render/water/uRefWater.h"
 #include "render/water/uWater.h"
-#include "tests/render/filter/FilterTestSupport.h"
+#include "tests/render/water/WaterTestSupport.h"
 
 namespace {
 
-// A camera whose view the test places.
-class tWaterCamera : public uCamera {
-public:
-  ZeMatrix* getViewMatrix(ZeMatrix* out) override {
-    *out = mView;
-    return out;
-  }
-  ZeMatrix* getProjectionMatrix(ZeMatrix* out) override {
-    *out = ZeMatrix::identity();
-    return out;
-  }
-  ZeMatrix mView;
-};
-
-class RefWater : public ScreenFixture {
+class RefWater : public watertest::WaterFixture {
 protected:
   void SetUp() override {
-    ScreenFixture::SetUp();
-    mpCameras = new sCamera;
-    mpCamera = new tWaterCamera;
-    mpCameras->setViewportCamera(0, mpCamera);
+    WaterFixture::SetUp();
     mpNormal = new rTexture;
     mpPattern = new rTexture;
   }
   void TearDown() override {
-    for (cUnit* u : mOwned) delete u;
-    mOwned.clear();
-    mpCameras->setViewportCamera(0, nullptr);
-    delete mpCamera;
-    delete mpCameras;
     mpNormal->release();
     mpPattern->release();
-    ScreenFixture::TearDown();
+    WaterFixture::TearDown();
   }
   uRefWater* water() {
     auto* w = make<uRefWater>();
@@ -65,8 +42,6 @@ protected:
     return v ? ZeVector4(v[0], v[1], v[2], v[3]) : ZeVector4(NAN, NAN, NAN, NAN);
   }
 
-  sCamera* mpCameras = nullptr;
-  tWaterCamera* mpCamera = nullptr;
   rTexture* mpNormal = nullptr;
   rTexture* mpPattern = nullptr;
 };

@@ -386,12 +386,10 @@ TEST_F(DemoAreaTest, AttractMovieLeadsToTheLogosWhenItEndsAndToTheTitleWhenSkipp
     EXPECT_TRUE(movie->isFix());
     const uImagePlaneFilter* filter = firstOnLine<uImagePlaneFilter>(cDemoMovie::kMovieLine);
     ASSERT_NE(filter, nullptr);
-    EXPECT_EQ(filter->mBlend, cDemoMovie::kBlendKind);
+    EXPECT_EQ(filter->mPass, cDemoMovie::kPlanePass);
     // 16:9 on a 4:3 back buffer: the full width, centred between bars.
-    EXPECT_EQ(filter->mRect.x, 0.0f);
-    EXPECT_FLOAT_EQ(filter->mRect.y, 96.0f);
-    EXPECT_EQ(filter->mRect.z, 1024.0f);
-    EXPECT_FLOAT_EQ(filter->mRect.w, 672.0f);
+    EXPECT_TRUE(filter->mEnableViewRect);
+    EXPECT_EQ(std::vector<s32>(filter->mViewRect, filter->mViewRect + 4), (std::vector<s32>{0, 96, 1024, 672}));
     movie->setLength(2000);
     ASSERT_TRUE(mWorld.runUntil(
         &area, [&] { return area.getStep()->mR1 == 3; }, 10));

@@ -79,6 +79,10 @@
 #include "tools/formats/TexWriter.h"
 #include "tools/stage/StageUnits.h"
 #include "game/view/light_linker/sLightLinker.h"
+#include "render/filter/uBloomFilter.h"
+#include "render/filter/uColorCorrectFilter.h"
+#include "render/filter/uImagePlaneFilter.h"
+#include "render/filter/uTVNoiseFilter.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/light/uNoxShadow.h"
@@ -354,6 +358,20 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeav
                 stagetool::kLinkShadowDistance[0] * (1.0f - w) + stagetool::kLinkShadowDistance[1] * w, 1.0f)
         << at.mX;
     EXPECT_TRUE(corner->mpLight[0]->mFlags & cUnit::kFlagTrans);
+    // The corner's cool grade and vignette come in with its weight; the
+    // bloom threshold and the TV look are both links'.
+    const uColorCorrectFilter* grade = linker->getColorCorrect(0);
+    ASSERT_NE(grade, nullptr);
+    EXPECT_NEAR(grade->mCorrector[2].mFactor.x, stagetool::kCornerGradeLow[0] * w, 0.005f) << at.mX;
+    EXPECT_NEAR(grade->mCorrector[2].mFactor2.z, 1.0f + (stagetool::kCornerGradeHigh[2] - 1.0f) * w, 0.005f) << at.mX;
+    const uImagePlaneFilter* plane = linker->getImagePlane(0);
+    ASSERT_NE(plane, nullptr);
+    ASSERT_NE(plane->getTexture(), nullptr) << at.mX;
+    EXPECT_STREQ(plane->getTexture()->getPath(), stagetool::kCornerVignette);
+    EXPECT_NEAR(plane->mColor.w, w, 0.02f) << at.mX;
+    EXPECT_FLOAT_EQ(linker->getBloom(0)->mBloomThrethold, stagetool::kLinkBloomThreshold);
+    EXPECT_FLOAT_EQ(linker->getTVNoise(0)->mScanlineAlpha, stagetool::kLinkScanlineAlpha);
+    EXPECT_TRUE(linker->getTVNoise(0)->mEnableBlankScan);
   }
   if (halted) mainState->setStatusFlag(cNoxMainState::kStatusHalt);
 

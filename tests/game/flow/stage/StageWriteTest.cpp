@@ -604,6 +604,8 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kLightLinkSchedule[0], {"sdl", Receiver::kNone, -1}},
       {stagetool::kLightLinkSchedule[1], {"sdl", Receiver::kNone, -1}},
       {stagetool::kCubeMapInterp, {"cmi", Receiver::kCubeMapInterp, -1}},
+      // The far corner's vignette, which the corner link's plane holds.
+      {stagetool::kCornerVignette, {"tex", Receiver::kNone, -1}},
       // The stage's fixed machine and the yard's stock it draws on.
       {stagetool::kArrivalMachinePath, {"fsm", Receiver::kFsmFixed, -1}},
       // The machines the scenario and the link list start by name.

@@ -1,0 +1,64 @@
+// A hand-threaded particle pool for the element cases: `n` records of
+// `recordSize` bytes, all on the element's free list in pool order; take()
+// moves the free head to the live tail as a spawn does.
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "effect/set/ElementWork.h"
+
+namespace effecttest {
+
+struct ParticlePool {
+  effectset::ElementWork element;
+  u32 recordSize;
+  u32 n;
+  struct Free {
+    void operator()(void* p) const { std::free(p); }
+  };
+  std::unique_ptr<u8, Free> storage;
+
+  ParticlePool(u32 count, u32 size = 96) : recordSize(size), n(count) {
+    storage.reset(static_cast<u8*>(std::aligned_alloc(16, size_t(count) * size + 16)));
+    element.mRecordSize = u16(size);
+    element.mCapacity = u16(count);
+    effectset::Particle* prev = nullptr;
+    for (u32 i = 0; i < count; ++i) {
+      auto* p = new (storage.get() + size_t(i) * size) effectset::Particle();
+      p->mPoolIndex = u16(i);
+      p->mpPrev = prev;
+      (prev ? prev->mpNext : element.mpFreeFirst) = p;
+      prev = p;
+    }
+    element.mpFreeLast = prev;
+  }
+  effectset::Particle* at(u32 i) { return reinterpret_cast<effectset::Particle*>(storage.get() + size_t(i) * recordSize); }
+  // The free head onto the live tail, alive, age 0; null when none is free.
+  effectset::Particle* take() {
+    effectset::Particle* p = element.mpFreeFirst;
+    if (!p) return nullptr;
+    element.mpFreeFirst = p->mpNext;
+    (p->mpNext ? p->mpNext->mpPrev : element.mpFreeLast) = nullptr;
+    p->mpPrev = element.mpLiveLast;
+    p->mpNext = nullptr;
+    (element.mpLiveLast ? element.mpLiveLast->mpNext : element.mpLiveFirst) = p;
+    element.mpLiveLast = p;
+    p->mAlive = 1;
+    p->mAge = 0;
+    return p;
+  }
+  // Pool indices of a list, first to last, checking the back links.
+  template <class Out>
+  static void order(const effectset::Particle* first, const effectset::Particle* last, Out& out) {
+    const effectset::Particle* prev = nullptr;
+    for (const effectset::Particle* p = first; p; prev = p, p = p->mpNext) {
+      if (p->mpPrev != prev) out.push_back(-1);
+      out.push_back(p->mPoolIndex);
+    }
+    if (prev != last) out.push_back(-2);
+  }
+};
+
+}  // namespace effecttest

@@ -1,0 +1,46 @@
+// The water units' test base: a screen fixture with the camera system and a
+// camera on viewport 0 whose view the case places; the units a case made go
+// with it.
+#pragma once
+
+#include "render/camera/sCamera.h"
+#include "render/camera/uCamera.h"
+#include "tests/render/filter/FilterTestSupport.h"
+
+namespace watertest {
+
+class tWaterCamera : public uCamera {
+public:
+  ZeMatrix* getViewMatrix(ZeMatrix* out) override {
+    *out = mView;
+    return out;
+  }
+  ZeMatrix* getProjectionMatrix(ZeMatrix* out) override {
+    *out = ZeMatrix::identity();
+    return out;
+  }
+  ZeMatrix mView;
+};
+
+class WaterFixture : public ScreenFixture {
+protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    mpCameras = new sCamera;
+    mpCamera = new tWaterCamera;
+    mpCameras->setViewportCamera(0, mpCamera);
+  }
+  void TearDown() override {
+    for (cUnit* u : mOwned) delete u;
+    mOwned.clear();
+    mpCameras->setViewportCamera(0, nullptr);
+    delete mpCamera;
+    delete mpCameras;
+    ScreenFixture::TearDown();
+  }
+
+  sCamera* mpCameras = nullptr;
+  tWaterCamera* mpCamera = nullptr;
+};
+
+}  // namespace watertest
