@@ -5254,9 +5254,7 @@ cActionButton* promptOf(const uObjModel* owner, s32 kind, s32 code) {
 // with no more taps the winding stays where it is. He leaves: the crank
 // runs back, the shutter falls (state 3, landing hard) once and comes to
 // rest (state 0) at the bottom.
-// Disabled: the wind prompt is not yet offered at the stand point (the
-// winder's zone of the crank's file does not hold him there).
-TEST_F(Greyward5Flow, DISABLED_StageOneHundredsCrankRaisesTheShutterWhichFallsBackWhenLetGo) {
+TEST_F(Greyward5Flow, StageOneHundredsCrankRaisesTheShutterWhichFallsBackWhenLetGo) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   frame();
   uOm0872* crank = findPlacedObject<uOm0872>();
@@ -5301,7 +5299,15 @@ TEST_F(Greyward5Flow, DISABLED_StageOneHundredsCrankRaisesTheShutterWhichFallsBa
   EXPECT_GT(rises, 30u) << "\"Vol%\" does not climb while he taps";
   ASSERT_GT(last, 10.0f);
   ASSERT_LT(last, 100.0f) << "wound full: the fall is not seen";
+  // No taps: the speed falls as the last taps leave the history (a tick
+  // each), then the winding holds where it is.
+  ASSERT_TRUE(runUntil([&] { return crank->countPressedTicks() == 0; }, 2 * 24 + 4))
+      << "taps stay in the history";
   frame();
+  const f32 held = crank->getProgressPercent();
+  ASSERT_LT(held, 100.0f) << "wound full: the fall is not seen";
+  for (u32 i = 0; i < 60; ++i) frame();
+  EXPECT_NEAR(crank->getProgressPercent(), held, 0.01f) << "the crank runs back while he holds it";
   EXPECT_FLOAT_EQ(shutter->mVol[0], crank->getProgressPercent()) << "the stage feeds the shutter its crank";
   EXPECT_NEAR(shutter->getProgress(), crank->getProgressPercent(), 0.01f);
   EXPECT_NEAR(shutter->getTravel(), 5.0f * shutter->getProgress(), 0.01f);
@@ -5309,10 +5315,6 @@ TEST_F(Greyward5Flow, DISABLED_StageOneHundredsCrankRaisesTheShutterWhichFallsBa
   ASSERT_NE(shutter->getJoint(1), nullptr);
   shutter->getJoint(1)->getLocalMat(&local);
   EXPECT_NEAR(local.m[3].y, 5.0f * shutter->getProgress(), 0.5f) << "joint 1 at 5 x progress";
-  // No taps: the winding holds.
-  const f32 held = crank->getProgressPercent();
-  for (u32 i = 0; i < 60; ++i) frame();
-  EXPECT_NEAR(crank->getProgressPercent(), held, 0.01f) << "the crank runs back while he holds it";
 
   cActionButton* leave = promptOf(crank, uOmCrank::kButtonLeave, uOmCrank::kPromptLeave);
   ASSERT_NE(leave, nullptr) << "no leave prompt while winding";
@@ -5336,10 +5338,10 @@ TEST_F(Greyward5Flow, DISABLED_StageOneHundredsCrankRaisesTheShutterWhichFallsBa
 
 // Player 0 walks through stage 100's strip curtain from its -z side to
 // its +z side: its strips lean away from him in steps of at most 2 degrees
-// a frame, and once he is away they settle back to hang straight.
-// Disabled: the curtain's outer zone holds him and it evades, but no strip's
-// joint zone (80 high from its joint at the top bar) reaches him.
-TEST_F(Greyward5Flow, DISABLED_StageOneHundredsCurtainStripsLeanAwayFromPlayerZero) {
+// a frame, and once he is out of their reach (but still in the outer
+// zone, which keeps the curtain awake: asleep it keeps its bend) they
+// settle back to hang straight.
+TEST_F(Greyward5Flow, StageOneHundredsCurtainStripsLeanAwayFromPlayerZero) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   frame();
   uOm08ad* curtain = findPlacedObject<uOm08ad>();
@@ -5371,8 +5373,11 @@ TEST_F(Greyward5Flow, DISABLED_StageOneHundredsCurtainStripsLeanAwayFromPlayerZe
   }
   EXPECT_GT(most, 0.2f) << "no strip leans away from him; action " << curtain->mActionNo << " outer "
                         << curtain->isOuterOccupied();
-  player->mPos = curtain->mPos + ZeVector3(600.0f, 0, 600.0f);
+  // 450 off: past every strip's reach (200) and joint zone (400), inside
+  // the outer zone (800).
+  player->mPos = curtain->mPos + ZeVector3(0, 0, 450.0f);
   player->mPos.y = kFloorHeight;
+  ASSERT_TRUE(curtain->isOuterOccupied()) << "the curtain sleeps with its strips bent";
   const bool straight = runUntil([&] {
     for (u32 s = 1; s <= 9; ++s)
       if (std::hypot(angles(s).x, angles(s).z) > 1e-3f) return false;

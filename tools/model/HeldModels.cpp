@@ -2,6 +2,7 @@
 // +z with its top at +y, the grip at the origin.
 #include "tools/model/HeldModels.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "tools/art/Mesh.h"
@@ -685,19 +686,34 @@ modelWriter::Model stripCurtain() {
   const f32 pitch = 2 * (w - 8) / kCurtainStripNum;
   std::vector<figureBuild::SkeletonJoint> joints = {{0, 255, {0, 0, 0}}};
   for (u8 i = 0; i < kCurtainStripNum; ++i)
-    joints.push_back({u8(i + 1), 0, {-w + 8 + pitch * (f32(i) + 0.5f), h - 12, 0}});
+    joints.push_back({u8(i + 1), 0, {-w + 8 + pitch * (f32(i) + 0.5f), 0, 0}});
   modelWriter::Model m = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
   Mesh frame = join({{artMesh::box({-w, h / 2, 0}, {6, h / 2, 8}), kGunmetal},
                      {artMesh::box({w, h / 2, 0}, {6, h / 2, 8}), kGunmetal},
                      {artMesh::box({0, h - 6, 0}, {w + 6, 6, 8}), kGunmetal}});
   artMesh::bindTo(&frame, 0);
+  // Each strip hangs from the top bar nearly to the ground, in stacked
+  // pieces so that its skin can blend along it; the colours alternate so
+  // that a parting shows.
+  constexpr u32 kPieces = 8;
+  const f32 bottom = 8, top = h - 12, piece = (top - bottom) / kPieces;
   for (u8 i = 0; i < kCurtainStripNum; ++i) {
-    // Each strip hangs from its joint nearly to the ground; the colours
-    // alternate so that a parting shows.
     const f32 x = joints[i + 1].at[0];
-    Mesh strip = join({{artMesh::box({x, (h - 12) / 2 + 4, 0}, {pitch / 2 - 1.5f, (h - 12) / 2 - 4, 0.8f}),
-                        i % 2 ? kOlive : kGreen}});
-    artMesh::bindTo(&strip, u8(i + 1));
+    std::vector<Piece> pieces;
+    for (u32 k = 0; k < kPieces; ++k)
+      pieces.push_back({artMesh::box({x, bottom + piece * (f32(k) + 0.5f), 0}, {pitch / 2 - 1.5f, piece / 2, 0.8f}),
+                        i % 2 ? kOlive : kGreen});
+    Mesh strip = join(pieces);
+    // The foot's joint weight 1 - s^2 (s from 0 at the foot to 1 at the
+    // top): the middle, where a walker's body is, bows out the most.
+    for (artMesh::Vertex& v : strip.vertices) {
+      const f32 s = std::clamp((v.pos.y - bottom) / (top - bottom), 0.0f, 1.0f);
+      const u8 foot = u8(std::lround(255.0f * (1.0f - s * s)));
+      v.joints[0] = u8(i + 1);
+      v.joints[1] = 0;
+      v.weights[0] = foot;
+      v.weights[1] = u8(255 - foot);
+    }
     artMesh::append(&frame, strip);
   }
   figureBuild::layOut(&m, {frame});

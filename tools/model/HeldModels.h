@@ -156,7 +156,11 @@ constexpr u8 kShutterJoint = 1;
 constexpr f32 kShutterHalfWidth = 150.0f, kShutterHeight = 600.0f;
 modelWriter::Model shutter();
 // The strip curtain: a frame 270 wide and 230 high along x, nine strips
-// hanging from its top bar on joints 1-9, each turning about its top.
+// hanging from its top bar. Strip n bends on joint n (1-9), which sits at
+// its foot on the ground: a joint's zone reaches only 80 up from it, so a
+// joint by the top bar would never hold a walker. Each strip's skin blends
+// from that joint at its foot to the frame at its top, so a bent joint
+// bows the strip away around the walker while its top stays on the bar.
 constexpr u8 kCurtainStripNum = 9;
 constexpr f32 kCurtainHalfWidth = 135.0f, kCurtainHeight = 230.0f;
 modelWriter::Model stripCurtain();

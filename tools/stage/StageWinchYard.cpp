@@ -66,11 +66,13 @@ std::vector<u8> crankZoneFile() {
   rAreaHitShape set;
   auto* zone = static_cast<AHShapeBoxRotate*>(AreaHitShape::createByType(AreaHitShape::kBoxRotate));
   zone->Name = "wind";
-  const f32 floor = -heldModels::kCrankHubHeight;
-  zone->setCorner(ZeVector3(-60, floor, -10), 0);
-  zone->setCorner(ZeVector3(100, floor, -10), 1);
-  zone->setCorner(ZeVector3(100, floor, -120), 2);
-  zone->setCorner(ZeVector3(-60, floor, -120), 3);
+  // The box's base is its centre (the corners' heights are not read): on
+  // the paving below the hub.
+  zone->setPos(ZeVector3(0, -heldModels::kCrankHubHeight, 0));
+  zone->setCorner(ZeVector3(-60, 0, -10), 0);
+  zone->setCorner(ZeVector3(100, 0, -10), 1);
+  zone->setCorner(ZeVector3(100, 0, -120), 2);
+  zone->setCorner(ZeVector3(-60, 0, -120), 3);
   zone->mHeight = 200.0f;
   set.addShape(zone);
   ZeMemoryStream stream;
