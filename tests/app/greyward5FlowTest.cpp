@@ -5270,6 +5270,13 @@ TEST_F(Greyward5Flow, StageOneHundredsCrankRaisesTheShutterWhichFallsBackWhenLet
   const f32 yaw = crank->getAngleY();
   cActionButton* wind = promptOf(crank, uOmCrank::kButtonWind, uOmCrank::kPromptWind);
   ASSERT_NE(wind, nullptr) << "the crank offers no wind prompt";
+  // Behind the wheel (the crank's +z) it is not offered.
+  for (u32 i = 0; i < 3; ++i) {
+    player->mPos = crank->mPos + ZeVector3(std::sin(yaw) * 140.0f, 0, std::cos(yaw) * 140.0f);
+    player->mPos.y = kFloorHeight;
+    frame();
+  }
+  EXPECT_EQ(wind->mActive, 0) << "the wind prompt is offered behind the wheel";
   bool offered = false;
   for (u32 i = 0; i < 10 && !offered; ++i) {
     player->mPos = crank->mPos + ZeVector3(-std::sin(yaw) * 60.0f, 0, -std::cos(yaw) * 60.0f);
