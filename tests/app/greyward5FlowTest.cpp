@@ -5291,6 +5291,10 @@ TEST_F(Greyward5Flow, StageOneHundredsCrankRaisesTheShutterWhichFallsBackWhenLet
       << "no turn prompt while winding";
   ASSERT_NE(turn, nullptr);
   ASSERT_TRUE(runUntil([&] { return turn->mEnable != 0; }, 120)) << "the turn prompt is never enabled";
+  // Held at the crank by its event, he is still shown its turn prompt (his
+  // only way to wind by keys).
+  EXPECT_TRUE(runUntil([&] { return sActionButton::get()->isShowingKind(0, uOmCrank::kButtonTurn); }, 10))
+      << "the turn prompt is not shown to him at the crank";
   // Two frames a tick: a tap in every tick.
   f32 last = crank->getProgressPercent();
   u32 rises = 0;
@@ -5326,6 +5330,8 @@ TEST_F(Greyward5Flow, StageOneHundredsCrankRaisesTheShutterWhichFallsBackWhenLet
   cActionButton* leave = promptOf(crank, uOmCrank::kButtonLeave, uOmCrank::kPromptLeave);
   ASSERT_NE(leave, nullptr) << "no leave prompt while winding";
   ASSERT_TRUE(runUntil([&] { return leave->mEnable != 0; }, 30));
+  EXPECT_TRUE(runUntil([&] { return sActionButton::get()->isShowingKind(0, uOmCrank::kButtonLeave); }, 10))
+      << "the leave prompt is not shown to him at the crank";
   leave->execute(0);
   u32 hardLandings = 0;
   u8 was = shutter->mState;
