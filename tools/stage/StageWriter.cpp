@@ -53,6 +53,7 @@
 #include "tools/stage/StageCarriers.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StagePhysicsObjects.h"
+#include "tools/stage/StageWinchYard.h"
 #include "tools/ai/ModXmlWriter.h"
 #include "tools/ai/NavBuild.h"
 #include "tools/arcwrite/ArcWriter.h"
@@ -1277,7 +1278,8 @@ bool writeStage100(const std::string& root) {
          writeActionButtonArt(root) && writeEnvSystemFiles(root) &&
          writeLightLinkSystemFiles(root) && writeWeaponEffectFiles(root) && writeViewEffectFiles(root) && writeBoatEffectFiles(root) && writeObjectEffectFiles(root) && writeLotItemFiles(root, kStageNo) && writeEnemyArchives(root) &&
          writeStageObjectArchives(root) && writeCarrierArchives(root) &&
-         writeEnemyResourceFiles(root) && writePlacedModelResourceFiles(root) && writePhysicsObjectFiles(root);
+         writeEnemyResourceFiles(root) && writePlacedModelResourceFiles(root) && writePhysicsObjectFiles(root) &&
+         writeWinchYardFiles(root);
 }
 
 }  // namespace stagetool
