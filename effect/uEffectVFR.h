@@ -533,6 +533,8 @@ public:
   // Whether a curve of `keySize` keys at the block's field offset lies
   // inside the data (an offset of 0 is none and fits).
   static bool isCurveInside(const u8* block, u32 room, u32 field, u32 keySize);
+  // Every curve of a generator block.
+  static bool areGeneratorCurvesInside(const u8* generator, u32 room);
   // A float or integer draw of the current draw counter.
   f32 drawRandomUnit();
 

@@ -104,6 +104,15 @@ bool uEffectVFR::isCurveInside(const u8* block, u32 room, u32 field, u32 keySize
   return u64(offset) + EffectCurve::blockSize(header, keySize) <= room;
 }
 
+bool uEffectVFR::areGeneratorCurvesInside(const u8* g, u32 room) {
+  using GF = GeneratorField;
+  return isCurveInside(g, room, GF::kScaleCurve, EffectCurve::kScaledVectorKeySize) &&
+         isCurveInside(g, room, GF::kEmitCurve, EffectCurve::kIntKeySize) &&
+         isCurveInside(g, room, GF::kShapeCurve, EffectCurve::kFloatKeySize) &&
+         isCurveInside(g, room, GF::kPosCurve, EffectCurve::kScaledVectorKeySize) &&
+         isCurveInside(g, room, GF::kRotCurve, EffectCurve::kAngleKeySize);
+}
+
 bool uEffectVFR::isEntryEnabled(u32 e) const {
   const rEffectList* list = getList();
   if (!list || e >= list->mListNum) return false;
@@ -313,15 +322,7 @@ bool uEffectVFR::initGroupLayout(Group& group, u32 e) {
   group.mMotionKind = b.mKind[3];
   group.mEntryIndex = u16(e);
   group.mIndex = u16(&group - mGroups.data());
-  // Every curve the group reads lies inside the data.
-  using GF = GeneratorField;
-  const u8* g = group.mpGenerator;
-  if (!isCurveInside(g, b.mRoom[0], GF::kScaleCurve, EffectCurve::kScaledVectorKeySize) ||
-      !isCurveInside(g, b.mRoom[0], GF::kEmitCurve, EffectCurve::kIntKeySize) ||
-      !isCurveInside(g, b.mRoom[0], GF::kShapeCurve, EffectCurve::kFloatKeySize) ||
-      !isCurveInside(g, b.mRoom[0], GF::kPosCurve, EffectCurve::kScaledVectorKeySize) ||
-      !isCurveInside(g, b.mRoom[0], GF::kRotCurve, EffectCurve::kAngleKeySize))
-    return false;
+  if (!areGeneratorCurvesInside(group.mpGenerator, b.mRoom[0])) return false;
   // A faded form needs its fade block.
   if (group.mpParticleBlock && (group.mpParticleBlock[ParticleField::kOptionByte] & 1) && group.mFadeType != 0 &&
       !group.mpFadeBlock)
@@ -408,7 +409,9 @@ bool uEffectVFR::initUnitGeneratorGroup(u32 enabled) {
   Group& group = mGroups[0];
   group.mpGenerator = list.getBlock(list.mUnitGeneratorType, &group.mGeneratorRoom);
   group.mpMotionBlock = list.getBlock(list.mUnitMoveType, &group.mMotionRoom);
-  if (!group.mpGenerator || group.mGeneratorRoom < GeneratorField::kSize) return false;
+  if (!group.mpGenerator || group.mGeneratorRoom < GeneratorField::kSize ||
+      !areGeneratorCurvesInside(group.mpGenerator, group.mGeneratorRoom))
+    return false;
   if (group.mpMotionBlock && group.mMotionRoom < MotionField::kMinSize) return false;
   group.mEmitMode = u8(rEffectList::kindOf(list.mUnitGeneratorType));
   group.mParticleType = u8(rEffectList::kUnitGeneratorParticleType);

@@ -22,6 +22,7 @@
 #include "effect/sGpuParticle.h"
 #include "effect/uEffectVFR.h"
 #include "resource/sResource.h"
+#include "tests/effect/resource/EffectTestFiles.h"
 #include "tools/effect/EffectKit.h"
 #include "tools/effect/EflBuilder.h"
 
@@ -455,6 +456,68 @@ TEST(EffectGroupCurves, ModelSpawnKindsDispatchToTheirRoutine) {
   }
   Group bare;
   EXPECT_FALSE(unit.spawnKindDispatch(bare, true, 0, &point, &direction, nullptr));
+}
+
+}  // namespace effectbuildtest
+
+namespace effectbuildtest {
+
+// A list written byte by byte at the fields' documented offsets: one entry
+// (continuous generator, particle type 4 of two points naming nothing,
+// motion kind 0)
+// with a position curve behind the blocks.
+TEST(EffectGroupBuildBytes, AHandWrittenListPlaysAsWritten) {
+  std::vector<u8> data(1232, 0);
+  auto put32 = [&](u32 at, u32 v) { std::memcpy(&data[at], &v, 4); };
+  auto putF = [&](u32 at, f32 v) { std::memcpy(&data[at], &v, 4); };
+  const u32 gen = 16, part = 544, motion = 976, curve = 1168;
+  put32(0, (gen << 8) | 2);
+  put32(4, (part << 8) | 4);
+  put32(12, (motion << 8) | 0);
+  put32(gen + 0, 0xFFFFFFFFu);
+  put32(gen + 4, 0xFFFFFFFFu);
+  data[gen + 8] = 4;     // capacity
+  data[gen + 16] = 1;    // one seed
+  put32(gen + 20, 7);    // the seed
+  putF(gen + 32, 1.0f);  // size factor base
+  putF(gen + 36, 0.5f);  // and range
+  data[gen + 40] = 2;    // start delay
+  for (u32 a = 0; a < 3; ++a) putF(gen + 88 + 8 * a, 1.0f);  // base scale
+  putF(gen + 140, 1.0f);                                     // fixed quaternion's w
+  put32(gen + 472, curve - gen);                             // the position curve
+  put32(curve, 2);                                           // two linear keys
+  put32(curve + 4, 0);
+  putF(curve + 16, 2.0f);  // key 0: y base 2
+  put32(curve + 32, 20);
+  putF(curve + 52, 6.0f);  // key 1 at frame 20: z base 6
+  data[part + 62] = 6;     // no axis
+  data[part + 420] = 2;    // two points
+  std::vector<u8> file(32, 0);
+  const u32 header[8] = {0x004C4645u, 0x20080415u, u32(data.size()), 1, 0, 0, 0x41F00000u /* 30.0 */, 0};
+  std::memcpy(file.data(), header, sizeof(header));
+  file.insert(file.end(), data.begin(), data.end());
+
+  rEffectList list;
+  ASSERT_TRUE(effecttest::loadBytes(list, file));
+  uTestEffect unit;
+  unit.placeAt(ZeQuaternion{}, ZeVector3(0, 0, 0), 0);
+  unit.setEffectList(&list);
+  ASSERT_EQ(unit.getGeneratorNum(), 1u) << std::hex << unit.mMode;
+  EXPECT_EQ(unit.mBaseFps, 30.0f) << "the list's rate";
+  const Group& g = *unit.getGroup(0);
+  EXPECT_EQ(g.mEmitMode, 2u);
+  EXPECT_EQ(g.mParticleType, 4u);
+  EXPECT_EQ(g.mDrawType, 4u);
+  EXPECT_EQ(g.mRecordSize, 128u + 96u + 64u);
+  EXPECT_EQ(g.mRandomStart, 7u);
+  EXPECT_EQ(g.mStartDelay, 2u);
+  EXPECT_GE(g.mSizeFactor, 1.0f);
+  EXPECT_LE(g.mSizeFactor, 1.5f);
+  EXPECT_TRUE(g.mState & Group::kPosCurve);
+  EXPECT_NEAR(g.mMatrix.m[3].y, 2.0f, 1e-5f) << "the curve at the group's age 0";
+  EXPECT_NEAR(g.mMatrix.m[3].z, 0.0f, 1e-5f);
+  EXPECT_EQ(unit.getGeneratorBuffSize(), 4 * 288u + u32(sizeof(Group)));
+  unit.setEffectList(nullptr);
 }
 
 }  // namespace effectbuildtest
