@@ -86,6 +86,11 @@ uEffectVFR::PointCounts entryPointCounts(u32 type, const u8* particle) {
 
 bool isPointChainType(u32 type) { return type == 1 || type == 3 || type == 4; }
 
+// The draw types with a fade form (bit 0 of the option byte chooses it).
+bool isFadeForm(u32 type, u32 optionByte) {
+  return (optionByte & 1) && (type <= 6 || (type >= 12 && type <= 15) || type == 17);
+}
+
 }  // namespace
 
 f32 uEffectVFR::drawRandomUnit() { return EffectRandTable::kUnits[++*mpDrawCounter & EffectRandTable::kMask]; }
@@ -274,8 +279,7 @@ void uEffectVFR::initGroup(Group& group, u32 row) {
     group.mDrawType = info.mDrawType;
     group.mFlags = control | info.mControl;
     if (info.mbAxisBirthFlag && (p[PF::kAxisCode] & 0xF) != 6) group.mBirthFlags |= 0x10000;
-    const u32 t = group.mParticleType;
-    const bool fadeForm = (r.mOptionByte & 1) && (t <= 6 || (t >= 12 && t <= 15) || t == 17);
+    const bool fadeForm = isFadeForm(group.mParticleType, r.mOptionByte);
     const bool worldVector = fadeForm || ((group.mParticleType == 16 || group.mParticleType == 18) && (r.mOptionByte & 1));
     if (worldVector && (r.mOptionByte & 0x80) && !(r.mOptionByte & 0x4))
       if (const u8* entry = getDirectionEntry(p, std::min<u32>(group.mParticleRoom, 0xFFFF))) initGroupWorldVector(entry, group);
@@ -324,8 +328,7 @@ bool uEffectVFR::initGroupLayout(Group& group, u32 e) {
   group.mIndex = u16(&group - mGroups.data());
   if (!areGeneratorCurvesInside(group.mpGenerator, b.mRoom[0])) return false;
   // A faded form needs its fade block.
-  if (group.mpParticleBlock && (group.mpParticleBlock[ParticleField::kOptionByte] & 1) && group.mFadeType != 0 &&
-      !group.mpFadeBlock)
+  if (isFadeForm(group.mParticleType, group.mpParticleBlock[ParticleField::kOptionByte]) && !group.mpFadeBlock)
     return false;
   const u32 type = group.mParticleType;
   const u8* p = group.mpParticleBlock;

@@ -267,7 +267,7 @@ TEST_F(EffectGroupBuild, SeedsGiveTheStartValues) {
 }
 
 TEST_F(EffectGroupBuild, AListWhoseBlocksLieBuildsNothing) {
-  enum Fault { kCurvePastData, kNoPoints, kType8WithoutBatch, kKind5WithoutSubBlock, kAllocFails };
+  enum Fault { kCurvePastData, kNoPoints, kType8WithoutBatch, kKind5WithoutSubBlock, kAllocFails, kFadeFormUnfaded };
   const struct {
     Fault mFault;
     u32 mModeBit;
@@ -277,6 +277,7 @@ TEST_F(EffectGroupBuild, AListWhoseBlocksLieBuildsNothing) {
       {kType8WithoutBatch, uEffectVFR::kSharedMissing},
       {kKind5WithoutSubBlock, uEffectVFR::kSetupFailed},
       {kAllocFails, uEffectVFR::kOutOfMemory},
+      {kFadeFormUnfaded, uEffectVFR::kSetupFailed},
   };
   for (const auto& c : cases) {
     ListMaker maker(1);
@@ -284,6 +285,7 @@ TEST_F(EffectGroupBuild, AListWhoseBlocksLieBuildsNothing) {
     if (c.mFault == kNoPoints) s.mParticleType = 1;
     if (c.mFault == kType8WithoutBatch) s.mParticleType = 8;
     if (c.mFault == kKind5WithoutSubBlock) s.mMotionKind = 5;
+    if (c.mFault == kFadeFormUnfaded) s.mOptionByte = 1;  // a fade form without a fade block
     const ListMaker::Blocks b = maker.entry(0, s);
     if (c.mFault == kCurvePastData) maker.mB.putU32(b.mGen + GF::kPosCurve, 0x100000);
     rEffectList* list = load(maker);
