@@ -301,6 +301,29 @@ TEST_F(EffectGroupBuild, AListWhoseBlocksLieBuildsNothing) {
   }
 }
 
+TEST_F(EffectGroupBuild, APooledUnitBuildsAtItsFirstMoveAndANewListReleasesTheOld) {
+  ListMaker maker(1);
+  maker.entry(0, EntrySpec{});
+  rEffectList* list = load(maker);
+  ASSERT_NE(list, nullptr);
+  uTestEffect unit;
+  unit.setModeBit(uEffectVFR::kSchedulerMode, true);
+  unit.mKillNo = 9;
+  unit.setEffectList(list);
+  EXPECT_EQ(unit.getGeneratorNum(), 0u) << "not at once in SchedulerMode";
+  EXPECT_EQ(unit.getKillNo(), 0u) << "setting a list releases the groups and the kill number";
+  unit.move();
+  EXPECT_EQ(unit.getGeneratorNum(), 1u);
+  EXPECT_EQ(unit.getStepCount(), 1u) << "the start move steps mLoopFrame";
+  const u32 allocs = unit.mAllocs;
+  unit.setEffectList(nullptr);
+  EXPECT_EQ(unit.getGeneratorNum(), 0u);
+  EXPECT_EQ(unit.mFrees, allocs) << "every block returned";
+  unit.move();
+  EXPECT_TRUE(unit.isAlive());
+  EXPECT_TRUE(unit.isSleep()) << "a pooled unit with nothing to play sleeps";
+}
+
 TEST_F(EffectGroupBuild, AUnitGeneratorHoldsOneGroupAndAChildRecordAnEntry) {
   ListMaker maker(3);
   for (u32 e = 0; e < 3; ++e) maker.entry(e, EntrySpec{});
