@@ -324,6 +324,21 @@ TEST_F(EffectGroupBuild, APooledUnitBuildsAtItsFirstMoveAndANewListReleasesTheOl
   EXPECT_TRUE(unit.isSleep()) << "a pooled unit with nothing to play sleeps";
 }
 
+TEST_F(EffectGroupBuild, AListOfNoEntriesLeavesTheUnitStandingWithoutGroups) {
+  ListMaker maker(0);
+  maker.mB.data().resize(16, 0);  // the valid empty list: 16 zero data bytes
+  rEffectList* list = load(maker);
+  ASSERT_NE(list, nullptr);
+  uTestEffect unit;
+  unit.setEffectList(list);
+  EXPECT_EQ(unit.getGeneratorNum(), 0u);
+  EXPECT_EQ(unit.mMode & uEffectVFR::kModeFailures, 0u);
+  for (int i = 0; i < 3; ++i) unit.move();
+  EXPECT_TRUE(unit.isAlive());
+  EXPECT_FALSE(unit.isSleep());
+  EXPECT_EQ(unit.mAllocs, 0u);
+}
+
 TEST_F(EffectGroupBuild, AUnitGeneratorHoldsOneGroupAndAChildRecordAnEntry) {
   ListMaker maker(3);
   for (u32 e = 0; e < 3; ++e) maker.entry(e, EntrySpec{});
