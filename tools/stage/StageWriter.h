@@ -266,9 +266,9 @@ constexpr f32 kScatterBlend = 0.5f;
 constexpr const char* kSunGlowName = "sunglow";
 constexpr f32 kSunGlowDistance = 20000.0f;
 constexpr f32 kSunGlowLength = 0.6f;
-constexpr f32 kSunGlowAlpha = 0.8f;
-constexpr f32 kSunGlowThreshold = 0.75f;
-constexpr f32 kSunGlowOffset = 0.25f;
+constexpr f32 kSunGlowAlpha = 0.6f;
+constexpr f32 kSunGlowThreshold = 0.5f;
+constexpr f32 kSunGlowOffset = 0.4f;
 // Stage 114's misty evening courtyard, on the screen filters' line: a
 // paler, cooler picture (saturation down, a cool tone curve, blue scaled
 // up, the blacks lifted), a colour fog over the distance, a ground mist of
