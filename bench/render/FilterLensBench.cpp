@@ -118,15 +118,15 @@ void BM_RadialBlurChoiceMaxElement(benchmark::State& state) {
 BENCHMARK(BM_RadialBlurChoiceMaxElement);
 
 uLightScatteringFilter& scattering() {
-  static uLightScatteringFilter f = [] {
-    uLightScatteringFilter s;
-    s.mRaylieghScattering = ZeVector3(40, 30, 20);
-    s.mMeiScattering = ZeVector3(100, 90, 80);
-    s.mMeiDirective = 0.3f;
-    s.mSunColor = ZeVector3(1.0f, 0.95f, 0.85f);
+  static uLightScatteringFilter* f = [] {
+    auto* s = new uLightScatteringFilter;
+    s->mRaylieghScattering = ZeVector3(40, 30, 20);
+    s->mMeiScattering = ZeVector3(100, 90, 80);
+    s->mMeiDirective = 0.3f;
+    s->mSunColor = ZeVector3(1.0f, 0.95f, 0.85f);
     return s;
   }();
-  return f;
+  return *f;
 }
 
 // The plain loop: the same terms, each power by std::pow.

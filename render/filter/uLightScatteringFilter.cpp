@@ -34,7 +34,11 @@ uLightScatteringFilter::Factors uLightScatteringFilter::factors() const {
   f32* f2 = &f.mFactor2.x;
   f32* sc = &f.mSunColor.x;
   for (int c = 0; c < 3; ++c) {
-    const f32 br = rayleighOf(r[c]), bm = mieOf(m[c]);
+    if (m[c] != mMieKey[c]) {
+      mMieValue[c] = mieOf(m[c]);
+      mMieKey[c] = m[c];
+    }
+    const f32 br = rayleighOf(r[c]), bm = mMieValue[c];
     const f32 sum = br + bm;
     f0[c] = -sum;
     f1[c] = br * kRayleighPhase;

@@ -4,6 +4,8 @@
 // direction and the depth buffer.
 #pragma once
 
+#include <limits>
+
 #include "core/math/ZeVector.h"
 #include "render/filter/uFilter.h"
 
@@ -37,4 +39,11 @@ public:
   ZeVector3 mSunDir{1, 0, 0};
   f32 mMeiDirective = 0.0f;
   f32 mBlendFactor = 0.5f;
+
+private:
+  // The Mie coefficients of the last parameters seen: the settings seldom
+  // change between frames, and the power is the dearest step.
+  static constexpr f32 kNoKey = std::numeric_limits<f32>::quiet_NaN();
+  mutable f32 mMieKey[3] = {kNoKey, kNoKey, kNoKey};
+  mutable f32 mMieValue[3] = {};
 };

@@ -53,7 +53,6 @@ protected:
     }
     return n ? sum / n : -1.0;
   }
-  u32 mW = 0, mH = 0;
 };
 
 // The north wall seen from the south end: its blue over its red is higher
