@@ -2,7 +2,9 @@
 // tree, whose filter line lays a light scattering over the distance and a
 // glow from the sun: the far wall turns bluer with the scattering, and
 // looking up towards the sun the picture between it and the screen's
-// centre brightens with the glow. The pictures stay in the build folder
+// centre brightens with the glow. Stage 601's opening starts as a blurred,
+// bent peep: its picture holds less fine detail than with the blur and the
+// fish eye cleared. The pictures stay in the build folder
 // (art_preview/lens_*.png).
 #include <gtest/gtest.h>
 
@@ -11,7 +13,11 @@
 #include <vector>
 
 #include "core/unit/sUnit.h"
+#include "game/flow/area/aGame.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/flow/script/sEventPlayer.h"
+#include "game/view/area/sNoxArea.h"
+#include "render/filter/uBlurFilter.h"
 #include "render/filter/uDirectionalGlowFilter.h"
 #include "render/filter/uLightScatteringFilter.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
@@ -106,6 +112,45 @@ TEST_F(LensGl, TheGlowStreamsFromTheSun) {
   const f64 b = brightnessAlong(without, sx, sy, mW / 2.0, mH / 2.0);
   std::cout << "towards the sun: brightness " << a << " with the glow, " << b << " without\n";
   EXPECT_GT(a, b + 2.0);
+}
+
+// Stage 601's opening, a few frames in: the mean step between neighbouring
+// pixels is lower than with the peep's blur and fish eye cleared.
+TEST_F(LensGl, TheOpeningStartsAsABlurredPeep) {
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stagetool::kNewGameStage, 1100, &mClock));
+  sEventPlayer* events = sEventPlayer::get();
+  const s32 row = sEventPlayer::findEventEntry(stagetool::kNewGameStage, 0);
+  ASSERT_GE(row, 0);
+  sNoxArea::get()->isGameArea()->setEventMode(true);
+  if (events->getState() != sEventPlayer::kPlay) {
+    ASSERT_TRUE(events->requestEvent(row));
+  }
+  framesUntil(600, [&] { return events->getState() == sEventPlayer::kPlay && events->getFrame() >= 8; });
+  ASSERT_EQ(events->getState(), sEventPlayer::kPlay);
+  frames(2);
+  const std::vector<u8> peep = demogl::capturePresented("lens_peep", &mW, &mH);
+  ASSERT_FALSE(peep.empty());
+  const u32 at = events->getFrame();
+  for (u32 line = 0; line < sUnit::kLineNum; ++line)
+    for (cUnit* unit = sUnit::get()->getLine(line)->getTop(); unit; unit = unit->mpNext)
+      if (unit->castTo<uBlurFilter>() || unit->castTo<uFishEyeFilter>()) unit->setDraw(false);
+  frames(2);
+  const std::vector<u8> clear = demogl::capturePresented("lens_peep_clear", &mW, &mH);
+  ASSERT_EQ(clear.size(), peep.size());
+  ASSERT_LT(at, stagetool::kOpeningPeepFrames) << "the peep was over before its picture";
+  const auto detail = [&](const std::vector<u8>& image) {
+    f64 sum = 0;
+    for (u32 y = mH / 8; y < mH * 7 / 8; ++y)
+      for (u32 x = 0; x + 1 < mW; ++x)
+        for (u32 k = 0; k < 3; ++k) {
+          const size_t i = (size_t(y) * mW + x) * 4 + k;
+          sum += std::fabs(f64(image[i + 4]) - f64(image[i]));
+        }
+    return sum / (f64(mW - 1) * (mH * 3 / 4) * 3);
+  };
+  const f64 a = detail(peep), b = detail(clear);
+  std::cout << "opening frame " << at << ": fine detail " << a << " with the peep, " << b << " without\n";
+  EXPECT_LT(a, b * 0.9);
 }
 
 }  // namespace
