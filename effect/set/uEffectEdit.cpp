@@ -543,11 +543,6 @@ void uEffectEdit::moveAfter() {
   advanceTimer();
 }
 
-void uEffectEdit::draw(cTrans*) {
-  // The element renderers come with the element code.
-  if (mControl & kSleep) return;
-}
-
 bool uEffectEdit::getPosition(ZeVector3* out) {
   *out = ZeVector3(mPos.x, mPos.y, mPos.z, kPositionW);
   return true;

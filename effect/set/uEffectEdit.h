@@ -11,9 +11,11 @@
 #include "core/math/ZeVector.h"
 #include "core/unit/cUnit.h"
 #include "core/unit/cUnitHandle.h"
+#include "effect/resource/rEffectAnimation.h"
 #include "effect/set/ElementWork.h"
 #include "effect/resource/rEffectSetDataList.h"
 #include "effect/system/sEffect.h"
+#include "render/prim/sPrim.h"
 
 class cResource;
 class cTrans;
@@ -225,6 +227,65 @@ public:
   // The point arrays of the point types for this step (the trail, the
   // shaped points, the bend; the path chain of type 6).
   virtual void updatePointBlock(ElementWork*, Particle*, u32 /*motionFlags*/) {}
+
+  // --- draw dispatch and shared draw state
+  // Element record fields of the draw.
+  enum : u32 {
+    kParamVertexParam = 116,    // s16, to every vertex writer
+    kParamFixedDepthKey = 118,  // u16
+    kParamDrawFlagsWord = 120,  // u32
+    kParamLightGroup = 170,     // u16; 0 unlit
+    kParamVertexByte = 175,
+    kParamGlareFade = 320,  // the view fade block of type 12
+  };
+  // Bits of the record's drawFlags word the renderers read.
+  enum : u32 {
+    kDrawPerPrimitiveKey = 0x1,
+    kDrawClampNegativeKey = 0x2,
+    kDrawCellOrigin = 0x4,
+    kDrawFixedKey = 0x20,
+  };
+  // The view fade block: cone (f32, radians), maximum distance (f32),
+  // occlusion flag (u8), occlusion radius (f32).
+  enum : u32 { kFadeCone = 0, kFadeDistance = 4, kFadeOcclusion = 8, kFadeOcclusionRadius = 12 };
+  // The camera pass bits of a draw context's view: bit n for view n.
+  static u32 getCameraPassBits(const cTrans* context);
+  // The context's slice of the effect system's buffer when the unit's
+  // scratch fits one; else null.
+  u8* getDrawScratch(const cTrans* context) const;
+  // The renderer of the element's type, plain or blending.
+  void drawElement(cTrans* context, ElementWork* element, u8* scratch, bool blend);
+  // The depth key of an element's primitives: with a light group its light
+  // record from the arena (none there: -1, the element draws nothing),
+  // else 0x8000 for per-primitive keys; 0x7FFF in draw group 7 of view 0;
+  // the fixed key; else the view depth x depth scale cut toward zero, at
+  // most 32766, negative kept unless drawFlags 0x2 makes it 0.
+  static s32 calcDepthKey(sPrim::Context* batch, const ZeVector3& position, u32 lightGroup, u32 drawFlags,
+                          u16 fixedDepthKey);
+  // The batcher's index of texture group `group` of the element's links;
+  // 0 (the empty set) outside them or with the table full.
+  static u32 registerTextureGroup(const ElementWork& element, u32 group);
+  // The particle's current pattern cell; null without an animation or for
+  // an entry or pattern number outside it.
+  static const rEffectAnimation::Pattern* getPatternCell(const ElementWork& element,
+                                                         const effectset::PatternRecord& record);
+  // False when an occlusion-tested element may not draw (the effect
+  // system's mOcclusionParticleTrans off).
+  static bool passesOcclusionGate(const u8* fade);
+  // The fade factor f of a particle at `position` facing `direction` seen
+  // from `eye`; 0 when it is not drawn.
+  static f32 calcViewFade(const u8* fade, const ZeVector3& eye, const ZeVector3& position, const ZeVector3& direction);
+  // The occlusion record of a drawn particle into the batch; false when the
+  // arena is short (the particle is not drawn).
+  static bool pushOcclusionRecord(sPrim::Context* batch, const u8* fade, const ZeVector3& position);
+  // trunc(alpha x f), the other channels kept.
+  static u32 scaleAlpha(u32 colour, f32 f);
+  // The billboard renderers of types 0 and 12.
+  void drawBillboard(cTrans* context, ElementWork* element);
+  void drawBillboardLerp(cTrans* context, ElementWork* element);
+  void drawViewBillboard(cTrans* context, ElementWork* element);
+  void drawViewBillboardLerp(cTrans* context, ElementWork* element);
+  void drawBillboards(cTrans* context, ElementWork* element, bool blend, bool view);
 
   // --- draw and element helpers
   // The effect vertex the quad fills write; the bytes not named are left
