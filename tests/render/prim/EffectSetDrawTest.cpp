@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "effect/resource/rEffectAnimation.h"
+#include "effect/resource/rEffectSetData.h"
 #include "effect/set/ParticleBodies.h"
 #include "effect/set/uEffectEdit.h"
 #include "effect/system/sEffect.h"
@@ -309,6 +310,84 @@ TEST_F(EffectSetDraw, GlareBillboardsFadeAndPublishOcclusionRecords) {
   const auto* light = reinterpret_cast<const u8*>(context()->mState.mpLight);
   EXPECT_EQ(light - reinterpret_cast<const u8*>(context()->mState.mpOcclusion), 16) << "taken after it, below";
   EXPECT_GE(trans()->getUsed() - before, 32u);
+}
+
+// The effect set's frame rate against a game running at 30: two steps a move.
+f32 drawTestRate() { return 30.0f; }
+
+// Record bytes of a value, for the set data writer.
+template <class T>
+void recordValue(effectkit::SetData& s, u32 at, T v) {
+  u8 bytes[sizeof v];
+  std::memcpy(bytes, &v, sizeof v);
+  for (u32 i = 0; i < sizeof v; ++i) s.recordBytes.push_back({at + i, bytes[i]});
+}
+
+// The billboard vertices of `moves` moves of a unit playing a set of two
+// billboards a step (seed 7) with sizes and angles drawn by its seed;
+// the items drawn out.
+std::vector<sPrim::Vertex> playBillboardSet(cTrans* trans, rEffectAnimation* animation, u32 moves, u32* items) {
+  effectkit::SetData s;
+  s.type = effectset::kBillboard;
+  s.relationKind = effectset::kLinear;
+  s.spawnOffsets.push_back({0, 0, 0, 0});
+  s.keyA.assign(16, 0);
+  recordValue<s32>(s, 8, 7);         // seed
+  recordValue<u16>(s, 14, 32);       // pool
+  s.recordBytes.push_back({7, 1});   // drawn in view 0
+  recordValue<u16>(s, 128, 2);       // two a step
+  recordValue<u16>(s, 136, 1);       // bursts of one step, never ending
+  recordValue<u32>(s, 160, 0xFFFF8040u);
+  recordValue<f32>(s, 280, 0.0f);
+  recordValue<u16>(s, 282, 100);     // angle 0 +- 100
+  recordValue<f32>(s, 288, 32.0f);   // size 32 +- 8
+  recordValue<f32>(s, 292, 8.0f);
+  recordValue<f32>(s, 304, 8.0f);    // alpha 8, less 1 a step
+  recordValue<f32>(s, 312, -1.0f);
+  rEffectSetData data;
+  std::vector<u8> file = effectkit::buildSetData(s);
+  ZeMemoryStream in(file.data(), u32(file.size()), ZeMemoryStream::kReadable);
+  if (!data.load(&in)) return {};
+  // The set names no files here: its animation is the fixture's.
+  auto& links = const_cast<rEffectSetData::ResourceLinks&>(data.getLinks());
+  links.mpPrimary = animation;
+  links.mMissing = 0;
+  uEffectEdit::setReferenceRate(&drawTestRate);
+  std::vector<sPrim::Vertex> out;
+  {
+    uEffectEdit unit;
+    unit.setSetData(&data);
+    for (u32 i = 0; i < moves; ++i) unit.move();
+    sPrim* prim = sPrim::get();
+    sPrim::Context* c = prim->getContext(0);
+    const u32 before = c->mItemNum;
+    unit.draw(trans);
+    *items = c->mItemNum - before;
+    for (u32 i = before; i < c->mItemNum; ++i) {
+      const auto* r = static_cast<const sPrim::Record*>(c->mpItem[i].mpRecord);
+      out.insert(out.end(), r->vertices(), r->vertices() + r->mCount);
+    }
+    unit.clear();
+  }
+  uEffectEdit::setReferenceRate(&uEffectEdit::defaultReferenceRate);
+  links.mpPrimary = nullptr;
+  return out;
+}
+
+
+TEST_F(EffectSetDraw, ASetPlaysFromItsDataIntoTheBatchAlikeFromOneSeed) {
+  u32 items[2] = {};
+  const std::vector<sPrim::Vertex> first = playBillboardSet(trans(), &mAnimation, 3, &items[0]);
+  const std::vector<sPrim::Vertex> second = playBillboardSet(trans(), &mAnimation, 3, &items[1]);
+  // One step, then two a move: 2 particles a step, none old enough to die.
+  EXPECT_EQ(items[0], 10u);
+  EXPECT_EQ(items[1], items[0]);
+  ASSERT_EQ(first.size(), second.size());
+  EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(sPrim::Vertex)), 0)
+      << "the same vertices from the same seed";
+  // The particles differ from one another by their draws.
+  ASSERT_GE(first.size(), 8u);
+  EXPECT_NE(std::memcmp(&first[0], &first[4], sizeof(sPrim::Vertex) * 4), 0);
 }
 
 }  // namespace
