@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "effect/resource/rEffectAnimation.h"
+#include "effect/set/ParticleBodies.h"
 #include "effect/set/RecordField.h"
 #include "effect/set/uEffectEdit.h"
 #include "effect/system/sEffect.h"

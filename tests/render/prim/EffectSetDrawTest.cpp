@@ -390,4 +390,44 @@ TEST_F(EffectSetDraw, ASetPlaysFromItsDataIntoTheBatchAlikeFromOneSeed) {
   EXPECT_NE(std::memcmp(&first[0], &first[4], sizeof(sPrim::Vertex) * 4), 0);
 }
 
+TEST_F(EffectSetDraw, AFullArenaDropsAndCountsTheRestAndALightlessElementDrawsNothing) {
+  // More billboards than the arena's budget holds (a record of 144 bytes
+  // each against three quarters of 1 MiB).
+  effecttest::ParticlePool pool{8000, 160};
+  ElementWork& e = pool.element;
+  e.mpParam = mParam.data();
+  e.mpLinks = &mLinks;
+  e.mState = ElementWork::kStateInitial;
+  mUnit.mpElementWork = &e;
+  for (u32 i = 0; i < 8000; ++i) {
+    Particle* p = U::takeParticle(&e);
+    auto& b = *p->block<BillboardBody>(effectset::kBodyAt);
+    for (auto& d : b.mDraw) d[BillboardBody::kAlpha] = 15.9375f, d[BillboardBody::kSize] = 64.0f;
+    for (auto& pos : p->mPos) pos[2] = -100;
+    b.mColor[0] = b.mColor[1] = 0xFFFFFFFFu;
+  }
+  const u8* arenaEnd = mSlots[0].mArena.data() + mSlots[0].mArena.size();
+  mUnit.draw(trans());
+  const u32 drawn = context()->mItemNum;
+  EXPECT_GT(drawn, 1000u);
+  EXPECT_LT(drawn, 8000u);
+  EXPECT_EQ(context()->mArenaDropped, 8000u - drawn) << "the rest dropped and counted";
+  EXPECT_LE(trans()->getUsed(), trans()->getSize());
+  for (u32 i = 0; i < drawn; ++i) {
+    const auto* r = reinterpret_cast<const u8*>(record(i));
+    EXPECT_LE(r + sizeof(sPrim::Record) + 4 * sizeof(sPrim::Vertex), arenaEnd);
+  }
+  // With the arena spent, an element with a light group has no room for its
+  // light record: nothing is drawn for it, nothing more is taken.
+  putDrawField<u16>(mParam, U::kParamLightGroup, 1);
+  while (trans()->allocRecord(16, 16)) {
+  }
+  const u32 used = trans()->getUsed();
+  mUnit.draw(trans());
+  EXPECT_EQ(context()->mItemNum, drawn);
+  EXPECT_EQ(context()->mArenaDropped, 8000u - drawn) << "the element was skipped before its writers";
+  EXPECT_EQ(trans()->getUsed(), used);
+  mUnit.mpElementWork = &mElement;
+}
+
 }  // namespace
