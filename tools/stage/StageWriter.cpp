@@ -53,6 +53,7 @@
 #include "tools/stage/StageCarriers.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StagePhysicsObjects.h"
+#include "tools/stage/StageWinchYard.h"
 #include "tools/ai/ModXmlWriter.h"
 #include "tools/ai/NavBuild.h"
 #include "tools/arcwrite/ArcWriter.h"
@@ -132,6 +133,8 @@ constexpr u32 kPrimShadowReceiver = 1u << 30;
 // The level is seen in mirrors and environment maps: the primitive bits
 // the reflected and cube-face passes draw.
 constexpr u32 kPrimSeenInReflections = 1u << 25 | 1u << 26;
+// A primitive drawn on with the one before it (both bits of its join byte).
+constexpr u32 kGutterJoin = 0x00030000u;
 // The wall model's draw passes: a model's own (scene, reflection, receiving
 // and the rest of its default 0x27) and the casting pass, which the unit
 // manager gives only units with its bit, whatever their primitives say.
@@ -310,6 +313,44 @@ std::vector<u8> textureModel(const std::string& texture, const std::vector<court
   model.materials[0].textures[modelWriter::kBaseMap] = 1;
   if (technique) model.materials[0].techniqueHash = shaderPackageWriter::hashName(technique);
   layOutFaces(&model, {{0, 0, faces}}, uvOf);
+  return modelWriter::build(model);
+}
+
+// Across the gutter u runs 0 to 1, along it v one per 100 southward.
+static void gutterUv(const courtyard::Face& face, u32 corner, f32 uv[2]) {
+  uv[0] = (face.mCorner[corner][0] - kGutterX0) / (kGutterX1 - kGutterX0);
+  uv[1] = (kGutterZ1 - face.mCorner[corner][2]) / 100.0f;
+}
+
+std::vector<u8> gutterModel() {
+  modelWriter::Model model;
+  model.materials.push_back(flatBoxes::material(false));
+  std::vector<FaceGroup> groups;
+  const f32 length = (kGutterZ1 - kGutterZ0) / f32(kGutterLengths);
+  const u32 drainFrom = kGutterLengths - kGutterDrainLengths;
+  for (u32 k = 0; k < kGutterLengths; ++k) {
+    const f32 north = kGutterZ1 - length * f32(k), south = north - length;
+    // The drain's lengths fall a little towards the grate.
+    const auto heightAt = [&](f32 z) {
+      return z >= kGutterZ0 + length * f32(kGutterDrainLengths)
+                 ? kGutterY
+                 : kGutterY - 1.0f * (kGutterZ0 + length * f32(kGutterDrainLengths) - z) /
+                                  (length * f32(kGutterDrainLengths));
+    };
+    courtyard::Face f;
+    const f32 corners[4][3] = {{kGutterX0, heightAt(north), north},
+                               {kGutterX1, heightAt(north), north},
+                               {kGutterX1, heightAt(south), south},
+                               {kGutterX0, heightAt(south), south}};
+    for (u32 c = 0; c < 4; ++c)
+      for (u32 a = 0; a < 3; ++a) f.mCorner[c][a] = corners[c][a];
+    f.mNormal[0] = 0, f.mNormal[1] = 1, f.mNormal[2] = 0;
+    f.mRight[0] = 1, f.mRight[1] = 0, f.mRight[2] = 0;
+    // Lengths 1, 2 and 4, 5 go on the draw before them.
+    const bool joins = k < drainFrom && k % 3 != 0;
+    groups.push_back({0, joins ? kGutterJoin : 0u, {f}});
+  }
+  layOutFaces(&model, groups, gutterUv);
   return modelWriter::build(model);
 }
 
@@ -527,7 +568,10 @@ std::vector<u8> stageScheduler(s32 stage) {
     addMotionWaterUnits(w);
     addStageEffects(w);
   }
-  if (stage == kSecondStage) addMistUnits(w);
+  if (stage == kSecondStage) {
+    addMistUnits(w);
+    addFlatWaterUnit(w);
+  }
   return w.build();
 }
 
@@ -779,6 +823,7 @@ std::vector<Entry> stageEntries(s32 stage) {
     addCrowdEntries(&out);
     addSoundEntries(&out);
     addPoolEntries(&out);
+    out.push_back(entry(kGutterModel, "rModel", gutterModel()));
   }
   if (stage == kStageNo) addEnemyEntries(&out);
   if (stage == kStageNo) addCarrierEntries(&out);
@@ -1233,7 +1278,8 @@ bool writeStage100(const std::string& root) {
          writeActionButtonArt(root) && writeEnvSystemFiles(root) &&
          writeLightLinkSystemFiles(root) && writeWeaponEffectFiles(root) && writeViewEffectFiles(root) && writeBoatEffectFiles(root) && writeObjectEffectFiles(root) && writeLotItemFiles(root, kStageNo) && writeEnemyArchives(root) &&
          writeStageObjectArchives(root) && writeCarrierArchives(root) &&
-         writeEnemyResourceFiles(root) && writePlacedModelResourceFiles(root) && writePhysicsObjectFiles(root);
+         writeEnemyResourceFiles(root) && writePlacedModelResourceFiles(root) && writePhysicsObjectFiles(root) &&
+         writeWinchYardFiles(root);
 }
 
 }  // namespace stagetool
