@@ -726,6 +726,20 @@ public:
   // 0 to 1 along the band, every vertex in the points' own colours.
   static bool writeVertsType1(sPrim::Context* batch, const sPrim::QuadVertex* points, u32 n, const ZeVector3& eye,
                               f32 width, const sPrim::Param& param, s32 depthKey);
+  // One camera-facing billboard centred on `position`: the texture cell
+  // (left, top, width, height in texels of the batch's texture set), the
+  // extra byte, the colour (0xAARRGGBB) scaled by the fourth value (alpha,
+  // 16 to one byte), trunc(value x 256), the size (a 64-texel cell is
+  // `size` wide), the draw words, the angle (4,096 a turn) and the layer
+  // word. A negative key draws nothing. The Alt form places the cell by a
+  // pair of offsets in texels (the cell's corner from the position)
+  // instead of centring it.
+  static void writeVertsType0(sPrim::Context* batch, const s16 rectangle[4], const ZeVector3& position, u8 extra,
+                              u32 colour, s32 value256, f32 size, f32 alpha, const u32 drawWords[2], s32 angle,
+                              s16 layer, s32 depthKey);
+  static void writeVertsType0Alt(sPrim::Context* batch, const ZeVector3& position, const s32 offset[2], u8 extra,
+                                 const s16 rectangle[4], u32 colour, s32 value256, f32 size, f32 alpha,
+                                 const u32 drawWords[2], s32 angle, s16 layer, s32 depthKey);
   // A line band through n points (at least 2), each in its own colour.
   static bool writeVertsType3(sPrim::Context* batch, const sPrim::QuadVertex* points, u32 n,
                               const sPrim::Param& param, s32 depthKey);
