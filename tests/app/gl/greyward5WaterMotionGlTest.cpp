@@ -104,6 +104,39 @@ TEST_F(WaterMotionGl, TheGutterFlowsAlongItself) {
   EXPECT_GT(inside, 4.0 * rest);
 }
 
+TEST_F(WaterMotionGl, TheDockWaterRisesWithTheTide) {
+  play(stagetool::kSecondStage);
+  if (HasFatalFailure()) return;
+  using namespace stagetool;
+  auto* water = static_cast<uFlatWater*>(unitOf(uFlatWater::DTI));
+  ASSERT_NE(water, nullptr);
+  // From above the dock's east edge towards the west wall, which the flood
+  // meets: a higher tide meets it higher up, nearer the top of the picture.
+  const f32 top = courtyard::kDockTop + kDockFloodDepth;
+  const ZeVector3 eye(-1400.0f, top + 150.0f, -900.0f), at(-1950.0f, top, -900.0f);
+  look(eye, at, 60, "water_dock_settle");
+  // The tide's top and bottom: a quarter and three quarters of its cycle;
+  // the timer moves 0.01 a frame, so each picture is taken about its phase.
+  const f32 cycle = 1.0f / kDockTideFreq;
+  const auto edgeRow = [&](f32 phase, const char* name) -> s64 {
+    water->mTimer = phase * cycle - 0.15f;
+    const std::vector<u8> shown = look(eye, at, 30, name);
+    const std::vector<size_t> pixels = pixelsOf(water, shown, eye, at, std::string(name) + "_hidden");
+    // The water's highest row across the middle fifth of the picture.
+    s64 row = s64(mH);
+    for (size_t i : pixels) {
+      const u32 x = u32(i / 4 % mW), y = u32(i / 4 / mW);
+      if (x * 5 >= mW * 2 && x * 5 < mW * 3) row = std::min(row, s64(y));
+    }
+    std::printf("dock water at phase %.2f: %zu pixels, its edge at row %lld\n", phase, pixels.size(),
+                static_cast<long long>(row));
+    return row;
+  };
+  const s64 high = edgeRow(0.25f, "water_dock_high"), low = edgeRow(0.75f, "water_dock_low");
+  ASSERT_LT(high, s64(mH)) << "the dock's water is not in the picture";
+  EXPECT_LE(high + 2, low);
+}
+
 TEST_F(WaterMotionGl, TheFountainRipplesWithRainAndEdgeWaves) {
   play();
   if (HasFatalFailure()) return;
@@ -151,39 +184,6 @@ TEST_F(WaterMotionGl, TheFountainRipplesWithRainAndEdgeWaves) {
   look(eye, at, 90, "water_fountain_settle");
   const f64 still = change("water_fountain_calm").first;
   EXPECT_LT(still * 1.5, rippling);
-}
-
-TEST_F(WaterMotionGl, TheDockWaterRisesWithTheTide) {
-  play(stagetool::kSecondStage);
-  if (HasFatalFailure()) return;
-  using namespace stagetool;
-  auto* water = static_cast<uFlatWater*>(unitOf(uFlatWater::DTI));
-  ASSERT_NE(water, nullptr);
-  // From above the dock's east edge towards the west wall, which the flood
-  // meets: a higher tide meets it higher up, nearer the top of the picture.
-  const f32 top = courtyard::kDockTop + kDockFloodDepth;
-  const ZeVector3 eye(-1400.0f, top + 150.0f, -900.0f), at(-1950.0f, top, -900.0f);
-  look(eye, at, 60, "water_dock_settle");
-  // The tide's top and bottom: a quarter and three quarters of its cycle;
-  // the timer moves 0.01 a frame, so each picture is taken about its phase.
-  const f32 cycle = 1.0f / kDockTideFreq;
-  const auto edgeRow = [&](f32 phase, const char* name) -> s64 {
-    water->mTimer = phase * cycle - 0.15f;
-    const std::vector<u8> shown = look(eye, at, 30, name);
-    const std::vector<size_t> pixels = pixelsOf(water, shown, eye, at, std::string(name) + "_hidden");
-    // The water's highest row across the middle fifth of the picture.
-    s64 row = s64(mH);
-    for (size_t i : pixels) {
-      const u32 x = u32(i / 4 % mW), y = u32(i / 4 / mW);
-      if (x * 5 >= mW * 2 && x * 5 < mW * 3) row = std::min(row, s64(y));
-    }
-    std::printf("dock water at phase %.2f: %zu pixels, its edge at row %lld\n", phase, pixels.size(),
-                static_cast<long long>(row));
-    return row;
-  };
-  const s64 high = edgeRow(0.25f, "water_dock_high"), low = edgeRow(0.75f, "water_dock_low");
-  ASSERT_LT(high, s64(mH)) << "the dock's water is not in the picture";
-  EXPECT_LE(high + 2, low);
 }
 
 }  // namespace
