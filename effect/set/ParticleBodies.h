@@ -15,13 +15,31 @@ class cUnit;
 namespace effectset {
 
 inline constexpr u16 kBodyAt = 64;
+
+// 4,096ths of a turn in radians.
+inline constexpr f32 kBodyAngleUnit = 0.0015339808f;  // 2 pi / 4096
+// Key slots of key table A the bodies read (at spawn, and every step when
+// the particle's mKeyFlags bit says it follows the key).
+namespace bodyslots {
+enum : u32 {
+  kSlotColour = 2,
+  kSlotSequence = 3,
+  kSlotAngle = 4,
+  kSlotAngularSpeed = 5,
+  kSlotSize = 6,
+  kSlotSizeSpeed = 7,
+  kSlotRotation = 8,
+  kSlotValue = 17,
+  kSlotSecondColour = 19,
+};
+}  // namespace bodyslots
 static_assert(sizeof(Particle) <= kBodyAt);
 
 // The pattern a particle plays: the current entry of its sequence in the
 // element's pattern animation (an index into the sequence data; kNoPattern
 // when the particle plays none and draws nothing).
 struct PatternRecord {
-  enum : u8 { kAnimating = 0x80, kBackwards = 0x01 };
+  enum : u8 { kAnimating = 0x80, kEnded = 0x40, kBackwards = 0x01 };
   static constexpr u32 kNoPattern = 0xFFFFFFFFu;
   u32 mEntry = kNoPattern;
   u8 mSequence = 0, mStart = 0, mFlags = 0, mStepsLeft = 0;

@@ -478,11 +478,6 @@ void uEffectEdit::stepTime() {
 
 // ---- Move, second pass, draw
 
-bool uEffectEdit::moveElement(ElementWork* element) {
-  // The element steps come with the element code.
-  return element->mLiveNum != 0 || !(element->mState & ElementWork::kStateFinished);
-}
-
 void uEffectEdit::move() {
   if (!mSetUp) {
     bool built = true;
@@ -546,11 +541,6 @@ void uEffectEdit::moveAfter() {
     runPreDrawPasses();
   }
   advanceTimer();
-}
-
-void uEffectEdit::draw(cTrans*) {
-  // The element renderers come with the element code.
-  if (mControl & kSleep) return;
 }
 
 bool uEffectEdit::getPosition(ZeVector3* out) {

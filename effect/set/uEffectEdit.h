@@ -11,9 +11,11 @@
 #include "core/math/ZeVector.h"
 #include "core/unit/cUnit.h"
 #include "core/unit/cUnitHandle.h"
+#include "effect/resource/rEffectAnimation.h"
 #include "effect/set/ElementWork.h"
 #include "effect/resource/rEffectSetDataList.h"
 #include "effect/system/sEffect.h"
+#include "render/prim/sPrim.h"
 
 class cResource;
 class cTrans;
@@ -21,6 +23,9 @@ class rEffectSetData;
 class rEffectSetDataList;
 class uCoord;
 class ZeRandom;
+namespace effectset {
+struct PatternRecord;
+}
 
 class uEffectEdit : public cUnit {
   ZE_DTI_DECLARE(uEffectEdit)
@@ -113,7 +118,9 @@ public:
   virtual void hookBeforeSteps() {}
   virtual void hookBeforeStep() {}
   virtual void hookBeforeElement(ElementWork*) {}
-  // One step of one element; false when the element has finished.
+  // One step of one element: emission, frame, relation, spawns and the
+  // particle pass; false once it has finished and its last particle died
+  // (its running and reset bits clear).
   virtual bool moveElement(ElementWork* element);
   // Slots 30 and 31: one motion step of a free particle (kinds 1-2 and
   // released guided particles; kinds 3-4), steering by its keys when
@@ -166,12 +173,119 @@ public:
   // 5 the effect system's frame count, others the particle's age.
   u32 getKeyCount(u32 timeBase, const ElementWork& element, const Particle* particle) const;
 
+  // --- element step
+  // The particles to spawn in this step by the element's emission state;
+  // 0 with neither an element record nor a list.
+  u32 stepEmission(ElementWork* element);
+  // DecreaseMode's thinning of a spawn count: an odd count split over two
+  // steps, a count below 2 followed by an empty step under DecreaseWaitMode.
+  u32 thinSpawnCount(ElementWork* element, u32 n) const;
+  // The relation buffer for this step: path lengths of kinds 5 and 8 (at
+  // the first call, or every step when posed by the model), the point path
+  // of kinds 7 and 10 (built first, then refreshed unless `skipRefresh`).
+  void prepareRelation(ElementWork* element, bool skipRefresh);
+  // The cumulative length table of a strip path; a missing scratch slice
+  // zeroes it.
+  void buildStripPathLengths(ElementWork* element, bool first);
+  // w cumulative lengths along the Hermite segment from p[0] to p[1]
+  // (tangents p1 - p0 and p2 - p1), from `start`; the end length.
+  static f32 measureHermiteSegment(const ZeVector3* p, u32 steps, f32* out, f32 start);
+  // w cumulative lengths along third `segment` (0-2) of the cubic through
+  // the four points; the end length.
+  static f32 measureCurveSegment(const ZeVector3* p, u32 segment, f32* out, f32 start, u32 steps);
+  // The point path of kinds 7 and 10: built at the first preparation, then
+  // refreshed each step.
+  virtual void buildPointPath(ElementWork*) {}
+  virtual void refreshPointPath(ElementWork*) {}
+
   // The particle pass of one element: every live particle flips its buffer,
   // ages and runs its type's update; the dead go to the free list's tail.
   // The live count becomes the number of particles visited.
   void runParticlePass(ElementWork* element);
   // One particle's update of its type (types 0-15).
   virtual void updateParticle(ElementWork* element, Particle* particle);
+  // The updates of the type groups: motion, life, pattern, the followed
+  // keys and the drawn state of this step; a particle that dies has its
+  // alive byte cleared.
+  void updateBillboard(ElementWork* element, Particle* particle);    // 0, 12
+  void updatePointChain(ElementWork* element, Particle* particle);   // 1, 6, 13
+  void updatePolygon(ElementWork* element, Particle* particle);      // 2, 14
+  void updatePointQuads(ElementWork* element, Particle* particle);   // 3
+  void updatePointBand(ElementWork* element, Particle* particle);    // 4
+  void updateModel(ElementWork* element, Particle* particle);        // 5
+  void updateFlare(ElementWork* element, Particle* particle);        // 7
+  void updateValue(ElementWork* element, Particle* particle);        // 8
+  void updateGpuParticle(ElementWork* element, Particle* particle);  // 9
+  void updateRing(ElementWork* element, Particle* particle);         // 10
+  void updateSystemSlot(ElementWork* element, Particle* particle);   // 11
+  void updateLightUnit(ElementWork* element, Particle* particle);    // 15
+  // One step of a particle's pattern sequence: the current entry's steps
+  // counted down, then the next entry (the previous one backwards) or the
+  // jump of the direction's marker; false when the sequence ends (the
+  // marker with the end marker, or a move off the sequence).
+  static bool stepPattern(const ElementWork& element, effectset::PatternRecord& record);
+  // The point arrays of the point types for this step (the trail, the
+  // shaped points, the bend; the path chain of type 6).
+  virtual void updatePointBlock(ElementWork*, Particle*, u32 /*motionFlags*/) {}
+
+  // --- draw dispatch and shared draw state
+  // Element record fields of the draw.
+  enum : u32 {
+    kParamVertexParam = 116,    // s16, to every vertex writer
+    kParamFixedDepthKey = 118,  // u16
+    kParamDrawFlagsWord = 120,  // u32
+    kParamLightGroup = 170,     // u16; 0 unlit
+    kParamVertexByte = 175,
+    kParamGlareFade = 320,  // the view fade block of type 12
+  };
+  // Bits of the record's drawFlags word the renderers read.
+  enum : u32 {
+    kDrawPerPrimitiveKey = 0x1,
+    kDrawClampNegativeKey = 0x2,
+    kDrawCellOrigin = 0x4,
+    kDrawFixedKey = 0x20,
+  };
+  // The view fade block: cone (f32, radians), maximum distance (f32),
+  // occlusion flag (u8), occlusion radius (f32).
+  enum : u32 { kFadeCone = 0, kFadeDistance = 4, kFadeOcclusion = 8, kFadeOcclusionRadius = 12 };
+  // The camera pass bits of a draw context's view: bit n for view n.
+  static u32 getCameraPassBits(const cTrans* context);
+  // The context's slice of the effect system's buffer when the unit's
+  // scratch fits one; else null.
+  u8* getDrawScratch(const cTrans* context) const;
+  // The renderer of the element's type, plain or blending.
+  void drawElement(cTrans* context, ElementWork* element, u8* scratch, bool blend);
+  // The depth key of an element's primitives: with a light group its light
+  // record from the arena (none there: -1, the element draws nothing),
+  // else 0x8000 for per-primitive keys; 0x7FFF in draw group 7 of view 0;
+  // the fixed key; else the view depth x depth scale cut toward zero, at
+  // most 32766, negative kept unless drawFlags 0x2 makes it 0.
+  static s32 calcDepthKey(sPrim::Context* batch, const ZeVector3& position, u32 lightGroup, u32 drawFlags,
+                          u16 fixedDepthKey);
+  // The batcher's index of texture group `group` of the element's links;
+  // 0 (the empty set) outside them or with the table full.
+  static u32 registerTextureGroup(const ElementWork& element, u32 group);
+  // The particle's current pattern cell; null without an animation or for
+  // an entry or pattern number outside it.
+  static const rEffectAnimation::Pattern* getPatternCell(const ElementWork& element,
+                                                         const effectset::PatternRecord& record);
+  // False when an occlusion-tested element may not draw (the effect
+  // system's mOcclusionParticleTrans off).
+  static bool passesOcclusionGate(const u8* fade);
+  // The fade factor f of a particle at `position` facing `direction` seen
+  // from `eye`; 0 when it is not drawn.
+  static f32 calcViewFade(const u8* fade, const ZeVector3& eye, const ZeVector3& position, const ZeVector3& direction);
+  // The occlusion record of a drawn particle into the batch; false when the
+  // arena is short (the particle is not drawn).
+  static bool pushOcclusionRecord(sPrim::Context* batch, const u8* fade, const ZeVector3& position);
+  // trunc(alpha x f), the other channels kept.
+  static u32 scaleAlpha(u32 colour, f32 f);
+  // The billboard renderers of types 0 and 12.
+  void drawBillboard(cTrans* context, ElementWork* element);
+  void drawBillboardLerp(cTrans* context, ElementWork* element);
+  void drawViewBillboard(cTrans* context, ElementWork* element);
+  void drawViewBillboardLerp(cTrans* context, ElementWork* element);
+  void drawBillboards(cTrans* context, ElementWork* element, bool blend, bool view);
 
   // --- draw and element helpers
   // The effect vertex the quad fills write; the bytes not named are left

@@ -21,20 +21,8 @@ using effectset::PatternRecord;
 
 namespace {
 
-constexpr f32 kBodyAngleUnit = 0.0015339808f;  // 2 pi / 4096
-
-// Key slots of key table A and the mKeyFlags bits that follow them.
-enum : u32 {
-  kSlotColour = 2,
-  kSlotSequence = 3,
-  kSlotAngle = 4,
-  kSlotAngularSpeed = 5,
-  kSlotSize = 6,
-  kSlotSizeSpeed = 7,
-  kSlotRotation = 8,
-  kSlotValue = 17,
-  kSlotSecondColour = 19,
-};
+using effectset::kBodyAngleUnit;
+using namespace effectset::bodyslots;
 
 // The channels of one new particle.
 struct Channels {

@@ -189,13 +189,6 @@ u32 uEffectEdit::stepLifeAny(u32 flags, const ElementWork& element, Particle& pa
   }
 }
 
-void uEffectEdit::updateParticle(ElementWork* element, Particle* particle) {
-  // The per-type updates add motion, keys and the drawn state; what every
-  // type shares is the life step, which alone decides death here.
-  f32 factor;
-  if (stepLifeAny(0, *element, *particle, &factor) & kStepDead) particle->mAlive = 0;
-}
-
 void uEffectEdit::runParticlePass(ElementWork* element) {
   if (element->mType > effectset::kLightUnit) return;
   u32 visited = 0;

@@ -386,4 +386,7 @@ public:
   // refused for indices outside the model.
   u32 mFullDropped = 0;
   u32 mModelRefused = 0;
+  // Primitives refused for want of arena room (past the context's limit,
+  // or the record or its state copy not fitting).
+  u32 mArenaDropped = 0;
 };

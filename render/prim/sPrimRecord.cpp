@@ -191,7 +191,10 @@ sPrim::Record* sPrim::Context::recordPrimitive(const Param& param, u32 type, u32
                                                s32 depthKey) {
   cTrans* trans = mpTrans;
   if (!trans || depthKey < 0 || count == 0 || vertexNum == 0) return nullptr;
-  if (trans->getUsed() > mArenaLimit) return nullptr;
+  if (trans->getUsed() > mArenaLimit) {
+    ++mArenaDropped;
+    return nullptr;
+  }
   if (mItemNum >= mCapacity) {
     ++mFullDropped;  // the slice has no room: the item storage ends there
     return nullptr;
@@ -200,7 +203,10 @@ sPrim::Record* sPrim::Context::recordPrimitive(const Param& param, u32 type, u32
   const u32 bytes = u32(sizeof(Record) + vertexNum * sizeof(Vertex));
   u8* const top = trans->mpTop;
   auto* r = static_cast<Record*>(trans->allocRecordUnzeroed(bytes, 16));
-  if (!r) return nullptr;
+  if (!r) {
+    ++mArenaDropped;
+    return nullptr;
+  }
   // Zeroed as every record is, by whole 16-byte stores: records and vertices
   // are 16-byte multiples, and a string store costs more to start than a
   // record of a few vertices takes to clear.
@@ -211,6 +217,7 @@ sPrim::Record* sPrim::Context::recordPrimitive(const Param& param, u32 type, u32
     state = pushTextureState(param);
     if (!state) {
       trans->mpTop = top;  // the record goes back: a primitive is taken whole or not at all
+      ++mArenaDropped;
       return nullptr;
     }
   }

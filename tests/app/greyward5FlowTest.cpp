@@ -139,6 +139,7 @@
 #include "game/view/benchmark/sNoxBenchmark.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "effect/system/sEffect.h"
+#include "effect/system/sEffectVFR.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/uNoxEffect.h"
 #include "game/view/effect/uEfCamRain.h"
@@ -172,6 +173,10 @@
 #include "render/filter/uFeedbackBlurFilter.h"
 #include "render/filter/uHazeFilter.h"
 #include "render/filter/uMotionBlurFilter.h"
+#include "render/filter/uBlurFilter.h"
+#include "render/filter/uDirectionalGlowFilter.h"
+#include "render/filter/uLightScatteringFilter.h"
+#include "render/filter/uMultiRadialBlurFilter.h"
 #include "render/filter/uRadialBlurFilter.h"
 #include "render/filter/uToneMapControl.h"
 #include "render/filter/uToneMapFilter.h"
@@ -2159,6 +2164,43 @@ TEST_F(Greyward5Flow, TheOpeningEventPlacesTheBlurTheAfterimageAndTheLetterbox) 
   EXPECT_GT(passesNamed(uZoneFilter::kMarkerName), 0u);
 }
 
+// The opening's peep: a blur of type 1 with two rounds whose colour's alpha
+// falls by its track, a fish eye whose curvature falls with it, and a
+// contrast of 0.85 for the whole event; while the peep lasts the frames
+// record the blur's and the contrast's passes.
+TEST_F(Greyward5Flow, TheOpeningStartsAsABlurredBentPeepThatSharpens) {
+  ASSERT_NO_FATAL_FAILURE(playOpeningEvent());
+  sEventPlayer* events = sEventPlayer::get();
+  constexpr u32 kFilterLine = 4;
+  ASSERT_TRUE(runUntil([&] { return liveUnitOn(uContrastFilter::DTI, kFilterLine) != nullptr; }, 10));
+  auto* blur = static_cast<uBlurFilter*>(liveUnitOn(uBlurFilter::DTI, kFilterLine));
+  auto* lens = static_cast<uFishEyeFilter*>(liveUnitOn(uFishEyeFilter::DTI, kFilterLine));
+  auto* contrast = static_cast<uContrastFilter*>(liveUnitOn(uContrastFilter::DTI, kFilterLine));
+  ASSERT_TRUE(blur && lens && contrast);
+  EXPECT_EQ(blur->mType, 1u);
+  EXPECT_EQ(blur->mBlurCount, stagetool::kOpeningPeepRounds);
+  EXPECT_FLOAT_EQ(contrast->mContrast, stagetool::kOpeningContrast);
+  f32 firstAlpha = -1.0f, firstCurvature = -1.0f;
+  u32 blurPasses = 0, contrastPasses = 0;
+  for (u32 i = 0; i < 200 && events->getState() == sEventPlayer::kPlay; ++i) {
+    frame();
+    if (firstAlpha < 0.0f) {
+      firstAlpha = blur->mColor.w;
+      firstCurvature = lens->mCurvature;
+    }
+    sRender::get()->finishTranslation();
+    blurPasses += passesNamed("BlurFilter");
+    contrastPasses += passesNamed("ContrastFilter");
+    if (events->getFrame() > stagetool::kOpeningPeepFrames + 2) break;
+  }
+  EXPECT_GT(firstAlpha, 0.5f) << "the peep starts blurred";
+  EXPECT_GT(firstCurvature, 0.15f) << "and bent";
+  EXPECT_EQ(blur->mColor.w, 0.0f) << "sharp after its frames";
+  EXPECT_EQ(lens->mCurvature, 0.0f) << "flat after its frames";
+  EXPECT_GT(blurPasses, 0u);
+  EXPECT_GT(contrastPasses, 0u);
+}
+
 // The opening's lens units through the whole event, frame by frame: the
 // depth of field draws every frame with its focus at the projected depth of
 // its focal distance from the event's camera; the cross fade freezes the
@@ -2605,6 +2647,83 @@ TEST_F(Greyward5Flow, StageOneHundredsViewsAdaptTheirExposureAndTheGlareDrawsIts
   EXPECT_TRUE(std::isfinite(view0->mToneMapFactor));
   EXPECT_NE(view0->mToneMapFactor, factorBefore) << "viewport 0's exposure never moved";
   EXPECT_EQ(view0->mToneMapFactor, control0->mToneMapFactor[0]);
+}
+
+// Stage 100's light scattering and sun glow on the filter line: the
+// scattering's settings are the stage's, its five vectors those of its
+// settings every frame; the glow's direction points from the sun's place to
+// the eye after every draw.
+TEST_F(Greyward5Flow, StageOneHundredScattersTheSunlightAndGlowsFromTheSun) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  auto* scattering =
+      static_cast<uLightScatteringFilter*>(liveUnitOn(uLightScatteringFilter::DTI, stagetool::kLensLine));
+  auto* glow = static_cast<uDirectionalGlowFilter*>(liveUnitOn(uDirectionalGlowFilter::DTI, stagetool::kLensLine));
+  ASSERT_TRUE(scattering && glow);
+  EXPECT_FLOAT_EQ(scattering->mRaylieghScattering.x, stagetool::kScatterRayleigh[0]);
+  EXPECT_FLOAT_EQ(scattering->mRaylieghScattering.z, stagetool::kScatterRayleigh[2]);
+  EXPECT_FLOAT_EQ(scattering->mMeiScattering.y, stagetool::kScatterMie);
+  EXPECT_FLOAT_EQ(scattering->mMeiDirective, stagetool::kScatterDirective);
+  EXPECT_FLOAT_EQ(scattering->mSunDir.y, stagetool::kSunDir[1]);
+  EXPECT_FLOAT_EQ(scattering->mSunColor.x, stagetool::kSunColour[0]);
+  const uLightScatteringFilter::Factors f = scattering->factors();
+  EXPECT_NEAR(f.mFactor0.z, -(6.25e-6f + 2.0892961e-7f), 1e-11f);
+  EXPECT_NEAR(f.mFactor0.w, -0.6f, 1e-7f);
+  for (u32 i = 0; i < 3; ++i) {
+    frame();
+    const sCamera::Viewport* vp = sCamera::get()->getViewport(0);
+    const ZeVector4 eye = ZeGeomMath::inverse(vp->mView).m[3];
+    ZeVector3 d(eye.x - glow->mPos.x, eye.y - glow->mPos.y, eye.z - glow->mPos.z);
+    const f32 len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    EXPECT_NEAR(glow->mDirection.x, d.x / len, 1e-3f) << "frame " << i;
+    EXPECT_NEAR(glow->mDirection.y, d.y / len, 1e-3f) << "frame " << i;
+    EXPECT_EQ(glow->mDirection.w, 0.0f);
+  }
+}
+
+// A world radial-blur request at the hanging lamp, posted through the effect
+// system each frame after it clears the last frame's (as an effect's
+// radial-blur element posts it): the frames record the multi radial blur's
+// passes; without a post they record none.
+TEST_F(Greyward5Flow, APostedRadialBlurRequestAtTheLampIsDrawn) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  sEffectVFR* effects = sEffectVFR::get();
+  sNoxMain* main = mpMain;
+  ASSERT_TRUE(effects && main);
+  struct Post {
+    sEffectVFR* effects;
+    uMultiRadialBlurFilter::Request request;
+    u32 posted;
+  } post{effects, {}, 0};
+  uMultiRadialBlurFilter::Request& r = post.request;
+  for (int k = 0; k < 3; ++k) r.mPos[k] = stagetool::kLampPos[k];
+  for (f32& c : r.mColor) c = 1.0f;
+  r.mViewMask = 0xFF;
+  r.mMode = uMultiRadialBlurFilter::kModeWorld;
+  r.mSamples = 12;
+  r.mPriority = 1;
+  r.mBlurWidth = -0.3f;
+  r.mFadeFar = 20000.0f;
+  r.mBrightThreshold = 0.2f;
+  effects->prepareRadialBlur(0x1);
+  main->setTraceHook(
+      [](void* user, const char* step, const char* system) {
+        auto* p = static_cast<Post*>(user);
+        if (std::strcmp(step, "beginFrame") == 0 && std::strcmp(system, "sPrim") == 0)
+          p->posted += p->effects->addRadialBlurEntry(&p->request);
+      },
+      &post);
+  u32 drawn = 0;
+  for (u32 i = 0; i < 5; ++i) {
+    frame();
+    sRender::get()->finishTranslation();
+    drawn += passesNamed("MultiRadialBlurFilter");
+  }
+  main->setTraceHook(nullptr, nullptr);
+  EXPECT_GT(post.posted, 0u) << "the effect system took no request";
+  EXPECT_GT(drawn, 0u) << "the posted request drew no radial blur";
+  for (u32 i = 0; i < 3; ++i) frame();
+  sRender::get()->finishTranslation();
+  EXPECT_EQ(passesNamed("MultiRadialBlurFilter"), 0u) << "nothing drawn once nothing is posted";
 }
 
 // Stage 100's motion blur: the stage schedule's "MotionBlurFilter" track on

@@ -157,6 +157,9 @@ constexpr ParamInfo kFilterParams[] = {
     {"gQdProj", 4, 4},           {"gQdViewI", 4, 4},              {"gQdDirection", 4, 1},
     {"gQdNoiseColor", 4, 1},     {"gQdNoiseBias", 3, 1},
     {"gQdEase", 4, 1},           {"gQdDepthHeightFactor", 4, 1},
+    // The light scattering's.
+    {"gQdLSFactor0", 4, 1},      {"gQdLSFactor1", 4, 1},          {"gQdLSFactor2", 4, 1},
+    {"gQdLSSunColor", 4, 1},     {"gQdLSSunDir", 4, 1},
 };
 
 // The reflective water's parameters (WaterShaders.inc).

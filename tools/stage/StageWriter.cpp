@@ -470,6 +470,23 @@ void addGlareUnit(SdlWriter& w) {
                       argument});
 }
 
+// Stage 100's light scattering and the sun's glow (StageWriter.h).
+void addSkyLensUnits(SdlWriter& w) {
+  addStageUnit(w, kLensLine, kScatterName, "uLightScatteringFilter",
+               {vectorValue("mRaylieghScattering",
+                            ZeVector4(kScatterRayleigh[0], kScatterRayleigh[1], kScatterRayleigh[2], 0)),
+                vectorValue("mMeiScattering", ZeVector4(kScatterMie, kScatterMie, kScatterMie, 0)),
+                floatValue("mMeiDirective", kScatterDirective), floatValue("mBlendFactor", kScatterBlend),
+                vectorValue("mSunColor", ZeVector4(kSunColour[0], kSunColour[1], kSunColour[2], 0)),
+                vectorValue("mSunDir", ZeVector4(kSunDir[0], kSunDir[1], kSunDir[2], 0))});
+  addStageUnit(w, kLensLine, kSunGlowName, "uDirectionalGlowFilter",
+               {vectorValue("mPos", ZeVector4(kSunDir[0] * kSunGlowDistance, kSunDir[1] * kSunGlowDistance,
+                                              kSunDir[2] * kSunGlowDistance, 0)),
+                floatValue("mLength", kSunGlowLength), floatValue("mAlpha", kSunGlowAlpha),
+                floatValue("mGlowThreshold", kSunGlowThreshold), floatValue("mGlowOffset", kSunGlowOffset),
+                vectorValue("mColor", ZeVector4(kSunColour[0], kSunColour[1], kSunColour[2], 1))});
+}
+
 // Stage 114's mist (StageWriter.h). Filters of one priority draw in the
 // order they are made: the tone curve, colour space and levels before the
 // hue filter.
@@ -561,6 +578,7 @@ std::vector<u8> stageScheduler(s32 stage) {
   if (stage == kStageNo) addCrowdUnit(w);
   if (stage == kStageNo) {
     addGlareUnit(w);
+    addSkyLensUnits(w);
     addStageUnit(w, kMotionBlurLine, kMotionBlurName, "uMotionBlurFilter",
                  {floatValue("mDepthLimit", kMotionBlurDepthLimit), floatValue("mFBLimit", kMotionBlurLimit),
                   floatValue("mFBScale", kMotionBlurScale), floatValue("mFBDepthBias", kMotionBlurDepthBias)});
@@ -596,7 +614,8 @@ void addShownFrames(SdlWriter& w, u32 unit, u32 first, u32 last = 0) {
   w.tracks.push_back({u8(rScheduler::kTypeFlag), u8(ZeProperty::kBool), unit, "Trans", 0, keys, shown});
 }
 
-// The opening's depth of field, cross fade, feedback blur and radial blur.
+// The opening's depth of field, cross fade, feedback blur, radial blur, and
+// the peep's blur, fish eye and contrast.
 void addOpeningLensUnits(SdlWriter& w) {
   // (The focal distance first: the sharp range's limits are held on its side.)
   addStageUnit(w, kScreenFilterLine, "focus", "uDOFFilter",
@@ -623,6 +642,22 @@ void addOpeningLensUnits(SdlWriter& w) {
                 integerValue("mDstBlend", s32(kOpeningRadialDstBlend)),
                 integerValue("mBlendOp", s32(kOpeningRadialBlendOp))});
   addShownFrames(w, radial, kOpeningRadialFirst);
+
+  // The peep: the blur's alpha and the fish eye's curvature falling over
+  // the first frames, the contrast held.
+  const u32 peep = addStageUnit(w, kScreenFilterLine, "peepblur", "uBlurFilter",
+                                {integerValue("mType", 1), integerValue("mBlurCount", s32(kOpeningPeepRounds))});
+  std::vector<u8> colours;
+  for (f32 a : {1.0f, 0.0f})
+    for (f32 c : {1.0f, 1.0f, 1.0f, a}) SdlWriter::append(colours, c);
+  w.tracks.push_back({kTrackVector, kPropertyVector, peep, "mColor", 0,
+                      {0 | kKeyLinear << 24, kOpeningPeepFrames | kKeyHold << 24}, colours});
+  const u32 lens = addStageUnit(w, kScreenFilterLine, "peeplens", "uFishEyeFilter", {});
+  std::vector<u8> curvature;
+  for (f32 k : {kOpeningPeepCurvature, 0.0f}) SdlWriter::append(curvature, k);
+  w.tracks.push_back({kTrackFloat, u8(ZeProperty::kF32), lens, "mCurvature", 0,
+                      {0 | kKeyLinear << 24, kOpeningPeepFrames | kKeyHold << 24}, curvature});
+  addStageUnit(w, kScreenFilterLine, "contrast", "uContrastFilter", {floatValue("mContrast", kOpeningContrast)});
 }
 
 }  // namespace

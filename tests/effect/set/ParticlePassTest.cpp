@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "effect/particle/EffectRandTable.h"
+#include "effect/set/ParticleBodies.h"
 #include "effect/set/uEffectEdit.h"
 #include "tests/effect/set/ParticlePool.h"
 #include "tools/effect/EffectKit.h"
@@ -186,6 +187,18 @@ TEST(EffectLife, KeyLifeFollowsTheLifeKey) {
   EXPECT_EQ(factor, 0.0f);
 }
 
+// The pass runs billboards on records wide enough for their body, the life
+// block after it; a billboard of alpha 1 and no speeds lives on.
+constexpr u16 kPassRecord = 240, kPassLifeAt = 160;
+const std::vector<u8> kPassParam(480, 0);
+Particle* takeBillboard(ParticlePool& pool) {
+  Particle* p = pool.take();
+  if (!p) return nullptr;
+  for (auto& d : p->block<effectset::BillboardBody>(effectset::kBodyAt)->mDraw)
+    d[effectset::BillboardBody::kAlpha] = 1, d[effectset::BillboardBody::kSize] = 1;
+  return p;
+}
+
 std::vector<int> order(const Particle* first, const Particle* last) {
   std::vector<int> out;
   ParticlePool::order(first, last, out);
@@ -193,15 +206,16 @@ std::vector<int> order(const Particle* first, const Particle* last) {
 }
 
 TEST(ParticlePass, TheDeadGoToTheFreeTailInListOrderAndCountOnce) {
-  ParticlePool pool(8);
+  ParticlePool pool(8, kPassRecord);
   ElementWork& e = pool.element;
   e.mType = effectset::kBillboard;
+  e.mpParam = kPassParam.data();
   e.mLifeMode = effectset::kLifeFrameAlpha;
-  e.mLifeOffset = kLifeAt;
+  e.mLifeOffset = kPassLifeAt;
   for (u32 i = 0; i < 5; ++i) {
-    Particle* p = pool.take();
+    Particle* p = takeBillboard(pool);
     // Particles 1 and 3 are fading out with one frame left.
-    *p->block<LifeRecord>(kLifeAt) =
+    *p->block<LifeRecord>(kPassLifeAt) =
         i % 2 ? LifeRecord{0, 0, 1, 1, 0, LifeRecord::kFadingOut, 0, 1} : LifeRecord{0, 9, 0, 0, 0, 0, 0, 0};
   }
   U unit;
@@ -219,10 +233,11 @@ TEST(ParticlePass, TheDeadGoToTheFreeTailInListOrderAndCountOnce) {
 }
 
 TEST(ParticlePass, AFullPoolSpawnsNothingAndTypesAbove15RunNoPass) {
-  ParticlePool pool(2);
+  ParticlePool pool(2, kPassRecord);
   ElementWork& e = pool.element;
-  pool.take();
-  pool.take();
+  e.mpParam = kPassParam.data();
+  takeBillboard(pool);
+  takeBillboard(pool);
   EXPECT_EQ(pool.take(), nullptr);
   U unit;
   unit.runParticlePass(&e);
