@@ -144,6 +144,7 @@ public:
     ZeVector3 mEmitterPos{0, 0, 0};
     ZeVector3 mWind{0, 0, 0};
     ZeVector3 mScale{1, 1, 1};
+    ZeVector3 mSpawnScale{1, 1, 1};  // the spawn offsets' per-axis scale
     ZeMatrix mMatrix;      // the emitter matrix
     ZeMatrix mBaseMatrix;  // the hold matrix
     u32 mAge = 0;          // frames since the group started
@@ -537,6 +538,62 @@ public:
   static bool areGeneratorCurvesInside(const u8* generator, u32 room);
   // A float or integer draw of the current draw counter.
   f32 drawRandomUnit();
+
+  // ---- Spawn position and direction (particle/uEffectVFRSpawn.cpp).
+  // Generator block fields of the spawn: the six shape sizes (base, range
+  // per axis), the shape type 0-8, the direction mode (0 none, 1 outward, 2
+  // inward), the sub-step spread (1 toward the previous emitter position, 2
+  // toward the second reference), the strip word (its options in the low
+  // half, the fixed strip in the high half), the fixed strip and the
+  // division count (0: random placement).
+  struct SpawnField {
+    static constexpr u32 kShapeSize = 144, kShapeType = 200, kDirectionMode = 201, kSubStep = 203, kStripWord = 204,
+                         kFixedStrip = 206, kDivisionNum = 304;
+  };
+  // The strip word: the source kind in the low byte and its options.
+  static constexpr u32 kStripInOrder = 0x100, kStripReverse = 0x200, kStripOwnDirection = 0x400,
+                       kStripClosed = 0x800, kStripCentred = 0x1000, kStripAny = 0x2000, kStripSkinned = 0x4000;
+  // Where a particle's strip element lies: the shape offset added to the
+  // point, the strip, the element, and the fraction (or the first two
+  // triangle weights).
+  struct StripState {
+    ZeVector3 mOffset{0, 0, 0};  // with its pad: 16 bytes
+    u32 mStrip = 0;
+    u32 mElement = 0;
+    f32 mWeight[2] = {0, 0};
+  };
+  static_assert(sizeof(ZeVector3) == 16, "the strip state is a 32-byte record");
+  // True when an offset was produced (a shape, or a sub-step spread).
+  bool calcSpawnOffset(const Group& group, ZeVector3* out, u32 emitIndex, f32 stepFraction);
+  // The offset of shape type 0-8 (others: zero) times the spawn scale; true.
+  bool calcShapeOffset(u32 emitIndex, const f32 size[6], u32 shapeType, u32 divisionNum, const ZeVector3& spawnScale,
+                       ZeVector3* out);
+  // The same shapes sized by the group's shape-size curve; false for type 0.
+  bool calcCurveShapeOffset(const Group& group, u32 emitIndex, ZeVector3* out);
+  // The direction of the generator's direction mode; false for none.
+  virtual bool getSpawnDirection(const Group& group, const ZeVector3& offset, ZeVector3* out);
+  // The strip sources of kinds 0-4: true when the point and direction are in
+  // world space (skinned on the parent), false in emitter space. `pick`
+  // chooses the element and stores it in the state; otherwise the state's
+  // choice is read (no state: the fixed strip's first element). A strip or
+  // element the resource lacks gives zero outputs and false.
+  bool stripPointSource(const Group& group, ZeVector3* point, ZeVector3* direction, StripState* state, u32 emitIndex,
+                        bool pick);
+  bool stripSegmentSource(const Group& group, ZeVector3* point, ZeVector3* direction, StripState* state,
+                          u32 emitIndex, bool pick);
+  bool stripCurveSource(const Group& group, ZeVector3* point, ZeVector3* direction, StripState* state, u32 emitIndex,
+                        bool pick);
+  bool stripSplineSource(const Group& group, ZeVector3* point, ZeVector3* direction, StripState* state,
+                         u32 emitIndex, bool pick);
+  bool stripTriangleSource(const Group& group, ZeVector3* point, ZeVector3* direction, StripState* state,
+                           u32 emitIndex, bool pick);
+  // The source of the strip word's kind; other kinds write nothing, false.
+  bool evalStripSource(const Group& group, ZeVector3* point, ZeVector3* direction, StripState* state, u32 emitIndex,
+                       bool pick);
+  // The segment choice of kinds 1-3; false when the strip is missing or has
+  // fewer than `minPoints` points.
+  bool pickStripSegment(const Group& group, StripState* state, u32 emitIndex, bool pick, u32 minPoints, u32* strip,
+                        u32* pointNum, u32* segment, f32* fraction);
 
   // ---- Particle set-up helpers (particle/uEffectVFRSetup.cpp).
   // The input at which a curve with this header is sampled for a particle
