@@ -14,6 +14,7 @@
 #include "core/math/ZeMatrix.h"
 #include "core/math/ZeVector.h"
 #include "core/unit/uCoord.h"
+#include "geometry/collision/sCollision.h"
 #include "render/prim/sPrim.h"
 
 class cResource;
@@ -232,6 +233,20 @@ public:
     GpuParticleBatch* mpGpuBatch = nullptr;
     u32 getChannel() const { return (mFlags & kChannelMask) >> kChannelShift; }
   };
+  using HitInfo = sCollision::HitInfo;
+  // The head of every particle's move data: the collision state (bits 0-1:
+  // 0 frozen, 1 moving with collision, 2 without, 3 ended; bit 2 radius
+  // offset), bounces left, steps without a collision test, the share of the
+  // wind, the collision radius and the bounce restitution.
+  struct MoveDataHead {
+    u8 mCollision = 0;
+    u8 mBounces = 0;
+    u16 mHitDelay = 0;
+    f32 mWeight = 0;
+    f32 mRadius = 0;
+    f32 mRestitution = 0;
+  };
+  static_assert(sizeof(MoveDataHead) == 16);
   // What a particle's collision test reports: the hit point and the
   // surface attribute word of the hit polygon (when there is one).
   struct ParticleHit {
@@ -970,13 +985,34 @@ public:
   }
   // The point block of a type-16 particle (the derived class's).
   virtual u32 getCustomPointSize(const u8* particleBlock) const { return 0; }
-  virtual s32 moveParticleByWind(Group& group, Particle& particle, ZeVector3& position, f32 scale) { return 0; }
-  virtual bool testParticleCollision(ParticleHit* hit, u8* outFlag, const ZeSegment& segment,
-                                     const CollisionDef* def) {
-    return false;
-  }
-  virtual void lightParticle(Group& group, u32& colour, u32 selector, f32& intensity, const ZeVector3& position) {}
-  virtual f32 blendEnvMapPower(Group& group, const ZeVector3& position, f32 value) { return value; }
+  // ---- The particle code's call-outs (particle/uEffectVFRSlots.cpp),
+  // slots 38-48 in their order. Hits are the stage collision's reports.
+  // Slot 38: the default point update of the multi-point particles.
+  virtual void* updatePointsDefault(Group& group, u8* particle, u32 pointNum, u32 chainKind);
+  // Slot 39 is getSpawnDirection (above). Slot 40: the push of the wind
+  // (the MoveParam word at +4, low nibble 1) by the particle's weight.
+  virtual u32 applyWind(Group& group, u8* moveData, ZeVector3& position);
+  // Slots 41 and 42: the stage queries of particle collision, each with its
+  // own copy of the effect system's filter record; the hit or null.
+  virtual HitInfo* testSegment(HitInfo* hit, u8* flags, const ZeSegment& segment, const u8* childParam);
+  virtual HitInfo* testSphereSweep(HitInfo* hit, u8* flags, const ZeVector3& from, const ZeVector3& to, f32 radius,
+                                   const u8* childParam);
+  // Slots 43 and 44: after a bounce, after a final hit.
+  virtual u32 onParticleBounce(const u8* childParam, HitInfo* hit, HitInfo* found) { return 0; }
+  virtual u32 onParticleHit(const u8* childParam, HitInfo* hit, HitInfo* found) { return 0; }
+  // Slots 45 and 46: the word the bounce and hit child effects are given.
+  virtual u32 getBounceEffectParam(HitInfo* hit) { return mOwnerWord[1]; }
+  virtual u32 getHitEffectParam(HitInfo* hit) { return mOwnerWord[1]; }
+  // Slot 47: after each particle of a group with light-channel bits: its
+  // colour words (1 or 2), its key record and its current position key.
+  virtual void onParticleUpdated(Group& group, u32* colours, u32 colourNum, void* key, ZeVector3* position) {}
+  // Slot 48: a value particle type 5 stores at its birth.
+  virtual f32 adjustSpawnValue(Group& group, const ZeVector3& position, f32 value) { return value; }
+  // The derived class's bytes after a particle's move data; null when the
+  // unit reserves none.
+  u8* getParticleUserArea(const Group& group, u8* moveData) const;
+  // The wind kind: the low nibble of the MoveParam word at +4 (0 without a block).
+  static u32 getWindKind(const Group& group);
   virtual void initMoveType16(Group& group, Particle& particle, f32 value) {}
   virtual void drawCustom(cTrans* context, Group& group) {}
   virtual void drawCustomCamera(cTrans* context, Group& group) {}
@@ -985,6 +1021,9 @@ public:
   virtual bool isSkipDraw() const { return isSleep() || isUnitGenerator(); }
 
   u32 mMode = kModeInitial;
+  // The owner words A and B the placement stores; the child effects of
+  // bounces and hits are handed B.
+  u32 mOwnerWord[2] = {0, 0};
   // The group mask and the material mask.
   u32 mGeneratorMask[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
   f32 mBaseFps = 60.0f;

@@ -13,6 +13,7 @@
 #include "effect/resource/rEffectStrip.h"
 #include "effect/uEffectVFR.h"
 #include "tests/effect/resource/EffectTestFiles.h"
+#include "tools/effect/EffectKit.h"
 
 namespace effectspawntest {
 
@@ -155,6 +156,31 @@ TEST(EffectSpawnShape, CylindersSpheresAndUnknownTypes) {
   // Past type 8: no offset, still reported.
   f.mGen.put<u8>(SF::kShapeType, 9);
   expectVec(f.shape(0), 0, 0, 0, "type 9");
+}
+
+TEST(EffectSpawnShape, CurveSizesTakeThePlacesOfTheRadiiAndTheAxis) {
+  SpawnFixture f;
+  effectkit::VectorKey k;
+  k.frame = 0;
+  k.base[0] = 5, k.base[1] = 5, k.base[2] = 2;
+  k.scale[2] = 4;  // the axis coordinate's draw
+  const std::vector<u8> curve = effectkit::buildVectorCurve({k}, 0, false);
+  const u32 at = uEffectVFR::GeneratorField::kSize;
+  f.mGen.mBytes.insert(f.mGen.mBytes.end(), curve.begin(), curve.end());
+  f.mGroup.mpGenerator = f.mGen.mBytes.data();
+  f.mGen.put<u32>(uEffectVFR::GeneratorField::kShapeCurve, at).put<u32>(SF::kDivisionNum, 4);
+  ZeVector3 out(9, 9, 9);
+  EXPECT_FALSE(f.mUnit.calcCurveShapeOffset(f.mGroup, 0, &out)) << "shape 0";
+  expectVec(out, 0, 0, 0, "shape 0");
+  f.mGen.put<u8>(SF::kShapeType, 6).size(100, 100, 100, 100, 100, 100);  // the table's sizes play no part
+  f.mGroup.mSpawnScale = ZeVector3(1, 1, 2);
+  const f32 ring[2][2] = {{5, 0}, {0, 5}};
+  for (u32 i = 0; i < 2; ++i) {
+    const u32 c = f.mUnit.mDrawCounter;
+    const f32 r2 = unitAt(c + 1);
+    EXPECT_TRUE(f.mUnit.calcCurveShapeOffset(f.mGroup, i, &out));
+    expectVec(out, ring[i][0], ring[i][1], (2 + 4 * r2) * 2, "curve-sized ring", 1e-4f);
+  }
 }
 
 TEST(EffectSpawnShape, SubStepSpreadAndShapeNone) {
