@@ -610,6 +610,27 @@ public:
   bool pickStripSegment(const Group& group, StripState* state, u32 emitIndex, bool pick, u32 minPoints, u32* strip,
                         u32* pointNum, u32* segment, f32* fraction);
 
+  // ---- Birth start values (particle/uEffectVFREmit.cpp).
+  // The envelope block of fade kinds 1 and 2: fade-in, hold and fade-out
+  // steps, the phase counter, the record's last word (bit 0 of byte 11 the
+  // hold flag), the phase (0 fade-in, 1 hold, 2 fade-out) and the value.
+  struct EnvelopeBlock {
+    u16 mFadeIn, mHold, mFadeOut, mCounter;
+    u16 mWord;
+    u8 mHoldByte;
+    u8 mPhase;
+    f32 mValue;
+  };
+  static_assert(sizeof(EnvelopeBlock) == 16);
+  // The envelope of fade kinds 1 and 2 drawn from the fade record and
+  // scaled by the life-frame volume; the start value (0 or 1).
+  f32 initEnvelope(u8* record, Group& group);
+  // Fade kinds 3 and 4: the curve's start value (never negative) and its
+  // random position; a curve sampled again each step marks the particle.
+  f32 initCurveScale(Group& group, u8* record);
+  // The input of a curve for a particle record (its age, or the group's).
+  u32 getCurveFrameForRecord(u32 header, const Group& group, const ParticleHeader& particle) const;
+
   // ---- Particle set-up helpers (particle/uEffectVFRSetup.cpp).
   // The input at which a curve with this header is sampled for a particle
   // or for a group, by the header's driver (bits 24-26): 0 and 5-7 the
