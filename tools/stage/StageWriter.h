@@ -360,9 +360,11 @@ std::vector<u8> openingEventScene();
 // to before the stage change to stage 100): a short scene held black by a
 // fade unit on the transition's line, so the screen stays black between the
 // opening and the loading of stage 100 instead of showing an event with
-// nothing in it.
+// nothing in it. It shows nothing but black, so it lasts only the few
+// frames the event player needs to pass through it: every frame more is a
+// black wait between Start and play.
 constexpr s32 kOpeningCloseEvent = 10;
-constexpr u32 kOpeningCloseFrames = 20;
+constexpr u32 kOpeningCloseFrames = 4;
 constexpr u32 kOpeningCloseLine = 30;
 std::vector<u8> openingCloseScene();
 // The effect areas, in entry order: rain over a cylinder in the courtyard, a
