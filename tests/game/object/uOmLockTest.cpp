@@ -194,20 +194,27 @@ TEST_F(OmLock, TheHostDropsALockOutOfLifeAGuestOnlyShakesIt) {
     std::optional<u8> mCoop;  // no session, or this machine's member
     s32 mPoints;
     s32 mAction;
+    bool mbSent;  // the action change goes to the peer
   } cases[] = {
-      {"offline, life left", std::nullopt, 150, uOmLock::kActDamage},
-      {"offline, killing", std::nullopt, 400, uOmLock::kActDie},
-      {"host, killing", kHost, 500, uOmLock::kActDie},
-      {"guest, killing", kGuest, 500, uOmLock::kActDamage},
+      {"offline, life left", std::nullopt, 150, uOmLock::kActDamage, false},
+      {"offline, killing", std::nullopt, 400, uOmLock::kActDie, false},
+      {"host, life left", kHost, 150, uOmLock::kActDamage, false},
+      {"host, killing", kHost, 500, uOmLock::kActDie, true},
+      {"guest, killing", kGuest, 500, uOmLock::kActDamage, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mName);
     if (c.mCoop) openCoop(*c.mCoop);
     uOmLock& l = make();
+    sObjModel::get()->entryWorkId(&l, 0, 1);
+    sObjModel::get()->getEntryOf(&l)->mOwner = kHost;
     blow(l, c.mPoints, {0, 0, -1}, 0, nullptr);
+    const u32 sent = nettest::sentLog().num();
     EXPECT_TRUE(l.onDamage());
+    EXPECT_EQ(nettest::sentLog().num() > sent, c.mbSent);
     l.stepAction();
     EXPECT_EQ(l.mActionNo, c.mAction);
+    sObjModel::get()->releaseUnitIds(&l);
     net().clearSessionState();
   }
   uOmLock& l = make();
