@@ -19,7 +19,10 @@
 #include "geometry/collision/rCollision.h"
 #include "geometry/collision/sCollisionSbc.h"
 #include "resource/rMotionList.h"
+#include "game/view/sound/sNoxSound.h"
+#include "sound/rSoundRequest.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/resource/cFileImageTestSupport.h"
 #include "tools/collision/SbcTestMeshes.h"
 #include "tools/formats/MotionWriter.h"
@@ -280,6 +283,46 @@ TEST_F(OmLock, ADroppedLockFallsOntoTheStageAndHides) {
   l.stepAction();
   EXPECT_FALSE(l.isDraw());
   EXPECT_NEAR(l.mPos.y, 0.0f, 1e-3f);
+}
+
+// The drop sounds and puffs on the lock; the landing sounds at the floor,
+// and in stage 113 a landing below -300 also splashes with a second sound.
+TEST_F(OmLock, TheLandingSoundsAndOnlyALowLandingInStage113Splashes) {
+  const sNoxEffect::EffectKey puff = effecttest::keyOf(4, 0, 0x14, 0);
+  const sNoxEffect::EffectKey splash = effecttest::keyOf(4, 0, 0x14, 1);
+  effecttest::addListUnderRoot(puff);
+  effecttest::addListUnderRoot(splash);
+  struct Case {
+    s32 mStage;
+    f32 mFloorY;
+    bool mbSplash;
+  } cases[] = {{100, -400.0f, false}, {113, -200.0f, false}, {113, -400.0f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stage " << c.mStage << ", floor " << c.mFloorY);
+    live().mProgress.mStage = c.mStage;
+    sNoxEffect::get()->killAllEffects();
+    if (mFloor) sNoxCollision::get()->releaseSbc(mFloorHandle & 0xFFFFu);
+    floorAt(c.mFloorY);
+    uOmLock& l = make(ZeVector3(0, c.mFloorY + 100.0f, 0));
+    rSoundRequest* bank = new rSoundRequest;
+    l.mSoundResource.set(bank);
+    l.requestAction(uOmLock::kActDie, uPawn::kNetFlagLocal);
+    l.stepAction();
+    EXPECT_EQ(sNoxSound::get()->mLastSe.mRequest, uOmLock::kSeDrop);
+    EXPECT_EQ(effecttest::listedOf(puff).size(), 1u);
+    u32 before = sNoxSound::get()->mSeRequestNum;
+    for (s32 i = 0; i < 30 && l.mMotion[0].mMotionNo != 1; ++i) {
+      before = sNoxSound::get()->mSeRequestNum;
+      frame(l);
+    }
+    ASSERT_EQ(l.mMotion[0].mMotionNo, 1) << "landed";
+    EXPECT_EQ(sNoxSound::get()->mSeRequestNum - before, c.mbSplash ? 2u : 1u);
+    EXPECT_EQ(sNoxSound::get()->mLastSe.mRequest, c.mbSplash ? uOmLock::kSeLandLow : uOmLock::kSeLand);
+    EXPECT_NEAR(sNoxSound::get()->mLastSe.mPos[1], c.mFloorY, 1e-2f) << "at the landing point";
+    EXPECT_EQ(effecttest::listedOf(splash).size(), c.mbSplash ? 1u : 0u);
+    l.mSoundResource.set(nullptr);
+    bank->release();
+  }
 }
 
 TEST_F(OmLock, ALockWithNothingBelowKeepsFallingAndStaysDrawn) {
