@@ -186,6 +186,13 @@ TEST_F(OmLock, OnlyBlowsIntoTheFrontFaceCount) {
     l.stepAction();
     EXPECT_EQ(l.mActionNo, c.mCounts ? uOmLock::kActDamage : uOmLock::kActWait);
   }
+  // Every action step lets the frame's hit through first.
+  uOmLock& l = make();
+  blow(l, 150, {0, 0, 1}, 0x800, &front);
+  l.stepAction();
+  EXPECT_EQ(l.mLife, 250);
+  l.stepAction();
+  EXPECT_EQ(l.mActionNo, uOmLock::kActDamage);
 }
 
 // The host drops a lock with no life left and tells the peers; a guest
