@@ -1220,6 +1220,10 @@ bool writeStage100(const std::string& root) {
     if (error) return false;
   }
   if (!writeMusicStandIn(root) || !writeKitStandIn(root)) return false;
+  // The placed door's files; its model is the co-op door's leaf until the
+  // hinged door has one of its own.
+  const modelWriter::Model doorModel = heldModels::coopDoor();
+  if (!writeUnitFiles(root, ZeDTI::findByName(kObjectClass, nullptr), &doorModel)) return false;
   if (courtyardScenarioList().empty() || courtyardLinkList().empty()) return false;
   for (const std::unique_ptr<rLayout>& list : placementLists())
     if (placementListFile(*list).empty()) return false;

@@ -6,6 +6,7 @@
 #include "game/flow/script/order/cFSMOrderParam.h"
 #include "game/object/uOmCoopGate.h"
 #include "game/object/uOmDead.h"
+#include "game/object/uOmDoor.h"
 #include "game/object/uOmElevator.h"
 
 ZE_DTI_DEFINE(cFSMOrderOM, cFSMOrderPawn, 0, 0)

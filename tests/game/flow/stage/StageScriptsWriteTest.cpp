@@ -17,6 +17,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmDoor.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"

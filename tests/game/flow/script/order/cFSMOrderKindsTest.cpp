@@ -13,6 +13,7 @@
 #include "game/object/uOmCoopGate.h"
 #include "game/object/uOmDead.h"
 #include "game/object/uOmDive.h"
+#include "game/object/uOmDoor.h"
 #include "game/object/uOmElevator.h"
 #include "game/pawn/item/uItem.h"
 #include "tests/game/flow/script/order/PawnOrderTestSupport.h"
