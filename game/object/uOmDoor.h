@@ -89,10 +89,8 @@ public:
   // ---- Enemy passage (end)
 
   // ---- What the scripted door orders reach (begin)
-  // The sleep byte, the lock (side and the lock's offset on the leaf), the
-  // side the door last opened to (1 or 2), a gimmick (valve 2162, bolt 2207)
-  // with its mode and side, and whether a holder keeps it shut. What the
-  // door does with them comes with the door kinds.
+  // The sealed byte, the lock (side and the lock's offset on the leaf) and
+  // a barring object (valve 2162, bolt 2207: id, variant, facing).
   // The lock side (1 front, 2 back) and the lock's offset on the leaf; the
   // lock is mounted at the next attachment step.
   void setLock(u32 side, const ZeVector3& offset);
@@ -104,7 +102,6 @@ public:
   u8 mbSleep = 0;  // sealed: the door cannot be used
   u8 mLock = 0;  // the lock side: 0 none, 1 front, 2 back
   ZeVector3 mLockOfs{0, 0, 0};
-  u8 mOpenSide = 0;
   s32 mGimmickId = 0;
   s32 mGimmickMode = 0;
   u8 mGimmickSide = 0;
