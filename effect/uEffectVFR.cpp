@@ -9,6 +9,7 @@
 #include "core/app/sMain.h"
 #include "core/object/ZePropertyList.h"
 #include "core/memory/ZeAllocator.h"
+#include "effect/particle/rEffectList.h"
 #include "effect/system/sEffectVFR.h"
 #include "render/trans/cTrans.h"
 #include "resource/cResource.h"
@@ -51,9 +52,28 @@ uEffectVFR::~uEffectVFR() {
 
 void uEffectVFR::setEffectList(cResource* list) {
   if (list == mpEffectList) return;
+  // A resource that is not an effect list is only held (the name reads it):
+  // groups a caller placed stay.
+  const bool effectList = list && list->isKindOf(&rEffectList::DTI);
+  if (effectList || !list) {
+    releaseGroups();
+    mControl &= ~kStatusBuilt;
+  }
   if (list) list->addRef();
   if (mpEffectList) mpEffectList->release();
   mpEffectList = list;
+  if (effectList) {
+    setTransMode(0);
+    const f32 fps = static_cast<rEffectList*>(list)->getBaseFps();
+    if (fps > 0.0f) mBaseFps = fps;
+    if (!(mMode & kSchedulerMode)) {
+      mControl |= kStatusBuilt;
+      if (!buildGroups()) mControl &= ~kStatusBuilt;
+    }
+  } else if (!list) {
+    mMode |= kNothingToPlay;
+    mBaseFps = mainFrameRate();
+  }
 }
 
 // The spawn calls of the game's effect systems: what they asked for is kept
@@ -332,11 +352,18 @@ bool uEffectVFR::emitGroup(Group& group) {
 }
 
 void uEffectVFR::runScheduledUpdates(bool noFrame) {
-  if (!noFrame) return;
   for (Group& group : mGroups) {
     if (!(group.mState & Group::kActive)) continue;
-    updateGroup(group);
-    updateGroupMatrix(group);
+    if (noFrame) {
+      // No emission step ran: the matrices and the emitter's movement are
+      // brought up to date here.
+      const ZeVector3 before(group.mMatrix.m[3].x, group.mMatrix.m[3].y, group.mMatrix.m[3].z);
+      updateGroup(group);
+      updateGroupMatrix(group);
+      group.mEmitterMove += ZeVector3(group.mMatrix.m[3].x, group.mMatrix.m[3].y, group.mMatrix.m[3].z) - before;
+    }
+    // The follow work of following groups (paths and strands that follow a
+    // parent) comes with the particle moves.
   }
 }
 
@@ -353,10 +380,9 @@ void uEffectVFR::loadDriftAllGroups() {
 }
 
 void uEffectVFR::move() {
-  // The group block is built by the list reader's build; until then a list
-  // whose groups were not placed counts as built with none.
-  if (!(mControl & kStatusBuilt) && (mpEffectList || !mGroups.empty())) {
-    if (!mGroups.empty() && !buildGroups()) {
+  // The lazy build (a pooled unit's list, or groups a caller placed).
+  if (!(mControl & kStatusBuilt) && (getList() || !mGroups.empty())) {
+    if (!buildGroups()) {
       sleepOrKill();
       return;
     }
@@ -516,20 +542,6 @@ void uEffectVFR::freeWork(void* block) {
 }
 
 uEffectVFR* uEffectVFR::createChildEffect() { return new uEffectVFR; }
-
-bool uEffectVFR::buildGroups() { return !mGroups.empty(); }
-
-void uEffectVFR::releaseGroups() {
-  for (Group& group : mGroups) {
-    freeWork(group.mpZone);
-    group.mpZone = nullptr;
-  }
-  mGroups.clear();
-  mGeneratorNum = mGeneratorMoveNum = mChildUnitGeneratorNum = 0;
-  mDrawScratchSize = 0;
-  mKillNo = 0;
-  mpDrawCounter = &mDrawCounter;
-}
 
 void uEffectVFR::updateDeltaTimeRate() {
   const sEffectVFR* effects = sEffectVFR::get();

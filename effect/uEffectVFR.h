@@ -17,7 +17,12 @@
 #include "render/prim/sPrim.h"
 
 class cResource;
+class rEffectList;
 class rEffectStrip;
+struct GpuParticleBatch;
+namespace EffectList {
+struct EntryResources;
+}
 class cTrans;
 struct QuadParam;
 struct ZeSegment;
@@ -187,6 +192,43 @@ public:
     u32 getGeneratorState() const { return (mFlags >> 24) & 0xF; }
     void setGeneratorState(u32 state) { mFlags = (mFlags & ~0x0F000000u) | ((state & 0xF) << 24); }
     std::vector<u8> mUserData;
+
+    // ---- Bound from the list's entry by the group build. The state's curve
+    // bits: 0x80 scale, 0x100 emission count, 0x200 spawn shape size, 0x400
+    // position, 0x800 rotation. Control flags: 0x4000 follow, 0x8000 hold
+    // matrix, 0x400000 the unit-generator group.
+    static constexpr u16 kScaleCurve = 0x80, kEmitCurve = 0x100, kShapeCurve = 0x200, kPosCurve = 0x400,
+                         kRotCurve = 0x800;
+    static constexpr u32 kFollow = 0x4000, kHold = 0x8000, kUnitGeneratorGroup = 0x400000;
+    const u8* mpParticleBlock = nullptr;
+    const u8* mpFadeBlock = nullptr;
+    const u8* mpMotionBlock = nullptr;
+    // The bytes from each block to the data's end.
+    u32 mGeneratorRoom = 0, mParticleRoom = 0, mFadeRoom = 0, mMotionRoom = 0;
+    u8 mFadeType = 0;
+    u8 mMotionKind = 0;
+    u8 mBlendKind = 0;
+    u16 mEntryIndex = 0;
+    // Offsets in a particle record: point, direction, envelope, motion.
+    u16 mBlockOffset[4] = {0, 0, 0, 0};
+    u32 mLayoutSize = 0;
+    const EffectList::EntryResources* mpResources = nullptr;
+    u32 mDrawFlags = 0;
+    u32 mBirthFlags = 0;
+    u32 mTextureRef = 0;
+    f32 mSizeFactor = 1.0f;
+    ZeVector3 mBaseScale{1, 1, 1};  // raw draws with a scale curve
+    ZeVector3 mPosOffset{0, 0, 0};
+    f32 mPosCurveSeed[3] = {0, 0, 0};
+    u32 mRotCurveSeed[3] = {0, 0, 0};
+    u32 mEmitCurveSeed = 0;
+    ZeVector3 mPathVector{0, 0, 0};
+    ZeVector3 mPathExtent{0, 0, 0};
+    f32 mPathLength = 0.0f;
+    u8* mpPool = nullptr;
+    u8* mpExtra = nullptr;  // the move-type data (allocateWork)
+    u32 mExtraSize = 0;
+    GpuParticleBatch* mpGpuBatch = nullptr;
     u32 getChannel() const { return (mFlags & kChannelMask) >> kChannelShift; }
   };
   // What a particle's collision test reports: the hit point and the
@@ -367,6 +409,64 @@ public:
                          kBoxMax = 512;
     static constexpr u32 kSize = 528;
     static constexpr u32 kKeepCapacity = 0x10, kBoundSphere = 0x1000000, kBoundBox = 0x2000000;
+    // What the group build and the group matrices read: the seed list (a
+    // count of at most kSeedMax, then s32 seeds; a negative seed draws a
+    // fresh one), the probe flags (bit 0: particle serials from the emission
+    // steps), the hold kind (2: a hold matrix), the finish option (bit 0 the
+    // children finish too, bit 1 repeat instead of ending), the size factor
+    // and the start delay (base, range), the mode word (bits 0-3 the
+    // rotation curve's order, 4-7 the relation mode, 12-15 the hold mode,
+    // 20-23 the scale mode), emission by distance (not 0: on), the unit
+    // generator's end type, the hold joint, the joint, the position offset
+    // and the base scale (base and range per axis), the fixed position and
+    // quaternion, the hold quaternion and position, and the curves' offsets
+    // from the block's start (0: none): scale, emission count, spawn shape
+    // size, position and rotation.
+    static constexpr u32 kSeedNum = 16, kProbeFlags = 17, kHoldKind = 18, kFinishOption = 19, kSeeds = 20,
+                         kSizeFactor = 32, kDelay = 40, kModeWord = 44, kByDistance = 48, kEndType = 49,
+                         kHoldJoint = 52, kJoint = 60, kPosOffset = 64, kBaseScale = 88, kFixedPos = 116,
+                         kFixedQuat = 128, kHoldQuat = 272, kHoldPos = 288, kScaleCurve = 448, kEmitCurve = 464,
+                         kShapeCurve = 468, kPosCurve = 472, kRotCurve = 476;
+    static constexpr u32 kSeedMax = 3;
+    // The model spawn kind 0-4: the low byte of the strip word.
+    static constexpr u32 kSpawnKind = 204;
+  };
+  // Particle (move-type) block fields the group build reads: the pass bits,
+  // the blend byte, the option byte and the option word (bits 28-31 the
+  // layer), the texture reference, the pattern base and count, the axis code
+  // of the birth flag (low nibble), the point count, sub-shape and variant
+  // of the point chains (also type 7's count), type 10's mode word, type
+  // 15's count and type 17's two counts.
+  struct ParticleField {
+    static constexpr u32 kPassBits = 0, kBlend = 1, kOptionByte = 2, kOption = 4, kTexture = 8, kPatternBase = 60,
+                         kPatternCount = 61, kAxisCode = 62, kLightMode = 68, kSegmentCount = 368, kPointCount = 420,
+                         kPointShape = 422, kPointVariant = 423, kCounts17 = 418;
+    static constexpr u32 kMinSize = 424;
+  };
+  // Motion block fields: the flag byte (0x4, 0x8 follow the emitter, 0x10
+  // the birth flag 0x200), the path vector (base and range per axis) and
+  // the path length (base, range) of motion kinds 3-6, the sub-block of
+  // kind 5, the path word and samples a segment of kind 3, kind 4's joint
+  // count.
+  struct MotionField {
+    static constexpr u32 kFlags = 0, kPathVector = 16, kPathLength = 40, kSubBlock = 112, kPathWord = 120,
+                         kJointCount = 120, kSamples = 124;
+    static constexpr u32 kMinSize = 192;
+  };
+  // What a unit generator offers each child: override bits (0x1 pass bits,
+  // 0x2 seed, 0x4 position offset, 0x8 path vector, 0x10 path length, 0x20
+  // layer) and the values.
+  struct ChildRecord {
+    u32 mOverride = 0;
+    u16 mEntryIndex = 0;
+    u8 mPassBits = 0;
+    u8 mLayer = 0;
+    s32 mSeed = -1;
+    f32 mPathLength = 1.0f;
+    f32 mPosOffset[3] = {1, 1, 1};
+    u32 mReserved0 = 0;
+    f32 mPathVector[3] = {1, 1, 1};
+    u32 mReserved1 = 0;
   };
   // The pool size of a group: the block's count, thinned by the particle
   // volume unless the block keeps it.
@@ -407,6 +507,37 @@ public:
   // A random word of the table at the current draw counter, which advances.
   u32 drawRandomWord();
 
+  // ---- The group build from the list (particle/uEffectVFRBuild.cpp).
+  // The list the unit plays, when it is an effect list.
+  const rEffectList* getList() const;
+  // Capacity and record size of entry e's group; false without a particle
+  // block, for a type without a base record, a block too short for what
+  // its type reads, a point chain without points, or a pool past 4 MiB.
+  bool sizeEntry(u32 e, u32* capacity, u32* recordSize) const;
+  // Binds group row r to entry e and gives it its start values; false when
+  // a block or curve leaves the data or the binding fails.
+  bool initGroupLayout(Group& group, u32 e);
+  // The start values of group row r: seed, random draws, curve bits, flags,
+  // matrices, draw type and draw flags, the follow rule, the timers.
+  void initGroup(Group& group, u32 row);
+  // The extra memory, the GPU batch and the draw scratch of a bound group.
+  bool bindGroupMemory(Group& group);
+  // The group and child records of a unit in unit-generator mode.
+  bool initUnitGeneratorGroup(u32 enabled);
+  // The follow flag (0x4000) of the group by the unit's mode and parents.
+  void applyFollowRule(Group& group) const;
+  const ChildRecord* getChildRecord(u32 n) const {
+    return mMode & kUnitGeneratorMode && n < mChildUnitGeneratorNum ? &static_cast<const ChildRecord*>(mpSharedWork)[n]
+                                                                    : nullptr;
+  }
+  // Whether a curve of `keySize` keys at the block's field offset lies
+  // inside the data (an offset of 0 is none and fits).
+  static bool isCurveInside(const u8* block, u32 room, u32 field, u32 keySize);
+  // Every curve of a generator block.
+  static bool areGeneratorCurvesInside(const u8* generator, u32 room);
+  // A float or integer draw of the current draw counter.
+  f32 drawRandomUnit();
+
   // ---- Particle set-up helpers (particle/uEffectVFRSetup.cpp).
   // The input at which a curve with this header is sampled for a particle
   // or for a group, by the header's driver (bits 24-26): 0 and 5-7 the
@@ -421,6 +552,13 @@ public:
   static ZeVector3* evalCurveVectorSeeded(const void* curve, const f32 seeds[3], ZeVector3* out, u32 input,
                                           u32* segment);
   static ZeVector3* evalCurveVectorSeededInt(const void* curve, const u32 seeds[3], ZeVector3* out, u32 input);
+  // The 16-bit value of an integer curve (keys: frame, u16 base, u16
+  // range) at the input, its range picked by the random word.
+  static u32 evalCurveU16(const void* curve, u32 input, u32 random);
+  // The model-point routine of the emitter's model spawn kind 0-4 (slots
+  // 37-41): a point and a direction on the parent model; other kinds false.
+  bool spawnKindDispatch(Group& group, bool firstUse, u32 serial, ZeVector3* point, ZeVector3* direction,
+                         void* record);
   // A direction entry: a word with the axis code in bits 8-11 and the
   // rotation order in bits 12-15, then three f32 angles.
   static constexpr u32 kDirectionEntrySize = 16;
@@ -539,7 +677,8 @@ public:
   // The control word: axis type in bits 0-7, the control value's nibble in bits 12-15.
   void setControlNibble(u32 value) { mControl = (mControl & ~0xF000u) | ((value & 0xF) << 12); }
   // On: the effect updates every frame even where no view sees it.
-  void setForceUpdate(bool on) { mMode = on ? (mMode | kConstUpdateMode) : (mMode & ~u32(kConstUpdateMode)); }
+  // The groups' follow rule applied again.
+  void setForceUpdate(bool on);
   bool isForceUpdate() const { return mMode & kConstUpdateMode; }
   void setModeBit(u32 bit, bool on) { mMode = on ? (mMode | bit) : (mMode & ~bit); }
 
@@ -750,7 +889,16 @@ public:
   virtual void stepHook() {}
   virtual void updateGroup(Group& group) {}
   // The group's emitter, particle-space and hold matrices.
-  virtual void updateGroupMatrix(Group& group) {}
+  virtual void updateGroupMatrix(Group& group);
+  // Whether entry e of the list becomes a group.
+  virtual bool isEntryEnabled(u32 e) const;
+  // The model-point routines of spawn kinds 0-4: none in this class.
+  virtual bool spawnModelPoint(u32 kind, Group& group, bool firstUse, u32 serial, ZeVector3* point,
+                               ZeVector3* direction, void* record) {
+    return false;
+  }
+  // The point block of a type-16 particle (the derived class's).
+  virtual u32 getCustomPointSize(const u8* particleBlock) const { return 0; }
   virtual s32 moveParticleByWind(Group& group, Particle& particle, ZeVector3& position, f32 scale) { return 0; }
   virtual bool testParticleCollision(ParticleHit* hit, u8* outFlag, const ZeSegment& segment,
                                      const CollisionDef* def) {
@@ -815,6 +963,9 @@ public:
 
 protected:
   std::vector<Group> mGroups;
+  // The pools of the built groups and the ridden-particle record, or the
+  // unit generator's child records: one allocation.
+  u8* mpGroupBlock = nullptr;
 
 private:
   cResource* mpEffectList = nullptr;

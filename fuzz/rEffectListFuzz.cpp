@@ -3,12 +3,40 @@
 // the entry table, the typed offsets, the move blocks' child offsets and the
 // path fields. A refused file leaves the list empty; an accepted one reads
 // every entry's blocks inside its data and saves back to the bytes it read
-// (the reserved word 0).
+// (the reserved word 0). An effect unit then builds its groups from the
+// list and steps it: every block, curve and count it reads lies inside the
+// data, or the build refuses.
+#include <cstdlib>
 #include <vector>
 
 #include "core/io/ZeMemoryStreamBytes.h"
 #include "effect/particle/rEffectList.h"
+#include "effect/uEffectVFR.h"
 #include "fuzz/FuzzResource.h"
+
+namespace {
+
+// Work blocks from the C heap.
+class FuzzEffect : public uEffectVFR {
+public:
+  ~FuzzEffect() override {
+    releaseGroups();
+    setEffectList(nullptr);
+  }
+  void* allocateWork(u32 size) override { return std::aligned_alloc(32, (size_t(size) + 31) & ~size_t(31)); }
+  void freeWork(void* block) override { std::free(block); }
+};
+
+void playList(rEffectList& list) {
+  FuzzEffect unit;
+  unit.setEffectList(&list);
+  const u32 built = unit.getGeneratorNum();
+  if (!built && !(unit.mMode & uEffectVFR::kModeFailures)) __builtin_trap();
+  for (u32 i = 0; i < built; ++i) unit.updateGroupMatrix(*unit.getGroup(i));
+  for (int frame = 0; frame < 3; ++frame) unit.move();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rEffectList list;
@@ -26,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (block && (block < list.getData() || block + room != list.getData() + list.getDataSize())) __builtin_trap();
     }
   if (list.getRecordNum() < list.mListNum) __builtin_trap();
+  playList(list);
   ZeMemoryStream written;
   if (!list.save(&written)) __builtin_trap();
   const std::vector<u8> bytes = writtenBytes(written);

@@ -225,6 +225,11 @@ void uEffectVFR::resetGroupTimers(Group& group) {
     if (readField<f32>(g, GeneratorField::kPauseRamp) < 0.0f)
       group.mPhaseAccum[1] = readField<u16>(g, GeneratorField::kPausePhase + 2);
   }
+  // Fade types 1 and 2 start held by their block's word at 12.
+  group.mFlags &= ~(0x40000u | 0x10000000u);
+  if ((group.mFadeType == 1 || group.mFadeType == 2) && group.mpFadeBlock && group.mFadeRoom >= 16 &&
+      (readField<u32>(group.mpFadeBlock, 12) & 1))
+    group.mFlags |= 0x40000u;
 }
 
 u32 uEffectVFR::countByDistance(const Group& group, u32 count) {
@@ -303,8 +308,14 @@ u32 uEffectVFR::stepContinuousGenerator(Group& group) {
       group.setGeneratorState(kStateEmit);
       [[fallthrough]];
     case kStateEmit: {
-      // The emission curve comes with emission; the pair until then.
-      u32 n = pickInRange(pairAt(g, GeneratorField::kEmitPair), drawRandomWord());
+      // The emission curve, or the pair.
+      u32 n;
+      if ((group.mState & Group::kEmitCurve) && readField<u32>(g, GeneratorField::kEmitCurve)) {
+        const u8* curve = g + readField<u32>(g, GeneratorField::kEmitCurve);
+        n = evalCurveU16(curve, getCurveFrameForGroup(readField<u32>(curve, 0), group), group.mEmitCurveSeed);
+      } else {
+        n = pickInRange(pairAt(g, GeneratorField::kEmitPair), drawRandomWord());
+      }
       n = thinCount(group, n);
       if (--group.mPhaseCount <= 0) {
         const u32 pause = drawPausePhase(group);

@@ -2,6 +2,7 @@
 // direction, and the world matrix that follows the parent by the relation
 // type.
 #include <cmath>
+#include <cstring>
 
 #include "core/math/ZeMatrixInverse.h"
 #include "effect/uEffectVFR.h"
@@ -99,7 +100,7 @@ void uEffectVFR::setParentUnit(uCoord* parent) {
     mControl |= kStatusParentModel;
   else
     mControl &= ~kStatusParentModel;
-  // The groups' follow rule comes with the group build.
+  for (Group& group : mGroups) applyFollowRule(group);
   mControl &= ~kStatusParentLost;
 }
 
@@ -187,4 +188,144 @@ void uEffectVFR::updateWorldMatrix() {
     mUnscaledWorldMat = rotationAt(mQuat, mPos);
   }
   mWorldMat = scaledRows(mUnscaledWorldMat, mScale);
+}
+
+namespace {
+
+template <class T>
+T placeField(const u8* block, u32 offset) {
+  T v;
+  std::memcpy(&v, block + offset, sizeof(T));
+  return v;
+}
+
+ZeVector3 placeVectorAt(const u8* block, u32 offset) {
+  return ZeVector3(placeField<f32>(block, offset), placeField<f32>(block, offset + 4), placeField<f32>(block, offset + 8));
+}
+
+ZeQuaternion placeQuatAt(const u8* block, u32 offset) {
+  return ZeQuaternion{placeField<f32>(block, offset), placeField<f32>(block, offset + 4), placeField<f32>(block, offset + 8),
+                      placeField<f32>(block, offset + 12)};
+}
+
+// Rows 0-2 normalised; rows shorter than the epsilon kept.
+void placeNormalizeRows(ZeMatrix* m) {
+  for (int r = 0; r < 3; ++r) {
+    const ZeVector3 row(m->m[r].x, m->m[r].y, m->m[r].z);
+    const f32 l = placeLength(row);
+    if (l < kPlaceEpsilon) continue;
+    m->m[r] = ZeVector4(row.x / l, row.y / l, row.z / l, m->m[r].w);
+  }
+}
+
+ZeVector3 placePerAxis(const ZeVector3& a, const ZeVector3& b) { return ZeVector3(a.x * b.x, a.y * b.y, a.z * b.z); }
+
+}  // namespace
+
+void uEffectVFR::updateGroupMatrix(Group& group) {
+  using GF = GeneratorField;
+  // A group placed without an entry has nothing to read; a lost parent
+  // freezes the matrices where they were.
+  const u8* g = group.mpGenerator;
+  if (!g || isParentLost()) return;
+  const f32 fraction = isFractionPending() ? mTimeInterpolationRate : 0.0f;
+  // A vector curve at the group's input (driver 1: one frame back), blended
+  // toward the next frame by the pending fraction.
+  auto curveAt = [&](u32 field, auto&& eval) -> ZeVector3 {
+    const u8* curve = g + placeField<u32>(g, field);
+    const u32 header = placeField<u32>(curve, 0);
+    u32 input = getCurveFrameForGroup(header, group);
+    if (((header >> 24) & 7) == 1 && input != 0) --input;
+    ZeVector3 v = eval(curve, input);
+    if (fraction != 0.0f) {
+      const ZeVector3 next = eval(curve, input + 1);
+      v = v + (next - v) * fraction;
+    }
+    return v;
+  };
+  const u32 mode = placeField<u32>(g, GF::kModeWord);
+  const u32 relation = (mode >> 4) & 0xF, hold = (mode >> 12) & 0xF, scaleMode = (mode >> 20) & 0xF;
+
+  // 1-3. Scale, position and rotation.
+  ZeVector3 scale;
+  if (group.mState & Group::kScaleCurve) {
+    const f32 seeds[3] = {group.mBaseScale.x, group.mBaseScale.y, group.mBaseScale.z};
+    scale = placePerAxis(curveAt(GF::kScaleCurve,
+                            [&](const u8* c, u32 in) {
+                              ZeVector3 out;
+                              return *evalCurveVectorSeeded(c, seeds, &out, in, nullptr);
+                            }),
+                    mScale);
+  } else {
+    scale = placePerAxis(group.mBaseScale, mScale);
+  }
+  ZeVector3 t = placeVectorAt(g, GF::kFixedPos);
+  if (group.mState & Group::kPosCurve)
+    t = curveAt(GF::kPosCurve, [&](const u8* c, u32 in) {
+      ZeVector3 out;
+      return *evalCurveVectorSeeded(c, group.mPosCurveSeed, &out, in, nullptr);
+    });
+  ZeQuaternion rotation = placeQuatAt(g, GF::kFixedQuat);
+  if (group.mState & Group::kRotCurve) {
+    const ZeVector3 angles = curveAt(GF::kRotCurve, [&](const u8* c, u32 in) {
+      ZeVector3 out;
+      return *evalCurveVectorSeededInt(c, group.mRotCurveSeed, &out, in);
+    });
+    ZeVector4 q;
+    eulerToQuat(mode & 0xF, angles, &q);
+    rotation = ZeQuaternion{q.x, q.y, q.z, q.w};
+  }
+  group.mScale = scale;
+
+  // 4. The emitter matrix by the relation mode.
+  uCoord* parent = getParent();
+  auto reference = [&](s32 joint) {
+    ZeMatrix m = !parent || joint < 0 ? mUnscaledWorldMat : parent->getJointMatrix(joint);
+    return m;
+  };
+  if (relation == 3) {
+    group.mMatrix = rotationAt(rotation, t);
+  } else {
+    ZeMatrix m = reference(placeField<s32>(g, GF::kJoint));
+    if (scaleMode == 0 || scaleMode == 2) placeNormalizeRows(&m);
+    if (relation == 0) t = placePerAxis(t, scale);
+    const ZeMatrix local = rotationAt(rotation, t);
+    group.mMatrix = local * m;
+    if (relation == 2)
+      copyRotationRows(&group.mMatrix, local);
+    else
+      placeNormalizeRows(&group.mMatrix);
+  }
+
+  // 5. The particle-space matrix and the uniform particle scale.
+  const f32 s = mParticleScale * group.mSizeFactor;
+  ZeVector3 axes = mParticle3DScale * s;
+  if (scaleMode == 0) {
+    axes = placePerAxis(axes, scale);
+    group.mParticleScale = s * ((scale.x + scale.y + scale.z) * 0.33333334f);
+  } else {
+    group.mParticleScale = s;
+  }
+  const ZeMatrix rows = (group.mFlags & kGroupWorldAligned) ? ZeMatrix() : group.mMatrix;
+  group.mParticleMatrix = scaledRows(rows, axes);
+  group.mParticleMatrix.m[3] = group.mMatrix.m[3];
+
+  // 6. The hold matrix.
+  if (group.mFlags & Group::kHold) {
+    const ZeQuaternion h = placeQuatAt(g, GF::kHoldQuat);
+    ZeVector3 p = placeVectorAt(g, GF::kHoldPos);
+    if (hold == 3) {
+      group.mBaseMatrix = rotationAt(h, p);
+    } else {
+      ZeMatrix m = parent ? parent->getJointMatrix(placeField<s32>(g, GF::kHoldJoint)) : mUnscaledWorldMat;
+      placeNormalizeRows(&m);
+      if (hold == 0) p = placePerAxis(p, scale);
+      const ZeMatrix local = rotationAt(h, p);
+      group.mBaseMatrix = local * m;
+      if (hold == 2)
+        copyRotationRows(&group.mBaseMatrix, local);
+      else
+        placeNormalizeRows(&group.mBaseMatrix);
+    }
+  }
 }

@@ -73,6 +73,18 @@ ZeVector3* uEffectVFR::evalCurveVectorSeeded(const void* curve, const f32 seeds[
                                        segment);
 }
 
+u32 uEffectVFR::evalCurveU16(const void* curve, u32 input, u32 random) {
+  return EffectCurve::evalIntBlock(curve, input, random) & 0xFFFF;
+}
+
+bool uEffectVFR::spawnKindDispatch(Group& group, bool firstUse, u32 serial, ZeVector3* point, ZeVector3* direction,
+                                   void* record) {
+  if (!group.mpGenerator) return false;
+  const u32 kind = group.mpGenerator[GeneratorField::kSpawnKind] & 0xFF;
+  if (kind > 4) return false;
+  return spawnModelPoint(kind, group, firstUse, serial, point, direction, record);
+}
+
 ZeVector3* uEffectVFR::evalCurveVectorSeededInt(const void* curve, const u32 seeds[3], ZeVector3* out, u32 input) {
   const EffectCurve::Header h = headerOf(curve);
   return EffectCurve::evalRotation(keysOf(curve), input, seeds, out, h.getKeyNum(), h.isLoop(), h.getKind());

@@ -75,7 +75,7 @@ inline constexpr u32 kLifeKeySlot = 10;
 // Head and type body of a particle by type, byte 4 zero / non-zero.
 inline constexpr u16 kParticleBaseSize[16][2] = {
     {144, 160}, {144, 176}, {240, 288}, {112, 128}, {112, 112}, {272, 304}, {144, 176}, {112, 112},
-    {80, 80},   {112, 128}, {336, 352}, {80, 80},   {144, 160}, {144, 176}, {240, 240}, {128, 144},
+    {80, 80},   {112, 128}, {336, 352}, {80, 80},   {144, 160}, {144, 176}, {240, 240}, {144, 160},
 };
 inline constexpr u16 kLifeBlockSize[6] = {0, 16, 16, 16, 16, 0};
 // Relation block by kind, byte 6 zero / non-zero.
@@ -204,8 +204,10 @@ struct LifeKeyRecord {
 };
 static_assert(sizeof(LifeRecord) <= 16 && sizeof(LifeKeyRecord) <= 16, "the life block is 16 bytes");
 
-// One element's emitter state (one per element of a playing set).
-struct ElementWork {
+// One element's emitter state (one per element of a playing set). The
+// block lays the records out 16 bytes apart, which is also their array
+// stride (mpElementWork[i]).
+struct alignas(16) ElementWork {
   enum : u16 {
     kStateRunning = 0x1,
     kStateReset = 0x2,
@@ -254,6 +256,7 @@ struct ElementWork {
   const u8* mpRelationParam = nullptr;
   const u8* mpSpawnOffsets = nullptr;
   const u8* mpKeyTableA = nullptr;
+  u32 mKeyGood = ~0u;  // the slots of key table A whose track the build accepted
   const u8* mpKeyTableB = nullptr;
   const rEffectSetData::ResourceLinks* mpLinks = nullptr;
   u8 mType = 0;
@@ -299,6 +302,8 @@ struct ElementWork {
   }
 };
 
+static_assert(sizeof(ElementWork) % 16 == 0, "the element block's record stride is the array stride");
+
 // Unlinks a live particle (fixing both ends) and appends it to the free
 // list's tail with no next link.
 inline void retireParticle(ElementWork& e, Particle* p) {
@@ -329,5 +334,81 @@ struct MoveRecord {
   u16 mChannels;
   f32 mBounceFactor;
 };
+
+// The relation block bodies after the head, by kind. The fields past the
+// smaller block of kinds 1-4 (the randoms a track keeps) exist only when
+// the element's relation values come from keys.
+struct LinearMove : MoveRecord {  // kinds 1, 2
+  f32 mVelocity[3];
+  f32 mAcceleration[3];
+  f32 mSpeed;
+  f32 mAccel;
+  f32 mGravity;
+  f32 mSpeedRandom;  // speed or acceleration track
+  u32 mDirRandom[3];
+  f32 mGravityRandom;
+};
+struct DampedMove : MoveRecord {  // kinds 3, 4
+  f32 mVelocity[3];
+  f32 mSpeed;
+  f32 mDamping;
+  f32 mFall;
+  f32 mFallAccel;
+  u32 mDirRandom[3];
+  f32 mSpeedRandom;
+  f32 mFallRandom;
+};
+struct StripPathMove : MoveRecord {  // kinds 5, 8
+  f32 mOffset[3];
+  u32 mCountdown;
+  f32 mSpeed;
+  f32 mAccel;
+  f32 mTrackRandom;
+  f32 mAngles[3];
+  f32 mHint[2];
+  f32 mDistance[2];
+  u32 mAngleRandom[3];
+};
+struct OrbitMove : MoveRecord {  // kinds 6, 9
+  f32 mOffset[3];
+  u32 mCountdown;
+  f32 mAngles[3];
+  u32 mAngleRandom[3];
+  f32 mOffsetRandom[3];
+};
+struct PointPathMove : MoveRecord {  // kinds 7, 10
+  f32 mOffset[3];
+  u32 mCountdown;
+  f32 mSpeed;
+  f32 mAccel;
+  f32 mTrackRandom;
+  f32 mDistance[2];
+};
+static_assert(sizeof(MoveRecord) == 16);
+// The key randoms (the last 16 and 20 bytes) lie past the smaller blocks.
+static_assert(sizeof(LinearMove) - 16 <= 64 && sizeof(LinearMove) <= 80);
+static_assert(sizeof(DampedMove) - 20 <= 48 && sizeof(DampedMove) <= 80);
+static_assert(sizeof(StripPathMove) <= 96 && sizeof(OrbitMove) <= 96 && sizeof(PointPathMove) <= 64);
+
+// The path record at the head of an element's point path (the relation
+// buffer of kinds 7 and 10), then velocities [n] and positions [n] (two
+// sets with flag 0x1), 16-byte slots.
+struct PathRecord {
+  enum : u16 { kTwoSets = 0x1, kCurved = 0x2, kStepKey = 0x4 };
+  f32 mStep;
+  f32 mStepRandom;
+  f32 mDamping;
+  f32 mStiffness;
+  f32 mForce;
+  f32 mCurve;
+  f32 mTotalLength;
+  u16 mFlags;
+  u16 mCount;
+  f32 mAnglesA[3];
+  f32 mAnglesB[3];
+  f32 mPrevHead[3];
+};
+inline constexpr u32 kPathRecordSize = 80;
+static_assert(sizeof(PathRecord) <= kPathRecordSize);
 
 }  // namespace effectset

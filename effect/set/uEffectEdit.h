@@ -108,16 +108,27 @@ public:
   virtual void copySystemVector();
   virtual void updateParentMatrix();
   virtual void advanceTimer();
-  virtual bool placeHook(void*) { return false; }
+  struct HookArgs;
+  virtual bool placeHook(HookArgs*) { return false; }
   virtual void hookBeforeSteps() {}
   virtual void hookBeforeStep() {}
   virtual void hookBeforeElement(ElementWork*) {}
   // One step of one element; false when the element has finished.
   virtual bool moveElement(ElementWork* element);
-  virtual void moveLinear(ElementWork*, void*) {}
-  virtual void moveDamped(ElementWork*, void*) {}
-  virtual void getSpawnDirection(ElementWork*, ZeVector3* out) { *out = mDir; }
-  virtual u32 applyWind(ElementWork*, void*) { return 0; }
+  // Slots 30 and 31: one motion step of a free particle (kinds 1-2 and
+  // released guided particles; kinds 3-4), steering by its keys when
+  // `steering` is set; the motion flags.
+  virtual u32 moveLinear(ElementWork* element, Particle* particle, u32 steering);
+  virtual u32 moveDamped(ElementWork* element, Particle* particle, u32 steering);
+  // A new particle's direction from its spawn offset (see the spawn
+  // shapes): the default, or the offset outward or inward by the element's
+  // direction mode, then plus mDir with direction flag 0x2.
+  virtual void getSpawnDirection(ZeVector3* out, const ElementWork& element, const ZeVector3& offset,
+                                 const ZeVector3& fallback);
+  // Slot 33, by the element's wind-follow byte: 1 pushes the position by
+  // mForceVec x the wind rate (0), 2 answers 0x20000 (the caller blends its
+  // velocity toward mForceVec).
+  virtual u32 applyWind(ElementWork* element, effectset::MoveRecord* move, f32 position[3]);
   virtual void bounceHook(u32, const ZeVector3&, const ZeVector3&) {}
   virtual void landingHook(u32, const ZeVector3&, const ZeVector3&) {}
   // The two post-step passes.
@@ -230,9 +241,14 @@ public:
   // the cell's start across.
   static void spreadStripUv(const s16 cell[4], DrawVertex* v, u32 count, f32 uScale, f32 vScale, u32 flags);
   static void scaleVertexAlpha(DrawVertex* v, u32 count, f32 factor);
+  // Only the tracks the element's build accepted are read.
   static const u8* getKeyRecord(const ElementWork& element, u32 slot) {
-    return sEffect::getKeyTrack(element.mpKeyTableA, slot);
+    return slot < 32 && ((element.mKeyGood >> slot) & 1) ? sEffect::getKeyTrack(element.mpKeyTableA, slot) : nullptr;
   }
+  // The slots of a key table of `size` bytes whose tracks lie inside it and
+  // pass the track check for the key kind their slot is read as (an
+  // element's table, or the list's key block the MotionElement reads).
+  static u32 checkKeyTable(const u8* table, u64 size, bool motion);
   // Path points of the element's strip relation: the part's points (less
   // one unless closed) times the subdivisions unless the path mode is 1;
   // 0 for a part of fewer than two points or no strip.
@@ -255,6 +271,147 @@ public:
   static void makeAxisRotation(u32 axisCode, const ZeVector3& direction, ZeMatrix* out);
   // Not for list-entry kind 1; else bit 0 of mDirectionFlag.
   bool usesUnitDirection(const ElementWork& element) const;
+  // The spawn point on the element's strip by its source kind (0 joints,
+  // 1 lines, 2 curves, 3 splines, 4 triangles; others no point), the
+  // choice kept in the spawn record; an element framed by the model gets
+  // the zero direction. True when the source gave a point.
+  bool spawnPosition(ElementWork* element, u8* spawnRecord, u32 ordinal, ZeVector3* point, ZeVector3* direction);
+  // The five strip sources of spawnPosition.
+  bool sourceStripJoint(ElementWork* element, u8* spawnRecord, u32 ordinal, ZeVector3* point, ZeVector3* direction);
+  bool sourceStripLine(ElementWork* element, u8* spawnRecord, u32 ordinal, ZeVector3* point, ZeVector3* direction);
+  bool sourceStripCurve(ElementWork* element, u8* spawnRecord, u32 ordinal, ZeVector3* point, ZeVector3* direction);
+  bool sourceStripSpline(ElementWork* element, u8* spawnRecord, u32 ordinal, ZeVector3* point, ZeVector3* direction);
+  bool sourceStripTriangle(ElementWork* element, u8* spawnRecord, u32 ordinal, ZeVector3* point,
+                           ZeVector3* direction);
+  // `direction` turned by the Euler angles of the rotation record (aligned
+  // onto mDir by `b` only when `a` is set); with `a` clear, `b` set and the
+  // record's align byte 15 set, the result is turned by the frame's three
+  // rows instead and normalised.
+  void transformSpawnDirection(ZeVector3* out, const ZeVector3& direction, const ZeVector3& angles,
+                               const u8* rotation, u32 a, u32 b, const f32 frame[16]) const;
+  // Row `row` of a grid of `width` points a row made relative to its first
+  // point, the first point included (it becomes zero).
+  static void makeRowRelative(u32 row, ZeVector3* grid, u32 width);
+
+  // --- spawn shapes and rotations
+  // The rotation record of a relation block: axis code at 12, rotation
+  // order at 13, alignment axis at 14, align switch at 15.
+  enum : u32 { kRotAxis = 12, kRotOrder = 13, kRotAlignAxis = 14, kRotAlign = 15 };
+  // The angles (radians) as a rotation in the record's order (row vectors,
+  // v' = v R), followed by the turn of the record's alignment axis onto
+  // `alignTarget` when both `alignSwitch` and the record's byte 15 are set;
+  // the result is `vector` (or the axis of the record's code) times it.
+  static void eulerDirection(const ZeVector3& angles, ZeVector3* out, const u8* rotation, u32 alignSwitch,
+                             const ZeVector3& alignTarget, const ZeVector3* vector);
+  // `vector` turned by the rotation that takes the code's axis onto
+  // `direction`.
+  static void alignVector(u32 code, const ZeVector3& direction, ZeVector3* out, const ZeVector3& vector);
+  // The offset of a new item from the element origin on the element's spawn
+  // shape (emission byte 0: boxes 0, 5, 6, rings 1, 3, 4, spheres 2, 7;
+  // others the zero offset and no draw), from the emission record's six
+  // ranges or, ByKey, from the spawn-position track.
+  void pickSpawnOffset(const ElementWork& element, ZeVector3* out, u32 ordinal);
+  void pickSpawnOffsetByKey(const ElementWork& element, ZeVector3* out, u32 ordinal);
+
+  // --- particle spawn: life, place and movement
+  // Spawn flags.
+  enum : u32 { kSpawnDirection = 0x100, kSpawnPathEnd = 0x400, kSpawnFromSource = 0x1000 };
+  // A particle just taken from the free list: its life block, spawn point
+  // and direction, relation block, both position slots and type body, in
+  // that order; the spawn flags.
+  u32 spawnParticle(ElementWork* element, Particle* particle);
+  // The start factor of the frame and key life blocks.
+  f32 initLifeFrames(ElementWork* element, Particle* particle);
+  f32 initLifeKey(ElementWork* element, Particle* particle);
+  u32 initMoveLinear(ElementWork* element, Particle* particle, const ZeVector3& direction, u32 flags);
+  u32 initMoveDamped(ElementWork* element, Particle* particle, const ZeVector3& direction, u32 flags);
+  // Kinds 5-10 from the local spawn point; the placed position out.
+  u32 initMoveStripPath(const ZeVector3& spawn, ElementWork* element, Particle* particle, ZeVector3* out);
+  u32 initMoveOrbit(const ZeVector3& spawn, ElementWork* element, Particle* particle, ZeVector3* out);
+  u32 initMovePointPath(const ZeVector3& spawn, ElementWork* element, Particle* particle, ZeVector3* out);
+  void initHitRecord(ElementWork* element, Particle* particle);
+  // The placements of kinds 5-10 for the particle's buffer; 0x400 at a
+  // path's end.
+  u32 placeOnStripPath(ElementWork* element, Particle* particle, ZeVector3* out);
+  u32 placeOnOrbit(ElementWork* element, Particle* particle, ZeVector3* out);
+  u32 placeOnPointPath(ElementWork* element, Particle* particle, ZeVector3* out);
+  // The basis of a model or ring particle: the angles' rotation in the
+  // record's order (byte 13), carried by the element's world matrix for a
+  // Fixed element of a model-bound unit, else turned from the record's
+  // alignment axis onto the element's direction when aligned; rows
+  // normalised, then scaled per row; row 3 (0, 0, 0, 1), column 3 zero.
+  ZeMatrix* buildRotationScaleMatrix(const ZeVector3& angles, const ElementWork& element, ZeMatrix* out,
+                                     const u8* rotation, const ZeVector3& scale) const;
+  // The rotation record of model and ring particles in the element record.
+  static constexpr u32 kParamBodyRotation = 256;
+
+  // --- particle motion and stage hits
+  // Motion flags.
+  enum : u32 {
+    kMoveDie = 0x1,
+    kMoveReleaseHold = 0x2,
+    kMoveStopPattern = 0x4,
+    kMoveStopRotation = 0x8,
+    kMoveHit = 0x10,
+    kMoveBounced = 0x20,
+    kMoveNormal = 0x80,
+    kMoveFree = 0x180,
+    kMovePathEnd = 0x400,
+    kMovePositionOnly = 0x800,
+    kMoveAbsolute = 0x1000,
+    kMoveWindBlend = 0x20000,
+  };
+  // The motion step of a particle by its element's relation kind: the last
+  // buffer's position carried into this one, then moved.
+  u32 moveParticle(ElementWork* element, Particle* particle);
+  u32 moveFixed(ElementWork* element, Particle* particle, bool positionOnly);
+  // The guided kinds; released particles move as kind 1. Position-only:
+  // this buffer's position from the path, nothing advances (0x800).
+  u32 moveStripPath(ElementWork* element, Particle* particle, bool positionOnly);
+  u32 moveOrbit(ElementWork* element, Particle* particle, bool positionOnly);
+  u32 movePointPath(ElementWork* element, Particle* particle, bool positionOnly);
+  // The stage test of one step from `previous` to `*position`: bounces,
+  // landings, their child effects and hooks.
+  u32 hitParticle(const ZeVector3& previous, ElementWork* element, effectset::MoveRecord* move,
+                  const ZeVector3& preVelocity, ZeVector3* position, ZeVector3* velocity);
+  // A child effect of `list` at a hit, facing the normal, on this unit's
+  // move line with its time factor.
+  void spawnHitChild(const ZeVector3& point, const ZeVector3& normal, rEffectSetDataList* list, bool generator);
+
+  // The type body of a new particle by its element's type, given the start
+  // factor of its life (type 8 is filled by the spawn).
+  void initParticleBody(ElementWork* element, Particle* particle, f32 factor, u32 spawnFlags, const u8* spawnRecord);
+  // One initialiser per type group; a particle that cannot live clears its
+  // alive byte.
+  void initBillboard(ElementWork* element, Particle* particle, f32 factor);
+  void initPointChain(ElementWork* element, Particle* particle, f32 factor, u32 spawnFlags, const u8* spawnRecord);
+  void initPolygon(ElementWork* element, Particle* particle, f32 factor);
+  void initPointQuads(ElementWork* element, Particle* particle, f32 factor);
+  void initPointBand(ElementWork* element, Particle* particle, f32 factor);
+  void initModel(ElementWork* element, Particle* particle, f32 factor);
+  void initFlare(ElementWork* element, Particle* particle, f32 factor);
+  void initGpuParticle(ElementWork* element, Particle* particle, f32 factor);
+  void initRing(ElementWork* element, Particle* particle, f32 factor);
+  void initSystemSlot(ElementWork* element, Particle* particle, f32 factor);
+  void initLightUnit(ElementWork* element, Particle* particle, f32 factor);
+  // Draw word 0: blendOp (record byte 174) in bits 5-7, blendSrc (172) in
+  // 8-11, blendDst (173) in 12-15; word 1: the element's draw flags plus
+  // 0x8000, 0x2000, 0x4000 for pattern flags 0x02, 0x04, 0x08.
+  static void packDrawWords(const ElementWork& element, u8 patternFlags, u32 out[2]);
+  // The point block of a new point-type particle by its layout, and the
+  // path chain of type 6.
+  virtual void initPointBlock(ElementWork* element, Particle* particle, u32 spawnFlags, const u8* spawnRecord) {}
+  // The light of a type-15 particle (made when it has none); false when it
+  // cannot be made.
+  bool attachLight(Particle* particle, const u8* param);
+  // What the placement hook is handed.
+  struct HookArgs {
+    u32 code;
+    u32* colours;
+    u32 count;
+    f32* value;
+    const f32* position;
+  };
 
   // --- element pool and element frame
   // Element parameter fields the pool reads (u16 unless told).
@@ -300,7 +457,20 @@ public:
   // One zeroed block: n element records, then each element's pool
   // (capacity x record size, 16-aligned); sizes summed in 64 bits, a block
   // past 32 bits or refused by the work allocator sets bit 13.
-  bool allocElementBlock(u32 n, const u32* capacities, const u32* recordSizes);
+  // `motionSize` bytes (0: none) after the pools hold the MotionElement.
+  bool allocElementBlock(u32 n, const u32* capacities, const u32* recordSizes, u32 motionSize = 0);
+  // The MotionElement of a list unit with a motion seed: its record, its
+  // one motion particle (a particle head) and the particle's relation block
+  // of the list's relation block 1 right after the head.
+  static constexpr u32 kMotionHead = 64;
+  // Bytes of the MotionElement area for the list's relation kind and key
+  // flag; 0 for a kind past the table.
+  static u32 motionElementSize(u32 kind, bool keys);
+  static Particle* getMotionParticle(ElementWork* motion) {
+    return reinterpret_cast<Particle*>(reinterpret_cast<u8*>(motion) + ((sizeof(ElementWork) + 15) & ~size_t(15)));
+  }
+  bool initMotionElement(ElementWork* element);
+  void resetMotionElement(ElementWork* element);
   bool initElementFromSetData(ElementWork* element);
   bool initElementFromListEntry(ElementWork* element, u32 entry, u32 index);
   // Offsets, pass mask, key slots, the reset and the extras.

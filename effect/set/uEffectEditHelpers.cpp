@@ -213,3 +213,45 @@ bool uEffectEdit::usesUnitDirection(const ElementWork& element) const {
   if ((element.mMode >> ElementWork::kModeEntryKindShift) == 1) return false;
   return mDirectionFlag & 1;
 }
+
+bool uEffectEdit::spawnPosition(ElementWork* element, u8* spawnRecord, u32 ordinal, ZeVector3* point,
+                                ZeVector3* direction) {
+  bool placed = false;
+  switch (element->mSourceBytes[1]) {
+    case 0: placed = sourceStripJoint(element, spawnRecord, ordinal, point, direction); break;
+    case 1: placed = sourceStripLine(element, spawnRecord, ordinal, point, direction); break;
+    case 2: placed = sourceStripCurve(element, spawnRecord, ordinal, point, direction); break;
+    case 3: placed = sourceStripSpline(element, spawnRecord, ordinal, point, direction); break;
+    case 4: placed = sourceStripTriangle(element, spawnRecord, ordinal, point, direction); break;
+    default: break;
+  }
+  if (element->mMode & ElementWork::kModeModelFrame) *direction = ZeVector3(0, 0, 0);
+  return placed;
+}
+
+// The strip sources are not built yet: each gives no point, and the spawn
+// then places the particle through the element's frame.
+bool uEffectEdit::sourceStripJoint(ElementWork*, u8*, u32, ZeVector3*, ZeVector3*) { return false; }
+bool uEffectEdit::sourceStripLine(ElementWork*, u8*, u32, ZeVector3*, ZeVector3*) { return false; }
+bool uEffectEdit::sourceStripCurve(ElementWork*, u8*, u32, ZeVector3*, ZeVector3*) { return false; }
+bool uEffectEdit::sourceStripSpline(ElementWork*, u8*, u32, ZeVector3*, ZeVector3*) { return false; }
+bool uEffectEdit::sourceStripTriangle(ElementWork*, u8*, u32, ZeVector3*, ZeVector3*) { return false; }
+
+void uEffectEdit::transformSpawnDirection(ZeVector3* out, const ZeVector3& direction, const ZeVector3& angles,
+                                          const u8* rotation, u32 a, u32 b, const f32 frame[16]) const {
+  eulerDirection(angles, out, rotation, a ? b : 0, mDir, &direction);
+  if (a || !b || !rotation[kRotAlign]) return;
+  const ZeVector3 v = *out;
+  ZeVector3 turned(v.x * frame[0] + v.y * frame[4] + v.z * frame[8], v.x * frame[1] + v.y * frame[5] + v.z * frame[9],
+                   v.x * frame[2] + v.y * frame[6] + v.z * frame[10]);
+  const f32 length = std::sqrt(turned.lengthSq());
+  if (length >= kTinyLength) turned = turned * (1.0f / length);
+  *out = turned;
+}
+
+void uEffectEdit::makeRowRelative(u32 row, ZeVector3* grid, u32 width) {
+  if (width == 0) return;
+  ZeVector3* points = grid + u64(row) * width;
+  const ZeVector3 first = points[0];
+  for (u32 k = 0; k < width; ++k) points[k] = points[k] - first;
+}

@@ -155,7 +155,7 @@ u32 uEffectEdit::getKeyCount(u32 timeBase, const ElementWork& element, const Par
 
 u32 uEffectEdit::stepLifeKey(const ElementWork& element, Particle& particle, f32* factor, u32 flags) {
   LifeKeyRecord& life = *particle.block<LifeKeyRecord>(element.mLifeOffset);
-  const u8* track = sEffect::getKeyTrack(element.mpKeyTableA, effectset::kLifeKeySlot);
+  const u8* track = getKeyRecord(element, effectset::kLifeKeySlot);
   if (!track) {
     life.mFactor = *factor = 0.0f;
     return flags | kStepDead;

@@ -54,9 +54,18 @@ u32 uEffectEdit::calcDrawFlags(const u8* param) const {
   return out;
 }
 
-bool uEffectEdit::allocElementBlock(u32 n, const u32* capacities, const u32* recordSizes) {
+static_assert(sizeof(effectset::Particle) <= uEffectEdit::kMotionHead, "the motion particle's head");
+
+u32 uEffectEdit::motionElementSize(u32 kind, bool keys) {
+  if (kind >= effectset::kRelationUnset) return 0;
+  return u32(roundUp16(kElementRecord + kMotionHead + effectset::kMoveBlockSize[keys][kind]));
+}
+
+bool uEffectEdit::allocElementBlock(u32 n, const u32* capacities, const u32* recordSizes, u32 motionSize) {
   u64 total = kElementRecord * n;
   for (u32 i = 0; i < n; ++i) total += roundUp16(u64(capacities[i]) * recordSizes[i]);
+  const u64 motionAt = total;
+  total += roundUp16(motionSize);
   // A block past 32 bits is refused before the heap is asked; the heap
   // refuses what it cannot hold.
   void* block = total > 0xFFFFFFF0u ? nullptr : allocWork(u32(total));
@@ -75,6 +84,11 @@ bool uEffectEdit::allocElementBlock(u32 n, const u32* capacities, const u32* rec
     ElementWork* e = new (bytes + kElementRecord * i) ElementWork();
     initElementWork(e, pool, recordSizes[i], capacities[i]);
     pool += roundUp16(u64(capacities[i]) * recordSizes[i]);
+  }
+  if (motionSize) {
+    // An empty pool: its one particle lives right after its record.
+    mpMotionElement = new (bytes + motionAt) ElementWork();
+    initElementWork(mpMotionElement, nullptr, 0, 0);
   }
   mViewBufferSize = 0;
   mpRandomCounter = &mRandomCounter;
@@ -137,7 +151,16 @@ bool uEffectEdit::buildFromSetDataList() {
     }
     ++k;
   }
-  if (!allocElementBlock(n, capacities, sizes)) return false;
+  const u8* listParam = list->getListParam();
+  u32 motionSize = 0;
+  if (mMotionSeed >= 0) {
+    motionSize = listParam ? motionElementSize(listParam[0], listParam[50] != 0) : 0;
+    if (!motionSize) {
+      mControl |= kFailResource;
+      return false;
+    }
+  }
+  if (!allocElementBlock(n, capacities, sizes, motionSize)) return false;
   setTransMode(0);
   for (u32 i = 0, k = 0; i < sets; ++i) {
     if (!passesEntryFilter(list->getEntry(i))) continue;
@@ -149,6 +172,11 @@ bool uEffectEdit::buildFromSetDataList() {
     }
     if (e->mScratchSize > mViewBufferSize) mViewBufferSize = e->mScratchSize;
     ++k;
+  }
+  if (mpMotionElement && !initMotionElement(mpMotionElement)) {
+    mControl |= kFailElement;
+    releaseWork();
+    return false;
   }
   mSetUp = 1;
   return true;
@@ -165,6 +193,9 @@ bool uEffectEdit::initElementFromSetData(ElementWork* e) {
   e->mpSpawnOffsets = data.getSpawnOffsets();
   e->mpKeyTableA = data.getKeyBlockA();
   e->mpKeyTableB = data.getKeyBlockB();
+  rEffectSetData::Layout layout;
+  const bool laidOut = rEffectSetData::layoutOfRecord(param, data.mParamBuffSize, &layout) && layout.hasKeyA;
+  e->mKeyGood = laidOut ? checkKeyTable(e->mpKeyTableA, (layout.hasKeyB ? layout.keyB : layout.end) - layout.keyA, false) : 0;
   e->mSeed = pickSeed(field<s32>(param, 8), -1);
   e->mRandomCounter = e->mSeed;
   e->mMode = u8(e->mMode & ~(7u << ElementWork::kModeEntryKindShift));
@@ -189,6 +220,7 @@ bool uEffectEdit::initElementFromListEntry(ElementWork* e, u32 entryNo, u32 inde
   e->mpSpawnOffsets = param + layout.spawn;
   e->mpKeyTableA = layout.hasKeyA ? param + layout.keyA : nullptr;
   e->mpKeyTableB = layout.hasKeyB ? param + layout.keyB : nullptr;
+  e->mKeyGood = layout.hasKeyA ? checkKeyTable(e->mpKeyTableA, (layout.hasKeyB ? layout.keyB : layout.end) - layout.keyA, false) : 0;
   e->mSeed = pickSeed(entry.mSeed, field<s32>(param, 8));
   e->mRandomCounter = e->mSeed;
   // The start delay is the element's first draw.
@@ -229,11 +261,11 @@ void uEffectEdit::resetElement(ElementWork* e) {
   if (param[43] & 1) mode |= ElementWork::kModeBurstNumbering;
   e->mElementFrame = 0;
   e->mState &= u16(~(ElementWork::kStateCountKey | ElementWork::kStatePositionKey));
-  if (sEffect::getKeyTrack(e->mpKeyTableA, e->mKeySlots[0])) {
+  if (getKeyRecord(*e, e->mKeySlots[0])) {
     e->mState |= ElementWork::kStateCountKey;
     e->mCountKeyRandom = u16(randomWord());
   }
-  if (sEffect::getKeyTrack(e->mpKeyTableA, e->mKeySlots[1])) e->mState |= ElementWork::kStatePositionKey;
+  if (getKeyRecord(*e, e->mKeySlots[1])) e->mState |= ElementWork::kStatePositionKey;
   static constexpr f32 kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   std::memcpy(e->mWorldMatrix, kIdentity, sizeof kIdentity);
   e->mMode = mode;
@@ -244,4 +276,88 @@ void uEffectEdit::resetElement(ElementWork* e) {
                           getModel() && mModelBound;
   e->mMode = u8(modelFrame ? (mode | ElementWork::kModeModelFrame) : (mode & ~ElementWork::kModeModelFrame));
   resetElementRuntime(e, param, e->mpLifeParam, false);
+}
+
+bool uEffectEdit::initMotionElement(ElementWork* e) {
+  const rEffectSetDataList& list = *mpSetDataList;
+  const u8* lp = list.getListParam();
+  const u32 linksAt = list.getSetDataNum();
+  if (linksAt >= list.getLinksNum()) return false;
+  e->mpLinks = &list.getLinks(linksAt);
+  e->mIndex = 0;
+  e->mType = effectset::kMotion;
+  e->mLifeMode = effectset::kLifeNoBlock;
+  e->mRelationKind = lp[0];
+  e->mKeyFlags = lp[50] ? 0x2 : 0;
+  e->mpParam = nullptr;
+  e->mpLifeParam = nullptr;
+  e->mpRelationParam = list.getRelation1();
+  e->mpSpawnOffsets = reinterpret_cast<const u8*>(&mMotionOffset);
+  e->mpKeyTableA = list.getKeyBlock();
+  e->mpKeyTableB = nullptr;
+  e->mKeyGood = checkKeyTable(e->mpKeyTableA, field<u32>(lp, rEffectSetDataList::kListKeySize), true);
+  // The list's seed, offset by the unit's motion seed (mRandomCounter
+  // starts at it).
+  e->mSeed = u16(pickSeed(field<s32>(lp, 144), -1) + mRandomCounter);
+  e->mRandomCounter = e->mSeed;
+  e->mLinkBits = u8(e->mLinkBits | ElementWork::kLinkIsMotion);
+  e->mRelationOffset = u16(kMotionHead);
+  e->mRecordSize = 0;
+  std::memcpy(e->mKeySlots, effectset::kMotionKeySlots, sizeof e->mKeySlots);
+  resetMotionElement(e);
+  return setupElementExtras(e);
+}
+
+void uEffectEdit::resetMotionElement(ElementWork* e) {
+  const u8* lp = mpSetDataList->getListParam();
+  e->mRandomCounter = e->mSeed;
+  mpRandomCounter = &e->mRandomCounter;
+  e->mEmitWord = field<u16>(lp, 4);
+  const u8 emit[4] = {lp[2], lp[3], lp[52], lp[53]};
+  std::memcpy(e->mEmitBytes, emit, 4);
+  e->mpEmitRecord = lp + 8;
+  const u8 source[4] = {lp[60], lp[61], lp[62], lp[48]};
+  std::memcpy(e->mSourceBytes, source, 4);
+  u8 mode = u8(e->mMode & ~(ElementWork::kModeParity | 0x2 | ElementWork::kModeBurstNumbering));
+  if (e->mEmitBytes[3] & 1) mode |= ElementWork::kModeBurstNumbering;
+  e->mMode = mode;
+  e->mElementFrame = 0;
+  e->mState &= u16(~(ElementWork::kStateCountKey | ElementWork::kStatePositionKey));
+  if (getKeyRecord(*e, e->mKeySlots[0])) {
+    e->mState |= ElementWork::kStateCountKey;
+    e->mCountKeyRandom = u16(randomWord());
+  }
+  if (getKeyRecord(*e, e->mKeySlots[1])) e->mState |= ElementWork::kStatePositionKey;
+  e->mDrawFlags = 0;
+  resetElementRuntime(e, lp, nullptr, true);
+  std::memcpy(e->mDirection, &mDir, sizeof e->mDirection);
+  std::memset(static_cast<void*>(getMotionParticle(e)), 0, kMotionHead);
+}
+
+namespace {
+
+// The stride of the key kind each slot is read as (0: not read here; such
+// a slot is checked with the widest stride, which keeps any reader inside
+// the block).
+constexpr u32 kF = sEffect::KeyF32::kStride, kV = sEffect::KeyVec3F32::kStride, kS = sEffect::KeyVec3S16::kStride,
+              kW = sEffect::KeyU16::kStride, kC = sEffect::KeyColor::kStride;
+constexpr u32 kElementStrides[20] = {0, kV, kC, kW, kW, kW, kF, kF, kS, kW, kF, kV, kS, kF, kF, kF, 0, kF, kW, kC};
+constexpr u32 kMotionStrides[14] = {0, kV, 0, 0, 0, 0, 0, kV, kS, kF, kF, kF, 0, kW};
+
+}  // namespace
+
+u32 uEffectEdit::checkKeyTable(const u8* table, u64 size, bool motion) {
+  if (!table) return 0;
+  const u32 bounded = size > 0xFFFFFFFFu ? 0xFFFFFFFFu : u32(size);
+  u32 good = 0;
+  for (u32 slot = 0; slot < 32 && 4u * slot + 4 <= bounded; ++slot) {
+    const u32 offset = field<u32>(table, 4 * slot);
+    if (!offset) continue;
+    u32 stride = motion ? (slot < 14 ? kMotionStrides[slot] : 0) : (slot < 20 ? kElementStrides[slot] : 0);
+    if (!stride) stride = sEffect::KeyVec3F32::kStride;
+    // A track outside the block or broken inside it is not read: the
+    // channel takes its value from the record.
+    if (sEffect::validateKeyTrack(table, bounded, offset, stride) == sEffect::kTrackGood) good |= 1u << slot;
+  }
+  return good;
 }

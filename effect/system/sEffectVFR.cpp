@@ -152,7 +152,7 @@ uMultiRadialBlurFilter* sEffectVFR::getRadialBlurFilter() const { return mpMRBFi
 
 void sEffectVFR::setMRBFilterNum(u32 n) {
   mMRBFilterNum = n;
-  if (uMultiRadialBlurFilter* unit = liveFilter()) unit->setRadialBlurNum(n);
+  if (uMultiRadialBlurFilter* unit = liveFilter()) unit->setRequestCapacity(n);
 }
 
 void sEffectVFR::setMRBFilterTransPriority(u32 p) {
@@ -197,7 +197,7 @@ bool sEffectVFR::ensureRadialBlurFilter(u32 viewMask) {
     return false;
   }
   mpMRBFilter = unit;
-  unit->setRadialBlurNum(mMRBFilterNum);
+  unit->setRequestCapacity(mMRBFilterNum);
   if (unit->mRadialBlurNum == 0) {
     unit->kill();
     mpMRBFilter.clear();

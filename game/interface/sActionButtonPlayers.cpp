@@ -8,6 +8,7 @@
 #include "game/interface/base/sMessage.h"
 #include "game/interface/sActionButton.h"
 #include "game/object/uOmClutch.h"
+#include "game/object/uOmCrank.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/pad/sNoxPad.h"
@@ -20,14 +21,16 @@ uPlayer* playerOf(s32 slot) {
 }
 
 // The partner of the player's running event action when it holds him: an
-// enemy (a grab, a hold) or a grabbing object. A door's, a box's or a
-// jump's event action has its object as partner too, and holds nobody.
+// enemy (a grab, a hold), a grabbing object, or a crank he winds (its turn
+// and leave prompts are his only way on and off it). A door's, a box's or
+// a jump's event action has its object as partner too, and holds nobody.
 const cUnit* holderOf(const uPlayer& player) {
   if (!player.isEventActionRunning()) return nullptr;
   const cAction* running = player.getRunningAction();
   cUnit* partner = running ? running->getPartner() : nullptr;
   if (!partner) return nullptr;
-  return partner->castTo<uEnemy>() || partner->castTo<uOmClutch>() ? partner : nullptr;
+  const bool holds = partner->castTo<uEnemy>() || partner->castTo<uOmClutch>() || partner->castTo<uOmCrank>();
+  return holds ? partner : nullptr;
 }
 
 class PlayerManagerLink final : public sActionButton::Link {

@@ -13,6 +13,7 @@
 #include "core/object/ZePropertyList.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/manager/sAreaHit.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/cAreaHit.h"
@@ -143,11 +144,7 @@ void uOmCrank::init() {
   loadResources(getResourceTable(), getResourceCount());
   buildActionTable(getActionTable(), getActionCount());
   requestAction(kActWait, kNetFlagLocal, nullptr, -1, 0);
-  if (AreaHitShape* shape = getAreaShape(0)) {
-    u32 flags = shape->AngleFlag ? kZoneFlagsFirst : kZoneFlags;
-    if (shape->TowardFlag) flags |= kZoneFlagsSecond;
-    mpAreaHit.set(setZoneFromShape(nullptr, shape, flags, flags));
-  }
+  createZone();
   mObjAdj.setAllSkip(true);
   freeHistory();
   if (mHistoryLen == 0) mHistoryLen = 1;
@@ -172,6 +169,23 @@ void uOmCrank::init() {
   if (uPlayer* player = slot >= 0 ? playerOf(slot) : nullptr) {
     mUser = u8(slot);
     requestAction(kActWind, kNetFlagLocal, player, -1, 0);
+  }
+}
+
+void uOmCrank::createZone() {
+  AreaHitShape* shape = getAreaShape(0);
+  if (!shape) return;
+  u32 flags = shape->AngleFlag ? kZoneFlagsFirst : kZoneFlags;
+  if (shape->TowardFlag) flags |= kZoneFlagsSecond;
+  // The shape's centre is its offset in the crank's frame, which the
+  // zone's follow bits turn and add to the crank's place every update; a
+  // placement record's zone instead carries a stage point there, which
+  // is why the common set-up (setZoneFromShape) is not used here.
+  sAreaHit* zones = sAreaHit::get();
+  if (cAreaHit* zone = zones ? zones->create(0, this) : nullptr) {
+    zone->setShapeFrom(shape);
+    zone->mFlags = flags;
+    mpAreaHit.set(zone);
   }
 }
 

@@ -176,6 +176,9 @@ public:
   uPlayer* getWinder() const { return playerOf(mUser); }
   // Where a winding player stands and the way it faces.
   void getStandPoint(s32 slot, ZeVector3& point, ZeVector3& angle);
+  // The winder's zone (init's step 2) from shape 0 of the area-hit
+  // resource; nothing without one.
+  void createZone();
   // The shared words as the crank reads them: the first carries "mVol",
   // the second the wind speed.
   f32 getSharedVol() const;

@@ -150,7 +150,7 @@ s32 NetworkSessionManagerLive::moveJoin(NetworkRequest& r) {
   net::Layer* layer = lib ? lib->getLayer() : nullptr;
   switch (r.mStep) {
     case 0: {
-      r.setTimeout(kJoinTimeout);
+      r.setTimeout(mJoinTimeout);
       if (mHandle != NetworkXboxMediator::kNoSession || mpTransport) {
         r.fail(kErrRefused, 36);
         return 0;

@@ -103,6 +103,10 @@ public:
   bool beginSession(const online::SessionInfo& info, u64 handle, u8 hostMember, u32 maxPublic, u32 maxPrivate,
                     u32 userCount, const u32* users, const u8* memberIndexes);
   void setSessionPassword(const u8* phrase, u32 size);
+  // The whole join's time limit (kJoinTimeout unless set). A member whose
+  // host runs slower than real time, as a test's host on its injected clock
+  // does on a loaded machine, allows it longer.
+  void setJoinTimeout(f32 seconds) { mJoinTimeout = seconds; }
   // The data QoS listening offers to probing machines; the host's only while
   // a reliable session exists. Longer than kSessionBinaryMax: cut.
   static constexpr u32 kSessionBinaryMax = 64;
@@ -428,6 +432,7 @@ private:
   bool mbSearching = false;
   u32 mJoinWait = kWaitNone, mJoinFrom = NetworkSessionMember::kNoAddress;
   f32 mJoinSentAt = 0.0f;  // the last Join's moment (networkNow)
+  f32 mJoinTimeout = kJoinTimeout;
   bool mbJoinAnswered = false;
   ErrorRecord mJoinError;
   u64 mInvited[16] = {};

@@ -311,6 +311,13 @@ struct TextureRec {
   const FormatGl* mpFormat = nullptr;
   bool mDecoded = false;  // BC1-3 kept as RGBA8
   std::vector<std::vector<u8>> mCpu;  // staging memory, or a dynamic texture's shadow, per subresource
+  // A clear of the whole texture not yet made (see Renderer::clearTarget).
+  struct PendingClear {
+    enum : u8 { kNone, kColour, kDepth } mKind = kNone;
+    u8 mStencil = 0;
+    u32 mFlags = 0;
+    f32 mValue[4] = {};  // the colour, or the depth in [0]
+  } mPending;
   u32 slices() const { return mDimension == Dimension::kTexture3D ? 1 : mDesc.mArraySize; }
   u32 subCount() const { return slices() * mDesc.mMipLevels; }
   u32 width(u32 mip) const { return std::max(1u, mDesc.mWidth >> mip); }
@@ -456,6 +463,11 @@ public:
   bool clampToBuffers(u32 kind, u32& count, u32& instances, u32 start);
   void clearTarget(ViewRec* v, const f32 colour[4]);
   void clearDepth(ViewRec* v, u32 flags, f32 depth, u8 stencil);
+  // Makes the texture's pending clear, before anything reads or writes it.
+  void settle(TextureRec* t) {
+    if (t && t->mPending.mKind != TextureRec::PendingClear::kNone) [[unlikely]]
+      settleClear(t);
+  }
   void copyBuffer(BufferRec* dest, u32 destOffset, BufferRec* source, u32 sourceOffset, u32 size);
   void copyTexture(TextureRec* dest, u32 destSub, u32 x, u32 y, u32 z, TextureRec* source, u32 sourceSub,
                    const Box& box);
@@ -493,6 +505,10 @@ private:
 
   GLuint fboFor(const Attachment* colour, u32 count, const Attachment& depth);
   GLuint fboForView(ViewRec* v, bool depth);
+  static bool wholeTexture(const ViewRec* v);
+  void settleClear(TextureRec* t);
+  void clearTargetNow(ViewRec* v, const f32 colour[4]);
+  void clearDepthNow(ViewRec* v, u32 flags, f32 depth, u8 stencil);
   GLuint fboForSub(TextureRec* t, u32 sub);
   Program* programFor();
   bool linkProgram(Program& p);

@@ -949,6 +949,11 @@ void Renderer::draw(u32 kind, u32 count, u32 instances, u32 start, s32 baseVerte
     return;
   }
   if (!clampToBuffers(kind, count, instances, start)) return;
+  for (ViewRec* v : mpTargets)
+    if (v) settle(v->mpTexture);
+  if (mpDepth) settle(mpDepth->mpTexture);
+  for (const Program::Sampler& smp : mpAppliedProgram->mSamplers)
+    if (const ViewRec* v = mpViews[smp.mStage][smp.mTextureSlot]) settle(v->mpTexture);
   applyState();
   applyTextures(*mpAppliedProgram);
   if (stream) {
@@ -1020,7 +1025,54 @@ void Renderer::restoreAfterClear() {
   mBlendKnown = false;
 }
 
+// A clear of a whole texture waits for the texture's next use: a frame
+// clears targets it never draws into, and clears some twice before drawing,
+// and a software driver fills every cleared target in memory at the next
+// change of target. The later clear of the whole replaces the pending one;
+// anything else that reads or writes the texture (a draw into it or from
+// it, a copy, an upload, a read, a present) makes the pending clear first
+// (settle), so nothing can see the difference.
+bool Renderer::wholeTexture(const ViewRec* v) {
+  const TextureRec& t = *v->mpTexture;
+  return t.mDimension != Dimension::kTexture3D && t.mDesc.mMipLevels == 1 && t.slices() == 1 &&
+         v->mDesc.mMostDetailedMip == 0 && v->mDesc.mFirstArraySlice == 0;
+}
+
 void Renderer::clearTarget(ViewRec* v, const f32 colour[4]) {
+  TextureRec::PendingClear& p = v->mpTexture->mPending;
+  if (!wholeTexture(v) || p.mKind == TextureRec::PendingClear::kDepth) {
+    settle(v->mpTexture);
+    return clearTargetNow(v, colour);
+  }
+  p.mKind = TextureRec::PendingClear::kColour;
+  std::memcpy(p.mValue, colour, sizeof(p.mValue));
+}
+
+void Renderer::clearDepth(ViewRec* v, u32 flags, f32 depth, u8 stencil) {
+  TextureRec::PendingClear& p = v->mpTexture->mPending;
+  const bool hasStencil = v->mpTexture->mpFormat->mClient == GL_DEPTH_STENCIL;
+  // Only a clear of all the texture holds replaces what was pending.
+  const bool all = (flags & kClearDepth) && (!hasStencil || (flags & kClearStencil));
+  if (!wholeTexture(v) || !all || p.mKind == TextureRec::PendingClear::kColour) {
+    settle(v->mpTexture);
+    return clearDepthNow(v, flags, depth, stencil);
+  }
+  p.mKind = TextureRec::PendingClear::kDepth;
+  p.mFlags = flags;
+  p.mValue[0] = depth;
+  p.mStencil = stencil;
+}
+
+void Renderer::settleClear(TextureRec* t) {
+  const TextureRec::PendingClear p = t->mPending;
+  t->mPending = {};
+  ViewRec whole{t, ViewDesc{}};
+  whole.mDesc.mFormat = t->mDesc.mFormat;
+  if (p.mKind == TextureRec::PendingClear::kColour) clearTargetNow(&whole, p.mValue);
+  else clearDepthNow(&whole, p.mFlags, p.mValue[0], p.mStencil);
+}
+
+void Renderer::clearTargetNow(ViewRec* v, const f32 colour[4]) {
   mGl.Disable(GL_SCISSOR_TEST);
   mGl.ColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   const FormatGl& f = *v->mpTexture->mpFormat;
@@ -1041,7 +1093,7 @@ void Renderer::clearTarget(ViewRec* v, const f32 colour[4]) {
   restoreAfterClear();
 }
 
-void Renderer::clearDepth(ViewRec* v, u32 flags, f32 depth, u8 stencil) {
+void Renderer::clearDepthNow(ViewRec* v, u32 flags, f32 depth, u8 stencil) {
   mGl.Disable(GL_SCISSOR_TEST);
   mGl.DepthMask(GL_TRUE);
   mGl.StencilMaskSeparate(GL_FRONT_AND_BACK, 0xFF);
@@ -1092,6 +1144,7 @@ void Renderer::copyBuffer(BufferRec* dest, u32 destOffset, BufferRec* source, u3
 
 void Renderer::uploadSub(TextureRec* t, u32 mip, u32 layer, u32 x, u32 y, u32 z, u32 w, u32 h, u32 d, const u8* data,
                          u32 rowPitch, u32 depthPitch) {
+  settle(t);
   const FormatGl& f = *t->mpFormat;
   if (!t->mName) {  // staging memory
     const bool block = f.mKind == Kind::kCompressed;
@@ -1206,6 +1259,7 @@ void Renderer::setUnpack(GLint rowLength, GLint imageHeight) {
 
 // A whole subresource in D3D's packed layout.
 void Renderer::readSub(TextureRec* t, u32 sub, std::vector<u8>* out) {
+  settle(t);
   const u32 mip = sub % t->mDesc.mMipLevels, layer = sub / t->mDesc.mMipLevels;
   const size_t slice = size_t(t->rowPitch(mip)) * t->rowCount(mip);
   if (!t->mName) {
@@ -1233,6 +1287,8 @@ void Renderer::readSub(TextureRec* t, u32 sub, std::vector<u8>* out) {
 
 void Renderer::copyTexture(TextureRec* dest, u32 destSub, u32 x, u32 y, u32 z, TextureRec* source, u32 sourceSub,
                            const Box& box) {
+  settle(dest);
+  settle(source);
   const u32 dMip = destSub % dest->mDesc.mMipLevels, dLayer = destSub / dest->mDesc.mMipLevels;
   const u32 sMip = sourceSub % source->mDesc.mMipLevels;
   const u32 w = box.mRight - box.mLeft, h = box.mBottom - box.mTop, d = box.mBack - box.mFront;
@@ -1268,12 +1324,15 @@ void Renderer::copyTexture(TextureRec* dest, u32 destSub, u32 x, u32 y, u32 z, T
 }
 
 void Renderer::updateTexture(TextureRec* t, u32 sub, const Box& box, const void* data, u32 rowPitch, u32 depthPitch) {
+  settle(t);
   const u32 mip = sub % t->mDesc.mMipLevels, layer = sub / t->mDesc.mMipLevels;
   uploadSub(t, mip, layer, box.mLeft, box.mTop, box.mFront, box.mRight - box.mLeft, box.mBottom - box.mTop,
             box.mBack - box.mFront, static_cast<const u8*>(data), rowPitch, depthPitch);
 }
 
 void Renderer::resolve(TextureRec* dest, u32 destSub, TextureRec* source, u32 sourceSub) {
+  settle(dest);
+  settle(source);
   mGl.Disable(GL_SCISSOR_TEST);
   mGl.ColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   const GLuint read = fboForSub(source, sourceSub);
@@ -1357,6 +1416,7 @@ void Renderer::paceSwap(void* window, u32 interval) {
 }
 
 Result Renderer::present(TextureRec* backBuffer, u32 interval, bool capture, std::vector<u8>* captured) {
+  settle(backBuffer);
   auto* window = static_cast<SDL_Window*>(mShared.mpWindow);
   const GLint w = GLint(backBuffer->width(0)), h = GLint(backBuffer->height(0));
   mGl.BindFramebuffer(GL_READ_FRAMEBUFFER, fboForSub(backBuffer, 0));

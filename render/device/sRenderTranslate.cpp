@@ -115,6 +115,10 @@ struct sRender::TranslateState {
   u32 mStencilRef;
   u32 mTopology;
   bool mHasTarget;
+  // A pass drew into the screen texture itself (a target of it without the
+  // own-buffer flag): the frame's own colour buffer is behind it until the
+  // next own-buffer target takes the screen texture's picture.
+  bool mScreenAhead;
   cTransTarget mTarget;
   bool mHasCopy;
   cTransCopy mCopy;
@@ -173,7 +177,7 @@ struct sRender::TranslateState {
     mStreamsSet = false;
     std::memset(mStreams, 0, sizeof mStreams);
     mTopology = 0;
-    mHasTarget = mHasCopy = false;
+    mHasTarget = mHasCopy = mScreenAhead = false;
     std::memset(&mTarget, 0, sizeof mTarget);
     std::memset(&mCopy, 0, sizeof mCopy);
     mDrawSinceCopy = false;
@@ -870,6 +874,8 @@ struct Translator {
       else
         depth = r.getDepthStencilView(rec->mWidth, rec->mHeight);
     }
+    if (colour && colour == r.mpOffScreenTarget && t.mScreenAhead) takeScreenPicture();
+    if (colour && colour != r.mpOffScreenTarget && isScreenTexture(colour->getResource())) t.mScreenAhead = true;
     unbindShaderInputs();
     if (rec->mViewNum < 2) {
       c.setRenderTargets(1, &colour, depth);
@@ -883,6 +889,30 @@ struct Translator {
     t.mTargetHeight = rec->mHeight;
     const gpu::Rect scissor = {0, 0, s32(rec->mWidth), s32(rec->mHeight)};
     c.setScissorRects(1, &scissor);
+  }
+
+  bool isScreenTexture(const gpu::Resource* resource) const {
+    const cTrans::Texture* screen = r.mpScreenTexture;
+    return screen && resource && (resource == screen->mpTexture[0] || resource == screen->mpTexture[1]);
+  }
+
+  // The filters keep the frame in the screen texture and pass it through the
+  // own colour buffer, copying each pass back. A pass that drew into the
+  // screen texture directly (the colour fog, the haze's last step) leaves the
+  // own buffer behind: a later pass that blends onto the own buffer would
+  // copy the older picture back over it. So the own buffer takes the screen
+  // texture's picture first. A multisampled own buffer cannot take a copy;
+  // there the screen texture's picture stays where it is.
+  void takeScreenPicture() {
+    t.mScreenAhead = false;
+    const cTrans::Texture* screen = r.mpScreenTexture;
+    gpu::Resource* own = r.mpOffScreenTarget->getResource();
+    gpu::Texture* from = screen ? screen->mpTexture[screen->getCopy()] : nullptr;
+    if (!from || !own || antiAliased()) return;
+    const gpu::TextureDesc& d = from->getDesc();
+    const gpu::Box box = {0, 0, 0, d.mWidth, d.mHeight, 1};
+    c.copySubresourceRegion(own, 0, 0, 0, 0, from, 0, &box);
+    t.forgetUniformOf(own);
   }
 
   void backBuffer(const cTransBackBuffer* rec) {

@@ -82,23 +82,29 @@ void uRadialBlurFilter::registerProperties(ZePropertyList* list) {
 
 uRadialBlurFilter::Aim uRadialBlurFilter::aim(const ZeMatrix& view, const ZeMatrix& viewProj,
                                               const ZeVector3& eye) const {
-  Aim out{mCenter.x, mCenter.y, 1.0f, mBlurWidth};
-  if (mMode == kModeScreen) {
+  return aimOf({mMode, mCenter.x, mCenter.y, mWPos, mBlurWidth, mStartZ, mEndZ, mStartH, mEndH, mStartW, mEndW}, view,
+               viewProj, eye);
+}
+
+uRadialBlurFilter::Aim uRadialBlurFilter::aimOf(const AimSettings& s, const ZeMatrix& view, const ZeMatrix& viewProj,
+                                                const ZeVector3& eye) {
+  Aim out{s.mCenterX, s.mCenterY, 1.0f, s.mBlurWidth};
+  if (s.mMode == kModeScreen) {
     const f32 dx = std::fabs(0.5f - out.mX), dy = std::fabs(0.5f - out.mY);
-    out.mFade = dx > mEndW || dy > mEndH ? 0.0f : ramp(dx, mStartW, mEndW) * ramp(dy, mStartH, mEndH);
+    out.mFade = dx > s.mEndW || dy > s.mEndH ? 0.0f : ramp(dx, s.mStartW, s.mEndW) * ramp(dy, s.mStartH, s.mEndH);
     return out;
   }
-  if (mMode != kModeWorld && mMode != kModeWorldShorten) return out;
-  const ZeVector3 toEye(eye.x - mWPos.x, eye.y - mWPos.y, eye.z - mWPos.z);
+  if (s.mMode != kModeWorld && s.mMode != kModeWorldShorten) return out;
+  const ZeVector3 toEye(eye.x - s.mWPos.x, eye.y - s.mWPos.y, eye.z - s.mWPos.z);
   const f32 d = std::sqrt(toEye.x * toEye.x + toEye.y * toEye.y + toEye.z * toEye.z);
-  out.mFade = ramp(d, mStartZ, mEndZ);
+  out.mFade = ramp(d, s.mStartZ, s.mEndZ);
   const ZeVector3 a = normalisedOrKept(ZeVector3(view.m[0].z, view.m[1].z, view.m[2].z));
   ZeVector3 r = normalisedOrKept(toEye);
   if (r.x == 0.0f && r.y == 0.0f && r.z == 0.0f) r = a;
   const f32 k = r.x * a.x + r.y * a.y + r.z * a.z;
-  out.mWidth = (std::fabs(k) + 1.0f) * mBlurWidth * 0.5f;
+  out.mWidth = (std::fabs(k) + 1.0f) * s.mBlurWidth * 0.5f;
   const bool aside = d == 0.0f || k == 0.0f;
-  const ZeVector3 p = aside ? ZeVector3(mWPos.x - a.x, mWPos.y - a.y, mWPos.z - a.z) : mWPos;
+  const ZeVector3 p = aside ? ZeVector3(s.mWPos.x - a.x, s.mWPos.y - a.y, s.mWPos.z - a.z) : s.mWPos;
   const ZeMatrix& m = viewProj;
   const f32 X = p.x * m.m[0].x + p.y * m.m[1].x + p.z * m.m[2].x + m.m[3].x;
   const f32 Y = p.x * m.m[0].y + p.y * m.m[1].y + p.z * m.m[2].y + m.m[3].y;
@@ -108,7 +114,7 @@ uRadialBlurFilter::Aim uRadialBlurFilter::aim(const ZeMatrix& view, const ZeMatr
   const f32 x = W != 0.0f ? flip * X / W : 0.0f, y = W != 0.0f ? -flip * Y / W : 0.0f;
   out.mX = clampCentre((x + 1.0f) * 0.5f);
   out.mY = clampCentre((y + 1.0f) * 0.5f);
-  if (mMode == kModeWorldShorten) out.mWidth *= out.mFade;
+  if (s.mMode == kModeWorldShorten) out.mWidth *= out.mFade;
   return out;
 }
 

@@ -55,6 +55,18 @@ public:
     f32 mX, mY, mFade, mWidth;
   };
   Aim aim(const ZeMatrix& view, const ZeMatrix& viewProj, const ZeVector3& eye) const;
+  // The same for any radial blur's settings (the multi radial blur's
+  // requests aim alike): the mode, the screen centre, the world point, the
+  // base width and the fade ramps (start, end) of the distance, the
+  // vertical and the horizontal distance from the screen centre.
+  struct AimSettings {
+    u32 mMode;
+    f32 mCenterX, mCenterY;
+    ZeVector3 mWPos;
+    f32 mBlurWidth;
+    f32 mStartZ, mEndZ, mStartH, mEndH, mStartW, mEndW;
+  };
+  static Aim aimOf(const AimSettings& a, const ZeMatrix& view, const ZeMatrix& viewProj, const ZeVector3& eye);
   // The gather's variation for the sample count (held inside 2-16) and
   // whether it blends.
   u32 gatherVariation() const;

@@ -156,34 +156,14 @@ void uOceanWater::setDivideNum(const Divide& divide) {
   const u32 dx = u32(mDivideX), dz = u32(mDivideZ), n = dx + 1;
   mpMeshVertexBuffer = new cTrans::VertexBuffer(kOceanBufferFlags, n * (dz + 1) * kVertexBytes);
   mpMeshIndexBuffer = new cTrans::IndexBuffer(kOceanBufferFlags, (dz + 1) * (dx + 2) * 4);
-  if (auto* v = static_cast<f32*>(mpMeshVertexBuffer->lock(false))) {
-    for (u32 i = 0; i <= dz; ++i)
-      for (u32 j = 0; j <= dx; ++j) {
-        const f32 x = f32(j) / f32(dx), z = f32(i) / f32(dz);
-        const f32 vertex[14] = {x, 0, z, x, z, 1, 0, 0, 0, 0, 1, 0, 1, 0};
-        std::copy(vertex, vertex + 14, v + (i * n + j) * 14);
-      }
-    mpMeshVertexBuffer->unlock();
-  }
-  if (auto* ix = static_cast<u16*>(mpMeshIndexBuffer->lock())) {
-    u32 k = 0;
-    for (u32 i = 0; i < dz; ++i) {
-      for (u32 j = 0; j <= dx; ++j) {
-        ix[k++] = u16(n * i + j);
-        ix[k++] = u16(n * (i + 1) + j);
-      }
-      if (i + 1 < dz) {
-        ix[k++] = u16(n * (i + 1) + n - 1);
-        ix[k++] = u16(n * (i + 1));
-      }
-    }
-    mpMeshIndexBuffer->unlock();
-  }
+  auto* v = static_cast<f32*>(mpMeshVertexBuffer->lock(false));
+  auto* ix = static_cast<u16*>(mpMeshIndexBuffer->lock());
+  fillSquareGrid(v, ix, dx, dz);
+  if (v) mpMeshVertexBuffer->unlock();
+  if (ix) mpMeshIndexBuffer->unlock();
 }
 
-ZeVector4 uOceanWater::colourOf(u32 c) {
-  return {f32((c >> 16) & 0xFF) / 255.0f, f32((c >> 8) & 0xFF) / 255.0f, f32(c & 0xFF) / 255.0f, 0.003921569f};
-}
+ZeVector4 uOceanWater::colourOf(u32 c) { return waterdraw::colourOf(c); }
 
 void uOceanWater::move() {
   mTimer = std::fmod(mTimer + 0.01f * mDeltaTime, 1800.0f);
@@ -237,17 +217,8 @@ void uOceanWater::draw(cTrans* context) {
   context->setTexture(mParamId[kCubeMapSampler], shader ? shader->getSystemTexture(kCubeSlot) : nullptr);
 
   const u32 frame = sRender::get() ? sRender::get()->getFrame() : 0;
-  if (mpMeshDecl) mpMeshDecl->stamp(frame);
-  s->mStream.mpVertexDecl = mpMeshDecl;
-  if (mpMeshIndexBuffer) mpMeshIndexBuffer->stamp(frame);
-  s->mStream.mpIndexBuffer = mpMeshIndexBuffer ? mpMeshIndexBuffer->mpIndexBuffer : nullptr;
-  cTrans::StreamRecord::Stream& s0 = s->mStream.mStream[0];
-  if (mpMeshVertexBuffer) mpMeshVertexBuffer->stamp(frame);
-  s0.mpBuffer = mpMeshVertexBuffer ? mpMeshVertexBuffer->mpVertexBuffer : nullptr;
-  s0.mOffset = 0;
-  s0.mStride = kVertexBytes;
-  s0.mReserved = u32(mDivideX + 1) * u32(mDivideZ + 1);
-  context->mSelect |= cTrans::kStreamStale;
+  bindStream(context, mpMeshDecl, mpMeshVertexBuffer, mpMeshIndexBuffer, kVertexBytes,
+             u32(mDivideX + 1) * u32(mDivideZ + 1), frame);
   if (isCameraBelowWaves(context)) return;
 
   if (mDepthEnable) {

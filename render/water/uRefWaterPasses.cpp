@@ -7,6 +7,7 @@
 #include "core/unit/sUnit.h"
 #include "render/camera/sCamera.h"
 #include "render/camera/uCamera.h"
+#include "render/device/sRender.h"
 #include "render/filter/uFilter.h"
 #include "render/resource/rTexture.h"
 #include "render/shader/sShader.h"
@@ -24,11 +25,10 @@ constexpr u32 kClearColourDepth = 0x5;
 constexpr u32 kDepthCopyMode = 16;
 constexpr u32 kSingleSample = 1u << cTrans::kPassSampleShift;
 
-// The image handed to the render core as the scene texture: the screen-copy
-// technique reading it through "QdBaseSampler".
+// The image handed to the render core as the scene texture, on its base
+// sampler: the screen-copy technique reading it through "QdBaseSampler".
 void setSceneTexture(cTrans* c, cTrans::Texture* image) {
-  selectPass(c, tQdScreenCopy, 0);
-  c->setTexture(QdBaseSampler, image);
+  if (sRender* render = sRender::get()) render->generateMipmaps(c, image, 1.0f, true, false);
 }
 
 }  // namespace

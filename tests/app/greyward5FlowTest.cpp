@@ -59,6 +59,8 @@
 #include "tools/model/FigureBuilder.h"
 #include "tools/model/HeldModels.h"
 #include "tools/model/PlayerSetBuilder.h"
+#include "render/water/uFlatWater.h"
+#include "render/water/uFlowingWater.h"
 #include "render/water/uInteractiveWater.h"
 #include "render/water/uOceanWater.h"
 #include "render/water/uRefWater.h"
@@ -84,7 +86,10 @@
 #include "game/object/uOmCoopJumpBroad.h"
 #include "game/object/uOmCoopSwitch.h"
 #include "game/object/uOmCoopTreasure.h"
+#include "game/object/uOmCrank.h"
 #include "game/object/uOmCrouch.h"
+#include "game/object/uOmEvade.h"
+#include "game/object/uOmFollow.h"
 #include "game/object/uOmLadderV.h"
 #include "game/object/uOmWallStick.h"
 #include "game/flow/manager/sObjModel.h"
@@ -135,6 +140,7 @@
 #include "game/view/benchmark/sNoxBenchmark.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "effect/system/sEffect.h"
+#include "effect/system/sEffectVFR.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/uNoxEffect.h"
 #include "game/view/effect/uEfCamRain.h"
@@ -168,6 +174,10 @@
 #include "render/filter/uFeedbackBlurFilter.h"
 #include "render/filter/uHazeFilter.h"
 #include "render/filter/uMotionBlurFilter.h"
+#include "render/filter/uBlurFilter.h"
+#include "render/filter/uDirectionalGlowFilter.h"
+#include "render/filter/uLightScatteringFilter.h"
+#include "render/filter/uMultiRadialBlurFilter.h"
 #include "render/filter/uRadialBlurFilter.h"
 #include "render/filter/uToneMapControl.h"
 #include "render/filter/uToneMapFilter.h"
@@ -2155,6 +2165,43 @@ TEST_F(Greyward5Flow, TheOpeningEventPlacesTheBlurTheAfterimageAndTheLetterbox) 
   EXPECT_GT(passesNamed(uZoneFilter::kMarkerName), 0u);
 }
 
+// The opening's peep: a blur of type 1 with two rounds whose colour's alpha
+// falls by its track, a fish eye whose curvature falls with it, and a
+// contrast of 0.85 for the whole event; while the peep lasts the frames
+// record the blur's and the contrast's passes.
+TEST_F(Greyward5Flow, TheOpeningStartsAsABlurredBentPeepThatSharpens) {
+  ASSERT_NO_FATAL_FAILURE(playOpeningEvent());
+  sEventPlayer* events = sEventPlayer::get();
+  constexpr u32 kFilterLine = 4;
+  ASSERT_TRUE(runUntil([&] { return liveUnitOn(uContrastFilter::DTI, kFilterLine) != nullptr; }, 10));
+  auto* blur = static_cast<uBlurFilter*>(liveUnitOn(uBlurFilter::DTI, kFilterLine));
+  auto* lens = static_cast<uFishEyeFilter*>(liveUnitOn(uFishEyeFilter::DTI, kFilterLine));
+  auto* contrast = static_cast<uContrastFilter*>(liveUnitOn(uContrastFilter::DTI, kFilterLine));
+  ASSERT_TRUE(blur && lens && contrast);
+  EXPECT_EQ(blur->mType, 1u);
+  EXPECT_EQ(blur->mBlurCount, stagetool::kOpeningPeepRounds);
+  EXPECT_FLOAT_EQ(contrast->mContrast, stagetool::kOpeningContrast);
+  f32 firstAlpha = -1.0f, firstCurvature = -1.0f;
+  u32 blurPasses = 0, contrastPasses = 0;
+  for (u32 i = 0; i < 200 && events->getState() == sEventPlayer::kPlay; ++i) {
+    frame();
+    if (firstAlpha < 0.0f) {
+      firstAlpha = blur->mColor.w;
+      firstCurvature = lens->mCurvature;
+    }
+    sRender::get()->finishTranslation();
+    blurPasses += passesNamed("BlurFilter");
+    contrastPasses += passesNamed("ContrastFilter");
+    if (events->getFrame() > stagetool::kOpeningPeepFrames + 2) break;
+  }
+  EXPECT_GT(firstAlpha, 0.5f) << "the peep starts blurred";
+  EXPECT_GT(firstCurvature, 0.15f) << "and bent";
+  EXPECT_EQ(blur->mColor.w, 0.0f) << "sharp after its frames";
+  EXPECT_EQ(lens->mCurvature, 0.0f) << "flat after its frames";
+  EXPECT_GT(blurPasses, 0u);
+  EXPECT_GT(contrastPasses, 0u);
+}
+
 // The opening's lens units through the whole event, frame by frame: the
 // depth of field draws every frame with its focus at the projected depth of
 // its focal distance from the event's camera; the cross fade freezes the
@@ -2601,6 +2648,83 @@ TEST_F(Greyward5Flow, StageOneHundredsViewsAdaptTheirExposureAndTheGlareDrawsIts
   EXPECT_TRUE(std::isfinite(view0->mToneMapFactor));
   EXPECT_NE(view0->mToneMapFactor, factorBefore) << "viewport 0's exposure never moved";
   EXPECT_EQ(view0->mToneMapFactor, control0->mToneMapFactor[0]);
+}
+
+// Stage 100's light scattering and sun glow on the filter line: the
+// scattering's settings are the stage's, its five vectors those of its
+// settings every frame; the glow's direction points from the sun's place to
+// the eye after every draw.
+TEST_F(Greyward5Flow, StageOneHundredScattersTheSunlightAndGlowsFromTheSun) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  auto* scattering =
+      static_cast<uLightScatteringFilter*>(liveUnitOn(uLightScatteringFilter::DTI, stagetool::kLensLine));
+  auto* glow = static_cast<uDirectionalGlowFilter*>(liveUnitOn(uDirectionalGlowFilter::DTI, stagetool::kLensLine));
+  ASSERT_TRUE(scattering && glow);
+  EXPECT_FLOAT_EQ(scattering->mRaylieghScattering.x, stagetool::kScatterRayleigh[0]);
+  EXPECT_FLOAT_EQ(scattering->mRaylieghScattering.z, stagetool::kScatterRayleigh[2]);
+  EXPECT_FLOAT_EQ(scattering->mMeiScattering.y, stagetool::kScatterMie);
+  EXPECT_FLOAT_EQ(scattering->mMeiDirective, stagetool::kScatterDirective);
+  EXPECT_FLOAT_EQ(scattering->mSunDir.y, stagetool::kSunDir[1]);
+  EXPECT_FLOAT_EQ(scattering->mSunColor.x, stagetool::kSunColour[0]);
+  const uLightScatteringFilter::Factors f = scattering->factors();
+  EXPECT_NEAR(f.mFactor0.z, -(6.25e-6f + 2.0892961e-7f), 1e-11f);
+  EXPECT_NEAR(f.mFactor0.w, -0.6f, 1e-7f);
+  for (u32 i = 0; i < 3; ++i) {
+    frame();
+    const sCamera::Viewport* vp = sCamera::get()->getViewport(0);
+    const ZeVector4 eye = ZeGeomMath::inverse(vp->mView).m[3];
+    ZeVector3 d(eye.x - glow->mPos.x, eye.y - glow->mPos.y, eye.z - glow->mPos.z);
+    const f32 len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    EXPECT_NEAR(glow->mDirection.x, d.x / len, 1e-3f) << "frame " << i;
+    EXPECT_NEAR(glow->mDirection.y, d.y / len, 1e-3f) << "frame " << i;
+    EXPECT_EQ(glow->mDirection.w, 0.0f);
+  }
+}
+
+// A world radial-blur request at the hanging lamp, posted through the effect
+// system each frame after it clears the last frame's (as an effect's
+// radial-blur element posts it): the frames record the multi radial blur's
+// passes; without a post they record none.
+TEST_F(Greyward5Flow, APostedRadialBlurRequestAtTheLampIsDrawn) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  sEffectVFR* effects = sEffectVFR::get();
+  sNoxMain* main = mpMain;
+  ASSERT_TRUE(effects && main);
+  struct Post {
+    sEffectVFR* effects;
+    uMultiRadialBlurFilter::Request request;
+    u32 posted;
+  } post{effects, {}, 0};
+  uMultiRadialBlurFilter::Request& r = post.request;
+  for (int k = 0; k < 3; ++k) r.mPos[k] = stagetool::kLampPos[k];
+  for (f32& c : r.mColor) c = 1.0f;
+  r.mViewMask = 0xFF;
+  r.mMode = uMultiRadialBlurFilter::kModeWorld;
+  r.mSamples = 12;
+  r.mPriority = 1;
+  r.mBlurWidth = -0.3f;
+  r.mFadeFar = 20000.0f;
+  r.mBrightThreshold = 0.2f;
+  effects->prepareRadialBlur(0x1);
+  main->setTraceHook(
+      [](void* user, const char* step, const char* system) {
+        auto* p = static_cast<Post*>(user);
+        if (std::strcmp(step, "beginFrame") == 0 && std::strcmp(system, "sPrim") == 0)
+          p->posted += p->effects->addRadialBlurEntry(&p->request);
+      },
+      &post);
+  u32 drawn = 0;
+  for (u32 i = 0; i < 5; ++i) {
+    frame();
+    sRender::get()->finishTranslation();
+    drawn += passesNamed("MultiRadialBlurFilter");
+  }
+  main->setTraceHook(nullptr, nullptr);
+  EXPECT_GT(post.posted, 0u) << "the effect system took no request";
+  EXPECT_GT(drawn, 0u) << "the posted request drew no radial blur";
+  for (u32 i = 0; i < 3; ++i) frame();
+  sRender::get()->finishTranslation();
+  EXPECT_EQ(passesNamed("MultiRadialBlurFilter"), 0u) << "nothing drawn once nothing is posted";
 }
 
 // Stage 100's motion blur: the stage schedule's "MotionBlurFilter" track on
@@ -3739,6 +3863,69 @@ TEST_F(Greyward5Flow, StageOneHundredsFountainStepsItsWavesAndTheSeaDraws) {
     EXPECT_EQ(refractions, strips) << "each surface drawn comes with its two maps";
     EXPECT_GE(seaDraws + strips, 1u) << "neither the fountain nor the sea in view";
   }
+}
+
+// Stage 100's gutter: its model's eight lengths all load (none refused for
+// its streams) in four runs, two pairs joined on the length before them;
+// each frame the flowing water draws the model's runs that are in view,
+// blended in the transparent pass.
+TEST_F(Greyward5Flow, StageOneHundredsGutterLoadsItsEightLengthsInFourRuns) {
+  ASSERT_TRUE(playStageOneHundred());
+  const auto* gutter = static_cast<const uFlowingWater*>(liveUnitOnAnyLine(uFlowingWater::DTI));
+  ASSERT_NE(gutter, nullptr) << "no flowing water on the stage";
+  ASSERT_NE(gutter->mpShaderPackage, nullptr);
+  ASSERT_NE(gutter->mpNormalMap, nullptr);
+  const rModel* model = gutter->getModel();
+  ASSERT_NE(model, nullptr);
+  ASSERT_EQ(model->mPrimitive.size(), size_t(stagetool::kGutterLengths));
+  u32 runs = 0;
+  for (const rModel::Primitive& p : model->mPrimitive) {
+    EXPECT_FALSE(p.mbRefused);
+    runs += (p.mFlags & uFlowingWater::kJoinMask) != uFlowingWater::kJoinMask;
+  }
+  EXPECT_EQ(runs, 4u);
+  const gpu::Buffer* vertices = model->mpVertexBuffer ? model->mpVertexBuffer->mpVertexBuffer : nullptr;
+  ASSERT_NE(vertices, nullptr);
+  for (u32 f = 0; f < 2; ++f) {
+    frame();
+    sRender::get()->finishTranslation();
+    u32 draws = 0;
+    forEachRecord([&](u32 code, const void* record) {
+      if (code != CMD_DRAW_INDEXED) return;
+      const auto* draw = static_cast<const cTransDrawIndexed*>(record);
+      if (!draw->mpStream || draw->mpStream->mStream[0].mpBuffer != vertices) return;
+      ++draws;
+      EXPECT_EQ(draw->mBlendWord, uFlowingWater::kBlendWord);
+    });
+    EXPECT_LE(draws, 4u) << "a joined pair drawn apart";
+  }
+}
+
+// Stage 114's dock water: each frame the flat water draws its refraction
+// image in a pass of its own, and its height follows the tide.
+TEST_F(Greyward5Flow, TheSecondStagesDockWaterRefractsAndRisesWithTheTide) {
+  ASSERT_TRUE(playSecondStage());
+  auto* water = static_cast<uFlatWater*>(liveUnitOnAnyLine(uFlatWater::DTI));
+  ASSERT_NE(water, nullptr) << "no flat water on the stage";
+  EXPECT_FLOAT_EQ(water->mPos.y, courtyard::kDockTop + stagetool::kDockFloodDepth);
+  water->mTimer = 0.0f;
+  const f32 start = water->mWorld.m[3].y;
+  for (u32 f = 0; f < 2; ++f) {
+    frame();
+    sRender::get()->finishTranslation();
+    u32 refractions = 0;
+    forEachRecord([&](u32 code, const void* record) {
+      if (code != CMD_PASS) return;
+      const auto* pass = static_cast<const cTransPass*>(record);
+      if (!pass->mEnd && pass->mpName) refractions += std::strcmp(pass->mpName, uFlatWater::kRefractionPassName) == 0;
+    });
+    EXPECT_GE(refractions, 1u);
+  }
+  // A tenth of the cycle on: the surface has risen by sin(0.2 pi) of the tide.
+  water->mTimer = 0.1f / stagetool::kDockTideFreq - 0.01f;
+  frame();
+  EXPECT_NEAR(water->mWorld.m[3].y - water->mPos.y, stagetool::kDockTideAmp * std::sin(0.2f * 3.1415927f), 0.1f);
+  EXPECT_NE(water->mWorld.m[3].y, start);
 }
 
 TEST_F(Greyward5Flow, StageOneHundredsBannerScrollsItsPicture) {
@@ -5234,6 +5421,167 @@ T* findPlacedObject() {
   for (s32 n = 0; objects && n < objects->getWorkNum(); ++n)
     if (uNoxModel* unit = objects->getWork(n); unit && unit->castTo<T>()) return unit->castTo<T>();
   return nullptr;
+}
+
+// The prompt of `owner` on button kind `kind` with check code `code`, or null.
+cActionButton* promptOf(const uObjModel* owner, s32 kind, s32 code) {
+  sActionButton* buttons = sActionButton::get();
+  for (u32 n = 0; buttons && n < buttons->getRequestCount(); ++n)
+    if (cActionButton* b = buttons->getRequest(n);
+        b && b->mOwner.get() == owner && b->mKindNo == kind && b->mCheckCode == code)
+      return b;
+  return nullptr;
+}
+
+// Player 0 stands before stage 100's crank and answers its wind prompt; he
+// taps the turn prompt in every 1/30-s tick: "Vol%" climbs and the shutter,
+// fed it each frame by the stage, follows with joint 1 at 5 x its progress;
+// with no more taps the winding stays where it is. He leaves: the crank
+// runs back, the shutter falls (state 3, landing hard) once and comes to
+// rest (state 0) at the bottom.
+TEST_F(Greyward5Flow, StageOneHundredsCrankRaisesTheShutterWhichFallsBackWhenLetGo) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  frame();
+  uOm0872* crank = findPlacedObject<uOm0872>();
+  uOm0875* shutter = findPlacedObject<uOm0875>();
+  ASSERT_TRUE(crank && shutter) << "the winch yard is not placed";
+  EXPECT_EQ(crank->mPos, ZeVector3(-650, 100, -900));
+  EXPECT_EQ(shutter->mPos, ZeVector3(-650, 0, -1250));
+  EXPECT_EQ(crank->getMaxVol(), 90.0f) << "motion 0 of 60 frames wound 6 times";
+  EXPECT_EQ(crank->getProgressPercent(), 0.0f);
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  // On the winder's side (the crank's -z), in its zone.
+  const f32 yaw = crank->getAngleY();
+  cActionButton* wind = promptOf(crank, uOmCrank::kButtonWind, uOmCrank::kPromptWind);
+  ASSERT_NE(wind, nullptr) << "the crank offers no wind prompt";
+  // Behind the wheel (the crank's +z) it is not offered.
+  for (u32 i = 0; i < 3; ++i) {
+    player->mPos = crank->mPos + ZeVector3(std::sin(yaw) * 140.0f, 0, std::cos(yaw) * 140.0f);
+    player->mPos.y = kFloorHeight;
+    frame();
+  }
+  EXPECT_EQ(wind->mActive, 0) << "the wind prompt is offered behind the wheel";
+  bool offered = false;
+  for (u32 i = 0; i < 10 && !offered; ++i) {
+    player->mPos = crank->mPos + ZeVector3(-std::sin(yaw) * 60.0f, 0, -std::cos(yaw) * 60.0f);
+    player->mPos.y = kFloorHeight;
+    frame();
+    offered = wind->mActive != 0;
+  }
+  ASSERT_TRUE(offered) << "the wind prompt is never offered before the crank";
+  wind->execute(0);
+  cActionButton* turn = nullptr;
+  EXPECT_TRUE(runUntil([&] { return (turn = promptOf(crank, uOmCrank::kButtonTurn, uOmCrank::kPromptTurn)) != nullptr; }, 30))
+      << "no turn prompt while winding";
+  ASSERT_NE(turn, nullptr);
+  ASSERT_TRUE(runUntil([&] { return turn->mEnable != 0; }, 120)) << "the turn prompt is never enabled";
+  // Held at the crank by its event, he is still shown its turn prompt (his
+  // only way to wind by keys).
+  EXPECT_TRUE(runUntil([&] { return sActionButton::get()->isShowingKind(0, uOmCrank::kButtonTurn); }, 10))
+      << "the turn prompt is not shown to him at the crank";
+  // Two frames a tick: a tap in every tick.
+  f32 last = crank->getProgressPercent();
+  u32 rises = 0;
+  for (u32 i = 0; i < 60; ++i) {
+    turn->execute(0);
+    frame();
+    frame();
+    const f32 now = crank->getProgressPercent();
+    EXPECT_GE(now, last) << "tick " << i;
+    rises += now > last;
+    last = now;
+  }
+  EXPECT_GT(rises, 30u) << "\"Vol%\" does not climb while he taps";
+  ASSERT_GT(last, 10.0f);
+  ASSERT_LT(last, 100.0f) << "wound full: the fall is not seen";
+  // No taps: the speed falls as the last taps leave the history (a tick
+  // each), then the winding holds where it is.
+  ASSERT_TRUE(runUntil([&] { return crank->countPressedTicks() == 0; }, 2 * 24 + 4))
+      << "taps stay in the history";
+  frame();
+  const f32 held = crank->getProgressPercent();
+  ASSERT_LT(held, 100.0f) << "wound full: the fall is not seen";
+  for (u32 i = 0; i < 60; ++i) frame();
+  EXPECT_NEAR(crank->getProgressPercent(), held, 0.01f) << "the crank runs back while he holds it";
+  EXPECT_FLOAT_EQ(shutter->mVol[0], crank->getProgressPercent()) << "the stage feeds the shutter its crank";
+  EXPECT_NEAR(shutter->getProgress(), crank->getProgressPercent(), 0.01f);
+  EXPECT_NEAR(shutter->getTravel(), 5.0f * shutter->getProgress(), 0.01f);
+  ZeMatrix local;
+  ASSERT_NE(shutter->getJoint(1), nullptr);
+  shutter->getJoint(1)->getLocalMat(&local);
+  EXPECT_NEAR(local.m[3].y, 5.0f * shutter->getProgress(), 0.5f) << "joint 1 at 5 x progress";
+
+  cActionButton* leave = promptOf(crank, uOmCrank::kButtonLeave, uOmCrank::kPromptLeave);
+  ASSERT_NE(leave, nullptr) << "no leave prompt while winding";
+  ASSERT_TRUE(runUntil([&] { return leave->mEnable != 0; }, 30));
+  EXPECT_TRUE(runUntil([&] { return sActionButton::get()->isShowingKind(0, uOmCrank::kButtonLeave); }, 10))
+      << "the leave prompt is not shown to him at the crank";
+  leave->execute(0);
+  u32 hardLandings = 0;
+  u8 was = shutter->mState;
+  const bool rests = runUntil([&] {
+    if (shutter->mState == uOmFollow::kStateBounceHard && was != uOmFollow::kStateBounceHard) ++hardLandings;
+    was = shutter->mState;
+    return crank->getProgressPercent() == 0.0f && shutter->mState == uOmFollow::kStateRest &&
+           shutter->mCurrent == 0.0f;
+  }, 60 * 10);
+  EXPECT_TRUE(rests) << "the shutter never comes to rest; state " << int(shutter->mState) << " at "
+                     << shutter->mCurrent;
+  EXPECT_EQ(hardLandings, 1u) << "the shutter lands hard once";
+  shutter->getJoint(1)->getLocalMat(&local);
+  EXPECT_NEAR(local.m[3].y, 0.0f, 0.01f) << "the shutter is down";
+  EXPECT_NE(player->mActionNo, uPawn::kEventAction) << "he is still held at the crank";
+}
+
+// Player 0 walks through stage 100's strip curtain from its -z side to
+// its +z side: its strips lean away from him in steps of at most 2 degrees
+// a frame, and once he is out of their reach (but still in the outer
+// zone, which keeps the curtain awake: asleep it keeps its bend) they
+// settle back to hang straight.
+TEST_F(Greyward5Flow, StageOneHundredsCurtainStripsLeanAwayFromPlayerZero) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  frame();
+  uOm08ad* curtain = findPlacedObject<uOm08ad>();
+  ASSERT_NE(curtain, nullptr) << "the curtain is not placed";
+  EXPECT_EQ(curtain->mPos, ZeVector3(-1810, 0, 0));
+  ASSERT_EQ(curtain->getJointCount(), 9u);
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  const auto angles = [&](u32 strip) {
+    ZeMatrix local;
+    uModel::Joint* joint = curtain->getJoint(s32(strip));
+    if (!joint) return ZeVector3(0, 0, 0);
+    joint->getLocalMat(&local);
+    return ZeMatrix::toEulerZMiddle(local);
+  };
+  constexpr f32 kStep = 0.034906585f + 1e-4f;
+  ZeVector3 before[10];
+  for (u32 s = 1; s <= 9; ++s) before[s] = angles(s);
+  f32 most = 0.0f;
+  for (f32 z = -150.0f; z <= 150.0f; z += 5.0f) {
+    player->mPos = ZeVector3(curtain->mPos.x + 10.0f, kFloorHeight, z);
+    frame();
+    for (u32 s = 1; s <= 9; ++s) {
+      const ZeVector3 now = angles(s);
+      EXPECT_LE(std::hypot(now.x - before[s].x, now.z - before[s].z), kStep) << "strip " << s << " at z " << z;
+      most = std::max(most, std::hypot(now.x, now.z));
+      before[s] = now;
+    }
+  }
+  EXPECT_GT(most, 0.2f) << "no strip leans away from him; action " << curtain->mActionNo << " outer "
+                        << curtain->isOuterOccupied();
+  // 450 off: past every strip's reach (200) and joint zone (400), inside
+  // the outer zone (800).
+  player->mPos = curtain->mPos + ZeVector3(0, 0, 450.0f);
+  player->mPos.y = kFloorHeight;
+  ASSERT_TRUE(curtain->isOuterOccupied()) << "the curtain sleeps with its strips bent";
+  const bool straight = runUntil([&] {
+    for (u32 s = 1; s <= 9; ++s)
+      if (std::hypot(angles(s).x, angles(s).z) > 1e-3f) return false;
+    return true;
+  }, 60 * 5);
+  EXPECT_TRUE(straight) << "the strips stay bent after he leaves";
 }
 
 // Player 0 walks up to side 3 of stage 100's push box (its -x face) and

@@ -45,7 +45,8 @@ class NetPeer:
             text = f.read()
         lobby = re.search(r"^Lobby=(\S+)$", text, re.M).group(1)
         key = re.search(r"^LobbyKey=(\S+)$", text, re.M).group(1)
-        self.proc = subprocess.Popen([exe, "session", "7", "Lobby=" + lobby, "LobbyKey=" + key],
+        self.proc = subprocess.Popen([exe, "session", "7", "Lobby=" + lobby, "LobbyKey=" + key,
+                                      "JoinTimeout=%d" % JOIN_SECONDS],
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1)
         self.lines, self.said = queue.Queue(), []
         threading.Thread(target=self.follow, daemon=True).start()
@@ -90,9 +91,12 @@ def event_code(line):
     return fields[3] if len(fields) > 3 else None
 
 
-# The join's two time-outs (not established, no answer): the netpeer keeps
-# real time, and a host's frames on a loaded machine can stall past the
-# join's 10 s. A player would try again: so does the netpeer, once.
+# The netpeer keeps real time, the host its injected clock: on a loaded
+# machine the host's second of network time (its hello and ping steps) can
+# take ten of the netpeer's, past the join's own 10 s. So the netpeer allows
+# its join two minutes. After one of the join's two time-outs (not
+# established, no answer) a player would try again: so does the netpeer, once.
+JOIN_SECONDS = 120
 JOIN_TIMEOUTS = ("0x80050034", "0x80050037")
 
 
@@ -120,7 +124,7 @@ def join_host(peer, a):
         else:
             a.fail("the netpeer's searches did not list the host's session")
         peer.send("join 0")
-        got = peer.expect("event 6 ", 30)
+        got = peer.expect("event 6 ", JOIN_SECONDS + 30)
         if got and event_code(got) == "0x00000000":
             break
         if attempt == 0 and got and event_code(got) in JOIN_TIMEOUTS:

@@ -173,11 +173,11 @@ TEST_F(EffectControl, FilterUnitTakesSixteenEntriesAFrame) {
   EXPECT_EQ(unit->mPass, 5);
   EXPECT_EQ(unit->mPriority, 4100u);
   for (u32 i = 0; i < 17; ++i) {
-    mEntry[0] = u8(i);
+    mEntry[30] = u8(i);  // the request's sample count
     EXPECT_EQ(mpEffect->addRadialBlurEntry(mEntry), i < 16) << i;
   }
   EXPECT_EQ(unit->mRadialBlurEntry, 16u);
-  EXPECT_EQ(unit->mpRadialBlurEntry[15].mBytes[0], 15);
+  EXPECT_EQ(unit->mpRadialBlurEntry[15].mSamples, 15);
   prop("mMRBFilterTransPriority")->setU32(7);
   EXPECT_EQ(unit->mPriority, 7u);
   // A new table size drops what the frame posted.

@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
-  EXPECT_EQ(mPackage.mTechniqueNum, 38u);
+  EXPECT_EQ(mPackage.mTechniqueNum, 41u);
   // Technique and the highest pass and variation the render core selects
   // (the viewport layout takes the reduction's and the tone map's sub-index as its pass, the
   // model depth pre-pass four passes by material and clip plane).
@@ -77,6 +77,8 @@ TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
               // The reflective water: the image caustics at the top
               // variation, the images' blur's second half.
               {"tQdRefWater", 4, 7}, {"tQdFilterGaussian", 5, 0},
+              // The texture blend's last cube pass.
+              {"tQdTextureBlend", 5, 0},
               // The tone-map control's measurement, the tone map's final
               // passes and the bloom's eight-weight kernel.
               {"tQdAvgLogCopy", 0, 3}, {"tQdFilterToneMap", 0, 97}, {"tQdFilterToneMapSub", 0, 3},
@@ -93,7 +95,10 @@ TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
               {"tQdFilterTVNoise", 0, 1},
               // The colour adjustments' colour space and the atmosphere's
               // highest colour fog kind.
-              {"tQdFilterColorCorrect", 0, 3}, {"tQdFilterVolumeNoise", 0, 14}};
+              {"tQdFilterColorCorrect", 0, 3}, {"tQdFilterVolumeNoise", 0, 14},
+              // The blur's masked final pass, the contrast, and the light
+              // scattering.
+              {"tQdFilterBlur", 0, 2}, {"tQdFilterColorCorrect", 0, 4}, {"tQdFilterLightScattering", 0, 0}};
   for (const auto& u : used) {
     const cTrans::Technique* t = technique(u.name);
     ASSERT_NE(t, nullptr) << u.name << " refused";

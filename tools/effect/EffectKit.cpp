@@ -435,6 +435,8 @@ std::vector<u8> buildSetDataList(const SetList& l) {
   param[SL::kListKind2] = l.kind2;
   put32(param, SL::kListKeySize, u32(l.keyBlock.size()));
   putPath(param, SL::kListStripPath, l.stripPath);
+  for (const auto& [at, value] : l.listBytes)
+    if (at < param.size()) param[at] = value;
   std::vector<u8> block1(SD::kRelationSize[l.kind1], 0), block2(SD::kRelationSize[l.kind2], 0);
   u32 strip, child1, child2;
   SD::relationPaths(l.kind1, &strip, &child1, &child2);

@@ -161,6 +161,7 @@ struct SetList {
   std::string stripPath;
   std::string block1Child1, block1Child2;  // child lists of relation block 1
   std::vector<u8> keyBlock;
+  std::vector<std::pair<u32, u8>> listBytes;  // bytes of the list record set after the rest
 };
 // The "esl" file: entries, each set's block 16-aligned after them, the
 // list record, its relation blocks and key block.

@@ -148,6 +148,27 @@ std::vector<u8> flatNormal() {
   return build(t);
 }
 
+std::vector<u8> flowingNormal() {
+  constexpr u32 kSide = 64;
+  constexpr f32 kTwoPi = 6.2831853f;
+  Texture t;
+  t.width = t.height = kSide;
+  fillPattern(&t, [](u32, u32, u32 i) {
+    const u32 pixel = i / 4, channel = i % 4;
+    if (channel == 3) return u8(255);
+    const f32 u = f32(pixel % kSide) / f32(kSide), v = f32(pixel / kSide) / f32(kSide);
+    // h = sin(2pi (2v + 0.2 sin(2pi u))) + 0.4 sin(2pi (3u + 5v)): whole
+    // cycles both ways, so the map tiles; its slopes lean the normal.
+    const f32 a = kTwoPi * (2.0f * v + 0.2f * std::sin(kTwoPi * u)), b = kTwoPi * (3.0f * u + 5.0f * v);
+    const f32 du = std::cos(a) * 0.2f * kTwoPi * std::cos(kTwoPi * u) + 0.4f * std::cos(b) * 3.0f;
+    const f32 dv = std::cos(a) * 2.0f + 0.4f * std::cos(b) * 5.0f;
+    const f32 nx = -du * 0.15f, ny = -dv * 0.15f, len = std::sqrt(nx * nx + ny * ny + 1.0f);
+    const f32 n = channel == 0 ? nx / len : channel == 1 ? ny / len : 1.0f / len;
+    return u8(std::lround(127.5f * (n + 1.0f)));
+  });
+  return build(t);
+}
+
 std::vector<u8> waterForce() {
   constexpr u32 kSide = 32;
   Texture t;

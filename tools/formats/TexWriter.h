@@ -41,6 +41,10 @@ std::vector<u8> black();
 // What "system\texture\NullNormal_NM" holds: 4 x 4 RGBA of the flat normal
 // (128, 128, 255), the water units' normal map when none is named.
 std::vector<u8> flatNormal();
+// What "system\texture\FlowingWaterNormal_NM" holds: 64 x 64 RGBA, a tiling
+// normal map of ripples stretched across the flow (v), which the flowing
+// water scrolls along it.
+std::vector<u8> flowingNormal();
 // What "system\texture\InteractiveWaterDefaultForce" holds: 32 x 32 RGBA, a
 // splat's shape, (1 - r^2)^2 over the inscribed circle in every channel.
 std::vector<u8> waterForce();

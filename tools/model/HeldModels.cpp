@@ -2,6 +2,7 @@
 // +z with its top at +y, the grip at the origin.
 #include "tools/model/HeldModels.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "tools/art/Mesh.h"
@@ -621,4 +622,118 @@ modelWriter::Model previewBox(bool partner) {
   return m;
 }
 
+modelWriter::Model crank() {
+  const std::vector<figureBuild::SkeletonJoint> joints = {{0, 255, {0, 0, 0}}, {kCrankWheelJoint, 0, {0, 0, 0}}};
+  // Palette-skinned, so the wheel's vertices follow its joint round.
+  modelWriter::Model m = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  const f32 h = kCrankHubHeight, r = kCrankWheelRadius;
+  // A dark post on a footing plate, the axle bearing at its top.
+  Mesh post = join({{artMesh::box({0, -h + 3, 6}, {22, 3, 22}), kBlack},
+                    {artMesh::box({0, -h / 2 - 4, 6}, {7, h / 2 - 4, 7}), kGunmetal},
+                    {artMesh::cylinder({0, 0, 14}, {0, 0, 2}, 9, 9, kSeg), kBlack}});
+  artMesh::bindTo(&post, 0);
+  // The wheel before the post (toward -z): a rim of eight bars, six spokes,
+  // the hub and a red handle sticking out toward the winder.
+  std::vector<Piece> wheel = {{artMesh::cylinder({0, 0, 2}, {0, 0, -8}, 8, 8, kSeg), kSteel}};
+  constexpr u32 kRimBars = 12;
+  constexpr f32 kTurn = 6.2831853f;
+  for (u32 i = 0; i < kRimBars; ++i) {
+    const f32 a0 = kTurn * f32(i) / kRimBars, a1 = kTurn * f32(i + 1) / kRimBars;
+    wheel.push_back({artMesh::cylinder({r * std::cos(a0), r * std::sin(a0), -4}, {r * std::cos(a1), r * std::sin(a1), -4},
+                                       2.5f, 2.5f, 6),
+                     kYellow});
+  }
+  for (u32 i = 0; i < 6; ++i) {
+    const f32 a = kTurn * f32(i) / 6;
+    wheel.push_back({artMesh::cylinder({0, 0, -4}, {r * std::cos(a), r * std::sin(a), -4}, 1.6f, 1.6f, 6), kSteel});
+  }
+  wheel.push_back({artMesh::cylinder({r, 0, -4}, {r, 0, -22}, 2.5f, 3.0f, kSeg), kRed});
+  Mesh turning = join(wheel);
+  artMesh::bindTo(&turning, kCrankWheelJoint);
+  artMesh::append(&post, turning);
+  figureBuild::layOut(&m, {post});
+  return m;
+}
+
+modelWriter::Model shutter() {
+  const f32 w = kShutterHalfWidth, h = kShutterHeight;
+  const std::vector<figureBuild::SkeletonJoint> joints = {{0, 255, {0, 0, 0}}, {kShutterJoint, 0, {0, 0, 0}}};
+  modelWriter::Model m = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  // Two posts, the lintel, a black-and-yellow warning band over it and the
+  // guide rails the shutter rides in.
+  Mesh frame = join({{artMesh::box({-w, h / 2, 0}, {10, h / 2, 12}), kGunmetal},
+                     {artMesh::box({w, h / 2, 0}, {10, h / 2, 12}), kGunmetal},
+                     {artMesh::box({0, h - 10, 0}, {w + 10, 10, 12}), kGunmetal},
+                     {artMesh::box({0, h - 10, 12.5f}, {w + 10, 5, 0.5f}), kYellow},
+                     {artMesh::box({-w + 13, h / 2, 0}, {3, h / 2, 4}), kBlack},
+                     {artMesh::box({w - 13, h / 2, 0}, {3, h / 2, 4}), kBlack}});
+  artMesh::bindTo(&frame, 0);
+  // The shutter: a steel slab filling the opening below the lintel, ribbed
+  // across every 40 and a red bar at its foot.
+  const f32 sh = h - 20;
+  std::vector<Piece> panel = {{artMesh::box({0, sh / 2, 0}, {w - 12, sh / 2, 3}), kSteel},
+                              {artMesh::box({0, 6, 0}, {w - 12, 6, 4.5f}), kRed}};
+  for (f32 y = 40; y < sh - 10; y += 40) panel.push_back({artMesh::box({0, y, 0}, {w - 14, 2, 4}), kGunmetal});
+  Mesh moving = join(panel);
+  artMesh::bindTo(&moving, kShutterJoint);
+  artMesh::append(&frame, moving);
+  figureBuild::layOut(&m, {frame});
+  return m;
+}
+
+modelWriter::Model stripCurtain() {
+  const f32 w = kCurtainHalfWidth, h = kCurtainHeight;
+  const f32 pitch = 2 * (w - 8) / kCurtainStripNum;
+  std::vector<figureBuild::SkeletonJoint> joints = {{0, 255, {0, 0, 0}}};
+  for (u8 i = 0; i < kCurtainStripNum; ++i)
+    joints.push_back({u8(i + 1), 0, {-w + 8 + pitch * (f32(i) + 0.5f), 0, 0}});
+  modelWriter::Model m = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  Mesh frame = join({{artMesh::box({-w, h / 2, 0}, {6, h / 2, 8}), kGunmetal},
+                     {artMesh::box({w, h / 2, 0}, {6, h / 2, 8}), kGunmetal},
+                     {artMesh::box({0, h - 6, 0}, {w + 6, 6, 8}), kGunmetal}});
+  artMesh::bindTo(&frame, 0);
+  // Each strip hangs from the top bar nearly to the ground, in stacked
+  // pieces so that its skin can blend along it; the colours alternate so
+  // that a parting shows.
+  constexpr u32 kPieces = 8;
+  const f32 bottom = 8, top = h - 12, piece = (top - bottom) / kPieces;
+  for (u8 i = 0; i < kCurtainStripNum; ++i) {
+    const f32 x = joints[i + 1].at[0];
+    std::vector<Piece> pieces;
+    for (u32 k = 0; k < kPieces; ++k)
+      pieces.push_back({artMesh::box({x, bottom + piece * (f32(k) + 0.5f), 0}, {pitch / 2 - 1.5f, piece / 2, 0.8f}),
+                        i % 2 ? kOlive : kGreen});
+    Mesh strip = join(pieces);
+    // The foot's joint weight 1 - s^2 (s from 0 at the foot to 1 at the
+    // top): the middle, where a walker's body is, bows out the most.
+    for (artMesh::Vertex& v : strip.vertices) {
+      const f32 s = std::clamp((v.pos.y - bottom) / (top - bottom), 0.0f, 1.0f);
+      const u8 foot = u8(std::lround(255.0f * (1.0f - s * s)));
+      v.joints[0] = u8(i + 1);
+      v.joints[1] = 0;
+      v.weights[0] = foot;
+      v.weights[1] = u8(255 - foot);
+    }
+    artMesh::append(&frame, strip);
+  }
+  figureBuild::layOut(&m, {frame});
+  return m;
+}
+
+modelWriter::Model bush() {
+  const std::vector<figureBuild::SkeletonJoint> joints = {{0, 255, {0, 0, 0}}, {1, 0, {0, 0, 0}}};
+  modelWriter::Model m = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  Mesh root = join({{artMesh::ellipsoid({0, 4, 0}, {30, 8, 30}, 10, 4), kWood}});
+  artMesh::bindTo(&root, 0);
+  Mesh leaves = join({{artMesh::cylinder({0, 0, 0}, {0, 70, 0}, 5, 3, 8), kWood},
+                      {artMesh::ellipsoid({0, 80, 0}, {45, 40, 45}, 12, 8), kGreen},
+                      {artMesh::ellipsoid({-22, 120, 8}, {30, 28, 30}, 10, 6), kOlive},
+                      {artMesh::ellipsoid({20, 112, -10}, {28, 30, 28}, 10, 6), kGreen}});
+  artMesh::bindTo(&leaves, 1);
+  artMesh::append(&root, leaves);
+  figureBuild::layOut(&m, {root});
+  return m;
+}
+
 }  // namespace heldModels
+

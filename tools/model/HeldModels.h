@@ -143,4 +143,28 @@ constexpr u32 kPreviewTablePart = 1, kPreviewCasePart = 2;
 constexpr f32 kPreviewHalf = 30.0f;
 modelWriter::Model previewBox(bool partner);
 
+// The winch yard. The crank: a hand wheel 80 across on joint 1 (its axle
+// along z through the hub at the origin, the rim's handle at +x) on a post
+// down to the paving 100 below; its motion turns joint 1 about z.
+constexpr u8 kCrankWheelJoint = 1;
+constexpr f32 kCrankHubHeight = 100.0f, kCrankWheelRadius = 40.0f;
+modelWriter::Model crank();
+// The shutter: a steel frame 300 wide and 600 high (its posts at x +-150)
+// and a ribbed steel shutter on joint 1, closing the opening at rest, which
+// the joint's y travel lifts.
+constexpr u8 kShutterJoint = 1;
+constexpr f32 kShutterHalfWidth = 150.0f, kShutterHeight = 600.0f;
+modelWriter::Model shutter();
+// The strip curtain: a frame 270 wide and 230 high along x, nine strips
+// hanging from its top bar. Strip n bends on joint n (1-9), which sits at
+// its foot on the ground: a joint's zone reaches only 80 up from it, so a
+// joint by the top bar would never hold a walker. Each strip's skin blends
+// from that joint at its foot to the frame at its top, so a bent joint
+// bows the strip away around the walker while its top stays on the bar.
+constexpr u8 kCurtainStripNum = 9;
+constexpr f32 kCurtainHalfWidth = 135.0f, kCurtainHeight = 230.0f;
+modelWriter::Model stripCurtain();
+// A bush: a trunk and its leaves on joint 1 at its foot, bending there.
+modelWriter::Model bush();
+
 }  // namespace heldModels

@@ -3,6 +3,7 @@
 // through a local lobby, driven by lines on standard input.
 //
 //   netpeer session <seed> [Lobby=a.b.c.d:port LobbyKey=<64 hex digits>]
+//                   [JoinTimeout=<seconds>]
 // Commands: start <mode> | create <public slots> | phrase <text> |
 // search <procedure> | join <row> | join invite | members | entry <0|1> |
 // match | begin | end | ping <row> | friend <user id hex> | invite | id |
@@ -129,17 +130,19 @@ void printMembers(const M& m) {
 
 int runSessionPeer(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: netpeer session <seed> [Lobby=a.b.c.d:port LobbyKey=hex]\n");
+    std::fprintf(stderr, "usage: netpeer session <seed> [Lobby=a.b.c.d:port LobbyKey=hex] [JoinTimeout=seconds]\n");
     return 2;
   }
   const u32 seed = u32(std::strtoul(argv[2], nullptr, 10));
   std::string lobbyAddress, lobbyKey;
+  f32 joinTimeout = 0.0f;
   for (int i = 3; i < argc; ++i) {
     const std::string a = argv[i];
     const size_t eq = a.find('=');
     if (eq == std::string::npos) continue;
     if (a.compare(0, eq, "Lobby") == 0) lobbyAddress = a.substr(eq + 1);
     if (a.compare(0, eq, "LobbyKey") == 0) lobbyKey = a.substr(eq + 1);
+    if (a.compare(0, eq, "JoinTimeout") == 0) joinTimeout = std::strtof(a.c_str() + eq + 1, nullptr);
   }
   auto* peer = new SessionPeer;  // left to the process's end: the reader thread may still use standard input
   SessionPeer& p = *peer;
@@ -165,12 +168,23 @@ int runSessionPeer(int argc, char** argv) {
   }
   online::set(&p.mOnline);
   online::setSessions(&p.mTable);
+  // The manager's own lines go to standard error, apart from the events and
+  // answers on standard output that a driving script reads: a failed join's
+  // report then shows both sides' steps.
+  sNetworkLibrary::setLogSink(
+      [](void*, s32 level, const char* line) {
+        std::fprintf(stderr, "netpeer network %d: %s", level, line);
+        const size_t n = std::strlen(line);
+        if (n == 0 || line[n - 1] != '\n') std::fputc('\n', stderr);
+      },
+      nullptr);
   if (p.mNetwork.init(nullptr, &makeLayer, &p) != 0) {
     std::printf("error init\n");
     return 1;
   }
   p.mpManager = new M;
   p.mpManager->init(&SessionPeer::onEvent, &p);
+  if (joinTimeout > 0.0f) p.mpManager->setJoinTimeout(joinTimeout);
   p.mNetwork.addSessionManager(p.mpManager);
   M& m = *p.mpManager;
 

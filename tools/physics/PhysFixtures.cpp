@@ -184,6 +184,15 @@ cHkxPackfile coopGateLeaves() {
   return file;
 }
 
+cHkxPackfile shutterPanel() {
+  cHkxPackfile file;
+  const f32 half[3] = {1.4f, 2.4f, 0.05f}, foot[3] = {0, 0, 0};
+  const u32 slab = addBox(file, half[0], half[1], half[2]);
+  addBody(file, "shutter_1", addSlabBesideOrigin(file, slab, half, 0.0f), 200.0f, foot, 1, half);
+  closeSystem(file);
+  return file;
+}
+
 cHkxPackfile statics(const rCollision& mesh) {
   cHkxPackfile file;
   constexpr f32 kToMetres = 0.01f;

@@ -21,6 +21,9 @@ cHkxPackfile coopDoorLeaf();
 // The co-op gate's two leaves (bodies on joints 1 and 2, the hinges at
 // x -180 and 180), fixed: each a slab 180 x 250 x 12 beside its body's origin.
 cHkxPackfile coopGateLeaves();
+// The winch yard's shutter: one slab 280 x 480 x 10 standing on its foot at
+// the origin, centred across x, on joint 1 (the shutter's), fixed.
+cHkxPackfile shutterPanel();
 // One fixed body per part of a loaded stage collision mesh ("SBC1"), each a
 // mesh shape of the part's triangles in metres (the mesh is in centimetres),
 // named "static_<part>", in one system. Parts stay where their own space puts them.

@@ -157,6 +157,9 @@ constexpr ParamInfo kFilterParams[] = {
     {"gQdProj", 4, 4},           {"gQdViewI", 4, 4},              {"gQdDirection", 4, 1},
     {"gQdNoiseColor", 4, 1},     {"gQdNoiseBias", 3, 1},
     {"gQdEase", 4, 1},           {"gQdDepthHeightFactor", 4, 1},
+    // The light scattering's.
+    {"gQdLSFactor0", 4, 1},      {"gQdLSFactor1", 4, 1},          {"gQdLSFactor2", 4, 1},
+    {"gQdLSSunColor", 4, 1},     {"gQdLSSunDir", 4, 1},
 };
 
 // The reflective water's parameters (WaterShaders.inc).
@@ -171,6 +174,9 @@ constexpr ParamInfo kWaterParams[] = {
     {"QdRefWaterNormalMapSampler", 0, 1}, {"QdRefWaterReflectionMapSampler", 0, 1},
     {"QdRefWaterRefractionMapSampler", 0, 1}, {"QdRefWaterCausticsMapSampler", 0, 1},
     {"QdRefWaterDepthMapSampler", 0, 1}, {"QdRefWaterEnvironmentMap", 0, 1},
+    // The texture blend's.
+    {"QdBlendBaseSampler0", 0, 1},       {"QdBlendBaseSampler1", 0, 1},
+    {"QdBlendBaseCubeSampler0", 0, 1},   {"QdBlendBaseCubeSampler1", 0, 1},
 };
 
 // The interactive water's and the sea's parameters (MotionWaterShaders.inc).
@@ -205,6 +211,30 @@ constexpr ParamInfo kMotionWaterParams[] = {
     {"QdWaterDeepColor", 4, 1},
     {"QdWaterShallowColor", 4, 1},
     {"QdWaterReflectionColor", 4, 1},
+    {"gQdFlowingWaterSampler", 0, 1},
+    {"gQdFlowingWaterColor", 4, 1},
+    {"gQdFlowingWaterReflectColor", 4, 1},
+    {"gQdFlowingWaterHeight", 4, 1},
+    {"gQdFlowingWaterCycle", 4, 1},
+    {"gQdFlowingWaterTime", 3, 1},
+    {"gQdFlowingWaterMipLevel", 3, 1},
+    {"QdFlatWaterTime", 3, 1},
+    {"QdFlatWaterNormalMapSampler", 0, 1},
+    {"QdFlatWaterCubeMapSampler", 0, 1},
+    {"QdFlatWaterSceneBufferSampler", 0, 1},
+    {"QdFlatWaterBumpHeight", 3, 1},
+    {"QdFlatWaterTextureScale", 4, 1},
+    {"QdFlatWaterBumpSpeed", 4, 1},
+    {"QdFlatWaterHdrMultiplier", 3, 1},
+    {"QdFlatWaterReflectionColor", 4, 1},
+    {"QdFlatWaterDeepColor", 4, 1},
+    {"QdFlatWaterShallowColor", 4, 1},
+    {"QdFlatWaterFogColor", 4, 1},
+    {"QdFlatWaterReflectionAmount", 3, 1},
+    {"QdFlatWaterAmount", 3, 1},
+    {"QdFlatWaterAmp", 3, 1},
+    {"QdFlatWaterFreq", 3, 1},
+    {"QdFlatWaterRefractionAmp", 4, 1},
 };
 
 const ParamInfo& paramInfo(const std::string& name) {
@@ -974,6 +1004,8 @@ std::vector<TechniqueSpec> techniques(const std::string& package) {
   if (package == kSkyPackage) return {materialSky()};
   if (package == kInteractiveWaterPackage) return interactiveWaterTechniques();
   if (package == kOceanWaterPackage) return {oceanWater()};
+  if (package == kFlowingWaterPackage) return {flowingWater()};
+  if (package == kFlatWaterPackage) return {flatWater()};
   return {};
 }
 

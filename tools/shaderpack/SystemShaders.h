@@ -43,8 +43,11 @@ constexpr const char kFilterPackage[] = "QdFilter";
 constexpr const char kSkyPackage[] = "QdMaterialSky";
 constexpr const char kInteractiveWaterPackage[] = "QdInteractiveWater";
 constexpr const char kOceanWaterPackage[] = "QdWater";
-constexpr const char* kUnitPackages[] = {kAdhesionPackage, kLightShaftPackage,       kEnvmapPackage,    kFilterPackage,
-                                         kSkyPackage,      kInteractiveWaterPackage, kOceanWaterPackage};
+constexpr const char kFlowingWaterPackage[] = "QdFlowingWater";
+constexpr const char kFlatWaterPackage[] = "QdFlatWater";
+constexpr const char* kUnitPackages[] = {kAdhesionPackage,   kLightShaftPackage,   kEnvmapPackage,
+                                         kFilterPackage,     kSkyPackage,          kInteractiveWaterPackage,
+                                         kOceanWaterPackage, kFlowingWaterPackage, kFlatWaterPackage};
 shaderPackageWriter::Package buildPackage(const std::string& name);
 // Every linked program the system package and the unit packages can
 // select, each once.

@@ -87,6 +87,15 @@ std::vector<KitSet> kitSets() {
   sets.push_back({"sound\\se\\om\\se_om0823", crate});
   // The chain's rattles, hard (25) and soft (26), ring like metal.
   sets.push_back({"sound\\se\\om\\se_om0896", {{25, kImpactMetal}, {26, kImpactMetal}}});
+  // The winch yard: the crank's ratchet, run-back and stop (its entries 0,
+  // 1, 4, 9 and 5) and the shutter's travel, drop and clang (0, 1, 9) ring
+  // like metal; the bushes' and the curtain's rustle (16) is the soft step.
+  std::vector<KitRoute> crank;
+  for (u16 entry : {0, 1, 4, 5, 9}) crank.push_back({entry, kImpactMetal});
+  sets.push_back({"sound\\se\\om\\se_om0872", crank});
+  sets.push_back({"sound\\se\\om\\se_om0875", {{0, kImpactMetal}, {1, kImpactMetal}, {9, kImpactMetal}}});
+  sets.push_back({"sound\\se\\om\\se_om086f", {{16, kStepWood}}});
+  sets.push_back({"sound\\se\\om\\se_om08ad", {{16, kStepWood}}});
   return sets;
 }
 

@@ -93,7 +93,9 @@ bool writeEnvSystemFiles(const std::string& root) {
   // without its mask and splat: a missing file is fatal to the loader).
   if (!writeFile(nativeFile(root, "system\\texture\\NullBlack", "tex"), texWriter::black()) ||
       !writeFile(nativeFile(root, "system\\texture\\NullNormal_NM", "tex"), texWriter::flatNormal()) ||
-      !writeFile(nativeFile(root, "system\\texture\\InteractiveWaterDefaultForce", "tex"), texWriter::waterForce()))
+      !writeFile(nativeFile(root, "system\\texture\\InteractiveWaterDefaultForce", "tex"), texWriter::waterForce()) ||
+      !writeFile(nativeFile(root, kGutterNormalMap, "tex"), texWriter::flowingNormal()) ||
+      !writeFile(nativeFile(root, kFlatWaterNormalMap, "tex"), texWriter::flowingNormal()))
     return false;
   return writeFile(nativeFile(root, "system\\texture\\QdEnvCube", "rtex"), rtxWriter::envCube()) &&
          writeFile(nativeFile(root, "tool\\bake\\QdCubeInterp", "rtex"), rtxWriter::cubeInterp());

@@ -12,6 +12,15 @@
 namespace stagetool {
 
 namespace {
+// The winch yard's records are named after what they are.
+const char* yardName(std::string_view unitClass) {
+  if (unitClass == "uOm0872") return "crank00";
+  if (unitClass == "uOm0875") return "shutter00";
+  if (unitClass == "uOm086f") return "bush00";
+  if (unitClass == "uOm08ad") return "curtain00";
+  return nullptr;
+}
+
 // A list of spots (and plain placed objects), each record at its row's
 // place and yaw; the spots' user kinds are `users`, 0 leaving the record's.
 template <size_t N>
@@ -36,6 +45,9 @@ std::unique_ptr<rLayout> spotList(const char* path, const StageObjectRow (&rows)
       auto* stick = new cSetInfoOmWallStick;
       if (users) stick->UseTarget = users;
       record = stick;
+    } else if (const char* name = yardName(row.mClass)) {
+      record = new cSetInfoCoord;
+      record->setName(name);
     } else {
       record = new cSetInfoCoord;
       record->setName(("crate" + std::to_string(crates++)).c_str());

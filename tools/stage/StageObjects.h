@@ -1,7 +1,8 @@
 // Stage 100's placed-object list 1 (StageObjects.cpp): the ladder up the back
 // building's east side (300 high), a crouch spot behind the low cover wall
 // and a wall-stick spot against the building's east wall, each with the
-// zone its record gives.
+// zone its record gives; then the winch yard's crank, shutter and bushes and
+// the strip curtain.
 #pragma once
 
 #include <memory>
@@ -24,6 +25,16 @@ constexpr StageObjectRow kStageObjectRows[] = {
     {"uOmLadderV", {-585.0f, 0.0f, 1030.0f}, 1.57079633f},   // facing +x, off the building's side
     {"uOmCrouch", {450.0f, 0.0f, -720.0f}, 0.0f},            // facing +z, into the cover wall
     {"uOmWallStick", {-585.0f, 0.0f, 850.0f}, -1.57079633f},  // back to the building's east wall
+    // The winch yard south-west of the start (StageWinchYard.h; the stage
+    // finds the crank and the shutter by their set numbers 3 and 4): the crank,
+    // its hub 100 above the paving, facing -z; the shutter it raises, facing
+    // +z toward it; two bushes behind the shutter; the strip curtain across
+    // the gap between the west wall and the co-op gate's west post.
+    {"uOm0872", {-650.0f, 100.0f, -900.0f}, 3.14159265f},
+    {"uOm0875", {-650.0f, 0.0f, -1250.0f}, 0.0f},
+    {"uOm086f", {-860.0f, 0.0f, -1410.0f}, 0.0f},
+    {"uOm086f", {-620.0f, 0.0f, -1400.0f}, 0.0f},
+    {"uOm08ad", {-1810.0f, 0.0f, 0.0f}, 0.0f},
 };
 
 std::unique_ptr<rLayout> stageObjectList();

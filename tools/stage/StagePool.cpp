@@ -1,8 +1,10 @@
-// Stage 100's pool: the reflective water over the stone basin, and the two
-// textures it reads.
+// Stage 100's pool: the reflective water over the stone basin, the two
+// textures it reads, and its environment cube blended from the sky's.
 #include <algorithm>
 #include <cmath>
 
+#include "tools/formats/RtxWriter.h"
+#include "tools/formats/TexWriter.h"
 #include "tools/stage/StageUnits.h"
 
 namespace stagetool {
@@ -38,6 +40,31 @@ f32 bands(f32 along, f32 across) {
                                    0.07f * std::sin(kTwoPi * 5.0f * across + 1.0f)));
   const f32 line = std::max(0.0f, 1.0f - std::fabs(s) * 3.0f);
   return line * line;
+}
+
+// A sky cube of kSkyCubeEdge: from `horizon` at the level to `zenith`
+// straight up, the ground below the horizon's colour darkened.
+std::vector<u8> skyCube(const f32 horizon[3], const f32 zenith[3]) {
+  texWriter::Texture t;
+  t.kind = 3;
+  t.images = 6;
+  t.width = t.height = kSkyCubeEdge;
+  t.runs.assign(6, {});
+  for (u32 f = 0; f < 6; ++f)
+    for (u32 j = 0; j < kSkyCubeEdge; ++j)
+      for (u32 i = 0; i < kSkyCubeEdge; ++i) {
+        // The face's corner (x, y) as the blend draws it: y up the face.
+        const f32 x = (f32(i) + 0.5f) / f32(kSkyCubeEdge) * 2.0f - 1.0f;
+        const f32 y = 1.0f - (f32(j) + 0.5f) / f32(kSkyCubeEdge) * 2.0f;
+        const f32 d[6][3] = {{1, y, -x}, {-1, y, x}, {x, 1, -y}, {x, -1, y}, {x, y, 1}, {-x, y, -1}};
+        const f32 up = d[f][1] / std::sqrt(d[f][0] * d[f][0] + d[f][1] * d[f][1] + d[f][2] * d[f][2]);
+        for (u32 c = 0; c < 3; ++c) {
+          const f32 v = up >= 0 ? horizon[c] + (zenith[c] - horizon[c]) * up : horizon[c] * (0.55f + 0.45f * (1 + up));
+          t.runs[f].push_back(unitByte(v));
+        }
+        t.runs[f].push_back(255);
+      }
+  return texWriter::build(t);
 }
 
 }  // namespace
@@ -105,11 +132,26 @@ void addPoolUnit(SdlWriter& w) {
        floatValue("mWaterFogEnd", 400.0f)});
   addStageResource(w, pool, "mpNormalTex", "rTexture", kPoolNormalMap);
   addStageResource(w, pool, "mpBelowCausticsTex", "rTexture", kPoolCaustics);
+  addStageResource(w, pool, "mpRefWaterEnvironmentMap", "rRenderTargetTexture", kPoolEnvCube);
+  const u32 blend = addStageUnit(w, kScrModelLine, kPoolEnvName, "uTextureBlend",
+                                 {floatValue("mBlendFactor", kSkyDuskBlend)});
+  addStageResource(w, blend, "mpDestTex", "rRenderTargetTexture", kPoolEnvCube);
+  addStageResource(w, blend, "mpSrcTex0", "rTexture", kSkyDayCube);
+  addStageResource(w, blend, "mpSrcTex1", "rTexture", kSkyDuskCube);
 }
 
 void addPoolEntries(std::vector<Entry>* out) {
   out->push_back({kPoolNormalMap, "rTexture", art::bc1Texture(poolNormalPicture())});
   out->push_back({kPoolCaustics, "rTexture", art::bc1Texture(poolCausticsPicture())});
+  const f32 dayHorizon[3] = {0.78f, 0.86f, 0.95f}, dayZenith[3] = {0.36f, 0.56f, 0.88f};
+  const f32 duskHorizon[3] = {0.95f, 0.62f, 0.38f}, duskZenith[3] = {0.30f, 0.28f, 0.52f};
+  out->push_back({kSkyDayCube, "rTexture", skyCube(dayHorizon, dayZenith)});
+  out->push_back({kSkyDuskCube, "rTexture", skyCube(duskHorizon, duskZenith)});
+  rtxWriter::Target env;
+  env.kind = 3;
+  env.width = env.height = kPoolEnvEdge;
+  env.levels = 6;  // down to 1 x 1, each rendered by the blend
+  out->push_back({kPoolEnvCube, "rRenderTargetTexture", rtxWriter::build(env)});
 }
 
 }  // namespace stagetool

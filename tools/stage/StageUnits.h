@@ -89,6 +89,16 @@ constexpr u32 kPoolBumpFreq = 6;
 constexpr u32 kPoolTextureSide = 128;
 art::Image poolNormalPicture();
 art::Image poolCausticsPicture();
+// The pool's environment cube kPoolEnvCube (a render target of
+// kPoolEnvEdge and its full chain), which the texture blend "poolenv"
+// renders each frame from the sky's day and dusk cubes at the sky's own
+// blend, kSkyDuskBlend.
+constexpr const char* kPoolEnvName = "poolenv";
+constexpr const char* kPoolEnvCube = "stage\\s100\\tex\\s100poolenv_CM";
+constexpr const char* kSkyDayCube = "stage\\s100\\tex\\s100sky_day_CM";
+constexpr const char* kSkyDuskCube = "stage\\s100\\tex\\s100sky_dusk_CM";
+constexpr u32 kPoolEnvEdge = 32, kSkyCubeEdge = 16;
+constexpr f32 kSkyDuskBlend = 0.15f;
 void addPoolUnit(SdlWriter& w);
 void addPoolEntries(std::vector<Entry>* out);
 
@@ -98,7 +108,28 @@ void addPoolEntries(std::vector<Entry>* out);
 constexpr const char* kFountainName = "fountain";
 constexpr const char* kSeaName = "sea";
 constexpr f32 kSeaLevel = -150.0f;
+// The gutter "gutter" along the inside of the east wall: a model on the
+// paving (no level piece) of eight lengths running south, two pairs of them
+// joined into one draw each and the last two falling into the drain; its
+// water flows south over the normal map kGutterNormalMap.
+constexpr const char* kGutterName = "gutter";
+constexpr const char* kGutterModel = "stage\\s100\\scr\\scr00\\s100gutter";
+constexpr const char* kGutterNormalMap = "system\\texture\\FlowingWaterNormal_NM";
+constexpr f32 kGutterX0 = 1890.0f, kGutterX1 = 1990.0f;
+constexpr f32 kGutterZ0 = -480.0f, kGutterZ1 = 350.0f;
+constexpr f32 kGutterY = 1.5f;
+constexpr u32 kGutterLengths = 8, kGutterDrainLengths = 2;
 void addMotionWaterUnits(SdlWriter& w);
+std::vector<u8> gutterModel();
+// Stage 114's flat water "dockwater" flooding the loading dock's top
+// kDockFloodDepth deep, rising and falling kDockTideAmp with the tide; its
+// normal map is the unit's own default, kFlatWaterNormalMap.
+constexpr const char* kDockWaterName = "dockwater";
+constexpr const char* kFlatWaterNormalMap = "sample\\texture\\waves2_NM";
+constexpr f32 kDockFloodDepth = 6.0f;
+constexpr f32 kDockTideAmp = 3.0f;
+constexpr f32 kDockTideFreq = 0.2f;
+void addFlatWaterUnit(SdlWriter& w);
 
 // The sky (StageSkyUnit.cpp): a sky model unit "sky" on the stage model line
 // holding the dome, the day gradient as base map 0 and the dusk gradient as

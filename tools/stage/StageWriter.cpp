@@ -54,6 +54,7 @@
 #include "tools/stage/StageCarriers.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StagePhysicsObjects.h"
+#include "tools/stage/StageWinchYard.h"
 #include "tools/ai/ModXmlWriter.h"
 #include "tools/ai/NavBuild.h"
 #include "tools/arcwrite/ArcWriter.h"
@@ -133,6 +134,8 @@ constexpr u32 kPrimShadowReceiver = 1u << 30;
 // The level is seen in mirrors and environment maps: the primitive bits
 // the reflected and cube-face passes draw.
 constexpr u32 kPrimSeenInReflections = 1u << 25 | 1u << 26;
+// A primitive drawn on with the one before it (both bits of its join byte).
+constexpr u32 kGutterJoin = 0x00030000u;
 // The wall model's draw passes: a model's own (scene, reflection, receiving
 // and the rest of its default 0x27) and the casting pass, which the unit
 // manager gives only units with its bit, whatever their primitives say.
@@ -314,6 +317,44 @@ std::vector<u8> textureModel(const std::string& texture, const std::vector<court
   return modelWriter::build(model);
 }
 
+// Across the gutter u runs 0 to 1, along it v one per 100 southward.
+static void gutterUv(const courtyard::Face& face, u32 corner, f32 uv[2]) {
+  uv[0] = (face.mCorner[corner][0] - kGutterX0) / (kGutterX1 - kGutterX0);
+  uv[1] = (kGutterZ1 - face.mCorner[corner][2]) / 100.0f;
+}
+
+std::vector<u8> gutterModel() {
+  modelWriter::Model model;
+  model.materials.push_back(flatBoxes::material(false));
+  std::vector<FaceGroup> groups;
+  const f32 length = (kGutterZ1 - kGutterZ0) / f32(kGutterLengths);
+  const u32 drainFrom = kGutterLengths - kGutterDrainLengths;
+  for (u32 k = 0; k < kGutterLengths; ++k) {
+    const f32 north = kGutterZ1 - length * f32(k), south = north - length;
+    // The drain's lengths fall a little towards the grate.
+    const auto heightAt = [&](f32 z) {
+      return z >= kGutterZ0 + length * f32(kGutterDrainLengths)
+                 ? kGutterY
+                 : kGutterY - 1.0f * (kGutterZ0 + length * f32(kGutterDrainLengths) - z) /
+                                  (length * f32(kGutterDrainLengths));
+    };
+    courtyard::Face f;
+    const f32 corners[4][3] = {{kGutterX0, heightAt(north), north},
+                               {kGutterX1, heightAt(north), north},
+                               {kGutterX1, heightAt(south), south},
+                               {kGutterX0, heightAt(south), south}};
+    for (u32 c = 0; c < 4; ++c)
+      for (u32 a = 0; a < 3; ++a) f.mCorner[c][a] = corners[c][a];
+    f.mNormal[0] = 0, f.mNormal[1] = 1, f.mNormal[2] = 0;
+    f.mRight[0] = 1, f.mRight[1] = 0, f.mRight[2] = 0;
+    // Lengths 1, 2 and 4, 5 go on the draw before them.
+    const bool joins = k < drainFrom && k % 3 != 0;
+    groups.push_back({0, joins ? kGutterJoin : 0u, {f}});
+  }
+  layOutFaces(&model, groups, gutterUv);
+  return modelWriter::build(model);
+}
+
 std::vector<u8> navigationMesh(s32 stage) {
   const std::string document = ModXmlWriter::write(courtyard::walkMesh(stage));
   std::vector<u8> xml, nav;
@@ -430,6 +471,23 @@ void addGlareUnit(SdlWriter& w) {
                       argument});
 }
 
+// Stage 100's light scattering and the sun's glow (StageWriter.h).
+void addSkyLensUnits(SdlWriter& w) {
+  addStageUnit(w, kLensLine, kScatterName, "uLightScatteringFilter",
+               {vectorValue("mRaylieghScattering",
+                            ZeVector4(kScatterRayleigh[0], kScatterRayleigh[1], kScatterRayleigh[2], 0)),
+                vectorValue("mMeiScattering", ZeVector4(kScatterMie, kScatterMie, kScatterMie, 0)),
+                floatValue("mMeiDirective", kScatterDirective), floatValue("mBlendFactor", kScatterBlend),
+                vectorValue("mSunColor", ZeVector4(kSunColour[0], kSunColour[1], kSunColour[2], 0)),
+                vectorValue("mSunDir", ZeVector4(kSunDir[0], kSunDir[1], kSunDir[2], 0))});
+  addStageUnit(w, kLensLine, kSunGlowName, "uDirectionalGlowFilter",
+               {vectorValue("mPos", ZeVector4(kSunDir[0] * kSunGlowDistance, kSunDir[1] * kSunGlowDistance,
+                                              kSunDir[2] * kSunGlowDistance, 0)),
+                floatValue("mLength", kSunGlowLength), floatValue("mAlpha", kSunGlowAlpha),
+                floatValue("mGlowThreshold", kSunGlowThreshold), floatValue("mGlowOffset", kSunGlowOffset),
+                vectorValue("mColor", ZeVector4(kSunColour[0], kSunColour[1], kSunColour[2], 1))});
+}
+
 // Stage 114's mist (StageWriter.h). Filters of one priority draw in the
 // order they are made: the tone curve, colour space and levels before the
 // hue filter.
@@ -521,6 +579,7 @@ std::vector<u8> stageScheduler(s32 stage) {
   if (stage == kStageNo) addCrowdUnit(w);
   if (stage == kStageNo) {
     addGlareUnit(w);
+    addSkyLensUnits(w);
     addStageUnit(w, kMotionBlurLine, kMotionBlurName, "uMotionBlurFilter",
                  {floatValue("mDepthLimit", kMotionBlurDepthLimit), floatValue("mFBLimit", kMotionBlurLimit),
                   floatValue("mFBScale", kMotionBlurScale), floatValue("mFBDepthBias", kMotionBlurDepthBias)});
@@ -528,7 +587,10 @@ std::vector<u8> stageScheduler(s32 stage) {
     addMotionWaterUnits(w);
     addStageEffects(w);
   }
-  if (stage == kSecondStage) addMistUnits(w);
+  if (stage == kSecondStage) {
+    addMistUnits(w);
+    addFlatWaterUnit(w);
+  }
   return w.build();
 }
 
@@ -553,7 +615,8 @@ void addShownFrames(SdlWriter& w, u32 unit, u32 first, u32 last = 0) {
   w.tracks.push_back({u8(rScheduler::kTypeFlag), u8(ZeProperty::kBool), unit, "Trans", 0, keys, shown});
 }
 
-// The opening's depth of field, cross fade, feedback blur and radial blur.
+// The opening's depth of field, cross fade, feedback blur, radial blur, and
+// the peep's blur, fish eye and contrast.
 void addOpeningLensUnits(SdlWriter& w) {
   // (The focal distance first: the sharp range's limits are held on its side.)
   addStageUnit(w, kScreenFilterLine, "focus", "uDOFFilter",
@@ -580,6 +643,22 @@ void addOpeningLensUnits(SdlWriter& w) {
                 integerValue("mDstBlend", s32(kOpeningRadialDstBlend)),
                 integerValue("mBlendOp", s32(kOpeningRadialBlendOp))});
   addShownFrames(w, radial, kOpeningRadialFirst);
+
+  // The peep: the blur's alpha and the fish eye's curvature falling over
+  // the first frames, the contrast held.
+  const u32 peep = addStageUnit(w, kScreenFilterLine, "peepblur", "uBlurFilter",
+                                {integerValue("mType", 1), integerValue("mBlurCount", s32(kOpeningPeepRounds))});
+  std::vector<u8> colours;
+  for (f32 a : {1.0f, 0.0f})
+    for (f32 c : {1.0f, 1.0f, 1.0f, a}) SdlWriter::append(colours, c);
+  w.tracks.push_back({kTrackVector, kPropertyVector, peep, "mColor", 0,
+                      {0 | kKeyLinear << 24, kOpeningPeepFrames | kKeyHold << 24}, colours});
+  const u32 lens = addStageUnit(w, kScreenFilterLine, "peeplens", "uFishEyeFilter", {});
+  std::vector<u8> curvature;
+  for (f32 k : {kOpeningPeepCurvature, 0.0f}) SdlWriter::append(curvature, k);
+  w.tracks.push_back({kTrackFloat, u8(ZeProperty::kF32), lens, "mCurvature", 0,
+                      {0 | kKeyLinear << 24, kOpeningPeepFrames | kKeyHold << 24}, curvature});
+  addStageUnit(w, kScreenFilterLine, "contrast", "uContrastFilter", {floatValue("mContrast", kOpeningContrast)});
 }
 
 }  // namespace
@@ -780,6 +859,7 @@ std::vector<Entry> stageEntries(s32 stage) {
     addCrowdEntries(&out);
     addSoundEntries(&out);
     addPoolEntries(&out);
+    out.push_back(entry(kGutterModel, "rModel", gutterModel()));
   }
   if (stage == kStageNo) addEnemyEntries(&out);
   if (stage == kStageNo) addCarrierEntries(&out);
@@ -1242,7 +1322,8 @@ bool writeStage100(const std::string& root) {
          writeActionButtonArt(root) && writeEnvSystemFiles(root) &&
          writeLightLinkSystemFiles(root) && writeWeaponEffectFiles(root) && writeViewEffectFiles(root) && writeBoatEffectFiles(root) && writeObjectEffectFiles(root) && writeLotItemFiles(root, kStageNo) && writeEnemyArchives(root) &&
          writeStageObjectArchives(root) && writeCarrierArchives(root) &&
-         writeEnemyResourceFiles(root) && writePlacedModelResourceFiles(root) && writePhysicsObjectFiles(root);
+         writeEnemyResourceFiles(root) && writePlacedModelResourceFiles(root) && writePhysicsObjectFiles(root) &&
+         writeWinchYardFiles(root);
 }
 
 }  // namespace stagetool

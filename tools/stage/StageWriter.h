@@ -253,6 +253,23 @@ constexpr f32 kMotionBlurDepthLimit = 2000.0f;
 constexpr f32 kMotionBlurLimit = 0.1f;
 constexpr f32 kMotionBlurScale = 0.5f;
 constexpr f32 kMotionBlurDepthBias = 40.0f;
+// Stage 100's sky and distance on the same line: a light scattering with
+// the sun's colour and direction (a bluish in-scatter that grows with the
+// distance, the sky above the far walls too) and a directional glow 20000
+// along the sun's direction from the yard's middle, so shafts stream from
+// the sun when the camera looks up towards it.
+constexpr u32 kLensLine = 4;
+constexpr const char* kScatterName = "scattering";
+constexpr f32 kScatterRayleigh[3] = {40.0f, 30.0f, 20.0f};
+constexpr f32 kScatterMie = 100.0f;
+constexpr f32 kScatterDirective = 0.3f;
+constexpr f32 kScatterBlend = 0.5f;
+constexpr const char* kSunGlowName = "sunglow";
+constexpr f32 kSunGlowDistance = 20000.0f;
+constexpr f32 kSunGlowLength = 0.6f;
+constexpr f32 kSunGlowAlpha = 0.6f;
+constexpr f32 kSunGlowThreshold = 0.5f;
+constexpr f32 kSunGlowOffset = 0.4f;
 // Stage 114's misty evening courtyard, on the screen filters' line: a
 // paler, cooler picture (saturation down, a cool tone curve, blue scaled
 // up, the blacks lifted), a colour fog over the distance, a ground mist of
@@ -331,6 +348,14 @@ constexpr f32 kOpeningRadialThreshold = 0.5f;
 // Additive: source alpha times the gather added to the frame (factor codes
 // 5 and 2, operation 1).
 constexpr u32 kOpeningRadialSrcBlend = 5, kOpeningRadialDstBlend = 2, kOpeningRadialBlendOp = 1;
+// The opening starts as a blurred peep that sharpens and flattens: a
+// blur (type 1, two rounds) whose colour's alpha falls from 1 to 0 over the
+// first frames and a fish eye whose curvature falls from 0.35 to 0 over the
+// same frames; a contrast of 0.85 (a little stronger) for the whole event.
+constexpr u32 kOpeningPeepFrames = 45;
+constexpr u32 kOpeningPeepRounds = 2;
+constexpr f32 kOpeningPeepCurvature = 0.35f;
+constexpr f32 kOpeningContrast = 0.85f;
 std::vector<u8> openingEventScene();
 // The opening's close (stage 601, event 10, which the opening's jump chains
 // to before the stage change to stage 100): a short scene held black by a

@@ -28,7 +28,12 @@ ITEMS = [("handgun", 0x102, (150, 0, 150), 0, -1), ("rifle", 0x105, (-150, 0, 15
 # and the ladder's height (the zone kinds keep their boxes' defaults here).
 OBJECTS = [("cSetInfoOmLadderV", "uOmLadderV", (-585, 0, 1030), 1.57079633, 300),
            ("cSetInfoOmCrouch", "uOmCrouch", (450, 0, -720), 0.0, None),
-           ("cSetInfoOmWallStick", "uOmWallStick", (-585, 0, 850), -1.57079633, None)]
+           ("cSetInfoOmWallStick", "uOmWallStick", (-585, 0, 850), -1.57079633, None),
+           ("cSetInfoCoord", "uOm0872", (-650, 100, -900), 3.14159265, None),
+           ("cSetInfoCoord", "uOm0875", (-650, 0, -1250), 0.0, None),
+           ("cSetInfoCoord", "uOm086f", (-860, 0, -1410), 0.0, None),
+           ("cSetInfoCoord", "uOm086f", (-620, 0, -1400), 0.0, None),
+           ("cSetInfoCoord", "uOm08ad", (-1810, 0, 0), 0.0, None)]
 
 
 # Stage 100's enemy list 5: position, search circle and forward reach, the

@@ -4,6 +4,8 @@
 #include "game/enemy/humanoid/uEm1d.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/stage/aStageScript.h"
+#include "game/object/uOmCrank.h"
+#include "game/object/uOmFollow.h"
 #include "game/pawn/work/uPawn.h"
 
 ZE_DTI_DEFINE(aS100, aStageBase, 0, 0)
@@ -28,6 +30,7 @@ void retire(aS100::Pair& pair) {
 
 void aS100::update() {
   if (!updateBase()) return;
+  updateWinch();
   if (!updateCarriers()) return;
   if (!mStep[kStepQuiet]) {
     mStep[kStepQuiet] = 1;
@@ -80,6 +83,12 @@ bool aS100::updateCarriers() {
     }
   }
   return true;
+}
+
+void aS100::updateWinch() {
+  auto* crank = aStageScript::findObjectOf<uOmCrank>(kYardRoomA, kYardRoomB, kCrankSet);
+  auto* shutter = aStageScript::findObjectOf<uOmFollow>(kYardRoomA, kYardRoomB, kShutterSet);
+  if (crank && shutter) shutter->mVol[0] = crank->getProgressPercent();
 }
 
 // An unparented crate stands where its record puts it, which is an offset

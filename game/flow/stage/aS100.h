@@ -1,8 +1,9 @@
 // Stage 100, the first stage of the story: crates ride on the hands of six
 // enemies and fall away with them, the common humanoids push no one, the
 // pawns' fade distances and the enemies' detail distances are the stage's
-// own, the play cameras keep out of the enemies, and the stage's notice
-// task shows a HUD notice to every player.
+// own, the play cameras keep out of the enemies, the winch yard's shutter
+// follows its crank, and the stage's notice task shows a HUD notice to
+// every player.
 #pragma once
 
 #include "core/unit/cUnitHandle.h"
@@ -24,6 +25,9 @@ public:
     s32 mJoint;
   };
   static const Carrier kCarriers[kCarrierNum];
+  // The winch yard's crank and the shutter it raises: placements 3 and 4 of
+  // the object list 1 (room 0, 1).
+  static constexpr s32 kYardRoomA = 0, kYardRoomB = 1, kCrankSet = 3, kShutterSet = 4;
   // The enemies' detail distances while the stage runs.
   static constexpr f32 kLodNear = 1000.0f, kLodFar = 1500.0f, kLodThird = 0.0f;
 
@@ -45,6 +49,9 @@ public:
   // One frame of the carrier pairs; false when a pair's object is there but
   // its enemy is not: the rest of the frame waits.
   bool updateCarriers();
+  // The crank's progress ("Vol%") into the shutter's first volume entry,
+  // so the shutter follows the winding.
+  void updateWinch();
 
 private:
   void hideWaitingCrates(u32 first);

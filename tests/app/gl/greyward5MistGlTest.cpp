@@ -80,10 +80,7 @@ protected:
 // The north wall seen from the south end is nearer the fog's colour than
 // the same wall seen from close by, and than with the fog's draw bit
 // cleared.
-// Disabled: on the GL backend the fog's pass leaves the far wall as it was
-// (within 1 of the picture without it): the fog finds no distance from the
-// depth it reads, and why is not known yet.
-TEST_F(MistGl, DISABLED_TheColourFogPullsTheFarWallTowardsItsColour) {
+TEST_F(MistGl, TheColourFogPullsTheFarWallTowardsItsColour) {
   ASSERT_NO_FATAL_FAILURE(play());
   auto* fog = mistUnit<uColorFogFilter>();
   ASSERT_NE(fog, nullptr) << "no colour fog on the screen filters' line";
@@ -127,8 +124,8 @@ TEST_F(MistGl, TheHueFilterTakesColourOutOfThePaving) {
 // Two pictures a second apart of one held view east along the yard differ
 // more in the ground mist (the paving some way off) than on the east wall
 // above it (nearer than the haze's depths, above the mist's height).
-// Disabled with the case above: the ground mist weighs by the same
-// distance, so only the motes and the figures change the pictures.
+// Disabled: the mist's drift changes the paving by about 3 in a second
+// against 7 on the wall, where the motes and the figures change it.
 TEST_F(MistGl, DISABLED_TheGroundMistDrifts) {
   ASSERT_NO_FATAL_FAILURE(play());
   const ZeVector3 eye(200.0f, 150.0f, 0.0f), ground(1200.0f, 0.0f, 0.0f);

@@ -20,8 +20,10 @@
 #include "game/view/screen/uAfterimage.h"
 #include "game/view/screen/uZoneFilter.h"
 #include "render/camera/sCamera.h"
+#include "render/filter/uBlurFilter.h"
 #include "render/filter/uCrossFadeFilter.h"
 #include "render/filter/uDOFFilter.h"
+#include "render/filter/uDirectionalGlowFilter.h"
 #include "render/filter/uMotionBlurFilter.h"
 #include "render/shader/sShader.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
@@ -45,8 +47,11 @@ protected:
   }
   // The opening's zone blur and afterimage drawn or not (they would blur
   // and double the pictures the cases compare).
+  // (With them the peep's blur and fish eye, which change the picture from
+  // frame to frame while the opening starts.)
   static void showOpeningScreenUnits(bool on) {
-    for (const ZeDTI* dti : std::initializer_list<const ZeDTI*>{&uZoneFilter::DTI, &uAfterimage::DTI})
+    for (const ZeDTI* dti : std::initializer_list<const ZeDTI*>{&uZoneFilter::DTI, &uAfterimage::DTI, &uBlurFilter::DTI,
+                                                                &uFishEyeFilter::DTI})
       if (cUnit* unit = unitOn(*dti)) unit->setDraw(on);
   }
   // Player 0's view from `eye` turned to `from` radians off +z and on by

@@ -226,7 +226,8 @@ TEST_F(EffectGenerators, EmissionByDistanceCountsAtLeastOne) {
   moving.mpGenerator = mBlock.data();
   moving.mEmitMode = 1;
   moving.mFlags = 0x80000000u;
-  moving.mMatrix.m[3] = ZeVector4(12, 0, 0, 1);
+  // The step places the emitter on the unit first: 12 units from where it stood.
+  mUnit.placeAt(ZeQuaternion{}, ZeVector3(12, 0, 0), 0);
   EXPECT_EQ(mUnit.stepGenerator(moving), 6u);
 }
 

@@ -245,4 +245,62 @@ TEST(ElementHelpers, TheStripPathCountsPointsSegmentsAndSubdivisions) {
   strip.unload();
 }
 
+TEST(ElementHelpers, SpawnPositionAsksTheSourceOfItsKind) {
+  // The strip sources give no point yet; every kind answers false, and an
+  // element framed by the model loses its direction.
+  for (u8 kind : {0, 1, 2, 3, 4, 5, 200}) {
+    for (bool modelFrame : {false, true}) {
+      ElementWork e;
+      e.mSourceBytes[1] = kind;
+      if (modelFrame) e.mMode |= ElementWork::kModeModelFrame;
+      U unit;
+      u8 record[32] = {};
+      ZeVector3 point(1, 2, 3), dir(0, 1, 0);
+      EXPECT_FALSE(unit.spawnPosition(&e, record, 7, &point, &dir)) << int(kind);
+      expectAxes(dir, 0, modelFrame ? 0 : 1, 0, modelFrame ? "framed by the model" : "free");
+    }
+  }
+}
+
+TEST(ElementHelpers, SpawnDirectionsAlignOrTakeTheFrame) {
+  // Rotation record: axis +Z, order 6 (no turn), alignment axis +Z, switch.
+  u8 on[16] = {}, off[16] = {};
+  on[U::kRotAxis] = off[U::kRotAxis] = 4;
+  on[U::kRotOrder] = off[U::kRotOrder] = 6;
+  on[U::kRotAlignAxis] = off[U::kRotAlignAxis] = 4;
+  on[U::kRotAlign] = 1;
+  // A frame that sends +X to 2 x +Y and +Z to -X.
+  const f32 frame[16] = {0, 2, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 5, 5, 5, 1};
+  struct Case {
+    const char* what;
+    const u8* record;
+    ZeVector3 direction;
+    u32 a, b;
+    ZeVector3 want;
+  } cases[] = {
+      {"a and b: aligned onto mDir", on, {0, 0, 1}, 1, 1, {0, 1, 0}},
+      {"a without b: no alignment", on, {0, 0, 1}, 1, 0, {0, 0, 1}},
+      {"b without a: turned by the frame, normalised", on, {1, 0, 0}, 0, 1, {0, 1, 0}},
+      {"b without a, record byte 15 clear: as built", off, {1, 0, 0}, 0, 1, {1, 0, 0}},
+      {"neither", on, {1, 0, 0}, 0, 0, {1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    U unit;
+    unit.mDir = ZeVector3(0, 1, 0);
+    ZeVector3 out;
+    unit.transformSpawnDirection(&out, c.direction, ZeVector3(0, 0, 0), c.record, c.a, c.b, frame);
+    expectAxes(out, c.want.x, c.want.y, c.want.z, c.what);
+  }
+}
+
+TEST(ElementHelpers, ARowBecomesRelativeToItsFirstPoint) {
+  ZeVector3 grid[6] = {{9, 9, 9}, {8, 8, 8}, {7, 7, 7}, {1, 1, 1}, {2, 3, 4}, {0, 0, 0}};
+  U::makeRowRelative(1, grid, 3);
+  expectAxes(grid[3], 0, 0, 0, "the first point itself");
+  expectAxes(grid[4], 1, 2, 3, "second");
+  expectAxes(grid[5], -1, -1, -1, "third");
+  expectAxes(grid[0], 9, 9, 9, "the other row is left");
+  expectAxes(grid[2], 7, 7, 7, "the other row is left");
+}
+
 }  // namespace

@@ -274,4 +274,85 @@ TEST(ElementSetup, ControlOperationsReachEveryElement) {
   EXPECT_EQ(unit.mTimer, 0u) << "an unbuilt unit still resets its timers";
 }
 
+TEST(ElementSetup, AMotionSeedAddsTheMotionElementAfterThePools) {
+  effectkit::SetList l;
+  l.sets = {valueSet(4, 1)};
+  l.kind1 = effectset::kLinear;
+  // Seed 100 at 144, relation keys at 50, the emission and source bytes.
+  l.listBytes = {{144, 100}, {50, 1}, {2, 4}, {3, 9}, {52, 1}, {53, 2}, {4, 8}, {60, 0x11}, {61, 0x12}, {62, 0x13},
+                 {48, 0x22}};
+  ListScope s(l);
+  const ZeVector3 dir(0, 2, 0);
+  for (s32 seed : {-1, 5}) {
+    RefusingUnit unit;
+    unit.mRefuse = false;
+    unit.setupWithSetDataList(&s.list, nullptr, &dir, nullptr, 0, 0, -1, -1, seed, false);
+    ASSERT_EQ(unit.mControl & U::kFailMask, 0u) << seed;
+    ASSERT_EQ(unit.mElementNum, 1u);
+    EXPECT_EQ(unit.mAsked, 1u) << "still one block";
+    const u32 record = (sizeof(ElementWork) + 15) & ~15u, pool = (4 * 112 + 15) & ~15u;
+    const ElementWork& e = unit.mpElementWork[0];
+    if (seed < 0) {
+      EXPECT_EQ(unit.mpMotionElement, nullptr);
+      EXPECT_FALSE(e.mLinkBits & ElementWork::kLinkHasMotion);
+      EXPECT_EQ(unit.mWorkSize, record + pool);
+      continue;
+    }
+    const ElementWork* m = unit.mpMotionElement;
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(e.mLinkBits & ElementWork::kLinkHasMotion);
+    // A Linear block with relation keys is 80 bytes, after the 64-byte head.
+    EXPECT_EQ(unit.mWorkSize, record + pool + ((record + 64 + 80 + 15) & ~15u));
+    EXPECT_EQ(reinterpret_cast<const u8*>(m), reinterpret_cast<const u8*>(unit.mpElementWork) + record + pool);
+    EXPECT_EQ(m->mType, effectset::kMotion);
+    EXPECT_EQ(m->mLifeMode, effectset::kLifeNoBlock);
+    EXPECT_EQ(m->mRelationKind, effectset::kLinear);
+    EXPECT_EQ(m->mKeyFlags, 0x2);
+    EXPECT_EQ(m->mSeed, 105) << "the list's seed plus the motion seed";
+    EXPECT_EQ(m->mRandomCounter, 105u);
+    EXPECT_TRUE(m->mLinkBits & ElementWork::kLinkIsMotion);
+    EXPECT_EQ(m->mRelationOffset, U::kMotionHead);
+    EXPECT_EQ(std::memcmp(m->mKeySlots, effectset::kMotionKeySlots, 8), 0);
+    EXPECT_EQ(m->mpParam, nullptr);
+    EXPECT_EQ(m->mpRelationParam, s.list.getRelation1());
+    EXPECT_EQ(m->mpLinks, &s.list.getLinks(s.list.getSetDataNum()));
+    EXPECT_EQ(m->mpEmitRecord, s.list.getListParam() + 8);
+    EXPECT_EQ(m->mEmitWord, 8);
+    const u8 emit[4] = {4, 9, 1, 2}, source[4] = {0x11, 0x12, 0x13, 0x22};
+    EXPECT_EQ(std::memcmp(m->mEmitBytes, emit, 4), 0);
+    EXPECT_EQ(std::memcmp(m->mSourceBytes, source, 4), 0);
+    EXPECT_EQ(m->mCapacity, 0) << "an empty pool";
+    EXPECT_EQ(m->mpFreeFirst, nullptr);
+    EXPECT_EQ(m->mDrawFlags, 0u);
+    EXPECT_FLOAT_EQ(m->mDirection[1], 1.0f) << "the unit's direction";
+    EXPECT_EQ(U::getMotionParticle(const_cast<ElementWork*>(m))->mAlive, 0);
+    unit.move();
+    EXPECT_TRUE(unit.isAlive());
+    unit.clear();
+    EXPECT_EQ(unit.mpMotionElement, nullptr);
+  }
+}
+
+TEST(ElementSetup, TheBuildReadsOnlyTheKeyTracksThatPassTheirCheck) {
+  auto track = [](std::vector<std::pair<u32, f32>> keys) {
+    std::vector<effectkit::TrackKey> k;
+    for (auto [frame, value] : keys) k.push_back({frame, effectkit::keyF32(value, 0)});
+    return effectkit::buildKeyTrack({}, k);
+  };
+  std::vector<u8> table = effectkit::buildKeyTable(
+      20, {{6, track({{0, 1}, {5, 2}})}, {3, track({{5, 1}, {5, 2}})}, {10, track({{0, 1}})}});
+  const u32 outside = 0x7FFFFFF0u;
+  std::memcpy(&table[4 * 2], &outside, 4);  // slot 2 points past the block
+  const u32 good = U::checkKeyTable(table.data(), table.size(), false);
+  EXPECT_EQ(good, (1u << 6) | (1u << 10)) << std::hex << good << ": frames not rising, a track outside";
+  EXPECT_EQ(U::checkKeyTable(table.data(), 4 * 7, false), 0u) << "slots past a short directory and tracks past the end";
+  EXPECT_EQ(U::checkKeyTable(nullptr, 100, false), 0u);
+  ElementWork e;
+  e.mpKeyTableA = table.data();
+  e.mKeyGood = good;
+  EXPECT_NE(U::getKeyRecord(e, 6), nullptr);
+  EXPECT_EQ(U::getKeyRecord(e, 3), nullptr) << "a refused track is not read";
+  EXPECT_EQ(U::getKeyRecord(e, 2), nullptr);
+}
+
 }  // namespace

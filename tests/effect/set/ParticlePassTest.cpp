@@ -20,21 +20,7 @@ using effectset::LifeRecord;
 using effectset::Particle;
 using effecttest::ParticlePool;
 
-// Tables of known values for a case: word i = i, unit i = i / 4096, unless
-// the case writes its own entries.
-struct TableScope {
-  std::vector<u32> words = std::vector<u32>(4096);
-  std::vector<f32> units = std::vector<f32>(4096);
-  TableScope() {
-    for (u32 i = 0; i < 4096; ++i) words[i] = i, units[i] = f32(i) / 4096.0f;
-    U::sRandomWord = words.data();
-    U::sRandomUnit = units.data();
-  }
-  ~TableScope() {
-    U::sRandomWord = EffectRandTable::kWords;
-    U::sRandomUnit = EffectRandTable::kUnits;
-  }
-};
+using TableScope = effecttest::RandomTableScope;
 
 constexpr u16 kLifeAt = 64;
 

@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <vector>
 
+#include "effect/particle/EffectRandTable.h"
 #include "effect/set/ElementWork.h"
+#include "effect/set/uEffectEdit.h"
 
 namespace effecttest {
 
@@ -58,6 +61,22 @@ struct ParticlePool {
       out.push_back(p->mPoolIndex);
     }
     if (prev != last) out.push_back(-2);
+  }
+};
+
+// Tables of known values for a case: word i = i, unit i = i / 4096, unless
+// the case writes its own entries.
+struct RandomTableScope {
+  std::vector<u32> words = std::vector<u32>(4096);
+  std::vector<f32> units = std::vector<f32>(4096);
+  RandomTableScope() {
+    for (u32 i = 0; i < 4096; ++i) words[i] = i, units[i] = f32(i) / 4096.0f;
+    uEffectEdit::sRandomWord = words.data();
+    uEffectEdit::sRandomUnit = units.data();
+  }
+  ~RandomTableScope() {
+    uEffectEdit::sRandomWord = EffectRandTable::kWords;
+    uEffectEdit::sRandomUnit = EffectRandTable::kUnits;
   }
 };
 

@@ -13,6 +13,9 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/cAreaHit.h"
+#include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"
 #include "game/object/cOmEventPL_ActPre.h"
@@ -315,6 +318,55 @@ TEST_F(OmCrank, WaitingPromptsAndTheOrderWait) {
   EXPECT_EQ(uOmCrank::canWind(player(0), 0, 0), 0);
   EXPECT_EQ(uOmCrank::canTurn(player(0), 0, 0), 0);
   EXPECT_EQ(uOmCrank::canLeave(nullptr, 0, 0), 0);
+}
+
+// The winder's zone comes from the shape in the crank's own frame: its
+// centre (here on the paving 100 below the hub) and corners turn and move
+// with the crank, wherever it stands, so it holds a player at his stand
+// point and none at the stage's origin or above the box.
+TEST_F(OmCrank, WinderZoneSitsInTheCranksFrameWhereverItStands) {
+  uOmCrank& c = make<uOm0872>(60);
+  c.mPos = ZeVector3(-650, 100, -900);
+  c.setAngleY(3.14159265f);
+  c.updateLocalMatrix();
+  c.updateWorldMatrix();
+  auto* shapes = new rAreaHitShape;
+  auto* box = new AHShapeBoxRotate;
+  box->setPos(ZeVector3(0, -100, 0));
+  box->setCorner(ZeVector3(-60, 0, -10), 0);
+  box->setCorner(ZeVector3(100, 0, -10), 1);
+  box->setCorner(ZeVector3(100, 0, -120), 2);
+  box->setCorner(ZeVector3(-60, 0, -120), 3);
+  box->mHeight = 200.0f;
+  shapes->addShape(box);
+  c.mAreaHitShapeResource.set(shapes);
+  shapes->release();
+  c.mpAreaHit.remove();
+  c.createZone();
+  cAreaHit* zone = c.mpAreaHit.get();
+  ASSERT_NE(zone, nullptr);
+  EXPECT_EQ(zone->mFlags, uOmCrank::kZoneFlags);
+  ZeVector3 stand, angle;
+  c.getStandPoint(0, stand, angle);
+  EXPECT_NEAR(stand.y, 0.0f, 1e-3f) << "the stand point is on the paving";
+  struct Case {
+    const char* where;
+    ZeVector3 at;
+    bool held;
+  };
+  const Case cases[] = {
+      {"at the stand point", stand, true},
+      {"at the stage's origin", ZeVector3(0, 0, 0), false},
+      {"behind the wheel (the crank's +z)", c.mPos + ZeVector3(0, -100, -60), false},
+      {"above the box", stand + ZeVector3(0, 250, 0), false},
+  };
+  uPlayer* p = player(0);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.where);
+    p->mPos = k.at;
+    zone->update();
+    EXPECT_EQ((zone->mResult & cAreaHit::kResultPlayer) != 0, k.held);
+  }
 }
 
 // Offline: the press, the host's grant, the player placed and winding in

@@ -111,6 +111,56 @@ TEST_F(GlDeviceTest, ClearTechniqueFillsTheTarget) {
   EXPECT_EQ(mpGl->counters().mSkippedDraws, 0u);
 }
 
+// A clear of a whole target waits for the target's next use: whatever comes
+// next sees it made, and a second clear before any use replaces it.
+TEST_F(GlDeviceTest, ClearsWaitingForTheTargetsNextUseAreSeenByIt) {
+  const f32 red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+  constexpr u32 kRed = 0xFF0000FFu, kGreen = 0xFF00FF00u, kBlue = 0xFFFF0000u;
+  enum Then { kClearAgain, kUploadAPart, kCopyFromIt, kDrawIntoAPart };
+  struct Case {
+    Then then;
+    u32 corner, rest;  // pixel (0,0), and every other pixel
+  } cases[] = {{kClearAgain, kGreen, kGreen},
+               {kUploadAPart, kBlue, kRed},
+               {kCopyFromIt, kRed, kRed},
+               {kDrawIntoAPart, kGreen, kRed}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.then));
+    Texture* t = target(4, 4);
+    context().clearRenderTargetView(targetView(t), red);
+    Texture* read = t;
+    switch (c.then) {
+      case kClearAgain: context().clearRenderTargetView(targetView(t), green); break;
+      case kUploadAPart: {
+        const Box corner = {0, 0, 0, 1, 1, 1};
+        context().updateSubresource(t, 0, &corner, &kBlue, 4, 4);
+        break;
+      }
+      case kCopyFromIt:
+        read = texture(4, 4, kFormatR8G8B8A8Unorm, kBindRenderTarget | kBindShaderResource);
+        context().copyResource(read, t);
+        break;
+      case kDrawIntoAPart: {
+        const Rect corner = {0, 0, 1, 1};
+        RasterizerDesc d;
+        d.mCullMode = 1;
+        d.mScissor = true;
+        RasterizerState* scissored = nullptr;
+        ASSERT_EQ(mpDevice->createRasterizerState(d, &scissored), kOk);
+        context().setRasterizerState(keep(scissored));
+        context().setScissorRects(1, &corner);
+        drawClear(green);
+        context().setRasterizerState(nullptr);
+        break;
+      }
+    }
+    const std::vector<u8> got = readBack(read);
+    ASSERT_EQ(got.size(), 64u);
+    EXPECT_EQ(pixel(got, 4, 0, 0), c.corner);
+    for (u32 i = 1; i < 16; ++i) ASSERT_EQ(pixel(got, 4, i % 4, i / 4), c.rest) << i;
+  }
+}
+
 // The script's blobs follow the layout alone; drawn, they give the writer's frame.
 TEST_F(GlDeviceTest, IndependentBlobsDrawLikeTheWriters) {
   std::ifstream vsFile(GW_PY_GLBLOB_VS, std::ios::binary), psFile(GW_PY_GLBLOB_PS, std::ios::binary);

@@ -592,4 +592,37 @@ TEST_F(TransTranslate, QueriesBeginAndEndTheirRing) {
   q->release();
 }
 
+
+// A pass that draws into the screen texture itself leaves the frame's own
+// colour buffer behind: the next own-buffer target first takes the screen
+// texture's picture, so a pass blending onto the own buffer and copied back
+// keeps what the direct pass drew. Without a direct pass there is no copy.
+TEST_F(TransTranslate, TheOwnBufferTakesTheScreenTexturesPictureAfterADirectPass) {
+  constexpr u32 kOwnColourBuffer = 0x80;  // the frame's own colour buffer in the texture's size
+  ASSERT_NE(mpRender->mpScreenTexture, nullptr);
+  ASSERT_NE(mpRender->mpOffScreenTarget, nullptr);
+  cTrans::Texture* screen = mpRender->mpScreenTexture;
+  for (const bool direct : {true, false}) {
+    SCOPED_TRACE(direct ? "after a direct pass" : "no direct pass");
+    mCtx.beginFrame(mArena.data(), u32(mArena.size()), nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0);
+    mCtx.beginScene(0, 0);
+    if (direct) {
+      mCtx.setRenderTarget(screen, nullptr, 0, 0, 0, -1, -1);
+      auto* clear = raw<cTransClear>(CMD_CLEAR);
+      clear->mFlags = cTransClear::kColour;
+      clear->mColour = 0xFF336699;
+    }
+    mCtx.setRenderTarget(screen, nullptr, kOwnColourBuffer, 0, 0, -1, -1);
+    run();
+    EXPECT_EQ(calls("CopySubresourceRegion"), direct ? 1u : 0u);
+    EXPECT_EQ(counted(gpu::NullCount::kRefused), 0u);
+    if (!direct) continue;
+    const std::vector<u8> from = read(screen->mpTexture[screen->getCopy()]);
+    const std::vector<u8> own = read(static_cast<gpu::Texture*>(mpRender->mpOffScreenTarget->getResource()));
+    ASSERT_GE(own.size(), 4u);
+    ASSERT_GE(from.size(), 4u);
+    EXPECT_EQ(std::vector<u8>(own.begin(), own.begin() + 4), std::vector<u8>(from.begin(), from.begin() + 4));
+  }
+}
+
 }  // namespace

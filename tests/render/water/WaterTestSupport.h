@@ -3,6 +3,8 @@
 // with it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "render/camera/sCamera.h"
 #include "render/camera/uCamera.h"
 #include "tests/render/filter/FilterTestSupport.h"
@@ -21,6 +23,10 @@ public:
   }
   ZeMatrix mView;
 };
+
+inline void expectNear(const ZeVector4& got, const ZeVector4& want, f32 eps = 1e-5f) {
+  EXPECT_TRUE(lighttest::near(got, want, eps)) << got << " want " << want;
+}
 
 class WaterFixture : public ScreenFixture {
 protected:

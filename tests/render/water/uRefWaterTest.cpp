@@ -46,9 +46,7 @@ protected:
   rTexture* mpPattern = nullptr;
 };
 
-void expectNear(const ZeVector4& got, const ZeVector4& want, f32 eps = 1e-5f) {
-  EXPECT_TRUE(lighttest::near(got, want, eps)) << got << " want " << want;
-}
+using watertest::expectNear;
 
 TEST_F(RefWater, BaseStartsUnconstructedWithFogAndTypeTwo) {
   ZeDTI* dti = ZeDTI::findByName("uWater", &ZeDTI::root());

@@ -607,6 +607,12 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kCubeMapInterp, {"cmi", Receiver::kCubeMapInterp, -1}},
       // The far corner's vignette, which the corner link's plane holds.
       {stagetool::kCornerVignette, {"tex", Receiver::kNone, -1}},
+      // The pool's environment cube and the two sky cubes blended into it.
+      {stagetool::kPoolEnvCube, {"rtex", Receiver::kNone, -1}},
+      {stagetool::kSkyDayCube, {"tex", Receiver::kNone, -1}},
+      {stagetool::kSkyDuskCube, {"tex", Receiver::kNone, -1}},
+      // The gutter along the east wall.
+      {stagetool::kGutterModel, {"mod", Receiver::kNone, -1}},
       // The stage's fixed machine and the yard's stock it draws on.
       {stagetool::kArrivalMachinePath, {"fsm", Receiver::kFsmFixed, -1}},
       // The machines the scenario and the link list start by name.

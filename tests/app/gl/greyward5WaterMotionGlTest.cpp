@@ -1,0 +1,137 @@
+// Stage 100's moving water on the GL backend: the gutter along the east
+// wall shows a pattern that moves along it (its pixels, those that change
+// when the gutter is hidden, change between two pictures half a second
+// apart, far more than the rest of the picture does). On stage
+// 114 the water flooding the loading dock covers more of a grazing view of
+// its top at high tide than at low tide.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/unit/sUnit.h"
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/flow/system/sTransition.h"
+#include "game/pawn/player/uPlayer.h"
+#include "render/water/uFlatWater.h"
+#include "render/water/uFlowingWater.h"
+#include "tests/app/gl/DemoStageGlFixture.h"
+#include "tools/stage/Courtyard.h"
+#include "tools/stage/StageUnits.h"
+#include "tools/stage/StageWriter.h"
+
+namespace {
+
+class WaterMotionGl : public demogl::DemoStagePlayGl {
+protected:
+  static cUnit* unitOf(const ZeDTI& dti) {
+    for (u32 line = 0; line < sUnit::kLineNum; ++line)
+      for (cUnit* unit = sUnit::get()->getLine(line)->getTop(); unit; unit = unit->mpNext)
+        if (unit->getDTI() == &dti && unit->isAlive()) return unit;
+    return nullptr;
+  }
+  void play(s32 stage = stagetool::kStageNo) {
+    mbBootOnClock = true;
+    ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stage, 1100, &mClock));
+    mpPlayer = sPlayer::get()->getPlayer(0);
+    ASSERT_NE(mpPlayer, nullptr);
+    frames(90);
+    ASSERT_FALSE(sTransition::get()->isFading());
+    // The players and the humanoids stay out of the pictures.
+    for (u32 slot = 0; slot < 2; ++slot)
+      if (uPlayer* p = sPlayer::get()->getPlayer(slot)) p->setDraw(false);
+    for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
+      if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
+  }
+  // The picture after `n` frames of the camera held at `eye` towards `target`.
+  std::vector<u8> look(const ZeVector3& eye, const ZeVector3& target, u32 n, const std::string& file) {
+    return captureHeld(eye, target, n, file, &mW, &mH);
+  }
+  // The pixels that change by more than 24 when `unit` is hidden for a frame.
+  std::vector<size_t> pixelsOf(cUnit* unit, const std::vector<u8>& shown, const ZeVector3& eye,
+                               const ZeVector3& target, const std::string& file) {
+    unit->setDraw(false);
+    const std::vector<u8> hidden = look(eye, target, 2, file);
+    unit->setDraw(true);
+    std::vector<size_t> out;
+    for (size_t i = 0; i + 3 < shown.size() && i + 3 < hidden.size(); i += 4) {
+      s32 change = 0;
+      for (u32 c = 0; c < 3; ++c) change += std::abs(s32(shown[i + c]) - s32(hidden[i + c]));
+      if (change > 24) out.push_back(i);
+    }
+    return out;
+  }
+  // The mean change of the pixels `at` (all others when `outside`) between
+  // two pictures.
+  static f64 meanChange(const std::vector<u8>& a, const std::vector<u8>& b, const std::vector<size_t>& at,
+                        bool outside) {
+    std::vector<bool> in(a.size() / 4, false);
+    for (size_t i : at) in[i / 4] = true;
+    f64 sum = 0;
+    size_t n = 0;
+    for (size_t i = 0; i + 3 < a.size(); i += 4) {
+      if (in[i / 4] == outside) continue;
+      for (u32 c = 0; c < 3; ++c) sum += std::abs(s32(a[i + c]) - s32(b[i + c]));
+      ++n;
+    }
+    return n ? sum / f64(n) : 0.0;
+  }
+
+  uPlayer* mpPlayer = nullptr;
+};
+
+TEST_F(WaterMotionGl, TheGutterFlowsAlongItself) {
+  play();
+  if (HasFatalFailure()) return;
+  using namespace stagetool;
+  cUnit* gutter = unitOf(uFlowingWater::DTI);
+  ASSERT_NE(gutter, nullptr);
+  // From the west, above the paving, down along the gutter's middle.
+  const ZeVector3 eye(kGutterX0 - 260.0f, 220.0f, -300.0f), at(kGutterX0 + 50.0f, 0.0f, 0.0f);
+  const std::vector<u8> before = look(eye, at, 60, "water_gutter");
+  const std::vector<size_t> water = pixelsOf(gutter, before, eye, at, "water_gutter_hidden");
+  ASSERT_GT(water.size(), 500u) << "the gutter is not in the picture";
+  const std::vector<u8> later = look(eye, at, 30, "water_gutter_later");
+  const f64 inside = meanChange(before, later, water, false), rest = meanChange(before, later, water, true);
+  std::printf("gutter: %zu pixels, mean change %.2f inside, %.2f elsewhere\n", water.size(), inside, rest);
+  EXPECT_GT(inside, 2.0);
+  EXPECT_GT(inside, 4.0 * rest);
+}
+
+TEST_F(WaterMotionGl, TheDockWaterRisesWithTheTide) {
+  play(stagetool::kSecondStage);
+  if (HasFatalFailure()) return;
+  using namespace stagetool;
+  auto* water = static_cast<uFlatWater*>(unitOf(uFlatWater::DTI));
+  ASSERT_NE(water, nullptr);
+  // From above the dock's east edge towards the west wall, which the flood
+  // meets: a higher tide meets it higher up, nearer the top of the picture.
+  const f32 top = courtyard::kDockTop + kDockFloodDepth;
+  const ZeVector3 eye(-1400.0f, top + 150.0f, -900.0f), at(-1950.0f, top, -900.0f);
+  look(eye, at, 60, "water_dock_settle");
+  // The tide's top and bottom: a quarter and three quarters of its cycle;
+  // the timer moves 0.01 a frame, so each picture is taken about its phase.
+  const f32 cycle = 1.0f / kDockTideFreq;
+  const auto edgeRow = [&](f32 phase, const char* name) -> s64 {
+    water->mTimer = phase * cycle - 0.15f;
+    const std::vector<u8> shown = look(eye, at, 30, name);
+    const std::vector<size_t> pixels = pixelsOf(water, shown, eye, at, std::string(name) + "_hidden");
+    // The water's highest row across the middle fifth of the picture.
+    s64 row = s64(mH);
+    for (size_t i : pixels) {
+      const u32 x = u32(i / 4 % mW), y = u32(i / 4 / mW);
+      if (x * 5 >= mW * 2 && x * 5 < mW * 3) row = std::min(row, s64(y));
+    }
+    std::printf("dock water at phase %.2f: %zu pixels, its edge at row %lld\n", phase, pixels.size(),
+                static_cast<long long>(row));
+    return row;
+  };
+  const s64 high = edgeRow(0.25f, "water_dock_high"), low = edgeRow(0.75f, "water_dock_low");
+  ASSERT_LT(high, s64(mH)) << "the dock's water is not in the picture";
+  EXPECT_LE(high + 2, low);
+}
+
+}  // namespace
