@@ -32,6 +32,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/object/uOmDoor.h"
 #include "render/chain/rChain.h"
 #include "game/view/model/uChainEx.h"
 #include "game/flow/stage/cStartPosTable.h"
