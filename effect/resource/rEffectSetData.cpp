@@ -229,8 +229,7 @@ bool rEffectSetData::allocParam(u32 type, u32 lifeMode, u32 relationKind, u32 sp
   mpParam = block;
   mpLife = l.hasLife ? block + l.life : nullptr;
   mpRelation = l.hasRelation ? block + l.relation : nullptr;
-  // A record without spawn offsets has none: the next block is not one.
-  mpSpawnOffsets = spawnNum ? block + l.spawn : nullptr;
+  mpSpawnOffsets = block + l.spawn;
   mpTextureGroups = l.hasTextures ? block + l.textures : nullptr;
   mpKeyA = l.hasKeyA ? block + l.keyA : nullptr;
   mpKeyB = l.hasKeyB ? block + l.keyB : nullptr;

@@ -190,7 +190,8 @@ bool uEffectEdit::initElementFromSetData(ElementWork* e) {
   e->mpParam = param;
   e->mpLifeParam = data.getLifeParam();
   e->mpRelationParam = data.getRelationParam();
-  e->mpSpawnOffsets = data.getSpawnOffsets();
+  // A set without spawn offsets has none: the next block is not one.
+  e->mpSpawnOffsets = param[rEffectSetData::kRecSpawnOffsetNum] ? data.getSpawnOffsets() : nullptr;
   e->mpKeyTableA = data.getKeyBlockA();
   e->mpKeyTableB = data.getKeyBlockB();
   rEffectSetData::Layout layout;

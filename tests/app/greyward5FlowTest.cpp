@@ -205,6 +205,7 @@
 #include "platform/os/Clock.h"
 #include "render/device/sRender.h"
 #include "render/prim/sPrim.h"
+#include "render/resource/rTexture.h"
 #include "tests/app/LotHandgun.h"
 #include "tests/app/PlacedObjectFinder.h"
 #include "tests/app/SharedProgram.h"
@@ -1211,6 +1212,14 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
   EXPECT_EQ(fx->mControl & uEffectEdit::kFailMask, 0u);
   ASSERT_EQ(fx->mElementNum, 2u);
   EXPECT_NE(fx->getTransMode() & 1u, 0u) << "drawn in view 0";
+  // Each set found its animation and its sheet.
+  for (u32 n = 0; n < 2; ++n) {
+    const rEffectSetData::ResourceLinks& links = fx->getSetDataList()->getLinks(n);
+    EXPECT_EQ(links.mMissing, 0u) << "set " << n;
+    EXPECT_NE(links.mpPrimary, nullptr) << "set " << n;
+    ASSERT_EQ(links.mTextureGroupNum, 1u) << "set " << n;
+    EXPECT_NE(dynamic_cast<rTexture*>(links.mpTextures[0]), nullptr) << "set " << n << ": no sheet";
+  }
   // Two seconds: past the smoke's start delay and the flames' first lives.
   for (u32 i = 0; i < 120; ++i) frame();
   const f32 top = stagetool::kBrazierPos[1] + heldModels::kBrazierRimHeight - 4.0f;
