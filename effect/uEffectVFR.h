@@ -14,6 +14,7 @@
 #include "core/math/ZeMatrix.h"
 #include "core/math/ZeVector.h"
 #include "core/unit/uCoord.h"
+#include "geometry/collision/sCollision.h"
 #include "render/prim/sPrim.h"
 
 class cResource;
@@ -144,6 +145,7 @@ public:
     ZeVector3 mEmitterPos{0, 0, 0};
     ZeVector3 mWind{0, 0, 0};
     ZeVector3 mScale{1, 1, 1};
+    ZeVector3 mSpawnScale{1, 1, 1};  // the spawn offsets' per-axis scale
     ZeMatrix mMatrix;      // the emitter matrix
     ZeMatrix mBaseMatrix;  // the hold matrix
     u32 mAge = 0;          // frames since the group started
@@ -231,6 +233,20 @@ public:
     GpuParticleBatch* mpGpuBatch = nullptr;
     u32 getChannel() const { return (mFlags & kChannelMask) >> kChannelShift; }
   };
+  using HitInfo = sCollision::HitInfo;
+  // The head of every particle's move data: the collision state (bits 0-1:
+  // 0 frozen, 1 moving with collision, 2 without, 3 ended; bit 2 radius
+  // offset), bounces left, steps without a collision test, the share of the
+  // wind, the collision radius and the bounce restitution.
+  struct MoveDataHead {
+    u8 mCollision = 0;
+    u8 mBounces = 0;
+    u16 mHitDelay = 0;
+    f32 mWeight = 0;
+    f32 mRadius = 0;
+    f32 mRestitution = 0;
+  };
+  static_assert(sizeof(MoveDataHead) == 16);
   // What a particle's collision test reports: the hit point and the
   // surface attribute word of the hit polygon (when there is one).
   struct ParticleHit {
@@ -537,6 +553,83 @@ public:
   static bool areGeneratorCurvesInside(const u8* generator, u32 room);
   // A float or integer draw of the current draw counter.
   f32 drawRandomUnit();
+
+  // ---- Spawn position and direction (particle/uEffectVFRSpawn.cpp).
+  // Generator block fields of the spawn: the six shape sizes (base, range
+  // per axis), the shape type 0-8, the direction mode (0 none, 1 outward, 2
+  // inward), the sub-step spread (1 toward the previous emitter position, 2
+  // toward the second reference), the strip word (its options in the low
+  // half, the fixed strip in the high half), the fixed strip and the
+  // division count (0: random placement).
+  struct SpawnField {
+    static constexpr u32 kShapeSize = 144, kShapeType = 200, kDirectionMode = 201, kSubStep = 203, kStripWord = 204,
+                         kFixedStrip = 206, kDivisionNum = 304;
+  };
+  // The strip word: the source kind in the low byte and its options.
+  static constexpr u32 kStripInOrder = 0x100, kStripReverse = 0x200, kStripOwnDirection = 0x400,
+                       kStripClosed = 0x800, kStripCentred = 0x1000, kStripAny = 0x2000, kStripSkinned = 0x4000;
+  // Where a particle's strip element lies: the shape offset added to the
+  // point, the strip, the element, and the fraction (or the first two
+  // triangle weights).
+  struct StripState {
+    ZeVector3 mOffset{0, 0, 0};  // with its pad: 16 bytes
+    u32 mStrip = 0;
+    u32 mElement = 0;
+    f32 mWeight[2] = {0, 0};
+  };
+  static_assert(sizeof(ZeVector3) == 16, "the strip state is a 32-byte record");
+  // True when an offset was produced (a shape, or a sub-step spread).
+  bool calcSpawnOffset(const Group& group, ZeVector3* out, u32 emitIndex, f32 stepFraction);
+  // The offset of shape type 0-8 (others: zero) times the spawn scale; true.
+  bool calcShapeOffset(u32 emitIndex, const f32 size[6], u32 shapeType, u32 divisionNum, const ZeVector3& spawnScale,
+                       ZeVector3* out);
+  // The same shapes sized by the group's shape-size curve; false for type 0.
+  bool calcCurveShapeOffset(const Group& group, u32 emitIndex, ZeVector3* out);
+  // The direction of the generator's direction mode; false for none.
+  virtual bool getSpawnDirection(const Group& group, const ZeVector3& offset, ZeVector3* out);
+  // The strip sources of kinds 0-4: true when the point and direction are in
+  // world space (skinned on the parent), false in emitter space. `pick`
+  // chooses the element and stores it in the state; otherwise the state's
+  // choice is read (no state: the fixed strip's first element). A strip or
+  // element the resource lacks gives zero outputs and false.
+  bool stripPointSource(const Group& group, ZeVector3* point, ZeVector3* direction, StripState* state, u32 emitIndex,
+                        bool pick);
+  bool stripSegmentSource(const Group& group, ZeVector3* point, ZeVector3* direction, StripState* state,
+                          u32 emitIndex, bool pick);
+  bool stripCurveSource(const Group& group, ZeVector3* point, ZeVector3* direction, StripState* state, u32 emitIndex,
+                        bool pick);
+  bool stripSplineSource(const Group& group, ZeVector3* point, ZeVector3* direction, StripState* state,
+                         u32 emitIndex, bool pick);
+  bool stripTriangleSource(const Group& group, ZeVector3* point, ZeVector3* direction, StripState* state,
+                           u32 emitIndex, bool pick);
+  // The source of the strip word's kind; other kinds write nothing, false.
+  bool evalStripSource(const Group& group, ZeVector3* point, ZeVector3* direction, StripState* state, u32 emitIndex,
+                       bool pick);
+  // The segment choice of kinds 1-3; false when the strip is missing or has
+  // fewer than `minPoints` points.
+  bool pickStripSegment(const Group& group, StripState* state, u32 emitIndex, bool pick, u32 minPoints, u32* strip,
+                        u32* pointNum, u32* segment, f32* fraction);
+
+  // ---- Birth start values (particle/uEffectVFREmit.cpp).
+  // The envelope block of fade kinds 1 and 2: fade-in, hold and fade-out
+  // steps, the phase counter, the record's last word (bit 0 of byte 11 the
+  // hold flag), the phase (0 fade-in, 1 hold, 2 fade-out) and the value.
+  struct EnvelopeBlock {
+    u16 mFadeIn, mHold, mFadeOut, mCounter;
+    u16 mWord;
+    u8 mHoldByte;
+    u8 mPhase;
+    f32 mValue;
+  };
+  static_assert(sizeof(EnvelopeBlock) == 16);
+  // The envelope of fade kinds 1 and 2 drawn from the fade record and
+  // scaled by the life-frame volume; the start value (0 or 1).
+  f32 initEnvelope(u8* record, Group& group);
+  // Fade kinds 3 and 4: the curve's start value (never negative) and its
+  // random position; a curve sampled again each step marks the particle.
+  f32 initCurveScale(Group& group, u8* record);
+  // The input of a curve for a particle record (its age, or the group's).
+  u32 getCurveFrameForRecord(u32 header, const Group& group, const ParticleHeader& particle) const;
 
   // ---- Particle set-up helpers (particle/uEffectVFRSetup.cpp).
   // The input at which a curve with this header is sampled for a particle
@@ -913,13 +1006,34 @@ public:
   }
   // The point block of a type-16 particle (the derived class's).
   virtual u32 getCustomPointSize(const u8* particleBlock) const { return 0; }
-  virtual s32 moveParticleByWind(Group& group, Particle& particle, ZeVector3& position, f32 scale) { return 0; }
-  virtual bool testParticleCollision(ParticleHit* hit, u8* outFlag, const ZeSegment& segment,
-                                     const CollisionDef* def) {
-    return false;
-  }
-  virtual void lightParticle(Group& group, u32& colour, u32 selector, f32& intensity, const ZeVector3& position) {}
-  virtual f32 blendEnvMapPower(Group& group, const ZeVector3& position, f32 value) { return value; }
+  // ---- The particle code's call-outs (particle/uEffectVFRSlots.cpp),
+  // slots 38-48 in their order. Hits are the stage collision's reports.
+  // Slot 38: the default point update of the multi-point particles.
+  virtual void* updatePointsDefault(Group& group, u8* particle, u32 pointNum, u32 chainKind);
+  // Slot 39 is getSpawnDirection (above). Slot 40: the push of the wind
+  // (the MoveParam word at +4, low nibble 1) by the particle's weight.
+  virtual u32 applyWind(Group& group, u8* moveData, ZeVector3& position);
+  // Slots 41 and 42: the stage queries of particle collision, each with its
+  // own copy of the effect system's filter record; the hit or null.
+  virtual HitInfo* testSegment(HitInfo* hit, u8* flags, const ZeSegment& segment, const u8* childParam);
+  virtual HitInfo* testSphereSweep(HitInfo* hit, u8* flags, const ZeVector3& from, const ZeVector3& to, f32 radius,
+                                   const u8* childParam);
+  // Slots 43 and 44: after a bounce, after a final hit.
+  virtual u32 onParticleBounce(const u8* childParam, HitInfo* hit, HitInfo* found) { return 0; }
+  virtual u32 onParticleHit(const u8* childParam, HitInfo* hit, HitInfo* found) { return 0; }
+  // Slots 45 and 46: the word the bounce and hit child effects are given.
+  virtual u32 getBounceEffectParam(HitInfo* hit) { return mOwnerWord[1]; }
+  virtual u32 getHitEffectParam(HitInfo* hit) { return mOwnerWord[1]; }
+  // Slot 47: after each particle of a group with light-channel bits: its
+  // colour words (1 or 2), its key record and its current position key.
+  virtual void onParticleUpdated(Group& group, u32* colours, u32 colourNum, void* key, ZeVector3* position) {}
+  // Slot 48: a value particle type 5 stores at its birth.
+  virtual f32 adjustSpawnValue(Group& group, const ZeVector3& position, f32 value) { return value; }
+  // The derived class's bytes after a particle's move data; null when the
+  // unit reserves none.
+  u8* getParticleUserArea(const Group& group, u8* moveData) const;
+  // The wind kind: the low nibble of the MoveParam word at +4 (0 without a block).
+  static u32 getWindKind(const Group& group);
   virtual void initMoveType16(Group& group, Particle& particle, f32 value) {}
   virtual void drawCustom(cTrans* context, Group& group) {}
   virtual void drawCustomCamera(cTrans* context, Group& group) {}
@@ -928,6 +1042,9 @@ public:
   virtual bool isSkipDraw() const { return isSleep() || isUnitGenerator(); }
 
   u32 mMode = kModeInitial;
+  // The owner words A and B the placement stores; the child effects of
+  // bounces and hits are handed B.
+  u32 mOwnerWord[2] = {0, 0};
   // The group mask and the material mask.
   u32 mGeneratorMask[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
   f32 mBaseFps = 60.0f;

@@ -31,7 +31,9 @@ void playList(rEffectList& list) {
   FuzzEffect unit;
   unit.setEffectList(&list);
   const u32 built = unit.getGeneratorNum();
-  if (!built && !(unit.mMode & uEffectVFR::kModeFailures)) __builtin_trap();
+  // Nothing built is a failure the unit reports, but for a list of no
+  // entries, which leaves the unit standing without groups.
+  if (!built && list.mListNum && !(unit.mMode & uEffectVFR::kModeFailures)) __builtin_trap();
   for (u32 i = 0; i < built; ++i) unit.updateGroupMatrix(*unit.getGroup(i));
   for (int frame = 0; frame < 3; ++frame) unit.move();
 }

@@ -24,6 +24,7 @@
 #include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchRatio.h"
 #include "bench/common/BenchRecordedItems.h"
+#include "bench/common/BenchRecorderFrames.h"
 #include "bench/render/RenderBenchSetup.h"
 #include "core/math/ZeMath.h"
 #include "core/unit/sUnit.h"
@@ -450,29 +451,14 @@ FilterBenchScene& filterBenchScene() {
 void BM_ToneMapGlareTwoViews(benchmark::State& state) {
   FilterBenchScene& scene = filterBenchScene();
   scene.setGlareType(4);
-  if (!scene.sameItems()) {
-    state.SkipWithError("the recorders differ");
-    return;
-  }
-  runFramesCountingAllocations(state, [&] {
-    scene.recordUnits();
-    benchmark::DoNotOptimize(scene.mCtx.getTagNum());
-  });
+  runRecorderFrames(state, scene, &FilterBenchScene::recordUnits);
 }
 BENCHMARK(BM_ToneMapGlareTwoViews);
 
 void BM_ToneMapGlareTwoViewsByHand(benchmark::State& state) {
   FilterBenchScene& scene = filterBenchScene();
   scene.setGlareType(4);
-  if (!scene.sameItems()) {
-    state.SkipWithError("the recorders differ");
-    return;
-  }
-  // Counted as ours is, so both pay the counter's reads.
-  runFramesCountingAllocations(state, [&] {
-    scene.recordByHand();
-    benchmark::DoNotOptimize(scene.mCtx.getTagNum());
-  });
+  runRecorderFrames(state, scene, &FilterBenchScene::recordByHand);
 }
 BENCHMARK(BM_ToneMapGlareTwoViewsByHand);
 

@@ -18,9 +18,9 @@
 
 #include <glm/glm.hpp>
 
-#include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchRatio.h"
 #include "bench/common/BenchRecordedItems.h"
+#include "bench/common/BenchRecorderFrames.h"
 #include "bench/render/RenderBenchSetup.h"
 #include "core/math/ZeMatrixInverse.h"
 #include "core/unit/sUnit.h"
@@ -350,14 +350,7 @@ MotionBenchScene& motionBenchScene() {
 
 void BM_MotionFocusRadialTwoViews(benchmark::State& state) {
   MotionBenchScene& scene = motionBenchScene();
-  if (!scene.sameItems()) {
-    state.SkipWithError("the recorders differ");
-    return;
-  }
-  runFramesCountingAllocations(state, [&] {
-    scene.recordUnits();
-    benchmark::DoNotOptimize(scene.mCtx.getTagNum());
-  });
+  if (!runRecorderFrames(state, scene, &MotionBenchScene::recordUnits)) return;
   // The draws of one view by filter.
   for (auto [name, index] : {std::pair{"motion blur draws/view", 0}, std::pair{"dof draws/view", 1},
                              std::pair{"radial draws/view", 2}}) {
@@ -372,16 +365,7 @@ void BM_MotionFocusRadialTwoViews(benchmark::State& state) {
 BENCHMARK(BM_MotionFocusRadialTwoViews);
 
 void BM_MotionFocusRadialTwoViewsByHand(benchmark::State& state) {
-  MotionBenchScene& scene = motionBenchScene();
-  if (!scene.sameItems()) {
-    state.SkipWithError("the recorders differ");
-    return;
-  }
-  // Counted as ours is, so both pay the counter's reads.
-  runFramesCountingAllocations(state, [&] {
-    scene.recordByHand();
-    benchmark::DoNotOptimize(scene.mCtx.getTagNum());
-  });
+  runRecorderFrames(state, motionBenchScene(), &MotionBenchScene::recordByHand);
 }
 BENCHMARK(BM_MotionFocusRadialTwoViewsByHand);
 

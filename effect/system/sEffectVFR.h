@@ -7,6 +7,7 @@
 #include "core/object/ZeProperty.h"
 #include "core/unit/cUnitHandle.h"
 #include "effect/system/sEffectBase.h"
+#include "geometry/collision/sCollisionQuery.h"
 
 class SynchroLink;
 class uMultiRadialBlurFilter;
@@ -108,6 +109,14 @@ public:
   u32 mParticleCollisionKind = 0;
   u32 mParticleCollisionMask[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
   u32 mParticleCollisionWord2 = 0;
+  // The query record every particle collision query starts from; each
+  // query works on its own copy.
+  sCollision::QueryInfo mParticleQuery = particleQueryDefaults();
+  static sCollision::QueryInfo particleQueryDefaults() {
+    sCollision::QueryInfo info;
+    info.initLong();
+    return info;
+  }
 
 private:
   const ZeRangeF* readBand(u32 i, ZeRangeF* buffer) const;

@@ -163,6 +163,8 @@ public:
     u32 mOn = 0;
     u32 mTrg = 0;
     u32 mRel = 0;
+    // On the keyboard: a key of a stick prompt's pair went down this frame.
+    bool mKeyStep = false;
   };
 
   class ButtonUnit : public ZeObject {

@@ -191,7 +191,7 @@ bool sActionButton::ButtonUnit::check(const PadInput& in, f32 deltaFrame, f32 ga
     case kCheckWiggle:
       return checkWiggle(in, deltaFrame, gain);
     case kCheckRotate:
-      return checkRotate(in);
+      return in.mKeyStep || checkRotate(in);
     case kCheckStickUpDown:
       return checkStick(in, kStickUpDown);
     case kCheckStickLeftRight:
@@ -278,15 +278,32 @@ void sActionButton::ButtonMgr::readPad() {
 
 // On the keyboard a prompt's buttons are the key its art names: that key's
 // state this frame (none while the pad is in use) counts as the prompt's
-// buttons, over the pad's words.
+// buttons, over the pad's words. A stick prompt names a pair of keys
+// instead (its art's parts 1 and 2: the movement keys of its axis): held,
+// they count as the stick pointing their way; and since two keys cannot
+// trace the stick's circle, each press of either is a step of a rotation.
 sActionButton::PadInput sActionButton::ButtonMgr::withPromptKey(const ButtonUnit& unit, PadInput in) {
   const s32 art = getPromptArt(readButtonIndex(unit.mpRequest), unit.mCheckType);
   const s32 option = getKeyboardOption(art, 0, nullptr);
-  if (option < 0) return in;
-  const KeyState key = link().readKeyOption(option);
-  if (key.mbHeld) in.mOn |= unit.mMask;
-  if (key.mbPressed) in.mTrg |= unit.mMask;
-  if (key.mbReleased) in.mRel |= unit.mMask;
+  if (option >= 0) {
+    const KeyState key = link().readKeyOption(option);
+    if (key.mbHeld) in.mOn |= unit.mMask;
+    if (key.mbPressed) in.mTrg |= unit.mMask;
+    if (key.mbReleased) in.mRel |= unit.mMask;
+    return in;
+  }
+  if (unit.mCheckType < kCheckRotate || unit.mCheckType > kCheckStickLeftRight) return in;
+  // The pair of the up-down prompt is the forward and back keys, every other
+  // pair the left and right keys.
+  const bool upDown = unit.mCheckType == kCheckStickUpDown;
+  const u32 dirs[2] = {upDown ? kStickUp : kStickLeft, upDown ? kStickDown : kStickRight};
+  for (s32 part = 1; part <= 2; ++part) {
+    const s32 keyOption = getKeyboardOption(art, part, nullptr);
+    if (keyOption < 0) continue;
+    const KeyState key = link().readKeyOption(keyOption);
+    if (key.mbHeld && unit.mCheckType != kCheckRotate) in.mOn |= dirs[part - 1];
+    if (key.mbPressed) in.mKeyStep = true;
+  }
   return in;
 }
 

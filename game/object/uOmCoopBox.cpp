@@ -27,6 +27,7 @@
 #include "game/object/cOmEventPL_ActPre.h"
 #include "game/object/CoopShutLeaf.h"
 #include "game/object/cOmPieceBuild.h"
+#include "game/object/uOmDoor.h"
 #include "game/pawn/player/cPad.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"

@@ -28,6 +28,30 @@ constexpr u32 kFilterBlendOpNum = 6;
 constexpr u32 kFilterBlendAlphaPart = 0x02A20000u;  // alpha: one, max, one
 std::atomic<u32> sFilterMissingTargets{0};
 
+// The 13 diamond taps' weights, adding up to 1: they depend on nothing a
+// caller passes, so they are worked out once rather than by 13 exponentials
+// a pass.
+struct DiamondWeights {
+  f32 mWeight[13];
+  DiamondWeights() {
+    u32 n = 0;
+    f32 sum = 0.0f;
+    for (int i = -2; i <= 2; ++i)
+      for (int j = -2; j <= 2; ++j) {
+        if (std::abs(i) + std::abs(j) > 2) continue;
+        mWeight[n] = f32(std::exp(-f64(i * i + j * j) / 2.0) / std::sqrt(2.0 * kFilterPi));
+        sum += mWeight[n++];
+      }
+    const f32 inverse = 1.0f / sum;
+    for (f32& w : mWeight) w *= inverse;
+  }
+};
+
+const DiamondWeights& diamondWeights() {
+  static const DiamondWeights weights;
+  return weights;
+}
+
 }  // namespace
 
 uFilter::uFilter() { setTransMode(1); }
@@ -183,18 +207,15 @@ void uFilter::setGaussianWeights13(cTrans* context, s32 baseWidth, s32 baseHeigh
   (void)baseWidth;
   (void)baseHeight;
   const f32 du = step / f32(u32(width)), dv = step / f32(u32(height));
+  const f32* w = diamondWeights().mWeight;
   ZeVector4 e[13];
   u32 n = 0;
-  f32 sum = 0.0f;
   for (int i = -2; i <= 2; ++i)
     for (int j = -2; j <= 2; ++j) {
       if (std::abs(i) + std::abs(j) > 2) continue;
-      const f32 w = f32(std::exp(-f64(i * i + j * j) / 2.0) / std::sqrt(2.0 * kFilterPi));
-      e[n++] = ZeVector4(f32(i) * du, f32(j) * dv, 0.0f, w);
-      sum += w;
+      e[n] = ZeVector4(f32(i) * du, f32(j) * dv, 0.0f, w[n]);
+      ++n;
     }
-  const f32 inverse = 1.0f / sum;
-  for (ZeVector4& tap : e) tap.w *= inverse;
   context->setArray(gQdSampleWeights, e, 13);
 }
 

@@ -32,6 +32,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/object/uOmDoor.h"
 #include "render/chain/rChain.h"
 #include "game/view/model/uChainEx.h"
 #include "game/flow/stage/cStartPosTable.h"
@@ -5609,6 +5610,57 @@ TEST_F(Greyward5Flow, StageOneHundredsCrankRaisesTheShutterWhichFallsBackWhenLet
   shutter->getJoint(1)->getLocalMat(&local);
   EXPECT_NEAR(local.m[3].y, 0.0f, 0.01f) << "the shutter is down";
   EXPECT_NE(player->mActionNo, uPawn::kEventAction) << "he is still held at the crank";
+}
+
+// Player 0 winds stage 100's crank by keys alone, as a player at the
+// keyboard does: F before the crank takes hold; every tap of the turn
+// prompt's left or right key (A, D) is a press of the wind button, taps in
+// every tick wind it and a key held down presses once; F again lets go and
+// the crank runs back to 0.
+TEST_F(Greyward5Flow, StageOneHundredsCrankWindsByTheTurnKeysAndLetsGoOnTheLeaveKey) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  frame();
+  uOm0872* crank = findPlacedObject<uOm0872>();
+  ASSERT_NE(crank, nullptr) << "the winch yard is not placed";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  sActionButton* buttons = sActionButton::get();
+  const f32 yaw = crank->getAngleY();
+  const bool offered = runUntil([&] {
+    player->mPos = crank->mPos + ZeVector3(-std::sin(yaw) * 60.0f, 0, -std::cos(yaw) * 60.0f);
+    player->mPos.y = kFloorHeight;
+    return buttons->isShowingKind(0, uOmCrank::kButtonWind);
+  }, 20);
+  ASSERT_TRUE(offered) << "the wind prompt is never shown before the crank";
+  press(kScanF);
+  ASSERT_TRUE(runUntil([&] { return crank->mActionNo == uOmCrank::kActWind; }, 20)) << "F does not take hold";
+  ASSERT_TRUE(runUntil([&] {
+    const cActionButton* turn = promptOf(crank, uOmCrank::kButtonTurn, uOmCrank::kPromptTurn);
+    return turn && turn->mEnable && buttons->isShowingKind(0, uOmCrank::kButtonTurn);
+  }, 120)) << "the turn prompt is never shown at the crank";
+  ASSERT_EQ(crank->getProgressPercent(), 0.0f);
+  // A held key: one press, however long it is down.
+  mInput.mKeys[kScanD] = 0x80;
+  for (u32 i = 0; i < 30; ++i) frame();
+  EXPECT_EQ(crank->countPressedTicks(), 1u) << "a held key presses once";
+  mInput.mKeys[kScanD] = 0;
+  frame();
+  // Taps of A and D by turns, one in every tick.
+  for (u32 i = 0; i < 24; ++i) press(i % 2 ? kScanD : kScanA);
+  EXPECT_GE(crank->countPressedTicks(), 20u) << "the taps do not reach the crank's history";
+  // And one key tapped alone winds too.
+  for (u32 i = 0; i < 24; ++i) press(kScanA);
+  const f32 wound = crank->getProgressPercent();
+  EXPECT_GT(wound, 10.0f) << "\"Vol%\" does not climb while he taps";
+  ASSERT_LT(wound, 100.0f) << "wound full: the letting go is not seen";
+  const uOm0875* shutter = findPlacedObject<uOm0875>();
+  ASSERT_NE(shutter, nullptr);
+  EXPECT_NEAR(shutter->getProgress(), wound, 5.0f) << "the shutter does not rise with the crank";
+  press(kScanF);
+  EXPECT_TRUE(runUntil([&] { return crank->mActionNo != uOmCrank::kActWind; }, 20)) << "F does not let go";
+  EXPECT_TRUE(runUntil([&] { return crank->getProgressPercent() == 0.0f && player->mActionNo != uPawn::kEventAction; },
+                       60 * 5))
+      << "the crank does not run back, or he stays held; at " << crank->getProgressPercent();
 }
 
 // Player 0 walks through stage 100's strip curtain from its -z side to

@@ -84,11 +84,13 @@ std::vector<u8> texels() {
   for (s32 word = 0; word < kWordNum; ++word) {
     if (!sheet.blitText(kWordCell[word], kWordText[word], kWordPixels[word])) return {};
   }
-  // The icons are the art library's silhouettes, in the sheet's icon order.
-  for (s32 icon = 0; icon < kIconNum; ++icon) {
+  // The icons are the art library's silhouettes, in the sheet's icon order,
+  // then the key.
+  for (s32 icon = 0; icon < kIconKeyItem; ++icon) {
     const ZeRect cell = iconCell(icon);
     sheet.blit(cell.left, cell.top, artSilhouettes::kCellWidth, artSilhouettes::coverage(artSilhouettes::Shape(icon)));
   }
+  drawShape(iconCell(kIconKeyItem), keyItemCovers);
   return sheet.takeTexels();
 }
 

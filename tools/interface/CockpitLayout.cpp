@@ -6,6 +6,7 @@
 
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/hud/uIdCockpit01.h"
+#include "tools/art/Silhouettes.h"
 #include "tools/formats/TexWriter.h"
 
 namespace cockpitLayout {
@@ -23,6 +24,8 @@ constexpr ZeRect kDigitRect{-9, -12, 9, 12};
 constexpr ZeRect kIconRect{-32, -16, 32, 16};
 constexpr ZeRect kPanelRect{-104, -24, 104, 24};
 constexpr u32 kPanelColour = 0xA0101010u;
+// The plate under a key-item slot's icon (the slots stand 84 apart).
+constexpr ZeRect kKeyPlateRect{-38, -20, 38, 20};
 
 bool isQuarter(std::string_view name) {
   return name.size() == 16 && name.substr(2, 7) == "_gauge0" && name[9] >= '1' && name[9] <= '8' &&
@@ -30,6 +33,11 @@ bool isQuarter(std::string_view name) {
 }
 
 bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+// "slot01".."slot04" and their "_bak" plates (not the "_x" marks).
+bool isKeySlot(std::string_view name) {
+  return startsWith(name, "slot0") && name.size() >= 6 && (name.size() == 6 || name.substr(6) == "_bak");
+}
 
 // The vehicle HUD's own weapon icons ("1p_Knife", "1p_Rifle_bullet"...).
 s32 vehicleIconOf(std::string_view name) {
@@ -164,12 +172,14 @@ ZeRect sprRectOf(std::string_view name) {
   // The other frames of the item displays draw nothing of their own.
   if (pickUpItemOf(name) >= 0 || startsWith(name, "receive0") || startsWith(name, "pass0")) return kNothing;
   if (startsWith(name, "aim") && name.size() == 4) return ZeRect{-3, -3, 3, 3};
+  // A key-item slot: a dark plate under the icon; its frame node draws nothing.
+  if (isKeySlot(name)) return name.ends_with("_bak") ? kKeyPlateRect : kNothing;
   return kSquare;
 }
 
 u32 colourOf(std::string_view name) {
   const ZeRect r = sprRectOf(name);
-  if (r == kPanelRect || startsWith(name, "tutorial_0")) return kPanelColour;
+  if (r == kPanelRect || r == kKeyPlateRect || startsWith(name, "tutorial_0")) return kPanelColour;
   return 0xFFFFFFFFu;
 }
 
@@ -215,8 +225,16 @@ s32 glyphOf(std::string_view name) {
   return -1;
 }
 
+bool keyItemCovers(f32 x, f32 y) {
+  using artSilhouettes::inBox;
+  return artSilhouettes::inRing(x, y, 16, 16, 4, 9) || inBox(x, y, 24, 13.5f, 56, 18.5f) ||
+         inBox(x, y, 42, 18.5f, 46, 25) || inBox(x, y, 49, 18.5f, 53, 23);
+}
+
 s32 iconOf(std::string_view name) {
   if (name == "wp35_empty") return kIconLauncher;
+  // The key-item slots show a key until the HUD copies an item's own icon in.
+  if (startsWith(name, "keyitem")) return kIconKeyItem;
   if (const s32 v = vehicleIconOf(name); v >= 0) return v;
   if (const s32 w = weaponOf(name); w >= 0) {
     switch (w) {

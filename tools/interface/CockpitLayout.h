@@ -24,8 +24,13 @@ constexpr s32 kGlyphW = 24, kGlyphH = 32, kGlyphTop = 16;
 enum Glyph : s32 { kGlyphInfinity = 10, kGlyphTimes, kGlyphMoney, kGlyphMinute, kGlyphSecond, kGlyphAmmo, kGlyphEmpty,
                    kGlyphPlus, kGlyphNum };
 constexpr s32 kIconW = 64, kIconH = 32, kIconTop = 64, kIconsPerRow = s32(kTextureSize) / kIconW;
+// The icons up to kIconBox are the art library's silhouettes of the same
+// order; kIconKeyItem, the key-item slots' own picture, is a key: a ring bow
+// with a hole, a shaft and two teeth.
 enum Icon : s32 { kIconKnife, kIconHandgun, kIconMachineGun, kIconRifle, kIconGrenade, kIconAmmo, kIconSpray,
-                  kIconKeyCard, kIconFirstAid, kIconCoin, kIconGem, kIconLauncher, kIconBox, kIconNum };
+                  kIconKeyCard, kIconFirstAid, kIconCoin, kIconGem, kIconLauncher, kIconBox, kIconKeyItem, kIconNum };
+// Whether a point of the key-item icon's cell (x right, y down, cell units) is covered.
+bool keyItemCovers(f32 x, f32 y);
 
 // The scope's ring: opaque outside a circle, clear inside.
 constexpr ZeRect kScopeRingCell{0, 128, 128, 256};

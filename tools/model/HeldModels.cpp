@@ -17,7 +17,11 @@ namespace {
 using artMesh::Mesh;
 using artMesh::Vec3;
 
-enum Colour : u32 { kGunmetal, kBlack, kWood, kOlive, kSteel, kBrass, kRed, kWhite, kBlue, kYellow, kGreen, kGold };
+// kSteel is the bright steel of small parts (sights, blades); a broad panel
+// takes kPlateSteel, which stays grey in full sun.
+enum Colour : u32 {
+  kGunmetal, kBlack, kWood, kOlive, kSteel, kBrass, kRed, kWhite, kBlue, kYellow, kGreen, kGold, kPlateSteel
+};
 
 // A model on the given skeleton with the swatch texture and one material
 // whose vertices ride their joints rigidly (`skin` kPaletteSkin: blended by
@@ -35,7 +39,8 @@ modelWriter::Model skinnedSwatchModel(const std::vector<figureBuild::SkeletonJoi
 const std::vector<artSwatches::Colour>& colours() {
   static const std::vector<artSwatches::Colour> c = {
       {52, 54, 60},  {24, 24, 28},  {125, 78, 40},  {88, 98, 56},  {196, 200, 210}, {205, 165, 60},
-      {205, 30, 30}, {236, 236, 236}, {40, 90, 205}, {235, 205, 40}, {40, 155, 60}, {255, 200, 30}};
+      {205, 30, 30}, {236, 236, 236}, {40, 90, 205}, {235, 205, 40}, {40, 155, 60}, {255, 200, 30},
+      {104, 110, 118}};
   return c;
 }
 
@@ -694,7 +699,7 @@ modelWriter::Model shutter() {
   // The shutter: a steel slab filling the opening below the lintel, ribbed
   // across every 40 and a red bar at its foot.
   const f32 sh = h - 20;
-  std::vector<Piece> panel = {{artMesh::box({0, sh / 2, 0}, {w - 12, sh / 2, 3}), kSteel},
+  std::vector<Piece> panel = {{artMesh::box({0, sh / 2, 0}, {w - 12, sh / 2, 3}), kPlateSteel},
                               {artMesh::box({0, 6, 0}, {w - 12, 6, 4.5f}), kRed}};
   for (f32 y = 40; y < sh - 10; y += 40) panel.push_back({artMesh::box({0, y, 0}, {w - 14, 2, 4}), kGunmetal});
   Mesh moving = join(panel);

@@ -210,17 +210,15 @@ std::vector<std::optional<motionWriter::Motion>> footMotionsOf(bool leftHanded, 
   const u32 n = kMotionFrames;
   const motionWriter::Motion stand = motionBuild::build(idle(n));
   const motionWriter::Motion about = motionBuild::build(turn(kTurnAboutFrames, 2.0f * kTurnPerCycle, false));
-  motionWriter::Motion turnL = motionBuild::build(turn(n, kTurnPerCycle)), turnR = motionBuild::build(turn(n, -kTurnPerCycle));
+  const motionWriter::Motion turnL = motionBuild::build(turn(n, kTurnPerCycle));
+  const motionWriter::Motion turnR = motionBuild::build(turn(n, -kTurnPerCycle));
   const motionWriter::Motion walking = motionBuild::build(walk(n, kWalkStride));
   const motionWriter::Motion running = motionBuild::build(run(n, kRunStride));
   const motionWriter::Motion backing = motionBuild::build(back(n, kBackStride));
-  motionWriter::Motion toLeft = motionBuild::build(sideStep(n, -kSideStride));
-  motionWriter::Motion toRight = motionBuild::build(sideStep(n, kSideStride));
-  // A left-handed player's actions play the other one of each pair.
-  if (leftHanded) {
-    std::swap(turnL, turnR);
-    std::swap(toLeft, toRight);
-  }
+  const motionWriter::Motion toLeft = motionBuild::build(sideStep(n, -kSideStride));
+  const motionWriter::Motion toRight = motionBuild::build(sideStep(n, kSideStride));
+  // Every hand's motions on foot are the same: a left-handed player's
+  // actions play the other one of each side pair, mirrored.
   // 0x00 stand, 0x01-0x03 walk, 0x04-0x06 run, 0x07 back, 0x08 turn about,
   // 0x09 and 0x0a the turns, 0x0b the stop, 0x0c and 0x0d the side steps.
   std::vector<std::optional<motionWriter::Motion>> list{stand,   walking, walking, walking, running,

@@ -69,9 +69,10 @@ std::vector<std::optional<motionWriter::Motion>> motionList(u32 bank);
 // which is what moves a walking player; the standing ones' root stays put.
 // The turns turn the root instead: 0x09 by kTurnPerCycle per cycle to the
 // positive yaw, 0x0a as far the other way, and 0x08 (the turn about, played
-// once) by half a turn over kTurnAboutFrames. A left-handed player's
-// actions play 0x0a for a turn to the positive yaw and 0x0d for a side step
-// to -x, so its list holds each of those pairs the other way round.
+// once) by half a turn over kTurnAboutFrames. A left-handed player's list
+// holds the same motions on foot: his actions play 0x0a for a turn to the
+// positive yaw and 0x0d for a side step to -x, and he plays the motions on
+// foot mirrored, which turns each back to the side asked for.
 // The demo tree's players take it as their weapon motions.
 constexpr f32 kWalkStride = 100.0f, kRunStride = 250.0f, kBackStride = 80.0f, kSideStride = 100.0f;
 constexpr f32 kTurnPerCycle = 1.5707964f;  // a quarter turn

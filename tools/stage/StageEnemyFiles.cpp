@@ -72,7 +72,7 @@ bool isWrittenElsewhere(const ZeDTI* type) {
 // What the kit plays at a number of the humanoid's lists.
 enum class EnemyClip {
   kStand, kWalk, kRun, kBack, kTurn, kHurt, kDown, kDie, kRise, kMelee, kThrow, kAim, kFire, kJump, kClimb, kCatch,
-  kNeckLift, kNeckHold, kNeckBlow, kHeldByNeck, kCarry
+  kDashCatch, kNeckLift, kNeckHold, kNeckBlow, kHeldByNeck, kCarry
 };
 
 // The hold by the neck plays numbers of the keys' list on both bodies:
@@ -102,8 +102,8 @@ EnemyClip clipOfKey(u32 key) {
     case kJumpDown: return EnemyClip::kJump;
     case kClimb: return EnemyClip::kClimb;
     case kThrow: return EnemyClip::kThrow;
-    case kCatch:
-    case kDashCatch: return EnemyClip::kCatch;
+    case kCatch: return EnemyClip::kCatch;
+    case kDashCatch: return EnemyClip::kDashCatch;
     case kRiseFaceUp:
     case kRiseFaceDown: return EnemyClip::kRise;
     case kDeadNormal:
@@ -161,15 +161,22 @@ constexpr u32 kEnemyStandFrames = 120;
 // moment to the end of its reach.
 constexpr f32 kEnemyLunge = 90.0f;
 constexpr f32 kAttackWindowEnd = 0.8f;
+// The intel starts a bare-handed catch on a target up to 240 away and a
+// dash catch on one up to 540 away. A catch's lunge carries its hands to
+// such a target (they touch from about 80 away) by the end of the armed
+// run: a shorter one closes on air, and its enemy, backing off once
+// within 120, never lays a hand on a player who stands his ground.
+constexpr f32 kCatchFarthest = 240.0f, kDashCatchFarthest = 540.0f, kCatchContact = 80.0f;
+constexpr f32 catchLunge(f32 farthest) { return (farthest - kCatchContact) / kAttackWindowEnd; }
 
-motionBuild::Clip striking(humanoidMotions::Action a, u32 frames) {
+motionBuild::Clip striking(humanoidMotions::Action a, u32 frames, f32 lunge = kEnemyLunge) {
   using namespace humanoidMotions;
   motionBuild::Clip clip = action(a, frames);
   const u32 from = u32(actionFrame(a, frames));
   const u32 to = std::max(from + 1, u32(kAttackWindowEnd * f32(frames)));
   clip.events = {{0, from}, {kActionFrame | cEm10Action::kEventActionKey, 1},
                  {cEm10Action::kEventActionKey, to - from - 1}, {0, frames - to}};
-  clip.travel[2] = kEnemyLunge;
+  clip.travel[2] = lunge;
   return clip;
 }
 
@@ -194,7 +201,9 @@ std::vector<u8> motionListFile(u32 list) {
       case EnemyClip::kDie: return motionBuild::build(action(kDie, kEnemyDieFrames));
       case EnemyClip::kRise: return motionBuild::build(action(kGetUp, kEnemyRiseFrames));
       case EnemyClip::kMelee: return motionBuild::build(striking(kMelee, kEnemyStrikeFrames));
-      case EnemyClip::kCatch: return motionBuild::build(striking(kCatch, kEnemyStrikeFrames));
+      case EnemyClip::kCatch: return motionBuild::build(striking(kCatch, kEnemyStrikeFrames, catchLunge(kCatchFarthest)));
+      case EnemyClip::kDashCatch:
+        return motionBuild::build(striking(kCatch, kEnemyStrikeFrames, catchLunge(kDashCatchFarthest)));
       case EnemyClip::kNeckLift: return motionBuild::build(action(kNeckLift, kEnemyLiftFrames));
       case EnemyClip::kNeckHold: return motionBuild::build(action(kNeckHold, kEnemyLiftFrames));
       case EnemyClip::kNeckBlow: return motionBuild::build(action(kNeckBlow, kEnemyStrikeFrames));

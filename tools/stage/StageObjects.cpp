@@ -107,6 +107,10 @@ bool writeStageObjectArchives(const std::string& root) {
     if (!writeEmptyArchive(root, row.mClass)) return false;
   for (const StageObjectRow& row : kPlacedModelRows)
     if (!writeEmptyArchive(root, row.mClass)) return false;
+  // The padlocks a door's scenario mounts: created at run time, their
+  // class archives are fetched like a placed object's.
+  for (const char* lock : {"uOm0014SF", "uOm0014SB", "uOm0014WF", "uOm0014WB"})
+    if (!writeEmptyArchive(root, lock)) return false;
   return true;
 }
 

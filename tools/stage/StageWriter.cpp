@@ -17,6 +17,7 @@
 #include "core/io/ZeObjectSerializer.h"
 #include "core/math/ZeVector.h"
 #include "core/object/ZeProperty.h"
+#include "game/object/uOmLock.h"
 #include "game/enemy/humanoid/uOmChildEm10.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/sInfoMan.h"
@@ -1302,6 +1303,14 @@ bool writeStage100(const std::string& root) {
     if (error) return false;
   }
   if (!writeMusicStandIn(root) || !writeKitStandIn(root)) return false;
+  // The placed door's files; its model is the co-op door's leaf until the
+  // hinged door has one of its own.
+  const modelWriter::Model doorModel = heldModels::coopDoor();
+  if (!writeUnitFiles(root, ZeDTI::findByName(kObjectClass, nullptr), &doorModel)) return false;
+  // The padlock the door's machine mounts (its four kinds share the files):
+  // the coin stands in for its model until it has one of its own.
+  const modelWriter::Model lockModel = heldModels::coin();
+  if (!writeUnitFiles(root, &uOm0014SF::DTI, &lockModel)) return false;
   if (courtyardScenarioList().empty() || courtyardLinkList().empty()) return false;
   for (const std::unique_ptr<rLayout>& list : placementLists())
     if (placementListFile(*list).empty()) return false;

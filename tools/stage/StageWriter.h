@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ZeTypes.h"
+#include "game/object/uOmDoor.h"
 #include "tools/art/Textures.h"
 #include "tools/formats/ModelWriter.h"
 
@@ -74,11 +75,11 @@ constexpr const char* kWaterSet = "stage\\s100\\soft\\s100water";
 constexpr const char* kLayoutEnemies = "stage\\s100\\scr\\s100_em00";
 constexpr const char* kLayoutObjects = "stage\\s100\\scr\\s100_id000";
 constexpr const char* kLayoutItems = "stage\\s100\\scr\\s100_it00";
-constexpr const char* kObjectClass = "uOmDoor";
+constexpr const char* kObjectClass = "uOm1000";
 constexpr const char* kItemClass = "uItem";
 // The placed object's class asks for an archive of its own name when the
 // stage loads; the stand-in door takes nothing from it, so it is empty.
-constexpr const char* kObjectArchive = "Image\\Archive\\uOmDoor";
+constexpr const char* kObjectArchive = "Image\\Archive\\uOm1000";
 constexpr const char* kObjectName = "door00";
 constexpr u32 kItemId = 1;
 // The stages written from the courtyard: the test stage, the stage a new
@@ -360,9 +361,11 @@ std::vector<u8> openingEventScene();
 // to before the stage change to stage 100): a short scene held black by a
 // fade unit on the transition's line, so the screen stays black between the
 // opening and the loading of stage 100 instead of showing an event with
-// nothing in it.
+// nothing in it. It shows nothing but black, so it lasts only the few
+// frames the event player needs to pass through it: every frame more is a
+// black wait between Start and play.
 constexpr s32 kOpeningCloseEvent = 10;
-constexpr u32 kOpeningCloseFrames = 20;
+constexpr u32 kOpeningCloseFrames = 4;
 constexpr u32 kOpeningCloseLine = 30;
 std::vector<u8> openingCloseScene();
 // The effect areas, in entry order: rain over a cylinder in the courtyard, a

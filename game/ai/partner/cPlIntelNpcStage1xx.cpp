@@ -3,6 +3,7 @@
 #include "game/enemy/uEmKinds.h"
 #include "game/object/uObjModel.h"
 #include "game/object/uOmCrank.h"
+#include "game/object/uOmDoor.h"
 #include "game/object/uOmStageProps.h"
 #include "game/object/uOmSwitch.h"
 #include "game/pawn/sub/cSub.h"

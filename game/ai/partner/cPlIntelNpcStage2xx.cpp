@@ -2,6 +2,7 @@
 #include "game/ai/partner/cPlIntelNpcStageRoutines.h"
 #include "game/object/uObjModel.h"
 #include "game/object/uOmCrank.h"
+#include "game/object/uOmDoor.h"
 #include "game/object/uOmFollow.h"
 #include "game/object/uOmSwitch.h"
 

@@ -16,6 +16,7 @@
 #include "game/flow/script/sScenario.h"
 #include "game/flow/stage/aS114.h"
 #include "game/object/uOmCoopBox.h"
+#include "game/object/uOmDoor.h"
 #include "game/object/uOmLadder.h"
 #include "game/object/uOmWindow.h"
 #include "game/pawn/sub/cSub.h"

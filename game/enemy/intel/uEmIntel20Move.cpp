@@ -17,6 +17,7 @@
 #include "game/flow/script/sScenario.h"
 #include "game/object/uObjModel.h"
 #include "game/object/uOm08ac_Fence.h"
+#include "game/object/uOmDoor.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"

@@ -12,6 +12,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/manager/sWork.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmDoor.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/view/collision/sNoxCollision.h"

@@ -16,6 +16,7 @@
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
+#include "game/object/uOmDoor.h"
 #include "game/view/sound/sNoxSound.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/sNoxNetwork.h"

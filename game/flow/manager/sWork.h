@@ -148,6 +148,9 @@ public:
   uNoxModel* findBySetNo(u8 group, s16 no);
   uNoxModel* findBySetStageRoom(s32 a, s32 b, s16 no);
   uNoxModel* findByKey(u32 key, const ZeDTI* dti);
+  // The first live or pending unit (waiting for init or active) of the class
+  // or one derived from it whose link work id is `id`; null for id 0.
+  uNoxModel* findByLinkId(u32 id, const ZeDTI* dti);
   uNoxModel* search(const SearchParam& param);
   // Only with bit 0 of `flags`: the first live unit in [first, min(last,
   // count)), active with its move bit and of the kind (0xffff / 0xff
@@ -301,6 +304,7 @@ private:
   void releaseEntryOf(uNoxModel* unit);
   void releaseDeadEntries();
   uNoxModel* findBySetNoIn(const UnitList& list, u8 group, s16 no) const;
+  static uNoxModel* findByLinkIdIn(const UnitList& list, u32 id, const ZeDTI* dti);
 
   // The lists keep their storage between frames, so the steady state
   // allocates nothing.

@@ -234,6 +234,24 @@ uNoxModel* sWork::findBySetStageRoom(s32 a, s32 b, s16 no) {
   return findBySetNo(group, no);
 }
 
+uNoxModel* sWork::findByLinkIdIn(const UnitList& list, u32 id, const ZeDTI* dti) {
+  for (const cUnitRef<uNoxModel>& ref : list) {
+    uNoxModel* unit = ref.get();
+    if (!unit || unit->mLinkWorkId != id) continue;
+    if (unit->getState() != cUnit::kStateInit && unit->getState() != cUnit::kStateActive) continue;
+    if (!dti || unit->getDTI()->isKindOf(dti)) return unit;
+  }
+  return nullptr;
+}
+
+uNoxModel* sWork::findByLinkId(u32 id, const ZeDTI* dti) {
+  // Id 0 is every unlinked unit's: it names no owner.
+  if (id == 0) return nullptr;
+  if (uNoxModel* unit = findByLinkIdIn(mWorkList, id, dti)) return unit;
+  Lock guard = lock();
+  return findByLinkIdIn(mEntryList, id, dti);
+}
+
 uNoxModel* sWork::findByKey(u32 key, const ZeDTI* dti) {
   if (!mpWorkIdTable) return nullptr;
   Lock guard = lock();

@@ -4,6 +4,7 @@
 #include "game/flow/script/scenario/cScenarioArg.h"
 #include "game/flow/stage/aStageScript.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmDoor.h"
 #include "game/object/uOmStageProps.h"
 #include "game/object/uOmWindow.h"
 #include "game/pawn/work/uPawn.h"

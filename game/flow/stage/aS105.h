@@ -7,6 +7,7 @@
 
 #include "core/math/ZeVector.h"
 #include "game/flow/stage/aStageRows.h"
+#include "game/object/uOmDoor.h"
 
 class cScenarioArg;
 class uOmDoor;

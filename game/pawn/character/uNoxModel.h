@@ -101,6 +101,9 @@ public:
   ZeVector3 mDrawPos;
 
   u32 mWorkKey = 0;  // written by the co-op layer
+  // The work id of the unit this one belongs to (a door's padlock holds its
+  // door's); 0: none.
+  u32 mLinkWorkId = 0;
   s32 mExtraIdNum = 0;
   // Bookkeeping of the work-list manager that holds the unit: which manager's
   // live list it is in and whether it is queued for removal there, so that

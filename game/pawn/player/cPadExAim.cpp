@@ -9,6 +9,7 @@
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmDoor.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/cPadEx.h"
 #include "game/pawn/player/cPadExRules.h"

@@ -150,10 +150,13 @@ public:
   bool playLayerMotionOpt2(s32 layer, u32 no, f32 blend, f32 frame, f32 speed, u32 attr) {
     return playMotionOnLayer(layer, no, blend, frame, speed, attr, 2);
   }
-  // Motions a left-handed character plays mirrored (a character's own
-  // list). The characters' motion sets are made for their hand (a
-  // left-handed set holds the mirror images already), so none lists any.
-  virtual bool isMirroredMotion(u32 no) const { return false; }
+  // Motions a left-handed character plays mirrored: the motions on foot
+  // (bank 5, 0x00-0x0d: stand, walk, run, back, the turns, the stop and the
+  // side steps). His set holds the right-hander's motions there; the actions
+  // pick the other one of each side pair for him and the mirror turns it
+  // back to the side asked for. His raised-weapon motions are his own,
+  // made for the left hand, and play as they are.
+  virtual bool isMirroredMotion(u32 no) const;
   // The player's mirror flag: its layer-0 motion plays mirrored.
   bool isMotionMirrored() const;
   // Slot 111: false while the hold byte is set, else whether the placement

@@ -298,6 +298,11 @@ bool uPlayer::playMotionOnLayer(s32 layer, u32 no, f32 blend, f32 frame, f32 spe
   return uCharacter::playLayerMotion(layer, no, blend, frame, speed, attr | kMotionAttrAdded);
 }
 
+bool uPlayer::isMirroredMotion(u32 no) const {
+  constexpr u32 kFootBank = 5, kFootLast = 0x0d;
+  return ((no >> 8) & 0xf) == kFootBank && (no & 0xff) <= kFootLast;
+}
+
 // The posture overlay of layer 6 follows the idle posture (its motion index).
 bool uPlayer::isMotionMirrored() const { return (mMotion[0].mAttr & player_slots::kMotionAttrMirror) != 0; }
 

@@ -11,6 +11,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/object/uOmDoor.h"
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/flow/param/sParameter.h"

@@ -8,6 +8,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/param/sParameter.h"
 #include "game/flow/script/resource/rCommonEffect.h"
+#include "game/object/uOmDoor.h"
 #include "game/object/uOmNamed.h"
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/hit/cHitTree.h"

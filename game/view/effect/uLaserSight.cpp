@@ -58,8 +58,9 @@ sPrim::Param lineParam(u32 type) {
 uLaserSight::uLaserSight() {
   using namespace lasersight;
   for (ZeVector4& c : mColour) c = ZeVector4(1, 0, 0, 1);
-  // The beam belongs to the scene's ordinary pass (the dot effect's groups
-  // would add their own pass bits when its list is built).
+  // The beam belongs to the scene's ordinary pass; the dot effect's groups
+  // add their own pass bits when its list is built. Taking a list clears the
+  // draw-mode byte first, so the beam's bit is set again after it.
   setTransMode(getTransMode() | cTrans::kPassOrdinary);
   ZeString path;
   sNoxEffect::makeEffectPath(path, sNoxEffect::EffectKey{{sNoxEffect::kKindCore, 0, 0, 1}});
@@ -67,6 +68,7 @@ uLaserSight::uLaserSight() {
   if (!list) return;
   setupAtPos(list, ZeVector3(0, 0, 0), ZeVector3(0, 1, 0), 4, 4);
   list->release();
+  setTransMode(getTransMode() | cTrans::kPassOrdinary);
   mPos = ZeVector3(0, 0, 0);
   mParticleScale = 2.0f;
   mScale = ZeVector3(2, 2, 2);

@@ -166,18 +166,49 @@ void uNoxEffect::updateGroup(Group& group) {
     zone->mbWindValid = 0;
 }
 
+u32 uNoxEffect::applyWind(Group& group, u8* moveData, ZeVector3& position) {
+  if (!moveData || getWindKind(group) != 1) return 0;
+  MoveDataHead head;
+  std::memcpy(&head, moveData, sizeof head);
+  pushByWind(group, getParticleUserArea(group, moveData), position, head.mWeight);
+  return 0;
+}
+
+uEffectVFR::HitInfo* uNoxEffect::testSegment(HitInfo* hit, u8* flags, const ZeSegment& segment, const u8* childParam) {
+  sNoxCollision* collision = sNoxCollision::get();
+  const sNoxEffect* effects = sNoxEffect::get();
+  if (!collision || !effects || !hit) return nullptr;
+  sNoxCollision::HitPolygon surface;
+  const u32 found = collision->findSegmentSurface(segment, &hit->mPoint, &hit->mPlane, &surface,
+                                                  effects->getParticleCollisionKind(),
+                                                  effects->getParticleCollisionMask());
+  return found ? hit : nullptr;
+}
+
+void uNoxEffect::onParticleUpdated(Group& group, u32* colours, u32 colourNum, void* key, ZeVector3* position) {
+  if (!colours || !position) return;
+  for (u32 i = 0; i < colourNum && i < 2; ++i) {
+    f32 intensity = 1.0f;
+    lightParticle(group, colours[i], colourNum, intensity, *position);
+  }
+}
+
 s32 uNoxEffect::moveParticleByWind(Group& group, Particle& particle, ZeVector3& position, f32 scale) {
   if (group.mMoveKind != 1) return 0;
+  return pushByWind(group, particle.mpUserData, position, scale);
+}
+
+s32 uNoxEffect::pushByWind(Group& group, u8* blend, ZeVector3& position, f32 scale) {
   ZeVector3 w = group.mWind;
   const ZoneRecord* zone = getZoneRecord(group);
   if (mbZoneLighting && zone && zone->mbWindValid) {
     // The blend lives in the particle's user data; without it the particle
     // is not pushed in this step.
-    if (!particle.mpUserData) return 0;
+    if (!blend) return 0;
     f32 b;
-    std::memcpy(&b, particle.mpUserData, sizeof b);
+    std::memcpy(&b, blend, sizeof b);
     b = std::min(1.0f, b + kWindBlendStep * mDeltaTime);
-    std::memcpy(particle.mpUserData, &b, sizeof b);
+    std::memcpy(blend, &b, sizeof b);
     w = zone->mWindDir * (zone->mWindPower * b) + w * (1.0f - b);
   }
   position = position + w * scale;

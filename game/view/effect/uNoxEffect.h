@@ -64,11 +64,23 @@ public:
   bool buildGroups() override;
   void updateDeltaTimeRate() override;
   void updateGroup(Group& group) override;
-  s32 moveParticleByWind(Group& group, Particle& particle, ZeVector3& position, f32 scale) override;
-  bool testParticleCollision(ParticleHit* hit, u8* outFlag, const ZeSegment& segment,
-                             const CollisionDef* def) override;
-  void lightParticle(Group& group, u32& colour, u32 selector, f32& intensity, const ZeVector3& position) override;
-  f32 blendEnvMapPower(Group& group, const ZeVector3& position, f32 value) override;
+  // Slot 40: the group's wind, blended toward the zone's wind by a share
+  // kept in the particle's user bytes.
+  u32 applyWind(Group& group, u8* moveData, ZeVector3& position) override;
+  // Slot 41: the stage's segment query by the effect system's kind and mask.
+  HitInfo* testSegment(HitInfo* hit, u8* flags, const ZeSegment& segment, const u8* childParam) override;
+  // Slot 47: the zone lighting of each colour word.
+  void onParticleUpdated(Group& group, u32* colours, u32 colourNum, void* key, ZeVector3* position) override;
+  // Slot 48: the zone's environment map power.
+  f32 adjustSpawnValue(Group& group, const ZeVector3& position, f32 value) override {
+    return blendEnvMapPower(group, position, value);
+  }
+  // The routines behind the slots.
+  s32 moveParticleByWind(Group& group, Particle& particle, ZeVector3& position, f32 scale);
+  s32 pushByWind(Group& group, u8* blend, ZeVector3& position, f32 scale);
+  bool testParticleCollision(ParticleHit* hit, u8* outFlag, const ZeSegment& segment, const CollisionDef* def);
+  void lightParticle(Group& group, u32& colour, u32 selector, f32& intensity, const ZeVector3& position);
+  f32 blendEnvMapPower(Group& group, const ZeVector3& position, f32 value);
   void initMoveType16(Group& group, Particle& particle, f32 value) override;
   void startGroupSound(Group& group, cResource* request, u32 number) override;
   void stopGroupSound(Group& group, cResource* request, u32 number) override;

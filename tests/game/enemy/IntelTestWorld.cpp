@@ -18,6 +18,7 @@
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sFps.h"
+#include "game/object/uOmDoor.h"
 #include "game/view/sound/sNoxSound.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uObjModel.h"
@@ -144,7 +145,7 @@ TestEnemy* IntelTestWorld::makeEnemy(const ZeVector3& position, f32 yaw) {
 uObjModel* IntelTestWorld::makeObject(const ZeVector3& centre, f32 half) {
   sObjModel* objects = sObjModel::get();
   objects->mbActive = 1;
-  uNoxModel* made = objects->create(&uOmDoor::DTI, sObjModel::kMoveLine, true, 0);
+  uNoxModel* made = objects->create(&uOm1000::DTI, sObjModel::kMoveLine, true, 0);
   auto* door = made ? made->castTo<uOmDoor>() : nullptr;
   if (!door) return nullptr;
   door->mDoorState = uOmDoor::kDoorSolid;

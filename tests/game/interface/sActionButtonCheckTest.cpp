@@ -209,8 +209,9 @@ TEST_F(ActionButtonFrame, RestartByteStartsTheCheckAgain) {
 }
 
 // On the keyboard a prompt reads the key its art names (button index 1: the
-// item prompt's option 15, index 4: option 16), over the pad; another key,
-// or the same key with the pad in use, does nothing.
+// item prompt's option 15, index 4: option 16), over the pad, and a stick
+// prompt the pair of keys its art names; another key, or the same key with
+// the pad in use, does nothing.
 TEST_F(ActionButtonFrame, OnTheKeyboardThePromptsArtKeyAnswersIt) {
   struct Case {
     const char* mName;
@@ -226,6 +227,16 @@ TEST_F(ActionButtonFrame, OnTheKeyboardThePromptsArtKeyAnswersIt) {
       {"press: the pad in use", 0x101, 0, false, 15, {false, true, false, true}, "...."},
       {"mash 3 of button index 4: its key", 0x404, 3, true, 16, {true, false, true, false, true}, "....x"},
       {"release: the key let go", 0x201, 0, true, 15, {true, true, false}, "..x"},
+      // Stick prompts read their pair of movement keys (left 2, right 3;
+      // forward 0, back 1): a rotation steps on each press of either, a
+      // direction check holds while one is down.
+      {"rotate: taps of the left key", 0x71c, 0, true, 2, {true, false, true, true, false}, "x.x.."},
+      {"rotate: taps of the right key", 0x71c, 0, true, 3, {false, true, false, true}, ".x.x"},
+      {"rotate: a key outside the pair", 0x71c, 0, true, 0, {true, false, true}, "..."},
+      {"rotate: the pad in use", 0x71c, 0, false, 2, {true, false, true}, "..."},
+      {"left-right stick: the right key held", 0x91a, 0, true, 3, {true, true, false}, "xx."},
+      {"up-down stick: the back key held", 0x81b, 0, true, 1, {true, false}, "x."},
+      {"up-down stick: the left key is not its pair", 0x81b, 0, true, 2, {true, false}, ".."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mName);

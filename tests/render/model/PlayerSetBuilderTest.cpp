@@ -45,7 +45,7 @@ TEST(PlayerFootMotions, EachTravelsItsStridePerCycleEvenlyOverTheLoopPoint) {
 
 // The turns turn the model itself: a quarter turn per cycle each way, the
 // same step every frame over the loop point, the root's place kept; a
-// left-handed player's list holds the pair (and the side steps) swapped.
+// left-handed player's list holds the same pair and side steps (he mirrors them).
 // The turn about, played once, ends half a turn round.
 TEST(PlayerFootMotions, TurnsTurnTheRootAQuarterPerCycleAndTheTurnAboutHalfATurn) {
   using namespace playerBuild;
@@ -57,7 +57,7 @@ TEST(PlayerFootMotions, TurnsTurnTheRootAQuarterPerCycleAndTheTurnAboutHalfATurn
     f32 mPerCycle;  // radians
   } cases[] = {
       {false, 0x09, kTurnPerCycle}, {false, 0x0a, -kTurnPerCycle},
-      {true, 0x09, -kTurnPerCycle}, {true, 0x0a, kTurnPerCycle},
+      {true, 0x09, kTurnPerCycle}, {true, 0x0a, -kTurnPerCycle},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mbLeftHanded << " " << c.mIndex);
@@ -90,13 +90,13 @@ TEST(PlayerFootMotions, TurnsTurnTheRootAQuarterPerCycleAndTheTurnAboutHalfATurn
     for (u32 frame = 0; frame < 2 * kTurnAboutFrames; ++frame) u.updateMotion();
     const f32 perFrame = 2.0f * kTurnPerCycle / f32(kTurnAboutFrames);
     EXPECT_NEAR(std::fabs(yawOf(u.mQuat)), 2.0f * kTurnPerCycle, 1.5f * perFrame) << leftHanded;
-    // The side steps swap with the turns.
+    // The side steps are alike for either hand too.
     const ZeVector3 none;
     u.mPos = none;
     u.mQuat = {0, 0, 0, 1};
     ASSERT_TRUE(u.setMotion(0, kBank << 8 | 0x0c, 0.0f, 0.0f, 1.0f, 0));
     for (u32 frame = 0; frame <= kMotionFrames; ++frame) u.updateMotion();
-    EXPECT_NEAR(u.mPos.x, leftHanded ? kSideStride : -kSideStride, 1.0f) << leftHanded;
+    EXPECT_NEAR(u.mPos.x, -kSideStride, 1.0f) << leftHanded;
   }
 }
 

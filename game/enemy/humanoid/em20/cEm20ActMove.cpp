@@ -7,6 +7,7 @@
 #include "game/enemy/humanoid/em20/uEm20.h"
 #include "game/flow/system/sFps.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmDoor.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "render/model/uModel.h"

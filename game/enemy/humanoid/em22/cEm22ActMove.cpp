@@ -5,6 +5,7 @@
 #include "game/enemy/humanoid/em22/cEm22Action.h"
 #include "game/enemy/humanoid/em22/uEm22.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmDoor.h"
 #include "game/pawn/sub/cSub.h"
 
 ZE_DTI_DEFINE(cEm22ActWait, cEm22Action, 0, 0)

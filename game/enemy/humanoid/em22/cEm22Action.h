@@ -8,6 +8,7 @@
 
 #include "core/unit/cUnitHandle.h"
 #include "game/enemy/humanoid/cEmAction.h"
+#include "game/object/uOmDoor.h"
 #include "game/pawn/sub/cPosHokan.h"
 #include "game/pawn/work/cEventAct.h"
 #include "game/pawn/work/uPawn.h"

@@ -6,6 +6,7 @@
 #include "game/flow/script/order/cFSMOrderParam.h"
 #include "game/object/uOmCoopGate.h"
 #include "game/object/uOmDead.h"
+#include "game/object/uOmDoor.h"
 #include "game/object/uOmElevator.h"
 
 ZE_DTI_DEFINE(cFSMOrderOM, cFSMOrderPawn, 0, 0)
@@ -16,7 +17,6 @@ ZE_DTI_DEFINE(cFSMOrderElevator, cFSMOrderOM, 0, 0)
 
 namespace orderom {
 using F = cAIFSMFunc::Function;
-constexpr u32 kDoorStatusClosed = 0x8;  // bit 3 of the door's status word
 constexpr s32 kLockOpensLinked = -1;
 // Dead body script states.
 constexpr s32 kDeadEntered = -1, kDeadWaiting = 5;
@@ -170,13 +170,14 @@ void cFSMOrderDoor::doorCheck(cAIFSMAgent* agent) {
   bool condition = false;
   switch (param->mState) {
     case 0:
-      condition = (door->mDoorState & orderom::kDoorStatusClosed) || door->hasHolder() || door->mLock != 0;
+      // Blocked: locked, barred, or a lock or barring object still to mount.
+      condition = door->isLocked() || door->hasHolder() || door->mDoorUpdateRequest != 0;
       break;
     case 5:
-      condition = door->mOpenSide == 2;
+      condition = door->mOpenState == uOmDoor::kOpenOpen;
       break;
     case 6:
-      condition = door->mOpenSide == 1;
+      condition = door->mOpenState == uOmDoor::kOpenClosed;
       break;
     default:
       break;

@@ -16,6 +16,7 @@
 #include "game/object/uOm0924_Container.h"
 #include "game/object/uOmCoopBox.h"
 #include "game/object/uOmCoopSwitch.h"
+#include "game/object/uOmDoor.h"
 #include "game/object/uOmSwitch.h"
 #include "game/pawn/item/uItem.h"
 
@@ -90,7 +91,7 @@ inline TableScene placeTableScene(sScenario& scenario, SCE_AH_LIST& list, const 
   TableScene scene;
   auto at = [&](f32 x, f32 z) { return origin + ZeVector3(x, 0, z); };
   for (s32 n = 0; n < 18; ++n) addBox(scenario, list, n, TableScene::areaOf(origin, n), 45);
-  if (!placeUnit<uItem>(sItem::get(), 0, 0, 0) || !placeObject<uOmDoor>(40, 3, at(0, 0)) ||
+  if (!placeUnit<uItem>(sItem::get(), 0, 0, 0) || !placeObject<uOm1000>(40, 3, at(0, 0)) ||
       !placeEnemy<uEm42>(0, 0, at(1500, 1500)))
     return scene;
   const s16 leverNos[5] = {70, 71, 72, 73, 74};
@@ -105,7 +106,7 @@ inline TableScene placeTableScene(sScenario& scenario, SCE_AH_LIST& list, const 
     return scene;
   for (s16 n : {134, 133, 131, 130})
     if (!placeObject<uOm0924_Container>(40, n, at(1400, 500))) return scene;
-  scene.mbReady = placeObject<uOmDoor>(40, 100, at(1500, 500)) != nullptr;
+  scene.mbReady = placeObject<uOm1000>(40, 100, at(1500, 500)) != nullptr;
   return scene;
 }
 

@@ -24,6 +24,7 @@
 #include "game/object/uOmCoopBox.h"
 #include "game/object/uOmCoopSwitch.h"
 #include "game/object/uOmCrank.h"
+#include "game/object/uOmDoor.h"
 #include "game/object/uOmFollow.h"
 #include "game/object/uOmStageProps.h"
 #include "game/object/uOmSwitch.h"
@@ -254,7 +255,7 @@ TEST_F(PartnerStage, ABusyBoxSetsNoGoalAndABusyJokeCancelsAtOnce) {
 // ---- Goals at objects
 
 TEST_F(PartnerStage, AGoalAtAnObjectStandsOffItOrAnswersTheOtherPlayersUse) {
-  auto* door = object<uOmDoor>(2, 0, at(1000, 1000));  // kind byte 0: the general offset
+  auto* door = object<uOm1000>(2, 0, at(1000, 1000));  // kind byte 0: the general offset
   ASSERT_NE(door, nullptr);
   place(door, at(1000, 1000), kStagePi / 2);
   Goal g;
@@ -303,7 +304,7 @@ TEST_F(PartnerStage, AGoalAtAnObjectTakesTheOffsetAndTurnOfItsKindByte) {
     ZeVector3 local;  // the offset in the object's frame
     f32 turn;
   } cases[] = {
-      {object<uOmDoor>(2, 10, at(1000, 1000)), {59, -100, -50}, 0.0f},
+      {object<uOm1000>(2, 10, at(1000, 1000)), {59, -100, -50}, 0.0f},
       {object<tuPartnerStageKind1>(2, 11, at(1000, 1000)), {74, -100, -50}, 0.0f},
       {object<tuPartnerStageKind2>(2, 12, at(1000, 1000)), {0, 0, 80}, kStagePi},
       {object<tuPartnerStageKind3>(2, 13, at(1000, 1000)), {0, 0, 80}, kStagePi},
@@ -733,7 +734,7 @@ TEST_F(PartnerStage, Stage207FollowsThePulleysActionToItsPointsOrItsArea) {
   auto* pulley = object<uOm08ec>(40, 13, at(0, 0));
   ASSERT_NE(pulley, nullptr);
   ASSERT_NE(object<uOm08ec>(40, 12, at(0, 0)), nullptr);
-  ASSERT_NE(object<uOmDoor>(40, 0, at(0, 0)), nullptr);
+  ASSERT_NE(object<uOm1000>(40, 0, at(0, 0)), nullptr);
   for (s16 n : {10, 11, 20}) ASSERT_NE(object<uOm0872>(40, n, at(0, 0)), nullptr);
   place(mPartner, at(500, 500), 0);
   place(mLeader, at(1500, 500), 0);
@@ -811,7 +812,7 @@ TEST_F(PartnerStage, Stage201CallsItselfToTheCrankOnlyOnItsFirstFrameAt4425) {
   auto* crank = object<uOm0872>(40, 607, at(500, 1000));
   ASSERT_NE(crank, nullptr);
   ASSERT_NE(object<uOm0875>(40, 601, at(0, 0)), nullptr);
-  ASSERT_NE(object<uOmDoor>(40, 660, at(0, 0)), nullptr);
+  ASSERT_NE(object<uOm1000>(40, 660, at(0, 0)), nullptr);
   setStage(201, 4400);
   mStage->move();
   EXPECT_EQ(crank->mbPartnerUse, 1);
@@ -827,7 +828,7 @@ TEST_F(PartnerStage, Stage201CallsItselfToTheCrankOnlyOnItsFirstFrameAt4425) {
 
 TEST_F(PartnerStage, Stage202WaitsInArea7WhileTheLeaderWindsTheCrankBehindTheBrokenDoor) {
   box(0, 1000, 1500);
-  auto* door = object<uOmDoor>(40, 24, at(0, 0));
+  auto* door = object<uOm1000>(40, 24, at(0, 0));
   auto* crank = object<uOm0872>(40, 10, at(500, 1000));
   ASSERT_TRUE(door && crank);
   setStage(202, 0);
@@ -1023,7 +1024,7 @@ TEST_F(PartnerStage, Stage500SaysItsVoiceWithoutAWeaponAndGoesOnByTheStageRecord
   uOm0924_Container* lift[4] = {};
   const s16 liftNos[4] = {134, 133, 131, 130};
   for (s32 i = 0; i < 4; ++i) ASSERT_NE(lift[i] = object<uOm0924_Container>(40, liftNos[i], at(1500, 500)), nullptr);
-  auto* door = object<uOmDoor>(40, 100, at(1600, 500));
+  auto* door = object<uOm1000>(40, 100, at(1600, 500));
   ASSERT_NE(door, nullptr);
   lift[3]->mLiftState = 1;  // container 130 up: its candidates rest
   // Container 134 down, the leader in 2 and the partner in 5: without a

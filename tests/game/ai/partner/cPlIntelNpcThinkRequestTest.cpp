@@ -20,6 +20,7 @@
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmDoor.h"
 #include "game/object/uOmLadder.h"
 #include "game/pawn/adjust/cObjAdj.h"
 #include "game/pawn/item/cItemManager.h"
@@ -512,7 +513,7 @@ TEST_F(PartnerRequest, FromCoverThePartnerHoldsItsFireAtAnEnemyEngagedWithIt) {
 // Near its goal the partner walks straight only while neither the stage
 // nor a placed object's shape (50 up) lies across the line.
 TEST_F(PartnerRequest, APlacedObjectAcrossTheLineKeepsThePartnerOffTheStraightWalk) {
-  auto* door = partnerstagescene::placeObject<uOmDoor>(40, 7, at(1000, 250));
+  auto* door = partnerstagescene::placeObject<uOm1000>(40, 7, at(1000, 250));
   ASSERT_NE(door, nullptr);
   mObjects.push_back(door);
   door->mObjAdj.setup(door, 1);

@@ -18,6 +18,7 @@
 #include "game/flow/script/sScenario.h"
 #include "game/flow/stage/aS114.h"
 #include "game/object/uOmCoopBox.h"
+#include "game/object/uOmDoor.h"
 #include "game/object/uOmLadder.h"
 #include "game/object/uOmWindow.h"
 #include "tests/game/enemy/intel/Intel10TestSupport.h"
@@ -133,7 +134,7 @@ protected:
 
 TEST_F(Intel10PathObjects, DoorIsAskedForThenOpenedThenPassed) {
   offEdges();
-  auto* door = object<uOmDoor>({0, 0, 100});
+  auto* door = object<uOm1000>({0, 0, 100});
   walk();
   ASSERT_EQ(marks(mReq->mPos), 0) << "the owner stands on the grid";
   // Not granted: asked for, the step ends.
@@ -181,7 +182,7 @@ TEST_F(Intel10PathObjects, DoorIsAskedForThenOpenedThenPassed) {
 
 TEST_F(Intel10PathObjects, DoorSwingSpaceBySide) {
   // The door faces +z; boxes in front, behind, beside and above it.
-  auto* door = object<uOmDoor>({0, 0, 1000});
+  auto* door = object<uOm1000>({0, 0, 1000});
   door->mDoorAttr = 0;
   const struct {
     ZeVector3 at;  // from the door
@@ -232,7 +233,7 @@ TEST_F(Intel10PathObjects, DoorsNotForTheWalkAreLeftAlone) {
       {"its linked door broken",
        {0, 0, 100},
        [this](uOmDoor* d) {
-         auto* linked = makeSpot<uOmDoor>(mReq->mPos + ZeVector3(0, 0, -3000), 0.0f);
+         auto* linked = makeSpot<uOm1000>(mReq->mPos + ZeVector3(0, 0, -3000), 0.0f);
          linked->mbBroken = 1;
          d->mpLinkedDoor = linked;
        },
@@ -261,7 +262,7 @@ TEST_F(Intel10PathObjects, DoorsNotForTheWalkAreLeftAlone) {
   };
   for (const Case& c : cases) {
     nextLane();
-    auto* door = object<uOmDoor>(c.door);
+    auto* door = object<uOm1000>(c.door);
     walk();
     c.change(door);
     mReq->mWepType = c.wep;
@@ -482,7 +483,7 @@ TEST_F(Intel10PathObjects, WindowNodeNeedsANearWindowInTheClear) {
 // ---- The enemy manager's grant
 
 TEST_F(Intel10PathObjects, OneEnemyHoldsAnObjectForThreeFramesUnlessItAsksAgain) {
-  auto* door = object<uOmDoor>({0, 0, 100});
+  auto* door = object<uOm1000>({0, 0, 100});
   // Two enemies ask for the door in the same frame: one gets it.
   mReq->mpObjRequest = door;
   mEnemy->mpObjRequest = door;
@@ -529,7 +530,7 @@ TEST_F(Intel10PathObjects, OneEnemyHoldsAnObjectForThreeFramesUnlessItAsksAgain)
 TEST_F(Intel10PathObjects, TheManagersFrameGrants) {
   // An enemy of the family (the manager keeps units of the enemy kind only).
   auto* helmeted = static_cast<uEm10*>(makeKind(&uEm12::DTI));
-  auto* door = object<uOmDoor>({0, 0, 100});
+  auto* door = object<uOm1000>({0, 0, 100});
   sEnemy* enemies = sEnemy::get();
   enemies->mbActive = 1;
   helmeted->mpObjRequest = door;
@@ -539,7 +540,7 @@ TEST_F(Intel10PathObjects, TheManagersFrameGrants) {
 }
 
 TEST_F(Intel10PathObjects, GrantsOfGoneObjectsLapse) {
-  auto* door = object<uOmDoor>({0, 0, 100});
+  auto* door = object<uOm1000>({0, 0, 100});
   mReq->mpObjRequest = door;
   grant();
   ASSERT_EQ(mReq->mpObjGranted.get(), door);
@@ -557,7 +558,7 @@ TEST_F(Intel10PathObjects, GrantsOfGoneObjectsLapse) {
 
 TEST_F(Intel10PathObjects, TwoEnemiesAtOneDoorOpenItOnce) {
   // Both walk into the same door; only the one granted opens it.
-  auto* door = object<uOmDoor>({0, 0, 100});
+  auto* door = object<uOm1000>({0, 0, 100});
   uEm10* second = mEnemy;
   uEmIntel10* secondIntel = mIntel;
   place(second, {30, 0, 0});

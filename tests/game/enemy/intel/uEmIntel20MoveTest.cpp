@@ -13,6 +13,7 @@
 #include "game/object/uOmCoopBox.h"
 #include "game/object/uOm08ac_Fence.h"
 #include "game/object/uOmBreak.h"
+#include "game/object/uOmDoor.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "core/unit/sUnit.h"
 #include "tests/game/enemy/intel/uEmIntel20TestSupport.h"
@@ -225,7 +226,7 @@ TEST_F(Em20IntelMove, BreaksWhatPushesItBack) {
 
   // A door enemies may not break is left alone; outside the campaign it is
   // asked to open.
-  uOmDoor* door = makeObject<uOmDoor>({0, 0, 300});
+  uOmDoor* door = makeObject<uOm1000>({0, 0, 300});
   mEnemy->mRequests.clear();
   EXPECT_FALSE(mIntel->breakObstacleAhead());
   EXPECT_EQ(door->mEnemyOpenCount, 0u);

@@ -10,20 +10,10 @@
 #include "game/enemy/intel/uEmIntel22.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmDoor.h"
 #include "game/object/uOmExplosive.h"
 #include "game/view/collision/sNoxCollision.h"
 #include "tests/game/enemy/intel/Intel22TestSupport.h"
-
-namespace em22intel_test {
-
-// The door kind enemy 22 leaves alone (id 0x1000, variant 0x14).
-class Door1014 : public uOmDoor {
-  ZE_DTI_DECLARE(Door1014)
-};
-
-}  // namespace em22intel_test
-
-ZE_DTI_DEFINE(em22intel_test::Door1014, uOmDoor, 0, 0x06100014u)
 
 namespace em22intel_test {
 namespace {
@@ -200,7 +190,8 @@ TEST_F(EmIntel22Move, ClosedDoorIsBrokenExceptTheKeptKind) {
   EXPECT_EQ(mEnemy->mRequests.size(), before);
   // The kept kind is never broken.
   door->mPos = {0, 0, 1000};
-  Door1014* kept = makeUnit<Door1014>({0, 0, 100});
+  // The door kind enemy 22 leaves alone (id 0x1000, variant 0x14).
+  uOm1014* kept = makeUnit<uOm1014>({0, 0, 100});
   ASSERT_NE(kept, nullptr);
   EXPECT_FALSE(mIntel->handleDoorAhead());
   EXPECT_EQ(mEnemy->mRequests.size(), before);

@@ -17,6 +17,7 @@
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/object/uOmDoor.h"
 #include "game/view/sound/sNoxSound.h"
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/sNoxNetwork.h"
@@ -233,7 +234,7 @@ TEST_F(ObjModelSpawn, SerialRunsOneTo255ThenOne) {
 // take entries, and entry n is bit n of the main system's object flags.
 TEST_F(ObjModelSetTable, EntriesInListAndRecordOrder) {
   addList(1, {"uOmTest5", "uOmTest63491", "uOmTest2162"});
-  addList(0, {"uOmTest2162", "uOmTest5", "uOmDoor"});
+  addList(0, {"uOmTest2162", "uOmTest5", "uOm1000"});
   om().buildSetTable();
   EXPECT_EQ(om().findSetEntry(0, 0), 0);
   EXPECT_EQ(om().findSetEntry(0, 2), 1);
@@ -255,7 +256,7 @@ TEST_F(ObjModelSetTable, EntriesInListAndRecordOrder) {
 }
 
 TEST_F(ObjModelSetTable, DestroyedPlacementComesBackMarkedUsedOrNotAtAll) {
-  addList(0, {"uOmTest2162", "uOmDoor", "uOmTest4355"});
+  addList(0, {"uOmTest2162", "uOm1000", "uOmTest4355"});
   om().buildSetTable();
   for (s32 no = 0; no < 3; ++no) om().markSetDestroyed(0, no);
   uObjModel* used = spawn(0, 0);
@@ -328,7 +329,7 @@ TEST_F(ObjModelKindTable, HoldsThe80LowestIdsOfTheSortedLiveList) {
 
 TEST_F(ObjModelKindTable, RebuiltOnlyWhenTheLiveListChangesAndRunsRequestedDoors) {
   om().mbActive = 1;
-  uOmDoor* door = om().create(&uOmDoor::DTI, 12, true, 0)->castTo<uOmDoor>();
+  uOmDoor* door = om().create(&uOm1000::DTI, 12, true, 0)->castTo<uOmDoor>();
   ASSERT_NE(door, nullptr);
   om().move();
   ASSERT_EQ(om().getKindNum(), 1);
@@ -356,7 +357,7 @@ TEST_F(ObjModelKindTable, SegmentTestsStopAtTheNearestPushOutShape) {
   };
   // A shape of the type centred at (x, 0, 0), 1 unit to each side of it.
   auto place = [](uObjModel* unit, u32 type, f32 x) { givePushOutNode(unit, type, x); };
-  uOmDoor* door = shaped(&uOmDoor::DTI)->castTo<uOmDoor>();  // id 0x1000, tested first
+  uOmDoor* door = shaped(&uOm1000::DTI)->castTo<uOmDoor>();  // id 0x1000, tested first
   uObjModel* later = shaped(&uOmTest3::DTI);                 // id 3, tested later
   uObjModel* untested = shaped(&uOmTest5::DTI);              // id 5 is not among the tested ids
   place(untested, cNoxTree::kShapeSphere, 2);

@@ -34,6 +34,7 @@
 #include "game/flow/script/sEventPlayer.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sLoadMan.h"
+#include "game/object/uOmDoor.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/view/light/uFlickerLight.h"
 #include "game/view/light/uNoxEnvMap.h"
@@ -269,7 +270,7 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeav
   for (sWork* manager : setListManagers()) EXPECT_NE(manager->getSetList(0), nullptr) << manager->getDTI()->getName();
   uNoxModel* door = sObjModel::get()->findBySetNo(0, 0);
   ASSERT_NE(door, nullptr);
-  EXPECT_EQ(door->getDTI(), &uOmDoor::DTI);
+  EXPECT_EQ(door->getDTI(), &uOm1000::DTI);
   EXPECT_EQ(sEnemy::get()->findBySetNo(0, 0), nullptr);
 
   for (u32 i = 0; i < 600; ++i) frame();

@@ -121,9 +121,12 @@ TEST_F(StageEnemyFiles, MotionListsHoldTheKeysReactionsAndStrikesTheActionsPlay)
 
 // The wait plays the stand to its end, and the intel weighs an attack only
 // once a wait has lasted over 20 thirtieths of a second: the stand lasts
-// two seconds. The catches (keys 30 and 31, one clip) and the bare strikes
-// of list 0 raise the action key (event bit 24) that arms their attack
-// nodes over one run inside the motion, and step in 90 ahead as they play.
+// two seconds. The catches (keys 30 and 31) and the bare strikes of list 0
+// raise the action key (event bit 24) that arms their attack nodes over one
+// run inside the motion. The strikes step in 90 ahead as they play; a catch
+// steps in far enough that a target at the far end of the distances its
+// intel starts it from (240 for the catch, 540 for the dash catch) is
+// within the hands' reach (80) when the armed run ends.
 TEST_F(StageEnemyFiles, TheStandOutlastsTheAttackGateAndCatchesAndStrikesArmTheirNodesInALunge) {
   using namespace em10_motion;
   constexpr u32 kActionKey = 1u << 24;
@@ -131,12 +134,14 @@ TEST_F(StageEnemyFiles, TheStandOutlastsTheAttackGateAndCatchesAndStrikesArmThei
   ASSERT_TRUE(loads(keys, stagetool::enemyResourceFile(&rMotionList::DTI, kBaseList)));
   ASSERT_TRUE(loads(strikes, stagetool::enemyResourceFile(&rMotionList::DTI, kStrikeList)));
   EXPECT_EQ(keys.getMotion(kWait)->mFrameNum, 120u);
-  EXPECT_EQ(keys.getMotion(kCatch)->mpTrack, keys.getMotion(kDashCatch)->mpTrack);
   EXPECT_NE(keys.getMotion(kCatch)->mpTrack, keys.getMotion(kWait)->mpTrack);
+  constexpr f32 kStrikeStep = 90.0f, kHandsReach = 80.0f;
   const struct {
     const rMotionList* mpList;
     s32 mNo;
-  } attacks[] = {{&keys, kCatch}, {&keys, kDashCatch}, {&strikes, kStrikeBody}, {&strikes, kStrikeSwing}};
+    f32 mFarthest;  // 0: a strike, which steps in kStrikeStep
+  } attacks[] = {{&keys, kCatch, 240.0f}, {&keys, kDashCatch, 540.0f}, {&strikes, kStrikeBody, 0.0f},
+                 {&strikes, kStrikeSwing, 0.0f}};
   for (const auto& a : attacks) {
     SCOPED_TRACE(testing::Message() << "number " << a.mNo);
     const rMotionList::Motion* motion = a.mpList->getMotion(u32(a.mNo));
@@ -155,7 +160,14 @@ TEST_F(StageEnemyFiles, TheStandOutlastsTheAttackGateAndCatchesAndStrikesArmThei
     EXPECT_GT(raisedFrom, 0u);
     EXPECT_GE(raisedFrames, 8u);
     EXPECT_LT(raisedFrom + raisedFrames, motion->mFrameNum);
-    EXPECT_FLOAT_EQ(motion->mBaseTranslation.z, 90.0f);
+    if (a.mFarthest == 0.0f) {
+      EXPECT_FLOAT_EQ(motion->mBaseTranslation.z, kStrikeStep);
+      continue;
+    }
+    // The root travels evenly over the motion.
+    const f32 stepped = motion->mBaseTranslation.z * f32(raisedFrom + raisedFrames) / f32(motion->mFrameNum);
+    EXPECT_GE(stepped + kHandsReach, a.mFarthest - 1.0f) << "its lunge closes on air";
+    EXPECT_LE(stepped + kHandsReach, a.mFarthest + 60.0f) << "its lunge overshoots its farthest target";
   }
   // No wait or walk raises it.
   for (const s32 no : {kWait, kWalk, kRun})

@@ -17,6 +17,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmDoor.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
@@ -109,10 +110,11 @@ TEST_F(StageScripts, TheDoorStaysLockedUntilKeyItemOneIsHeldThenOpens) {
   ASSERT_EQ(state(), stagetool::kDoorUnlockedState);
   for (int n = 0; n < 4; ++n) set.move();
   EXPECT_EQ(door.mLock, 0);
-  EXPECT_EQ(state(), stagetool::kDoorUnlockedState) << "unlocked, still shut";
+  EXPECT_EQ(state(), stagetool::kDoorUnlockedState) << "unlocked, its lock side still pending";
   EXPECT_FALSE(set.getFreeFlag(stagetool::kDoorOpenFlag));
-  // The door's own opening (the door kinds') clears its closed bit.
-  door.mDoorState &= u8(~uOmDoor::kDoorSolid);
+  // Check 0 asks whether the door is blocked: the unlock's lock side stays
+  // pending until the manager's attachment step, which mounts nothing.
+  door.updateDoor();
   for (int n = 0; n < 4 && state() != stagetool::kDoorOpenState; ++n) set.move();
   EXPECT_EQ(state(), stagetool::kDoorOpenState);
   EXPECT_TRUE(set.getFreeFlag(stagetool::kDoorOpenFlag));

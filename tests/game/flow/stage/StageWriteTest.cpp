@@ -39,6 +39,7 @@
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/object/uOmDoor.h"
 #include "tools/ai/FsmWriter.h"
 #include "game/flow/script/scenario/cSetInfoItem.h"
 #include "game/flow/script/scenario/cSetInfoObject.h"
@@ -379,7 +380,7 @@ TEST_F(StageWrite, StageAreaLoadsTheArchiveAndGivesItAllBackAtEnd) {
     const char* mPath;
     const ZeDTI* mUnitClass;  // null: nothing placed
   } setLists[] = {{sEnemy::get(), stagetool::kLayoutEnemies, nullptr},
-                  {sObjModel::get(), stagetool::kLayoutObjects, &uOmDoor::DTI},
+                  {sObjModel::get(), stagetool::kLayoutObjects, &uOm1000::DTI},
                   {sItem::get(), stagetool::kLayoutItems, ZeDTI::findById(uItem::kindWordOf(stagetool::kItemHandgun))}};
   for (const SetList& l : setLists) {
     ASSERT_NE(l.mpManager, nullptr) << l.mPath;

@@ -36,6 +36,7 @@
 #include "game/flow/stage/aS107.h"
 #include "game/flow/stage/aS108.h"
 #include "game/object/uOmCoopBox.h"
+#include "game/object/uOmDoor.h"
 #include "game/pawn/motion/cSubAction.h"
 #include "game/flow/stage/aS114.h"
 #include "game/flow/stage/aS800.h"

@@ -10,6 +10,7 @@
 #include "game/pawn/item/cItemManager.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "tests/game/interface/hud/CockpitTestSupport.h"
+#include "tools/interface/CockpitLayout.h"
 
 namespace {
 
@@ -376,6 +377,32 @@ TEST_F(CockpitItems, KeyItemsHeldInTheGameRecordShowOnTheHud) {
   mpHud->refreshKeyItems();
   EXPECT_EQ(mpHud->getKeyItem(0), 0);
   EXPECT_TRUE(mpHud->mKeyItemGone[0]);
+}
+
+// A key item without an icon node of its own (the demo's key, 0x501) keeps
+// the slot's own picture: the key of the sheet, white on the slot's dark
+// plate. The key reads as one: a ring with its hole, the shaft, two teeth
+// below it with a gap between.
+TEST_F(CockpitItems, AKeyItemWithoutAnIconOfItsOwnShowsTheSlotsKey) {
+  sInfoMan& info = *sInfoMan::get();
+  info.addListedNo(0x01);
+  ASSERT_EQ(mpHud->findKeyIcon(0x501), nullptr);
+  for (s32 frame = 0; frame < 12; ++frame) mpHud->refreshKeyItems();
+  mpHud->setAllNodesDisp(false);
+  mpHud->composeKeyItems();
+  ASSERT_TRUE(shown("keyitem01"));
+  EXPECT_EQ(node(mpHud, "keyitem01")->mImageRect, cockpitLayout::iconCell(cockpitLayout::kIconKeyItem));
+  EXPECT_EQ(rgb("keyitem01"), 0xFFFFFFu);
+  EXPECT_LT(rgb("slot01_bak") & 0xFF, 0x40u) << "the plate under the key is as white as the key";
+  EXPECT_EQ(node(mpHud, "slot01")->mSprRect, (ZeRect{0, 0, 0, 0}));
+  info.removeSetValue(0x501);
+  const struct {
+    f32 x, y;
+    bool covered;
+  } points[] = {{16, 16, false}, {16, 9, true},  {10, 16, true},  {40, 16, true},  {55, 16, true},
+                {44, 23, true},  {51, 21, true}, {47.5f, 22, false}, {40, 24, false}, {60, 16, false}};
+  for (const auto& p : points)
+    EXPECT_EQ(cockpitLayout::keyItemCovers(p.x, p.y), p.covered) << p.x << "," << p.y;
 }
 
 // Views 3 and 4 of the four-view scene take the rows of views 1 and 2.

@@ -16,6 +16,7 @@
 #include "game/flow/param/sParameterRecords.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmDoor.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/cPadEx.h"
 #include "game/pawn/sub/cSub.h"

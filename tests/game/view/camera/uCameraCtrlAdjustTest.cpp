@@ -11,6 +11,7 @@
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmDoor.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/flow/system/sFps.h"

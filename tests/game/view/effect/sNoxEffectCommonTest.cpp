@@ -17,6 +17,7 @@
 #include "game/flow/script/resource/rAdhesion.h"
 #include "game/flow/script/resource/rCommonEffect.h"
 #include "game/flow/system/sNoxMain.h"
+#include "game/object/uOmDoor.h"
 #include "game/object/uOmNamed.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/effect/sNoxEffect.h"
@@ -277,7 +278,7 @@ TEST_F(UnitCommonEffects, ContactsSpawnOnTheNearestUsableJointInItsSpace) {
 TEST_F(UnitCommonEffects, PhysicsContactsOnlyForObjectsAndWeapons) {
   Rigged<uPawn> pawn(mpCommon);
   pawn.joints({{0, {0, 0, 0}}, {1, {0, 100, 0}}});
-  const u32 attackers[] = {uEm43::DTI.getId(), uWp04::DTI.getId(), uOmDoor::DTI.getId()};
+  const u32 attackers[] = {uEm43::DTI.getId(), uWp04::DTI.getId(), uOm1000::DTI.getId()};
   const u32 wanted[] = {0, 2, 2};
   for (u32 i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);

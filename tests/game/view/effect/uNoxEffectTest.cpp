@@ -299,6 +299,29 @@ TEST_F(NoxEffectUnit, AParticleTakesTenUpdatesToReachTheFullZoneWind) {
   p = ZeVector3(0, 0, 0);
   windless->moveParticleByWind(*windless->getGroup(0), windless->getGroup(0)->mParticles[0], p, 0.5f);
   EXPECT_TRUE(p == ZeVector3(0, 1.5f, 0));
+
+  // Through slot 40: the weight from the move data, the blend in the user
+  // bytes after it, the kind from the move block's word.
+  std::vector<u8> motion(uEffectVFR::MotionField::kMinSize, 0);
+  motion[4] = 1;
+  group.mpMotionBlock = motion.data();
+  group.mMotionRoom = u32(motion.size());
+  effect->setParticleDataSize(16);
+  std::vector<u8> record(uEffectVFR::getMotionBlockSize(group.mMotionKind) + 16, 0);
+  uEffectVFR::MoveDataHead head;
+  head.mWeight = 0.5f;
+  std::memcpy(record.data(), &head, sizeof head);
+  uEffectVFR& base = *effect;
+  p = ZeVector3(0, 0, 0);
+  EXPECT_EQ(base.applyWind(group, record.data(), p), 0u);
+  EXPECT_NEAR(p.z, 10.0f * 0.1f * 0.5f, 1e-5f) << "a tenth of the zone wind at weight 0.5";
+  EXPECT_NEAR(p.x, 2.0f * 0.9f * 0.5f, 1e-5f);
+  motion[4] = 2;
+  p = ZeVector3(0, 0, 0);
+  base.applyWind(group, record.data(), p);
+  EXPECT_TRUE(p == ZeVector3(0, 0, 0)) << "kind 2 moves nothing";
+  EXPECT_NEAR(base.adjustSpawnValue(group, ZeVector3(5000, 0, 0), 2.0f),
+              effect->blendEnvMapPower(group, ZeVector3(5000, 0, 0), 2.0f), 1e-6f);
 }
 
 TEST_F(NoxEffectUnit, ZoneColoursBlendByRAndIntensityByR2KeepingTheAlpha) {

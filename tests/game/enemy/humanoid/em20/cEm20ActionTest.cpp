@@ -9,6 +9,7 @@
 #include "game/flow/area/aGame.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmDoor.h"
 #include "game/pawn/player/uPlayer.h"
 #include "tests/game/enemy/humanoid/em20/Em20TestSupport.h"
 
@@ -292,7 +293,7 @@ TEST_F(Em20Move, BreakDoorApproachesADoorAndSwingsAtOnceWithoutOne) {
   EXPECT_EQ(e->mPlayed[0].mIndex, 35);
 
   // A door: the approach to its stand point on the enemy's side first.
-  uOmDoor* door = sObjModel::get()->create(&uOmDoor::DTI, 12, true, 0)->castTo<uOmDoor>();
+  uOmDoor* door = sObjModel::get()->create(&uOm1000::DTI, 12, true, 0)->castTo<uOmDoor>();
   ASSERT_NE(door, nullptr);
   door->mPos = {0, 0, 300};
   JournalEm20* d = makeEnemy();

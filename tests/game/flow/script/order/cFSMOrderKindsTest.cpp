@@ -13,6 +13,7 @@
 #include "game/object/uOmCoopGate.h"
 #include "game/object/uOmDead.h"
 #include "game/object/uOmDive.h"
+#include "game/object/uOmDoor.h"
 #include "game/object/uOmElevator.h"
 #include "game/pawn/item/uItem.h"
 #include "tests/game/flow/script/order/PawnOrderTestSupport.h"
@@ -310,18 +311,25 @@ TEST_F(KindOrders, DoorCheckReportsByItsState) {
   cFSMOrderDoor set(&door);
   cFSMOrderDoor::FuncParamDoorCheck check;
   check.mFlagNo = 1;
-  door.mDoorState = 0;
   runOn(set, &cFSMOrderDoor::doorCheck, &check);
-  EXPECT_FALSE(set.getFreeFlag(1)) << "open, unheld, unlocked";
+  EXPECT_FALSE(set.getFreeFlag(1)) << "unheld, unlocked";
   door.mbHolder = true;
   runOn(set, &cFSMOrderDoor::doorCheck, &check);
   EXPECT_TRUE(set.getFreeFlag(1));
   door.mbHolder = false;
-  door.mLock = 1;
+  door.setLock(1, ZeVector3(0, 0, 0));
   runOn(set, &cFSMOrderDoor::doorCheck, &check);
-  EXPECT_TRUE(set.getFreeFlag(1));
+  EXPECT_TRUE(set.getFreeFlag(1)) << "a lock still to mount";
+  door.mDoorUpdateRequest = 0;
+  door.mDoorAttr |= uOmDoor::kFlagLocked;
+  runOn(set, &cFSMOrderDoor::doorCheck, &check);
+  EXPECT_TRUE(set.getFreeFlag(1)) << "locked";
+  door.mDoorAttr &= ~uOmDoor::kFlagLocked;
+  check.mState = 6;
+  runOn(set, &cFSMOrderDoor::doorCheck, &check);
+  EXPECT_TRUE(set.getFreeFlag(1)) << "closed";
   check.mState = 5;
-  door.mOpenSide = 2;
+  door.mOpenState = uOmDoor::kOpenOpen;
   runOn(set, &cFSMOrderDoor::doorCheck, &check);
   EXPECT_TRUE(set.getFreeFlag(1));
   check.mState = 6;

@@ -16,6 +16,7 @@
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/resource/rStartPos.h"
 #include "game/flow/script/scenario/cSetInfoItem.h"
+#include "game/object/uOmDoor.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/flow/script/HandDocumentTestSupport.h"

@@ -1,7 +1,7 @@
 // The turns on the spot on a player playing the demo's motions on foot: the
 // yaw follows the turn motion's root, a quarter turn per cycle, each way; a
-// left-handed player's turn to the positive yaw plays its 0x0a and still
-// turns that way.
+// left-handed player's turn to the positive yaw plays 0x0a, the same list's
+// turn the other way, mirrored, and so still turns that way.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -76,6 +76,45 @@ TEST(PlayerTurnOnTheSpot, YawFollowsTheTurnMotionEachWay) {
     EXPECT_NEAR(player->mPos.x, at.x, 1e-2f);
     EXPECT_NEAR(player->mPos.z, at.z, 1e-2f);
     EXPECT_EQ(player->mActionNo, c.mAction);
+  }
+}
+
+// Which motions a player plays mirrored: a left-handed one his motions on
+// foot (bank 5, 0x00-0x0d), through the play operations that mirror, and
+// nothing else; a right-handed one none.
+TEST(PlayerTurnOnTheSpot, ALeftHandedPlayerMirrorsHisMotionsOnFootOnly) {
+  playerrig::PlayerWorld world;
+  const std::filesystem::path folder =
+      std::filesystem::path(sResource::get()->getRootDirectory()) / "nativePC" / playerrig::kSetFolder;
+  const std::vector<u8> foot = motionWriter::buildLmt(playerBuild::footMotionList(true));
+  for (u32 bank = 0; bank < playerBuild::kBankNum; ++bank) {
+    std::ofstream out(folder / playerBuild::motionFile(bank), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(foot.data()), std::streamsize(foot.size()));
+  }
+  tTurner* player = world.create<tTurner>(0, uPlayer::kControlPad);
+  ASSERT_NE(player, nullptr);
+  constexpr u32 kMirror = 0x100;
+  struct Case {
+    u8 mHand;
+    u32 mMotion;
+    bool mbMirroring;  // played through an operation that mirrors
+    u32 mAttr;         // asked for
+    bool mbMirrored;   // played mirrored
+  } cases[] = {
+      {1, 0x509, true, 0, true},       {1, 0x50a, true, 0, true},        {1, 0x500, true, 0, true},
+      {1, 0x50d, true, 0, true},       {1, 0x50d, true, kMirror, false},  // an asked-for mirror turns back
+      {1, 0x50e, true, 0, false},      {1, 0x519, true, 0, false},        // past the motions on foot: his own
+      {1, 0x109, true, 0, false},      {1, 0x509, false, 0, false},       // another bank; a play that never mirrors
+      {0, 0x509, true, 0, false},      {0, 0x50d, true, kMirror, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "hand " << +c.mHand << " motion " << std::hex << c.mMotion);
+    player->mHandType = c.mHand;
+    if (c.mbMirroring)
+      player->playLayerMotion(1, c.mMotion, 0.0f, 0.0f, 1.0f, c.mAttr);
+    else
+      player->playLayerMotionOpt1(1, c.mMotion, 0.0f, 0.0f, 1.0f, c.mAttr);
+    EXPECT_EQ((player->mMotion[1].mAttr & kMirror) != 0, c.mbMirrored);
   }
 }
 
