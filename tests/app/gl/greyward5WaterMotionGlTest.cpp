@@ -122,12 +122,18 @@ TEST_F(WaterMotionGl, TheDockWaterRisesWithTheTide) {
     water->mTimer = phase * cycle - 0.15f;
     const std::vector<u8> shown = look(eye, at, 30, name);
     const std::vector<size_t> pixels = pixelsOf(water, shown, eye, at, std::string(name) + "_hidden");
-    // The water's highest row across the middle fifth of the picture.
-    s64 row = s64(mH);
+    // The water's highest row across the middle fifth of the picture: the
+    // first row where the water holds a third of the fifth's width, so that
+    // the stage's drifting motes and haze, which also differ between the
+    // pictures, do not count as water.
+    std::vector<u32> perRow(mH, 0);
     for (size_t i : pixels) {
       const u32 x = u32(i / 4 % mW), y = u32(i / 4 / mW);
-      if (x * 5 >= mW * 2 && x * 5 < mW * 3) row = std::min(row, s64(y));
+      if (x * 5 >= mW * 2 && x * 5 < mW * 3 && y < mH) ++perRow[y];
     }
+    s64 row = s64(mH);
+    for (u32 y = 0; y < mH && row == s64(mH); ++y)
+      if (perRow[y] * 15 >= mW) row = s64(y);
     std::printf("dock water at phase %.2f: %zu pixels, its edge at row %lld\n", phase, pixels.size(),
                 static_cast<long long>(row));
     return row;
