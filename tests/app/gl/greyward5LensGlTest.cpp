@@ -218,17 +218,7 @@ TEST_F(LensGl, TheOpeningStartsAsABlurredPeep) {
   const std::vector<u8> clear = demogl::capturePresented("lens_peep_clear", &mW, &mH);
   ASSERT_EQ(clear.size(), peep.size());
   ASSERT_LT(at, stagetool::kOpeningPeepFrames) << "the peep was over before its picture";
-  const auto detail = [&](const std::vector<u8>& image) {
-    f64 sum = 0;
-    for (u32 y = mH / 8; y < mH * 7 / 8; ++y)
-      for (u32 x = 0; x + 1 < mW; ++x)
-        for (u32 k = 0; k < 3; ++k) {
-          const size_t i = (size_t(y) * mW + x) * 4 + k;
-          sum += std::fabs(f64(image[i + 4]) - f64(image[i]));
-        }
-    return sum / (f64(mW - 1) * (mH * 3 / 4) * 3);
-  };
-  const f64 a = detail(peep), b = detail(clear);
+  const f64 a = detailIn(peep, 0, mW, mH / 8, mH * 7 / 8), b = detailIn(clear, 0, mW, mH / 8, mH * 7 / 8);
   std::cout << "opening frame " << at << ": fine detail " << a << " with the peep, " << b << " without\n";
   EXPECT_LT(a, b * 0.9);
   // The brick wall's top edge, left of the centre, in the upper part of the
