@@ -193,6 +193,7 @@ constexpr ParamInfo kMotionWaterParams[] = {
     {"QdInteractiveWaterMaxAmplitude", 3, 1},
     {"QdInteractiveWaterMaxVelocity", 3, 1},
     {"QdInteractiveWaterMeshMapSize", 3, 1},
+    {"QdInteractiveWaterMeshSize", 4, 1},
     {"QdInteractiveWaterReflectScale", 3, 1},
     {"QdInteractiveWaterRefractScale", 3, 1},
     {"QdInteractiveWaterFogFar", 3, 1},

@@ -14,7 +14,7 @@ void addMotionWaterUnits(SdlWriter& w) {
                {vectorValue("mPos", ZeVector4((kFountainX0 + kFountainX1) / 2, kFountainWater,
                                               (kFountainZ0 + kFountainZ1) / 2, 0)),
                 vectorValue("mScale", ZeVector4(scale, 1, scale, 0)), integerValue("mDestinyOfRain", 3),
-                floatValue("mWaveHeight", 0.05f), floatValue("mSpringK", 0.3f), floatValue("mDamping", 0.985f),
+                floatValue("mWaveHeight", 0.05f), floatValue("mSpringK", 0.45f), floatValue("mDamping", 0.985f),
                 vectorValue("mFresnel", ZeVector4(0.7f, 0.2f, 0, 0)),
                 vectorValue("mWaterColor", ZeVector4(0.16f, 0.3f, 0.32f, 0.8f)), floatValue("mWaterFogFar", 600.0f)});
   // The near edge on the north wall's outer face, the sea running 10000 on.

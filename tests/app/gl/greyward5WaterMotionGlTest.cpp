@@ -1,9 +1,11 @@
 // Stage 100's moving water on the GL backend: the gutter along the east
 // wall shows a pattern that moves along it (its pixels, those that change
 // when the gutter is hidden, change between two pictures half a second
-// apart, far more than the rest of the picture does). On stage
-// 114 the water flooding the loading dock covers more of a grazing view of
-// its top at high tide than at low tide.
+// apart, far more than the rest of the picture does); the fountain's water
+// changes between two such pictures far more than its curb does, and much
+// less once its rain and edge waves stop. On stage 114 the water flooding
+// the loading dock covers more of a grazing view of its top at high tide
+// than at low tide.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include "game/pawn/player/uPlayer.h"
 #include "render/water/uFlatWater.h"
 #include "render/water/uFlowingWater.h"
+#include "render/water/uInteractiveWater.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tools/stage/Courtyard.h"
 #include "tools/stage/StageUnits.h"
@@ -132,6 +135,55 @@ TEST_F(WaterMotionGl, TheDockWaterRisesWithTheTide) {
   const s64 high = edgeRow(0.25f, "water_dock_high"), low = edgeRow(0.75f, "water_dock_low");
   ASSERT_LT(high, s64(mH)) << "the dock's water is not in the picture";
   EXPECT_LE(high + 2, low);
+}
+
+TEST_F(WaterMotionGl, TheFountainRipplesWithRainAndEdgeWaves) {
+  play();
+  if (HasFatalFailure()) return;
+  using namespace courtyard;
+  auto* fountain = static_cast<uInteractiveWater*>(unitOf(uInteractiveWater::DTI));
+  ASSERT_NE(fountain, nullptr);
+  // South of the basin, above its curb, down over the water towards the
+  // basin's north curb: the water mirrors the north wall beyond it.
+  const f32 cx = (kFountainX0 + kFountainX1) * 0.5f;
+  const ZeVector3 eye(cx, 260.0f, kFountainZ0 - 260.0f), at(cx, kFountainWater, (kFountainZ0 + kFountainZ1) * 0.5f);
+  const std::vector<u8> before = look(eye, at, 30, "water_fountain");
+  const std::vector<size_t> water = pixelsOf(fountain, before, eye, at, "water_fountain_hidden");
+  ASSERT_GT(water.size(), 2000u) << "the fountain is not in the picture";
+  // The curb's top: the pixels of points along its four sides.
+  std::vector<size_t> curb;
+  const f32 c = kPoolCurb * 0.5f;
+  for (u32 k = 0; k < 40; ++k) {
+    const f32 t = (f32(k) + 0.5f) / 40.0f, x = kFountainX0 + (kFountainX1 - kFountainX0) * t,
+              z = kFountainZ0 + (kFountainZ1 - kFountainZ0) * t;
+    for (const ZeVector3& p : {ZeVector3(x, kPoolCurb, kFountainZ0 - c), ZeVector3(x, kPoolCurb, kFountainZ1 + c),
+                               ZeVector3(kFountainX0 - c, kPoolCurb, z), ZeVector3(kFountainX1 + c, kPoolCurb, z)}) {
+      u32 px = 0, py = 0;
+      if (demogl::pixelOfPoint(p, mW, mH, &px, &py)) curb.push_back((size_t(py) * mW + px) * 4);
+    }
+  }
+  ASSERT_GT(curb.size(), 60u) << "the curb is not in the picture";
+  // The wave field steps once a rasterised frame, on the graphics side:
+  // frames left unrasterised would freeze it between the pictures.
+  mbDrawEveryFrame = true;
+  look(eye, at, 30, "water_fountain_warm");
+  const auto change = [&](const char* name) {
+    const std::vector<u8> first = look(eye, at, 30, std::string(name) + "_a");
+    const std::vector<u8> later = look(eye, at, 30, std::string(name) + "_b");
+    const f64 inside = meanChange(first, later, water, false), onCurb = meanChange(first, later, curb, false);
+    std::printf("fountain %s: %zu pixels, mean change %.2f inside, %.2f on the curb\n", name, water.size(), inside,
+                onCurb);
+    return std::pair<f64, f64>(inside, onCurb);
+  };
+  const auto [rippling, curbChange] = change("water_fountain_rain");
+  EXPECT_GT(rippling, 2.0);
+  EXPECT_GT(rippling, 4.0 * curbChange);
+  // With the rain and the edge waves off the rings die down.
+  fountain->mDestinyOfRain = 0;
+  fountain->mWaveHeight = 0.0f;
+  look(eye, at, 90, "water_fountain_settle");
+  const f64 still = change("water_fountain_calm").first;
+  EXPECT_LT(still * 1.5, rippling);
 }
 
 }  // namespace
