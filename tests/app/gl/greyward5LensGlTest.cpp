@@ -4,22 +4,27 @@
 // looking up towards the sun the picture between it and the screen's
 // centre brightens with the glow. Stage 601's opening starts as a blurred,
 // bent peep: its picture holds less fine detail than with the blur and the
-// fish eye cleared. The pictures stay in the build folder
-// (art_preview/lens_*.png).
+// fish eye cleared, and the brick wall's straight top edge bends. A world
+// radial-blur request posted at the hanging lamp smears the picture round
+// the lamp. The pictures stay in the build folder (art_preview/lens_*.png).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <iostream>
 #include <vector>
 
 #include "core/unit/sUnit.h"
+#include "effect/system/sEffectVFR.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/script/sEventPlayer.h"
+#include "game/flow/system/sNoxMain.h"
 #include "game/view/area/sNoxArea.h"
 #include "render/filter/uBlurFilter.h"
 #include "render/filter/uDirectionalGlowFilter.h"
 #include "render/filter/uLightScatteringFilter.h"
+#include "render/filter/uMultiRadialBlurFilter.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tools/stage/Courtyard.h"
 #include "tools/stage/StageWriter.h"
@@ -58,6 +63,81 @@ protected:
         }
     }
     return n ? sum / n : -1.0;
+  }
+  // The luminance (0-255) of a pixel.
+  f64 luma(const std::vector<u8>& image, u32 x, u32 y) const {
+    const u8* c = &image[(size_t(y) * mW + x) * 4];
+    return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
+  }
+  // The mean step between horizontally neighbouring pixels' channels over
+  // the columns [x0, x1) and rows [y0, y1).
+  f64 detailIn(const std::vector<u8>& image, u32 x0, u32 x1, u32 y0, u32 y1) const {
+    f64 sum = 0;
+    for (u32 y = y0; y < y1; ++y)
+      for (u32 x = x0; x + 1 < x1; ++x)
+        for (u32 k = 0; k < 3; ++k) {
+          const size_t i = (size_t(y) * mW + x) * 4 + k;
+          sum += std::fabs(f64(image[i + 4]) - f64(image[i]));
+        }
+    return sum / (f64(x1 - x0 - 1) * (y1 - y0) * 3);
+  }
+  // How far a near-level dark-below edge bends between columns x0 and x1:
+  // in each fourth column the row of the steepest fall in brightness going
+  // down (5 columns averaged, over rows [y0, y1), to a part of a pixel),
+  // a parabola fitted to those rows (twice, the second time without the
+  // rows more than 4 pixels off the first), and its greatest distance from
+  // its chord. A straight edge, sloping or not, gives 0.
+  f64 edgeBend(const std::vector<u8>& image, u32 x0, u32 x1, u32 y0, u32 y1) const {
+    std::vector<f64> xs, ys;
+    for (u32 x = x0; x + 2 < x1; x += 4) {
+      const auto row = [&](u32 y) {
+        f64 l = 0;
+        for (u32 k = x - 2; k <= x + 2; ++k) l += luma(image, k, y);
+        return l / 5.0;
+      };
+      const auto fall = [&](u32 y) { return row(y - 2) - row(y + 2); };
+      u32 best = y0;
+      for (u32 y = y0; y < y1; ++y)
+        if (fall(y) > fall(best)) best = y;
+      const f64 a = fall(best - 1), b = fall(best), c = fall(best + 1);
+      const f64 curve = a - 2 * b + c;
+      xs.push_back(x);
+      ys.push_back(best + (curve < 0 ? 0.5 * (a - c) / curve : 0.0));
+    }
+    const f64 mid = 0.5 * (x0 + x1), half = 0.5 * (x1 - x0);
+    f64 k[3] = {0, 0, 0};
+    std::vector<bool> keep(xs.size(), true);
+    for (int pass = 0; pass < 2; ++pass) {
+      // The normal equations of y = k0 + k1 u + k2 u^2, u = (x - mid) / half.
+      f64 m[3][4] = {};
+      for (size_t i = 0; i < xs.size(); ++i) {
+        if (!keep[i]) continue;
+        const f64 u = (xs[i] - mid) / half, p[3] = {1, u, u * u};
+        for (int r = 0; r < 3; ++r) {
+          for (int c = 0; c < 3; ++c) m[r][c] += p[r] * p[c];
+          m[r][3] += p[r] * ys[i];
+        }
+      }
+      for (int r = 0; r < 3; ++r)
+        for (int q = r + 1; q < 3; ++q) {
+          if (m[r][r] == 0) return -1.0;
+          const f64 f = m[q][r] / m[r][r];
+          for (int c = r; c < 4; ++c) m[q][c] -= f * m[r][c];
+        }
+      for (int r = 2; r >= 0; --r) {
+        if (m[r][r] == 0) return -1.0;
+        f64 v = m[r][3];
+        for (int c = r + 1; c < 3; ++c) v -= m[r][c] * k[c];
+        k[r] = v / m[r][r];
+      }
+      for (size_t i = 0; i < xs.size(); ++i) {
+        const f64 u = (xs[i] - mid) / half;
+        keep[i] = std::fabs(k[0] + k[1] * u + k[2] * u * u - ys[i]) <= 4.0;
+      }
+    }
+    // The parabola's chord over u in [-1, 1] is k0 + k2 + k1 u: the
+    // distance at u = 0 is |k2|.
+    return std::fabs(k[2]);
   }
 };
 
@@ -138,19 +218,78 @@ TEST_F(LensGl, TheOpeningStartsAsABlurredPeep) {
   const std::vector<u8> clear = demogl::capturePresented("lens_peep_clear", &mW, &mH);
   ASSERT_EQ(clear.size(), peep.size());
   ASSERT_LT(at, stagetool::kOpeningPeepFrames) << "the peep was over before its picture";
-  const auto detail = [&](const std::vector<u8>& image) {
-    f64 sum = 0;
-    for (u32 y = mH / 8; y < mH * 7 / 8; ++y)
-      for (u32 x = 0; x + 1 < mW; ++x)
-        for (u32 k = 0; k < 3; ++k) {
-          const size_t i = (size_t(y) * mW + x) * 4 + k;
-          sum += std::fabs(f64(image[i + 4]) - f64(image[i]));
-        }
-    return sum / (f64(mW - 1) * (mH * 3 / 4) * 3);
-  };
-  const f64 a = detail(peep), b = detail(clear);
+  const f64 a = detailIn(peep, 0, mW, mH / 8, mH * 7 / 8), b = detailIn(clear, 0, mW, mH / 8, mH * 7 / 8);
   std::cout << "opening frame " << at << ": fine detail " << a << " with the peep, " << b << " without\n";
   EXPECT_LT(a, b * 0.9);
+  // The brick wall's top edge, left of the centre, in the upper part of the
+  // picture (a straight line in the flat picture), bends with the fish eye.
+  const u32 x0 = mW / 64, x1 = mW * 55 / 100, y0 = mH / 5, y1 = mH * 36 / 100;
+  const f64 bentPeep = edgeBend(peep, x0, x1, y0, y1), bentClear = edgeBend(clear, x0, x1, y0, y1);
+  std::cout << "opening frame " << at << ": the wall's top edge bends " << bentPeep << " pixels with the peep, "
+            << bentClear << " without\n";
+  EXPECT_GT(bentPeep, 3.0);
+  EXPECT_LT(bentClear, 1.5);
+}
+
+// A world radial-blur request at the hanging lamp, posted through the
+// effect system each frame after it clears the last frame's (as an
+// effect's radial-blur element posts it): round the lamp's screen point the
+// picture holds less fine detail than without the request.
+TEST_F(LensGl, APostedRadialBlurSmearsThePictureRoundTheLamp) {
+  ASSERT_NO_FATAL_FAILURE(play());
+  sEffectVFR* effects = sEffectVFR::get();
+  ASSERT_NE(effects, nullptr);
+  struct Post {
+    sEffectVFR* effects;
+    uMultiRadialBlurFilter::Request request;
+    u32 posted;
+  } post{effects, {}, 0};
+  uMultiRadialBlurFilter::Request& r = post.request;
+  for (int k = 0; k < 3; ++k) r.mPos[k] = stagetool::kLampPos[k];
+  for (f32& c : r.mColor) c = 1.0f;
+  r.mViewMask = 0xFF;
+  r.mMode = uMultiRadialBlurFilter::kModeWorld;
+  r.mSamples = 12;
+  r.mPriority = 1;
+  r.mBlurWidth = -0.3f;
+  r.mFadeFar = 20000.0f;
+  r.mBrightThreshold = 0.0f;  // the whole picture gathered, none of it darkened
+  effects->prepareRadialBlur(0x1);
+  const ZeVector3 lamp(stagetool::kLampPos[0], stagetool::kLampPos[1], stagetool::kLampPos[2]);
+  const ZeVector3 eye(lamp.x + 150.0f, 200.0f, lamp.z - 600.0f);
+  const std::vector<u8> without = captureHeld(eye, lamp, 10, "lens_lamp_clear", &mW, &mH);
+  ASSERT_FALSE(without.empty());
+  u32 lx = 0, ly = 0;
+  ASSERT_TRUE(demogl::pixelOfPoint(lamp, mW, mH, &lx, &ly)) << "the lamp is off the screen";
+  mpMain->setTraceHook(
+      [](void* user, const char* step, const char* system) {
+        auto* p = static_cast<Post*>(user);
+        if (std::strcmp(step, "beginFrame") == 0 && std::strcmp(system, "sPrim") == 0)
+          p->posted += p->effects->addRadialBlurEntry(&p->request);
+      },
+      &post);
+  const std::vector<u8> with = captureHeld(eye, lamp, 10, "lens_lamp", &mW, &mH);
+  mpMain->setTraceHook(nullptr, nullptr);
+  ASSERT_EQ(with.size(), without.size());
+  EXPECT_GT(post.posted, 0u) << "the effect system took no request";
+  // A square of half the picture's height about the lamp (the smear grows
+  // with the distance from it).
+  const u32 half = mH / 4;
+  const u32 x0 = lx > half ? lx - half : 0, x1 = std::min(mW, lx + half);
+  const u32 y0 = ly > half ? ly - half : 0, y1 = std::min(mH, ly + half);
+  const f64 a = detailIn(with, x0, x1, y0, y1), b = detailIn(without, x0, x1, y0, y1);
+  const auto brightness = [&](const std::vector<u8>& image) {
+    f64 sum = 0;
+    for (u32 y = y0; y < y1; ++y)
+      for (u32 x = x0; x < x1; ++x) sum += luma(image, x, y);
+    return sum / (f64(x1 - x0) * (y1 - y0));
+  };
+  const f64 la = brightness(with), lb = brightness(without);
+  std::cout << "round the lamp (" << lx << "," << ly << "): fine detail " << a << " with the request, " << b
+            << " without; brightness " << la << " with, " << lb << " without\n";
+  EXPECT_LT(a, b * 0.8);
+  // A smear, not a darkening: the replacing gather keeps the brightness.
+  EXPECT_NEAR(la, lb, lb * 0.15);
 }
 
 }  // namespace
