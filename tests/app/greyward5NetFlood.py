@@ -223,6 +223,18 @@ def flood(a, peer, follow):
     line = two.trace_line(a, {0: 0, 1: 2}, 30)
     if not line:
         a.fail("copy A's trace has no line with slot 1 driven over the network")
+    # The stage's objects settle by their own play a while after it starts
+    # (a late unit's entry turning active): the flood starts from tables
+    # that held over four trace lines, so a change after it is the flood's.
+    end = clock.now() + 120
+    while clock.now() < end:
+        follow.poll()
+        last = [two.trace_digests(l)[1:] for _, l in follow.lines[-4:]]
+        if len(last) == 4 and all(d == last[0] for d in last):
+            break
+        clock.sleep(1.0)
+    else:
+        a.fail("copy A's object and item tables did not settle before the flood")
     follow.poll()
     before_line = follow.lines[-1][1]
     before, digests = trace_refused(before_line), two.trace_digests(before_line)
