@@ -72,7 +72,7 @@ public:
 };
 
 // One entry's blocks, written field by field.
-struct EntrySpec {
+struct EntryShape {
   u32 mGroupBits = 1;
   u16 mCapacity = 4;
   u8 mEmitMode = 1;
@@ -93,7 +93,7 @@ struct ListMaker {
   struct Blocks {
     u32 mGen, mPart, mFade, mMotion;
   };
-  Blocks entry(u32 e, const EntrySpec& s) {
+  Blocks entry(u32 e, const EntryShape& s) {
     Blocks b{};
     b.mGen = mB.addBlock(GF::kSize);
     mB.putU32(b.mGen + 0, s.mGroupBits);
@@ -156,10 +156,10 @@ protected:
     if (list) mLists.push_back(list);
     return static_cast<rEffectList*>(list);
   }
-  // A unit that played a one-entry list of the spec.
-  std::unique_ptr<uTestEffect> play(const EntrySpec& spec, u32 waitFrame = 0) {
+  // A unit that played a list of the one entry given.
+  std::unique_ptr<uTestEffect> play(const EntryShape& shape, u32 waitFrame = 0) {
     ListMaker maker(1);
-    maker.entry(0, spec);
+    maker.entry(0, shape);
     rEffectList* list = load(maker);
     EXPECT_NE(list, nullptr);
     auto unit = std::make_unique<uTestEffect>();
@@ -174,7 +174,7 @@ protected:
 
 TEST_F(EffectGroupBuild, EnabledEntriesBecomeGroupsInOneBlock) {
   ListMaker maker(3);
-  EntrySpec a, b;
+  EntryShape a, b;
   b.mGroupBits = 2;
   a.mCapacity = 3;
   maker.entry(0, a);
@@ -223,7 +223,7 @@ TEST_F(EffectGroupBuild, RecordLayoutsAndDrawTypesFromTheBlocks) {
       {18, 0, 0, 0, 0, 0, 2, 256 + 80, {0, 0, 0, 256}, 17, 8},
   };
   for (const auto& c : cases) {
-    EntrySpec s;
+    EntryShape s;
     s.mParticleType = c.mType;
     s.mOptionByte = c.mOption;
     s.mBlend = c.mBlend;
@@ -243,7 +243,7 @@ TEST_F(EffectGroupBuild, RecordLayoutsAndDrawTypesFromTheBlocks) {
 }
 
 TEST_F(EffectGroupBuild, SeedsGiveTheStartValues) {
-  EntrySpec s;
+  EntryShape s;
   s.mSeeds = {77};
   s.mDelay = 3;
   const auto a = play(s, 2), b = play(s, 2);
@@ -281,7 +281,7 @@ TEST_F(EffectGroupBuild, AListWhoseBlocksLieBuildsNothing) {
   };
   for (const auto& c : cases) {
     ListMaker maker(1);
-    EntrySpec s;
+    EntryShape s;
     if (c.mFault == kNoPoints) s.mParticleType = 1;
     if (c.mFault == kType8WithoutBatch) s.mParticleType = 8;
     if (c.mFault == kKind5WithoutSubBlock) s.mMotionKind = 5;
@@ -303,7 +303,7 @@ TEST_F(EffectGroupBuild, AListWhoseBlocksLieBuildsNothing) {
 
 TEST_F(EffectGroupBuild, APooledUnitBuildsAtItsFirstMoveAndANewListReleasesTheOld) {
   ListMaker maker(1);
-  maker.entry(0, EntrySpec{});
+  maker.entry(0, EntryShape{});
   rEffectList* list = load(maker);
   ASSERT_NE(list, nullptr);
   uTestEffect unit;
@@ -341,7 +341,7 @@ TEST_F(EffectGroupBuild, AListOfNoEntriesLeavesTheUnitStandingWithoutGroups) {
 
 TEST_F(EffectGroupBuild, AUnitGeneratorHoldsOneGroupAndAChildRecordAnEntry) {
   ListMaker maker(3);
-  for (u32 e = 0; e < 3; ++e) maker.entry(e, EntrySpec{});
+  for (u32 e = 0; e < 3; ++e) maker.entry(e, EntryShape{});
   const u32 gen = maker.mB.addBlock(GF::kSize);
   maker.mB.putU32(gen + GF::kModeWord, 2 << 4);
   maker.mB.data()[gen + GF::kEndType] = 1;
