@@ -262,7 +262,7 @@ cFSMOrder* uOmDoor::createFsmOrder() { return new cFSMOrderDoor(this); }
 // ---- Enemy breaking and opening (begin)
 
 bool uOmDoor::isBackSide(const ZeVector3& position) const {
-  return !cSub::isYawInRange(position, mPos, getAngleY(), cSub::kPi * 0.5f);
+  return !cSub::isYawInRange(mPos, position, getAngleY(), cSub::kPi * 0.5f);
 }
 
 ZeVector3 uOmDoor::standOffsetOf(s32 doubleMode, u8 side, bool valveSide) {
@@ -302,7 +302,7 @@ bool enemyMayUse(uOmDoor& door) {
   if (door.isDoorDead() || door.isSealed() || door.mOpenState != uOmDoor::kOpenClosed) return false;
   const bool secondary = door.isSecondary();
   if (secondary && !door.mpLinkedDoor.get()) return false;
-  return door.getPrimary()->tryReserveShared(secondary ? 1 : 0);
+  return door.getPrimary()->reserveLeaf(secondary ? 1 : 0);
 }
 }  // namespace omdoor
 
@@ -311,6 +311,8 @@ bool uOmDoor::requestOpenByEnemy(cUnit* enemy, s32 withoutMotion) {
   s32 row = withoutMotion ? kRowAutoOpen : kRowEnemyOpen;
   if (!isLocked() && findBlockingBox(kSideBoth)) row = kRowBang;
   requestAction(row, 0, enemy, -1, 0);
+  mDoorAction = row;
+  mBusy = 1;
   ++mEnemyOpenCount;
   return true;
 }
@@ -318,9 +320,13 @@ bool uOmDoor::requestOpenByEnemy(cUnit* enemy, s32 withoutMotion) {
 bool uOmDoor::requestBangByEnemy(cUnit* enemy) {
   if (!enemy || !omdoor::enemyMayUse(*this)) return false;
   requestAction(kRowBang, 0, enemy, -1, 0);
+  mDoorAction = kRowBang;
+  mBusy = 1;
   ++mEnemyPassCount;
   return true;
 }
+
+bool uOmDoor::reserveLeaf(s32 n) { return mWorkId == 0 || tryReserveShared(n); }
 
 bool uOmDoor::isEnemyBreakable() const { return isBreakableClosed(); }
 
@@ -391,6 +397,8 @@ void uOmDoor::applyAttachment() {
     return;
   }
   removeAttachment();
+  // Only the barring families the door can place are made.
+  if (id != kValveAttachId && id != kBoltAttachId) return;
   const ZeDTI* kind = ZeDTI::findById(0x06u << 24 | (id & 0xffffu) << 8 | (u32(mGimmickMode) & 0xffu));
   sObjModel* objects = sObjModel::get();
   uNoxModel* unit = kind && objects ? objects->create(kind, uOmLock::kMoveLine, true, 1) : nullptr;
@@ -558,7 +566,7 @@ void uOmDoor::onRequest(s32 playerNo, s32 kind, s32 argument) {
       if (!(isLocked() && !lockBreaks && getSharedBits() != 0)) {
         GrantIn in;
         for (s32 n = 0; n < 2; ++n)
-          if ((wanted >> n & 1) && tryReserveShared(n)) in.mGranted = u8(in.mGranted | 1u << n);
+          if ((wanted >> n & 1) && reserveLeaf(n)) in.mGranted = u8(in.mGranted | 1u << n);
         in.mBoxBits = boxBits;
         in.mbLocked = isLocked();
         in.mbLockBreaks = lockBreaks;

@@ -295,6 +295,9 @@ public:
   // changes or a request is pending.
   void updateNavigation();
   bool isBlockedNow() const;
+  // The leaf's bit of the shared reservation; a door of no work id (no
+  // shared slot: a test's or a tool's) has nothing to share and grants it.
+  bool reserveLeaf(s32 n);
   u32 mNavWrites = 0;  // navigation marks written (counted for tools)
   // Area hits: prompt zone, doorway zone, centre zone.
   static constexpr u32 kAreaFlags[3] = {0x3100010, 0x3000030, 0x3100010};

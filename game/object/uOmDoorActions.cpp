@@ -220,6 +220,7 @@ void cOmDoorActWait::start() {
   uOmDoor* door = getDoor();
   if (!door) return;
   door->mOpenState = u8(mArg);
+  door->mBusy = 0;
   door->setSwingAttack(false);
   removePrompts();
   switch (mArg) {
