@@ -356,6 +356,9 @@ void uEffectVFR::spawnHitEffect(cResource* list, u32 ownerA, u32 ownerB, const Z
   child->setLifeFrameVolume(getLifeFrameVolume());
   child->setModeBit(kTextureOmitMode, mMode & kTextureOmitMode);
   child->setupAtPos(list, ownerA, ownerB, direction, position, order, axis);
+  // Binding the list releases the child's old groups, which clears the kill
+  // number: it is given again, or the parent's kill would miss the child.
+  child->mKillNo = mKillNo;
 }
 
 // ---- Fades.
