@@ -262,19 +262,9 @@ public:
   // ---- The particle update: move and fade step (particle/uEffectVFRStep.cpp)
   // and the pass by particle type (particle/uEffectVFRUpdate.cpp).
   // The step's result bits; a group's base step flags are OR-ed into each.
-  enum StepBit : u32 {
-    kStepEnd = 0x1,
-    kStepReleaseHold = 0x2,
-    kStepStopPattern = 0x4,
-    kStepStopRotation = 0x8,
-    kStepHit = 0x10,
-    kStepBounced = 0x20,
-    kStepFaded = 0x40,
-    kStepDirValid = 0x80,
-    kStepDirWorld = 0x100,
-    kStepPathEnd = 0x400,
-    kStepFollow = 0x800,
-  };
+  static constexpr u32 kStepEnd = 0x1, kStepReleaseHold = 0x2, kStepStopPattern = 0x4, kStepStopRotation = 0x8,
+                       kStepHit = 0x10, kStepBounced = 0x20, kStepFaded = 0x40, kStepDirValid = 0x80,
+                       kStepDirWorld = 0x100, kStepPathEnd = 0x400, kStepFollow = 0x800;
   // Every particle record begins so: the header, the size per key, two
   // words whose use the type chooses (the pattern frame per key; type 11's
   // scaled length per key) and the two position keys.
@@ -358,8 +348,12 @@ public:
   u32 moveAttached(Group& group, ParticleRecord& particle, ZeVector3* outDirection, bool follow);
   u32 moveAccelerated(Group& group, ParticleRecord& particle, ZeVector3* outDirection);
   u32 moveDamped(Group& group, ParticleRecord& particle, ZeVector3* outDirection);
-  // Types 3-6: along the move strip, the chain, the shape curve, an axis.
-  u32 moveAlongPath(Group& group, ParticleRecord& particle, ZeVector3* outDirection, bool follow);
+  // Types 3-6: along the move strip, the chain, the shape curve, an axis;
+  // released, as type 1.
+  u32 moveAlongStrip(Group& group, ParticleRecord& particle, ZeVector3* outDirection, bool follow);
+  u32 moveAlongChain(Group& group, ParticleRecord& particle, ZeVector3* outDirection, bool follow);
+  u32 moveAlongCurve(Group& group, ParticleRecord& particle, ZeVector3* outDirection, bool follow);
+  u32 moveAlongAxis(Group& group, ParticleRecord& particle, ZeVector3* outDirection, bool follow);
   // The stage test of a move: `to` and `velocity` in and out.
   u32 collideParticle(MoveDataHead& move, Group& group, const ZeVector3& from, const ZeVector3& lastStep,
                       ZeVector3& to, ZeVector3& velocity);

@@ -94,7 +94,10 @@ u32 uEffectVFR::stepParticle(Group& group, ParticleRecord& particle, ZeVector3* 
     case 0: return result | moveAttached(group, particle, outDirection, false);
     case 1: return result | moveAccelerated(group, particle, outDirection);
     case 2: return result | moveDamped(group, particle, outDirection);
-    case 3: case 4: case 5: case 6: return result | moveAlongPath(group, particle, outDirection, false);
+    case 3: return result | moveAlongStrip(group, particle, outDirection, false);
+    case 4: return result | moveAlongChain(group, particle, outDirection, false);
+    case 5: return result | moveAlongCurve(group, particle, outDirection, false);
+    case 6: return result | moveAlongAxis(group, particle, outDirection, false);
     default: return result;
   }
 }
@@ -243,13 +246,255 @@ u32 uEffectVFR::moveDamped(Group& group, ParticleRecord& particle, ZeVector3* ou
   return effectstep::freeFlight(*this, group, particle, outDirection, true);
 }
 
-u32 uEffectVFR::moveAlongPath(Group& group, ParticleRecord& particle, ZeVector3* outDirection, bool follow) {
-  // Released path particles fly free. The path positions of the path phase
-  // come with the move data's set-up; until then the particle holds its
-  // place on the path.
-  MoveData& move = effectstep::moveDataOf(group, particle);
-  if (!(move.mMoveFlags & MoveData::kPathPhase)) return moveAccelerated(group, particle, outDirection);
-  return follow ? u32(kStepFollow) : 0u;
+namespace effectstep {
+
+// MoveParam fields of the path phase and its release.
+struct PathField {
+  static constexpr u32 kReleaseSpeed = 40, kGravity = 48, kRelease = 64, kReleaseChange = 72, kShapeCurve = 112;
+  static constexpr u32 kReleaseKindMask = 0xFF, kReleaseAtEnd = 0x100, kEndAtEnd = 0x200, kReleaseHoldAtEnd = 0x400;
+  static constexpr u8 kNoPathCollision = 0x08;
+};
+
+// A MoveParam word, 0 past the block's room.
+template <typename T>
+T paramAt(const uEffectVFR::Group& group, u32 offset) {
+  return u64(offset) + sizeof(T) <= group.mMotionRoom ? readAt<T>(group.mpMotionBlock, offset) : T(0);
+}
+
+// Move type 4 keeps its path angles where the others keep the acceleration.
+ZeVector3& pathAnglesOf(uEffectVFR::MoveData& move, u32 moveType) {
+  return moveType == 4 ? move.mAcceleration : move.mPathAngles;
+}
+
+// The direction curve's angles at the input.
+ZeVector3 directionCurveAt(const uEffectVFR::Group& group, const uEffectVFR::MoveData& move, const u8* curve,
+                           u32 input) {
+  const EffectCurve::Header h{readAt<u32>(curve, 0)};
+  ZeVector3 angles;
+  if (move.mMoveFlags & uEffectVFR::MoveData::kAngleCurve) {
+    EffectCurve::evalRotation(curve + 4, input, move.mDirRandom, &angles, h.getKeyNum(), h.isLoop(), h.getKind());
+  } else {
+    f32 factors[3];
+    std::memcpy(factors, move.mDirRandom, sizeof factors);
+    EffectCurve::evalRandomVector(factors, curve + 4, &angles, h.getKeyNum(), h.isLoop(), h.getKind(), input,
+                                  nullptr);
+  }
+  return angles;
+}
+
+const u8* directionCurveOf(const uEffectVFR::Group& group, const uEffectVFR::MoveData& move) {
+  if (!(move.mMoveFlags & uEffectVFR::MoveData::kDirCurve)) return nullptr;
+  const bool angle = move.mMoveFlags & uEffectVFR::MoveData::kAngleCurve;
+  return curveAt(group.mpMotionBlock, group.mMotionRoom, MoveField::kDirCurve,
+                 angle ? EffectCurve::kAngleKeySize : EffectCurve::kScaledVectorKeySize);
+}
+
+// The shape vector of move type 5 at the input; bit 0x400 past its last key.
+u32 shapeAt(const uEffectVFR::Group& group, const uEffectVFR::MoveData& move, u32 input, ZeVector3* out) {
+  *out = ZeVector3(0, 0, 0);
+  const u32 offset = paramAt<u32>(group, PathField::kShapeCurve);
+  if (!offset || u64(offset) + 4 > group.mMotionRoom) return 0;
+  const u8* curve = group.mpMotionBlock + offset;
+  const EffectCurve::Header h{readAt<u32>(curve, 0)};
+  if (u64(offset) + EffectCurve::blockSize(h.mWord, EffectCurve::kScaledVectorKeySize) > group.mMotionRoom) return 0;
+  u32 segment = 0;
+  EffectCurve::evalRandomVector(move.mPathExtra, curve + 4, out, h.getKeyNum(), h.isLoop(), h.getKind(), input,
+                                &segment);
+  return segment == EffectCurve::kLastKey ? uEffectVFR::kStepPathEnd : 0;
+}
+
+// The position of a path key. The path positions of the move types (the
+// move strip, the chain, the shape placed by the path angles, the axis)
+// come with the move data's set-up; until they land every path type runs
+// along the group's path vector from the emitter, ending at the group's path
+// length, and type 5 places its shape vector from the emitter.
+u32 pathPosition(const uEffectVFR::Group& group, const uEffectVFR::MoveData& move, u32 key, const ZeVector3& shape,
+                 ZeVector3* out) {
+  u32 bits = 0;
+  ZeVector3 local = shape;
+  if (group.mMotionKind != 5) {
+    f32 distance = move.mPathDistance[key & 1];
+    if (distance > group.mPathLength) {
+      distance = group.mPathLength;
+      bits = uEffectVFR::kStepPathEnd;
+    }
+    local = group.mPathVector * distance;
+  }
+  const ZeVector3 p(local.x * group.mScale.x, local.y * group.mScale.y, local.z * group.mScale.z);
+  const ZeMatrix& m = group.mMatrix;
+  *out = ZeVector3(m.m[0].x * p.x + m.m[1].x * p.y + m.m[2].x * p.z + m.m[3].x,
+                   m.m[0].y * p.x + m.m[1].y * p.y + m.m[2].y * p.z + m.m[3].y,
+                   m.m[0].z * p.x + m.m[1].z * p.y + m.m[2].z * p.z + m.m[3].z);
+  return bits;
+}
+
+// The gravity a released particle falls by, and its gravity curve.
+void releaseGravity(uEffectVFR& unit, const uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle,
+                    uEffectVFR::MoveData& move) {
+  const f32 draw = unit.drawRandomUnit();
+  move.mGravity = draw * paramAt<f32>(group, PathField::kGravity + 4) + paramAt<f32>(group, PathField::kGravity);
+  if (!(paramAt<u8>(group, MoveField::kScaleFlags) & 0x2)) move.mGravity *= group.mScale.y;
+  move.mFallSpeed = 0.0f;
+  if (!paramAt<u16>(group, MoveField::kGravityCurve)) return;
+  move.mGravityRandom = unit.drawRandomUnit();
+  if (const u8* curve = curveAt(group.mpMotionBlock, group.mMotionRoom, MoveField::kGravityCurve,
+                                EffectCurve::kFloatKeySize)) {
+    const u32 header = readAt<u32>(curve, 0);
+    move.mFallSpeed =
+        uEffectVFR::evalCurveFloat(curve, unit.getCurveFrameForRecord(header, group, particle), move.mGravityRandom) *
+        group.mScale.y;
+    if (!(header & 0x80000000u)) move.mMoveFlags |= uEffectVFR::MoveData::kGravityCurve;
+  }
+}
+
+// The end of the path phase: from the next step on the particle flies as
+// type 1 with what its last step gives it.
+void releaseFromPath(uEffectVFR& unit, const uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle,
+                     uEffectVFR::MoveData& move, const ZeVector3& prev, const ZeVector3& cur, u32 kind) {
+  using MoveData = uEffectVFR::MoveData;
+  const ZeVector3 d = cur - prev;
+  const f32 length = d.length();
+  const ZeVector3 u = normalizeOrKeep(d);
+  if (group.mMotionKind == 5) {
+    if (const u8* curve = paramAt<u16>(group, MoveField::kSpeedCurve)
+                              ? curveAt(group.mpMotionBlock, group.mMotionRoom, MoveField::kSpeedCurve,
+                                        EffectCurve::kFloatKeySize)
+                              : nullptr) {
+      move.mSpeedRandom = unit.drawRandomUnit();
+      const u32 header = readAt<u32>(curve, 0);
+      move.mSpeed =
+          uEffectVFR::evalCurveFloat(curve, unit.getCurveFrameForRecord(header, group, particle), move.mSpeedRandom);
+      if (!(header & 0x80000000u)) move.mMoveFlags |= MoveData::kSpeedCurve;
+    } else if (kind == 1) {
+      move.mSpeed = length;
+    } else if (kind == 2) {
+      move.mSpeed = unit.drawRandomUnit() * paramAt<f32>(group, PathField::kReleaseSpeed + 4) +
+                    paramAt<f32>(group, PathField::kReleaseSpeed);
+    } else {
+      move.mSpeed = 0.0f;
+    }
+    move.mSpeedChange = unit.drawRandomUnit() * paramAt<f32>(group, PathField::kReleaseChange + 4) +
+                        paramAt<f32>(group, PathField::kReleaseChange);
+    move.mVelocity = u * move.mSpeed;
+  } else if (kind == 1) {
+    move.mSpeed = length;
+    move.mVelocity = d;
+  } else if (kind == 2) {
+    move.mVelocity = u * move.mSpeed;
+  } else {
+    move.mSpeed = 0.0f;
+    move.mVelocity = ZeVector3(0, 0, 0);
+  }
+  move.mAcceleration = u * move.mSpeedChange;
+  releaseGravity(unit, group, particle, move);
+  move.mMoveFlags &= ~MoveData::kPathPhase;
+}
+
+// Move types 3 to 6 in their path phase: the particle advances its path
+// distance (type 5 its shape vector) and is tested, ended or released at
+// the path's end.
+u32 moveAlongPath(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle,
+                  ZeVector3* outDirection, bool follow) {
+  using MoveData = uEffectVFR::MoveData;
+  MoveData& move = moveDataOf(group, particle);
+  if (!(move.mMoveFlags & MoveData::kPathPhase)) return unit.moveAccelerated(group, particle, outDirection);
+  const u32 type = group.mMotionKind;
+  const u32 k = particle.mKeySelect & 1;
+  ZeVector3& angles = pathAnglesOf(move, type);
+  const u8* dirCurve = directionCurveOf(group, move);
+  auto input = [&unit, &group, &particle](const u8* curve) {
+    return unit.getCurveFrameForRecord(readAt<u32>(curve, 0), group, particle);
+  };
+  // The age input one step back, for the previous key of a followed path.
+  auto previousInput = [&input](const u8* curve) {
+    const u32 now = input(curve);
+    return EffectCurve::Header{readAt<u32>(curve, 0)}.getSource() == 0 && now > 0 ? now - 1 : now;
+  };
+  u32 bits = 0;
+  ZeVector3 shape;
+  if (type == 5) {
+    const u32 offset = paramAt<u32>(group, PathField::kShapeCurve);
+    const u32 shapeInput = offset && u64(offset) + 4 <= group.mMotionRoom
+                               ? unit.getCurveFrameForRecord(readAt<u32>(group.mpMotionBlock, offset), group, particle)
+                               : 0;
+    bits = shapeAt(group, move, shapeInput, &shape);
+  }
+  ZeVector3 prev = particle.previous(), cur = particle.current();
+  const bool followed = group.mFlags & uEffectVFR::Group::kFollow;
+  if (followed) {
+    // The previous key again, on the emitter as it stands now.
+    const ZeVector3 kept = angles;
+    if (dirCurve) angles = directionCurveAt(group, move, dirCurve, previousInput(dirCurve));
+    ZeVector3 previousShape = shape;
+    if (type == 5) {
+      const u32 offset = paramAt<u32>(group, PathField::kShapeCurve);
+      if (offset && u64(offset) + 4 <= group.mMotionRoom) {
+        const u32 header = readAt<u32>(group.mpMotionBlock, offset);
+        const u32 now = unit.getCurveFrameForRecord(header, group, particle);
+        shapeAt(group, move, EffectCurve::Header{header}.getSource() == 0 && now > 0 ? now - 1 : now, &previousShape);
+      }
+    }
+    pathPosition(group, move, k ^ 1, previousShape, &prev);
+    angles = kept;
+  }
+  if (follow) {
+    bits |= pathPosition(group, move, k, shape, &cur) | uEffectVFR::kStepFollow;
+  } else {
+    if (dirCurve) angles = directionCurveAt(group, move, dirCurve, input(dirCurve));
+    if (type != 5) {
+      if (move.mMoveFlags & MoveData::kSpeedCurve) {
+        if (const u8* curve = curveAt(group.mpMotionBlock, group.mMotionRoom, MoveField::kSpeedCurve,
+                                      EffectCurve::kFloatKeySize))
+          move.mSpeed = uEffectVFR::evalCurveFloat(curve, input(curve), move.mSpeedRandom);
+      }
+      move.mPathDistance[k] = move.mPathDistance[k ^ 1] + move.mSpeed;
+      // A negative speed restarts the strip's cached search.
+      if (type == 3) move.mPathExtra[k] = move.mSpeed < 0.0f ? 0.0f : move.mPathExtra[k ^ 1];
+      move.mSpeed += move.mSpeedChange;
+    }
+    bits |= pathPosition(group, move, k, shape, &cur);
+    if (!isFinite(cur)) return bits | uEffectVFR::kStepEnd;
+    const u8* child = getChildParam(group);
+    if ((move.mCollision & 3) == 1 && child && !(child[ChildField::kFlags] & PathField::kNoPathCollision)) {
+      ZeVector3 step = cur - prev;
+      bits |= unit.collideParticle(move, group, prev, step, cur, step);
+    }
+    const u32 release = paramAt<u32>(group, PathField::kRelease);
+    if (bits & uEffectVFR::kStepPathEnd) {
+      // Ended at the path's end: the keys keep the last step's place.
+      if (release & PathField::kEndAtEnd) return bits | uEffectVFR::kStepEnd;
+      if (release & PathField::kReleaseHoldAtEnd) bits |= uEffectVFR::kStepReleaseHold;
+    }
+    if (const u32 kind = release & PathField::kReleaseKindMask) {
+      if ((bits & uEffectVFR::kStepPathEnd) && (release & PathField::kReleaseAtEnd)) move.mReleaseDelay = 0;
+      if (move.mReleaseDelay > 0)
+        --move.mReleaseDelay;
+      else
+        releaseFromPath(unit, group, particle, move, prev, cur, kind);
+    }
+  }
+  if (followed) particle.previous() = prev;
+  particle.current() = cur;
+  if (outDirection) *outDirection = normalizeOrKeep(cur - prev);
+  return bits | uEffectVFR::kStepDirValid | uEffectVFR::kStepDirWorld;
+}
+
+}  // namespace effectstep
+
+u32 uEffectVFR::moveAlongStrip(Group& group, ParticleRecord& particle, ZeVector3* outDirection, bool follow) {
+  return effectstep::moveAlongPath(*this, group, particle, outDirection, follow);
+}
+
+u32 uEffectVFR::moveAlongChain(Group& group, ParticleRecord& particle, ZeVector3* outDirection, bool follow) {
+  return effectstep::moveAlongPath(*this, group, particle, outDirection, follow);
+}
+
+u32 uEffectVFR::moveAlongCurve(Group& group, ParticleRecord& particle, ZeVector3* outDirection, bool follow) {
+  return effectstep::moveAlongPath(*this, group, particle, outDirection, follow);
+}
+
+u32 uEffectVFR::moveAlongAxis(Group& group, ParticleRecord& particle, ZeVector3* outDirection, bool follow) {
+  return effectstep::moveAlongPath(*this, group, particle, outDirection, follow);
 }
 
 u32 uEffectVFR::collideParticle(MoveDataHead& move, Group& group, const ZeVector3& from, const ZeVector3& lastStep,

@@ -323,6 +323,84 @@ TEST(EffectCollision, AHitDelaySkipsThatManyTestsAndNonFiniteMovesEndFirst) {
   }
 }
 
+// Path particles run along the group's path vector (1, 0, 0) up to its
+// length 10 from the emitter at the origin.
+struct PathFixture : StepFixture {
+  explicit PathFixture(u32 release, f32 speed) : StepFixture(6) {
+    group.mPathVector = ZeVector3(1, 0, 0);
+    group.mPathLength = 10.0f;
+    put<u32>(motion, 64, release);
+    move().mMoveFlags = MoveData::kPathPhase;
+    move().mSpeed = speed;
+  }
+};
+
+TEST(EffectPathMove, ThePathDistanceAdvancesByTheChangingSpeedToThePathsEnd) {
+  PathFixture f(0, 3.0f);
+  f.move().mSpeedChange = 1.0f;
+  const struct {
+    f32 mX;
+    u32 mBits;
+  } steps[] = {{3.0f, 0x180}, {7.0f, 0x180}, {10.0f, 0x580}};
+  for (const auto& s : steps) {
+    EXPECT_EQ(f.step(), s.mBits);
+    EXPECT_FLOAT_EQ(f.now().x, s.mX);
+  }
+  EXPECT_EQ(f.move().mMoveFlags & MoveData::kPathPhase, 1) << "release kind 0 never releases";
+  EXPECT_EQ(f.direction, ZeVector3(1, 0, 0));
+}
+
+TEST(EffectPathMove, ThePathsEndEndsReleasesOrRaisesTheHoldRelease) {
+  PathFixture ends(0x200, 6.0f);
+  ends.step();
+  EXPECT_EQ(ends.step() & 0x1u, 0x1u);
+  EXPECT_FLOAT_EQ(ends.now().x, 6.0f) << "the ending step's place is not written";
+  PathFixture raises(0x400, 6.0f);
+  raises.step();
+  EXPECT_EQ(raises.step() & 0x3u, 0x2u);
+
+  // Kind 1 keeps the last step whole, kind 2 its direction at the speed.
+  const struct {
+    u32 mKind;
+    f32 mVelocity, mSpeed;
+  } kinds[] = {{1, 2.0f, 2.0f}, {2, 5.0f, 5.0f}};
+  for (const auto& k : kinds) {
+    PathFixture f(0x100 | k.mKind, 4.0f);
+    f.move().mSpeedChange = 0.5f;
+    f.move().mReleaseDelay = 100;
+    f.step();
+    f.step();
+    EXPECT_EQ(f.move().mMoveFlags & MoveData::kPathPhase, 1);
+    EXPECT_EQ(f.step(), 0x580u) << "at the end (x 10 after 8.5)";
+    EXPECT_EQ(f.move().mMoveFlags & MoveData::kPathPhase, 0) << "released at once by 0x100";
+    EXPECT_FLOAT_EQ(f.move().mVelocity.x, k.mKind == 1 ? 1.5f : 5.5f) << k.mKind;
+    EXPECT_FLOAT_EQ(f.move().mSpeed, k.mKind == 1 ? 1.5f : 5.5f);
+    EXPECT_FLOAT_EQ(f.move().mAcceleration.x, 0.5f) << "along the last step by the speed change";
+    const f32 x = f.now().x;
+    f.step();
+    EXPECT_FLOAT_EQ(f.now().x, x + f.move().mVelocity.x - 0.5f) << "then flies as type 1";
+  }
+}
+
+TEST(EffectPathMove, TheReleaseDelayCountsFromThePathsStartAndGravityIsDrawn) {
+  for (bool unscaled : {false, true}) {
+    PathFixture f(1, 1.0f);
+    f.move().mReleaseDelay = 1;
+    f.group.mScale = ZeVector3(1, 2, 1);
+    f.group.mPathVector = ZeVector3(0.5f, 0, 0);
+    put<f32>(f.motion, 48, 0.5f);  // gravity base, range 0
+    if (unscaled) f.motion[0] = 0x2;
+    f.step();
+    EXPECT_EQ(f.move().mMoveFlags & MoveData::kPathPhase, 1);
+    const u32 counter = f.unit.mDrawCounter;
+    f.step();
+    EXPECT_EQ(f.move().mMoveFlags & MoveData::kPathPhase, 0) << "released after the delay, far from the end";
+    EXPECT_EQ(f.unit.mDrawCounter, counter + 1) << "one draw: the gravity";
+    EXPECT_FLOAT_EQ(f.move().mGravity, unscaled ? 0.5f : 1.0f);
+    EXPECT_FLOAT_EQ(f.move().mVelocity.x, 0.5f);
+  }
+}
+
 // ---- Fades.
 
 TEST(EffectFade, PhasesRunInHoldAndOutThenEnd) {
