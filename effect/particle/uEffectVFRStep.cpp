@@ -138,8 +138,9 @@ u32 uEffectVFR::moveAttached(Group& group, ParticleRecord& particle, ZeVector3* 
   if (follow) return bits | kStepFollow;
   if ((move.mCollision & 3) == 1) {
     // The test reports bits and child effects; it never moves the particle.
-    ZeVector3 to = next, step = next - old;
-    bits |= collideParticle(move, group, old, step, to, step);
+    const ZeVector3 step = next - old;
+    ZeVector3 to = next, velocity = step;
+    bits |= collideParticle(move, group, old, step, to, velocity);
   }
   return bits;
 }
@@ -456,8 +457,9 @@ u32 moveAlongPath(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::Partic
     if (!isFinite(cur)) return bits | uEffectVFR::kStepEnd;
     const u8* child = getChildParam(group);
     if ((move.mCollision & 3) == 1 && child && !(child[ChildField::kFlags] & PathField::kNoPathCollision)) {
-      ZeVector3 step = cur - prev;
-      bits |= unit.collideParticle(move, group, prev, step, cur, step);
+      const ZeVector3 step = cur - prev;
+      ZeVector3 velocity = step;
+      bits |= unit.collideParticle(move, group, prev, step, cur, velocity);
     }
     const u32 release = paramAt<u32>(group, PathField::kRelease);
     if (bits & uEffectVFR::kStepPathEnd) {

@@ -276,4 +276,22 @@ TEST(EffectSpriteUpdate, TheParticleHookRunsOnlyForGroupsWithHookBits) {
   }
 }
 
+TEST(EffectSpriteUpdate, TheViewAxisOfTheCurrentKeyTurnsWithTheEmitter) {
+  PassFixture f(0);
+  f.group.mRecordSize = u16(f.group.mRecordSize + 48);
+  uEffectVFR::initGroup(f.group, f.pool, f.group.mRecordSize, 4);
+  f.group.mParticleType = 0;
+  f.group.mBlockOffset[1] = u16(f.group.mBlockOffset[2] + 16);
+  // A quarter turn about z: x goes to y.
+  f.group.mMatrix.m[0] = ZeVector4{0, 1, 0, 0};
+  f.group.mMatrix.m[1] = ZeVector4{-1, 0, 0, 0};
+  auto& p = f.take<SpriteParticle>();
+  auto& axis = *reinterpret_cast<uEffectVFR::DirectionBlock*>(reinterpret_cast<u8*>(&p) + f.group.mBlockOffset[1]);
+  axis.mLocal = ZeVector3(1, 0, 0);
+  axis.mWorld0 = axis.mWorld1 = ZeVector3(1, 0, 0);
+  f.pass();
+  EXPECT_EQ(axis.mWorld1, ZeVector3(0, 1, 0)) << "the current key's world axis";
+  EXPECT_EQ(axis.mWorld0, ZeVector3(1, 0, 0)) << "the previous key's stays";
+}
+
 }  // namespace effectupdatetest
