@@ -294,4 +294,25 @@ TEST(EffectSpriteUpdate, TheViewAxisOfTheCurrentKeyTurnsWithTheEmitter) {
   EXPECT_EQ(axis.mWorld0, ZeVector3(1, 0, 0)) << "the previous key's stays";
 }
 
+TEST(EffectCustomUpdate, GrowsItsUnscaledSizeAndSkipsThePatternWithoutAnAnimation) {
+  PassFixture f(16);
+  f.group.mParticleScale = 3.0f;
+  put<f32>(f.param, 60, 1.0f);
+  put<f32>(f.param, 88, 1.0f);
+  auto& p = f.take<uEffectVFR::CustomParticle>();
+  p.mFlags = 0x1;
+  p.mUnscaledSize = 2.0f;
+  p.mSizeVelocity = 1.0f;
+  p.mValueKey[0] = p.mValueKey[1] = 40.0f;
+  p.mCounter = FrameCounter{FrameCounter::kRunning, 0, 4, 3, 0.0f, 1.0f};
+  const f32 sizes[] = {9.0f, 12.0f};
+  for (f32 size : sizes) {
+    f.pass();
+    EXPECT_FLOAT_EQ(p.mSize[p.mKeySelect], size) << "size x group scale in the header";
+  }
+  EXPECT_FLOAT_EQ(p.mUnscaledSize, 4.0f);
+  EXPECT_FLOAT_EQ(p.mValueKey[p.mKeySelect], 40.0f) << "the value carries on from key to key";
+  EXPECT_FLOAT_EQ(p.mCounter.mFrame, 0.0f) << "no animation, no pattern step";
+}
+
 }  // namespace effectupdatetest
