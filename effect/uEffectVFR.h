@@ -262,9 +262,9 @@ public:
   // ---- The particle update: move and fade step (particle/uEffectVFRStep.cpp)
   // and the pass by particle type (particle/uEffectVFRUpdate.cpp).
   // The step's result bits; a group's base step flags are OR-ed into each.
-  static constexpr u32 kStepEnd = 0x1, kStepReleaseHold = 0x2, kStepStopPattern = 0x4, kStepStopRotation = 0x8,
-                       kStepHit = 0x10, kStepBounced = 0x20, kStepFaded = 0x40, kStepDirValid = 0x80,
-                       kStepDirWorld = 0x100, kStepPathEnd = 0x400, kStepFollow = 0x800;
+  static constexpr u32 kStepEnd = 0x1, kStepReleaseHold = 0x2, kStepStopPattern = 0x4,
+                       kStepStopRotation = 0x8, kStepHit = 0x10, kStepBounced = 0x20, kStepFaded = 0x40,
+                       kStepDirValid = 0x80, kStepDirWorld = 0x100, kStepPathEnd = 0x400, kStepFollow = 0x800;
   // Every particle record begins so: the header, the size per key, two
   // words whose use the type chooses (the pattern frame per key; type 11's
   // scaled length per key) and the two position keys.
@@ -327,9 +327,11 @@ public:
     u32 mBaseColour;
     f32 mColourRandom, mValueRandom, mUnscaledSize, mSizeVelocity, mPatternRandom;
   };
-  // The move data of move types 1-6 after the common head (type 2's ends
-  // before the acceleration, type 1's before the path angles). Move flags: 0x1 path phase, 0x10 direction curve, 0x20 it is
-  // an angle curve, 0x40 speed curve, 0x80 gravity curve.
+  // The move data of move types 1-6 after the common head: type 2's ends
+  // before the acceleration, type 1's before the path angles, and type 4
+  // keeps its path angles in the acceleration's place. Move flags: 0x1 path
+  // phase, 0x10 direction curve, 0x20 it is an angle curve, 0x40 speed
+  // curve, 0x80 gravity curve.
   struct MoveData : MoveDataHead {
     static constexpr u16 kPathPhase = 0x1, kDirCurve = 0x10, kAngleCurve = 0x20, kSpeedCurve = 0x40,
                          kGravityCurve = 0x80;

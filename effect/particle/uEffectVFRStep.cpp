@@ -43,8 +43,8 @@ struct MoveField {
 };
 // The collision fields that begin a ChildParam block.
 struct ChildField {
-  static constexpr u32 kHitMode = 0, kFlags = 1, kRadiusOffset = 4, kRadius = 8, kRadiusRange = 12, kBounceOwner = 16,
-                       kHitOwner = 24, kCodes = 32, kBounceHook = 34, kHitHook = 35;
+  static constexpr u32 kHitMode = 0, kFlags = 1, kRadiusOffset = 4, kRadius = 8, kRadiusRange = 12,
+                       kBounceOwner = 16, kHitOwner = 24, kCodes = 32, kBounceHook = 34, kHitHook = 35;
   static constexpr u32 kSize = 48;
   static constexpr u8 kRaisePattern = 0x01, kRaiseRotation = 0x02, kRaiseRelease = 0x04, kSphere = 0x10,
                       kNoBounceChild = 0x40, kNoHitChild = 0x80;
@@ -63,7 +63,8 @@ const u8* curveAt(const u8* block, u32 room, u32 field, u32 keySize) {
 // The group's ChildParam, when its collision fields lie inside the move
 // block's room.
 const u8* getChildParam(const uEffectVFR::Group& group) {
-  const u8* block = uEffectVFR::getOptionalBlock(group.mpMotionBlock, group.mMotionRoom, rEffectList::Field::kMoveChild);
+  const u8* block =
+      uEffectVFR::getOptionalBlock(group.mpMotionBlock, group.mMotionRoom, rEffectList::Field::kMoveChild);
   if (!block || u64(block - group.mpMotionBlock) + ChildField::kSize > group.mMotionRoom) return nullptr;
   return block;
 }
@@ -78,7 +79,6 @@ cResource* childListOf(const uEffectVFR::Group& group, u32 n) {
 
 }  // namespace effectstep
 
-
 u32 uEffectVFR::stepParticle(Group& group, ParticleRecord& particle, ZeVector3* outDirection) {
   // The current key starts where the last step left it, so a move that
   // does not move the particle keeps it in place.
@@ -91,14 +91,22 @@ u32 uEffectVFR::stepParticle(Group& group, ParticleRecord& particle, ZeVector3* 
   if (state == 0) return result;
   if (state == 3) return result | kStepEnd;
   switch (group.mMotionKind) {
-    case 0: return result | moveAttached(group, particle, outDirection, false);
-    case 1: return result | moveAccelerated(group, particle, outDirection);
-    case 2: return result | moveDamped(group, particle, outDirection);
-    case 3: return result | moveAlongStrip(group, particle, outDirection, false);
-    case 4: return result | moveAlongChain(group, particle, outDirection, false);
-    case 5: return result | moveAlongCurve(group, particle, outDirection, false);
-    case 6: return result | moveAlongAxis(group, particle, outDirection, false);
-    default: return result;
+    case 0:
+      return result | moveAttached(group, particle, outDirection, false);
+    case 1:
+      return result | moveAccelerated(group, particle, outDirection);
+    case 2:
+      return result | moveDamped(group, particle, outDirection);
+    case 3:
+      return result | moveAlongStrip(group, particle, outDirection, false);
+    case 4:
+      return result | moveAlongChain(group, particle, outDirection, false);
+    case 5:
+      return result | moveAlongCurve(group, particle, outDirection, false);
+    case 6:
+      return result | moveAlongAxis(group, particle, outDirection, false);
+    default:
+      return result;
   }
 }
 
@@ -156,7 +164,8 @@ ZeVector3 directionToWorld(const uEffectVFR::Group& group, const ZeVector3& angl
   uEffectVFR::rotateAxisByAngles((word >> 12) & 0xF, angles, &d, (word >> 8) & 0xF);
   d = ZeVector3(d.x * group.mScale.x, d.y * group.mScale.y, d.z * group.mScale.z);
   const ZeMatrix& m = group.mMatrix;
-  return ZeVector3(m.m[0].x * d.x + m.m[1].x * d.y + m.m[2].x * d.z, m.m[0].y * d.x + m.m[1].y * d.y + m.m[2].y * d.z,
+  return ZeVector3(m.m[0].x * d.x + m.m[1].x * d.y + m.m[2].x * d.z,
+                   m.m[0].y * d.x + m.m[1].y * d.y + m.m[2].y * d.z,
                    m.m[0].z * d.x + m.m[1].z * d.y + m.m[2].z * d.z);
 }
 
@@ -168,7 +177,7 @@ ZeVector3 directionToWorld(const uEffectVFR::Group& group, const ZeVector3& angl
 namespace effectstep {
 
 u32 freeFlight(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle,
-                      ZeVector3* outDirection, bool damped) {
+               ZeVector3* outDirection, bool damped) {
   using MoveData = uEffectVFR::MoveData;
   MoveData& move = moveDataOf(group, particle);
   const ZeVector3 old = particle.current();
@@ -196,8 +205,8 @@ u32 freeFlight(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleR
       const EffectCurve::Header h{readAt<u32>(curve, 0)};
       ZeVector3 angles;
       if (angle) {
-        EffectCurve::evalRotation(curve + 4, input(curve), move.mDirRandom, &angles, h.getKeyNum(), h.isLoop(),
-                                  h.getKind());
+        EffectCurve::evalRotation(curve + 4, input(curve), move.mDirRandom, &angles, h.getKeyNum(),
+                                  h.isLoop(), h.getKind());
       } else {
         f32 factors[3];
         std::memcpy(factors, move.mDirRandom, sizeof factors);
@@ -251,8 +260,10 @@ namespace effectstep {
 
 // MoveParam fields of the path phase and its release.
 struct PathField {
-  static constexpr u32 kReleaseSpeed = 40, kGravity = 48, kRelease = 64, kReleaseChange = 72, kShapeCurve = 112;
-  static constexpr u32 kReleaseKindMask = 0xFF, kReleaseAtEnd = 0x100, kEndAtEnd = 0x200, kReleaseHoldAtEnd = 0x400;
+  static constexpr u32 kReleaseSpeed = 40, kGravity = 48, kRelease = 64, kReleaseChange = 72,
+                       kShapeCurve = 112;
+  static constexpr u32 kReleaseKindMask = 0xFF, kReleaseAtEnd = 0x100, kEndAtEnd = 0x200,
+                       kReleaseHoldAtEnd = 0x400;
   static constexpr u8 kNoPathCollision = 0x08;
 };
 
@@ -273,7 +284,8 @@ ZeVector3 directionCurveAt(const uEffectVFR::Group& group, const uEffectVFR::Mov
   const EffectCurve::Header h{readAt<u32>(curve, 0)};
   ZeVector3 angles;
   if (move.mMoveFlags & uEffectVFR::MoveData::kAngleCurve) {
-    EffectCurve::evalRotation(curve + 4, input, move.mDirRandom, &angles, h.getKeyNum(), h.isLoop(), h.getKind());
+    EffectCurve::evalRotation(curve + 4, input, move.mDirRandom, &angles, h.getKeyNum(), h.isLoop(),
+                              h.getKind());
   } else {
     f32 factors[3];
     std::memcpy(factors, move.mDirRandom, sizeof factors);
@@ -297,10 +309,11 @@ u32 shapeAt(const uEffectVFR::Group& group, const uEffectVFR::MoveData& move, u3
   if (!offset || u64(offset) + 4 > group.mMotionRoom) return 0;
   const u8* curve = group.mpMotionBlock + offset;
   const EffectCurve::Header h{readAt<u32>(curve, 0)};
-  if (u64(offset) + EffectCurve::blockSize(h.mWord, EffectCurve::kScaledVectorKeySize) > group.mMotionRoom) return 0;
+  if (u64(offset) + EffectCurve::blockSize(h.mWord, EffectCurve::kScaledVectorKeySize) > group.mMotionRoom)
+    return 0;
   u32 segment = 0;
-  EffectCurve::evalRandomVector(move.mPathExtra, curve + 4, out, h.getKeyNum(), h.isLoop(), h.getKind(), input,
-                                &segment);
+  EffectCurve::evalRandomVector(move.mPathExtra, curve + 4, out, h.getKeyNum(), h.isLoop(), h.getKind(),
+                                input, &segment);
   return segment == EffectCurve::kLastKey ? uEffectVFR::kStepPathEnd : 0;
 }
 
@@ -309,8 +322,8 @@ u32 shapeAt(const uEffectVFR::Group& group, const uEffectVFR::MoveData& move, u3
 // come with the move data's set-up; until they land every path type runs
 // along the group's path vector from the emitter, ending at the group's path
 // length, and type 5 places its shape vector from the emitter.
-u32 pathPosition(const uEffectVFR::Group& group, const uEffectVFR::MoveData& move, u32 key, const ZeVector3& shape,
-                 ZeVector3* out) {
+u32 pathPosition(const uEffectVFR::Group& group, const uEffectVFR::MoveData& move, u32 key,
+                 const ZeVector3& shape, ZeVector3* out) {
   u32 bits = 0;
   ZeVector3 local = shape;
   if (group.mMotionKind != 5) {
@@ -333,7 +346,8 @@ u32 pathPosition(const uEffectVFR::Group& group, const uEffectVFR::MoveData& mov
 void releaseGravity(uEffectVFR& unit, const uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle,
                     uEffectVFR::MoveData& move) {
   const f32 draw = unit.drawRandomUnit();
-  move.mGravity = draw * paramAt<f32>(group, PathField::kGravity + 4) + paramAt<f32>(group, PathField::kGravity);
+  move.mGravity =
+      draw * paramAt<f32>(group, PathField::kGravity + 4) + paramAt<f32>(group, PathField::kGravity);
   if (!(paramAt<u8>(group, MoveField::kScaleFlags) & 0x2)) move.mGravity *= group.mScale.y;
   move.mFallSpeed = 0.0f;
   if (!paramAt<u16>(group, MoveField::kGravityCurve)) return;
@@ -341,9 +355,9 @@ void releaseGravity(uEffectVFR& unit, const uEffectVFR::Group& group, uEffectVFR
   if (const u8* curve = curveAt(group.mpMotionBlock, group.mMotionRoom, MoveField::kGravityCurve,
                                 EffectCurve::kFloatKeySize)) {
     const u32 header = readAt<u32>(curve, 0);
-    move.mFallSpeed =
-        uEffectVFR::evalCurveFloat(curve, unit.getCurveFrameForRecord(header, group, particle), move.mGravityRandom) *
-        group.mScale.y;
+    move.mFallSpeed = uEffectVFR::evalCurveFloat(curve, unit.getCurveFrameForRecord(header, group, particle),
+                                                 move.mGravityRandom) *
+                      group.mScale.y;
     if (!(header & 0x80000000u)) move.mMoveFlags |= uEffectVFR::MoveData::kGravityCurve;
   }
 }
@@ -363,8 +377,8 @@ void releaseFromPath(uEffectVFR& unit, const uEffectVFR::Group& group, uEffectVF
                               : nullptr) {
       move.mSpeedRandom = unit.drawRandomUnit();
       const u32 header = readAt<u32>(curve, 0);
-      move.mSpeed =
-          uEffectVFR::evalCurveFloat(curve, unit.getCurveFrameForRecord(header, group, particle), move.mSpeedRandom);
+      move.mSpeed = uEffectVFR::evalCurveFloat(curve, unit.getCurveFrameForRecord(header, group, particle),
+                                               move.mSpeedRandom);
       if (!(header & 0x80000000u)) move.mMoveFlags |= MoveData::kSpeedCurve;
     } else if (kind == 1) {
       move.mSpeed = length;
@@ -415,9 +429,10 @@ u32 moveAlongPath(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::Partic
   ZeVector3 shape;
   if (type == 5) {
     const u32 offset = paramAt<u32>(group, PathField::kShapeCurve);
-    const u32 shapeInput = offset && u64(offset) + 4 <= group.mMotionRoom
-                               ? unit.getCurveFrameForRecord(readAt<u32>(group.mpMotionBlock, offset), group, particle)
-                               : 0;
+    const u32 shapeInput =
+        offset && u64(offset) + 4 <= group.mMotionRoom
+            ? unit.getCurveFrameForRecord(readAt<u32>(group.mpMotionBlock, offset), group, particle)
+            : 0;
     bits = shapeAt(group, move, shapeInput, &shape);
   }
   ZeVector3 prev = particle.previous(), cur = particle.current();
@@ -432,7 +447,8 @@ u32 moveAlongPath(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::Partic
       if (offset && u64(offset) + 4 <= group.mMotionRoom) {
         const u32 header = readAt<u32>(group.mpMotionBlock, offset);
         const u32 now = unit.getCurveFrameForRecord(header, group, particle);
-        shapeAt(group, move, EffectCurve::Header{header}.getSource() == 0 && now > 0 ? now - 1 : now, &previousShape);
+        shapeAt(group, move, EffectCurve::Header{header}.getSource() == 0 && now > 0 ? now - 1 : now,
+                &previousShape);
       }
     }
     pathPosition(group, move, k ^ 1, previousShape, &prev);
@@ -499,8 +515,8 @@ u32 uEffectVFR::moveAlongAxis(Group& group, ParticleRecord& particle, ZeVector3*
   return effectstep::moveAlongPath(*this, group, particle, outDirection, follow);
 }
 
-u32 uEffectVFR::collideParticle(MoveDataHead& move, Group& group, const ZeVector3& from, const ZeVector3& lastStep,
-                                ZeVector3& to, ZeVector3& velocity) {
+u32 uEffectVFR::collideParticle(MoveDataHead& move, Group& group, const ZeVector3& from,
+                                const ZeVector3& lastStep, ZeVector3& to, ZeVector3& velocity) {
   const u8* child = effectstep::getChildParam(group);
   if (!child) return 0;
   // The radius comes before the delay: a radius made negative by its offset
@@ -509,7 +525,8 @@ u32 uEffectVFR::collideParticle(MoveDataHead& move, Group& group, const ZeVector
   if (move.mCollision & 0x4) {
     r += effectstep::readAt<f32>(child, effectstep::ChildField::kRadiusOffset);
     if (r < 0.0f) return kStepEnd;
-    const f32 largest = effectstep::readAt<f32>(child, effectstep::ChildField::kRadius) + effectstep::readAt<f32>(child, effectstep::ChildField::kRadiusRange);
+    const f32 largest = effectstep::readAt<f32>(child, effectstep::ChildField::kRadius) +
+                        effectstep::readAt<f32>(child, effectstep::ChildField::kRadiusRange);
     if (r > largest) {
       move.mCollision &= ~0x4;
       r = largest;
@@ -550,8 +567,8 @@ u32 uEffectVFR::collideParticle(MoveDataHead& move, Group& group, const ZeVector
     if (!(flags & effectstep::ChildField::kNoBounceChild) && list) {
       const u32 ownerA = effectstep::readAt<u32>(child, effectstep::ChildField::kBounceOwner);
       const u32 ownerB = effectstep::readAt<u32>(child, effectstep::ChildField::kBounceOwner + 4);
-      spawnHitEffect(list, ownerA ? ownerA : mOwnerWord[0], ownerB ? ownerB : getBounceEffectParam(hit), normal,
-                     contact, (codes >> 4) & 0xF, codes & 0xF);
+      spawnHitEffect(list, ownerA ? ownerA : mOwnerWord[0], ownerB ? ownerB : getBounceEffectParam(hit),
+                     normal, contact, (codes >> 4) & 0xF, codes & 0xF);
     }
     if (child[effectstep::ChildField::kBounceHook]) onParticleBounce(child, &record, hit);
   } else {
@@ -612,8 +629,12 @@ void uEffectVFR::spawnHitEffect(cResource* list, u32 ownerA, u32 ownerB, const Z
 
 u32 uEffectVFR::stepFade(u32 bits, ParticleRecord& particle, f32* outFactor, Group& group) {
   switch (group.mFadeType) {
-    case 1: case 2: return stepFadePhases(bits, particle, outFactor, group);
-    case 3: case 4: return stepFadeCurve(bits, particle, outFactor, group);
+    case 1:
+    case 2:
+      return stepFadePhases(bits, particle, outFactor, group);
+    case 3:
+    case 4:
+      return stepFadeCurve(bits, particle, outFactor, group);
     default:
       *outFactor = 1.0f;
       return bits;
@@ -729,9 +750,13 @@ s32 uEffectVFR::getFadeFramesLeft(const Group& group, const ParticleRecord& part
   std::memcpy(&env, reinterpret_cast<const u8*>(&particle) + group.mBlockOffset[2], sizeof env);
   if ((group.mFlags & 0x40000u) && (env.mHoldByte & 1)) return -1;
   switch (env.mPhase) {
-    case 0: return s32(env.mFadeIn) + env.mHold + env.mFadeOut - env.mCounter;
-    case 1: return s32(env.mFadeOut) + env.mCounter;
-    case 2: return env.mCounter;
-    default: return 0;
+    case 0:
+      return s32(env.mFadeIn) + env.mHold + env.mFadeOut - env.mCounter;
+    case 1:
+      return s32(env.mFadeOut) + env.mCounter;
+    case 2:
+      return env.mCounter;
+    default:
+      return 0;
   }
 }

@@ -43,12 +43,16 @@ bool uEffectVFR::FrameCounter::setFrame(f32 frame) {
   mFrame = frame;
   const bool below = frame < 0.0f, past = frame >= f32(mCount);
   if (mFlags & kLoop) {
-    if (below) mFrame = frame + f32(mCount);
-    else if (past) mFrame = frame - f32(mCount);
+    if (below)
+      mFrame = frame + f32(mCount);
+    else if (past)
+      mFrame = frame - f32(mCount);
     return true;
   }
-  if (below) mFrame = 0.0f;
-  else if (past) mFrame = f32(mLast) + 0.9f;
+  if (below)
+    mFrame = 0.0f;
+  else if (past)
+    mFrame = f32(mLast) + 0.9f;
   return !((below || past) && (mFlags & kEndAtEnd));
 }
 
@@ -62,8 +66,8 @@ struct ParamField {
   static constexpr u16 kPatternGivesSpeed = 0x100;
 };
 // Particle flags the update reads.
-constexpr u16 kSizeGrows = 0x1, kValueCurve = 0x4, kColourCurve = 0x8, kPatternCurve = 0x20, kSizeCurve = 0x40,
-              kFourthGrows = 0x1000, kRotationCurve = 0x2000;
+constexpr u16 kSizeGrows = 0x1, kValueCurve = 0x4, kColourCurve = 0x8, kPatternCurve = 0x20,
+              kSizeCurve = 0x40, kFourthGrows = 0x1000, kRotationCurve = 0x2000;
 // The fourth key value is a 4.4 fixed-point quantity of the vertex.
 constexpr f32 kFourthMax = 15.9375f;
 
@@ -83,12 +87,14 @@ const u8* paramCurve(const uEffectVFR::Group& group, u32 field, u32 keySize) {
   if (!block || u64(field) + sizeof(Offset) > room) return nullptr;
   const u32 offset = readAt<Offset>(block, field);
   if (offset == 0 || u64(offset) + 4 > room) return nullptr;
-  return u64(offset) + EffectCurve::blockSize(readAt<u32>(block, offset), keySize) <= room ? block + offset : nullptr;
+  return u64(offset) + EffectCurve::blockSize(readAt<u32>(block, offset), keySize) <= room ? block + offset
+                                                                                           : nullptr;
 }
 
 f32 paramFloat(const uEffectVFR::Group& group, u32 field) {
-  return group.mpParticleBlock && u64(field) + 4 <= group.mParticleRoom ? readAt<f32>(group.mpParticleBlock, field)
-                                                                         : 0.0f;
+  return group.mpParticleBlock && u64(field) + 4 <= group.mParticleRoom
+             ? readAt<f32>(group.mpParticleBlock, field)
+             : 0.0f;
 }
 
 // The fade factor on a colour: fade types 2 and 4 scale red, green and
@@ -107,18 +113,18 @@ u32 fadeColour(u32 colour, f32 factor, u32 fadeType) {
 // What the shared steps work on, by particle type.
 struct SharedFields {
   uEffectVFR::FrameCounter* mpCounter;
-  f32* mpFrameKey;      // the current key's frame
+  f32* mpFrameKey;  // the current key's frame
   f32 mPatternRandom;
-  bool mbPattern;       // the type has a pattern step
-  bool mbOwnSpeed;      // type 0 takes the block's pattern speed each step
-  f32* mpValue;         // the value; null: the type keeps none apart from its keys
+  bool mbPattern;   // the type has a pattern step
+  bool mbOwnSpeed;  // type 0 takes the block's pattern speed each step
+  f32* mpValue;     // the value; null: the type keeps none apart from its keys
   f32 mValuePrevious;
   f32 mValueRandom;
   f32* mpValueKey;
   u32* mpBaseColour;
   f32 mColourRandom;
   u32* mpColourKey;
-  f32* mpSizeKey;       // the current key's size (scaled)
+  f32* mpSizeKey;  // the current key's size (scaled)
   const f32* mpSizePrevious;
   f32* mpUnscaledSize;  // type 16 grows its unscaled size
   f32* mpSizeVelocity;  // also the size curve's random factor
@@ -149,12 +155,15 @@ bool runSharedSteps(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::Part
                           : nullptr;
     if (curve) {
       const f32 v = uEffectVFR::evalCurveFloat(curve, input(curve), f.mPatternRandom);
-      const u16 flags = group.mParticleRoom >= ParamField::kFlags + 2 ? readAt<u16>(group.mpParticleBlock, ParamField::kFlags) : 0;
+      const u16 flags = group.mParticleRoom >= ParamField::kFlags + 2
+                            ? readAt<u16>(group.mpParticleBlock, ParamField::kFlags)
+                            : 0;
       if (flags & ParamField::kPatternGivesSpeed) {
         f.mpCounter->mSpeed = std::max(v, 0.0f);
         alive = f.mpCounter->advance();
       } else {
-        alive = f.mpCounter->setFrame(std::clamp(v, 0.0f, std::max(paramFloat(group, ParamField::kLargestFrame), 0.0f)));
+        alive = f.mpCounter->setFrame(
+            std::clamp(v, 0.0f, std::max(paramFloat(group, ParamField::kLargestFrame), 0.0f)));
       }
     } else {
       if (f.mbOwnSpeed) f.mpCounter->mSpeed = paramFloat(group, ParamField::kPatternSpeed);
@@ -177,7 +186,8 @@ bool runSharedSteps(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::Part
       std::memcpy(f.mpBaseColour, bytes, 4);
     }
   }
-  *f.mpColourKey = (step & uEffectVFR::kStepFaded) ? fadeColour(*f.mpBaseColour, fade, group.mFadeType) : *f.mpBaseColour;
+  *f.mpColourKey =
+      (step & uEffectVFR::kStepFaded) ? fadeColour(*f.mpBaseColour, fade, group.mFadeType) : *f.mpBaseColour;
   const f32 scale = group.mParticleScale;
   if (particle.mFlags & kSizeCurve) {
     if (const u8* curve = paramCurve<u32>(group, ParamField::kSizeCurve, EffectCurve::kFloatKeySize)) {
@@ -207,10 +217,11 @@ bool runSharedSteps(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::Part
 
 // Steps 9 and 10: the view axis of the current key, then the particle hook
 // of a group with hook bits.
-void finishSteps(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle, u32* colours,
-                 u32 colourNum, void* key) {
+void finishSteps(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle,
+                 u32* colours, u32 colourNum, void* key) {
   if (group.mBlockOffset[1]) {
-    auto* axis = reinterpret_cast<uEffectVFR::DirectionBlock*>(reinterpret_cast<u8*>(&particle) + group.mBlockOffset[1]);
+    auto* axis = reinterpret_cast<uEffectVFR::DirectionBlock*>(reinterpret_cast<u8*>(&particle) +
+                                                               group.mBlockOffset[1]);
     uEffectVFR::updateDirectionSlot(group.mMatrix, axis, particle.mKeySelect & 1);
   }
   if (group.mFlags & uEffectVFR::Group::kChannelMask)
@@ -242,11 +253,21 @@ void uEffectVFR::runParticlePass(Group& group) {
     ++p->mAge;
     auto& record = *static_cast<ParticleRecord*>(p);
     switch (group.mParticleType) {
-      case 0: updateSprite(group, static_cast<SpriteParticle&>(record)); break;
-      case 8: updateGpuSprite(group, static_cast<GpuSpriteParticle&>(record)); break;
-      case 11: updatePoint(group, static_cast<PointParticle&>(record)); break;
-      case 16: updateCustomParticle(group, record); break;
-      default: effectupdate::moveAndFade(*this, group, record); break;
+      case 0:
+        updateSprite(group, static_cast<SpriteParticle&>(record));
+        break;
+      case 8:
+        updateGpuSprite(group, static_cast<GpuSpriteParticle&>(record));
+        break;
+      case 11:
+        updatePoint(group, static_cast<PointParticle&>(record));
+        break;
+      case 16:
+        updateCustomParticle(group, record);
+        break;
+      default:
+        effectupdate::moveAndFade(*this, group, record);
+        break;
     }
     // The successor is read after the update.
     ParticleHeader* next = p->mpNext;
@@ -260,21 +281,37 @@ bool uEffectVFR::updateSprite(Group& group, SpriteParticle& particle) {
   const u32 k = particle.mKeySelect & 1;
   SpriteKey& key = particle.mKey[k];
   const SpriteKey& last = particle.mKey[k ^ 1];
-  effectupdate::SharedFields f{&particle.mCounter, &particle.mFrame[k], particle.mPatternRandom, true, true, &particle.mValue, 0.0f,
-                 particle.mValueRandom, &key.mValue, &particle.mBaseColour, particle.mColourRandom,
-                 &particle.mColour[k], &key.mSize, &last.mSize, nullptr, &particle.mSizeVelocity};
+  effectupdate::SharedFields f{&particle.mCounter,
+                               &particle.mFrame[k],
+                               particle.mPatternRandom,
+                               true,
+                               true,
+                               &particle.mValue,
+                               0.0f,
+                               particle.mValueRandom,
+                               &key.mValue,
+                               &particle.mBaseColour,
+                               particle.mColourRandom,
+                               &particle.mColour[k],
+                               &key.mSize,
+                               &last.mSize,
+                               nullptr,
+                               &particle.mSizeVelocity};
   u32 bits = 0;
-  if (!effectupdate::runSharedSteps(*this, group, particle, f, &bits)) return effectupdate::endParticle(particle);
+  if (!effectupdate::runSharedSteps(*this, group, particle, f, &bits))
+    return effectupdate::endParticle(particle);
   if (bits & kStepStopRotation) {
     particle.mFlags = u16(particle.mFlags & ~effectupdate::kRotationCurve);
     particle.mAngularVelocity = 0.0f;
   }
-  const u8* rotation =
-      (particle.mFlags & effectupdate::kRotationCurve) ? effectupdate::paramCurve<u32>(group, effectupdate::ParamField::kRotationCurve, EffectCurve::kFloatKeySize)
-                                         : nullptr;
+  const u8* rotation = (particle.mFlags & effectupdate::kRotationCurve)
+                           ? effectupdate::paramCurve<u32>(group, effectupdate::ParamField::kRotationCurve,
+                                                           EffectCurve::kFloatKeySize)
+                           : nullptr;
   if (rotation)
-    key.mAngle = evalCurveFloat(rotation, getCurveFrameForRecord(effectupdate::readAt<u32>(rotation, 0), group, particle),
-                                particle.mAngularVelocity);
+    key.mAngle = evalCurveFloat(
+        rotation, getCurveFrameForRecord(effectupdate::readAt<u32>(rotation, 0), group, particle),
+        particle.mAngularVelocity);
   else
     key.mAngle = last.mAngle + particle.mAngularVelocity;
   if (particle.mFlags & effectupdate::kFourthGrows) {
@@ -289,11 +326,25 @@ bool uEffectVFR::updateSprite(Group& group, SpriteParticle& particle) {
 
 bool uEffectVFR::updateGpuSprite(Group& group, GpuSpriteParticle& particle) {
   const u32 k = particle.mKeySelect & 1;
-  effectupdate::SharedFields f{&particle.mCounter, &particle.mFrame[k], particle.mPatternRandom, true, false, &particle.mValue, 0.0f,
-                 particle.mValueRandom, &particle.mValueKey[k], &particle.mBaseColour, particle.mColourRandom,
-                 &particle.mColour[k], &particle.mSize[k], &particle.mSize[k ^ 1], nullptr, &particle.mSizeVelocity};
+  effectupdate::SharedFields f{&particle.mCounter,
+                               &particle.mFrame[k],
+                               particle.mPatternRandom,
+                               true,
+                               false,
+                               &particle.mValue,
+                               0.0f,
+                               particle.mValueRandom,
+                               &particle.mValueKey[k],
+                               &particle.mBaseColour,
+                               particle.mColourRandom,
+                               &particle.mColour[k],
+                               &particle.mSize[k],
+                               &particle.mSize[k ^ 1],
+                               nullptr,
+                               &particle.mSizeVelocity};
   u32 bits = 0;
-  if (!effectupdate::runSharedSteps(*this, group, particle, f, &bits)) return effectupdate::endParticle(particle);
+  if (!effectupdate::runSharedSteps(*this, group, particle, f, &bits))
+    return effectupdate::endParticle(particle);
   effectupdate::finishSteps(*this, group, particle, &particle.mColour[k], 1, &particle.mValueKey[k]);
   return true;
 }
@@ -319,12 +370,25 @@ bool uEffectVFR::updateCustomParticle(Group& group, ParticleRecord& record) {
   const u32 k = particle.mKeySelect & 1;
   const EffectList::EntryResources* res = group.mpResources;
   const bool anim = res && res->mpAnimOrModel && !(res->mMissing & EffectList::EntryResources::kMissAnim);
-  effectupdate::SharedFields f{&particle.mCounter, &particle.mFrame[k], particle.mPatternRandom, anim, false, nullptr,
-                 particle.mValueKey[k ^ 1], particle.mValueRandom, &particle.mValueKey[k], &particle.mBaseColour,
-                 particle.mColourRandom, &particle.mColour[k], &particle.mSize[k], &particle.mSize[k ^ 1],
-                 &particle.mUnscaledSize, &particle.mSizeVelocity};
+  effectupdate::SharedFields f{&particle.mCounter,
+                               &particle.mFrame[k],
+                               particle.mPatternRandom,
+                               anim,
+                               false,
+                               nullptr,
+                               particle.mValueKey[k ^ 1],
+                               particle.mValueRandom,
+                               &particle.mValueKey[k],
+                               &particle.mBaseColour,
+                               particle.mColourRandom,
+                               &particle.mColour[k],
+                               &particle.mSize[k],
+                               &particle.mSize[k ^ 1],
+                               &particle.mUnscaledSize,
+                               &particle.mSizeVelocity};
   u32 bits = 0;
-  if (!effectupdate::runSharedSteps(*this, group, particle, f, &bits)) return effectupdate::endParticle(particle);
+  if (!effectupdate::runSharedSteps(*this, group, particle, f, &bits))
+    return effectupdate::endParticle(particle);
   effectupdate::finishSteps(*this, group, particle, &particle.mColour[k], 1, &particle.mValueKey[k]);
   return true;
 }

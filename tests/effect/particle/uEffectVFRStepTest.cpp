@@ -81,7 +81,9 @@ struct StepFixture {
   }
   uEffectVFR::ParticleRecord& p() { return *reinterpret_cast<uEffectVFR::ParticleRecord*>(record); }
   MoveData& move() { return *reinterpret_cast<MoveData*>(record + kMove); }
-  uEffectVFR::EnvelopeBlock& envelope() { return *reinterpret_cast<uEffectVFR::EnvelopeBlock*>(record + kEnvelope); }
+  uEffectVFR::EnvelopeBlock& envelope() {
+    return *reinterpret_cast<uEffectVFR::EnvelopeBlock*>(record + kEnvelope);
+  }
   // Collision on: a ChildParam with the radius, and the particle's own.
   void collide(f32 radius, f32 particleScale, f32 restitution, u8 bounces) {
     put<u16>(motion, 6, kChild);
@@ -106,10 +108,10 @@ TEST(EffectMoveStep, CopiesThePreviousKeyBeforeTheCollisionState) {
     u8 mState, mMoveType;
     u32 mBits;
   } cases[] = {
-      {0, 1, 0x1000},        // frozen: stays, base bits only
-      {3, 1, 0x1001},        // ended: ends unmoved
-      {2, 7, 0x1000},        // a move type above 6 moves nothing
-      {2, 1, 0x1180},        // free flight, for comparison
+      {0, 1, 0x1000},  // frozen: stays, base bits only
+      {3, 1, 0x1001},  // ended: ends unmoved
+      {2, 7, 0x1000},  // a move type above 6 moves nothing
+      {2, 1, 0x1180},  // free flight, for comparison
   };
   for (const auto& c : cases) {
     StepFixture f(c.mMoveType);
@@ -237,7 +239,7 @@ TEST(EffectCollision, AFinalHitStartsListBOnTheParentsLineWithTheParentsSettings
   EffectList::EntryResources resources;
   resources.mpChildList[1] = new rEffectList;
   f.group.mpResources = &resources;
-  put<u32>(f.motion, StepFixture::kChild + 24, 0x11);  // owner word A; B from the hit parameter
+  put<u32>(f.motion, StepFixture::kChild + 24, 0x11);    // owner word A; B from the hit parameter
   put<u16>(f.motion, StepFixture::kChild + 32, 0x3200);  // hit child: axis 2, order 3
   FloorUnit& parent = f.unit;
   parent.mFlags = (parent.mFlags & ~cUnit::kLineMask) | (5u << cUnit::kLineShift);
@@ -488,7 +490,8 @@ TEST(EffectFade, ACurveFadeEndsAtItsLastZeroUnlessItLoops) {
         EXPECT_EQ(age, 2u);
       }
     }
-    EXPECT_EQ(ended, !loop) << (loop ? "a looping curve never ends the particle" : "ends at the last key's 0");
+    EXPECT_EQ(ended, !loop) << (loop ? "a looping curve never ends the particle"
+                                     : "ends at the last key's 0");
   }
   // Without its flag the stored factor stands, unevaluated.
   StepFixture g(1);

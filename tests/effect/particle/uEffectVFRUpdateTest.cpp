@@ -23,24 +23,19 @@ TEST(EffectFrameCounter, AdvancesWrapsHoldsOrEndsByItsFlags) {
     f32 mExpected;
     bool mAlive;
   } cases[] = {
-      {run | loop, 3.0f, 1.5f, false, 0.5f, true},
-      {run, 3.0f, 1.5f, false, 3.9f, true},
-      {run | end, 3.0f, 1.5f, false, 3.9f, false},
-      {run | loop | rev, 0.5f, 1.0f, false, 3.5f, true},
-      {run | rev, 0.5f, 1.0f, false, 0.0f, true},
-      {run | rev | end, 0.5f, 1.0f, false, 0.0f, false},
+      {run | loop, 3.0f, 1.5f, false, 0.5f, true}, {run, 3.0f, 1.5f, false, 3.9f, true},
+      {run | end, 3.0f, 1.5f, false, 3.9f, false}, {run | loop | rev, 0.5f, 1.0f, false, 3.5f, true},
+      {run | rev, 0.5f, 1.0f, false, 0.0f, true},  {run | rev | end, 0.5f, 1.0f, false, 0.0f, false},
       {loop, 1.0f, 1.5f, false, 1.0f, true},  // not running
-      {loop, 0.0f, 5.2f, true, 1.2f, true},
-      {loop, 0.0f, -0.5f, true, 3.5f, true},
-      {0, 0.0f, 5.2f, true, 3.9f, true},
-      {end, 0.0f, 5.2f, true, 3.9f, false},
-      {end, 0.0f, -1.0f, true, 0.0f, false},
-      {end, 0.0f, 2.0f, true, 2.0f, true},
+      {loop, 0.0f, 5.2f, true, 1.2f, true},        {loop, 0.0f, -0.5f, true, 3.5f, true},
+      {0, 0.0f, 5.2f, true, 3.9f, true},           {end, 0.0f, 5.2f, true, 3.9f, false},
+      {end, 0.0f, -1.0f, true, 0.0f, false},       {end, 0.0f, 2.0f, true, 2.0f, true},
   };
   for (const auto& c : cases) {
     FrameCounter counter{c.mFlags, 0, 4, 3, c.mFrame, c.mSet ? 1.0f : c.mSpeed};
     const bool alive = c.mSet ? counter.setFrame(c.mSpeed) : counter.advance();
-    EXPECT_FLOAT_EQ(counter.mFrame, c.mExpected) << std::hex << c.mFlags << " " << c.mFrame << " " << c.mSpeed;
+    EXPECT_FLOAT_EQ(counter.mFrame, c.mExpected)
+        << std::hex << c.mFlags << " " << c.mFrame << " " << c.mSpeed;
     EXPECT_EQ(alive, c.mAlive) << std::hex << c.mFlags << " " << c.mFrame << " " << c.mSpeed;
   }
 }
@@ -218,9 +213,7 @@ TEST(EffectSpriteUpdate, TheFourthValueClampsAndTheValueCurveStaysInRange) {
 }
 
 TEST(EffectSpriteUpdate, APatternCurveFrameIsKeptWithinTheLargestFrame) {
-  const struct {
-    f32 mCurve, mExpected;
-  } cases[] = {{9.0f, 5.0f}, {-2.0f, 0.0f}, {3.5f, 3.5f}};
+  const struct { f32 mCurve, mExpected; } cases[] = {{9.0f, 5.0f}, {-2.0f, 0.0f}, {3.5f, 3.5f}};
   for (const auto& c : cases) {
     PassFixture f(0);
     f.curve(68, flatCurve(c.mCurve), false);
@@ -286,7 +279,8 @@ TEST(EffectSpriteUpdate, TheViewAxisOfTheCurrentKeyTurnsWithTheEmitter) {
   f.group.mMatrix.m[0] = ZeVector4{0, 1, 0, 0};
   f.group.mMatrix.m[1] = ZeVector4{-1, 0, 0, 0};
   auto& p = f.take<SpriteParticle>();
-  auto& axis = *reinterpret_cast<uEffectVFR::DirectionBlock*>(reinterpret_cast<u8*>(&p) + f.group.mBlockOffset[1]);
+  auto& axis =
+      *reinterpret_cast<uEffectVFR::DirectionBlock*>(reinterpret_cast<u8*>(&p) + f.group.mBlockOffset[1]);
   axis.mLocal = ZeVector3(1, 0, 0);
   axis.mWorld0 = axis.mWorld1 = ZeVector3(1, 0, 0);
   f.pass();
