@@ -373,7 +373,6 @@ public:
   void runParticlePass(Group& group);
   bool updateSprite(Group& group, SpriteParticle& particle);
   bool updateGpuSprite(Group& group, GpuSpriteParticle& particle);
-  bool updatePoint(Group& group, PointParticle& particle);
   // Slot 50: the type-16 update.
   virtual bool updateCustomParticle(Group& group, ParticleRecord& particle);
 

@@ -242,6 +242,24 @@ bool moveAndFade(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::Particl
   return bits & uEffectVFR::kStepEnd ? endParticle(particle) : true;
 }
 
+// The point pass of type 11, inline in the pass: move, fade, and the line
+// length growing to its largest once.
+bool updatePoint(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::PointParticle& particle) {
+  if (!moveAndFade(unit, group, particle)) return false;
+  if (particle.mFlags & kFourthGrows) {
+    const f32 length = particle.mLength + particle.mLengthVelocity;
+    if (length < 0.0f) return endParticle(particle);
+    if (length > particle.mLargest) {
+      particle.mFlags = u16(particle.mFlags & ~kFourthGrows);
+      particle.mLength = particle.mLargest;
+    } else {
+      particle.mLength = length;
+    }
+  }
+  particle.mFrame[particle.mKeySelect & 1] = particle.mLength * group.mParticleScale;
+  return true;
+}
+
 }  // namespace effectupdate
 
 void uEffectVFR::runParticlePass(Group& group) {
@@ -260,7 +278,7 @@ void uEffectVFR::runParticlePass(Group& group) {
         updateGpuSprite(group, static_cast<GpuSpriteParticle&>(record));
         break;
       case 11:
-        updatePoint(group, static_cast<PointParticle&>(record));
+        effectupdate::updatePoint(*this, group, static_cast<PointParticle&>(record));
         break;
       case 16:
         updateCustomParticle(group, record);
@@ -346,22 +364,6 @@ bool uEffectVFR::updateGpuSprite(Group& group, GpuSpriteParticle& particle) {
   if (!effectupdate::runSharedSteps(*this, group, particle, f, &bits))
     return effectupdate::endParticle(particle);
   effectupdate::finishSteps(*this, group, particle, &particle.mColour[k], 1, &particle.mValueKey[k]);
-  return true;
-}
-
-bool uEffectVFR::updatePoint(Group& group, PointParticle& particle) {
-  if (!effectupdate::moveAndFade(*this, group, particle)) return false;
-  if (particle.mFlags & effectupdate::kFourthGrows) {
-    const f32 length = particle.mLength + particle.mLengthVelocity;
-    if (length < 0.0f) return effectupdate::endParticle(particle);
-    if (length > particle.mLargest) {
-      particle.mFlags = u16(particle.mFlags & ~effectupdate::kFourthGrows);
-      particle.mLength = particle.mLargest;
-    } else {
-      particle.mLength = length;
-    }
-  }
-  particle.mFrame[particle.mKeySelect & 1] = particle.mLength * group.mParticleScale;
   return true;
 }
 
