@@ -595,6 +595,7 @@ std::vector<u8> stageScheduler(s32 stage) {
     addPoolUnit(w);
     addMotionWaterUnits(w);
     addStageEffects(w);
+    addBrazierUnits(w);
   }
   if (stage == kSecondStage) {
     addMistUnits(w);
@@ -868,6 +869,7 @@ std::vector<Entry> stageEntries(s32 stage) {
     addCrowdEntries(&out);
     addSoundEntries(&out);
     addPoolEntries(&out);
+    addBrazierEntries(&out);
     out.push_back(entry(kGutterModel, "rModel", gutterModel()));
   }
   if (stage == kStageNo) addEnemyEntries(&out);
