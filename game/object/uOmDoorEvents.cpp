@@ -61,6 +61,11 @@ bool omdoorevent::attackFrameBit(const uCharacter& actor) {
 
 // ---- The player's events
 
+uPlayer* cOmDoorEventPL::getPlayer() const { return mpPlayer.get(); }
+uOmDoor* cOmDoorEventPL::getDoor() const { return mpDoor.get(); }
+uEnemy* cOmDoorEventEM::getEnemy() const { return mpEnemy.get(); }
+uOmDoor* cOmDoorEventEM::getDoor() const { return mpDoor.get(); }
+
 void cOmDoorEventPL::start() {
   cEventAct::start();
   if (mState == kStateAborted) return;

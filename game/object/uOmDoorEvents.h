@@ -27,8 +27,8 @@ public:
   static constexpr u32 kStatusDoor = 0x40000;
   enum PlMotion : u32 { kMotionHand = 0, kMotionKick = 1, kMotionRattle = 2 };
   void start() override;
-  uPlayer* getPlayer() const { return mpPlayer.get(); }
-  uOmDoor* getDoor() const { return mpDoor.get(); }
+  uPlayer* getPlayer() const;
+  uOmDoor* getDoor() const;
   // Plays base + index; a motion that cannot play counts as ended.
   void play(u32 index, f32 blend, f32 frame);
   bool isMotionOver() const;
@@ -83,8 +83,8 @@ public:
   static constexpr u32 kMotionList = 0xf00;
   void start() override;
   void end() override {}
-  uEnemy* getEnemy() const { return mpEnemy.get(); }
-  uOmDoor* getDoor() const { return mpDoor.get(); }
+  uEnemy* getEnemy() const;
+  uOmDoor* getDoor() const;
   void play(u32 index, f32 blend);
   bool isMotionOver() const;
   bool approach(uCharacter& actor, f32 seconds, s32& result);
