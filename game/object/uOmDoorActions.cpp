@@ -53,7 +53,7 @@ constexpr f32 kCloseBoxDistSq = 10000.0f;
 constexpr s32 kBoxPointsHeavy = 150, kBoxPointsLight = 50;
 constexpr f32 kBoxInvincibility = 0.1f;
 constexpr s32 kBoxPush = 100;
-constexpr s32 kMessageLocked = 0x100;
+constexpr s32 kMessageLocked = 256;
 
 f32 distSq(const ZeVector3& a, const ZeVector3& b) {
   const ZeVector3 d = a - b;
