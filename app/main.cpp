@@ -1,6 +1,7 @@
 // Program entry of greyward5: the start-up checks (asset tree, display), the
 // settings location, the application object, the single instance, window and
 // main system, then the message loop.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "platform/os/Clock.h"
 #include "platform/os/File.h"
 #include "platform/window/Window.h"
+#include "render/device/sRender.h"
 #include "render/shader/sShader.h"
 #include "resource/rArchive.h"
 #include "resource/sResource.h"
@@ -49,14 +51,17 @@ void applyPropertyOptions(int argc, char** argv, ZeObject* main) {
   }
 }
 // The test switch, "--test-clock FILE": the program's time is a clock the
-// frame loop steps by 1/60 s a frame, frames come as fast as the machine
-// makes them, and FILE holds the count of frames played (StepClock). What
+// frame loop steps by one frame of the game's own rate (1/30 s: each frame
+// moves the game by a whole base-rate step, so a clock of 1/60 s a frame
+// made every wait in the clock's time take twice the frames the game's own
+// time took), frames come as fast as the machine makes them, and FILE
+// holds the count of frames played (StepClock). What
 // waits in the program's time (fades, logos, menus, loading waits, the
 // network's and the lobby link's time-outs and keep-alives) then counts
 // frames; what follows the machine's time still does (a socket's I/O and
 // its waits, sleeps, the sound device's playing). Null without the option.
 os::StepClock* startTestClock(int argc, char** argv, bool* refused) {
-  constexpr u32 kFramesPerSecond = 60;
+  constexpr u32 kFramesPerSecond = 30;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--test-clock") != 0) continue;
     const char* path = i + 1 < argc ? argv[i + 1] : "";
@@ -74,6 +79,27 @@ os::StepClock* startTestClock(int argc, char** argv, bool* refused) {
   return nullptr;
 }
 
+// The test switch "--test-draw-every N" (N from 1 to 8): of the frames one
+// in N is drawn and shown (sRender::setDrawInterval). Whole-program tests
+// play every frame of their test clock and read the window a few times a
+// second; the game's own steps still run every frame. 1 without it.
+u32 drawIntervalOption(int argc, char** argv, bool* refused) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--test-draw-every") != 0) continue;
+    const char* text = i + 1 < argc ? argv[i + 1] : "";
+    char* end = nullptr;
+    const unsigned long n = std::strtoul(text, &end, 10);
+    if (!text[0] || *end || n < 1 || n > 8) {
+      ZeMessageSink::report(ZeMessageSink::kOutputError, "%s: --test-draw-every %s: not a count from 1 to 8\n",
+                            sApp::kTitle, text);
+      *refused = true;
+      return 1;
+    }
+    return u32(n);
+  }
+  return 1;
+}
+
 u64 programClockMs() { return os::clock().now() / (os::kClockFrequency / 1000); }
 }  // namespace
 
@@ -83,6 +109,8 @@ int main(int argc, char** argv) {
   // Before anything reads the time.
   bool refused = false;
   os::StepClock* testClock = startTestClock(argc, argv, &refused);
+  if (refused) return 1;
+  const u32 drawInterval = drawIntervalOption(argc, argv, &refused);
   if (refused) return 1;
   // The benchmark system reads "-openautomate" from it when it is made.
   sBenchmark::setCommandLine(argc, argv);
@@ -106,6 +134,7 @@ int main(int argc, char** argv) {
     if (sCursor* cursor = sCursor::get()) cursor->init();
     applyPropertyOptions(argc, argv, sMain::get());
     if (testClock) sMain::get()->setStepClock(testClock);
+    if (sRender* render = sRender::get()) render->setDrawInterval(drawInterval);
     code = app->run();
   }
   delete app;

@@ -28,7 +28,7 @@ its message archive, the top menu's entry words from the menu scene's
 writer and the logos' words from the logo writer.
 
 Every limit counts the program's frames (greyward5Clock): a step's seconds
-are seconds of the program's time, 60 frames each. A later step that needs
+are seconds of the program's time, 30 frames each. A later step that needs
 the whole program goes into STEPS where the game has come to by then.
 The other scripts take this one's helpers (Route, Sight, walk, ...).
 
@@ -563,14 +563,14 @@ class Route:
         self.runtime = tempfile.TemporaryDirectory()
         env = dict(env or os.environ, XDG_RUNTIME_DIR=self.runtime.name)
         frames = clock.count_file(self.runtime.name)
-        self.proc = subprocess.Popen([exe, "--test-clock", frames, *args], cwd=demo, env=env, stdout=self.log,
-                                     stderr=subprocess.STDOUT)
+        self.proc = subprocess.Popen([exe, "--test-clock", frames, "--test-draw-every", str(clock.DRAW_EVERY), *args],
+                                     cwd=demo, env=env, stdout=self.log, stderr=subprocess.STDOUT)
         self.frames = clock.start_copy(frames, lambda: self.proc.poll() is None, self.fail)
         self.win = None
         self.picture = None
 
     def now(self):
-        """This copy's time: its frames played, in seconds (60 a second)."""
+        """This copy's time: its frames played, in seconds (30 a second)."""
         return clock.frames_of(self.frames)
 
     def sleep(self, seconds):
