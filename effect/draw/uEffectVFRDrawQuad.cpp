@@ -34,6 +34,12 @@ T field(const u8* block, u32 at) {
 ZeVector3 lerp3(const ZeVector3& a, const ZeVector3& b, f32 t) { return a + (b - a) * t; }
 f32 lerp1(f32 a, f32 b, f32 t) { return a + (b - a) * t; }
 
+// The sprite values in their order: value, scale, angle, fourth value.
+f32 key(const uEffectVFR::SpriteKey& k, u32 i) {
+  const f32 v[4] = {k.mValue, k.mSize, k.mAngle, k.mFourth};
+  return v[i];
+}
+
 }  // namespace
 
 bool findMovingRun(u32 segments, const QuadParam* v, u32* first, u32* end) {
@@ -159,21 +165,21 @@ void drawSprites(uEffectVFR& unit, cTrans* context, Group& group, bool lerp, boo
   const bool anchored = pass.mDrawFlags & kFlagAnchored;
   const s32 anchor[2] = {field<s32>(pass.mpBlock, kBlockAnchor), field<s32>(pass.mpBlock, kBlockAnchor + 4)};
   for (auto* h = group.mpLiveHead; h; h = h->mpNext) {
-    if (pass.skips(*h) || group.mRecordSize < sizeof(SpriteRecord)) continue;
-    auto& p = *reinterpret_cast<SpriteRecord*>(h);
+    if (pass.skips(*h) || group.mRecordSize < sizeof(uEffectVFR::SpriteParticle)) continue;
+    auto& p = *static_cast<uEffectVFR::SpriteParticle*>(h);
     const u32 a = drawnSlot(*h), b = a ^ 1;
-    const ZeVector3 position = lerp ? lerp3(p.mHead.mPos[a], p.mHead.mPos[b], pass.mT) : p.mHead.mPos[a];
+    const ZeVector3 position = lerp ? lerp3(p.mPos[a], p.mPos[b], pass.mT) : p.mPos[a];
     f32 fade = 1.0f;
     if (!pass.particleFade(reinterpret_cast<u8*>(h), position, &fade)) continue;
     const u32 frame = uEffectVFR::calcPatternFrame(p.mCounter.mFlags, p.mCounter.mCount, p.mCounter.mLast,
-                                                   p.mHead.mFrame[b], p.mHead.mFrame[a], pass.mT);
+                                                   p.mFrame[b], p.mFrame[a], pass.mT);
     const s16* rect = frameRectangle(group, p.mCounter.mSequence, frame);
     if (!rect) continue;
     u32 colour = p.mColour[a];
     if (lerp) uEffectVFR::lerpColor(&colour, p.mColour[a], p.mColour[b], pass.mT);
     if (pass.mpFade) colour = fadeAlpha(colour, fade);
     f32 k[4];
-    for (u32 i = 0; i < 4; ++i) k[i] = lerp ? lerp1(p.mKey[a][i], p.mKey[b][i], pass.mT) : p.mKey[a][i];
+    for (u32 i = 0; i < 4; ++i) k[i] = lerp ? lerp1(key(p.mKey[a], i), key(p.mKey[b], i), pass.mT) : key(p.mKey[a], i);
     const s32 value = truncInt(k[0] * 256.0f), angle = truncInt(k[2] * kAngleSteps);
     if (anchored)
       uEffectVFR::writeVertsType0Alt(pass.mpBatch, position, anchor, h->mPattern, rect, colour, value, k[1], k[3],
@@ -190,7 +196,7 @@ u32 loadTrail(const DrawPass& pass, uEffectVFR::ParticleHeader& h, QuadParam* wo
   const Group& group = *pass.mpGroup;
   const u32 at = group.mBlockOffset[0];
   if (at == 0 || u64(at) + 2ull * n * sizeof(ZeVector4) > group.mRecordSize) return 0;
-  const auto& head = reinterpret_cast<const RecordHead&>(h);
+  const auto& head = static_cast<const uEffectVFR::ParticleRecord&>(h);
   const auto* trail = reinterpret_cast<const ZeVector4*>(reinterpret_cast<const u8*>(&h) + at);
   const u32 a = drawnSlot(h), b = a ^ 1;
   for (u32 i = 0; i < n; ++i) {
@@ -252,7 +258,7 @@ void drawPoints(uEffectVFR& unit, cTrans* context, Group& group, void* viewRecor
       return x;
     };
     if (type == 1) {
-      auto& p = *reinterpret_cast<RibbonRecord*>(h);
+      auto& p = *static_cast<RibbonRecord*>(h);
       const s16 value = s16(truncInt(blend(p.mValues[a][0], p.mValues[b][0]) * 256.0f));
       const f32 widthA = blend(p.mValues[a][1], p.mValues[b][1]), widthB = blend(p.mValues[a][2], p.mValues[b][2]);
       setColours(work, run, n, chainWord, colour(p.mColour[a][0], p.mColour[b][0]),
@@ -270,7 +276,7 @@ void drawPoints(uEffectVFR& unit, cTrans* context, Group& group, void* viewRecor
       uEffectVFR::writeVertsType1(pass.mpBatch, work, run, h->mPattern, rect, p.mDrawState, pass.mVertexWord,
                                   pass.mKey);
     } else if (type == 3) {
-      auto& p = *reinterpret_cast<ChainRecord*>(h);
+      auto& p = *static_cast<ChainRecord*>(h);
       const s16 value = s16(truncInt(blend(p.mValue[a], p.mValue[b]) * 256.0f));
       setColours(work, run, n, chainWord, colour(p.mColour[a][0], p.mColour[b][0]),
                  colour(p.mColour[a][1], p.mColour[b][1]), fade, pass.mpFade);
@@ -290,7 +296,7 @@ void drawPoints(uEffectVFR& unit, cTrans* context, Group& group, void* viewRecor
       }
       uEffectVFR::writeVertsType3(pass.mpBatch, work, run, h->mPattern, p.mDrawState, pass.mVertexWord, pass.mKey);
     } else {
-      auto& p = *reinterpret_cast<PlainChainRecord*>(h);
+      auto& p = *static_cast<PlainChainRecord*>(h);
       const s16 value = s16(truncInt(blend(p.mValue[a], p.mValue[b]) * 256.0f));
       setColours(work, run, n, chainWord, colour(p.mColour[a][0], p.mColour[b][0]),
                  colour(p.mColour[a][1], p.mColour[b][1]), fade, pass.mpFade);

@@ -1,5 +1,5 @@
 // The quad and point-chain draw types' own pieces, named for their tests:
-// the particle records they read, the pass every routine begins with (batch,
+// the point types' particle records, the pass every routine begins with (batch,
 // group key, level-of-detail mask, textures, distance fade), the moving run
 // of a trail and the knee of a cut run.
 #pragma once
@@ -21,55 +21,30 @@ constexpr u32 kFrameRectBytes = 8;
 // The longest chain a particle block can name (the count is a byte).
 constexpr u32 kChainSpreadMax = 256;
 
-// The particle records, as the particle update keeps them: the header, the
-// size and pattern-frame words per key and the two position keys, then each
-// type's own part.
-struct RecordHead {
-  uEffectVFR::ParticleHeader mHeader;
-  f32 mSize[2];
-  f32 mFrame[2];
-  ZeVector3 mPos[2];
-};
-// The pattern counter: flags (0x1 running, 0x2 loop, 0x4 reverse, the
-// texture flags 0x100, 0x200, 0x1000), the sequence, the cell count, the
-// last frame, then the running frame and speed.
-struct CounterView {
-  u16 mFlags, mSequence, mCount, mLast;
-  f32 mFrame, mSpeed;
-};
-// Types 0 and 18: colour per key; value, scale, angle, fourth value per key.
-struct SpriteRecord {
-  RecordHead mHead;
-  u32 mColour[2];
-  f32 mKey[2][4];
-  CounterView mCounter;
-  u32 mDrawState[2];
-};
+// The records of the point types, after the common part (header, size and
+// frame words per key, the two position keys) the particle update keeps.
 // Types 1 and 19: value, width A, width B, frame per key; two colours per key.
-struct RibbonRecord {
-  RecordHead mHead;
+struct RibbonRecord : uEffectVFR::ParticleRecord {
   f32 mValues[2][4];
   u32 mColour[2][2];
-  CounterView mCounter;
+  uEffectVFR::FrameCounter mCounter;
   u32 mDrawState[2];
 };
 // Types 3 and 21.
-struct ChainRecord {
-  RecordHead mHead;
+struct ChainRecord : uEffectVFR::ParticleRecord {
   u32 mColour[2][2];
   f32 mFrameValue[2];
   f32 mValue[2];
-  CounterView mCounter;
+  uEffectVFR::FrameCounter mCounter;
   u32 mDrawState[2];
 };
 // Types 4 and 22.
-struct PlainChainRecord {
-  RecordHead mHead;
+struct PlainChainRecord : uEffectVFR::ParticleRecord {
   u32 mColour[2][2];
   f32 mValue[2];
   u32 mDrawState[2];
 };
-static_assert(sizeof(RecordHead) == 80 && sizeof(SpriteRecord) <= 176 && sizeof(RibbonRecord) <= 192 &&
+static_assert(sizeof(uEffectVFR::SpriteParticle) <= 176 && sizeof(RibbonRecord) <= 192 &&
               sizeof(ChainRecord) <= 160 && sizeof(PlainChainRecord) <= 128);
 
 // The slot the plain routines draw: the state before the last update step.

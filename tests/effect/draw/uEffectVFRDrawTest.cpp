@@ -26,7 +26,7 @@ using drawtest::Bench;
 using drawtest::Command;
 using Group = uEffectVFR::Group;
 using U = uEffectVFR;
-using effectdraw::SpriteRecord;
+using SpriteRecord = uEffectVFR::SpriteParticle;
 
 template <class T>
 void put(std::vector<u8>& b, u32 at, T v) {
@@ -78,11 +78,11 @@ protected:
   cTrans::PassState& pass() { return *mBench.trans().mpState; }
   // A live sprite drawn at p in both key states, colour c, scale 1.
   SpriteRecord& sprite(const ZeVector3& p, u32 colour = 0xFF804020u) {
-    auto& s = *reinterpret_cast<SpriteRecord*>(U::takeParticle(*mGroup));
+    auto& s = *static_cast<SpriteRecord*>(U::takeParticle(*mGroup));
     for (u32 k = 0; k < 2; ++k) {
-      s.mHead.mPos[k] = p;
+      s.mPos[k] = p;
       s.mColour[k] = colour;
-      s.mKey[k][1] = 1.0f;
+      s.mKey[k].mSize = 1.0f;
     }
     s.mCounter.mCount = 1;
     return s;
@@ -399,8 +399,8 @@ TEST(EffectDrawHelpers, TheDistanceAndAngleFade) {
 
 TEST_F(EffectDraw, SpritesRecordTheirFrameColourAndValues) {
   SpriteRecord& s = sprite(ZeVector3(1, 2, -100), 0x80112233u);
-  s.mKey[0][0] = s.mKey[1][0] = 1.5f;  // the value
-  s.mKey[1][2] = s.mKey[0][2] = 1.0f;  // one radian
+  s.mKey[0].mValue = s.mKey[1].mValue = 1.5f;
+  s.mKey[0].mAngle = s.mKey[1].mAngle = 1.0f;  // one radian
   s.mDrawState[1] = 0x2000;
   put<u16>(mParticle, 12, 7);  // the vertex word
   mUnit.draw(&mBench.trans());
@@ -417,7 +417,7 @@ TEST_F(EffectDraw, SpritesRecordTheirFrameColourAndValues) {
   // A frame outside the sequence draws its first cell; a sequence the
   // animation lacks draws nothing.
   s.mCounter.mFlags = 0x1;
-  s.mHead.mFrame[0] = s.mHead.mFrame[1] = 5.0f;
+  s.mFrame[0] = s.mFrame[1] = 5.0f;
   s.mCounter.mLast = 9;
   mBench.begin();
   mUnit.draw(&mBench.trans());
@@ -432,8 +432,8 @@ TEST_F(EffectDraw, SpritesRecordTheirFrameColourAndValues) {
 
 TEST_F(EffectDraw, TheInterpolatingSpriteDrawsBetweenItsStates) {
   SpriteRecord& s = sprite(ZeVector3(0, 0, -100));
-  s.mHead.mHeader.mKeySelect = 0;  // slot 1 is drawn, slot 0 was written last
-  s.mHead.mPos[0] = ZeVector3(8, 0, -100);
+  s.mKeySelect = 0;  // slot 1 is drawn, slot 0 was written last
+  s.mPos[0] = ZeVector3(8, 0, -100);
   s.mColour[0] = 0xFF000000u, s.mColour[1] = 0xFF0000FFu;
   mUnit.mControl |= U::kStatusFraction;
   mUnit.mTimeInterpolationRate = 0.25f;
