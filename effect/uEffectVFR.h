@@ -3,10 +3,9 @@
 // update while it is not seen. The list's entries become generator groups
 // that emit and move particles and hand them to the draw routines of their
 // draw types. This form carries the unit's fields, mode bits, groups and
-// particles and the hooks the game's effect units override; the list
-// reader, emission and the particle moves and draw routines come with the
-// particle update, so groups are placed with addGroup and no particle is
-// drawn yet.
+// particles and the hooks the game's effect units override. Each visible
+// group is drawn by the routine of its draw type (draw/); the types whose
+// routines are not built yet draw nothing.
 #pragma once
 
 #include <vector>

@@ -114,9 +114,8 @@ bool DrawPass::beginFade(const Group& group) {
   if (offset == 0 || u64(offset) + uEffectVFR::FadeField::kSize > group.mParticleRoom) return true;
   mpFade = mpBlock + offset;
   const u8 flags = mpFade[0];
-  const sEffectVFR* effects = sEffectVFR::get();
-  if ((flags & kFadeOcclusion) && (!effects || !const_cast<sEffectVFR*>(effects)->getOcclusionParticleTrans()))
-    return false;
+  sEffectVFR* effects = sEffectVFR::get();
+  if ((flags & kFadeOcclusion) && (!effects || !effects->getOcclusionParticleTrans())) return false;
   if (!(flags & kFadePerParticle)) {
     const ZeVector4& t = group.mMatrix.m[3];
     mGroupFade = fadeAt(ZeVector3(t.x, t.y, t.z), group.mWorldVector[group.mFlags & Group::kWorldVectorSlot ? 0 : 1]);

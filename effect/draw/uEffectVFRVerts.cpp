@@ -98,23 +98,25 @@ void writeSprite(sPrim::Context* batch, const s16 rect[4], const ZeVector3& posi
     const s16 turned[4][2] = {{s16(e.uB - 1), e.vA}, {e.uB, e.vB}, {e.uA, e.vA}, {s16(e.uA + 1), e.vB}};
     std::copy(&turned[0][0], &turned[0][0] + 8, &uv[0][0]);
   }
-  const u32 scaleWord = u32(truncInt(scale * 256.0f));
-  const u8 fourthByte = u8(truncInt(fourth * 16.0f));
+  // One vertex with every shared byte, copied to the four corners: the
+  // corners differ only in their texture corner and corner bytes.
+  sPrim::Vertex shared{};
+  putPosition(shared, p);
+  putColour(shared.mColour, colour);
+  shared.mUV[2] = vertexWord;
+  shared.mUV[3] = s16(firstValue256);
+  putWord(&shared.mTex1[0], u32(truncInt(scale * 256.0f)));
+  putWord(&shared.mTex1[2], u32(angle));
+  shared.mTex2[2] = u8(truncInt(fourth * 16.0f));
+  shared.mTex2[3] = pattern;
   sPrim::Vertex* out = r->vertices();
   for (u32 i = 0; i < 4; ++i) {
     sPrim::Vertex& v = out[i];
-    putPosition(v, p);
-    putColour(v.mColour, colour);
+    v = shared;
     v.mUV[0] = uv[i][0];
     v.mUV[1] = uv[i][1];
-    v.mUV[2] = vertexWord;
-    v.mUV[3] = s16(firstValue256);
-    putWord(&v.mTex1[0], scaleWord);
-    putWord(&v.mTex1[2], u32(angle));
     v.mTex2[0] = corners[i][0];
     v.mTex2[1] = corners[i][1];
-    v.mTex2[2] = fourthByte;
-    v.mTex2[3] = pattern;
   }
 }
 
