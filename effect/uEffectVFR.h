@@ -631,6 +631,56 @@ public:
   // The input of a curve for a particle record (its age, or the group's).
   u32 getCurveFrameForRecord(u32 header, const Group& group, const ParticleHeader& particle) const;
 
+  // ---- Emission and birth (particle/uEffectVFREmit.cpp, uEffectVFRMove.cpp,
+  // uEffectVFRBirth.cpp). A particle record: the header, a size per key at
+  // 32, key positions 0 and 1 (x, y, z, 0) at 40 and 56, the move type's
+  // body from 72; the blocks follow at the group's offsets.
+  static constexpr u32 kRecordSize = 32, kRecordKey = 40, kRecordBody = 72;
+  // Generator block fields of the birth: the probe flags (0x10 ground probe,
+  // 0x20 place on the hit normal), the direction weight (base, range), the
+  // probe's half length and the ground offset.
+  struct BirthField {
+    static constexpr u32 kProbeFlags = 17, kDirectionWeight = 208, kProbeHalf = 216, kGroundOffset = 220;
+    static constexpr u32 kProbeOn = 0x10, kProbeOnNormal = 0x20;
+  };
+  // Births one particle taken from the pool at fraction t of the step: its
+  // flags word (bit 0: discard it); `outDirection` takes its direction.
+  u32 initParticle(Group& group, ParticleHeader* particle, f32 t, ZeVector3* outDirection);
+  // The move data's head: collision state, bounces, hit delay, the wind
+  // weight, radius and restitution.
+  void initCollisionBlock(Group& group, u8* record);
+  // The collision block the move block names at its word 6 (null: none).
+  static const u8* getCollisionRecord(const Group& group);
+  // The live particles' step by the group's move type; the particles alive
+  // after it.
+  u32 updateGroupParticles(Group& group);
+  // The ground probe's segment query; tests may script the answer.
+  using GroundProbe = bool (*)(const ZeSegment& segment, HitInfo* hit);
+  static GroundProbe sGroundProbe;
+  bool probeGround(const ZeSegment& segment, HitInfo* hit) const;
+  // Move data set-up of motion kinds 0-6 (kinds 1-6 answer bits for the
+  // flags word); `block` is the 32-byte position block, `world` the
+  // particle's position, which the path kinds move to their path start.
+  u32 initMotion(Group& group, u8* record, ZeVector3& direction, const StripState& block, ZeVector3& world, u32 flags);
+  // The direction of motion kinds 1 and 2 from the drawn angles.
+  ZeVector3 calcMotionDir(const Group& group, const ZeVector3& angles, const ZeVector3& spawnDir, u32 flags);
+  // Path positions of motion kinds 3-6 at key `key`: 0, or 0x400 at the
+  // path's end.
+  u32 calcResourcePathPos(Group& group, u8* block, ZeVector3* out, u32 key);
+  u32 calcPolylinePos(Group& group, u8* block, ZeVector3* out, u32 key);
+  u32 calcCurvePathPos(Group& group, u8* block, ZeVector3* out);
+  u32 calcAxisPathPos(Group& group, u8* block, ZeVector3* out, u32 key);
+  // Move-type births (types 0 and 8 here, 16 by the unit's slot 49).
+  void initMoveType(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
+  void initMoveBillboard(Group& group, u8* record, f32 start);
+  void initMoveBillboardPlain(Group& group, u8* record, f32 start);
+  u32 pickFlipFlags(const u8* moveRecord);
+  u32 pickColorInRange(const u8 range[8], u32 channels);
+  static u32 applyBirthIntensity(u32 colour, const Group& group, f32 start);
+  // The post-birth hook (layer bits set): value blocks, their count and the
+  // position key. Empty here.
+  virtual void transformNewParticle(Group& group, void* first, u32 count, void* second, f32* position) {}
+
   // ---- Particle set-up helpers (particle/uEffectVFRSetup.cpp).
   // The input at which a curve with this header is sampled for a particle
   // or for a group, by the header's driver (bits 24-26): 0 and 5-7 the
@@ -754,7 +804,7 @@ public:
   void keepHoldOff();
   // The groups and the list released, the masks all bits again.
   void clear();
-  // The empty group step until emission lands: work while the group is not ending.
+  // One emission step: births, the live particles' step; false once ended.
   bool emitGroup(Group& group);
   // The scheduled updates and the follow-up pass of the particle update;
   // `noFrame`: no frame was stepped, the matrices of the active groups are
