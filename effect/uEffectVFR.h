@@ -1084,7 +1084,10 @@ public:
   u8* getParticleUserArea(const Group& group, u8* moveData) const;
   // The wind kind: the low nibble of the MoveParam word at +4 (0 without a block).
   static u32 getWindKind(const Group& group);
-  virtual void initMoveType16(Group& group, Particle& particle, f32 value) {}
+  // Slot 49, the birth of a type-16 particle (its record) with the fade's
+  // start value: here a billboard's counter, draw state, value, colour and
+  // size; derived classes add their own after it.
+  virtual void initMoveType16(Group& group, u8* particle, f32 value);
   virtual void drawCustom(cTrans* context, Group& group) {}
   virtual void drawCustomCamera(cTrans* context, Group& group) {}
   virtual void startGroupSound(Group& group, cResource* request, u32 number) { group.mbSoundPlaying = 1; }

@@ -63,6 +63,17 @@ struct PlainBillboardBody {
   f32 mColourKey, mValueA0, mValueAKey, mSizeSpeed, mFrameKey;
 };
 static_assert(sizeof(PlainBillboardBody) == 72, "type 8 fills its 144-byte record");
+// Type 16's billboard body (slot 49).
+struct CustomBody {
+  f32 mFrame[2];
+  u32 mColour[2];
+  f32 mValue[2];
+  u32 mDrawState[2];
+  FrameCounter mCounter;
+  u32 mBaseColour;
+  f32 mColourKey, mValue0, mValueKey, mSize, mSizeSpeed, mFrameKey;
+};
+static_assert(sizeof(CustomBody) == 76, "type 16's body within its 160-byte record");
 
 // The curve a record reference names (u16 or s32), when its keys lie inside.
 const u8* curveOf(const uEffectVFR::Group& group, s64 offset, u32 keySize) {
@@ -78,12 +89,16 @@ f32 pairAt(uEffectVFR& unit, const u8* r, u32 field) {
   return at<f32>(r, field) + at<f32>(r, field + 4) * f;
 }
 
+const rEffectAnim* patternTable(const uEffectVFR::Group& group) {
+  const cResource* res = group.mpResources ? group.mpResources->mpAnimOrModel : nullptr;
+  return res && res->isKindOf(&rEffectAnim::DTI) ? static_cast<const rEffectAnim*>(res) : nullptr;
+}
+
 // The frame count of animation n of the group's pattern table; an animation
 // the table lacks reads as animation 0.
 u32 animFrameNum(const uEffectVFR::Group& group, u32* anim) {
-  const cResource* res = group.mpResources ? group.mpResources->mpAnimOrModel : nullptr;
-  if (!res || !res->isKindOf(&rEffectAnim::DTI)) return 0;
-  const auto* table = static_cast<const rEffectAnim*>(res);
+  const rEffectAnim* table = patternTable(group);
+  if (!table) return 0;
   rEffectAnim::Sequence seq;
   if (table->getSequence(*anim, &seq)) return seq.mFrameNum;
   *anim = 0;
@@ -92,8 +107,12 @@ u32 animFrameNum(const uEffectVFR::Group& group, u32* anim) {
 
 // The texture animation's start (types with a frame block): the counter,
 // the frame key, the particle's flag 0x20 when a curve drives it.
+// How the animation number is picked: always a draw (type 0), the base
+// alone (type 8), a draw only when its spread is not 0 (type 16).
+enum class AnimPick { kDraw, kBase, kDrawWhenSpread };
+
 void initFrameBlock(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, FrameCounter* counter, f32* frameKey,
-                    u32 counterFlags, bool plain) {
+                    u32 counterFlags, AnimPick pick) {
   const u8* r = group.mpParticleBlock;
   auto* particle = reinterpret_cast<uEffectVFR::ParticleHeader*>(record);
   const uEffectVFR::RangePair startPair{at<u16>(r, RecordField::kStartFrame), at<u16>(r, RecordField::kStartFrame + 2)};
@@ -119,7 +138,9 @@ void initFrameBlock(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, Fram
     speed = at<f32>(r, RecordField::kFrameSpeed);
   }
   u32 anim = r[RecordField::kAnimPair];
-  if (!plain) anim = uEffectVFR::pickInRange({u16(anim), u16(r[RecordField::kAnimPair + 1])}, unit.drawRandomWord());
+  const u32 spread = r[RecordField::kAnimPair + 1];
+  if (pick == AnimPick::kDraw || (pick == AnimPick::kDrawWhenSpread && spread))
+    anim = uEffectVFR::pickInRange({u16(anim), u16(spread)}, unit.drawRandomWord());
   const u32 count = animFrameNum(group, &anim);
   counter->mFlags = u16(counterFlags);
   counter->mAnim = u16(anim);
@@ -182,6 +203,22 @@ f32 drawSize(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, f32* speedO
   return size;
 }
 
+void packRecordDrawState(const uEffectVFR::Group& group, u32 counterFlags, u32 pair[2]) {
+  const u32 word = at<u32>(group.mpParticleBlock, RecordField::kDrawWord);
+  uEffectVFR::packDrawState((word >> 20) & 0xF, group.mDrawFlags, pair, (word >> 16) & 0xF, (word >> 24) & 0x7,
+                            counterFlags);
+}
+
+// The direction block from the record's direction entry and the emitter.
+void initRecordDirection(uEffectVFR::Group& group, u8* record) {
+  if (!group.mBlockOffset[1]) return;
+  const u8* entry = uEffectVFR::getDirectionEntry(group.mpParticleBlock, std::min<u32>(group.mParticleRoom, 0xFFFF));
+  if (!entry) return;
+  uEffectVFR::DirectionBlock block;
+  uEffectVFR::initDirectionBlock(entry, &block, group.mMatrix);
+  std::memcpy(record + group.mBlockOffset[1], &block, sizeof block);
+}
+
 void writeSizes(u8* record, f32 size) {
   const f32 pair[2] = {size, size};
   std::memcpy(record + uEffectVFR::kRecordSize, pair, 8);
@@ -235,6 +272,8 @@ void uEffectVFR::initMoveType(Group& group, u8* record, f32 start, const ZeVecto
     initMoveBillboard(group, record, start);
   else if (group.mParticleType == 8)
     initMoveBillboardPlain(group, record, start);
+  else if (group.mParticleType == 16)
+    initMoveType16(group, record, start);
 }
 
 void uEffectVFR::initMoveBillboard(Group& group, u8* record, f32 start) {
@@ -243,11 +282,9 @@ void uEffectVFR::initMoveBillboard(Group& group, u8* record, f32 start) {
   auto* particle = reinterpret_cast<ParticleHeader*>(record);
   BillboardBody body{};
   const u32 counterFlags = pickFlipFlags(r);
-  initFrameBlock(*this, group, record, &body.mCounter, &body.mFrameKey, counterFlags, false);
+  initFrameBlock(*this, group, record, &body.mCounter, &body.mFrameKey, counterFlags, AnimPick::kDraw);
   body.mFrame[0] = body.mFrame[1] = body.mCounter.mFrame;
-  const u32 word = at<u32>(r, RecordField::kDrawWord);
-  packDrawState((word >> 20) & 0xF, group.mDrawFlags, body.mDrawState, (word >> 16) & 0xF, (word >> 24) & 0x7,
-                body.mCounter.mFlags);
+  packRecordDrawState(group, body.mCounter.mFlags, body.mDrawState);
   body.mValueA = drawValueA(*this, group, record, &body.mValueAKey);
   body.mBaseColour = drawColour(*this, group, record, &body.mColourKey);
   body.mColour[0] = body.mColour[1] = applyBirthIntensity(body.mBaseColour, group, start);
@@ -271,12 +308,7 @@ void uEffectVFR::initMoveBillboard(Group& group, u8* record, f32 start) {
   if (body.mValueBSpeed != 0.0f) particle->mFlags = u16(particle->mFlags | 0x1000);
   for (auto& v : body.mValues) v[0] = body.mValueA, v[1] = size, v[2] = angle, v[3] = valueB;
   writeSizes(record, size);
-  if (group.mBlockOffset[1])
-    if (const u8* entry = getDirectionEntry(r, std::min<u32>(group.mParticleRoom, 0xFFFF))) {
-      DirectionBlock block;
-      initDirectionBlock(entry, &block, group.mMatrix);
-      std::memcpy(record + group.mBlockOffset[1], &block, sizeof block);
-    }
+  initRecordDirection(group, record);
   if (group.mFlags & Group::kChannelMask) {
     f32 key[4];
     std::memcpy(key, record + kRecordKey, 16);
@@ -294,7 +326,8 @@ void uEffectVFR::initMoveBillboardPlain(Group& group, u8* record, f32 start) {
   const u8* r = group.mpParticleBlock;
   if (!r || group.mParticleRoom < RecordField::kFrameMax + 4) return;
   PlainBillboardBody body{};
-  initFrameBlock(*this, group, record, &body.mCounter, &body.mFrameKey, at<u16>(r, RecordField::kCounterFlags), true);
+  initFrameBlock(*this, group, record, &body.mCounter, &body.mFrameKey, at<u16>(r, RecordField::kCounterFlags),
+                 AnimPick::kBase);
   body.mFrame[0] = body.mFrame[1] = body.mCounter.mFrame;
   body.mValueA0 = drawValueA(*this, group, record, &body.mValueAKey);
   body.mValueA[0] = body.mValueA[1] = body.mValueA0;
@@ -313,6 +346,42 @@ void uEffectVFR::initMoveBillboardPlain(Group& group, u8* record, f32 start) {
     body.mValueA[1] = body.mValueA[0];
     body.mSize[1] = body.mSize[0];
     body.mFrame[1] = body.mFrame[0];
+  }
+  std::memcpy(record + kRecordBody, &body, sizeof body);
+}
+
+void uEffectVFR::initMoveType16(Group& group, u8* record, f32 start) {
+  const u8* r = group.mpParticleBlock;
+  if (!r || group.mParticleRoom < RecordField::kFrameMax + 4) return;
+  CustomBody body{};
+  u32 counterFlags = pickFlipFlags(r);
+  // The texture animation only with a pattern table.
+  if (patternTable(group)) {
+    initFrameBlock(*this, group, record, &body.mCounter, &body.mFrameKey, counterFlags, AnimPick::kDrawWhenSpread);
+    counterFlags = body.mCounter.mFlags;
+  } else {
+    body.mCounter.mFlags = u16(counterFlags);
+  }
+  body.mFrame[0] = body.mFrame[1] = body.mCounter.mFrame;
+  packRecordDrawState(group, counterFlags, body.mDrawState);
+  body.mValue0 = drawValueA(*this, group, record, &body.mValueKey);
+  body.mValue[0] = body.mValue[1] = body.mValue0;
+  body.mBaseColour = drawColour(*this, group, record, &body.mColourKey);
+  body.mColour[0] = body.mColour[1] = applyBirthIntensity(body.mBaseColour, group, start);
+  body.mSize = drawSize(*this, group, record, &body.mSizeSpeed);
+  writeSizes(record, body.mSize * group.mParticleScale);
+  initRecordDirection(group, record);
+  // The particle hook (slot 47) with one colour; key 1 takes key 0's colour
+  // and value.
+  if (group.mFlags & Group::kChannelMask) {
+    f32 key[4];
+    std::memcpy(key, record + kRecordKey, 16);
+    ZeVector3 position(key[0], key[1], key[2]);
+    onParticleUpdated(group, &body.mColour[0], 1, &body.mValue[0], &position);
+    key[0] = position.x, key[1] = position.y, key[2] = position.z;
+    std::memcpy(record + kRecordKey, key, 16);
+    body.mColour[1] = body.mColour[0];
+    body.mValue[1] = body.mValue[0];
   }
   std::memcpy(record + kRecordBody, &body, sizeof body);
 }

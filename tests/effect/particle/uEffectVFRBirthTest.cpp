@@ -222,6 +222,43 @@ TEST(EffectBirthRules, AnimationOutsideThePatternTableReadsAnimationZero) {
   resources.mpAnimOrModel = nullptr;
 }
 
+TEST(EffectBirthRules, CustomTypeIsBornAsABillboard) {
+  rEffectAnim anim;
+  ASSERT_TRUE(effecttest::loadBytes(anim, animFile()));
+  EffectList::EntryResources resources;
+  for (const bool withTable : {false, true}) {
+    resources.mpAnimOrModel = withTable ? &anim : nullptr;
+    BirthRig rig;
+    rig.useMoveRecord(16);
+    rig.mGroup.mpResources = &resources;
+    rig.mGroup.mParticleScale = 1.5f;
+    rig.mGroup.mFadeType = 1;
+    putAt<u16>(rig.mMoveRecord, kCounterFlags, 0x800);
+    putAt<u32>(rig.mMoveRecord, kDrawWord, 0x07A50000u);
+    putAt<f32>(rig.mMoveRecord, 24, 1.25f);  // value
+    putAt<f32>(rig.mMoveRecord, 32, 2.0f);   // size
+    putAt<u32>(rig.mMoveRecord, kColourRange, 0xFF102030u);
+    auto* p = rig.take();
+    const u32 c = rig.mGroup.mRandomCounter;
+    // Through the move-type dispatch, at a fade start of 0.5.
+    rig.mUnit.initMoveType(rig.mGroup, rig.bytes(p), 0.5f, ZeVector3(0, 0, 0), 0);
+    // Flip, value, size and its speed; with a table also the start frame
+    // (an animation spread of 0 draws nothing).
+    EXPECT_EQ(rig.mGroup.mRandomCounter - c, withTable ? 5u : 4u);
+    const u8* b = rig.bytes(p);
+    EXPECT_EQ(getAt<u32>(b, 80), 0x7F102030u) << "alpha at the fade's start";
+    EXPECT_EQ(getAt<u32>(b, 84), 0x7F102030u);
+    EXPECT_EQ(getAt<f32>(b, 88), 1.25f);
+    EXPECT_EQ(getAt<u32>(b, 96), 0xA5E0u);
+    EXPECT_EQ(getAt<u16>(b, 104) & ~0x200u, 0x800u);
+    EXPECT_EQ(getAt<u16>(b, 108), withTable ? 5 : 0) << "the frame count";
+    EXPECT_EQ(getAt<u32>(b, 120), 0xFF102030u);
+    EXPECT_EQ(getAt<f32>(b, 136), 2.0f) << "the unscaled size";
+    EXPECT_EQ(getAt<f32>(b, uEffectVFR::kRecordSize + 4), 3.0f) << "the header's scaled size";
+  }
+  resources.mpAnimOrModel = nullptr;
+}
+
 TEST(EffectBirthRules, TypeEightTakesTheCounterFlagsWhole) {
   BirthRig rig;
   rig.useMoveRecord(8);
