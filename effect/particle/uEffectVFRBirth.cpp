@@ -107,9 +107,9 @@ u32 animFrameNum(const uEffectVFR::Group& group, u32* anim) {
 
 // The texture animation's start (types with a frame block): the counter,
 // the frame key, the particle's flag 0x20 when a curve drives it.
-// How the animation number is picked: always a draw (type 0), the base
-// alone (type 8), a draw only when its spread is not 0 (type 16).
-enum class AnimPick { kDraw, kBase, kDrawWhenSpread };
+// How the animation number is picked: a draw whatever its spread (types 0
+// and 16), or the base alone (type 8).
+enum class AnimPick { kDraw, kBase };
 
 void initFrameBlock(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, FrameCounter* counter, f32* frameKey,
                     u32 counterFlags, AnimPick pick) {
@@ -138,9 +138,8 @@ void initFrameBlock(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, Fram
     speed = at<f32>(r, RecordField::kFrameSpeed);
   }
   u32 anim = r[RecordField::kAnimPair];
-  const u32 spread = r[RecordField::kAnimPair + 1];
-  if (pick == AnimPick::kDraw || (pick == AnimPick::kDrawWhenSpread && spread))
-    anim = uEffectVFR::pickInRange({u16(anim), u16(spread)}, unit.drawRandomWord());
+  if (pick == AnimPick::kDraw)
+    anim = uEffectVFR::pickInRange({u16(anim), u16(r[RecordField::kAnimPair + 1])}, unit.drawRandomWord());
   const u32 count = animFrameNum(group, &anim);
   counter->mFlags = u16(counterFlags);
   counter->mAnim = u16(anim);
@@ -357,7 +356,7 @@ void uEffectVFR::initMoveType16(Group& group, u8* record, f32 start) {
   u32 counterFlags = pickFlipFlags(r);
   // The texture animation only with a pattern table.
   if (patternTable(group)) {
-    initFrameBlock(*this, group, record, &body.mCounter, &body.mFrameKey, counterFlags, AnimPick::kDrawWhenSpread);
+    initFrameBlock(*this, group, record, &body.mCounter, &body.mFrameKey, counterFlags, AnimPick::kDraw);
     counterFlags = body.mCounter.mFlags;
   } else {
     body.mCounter.mFlags = u16(counterFlags);

@@ -242,9 +242,9 @@ TEST(EffectBirthRules, CustomTypeIsBornAsABillboard) {
     const u32 c = rig.mGroup.mRandomCounter;
     // Through the move-type dispatch, at a fade start of 0.5.
     rig.mUnit.initMoveType(rig.mGroup, rig.bytes(p), 0.5f, ZeVector3(0, 0, 0), 0);
-    // Flip, value, size and its speed; with a table also the start frame
-    // (an animation spread of 0 draws nothing).
-    EXPECT_EQ(rig.mGroup.mRandomCounter - c, withTable ? 5u : 4u);
+    // Flip, value, size and its speed; with a table also the start frame and
+    // the animation.
+    EXPECT_EQ(rig.mGroup.mRandomCounter - c, withTable ? 6u : 4u);
     const u8* b = rig.bytes(p);
     EXPECT_EQ(getAt<u32>(b, 80), 0x7F102030u) << "alpha at the fade's start";
     EXPECT_EQ(getAt<u32>(b, 84), 0x7F102030u);
