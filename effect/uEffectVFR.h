@@ -14,6 +14,7 @@
 #include "core/math/ZeMatrix.h"
 #include "core/math/ZeVector.h"
 #include "core/unit/uCoord.h"
+#include "effect/particle/EffectRandTable.h"
 #include "geometry/collision/sCollision.h"
 #include "render/prim/sPrim.h"
 
@@ -262,8 +263,11 @@ public:
     u16 mRange = 0;
   };
   // The value that random word `n` picks from the pair: base + n mod
-  // (range + 1). Up to 131070, so 32 bits wide and not cut to 16.
-  static u32 pickInRange(RangePair pair, u32 n);
+  // (range + 1). Up to 131070, so 32 bits wide and not cut to 16. Inline:
+  // births pick several a particle.
+  static u32 pickInRange(RangePair pair, u32 n) {
+    return pair.mRange == 0 ? pair.mBase : u32(pair.mBase) + n % (u32(pair.mRange) + 1);
+  }
 
   // ---- Effect maths (particle/uEffectVFRMath.cpp). Row vectors, p' = p x M;
   // quaternions (x, y, z, w); colours 0xAARRGGBB. Rotation orders are
@@ -521,7 +525,8 @@ public:
   // the closing one when closed); the entries past `room` are not written.
   static f32 buildPolylineLengths(const ZeVector3* points, u32 n, bool closed, f32* out, u32 room);
   // A random word of the table at the current draw counter, which advances.
-  u32 drawRandomWord();
+  // Inline: every value of every birth draws.
+  u32 drawRandomWord() { return EffectRandTable::kWords[++*mpDrawCounter & EffectRandTable::kMask]; }
 
   // ---- The group build from the list (particle/uEffectVFRBuild.cpp).
   // The list the unit plays, when it is an effect list.
@@ -552,7 +557,7 @@ public:
   // Every curve of a generator block.
   static bool areGeneratorCurvesInside(const u8* generator, u32 room);
   // A float or integer draw of the current draw counter.
-  f32 drawRandomUnit();
+  f32 drawRandomUnit() { return EffectRandTable::kUnits[++*mpDrawCounter & EffectRandTable::kMask]; }
 
   // ---- Spawn position and direction (particle/uEffectVFRSpawn.cpp).
   // Generator block fields of the spawn: the six shape sizes (base, range
@@ -635,7 +640,7 @@ public:
   // uEffectVFRBirth.cpp). A particle record: the header, a size per key at
   // 32, key positions 0 and 1 (x, y, z, 0) at 40 and 56, the move type's
   // body from 72; the blocks follow at the group's offsets.
-  static constexpr u32 kRecordSize = 32, kRecordKey = 40, kRecordBody = 72;
+  static constexpr u32 kRecordSizes = 32, kRecordKey = 40, kRecordBody = 72;
   // Generator block fields of the birth: the probe flags (0x10 ground probe,
   // 0x20 place on the hit normal), the direction weight (base, range), the
   // probe's half length and the ground offset.

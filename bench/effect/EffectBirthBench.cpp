@@ -90,12 +90,25 @@ struct BillboardGroup {
   const u8* at(u32 i) const { return pool.data() + size_t(i) * kRecord; }
 };
 
-// The plain loop: the same draws in the same order, the same fields.
+// The plain loop: the same draws in the same order from the same record's
+// values, the same fields.
 struct PlainBirths {
   std::vector<u8> pool = std::vector<u8>(size_t(kBirths) * kRecord, 0);
+  const BillboardGroup& source;  // its record, move block and emitter
   u32 counter = 0;
+  explicit PlainBirths(const BillboardGroup& g) : source(g) {}
   f32 unit() { return EffectRandTable::kUnits[++counter & EffectRandTable::kMask]; }
   u32 word() { return EffectRandTable::kWords[++counter & EffectRandTable::kMask]; }
+  template <class T>
+  static T at(const u8* p, u32 offset) {
+    T v;
+    std::memcpy(&v, p + offset, sizeof(T));
+    return v;
+  }
+  f32 pair(const u8* p, u32 offset) {
+    const f32 f = unit();
+    return at<f32>(p, offset) + at<f32>(p, offset + 4) * f;
+  }
   static u32 blend(u32 x, u32 y, f32 t) {
     u32 out = 0;
     for (u32 s = 0; s < 32; s += 8)
@@ -104,41 +117,55 @@ struct PlainBirths {
   }
   void birthAll() {
     counter = 0;
+    const u8* rec = source.record.data();
+    const u8* move = source.motion.data();
+    const ZeVector4& origin = source.group.mMatrix.m[3];
     for (u32 i = 0; i < kBirths; ++i) {
       u8* r = pool.data() + size_t(i) * kRecord;
-      std::memset(r + 32, 0, kRecord - 32);
-      // The sphere's point at the emitter's origin.
-      const f32 key[4] = {5, 1, -2, 0};
+      std::memset(r, 0, kRecord);
+      // The header: the live list's links, the pool index, alive.
+      u8* const links[2] = {i ? r - kRecord : nullptr, nullptr};
+      std::memcpy(r, links, 16);
+      if (i) std::memcpy(r - kRecord + 8, &r, 8);
+      const u16 index = u16(i);
+      std::memcpy(r + 16, &index, 2);
+      r[18] = 1;
+      // The point at the emitter's origin.
+      const f32 key[4] = {origin.x, origin.y, origin.z, 0};
       std::memcpy(r + 40, key, 16), std::memcpy(r + 56, key, 16);
       // The collision block: no collision, the weight.
       r[kMotionAt] = 2;
-      const f32 weight = unit() * 0.5f + 0.5f;
+      const f32 weight = pair(move, 8);
       std::memcpy(r + kMotionAt + 4, &weight, 4);
       // The body.
-      const f32 frame = f32(2 + word() % 7);
-      const u32 anim = word();
-      (void)anim;
-      const f32 a = 1 + 2 * unit();
-      const u32 colour = blend(0xFF804020u, 0x80FFFFFFu, unit());
-      const f32 size = 0.5f + 1 * unit();
-      const f32 sizeSpeed = 0.01f + 0.02f * unit();
-      const f32 angle = 6.28f * unit();
-      const f32 spin = -0.1f + 0.2f * unit();
-      const f32 b = 4 * unit();
-      const f32 bSpeed = 0.05f + 0.1f * unit();
-      const u8 pattern = u8(1 + word() % 4);
+      const u32 startBase = at<u16>(rec, 84), startRange = at<u16>(rec, 86);
+      const u32 w = word();
+      const f32 frame = f32(startRange ? startBase + w % (startRange + 1) : startBase);
+      const u32 animRange = rec[83], aw = word();
+      const u16 anim = u16(animRange ? rec[82] + aw % (animRange + 1) : rec[82]);
+      const f32 a = pair(rec, 24);
+      const u32 colour = blend(at<u32>(rec, 72), at<u32>(rec, 76), unit());
+      const f32 size = pair(rec, 32);
+      const f32 sizeSpeed = pair(rec, 40);
+      const f32 angle = pair(rec, 368);
+      const f32 spin = pair(rec, 376);
+      const f32 b = pair(rec, 384);
+      const f32 bSpeed = pair(rec, 392);
+      const u32 count = rec[57];
+      const u8 pattern = u8(count ? rec[56] + word() % count : rec[56]);
       const f32 values[4] = {a, size, angle, b};
       const f32 sizes[2] = {size, size};
       std::memcpy(r + 32, sizes, 8);
       std::memcpy(r + 72, &frame, 4), std::memcpy(r + 76, &frame, 4);
       std::memcpy(r + 80, &colour, 4), std::memcpy(r + 84, &colour, 4);
       std::memcpy(r + 88, values, 16), std::memcpy(r + 104, values, 16);
-      const u16 counterWords[4] = {0, 0, 0, 0};
+      const u16 counterWords[4] = {0, anim, 0, 0};
       std::memcpy(r + 120, counterWords, 8);
       std::memcpy(r + 128, &frame, 4);
-      const f32 speed = 0.5f;
-      std::memcpy(r + 132, &speed, 4);
-      const u32 drawState[2] = {0xA5E0u, 0};
+      std::memcpy(r + 132, rec + 88, 4);
+      const u32 word16 = at<u32>(rec, 16);
+      const u32 drawState[2] = {((word16 >> 24) & 0x7) << 5 | ((word16 >> 16) & 0xF) << 8 | ((word16 >> 20) & 0xF) << 12,
+                                source.group.mDrawFlags};
       std::memcpy(r + 136, drawState, 8);
       std::memcpy(r + 144, &colour, 4);
       std::memcpy(r + 152, &a, 4);
@@ -146,6 +173,8 @@ struct PlainBirths {
       std::memcpy(r + 168, &spin, 4);
       std::memcpy(r + 172, &bSpeed, 4);
       r[30] = pattern;
+      const u16 flags = u16((sizeSpeed != 0.0f ? 0x1 : 0) | (bSpeed != 0.0f ? 0x1000 : 0));
+      std::memcpy(r + 28, &flags, 2);
     }
   }
 };
@@ -153,13 +182,14 @@ struct PlainBirths {
 // Both sides write the same body, keys and collision head.
 bool sameRecords() {
   BillboardGroup ours(false);
-  PlainBirths plain;
+  PlainBirths plain(ours);
   ours.birthAll();
   plain.birthAll();
   for (u32 i = 0; i < kBirths; ++i) {
     const u8* a = ours.at(i);
     const u8* b = plain.pool.data() + size_t(i) * kRecord;
-    if (std::memcmp(a + 32, b + 32, 176 - 32) || a[30] != b[30] || std::memcmp(a + kMotionAt, b + kMotionAt, 8)) {
+    // The header from the pool index on, the keys, the body, the move data's head.
+    if (std::memcmp(a + 16, b + 16, 176 - 16) || std::memcmp(a + kMotionAt, b + kMotionAt, 8)) {
       std::fprintf(stderr, "birth %u differs from the plain loop's\n", i);
       return false;
     }
@@ -190,7 +220,8 @@ void BM_BillboardBirthsThreeCurves(benchmark::State& state) { runBirths(state, t
 BENCHMARK(BM_BillboardBirthsThreeCurves)->Unit(benchmark::kMillisecond);
 
 void BM_BillboardBirthsPlainLoop(benchmark::State& state) {
-  PlainBirths plain;
+  const BillboardGroup source(false);
+  PlainBirths plain(source);
   for (auto _ : state) {
     plain.birthAll();
     benchmark::DoNotOptimize(plain.pool.data());
@@ -221,10 +252,11 @@ struct ProbeStage {
     system->registerSbc(&mesh, 1, true, 0);
     bullet.addMesh(mesh);
     bullet.build();
-    // Emitters on a grid over the stage, above and below its ground.
+    // Emitters on a grid over the stage, above and below its ground, and
+    // every fifth too high for the probe to reach it.
     for (u32 i = 0; i < kProbes; ++i) {
       const f32 x = -kAcross + 2 * kAcross * f32(i % 50) / 49.0f, z = -kAcross + 2 * kAcross * f32(i / 50) / 39.0f;
-      emitters.emplace_back(x, i % 3 == 0 ? -50.0f : 150.0f, z);
+      emitters.emplace_back(x, i % 5 == 0 ? 3000.0f : i % 3 == 0 ? -50.0f : 150.0f, z);
     }
   }
   ~ProbeStage() { delete system; }

@@ -220,7 +220,7 @@ void initRecordDirection(uEffectVFR::Group& group, u8* record) {
 
 void writeSizes(u8* record, f32 size) {
   const f32 pair[2] = {size, size};
-  std::memcpy(record + uEffectVFR::kRecordSize, pair, 8);
+  std::memcpy(record + uEffectVFR::kRecordSizes, pair, 8);
 }
 
 }  // namespace
@@ -237,17 +237,20 @@ u32 uEffectVFR::pickColorInRange(const u8 range[8], u32 channels) {
   u32 out = x;
   if (!(channels & 0xF)) return out;
   f32 t = drawRandomUnit();
+  auto mix = [&](u32 shift) {
+    const f32 a = f32((x >> shift) & 0xFF), b = f32((y >> shift) & 0xFF);
+    out = (out & ~(0xFFu << shift)) | ((u32(s32((1.0f - t) * b + t * a)) & 0xFF) << shift);
+  };
   // Red, green, blue, alpha: bits 0-3; with bit 4 a new factor after each
   // of the first three.
-  static const u32 kShift[4] = {16, 8, 0, 24};
-  for (u32 c = 0; c < 4; ++c) {
-    if (channels & (1u << c)) {
-      const f32 a = f32((x >> kShift[c]) & 0xFF), b = f32((y >> kShift[c]) & 0xFF);
-      const u32 v = u32(s32((1.0f - t) * b + t * a)) & 0xFF;
-      out = (out & ~(0xFFu << kShift[c])) | (v << kShift[c]);
-    }
-    if ((channels & 0x10) && c < 3) t = drawRandomUnit();
-  }
+  const bool each = channels & 0x10;
+  if (channels & 0x1) mix(16);
+  if (each) t = drawRandomUnit();
+  if (channels & 0x2) mix(8);
+  if (each) t = drawRandomUnit();
+  if (channels & 0x4) mix(0);
+  if (each) t = drawRandomUnit();
+  if (channels & 0x8) mix(24);
   return out;
 }
 
@@ -279,7 +282,8 @@ void uEffectVFR::initMoveBillboard(Group& group, u8* record, f32 start) {
   const u8* r = group.mpParticleBlock;
   if (!r || group.mParticleRoom < RecordField::kAngleCurve + 4) return;
   auto* particle = reinterpret_cast<ParticleHeader*>(record);
-  BillboardBody body{};
+  // Written in place: the record comes zeroed from the pool.
+  BillboardBody& body = *reinterpret_cast<BillboardBody*>(record + kRecordBody);
   const u32 counterFlags = pickFlipFlags(r);
   initFrameBlock(*this, group, record, &body.mCounter, &body.mFrameKey, counterFlags, AnimPick::kDraw);
   body.mFrame[0] = body.mFrame[1] = body.mCounter.mFrame;
@@ -318,13 +322,13 @@ void uEffectVFR::initMoveBillboard(Group& group, u8* record, f32 start) {
     std::memcpy(body.mValues[1], body.mValues[0], sizeof body.mValues[0]);
     body.mFrame[1] = body.mFrame[0];
   }
-  std::memcpy(record + kRecordBody, &body, sizeof body);
 }
 
 void uEffectVFR::initMoveBillboardPlain(Group& group, u8* record, f32 start) {
   const u8* r = group.mpParticleBlock;
   if (!r || group.mParticleRoom < RecordField::kFrameMax + 4) return;
-  PlainBillboardBody body{};
+  // Written in place: the record comes zeroed from the pool.
+  PlainBillboardBody& body = *reinterpret_cast<PlainBillboardBody*>(record + kRecordBody);
   initFrameBlock(*this, group, record, &body.mCounter, &body.mFrameKey, at<u16>(r, RecordField::kCounterFlags),
                  AnimPick::kBase);
   body.mFrame[0] = body.mFrame[1] = body.mCounter.mFrame;
@@ -346,13 +350,13 @@ void uEffectVFR::initMoveBillboardPlain(Group& group, u8* record, f32 start) {
     body.mSize[1] = body.mSize[0];
     body.mFrame[1] = body.mFrame[0];
   }
-  std::memcpy(record + kRecordBody, &body, sizeof body);
 }
 
 void uEffectVFR::initMoveType16(Group& group, u8* record, f32 start) {
   const u8* r = group.mpParticleBlock;
   if (!r || group.mParticleRoom < RecordField::kFrameMax + 4) return;
-  CustomBody body{};
+  // Written in place: the record comes zeroed from the pool.
+  CustomBody& body = *reinterpret_cast<CustomBody*>(record + kRecordBody);
   u32 counterFlags = pickFlipFlags(r);
   // The texture animation only with a pattern table.
   if (patternTable(group)) {
@@ -382,5 +386,4 @@ void uEffectVFR::initMoveType16(Group& group, u8* record, f32 start) {
     body.mColour[1] = body.mColour[0];
     body.mValue[1] = body.mValue[0];
   }
-  std::memcpy(record + kRecordBody, &body, sizeof body);
 }

@@ -41,7 +41,9 @@ ZeVector3 pointOf(const ZeVector3& v, const ZeMatrix& m) {
 
 // Shorter than 2^-23: left as it is (possibly zero).
 ZeVector3 unitOrSame(const ZeVector3& v) {
-  const f32 l = v.length();
+  const f32 q = v.lengthSq();
+  if (q == 0.0f) return v;
+  const f32 l = std::sqrt(q);
   return l < 1.1920929e-7f ? v : v * (1.0f / l);
 }
 
@@ -112,7 +114,9 @@ bool uEffectVFR::probeGround(const ZeSegment& segment, HitInfo* hit) const {
   // A copy: the query may change its filter.
   const sEffectVFR* effects = sEffectVFR::get();
   const sCollision::QueryInfo info = effects ? effects->mParticleQuery : sEffectVFR::particleQueryDefaults();
-  return collision->findSegment(segment, 0, hit, &info);
+  // The probe runs up the emitter's Y axis from below the point: the ground
+  // it looks for faces the segment's end, so back faces count.
+  return collision->findSegment(segment, 1, hit, &info);
 }
 
 const u8* uEffectVFR::getCollisionRecord(const Group& group) {

@@ -254,7 +254,7 @@ TEST(EffectBirthRules, CustomTypeIsBornAsABillboard) {
     EXPECT_EQ(getAt<u16>(b, 108), withTable ? 5 : 0) << "the frame count";
     EXPECT_EQ(getAt<u32>(b, 120), 0xFF102030u);
     EXPECT_EQ(getAt<f32>(b, 136), 2.0f) << "the unscaled size";
-    EXPECT_EQ(getAt<f32>(b, uEffectVFR::kRecordSize + 4), 3.0f) << "the header's scaled size";
+    EXPECT_EQ(getAt<f32>(b, uEffectVFR::kRecordSizes + 4), 3.0f) << "the header's scaled size";
   }
   resources.mpAnimOrModel = nullptr;
 }
