@@ -765,10 +765,7 @@ public:
   u32 getCurveFrameForRecord(u32 header, const Group& group, const ParticleHeader& particle) const;
 
   // ---- Emission and birth (particle/uEffectVFREmit.cpp, uEffectVFRMove.cpp,
-  // uEffectVFRBirth.cpp). A particle record: the header, a size per key at
-  // 32, key positions 0 and 1 (x, y, z, 0) at 40 and 56, the move type's
-  // body from 72; the blocks follow at the group's offsets.
-  static constexpr u32 kRecordSizes = 32, kRecordKey = 40, kRecordBody = 72;
+  // uEffectVFRBirth.cpp), into the particle records of the update.
   // Generator block fields of the birth: the probe flags (0x10 ground probe,
   // 0x20 place on the hit normal), the direction weight (base, range), the
   // probe's half length and the ground offset.
@@ -784,9 +781,6 @@ public:
   void initCollisionBlock(Group& group, u8* record);
   // The collision block the move block names at its word 6 (null: none).
   static const u8* getCollisionRecord(const Group& group);
-  // The live particles' step by the group's move type; the particles alive
-  // after it.
-  u32 updateGroupParticles(Group& group);
   // The ground probe's segment query; tests may script the answer.
   using GroundProbe = bool (*)(const ZeSegment& segment, HitInfo* hit);
   static GroundProbe sGroundProbe;
@@ -801,7 +795,8 @@ public:
   // path's end.
   u32 calcResourcePathPos(Group& group, u8* block, ZeVector3* out, u32 key);
   u32 calcPolylinePos(Group& group, u8* block, ZeVector3* out, u32 key);
-  u32 calcCurvePathPos(Group& group, u8* block, ZeVector3* out);
+  // Kind 5 places `shape` (its curve's value), or at birth its curve's value.
+  u32 calcCurvePathPos(Group& group, u8* block, ZeVector3* out, const ZeVector3* shape = nullptr);
   u32 calcAxisPathPos(Group& group, u8* block, ZeVector3* out, u32 key);
   // Move-type births (types 0 and 8 here, 16 by the unit's slot 49).
   void initMoveType(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
@@ -812,7 +807,7 @@ public:
   static u32 applyBirthIntensity(u32 colour, const Group& group, f32 start);
   // The post-birth hook (layer bits set): value blocks, their count and the
   // position key. Empty here.
-  virtual void transformNewParticle(Group& group, void* first, u32 count, void* second, f32* position) {}
+  virtual void transformNewParticle(Group& group, void* first, u32 count, void* second, ZeVector3* position) {}
 
   // ---- Particle set-up helpers (particle/uEffectVFRSetup.cpp).
   // The input at which a curve with this header is sampled for a particle

@@ -132,7 +132,7 @@ struct PlainBirths {
       r[18] = 1;
       // The point at the emitter's origin.
       const f32 key[4] = {origin.x, origin.y, origin.z, 0};
-      std::memcpy(r + 40, key, 16), std::memcpy(r + 56, key, 16);
+      std::memcpy(r + 48, key, 16), std::memcpy(r + 64, key, 16);
       // The collision block: no collision, the weight.
       r[kMotionAt] = 2;
       const f32 weight = pair(move, 8);
@@ -154,9 +154,7 @@ struct PlainBirths {
       const u32 count = rec[57];
       const u8 pattern = u8(count ? rec[56] + word() % count : rec[56]);
       const f32 values[4] = {a, size, angle, b};
-      const f32 sizes[2] = {size, size};
-      std::memcpy(r + 32, sizes, 8);
-      std::memcpy(r + 72, &frame, 4), std::memcpy(r + 76, &frame, 4);
+      std::memcpy(r + 40, &frame, 4), std::memcpy(r + 44, &frame, 4);
       std::memcpy(r + 80, &colour, 4), std::memcpy(r + 84, &colour, 4);
       std::memcpy(r + 88, values, 16), std::memcpy(r + 104, values, 16);
       const u16 counterWords[4] = {0, anim, 0, 0};
@@ -283,9 +281,8 @@ struct ProbeGroup : BillboardGroup {
       uEffectVFR::ParticleHeader* p = uEffectVFR::takeParticle(group);
       const u32 flags = unit.initParticle(group, p, 0.0f, nullptr);
       if (out) {
-        f32 key[4];
-        std::memcpy(key, reinterpret_cast<const u8*>(p) + uEffectVFR::kRecordKey, 16);
-        out->push_back(flags & 1 ? ZeVector3(NAN, NAN, NAN) : ZeVector3(key[0], key[1], key[2]));
+        const ZeVector3& key = static_cast<uEffectVFR::ParticleRecord*>(p)->mPos[0];
+        out->push_back(flags & 1 ? ZeVector3(NAN, NAN, NAN) : ZeVector3(key.x, key.y, key.z));
       }
       if (flags & 1) uEffectVFR::unlinkParticle(group, p);
     }

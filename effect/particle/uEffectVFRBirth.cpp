@@ -34,46 +34,10 @@ struct RecordField {
   static constexpr u32 kAngle = 368, kAngularSpeed = 376, kValueB = 384, kValueBSpeed = 392, kAngleCurve = 400;
 };
 
-// The frame counter of the texture animation.
-struct FrameCounter {
-  u16 mFlags, mAnim, mCount, mLast;
-  f32 mFrame, mSpeed;
-};
-static_assert(sizeof(FrameCounter) == 16);
-
-// Type 0's body after the record's key positions.
-struct BillboardBody {
-  f32 mFrame[2];
-  u32 mColour[2];
-  f32 mValues[2][4];  // parameter A, size x particle scale, angle, parameter B
-  FrameCounter mCounter;
-  u32 mDrawState[2];
-  u32 mBaseColour;
-  f32 mColourKey, mValueA, mValueAKey, mSizeSpeed, mFrameKey, mAngularSpeed, mValueBSpeed;
-};
-static_assert(sizeof(BillboardBody) == 104, "type 0 fills its 176-byte record");
-// Type 8's.
-struct PlainBillboardBody {
-  f32 mFrame[2];
-  u32 mColour[2];
-  f32 mSize[2];
-  f32 mValueA[2];
-  FrameCounter mCounter;
-  u32 mBaseColour;
-  f32 mColourKey, mValueA0, mValueAKey, mSizeSpeed, mFrameKey;
-};
-static_assert(sizeof(PlainBillboardBody) == 72, "type 8 fills its 144-byte record");
-// Type 16's billboard body (slot 49).
-struct CustomBody {
-  f32 mFrame[2];
-  u32 mColour[2];
-  f32 mValue[2];
-  u32 mDrawState[2];
-  FrameCounter mCounter;
-  u32 mBaseColour;
-  f32 mColourKey, mValue0, mValueKey, mSize, mSizeSpeed, mFrameKey;
-};
-static_assert(sizeof(CustomBody) == 76, "type 16's body within its 160-byte record");
+using FrameCounter = uEffectVFR::FrameCounter;
+static_assert(sizeof(uEffectVFR::SpriteParticle) == 176, "type 0 fills its record");
+static_assert(sizeof(uEffectVFR::GpuSpriteParticle) <= 144 && sizeof(uEffectVFR::CustomParticle) <= 144,
+              "types 8 and 16 fit theirs");
 
 // The curve a record reference names (u16 or s32), when its keys lie inside.
 const u8* curveOf(const uEffectVFR::Group& group, s64 offset, u32 keySize) {
@@ -142,7 +106,7 @@ void initFrameBlock(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, Fram
     anim = uEffectVFR::pickInRange({u16(anim), u16(r[RecordField::kAnimPair + 1])}, unit.drawRandomWord());
   const u32 count = animFrameNum(group, &anim);
   counter->mFlags = u16(counterFlags);
-  counter->mAnim = u16(anim);
+  counter->mSequence = u16(anim);
   counter->mCount = u16(count);
   counter->mLast = u16(count ? count - 1 : 0);
   counter->mFrame = frame;
@@ -218,11 +182,6 @@ void initRecordDirection(uEffectVFR::Group& group, u8* record) {
   std::memcpy(record + group.mBlockOffset[1], &block, sizeof block);
 }
 
-void writeSizes(u8* record, f32 size) {
-  const f32 pair[2] = {size, size};
-  std::memcpy(record + uEffectVFR::kRecordSizes, pair, 8);
-}
-
 }  // namespace
 
 u32 uEffectVFR::pickFlipFlags(const u8* moveRecord) {
@@ -281,109 +240,91 @@ void uEffectVFR::initMoveType(Group& group, u8* record, f32 start, const ZeVecto
 void uEffectVFR::initMoveBillboard(Group& group, u8* record, f32 start) {
   const u8* r = group.mpParticleBlock;
   if (!r || group.mParticleRoom < RecordField::kAngleCurve + 4) return;
-  auto* particle = reinterpret_cast<ParticleHeader*>(record);
   // Written in place: the record comes zeroed from the pool.
-  BillboardBody& body = *reinterpret_cast<BillboardBody*>(record + kRecordBody);
+  auto& p = *reinterpret_cast<SpriteParticle*>(record);
   const u32 counterFlags = pickFlipFlags(r);
-  initFrameBlock(*this, group, record, &body.mCounter, &body.mFrameKey, counterFlags, AnimPick::kDraw);
-  body.mFrame[0] = body.mFrame[1] = body.mCounter.mFrame;
-  packRecordDrawState(group, body.mCounter.mFlags, body.mDrawState);
-  body.mValueA = drawValueA(*this, group, record, &body.mValueAKey);
-  body.mBaseColour = drawColour(*this, group, record, &body.mColourKey);
-  body.mColour[0] = body.mColour[1] = applyBirthIntensity(body.mBaseColour, group, start);
-  const f32 size = drawSize(*this, group, record, &body.mSizeSpeed) * group.mParticleScale;
+  initFrameBlock(*this, group, record, &p.mCounter, &p.mPatternRandom, counterFlags, AnimPick::kDraw);
+  p.mFrame[0] = p.mFrame[1] = p.mCounter.mFrame;
+  packRecordDrawState(group, p.mCounter.mFlags, p.mDrawState);
+  p.mValue = drawValueA(*this, group, record, &p.mValueRandom);
+  p.mBaseColour = drawColour(*this, group, record, &p.mColourRandom);
+  p.mColour[0] = p.mColour[1] = applyBirthIntensity(p.mBaseColour, group, start);
+  const f32 size = drawSize(*this, group, record, &p.mSizeVelocity) * group.mParticleScale;
   f32 angle;
   if (const u8* curve = curveOf(group, at<s32>(r, RecordField::kAngleCurve), EffectCurve::kFloatKeySize)) {
     const f32 key = drawRandomUnit();
-    angle = evalCurveFloat(curve, getCurveFrameForRecord(at<u32>(curve, 0), group, *particle), key);
+    angle = evalCurveFloat(curve, getCurveFrameForRecord(at<u32>(curve, 0), group, p), key);
     if (birthOnly(curve)) {
-      body.mAngularSpeed = pairAt(*this, r, RecordField::kAngularSpeed);
+      p.mAngularVelocity = pairAt(*this, r, RecordField::kAngularSpeed);
     } else {
-      particle->mFlags = u16(particle->mFlags | 0x2000);
-      body.mAngularSpeed = key;
+      p.mFlags = u16(p.mFlags | 0x2000);
+      p.mAngularVelocity = key;
     }
   } else {
     angle = pairAt(*this, r, RecordField::kAngle);
-    body.mAngularSpeed = pairAt(*this, r, RecordField::kAngularSpeed);
+    p.mAngularVelocity = pairAt(*this, r, RecordField::kAngularSpeed);
   }
   const f32 valueB = pairAt(*this, r, RecordField::kValueB);
-  body.mValueBSpeed = pairAt(*this, r, RecordField::kValueBSpeed);
-  if (body.mValueBSpeed != 0.0f) particle->mFlags = u16(particle->mFlags | 0x1000);
-  for (auto& v : body.mValues) v[0] = body.mValueA, v[1] = size, v[2] = angle, v[3] = valueB;
-  writeSizes(record, size);
+  p.mFourthVelocity = pairAt(*this, r, RecordField::kValueBSpeed);
+  if (p.mFourthVelocity != 0.0f) p.mFlags = u16(p.mFlags | 0x1000);
+  p.mKey[0] = p.mKey[1] = SpriteKey{p.mValue, size, angle, valueB};
   initRecordDirection(group, record);
   if (group.mFlags & Group::kChannelMask) {
-    f32 key[4];
-    std::memcpy(key, record + kRecordKey, 16);
-    transformNewParticle(group, &body.mColour[0], 1, body.mValues[0], key);
-    std::memcpy(record + kRecordKey, key, 16);
-    std::memcpy(record + kRecordKey + 16, key, 16);
-    body.mColour[1] = body.mColour[0];
-    std::memcpy(body.mValues[1], body.mValues[0], sizeof body.mValues[0]);
-    body.mFrame[1] = body.mFrame[0];
+    transformNewParticle(group, &p.mColour[0], 1, &p.mKey[0], &p.mPos[0]);
+    p.mColour[1] = p.mColour[0];
+    p.mKey[1] = p.mKey[0];
+    p.mFrame[1] = p.mFrame[0];
+    p.mPos[1] = p.mPos[0];
   }
 }
 
 void uEffectVFR::initMoveBillboardPlain(Group& group, u8* record, f32 start) {
   const u8* r = group.mpParticleBlock;
   if (!r || group.mParticleRoom < RecordField::kFrameMax + 4) return;
-  // Written in place: the record comes zeroed from the pool.
-  PlainBillboardBody& body = *reinterpret_cast<PlainBillboardBody*>(record + kRecordBody);
-  initFrameBlock(*this, group, record, &body.mCounter, &body.mFrameKey, at<u16>(r, RecordField::kCounterFlags),
+  auto& p = *reinterpret_cast<GpuSpriteParticle*>(record);
+  initFrameBlock(*this, group, record, &p.mCounter, &p.mPatternRandom, at<u16>(r, RecordField::kCounterFlags),
                  AnimPick::kBase);
-  body.mFrame[0] = body.mFrame[1] = body.mCounter.mFrame;
-  body.mValueA0 = drawValueA(*this, group, record, &body.mValueAKey);
-  body.mValueA[0] = body.mValueA[1] = body.mValueA0;
-  body.mBaseColour = drawColour(*this, group, record, &body.mColourKey);
-  body.mColour[0] = body.mColour[1] = applyBirthIntensity(body.mBaseColour, group, start);
-  const f32 size = drawSize(*this, group, record, &body.mSizeSpeed) * group.mParticleScale;
-  body.mSize[0] = body.mSize[1] = size;
-  writeSizes(record, size);
+  p.mFrame[0] = p.mFrame[1] = p.mCounter.mFrame;
+  p.mValue = drawValueA(*this, group, record, &p.mValueRandom);
+  p.mValueKey[0] = p.mValueKey[1] = p.mValue;
+  p.mBaseColour = drawColour(*this, group, record, &p.mColourRandom);
+  p.mColour[0] = p.mColour[1] = applyBirthIntensity(p.mBaseColour, group, start);
+  p.mSize[0] = p.mSize[1] = drawSize(*this, group, record, &p.mSizeVelocity) * group.mParticleScale;
   if (group.mFlags & Group::kChannelMask) {
-    f32 key[4];
-    std::memcpy(key, record + kRecordKey, 16);
-    transformNewParticle(group, &body.mColour[0], 1, &body.mValueA[0], key);
-    std::memcpy(record + kRecordKey, key, 16);
-    std::memcpy(record + kRecordKey + 16, key, 16);
-    body.mColour[1] = body.mColour[0];
-    body.mValueA[1] = body.mValueA[0];
-    body.mSize[1] = body.mSize[0];
-    body.mFrame[1] = body.mFrame[0];
+    transformNewParticle(group, &p.mColour[0], 1, &p.mValueKey[0], &p.mPos[0]);
+    p.mColour[1] = p.mColour[0];
+    p.mValueKey[1] = p.mValueKey[0];
+    p.mSize[1] = p.mSize[0];
+    p.mFrame[1] = p.mFrame[0];
+    p.mPos[1] = p.mPos[0];
   }
 }
 
 void uEffectVFR::initMoveType16(Group& group, u8* record, f32 start) {
   const u8* r = group.mpParticleBlock;
   if (!r || group.mParticleRoom < RecordField::kFrameMax + 4) return;
-  // Written in place: the record comes zeroed from the pool.
-  CustomBody& body = *reinterpret_cast<CustomBody*>(record + kRecordBody);
+  auto& p = *reinterpret_cast<CustomParticle*>(record);
   u32 counterFlags = pickFlipFlags(r);
   // The texture animation only with a pattern table.
   if (patternTable(group)) {
-    initFrameBlock(*this, group, record, &body.mCounter, &body.mFrameKey, counterFlags, AnimPick::kDraw);
-    counterFlags = body.mCounter.mFlags;
+    initFrameBlock(*this, group, record, &p.mCounter, &p.mPatternRandom, counterFlags, AnimPick::kDraw);
+    counterFlags = p.mCounter.mFlags;
   } else {
-    body.mCounter.mFlags = u16(counterFlags);
+    p.mCounter.mFlags = u16(counterFlags);
   }
-  body.mFrame[0] = body.mFrame[1] = body.mCounter.mFrame;
-  packRecordDrawState(group, counterFlags, body.mDrawState);
-  body.mValue0 = drawValueA(*this, group, record, &body.mValueKey);
-  body.mValue[0] = body.mValue[1] = body.mValue0;
-  body.mBaseColour = drawColour(*this, group, record, &body.mColourKey);
-  body.mColour[0] = body.mColour[1] = applyBirthIntensity(body.mBaseColour, group, start);
-  body.mSize = drawSize(*this, group, record, &body.mSizeSpeed);
-  writeSizes(record, body.mSize * group.mParticleScale);
+  p.mFrame[0] = p.mFrame[1] = p.mCounter.mFrame;
+  packRecordDrawState(group, counterFlags, p.mDrawState);
+  p.mValueKey[0] = p.mValueKey[1] = drawValueA(*this, group, record, &p.mValueRandom);
+  p.mBaseColour = drawColour(*this, group, record, &p.mColourRandom);
+  p.mColour[0] = p.mColour[1] = applyBirthIntensity(p.mBaseColour, group, start);
+  p.mUnscaledSize = drawSize(*this, group, record, &p.mSizeVelocity);
+  p.mSize[0] = p.mSize[1] = p.mUnscaledSize * group.mParticleScale;
   initRecordDirection(group, record);
   // The particle hook (slot 47) with one colour; key 1 takes key 0's colour
   // and value.
   if (group.mFlags & Group::kChannelMask) {
-    f32 key[4];
-    std::memcpy(key, record + kRecordKey, 16);
-    ZeVector3 position(key[0], key[1], key[2]);
-    onParticleUpdated(group, &body.mColour[0], 1, &body.mValue[0], &position);
-    key[0] = position.x, key[1] = position.y, key[2] = position.z;
-    std::memcpy(record + kRecordKey, key, 16);
-    body.mColour[1] = body.mColour[0];
-    body.mValue[1] = body.mValue[0];
+    onParticleUpdated(group, &p.mColour[0], 1, &p.mValueKey[0], &p.mPos[0]);
+    p.mColour[1] = p.mColour[0];
+    p.mValueKey[1] = p.mValueKey[0];
   }
 }

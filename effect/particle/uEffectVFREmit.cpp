@@ -49,12 +49,6 @@ ZeVector3 unitOrSame(const ZeVector3& v) {
 
 bool isFinite(const ZeVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-void writeKeys(u8* record, const ZeVector3& w) {
-  const f32 key[4] = {w.x, w.y, w.z, 0.0f};
-  std::memcpy(record + uEffectVFR::kRecordKey, key, 16);
-  std::memcpy(record + uEffectVFR::kRecordKey + 16, key, 16);
-}
-
 }  // namespace
 
 uEffectVFR::GroundProbe uEffectVFR::sGroundProbe = nullptr;
@@ -75,8 +69,10 @@ bool uEffectVFR::emitGroup(Group& group) {
     ++group.mEmitCounter[1];
   }
   if (group.mFlags & Group::kWorldVectorSet) updateGroupWorldVector(group);
-  u32 live = 0;
-  if (group.mpLiveHead && (group.mState & Group::kRunning)) live = updateGroupParticles(group);
+  // The pass counts the particles it walks.
+  group.mWalkedNum = 0;
+  if (group.mpLiveHead && (group.mState & Group::kRunning)) runParticlePass(group);
+  const u32 live = group.mWalkedNum;
   group.mPrevEmitterPos = ZeVector3(group.mMatrix.m[3].x, group.mMatrix.m[3].y, group.mMatrix.m[3].z);
   group.mState &= u16(~0x3000u);
   if (live == 0 && (group.mState & Group::kEnding) && (group.mState & Group::kRunning)) {
@@ -85,26 +81,6 @@ bool uEffectVFR::emitGroup(Group& group) {
     return false;
   }
   return true;
-}
-
-u32 uEffectVFR::updateGroupParticles(Group& group) {
-  // The move types' per-step updates come with the particle update. Until
-  // then a particle stands where it was born and ages; one marked dead goes
-  // back to the pool, and an ending group lets its particles go at once, so
-  // that its unit ends as it did before particles were born.
-  const bool ending = group.mState & Group::kEnding;
-  u32 live = 0;
-  for (ParticleHeader* p = group.mpLiveHead; p;) {
-    ParticleHeader* next = p->mpNext;
-    p->mKeySelect ^= 1;
-    ++p->mAge;
-    if (p->mbAlive && !ending)
-      ++live;
-    else
-      unlinkParticle(group, p);
-    p = next;
-  }
-  return live;
 }
 
 bool uEffectVFR::probeGround(const ZeSegment& segment, HitInfo* hit) const {
@@ -227,7 +203,8 @@ u32 uEffectVFR::initParticle(Group& group, ParticleHeader* particle, f32 t, ZeVe
   initCollisionBlock(group, record);
   flags |= initMotion(group, record, direction, block, world, flags);
   // 10, 11. Both keys at the birth point; the direction of unit length.
-  writeKeys(record, world);
+  auto& keys = *static_cast<ParticleRecord*>(particle);
+  keys.mPos[0] = keys.mPos[1] = ZeVector3(world.x, world.y, world.z, 0.0f);
   direction = unitOrSame(direction);
   // 12. The move type's own birth.
   initMoveType(group, record, start, direction, flags);

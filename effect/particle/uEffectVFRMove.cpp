@@ -397,16 +397,20 @@ u32 uEffectVFR::calcPolylinePos(Group& group, u8* block, ZeVector3* out, u32 key
   return 0;
 }
 
-u32 uEffectVFR::calcCurvePathPos(Group& group, u8* block, ZeVector3* out) {
+u32 uEffectVFR::calcCurvePathPos(Group& group, u8* block, ZeVector3* out, const ZeVector3* shape) {
   const u8* m = group.mpMotionBlock;
   ZeVector3 p(0, 0, 0);
   const u32 offset = at<u32>(m, MoveField::kPositionCurve);
-  if (offset && u64(offset) + 4 <= group.mMotionRoom &&
-      u64(offset) + EffectCurve::blockSize(at<u32>(m, offset), EffectCurve::kScaledVectorKeySize) <= group.mMotionRoom) {
+  if (shape) {
+    p = perAxis(*shape, group.mPathExtent);
+  } else if (offset && u64(offset) + 4 <= group.mMotionRoom &&
+             u64(offset) + EffectCurve::blockSize(at<u32>(m, offset), EffectCurve::kScaledVectorKeySize) <=
+                 group.mMotionRoom) {
     f32 seeds[3];
     std::memcpy(seeds, block + BlockField::kPathParam, 12);
     const u8* curve = m + offset;
-    evalCurveVectorSeeded(curve, seeds, &p, getCurveFrameForGroup(at<u32>(curve, 0), group), nullptr);
+    const auto& particle = *reinterpret_cast<const ParticleHeader*>(block - group.mBlockOffset[3]);
+    evalCurveVectorSeeded(curve, seeds, &p, getCurveFrameForRecord(at<u32>(curve, 0), group, particle), nullptr);
     p = perAxis(p, group.mPathExtent);
   }
   *out = placePathPoint(*this, group, block, p);

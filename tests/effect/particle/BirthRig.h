@@ -54,10 +54,10 @@ struct BirthRig {
   uEffectVFR::ParticleHeader* take() { return uEffectVFR::takeParticle(mGroup); }
   u8* bytes(uEffectVFR::ParticleHeader* p) { return reinterpret_cast<u8*>(p); }
   u8* motion(uEffectVFR::ParticleHeader* p) { return bytes(p) + kMotionAt; }
-  ZeVector3 key(uEffectVFR::ParticleHeader* p, u32 k) {
-    f32 v[4];
-    std::memcpy(v, bytes(p) + uEffectVFR::kRecordKey + 16 * k, 16);
-    return ZeVector3(v[0], v[1], v[2]);
+  ZeVector3 key(uEffectVFR::ParticleHeader* p, u32 k) { return static_cast<uEffectVFR::ParticleRecord*>(p)->mPos[k]; }
+  template <class T>
+  T& as(uEffectVFR::ParticleHeader* p) {
+    return *static_cast<T*>(static_cast<uEffectVFR::ParticleRecord*>(p));
   }
   u32 liveNum() const {
     u32 n = 0;

@@ -23,11 +23,9 @@ using effecttest::putAt;
 using effecttest::unitAfter;
 using effecttest::wordAfter;
 
-// Type 0's body in the record: the frames, colours, key values, counter
-// (flags, animation, count, last, frame, speed), draw state, base colour,
-// the B speed.
-constexpr u32 kFrame = 72, kColour = 80, kValues = 88, kCounter = 120, kDrawState = 136, kBaseColour = 144,
-              kAngularSpeed = 168, kValueBSpeed = 172;
+using Sprite = uEffectVFR::SpriteParticle;
+using GpuSprite = uEffectVFR::GpuSpriteParticle;
+using Custom = uEffectVFR::CustomParticle;
 // Record fields.
 constexpr u32 kDrawWord = 16, kOptions = 64, kFrameCurve = 68, kColourRange = 72, kCounterFlags = 80,
               kAnimPair = 82, kStartFrame = 84, kFrameSpeed = 88, kFrameMax = 92, kValueBSpeedPair = 392,
@@ -99,8 +97,8 @@ TEST(EffectBirthRules, DrawStateFromTheRecordWordAndTheCounterFlags) {
     putAt<u16>(rig.mMoveRecord, kCounterFlags, c.mCounter);
     auto* p = rig.take();
     rig.mUnit.initMoveBillboard(rig.mGroup, rig.bytes(p), 1.0f);
-    EXPECT_EQ(getAt<u32>(rig.bytes(p), kDrawState), 0xA5E0u);
-    EXPECT_EQ(getAt<u32>(rig.bytes(p), kDrawState + 4), c.mWord1) << std::hex << c.mCounter;
+    EXPECT_EQ(rig.as<Sprite>(p).mDrawState[0], 0xA5E0u);
+    EXPECT_EQ(rig.as<Sprite>(p).mDrawState[1], c.mWord1) << std::hex << c.mCounter;
   }
 }
 
@@ -129,11 +127,12 @@ TEST(EffectBirthRules, FrameCurveDrivesTheFrameOrTheSpeed) {
     putAt<f32>(rig.mMoveRecord, kFrameMax, 3.0f);
     auto* p = rig.take();
     rig.mUnit.initMoveBillboard(rig.mGroup, rig.bytes(p), 1.0f);
-    EXPECT_EQ(getAt<u16>(rig.bytes(p), kCounter), c.mCounterFlags) << c.mOnce << c.mDrivesSpeed;
+    const Sprite& sprite = rig.as<Sprite>(p);
+    EXPECT_EQ(sprite.mCounter.mFlags, c.mCounterFlags) << c.mOnce << c.mDrivesSpeed;
     EXPECT_EQ(p->mFlags & 0x20, c.mParticleFlags);
-    EXPECT_EQ(getAt<f32>(rig.bytes(p), kCounter + 8), c.mFrame);
-    EXPECT_EQ(getAt<f32>(rig.bytes(p), kCounter + 12), c.mSpeed);
-    EXPECT_EQ(getAt<f32>(rig.bytes(p), kFrame + 4), c.mFrame) << "both frame keys";
+    EXPECT_EQ(sprite.mCounter.mFrame, c.mFrame);
+    EXPECT_EQ(sprite.mCounter.mSpeed, c.mSpeed);
+    EXPECT_EQ(sprite.mFrame[1], c.mFrame) << "both frame keys";
   }
 }
 
@@ -146,10 +145,11 @@ TEST(EffectBirthRules, BillboardSpeedAndCurveFlags) {
   putAt<s32>(rig.mMoveRecord, kAngleCurve, 512);
   auto* p = rig.take();
   rig.mUnit.initMoveBillboard(rig.mGroup, rig.bytes(p), 1.0f);
+  const Sprite& sprite = rig.as<Sprite>(p);
   EXPECT_EQ(p->mFlags & 0x3000, 0x3000);
-  EXPECT_EQ(getAt<f32>(rig.bytes(p), kValueBSpeed), 0.25f);
-  EXPECT_EQ(getAt<f32>(rig.bytes(p), kValues + 8), 1.5f) << "the angle from the curve";
-  const f32 key = getAt<f32>(rig.bytes(p), kAngularSpeed);
+  EXPECT_EQ(sprite.mFourthVelocity, 0.25f);
+  EXPECT_EQ(sprite.mKey[1].mAngle, 1.5f) << "the angle from the curve";
+  const f32 key = sprite.mAngularVelocity;
   EXPECT_GT(key, 0.0f) << "the curve's key kept in the angular speed's place";
   EXPECT_LT(key, 1.0f);
 }
@@ -157,11 +157,11 @@ TEST(EffectBirthRules, BillboardSpeedAndCurveFlags) {
 // A unit whose post-birth hook moves the particle and recolours it.
 class uHookEffect : public uEffectVFR {
 public:
-  void transformNewParticle(Group& group, void* first, u32 count, void* second, f32* position) override {
+  void transformNewParticle(Group& group, void* first, u32 count, void* second, ZeVector3* position) override {
     ++mCalls;
     mCount = count;
     *static_cast<u32*>(first) = 0x11223344u;
-    position[0] = 9.0f;
+    position->x = 9.0f;
   }
   u32 mCalls = 0, mCount = 0;
 };
@@ -176,12 +176,13 @@ TEST(EffectBirthRules, PostBirthHookRunsWithLayerBitsThenKeyZeroIsCopied) {
     putAt<u32>(rig.mMoveRecord, kColourRange, 0xFF000000u);
     auto* p = rig.take();
     unit.initMoveBillboard(rig.mGroup, rig.bytes(p), 1.0f);
+    const Sprite& sprite = rig.as<Sprite>(p);
     EXPECT_EQ(unit.mCalls, layer ? 1u : 0u);
     const u32 colour = layer ? 0x11223344u : 0xFF000000u;
-    EXPECT_EQ(getAt<u32>(rig.bytes(p), kColour), colour);
-    EXPECT_EQ(getAt<u32>(rig.bytes(p), kColour + 4), colour) << "key 1 takes key 0";
+    EXPECT_EQ(sprite.mColour[0], colour);
+    EXPECT_EQ(sprite.mColour[1], colour) << "key 1 takes key 0";
     EXPECT_EQ(rig.key(p, 1).x, layer ? 9.0f : 0.0f);
-    EXPECT_EQ(getAt<u32>(rig.bytes(p), kBaseColour), 0xFF000000u) << "the colour before the hook";
+    EXPECT_EQ(sprite.mBaseColour, 0xFF000000u) << "the colour before the hook";
   }
 }
 
@@ -211,10 +212,10 @@ TEST(EffectBirthRules, AnimationOutsideThePatternTableReadsAnimationZero) {
       rig.mUnit.initMoveBillboard(rig.mGroup, rig.bytes(p), 1.0f);
     else
       rig.mUnit.initMoveBillboardPlain(rig.mGroup, rig.bytes(p), 1.0f);
-    const u32 counterAt = type == 0 ? kCounter : 104;
-    EXPECT_EQ(getAt<u16>(rig.bytes(p), counterAt + 2), 0) << int(type);
-    EXPECT_EQ(getAt<u16>(rig.bytes(p), counterAt + 4), 5);
-    EXPECT_EQ(getAt<u16>(rig.bytes(p), counterAt + 6), 4);
+    const uEffectVFR::FrameCounter& counter = type == 0 ? rig.as<Sprite>(p).mCounter : rig.as<GpuSprite>(p).mCounter;
+    EXPECT_EQ(counter.mSequence, 0) << int(type);
+    EXPECT_EQ(counter.mCount, 5);
+    EXPECT_EQ(counter.mLast, 4);
     // Type 0: start frame, animation, A, size and speed, angle and speed, B
     // and speed; type 8: the animation's base without a draw.
     EXPECT_EQ(rig.mGroup.mRandomCounter - c, type == 0 ? 9u : 4u);
@@ -245,16 +246,16 @@ TEST(EffectBirthRules, CustomTypeIsBornAsABillboard) {
     // Flip, value, size and its speed; with a table also the start frame and
     // the animation.
     EXPECT_EQ(rig.mGroup.mRandomCounter - c, withTable ? 6u : 4u);
-    const u8* b = rig.bytes(p);
-    EXPECT_EQ(getAt<u32>(b, 80), 0x7F102030u) << "alpha at the fade's start";
-    EXPECT_EQ(getAt<u32>(b, 84), 0x7F102030u);
-    EXPECT_EQ(getAt<f32>(b, 88), 1.25f);
-    EXPECT_EQ(getAt<u32>(b, 96), 0xA5E0u);
-    EXPECT_EQ(getAt<u16>(b, 104) & ~0x200u, 0x800u);
-    EXPECT_EQ(getAt<u16>(b, 108), withTable ? 5 : 0) << "the frame count";
-    EXPECT_EQ(getAt<u32>(b, 120), 0xFF102030u);
-    EXPECT_EQ(getAt<f32>(b, 136), 2.0f) << "the unscaled size";
-    EXPECT_EQ(getAt<f32>(b, uEffectVFR::kRecordSizes + 4), 3.0f) << "the header's scaled size";
+    const Custom& custom = rig.as<Custom>(p);
+    EXPECT_EQ(custom.mColour[0], 0x7F102030u) << "alpha at the fade's start";
+    EXPECT_EQ(custom.mColour[1], 0x7F102030u);
+    EXPECT_EQ(custom.mValueKey[0], 1.25f);
+    EXPECT_EQ(custom.mDrawState[0], 0xA5E0u);
+    EXPECT_EQ(custom.mCounter.mFlags & ~0x200u, 0x800u);
+    EXPECT_EQ(custom.mCounter.mCount, withTable ? 5 : 0) << "the frame count";
+    EXPECT_EQ(custom.mBaseColour, 0xFF102030u);
+    EXPECT_EQ(custom.mUnscaledSize, 2.0f);
+    EXPECT_EQ(custom.mSize[1], 3.0f) << "the header's scaled size";
   }
   resources.mpAnimOrModel = nullptr;
 }
@@ -265,7 +266,7 @@ TEST(EffectBirthRules, TypeEightTakesTheCounterFlagsWhole) {
   putAt<u16>(rig.mMoveRecord, kCounterFlags, 0xC00);
   auto* p = rig.take();
   rig.mUnit.initMoveBillboardPlain(rig.mGroup, rig.bytes(p), 1.0f);
-  EXPECT_EQ(getAt<u16>(rig.bytes(p), 104), 0xC00);
+  EXPECT_EQ(rig.as<GpuSprite>(p).mCounter.mFlags, 0xC00);
 }
 
 TEST(EffectBirthRules, MoveTypeWithoutABirthIsEmittedAndLeftAlone) {
@@ -279,7 +280,7 @@ TEST(EffectBirthRules, MoveTypeWithoutABirthIsEmittedAndLeftAlone) {
   EXPECT_TRUE(rig.mUnit.emitGroup(rig.mGroup));
   EXPECT_EQ(rig.mGroup.mEmitCounter[0], 1u);
   ASSERT_EQ(rig.liveNum(), 1u);
-  EXPECT_EQ(getAt<u32>(rig.bytes(rig.mGroup.mpLiveHead), kColour), 0u) << "no body written";
+  EXPECT_EQ(rig.as<Sprite>(rig.mGroup.mpLiveHead).mColour[0], 0u) << "no body written";
 }
 
 }  // namespace effectbirthtest

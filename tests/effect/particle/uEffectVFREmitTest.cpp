@@ -359,20 +359,23 @@ TEST(EffectEmission, NonFiniteSpawnPointIsDiscardedBeforeAnyQuery) {
   EXPECT_EQ(ground.sCalls, 0u);
 }
 
-TEST(EffectEmission, GroupEndsOnceEndingAndEmpty) {
+TEST(EffectEmission, GroupEndsOnceEndingAndItsPassWalksNoParticle) {
+  // A billboard that lives on: size 1, no fade.
   BirthRig rig;
-  rig.take();
+  rig.useMoveRecord(0);
+  putAt<f32>(rig.mMoveRecord, 32, 1.0f);
+  rig.mUnit.initParticle(rig.mGroup, rig.take(), 0.0f, nullptr);
   rig.mGroup.mState |= uEffectVFR::Group::kEnding;
   rig.mGroup.mState &= u16(~uEffectVFR::Group::kRunning);
   EXPECT_TRUE(rig.mUnit.emitGroup(rig.mGroup)) << "a paused group never ends by itself";
-  EXPECT_EQ(rig.liveNum(), 1u) << "nor are its particles stepped";
-  rig.mGroup.mState = u16((rig.mGroup.mState | uEffectVFR::Group::kRunning | 0x3000) & ~uEffectVFR::Group::kEnding);
-  rig.mGroup.mpLiveHead->mbAlive = 0;
-  EXPECT_TRUE(rig.mUnit.emitGroup(rig.mGroup)) << "empty but not ending";
-  EXPECT_EQ(rig.liveNum(), 0u) << "the dead particle back in the pool";
+  EXPECT_EQ(rig.mGroup.mpLiveHead->mAge, 0u) << "nor are its particles stepped";
+  rig.mGroup.mState |= uEffectVFR::Group::kRunning | 0x3000;
+  EXPECT_TRUE(rig.mUnit.emitGroup(rig.mGroup)) << "a live particle keeps it";
+  EXPECT_EQ(rig.mGroup.mpLiveHead->mAge, 1u);
   EXPECT_EQ(rig.mGroup.mState & 0x3000, 0) << "the child signals clear every step";
-  rig.take();
-  rig.mGroup.mState |= uEffectVFR::Group::kEnding;
+  rig.mGroup.mpLiveHead->mbAlive = 0;
+  EXPECT_TRUE(rig.mUnit.emitGroup(rig.mGroup)) << "the pass walked the dying particle";
+  EXPECT_EQ(rig.liveNum(), 0u);
   EXPECT_FALSE(rig.mUnit.emitGroup(rig.mGroup));
   EXPECT_EQ(rig.mGroup.mState & 0x7, 0);
 }
