@@ -5,7 +5,6 @@
 #include "game/net/cNetRecordObjModel.h"
 #include "game/net/sNoxNetwork.h"
 
-ZE_DTI_DEFINE(uOm0933, uObjModel, 0, 0)
 ZE_DTI_DEFINE(uOmGlass, uObjModel, 0, 0)
 ZE_DTI_DEFINE(uOmJoke, uObjModel, 0, 0)
 

@@ -1,17 +1,9 @@
 // Placed objects that the stage scripts drive, with only what the scripts
-// read and write of them: the bomb that explodes (0x0933), the glass wall
-// and the joke prop. Their own behaviour comes with
-// the object kinds.
+// read and write of them: the glass wall and the joke prop. Their own
+// behaviour comes with the object kinds.
 #pragma once
 
 #include "game/object/uObjModel.h"
-
-class uOm0933 : public uObjModel {
-  ZE_DTI_DECLARE(uOm0933)
-public:
-  static constexpr u8 kExploded = 1;
-  u8 mExplodeState = 0;
-};
 
 class uOmGlass : public uObjModel {
   ZE_DTI_DECLARE(uOmGlass)

@@ -53,6 +53,7 @@
 #include "game/object/uOmElevator.h"
 #include "game/object/uOmCrank.h"
 #include "game/object/uOmFollow.h"
+#include "game/object/uOmExplosive.h"
 #include "game/object/uOmStageProps.h"
 #include "game/object/uOmWindow.h"
 #include "game/pawn/adjust/cObjAdj.h"
@@ -502,7 +503,7 @@ TEST_F(StoryScripts, StageOneOFiveChecksOpenTheWallAfterTheBombAndSoundTheWindow
   uOm0933* bomb = object<uOm0933>(aS105::kBombSet);
   EXPECT_EQ(aS105::checkBombWall(wall.get()), 0);
   EXPECT_EQ(stage.getCollisionPartEnable(0, 0), 0) << "not exploded";
-  bomb->mExplodeState = uOm0933::kExploded;
+  bomb->mbExploded = 1;
   EXPECT_EQ(aS105::checkBombWall(wall.get()), 0);
   EXPECT_EQ(stage.getCollisionPartEnable(0, 0), 1);
   EXPECT_EQ(stage.getCollisionPartEnable(0, 1), 1) << "only part 0";
