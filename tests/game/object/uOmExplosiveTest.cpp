@@ -14,19 +14,13 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/flow/physics/NoxHavokTestSupport.h"
+#include "tests/game/object/BareObjectTestSupport.h"
 #include "tests/game/pawn/PawnTestWorld.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
 namespace {
 
 constexpr u32 weaponKind(u32 id) { return 0x07000000u | id << 8; }
-
-// The class without its files: a missing model would refuse the unit.
-template <class T>
-class Bare : public T {
-public:
-  u32 getResourceCount() override { return 0; }
-};
 
 class Explosives : public testing::Test {
 protected:
