@@ -54,6 +54,7 @@
 #include "game/object/uOmCrank.h"
 #include "game/object/uOmFollow.h"
 #include "game/object/uOmExplosive.h"
+#include "game/object/uOmGlass.h"
 #include "game/object/uOmStageProps.h"
 #include "game/object/uOmWindow.h"
 #include "game/pawn/adjust/cObjAdj.h"
