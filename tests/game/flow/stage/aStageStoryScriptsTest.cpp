@@ -530,7 +530,7 @@ TEST_F(StoryScripts, StageOneOFiveSeatsTheRidersOnlyWhenAllFiveAreThere) {
   mainState().updateStopAndScriptFlags();
   uEnemy* riders[4] = {};
   for (s32 n = 0; n < 3; ++n) riders[n] = enemy(7, 4 + n);
-  uObjModel* bed = object<uOmGlass>(0, aS105::kBedRoomA, aS105::kBedRoomB);
+  uObjModel* bed = object<tuStoryGlass>(0, aS105::kBedRoomA, aS105::kBedRoomB);
   stage.update();
   EXPECT_EQ(stage.mStep[1], 0u);
   EXPECT_EQ(riders[0]->getParent(), nullptr) << "rider #7 is missing";
