@@ -549,7 +549,10 @@ void uOmTreasureBox::cEventOpen::start() {
   player->resetLayerWeights();
   player->stopForEvent(1, 0, 1);
   uOmTreasureBox* box = getBox();
-  if (uCameraCtrl* camera = player->getCameraCtrl(); camera && box) box->startOpenCamera(camera);
+  if (uCameraCtrl* camera = player->getCameraCtrl(); camera && box) {
+    box->startOpenCamera(camera);
+    player->mbCallbackCamera = 1;
+  }
   const sNoxCamera* cameras = sNoxCamera::get();
   const u32 own = cameras ? cameras->getViewMaskOfPlayer(player->getViewKey()) : 0u;
   player->setViewportMask(u8(~own & 15u));
@@ -567,6 +570,9 @@ void uOmTreasureBox::cEventOpen::end() {
   cEventAct::end();
   uPlayer* player = getPlayer();
   if (!player) return;
-  if (uOmTreasureBox* box = getBox()) box->stopOpenCamera(player->getCameraCtrl());
+  if (uCameraCtrl* camera = player->getCameraCtrl(); camera && getBox()) {
+    getBox()->stopOpenCamera(camera);
+    player->mbCallbackCamera = 0;
+  }
   player->setViewportMask(15);
 }
