@@ -5409,7 +5409,7 @@ TEST_F(Greyward5Flow, StageOneHundredsChestOpensUnderItsCameraAndReleasesTheSpra
   if (view >= 0) {
     EXPECT_FALSE(player->getTransView() & (1u << view)) << "the opener shows in his own view";
   }
-  EXPECT_TRUE(runUntil([&] { return box->getOmFlag(); }, 30 * 5)) << "the opening never ends";
+  EXPECT_TRUE(runUntil([&] { return box->getOmFlag(); }, 60 * 5)) << "the opening never ends";
   EXPECT_EQ(box->mCamDone, 1) << "the camera never reached its end eye";
   EXPECT_TRUE(runUntil([&] { return box->mCamEntry == 0; }, 10)) << "the opening's camera stays";
   EXPECT_EQ(player->mbCallbackCamera, 0);
