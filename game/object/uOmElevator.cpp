@@ -464,7 +464,9 @@ void uOmElevator::stepCamera() {
 // ---- Riding on the cage
 
 void uOmElevator::attachToCage(uCoord& unit) {
+  updateLocalMatrix();
   updateWorldMatrix();
+  unit.updateLocalMatrix();
   unit.updateWorldMatrix();
   const bool joint = getJoint(1) != nullptr;
   const ZeMatrix rel = unit.mWorldMat * zemath::inverseOrIdentity(getCageMatrix());
@@ -476,6 +478,11 @@ void uOmElevator::attachToCage(uCoord& unit) {
 }
 
 void uOmElevator::detachFromCage(uCoord& unit) {
+  if (uCoord* parent = unit.getParent()) {
+    parent->updateLocalMatrix();
+    parent->updateWorldMatrix();
+  }
+  unit.updateLocalMatrix();
   unit.updateWorldMatrix();
   const ZeMatrix world = unit.mWorldMat;
   unit.setParent(nullptr, -1);
