@@ -324,7 +324,13 @@ s32 uOmElevator::cActPlReady::eventMove() {
   switch (mSub) {
     case 0: {
       const ZeVector3 pos = lift->getBoardPos(n), angles = lift->getBoardAngle(n);
-      player->moveToPointFacing(pos, angles.y, kBoardGlide);
+      // A player without a movement controller is put there at once.
+      if (player->mpPosHokan) {
+        player->moveToPointFacing(pos, angles.y, kBoardGlide);
+      } else {
+        player->setPosChecked(pos);
+        player->setAngle(angles);
+      }
       mSub = 1;
       break;
     }
