@@ -290,10 +290,11 @@ cAreaHit* kickZone(uOmLadder::cOmLadderAction_base_actbtn& action, uOmLadder& la
   auto* box = zone ? zone->getShape()->castTo<AHShapeBoxRotate>() : nullptr;
   if (!box) return zone;
   const f32 hx = 80.0f, hz = (uOmLadder::kLadderReach + uOmLadder::kKickDepthExtra) * 0.5f;
-  box->setCorner(ZeVector3(-hx, 0, -hz), 0);
-  box->setCorner(ZeVector3(hx, 0, -hz), 1);
-  box->setCorner(ZeVector3(hx, 0, hz), 2);
-  box->setCorner(ZeVector3(-hx, 0, hz), 3);
+  // Corners in the order every box runs them: x up, then z down.
+  box->setCorner(ZeVector3(-hx, 0, hz), 0);
+  box->setCorner(ZeVector3(hx, 0, hz), 1);
+  box->setCorner(ZeVector3(hx, 0, -hz), 2);
+  box->setCorner(ZeVector3(-hx, 0, -hz), 3);
   box->mHeight = 100.0f;
   zone->setPos(uOmLadder::kickZoneOffset(ladder.getVariant()));
   zone->mCheckAngle = 0.0f;

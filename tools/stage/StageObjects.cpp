@@ -32,7 +32,7 @@ std::unique_ptr<rLayout> spotList(const char* path, const StageObjectRow (&rows)
     const ZeVector3 pos(row.mPos[0], row.mPos[1], row.mPos[2]);
     const ZeVector3 angle(0.0f, row.mYaw, 0.0f);
     cSetInfoCoord* record = nullptr;
-    if (row.mClass == std::string_view("uOmLadderV")) {
+    if (row.mClass == std::string_view("uOmf200")) {
       auto* ladder = new cSetInfoOmLadderV;
       ladder->setName("ladder00");
       ladder->mHeight = kStageLadderHeight;

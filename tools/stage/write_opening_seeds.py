@@ -26,7 +26,7 @@ ITEMS = [("handgun", 0x102, (150, 0, 150), 0, -1), ("rifle", 0x105, (-150, 0, 15
 
 # Stage 100's placed-object list 1: record class, unit class, position, yaw
 # and the ladder's height (the zone kinds keep their boxes' defaults here).
-OBJECTS = [("cSetInfoOmLadderV", "uOmLadderV", (-585, 0, 1030), 1.57079633, 300),
+OBJECTS = [("cSetInfoOmLadderV", "uOmf200", (-585, 0, 1030), 1.57079633, 630),
            ("cSetInfoOmCrouch", "uOmCrouch", (450, 0, -720), 0.0, None),
            ("cSetInfoOmWallStick", "uOmWallStick", (-585, 0, 850), -1.57079633, None),
            ("cSetInfoCoord", "uOm0872", (-650, 100, -900), 3.14159265, None),

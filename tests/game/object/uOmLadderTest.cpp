@@ -193,7 +193,7 @@ TEST_F(OmLadder, PatternPicksThePoseAndEachWaitItsZonesAndPrompts) {
     const auto* box = kick->getShape()->castTo<AHShapeBoxRotate>();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(kick->getPosition(), ZeVector3(0, 320, c.kickZ)) << "in the ladder's frame";
-    EXPECT_FLOAT_EQ(box->getCorner(2).z - box->getCorner(0).z, 180.0f) << "the reach 150 plus 30";
+    EXPECT_FLOAT_EQ(box->getCorner(0).z - box->getCorner(2).z, 180.0f) << "the reach 150 plus 30";
     EXPECT_FLOAT_EQ(box->getCorner(1).x - box->getCorner(0).x, 160.0f);
   }
 }
