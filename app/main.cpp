@@ -1,6 +1,7 @@
 // Program entry of greyward5: the start-up checks (asset tree, display), the
 // settings location, the application object, the single instance, window and
 // main system, then the message loop.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "platform/os/Clock.h"
 #include "platform/os/File.h"
 #include "platform/window/Window.h"
+#include "render/device/sRender.h"
 #include "render/shader/sShader.h"
 #include "resource/rArchive.h"
 #include "resource/sResource.h"
@@ -74,6 +76,27 @@ os::StepClock* startTestClock(int argc, char** argv, bool* refused) {
   return nullptr;
 }
 
+// The test switch "--test-draw-every N" (N from 1 to 8): of the frames one
+// in N is drawn and shown (sRender::setDrawInterval). Whole-program tests
+// play every frame of their test clock and read the window a few times a
+// second; the game's own steps still run every frame. 1 without it.
+u32 drawIntervalOption(int argc, char** argv, bool* refused) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--test-draw-every") != 0) continue;
+    const char* text = i + 1 < argc ? argv[i + 1] : "";
+    char* end = nullptr;
+    const unsigned long n = std::strtoul(text, &end, 10);
+    if (!text[0] || *end || n < 1 || n > 8) {
+      ZeMessageSink::report(ZeMessageSink::kOutputError, "%s: --test-draw-every %s: not a count from 1 to 8\n",
+                            sApp::kTitle, text);
+      *refused = true;
+      return 1;
+    }
+    return u32(n);
+  }
+  return 1;
+}
+
 u64 programClockMs() { return os::clock().now() / (os::kClockFrequency / 1000); }
 }  // namespace
 
@@ -83,6 +106,8 @@ int main(int argc, char** argv) {
   // Before anything reads the time.
   bool refused = false;
   os::StepClock* testClock = startTestClock(argc, argv, &refused);
+  if (refused) return 1;
+  const u32 drawInterval = drawIntervalOption(argc, argv, &refused);
   if (refused) return 1;
   // The benchmark system reads "-openautomate" from it when it is made.
   sBenchmark::setCommandLine(argc, argv);
@@ -106,6 +131,7 @@ int main(int argc, char** argv) {
     if (sCursor* cursor = sCursor::get()) cursor->init();
     applyPropertyOptions(argc, argv, sMain::get());
     if (testClock) sMain::get()->setStepClock(testClock);
+    if (sRender* render = sRender::get()) render->setDrawInterval(drawInterval);
     code = app->run();
   }
   delete app;

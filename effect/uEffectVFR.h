@@ -231,6 +231,10 @@ public:
     u8* mpExtra = nullptr;  // the move-type data (allocateWork)
     u32 mExtraSize = 0;
     GpuParticleBatch* mpGpuBatch = nullptr;
+    // The particle update's: bits OR-ed into every step result, and the
+    // particles the last pass walked.
+    u32 mBaseStepFlags = 0;
+    u16 mWalkedNum = 0;
     u32 getChannel() const { return (mFlags & kChannelMask) >> kChannelShift; }
   };
   using HitInfo = sCollision::HitInfo;
@@ -254,6 +258,123 @@ public:
     u32 mAttr = 0;
     u8 mbHasAttr = 0;
   };
+
+  // ---- The particle update: move and fade step (particle/uEffectVFRStep.cpp)
+  // and the pass by particle type (particle/uEffectVFRUpdate.cpp).
+  // The step's result bits; a group's base step flags are OR-ed into each.
+  static constexpr u32 kStepEnd = 0x1, kStepReleaseHold = 0x2, kStepStopPattern = 0x4,
+                       kStepStopRotation = 0x8, kStepHit = 0x10, kStepBounced = 0x20, kStepFaded = 0x40,
+                       kStepDirValid = 0x80, kStepDirWorld = 0x100, kStepPathEnd = 0x400, kStepFollow = 0x800;
+  // Every particle record begins so: the header, the size per key, two
+  // words whose use the type chooses (the pattern frame per key; type 11's
+  // scaled length per key) and the two position keys.
+  struct ParticleRecord : ParticleHeader {
+    f32 mSize[2];
+    f32 mFrame[2];
+    ZeVector3 mPos[2];
+    ZeVector3& current() { return mPos[mKeySelect & 1]; }
+    ZeVector3& previous() { return mPos[(mKeySelect & 1) ^ 1]; }
+  };
+  // The pattern counter of a particle: flags 0x1 running, 0x2 loop, 0x4
+  // reverse, 0x8 the particle ends when a run that does not loop passes its
+  // end (the flips and the draw's own bits lie above).
+  struct FrameCounter {
+    static constexpr u16 kRunning = 0x1, kLoop = 0x2, kReverse = 0x4, kEndAtEnd = 0x8;
+    u16 mFlags;
+    u16 mSequence;
+    u16 mCount;
+    u16 mLast;
+    f32 mFrame;
+    f32 mSpeed;
+    // False: the particle ends.
+    bool advance();
+    bool setFrame(f32 frame);
+  };
+  // Value, size x group scale, angle (radians) and the fourth value.
+  struct SpriteKey {
+    f32 mValue, mSize, mAngle, mFourth;
+  };
+  // Particle type 0, the billboard.
+  struct SpriteParticle : ParticleRecord {
+    u32 mColour[2];
+    SpriteKey mKey[2];
+    FrameCounter mCounter;
+    u32 mDrawState[2];
+    u32 mBaseColour;
+    f32 mColourRandom, mValue, mValueRandom, mSizeVelocity, mPatternRandom, mAngularVelocity, mFourthVelocity;
+  };
+  // Particle type 8, drawn by the GPU batch; its scaled size per key is the
+  // header's.
+  struct GpuSpriteParticle : ParticleRecord {
+    u32 mColour[2];
+    f32 mValueKey[2];
+    FrameCounter mCounter;
+    u32 mBaseColour;
+    f32 mColourRandom, mValue, mValueRandom, mSizeVelocity, mPatternRandom;
+  };
+  // Particle type 11, the line points; the scaled length per key is in
+  // the frame words.
+  struct PointParticle : ParticleRecord {
+    f32 mLength, mLengthVelocity, mLargest;
+  };
+  // Particle type 16, the derived classes' own: the header's size pair holds
+  // size x group scale; the value is the latest value key's.
+  struct CustomParticle : ParticleRecord {
+    u32 mColour[2];
+    f32 mValueKey[2];
+    u32 mDrawState[2];
+    FrameCounter mCounter;
+    u32 mBaseColour;
+    f32 mColourRandom, mValueRandom, mUnscaledSize, mSizeVelocity, mPatternRandom;
+  };
+  // The move data of move types 1-6 after the common head: type 2's ends
+  // before the acceleration, type 1's before the path angles, and type 4
+  // keeps its path angles in the acceleration's place. Move flags: 0x1 path
+  // phase, 0x10 direction curve, 0x20 it is an angle curve, 0x40 speed
+  // curve, 0x80 gravity curve.
+  struct MoveData : MoveDataHead {
+    static constexpr u16 kPathPhase = 0x1, kDirCurve = 0x10, kAngleCurve = 0x20, kSpeedCurve = 0x40,
+                         kGravityCurve = 0x80;
+    f32 mSpeed, mSpeedChange, mGravity, mFallSpeed;
+    u32 mDirRandom[3];
+    f32 mSpeedRandom, mGravityRandom;
+    u16 mMoveFlags, mReleaseDelay;
+    f32 mPathDistance[2];
+    ZeVector3 mVelocity;
+    ZeVector3 mAcceleration;
+    ZeVector3 mPathAngles;
+    f32 mPathExtra[3];  // type 3: the cached path parameter per key; type 5: the shape factors
+  };
+  // The move step by the group's move type (its motion kind).
+  u32 stepParticle(Group& group, ParticleRecord& particle, ZeVector3* outDirection);
+  u32 moveAttached(Group& group, ParticleRecord& particle, ZeVector3* outDirection, bool follow);
+  u32 moveAccelerated(Group& group, ParticleRecord& particle, ZeVector3* outDirection);
+  u32 moveDamped(Group& group, ParticleRecord& particle, ZeVector3* outDirection);
+  // Types 3-6: along the move strip, the chain, the shape curve, an axis;
+  // released, as type 1.
+  u32 moveAlongStrip(Group& group, ParticleRecord& particle, ZeVector3* outDirection, bool follow);
+  u32 moveAlongChain(Group& group, ParticleRecord& particle, ZeVector3* outDirection, bool follow);
+  u32 moveAlongCurve(Group& group, ParticleRecord& particle, ZeVector3* outDirection, bool follow);
+  u32 moveAlongAxis(Group& group, ParticleRecord& particle, ZeVector3* outDirection, bool follow);
+  // The stage test of a move: `to` and `velocity` in and out.
+  u32 collideParticle(MoveDataHead& move, Group& group, const ZeVector3& from, const ZeVector3& lastStep,
+                      ZeVector3& to, ZeVector3& velocity);
+  // Starts a child effect of this unit's class at a hit.
+  void spawnHitEffect(cResource* list, u32 ownerA, u32 ownerB, const ZeVector3& direction,
+                      const ZeVector3& position, u32 order, u32 axis);
+  // The fade factor (0 to 1) of the step; adds 0x1 and 0x40 to the bits.
+  u32 stepFade(u32 bits, ParticleRecord& particle, f32* outFactor, Group& group);
+  u32 stepFadePhases(u32 bits, ParticleRecord& particle, f32* outFactor, Group& group);
+  u32 stepFadeCurve(u32 bits, ParticleRecord& particle, f32* outFactor, Group& group);
+  // The steps a particle has left; -1 unbounded or not a phase fade.
+  s32 getFadeFramesLeft(const Group& group, const ParticleRecord& particle) const;
+  // One pass of a group over its live particles by its particle type; the
+  // walked-particle counter counts them, dead or alive.
+  void runParticlePass(Group& group);
+  bool updateSprite(Group& group, SpriteParticle& particle);
+  bool updateGpuSprite(Group& group, GpuSpriteParticle& particle);
+  // Slot 50: the type-16 update.
+  virtual bool updateCustomParticle(Group& group, ParticleRecord& particle);
 
   // A (base, range) pair of the emission parameters: values from base to
   // base + range inclusive; a range of 0 always gives base.
@@ -578,6 +699,13 @@ public:
     f32 mWeight[2] = {0, 0};
   };
   static_assert(sizeof(ZeVector3) == 16, "the strip state is a 32-byte record");
+  // Move type 0's data: the strip state, the spawn direction and its flags
+  // (0x80 valid).
+  struct AttachedMoveData : MoveDataHead {
+    StripState mStrip;
+    f32 mSpawnDir[3];
+    u32 mDirFlags;
+  };
   // True when an offset was produced (a shape, or a sub-step spread).
   bool calcSpawnOffset(const Group& group, ZeVector3* out, u32 emitIndex, f32 stepFraction);
   // The offset of shape type 0-8 (others: zero) times the spawn scale; true.

@@ -594,18 +594,22 @@ void sRender::setGammaRamp(f32 exponent) {
 void sRender::present() {
   finishTranslation();
   if (!mpSwapChain || !mpDevice) return;
-  gpu::Context& c = mpDevice->getContext();
-  const bool minimised = sApp::get() && sApp::get()->mbMinimized;
-  if (!minimised) {
-    c.setRenderTargets(1, &mpBackBufferSurface, nullptr);
-    gpu::Viewport vp;
-    vp.mWidth = u32(mBackBufferSize.mWidth);
-    vp.mHeight = u32(mBackBufferSize.mHeight);
-    c.setViewports(1, &vp);
-    online::Overlay::get().render();
-    c.clearState();
+  // A frame the draw interval dropped drew nothing: the window keeps the
+  // last one shown.
+  if (!mPresentSkipped) {
+    gpu::Context& c = mpDevice->getContext();
+    const bool minimised = sApp::get() && sApp::get()->mbMinimized;
+    if (!minimised) {
+      c.setRenderTargets(1, &mpBackBufferSurface, nullptr);
+      gpu::Viewport vp;
+      vp.mWidth = u32(mBackBufferSize.mWidth);
+      vp.mHeight = u32(mBackBufferSize.mHeight);
+      c.setViewports(1, &vp);
+      online::Overlay::get().render();
+      c.clearState();
+    }
+    mpSwapChain->present(mPresentInterval, 0);
   }
-  mpSwapChain->present(mPresentInterval, 0);
   {
     Lock guard = lock();
     for (cTrans::Element* e : mDeviceResources)

@@ -109,6 +109,16 @@ public:
   bool isAntiAliasingSupported(u32 mode) const;
   void present();
   void repaint();
+  // For the whole-program tests only: of the frames one in `n` (1, the
+  // default: every one) is translated and shown, the others record as
+  // usual and are dropped unshown. Those tests play every frame of the
+  // program's time on a software rasteriser, where the drawing is most of a
+  // frame's cost, and read the window's picture a few times a second.
+  void setDrawInterval(u32 n) { mDrawInterval = n ? n : 1; }
+  u32 getDrawInterval() const { return mDrawInterval; }
+  // Translations that drew (every one but those of a display change, of
+  // rendering off or dropped by the draw interval).
+  u32 getDrawnCount() const { return mDrawnCount.load(std::memory_order_acquire); }
   static s32 checkHResult(s32 result, const char* callText);
   // While one lives on the calling thread, a device call that runs out of
   // memory hands its result back (the caller gets no object and reports the
@@ -498,6 +508,9 @@ private:
   void sortContexts(u32 n);
   void mergeContexts(u32 n);
   bool mTranslateSkipped = false;  // the frame's begin found rendering off or a change pending
+  bool mPresentSkipped = false;    // the frame's begin dropped it by the draw interval
+  u32 mDrawInterval = 1;
+  std::atomic<u32> mDrawnCount{0};
   u32 mArenaSize = 0;
   u32 mMergedCount[2] = {};
   u32 mMergeGrowths = 0;

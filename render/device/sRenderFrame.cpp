@@ -157,7 +157,8 @@ void sRender::beginFrame() {
   mTranslatePending = true;
   // Decided here, before the render thread may run: the main thread may
   // request display changes while it translates.
-  mTranslateSkipped = mDisableRendering || mChangeFlags != 0;
+  mPresentSkipped = mDrawInterval > 1 && mFrame % mDrawInterval != 0;
+  mTranslateSkipped = mDisableRendering || mChangeFlags != 0 || mPresentSkipped;
   mThreadedThisFrame = mParallelRendering && mpFrame && mpFrame->mThreadCreated;
   if (mThreadedThisFrame) {
     mpFrame->mDone.reset();
@@ -171,6 +172,7 @@ void sRender::translateFrame() {
   if (!mTranslateSkipped && mpFrame) {
     const u32 half = (mBufferIndex & 1) ^ 1;
     translateList(mpFrame->mpMerged[half], mMergedCount[half]);
+    mDrawnCount.fetch_add(1, std::memory_order_acq_rel);
   }
   const u64 end = clock.now();
   mTranslateTicks.store(end > start ? end - start : 0, std::memory_order_release);

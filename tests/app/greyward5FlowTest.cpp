@@ -4346,9 +4346,10 @@ TEST_F(Greyward5Flow, TheSightLinesAimRecordNamesAHumanoidOnItAndEmptiesWhenItLe
 
 // Stage 114's mist in play: the eight filters on the screen filters' line
 // with the stage's values, their passes in the "FILTER" pass by priority
-// (the fogs and the motes at 8, the colour adjustments at 32, the haze at
-// 4128) under their markers, the tone curve the stage's own, and the noise
-// offsets moving from one frame to the next.
+// (the fogs and the motes from 8, each a step after the last, the colour
+// adjustments from 32 likewise, the haze at 4128) under their markers, the
+// tone curve the stage's own, and the noise offsets moving from one frame
+// to the next.
 TEST_F(Greyward5Flow, StageOneFourteensMistDrawsItsEightFiltersInOrder) {
   ASSERT_TRUE(playSecondStage()) << "stage 114 never plays";
   const u32 line = stagetool::kMistLine;
@@ -4383,8 +4384,8 @@ TEST_F(Greyward5Flow, StageOneFourteensMistDrawsItsEightFiltersInOrder) {
   EXPECT_FALSE(ground->mUVWOffset == groundBefore) << "the ground mist's noise stands still";
   EXPECT_FALSE(motes->mUVWOffset == motesBefore) << "the motes stand still";
   const std::vector<std::pair<std::string, u32>> expected = {
-      {"FogFilter", 8},         {"NoiseFogFilter", 8},     {"VolumeNoiseFilter", 8}, {"ToneCurveFilter", 32},
-      {"ColorSpaceFilter", 32}, {"LevelCorrectFilter", 32}, {"HSVFilter", 32}};
+      {"FogFilter", 8},         {"NoiseFogFilter", 9},     {"VolumeNoiseFilter", 10}, {"ToneCurveFilter", 32},
+      {"ColorSpaceFilter", 33}, {"LevelCorrectFilter", 34}, {"HSVFilter", 35}};
   const u32 filterPhase = uFilter::renderPassOf(uFilter::kDefaultPass);
   const cTrans::Technique* noise = sShader::get()->getTechnique(tQdFilterVolumeNoise);
   // View 0's items may be recorded into more than one draw context (the

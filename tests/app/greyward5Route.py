@@ -563,8 +563,8 @@ class Route:
         self.runtime = tempfile.TemporaryDirectory()
         env = dict(env or os.environ, XDG_RUNTIME_DIR=self.runtime.name)
         frames = clock.count_file(self.runtime.name)
-        self.proc = subprocess.Popen([exe, "--test-clock", frames, *args], cwd=demo, env=env, stdout=self.log,
-                                     stderr=subprocess.STDOUT)
+        self.proc = subprocess.Popen([exe, "--test-clock", frames, "--test-draw-every", str(clock.DRAW_EVERY), *args],
+                                     cwd=demo, env=env, stdout=self.log, stderr=subprocess.STDOUT)
         self.frames = clock.start_copy(frames, lambda: self.proc.poll() is None, self.fail)
         self.win = None
         self.picture = None
@@ -2151,15 +2151,39 @@ def raise_aim(route, trace):
     route.fail("the right button raises no aim (action %s): %s" % (trace.action(trace.last()), trace.last()))
 
 
+# The handgun's shots fly 800 units (the short range band) and the yard's
+# nearest humanoid may stand further: player 0 walks towards it until it is
+# within SHOT_REACH, CLOSE_IN_SECONDS at most.
+SHOT_REACH, CLOSE_IN_SECONDS = 600.0, 60.0
+
+
+def close_in(route, trace, n):
+    """W towards humanoid `n`, turned to it again between short walks,
+    until the trace places it within SHOT_REACH; its place then."""
+    end = route.now() + CLOSE_IN_SECONDS
+    while True:
+        line = trace.fresh()
+        here, there = trace.place(line), trace.humanoids(line).get(n)
+        if not here or not there:
+            route.fail("humanoid %d or player 0 is not in the trace: %s" % (n, line))
+        away = math.hypot(there[0] - here[0], there[1] - here[2])
+        if away <= SHOT_REACH or route.now() >= end:
+            say("humanoid %d is %.0f from player 0%s" % (n, away, "" if away <= SHOT_REACH else ", out of reach"))
+            return there
+        turn_to(route, trace, bearing(here, there), "towards humanoid %d" % n, must=False)
+        hold_key(route, "w", 0.5)
+
+
 def step_aim(j):
-    """Player 0 turns to the nearest humanoid and holds the right button:
-    the trace shows the gun's ready loop, the picture's middle changes (the
-    aim view with its laser sight, left as aim.png) and the HUD reads the
-    handgun's rounds."""
+    """Player 0 walks towards the nearest humanoid until his shots reach it
+    and holds the right button: the trace shows the gun's ready loop, the
+    picture's middle changes (the aim view with its laser sight, left as
+    aim.png) and the HUD reads the handgun's rounds."""
     route, trace = j.route, j.trace
     n, there = nearest_humanoid(trace, trace.fresh())
     if n is None:
         route.fail("no humanoid in the trace: %s" % trace.last())
+    there = close_in(route, trace, n)
     turn_to(route, trace, bearing(trace.place(trace.fresh()), there), "to humanoid %d" % n)
     before = route.read()
     line, took = raise_aim(route, trace)

@@ -55,6 +55,9 @@ expect "a display that does not open" "$demo" '^GREYWARD 5: no display: DISPLAY=
 expect "a frame count file that cannot be made" "$demo" \
   "^GREYWARD 5: --test-clock $work/none/frames: the frame count file cannot be made$" \
   env SDL_VIDEODRIVER=dummy "$exe" --test-clock "$work/none/frames"
+expect "a draw interval out of its range" "$demo" \
+  "^GREYWARD 5: --test-draw-every 0: not a count from 1 to 8$" \
+  env SDL_VIDEODRIVER=dummy "$exe" --test-draw-every 0
 
 expect "outside the asset tree" "$work/empty" \
   "^GREYWARD 5: Failed open file\\. \"$work/empty/nativePC/system/shader10\\.arc\" 2 \\(No such file or directory\\): the assets are read from the current folder, $work/empty," \

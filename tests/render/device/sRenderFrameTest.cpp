@@ -180,6 +180,22 @@ TEST_F(RenderFrame, BeginIsSkippedWhileATranslationIsPending) {
   }
 }
 
+TEST_F(RenderFrame, TheDrawIntervalDrawsOneFrameInNAndEveryFrameAgainAtOne) {
+  for (const bool threaded : {false, true}) {
+    SCOPED_TRACE(threaded ? "render thread" : "inline");
+    mpRender->mParallelRendering = threaded;
+    mpRender->setDrawInterval(3);
+    const u32 drawn = mpRender->getDrawnCount(), translations = mpRender->getTranslationCount();
+    for (int i = 0; i < 6; ++i) frame();
+    EXPECT_EQ(mpRender->getTranslationCount(), translations + 6);
+    EXPECT_EQ(mpRender->getDrawnCount(), drawn + 2);
+    mpRender->setDrawInterval(0);  // no interval: every frame
+    EXPECT_EQ(mpRender->getDrawInterval(), 1u);
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(mpRender->getDrawnCount(), drawn + 5);
+  }
+}
+
 TEST_F(RenderFrame, CopyIndexFollowsTheBufferIndexOnlyWithAlternateFrames) {
   for (const bool sli : {false, true}) {
     mpRender->mSLI = sli;

@@ -58,6 +58,7 @@
 #include "tests/game/flow/stage/StageEnemyTreeTestSupport.h"
 #include "tools/stage/StageBanner.h"
 #include "tools/stage/StageLamp.h"
+#include "tools/stage/StageEffects.h"
 #include "tools/stage/StageCrowd.h"
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageScripts.h"
@@ -567,6 +568,11 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kBannerModel, {"mod", Receiver::kNone, -1}},
       {stagetool::kLampBeamModel, {"mod", Receiver::kNone, -1}},
       {stagetool::kLampModel, {"mod", Receiver::kNone, -1}},
+      {stagetool::kBrazierModel, {"mod", Receiver::kNone, -1}},
+      {stagetool::kBrazierFireSheet, {"tex", Receiver::kNone, -1}},
+      {stagetool::kBrazierSmokeSheet, {"tex", Receiver::kNone, -1}},
+      {stagetool::kBrazierAnimation, {"efa", Receiver::kNone, -1}},
+      {stagetool::kBrazierList, {"esl", Receiver::kNone, -1}},
       {stagetool::kCrowdNestModel, {"mod", Receiver::kNone, -1}},
       {stagetool::kCrowdCrawlerModel, {"mod", Receiver::kNone, -1}},
       {stagetool::kCrowdPath, {"pth", Receiver::kNone, -1}},
