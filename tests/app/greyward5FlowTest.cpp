@@ -91,6 +91,7 @@
 #include "game/object/uOmEvade.h"
 #include "game/object/uOmFollow.h"
 #include "game/object/cOmLadderEvent.h"
+#include "game/object/uOmDive.h"
 #include "game/object/uOmLadderV.h"
 #include "game/object/uOmWallStick.h"
 #include "game/flow/manager/sObjModel.h"
@@ -5021,6 +5022,48 @@ TEST_F(Greyward5Flow, StageOneHundredsVerticalLadderClimbsPlayerZeroToItsTop) {
   EXPECT_GE(highest, ladder->mPos.y + courtyard::kBuildingTop - 150.0f) << "the exit starts 150 below the top";
   for (u32 i = 0; i < 5; ++i) frame();
   EXPECT_EQ(ladder->mActionNo, uOmLadder::kActWaitV);
+}
+
+// Player 0 stands on the loading dock's dive spot and answers its prompt:
+// he turns east (dive angle 90), dives off the dock and the spot waits
+// again a second later.
+TEST_F(Greyward5Flow, StageOneHundredsDiveSpotTurnsAndDivesPlayerZeroOffTheDock) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  frame();
+  uOmDive* spot = nullptr;
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; objects && n < objects->getWorkNum(); ++n)
+    if (uNoxModel* unit = objects->getWork(n))
+      if (auto* d = unit->castTo<uOmf106_Dive>()) spot = d;
+  ASSERT_NE(spot, nullptr);
+  ASSERT_NE(spot->mpZone, nullptr) << "the spot has no zone from its record";
+  EXPECT_EQ(spot->mDiveAngle, stagetool::kStageDiveAngle);
+  cActionButton* prompt = nullptr;
+  sActionButton* buttons = sActionButton::get();
+  for (u32 n = 0; n < buttons->getRequestCount(); ++n)
+    if (cActionButton* b = buttons->getRequest(n); b && b->mOwner.get() == spot) prompt = b;
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(prompt->mMessage, uOmDive::kArt);
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  bool offered = false;
+  for (u32 i = 0; i < 10 && !offered; ++i) {
+    player->mPos = spot->mPos + ZeVector3(60, 0, 0);
+    player->setAngleY(0.0f);
+    frame();
+    offered = prompt->mActive != 0;
+  }
+  ASSERT_TRUE(offered) << "the dive prompt is never offered on the spot";
+  const ZeVector3 start = player->mPos;
+  prompt->execute(0);
+  ASSERT_TRUE(runUntil([&] { return player->isEventActionOf(&uOmDive::cActPlDive::DTI); }, 30))
+      << "player 0 never dives; action " << player->mActionNo;
+  EXPECT_EQ(spot->mActionNo, uOmDive::kActDive);
+  for (u32 i = 0; i < 8; ++i) frame();
+  EXPECT_NEAR(cSub::wrapAngle(player->getAngleY() - 1.5707964f), 0.0f, 1e-3f) << "turned east";
+  EXPECT_TRUE(runUntil([&] { return spot->mActionNo == uOmDive::kActWait; }, 60)) << "the spot never waits again";
+  EXPECT_GT(player->mPos.x, start.x + 100.0f) << "the dive carries him east off the dock";
+  EXPECT_LT(player->mPos.y, start.y) << "and down";
 }
 
 // Each waits in its first action; player 0 stands in the lid's press zone

@@ -1,4 +1,5 @@
-// Stage 100's vertical ladder: the climber's motion lists and its zone.
+// Stage 100's vertical ladder and dive spot: the climber's motion lists and
+// the ladder's zone, the diver's motions.
 #include "tools/stage/StageLadder.h"
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include "core/io/ZeMemoryStreamBytes.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
+#include "game/object/uOmDive.h"
 #include "game/object/uOmLadderV.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/formats/MotionWriter.h"
@@ -63,6 +65,16 @@ bool writeLadderFiles(const std::string& root) {
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(zone).parent_path(), error);
   return !error && writeRowFiles(root, ladder, files) && ArcWriter::writeFile(zone, ladderZoneFile());
+}
+
+std::vector<u8> diveMotionList() {
+  const motionWriter::Motion dive = climbClip(kDiveFrames, -kDiveDrop, kDiveAhead);
+  return motionWriter::buildLmt({dive, dive});
+}
+
+bool writeDiveFiles(const std::string& root) {
+  uOmf106_Dive spot;
+  return writeRowFiles(root, spot, UnitFileBuilders{[](u32) { return diveMotionList(); }, {}});
 }
 
 }  // namespace stagetool

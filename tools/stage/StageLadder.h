@@ -1,6 +1,7 @@
-// Stage 100's vertical ladder up the back building's east side (its row is
-// in the placed object list 1, StageObjects.h): the climber's motion lists
-// and the ladder's zone.
+// Stage 100's vertical ladder up the back building's east side and the dive
+// spot on the loading dock (their rows are in the placed object list 1,
+// StageObjects.h): the climber's motion lists and the ladder's zone, the
+// diver's motions.
 #pragma once
 
 #include <string>
@@ -19,5 +20,11 @@ std::vector<u8> ladderClimberMotionList();
 // front of the rungs (+z), 200 high from the ladder's foot.
 std::vector<u8> ladderZoneFile();
 bool writeLadderFiles(const std::string& root);
+// The dives 0xf00 and 0xf01 (the second body's): 30 frames carrying the
+// diver 300 ahead and 200 down, off the dock into the pool.
+constexpr u32 kDiveFrames = 30;
+constexpr f32 kDiveAhead = 300.0f, kDiveDrop = 200.0f;
+std::vector<u8> diveMotionList();
+bool writeDiveFiles(const std::string& root);
 
 }  // namespace stagetool

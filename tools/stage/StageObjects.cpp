@@ -45,6 +45,13 @@ std::unique_ptr<rLayout> spotList(const char* path, const StageObjectRow (&rows)
       auto* stick = new cSetInfoOmWallStick;
       if (users) stick->UseTarget = users;
       record = stick;
+    } else if (row.mClass == std::string_view("uOmf106_Dive")) {
+      auto* dive = new cSetInfoOmDive;
+      dive->setName("dive00");
+      dive->mDiveAngle = kStageDiveAngle;
+      // A box 200 x 135 reaching from the spot toward the dock's edge.
+      dive->setBoxDefaults(angle);
+      record = dive;
     } else if (const char* name = yardName(row.mClass)) {
       record = new cSetInfoCoord;
       record->setName(name);

@@ -35,7 +35,11 @@ constexpr StageObjectRow kStageObjectRows[] = {
     {"uOm086f", {-860.0f, 0.0f, -1410.0f}, 0.0f},
     {"uOm086f", {-620.0f, 0.0f, -1400.0f}, 0.0f},
     {"uOm08ad", {-1810.0f, 0.0f, 0.0f}, 0.0f},
+    // The dive spot on the loading dock's east edge, diving east (its dive
+    // angle 90) into the pool below.
+    {"uOmf106_Dive", {-1560.0f, 120.0f, -900.0f}, 1.57079633f},
 };
+constexpr f32 kStageDiveAngle = 90.0f;
 
 std::unique_ptr<rLayout> stageObjectList();
 

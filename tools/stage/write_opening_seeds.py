@@ -33,7 +33,8 @@ OBJECTS = [("cSetInfoOmLadderV", "uOmf200", (-585, 0, 1030), 1.57079633, 630),
            ("cSetInfoCoord", "uOm0875", (-650, 0, -1250), 0.0, None),
            ("cSetInfoCoord", "uOm086f", (-860, 0, -1410), 0.0, None),
            ("cSetInfoCoord", "uOm086f", (-620, 0, -1400), 0.0, None),
-           ("cSetInfoCoord", "uOm08ad", (-1810, 0, 0), 0.0, None)]
+           ("cSetInfoCoord", "uOm08ad", (-1810, 0, 0), 0.0, None),
+           ("cSetInfoOmDive", "uOmf106_Dive", (-1560, 120, -900), 1.57079633, None)]
 
 
 # Stage 100's enemy list 5: position, search circle and forward reach, the
