@@ -14,6 +14,7 @@
 #include "game/object/uObjModel.h"
 #include "game/object/uOmSwitch.h"
 #include "game/pawn/work/cAction.h"
+#include "game/pawn/work/cActionButton.h"
 
 class uCharacter;
 
