@@ -34,7 +34,12 @@ OBJECTS = [("cSetInfoOmLadderV", "uOmf200", (-585, 0, 1030), 1.57079633, 630),
            ("cSetInfoCoord", "uOm086f", (-860, 0, -1410), 0.0, None),
            ("cSetInfoCoord", "uOm086f", (-620, 0, -1400), 0.0, None),
            ("cSetInfoCoord", "uOm08ad", (-1810, 0, 0), 0.0, None),
-           ("cSetInfoOmDive", "uOmf106_Dive", (-1560, 120, -900), 1.57079633, None)]
+           ("cSetInfoOmDive", "uOmf106_Dive", (-1560, 120, -900), 1.57079633, 90)]
+
+# The dive spot's record keeps its place and turn in its box (corners of the
+# record's defaults: 200 wide, 135 ahead of the spot); the last value is its
+# dive angle.
+DIVE_CORNERS = [(-100, 0, 135), (100, 0, 135), (100, 0, 0), (-100, 0, 0)]
 
 
 # Stage 100's enemy list 5: position, search circle and forward reach, the
@@ -156,6 +161,18 @@ def object_lot():
         doc.value("string", "mInfoClass", record)
         doc.value("string", "mUnitClass", unit)
         doc.open("classref", record, "mpInfo")
+        if record == "cSetInfoOmDive":
+            doc.value("f32", "mDiveAngle", float(height))
+            doc.open("classref", "AHShapeBoxRotate", "Shape")
+            doc.value("f32", "BoxRotate.mHeight", 100.0)
+            doc.vectorf("BoxRotate.mAngle", (0.0, yaw, 0.0))
+            doc.vector("BoxRotate.mCtr", pos)
+            for n, corner in enumerate(DIVE_CORNERS):
+                doc.vector("BoxRotate.mSetPos%d" % n, corner)
+            doc.close("classref")
+            doc.close("classref")
+            doc.close("classref")
+            continue
         if height is not None:
             doc.value("f32", "mHeight", float(height))
         doc.vector("mPosition", pos)
