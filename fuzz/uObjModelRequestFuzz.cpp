@@ -1,8 +1,8 @@
 // Fuzz target: the objects' side of the protocol. Each input picks an object
 // (one of the co-op boxes, a probe family that reserves its entry for the
 // asking player as the usual families do, an input-prompt target, the
-// crank, the goods lift, a free-standing or vertical ladder or the dive
-// spot) and
+// crank, a door, the goods lift, a free-standing or vertical ladder or the
+// dive spot) and
 // then gives a run of (slot, code, argument) triples that the object takes
 // as host requests (onRequest) or object events (onNetEvent) by the
 // triple's top bit (the prompt target also as a done input of that slot),
@@ -19,12 +19,16 @@
 #include "game/object/uOmElevator.h"
 #include "game/object/uOmLadder.h"
 #include "game/object/uOmLadderV.h"
+#include "game/object/uOmDoor.h"
 #include "game/object/uOmTest.h"
 #include "game/pawn/item/cItAction.h"
 
 namespace {
 
 using namespace fuzzcoop;
+
+// The picks past the table's families: a single door and a double door.
+constexpr u8 kPickSingleDoor = 8, kPickDoubleDoor = 9, kPickFirstKind = 10, kPickNum = 14;
 
 // A family of the usual reservation rule: the asking player's bit into a
 // free entry grants the use (action 1 with the player as partner), any
@@ -57,11 +61,22 @@ uObjModel* makeObject(u8 pick) {
   sObjModel* objects = sObjModel::get();
   if (!objects) return nullptr;
   ZeDTI* records[] = {&uOm00031mBox::DTI, &uOm1302Track::DTI, &uOm089b::DTI, &uOm089aSelf::DTI,
-                      &uOm0856S114::DTI, &tFuzzProbe::DTI,    &uOm0000ActRenda::DTI, &uOm0872::DTI,
-                      &uOm08b1::DTI,     &uOm002a::DTI,       &uOmf200::DTI,         &uOmf106_Dive::DTI};
-  constexpr u32 kRecordNum = sizeof(records) / sizeof(records[0]);
-  auto* object = static_cast<uObjModel*>(objects->create(records[pick % kRecordNum], sObjModel::kMoveLine, true, 1));
+                      &uOm0856S114::DTI, &tFuzzProbe::DTI,    &uOm0000ActRenda::DTI, &uOm0872::DTI};
+  // Picks 10-13: the goods lift, a free-standing and a vertical ladder, the dive spot.
+  ZeDTI* kinds[] = {&uOm08b1::DTI, &uOm002a::DTI, &uOmf200::DTI, &uOmf106_Dive::DTI};
+  pick = u8(pick % kPickNum);
+  const bool door = pick == kPickSingleDoor || pick == kPickDoubleDoor;
+  ZeDTI* record = door ? &uOm1003::DTI : pick >= kPickFirstKind ? kinds[pick - kPickFirstKind] : records[pick];
+  auto* object = static_cast<uObjModel*>(objects->create(record, sObjModel::kMoveLine, true, 1));
   if (!object) return nullptr;
+  if (uOmDoor* leaf = object->castTo<uOmDoor>()) {
+    if (pick == kPickDoubleDoor) leaf->mSetArg = uOmDoor::kModeDouble;
+    leaf->init();
+    // Without the door's files the set-up refuses the unit; the door is
+    // kept on for the requests.
+    leaf->setState(cUnit::kStateActive);
+    if (uOmDoor* twin = leaf->mpLinkedDoor.get()) twin->setState(cUnit::kStateActive);
+  }
   object->setState(cUnit::kStateActive);
   if (!object->getActionTableNum()) object->buildActionTable(object->getActionTable(), object->getActionCount());
   object->setupObject();
@@ -81,15 +96,19 @@ fuzz::Seeds requestSeeds() {
   // The crank: wind granted, the full and stage-end asks, a leave, a slot
   // past the players.
   seeds.emplace_back("crank-wind.req", std::vector<u8>{7, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 2, 0, 0, 1, 0, 9, 0, 1});
+  // Doors: a press of each leaf, a kick of both, a peer's answer past the
+  // kinds and a leaf argument past 0/1.
+  seeds.emplace_back("door-press.req", std::vector<u8>{8, 0, 0, 0, 0, 1, 3, 0, 0x80, 5, 1, 0, 7});
+  seeds.emplace_back("double-door.req", std::vector<u8>{9, 0, 0, 0, 0, 0, 1, 0, 1, 3, 0x80, 2, 3, 0, 0, 200});
   // The lift: a call, boarding, the ready, the departure and its refusal, a
   // leave, a call-back, a slot past the players.
-  seeds.emplace_back("lift-ride.req", std::vector<u8>{8, 0, 64, 0, 0, 0, 4, 0x80, 0, 4, 1, 240, 0, 0, 241, 0, 0x80,
+  seeds.emplace_back("lift-ride.req", std::vector<u8>{10, 0, 64, 0, 0, 0, 4, 0x80, 0, 4, 1, 240, 0, 0, 241, 0, 0x80,
                                                       242, 0, 0, 1, 0, 0, 65, 0, 9, 0, 0, 0x85, 240, 0});
   // The ladders: stand, kick, climb and the vertical climb, twice, and bad kinds.
-  seeds.emplace_back("ladder-use.req", std::vector<u8>{9, 0, 0, 0, 1, 0, 0, 0x80, 1, 1, 0, 2, 0, 0, 3, 0, 0, 200, 0});
-  seeds.emplace_back("ladderv-climb.req", std::vector<u8>{10, 0, 3, 0, 1, 3, 0, 0x80, 3, 0, 7, 3, 0});
+  seeds.emplace_back("ladder-use.req", std::vector<u8>{11, 0, 0, 0, 1, 0, 0, 0x80, 1, 1, 0, 2, 0, 0, 3, 0, 0, 200, 0});
+  seeds.emplace_back("ladderv-climb.req", std::vector<u8>{12, 0, 3, 0, 1, 3, 0, 0x80, 3, 0, 7, 3, 0});
   // The dive: granted, a second refused, a refusal event, a bad slot.
-  seeds.emplace_back("dive.req", std::vector<u8>{11, 0, 0, 0, 1, 0, 0, 0x81, 0, 0, 9, 0, 0});
+  seeds.emplace_back("dive.req", std::vector<u8>{13, 0, 0, 0, 1, 0, 0, 0x81, 0, 0, 9, 0, 0});
   return seeds;
 }
 
@@ -130,6 +149,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (prompts) prompts->preDelete();
   for (s32 slot = 0; slot < 4; ++slot)
     if (uPlayer* p = sPlayer::get() ? sPlayer::get()->getPlayer(slot) : nullptr) p->clearActions();
+  if (uOmDoor* door = object->castTo<uOmDoor>())
+    if (uOmDoor* twin = door->mpLinkedDoor.get()) {
+      twin->clearActions();
+      twin->kill();
+    }
   object->clearActions();
   sObjModel::get()->releaseUnitIds(object);
   object->kill();

@@ -530,8 +530,10 @@ SetList brazierList() {
     // Additive: source alpha onto the frame as it is.
     b.u8At(172, 4), b.u8At(173, 1), b.u8At(174, 0);
     b.u32At(160, 0xFFFFC070u), b.u32At(164, 0xFFFF8030u);
-    b.spread(288, 50.0f, 10.0f);  // size: a 64-texel cell as wide
-    b.spread(296, -0.8f, 0.2f);   // it narrows as it rises
+    // Sprite sizes are scales: at 1 a texel is a world unit, so a 64-texel
+    // cell is some 50 units wide here.
+    b.spread(288, 0.78125f, 0.15625f);
+    b.spread(296, -0.0125f, 0.003125f);  // it narrows as it rises
     b.spread(304, 12.0f, 2.0f);   // alpha
     const u32 life = u32(at.life), rel = u32(at.relation);
     b.pair(life + 0, 3, 1), b.pair(life + 4, 8, 6), b.pair(life + 8, 12, 4);
@@ -551,8 +553,8 @@ SetList brazierList() {
     b.u8At(178, 1);  // wind follow
     b.pair(136, 1, 0), b.pair(140, 2, 0);  // one step of three
     b.spread(24, 45.0f, 3.0f);  // starts above the flames
-    b.spread(288, 40.0f, 8.0f);
-    b.spread(296, 0.6f, 0.2f);  // it spreads as it rises
+    b.spread(288, 0.625f, 0.125f);
+    b.spread(296, 0.009375f, 0.003125f);  // it spreads as it rises
     b.spread(304, 9.0f, 2.0f);
     const u32 life = u32(at.life), rel = u32(at.relation);
     b.pair(life + 0, 10, 4), b.pair(life + 4, 30, 10), b.pair(life + 8, 60, 20);

@@ -4,12 +4,6 @@
 // well above blue) that change between frames; with the effect unit's draw
 // off the window holds almost none. The pictures ("brazier.png",
 // "brazier_later.png") stay in the build folder.
-//
-// Disabled until the batcher's vertex stage draws the effect writers' world
-// quads: their second byte quad carries the quad's direction bytes (128,
-// 128, 128, extra), which the standard technique's vertex stage takes for
-// the screen-rectangle mark (its y byte non-zero) and so places the flame's
-// quads as screen pixels, their 4.12 coordinates read as texel positions.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -62,7 +56,7 @@ protected:
   }
 };
 
-TEST_F(EffectSetGl, DISABLED_TheBraziersFlameBurnsBrightAndFlickersAboveTheBowl) {
+TEST_F(EffectSetGl, TheBraziersFlameBurnsBrightAndFlickersAboveTheBowl) {
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
   frames(120);  // the fade-in
   for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
