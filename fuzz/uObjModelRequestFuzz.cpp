@@ -1,7 +1,8 @@
 // Fuzz target: the objects' side of the protocol. Each input picks an object
 // (one of the co-op boxes, a probe family that reserves its entry for the
 // asking player as the usual families do, an input-prompt target, the
-// crank, a treasure box, a use-item point or the hourglass) and
+// crank, a treasure box, a use-item point, the hourglass, the goods lift,
+// a free-standing or vertical ladder or the dive spot) and
 // then gives a run of (slot, code, argument) triples that the object takes
 // as host requests (onRequest) or object events (onNetEvent) by the
 // triple's top bit (the prompt target also as a done input of that slot),
@@ -16,6 +17,10 @@
 #include "game/object/uOmCoopBoxActions.h"
 #include "game/object/uOmCrank.h"
 #include "game/object/uOmHourGlass.h"
+#include "game/object/uOmDive.h"
+#include "game/object/uOmElevator.h"
+#include "game/object/uOmLadder.h"
+#include "game/object/uOmLadderV.h"
 #include "game/object/uOmTest.h"
 #include "game/object/uOmTreasureBox.h"
 #include "game/object/uOmUseItem.h"
@@ -57,14 +62,18 @@ ZE_DTI_DEFINE(tFuzzProbe, uObjModel, 0, 0)
 uObjModel* makeObject(u8 pick) {
   sObjModel* objects = sObjModel::get();
   if (!objects) return nullptr;
+  // Picks 8-10 are set up by their init (a use-item point with two records
+  // first); 11-14, the goods lift, a free-standing and a vertical ladder and
+  // the dive spot, take the requests without it.
   ZeDTI* records[] = {&uOm00031mBox::DTI, &uOm1302Track::DTI, &uOm089b::DTI,         &uOm089aSelf::DTI,
                       &uOm0856S114::DTI,  &tFuzzProbe::DTI,    &uOm0000ActRenda::DTI, &uOm0872::DTI,
-                      &uOm088a::DTI,      &uOmUseItem::DTI,    &uOm0100::DTI};
-  constexpr u8 kInitKinds = 8;
+                      &uOm088a::DTI,      &uOmUseItem::DTI,    &uOm0100::DTI,         &uOm08b1::DTI,
+                      &uOm002a::DTI,      &uOmf200::DTI,       &uOmf106_Dive::DTI};
+  constexpr u8 kInitKinds = 8, kInitEnd = 11;
   const u8 kind = u8(pick % std::size(records));
   auto* object = static_cast<uObjModel*>(objects->create(records[kind], sObjModel::kMoveLine, true, 1));
   if (!object) return nullptr;
-  if (kind >= kInitKinds) {
+  if (kind >= kInitKinds && kind < kInitEnd) {
     if (auto* point = object->castTo<uOmUseItem>()) {
       uOmUseItem::UseItem key;
       key.mActType = uOmUseItem::kActTypeOnce;
@@ -99,6 +108,15 @@ fuzz::Seeds requestSeeds() {
   seeds.emplace_back("use-item.req", std::vector<u8>{9, 0, 0, 0, 0, 1, 0, 0x80, 2, 0, 9, 1, 0, 0x80, 5, 0});
   // The hourglass: granted, refused, granted again, an absent slot.
   seeds.emplace_back("hourglass.req", std::vector<u8>{10, 0, 0, 0, 1, 0, 0, 0x80, 0, 0, 0x83, 0, 1, 0x7f, 0, 0});
+  // The lift: a call, boarding, the ready, the departure and its refusal, a
+  // leave, a call-back, a slot past the players.
+  seeds.emplace_back("lift-ride.req", std::vector<u8>{11, 0, 64, 0, 0, 0, 4, 0x80, 0, 4, 1, 240, 0, 0, 241, 0, 0x80,
+                                                      242, 0, 0, 1, 0, 0, 65, 0, 9, 0, 0, 0x85, 240, 0});
+  // The ladders: stand, kick, climb and the vertical climb, twice, and bad kinds.
+  seeds.emplace_back("ladder-use.req", std::vector<u8>{12, 0, 0, 0, 1, 0, 0, 0x80, 1, 1, 0, 2, 0, 0, 3, 0, 0, 200, 0});
+  seeds.emplace_back("ladderv-climb.req", std::vector<u8>{13, 0, 3, 0, 1, 3, 0, 0x80, 3, 0, 7, 3, 0});
+  // The dive: granted, a second refused, a refusal event, a bad slot.
+  seeds.emplace_back("dive.req", std::vector<u8>{14, 0, 0, 0, 1, 0, 0, 0x81, 0, 0, 9, 0, 0});
   return seeds;
 }
 
@@ -116,6 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uOmCoopBox* box = object->castTo<uOmCoopBox>();
   uOmTest* prompts = object->castTo<uOmTest>();
   uOmCrank* crank = object->castTo<uOmCrank>();
+  uOmElevator* lift = object->castTo<uOmElevator>();
+  uOmLadder* ladder = object->castTo<uOmLadder>();
   for (size_t i = 1; i + 3 <= size; i += 3) {
     const s32 slot = s32(data[i] & 0x7f);
     const s32 code = s32(data[i + 1]);
@@ -126,6 +146,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     object->stepActionHook();
     if (box && (box->mPushDir < 0 || box->mPushDir > 3)) __builtin_trap();
     if (crank && (crank->getUser() > uOmCrank::kNoUser || crank->mVol < 0.0f || crank->mVol > crank->mMaxVol))
+      __builtin_trap();
+    if (lift && (lift->mCarriedNum < 0 || lift->mCarriedNum > uOmElevator::kCarriedMax)) __builtin_trap();
+    if (ladder && (ladder->mLadderState < uOmLadder::kStateLying || ladder->mLadderState > uOmLadder::kStateKicked))
       __builtin_trap();
     if (object->mActionNo != uPawn::kEventAction && u32(object->mActionNo) >= object->getActionTableNum() &&
         object->getActionTableNum())

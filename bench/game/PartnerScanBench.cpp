@@ -171,7 +171,7 @@ struct Scene {
             spot->mUseTarget = cCoverSpot::kUserAll, unit = spot;
           break;
         case 2: unit = partnerstagescene::placeObject<uOm0823>(40, no, pos); break;
-        default: unit = partnerstagescene::placeObject<uOmLadder>(40, no, pos); break;
+        default: unit = partnerstagescene::placeObject<uOm002a>(40, no, pos); break;
       }
       if (!unit) return;
     }

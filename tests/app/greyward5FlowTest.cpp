@@ -91,6 +91,8 @@
 #include "game/object/uOmCrouch.h"
 #include "game/object/uOmEvade.h"
 #include "game/object/uOmFollow.h"
+#include "game/object/cOmLadderEvent.h"
+#include "game/object/uOmDive.h"
 #include "game/object/uOmLadderV.h"
 #include "game/object/uOmWallStick.h"
 #include "game/flow/manager/sObjModel.h"
@@ -4971,6 +4973,98 @@ TEST_F(Greyward5Flow, StageOneHundredsCrouchSpotCrouchesPlayerZeroThroughItsProm
   EXPECT_EQ(crouch->mActionNo, uOmCrouch::kRowCrouch) << "the crouching player lost the spot";
   EXPECT_NEAR(player->mPos.x, crouch->mPos.x, 60.0f);
   EXPECT_NEAR(player->mPos.z, crouch->mPos.z, 60.0f);
+}
+
+// Player 0 steps in front of stage 100's vertical ladder and answers its
+// prompt: he climbs its nine rung cycles (630 high) up to the exit height
+// below the back building's roof edge; the ladder waits for the next
+// climber again.
+TEST_F(Greyward5Flow, StageOneHundredsVerticalLadderClimbsPlayerZeroToItsTop) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  frame();
+  uOmLadderV* ladder = nullptr;
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; objects && n < objects->getWorkNum(); ++n)
+    if (uNoxModel* unit = objects->getWork(n))
+      if (auto* l = unit->castTo<uOmf200>()) ladder = l;
+  ASSERT_NE(ladder, nullptr);
+  EXPECT_EQ(ladder->mActionNo, uOmLadder::kActWaitV);
+  cActionButton* prompt = nullptr;
+  sActionButton* buttons = sActionButton::get();
+  for (u32 n = 0; n < buttons->getRequestCount(); ++n)
+    if (cActionButton* b = buttons->getRequest(n); b && b->mOwner.get() == ladder) prompt = b;
+  ASSERT_NE(prompt, nullptr) << "the ladder offers no climb prompt (no zone from its shape file?)";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  bool offered = false;
+  for (u32 i = 0; i < 10 && !offered; ++i) {
+    player->mPos = ladder->toWorld(ZeVector3(0, 0, 60));
+    player->mPos.y = kFloorHeight;
+    player->setAngleY(ladder->getAngleY() + cSub::kPi);
+    frame();
+    offered = prompt->mActive != 0;
+  }
+  ASSERT_TRUE(offered) << "the climb prompt is never offered in front of the rungs";
+  prompt->execute(0);
+  ASSERT_TRUE(runUntil([&] { return player->isEventActionOf(&cOmLadderEventV_climb::DTI); }, 30))
+      << "player 0 never climbs; action " << player->mActionNo;
+  s32 cycles = 0;
+  f32 highest = player->mPos.y;
+  const bool over = runUntil(
+      [&] {
+        if (cAction* running = player->getRunningAction())
+          if (auto* climb = running->castTo<cOmLadderEventV_climb>()) cycles = climb->mCycle;
+        highest = std::max(highest, player->mPos.y);
+        return !player->isEventActionOf(&cOmLadderEventV_climb::DTI);
+      },
+      400);
+  ASSERT_TRUE(over) << "the climb never ends; cycle " << cycles << ", y " << player->mPos.y;
+  EXPECT_EQ(cycles, 9);
+  EXPECT_GE(highest, ladder->mPos.y + courtyard::kBuildingTop - 150.0f) << "the exit starts 150 below the top";
+  for (u32 i = 0; i < 5; ++i) frame();
+  EXPECT_EQ(ladder->mActionNo, uOmLadder::kActWaitV);
+}
+
+// Player 0 stands on the loading dock's dive spot and answers its prompt:
+// he turns east (dive angle 90), dives off the dock and the spot waits
+// again a second later.
+TEST_F(Greyward5Flow, StageOneHundredsDiveSpotTurnsAndDivesPlayerZeroOffTheDock) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  frame();
+  uOmDive* spot = nullptr;
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; objects && n < objects->getWorkNum(); ++n)
+    if (uNoxModel* unit = objects->getWork(n))
+      if (auto* d = unit->castTo<uOmf106_Dive>()) spot = d;
+  ASSERT_NE(spot, nullptr);
+  ASSERT_NE(spot->mpZone, nullptr) << "the spot has no zone from its record";
+  EXPECT_EQ(spot->mDiveAngle, stagetool::kStageDiveAngle);
+  cActionButton* prompt = nullptr;
+  sActionButton* buttons = sActionButton::get();
+  for (u32 n = 0; n < buttons->getRequestCount(); ++n)
+    if (cActionButton* b = buttons->getRequest(n); b && b->mOwner.get() == spot) prompt = b;
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(prompt->mMessage, uOmDive::kArt);
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  bool offered = false;
+  for (u32 i = 0; i < 10 && !offered; ++i) {
+    player->mPos = spot->mPos + ZeVector3(60, 0, 0);
+    player->setAngleY(0.0f);
+    frame();
+    offered = prompt->mActive != 0;
+  }
+  ASSERT_TRUE(offered) << "the dive prompt is never offered on the spot";
+  const ZeVector3 start = player->mPos;
+  prompt->execute(0);
+  ASSERT_TRUE(runUntil([&] { return player->isEventActionOf(&uOmDive::cActPlDive::DTI); }, 30))
+      << "player 0 never dives; action " << player->mActionNo;
+  EXPECT_EQ(spot->mActionNo, uOmDive::kActDive);
+  for (u32 i = 0; i < 8; ++i) frame();
+  EXPECT_NEAR(cSub::wrapAngle(player->getAngleY() - 1.5707964f), 0.0f, 1e-3f) << "turned east";
+  EXPECT_TRUE(runUntil([&] { return spot->mActionNo == uOmDive::kActWait; }, 60)) << "the spot never waits again";
+  EXPECT_GT(player->mPos.x, start.x + 100.0f) << "the dive carries him east off the dock";
+  EXPECT_LT(player->mPos.y, start.y) << "and down";
 }
 
 // Each waits in its first action; player 0 stands in the lid's press zone

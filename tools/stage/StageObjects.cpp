@@ -33,7 +33,7 @@ std::unique_ptr<rLayout> spotList(const char* path, const StageObjectRow (&rows)
     const ZeVector3 pos(row.mPos[0], row.mPos[1], row.mPos[2]);
     const ZeVector3 angle(0.0f, row.mYaw, 0.0f);
     cSetInfoCoord* record = nullptr;
-    if (row.mClass == std::string_view("uOmLadderV")) {
+    if (row.mClass == std::string_view("uOmf200")) {
       auto* ladder = new cSetInfoOmLadderV;
       ladder->setName("ladder00");
       ladder->mHeight = kStageLadderHeight;
@@ -46,6 +46,13 @@ std::unique_ptr<rLayout> spotList(const char* path, const StageObjectRow (&rows)
       auto* stick = new cSetInfoOmWallStick;
       if (users) stick->UseTarget = users;
       record = stick;
+    } else if (row.mClass == std::string_view("uOmf106_Dive")) {
+      auto* dive = new cSetInfoOmDive;
+      dive->setName("dive00");
+      dive->mDiveAngle = kStageDiveAngle;
+      // A box 200 x 135 reaching from the spot toward the dock's edge.
+      dive->setBoxDefaults(angle);
+      record = dive;
     } else if (const char* name = yardName(row.mClass)) {
       record = new cSetInfoCoord;
       record->setName(name);

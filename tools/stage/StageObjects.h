@@ -1,5 +1,5 @@
-// Stage 100's placed-object list 1 (StageObjects.cpp): the ladder up the back
-// building's east side (300 high), a crouch spot behind the low cover wall
+// Stage 100's placed-object list 1 (StageObjects.cpp): the vertical ladder up
+// the back building's east side to its roof (630 high), a crouch spot behind the low cover wall
 // and a wall-stick spot against the building's east wall, each with the
 // zone its record gives; then the winch yard's crank, shutter and bushes and
 // the strip curtain.
@@ -15,14 +15,14 @@ class rLayout;
 namespace stagetool {
 
 constexpr const char* kLayoutStageObjects = "stage\\s100\\scr\\s100_id001";
-constexpr f32 kStageLadderHeight = 300.0f;
+constexpr f32 kStageLadderHeight = 630.0f;
 struct StageObjectRow {
   const char* mClass;
   f32 mPos[3];
   f32 mYaw;
 };
 constexpr StageObjectRow kStageObjectRows[] = {
-    {"uOmLadderV", {-585.0f, 0.0f, 1030.0f}, 1.57079633f},   // facing +x, off the building's side
+    {"uOmf200", {-585.0f, 0.0f, 1030.0f}, 1.57079633f},      // facing +x, off the building's side
     {"uOmCrouch", {450.0f, 0.0f, -720.0f}, 0.0f},            // facing +z, into the cover wall
     {"uOmWallStick", {-585.0f, 0.0f, 850.0f}, -1.57079633f},  // back to the building's east wall
     // The winch yard south-west of the start (StageWinchYard.h; the stage
@@ -35,7 +35,11 @@ constexpr StageObjectRow kStageObjectRows[] = {
     {"uOm086f", {-860.0f, 0.0f, -1410.0f}, 0.0f},
     {"uOm086f", {-620.0f, 0.0f, -1400.0f}, 0.0f},
     {"uOm08ad", {-1810.0f, 0.0f, 0.0f}, 0.0f},
+    // The dive spot on the loading dock's east edge, diving east (its dive
+    // angle 90) into the pool below.
+    {"uOmf106_Dive", {-1560.0f, 120.0f, -900.0f}, 1.57079633f},
 };
+constexpr f32 kStageDiveAngle = 90.0f;
 
 std::unique_ptr<rLayout> stageObjectList();
 

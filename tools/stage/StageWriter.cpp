@@ -56,6 +56,7 @@
 #include "tools/stage/StageCarriers.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StagePhysicsObjects.h"
+#include "tools/stage/StageLadder.h"
 #include "tools/stage/StageWinchYard.h"
 #include "tools/ai/ModXmlWriter.h"
 #include "tools/ai/NavBuild.h"
@@ -1334,7 +1335,7 @@ bool writeStage100(const std::string& root) {
          writeLightLinkSystemFiles(root) && writeWeaponEffectFiles(root) && writeViewEffectFiles(root) && writeBoatEffectFiles(root) && writeObjectEffectFiles(root) && writeLotItemFiles(root, kStageNo) && writeEnemyArchives(root) &&
          writeStageObjectArchives(root) && writeCarrierArchives(root) &&
          writeEnemyResourceFiles(root) && writePlacedModelResourceFiles(root) && writePhysicsObjectFiles(root) &&
-         writeWinchYardFiles(root);
+         writeWinchYardFiles(root) && writeLadderFiles(root) && writeDiveFiles(root);
 }
 
 }  // namespace stagetool

@@ -121,9 +121,9 @@ struct ItemRow {
   s16 mOwnerSetNo;
   s16 mOwnerLotNo = 0;  // the owner's placement list
 };
-// Stage 100's treasure box: the first entry after the spots and the winch
-// yard in placed-object list 1.
-constexpr s16 kTreasureBoxLotNo = 1, kTreasureBoxSetNo = 8;
+// Stage 100's treasure box: the first entry after the spots, the winch
+// yard and the dive spot in placed-object list 1.
+constexpr s16 kTreasureBoxLotNo = 1, kTreasureBoxSetNo = 9;
 // Stage 100's item lot: the handgun, the rifle and a box of ammunition by
 // the players' start, a first-aid spray further in, the key card by the back
 // building, the ammunition the door drops when it opens and the box held in

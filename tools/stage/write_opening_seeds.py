@@ -22,12 +22,12 @@ MACHINE = {"name": "s601fix00", "state": "Opening", "order": "Event", "param": "
 ITEMS = [("handgun", 0x102, (150, 0, 150), 0, -1), ("rifle", 0x105, (-150, 0, 150), 0, -1),
          ("ammo", 513, (0, 0, 250), 0, -1), ("firstaid", 774, (400, 0, 500), 0, -1),
          ("keycard", 0x503, (-1100, 0, 500), 0, -1), ("doorammo", 513, (300, 0, 0), 7, 0),
-         ("chestammo", 513, (1300, 0, -350), 3, 9), ("boxspray", 774, (900, 0, -600), 3, 8, 1)]
+         ("chestammo", 513, (1300, 0, -350), 3, 9), ("boxspray", 774, (900, 0, -600), 3, 9, 1)]
 
 
 # Stage 100's placed-object list 1: record class, unit class, position, yaw
 # and the ladder's height (the zone kinds keep their boxes' defaults here).
-OBJECTS = [("cSetInfoOmLadderV", "uOmLadderV", (-585, 0, 1030), 1.57079633, 300),
+OBJECTS = [("cSetInfoOmLadderV", "uOmf200", (-585, 0, 1030), 1.57079633, 630),
            ("cSetInfoOmCrouch", "uOmCrouch", (450, 0, -720), 0.0, None),
            ("cSetInfoOmWallStick", "uOmWallStick", (-585, 0, 850), -1.57079633, None),
            ("cSetInfoCoord", "uOm0872", (-650, 100, -900), 3.14159265, None),
@@ -35,7 +35,13 @@ OBJECTS = [("cSetInfoOmLadderV", "uOmLadderV", (-585, 0, 1030), 1.57079633, 300)
            ("cSetInfoCoord", "uOm086f", (-860, 0, -1410), 0.0, None),
            ("cSetInfoCoord", "uOm086f", (-620, 0, -1400), 0.0, None),
            ("cSetInfoCoord", "uOm08ad", (-1810, 0, 0), 0.0, None),
+           ("cSetInfoOmDive", "uOmf106_Dive", (-1560, 120, -900), 1.57079633, 90),
            ("cSetInfoCoord", "uOm088a", (900, 105, -600), 3.14159265, None)]
+
+# The dive spot's record keeps its place and turn in its box (corners of the
+# record's defaults: 200 wide, 135 ahead of the spot); the last value is its
+# dive angle.
+DIVE_CORNERS = [(-100, 0, 135), (100, 0, 135), (100, 0, 0), (-100, 0, 0)]
 
 
 # Stage 100's enemy list 5: position, search circle and forward reach, the
@@ -157,6 +163,18 @@ def object_lot():
         doc.value("string", "mInfoClass", record)
         doc.value("string", "mUnitClass", unit)
         doc.open("classref", record, "mpInfo")
+        if record == "cSetInfoOmDive":
+            doc.value("f32", "mDiveAngle", float(height))
+            doc.open("classref", "AHShapeBoxRotate", "Shape")
+            doc.value("f32", "BoxRotate.mHeight", 100.0)
+            doc.vectorf("BoxRotate.mAngle", (0.0, yaw, 0.0))
+            doc.vector("BoxRotate.mCtr", pos)
+            for n, corner in enumerate(DIVE_CORNERS):
+                doc.vector("BoxRotate.mSetPos%d" % n, corner)
+            doc.close("classref")
+            doc.close("classref")
+            doc.close("classref")
+            continue
         if height is not None:
             doc.value("f32", "mHeight", float(height))
         doc.vector("mPosition", pos)

@@ -180,7 +180,7 @@ bool uEmIntel10::tryLadder() {
     em->mpObjRequest = ladder;
     return true;
   }
-  return ladder->acceptEnemy(em);
+  return ladder->requestUseByEnemy(em);
 }
 
 // ---- Windows on the path

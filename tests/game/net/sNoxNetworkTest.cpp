@@ -33,13 +33,13 @@
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 #include "tests/game/net/RecordingSessionManager.h"
 
-// A synced object kind (id 42) and an item (id 0x21e) for the managers' records.
+// A synced object kind (id 42, a variant no record takes) and an item (id 0x21e) for the managers' records.
 class uNetTestObject42 : public uObjModel {
   ZE_DTI_DECLARE(uNetTestObject42)
 public:
   uNetTestObject42() = default;
 };
-ZE_DTI_DEFINE(uNetTestObject42, uObjModel, 0, 0x06002a80)
+ZE_DTI_DEFINE(uNetTestObject42, uObjModel, 0, 0x06002af0)
 class uNetTestItem21e : public uItem {
   ZE_DTI_DECLARE(uNetTestItem21e)
 public:

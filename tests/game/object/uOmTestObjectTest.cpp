@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr f32 kDeg = 3.14159265f / 180.0f;
+constexpr f32 kRadPerDeg = 3.14159265f / 180.0f;
 
 class OmTestObjects : public cooptest::CoopWorld {
 protected:
@@ -122,8 +122,8 @@ TEST_F(OmTestObjects, TheDamageTargetShakesHalfASecondPerHitAndKeepsItsLife) {
   const u32 second = ZeRandom::next();
   ZeRandom::setState(ZeRandom::kStartWords);
   frame(o);
-  const f32 expectX = (f32(first) * 0x1p-32f * 20.0f - 10.0f) * kDeg;
-  const f32 expectY = (f32(second) * 0x1p-32f * 20.0f - 10.0f) * kDeg;
+  const f32 expectX = (f32(first) * 0x1p-32f * 20.0f - 10.0f) * kRadPerDeg;
+  const f32 expectY = (f32(second) * 0x1p-32f * 20.0f - 10.0f) * kRadPerDeg;
   EXPECT_FLOAT_EQ(o.getAngle().x, expectX);
   EXPECT_FLOAT_EQ(o.getAngle().y, expectY);
   EXPECT_EQ(o.getAngle().z, 0.0f);
@@ -135,8 +135,8 @@ TEST_F(OmTestObjects, TheDamageTargetShakesHalfASecondPerHitAndKeepsItsLife) {
     if (shakeFrames == 18) hit(o, &other);
     frame(o);
     ++shakeFrames;
-    EXPECT_LE(std::fabs(o.getAngle().x), 10.0f * kDeg + 1e-6f);
-    EXPECT_LE(std::fabs(o.getAngle().y), 10.0f * kDeg + 1e-6f);
+    EXPECT_LE(std::fabs(o.getAngle().x), 10.0f * kRadPerDeg + 1e-6f);
+    EXPECT_LE(std::fabs(o.getAngle().y), 10.0f * kRadPerDeg + 1e-6f);
   }
   EXPECT_EQ(o.mActionNo, uOmTest::kActWait);
   EXPECT_NEAR(f32(shakeFrames) / 60.0f, 0.8f, 3.0f / 60.0f);

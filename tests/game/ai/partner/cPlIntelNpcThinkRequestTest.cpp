@@ -262,7 +262,7 @@ TEST_F(PartnerRequest, EnteringAStateLowersTheEnemiesAttentionOnThePartner) {
 }
 
 TEST_F(PartnerRequest, ALadderAboveTheWayIsTakenAndGivenUpAfterFiveSeconds) {
-  auto* ladder = partnerstagescene::placeObject<uOmLadder>(40, 1, at(1100, 100));
+  auto* ladder = partnerstagescene::placeObject<uOm002a>(40, 1, at(1100, 100));
   ASSERT_NE(ladder, nullptr);
   mObjects.push_back(ladder);
   mThink->mStateOld = mThink->mState = 12;

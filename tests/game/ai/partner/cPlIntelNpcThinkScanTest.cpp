@@ -123,7 +123,7 @@ TEST_F(PartnerScan, EachSlotSearchesInItsTurnOnly) {
   uPawn* cover = object<uOmCrouch>(1000, 700);
   uPawn* crate = object<uOm0823>(1200, 400);
   uPawn* ammo = item(513, 800, 400);
-  uPawn* ladder = object<uOmLadder>(1100, 100);
+  uPawn* ladder = object<uOm002a>(1100, 100);
   ASSERT_TRUE(cover && crate && ammo && ladder);
   struct Case {
     s32 slot;
@@ -298,7 +298,7 @@ TEST_F(PartnerScan, KeepsItsUnitUntilANewOneIsClearlyNearer) {
 // searches in one frame, and each keeps its unit between its turns.
 TEST_F(PartnerScan, OneSearchPerScanPeriodOverTheFrames) {
   ASSERT_TRUE(object<uOmCrouch>(1000, 700) && object<uOm0823>(1200, 400) && item(513, 800, 400) &&
-              object<uOmLadder>(1100, 100));
+              object<uOm002a>(1100, 100));
   mThink->mCycleTimerScan = 0;
   mThink->mCycleScan = 0;
   mThink->mWaitTimer = mThink->mStartTimer2 = 0;

@@ -341,7 +341,9 @@ TEST_F(Intel10PathObjects, BoxesNotForTheWalkAreLeftAlone) {
 // ---- Ladders
 
 TEST_F(Intel10PathObjects, LadderIsAskedForThenTakenOn) {
-  auto* ladder = object<uOmLadder>({0, 0, 200}, cSub::kPi);
+  auto* ladder = object<uOm002a>({0, 0, 200}, cSub::kPi);
+  // The ladder's shared slot lives in its network entry.
+  sObjModel::get()->entryWorkId(ladder, 0, 1);
   walk();
   mReqIntel->mNodePos = {0, 50, 300};
   EXPECT_EQ(mReqIntel->checkObstacles(), 0);
@@ -349,8 +351,8 @@ TEST_F(Intel10PathObjects, LadderIsAskedForThenTakenOn) {
   grant();
   EXPECT_EQ(mReqIntel->checkObstacles(), 0);
   EXPECT_EQ(ladder->mpClimber.get(), mReq);
-  // Another climber on it: refused, the decision goes on.
-  ladder->mpClimber = mEnemy;
+  EXPECT_FLOAT_EQ(ladder->mEnemyUseTimer, 2.0f);
+  // Asked again within 2 s: refused, the decision goes on.
   EXPECT_EQ(mReqIntel->checkObstacles(), 1);
 }
 
@@ -396,7 +398,7 @@ TEST_F(Intel10PathObjects, LadderConditions) {
   };
   for (const Case& c : cases) {
     nextLane();
-    auto* ladder = object<uOmLadder>(c.ladder, c.ladderYaw);
+    auto* ladder = object<uOm002a>(c.ladder, c.ladderYaw);
     walk();
     mReqIntel->mNodePos = mReq->mPos + ZeVector3(0, 50, 300);
     mReq->mWepType = 0;
@@ -419,7 +421,7 @@ TEST_F(Intel10PathObjects, LadderConditions) {
     intel->setTarget(mWorld.player(0));
     nextLane();
     place(heavy, mReq->mPos);
-    auto* ladder = object<uOmLadder>({0, 0, 200}, cSub::kPi);
+    auto* ladder = object<uOm002a>({0, 0, 200}, cSub::kPi);
     intel->mNodePos = heavy->mPos + ZeVector3(0, 100, 300);
     EXPECT_FALSE(intel->tryLadder()) << dti->getName();
     EXPECT_NE(heavy->mpObjRequest.get(), ladder) << dti->getName();
@@ -518,7 +520,7 @@ TEST_F(Intel10PathObjects, OneEnemyHoldsAnObjectForThreeFramesUnlessItAsksAgain)
     EXPECT_EQ(holder->mpObjGranted.get(), nullptr) << frame;
   }
   // Asking for another object moves the grant; the first is free again.
-  auto* ladder = object<uOmLadder>({0, 0, 200});
+  auto* ladder = object<uOm002a>({0, 0, 200});
   other->mpObjRequest = ladder;
   grant();
   EXPECT_EQ(other->mpObjGranted.get(), ladder);

@@ -250,6 +250,15 @@ TEST(StageOpeningSeeds, TheScriptsObjectLotReadsAsTheStageObjectList) {
     EXPECT_STREQ(got->mpInfo->getDTI()->getName(), want->mpInfo->getDTI()->getName());
     const auto* a = static_cast<const cSetInfoCoord*>(got->mpInfo);
     const auto* b = static_cast<const cSetInfoCoord*>(want->mpInfo);
+    // The dive spot keeps its place and turn in its box alone.
+    if (const auto* dive = got->mpInfo->castTo<cSetInfoOmDive>()) {
+      const AHShapeBoxRotate* box = dive->getBox();
+      ASSERT_NE(box, nullptr) << n;
+      EXPECT_EQ(box->getPos(), b->mPosition) << n;
+      EXPECT_NEAR(box->getAngle().y, b->mAngle.y, 1e-6f) << n;
+      EXPECT_EQ(dive->mDiveAngle, stagetool::kStageDiveAngle);
+      continue;
+    }
     EXPECT_EQ(a->mPosition, b->mPosition) << n;
     EXPECT_NEAR(a->mAngle.y, b->mAngle.y, 1e-6f) << n;
     if (const auto* ladder = got->mpInfo->castTo<cSetInfoOmLadderV>()) {

@@ -597,8 +597,8 @@ TEST_F(StoryScripts, StageOneFourteenNoticeTaskServesEverySlotUntilOneIsMissing)
 TEST_F(StoryScripts, StageOneOSevenRaisesAboveOneFiftyAndLowersAtIt) {
   aS107 stage;
   addCollision(stage, {1}, {1});
-  uOmElevator* elevator = object<uOmElevator>(aS107::kElevatorSet);
-  elevator->mMoveEffect = 1;
+  uOmElevator* elevator = object<uOm08b1>(aS107::kElevatorSet);
+  elevator->mbOpenEffect = 1;
   uOmCrank* crankA = object<uOm0872>(aS107::kCrankASet);
   uOmCrank* crankB = object<uOm0872>(aS107::kCrankBSet);
   uOmFollow* follower = object<uOm0875>(aS107::kFollowerSet);
@@ -607,7 +607,7 @@ TEST_F(StoryScripts, StageOneOSevenRaisesAboveOneFiftyAndLowersAtIt) {
   mainState().setGameFlag(aS107::kGateFlag);
   stage.start();
   EXPECT_EQ(elevator->mbScript, 1u);
-  EXPECT_EQ(elevator->mMoveEffect, 0);
+  EXPECT_EQ(elevator->mbOpenEffect, 0) << "move effect 0: the open effect is off";
   EXPECT_FALSE(mainState().checkGameFlag(aS107::kGateFlag));
   EXPECT_FLOAT_EQ(needles[0]->mMax, -10.0f * aS107::kPi);
   EXPECT_FLOAT_EQ(needles[1]->mMax, -10.0f * aS107::kPi);

@@ -389,12 +389,13 @@ TEST_F(KindOrders, ElevatorSetCopiesTheRideAndStartsOnlyTheListedVariants) {
     EXPECT_EQ(elevator->mAreaJump.mbSetSceNo, 1);
     EXPECT_EQ(elevator->mScrDoorNo, 4);
     EXPECT_EQ(elevator->mbStopped, 0);
-    EXPECT_EQ(elevator->mMoveEffect, 1) << "the move effect starts either way";
+    EXPECT_EQ(elevator->mbOpenEffect, elevator == &three ? 1 : 0)
+        << "move effect 1 on a variant that has one (variant 0x83 has none)";
     EXPECT_EQ(elevator->mRequested, elevator == &other ? std::vector<s32>{0} : std::vector<s32>{})
         << "variant 3 requests nothing";
     cFSMOrderElevator::FuncParamElevatorCamera camera;
     runOn(set, &cFSMOrderElevator::elevatorCamera, &camera);
-    EXPECT_EQ(elevator->mRideCamera.mType, 255) << "the defaults change nothing";
+    EXPECT_EQ(elevator->mRideCamera.mType, 0) << "the defaults change nothing";
     camera.mCamType = 1;
     camera.mCamFov = 60.0f;
     elevator->mCameraProgress[0] = 3;
@@ -407,7 +408,7 @@ TEST_F(KindOrders, ElevatorSetCopiesTheRideAndStartsOnlyTheListedVariants) {
   ride.mActType = 1;
   runOn(set, &cFSMOrderElevator::elevatorSet, &ride);
   EXPECT_EQ(three.mbStopped, 1);
-  EXPECT_EQ(three.mMoveEffect, 0);
+  EXPECT_EQ(three.mbOpenEffect, 0) << "move effect 0";
   ride.mActType = 2;
   ride.mDelayTime = 1.5f;
   runOn(set, &cFSMOrderElevator::elevatorSet, &ride);
