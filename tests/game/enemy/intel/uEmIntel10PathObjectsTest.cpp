@@ -428,33 +428,44 @@ TEST_F(Intel10PathObjects, LadderConditions) {
 
 // ---- Windows of window nodes
 
-TEST_F(Intel10PathObjects, WindowNodeAsksThenPassesOrClimbs) {
+TEST_F(Intel10PathObjects, WindowNodeAsksThenBangsOrVaults) {
   offEdges();
-  auto* window = object<uOmWindow>({0, 0, 100});
+  auto* window = object<uOm1103>({0, 0, 100});
+  // A network entry: the enemy's use reserves its shared slot.
+  sObjModel* objects = sObjModel::get();
+  const u16 id = objects->allocWorkId(0, 0);
+  ASSERT_NE(objects->getEntryInfo(id), nullptr);
+  objects->getEntryInfo(id)->mState = sWork::kEntryPrimary;
+  objects->getEntryInfo(id)->mpUnit = window;
+  window->mWorkId = id;
+  // The rows alone (the test tree has no window model to load).
+  window->buildActionTable(window->getActionTable(), window->getActionCount());
+  ASSERT_NE(window->mWorkId, 0u);
   // Not granted: asked for, and the path step goes on.
   EXPECT_FALSE(mReqIntel->tryWindowNode());
   EXPECT_EQ(mReq->mpObjRequest.get(), window);
   grant();
-  // Granted: the passage, the owner's place marked.
+  // Granted, the glass intact: the bang (row 2) with the enemy slot taken,
+  // the owner's place marked.
   EXPECT_TRUE(mReqIntel->tryWindowNode());
-  EXPECT_EQ(window->mWindowAction, uOmWindow::kActEnemyPass);
-  EXPECT_EQ(window->mpEnemy.get(), mReq);
+  EXPECT_NE(window->mPlayerMask & uOmWindow::kMaskEnemy, 0);
+  window->stepAction();
+  EXPECT_EQ(window->mActionNo, uOmWindow::kRowBang);
+  EXPECT_EQ(window->getRunningAction()->getPartner(), mReq);
   EXPECT_EQ(marks(mReq->mPos), 1);
-  // Busy: nothing.
-  window->mWindowAction = 0;
+  // In use: nothing.
   EXPECT_FALSE(mReqIntel->tryWindowNode());
-  EXPECT_EQ(window->mWindowAction, 0);
-  // Open (state 1): the passage refuses, the climb through answers.
-  window->mBusy = 0;
-  window->mWindowState = uOmWindow::kStateOpen;
+  // Broken: the bang refuses, the vault over the frame (row 4) answers.
+  mReq->clearActions();
+  mReq->buildActionTable(mReq->getActionTable(), mReq->getActionCount());
+  window->requestAction(uOmWindow::kRowWait, uPawn::kNetFlagLocal);
+  window->stepAction();
+  window->setBrokenMark();
+  EXPECT_FALSE(window->requestBangByEnemy(mReq));
   EXPECT_TRUE(mReqIntel->tryWindowNode());
-  EXPECT_EQ(window->mWindowAction, uOmWindow::kActEnemyClimb);
-  EXPECT_EQ(marks(mReq->mPos), 1) << "only the passage marks";
-  // A dead window reacts to nothing.
-  window->mBusy = 0;
-  window->kill();
-  EXPECT_FALSE(window->requestEnemyPass(mReq));
-  EXPECT_FALSE(window->requestEnemySecond(mReq));
+  window->stepAction();
+  EXPECT_EQ(window->mActionNo, uOmWindow::kRowFenceEnemy);
+  EXPECT_EQ(marks(mReq->mPos), 1) << "only the bang marks";
 }
 
 TEST_F(Intel10PathObjects, WindowNodeNeedsANearWindowInTheClear) {
@@ -472,7 +483,7 @@ TEST_F(Intel10PathObjects, WindowNodeNeedsANearWindowInTheClear) {
   };
   for (const Case& c : cases) {
     nextLane();
-    auto* window = object<uOmWindow>(c.window);
+    auto* window = object<uOm1103>(c.window);
     if (c.blocker > 0) mWorld.makeObject(mReq->mPos + ZeVector3(0, 30, 50), c.blocker);
     mReq->mpObjRequest = nullptr;
     EXPECT_FALSE(mReqIntel->tryWindowNode()) << c.what;
