@@ -244,6 +244,7 @@ public:
   void end() override;
   uPlayer* getPlayer() const;
   f32 mTimer = 0.0f;
+  u8 mbNoMotion = 0;
 };
 class cOmWindowEvent_emBang : public cOmWindowEvent {
   ZE_DTI_DECLARE(cOmWindowEvent_emBang)

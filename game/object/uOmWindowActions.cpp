@@ -4,6 +4,7 @@
 
 #include "game/flow/manager/sAreaHit.h"
 #include "game/flow/script/areahit/cAreaHit.h"
+#include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/CoopObjectHelpers.h"
@@ -245,7 +246,9 @@ uOmWindow* cOmWindowEvent::getWindow() const {
 
 bool cOmWindowEvent::stepApproach(uPawn& owner) {
   ZeVector3 pos = owner.mPos, angle = owner.getAngle();
-  const bool going = mHokan.step(owner.getActionStep(), &pos, &angle);
+  // The approach's time is in seconds: the owner's time scale times the frame's.
+  const sFps* fps = sFps::get();
+  const bool going = mHokan.step(owner.mTimeScale * (fps ? fps->mDeltaSec : 0.0f), &pos, &angle);
   const f32 limit = uOmWindow::kPosLimit;
   if (std::isfinite(pos.x) && std::isfinite(pos.y) && std::isfinite(pos.z) && std::fabs(pos.x) <= limit &&
       std::fabs(pos.y) <= limit && std::fabs(pos.z) <= limit) {
@@ -291,18 +294,22 @@ s32 cOmWindowEvent_dive::eventMove() {
       if (stepApproach(*player)) return kStateRunning;
       // Toward the side the player dives to: the back for one in front.
       const bool drops = mbFront ? window->mbBackDrop != 0 : window->mbFrontDrop != 0;
-      player->playMotionOnLayer(0, drops ? kMotionDiveDrop : kMotionDive, 0.0f, 0.0f, 1.0f, kMotionAttr, 3);
+      // A motion that cannot play (no list or entry) counts as ended: a
+      // window without its files cannot hold the player.
+      mbNoMotion = !player->playMotionOnLayer(0, drops ? kMotionDiveDrop : kMotionDive, 0.0f, 0.0f, 1.0f, kMotionAttr, 3);
       window->mbImpact = 1;
       mTimer = kBreakDelay;
       mStepNo = 1;
       return kStateRunning;
     }
     case 1:
-      if (coopobject::isMotionOver(*player)) player->requestAction(0, 0, nullptr, -1, 0);
       if (mTimer > 0.0f) {
         mTimer -= window->getObjectStep();
         if (mTimer <= 0.0f) window->mLife = 0;
       }
+      // Without a motion the player stays until the glass has gone.
+      if ((mbNoMotion && mTimer <= 0.0f) || (!mbNoMotion && coopobject::isMotionOver(*player)))
+        player->requestAction(0, 0, nullptr, -1, 0);
       return kStateRunning;
     default:
       return kStateFinished;
