@@ -257,8 +257,11 @@ public:
   void end() override;
   // A blow of kBlowPoints; the lethal one sets the entries and syncs.
   void blow(uPawn& enemy, uOmWindow& window);
+  // A motion that cannot play (no list or entry) counts as ended at once.
   void play(uPawn& enemy, u32 n, u32 attr);
+  bool isMotionOver(const uPawn& enemy) const;
   s32 mVariant = 0;
+  u8 mbNoMotion = 0;
   u8 mbBlow = 0;
   u8 mbBlowLast = 0;
   u8 mbForceBlow = 0;

@@ -351,7 +351,11 @@ void cOmWindowEvent_emBang::start() {
 }
 
 void cOmWindowEvent_emBang::play(uPawn& enemy, u32 n, u32 attr) {
-  enemy.setMotionLayer0((kUserListSlot << 8) | (8u * u32(mVariant) + n), 0.0f, 0.0f, 1.0f, attr);
+  mbNoMotion = !enemy.setMotionLayer0((kUserListSlot << 8) | (8u * u32(mVariant) + n), 0.0f, 0.0f, 1.0f, attr);
+}
+
+bool cOmWindowEvent_emBang::isMotionOver(const uPawn& enemy) const {
+  return mbNoMotion || coopobject::isMotionOver(enemy);
 }
 
 void cOmWindowEvent_emBang::blow(uPawn& enemy, uOmWindow& window) {
@@ -382,7 +386,7 @@ s32 cOmWindowEvent_emBang::eventMove() {
       mStepNo = 1;
       break;
     case 1:
-      if (!coopobject::isMotionOver(*enemy)) break;
+      if (!isMotionOver(*enemy)) break;
       if (window->mLife < kBlowPoints) {
         play(*enemy, 3, kMotionAttrOnce);
         forced = true;
@@ -402,7 +406,7 @@ s32 cOmWindowEvent_emBang::eventMove() {
       }
       break;
     case 3:
-      if (coopobject::isMotionOver(*enemy)) {
+      if (isMotionOver(*enemy)) {
         enemy->requestAction(0, uPawn::kNetFlagLocal, nullptr, -1, 0);
         mStepNo = 4;
       }

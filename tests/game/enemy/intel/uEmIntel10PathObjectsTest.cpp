@@ -27,6 +27,22 @@ namespace em10test {
 
 class Intel10PathObjects : public Intel10Test {
 protected:
+  // A window with a network entry and its rows (the test tree has no window
+  // model to load), `z` ahead of the owner, facing +z: the owner behind it.
+  uOm1103* windowAhead(uEm10* owner, f32 z) {
+    auto* window = makeSpot<uOm1103>(owner->mPos + ZeVector3(0, 0, z), 0.0f);
+    sObjModel* objects = sObjModel::get();
+    const u16 id = objects->allocWorkId(0, 0);
+    if (sWork::WorkIdEntry* entry = objects->getEntryInfo(id)) {
+      entry->mState = sWork::kEntryPrimary;
+      entry->mpUnit = window;
+      window->mWorkId = id;
+    }
+    window->buildActionTable(window->getActionTable(), window->getActionCount());
+    window->requestAction(uOmWindow::kRowWait, uPawn::kNetFlagLocal);
+    window->stepAction();
+    return window;
+  }
   void SetUp() override {
     Intel10Test::SetUp();
     mReq =
@@ -430,16 +446,7 @@ TEST_F(Intel10PathObjects, LadderConditions) {
 
 TEST_F(Intel10PathObjects, WindowNodeAsksThenBangsOrVaults) {
   offEdges();
-  auto* window = object<uOm1103>({0, 0, 100});
-  // A network entry: the enemy's use reserves its shared slot.
-  sObjModel* objects = sObjModel::get();
-  const u16 id = objects->allocWorkId(0, 0);
-  ASSERT_NE(objects->getEntryInfo(id), nullptr);
-  objects->getEntryInfo(id)->mState = sWork::kEntryPrimary;
-  objects->getEntryInfo(id)->mpUnit = window;
-  window->mWorkId = id;
-  // The rows alone (the test tree has no window model to load).
-  window->buildActionTable(window->getActionTable(), window->getActionCount());
+  auto* window = windowAhead(mReq, 100.0f);
   ASSERT_NE(window->mWorkId, 0u);
   // Not granted: asked for, and the path step goes on.
   EXPECT_FALSE(mReqIntel->tryWindowNode());
@@ -466,6 +473,53 @@ TEST_F(Intel10PathObjects, WindowNodeAsksThenBangsOrVaults) {
   window->stepAction();
   EXPECT_EQ(window->mActionNo, uOmWindow::kRowFenceEnemy);
   EXPECT_EQ(marks(mReq->mPos), 1) << "only the bang marks";
+}
+
+TEST_F(Intel10PathObjects, AnEnemysBangLandsBlowsOnAttackBitEdges) {
+  offEdges();
+  uOm1103* window = windowAhead(mReq, 100.0f);
+  ASSERT_TRUE(window->requestBangByEnemy(mReq));
+  window->stepAction();
+  ASSERT_TRUE(mReq->isEventActionOf(&cOmWindowEvent_emBang::DTI));
+  u32& bits = mReq->mMotion[0].mSequence[0];
+  auto frames = [&](s32 n, u32 attackBits) {
+    for (s32 i = 0; i < n; ++i) {
+      bits = attackBits;
+      mReq->stepAction();
+      window->stepAction();
+    }
+  };
+  // The approach (0.3 s), the lead-in, then the bang loop.
+  frames(12, 0);
+  EXPECT_EQ(window->mbImpact, 1);
+  EXPECT_EQ(window->mLife, 350);
+  // A held first bit is one blow; a new edge another.
+  frames(3, 1);
+  EXPECT_EQ(window->mLife, 230);
+  frames(1, 0);
+  frames(1, 1);
+  EXPECT_EQ(window->mLife, 110);
+  // Below a blow's points the second bit ends the bang; the window stands.
+  frames(1, 2);
+  frames(3, 0);
+  EXPECT_FALSE(mReq->isEventActionOf(&cOmWindowEvent_emBang::DTI));
+  EXPECT_FALSE(window->isBroken());
+}
+
+TEST_F(Intel10PathObjects, AWeakWindowBreaksByTheBangsOneForcedBlow) {
+  offEdges();
+  uOm1103* window = windowAhead(mReq, 100.0f);
+  window->mLife = 100;
+  ASSERT_TRUE(window->requestBangByEnemy(mReq));
+  window->stepAction();
+  for (s32 i = 0; i < 14; ++i) {
+    mReq->stepAction();
+    window->stepAction();
+  }
+  EXPECT_TRUE(window->isBroken());
+  EXPECT_EQ(window->getState(0), 1u) << "the enemy stood behind";
+  EXPECT_EQ(window->getState(1), 0u) << "a blow's break";
+  EXPECT_EQ(window->mbRestoredUsed, 1);
 }
 
 TEST_F(Intel10PathObjects, WindowNodeNeedsANearWindowInTheClear) {
