@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/object/ZeProperty.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/system/cNoxMainState.h"
@@ -67,6 +68,27 @@ uOmCrouch::~uOmCrouch() {
   removeZone(mpZone);
 }
 
+void uOmCrouch::registerProperties(ZePropertyList* list) {
+  uPawn::registerProperties(list);
+  list->addMarker(this, ZeProperty::kGroup, "Crouch Param");
+  list->addArray(this, "PlLook", ZeProperty::kBool, mbPlLook, ZeProperty::kAttrReadOnly);
+  list->addArray(this, "PlDist", ZeProperty::kF32, mPlDist, ZeProperty::kAttrReadOnly);
+  list->addMember(this, "Keep Crouch", ZeProperty::kBool, &mbEnable);
+  list->addMember(this, "Appear Pos", ZeProperty::kVector3, &mAppearPos, ZeProperty::kAttrReadOnly);
+  list->addMarker(this, ZeProperty::kGroupEnd, "");
+}
+
+bool uOmCrouch::requestUseByEnemy(cUnit* enemy) {
+  const uWork* work = enemy ? enemy->castTo<uWork>() : nullptr;
+  if (!work || work->mWorkId == 0 || !(mCover.mUsers & cCoverSpot::kUserEnemy) || !mCover.mbFree || !mbEnable ||
+      !tryReserveShared(kEnemySlot))
+    return false;
+  requestAction(kRowCrouch, 0, enemy, -1, 0);
+  mHolder = -1;
+  mCover.mbFree = 0;
+  return true;
+}
+
 void uOmCrouch::init() {
   uObjModel::init();
   buildActionTable(getActionTable(), getActionCount());
@@ -75,7 +97,7 @@ void uOmCrouch::init() {
   updateLocalMatrix();
   updateWorldMatrix();
   cSub::transformPointByMatrix(mAppearPos, ZeVector3(0, 0, kAppearAhead), mWorldMat);
-  if (mUseTarget & cCoverSpot::kUserAll) mUseTarget |= cCoverSpot::kUserPad | cCoverSpot::kUserComputer;
+  if (mCover.mUsers & cCoverSpot::kUserAll) mCover.mUsers |= cCoverSpot::kUserPad | cCoverSpot::kUserComputer;
 }
 
 const uPawn::ActionRow* uOmCrouch::getActionTable() { return omcrouch::kCrouchRows; }
@@ -96,6 +118,10 @@ void uOmCrouch::move() {
   uObjModel::move();
   mPromptTimer = std::max(0.0f, mPromptTimer - getObjectStep());
   mCover.renewDistances(mPos);
+  for (s32 n = 0; n < cCoverSpot::kSlotNum; ++n) {
+    const f32 d = mCover.getPlayerDistSq(n);
+    if (d >= 0.0f) mPlDist[n] = std::sqrt(d);
+  }
 }
 
 // ---- Requests
@@ -149,7 +175,7 @@ s32 uOmCrouch::canPlayerUse(cUnit* owner, s32 n, s32) {
   const uOmCrouch* spot = omcrouch::spotOf(owner);
   const uPlayer* player = coopobject::playerOf(n);
   if (!spot || !player || omcrouch::isCrouching(player) ||
-      !omcrouch::isAcceptedUser(player, spot->mUseTarget, false))
+      !omcrouch::isAcceptedUser(player, spot->mCover.mUsers, false))
     return 0;
   const f32 own = omcrouch::distSq(spot->mAppearPos, player->mPos);
   const f32 yaw = spot->getAngle().y;
@@ -162,7 +188,7 @@ s32 uOmCrouch::canPlayerUse(cUnit* owner, s32 n, s32) {
     const f32 toward = std::atan2(at.x - spot->mAppearPos.x, at.z - spot->mAppearPos.z);
     if (d < kBlockRadius * kBlockRadius && std::fabs(cSub::angleDiff(toward, yaw)) < 1.5707964f) return 0;
     // The prompt goes to the nearest eligible player, ties to the lower number.
-    if (omcrouch::isAcceptedUser(other, spot->mUseTarget, true) && (d < own || (d == own && m < n))) return 0;
+    if (omcrouch::isAcceptedUser(other, spot->mCover.mUsers, true) && (d < own || (d == own && m < n))) return 0;
   }
   return 1;
 }
@@ -190,7 +216,7 @@ void uOmCrouch::cActWait::start() {
 
 void uOmCrouch::cActWait::move() {
   uOmCrouch* spot = getSpot();
-  if (!spot || !(spot->mUseTarget & (cCoverSpot::kUserPad | cCoverSpot::kUserComputer))) return;
+  if (!spot || !(spot->mCover.mUsers & (cCoverSpot::kUserPad | cCoverSpot::kUserComputer))) return;
   if (!spot->mbEnable) {
     omcrouch::removePrompt(mpPrompt);
     return;
@@ -221,7 +247,7 @@ void uOmCrouch::cActCrouch::start() {
     spot->mHolder = -1;
   }
   spot->mbSelfRelease = 0;
-  spot->mbFree = 0;
+  spot->mCover.mbFree = 0;
 }
 
 void uOmCrouch::cActCrouch::move() {
@@ -230,7 +256,7 @@ void uOmCrouch::cActCrouch::move() {
   cUnit* holder = getPartner();
   auto release = [spot] {
     spot->mbRelease = 0;
-    spot->mbFree = 1;
+    spot->mCover.mbFree = 1;
     spot->requestAction(kRowWait, kNetFlagLocal, nullptr, -1, 0);
     spot->mHolder = -1;
   };

@@ -265,4 +265,5 @@ public:
   u8 mbBlow = 0;
   u8 mbBlowLast = 0;
   u8 mbForceBlow = 0;
+  u32 mPrevBits = 0;
 };

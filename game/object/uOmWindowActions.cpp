@@ -414,7 +414,11 @@ s32 cOmWindowEvent_emBang::eventMove() {
     default:
       return kStateFinished;
   }
-  if (forced || ((bits & 1u) && !mbBlowLast)) {
+  // A blow on the first attack bit's rising edge (one frame after another
+  // blow at the soonest), or the one step 1 forced.
+  const bool edge = (bits & 1u) && !(mPrevBits & 1u);
+  mPrevBits = bits;
+  if (forced || (edge && !mbBlowLast)) {
     blow(*enemy, *window);
     mbBlow = 1;
   }

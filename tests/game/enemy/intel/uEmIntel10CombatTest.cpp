@@ -161,7 +161,7 @@ TEST_F(Intel10Combat, StanceOneChoices) {
     mCi->mGunStance = 1;
     mCi->mCoverTries = c.tries;
     mCe->mpObjRequest = nullptr;
-    crouch->mCover.mCoverMask = c.spotThere ? 0xff : 0;
+    crouch->mCover.mUsers = c.spotThere ? cCoverSpot::kUserEnemy : 0;
     at(c.z, c.facing);
     EXPECT_EQ(decide(), c.choice) << c.z;
     EXPECT_EQ(mCi->mGunStance, c.stance) << c.z;
@@ -175,11 +175,15 @@ TEST_F(Intel10Combat, StanceOneLeavesItsSpotAndNeverTakesItAgain) {
   mCe->mWepType = 11;
   mCi->mGunStance = 1;
   mCe->mpCrouchSpot = crouch;
-  crouch->mCover.markUsed(true);
+  ASSERT_TRUE(crouch->requestUseByEnemy(mCe));
+  crouch->stepAction();
   mCe->mpObjGranted = crouch;
   EXPECT_EQ(decide(), 2);
   EXPECT_EQ(mCe->mpCrouchSpot.get(), nullptr);
-  EXPECT_TRUE(crouch->mCover.accepts());
+  // Let go through the holding row at its next step.
+  EXPECT_EQ(crouch->mbRelease, 1);
+  crouch->stepAction();
+  EXPECT_EQ(crouch->getCoverValue(cCoverSpot::kUserEnemy), 1);
   EXPECT_EQ(mCi->mGunStance, 2);
 }
 
@@ -203,7 +207,10 @@ TEST_F(Intel10Combat, CoverSpotsAreTakenInTwoSteps) {
   EXPECT_EQ(mCe->mDestPos, crouch->mPos);
   EXPECT_EQ(mCi->mGunStance, 2);
   EXPECT_EQ(mCi->mCoverTries, 0);
-  EXPECT_FALSE(crouch->mCover.accepts());
+  // Taken through the spot: its holding row with the enemy, the enemy slot.
+  EXPECT_EQ(crouch->getCoverValue(cCoverSpot::kUserEnemy), 0);
+  EXPECT_EQ(crouch->mActionNo, uOmCrouch::kRowCrouch);
+  EXPECT_EQ(crouch->getSharedBits(), 1u << uOmCrouch::kEnemySlot);
 
   // Another enemy granted the same spot is refused; with no wall spot it walks.
   auto* other = static_cast<CombatEm10*>(sEnemy::get()->create(&CombatEm10::DTI, sEnemy::kMoveLine, true, 1));
@@ -255,8 +262,9 @@ TEST_F(Intel10Combat, ASpotGoneBeforeItsGrantIsSkipped) {
   EXPECT_EQ(decide(), 0);
   EXPECT_EQ(mCe->mpObjRequest.get(), crouch);
   mCe->mpObjGranted = crouch;
-  // Killed: no longer found, though the grant still names it.
-  crouch->kill();
+  // Killed (through the manager: a crouch spot cannot be killed by
+  // others): no longer found, though the grant still names it.
+  sObjModel::get()->remove(crouch);
   sObjModel::get()->update();
   mCi->mGunStance = 2;
   EXPECT_EQ(decide(), 2);
@@ -278,7 +286,7 @@ TEST_F(Intel10Combat, StanceThreeChoices) {
   EXPECT_EQ(mCe->mpObjRequest.get(), wall);
   EXPECT_EQ(mCi->mCoverTries, 0);
   // No fitting wall spot: behind turns, otherwise a wait.
-  wall->mCover.mCoverMask = 0;
+  wall->mCover.mUsers = 0;
   at(-800.0f);
   EXPECT_EQ(decide(), 8);
   at(800.0f);

@@ -31,13 +31,7 @@ protected:
   // model to load), `z` ahead of the owner, facing +z: the owner behind it.
   uOm1103* windowAhead(uEm10* owner, f32 z) {
     auto* window = makeSpot<uOm1103>(owner->mPos + ZeVector3(0, 0, z), 0.0f);
-    sObjModel* objects = sObjModel::get();
-    const u16 id = objects->allocWorkId(0, 0);
-    if (sWork::WorkIdEntry* entry = objects->getEntryInfo(id)) {
-      entry->mState = sWork::kEntryPrimary;
-      entry->mpUnit = window;
-      window->mWorkId = id;
-    }
+    giveWorkId(window);
     window->buildActionTable(window->getActionTable(), window->getActionCount());
     window->requestAction(uOmWindow::kRowWait, uPawn::kNetFlagLocal);
     window->stepAction();
