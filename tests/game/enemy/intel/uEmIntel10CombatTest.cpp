@@ -639,3 +639,73 @@ TEST_F(Intel10Combat, GunHandOversToOtherPlayers) {
 }
 
 }  // namespace em10combattest
+
+namespace em10combattest {
+
+// The spot's own answer to an enemy, through both spot kinds: who it
+// refuses, and what the grant and the release do.
+TEST_F(Intel10Combat, ACoverSpotTakesOneEnemyAndLetsItGoThroughItsHoldingRow) {
+  struct Case {
+    const char* label;
+    u8 users;
+    bool enemyHasId, keep, slotTaken, granted, wallGranted;
+  } cases[] = {
+      {"an enemy spot", cCoverSpot::kUserEnemy, true, true, false, true, true},
+      {"every kind of user", 0xf, true, true, false, true, true},
+      {"players only", cCoverSpot::kUserAll, true, true, false, false, false},
+      {"pad players only (not an enemy's bit)", cCoverSpot::kUserPad, true, true, false, false, false},
+      {"an enemy without a network id", cCoverSpot::kUserEnemy, false, true, false, false, false},
+      // A wall spot takes the enemy and its holding row lets it go at once.
+      {"switched off", cCoverSpot::kUserEnemy, true, false, false, false, true},
+      {"its shared slot taken", cCoverSpot::kUserEnemy, true, true, true, false, false},
+  };
+  for (const bool wallKind : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.label);
+      SCOPED_TRACE(wallKind ? "wall spot" : "crouch spot");
+      uObjModel* spot = wallKind ? static_cast<uObjModel*>(this->spot<uOmWallStick>({0, 0, 100}, 0.0f))
+                                 : static_cast<uObjModel*>(this->spot<uOmCrouch>({0, 0, 100}, 0.0f));
+      auto* crouch = spot->castTo<uOmCrouch>();
+      auto* wall = spot->castTo<uOmWallStick>();
+      cCoverSpot& cover = crouch ? crouch->mCover : wall->mCover;
+      cover.mUsers = c.users;
+      if (crouch) crouch->mbEnable = c.keep ? 1 : 0;
+      if (wall) wall->mbEnable = c.keep ? 1 : 0;
+      if (c.slotTaken) {
+        ASSERT_TRUE(spot->tryReserveShared(0));
+      }
+      const u32 id = mCe->mWorkId;
+      if (!c.enemyHasId) mCe->mWorkId = 0;
+      const bool granted = uEm10::requestSpotUse(spot, mCe);
+      mCe->mWorkId = id;
+      const bool expected = wallKind ? c.wallGranted : c.granted;
+      EXPECT_EQ(granted, expected);
+      spot->stepAction();
+      if (expected && c.keep) {
+        EXPECT_EQ(spot->mActionNo, 1);
+        EXPECT_EQ(spot->getSharedBits(), 1u << 4) << "the enemy pseudo-slot";
+        // Held by a character that is no player (it sits down or hides).
+        cAction* row = spot->getRunningAction();
+        const s32 holderKind = crouch ? row->castTo<uOmCrouch::cActCrouch>()->mHolderKind
+                                      : row->castTo<uOmWallStick::cActWallStick>()->mUserKind;
+        EXPECT_EQ(holderKind, 1);
+        EXPECT_EQ(cover.getCoverValue(cCoverSpot::kUserEnemy), 0) << "held";
+        cUnitRef<uObjModel> held(spot);
+        uEm10::releaseSpot(held);
+        spot->stepAction();
+        spot->stepAction();
+        EXPECT_EQ(spot->mActionNo, 0);
+        EXPECT_EQ(cover.getCoverValue(cCoverSpot::kUserEnemy), 1) << "free again";
+        EXPECT_EQ(spot->getSharedBits(), 0u) << "the slot back with the host";
+      } else {
+        spot->stepAction();
+        EXPECT_EQ(spot->mActionNo, 0);
+        EXPECT_EQ(cover.getCoverValue(cCoverSpot::kUserEnemy) != 0, (c.users & cCoverSpot::kUserEnemy) != 0);
+      }
+      sObjModel::get()->remove(spot);
+      sObjModel::get()->update();
+    }
+  }
+}
+
+}  // namespace em10combattest
