@@ -263,7 +263,11 @@ void uOmWallStick::cActWallStick::move() {
     return;
   }
   if (getStatusBit31()) return;
-  if (mUserKind == 0) {
+  // The first step lets a granted player start sticking: its wall approach
+  // sets the stick bit at its own next step.
+  if (mStep[0] == 0) {
+    mStep[0] = 1;
+  } else if (mUserKind == 0) {
     const uPlayer* player = holder->castTo<uPlayer>();
     if (!player || !omwallstick::isSticking(player)) spot->mbRelease = 1;
   }
