@@ -28,6 +28,18 @@ struct cCoverSpot {
   // spot; else the request's angle turned by pi lies within the half-angle
   // of the spot's back.
   static bool isUsableBy(s32 n, u8 users, const ZeVector3& spot, f32 facing);
+  // Whether a player of that control kind may take a spot's prompt: a pad
+  // player with 0x4, a computer partner with 0x8; with `network`, a player
+  // driven over the network counts as a pad player (it may stand in the
+  // way, never take the prompt).
+  static bool acceptsControl(s32 controlKind, u8 users, bool network);
+  // The prompt's nearest-player rule for player n (accepted already) at the
+  // spot's place `place`: refused when another player stands within
+  // kBlockRadius of it and within pi/2 of `yaw` seen from `blockFrom`
+  // (somebody occupies the place), or when an accepted other player is
+  // nearer to it, or as near with a lower number.
+  static constexpr f32 kBlockRadius = 60.0f;
+  static bool isNearestUser(s32 n, u8 users, const ZeVector3& place, const ZeVector3& blockFrom, f32 yaw);
   u8 mUsers = kUserPad;
   u8 mbFree = 1;  // nobody holds the spot
   f32 mPlDistSq[kSlotNum] = {-1.0f, -1.0f, -1.0f, -1.0f};

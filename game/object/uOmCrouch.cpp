@@ -32,28 +32,12 @@ constexpr u32 kStateLeavingCover = 0x8000;
 
 uOmCrouch* spotOf(cUnit* owner) { return owner ? owner->castTo<uOmCrouch>() : nullptr; }
 
-f32 distSq(const ZeVector3& a, const ZeVector3& b) {
-  const f32 x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
-  return x * x + y * y + z * z;
-}
-
 bool isCrouching(const uPlayer* p) { return (p->mState & uPlayer::kStateCrouch) != 0; }
 
-// Who the prompt may go to: a pad player with user kind 0x4, a computer
-// partner with 0x8; with `network`, a player driven over the network counts
-// as a pad player (it may stand in the way, never take the prompt).
+// Who the prompt may go to (0x1 stands for both player kinds).
 bool isAcceptedUser(const uPlayer* p, u8 users, bool network) {
   if (users & cCoverSpot::kUserAll) users |= cCoverSpot::kUserPad | cCoverSpot::kUserComputer;
-  switch (p->mControlKind) {
-    case uPlayer::kControlPad:
-      return (users & cCoverSpot::kUserPad) != 0;
-    case uPlayer::kControlComputer:
-      return (users & cCoverSpot::kUserComputer) != 0;
-    case uPlayer::kControlNetwork:
-      return network && (users & cCoverSpot::kUserPad) != 0;
-    default:
-      return false;
-  }
+  return cCoverSpot::acceptsControl(p->mControlKind, users, network);
 }
 
 void removePrompt(cActionButton*& prompt) {
@@ -177,20 +161,9 @@ s32 uOmCrouch::canPlayerUse(cUnit* owner, s32 n, s32) {
   if (!spot || !player || omcrouch::isCrouching(player) ||
       !omcrouch::isAcceptedUser(player, spot->mCover.mUsers, false))
     return 0;
-  const f32 own = omcrouch::distSq(spot->mAppearPos, player->mPos);
-  const f32 yaw = spot->getAngle().y;
-  for (s32 m = 0; m < cCoverSpot::kSlotNum; ++m) {
-    const uPlayer* other = m == n ? nullptr : coopobject::playerOf(m);
-    if (!other) continue;
-    const ZeVector3& at = other->mPos;
-    const f32 d = omcrouch::distSq(spot->mAppearPos, at);
-    // Somebody stands in the place on the side the spot faces.
-    const f32 toward = std::atan2(at.x - spot->mAppearPos.x, at.z - spot->mAppearPos.z);
-    if (d < kBlockRadius * kBlockRadius && std::fabs(cSub::angleDiff(toward, yaw)) < 1.5707964f) return 0;
-    // The prompt goes to the nearest eligible player, ties to the lower number.
-    if (omcrouch::isAcceptedUser(other, spot->mCover.mUsers, true) && (d < own || (d == own && m < n))) return 0;
-  }
-  return 1;
+  u8 users = spot->mCover.mUsers;
+  if (users & cCoverSpot::kUserAll) users |= cCoverSpot::kUserPad | cCoverSpot::kUserComputer;
+  return cCoverSpot::isNearestUser(n, users, spot->mAppearPos, spot->mAppearPos, spot->getAngle().y) ? 1 : 0;
 }
 
 s32 uOmCrouch::canPlayerRelease(cUnit* owner, s32 n, s32) {

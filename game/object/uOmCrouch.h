@@ -36,8 +36,9 @@ public:
   // Neither prompt shows for this long after a stand-up.
   static constexpr f32 kStandUpPause = 0.3f;
   // Where a user comes in: this far ahead of the spot; somebody within
-  // kBlockRadius of that point on the side the spot faces hides the prompt.
-  static constexpr f32 kAppearAhead = 50.0f, kBlockRadius = 60.0f;
+  // cCoverSpot::kBlockRadius of that point on the side the spot faces hides
+  // the prompt.
+  static constexpr f32 kAppearAhead = 50.0f;
 
   class cActBase : public cAction {
     ZE_DTI_DECLARE(cActBase)

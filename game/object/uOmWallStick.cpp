@@ -26,28 +26,7 @@ const uPawn::ActionRow kStickRows[2] = {{&uOmWallStick::cActWait::DTI, 0}, {&uOm
 
 uOmWallStick* spotOf(cUnit* owner) { return owner ? owner->castTo<uOmWallStick>() : nullptr; }
 
-f32 distSq(const ZeVector3& a, const ZeVector3& b) {
-  const f32 x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
-  return x * x + y * y + z * z;
-}
-
 bool isSticking(const uPlayer* p) { return (p->mState & uPlayer::kStateWall) != 0; }
-
-// Who the prompt may go to: a pad player with 0x4, a computer partner with
-// 0x8; with `network`, a network-driven player counts as a pad player (it
-// may stand in the way, never take the prompt).
-bool isAcceptedUser(const uPlayer* p, u8 users, bool network) {
-  switch (p->mControlKind) {
-    case uPlayer::kControlPad:
-      return (users & cCoverSpot::kUserPad) != 0;
-    case uPlayer::kControlComputer:
-      return (users & cCoverSpot::kUserComputer) != 0;
-    case uPlayer::kControlNetwork:
-      return network && (users & cCoverSpot::kUserPad) != 0;
-    default:
-      return false;
-  }
-}
 
 void removePrompt(cActionButton*& prompt) {
   if (sActionButton* buttons = sActionButton::get(); buttons && prompt) buttons->remove(prompt);
@@ -170,22 +149,9 @@ s32 uOmWallStick::canPlayerStick(cUnit* owner, s32 n, s32) {
   const uOmWallStick* spot = omwallstick::spotOf(owner);
   const uPlayer* player = coopobject::playerOf(n);
   if (!spot || !player || omwallstick::isSticking(player) ||
-      !omwallstick::isAcceptedUser(player, spot->mCover.mUsers, false))
+      !cCoverSpot::acceptsControl(player->mControlKind, spot->mCover.mUsers, false))
     return 0;
-  const f32 own = omwallstick::distSq(spot->mStickPos, player->mPos);
-  const f32 yaw = spot->getAngleY();
-  for (s32 m = 0; m < cCoverSpot::kSlotNum; ++m) {
-    const uPlayer* other = m == n ? nullptr : coopobject::playerOf(m);
-    if (!other) continue;
-    const ZeVector3& at = other->mPos;
-    const f32 d = omwallstick::distSq(spot->mStickPos, at);
-    // Somebody occupies the place in front of the spot.
-    const f32 toward = std::atan2(at.x - spot->mPos.x, at.z - spot->mPos.z);
-    if (d < kBlockRadius * kBlockRadius && std::fabs(cSub::angleDiff(toward, yaw)) < cSub::kPi * 0.5f) return 0;
-    // The prompt goes to the nearest eligible player, ties to the lower number.
-    if (omwallstick::isAcceptedUser(other, spot->mCover.mUsers, true) && (d < own || (d == own && m < n))) return 0;
-  }
-  return 1;
+  return cCoverSpot::isNearestUser(n, spot->mCover.mUsers, spot->mStickPos, spot->mPos, spot->getAngleY()) ? 1 : 0;
 }
 
 s32 uOmWallStick::canPlayerRelease(cUnit* owner, s32 n, s32) {

@@ -35,8 +35,6 @@ public:
   static constexpr s32 kStickButton = 36, kReleaseGroup = 52, kReleaseMode = 2, kReleaseButton = 69;
   // Each player's prompt waits this long after one of its requests.
   static constexpr f32 kPromptPause = 0.5f;
-  // Somebody within this of "Stick Pos" on the spot's front hides the prompt.
-  static constexpr f32 kBlockRadius = 60.0f;
 
   class cActBase : public cAction {
     ZE_DTI_DECLARE(cActBase)
