@@ -51,17 +51,14 @@ void applyPropertyOptions(int argc, char** argv, ZeObject* main) {
   }
 }
 // The test switch, "--test-clock FILE": the program's time is a clock the
-// frame loop steps by one frame of the game's own rate (1/30 s: each frame
-// moves the game by a whole base-rate step, so a clock of 1/60 s a frame
-// made every wait in the clock's time take twice the frames the game's own
-// time took), frames come as fast as the machine makes them, and FILE
-// holds the count of frames played (StepClock). What
+// frame loop steps by 1/60 s a frame, frames come as fast as the machine
+// makes them, and FILE holds the count of frames played (StepClock). What
 // waits in the program's time (fades, logos, menus, loading waits, the
 // network's and the lobby link's time-outs and keep-alives) then counts
 // frames; what follows the machine's time still does (a socket's I/O and
 // its waits, sleeps, the sound device's playing). Null without the option.
 os::StepClock* startTestClock(int argc, char** argv, bool* refused) {
-  constexpr u32 kFramesPerSecond = 30;
+  constexpr u32 kFramesPerSecond = 60;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--test-clock") != 0) continue;
     const char* path = i + 1 < argc ? argv[i + 1] : "";

@@ -16,12 +16,10 @@
 
 ZE_DTI_DEFINE(uEffectVFR, uCoord, 0, 0)
 
-uEffectVFR::DrawProbe uEffectVFR::sDrawProbe = nullptr;
 
 namespace {
 
 constexpr u32 kWorkAlignment = 32;
-constexpr u32 kViewRecordNum = 8;
 
 f32 mainFrameRate() {
   const sMain* main = sMain::get();
@@ -302,34 +300,6 @@ void uEffectVFR::calcGroupScaleMatrix(const Group& group, ZeMatrix* out) const {
   }
 }
 
-bool uEffectVFR::isGroupVisible(const cTrans* context, const Group& group) const {
-  return (group.mState & (Group::kActive | Group::kDrawn)) == (Group::kActive | Group::kDrawn);
-}
-
-void uEffectVFR::drawGroupByType(cTrans* context, Group& group, f32 fade, const void* viewRecord, bool interpolate) {
-  switch (group.mDrawType) {
-    case 9:
-    case 10:
-    case 11:
-    case 17:
-      return;
-    case 30:
-      if (interpolate)
-        drawCustomCamera(context, group);
-      else
-        drawCustom(context, group);
-      return;
-    default:
-      if (sDrawProbe) sDrawProbe(DrawCall{this, &group, group.mDrawType, fade, viewRecord, interpolate});
-  }
-}
-
-void* uEffectVFR::getDrawViewRecord(const cTrans* context) const {
-  if (mDrawScratchSize == 0 || !context) return nullptr;
-  sEffectVFR* effects = sEffectVFR::get();
-  return effects ? effects->getViewRecord(context->mViewportNo % kViewRecordNum, mDrawScratchSize) : nullptr;
-}
-
 void uEffectVFR::sleepOrKill() {
   mMode &= ~u32(kEndRequest);
   if (mMode & kSchedulerMode)
@@ -523,13 +493,6 @@ void uEffectVFR::moveAfter() {
   if (!(mMode & kTimerControlMode)) mTimer += getStepCount();
 }
 
-
-void uEffectVFR::draw(cTrans* context) {
-  if (!context || isSkipDraw()) return;
-  const void* record = getDrawViewRecord(context);
-  for (Group& group : mGroups)
-    if (isGroupVisible(context, group)) drawGroupByType(context, group, -1.0f, record, isFractionPending());
-}
 
 void* uEffectVFR::allocateWork(u32 size) {
   ZeAllocator* heap = ZeAllocator::getSlot(ZeAllocator::kSlotUnit);

@@ -3,10 +3,9 @@
 // update while it is not seen. The list's entries become generator groups
 // that emit and move particles and hand them to the draw routines of their
 // draw types. This form carries the unit's fields, mode bits, groups and
-// particles and the hooks the game's effect units override; the list
-// reader, emission and the particle moves and draw routines come with the
-// particle update, so groups are placed with addGroup and no particle is
-// drawn yet.
+// particles and the hooks the game's effect units override. Each visible
+// group is drawn by the routine of its draw type (draw/); the types whose
+// routines are not built yet draw nothing.
 #pragma once
 
 #include <vector>
@@ -911,59 +910,208 @@ public:
   Group* getGroup(u32 n) { return n < mGroups.size() ? &mGroups[n] : nullptr; }
   // The group's matrix with its scale in the rows.
   void calcGroupScaleMatrix(const Group& group, ZeMatrix* out) const;
-  // Whether the group is drawn in the view: its drawn bit.
-  bool isGroupVisible(const cTrans* context, const Group& group) const;
 
-  // ---- Drawing. The draw routine of a group's draw type: types 9, 10, 11
-  // and 17 draw nothing, 30 the custom hooks; a negative fade is none. The
-  // routines of the particle drawing are not here yet: a probe (tests) sees
-  // each call instead.
-  struct DrawCall {
-    const uEffectVFR* mpUnit;
-    const Group* mpGroup;
-    u32 mDrawType;
-    f32 mFade;
-    const void* mpViewRecord;
-    bool mbInterpolate;
-  };
-  using DrawProbe = void (*)(const DrawCall& call);
-  static DrawProbe sDrawProbe;
-  void drawGroupByType(cTrans* context, Group& group, f32 fade, const void* viewRecord, bool interpolate);
+  // ---- Drawing (draw/uEffectVFRDraw.cpp). A visible group is drawn by the
+  // routine its draw type selects: types 9, 10, 11, 17 and 31 on draw
+  // nothing, 30 the unit's own hooks; the interpolating routines while a
+  // fraction of a frame is pending (control bit 0x400). The fade is the
+  // owner's (negative: none), unused by the routines so far.
+  void drawGroup(cTrans* context, Group& group, f32 fade, void* viewRecord);
   // A fraction of an effect frame is pending: the draw routines interpolate.
   bool isFractionPending() const { return mControl & kStatusFraction; }
   // The effect system's scratch record for the view, when this unit's draw
   // needs one (draw scratch size not 0); null otherwise.
   void* getDrawViewRecord(const cTrans* context) const;
+  // Drawn, in the pass, with particles, within the culling group's distance
+  // and inside the view by the generator's sphere and box tests.
+  bool isGroupVisible(const cTrans* context, const Group& group) const;
+  // The group's depth key (0x8000: per primitive; negative: not drawn); a
+  // group with a material word leaves its material record in the batch.
+  s32 calcGroupDepthKey(const Group& group, const cTrans* context, sPrim::Context* batch) const;
+  // Pool indices meeting the mask are skipped: 0 keeps all, 1 every second,
+  // 3 every fourth, by the generator's LOD type and the emitter's distance.
+  static u32 calcLodSkipMask(const Group& group, const cTrans* context);
+  // The drawn pattern frame between the slot the last step wrote (a) and
+  // the drawn slot (b) by the fraction t, by the counter's flags (0x1
+  // running, 0x2 loop, 0x4 reverse, 0x2000 held, 0x8000 no wrap), cell count
+  // and last frame.
+  static u32 calcPatternFrame(u32 flags, u32 frameCount, u32 lastFrame, f32 a, f32 b, f32 t);
+  // The weight of point i of a run whose last index is n by the ramp kind
+  // (0-4) and its knee, shaped by a quarter sine (1), one minus a quarter
+  // cosine (2) or a half-cosine S-curve (3).
+  static f32 calcGradientWeight(u32 i, u32 n, u32 shaping, u32 kind, u32 knee);
+  // Modes 2, 3, 4 lock row 0, 1, 2 to the world X, Y, Z axis and make the
+  // rows orthonormal again; row 3 is kept.
+  static void lockMatrixAxis(u32 mode, ZeMatrix* matrix);
+  // 16 bytes from the top of the batch's draw context, or null when its
+  // used space is past the batch's limit or the arena is full.
+  static void* takeDrawRecord(sPrim::Context* batch);
+  // The draw routines of the types (the plain and the interpolating one);
+  // the view record is the work buffer of the point types.
+  using DrawRoutine = void (uEffectVFR::*)(cTrans* context, Group& group, void* viewRecord);
+  static DrawRoutine getDrawRoutine(u32 drawType, bool interpolate);
+  // The quad and point-chain types (draw/uEffectVFRDrawQuad.cpp) and their
+  // distance-faded forms 18, 19, 21, 22, 25, 26 and 27.
+  void drawType0(cTrans* c, Group& g, void* w);
+  void drawType0Lerp(cTrans* c, Group& g, void* w);
+  void drawType1(cTrans* c, Group& g, void* w);
+  void drawType1Lerp(cTrans* c, Group& g, void* w);
+  void drawType3(cTrans* c, Group& g, void* w);
+  void drawType3Lerp(cTrans* c, Group& g, void* w);
+  void drawType4(cTrans* c, Group& g, void* w);
+  void drawType4Lerp(cTrans* c, Group& g, void* w);
+  void drawType12(cTrans* c, Group& g, void* w);
+  void drawType12Lerp(cTrans* c, Group& g, void* w);
+  void drawType13(cTrans* c, Group& g, void* w);
+  void drawType13Lerp(cTrans* c, Group& g, void* w);
+  void drawType14(cTrans* c, Group& g, void* w);
+  void drawType14Lerp(cTrans* c, Group& g, void* w);
+  void drawType18(cTrans* c, Group& g, void* w);
+  void drawType18Lerp(cTrans* c, Group& g, void* w);
+  void drawType19(cTrans* c, Group& g, void* w);
+  void drawType19Lerp(cTrans* c, Group& g, void* w);
+  void drawType21(cTrans* c, Group& g, void* w);
+  void drawType21Lerp(cTrans* c, Group& g, void* w);
+  void drawType22(cTrans* c, Group& g, void* w);
+  void drawType22Lerp(cTrans* c, Group& g, void* w);
+  void drawType25(cTrans* c, Group& g, void* w);
+  void drawType25Lerp(cTrans* c, Group& g, void* w);
+  void drawType26(cTrans* c, Group& g, void* w);
+  void drawType26Lerp(cTrans* c, Group& g, void* w);
+  void drawType27(cTrans* c, Group& g, void* w);
+  void drawType27Lerp(cTrans* c, Group& g, void* w);
+  // Slots 53 and 54: what a unit class draws for a type-30 group.
+  virtual void drawCustom(cTrans* context, Group& group) {}
+  virtual void drawCustomLerp(cTrans* context, Group& group) {}
+
+  // ---- Draw helpers (draw/uEffectVFRDrawHelpers.cpp).
+  // The batch's texture set from the entry's textures 0-2; with texture 2
+  // its two parameters go into the batch's state as a 16-byte record. The
+  // plain form takes texture 0 alone under `TextureOmitMode`.
+  static void bindTextureSet(const Group& group, sPrim::Context* batch);
+  void bindTextureSetPlain(const Group& group, sPrim::Context* batch) const;
+  // A particle's two key states as the strip and line routines read them:
+  // position, two colours and width per state, the key select, the flag
+  // byte, and the key flags whose bits 28-31 steer the two circle values.
+  struct KeyStates {
+    ZeVector4 mPos[2];
+    u32 mColour[2][2] = {};
+    f32 mWidth[2] = {};
+    f32 mCircle[2][2] = {};
+    u32 mKeyFlags = 0;
+    u8 mKeySelect = 0;
+    u8 mFlags = 0;
+  };
+  // One point of a strip: position, two colours, width x 256, flag byte.
+  struct PointRecord {
+    ZeVector4 mPos;
+    u32 mColour[2] = {};
+    u32 mWidth = 0;
+    u8 mFlags = 0;
+  };
+  // The previous state, or the blend toward the current one by t; the
+  // segment forms take the width from the first position component.
+  static void loadPointKey(PointRecord* out, const KeyStates& particle);
+  static void lerpKeyRecord(const KeyStates& particle, PointRecord* out, f32 t);
+  static void loadSegmentKey(PointRecord* out, const KeyStates& particle);
+  static void lerpSegmentKey(PointRecord* out, const KeyStates& particle, f32 t);
+  // The two circle values (period 2, -1 to 1) blended the short or the long
+  // way round by the key flags' bits 28-31.
+  static void lerpPointKeys(f32 out[2], const KeyStates& particle, f32 t);
+  // Corner (u, v) of a quad from the rectangle scaled by (a, b); flags 0x100
+  // and 0x200 swap the u and v ends, 0x1000 turns the mapping (true).
+  static bool writeQuadTexCoords(const s16 rectangle[4], f32 out[4][2], u32 flags, f32 a, f32 b);
+  // The rectangle spread over n work vertices, along v (0x1000: along u).
+  static void writeStripTexCoords(const s16 rectangle[4], u32 flags, QuadParam* vertices, u32 n, f32 a, f32 b);
+  // Two edges P and Q, each from a start to an end point; four (u, v)
+  // corners of a strip.
+  struct StripEdges {
+    ZeVector3 mStart[2];
+    ZeVector3 mEnd[2];
+  };
+  static void lerpStripPoint(const StripEdges& edges, u32 step, f32 stepSize, QuadParam out[4]);
+  // The same with each vertex's alpha scaled by its edge's weight, blended
+  // (P: weights[0] to weights[2], Q: weights[1] to weights[3]).
+  static void lerpStripPointFaded(const StripEdges& edges, QuadParam out[4], const f32 weights[4], u32 step,
+                                  f32 stepSize);
+  static void lerpStripSegment(const f32 corners[4][2], u32 step, QuadParam out[4], f32 stepSize, bool alongU);
+  // The fade record of the effect list (offsets from its start): +0 bit 7
+  // the angle fade, +2 the u16 flags (0x2000 distance fade, 0x4000 cut
+  // nearer than the fade-in, 0x8000 farther than the fade-out, 0x800 angle
+  // window, 0x1 two-sided, 0x1000 the smaller side), +16 to +28 near start,
+  // near end, far start, far end, +32 to +40 angle start, end and range,
+  // +44 the occlusion value.
+  struct FadeField {
+    static constexpr u32 kEnable = 0, kFlags = 2, kNearStart = 16, kNearEnd = 20, kFarStart = 24, kFarEnd = 28,
+                         kAngleStart = 32, kAngleEnd = 36, kAngleRange = 40, kOcclusion = 44;
+    static constexpr u32 kSize = 48;
+  };
+  static f32 calcDistanceFade(const ZeVector3& view, const u8* fade, f32 distance, const ZeVector3& normal);
 
   // Records one world-space quad (corners 0 and 1 along its first edge, 2
   // and 3 along the opposite one) as a four-vertex strip with the batch's
   // texture set; every vertex carries corner 0's colour, value, directions
   // and spare byte. A depth key of 0x8000 asks for corner 0's depth
-  // (uEffectVFRVerts.cpp).
+  // (draw/uEffectVFRVerts.cpp).
   static void writeVertsType2(sPrim::Context* batch, const QuadParam& c0, const QuadParam& c1, const QuadParam& c2,
                               const QuadParam& c3, u8 pattern, u32 word0, u32 word1, u16 vertexWord, s32 depthKey);
-  // A textured band along n points (at least 2), `width` wide across the
-  // view's line of sight through `eye`: two vertices a point, u running
-  // 0 to 1 along the band, every vertex in the points' own colours.
-  static bool writeVertsType1(sPrim::Context* batch, const sPrim::QuadVertex* points, u32 n, const ZeVector3& eye,
-                              f32 width, const sPrim::Param& param, s32 depthKey);
-  // One camera-facing billboard centred on `position`: the texture cell
-  // (left, top, width, height in texels of the batch's texture set), the
-  // extra byte, the colour (0xAARRGGBB) scaled by the fourth value (alpha,
-  // 16 to one byte), trunc(value x 256), the size (a 64-texel cell is
-  // `size` wide), the draw words, the angle (4,096 a turn) and the layer
-  // word. A negative key draws nothing. The Alt form places the cell by a
-  // pair of offsets in texels (the cell's corner from the position)
-  // instead of centring it.
-  static void writeVertsType0(sPrim::Context* batch, const s16 rectangle[4], const ZeVector3& position, u8 extra,
-                              u32 colour, s32 value256, f32 size, f32 alpha, const u32 drawWords[2], s32 angle,
-                              s16 layer, s32 depthKey);
-  static void writeVertsType0Alt(sPrim::Context* batch, const ZeVector3& position, const s32 offset[2], u8 extra,
-                                 const s16 rectangle[4], u32 colour, s32 value256, f32 size, f32 alpha,
-                                 const u32 drawWords[2], s32 angle, s16 layer, s32 depthKey);
-  // A line band through n points (at least 2), each in its own colour.
-  static bool writeVertsType3(sPrim::Context* batch, const sPrim::QuadVertex* points, u32 n,
-                              const sPrim::Param& param, s32 depthKey);
+
+  // ---- The vertex writers (draw/uEffectVFRVerts.cpp). Each records one
+  // command of 32-byte vertices: position, colour in R G B A order, then
+  // bytes 16-31 by writer; the vertex stage of the batcher reads them by the
+  // command's kind. Keys: 0x8000 asks for the first vertex's depth (32766 at
+  // most), a negative key records nothing, 32767 is the most. The draw-state
+  // pair's word 1 carries the texture flags 0x2000 mirror u, 0x4000 mirror
+  // v, 0x8000 turn; the rectangle is (u, v, width, height) in texels.
+  // The screen-facing quad (kind 4): four vertices at the position, the
+  // rectangle's corners, corner bytes the stage expands around the centre,
+  // the first value (x 256), the scale, the angle (4,096 a turn) and the
+  // fourth value (x 16 into a byte).
+  static void writeVertsType0(sPrim::Context* batch, const s16 rectangle[4], const ZeVector3& position, u8 pattern,
+                              u32 colour, s32 firstValue256, f32 scale, f32 fourth, const u32 drawState[2],
+                              s32 angle, s16 vertexWord, s32 depthKey);
+  // The same placed by an anchor (x, y) in texels from the rectangle's top
+  // left, y up; the anchor (w / 2, h / 2) is the centred quad.
+  static void writeVertsType0Alt(sPrim::Context* batch, const ZeVector3& position, const s32 anchor[2], u8 pattern,
+                                 const s16 rectangle[4], u32 colour, s32 firstValue256, f32 scale, f32 fourth,
+                                 const u32 drawState[2], s32 angle, s16 vertexWord, s32 depthKey);
+  // The ribbon (kind 2): two vertices a point (at least 2), minus side then
+  // plus side, each with its side word (width x 16 about 32768) and the
+  // direction along the ribbon there as three biased bytes; the rectangle
+  // spread along it. The faded form scales every alpha by the factor.
+  static void writeVertsType1(sPrim::Context* batch, const QuadParam* points, u32 n, u8 pattern,
+                              const s16 rectangle[4], const u32 drawState[2], u16 vertexWord, s32 depthKey);
+  static void writeVertsType1Faded(sPrim::Context* batch, const QuadParam* points, u32 n, u8 pattern,
+                                   const s16 rectangle[4], const u32 drawState[2], u16 vertexWord, s32 depthKey,
+                                   f32 alphaFactor);
+  // The point chains (kind 1): one vertex a point (at least 2); the textured
+  // one stores u, v in 4.12 fixed point, the untextured one none, pattern 0
+  // and no texture set.
+  static void writeVertsType3(sPrim::Context* batch, const QuadParam* points, u32 n, u8 pattern,
+                              const u32 drawState[2], u16 vertexWord, s32 depthKey);
+  static void writeVertsType4(s32 depthKey, sPrim::Context* batch, const QuadParam* points, u32 n,
+                              const u32 drawState[2], u16 vertexWord);
+  // The oriented quad of draw types 2 and 20: four corners from the half
+  // sizes by the anchor mode (bits 16-19 of the block's quad word at 416;
+  // mode 9 the anchor at 96 and 100), laid in a plane by the plane mode (bits
+  // 0-3), ordered by the corner order (the low byte of the particle's corner
+  // word; orders above 7 act as 0), scaled by the block's corner scales (464)
+  // and placed by the matrix. With `drawState1` 0x80 work vertex 0 takes the
+  // plane's axis and its first edge as directions and the corner word's
+  // second byte. Texture flags: 0x100 mirror u, 0x200 mirror v, 0x1000 turn.
+  struct QuadCornerSource {
+    u32 mTextureFlags = 0;
+    u32 mCornerWord = 0;
+    u32 mDrawState1 = 0;
+  };
+  static constexpr u32 kQuadWordOffset = 416, kQuadAnchorOffset = 96, kQuadCornerScaleOffset = 464;
+  static void buildOrientedQuad(const ZeMatrix& matrix, QuadParam out[4], const u8* particleBlock, f32 halfWidth,
+                                f32 halfHeight, f32 su, f32 sv, const s16 rectangle[4],
+                                const QuadCornerSource& particle);
+  // The four corners (x, y, z) before the matrix, in work-vertex order.
+  static void calcQuadCornerOffsets(const u8* particleBlock, const s16 rectangle[4], const ZeMatrix& matrix,
+                                    ZeVector3 out[4], f32 halfWidth, f32 halfHeight,
+                                    const QuadCornerSource& particle);
 
   // ---- The unit.
   void registerProperties(ZePropertyList* list) override;
@@ -1163,8 +1311,6 @@ public:
   // The wind kind: the low nibble of the MoveParam word at +4 (0 without a block).
   static u32 getWindKind(const Group& group);
   virtual void initMoveType16(Group& group, Particle& particle, f32 value) {}
-  virtual void drawCustom(cTrans* context, Group& group) {}
-  virtual void drawCustomCamera(cTrans* context, Group& group) {}
   virtual void startGroupSound(Group& group, cResource* request, u32 number) { group.mbSoundPlaying = 1; }
   virtual void stopGroupSound(Group& group, cResource* request, u32 number) {}
   virtual bool isSkipDraw() const { return isSleep() || isUnitGenerator(); }

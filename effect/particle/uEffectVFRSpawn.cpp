@@ -18,7 +18,7 @@ namespace {
 using SF = uEffectVFR::SpawnField;
 
 template <class T>
-T field(const u8* block, u32 offset) {
+T spawnField(const u8* block, u32 offset) {
   T v;
   std::memcpy(&v, block + offset, sizeof(T));
   return v;
@@ -152,7 +152,7 @@ bool uEffectVFR::calcSpawnOffset(const Group& group, ZeVector3* out, u32 emitInd
   if (type != 0) {
     f32 size[6];
     std::memcpy(size, g + SF::kShapeSize, sizeof size);
-    calcShapeOffset(emitIndex, size, type, field<u32>(g, SF::kDivisionNum), group.mSpawnScale, out);
+    calcShapeOffset(emitIndex, size, type, spawnField<u32>(g, SF::kDivisionNum), group.mSpawnScale, out);
     produced = true;
   }
   const u32 spread = g[SF::kSubStep];
@@ -171,15 +171,15 @@ bool uEffectVFR::calcCurveShapeOffset(const Group& group, u32 emitIndex, ZeVecto
   if (!g) return false;
   const u32 type = g[SF::kShapeType];
   if (type == 0) return false;
-  const ShapeDraws d = drawShape(*this, emitIndex, type, field<u32>(g, SF::kDivisionNum));
-  const u32 curveOffset = field<u32>(g, GeneratorField::kShapeCurve);
+  const ShapeDraws d = drawShape(*this, emitIndex, type, spawnField<u32>(g, SF::kDivisionNum));
+  const u32 curveOffset = spawnField<u32>(g, GeneratorField::kShapeCurve);
   f32 v[3] = {0, 0, 0};
   if (curveOffset && type <= 8) {
     const u8* curve = g + curveOffset;
     f32 factors[3];
     curveFactors(type, d, factors);
     ZeVector3 sized;
-    evalCurveVectorSeeded(curve, factors, &sized, getCurveFrameForGroup(field<u32>(curve, 0), group), nullptr);
+    evalCurveVectorSeeded(curve, factors, &sized, getCurveFrameForGroup(spawnField<u32>(curve, 0), group), nullptr);
     v[0] = sized.x, v[1] = sized.y, v[2] = sized.z;
   }
   *out = perAxis(placeShape(type, v, d), group.mSpawnScale);
@@ -210,10 +210,10 @@ struct StripPick {
 StripPick stripContext(const uEffectVFR& unit, const uEffectVFR::Group& group) {
   StripPick c{stripOf(group), nullptr, 0};
   const u8* g = group.mpGenerator;
-  if ((field<u32>(g, SF::kStripWord) & uEffectVFR::kStripSkinned) && unit.getParent() &&
+  if ((spawnField<u32>(g, SF::kStripWord) & uEffectVFR::kStripSkinned) && unit.getParent() &&
       (unit.mControl & uEffectVFR::kStatusParentModel)) {
     c.mpModel = static_cast<uModel*>(unit.getParent());
-    const s32 joint = field<s32>(g, uEffectVFR::GeneratorField::kJoint);
+    const s32 joint = spawnField<s32>(g, uEffectVFR::GeneratorField::kJoint);
     c.mJoint = joint >= 0 ? joint : (unit.getJoint() > 0 ? unit.getJoint() : 0);
   }
   return c;
@@ -242,8 +242,8 @@ bool uEffectVFR::stripPointSource(const Group& group, ZeVector3* point, ZeVector
                                   u32 emitIndex, bool pick) {
   const StripPick c = stripContext(*this, group);
   const u8* g = group.mpGenerator;
-  const u32 word = field<u32>(g, SF::kStripWord);
-  u32 strip = field<u16>(g, SF::kFixedStrip), element = 0;
+  const u32 word = spawnField<u32>(g, SF::kStripWord);
+  u32 strip = spawnField<u16>(g, SF::kFixedStrip), element = 0;
   if (!c.mpStrip) return failStrip(point, direction);
   if (pick) {
     if ((word & kStripAny) && c.mpStrip->mPartsNum) strip = drawRandomWord() % c.mpStrip->mPartsNum;
@@ -273,10 +273,10 @@ bool uEffectVFR::pickStripSegment(const Group& group, StripState* state, u32 emi
                                   u32* outStrip, u32* outPointNum, u32* outSegment, f32* outFraction) {
   const rEffectStrip* strips = stripOf(group);
   const u8* g = group.mpGenerator;
-  const u32 word = field<u32>(g, SF::kStripWord);
+  const u32 word = spawnField<u32>(g, SF::kStripWord);
   const bool closed = word & kStripClosed;
   const u32 stripNum = strips ? strips->mPartsNum : 0;
-  u32 strip = field<u16>(g, SF::kFixedStrip), segment = 0;
+  u32 strip = spawnField<u16>(g, SF::kFixedStrip), segment = 0;
   f32 fraction = 0;
   auto valid = [&](u32 s) { return s < stripNum && strips->getPointNum(s) >= minPoints && minPoints > 0; };
   if (!pick) {
@@ -284,7 +284,7 @@ bool uEffectVFR::pickStripSegment(const Group& group, StripState* state, u32 emi
     if (!valid(strip)) return false;
   } else {
     if (!stripNum) return false;
-    const u32 divisionNum = field<u32>(g, SF::kDivisionNum);
+    const u32 divisionNum = spawnField<u32>(g, SF::kDivisionNum);
     if (divisionNum) {
       const u32 k = pickIndex(*this, word, emitIndex, divisionNum);
       if (word & kStripAny) {
@@ -348,7 +348,7 @@ bool uEffectVFR::stripCurveSource(const Group& group, ZeVector3* point, ZeVector
   if (!pickStripSegment(group, state, emitIndex, pick, 2, &strip, &n, &segment, &t)) return failStrip(point, direction);
   const StripPick c = stripContext(*this, group);
   const u32 a = (segment + 1) % n, b = (segment + 2) % n;
-  const bool closed = field<u32>(group.mpGenerator, SF::kStripWord) & kStripClosed;
+  const bool closed = spawnField<u32>(group.mpGenerator, SF::kStripWord) & kStripClosed;
   const ZeVector3& scale = group.mSpawnScale;
   if (closed || a < b) {
     const u32 pts[3] = {segment, a, b};
@@ -366,7 +366,7 @@ bool uEffectVFR::stripCurveSource(const Group& group, ZeVector3* point, ZeVector
 
 bool uEffectVFR::stripSplineSource(const Group& group, ZeVector3* point, ZeVector3* direction, StripState* state,
                                    u32 emitIndex, bool pick) {
-  const bool closed = field<u32>(group.mpGenerator, SF::kStripWord) & kStripClosed;
+  const bool closed = spawnField<u32>(group.mpGenerator, SF::kStripWord) & kStripClosed;
   u32 strip, n, s;
   f32 t;
   if (!pickStripSegment(group, state, emitIndex, pick, closed ? 1 : 4, &strip, &n, &s, &t))
@@ -402,8 +402,8 @@ bool uEffectVFR::stripTriangleSource(const Group& group, ZeVector3* point, ZeVec
   const StripPick c = stripContext(*this, group);
   if (!c.mpStrip) return failStrip(point, direction);
   const u8* g = group.mpGenerator;
-  const u32 word = field<u32>(g, SF::kStripWord);
-  const u32 fixed = field<u16>(g, SF::kFixedStrip);
+  const u32 word = spawnField<u32>(g, SF::kStripWord);
+  const u32 fixed = spawnField<u16>(g, SF::kFixedStrip);
   u32 strip = fixed, tri = 0;
   f32 w[2] = {0, 0};
   if (pick) {

@@ -190,7 +190,8 @@ bool uEffectEdit::initElementFromSetData(ElementWork* e) {
   e->mpParam = param;
   e->mpLifeParam = data.getLifeParam();
   e->mpRelationParam = data.getRelationParam();
-  e->mpSpawnOffsets = data.getSpawnOffsets();
+  // A set without spawn offsets has none: the next block is not one.
+  e->mpSpawnOffsets = param[rEffectSetData::kRecSpawnOffsetNum] ? data.getSpawnOffsets() : nullptr;
   e->mpKeyTableA = data.getKeyBlockA();
   e->mpKeyTableB = data.getKeyBlockB();
   rEffectSetData::Layout layout;
@@ -217,7 +218,8 @@ bool uEffectEdit::initElementFromListEntry(ElementWork* e, u32 entryNo, u32 inde
   e->mpParam = param;
   e->mpLifeParam = layout.hasLife ? param + layout.life : nullptr;
   e->mpRelationParam = layout.hasRelation ? param + layout.relation : nullptr;
-  e->mpSpawnOffsets = param + layout.spawn;
+  // A set without spawn offsets has none: the next block is not one.
+  e->mpSpawnOffsets = param[rEffectSetData::kRecSpawnOffsetNum] ? param + layout.spawn : nullptr;
   e->mpKeyTableA = layout.hasKeyA ? param + layout.keyA : nullptr;
   e->mpKeyTableB = layout.hasKeyB ? param + layout.keyB : nullptr;
   e->mKeyGood = layout.hasKeyA ? checkKeyTable(e->mpKeyTableA, (layout.hasKeyB ? layout.keyB : layout.end) - layout.keyA, false) : 0;

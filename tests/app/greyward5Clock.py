@@ -1,7 +1,7 @@
 """The time the program tests wait in: the frames of the copies of greyward5
 they start. Each copy runs with --test-clock FILE, where it counts its frames
-(one line, rewritten at each frame), and each frame is 1/30 s of its own
-time (the game's own rate). A step's time limit, a key held, a screen that must hold still: all
+(one line, rewritten at each frame), and each frame is 1/60 s of its own
+time. A step's time limit, a key held, a screen that must hold still: all
 are counted here in seconds of that time, never in the machine's seconds,
 so no result depends on how fast the machine draws or how loaded it is.
 
@@ -19,11 +19,11 @@ import os
 import threading
 import time
 
-FRAMES_PER_SECOND = 30
+FRAMES_PER_SECOND = 60
 # Of a copy's frames one in DRAW_EVERY is drawn and shown (its
 # --test-draw-every): the copies' drawing on the software rasteriser is most
 # of a frame's cost, and a picture is read a few times a second at most, so
-# a shown picture is at most a tenth of a second of the game behind.
+# a shown picture is at most 1/20 s of the program's time behind.
 DRAW_EVERY = 3
 # The machine's seconds a running copy may go without a frame: a stage's
 # load on a loaded machine takes a frame of some seconds, never minutes.

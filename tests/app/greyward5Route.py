@@ -28,7 +28,7 @@ its message archive, the top menu's entry words from the menu scene's
 writer and the logos' words from the logo writer.
 
 Every limit counts the program's frames (greyward5Clock): a step's seconds
-are seconds of the program's time, 30 frames each. A later step that needs
+are seconds of the program's time, 60 frames each. A later step that needs
 the whole program goes into STEPS where the game has come to by then.
 The other scripts take this one's helpers (Route, Sight, walk, ...).
 
@@ -570,7 +570,7 @@ class Route:
         self.picture = None
 
     def now(self):
-        """This copy's time: its frames played, in seconds (30 a second)."""
+        """This copy's time: its frames played, in seconds (60 a second)."""
         return clock.frames_of(self.frames)
 
     def sleep(self, seconds):

@@ -182,8 +182,10 @@ TEST_F(SystemShaderPackage, TheUnitPackagesHoldTheirUnitsTechniquesWithTheirType
 // The batcher composes its variation as base-texture kind x 2 + normal x 6 +
 // mask x 12 + digit four x 24 + mode x 48 + fog x 480 + digit seven x 1440
 // (plus the colour bit); the switches must read the same digits back, only
-// a base texture picks the textured pixel stage, and only mode 5 (decals:
-// normals in the byte quads, coordinates in 4.12) the decal's vertex stage.
+// a base texture picks the textured pixel stage, only mode 5 (decals:
+// normals in the byte quads, coordinates in 4.12) the decal's vertex stage,
+// and the colour bit (bit 3 of the primitive's kind) the vertex stage of the
+// kinds 8-15.
 TEST_F(SystemShaderPackage, PrimitiveVariationsFollowTheBatchersDigits) {
   const cTrans::Technique* t = technique("tQdPrimStandard");
   ASSERT_NE(t, nullptr);
@@ -199,9 +201,9 @@ TEST_F(SystemShaderPackage, PrimitiveVariationsFollowTheBatchersDigits) {
     u32 word = 0;
     ASSERT_TRUE(t->getPipeline(0, variation, &word));
     EXPECT_EQ(cTrans::Technique::pixelIndex(word), digits[1] != 0 ? 1u : 0u) << variation;
-    EXPECT_EQ(cTrans::Technique::vertexIndex(word), digits[5] == 5 ? 1u : 0u) << variation;
+    EXPECT_EQ(cTrans::Technique::vertexIndex(word), digits[5] == 5 ? 1u : digits[0] ? 2u : 0u) << variation;
   }
-  EXPECT_EQ(t->mVertexShader.size(), 2u);
+  EXPECT_EQ(t->mVertexShader.size(), 3u);
 }
 
 }  // namespace

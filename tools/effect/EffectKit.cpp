@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "effect/resource/rEffectSetData.h"
 #include "effect/resource/rEffectSetDataList.h"
 #include "tools/formats/FormatBytes.h"
+#include "tools/formats/TexWriter.h"
 
 namespace effectkit {
 
@@ -468,27 +470,163 @@ SetData sampleSet(u8 type) {
   return s;
 }
 
+namespace {
+
+// Field patches of a set's block (record, then its life and relation
+// blocks at their layout offsets).
+struct BlockPatch {
+  SetData& s;
+  void bytes(u32 at, const void* v, u32 n) {
+    const u8* b = static_cast<const u8*>(v);
+    for (u32 i = 0; i < n; ++i) s.recordBytes.push_back({at + i, b[i]});
+  }
+  void f32At(u32 at, f32 v) { bytes(at, &v, 4); }
+  void u16At(u32 at, u16 v) { bytes(at, &v, 2); }
+  void u32At(u32 at, u32 v) { bytes(at, &v, 4); }
+  void u8At(u32 at, u8 v) { s.recordBytes.push_back({at, v}); }
+  // centre, spread
+  void spread(u32 at, f32 centre, f32 range) { f32At(at, centre), f32At(at + 4, range); }
+  void pair(u32 at, u16 base, u16 range) { u16At(at, base), u16At(at + 2, range); }
+};
+
+// What the brazier's two billboard sets share: drawn in view 0, one
+// particle a step from a disc over the bowl, the frame life fading alpha,
+// the fire sheet's flicker from a random cell, moving up (+Y).
+void brazierBillboards(SetData* s, u16 capacity, u32 seed, f32 radius) {
+  s->type = 0;
+  s->lifeMode = 1;
+  s->patternPath = "effect\\efa\\s100\\fire";
+  SD::Layout l;
+  SD::computeLayout(s->type, s->lifeMode, s->relationKind, 0, 1, 0, 0, &l);
+  BlockPatch b{*s};
+  b.u8At(7, 1);  // pass mask: view 0
+  b.u32At(8, seed);
+  b.u16At(14, capacity);
+  b.u8At(40, 1);  // spawn shape: a disc in x, z
+  b.spread(16, 0.0f, radius);
+  b.spread(24, 0.0f, 1.0f);
+  b.spread(32, 0.0f, radius);
+  b.pair(128, 1, 0);  // one a step
+  b.u8At(274, 0), b.u8At(275, 15);  // start entry 0-15
+  b.spread(184, 1.0f, 0.0f);  // value
+  const u32 rel = u32(l.relation);
+  b.u8At(rel + 12, 2);  // axis +Y
+  b.pair(rel + 0, 0, 60);  // a little lean either way (4,096ths of a turn)
+  b.pair(rel + 8, 0, 60);
+}
+
+}  // namespace
+
 SetList brazierList() {
   SetList l;
   SetData flame;
-  flame.type = 0;
-  flame.lifeMode = 1;
-  flame.relationKind = 1;
-  flame.patternPath = "effect\\efa\\s100\\fire";
+  flame.relationKind = 1;  // Linear
+  brazierBillboards(&flame, 48, 0x51D0F1A3u, 12.0f);
   flame.textureGroups.push_back({"effect\\tex\\s100\\fire_BM", "", ""});
-  flame.spawnOffsets.push_back({0, 0, 0, 0});
+  {
+    SD::Layout at;
+    SD::computeLayout(0, 1, 1, 0, 1, 0, 0, &at);
+    BlockPatch b{flame};
+    // Additive: source alpha onto the frame as it is.
+    b.u8At(172, 4), b.u8At(173, 1), b.u8At(174, 0);
+    b.u32At(160, 0xFFFFC070u), b.u32At(164, 0xFFFF8030u);
+    // Sprite sizes are scales: at 1 a texel is a world unit, so a 64-texel
+    // cell is some 50 units wide here.
+    b.spread(288, 0.78125f, 0.15625f);
+    b.spread(296, -0.0125f, 0.003125f);  // it narrows as it rises
+    b.spread(304, 12.0f, 2.0f);   // alpha
+    const u32 life = u32(at.life), rel = u32(at.relation);
+    b.pair(life + 0, 3, 1), b.pair(life + 4, 8, 6), b.pair(life + 8, 12, 4);
+    b.spread(rel + 16, 1.2f, 0.3f);  // speed a step
+  }
   SetData smoke;
-  smoke.type = 0;
-  smoke.lifeMode = 2;
   smoke.relationKind = 3;  // Damped
-  smoke.patternPath = "effect\\efa\\s100\\fire";
+  brazierBillboards(&smoke, 64, 0x0C0FFEE5u, 10.0f);
   smoke.textureGroups.push_back({"effect\\tex\\s100\\smoke_BM", "", ""});
-  smoke.spawnOffsets.push_back({0, 0.25f, 0, 0});
-  smoke.recordBytes.push_back({178, 1});  // wind follow
+  {
+    SD::Layout at;
+    SD::computeLayout(0, 1, 3, 0, 1, 0, 0, &at);
+    BlockPatch b{smoke};
+    // Blended: source alpha over.
+    b.u8At(172, 4), b.u8At(173, 5), b.u8At(174, 0);
+    b.u32At(160, 0x90707070u), b.u32At(164, 0xA0909090u);
+    b.u8At(178, 1);  // wind follow
+    b.pair(136, 1, 0), b.pair(140, 2, 0);  // one step of three
+    b.spread(24, 45.0f, 3.0f);  // starts above the flames
+    b.spread(288, 0.625f, 0.125f);
+    b.spread(296, 0.009375f, 0.003125f);  // it spreads as it rises
+    b.spread(304, 9.0f, 2.0f);
+    const u32 life = u32(at.life), rel = u32(at.relation);
+    b.pair(life + 0, 10, 4), b.pair(life + 4, 30, 10), b.pair(life + 8, 60, 20);
+    b.spread(rel + 16, 1.1f, 0.2f);     // speed
+    b.spread(rel + 24, 0.985f, 0.0f);  // damping a step
+    b.spread(rel + 32, -0.004f, 0.0f);  // fall acceleration: negative lifts
+    b.spread(rel + 40, 0.08f, 0.02f);  // wind rate
+  }
   l.sets = {flame, smoke};
   l.entries.resize(2);
   l.entries[1].startDelay = 10;
   return l;
+}
+
+namespace {
+
+// A hash of a texel to 0..1.
+f32 sheetNoise(u32 x, u32 y, u32 salt) {
+  u32 h = x * 0x9E3779B1u ^ (y + salt) * 0x85EBCA77u;
+  h ^= h >> 15, h *= 0x2C1B3C6Du, h ^= h >> 12;
+  return f32(h & 0xFFFF) / 65535.0f;
+}
+
+// A 256 x 256 RGBA sheet of 16 64-texel cells, texel (x, y) of cell c from
+// `texel` as (r, g, b, a) in 0..1.
+std::vector<u8> cellSheet(const std::function<void(u32, f32, f32, f32*)>& texel) {
+  texWriter::Texture t;
+  t.width = t.height = 256;
+  std::vector<u8> run(256 * 256 * 4);
+  for (u32 y = 0; y < 256; ++y)
+    for (u32 x = 0; x < 256; ++x) {
+      f32 c[4];
+      texel((y / 64) * 4 + x / 64, (f32(x % 64) + 0.5f) / 64.0f, (f32(y % 64) + 0.5f) / 64.0f, c);
+      // The file keeps blue, green, red, alpha.
+      const u32 order[4] = {2, 1, 0, 3};
+      for (u32 k = 0; k < 4; ++k) run[(y * 256 + x) * 4 + k] = u8(std::clamp(c[order[k]], 0.0f, 1.0f) * 255.0f + 0.5f);
+    }
+  t.runs.push_back(std::move(run));
+  return texWriter::build(t);
+}
+
+}  // namespace
+
+std::vector<u8> fireSheet() {
+  return cellSheet([](u32 cell, f32 u, f32 v, f32* c) {
+    // A tongue standing on the cell's foot (v near 1): widest low, a tip
+    // that sways by the cell, hot white-yellow at the core, red at the rim.
+    const f32 h = 1.0f - v;  // height up the cell
+    const f32 sway = 0.08f * std::sin(f32(cell) * 2.4f + h * 5.0f) * h;
+    const f32 width = 0.34f * (1.0f - h * h) * (0.85f + 0.15f * std::sin(f32(cell) * 1.7f));
+    const f32 d = width > 0 ? std::fabs(u - 0.5f - sway) / width : 2.0f;
+    const f32 grain = 0.85f + 0.3f * sheetNoise(u32(u * 64), u32(v * 64), cell);
+    f32 heat = (1.0f - d) * grain * (h < 0.06f ? h / 0.06f : 1.0f);
+    heat = std::clamp(heat, 0.0f, 1.0f);
+    c[0] = std::min(1.0f, heat * 2.2f);
+    c[1] = std::clamp(heat * 1.7f - 0.35f, 0.0f, 1.0f);
+    c[2] = std::clamp(heat * 1.6f - 0.9f, 0.0f, 1.0f);
+    c[3] = std::clamp(heat * 1.8f, 0.0f, 1.0f);
+  });
+}
+
+std::vector<u8> smokeSheet() {
+  return cellSheet([](u32 cell, f32 u, f32 v, f32* c) {
+    // A soft puff a little below the cell's centre, its edge broken by
+    // grain; grey, the colour comes from the set.
+    const f32 dx = u - 0.5f, dy = v - 0.55f;
+    const f32 r = std::sqrt(dx * dx + dy * dy) / 0.45f;
+    const f32 grain = 0.7f + 0.6f * sheetNoise(u32(u * 32), u32(v * 32), cell + 77);
+    const f32 a = r < 1.0f ? (1.0f - r) * (1.0f - r) * grain : 0.0f;
+    c[0] = c[1] = c[2] = 0.85f;
+    c[3] = std::clamp(a, 0.0f, 1.0f);
+  });
 }
 
 }  // namespace effectkit

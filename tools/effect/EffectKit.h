@@ -185,6 +185,10 @@ std::vector<std::vector<u8>> sampleCurves();
 // The brazier's list: a flame (billboards, the fire sheet) and its smoke
 // (Damped, following the wind).
 SetList brazierList();
+// The brazier's sheets (256 x 256 RGBA, the fire animation's 16 cells):
+// flame tongues standing on each cell's foot, and soft grey puffs.
+std::vector<u8> fireSheet();
+std::vector<u8> smokeSheet();
 // One set of each element type, each naming no resource (the fuzz seeds).
 SetData sampleSet(u8 type);
 

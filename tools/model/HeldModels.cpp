@@ -561,6 +561,29 @@ modelWriter::Model hangingLamp() {
   return m;
 }
 
+modelWriter::Model brazier() {
+  modelWriter::Model m;
+  m.textures = {kSwatchTexture};
+  m.materials = {figureBuild::swatchMaterial(false)};
+  constexpr f32 kBowlFoot = kBrazierRimHeight - 24.0f;
+  std::vector<Piece> pieces = {
+      {artMesh::cylinder({0, kBowlFoot, 0}, {0, kBrazierRimHeight, 0}, 12.0f, kBrazierRimRadius, 16), kGunmetal},
+      {artMesh::cylinder({0, kBrazierRimHeight - 2.0f, 0}, {0, kBrazierRimHeight + 1.0f, 0}, kBrazierRimRadius + 1.5f,
+                         kBrazierRimRadius + 1.5f, 16),
+       kBlack},
+      {artMesh::ellipsoid({0, kBrazierRimHeight - 2.0f, 0}, {kBrazierRimRadius - 3.0f, 6.0f, kBrazierRimRadius - 3.0f},
+                          12, 6),
+       kBlack}};
+  for (u32 i = 0; i < 3; ++i) {
+    const f32 a = 2.0943951f * f32(i);
+    pieces.push_back({artMesh::cylinder({8.0f * std::sin(a), kBowlFoot + 4.0f, 8.0f * std::cos(a)},
+                                        {24.0f * std::sin(a), 0.0f, 24.0f * std::cos(a)}, 2.2f, 1.8f, 6),
+                      kBlack});
+  }
+  figureBuild::layOut(&m, {join(pieces)});
+  return m;
+}
+
 modelWriter::Model crawler() {
   std::vector<figureBuild::SkeletonJoint> spine;
   for (u32 i = 0; i < kCrawlerJointNum; ++i)

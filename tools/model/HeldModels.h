@@ -123,6 +123,11 @@ constexpr f32 kLampBulbCentre = 43.0f, kLampBulbRadius = 7.0f;
 constexpr f32 kLampDrop = kLampBulbCentre + kLampBulbRadius;
 modelWriter::Model lampBeam();
 modelWriter::Model hangingLamp();
+// A brazier: an iron bowl on three splayed legs standing on the ground at
+// the origin, its rim kBrazierRimHeight up and kBrazierRimRadius across,
+// heaped with dark coals. Rigid.
+constexpr f32 kBrazierRimHeight = 90.0f, kBrazierRimRadius = 30.0f;
+modelWriter::Model brazier();
 // A small path creature: a segmented crawler on kCrawlerJointNum spine
 // joints (numbers 0 to 12, each the child of the one before, joint 0 the
 // head in front at kCrawlerHeight above the ground and each next one

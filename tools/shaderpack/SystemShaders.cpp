@@ -42,6 +42,8 @@ constexpr ParamInfo kParams[] = {
     // The standard material's surface maps and its highlight's eye and power.
     {"QdSamplerNormalMap", 0, 1},  {"QdSamplerGlossMap", 0, 1},      {"gQdEyePos", 4, 1},
     {"gQdFresnelFactor", 4, 1},
+    // The batcher's primitive kind bits 0-2, as the flush sets them.
+    {"gQdPrimType0", 1, 1},        {"gQdPrimType1", 1, 1},           {"gQdPrimType2", 1, 1},
 };
 
 // The shadow passes' parameters (the shadow-map unit registers those named
@@ -545,41 +547,107 @@ TechniqueSpec occlusion() {
                               "}\n"));
 }
 
-// The batcher's vertex: position, colour bytes R G B A, texel coordinates
-// (signed 16-bit, normalised), two byte quads. Screen-rectangle writers set
-// TEXCOORD1.y to 1: their positions are pixels of the viewport mapped by
-// InvViewportSize; other positions are in the world. The screen-quad writer
-// sets TEXCOORD1.x to 1 as well: its coordinates are normalised ones in 4.12
-// fixed point rather than texel positions. Matrices arrive
-// transposed (row-vector matrices stored column by column): read row-major,
-// the matrix goes on the left.
+// The batcher's vertex: position, colour bytes R G B A, texture coordinates
+// (signed 16-bit, normalised), two byte quads (bytes 24-27 and 28-31 of the
+// vertex). What the bytes mean depends on the primitive's kind (word 0 bits
+// 0-4), which the flush hands over as the three bools gQdPrimType0-2 (bits
+// 0-2); bit 3 selects the vertex program (the variation's digit 0).
+// - Kind 4, the effects' sprite: every corner lies at the centre, moved by
+//   (camera right x ox + camera up x oy) turned by the angle of bytes 26-27
+//   (4,096 a turn), with (ox, oy) = (byte 28 - 128, byte 29 - 128) x 4 x
+//   scale and the scale bytes 24-25 / 256: at scale 1 a texel is one world
+//   unit. Texture coordinates are texel positions.
+// - Kind 13, screen quads: kind 4's expansion in pixels of the viewport (up
+//   is up the screen); the interface's quads have offsets 0 (bytes 28-29 are
+//   128) and are marked by bytes 24-25 = (1, 1) as normalised 4.12 texture
+//   coordinates, texel positions otherwise.
+// - Kind 2, the effects' ribbon: every vertex moves by (side word bytes
+//   24-25 - 32768) / 16 along normalise(d x (eye - p)), d = bytes 28-30 /
+//   127.5 - 1, the ribbon's direction there. Texel positions.
+// - Kind 3: world positions, 4.12 texture coordinates.
+// - Kind 1 (and 9) read 4.12 texture coordinates; their positions are in the
+//   world unless byte 25 marks pixels (the interface's screen lines; the
+//   effects' chains leave bytes 24-25 at 0).
+// - Kind 11 and every other kind keep the screen test of bytes 24-25: byte
+//   25 = 1 marks pixels (mapped by InvViewportSize), bytes (1, 1) 4.12
+//   coordinates, else texel positions.
+// Matrices arrive transposed (row-vector matrices stored column by column):
+// read row-major, the matrix goes on the left, and the view inverse turns the
+// view's unit axes into the camera's right and up in the world.
 // A decal's vertices (the batcher's shader mode 5, which only the decal
 // flags select) carry the unit normal and tangent in the two byte quads and
 // their texture coordinates normalised in 4.12 fixed point; they are always
 // in the world.
-StageSpec primVertex(bool decal = false) {
+constexpr const char kPrimVertexKinds[] =
+    "uint primKind() {\n"
+    "  return (gQdPrimType0 != 0u ? 1u : 0u) | (gQdPrimType1 != 0u ? 2u : 0u) | (gQdPrimType2 != 0u ? 4u : 0u) |\n"
+    "         kPrimKindHigh;\n"
+    "}\n"
+    "vec2 primPixels(vec3 at) {\n"
+    "  return 2.0 * at.xy * InvViewportSize.xy + vec2(-1.0, 1.0) + InvViewportSize.zw;\n"
+    "}\n"
+    "vec2 primSpriteOffset() {\n"
+    "  float scale = float(aBytes1.x | (aBytes1.y << 8u)) / 256.0;\n"
+    "  float angle = float(aBytes1.z | (aBytes1.w << 8u)) * (6.2831853 / 4096.0);\n"
+    "  vec2 o = (vec2(aBytes2.xy) - 128.0) * 4.0 * scale;\n"
+    "  float c = cos(angle), s = sin(angle);\n"
+    "  return vec2(o.x * c - o.y * s, o.x * s + o.y * c);\n"
+    "}\n"
+    "vec3 primRibbonPoint() {\n"
+    "  float side = (float(aBytes1.x | (aBytes1.y << 8u)) - 32768.0) / 16.0;\n"
+    "  vec3 d = vec3(aBytes2.xyz) / 127.5 - 1.0;\n"
+    "  vec3 across = cross(d, gQdEyePos.xyz - aPosition);\n"
+    "  float len = length(across);\n"
+    "  return len > 1.0e-6 ? aPosition + across * (side / len) : aPosition;\n"
+    "}\n";
+
+StageSpec primVertex(bool decal = false, bool highKind = false) {
   StageSpec s;
   s.blocks = {{"cbQdPrimVertex", {"InvViewportSize", "InvTextureSize", "gQdViewProj"}}};
+  if (!decal)
+    s.blocks[0].params.insert(s.blocks[0].params.end(),
+                              {"gQdViewI", "gQdEyePos", "gQdPrimType0", "gQdPrimType1", "gQdPrimType2"});
   s.inputs = {{"POSITION", 0, 0}, {"COLOR", 0, 1}, {"TEXCOORD", 0, 2}, {"TEXCOORD", 1, 3}, {"TEXCOORD", 2, 4}};
   const char* const world = "  gl_Position = gQdViewProj * vec4(aPosition, 1.0);\n";
+  const std::string fixed12 = "aTexCoord.xy * (32767.0 / 4096.0)";
+  const std::string texels = "aTexCoord.xy * 32767.0 * InvTextureSize.xy";
   const std::string place =
-      decal ? std::string("  vTexCoord = aTexCoord.xy * (32767.0 / 4096.0);\n") + world
-            : std::string("  vTexCoord = aBytes1.x == 1u && aBytes1.y == 1u ? aTexCoord.xy * (32767.0 / 4096.0)\n"
-                          "                                                : aTexCoord.xy * 32767.0 * InvTextureSize.xy;\n"
-                          "  if (aBytes1.y != 0u) {\n"
-                          "    vec2 at = 2.0 * aPosition.xy * InvViewportSize.xy + vec2(-1.0, 1.0) + InvViewportSize.zw;\n"
-                          "    gl_Position = vec4(at, aPosition.z, 1.0);\n"
-                          "  } else {\n  ") +
-                  world + "  }\n";
+      decal ? "  vTexCoord = " + fixed12 + ";\n" + world
+            : "  uint kind = primKind();\n"
+              "  if (kind == 4u) {\n"
+              "    vec2 o = primSpriteOffset();\n"
+              "    vec3 right = (gQdViewI * vec4(1.0, 0.0, 0.0, 0.0)).xyz;\n"
+              "    vec3 up = (gQdViewI * vec4(0.0, 1.0, 0.0, 0.0)).xyz;\n"
+              "    vTexCoord = " + texels + ";\n"
+              "    gl_Position = gQdViewProj * vec4(aPosition + right * o.x + up * o.y, 1.0);\n"
+              "  } else if (kind == 13u) {\n"
+              "    vec2 o = primSpriteOffset();\n"
+              "    vTexCoord = aBytes1.x == 1u && aBytes1.y == 1u ? " + fixed12 + " : " + texels + ";\n"
+              "    gl_Position = vec4(primPixels(vec3(aPosition.xy + vec2(o.x, -o.y), 0.0)), aPosition.z, 1.0);\n"
+              "  } else if (kind == 2u) {\n"
+              "    vTexCoord = " + texels + ";\n"
+              "    gl_Position = gQdViewProj * vec4(primRibbonPoint(), 1.0);\n"
+              "  } else if (kind == 3u) {\n"
+              "    vTexCoord = " + fixed12 + ";\n  " + world +
+              "  } else {\n"
+              "    bool fraction = (kind & 7u) == 1u || (aBytes1.x == 1u && aBytes1.y == 1u);\n"
+              "    vTexCoord = fraction ? " + fixed12 + " : " + texels + ";\n"
+              "    if (aBytes1.y != 0u) {\n"
+              "      gl_Position = vec4(primPixels(aPosition), aPosition.z, 1.0);\n"
+              "    } else {\n    " + world +
+              "    }\n"
+              "  }\n";
   s.body = std::string("layout(location = 0) in vec3 aPosition;\n"
                        "layout(location = 1) in vec4 aColour;\n"
                        "layout(location = 2) in vec4 aTexCoord;\n"
                        "layout(location = 3) in uvec4 aBytes1;\n"
                        "layout(location = 4) in uvec4 aBytes2;\n"
                        "out vec4 vColour;\n"
-                       "out vec2 vTexCoord;\n"
-                       "void main() {\n"
-                       "  vColour = aColour;\n") +
+                       "out vec2 vTexCoord;\n") +
+           (decal ? std::string()
+                  : std::string("const uint kPrimKindHigh = ") + (highKind ? "8u" : "0u") + ";\n" + kPrimVertexKinds) +
+           "void main() {\n"
+           "  vColour = aColour;\n" +
            place + kClipFixup + "}\n";
   return s;
 }
@@ -588,7 +656,8 @@ StageSpec primVertex(bool decal = false) {
 // batch word, 1 the base texture (none, plain, encoded), 2 normal map, 3 mask
 // map, 4 digit four of the flags, 5 the shader mode, 6 fog, 7 digit seven.
 // The base texture changes the pixel stage; mode 5 (decals) takes the
-// decal's vertex stage; every mode else draws as mode 0.
+// decal's vertex stage; every mode else draws as mode 0. Digit 0 is bit 3 of
+// the primitive's kind: it selects the vertex program of kinds 8-15.
 TechniqueSpec primStandard() {
   TechniqueSpec t;
   t.name = "tQdPrimStandard";
@@ -601,13 +670,13 @@ TechniqueSpec primStandard() {
                 {"QD_PRIM_FOG", 480, {"OFF", "VERTEX", "PIXEL"}},
                 {"QD_PRIM_DIGIT7", 1440, {"OFF", "ON"}}};
   t.variations = 2880;
-  t.vertex = {primVertex(), primVertex(true)};
+  t.vertex = {primVertex(), primVertex(true), primVertex(false, true)};
   t.pixel = {quadPixel({}, {}, "vColour"),
              quadPixel({}, {{"QdPrimBaseLinearSampler"}}, "vColour * texture(QdPrimBaseLinearSampler, vTexCoord)")};
   constexpr u32 kDecalMode = 5;
   for (u32 v = 0; v < t.variations; ++v) {
     t.pixelOf.push_back((v / 2) % 3 != 0 ? 1 : 0);
-    t.vertexOf.push_back((v / 48) % 10 == kDecalMode ? 1 : 0);
+    t.vertexOf.push_back((v / 48) % 10 == kDecalMode ? 1 : v % 2 != 0 ? 2 : 0);
   }
   return t;
 }

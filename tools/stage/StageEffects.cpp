@@ -6,6 +6,9 @@
 #include "core/object/ZeProperty.h"
 #include "resource/rScheduler.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/effect/EffectKit.h"
+#include "tools/model/HeldModels.h"
+#include "tools/stage/StageUnits.h"
 
 namespace stagetool {
 
@@ -42,6 +45,27 @@ void addBreeze(SdlWriter& w, const StageEffect& row) {
 void addStageEffects(SdlWriter& w) {
   for (const StageEffect& row : kStageEffects)
     if (row.mbSystem) addBreeze(w, row);
+}
+
+void addBrazierUnits(SdlWriter& w) {
+  const u32 bowl = addStageUnit(w, kScrModelLine, kBrazierModelName, "uScrModel",
+                                {vectorValue("mPos", ZeVector4(kBrazierPos[0], kBrazierPos[1], kBrazierPos[2], 0))});
+  addStageResource(w, bowl, "mpModel", "rModel", kBrazierModel);
+  // Unbound to a model, the unit burns at its place (mPos); the offset is
+  // the same point, for a later binding.
+  const ZeVector4 top(kBrazierPos[0], kBrazierPos[1] + heldModels::kBrazierRimHeight - 4.0f, kBrazierPos[2], 0);
+  const u32 fx = addStageUnit(w, kBrazierFxLine, kBrazierFxName, "uEffectEdit",
+                              {vectorValue("mOffsetVec", top), vectorValue("mPos", top),
+                               vectorValue("mDirectionVec", ZeVector4(0, 1, 0, 0))});
+  addStageResource(w, fx, "mpSetDataList", "rEffectSetDataList", kBrazierList);
+}
+
+void addBrazierEntries(std::vector<Entry>* out) {
+  out->push_back({kBrazierFireSheet, "rTexture", effectkit::fireSheet()});
+  out->push_back({kBrazierSmokeSheet, "rTexture", effectkit::smokeSheet()});
+  out->push_back({kBrazierAnimation, "rEffectAnimation", effectkit::buildAnimation(effectkit::fireAnimation())});
+  out->push_back({kBrazierList, "rEffectSetDataList", effectkit::buildSetDataList(effectkit::brazierList())});
+  out->push_back({kBrazierModel, "rModel", modelWriter::build(heldModels::brazier())});
 }
 
 }  // namespace stagetool

@@ -5,7 +5,10 @@
 #pragma once
 
 #include "core/ZeTypes.h"
+#include <vector>
+
 #include "tools/formats/SdlWriter.h"
+#include "tools/stage/StageWriter.h"
 
 namespace stagetool {
 
@@ -25,5 +28,22 @@ constexpr f32 kWindSpeedStart = 4.0f, kWindSpeedLength = 4.0f;
 
 // The table's tracks, after the stage scheduler's other tracks.
 void addStageEffects(SdlWriter& w);
+
+// The brazier in the first view, clear of the level's pieces: a scenery
+// bowl (no collision) and on the effect move line the effect set unit
+// "brazier_fx" burning at the bowl's top, its flame and smoke sets from
+// the list, its sheets beside it.
+constexpr f32 kBrazierPos[3] = {250.0f, 0.0f, 650.0f};
+constexpr const char* kBrazierModel = "stage\\s100\\scr\\scr00\\s100brazier";
+constexpr const char* kBrazierModelName = "s100brazier";
+constexpr const char* kBrazierFxName = "brazier_fx";
+constexpr u32 kBrazierFxLine = 8;
+constexpr const char* kBrazierList = "effect\\esl\\s100\\brazier";
+constexpr const char* kBrazierAnimation = "effect\\efa\\s100\\fire";
+constexpr const char* kBrazierFireSheet = "effect\\tex\\s100\\fire_BM";
+constexpr const char* kBrazierSmokeSheet = "effect\\tex\\s100\\smoke_BM";
+void addBrazierUnits(SdlWriter& w);
+// Its sheets and animation, then the list that names them, and the bowl.
+void addBrazierEntries(std::vector<Entry>* out);
 
 }  // namespace stagetool

@@ -26,6 +26,8 @@
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAHCamera.h"
 #include "effect/particle/rEffectList.h"
+#include "render/filter/uColorAdjustFilters.h"
+#include "render/filter/uColorFogFilter.h"
 #include "tools/effect/EflBuilder.h"
 #include "game/flow/script/areahit/rAHEffect.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
@@ -488,32 +490,39 @@ void addSkyLensUnits(SdlWriter& w) {
                 vectorValue("mColor", ZeVector4(kSunColour[0], kSunColour[1], kSunColour[2], 1))});
 }
 
-// Stage 114's mist (StageWriter.h). Filters of one priority draw in the
-// order they are made: the tone curve, colour space and levels before the
-// hue filter.
+// Stage 114's mist (StageWriter.h). Each filter has a priority of its own,
+// in the order they draw: filters of one priority keep the order they are
+// made only while one job thread records them, and the frame's merge of
+// the job threads' lists orders equal keys by thread.
 void addMistUnits(SdlWriter& w) {
   const auto v4 = [](const f32 (&c)[4]) { return ZeVector4(c[0], c[1], c[2], c[3]); };
-  const u32 curve = addStageUnit(w, kMistLine, "mist_curve", "uToneCurveFilter", {});
+  const auto after = [](u32 steps, u32 base) { return integerValue("mPriority", s32(base + steps)); };
+  const u32 colour = kColorAdjustPriority, fogs = uColorFogFilter::kDefaultPriority;
+  const u32 curve = addStageUnit(w, kMistLine, "mist_curve", "uToneCurveFilter", {after(0, colour)});
   std::vector<u8> curveRef;
   SdlWriter::append(curveRef, w.addResource(ArcWriter::classIdOf("rTexture"), kMistToneCurvePath));
   w.tracks.push_back({kTrackResource, kPropertyClassRef, curve, "mpToneCurveTexture", 0, {0}, curveRef});
   addStageUnit(w, kMistLine, "mist_space", "uColorSpaceFilter",
-               {vectorValue("mScale", ZeVector4(kMistColourScale[0], kMistColourScale[1], kMistColourScale[2], 0))});
+               {after(1, colour),
+                vectorValue("mScale", ZeVector4(kMistColourScale[0], kMistColourScale[1], kMistColourScale[2], 0))});
   addStageUnit(w, kMistLine, "mist_levels", "uLevelCorrectFilter",
-               {vectorValue("mOutBlack", ZeVector4(kMistOutputBlack, kMistOutputBlack, kMistOutputBlack, 1))});
+               {after(2, colour),
+                vectorValue("mOutBlack", ZeVector4(kMistOutputBlack, kMistOutputBlack, kMistOutputBlack, 1))});
   // Last of the colour adjustments, so the paler picture is also the tinted
   // one's (a cool curve over warm stone would bring colour back).
-  addStageUnit(w, kMistLine, "mist_hsv", "uHSVFilter", {floatValue("mShiftSaturation", kMistSaturation)});
+  addStageUnit(w, kMistLine, "mist_hsv", "uHSVFilter",
+               {after(3, colour), floatValue("mShiftSaturation", kMistSaturation)});
   addStageUnit(w, kMistLine, "mist_fog", "uColorFogFilter",
-               {integerValue("mType", 0), vectorValue("mColor", v4(kMistFogColour)),
+               {after(0, fogs), integerValue("mType", 0), vectorValue("mColor", v4(kMistFogColour)),
                 floatValue("mDepthStart", kMistFogStart), floatValue("mDepthEnd", kMistFogEnd)});
   addStageUnit(w, kMistLine, "mist_ground", "uNoiseFogFilter",
-               {vectorValue("mColor", v4(kMistGroundColour)), floatValue("mDepthStart", kMistGroundStart),
-                floatValue("mDepthEnd", kMistGroundEnd), floatValue("mHeightStart", kMistGroundTop),
-                floatValue("mHeightEnd", kMistGroundFull), floatValue("mMoveScale", 1.0f)});
+               {after(1, fogs), vectorValue("mColor", v4(kMistGroundColour)),
+                floatValue("mDepthStart", kMistGroundStart), floatValue("mDepthEnd", kMistGroundEnd),
+                floatValue("mHeightStart", kMistGroundTop), floatValue("mHeightEnd", kMistGroundFull),
+                floatValue("mMoveScale", 1.0f)});
   // Source alpha onto one, added: the motes only lighten.
   addStageUnit(w, kMistLine, "mist_motes", "uVolumeNoiseFilter",
-               {vectorValue("mColor", v4(kMistMoteColour)),
+               {after(2, fogs), vectorValue("mColor", v4(kMistMoteColour)),
                 vectorValue("mDirection", ZeVector4(kMistMoteDrift[0], kMistMoteDrift[1], kMistMoteDrift[2], 0)),
                 integerValue("mSrcBlend", 5), integerValue("mDstBlend", 2), integerValue("mBlendOp", 1)});
   addStageUnit(w, kMistLine, "mist_haze", "uHazeFilter",
@@ -586,6 +595,7 @@ std::vector<u8> stageScheduler(s32 stage) {
     addPoolUnit(w);
     addMotionWaterUnits(w);
     addStageEffects(w);
+    addBrazierUnits(w);
   }
   if (stage == kSecondStage) {
     addMistUnits(w);
@@ -859,6 +869,7 @@ std::vector<Entry> stageEntries(s32 stage) {
     addCrowdEntries(&out);
     addSoundEntries(&out);
     addPoolEntries(&out);
+    addBrazierEntries(&out);
     out.push_back(entry(kGutterModel, "rModel", gutterModel()));
   }
   if (stage == kStageNo) addEnemyEntries(&out);

@@ -42,11 +42,11 @@ bool uEfPlRain::takesFade(u32 type) {
 
 void uEfPlRain::draw(cTrans* context) {
   if (!context || isSleep() || isUnitGenerator()) return;
-  const void* record = getDrawViewRecord(context);
+  void* record = getDrawViewRecord(context);
   f32 fade = 1.0f;
   if (uCoord* parent = getParent())
     if (const uPawn* pawn = parent->castTo<uPawn>()) fade = pawn->getViewFade(s32(context->mViewportNo));
   for (Group& group : mGroups)
     if (isGroupVisible(context, group))
-      drawGroupByType(context, group, takesFade(group.mDrawType) ? fade : -1.0f, record, isFractionPending());
+      drawGroup(context, group, takesFade(group.mDrawType) ? fade : -1.0f, record);
 }

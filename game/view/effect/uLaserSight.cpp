@@ -7,6 +7,7 @@
 #include "core/ZeString.h"
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
+#include "effect/QuadParam.h"
 #include "effect/particle/rEffectList.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/pawn/character/uNoxModel.h"
@@ -282,14 +283,16 @@ void uLaserSight::drawLine(cTrans* context, const ZeVector3& d, f32 length) {
   if (!batch) return;
   const ZeVector3 vanish = mOrigin + d * std::min(mVanishLength, length);
   const ZeVector3* points[3] = {&mOrigin, &vanish, &mEnd};
-  sPrim::QuadVertex band[3] = {};
+  QuadParam band[3];
   for (u32 i = 0; i < 3; ++i) {
     band[i].mPos[0] = points[i]->x, band[i].mPos[1] = points[i]->y, band[i].mPos[2] = points[i]->z;
     band[i].mColour = lineColourWord(mCurrentColor, i < 2 ? mCurrentColor.w : 0.0f);
     band[i].mValue = lineIntensityWord(mCurrentColor);
     band[i].mU = f32(i) * 0.5f;
   }
-  writeVertsType3(batch, band, 3, lasersight::lineParam(mtype), 0x8000);
+  const sPrim::Param param = lasersight::lineParam(mtype);
+  const u32 drawState[2] = {param.mWord0, param.mWord1};
+  writeVertsType3(batch, band, 3, 0, drawState, 0, 0x8000);
 }
 
 void uLaserSight::drawStrips(cTrans* context) {
@@ -297,22 +300,25 @@ void uLaserSight::drawStrips(cTrans* context) {
   sPrim::Context* batch = prim ? prim->begin(context, kStripBatchKind, this) : nullptr;
   if (!batch) return;
   batch->mTextureSetNo = prim->registerTextureSet(mpStripTexture, nullptr, nullptr);
-  const uCamera* camera = nullptr;
-  if (const sNoxCamera* cameras = sNoxCamera::get()) camera = cameras->getViewportCamera(context->mViewportNo);
-  const ZeVector3 eye = camera ? camera->mCameraPos : mOrigin + ZeVector3(0, 1, 0);
+  // The strip texture spread across the band (v) and along it (u, the
+  // mapping turned); the vertex stage widens the band square to the view.
+  const s16 rect[4] = {0, 0, s16(mpStripTexture ? mpStripTexture->mWidth : 0),
+                       s16(mpStripTexture ? mpStripTexture->mHeight : 0)};
+  const u32 drawState[2] = {sPrim::DefaultParam.mWord0, sPrim::DefaultParam.mWord1 | sPrim::kFlagTurn};
   const struct {
     const ZeVector4* colour;
     f32 width;
   } strips[2] = {{&mPrimColor, mPrimScale}, {&mPrimColor2, mPrimScale2}};
   for (const auto& strip : strips) {
-    sPrim::QuadVertex ends[2] = {};
+    QuadParam ends[2];
     const ZeVector3* points[2] = {&mOrigin, &mEnd};
     for (u32 i = 0; i < 2; ++i) {
       ends[i].mPos[0] = points[i]->x, ends[i].mPos[1] = points[i]->y, ends[i].mPos[2] = points[i]->z;
       ends[i].mColour = lineColourWord(*strip.colour, strip.colour->w);
       ends[i].mValue = lineIntensityWord(*strip.colour);
+      ends[i].mSize = strip.width * 0.5f;  // the ribbon's width is each side's
     }
-    writeVertsType1(batch, ends, 2, eye, strip.width, sPrim::DefaultParam, 0x8000);
+    writeVertsType1(batch, ends, 2, 0, rect, drawState, 0, 0x8000);
   }
 }
 

@@ -391,15 +391,13 @@ bool uAutoEffect::takesViewRecord(u32 type) {
 
 void uAutoEffect::draw(cTrans* context) {
   if (!context || isSkipDraw() || (mMode & kUnitGeneratorMode)) return;
-  const void* record = getDrawViewRecord(context);
+  void* record = getDrawViewRecord(context);
   f32 fade = 1.0f;
   if (cUnit* owner = mpOwnerPawn.get())
     if (const uPawn* pawn = owner->castTo<uPawn>()) fade = fadeOf(pawn->getViewFade(s32(context->mViewportNo)));
-  const bool interpolate = isFractionPending();
   for (Group& group : mGroups) {
     if (!isGroupVisible(context, group)) continue;
     const u32 type = group.mDrawType;
-    drawGroupByType(context, group, takesFade(type) ? fade : -1.0f, takesViewRecord(type) ? record : nullptr,
-                    interpolate);
+    drawGroup(context, group, takesFade(type) ? fade : -1.0f, takesViewRecord(type) ? record : nullptr);
   }
 }

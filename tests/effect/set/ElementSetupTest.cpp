@@ -240,6 +240,38 @@ TEST(ElementSetup, ASetBuildsOneElementAndDecreaseModeShrinksItsPool) {
   }
 }
 
+// A set without spawn offsets has none (its next block, the texture
+// groups, is not read as one); a set with one points at it. From a list
+// and from a single set alike.
+TEST(ElementSetup, ASetWithoutSpawnOffsetsHasNone) {
+  effectkit::SetData bare = valueSet(4, 1);
+  bare.textureGroups.push_back({"", "", ""});
+  effectkit::SetData offset = bare;
+  offset.spawnOffsets.push_back({1.5f, 2.5f, 3.5f, 0});
+  effectkit::SetList l;
+  l.sets = {bare, offset};
+  ListScope s(l);
+  U unit;
+  unit.setSetDataList(&s.list);
+  ASSERT_EQ(unit.mElementNum, 2u);
+  EXPECT_EQ(unit.mpElementWork[0].mpSpawnOffsets, nullptr) << "list set 0";
+  ASSERT_NE(unit.mpElementWork[1].mpSpawnOffsets, nullptr) << "list set 1";
+  f32 first[3];
+  std::memcpy(first, unit.mpElementWork[1].mpSpawnOffsets, sizeof first);
+  EXPECT_EQ(first[0], 1.5f);
+  EXPECT_EQ(first[2], 3.5f);
+  unit.clear();
+  for (const effectkit::SetData* set : {&bare, &offset}) {
+    rEffectSetData data;
+    ASSERT_TRUE(effecttest::loadBytes(data, effectkit::buildSetData(*set)));
+    U single;
+    single.setupWithSetData(&data, nullptr, nullptr, nullptr, 0, 0, false);
+    ASSERT_EQ(single.mElementNum, 1u);
+    EXPECT_EQ(single.mpElementWork->mpSpawnOffsets != nullptr, !set->spawnOffsets.empty());
+    single.clear();
+  }
+}
+
 TEST(ElementSetup, ControlOperationsReachEveryElement) {
   effectkit::SetList l;
   l.sets = {valueSet(4, 1), valueSet(2, 1)};

@@ -105,7 +105,7 @@ protected:
   void drawRects() {
     const spw::Technique& t = technique("tQdPrimStandard");
     const std::vector<u8>& vs = bindVariation(t, 24);  // untextured, digit four set as the batcher sets it
-    std::vector<u8> cb(16 * 6, 0);
+    std::vector<u8> cb(16 * 12, 0);
     const f32 inv[4] = {1.0f / kShotW, -1.0f / kShotH, 0, 0};
     std::memcpy(&cb[offsetOf("tQdPrimStandard", "InvViewportSize")], inv, 16);
     Buffer* cbuf = buffer(u32(cb.size()), kBindConstantBuffer, cb.data());
@@ -292,7 +292,7 @@ TEST_F(GlFrameScreenshotTest, WorldPrimitivesGoThroughTheStoredViewProjection) {
   f32 stored[4][4];
   for (u32 r = 0; r < 4; ++r)
     for (u32 c = 0; c < 4; ++c) stored[r][c] = rowVector[c][r];
-  std::vector<u8> cb(16 * 6, 0);
+  std::vector<u8> cb(16 * 12, 0);
   std::memcpy(&cb[offsetOf("tQdPrimStandard", "gQdViewProj")], stored, sizeof(stored));
   Buffer* cbuf = buffer(u32(cb.size()), kBindConstantBuffer, cb.data());
   context().setConstantBuffers(kStageVertex, 0, 1, &cbuf);
@@ -317,6 +317,81 @@ TEST_F(GlFrameScreenshotTest, WorldPrimitivesGoThroughTheStoredViewProjection) {
       const u8* p = &got[(y * 16 + x) * 4];
       EXPECT_EQ(p[0], inside ? 30 : 0) << x << "," << y;
       EXPECT_EQ(p[1], inside ? 200 : 0) << x << "," << y;
+    }
+}
+
+// The effects' primitives by their kind bits, on a 16 x 16 target whose
+// view-projection scales the world by 1/8 (x -8..8 over the 16 columns) and
+// whose view inverse is the identity (camera right +x, up +y). A kind 4
+// sprite has all four vertices at its centre (-4, 0): the vertex stage puts
+// each corner at the centre + (byte 28 - 128, byte 29 - 128) x 4 x scale,
+// scale 0.5 (bytes 24-25 = 128), so the corner bytes 127 / 129 span 4 world
+// units: columns 2-5, rows 6-9. A kind 3 quad at world x 2..6 carries
+// direction bytes 128 in both byte quads, which the screen test would read as
+// a pixel rectangle: it stays in the world, columns 10-13.
+TEST_F(GlFrameScreenshotTest, EffectSpritesExpandAroundTheirCentreAndWorldQuadsIgnoreTheirBytes) {
+  ASSERT_TRUE(isGl());
+  Texture* screen = texture(16, 16, kFormatR8G8B8A8Unorm, kBindRenderTarget);
+  RenderTargetView* screenView = targetView(screen);
+  context().setRenderTargets(1, &screenView, nullptr);
+  Viewport vp;
+  vp.mWidth = 16, vp.mHeight = 16;
+  context().setViewports(1, &vp);
+  const u8 black[4] = {0, 0, 0, 255};
+  drawScreenQuad(technique("tQdScreenClear"), 0, black);
+
+  const spw::Technique& t = technique("tQdPrimStandard");
+  const std::vector<u8>& vs = bindVariation(t, 24);
+  const f32 scale = 1.0f / 8.0f;
+  // Both row-vector matrices are diagonal: stored transposed they are the same.
+  const f32 viewProj[4][4] = {{scale, 0, 0, 0}, {0, scale, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  const f32 identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  const InputElement elements[] = {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0},
+                                   {"COLOR", 0, kFormatR8G8B8A8Unorm, 0, 12, 0, 0},
+                                   {"TEXCOORD", 0, kFormatR16G16B16A16Snorm, 0, 16, 0, 0},
+                                   {"TEXCOORD", 1, kFormatR8G8B8A8Uint, 0, 24, 0, 0},
+                                   {"TEXCOORD", 2, kFormatR8G8B8A8Uint, 0, 28, 0, 0}};
+  auto draw = [&](u32 kind, ShotPrimVertex (&v)[4]) {
+    std::vector<u8> cb(16 * 12, 0);
+    std::memcpy(&cb[offsetOf("tQdPrimStandard", "gQdViewProj")], viewProj, sizeof(viewProj));
+    std::memcpy(&cb[offsetOf("tQdPrimStandard", "gQdViewI")], identity, sizeof(identity));
+    const char* const bits[3] = {"gQdPrimType0", "gQdPrimType1", "gQdPrimType2"};
+    for (u32 b = 0; b < 3; ++b) {
+      const u32 on = (kind >> b) & 1;
+      std::memcpy(&cb[offsetOf("tQdPrimStandard", bits[b])], &on, 4);
+    }
+    Buffer* cbuf = buffer(u32(cb.size()), kBindConstantBuffer, cb.data());
+    context().setConstantBuffers(kStageVertex, 0, 1, &cbuf);
+    bindVertices(elements, 5, vs, v, sizeof(v), sizeof(ShotPrimVertex));
+    context().draw(4, 0);
+  };
+  ShotPrimVertex sprite[4] = {};
+  const u8 corner[4][2] = {{127, 129}, {129, 129}, {127, 127}, {129, 127}};
+  for (u32 i = 0; i < 4; ++i) {
+    sprite[i].mPos[0] = -4.0f, sprite[i].mPos[2] = 0.5f;
+    sprite[i].mColour[0] = 250, sprite[i].mColour[1] = 220, sprite[i].mColour[3] = 255;
+    sprite[i].mTex1[0] = 128;  // scale 128 / 256
+    sprite[i].mTex2[0] = corner[i][0], sprite[i].mTex2[1] = corner[i][1];
+  }
+  draw(4, sprite);
+  ShotPrimVertex quad[4] = {};
+  const f32 at[4][2] = {{2, 2}, {6, 2}, {2, -2}, {6, -2}};
+  for (u32 i = 0; i < 4; ++i) {
+    quad[i].mPos[0] = at[i][0], quad[i].mPos[1] = at[i][1], quad[i].mPos[2] = 0.5f;
+    quad[i].mColour[2] = 200, quad[i].mColour[3] = 255;
+    for (u32 k = 0; k < 3; ++k) quad[i].mTex1[k] = quad[i].mTex2[k] = 128;
+  }
+  draw(3, quad);
+
+  const std::vector<u8> got = readBack(screen);
+  ASSERT_EQ(got.size(), 16u * 16 * 4);
+  for (u32 y = 0; y < 16; ++y)
+    for (u32 x = 0; x < 16; ++x) {
+      const bool rows = y >= 6 && y < 10;
+      const bool inSprite = rows && x >= 2 && x < 6, inQuad = rows && x >= 10 && x < 14;
+      const u8* p = &got[(y * 16 + x) * 4];
+      EXPECT_EQ(p[0], inSprite ? 250 : 0) << x << "," << y;
+      EXPECT_EQ(p[2], inQuad ? 200 : 0) << x << "," << y;
     }
 }
 

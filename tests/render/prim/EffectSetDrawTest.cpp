@@ -174,26 +174,33 @@ TEST_F(EffectSetDraw, BillboardsCarryTheirCellValueAndOrigin) {
   Particle* p = billboard(ZeVector3(10, 20, -100));
   auto& b = *p->block<BillboardBody>(effectset::kBodyAt);
   b.mDraw[p->mBuffer ^ 1][BillboardBody::kValue] = 1.7f;
-  // Centred: the 4 x 4 cell spans +-2 around the position.
+  // Every corner lies at the position; the vertex stage expands the sprite
+  // by the corner bytes, 128 +- an eighth of the 4 x 4 cell (0 here).
   mUnit.draw(trans());
   ASSERT_EQ(context()->mItemNum, 1u);
+  EXPECT_EQ(record(0)->mWord0 & 31, 4u) << "a sprite";
   const sPrim::Vertex* v = record(0)->vertices();
-  EXPECT_EQ(v[0].mPos[0], 8.0f);
-  EXPECT_EQ(v[0].mPos[1], 22.0f);
-  EXPECT_EQ(v[3].mPos[0], 12.0f);
-  EXPECT_EQ(v[3].mPos[1], 18.0f);
+  for (u32 i = 0; i < 4; ++i) {
+    EXPECT_EQ(v[i].mPos[0], 10.0f) << i;
+    EXPECT_EQ(v[i].mPos[1], 20.0f) << i;
+    EXPECT_EQ(v[i].mTex2[0], 128) << i;
+    EXPECT_EQ(v[i].mTex2[1], 128) << i;
+  }
+  EXPECT_EQ(v[3].mUV[0], 12) << "the cell's right edge";
+  EXPECT_EQ(v[3].mUV[1], 20) << "the cell's bottom edge";
   EXPECT_EQ(v[0].mUV[3], 435) << "trunc(1.7 x 256)";
-  // drawFlags 0x4: the cell's top-left corner at the negated origin
-  // (2, -7) from the position, y down the image.
+  // drawFlags 0x4: the anchored writer with the cell's negated origin (2,
+  // -7): left and right 128 + (-2) / 4 and 128 + (4 - 2) / 4, top and bottom
+  // 128 - 7 / 4 and 128 - (4 + 7) / 4.
   putDrawField<u32>(mParam, U::kParamDrawFlagsWord, U::kDrawCellOrigin);
   beginFrame();
   mUnit.draw(trans());
   ASSERT_EQ(context()->mItemNum, 1u);
   v = record(0)->vertices();
-  EXPECT_EQ(v[0].mPos[0], 12.0f);
-  EXPECT_EQ(v[0].mPos[1], 27.0f);
-  EXPECT_EQ(v[3].mPos[0], 16.0f);
-  EXPECT_EQ(v[3].mPos[1], 23.0f);
+  EXPECT_EQ(v[0].mTex2[0], 128);
+  EXPECT_EQ(v[0].mTex2[1], 127);
+  EXPECT_EQ(v[3].mTex2[0], 128);
+  EXPECT_EQ(v[3].mTex2[1], 126);
 }
 
 TEST_F(EffectSetDraw, TheBlendingRendererBlendsStateButNotThePattern) {
@@ -213,7 +220,7 @@ TEST_F(EffectSetDraw, TheBlendingRendererBlendsStateButNotThePattern) {
     mUnit.draw(trans());
     ASSERT_EQ(context()->mItemNum, 1u);
     const sPrim::Vertex* v = record(0)->vertices();
-    EXPECT_EQ(v[0].mPos[0], c.centre - 2) << c.blend << " " << c.t;
+    EXPECT_EQ(v[0].mPos[0], c.centre) << c.blend << " " << c.t;
     EXPECT_EQ(record(0)->mWord0 >> 16, mpPrim->registerTextureSet(&mTexture[1], nullptr, nullptr))
         << "the current cell's group";
   }

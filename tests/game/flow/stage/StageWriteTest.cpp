@@ -58,6 +58,7 @@
 #include "tests/game/flow/stage/StageEnemyTreeTestSupport.h"
 #include "tools/stage/StageBanner.h"
 #include "tools/stage/StageLamp.h"
+#include "tools/stage/StageEffects.h"
 #include "tools/stage/StageCrowd.h"
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageScripts.h"
@@ -380,7 +381,7 @@ TEST_F(StageWrite, StageAreaLoadsTheArchiveAndGivesItAllBackAtEnd) {
     const char* mPath;
     const ZeDTI* mUnitClass;  // null: nothing placed
   } setLists[] = {{sEnemy::get(), stagetool::kLayoutEnemies, nullptr},
-                  {sObjModel::get(), stagetool::kLayoutObjects, &uOm1000::DTI},
+                  {sObjModel::get(), stagetool::kLayoutObjects, &uOm1003::DTI},
                   {sItem::get(), stagetool::kLayoutItems, ZeDTI::findById(uItem::kindWordOf(stagetool::kItemHandgun))}};
   for (const SetList& l : setLists) {
     ASSERT_NE(l.mpManager, nullptr) << l.mPath;
@@ -567,6 +568,11 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kBannerModel, {"mod", Receiver::kNone, -1}},
       {stagetool::kLampBeamModel, {"mod", Receiver::kNone, -1}},
       {stagetool::kLampModel, {"mod", Receiver::kNone, -1}},
+      {stagetool::kBrazierModel, {"mod", Receiver::kNone, -1}},
+      {stagetool::kBrazierFireSheet, {"tex", Receiver::kNone, -1}},
+      {stagetool::kBrazierSmokeSheet, {"tex", Receiver::kNone, -1}},
+      {stagetool::kBrazierAnimation, {"efa", Receiver::kNone, -1}},
+      {stagetool::kBrazierList, {"esl", Receiver::kNone, -1}},
       {stagetool::kCrowdNestModel, {"mod", Receiver::kNone, -1}},
       {stagetool::kCrowdCrawlerModel, {"mod", Receiver::kNone, -1}},
       {stagetool::kCrowdPath, {"pth", Receiver::kNone, -1}},

@@ -299,29 +299,14 @@ TEST_F(CameraEffects, PlayerRainTestsAboveThePlayerAndDrawsWithItsFade) {
   EXPECT_EQ(rain.mFlags & cUnit::kFlagTrans, 0u);
 }
 
-std::vector<uEffectVFR::DrawCall> gRainDraws;
-void recordRainDraw(const uEffectVFR::DrawCall& call) { gRainDraws.push_back(call); }
-
 TEST_F(CameraEffects, PlayerRainFadesTheFadeTakingTypesByItsParentsViewFade) {
-  uPlayer* player = mWorld.create(0, uPlayer::kControlPad);
-  ASSERT_NE(player, nullptr);
-  player->mViewFade[1] = 0.25f;
-  uEffectVFR::Definition def;
-  uEfPlRain rain;
-  rain.setParent(player, -1);
-  for (u32 type : {0u, 23u, 3u, 17u}) rain.addGroup(&def, 0)->mDrawType = u8(type);
-  cTrans context;
-  context.mViewportNo = 1;
-  gRainDraws.clear();
-  uEffectVFR::sDrawProbe = &recordRainDraw;
-  rain.draw(&context);
-  rain.setSleep(true);
-  rain.draw(&context);
-  uEffectVFR::sDrawProbe = nullptr;
-  ASSERT_EQ(gRainDraws.size(), 3u) << "17 draws nothing; asleep nothing at all";
-  EXPECT_EQ(gRainDraws[0].mFade, 0.25f);
-  EXPECT_EQ(gRainDraws[1].mFade, 0.25f);
-  EXPECT_EQ(gRainDraws[2].mFade, -1.0f) << "type 3 takes no fade";
+  // The types that take the parent pawn's view fade.
+  const struct {
+    u32 type;
+    bool fade;
+  } cases[] = {{0, true}, {1, true}, {2, true}, {18, true}, {19, true}, {20, true}, {23, true}, {3, false},
+               {17, false}, {5, false}};
+  for (const auto& c : cases) EXPECT_EQ(uEfPlRain::takesFade(c.type), c.fade) << c.type;
 }
 
 }  // namespace efcamtest

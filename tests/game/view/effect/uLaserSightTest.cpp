@@ -242,10 +242,17 @@ TEST_F(LaserSight, TheDrawWritesTheLineAndTwoStripsAndHidesItselfFromAScope) {
   EXPECT_EQ(line->vertices()[2].mColour[3], 0) << "faded out at the end";
   for (u32 s = 1; s <= 2; ++s) {
     const sPrim::Record* strip = record(c, s);
+    // A ribbon: the vertex stage moves each side by its side word (x 16
+    // about 32768), square to the beam's direction bytes (+z).
+    EXPECT_EQ(strip->mWord0 & 31, 2u);
     ASSERT_EQ(strip->mCount, 4u);
     const f32 width = s == 1 ? 1.2f : 1.5f;
-    EXPECT_NEAR(std::fabs(strip->vertices()[0].mPos[0] - strip->vertices()[1].mPos[0]), width, 1e-4f);
-    EXPECT_EQ(strip->vertices()[3].mPos[2], 1000.0f);
+    const sPrim::Vertex* v = strip->vertices();
+    const s32 minus = v[0].mTex1[0] | v[0].mTex1[1] << 8, plus = v[1].mTex1[0] | v[1].mTex1[1] << 8;
+    EXPECT_NEAR(f32(plus - minus) / 16.0f, width, 1.0f / 16) << "the two sides' span";
+    EXPECT_EQ(v[0].mPos[0], v[1].mPos[0]);
+    EXPECT_EQ(v[0].mTex2[2], 255);
+    EXPECT_EQ(v[3].mPos[2], 1000.0f);
   }
   EXPECT_EQ(record(c, 1)->vertices()[0].mColour[3], 51);
   EXPECT_EQ(record(c, 2)->vertices()[0].mColour[3], 47);

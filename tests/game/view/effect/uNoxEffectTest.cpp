@@ -539,9 +539,6 @@ TEST_F(NoxEffectUnit, AHitEffectNeedsAPathAndAList) {
 
 // ---- The auto effect.
 
-std::vector<uEffectVFR::DrawCall> gDraws;
-void recordDraw(const uEffectVFR::DrawCall& call) { gDraws.push_back(call); }
-
 TEST_F(NoxEffectUnit, AnAutoEffectIsExemptAlwaysUpdatesAndDropsADeadOrChangedOwner) {
   uAutoEffect effect;
   EXPECT_EQ(effect.mbKeepInEvent, 1);
@@ -568,43 +565,16 @@ TEST_F(NoxEffectUnit, AnAutoEffectFadesWithItsPawnAndHandsEachDrawTypeItsArgumen
   EXPECT_EQ(uAutoEffect::fadeOf(0.1f), 0.0f);
   EXPECT_NEAR(uAutoEffect::fadeOf(0.15f / 1.15f), 0.0f, 1e-6f);
 
-  sEffectVFR::get()->setViewBufferSize(64);
-  uAutoEffect effect;
-  effect.mDrawScratchSize = 32;
-  const u32 types[] = {0, 3, 9, 10, 11, 12, 17, 19, 23};
-  for (u32 type : types) effect.addGroup(&mDef, 0)->mDrawType = u8(type);
-  effect.getGroup(8)->mState &= ~Group::kDrawn;  // fails the visibility test
-  uPawn pawn;
-  pawn.setState(cUnit::kStateActive);
-  effect.mpOwnerPawn = &pawn;
-  cTrans context;
-  context.mViewportNo = 0;
-  pawn.mViewFade[0] = 0.2f;
-  const f32 c = pawn.getViewFade(0);
-  ASSERT_EQ(c, 0.2f);
-  gDraws.clear();
-  uEffectVFR::sDrawProbe = &recordDraw;
-  effect.setState(cUnit::kStateActive);
-  effect.draw(&context);
-  uEffectVFR::sDrawProbe = nullptr;
-  ASSERT_EQ(gDraws.size(), 4u) << "9, 10, 11 and 17 draw nothing; the hidden group is skipped";
+  // What each draw type is handed: the pawn's fade, the view's work buffer.
   const struct {
     u32 type;
     bool fade, record;
-  } expected[] = {{0, true, false}, {3, false, true}, {12, true, true}, {19, true, true}};
-  for (u32 i = 0; i < 4; ++i) {
-    EXPECT_EQ(gDraws[i].mDrawType, expected[i].type);
-    EXPECT_NEAR(gDraws[i].mFade, expected[i].fade ? uAutoEffect::fadeOf(c) : -1.0f, 1e-6f) << expected[i].type;
-    EXPECT_EQ(gDraws[i].mpViewRecord != nullptr, expected[i].record) << expected[i].type;
+  } expected[] = {{0, true, false}, {3, false, true}, {12, true, true}, {19, true, true}, {5, true, false},
+                  {23, false, false}, {8, false, false}, {27, false, true}};
+  for (const auto& e : expected) {
+    EXPECT_EQ(uAutoEffect::takesFade(e.type), e.fade) << e.type;
+    EXPECT_EQ(uAutoEffect::takesViewRecord(e.type), e.record) << e.type;
   }
-  // The no-draw mode bit draws nothing.
-  gDraws.clear();
-  uEffectVFR::sDrawProbe = &recordDraw;
-  effect.mMode |= uEffectVFR::kUnitGeneratorMode;
-  effect.draw(&context);
-  uEffectVFR::sDrawProbe = nullptr;
-  EXPECT_TRUE(gDraws.empty());
-  sEffectVFR::get()->setViewBufferSize(sEffectBase::kDefaultTempBuffSize);
 }
 
 }  // namespace noxeffecttest

@@ -1,0 +1,88 @@
+// The quad and point-chain draw types' own pieces, named for their tests:
+// the point types' particle records, the pass every routine begins with (batch,
+// group key, level-of-detail mask, textures, distance fade), the moving run
+// of a trail and the knee of a cut run.
+#pragma once
+
+#include "effect/uEffectVFR.h"
+
+namespace effectdraw {
+
+// Particle block fields (offsets from the block's start).
+constexpr u32 kBlockDrawFlags = 4, kBlockVertexWord = 12, kBlockFadeOffset = 70, kBlockPlainChainWord = 80,
+              kBlockAnchor = 96, kBlockChainWord = 368, kBlockWidthRamp = 372, kBlockWidthKnee = 373;
+// Draw flags of the block: the anchored quad writer, the moving run.
+constexpr u32 kFlagAnchored = 0x10000, kFlagMovingRun = 0x20000;
+// Fade sub-block flags: the occlusion record, the distance per particle.
+constexpr u8 kFadeOcclusion = 0x2, kFadePerParticle = 0x4;
+constexpr f32 kMovingRunLengthSq = 0.1f;
+constexpr f32 kAngleSteps = 651.8986f;  // 4,096 a turn
+constexpr u32 kFrameRectBytes = 8;
+// The longest chain a particle block can name (the count is a byte).
+constexpr u32 kChainSpreadMax = 256;
+
+// The records of the point types, after the common part (header, size and
+// frame words per key, the two position keys) the particle update keeps.
+// Types 1 and 19: value, width A, width B, frame per key; two colours per key.
+struct RibbonRecord : uEffectVFR::ParticleRecord {
+  f32 mValues[2][4];
+  u32 mColour[2][2];
+  uEffectVFR::FrameCounter mCounter;
+  u32 mDrawState[2];
+};
+// Types 3 and 21.
+struct ChainRecord : uEffectVFR::ParticleRecord {
+  u32 mColour[2][2];
+  f32 mFrameValue[2];
+  f32 mValue[2];
+  uEffectVFR::FrameCounter mCounter;
+  u32 mDrawState[2];
+};
+// Types 4 and 22.
+struct PlainChainRecord : uEffectVFR::ParticleRecord {
+  u32 mColour[2][2];
+  f32 mValue[2];
+  u32 mDrawState[2];
+};
+static_assert(sizeof(uEffectVFR::SpriteParticle) <= 176 && sizeof(RibbonRecord) <= 192 &&
+              sizeof(ChainRecord) <= 160 && sizeof(PlainChainRecord) <= 128);
+
+// The slot the plain routines draw: the state before the last update step.
+inline u32 drawnSlot(const uEffectVFR::ParticleHeader& p) { return (p.mKeySelect & 1) ^ 1; }
+
+struct DrawPass {
+  uEffectVFR* mpUnit = nullptr;
+  uEffectVFR::Group* mpGroup = nullptr;
+  sPrim::Context* mpBatch = nullptr;
+  const u8* mpBlock = nullptr;
+  const u8* mpFade = nullptr;  // the fade sub-block of a faded form
+  ZeVector3 mEye{0, 0, 0};
+  s32 mKey = 0;
+  u32 mMask = 0;
+  u32 mDrawFlags = 0;
+  u16 mVertexWord = 0;
+  f32 mT = 0.0f;
+  f32 mGroupFade = 1.0f;
+  bool mbLerp = false;
+  // False when the group draws nothing.
+  bool begin(uEffectVFR& unit, cTrans* context, uEffectVFR::Group& group, bool textured, bool lerp, bool faded);
+  bool beginFade(const uEffectVFR::Group& group);
+  f32 fadeAt(const ZeVector3& p, const ZeVector3& axis) const;
+  bool skips(const uEffectVFR::ParticleHeader& p) const;
+  // The particle's fade (1 unfaded); false when it is skipped. Leaves the
+  // occlusion record when the fade asks for one.
+  bool particleFade(u8* record, const ZeVector3& drawn, f32* out);
+};
+
+// The first segment (of `segments`) longer than the threshold and the next
+// one that is not, or the last: the run is points first to end.
+bool findMovingRun(u32 segments, const QuadParam* vertices, u32* first, u32* end);
+// A knee of a chain of n points on its run of `run` points.
+u32 runKnee(u32 knee, u32 run, u32 n);
+// Frame rectangle `frame` of the entry's animation sequence.
+const s16* frameRectangle(const uEffectVFR::Group& group, u32 sequence, u32 frame);
+void drawSprites(uEffectVFR& unit, cTrans* context, uEffectVFR::Group& group, bool lerp, bool faded);
+void drawPoints(uEffectVFR& unit, cTrans* context, uEffectVFR::Group& group, void* viewRecord, u32 type, bool lerp,
+                bool faded);
+
+}  // namespace effectdraw
