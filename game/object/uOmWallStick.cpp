@@ -22,7 +22,8 @@ ZE_DTI_DEFINE(uOmWallStick::cActWait, uOmWallStick::cActBase, 0, 0)
 ZE_DTI_DEFINE(uOmWallStick::cActWallStick, uOmWallStick::cActBase, 0, 0)
 
 namespace omwallstick {
-const uPawn::ActionRow kStickRows[2] = {{&uOmWallStick::cActWait::DTI, 0}, {&uOmWallStick::cActWallStick::DTI, 0}};
+const uPawn::ActionRow kStickRows[2] = {{&uOmWallStick::cActWait::DTI, 0},
+                                        {&uOmWallStick::cActWallStick::DTI, 0}};
 
 uOmWallStick* spotOf(cUnit* owner) { return owner ? owner->castTo<uOmWallStick>() : nullptr; }
 
@@ -151,7 +152,9 @@ s32 uOmWallStick::canPlayerStick(cUnit* owner, s32 n, s32) {
   if (!spot || !player || omwallstick::isSticking(player) ||
       !cCoverSpot::acceptsControl(player->mControlKind, spot->mCover.mUsers, false))
     return 0;
-  return cCoverSpot::isNearestUser(n, spot->mCover.mUsers, spot->mStickPos, spot->mPos, spot->getAngleY()) ? 1 : 0;
+  return cCoverSpot::isNearestUser(n, spot->mCover.mUsers, spot->mStickPos, spot->mPos, spot->getAngleY())
+             ? 1
+             : 0;
 }
 
 s32 uOmWallStick::canPlayerRelease(cUnit* owner, s32 n, s32) {
@@ -186,9 +189,9 @@ void uOmWallStick::cActWait::move() {
   const bool timersOut = std::all_of(std::begin(spot->mPromptTimer), std::end(spot->mPromptTimer),
                                      [](f32 t) { return t <= 0.0f; });
   if (!mpPrompt && timersOut && buttons)
-    mpPrompt = buttons->entry(spot, 1, kPromptAnyPlayer, kStickGroup, kStickMode, kPromptFlags, kStickButton, 0.0f,
-                              spot->mpZone, nullptr, 0, nullptr, -1, &uOmWallStick::onStickPress, 0, 0, 0.0f,
-                              &uOmWallStick::canPlayerStick, 0);
+    mpPrompt = buttons->entry(spot, 1, kPromptAnyPlayer, kStickGroup, kStickMode, kPromptFlags, kStickButton,
+                              0.0f, spot->mpZone, nullptr, 0, nullptr, -1, &uOmWallStick::onStickPress, 0, 0,
+                              0.0f, &uOmWallStick::canPlayerStick, 0);
   if (mpPrompt && !spot->mbPromptDisable) mpPrompt->mEnable = 1;
 }
 
@@ -202,13 +205,14 @@ void uOmWallStick::cActWallStick::start() {
   if (const uPlayer* player = holder->castTo<uPlayer>()) {
     mUserKind = 0;
     if (sActionButton* buttons = sActionButton::get())
-      mpPrompt = buttons->entry(spot, 1, s32(player->mPlayerNo), kReleaseGroup, kReleaseMode, kPromptFlags,
-                                kReleaseButton, 0.0f, nullptr, nullptr, 0, nullptr, -1, &uOmWallStick::onReleasePress,
-                                0, 0, 0.0f, &uOmWallStick::canPlayerRelease, 0);
+      mpPrompt =
+          buttons->entry(spot, 1, s32(player->mPlayerNo), kReleaseGroup, kReleaseMode, kPromptFlags,
+                         kReleaseButton, 0.0f, nullptr, nullptr, 0, nullptr, -1,
+                         &uOmWallStick::onReleasePress, 0, 0, 0.0f, &uOmWallStick::canPlayerRelease, 0);
   } else {
     mUserKind = 1;
-    static_cast<uPawn*>(holder)->requestAction(spot->mbStickSide ? kEnemyHideRight : kEnemyHideLeft, 0, nullptr,
-                                               -1, 0);
+    static_cast<uPawn*>(holder)->requestAction(spot->mbStickSide ? kEnemyHideRight : kEnemyHideLeft, 0,
+                                               nullptr, -1, 0);
     spot->mHolder = -1;
   }
   spot->mCover.mbFree = 0;

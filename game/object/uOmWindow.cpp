@@ -156,7 +156,8 @@ ZeVector3 uOmWindow::getVaultPoint(bool fromFront) const {
   // The opening's foot on the side the enemy comes from.
   const f32 yaw = getAngleY();
   const f32 s = fromFront ? 1.0f : -1.0f;
-  return ZeVector3(mPos.x + std::sin(yaw) * s * kVaultBack, mPos.y - 100.0f, mPos.z + std::cos(yaw) * s * kVaultBack);
+  return ZeVector3(mPos.x + std::sin(yaw) * s * kVaultBack, mPos.y - 100.0f,
+                   mPos.z + std::cos(yaw) * s * kVaultBack);
 }
 
 // ---- Co-op boxes
@@ -371,14 +372,15 @@ void uOmWindow::onVaultPress(cUnit* owner, s32 n, s32, s32, f32) {
 // ---- The two kinds
 
 namespace {
-#define GW_WINDOW_ROWS(id, se)                                                                                  \
-  {                                                                                                             \
-    {"pawn\\om\\om" id "\\model\\om" id, &rModel::DTI}, {nullptr, &rMotionList::DTI},                           \
-        {"pawn\\om\\om1103\\motion\\om1103_pm", &rMotionList::DTI},                                             \
-        {"pawn\\om\\om1103\\motion\\om1103_pf", &rMotionList::DTI},                                             \
-        {"pawn\\om\\om1103\\motion\\om1103_em", &rMotionList::DTI}, {"pawn\\om\\om1103\\soft\\om1103", &rHit::DTI}, \
-        {"pawn\\om\\om1103\\soft\\om1103", &rObjAdj::DTI}, {"pawn\\om\\om1103\\havok\\om1103", &rHkCollision::DTI}, \
-        {"sound\\se\\om\\se_om" se, &rSoundRequest::DTI},                                                       \
+#define GW_WINDOW_ROWS(id, se)                                                                             \
+  {                                                                                                        \
+    {"pawn\\om\\om" id "\\model\\om" id, &rModel::DTI}, {nullptr, &rMotionList::DTI},                      \
+        {"pawn\\om\\om1103\\motion\\om1103_pm", &rMotionList::DTI},                                        \
+        {"pawn\\om\\om1103\\motion\\om1103_pf", &rMotionList::DTI},                                        \
+        {"pawn\\om\\om1103\\motion\\om1103_em", &rMotionList::DTI},                                        \
+        {"pawn\\om\\om1103\\soft\\om1103", &rHit::DTI}, {"pawn\\om\\om1103\\soft\\om1103", &rObjAdj::DTI}, \
+        {"pawn\\om\\om1103\\havok\\om1103", &rHkCollision::DTI},                                           \
+        {"sound\\se\\om\\se_om" se, &rSoundRequest::DTI},                                                  \
   }
 constexpr uWork::ResourceRow kWindow1103Rows[] = GW_WINDOW_ROWS("1103", "1103");
 constexpr uWork::ResourceRow kWindow1104Rows[] = GW_WINDOW_ROWS("1104", "1104");

@@ -103,8 +103,8 @@ public:
   void addShardEffect(s32 handle) { mShards.push_back(handle); }
   // The two window entries of shared word 0.
   void setState(s32 entry, u32 value) { setPlayerState(entry, value); }
-  using uOmHavok::setState;
   using uOmHavok::getState;
+  using uOmHavok::setState;
   u32 getState(s32 entry) const { return getPlayerState(entry); }
   void requestUse(s32 n, s32 kind);
   // Runs a host answer: kind 0 vault, 1 dive; `granted` 0 sends the player back.

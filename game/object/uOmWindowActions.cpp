@@ -2,6 +2,7 @@
 // its users' event actions (a player's dive, an enemy's bang).
 #include <cmath>
 
+#include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/manager/sAreaHit.h"
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/system/sFps.h"
@@ -11,7 +12,6 @@
 #include "game/object/uOmWindow.h"
 #include "game/pawn/character/uCharacter.h"
 #include "game/pawn/enemy/uEnemy.h"
-#include "game/enemy/humanoid/uEm10.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/work/cActionButton.h"
@@ -28,12 +28,11 @@ ZE_DTI_DEFINE(cOmWindowEvent, cEventAct, 0, 0)
 ZE_DTI_DEFINE(cOmWindowEvent_dive, cOmWindowEvent, 0, 0)
 ZE_DTI_DEFINE(cOmWindowEvent_emBang, cOmWindowEvent, 0, 0)
 
-namespace {
+namespace omwindowrows {
 const uPawn::ActionRow kWindowRows[uOmWindow::kRowNum] = {
-    {&cOmWindowAction_wait::DTI, 0},       {&cOmWindowAction_dive::DTI, 0},  {&cOmWindowAction_bang::DTI, 0},
-    {&cOmWindowAction_fence::DTI, 0},      {&cOmWindowAction_fence_em10::DTI, 0},
-    {&cOmWindowAction_dummy::DTI, 0},      {&cOmWindowAction_dummy::DTI, 0}, {&cOmWindowAction_dummy::DTI, 0},
-    {&cOmWindowAction_dummy::DTI, 0},
+    {&cOmWindowAction_wait::DTI, 0},  {&cOmWindowAction_dive::DTI, 0},       {&cOmWindowAction_bang::DTI, 0},
+    {&cOmWindowAction_fence::DTI, 0}, {&cOmWindowAction_fence_em10::DTI, 0}, {&cOmWindowAction_dummy::DTI, 0},
+    {&cOmWindowAction_dummy::DTI, 0}, {&cOmWindowAction_dummy::DTI, 0},      {&cOmWindowAction_dummy::DTI, 0},
 };
 // The players' and the enemy's motion lists go into slot 15 of the user.
 constexpr u32 kUserListSlot = 15;
@@ -50,9 +49,9 @@ bool isHostHere() {
 
 // The window's motion list of a slot, null when none.
 rMotionList* listOf(const uOmWindow& window, s32 slot) { return window.mpMotionList[slot]; }
-}  // namespace
+}  // namespace omwindowrows
 
-const uPawn::ActionRow* uOmWindow::getActionTable() { return kWindowRows; }
+const uPawn::ActionRow* uOmWindow::getActionTable() { return omwindowrows::kWindowRows; }
 
 // ---- Rows
 
@@ -102,17 +101,19 @@ void cOmWindowAction_wait::buildPrompts() {
         uOmWindow::choosePrompt(side, window->isBroken(), window->mbFrontDrop != 0, window->mbBackDrop != 0);
     if (choice.mKind < 0) continue;
     // The front zone's players face the window from +z (yaw pi).
-    const ZeVector3 centre(0.0f, kZoneY, side == 0 ? kZoneZ : -kZoneZ);
-    cAreaHit* zone = coopobject::makeSideZone(*window, uOmWindow::kZoneKind, uOmWindow::kZoneFlags, centre, kZoneSize,
-                                              side == 0 ? cSub::kPi : 0.0f, kZoneRangeDeg);
+    const ZeVector3 centre(0.0f, omwindowrows::kZoneY,
+                           side == 0 ? omwindowrows::kZoneZ : -omwindowrows::kZoneZ);
+    cAreaHit* zone = coopobject::makeSideZone(*window, uOmWindow::kZoneKind, uOmWindow::kZoneFlags, centre,
+                                              omwindowrows::kZoneSize, side == 0 ? cSub::kPi : 0.0f,
+                                              omwindowrows::kZoneRangeDeg);
     if (!zone) continue;
     const s32 n = window->mPromptNum++;
     window->mpZone[n] = zone;
     window->mpPrompt[n] = buttons->entry(
         window, 1, uOmWindow::kPromptAnyPlayer, uOmWindow::kPromptKind, uOmWindow::kPromptMode,
         uOmWindow::kPromptButton, choice.mButton, 0.0f, zone, nullptr, 0, nullptr, -1,
-        choice.mKind == uOmWindow::kRequestDive ? &uOmWindow::onDivePress : &uOmWindow::onVaultPress, 0, 0, 0.0f,
-        nullptr, 0);
+        choice.mKind == uOmWindow::kRequestDive ? &uOmWindow::onDivePress : &uOmWindow::onVaultPress, 0, 0,
+        0.0f, nullptr, 0);
   }
 }
 
@@ -181,7 +182,7 @@ void cOmWindowAction_bang::move() {
   cUnit* partner = getPartner();
   uEnemy* enemy = partner ? partner->castTo<uEnemy>() : nullptr;
   const bool eventRuns = enemy && enemy->mActionNo == uPawn::kEventAction;
-  if (!isHostHere() || eventRuns) {
+  if (!omwindowrows::isHostHere() || eventRuns) {
     if (mStepNo == 0) {
       if (!window->mbImpact) return;
       window->pushBlockingBox();
@@ -204,7 +205,8 @@ void cOmWindowAction_fence::start() {
   target.mYaw = cSub::wrapAngle(window->getAngleY() + (window->isInFront(player->mPos) ? 0.0f : cSub::kPi));
   target.mHeight = window->mPos.y - player->mPos.y;
   target.mpObject = window;
-  if (player->canInteract(0)) player->requestAction(uOmWindow::kPlayerActVault, uPawn::kNetFlagLocal, nullptr, -1, 0);
+  if (player->canInteract(0))
+    player->requestAction(uOmWindow::kPlayerActVault, uPawn::kNetFlagLocal, nullptr, -1, 0);
 }
 
 void cOmWindowAction_fence::move() {
@@ -232,8 +234,10 @@ void cOmWindowAction_fence_em10::move() {
   cUnit* partner = getPartner();
   const uEnemy* enemy = partner ? partner->castTo<uEnemy>() : nullptr;
   if (!enemy || enemy->mActionNo != uOmWindow::kEnemyActVault) mStep = -1;
-  if (mStep == 0 && enemy && enemy->mScrAdj.mbSleep) mStep = 1;
-  else if (mStep == 1 && enemy && !enemy->mScrAdj.mbSleep) mStep = 2;
+  if (mStep == 0 && enemy && enemy->mScrAdj.mbSleep)
+    mStep = 1;
+  else if (mStep == 1 && enemy && !enemy->mScrAdj.mbSleep)
+    mStep = 2;
   if (mStep == 2 || mStep == -1) backToWait(uPawn::kNetFlagLocal);
 }
 
@@ -272,7 +276,9 @@ void cOmWindowEvent_dive::start() {
   uPlayer* player = getPlayer();
   if (!player || !window) return;
   mMotionSet = player->mBodyType == 1 ? 1 : 0;
-  player->setMotionList(listOf(*window, mMotionSet ? kListPlayer1 : kListPlayer0), kUserListSlot);
+  player->setMotionList(
+      omwindowrows::listOf(*window, mMotionSet ? omwindowrows::kListPlayer1 : omwindowrows::kListPlayer0),
+      omwindowrows::kUserListSlot);
   player->resetLayerWeights();
   player->stopForEvent(1, 0, 1);
   window->mbImpact = 0;
@@ -296,7 +302,8 @@ s32 cOmWindowEvent_dive::eventMove() {
       const bool drops = mbFront ? window->mbBackDrop != 0 : window->mbFrontDrop != 0;
       // A motion that cannot play (no list or entry) counts as ended: a
       // window without its files cannot hold the player.
-      mbNoMotion = !player->playMotionOnLayer(0, drops ? kMotionDiveDrop : kMotionDive, 0.0f, 0.0f, 1.0f, kMotionAttr, 3);
+      mbNoMotion = !player->playMotionOnLayer(0, drops ? kMotionDiveDrop : kMotionDive, 0.0f, 0.0f, 1.0f,
+                                              kMotionAttr, 3);
       window->mbImpact = 1;
       mTimer = kBreakDelay;
       mStepNo = 1;
@@ -343,7 +350,7 @@ void cOmWindowEvent_emBang::start() {
   window->getStandPose(mbFront != 0, mVariant ? 55.0f : 65.0f, pos, angle);
   const ZeVector3 from = enemy->mPos, fromAngle = enemy->getAngle();
   mHokan.setup(&from, &fromAngle, &pos, &angle, kApproach, true);
-  enemy->setMotionList(listOf(*window, kListEnemy), kUserListSlot);
+  enemy->setMotionList(omwindowrows::listOf(*window, omwindowrows::kListEnemy), omwindowrows::kUserListSlot);
   enemy->resetLayerWeights();
   enemy->mObjAdj.setAllSkip(true);
   enemy->mScrAdj.mbSleep = true;
@@ -351,7 +358,8 @@ void cOmWindowEvent_emBang::start() {
 }
 
 void cOmWindowEvent_emBang::play(uPawn& enemy, u32 n, u32 attr) {
-  mbNoMotion = !enemy.setMotionLayer0((kUserListSlot << 8) | (8u * u32(mVariant) + n), 0.0f, 0.0f, 1.0f, attr);
+  mbNoMotion = !enemy.setMotionLayer0((omwindowrows::kUserListSlot << 8) | (8u * u32(mVariant) + n), 0.0f,
+                                      0.0f, 1.0f, attr);
 }
 
 bool cOmWindowEvent_emBang::isMotionOver(const uPawn& enemy) const {

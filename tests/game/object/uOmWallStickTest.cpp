@@ -9,9 +9,9 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/cAreaHit.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"
-#include "game/flow/system/cNoxMainState.h"
 #include "game/object/uOmWallStick.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/work/cActionButton.h"
@@ -159,7 +159,8 @@ TEST_F(WallSpot, APressSticksThePlayerUntilItsReleasePrompt) {
     u32 state;
     s32 action;
     s32 expect;
-  } cases[] = {{0x400, 17, 1}, {0x400 | 0x800, 17, 0}, {0, 17, 0}, {0x400, 26, 0}, {0x400, 31, 0}, {0x400, 19, 1}};
+  } cases[] = {{0x400, 17, 1}, {0x400 | 0x800, 17, 0}, {0, 17, 0},
+               {0x400, 26, 0}, {0x400, 31, 0},         {0x400, 19, 1}};
   for (const Case& c : cases) {
     a->mState = c.state;
     a->mActionNo = c.action;
