@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/object/ZeProperty.h"
+#include "core/object/ZePropertyList.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/system/cNoxMainState.h"

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "core/object/ZeProperty.h"
+#include "core/object/ZePropertyList.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/physics/rHkCollision.h"
 #include "game/flow/script/resource/rHit.h"
