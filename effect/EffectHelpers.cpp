@@ -1,15 +1,10 @@
 // Small evaluation services the effect units and the effect system share:
-// drawing a count from a (base, range) pair and walking an element's keys.
+// walking an element's keys (the pick from a (base, range) pair is inline
+// in the effect unit's header).
 #include <atomic>
 
 #include "core/ZeError.h"
 #include "effect/system/sEffect.h"
-#include "effect/uEffectVFR.h"
-
-u32 uEffectVFR::pickInRange(RangePair pair, u32 n) {
-  if (pair.mRange == 0) return pair.mBase;
-  return u32(pair.mBase) + n % (u32(pair.mRange) + 1);
-}
 
 void sEffect::KeyCursor::start(const KeyEntry* keys, u32 keyNum, u32 index, u8 sequence, u8 startKey, u8 flags) {
   mpKeys = keys;

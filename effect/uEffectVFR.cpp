@@ -313,14 +313,6 @@ bool uEffectVFR::isParentEffectValid() const {
   return parent && parent->isAlive() && parent->mFamilySerial == mFamilySerial && parent->mGeneratorNum != 0;
 }
 
-bool uEffectVFR::emitGroup(Group& group) {
-  // Until emission lands: the emission count's matrix refresh, and work
-  // while the group is not ending.
-  updateGroup(group);
-  updateGroupMatrix(group);
-  return !(group.mState & Group::kEnding);
-}
-
 void uEffectVFR::runScheduledUpdates(bool noFrame) {
   for (Group& group : mGroups) {
     if (!(group.mState & Group::kActive)) continue;

@@ -13,6 +13,7 @@
 #include "core/math/ZeMatrix.h"
 #include "core/math/ZeVector.h"
 #include "core/unit/uCoord.h"
+#include "effect/particle/EffectRandTable.h"
 #include "geometry/collision/sCollision.h"
 #include "render/prim/sPrim.h"
 
@@ -382,8 +383,11 @@ public:
     u16 mRange = 0;
   };
   // The value that random word `n` picks from the pair: base + n mod
-  // (range + 1). Up to 131070, so 32 bits wide and not cut to 16.
-  static u32 pickInRange(RangePair pair, u32 n);
+  // (range + 1). Up to 131070, so 32 bits wide and not cut to 16. Inline:
+  // births pick several a particle.
+  static u32 pickInRange(RangePair pair, u32 n) {
+    return pair.mRange == 0 ? pair.mBase : u32(pair.mBase) + n % (u32(pair.mRange) + 1);
+  }
 
   // ---- Effect maths (particle/uEffectVFRMath.cpp). Row vectors, p' = p x M;
   // quaternions (x, y, z, w); colours 0xAARRGGBB. Rotation orders are
@@ -641,7 +645,8 @@ public:
   // the closing one when closed); the entries past `room` are not written.
   static f32 buildPolylineLengths(const ZeVector3* points, u32 n, bool closed, f32* out, u32 room);
   // A random word of the table at the current draw counter, which advances.
-  u32 drawRandomWord();
+  // Inline: every value of every birth draws.
+  u32 drawRandomWord() { return EffectRandTable::kWords[++*mpDrawCounter & EffectRandTable::kMask]; }
 
   // ---- The group build from the list (particle/uEffectVFRBuild.cpp).
   // The list the unit plays, when it is an effect list.
@@ -672,7 +677,7 @@ public:
   // Every curve of a generator block.
   static bool areGeneratorCurvesInside(const u8* generator, u32 room);
   // A float or integer draw of the current draw counter.
-  f32 drawRandomUnit();
+  f32 drawRandomUnit() { return EffectRandTable::kUnits[++*mpDrawCounter & EffectRandTable::kMask]; }
 
   // ---- Spawn position and direction (particle/uEffectVFRSpawn.cpp).
   // Generator block fields of the spawn: the six shape sizes (base, range
@@ -757,6 +762,51 @@ public:
   f32 initCurveScale(Group& group, u8* record);
   // The input of a curve for a particle record (its age, or the group's).
   u32 getCurveFrameForRecord(u32 header, const Group& group, const ParticleHeader& particle) const;
+
+  // ---- Emission and birth (particle/uEffectVFREmit.cpp, uEffectVFRMove.cpp,
+  // uEffectVFRBirth.cpp), into the particle records of the update.
+  // Generator block fields of the birth: the probe flags (0x10 ground probe,
+  // 0x20 place on the hit normal), the direction weight (base, range), the
+  // probe's half length and the ground offset.
+  struct BirthField {
+    static constexpr u32 kProbeFlags = 17, kDirectionWeight = 208, kProbeHalf = 216, kGroundOffset = 220;
+    static constexpr u32 kProbeOn = 0x10, kProbeOnNormal = 0x20;
+  };
+  // Births one particle taken from the pool at fraction t of the step: its
+  // flags word (bit 0: discard it); `outDirection` takes its direction.
+  u32 initParticle(Group& group, ParticleHeader* particle, f32 t, ZeVector3* outDirection);
+  // The move data's head: collision state, bounces, hit delay, the wind
+  // weight, radius and restitution.
+  void initCollisionBlock(Group& group, u8* record);
+  // The collision block the move block names at its word 6 (null: none).
+  static const u8* getCollisionRecord(const Group& group);
+  // The ground probe's segment query; tests may script the answer.
+  using GroundProbe = bool (*)(const ZeSegment& segment, HitInfo* hit);
+  static GroundProbe sGroundProbe;
+  bool probeGround(const ZeSegment& segment, HitInfo* hit) const;
+  // Move data set-up of motion kinds 0-6 (kinds 1-6 answer bits for the
+  // flags word); `block` is the 32-byte position block, `world` the
+  // particle's position, which the path kinds move to their path start.
+  u32 initMotion(Group& group, u8* record, ZeVector3& direction, const StripState& block, ZeVector3& world, u32 flags);
+  // The direction of motion kinds 1 and 2 from the drawn angles.
+  ZeVector3 calcMotionDir(const Group& group, const ZeVector3& angles, const ZeVector3& spawnDir, u32 flags);
+  // Path positions of motion kinds 3-6 at key `key`: 0, or 0x400 at the
+  // path's end.
+  u32 calcResourcePathPos(Group& group, u8* block, ZeVector3* out, u32 key);
+  u32 calcPolylinePos(Group& group, u8* block, ZeVector3* out, u32 key);
+  // Kind 5 places `shape` (its curve's value), or at birth its curve's value.
+  u32 calcCurvePathPos(Group& group, u8* block, ZeVector3* out, const ZeVector3* shape = nullptr);
+  u32 calcAxisPathPos(Group& group, u8* block, ZeVector3* out, u32 key);
+  // Move-type births (types 0 and 8 here, 16 by the unit's slot 49).
+  void initMoveType(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
+  void initMoveBillboard(Group& group, u8* record, f32 start);
+  void initMoveBillboardPlain(Group& group, u8* record, f32 start);
+  u32 pickFlipFlags(const u8* moveRecord);
+  u32 pickColorInRange(const u8 range[8], u32 channels);
+  static u32 applyBirthIntensity(u32 colour, const Group& group, f32 start);
+  // The post-birth hook (layer bits set): value blocks, their count and the
+  // position key. Empty here.
+  virtual void transformNewParticle(Group& group, void* first, u32 count, void* second, ZeVector3* position) {}
 
   // ---- Particle set-up helpers (particle/uEffectVFRSetup.cpp).
   // The input at which a curve with this header is sampled for a particle
@@ -881,7 +931,7 @@ public:
   void keepHoldOff();
   // The groups and the list released, the masks all bits again.
   void clear();
-  // The empty group step until emission lands: work while the group is not ending.
+  // One emission step: births, the live particles' step; false once ended.
   bool emitGroup(Group& group);
   // The scheduled updates and the follow-up pass of the particle update;
   // `noFrame`: no frame was stepped, the matrices of the active groups are
@@ -1310,7 +1360,10 @@ public:
   u8* getParticleUserArea(const Group& group, u8* moveData) const;
   // The wind kind: the low nibble of the MoveParam word at +4 (0 without a block).
   static u32 getWindKind(const Group& group);
-  virtual void initMoveType16(Group& group, Particle& particle, f32 value) {}
+  // Slot 49, the birth of a type-16 particle (its record) with the fade's
+  // start value: here a billboard's counter, draw state, value, colour and
+  // size; derived classes add their own after it.
+  virtual void initMoveType16(Group& group, u8* particle, f32 value);
   virtual void startGroupSound(Group& group, cResource* request, u32 number) { group.mbSoundPlaying = 1; }
   virtual void stopGroupSound(Group& group, cResource* request, u32 number) {}
   virtual bool isSkipDraw() const { return isSleep() || isUnitGenerator(); }

@@ -14,16 +14,12 @@
 #include "game/object/uOmCoopBox.h"
 #include "game/object/uOmCoopBoxActions.h"
 #include "game/object/uOmCrank.h"
-#include "game/object/uOmDoor.h"
 #include "game/object/uOmTest.h"
 #include "game/pawn/item/cItAction.h"
 
 namespace {
 
 using namespace fuzzcoop;
-
-// The picks past the table's families: a single door and a double door.
-constexpr u8 kPickSingleDoor = 8, kPickDoubleDoor = 9, kPickNum = 10;
 
 // A family of the usual reservation rule: the asking player's bit into a
 // free entry grants the use (action 1 with the player as partner), any
@@ -57,19 +53,8 @@ uObjModel* makeObject(u8 pick) {
   if (!objects) return nullptr;
   ZeDTI* records[] = {&uOm00031mBox::DTI, &uOm1302Track::DTI, &uOm089b::DTI, &uOm089aSelf::DTI,
                       &uOm0856S114::DTI, &tFuzzProbe::DTI,    &uOm0000ActRenda::DTI, &uOm0872::DTI};
-  pick = u8(pick % kPickNum);
-  const bool door = pick == kPickSingleDoor || pick == kPickDoubleDoor;
-  ZeDTI* record = door ? &uOm1003::DTI : records[pick];
-  auto* object = static_cast<uObjModel*>(objects->create(record, sObjModel::kMoveLine, true, 1));
+  auto* object = static_cast<uObjModel*>(objects->create(records[pick % 8], sObjModel::kMoveLine, true, 1));
   if (!object) return nullptr;
-  if (uOmDoor* leaf = object->castTo<uOmDoor>()) {
-    if (pick == kPickDoubleDoor) leaf->mSetArg = uOmDoor::kModeDouble;
-    leaf->init();
-    // Without the door's files the set-up refuses the unit; the door is
-    // kept on for the requests.
-    leaf->setState(cUnit::kStateActive);
-    if (uOmDoor* twin = leaf->mpLinkedDoor.get()) twin->setState(cUnit::kStateActive);
-  }
   object->setState(cUnit::kStateActive);
   if (!object->getActionTableNum()) object->buildActionTable(object->getActionTable(), object->getActionCount());
   object->setupObject();
@@ -89,10 +74,6 @@ fuzz::Seeds requestSeeds() {
   // The crank: wind granted, the full and stage-end asks, a leave, a slot
   // past the players.
   seeds.emplace_back("crank-wind.req", std::vector<u8>{7, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 2, 0, 0, 1, 0, 9, 0, 1});
-  // Doors: a press of each leaf, a kick of both, a peer's answer past the
-  // kinds and a leaf argument past 0/1.
-  seeds.emplace_back("door-press.req", std::vector<u8>{8, 0, 0, 0, 0, 1, 3, 0, 0x80, 5, 1, 0, 7});
-  seeds.emplace_back("double-door.req", std::vector<u8>{9, 0, 0, 0, 0, 0, 1, 0, 1, 3, 0x80, 2, 3, 0, 0, 200});
   return seeds;
 }
 
@@ -128,11 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (prompts) prompts->preDelete();
   for (s32 slot = 0; slot < 4; ++slot)
     if (uPlayer* p = sPlayer::get() ? sPlayer::get()->getPlayer(slot) : nullptr) p->clearActions();
-  if (uOmDoor* door = object->castTo<uOmDoor>())
-    if (uOmDoor* twin = door->mpLinkedDoor.get()) {
-      twin->clearActions();
-      twin->kill();
-    }
   object->clearActions();
   sObjModel::get()->releaseUnitIds(object);
   object->kill();

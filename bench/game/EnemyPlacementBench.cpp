@@ -535,8 +535,8 @@ void plainObjectKind(World& w, u32 k) {
       auto& r = w.record<cSetInfoOmWireTrap>(k);
       auto& u = w.unit<uOmExplosive>(k);
       plainModel(r, u);
-      u.mSecondPos = r.mPosition2;
-      u.mSecondAngle = r.mAngle2;
+      u.mStoredPos = r.mPosition2;
+      u.mStoredAngle = r.mAngle2;
       return;
     }
   }

@@ -93,8 +93,6 @@ bool isFadeForm(u32 type, u32 optionByte) {
 
 }  // namespace
 
-f32 uEffectVFR::drawRandomUnit() { return EffectRandTable::kUnits[++*mpDrawCounter & EffectRandTable::kMask]; }
-
 const rEffectList* uEffectVFR::getList() const {
   return mpEffectList && mpEffectList->isKindOf(&rEffectList::DTI) ? static_cast<const rEffectList*>(mpEffectList)
                                                                    : nullptr;

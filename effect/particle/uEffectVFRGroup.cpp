@@ -41,8 +41,6 @@ constexpr u32 kStateStart = 0, kStateDelay = 1, kStateNewPhase = 2, kStateEmit =
 
 }  // namespace
 
-u32 uEffectVFR::drawRandomWord() { return EffectRandTable::kWords[++*mpDrawCounter & EffectRandTable::kMask]; }
-
 u32 uEffectVFR::getGroupCapacity(const u8* generator, u32 particleVolume) {
   const u32 capacity = readField<u16>(generator, GeneratorField::kCapacity);
   if (generator[GeneratorField::kOptions] & GeneratorField::kKeepCapacity) return capacity;

@@ -317,29 +317,17 @@ u32 shapeAt(const uEffectVFR::Group& group, const uEffectVFR::MoveData& move, u3
   return segment == EffectCurve::kLastKey ? uEffectVFR::kStepPathEnd : 0;
 }
 
-// The position of a path key. The path positions of the move types (the
-// move strip, the chain, the shape placed by the path angles, the axis)
-// come with the move data's set-up; until they land every path type runs
-// along the group's path vector from the emitter, ending at the group's path
-// length, and type 5 places its shape vector from the emitter.
-u32 pathPosition(const uEffectVFR::Group& group, const uEffectVFR::MoveData& move, u32 key,
+// The position of a path key by the move type: along the move strip, the
+// group's polyline, the shape vector placed by the path angles, an axis.
+u32 pathPosition(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::MoveData& move, u32 key,
                  const ZeVector3& shape, ZeVector3* out) {
-  u32 bits = 0;
-  ZeVector3 local = shape;
-  if (group.mMotionKind != 5) {
-    f32 distance = move.mPathDistance[key & 1];
-    if (distance > group.mPathLength) {
-      distance = group.mPathLength;
-      bits = uEffectVFR::kStepPathEnd;
-    }
-    local = group.mPathVector * distance;
+  u8* block = reinterpret_cast<u8*>(&move);
+  switch (group.mMotionKind) {
+    case 3: return unit.calcResourcePathPos(group, block, out, key);
+    case 4: return unit.calcPolylinePos(group, block, out, key);
+    case 5: return unit.calcCurvePathPos(group, block, out, &shape);
+    default: return unit.calcAxisPathPos(group, block, out, key);
   }
-  const ZeVector3 p(local.x * group.mScale.x, local.y * group.mScale.y, local.z * group.mScale.z);
-  const ZeMatrix& m = group.mMatrix;
-  *out = ZeVector3(m.m[0].x * p.x + m.m[1].x * p.y + m.m[2].x * p.z + m.m[3].x,
-                   m.m[0].y * p.x + m.m[1].y * p.y + m.m[2].y * p.z + m.m[3].y,
-                   m.m[0].z * p.x + m.m[1].z * p.y + m.m[2].z * p.z + m.m[3].z);
-  return bits;
 }
 
 // The gravity a released particle falls by, and its gravity curve.
@@ -451,11 +439,11 @@ u32 moveAlongPath(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::Partic
                 &previousShape);
       }
     }
-    pathPosition(group, move, k ^ 1, previousShape, &prev);
+    pathPosition(unit, group, move, k ^ 1, previousShape, &prev);
     angles = kept;
   }
   if (follow) {
-    bits |= pathPosition(group, move, k, shape, &cur) | uEffectVFR::kStepFollow;
+    bits |= pathPosition(unit, group, move, k, shape, &cur) | uEffectVFR::kStepFollow;
   } else {
     if (dirCurve) angles = directionCurveAt(group, move, dirCurve, input(dirCurve));
     if (type != 5) {
@@ -469,7 +457,7 @@ u32 moveAlongPath(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::Partic
       if (type == 3) move.mPathExtra[k] = move.mSpeed < 0.0f ? 0.0f : move.mPathExtra[k ^ 1];
       move.mSpeed += move.mSpeedChange;
     }
-    bits |= pathPosition(group, move, k, shape, &cur);
+    bits |= pathPosition(unit, group, move, k, shape, &cur);
     if (!isFinite(cur)) return bits | uEffectVFR::kStepEnd;
     const u8* child = getChildParam(group);
     if ((move.mCollision & 3) == 1 && child && !(child[ChildField::kFlags] & PathField::kNoPathCollision)) {

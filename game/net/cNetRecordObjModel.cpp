@@ -15,7 +15,7 @@
 #include "game/object/uObjModel.h"
 #include "game/object/uOmBoatAir.h"
 #include "game/object/uOmHavok.h"
-#include "game/object/uOmStageProps.h"
+#include "game/object/uOmGlass.h"
 
 cNetRecordObjModel::Spawn cNetRecordObjModel::of(const uObjModel& unit) {
   Spawn spawn;

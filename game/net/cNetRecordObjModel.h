@@ -81,7 +81,7 @@ public:
     kTypeShared = 5,       // flag nibble 1; +4 u32 index, +8 u32 word
     kTypePosition = 6,     // +4 three f32
     kTypeBreak = 7,        // a physics object broke: +4 u32 breaker class id, +8 s8 killer slot, 3 spare
-    kTypeGlass = 8,        // glass broke: +4 u32 physics state word, +8 u8, +9 u8 low bytes of shared words 0, 1
+    kTypeGlass = 8,        // glass broke: +4 u32 breaking weapon kind word, +8 u8 break kind, +9 u8 side
     kTypeDestroyed = 9,    // no payload: the object was destroyed on its owner's machine (life 0)
     // The boat's state from its owner: +4 s32 action, +8 position, +20 Euler
     // angles (three f32 each), +32 u8 mask (seats in bits 4-7), a zero

@@ -2,6 +2,7 @@
 // a player, and running back.
 #include <cmath>
 
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"
 #include "game/object/uOmCrank.h"

@@ -1,17 +1,8 @@
-// Object kinds that the effect code names by class (their hits spark at the
-// hit point, as a door's do): class records under the object unit; their
-// own work comes with the stage objects that carry them.
+// Object kinds named by class only: class records under the object unit;
+// their own work comes with the stage objects that carry them.
 #pragma once
 
 #include "game/object/uObjModel.h"
-
-class uOm083f : public uObjModel {
-  ZE_DTI_DECLARE(uOm083f)
-};
-
-class uOm0840 : public uObjModel {
-  ZE_DTI_DECLARE(uOm0840)
-};
 
 // The truck of stage 109: its wheel and axle joints take no contact effects.
 class uOm1303_S109_Truck : public uObjModel {

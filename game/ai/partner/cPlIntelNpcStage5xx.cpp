@@ -4,7 +4,7 @@
 #include "game/enemy/uEm80.h"
 #include "game/object/uOm0924_Container.h"
 #include "game/object/uOmDoor.h"
-#include "game/object/uOmStageProps.h"
+#include "game/object/uOmGlass.h"
 #include "game/object/uOmSwitch.h"
 #include "game/pawn/sub/cSub.h"
 

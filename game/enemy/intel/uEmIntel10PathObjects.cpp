@@ -116,8 +116,7 @@ bool uEmIntel10::tryDoor() {
     return true;
   }
   if (!uOmDoor::isBlocked(door) && door->requestOpenByEnemy(em, 1)) return true;
-  // An open door needs no request: the enemy walks through.
-  if (door->isOpen()) {
+  if (door->isOpen() && door->requestPassByEnemy(em)) {
     markPosition(em->mPos);
     return true;
   }

@@ -5,6 +5,7 @@
 #include "game/flow/stage/aStageScript.h"
 #include "game/object/uObjModel.h"
 #include "game/object/uOmDoor.h"
+#include "game/object/uOmExplosive.h"
 #include "game/object/uOmStageProps.h"
 #include "game/object/uOmWindow.h"
 #include "game/pawn/work/uPawn.h"
@@ -91,7 +92,7 @@ s32 aS105::checkBombWall(cScenarioArg* arg) {
     stage->setCollisionPartEnable(0, 0, false);
   } else {
     const uOm0933* bomb = aStageScript::findObjectOf<uOm0933>(2, 0, kBombSet);
-    if (bomb && bomb->mExplodeState == uOm0933::kExploded) stage->setCollisionPartEnable(0, 0, true);
+    if (bomb && bomb->mbExploded) stage->setCollisionPartEnable(0, 0, true);
   }
   return cScenarioArg::kTaskContinue;
 }

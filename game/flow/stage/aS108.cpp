@@ -8,6 +8,7 @@
 #include "game/flow/stage/aStageScript.h"
 #include "game/object/uOmBreak.h"
 #include "game/object/uOmCoopBox.h"
+#include "game/object/uOmGlass.h"
 #include "game/object/uOmStageProps.h"
 #include "game/object/uOmWindow.h"
 #include "game/pawn/motion/cSubAction.h"

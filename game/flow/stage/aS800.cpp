@@ -5,7 +5,7 @@
 #include "game/flow/area/aGame.h"
 #include "game/flow/stage/aStageScript.h"
 #include "game/interface/screen/uIdScreens.h"
-#include "game/object/uOm0934.h"
+#include "game/object/uOmExplosive.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/area/sNoxArea.h"
 #include "render/model/uModel.h"

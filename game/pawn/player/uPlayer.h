@@ -613,6 +613,11 @@ public:
   s32 mVibrationNo = -1;
   s32 mVibrationOption = 0;
   u32 mVibrationRequests = 0;
+  // A reaction an object asks of the player (0x10000000: glass broke
+  // nearby) and where it happened; the player's own code answers it.
+  static constexpr u32 kReactGlassBreak = 0x10000000;
+  u32 mReactionRequest = 0;
+  ZeVector3 mReactionPoint{0, 0, 0};
 
   u32 mSerial = 0;
   u8 mTeamNo = 0;

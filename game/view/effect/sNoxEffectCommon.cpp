@@ -10,6 +10,7 @@
 #include "game/flow/script/resource/rCommonEffect.h"
 #include "game/object/uOmDoor.h"
 #include "game/object/uOmNamed.h"
+#include "game/object/uOmPile.h"
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/hit/cHitTree.h"
 #include "game/pawn/player/uPlayer.h"

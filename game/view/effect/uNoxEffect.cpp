@@ -292,7 +292,7 @@ f32 uNoxEffect::blendEnvMapPower(Group& group, const ZeVector3& position, f32 va
   return value * (1.0f - c->R) + c->R * c->mEnvMapPower;
 }
 
-void uNoxEffect::initMoveType16(Group& group, Particle& particle, f32 value) {
+void uNoxEffect::initMoveType16(Group& group, u8* particle, f32 value) {
   uEffectVFR::initMoveType16(group, particle, value);
   const QuakeParam* q = group.mpDef ? group.mpDef->mpQuake : nullptr;
   const sNoxCamera* cameras = sNoxCamera::get();

@@ -81,7 +81,7 @@ public:
   bool testParticleCollision(ParticleHit* hit, u8* outFlag, const ZeSegment& segment, const CollisionDef* def);
   void lightParticle(Group& group, u32& colour, u32 selector, f32& intensity, const ZeVector3& position);
   f32 blendEnvMapPower(Group& group, const ZeVector3& position, f32 value);
-  void initMoveType16(Group& group, Particle& particle, f32 value) override;
+  void initMoveType16(Group& group, u8* particle, f32 value) override;
   void startGroupSound(Group& group, cResource* request, u32 number) override;
   void stopGroupSound(Group& group, cResource* request, u32 number) override;
 

@@ -325,12 +325,13 @@ TEST(EffectCollision, AHitDelaySkipsThatManyTestsAndNonFiniteMovesEndFirst) {
   }
 }
 
-// Path particles run along the group's path vector (1, 0, 0) up to its
-// length 10 from the emitter at the origin.
+// Path particles run along the axis path's +x (axis code 0) up to the
+// group's length 10 times the record's factor 1 from the emitter at the
+// origin.
 struct PathFixture : StepFixture {
   explicit PathFixture(u32 release, f32 speed) : StepFixture(6) {
-    group.mPathVector = ZeVector3(1, 0, 0);
     group.mPathLength = 10.0f;
+    put<f32>(motion, 120, 1.0f);
     put<u32>(motion, 64, release);
     move().mMoveFlags = MoveData::kPathPhase;
     move().mSpeed = speed;
@@ -361,11 +362,12 @@ TEST(EffectPathMove, ThePathsEndEndsReleasesOrRaisesTheHoldRelease) {
   raises.step();
   EXPECT_EQ(raises.step() & 0x3u, 0x2u);
 
-  // Kind 1 keeps the last step whole, kind 2 its direction at the speed.
+  // Kind 1 keeps the last step whole, kind 2 its direction at the speed;
+  // released at the end, the axis path runs on past it (13.5 after 8.5).
   const struct {
     u32 mKind;
     f32 mVelocity, mSpeed;
-  } kinds[] = {{1, 2.0f, 2.0f}, {2, 5.0f, 5.0f}};
+  } kinds[] = {{1, 5.0f, 5.0f}, {2, 5.5f, 5.5f}};
   for (const auto& k : kinds) {
     PathFixture f(0x100 | k.mKind, 4.0f);
     f.move().mSpeedChange = 0.5f;
@@ -373,10 +375,11 @@ TEST(EffectPathMove, ThePathsEndEndsReleasesOrRaisesTheHoldRelease) {
     f.step();
     f.step();
     EXPECT_EQ(f.move().mMoveFlags & MoveData::kPathPhase, 1);
-    EXPECT_EQ(f.step(), 0x580u) << "at the end (x 10 after 8.5)";
+    EXPECT_EQ(f.step(), 0x580u) << "past the end";
+    EXPECT_FLOAT_EQ(f.now().x, 13.5f);
     EXPECT_EQ(f.move().mMoveFlags & MoveData::kPathPhase, 0) << "released at once by 0x100";
-    EXPECT_FLOAT_EQ(f.move().mVelocity.x, k.mKind == 1 ? 1.5f : 5.5f) << k.mKind;
-    EXPECT_FLOAT_EQ(f.move().mSpeed, k.mKind == 1 ? 1.5f : 5.5f);
+    EXPECT_FLOAT_EQ(f.move().mVelocity.x, k.mVelocity) << k.mKind;
+    EXPECT_FLOAT_EQ(f.move().mSpeed, k.mSpeed);
     EXPECT_FLOAT_EQ(f.move().mAcceleration.x, 0.5f) << "along the last step by the speed change";
     const f32 x = f.now().x;
     f.step();
@@ -388,8 +391,7 @@ TEST(EffectPathMove, TheReleaseDelayCountsFromThePathsStartAndGravityIsDrawn) {
   for (bool unscaled : {false, true}) {
     PathFixture f(1, 1.0f);
     f.move().mReleaseDelay = 1;
-    f.group.mScale = ZeVector3(1, 2, 1);
-    f.group.mPathVector = ZeVector3(0.5f, 0, 0);
+    f.group.mScale = ZeVector3(0.5f, 2, 1);
     put<f32>(f.motion, 48, 0.5f);  // gravity base, range 0
     if (unscaled) f.motion[0] = 0x2;
     f.step();

@@ -18,7 +18,7 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/object/uObjModel.h"
 #include "game/object/uOmBoatAir.h"
-#include "game/object/uOmStageProps.h"
+#include "game/object/uOmGlass.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
 #include "resource/sResource.h"
@@ -544,8 +544,8 @@ TEST_F(CoopPawn, TheDestroyedNoticeComesFromTheOwnerAndEmptiesTheLife) {
   EXPECT_EQ(mpObject->mLife, 5);
 }
 
-// Object type 8: a glass pane's break from its owner, its physics state
-// word and the low bytes of shared words 0 and 1; a pane broken already
+// Object type 8: a glass pane's break from its owner, the breaking
+// weapon's kind word, the break kind and the side; a pane broken already
 // keeps what it has, and an object that is not glass refuses the record.
 TEST_F(CoopPawn, AGlassBreakReachesAnUnbrokenPaneOnly) {
   auto glass = std::make_unique<uOmGlass>();
@@ -562,7 +562,7 @@ TEST_F(CoopPawn, AGlassBreakReachesAnUnbrokenPaneOnly) {
   };
   openCoop(kGuest);
   manage(kGuest);
-  glass->mPhysicsState = 0x0a0b0c0d;
+  glass->mBreakerKind = 0x0a0b0c0d;
   glass->mShared[0] = 0x1234;
   glass->mShared[1] = 0x56;
   glass->sendBreak();
@@ -573,14 +573,14 @@ TEST_F(CoopPawn, AGlassBreakReachesAnUnbrokenPaneOnly) {
   openCoop(kHost);
   manage(kGuest);
   const Bytes pane = bytesFor(glass->mWorkId);
-  glass->mLife = 9, glass->mPhysicsState = 0, glass->mShared[0] = 0, glass->mShared[1] = 0;
+  glass->mLife = 9, glass->mBreakerKind = 0, glass->mShared[0] = 0, glass->mShared[1] = 0;
   glass->mbBroken = 1;
   ASSERT_TRUE(deliver(pane));
-  EXPECT_EQ(glass->mPhysicsState, 0u) << "broken already";
+  EXPECT_EQ(glass->mBreakerKind, 0) << "broken already";
   EXPECT_EQ(glass->mLife, 9);
   glass->mbBroken = 0;
   ASSERT_TRUE(deliver(pane));
-  EXPECT_EQ(glass->mPhysicsState, 0x0a0b0c0du);
+  EXPECT_EQ(glass->mBreakerKind, 0x0a0b0c0d);
   EXPECT_EQ(glass->mShared[0], 0x34u);
   EXPECT_EQ(glass->mShared[1], 0x56u);
   EXPECT_EQ(glass->mLife, 0);
@@ -588,10 +588,10 @@ TEST_F(CoopPawn, AGlassBreakReachesAnUnbrokenPaneOnly) {
   EXPECT_NE(glass->mbBroken, 0) << "the break marks the pane";
   // A second break (another member's shot, or the record resent) finds the
   // pane broken and changes nothing.
-  glass->mLife = 9, glass->mPhysicsState = 0, glass->mShared[0] = 0, glass->mShared[1] = 0;
+  glass->mLife = 9, glass->mBreakerKind = 0, glass->mShared[0] = 0, glass->mShared[1] = 0;
   glass->requestAction(0, uPawn::kNetFlagLocal, nullptr, -1, 0);
   ASSERT_TRUE(deliver(pane));
-  EXPECT_EQ(glass->mPhysicsState, 0u);
+  EXPECT_EQ(glass->mBreakerKind, 0);
   EXPECT_EQ(glass->mShared[0], 0u);
   EXPECT_EQ(glass->mLife, 9);
   EXPECT_EQ(glass->mActionNo, 0) << "no second break action";

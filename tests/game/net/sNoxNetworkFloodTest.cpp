@@ -17,7 +17,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uObjModel.h"
 #include "game/object/uOmBoatAir.h"
-#include "game/object/uOmStageProps.h"
+#include "game/object/uOmGlass.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/item/uItem.h"
 #include "tests/core/DiagnosticsCapture.h"

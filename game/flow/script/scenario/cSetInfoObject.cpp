@@ -615,8 +615,8 @@ bool cSetInfoOmWireTrap::applyToUnit(cUnit* unit) {
   if (!unit || !cSetInfoInsModel::applyToUnit(unit)) return false;
   uOmExplosive* explosive = objectrecord::unitAs<uOmExplosive>(unit);
   if (!explosive) return false;
-  explosive->mSecondPos = mPosition2;
-  explosive->mSecondAngle = mAngle2;
+  explosive->mStoredPos = mPosition2;
+  explosive->mStoredAngle = mAngle2;
   return true;
 }
 

@@ -257,7 +257,7 @@ TEST_F(EmIntel22Move, ExplosiveAheadSideSteps) {
                {{0, 0, 251}, false},
                {{0, 0, -200}, false},
                {{0, 251, 100}, false}};
-  uOmExplosive* e = makeUnit<uOmExplosive>({0, 0, 0});
+  uOmExplosive* e = makeUnit<uOm0886>({0, 0, 0});
   ASSERT_NE(e, nullptr);
   for (const auto& c : cases) {
     e->mPos = c.mPos;

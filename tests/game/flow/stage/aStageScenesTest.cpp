@@ -20,7 +20,7 @@
 #include "game/flow/stage/aS800.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/interface/screen/uIdScreens.h"
-#include "game/object/uOm0934.h"
+#include "game/object/uOmExplosive.h"
 #include "game/view/area/sNoxArea.h"
 #include "geometry/collision/rCollision.h"
 #include "render/camera/uFreeCamera.h"

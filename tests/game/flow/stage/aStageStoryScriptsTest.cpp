@@ -53,6 +53,8 @@
 #include "game/object/uOmElevator.h"
 #include "game/object/uOmCrank.h"
 #include "game/object/uOmFollow.h"
+#include "game/object/uOmExplosive.h"
+#include "game/object/uOmGlass.h"
 #include "game/object/uOmStageProps.h"
 #include "game/object/uOmWindow.h"
 #include "game/pawn/adjust/cObjAdj.h"
@@ -502,7 +504,7 @@ TEST_F(StoryScripts, StageOneOFiveChecksOpenTheWallAfterTheBombAndSoundTheWindow
   uOm0933* bomb = object<uOm0933>(aS105::kBombSet);
   EXPECT_EQ(aS105::checkBombWall(wall.get()), 0);
   EXPECT_EQ(stage.getCollisionPartEnable(0, 0), 0) << "not exploded";
-  bomb->mExplodeState = uOm0933::kExploded;
+  bomb->mbExploded = 1;
   EXPECT_EQ(aS105::checkBombWall(wall.get()), 0);
   EXPECT_EQ(stage.getCollisionPartEnable(0, 0), 1);
   EXPECT_EQ(stage.getCollisionPartEnable(0, 1), 1) << "only part 0";
@@ -528,7 +530,7 @@ TEST_F(StoryScripts, StageOneOFiveSeatsTheRidersOnlyWhenAllFiveAreThere) {
   mainState().updateStopAndScriptFlags();
   uEnemy* riders[4] = {};
   for (s32 n = 0; n < 3; ++n) riders[n] = enemy(7, 4 + n);
-  uObjModel* bed = object<uOmGlass>(0, aS105::kBedRoomA, aS105::kBedRoomB);
+  uObjModel* bed = object<tuStoryGlass>(0, aS105::kBedRoomA, aS105::kBedRoomB);
   stage.update();
   EXPECT_EQ(stage.mStep[1], 0u);
   EXPECT_EQ(riders[0]->getParent(), nullptr) << "rider #7 is missing";

@@ -18,6 +18,7 @@
 #include "game/enemy/humanoid/uOm120a.h"
 #include "game/enemy/uEm46.h"
 #include "game/object/uOmNamed.h"
+#include "game/object/uOmPile.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlCharacters.h"
 #include "game/pawn/weapon/uWeapon.h"

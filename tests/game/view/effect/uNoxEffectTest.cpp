@@ -422,7 +422,8 @@ TEST_F(NoxEffectUnit, MoveType16QuakesEveryActivePlayCameraOnce) {
   uNoxEffect effect;
   Group& group = *effect.addGroup(&mDef, 1);
   group.mEmitterPos = ZeVector3(7, 8, 9);
-  effect.initMoveType16(group, group.mParticles[0], 0.0f);
+  u8 record[256] = {};
+  effect.initMoveType16(group, record, 0.0f);
   for (uCameraCtrl* ctrl : {&ctrl0, &ctrl1}) {
     const uCameraCtrl::QuakeFilter::Slot& s = ctrl->mQuake.mSlot[0];
     EXPECT_NE(s.mState, uCameraCtrl::QuakeFilter::kFree);
@@ -438,11 +439,11 @@ TEST_F(NoxEffectUnit, MoveType16QuakesEveryActivePlayCameraOnce) {
   }
   // The no-quake byte, or a view that is not shown, quakes nothing more.
   quake.mbNoQuake = 1;
-  effect.initMoveType16(group, group.mParticles[0], 0.0f);
+  effect.initMoveType16(group, record, 0.0f);
   EXPECT_EQ(q0.mSlot[1].mState, uCameraCtrl::QuakeFilter::kFree);
   quake.mbNoQuake = 0;
   cameras->setView(1, &ctrl1, false);
-  effect.initMoveType16(group, group.mParticles[0], 0.0f);
+  effect.initMoveType16(group, record, 0.0f);
   EXPECT_NE(q0.mSlot[1].mState, uCameraCtrl::QuakeFilter::kFree);
   EXPECT_EQ(ctrl1.mQuake.mSlot[1].mState, uCameraCtrl::QuakeFilter::kFree);
   cameras->setView(0, nullptr, false);

@@ -105,7 +105,7 @@ const std::vector<Kind>& kinds() {
        {"*", "mAreaTarget", "Shape", "mUpWaitSec", "mDownWaitSec", "mCamNo", "mRSFlagNo"}},
       {"cSetInfoOmUseItem", "uOmUseItem", {"mActBtnMessage", "Shape", "EventCheck", "EventOpen", "UseItem", "mPosition"}},
       {"cSetInfoOmWallStick", "uOmWallStick", {"Shape", "StickSide", "UseTarget", "mPosition", "mAngle"}},
-      {"cSetInfoOmWireTrap", "uOmExplosive", {"*", "mPosition2", "mAngle2"}},
+      {"cSetInfoOmWireTrap", "uOm0017", {"*", "mPosition2", "mAngle2"}},
   };
   return table;
 }
