@@ -21,6 +21,7 @@
 #include "game/object/uOmDoor.h"
 #include "game/object/uOmLadder.h"
 #include "game/object/uOmWindow.h"
+#include "game/pawn/work/cActionButton.h"
 #include "tests/game/enemy/intel/Intel10TestSupport.h"
 
 namespace em10test {
@@ -514,6 +515,35 @@ TEST_F(Intel10PathObjects, AWeakWindowBreaksByTheBangsOneForcedBlow) {
   EXPECT_EQ(window->getState(0), 1u) << "the enemy stood behind";
   EXPECT_EQ(window->getState(1), 0u) << "a blow's break";
   EXPECT_EQ(window->mbRestoredUsed, 1);
+}
+
+TEST_F(Intel10PathObjects, AWindowOffersNoPromptOnASideThatDrops) {
+  offEdges();
+  uOm1103* window = windowAhead(mReq, 100.0f);
+  const ZeVector3 at = window->mPos;
+  // Floor in front of the window only; behind it nothing down to the test's depth.
+  mWorld.addQuad({at.x - 300, 0, at.z}, {at.x - 300, 0, at.z + 400}, {at.x + 300, 0, at.z + 400},
+                 {at.x + 300, 0, at.z});
+  mWorld.addQuad({at.x + 300, 0, at.z}, {at.x + 300, 0, at.z + 400}, {at.x - 300, 0, at.z + 400},
+                 {at.x - 300, 0, at.z});
+  window->mPos.y = 100.0f;
+  window->runDropTests();
+  EXPECT_EQ(window->mbFrontDrop, 0);
+  EXPECT_EQ(window->mbBackDrop, 1);
+  // The wait row builds the front zone's dive alone.
+  window->requestAction(uOmWindow::kRowFence, uPawn::kNetFlagLocal);
+  window->stepAction();
+  window->requestAction(uOmWindow::kRowWait, uPawn::kNetFlagLocal);
+  window->stepAction();
+  EXPECT_EQ(window->mPromptNum, 1);
+  ASSERT_NE(window->mpPrompt[0], nullptr);
+  EXPECT_EQ(window->mpPrompt[0]->mMessage, uOmWindow::kButtonDiveFront);
+  // Broken: rebuilt once, still a dive toward the drop behind.
+  window->forceBreak();
+  window->stepAction();
+  EXPECT_EQ(window->mPromptNum, 1);
+  EXPECT_EQ(window->mpPrompt[0]->mMessage, uOmWindow::kButtonDiveFront);
+  EXPECT_EQ(window->mbPromptsBroken, 1);
 }
 
 TEST_F(Intel10PathObjects, WindowNodeNeedsANearWindowInTheClear) {
