@@ -1,7 +1,7 @@
 // Fuzz target: the objects' side of the protocol. Each input picks an object
 // (one of the co-op boxes, a probe family that reserves its entry for the
-// asking player as the usual families do, an input-prompt target or the
-// crank) and
+// asking player as the usual families do, an input-prompt target, the
+// crank, a treasure box, a use-item point or the hourglass) and
 // then gives a run of (slot, code, argument) triples that the object takes
 // as host requests (onRequest) or object events (onNetEvent) by the
 // triple's top bit (the prompt target also as a done input of that slot),
@@ -9,12 +9,16 @@
 // sides and codes outside the object's tables must be dropped, never read
 // past one.
 #include <cstdint>
+#include <iterator>
 
 #include "fuzz/FuzzCoop.h"
 #include "game/object/uOmCoopBox.h"
 #include "game/object/uOmCoopBoxActions.h"
 #include "game/object/uOmCrank.h"
+#include "game/object/uOmHourGlass.h"
 #include "game/object/uOmTest.h"
+#include "game/object/uOmTreasureBox.h"
+#include "game/object/uOmUseItem.h"
 #include "game/pawn/item/cItAction.h"
 
 namespace {
@@ -47,17 +51,31 @@ public:
 };
 ZE_DTI_DEFINE(tFuzzProbe, uObjModel, 0, 0)
 
-// The object of the input's first byte, set up, with a work id.
+// The object of the input's first byte, set up, with a work id. The
+// treasure box, the use-item point and the hourglass set themselves up in
+// their init.
 uObjModel* makeObject(u8 pick) {
   sObjModel* objects = sObjModel::get();
   if (!objects) return nullptr;
-  ZeDTI* records[] = {&uOm00031mBox::DTI, &uOm1302Track::DTI, &uOm089b::DTI, &uOm089aSelf::DTI,
-                      &uOm0856S114::DTI, &tFuzzProbe::DTI,    &uOm0000ActRenda::DTI, &uOm0872::DTI};
-  auto* object = static_cast<uObjModel*>(objects->create(records[pick % 8], sObjModel::kMoveLine, true, 1));
+  ZeDTI* records[] = {&uOm00031mBox::DTI, &uOm1302Track::DTI, &uOm089b::DTI,         &uOm089aSelf::DTI,
+                      &uOm0856S114::DTI,  &tFuzzProbe::DTI,    &uOm0000ActRenda::DTI, &uOm0872::DTI,
+                      &uOm088a::DTI,      &uOmUseItem::DTI,    &uOm0100::DTI};
+  constexpr u8 kInitKinds = 8;
+  const u8 kind = u8(pick % std::size(records));
+  auto* object = static_cast<uObjModel*>(objects->create(records[kind], sObjModel::kMoveLine, true, 1));
   if (!object) return nullptr;
+  if (kind >= kInitKinds) {
+    if (auto* point = object->castTo<uOmUseItem>()) {
+      uOmUseItem::UseItem key;
+      key.mActType = uOmUseItem::kActTypeOnce;
+      point->addUseItem(&key);
+      point->addUseItem(nullptr);
+    }
+    object->init();
+  }
   object->setState(cUnit::kStateActive);
   if (!object->getActionTableNum()) object->buildActionTable(object->getActionTable(), object->getActionCount());
-  object->setupObject();
+  if (kind < kInitKinds) object->setupObject();
   return object;
 }
 
@@ -74,6 +92,13 @@ fuzz::Seeds requestSeeds() {
   // The crank: wind granted, the full and stage-end asks, a leave, a slot
   // past the players.
   seeds.emplace_back("crank-wind.req", std::vector<u8>{7, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 2, 0, 0, 1, 0, 9, 0, 1});
+  // The treasure box: open, a second presser, finish, a granted event of an
+  // absent slot and an unknown what.
+  seeds.emplace_back("box-open.req", std::vector<u8>{8, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0x85, 0, 1, 0x80, 7, 1});
+  // The use-item point: check, use, refusal, a slot past the players.
+  seeds.emplace_back("use-item.req", std::vector<u8>{9, 0, 0, 0, 0, 1, 0, 0x80, 2, 0, 9, 1, 0, 0x80, 5, 0});
+  // The hourglass: granted, refused, granted again, an absent slot.
+  seeds.emplace_back("hourglass.req", std::vector<u8>{10, 0, 0, 0, 1, 0, 0, 0x80, 0, 0, 0x83, 0, 1, 0x7f, 0, 0});
   return seeds;
 }
 

@@ -86,6 +86,7 @@
 #include "game/object/uOmCoopJumpBroad.h"
 #include "game/object/uOmCoopSwitch.h"
 #include "game/object/uOmCoopTreasure.h"
+#include "game/object/uOmTreasureBox.h"
 #include "game/object/uOmCrank.h"
 #include "game/object/uOmCrouch.h"
 #include "game/object/uOmEvade.h"
@@ -5359,6 +5360,68 @@ TEST_F(Greyward5Flow, StageOneHundredsCoopChestOpensForPlayerAndPartner) {
       << "the emptied chest is not used";
   EXPECT_TRUE(chest->getOmFlag()) << "the chest stays open";
   EXPECT_EQ(chest->mOpenPrompt, nullptr);
+}
+
+// Stage 100's treasure box east of the start holds the lot's first-aid
+// spray, seated on its seat joint and not pickable. Player 0 stands before
+// its front and presses its prompt: the box opens under its camera (its
+// entry at priority 8 on his camera, its eye moving to the end point), he
+// is hidden in his own view, and once it ends the spray can be picked up;
+// taken, the box's life goes to 0.
+TEST_F(Greyward5Flow, StageOneHundredsChestOpensUnderItsCameraAndReleasesTheSpray) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  frame();
+  uOm088a* box = apptest::findPlacedOfKind<uOm088a>();
+  ASSERT_NE(box, nullptr) << "no treasure box placed";
+  EXPECT_EQ(box->mPos, ZeVector3(900, 105, -600));
+  EXPECT_EQ(box->mActionNo, uOmTreasureBox::kActWait);
+  ASSERT_GE(box->mItemSerial, 0) << "the box holds no item";
+  uItem* spray = sItem::get()->findBySerial(u32(box->mItemSerial));
+  ASSERT_NE(spray, nullptr);
+  EXPECT_EQ(uItem::getItemId(spray), 774u);
+  EXPECT_EQ(spray->getParent(), box) << "the spray sits in the box";
+  EXPECT_EQ(spray->mParentNo, 3);
+  EXPECT_FALSE(spray->isPickUpActive()) << "pickable before the box opens";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  cActionButton* open = nullptr;
+  sActionButton* buttons = sActionButton::get();
+  for (u32 n = 0; n < buttons->getRequestCount(); ++n)
+    if (cActionButton* b = buttons->getRequest(n); b && b->mOwner.get() == box) open = b;
+  ASSERT_NE(open, nullptr) << "the box offers no prompt";
+  // Its front is its local -z, turned to +z in the stage: he stands there
+  // facing the box.
+  const auto standBefore = [&] {
+    player->mPos = ZeVector3(box->mPos.x, kFloorHeight, box->mPos.z + 110.0f);
+    player->setAngleY(3.14159265f);
+  };
+  EXPECT_TRUE(runUntil([&] { standBefore(); return open->mActive != 0; }, 30)) << "the prompt is not offered";
+  open->execute(0);
+  ASSERT_TRUE(runUntil([&] { return box->mActionNo == uOmTreasureBox::kActOpen; }, 10)) << "the box does not open";
+  uCameraCtrl* camera = player->getCameraCtrl();
+  ASSERT_NE(camera, nullptr);
+  ASSERT_TRUE(runUntil([&] { return box->mCamEntry != 0; }, 10)) << "the opening's camera never starts";
+  frame();
+  EXPECT_TRUE(player->isEventActionOf(&uOmTreasureBox::cEventOpen::DTI));
+  EXPECT_EQ(camera->getCallbackPriority(box->mCamEntry), 8) << "the opening's camera is not on his controller";
+  EXPECT_EQ(player->mbCallbackCamera, 1);
+  const s32 view = sNoxCamera::get()->getViewOfPlayer(0);
+  if (view >= 0) {
+    EXPECT_FALSE(player->getTransView() & (1u << view)) << "the opener shows in his own view";
+  }
+  EXPECT_TRUE(runUntil([&] { return box->getOmFlag(); }, 60 * 5)) << "the opening never ends";
+  EXPECT_EQ(box->mCamDone, 1) << "the camera never reached its end eye";
+  EXPECT_TRUE(runUntil([&] { return box->mCamEntry == 0; }, 10)) << "the opening's camera stays";
+  EXPECT_EQ(player->mbCallbackCamera, 0);
+  if (view >= 0) {
+    EXPECT_TRUE(runUntil([&] { return (player->getTransView() & (1u << view)) != 0; }, 10))
+        << "the opener stays hidden in his own view";
+  }
+  EXPECT_TRUE(runUntil([&] { return spray->isPickUpActive(); }, 10)) << "the spray cannot be picked up";
+  EXPECT_GT(box->mLife, 0) << "emptied before the spray is taken";
+  sItem::get()->pickUpItem(spray->mItemSerial, true);
+  EXPECT_TRUE(runUntil([&] { return box->mLife == 0; }, 30)) << "the emptied box keeps its life";
+  EXPECT_TRUE(box->getOmFlag()) << "the box stays open";
 }
 
 // The coin held on player 0's aim line 250 out: one shot by the mouse kills

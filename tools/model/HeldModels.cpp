@@ -416,30 +416,45 @@ modelWriter::Model coopSwitch() {
   return m;
 }
 
-modelWriter::Model coopChest() {
-  const f32 w = kChestHalfWidth, d = kChestHalfDepth, h = kChestHeight;
-  const std::vector<figureBuild::SkeletonJoint> joints = {{kChestRootJoint, 255, {0, 0, 0}},
-                                                          {kChestLidJoint, 0, {0, h, d}}};
+namespace {
+
+// A wooden chest whose base lies `base` along y from its origin; with `seat`
+// two more joints on the root: 2 on the lid's hinge line and 3, the seat of
+// what it holds, low inside.
+modelWriter::Model woodenChest(f32 base, bool seat) {
+  const f32 w = kChestHalfWidth, d = kChestHalfDepth, h = kChestHeight, b = base;
+  std::vector<figureBuild::SkeletonJoint> joints = {{kChestRootJoint, 255, {0, 0, 0}},
+                                                    {kChestLidJoint, 0, {0, b + h, d}}};
+  if (seat) {
+    joints.push_back({2, 0, {0, b + h, d}});
+    joints.push_back({kTreasureBoxSeatJoint, 0, {0, b + 8, 0}});
+  }
   // Palette-skinned, so the lid's vertices follow its joint up.
   modelWriter::Model m = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
   // The wooden body on its feet, iron bands round its corners and a brass
   // lock plate on the front.
-  Mesh body = join({{artMesh::box({0, h / 2, 0}, {w, h / 2, d}), kWood},
-                    {artMesh::box({-w + 3, h / 2, 0}, {3.5f, h / 2 + 0.5f, d + 0.5f}), kGunmetal},
-                    {artMesh::box({w - 3, h / 2, 0}, {3.5f, h / 2 + 0.5f, d + 0.5f}), kGunmetal},
-                    {artMesh::box({0, h - 8, -d - 1}, {7, 7, 1}), kBrass}});
+  Mesh body = join({{artMesh::box({0, b + h / 2, 0}, {w, h / 2, d}), kWood},
+                    {artMesh::box({-w + 3, b + h / 2, 0}, {3.5f, h / 2 + 0.5f, d + 0.5f}), kGunmetal},
+                    {artMesh::box({w - 3, b + h / 2, 0}, {3.5f, h / 2 + 0.5f, d + 0.5f}), kGunmetal},
+                    {artMesh::box({0, b + h - 8, -d - 1}, {7, 7, 1}), kBrass}});
   artMesh::bindTo(&body, kChestRootJoint);
   // The lid: a slab over the box with two iron straps and a red hasp at its
   // front edge.
-  Mesh lid = join({{artMesh::box({0, h + 5, 0}, {w + 1, 5, d + 1}), kWood},
-                   {artMesh::box({-w + 12, h + 10.5f, 0}, {3, 0.8f, d + 1.5f}), kGunmetal},
-                   {artMesh::box({w - 12, h + 10.5f, 0}, {3, 0.8f, d + 1.5f}), kGunmetal},
-                   {artMesh::box({0, h + 2, -d - 2}, {4, 5, 1}), kRed}});
+  Mesh lid = join({{artMesh::box({0, b + h + 5, 0}, {w + 1, 5, d + 1}), kWood},
+                   {artMesh::box({-w + 12, b + h + 10.5f, 0}, {3, 0.8f, d + 1.5f}), kGunmetal},
+                   {artMesh::box({w - 12, b + h + 10.5f, 0}, {3, 0.8f, d + 1.5f}), kGunmetal},
+                   {artMesh::box({0, b + h + 2, -d - 2}, {4, 5, 1}), kRed}});
   artMesh::bindTo(&lid, kChestLidJoint);
   artMesh::append(&body, lid);
   figureBuild::layOut(&m, {body});
   return m;
 }
+
+}  // namespace
+
+modelWriter::Model coopChest() { return woodenChest(0.0f, false); }
+
+modelWriter::Model treasureBox() { return woodenChest(-kTreasureBoxRaise, true); }
 
 modelWriter::Model coopSwitchLever(bool right) {
   const u8 grip = right ? kLeverRightGrip : kLeverLeftGrip;

@@ -79,6 +79,12 @@ modelWriter::Model coopSwitch();
 constexpr u8 kChestRootJoint = 0, kChestLidJoint = 1;
 constexpr f32 kChestHalfWidth = 50.0f, kChestHalfDepth = 30.0f, kChestHeight = 40.0f;
 modelWriter::Model coopChest();
+// The treasure box: the same chest with its origin 105 above its base (where
+// the box's approach zone hangs from), the lid on joint 1 and the seat of
+// what it holds on joint 3, low inside.
+constexpr u8 kTreasureBoxSeatJoint = 3;
+constexpr f32 kTreasureBoxRaise = 105.0f;
+modelWriter::Model treasureBox();
 modelWriter::Model coopSwitchLever(bool right);
 // The breakable crate: three wooden slabs 100 across and 50 high stacked on
 // joints 1-3 (their centres 25, 75 and 125 up, where the crate's physics

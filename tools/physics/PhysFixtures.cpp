@@ -140,20 +140,25 @@ cHkxPackfile door() {
 }
 
 namespace {
-// A compound of one child, the slab, off the body's origin by (side x half
-// width, half height, 0): a body placed on a hinge joint and turned with it
-// then swings the slab about the hinge, not about the slab's middle.
-u32 addSlabBesideOrigin(cHkxPackfile& file, u32 slab, const f32 half[3], f32 side) {
+// A compound of one child, `shape` moved by (x, y, 0) off the body's origin.
+u32 addChildOffOrigin(cHkxPackfile& file, u32 shape, f32 x, f32 y) {
   cHkxPackfile::Child child;
-  child.mShape = slab;
-  child.mTranslation[0] = side * half[0], child.mTranslation[1] = half[1];
+  child.mShape = shape;
+  child.mTranslation[0] = x, child.mTranslation[1] = y;
   file.mChildren.push_back(child);
-  cHkxPackfile::Shape leaf;
-  leaf.mKind = cHkxPackfile::kCompound;
-  leaf.mFirst = u32(file.mChildren.size() - 1);
-  leaf.mCount = 1;
-  file.mShapes.push_back(leaf);
+  cHkxPackfile::Shape compound;
+  compound.mKind = cHkxPackfile::kCompound;
+  compound.mFirst = u32(file.mChildren.size() - 1);
+  compound.mCount = 1;
+  file.mShapes.push_back(compound);
   return u32(file.mShapes.size() - 1);
+}
+
+// The slab off the body's origin by (side x half width, half height, 0): a
+// body placed on a hinge joint and turned with it then swings the slab
+// about the hinge, not about the slab's middle.
+u32 addSlabBesideOrigin(cHkxPackfile& file, u32 slab, const f32 half[3], f32 side) {
+  return addChildOffOrigin(file, slab, side * half[0], half[1]);
 }
 }  // namespace
 
@@ -164,6 +169,17 @@ cHkxPackfile coopDoorLeaf() {
   const f32 half[3] = {0.65f, 1.15f, 0.05f}, hinge[3] = {0, 0, 0};
   const u32 slab = addBox(file, half[0], half[1], half[2]);
   addBody(file, "leaf_1", addSlabBesideOrigin(file, slab, half, 1.0f), 80.0f, hinge, 1, half);
+  closeSystem(file);
+  return file;
+}
+
+cHkxPackfile treasureBox() {
+  cHkxPackfile file;
+  // The box's origin hangs 1.05 above its base: the body's one child sits
+  // below it, a block 1.0 x 0.4 x 0.6 on the paving.
+  const f32 half[3] = {0.5f, 0.2f, 0.3f}, origin[3] = {0, 0, 0};
+  const u32 block = addChildOffOrigin(file, addBox(file, half[0], half[1], half[2]), 0.0f, half[1] - 1.05f);
+  addBody(file, "box_0", block, 40.0f, origin, 1, half);
   closeSystem(file);
   return file;
 }

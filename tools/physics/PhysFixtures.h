@@ -21,6 +21,9 @@ cHkxPackfile coopDoorLeaf();
 // The co-op gate's two leaves (bodies on joints 1 and 2, the hinges at
 // x -180 and 180), fixed: each a slab 180 x 250 x 12 beside its body's origin.
 cHkxPackfile coopGateLeaves();
+// The treasure box's body: a block 1.0 x 0.4 x 0.6 standing on the paving
+// 1.05 below the box's origin, on joint 0, fixed.
+cHkxPackfile treasureBox();
 // The winch yard's shutter: one slab 280 x 480 x 10 standing on its foot at
 // the origin, centred across x, on joint 1 (the shutter's), fixed.
 cHkxPackfile shutterPanel();

@@ -37,6 +37,7 @@
 #include "game/object/uOmCoopJumpBroad.h"
 #include "game/object/uOmCoopSwitch.h"
 #include "game/object/uOmCoopTreasure.h"
+#include "game/object/uOmTreasureBox.h"
 #include "game/pawn/adjust/rNeck.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rModelMontage.h"
@@ -479,20 +480,27 @@ std::vector<u8> coopJumpPlayerMotionList() {
   return motionWriter::buildLmt({standingRun(20), playerBuild::footStand(), motionBuild::build(spring)});
 }
 
-// The co-op chest's list: 0 shut, 1 the lid swinging up and back over 40
-// frames about its hinge (joint 1).
-std::vector<u8> coopChestMotionList() {
+// A chest lid swinging up and back over 40 frames about its hinge (joint 1).
+motionBuild::Clip chestLidOpening() {
   constexpr f32 kOpen = 1.9f;
-  motionBuild::Clip shut;
-  shut.frames = 2;
-  shut.loop = false;
-  shut.poses = {{0.0f, {{1, 0.0f}}}, {1.0f, {{1, 0.0f}}}};
   motionBuild::Clip open;
   open.frames = 40;
   open.loop = false;
   open.poses = {{0.0f, {{1, 0.0f}}}, {10.0f, {{1, 0.2f}}}, {39.0f, {{1, kOpen}}}};
-  return motionWriter::buildLmt({motionBuild::build(shut), motionBuild::build(open)});
+  return open;
 }
+
+// The co-op chest's list: 0 shut, 1 the lid opening.
+std::vector<u8> coopChestMotionList() {
+  motionBuild::Clip shut;
+  shut.frames = 2;
+  shut.loop = false;
+  shut.poses = {{0.0f, {{1, 0.0f}}}, {1.0f, {{1, 0.0f}}}};
+  return motionWriter::buildLmt({motionBuild::build(shut), motionBuild::build(chestLidOpening())});
+}
+
+// The treasure box's list: 0 the lid opening.
+std::vector<u8> treasureBoxMotionList() { return motionWriter::buildLmt({motionBuild::build(chestLidOpening())}); }
 
 // The players' chest motions (0xf00 brace, 0xf01 hold, 0xf02 lift; 0xf14-
 // 0xf16 the second build's): his stand.
@@ -569,7 +577,11 @@ bool writePlacedModelResourceFiles(const std::string& root) {
   uOm08e2 coopChest;
   const UnitFileBuilders chestFiles{
       [](u32 listNo) { return listNo == 0 ? coopChestMotionList() : coopChestPlayerMotionList(); }, {}};
-  return writeRowFiles(root, coin) && writeRowFiles(root, lid, lidFiles) && writeRowFiles(root, cartridge) &&
+  uOm088a treasure;
+  const UnitFileBuilders treasureFiles{[](u32) { return treasureBoxMotionList(); },
+                                       [] { return physfixtures::treasureBox().write(); }};
+  return writeRowFiles(root, treasure, treasureFiles) && writeRowFiles(root, coin) &&
+         writeRowFiles(root, lid, lidFiles) && writeRowFiles(root, cartridge) &&
          writeRowFiles(root, door, doorFiles) && writeRowFiles(root, crate, crateFiles) &&
          writeRowFiles(root, coopSwitch, switchFiles) && writeRowFiles(root, gate, gateFiles) &&
          writeRowFiles(root, jump, jumpFiles) && writeRowFiles(root, coopChest, chestFiles);

@@ -1,6 +1,7 @@
 // Stage 100's ladder, crouch and wall-stick records, and stage 114's spots and crate.
 #include "tools/stage/StageObjects.h"
 
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -61,7 +62,16 @@ std::unique_ptr<rLayout> spotList(const char* path, const StageObjectRow (&rows)
 }
 }  // namespace
 
-std::unique_ptr<rLayout> stageObjectList() { return spotList(kLayoutStageObjects, kStageObjectRows, 0); }
+std::unique_ptr<rLayout> stageObjectList() {
+  std::unique_ptr<rLayout> list = spotList(kLayoutStageObjects, kStageObjectRows, 0);
+  static_assert(std::size(kStageObjectRows) == size_t(kTreasureBoxSetNo), "the box follows the list's rows");
+  auto* box = new cSetInfoCoord;
+  box->setName("treasure00");
+  box->setPosition(ZeVector3(kTreasureBox.mPos[0], kTreasureBox.mPos[1], kTreasureBox.mPos[2]));
+  box->setAngle(ZeVector3(0.0f, kTreasureBox.mYaw, 0.0f));
+  list->addSetInfo(new rLayout::SetInfo(kTreasureBox.mClass, box));
+  return list;
+}
 
 std::unique_ptr<rLayout> secondStageObjectList() {
   return spotList(kLayoutSecondStageObjects, kSecondStageObjectRows, kSecondStageSpotUsers);
@@ -107,6 +117,7 @@ bool writeStageObjectArchives(const std::string& root) {
     if (!writeEmptyArchive(root, row.mClass)) return false;
   for (const StageObjectRow& row : kPlacedModelRows)
     if (!writeEmptyArchive(root, row.mClass)) return false;
+  if (!writeEmptyArchive(root, kTreasureBox.mClass)) return false;
   // The padlocks a door's scenario mounts: created at run time, their
   // class archives are fetched like a placed object's.
   for (const char* lock : {"uOm0014SF", "uOm0014SB", "uOm0014WF", "uOm0014WB"})

@@ -57,6 +57,11 @@ constexpr StageObjectRow kSecondStageObjectRows[] = {
 };
 std::unique_ptr<rLayout> secondStageObjectList();
 
+// Stage 100's treasure box after list 1's rows: a wooden chest east of the
+// start, its origin 105 above the paving, turned to open from its +z side
+// (toward the start); it holds the lot's "boxspray".
+constexpr StageObjectRow kTreasureBox = {"uOm088a", {900.0f, 105.0f, -600.0f}, 3.14159265f};
+
 // Stage 100's object-model entries after the door in its object list: the
 // coin floating in front of the start, the bolted lid to its left (turned a
 // quarter) and the co-op area behind the start, a box 300 wide, 200 high and

@@ -982,7 +982,7 @@ std::vector<std::unique_ptr<rLayout>> placementLists(s32 stage) {
     item->mPosition = item->mItemSet.mPos;
     item->mItemSet.SetType = row.mSetType;
     if (row.mOwnerSetNo >= 0) {
-      item->mItemSet.SetLotNo = 0;
+      item->mItemSet.SetLotNo = row.mOwnerLotNo;
       item->mItemSet.SetNo = row.mOwnerSetNo;
     }
     items->addSetInfo(new rLayout::SetInfo(kItemClass, item));

@@ -119,7 +119,11 @@ struct ItemRow {
   f32 mPos[3];
   u16 mSetType;
   s16 mOwnerSetNo;
+  s16 mOwnerLotNo = 0;  // the owner's placement list
 };
+// Stage 100's treasure box: the first entry after the spots and the winch
+// yard in placed-object list 1.
+constexpr s16 kTreasureBoxLotNo = 1, kTreasureBoxSetNo = 8;
 // Stage 100's item lot: the handgun, the rifle and a box of ammunition by
 // the players' start, a first-aid spray further in, the key card by the back
 // building, the ammunition the door drops when it opens and the box held in
@@ -135,6 +139,8 @@ constexpr ItemRow kItemRows[] = {
     {kStageNo, "doorammo", kItemAmmo, {300.0f, 0.0f, 0.0f}, kItemSetByOwner, 0},
     // Held in the co-op chest (placement 9 of the object list) until it opens.
     {kStageNo, "chestammo", kItemAmmo, {1300.0f, 0.0f, -350.0f}, kItemSetHeld, 9},
+    // Seated in the treasure box (list 1, placement 8) until it opens.
+    {kStageNo, "boxspray", kItemFirstAid, {900.0f, 0.0f, -600.0f}, kItemSetHeld, kTreasureBoxSetNo, kTreasureBoxLotNo},
     {kSecondStage, "item00", kItemId, {0.0f, 0.0f, 0.0f}, kItemSetAtStart, -1},
     // Stage 114's handgun, a short walk ahead of the chapter's start (the
     // players arrive with nothing in the ring's cells).

@@ -17,11 +17,12 @@ from xml.sax.saxutils import quoteattr
 MACHINE = {"name": "s601fix00", "state": "Opening", "order": "Event", "param": "opening",
            "values": [("s32", "mStageNo", 601), ("s32", "mEventNo", 0), ("u32", "mSceNo", 1176)]}
 
-# Stage 100's item lot: name, item id, position, set type, owner record.
+# Stage 100's item lot: name, item id, position, set type, owner record and
+# the owner's placement list (0 unless given).
 ITEMS = [("handgun", 0x102, (150, 0, 150), 0, -1), ("rifle", 0x105, (-150, 0, 150), 0, -1),
          ("ammo", 513, (0, 0, 250), 0, -1), ("firstaid", 774, (400, 0, 500), 0, -1),
          ("keycard", 0x503, (-1100, 0, 500), 0, -1), ("doorammo", 513, (300, 0, 0), 7, 0),
-         ("chestammo", 513, (1300, 0, -350), 3, 9)]
+         ("chestammo", 513, (1300, 0, -350), 3, 9), ("boxspray", 774, (900, 0, -600), 3, 8, 1)]
 
 
 # Stage 100's placed-object list 1: record class, unit class, position, yaw
@@ -33,7 +34,8 @@ OBJECTS = [("cSetInfoOmLadderV", "uOmLadderV", (-585, 0, 1030), 1.57079633, 300)
            ("cSetInfoCoord", "uOm0875", (-650, 0, -1250), 0.0, None),
            ("cSetInfoCoord", "uOm086f", (-860, 0, -1410), 0.0, None),
            ("cSetInfoCoord", "uOm086f", (-620, 0, -1400), 0.0, None),
-           ("cSetInfoCoord", "uOm08ad", (-1810, 0, 0), 0.0, None)]
+           ("cSetInfoCoord", "uOm08ad", (-1810, 0, 0), 0.0, None),
+           ("cSetInfoCoord", "uOm088a", (900, 105, -600), 3.14159265, None)]
 
 
 # Stage 100's enemy list 5: position, search circle and forward reach, the
@@ -125,7 +127,7 @@ def lot():
     doc = Doc()
     doc.open("class", "rLayout", "rLayout", root=True)
     doc.array("mSetInfos", len(ITEMS))
-    for name, item, pos, set_type, owner in ITEMS:
+    for name, item, pos, set_type, owner, *owner_lot in ITEMS:
         doc.open("classref", "rLayout::SetInfo")
         doc.value("string", "mInfoClass", "cSetInfoItem")
         doc.value("string", "mUnitClass", "uItem")
@@ -136,7 +138,7 @@ def lot():
         doc.vector("Pos", pos)
         doc.value("u16", "ItemId", item)
         doc.value("u16", "SetType", set_type)
-        doc.value("s16", "SetLotNo", 0 if owner >= 0 else -1)
+        doc.value("s16", "SetLotNo", (owner_lot[0] if owner_lot else 0) if owner >= 0 else -1)
         doc.value("s16", "SetNo", owner)
         doc.close("class")
         doc.close("classref")

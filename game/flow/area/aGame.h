@@ -599,6 +599,9 @@ public:
   void addKillScore(s32 team, s32 points, s32 column);
   void startBonusTime(s32 slot);
   void addMatchTime(f32 seconds);
+  // A time bonus of n seconds on the countdown (the hourglass's), under the
+  // area's lock: the host's alone, sent to the peers in a session.
+  void addTime(s32 n);
   void applyMatchTime(f32 seconds);
   // The host's match timer for one frame; true when the match ended this frame.
   bool updateMatchTimer(f32 seconds);

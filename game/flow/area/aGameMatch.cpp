@@ -204,6 +204,11 @@ void aGame::addMatchTime(f32 seconds) {
   applyMatchTime(seconds);
 }
 
+void aGame::addTime(s32 n) {
+  std::lock_guard<std::recursive_mutex> guard(mLock);
+  addMatchTime(f32(n));
+}
+
 void aGame::applyMatchTime(f32 seconds) {
   cGameSys* game = gameSys();
   if (!game) return;

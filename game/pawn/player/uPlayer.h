@@ -643,6 +643,9 @@ public:
   f32 mThanksTimer = 0;
   // The close-up camera word: 1 while a grab shows the player's face up close.
   u8 mCloseUpCamera = 0;
+  // 1 while an object's callback camera shows the player's view (a treasure
+  // box opening): the object decides which views show the player then.
+  u8 mbCallbackCamera = 0;
   u8 mSubCueKind = 0;
   f32 mSubCueTime = 0.0f;
   s32 mVoiceChannel = -1, mVoiceNo = -1;

@@ -549,6 +549,7 @@ void uPlayer::requestPrompts() {
 void uPlayer::stepViewport() {
   const sNoxCamera* cameras = sNoxCamera::get();
   if (mControlKind != kControlPad || !cameras || !cameras->isOwnCameraShown(mPlayerNo)) return;
+  if (mbCallbackCamera) return;
   const sNoxArea* areas = sNoxArea::get();
   aGame* game = areas ? areas->isGameArea() : nullptr;
   if (game && game->isPlayerStopped(mPlayerNo)) return;

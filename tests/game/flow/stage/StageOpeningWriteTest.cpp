@@ -5,6 +5,7 @@
 // written by hand.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -101,7 +102,7 @@ void expectItemLot(const rLayout& lot) {
     EXPECT_EQ(item->mItemSet.ItemId, rows[n].mItemId);
     EXPECT_EQ(item->mItemSet.SetType, rows[n].mSetType);
     EXPECT_EQ(item->mItemSet.SetNo, rows[n].mOwnerSetNo);
-    EXPECT_EQ(item->mItemSet.SetLotNo, rows[n].mOwnerSetNo >= 0 ? 0 : -1);
+    EXPECT_EQ(item->mItemSet.SetLotNo, rows[n].mOwnerSetNo >= 0 ? rows[n].mOwnerLotNo : -1);
     EXPECT_EQ(item->mItemSet.mPos.x, rows[n].mPos[0]);
     EXPECT_EQ(item->mItemSet.mPos.z, rows[n].mPos[2]);
     EXPECT_EQ(item->mItemSet.mLifeTime, cSetInfoItem::kPlacedLifeTime);
@@ -193,6 +194,10 @@ TEST(StageOpeningSeeds, TheSeedsAreTheWrittenFiles) {
                {"rAIFSMXml/s601fix00.fsm.xml", std::vector<u8>(xml.begin(), xml.end())}};
   for (const auto& seed : seeds) {
     const std::string file = std::string(GW_SOURCE_ROOT) + "/fuzz/corpus/" + seed.mSeed;
+    // GW_WRITE_SEEDS set: written anew.
+    if (std::getenv("GW_WRITE_SEEDS"))
+      std::ofstream(file, std::ios::binary)
+          .write(reinterpret_cast<const char*>(seed.mBytes.data()), std::streamsize(seed.mBytes.size()));
     std::ifstream in(file, std::ios::binary);
     const std::vector<u8> held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_FALSE(held.empty()) << seed.mSeed;
