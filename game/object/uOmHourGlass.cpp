@@ -31,7 +31,7 @@ namespace {
 
 using Glass = uOmHourGlass;
 
-const uPawn::ActionRow kGlassRows[2] = {{&Glass::cActWait::DTI, 0}, {&Glass::cActBreak::DTI, 0}};
+const uPawn::ActionRow kHourGlassRows[2] = {{&Glass::cActWait::DTI, 0}, {&Glass::cActBreak::DTI, 0}};
 
 constexpr uWork::ResourceRow kRows0100[] = {
     {"pawn\\om\\om0100\\model\\om0100", &rModel::DTI},
@@ -58,7 +58,7 @@ uOmHourGlass::uOmHourGlass() {
 
 uOmHourGlass::~uOmHourGlass() { clearActions(); }
 
-const uPawn::ActionRow* uOmHourGlass::getActionTable() { return kGlassRows; }
+const uPawn::ActionRow* uOmHourGlass::getActionTable() { return kHourGlassRows; }
 
 void uOmHourGlass::init() {
   uObjModel::init();

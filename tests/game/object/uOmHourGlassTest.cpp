@@ -25,7 +25,7 @@
 
 namespace {
 
-using Glass = uOmHourGlass;
+using HourGlassKind = uOmHourGlass;
 
 class HourGlass : public cooptest::CoopWorld {
 protected:
@@ -48,7 +48,7 @@ protected:
     sResource::get()->setRootDirectory(mSavedRoot.c_str());
     CoopWorld::TearDown();
   }
-  Glass* make(bool angleFlag = true) {
+  HourGlassKind* make(bool angleFlag = true) {
     mpGlass = std::make_unique<uOm0100>();
     mpGlass->setState(cUnit::kStateActive);
     mpGlass->mPos = ZeVector3(0, 0, 300);
@@ -78,13 +78,13 @@ protected:
 
   gametest::ModelRoot mRoot;
   std::string mSavedRoot;
-  std::unique_ptr<Glass> mpGlass;
+  std::unique_ptr<HourGlassKind> mpGlass;
 };
 
 TEST_F(HourGlass, RecordsTheZoneAndPromptAndTheDelayOfEachCharacter) {
-  EXPECT_EQ(Glass::DTI.getFlags(), 1u);
+  EXPECT_EQ(HourGlassKind::DTI.getFlags(), 1u);
   EXPECT_EQ(uOm0100::DTI.getId(), 0x06010000u);
-  Glass* glass = make();
+  HourGlassKind* glass = make();
   EXPECT_EQ(glass->mLife, 60);
   EXPECT_EQ(glass->mLifeMax, 60);
   EXPECT_EQ(glass->mHitSetGroup[0], 0u);
@@ -94,7 +94,7 @@ TEST_F(HourGlass, RecordsTheZoneAndPromptAndTheDelayOfEachCharacter) {
   EXPECT_EQ(glass->getResourceTable()[1].mpClass, &rAreaHitShape::DTI);
   EXPECT_EQ(glass->getFocusPos().y, 170.0f);
   EXPECT_TRUE(glass->mObjAdj.isAllSkip()) << "it pushes nothing while it waits";
-  const auto* wait = static_cast<const Glass::cActWait*>(glass->getRunningAction());
+  const auto* wait = static_cast<const HourGlassKind::cActWait*>(glass->getRunningAction());
   ASSERT_NE(wait->mpZone, nullptr);
   EXPECT_EQ(wait->mpZone->mFlags, 0x03000010u | 0x00200000u | 0x00400000u);
   ASSERT_NE(wait->mpPrompt, nullptr);
@@ -109,25 +109,25 @@ TEST_F(HourGlass, RecordsTheZoneAndPromptAndTheDelayOfEachCharacter) {
   };
   for (const Delay& d : {Delay{0, 0.6333333f}, Delay{1, 0.6f}, Delay{2, 0.5666667f}, Delay{3, 0.7f},
                          Delay{4, 0.6f}, Delay{0xffff, 0.6f}})
-    EXPECT_EQ(Glass::getBreakDelay(d.id), d.seconds) << d.id;
+    EXPECT_EQ(HourGlassKind::getBreakDelay(d.id), d.seconds) << d.id;
 }
 
 TEST_F(HourGlass, ThePunchAddsItsLifeOnceAfterTheDelayThenItShrinksAwayAndTheSecondPlayerIsRefused) {
-  Glass* glass = make();
+  HourGlassKind* glass = make();
   glass->mLife = 45;
   uPlayer* a = player(0);
   uPlayer* b = player(1);
   const f32 start = game().mMatchTime;
-  Glass::onPromptPress(glass, 0, 0, 0, 0.0f);
-  EXPECT_EQ(glass->mActionNo, Glass::kActBreak);
-  Glass::onPromptPress(glass, 1, 0, 0, 0.0f);
+  HourGlassKind::onPromptPress(glass, 0, 0, 0, 0.0f);
+  EXPECT_EQ(glass->mActionNo, HourGlassKind::kActBreak);
+  HourGlassKind::onPromptPress(glass, 1, 0, 0, 0.0f);
   b->stepAction();
   EXPECT_EQ(b->mActionNo, 0) << "refused";
   glass->stepAction();
-  EXPECT_EQ(a->mActionNo, Glass::kPlayerPunchAction);
+  EXPECT_EQ(a->mActionNo, HourGlassKind::kPlayerPunchAction);
   EXPECT_EQ(a->mpObjLink.get(), glass);
   EXPECT_FALSE(glass->mObjAdj.isAllSkip()) << "it pushes the puncher while it is hit";
-  const f32 delay = Glass::getBreakDelay((a->getKindId() >> 8) & 0xFFFFu);
+  const f32 delay = HourGlassKind::getBreakDelay((a->getKindId() >> 8) & 0xFFFFu);
   const s32 delayFrames = s32(std::ceil(delay * 32.0f));
   for (s32 i = 0; i < delayFrames; ++i) glass->stepAction();
   EXPECT_EQ(game().mMatchTime, start) << "not before the punch lands";
@@ -138,7 +138,7 @@ TEST_F(HourGlass, ThePunchAddsItsLifeOnceAfterTheDelayThenItShrinksAwayAndTheSec
   EXPECT_TRUE(glass->mObjAdj.isAllSkip());
   for (s32 i = 0; i < 32; ++i) glass->stepAction();
   EXPECT_EQ(game().mMatchTime, start + 45.0f) << "once";
-  const auto* vanish = static_cast<const Glass::cActBreak*>(glass->getRunningAction());
+  const auto* vanish = static_cast<const HourGlassKind::cActBreak*>(glass->getRunningAction());
   EXPECT_NEAR(vanish->mTimer, 1.0f, 1.5f / 32.0f);
   const f32 s = std::sin(vanish->mTimer * cSub::kPi / 4.0f);
   EXPECT_NEAR(glass->mScale.x, s, 1e-4f);
@@ -150,14 +150,14 @@ TEST_F(HourGlass, ThePunchAddsItsLifeOnceAfterTheDelayThenItShrinksAwayAndTheSec
 }
 
 TEST_F(HourGlass, AGuestOrALostPartnerGivesNoTime) {
-  Glass* glass = make(false);
-  const auto* wait = static_cast<const Glass::cActWait*>(glass->getRunningAction());
+  HourGlassKind* glass = make(false);
+  const auto* wait = static_cast<const HourGlassKind::cActWait*>(glass->getRunningAction());
   ASSERT_NE(wait->mpZone, nullptr);
   EXPECT_EQ(wait->mpZone->mFlags, 0x03000010u | 0x00400000u);
   const f32 start = game().mMatchTime;
-  glass->onNetEvent(2, Glass::kWhatBreak, 1);  // no player 2: nothing
-  EXPECT_EQ(glass->mActionNo, Glass::kActWait);
-  glass->requestAction(Glass::kActBreak, uPawn::kNetFlagLocal, glass, -1, 0);
+  glass->onNetEvent(2, HourGlassKind::kWhatBreak, 1);  // no player 2: nothing
+  EXPECT_EQ(glass->mActionNo, HourGlassKind::kActWait);
+  glass->requestAction(HourGlassKind::kActBreak, uPawn::kNetFlagLocal, glass, -1, 0);
   for (s32 i = 0; i < 40; ++i) glass->stepAction();
   EXPECT_EQ(game().mMatchTime, start) << "the break waits for a partner that is a player";
   EXPECT_TRUE(glass->isAlive());
