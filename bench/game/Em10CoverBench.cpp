@@ -162,10 +162,10 @@ struct World {
       made->mPos = kTargetPos + ZeVector3(std::sin(angle) * radius, 0, std::cos(angle) * radius);
       made->setAngleY(f32(ry % 6283) * 0.001f - 3.1415f);
       const bool serves = spot && (i / 2) % 8 != 7;
-      if (!serves && spot) {
-        if (auto* c = made->castTo<uOmCrouch>()) c->mCover.mCoverMask = 0;
-        if (auto* w = made->castTo<uOmWallStick>()) w->mCover.mCoverMask = 0;
-      }
+      // A serving spot is placed for enemies ("UseTarget" 0x2), the others for nobody.
+      const u8 users = serves ? cCoverSpot::kUserEnemy : 0;
+      if (auto* c = made->castTo<uOmCrouch>()) c->mCover.mUsers = users;
+      if (auto* w = made->castTo<uOmWallStick>()) w->mCover.mUsers = users;
       mRecords.push_back({made->mPos, made->getAngleY(), serves});
       if (spot) mSpots.push_back(made);
     }

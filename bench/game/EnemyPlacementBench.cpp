@@ -441,7 +441,7 @@ void plainObjectKind(World& w, u32 k) {
       auto& u = w.unit<uOmCrouch>(k);
       plainCoord(r, u);
       u.setAreaShape(r.getShape());
-      u.mUseTarget = r.UseTarget;
+      u.mCover.mUsers = r.UseTarget;
       return;
     }
     case 7:
@@ -528,7 +528,7 @@ void plainObjectKind(World& w, u32 k) {
       plainCoord(r, u);
       u.setAreaShape(r.getShape());
       u.mbStickSide = r.StickSide;
-      u.mUseTarget = r.UseTarget;
+      u.mCover.mUsers = r.UseTarget;
       return;
     }
     default: {

@@ -164,11 +164,11 @@ struct Scene {
       switch (i % 4) {
         case 0:
           if (auto* spot = partnerstagescene::placeObject<uOmCrouch>(40, no, pos))
-            spot->mUseTarget = cCoverSpot::kUserAll, unit = spot;
+            spot->mCover.mUsers = cCoverSpot::kUserAll, unit = spot;
           break;
         case 1:
           if (auto* spot = partnerstagescene::placeObject<uOmWallStick>(40, no, pos))
-            spot->mUseTarget = cCoverSpot::kUserAll, unit = spot;
+            spot->mCover.mUsers = cCoverSpot::kUserAll, unit = spot;
           break;
         case 2: unit = partnerstagescene::placeObject<uOm0823>(40, no, pos); break;
         default: unit = partnerstagescene::placeObject<uOm002a>(40, no, pos); break;

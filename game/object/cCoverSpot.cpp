@@ -1,6 +1,8 @@
 // The cover spots' distances to the players.
 #include "game/object/cCoverSpot.h"
 
+#include <cmath>
+
 #include "core/math/ZeVector.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/pawn/player/uPlayer.h"
@@ -26,4 +28,34 @@ bool cCoverSpot::isUsableBy(s32 n, u8 users, const ZeVector3& spot, f32 facing) 
   const f32 back = cSub::wrapAngle(facing + kPi);
   if (p->mbCoverThreatPoint) return cSub::isYawInRange(spot, p->mCoverThreatPoint, back, p->mCoverHalfAngle);
   return cSub::isAngleInRange(cSub::wrapAngle(p->mCoverThreatAngles.y + kPi), back, p->mCoverHalfAngle);
+}
+
+bool cCoverSpot::acceptsControl(s32 controlKind, u8 users, bool network) {
+  switch (controlKind) {
+    case uPlayer::kControlPad:
+      return (users & kUserPad) != 0;
+    case uPlayer::kControlComputer:
+      return (users & kUserComputer) != 0;
+    case uPlayer::kControlNetwork:
+      return network && (users & kUserPad) != 0;
+    default:
+      return false;
+  }
+}
+
+bool cCoverSpot::isNearestUser(s32 n, u8 users, const ZeVector3& place, const ZeVector3& blockFrom, f32 yaw) {
+  const sPlayer* players = sPlayer::get();
+  const uPlayer* player = players && n >= 0 && n < kSlotNum ? players->getPlayer(n) : nullptr;
+  if (!player) return false;
+  const f32 own = (place - player->mPos).lengthSq();
+  for (s32 m = 0; m < kSlotNum; ++m) {
+    const uPlayer* other = m == n ? nullptr : players->getPlayer(m);
+    if (!other) continue;
+    const ZeVector3& at = other->mPos;
+    const f32 d = (place - at).lengthSq();
+    const f32 toward = std::atan2(at.x - blockFrom.x, at.z - blockFrom.z);
+    if (d < kBlockRadius * kBlockRadius && std::fabs(cSub::angleDiff(toward, yaw)) < 1.5707964f) return false;
+    if (acceptsControl(other->mControlKind, users, true) && (d < own || (d == own && m < n))) return false;
+  }
+  return true;
 }

@@ -1,6 +1,7 @@
-// What a cover spot (a crouch spot or a wall spot) keeps of the enemies that
-// use it: the kinds of user it gives cover to, whether an enemy holds it, and
-// its squared distance to each player, renewed every frame.
+// What a cover spot (a crouch spot or a wall spot) keeps of its users: the
+// kinds of user it gives cover to (the placement's "UseTarget"), whether
+// anybody holds it, and its squared distance to each player, renewed every
+// frame.
 #pragma once
 
 #include "core/ZeTypes.h"
@@ -8,13 +9,11 @@
 struct ZeVector3;
 
 struct cCoverSpot {
-  // Kind bit 2: the spot gives cover to enemies.
-  static constexpr u32 kKindEnemy = 1u << 2;
-  // The cover value for the kind bits: non-zero when the spot serves them.
-  u32 getCoverValue(u32 kindBits) const { return mCoverMask & kindBits; }
-  // An enemy may take the spot while no other enemy holds it.
-  bool accepts() const { return mbEnemyUsed == 0; }
-  void markUsed(bool used) { mbEnemyUsed = used ? 1 : 0; }
+  static constexpr u8 kUserAll = 0x1, kUserEnemy = 0x2, kUserPad = 0x4, kUserComputer = 0x8;
+  // The kind enemy intelligence asks for.
+  static constexpr u32 kKindEnemy = kUserEnemy;
+  // The free byte when the mask shares a bit with the user kinds, else 0.
+  u8 getCoverValue(u32 mask) const { return (mask & mUsers) ? mbFree : 0; }
   // The squared distance from the spot to each player slot 0-3 (-1 for an
   // empty slot), as the spot's move last measured it.
   static constexpr s32 kSlotNum = 4;
@@ -28,9 +27,20 @@ struct cCoverSpot {
   // half-angle of the spot's back (its facing turned by pi), seen from the
   // spot; else the request's angle turned by pi lies within the half-angle
   // of the spot's back.
-  static constexpr u8 kUserAll = 0x1, kUserEnemy = 0x2, kUserPad = 0x4, kUserComputer = 0x8;
   static bool isUsableBy(s32 n, u8 users, const ZeVector3& spot, f32 facing);
-  u32 mCoverMask = 0xffu;
-  u8 mbEnemyUsed = 0;
+  // Whether a player of that control kind may take a spot's prompt: a pad
+  // player with 0x4, a computer partner with 0x8; with `network`, a player
+  // driven over the network counts as a pad player (it may stand in the
+  // way, never take the prompt).
+  static bool acceptsControl(s32 controlKind, u8 users, bool network);
+  // The prompt's nearest-player rule for player n (accepted already) at the
+  // spot's place `place`: refused when another player stands within
+  // kBlockRadius of it and within pi/2 of `yaw` seen from `blockFrom`
+  // (somebody occupies the place), or when an accepted other player is
+  // nearer to it, or as near with a lower number.
+  static constexpr f32 kBlockRadius = 60.0f;
+  static bool isNearestUser(s32 n, u8 users, const ZeVector3& place, const ZeVector3& blockFrom, f32 yaw);
+  u8 mUsers = kUserPad;
+  u8 mbFree = 1;  // nobody holds the spot
   f32 mPlDistSq[kSlotNum] = {-1.0f, -1.0f, -1.0f, -1.0f};
 };

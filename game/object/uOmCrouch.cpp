@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/object/ZeProperty.h"
+#include "core/object/ZePropertyList.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/system/cNoxMainState.h"
@@ -31,28 +33,12 @@ constexpr u32 kStateLeavingCover = 0x8000;
 
 uOmCrouch* spotOf(cUnit* owner) { return owner ? owner->castTo<uOmCrouch>() : nullptr; }
 
-f32 distSq(const ZeVector3& a, const ZeVector3& b) {
-  const f32 x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
-  return x * x + y * y + z * z;
-}
-
 bool isCrouching(const uPlayer* p) { return (p->mState & uPlayer::kStateCrouch) != 0; }
 
-// Who the prompt may go to: a pad player with user kind 0x4, a computer
-// partner with 0x8; with `network`, a player driven over the network counts
-// as a pad player (it may stand in the way, never take the prompt).
+// Who the prompt may go to (0x1 stands for both player kinds).
 bool isAcceptedUser(const uPlayer* p, u8 users, bool network) {
   if (users & cCoverSpot::kUserAll) users |= cCoverSpot::kUserPad | cCoverSpot::kUserComputer;
-  switch (p->mControlKind) {
-    case uPlayer::kControlPad:
-      return (users & cCoverSpot::kUserPad) != 0;
-    case uPlayer::kControlComputer:
-      return (users & cCoverSpot::kUserComputer) != 0;
-    case uPlayer::kControlNetwork:
-      return network && (users & cCoverSpot::kUserPad) != 0;
-    default:
-      return false;
-  }
+  return cCoverSpot::acceptsControl(p->mControlKind, users, network);
 }
 
 void removePrompt(cActionButton*& prompt) {
@@ -67,6 +53,27 @@ uOmCrouch::~uOmCrouch() {
   removeZone(mpZone);
 }
 
+void uOmCrouch::registerProperties(ZePropertyList* list) {
+  uPawn::registerProperties(list);
+  list->addMarker(this, ZeProperty::kGroup, "Crouch Param");
+  list->addArray(this, "PlLook", ZeProperty::kBool, mbPlLook, ZeProperty::kAttrReadOnly);
+  list->addArray(this, "PlDist", ZeProperty::kF32, mPlDist, ZeProperty::kAttrReadOnly);
+  list->addMember(this, "Keep Crouch", ZeProperty::kBool, &mbEnable);
+  list->addMember(this, "Appear Pos", ZeProperty::kVector3, &mAppearPos, ZeProperty::kAttrReadOnly);
+  list->addMarker(this, ZeProperty::kGroupEnd, "");
+}
+
+bool uOmCrouch::requestUseByEnemy(cUnit* enemy) {
+  const uWork* work = enemy ? enemy->castTo<uWork>() : nullptr;
+  if (!work || work->mWorkId == 0 || !(mCover.mUsers & cCoverSpot::kUserEnemy) || !mCover.mbFree || !mbEnable ||
+      !tryReserveShared(kEnemySlot))
+    return false;
+  requestAction(kRowCrouch, 0, enemy, -1, 0);
+  mHolder = -1;
+  mCover.mbFree = 0;
+  return true;
+}
+
 void uOmCrouch::init() {
   uObjModel::init();
   buildActionTable(getActionTable(), getActionCount());
@@ -75,7 +82,7 @@ void uOmCrouch::init() {
   updateLocalMatrix();
   updateWorldMatrix();
   cSub::transformPointByMatrix(mAppearPos, ZeVector3(0, 0, kAppearAhead), mWorldMat);
-  if (mUseTarget & cCoverSpot::kUserAll) mUseTarget |= cCoverSpot::kUserPad | cCoverSpot::kUserComputer;
+  if (mCover.mUsers & cCoverSpot::kUserAll) mCover.mUsers |= cCoverSpot::kUserPad | cCoverSpot::kUserComputer;
 }
 
 const uPawn::ActionRow* uOmCrouch::getActionTable() { return omcrouch::kCrouchRows; }
@@ -96,6 +103,10 @@ void uOmCrouch::move() {
   uObjModel::move();
   mPromptTimer = std::max(0.0f, mPromptTimer - getObjectStep());
   mCover.renewDistances(mPos);
+  for (s32 n = 0; n < cCoverSpot::kSlotNum; ++n) {
+    const f32 d = mCover.getPlayerDistSq(n);
+    if (d >= 0.0f) mPlDist[n] = std::sqrt(d);
+  }
 }
 
 // ---- Requests
@@ -149,22 +160,11 @@ s32 uOmCrouch::canPlayerUse(cUnit* owner, s32 n, s32) {
   const uOmCrouch* spot = omcrouch::spotOf(owner);
   const uPlayer* player = coopobject::playerOf(n);
   if (!spot || !player || omcrouch::isCrouching(player) ||
-      !omcrouch::isAcceptedUser(player, spot->mUseTarget, false))
+      !omcrouch::isAcceptedUser(player, spot->mCover.mUsers, false))
     return 0;
-  const f32 own = omcrouch::distSq(spot->mAppearPos, player->mPos);
-  const f32 yaw = spot->getAngle().y;
-  for (s32 m = 0; m < cCoverSpot::kSlotNum; ++m) {
-    const uPlayer* other = m == n ? nullptr : coopobject::playerOf(m);
-    if (!other) continue;
-    const ZeVector3& at = other->mPos;
-    const f32 d = omcrouch::distSq(spot->mAppearPos, at);
-    // Somebody stands in the place on the side the spot faces.
-    const f32 toward = std::atan2(at.x - spot->mAppearPos.x, at.z - spot->mAppearPos.z);
-    if (d < kBlockRadius * kBlockRadius && std::fabs(cSub::angleDiff(toward, yaw)) < 1.5707964f) return 0;
-    // The prompt goes to the nearest eligible player, ties to the lower number.
-    if (omcrouch::isAcceptedUser(other, spot->mUseTarget, true) && (d < own || (d == own && m < n))) return 0;
-  }
-  return 1;
+  u8 users = spot->mCover.mUsers;
+  if (users & cCoverSpot::kUserAll) users |= cCoverSpot::kUserPad | cCoverSpot::kUserComputer;
+  return cCoverSpot::isNearestUser(n, users, spot->mAppearPos, spot->mAppearPos, spot->getAngle().y) ? 1 : 0;
 }
 
 s32 uOmCrouch::canPlayerRelease(cUnit* owner, s32 n, s32) {
@@ -190,7 +190,7 @@ void uOmCrouch::cActWait::start() {
 
 void uOmCrouch::cActWait::move() {
   uOmCrouch* spot = getSpot();
-  if (!spot || !(spot->mUseTarget & (cCoverSpot::kUserPad | cCoverSpot::kUserComputer))) return;
+  if (!spot || !(spot->mCover.mUsers & (cCoverSpot::kUserPad | cCoverSpot::kUserComputer))) return;
   if (!spot->mbEnable) {
     omcrouch::removePrompt(mpPrompt);
     return;
@@ -221,7 +221,7 @@ void uOmCrouch::cActCrouch::start() {
     spot->mHolder = -1;
   }
   spot->mbSelfRelease = 0;
-  spot->mbFree = 0;
+  spot->mCover.mbFree = 0;
 }
 
 void uOmCrouch::cActCrouch::move() {
@@ -230,7 +230,7 @@ void uOmCrouch::cActCrouch::move() {
   cUnit* holder = getPartner();
   auto release = [spot] {
     spot->mbRelease = 0;
-    spot->mbFree = 1;
+    spot->mCover.mbFree = 1;
     spot->requestAction(kRowWait, kNetFlagLocal, nullptr, -1, 0);
     spot->mHolder = -1;
   };

@@ -36,8 +36,9 @@ public:
   // Neither prompt shows for this long after a stand-up.
   static constexpr f32 kStandUpPause = 0.3f;
   // Where a user comes in: this far ahead of the spot; somebody within
-  // kBlockRadius of that point on the side the spot faces hides the prompt.
-  static constexpr f32 kAppearAhead = 50.0f, kBlockRadius = 60.0f;
+  // cCoverSpot::kBlockRadius of that point on the side the spot faces hides
+  // the prompt.
+  static constexpr f32 kAppearAhead = 50.0f;
 
   class cActBase : public cAction {
     ZE_DTI_DECLARE(cActBase)
@@ -63,7 +64,10 @@ public:
     s32 mHolderKind = 0;  // 0 a player, 1 another character
   };
 
-  uOmCrouch() = default;
+  uOmCrouch() { mFlags |= kFlagFix; }
+  // The pawn's properties, then "Crouch Param": "PlLook", "PlDist", "Keep
+  // Crouch", "Appear Pos".
+  void registerProperties(ZePropertyList* list) override;
   void init() override;
   const ActionRow* getActionTable() override;
   u32 getActionCount() override { return 2; }
@@ -76,6 +80,13 @@ public:
   static s32 canPlayerRelease(cUnit* owner, s32 n, s32);
   // Frees the holder at the holding row's next step.
   void requestRelease() { mbRelease = 1; }
+  // The free byte when the mask shares a bit with the user kinds, else 0.
+  u8 getCoverValue(u8 mask) const { return mCover.getCoverValue(mask); }
+  // An enemy takes the spot (row 1, the enemy pseudo-slot 4 reserved):
+  // refused without the enemy's network work id, without user kind 0x2,
+  // while held, while "Keep Crouch" is 0 or when the slot is taken.
+  static constexpr s32 kEnemySlot = 4;
+  virtual bool requestUseByEnemy(cUnit* enemy);
   // Action target = this spot's position and yaw, word 0, object = this
   // spot; then action 10 (stays local, no partner) and the player becomes
   // the spot's user. False when the request was refused.
@@ -84,7 +95,7 @@ public:
   cUnitHandle mpUser;
   // 0: the spot is switched off: no prompt, and its holder is let go.
   u8 mbEnable = 1;
-  u8 mbFree = 1;         // nobody holds the spot
+
   u8 mbRelease = 0;      // the holding row lets its holder go
   u8 mbSelfRelease = 0;  // the holder left through its stand-up prompt
   f32 mPromptTimer = 0.0f;
@@ -95,12 +106,16 @@ public:
   // The move renews the spot's distances to the players.
   void move() override;
   cCoverSpot mCover;
+  // "PlDist" (the distances of mCover's squares) and "PlLook" (kept for
+  // other subsystems; the spot neither writes nor reads it).
+  f32 mPlDist[cCoverSpot::kSlotNum] = {};
+  bool mbPlLook[cCoverSpot::kSlotNum] = {};
   // The is-usable-by query: the placement's user kinds and, for a computer
   // partner, its cover request against the spot's back.
   // The spot held by somebody else serves nobody.
   bool acceptsPlayer(s32 slot) override {
     if (mActionNo != kRowWait && mHolder != slot) return false;
-    return cCoverSpot::isUsableBy(slot, mUseTarget, mPos, getAngleY());
+    return cCoverSpot::isUsableBy(slot, mCover.mUsers, mPos, getAngleY());
   }
   // ---- The placement's zone (zone words 0xB200C10 with the angle window,
   // 0xB000C10 without) and the target byte.
@@ -108,5 +123,4 @@ public:
   ~uOmCrouch() override;
   void setAreaShape(AreaHitShape* shape) { mpZone = setZoneFromShape(mpZone, shape, kZoneAngle, kZonePlain); }
   cAreaHit* mpZone = nullptr;
-  u8 mUseTarget = 4;
 };

@@ -4922,7 +4922,7 @@ TEST_F(Greyward5Flow, StageOneHundredsLadderCrouchAndWallStickSpotsTakeTheirReco
   EXPECT_NEAR(crouch->mPos.z, stagetool::kStageObjectRows[1].mPos[2], kNear);
   ASSERT_NE(crouch->mpZone, nullptr);
   EXPECT_EQ(crouch->mpZone->mFlags, 0xB200C10u) << "the crouch box keeps its angle window";
-  EXPECT_EQ(crouch->mUseTarget, 4);
+  EXPECT_EQ(crouch->mCover.mUsers, 4);
   ASSERT_NE(stick, nullptr);
   ASSERT_NE(stick->mpZone, nullptr);
   EXPECT_EQ(stick->mpZone->mFlags, 0xB200C10u);

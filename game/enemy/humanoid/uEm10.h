@@ -527,7 +527,10 @@ public:
   // The cover record of a crouch or wall spot (null for any other unit); a
   // spot given up has its in-use byte cleared and is forgotten.
   static cCoverSpot* getCoverOf(cUnit* unit);
+  // The spot's release through its holding row (the spot forgotten here).
   static void releaseSpot(cUnitRef<uObjModel>& spot);
+  // The spot's enemy use (crouch or wall spot); false when it refuses.
+  static bool requestSpotUse(uObjModel* spot, uEm10* em);
   // ---- What the action preparation reads of the unit.
   // The last hit's direction, the player behind a blow (the hit handling
   // sets it; null otherwise) and the last cover spot the unit reached.

@@ -213,8 +213,18 @@ cCoverSpot* uEm10::getCoverOf(cUnit* unit) {
 }
 
 void uEm10::releaseSpot(cUnitRef<uObjModel>& spot) {
-  if (cCoverSpot* cover = getCoverOf(spot.get())) cover->markUsed(false);
+  if (uObjModel* unit = spot.get()) {
+    if (auto* crouch = unit->castTo<uOmCrouch>()) crouch->requestRelease();
+    if (auto* wall = unit->castTo<uOmWallStick>()) wall->requestRelease();
+  }
   spot = nullptr;
+}
+
+bool uEm10::requestSpotUse(uObjModel* spot, uEm10* em) {
+  if (!spot) return false;
+  if (auto* crouch = spot->castTo<uOmCrouch>()) return crouch->requestUseByEnemy(em);
+  if (auto* wall = spot->castTo<uOmWallStick>()) return wall->requestUseByEnemy(em);
+  return false;
 }
 
 void uEm10::playSeAtJointSlot(s32 n, s32 slot) {

@@ -132,8 +132,7 @@ uEmIntel10::SpotStep uEmIntel10::takeSpot(bool wall, f32 backDegrees, const cUni
     em->mpObjRequest = spot;
     return kSpotRequested;
   }
-  if (!cover->accepts()) return kSpotNone;
-  cover->markUsed(true);
+  if (!uEm10::requestSpotUse(spot, em)) return kSpotNone;
   em->setIntelTargetPos(spot->mPos);
   (wall ? em->mpWallSpot : em->mpCrouchSpot) = spot;
   return kSpotTaken;

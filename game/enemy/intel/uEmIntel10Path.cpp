@@ -125,7 +125,7 @@ bool uEmIntel10::arriveAtCover() {
     auto* wallSpot = wall ? found->castTo<uOmWallStick>() : nullptr;
     auto* crouchSpot = wall ? nullptr : found->castTo<uOmCrouch>();
     cCoverSpot* cover = wallSpot ? &wallSpot->mCover : crouchSpot ? &crouchSpot->mCover : nullptr;
-    if (!cover || !cover->getCoverValue(cCoverSpot::kKindEnemy) || !cover->accepts()) continue;
+    if (!cover || !cover->getCoverValue(cCoverSpot::kKindEnemy)) continue;
     const f32 yaw = found->getAngleY();
     const ZeVector3 front(std::sin(yaw), 0.0f, std::cos(yaw));
     ZeVector3 dest = found->mPos + front * kSpotFront;

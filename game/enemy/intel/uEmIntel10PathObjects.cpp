@@ -191,7 +191,7 @@ bool uEmIntel10::tryWindowNode() {
   if (!em || !objects) return false;
   uNoxModel* found = findNear(kIdWindow, kNearestInRange, em->mPos, kWindowRadius, kWindowHeight, em);
   uOmWindow* window = found ? found->castTo<uOmWindow>() : nullptr;
-  if (!window || window->mBusy) return false;
+  if (!window || window->mActionNo > uOmWindow::kRowWait) return false;
   // Both ends at the owner's height.
   const f32 y = em->mPos.y + kWindowLineRaise;
   const ZeVector3 from(em->mPos.x, y, em->mPos.z), to(window->mPos.x, y, window->mPos.z);
@@ -201,11 +201,11 @@ bool uEmIntel10::tryWindowNode() {
     em->mpObjRequest = window;
     return false;
   }
-  if (window->requestEnemyPass(em)) {
+  if (window->requestBangByEnemy(em)) {
     markPosition(em->mPos);
     return true;
   }
-  return window->requestEnemySecond(em);
+  return window->requestPassByEnemy(em);
 }
 
 void uEmIntel10::markPosition(const ZeVector3& position) {

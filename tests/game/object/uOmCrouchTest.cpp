@@ -59,7 +59,7 @@ protected:
     mSpot->setState(cUnit::kStateActive);
     objects->update();
     EXPECT_NE(mSpot->mWorkId, 0u);
-    mSpot->mUseTarget = users;
+    mSpot->mCover.mUsers = users;
     AHShapeBoxRotate box;
     mSpot->setAreaShape(&box);
     mSpot->init();
@@ -133,7 +133,7 @@ TEST_F(CrouchSpot, ThePromptGoesToTheNearestEligiblePlayer) {
 
 TEST_F(CrouchSpot, AFreeSpotListsItsCrouchPromptWhileSwitchedOn) {
   uOmCrouch& s = spot(0x1);
-  EXPECT_EQ(s.mUseTarget, 0x1 | 0x4 | 0x8);
+  EXPECT_EQ(s.mCover.mUsers, 0x1 | 0x4 | 0x8);
   EXPECT_EQ(s.mAppearPos.z, 50.0f);
   s.stepAction();
   const uOmCrouch::cActWait* wait = waitRow();
@@ -175,7 +175,7 @@ TEST_F(CrouchSpot, APressCrouchesThePlayerAtTheSpotUntilItLetsGo) {
   s.stepAction();
   const uOmCrouch::cActCrouch* held = crouchRow();
   ASSERT_NE(held, nullptr);
-  EXPECT_EQ(s.mbFree, 0);
+  EXPECT_EQ(s.mCover.mbFree, 0);
   ASSERT_NE(held->mpPrompt, nullptr);
   EXPECT_EQ(held->mpPrompt->mPlayer, 0) << "the stand-up prompt is the holder's alone";
   EXPECT_EQ(held->mpPrompt->mKindNo, 0x33);
@@ -201,7 +201,7 @@ TEST_F(CrouchSpot, APressCrouchesThePlayerAtTheSpotUntilItLetsGo) {
   s.stepAction();
   s.stepAction();
   EXPECT_EQ(s.mActionNo, uOmCrouch::kRowWait);
-  EXPECT_EQ(s.mbFree, 1);
+  EXPECT_EQ(s.mCover.mbFree, 1);
   EXPECT_EQ(s.mHolder, -1);
   EXPECT_NE(a->mState & 0x8000u, 0u);
 }

@@ -353,7 +353,7 @@ bool cSetInfoOmCrouch::applyToUnit(cUnit* unit) {
   uOmCrouch* crouch = objectrecord::unitAs<uOmCrouch>(unit);
   if (!crouch) return false;
   crouch->setAreaShape(mpShape);
-  crouch->mUseTarget = UseTarget;
+  crouch->mCover.mUsers = UseTarget;
   return true;
 }
 
@@ -394,7 +394,7 @@ bool cSetInfoOmWallStick::applyToUnit(cUnit* unit) {
   if (!stick) return false;
   stick->setAreaShape(mpShape);
   stick->mbStickSide = StickSide;
-  stick->mUseTarget = UseTarget;
+  stick->mCover.mUsers = UseTarget;
   return true;
 }
 

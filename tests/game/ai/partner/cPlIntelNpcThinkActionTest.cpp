@@ -202,7 +202,7 @@ TEST_F(PartnerAction, InCoverThePartnerPressesItsSpotsCrouchPrompt) {
   auto* spot = partnerstagescene::placeObject<uOmCrouch>(40, 1, at(1000, 700));
   ASSERT_NE(spot, nullptr);
   mObjects.push_back(spot);
-  spot->mUseTarget = cCoverSpot::kUserAll;
+  spot->mCover.mUsers = cCoverSpot::kUserAll;
   spot->init();
   spot->stepAction();
   cAction* running = spot->getRunningAction();

@@ -77,7 +77,7 @@ protected:
     EXPECT_NE(unit, nullptr);
     // Cover spots here serve every player, the computer partner too.
     if constexpr (std::is_same_v<T, uOmCrouch> || std::is_same_v<T, uOmWallStick>)
-      if (unit) unit->mUseTarget = cCoverSpot::kUserAll;
+      if (unit) unit->mCover.mUsers = cCoverSpot::kUserAll;
     if (unit) mObjects.push_back(unit);
     return unit;
   }
@@ -381,7 +381,7 @@ TEST_F(PartnerScan, SpotsServeTheirUserKindsAndAPartnerWhoseThreatIsInFront) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    crouch->mUseTarget = wall->mUseTarget = c.users;
+    crouch->mCover.mUsers = wall->mCover.mUsers = c.users;
     mPartner->mbCoverThreatPoint = c.pointFlag;
     mPartner->mCoverThreatPoint = c.point;
     mPartner->mCoverThreatAngles = ZeVector3(0, c.threatYaw, 0);
@@ -391,16 +391,16 @@ TEST_F(PartnerScan, SpotsServeTheirUserKindsAndAPartnerWhoseThreatIsInFront) {
   }
   // The pre-step lets go of a spot the partner may not use; the cover
   // search passes it over.
-  crouch->mUseTarget = cCoverSpot::kUserPad;
+  crouch->mCover.mUsers = cCoverSpot::kUserPad;
   mThink->mpObjNear = crouch;
   mThink->preThink();
   EXPECT_EQ(mThink->mpObjNear.get(), nullptr);
   mThink->mpTarget = nullptr;
-  wall->mUseTarget = cCoverSpot::kUserPad;
+  wall->mCover.mUsers = cCoverSpot::kUserPad;
   mThink->mCycleTimerScan = 0, mThink->mCycleScan = 0;
   mThink->scanSlot0();
   EXPECT_EQ(mThink->mpObjNear.get(), nullptr);
-  wall->mUseTarget = cCoverSpot::kUserAll;
+  wall->mCover.mUsers = cCoverSpot::kUserAll;
   mThink->mCycleTimerScan = 0, mThink->mCycleScan = 0;
   mThink->scanSlot0();
   EXPECT_EQ(mThink->mpObjNear.get(), wall);

@@ -579,14 +579,25 @@ TEST_F(Em10Body, DestroyFreesTheCoverSpotsItHeld) {
   auto* crouch = static_cast<uOmCrouch*>(objects->create(&uOmCrouch::DTI, sObjModel::kMoveLine, true, 0));
   auto* wall = static_cast<uOmWallStick*>(objects->create(&uOmWallStick::DTI, sObjModel::kMoveLine, true, 0));
   ASSERT_TRUE(crouch && wall);
-  crouch->mCover.markUsed(true);
-  wall->mCover.markUsed(true);
+  // Both held by the enemy: their holding rows with it.
+  for (uObjModel* spot : {static_cast<uObjModel*>(crouch), static_cast<uObjModel*>(wall)}) {
+    spot->setState(cUnit::kStateActive);
+    spot->init();
+    spot->stepAction();
+    spot->requestAction(1, uPawn::kNetFlagLocal, e);
+    spot->stepAction();
+  }
   e->mpCrouchSpot = crouch;
   e->mpWallSpot = wall;
-  EXPECT_FALSE(crouch->mCover.accepts());
+  EXPECT_EQ(crouch->mCover.mbFree, 0);
+  EXPECT_EQ(wall->mCover.mbFree, 0);
   e->destroy();
-  EXPECT_TRUE(crouch->mCover.accepts()) << "another enemy may take it again";
-  EXPECT_TRUE(wall->mCover.accepts());
+  // Let go through their holding rows at the next step.
+  crouch->stepAction();
+  wall->stepAction();
+  EXPECT_EQ(crouch->mCover.mbFree, 1) << "another enemy may take it again";
+  EXPECT_EQ(wall->mCover.mbFree, 1);
+  EXPECT_EQ(crouch->mActionNo, uOmCrouch::kRowWait);
   EXPECT_EQ(e->mpCrouchSpot.get(), nullptr);
   EXPECT_EQ(e->mpWallSpot.get(), nullptr);
 }

@@ -13,6 +13,8 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
+#include "game/object/uOmCrouch.h"
+#include "game/object/uOmWallStick.h"
 #include "game/pawn/player/uPlayer.h"
 #include "tests/game/enemy/em10/Em10ActionTestSupport.h"
 
@@ -99,9 +101,30 @@ protected:
     place(made, pos);
     made->setAngleY(yaw);
     objects->update();
+    // A cover spot placed for enemies ("UseTarget" 0x2), with a network
+    // entry (its enemy use reserves the shared slot) and its rows.
+    if (auto* crouch = made->castTo<uOmCrouch>()) {
+      giveWorkId(crouch);
+      crouch->mCover.mUsers = cCoverSpot::kUserEnemy;
+      crouch->init();
+    } else if (auto* wall = made->castTo<uOmWallStick>()) {
+      giveWorkId(wall);
+      wall->mCover.mUsers = cCoverSpot::kUserEnemy;
+      wall->init();
+    }
     // One frame's move: a cover spot measures its distances to the players.
     made->move();
     return static_cast<T*>(made);
+  }
+  // A network entry of the object manager for a unit made without one.
+  static void giveWorkId(uNoxModel* unit) {
+    sObjModel* objects = sObjModel::get();
+    const u16 id = objects->allocWorkId(0, 0);
+    sWork::WorkIdEntry* entry = objects->getEntryInfo(id);
+    ASSERT_NE(entry, nullptr);
+    entry->mState = sWork::kEntryPrimary;
+    entry->mpUnit = unit;
+    unit->mWorkId = id;
   }
   // The same at `pos` from the unit.
   template <class T>

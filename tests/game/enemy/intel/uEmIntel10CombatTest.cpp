@@ -161,7 +161,7 @@ TEST_F(Intel10Combat, StanceOneChoices) {
     mCi->mGunStance = 1;
     mCi->mCoverTries = c.tries;
     mCe->mpObjRequest = nullptr;
-    crouch->mCover.mCoverMask = c.spotThere ? 0xff : 0;
+    crouch->mCover.mUsers = c.spotThere ? cCoverSpot::kUserEnemy : 0;
     at(c.z, c.facing);
     EXPECT_EQ(decide(), c.choice) << c.z;
     EXPECT_EQ(mCi->mGunStance, c.stance) << c.z;
@@ -175,11 +175,15 @@ TEST_F(Intel10Combat, StanceOneLeavesItsSpotAndNeverTakesItAgain) {
   mCe->mWepType = 11;
   mCi->mGunStance = 1;
   mCe->mpCrouchSpot = crouch;
-  crouch->mCover.markUsed(true);
+  ASSERT_TRUE(crouch->requestUseByEnemy(mCe));
+  crouch->stepAction();
   mCe->mpObjGranted = crouch;
   EXPECT_EQ(decide(), 2);
   EXPECT_EQ(mCe->mpCrouchSpot.get(), nullptr);
-  EXPECT_TRUE(crouch->mCover.accepts());
+  // Let go through the holding row at its next step.
+  EXPECT_EQ(crouch->mbRelease, 1);
+  crouch->stepAction();
+  EXPECT_EQ(crouch->getCoverValue(cCoverSpot::kUserEnemy), 1);
   EXPECT_EQ(mCi->mGunStance, 2);
 }
 
@@ -203,7 +207,10 @@ TEST_F(Intel10Combat, CoverSpotsAreTakenInTwoSteps) {
   EXPECT_EQ(mCe->mDestPos, crouch->mPos);
   EXPECT_EQ(mCi->mGunStance, 2);
   EXPECT_EQ(mCi->mCoverTries, 0);
-  EXPECT_FALSE(crouch->mCover.accepts());
+  // Taken through the spot: its holding row with the enemy, the enemy slot.
+  EXPECT_EQ(crouch->getCoverValue(cCoverSpot::kUserEnemy), 0);
+  EXPECT_EQ(crouch->mActionNo, uOmCrouch::kRowCrouch);
+  EXPECT_EQ(crouch->getSharedBits(), 1u << uOmCrouch::kEnemySlot);
 
   // Another enemy granted the same spot is refused; with no wall spot it walks.
   auto* other = static_cast<CombatEm10*>(sEnemy::get()->create(&CombatEm10::DTI, sEnemy::kMoveLine, true, 1));
@@ -255,8 +262,9 @@ TEST_F(Intel10Combat, ASpotGoneBeforeItsGrantIsSkipped) {
   EXPECT_EQ(decide(), 0);
   EXPECT_EQ(mCe->mpObjRequest.get(), crouch);
   mCe->mpObjGranted = crouch;
-  // Killed: no longer found, though the grant still names it.
-  crouch->kill();
+  // Killed (through the manager: a crouch spot cannot be killed by
+  // others): no longer found, though the grant still names it.
+  sObjModel::get()->remove(crouch);
   sObjModel::get()->update();
   mCi->mGunStance = 2;
   EXPECT_EQ(decide(), 2);
@@ -278,7 +286,7 @@ TEST_F(Intel10Combat, StanceThreeChoices) {
   EXPECT_EQ(mCe->mpObjRequest.get(), wall);
   EXPECT_EQ(mCi->mCoverTries, 0);
   // No fitting wall spot: behind turns, otherwise a wait.
-  wall->mCover.mCoverMask = 0;
+  wall->mCover.mUsers = 0;
   at(-800.0f);
   EXPECT_EQ(decide(), 8);
   at(800.0f);
@@ -628,6 +636,76 @@ TEST_F(Intel10Combat, GunHandOversToOtherPlayers) {
   }
   mTarget->mStateA = mTarget->mStateB = second->mStateA = 0;
   for (s32 n = 2; n < 4; ++n) mWorld.player(n)->mStateA = 0;
+}
+
+}  // namespace em10combattest
+
+namespace em10combattest {
+
+// The spot's own answer to an enemy, through both spot kinds: who it
+// refuses, and what the grant and the release do.
+TEST_F(Intel10Combat, ACoverSpotTakesOneEnemyAndLetsItGoThroughItsHoldingRow) {
+  struct Case {
+    const char* label;
+    u8 users;
+    bool enemyHasId, keep, slotTaken, granted, wallGranted;
+  } cases[] = {
+      {"an enemy spot", cCoverSpot::kUserEnemy, true, true, false, true, true},
+      {"every kind of user", 0xf, true, true, false, true, true},
+      {"players only", cCoverSpot::kUserAll, true, true, false, false, false},
+      {"pad players only (not an enemy's bit)", cCoverSpot::kUserPad, true, true, false, false, false},
+      {"an enemy without a network id", cCoverSpot::kUserEnemy, false, true, false, false, false},
+      // A wall spot takes the enemy and its holding row lets it go at once.
+      {"switched off", cCoverSpot::kUserEnemy, true, false, false, false, true},
+      {"its shared slot taken", cCoverSpot::kUserEnemy, true, true, true, false, false},
+  };
+  for (const bool wallKind : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.label);
+      SCOPED_TRACE(wallKind ? "wall spot" : "crouch spot");
+      uObjModel* spot = wallKind ? static_cast<uObjModel*>(this->spot<uOmWallStick>({0, 0, 100}, 0.0f))
+                                 : static_cast<uObjModel*>(this->spot<uOmCrouch>({0, 0, 100}, 0.0f));
+      auto* crouch = spot->castTo<uOmCrouch>();
+      auto* wall = spot->castTo<uOmWallStick>();
+      cCoverSpot& cover = crouch ? crouch->mCover : wall->mCover;
+      cover.mUsers = c.users;
+      if (crouch) crouch->mbEnable = c.keep ? 1 : 0;
+      if (wall) wall->mbEnable = c.keep ? 1 : 0;
+      if (c.slotTaken) {
+        ASSERT_TRUE(spot->tryReserveShared(0));
+      }
+      const u32 id = mCe->mWorkId;
+      if (!c.enemyHasId) mCe->mWorkId = 0;
+      const bool granted = uEm10::requestSpotUse(spot, mCe);
+      mCe->mWorkId = id;
+      const bool expected = wallKind ? c.wallGranted : c.granted;
+      EXPECT_EQ(granted, expected);
+      spot->stepAction();
+      if (expected && c.keep) {
+        EXPECT_EQ(spot->mActionNo, 1);
+        EXPECT_EQ(spot->getSharedBits(), 1u << 4) << "the enemy pseudo-slot";
+        // Held by a character that is no player (it sits down or hides).
+        cAction* row = spot->getRunningAction();
+        const s32 holderKind = crouch ? row->castTo<uOmCrouch::cActCrouch>()->mHolderKind
+                                      : row->castTo<uOmWallStick::cActWallStick>()->mUserKind;
+        EXPECT_EQ(holderKind, 1);
+        EXPECT_EQ(cover.getCoverValue(cCoverSpot::kUserEnemy), 0) << "held";
+        cUnitRef<uObjModel> held(spot);
+        uEm10::releaseSpot(held);
+        spot->stepAction();
+        spot->stepAction();
+        EXPECT_EQ(spot->mActionNo, 0);
+        EXPECT_EQ(cover.getCoverValue(cCoverSpot::kUserEnemy), 1) << "free again";
+        EXPECT_EQ(spot->getSharedBits(), 0u) << "the slot back with the host";
+      } else {
+        spot->stepAction();
+        EXPECT_EQ(spot->mActionNo, 0);
+        EXPECT_EQ(cover.getCoverValue(cCoverSpot::kUserEnemy) != 0, (c.users & cCoverSpot::kUserEnemy) != 0);
+      }
+      sObjModel::get()->remove(spot);
+      sObjModel::get()->update();
+    }
+  }
 }
 
 }  // namespace em10combattest

@@ -21,12 +21,23 @@
 #include "game/object/uOmDoor.h"
 #include "game/object/uOmLadder.h"
 #include "game/object/uOmWindow.h"
+#include "game/pawn/work/cActionButton.h"
 #include "tests/game/enemy/intel/Intel10TestSupport.h"
 
 namespace em10test {
 
 class Intel10PathObjects : public Intel10Test {
 protected:
+  // A window with a network entry and its rows (the test tree has no window
+  // model to load), `z` ahead of the owner, facing +z: the owner behind it.
+  uOm1103* windowAhead(uEm10* owner, f32 z) {
+    auto* window = makeSpot<uOm1103>(owner->mPos + ZeVector3(0, 0, z), 0.0f);
+    giveWorkId(window);
+    window->buildActionTable(window->getActionTable(), window->getActionCount());
+    window->requestAction(uOmWindow::kRowWait, uPawn::kNetFlagLocal);
+    window->stepAction();
+    return window;
+  }
   void SetUp() override {
     Intel10Test::SetUp();
     mReq =
@@ -430,33 +441,111 @@ TEST_F(Intel10PathObjects, LadderConditions) {
 
 // ---- Windows of window nodes
 
-TEST_F(Intel10PathObjects, WindowNodeAsksThenPassesOrClimbs) {
+TEST_F(Intel10PathObjects, WindowNodeAsksThenBangsOrVaults) {
   offEdges();
-  auto* window = object<uOmWindow>({0, 0, 100});
+  auto* window = windowAhead(mReq, 100.0f);
+  ASSERT_NE(window->mWorkId, 0u);
   // Not granted: asked for, and the path step goes on.
   EXPECT_FALSE(mReqIntel->tryWindowNode());
   EXPECT_EQ(mReq->mpObjRequest.get(), window);
   grant();
-  // Granted: the passage, the owner's place marked.
+  // Granted, the glass intact: the bang (row 2) with the enemy slot taken,
+  // the owner's place marked.
   EXPECT_TRUE(mReqIntel->tryWindowNode());
-  EXPECT_EQ(window->mWindowAction, uOmWindow::kActEnemyPass);
-  EXPECT_EQ(window->mpEnemy.get(), mReq);
+  EXPECT_NE(window->mPlayerMask & uOmWindow::kMaskEnemy, 0);
+  window->stepAction();
+  EXPECT_EQ(window->mActionNo, uOmWindow::kRowBang);
+  EXPECT_EQ(window->getRunningAction()->getPartner(), mReq);
   EXPECT_EQ(marks(mReq->mPos), 1);
-  // Busy: nothing.
-  window->mWindowAction = 0;
+  // In use: nothing.
   EXPECT_FALSE(mReqIntel->tryWindowNode());
-  EXPECT_EQ(window->mWindowAction, 0);
-  // Open (state 1): the passage refuses, the climb through answers.
-  window->mBusy = 0;
-  window->mWindowState = uOmWindow::kStateOpen;
+  // Broken: the bang refuses, the vault over the frame (row 4) answers.
+  mReq->clearActions();
+  mReq->buildActionTable(mReq->getActionTable(), mReq->getActionCount());
+  window->requestAction(uOmWindow::kRowWait, uPawn::kNetFlagLocal);
+  window->stepAction();
+  window->setBrokenMark();
+  EXPECT_FALSE(window->requestBangByEnemy(mReq));
   EXPECT_TRUE(mReqIntel->tryWindowNode());
-  EXPECT_EQ(window->mWindowAction, uOmWindow::kActEnemyClimb);
-  EXPECT_EQ(marks(mReq->mPos), 1) << "only the passage marks";
-  // A dead window reacts to nothing.
-  window->mBusy = 0;
-  window->kill();
-  EXPECT_FALSE(window->requestEnemyPass(mReq));
-  EXPECT_FALSE(window->requestEnemySecond(mReq));
+  window->stepAction();
+  EXPECT_EQ(window->mActionNo, uOmWindow::kRowFenceEnemy);
+  EXPECT_EQ(marks(mReq->mPos), 1) << "only the bang marks";
+}
+
+TEST_F(Intel10PathObjects, AnEnemysBangLandsBlowsOnAttackBitEdges) {
+  offEdges();
+  uOm1103* window = windowAhead(mReq, 100.0f);
+  ASSERT_TRUE(window->requestBangByEnemy(mReq));
+  window->stepAction();
+  ASSERT_TRUE(mReq->isEventActionOf(&cOmWindowEvent_emBang::DTI));
+  u32& bits = mReq->mMotion[0].mSequence[0];
+  auto frames = [&](s32 n, u32 attackBits) {
+    for (s32 i = 0; i < n; ++i) {
+      bits = attackBits;
+      mReq->stepAction();
+      window->stepAction();
+    }
+  };
+  // The approach (0.3 s), the lead-in, then the bang loop.
+  frames(12, 0);
+  EXPECT_EQ(window->mbImpact, 1);
+  EXPECT_EQ(window->mLife, 350);
+  // A held first bit is one blow; a new edge another.
+  frames(3, 1);
+  EXPECT_EQ(window->mLife, 230);
+  frames(1, 0);
+  frames(1, 1);
+  EXPECT_EQ(window->mLife, 110);
+  // Below a blow's points the second bit ends the bang; the window stands.
+  frames(1, 2);
+  frames(3, 0);
+  EXPECT_FALSE(mReq->isEventActionOf(&cOmWindowEvent_emBang::DTI));
+  EXPECT_FALSE(window->isBroken());
+}
+
+TEST_F(Intel10PathObjects, AWeakWindowBreaksByTheBangsOneForcedBlow) {
+  offEdges();
+  uOm1103* window = windowAhead(mReq, 100.0f);
+  window->mLife = 100;
+  ASSERT_TRUE(window->requestBangByEnemy(mReq));
+  window->stepAction();
+  for (s32 i = 0; i < 14; ++i) {
+    mReq->stepAction();
+    window->stepAction();
+  }
+  EXPECT_TRUE(window->isBroken());
+  EXPECT_EQ(window->getState(0), 1u) << "the enemy stood behind";
+  EXPECT_EQ(window->getState(1), 0u) << "a blow's break";
+  EXPECT_EQ(window->mbRestoredUsed, 1);
+}
+
+TEST_F(Intel10PathObjects, AWindowOffersNoPromptOnASideThatDrops) {
+  offEdges();
+  uOm1103* window = windowAhead(mReq, 100.0f);
+  const ZeVector3 at = window->mPos;
+  // Floor in front of the window only; behind it nothing down to the test's depth.
+  mWorld.addQuad({at.x - 300, 0, at.z}, {at.x - 300, 0, at.z + 400}, {at.x + 300, 0, at.z + 400},
+                 {at.x + 300, 0, at.z});
+  mWorld.addQuad({at.x + 300, 0, at.z}, {at.x + 300, 0, at.z + 400}, {at.x - 300, 0, at.z + 400},
+                 {at.x - 300, 0, at.z});
+  window->mPos.y = 100.0f;
+  window->runDropTests();
+  EXPECT_EQ(window->mbFrontDrop, 0);
+  EXPECT_EQ(window->mbBackDrop, 1);
+  // The wait row builds the front zone's dive alone.
+  window->requestAction(uOmWindow::kRowFence, uPawn::kNetFlagLocal);
+  window->stepAction();
+  window->requestAction(uOmWindow::kRowWait, uPawn::kNetFlagLocal);
+  window->stepAction();
+  EXPECT_EQ(window->mPromptNum, 1);
+  ASSERT_NE(window->mpPrompt[0], nullptr);
+  EXPECT_EQ(window->mpPrompt[0]->mMessage, uOmWindow::kButtonDiveFront);
+  // Broken: rebuilt once, still a dive toward the drop behind.
+  window->forceBreak();
+  window->stepAction();
+  EXPECT_EQ(window->mPromptNum, 1);
+  EXPECT_EQ(window->mpPrompt[0]->mMessage, uOmWindow::kButtonDiveFront);
+  EXPECT_EQ(window->mbPromptsBroken, 1);
 }
 
 TEST_F(Intel10PathObjects, WindowNodeNeedsANearWindowInTheClear) {
@@ -474,7 +563,7 @@ TEST_F(Intel10PathObjects, WindowNodeNeedsANearWindowInTheClear) {
   };
   for (const Case& c : cases) {
     nextLane();
-    auto* window = object<uOmWindow>(c.window);
+    auto* window = object<uOm1103>(c.window);
     if (c.blocker > 0) mWorld.makeObject(mReq->mPos + ZeVector3(0, 30, 50), c.blocker);
     mReq->mpObjRequest = nullptr;
     EXPECT_FALSE(mReqIntel->tryWindowNode()) << c.what;

@@ -385,7 +385,7 @@ TEST_F(Intel10Path, WaitingOwnerTakesTheGrantedSpot) {
   EXPECT_EQ(mReq->mLastCoverPos, wall->mPos) << "the retreat search measures from it";
   // Held by another enemy: refused.
   mReq->mpWallSpot = nullptr;
-  wall->mCover.markUsed(true);
+  wall->mCover.mbFree = 0;
   EXPECT_EQ(mReqIntel->checkObstacles(), 1);
   EXPECT_EQ(mReq->mpWallSpot.get(), nullptr);
   place(wall, {0, 0, 5000});

@@ -220,9 +220,12 @@ TEST_F(Intel10Prepare, CoverSearchesTakeOnlySpotsServingEnemies) {
     u32 mMask;
     bool mFound;
   } cases[] = {
-      {"crouch", &uOmCrouch::DTI, 0xff, true},          {"wall", &uOmWallStick::DTI, 0xff, true},
-      {"derived crouch", &DerivedCrouch::DTI, 0xff, true}, {"crouch for players", &uOmCrouch::DTI, 0xfb, false},
-      {"wall for players", &uOmWallStick::DTI, 0xfb, false},
+      {"crouch", &uOmCrouch::DTI, 0x2, true},
+      {"wall", &uOmWallStick::DTI, 0x2, true},
+      {"derived crouch", &DerivedCrouch::DTI, 0xff, true},
+      {"crouch for players", &uOmCrouch::DTI, 0xd, false},
+      // 0x4 is a pad player's bit, not an enemy's.
+      {"wall for pad players", &uOmWallStick::DTI, 0x4, false},
   };
   sObjModel* objects = sObjModel::get();
   objects->mbActive = 1;
@@ -233,8 +236,8 @@ TEST_F(Intel10Prepare, CoverSearchesTakeOnlySpotsServingEnemies) {
     made->setState(cUnit::kStateActive);
     place(made, {0, 0, 200});  // 800 from the target, its back toward it
     made->setAngleY(cSub::kPi);
-    if (auto* crouch = made->castTo<uOmCrouch>()) crouch->mCover.mCoverMask = c.mMask;
-    if (auto* wall = made->castTo<uOmWallStick>()) wall->mCover.mCoverMask = c.mMask;
+    if (auto* crouch = made->castTo<uOmCrouch>()) crouch->mCover.mUsers = c.mMask;
+    if (auto* wall = made->castTo<uOmWallStick>()) wall->mCover.mUsers = c.mMask;
     objects->update();
     made->move();  // the spot measures its distances to the players
     const ZeVector3 r = mIntel->findAdvanceCover(goal);
@@ -243,7 +246,8 @@ TEST_F(Intel10Prepare, CoverSearchesTakeOnlySpotsServingEnemies) {
     } else {
       EXPECT_EQ(r, goal) << c.mName;
     }
-    made->kill();
+    // Through the manager: a crouch spot cannot be killed by others.
+    objects->remove(made);
     objects->update();
   }
 }

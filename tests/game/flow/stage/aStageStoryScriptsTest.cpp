@@ -516,7 +516,7 @@ TEST_F(StoryScripts, StageOneOFiveChecksOpenTheWallAfterTheBombAndSoundTheWindow
   uOmWindow* window = object<uOmWindow>(aS105::kWindowSet);
   EXPECT_EQ(aS105::checkWindow(glass.get()), 0);
   EXPECT_TRUE(generator.mTriggers.empty());
-  window->mbGlassBroken = 1;
+  window->setBrokenMark();
   for (int n = 0; n < 3; ++n) EXPECT_EQ(aS105::checkWindow(glass.get()), 0);
   EXPECT_EQ(generator.mTriggers, (std::vector<std::array<s32, 2>>{{3, 0}}));
   sound->mpSeGenerator = nullptr;
@@ -792,7 +792,7 @@ TEST_F(StoryScripts, StageOneOEightBuildingsStandInForTheirPartsAndWindowPairsPl
   object<uOmWindow>(11);
   aS108::checkWindows(windows.get());
   EXPECT_EQ(done[1], 0u);
-  second->mbGlassBroken = 1;
+  second->setBrokenMark();
   sNoxSound* sound = sNoxSound::get();
   ASSERT_NE(sound, nullptr);
   const u32 played = sound->mSeRequestNum;

@@ -245,7 +245,7 @@ TEST_F(ObjectPlacement, UnitsBuildTheirZonesWithTheirKindsAttributeWords) {
   EXPECT_EQ(spot.mpZone->mFlags, 0xB200C10u);
   EXPECT_FLOAT_EQ(spot.mpZone->mCheckRange, 2.0944f);
   EXPECT_EQ(spot.mpZone->getShape()->getPos(), ZeVector3(0, 0, 0)) << "at the unit's origin";
-  EXPECT_EQ(spot.mUseTarget, 4);
+  EXPECT_EQ(spot.mCover.mUsers, 4);
   cSetInfoOmArea area;
   uOmAreaCoop areaUnit;
   ASSERT_TRUE(area.applyToUnit(&areaUnit));
