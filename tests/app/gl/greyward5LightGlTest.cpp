@@ -16,6 +16,8 @@
 
 #include "core/app/sApp.h"
 #include "core/unit/sUnit.h"
+#include "effect/set/uEffectEdit.h"
+#include "effect/uEffectVFR.h"
 #include "game/flow/area/aDemo.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/manager/sObjModel.h"
@@ -362,8 +364,13 @@ TEST_F(LightGl, ThePlayFrameShowsThePavingLitByTheStagesLightsAndBlackWithoutThe
     dimmest = std::min(dimmest, red);
   }
   // Every light's draw bit cleared: the registry leaves them out of every
-  // set-up, and the paving has nothing to reflect.
+  // set-up, and the paving has nothing to reflect. Every effect unit is
+  // hidden too: the items' glows by the start and the brazier's flame are no
+  // lights, but they draw over the paving round them.
   setLightsDrawn(false);
+  for (u32 line = 0; line < sUnit::get()->getLineNum(); ++line)
+    for (cUnit* unit = sUnit::get()->getLine(line)->getTop(); unit; unit = unit->mpNext)
+      if (unit->isKindOf(&uEffectVFR::DTI) || unit->isKindOf(&uEffectEdit::DTI)) unit->setDraw(false);
   present(3);
   for (const auto& [x, y] : lit) {
     const f64 red = measure(x, y).mRed;
