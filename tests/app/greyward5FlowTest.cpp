@@ -142,6 +142,8 @@
 #include "game/flow/script/scenario/cScenarioArgKinds.h"
 #include "game/view/benchmark/sNoxBenchmark.h"
 #include "game/view/effect/sNoxEffect.h"
+#include "effect/set/ElementWork.h"
+#include "effect/set/uEffectEdit.h"
 #include "effect/system/sEffect.h"
 #include "effect/system/sEffectVFR.h"
 #include "game/view/collision/sNoxCollision.h"
@@ -193,6 +195,7 @@
 #include "render/model/uFacial.h"
 #include "render/model/uModelSky.h"
 #include "render/resource/rModel.h"
+#include "render/resource/rTexture.h"
 #include "render/shader/sShader.h"
 #include "resource/uScheduler.h"
 #include "render/trans/cTrans.h"
@@ -1195,6 +1198,84 @@ TEST_F(Greyward5Flow, StageOneHundredsBreezeMovesBothEffectSystemsForcesAlike) {
   for (std::string line; std::getline(config, line);) volumes += line.rfind("EffectVolume=", 0) == 0;
   EXPECT_EQ(volumes, 1u);
 }
+
+// Stage 100's brazier burns: its effect set unit has the list's two sets
+// built, both elements keep live particles (the flame rising from the
+// bowl's top, the smoke above it), and drawn into a context of view 0 each
+// element records a sprite a particle at the brazier, the flame's added
+// onto the frame and the smoke's blended over it.
+TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  uEffectEdit* fx = nullptr;
+  sUnit::MoveLine* line = sUnit::get()->getLine(stagetool::kBrazierFxLine);
+  for (cUnit* unit = line ? line->getTop() : nullptr; unit && !fx; unit = unit->mpNext)
+    if (auto* edit = unit->castTo<uEffectEdit>(); edit && edit->isAlive() && edit->getSetDataList() &&
+                                                 std::strstr(edit->getSetDataList()->getPath(), "brazier"))
+      fx = edit;
+  ASSERT_NE(fx, nullptr) << "no brazier effect on its move line";
+  EXPECT_EQ(fx->mControl & uEffectEdit::kFailMask, 0u);
+  ASSERT_EQ(fx->mElementNum, 2u);
+  EXPECT_NE(fx->getTransMode() & 1u, 0u) << "drawn in view 0";
+  // Each set found its animation and its sheet.
+  for (u32 n = 0; n < 2; ++n) {
+    const rEffectSetData::ResourceLinks& links = fx->getSetDataList()->getLinks(n);
+    EXPECT_EQ(links.mMissing, 0u) << "set " << n;
+    EXPECT_NE(links.mpPrimary, nullptr) << "set " << n;
+    ASSERT_EQ(links.mTextureGroupNum, 1u) << "set " << n;
+    EXPECT_NE(dynamic_cast<rTexture*>(links.mpTextures[0]), nullptr) << "set " << n << ": no sheet";
+  }
+  // Two seconds: past the smoke's start delay and the flames' first lives.
+  for (u32 i = 0; i < 120; ++i) frame();
+  const f32 top = stagetool::kBrazierPos[1] + heldModels::kBrazierRimHeight - 4.0f;
+  u32 lives[2] = {};
+  for (u32 n = 0; n < 2; ++n) {
+    const effectset::ElementWork& e = fx->mpElementWork[n];
+    EXPECT_EQ(e.mType, effectset::kBillboard) << "element " << n;
+    u32 above = 0, live = 0;
+    for (const effectset::Particle* p = e.mpLiveFirst; p; p = p->mpNext, ++live) {
+      const f32* at = p->mPos[p->mBuffer & 1];
+      const f32 dx = at[0] - stagetool::kBrazierPos[0], dz = at[2] - stagetool::kBrazierPos[2];
+      EXPECT_LT(std::sqrt(dx * dx + dz * dz), 250.0f) << "element " << n << " strays from the bowl";
+      above += at[1] > top + 1.0f;
+    }
+    EXPECT_GE(live, 8u) << "element " << n;
+    lives[n] = live;
+    EXPECT_GE(above * 2, live) << "element " << n << ": most particles rise from the bowl";
+  }
+  // Drawn as the frame's view 0 would draw it.
+  std::vector<u8> arena((1u << 18) + 16);
+  u8* base = arena.data() + (16 - reinterpret_cast<std::uintptr_t>(arena.data()) % 16) % 16;
+  sPrim::get()->beginFrame();
+  sPrim::get()->getContext(0)->mViewZ = ZeVector4(0, 0, 0, 0);
+  cTrans trans;
+  trans.beginFrame(base, 1u << 18, nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0);
+  cTrans::PassState state{};
+  state.mViewI = ZeMatrix::identity();
+  trans.mpState = &state;
+  trans.mViewportNo = 0;
+  fx->draw(&trans);
+  const sPrim::Context* context = sPrim::get()->getContext(0);
+  ASSERT_NE(context, nullptr);
+  u32 added = 0, blended = 0;
+  for (u32 i = 0; i < context->mItemNum; ++i) {
+    const auto* record = static_cast<const sPrim::Record*>(context->mpItem[i].mpRecord);
+    // A sprite (primitive kind 4): its corners all lie at its centre, the
+    // vertex stage spreads them by their corner bytes.
+    if (!record || (record->mWord0 & 31) != 4) continue;
+    const sPrim::Vertex* v = record->vertices();
+    const f32 cx = v[0].mPos[0] - stagetool::kBrazierPos[0];
+    const f32 cz = v[0].mPos[2] - stagetool::kBrazierPos[2];
+    if (std::sqrt(cx * cx + cz * cz) > 250.0f) continue;
+    // Destination factor: one (added) or inverse source alpha (blended).
+    const u32 dst = (record->mWord0 >> 12) & 15;
+    added += dst == 1;
+    blended += dst == 5;
+  }
+  EXPECT_EQ(added, lives[0]) << "one flame sprite a particle";
+  EXPECT_EQ(blended, lives[1]) << "one smoke sprite a particle";
+  sPrim::get()->beginFrame();
+}
+
 
 TEST_F(Greyward5Flow, APadPickedUpInPlayShowsItsNoticeAndRumblesOnAHit) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
