@@ -56,15 +56,14 @@ public:
 };
 ZE_DTI_DEFINE(tFuzzProbe, uObjModel, 0, 0)
 
-// The object of the input's first byte, set up, with a work id. The
-// treasure box, the use-item point and the hourglass set themselves up in
-// their init.
+// The object of the input's first byte, set up, with a work id. Picks 8-10
+// (the treasure box, the use-item point with two records first and the
+// hourglass) set themselves up in their init; 11-14 (the goods lift, a
+// free-standing and a vertical ladder, the dive spot) take the requests
+// without it.
 uObjModel* makeObject(u8 pick) {
   sObjModel* objects = sObjModel::get();
   if (!objects) return nullptr;
-  // Picks 8-10 are set up by their init (a use-item point with two records
-  // first); 11-14, the goods lift, a free-standing and a vertical ladder and
-  // the dive spot, take the requests without it.
   ZeDTI* records[] = {&uOm00031mBox::DTI, &uOm1302Track::DTI, &uOm089b::DTI,         &uOm089aSelf::DTI,
                       &uOm0856S114::DTI,  &tFuzzProbe::DTI,    &uOm0000ActRenda::DTI, &uOm0872::DTI,
                       &uOm088a::DTI,      &uOmUseItem::DTI,    &uOm0100::DTI,         &uOm08b1::DTI,
