@@ -7,7 +7,10 @@
 //   the same vertex and index arrays;
 // - the flowing water's draw of a river of 200 primitives, half of it off
 //   screen, culled by its sphere and each primitive's box and joined into
-//   runs, vs a plain loop of the same sphere and box tests and joins.
+//   runs, vs a plain loop of the same sphere and box tests and joins;
+// - the interactive water's two map passes over a scene of 1,000 small
+//   units: the units recorded inside the passes' footprint planes and those
+//   the map views' whole frusta would keep, printed.
 // Before timing, each pair is checked to write the same vertices (the same
 // draw list for the river).
 #include <benchmark/benchmark.h>
@@ -33,6 +36,7 @@
 #include "render/water/uFlowingWater.h"
 #include "render/water/uInteractiveWater.h"
 #include "render/water/uOceanWater.h"
+#include "core/unit/sUnit.h"
 
 namespace {
 
@@ -369,6 +373,84 @@ bool sameRiverDraws() {
   return true;
 }
 
+// ---- The map passes' units
+
+constexpr u32 kSceneUnits = 1000;
+
+// A small unit drawn in the map passes (kind 2): it counts the passes whose
+// footprint planes keep its place, and those whose view frustum does.
+class MapProbe : public cUnit {
+public:
+  static u32 sKept, sInView;
+  void draw(cTrans* context) override {
+    const cTrans::PassState* s = context->getState();
+    bool kept = true;
+    for (const ZeVector4& p : s->mPlane) kept = kept && p.x * mAt.x + p.y * mAt.y + p.z * mAt.z + p.w >= 0.0f;
+    sKept += kept;
+    const ZeMatrix& m = s->mViewProj;
+    ZeVector4 q;
+    for (int j = 0; j < 4; ++j) q[j] = mAt.x * m.m[0][j] + mAt.y * m.m[1][j] + mAt.z * m.m[2][j] + m.m[3][j];
+    sInView += q.w > 0 && std::fabs(q.x) <= q.w && std::fabs(q.y) <= q.w && q.z >= 0 && q.z <= q.w;
+  }
+  ZeVector3 mAt{0, 0, 0};
+};
+u32 MapProbe::sKept = 0, MapProbe::sInView = 0;
+
+class MapCamera : public uCamera {
+public:
+  ZeMatrix* getViewMatrix(ZeMatrix* out) override {
+    *out = mView;
+    return out;
+  }
+  ZeMatrix* getProjectionMatrix(ZeMatrix* out) override {
+    *out = mProj;
+    return out;
+  }
+  ZeMatrix mView, mProj;
+};
+
+void printMapPassUnits() {
+  sUnit* units = new sUnit;
+  units->getLine(0)->setTrans(true);
+  ZeRandom::setState(kSeed);
+  for (u32 i = 0; i < kSceneUnits; ++i) {
+    auto* probe = new MapProbe;
+    u32 w[3];
+    ZeRandom::next(w, 3);
+    probe->mAt = {f32(w[0] % 8000) - 4000.0f, f32(w[1] % 600), f32(w[2] % 8000) - 4000.0f};
+    probe->setTransMode(u32(cTrans::kPassReflection));
+    probe->setState(cUnit::kStateActive);
+    units->addUnit(0, probe);
+  }
+  // The river's camera system (made first) lends its viewport 0.
+  sCamera* cameras = sCamera::get();
+  if (!cameras) return;
+  uCamera* before = cameras->getViewportCamera(0);
+  auto* camera = new MapCamera;
+  ZeMatrix::makeLookAt(camera->mView, {0, 600, -2500}, {0, 35, 0}, {0, 1, 0});
+  ZeMatrix::makePerspective(camera->mProj, camera->mNearPlane, camera->mFarPlane, 1.0f, 16.0f / 9.0f);
+  cameras->setViewportCamera(0, camera);
+  uInteractiveWater& w = water(0);
+  std::vector<u8> arena((1u << 22) + 16), vertices(1u << 12);
+  std::vector<u16> indices(1u << 10);
+  u8* start = arena.data() + (16 - reinterpret_cast<std::uintptr_t>(arena.data()) % 16) % 16;
+  cTrans context;
+  context.beginFrame(start, 1u << 22, nullptr, vertices.data(), 0, u32(vertices.size()), nullptr, indices.data(), 0,
+                     u32(indices.size()));
+  context.beginScene(0, 0);
+  const s32 rect[4] = {0, 0, 1280, 720};
+  context.setViewProjection(camera->mView, camera->mProj, rect);
+  w.drawRefraction(&context, 5);
+  w.drawReflection(&context, 6);
+  std::printf("interactive water's two map passes over %u units: %u recorded inside the footprints, %u in the map "
+              "views' frusta (the passes without the footprint culling)\n",
+              kSceneUnits, MapProbe::sKept, MapProbe::sInView);
+  cameras->setViewportCamera(0, before);
+  delete camera;
+  units->killAll();
+  delete units;
+}
+
 // The same vertex lists and the same grid from both sides.
 bool sameOutput() {
   for (u32 drops : {0u, 512u, 5000u}) {
@@ -405,6 +487,7 @@ int main(int argc, char** argv) {
   sRender* render = sRender::newInstance();
   sShader* shader = new sShader;
   if (!sameOutput() || !sameRiverDraws()) return 1;
+  printMapPassUnits();
   const int result = runBenchmarksWithRatios(
       {{"BM_InteractiveMove/0", "BM_PlainLists/0", 0.8, "interactive move, no drops, vs a plain list writer"},
        {"BM_InteractiveMove/512", "BM_PlainLists/512", 0.8, "interactive move, 512 drops, vs a plain list writer"},
