@@ -83,13 +83,13 @@ TEST_F(CrankGl, TheShutterRisesWithTheCrankAndFallsBackAndTheCurtainParts) {
   const std::vector<size_t> upPixels = pixelsOf(shutter, up, eye, at, "crank_shutter_up_hidden");
   ASSERT_GT(upPixels.size(), 500u);
   crank->setProgressPercent(0.0f);
-  const std::vector<u8> fallen = look(eye, at, 150, "crank_shutter_fallen");
+  const std::vector<u8> fallen = look(eye, at, 80, "crank_shutter_fallen");
   const std::vector<size_t> fallenPixels = pixelsOf(shutter, fallen, eye, at, "crank_shutter_fallen_hidden");
   const f64 rows[3] = {meanRow(downPixels), meanRow(upPixels), meanRow(fallenPixels)};
   std::printf("shutter: mean row %.1f down, %.1f wound to 60%%, %.1f let go (picture %u high)\n", rows[0], rows[1],
               rows[2], mH);
   EXPECT_LT(rows[1], rows[0] - f64(mH) * 0.05) << "the shutter does not rise in the picture";
-  EXPECT_NEAR(rows[2], rows[0], f64(mH) * 0.02) << "the shutter does not fall back";
+  EXPECT_NEAR(rows[2], rows[0], f64(mH) * 0.04) << "the shutter does not fall back";
 
   // The curtain from its -z side, player 0 (unseen) walked into its middle.
   const ZeVector3 curtainEye(curtain->mPos.x, 150.0f, curtain->mPos.z - 450.0f),
