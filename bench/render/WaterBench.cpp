@@ -6,7 +6,10 @@
 //   mirrored eye along the mirrored forward axis, up flipped (the matrices
 //   compared within 1e-5 first);
 // - the texture blend of a 6-face, 9-level cube: the quads it records are
-//   printed (one a face and level, 54).
+//   printed (one a face and level, 54);
+// - one frame of the reflective pool at HIGH (its two images and caustics)
+//   and at LOW, and of the flat water, recorded on the null device: the
+//   items each records and the heap allocations a frame makes (none).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,10 +22,14 @@
 #include <random>
 #include <vector>
 
+#include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchRatio.h"
 #include "bench/common/BenchRecordedItems.h"
 #include "bench/render/RenderBenchSetup.h"
 #include "core/math/ZeMatrix.h"
+#include "render/camera/sCamera.h"
+#include "render/camera/uCamera.h"
+#include "render/resource/rShader.h"
 #include "render/device/sRender.h"
 #include "render/resource/rTexture.h"
 #include "render/shader/sShader.h"
@@ -227,6 +234,110 @@ u32 cubeBlendQuads() {
   return quads;
 }
 
+// ---- One frame of the still waters
+
+constexpr u32 kFrameArena = 4u << 20;
+
+class StillCamera : public uCamera {
+public:
+  ZeMatrix* getViewMatrix(ZeMatrix* out) override {
+    *out = mView;
+    return out;
+  }
+  ZeMatrix* getProjectionMatrix(ZeMatrix* out) override {
+    *out = mProj;
+    return out;
+  }
+  ZeMatrix mView, mProj;
+};
+
+// A camera 200 above the pool's near edge looking over it; the pool with
+// its caustics below, the flat water under the same camera.
+struct StillScene {
+  std::vector<u8> mArena, mVertices;
+  std::vector<u16> mIndices;
+  u8* mpArenaStart = nullptr;
+  cTrans mCtx;
+  sCamera* mpCameras = nullptr;
+  StillCamera* mpCamera = nullptr;
+  cTrans::Texture* mpScene = nullptr;
+  cTrans::Texture* mpDepth = nullptr;
+  rTexture* mpNormal = nullptr;
+  uRefWater* mpPool = nullptr;
+  uFlatWater* mpFlat = nullptr;
+
+  StillScene() {
+    mArena.assign(kFrameArena + 16, 0);
+    mVertices.assign(1u << 16, 0);
+    mIndices.assign(1u << 12, 0);
+    mpArenaStart = mArena.data() + (16 - reinterpret_cast<std::uintptr_t>(mArena.data()) % 16) % 16;
+    mpCameras = new sCamera;
+    mpCamera = new StillCamera;
+    ZeMatrix::makeLookAt(mpCamera->mView, {500, 200, -200}, {500, 0, 600}, {0, 1, 0});
+    ZeMatrix::makePerspective(mpCamera->mProj, 10.0f, 100000.0f, 1.0f, 16.0f / 9.0f);
+    mpCameras->setViewportCamera(0, mpCamera);
+    mpScene = new cTrans::Texture(1280, 720, 1, 28, cTrans::Element::kFlagRenderTarget, 0, 0);
+    mpDepth = new cTrans::Texture(1280, 720, 1, 28, cTrans::Element::kFlagRenderTarget, 0, 0);
+    mpNormal = new rTexture;
+    mpNormal->mpTexture = new cTrans::Texture(64, 64, 1, 28, 0, 0, 0);
+    mpNormal->mWidth = mpNormal->mHeight = 64;
+    mpPool = new uRefWater;
+    mpNormal->addRef();
+    mpPool->mpNormalTex = mpNormal;
+    mpPool->mBelow.mEnable = mpPool->mAbove.mEnable = true;
+    mpPool->move();
+    mpFlat = new uFlatWater;
+    mpNormal->addRef();
+    mpFlat->mpNormalmapTex = mpNormal;
+    mpFlat->mpShaderPackage = new rShader;  // the unit's reference, released with it
+    mpFlat->move();
+  }
+  ~StillScene() {
+    delete mpPool;
+    delete mpFlat;
+    mpNormal->release();
+    mpScene->release();
+    mpDepth->release();
+    mpCameras->setViewportCamera(0, nullptr);
+    delete mpCamera;
+    delete mpCameras;
+  }
+  void record(cUnit* unit, u32 quality) {
+    sShader::get()->setWaterQuality(quality);
+    sRender::get()->resetSubScenes();
+    mCtx.beginFrame(mpArenaStart, kFrameArena, nullptr, mVertices.data(), 0, u32(mVertices.size()), nullptr,
+                    mIndices.data(), 0, u32(mIndices.size()));
+    mCtx.beginScene(0, 0);
+    const s32 rect[4] = {0, 0, 1280, 720};
+    mCtx.setViewProjection(mpCamera->mView, mpCamera->mProj, rect);
+    cTrans::PassState* s = mCtx.getState();
+    s->mpRefTexture = mpScene;
+    s->mpRefDepthTexture = mpDepth;
+    s->mPassFlags = (s->mPassFlags & ~cTrans::kPassKindMask) | cTrans::kPassOrdinary;
+    unit->draw(&mCtx);
+  }
+};
+
+StillScene& stillScene() {
+  static StillScene* scene = new StillScene;
+  return *scene;
+}
+
+// Arguments: 0 the pool at HIGH, 1 the pool at LOW, 2 the flat water.
+void BM_StillWaterFrame(benchmark::State& state) {
+  StillScene& scene = stillScene();
+  const s64 which = state.range(0);
+  cUnit* unit = which == 2 ? static_cast<cUnit*>(scene.mpFlat) : static_cast<cUnit*>(scene.mpPool);
+  const u32 quality = which == 1 ? 0u : 1u;
+  scene.record(unit, quality);  // the first frame may make what later frames reuse
+  state.counters["items"] = f64(scene.mCtx.getTagNum());
+  runFramesCountingAllocations(state, [&] {
+    scene.record(unit, quality);
+    benchmark::DoNotOptimize(scene.mCtx.getTagNum());
+  });
+}
+BENCHMARK(BM_StillWaterFrame)->Arg(0)->Arg(1)->Arg(2);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -241,7 +352,11 @@ int main(int argc, char** argv) {
     std::printf("texture blend of a 6-face %u-level cube: %u quads\n", kCubeLevels, cubeBlendQuads());
     result = runBenchmarksWithRatios(
         {{"BM_FlatGrid", "BM_PlainFlatGrid", 0.9, "the flat water's 97 x 97 grid vs a plain loop filling the same arrays"},
-         {"BM_MirroredView", "BM_MirroredViewGlm", 1.0, "the mirrored view vs GLM lookAtLH of the mirrored eye"}});
+         {"BM_MirroredView", "BM_MirroredViewGlm", 1.0, "the mirrored view vs GLM lookAtLH of the mirrored eye"}},
+        {{"BM_StillWaterFrame/0", "allocs/frame", 0, "a frame of the pool at HIGH: heap allocations"},
+         {"BM_StillWaterFrame/1", "allocs/frame", 0, "a frame of the pool at LOW: heap allocations"},
+         {"BM_StillWaterFrame/2", "allocs/frame", 0, "a frame of the flat water: heap allocations"}});
+    delete &stillScene();
   }
   delete &flatWater();
   delete shader;
