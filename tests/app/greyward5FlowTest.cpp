@@ -5829,6 +5829,16 @@ TEST_F(Greyward5Flow, StageOneHundredsCrankWindsByTheTurnKeysAndLetsGoOnTheLeave
     return buttons->isShowingKind(0, uOmCrank::kButtonWind);
   }, 20);
   ASSERT_TRUE(offered) << "the wind prompt is never shown before the crank";
+  // Beside its F the words of its message, from the interface table.
+  const u32 words = sActionButton::kPromptTextFirst + u32(uOmCrank::kArtWind);
+  const sMessage* messages = sMessage::get();
+  ASSERT_NE(messages, nullptr);
+  EXPECT_TRUE(messages->hasText(sActionButton::kPromptTextTable, words)) << "the demo table has no wind words";
+  bool drawn = false;
+  for (u32 n = 0; n < messages->getDrawnNum(); ++n)
+    drawn = drawn || (messages->getDrawn(n)->mTable == sActionButton::kPromptTextTable &&
+                      messages->getDrawn(n)->mMessage == words);
+  EXPECT_TRUE(drawn) << "the wind prompt is drawn without its words";
   press(kScanF);
   ASSERT_TRUE(runUntil([&] { return crank->mActionNo == uOmCrank::kActWind; }, 20)) << "F does not take hold";
   ASSERT_TRUE(runUntil([&] {

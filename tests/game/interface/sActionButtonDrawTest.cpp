@@ -13,6 +13,7 @@
 #include "game/interface/base/cSprite.h"
 #include "game/interface/base/rLayoutSpr.h"
 #include "game/interface/base/sLayoutSpr.h"
+#include "tests/game/interface/base/MessageTestSupport.h"
 #include "tests/game/interface/sActionButtonTestSupport.h"
 #include "tools/interface/LayoutWriter.h"
 #include "tools/interface/OverlayLayouts.h"
@@ -149,6 +150,41 @@ TEST_F(ActionButtonDraw, NothingDrawnWithoutACandidateOrBehindAWindow) {
   frame();
   EXPECT_EQ(mSystem.mMgr[2].mDraw.mCount, 1);
   sInfoMan::env().mpGameSys = nullptr;
+}
+
+// A prompt's words: its message read from the interface table's prompt
+// texts, placed after its art on the row (text size 35 at scale 0.8: the art
+// 51.2 wide from x 70, then 9.6 of padding; the middle of the text on the
+// row at 610). Item-view prompts (59) draw no words; the demo table holds
+// the crank's wind and leave texts.
+TEST_F(ActionButtonDraw, APromptsWordsFollowItsArtFromTheInterfaceTable) {
+  messageTest::Fixture texts;
+  const msgWriter::Table demo = msgWriter::demoTable(0);
+  ASSERT_TRUE(texts.open(sActionButton::kPromptTextTable, demo));
+  ASSERT_EQ(sMessage::get(), &texts.mSystem);
+  EXPECT_EQ(demo.mMessages.at(sActionButton::kPromptTextFirst + 41), msgWriter::text("Turn"));
+  EXPECT_EQ(demo.mMessages.at(sActionButton::kPromptTextFirst + 147), msgWriter::text("Let go"));
+  const struct {
+    s32 mMessage;
+    bool mDrawn;
+  } cases[] = {{41, true}, {147, true}, {59, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mMessage);
+    texts.mSystem.beginFrame();
+    cActionButton* request = post(3, 0x101, 1, 0, 0, c.mMessage);
+    frame();
+    ASSERT_EQ(mSystem.mMgr[0].mDraw.mCount, 1);
+    ASSERT_EQ(texts.mSystem.getDrawnNum(), c.mDrawn ? 1u : 0u);
+    if (c.mDrawn) {
+      const sMessage::MessageParam& drawn = *texts.mSystem.getDrawn(0);
+      EXPECT_EQ(drawn.mTable, 0u);
+      EXPECT_EQ(drawn.mMessage, sActionButton::kPromptTextFirst + u32(c.mMessage));
+      EXPECT_NEAR(drawn.mX, 70.0f + 51.2f + 9.6f, 1e-3f);
+      EXPECT_NEAR(drawn.mY, 610.0f - 17.5f, 1e-3f);
+      EXPECT_EQ(drawn.mGlyphHeight, 35);
+    }
+    mSystem.remove(request);
+  }
 }
 
 // Over the kit's prompt layout: what a prompt's layout slot shows on the
