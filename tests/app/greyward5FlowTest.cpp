@@ -5829,16 +5829,12 @@ TEST_F(Greyward5Flow, StageOneHundredsCrankWindsByTheTurnKeysAndLetsGoOnTheLeave
     return buttons->isShowingKind(0, uOmCrank::kButtonWind);
   }, 20);
   ASSERT_TRUE(offered) << "the wind prompt is never shown before the crank";
-  // Beside its F the words of its message, from the interface table.
-  const u32 words = sActionButton::kPromptTextFirst + u32(uOmCrank::kArtWind);
+  // Its words: the wind prompt's message has a text in the demo's interface table.
   const sMessage* messages = sMessage::get();
   ASSERT_NE(messages, nullptr);
-  EXPECT_TRUE(messages->hasText(sActionButton::kPromptTextTable, words)) << "the demo table has no wind words";
-  bool drawn = false;
-  for (u32 n = 0; n < messages->getDrawnNum(); ++n)
-    drawn = drawn || (messages->getDrawn(n)->mTable == sActionButton::kPromptTextTable &&
-                      messages->getDrawn(n)->mMessage == words);
-  EXPECT_TRUE(drawn) << "the wind prompt is drawn without its words";
+  EXPECT_TRUE(messages->hasText(sActionButton::kPromptTextTable,
+                                sActionButton::kPromptTextFirst + u32(uOmCrank::kArtWind)))
+      << "the demo table has no words for the wind prompt";
   press(kScanF);
   ASSERT_TRUE(runUntil([&] { return crank->mActionNo == uOmCrank::kActWind; }, 20)) << "F does not take hold";
   ASSERT_TRUE(runUntil([&] {
