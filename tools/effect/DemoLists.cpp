@@ -109,7 +109,7 @@ BurstList muzzleFlash() {
   s.count = 3;
   s.shape = 7;
   s.radius = 2.0f;
-  s.size = 0.5f, s.sizeRange = 0.2f;
+  s.size = 0.3f, s.sizeRange = 0.1f;
   s.colour = 0xFFFFF0C0u;
   s.additive = true;
   s.hold = 2, s.fadeOut = 2;
@@ -139,7 +139,7 @@ BurstList shotSparks() {
   s.speed = 3.0f, s.speedRange = 3.0f;
   s.gravity = 0.15f;
   s.collides = true, s.bounces = 1, s.restitution = 0.4f, s.hitMode = 0;
-  s.size = 0.15f, s.sizeRange = 0.05f;
+  s.size = 0.25f, s.sizeRange = 0.05f;
   s.colour = 0xFFFFFFFFu;
   s.hold = 20, s.holdRange = 10, s.fadeOut = 10;
   return s;
