@@ -4457,6 +4457,18 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
     ASSERT_EQ(list->getRecordNum(), 1u) << list->mPath;
     EXPECT_EQ(list->getRecord(0)->mMissing, 0u) << list->mPath;
   }
+  // The sparks fall onto the paving and bounce off it once, flying on.
+  const auto bounced = [&] {
+    uNoxEffect* live = effectPlaying(stagetool::kShotSparkList);
+    if (live != sparks || !live->getGroupNum()) return false;
+    uEffectVFR::Group& group = *live->getGroup(0);
+    for (auto* p = group.mpLiveHead; p; p = p->mpNext) {
+      const auto& move = *reinterpret_cast<const uEffectVFR::MoveData*>(reinterpret_cast<u8*>(p) + group.mBlockOffset[3]);
+      if (move.mBounces == 0 && (move.mCollision & 3) == 1) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(runUntil(bounced, 50)) << "no spark bounced";
   mInput.mMouse.mButtons[1] = 0;
 }
 

@@ -141,7 +141,8 @@ BurstList shotSparks() {
   s.collides = true, s.bounces = 1, s.restitution = 0.4f, s.hitMode = 0;
   s.size = 0.25f, s.sizeRange = 0.05f;
   s.colour = 0xFFFFFFFFu;
-  s.hold = 20, s.holdRange = 10, s.fadeOut = 10;
+  // Long enough to fall from a hit at head height and bounce off the ground.
+  s.hold = 45, s.holdRange = 10, s.fadeOut = 15;
   return s;
 }
 
