@@ -1120,31 +1120,13 @@ TEST_F(Greyward5Flow, StageOneHundredsMachinePlaysTheLineTheYardTheCameraAndTheP
 
 // Every writable value of one effect system's wind (its phases, amplitudes,
 // rates, ranges and base direction) written into another's.
-static void copyWind(sEffectBase* from, sEffectBase* to) {
-  ZePropertyList systems[2], winds[2];
-  sEffectBase* const pair[2] = {from, to};
-  for (u32 n = 0; n < 2; ++n) {
-    pair[n]->registerProperties(&systems[n]);
-    const ZeProperty* wind = systems[n].findByName("mWind");
-    ASSERT_TRUE(wind && wind->getObject());
-    wind->getObject()->registerProperties(&winds[n]);
-  }
-  for (const ZeProperty* p = winds[0].getLast(); p; p = p->mpNewer) {
-    if (p->mAttribute & ZeProperty::kAttrReadOnly) continue;
-    if (p->mType != ZeProperty::kF32 && p->mType != ZeProperty::kVector3 && p->mType != ZeProperty::kRangeF) continue;
-    u8 value[16];
-    ZeProperty* q = winds[1].findByName(p->mpName);
-    ASSERT_TRUE(q && p->getValue(value, p->valueSize()) && q->setValue(value, p->valueSize())) << p->mpName;
-  }
-}
-
 // Stage 100's scheduler gives both effect systems its breeze: the wind
 // steps on, about the stage's base direction at speeds 4 to 8. Over two
 // seconds of play each system's force is that wind, changing every frame;
 // each system counts its moves. The game's effect system holds while the
-// game stops its effects (the stage's start), the engine's does not: from
-// one wind state (copied over at the start) the two systems' forces are
-// equal frame by frame, the same parameters taking the same steps. The
+// game stops its effects (the stage's start) but its wind steps on, so the
+// two systems' forces are equal frame by frame, the same parameters taking
+// the same steps: one breeze for the effect sets and the game's effects. The
 // settings file then holds the effect volume once, whichever of the two
 // registered it.
 TEST_F(Greyward5Flow, StageOneHundredsBreezeMovesBothEffectSystemsForcesAlike) {
@@ -1161,8 +1143,6 @@ TEST_F(Greyward5Flow, StageOneHundredsBreezeMovesBothEffectSystemsForcesAlike) {
     EXPECT_EQ(speeds.mStart, stagetool::kWindSpeedStart);
     EXPECT_EQ(speeds.mLength, stagetool::kWindSpeedLength);
   }
-  copyWind(systems[1], systems[0]);
-  ASSERT_FALSE(HasFatalFailure());
   const ZeVector3 base(stagetool::kWindBaseDir[0], stagetool::kWindBaseDir[1], stagetool::kWindBaseDir[2]);
   const f32 widest = std::cos(65.0f * 3.14159265f / 180.0f);
   const f32 lowest = stagetool::kWindSpeedStart, highest = stagetool::kWindSpeedStart + stagetool::kWindSpeedLength;
