@@ -1228,7 +1228,7 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
     EXPECT_EQ(unit->mControl & uEffectEdit::kFailMask, 0u);
     EXPECT_EQ(unit->mBlocks, 1u) << "one block for the elements";
     ASSERT_EQ(unit->mElementNum, 2u);
-    EXPECT_EQ(unit->getTransMode(), fx->getTransMode());
+    EXPECT_EQ(unit->getTransMode(), 1u) << "the OR of the sets' pass masks (both view 0)";
     for (u32 n = 0; n < 2; ++n) {
       const effectset::ElementWork& e = unit->mpElementWork[n];
       u32 free = 0;
