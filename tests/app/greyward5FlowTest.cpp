@@ -1333,6 +1333,12 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
   trans.beginFrame(base, 1u << 18, nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0);
   cTrans::PassState state{};
   state.mViewI = ZeMatrix::identity();
+  // A view along +z from the origin, a depth unit a key unit: each sprite
+  // carries its element's key, the depth of the element's origin (draw
+  // group 7 sorts first in view 0).
+  state.mView = ZeMatrix::identity();
+  state.mView.m[2].z = -1.0f;
+  state.mPersScale = 1.0f;
   trans.mpState = &state;
   trans.mViewportNo = 0;
   fx->draw(&trans);
@@ -1352,6 +1358,10 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
     const u32 dst = (record->mWord0 >> 12) & 15;
     added += dst == 1;
     blended += dst == 5;
+    if (dst != 1 && dst != 5) continue;
+    const effectset::ElementWork& e = fx->mpElementWork[dst == 1 ? 0 : 1];
+    const u32 key = e.mDrawGroup == 7 ? 0x7FFFu : u32(std::min(32766.0f, e.mOrigin[2]));
+    EXPECT_EQ((context->mpItem[i].mKey >> 8) & 0x7FFFu, key) << "element " << (dst == 1 ? 0 : 1);
   }
   EXPECT_EQ(added, lives[0]) << "one flame sprite a particle";
   EXPECT_EQ(blended, lives[1]) << "one smoke sprite a particle";
