@@ -1118,8 +1118,6 @@ TEST_F(Greyward5Flow, StageOneHundredsMachinePlaysTheLineTheYardTheCameraAndTheP
   EXPECT_TRUE(sInfoMan::get()->getLiveGameInfo().mStage.containsA(stagetool::kYardKeyItem));
 }
 
-// Every writable value of one effect system's wind (its phases, amplitudes,
-// rates, ranges and base direction) written into another's.
 // Stage 100's scheduler gives both effect systems its breeze: the wind
 // steps on, about the stage's base direction at speeds 4 to 8. Over two
 // seconds of play each system's force is that wind, changing every frame;
