@@ -7415,6 +7415,20 @@ TEST_F(Greyward5FlowTexts, MainMenuEntryTwoSearchesBothListsByKeysAndStepsBack) 
   std::vector<glyphTest::Glyph> glyphs = glyphFrame();
   for (s32 message : {1136, 1142, 1143}) EXPECT_TRUE(drawn(glyphs, message)) << message;
   EXPECT_GT(takeChecked(), 0u) << "online menu";
+  // A LobbyKey that is no key: the menu says in words that the lobby
+  // refused the sign-in, and says nothing once no lobby is set again.
+  if (auto* local = dynamic_cast<online::LocalOnline*>(&online::get())) {
+    ASSERT_EQ(local->getLobbyState(), online::Online::kLobbyNone);
+    EXPECT_FALSE(local->useLobby("127.0.0.1:9", "not a key"));
+    glyphs = glyphFrame();
+    EXPECT_TRUE(drawn(glyphs, 1138)) << "the lobby's refusal";
+    local->useLobby("", "");
+    glyphs = glyphFrame();
+    EXPECT_FALSE(drawn(glyphs, 1138)) << "no lobby, no refusal";
+    EXPECT_GT(takeChecked(), 1u) << "the refusal's glyphs";
+  } else {
+    ADD_FAILURE() << "the program's online service is not the local one";
+  }
   // Each list: decided from the online menu, searched, shown empty.
   const struct {
     s32 entry;
