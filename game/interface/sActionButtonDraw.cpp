@@ -176,6 +176,9 @@ void sActionButton::ButtonMgr::planDraw(sActionButton& system) {
   if (count == 2 && drawn[1]->mOrder < drawn[0]->mOrder) std::swap(drawn[0], drawn[1]);
   mDraw.mCount = count;
   f32 width[2] = {};
+  // How far a keyboard row of keys beside a picture reaches past the art's
+  // width: half on either side of the art's place.
+  f32 overflow[2] = {};
   for (s32 i = 0; i < count; ++i) {
     const ButtonUnit& unit = *drawn[i];
     const cActionButton* request = unit.mpRequest;
@@ -203,6 +206,8 @@ void sActionButton::ButtonMgr::planDraw(sActionButton& system) {
     item.mArtWidth = artWidth;
     item.mbText = request->mMessage < kHiddenMessage && request->mMessage != abd::kMessageItemPrompt;
     const f32 pairArt = type == kCheckTogether ? artWidth * 3.5f : artWidth;
+    s32 row[3];
+    overflow[i] = std::max(0.0f, f32(abd::artRow(item, row)) * abd::kArtBase * mDraw.mScale - artWidth);
     width[i] =
         link().getTextWidth(request->mMessage, mDraw.mTextSize) + abd::kTextPad * mDraw.mScale + pairArt;
   }
@@ -222,8 +227,11 @@ void sActionButton::ButtonMgr::planDraw(sActionButton& system) {
     if (a == 0) {
       if (b == 0) {
         first.mPosMode = second.mPosMode = kPosCentre;
-        first.mX = mDraw.mLayoutWidth / 2 - (width[0] + width[1] + gap) / 2;
-        second.mX = first.mX + width[0] + gap;
+        // A row wider than its art takes its overflow from the pair's room, so
+        // the first prompt's words end before the second's keys begin.
+        const f32 w0 = width[0] + overflow[0], w1 = width[1] + overflow[1];
+        first.mX = mDraw.mLayoutWidth / 2 - (w0 + w1 + gap) / 2 + overflow[0] / 2;
+        second.mX = first.mX - overflow[0] / 2 + w0 + gap + overflow[1] / 2;
       } else {
         first.mPosMode = kPosLeft;
         second.mPosMode = kPosPoint;

@@ -253,5 +253,40 @@ TEST_F(ActionButtonKeyRow, AChallengesKeysStandBesideItsPicture) {
   }
 }
 
+// A centred pair on the keyboard whose first prompt's row of three keys is
+// wider than its art: the overflow is taken from the pair's room, so the
+// second prompt's keys begin a gap after the first one's words end (the
+// link's text width is message x size).
+TEST_F(ActionButtonKeyRow, APairMakesRoomForARowWiderThanItsArt) {
+  constexpr s32 kF = 69, kA = 64, kD = 67;
+  mLink.mbKeyboard = true;
+  mLink.mKeyArt[15] = kF;
+  mLink.mKeyArt[2] = kA;
+  mLink.mKeyArt[3] = kD;
+  cActionButton* turn = post(5, 0x71c, 1, 5.0f, 0, 7);
+  cActionButton* leave = post(2, 0x101, 2, 0, 0, 8);
+  frame();
+  const Plan& plan = mSystem.mMgr[0].mDraw;
+  ASSERT_EQ(plan.mCount, 2);
+  const sActionButton::DrawItem& first = plan.mItem[0];
+  const sActionButton::DrawItem& second = plan.mItem[1];
+  ASSERT_EQ(first.mPosMode, sActionButton::kPosCentre);
+  const auto rowOf = [&](const sActionButton::DrawItem& item) { return shownRow(item.mLayoutSlot); };
+  const auto firstRow = rowOf(first), secondRow = rowOf(second);
+  ASSERT_FALSE(firstRow.empty());
+  ASSERT_FALSE(secondRow.empty());
+  // The turn prompt (kind 5) is drawn first, as at the crank.
+  ASSERT_EQ(first.mpRequest, turn);
+  ASSERT_EQ(firstRow.size(), 3u);
+  ASSERT_EQ(secondRow.size(), 1u);
+  // Where the first prompt's words end, and where the second's key begins.
+  const f32 wordsEnd = firstRow.back().first + 51.2f / 2 + 9.6f + 7.0f * 35.0f;
+  const f32 keysBegin = secondRow.front().first - 51.2f / 2;
+  EXPECT_NEAR(keysBegin - wordsEnd, 30.0f, 1e-2f);
+  EXPECT_EQ(second.mpRequest, leave);
+  mSystem.remove(turn);
+  mSystem.remove(leave);
+}
+
 }  // namespace
 }  // namespace actionbuttontest
