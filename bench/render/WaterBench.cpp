@@ -738,6 +738,7 @@ int main(int argc, char** argv) {
   sShader* shader = new sShader;
   int result = 1;
   if (sameFlatGrids() && sameMirroredViews()) {
+    stillScene();  // loads the system package: the blend's technique too
     std::printf("texture blend of a 6-face %u-level cube: %u quads\n", kCubeLevels, cubeBlendQuads());
     result = runBenchmarksWithRatios(
         {{"BM_FlatGrid", "BM_PlainFlatGrid", 0.9, "the flat water's 97 x 97 grid vs a plain loop filling the same arrays"},
