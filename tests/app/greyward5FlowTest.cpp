@@ -33,6 +33,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/object/uOmDoor.h"
+#include "game/object/uOmLock.h"
 #include "render/chain/rChain.h"
 #include "game/view/model/uChainEx.h"
 #include "game/flow/stage/cStartPosTable.h"
@@ -4243,8 +4244,8 @@ TEST_F(Greyward5Flow, PlayerZeroAimsWithTheRightButtonAndFiresWithTheLeft) {
 }
 
 // The second fixed machine hands the yard's door its machine: the door is
-// locked until key item 1 is held, then unlocked (its opening is the door
-// kinds', not built: it stays shut and the machine waits in "Unlocked").
+// locked until key item 1 is held, then unlocked (the padlock is released
+// and drops, and the machine's check finds the door free).
 TEST_F(Greyward5Flow, StageOneHundredsDoorIsLockedUntilKeyItemOneIsHeld) {
   ASSERT_TRUE(playStageOneHundredFree());
   sObjModel* objects = sObjModel::get();
@@ -4266,7 +4267,62 @@ TEST_F(Greyward5Flow, StageOneHundredsDoorIsLockedUntilKeyItemOneIsHeld) {
   EXPECT_EQ(stateName(), stagetool::kDoorUnlockedState);
   for (u32 i = 0; i < 3; ++i) frame();  // the state's orders run from the step after its entry
   EXPECT_EQ(door->mLock, 0);
-  EXPECT_EQ(stateName(), stagetool::kDoorUnlockedState) << "open without the door's own opening";
+  EXPECT_FALSE(door->isLocked()) << "the released padlock drops";
+  EXPECT_TRUE(door->mPlayerMask & uOmDoor::kStatusLockGone);
+  // Nothing bars the door now: its check moves the machine on.
+  EXPECT_TRUE(runUntil([&] { return stateName() == stagetool::kDoorOpenState; }, 30));
+}
+
+// The yard's door, locked by its machine: two presses at its front rattle
+// it (the locked door's miss row), each rattle taking 150 from the padlock;
+// the third press kicks it open and the padlock drops and lands; with
+// nobody in the doorway the door closes again (rows 11, then 1). The press
+// is the door prompt's answer, called as the prompt calls it.
+TEST_F(Greyward5Flow, StageOneHundredsLockedDoorRattlesTwiceThenKicksOpenAndItsPadlockDrops) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  sObjModel* objects = sObjModel::get();
+  uOmDoor* door = nullptr;
+  for (s32 n = 0; n < objects->getWorkNum() && !door; ++n)
+    if (uNoxModel* unit = objects->getWork(n)) door = unit->castTo<uOmDoor>();
+  ASSERT_NE(door, nullptr);
+  EXPECT_EQ(door->getDTI(), &uOm1003::DTI);
+  ASSERT_TRUE(runUntil([&] { return door->isLocked(); }, 120)) << "the machine mounted no padlock";
+  uOmLock* lock = door->getLiveLock();
+  ASSERT_NE(lock, nullptr);
+  EXPECT_EQ(lock->mLife, uOmLock::kLifeMax);
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  // In front of the door (turned a quarter, its front faces +x).
+  const ZeVector3 front = door->mPos + ZeVector3(90.0f, 0.0f, 0.0f);
+  const auto press = [&](s32 row) {
+    for (u32 i = 0; i < 5; ++i) {
+      player->mPos = ZeVector3(front.x, kFloorHeight, front.z);
+      frame();
+    }
+    EXPECT_FALSE(door->isBackSide(player->mPos));
+    uOmDoor::onButtonPress(door, 0, 0, 0, 0.0f);
+    return runUntil([&] { return door->mActionNo == row; }, 10);
+  };
+  for (s32 life : {250, 100}) {
+    ASSERT_TRUE(press(uOmDoor::kRowMissBoth)) << "no rattle: row " << door->mActionNo;
+    EXPECT_TRUE(runUntil([&] { return lock->mLife == life; }, 60)) << "the padlock's life " << lock->mLife;
+    EXPECT_TRUE(runUntil([&] { return door->mActionNo == uOmDoor::kRowClosedWait && player->mActionNo == 0; }, 90))
+        << "not rattled shut: row " << door->mActionNo;
+  }
+  ASSERT_TRUE(press(uOmDoor::kRowKick)) << "no kick: row " << door->mActionNo;
+  EXPECT_TRUE(runUntil([&] { return door->mOpenState == uOmDoor::kOpenOpen; }, 120));
+  EXPECT_LE(lock->mLife, 0);
+  EXPECT_EQ(lock->mActionNo, uOmLock::kActDie) << "the padlock does not drop";
+  EXPECT_FALSE(door->isLocked());
+  EXPECT_TRUE(door->mPlayerMask & uOmDoor::kStatusLockGone);
+  // Player 0 steps out of the doorway: the door closes itself.
+  player->mPos = ZeVector3(front.x + 400.0f, kFloorHeight, front.z);
+  EXPECT_TRUE(runUntil([&] { return door->mActionNo == uOmDoor::kRowClose; }, 30));
+  EXPECT_TRUE(runUntil([&] { return door->mActionNo == uOmDoor::kRowClosedWait; }, 120));
+  // The padlock falls off the leaf.
+  const f32 mount = lock->getJointMatrix(-1).m[3].y;
+  EXPECT_TRUE(runUntil([&] { return lock->getJointMatrix(-1).m[3].y < mount - 20.0f; }, 30))
+      << "the padlock stays at height " << mount;
 }
 
 // Player 0, readied with the lot's handgun, fires once at `target` held

@@ -381,7 +381,7 @@ TEST_F(StageWrite, StageAreaLoadsTheArchiveAndGivesItAllBackAtEnd) {
     const char* mPath;
     const ZeDTI* mUnitClass;  // null: nothing placed
   } setLists[] = {{sEnemy::get(), stagetool::kLayoutEnemies, nullptr},
-                  {sObjModel::get(), stagetool::kLayoutObjects, &uOm1000::DTI},
+                  {sObjModel::get(), stagetool::kLayoutObjects, &uOm1003::DTI},
                   {sItem::get(), stagetool::kLayoutItems, ZeDTI::findById(uItem::kindWordOf(stagetool::kItemHandgun))}};
   for (const SetList& l : setLists) {
     ASSERT_NE(l.mpManager, nullptr) << l.mPath;
