@@ -231,6 +231,10 @@ public:
   // collision, a dead door's players.
   void moveObject() override;
   void moveAfter() override;
+  // A door stands where it is placed (its leaves turn on its joints): the
+  // push-out of its own closed collision, which it enters in the stage
+  // collision every frame, carried it off 40 units a frame.
+  void applyMove() override {}
   void initRenderFlags() override;
   // Row 0 or 1 of a dead door becomes the break (cause 0, side 1).
   bool requestAction(s32 no, u32 netFlags = 0, cUnit* partner = nullptr, s32 priority = -1, s32 spare = 0) override;
