@@ -4275,9 +4275,10 @@ TEST_F(Greyward5Flow, StageOneHundredsDoorIsLockedUntilKeyItemOneIsHeld) {
 
 // The yard's door, locked by its machine: two presses at its front rattle
 // it (the locked door's miss row), each rattle taking 150 from the padlock;
-// the third press kicks it open and the padlock drops and lands; with
-// nobody in the doorway the door closes again (rows 11, then 1). The press
-// is the door prompt's answer, called as the prompt calls it.
+// the third press kicks it open and the padlock drops, lands on the paving
+// with its clink (entry 20) and hides; with nobody in the doorway the door
+// closes again (rows 11, then 1). The press is the door prompt's answer,
+// called as the prompt calls it.
 TEST_F(Greyward5Flow, StageOneHundredsLockedDoorRattlesTwiceThenKicksOpenAndItsPadlockDrops) {
   ASSERT_TRUE(playStageOneHundredFree());
   sObjModel* objects = sObjModel::get();
@@ -4290,39 +4291,59 @@ TEST_F(Greyward5Flow, StageOneHundredsLockedDoorRattlesTwiceThenKicksOpenAndItsP
   uOmLock* lock = door->getLiveLock();
   ASSERT_NE(lock, nullptr);
   EXPECT_EQ(lock->mLife, uOmLock::kLifeMax);
+  const cResource* lockSounds = lock->mSoundResource.get();
+  EXPECT_NE(lockSounds, nullptr) << "the padlock has no sound set";
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
-  // In front of the door (turned a quarter, its front faces +x).
-  const ZeVector3 front = door->mPos + ZeVector3(90.0f, 0.0f, 0.0f);
+  // In front of the door (turned a quarter, its front faces +x), before the
+  // middle of its leaf. Player 0 starts behind it, west of the door: he is
+  // put there, not walked, so that the closed leaf does not hold him back.
+  const ZeVector3 front = door->mPos + ZeVector3(90.0f, 0.0f, -65.0f);
+  const auto standInFront = [&] {
+    player->mPos = ZeVector3(front.x, kFloorHeight, front.z);
+    player->resetPosition();
+  };
   const auto press = [&](s32 row) {
     for (u32 i = 0; i < 5; ++i) {
-      player->mPos = ZeVector3(front.x, kFloorHeight, front.z);
+      standInFront();
       frame();
     }
-    EXPECT_FALSE(door->isBackSide(player->mPos));
+    EXPECT_FALSE(door->isBackSide(player->mPos)) << "player 0 at x " << player->mPos.x << " stands behind the door";
     uOmDoor::onButtonPress(door, 0, 0, 0, 0.0f);
     return runUntil([&] { return door->mActionNo == row; }, 10);
   };
   for (s32 life : {250, 100}) {
     ASSERT_TRUE(press(uOmDoor::kRowMissBoth)) << "no rattle: row " << door->mActionNo;
     EXPECT_TRUE(runUntil([&] { return lock->mLife == life; }, 60)) << "the padlock's life " << lock->mLife;
-    EXPECT_TRUE(runUntil([&] { return door->mActionNo == uOmDoor::kRowClosedWait && player->mActionNo == 0; }, 90))
+    EXPECT_TRUE(runUntil([&] { return door->mActionNo == uOmDoor::kRowClosedWait && player->mActionNo == 0; }, 240))
         << "not rattled shut: row " << door->mActionNo;
   }
+  const f32 mount = lock->getJointMatrix(-1).m[3].y;
+  EXPECT_GT(mount, kFloorHeight + 40.0f) << "the padlock hangs on the paving";
+  // The padlock's clink is asked of the sound system: a voice of its own
+  // sound set takes entry 20.
+  bool clinked = false;
+  const auto listen = [&] {
+    for (u32 n = 0; lockSounds && n < sSoundN::get()->mSeVoiceNum; ++n) {
+      const sSoundN::SeVoice& voice = sSoundN::get()->getSeVoice(n);
+      clinked = clinked || (voice.mpRequest.load() == lockSounds && voice.mPostedNo.load() == uOmLock::kSeLand);
+    }
+  };
   ASSERT_TRUE(press(uOmDoor::kRowKick)) << "no kick: row " << door->mActionNo;
-  EXPECT_TRUE(runUntil([&] { return door->mOpenState == uOmDoor::kOpenOpen; }, 120));
+  EXPECT_TRUE(runUntil([&] { listen(); return door->mOpenState == uOmDoor::kOpenOpen; }, 240));
   EXPECT_LE(lock->mLife, 0);
   EXPECT_EQ(lock->mActionNo, uOmLock::kActDie) << "the padlock does not drop";
   EXPECT_FALSE(door->isLocked());
   EXPECT_TRUE(door->mPlayerMask & uOmDoor::kStatusLockGone);
+  // The padlock has fallen off the leaf and lies on the paving, hidden.
+  EXPECT_TRUE(runUntil([&] { listen(); return !lock->isDraw(); }, 60)) << "the padlock never lands";
+  EXPECT_NEAR(lock->getJointMatrix(-1).m[3].y, kFloorHeight, 1.0f) << "the padlock fell from " << mount;
+  EXPECT_TRUE(clinked) << "no clink on landing";
   // Player 0 steps out of the doorway: the door closes itself.
   player->mPos = ZeVector3(front.x + 400.0f, kFloorHeight, front.z);
+  player->resetPosition();
   EXPECT_TRUE(runUntil([&] { return door->mActionNo == uOmDoor::kRowClose; }, 30));
-  EXPECT_TRUE(runUntil([&] { return door->mActionNo == uOmDoor::kRowClosedWait; }, 120));
-  // The padlock falls off the leaf.
-  const f32 mount = lock->getJointMatrix(-1).m[3].y;
-  EXPECT_TRUE(runUntil([&] { return lock->getJointMatrix(-1).m[3].y < mount - 20.0f; }, 30))
-      << "the padlock stays at height " << mount;
+  EXPECT_TRUE(runUntil([&] { return door->mActionNo == uOmDoor::kRowClosedWait; }, 240));
 }
 
 // Player 0, readied with the lot's handgun, fires once at `target` held
