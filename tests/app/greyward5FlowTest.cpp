@@ -4295,6 +4295,13 @@ TEST_F(Greyward5Flow, StageOneHundredsLockedDoorRattlesTwiceThenKicksOpenAndItsP
   EXPECT_NE(lockSounds, nullptr) << "the padlock has no sound set";
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
+  // The computer partner is held where it stands, out of the door's way: it
+  // would press the door too.
+  sNoxArea::get()->isGameArea()->setPlayerStop(1, true, false);
+  if (uPlayer* partner = sPlayer::get()->getPlayer(1)) {
+    partner->mPos = ZeVector3(-300.0f, kFloorHeight, 300.0f);
+    partner->resetPosition();
+  }
   // In front of the door (turned a quarter, its front faces +x), before the
   // middle of its leaf. Player 0 starts behind it, west of the door: he is
   // put there, not walked, so that the closed leaf does not hold him back.
@@ -6198,6 +6205,67 @@ TEST_F(Greyward5Flow, AShotBreaksStageOneHundredsCrateIntoFlyingPiecesAndItGoes)
     return crateHandle.get() == nullptr || !crateHandle.get()->isAlive();
   };
   EXPECT_TRUE(runUntil(away, 30 * 5)) << "the broken crate stays out of sight";
+}
+
+// The breakable door north of the winch yard (object list 1): shots knock
+// its four panels out one by one, as the shot pass hands a body's push to
+// its unit (each panel's body goes, its part is hidden, the door stays
+// shut); the fourth breaks the door (row 16) and, out of the players'
+// sight after its pieces' 2 s and its 5 s of view cull, it is gone (row 17:
+// not drawn, its bodies released).
+TEST_F(Greyward5Flow, StageOneHundredsShotsKnockOutTheBreakableDoorsPanelsAndTheFourthBreaksIt) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  frame();
+  uOm100b* door = nullptr;
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; n < objects->getWorkNum() && !door; ++n)
+    if (uNoxModel* unit = objects->getWork(n)) door = unit->castTo<uOm100b>();
+  ASSERT_NE(door, nullptr) << "stage 100 holds no breakable door";
+  EXPECT_EQ(door->mPos, ZeVector3(-650, 0, -600));
+  EXPECT_TRUE(door->isBreakable());
+  EXPECT_EQ(door->mActionNo, uOmDoor::kRowClosedWait);
+  ASSERT_EQ(door->mHavok.getRigidBodyNum(), 4u) << "the four panels' bodies";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  uWeapon* gun = apptest::handTheLotsHandgun(player);
+  ASSERT_NE(gun, nullptr);
+  for (u32 n = 0; n < 4; ++n) {
+    const phys::Handle body = door->mHavok.getRigidBody(0);
+    const s32 panel = door->mHavok.getJointNoOf(body);
+    EXPECT_TRUE(panel >= 2 && panel <= 5) << "a panel's joint " << panel;
+    EXPECT_TRUE(door->getPartDisp(u32(panel)));
+    // Into the panel from in front (+z), in the physics' metres.
+    const ZeVector3 at = (door->mPos + ZeVector3(-30.0f, 100.0f, 0.0f)) * 0.01f;
+    door->onHavokImpulse(body, ZeVector3(0, 0, -2.0f), at, gun, false);
+    frame();
+    EXPECT_FALSE(door->getPartDisp(u32(panel))) << "panel " << panel << " still shows";
+    EXPECT_EQ(door->mHavok.getRigidBodyNum(), 3u - n);
+    if (n < 3) {
+      EXPECT_EQ(door->mActionNo, uOmDoor::kRowClosedWait) << "broken by " << n + 1 << " panels";
+    }
+  }
+  EXPECT_TRUE(door->isDoorDead());
+  EXPECT_EQ(door->mActionNo, uOmDoor::kRowBreak);
+  EXPECT_EQ(door->mBreakCause, 1) << "broken by its panels";
+  // The players step back south of it, facing it: their cameras see it from
+  // further than the near distance, and the door goes to row 17 (an object
+  // out of every view would be removed at once).
+  cUnitHandle handle(door);
+  bool gone = false;
+  const auto away = [&] {
+    for (s32 slot = 0; slot < 4; ++slot)
+      if (uPlayer* p = sPlayer::get()->getPlayer(slot)) {
+        p->mPos = ZeVector3(-650.0f + 60.0f * f32(slot), kFloorHeight, 400.0f);
+        p->setAngleY(cSub::kPi);
+        p->resetPosition();
+      }
+    cUnit* unit = handle.get();
+    const uOmDoor* live = unit && unit->isAlive() ? unit->castTo<uOmDoor>() : nullptr;
+    gone = live && live->mActionNo == uOmDoor::kRowDead && !live->isDraw() && live->mHavok.getRigidBodyNum() == 0;
+    return gone || !live;
+  };
+  EXPECT_TRUE(runUntil(away, 60 * 8)) << "the broken door stays";
+  EXPECT_TRUE(gone) << "the broken door was removed before its row 17";
 }
 
 // ---- The view units in play.
