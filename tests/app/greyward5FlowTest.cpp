@@ -4260,6 +4260,8 @@ TEST_F(Greyward5Flow, StageOneHundredsDoorIsLockedUntilKeyItemOneIsHeld) {
   EXPECT_STREQ(door->mpFsmOrder->getMachineName(), stagetool::kDoorMachine);
   EXPECT_EQ(stateName(), stagetool::kDoorLockedState);
   EXPECT_EQ(door->mLock, 1);
+  uOmLock* lock = door->getLiveLock();
+  ASSERT_NE(lock, nullptr) << "no padlock mounted";
   for (u32 i = 0; i < 30; ++i) frame();
   EXPECT_EQ(stateName(), stagetool::kDoorLockedState) << "unlocked without the key";
   sInfoMan::get()->addListedNo(stagetool::kDoorKeyItem);
@@ -4269,6 +4271,10 @@ TEST_F(Greyward5Flow, StageOneHundredsDoorIsLockedUntilKeyItemOneIsHeld) {
   EXPECT_EQ(door->mLock, 0);
   EXPECT_FALSE(door->isLocked()) << "the released padlock drops";
   EXPECT_TRUE(door->mPlayerMask & uOmDoor::kStatusLockGone);
+  // It falls from the leaf onto the paving, lands and hides (a drop from
+  // rest used to be set onto the paving before its segment could meet it).
+  EXPECT_TRUE(runUntil([&] { return !lock->isDraw(); }, 60)) << "the released padlock never lands";
+  EXPECT_NEAR(lock->getJointMatrix(-1).m[3].y, kFloorHeight, 1.0f);
   // Nothing bars the door now: its check moves the machine on.
   EXPECT_TRUE(runUntil([&] { return stateName() == stagetool::kDoorOpenState; }, 30));
 }

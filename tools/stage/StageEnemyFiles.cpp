@@ -387,8 +387,9 @@ std::vector<u8> coopDoorPlayerMotionList() {
 }
 
 // The hinged doors' list (shared by every kind): by pairs, the even motion
-// for an actor in front (the leaf swings to the back, away from him: +y
-// turns the leaf's latch edge to -z), the odd one for an actor behind;
+// for an actor in front (the leaf swings to the back, away from him: a
+// positive turn about y carries the latch edge to -z), the odd one for an
+// actor behind;
 // 0-1 closed, 2-3 open, 4-5 pushed open by hand (the swing from frame 20 to
 // 60), 6-7 forced open (a kick's from frame 27, the leaf knocked open in 8
 // frames, a small bounce back), 8-9 rattled (a judder in the first 16
