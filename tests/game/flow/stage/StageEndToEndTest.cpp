@@ -337,9 +337,9 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeav
   for (const auto& at : walk) {
     for (u32 i = 0; i < 3; ++i) {
       follow->mpTarget = player;
+      // Set there, not swept there from the last spot across the yard.
       player->mPos = ZeVector3(at.mX, 0.0f, at.mZ);
-      player->updateLocalMatrix();
-      player->updateWorldMatrix();
+      player->resetPosition();
       frame();
     }
     // The corner's weight where the player stands after the frames: the
