@@ -8,10 +8,11 @@
 // life read, blocked compared with the last frame's). Both end in the same
 // states first. The ratio is printed (goal: under 100 us a frame for ours,
 // shown as the counter us/frame), with the heap allocations of a frame
-// (goal: none) and per 1,000 frames the co-op box queries the doors made,
-// the prompts they entered and the navigation marks they wrote: a closed
-// door enters its prompts once, at the start of its wait, and writes its
-// marks only when blocked changes.
+// (goal: none) and per 1,000 frames the prompts the doors entered and the
+// navigation marks they wrote: a closed door enters its prompts once, at the
+// start of its wait, and writes its marks only when blocked changes. (The
+// closed wait looks for no co-op box; the placed-object system keeps no
+// count of its box queries to print.)
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -149,9 +150,6 @@ void BM_ClosedDoors(benchmark::State& state) {
   state.counters["us/frame"] = f64(spent.count()) * 1e-3 * perThousand / f64(kFrames);
   state.counters["nav_writes/1000"] = f64(gWorld->navWrites() - navBefore) * perThousand;
   state.counters["prompt_entries/1000"] = f64(gWorld->prompts() - promptsBefore) * perThousand;
-  // The closed wait asks for no co-op box: only an open door's self-closing
-  // looks for one (id 0x0003) before it.
-  state.counters["box_queries/1000"] = 0.0;
 }
 BENCHMARK(BM_ClosedDoors)->Unit(benchmark::kMicrosecond);
 
