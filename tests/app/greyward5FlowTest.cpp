@@ -33,6 +33,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/object/uOmDoor.h"
+#include "game/object/uOmLock.h"
 #include "render/chain/rChain.h"
 #include "game/view/model/uChainEx.h"
 #include "game/flow/stage/cStartPosTable.h"
@@ -4372,8 +4373,8 @@ TEST_F(Greyward5Flow, PlayerZeroAimsWithTheRightButtonAndFiresWithTheLeft) {
 }
 
 // The second fixed machine hands the yard's door its machine: the door is
-// locked until key item 1 is held, then unlocked (its opening is the door
-// kinds', not built: it stays shut and the machine waits in "Unlocked").
+// locked until key item 1 is held, then unlocked (the padlock is released
+// and drops, and the machine's check finds the door free).
 TEST_F(Greyward5Flow, StageOneHundredsDoorIsLockedUntilKeyItemOneIsHeld) {
   ASSERT_TRUE(playStageOneHundredFree());
   sObjModel* objects = sObjModel::get();
@@ -4388,6 +4389,8 @@ TEST_F(Greyward5Flow, StageOneHundredsDoorIsLockedUntilKeyItemOneIsHeld) {
   EXPECT_STREQ(door->mpFsmOrder->getMachineName(), stagetool::kDoorMachine);
   EXPECT_EQ(stateName(), stagetool::kDoorLockedState);
   EXPECT_EQ(door->mLock, 1);
+  uOmLock* lock = door->getLiveLock();
+  ASSERT_NE(lock, nullptr) << "no padlock mounted";
   for (u32 i = 0; i < 30; ++i) frame();
   EXPECT_EQ(stateName(), stagetool::kDoorLockedState) << "unlocked without the key";
   sInfoMan::get()->addListedNo(stagetool::kDoorKeyItem);
@@ -4395,7 +4398,94 @@ TEST_F(Greyward5Flow, StageOneHundredsDoorIsLockedUntilKeyItemOneIsHeld) {
   EXPECT_EQ(stateName(), stagetool::kDoorUnlockedState);
   for (u32 i = 0; i < 3; ++i) frame();  // the state's orders run from the step after its entry
   EXPECT_EQ(door->mLock, 0);
-  EXPECT_EQ(stateName(), stagetool::kDoorUnlockedState) << "open without the door's own opening";
+  EXPECT_FALSE(door->isLocked()) << "the released padlock drops";
+  EXPECT_TRUE(door->mPlayerMask & uOmDoor::kStatusLockGone);
+  // It falls from the leaf onto the paving, lands and hides (a drop from
+  // rest used to be set onto the paving before its segment could meet it).
+  EXPECT_TRUE(runUntil([&] { return !lock->isDraw(); }, 60)) << "the released padlock never lands";
+  EXPECT_NEAR(lock->getJointMatrix(-1).m[3].y, kFloorHeight, 1.0f);
+  // Nothing bars the door now: its check moves the machine on.
+  EXPECT_TRUE(runUntil([&] { return stateName() == stagetool::kDoorOpenState; }, 30));
+}
+
+// The yard's door, locked by its machine: two presses at its front rattle
+// it (the locked door's miss row), each rattle taking 150 from the padlock;
+// the third press kicks it open and the padlock drops, lands on the paving
+// with its clink (entry 20) and hides; with nobody in the doorway the door
+// closes again (rows 11, then 1). The press is the door prompt's answer,
+// called as the prompt calls it.
+TEST_F(Greyward5Flow, StageOneHundredsLockedDoorRattlesTwiceThenKicksOpenAndItsPadlockDrops) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  sObjModel* objects = sObjModel::get();
+  uOmDoor* door = nullptr;
+  for (s32 n = 0; n < objects->getWorkNum() && !door; ++n)
+    if (uNoxModel* unit = objects->getWork(n)) door = unit->castTo<uOmDoor>();
+  ASSERT_NE(door, nullptr);
+  EXPECT_EQ(door->getDTI(), &uOm1003::DTI);
+  ASSERT_TRUE(runUntil([&] { return door->isLocked(); }, 120)) << "the machine mounted no padlock";
+  uOmLock* lock = door->getLiveLock();
+  ASSERT_NE(lock, nullptr);
+  EXPECT_EQ(lock->mLife, uOmLock::kLifeMax);
+  const cResource* lockSounds = lock->mSoundResource.get();
+  EXPECT_NE(lockSounds, nullptr) << "the padlock has no sound set";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  // The computer partner is held where it stands, out of the door's way: it
+  // would press the door too.
+  sNoxArea::get()->isGameArea()->setPlayerStop(1, true, false);
+  if (uPlayer* partner = sPlayer::get()->getPlayer(1)) {
+    partner->mPos = ZeVector3(-300.0f, kFloorHeight, 300.0f);
+    partner->resetPosition();
+  }
+  // In front of the door (turned a quarter, its front faces +x), before the
+  // middle of its leaf. Player 0 starts behind it, west of the door: he is
+  // put there, not walked, so that the closed leaf does not hold him back.
+  const ZeVector3 front = door->mPos + ZeVector3(90.0f, 0.0f, -65.0f);
+  const auto standInFront = [&] {
+    player->mPos = ZeVector3(front.x, kFloorHeight, front.z);
+    player->resetPosition();
+  };
+  const auto press = [&](s32 row) {
+    for (u32 i = 0; i < 5; ++i) {
+      standInFront();
+      frame();
+    }
+    EXPECT_FALSE(door->isBackSide(player->mPos)) << "player 0 at x " << player->mPos.x << " stands behind the door";
+    uOmDoor::onButtonPress(door, 0, 0, 0, 0.0f);
+    return runUntil([&] { return door->mActionNo == row; }, 10);
+  };
+  for (s32 life : {250, 100}) {
+    ASSERT_TRUE(press(uOmDoor::kRowMissBoth)) << "no rattle: row " << door->mActionNo;
+    EXPECT_TRUE(runUntil([&] { return lock->mLife == life; }, 60)) << "the padlock's life " << lock->mLife;
+    EXPECT_TRUE(runUntil([&] { return door->mActionNo == uOmDoor::kRowClosedWait && player->mActionNo == 0; }, 240))
+        << "not rattled shut: row " << door->mActionNo;
+  }
+  const f32 mount = lock->getJointMatrix(-1).m[3].y;
+  EXPECT_GT(mount, kFloorHeight + 40.0f) << "the padlock hangs on the paving";
+  // The padlock's clink is asked of the sound system: a voice of its own
+  // sound set takes entry 20.
+  bool clinked = false;
+  const auto listen = [&] {
+    for (u32 n = 0; lockSounds && n < sSoundN::get()->mSeVoiceNum; ++n) {
+      const sSoundN::SeVoice& voice = sSoundN::get()->getSeVoice(n);
+      clinked = clinked || (voice.mpRequest.load() == lockSounds && voice.mPostedNo.load() == uOmLock::kSeLand);
+    }
+  };
+  ASSERT_TRUE(press(uOmDoor::kRowKick)) << "no kick: row " << door->mActionNo;
+  EXPECT_TRUE(runUntil([&] { listen(); return door->mOpenState == uOmDoor::kOpenOpen; }, 240));
+  EXPECT_LE(lock->mLife, 0);
+  EXPECT_EQ(lock->mActionNo, uOmLock::kActDie) << "the padlock does not drop";
+  EXPECT_FALSE(door->isLocked());
+  EXPECT_TRUE(door->mPlayerMask & uOmDoor::kStatusLockGone);
+  // The padlock has fallen off the leaf and lies on the paving, hidden.
+  EXPECT_TRUE(runUntil([&] { listen(); return !lock->isDraw(); }, 60)) << "the padlock never lands";
+  EXPECT_NEAR(lock->getJointMatrix(-1).m[3].y, kFloorHeight, 1.0f) << "the padlock fell from " << mount;
+  EXPECT_TRUE(clinked) << "no clink on landing";
+  // Player 0 steps out of the doorway: the door closes itself.
+  player->mPos = ZeVector3(front.x + 400.0f, kFloorHeight, front.z);
+  player->resetPosition();
+  EXPECT_TRUE(runUntil([&] { return door->mActionNo == uOmDoor::kRowClose; }, 30));
+  EXPECT_TRUE(runUntil([&] { return door->mActionNo == uOmDoor::kRowClosedWait; }, 240));
 }
 
 // Player 0, readied with the lot's handgun, fires once at `target` held
@@ -6414,6 +6504,67 @@ TEST_F(Greyward5Flow, AShotBreaksStageOneHundredsCrateIntoFlyingPiecesAndItGoes)
     return crateHandle.get() == nullptr || !crateHandle.get()->isAlive();
   };
   EXPECT_TRUE(runUntil(away, 30 * 5)) << "the broken crate stays out of sight";
+}
+
+// The breakable door north of the winch yard (object list 1): shots knock
+// its four panels out one by one, as the shot pass hands a body's push to
+// its unit (each panel's body goes, its part is hidden, the door stays
+// shut); the fourth breaks the door (row 16) and, out of the players'
+// sight after its pieces' 2 s and its 5 s of view cull, it is gone (row 17:
+// not drawn, its bodies released).
+TEST_F(Greyward5Flow, StageOneHundredsShotsKnockOutTheBreakableDoorsPanelsAndTheFourthBreaksIt) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  frame();
+  uOm100b* door = nullptr;
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; n < objects->getWorkNum() && !door; ++n)
+    if (uNoxModel* unit = objects->getWork(n)) door = unit->castTo<uOm100b>();
+  ASSERT_NE(door, nullptr) << "stage 100 holds no breakable door";
+  EXPECT_EQ(door->mPos, ZeVector3(-650, 0, -600));
+  EXPECT_TRUE(door->isBreakable());
+  EXPECT_EQ(door->mActionNo, uOmDoor::kRowClosedWait);
+  ASSERT_EQ(door->mHavok.getRigidBodyNum(), 4u) << "the four panels' bodies";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  uWeapon* gun = apptest::handTheLotsHandgun(player);
+  ASSERT_NE(gun, nullptr);
+  for (u32 n = 0; n < 4; ++n) {
+    const phys::Handle body = door->mHavok.getRigidBody(0);
+    const s32 panel = door->mHavok.getJointNoOf(body);
+    EXPECT_TRUE(panel >= 2 && panel <= 5) << "a panel's joint " << panel;
+    EXPECT_TRUE(door->getPartDisp(u32(panel)));
+    // Into the panel from in front (+z), in the physics' metres.
+    const ZeVector3 at = (door->mPos + ZeVector3(-30.0f, 100.0f, 0.0f)) * 0.01f;
+    door->onHavokImpulse(body, ZeVector3(0, 0, -2.0f), at, gun, false);
+    frame();
+    EXPECT_FALSE(door->getPartDisp(u32(panel))) << "panel " << panel << " still shows";
+    EXPECT_EQ(door->mHavok.getRigidBodyNum(), 3u - n);
+    if (n < 3) {
+      EXPECT_EQ(door->mActionNo, uOmDoor::kRowClosedWait) << "broken by " << n + 1 << " panels";
+    }
+  }
+  EXPECT_TRUE(door->isDoorDead());
+  EXPECT_EQ(door->mActionNo, uOmDoor::kRowBreak);
+  EXPECT_EQ(door->mBreakCause, 1) << "broken by its panels";
+  // The players step back south of it, facing it: their cameras see it from
+  // further than the near distance, and the door goes to row 17 (an object
+  // out of every view would be removed at once).
+  cUnitHandle handle(door);
+  bool gone = false;
+  const auto away = [&] {
+    for (s32 slot = 0; slot < 4; ++slot)
+      if (uPlayer* p = sPlayer::get()->getPlayer(slot)) {
+        p->mPos = ZeVector3(-650.0f + 60.0f * f32(slot), kFloorHeight, 400.0f);
+        p->setAngleY(cSub::kPi);
+        p->resetPosition();
+      }
+    cUnit* unit = handle.get();
+    const uOmDoor* live = unit && unit->isAlive() ? unit->castTo<uOmDoor>() : nullptr;
+    gone = live && live->mActionNo == uOmDoor::kRowDead && !live->isDraw() && live->mHavok.getRigidBodyNum() == 0;
+    return gone || !live;
+  };
+  EXPECT_TRUE(runUntil(away, 60 * 8)) << "the broken door stays";
+  EXPECT_TRUE(gone) << "the broken door was removed before its row 17";
 }
 
 // ---- The view units in play.

@@ -56,6 +56,8 @@ constexpr TextRow kSystemTexts[] = {
     {297, "A: Remove   B: Back"},
     {308, "A: Watch   B: Back"},
     {366, "Y: Show the controls"},
+    // A door the players may not use, pressed.
+    {256, "It won't open."},
     // What a player reads when examining a crate on stage 115, by character.
     {267, "An old supply crate. Something rattles inside."},
     {269, "A supply crate. It might hold something useful."},

@@ -77,6 +77,11 @@ std::unique_ptr<rLayout> stageObjectList() {
   box->setPosition(ZeVector3(kTreasureBox.mPos[0], kTreasureBox.mPos[1], kTreasureBox.mPos[2]));
   box->setAngle(ZeVector3(0.0f, kTreasureBox.mYaw, 0.0f));
   list->addSetInfo(new rLayout::SetInfo(kTreasureBox.mClass, box));
+  auto* door = new cSetInfoCoord;
+  door->setName("door01");
+  door->setPosition(ZeVector3(kBreakableDoor.mPos[0], kBreakableDoor.mPos[1], kBreakableDoor.mPos[2]));
+  door->setAngle(ZeVector3(0.0f, kBreakableDoor.mYaw, 0.0f));
+  list->addSetInfo(new rLayout::SetInfo(kBreakableDoor.mClass, door));
   return list;
 }
 
@@ -124,7 +129,7 @@ bool writeStageObjectArchives(const std::string& root) {
     if (!writeEmptyArchive(root, row.mClass)) return false;
   for (const StageObjectRow& row : kPlacedModelRows)
     if (!writeEmptyArchive(root, row.mClass)) return false;
-  if (!writeEmptyArchive(root, kTreasureBox.mClass)) return false;
+  if (!writeEmptyArchive(root, kTreasureBox.mClass) || !writeEmptyArchive(root, kBreakableDoor.mClass)) return false;
   // The padlocks a door's scenario mounts: created at run time, their
   // class archives are fetched like a placed object's.
   for (const char* lock : {"uOm0014SF", "uOm0014SB", "uOm0014WF", "uOm0014WB"})

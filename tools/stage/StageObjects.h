@@ -65,6 +65,9 @@ std::unique_ptr<rLayout> secondStageObjectList();
 // start, its origin 105 above the paving, turned to open from its +z side
 // (toward the start); it holds the lot's "boxspray".
 constexpr StageObjectRow kTreasureBox = {"uOm088a", {900.0f, 105.0f, -600.0f}, 3.14159265f};
+// And after the box, the breakable door north of the winch yard's crank,
+// its front to +z (toward the start): shots knock its four panels out.
+constexpr StageObjectRow kBreakableDoor = {"uOm100b", {-650.0f, 0.0f, -600.0f}, 0.0f};
 
 // Stage 100's object-model entries after the door in its object list: the
 // coin floating in front of the start, the bolted lid to its left (turned a
