@@ -10,6 +10,7 @@
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/object/uOmDive.h"
+#include "game/object/uOmHourGlass.h"
 #include "game/object/uOmLadderV.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/formats/MotionWriter.h"
@@ -75,6 +76,28 @@ std::vector<u8> diveMotionList() {
 bool writeDiveFiles(const std::string& root) {
   uOmf106_Dive spot;
   return writeRowFiles(root, spot, UnitFileBuilders{[](u32) { return diveMotionList(); }, {}});
+}
+
+std::vector<u8> hourglassZoneFile() {
+  rAreaHitShape set;
+  auto* zone = static_cast<AHShapeCylinder*>(AreaHitShape::createByType(AreaHitShape::kCylinder));
+  zone->Name = "punch";
+  zone->setPos(ZeVector3(0, 0, 0));
+  zone->mRadius = kHourglassZoneRadius;
+  zone->mHeight = kHourglassZoneHeight;
+  set.addShape(zone);
+  ZeMemoryStream stream;
+  if (!set.save(&stream)) return {};
+  return writtenBytes(stream);
+}
+
+bool writeHourglassFiles(const std::string& root) {
+  uOm0100 glass;
+  const std::string zone = resourceFile(root, rAreaHitShape::DTI, "pawn\\om\\om0100\\soft\\om0100");
+  if (zone.empty() || !writeEmptyArchive(root, "uOm0100")) return false;
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(zone).parent_path(), error);
+  return !error && writeRowFiles(root, glass) && ArcWriter::writeFile(zone, hourglassZoneFile());
 }
 
 }  // namespace stagetool

@@ -1,5 +1,5 @@
 // Stage 100's vertical ladder up the back building's east side and the dive
-// spot on the loading dock (their rows are in the placed object list 1,
+// spot on the loading dock, and the score-attack maps' hourglass (their rows are in the placed object list 1,
 // StageObjects.h): the climber's motion lists and the ladder's zone, the
 // diver's motions.
 #pragma once
@@ -26,5 +26,12 @@ constexpr u32 kDiveFrames = 30;
 constexpr f32 kDiveAhead = 300.0f, kDiveDrop = 200.0f;
 std::vector<u8> diveMotionList();
 bool writeDiveFiles(const std::string& root);
+// The score-attack hourglass's press zone: a cylinder round it, 110 in
+// radius and 200 high from its foot.
+constexpr f32 kHourglassZoneRadius = 110.0f, kHourglassZoneHeight = 200.0f;
+std::vector<u8> hourglassZoneFile();
+// Its class archive, its zone and its rows' other files (the model is the
+// model tool's).
+bool writeHourglassFiles(const std::string& root);
 
 }  // namespace stagetool
