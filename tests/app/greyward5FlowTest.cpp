@@ -5060,9 +5060,9 @@ TEST_F(Greyward5Flow, StageOneHundredsCrouchSpotCrouchesPlayerZeroThroughItsProm
 
 // Player 0 steps in front of stage 100's vertical ladder and answers its
 // prompt: he climbs its nine rung cycles (630 high) up to the exit height
-// below the back building's roof edge; the ladder waits for the next
-// climber again.
-TEST_F(Greyward5Flow, StageOneHundredsVerticalLadderClimbsPlayerZeroToItsTop) {
+// below the back building's roof edge, and the exit lifts him onto the
+// roof (y 630); the ladder waits for the next climber again.
+TEST_F(Greyward5Flow, StageOneHundredsVerticalLadderTakesPlayerZeroToTheRoof) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   frame();
   uOmLadderV* ladder = nullptr;
@@ -5106,6 +5106,8 @@ TEST_F(Greyward5Flow, StageOneHundredsVerticalLadderClimbsPlayerZeroToItsTop) {
   EXPECT_GE(highest, ladder->mPos.y + courtyard::kBuildingTop - 150.0f) << "the exit starts 150 below the top";
   for (u32 i = 0; i < 5; ++i) frame();
   EXPECT_EQ(ladder->mActionNo, uOmLadder::kActWaitV);
+  EXPECT_NEAR(player->mPos.y, ladder->mPos.y + courtyard::kBuildingTop, 5.0f) << "he is not on the roof";
+  EXPECT_LT(player->mPos.x, ladder->mPos.x - 15.0f) << "he did not step off the ladder over the roof's edge";
 }
 
 // Player 0 stands on the loading dock's dive spot and answers its prompt:

@@ -12,9 +12,10 @@
 namespace stagetool {
 
 // The climber's motions 0xf00-0xf04: the grab, the two rung cycles that
-// each rise 50, the two exits that rise the last 150 and step 60 ahead.
+// each rise 50, the two exits that rise the last 150 (and 10 clear of the
+// roof's edge), then step 150 ahead onto the roof.
 constexpr u32 kLadderGrabFrames = 12, kLadderCycleFrames = 16, kLadderExitFrames = 24;
-constexpr f32 kLadderCycleRise = 50.0f, kLadderExitRise = 150.0f, kLadderExitStep = 60.0f;
+constexpr f32 kLadderCycleRise = 50.0f, kLadderExitRise = 150.0f, kLadderExitClear = 10.0f, kLadderExitStep = 150.0f;
 std::vector<u8> ladderClimberMotionList();
 // The climb zone in the ladder's frame: a box 120 wide reaching 110 out in
 // front of the rungs (+z), 200 high from the ladder's foot.
