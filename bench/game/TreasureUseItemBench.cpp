@@ -29,7 +29,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 
-GW_BENCH_ITEM_CLASS(bTreasureItem, 0x0702fd80)
+GW_BENCH_ITEM_CLASS(bTreasureItem, 0x0702fd00)
 
 namespace {
 
@@ -272,7 +272,8 @@ BENCHMARK(BM_IdleFrameAllocations)->Iterations(3);
 
 int main(int argc, char** argv) {
   gWorld = std::make_unique<World>();
-  if (gWorld->mItems.getWorkList().size() != kItemNum) return std::fprintf(stderr, "the lot was not made\n"), 1;
+  if (gWorld->mItems.getWorkList().size() != kItemNum)
+    return std::fprintf(stderr, "the lot holds %zu items, not %u\n", gWorld->mItems.getWorkList().size(), kItemNum), 1;
   if (!agree()) return 1;
   benchmark::Initialize(&argc, argv);
   const int code = runBenchmarksWithRatios(
