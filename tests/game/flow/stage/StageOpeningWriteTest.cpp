@@ -18,6 +18,7 @@
 #include "game/ai/fsm/cAIFSM.h"
 #include "game/ai/resource/rAIFSM.h"
 #include "game/ai/resource/rAIFSMXml.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/order/cFSMOrderParam.h"
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/scenario/cSetInfoItem.h"
