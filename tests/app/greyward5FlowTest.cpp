@@ -3918,6 +3918,11 @@ TEST_F(Greyward5Flow, StageOneHundredsFountainStepsItsWavesAndTheSeaDraws) {
   EXPECT_FLOAT_EQ(fountain->mPos.y, courtyard::kFountainWater);
   EXPECT_FLOAT_EQ(sea->mPos.y, stagetool::kSeaLevel);
   EXPECT_FLOAT_EQ(sea->mPos.z, courtyard::kHalfZ + courtyard::kWallThick);
+  // The stage sets the grid through the sea's "Divide Num": 49 x 25 vertices.
+  EXPECT_STREQ(aS100::kSeaUnitName, stagetool::kSeaName);
+  EXPECT_EQ(sea->mDivideX, aS100::kSeaDivideX);
+  EXPECT_EQ(sea->mDivideZ, aS100::kSeaDivideZ);
+  EXPECT_EQ(sea->getIndexNum(), 2398u);
   ASSERT_NE(fountain->mpMaskTexture, nullptr);
   ASSERT_NE(fountain->mpShader, nullptr);
   for (u32 f = 0; f < 2; ++f) {
@@ -3954,7 +3959,8 @@ TEST_F(Greyward5Flow, StageOneHundredsFountainStepsItsWavesAndTheSeaDraws) {
 // Stage 100's gutter: its model's eight lengths all load (none refused for
 // its streams) in four runs, two pairs joined on the length before them;
 // each frame the flowing water draws the model's runs that are in view,
-// blended in the transparent pass.
+// blended in the transparent pass, the flowing lengths (with their second
+// vertex stream) in the technique's pass 0 and the drain's in pass 1.
 TEST_F(Greyward5Flow, StageOneHundredsGutterLoadsItsEightLengthsInFourRuns) {
   ASSERT_TRUE(playStageOneHundred());
   const auto* gutter = static_cast<const uFlowingWater*>(liveUnitOnAnyLine(uFlowingWater::DTI));
@@ -3971,8 +3977,30 @@ TEST_F(Greyward5Flow, StageOneHundredsGutterLoadsItsEightLengthsInFourRuns) {
   }
   EXPECT_EQ(runs, 4u);
   const gpu::Buffer* vertices = model->mpVertexBuffer ? model->mpVertexBuffer->mpVertexBuffer : nullptr;
+  const gpu::Buffer* second = model->mpVertexBuffer2 ? model->mpVertexBuffer2->mpVertexBuffer : nullptr;
   ASSERT_NE(vertices, nullptr);
-  for (u32 f = 0; f < 2; ++f) {
+  ASSERT_NE(second, nullptr) << "the flowing lengths' second stream is not loaded";
+  const u32 drainFrom = stagetool::kGutterLengths - stagetool::kGutterDrainLengths;
+  const u32 drainIndex = model->mPrimitive[drainFrom].mIndexFirst;
+  const cTrans::Technique* technique = sShader::get()->getTechnique(gutter->getTechniqueId());
+  ASSERT_NE(technique, nullptr) << "the flowing water's technique is not loaded";
+  const auto pixelOf = [&](u32 pass) -> const cTrans::Technique::Shader* {
+    u32 word = 0;
+    if (!technique->getPipeline(pass, 0, &word)) return nullptr;
+    const u32 at = cTrans::Technique::pixelIndex(word);
+    return at < technique->mPixelShader.size() ? &technique->mPixelShader[at] : nullptr;
+  };
+  ASSERT_NE(pixelOf(0), pixelOf(1));
+  // Player 0's camera held north-west of the gutter, looking south along it
+  // to the drain.
+  uCameraCtrl* camera = sPlayer::get()->getPlayer(0) ? sPlayer::get()->getPlayer(0)->getCameraCtrl() : nullptr;
+  ASSERT_NE(camera, nullptr);
+  using namespace stagetool;
+  camera->mQFPS.mForceEye = ZeVector3(kGutterX0 - 300.0f, 300.0f, kGutterZ1 + 100.0f);
+  camera->mQFPS.mForceTarget = ZeVector3(kGutterX0 + 50.0f, 0.0f, kGutterZ0 + 100.0f);
+  u32 passes[2] = {};
+  for (u32 f = 0; f < 3; ++f) {
+    camera->mQFPS.mbForceEye = camera->mQFPS.mbForceTarget = 1;
     frame();
     sRender::get()->finishTranslation();
     u32 draws = 0;
@@ -3982,9 +4010,18 @@ TEST_F(Greyward5Flow, StageOneHundredsGutterLoadsItsEightLengthsInFourRuns) {
       if (!draw->mpStream || draw->mpStream->mStream[0].mpBuffer != vertices) return;
       ++draws;
       EXPECT_EQ(draw->mBlendWord, uFlowingWater::kBlendWord);
+      const bool drain = draw->mStartIndex >= drainIndex;
+      ASSERT_NE(draw->mpShader, nullptr);
+      EXPECT_EQ(draw->mpShader->mpPixelShader, pixelOf(drain ? 1 : 0)) << "a length drawn in the other pass";
+      // Only the flowing lengths read the second stream.
+      EXPECT_EQ(draw->mpStream->mStream[1].mpBuffer == second, !drain);
+      ++passes[drain ? 1 : 0];
     });
     EXPECT_LE(draws, 4u) << "a joined pair drawn apart";
   }
+  camera->mQFPS.mbForceEye = camera->mQFPS.mbForceTarget = 0;
+  EXPECT_GT(passes[0], 0u) << "no flowing length drawn in pass 0";
+  EXPECT_GT(passes[1], 0u) << "the drain is not drawn in pass 1";
 }
 
 // Stage 114's dock water: each frame the flat water draws its refraction
@@ -5896,6 +5933,45 @@ TEST_F(Greyward5Flow, StageOneHundredsCrankWindsByTheTurnKeysAndLetsGoOnTheLeave
   EXPECT_TRUE(runUntil([&] { return crank->getProgressPercent() == 0.0f && player->mActionNo != uPawn::kEventAction; },
                        60 * 5))
       << "the crank does not run back, or he stays held; at " << crank->getProgressPercent();
+}
+
+// An item lying at the crank's foot: the item's pick-up prompt (kind 29)
+// comes before the crank's (kind 50) and takes the same button's group, so
+// player 0 is shown the pick-up in place of the wind prompt and F takes the
+// item; once it is gone the wind prompt is back and F takes hold.
+TEST_F(Greyward5Flow, StageOneHundredsCrankGivesWayToAnItemAtItsFootThenTakesHoldOnF) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  frame();
+  uOm0872* crank = findPlacedObject<uOm0872>();
+  ASSERT_NE(crank, nullptr) << "the winch yard is not placed";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  uItem* ammo = lotItemOf(stagetool::kItemAmmo);
+  ASSERT_NE(ammo, nullptr) << "no ammunition in the stage's lot";
+  sActionButton* buttons = sActionButton::get();
+  constexpr s32 kPickUpKind = 29;  // the button kind of the item manager's pick-up prompt
+  const f32 yaw = crank->getAngleY();
+  const ZeVector3 spot = crank->mPos + ZeVector3(-std::sin(yaw) * 60.0f, 0, -std::cos(yaw) * 60.0f);
+  ammo->mPos = ZeVector3(spot.x + 20.0f, kFloorHeight, spot.z);
+  const auto stand = [&] {
+    player->mPos = spot;
+    player->mPos.y = kFloorHeight;
+  };
+  ASSERT_TRUE(runUntil([&] {
+    stand();
+    return buttons->isShowingKind(0, kPickUpKind) && sItem::get()->findPromptItem(0) == ammo;
+  }, 20)) << "the item's pick-up prompt is not shown at the crank";
+  EXPECT_FALSE(buttons->isShowingKind(0, uOmCrank::kButtonWind)) << "the wind prompt shown beside the pick-up";
+  press(kScanF);
+  ASSERT_TRUE(runUntil([&] { return isPickingUp(player); }, 20)) << "F did not take the item";
+  EXPECT_NE(crank->mActionNo, uOmCrank::kActWind);
+  ASSERT_TRUE(runUntil([&] { return !isPickingUp(player); }, 120)) << "the pick-up never ends";
+  ASSERT_TRUE(runUntil([&] {
+    stand();
+    return buttons->isShowingKind(0, uOmCrank::kButtonWind);
+  }, 30)) << "the wind prompt does not come back once the item is gone";
+  press(kScanF);
+  EXPECT_TRUE(runUntil([&] { return crank->mActionNo == uOmCrank::kActWind; }, 20)) << "F does not take hold";
 }
 
 // Player 0 walks through stage 100's strip curtain from its -z side to
