@@ -5642,7 +5642,7 @@ TEST_F(Greyward5Flow, StageOneHundredsChestOpensUnderItsCameraAndReleasesTheSpra
 
 // Stage 100's card reader beside the locked door: pressed without the key
 // card it tells of the card (its check event's message) and takes nothing;
-// with key item 3 held the press takes the card from the key-item list,
+// with key item 3 held F on its prompt takes the card from the key-item list,
 // raises game flag 40 and tells that the padlock springs open (the open
 // event, the card's use being the last); then the reader offers nothing.
 TEST_F(Greyward5Flow, StageOneHundredsCardReaderTellsOfTheCardThenTakesItAndTheDoorsPadlockDrops) {
@@ -5687,11 +5687,21 @@ TEST_F(Greyward5Flow, StageOneHundredsCardReaderTellsOfTheCardThenTakesItAndTheD
           return prompt(press) && prompt(press)->mActive != 0;
         },
         30);
-    if (offered) prompt(press)->execute(0);
     return offered;
+  };
+  // F, the key the prompt shows, until `done`.
+  const auto pressF = [&](auto done) {
+    return runUntil([&] {
+      if (done()) return true;
+      press(kScanF);
+      return done();
+    }, 30);
   };
   const auto shows = [&](u16 id) { return messages->isShowingMessage(stagetool::kCardReaderTable, 0, id, 0); };
   ASSERT_TRUE(pressBefore(&uOmUseItem::onCheckPress)) << "the check prompt is not offered";
+  // The check prompt is answered directly: F does not reach it yet (its
+  // art-0 prompt with the usability test is offered but never fires).
+  prompt(&uOmUseItem::onCheckPress)->execute(0);
   ASSERT_TRUE(runUntil([&] { return shows(stagetool::kCardReaderCheckMessage); }, 30)) << "no word of the card";
   EXPECT_TRUE(runUntil([&] { return reader->mbBusy == 0 && !messages->isMessageShown(0); }, 60 * 4))
       << "the check never lets go";
@@ -5705,7 +5715,7 @@ TEST_F(Greyward5Flow, StageOneHundredsCardReaderTellsOfTheCardThenTakesItAndTheD
   ASSERT_EQ(prompt(&uOmUseItem::onCheckPress), nullptr) << "the check stays offered beside the use";
   EXPECT_EQ(prompt(&uOmUseItem::onUsePress)->mMessage, s32(uOmUseItem::kDefaultArt));
   ASSERT_TRUE(pressBefore(&uOmUseItem::onUsePress)) << "the use prompt is not offered";
-  ASSERT_TRUE(runUntil([&] { return nox->checkGameFlag(stagetool::kCardReaderFlag); }, 30)) << "flag 40 never set";
+  ASSERT_TRUE(pressF([&] { return nox->checkGameFlag(stagetool::kCardReaderFlag); })) << "flag 40 never set";
   EXPECT_FALSE(holdsCard()) << "the card stays in the key-item list";
   EXPECT_TRUE(runUntil([&] { return shows(stagetool::kCardReaderOpenMessage); }, 30)) << "no word of the padlock";
   EXPECT_TRUE(runUntil([&] { return reader->mActionNo == uOmUseItem::kActDone; }, 30)) << "the reader still offers";
