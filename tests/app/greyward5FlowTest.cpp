@@ -5640,10 +5640,10 @@ TEST_F(Greyward5Flow, StageOneHundredsChestOpensUnderItsCameraAndReleasesTheSpra
   EXPECT_TRUE(box->getOmFlag()) << "the box stays open";
 }
 
-// Stage 100's card reader beside the locked door: pressed without the key
-// card it tells of the card (its check event's message) and takes nothing;
-// with key item 3 held F on its prompt takes the card from the key-item list,
-// raises game flag 40 and tells that the padlock springs open (the open
+// Stage 100's card reader beside the locked door, pressed by F once the
+// stage's arrival line is closed: without the key card it tells of the
+// card (its check event's message) and takes nothing; with key item 3 held
+// the press takes the card from the key-item list, raises game flag 40 and tells that the padlock springs open (the open
 // event, the card's use being the last); then the reader offers nothing.
 TEST_F(Greyward5Flow, StageOneHundredsCardReaderTellsOfTheCardThenTakesItAndTheDoorsPadlockDrops) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
@@ -5698,11 +5698,12 @@ TEST_F(Greyward5Flow, StageOneHundredsCardReaderTellsOfTheCardThenTakesItAndTheD
     }, 30);
   };
   const auto shows = [&](u16 id) { return messages->isShowingMessage(stagetool::kCardReaderTable, 0, id, 0); };
+  // Prompts wait while a message window is open: the stage's arrival line
+  // is closed first (it would close by itself some 280 frames on).
+  messages->closeMessage(0);
+  ASSERT_TRUE(runUntil([&] { return !messages->isMessageShown(0); }, 10)) << "the arrival line stays";
   ASSERT_TRUE(pressBefore(&uOmUseItem::onCheckPress)) << "the check prompt is not offered";
-  // The check prompt is answered directly: F does not reach it yet (its
-  // art-0 prompt with the usability test is offered but never fires).
-  prompt(&uOmUseItem::onCheckPress)->execute(0);
-  ASSERT_TRUE(runUntil([&] { return shows(stagetool::kCardReaderCheckMessage); }, 30)) << "no word of the card";
+  ASSERT_TRUE(pressF([&] { return shows(stagetool::kCardReaderCheckMessage); })) << "no word of the card";
   EXPECT_TRUE(runUntil([&] { return reader->mbBusy == 0 && !messages->isMessageShown(0); }, 60 * 4))
       << "the check never lets go";
   EXPECT_EQ(reader->mActionNo, uOmUseItem::kActNoItem);
