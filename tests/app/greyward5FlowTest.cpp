@@ -146,6 +146,7 @@
 #include "game/view/effect/sNoxEffect.h"
 #include "effect/set/ElementWork.h"
 #include "effect/set/uEffectEdit.h"
+#include "effect/particle/rEffectList.h"
 #include "effect/system/sEffect.h"
 #include "effect/system/sEffectVFR.h"
 #include "game/view/collision/sNoxCollision.h"
@@ -231,6 +232,7 @@
 #include "tools/stage/StageUnits.h"
 #include "tools/stage/StageViewEffects.h"
 #include "tools/stage/StageWriter.h"
+#include "tools/stage/StageWeaponEffects.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/script/uFSMTask.h"
 #include "game/flow/script/order/cFSMOrder.h"
@@ -4382,6 +4384,131 @@ TEST_F(Greyward5Flow, PlayerZerosShotHurtsAHumanoidOnItsLine) {
   if (hurt) {
     EXPECT_EQ(target->mLastAttacker, 0) << "the shot's hit is credited to player 0";
   }
+}
+
+// The live effect unit playing the list at `path`, newest first; null when none.
+uNoxEffect* effectPlaying(const char* path) {
+  uNoxEffect* found = nullptr;
+  for (uNoxEffect* e = sNoxEffect::get() ? sNoxEffect::get()->getEffectTop() : nullptr; e; e = e->mpNext)
+    if (e->isAlive() && e->getEffectList() && std::string(e->getEffectList()->mPath) == path) found = e;
+  return found;
+}
+
+u32 liveParticles(uEffectVFR::Group& group) {
+  u32 n = 0;
+  for (auto* p = group.mpLiveHead; p; p = p->mpNext) ++n;
+  return n;
+}
+
+// The sprites (primitive kind 4) the unit records when drawn into view 0's context.
+u32 recordedSprites(uEffectVFR* unit) {
+  std::vector<u8> arena((1u << 18) + 16);
+  u8* base = arena.data() + (16 - reinterpret_cast<std::uintptr_t>(arena.data()) % 16) % 16;
+  sPrim::get()->beginFrame();
+  cTrans trans;
+  trans.beginFrame(base, 1u << 18, nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0);
+  cTrans::PassState state{};
+  state.mViewI = ZeMatrix::identity();
+  state.mPassFlags = cTrans::kPassOrdinary;
+  trans.mpState = &state;
+  trans.mViewportNo = 0;
+  unit->draw(&trans);
+  u32 sprites = 0;
+  const sPrim::Context* context = sPrim::get()->getContext(0);
+  for (u32 i = 0; context && i < context->mItemNum; ++i) {
+    const auto* record = static_cast<const sPrim::Record*>(context->mpItem[i].mpRecord);
+    sprites += record && (record->mWord0 & 31) == 4;
+  }
+  sPrim::get()->beginFrame();
+  return sprites;
+}
+
+// The handgun's shot effects on stage 100: fired at the wall, the muzzle's
+// flash and smoke and the hit's sparks and dust play their demo lists (each
+// loaded whole, nothing missing), the flash's first step holds its three
+// billboards at the gun, the sparks' its twelve within a unit of the hit,
+// each flying off the wall at 3 to 6 a step, and each live particle draws one
+// sprite; a shot into a humanoid plays its ten drops of blood at it.
+TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  apptest::liftStageOneHundredsCoin();
+  // Into a humanoid: its ten drops of blood at it.
+  uEm10* target = nullptr;
+  for (s32 n = 0; n < sEnemy::get()->getWorkNum() && !target; ++n)
+    if (uNoxModel* unit = sEnemy::get()->getWork(n))
+      if (auto* em = unit->castTo<uEm10>(); em && !em->mpFsmOrder) target = em;
+  ASSERT_NE(target, nullptr);
+  std::string detail;
+  ASSERT_TRUE(shotHurts(target, &detail)) << detail;
+  uNoxEffect* blood = nullptr;
+  ASSERT_TRUE(runUntil([&] { return (blood = effectPlaying(stagetool::kHumanoidBloodList)) && blood->getGroupNum() &&
+                                    liveParticles(*blood->getGroup(0)); }, 30)) << "no blood";
+  EXPECT_EQ(liveParticles(*blood->getGroup(0)), 10u);
+  EXPECT_EQ(blood->getEffectList()->castTo<rEffectList>()->getRecord(0)->mMissing, 0u);
+  const ZeVector3 at(target->mWorldMat.m[3].x, target->mWorldMat.m[3].y, target->mWorldMat.m[3].z);
+  for (auto* p = blood->getGroup(0)->mpLiveHead; p; p = p->mpNext)
+    EXPECT_LT((static_cast<uEffectVFR::ParticleRecord*>(p)->current() - at).length(), 200.0f) << "blood away from the humanoid";
+  // Out of the way, and the gun raised again at the wall.
+  target->mPos.y += 2000.0f;
+  target->updateLocalMatrix();
+  target->updateWorldMatrix();
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  uWeapon* gun = player->getSlot14Weapon();
+  ASSERT_NE(gun, nullptr);
+  ASSERT_TRUE(runUntil([&] { return player->mActionNo != 28 && player->mActionNo != 30; }, 120));
+  mInput.mMouse.mButtons[1] = 0x80;
+  ASSERT_TRUE(runUntil([&] { return player->mActionNo == 28; }, 120)) << "no ready loop";
+  for (u32 i = 0; i < 10; ++i) frame();
+  mInput.mMouse.mButtons[0] = 0x80;
+  frame();
+  mInput.mMouse.mButtons[0] = 0;
+  uNoxEffect* flash = nullptr;
+  ASSERT_TRUE(runUntil([&] { return (flash = effectPlaying(stagetool::kMuzzleFlashList)) && flash->getGroupNum() &&
+                                    liveParticles(*flash->getGroup(0)); }, 30)) << "no muzzle flash";
+  uEffectVFR::Group& burst = *flash->getGroup(0);
+  EXPECT_EQ(liveParticles(burst), 3u);
+  const ZeVector3 muzzle(gun->mWorldMat.m[3].x, gun->mWorldMat.m[3].y, gun->mWorldMat.m[3].z);
+  for (auto* p = burst.mpLiveHead; p; p = p->mpNext)
+    EXPECT_LE((static_cast<uEffectVFR::ParticleRecord*>(p)->current() - muzzle).length(), 2.0f + 1e-3f);
+  EXPECT_EQ(recordedSprites(flash), 3u) << "a sprite a flash billboard";
+  uNoxEffect* sparks = nullptr;
+  ASSERT_TRUE(runUntil([&] { return (sparks = effectPlaying(stagetool::kShotSparkList)) && sparks->getGroupNum() &&
+                                    liveParticles(*sparks->getGroup(0)); }, 30)) << "no sparks at the hit";
+  uEffectVFR::Group& thrown = *sparks->getGroup(0);
+  EXPECT_EQ(liveParticles(thrown), 12u);
+  const ZeVector3 hit = sparks->mPlacePos, normal = sparks->mPlaceDir;
+  for (auto* p = thrown.mpLiveHead; p; p = p->mpNext) {
+    auto* particle = static_cast<uEffectVFR::ParticleRecord*>(p);
+    const auto& move = *reinterpret_cast<const uEffectVFR::MoveData*>(reinterpret_cast<u8*>(p) + thrown.mBlockOffset[3]);
+    const f32 speed = move.mVelocity.length();
+    // The first step has moved it once.
+    EXPECT_LE((particle->previous() - hit).length(), 1.0f + 1e-3f);
+    EXPECT_GE(speed, 3.0f - 1e-3f);
+    EXPECT_LE(speed, 6.0f + 1e-3f);
+    EXPECT_GE(move.mVelocity.dot(normal), 0.0f) << "a spark flies into the wall";
+  }
+  EXPECT_EQ(recordedSprites(sparks), liveParticles(thrown)) << "a sprite a spark";
+  EXPECT_NE(effectPlaying(stagetool::kMuzzleSmokeList), nullptr) << "no smoke at the muzzle";
+  EXPECT_NE(effectPlaying(stagetool::kShotDustList), nullptr) << "no dust at the hit";
+  for (uNoxEffect* e : {flash, sparks, effectPlaying(stagetool::kMuzzleSmokeList), effectPlaying(stagetool::kShotDustList)}) {
+    const rEffectList* list = e ? e->getEffectList()->castTo<rEffectList>() : nullptr;
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getRecordNum(), 1u) << list->mPath;
+    EXPECT_EQ(list->getRecord(0)->mMissing, 0u) << list->mPath;
+  }
+  // The sparks fall onto the paving and bounce off it once, flying on.
+  const auto bounced = [&] {
+    uNoxEffect* live = effectPlaying(stagetool::kShotSparkList);
+    if (live != sparks || !live->getGroupNum()) return false;
+    uEffectVFR::Group& group = *live->getGroup(0);
+    for (auto* p = group.mpLiveHead; p; p = p->mpNext) {
+      const auto& move = *reinterpret_cast<const uEffectVFR::MoveData*>(reinterpret_cast<u8*>(p) + group.mBlockOffset[3]);
+      if (move.mBounces == 0 && (move.mCollision & 3) == 1) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(runUntil(bounced, 50)) << "no spark bounced";
+  mInput.mMouse.mButtons[1] = 0;
 }
 
 // Stage 100's object-model entries after the door (the coin, the bolted lid
