@@ -1122,33 +1122,13 @@ TEST_F(Greyward5Flow, StageOneHundredsMachinePlaysTheLineTheYardTheCameraAndTheP
   EXPECT_TRUE(sInfoMan::get()->getLiveGameInfo().mStage.containsA(stagetool::kYardKeyItem));
 }
 
-// Every writable value of one effect system's wind (its phases, amplitudes,
-// rates, ranges and base direction) written into another's.
-static void copyWind(sEffectBase* from, sEffectBase* to) {
-  ZePropertyList systems[2], winds[2];
-  sEffectBase* const pair[2] = {from, to};
-  for (u32 n = 0; n < 2; ++n) {
-    pair[n]->registerProperties(&systems[n]);
-    const ZeProperty* wind = systems[n].findByName("mWind");
-    ASSERT_TRUE(wind && wind->getObject());
-    wind->getObject()->registerProperties(&winds[n]);
-  }
-  for (const ZeProperty* p = winds[0].getLast(); p; p = p->mpNewer) {
-    if (p->mAttribute & ZeProperty::kAttrReadOnly) continue;
-    if (p->mType != ZeProperty::kF32 && p->mType != ZeProperty::kVector3 && p->mType != ZeProperty::kRangeF) continue;
-    u8 value[16];
-    ZeProperty* q = winds[1].findByName(p->mpName);
-    ASSERT_TRUE(q && p->getValue(value, p->valueSize()) && q->setValue(value, p->valueSize())) << p->mpName;
-  }
-}
-
 // Stage 100's scheduler gives both effect systems its breeze: the wind
 // steps on, about the stage's base direction at speeds 4 to 8. Over two
 // seconds of play each system's force is that wind, changing every frame;
 // each system counts its moves. The game's effect system holds while the
-// game stops its effects (the stage's start), the engine's does not: from
-// one wind state (copied over at the start) the two systems' forces are
-// equal frame by frame, the same parameters taking the same steps. The
+// game stops its effects (the stage's start) but its wind steps on, so the
+// two systems' forces are equal frame by frame, the same parameters taking
+// the same steps: one breeze for the effect sets and the game's effects. The
 // settings file then holds the effect volume once, whichever of the two
 // registered it.
 TEST_F(Greyward5Flow, StageOneHundredsBreezeMovesBothEffectSystemsForcesAlike) {
@@ -1165,8 +1145,6 @@ TEST_F(Greyward5Flow, StageOneHundredsBreezeMovesBothEffectSystemsForcesAlike) {
     EXPECT_EQ(speeds.mStart, stagetool::kWindSpeedStart);
     EXPECT_EQ(speeds.mLength, stagetool::kWindSpeedLength);
   }
-  copyWind(systems[1], systems[0]);
-  ASSERT_FALSE(HasFatalFailure());
   const ZeVector3 base(stagetool::kWindBaseDir[0], stagetool::kWindBaseDir[1], stagetool::kWindBaseDir[2]);
   const f32 widest = std::cos(65.0f * 3.14159265f / 180.0f);
   const f32 lowest = stagetool::kWindSpeedStart, highest = stagetool::kWindSpeedStart + stagetool::kWindSpeedLength;
@@ -1207,7 +1185,11 @@ TEST_F(Greyward5Flow, StageOneHundredsBreezeMovesBothEffectSystemsForcesAlike) {
 // built, both elements keep live particles (the flame rising from the
 // bowl's top, the smoke above it), and drawn into a context of view 0 each
 // element records a sprite a particle at the brazier, the flame's added
-// onto the frame and the smoke's blended over it.
+// onto the frame and the smoke's blended over it. Each new flame starts on
+// the 12-unit ring about the bowl and rises through its first 20 steps; the
+// older the smoke, the further the breeze has carried it along x. Two more
+// units of the same list, started together, hold the same particles at the
+// same places two seconds on: their elements are seeded.
 TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   uEffectEdit* fx = nullptr;
@@ -1228,9 +1210,107 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
     ASSERT_EQ(links.mTextureGroupNum, 1u) << "set " << n;
     EXPECT_NE(dynamic_cast<rTexture*>(links.mpTextures[0]), nullptr) << "set " << n << ": no sheet";
   }
-  // Two seconds: past the smoke's start delay and the flames' first lives.
-  for (u32 i = 0; i < 120; ++i) frame();
   const f32 top = stagetool::kBrazierPos[1] + heldModels::kBrazierRimHeight - 4.0f;
+  // The two repeats, from the brazier's own place and direction. Built,
+  // each holds both elements in one block, their pools threaded free and
+  // none live, every element running and not yet started.
+  struct CountedEdit : uEffectEdit {
+    u32 mBlocks = 0;
+    void* allocWork(u32 size) override {
+      ++mBlocks;
+      return uEffectEdit::allocWork(size);
+    }
+  };
+  CountedEdit* repeats[2] = {};
+  const ZeVector3 at(stagetool::kBrazierPos[0], top, stagetool::kBrazierPos[2]), up(0, 1, 0);
+  for (CountedEdit*& unit : repeats) {
+    unit = new CountedEdit;
+    ASSERT_NE(unit, nullptr);
+    unit->setupWithSetDataList(fx->getSetDataList(), &at, &up, nullptr, 0, 0, -1, -1, -1, false);
+    EXPECT_EQ(unit->mControl & uEffectEdit::kFailMask, 0u);
+    EXPECT_EQ(unit->mBlocks, 1u) << "one block for the elements";
+    ASSERT_EQ(unit->mElementNum, 2u);
+    EXPECT_EQ(unit->getTransMode(), 1u) << "the OR of the sets' pass masks (both view 0)";
+    for (u32 n = 0; n < 2; ++n) {
+      const effectset::ElementWork& e = unit->mpElementWork[n];
+      u32 free = 0;
+      for (const effectset::Particle* p = e.mpFreeFirst; p && free <= e.mCapacity; p = p->mpNext) ++free;
+      EXPECT_EQ(free, e.mCapacity) << "element " << n << ": its pool threaded free";
+      EXPECT_GT(e.mCapacity, 0u) << "element " << n;
+      EXPECT_EQ(e.mpLiveFirst, nullptr) << "element " << n;
+      EXPECT_NE(e.mState & effectset::ElementWork::kStateRunning, 0u) << "element " << n;
+      EXPECT_EQ(e.mEmitState, effectset::ElementWork::kEmitStart) << "element " << n;
+    }
+    ASSERT_TRUE(sUnit::get()->addUnit(stagetool::kBrazierFxLine, unit));
+  }
+  // The flames followed from their first step: the height each had at its
+  // last look and its age then.
+  struct Rising {
+    const effectset::Particle* p;
+    u32 age;
+    f32 y;
+  };
+  std::vector<Rising> rising;
+  u32 born = 0, followed = 0;
+  f32 widest = 0;
+  // Two seconds: past the smoke's start delay and the flames' first lives.
+  for (u32 i = 0; i < 120 && !HasFailure(); ++i) {
+    frame();
+    const effectset::ElementWork& flame = fx->mpElementWork[0];
+    std::vector<Rising> still;
+    for (const effectset::Particle* p = flame.mpLiveFirst; p; p = p->mpNext) {
+      const f32* pos = p->mPos[p->mBuffer & 1];
+      auto was = std::find_if(rising.begin(), rising.end(), [p](const Rising& r) { return r.p == p; });
+      if (was != rising.end() && p->mAge > was->age) {
+        EXPECT_GT(pos[1], was->y) << "a flame sinks at age " << p->mAge;
+        if (p->mAge < 20) still.push_back({p, p->mAge, pos[1]});
+        else ++followed;
+      } else if (p->mAge <= 1) {
+        const f32 dx = pos[0] - stagetool::kBrazierPos[0], dz = pos[2] - stagetool::kBrazierPos[2];
+        widest = std::max(widest, std::sqrt(dx * dx + dz * dz));
+        ++born;
+        still.push_back({p, p->mAge, pos[1]});
+      }
+    }
+    rising = std::move(still);
+    for (u32 n = 0; n < 2 && i == 0; ++n) {
+      EXPECT_NE(repeats[0]->mpElementWork[n].mEmitState, effectset::ElementWork::kEmitStart)
+          << "element " << n << " not started by its first move";
+    }
+  }
+  EXPECT_GE(born, 40u) << "a flame a step";
+  EXPECT_LE(widest, 12.5f) << "a flame starts off the ring about the bowl";
+  EXPECT_GE(followed, 20u) << "flames followed through their first 20 steps";
+  // The smoke by age: the young (their first 15 steps) beside the old (40
+  // steps and more), along the breeze's x.
+  {
+    f64 sum[2] = {}, n[2] = {};
+    for (const effectset::Particle* p = fx->mpElementWork[1].mpLiveFirst; p; p = p->mpNext) {
+      if (p->mAge >= 15 && p->mAge < 40) continue;
+      const u32 old = p->mAge >= 40;
+      sum[old] += p->mPos[p->mBuffer & 1][0] - stagetool::kBrazierPos[0];
+      n[old] += 1;
+    }
+    ASSERT_TRUE(n[0] > 0 && n[1] > 0) << "smoke of both ages";
+    EXPECT_GT(sum[1] / n[1], sum[0] / n[0] + 5.0) << "the older smoke no further downwind";
+  }
+  // The repeats: particle by particle, the same places.
+  for (u32 n = 0; n < 2; ++n) {
+    const effectset::Particle* p = repeats[0]->mpElementWork[n].mpLiveFirst;
+    const effectset::Particle* q = repeats[1]->mpElementWork[n].mpLiveFirst;
+    u32 same = 0;
+    for (; p && q; p = p->mpNext, q = q->mpNext, ++same) {
+      const f32* a = p->mPos[p->mBuffer & 1];
+      const f32* b = q->mPos[q->mBuffer & 1];
+      ASSERT_TRUE(a[0] == b[0] && a[1] == b[1] && a[2] == b[2])
+          << "element " << n << ", particle " << same << ": (" << a[0] << ", " << a[1] << ", " << a[2]
+          << ") beside (" << b[0] << ", " << b[1] << ", " << b[2] << ")";
+    }
+    EXPECT_EQ(p, nullptr) << "element " << n << ": the first repeat has more particles";
+    EXPECT_EQ(q, nullptr) << "element " << n << ": the second repeat has more particles";
+    EXPECT_GE(same, 8u) << "element " << n;
+  }
+  for (CountedEdit* unit : repeats) unit->kill();
   u32 lives[2] = {};
   for (u32 n = 0; n < 2; ++n) {
     const effectset::ElementWork& e = fx->mpElementWork[n];
@@ -1255,6 +1335,12 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
   trans.beginFrame(base, 1u << 18, nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0);
   cTrans::PassState state{};
   state.mViewI = ZeMatrix::identity();
+  // A view along +z from the origin, a depth unit a key unit: each sprite
+  // carries its element's key, the depth of the element's origin (draw
+  // group 7 sorts first in view 0).
+  state.mView = ZeMatrix::identity();
+  state.mView.m[2].z = -1.0f;
+  state.mPersScale = 1.0f;
   trans.mpState = &state;
   trans.mViewportNo = 0;
   fx->draw(&trans);
@@ -1274,6 +1360,10 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
     const u32 dst = (record->mWord0 >> 12) & 15;
     added += dst == 1;
     blended += dst == 5;
+    if (dst != 1 && dst != 5) continue;
+    const effectset::ElementWork& e = fx->mpElementWork[dst == 1 ? 0 : 1];
+    const u32 key = e.mDrawGroup == 7 ? 0x7FFFu : u32(std::min(32766.0f, e.mOrigin[2]));
+    EXPECT_EQ((context->mpItem[i].mKey >> 8) & 0x7FFFu, key) << "element " << (dst == 1 ? 0 : 1);
   }
   EXPECT_EQ(added, lives[0]) << "one flame sprite a particle";
   EXPECT_EQ(blended, lives[1]) << "one smoke sprite a particle";
@@ -7411,6 +7501,20 @@ TEST_F(Greyward5FlowTexts, MainMenuEntryTwoSearchesBothListsByKeysAndStepsBack) 
   std::vector<glyphTest::Glyph> glyphs = glyphFrame();
   for (s32 message : {1136, 1142, 1143}) EXPECT_TRUE(drawn(glyphs, message)) << message;
   EXPECT_GT(takeChecked(), 0u) << "online menu";
+  // A LobbyKey that is no key: the menu says in words that the lobby
+  // refused the sign-in, and says nothing once no lobby is set again.
+  if (auto* local = dynamic_cast<online::LocalOnline*>(&online::get())) {
+    ASSERT_EQ(local->getLobbyState(), online::Online::kLobbyNone);
+    EXPECT_FALSE(local->useLobby("127.0.0.1:9", "not a key"));
+    glyphs = glyphFrame();
+    EXPECT_TRUE(drawn(glyphs, 1138)) << "the lobby's refusal";
+    local->useLobby("", "");
+    glyphs = glyphFrame();
+    EXPECT_FALSE(drawn(glyphs, 1138)) << "no lobby, no refusal";
+    EXPECT_GT(takeChecked(), 1u) << "the refusal's glyphs";
+  } else {
+    ADD_FAILURE() << "the program's online service is not the local one";
+  }
   // Each list: decided from the online menu, searched, shown empty.
   const struct {
     s32 entry;
