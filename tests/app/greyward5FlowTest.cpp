@@ -88,6 +88,8 @@
 #include "game/object/uOmCoopSwitch.h"
 #include "game/object/uOmCoopTreasure.h"
 #include "game/object/uOmTreasureBox.h"
+#include "game/object/uOmUseItem.h"
+#include "game/object/uOmHourGlass.h"
 #include "game/object/uOmCrank.h"
 #include "game/object/uOmCrouch.h"
 #include "game/object/uOmEvade.h"
@@ -5402,9 +5404,9 @@ TEST_F(Greyward5Flow, StageOneHundredsCrouchSpotCrouchesPlayerZeroThroughItsProm
 
 // Player 0 steps in front of stage 100's vertical ladder and answers its
 // prompt: he climbs its nine rung cycles (630 high) up to the exit height
-// below the back building's roof edge; the ladder waits for the next
-// climber again.
-TEST_F(Greyward5Flow, StageOneHundredsVerticalLadderClimbsPlayerZeroToItsTop) {
+// below the back building's roof edge, and the exit lifts him onto the
+// roof (y 630); the ladder waits for the next climber again.
+TEST_F(Greyward5Flow, StageOneHundredsVerticalLadderTakesPlayerZeroToTheRoof) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   frame();
   uOmLadderV* ladder = nullptr;
@@ -5448,6 +5450,8 @@ TEST_F(Greyward5Flow, StageOneHundredsVerticalLadderClimbsPlayerZeroToItsTop) {
   EXPECT_GE(highest, ladder->mPos.y + courtyard::kBuildingTop - 150.0f) << "the exit starts 150 below the top";
   for (u32 i = 0; i < 5; ++i) frame();
   EXPECT_EQ(ladder->mActionNo, uOmLadder::kActWaitV);
+  EXPECT_NEAR(player->mPos.y, ladder->mPos.y + courtyard::kBuildingTop, 5.0f) << "he is not on the roof";
+  EXPECT_LT(player->mPos.x, ladder->mPos.x - 15.0f) << "he did not step off the ladder over the roof's edge";
 }
 
 // Player 0 stands on the loading dock's dive spot and answers its prompt:
@@ -5941,6 +5945,88 @@ TEST_F(Greyward5Flow, StageOneHundredsChestOpensUnderItsCameraAndReleasesTheSpra
   sItem::get()->pickUpItem(spray->mItemSerial, true);
   EXPECT_TRUE(runUntil([&] { return box->mLife == 0; }, 30)) << "the emptied box keeps its life";
   EXPECT_TRUE(box->getOmFlag()) << "the box stays open";
+}
+
+// Stage 100's card reader beside the locked door, pressed by F once the
+// stage's arrival line is closed: without the key card it tells of the
+// card (its check event's message) and takes nothing; with key item 3 held
+// the press takes the card from the key-item list, raises game flag 40 and tells that the padlock springs open (the open
+// event, the card's use being the last); then the reader offers nothing.
+TEST_F(Greyward5Flow, StageOneHundredsCardReaderTellsOfTheCardThenTakesItAndTheDoorsPadlockDrops) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  frame();
+  uOmUseItem* reader = apptest::findPlacedOfKind<uOmUseItem>();
+  ASSERT_NE(reader, nullptr) << "no card reader placed";
+  EXPECT_EQ(reader->mPos, ZeVector3(450, 0, 150));
+  ASSERT_NE(reader->mpZone, nullptr) << "the reader has no zone from its record";
+  EXPECT_EQ(reader->mActionNo, uOmUseItem::kActNoItem);
+  ASSERT_EQ(reader->mUseItems.size(), 1u);
+  ASSERT_NE(reader->mUseItems[0], nullptr);
+  const uOmUseItem::UseItem& card = *reader->mUseItems[0];
+  EXPECT_EQ(card.mItemId, stagetool::kCardReaderItem);
+  EXPECT_EQ(card.mActType, uOmUseItem::kActTypeKey);
+  EXPECT_EQ(card.mFlagType, uOmUseItem::kFlagGame);
+  EXPECT_EQ(card.mFlagIndex, stagetool::kCardReaderFlag);
+  EXPECT_TRUE(reader->mEventOpen.mDo);
+  sInfoMan* info = sInfoMan::get();
+  cNoxMainState* nox = cNoxMainState::get();
+  sMessage* messages = sMessage::get();
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_TRUE(info && nox && messages && player);
+  const auto holdsCard = [&] { return info->getLiveGameInfo().mStage.hasListedNo(u32(stagetool::kCardReaderItem)); };
+  ASSERT_FALSE(holdsCard());
+  EXPECT_FALSE(nox->checkGameFlag(stagetool::kCardReaderFlag));
+  // Player 0's prompt of the reader that answers with `press`.
+  const auto prompt = [&](cActionButton::Callback press) -> cActionButton* {
+    sActionButton* buttons = sActionButton::get();
+    for (u32 n = 0; n < buttons->getRequestCount(); ++n)
+      if (cActionButton* b = buttons->getRequest(n);
+          b && b->mOwner.get() == reader && b->mPlayer == 0 && b->mpCallback == press)
+        return b;
+    return nullptr;
+  };
+  // Its front is its local +z, -x in the stage: he stands there facing it.
+  const auto pressBefore = [&](cActionButton::Callback press) {
+    const bool offered = runUntil(
+        [&] {
+          player->mPos = ZeVector3(reader->mPos.x - 60.0f, kFloorHeight, reader->mPos.z);
+          player->setAngleY(1.5707964f);
+          return prompt(press) && prompt(press)->mActive != 0;
+        },
+        30);
+    return offered;
+  };
+  // F, the key the prompt shows, until `done`.
+  const auto pressF = [&](auto done) {
+    return runUntil([&] {
+      if (done()) return true;
+      press(kScanF);
+      return done();
+    }, 30);
+  };
+  const auto shows = [&](u16 id) { return messages->isShowingMessage(stagetool::kCardReaderTable, 0, id, 0); };
+  // Prompts wait while a message window is open: the stage's arrival line
+  // is closed first (it would close by itself some 280 frames on).
+  messages->closeMessage(0);
+  ASSERT_TRUE(runUntil([&] { return !messages->isMessageShown(0); }, 10)) << "the arrival line stays";
+  ASSERT_TRUE(pressBefore(&uOmUseItem::onCheckPress)) << "the check prompt is not offered";
+  ASSERT_TRUE(pressF([&] { return shows(stagetool::kCardReaderCheckMessage); })) << "no word of the card";
+  EXPECT_TRUE(runUntil([&] { return reader->mbBusy == 0 && !messages->isMessageShown(0); }, 60 * 4))
+      << "the check never lets go";
+  EXPECT_EQ(reader->mActionNo, uOmUseItem::kActNoItem);
+  EXPECT_FALSE(nox->checkGameFlag(stagetool::kCardReaderFlag)) << "the check raised the flag";
+
+  info->addListedNo(u8(stagetool::kCardReaderItem));
+  ASSERT_TRUE(runUntil([&] { return prompt(&uOmUseItem::onUsePress) != nullptr; }, 10))
+      << "the held card offers no use";
+  EXPECT_EQ(reader->mActionNo, uOmUseItem::kActHaveItem);
+  ASSERT_EQ(prompt(&uOmUseItem::onCheckPress), nullptr) << "the check stays offered beside the use";
+  EXPECT_EQ(prompt(&uOmUseItem::onUsePress)->mMessage, s32(uOmUseItem::kDefaultArt));
+  ASSERT_TRUE(pressBefore(&uOmUseItem::onUsePress)) << "the use prompt is not offered";
+  ASSERT_TRUE(pressF([&] { return nox->checkGameFlag(stagetool::kCardReaderFlag); })) << "flag 40 never set";
+  EXPECT_FALSE(holdsCard()) << "the card stays in the key-item list";
+  EXPECT_TRUE(runUntil([&] { return shows(stagetool::kCardReaderOpenMessage); }, 30)) << "no word of the padlock";
+  EXPECT_TRUE(runUntil([&] { return reader->mActionNo == uOmUseItem::kActDone; }, 30)) << "the reader still offers";
 }
 
 // The coin held on player 0's aim line 250 out: one shot by the mouse kills
@@ -7740,6 +7826,83 @@ TEST_F(Greyward5FlowTexts, TheFigureViewPlaysTheFiguresThemeOnV) {
   ASSERT_EQ(viewer->mMode, uIdViewer02::kModeGallery);
   EXPECT_TRUE(runUntil([&] { return !playing(); }, 120)) << "the theme plays on";
   themes->release();
+}
+
+// Score attack on stage 0's map (400) as its setup settles it, offline,
+// player 0 as Dorin: its hourglass stands ahead of the start. The test
+// sets its life to 45; player 0 presses its prompt and punches it, and
+// once the punch's delay for his character has run the countdown has grown
+// by 45 (and only once), the glass bursts and vanishes.
+TEST_F(Greyward5FlowTexts, TheHourglassAddsItsLifeToTheClockInScoreAttack) {
+  uIdScreens::reset();
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000));
+  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
+  ASSERT_NE(dorin, nullptr);
+  gametest::startStorySession(dorin->getId(), stagetool::kScoreAttackStages[0], 20000);
+  cGameSys& session = *sInfoMan::env().mpGameSys;
+  session.mPlayMode = cGameSys::kModeSkirm;
+  session.mPlayKind = 0;
+  session.mStageChoice = 0;
+  session.mStageEntryKind = 2;
+  session.mMatchTimeSetting = 120.0f;
+  sInfoMan::get()->getLiveGameInfo().mMode = 1;
+  sInfoMan::get()->getLiveGameInfo().mProgress.mStageEntry = 1;
+  ASSERT_TRUE(runUntil([&] { return isPlaying(); }, 6000));
+  EXPECT_EQ(currentStage(), stagetool::kScoreAttackStages[0]);
+  uOm0100* glass = apptest::findPlacedOfKind<uOm0100>();
+  ASSERT_NE(glass, nullptr) << "no hourglass on the map";
+  EXPECT_EQ(glass->mPos, ZeVector3(0, 0, 300));
+  EXPECT_EQ(glass->mLife, uOmHourGlass::kLife);
+  glass->mLife = 45;
+  aGame* game = gameArea();
+  ASSERT_TRUE(runUntil([&] { return game->isMatchRunning() && !game->isPlayerStopped(0); }, 60 * 10))
+      << "the match never runs";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  cActionButton* prompt = nullptr;
+  sActionButton* buttons = sActionButton::get();
+  const bool offered = runUntil(
+      [&] {
+        player->mPos = ZeVector3(glass->mPos.x, kFloorHeight, glass->mPos.z - 80.0f);
+        player->setAngleY(0.0f);
+        prompt = nullptr;
+        for (u32 n = 0; n < buttons->getRequestCount(); ++n)
+          if (cActionButton* b = buttons->getRequest(n); b && b->mOwner.get() == glass) prompt = b;
+        return prompt && prompt->mActive != 0;
+      },
+      30);
+  ASSERT_TRUE(offered) << "the hourglass's prompt is not offered";
+  prompt->execute(0);
+  ASSERT_TRUE(runUntil([&] { return glass->mActionNo == uOmHourGlass::kActBreak; }, 10)) << "no grant";
+  EXPECT_TRUE(runUntil([&] { return player->mActionNo == uOmHourGlass::kPlayerPunchAction; }, 5)) << "no punch";
+  // The countdown falls a frame's time each frame until the punch lands
+  // (the delay of Dorin's character id, 1, counted down by the glass's own
+  // time step): then it grows once by 45.
+  const f32 step = glass->mDeltaTime * sFps::get()->mDeltaSec;
+  ASSERT_GT(step, 0.0f);
+  const u32 delayFrames = u32(std::ceil(uOmHourGlass::getBreakDelay(1) / step));
+  const u32 vanishFrames = u32(std::ceil(uOmHourGlass::kVanishSeconds / step));
+  f32 last = session.mMatchTime;
+  u32 landed = 0, rises = 0;
+  f32 rise = 0.0f;
+  for (u32 i = 1; i <= delayFrames + 10; ++i) {
+    frame();
+    if (session.mMatchTime > last) {
+      ++rises;
+      rise = session.mMatchTime - last;
+      if (!landed) landed = i;
+    }
+    last = session.mMatchTime;
+  }
+  EXPECT_EQ(rises, 1u) << "the bonus came " << rises << " times";
+  EXPECT_NEAR(rise, 45.0f - sFps::get()->mDeltaSec, 0.05f) << "not the glass's life";
+  EXPECT_GE(landed + 2, delayFrames) << "the bonus came before the punch landed";
+  EXPECT_LE(landed, delayFrames + 6) << "the bonus came late";
+  const f32 after = session.mMatchTime;
+  ASSERT_TRUE(runUntil([&] { return apptest::findPlacedOfKind<uOm0100>() == nullptr; }, vanishFrames + 10))
+      << "the glass never vanishes";
+  EXPECT_LT(session.mMatchTime, after) << "the bonus came twice";
 }
 
 // Main menu entry 6 by keys, with the mode opened and a record of stage 0

@@ -45,6 +45,10 @@ constexpr TextRow kSystemTexts[] = {
     {3, "First page\fSecond page"},
     // Stage 100's notice board.
     {4, "Notice: the east gate is locked.\nFind the key card."},
+    // Stage 100's card reader beside the locked door: its check and open
+    // events.
+    {5, "A card reader. It wants a key card."},
+    {6, "The padlock springs open."},
     // Pad guides of the menus, the keyboard's one label 2357 stands in for
     // each of them.
     {274, "A: Select   B: Back"},

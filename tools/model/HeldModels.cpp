@@ -456,6 +456,24 @@ modelWriter::Model coopChest() { return woodenChest(0.0f, false); }
 
 modelWriter::Model treasureBox() { return woodenChest(-kTreasureBoxRaise, true); }
 
+modelWriter::Model hourglass() {
+  const f32 h = kHourglassHeight, disc = 8.0f, r = 30.0f;
+  modelWriter::Model m = skinnedSwatchModel({{0, 255, {0, 0, 0}}}, sceneVertex::kPaletteSkin);
+  const f32 waist = h / 2;
+  Mesh glass = join({{artMesh::box({0, disc / 2, 0}, {r + 6, disc / 2, r + 6}), kWood},
+                     {artMesh::box({0, h - disc / 2, 0}, {r + 6, disc / 2, r + 6}), kWood},
+                     {artMesh::cylinder({0, disc, 0}, {0, waist, 0}, r - 2, 3.0f, kSeg), kWhite},
+                     {artMesh::cylinder({0, waist, 0}, {0, h - disc, 0}, 3.0f, r - 2, kSeg), kWhite},
+                     {artMesh::cylinder({0, disc, 0}, {0, disc + 18, 0}, r - 3, r - 12, kSeg), kGold}});
+  for (const f32 a : {0.0f, 2.0943951f, 4.1887902f}) {
+    const f32 x = (r + 2) * std::sin(a), z = (r + 2) * std::cos(a);
+    artMesh::append(&glass, join({{artMesh::cylinder({x, disc, z}, {x, h - disc, z}, 2.5f, 2.5f, kSeg), kWood}}));
+  }
+  artMesh::bindTo(&glass, 0);
+  figureBuild::layOut(&m, {glass});
+  return m;
+}
+
 modelWriter::Model coopSwitchLever(bool right) {
   const u8 grip = right ? kLeverRightGrip : kLeverLeftGrip;
   const f32 len = kLeverLength;

@@ -106,6 +106,11 @@ modelWriter::Model coopChest();
 constexpr u8 kTreasureBoxSeatJoint = 3;
 constexpr f32 kTreasureBoxRaise = 105.0f;
 modelWriter::Model treasureBox();
+// The score-attack hourglass: a glass of two cones meeting at its waist, the
+// sand in its lower half, in a wooden frame of two discs and three posts,
+// 100 high on its root joint.
+constexpr f32 kHourglassHeight = 100.0f;
+modelWriter::Model hourglass();
 modelWriter::Model coopSwitchLever(bool right);
 // The breakable crate: three wooden slabs 100 across and 50 high stacked on
 // joints 1-3 (their centres 25, 75 and 125 up, where the crate's physics

@@ -1362,7 +1362,8 @@ bool writeStage100(const std::string& root) {
          writeLightLinkSystemFiles(root) && writeWeaponEffectFiles(root) && writeViewEffectFiles(root) && writeBoatEffectFiles(root) && writeObjectEffectFiles(root) && writeLotItemFiles(root, kStageNo) && writeEnemyArchives(root) &&
          writeStageObjectArchives(root) && writeCarrierArchives(root) &&
          writeEnemyResourceFiles(root) && writePlacedModelResourceFiles(root) && writePhysicsObjectFiles(root) &&
-         writeWinchYardFiles(root) && writeLadderFiles(root) && writeDiveFiles(root);
+         writeWinchYardFiles(root) && writeLadderFiles(root) && writeDiveFiles(root) &&
+         writeHourglassFiles(root);
 }
 
 }  // namespace stagetool

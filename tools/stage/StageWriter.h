@@ -109,6 +109,8 @@ constexpr ObjectRow kObjectRows[] = {
     {kNewGameStage, kObjectName, kObjectClass, {300.0f, 0.0f, 0.0f}, 1.5707964f},
     // In the back building's doorway.
     {kSecondStage, kObjectName, kObjectClass, {-1220.0f, 0.0f, 715.0f}, 0.0f},
+    // Score-attack map 400's hourglass, ahead of the start.
+    {kScoreAttackStages[0], "hourglass00", "uOm0100", {0.0f, 0.0f, 300.0f}, 0.0f},
 };
 // An item row: its id (kind << 8 | type), where it lies and how it comes
 // in (cItemSetInfo's set types: 0 at the stage's start, 7 dropped by its

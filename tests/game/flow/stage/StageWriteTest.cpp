@@ -681,8 +681,8 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
   const std::vector<std::unique_ptr<rLayout>> lists = stagetool::placementLists();
   ASSERT_EQ(lists.size(), 4u);
   for (u32 i = 0; i < 4; ++i) EXPECT_EQ(aStageBase::routeLayout(lists[i]->getPath(), story), managers[i]) << i;
-  EXPECT_EQ(lists[3]->getSetInfoCount(), std::size(stagetool::kStageObjectRows) + 2)
-      << "the rows, the treasure box and the breakable door";
+  EXPECT_EQ(lists[3]->getSetInfoCount(), std::size(stagetool::kStageObjectRows) + 3)
+      << "the rows, the treasure box, the breakable door and the card reader";
   EXPECT_EQ(lists[0]->getSetInfoCount(), 0u);
   EXPECT_EQ(aStageBase::routeLayout(stagetool::kLayoutYardStock, story), 'e');
   ASSERT_EQ(lists[1]->getSetInfoCount(),
