@@ -29,13 +29,15 @@ constexpr f32 kLinkShadowSlopeBias = 150.0f;
 // made to be seen at an exposure factor of 1 (the sky and its sprites are
 // drawn unencoded). So the key value puts factor 1 at an adapted luminance
 // of 0.45, the top of the range: every view as bright as the sunlit paving
-// or brighter keeps factor 1, and a darker one opens up to 1.5 (at 0.3)
-// over about a second. (Left to adapt without a range, a dim view's factor
-// reached 8: the sky blew out to white and the 8-bit scene's shadows fell
-// to black.)
+// or brighter keeps factor 1, and a darker one opens up to 1.25 (at 0.36)
+// over about a second. The sky, near white at factor 1 already, washes out
+// above that (at 1.5 the view close behind the player, which measures
+// darker than the paving, turned the sky cream). (Left to adapt without a
+// range, a dim view's factor reached 8: the sky blew out to white and the
+// 8-bit scene's shadows fell to black.)
 constexpr f32 kLinkMaxLuminance = 0.45f;
 constexpr f32 kLinkMidGray = 1.0f / kLinkMaxLuminance;
-constexpr f32 kLinkMaxExposure = 1.5f;
+constexpr f32 kLinkMaxExposure = 1.25f;
 constexpr f32 kLinkMinLuminance = kLinkMaxLuminance / kLinkMaxExposure;
 constexpr f32 kCornerFogColour[4] = {0.45f, 0.5f, 0.6f, 1.0f};
 // The far corner's cuboid: its centre 400 in from both walls, half size
