@@ -79,7 +79,6 @@ std::vector<u8> lightLinkSchedule(u32 link) {
   const u32 camera = addLinkerSet(w, linker, "mCamera");
   const u32 shadow = addLinkerSet(w, linker, "mShadow0");
   const u32 toneMap = addLinkerSet(w, linker, "mToneMap");
-  addLinkerSetValue(w, toneMap, "mMidGray", ZeVector4(kLinkMidGray, 0, 0, 0), false);
   addLinkerSetValue(w, toneMap, "mMinLuminance", ZeVector4(kLinkMinLuminance, 0, 0, 0), false);
   addLinkerSetValue(w, toneMap, "mMaxLuminance", ZeVector4(kLinkMaxLuminance, 0, 0, 0), false);
   // The colour correction's input levels (its third corrector) default to
