@@ -962,7 +962,15 @@ private:
   void refuse(s32* result, bool errorCode);
   void acceptRequest(s32 task);
   void setRankedAndMode();
+  // Destroys the session manager; the session it held is down from then on
+  // (forgetSession).
   void destroyManager();
+  // What the co-op layer knew of a session that has closed: the session is
+  // no longer up, and its members, slot holders, slot records and wait
+  // points go. The words that tell why it closed (the drop codes, co-op
+  // ended, the lost reason, the error record) stay for the menus and the
+  // pause to tell; the next search, create or join clears them.
+  void forgetSession();
   bool leaveOnDrop(bool busy);
   void handOverJoin();
   void inGameStep();

@@ -318,6 +318,24 @@ void sNoxNetwork::destroyManager() {
   // The session's member queries of the record checks go with it.
   cNetRecord::setPresenceQuery(nullptr);
   cNetRecord::setSlotMemberQuery(nullptr);
+  forgetSession();
+}
+
+void sNoxNetwork::forgetSession() {
+  Lock guard = lock();
+  // Its own entry raised the session-up word, which the manager's link
+  // hid while it lived: left up, the closed session's members would be
+  // waited for at every later point (the stage load's without end).
+  mbSessionUp = 0;
+  for (Member& m : mMember) m = Member();
+  mPartner = kNoMember;
+  mJoinedCount = mPresentCount = 0;
+  mLeftMask = 0;
+  mJumpOfferMask = 0;
+  mNoticeAskSlot = -1;
+  for (u8& m : mSlotMember) m = kNoMember;
+  for (u8& b : mbSlotRecord) b = 0;
+  for (f32& t : mWaitTimer) t = 0.0f;
 }
 
 // Leave for a session drop or the co-op end, close for a network drop.

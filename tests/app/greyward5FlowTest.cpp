@@ -144,6 +144,7 @@
 #include "game/view/effect/sNoxEffect.h"
 #include "effect/set/ElementWork.h"
 #include "effect/set/uEffectEdit.h"
+#include "effect/particle/rEffectList.h"
 #include "effect/system/sEffect.h"
 #include "effect/system/sEffectVFR.h"
 #include "game/view/collision/sNoxCollision.h"
@@ -231,6 +232,7 @@
 #include "tools/stage/StageUnits.h"
 #include "tools/stage/StageViewEffects.h"
 #include "tools/stage/StageWriter.h"
+#include "tools/stage/StageWeaponEffects.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/script/uFSMTask.h"
 #include "game/flow/script/order/cFSMOrder.h"
@@ -1120,33 +1122,13 @@ TEST_F(Greyward5Flow, StageOneHundredsMachinePlaysTheLineTheYardTheCameraAndTheP
   EXPECT_TRUE(sInfoMan::get()->getLiveGameInfo().mStage.containsA(stagetool::kYardKeyItem));
 }
 
-// Every writable value of one effect system's wind (its phases, amplitudes,
-// rates, ranges and base direction) written into another's.
-static void copyWind(sEffectBase* from, sEffectBase* to) {
-  ZePropertyList systems[2], winds[2];
-  sEffectBase* const pair[2] = {from, to};
-  for (u32 n = 0; n < 2; ++n) {
-    pair[n]->registerProperties(&systems[n]);
-    const ZeProperty* wind = systems[n].findByName("mWind");
-    ASSERT_TRUE(wind && wind->getObject());
-    wind->getObject()->registerProperties(&winds[n]);
-  }
-  for (const ZeProperty* p = winds[0].getLast(); p; p = p->mpNewer) {
-    if (p->mAttribute & ZeProperty::kAttrReadOnly) continue;
-    if (p->mType != ZeProperty::kF32 && p->mType != ZeProperty::kVector3 && p->mType != ZeProperty::kRangeF) continue;
-    u8 value[16];
-    ZeProperty* q = winds[1].findByName(p->mpName);
-    ASSERT_TRUE(q && p->getValue(value, p->valueSize()) && q->setValue(value, p->valueSize())) << p->mpName;
-  }
-}
-
 // Stage 100's scheduler gives both effect systems its breeze: the wind
 // steps on, about the stage's base direction at speeds 4 to 8. Over two
 // seconds of play each system's force is that wind, changing every frame;
 // each system counts its moves. The game's effect system holds while the
-// game stops its effects (the stage's start), the engine's does not: from
-// one wind state (copied over at the start) the two systems' forces are
-// equal frame by frame, the same parameters taking the same steps. The
+// game stops its effects (the stage's start) but its wind steps on, so the
+// two systems' forces are equal frame by frame, the same parameters taking
+// the same steps: one breeze for the effect sets and the game's effects. The
 // settings file then holds the effect volume once, whichever of the two
 // registered it.
 TEST_F(Greyward5Flow, StageOneHundredsBreezeMovesBothEffectSystemsForcesAlike) {
@@ -1163,8 +1145,6 @@ TEST_F(Greyward5Flow, StageOneHundredsBreezeMovesBothEffectSystemsForcesAlike) {
     EXPECT_EQ(speeds.mStart, stagetool::kWindSpeedStart);
     EXPECT_EQ(speeds.mLength, stagetool::kWindSpeedLength);
   }
-  copyWind(systems[1], systems[0]);
-  ASSERT_FALSE(HasFatalFailure());
   const ZeVector3 base(stagetool::kWindBaseDir[0], stagetool::kWindBaseDir[1], stagetool::kWindBaseDir[2]);
   const f32 widest = std::cos(65.0f * 3.14159265f / 180.0f);
   const f32 lowest = stagetool::kWindSpeedStart, highest = stagetool::kWindSpeedStart + stagetool::kWindSpeedLength;
@@ -1205,7 +1185,11 @@ TEST_F(Greyward5Flow, StageOneHundredsBreezeMovesBothEffectSystemsForcesAlike) {
 // built, both elements keep live particles (the flame rising from the
 // bowl's top, the smoke above it), and drawn into a context of view 0 each
 // element records a sprite a particle at the brazier, the flame's added
-// onto the frame and the smoke's blended over it.
+// onto the frame and the smoke's blended over it. Each new flame starts on
+// the 12-unit ring about the bowl and rises through its first 20 steps; the
+// older the smoke, the further the breeze has carried it along x. Two more
+// units of the same list, started together, hold the same particles at the
+// same places two seconds on: their elements are seeded.
 TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   uEffectEdit* fx = nullptr;
@@ -1226,9 +1210,107 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
     ASSERT_EQ(links.mTextureGroupNum, 1u) << "set " << n;
     EXPECT_NE(dynamic_cast<rTexture*>(links.mpTextures[0]), nullptr) << "set " << n << ": no sheet";
   }
-  // Two seconds: past the smoke's start delay and the flames' first lives.
-  for (u32 i = 0; i < 120; ++i) frame();
   const f32 top = stagetool::kBrazierPos[1] + heldModels::kBrazierRimHeight - 4.0f;
+  // The two repeats, from the brazier's own place and direction. Built,
+  // each holds both elements in one block, their pools threaded free and
+  // none live, every element running and not yet started.
+  struct CountedEdit : uEffectEdit {
+    u32 mBlocks = 0;
+    void* allocWork(u32 size) override {
+      ++mBlocks;
+      return uEffectEdit::allocWork(size);
+    }
+  };
+  CountedEdit* repeats[2] = {};
+  const ZeVector3 at(stagetool::kBrazierPos[0], top, stagetool::kBrazierPos[2]), up(0, 1, 0);
+  for (CountedEdit*& unit : repeats) {
+    unit = new CountedEdit;
+    ASSERT_NE(unit, nullptr);
+    unit->setupWithSetDataList(fx->getSetDataList(), &at, &up, nullptr, 0, 0, -1, -1, -1, false);
+    EXPECT_EQ(unit->mControl & uEffectEdit::kFailMask, 0u);
+    EXPECT_EQ(unit->mBlocks, 1u) << "one block for the elements";
+    ASSERT_EQ(unit->mElementNum, 2u);
+    EXPECT_EQ(unit->getTransMode(), 1u) << "the OR of the sets' pass masks (both view 0)";
+    for (u32 n = 0; n < 2; ++n) {
+      const effectset::ElementWork& e = unit->mpElementWork[n];
+      u32 free = 0;
+      for (const effectset::Particle* p = e.mpFreeFirst; p && free <= e.mCapacity; p = p->mpNext) ++free;
+      EXPECT_EQ(free, e.mCapacity) << "element " << n << ": its pool threaded free";
+      EXPECT_GT(e.mCapacity, 0u) << "element " << n;
+      EXPECT_EQ(e.mpLiveFirst, nullptr) << "element " << n;
+      EXPECT_NE(e.mState & effectset::ElementWork::kStateRunning, 0u) << "element " << n;
+      EXPECT_EQ(e.mEmitState, effectset::ElementWork::kEmitStart) << "element " << n;
+    }
+    ASSERT_TRUE(sUnit::get()->addUnit(stagetool::kBrazierFxLine, unit));
+  }
+  // The flames followed from their first step: the height each had at its
+  // last look and its age then.
+  struct Rising {
+    const effectset::Particle* p;
+    u32 age;
+    f32 y;
+  };
+  std::vector<Rising> rising;
+  u32 born = 0, followed = 0;
+  f32 widest = 0;
+  // Two seconds: past the smoke's start delay and the flames' first lives.
+  for (u32 i = 0; i < 120 && !HasFailure(); ++i) {
+    frame();
+    const effectset::ElementWork& flame = fx->mpElementWork[0];
+    std::vector<Rising> still;
+    for (const effectset::Particle* p = flame.mpLiveFirst; p; p = p->mpNext) {
+      const f32* pos = p->mPos[p->mBuffer & 1];
+      auto was = std::find_if(rising.begin(), rising.end(), [p](const Rising& r) { return r.p == p; });
+      if (was != rising.end() && p->mAge > was->age) {
+        EXPECT_GT(pos[1], was->y) << "a flame sinks at age " << p->mAge;
+        if (p->mAge < 20) still.push_back({p, p->mAge, pos[1]});
+        else ++followed;
+      } else if (p->mAge <= 1) {
+        const f32 dx = pos[0] - stagetool::kBrazierPos[0], dz = pos[2] - stagetool::kBrazierPos[2];
+        widest = std::max(widest, std::sqrt(dx * dx + dz * dz));
+        ++born;
+        still.push_back({p, p->mAge, pos[1]});
+      }
+    }
+    rising = std::move(still);
+    for (u32 n = 0; n < 2 && i == 0; ++n) {
+      EXPECT_NE(repeats[0]->mpElementWork[n].mEmitState, effectset::ElementWork::kEmitStart)
+          << "element " << n << " not started by its first move";
+    }
+  }
+  EXPECT_GE(born, 40u) << "a flame a step";
+  EXPECT_LE(widest, 12.5f) << "a flame starts off the ring about the bowl";
+  EXPECT_GE(followed, 20u) << "flames followed through their first 20 steps";
+  // The smoke by age: the young (their first 15 steps) beside the old (40
+  // steps and more), along the breeze's x.
+  {
+    f64 sum[2] = {}, n[2] = {};
+    for (const effectset::Particle* p = fx->mpElementWork[1].mpLiveFirst; p; p = p->mpNext) {
+      if (p->mAge >= 15 && p->mAge < 40) continue;
+      const u32 old = p->mAge >= 40;
+      sum[old] += p->mPos[p->mBuffer & 1][0] - stagetool::kBrazierPos[0];
+      n[old] += 1;
+    }
+    ASSERT_TRUE(n[0] > 0 && n[1] > 0) << "smoke of both ages";
+    EXPECT_GT(sum[1] / n[1], sum[0] / n[0] + 5.0) << "the older smoke no further downwind";
+  }
+  // The repeats: particle by particle, the same places.
+  for (u32 n = 0; n < 2; ++n) {
+    const effectset::Particle* p = repeats[0]->mpElementWork[n].mpLiveFirst;
+    const effectset::Particle* q = repeats[1]->mpElementWork[n].mpLiveFirst;
+    u32 same = 0;
+    for (; p && q; p = p->mpNext, q = q->mpNext, ++same) {
+      const f32* a = p->mPos[p->mBuffer & 1];
+      const f32* b = q->mPos[q->mBuffer & 1];
+      ASSERT_TRUE(a[0] == b[0] && a[1] == b[1] && a[2] == b[2])
+          << "element " << n << ", particle " << same << ": (" << a[0] << ", " << a[1] << ", " << a[2]
+          << ") beside (" << b[0] << ", " << b[1] << ", " << b[2] << ")";
+    }
+    EXPECT_EQ(p, nullptr) << "element " << n << ": the first repeat has more particles";
+    EXPECT_EQ(q, nullptr) << "element " << n << ": the second repeat has more particles";
+    EXPECT_GE(same, 8u) << "element " << n;
+  }
+  for (CountedEdit* unit : repeats) unit->kill();
   u32 lives[2] = {};
   for (u32 n = 0; n < 2; ++n) {
     const effectset::ElementWork& e = fx->mpElementWork[n];
@@ -1253,6 +1335,12 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
   trans.beginFrame(base, 1u << 18, nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0);
   cTrans::PassState state{};
   state.mViewI = ZeMatrix::identity();
+  // A view along +z from the origin, a depth unit a key unit: each sprite
+  // carries its element's key, the depth of the element's origin (draw
+  // group 7 sorts first in view 0).
+  state.mView = ZeMatrix::identity();
+  state.mView.m[2].z = -1.0f;
+  state.mPersScale = 1.0f;
   trans.mpState = &state;
   trans.mViewportNo = 0;
   fx->draw(&trans);
@@ -1272,6 +1360,10 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
     const u32 dst = (record->mWord0 >> 12) & 15;
     added += dst == 1;
     blended += dst == 5;
+    if (dst != 1 && dst != 5) continue;
+    const effectset::ElementWork& e = fx->mpElementWork[dst == 1 ? 0 : 1];
+    const u32 key = e.mDrawGroup == 7 ? 0x7FFFu : u32(std::min(32766.0f, e.mOrigin[2]));
+    EXPECT_EQ((context->mpItem[i].mKey >> 8) & 0x7FFFu, key) << "element " << (dst == 1 ? 0 : 1);
   }
   EXPECT_EQ(added, lives[0]) << "one flame sprite a particle";
   EXPECT_EQ(blended, lives[1]) << "one smoke sprite a particle";
@@ -4019,6 +4111,11 @@ TEST_F(Greyward5Flow, StageOneHundredsFountainStepsItsWavesAndTheSeaDraws) {
   EXPECT_FLOAT_EQ(fountain->mPos.y, courtyard::kFountainWater);
   EXPECT_FLOAT_EQ(sea->mPos.y, stagetool::kSeaLevel);
   EXPECT_FLOAT_EQ(sea->mPos.z, courtyard::kHalfZ + courtyard::kWallThick);
+  // The stage sets the grid through the sea's "Divide Num": 49 x 25 vertices.
+  EXPECT_STREQ(aS100::kSeaUnitName, stagetool::kSeaName);
+  EXPECT_EQ(sea->mDivideX, aS100::kSeaDivideX);
+  EXPECT_EQ(sea->mDivideZ, aS100::kSeaDivideZ);
+  EXPECT_EQ(sea->getIndexNum(), 2398u);
   ASSERT_NE(fountain->mpMaskTexture, nullptr);
   ASSERT_NE(fountain->mpShader, nullptr);
   for (u32 f = 0; f < 2; ++f) {
@@ -4055,7 +4152,8 @@ TEST_F(Greyward5Flow, StageOneHundredsFountainStepsItsWavesAndTheSeaDraws) {
 // Stage 100's gutter: its model's eight lengths all load (none refused for
 // its streams) in four runs, two pairs joined on the length before them;
 // each frame the flowing water draws the model's runs that are in view,
-// blended in the transparent pass.
+// blended in the transparent pass, the flowing lengths (with their second
+// vertex stream) in the technique's pass 0 and the drain's in pass 1.
 TEST_F(Greyward5Flow, StageOneHundredsGutterLoadsItsEightLengthsInFourRuns) {
   ASSERT_TRUE(playStageOneHundred());
   const auto* gutter = static_cast<const uFlowingWater*>(liveUnitOnAnyLine(uFlowingWater::DTI));
@@ -4072,8 +4170,30 @@ TEST_F(Greyward5Flow, StageOneHundredsGutterLoadsItsEightLengthsInFourRuns) {
   }
   EXPECT_EQ(runs, 4u);
   const gpu::Buffer* vertices = model->mpVertexBuffer ? model->mpVertexBuffer->mpVertexBuffer : nullptr;
+  const gpu::Buffer* second = model->mpVertexBuffer2 ? model->mpVertexBuffer2->mpVertexBuffer : nullptr;
   ASSERT_NE(vertices, nullptr);
-  for (u32 f = 0; f < 2; ++f) {
+  ASSERT_NE(second, nullptr) << "the flowing lengths' second stream is not loaded";
+  const u32 drainFrom = stagetool::kGutterLengths - stagetool::kGutterDrainLengths;
+  const u32 drainIndex = model->mPrimitive[drainFrom].mIndexFirst;
+  const cTrans::Technique* technique = sShader::get()->getTechnique(gutter->getTechniqueId());
+  ASSERT_NE(technique, nullptr) << "the flowing water's technique is not loaded";
+  const auto pixelOf = [&](u32 pass) -> const cTrans::Technique::Shader* {
+    u32 word = 0;
+    if (!technique->getPipeline(pass, 0, &word)) return nullptr;
+    const u32 at = cTrans::Technique::pixelIndex(word);
+    return at < technique->mPixelShader.size() ? &technique->mPixelShader[at] : nullptr;
+  };
+  ASSERT_NE(pixelOf(0), pixelOf(1));
+  // Player 0's camera held north-west of the gutter, looking south along it
+  // to the drain.
+  uCameraCtrl* camera = sPlayer::get()->getPlayer(0) ? sPlayer::get()->getPlayer(0)->getCameraCtrl() : nullptr;
+  ASSERT_NE(camera, nullptr);
+  using namespace stagetool;
+  camera->mQFPS.mForceEye = ZeVector3(kGutterX0 - 300.0f, 300.0f, kGutterZ1 + 100.0f);
+  camera->mQFPS.mForceTarget = ZeVector3(kGutterX0 + 50.0f, 0.0f, kGutterZ0 + 100.0f);
+  u32 passes[2] = {};
+  for (u32 f = 0; f < 3; ++f) {
+    camera->mQFPS.mbForceEye = camera->mQFPS.mbForceTarget = 1;
     frame();
     sRender::get()->finishTranslation();
     u32 draws = 0;
@@ -4083,9 +4203,18 @@ TEST_F(Greyward5Flow, StageOneHundredsGutterLoadsItsEightLengthsInFourRuns) {
       if (!draw->mpStream || draw->mpStream->mStream[0].mpBuffer != vertices) return;
       ++draws;
       EXPECT_EQ(draw->mBlendWord, uFlowingWater::kBlendWord);
+      const bool drain = draw->mStartIndex >= drainIndex;
+      ASSERT_NE(draw->mpShader, nullptr);
+      EXPECT_EQ(draw->mpShader->mpPixelShader, pixelOf(drain ? 1 : 0)) << "a length drawn in the other pass";
+      // Only the flowing lengths read the second stream.
+      EXPECT_EQ(draw->mpStream->mStream[1].mpBuffer == second, !drain);
+      ++passes[drain ? 1 : 0];
     });
     EXPECT_LE(draws, 4u) << "a joined pair drawn apart";
   }
+  camera->mQFPS.mbForceEye = camera->mQFPS.mbForceTarget = 0;
+  EXPECT_GT(passes[0], 0u) << "no flowing length drawn in pass 0";
+  EXPECT_GT(passes[1], 0u) << "the drain is not drawn in pass 1";
 }
 
 // Stage 114's dock water: each frame the flat water draws its refraction
@@ -4446,6 +4575,131 @@ TEST_F(Greyward5Flow, PlayerZerosShotHurtsAHumanoidOnItsLine) {
   if (hurt) {
     EXPECT_EQ(target->mLastAttacker, 0) << "the shot's hit is credited to player 0";
   }
+}
+
+// The live effect unit playing the list at `path`, newest first; null when none.
+uNoxEffect* effectPlaying(const char* path) {
+  uNoxEffect* found = nullptr;
+  for (uNoxEffect* e = sNoxEffect::get() ? sNoxEffect::get()->getEffectTop() : nullptr; e; e = e->mpNext)
+    if (e->isAlive() && e->getEffectList() && std::string(e->getEffectList()->mPath) == path) found = e;
+  return found;
+}
+
+u32 liveParticles(uEffectVFR::Group& group) {
+  u32 n = 0;
+  for (auto* p = group.mpLiveHead; p; p = p->mpNext) ++n;
+  return n;
+}
+
+// The sprites (primitive kind 4) the unit records when drawn into view 0's context.
+u32 recordedSprites(uEffectVFR* unit) {
+  std::vector<u8> arena((1u << 18) + 16);
+  u8* base = arena.data() + (16 - reinterpret_cast<std::uintptr_t>(arena.data()) % 16) % 16;
+  sPrim::get()->beginFrame();
+  cTrans trans;
+  trans.beginFrame(base, 1u << 18, nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0);
+  cTrans::PassState state{};
+  state.mViewI = ZeMatrix::identity();
+  state.mPassFlags = cTrans::kPassOrdinary;
+  trans.mpState = &state;
+  trans.mViewportNo = 0;
+  unit->draw(&trans);
+  u32 sprites = 0;
+  const sPrim::Context* context = sPrim::get()->getContext(0);
+  for (u32 i = 0; context && i < context->mItemNum; ++i) {
+    const auto* record = static_cast<const sPrim::Record*>(context->mpItem[i].mpRecord);
+    sprites += record && (record->mWord0 & 31) == 4;
+  }
+  sPrim::get()->beginFrame();
+  return sprites;
+}
+
+// The handgun's shot effects on stage 100: fired at the wall, the muzzle's
+// flash and smoke and the hit's sparks and dust play their demo lists (each
+// loaded whole, nothing missing), the flash's first step holds its three
+// billboards at the gun, the sparks' its twelve within a unit of the hit,
+// each flying off the wall at 3 to 6 a step, and each live particle draws one
+// sprite; a shot into a humanoid plays its ten drops of blood at it.
+TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  apptest::liftStageOneHundredsCoin();
+  // Into a humanoid: its ten drops of blood at it.
+  uEm10* target = nullptr;
+  for (s32 n = 0; n < sEnemy::get()->getWorkNum() && !target; ++n)
+    if (uNoxModel* unit = sEnemy::get()->getWork(n))
+      if (auto* em = unit->castTo<uEm10>(); em && !em->mpFsmOrder) target = em;
+  ASSERT_NE(target, nullptr);
+  std::string detail;
+  ASSERT_TRUE(shotHurts(target, &detail)) << detail;
+  uNoxEffect* blood = nullptr;
+  ASSERT_TRUE(runUntil([&] { return (blood = effectPlaying(stagetool::kHumanoidBloodList)) && blood->getGroupNum() &&
+                                    liveParticles(*blood->getGroup(0)); }, 30)) << "no blood";
+  EXPECT_EQ(liveParticles(*blood->getGroup(0)), 10u);
+  EXPECT_EQ(blood->getEffectList()->castTo<rEffectList>()->getRecord(0)->mMissing, 0u);
+  const ZeVector3 at(target->mWorldMat.m[3].x, target->mWorldMat.m[3].y, target->mWorldMat.m[3].z);
+  for (auto* p = blood->getGroup(0)->mpLiveHead; p; p = p->mpNext)
+    EXPECT_LT((static_cast<uEffectVFR::ParticleRecord*>(p)->current() - at).length(), 200.0f) << "blood away from the humanoid";
+  // Out of the way, and the gun raised again at the wall.
+  target->mPos.y += 2000.0f;
+  target->updateLocalMatrix();
+  target->updateWorldMatrix();
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  uWeapon* gun = player->getSlot14Weapon();
+  ASSERT_NE(gun, nullptr);
+  ASSERT_TRUE(runUntil([&] { return player->mActionNo != 28 && player->mActionNo != 30; }, 120));
+  mInput.mMouse.mButtons[1] = 0x80;
+  ASSERT_TRUE(runUntil([&] { return player->mActionNo == 28; }, 120)) << "no ready loop";
+  for (u32 i = 0; i < 10; ++i) frame();
+  mInput.mMouse.mButtons[0] = 0x80;
+  frame();
+  mInput.mMouse.mButtons[0] = 0;
+  uNoxEffect* flash = nullptr;
+  ASSERT_TRUE(runUntil([&] { return (flash = effectPlaying(stagetool::kMuzzleFlashList)) && flash->getGroupNum() &&
+                                    liveParticles(*flash->getGroup(0)); }, 30)) << "no muzzle flash";
+  uEffectVFR::Group& burst = *flash->getGroup(0);
+  EXPECT_EQ(liveParticles(burst), 3u);
+  const ZeVector3 muzzle(gun->mWorldMat.m[3].x, gun->mWorldMat.m[3].y, gun->mWorldMat.m[3].z);
+  for (auto* p = burst.mpLiveHead; p; p = p->mpNext)
+    EXPECT_LE((static_cast<uEffectVFR::ParticleRecord*>(p)->current() - muzzle).length(), 2.0f + 1e-3f);
+  EXPECT_EQ(recordedSprites(flash), 3u) << "a sprite a flash billboard";
+  uNoxEffect* sparks = nullptr;
+  ASSERT_TRUE(runUntil([&] { return (sparks = effectPlaying(stagetool::kShotSparkList)) && sparks->getGroupNum() &&
+                                    liveParticles(*sparks->getGroup(0)); }, 30)) << "no sparks at the hit";
+  uEffectVFR::Group& thrown = *sparks->getGroup(0);
+  EXPECT_EQ(liveParticles(thrown), 12u);
+  const ZeVector3 hit = sparks->mPlacePos, normal = sparks->mPlaceDir;
+  for (auto* p = thrown.mpLiveHead; p; p = p->mpNext) {
+    auto* particle = static_cast<uEffectVFR::ParticleRecord*>(p);
+    const auto& move = *reinterpret_cast<const uEffectVFR::MoveData*>(reinterpret_cast<u8*>(p) + thrown.mBlockOffset[3]);
+    const f32 speed = move.mVelocity.length();
+    // The first step has moved it once.
+    EXPECT_LE((particle->previous() - hit).length(), 1.0f + 1e-3f);
+    EXPECT_GE(speed, 3.0f - 1e-3f);
+    EXPECT_LE(speed, 6.0f + 1e-3f);
+    EXPECT_GE(move.mVelocity.dot(normal), 0.0f) << "a spark flies into the wall";
+  }
+  EXPECT_EQ(recordedSprites(sparks), liveParticles(thrown)) << "a sprite a spark";
+  EXPECT_NE(effectPlaying(stagetool::kMuzzleSmokeList), nullptr) << "no smoke at the muzzle";
+  EXPECT_NE(effectPlaying(stagetool::kShotDustList), nullptr) << "no dust at the hit";
+  for (uNoxEffect* e : {flash, sparks, effectPlaying(stagetool::kMuzzleSmokeList), effectPlaying(stagetool::kShotDustList)}) {
+    const rEffectList* list = e ? e->getEffectList()->castTo<rEffectList>() : nullptr;
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getRecordNum(), 1u) << list->mPath;
+    EXPECT_EQ(list->getRecord(0)->mMissing, 0u) << list->mPath;
+  }
+  // The sparks fall onto the paving and bounce off it once, flying on.
+  const auto bounced = [&] {
+    uNoxEffect* live = effectPlaying(stagetool::kShotSparkList);
+    if (live != sparks || !live->getGroupNum()) return false;
+    uEffectVFR::Group& group = *live->getGroup(0);
+    for (auto* p = group.mpLiveHead; p; p = p->mpNext) {
+      const auto& move = *reinterpret_cast<const uEffectVFR::MoveData*>(reinterpret_cast<u8*>(p) + group.mBlockOffset[3]);
+      if (move.mBounces == 0 && (move.mCollision & 3) == 1) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(runUntil(bounced, 50)) << "no spark bounced";
+  mInput.mMouse.mButtons[1] = 0;
 }
 
 // Stage 100's object-model entries after the door (the coin, the bolted lid
@@ -5926,6 +6180,45 @@ TEST_F(Greyward5Flow, StageOneHundredsCrankWindsByTheTurnKeysAndLetsGoOnTheLeave
       << "the crank does not run back, or he stays held; at " << crank->getProgressPercent();
 }
 
+// An item lying at the crank's foot: the item's pick-up prompt (kind 29)
+// comes before the crank's (kind 50) and takes the same button's group, so
+// player 0 is shown the pick-up in place of the wind prompt and F takes the
+// item; once it is gone the wind prompt is back and F takes hold.
+TEST_F(Greyward5Flow, StageOneHundredsCrankGivesWayToAnItemAtItsFootThenTakesHoldOnF) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  frame();
+  uOm0872* crank = findPlacedObject<uOm0872>();
+  ASSERT_NE(crank, nullptr) << "the winch yard is not placed";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  uItem* ammo = lotItemOf(stagetool::kItemAmmo);
+  ASSERT_NE(ammo, nullptr) << "no ammunition in the stage's lot";
+  sActionButton* buttons = sActionButton::get();
+  constexpr s32 kPickUpKind = 29;  // the button kind of the item manager's pick-up prompt
+  const f32 yaw = crank->getAngleY();
+  const ZeVector3 spot = crank->mPos + ZeVector3(-std::sin(yaw) * 60.0f, 0, -std::cos(yaw) * 60.0f);
+  ammo->mPos = ZeVector3(spot.x + 20.0f, kFloorHeight, spot.z);
+  const auto stand = [&] {
+    player->mPos = spot;
+    player->mPos.y = kFloorHeight;
+  };
+  ASSERT_TRUE(runUntil([&] {
+    stand();
+    return buttons->isShowingKind(0, kPickUpKind) && sItem::get()->findPromptItem(0) == ammo;
+  }, 20)) << "the item's pick-up prompt is not shown at the crank";
+  EXPECT_FALSE(buttons->isShowingKind(0, uOmCrank::kButtonWind)) << "the wind prompt shown beside the pick-up";
+  press(kScanF);
+  ASSERT_TRUE(runUntil([&] { return isPickingUp(player); }, 20)) << "F did not take the item";
+  EXPECT_NE(crank->mActionNo, uOmCrank::kActWind);
+  ASSERT_TRUE(runUntil([&] { return !isPickingUp(player); }, 120)) << "the pick-up never ends";
+  ASSERT_TRUE(runUntil([&] {
+    stand();
+    return buttons->isShowingKind(0, uOmCrank::kButtonWind);
+  }, 30)) << "the wind prompt does not come back once the item is gone";
+  press(kScanF);
+  EXPECT_TRUE(runUntil([&] { return crank->mActionNo == uOmCrank::kActWind; }, 20)) << "F does not take hold";
+}
+
 // Player 0 walks through stage 100's strip curtain from its -z side to
 // its +z side: its strips lean away from him in steps of at most 2 degrees
 // a frame, and once he is out of their reach (but still in the outer
@@ -7225,6 +7518,20 @@ TEST_F(Greyward5FlowTexts, MainMenuEntryTwoSearchesBothListsByKeysAndStepsBack) 
   std::vector<glyphTest::Glyph> glyphs = glyphFrame();
   for (s32 message : {1136, 1142, 1143}) EXPECT_TRUE(drawn(glyphs, message)) << message;
   EXPECT_GT(takeChecked(), 0u) << "online menu";
+  // A LobbyKey that is no key: the menu says in words that the lobby
+  // refused the sign-in, and says nothing once no lobby is set again.
+  if (auto* local = dynamic_cast<online::LocalOnline*>(&online::get())) {
+    ASSERT_EQ(local->getLobbyState(), online::Online::kLobbyNone);
+    EXPECT_FALSE(local->useLobby("127.0.0.1:9", "not a key"));
+    glyphs = glyphFrame();
+    EXPECT_TRUE(drawn(glyphs, 1138)) << "the lobby's refusal";
+    local->useLobby("", "");
+    glyphs = glyphFrame();
+    EXPECT_FALSE(drawn(glyphs, 1138)) << "no lobby, no refusal";
+    EXPECT_GT(takeChecked(), 1u) << "the refusal's glyphs";
+  } else {
+    ADD_FAILURE() << "the program's online service is not the local one";
+  }
   // Each list: decided from the online menu, searched, shown empty.
   const struct {
     s32 entry;

@@ -189,7 +189,7 @@ constexpr TextRow kSystemTexts[] = {
     {649, "The online service is not available."},
     {650, "Online play is no longer possible."},
     {651, "The connection to the network was lost."},
-    {652, "This profile may not play online."},
+    {652, "Online play is not available now."},
     {658, "You are not connected to the network."},
     {659, "The session is closed to new players."},
     {660, "The session is full."},
@@ -691,6 +691,8 @@ constexpr TextRow kSystemTexts[] = {
     {1887, " has left the game."},
     {1892, " is starting..."},
     {1894, "Quit the game?"},
+    // The line of play that tells a co-op game its lobby went away.
+    {1891, "The lobby is gone: co-op goes on; nobody can join until it returns."},
     {1919, "Play the demo stage alone."},
     {1920, "Play the demo stage with a partner online."},
     {1970, "Main character"},

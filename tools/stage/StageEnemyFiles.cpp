@@ -7,6 +7,7 @@
 // their own writers (figurebuild, the stage's shape trees, soundwrite); a
 // row whose file is missing ends the stage's load.
 #include "tools/stage/StageEnemies.h"
+#include "tools/stage/StageWeaponEffects.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -313,7 +314,8 @@ bool writeEnemyResourceFiles(const std::string& root) {
       if (!row.mpPath || isWrittenElsewhere(row.mpClass)) continue;
       const std::string file = resourceFile(root, *row.mpClass, row.mpPath);
       if (std::find(written.begin(), written.end(), file) != written.end()) continue;
-      const std::vector<u8> bytes = enemyResourceFile(row.mpClass, listNo);
+      const std::vector<u8> bytes =
+          row.mpClass == &rCommonEffect::DTI ? enemyEffectFile(row.mpPath) : enemyResourceFile(row.mpClass, listNo);
       if (file.empty() || bytes.empty()) return false;
       std::error_code error;
       std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
@@ -542,7 +544,7 @@ bool writeRowFiles(const std::string& root, uWork& unit, const UnitFileBuilders&
     else if (row.mpClass == &rModelMontage::DTI)
       bytes = cartridgeMontageFile();
     else if (row.mpClass == &rCommonEffect::DTI)
-      bytes = savedEmpty<rCommonEffect>();
+      bytes = enemyEffectFile(row.mpPath);
     else if (row.mpClass == &rSoundMotionSe::DTI)
       bytes = gameformats::motionSe({{0, 0, -1}, {1, 1, -1}});  // the lid's motions' first events: its entries 0 and 1
     const std::string file = resourceFile(root, *row.mpClass, row.mpPath);

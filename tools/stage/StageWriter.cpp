@@ -326,9 +326,19 @@ static void gutterUv(const courtyard::Face& face, u32 corner, f32 uv[2]) {
   uv[1] = (kGutterZ1 - face.mCorner[corner][2]) / 100.0f;
 }
 
+// The gutter's two materials: its flowing lengths in blend mode 2 (the rigid
+// vertex with a second stream of one coordinate pair: declarations 6 and 1),
+// which the flowing water draws in its technique's pass 0, and the drain's
+// in mode 3 (the rigid vertex alone), which takes pass 1.
+constexpr u16 kGutterFlowMaterial = 0, kGutterDrainMaterial = 1;
+constexpr u32 kGutterFlowBlendMode = 2;
+constexpr u32 kGutterSecondStride = 4;
+
 std::vector<u8> gutterModel() {
   modelWriter::Model model;
-  model.materials.push_back(flatBoxes::material(false));
+  modelWriter::Material flow = flatBoxes::material(false);
+  flow.flags = (flow.flags & ~modelWriter::blendFlags(7)) | modelWriter::blendFlags(kGutterFlowBlendMode);
+  model.materials = {flow, flatBoxes::material(false)};
   std::vector<FaceGroup> groups;
   const f32 length = (kGutterZ1 - kGutterZ0) / f32(kGutterLengths);
   const u32 drainFrom = kGutterLengths - kGutterDrainLengths;
@@ -351,10 +361,25 @@ std::vector<u8> gutterModel() {
     f.mNormal[0] = 0, f.mNormal[1] = 1, f.mNormal[2] = 0;
     f.mRight[0] = 1, f.mRight[1] = 0, f.mRight[2] = 0;
     // Lengths 1, 2 and 4, 5 go on the draw before them.
-    const bool joins = k < drainFrom && k % 3 != 0;
-    groups.push_back({0, joins ? kGutterJoin : 0u, {f}});
+    const bool drain = k >= drainFrom;
+    const bool joins = !drain && k % 3 != 0;
+    groups.push_back({drain ? kGutterDrainMaterial : kGutterFlowMaterial,
+                      (joins ? kGutterJoin : 0u) | (drain ? 0u : kGutterSecondStride << 8), {f}});
   }
   layOutFaces(&model, groups, gutterUv);
+  // The second stream: every vertex's place along and across the gutter as
+  // a half-float pair (the flowing lengths read it at the vertex's index).
+  for (u32 k = 0; k < kGutterLengths; ++k)
+    for (u32 c = 0; c < 4; ++c) {
+      const courtyard::Face& f = groups[k].mFaces[0];
+      const f32 along = (kGutterZ1 - f.mCorner[c][2]) / (kGutterZ1 - kGutterZ0);
+      const f32 across = (f.mCorner[c][0] - kGutterX0) / (kGutterX1 - kGutterX0);
+      for (f32 v : {across, along}) {
+        const u16 h = sceneVertex::halfOf(v);
+        model.vertices2.push_back(u8(h & 0xFF));
+        model.vertices2.push_back(u8(h >> 8));
+      }
+    }
   return modelWriter::build(model);
 }
 

@@ -1,12 +1,14 @@
 // Stage 100: the carrier pairs, the stage's tuning and its notice task.
 #include "game/flow/stage/aS100.h"
 
+#include "core/object/ZePropertyList.h"
 #include "game/enemy/humanoid/uEm1d.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/stage/aStageScript.h"
 #include "game/object/uOmCrank.h"
 #include "game/object/uOmFollow.h"
 #include "game/pawn/work/uPawn.h"
+#include "resource/uScheduler.h"
 
 ZE_DTI_DEFINE(aS100, aStageBase, 0, 0)
 
@@ -17,7 +19,7 @@ const aS100::Carrier aS100::kCarriers[kCarrierNum] = {
 namespace {
 // The pawns' fade distances on this stage (the base start sets the defaults).
 constexpr uPawn::TransDist kStageTransDist{80.0f, 120.0f, 30.0f, 50.0f, 100.0f, 140.0f, 5.0f};
-constexpr u32 kStepQuiet = 0, kStepLod = 1;
+constexpr u32 kStepQuiet = 0, kStepLod = 1, kStepSeaGrid = 2;
 
 // A cleared pair is done with: its crate, left hidden where it fell, would
 // otherwise be found again beside a dead carrier and hold every later frame.
@@ -40,6 +42,7 @@ void aS100::update() {
     uEnemy::sCameraPushSwitch = 1;
     uPawn::setGlobalParams(kStageTransDist);
   }
+  if (!mStep[kStepSeaGrid] && setSeaGrid()) mStep[kStepSeaGrid] = 1;
   if (!mStep[kStepLod]) {
     mStep[kStepLod] = 1;
     if (sEnemy* enemies = sEnemy::get()) {
@@ -89,6 +92,28 @@ void aS100::updateWinch() {
   auto* crank = aStageScript::findObjectOf<uOmCrank>(kYardRoomA, kYardRoomB, kCrankSet);
   auto* shutter = aStageScript::findObjectOf<uOmFollow>(kYardRoomA, kYardRoomB, kShutterSet);
   if (crank && shutter) shutter->mVol[0] = crank->getProgressPercent();
+}
+
+bool aS100::setSeaGrid() {
+  bool playing = false, bound = false;
+  for (u32 n = 0; n < kSchedulerNum; ++n) {
+    const uScheduler* scheduler = getStageSchedulerUnit(s32(n));
+    playing |= scheduler && scheduler->getScheduler();
+    const s32 track = scheduler ? scheduler->findTrack(&cUnit::DTI, kSeaUnitName) : -1;
+    if (track < 0) continue;
+    bound = true;
+    cUnit* sea = scheduler->getUnit(u32(track));
+    if (!sea) continue;
+    // As a scene file sets it: through the unit's own property.
+    ZePropertyList list;
+    sea->registerProperties(&list);
+    ZeProperty* divide = list.findProperty(ZeProperty::kSize, kDivideProperty);
+    const s32 cells[2] = {kSeaDivideX, kSeaDivideZ};
+    return !divide || divide->setValue(cells, sizeof cells);
+  }
+  // A track whose unit is not made yet, or timelines still to come, are
+  // tried again; playing timelines without the track leave nothing to set.
+  return playing && !bound;
 }
 
 // An unparented crate stands where its record puts it, which is an offset

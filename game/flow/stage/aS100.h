@@ -3,7 +3,7 @@
 // pawns' fade distances and the enemies' detail distances are the stage's
 // own, the play cameras keep out of the enemies, the winch yard's shutter
 // follows its crank, and the stage's notice task shows a HUD notice to
-// every player.
+// every player; the sea's grid takes the stage's cell counts.
 #pragma once
 
 #include "core/unit/cUnitHandle.h"
@@ -28,6 +28,12 @@ public:
   // The winch yard's crank and the shutter it raises: placements 3 and 4 of
   // the object list 1 (room 0, 1).
   static constexpr s32 kYardRoomA = 0, kYardRoomB = 1, kCrankSet = 3, kShutterSet = 4;
+  // The sea beyond the north wall (a unit of the stage's timeline) and the
+  // cells of its grid: a timeline writes no two-integer value, so the stage
+  // sets its "Divide Num" through the unit's property list once it is there.
+  static constexpr const char* kSeaUnitName = "sea";
+  static constexpr const char* kDivideProperty = "Divide Num";
+  static constexpr s32 kSeaDivideX = 48, kSeaDivideZ = 24;
   // The enemies' detail distances while the stage runs.
   static constexpr f32 kLodNear = 1000.0f, kLodFar = 1500.0f, kLodThird = 0.0f;
 
@@ -52,6 +58,8 @@ public:
   // The crank's progress ("Vol%") into the shutter's first volume entry,
   // so the shutter follows the winding.
   void updateWinch();
+  // True once the sea's grid is set (or the stage has no sea to set).
+  bool setSeaGrid();
 
 private:
   void hideWaitingCrates(u32 first);

@@ -5,7 +5,8 @@
 // changes between two such pictures far more than its curb does, and much
 // less once its rain and edge waves stop. On stage 114 the water flooding
 // the loading dock covers more of a grazing view of its top at high tide
-// than at low tide.
+// than at low tide. From over the walkway the sea shows beyond the north
+// wall, in its colour, and moves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "render/water/uFlatWater.h"
 #include "render/water/uFlowingWater.h"
 #include "render/water/uInteractiveWater.h"
+#include "render/water/uOceanWater.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tools/stage/Courtyard.h"
 #include "tools/stage/StageUnits.h"
@@ -101,6 +103,32 @@ TEST_F(WaterMotionGl, TheGutterFlowsAlongItself) {
   const f64 inside = meanChange(before, later, water, false), rest = meanChange(before, later, water, true);
   std::printf("gutter: %zu pixels, mean change %.2f inside, %.2f elsewhere\n", water.size(), inside, rest);
   EXPECT_GT(inside, 2.0);
+  EXPECT_GT(inside, 4.0 * rest);
+}
+
+// From over the walkway along the north wall, looking north over its top:
+// the band beyond the wall is the sea (its pixels change when it is
+// hidden), in its own colour (bluer than it is red), and its waves move it
+// between two pictures half a second apart. (The target is just beyond the
+// wall's top: the play camera keeps its eye in the target's sight.)
+TEST_F(WaterMotionGl, TheSeaShowsBeyondTheNorthWallAndMoves) {
+  play();
+  if (HasFatalFailure()) return;
+  using namespace courtyard;
+  cUnit* sea = unitOf(uOceanWater::DTI);
+  ASSERT_NE(sea, nullptr);
+  const ZeVector3 eye(0.0f, kWallHeight + 250.0f, kHalfZ - 300.0f), at(0.0f, kWallHeight + 50.0f, kHalfZ + 300.0f);
+  const std::vector<u8> before = look(eye, at, 60, "water_sea");
+  const std::vector<size_t> water = pixelsOf(sea, before, eye, at, "water_sea_hidden");
+  ASSERT_GT(water.size(), 500u) << "the sea is not in the picture";
+  f64 red = 0, blue = 0;
+  for (size_t i : water) red += before[i + 0], blue += before[i + 2];
+  const std::vector<u8> later = look(eye, at, 30, "water_sea_later");
+  const f64 inside = meanChange(before, later, water, false), rest = meanChange(before, later, water, true);
+  std::printf("sea: %zu pixels, red %.1f blue %.1f, mean change %.2f inside, %.2f elsewhere\n", water.size(),
+              red / f64(water.size()), blue / f64(water.size()), inside, rest);
+  EXPECT_GT(blue, red) << "the band is not the sea's colour";
+  EXPECT_GT(inside, 1.0);
   EXPECT_GT(inside, 4.0 * rest);
 }
 

@@ -300,6 +300,62 @@ TEST_F(TwoMachines, TheHostCreatesTheGuestFindsAndJoinsAndBothLeave) {
   EXPECT_EQ(nox(1).getSessionManager(), nullptr);
 }
 
+// One run of both programs plays two sessions: the first reaches play
+// (the guest's slot record taken, past the stage load's point) and both
+// leave it. Back at idle neither machine still holds a session (no member,
+// holder or record of it), and the second session meets and loads as the
+// first did: its slot record is taken, the handshake's points and the stage
+// load's pass on both, and nothing is refused.
+TEST_F(TwoMachines, ASecondSessionOfOneRunMeetsAndLoadsAsTheFirst) {
+  const u32 refused = cNetRecord::getReportCount();
+  for (s32 session = 1; session <= 2; ++session) {
+    SCOPED_TRACE(session == 1 ? "the first session" : "the second session");
+    joinToPlay();
+    if (HasFatalFailure()) return;
+    enter(1);
+    nox(1).packSlotRecord(1, -1);
+    ASSERT_TRUE(nox(1).sendSessionType3(1));
+    ASSERT_TRUE(until([&] { return nox(0).hasSlotRecord(1); }, 60));
+    EXPECT_EQ(nox(0).getSlotMember(1), nox(1).getOwnMember());
+    for (const s32 kind : {0, 1, N::kWaitKindStageLoad}) {
+      SCOPED_TRACE(kind);
+      for (u32 i = 0; i < 2; ++i) {
+        enter(i);
+        nox(i).setWaitPoint(kind);
+      }
+      bool passed[2] = {false, false};
+      until(
+          [&] {
+            for (u32 i = 0; i < 2; ++i) {
+              enter(i);
+              passed[i] = passed[i] || nox(i).isWaitPointDone(kind);
+            }
+            return passed[0] && passed[1];
+          },
+          60);
+      EXPECT_TRUE(passed[0]) << "the host";
+      EXPECT_TRUE(passed[1]) << "the guest";
+    }
+    for (u32 i = 0; i < 2; ++i) {
+      enter(i);
+      nox(i).startSessionTask(0);
+    }
+    ASSERT_TRUE(until([&] { return nox(0).getTask() == N::kTaskIdle && nox(1).getTask() == N::kTaskIdle; }));
+    for (u32 i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i == 0 ? "the host" : "the guest");
+      enter(i);
+      EXPECT_FALSE(nox(i).isSessionUp()) << "a closed session still up";
+      EXPECT_FALSE(nox(i).isMemberPresent(i ^ 1));
+      EXPECT_FALSE(nox(i).hasSlotRecord(i ^ 1));
+      EXPECT_EQ(nox(i).getSlotMember(s32(i ^ 1)), N::kNoMember);
+      // Offline, a point is over as it is set.
+      nox(i).setWaitPoint(N::kWaitKindStageLoad);
+      EXPECT_TRUE(nox(i).isWaitPointDone(N::kWaitKindStageLoad));
+    }
+  }
+  EXPECT_EQ(cNetRecord::getReportCount(), refused);
+}
+
 // A host alone in its session (no guest yet, as a story host plays until a
 // joiner comes in) is not handed its own messages: its points pass as it
 // comes to them, not after the 10-s timer (the stage load's never runs out),
@@ -1701,6 +1757,8 @@ protected:
       cGameSys& g = game();
       g.mOnlineSession = 1;
       g.mSessionState = aGame::kSessionPlaying;
+      // Each one's partner, as the join leaves it: the guest for the host, the host for the guest.
+      g.mJoinMember = s32(i ^ 1);
       g.setControlKind(s32(i), cGameSys::kControlLocal);
       g.setUserIndex(s32(i), 0);
       g.setControlKind(s32(i ^ 1), cGameSys::kControlNetwork);
@@ -1896,6 +1954,9 @@ TEST_F(PlayMachines, AGuestQuittingFromPauseLeavesAtOnceAndTheHostPlaysOn) {
   u32 frames = 0;
   for (; frames < 600 && nox(0).getPresentCount() != 1; ++frames) guestStep();
   EXPECT_LT(frames, 15u) << "frames until the host saw the guest leave";
+  enter(0);
+  area().updateSessionWatch(0.125f);
+  EXPECT_EQ(area().mSessionNotice, aGame::kNoticePartnerLeft) << "the host is not told his partner left";
   EXPECT_EQ(gameOf(0).getControlKind(1), cGameSys::kControlComputer);
   EXPECT_EQ(sEnemy::get()->getEntryOf(e)->mOwner, 0) << "every unit is the host's";
   EXPECT_EQ(area().getState(), aGame::kStatePlay);
@@ -1907,6 +1968,56 @@ TEST_F(PlayMachines, AGuestQuittingFromPauseLeavesAtOnceAndTheHostPlaysOn) {
   EXPECT_TRUE(until([&] { return nox(1).getTask() == N::kTaskIdle; })) << "the guest left its session";
   sEnemy::get()->releaseUnitIds(e);
   e->kill();
+}
+
+// The link between the two goes silent both ways while both wait at the
+// stage load's point, which has no timer of its own (a partner's archives
+// may take long): neither mark crosses. Neither waits past the network
+// layer's time-out (20 s without a word, then its count of the lost
+// partner): the host is told at the foot of his screen that his partner
+// left and plays on with the computer in slot 1; the guest's session is
+// lost, which his pause tells (and ends in his menus).
+TEST_F(PlayMachines, ASilentLinkEndsTheStageLoadsWaitOnBothAndTellsEach) {
+  if (HasFatalFailure()) return;
+  // Both in the game (the wait points count both); the guest's search's
+  // unanswered ping raised no failure that would pass every wait at once.
+  enter(1);
+  ASSERT_TRUE(nox(1).sendSessionType5());
+  ASSERT_TRUE(until([&] { return (nox(0).getMember(1)->mFlags & N::kMemberInGame) != 0; }));
+  for (u32 i = 0; i < 2; ++i) {
+    enter(i);
+    main().clearStatusFlag(N::kStatusSessionFailed);
+  }
+  mpNet->sim().setBlocked(nettest::simAddress(1), nettest::simAddress(2), true);
+  for (u32 i = 0; i < 2; ++i) {
+    enter(i);
+    nox(i).setWaitPoint(N::kWaitKindStageLoad);
+  }
+  constexpr u32 kFramesPerSecond = 30, kNoWordFrames = 20 * kFramesPerSecond, kMostFrames = 45 * kFramesPerSecond;
+  u32 passedAt[2] = {0, 0};
+  for (u32 f = 1; f <= kMostFrames && !(passedAt[0] && passedAt[1]); ++f) {
+    frame();
+    for (u32 i = 0; i < 2; ++i) {
+      enter(i);
+      if (!passedAt[i] && nox(i).isWaitPointDone(N::kWaitKindStageLoad)) passedAt[i] = f;
+    }
+  }
+  EXPECT_NE(passedAt[0], 0u) << "the host still waits";
+  EXPECT_NE(passedAt[1], 0u) << "the guest still waits";
+  EXPECT_GE(passedAt[0], kNoWordFrames) << "a partner heard moments ago is waited for";
+  enter(0);
+  area().updateSessionWatch(1.0f / kFramesPerSecond);
+  EXPECT_EQ(nox(0).getPresentCount(), 1) << "the host dropped the silent guest";
+  EXPECT_EQ(gameOf(0).getControlKind(1), cGameSys::kControlComputer);
+  EXPECT_EQ(area().mSessionNotice, aGame::kNoticePartnerLeft) << "the host is not told";
+  enter(1);
+  uIdPause00 pause;
+  for (u32 f = 0; f < 30 && !pause.mFailure; ++f) {
+    enter(1);
+    pause.move();
+    frame();
+  }
+  EXPECT_EQ(pause.mFailure, 1) << "the guest is not told";
 }
 
 // The guest's machine goes away mid-stage: the host sees him gone, slot 1
