@@ -33,6 +33,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/object/uOmDoor.h"
+#include "game/object/uOmLock.h"
 #include "render/chain/rChain.h"
 #include "game/view/model/uChainEx.h"
 #include "game/flow/stage/cStartPosTable.h"
@@ -87,6 +88,8 @@
 #include "game/object/uOmCoopSwitch.h"
 #include "game/object/uOmCoopTreasure.h"
 #include "game/object/uOmTreasureBox.h"
+#include "game/object/uOmUseItem.h"
+#include "game/object/uOmHourGlass.h"
 #include "game/object/uOmCrank.h"
 #include "game/object/uOmCrouch.h"
 #include "game/object/uOmEvade.h"
@@ -174,7 +177,9 @@
 #include "game/view/model/uPathModel.h"
 #include "render/camera/sCamera.h"
 #include "render/filter/uColorAdjustFilters.h"
+#include "render/filter/uColorCorrectFilter.h"
 #include "render/filter/uColorFogFilter.h"
+#include "render/filter/uImagePlaneFilter.h"
 #include "render/filter/uCrossFadeFilter.h"
 #include "render/filter/uDOFFilter.h"
 #include "render/filter/uFeedbackBlurFilter.h"
@@ -2826,6 +2831,107 @@ TEST_F(Greyward5Flow, StageOneHundredsViewsAdaptTheirExposureAndTheGlareDrawsIts
   EXPECT_EQ(view0->mToneMapFactor, control0->mToneMapFactor[0]);
 }
 
+// Stage 100's light-linked grade, bloom, vignette and television look in
+// view 0's frame. In the yard: the colour correction's pass with its matrix
+// only (variation 1: the links' level corrector takes the whole range), the
+// bloom's pre-pass and composite markers, and the vignette's quad clear (the
+// courtyard's link holds the plane at alpha 0; a plane draws whatever its
+// alpha). In the far corner the plane's quad is opaque. With the start-up
+// screen filter's choice 1 (monochrome) the TV noise draws its picture and
+// the grade its lookup table (the choice forces the table) with corrector 10
+// on; without it, neither.
+TEST_F(Greyward5Flow, StageOneHundredsLinkedFiltersGradeBloomAndVignetteTheCornerAndTheTelevisionLook) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  sLightLinker* linker = sLightLinker::get();
+  ASSERT_TRUE(player && linker);
+  const uColorCorrectFilter* grade = linker->getColorCorrect(0);
+  ASSERT_NE(grade, nullptr);
+  sShader* shader = sShader::get();
+  sRender* render = sRender::get();
+  const cTrans::Technique* gradeTechnique = shader->getTechnique(tQdFilterColorCorrect2);
+  ASSERT_NE(gradeTechnique, nullptr);
+  u32 word = 0;
+  ASSERT_TRUE(gradeTechnique->getPipeline(0, uColorCorrectFilter::kModeMatrix, &word));
+  ASSERT_LT(cTrans::Technique::pixelIndex(word), gradeTechnique->mPixelShader.size());
+  const cTrans::Technique::Shader* matrixOnly = &gradeTechnique->mPixelShader[cTrans::Technique::pixelIndex(word)];
+  const cTrans::Technique* planes[] = {shader->getTechnique(tQdFilterImagePlane),
+                                       shader->getTechnique(tQdFilterImagePlaneLHDR)};
+  ASSERT_TRUE(gradeTechnique->getPipeline(0, uColorCorrectFilter::kModeTable, &word));
+  const cTrans::Technique::Shader* withTable = &gradeTechnique->mPixelShader[cTrans::Technique::pixelIndex(word)];
+  const cTrans::Technique* noise = shader->getTechnique(tQdFilterTVNoise);
+  ASSERT_NE(noise, nullptr);
+  ASSERT_TRUE(noise->getPipeline(0, 0, &word));
+  const cTrans::Technique::Shader* television = &noise->mPixelShader[cTrans::Technique::pixelIndex(word)];
+  const uImagePlaneFilter* plane = linker->getImagePlane(0);
+  ASSERT_NE(plane, nullptr);
+  struct Seen {
+    u32 mMatrixOnly = 0, mTable = 0, mPrePass = 0, mBloom = 0, mPlane = 0, mNoise = 0;
+    f32 mPlaneAlpha = -1.0f;
+  };
+  // Frames with player 0 held at (x, z); what the last one recorded in
+  // view 0's contexts.
+  auto standAndLook = [&](f32 x, f32 z, u32 frames) {
+    for (u32 i = 0; i < frames; ++i) {
+      player->mPos = ZeVector3(x, 0.0f, z);
+      player->updateLocalMatrix();
+      player->updateWorldMatrix();
+      frame();
+    }
+    render->finishTranslation();
+    Seen seen;
+    for (u32 c = 0; c < sRender::kContextMax; ++c) {
+      const cTrans* trans = render->getTrans(c);
+      if (trans->mViewportNo != 0) continue;
+      for (u32 t = 0; t < trans->getTagNum(); ++t) {
+        const void* record = trans->getTags()[t].mpRecord;
+        u32 code = 0;
+        if (record) std::memcpy(&code, record, sizeof code);
+        if (code == CMD_PASS) {
+          const auto* pass = static_cast<const cTransPass*>(record);
+          if (pass->mEnd || !pass->mpName) continue;
+          seen.mPrePass += std::strcmp(pass->mpName, "BloomPrePass") == 0;
+          seen.mBloom += std::strcmp(pass->mpName, "Bloom") == 0;
+        } else if (code == CMD_DRAW) {
+          const auto* draw = static_cast<const cTrans::DrawHeader*>(record);
+          if (!draw->mpShader) continue;
+          const cTrans::Technique* t = draw->mpShader->mpTechnique;
+          const cTrans::Technique::Shader* pixel = draw->mpShader->mpPixelShader;
+          seen.mMatrixOnly += t == gradeTechnique && pixel == matrixOnly;
+          seen.mTable += t == gradeTechnique && pixel == withTable;
+          seen.mPlane += t && (t == planes[0] || t == planes[1]);
+          seen.mNoise += t == noise && pixel == television;
+        }
+      }
+    }
+    seen.mPlaneAlpha = plane->mColor.w;
+    return seen;
+  };
+  const Seen yard = standAndLook(0.0f, 0.0f, 4);
+  EXPECT_EQ(yard.mMatrixOnly, 1u) << "the grade's pass is not its matrix-only variation";
+  EXPECT_EQ(yard.mTable, 0u);
+  EXPECT_EQ(yard.mPrePass, 1u);
+  EXPECT_EQ(yard.mBloom, 1u);
+  EXPECT_EQ(yard.mPlane, 1u);
+  EXPECT_LT(yard.mPlaneAlpha, 0.01f) << "the vignette shows in the yard";
+  EXPECT_EQ(yard.mNoise, 0u) << "the television look without the monochrome choice";
+  EXPECT_FALSE(grade->mCorrector[10].mEnable);
+  const Seen corner = standAndLook(stagetool::kCornerCentre[0], stagetool::kCornerCentre[2], 10);
+  EXPECT_EQ(corner.mPlane, 1u) << "no vignette quad in the far corner";
+  EXPECT_GT(corner.mPlaneAlpha, 0.99f) << "the vignette is not opaque in the far corner";
+  EXPECT_EQ(corner.mPrePass, 1u);
+
+  s32& choice = sInfoMan::get()->getLiveSystemInfo().mScreenFilter;
+  const s32 kept = choice;
+  choice = 1;
+  const Seen mono = standAndLook(0.0f, 0.0f, 4);
+  const bool monoCorrector = grade->mCorrector[10].mEnable;
+  choice = kept;
+  EXPECT_EQ(mono.mNoise, 1u) << "no TV-noise picture with the monochrome choice";
+  EXPECT_TRUE(monoCorrector) << "the grade's monochrome corrector is off";
+  EXPECT_EQ(mono.mTable, 1u) << "the monochrome choice's grade without its lookup table";
+}
+
 // Stage 100's light scattering and sun glow on the filter line: the
 // scattering's settings are the stage's, its five vectors those of its
 // settings every frame; the glow's direction points from the sun's place to
@@ -4372,8 +4478,8 @@ TEST_F(Greyward5Flow, PlayerZeroAimsWithTheRightButtonAndFiresWithTheLeft) {
 }
 
 // The second fixed machine hands the yard's door its machine: the door is
-// locked until key item 1 is held, then unlocked (its opening is the door
-// kinds', not built: it stays shut and the machine waits in "Unlocked").
+// locked until key item 1 is held, then unlocked (the padlock is released
+// and drops, and the machine's check finds the door free).
 TEST_F(Greyward5Flow, StageOneHundredsDoorIsLockedUntilKeyItemOneIsHeld) {
   ASSERT_TRUE(playStageOneHundredFree());
   sObjModel* objects = sObjModel::get();
@@ -4388,6 +4494,8 @@ TEST_F(Greyward5Flow, StageOneHundredsDoorIsLockedUntilKeyItemOneIsHeld) {
   EXPECT_STREQ(door->mpFsmOrder->getMachineName(), stagetool::kDoorMachine);
   EXPECT_EQ(stateName(), stagetool::kDoorLockedState);
   EXPECT_EQ(door->mLock, 1);
+  uOmLock* lock = door->getLiveLock();
+  ASSERT_NE(lock, nullptr) << "no padlock mounted";
   for (u32 i = 0; i < 30; ++i) frame();
   EXPECT_EQ(stateName(), stagetool::kDoorLockedState) << "unlocked without the key";
   sInfoMan::get()->addListedNo(stagetool::kDoorKeyItem);
@@ -4395,7 +4503,94 @@ TEST_F(Greyward5Flow, StageOneHundredsDoorIsLockedUntilKeyItemOneIsHeld) {
   EXPECT_EQ(stateName(), stagetool::kDoorUnlockedState);
   for (u32 i = 0; i < 3; ++i) frame();  // the state's orders run from the step after its entry
   EXPECT_EQ(door->mLock, 0);
-  EXPECT_EQ(stateName(), stagetool::kDoorUnlockedState) << "open without the door's own opening";
+  EXPECT_FALSE(door->isLocked()) << "the released padlock drops";
+  EXPECT_TRUE(door->mPlayerMask & uOmDoor::kStatusLockGone);
+  // It falls from the leaf onto the paving, lands and hides (a drop from
+  // rest used to be set onto the paving before its segment could meet it).
+  EXPECT_TRUE(runUntil([&] { return !lock->isDraw(); }, 60)) << "the released padlock never lands";
+  EXPECT_NEAR(lock->getJointMatrix(-1).m[3].y, kFloorHeight, 1.0f);
+  // Nothing bars the door now: its check moves the machine on.
+  EXPECT_TRUE(runUntil([&] { return stateName() == stagetool::kDoorOpenState; }, 30));
+}
+
+// The yard's door, locked by its machine: two presses at its front rattle
+// it (the locked door's miss row), each rattle taking 150 from the padlock;
+// the third press kicks it open and the padlock drops, lands on the paving
+// with its clink (entry 20) and hides; with nobody in the doorway the door
+// closes again (rows 11, then 1). The press is the door prompt's answer,
+// called as the prompt calls it.
+TEST_F(Greyward5Flow, StageOneHundredsLockedDoorRattlesTwiceThenKicksOpenAndItsPadlockDrops) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  sObjModel* objects = sObjModel::get();
+  uOmDoor* door = nullptr;
+  for (s32 n = 0; n < objects->getWorkNum() && !door; ++n)
+    if (uNoxModel* unit = objects->getWork(n)) door = unit->castTo<uOmDoor>();
+  ASSERT_NE(door, nullptr);
+  EXPECT_EQ(door->getDTI(), &uOm1003::DTI);
+  ASSERT_TRUE(runUntil([&] { return door->isLocked(); }, 120)) << "the machine mounted no padlock";
+  uOmLock* lock = door->getLiveLock();
+  ASSERT_NE(lock, nullptr);
+  EXPECT_EQ(lock->mLife, uOmLock::kLifeMax);
+  const cResource* lockSounds = lock->mSoundResource.get();
+  EXPECT_NE(lockSounds, nullptr) << "the padlock has no sound set";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  // The computer partner is held where it stands, out of the door's way: it
+  // would press the door too.
+  sNoxArea::get()->isGameArea()->setPlayerStop(1, true, false);
+  if (uPlayer* partner = sPlayer::get()->getPlayer(1)) {
+    partner->mPos = ZeVector3(-300.0f, kFloorHeight, 300.0f);
+    partner->resetPosition();
+  }
+  // In front of the door (turned a quarter, its front faces +x), before the
+  // middle of its leaf. Player 0 starts behind it, west of the door: he is
+  // put there, not walked, so that the closed leaf does not hold him back.
+  const ZeVector3 front = door->mPos + ZeVector3(90.0f, 0.0f, -65.0f);
+  const auto standInFront = [&] {
+    player->mPos = ZeVector3(front.x, kFloorHeight, front.z);
+    player->resetPosition();
+  };
+  const auto press = [&](s32 row) {
+    for (u32 i = 0; i < 5; ++i) {
+      standInFront();
+      frame();
+    }
+    EXPECT_FALSE(door->isBackSide(player->mPos)) << "player 0 at x " << player->mPos.x << " stands behind the door";
+    uOmDoor::onButtonPress(door, 0, 0, 0, 0.0f);
+    return runUntil([&] { return door->mActionNo == row; }, 10);
+  };
+  for (s32 life : {250, 100}) {
+    ASSERT_TRUE(press(uOmDoor::kRowMissBoth)) << "no rattle: row " << door->mActionNo;
+    EXPECT_TRUE(runUntil([&] { return lock->mLife == life; }, 60)) << "the padlock's life " << lock->mLife;
+    EXPECT_TRUE(runUntil([&] { return door->mActionNo == uOmDoor::kRowClosedWait && player->mActionNo == 0; }, 240))
+        << "not rattled shut: row " << door->mActionNo;
+  }
+  const f32 mount = lock->getJointMatrix(-1).m[3].y;
+  EXPECT_GT(mount, kFloorHeight + 40.0f) << "the padlock hangs on the paving";
+  // The padlock's clink is asked of the sound system: a voice of its own
+  // sound set takes entry 20.
+  bool clinked = false;
+  const auto listen = [&] {
+    for (u32 n = 0; lockSounds && n < sSoundN::get()->mSeVoiceNum; ++n) {
+      const sSoundN::SeVoice& voice = sSoundN::get()->getSeVoice(n);
+      clinked = clinked || (voice.mpRequest.load() == lockSounds && voice.mPostedNo.load() == uOmLock::kSeLand);
+    }
+  };
+  ASSERT_TRUE(press(uOmDoor::kRowKick)) << "no kick: row " << door->mActionNo;
+  EXPECT_TRUE(runUntil([&] { listen(); return door->mOpenState == uOmDoor::kOpenOpen; }, 240));
+  EXPECT_LE(lock->mLife, 0);
+  EXPECT_EQ(lock->mActionNo, uOmLock::kActDie) << "the padlock does not drop";
+  EXPECT_FALSE(door->isLocked());
+  EXPECT_TRUE(door->mPlayerMask & uOmDoor::kStatusLockGone);
+  // The padlock has fallen off the leaf and lies on the paving, hidden.
+  EXPECT_TRUE(runUntil([&] { listen(); return !lock->isDraw(); }, 60)) << "the padlock never lands";
+  EXPECT_NEAR(lock->getJointMatrix(-1).m[3].y, kFloorHeight, 1.0f) << "the padlock fell from " << mount;
+  EXPECT_TRUE(clinked) << "no clink on landing";
+  // Player 0 steps out of the doorway: the door closes itself.
+  player->mPos = ZeVector3(front.x + 400.0f, kFloorHeight, front.z);
+  player->resetPosition();
+  EXPECT_TRUE(runUntil([&] { return door->mActionNo == uOmDoor::kRowClose; }, 30));
+  EXPECT_TRUE(runUntil([&] { return door->mActionNo == uOmDoor::kRowClosedWait; }, 240));
 }
 
 // Player 0, readied with the lot's handgun, fires once at `target` held
@@ -5312,9 +5507,9 @@ TEST_F(Greyward5Flow, StageOneHundredsCrouchSpotCrouchesPlayerZeroThroughItsProm
 
 // Player 0 steps in front of stage 100's vertical ladder and answers its
 // prompt: he climbs its nine rung cycles (630 high) up to the exit height
-// below the back building's roof edge; the ladder waits for the next
-// climber again.
-TEST_F(Greyward5Flow, StageOneHundredsVerticalLadderClimbsPlayerZeroToItsTop) {
+// below the back building's roof edge, and the exit lifts him onto the
+// roof (y 630); the ladder waits for the next climber again.
+TEST_F(Greyward5Flow, StageOneHundredsVerticalLadderTakesPlayerZeroToTheRoof) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   frame();
   uOmLadderV* ladder = nullptr;
@@ -5358,6 +5553,8 @@ TEST_F(Greyward5Flow, StageOneHundredsVerticalLadderClimbsPlayerZeroToItsTop) {
   EXPECT_GE(highest, ladder->mPos.y + courtyard::kBuildingTop - 150.0f) << "the exit starts 150 below the top";
   for (u32 i = 0; i < 5; ++i) frame();
   EXPECT_EQ(ladder->mActionNo, uOmLadder::kActWaitV);
+  EXPECT_NEAR(player->mPos.y, ladder->mPos.y + courtyard::kBuildingTop, 5.0f) << "he is not on the roof";
+  EXPECT_LT(player->mPos.x, ladder->mPos.x - 15.0f) << "he did not step off the ladder over the roof's edge";
 }
 
 // Player 0 stands on the loading dock's dive spot and answers its prompt:
@@ -5851,6 +6048,88 @@ TEST_F(Greyward5Flow, StageOneHundredsChestOpensUnderItsCameraAndReleasesTheSpra
   sItem::get()->pickUpItem(spray->mItemSerial, true);
   EXPECT_TRUE(runUntil([&] { return box->mLife == 0; }, 30)) << "the emptied box keeps its life";
   EXPECT_TRUE(box->getOmFlag()) << "the box stays open";
+}
+
+// Stage 100's card reader beside the locked door, pressed by F once the
+// stage's arrival line is closed: without the key card it tells of the
+// card (its check event's message) and takes nothing; with key item 3 held
+// the press takes the card from the key-item list, raises game flag 40 and tells that the padlock springs open (the open
+// event, the card's use being the last); then the reader offers nothing.
+TEST_F(Greyward5Flow, StageOneHundredsCardReaderTellsOfTheCardThenTakesItAndTheDoorsPadlockDrops) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  frame();
+  uOmUseItem* reader = apptest::findPlacedOfKind<uOmUseItem>();
+  ASSERT_NE(reader, nullptr) << "no card reader placed";
+  EXPECT_EQ(reader->mPos, ZeVector3(450, 0, 150));
+  ASSERT_NE(reader->mpZone, nullptr) << "the reader has no zone from its record";
+  EXPECT_EQ(reader->mActionNo, uOmUseItem::kActNoItem);
+  ASSERT_EQ(reader->mUseItems.size(), 1u);
+  ASSERT_NE(reader->mUseItems[0], nullptr);
+  const uOmUseItem::UseItem& card = *reader->mUseItems[0];
+  EXPECT_EQ(card.mItemId, stagetool::kCardReaderItem);
+  EXPECT_EQ(card.mActType, uOmUseItem::kActTypeKey);
+  EXPECT_EQ(card.mFlagType, uOmUseItem::kFlagGame);
+  EXPECT_EQ(card.mFlagIndex, stagetool::kCardReaderFlag);
+  EXPECT_TRUE(reader->mEventOpen.mDo);
+  sInfoMan* info = sInfoMan::get();
+  cNoxMainState* nox = cNoxMainState::get();
+  sMessage* messages = sMessage::get();
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_TRUE(info && nox && messages && player);
+  const auto holdsCard = [&] { return info->getLiveGameInfo().mStage.hasListedNo(u32(stagetool::kCardReaderItem)); };
+  ASSERT_FALSE(holdsCard());
+  EXPECT_FALSE(nox->checkGameFlag(stagetool::kCardReaderFlag));
+  // Player 0's prompt of the reader that answers with `press`.
+  const auto prompt = [&](cActionButton::Callback press) -> cActionButton* {
+    sActionButton* buttons = sActionButton::get();
+    for (u32 n = 0; n < buttons->getRequestCount(); ++n)
+      if (cActionButton* b = buttons->getRequest(n);
+          b && b->mOwner.get() == reader && b->mPlayer == 0 && b->mpCallback == press)
+        return b;
+    return nullptr;
+  };
+  // Its front is its local +z, -x in the stage: he stands there facing it.
+  const auto pressBefore = [&](cActionButton::Callback press) {
+    const bool offered = runUntil(
+        [&] {
+          player->mPos = ZeVector3(reader->mPos.x - 60.0f, kFloorHeight, reader->mPos.z);
+          player->setAngleY(1.5707964f);
+          return prompt(press) && prompt(press)->mActive != 0;
+        },
+        30);
+    return offered;
+  };
+  // F, the key the prompt shows, until `done`.
+  const auto pressF = [&](auto done) {
+    return runUntil([&] {
+      if (done()) return true;
+      press(kScanF);
+      return done();
+    }, 30);
+  };
+  const auto shows = [&](u16 id) { return messages->isShowingMessage(stagetool::kCardReaderTable, 0, id, 0); };
+  // Prompts wait while a message window is open: the stage's arrival line
+  // is closed first (it would close by itself some 280 frames on).
+  messages->closeMessage(0);
+  ASSERT_TRUE(runUntil([&] { return !messages->isMessageShown(0); }, 10)) << "the arrival line stays";
+  ASSERT_TRUE(pressBefore(&uOmUseItem::onCheckPress)) << "the check prompt is not offered";
+  ASSERT_TRUE(pressF([&] { return shows(stagetool::kCardReaderCheckMessage); })) << "no word of the card";
+  EXPECT_TRUE(runUntil([&] { return reader->mbBusy == 0 && !messages->isMessageShown(0); }, 60 * 4))
+      << "the check never lets go";
+  EXPECT_EQ(reader->mActionNo, uOmUseItem::kActNoItem);
+  EXPECT_FALSE(nox->checkGameFlag(stagetool::kCardReaderFlag)) << "the check raised the flag";
+
+  info->addListedNo(u8(stagetool::kCardReaderItem));
+  ASSERT_TRUE(runUntil([&] { return prompt(&uOmUseItem::onUsePress) != nullptr; }, 10))
+      << "the held card offers no use";
+  EXPECT_EQ(reader->mActionNo, uOmUseItem::kActHaveItem);
+  ASSERT_EQ(prompt(&uOmUseItem::onCheckPress), nullptr) << "the check stays offered beside the use";
+  EXPECT_EQ(prompt(&uOmUseItem::onUsePress)->mMessage, s32(uOmUseItem::kDefaultArt));
+  ASSERT_TRUE(pressBefore(&uOmUseItem::onUsePress)) << "the use prompt is not offered";
+  ASSERT_TRUE(pressF([&] { return nox->checkGameFlag(stagetool::kCardReaderFlag); })) << "flag 40 never set";
+  EXPECT_FALSE(holdsCard()) << "the card stays in the key-item list";
+  EXPECT_TRUE(runUntil([&] { return shows(stagetool::kCardReaderOpenMessage); }, 30)) << "no word of the padlock";
+  EXPECT_TRUE(runUntil([&] { return reader->mActionNo == uOmUseItem::kActDone; }, 30)) << "the reader still offers";
 }
 
 // The coin held on player 0's aim line 250 out: one shot by the mouse kills
@@ -6420,6 +6699,67 @@ TEST_F(Greyward5Flow, AShotBreaksStageOneHundredsCrateIntoFlyingPiecesAndItGoes)
     return crateHandle.get() == nullptr || !crateHandle.get()->isAlive();
   };
   EXPECT_TRUE(runUntil(away, 30 * 5)) << "the broken crate stays out of sight";
+}
+
+// The breakable door north of the winch yard (object list 1): shots knock
+// its four panels out one by one, as the shot pass hands a body's push to
+// its unit (each panel's body goes, its part is hidden, the door stays
+// shut); the fourth breaks the door (row 16) and, out of the players'
+// sight after its pieces' 2 s and its 5 s of view cull, it is gone (row 17:
+// not drawn, its bodies released).
+TEST_F(Greyward5Flow, StageOneHundredsShotsKnockOutTheBreakableDoorsPanelsAndTheFourthBreaksIt) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  frame();
+  uOm100b* door = nullptr;
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; n < objects->getWorkNum() && !door; ++n)
+    if (uNoxModel* unit = objects->getWork(n)) door = unit->castTo<uOm100b>();
+  ASSERT_NE(door, nullptr) << "stage 100 holds no breakable door";
+  EXPECT_EQ(door->mPos, ZeVector3(-650, 0, -600));
+  EXPECT_TRUE(door->isBreakable());
+  EXPECT_EQ(door->mActionNo, uOmDoor::kRowClosedWait);
+  ASSERT_EQ(door->mHavok.getRigidBodyNum(), 4u) << "the four panels' bodies";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  uWeapon* gun = apptest::handTheLotsHandgun(player);
+  ASSERT_NE(gun, nullptr);
+  for (u32 n = 0; n < 4; ++n) {
+    const phys::Handle body = door->mHavok.getRigidBody(0);
+    const s32 panel = door->mHavok.getJointNoOf(body);
+    EXPECT_TRUE(panel >= 2 && panel <= 5) << "a panel's joint " << panel;
+    EXPECT_TRUE(door->getPartDisp(u32(panel)));
+    // Into the panel from in front (+z), in the physics' metres.
+    const ZeVector3 at = (door->mPos + ZeVector3(-30.0f, 100.0f, 0.0f)) * 0.01f;
+    door->onHavokImpulse(body, ZeVector3(0, 0, -2.0f), at, gun, false);
+    frame();
+    EXPECT_FALSE(door->getPartDisp(u32(panel))) << "panel " << panel << " still shows";
+    EXPECT_EQ(door->mHavok.getRigidBodyNum(), 3u - n);
+    if (n < 3) {
+      EXPECT_EQ(door->mActionNo, uOmDoor::kRowClosedWait) << "broken by " << n + 1 << " panels";
+    }
+  }
+  EXPECT_TRUE(door->isDoorDead());
+  EXPECT_EQ(door->mActionNo, uOmDoor::kRowBreak);
+  EXPECT_EQ(door->mBreakCause, 1) << "broken by its panels";
+  // The players step back south of it, facing it: their cameras see it from
+  // further than the near distance, and the door goes to row 17 (an object
+  // out of every view would be removed at once).
+  cUnitHandle handle(door);
+  bool gone = false;
+  const auto away = [&] {
+    for (s32 slot = 0; slot < 4; ++slot)
+      if (uPlayer* p = sPlayer::get()->getPlayer(slot)) {
+        p->mPos = ZeVector3(-650.0f + 60.0f * f32(slot), kFloorHeight, 400.0f);
+        p->setAngleY(cSub::kPi);
+        p->resetPosition();
+      }
+    cUnit* unit = handle.get();
+    const uOmDoor* live = unit && unit->isAlive() ? unit->castTo<uOmDoor>() : nullptr;
+    gone = live && live->mActionNo == uOmDoor::kRowDead && !live->isDraw() && live->mHavok.getRigidBodyNum() == 0;
+    return gone || !live;
+  };
+  EXPECT_TRUE(runUntil(away, 60 * 8)) << "the broken door stays";
+  EXPECT_TRUE(gone) << "the broken door was removed before its row 17";
 }
 
 // ---- The view units in play.
@@ -7595,6 +7935,83 @@ TEST_F(Greyward5FlowTexts, TheFigureViewPlaysTheFiguresThemeOnV) {
   ASSERT_EQ(viewer->mMode, uIdViewer02::kModeGallery);
   EXPECT_TRUE(runUntil([&] { return !playing(); }, 120)) << "the theme plays on";
   themes->release();
+}
+
+// Score attack on stage 0's map (400) as its setup settles it, offline,
+// player 0 as Dorin: its hourglass stands ahead of the start. The test
+// sets its life to 45; player 0 presses its prompt and punches it, and
+// once the punch's delay for his character has run the countdown has grown
+// by 45 (and only once), the glass bursts and vanishes.
+TEST_F(Greyward5FlowTexts, TheHourglassAddsItsLifeToTheClockInScoreAttack) {
+  uIdScreens::reset();
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000));
+  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
+  ASSERT_NE(dorin, nullptr);
+  gametest::startStorySession(dorin->getId(), stagetool::kScoreAttackStages[0], 20000);
+  cGameSys& session = *sInfoMan::env().mpGameSys;
+  session.mPlayMode = cGameSys::kModeSkirm;
+  session.mPlayKind = 0;
+  session.mStageChoice = 0;
+  session.mStageEntryKind = 2;
+  session.mMatchTimeSetting = 120.0f;
+  sInfoMan::get()->getLiveGameInfo().mMode = 1;
+  sInfoMan::get()->getLiveGameInfo().mProgress.mStageEntry = 1;
+  ASSERT_TRUE(runUntil([&] { return isPlaying(); }, 6000));
+  EXPECT_EQ(currentStage(), stagetool::kScoreAttackStages[0]);
+  uOm0100* glass = apptest::findPlacedOfKind<uOm0100>();
+  ASSERT_NE(glass, nullptr) << "no hourglass on the map";
+  EXPECT_EQ(glass->mPos, ZeVector3(0, 0, 300));
+  EXPECT_EQ(glass->mLife, uOmHourGlass::kLife);
+  glass->mLife = 45;
+  aGame* game = gameArea();
+  ASSERT_TRUE(runUntil([&] { return game->isMatchRunning() && !game->isPlayerStopped(0); }, 60 * 10))
+      << "the match never runs";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  cActionButton* prompt = nullptr;
+  sActionButton* buttons = sActionButton::get();
+  const bool offered = runUntil(
+      [&] {
+        player->mPos = ZeVector3(glass->mPos.x, kFloorHeight, glass->mPos.z - 80.0f);
+        player->setAngleY(0.0f);
+        prompt = nullptr;
+        for (u32 n = 0; n < buttons->getRequestCount(); ++n)
+          if (cActionButton* b = buttons->getRequest(n); b && b->mOwner.get() == glass) prompt = b;
+        return prompt && prompt->mActive != 0;
+      },
+      30);
+  ASSERT_TRUE(offered) << "the hourglass's prompt is not offered";
+  prompt->execute(0);
+  ASSERT_TRUE(runUntil([&] { return glass->mActionNo == uOmHourGlass::kActBreak; }, 10)) << "no grant";
+  EXPECT_TRUE(runUntil([&] { return player->mActionNo == uOmHourGlass::kPlayerPunchAction; }, 5)) << "no punch";
+  // The countdown falls a frame's time each frame until the punch lands
+  // (the delay of Dorin's character id, 1, counted down by the glass's own
+  // time step): then it grows once by 45.
+  const f32 step = glass->mDeltaTime * sFps::get()->mDeltaSec;
+  ASSERT_GT(step, 0.0f);
+  const u32 delayFrames = u32(std::ceil(uOmHourGlass::getBreakDelay(1) / step));
+  const u32 vanishFrames = u32(std::ceil(uOmHourGlass::kVanishSeconds / step));
+  f32 last = session.mMatchTime;
+  u32 landed = 0, rises = 0;
+  f32 rise = 0.0f;
+  for (u32 i = 1; i <= delayFrames + 10; ++i) {
+    frame();
+    if (session.mMatchTime > last) {
+      ++rises;
+      rise = session.mMatchTime - last;
+      if (!landed) landed = i;
+    }
+    last = session.mMatchTime;
+  }
+  EXPECT_EQ(rises, 1u) << "the bonus came " << rises << " times";
+  EXPECT_NEAR(rise, 45.0f - sFps::get()->mDeltaSec, 0.05f) << "not the glass's life";
+  EXPECT_GE(landed + 2, delayFrames) << "the bonus came before the punch landed";
+  EXPECT_LE(landed, delayFrames + 6) << "the bonus came late";
+  const f32 after = session.mMatchTime;
+  ASSERT_TRUE(runUntil([&] { return apptest::findPlacedOfKind<uOm0100>() == nullptr; }, vanishFrames + 10))
+      << "the glass never vanishes";
+  EXPECT_LT(session.mMatchTime, after) << "the bonus came twice";
 }
 
 // Main menu entry 6 by keys, with the mode opened and a record of stage 0

@@ -46,6 +46,10 @@ constexpr TextRow kSystemTexts[] = {
     {3, "First page\fSecond page"},
     // Stage 100's notice board.
     {4, "Notice: the east gate is locked.\nFind the key card."},
+    // Stage 100's card reader beside the locked door: its check and open
+    // events.
+    {5, "A card reader. It wants a key card."},
+    {6, "The padlock springs open."},
     // Pad guides of the menus, the keyboard's one label 2357 stands in for
     // each of them.
     {274, "A: Select   B: Back"},
@@ -57,6 +61,8 @@ constexpr TextRow kSystemTexts[] = {
     {297, "A: Remove   B: Back"},
     {308, "A: Watch   B: Back"},
     {366, "Y: Show the controls"},
+    // A door the players may not use, pressed.
+    {256, "It won't open."},
     // What a player reads when examining a crate on stage 115, by character.
     {267, "An old supply crate. Something rattles inside."},
     {269, "A supply crate. It might hold something useful."},
