@@ -2,14 +2,17 @@
 // tree: the brazier burns. From a camera held before the bowl, the window
 // from the bowl's top to 60 units above it holds bright flame pixels (red
 // well above blue) that change between frames; with the effect unit's draw
-// off the window holds almost none. The pictures ("brazier.png",
-// "brazier_later.png") stay in the build folder. And the handgun's shot at
-// the wall: its white-yellow flash at the muzzle and the orange sparks at
-// the hit ("shot_flash.png", "shot_sparks.png"; "shot_sparks_hidden.png"
-// with the shot's effect units' draw bits cleared).
+// off the window holds almost none. Above the flames, the smoke's pixels
+// (those the effect changes, not the flame's colour) lean downwind: their
+// centroid lies along the breeze's screen direction from the bowl. The
+// pictures ("brazier.png", "brazier_later.png") stay in the build folder.
+// And the handgun's shot at the wall: its white-yellow flash at the muzzle
+// and the orange sparks at the hit ("shot_flash.png", "shot_sparks.png";
+// "shot_sparks_hidden.png" with the shot's effect units' draw bits cleared).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -65,6 +68,34 @@ protected:
       }
     return n;
   }
+  // The smoke above the flames: pixels that `on` (the effect drawn) changes
+  // from `off` (not drawn) by 30 or more over the three channels, without
+  // the flame's red, in the window from 60 units above the bowl's top up to
+  // five times that height and four times it either side. Their count and
+  // centroid; false with the bowl off the screen.
+  bool smokeIn(const std::vector<u8>& on, const std::vector<u8>& off, const ZeVector3& top, s64* n, f64* cx,
+               f64* cy) const {
+    u32 bx = 0, by = 0, fx = 0, fy = 0;
+    if (on.size() != off.size() || !demogl::pixelOfPoint(top, mW, mH, &bx, &by) ||
+        !demogl::pixelOfPoint(top + ZeVector3(0, 60, 0), mW, mH, &fx, &fy) || fy >= by)
+      return false;
+    const s64 h = s64(by - fy);
+    const s64 x0 = std::max<s64>(0, s64(bx) - 4 * h), x1 = std::min<s64>(s64(mW) - 1, s64(bx) + 4 * h);
+    const s64 y0 = std::max<s64>(0, s64(fy) - 4 * h), y1 = s64(fy);
+    *n = 0;
+    f64 sx = 0, sy = 0;
+    for (s64 y = y0; y <= y1; ++y)
+      for (s64 x = x0; x <= x1; ++x) {
+        const u8* a = &on[(size_t(y) * mW + size_t(x)) * 4];
+        const u8* b = &off[(size_t(y) * mW + size_t(x)) * 4];
+        const s32 change = std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+        if (change < 30 || a[0] >= a[2] + 50) continue;
+        ++*n;
+        sx += f64(x), sy += f64(y);
+      }
+    if (*n > 0) *cx = sx / f64(*n), *cy = sy / f64(*n);
+    return true;
+  }
 };
 
 TEST_F(EffectSetGl, TheBraziersFlameBurnsBrightAndFlickersAboveTheBowl) {
@@ -97,6 +128,21 @@ TEST_F(EffectSetGl, TheBraziersFlameBurnsBrightAndFlickersAboveTheBowl) {
   EXPECT_LT(unlit, 5);
   EXPECT_GT(demogl::meanChangeAround(first, later, top + ZeVector3(0, 30, 0), 20, mW, mH), 2.0)
       << "the flame does not change between frames";
+  // The smoke, two seconds and more into the burn, against the breeze's
+  // direction on the screen from the bowl.
+  s64 smoke = 0;
+  f64 cx = 0, cy = 0;
+  ASSERT_TRUE(smokeIn(later, off, top, &smoke, &cx, &cy));
+  u32 bx = 0, by = 0, wx = 0, wy = 0;
+  ASSERT_TRUE(demogl::pixelOfPoint(top, mW, mH, &bx, &by));
+  const ZeVector3 breeze(kWindBaseDir[0], kWindBaseDir[1], kWindBaseDir[2]);
+  ASSERT_TRUE(demogl::pixelOfPoint(top + breeze * 40.0f, mW, mH, &wx, &wy));
+  const f64 dx = f64(wx) - f64(bx), dy = f64(wy) - f64(by), length = std::sqrt(dx * dx + dy * dy);
+  ASSERT_GT(length, 1.0) << "the breeze runs along the line of sight";
+  const f64 downwind = ((cx - f64(bx)) * dx + (cy - f64(by)) * dy) / length;
+  std::cout << "smoke pixels " << smoke << ", their centroid " << downwind << " px downwind of the bowl\n";
+  EXPECT_GE(smoke, 40) << "no smoke above the flames";
+  EXPECT_GE(downwind, 10.0) << "the smoke does not lean downwind";
 }
 
 // Pixels of `now` within `radius` of a world point's pixel that differ from

@@ -14,31 +14,13 @@
 #include "effect/system/sEffect.h"
 #include "effect/set/uEffectEdit.h"
 #include "render/filter/uRadialBlurFilter.h"
+#include "tests/effect/UnitHeapRefused.h"
 
 namespace effectsettest {
 
 class tOwner : public cUnit {};
 
-// The unit heap refusing every block.
-class RefusingHeap final : public ZeAllocator {
-public:
-  RefusingHeap() : ZeAllocator("RefusingTest", 0) {}
-  void* alloc(u32, u32) override { return nullptr; }
-  void free(void* p) override { getDefault()->free(p); }
-  u32 getSize(void* p) override { return getDefault()->getSize(p); }
-};
-
-class UnitHeapRefused {
-public:
-  UnitHeapRefused() : mpSaved(ZeAllocator::getSlot(ZeAllocator::kSlotUnit)) {
-    ZeAllocator::setSlot(ZeAllocator::kSlotUnit, &mHeap);
-  }
-  ~UnitHeapRefused() { ZeAllocator::setSlot(ZeAllocator::kSlotUnit, mpSaved); }
-
-private:
-  RefusingHeap mHeap;
-  ZeAllocator* mpSaved;
-};
+using effecttest::UnitHeapRefused;
 
 TEST(EffectSet, ConstructionSeedsAndSetsTheSingleton) {
   const u32 start[4] = {9, 8, 7, 6};
