@@ -177,7 +177,9 @@
 #include "game/view/model/uPathModel.h"
 #include "render/camera/sCamera.h"
 #include "render/filter/uColorAdjustFilters.h"
+#include "render/filter/uColorCorrectFilter.h"
 #include "render/filter/uColorFogFilter.h"
+#include "render/filter/uImagePlaneFilter.h"
 #include "render/filter/uCrossFadeFilter.h"
 #include "render/filter/uDOFFilter.h"
 #include "render/filter/uFeedbackBlurFilter.h"
@@ -2827,6 +2829,107 @@ TEST_F(Greyward5Flow, StageOneHundredsViewsAdaptTheirExposureAndTheGlareDrawsIts
   EXPECT_TRUE(std::isfinite(view0->mToneMapFactor));
   EXPECT_NE(view0->mToneMapFactor, factorBefore) << "viewport 0's exposure never moved";
   EXPECT_EQ(view0->mToneMapFactor, control0->mToneMapFactor[0]);
+}
+
+// Stage 100's light-linked grade, bloom, vignette and television look in
+// view 0's frame. In the yard: the colour correction's pass with its matrix
+// only (variation 1: the links' level corrector takes the whole range), the
+// bloom's pre-pass and composite markers, and the vignette's quad clear (the
+// courtyard's link holds the plane at alpha 0; a plane draws whatever its
+// alpha). In the far corner the plane's quad is opaque. With the start-up
+// screen filter's choice 1 (monochrome) the TV noise draws its picture and
+// the grade its lookup table (the choice forces the table) with corrector 10
+// on; without it, neither.
+TEST_F(Greyward5Flow, StageOneHundredsLinkedFiltersGradeBloomAndVignetteTheCornerAndTheTelevisionLook) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  sLightLinker* linker = sLightLinker::get();
+  ASSERT_TRUE(player && linker);
+  const uColorCorrectFilter* grade = linker->getColorCorrect(0);
+  ASSERT_NE(grade, nullptr);
+  sShader* shader = sShader::get();
+  sRender* render = sRender::get();
+  const cTrans::Technique* gradeTechnique = shader->getTechnique(tQdFilterColorCorrect2);
+  ASSERT_NE(gradeTechnique, nullptr);
+  u32 word = 0;
+  ASSERT_TRUE(gradeTechnique->getPipeline(0, uColorCorrectFilter::kModeMatrix, &word));
+  ASSERT_LT(cTrans::Technique::pixelIndex(word), gradeTechnique->mPixelShader.size());
+  const cTrans::Technique::Shader* matrixOnly = &gradeTechnique->mPixelShader[cTrans::Technique::pixelIndex(word)];
+  const cTrans::Technique* planes[] = {shader->getTechnique(tQdFilterImagePlane),
+                                       shader->getTechnique(tQdFilterImagePlaneLHDR)};
+  ASSERT_TRUE(gradeTechnique->getPipeline(0, uColorCorrectFilter::kModeTable, &word));
+  const cTrans::Technique::Shader* withTable = &gradeTechnique->mPixelShader[cTrans::Technique::pixelIndex(word)];
+  const cTrans::Technique* noise = shader->getTechnique(tQdFilterTVNoise);
+  ASSERT_NE(noise, nullptr);
+  ASSERT_TRUE(noise->getPipeline(0, 0, &word));
+  const cTrans::Technique::Shader* television = &noise->mPixelShader[cTrans::Technique::pixelIndex(word)];
+  const uImagePlaneFilter* plane = linker->getImagePlane(0);
+  ASSERT_NE(plane, nullptr);
+  struct Seen {
+    u32 mMatrixOnly = 0, mTable = 0, mPrePass = 0, mBloom = 0, mPlane = 0, mNoise = 0;
+    f32 mPlaneAlpha = -1.0f;
+  };
+  // Frames with player 0 held at (x, z); what the last one recorded in
+  // view 0's contexts.
+  auto standAndLook = [&](f32 x, f32 z, u32 frames) {
+    for (u32 i = 0; i < frames; ++i) {
+      player->mPos = ZeVector3(x, 0.0f, z);
+      player->updateLocalMatrix();
+      player->updateWorldMatrix();
+      frame();
+    }
+    render->finishTranslation();
+    Seen seen;
+    for (u32 c = 0; c < sRender::kContextMax; ++c) {
+      const cTrans* trans = render->getTrans(c);
+      if (trans->mViewportNo != 0) continue;
+      for (u32 t = 0; t < trans->getTagNum(); ++t) {
+        const void* record = trans->getTags()[t].mpRecord;
+        u32 code = 0;
+        if (record) std::memcpy(&code, record, sizeof code);
+        if (code == CMD_PASS) {
+          const auto* pass = static_cast<const cTransPass*>(record);
+          if (pass->mEnd || !pass->mpName) continue;
+          seen.mPrePass += std::strcmp(pass->mpName, "BloomPrePass") == 0;
+          seen.mBloom += std::strcmp(pass->mpName, "Bloom") == 0;
+        } else if (code == CMD_DRAW) {
+          const auto* draw = static_cast<const cTrans::DrawHeader*>(record);
+          if (!draw->mpShader) continue;
+          const cTrans::Technique* t = draw->mpShader->mpTechnique;
+          const cTrans::Technique::Shader* pixel = draw->mpShader->mpPixelShader;
+          seen.mMatrixOnly += t == gradeTechnique && pixel == matrixOnly;
+          seen.mTable += t == gradeTechnique && pixel == withTable;
+          seen.mPlane += t && (t == planes[0] || t == planes[1]);
+          seen.mNoise += t == noise && pixel == television;
+        }
+      }
+    }
+    seen.mPlaneAlpha = plane->mColor.w;
+    return seen;
+  };
+  const Seen yard = standAndLook(0.0f, 0.0f, 4);
+  EXPECT_EQ(yard.mMatrixOnly, 1u) << "the grade's pass is not its matrix-only variation";
+  EXPECT_EQ(yard.mTable, 0u);
+  EXPECT_EQ(yard.mPrePass, 1u);
+  EXPECT_EQ(yard.mBloom, 1u);
+  EXPECT_EQ(yard.mPlane, 1u);
+  EXPECT_LT(yard.mPlaneAlpha, 0.01f) << "the vignette shows in the yard";
+  EXPECT_EQ(yard.mNoise, 0u) << "the television look without the monochrome choice";
+  EXPECT_FALSE(grade->mCorrector[10].mEnable);
+  const Seen corner = standAndLook(stagetool::kCornerCentre[0], stagetool::kCornerCentre[2], 10);
+  EXPECT_EQ(corner.mPlane, 1u) << "no vignette quad in the far corner";
+  EXPECT_GT(corner.mPlaneAlpha, 0.99f) << "the vignette is not opaque in the far corner";
+  EXPECT_EQ(corner.mPrePass, 1u);
+
+  s32& choice = sInfoMan::get()->getLiveSystemInfo().mScreenFilter;
+  const s32 kept = choice;
+  choice = 1;
+  const Seen mono = standAndLook(0.0f, 0.0f, 4);
+  const bool monoCorrector = grade->mCorrector[10].mEnable;
+  choice = kept;
+  EXPECT_EQ(mono.mNoise, 1u) << "no TV-noise picture with the monochrome choice";
+  EXPECT_TRUE(monoCorrector) << "the grade's monochrome corrector is off";
+  EXPECT_EQ(mono.mTable, 1u) << "the monochrome choice's grade without its lookup table";
 }
 
 // Stage 100's light scattering and sun glow on the filter line: the
