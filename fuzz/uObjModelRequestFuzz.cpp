@@ -2,7 +2,8 @@
 // (one of the co-op boxes, a probe family that reserves its entry for the
 // asking player as the usual families do, an input-prompt target, the
 // crank, a treasure box, a use-item point, the hourglass, the goods lift,
-// a free-standing or vertical ladder or the dive spot) and
+// a free-standing or vertical ladder, the dive spot, a single door or a
+// double door) and
 // then gives a run of (slot, code, argument) triples that the object takes
 // as host requests (onRequest) or object events (onNetEvent) by the
 // triple's top bit (the prompt target also as a done input of that slot),
@@ -16,6 +17,7 @@
 #include "game/object/uOmCoopBox.h"
 #include "game/object/uOmCoopBoxActions.h"
 #include "game/object/uOmCrank.h"
+#include "game/object/uOmDoor.h"
 #include "game/object/uOmHourGlass.h"
 #include "game/object/uOmDive.h"
 #include "game/object/uOmElevator.h"
@@ -29,6 +31,9 @@
 namespace {
 
 using namespace fuzzcoop;
+
+// The picks past the table's families: a single door and a double door.
+constexpr u8 kPickSingleDoor = 15, kPickDoubleDoor = 16, kPickNum = 17;
 
 // A family of the usual reservation rule: the asking player's bit into a
 // free entry grants the use (action 1 with the player as partner), any
@@ -60,7 +65,7 @@ ZE_DTI_DEFINE(tFuzzProbe, uObjModel, 0, 0)
 // (the treasure box, the use-item point with two records first and the
 // hourglass) set themselves up in their init; 11-14 (the goods lift, a
 // free-standing and a vertical ladder, the dive spot) take the requests
-// without it.
+// without it; 15-16 (a single and a double door) set up in their init.
 uObjModel* makeObject(u8 pick) {
   sObjModel* objects = sObjModel::get();
   if (!objects) return nullptr;
@@ -68,10 +73,21 @@ uObjModel* makeObject(u8 pick) {
                       &uOm0856S114::DTI,  &tFuzzProbe::DTI,    &uOm0000ActRenda::DTI, &uOm0872::DTI,
                       &uOm088a::DTI,      &uOmUseItem::DTI,    &uOm0100::DTI,         &uOm08b1::DTI,
                       &uOm002a::DTI,      &uOmf200::DTI,       &uOmf106_Dive::DTI};
+  static_assert(std::size(records) == kPickSingleDoor);
   constexpr u8 kInitKinds = 8, kInitEnd = 11;
-  const u8 kind = u8(pick % std::size(records));
-  auto* object = static_cast<uObjModel*>(objects->create(records[kind], sObjModel::kMoveLine, true, 1));
+  const u8 kind = u8(pick % kPickNum);
+  const bool door = kind == kPickSingleDoor || kind == kPickDoubleDoor;
+  ZeDTI* record = door ? &uOm1003::DTI : records[kind];
+  auto* object = static_cast<uObjModel*>(objects->create(record, sObjModel::kMoveLine, true, 1));
   if (!object) return nullptr;
+  if (uOmDoor* leaf = object->castTo<uOmDoor>()) {
+    if (kind == kPickDoubleDoor) leaf->mSetArg = uOmDoor::kModeDouble;
+    leaf->init();
+    // Without the door's files the set-up refuses the unit; the door is
+    // kept on for the requests.
+    leaf->setState(cUnit::kStateActive);
+    if (uOmDoor* twin = leaf->mpLinkedDoor.get()) twin->setState(cUnit::kStateActive);
+  }
   if (kind >= kInitKinds && kind < kInitEnd) {
     if (auto* point = object->castTo<uOmUseItem>()) {
       uOmUseItem::UseItem key;
@@ -116,6 +132,10 @@ fuzz::Seeds requestSeeds() {
   seeds.emplace_back("ladderv-climb.req", std::vector<u8>{13, 0, 3, 0, 1, 3, 0, 0x80, 3, 0, 7, 3, 0});
   // The dive: granted, a second refused, a refusal event, a bad slot.
   seeds.emplace_back("dive.req", std::vector<u8>{14, 0, 0, 0, 1, 0, 0, 0x81, 0, 0, 9, 0, 0});
+  // Doors: a press of each leaf, a kick of both, a peer's answer past the
+  // kinds and a leaf argument past 0/1.
+  seeds.emplace_back("door-press.req", std::vector<u8>{15, 0, 0, 0, 0, 1, 3, 0, 0x80, 5, 1, 0, 7});
+  seeds.emplace_back("double-door.req", std::vector<u8>{16, 0, 0, 0, 0, 0, 1, 0, 1, 3, 0x80, 2, 3, 0, 0, 200});
   return seeds;
 }
 
@@ -156,6 +176,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (prompts) prompts->preDelete();
   for (s32 slot = 0; slot < 4; ++slot)
     if (uPlayer* p = sPlayer::get() ? sPlayer::get()->getPlayer(slot) : nullptr) p->clearActions();
+  if (uOmDoor* door = object->castTo<uOmDoor>())
+    if (uOmDoor* twin = door->mpLinkedDoor.get()) {
+      twin->clearActions();
+      twin->kill();
+    }
   object->clearActions();
   sObjModel::get()->releaseUnitIds(object);
   object->kill();

@@ -4,14 +4,17 @@
 // - a 4-key cubic colour track and a 4-key cubic vec3 track evaluated over
 //   their frames beside a plain scalar loop of the same basis products (the
 //   values compared first, to 1e-4), with the allocations counted;
-// - the particle pass over 10,000 particles of which a tenth die each pass
-//   (and are spawned again) beside std::list with splice to a free list;
+// - the particle pass over 10,000 value particles of which a tenth die each
+//   pass (and are spawned again) beside std::list with splice to a free
+//   list, each list node stepping the same value;
 // - a list build of 5 elements, which makes one allocation.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <list>
 #include <memory>
 #include <random>
@@ -156,19 +159,25 @@ BENCHMARK(BM_KeyTracksPlainLoop)->Unit(benchmark::kMicrosecond);
 // ---- the particle pass ----
 
 constexpr u32 kParticles = 10000;
-constexpr u16 kLifeAt = 64;
+constexpr u16 kLifeAt = 80;  // after the value body
 constexpr u32 kRecord = 96;
+constexpr f32 kValueSpeed = 1.0f, kValueMax = 100.0f;
 
-// Every particle fades out over 10 steps, staggered, so a tenth die in
-// each pass; the dead are spawned again after it.
+// Value particles (the smallest body: their value steps up to its cap)
+// that fade out over 10 steps, staggered, so a tenth die in each pass; the
+// dead are spawned again after it.
 struct PassScene {
   std::unique_ptr<u8[]> storage{new u8[kParticles * kRecord + 16]};
+  std::vector<u8> param = std::vector<u8>(480, 0);
   ElementWork element;
   uEffectEdit unit;
   PassScene() {
     u8* pool = storage.get() + (16 - reinterpret_cast<uintptr_t>(storage.get()) % 16) % 16;
     uEffectEdit::initElementWork(&element, pool, kRecord, kParticles);
-    element.mType = effectset::kBillboard;
+    std::memcpy(&param[196], &kValueMax, 4);
+    std::memcpy(&param[200], &kValueSpeed, 4);
+    element.mpParam = param.data();
+    element.mType = effectset::kValue;
     element.mLifeMode = effectset::kLifeFrameAlpha;
     element.mLifeOffset = kLifeAt;
     for (u32 i = 0; i < kParticles; ++i) spawn(s16(i % 10 + 1));
@@ -188,6 +197,7 @@ struct ListParticle {
   u8 buffer = 0;
   s16 counter = 0;
   f32 factor = 1;
+  f32 value[2] = {0, 0};
 };
 
 void BM_ParticlePass(benchmark::State& state) {
@@ -205,6 +215,7 @@ void BM_ParticlePassStdList(benchmark::State& state) {
       auto next = std::next(it);
       it->buffer ^= 1;
       ++it->age;
+      it->value[it->buffer] = std::min(it->value[it->buffer ^ 1] + kValueSpeed, kValueMax);
       if (--it->counter > 0) {
         it->factor = f32(it->counter) / 10.0f;
       } else {
@@ -214,7 +225,7 @@ void BM_ParticlePassStdList(benchmark::State& state) {
       it = next;
     }
     while (!free.empty()) {
-      free.front() = {0, 0, 10, 1};
+      free.front() = {0, 0, 10, 1, {0, 0}};
       live.splice(live.end(), free, free.begin());
     }
     benchmark::DoNotOptimize(live.size());

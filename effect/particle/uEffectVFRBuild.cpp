@@ -449,12 +449,10 @@ bool uEffectVFR::buildGroups() {
   mTimer = 0;
   // 2-3. Entries and the unit generator.
   const bool hasUnitGenerator = rEffectList::kindOf(list->mUnitGeneratorType) != 0 && !(mMode & kUGInvalidMode);
-  // A list of no entries at all (the placeholder lists of the demo tree)
-  // builds no groups and leaves the unit standing, as its owner expects,
-  // until its owner or its life ends it.
+  // A list of no entries has nothing to play: the unit ends at its next move.
   if (list->mListNum == 0 && !hasUnitGenerator) {
-    mControl |= kStatusBuilt;
-    return true;
+    mMode |= kNothingToPlay;
+    return false;
   }
   mMode &= ~u32(kUnitGeneratorMode);
   u32 ridden = 0;

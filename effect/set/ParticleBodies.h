@@ -103,6 +103,9 @@ struct PointBandBody {  // type 4
   f32 mValueRandom, mColorRandom;
 };
 struct ModelBody {  // type 5
+  // mPrimitive of a particle whose model has no such primitive: it draws
+  // nothing.
+  static constexpr u32 kNoPrimitive = 0xFFFFFFFFu;
   f32 mAngles[2][3];
   f32 mScaleVector[2][3];
   u32 mColor[2];

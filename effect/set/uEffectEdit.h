@@ -265,9 +265,10 @@ public:
   // The batcher's index of texture group `group` of the element's links;
   // 0 (the empty set) outside them or with the table full.
   static u32 registerTextureGroup(const ElementWork& element, u32 group);
-  // The particle's current pattern cell; null without an animation or for
-  // an entry or pattern number outside it.
-  static const rEffectAnimation::Pattern* getPatternCell(const ElementWork& element,
+  // The particle's current pattern cell in the element's animation (found
+  // once an element by the renderer); null without an animation or for an
+  // entry or pattern number outside it.
+  static const rEffectAnimation::Pattern* getPatternCell(const rEffectAnimation* animation,
                                                          const effectset::PatternRecord& record);
   // False when an occlusion-tested element may not draw (the effect
   // system's mOcclusionParticleTrans off).

@@ -64,7 +64,7 @@ void uEffectEdit::drawBillboards(cTrans* context, ElementWork* e, bool blend, bo
       colour = scaleAlpha(colour, f);
     }
     // The current cell, never blended.
-    const rEffectAnimation::Pattern* cell = getPatternCell(*e, b.mPattern);
+    const rEffectAnimation::Pattern* cell = getPatternCell(animation, b.mPattern);
     if (!cell) continue;
     if (groups >= 2) {
       if (cell->mTexGroup >= groups) continue;

@@ -13,6 +13,7 @@
 #include "effect/set/uEffectEdit.h"
 #include "effect/system/sEffect.h"
 #include "render/light/uSynchroLight.h"
+#include "render/resource/rModel.h"
 
 using effectset::ElementWork;
 using effectset::field;
@@ -425,7 +426,10 @@ void uEffectEdit::initModel(ElementWork* e, Particle* p, f32 f) {
   both(b.mColor, applyLifeFade(b.mBaseColor, *e, f));
   p->mValue = c.value(&valueRandom);
   both(b.mValue, p->mValue);
-  b.mPrimitive = 0;
+  // The particle draws the model's first primitive; a model without it
+  // (or no model) is refused here, and the particle draws nothing.
+  const auto* model = e->mpLinks ? dynamic_cast<const rModel*>(e->mpLinks->mpPrimary) : nullptr;
+  b.mPrimitive = model && model->mPrimitiveNum > 0 ? 0 : effectset::ModelBody::kNoPrimitive;
   scaleAndRotation(*this, c, b);
   if (c.keep) b.mValueRandom = valueRandom, b.mColorRandom = colourRandom;
   if (c.hook(b.mColor, 1, &b.mValue[0])) {

@@ -104,9 +104,8 @@ u32 uEffectEdit::registerTextureGroup(const ElementWork& e, u32 group) {
   return prim->registerTextureSet(t[0], t[1], t[2]);
 }
 
-const rEffectAnimation::Pattern* uEffectEdit::getPatternCell(const ElementWork& e,
+const rEffectAnimation::Pattern* uEffectEdit::getPatternCell(const rEffectAnimation* animation,
                                                              const effectset::PatternRecord& record) {
-  const auto* animation = e.mpLinks ? dynamic_cast<const rEffectAnimation*>(e.mpLinks->mpPrimary) : nullptr;
   if (!animation || record.mEntry == effectset::PatternRecord::kNoPattern) return nullptr;
   const u32 start = animation->getSeqStart(record.mSequence);
   if (start == ~0u || record.mEntry < start) return nullptr;

@@ -113,6 +113,10 @@ void sEffectBase::cleanup() {
 
 void sEffectBase::move() {
   ++mFrameCount;
+  stepWind();
+}
+
+void sEffectBase::stepWind() {
   if (!mWindMove) return;
   const sMain* main = sMain::get();
   // Paused, the wind holds unless a single step ("Skip") is pending.

@@ -63,6 +63,10 @@ public:
   // The direction as given (not normalised); the vector scales with it.
   void setForceDir(const ZeVector3& d);
   void setForcePower(f32 p);
+  // The move's wind steps without its frame count: with `mWindMove` on and
+  // the main system not paused (or a "Skip" pending), the wind advances one
+  // time step and becomes the force.
+  void stepWind();
 
   bool getOcclusionParticleTrans() { return mOcclusionParticleTrans; }
   void setOcclusionParticleTrans(bool on) { mOcclusionParticleTrans = on; }

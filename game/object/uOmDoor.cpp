@@ -3,12 +3,16 @@
 // call.
 #include "game/object/uOmDoor.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "core/math/ZeMatrixInverse.h"
+#include "game/flow/manager/sAreaHit.h"
 #include "game/flow/manager/sObjModel.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/physics/rHkCollision.h"
 #include "game/flow/physics/rHkRBInfoList.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
@@ -20,7 +24,13 @@
 #include "game/object/uOmCoopBox.h"
 #include "game/object/uOmLock.h"
 #include "game/object/uOmSwitch.h"
+#include "game/object/CoopShutLeaf.h"
+#include "game/pawn/enemy/uEnemy.h"
+#include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/sub/cSub.h"
+#include "game/pawn/weapon/uWeapon.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "render/resource/rModel.h"
 #include "resource/rMotionList.h"
 #include "sound/rSoundRequest.h"
@@ -146,16 +156,105 @@ GW_DOOR_KINDS(GW_DOOR_KIND_FILES)
 
 // ---- Life
 
-uOmDoor::uOmDoor() = default;
+uOmDoor::uOmDoor() {
+  mHitSetGroup[0] = 16;
+  mHitSetGroup[1] = 32;
+}
 
 uOmDoor::~uOmDoor() {
+  removeAreas();
   if (uOmLock* lock = mpLock.get()) uOmLock::remove(lock);
+  clearActions();
 }
+
+void uOmDoor::removeAreas() {
+  for (cAreaHit*& area : mpArea) {
+    removeZone(area);
+    area = nullptr;
+  }
+}
+
+namespace omdoor {
+// The variants whose hit tree is their own: flag word 0, then node 3 takes
+// the door's flags.
+bool ownHitNode3(u32 v) {
+  return v == 0x09 || v == 0x0f || v == 0x11 || v == 0x12 || v == 0x17 || v == 0x19 || v == 0x1f || v == 0x2a;
+}
+constexpr u32 kDamageFlags = 0x60000, kDamageValue = 16;
+constexpr u32 kHitNode3 = 3;
+}  // namespace omdoor
 
 void uOmDoor::init() {
   uObjModel::init();
   loadResources(getResourceTable(), getResourceCount());
-  if (isBreakableVariant(getVariant())) mDoorAttr |= kFlagBreakable;
+  const u32 variant = getVariant();
+  if (isBreakableVariant(variant)) {
+    mHit.setDamageNodeFlags(0);
+  } else if (omdoor::ownHitNode3(variant)) {
+    mHit.setDamageNodeFlags(0);
+    mHit.setDamageNodeFlags(omdoor::kDamageFlags, omdoor::kDamageValue, omdoor::kHitNode3);
+  } else {
+    mHit.setDamageNodeFlags(omdoor::kDamageFlags);
+    mHit.setDamageNodeAttr2(omdoor::kDamageValue);
+  }
+  buildActionTable(getActionTable(), getActionCount());
+  mObjAdj.setAllSkip(false);
+  mObjAdj.setNodeAttrAll(1);
+  for (u32 n = 0; n < 3; ++n) mHit.enableAttackNode(n, false, 0, -1);
+  if (isBreakableVariant(variant)) mDoorAttr |= kFlagBreakable;
+  for (u32 n = 0; n < 3; ++n) {
+    mpArea[n] = setZoneFromShape(nullptr, getAreaShape(n), kAreaFlags[n], kAreaFlags[n]);
+    if (mpArea[n]) mpArea[n]->mFlags = kAreaFlags[n];
+  }
+  // Only the primary of a double door asks its centre zone.
+  if (!isSecondary() && mpArea[2]) {
+    mpArea[2]->mbEnable = false;
+    mpArea[2]->mResult = 0;
+  }
+  if (mHavok.getRigidBodyNum()) {
+    updateLocalMatrix();
+    updateWorldMatrix();
+    mHavok.setMotionType(7);
+    mMotion[0].mAttr = 0x40;
+    if (isBreakable()) mHavok.setCollisionFilterInfo(1);
+  }
+  if (mSetArg == kModeDouble) createPartner();
+  requestAction(kRowClosedWait, kNetFlagLocal, nullptr, -1, 0);
+  const bool secondary = isSecondary() && mpLinkedDoor.get();
+  if (getPrimary()->getSharedBits() & (secondary ? 2 : 1)) requestAction(kRowOpenWait, kNetFlagLocal, nullptr, -1, 0);
+  if (isDoorDead()) uPawn::requestAction(kRowDead, kNetFlagLocal, nullptr, -1, 0);
+}
+
+void uOmDoor::createPartner() {
+  if (isLeaf()) return;
+  sObjModel* objects = sObjModel::get();
+  uNoxModel* unit = objects ? objects->create(getDTI(), uOmLock::kMoveLine, true, 1) : nullptr;
+  uOmDoor* twin = unit ? unit->castTo<uOmDoor>() : nullptr;
+  if (!twin) return;
+  twin->mWorkId = mWorkId;
+  twin->mSetArg = kModeDouble;
+  twin->mDoorAttr = mDoorAttr | kFlagSecondary | kFlagLeaf;
+  twin->mpLinkedDoor = this;
+  mpLinkedDoor = twin;
+  mDoorAttr |= kFlagPrimary | kFlagLeaf;
+  if (mpArea[2]) mpArea[2]->mbEnable = true;
+  const f32 yaw = getAngleY();
+  twin->setPosChecked(ZeVector3(mPos.x + 260.0f * std::cos(yaw), mPos.y, mPos.z - 260.0f * std::sin(yaw)));
+  twin->setAngle(ZeVector3(0.0f, yaw + cSub::kPi, 0.0f));
+}
+
+void uOmDoor::moveAfter() {
+  uObjModel::moveAfter();
+  if (mHavok.getRigidBodyNum()) mHavok.placeBodiesAtModel(this, 5);
+}
+
+void uOmDoor::initRenderFlags() {
+  uObjModel::initRenderFlags();
+  if (!isSecondary()) return;
+  if (const uOmDoor* primary = mpLinkedDoor.get()) {
+    primary->copyRenderFlags(this);
+    mFlags = (mFlags & ~(kFlagTrans | kFlagVisible)) | (primary->mFlags & (kFlagTrans | kFlagVisible));
+  }
 }
 
 cFSMOrder* uOmDoor::createFsmOrder() { return new cFSMOrderDoor(this); }
@@ -163,82 +262,99 @@ cFSMOrder* uOmDoor::createFsmOrder() { return new cFSMOrderDoor(this); }
 // ---- Enemy breaking and opening (begin)
 
 bool uOmDoor::isBackSide(const ZeVector3& position) const {
-  const f32 yaw = getAngle().y;
-  const ZeVector3 d = position - mPos;
-  return d.x * std::sin(yaw) + d.z * std::cos(yaw) < 0.0f;
+  return !cSub::isYawInRange(mPos, position, getAngleY(), cSub::kPi * 0.5f);
+}
+
+ZeVector3 uOmDoor::standOffsetOf(s32 doubleMode, u8 side, bool valveSide) {
+  const f32 x = doubleMode == 1 ? 65.0f : doubleMode == 2 ? 130.0f : 0.0f;
+  return ZeVector3(side == 1 ? -x : x, 0.0f, valveSide ? 90.0f : 60.0f);
+}
+
+bool uOmDoor::getStandPose(ZeVector3& pos, ZeVector3& angle, u8 side) const {
+  uOmDoor& self = const_cast<uOmDoor&>(*this);
+  if (!self.getJoint(1)) return false;
+  bool valveSide = false;
+  if (mDoorAttr & kFlagValve) {
+    const f32 toActor = cSub::yawTo(mPos, pos);
+    const f32 diff = std::fabs(cSub::angleDiff(toActor, getAngleY()));
+    valveSide = (mDoorAttr & kFlagFacingFront) ? diff < cSub::kPi * 0.5f : diff > cSub::kPi * 0.5f;
+  }
+  const ZeMatrix& joint = self.getJointMatrix(1);
+  const ZeVector3 origin(joint.m[3].x, joint.m[3].y, joint.m[3].z);
+  const f32 height = pos.y;
+  cSub::placeFacingBack(origin, getAngleY() + (side == 1 ? cSub::kPi : 0.0f), standOffsetOf(mDoubleMode, side, valveSide),
+                        pos, angle);
+  pos.y = height;
+  return true;
 }
 
 s32 uOmDoor::onEnemyBreak(ZeVector3* outPos, ZeVector3* outAngle, bool side) const {
-  const f32 yaw = getAngle().y;
-  const f32 dist = side ? -kEnemyStandDist : kEnemyStandDist;
-  if (outPos) *outPos = mPos + ZeVector3(std::sin(yaw) * dist, 0.0f, std::cos(yaw) * dist);
-  // Facing the door: the front stand looks back along -z of the door.
-  constexpr f32 kPi = 3.14159265f;
-  f32 face = side ? yaw : yaw + kPi;
-  if (face > kPi) face -= 2.0f * kPi;
-  if (outAngle) *outAngle = ZeVector3(0.0f, face, 0.0f);
+  ZeVector3 pos = outPos ? *outPos : mPos, angle;
+  if (!getStandPose(pos, angle, side ? 1 : 0)) return 0;
+  if (outPos) *outPos = pos;
+  if (outAngle) *outAngle = angle;
   return 1;
 }
 
-bool uOmDoor::requestOpenByEnemy(cUnit* enemy, s32) {
-  if (!enemy || isBroken() || isOpen() || !isAlive()) return false;
-  // A blocked door opens by its blocked opening.
-  const bool blocked =
-      (mDoorAttr & kAttrBlocked) || findBlockingBox(kSideFront) || findBlockingBox(kSideBack);
-  mDoorAction = blocked ? kActEnemyPass : kActEnemyOpen;
+namespace omdoor {
+// The refusals of an enemy's request; else the leaf's reservation taken.
+bool enemyMayUse(uOmDoor& door) {
+  if (door.isDoorDead() || door.isSealed() || door.mOpenState != uOmDoor::kOpenClosed) return false;
+  const bool secondary = door.isSecondary();
+  if (secondary && !door.mpLinkedDoor.get()) return false;
+  return door.getPrimary()->reserveLeaf(secondary ? 1 : 0);
+}
+}  // namespace omdoor
+
+bool uOmDoor::requestOpenByEnemy(cUnit* enemy, s32 withoutMotion) {
+  if (!enemy || !omdoor::enemyMayUse(*this)) return false;
+  s32 row = withoutMotion ? kRowAutoOpen : kRowEnemyOpen;
+  if (!isLocked() && findBlockingBox(kSideBoth)) row = kRowBang;
+  requestAction(row, 0, enemy, -1, 0);
+  mDoorAction = row;
   mBusy = 1;
   ++mEnemyOpenCount;
   return true;
 }
 
-bool uOmDoor::isEnemyBreakable() const {
-  const bool alive = getState() == kStateInit || getState() == kStateActive;
-  return alive && isBreakableClosed() && !isBroken();
-}
-// ---- Enemy breaking and opening (end)
-
-// ---- Enemy passage (begin)
-
-bool uOmDoor::isBroken() const {
-  const uOmDoor* linked = mpLinkedDoor.get();
-  return mbBroken || (linked && linked->mbBroken);
-}
-
-bool uOmDoor::isBlocked(const uOmDoor* door) {
-  return door && ((door->mDoorAttr & kAttrBlocked) || door->findBlockingBox(kSideBoth));
-}
-
-uOmCoopBox* uOmDoor::findBlockingBox(s32 side) const {
-  const sObjModel* objects = sObjModel::get();
-  if (!objects) return nullptr;
-  const f32 yaw = getAngle().y;
-  const ZeVector3 front(std::sin(yaw), 0.0f, std::cos(yaw));
-  const ZeVector3 across(std::cos(yaw), 0.0f, -std::sin(yaw));
-  for (const auto& ref : objects->getWorkList()) {
-    uNoxModel* unit = ref.get();
-    uOmCoopBox* box = unit ? unit->castTo<uOmCoopBox>() : nullptr;
-    if (!box || box->mBoxFlag) continue;
-    const ZeVector3 d = box->mPos - mPos;
-    const f32 depth = d.x * front.x + d.z * front.z;
-    if (std::fabs(d.x * across.x + d.z * across.z) > kSwingHalfWidth || std::fabs(d.y) > kSwingHeight)
-      continue;
-    const bool inFront = depth >= 0.0f && depth <= kSwingDepth;
-    const bool behind = depth < 0.0f && depth >= -kSwingDepth;
-    if ((side == kSideFront && inFront) || (side == kSideBack && behind) ||
-        (side == kSideBoth && (inFront || behind)))
-      return box;
-  }
-  return nullptr;
-}
-
-bool uOmDoor::requestPassByEnemy(cUnit* enemy) {
-  if (!enemy || !isOpen() || isBroken() || !isAlive()) return false;
-  mDoorAction = kActEnemyPass;
+bool uOmDoor::requestBangByEnemy(cUnit* enemy) {
+  if (!enemy || !omdoor::enemyMayUse(*this)) return false;
+  requestAction(kRowBang, 0, enemy, -1, 0);
+  mDoorAction = kRowBang;
   mBusy = 1;
   ++mEnemyPassCount;
   return true;
 }
-// ---- Enemy passage (end)
+
+bool uOmDoor::reserveLeaf(s32 n) { return mWorkId == 0 || tryReserveShared(n); }
+
+bool uOmDoor::isEnemyBreakable() const { return isBreakableClosed(); }
+
+bool uOmDoor::isBroken() const {
+  const uOmDoor* linked = mpLinkedDoor.get();
+  return isDoorDead() || (linked && linked->isDoorDead());
+}
+
+bool uOmDoor::isBlocked(const uOmDoor* door) {
+  return door && (door->isLocked() || door->findBlockingBox(kSideBoth));
+}
+
+uOmCoopBox* uOmDoor::findBlockingBox(s32 side) const {
+  sObjModel* objects = sObjModel::get();
+  if (!objects) return nullptr;
+  uOmDoor& self = const_cast<uOmDoor&>(*this);
+  const ZeVector3 half(kBoxHalf[0], kBoxHalf[1], kBoxHalf[2]);
+  auto inBox = [&](const f32 (&corner)[3]) -> uOmCoopBox* {
+    uNoxModel* unit = objects->findObjectAt(0x0003, 0xff, 1, &self, half, ZeVector3(corner[0], corner[1], corner[2]),
+                                            ZeVector3(0, 0, 0));
+    uOmCoopBox* box = unit ? unit->castTo<uOmCoopBox>() : nullptr;
+    return box && !box->mbBroken && !box->mBoxFlag ? box : nullptr;
+  };
+  if (side == kSideFront) return inBox(kBoxFront);
+  if (side == kSideBack) return inBox(kBoxBack);
+  if (uOmCoopBox* box = inBox(kBoxFront)) return box;
+  return inBox(kBoxBack);
+}
 
 // ---- Lock, attachment, sealing
 
@@ -275,7 +391,47 @@ void uOmDoor::updateDoor() {
 
 void uOmDoor::applyAttachment() {
   mDoorUpdateRequest = 0;
-  if (u32(mGimmickId) == kLockAttachId) createLock();
+  const u32 id = u32(mGimmickId);
+  if (id == kLockAttachId) {
+    createLock();
+    return;
+  }
+  removeAttachment();
+  // Only the barring families the door can place are made.
+  if (id != kValveAttachId && id != kBoltAttachId) return;
+  const ZeDTI* kind = ZeDTI::findById(0x06u << 24 | (id & 0xffffu) << 8 | (u32(mGimmickMode) & 0xffu));
+  sObjModel* objects = sObjModel::get();
+  uNoxModel* unit = kind && objects ? objects->create(kind, uOmLock::kMoveLine, true, 1) : nullptr;
+  uObjModel* attachment = unit ? unit->castTo<uObjModel>() : nullptr;
+  if (!attachment) return;
+  mpAttachment = attachment;
+  mbAttachmentMounted = 1;
+  mbSleep = 1;
+  const bool front = mGimmickSide == 0;
+  const f32 yaw = getAngleY();
+  if (id == kValveAttachId) {
+    mDoorAttr |= kFlagValve | (front ? kFlagFacingFront : 0u);
+    attachment->setParent(this, 0);
+    attachment->setPosChecked(ZeVector3(front ? -8.0f : 8.0f, 0.0f, 0.0f));
+    attachment->setAngle(ZeVector3(0.0f, front ? 0.0f : cSub::kPi, 0.0f));
+  } else if (id == kBoltAttachId) {
+    mDoorAttr |= kFlagBolt | (front ? kFlagFacingFront : 0u);
+    const f32 along = front ? 130.0f : -130.0f;
+    // Along the door's local x axis, 10 up its local y axis.
+    attachment->setPosChecked(
+        ZeVector3(mPos.x + along * std::cos(yaw), mPos.y + 10.0f, mPos.z - along * std::sin(yaw)));
+    attachment->setAngle(ZeVector3(0.0f, cSub::wrapAngle(yaw + cSub::kPi), 0.0f));
+  }
+}
+
+void uOmDoor::removeAttachment() {
+  if (uObjModel* attachment = mpAttachment.get()) {
+    attachment->setParent(nullptr, -1);
+    if (sObjModel* objects = sObjModel::get()) objects->remove(attachment);
+  }
+  mpAttachment = nullptr;
+  mbAttachmentMounted = 0;
+  mDoorAttr &= ~(kFlagValve | kFlagBolt | kFlagFacingFront);
 }
 
 uOmLock* uOmDoor::getLiveLock() {
@@ -399,8 +555,9 @@ void uOmDoor::onRequest(s32 playerNo, s32 kind, s32 argument) {
     if (!isDoorDead() && player && argument >= 0 && argument <= 1) {
       ZeVector3 from;
       player->copyPos(&from);
-      // The centre zone is not built yet: the press asks for its own leaf.
-      const u8 wanted = wantedMask(argument, false);
+      const cAreaHit* centre = mpArea[2];
+      const bool inCentre = centre && centre->mbEnable && (centre->mResult >> playerNo & 1u);
+      const u8 wanted = wantedMask(argument, inCentre);
       u8 boxBits = 0;
       if (findBlockingBox(kSideFront) || findBlockingBox(kSideBack)) boxBits |= u8(1u << argument);
       if (both && (linked->findBlockingBox(kSideFront) || linked->findBlockingBox(kSideBack)))
@@ -409,11 +566,11 @@ void uOmDoor::onRequest(s32 playerNo, s32 kind, s32 argument) {
       if (!(isLocked() && !lockBreaks && getSharedBits() != 0)) {
         GrantIn in;
         for (s32 n = 0; n < 2; ++n)
-          if ((wanted >> n & 1) && tryReserveShared(n)) in.mGranted = u8(in.mGranted | 1u << n);
+          if ((wanted >> n & 1) && reserveLeaf(n)) in.mGranted = u8(in.mGranted | 1u << n);
         in.mBoxBits = boxBits;
         in.mbLocked = isLocked();
         in.mbLockBreaks = lockBreaks;
-        in.mbBoxBreaks = false;  // the box's life test comes with the co-op box's hit
+        in.mbBoxBreaks = wouldBoxBreak(0);
         const GrantOut out = decideGrant(in);
         for (s32 n = 0; n < 2; ++n)
           if (out.mRelease >> n & 1) removeReservationBit(n);
@@ -453,7 +610,115 @@ void uOmDoor::onRequest2(s32 playerNo, s32 kind, s32 mask) {
   target->requestAction(rowOfAnswer(kind, false, target->isLocked()), kNetFlagLocal, player, -1, 0);
 }
 
+bool uOmDoor::isBlockedNow() const {
+  const uOmDoor* linked = mpLinkedDoor.get();
+  return isLocked() || mpAttachment.get() || mbSleep || (linked && linked->mbSleep);
+}
+
+void uOmDoor::updateNavigation() {
+  const bool blocked = isBlockedNow();
+  auto mark = [&](bool closed) {
+    ++mNavWrites;
+    if (mNavBits)
+      setNavAttrByAdj(0, 0, mNavBits, closed, -50.0f, ZeVector3(1, 1, 1));
+    else
+      setNavCostByAdj(0, closed ? 0 : 1, -50.0f);
+  };
+  if (blocked != (mbBlockedLast != 0)) mark(blocked);
+  if (mNavRequest == 1 || mNavRequest == 2) mark(mNavRequest == 1);
+  mNavRequest = 0;
+  mbBlockedLast = blocked ? 1 : 0;
+}
+
 void uOmDoor::moveObject() {
-  uOmHavok::moveObject();
+  uObjModel::moveObject();
+  updateDamage();
   checkLockGone();
+  if (mbAttachmentMounted) {
+    uObjModel* attachment = mpAttachment.get();
+    if (!attachment || !attachment->isAlive() || attachment->getOmFlag()) {
+      mpAttachment = nullptr;
+      mbAttachmentMounted = 0;
+      mbSleep = 0;
+    }
+  }
+  updateNavigation();
+  if (mHavok.getRigidBodyNum()) mHavok.applyBodiesToModel(this, 6);
+  if (isSecondary())
+    if (const uOmDoor* primary = mpLinkedDoor.get()) {
+      const bool draw = primary->getState() == kStateActive && primary->isVisible() && (primary->mFlags & kFlagTrans);
+      setDrawEnable(draw);
+      mViewMask = primary->mViewMask;
+    }
+  if (isClosedCollision() && !mObjAdj.isAllSkip()) mbNodeUsed = coopobject::enterShape0(mObjAdj, mCollNode) ? 1 : mbNodeUsed;
+  if (isDoorDead())
+    for (s32 n = 0; n < 4; ++n) {
+      if (!testPlayerBit(n)) continue;
+      if (uPlayer* player = uOmSwitch::playerOf(n); player && player->mLife > 0)
+        player->requestAction(0, 0, nullptr, -1, 0);
+      clearPlayerBit(n);
+    }
+}
+
+// ---- Panels and breaks
+
+void uOmDoor::onHavokImpulse(phys::Handle body, const ZeVector3&, const ZeVector3& point, cUnit* source, bool) {
+  if (!isBreakable()) return;
+  const s32 joint = mHavok.getJointNoOf(body);
+  mHavok.removeRigidBody(body);
+  if (cHavok::isJointNo(joint) && u32(joint) < uModel::kPartMax) {
+    setPartDisp(false, u32(joint));
+    mHit.enableDamageNodesOfJoint(joint, false, 0, 0);
+  }
+  const ZeVector3 at(point.x * 100.0f, point.y * 100.0f, point.z * 100.0f);
+  if (!isDoorDead()) playSeAt(kSePanel, at);
+  if (uWeapon* weapon = source ? source->castTo<uWeapon>() : nullptr) {
+    ZeVector3 from;
+    weapon->copyPos(&from);
+    const ZeVector3 local = zemath::inverseOrIdentity(getJointMatrix(0)).transformPoint(from);
+    ZeVector3 dir = at - from;
+    if (local.z >= 0.0f) {
+      dir = ZeVector3(-dir.x, -dir.y, -dir.z);
+      mBreakSide = 1;
+    } else {
+      mBreakSide = 0;
+    }
+    if (sNoxEffect* effects = sNoxEffect::get()) {
+      if (!isDoorDead()) {
+        effects->spawnHitEffects(this, at, dir, weapon->getKindWord(), nullptr, 4);
+      } else if (isBreakableVariant(getVariant())) {
+        sNoxEffect::EffectKey key;
+        key.mWord[0] = 4;
+        key.mWord[1] = 16;
+        key.mWord[2] = getVariant();
+        key.mWord[3] = 5;
+        effects->spawnById(key, at, dir, 4);
+      }
+    }
+  }
+  ++mLostPanels;
+  if (!isDoorDead() && uOmSwitch::isHostHere() && mLostPanels > 3) breakDoor(1, u8(mBreakSide), 0);
+}
+
+bool uOmDoor::onDamage() {
+  const DmgInfo* record = mHit.getDmgInfo();
+  if (isDoorDead() || !record || !record->Flag) return false;
+  uCoord* attacker = cHit::getAttackerRoot(record);
+  const bool byEnemy = attacker && attacker->castTo<uEnemy>();
+  if (isBreakable() && ((record->Attribute1 & 0x400) || byEnemy)) {
+    mPlayerMask = u8(mPlayerMask | kStatusDead);
+    setLife(0);
+    requestAction(kRowBreak, kNetFlagLocal, nullptr, -1, 0);
+    if (sNoxEffect* effects = sNoxEffect::get()) {
+      sNoxEffect::EffectKey key;
+      key.mWord[0] = 4;
+      key.mWord[1] = 16;
+      key.mWord[2] = getVariant();
+      const f32 r = record->CriticalRatio;
+      effects->spawnById(key, record->DmgPos, ZeVector3(record->DmgVec.x * r, record->DmgVec.y * r, record->DmgVec.z * r),
+                         4);
+    }
+  }
+  mbHitSe = (record->Attribute1 & 0x800) ? 0 : 1;
+  return true;
 }

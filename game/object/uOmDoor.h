@@ -8,9 +8,15 @@
 #include "core/math/ZeVector.h"
 #include "core/unit/cUnitHandle.h"
 #include "game/object/uOmHavok.h"
+#include "game/pawn/work/cAction.h"
+#include "geometry/collision/sCollisionNode.h"
 
+class cActionButton;
+class cAreaHit;
 class uOmCoopBox;
 class uOmLock;
+class uPlayer;
+class uEnemy;
 class cFSMOrder;
 
 class uOmDoor : public uOmHavok {
@@ -26,22 +32,26 @@ public:
   // the attachment's apply step (applyAttachment).
   virtual void updateDoor();
 
+  // Bit kDoorSolid while closed collision is on: the closed leaf blocks
+  // rays and is entered into the collision lists each frame.
   u8 mDoorState = kDoorSolid;
-  u8 mDoorUpdateRequest = 0;
+  u8 mDoorUpdateRequest = 0;  // the attachment is pending
   u32 mDoorUpdateCount = 0;
 
   // ---- Enemy breaking and opening (begin)
   // The door stands at its position facing +z of its yaw; its back side is
   // the half-space behind that face.
-  static constexpr f32 kEnemyStandDist = 100.0f;
   virtual bool isBackSide(const ZeVector3& position) const;
-  // The point and yaw where an enemy on the given side (1: back) stands to
-  // break the door, facing it; 1 (it only computes them).
+  // The enemy's stand pose on the given side (1: back): getStandPose from
+  // the point, 1 when found, else 0.
   virtual s32 onEnemyBreak(ZeVector3* outPos, ZeVector3* outAngle, bool side) const;
-  // Refuses a dead, broken or not closed door; otherwise requests the
-  // enemy's opening (the blocked opening, action 15, for a blocked door: see
-  // isBlocked), the door busy while it runs, and answers true.
-  virtual bool requestOpenByEnemy(cUnit* enemy, s32 flag);
+  // Refused (false) for a dead or sealed door, one not closed, a secondary
+  // leaf without its primary or a leaf already reserved; else the enemy's
+  // opening (row 9, or 10 without motion), or its banging (row 15) when an
+  // intact co-op box blocks an unlocked door; true.
+  virtual bool requestOpenByEnemy(cUnit* enemy, s32 withoutMotion);
+  // The same refusals, then row 15 with the enemy.
+  bool requestBangByEnemy(cUnit* enemy);
   // Tells the linked partner door to open (counted until doors link).
   // The scenario's lock side -1: the mounted lock is released.
   virtual void openLinkedDoor();
@@ -56,8 +66,7 @@ public:
   bool isOpen() const { return mOpenState == kOpenOpen || mOpenState == kOpenWide; }
   u32 mEnemyOpenCount = 0;
   u32 mLinkedOpenCount = 0;
-  // Enemy 20 breaks a live, closed door whose attribute word allows it
-  // (mDoorAttr, kAttrEnemyBreak below).
+  // Enemy 20 breaks a live, closed, breakable door (isBreakableClosed).
   bool isEnemyBreakable() const;
   // ---- Enemy breaking and opening (end)
 
@@ -67,21 +76,17 @@ public:
   static constexpr u32 kAttrBlocked = 0x8, kAttrEnemyBreak = 0x20;
   // Sides of the door for the box search: behind, in front, either.
   enum Side : s32 { kSideBack = 0, kSideFront = 1, kSideBoth = 2 };
-  // The swing space on one side: up to this far from the door's plane, this
-  // far either side of its centre, and this much above or below it.
-  static constexpr f32 kSwingDepth = 150.0f, kSwingHalfWidth = 120.0f, kSwingHeight = 250.0f;
   // This door or its linked door is broken.
   bool isBroken() const;
-  // The door's attribute word has the blocked bit, or a co-op box stands in
-  // its swing space on either side; false for no door.
+  // The door is locked, or an intact co-op box stands in one of its test
+  // boxes; false for no door.
   static bool isBlocked(const uOmDoor* door);
-  // A co-op box whose own flag byte is clear standing in the swing space on
-  // the side (Side), or null.
+  // The intact co-op box in the front test box (kSideFront), the back one
+  // (kSideBack), or the front one first and then the back one (kSideBoth).
   uOmCoopBox* findBlockingBox(s32 side) const;
-  // The pass-through request: an open, living door lets the enemy pass (the
-  // door's action 15, busy while it runs); false otherwise.
   static constexpr s32 kActEnemyPass = 15, kActEnemyOpen = 9;
-  virtual bool requestPassByEnemy(cUnit* enemy);
+  // The enemy's banging (requestBangByEnemy).
+  virtual bool requestPassByEnemy(cUnit* enemy) { return requestBangByEnemy(enemy); }
   u32 mDoorAttr = kFlagInit;  // the flag word (kFlag* below)
   cUnitRef<uOmDoor> mpLinkedDoor;
   s32 mDoorAction = 0;  // the door action requested last (0: none)
@@ -97,8 +102,13 @@ public:
   // A barring object (id, variant, facing) mounted at the next attachment
   // step.
   void setGimmick(s32 id, s32 mode, u8 side);
+  void setAttachment(s32 id, s32 variant, u8 facing) { setGimmick(id, variant, facing); }
+  // Kills the attachment and clears its flags.
+  void removeAttachment();
+  uObjModel* getAttachment() const { return mpAttachment.get(); }
+  bool hasAttachment() const { return mpAttachment.get() != nullptr; }
   // An attachment (a barring object) is mounted.
-  virtual bool hasHolder() const { return mpAttachment.get() != nullptr; }
+  virtual bool hasHolder() const { return hasAttachment(); }
   u8 mbSleep = 0;  // sealed: the door cannot be used
   u8 mLock = 0;  // the lock side: 0 none, 1 front, 2 back
   ZeVector3 mLockOfs{0, 0, 0};
@@ -202,8 +212,9 @@ public:
   bool createLock();
   // The scenario's lock side -1: the mounted lock loses its life and drops.
   void releaseLock();
-  // Pending attachment: a lock (id 0x0014) is mounted, other ids are not
-  // built yet and only clear the pending mark.
+  // Pending attachment: a lock (id 0x0014) is mounted; another id replaces
+  // the barring object (crank 0x0872 variant 2, bolts 0x089f) and seals the
+  // door.
   void applyAttachment();
   // The per-frame step's lock check: a lock that is gone unlocks the door
   // for good (status bit 6, never mounted again).
@@ -215,14 +226,102 @@ public:
   void onRequest2(s32 playerNo, s32 kind, s32 mask);
   void onNetEvent(s32 playerNo, s32 kind, s32 mask) override { onRequest2(playerNo, kind, mask); }
   void init() override;
-  // The object step, then the lock check.
+  // The per-frame step: actions, damage, lock and attachment checks,
+  // navigation marks, body follow, the secondary leaf's drawing, closed
+  // collision, a dead door's players.
   void moveObject() override;
+  void moveAfter() override;
+  // A door stands where it is placed (its leaves turn on its joints): the
+  // push-out of its own closed collision, which it enters in the stage
+  // collision every frame, carried it off 40 units a frame.
+  void applyMove() override {}
+  void initRenderFlags() override;
+  // Row 0 or 1 of a dead door becomes the break (cause 0, side 1).
+  bool requestAction(s32 no, u32 netFlags = 0, cUnit* partner = nullptr, s32 priority = -1, s32 spare = 0) override;
+  void cancelAction() override {}
+  const ActionRow* getActionTable() override;
+  u32 getActionCount() override { return kRowNum; }
+  // Panels knocked out by impulses (breakable doors only).
+  void onHavokImpulse(phys::Handle body, const ZeVector3& impulse, const ZeVector3& point, cUnit* source,
+                      bool atPoint) override;
+  // Enemies and heavy hits break a breakable door at once.
+  bool onDamage() override;
+  using uObjModel::onDamage;
+
+  // ---- Services of the actions and events (uOmDoorActions.cpp)
+  static constexpr u32 kMotionAttrRun = 0x44, kMotionAttrHeld = 0x10, kMotionAttrHeldRun = 0x50,
+                       kMotionAttrKick = 4;
+  enum Motion : u32 { kMotionClosed = 0, kMotionOpen = 2, kMotionHand = 4, kMotionForced = 6,
+                      kMotionMiss = 8, kMotionClosing = 10 };
+  enum Se : s32 { kSeHand = 0, kSeClose = 2, kSeForced = 7, kSeBreak = 11, kSePanel = 12, kSeBlow = 16 };
+  // Motion `index` plus the actor side with blend 0 and speed 1; a motion
+  // that cannot play counts as ended at once.
+  void playDoorMotion(u32 index, u32 attr = kMotionAttrRun, f32 frame = 0.0f);
+  bool isDoorMotionEnded() const;
+  f32 getDoorMotionFrame() const;
+  void setDoorMotionAttr(u32 attr);
+  // The running motion's event bit (bit 0 of its first sequence).
+  bool isDoorMotionEventBit() const;
+  void playDoorSe(s32 n);
+  void setClosedCollision(bool on);
+  bool isClosedCollision() const { return (mDoorState & kDoorSolid) != 0; }
+  // Attack nodes 0-2 on (value 0x1e0008, hit entry 16) with flag 0x40.
+  void setSwingAttack(bool on);
+  static constexpr u32 kSwingAttackValue = 0x1e0008;
+  static constexpr s32 kSwingHitEntry = 16;
+  // The host closes an open door with flag 0x2 when nobody is in its
+  // doorway (nor the live linked leaf's) and the camera is not in an event.
+  bool shouldAutoClose();
+  // The intact co-op box (front box first) would reach life 0 after 150
+  // (kind 0) or 50 (kind 1) points; pushBlockingBox deals them to a usable
+  // one.
+  bool wouldBoxBreak(s32 kind);
+  void pushBlockingBox(s32 kind);
+  // The stand pose at joint 1 (false without one), on the side, facing the
+  // door, at the actor's own height (pos is in/out).
+  bool getStandPose(ZeVector3& pos, ZeVector3& angle, u8 side) const;
+  // The offset of the stand pose by the double-leaf mode and side, +30 z on
+  // the valve's side; the rest of getStandPose around it.
+  static ZeVector3 standOffsetOf(s32 doubleMode, u8 side, bool valveSide);
+  // The break: status bit 7, life 0, cause and side, row 16.
+  void breakDoor(s32 cause, u8 side, u32 netFlags);
+  // The prompts' answers.
+  static void onButtonPress(cUnit* owner, s32 slot, s32 first, s32 second, f32 third);
+  static void onKickButtonPress(cUnit* owner, s32 slot, s32 value, s32 second, f32 third);
+  static s32 canPlayerUseTest(cUnit* owner, s32 slot, s32 argument);
+  static bool canPlayerUse(cUnit* door, s32 playerNo);
+  static constexpr s32 kPromptKind = 0x21, kPromptMode = 3, kPromptCheck = 0x101, kPromptMessage = 2;
+  static constexpr s32 kKickPromptKind = 2, kKickPromptMode = 0, kKickPromptCheck = 0x101,
+                       kKickPromptMessage = 0x100, kKickValueOne = 6, kKickValueBoth = 7;
+  // The actor is in (or about to start) an event action.
+  static bool runsEvent(const uPawn& actor);
+  // The closed-wait step's navigation marks: written only when blocked
+  // changes or a request is pending.
+  void updateNavigation();
+  bool isBlockedNow() const;
+  // The leaf's bit of the shared reservation; a door of no work id (no
+  // shared slot: a test's or a tool's) has nothing to share and grants it.
+  bool reserveLeaf(s32 n);
+  u32 mNavWrites = 0;  // navigation marks written (counted for tools)
+  // Area hits: prompt zone, doorway zone, centre zone.
+  static constexpr u32 kAreaFlags[3] = {0x3100010, 0x3000030, 0x3100010};
+  cAreaHit* mpArea[3] = {};
+  void removeAreas();
+  u8 mImpact = 0;        // raised by the actor's event at its blow or push
+  s32 mBreakCause = 0;   // 0 request or kick, 1 impulses
+  s32 mBreakSide = 0;
+  u8 mEngagedEnemy = 0;  // an enemy bangs on the door
+  u8 mbNoMotion = 0;     // the running motion could not play
+  sCollision::Node mCollNode;
+  s32 mbNodeUsed = 0;
   // The 11 files of a kind by its variant byte (null for a variant that
   // is no door kind).
   static constexpr u32 kResourceNum = 11;
   static const ResourceRow* filesOf(u32 variant);
   cUnitRef<uOmLock> mpLock;
   cUnitRef<uObjModel> mpAttachment;
+  u8 mbAttachmentMounted = 0;
+  void createPartner();
   s32 mDoubleMode = 0;
   s32 mLostPanels = 0;
   u32 mNavBits = 0;
@@ -250,3 +349,82 @@ public:
     u32 getResourceCount() override { return uOmDoor::kResourceNum; } \
   };
 GW_DOOR_KINDS(GW_DOOR_KIND_CLASS)
+
+// ---- The door's object actions (uOmDoorActions.cpp). The common start
+// clears the step bytes and takes the owner as the door; the actor is the
+// partner, taken only when it is of the class the action names.
+class cOmDoorAction : public cAction {
+  ZE_DTI_DECLARE(cOmDoorAction)
+public:
+  void start() override;
+  uOmDoor* getDoor() const { return mpDoor.get(); }
+  uPlayer* getPlayerActor() const;
+  uEnemy* getEnemyActor() const;
+  cUnitRef<uOmDoor> mpDoor;
+};
+class cOmDoorActWait : public cOmDoorAction {
+  ZE_DTI_DECLARE(cOmDoorActWait)
+public:
+  ~cOmDoorActWait() override;
+  void start() override;
+  void move() override;
+  void end() override;
+  void removePrompts();
+  cActionButton* mpPrompt[4] = {};
+};
+class cOmDoorActOpenHand : public cOmDoorAction {
+  ZE_DTI_DECLARE(cOmDoorActOpenHand)
+public:
+  void start() override;
+  void move() override;
+};
+class cOmDoorActOpenKick : public cOmDoorAction {
+  ZE_DTI_DECLARE(cOmDoorActOpenKick)
+public:
+  void start() override;
+  void move() override;
+};
+class cOmDoorActOpenEM : public cOmDoorAction {
+  ZE_DTI_DECLARE(cOmDoorActOpenEM)
+public:
+  void start() override;
+  void move() override;
+};
+class cOmDoorActOpenAuto : public cOmDoorAction {
+  ZE_DTI_DECLARE(cOmDoorActOpenAuto)
+public:
+  void start() override;
+  void move() override;
+};
+class cOmDoorActClose : public cOmDoorAction {
+  ZE_DTI_DECLARE(cOmDoorActClose)
+public:
+  void move() override;
+};
+class cOmDoorActMiss : public cOmDoorAction {
+  ZE_DTI_DECLARE(cOmDoorActMiss)
+public:
+  void start() override;
+  void move() override;
+};
+class cOmDoorActBang : public cOmDoorAction {
+  ZE_DTI_DECLARE(cOmDoorActBang)
+public:
+  void start() override;
+  void move() override;
+};
+class cOmDoorActBreak : public cOmDoorAction {
+  ZE_DTI_DECLARE(cOmDoorActBreak)
+public:
+  static constexpr f32 kFallSeconds = 2.0f, kVanishSeconds = 5.0f;
+  static constexpr u32 kUnitFlagBreaking = 0x200000;
+  static constexpr u32 kFilterBreak = 1, kFilterFallen = 4;
+  void start() override;
+  void move() override;
+  f32 mTimer = 0.0f;
+};
+class cOmDoorActDead : public cOmDoorAction {
+  ZE_DTI_DECLARE(cOmDoorActDead)
+public:
+  void start() override;
+};

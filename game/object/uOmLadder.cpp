@@ -7,6 +7,7 @@
 
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/manager/sAreaHit.h"
+#include "game/flow/param/sParameter.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/script/resource/rCommonEffect.h"
@@ -118,6 +119,10 @@ s32 uOmLadder::bodyIndexOf(const uCharacter& character) {
     return character.mHandType == 1 ? 1 : 2;
   }
   return 3;
+}
+f32 uOmLadder::getLadderReach() {
+  const sParameter* p = sParameter::get();
+  return p ? p->mLadderReach : kLadderReach;
 }
 s32 uOmLadder::climbCycles(f32 height) {
   if (!std::isfinite(height)) height = 0.0f;
@@ -289,7 +294,7 @@ cAreaHit* kickZone(uOmLadder::cOmLadderAction_base_actbtn& action, uOmLadder& la
   cAreaHit* zone = action.addZone(AreaHitShape::kBoxRotate, uOmLadder::kZoneKick);
   auto* box = zone ? zone->getShape()->castTo<AHShapeBoxRotate>() : nullptr;
   if (!box) return zone;
-  const f32 hx = 80.0f, hz = (uOmLadder::kLadderReach + uOmLadder::kKickDepthExtra) * 0.5f;
+  const f32 hx = 80.0f, hz = (uOmLadder::getLadderReach() + uOmLadder::kKickDepthExtra) * 0.5f;
   // Corners in the order every box runs them: x up, then z down.
   box->setCorner(ZeVector3(-hx, 0, hz), 0);
   box->setCorner(ZeVector3(hx, 0, hz), 1);

@@ -28,9 +28,10 @@ public:
   static constexpr s32 kPatternStanding = 9, kPatternLying = 8;
   static constexpr s32 kEnemySlot = 4;
   static constexpr f32 kEnemyUseSeconds = 2.0f;
-  // The ladder reach of the game parameters (its default): the kick zone's
-  // depth is the reach plus 30.
+  // The ladder reach's default (the shared parameters hold the value): the
+  // kick zone's depth is the reach plus 30.
   static constexpr f32 kLadderReach = 150.0f, kKickDepthExtra = 30.0f;
+  static f32 getLadderReach();
   static constexpr u32 kZoneLying = 0x100010, kZoneKick = 0x3200010, kZoneClimb = 0x3300010;
   static constexpr f32 kCommitFrame = 40.0f, kKickHitFirst = 24.0f, kKickHitLast = 30.0f;
   static constexpr u32 kCharList = 15;

@@ -68,6 +68,12 @@ public:
   const ActionRow* getActionTable() override;
   u32 getActionCount() override { return kActionNum; }
   void preAction() override { updateDamage(); }
+  // The lock's place is kept in its door's joint-0 space and moved only by
+  // its drop: the pawns' push-out and ground adjustment would treat it as a
+  // world place and set it onto the paving just above the ground, so that
+  // the drop's segment then started on the paving, met nothing and the lock
+  // fell for ever, never landing.
+  void applyMove() override {}
   bool onDamage() override;
   using uObjModel::onDamage;
 

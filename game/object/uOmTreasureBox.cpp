@@ -8,6 +8,7 @@
 
 #include "game/flow/manager/sAreaHit.h"
 #include "game/flow/manager/sItem.h"
+#include "game/flow/param/sParameter.h"
 #include "game/flow/physics/rHkCollision.h"
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/script/resource/rCommonEffect.h"
@@ -56,9 +57,16 @@ using Box = uOmTreasureBox;
 const uPawn::ActionRow kBoxRows[2] = {{&Box::cActWait::DTI, 0}, {&Box::cActOpen::DTI, 0}};
 
 // The players' prompt half-angle (degrees) the zone's window is twice of,
-// and the blend frames of the opening player's stand.
-constexpr f32 kPromptHalfAngleDeg = 80.0f;
-constexpr f32 kPlayerStandBlend = 30.0f;
+// and the blend frames of the opening player's stand: the shared
+// parameters' (their defaults without the parameter system).
+f32 promptHalfAngleDeg() {
+  const sParameter* p = sParameter::get();
+  return p ? p->mActionButtonHalfAngle : 80.0f;
+}
+f32 playerStandBlend() {
+  const sParameter* p = sParameter::get();
+  return p ? p->mEventMotionBlend : 30.0f;
+}
 
 #define GW_BOX_ROWS(id, model)                                                                          \
   {"pawn\\om\\om" id "\\model\\" model, &rModel::DTI},                                                 \
@@ -436,7 +444,7 @@ void uOmTreasureBox::cActWait::start() {
     mpZone = zones->createFromDesc(desc, box);
     if (mpZone) {
       mpZone->setShapeParam1(front);
-      mpZone->setShapeParam2(2.0f * kPromptHalfAngleDeg * cSub::kPi / 180.0f);
+      mpZone->setShapeParam2(2.0f * promptHalfAngleDeg() * cSub::kPi / 180.0f);
     }
   }
   if (sActionButton* buttons = sActionButton::get(); buttons && mpZone && !mpPrompt)
@@ -562,7 +570,7 @@ s32 uOmTreasureBox::cEventOpen::eventMove() {
   uPlayer* player = getPlayer();
   if (!player) return kStateAborted;
   if (player->mMotion[0].mMotionNo != kPlayerMotionOpen)
-    player->playMotion(kPlayerMotionOpen, kPlayerStandBlend, 0.0f, 1.0f, 1);
+    player->playMotion(kPlayerMotionOpen, playerStandBlend(), 0.0f, 1.0f, 1);
   return mState;
 }
 

@@ -356,6 +356,9 @@ struct QueryRec {
   u32 mType = 0;
   GLsync mFence = nullptr;
   bool mBegun = false, mEnded = false;
+  // A draw inside the occlusion query was skipped for want of rasterising:
+  // its count is not the pixels the draws would pass.
+  bool mUncounted = false;
 };
 
 struct SamplerRec {
@@ -538,6 +541,7 @@ private:
   std::string mRendererName;
   GlCounters mCounters;
   bool mRasterising = true, mUnrasterisedSincePresent = false;
+  QueryRec* mpCountingQuery = nullptr;  // the occlusion query begun and not yet ended
   bool mClipControl = false, mS3tc = false, mDebugOutput = false;
   GLint mMaxSamples = 1;
   GLuint mEmptyVao = 0;

@@ -464,6 +464,7 @@ void Renderer::createQuery(QueryRec* q) {
 
 void Renderer::deleteQuery(QueryRec* q) {
   if (q->mBegun && !q->mEnded) mGl.EndQuery(GL_SAMPLES_PASSED);
+  if (mpCountingQuery == q) mpCountingQuery = nullptr;
   if (q->mName) mGl.DeleteQueries(1, &q->mName);
   if (q->mFence) mGl.DeleteSync(q->mFence);
   delete q;
@@ -946,6 +947,7 @@ void Renderer::draw(u32 kind, u32 count, u32 instances, u32 start, s32 baseVerte
   if (!mRasterising && !stream) {
     ++mCounters.mUnrasterisedDraws;
     mUnrasterisedSincePresent = true;
+    if (mpCountingQuery) mpCountingQuery->mUncounted = true;
     return;
   }
   if (!clampToBuffers(kind, count, instances, start)) return;
@@ -1351,11 +1353,14 @@ void Renderer::beginQuery(QueryRec* q) {
   mGl.BeginQuery(GL_SAMPLES_PASSED, q->mName);
   q->mBegun = true;
   q->mEnded = false;
+  q->mUncounted = false;
+  mpCountingQuery = q;
 }
 
 void Renderer::endQuery(QueryRec* q) {
   if (q->mType == kQueryOcclusion) {
     if (q->mBegun) mGl.EndQuery(GL_SAMPLES_PASSED);
+    if (mpCountingQuery == q) mpCountingQuery = nullptr;
   } else {
     if (q->mFence) mGl.DeleteSync(q->mFence);
     q->mFence = mGl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
@@ -1375,6 +1380,9 @@ Result Renderer::queryData(QueryRec* q, void* data, u32 size) {
     }
     GLuint64 samples = 0;
     mGl.GetQueryObjectui64v(q->mName, GL_QUERY_RESULT, &samples);
+    // A count of skipped draws answers as no count at all (every bit of the
+    // low word set, which a reader of the count passes over).
+    if (q->mUncounted) samples = 0xFFFFFFFFu;
     if (data && size == 8) std::memcpy(data, &samples, 8);
     return kOk;
   }

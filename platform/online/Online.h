@@ -478,6 +478,9 @@ public:
   u32 writeAchievements(u32 count, const Achievement* list, Completion* completion) override;
   u32 cancel(Completion* completion) override;
   u32 getAcceptedInvite(u32 user, u8* record) override;
+  // The lobby's sign-in as the script sets it.
+  LobbyState getLobbyState() const override { return mLobbyState; }
+  LobbyState mLobbyState = kLobbyNone;
   bool getNetIdentity(u32 user, u8* publicKey, u64* userId, u64* offlineId) override;
   bool signForUser(u32 user, const u8* message, u32 size, u8* signature) override;
   // Gives the user a signing key made from the seed (the same seed, the same key).

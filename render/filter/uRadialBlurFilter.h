@@ -17,8 +17,11 @@ public:
   static constexpr const char* kPoolName = "uRadialBlurFilter";
   static constexpr const char* kTempSceneName = "TempScene";
   static constexpr u32 kTargetFormat = 28;
-  // The word the filter starts with as its source (the effect system copies
-  // the same value when it drives one).
+  // The source word: a copy the effect system's radial-blur control writes
+  // on every frame it drives the filter, starting from the value the
+  // filter's constructor sets. Nothing in the filter reads it (its draw
+  // takes every setting from the members below), so it carries no
+  // behaviour; 0 is the value both start with.
   static constexpr u32 kDefaultSourceWord = 0;
   enum Mode : u32 { kModeScreen, kModeWorld, kModeWorldShorten };
   static constexpr u32 kMinSamples = 2, kMaxSamples = 16;

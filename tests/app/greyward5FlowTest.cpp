@@ -33,6 +33,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/object/uOmDoor.h"
+#include "game/object/uOmLock.h"
 #include "render/chain/rChain.h"
 #include "game/view/model/uChainEx.h"
 #include "game/flow/stage/cStartPosTable.h"
@@ -87,6 +88,8 @@
 #include "game/object/uOmCoopSwitch.h"
 #include "game/object/uOmCoopTreasure.h"
 #include "game/object/uOmTreasureBox.h"
+#include "game/object/uOmUseItem.h"
+#include "game/object/uOmHourGlass.h"
 #include "game/object/uOmCrank.h"
 #include "game/object/uOmCrouch.h"
 #include "game/object/uOmEvade.h"
@@ -144,6 +147,7 @@
 #include "game/view/effect/sNoxEffect.h"
 #include "effect/set/ElementWork.h"
 #include "effect/set/uEffectEdit.h"
+#include "effect/particle/rEffectList.h"
 #include "effect/system/sEffect.h"
 #include "effect/system/sEffectVFR.h"
 #include "game/view/collision/sNoxCollision.h"
@@ -173,7 +177,9 @@
 #include "game/view/model/uPathModel.h"
 #include "render/camera/sCamera.h"
 #include "render/filter/uColorAdjustFilters.h"
+#include "render/filter/uColorCorrectFilter.h"
 #include "render/filter/uColorFogFilter.h"
+#include "render/filter/uImagePlaneFilter.h"
 #include "render/filter/uCrossFadeFilter.h"
 #include "render/filter/uDOFFilter.h"
 #include "render/filter/uFeedbackBlurFilter.h"
@@ -229,6 +235,7 @@
 #include "tools/stage/StageUnits.h"
 #include "tools/stage/StageViewEffects.h"
 #include "tools/stage/StageWriter.h"
+#include "tools/stage/StageWeaponEffects.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/script/uFSMTask.h"
 #include "game/flow/script/order/cFSMOrder.h"
@@ -1118,33 +1125,13 @@ TEST_F(Greyward5Flow, StageOneHundredsMachinePlaysTheLineTheYardTheCameraAndTheP
   EXPECT_TRUE(sInfoMan::get()->getLiveGameInfo().mStage.containsA(stagetool::kYardKeyItem));
 }
 
-// Every writable value of one effect system's wind (its phases, amplitudes,
-// rates, ranges and base direction) written into another's.
-static void copyWind(sEffectBase* from, sEffectBase* to) {
-  ZePropertyList systems[2], winds[2];
-  sEffectBase* const pair[2] = {from, to};
-  for (u32 n = 0; n < 2; ++n) {
-    pair[n]->registerProperties(&systems[n]);
-    const ZeProperty* wind = systems[n].findByName("mWind");
-    ASSERT_TRUE(wind && wind->getObject());
-    wind->getObject()->registerProperties(&winds[n]);
-  }
-  for (const ZeProperty* p = winds[0].getLast(); p; p = p->mpNewer) {
-    if (p->mAttribute & ZeProperty::kAttrReadOnly) continue;
-    if (p->mType != ZeProperty::kF32 && p->mType != ZeProperty::kVector3 && p->mType != ZeProperty::kRangeF) continue;
-    u8 value[16];
-    ZeProperty* q = winds[1].findByName(p->mpName);
-    ASSERT_TRUE(q && p->getValue(value, p->valueSize()) && q->setValue(value, p->valueSize())) << p->mpName;
-  }
-}
-
 // Stage 100's scheduler gives both effect systems its breeze: the wind
 // steps on, about the stage's base direction at speeds 4 to 8. Over two
 // seconds of play each system's force is that wind, changing every frame;
 // each system counts its moves. The game's effect system holds while the
-// game stops its effects (the stage's start), the engine's does not: from
-// one wind state (copied over at the start) the two systems' forces are
-// equal frame by frame, the same parameters taking the same steps. The
+// game stops its effects (the stage's start) but its wind steps on, so the
+// two systems' forces are equal frame by frame, the same parameters taking
+// the same steps: one breeze for the effect sets and the game's effects. The
 // settings file then holds the effect volume once, whichever of the two
 // registered it.
 TEST_F(Greyward5Flow, StageOneHundredsBreezeMovesBothEffectSystemsForcesAlike) {
@@ -1161,8 +1148,6 @@ TEST_F(Greyward5Flow, StageOneHundredsBreezeMovesBothEffectSystemsForcesAlike) {
     EXPECT_EQ(speeds.mStart, stagetool::kWindSpeedStart);
     EXPECT_EQ(speeds.mLength, stagetool::kWindSpeedLength);
   }
-  copyWind(systems[1], systems[0]);
-  ASSERT_FALSE(HasFatalFailure());
   const ZeVector3 base(stagetool::kWindBaseDir[0], stagetool::kWindBaseDir[1], stagetool::kWindBaseDir[2]);
   const f32 widest = std::cos(65.0f * 3.14159265f / 180.0f);
   const f32 lowest = stagetool::kWindSpeedStart, highest = stagetool::kWindSpeedStart + stagetool::kWindSpeedLength;
@@ -1203,7 +1188,11 @@ TEST_F(Greyward5Flow, StageOneHundredsBreezeMovesBothEffectSystemsForcesAlike) {
 // built, both elements keep live particles (the flame rising from the
 // bowl's top, the smoke above it), and drawn into a context of view 0 each
 // element records a sprite a particle at the brazier, the flame's added
-// onto the frame and the smoke's blended over it.
+// onto the frame and the smoke's blended over it. Each new flame starts on
+// the 12-unit ring about the bowl and rises through its first 20 steps; the
+// older the smoke, the further the breeze has carried it along x. Two more
+// units of the same list, started together, hold the same particles at the
+// same places two seconds on: their elements are seeded.
 TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   uEffectEdit* fx = nullptr;
@@ -1224,9 +1213,107 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
     ASSERT_EQ(links.mTextureGroupNum, 1u) << "set " << n;
     EXPECT_NE(dynamic_cast<rTexture*>(links.mpTextures[0]), nullptr) << "set " << n << ": no sheet";
   }
-  // Two seconds: past the smoke's start delay and the flames' first lives.
-  for (u32 i = 0; i < 120; ++i) frame();
   const f32 top = stagetool::kBrazierPos[1] + heldModels::kBrazierRimHeight - 4.0f;
+  // The two repeats, from the brazier's own place and direction. Built,
+  // each holds both elements in one block, their pools threaded free and
+  // none live, every element running and not yet started.
+  struct CountedEdit : uEffectEdit {
+    u32 mBlocks = 0;
+    void* allocWork(u32 size) override {
+      ++mBlocks;
+      return uEffectEdit::allocWork(size);
+    }
+  };
+  CountedEdit* repeats[2] = {};
+  const ZeVector3 at(stagetool::kBrazierPos[0], top, stagetool::kBrazierPos[2]), up(0, 1, 0);
+  for (CountedEdit*& unit : repeats) {
+    unit = new CountedEdit;
+    ASSERT_NE(unit, nullptr);
+    unit->setupWithSetDataList(fx->getSetDataList(), &at, &up, nullptr, 0, 0, -1, -1, -1, false);
+    EXPECT_EQ(unit->mControl & uEffectEdit::kFailMask, 0u);
+    EXPECT_EQ(unit->mBlocks, 1u) << "one block for the elements";
+    ASSERT_EQ(unit->mElementNum, 2u);
+    EXPECT_EQ(unit->getTransMode(), 1u) << "the OR of the sets' pass masks (both view 0)";
+    for (u32 n = 0; n < 2; ++n) {
+      const effectset::ElementWork& e = unit->mpElementWork[n];
+      u32 free = 0;
+      for (const effectset::Particle* p = e.mpFreeFirst; p && free <= e.mCapacity; p = p->mpNext) ++free;
+      EXPECT_EQ(free, e.mCapacity) << "element " << n << ": its pool threaded free";
+      EXPECT_GT(e.mCapacity, 0u) << "element " << n;
+      EXPECT_EQ(e.mpLiveFirst, nullptr) << "element " << n;
+      EXPECT_NE(e.mState & effectset::ElementWork::kStateRunning, 0u) << "element " << n;
+      EXPECT_EQ(e.mEmitState, effectset::ElementWork::kEmitStart) << "element " << n;
+    }
+    ASSERT_TRUE(sUnit::get()->addUnit(stagetool::kBrazierFxLine, unit));
+  }
+  // The flames followed from their first step: the height each had at its
+  // last look and its age then.
+  struct Rising {
+    const effectset::Particle* p;
+    u32 age;
+    f32 y;
+  };
+  std::vector<Rising> rising;
+  u32 born = 0, followed = 0;
+  f32 widest = 0;
+  // Two seconds: past the smoke's start delay and the flames' first lives.
+  for (u32 i = 0; i < 120 && !HasFailure(); ++i) {
+    frame();
+    const effectset::ElementWork& flame = fx->mpElementWork[0];
+    std::vector<Rising> still;
+    for (const effectset::Particle* p = flame.mpLiveFirst; p; p = p->mpNext) {
+      const f32* pos = p->mPos[p->mBuffer & 1];
+      auto was = std::find_if(rising.begin(), rising.end(), [p](const Rising& r) { return r.p == p; });
+      if (was != rising.end() && p->mAge > was->age) {
+        EXPECT_GT(pos[1], was->y) << "a flame sinks at age " << p->mAge;
+        if (p->mAge < 20) still.push_back({p, p->mAge, pos[1]});
+        else ++followed;
+      } else if (p->mAge <= 1) {
+        const f32 dx = pos[0] - stagetool::kBrazierPos[0], dz = pos[2] - stagetool::kBrazierPos[2];
+        widest = std::max(widest, std::sqrt(dx * dx + dz * dz));
+        ++born;
+        still.push_back({p, p->mAge, pos[1]});
+      }
+    }
+    rising = std::move(still);
+    for (u32 n = 0; n < 2 && i == 0; ++n) {
+      EXPECT_NE(repeats[0]->mpElementWork[n].mEmitState, effectset::ElementWork::kEmitStart)
+          << "element " << n << " not started by its first move";
+    }
+  }
+  EXPECT_GE(born, 40u) << "a flame a step";
+  EXPECT_LE(widest, 12.5f) << "a flame starts off the ring about the bowl";
+  EXPECT_GE(followed, 20u) << "flames followed through their first 20 steps";
+  // The smoke by age: the young (their first 15 steps) beside the old (40
+  // steps and more), along the breeze's x.
+  {
+    f64 sum[2] = {}, n[2] = {};
+    for (const effectset::Particle* p = fx->mpElementWork[1].mpLiveFirst; p; p = p->mpNext) {
+      if (p->mAge >= 15 && p->mAge < 40) continue;
+      const u32 old = p->mAge >= 40;
+      sum[old] += p->mPos[p->mBuffer & 1][0] - stagetool::kBrazierPos[0];
+      n[old] += 1;
+    }
+    ASSERT_TRUE(n[0] > 0 && n[1] > 0) << "smoke of both ages";
+    EXPECT_GT(sum[1] / n[1], sum[0] / n[0] + 5.0) << "the older smoke no further downwind";
+  }
+  // The repeats: particle by particle, the same places.
+  for (u32 n = 0; n < 2; ++n) {
+    const effectset::Particle* p = repeats[0]->mpElementWork[n].mpLiveFirst;
+    const effectset::Particle* q = repeats[1]->mpElementWork[n].mpLiveFirst;
+    u32 same = 0;
+    for (; p && q; p = p->mpNext, q = q->mpNext, ++same) {
+      const f32* a = p->mPos[p->mBuffer & 1];
+      const f32* b = q->mPos[q->mBuffer & 1];
+      ASSERT_TRUE(a[0] == b[0] && a[1] == b[1] && a[2] == b[2])
+          << "element " << n << ", particle " << same << ": (" << a[0] << ", " << a[1] << ", " << a[2]
+          << ") beside (" << b[0] << ", " << b[1] << ", " << b[2] << ")";
+    }
+    EXPECT_EQ(p, nullptr) << "element " << n << ": the first repeat has more particles";
+    EXPECT_EQ(q, nullptr) << "element " << n << ": the second repeat has more particles";
+    EXPECT_GE(same, 8u) << "element " << n;
+  }
+  for (CountedEdit* unit : repeats) unit->kill();
   u32 lives[2] = {};
   for (u32 n = 0; n < 2; ++n) {
     const effectset::ElementWork& e = fx->mpElementWork[n];
@@ -1251,6 +1338,12 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
   trans.beginFrame(base, 1u << 18, nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0);
   cTrans::PassState state{};
   state.mViewI = ZeMatrix::identity();
+  // A view along +z from the origin, a depth unit a key unit: each sprite
+  // carries its element's key, the depth of the element's origin (draw
+  // group 7 sorts first in view 0).
+  state.mView = ZeMatrix::identity();
+  state.mView.m[2].z = -1.0f;
+  state.mPersScale = 1.0f;
   trans.mpState = &state;
   trans.mViewportNo = 0;
   fx->draw(&trans);
@@ -1270,6 +1363,10 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
     const u32 dst = (record->mWord0 >> 12) & 15;
     added += dst == 1;
     blended += dst == 5;
+    if (dst != 1 && dst != 5) continue;
+    const effectset::ElementWork& e = fx->mpElementWork[dst == 1 ? 0 : 1];
+    const u32 key = e.mDrawGroup == 7 ? 0x7FFFu : u32(std::min(32766.0f, e.mOrigin[2]));
+    EXPECT_EQ((context->mpItem[i].mKey >> 8) & 0x7FFFu, key) << "element " << (dst == 1 ? 0 : 1);
   }
   EXPECT_EQ(added, lives[0]) << "one flame sprite a particle";
   EXPECT_EQ(blended, lives[1]) << "one smoke sprite a particle";
@@ -2732,6 +2829,107 @@ TEST_F(Greyward5Flow, StageOneHundredsViewsAdaptTheirExposureAndTheGlareDrawsIts
   EXPECT_TRUE(std::isfinite(view0->mToneMapFactor));
   EXPECT_NE(view0->mToneMapFactor, factorBefore) << "viewport 0's exposure never moved";
   EXPECT_EQ(view0->mToneMapFactor, control0->mToneMapFactor[0]);
+}
+
+// Stage 100's light-linked grade, bloom, vignette and television look in
+// view 0's frame. In the yard: the colour correction's pass with its matrix
+// only (variation 1: the links' level corrector takes the whole range), the
+// bloom's pre-pass and composite markers, and the vignette's quad clear (the
+// courtyard's link holds the plane at alpha 0; a plane draws whatever its
+// alpha). In the far corner the plane's quad is opaque. With the start-up
+// screen filter's choice 1 (monochrome) the TV noise draws its picture and
+// the grade its lookup table (the choice forces the table) with corrector 10
+// on; without it, neither.
+TEST_F(Greyward5Flow, StageOneHundredsLinkedFiltersGradeBloomAndVignetteTheCornerAndTheTelevisionLook) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  sLightLinker* linker = sLightLinker::get();
+  ASSERT_TRUE(player && linker);
+  const uColorCorrectFilter* grade = linker->getColorCorrect(0);
+  ASSERT_NE(grade, nullptr);
+  sShader* shader = sShader::get();
+  sRender* render = sRender::get();
+  const cTrans::Technique* gradeTechnique = shader->getTechnique(tQdFilterColorCorrect2);
+  ASSERT_NE(gradeTechnique, nullptr);
+  u32 word = 0;
+  ASSERT_TRUE(gradeTechnique->getPipeline(0, uColorCorrectFilter::kModeMatrix, &word));
+  ASSERT_LT(cTrans::Technique::pixelIndex(word), gradeTechnique->mPixelShader.size());
+  const cTrans::Technique::Shader* matrixOnly = &gradeTechnique->mPixelShader[cTrans::Technique::pixelIndex(word)];
+  const cTrans::Technique* planes[] = {shader->getTechnique(tQdFilterImagePlane),
+                                       shader->getTechnique(tQdFilterImagePlaneLHDR)};
+  ASSERT_TRUE(gradeTechnique->getPipeline(0, uColorCorrectFilter::kModeTable, &word));
+  const cTrans::Technique::Shader* withTable = &gradeTechnique->mPixelShader[cTrans::Technique::pixelIndex(word)];
+  const cTrans::Technique* noise = shader->getTechnique(tQdFilterTVNoise);
+  ASSERT_NE(noise, nullptr);
+  ASSERT_TRUE(noise->getPipeline(0, 0, &word));
+  const cTrans::Technique::Shader* television = &noise->mPixelShader[cTrans::Technique::pixelIndex(word)];
+  const uImagePlaneFilter* plane = linker->getImagePlane(0);
+  ASSERT_NE(plane, nullptr);
+  struct Seen {
+    u32 mMatrixOnly = 0, mTable = 0, mPrePass = 0, mBloom = 0, mPlane = 0, mNoise = 0;
+    f32 mPlaneAlpha = -1.0f;
+  };
+  // Frames with player 0 held at (x, z); what the last one recorded in
+  // view 0's contexts.
+  auto standAndLook = [&](f32 x, f32 z, u32 frames) {
+    for (u32 i = 0; i < frames; ++i) {
+      player->mPos = ZeVector3(x, 0.0f, z);
+      player->updateLocalMatrix();
+      player->updateWorldMatrix();
+      frame();
+    }
+    render->finishTranslation();
+    Seen seen;
+    for (u32 c = 0; c < sRender::kContextMax; ++c) {
+      const cTrans* trans = render->getTrans(c);
+      if (trans->mViewportNo != 0) continue;
+      for (u32 t = 0; t < trans->getTagNum(); ++t) {
+        const void* record = trans->getTags()[t].mpRecord;
+        u32 code = 0;
+        if (record) std::memcpy(&code, record, sizeof code);
+        if (code == CMD_PASS) {
+          const auto* pass = static_cast<const cTransPass*>(record);
+          if (pass->mEnd || !pass->mpName) continue;
+          seen.mPrePass += std::strcmp(pass->mpName, "BloomPrePass") == 0;
+          seen.mBloom += std::strcmp(pass->mpName, "Bloom") == 0;
+        } else if (code == CMD_DRAW) {
+          const auto* draw = static_cast<const cTrans::DrawHeader*>(record);
+          if (!draw->mpShader) continue;
+          const cTrans::Technique* t = draw->mpShader->mpTechnique;
+          const cTrans::Technique::Shader* pixel = draw->mpShader->mpPixelShader;
+          seen.mMatrixOnly += t == gradeTechnique && pixel == matrixOnly;
+          seen.mTable += t == gradeTechnique && pixel == withTable;
+          seen.mPlane += t && (t == planes[0] || t == planes[1]);
+          seen.mNoise += t == noise && pixel == television;
+        }
+      }
+    }
+    seen.mPlaneAlpha = plane->mColor.w;
+    return seen;
+  };
+  const Seen yard = standAndLook(0.0f, 0.0f, 4);
+  EXPECT_EQ(yard.mMatrixOnly, 1u) << "the grade's pass is not its matrix-only variation";
+  EXPECT_EQ(yard.mTable, 0u);
+  EXPECT_EQ(yard.mPrePass, 1u);
+  EXPECT_EQ(yard.mBloom, 1u);
+  EXPECT_EQ(yard.mPlane, 1u);
+  EXPECT_LT(yard.mPlaneAlpha, 0.01f) << "the vignette shows in the yard";
+  EXPECT_EQ(yard.mNoise, 0u) << "the television look without the monochrome choice";
+  EXPECT_FALSE(grade->mCorrector[10].mEnable);
+  const Seen corner = standAndLook(stagetool::kCornerCentre[0], stagetool::kCornerCentre[2], 10);
+  EXPECT_EQ(corner.mPlane, 1u) << "no vignette quad in the far corner";
+  EXPECT_GT(corner.mPlaneAlpha, 0.99f) << "the vignette is not opaque in the far corner";
+  EXPECT_EQ(corner.mPrePass, 1u);
+
+  s32& choice = sInfoMan::get()->getLiveSystemInfo().mScreenFilter;
+  const s32 kept = choice;
+  choice = 1;
+  const Seen mono = standAndLook(0.0f, 0.0f, 4);
+  const bool monoCorrector = grade->mCorrector[10].mEnable;
+  choice = kept;
+  EXPECT_EQ(mono.mNoise, 1u) << "no TV-noise picture with the monochrome choice";
+  EXPECT_TRUE(monoCorrector) << "the grade's monochrome corrector is off";
+  EXPECT_EQ(mono.mTable, 1u) << "the monochrome choice's grade without its lookup table";
 }
 
 // Stage 100's light scattering and sun glow on the filter line: the
@@ -4280,8 +4478,8 @@ TEST_F(Greyward5Flow, PlayerZeroAimsWithTheRightButtonAndFiresWithTheLeft) {
 }
 
 // The second fixed machine hands the yard's door its machine: the door is
-// locked until key item 1 is held, then unlocked (its opening is the door
-// kinds', not built: it stays shut and the machine waits in "Unlocked").
+// locked until key item 1 is held, then unlocked (the padlock is released
+// and drops, and the machine's check finds the door free).
 TEST_F(Greyward5Flow, StageOneHundredsDoorIsLockedUntilKeyItemOneIsHeld) {
   ASSERT_TRUE(playStageOneHundredFree());
   sObjModel* objects = sObjModel::get();
@@ -4296,6 +4494,8 @@ TEST_F(Greyward5Flow, StageOneHundredsDoorIsLockedUntilKeyItemOneIsHeld) {
   EXPECT_STREQ(door->mpFsmOrder->getMachineName(), stagetool::kDoorMachine);
   EXPECT_EQ(stateName(), stagetool::kDoorLockedState);
   EXPECT_EQ(door->mLock, 1);
+  uOmLock* lock = door->getLiveLock();
+  ASSERT_NE(lock, nullptr) << "no padlock mounted";
   for (u32 i = 0; i < 30; ++i) frame();
   EXPECT_EQ(stateName(), stagetool::kDoorLockedState) << "unlocked without the key";
   sInfoMan::get()->addListedNo(stagetool::kDoorKeyItem);
@@ -4303,7 +4503,94 @@ TEST_F(Greyward5Flow, StageOneHundredsDoorIsLockedUntilKeyItemOneIsHeld) {
   EXPECT_EQ(stateName(), stagetool::kDoorUnlockedState);
   for (u32 i = 0; i < 3; ++i) frame();  // the state's orders run from the step after its entry
   EXPECT_EQ(door->mLock, 0);
-  EXPECT_EQ(stateName(), stagetool::kDoorUnlockedState) << "open without the door's own opening";
+  EXPECT_FALSE(door->isLocked()) << "the released padlock drops";
+  EXPECT_TRUE(door->mPlayerMask & uOmDoor::kStatusLockGone);
+  // It falls from the leaf onto the paving, lands and hides (a drop from
+  // rest used to be set onto the paving before its segment could meet it).
+  EXPECT_TRUE(runUntil([&] { return !lock->isDraw(); }, 60)) << "the released padlock never lands";
+  EXPECT_NEAR(lock->getJointMatrix(-1).m[3].y, kFloorHeight, 1.0f);
+  // Nothing bars the door now: its check moves the machine on.
+  EXPECT_TRUE(runUntil([&] { return stateName() == stagetool::kDoorOpenState; }, 30));
+}
+
+// The yard's door, locked by its machine: two presses at its front rattle
+// it (the locked door's miss row), each rattle taking 150 from the padlock;
+// the third press kicks it open and the padlock drops, lands on the paving
+// with its clink (entry 20) and hides; with nobody in the doorway the door
+// closes again (rows 11, then 1). The press is the door prompt's answer,
+// called as the prompt calls it.
+TEST_F(Greyward5Flow, StageOneHundredsLockedDoorRattlesTwiceThenKicksOpenAndItsPadlockDrops) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  sObjModel* objects = sObjModel::get();
+  uOmDoor* door = nullptr;
+  for (s32 n = 0; n < objects->getWorkNum() && !door; ++n)
+    if (uNoxModel* unit = objects->getWork(n)) door = unit->castTo<uOmDoor>();
+  ASSERT_NE(door, nullptr);
+  EXPECT_EQ(door->getDTI(), &uOm1003::DTI);
+  ASSERT_TRUE(runUntil([&] { return door->isLocked(); }, 120)) << "the machine mounted no padlock";
+  uOmLock* lock = door->getLiveLock();
+  ASSERT_NE(lock, nullptr);
+  EXPECT_EQ(lock->mLife, uOmLock::kLifeMax);
+  const cResource* lockSounds = lock->mSoundResource.get();
+  EXPECT_NE(lockSounds, nullptr) << "the padlock has no sound set";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  // The computer partner is held where it stands, out of the door's way: it
+  // would press the door too.
+  sNoxArea::get()->isGameArea()->setPlayerStop(1, true, false);
+  if (uPlayer* partner = sPlayer::get()->getPlayer(1)) {
+    partner->mPos = ZeVector3(-300.0f, kFloorHeight, 300.0f);
+    partner->resetPosition();
+  }
+  // In front of the door (turned a quarter, its front faces +x), before the
+  // middle of its leaf. Player 0 starts behind it, west of the door: he is
+  // put there, not walked, so that the closed leaf does not hold him back.
+  const ZeVector3 front = door->mPos + ZeVector3(90.0f, 0.0f, -65.0f);
+  const auto standInFront = [&] {
+    player->mPos = ZeVector3(front.x, kFloorHeight, front.z);
+    player->resetPosition();
+  };
+  const auto press = [&](s32 row) {
+    for (u32 i = 0; i < 5; ++i) {
+      standInFront();
+      frame();
+    }
+    EXPECT_FALSE(door->isBackSide(player->mPos)) << "player 0 at x " << player->mPos.x << " stands behind the door";
+    uOmDoor::onButtonPress(door, 0, 0, 0, 0.0f);
+    return runUntil([&] { return door->mActionNo == row; }, 10);
+  };
+  for (s32 life : {250, 100}) {
+    ASSERT_TRUE(press(uOmDoor::kRowMissBoth)) << "no rattle: row " << door->mActionNo;
+    EXPECT_TRUE(runUntil([&] { return lock->mLife == life; }, 60)) << "the padlock's life " << lock->mLife;
+    EXPECT_TRUE(runUntil([&] { return door->mActionNo == uOmDoor::kRowClosedWait && player->mActionNo == 0; }, 240))
+        << "not rattled shut: row " << door->mActionNo;
+  }
+  const f32 mount = lock->getJointMatrix(-1).m[3].y;
+  EXPECT_GT(mount, kFloorHeight + 40.0f) << "the padlock hangs on the paving";
+  // The padlock's clink is asked of the sound system: a voice of its own
+  // sound set takes entry 20.
+  bool clinked = false;
+  const auto listen = [&] {
+    for (u32 n = 0; lockSounds && n < sSoundN::get()->mSeVoiceNum; ++n) {
+      const sSoundN::SeVoice& voice = sSoundN::get()->getSeVoice(n);
+      clinked = clinked || (voice.mpRequest.load() == lockSounds && voice.mPostedNo.load() == uOmLock::kSeLand);
+    }
+  };
+  ASSERT_TRUE(press(uOmDoor::kRowKick)) << "no kick: row " << door->mActionNo;
+  EXPECT_TRUE(runUntil([&] { listen(); return door->mOpenState == uOmDoor::kOpenOpen; }, 240));
+  EXPECT_LE(lock->mLife, 0);
+  EXPECT_EQ(lock->mActionNo, uOmLock::kActDie) << "the padlock does not drop";
+  EXPECT_FALSE(door->isLocked());
+  EXPECT_TRUE(door->mPlayerMask & uOmDoor::kStatusLockGone);
+  // The padlock has fallen off the leaf and lies on the paving, hidden.
+  EXPECT_TRUE(runUntil([&] { listen(); return !lock->isDraw(); }, 60)) << "the padlock never lands";
+  EXPECT_NEAR(lock->getJointMatrix(-1).m[3].y, kFloorHeight, 1.0f) << "the padlock fell from " << mount;
+  EXPECT_TRUE(clinked) << "no clink on landing";
+  // Player 0 steps out of the doorway: the door closes itself.
+  player->mPos = ZeVector3(front.x + 400.0f, kFloorHeight, front.z);
+  player->resetPosition();
+  EXPECT_TRUE(runUntil([&] { return door->mActionNo == uOmDoor::kRowClose; }, 30));
+  EXPECT_TRUE(runUntil([&] { return door->mActionNo == uOmDoor::kRowClosedWait; }, 240));
 }
 
 // Player 0, readied with the lot's handgun, fires once at `target` held
@@ -4380,6 +4667,131 @@ TEST_F(Greyward5Flow, PlayerZerosShotHurtsAHumanoidOnItsLine) {
   if (hurt) {
     EXPECT_EQ(target->mLastAttacker, 0) << "the shot's hit is credited to player 0";
   }
+}
+
+// The live effect unit playing the list at `path`, newest first; null when none.
+uNoxEffect* effectPlaying(const char* path) {
+  uNoxEffect* found = nullptr;
+  for (uNoxEffect* e = sNoxEffect::get() ? sNoxEffect::get()->getEffectTop() : nullptr; e; e = e->mpNext)
+    if (e->isAlive() && e->getEffectList() && std::string(e->getEffectList()->mPath) == path) found = e;
+  return found;
+}
+
+u32 liveParticles(uEffectVFR::Group& group) {
+  u32 n = 0;
+  for (auto* p = group.mpLiveHead; p; p = p->mpNext) ++n;
+  return n;
+}
+
+// The sprites (primitive kind 4) the unit records when drawn into view 0's context.
+u32 recordedSprites(uEffectVFR* unit) {
+  std::vector<u8> arena((1u << 18) + 16);
+  u8* base = arena.data() + (16 - reinterpret_cast<std::uintptr_t>(arena.data()) % 16) % 16;
+  sPrim::get()->beginFrame();
+  cTrans trans;
+  trans.beginFrame(base, 1u << 18, nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0);
+  cTrans::PassState state{};
+  state.mViewI = ZeMatrix::identity();
+  state.mPassFlags = cTrans::kPassOrdinary;
+  trans.mpState = &state;
+  trans.mViewportNo = 0;
+  unit->draw(&trans);
+  u32 sprites = 0;
+  const sPrim::Context* context = sPrim::get()->getContext(0);
+  for (u32 i = 0; context && i < context->mItemNum; ++i) {
+    const auto* record = static_cast<const sPrim::Record*>(context->mpItem[i].mpRecord);
+    sprites += record && (record->mWord0 & 31) == 4;
+  }
+  sPrim::get()->beginFrame();
+  return sprites;
+}
+
+// The handgun's shot effects on stage 100: fired at the wall, the muzzle's
+// flash and smoke and the hit's sparks and dust play their demo lists (each
+// loaded whole, nothing missing), the flash's first step holds its three
+// billboards at the gun, the sparks' its twelve within a unit of the hit,
+// each flying off the wall at 3 to 6 a step, and each live particle draws one
+// sprite; a shot into a humanoid plays its ten drops of blood at it.
+TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  apptest::liftStageOneHundredsCoin();
+  // Into a humanoid: its ten drops of blood at it.
+  uEm10* target = nullptr;
+  for (s32 n = 0; n < sEnemy::get()->getWorkNum() && !target; ++n)
+    if (uNoxModel* unit = sEnemy::get()->getWork(n))
+      if (auto* em = unit->castTo<uEm10>(); em && !em->mpFsmOrder) target = em;
+  ASSERT_NE(target, nullptr);
+  std::string detail;
+  ASSERT_TRUE(shotHurts(target, &detail)) << detail;
+  uNoxEffect* blood = nullptr;
+  ASSERT_TRUE(runUntil([&] { return (blood = effectPlaying(stagetool::kHumanoidBloodList)) && blood->getGroupNum() &&
+                                    liveParticles(*blood->getGroup(0)); }, 30)) << "no blood";
+  EXPECT_EQ(liveParticles(*blood->getGroup(0)), 10u);
+  EXPECT_EQ(blood->getEffectList()->castTo<rEffectList>()->getRecord(0)->mMissing, 0u);
+  const ZeVector3 at(target->mWorldMat.m[3].x, target->mWorldMat.m[3].y, target->mWorldMat.m[3].z);
+  for (auto* p = blood->getGroup(0)->mpLiveHead; p; p = p->mpNext)
+    EXPECT_LT((static_cast<uEffectVFR::ParticleRecord*>(p)->current() - at).length(), 200.0f) << "blood away from the humanoid";
+  // Out of the way, and the gun raised again at the wall.
+  target->mPos.y += 2000.0f;
+  target->updateLocalMatrix();
+  target->updateWorldMatrix();
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  uWeapon* gun = player->getSlot14Weapon();
+  ASSERT_NE(gun, nullptr);
+  ASSERT_TRUE(runUntil([&] { return player->mActionNo != 28 && player->mActionNo != 30; }, 120));
+  mInput.mMouse.mButtons[1] = 0x80;
+  ASSERT_TRUE(runUntil([&] { return player->mActionNo == 28; }, 120)) << "no ready loop";
+  for (u32 i = 0; i < 10; ++i) frame();
+  mInput.mMouse.mButtons[0] = 0x80;
+  frame();
+  mInput.mMouse.mButtons[0] = 0;
+  uNoxEffect* flash = nullptr;
+  ASSERT_TRUE(runUntil([&] { return (flash = effectPlaying(stagetool::kMuzzleFlashList)) && flash->getGroupNum() &&
+                                    liveParticles(*flash->getGroup(0)); }, 30)) << "no muzzle flash";
+  uEffectVFR::Group& burst = *flash->getGroup(0);
+  EXPECT_EQ(liveParticles(burst), 3u);
+  const ZeVector3 muzzle(gun->mWorldMat.m[3].x, gun->mWorldMat.m[3].y, gun->mWorldMat.m[3].z);
+  for (auto* p = burst.mpLiveHead; p; p = p->mpNext)
+    EXPECT_LE((static_cast<uEffectVFR::ParticleRecord*>(p)->current() - muzzle).length(), 2.0f + 1e-3f);
+  EXPECT_EQ(recordedSprites(flash), 3u) << "a sprite a flash billboard";
+  uNoxEffect* sparks = nullptr;
+  ASSERT_TRUE(runUntil([&] { return (sparks = effectPlaying(stagetool::kShotSparkList)) && sparks->getGroupNum() &&
+                                    liveParticles(*sparks->getGroup(0)); }, 30)) << "no sparks at the hit";
+  uEffectVFR::Group& thrown = *sparks->getGroup(0);
+  EXPECT_EQ(liveParticles(thrown), 12u);
+  const ZeVector3 hit = sparks->mPlacePos, normal = sparks->mPlaceDir;
+  for (auto* p = thrown.mpLiveHead; p; p = p->mpNext) {
+    auto* particle = static_cast<uEffectVFR::ParticleRecord*>(p);
+    const auto& move = *reinterpret_cast<const uEffectVFR::MoveData*>(reinterpret_cast<u8*>(p) + thrown.mBlockOffset[3]);
+    const f32 speed = move.mVelocity.length();
+    // The first step has moved it once.
+    EXPECT_LE((particle->previous() - hit).length(), 1.0f + 1e-3f);
+    EXPECT_GE(speed, 3.0f - 1e-3f);
+    EXPECT_LE(speed, 6.0f + 1e-3f);
+    EXPECT_GE(move.mVelocity.dot(normal), 0.0f) << "a spark flies into the wall";
+  }
+  EXPECT_EQ(recordedSprites(sparks), liveParticles(thrown)) << "a sprite a spark";
+  EXPECT_NE(effectPlaying(stagetool::kMuzzleSmokeList), nullptr) << "no smoke at the muzzle";
+  EXPECT_NE(effectPlaying(stagetool::kShotDustList), nullptr) << "no dust at the hit";
+  for (uNoxEffect* e : {flash, sparks, effectPlaying(stagetool::kMuzzleSmokeList), effectPlaying(stagetool::kShotDustList)}) {
+    const rEffectList* list = e ? e->getEffectList()->castTo<rEffectList>() : nullptr;
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getRecordNum(), 1u) << list->mPath;
+    EXPECT_EQ(list->getRecord(0)->mMissing, 0u) << list->mPath;
+  }
+  // The sparks fall onto the paving and bounce off it once, flying on.
+  const auto bounced = [&] {
+    uNoxEffect* live = effectPlaying(stagetool::kShotSparkList);
+    if (live != sparks || !live->getGroupNum()) return false;
+    uEffectVFR::Group& group = *live->getGroup(0);
+    for (auto* p = group.mpLiveHead; p; p = p->mpNext) {
+      const auto& move = *reinterpret_cast<const uEffectVFR::MoveData*>(reinterpret_cast<u8*>(p) + group.mBlockOffset[3]);
+      if (move.mBounces == 0 && (move.mCollision & 3) == 1) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(runUntil(bounced, 50)) << "no spark bounced";
+  mInput.mMouse.mButtons[1] = 0;
 }
 
 // Stage 100's object-model entries after the door (the coin, the bolted lid
@@ -5095,9 +5507,9 @@ TEST_F(Greyward5Flow, StageOneHundredsCrouchSpotCrouchesPlayerZeroThroughItsProm
 
 // Player 0 steps in front of stage 100's vertical ladder and answers its
 // prompt: he climbs its nine rung cycles (630 high) up to the exit height
-// below the back building's roof edge; the ladder waits for the next
-// climber again.
-TEST_F(Greyward5Flow, StageOneHundredsVerticalLadderClimbsPlayerZeroToItsTop) {
+// below the back building's roof edge, and the exit lifts him onto the
+// roof (y 630); the ladder waits for the next climber again.
+TEST_F(Greyward5Flow, StageOneHundredsVerticalLadderTakesPlayerZeroToTheRoof) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   frame();
   uOmLadderV* ladder = nullptr;
@@ -5141,6 +5553,8 @@ TEST_F(Greyward5Flow, StageOneHundredsVerticalLadderClimbsPlayerZeroToItsTop) {
   EXPECT_GE(highest, ladder->mPos.y + courtyard::kBuildingTop - 150.0f) << "the exit starts 150 below the top";
   for (u32 i = 0; i < 5; ++i) frame();
   EXPECT_EQ(ladder->mActionNo, uOmLadder::kActWaitV);
+  EXPECT_NEAR(player->mPos.y, ladder->mPos.y + courtyard::kBuildingTop, 5.0f) << "he is not on the roof";
+  EXPECT_LT(player->mPos.x, ladder->mPos.x - 15.0f) << "he did not step off the ladder over the roof's edge";
 }
 
 // Player 0 stands on the loading dock's dive spot and answers its prompt:
@@ -5634,6 +6048,88 @@ TEST_F(Greyward5Flow, StageOneHundredsChestOpensUnderItsCameraAndReleasesTheSpra
   sItem::get()->pickUpItem(spray->mItemSerial, true);
   EXPECT_TRUE(runUntil([&] { return box->mLife == 0; }, 30)) << "the emptied box keeps its life";
   EXPECT_TRUE(box->getOmFlag()) << "the box stays open";
+}
+
+// Stage 100's card reader beside the locked door, pressed by F once the
+// stage's arrival line is closed: without the key card it tells of the
+// card (its check event's message) and takes nothing; with key item 3 held
+// the press takes the card from the key-item list, raises game flag 40 and tells that the padlock springs open (the open
+// event, the card's use being the last); then the reader offers nothing.
+TEST_F(Greyward5Flow, StageOneHundredsCardReaderTellsOfTheCardThenTakesItAndTheDoorsPadlockDrops) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  frame();
+  uOmUseItem* reader = apptest::findPlacedOfKind<uOmUseItem>();
+  ASSERT_NE(reader, nullptr) << "no card reader placed";
+  EXPECT_EQ(reader->mPos, ZeVector3(450, 0, 150));
+  ASSERT_NE(reader->mpZone, nullptr) << "the reader has no zone from its record";
+  EXPECT_EQ(reader->mActionNo, uOmUseItem::kActNoItem);
+  ASSERT_EQ(reader->mUseItems.size(), 1u);
+  ASSERT_NE(reader->mUseItems[0], nullptr);
+  const uOmUseItem::UseItem& card = *reader->mUseItems[0];
+  EXPECT_EQ(card.mItemId, stagetool::kCardReaderItem);
+  EXPECT_EQ(card.mActType, uOmUseItem::kActTypeKey);
+  EXPECT_EQ(card.mFlagType, uOmUseItem::kFlagGame);
+  EXPECT_EQ(card.mFlagIndex, stagetool::kCardReaderFlag);
+  EXPECT_TRUE(reader->mEventOpen.mDo);
+  sInfoMan* info = sInfoMan::get();
+  cNoxMainState* nox = cNoxMainState::get();
+  sMessage* messages = sMessage::get();
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_TRUE(info && nox && messages && player);
+  const auto holdsCard = [&] { return info->getLiveGameInfo().mStage.hasListedNo(u32(stagetool::kCardReaderItem)); };
+  ASSERT_FALSE(holdsCard());
+  EXPECT_FALSE(nox->checkGameFlag(stagetool::kCardReaderFlag));
+  // Player 0's prompt of the reader that answers with `press`.
+  const auto prompt = [&](cActionButton::Callback press) -> cActionButton* {
+    sActionButton* buttons = sActionButton::get();
+    for (u32 n = 0; n < buttons->getRequestCount(); ++n)
+      if (cActionButton* b = buttons->getRequest(n);
+          b && b->mOwner.get() == reader && b->mPlayer == 0 && b->mpCallback == press)
+        return b;
+    return nullptr;
+  };
+  // Its front is its local +z, -x in the stage: he stands there facing it.
+  const auto pressBefore = [&](cActionButton::Callback press) {
+    const bool offered = runUntil(
+        [&] {
+          player->mPos = ZeVector3(reader->mPos.x - 60.0f, kFloorHeight, reader->mPos.z);
+          player->setAngleY(1.5707964f);
+          return prompt(press) && prompt(press)->mActive != 0;
+        },
+        30);
+    return offered;
+  };
+  // F, the key the prompt shows, until `done`.
+  const auto pressF = [&](auto done) {
+    return runUntil([&] {
+      if (done()) return true;
+      press(kScanF);
+      return done();
+    }, 30);
+  };
+  const auto shows = [&](u16 id) { return messages->isShowingMessage(stagetool::kCardReaderTable, 0, id, 0); };
+  // Prompts wait while a message window is open: the stage's arrival line
+  // is closed first (it would close by itself some 280 frames on).
+  messages->closeMessage(0);
+  ASSERT_TRUE(runUntil([&] { return !messages->isMessageShown(0); }, 10)) << "the arrival line stays";
+  ASSERT_TRUE(pressBefore(&uOmUseItem::onCheckPress)) << "the check prompt is not offered";
+  ASSERT_TRUE(pressF([&] { return shows(stagetool::kCardReaderCheckMessage); })) << "no word of the card";
+  EXPECT_TRUE(runUntil([&] { return reader->mbBusy == 0 && !messages->isMessageShown(0); }, 60 * 4))
+      << "the check never lets go";
+  EXPECT_EQ(reader->mActionNo, uOmUseItem::kActNoItem);
+  EXPECT_FALSE(nox->checkGameFlag(stagetool::kCardReaderFlag)) << "the check raised the flag";
+
+  info->addListedNo(u8(stagetool::kCardReaderItem));
+  ASSERT_TRUE(runUntil([&] { return prompt(&uOmUseItem::onUsePress) != nullptr; }, 10))
+      << "the held card offers no use";
+  EXPECT_EQ(reader->mActionNo, uOmUseItem::kActHaveItem);
+  ASSERT_EQ(prompt(&uOmUseItem::onCheckPress), nullptr) << "the check stays offered beside the use";
+  EXPECT_EQ(prompt(&uOmUseItem::onUsePress)->mMessage, s32(uOmUseItem::kDefaultArt));
+  ASSERT_TRUE(pressBefore(&uOmUseItem::onUsePress)) << "the use prompt is not offered";
+  ASSERT_TRUE(pressF([&] { return nox->checkGameFlag(stagetool::kCardReaderFlag); })) << "flag 40 never set";
+  EXPECT_FALSE(holdsCard()) << "the card stays in the key-item list";
+  EXPECT_TRUE(runUntil([&] { return shows(stagetool::kCardReaderOpenMessage); }, 30)) << "no word of the padlock";
+  EXPECT_TRUE(runUntil([&] { return reader->mActionNo == uOmUseItem::kActDone; }, 30)) << "the reader still offers";
 }
 
 // The coin held on player 0's aim line 250 out: one shot by the mouse kills
@@ -6197,6 +6693,67 @@ TEST_F(Greyward5Flow, AShotBreaksStageOneHundredsCrateIntoFlyingPiecesAndItGoes)
     return crateHandle.get() == nullptr || !crateHandle.get()->isAlive();
   };
   EXPECT_TRUE(runUntil(away, 30 * 5)) << "the broken crate stays out of sight";
+}
+
+// The breakable door north of the winch yard (object list 1): shots knock
+// its four panels out one by one, as the shot pass hands a body's push to
+// its unit (each panel's body goes, its part is hidden, the door stays
+// shut); the fourth breaks the door (row 16) and, out of the players'
+// sight after its pieces' 2 s and its 5 s of view cull, it is gone (row 17:
+// not drawn, its bodies released).
+TEST_F(Greyward5Flow, StageOneHundredsShotsKnockOutTheBreakableDoorsPanelsAndTheFourthBreaksIt) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  frame();
+  uOm100b* door = nullptr;
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; n < objects->getWorkNum() && !door; ++n)
+    if (uNoxModel* unit = objects->getWork(n)) door = unit->castTo<uOm100b>();
+  ASSERT_NE(door, nullptr) << "stage 100 holds no breakable door";
+  EXPECT_EQ(door->mPos, ZeVector3(-650, 0, -600));
+  EXPECT_TRUE(door->isBreakable());
+  EXPECT_EQ(door->mActionNo, uOmDoor::kRowClosedWait);
+  ASSERT_EQ(door->mHavok.getRigidBodyNum(), 4u) << "the four panels' bodies";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  uWeapon* gun = apptest::handTheLotsHandgun(player);
+  ASSERT_NE(gun, nullptr);
+  for (u32 n = 0; n < 4; ++n) {
+    const phys::Handle body = door->mHavok.getRigidBody(0);
+    const s32 panel = door->mHavok.getJointNoOf(body);
+    EXPECT_TRUE(panel >= 2 && panel <= 5) << "a panel's joint " << panel;
+    EXPECT_TRUE(door->getPartDisp(u32(panel)));
+    // Into the panel from in front (+z), in the physics' metres.
+    const ZeVector3 at = (door->mPos + ZeVector3(-30.0f, 100.0f, 0.0f)) * 0.01f;
+    door->onHavokImpulse(body, ZeVector3(0, 0, -2.0f), at, gun, false);
+    frame();
+    EXPECT_FALSE(door->getPartDisp(u32(panel))) << "panel " << panel << " still shows";
+    EXPECT_EQ(door->mHavok.getRigidBodyNum(), 3u - n);
+    if (n < 3) {
+      EXPECT_EQ(door->mActionNo, uOmDoor::kRowClosedWait) << "broken by " << n + 1 << " panels";
+    }
+  }
+  EXPECT_TRUE(door->isDoorDead());
+  EXPECT_EQ(door->mActionNo, uOmDoor::kRowBreak);
+  EXPECT_EQ(door->mBreakCause, 1) << "broken by its panels";
+  // The players step back south of it, facing it: their cameras see it from
+  // further than the near distance, and the door goes to row 17 (an object
+  // out of every view would be removed at once).
+  cUnitHandle handle(door);
+  bool gone = false;
+  const auto away = [&] {
+    for (s32 slot = 0; slot < 4; ++slot)
+      if (uPlayer* p = sPlayer::get()->getPlayer(slot)) {
+        p->mPos = ZeVector3(-650.0f + 60.0f * f32(slot), kFloorHeight, 400.0f);
+        p->setAngleY(cSub::kPi);
+        p->resetPosition();
+      }
+    cUnit* unit = handle.get();
+    const uOmDoor* live = unit && unit->isAlive() ? unit->castTo<uOmDoor>() : nullptr;
+    gone = live && live->mActionNo == uOmDoor::kRowDead && !live->isDraw() && live->mHavok.getRigidBodyNum() == 0;
+    return gone || !live;
+  };
+  EXPECT_TRUE(runUntil(away, 60 * 8)) << "the broken door stays";
+  EXPECT_TRUE(gone) << "the broken door was removed before its row 17";
 }
 
 // ---- The view units in play.
@@ -7198,6 +7755,20 @@ TEST_F(Greyward5FlowTexts, MainMenuEntryTwoSearchesBothListsByKeysAndStepsBack) 
   std::vector<glyphTest::Glyph> glyphs = glyphFrame();
   for (s32 message : {1136, 1142, 1143}) EXPECT_TRUE(drawn(glyphs, message)) << message;
   EXPECT_GT(takeChecked(), 0u) << "online menu";
+  // A LobbyKey that is no key: the menu says in words that the lobby
+  // refused the sign-in, and says nothing once no lobby is set again.
+  if (auto* local = dynamic_cast<online::LocalOnline*>(&online::get())) {
+    ASSERT_EQ(local->getLobbyState(), online::Online::kLobbyNone);
+    EXPECT_FALSE(local->useLobby("127.0.0.1:9", "not a key"));
+    glyphs = glyphFrame();
+    EXPECT_TRUE(drawn(glyphs, 1138)) << "the lobby's refusal";
+    local->useLobby("", "");
+    glyphs = glyphFrame();
+    EXPECT_FALSE(drawn(glyphs, 1138)) << "no lobby, no refusal";
+    EXPECT_GT(takeChecked(), 1u) << "the refusal's glyphs";
+  } else {
+    ADD_FAILURE() << "the program's online service is not the local one";
+  }
   // Each list: decided from the online menu, searched, shown empty.
   const struct {
     s32 entry;
@@ -7358,6 +7929,83 @@ TEST_F(Greyward5FlowTexts, TheFigureViewPlaysTheFiguresThemeOnV) {
   ASSERT_EQ(viewer->mMode, uIdViewer02::kModeGallery);
   EXPECT_TRUE(runUntil([&] { return !playing(); }, 120)) << "the theme plays on";
   themes->release();
+}
+
+// Score attack on stage 0's map (400) as its setup settles it, offline,
+// player 0 as Dorin: its hourglass stands ahead of the start. The test
+// sets its life to 45; player 0 presses its prompt and punches it, and
+// once the punch's delay for his character has run the countdown has grown
+// by 45 (and only once), the glass bursts and vanishes.
+TEST_F(Greyward5FlowTexts, TheHourglassAddsItsLifeToTheClockInScoreAttack) {
+  uIdScreens::reset();
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000));
+  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
+  ASSERT_NE(dorin, nullptr);
+  gametest::startStorySession(dorin->getId(), stagetool::kScoreAttackStages[0], 20000);
+  cGameSys& session = *sInfoMan::env().mpGameSys;
+  session.mPlayMode = cGameSys::kModeSkirm;
+  session.mPlayKind = 0;
+  session.mStageChoice = 0;
+  session.mStageEntryKind = 2;
+  session.mMatchTimeSetting = 120.0f;
+  sInfoMan::get()->getLiveGameInfo().mMode = 1;
+  sInfoMan::get()->getLiveGameInfo().mProgress.mStageEntry = 1;
+  ASSERT_TRUE(runUntil([&] { return isPlaying(); }, 6000));
+  EXPECT_EQ(currentStage(), stagetool::kScoreAttackStages[0]);
+  uOm0100* glass = apptest::findPlacedOfKind<uOm0100>();
+  ASSERT_NE(glass, nullptr) << "no hourglass on the map";
+  EXPECT_EQ(glass->mPos, ZeVector3(0, 0, 300));
+  EXPECT_EQ(glass->mLife, uOmHourGlass::kLife);
+  glass->mLife = 45;
+  aGame* game = gameArea();
+  ASSERT_TRUE(runUntil([&] { return game->isMatchRunning() && !game->isPlayerStopped(0); }, 60 * 10))
+      << "the match never runs";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  cActionButton* prompt = nullptr;
+  sActionButton* buttons = sActionButton::get();
+  const bool offered = runUntil(
+      [&] {
+        player->mPos = ZeVector3(glass->mPos.x, kFloorHeight, glass->mPos.z - 80.0f);
+        player->setAngleY(0.0f);
+        prompt = nullptr;
+        for (u32 n = 0; n < buttons->getRequestCount(); ++n)
+          if (cActionButton* b = buttons->getRequest(n); b && b->mOwner.get() == glass) prompt = b;
+        return prompt && prompt->mActive != 0;
+      },
+      30);
+  ASSERT_TRUE(offered) << "the hourglass's prompt is not offered";
+  prompt->execute(0);
+  ASSERT_TRUE(runUntil([&] { return glass->mActionNo == uOmHourGlass::kActBreak; }, 10)) << "no grant";
+  EXPECT_TRUE(runUntil([&] { return player->mActionNo == uOmHourGlass::kPlayerPunchAction; }, 5)) << "no punch";
+  // The countdown falls a frame's time each frame until the punch lands
+  // (the delay of Dorin's character id, 1, counted down by the glass's own
+  // time step): then it grows once by 45.
+  const f32 step = glass->mDeltaTime * sFps::get()->mDeltaSec;
+  ASSERT_GT(step, 0.0f);
+  const u32 delayFrames = u32(std::ceil(uOmHourGlass::getBreakDelay(1) / step));
+  const u32 vanishFrames = u32(std::ceil(uOmHourGlass::kVanishSeconds / step));
+  f32 last = session.mMatchTime;
+  u32 landed = 0, rises = 0;
+  f32 rise = 0.0f;
+  for (u32 i = 1; i <= delayFrames + 10; ++i) {
+    frame();
+    if (session.mMatchTime > last) {
+      ++rises;
+      rise = session.mMatchTime - last;
+      if (!landed) landed = i;
+    }
+    last = session.mMatchTime;
+  }
+  EXPECT_EQ(rises, 1u) << "the bonus came " << rises << " times";
+  EXPECT_NEAR(rise, 45.0f - sFps::get()->mDeltaSec, 0.05f) << "not the glass's life";
+  EXPECT_GE(landed + 2, delayFrames) << "the bonus came before the punch landed";
+  EXPECT_LE(landed, delayFrames + 6) << "the bonus came late";
+  const f32 after = session.mMatchTime;
+  ASSERT_TRUE(runUntil([&] { return apptest::findPlacedOfKind<uOm0100>() == nullptr; }, vanishFrames + 10))
+      << "the glass never vanishes";
+  EXPECT_LT(session.mMatchTime, after) << "the bonus came twice";
 }
 
 // Main menu entry 6 by keys, with the mode opened and a record of stage 0

@@ -45,6 +45,10 @@ constexpr TextRow kSystemTexts[] = {
     {3, "First page\fSecond page"},
     // Stage 100's notice board.
     {4, "Notice: the east gate is locked.\nFind the key card."},
+    // Stage 100's card reader beside the locked door: its check and open
+    // events.
+    {5, "A card reader. It wants a key card."},
+    {6, "The padlock springs open."},
     // Pad guides of the menus, the keyboard's one label 2357 stands in for
     // each of them.
     {274, "A: Select   B: Back"},
@@ -56,6 +60,8 @@ constexpr TextRow kSystemTexts[] = {
     {297, "A: Remove   B: Back"},
     {308, "A: Watch   B: Back"},
     {366, "Y: Show the controls"},
+    // A door the players may not use, pressed.
+    {256, "It won't open."},
     // What a player reads when examining a crate on stage 115, by character.
     {267, "An old supply crate. Something rattles inside."},
     {269, "A supply crate. It might hold something useful."},
@@ -189,7 +195,7 @@ constexpr TextRow kSystemTexts[] = {
     {649, "The online service is not available."},
     {650, "Online play is no longer possible."},
     {651, "The connection to the network was lost."},
-    {652, "This profile may not play online."},
+    {652, "Online play is not available now."},
     {658, "You are not connected to the network."},
     {659, "The session is closed to new players."},
     {660, "The session is full."},
@@ -691,6 +697,8 @@ constexpr TextRow kSystemTexts[] = {
     {1887, " has left the game."},
     {1892, " is starting..."},
     {1894, "Quit the game?"},
+    // The line of play that tells a co-op game its lobby went away.
+    {1891, "The lobby is gone: co-op goes on; nobody can join until it returns."},
     {1919, "Play the demo stage alone."},
     {1920, "Play the demo stage with a partner online."},
     {1970, "Main character"},

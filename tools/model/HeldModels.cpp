@@ -456,6 +456,24 @@ modelWriter::Model coopChest() { return woodenChest(0.0f, false); }
 
 modelWriter::Model treasureBox() { return woodenChest(-kTreasureBoxRaise, true); }
 
+modelWriter::Model hourglass() {
+  const f32 h = kHourglassHeight, disc = 8.0f, r = 30.0f;
+  modelWriter::Model m = skinnedSwatchModel({{0, 255, {0, 0, 0}}}, sceneVertex::kPaletteSkin);
+  const f32 waist = h / 2;
+  Mesh glass = join({{artMesh::box({0, disc / 2, 0}, {r + 6, disc / 2, r + 6}), kWood},
+                     {artMesh::box({0, h - disc / 2, 0}, {r + 6, disc / 2, r + 6}), kWood},
+                     {artMesh::cylinder({0, disc, 0}, {0, waist, 0}, r - 2, 3.0f, kSeg), kWhite},
+                     {artMesh::cylinder({0, waist, 0}, {0, h - disc, 0}, 3.0f, r - 2, kSeg), kWhite},
+                     {artMesh::cylinder({0, disc, 0}, {0, disc + 18, 0}, r - 3, r - 12, kSeg), kGold}});
+  for (const f32 a : {0.0f, 2.0943951f, 4.1887902f}) {
+    const f32 x = (r + 2) * std::sin(a), z = (r + 2) * std::cos(a);
+    artMesh::append(&glass, join({{artMesh::cylinder({x, disc, z}, {x, h - disc, z}, 2.5f, 2.5f, kSeg), kWood}}));
+  }
+  artMesh::bindTo(&glass, 0);
+  figureBuild::layOut(&m, {glass});
+  return m;
+}
+
 modelWriter::Model coopSwitchLever(bool right) {
   const u8 grip = right ? kLeverRightGrip : kLeverLeftGrip;
   const f32 len = kLeverLength;
@@ -492,6 +510,74 @@ modelWriter::Model coopDoor() {
                     {artMesh::box({kCoopDoorWidth - 18, 110, hd + 3}, {4, 4, 3}), kBrass}});
   artMesh::bindTo(&leaf, kCoopDoorLeafJoint);
   figureBuild::layOut(&m, {leaf});
+  return m;
+}
+
+modelWriter::Model hingedDoor(bool panels) {
+  const f32 w = kDoorWidth, h = kDoorHeight, d = kDoorDepth / 2;
+  std::vector<figureBuild::SkeletonJoint> joints = {{kDoorFrameJoint, 255, {0, 0, 0}},
+                                                    {kDoorLeafJoint, kDoorFrameJoint, {0, 0, 0}}};
+  if (panels)
+    for (u32 n = 0; n < kDoorPanelNum; ++n)
+      joints.push_back({u8(kDoorPanelJoint0 + n), kDoorLeafJoint, {kDoorPanelX[n % 2], kDoorPanelY[n / 2], 0}});
+  // Palette-skinned, so the leaf's vertices follow joint 1 as it swings.
+  modelWriter::Model m = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  // The frame: the hinge post behind the hinge, the latch post past the
+  // leaf's edge (the padlock's hasp), the lintel over both.
+  Mesh frame = join({{artMesh::box({-5, h / 2 + 5, 0}, {5, h / 2 + 5, 9}), kGunmetal},
+                     {artMesh::box({w + 5, h / 2 + 5, 0}, {5, h / 2 + 5, 9}), kGunmetal},
+                     {artMesh::box({w / 2, h + 6, 0}, {w / 2 + 10, 6, 9}), kGunmetal},
+                     {artMesh::box({w + 5, 75, 10}, {3, 6, 1}), kBlack}});
+  artMesh::bindTo(&frame, kDoorFrameJoint);
+  std::vector<Piece> leafPieces;
+  if (!panels) {
+    // Planks with two steel bands and a ring pull on both faces at the
+    // latch side.
+    leafPieces = {{artMesh::box({w / 2, h / 2, 0}, {w / 2 - 1, h / 2, d}), kWood},
+                  {artMesh::box({w / 2, 50, 0}, {w / 2 - 2, 4, d + 1}), kGunmetal},
+                  {artMesh::box({w / 2, h - 50, 0}, {w / 2 - 2, 4, d + 1}), kGunmetal},
+                  {artMesh::cylinder({w - 16, 110, d}, {w - 16, 110, d + 4}, 5, 5, kSeg), kBrass},
+                  {artMesh::cylinder({w - 16, 110, -d}, {w - 16, 110, -d - 4}, 5, 5, kSeg), kBrass}};
+  } else {
+    // Stiles, rails and the middle muntin round the four panel holes.
+    const f32 px = kDoorPanelHalf[0], py = kDoorPanelHalf[1];
+    leafPieces = {{artMesh::box({(kDoorPanelX[0] - px) / 2, h / 2, 0}, {(kDoorPanelX[0] - px) / 2, h / 2, d}), kWood},
+                  {artMesh::box({(w + kDoorPanelX[1] + px) / 2, h / 2, 0}, {(w - kDoorPanelX[1] - px) / 2, h / 2, d}), kWood},
+                  {artMesh::box({w / 2, h / 2, 0}, {(kDoorPanelX[1] - kDoorPanelX[0]) / 2 - px, h / 2, d}), kWood},
+                  {artMesh::box({w / 2, (kDoorPanelY[0] - py) / 2, 0}, {w / 2, (kDoorPanelY[0] - py) / 2, d}), kWood},
+                  {artMesh::box({w / 2, (kDoorPanelY[0] + py + kDoorPanelY[1] - py) / 2, 0},
+                                {w / 2, (kDoorPanelY[1] - kDoorPanelY[0]) / 2 - py, d}), kWood},
+                  {artMesh::box({w / 2, (h + kDoorPanelY[1] + py) / 2, 0}, {w / 2, (h - kDoorPanelY[1] - py) / 2, d}), kWood}};
+  }
+  Mesh leaf = join(leafPieces);
+  artMesh::bindTo(&leaf, kDoorLeafJoint);
+  artMesh::append(&frame, leaf);
+  if (!panels) {
+    figureBuild::layOut(&m, {frame});
+    return m;
+  }
+  std::vector<figureBuild::PartMesh> parts = {{1, frame}};
+  for (u32 n = 0; n < kDoorPanelNum; ++n) {
+    const f32 x = kDoorPanelX[n % 2], y = kDoorPanelY[n / 2];
+    Mesh panel = join({{artMesh::box({x, y, 0}, {kDoorPanelHalf[0], kDoorPanelHalf[1], d - 1.5f}), kOlive},
+                       {artMesh::box({x, y, 0}, {kDoorPanelHalf[0] - 8, kDoorPanelHalf[1] - 8, d - 0.5f}), kWood}});
+    artMesh::bindTo(&panel, u8(kDoorPanelJoint0 + n));
+    parts.push_back({kDoorPanelJoint0 + n, panel});
+  }
+  figureBuild::layOutParts(&m, {parts});
+  return m;
+}
+
+modelWriter::Model padlock() {
+  const std::vector<figureBuild::SkeletonJoint> joints = {{0, 255, {0, 0, 0}}, {kPadlockJoint, 0, {0, 0, 0}}};
+  modelWriter::Model m = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  Mesh lock = join({{artMesh::box({0, -12, 3}, {6, 5, 3}), kBrass},
+                    {artMesh::box({0, -12, 6.2f}, {1, 1.5f, 0.3f}), kBlack},
+                    {artMesh::cylinder({-3.5f, -7, 3}, {-3.5f, 0, 3}, 1.2f, 1.2f, kSeg), kSteel},
+                    {artMesh::cylinder({3.5f, -7, 3}, {3.5f, 0, 3}, 1.2f, 1.2f, kSeg), kSteel},
+                    {artMesh::cylinder({-3.5f, 0, 3}, {3.5f, 0, 3}, 1.2f, 1.2f, kSeg), kSteel}});
+  artMesh::bindTo(&lock, kPadlockJoint);
+  figureBuild::layOut(&m, {lock});
   return m;
 }
 

@@ -54,6 +54,27 @@ modelWriter::Model lid();
 constexpr u8 kCoopDoorRootJoint = 0, kCoopDoorLeafJoint = 1;
 constexpr f32 kCoopDoorWidth = 130.0f, kCoopDoorHeight = 230.0f, kCoopDoorDepth = 10.0f;
 modelWriter::Model coopDoor();
+// The hinged door of the door family: a frame (two posts and a lintel, on
+// joint 0 at the door's origin, the foot of the hinge side) round a leaf
+// 130 wide, 230 high and 6 deep reaching along +x from its hinge. The leaf
+// hangs on joint 1 at the hinge's foot, as the co-op door's (the two share
+// their push-out and hit shapes), which the door's motions turn about y;
+// the padlock hangs on the latch post, 135 along. With `panels` the leaf is
+// a frame of stiles and rails round four panels, each on its own joint and
+// its own part (2-5: lower hinge side, lower latch side, upper hinge side,
+// upper latch side) so that a panel knocked out is hidden alone.
+constexpr u8 kDoorFrameJoint = 0, kDoorLeafJoint = 1, kDoorPanelJoint0 = 2;
+constexpr u32 kDoorPanelNum = 4;
+constexpr f32 kDoorWidth = 130.0f, kDoorHeight = 230.0f, kDoorDepth = 6.0f;
+// The panels' centres on the leaf (x along it, y up) and half sizes.
+constexpr f32 kDoorPanelX[2] = {35.0f, 95.0f}, kDoorPanelY[2] = {70.0f, 165.0f};
+constexpr f32 kDoorPanelHalf[2] = {24.0f, 40.0f};
+modelWriter::Model hingedDoor(bool panels);
+// The padlock: a brass body 10 wide under a steel shackle, its back against
+// the door at z 0, hung from its joint 1 at the shackle's top (the origin),
+// which its shake swings and its landing lays flat.
+constexpr u8 kPadlockJoint = 1;
+modelWriter::Model padlock();
 // The co-op gate: two leaves 180 wide, 250 high and 12 deep meeting at the
 // origin, each hung on its hinge joint at its outer foot (left 1 at
 // x = -180, right 2 at x = 180), which the opening turns about y; posts 70
@@ -85,6 +106,11 @@ modelWriter::Model coopChest();
 constexpr u8 kTreasureBoxSeatJoint = 3;
 constexpr f32 kTreasureBoxRaise = 105.0f;
 modelWriter::Model treasureBox();
+// The score-attack hourglass: a glass of two cones meeting at its waist, the
+// sand in its lower half, in a wooden frame of two discs and three posts,
+// 100 high on its root joint.
+constexpr f32 kHourglassHeight = 100.0f;
+modelWriter::Model hourglass();
 modelWriter::Model coopSwitchLever(bool right);
 // The breakable crate: three wooden slabs 100 across and 50 high stacked on
 // joints 1-3 (their centres 25, 75 and 125 up, where the crate's physics

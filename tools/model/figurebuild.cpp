@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
        writeResource(root, "pawn\\om\\om0939\\model\\om0939", "mod", modelWriter::build(heldModels::coopSwitch())) &&
        writeResource(root, "pawn\\om\\om08e2\\model\\om08E2", "mod", modelWriter::build(heldModels::coopChest())) &&
        writeResource(root, "pawn\\om\\om088a\\model\\om088A", "mod", modelWriter::build(heldModels::treasureBox())) &&
+       writeResource(root, "pawn\\om\\om0100\\model\\om0100", "mod", modelWriter::build(heldModels::hourglass())) &&
        writeResource(root, "pawn\\om\\om093e\\model\\om093E", "mod",
                      modelWriter::build(heldModels::coopSwitchLever(false))) &&
        writeResource(root, "pawn\\om\\om093f\\model\\om093F", "mod",

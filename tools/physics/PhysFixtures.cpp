@@ -173,6 +173,24 @@ cHkxPackfile coopDoorLeaf() {
   return file;
 }
 
+cHkxPackfile hingedDoorLeaf() {
+  cHkxPackfile file;
+  const f32 half[3] = {0.65f, 1.15f, 0.03f}, hinge[3] = {0, 0, 0};
+  const u32 slab = addBox(file, half[0], half[1], half[2]);
+  addBody(file, "leaf_1", addSlabBesideOrigin(file, slab, half, 1.0f), 60.0f, hinge, 1, half);
+  closeSystem(file);
+  return file;
+}
+
+cHkxPackfile doorPanels() {
+  cHkxPackfile file;
+  const f32 half[3] = {0.24f, 0.40f, 0.03f}, centre[3] = {0, 0, 0};
+  const u32 panel = addBox(file, half[0], half[1], half[2]);
+  for (u32 n = 2; n < 6; ++n) addBody(file, "panel_" + std::to_string(n), panel, 5.0f, centre, 1, half);
+  closeSystem(file);
+  return file;
+}
+
 cHkxPackfile treasureBox() {
   cHkxPackfile file;
   // The box's origin hangs 1.05 above its base: the body's one child sits

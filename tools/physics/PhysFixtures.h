@@ -18,6 +18,12 @@ cHkxPackfile door();
 // The co-op door's leaf: one box 130 x 230 x 10 beside its hinge at the
 // origin, on joint 1 (the leaf's joint); the door makes it fixed.
 cHkxPackfile coopDoorLeaf();
+// The hinged door's leaf: one box 130 x 230 x 6 beside its hinge at the
+// origin, on joint 1; the door keeps it fixed.
+cHkxPackfile hingedDoorLeaf();
+// The breakable door's four panels, a box 48 x 80 x 6 each about its own
+// joint (2-5), the door keeps them fixed until a shot knocks one out.
+cHkxPackfile doorPanels();
 // The co-op gate's two leaves (bodies on joints 1 and 2, the hinges at
 // x -180 and 180), fixed: each a slab 180 x 250 x 12 beside its body's origin.
 cHkxPackfile coopGateLeaves();

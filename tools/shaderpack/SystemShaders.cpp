@@ -512,11 +512,13 @@ TechniqueSpec reductionCopy() {
   return t;
 }
 
-// The scene is stored scaled by the encode factor; the tone map multiplies
-// the colour back by the decode factor's x. The frame selects the pass by the
-// viewport's tone-map type: 0 without a control, 1 while a tone-map control
-// publishes its exposure (its factor is in the decode factor, so both passes
-// are the same decode).
+// The scene is stored over the tone-map range (the encode factor's w); the
+// tone map multiplies the colour by the decode factor's x, the exposure
+// factor times the range, so the view's exposure shows once. The frame
+// selects the pass by the viewport's tone-map type: 0 without a control
+// (the decode's x is the range alone), 1 while a tone-map control publishes
+// its exposure (its factor is in the decode factor, so both passes are the
+// same decode).
 TechniqueSpec toneMapCopy() {
   TechniqueSpec t = singleQuad("tQdToneMapCopy", 4,
                                quadPixel({{"cbQdToneMap", {"gQdLHDRDecodeFactor"}}}, {{"QdBaseSampler"}}, "decoded()",
@@ -909,7 +911,10 @@ StageSpec materialPixelLit(bool mapped = false, bool glossy = false) {
           "  vec4 albedo = texture(QdSamplerAlbedoMap, vTexCoord) * vec4(gQdBaseMapScale.rgb, 1.0);\n"
           "  vec3 colour = albedo.rgb * light;\n";
   if (glossy) body += "  colour += sceneHighlight(n, texture(QdSamplerGlossMap, vTexCoord).r);\n";
-  body += "  oColour = vec4(colour * gQdLHDREncodeFactor.x, albedo.a * gQdBlendFactor);\n"
+  // The scene keeps its light over the tone-map range only (the encode's w,
+  // 1 / range): the tone map's decode (x, the exposure factor times the
+  // range) then lays the view's exposure on it once.
+  body += "  oColour = vec4(colour * gQdLHDREncodeFactor.w, albedo.a * gQdBlendFactor);\n"
           "}\n";
   s.body = body;
   return s;

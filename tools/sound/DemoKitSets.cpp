@@ -96,6 +96,16 @@ std::vector<KitSet> kitSets() {
   sets.push_back({"sound\\se\\om\\se_om0875", {{0, kImpactMetal}, {1, kImpactMetal}, {9, kImpactMetal}}});
   sets.push_back({"sound\\se\\om\\se_om086f", {{16, kStepWood}}});
   sets.push_back({"sound\\se\\om\\se_om08ad", {{16, kStepWood}}});
+  // The hinged doors: the push (0), the close (2), the kick (7), the break
+  // (11) and a panel knocked out (12) knock like wood on stone, the rattle
+  // (16) rings like the iron of the hasp; the breakable door's the same.
+  const std::vector<KitRoute> door = {{0, kImpactStone},  {2, kImpactStone},  {7, kImpactStone},
+                                      {11, kImpactStone}, {12, kImpactStone}, {16, kImpactMetal}};
+  sets.push_back({"sound\\se\\om\\se_om1003", door});
+  sets.push_back({"sound\\se\\om\\se_om100B", door});
+  // The padlock: its shake (16), its drop (11) and its clink on landing
+  // (20, and 21 the low landing) ring like metal.
+  sets.push_back({"sound\\se\\om\\se_om0014", {{16, kImpactMetal}, {11, kImpactMetal}, {20, kImpactMetal}, {21, kImpactMetal}}});
   return sets;
 }
 

@@ -62,9 +62,11 @@ std::vector<Piece> makeLevel() {
       box("building_roof", kConcrete, -1800, 600, 700, -600, kBuildingTop, kHalfZ),
       // Its back above the north wall, under the roof (seen through the window).
       box("building_back", kConcrete, -1800, kWallHeight, kHalfZ, -600, 600, kOutZ),
-      // A ladder up the building's east side to its roof.
-      box("ladder_rail_south", kMetal, -600, 0, 1000, -590, 660, 1008),
-      box("ladder_rail_north", kMetal, -600, 0, 1052, -590, 660, 1060),
+      // A ladder up the building's east side to its roof, its rails ending
+      // at the roof's top (higher, they would stop a climber stepping off
+      // onto the roof).
+      box("ladder_rail_south", kMetal, -600, 0, 1000, -590, kBuildingTop, 1008),
+      box("ladder_rail_north", kMetal, -600, 0, 1052, -590, kBuildingTop, 1060),
       // The raised walkway along the north wall, in sight of the players'
       // start, its stairs up from the south by the east wall.
       box("walkway_deck", kConcrete, -400, kWalkwayTop - 20, 1100, kHalfX, kWalkwayTop, kHalfZ),

@@ -7,6 +7,7 @@
 // their own writers (figurebuild, the stage's shape trees, soundwrite); a
 // row whose file is missing ends the stage's load.
 #include "tools/stage/StageEnemies.h"
+#include "tools/stage/StageWeaponEffects.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "game/enemy/humanoid/uEmVariant.h"
 #include "game/flow/physics/rHkCollision.h"
 #include "game/flow/physics/rHkRBInfoList.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/flow/script/resource/rCommonEffect.h"
 #include "game/flow/script/resource/rHit.h"
@@ -37,6 +39,8 @@
 #include "game/object/uOmCoopJumpBroad.h"
 #include "game/object/uOmCoopSwitch.h"
 #include "game/object/uOmCoopTreasure.h"
+#include "game/object/uOmDoor.h"
+#include "game/object/uOmLock.h"
 #include "game/object/uOmTreasureBox.h"
 #include "game/pawn/adjust/rNeck.h"
 #include "render/resource/rModel.h"
@@ -313,7 +317,8 @@ bool writeEnemyResourceFiles(const std::string& root) {
       if (!row.mpPath || isWrittenElsewhere(row.mpClass)) continue;
       const std::string file = resourceFile(root, *row.mpClass, row.mpPath);
       if (std::find(written.begin(), written.end(), file) != written.end()) continue;
-      const std::vector<u8> bytes = enemyResourceFile(row.mpClass, listNo);
+      const std::vector<u8> bytes =
+          row.mpClass == &rCommonEffect::DTI ? enemyEffectFile(row.mpPath) : enemyResourceFile(row.mpClass, listNo);
       if (file.empty() || bytes.empty()) return false;
       std::error_code error;
       std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
@@ -381,6 +386,99 @@ std::vector<u8> coopDoorPlayerMotionList() {
     list[base + 10] = in;
   }
   return motionWriter::buildLmt(list);
+}
+
+// The hinged doors' list (shared by every kind): by pairs, the even motion
+// for an actor in front (the leaf swings to the back, away from him: a
+// positive turn about y carries the latch edge to -z), the odd one for an
+// actor behind;
+// 0-1 closed, 2-3 open, 4-5 pushed open by hand (the swing from frame 20 to
+// 60), 6-7 forced open (a kick's from frame 27, the leaf knocked open in 8
+// frames, a small bounce back), 8-9 rattled (a judder in the first 16
+// frames), 10-11 closing (shut at frame 56, its knock's event bit there).
+// Each 96 frames, the kick prompt's 90 within them.
+std::vector<u8> doorMotionList() {
+  constexpr u32 kFrames = 96;
+  constexpr f32 kOpen = 1.5707964f;
+  std::vector<motionWriter::Motion> list;
+  for (u32 motion = 0; motion < 12; ++motion) {
+    const f32 side = (motion & 1) ? -1.0f : 1.0f;
+    const f32 open = side * kOpen;
+    motionBuild::Clip clip;
+    clip.frames = kFrames;
+    clip.loop = false;
+    clip.hipsJoint = 255;
+    const auto at = [&](f32 frame, f32 angle) {
+      clip.poses.push_back({frame, {{heldModels::kDoorLeafJoint, 0.0f, angle, 0.0f}}});
+    };
+    switch (motion / 2) {
+      case 0: at(0, 0), at(kFrames - 1, 0); break;
+      case 1: at(0, open), at(kFrames - 1, open); break;
+      case 2: at(0, 0), at(20, 0), at(60, open * 0.95f), at(72, open), at(kFrames - 1, open); break;
+      case 3: at(0, 0), at(27, 0), at(35, open * 1.05f), at(42, open * 0.92f), at(50, open), at(kFrames - 1, open); break;
+      case 4: at(0, 0), at(4, side * 0.05f), at(8, -side * 0.03f), at(12, side * 0.02f), at(16, 0), at(kFrames - 1, 0); break;
+      default:
+        at(0, open), at(20, open * 0.8f), at(56, 0), at(kFrames - 1, 0);
+        clip.events = {{0, 56}, {1, 1}};
+        break;
+    }
+    list.push_back(motionBuild::build(clip));
+  }
+  return motionWriter::buildLmt(std::vector<std::optional<motionWriter::Motion>>(list.begin(), list.end()));
+}
+
+// The padlock's list: 0 the shake after a blow (a swing on its shackle over
+// 16 frames), 1 the landing (laid flat over 8 frames).
+std::vector<u8> padlockMotionList() {
+  motionBuild::Clip shake;
+  shake.frames = 16;
+  shake.loop = false;
+  shake.hipsJoint = 255;
+  const u8 j = heldModels::kPadlockJoint;
+  shake.poses = {{0, {{j, 0, 0, 0}}}, {4, {{j, 0, 0, 0.35f}}}, {8, {{j, 0, 0, -0.25f}}}, {15, {{j, 0, 0, 0}}}};
+  motionBuild::Clip land;
+  land.frames = 8;
+  land.loop = false;
+  land.hipsJoint = 255;
+  land.poses = {{0, {{j, 0, 0, 0}}}, {7, {{j, 1.5707964f, 0, 0}}}};
+  return motionWriter::buildLmt({motionBuild::build(shake), motionBuild::build(land)});
+}
+
+// The players' and the enemies' door lists stay without motions: their
+// events run as for a motion that cannot play (each step's blow at once).
+std::vector<u8> emptyMotionList() { return motionWriter::buildLmt(std::vector<std::optional<motionWriter::Motion>>{}); }
+
+// The hinged doors' zones in the door's frame (the hinge's foot at the
+// origin, the leaf along +x, its front +z): 0 the prompt zone before and
+// behind the leaf, 1 the doorway (the leaf's swing either way), 2 the
+// centre zone of a double door at its leaves' meeting edges.
+std::vector<u8> doorZoneFile() {
+  rAreaHitShape set;
+  const auto box = [&](const char* name, f32 x0, f32 x1, f32 z0, f32 z1, f32 height) {
+    auto* zone = static_cast<AHShapeBoxRotate*>(AreaHitShape::createByType(AreaHitShape::kBoxRotate));
+    zone->Name = name;
+    zone->setCorner(ZeVector3(x0, 0, z1), 0);
+    zone->setCorner(ZeVector3(x1, 0, z1), 1);
+    zone->setCorner(ZeVector3(x1, 0, z0), 2);
+    zone->setCorner(ZeVector3(x0, 0, z0), 3);
+    zone->mHeight = height;
+    set.addShape(zone);
+  };
+  const f32 w = heldModels::kDoorWidth;
+  box("press", 0, w, -120, 120, 200);
+  box("doorway", -10, w + 10, -w - 10, w + 10, heldModels::kDoorHeight);
+  box("centre", w - 30, w + 30, -100, 100, 200);
+  ZeMemoryStream stream;
+  if (!set.save(&stream)) return {};
+  return writtenBytes(stream);
+}
+
+bool writeDoorZones(const std::string& root) {
+  const std::string file = resourceFile(root, rAreaHitShape::DTI, "pawn\\om\\om1000\\soft\\om1000");
+  const std::vector<u8> bytes = doorZoneFile();
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+  return !file.empty() && !bytes.empty() && !error && ArcWriter::writeFile(file, bytes);
 }
 
 // The two-lever switch's list, which its levers share: 0-3 the left lever
@@ -542,7 +640,7 @@ bool writeRowFiles(const std::string& root, uWork& unit, const UnitFileBuilders&
     else if (row.mpClass == &rModelMontage::DTI)
       bytes = cartridgeMontageFile();
     else if (row.mpClass == &rCommonEffect::DTI)
-      bytes = savedEmpty<rCommonEffect>();
+      bytes = enemyEffectFile(row.mpPath);
     else if (row.mpClass == &rSoundMotionSe::DTI)
       bytes = gameformats::motionSe({{0, 0, -1}, {1, 1, -1}});  // the lid's motions' first events: its entries 0 and 1
     const std::string file = resourceFile(root, *row.mpClass, row.mpPath);
@@ -565,6 +663,13 @@ bool writePlacedModelResourceFiles(const std::string& root) {
       [](u32 listNo) { return listNo == 0 ? coopDoorMotionList() : coopDoorPlayerMotionList(); },
       [] { return physfixtures::coopDoorLeaf().write(); }};
   const UnitFileBuilders crateFiles{{}, [] { return physfixtures::breakable().write(); }};
+  uOm1003 hingedDoor;
+  uOm100b panelledDoor;
+  const auto doorLists = [](u32 listNo) { return listNo == 0 ? doorMotionList() : emptyMotionList(); };
+  const UnitFileBuilders hingedDoorFiles{doorLists, [] { return physfixtures::hingedDoorLeaf().write(); }};
+  const UnitFileBuilders panelledDoorFiles{doorLists, [] { return physfixtures::doorPanels().write(); }};
+  uOm0014SF padlock;
+  const UnitFileBuilders padlockFiles{[](u32) { return padlockMotionList(); }, {}};
   uOm0939 coopSwitch;
   const UnitFileBuilders switchFiles{
       [](u32 listNo) { return listNo == 0 ? coopSwitchMotionList() : coopSwitchPlayerMotionList(); }, {}};
@@ -584,7 +689,9 @@ bool writePlacedModelResourceFiles(const std::string& root) {
          writeRowFiles(root, lid, lidFiles) && writeRowFiles(root, cartridge) &&
          writeRowFiles(root, door, doorFiles) && writeRowFiles(root, crate, crateFiles) &&
          writeRowFiles(root, coopSwitch, switchFiles) && writeRowFiles(root, gate, gateFiles) &&
-         writeRowFiles(root, jump, jumpFiles) && writeRowFiles(root, coopChest, chestFiles);
+         writeRowFiles(root, jump, jumpFiles) && writeRowFiles(root, coopChest, chestFiles) &&
+         writeRowFiles(root, hingedDoor, hingedDoorFiles) && writeRowFiles(root, panelledDoor, panelledDoorFiles) &&
+         writeRowFiles(root, padlock, padlockFiles) && writeDoorZones(root);
 }
 
 }  // namespace stagetool

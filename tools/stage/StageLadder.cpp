@@ -10,6 +10,7 @@
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/object/uOmDive.h"
+#include "game/object/uOmHourGlass.h"
 #include "game/object/uOmLadderV.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/formats/MotionWriter.h"
@@ -30,11 +31,30 @@ motionWriter::Motion climbClip(u32 frames, f32 rise, f32 ahead) {
   return motionBuild::build(clip);
 }
 
+// The exit over the roof's edge: the climber first rises clear of the edge
+// (kLadderExitRise and kLadderExitClear more, over the first two thirds),
+// then steps kLadderExitStep ahead onto the roof and settles on it. An even
+// rise and step together would run his body into the edge's face below
+// the top.
+motionWriter::Motion exitClip() {
+  motionWriter::Motion m = climbClip(kLadderExitFrames, kLadderExitRise, kLadderExitStep);
+  const u32 frames = kLadderExitFrames, up = frames * 2 / 3;
+  std::vector<ZeVector3> root;
+  for (u32 f = 0; f < frames; ++f) {
+    const f32 rise = f < up ? f32(f) / f32(up) : 1.0f;
+    const f32 ahead = f < up ? 0.0f : f32(f - up + 1) / f32(frames - up);
+    root.push_back({0.0f, (kLadderExitRise + kLadderExitClear) * rise, kLadderExitStep * ahead});
+  }
+  for (motionWriter::Track& track : m.tracks)
+    if (track.kind == 4) track.keys = motionWriter::encodeVectors(root);
+  return m;
+}
+
 }  // namespace
 
 std::vector<u8> ladderClimberMotionList() {
   const motionWriter::Motion cycle = climbClip(kLadderCycleFrames, kLadderCycleRise, 0.0f);
-  const motionWriter::Motion exit = climbClip(kLadderExitFrames, kLadderExitRise, kLadderExitStep);
+  const motionWriter::Motion exit = exitClip();
   std::vector<std::optional<motionWriter::Motion>> list{climbClip(kLadderGrabFrames, 0.0f, 0.0f), cycle, cycle, exit,
                                                         exit};
   return motionWriter::buildLmt(list);
@@ -75,6 +95,28 @@ std::vector<u8> diveMotionList() {
 bool writeDiveFiles(const std::string& root) {
   uOmf106_Dive spot;
   return writeRowFiles(root, spot, UnitFileBuilders{[](u32) { return diveMotionList(); }, {}});
+}
+
+std::vector<u8> hourglassZoneFile() {
+  rAreaHitShape set;
+  auto* zone = static_cast<AHShapeCylinder*>(AreaHitShape::createByType(AreaHitShape::kCylinder));
+  zone->Name = "punch";
+  zone->setPos(ZeVector3(0, 0, 0));
+  zone->mRadius = kHourglassZoneRadius;
+  zone->mHeight = kHourglassZoneHeight;
+  set.addShape(zone);
+  ZeMemoryStream stream;
+  if (!set.save(&stream)) return {};
+  return writtenBytes(stream);
+}
+
+bool writeHourglassFiles(const std::string& root) {
+  uOm0100 glass;
+  const std::string zone = resourceFile(root, rAreaHitShape::DTI, "pawn\\om\\om0100\\soft\\om0100");
+  if (zone.empty() || !writeEmptyArchive(root, "uOm0100")) return false;
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(zone).parent_path(), error);
+  return !error && writeRowFiles(root, glass) && ArcWriter::writeFile(zone, hourglassZoneFile());
 }
 
 }  // namespace stagetool

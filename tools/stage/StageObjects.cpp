@@ -8,6 +8,7 @@
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/scenario/cSetInfoObject.h"
+#include "game/object/uOmUseItem.h"
 #include "tools/stage/StageWriter.h"
 
 namespace stagetool {
@@ -67,6 +68,43 @@ std::unique_ptr<rLayout> spotList(const char* path, const StageObjectRow (&rows)
   }
   return list;
 }
+void fillReaderEvent(uOmUseItem::UseEvent& event, u16 message) {
+  event.mDo = true;
+  event.mListNo = kCardReaderTable;
+  event.mMesTab = kCardReaderTable;
+  event.mMesId = message;
+  event.mDispSec = kCardReaderMessageSeconds;
+}
+
+cSetInfoOmUseItem* cardReaderRecord() {
+  auto* reader = new cSetInfoOmUseItem;
+  reader->setName("cardReader00");
+  const ZeVector3 angle(0.0f, kCardReader.mYaw, 0.0f);
+  if (AHShapeBoxRotate* zone = reader->getBox()) {
+    zone->setAngle(angle);
+    const f32 w = kCardReaderHalfWidth, d = kCardReaderReach;
+    zone->setCorner(ZeVector3(-w, 0, d), 0);
+    zone->setCorner(ZeVector3(w, 0, d), 1);
+    zone->setCorner(ZeVector3(w, 0, 0), 2);
+    zone->setCorner(ZeVector3(-w, 0, 0), 3);
+    zone->mHeight = kCardReaderHeight;
+  }
+  reader->setPosition(ZeVector3(kCardReader.mPos[0], kCardReader.mPos[1], kCardReader.mPos[2]));
+  reader->setAngle(angle);
+  fillReaderEvent(reader->mEventCheck, kCardReaderCheckMessage);
+  fillReaderEvent(reader->mEventOpen, kCardReaderOpenMessage);
+  auto* card = new uOmUseItem::UseItem;
+  card->mItemId = kCardReaderItem;
+  card->mActType = uOmUseItem::kActTypeKey;
+  card->mFlagType = uOmUseItem::kFlagGame;
+  card->mFlagSet = true;
+  card->mFlagIndex = kCardReaderFlag;
+  // The card's own event plays nothing: its use is the last, so the open
+  // event plays in its place.
+  card->mEvent.mDo = false;
+  reader->mUseItem.push(card);
+  return reader;
+}
 }  // namespace
 
 std::unique_ptr<rLayout> stageObjectList() {
@@ -77,6 +115,12 @@ std::unique_ptr<rLayout> stageObjectList() {
   box->setPosition(ZeVector3(kTreasureBox.mPos[0], kTreasureBox.mPos[1], kTreasureBox.mPos[2]));
   box->setAngle(ZeVector3(0.0f, kTreasureBox.mYaw, 0.0f));
   list->addSetInfo(new rLayout::SetInfo(kTreasureBox.mClass, box));
+  auto* door = new cSetInfoCoord;
+  door->setName("door01");
+  door->setPosition(ZeVector3(kBreakableDoor.mPos[0], kBreakableDoor.mPos[1], kBreakableDoor.mPos[2]));
+  door->setAngle(ZeVector3(0.0f, kBreakableDoor.mYaw, 0.0f));
+  list->addSetInfo(new rLayout::SetInfo(kBreakableDoor.mClass, door));
+  list->addSetInfo(new rLayout::SetInfo(kCardReader.mClass, cardReaderRecord()));
   return list;
 }
 
@@ -124,7 +168,8 @@ bool writeStageObjectArchives(const std::string& root) {
     if (!writeEmptyArchive(root, row.mClass)) return false;
   for (const StageObjectRow& row : kPlacedModelRows)
     if (!writeEmptyArchive(root, row.mClass)) return false;
-  if (!writeEmptyArchive(root, kTreasureBox.mClass)) return false;
+  if (!writeEmptyArchive(root, kTreasureBox.mClass) || !writeEmptyArchive(root, kBreakableDoor.mClass)) return false;
+  if (!writeEmptyArchive(root, kCardReader.mClass)) return false;
   // The padlocks a door's scenario mounts: created at run time, their
   // class archives are fetched like a placed object's.
   for (const char* lock : {"uOm0014SF", "uOm0014SB", "uOm0014WF", "uOm0014WB"})

@@ -65,6 +65,24 @@ std::unique_ptr<rLayout> secondStageObjectList();
 // start, its origin 105 above the paving, turned to open from its +z side
 // (toward the start); it holds the lot's "boxspray".
 constexpr StageObjectRow kTreasureBox = {"uOm088a", {900.0f, 105.0f, -600.0f}, 3.14159265f};
+// And after the box, the breakable door north of the winch yard's crank,
+// its front to +z (toward the start): shots knock its four panels out.
+constexpr StageObjectRow kBreakableDoor = {"uOm100b", {-650.0f, 0.0f, -600.0f}, 0.0f};
+
+// Stage 100's card reader after the box: an invisible use-item point beside
+// the locked door, facing -x, whose press zone is a box 160 wide reaching
+// 120 out before it. It takes the key card (key item 3, the 0x503 pick-up
+// by the back building; consumed), and its use sets game flag 40. Its
+// check event tells of the card, its open event of the padlock (messages of
+// the stage's table 0).
+constexpr StageObjectRow kCardReader = {"uOmUseItem", {450.0f, 0.0f, 150.0f}, -1.57079633f};
+constexpr s16 kCardReaderSetNo = 11;
+constexpr s32 kCardReaderItem = 3;
+constexpr u16 kCardReaderFlag = 40;
+constexpr u8 kCardReaderTable = 0;
+constexpr u16 kCardReaderCheckMessage = 5, kCardReaderOpenMessage = 6;
+constexpr f32 kCardReaderMessageSeconds = 3.0f;
+constexpr f32 kCardReaderHalfWidth = 80.0f, kCardReaderReach = 120.0f, kCardReaderHeight = 200.0f;
 
 // Stage 100's object-model entries after the door in its object list: the
 // coin floating in front of the start, the bolted lid to its left (turned a

@@ -82,7 +82,9 @@ FsmDesc doorMachine() {
   unlocked.transitions.push_back({"opened", kDoorOpenState, {flagSet("standsOpen", kDoorOpenFlag)}});
   d.states = {locked, unlocked, {kDoorOpenState, {}, {}, true, 0, nullptr}};
   d.params.push_back({"cFSMOrderDoor::FuncParamDoorSet", "lock", {{"u32", "mState", "0"}, {"u32", "mLockSide", "1"}}});
-  d.params.push_back({"cFSMOrderDoor::FuncParamDoorSet", "unlock", {{"u32", "mState", "0"}, {"u32", "mLockSide", "0"}}});
+  // Lock side -1 (all bits) releases the mounted lock: it drops off.
+  d.params.push_back(
+      {"cFSMOrderDoor::FuncParamDoorSet", "unlock", {{"u32", "mState", "0"}, {"u32", "mLockSide", "4294967295"}}});
   d.params.push_back({"cFSMOrder::FuncParamKeyItem",
                       "keyHeld",
                       {{"u8", "mKeyID", std::to_string(kDoorKeyItem)},

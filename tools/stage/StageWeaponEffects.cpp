@@ -3,11 +3,16 @@
 
 #include <cmath>
 #include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <utility>
 #include <memory>
 #include <system_error>
 
 #include "effect/particle/rEffectList.h"
-#include "tools/effect/EflBuilder.h"
+#include "effect/resource/rEffectAnim.h"
+#include "tools/art/EffectSprites.h"
+#include "tools/effect/DemoLists.h"
 #include "game/flow/script/resource/rAdhesion.h"
 #include "game/flow/script/resource/rCommonEffect.h"
 #include "game/pawn/item/uItem.h"
@@ -61,17 +66,55 @@ std::vector<u8> shotHoleAdhesionFile() {
   return gameformats::document(table, rAdhesion::kTag);
 }
 
-std::vector<u8> shotSparkList() { return effectkit::emptyList(); }
+namespace {
+
+struct DemoList {
+  const char* mpPath;
+  effectkit::BurstList (*mpBurst)();
+  art::EffectSprite mSprite;
+};
+constexpr DemoList kDemoLists[] = {
+    {kMuzzleFlashList, effectkit::muzzleFlash, art::kSpriteFlash},
+    {kMuzzleSmokeList, effectkit::muzzleSmoke, art::kSpriteSmoke},
+    {kShotSparkList, effectkit::shotSparks, art::kSpriteSpark},
+    {kShotDustList, effectkit::shotDust, art::kSpriteDust},
+    {kHumanoidBloodList, effectkit::humanoidBlood, art::kSpriteBlood},
+};
+
+// A common effects document whose set `set` holds the lists, in order.
+std::vector<u8> commonEffects(std::initializer_list<std::pair<u32, const char*>> placed) {
+  sResource::registerResourcePropertyType();
+  rCommonEffect table;
+  u32 slot[rCommonEffect::kNewParamNum] = {};
+  for (const auto& [set, path] : placed) {
+    auto* list = new rEffectList;
+    list->setPath(path);
+    const_cast<CommonEffectParam*>(table.getParam(set))->setEffect(slot[set]++, list);
+    list->release();
+  }
+  return gameformats::document(table, rCommonEffect::kTag);
+}
+
+}  // namespace
 
 std::vector<u8> shotEffectFile() {
-  sResource::registerResourcePropertyType();
-  auto* spark = new rEffectList;
-  spark->setPath(kShotSparkList);
-  rCommonEffect table;
-  for (const u32 set : kShotEffectSets)
-    const_cast<CommonEffectParam*>(table.getParam(set))->setEffect(0, spark);
-  spark->release();
-  return gameformats::document(table, rCommonEffect::kTag);
+  return commonEffects({{kMuzzleSet, kMuzzleFlashList},
+                        {kMuzzleSet, kMuzzleSmokeList},
+                        {kShotHitSet, kShotSparkList},
+                        {kShotHitSet, kShotDustList}});
+}
+
+std::vector<u8> humanoidEffectFile() { return commonEffects({{kHumanoidHitSet, kHumanoidBloodList}}); }
+
+std::vector<u8> enemyEffectFile(const char* path) {
+  if (path && std::string(path) == kHumanoidEffects) return humanoidEffectFile();
+  return commonEffects({});
+}
+
+std::vector<u8> demoListFile(const std::string& path) {
+  for (const DemoList& list : kDemoLists)
+    if (path == list.mpPath) return effectkit::burstList(list.mpBurst());
+  return {};
 }
 
 namespace {
@@ -105,8 +148,17 @@ bool writeWeaponEffectFiles(const std::string& root) {
       }
     }
   }
-  return !any || (writeEffectFile(resourceFile(root, rTexture::DTI, kShotHoleTexture), shotHoleTexture()) &&
-                  writeEffectFile(resourceFile(root, rEffectList::DTI, kShotSparkList), shotSparkList()));
+  if (!any) return true;
+  if (!writeEffectFile(resourceFile(root, rTexture::DTI, kShotHoleTexture), shotHoleTexture()) ||
+      !writeEffectFile(resourceFile(root, rEffectAnim::DTI, effectkit::kDemoCellAnim), effectkit::cellAnim()))
+    return false;
+  for (const DemoList& list : kDemoLists) {
+    const effectkit::BurstList burst = list.mpBurst();
+    if (!writeEffectFile(resourceFile(root, rEffectList::DTI, list.mpPath), effectkit::burstList(burst)) ||
+        !writeEffectFile(resourceFile(root, rTexture::DTI, burst.texture), art::effectSpriteTexture(list.mSprite)))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace stagetool

@@ -2,9 +2,11 @@
 // ("adh") their weapon classes load, whose every set of group 0 (the group
 // a shot's hit on the stage picks by the surface's flag word) is a dark
 // bullet hole that appears over 0.1 s, stays 5 s and fades over 1 s, with
-// the hole's 64 x 64 texture; and their common effects ("cef"), whose sets
-// 0, 1, 2, 4 and 5 (contact, hit, surface, shot hit, view) each hold the
-// one spark burst list.
+// the hole's 64 x 64 texture; their common effects ("cef"), whose set 8 (the
+// muzzle at a shot) holds the flash and the smoke and set 4 (a shot's hit on
+// the stage) the sparks and the dust; and the plain humanoid's common
+// effects, whose entry 0 (a hit) holds the blood. The lists' 64 x 64
+// sprites and their one-cell animation come with them.
 #pragma once
 
 #include <string>
@@ -18,18 +20,28 @@ constexpr const char* kShotHoleTexture = "effect\\tex\\wp\\shot_hole";
 constexpr f32 kShotHoleAppear = 0.1f, kShotHoleKeep = 5.0f, kShotHoleVanish = 1.0f;
 // Alpha 200 in the colour's top byte: the hole at its full fade.
 constexpr u32 kShotHoleColor = 0xC8181410u;
+constexpr const char* kMuzzleFlashList = "effect\\efl\\wp\\wp02_flash";
+constexpr const char* kMuzzleSmokeList = "effect\\efl\\wp\\wp02_smoke";
 constexpr const char* kShotSparkList = "effect\\efl\\wp\\wp_spark";
-constexpr u32 kShotEffectSets[] = {0, 1, 2, 4, 5};
+constexpr const char* kShotDustList = "effect\\efl\\wp\\wp_dust";
+constexpr const char* kHumanoidBloodList = "effect\\efl\\em\\em10_blood";
+constexpr const char* kHumanoidEffects = "effect\\cef\\em\\em10";
+constexpr u32 kMuzzleSet = 8, kShotHitSet = 4, kHumanoidHitSet = 0;
 constexpr f32 kShotHoleSize = 6.0f, kShotHoleSizeRange = 2.0f;
 
 // 64 x 64 RGBA: a near-black pit, a ring of scorched grey round it, clear beyond.
 std::vector<u8> shotHoleTexture();
 // The decal sets of a firearm: group 0's 32 sets all the hole.
 std::vector<u8> shotHoleAdhesionFile();
-// The common effects of a firearm: the spark list in each of its sets.
+// The common effects of a firearm: the muzzle's and the stage hit's lists.
 std::vector<u8> shotEffectFile();
-// The spark burst's effect list: its bytes as the effect units keep them.
-std::vector<u8> shotSparkList();
+// The plain humanoid's common effects: the blood in entry 0.
+std::vector<u8> humanoidEffectFile();
+// The common effects the enemy writers give a path: the humanoid's for its
+// own, an empty document for any other.
+std::vector<u8> enemyEffectFile(const char* path);
+// Each demo list's file, by its path (empty for another path).
+std::vector<u8> demoListFile(const std::string& path);
 // All of them under `root` for every firearm the lot places; false on a write failure.
 bool writeWeaponEffectFiles(const std::string& root);
 

@@ -17,6 +17,7 @@
 #include "core/io/ZeObjectSerializer.h"
 #include "core/math/ZeVector.h"
 #include "core/object/ZeProperty.h"
+#include "game/object/uOmDoor.h"
 #include "game/object/uOmLock.h"
 #include "game/enemy/humanoid/uOmChildEm10.h"
 #include "game/flow/area/aGame.h"
@@ -1338,13 +1339,14 @@ bool writeStage100(const std::string& root) {
     if (error) return false;
   }
   if (!writeMusicStandIn(root) || !writeKitStandIn(root)) return false;
-  // The placed door's files; its model is the co-op door's leaf until the
-  // hinged door has one of its own.
-  const modelWriter::Model doorModel = heldModels::coopDoor();
+  // The placed doors' files: the hinged door and the breakable one with its
+  // four panels.
+  const modelWriter::Model doorModel = heldModels::hingedDoor(false);
   if (!writeUnitFiles(root, ZeDTI::findByName(kObjectClass, nullptr), &doorModel)) return false;
-  // The padlock the door's machine mounts (its four kinds share the files):
-  // the coin stands in for its model until it has one of its own.
-  const modelWriter::Model lockModel = heldModels::coin();
+  const modelWriter::Model panelledModel = heldModels::hingedDoor(true);
+  if (!writeUnitFiles(root, &uOm100b::DTI, &panelledModel)) return false;
+  // The padlock the door's machine mounts (its four kinds share the files).
+  const modelWriter::Model lockModel = heldModels::padlock();
   if (!writeUnitFiles(root, &uOm0014SF::DTI, &lockModel)) return false;
   if (courtyardScenarioList().empty() || courtyardLinkList().empty()) return false;
   for (const std::unique_ptr<rLayout>& list : placementLists())
@@ -1360,7 +1362,8 @@ bool writeStage100(const std::string& root) {
          writeLightLinkSystemFiles(root) && writeWeaponEffectFiles(root) && writeViewEffectFiles(root) && writeBoatEffectFiles(root) && writeObjectEffectFiles(root) && writeLotItemFiles(root, kStageNo) && writeEnemyArchives(root) &&
          writeStageObjectArchives(root) && writeCarrierArchives(root) &&
          writeEnemyResourceFiles(root) && writePlacedModelResourceFiles(root) && writePhysicsObjectFiles(root) &&
-         writeWinchYardFiles(root) && writeLadderFiles(root) && writeDiveFiles(root);
+         writeWinchYardFiles(root) && writeLadderFiles(root) && writeDiveFiles(root) &&
+         writeHourglassFiles(root);
 }
 
 }  // namespace stagetool

@@ -75,11 +75,11 @@ constexpr const char* kWaterSet = "stage\\s100\\soft\\s100water";
 constexpr const char* kLayoutEnemies = "stage\\s100\\scr\\s100_em00";
 constexpr const char* kLayoutObjects = "stage\\s100\\scr\\s100_id000";
 constexpr const char* kLayoutItems = "stage\\s100\\scr\\s100_it00";
-constexpr const char* kObjectClass = "uOm1000";
+constexpr const char* kObjectClass = "uOm1003";
 constexpr const char* kItemClass = "uItem";
 // The placed object's class asks for an archive of its own name when the
-// stage loads; the stand-in door takes nothing from it, so it is empty.
-constexpr const char* kObjectArchive = "Image\\Archive\\uOm1000";
+// stage loads; the door takes nothing from it, so it is empty.
+constexpr const char* kObjectArchive = "Image\\Archive\\uOm1003";
 constexpr const char* kObjectName = "door00";
 constexpr u32 kItemId = 1;
 // The stages written from the courtyard: the test stage, the stage a new
@@ -104,10 +104,13 @@ struct ObjectRow {
   f32 mYaw;  // radians
 };
 constexpr ObjectRow kObjectRows[] = {
-    {kStageNo, kObjectName, kObjectClass, {300.0f, 0.0f, 0.0f}, 0.0f},
-    {kNewGameStage, kObjectName, kObjectClass, {300.0f, 0.0f, 0.0f}, 0.0f},
+    // Turned a quarter: its leaf swings east, clear of the push box south of it.
+    {kStageNo, kObjectName, kObjectClass, {300.0f, 0.0f, 0.0f}, 1.5707964f},
+    {kNewGameStage, kObjectName, kObjectClass, {300.0f, 0.0f, 0.0f}, 1.5707964f},
     // In the back building's doorway.
     {kSecondStage, kObjectName, kObjectClass, {-1220.0f, 0.0f, 715.0f}, 0.0f},
+    // Score-attack map 400's hourglass, ahead of the start.
+    {kScoreAttackStages[0], "hourglass00", "uOm0100", {0.0f, 0.0f, 300.0f}, 0.0f},
 };
 // An item row: its id (kind << 8 | type), where it lies and how it comes
 // in (cItemSetInfo's set types: 0 at the stage's start, 7 dropped by its

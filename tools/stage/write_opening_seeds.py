@@ -36,12 +36,17 @@ OBJECTS = [("cSetInfoOmLadderV", "uOmf200", (-585, 0, 1030), 1.57079633, 630),
            ("cSetInfoCoord", "uOm086f", (-620, 0, -1400), 0.0, None),
            ("cSetInfoCoord", "uOm08ad", (-1810, 0, 0), 0.0, None),
            ("cSetInfoOmDive", "uOmf106_Dive", (-1560, 120, -900), 1.57079633, 90),
-           ("cSetInfoCoord", "uOm088a", (900, 105, -600), 3.14159265, None)]
+           ("cSetInfoCoord", "uOm088a", (900, 105, -600), 3.14159265, None),
+           ("cSetInfoCoord", "uOm100b", (-650, 0, -600), 0.0, None),
+           ("cSetInfoOmUseItem", "uOmUseItem", (450, 0, 150), -1.57079633, None)]
 
 # The dive spot's record keeps its place and turn in its box (corners of the
 # record's defaults: 200 wide, 135 ahead of the spot); the last value is its
 # dive angle.
 DIVE_CORNERS = [(-100, 0, 135), (100, 0, 135), (100, 0, 0), (-100, 0, 0)]
+# The card reader's the same way: its press box 160 wide, 120 ahead, 200 high.
+READER_CORNERS = [(-80, 0, 120), (80, 0, 120), (80, 0, 0), (-80, 0, 0)]
+READER_HEIGHT = 200.0
 
 
 # Stage 100's enemy list 5: position, search circle and forward reach, the
@@ -163,13 +168,15 @@ def object_lot():
         doc.value("string", "mInfoClass", record)
         doc.value("string", "mUnitClass", unit)
         doc.open("classref", record, "mpInfo")
-        if record == "cSetInfoOmDive":
-            doc.value("f32", "mDiveAngle", float(height))
+        if record in ("cSetInfoOmDive", "cSetInfoOmUseItem"):
+            dive = record == "cSetInfoOmDive"
+            if dive:
+                doc.value("f32", "mDiveAngle", float(height))
             doc.open("classref", "AHShapeBoxRotate", "Shape")
-            doc.value("f32", "BoxRotate.mHeight", 100.0)
+            doc.value("f32", "BoxRotate.mHeight", 100.0 if dive else READER_HEIGHT)
             doc.vectorf("BoxRotate.mAngle", (0.0, yaw, 0.0))
             doc.vector("BoxRotate.mCtr", pos)
-            for n, corner in enumerate(DIVE_CORNERS):
+            for n, corner in enumerate(DIVE_CORNERS if dive else READER_CORNERS):
                 doc.vector("BoxRotate.mSetPos%d" % n, corner)
             doc.close("classref")
             doc.close("classref")

@@ -116,7 +116,8 @@ bool uEmIntel10::tryDoor() {
     return true;
   }
   if (!uOmDoor::isBlocked(door) && door->requestOpenByEnemy(em, 1)) return true;
-  if (door->isOpen() && door->requestPassByEnemy(em)) {
+  // An open door needs no request: the enemy walks through.
+  if (door->isOpen()) {
     markPosition(em->mPos);
     return true;
   }

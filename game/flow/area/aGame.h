@@ -770,6 +770,8 @@ public:
   // Clears co-op sync flags 6 and 10, as every entry of state 9 does.
   void clearGameOverSyncFlags();
   void updateSessionLostState();
+  // The alert kind that tells a lost session's reason (kSessionEnd*).
+  static s32 sessionLostAlert(s32 reason);
   // Newly pressed buttons of the pad of a slot's user (0 under status 0x1000,
   // for slots above 3 or without a user).
   u32 getPlayerPad(s32 slot) const;

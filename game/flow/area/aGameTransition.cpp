@@ -19,6 +19,7 @@
 #include "game/flow/system/sLoadMan.h"
 #include "game/view/sound/sNoxSound.h"
 #include "game/flow/system/sTransition.h"
+#include "game/interface/hud/uIdAlert00.h"
 #include "game/net/cNetRecordGame.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/pawn/player/uPlayer.h"
@@ -685,10 +686,18 @@ void aGame::clearGameOverSyncFlags() {
 
 namespace aGameTransition {
 enum LostStep : u8 { kLostStart, kLostNotice, kLostIdle, kLostUnload };
-constexpr s32 kAlertSessionLost = 1;
+constexpr s32 kAlertDimIn = 1, kAlertDimOut = 2;
 constexpr s32 kAlertNetworkBusy = 32;
-constexpr s32 kAlertShown = 1;  // the alert window's state while it waits for the player
+constexpr s32 kAlertDone = 0;
 }  // namespace aGameTransition
+
+s32 aGame::sessionLostAlert(s32 reason) {
+  switch (reason) {
+    case kSessionEndPeerLeft: return uIdAlert00::kKindPartnerLeft;
+    case kSessionEndClosed: return uIdAlert00::kKindSessionClosed;
+    default: return uIdAlert00::kKindOnlineLost;
+  }
+}
 
 void aGame::updateSessionLostState() {
   cNoxMainState* main = cNoxMainState::get();
@@ -701,16 +710,21 @@ void aGame::updateSessionLostState() {
       aGameState::stopGame(*main);
       main->setNowLoading(false, 0.0f);
       if (sTransition* transition = sTransition::get()) transition->clearAll();
-      if (info) info->requestAlert(aGameTransition::kAlertSessionLost, 0);
-      // The notice says why: 33 the peer left, 11 the network failed, 12 the
-      // session closed.
+      // One box over the dimmed game says why, in words (33 the peer left,
+      // 11 the network failed, 12 the session closed), and waits for the
+      // player's OK.
+      if (info) {
+        info->requestAlertSub(aGameTransition::kAlertDimIn);
+        info->requestAlert(sessionLostAlert(mSessionEnd), 1);
+      }
       mSessionNotice = mSessionEnd;
       mSessionLostAlert = 0;
       setStep(aGameTransition::kLostNotice);
       return;
     case aGameTransition::kLostNotice:
-      // The player confirms the notice through the alert window.
-      if (info && info->mAlertState == aGameTransition::kAlertShown) return;
+      // The alert window answers through the information manager: its state
+      // goes from requested through waiting and answered back to done.
+      if (info && info->mAlertState != aGameTransition::kAlertDone) return;
       setStep(aGameTransition::kLostIdle);
       return;
     case aGameTransition::kLostIdle:
@@ -719,7 +733,13 @@ void aGame::updateSessionLostState() {
         mSessionLostAlert = 1;
         return;
       }
-      if (info) info->setAlertState(0);
+      // The box goes (and the dim with it) whichever way the game goes on:
+      // a box left standing would take no key any more.
+      if (info) {
+        info->requestAlert(0, 0);
+        info->requestAlertSub(aGameTransition::kAlertDimOut);
+        info->setAlertState(0);
+      }
       mSessionNotice = 0;
       if (mSessionEnd == kSessionEndPeerLeft) {
         // The peer left: play goes on alone.

@@ -134,6 +134,13 @@ public:
   // motions and of their walk, run and back motions.
   f32 mWaitBlend = 30.0f;
   f32 mMoveBlend = 30.0f;
+  // Beside the block, shared by the stage objects: the action-button
+  // half-angle in degrees (a prompt box's check range is twice it, in
+  // radians), the ladder reach (a standing ladder's kick zone is 30 deeper)
+  // and the blend frames of a player's event motions.
+  f32 mActionButtonHalfAngle = 80.0f;
+  f32 mLadderReach = 150.0f;
+  f32 mEventMotionBlend = 30.0f;
   // Beside the block: the height added to the joint a player's head looks at
   // (the partner's or an enemy's).
   f32 mLookJointRaise = 20.0f;

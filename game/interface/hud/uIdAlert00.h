@@ -10,7 +10,10 @@
 class uIdAlert00 : public uIdBase {
   ZE_DTI_DECLARE(uIdAlert00)
 public:
-  static constexpr s32 kKindMax = 36;
+  static constexpr s32 kKindMax = 38;
+  // The kinds a lost co-op session tells its reason with: the network
+  // failed, the partner left, the session closed.
+  static constexpr s32 kKindOnlineLost = 11, kKindPartnerLeft = 37, kKindSessionClosed = 38;
   enum Type : u8 { kTypeNone = 0, kTypeTwoAnswers = 1, kTypeOneAnswer = 2, kTypeMessage = 3 };
   static constexpr s16 kDimMax = 192;
   static constexpr s32 kTextLayer = 33, kDimLayer = 35;
@@ -27,7 +30,7 @@ public:
   s32 layoutAnswers(s32 size);
   void drawAnswers(cTrans* context, s32 y);
 
-  // The kind's type (0 outside 1-36) and message (-1 for none).
+  // The kind's type (0 outside 1-kKindMax) and message (-1 for none).
   static u8 getType(s32 kind);
   static s32 getMessage(s32 kind);
   // What the last draw placed.

@@ -22,7 +22,10 @@ public:
   static constexpr u32 kLayoutRootPri = 96;
   static constexpr s32 kTextLayer = getTextLayerOver(kLayoutRootPri);
   static constexpr u32 kLayoutSlot = 56;
-  static constexpr s32 kBoxKindMax = 35;
+  static constexpr s32 kBoxKindMax = 37;
+  // The boxes that say why the lobby left a search or a join without its
+  // sessions: it refused the sign-in, or it does not answer.
+  static constexpr s32 kBoxLobbyRefused = 36, kBoxLobbyLost = 37;
   static constexpr s32 kGuideKindMax = 18;
   static constexpr u32 kSessionRecordBytes = 48;
   static constexpr u32 kSessionNameBytes = 32;
@@ -207,6 +210,10 @@ public:
   // nothing of the network; otherwise a session is created.
   s32 stepStartCampaignSession();
   bool lacksOnlinePrivilege() const;
+  // The box of a lost link or a missing multiplayer privilege (32); when
+  // the lobby took it away (it stopped, or it refused the sign-in) the box
+  // that says so.
+  static s32 lostLinkBox();
   void setNetErrorBox(s32 kind);
   // The error box once the storage system's operation in flight is closed.
   void setNetErrorBoxAfterStorage(s32 kind);

@@ -107,6 +107,8 @@ constexpr BoxRow kBoxes[uIdMenu::kBoxKindMax + 1] = {
     {kPrompted, 652, 0, 0},
     {kPrompted, 658, 0, 0},
     {kPrompted, 614, 0, 0},
+    {kPrompted, 1138, 0, 0},
+    {kPrompted, 1144, 0, 0},
 };
 constexpr s32 kLoweredKinds[] = {1, 2, 4, 6, 15, 18, 19, 25, 26, 28};
 

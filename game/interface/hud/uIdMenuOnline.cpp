@@ -14,6 +14,7 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/view/pad/sNoxPad.h"
 #include "network/core/sNetworkLibraryXbox.h"
+#include "platform/online/Online.h"
 
 namespace {
 
@@ -75,6 +76,14 @@ f32 onlineDeltaSec() {
 
 }  // namespace
 
+s32 uIdMenu::lostLinkBox() {
+  switch (online::get().getLobbyState()) {
+    case online::Online::kLobbyRefused: return kBoxLobbyRefused;
+    case online::Online::kLobbyUnreachable: return kBoxLobbyLost;
+    default: return kBoxNoPrivilege;
+  }
+}
+
 bool uIdMenu::lacksOnlinePrivilege() const {
   const cGameSys* g = onlineGame();
   return (!g || g->getMember(0) == 0) && !sNetworkLibraryXbox::isGoldMember();
@@ -83,6 +92,7 @@ bool uIdMenu::lacksOnlinePrivilege() const {
 void uIdMenu::setNetErrorBox(s32 kind) {
   sNoxNetwork* n = onlineNet();
   mNetError = n ? n->getErrorCode() : 0;
+  if (kind == kBoxNoPrivilege) kind = lostLinkBox();
   if (kind == kBoxJoinFailed) {
     const cGameSys* g = onlineGame();
     if (mNetError == kErrNotFound)
@@ -110,7 +120,7 @@ bool uIdMenu::checkEntry(u32) {
   if (!n || n->isNetworkOffline())
     mBoxKind = kBoxOffline;
   else if (lacksOnlinePrivilege())
-    mBoxKind = kBoxNoPrivilege;
+    mBoxKind = lostLinkBox();
   else
     return false;
   setSubStep(kSubAcknowledge);
@@ -180,7 +190,7 @@ s32 uIdMenu::stepCreateSession() {
     const s32 rule = g ? g->getMember(1) : 0;
     sNoxNetwork* n = onlineNet();
     if (lacksOnlinePrivilege()) {
-      mBoxKind = kBoxNoPrivilege;
+      mBoxKind = lostLinkBox();
       setSubStep(kSubAcknowledge);
     } else if (rule == 2) {
       return 1;  // a local session: nothing to ask of the network
@@ -246,7 +256,7 @@ s32 uIdMenu::stepCreateWait() {
     return 1;
   }
   mNetError = n->getErrorCode();
-  mBoxKind = mNetError == kErrNoPrivilege ? kBoxNoPrivilege : kBoxCreateFailed;
+  mBoxKind = mNetError == kErrNoPrivilege ? lostLinkBox() : kBoxCreateFailed;
   setSubStep(kSubAcknowledge);
   return 0;
 }

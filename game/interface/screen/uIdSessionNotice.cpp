@@ -9,7 +9,9 @@
 #include "game/flow/info/cGameInfo.h"
 #include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
+#include "game/flow/system/sFps.h"
 #include "game/interface/screen/uIdScreens.h"
+#include "platform/online/Online.h"
 
 UID_DEFINE_SCREEN(uIdSessionNotice, uIdBase)
 
@@ -52,23 +54,43 @@ const char* uIdSessionNotice::shownName(char (&out)[32]) {
   return out;
 }
 
+void uIdSessionNotice::move() {
+  const sFps* fps = sFps::get();
+  watchLobby(fps ? fps->mDeltaSec : 0.0f);
+}
+
+void uIdSessionNotice::watchLobby(f32 seconds) {
+  const bool up = online::get().getLobbyState() == online::Online::kLobbySignedIn;
+  const cGameSys* game = sInfoMan::get() ? sInfoMan::env().mpGameSys : nullptr;
+  const bool coop = game && game->mOnlineSession;
+  if (mbLobbyUp && !up && coop) mLobbyLostTimer = kLobbyLostSeconds;
+  mbLobbyUp = up;
+  if (!coop) mLobbyLostTimer = 0.0f;
+  mLobbyLostTimer = mLobbyLostTimer > seconds ? mLobbyLostTimer - seconds : 0.0f;
+}
+
 void uIdSessionNotice::draw(cTrans* context) {
   uIdBase::draw(context);
   const s32 notice = shownNotice();
-  if (!notice) return;
-  char name[32];
-  shownName(name);
-  const s32 message = messageOf(notice);
-  const s32 width = getTextWidth(kSize, name) + getMessageWidth(kSize, message, -1);
-  // The main player of slot 1 has the right of the screen: the line ends
+  // The main player of slot 1 has the right of the screen: the lines end
   // there instead.
   sInfoMan* info = sInfoMan::get();
   const bool right = info && (info->getLiveGameInfo().mProgress.mMainPlayer & 1);
-  const s32 x = right ? kRightX - width : kLeftX;
-  drawRect(x - kBandMargin, kY - kBandMargin / 2, width + 2 * kBandMargin, kSize + kBandMargin, &kNoticeBand,
-           kBandLayer);
-  mDirectText = 1;
-  if (name[0]) drawText(kSize, x, kY, &kNoticeGreen, name, kLayer);
-  drawMessage(kSize, x + getTextWidth(kSize, name), kY, &kNoticeWhite, message, kLayer, -1);
-  mDirectText = 0;
+  auto line = [&](const char* name, s32 message, s32 y) {
+    const s32 width = getTextWidth(kSize, name) + getMessageWidth(kSize, message, -1);
+    const s32 x = right ? kRightX - width : kLeftX;
+    drawRect(x - kBandMargin, y - kBandMargin / 2, width + 2 * kBandMargin, kSize + kBandMargin, &kNoticeBand,
+             kBandLayer);
+    mDirectText = 1;
+    if (name[0]) drawText(kSize, x, y, &kNoticeGreen, name, kLayer);
+    drawMessage(kSize, x + getTextWidth(kSize, name), y, &kNoticeWhite, message, kLayer, -1);
+    mDirectText = 0;
+  };
+  if (notice) {
+    char name[32];
+    shownName(name);
+    line(name, messageOf(notice), kY);
+  }
+  // Above the area's notice when both show.
+  if (isLobbyLostShown()) line("", kLobbyLostMessage, notice ? kY - kSize - 2 * kBandMargin : kY);
 }

@@ -28,6 +28,8 @@ constexpr s32 kSessionLabelX = 370, kSessionConfirmX = 640, kSessionValueX = 830
 constexpr s32 kStartSound = 1;
 constexpr f32 kStartFadeSeconds = 0.5f;
 constexpr s32 kRuleSessionKind = 1;
+// Below the confirm entry: why the network row offers no online session.
+constexpr s32 kSessionLobbyNoticeY = 480;
 
 // The online value needs the sign-in object's GOLD membership: signed in to
 // the online service with the multiplayer privilege.
@@ -243,6 +245,8 @@ void uIdStartUp04::draw(cTrans* context) {
   const s32 v = mCursor < kRowNum ? startUpPage::clampChoice(mRows[mCursor].value, 0, 2) : 0;
   const s32 description = mCursor < kRowNum ? kRowDescriptions[mCursor][v] : kConfirmDescription;
   if (description >= 0) drawTitleMessage(description, kSessionDescriptionY);
+  if (const s32 why = startUpPage::lobbyNotice(); why != 0)
+    drawMessageScaled(why, kSessionConfirmX, kSessionLobbyNoticeY, u8(255), 0.8f);
   if (!mbStarted) drawButtonGuide(0);
 }
 

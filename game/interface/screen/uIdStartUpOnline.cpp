@@ -17,7 +17,6 @@
 #include "game/net/sNoxNetwork.h"
 #include "game/view/pad/sNoxPad.h"
 #include "network/core/sNetworkLibraryXbox.h"
-#include "platform/online/Online.h"
 
 UID_DEFINE_SCREEN(uIdStartUp06, uIdMenu)
 UID_DEFINE_SCREEN(uIdStartUp07, uIdMenu)
@@ -36,7 +35,7 @@ constexpr f32 kOnlineJoinFadeSeconds = 0.5f;
 constexpr u32 kOnlineBusyFlags = 0x100 | 0x400;
 constexpr u32 kRefreshBit = 0x8000, kCardBit = 0x1000;
 constexpr s32 kRefreshKey = 90, kCardKey = 88;
-constexpr s32 kBoxLost = 32, kBoxJoinWait = 7;
+constexpr s32 kBoxJoinWait = 7;
 constexpr s32 kCountryMax = 48;
 constexpr s32 kChapterMax = 16;
 
@@ -74,7 +73,6 @@ void formatChapter(char* out, size_t size, s32 c) {
 // ---- Page 6: the online menu
 
 namespace {
-constexpr s32 kLobbyRefusedMessage = 1138, kLobbyUnreachableMessage = 1144;
 constexpr s32 kLobbyNoticeY = 450;
 }  // namespace
 
@@ -171,16 +169,8 @@ void uIdStartUp06::draw(cTrans* context) {
   drawTitleMessage(mCursor == 0 ? (mValue == 0 ? 2355 : 1141) : kDescriptions[std::clamp(mCursor, 0, 2)], 525);
   // Why the lobby's sessions are not offered: it refused the sign-in (its
   // key is not [NETWORK] LobbyKey), or it does not answer.
-  if (const s32 why = lobbyNotice(); why != 0) drawMessageScaled(why, 640, kLobbyNoticeY, u8(255), 0.8f);
+  if (const s32 why = startUpPage::lobbyNotice(); why != 0) drawMessageScaled(why, 640, kLobbyNoticeY, u8(255), 0.8f);
   drawButtonGuide(0);
-}
-
-s32 uIdStartUp06::lobbyNotice() {
-  switch (online::get().getLobbyState()) {
-    case online::Online::kLobbyRefused: return kLobbyRefusedMessage;
-    case online::Online::kLobbyUnreachable: return kLobbyUnreachableMessage;
-    default: return 0;
-  }
 }
 
 // ---- Page 8: the search settings
@@ -457,7 +447,7 @@ void uIdStartUp08::stepList() {
   sNoxNetwork* net = sNoxNetwork::get();
   if (!net || net->hasLinkFailure()) {
     mbListHidden = 1;
-    mBoxKind = kBoxLost;
+    mBoxKind = lostLinkBox();
     setRoutine(kRoutineLost);
     return;
   }

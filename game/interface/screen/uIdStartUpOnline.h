@@ -20,9 +20,6 @@ public:
   void draw(cTrans* context) override;
   // Offline or without the multiplayer membership the value is 1, alone.
   void applyOnlineRules();
-  // The line that tells why the lobby's sessions are not offered (the
-  // lobby refused the sign-in, or does not answer); 0 when none.
-  static s32 lobbyNotice();
 
   s32 mValue = 0;
   s32 mValueCount = 2;

@@ -13,6 +13,7 @@
 #include "game/net/sNoxStorage.h"
 #include "game/view/pad/sNoxPad.h"
 #include "game/view/screen/uFade.h"
+#include "platform/online/Online.h"
 
 namespace {
 
@@ -118,6 +119,16 @@ bool isNetworkOffline() {
 bool isUserMissing() {
   const sNoxStorage* s = sNoxStorage::get();
   return !s || s->isActiveUserMissing();
+}
+
+s32 lobbyNotice() {
+  // The texts that say why the lobby's sessions are not offered.
+  constexpr s32 kRefused = 1138, kUnreachable = 1144;
+  switch (online::get().getLobbyState()) {
+    case online::Online::kLobbyRefused: return kRefused;
+    case online::Online::kLobbyUnreachable: return kUnreachable;
+    default: return 0;
+  }
 }
 
 void startFadeOut(f32 seconds) {

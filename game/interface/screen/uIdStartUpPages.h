@@ -252,6 +252,10 @@ s32 clampChoice(s32 value, s32 low, s32 high);
 // No network library or no active link; no signed-in active user.
 bool isNetworkOffline();
 bool isUserMissing();
+// The line that tells why the lobby's sessions are not offered where the
+// online choice is: the lobby refused the sign-in (its key is not
+// [NETWORK] LobbyKey), or it does not answer; 0 when none.
+s32 lobbyNotice();
 // A join or start: the whole picture fades to black over `seconds`; true
 // once no fade runs.
 void startFadeOut(f32 seconds);

@@ -292,6 +292,18 @@ void cHit::setDamageNodeAttr2(u32 value) {
     if (Node* node = getNode(i); node && node->isDamage()) node->mAttr2 = value;
 }
 
+void cHit::setDamageNodeFlags(u32 flags) {
+  for (u32 i = 0; i < mNum; ++i)
+    if (Node* node = getNode(i); node && node->isDamage()) node->mAttr1 = flags;
+}
+
+void cHit::setDamageNodeFlags(u32 flags, u32 value, u32 n) {
+  if (Node* node = getNode(n)) {
+    node->mAttr1 = flags;
+    node->mAttr2 = value;
+  }
+}
+
 void cHit::setDamageNodeAttr3(u32 value) {
   for (u32 i = 0; i < mNum; ++i)
     if (Node* node = getNode(i); node && node->isDamage()) node->mAttr3 = value;

@@ -95,6 +95,11 @@ public:
   bool anyDamageNodeEnabled() const;
   void setNodeValues(u32 attackMask, u32 damageMask);
   void setDamageNodeAttr2(u32 value);
+  // The flag word (mAttr1) of every damage node; with a node number, that
+  // node alone (any type) takes the flag word and the value (mAttr2). A
+  // number past the set changes nothing.
+  void setDamageNodeFlags(u32 flags);
+  void setDamageNodeFlags(u32 flags, u32 value, u32 n);
   void setDamageNodeAttr3(u32 value);
   void scaleNodes(f32 x);
   void setPartTable(const s32* parts, u32 n) {

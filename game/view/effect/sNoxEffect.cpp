@@ -353,7 +353,14 @@ void sNoxEffect::move() {
   const bool stopped = isStopped();
   if (sUnit* units = sUnit::get())
     for (u32 line = 18; line <= 21; ++line) units->getLine(line)->setPause(stopped);
-  if (stopped) return;
+  // The stage's breeze is one breeze: while the game's effects hold, their
+  // system's wind keeps its steps (nothing held reads the force), so after
+  // the hold its force is the engine system's again, the same wind leaning
+  // the game's particles and the effect sets alike.
+  if (stopped) {
+    stepWind();
+    return;
+  }
   updateDecalFades(aGameState::frameSeconds());
   sEffectVFR::move();
 }

@@ -125,6 +125,41 @@ inline f64 meanDifference(const std::vector<u8>& a, const std::vector<u8>& b) {
   return f64(sum) / f64(a.size() / 4 * 3);
 }
 
+// The centre of the brightest 9 x 9 block in the top third of a width x
+// height picture (the sky over the walls).
+inline void brightestAbove(const std::vector<u8>& image, u32 width, u32 height, u32* bx, u32* by) {
+  u64 best = 0;
+  *bx = width / 2;
+  *by = height / 6;
+  if (image.size() < size_t(width) * height * 4) return;
+  for (u32 y = 12; y + 12 < height / 3; y += 3)
+    for (u32 x = 32; x + 32 < width; x += 3) {
+      u64 sum = 0;
+      for (u32 dy = 0; dy < 9; ++dy)
+        for (u32 dx = 0; dx < 9; ++dx)
+          for (u32 k = 0; k < 3; ++k) sum += image[(size_t(y + dy - 4) * width + x + dx - 4) * 4 + k];
+      if (sum > best) {
+        best = sum;
+        *bx = x;
+        *by = y;
+      }
+    }
+}
+
+// The mean channel value over the ring 6 to 24 pixels round (x, y); -1
+// when none of it is on the picture.
+inline f64 ringAround(const std::vector<u8>& image, u32 width, u32 height, u32 x, u32 y) {
+  if (image.size() < size_t(width) * height * 4) return -1.0;
+  u64 sum = 0, n = 0;
+  for (s32 dy = -24; dy <= 24; ++dy)
+    for (s32 dx = -24; dx <= 24; ++dx) {
+      const s32 r2 = dx * dx + dy * dy, px = s32(x) + dx, py = s32(y) + dy;
+      if (r2 < 36 || r2 > 576 || px < 0 || py < 0 || px >= s32(width) || py >= s32(height)) continue;
+      for (u32 k = 0; k < 3; ++k, ++n) sum += image[(size_t(py) * width + u32(px)) * 4 + k];
+    }
+  return n ? f64(sum) / f64(n) : -1.0;
+}
+
 class DemoStageGl : public DemoTreeGl {
 protected:
   void SetUp() override {

@@ -1,7 +1,9 @@
 // The program's main system on the GL backend plays stage 100 from the demo
 // tree: the co-op chest stands shut before player 0's camera
 // ("coopchest_shut.png"); once two players brace at it and the host opens
-// it, its lid stands up and back over the box ("coopchest_open.png").
+// it, its lid stands up and back over the box ("coopchest_open.png"). The
+// treasure box east of the start opens for player 0 alone the same way
+// ("treasurebox_shut.png", "treasurebox_open.png").
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -10,6 +12,7 @@
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/object/uOmCoopTreasure.h"
+#include "game/object/uOmTreasureBox.h"
 #include "game/pawn/player/uPlayer.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 
@@ -56,6 +59,40 @@ TEST_F(CoopChestGl, TheLidStandsUpWhenTwoPlayersOpenTheChest) {
   ASSERT_FALSE(open.empty());
   const f64 change = demogl::meanChangeAround(shut, open, lidFront(), 4, mW, mH);
   std::cout << "at the lid's front edge changed by " << change << "\n";
+  EXPECT_GT(change, 12.0) << "the lid did not move";
+}
+
+// The treasure box faces +z (turned pi) with its origin 105 above the
+// paving: its shut lid's front edge is 47 above the base and 22 out on +z.
+TEST_F(CoopChestGl, TheTreasureBoxsLidRisesWhenPlayerZeroOpensIt) {
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
+  frames(120);  // the fade-in
+  uOm088a* box = nullptr;
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; objects && n < objects->getWorkNum() && !box; ++n)
+    if (uNoxModel* unit = objects->getWork(n)) box = unit->castTo<uOm088a>();
+  ASSERT_NE(box, nullptr);
+  const ZeVector3 base = box->mPos - ZeVector3(0, 105, 0);
+  const ZeVector3 eye = base + ZeVector3(120, 170, 330), target = base + ZeVector3(0, 40, 0);
+  const ZeVector3 lidFront = base + ZeVector3(0, 47, 22);
+  const auto standAside = [&] {
+    if (uPlayer* p = sPlayer::get()->getPlayer(0)) p->mPos = base + ZeVector3(-300, 0, 300);
+  };
+  standAside();
+  const std::vector<u8> shut = captureHeld(eye, target, 20, "treasurebox_shut", &mW, &mH);
+  ASSERT_FALSE(shut.empty());
+  f64 wood[3] = {};
+  ASSERT_TRUE(demogl::meanColourAround(shut, lidFront, 4, mW, mH, wood)) << "the box is off the screen";
+  EXPECT_GT(wood[0], wood[2] + 10.0) << "no wooden lid where the box stands";
+  box->onRequest(0, uOmTreasureBox::kWhatOpen, 0);
+  framesUntil(600, [&] { return box->getOmFlag(); });
+  ASSERT_TRUE(box->getOmFlag()) << "the box never opens";
+  frames(30);
+  standAside();
+  const std::vector<u8> open = captureHeld(eye, target, 20, "treasurebox_open", &mW, &mH);
+  ASSERT_FALSE(open.empty());
+  const f64 change = demogl::meanChangeAround(shut, open, lidFront, 4, mW, mH);
+  std::cout << "at the box lid's front edge changed by " << change << "\n";
   EXPECT_GT(change, 12.0) << "the lid did not move";
 }
 

@@ -2,11 +2,19 @@
 // tree: the brazier burns. From a camera held before the bowl, the window
 // from the bowl's top to 60 units above it holds bright flame pixels (red
 // well above blue) that change between frames; with the effect unit's draw
-// off the window holds almost none. The pictures ("brazier.png",
-// "brazier_later.png") stay in the build folder.
+// off the window holds almost none. Above the flames, the smoke's pixels
+// (those the effect changes, not the flame's colour) lean downwind: their
+// centroid lies along the breeze's screen direction from the bowl. The
+// pictures ("brazier.png", "brazier_later.png") stay in the build folder.
+// And the handgun's shot at the wall: its white-yellow flash at the muzzle
+// and the orange sparks at the hit ("shot_flash.png", "shot_sparks.png").
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <iostream>
 #include <vector>
 
@@ -23,6 +31,11 @@
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tools/model/HeldModels.h"
 #include "tools/stage/StageEffects.h"
+#include "tools/stage/StageWeaponEffects.h"
+#include "game/view/effect/sNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
+#include "game/pawn/weapon/uWeapon.h"
+#include "tests/app/LotHandgun.h"
 
 namespace {
 
@@ -53,6 +66,34 @@ protected:
         n += c[0] >= 180 && c[0] >= c[2] + 80;
       }
     return n;
+  }
+  // The smoke above the flames: pixels that `on` (the effect drawn) changes
+  // from `off` (not drawn) by 30 or more over the three channels, without
+  // the flame's red, in the window from 60 units above the bowl's top up to
+  // five times that height and four times it either side. Their count and
+  // centroid; false with the bowl off the screen.
+  bool smokeIn(const std::vector<u8>& on, const std::vector<u8>& off, const ZeVector3& top, s64* n, f64* cx,
+               f64* cy) const {
+    u32 bx = 0, by = 0, fx = 0, fy = 0;
+    if (on.size() != off.size() || !demogl::pixelOfPoint(top, mW, mH, &bx, &by) ||
+        !demogl::pixelOfPoint(top + ZeVector3(0, 60, 0), mW, mH, &fx, &fy) || fy >= by)
+      return false;
+    const s64 h = s64(by - fy);
+    const s64 x0 = std::max<s64>(0, s64(bx) - 4 * h), x1 = std::min<s64>(s64(mW) - 1, s64(bx) + 4 * h);
+    const s64 y0 = std::max<s64>(0, s64(fy) - 4 * h), y1 = s64(fy);
+    *n = 0;
+    f64 sx = 0, sy = 0;
+    for (s64 y = y0; y <= y1; ++y)
+      for (s64 x = x0; x <= x1; ++x) {
+        const u8* a = &on[(size_t(y) * mW + size_t(x)) * 4];
+        const u8* b = &off[(size_t(y) * mW + size_t(x)) * 4];
+        const s32 change = std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+        if (change < 30 || a[0] >= a[2] + 50) continue;
+        ++*n;
+        sx += f64(x), sy += f64(y);
+      }
+    if (*n > 0) *cx = sx / f64(*n), *cy = sy / f64(*n);
+    return true;
   }
 };
 
@@ -86,6 +127,98 @@ TEST_F(EffectSetGl, TheBraziersFlameBurnsBrightAndFlickersAboveTheBowl) {
   EXPECT_LT(unlit, 5);
   EXPECT_GT(demogl::meanChangeAround(first, later, top + ZeVector3(0, 30, 0), 20, mW, mH), 2.0)
       << "the flame does not change between frames";
+  // The smoke, two seconds and more into the burn, against the breeze's
+  // direction on the screen from the bowl.
+  s64 smoke = 0;
+  f64 cx = 0, cy = 0;
+  ASSERT_TRUE(smokeIn(later, off, top, &smoke, &cx, &cy));
+  u32 bx = 0, by = 0, wx = 0, wy = 0;
+  ASSERT_TRUE(demogl::pixelOfPoint(top, mW, mH, &bx, &by));
+  const ZeVector3 breeze(kWindBaseDir[0], kWindBaseDir[1], kWindBaseDir[2]);
+  ASSERT_TRUE(demogl::pixelOfPoint(top + breeze * 40.0f, mW, mH, &wx, &wy));
+  const f64 dx = f64(wx) - f64(bx), dy = f64(wy) - f64(by), length = std::sqrt(dx * dx + dy * dy);
+  ASSERT_GT(length, 1.0) << "the breeze runs along the line of sight";
+  const f64 downwind = ((cx - f64(bx)) * dx + (cy - f64(by)) * dy) / length;
+  std::cout << "smoke pixels " << smoke << ", their centroid " << downwind << " px downwind of the bowl\n";
+  EXPECT_GE(smoke, 40) << "no smoke above the flames";
+  EXPECT_GE(downwind, 10.0) << "the smoke does not lean downwind";
+}
+
+// Pixels of `now` within `radius` of a world point's pixel that differ from
+// `before` (a channel by more than 40) and pass `keep`; -1 off the screen.
+template <class Keep>
+s64 newPixelsNear(const std::vector<u8>& before, const std::vector<u8>& now, const ZeVector3& p, u32 radius, u32 w,
+                  u32 h, Keep keep) {
+  u32 px = 0, py = 0;
+  if (before.size() != now.size() || now.size() < size_t(w) * h * 4 || !demogl::pixelOfPoint(p, w, h, &px, &py))
+    return -1;
+  s64 n = 0;
+  for (u32 y = py > radius ? py - radius : 0; y <= std::min(h - 1, py + radius); ++y)
+    for (u32 x = px > radius ? px - radius : 0; x <= std::min(w - 1, px + radius); ++x) {
+      const size_t at = (size_t(y) * w + x) * 4;
+      const u8* c = &now[at];
+      bool changed = false;
+      for (u32 k = 0; k < 3; ++k) changed |= std::abs(s32(c[k]) - s32(before[at + k])) > 40;
+      n += changed && keep(c[0], c[1], c[2]);
+    }
+  return n;
+}
+
+// The lot's handgun raised and fired once at the wall ahead: in the shot's
+// frame 20 or more new white-yellow pixels (red and green 200 or more)
+// within 40 pixels of the gun, and once the flash is out (within 10 frames)
+// new orange ones (red above green above blue) near the hit.
+TEST_F(EffectSetGl, AHandgunShotFlashesAtTheMuzzleAndThrowsOrangeSparksAtTheWall) {
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
+  frames(120);
+  demogl::DemoStageGl::hideEffectsExcept("");
+  apptest::liftStageOneHundredsCoin();
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(apptest::handTheLotsHandgun(player), nullptr);
+  mInput.mCursorX = mInput.mCursorY = 20;
+  mInput.mMouse.mButtons[1] = 0x80;
+  framesUntil(120, [&] { return player->mActionNo == 28; });
+  ASSERT_EQ(player->mActionNo, 28) << "no ready loop";
+  frames(10);
+  const std::vector<u8> before = demogl::capturePresented("shot_before", &mW, &mH);
+  ASSERT_FALSE(before.empty());
+  uWeapon* gun = player->getSlot14Weapon();
+  ASSERT_NE(gun, nullptr);
+  const auto playing = [](const char* path) {
+    uNoxEffect* found = nullptr;
+    for (uNoxEffect* e = sNoxEffect::get()->getEffectTop(); e; e = e->mpNext)
+      if (e->isAlive() && e->getEffectList() && std::string(e->getEffectList()->mPath) == path) found = e;
+    return found;
+  };
+  mInput.mMouse.mButtons[0] = 0x80;
+  frames(1);
+  mInput.mMouse.mButtons[0] = 0;
+  // The shot: the flash's unit.
+  ASSERT_TRUE(framesUntil(10, [&] { return playing(stagetool::kMuzzleFlashList) != nullptr; })) << "no flash unit";
+  // Its billboards are born at its first step and drawn from the next frame.
+  s64 flash = -1;
+  for (u32 i = 0; i < 3 && flash < 20; ++i) {
+    frames(1);
+    const ZeVector3 muzzle(gun->mWorldMat.m[3].x, gun->mWorldMat.m[3].y, gun->mWorldMat.m[3].z);
+    const std::vector<u8> shot = demogl::capturePresented("shot_flash", &mW, &mH);
+    flash = std::max(flash, newPixelsNear(before, shot, muzzle, 40, mW, mH, [](u8 r, u8 g, u8) { return r >= 200 && g >= 200; }));
+  }
+  // The sparks once the flash is out, while they fly.
+  uNoxEffect* burst = nullptr;
+  ASSERT_TRUE(framesUntil(10, [&] { return (burst = playing(stagetool::kShotSparkList)) != nullptr; }))
+      << "no sparks at the hit";
+  const ZeVector3 hit = burst->mPlacePos;
+  framesUntil(10, [&] { return playing(stagetool::kMuzzleFlashList) == nullptr; });
+  frames(1);
+  const std::vector<u8> later = demogl::capturePresented("shot_sparks", &mW, &mH);
+  const s64 sparks = newPixelsNear(before, later, hit, 60, mW, mH,
+                                   [](u8 r, u8 g, u8 b) { return r >= 150 && r > g + 20 && g > b + 20; });
+  mInput.mMouse.mButtons[1] = 0;
+  std::cout << "flash pixels " << flash << ", spark pixels " << sparks << " at (" << hit.x << ", " << hit.y << ", "
+            << hit.z << ")\n";
+  EXPECT_GE(flash, 20) << "no flash at the muzzle";
+  EXPECT_GE(sparks, 3) << "no orange sparks at the hit";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "render/filter/uColorAdjustFilters.h"
 #include "render/filter/uColorFogFilter.h"
+#include "render/filter/uVolumeNoiseFilter.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tools/stage/Courtyard.h"
 #include "tools/stage/StageWriter.h"
@@ -121,23 +122,31 @@ TEST_F(MistGl, TheHueFilterTakesColourOutOfThePaving) {
   EXPECT_LT(a, b);
 }
 
-// Two pictures a second apart of one held view east along the yard differ
-// more in the ground mist (the paving some way off) than on the east wall
-// above it (nearer than the haze's depths, above the mist's height).
-// Disabled: the mist's drift changes the paving by about 3 in a second
-// against 7 on the wall, where the motes and the figures change it.
-TEST_F(MistGl, DISABLED_TheGroundMistDrifts) {
+// Two pictures a second apart of one held view east along the yard: the
+// ground mist's drift changes the paving some way off between them, and
+// without the mist (its draw bit cleared) the paving stays as it was. The
+// motes drift over the same paving and are hidden for both pairs, so the
+// change is the mist's own.
+TEST_F(MistGl, TheGroundMistDrifts) {
   ASSERT_NO_FATAL_FAILURE(play());
+  auto* mist = mistUnit<uNoiseFogFilter>();
+  auto* motes = mistUnit<uVolumeNoiseFilter>();
+  ASSERT_TRUE(mist && motes) << "no ground mist or motes on the screen filters' line";
+  motes->setDraw(false);
   const ZeVector3 eye(200.0f, 150.0f, 0.0f), ground(1200.0f, 0.0f, 0.0f);
-  const ZeVector3 nearWall(courtyard::kHalfX - 2.0f, 400.0f, 0.0f);
   const ZeVector3 target(courtyard::kHalfX, 60.0f, 0.0f);
   const std::vector<u8> a = captureHeld(eye, target, 10, "mist_ground_0", &mW, &mH);
   const std::vector<u8> b = captureHeld(eye, target, 60, "mist_ground_60", &mW, &mH);
-  ASSERT_FALSE(a.empty() || b.empty());
-  const f64 mist = changeAround(a, b, ground, 20), wall = changeAround(a, b, nearWall, 8);
-  std::cout << "change in a second: ground mist " << mist << ", near wall " << wall << "\n";
-  ASSERT_GE(mist, 0.0) << "the ground is off the screen";
-  EXPECT_GT(mist, wall);
+  mist->setDraw(false);
+  const std::vector<u8> c = captureHeld(eye, target, 2, "mist_ground_nomist_0", &mW, &mH);
+  const std::vector<u8> d = captureHeld(eye, target, 60, "mist_ground_nomist_60", &mW, &mH);
+  mist->setDraw(true);
+  motes->setDraw(true);
+  ASSERT_FALSE(a.empty() || b.empty() || c.empty() || d.empty());
+  const f64 drift = changeAround(a, b, ground, 20), still = changeAround(c, d, ground, 20);
+  std::cout << "change of the paving in a second: " << drift << " with the ground mist, " << still << " without\n";
+  ASSERT_GE(drift, 0.0) << "the ground is off the screen";
+  EXPECT_GT(drift, still + 1.0) << "the ground mist does not drift";
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 // ("placed_crate.png"), its wooden slabs; player 0's shot takes the coin:
 // its gold in his view before ("coin_in_sight.png"), none there after
 // ("coin_taken.png"); the two-player lorry on the south-east paving
-// ("placed_track.png"). The pictures stay in the build folder.
+// ("placed_track.png"); the yard's hinged door locked, then opened by player
+// 0's push once its padlock is let go ("door_locked.png", "door_open.png"):
+// the leaf's pixels swing off the doorway and the padlock's leave its
+// mount on the latch post. The pictures stay in the build folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +25,8 @@
 #include "game/object/uOmChain.h"
 #include "game/object/uOmCoopBox.h"
 #include "game/object/uOmCoin.h"
+#include "game/object/uOmDoor.h"
+#include "game/object/uOmLock.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "platform/input/Input.h"
@@ -228,6 +233,66 @@ TEST_F(PlacedObjectsGl, TheTwoPlayerBoxStandsAsALorryWithARedCab) {
             << cargo[1] << " " << cargo[2] << "\n";
   EXPECT_GT(cab[0], cab[1] + 40.0) << "no red cab where the lorry's front stands";
   EXPECT_GT(cargo[1], cargo[2] + 10.0) << "no olive cargo box behind the cab";
+}
+
+// The yard's door, locked by its machine, seen from before its front (+x):
+// its wooden leaf fills the doorway and the brass padlock hangs on the latch
+// post. Its lock let go (as the key's unlock does) and player 0's push
+// answered, the padlock drops to the paving and the leaf swings back out of
+// the doorway: both places' pixels change.
+TEST_F(PlacedObjectsGl, TheYardsDoorSwingsOpenAndItsPadlockDropsOffTheLeaf) {
+  ASSERT_NO_FATAL_FAILURE(playWithoutCharacters());
+  uOmDoor* door = nullptr;
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; n < objects->getWorkNum() && !door; ++n)
+    if (uNoxModel* unit = objects->getWork(n)) door = unit->castTo<uOm1003>();
+  ASSERT_NE(door, nullptr);
+  ASSERT_TRUE(framesUntil(120, [&] { return door->isLocked(); })) << "the machine mounted no padlock";
+  uOmLock* lock = door->getLiveLock();
+  ASSERT_NE(lock, nullptr);
+  // The partner is held out of the way; player 0 (not drawn) stands before
+  // the leaf.
+  sNoxArea::get()->isGameArea()->setPlayerStop(1, true, false);
+  uPlayer* players[2] = {sPlayer::get()->getPlayer(0), sPlayer::get()->getPlayer(1)};
+  ASSERT_TRUE(players[0] && players[1]);
+  const auto place = [&] {
+    players[0]->mPos = door->mPos + ZeVector3(90.0f, 0.0f, -65.0f);
+    players[1]->mPos = ZeVector3(-300.0f, 0.0f, 300.0f);
+    for (uPlayer* p : players) p->resetPosition();
+  };
+  place();
+  // The leaf's middle (it reaches from the hinge at the door's place 130
+  // along -z) and the padlock's body under its shackle.
+  const ZeVector3 eye = door->mPos + ZeVector3(420.0f, 140.0f, -65.0f), target = door->mPos + ZeVector3(0, 110.0f, -65.0f);
+  const ZeVector3 leaf = door->mPos + ZeVector3(0.0f, 170.0f, -40.0f);
+  const ZeVector3 mount = lock->getJointMatrix(-1).transformPoint(ZeVector3(0, -12.0f, 3.0f));
+  u32 w = 0, h = 0;
+  const std::vector<u8> locked = captureHeld(eye, target, 20, "door_locked", &w, &h);
+  ASSERT_FALSE(locked.empty());
+  f64 wood[3] = {}, brass[3] = {};
+  ASSERT_TRUE(demogl::meanColourAround(locked, leaf, 6, w, h, wood)) << "the leaf is off the screen";
+  ASSERT_TRUE(demogl::meanColourAround(locked, mount, 1, w, h, brass)) << "the padlock is off the screen";
+  std::cout << "the leaf " << wood[0] << " " << wood[1] << " " << wood[2] << ", the padlock " << brass[0] << " "
+            << brass[1] << " " << brass[2] << "\n";
+  EXPECT_GT(wood[0] - wood[2], 40.0) << "no wood where the leaf stands";
+  EXPECT_GT(brass[0] - brass[2], 60.0) << "no brass where the padlock hangs";
+  door->releaseLock();
+  door->onRequest(0, uOmDoor::kRequestPress, 0);
+  EXPECT_TRUE(framesUntil(400, [&] {
+    place();
+    return door->mOpenState == uOmDoor::kOpenOpen && !lock->isDraw();
+  })) << "the door does not open (row " << door->mActionNo << ") or the padlock does not land";
+  // Swung back from player 0 before it: the leaf's latch edge lies behind
+  // the door's place (west of it).
+  const ZeVector3 latch = door->getJointMatrix(1).transformPoint(ZeVector3(120.0f, 0.0f, 0.0f));
+  EXPECT_LT(latch.x, door->mPos.x - 100.0f) << "the leaf swings toward player 0";
+  const std::vector<u8> open = captureHeld(eye, target, 20, "door_open", &w, &h);
+  ASSERT_FALSE(open.empty());
+  const f64 leafChange = demogl::meanChangeAround(locked, open, leaf, 6, w, h);
+  const f64 lockChange = demogl::meanChangeAround(locked, open, mount, 1, w, h);
+  std::cout << "the leaf's pixels changed by " << leafChange << ", the padlock's by " << lockChange << "\n";
+  EXPECT_GT(leafChange, 12.0) << "the leaf's pixels did not swing";
+  EXPECT_GT(lockChange, 12.0) << "the padlock's pixels stay on the leaf";
 }
 
 }  // namespace

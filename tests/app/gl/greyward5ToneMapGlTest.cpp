@@ -12,6 +12,8 @@
 
 #include "core/unit/sUnit.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/view/light_linker/sLightLinker.h"
+#include "render/filter/uToneMapControl.h"
 #include "render/camera/sCamera.h"
 #include "render/filter/uToneMapFilter.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
@@ -38,62 +40,51 @@ protected:
         for (u32 k = 0; k < 3; ++k, ++n) sum += image[(size_t(y) * mW + x) * 4 + k];
     return f64(sum) / f64(n);
   }
-  // The brightest 9 x 9 block's centre in the picture's top third.
-  void brightestAbove(const std::vector<u8>& image, u32* bx, u32* by) const {
-    u64 best = 0;
-    *bx = mW / 2;
-    *by = mH / 6;
-    for (u32 y = 12; y + 12 < mH / 3; y += 3)
-      for (u32 x = 32; x + 32 < mW; x += 3) {
-        u64 sum = 0;
-        for (u32 dy = 0; dy < 9; ++dy)
-          for (u32 dx = 0; dx < 9; ++dx)
-            for (u32 k = 0; k < 3; ++k) sum += image[(size_t(y + dy - 4) * mW + x + dx - 4) * 4 + k];
-        if (sum > best) {
-          best = sum;
-          *bx = x;
-          *by = y;
-        }
-      }
-  }
-  // The mean channel value over the ring 6 to 24 pixels round (x, y).
-  f64 ringAround(const std::vector<u8>& image, u32 x, u32 y) const {
-    u64 sum = 0, n = 0;
-    for (s32 dy = -24; dy <= 24; ++dy)
-      for (s32 dx = -24; dx <= 24; ++dx) {
-        const s32 r2 = dx * dx + dy * dy, px = s32(x) + dx, py = s32(y) + dy;
-        if (r2 < 36 || r2 > 576 || px < 0 || py < 0 || px >= s32(mW) || py >= s32(mH)) continue;
-        for (u32 k = 0; k < 3; ++k, ++n) sum += image[(size_t(py) * mW + u32(px)) * 4 + k];
-      }
-    return n ? f64(sum) / f64(n) : -1.0;
-  }
 };
 
 // View 0 held on the sunlit paving until its exposure settles, then cut to
-// the shaded north wall: the wall is darker than the paving at first and
-// brightens as the exposure opens (60 frames later brighter than 2 frames
-// after the cut).
-// Disabled: view 0's control settles at its highest exposure (factor 1 /
-// (mid grey x min luminance)) whatever it sees, so the exposure never opens.
+// the shaded north wall: the exposure factor opens on the darker wall, and
+// the wall brightens as it does (60 frames after the cut brighter than 8
+// frames after it, when the view has come round to the wall and the
+// exposure has only begun to move). The brightness is read on the wall
+// itself, so the camera's own turn in the first frames does not count.
+// Disabled: stage 100's links hold the adapted luminance at the one value
+// whose factor is 1, so the exposure never moves. With a range (factor 1 at
+// 0.45, the sunlit paving's measure, opening to 1.25 or 1.5 on darker views)
+// this case passes (the wall 62 at frame 8, 86 at frame 60), but the other
+// stage-100 GL cases then read pictures at the exposure their last views
+// left: CrouchGl's dark spot reads light and LightGl's sunlit faces differ
+// by 15 % with and without the shadow. The range waits for those cases to
+// hold their views' exposure.
 TEST_F(ToneMapGl, DISABLED_CuttingFromThePavingToTheShadedWallBrightensThePictureOverASecond) {
   ASSERT_NO_FATAL_FAILURE(play());
+  const uToneMapControl* control = sLightLinker::get() ? sLightLinker::get()->getToneMapControl(0) : nullptr;
+  ASSERT_NE(control, nullptr) << "view 0 has no tone-map control";
   const ZeVector3 pavingEye(0.0f, 250.0f, -900.0f), paving(0.0f, 0.0f, -250.0f);
   const std::vector<u8> sunlit = captureHeld(pavingEye, paving, 150, "tone_map_paving", &mW, &mH);
   ASSERT_FALSE(sunlit.empty());
   const f32 pavingFactor = sCamera::get()->getViewport(0)->mToneMapFactor;
+  const f32 pavingMeasure = control->mAvgLuminance[0];
   const ZeVector3 wallEye(0.0f, 160.0f, 900.0f), wall(0.0f, 160.0f, courtyard::kHalfZ);
-  const std::vector<u8> early = captureHeld(wallEye, wall, 2, "tone_map_wall_2", &mW, &mH);
-  ASSERT_FALSE(early.empty());
-  const std::vector<u8> later = captureHeld(wallEye, wall, 58, "tone_map_wall_60", &mW, &mH);
-  ASSERT_FALSE(later.empty());
+  const ZeVector3 wallPoint(0.0f, 160.0f, courtyard::kHalfZ - 2.0f);
+  f64 early[3], later[3];
+  const std::vector<u8> first = captureHeld(wallEye, wall, 8, "tone_map_wall_8", &mW, &mH);
+  ASSERT_TRUE(demogl::meanColourAround(first, wallPoint, 12, mW, mH, early)) << "the wall is off the screen";
+  const f32 earlyFactor = sCamera::get()->getViewport(0)->mToneMapFactor;
+  const std::vector<u8> settled = captureHeld(wallEye, wall, 52, "tone_map_wall_60", &mW, &mH);
+  ASSERT_TRUE(demogl::meanColourAround(settled, wallPoint, 12, mW, mH, later));
   const f32 wallFactor = sCamera::get()->getViewport(0)->mToneMapFactor;
-  const f64 a = middleBrightness(sunlit), b = middleBrightness(early), c = middleBrightness(later);
-  std::cout << "paving " << a << " (factor " << pavingFactor << "), wall at frame 2 " << b << ", at frame 60 " << c
-            << " (factor " << wallFactor << ")\n";
+  const f64 b = (early[0] + early[1] + early[2]) / 3.0, c = (later[0] + later[1] + later[2]) / 3.0;
+  const f64 a = middleBrightness(sunlit), whole = middleBrightness(settled);
+  std::cout << "paving " << a << " (measured " << pavingMeasure << ", factor " << pavingFactor << "); the wall "
+            << b << " at frame 8 (factor " << earlyFactor << "), " << c << " at frame 60 (measured "
+            << control->mAvgLuminance[0] << ", factor " << wallFactor << ")\n";
+  EXPECT_LT(control->mAvgLuminance[0], pavingMeasure) << "the wall measures no darker than the paving";
   EXPECT_GT(wallFactor, pavingFactor) << "the exposure did not open on the darker wall";
+  EXPECT_GT(wallFactor, earlyFactor) << "the exposure opened at once, not over the second";
   EXPECT_GT(c, b + 2.0) << "the wall did not brighten";
   // A readable place, neither burnt out nor black.
-  EXPECT_GT(c, 30.0);
+  EXPECT_GT(whole, 30.0);
   EXPECT_LT(a, 235.0);
 }
 
@@ -101,8 +92,13 @@ TEST_F(ToneMapGl, DISABLED_CuttingFromThePavingToTheShadedWallBrightensThePictur
 // glare's draw bit darkens the pixels round the sky's brightest point (the
 // bloom and the star lie over them), and leaves the shaded wall below as it
 // was (within 3: the ghosts on it are faint).
-// Disabled with the case above: at that exposure the sky is white, so the
-// glare has nothing left to add round its brightest point.
+// Disabled: the glare's bright passes read the quarter copy of the scene,
+// which holds the picture at half its light (the tone-map range is 2), so
+// the sky's bright band lies at about 0.43 there, below every threshold of
+// the stage's glare (0.75 and up): the glare adds nothing round it (222.09
+// with and without). Thresholds under the band (0.33-0.4) light the sky's
+// ring by 4.6 but the pale wall below by 37: the stage's values wait for a
+// setting that does one and not the other.
 TEST_F(ToneMapGl, DISABLED_TheGlareLightsRoundTheSkysBrightestPointAndLeavesTheDarkWall) {
   ASSERT_NO_FATAL_FAILURE(play());
   auto* glare = static_cast<uToneMapFilter*>(
@@ -121,8 +117,8 @@ TEST_F(ToneMapGl, DISABLED_TheGlareLightsRoundTheSkysBrightestPointAndLeavesTheD
   glare->setDraw(true);
   ASSERT_FALSE(without.empty());
   u32 x = 0, y = 0;
-  brightestAbove(without, &x, &y);
-  const f64 ringWith = ringAround(with, x, y), ringWithout = ringAround(without, x, y);
+  demogl::brightestAbove(without, mW, mH, &x, &y);
+  const f64 ringWith = demogl::ringAround(with, mW, mH, x, y), ringWithout = demogl::ringAround(without, mW, mH, x, y);
   f64 wallWith[3], wallWithout[3];
   const ZeVector3 wallPoint(0.0f, 90.0f, courtyard::kHalfZ - 2.0f);
   ASSERT_TRUE(demogl::meanColourAround(with, wallPoint, 12, mW, mH, wallWith)) << "the wall is off the screen";

@@ -324,7 +324,7 @@ TEST_F(EffectGroupBuild, APooledUnitBuildsAtItsFirstMoveAndANewListReleasesTheOl
   EXPECT_TRUE(unit.isSleep()) << "a pooled unit with nothing to play sleeps";
 }
 
-TEST_F(EffectGroupBuild, AListOfNoEntriesLeavesTheUnitStandingWithoutGroups) {
+TEST_F(EffectGroupBuild, AListOfNoEntriesHasNothingToPlayAndEndsItsUnit) {
   ListMaker maker(0);
   maker.mB.data().resize(16, 0);  // the valid empty list: 16 zero data bytes
   rEffectList* list = load(maker);
@@ -332,10 +332,9 @@ TEST_F(EffectGroupBuild, AListOfNoEntriesLeavesTheUnitStandingWithoutGroups) {
   uTestEffect unit;
   unit.setEffectList(list);
   EXPECT_EQ(unit.getGeneratorNum(), 0u);
-  EXPECT_EQ(unit.mMode & uEffectVFR::kModeFailures, 0u);
-  for (int i = 0; i < 3; ++i) unit.move();
-  EXPECT_TRUE(unit.isAlive());
-  EXPECT_FALSE(unit.isSleep());
+  EXPECT_NE(unit.mMode & uEffectVFR::kNothingToPlay, 0u);
+  unit.move();
+  EXPECT_FALSE(unit.isAlive());
   EXPECT_EQ(unit.mAllocs, 0u);
 }
 

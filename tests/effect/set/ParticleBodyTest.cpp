@@ -12,6 +12,7 @@
 #include "effect/set/uEffectEdit.h"
 #include "effect/system/sEffect.h"
 #include "render/light/uSynchroLight.h"
+#include "render/resource/rModel.h"
 #include "tests/effect/set/ParticlePool.h"
 #include "tools/effect/EffectKit.h"
 
@@ -133,6 +134,29 @@ TEST(ParticleBody, AnAnimatedSequenceIsCappedAndCheckedAgainstTheAnimation) {
     EXPECT_EQ(pattern.mStart, 0);
     EXPECT_EQ(pattern.mEntry, effectset::PatternRecord::kNoPattern) << "no animation to play it";
   }
+}
+
+TEST(ParticleBody, AModelParticleTakesAPrimitiveOnlyWhereTheModelHasOne) {
+  rModel model;
+  rEffectSetData::ResourceLinks links;
+  struct Case {
+    u32 primitives;
+    bool linked;
+    u32 primitive;
+  } cases[] = {{3, true, 0}, {0, true, effectset::ModelBody::kNoPrimitive},
+               {3, false, effectset::ModelBody::kNoPrimitive}};
+  for (const Case& c : cases) {
+    BodyFixture f(effectset::kModel);
+    model.mPrimitiveNum = c.primitives;
+    links.mpPrimary = c.linked ? &model : nullptr;
+    f.e.mpLinks = &links;
+    U unit;
+    unit.mpRandomCounter = &f.e.mRandomCounter;
+    unit.initModel(&f.e, f.p, 1.0f);
+    EXPECT_EQ(f.body<effectset::ModelBody>().mPrimitive, c.primitive) << c.primitives << " primitives";
+  }
+  links.mpPrimary = nullptr;
+  model.mPrimitiveNum = 0;
 }
 
 TEST(ParticleBody, APointChainWithoutItsHeightByteSharesTheWidth) {

@@ -4,10 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "core/unit/sUnit.h"
+#include "effect/resource/rEffectSetDataList.h"
 #include "effect/set/uEffectEdit.h"
+#include "effect/system/sEffect.h"
+#include "tests/effect/UnitHeapRefused.h"
+#include "tests/effect/resource/EffectTestFiles.h"
 #include "tests/effect/set/ParticlePool.h"
+#include "tools/effect/EffectKit.h"
 #include "tests/geometry/collision/sCollisionQueryFixture.h"
 #include "tools/collision/SbcTestMeshes.h"
 
@@ -220,6 +227,56 @@ TEST(ParticleMotion, HitsOnAFloorBounceOrLand) {
   setVec(o.mOffset, 0, -50, 0);
   EXPECT_EQ(g.step(), U::kMoveNormal);
   EXPECT_FLOAT_EQ(g.pos()[1], -50) << "through the floor, still guided";
+}
+
+// A bounce makes the element's first child list at the hit, on the unit's
+// own move line with its time factor; with the "Unit" heap full the child
+// is skipped and the particle bounces all the same.
+TEST(ParticleMotion, ABounceMakesItsChildOnTheUnitsLineOrSkipsIt) {
+  sCollisionTest::Stage stage;
+  stage.add(SbcTestMeshes::floor());
+  sUnit units;
+  sEffect effects;
+  effectkit::SetList l;
+  l.sets.resize(1);
+  l.entries.resize(1);
+  rEffectSetDataList child;
+  ASSERT_TRUE(effecttest::loadBytes(child, effectkit::buildSetDataList(l)));
+  rEffectSetData::ResourceLinks links;
+  links.mpChild[0] = &child;
+  constexpr u32 kLine = 12;
+  for (bool refused : {false, true}) {
+    MotionFixture f(effectset::kLinearHit, {0, 3, 0});
+    f.e.mpHitParam = f.hit.data();
+    f.e.mpLinks = &links;
+    f.hit[0] = 0x1;  // bounce
+    f.unit.mDeltaTimeCoef = 0.5f;
+    ASSERT_TRUE(f.unit.setMoveLineProperty(kLine));
+    auto& m = f.move<effectset::LinearMove>();
+    m.mHitState = MoveRecord::kHitOn;
+    m.mBouncesLeft = 1;
+    m.mBounceFactor = 0.6f;
+    setVec(m.mVelocity, 3, -4, 0);
+    u32 result;
+    {
+      std::unique_ptr<effecttest::UnitHeapRefused> full(refused ? new effecttest::UnitHeapRefused : nullptr);
+      result = f.step();
+    }
+    EXPECT_NE(result & U::kMoveBounced, 0u) << (refused ? "heap full" : "heap free");
+    std::vector<uEffectEdit*> made;
+    for (cUnit* u = units.getLine(kLine)->getTop(); u; u = u->mpNext)
+      if (auto* edit = u->castTo<uEffectEdit>(); edit && edit != &f.unit) made.push_back(edit);
+    ASSERT_EQ(made.size(), refused ? 0u : 1u);
+    if (!refused) {
+      EXPECT_EQ(made[0]->mDeltaTimeCoef, 0.5f);
+      EXPECT_EQ(made[0]->getSetDataList(), &child);
+      EXPECT_NEAR(made[0]->mPos.y, 0.0f, 1e-3f) << "made at the hit";
+      made[0]->setMoveLineProperty(63);
+      delete made[0];
+    }
+    ASSERT_TRUE(f.unit.setMoveLineProperty(63));
+  }
+  links.mpChild[0] = nullptr;
 }
 
 }  // namespace

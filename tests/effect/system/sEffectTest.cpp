@@ -14,31 +14,13 @@
 #include "effect/system/sEffect.h"
 #include "effect/set/uEffectEdit.h"
 #include "render/filter/uRadialBlurFilter.h"
+#include "tests/effect/UnitHeapRefused.h"
 
 namespace effectsettest {
 
 class tOwner : public cUnit {};
 
-// The unit heap refusing every block.
-class RefusingHeap final : public ZeAllocator {
-public:
-  RefusingHeap() : ZeAllocator("RefusingTest", 0) {}
-  void* alloc(u32, u32) override { return nullptr; }
-  void free(void* p) override { getDefault()->free(p); }
-  u32 getSize(void* p) override { return getDefault()->getSize(p); }
-};
-
-class UnitHeapRefused {
-public:
-  UnitHeapRefused() : mpSaved(ZeAllocator::getSlot(ZeAllocator::kSlotUnit)) {
-    ZeAllocator::setSlot(ZeAllocator::kSlotUnit, &mHeap);
-  }
-  ~UnitHeapRefused() { ZeAllocator::setSlot(ZeAllocator::kSlotUnit, mpSaved); }
-
-private:
-  RefusingHeap mHeap;
-  ZeAllocator* mpSaved;
-};
+using effecttest::UnitHeapRefused;
 
 TEST(EffectSet, ConstructionSeedsAndSetsTheSingleton) {
   const u32 start[4] = {9, 8, 7, 6};
@@ -278,6 +260,7 @@ TEST_F(RadialBlur, TheFadeDimsTheCopiedColourAlphaAndWidth) {
     p.mSrcBlend = 1;
     p.mBrightThreshold = 0.3f;
     ASSERT_TRUE(mEffects.setRadialBlurParams(mpOwners[0], 1, 2, {4, 5, 6}, c.mFade, p));
+    filter()->mSourceWord = 0xABCDu;  // the control writes its own copy back
     mEffects.move();
     const uRadialBlurFilter& f = *filter();
     const std::string what =
@@ -297,6 +280,7 @@ TEST_F(RadialBlur, TheFadeDimsTheCopiedColourAlphaAndWidth) {
     EXPECT_EQ(f.mBlendOp, u32(c.mBlendOp));
     EXPECT_EQ(f.mBrightThreshold, 0.3f);
     EXPECT_EQ(f.mMode, 1u);
+    EXPECT_EQ(f.mSourceWord, uRadialBlurFilter::kDefaultSourceWord);
   }
 }
 
@@ -328,6 +312,7 @@ TEST_F(RadialBlur, CleanupForgetsTheClaimAndRestoresTheDefaults) {
   EXPECT_EQ(c.mParams.mSamples, 16u);
   EXPECT_EQ(c.mParams.mColor, ZeVector4(1, 1, 1, 1));
   EXPECT_EQ(c.mFade, 1.0f);
+  EXPECT_EQ(c.mSourceWord, uRadialBlurFilter().mSourceWord) << "the filter constructor's value";
   EXPECT_EQ(c.mPosition, ZeVector3(0, 0, 0));
   EXPECT_EQ(mEffects.mForceDir, ZeVector3(0, 0, 1));
   EXPECT_EQ(mEffects.getFrameCount(), 0u);

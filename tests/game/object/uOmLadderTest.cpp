@@ -29,6 +29,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "game/flow/param/sParameter.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
 namespace {
@@ -196,6 +197,21 @@ TEST_F(OmLadder, PatternPicksThePoseAndEachWaitItsZonesAndPrompts) {
     EXPECT_FLOAT_EQ(box->getCorner(0).z - box->getCorner(2).z, 180.0f) << "the reach 150 plus 30";
     EXPECT_FLOAT_EQ(box->getCorner(1).x - box->getCorner(0).x, 160.0f);
   }
+}
+
+// The kick zone's depth is the shared parameters' ladder reach plus 30.
+TEST_F(OmLadder, TheKickZoneIsTheSharedReachPlusThirtyDeep) {
+  sParameter* parameters = sParameter::get();
+  ASSERT_NE(parameters, nullptr);
+  EXPECT_EQ(parameters->mLadderReach, Ladder::kLadderReach);
+  parameters->mLadderReach = 200.0f;
+  Ladder& standing = make<uOm002a>(Ladder::kPatternStanding);
+  const AHShapeBoxRotate* box = nullptr;
+  for (cAreaHit* z : sAreaHit::get()->getList())
+    if (z->getOwner() == &standing && z->mFlags == Ladder::kZoneKick) box = z->getShape()->castTo<AHShapeBoxRotate>();
+  parameters->mLadderReach = Ladder::kLadderReach;
+  ASSERT_NE(box, nullptr);
+  EXPECT_FLOAT_EQ(box->getCorner(0).z - box->getCorner(2).z, 230.0f);
 }
 
 TEST_F(OmLadder, TheFirstOfTwoStandsItUpAndLeavingBeforeFrameFortyDropsItBack) {

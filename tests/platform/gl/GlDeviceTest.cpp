@@ -399,6 +399,8 @@ TEST_F(GlDeviceTest, StencilIncrementsSaturateOrWrapAsNamed) {
   }
 }
 
+// An occlusion query counts the pixels its draws pass; while rasterising is
+// off (a test's unseen frames) it answers that it has no count.
 TEST_F(GlDeviceTest, OcclusionQueryCountsSamples) {
   target(8, 8);
   Query* q = nullptr;
@@ -417,6 +419,18 @@ TEST_F(GlDeviceTest, OcclusionQueryCountsSamples) {
   for (u32 i = 0; i < 1000000 && r == 1; ++i) r = context().getData(q, &samples, 8, 0);
   ASSERT_EQ(r, kOk);
   EXPECT_EQ(samples, 32u);
+  // With rasterising off the draw is skipped: the query answers no count
+  // (0xFFFFFFFF), not the 0 pixels it saw; on again, it counts again.
+  for (const bool rasterising : {false, true}) {
+    mpGl->setRasterising(rasterising);
+    context().begin(q);
+    drawColoured(v, kTopologyTriangleStrip);
+    context().end(q);
+    r = 1;
+    for (u32 i = 0; i < 1000000 && r == 1; ++i) r = context().getData(q, &samples, 8, 0);
+    ASSERT_EQ(r, kOk);
+    EXPECT_EQ(samples, rasterising ? 32u : 0xFFFFFFFFu) << "rasterising " << rasterising;
+  }
 }
 
 // The frame as presented (read before the swap) is the one drawn, rows top-down.

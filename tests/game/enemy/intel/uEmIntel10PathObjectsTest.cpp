@@ -154,54 +154,53 @@ TEST_F(Intel10PathObjects, DoorIsAskedForThenOpenedThenPassed) {
   EXPECT_EQ(door->mEnemyOpenCount, 0u);
   grant();
   ASSERT_EQ(mReq->mpObjGranted.get(), door);
-  // Granted and closed: the enemy's opening.
+  // Granted and closed: the enemy's opening without motion (the door flies
+  // open).
   EXPECT_EQ(mReqIntel->checkObstacles(), 0);
   EXPECT_EQ(door->mEnemyOpenCount, 1u);
-  EXPECT_EQ(door->mDoorAction, uOmDoor::kActEnemyOpen);
+  EXPECT_EQ(door->mDoorAction, uOmDoor::kRowAutoOpen);
   EXPECT_EQ(marks(mReq->mPos), 0);
   // Busy while the door runs its action: left alone.
   EXPECT_EQ(door->mBusy, 1);
   EXPECT_EQ(mReqIntel->checkObstacles(), 1);
-  // Granted and open: the passage, and the owner's place is marked.
+  // Granted and open: the passage needs no request, and the owner's place
+  // is marked.
   door->mBusy = 0;
   door->mOpenState = uOmDoor::kOpenOpen;
   EXPECT_EQ(mReqIntel->checkObstacles(), 0);
-  EXPECT_EQ(door->mEnemyPassCount, 1u);
-  EXPECT_EQ(door->mDoorAction, uOmDoor::kActEnemyPass);
+  EXPECT_EQ(door->mEnemyOpenCount, 1u);
   EXPECT_EQ(marks(mReq->mPos), 1);
-  // A blocked door is not opened by the enemy, yet an open one lets it pass.
-  door->mDoorAttr = uOmDoor::kAttrBlocked;
-  door->mBusy = 0;
+  // A locked door is not opened by the enemy, yet an open one lets it pass.
+  door->mDoorAttr = uOmDoor::kFlagLocked;
   EXPECT_EQ(mReqIntel->checkObstacles(), 0);
-  EXPECT_EQ(door->mEnemyPassCount, 2u);
-  door->mBusy = 0;
   door->mOpenState = uOmDoor::kOpenClosed;
   EXPECT_EQ(mReqIntel->checkObstacles(), 1);
   EXPECT_EQ(door->mEnemyOpenCount, 1u);
-  // A co-op box in the swing space blocks it too (the opening the door
-  // chooses is then its blocked one), unless the box stands aside.
+  // A co-op box in a test box blocks it too, unless the box stands aside.
   door->mDoorAttr = 0;
-  auto* box = object<uOm00031mBox>({30, 0, 200});
+  auto* box = object<uOm00031mBox>({80, 0, 100});
   EXPECT_TRUE(uOmDoor::isBlocked(door));
   EXPECT_EQ(mReqIntel->checkObstacles(), 1);
   box->mBoxFlag = 1;
   EXPECT_FALSE(uOmDoor::isBlocked(door));
   EXPECT_EQ(mReqIntel->checkObstacles(), 0);
   EXPECT_EQ(door->mEnemyOpenCount, 2u);
-  EXPECT_EQ(door->mDoorAction, uOmDoor::kActEnemyOpen);
+  EXPECT_EQ(door->mDoorAction, uOmDoor::kRowAutoOpen);
 }
 
-TEST_F(Intel10PathObjects, DoorSwingSpaceBySide) {
-  // The door faces +z; boxes in front, behind, beside and above it.
+// The door's two co-op-box test boxes, half size (120, 100, 50): the front
+// one (side 0) over local z -100..0, the back one over 0..100, both over
+// local x -40..200 and y -50..150 (a box's sphere touching them counts).
+TEST_F(Intel10PathObjects, DoorTestBoxesBySide) {
   auto* door = object<uOm1000>({0, 0, 1000});
   door->mDoorAttr = 0;
   const struct {
     ZeVector3 at;  // from the door
     bool front, back;
   } cases[] = {
-      {{0, 0, 150}, true, false},   {{0, 0, 151}, false, false},   {{119, 0, 10}, true, false},
-      {{121, 0, 10}, false, false}, {{0, 0, -150}, false, true},   {{0, 0, -151}, false, false},
-      {{0, 251, 10}, false, false}, {{0, -250, -10}, false, true},
+      {{80, 0, -50}, true, false},  {{80, 0, 50}, false, true},    {{80, 0, -400}, false, false},
+      {{80, 0, 400}, false, false}, {{600, 0, -50}, false, false}, {{-500, 0, 50}, false, false},
+      {{80, 900, 50}, false, false},
   };
   for (const auto& c : cases) {
     auto* box = makeSpot<uOm00031mBox>(door->mPos + c.at, 0.0f);
@@ -212,11 +211,11 @@ TEST_F(Intel10PathObjects, DoorSwingSpaceBySide) {
     EXPECT_EQ(door->findBlockingBox(uOmDoor::kSideBoth) == box, c.front || c.back) << c.at.z;
     place(box, {0, 0, -50000});
   }
-  // Turned a quarter: its front is +x.
+  // Turned a quarter: the boxes turn with it (local +x is world -z).
   door->setAngleY(cSub::kPi * 0.5f);
-  auto* box = makeSpot<uOm00031mBox>(door->mPos + ZeVector3(100, 0, 0), 0.0f);
-  EXPECT_EQ(door->findBlockingBox(uOmDoor::kSideFront), box);
-  EXPECT_EQ(door->findBlockingBox(uOmDoor::kSideBack), nullptr);
+  auto* box = makeSpot<uOm00031mBox>(door->mPos + ZeVector3(50, 0, -80), 0.0f);
+  EXPECT_EQ(door->findBlockingBox(uOmDoor::kSideBack), box);
+  EXPECT_EQ(door->findBlockingBox(uOmDoor::kSideFront), nullptr);
 }
 
 TEST_F(Intel10PathObjects, DoorsNotForTheWalkAreLeftAlone) {

@@ -13,6 +13,7 @@
 #include "game/flow/system/sNoxMain.h"
 #include "input/sKeyboard.h"
 #include "input/sPad.h"
+#include "game/interface/hud/uIdAlert00.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/net/RecordingSessionManager.h"
 
@@ -513,11 +514,20 @@ TEST_F(GameCoop, SessionLostStateReturnsToPlayWhenThePeerLeftElseQuits) {
     ASSERT_EQ(area().getState(), aGame::kStateSessionLost);
     area().update();
     EXPECT_NE(main().mStatusFlag & aGame::kStatusPause, 0u);
-    EXPECT_EQ(info().mType, 1);  // alert 1
-    // It waits for the player's confirmation, then for the layer to be idle.
-    for (s32 i = 0; i < 5; ++i) area().update();
-    EXPECT_EQ(area().getStep(), 1);
-    info().setAlertState(2);
+    // One box says why, over the dimmed game: the partner left (the story
+    // host's guest dropped), or online play ended (the versus network).
+    EXPECT_EQ(info().mType, peerLeft ? uIdAlert00::kKindPartnerLeft : uIdAlert00::kKindOnlineLost);
+    EXPECT_EQ(info().mSubType, 1);
+    EXPECT_EQ(uIdAlert00::getType(info().mType), uIdAlert00::kTypeOneAnswer);
+    // It waits for the player's OK (the window's waiting and answered
+    // states, then done), then for the layer to be idle.
+    for (const s32 state : {1, 2, 3}) {
+      info().setAlertState(state);
+      for (s32 i = 0; i < 5; ++i) area().update();
+      EXPECT_EQ(area().getStep(), 1) << "alert state " << state;
+    }
+    info().mAnswer = 1;
+    info().setAlertState(0);
     net().setBusy(true);
     for (s32 i = 0; i < 5; ++i) area().update();
     EXPECT_EQ(info().mType, 32);
@@ -527,6 +537,9 @@ TEST_F(GameCoop, SessionLostStateReturnsToPlayWhenThePeerLeftElseQuits) {
       area().update();
       frame();
     }
+    // No box is left standing over the game once it goes on.
+    EXPECT_EQ(info().mType, 0);
+    EXPECT_EQ(info().mSubType, 2);
     if (peerLeft) {
       EXPECT_EQ(area().getState(), aGame::kStatePlay);
       EXPECT_EQ(main().mStatusFlag & aGame::kStatusPause, 0u);

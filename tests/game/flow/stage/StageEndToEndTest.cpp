@@ -270,7 +270,7 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeav
   for (sWork* manager : setListManagers()) EXPECT_NE(manager->getSetList(0), nullptr) << manager->getDTI()->getName();
   uNoxModel* door = sObjModel::get()->findBySetNo(0, 0);
   ASSERT_NE(door, nullptr);
-  EXPECT_EQ(door->getDTI(), &uOm1000::DTI);
+  EXPECT_EQ(door->getDTI(), &uOm1003::DTI);
   EXPECT_EQ(sEnemy::get()->findBySetNo(0, 0), nullptr);
 
   for (u32 i = 0; i < 600; ++i) frame();
@@ -337,9 +337,9 @@ TEST_F(StageEndToEnd, AStorySessionPlaysStage100RetriesAndQuitsToTheDemoAreaLeav
   for (const auto& at : walk) {
     for (u32 i = 0; i < 3; ++i) {
       follow->mpTarget = player;
+      // Set there, not swept there from the last spot across the yard.
       player->mPos = ZeVector3(at.mX, 0.0f, at.mZ);
-      player->updateLocalMatrix();
-      player->updateWorldMatrix();
+      player->resetPosition();
       frame();
     }
     // The corner's weight where the player stands after the frames: the

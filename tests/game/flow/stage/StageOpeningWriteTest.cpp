@@ -18,6 +18,7 @@
 #include "game/ai/fsm/cAIFSM.h"
 #include "game/ai/resource/rAIFSM.h"
 #include "game/ai/resource/rAIFSMXml.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/order/cFSMOrderParam.h"
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/scenario/cSetInfoItem.h"
@@ -250,13 +251,18 @@ TEST(StageOpeningSeeds, TheScriptsObjectLotReadsAsTheStageObjectList) {
     EXPECT_STREQ(got->mpInfo->getDTI()->getName(), want->mpInfo->getDTI()->getName());
     const auto* a = static_cast<const cSetInfoCoord*>(got->mpInfo);
     const auto* b = static_cast<const cSetInfoCoord*>(want->mpInfo);
-    // The dive spot keeps its place and turn in its box alone.
-    if (const auto* dive = got->mpInfo->castTo<cSetInfoOmDive>()) {
-      const AHShapeBoxRotate* box = dive->getBox();
+    // The dive spot and the card reader keep their place and turn in their
+    // boxes alone.
+    const auto* dive = got->mpInfo->castTo<cSetInfoOmDive>();
+    const auto* reader = got->mpInfo->castTo<cSetInfoOmUseItem>();
+    if (dive || reader) {
+      const AHShapeBoxRotate* box = dive ? dive->getBox() : reader->getBox();
       ASSERT_NE(box, nullptr) << n;
       EXPECT_EQ(box->getPos(), b->mPosition) << n;
       EXPECT_NEAR(box->getAngle().y, b->mAngle.y, 1e-6f) << n;
-      EXPECT_EQ(dive->mDiveAngle, stagetool::kStageDiveAngle);
+      if (dive) {
+        EXPECT_EQ(dive->mDiveAngle, stagetool::kStageDiveAngle);
+      }
       continue;
     }
     EXPECT_EQ(a->mPosition, b->mPosition) << n;

@@ -18,6 +18,7 @@
 #include "game/flow/system/sNoxMain.h"
 #include "game/object/uObjModel.h"
 #include "game/object/uOmDoor.h"
+#include "game/object/uOmLock.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
@@ -105,16 +106,24 @@ TEST_F(StageScripts, TheDoorStaysLockedUntilKeyItemOneIsHeldThenOpens) {
   EXPECT_EQ(state(), stagetool::kDoorLockedState);
   EXPECT_EQ(door.mLock, 1);
   EXPECT_FALSE(door.isOpen());
+  // The manager's attachment step mounts the padlock.
+  door.updateDoor();
+  EXPECT_TRUE(door.isLocked());
   sInfoMan::get()->addListedNo(stagetool::kDoorKeyItem);
   for (int n = 0; n < 8 && state() != stagetool::kDoorUnlockedState; ++n) set.move();
   ASSERT_EQ(state(), stagetool::kDoorUnlockedState);
   for (int n = 0; n < 4; ++n) set.move();
-  EXPECT_EQ(door.mLock, 0);
-  EXPECT_EQ(state(), stagetool::kDoorUnlockedState) << "unlocked, its lock side still pending";
+  EXPECT_EQ(state(), stagetool::kDoorUnlockedState) << "unlocked, the padlock not yet gone";
   EXPECT_FALSE(set.getFreeFlag(stagetool::kDoorOpenFlag));
-  // Check 0 asks whether the door is blocked: the unlock's lock side stays
-  // pending until the manager's attachment step, which mounts nothing.
-  door.updateDoor();
+  // Check 0 asks whether the door is blocked: it is until the door's step
+  // finds the released padlock without life.
+  uOmLock* lock = door.mpLock.get();
+  ASSERT_NE(lock, nullptr);
+  EXPECT_EQ(lock->mLife, 0) << "the unlock released the padlock";
+  door.checkLockGone();
+  EXPECT_FALSE(door.isLocked());
+  lock->setParent(nullptr, -1);
+  lock->clearActions();
   for (int n = 0; n < 4 && state() != stagetool::kDoorOpenState; ++n) set.move();
   EXPECT_EQ(state(), stagetool::kDoorOpenState);
   EXPECT_TRUE(set.getFreeFlag(stagetool::kDoorOpenFlag));

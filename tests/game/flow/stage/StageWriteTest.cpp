@@ -381,7 +381,7 @@ TEST_F(StageWrite, StageAreaLoadsTheArchiveAndGivesItAllBackAtEnd) {
     const char* mPath;
     const ZeDTI* mUnitClass;  // null: nothing placed
   } setLists[] = {{sEnemy::get(), stagetool::kLayoutEnemies, nullptr},
-                  {sObjModel::get(), stagetool::kLayoutObjects, &uOm1000::DTI},
+                  {sObjModel::get(), stagetool::kLayoutObjects, &uOm1003::DTI},
                   {sItem::get(), stagetool::kLayoutItems, ZeDTI::findById(uItem::kindWordOf(stagetool::kItemHandgun))}};
   for (const SetList& l : setLists) {
     ASSERT_NE(l.mpManager, nullptr) << l.mPath;
@@ -681,7 +681,8 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
   const std::vector<std::unique_ptr<rLayout>> lists = stagetool::placementLists();
   ASSERT_EQ(lists.size(), 4u);
   for (u32 i = 0; i < 4; ++i) EXPECT_EQ(aStageBase::routeLayout(lists[i]->getPath(), story), managers[i]) << i;
-  EXPECT_EQ(lists[3]->getSetInfoCount(), std::size(stagetool::kStageObjectRows) + 1) << "the rows and the treasure box";
+  EXPECT_EQ(lists[3]->getSetInfoCount(), std::size(stagetool::kStageObjectRows) + 3)
+      << "the rows, the treasure box, the breakable door and the card reader";
   EXPECT_EQ(lists[0]->getSetInfoCount(), 0u);
   EXPECT_EQ(aStageBase::routeLayout(stagetool::kLayoutYardStock, story), 'e');
   ASSERT_EQ(lists[1]->getSetInfoCount(),

@@ -219,6 +219,8 @@ TEST_F(MenuBase, MessageBoxesPlaceTheirLinesAndTheBand) {
       {11, false, false, 1211, 306, 2356, 378, false}, {6, true, true, 1208, 552, 1218, 552, true},
       {18, true, true, 1892, 552, -1, 0, true},        {20, false, true, 1882, 306, 1534, 378, false},
       {17, false, true, 1849, 306, 694, 378, false},
+      {uIdMenu::kBoxLobbyRefused, false, false, 1138, 306, 2356, 378, false},
+      {uIdMenu::kBoxLobbyLost, false, true, 1144, 306, 1534, 378, false},
   };
   for (const auto& c : boxes) {
     mpPad->mInputKind = c.pad ? sNoxPad::kInputPad : sNoxPad::kInputKeyboardMouse;
@@ -247,7 +249,7 @@ TEST_F(MenuBase, MessageBoxesPlaceTheirLinesAndTheBand) {
   EXPECT_EQ(mMenu.getBoxLines().find(694)->colour, 0xFFFFFFFFu);
   EXPECT_EQ(mMenu.getBoxLines().find(695)->x, 720);
   EXPECT_EQ(mMenu.getBoxLines().find(695)->colour >> 24, uIdBase::calcBlinkAlpha(0.0f));
-  for (s32 kind : {0, 36, -4}) {
+  for (s32 kind : {0, uIdMenu::kBoxKindMax + 1, -4}) {
     mMenu.mBoxKind = kind;
     mMenu.drawMessageBox();
     EXPECT_EQ(mMenu.getBoxLines().num, 0u) << kind;

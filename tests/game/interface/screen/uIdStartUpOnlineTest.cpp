@@ -339,18 +339,33 @@ TEST_F(OnlinePages, SingleListPagesWithWrapRefreshesAndCancels) {
 }
 
 // A lost connection while the list is up: box 32, then the failure path.
+// The box says why: a lobby that stopped or refused the sign-in is told as
+// such, any other lost link as online play not available.
 TEST_F(OnlinePages, LostConnectionShowsBoxThirtyTwoAndFails) {
+  const struct {
+    online::Online::LobbyState lobby;
+    s32 box;
+  } cases[] = {
+      {online::Online::kLobbyNone, 32},
+      {online::Online::kLobbyUnreachable, uIdMenu::kBoxLobbyLost},
+      {online::Online::kLobbyRefused, uIdMenu::kBoxLobbyRefused},
+  };
   ASSERT_NO_FATAL_FAILURE(goOnline());
-  auto page = open<uIdStartUp09>();
-  runTo(*page, uIdStartUp08::kRoutineList, 200);
-  mpNet->onSessionEvent(sNoxNetwork::kEvSessionDrop, 1, -5, 0, nullptr);
-  step(*page);
-  EXPECT_EQ(page->mBoxKind, 32);
-  EXPECT_EQ(page->mbListHidden, 1);
-  step(*page, kOnlineDecideBit);
-  EXPECT_EQ(lastSe(), 78);
-  runToDone(*page);
-  EXPECT_EQ(page->getResult(true), -2);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.lobby));
+    mOnline.mLobbyState = online::Online::kLobbyNone;
+    auto page = open<uIdStartUp09>();
+    runTo(*page, uIdStartUp08::kRoutineList, 200);
+    mOnline.mLobbyState = c.lobby;
+    mpNet->onSessionEvent(sNoxNetwork::kEvSessionDrop, 1, -5, 0, nullptr);
+    step(*page);
+    EXPECT_EQ(page->mBoxKind, c.box);
+    EXPECT_EQ(page->mbListHidden, 1);
+    step(*page, kOnlineDecideBit);
+    EXPECT_EQ(lastSe(), 78);
+    runToDone(*page);
+    EXPECT_EQ(page->getResult(true), -2);
+  }
 }
 
 // The quick join offline: the refusal acknowledged, the accept byte clear,

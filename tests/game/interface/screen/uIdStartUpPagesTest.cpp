@@ -672,6 +672,27 @@ TEST_F(Pages, SessionOffersTheOnlineValueOnlyWithTheGoldMembership) {
   online::set(nullptr);
 }
 
+// Where the online choice is (the session settings and the online menu),
+// a lobby that refused the sign-in or does not answer is told in words;
+// without a lobby, signed in or still signing in, nothing is.
+TEST_F(Pages, TheOnlineChoicesSayWhyTheLobbyOffersNoSession) {
+  online::ScriptedOnline service;
+  online::set(&service);
+  const struct {
+    online::Online::LobbyState state;
+    s32 message;
+  } cases[] = {
+      {online::Online::kLobbyNone, 0},      {online::Online::kLobbySignedIn, 0},
+      {online::Online::kLobbySigningIn, 0}, {online::Online::kLobbyRefused, 1138},
+      {online::Online::kLobbyUnreachable, 1144},
+  };
+  for (const auto& c : cases) {
+    service.mLobbyState = c.state;
+    EXPECT_EQ(startUpPage::lobbyNotice(), c.message) << int(c.state);
+  }
+  online::set(nullptr);
+}
+
 TEST_F(Pages, SessionDecideOnARowMovesToConfirmAndCancelGoesBack) {
   sNoxNetwork::get()->shutdownLibrary();  // no network library: offline
   mMain.mSystemFlag = kPageClearedFlag;

@@ -239,9 +239,12 @@ TEST_F(SceneWorld, PagesOperateTheModels) {
   EXPECT_EQ(menu->mStop, 1);
   EXPECT_EQ(plate->mShown, 0);
 
-  // The cursor carries its lit effect; the three stop and start together.
+  // The cursor carries its lit effect; the models stop and start together.
+  // The demo's cursor list holds no entries yet: its unit has nothing to
+  // play and ended at its first move, and the toggle does not wake it.
   uNoxEffect* effect = sNoxEffect::get()->findOwnerEffect(scene->getCursorModel()->getEffect());
   ASSERT_NE(effect, nullptr);
+  EXPECT_TRUE(effect->mMode & uEffectVFR::kNothingToPlay);
   scene->setModelsActive(false);
   EXPECT_FALSE(menu->isMove());
   EXPECT_FALSE(scene->getCursorModel()->isMove());
@@ -250,7 +253,7 @@ TEST_F(SceneWorld, PagesOperateTheModels) {
   scene->setModelsActive(true);
   EXPECT_TRUE(menu->isMove());
   EXPECT_TRUE(scene->getCursorModel()->isMove());
-  EXPECT_TRUE(effect->isMove());
+  EXPECT_FALSE(effect->isMove());
 
   scene->reloadMenuModel();
   EXPECT_EQ(menu->mModelChange, 1);

@@ -90,15 +90,36 @@ TEST_F(EffectSystem, DeadEffectsLeaveTheListAndADeadParentIsDetached) {
   EXPECT_EQ(gone.mHandle, -1);
 }
 
-TEST_F(EffectSystem, TheStopBitHoldsTheEffectLinesUntilCleared) {
+// The stop holds the lines and the move's count, but not the wind: a wind
+// stepped beside it (as the engine's effect system steps its own) gives the
+// same force through the hold and after it.
+TEST_F(EffectSystem, TheStopBitHoldsTheEffectLinesUntilClearedButNotTheWind) {
+  mpEffects->mWindMove = true;
+  mpEffects->mWindDeltaTimeActive = true;
+  mpEffects->mWindDeltaTime = 2.0f;
+  cWind beside;
+  const u32 moves = mpEffects->getFrameCount();
+  auto expectBeside = [&](const char* when) {
+    const ZeVector3 w = beside.update(2.0f);
+    const ZeVector3& f = *mpEffects->getForceVec(nullptr);
+    EXPECT_EQ(f.x, w.x) << when;
+    EXPECT_EQ(f.y, w.y) << when;
+    EXPECT_EQ(f.z, w.z) << when;
+  };
   mMain.setStopFlag(sNoxEffect::kStopEffects, cNoxMainState::kStopSys);
   mMain.updateStopAndScriptFlags();
-  mpEffects->move();
+  for (u32 i = 0; i < 3; ++i) {
+    mpEffects->move();
+    expectBeside("held");
+  }
+  EXPECT_EQ(mpEffects->getFrameCount(), moves) << "a held system does not count its move";
   for (u32 line = 17; line <= 22; ++line)
     EXPECT_EQ(mpUnits->getLine(line)->isPause(), line >= 18 && line <= 21) << line;
   mMain.clearStopFlag(sNoxEffect::kStopEffects, cNoxMainState::kStopSys);
   mMain.updateStopAndScriptFlags();
   mpEffects->move();
+  expectBeside("after the hold");
+  EXPECT_EQ(mpEffects->getFrameCount(), moves + 1);
   for (u32 line = 18; line <= 21; ++line) EXPECT_FALSE(mpUnits->getLine(line)->isPause()) << line;
 }
 

@@ -86,8 +86,8 @@ TEST(CommonEffects, TheTwinLendsCopiesOfItsEntriesToABinaryFormOfAtLeastTen) {
 }
 
 // The firearms' common effects as the demo tree holds them: loaded through
-// the resource manager, sets 0, 1, 2, 4 and 5 hold the spark list (loaded by
-// its path), the other entries none; a document whose array holds a record
+// the resource manager, set 8 holds the muzzle flash and smoke, set 4 the
+// sparks and dust (each loaded by its path), the other entries none; a document whose array holds a record
 // of another class, or one of another tag, is refused and leaves no entry.
 TEST(CommonEffects, TheDocumentKeepsTheEntriesAndLoadsTheirListsByPath) {
   gametest::ModelRoot root;
@@ -101,7 +101,12 @@ TEST(CommonEffects, TheDocumentKeepsTheEntriesAndLoadsTheirListsByPath) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   };
-  put(stagetool::kShotSparkList, rEffectList::kExtension, stagetool::shotSparkList());
+  const char* const sets[rCommonEffect::kNewParamNum][2] = {
+      {}, {}, {}, {}, {stagetool::kShotSparkList, stagetool::kShotDustList}, {}, {}, {},
+      {stagetool::kMuzzleFlashList, stagetool::kMuzzleSmokeList}, {}};
+  for (const auto& set : sets)
+    for (const char* path : set)
+      if (path) put(path, rEffectList::kExtension, stagetool::demoListFile(path));
   put("effect\\cef\\wp\\wp02", rCommonEffect::kExtension, stagetool::shotEffectFile());
   cResource* loaded = manager.getResource(&rCommonEffect::DTI, "effect\\cef\\wp\\wp02", sResource::kLoadNow);
   ASSERT_NE(loaded, nullptr);
@@ -110,14 +115,15 @@ TEST(CommonEffects, TheDocumentKeepsTheEntriesAndLoadsTheirListsByPath) {
   EXPECT_EQ(table->getParamNum(), rCommonEffect::kNewParamNum);
   for (u32 set = 0; set < rCommonEffect::kNewParamNum; ++set) {
     SCOPED_TRACE(set);
-    const bool sparks = set == 0 || set == 1 || set == 2 || set == 4 || set == 5;
-    const cResource* list = table->getParam(set)->getEffect(0);
-    EXPECT_EQ(list != nullptr, sparks);
-    if (list) {
+    for (u32 n = 0; n < CommonEffectParam::kEffectNum; ++n) {
+      const cResource* list = table->getParam(set)->getEffect(n);
+      const char* expected = n < 2 ? sets[set][n] : nullptr;
+      ASSERT_EQ(list != nullptr, expected != nullptr) << "list " << n;
+      if (!list) continue;
       EXPECT_EQ(list->getDTI(), &rEffectList::DTI);
-      EXPECT_STREQ(list->mPath, stagetool::kShotSparkList);
+      EXPECT_STREQ(list->mPath, expected);
+      EXPECT_TRUE(list->isReady() && !list->isFailed()) << expected;
     }
-    for (u32 n = 1; n < CommonEffectParam::kEffectNum; ++n) EXPECT_EQ(table->getParam(set)->getEffect(n), nullptr);
   }
   loaded->release();
 
@@ -150,7 +156,7 @@ TEST(CommonEffects, AOneEntryTableIsTheDocumentWrittenByHand) {
   const std::filesystem::path file =
       std::filesystem::path(root.string()) / "nativePC" / (name + "." + rEffectList::kExtension);
   std::filesystem::create_directories(file.parent_path());
-  const std::vector<u8> sparks = stagetool::shotSparkList();
+  const std::vector<u8> sparks = stagetool::demoListFile(stagetool::kShotSparkList);
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(sparks.data()), std::streamsize(sparks.size()));
 
   rCommonEffect table;

@@ -1,0 +1,180 @@
+// The demo tree's particle lists and their one-cell animation.
+#include "tools/effect/DemoLists.h"
+
+#include "effect/particle/rEffectList.h"
+#include "effect/uEffectVFR.h"
+#include "tools/effect/EffectKit.h"
+#include "tools/effect/EflBuilder.h"
+
+namespace effectkit {
+
+namespace {
+
+using GF = uEffectVFR::GeneratorField;
+using SF = uEffectVFR::SpawnField;
+using BF = uEffectVFR::BirthField;
+using PF = uEffectVFR::ParticleField;
+using LF = rEffectList::Field;
+
+// Particle block fields of the billboard's birth: the draw word (blend
+// operation, source and destination factors in bits 24-26, 16-19, 20-23),
+// the size and its speed (base, range), the colour range's two ends.
+constexpr u32 kDrawWord = 16, kSize = 32, kSizeSpeed = 40, kColourRange = 72;
+// Source SRC_ALPHA (4); destination ONE (1) or INV_SRC_ALPHA (5).
+constexpr u32 kDrawAdded = (1u << 20) | (4u << 16), kDrawBlended = (5u << 20) | (4u << 16);
+// Motion block fields of kind 1: the axis word (base axis in bits 8-11, the
+// child block's offset in its high half), the speed and gravity pairs.
+constexpr u32 kAxisWord = 4, kChildWord = 6, kSpeed = 40, kGravity = 48;
+constexpr u32 kAxisPlusY = 2;
+constexpr u32 kMotionSize = 192, kChildSize = 176;
+// Collision block fields: hit mode, radius, the bounce count and the
+// restitution (base, range).
+constexpr u32 kHitMode = 0, kRadius = 8, kBounces = 36, kRestitution = 40;
+constexpr f32 kCollisionRadius = 1.0f;
+
+}  // namespace
+
+std::vector<u8> burstList(const BurstList& s) {
+  EflBuilder b(1);
+  const u32 gen = b.addBlock(GF::kSize);
+  b.putU32(gen + 0, 0xFFFFFFFFu);
+  b.putU32(gen + 4, 0xFFFFFFFFu);
+  b.putU16(gen + GF::kCapacity, u16(s.count * s.steps));
+  // One burst of `count` a step for `steps` steps, then the generator ends.
+  b.putU16(gen + GF::kEmitPair, s.count);
+  b.putU16(gen + GF::kRepeatPair, 1);
+  b.putU16(gen + GF::kEmitPhase, s.steps);
+  b.putU32(gen + GF::kOptions, GF::kKeepCapacity);
+  b.putF32(gen + GF::kSizeFactor, 1.0f);
+  for (u32 a = 0; a < 3; ++a) b.putF32(gen + GF::kBaseScale + 8 * a, 1.0f);
+  b.putF32(gen + GF::kFixedQuat + 12, 1.0f);
+  b.putF32(gen + GF::kHoldQuat + 12, 1.0f);
+  // The shape's radii drawn from 0 to the radius on each axis.
+  for (u32 a = 0; a < 3; ++a) b.putF32(gen + SF::kShapeSize + 8 * a + 4, s.radius);
+  b.data()[gen + SF::kShapeType] = s.shape;
+  b.data()[gen + SF::kDirectionMode] = s.directionMode;
+  // The spawn direction whole, no share of the base axis.
+  b.putF32(gen + BF::kDirectionWeight, 1.0f);
+
+  const u32 part = b.addBlock(PF::kMinSize);
+  b.data()[part + PF::kPassBits] = 1;  // the ordinary pass
+  b.data()[part + PF::kAxisCode] = 6;
+  b.putU32(part + kDrawWord, s.additive ? kDrawAdded : kDrawBlended);
+  b.putF32(part + kSize, s.size);
+  b.putF32(part + kSize + 4, s.sizeRange);
+  b.putF32(part + kSizeSpeed, s.growth);
+  b.putU32(part + kColourRange, s.colour);
+  b.putU32(part + kColourRange + 4, s.colour);
+  b.putPath(part + LF::kPartTex0, s.texture);
+  b.putPath(part + LF::kPartAnim, kDemoCellAnim);
+
+  const u32 fade = b.addBlock(16);
+  b.putU16(fade + 0, s.fadeIn);
+  b.putU16(fade + 4, s.hold);
+  b.putU16(fade + 6, s.holdRange);
+  b.putU16(fade + 8, s.fadeOut);
+
+  const u32 motion = b.addBlock(kMotionSize);
+  b.putU32(motion + kAxisWord, kAxisPlusY << 8);
+  b.putF32(motion + kSpeed, s.speed);
+  b.putF32(motion + kSpeed + 4, s.speedRange);
+  b.putF32(motion + kGravity, s.gravity);
+  if (s.collides) {
+    const u32 child = b.addBlock(kChildSize);
+    b.putU16(motion + kChildWord, u16(child - motion));
+    b.data()[child + kHitMode] = s.hitMode;
+    b.putF32(child + kRadius, kCollisionRadius);
+    b.putU16(child + kBounces, s.bounces);
+    b.putF32(child + kRestitution, s.restitution);
+  }
+  // Emission mode 2 (phases), particle type 0, fade kind 1 (alpha), motion kind 1.
+  b.setEntry(0, EflBuilder::typed(gen, 2), EflBuilder::typed(part, 0), EflBuilder::typed(fade, 1),
+             EflBuilder::typed(motion, 1));
+  return b.build();
+}
+
+std::vector<u8> cellAnim() {
+  AnimRecord cell;
+  cell.columns = 1;
+  cell.gridFrames = 1;
+  cell.cellWidth = cell.cellHeight = 64;
+  // Left 0, top 0, width 64, height 64.
+  cell.frames.push_back({0, 0, 0, 0, 64, 0, 64, 0});
+  return buildAnim(buildAnimRecords({cell}), 0);
+}
+
+BurstList muzzleFlash() {
+  BurstList s;
+  s.texture = "effect\\tex\\wp\\flash";
+  s.count = 3;
+  s.shape = 7;
+  s.radius = 2.0f;
+  s.size = 0.3f, s.sizeRange = 0.1f;
+  s.colour = 0xFFFFF0C0u;
+  s.additive = true;
+  s.hold = 2, s.fadeOut = 2;
+  return s;
+}
+
+BurstList muzzleSmoke() {
+  BurstList s;
+  s.texture = "effect\\tex\\wp\\smoke";
+  s.count = 1, s.steps = 4;
+  s.shape = 7;
+  s.radius = 2.0f;
+  s.gravity = -0.004f;
+  s.size = 0.3f, s.sizeRange = 0.1f, s.growth = 0.01f;
+  s.colour = 0xC0A0A0A0u;
+  s.fadeIn = 4, s.hold = 16, s.holdRange = 8, s.fadeOut = 40;
+  return s;
+}
+
+BurstList shotSparks() {
+  BurstList s;
+  s.texture = "effect\\tex\\wp\\spark";
+  s.count = 12;
+  s.shape = 8;
+  s.radius = 1.0f;
+  s.directionMode = 1;
+  s.speed = 3.0f, s.speedRange = 3.0f;
+  s.gravity = 0.15f;
+  s.collides = true, s.bounces = 1, s.restitution = 0.4f, s.hitMode = 0;
+  s.size = 0.25f, s.sizeRange = 0.05f;
+  s.colour = 0xFFFFFFFFu;
+  // Long enough to fall from a hit at head height and bounce off the ground.
+  s.hold = 45, s.holdRange = 10, s.fadeOut = 15;
+  return s;
+}
+
+BurstList shotDust() {
+  BurstList s;
+  s.texture = "effect\\tex\\wp\\dust";
+  s.count = 6;
+  s.shape = 8;
+  s.radius = 3.0f;
+  s.directionMode = 1;
+  s.speed = 0.2f, s.speedRange = 0.3f;
+  s.gravity = -0.002f;
+  s.size = 0.4f, s.sizeRange = 0.2f, s.growth = 0.006f;
+  s.colour = 0xD0FFFFFFu;
+  s.fadeIn = 3, s.hold = 10, s.holdRange = 10, s.fadeOut = 30;
+  return s;
+}
+
+BurstList humanoidBlood() {
+  BurstList s;
+  s.texture = "effect\\tex\\em\\blood";
+  s.count = 10;
+  s.shape = 7;
+  s.radius = 4.0f;
+  s.directionMode = 1;
+  s.speed = 2.0f, s.speedRange = 2.0f;
+  s.gravity = 0.2f;
+  s.collides = true, s.hitMode = 0;
+  s.size = 0.12f, s.sizeRange = 0.06f;
+  s.colour = 0xFFFFFFFFu;
+  s.hold = 30, s.holdRange = 10, s.fadeOut = 10;
+  return s;
+}
+
+}  // namespace effectkit

@@ -1,0 +1,48 @@
+// The demo tree's particle lists: the handgun's muzzle flash and smoke, a
+// shot's sparks and dust on the stage, and the humanoid's blood. Each is one
+// entry: a burst of billboards (particle type 0) thrown by the accelerated
+// motion (kind 1) and faded by alpha (fade kind 1), drawing the one 64 x 64
+// cell of its texture.
+#pragma once
+
+#include <vector>
+
+#include "core/ZeTypes.h"
+
+namespace effectkit {
+
+struct BurstList {
+  const char* texture = "";  // the texture path, slot 0
+  u16 count = 1;             // particles a step
+  u16 steps = 1;             // emission steps (one burst a step)
+  u8 shape = 0;              // spawn shape 0 none, 7 sphere, 8 hemisphere
+  f32 radius = 0.0f;         // the shape's largest radius (drawn in 0..radius)
+  u8 directionMode = 0;      // 1 outward from the shape's centre
+  f32 speed = 0.0f, speedRange = 0.0f;
+  f32 gravity = 0.0f;        // added to the fall speed every step (negative rises)
+  u8 bounces = 0;            // with a collision block: bounces before the hit mode
+  f32 restitution = 0.0f;
+  bool collides = false;
+  u8 hitMode = 0;            // after the last bounce: 0 ends, 1 stops, 2 flies on
+  f32 size = 1.0f, sizeRange = 0.0f, growth = 0.0f;  // 64 units wide at size 1
+  u32 colour = 0xFFFFFFFFu;  // 0xAARRGGBB, times the texture
+  bool additive = false;     // else blended by the texture's alpha
+  u16 fadeIn = 0, hold = 1, holdRange = 0, fadeOut = 1;  // steps of the alpha fade
+};
+
+// The list file of a burst. Its animation path names the one-cell sheet
+// (`kDemoCellAnim`).
+std::vector<u8> burstList(const BurstList& burst);
+
+constexpr const char* kDemoCellAnim = "effect\\ean\\wp\\cell64";
+// The animation file: one sequence of one frame, the cell (0, 0, 64, 64).
+std::vector<u8> cellAnim();
+
+// The five demo lists.
+BurstList muzzleFlash();
+BurstList muzzleSmoke();
+BurstList shotSparks();
+BurstList shotDust();
+BurstList humanoidBlood();
+
+}  // namespace effectkit
