@@ -181,7 +181,18 @@ TEST_F(WaterMotionGl, TheFountainRipplesWithRainAndEdgeWaves) {
   // basin's north curb: the water mirrors the north wall beyond it.
   const f32 cx = (kFountainX0 + kFountainX1) * 0.5f;
   const ZeVector3 eye(cx, 260.0f, kFountainZ0 - 260.0f), at(cx, kFountainWater, (kFountainZ0 + kFountainZ1) * 0.5f);
+  // The play camera keeps its eye in its player's sight, pushed in front
+  // of whatever stands between (from the start, the placed door): player 0
+  // stands south-west of the eye, out of the picture, clear of the basin
+  // and of the co-op chest under the eye. (Held there for a few frames: its
+  // first move is swept from where it stood, and stops at what lies between.)
+  for (u32 i = 0; i < 10; ++i) {
+    mpPlayer->mPos = ZeVector3(kFountainX0 - 250.0f, 0.0f, kFountainZ0 - 400.0f);
+    frames(1);
+  }
   const std::vector<u8> before = look(eye, at, 30, "water_fountain");
+  ASSERT_LT((mpPlayer->getCameraCtrl()->mCameraPos - eye).length(), 5.0f)
+      << "the camera's eye is kept off the held eye";
   const std::vector<size_t> water = pixelsOf(fountain, before, eye, at, "water_fountain_hidden");
   ASSERT_GT(water.size(), 2000u) << "the fountain is not in the picture";
   // The curb's top: the pixels of points along its four sides.
