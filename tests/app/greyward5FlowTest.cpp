@@ -4521,6 +4521,9 @@ TEST_F(Greyward5Flow, StageOneHundredsDoorIsLockedUntilKeyItemOneIsHeld) {
 // called as the prompt calls it.
 TEST_F(Greyward5Flow, StageOneHundredsLockedDoorRattlesTwiceThenKicksOpenAndItsPadlockDrops) {
   ASSERT_TRUE(playStageOneHundredFree());
+  // A humanoid that wanders into the doorway holds the door open (the
+  // door's area sees him), and one opens it at the start: they leave.
+  removeStageEnemies();
   sObjModel* objects = sObjModel::get();
   uOmDoor* door = nullptr;
   for (s32 n = 0; n < objects->getWorkNum() && !door; ++n)
