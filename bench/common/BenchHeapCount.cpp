@@ -67,6 +67,8 @@ void watchEngineAllocators(ZeAllocatorWatch::Kind, size_t) { countOne(); }
 
 #ifdef GW_BENCH_SANITIZER_HEAP
 void countSanitizerBlock(const volatile void*, size_t) { countOne(); }
+// The runtime refuses a pair without a free hook (and then counts nothing).
+void ignoreSanitizerFree(const volatile void*) {}
 #else
 void* counted(void* p) {
   if (p) countOne();
@@ -79,7 +81,7 @@ bool powerOfTwo(size_t n) { return n && !(n & (n - 1)); }
 const bool sWatching = [] {
   ZeAllocatorWatch::set(&watchEngineAllocators);
 #ifdef GW_BENCH_SANITIZER_HEAP
-  __sanitizer_install_malloc_and_free_hooks(&countSanitizerBlock, nullptr);
+  __sanitizer_install_malloc_and_free_hooks(&countSanitizerBlock, &ignoreSanitizerFree);
 #endif
   return true;
 }();

@@ -20,6 +20,9 @@ public:
   static constexpr s32 kChallengeKindNum = 38;
   static constexpr s32 kNoCode = 787;  // also the code of a slot without a live player
   static constexpr s32 kHiddenMessage = 256;
+  // A prompt's words: message number n is message kPromptTextFirst + n of
+  // the interface table (its own numbers below are the screens' texts).
+  static constexpr u32 kPromptTextTable = 0, kPromptTextFirst = 2500;
   static constexpr s32 kLayoutSlotFirst = 2;
   static constexpr s32 kLayoutSlotNum = 8;
   static constexpr s32 kTogetherWindow = 3;  // frames

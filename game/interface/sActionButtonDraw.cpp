@@ -7,7 +7,9 @@
 #include "game/interface/base/cLayoutSprite.h"
 #include "game/interface/base/cSprite.h"
 #include "game/interface/base/sLayoutSpr.h"
+#include "game/interface/base/sMessage.h"
 #include "game/interface/sActionButton.h"
+#include "render/camera/sCamera.h"
 
 namespace actionbuttondraw {
 
@@ -88,6 +90,45 @@ void showItemArt(const sActionButton& system, const sActionButton::DrawItem& ite
   layouts->calcSlotMatrices(item.mLayoutSlot);
 }
 
+// The screen place (1280 x 720) of a point of a view's layout: the whole
+// screen for a full view, the view's part of it for a split one.
+void toScreen(bool split, s32 view, f32& x, f32& y) {
+  sCamera* cameras = split ? sCamera::get() : nullptr;
+  sCamera::Viewport* viewport = cameras ? cameras->getViewport(u32(view & 3)) : nullptr;
+  if (!viewport) return;
+  ZeRect screen;
+  cameras->getScreenRect(&screen);
+  const ZeRect& r = viewport->mRegion;
+  const f32 sw = f32(screen.right - screen.left), sh = f32(screen.bottom - screen.top);
+  if (sw <= 0 || sh <= 0 || r.right <= r.left || r.bottom <= r.top) return;
+  x = (f32(r.left - screen.left) + x * f32(r.right - r.left) / 1280.0f) * 1280.0f / sw;
+  y = (f32(r.top - screen.top) + y * f32(r.bottom - r.top) / 720.0f) * 720.0f / sh;
+}
+
+// An item's words beside its art, from the interface table, at the text
+// size of the view, their middle on the art's row.
+void showItemText(const sActionButton::DrawItem& item, f32 scale, f32 width, s32 textSize, bool split, s32 view) {
+  sMessage* messages = sMessage::get();
+  const cActionButton* request = item.mpRequest;
+  if (!messages || !request || !item.mbText || request->mMessage < 0) return;
+  const bool point = item.mPosMode == sActionButton::kPosPoint || item.mPosMode == sActionButton::kPosSecondPoint;
+  const f32 start = (item.mPosMode == sActionButton::kPosCentre ? 0.0f : point ? kPointX : kLeftX) + item.mX;
+  s32 row[3];
+  const f32 cells = f32(artRow(item, row)) * kArtBase * scale;
+  const f32 centre = start + item.mArtWidth / 2;
+  const f32 across = width > 0 ? 1280.0f / width : 1.0f;
+  f32 x = (centre + std::max(item.mArtWidth, cells) / 2 + kTextPad * scale) * across;
+  f32 y = (item.mPosMode == sActionButton::kPosSecondPoint ? kSecondPointY : kRowY) - f32(textSize) / 2;
+  toScreen(split, view, x, y);
+  sMessage::MessageParam param;
+  param.mTable = sActionButton::kPromptTextTable;
+  param.mMessage = sActionButton::kPromptTextFirst + u32(request->mMessage);
+  param.mX = x;
+  param.mY = y;
+  param.mGlyphWidth = param.mGlyphHeight = textSize;
+  messages->drawMessageParam(param);
+}
+
 }  // namespace actionbuttondraw
 
 namespace abd = actionbuttondraw;
@@ -135,6 +176,9 @@ void sActionButton::ButtonMgr::planDraw(sActionButton& system) {
   if (count == 2 && drawn[1]->mOrder < drawn[0]->mOrder) std::swap(drawn[0], drawn[1]);
   mDraw.mCount = count;
   f32 width[2] = {};
+  // How far a keyboard row of keys beside a picture reaches past the art's
+  // width: half on either side of the art's place.
+  f32 overflow[2] = {};
   for (s32 i = 0; i < count; ++i) {
     const ButtonUnit& unit = *drawn[i];
     const cActionButton* request = unit.mpRequest;
@@ -162,6 +206,8 @@ void sActionButton::ButtonMgr::planDraw(sActionButton& system) {
     item.mArtWidth = artWidth;
     item.mbText = request->mMessage < kHiddenMessage && request->mMessage != abd::kMessageItemPrompt;
     const f32 pairArt = type == kCheckTogether ? artWidth * 3.5f : artWidth;
+    s32 row[3];
+    overflow[i] = std::max(0.0f, f32(abd::artRow(item, row)) * abd::kArtBase * mDraw.mScale - artWidth);
     width[i] =
         link().getTextWidth(request->mMessage, mDraw.mTextSize) + abd::kTextPad * mDraw.mScale + pairArt;
   }
@@ -181,8 +227,11 @@ void sActionButton::ButtonMgr::planDraw(sActionButton& system) {
     if (a == 0) {
       if (b == 0) {
         first.mPosMode = second.mPosMode = kPosCentre;
-        first.mX = mDraw.mLayoutWidth / 2 - (width[0] + width[1] + gap) / 2;
-        second.mX = first.mX + width[0] + gap;
+        // A row wider than its art takes its overflow from the pair's room, so
+        // the first prompt's words end before the second's keys begin.
+        const f32 w0 = width[0] + overflow[0], w1 = width[1] + overflow[1];
+        first.mX = mDraw.mLayoutWidth / 2 - (w0 + w1 + gap) / 2 + overflow[0] / 2;
+        second.mX = first.mX - overflow[0] / 2 + w0 + gap + overflow[1] / 2;
       } else {
         first.mPosMode = kPosLeft;
         second.mPosMode = kPosPoint;
@@ -205,5 +254,8 @@ void sActionButton::ButtonMgr::planDraw(sActionButton& system) {
   if (system.mbEvent) {
     for (s32 i = 0; i < count; ++i) mDraw.mItem[i].mX -= abd::kEventShift;
   }
-  for (s32 i = 0; i < count; ++i) abd::showItemArt(system, mDraw.mItem[i], mDraw.mScale, mDraw.mLayoutWidth, mSlotNo);
+  for (s32 i = 0; i < count; ++i) {
+    abd::showItemArt(system, mDraw.mItem[i], mDraw.mScale, mDraw.mLayoutWidth, mSlotNo);
+    abd::showItemText(mDraw.mItem[i], mDraw.mScale, mDraw.mLayoutWidth, mDraw.mTextSize, split, mSlotNo);
+  }
 }

@@ -94,6 +94,15 @@ public:
     const sMessage* messages = sMessage::get();
     return messages && slot >= 0 && messages->isMessageShown(u32(slot));
   }
+  // A prompt's words measured at the text size, as the draw places them.
+  f32 getTextWidth(s32 message, s32 size) override {
+    sMessage* messages = sMessage::get();
+    if (!messages || message < 0 || message >= sActionButton::kHiddenMessage) return 0;
+    sMessage::MessageBox box;
+    messages->drawMessage(sActionButton::kPromptTextTable, sActionButton::kPromptTextFirst + u32(message), &box, 0,
+                          size, size, -1);
+    return box.mWidth;
+  }
 };
 
 }  // namespace actionbuttonplayers

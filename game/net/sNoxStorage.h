@@ -81,7 +81,9 @@ public:
   // must give the 16 head bytes. A failed check is reported once, naming
   // the file and the check; the answer is then 0.
   u32 unprotect(const u8* block, u32 size, u8* out, u32 capacity) override;
-  bool writeFile(const std::string& path, const u8* data, u32 size) override;
+  bool startWrite(const std::string& path, const u8* data, u32 size) override;
+  // A failed write is reported once, naming the file.
+  s32 pollWrite() override;
   // A file whose layout is refused reads as empty (and is reported once).
   bool readFile(const std::string& path, u8* out, u32 capacity, u32* got) override;
 
@@ -149,6 +151,8 @@ private:
   bool mbDamaged = false;
   bool mbReadRefused = false;
   std::string mLastPath;
+  std::string mWritePath;  // the file being written, for its failure's words
+  bool mbWriteTold = false;
   std::vector<u8> mLastFile;
   std::unique_ptr<os::FileTransfer> mpTransfer;
 

@@ -99,19 +99,28 @@ bool sNoxStorage::readFile(const std::string& path, u8* out, u32 capacity, u32* 
   return true;
 }
 
-bool sNoxStorage::writeFile(const std::string& path, const u8* data, u32 size) {
+bool sNoxStorage::startWrite(const std::string& path, const u8* data, u32 size) {
   std::string folder, name;
+  mWritePath = path;
+  mbWriteTold = false;
   if (!data || !splitSavePath(path, &folder, &name)) return false;
   if (!mpTransfer) mpTransfer = std::make_unique<os::FileTransfer>();
-  if (!mpTransfer->startReplace(folder, name, std::vector<u8>(data, data + size), mbDamaged)) return false;
-  mpTransfer->wait();
+  return mpTransfer->startReplace(folder, name, std::vector<u8>(data, data + size), mbDamaged);
+}
+
+s32 sNoxStorage::pollWrite() {
+  if (!mpTransfer) return -1;
+  if (mpTransfer->isBusy()) return 0;
   const os::TransferResult result = mpTransfer->getResult();
-  if (result != os::TransferResult::kOk) {
-    ZeMessageSink::report(ZeMessageSink::kOutputError, "sNoxStorage: %s: the save file %s\n", path.c_str(),
-                          result == os::TransferResult::kVerifyFailed ? "read back differs; the old one is kept"
-                                                                      : "cannot be written; the old one is kept");
-    return false;
+  if (result == os::TransferResult::kOk) {
+    mbDamaged = false;
+    return 1;
   }
-  mbDamaged = false;
-  return true;
+  if (!mbWriteTold)
+    ZeMessageSink::report(
+        ZeMessageSink::kOutputError, "sNoxStorage: %s: the save file %s\n", mWritePath.c_str(),
+        result == os::TransferResult::kVerifyFailed ? "read back differs; the old one is kept"
+                                                    : "cannot be written; the old one is kept");
+  mbWriteTold = true;
+  return -1;
 }

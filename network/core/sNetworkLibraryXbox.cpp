@@ -109,10 +109,8 @@ void sNetworkLibraryXbox::final() {
     r.mpThread->join();
     delete r.mpThread;
     r.mpThread = nullptr;
-    if (r.mbExpired.exchange(false)) {
-      u32 address = r.mAddress.exchange(kFreeAddress);
-      if (address != kFreeAddress) releaseInAddrImidiate(&address);
-    }
+    r.mbExpired = false;
+    releaseDue(r);
   }
   if (mpQos) {
     mpLayer->qosRelease(mpQos);
@@ -405,6 +403,8 @@ void sNetworkLibraryXbox::releaseInAddr(u32* address, bool delayed) {
       if (r.mpThread || r.mAddress.load() != kFreeAddress) continue;
       r.mAddress = *address;
       r.mbExpired = false;
+      r.mGeneration = mpLayer->getHandleGeneration(*address);
+      r.mDueNs = os::clock().now() + u64(kReleaseDelayMs) * 1000000ull;
       auto* t = new os::Thread;
       if (t->create(releaseInAddrDelayed, &r) && t->start()) {
         r.mpThread = t;
@@ -420,7 +420,7 @@ void sNetworkLibraryXbox::releaseInAddr(u32* address, bool delayed) {
 }
 
 // The thread only waits: the socket layer belongs to the frame thread, which
-// releases the address at its next step once the wait is over.
+// releases the address once the delay has passed on its clock.
 u32 sNetworkLibraryXbox::releaseInAddrDelayed(void* entry) {
   auto* r = static_cast<Release*>(entry);
   os::clock().sleep(kReleaseDelayMs);
@@ -428,24 +428,39 @@ u32 sNetworkLibraryXbox::releaseInAddrDelayed(void* entry) {
   return 0;
 }
 
+// A peer that left and came straight back meets the same handle (the same
+// address and key): its new association must not go with the old one's
+// release, whenever that comes.
+void sNetworkLibraryXbox::releaseDue(Release& r) {
+  constexpr const char* fn = "sNetworkLibraryXbox::releaseInAddrDelayed";
+  u32 address = r.mAddress.exchange(kFreeAddress);
+  if (address == kFreeAddress) return;
+  const u32 generation = mpLayer->getHandleGeneration(address);
+  if (generation == 0) {
+    log(kNetLogNote, "%s: %x was unregisterd before\n", fn, address);
+  } else if (generation != r.mGeneration) {
+    log(kNetLogNote, "%s: %x was taken again, kept\n", fn, address);
+  } else if (mpLayer->getConnectStatus(address) == net::kStatusLost) {
+    log(kNetLogNote, "%s: %x is XNET_CONNECT_STATUS_LOST\n", fn, address);
+  } else {
+    releaseInAddrImidiate(&address);
+  }
+}
+
+// The address goes when its delay has passed on the frame's clock, not when
+// the scheduler runs the sleeping thread again, so a run on a test's clock
+// repeats; the thread's handle is closed once it has ended.
 void sNetworkLibraryXbox::moveDelayClose() {
+  const u64 now = os::clock().now();
   for (u32 i = 0; i < kReleaseMax; ++i) {
     Release& r = mRelease[i];
+    if (r.mAddress.load() != kFreeAddress && now >= r.mDueNs) releaseDue(r);
     if (!r.mpThread || !r.mbExpired.load(std::memory_order_acquire)) continue;
     u32 exitCode = 1;
     if (!r.mpThread->join(0, &exitCode) || exitCode != 0) continue;
     delete r.mpThread;
     r.mpThread = nullptr;
     r.mbExpired = false;
-    u32 address = r.mAddress.load();
-    if (address != kFreeAddress) {
-      if (mpLayer->getConnectStatus(address) == net::kStatusLost) {
-        log(kNetLogNote, "%s: %x is XNET_CONNECT_STATUS_LOST\n", "sNetworkLibraryXbox::releaseInAddrDelayed", address);
-      } else {
-        releaseInAddrImidiate(&address);
-      }
-    }
-    r.mAddress = kFreeAddress;
     log(kNetLogNote, "%s: mDelayCloseHandle[%d] closed\n", "sNetworkLibraryXbox::moveDelayClose", s32(i));
   }
 }

@@ -92,13 +92,22 @@ public:
   virtual u32 cancelOverlapped(Overlapped* overlapped) { return 0; }
 
 private:
+  // A delayed release: the address and the layer's generation of it when
+  // the release was asked, and when it is due on the frame's clock. The
+  // thread only sleeps the delay out; the entry is free again once both the
+  // address went and the thread ended.
   struct Release {
     std::atomic<u32> mAddress{kFreeAddress};
     std::atomic<bool> mbExpired{false};
     os::Thread* mpThread = nullptr;
+    u32 mGeneration = 0;
+    u64 mDueNs = 0;
   };
   static u32 releaseInAddrDelayed(void* entry);
   void releaseInAddrImidiate(u32* address);
+  // The held-back address of `r` goes, unless its association was taken
+  // again (converted or established anew) since the release was asked.
+  void releaseDue(Release& r);
   void updateSigninFlags();
   void updateNatType();
 

@@ -170,6 +170,9 @@ void uFlowingWater::draw(cTrans* context) {
     cTrans* t;
     const sShader* shader;
     ZeVector3 move;
+    // The frustum's planes, read once: the state setting between two
+    // primitives would otherwise make every box test reload them.
+    ZeVector4 planes[6];
     bool accept(u32, const rModel::Primitive& p) const {
       if (p.mbRefused) return false;
       // A stream that cannot be read would draw with an unbounded count.
@@ -178,7 +181,7 @@ void uFlowingWater::draw(cTrans* context) {
       if (const rModel::Bound* b = p.mpBound) {
         const ZeVector3 lo(b->mMin[0], b->mMin[1], b->mMin[2]), hi(b->mMax[0], b->mMax[1], b->mMax[2]);
         const ZeVector3 c = (lo + hi) * 0.5f + move, h = (hi - lo) * 0.5f;
-        if (boxOutside(t->getState()->mPlane, c, h)) return false;
+        if (boxOutside(planes, c, h)) return false;
       }
       return true;
     }
@@ -196,6 +199,7 @@ void uFlowingWater::draw(cTrans* context) {
     }
     void flush(const mdraw::Run& run) { run.record(t); }
   };
-  Path path{*this, model, context, sShader::get(), move};
+  Path path{*this, model, context, sShader::get(), move, {}};
+  for (int i = 0; i < 6; ++i) path.planes[i] = s->mPlane[i];
   mdraw::walkRuns(model, kJoinMask, path);
 }

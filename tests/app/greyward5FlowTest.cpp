@@ -4711,7 +4711,7 @@ u32 recordedSprites(uEffectVFR* unit) {
 // loaded whole, nothing missing), the flash's first step holds its three
 // billboards at the gun, the sparks' its twelve within a unit of the hit,
 // each flying off the wall at 3 to 6 a step, and each live particle draws one
-// sprite; a shot into a humanoid plays its ten drops of blood at it.
+// sprite; a shot into a humanoid plays its ten drops of blood at the hit.
 TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
   ASSERT_TRUE(playStageOneHundredFree());
   apptest::liftStageOneHundredsCoin();
@@ -4723,14 +4723,18 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
   ASSERT_NE(target, nullptr);
   std::string detail;
   ASSERT_TRUE(shotHurts(target, &detail)) << detail;
+  ASSERT_NE(target->mHit.getDmgInfo(), nullptr);
+  const ZeVector3 hitAt = target->mHit.getDmgInfo()->DmgPos;
   uNoxEffect* blood = nullptr;
   ASSERT_TRUE(runUntil([&] { return (blood = effectPlaying(stagetool::kHumanoidBloodList)) && blood->getGroupNum() &&
                                     liveParticles(*blood->getGroup(0)); }, 30)) << "no blood";
   EXPECT_EQ(liveParticles(*blood->getGroup(0)), 10u);
-  EXPECT_EQ(blood->getEffectList()->castTo<rEffectList>()->getRecord(0)->mMissing, 0u);
-  const ZeVector3 at(target->mWorldMat.m[3].x, target->mWorldMat.m[3].y, target->mWorldMat.m[3].z);
+  // Born in the list's sphere (radius 4) round the hit, the point the
+  // damage record holds; the first step has moved each drop once.
   for (auto* p = blood->getGroup(0)->mpLiveHead; p; p = p->mpNext)
-    EXPECT_LT((static_cast<uEffectVFR::ParticleRecord*>(p)->current() - at).length(), 200.0f) << "blood away from the humanoid";
+    EXPECT_LE((static_cast<uEffectVFR::ParticleRecord*>(p)->previous() - hitAt).length(), 5.0f)
+        << "blood away from the hit";
+  EXPECT_GT(hitAt.y, kFloorHeight + 30.0f) << "the hit is at the humanoid's feet";
   // Out of the way, and the gun raised again at the wall.
   target->mPos.y += 2000.0f;
   target->updateLocalMatrix();
@@ -4750,7 +4754,11 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
                                     liveParticles(*flash->getGroup(0)); }, 30)) << "no muzzle flash";
   uEffectVFR::Group& burst = *flash->getGroup(0);
   EXPECT_EQ(liveParticles(burst), 3u);
-  const ZeVector3 muzzle(gun->mWorldMat.m[3].x, gun->mWorldMat.m[3].y, gun->mWorldMat.m[3].z);
+  ASSERT_NE(gun->getJoint(heldModels::kMuzzleJoint), nullptr) << "the handgun has no muzzle";
+  const ZeMatrix& muzzleMat = gun->getJointMatrix(heldModels::kMuzzleJoint);
+  const ZeVector3 muzzle(muzzleMat.m[3].x, muzzleMat.m[3].y, muzzleMat.m[3].z);
+  EXPECT_GT((muzzle - ZeVector3(gun->mWorldMat.m[3].x, gun->mWorldMat.m[3].y, gun->mWorldMat.m[3].z)).length(), 4.0f)
+      << "the muzzle at the grip: the check tells nothing";
   for (auto* p = burst.mpLiveHead; p; p = p->mpNext)
     EXPECT_LE((static_cast<uEffectVFR::ParticleRecord*>(p)->current() - muzzle).length(), 2.0f + 1e-3f);
   EXPECT_EQ(recordedSprites(flash), 3u) << "a sprite a flash billboard";
@@ -6334,6 +6342,12 @@ TEST_F(Greyward5Flow, StageOneHundredsCrankWindsByTheTurnKeysAndLetsGoOnTheLeave
     return buttons->isShowingKind(0, uOmCrank::kButtonWind);
   }, 20);
   ASSERT_TRUE(offered) << "the wind prompt is never shown before the crank";
+  // Its words: the wind prompt's message has a text in the demo's interface table.
+  const sMessage* messages = sMessage::get();
+  ASSERT_NE(messages, nullptr);
+  EXPECT_TRUE(messages->hasText(sActionButton::kPromptTextTable,
+                                sActionButton::kPromptTextFirst + u32(uOmCrank::kArtWind)))
+      << "the demo table has no words for the wind prompt";
   press(kScanF);
   ASSERT_TRUE(runUntil([&] { return crank->mActionNo == uOmCrank::kActWind; }, 20)) << "F does not take hold";
   ASSERT_TRUE(runUntil([&] {

@@ -193,6 +193,128 @@ TEST(sNetworkLibrary, ShutDownWaitsForADelayedReleaseInTestTime) {
   EXPECT_EQ(library.getBusyReleases(), 0u);
 }
 
+// Two machines under one key, each with the other's title address; `steps`
+// moves both network systems (layer pump, delayed releases) 10 ms a step.
+struct Linked {
+  explicit Linked(FakeClock& clock) : mClock(clock), mA(mNet.add(1)), mB(mNet.add(2)) {
+    const u8 key[16] = {2};
+    for (nettest::Machine* m : {&mA, &mB}) {
+      mNet.enter(*m);
+      m->mpLibrary->getLayer()->registerKey(mId, key);
+    }
+    mNet.enter(mB);
+    layerB().getTitleAddress(&mAddressB);
+    mNet.enter(mA);
+    layerA().getTitleAddress(&mAddressA);
+  }
+  net::Layer& layerA() { return *mA.mpLibrary->getLayer(); }
+  net::Layer& layerB() { return *mB.mpLibrary->getLayer(); }
+  void steps(u32 n) {
+    for (u32 i = 0; i < n; ++i) {
+      mClock.advanceMs(10);
+      mNet.moveAll();
+    }
+    mNet.enter(mA);
+  }
+  // `from` converts `to`'s address and connects; the handle once the
+  // association stands (both ends step), 0 when it does not within a second.
+  u32 link(net::Layer& from, const net::TitleAddress& to) {
+    u32 h = 0;
+    if (from.addressToHandle(to, mId, &h) != 0 || from.connect(h) != 0) return 0;
+    for (u32 i = 0; i < 100 && from.getConnectStatus(h) != net::kStatusConnected; ++i) steps(1);
+    return from.getConnectStatus(h) == net::kStatusConnected ? h : 0;
+  }
+  FakeClock& mClock;
+  NetContext mNet;
+  nettest::Machine& mA;
+  nettest::Machine& mB;
+  net::TitleAddress mAddressA, mAddressB;
+  u8 mId[8] = {1};
+};
+
+// A delayed release goes when its second has passed on the clock, on the
+// frame that passes it, whenever its thread runs; and not at all when the
+// association was taken again meanwhile: a peer that left and came straight
+// back meets the same handle (the same address and key), and the old link's
+// release must not cut the new one. Each case: A holds B's handle, releases
+// it delayed, and the association is taken again (or not) 300 ms later.
+TEST(sNetworkLibrary, ADelayedReleaseGoesAtItsSecondUnlessItsAssociationWasTakenAgain) {
+  struct Case {
+    const char* name;
+    // How the association is taken again, or nothing.
+    void (*retake)(Linked& l);
+    bool kept;
+    bool carries;  // B speaks over it again
+  };
+  const Case cases[] = {
+      {"not taken again", [](Linked&) {}, false, false},
+      // B had left (its own handle gone) and connects again: A answers
+      // the handshake with its old association.
+      {"B's new handshake",
+       [](Linked& l) {
+         l.mNet.enter(l.mB);
+         EXPECT_NE(l.link(l.layerB(), l.mAddressA), 0u);
+       },
+       true, true},
+      // A converts B's address again (a Join of B's that A admits).
+      {"A's conversion",
+       [](Linked& l) {
+         u32 h = 0;
+         EXPECT_EQ(l.layerA().addressToHandle(l.mAddressB, l.mId, &h), 0);
+       },
+       true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeClock clock;
+    Linked l(clock);
+    nettest::LogCapture log;
+    const u32 handle = l.link(l.layerA(), l.mAddressB);
+    ASSERT_NE(handle, 0u);
+    // B leaves: its end of the association goes at once.
+    l.mNet.enter(l.mB);
+    u32 hb = 0;
+    ASSERT_EQ(l.layerB().addressToHandle(l.mAddressA, l.mId, &hb), 0);
+    l.mB.mpLibrary->releaseInAddr(&hb, false);
+    l.mNet.enter(l.mA);
+    u32 held = handle;
+    const u64 asked = clock.mClock.now();
+    l.mA.mpLibrary->releaseInAddr(&held, true);
+    EXPECT_EQ(held, 0xFFFFFFFFu);
+    l.steps(30);
+    c.retake(l);
+    l.mNet.enter(l.mA);
+    const u64 due = asked + u64(sNetworkLibraryXbox::kReleaseDelayMs) * 1000000ull;
+    ASSERT_LT(clock.mClock.now(), due);
+    while (clock.mClock.now() + 10000000ull < due) l.steps(1);
+    EXPECT_EQ(l.layerA().getConnectStatus(handle), net::kStatusConnected) << "gone before its second";
+    l.steps(1);
+    EXPECT_GE(clock.mClock.now(), due);
+    EXPECT_EQ(l.layerA().getConnectStatus(handle), c.kept ? net::kStatusConnected : net::kStatusIdle);
+    EXPECT_EQ(log.has("was taken again, kept"), c.kept);
+    if (c.carries) {
+      // The association A kept still carries B's sealed data.
+      const s32 sa = l.layerA().socket(net::kSecure);
+      l.mNet.enter(l.mB);
+      const s32 sb = l.layerB().socket(net::kSecure);
+      l.layerA().bind(sa, 0, 1000);
+      l.layerB().bind(sb, 0, 1000);
+      u32 toA = 0;
+      ASSERT_EQ(l.layerB().addressToHandle(l.mAddressA, l.mId, &toA), 0);
+      const u8 word[4] = {'m', 'a', 'r', 'k'};
+      EXPECT_EQ(l.layerB().sendTo(sb, word, 4, toA, 1000), 4);
+      l.steps(2);
+      u8 got[8] = {};
+      u32 from = 0;
+      u16 port = 0;
+      EXPECT_EQ(l.layerA().receiveFrom(sa, got, sizeof got, &from, &port), 4);
+      EXPECT_EQ(from, handle);
+      EXPECT_EQ(std::memcmp(got, word, 4), 0);
+    }
+    EXPECT_EQ(l.mA.mpLibrary->getBusyReleases(), 0u);
+  }
+}
+
 TEST(NetworkResolver, KeepsFourAddressesAndPollsWhilePending) {
   FakeClock clock;
   NetContext net;

@@ -46,6 +46,7 @@ std::vector<u8> burstList(const BurstList& s) {
   b.putU16(gen + GF::kEmitPhase, s.steps);
   b.putU32(gen + GF::kOptions, GF::kKeepCapacity);
   b.putF32(gen + GF::kSizeFactor, 1.0f);
+  b.putU32(gen + GF::kJoint, u32(s.joint));
   for (u32 a = 0; a < 3; ++a) b.putF32(gen + GF::kBaseScale + 8 * a, 1.0f);
   b.putF32(gen + GF::kFixedQuat + 12, 1.0f);
   b.putF32(gen + GF::kHoldQuat + 12, 1.0f);
@@ -105,6 +106,7 @@ std::vector<u8> cellAnim() {
 
 BurstList muzzleFlash() {
   BurstList s;
+  s.joint = kMuzzleJoint;
   s.texture = "effect\\tex\\wp\\flash";
   s.count = 3;
   s.shape = 7;
@@ -118,6 +120,7 @@ BurstList muzzleFlash() {
 
 BurstList muzzleSmoke() {
   BurstList s;
+  s.joint = kMuzzleJoint;
   s.texture = "effect\\tex\\wp\\smoke";
   s.count = 1, s.steps = 4;
   s.shape = 7;

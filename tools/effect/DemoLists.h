@@ -15,6 +15,9 @@ struct BurstList {
   const char* texture = "";  // the texture path, slot 0
   u16 count = 1;             // particles a step
   u16 steps = 1;             // emission steps (one burst a step)
+  // The emitter's reference: a joint of the unit's parent, or below 0 the
+  // unit's own matrix (where the spawn put it: a hit's point on its joint).
+  s32 joint = -1;
   u8 shape = 0;              // spawn shape 0 none, 7 sphere, 8 hemisphere
   f32 radius = 0.0f;         // the shape's largest radius (drawn in 0..radius)
   u8 directionMode = 0;      // 1 outward from the shape's centre
@@ -33,6 +36,10 @@ struct BurstList {
 // The list file of a burst. Its animation path names the one-cell sheet
 // (`kDemoCellAnim`).
 std::vector<u8> burstList(const BurstList& burst);
+
+// The held weapons' muzzle joint, where the flash and the smoke burst from
+// (the common effects of a shot are placed on the weapon itself).
+constexpr s32 kMuzzleJoint = 100;
 
 constexpr const char* kDemoCellAnim = "effect\\ean\\wp\\cell64";
 // The animation file: one sequence of one frame, the cell (0, 0, 64, 64).

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/interface/base/sMessage.h"
+#include "game/interface/sActionButton.h"
 #include "tools/interface/MessageFontSheet.h"
 
 namespace msgWriter {
@@ -1272,7 +1273,16 @@ constexpr TextRow kDocumentTexts[] = {
 constexpr TextRow kStage2Texts[] = {
     {0, "Report"}, {1, "Page one\fPage two\fPage three"}, {17, "Press A to climb up."}, {18, "Press Space to climb up."}};
 
-constexpr u32 kSystemCount = 2500;
+// The action-button prompts' words: a prompt's message number n reads
+// message 2500 + n (sActionButton::kPromptTextFirst), past the screens' own.
+constexpr TextRow kPromptTexts[] = {
+    {1, "Pick up"},   {71, "Press"},  {92, "Kick"},        {98, "Use"},          {113, "Hand over"},
+    {114, "Order partner"}, {119, "Go"}, {147, "Let go"}, {173, "Hand over"}, {191, "Open"},
+    // The crank's wind prompt and its turn key.
+    {41, "Turn"},
+};
+constexpr u32 kPromptTextFirst = sActionButton::kPromptTextFirst;
+constexpr u32 kSystemCount = kPromptTextFirst + 256 + kNumberMessages;
 // The key-item notice's message and the code that puts the named item in.
 constexpr u32 kItemGetMessage = 270;
 constexpr u8 kCodeName = 43;
@@ -1594,6 +1604,7 @@ Table demoTable(u32 table) {
     Table system = fill(kSystemCount, kSystemTexts, std::size(kSystemTexts));
     for (const TextRow& row : kStartUpOnlineTexts) system.mMessages[row.mNumber] = text(row.mText);
     addNoticeTexts(&system);
+    for (const TextRow& row : kPromptTexts) system.mMessages[kPromptTextFirst + row.mNumber] = text(row.mText);
     // The key-item notice and the item box's partner notices name their
     // item through the name code.
     for (const TextRow& row : kNamedItemTexts) {

@@ -22,9 +22,12 @@
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/formats/TexWriter.h"
 #include "tools/gameformats/GameFormatWriters.h"
+#include "tools/model/HeldModels.h"
 #include "tools/stage/StageWriter.h"
 
 namespace stagetool {
+
+static_assert(effectkit::kMuzzleJoint == heldModels::kMuzzleJoint, "the flash bursts from the held weapons' muzzle");
 
 std::vector<u8> shotHoleTexture() {
   constexpr u32 kSide = 64;

@@ -24,6 +24,8 @@ sLoadMan::AfterLoadHook sLoadMan::spAfterLoadHook = nullptr;
 
 namespace {
 constexpr const char* kLmLoadResource = "LoadResource";
+// The save's step that waits for its file to be written.
+constexpr u32 kSaveStepWriting = 6;
 constexpr const char* kLmCoreResource = "CoreResource";
 // How the core archive is named when it does not load.
 constexpr const char* kLmCoreArchiveWhat = "the core archive";
@@ -802,7 +804,14 @@ bool sLoadMan::runWrite(Slot& slot) {
       std::memcpy(mFileData.data() + 4 + n, mImage.data() + kClearHead, kImageSize - kClearHead);
       const u32 total = kImageSize + n - (kClearHead - 4);
       mIoBytes = total;
-      if (!mpFileIo->writeFile(mPath, mFileData.data(), total)) mbIoError = true;
+      mbIoError = !mpFileIo->startWrite(mPath, mFileData.data(), total);
+      mStep = kSaveStepWriting;
+      return false;
+    }
+    case kSaveStepWriting: {
+      const s32 written = mbIoError ? -1 : mpFileIo->pollWrite();
+      if (written == 0) return false;
+      mbIoError = written < 0;
       mpFileIo->closeAccess();
       mbAccessOpen = false;
       mStep = 3;

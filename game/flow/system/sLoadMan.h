@@ -82,7 +82,13 @@ public:
     virtual u32 protect(const u8* plain, u32 size, u8* out, u32 capacity) = 0;
     // Unprotects a block of `size` bytes into `out`; the plain size, 0 on failure.
     virtual u32 unprotect(const u8* block, u32 size, u8* out, u32 capacity) = 0;
-    virtual bool writeFile(const std::string& path, const u8* data, u32 size) = 0;
+    // Starts writing `size` bytes as the file at `path`: false when it
+    // cannot start. The writing, its flushes to the disk among it, runs off
+    // the frame, which asks pollWrite until it is over: a disk slow to flush
+    // holds no frame (the picture moves and the network steps meanwhile).
+    virtual bool startWrite(const std::string& path, const u8* data, u32 size) = 0;
+    // 1 written, 0 still writing, -1 failed.
+    virtual s32 pollWrite() = 0;
     // Reads at most `capacity` bytes; the count read in `got`.
     virtual bool readFile(const std::string& path, u8* out, u32 capacity, u32* got) = 0;
   };

@@ -154,6 +154,12 @@ public:
   // The peer's authenticated address and ids of an association.
   virtual s32 handleToAddress(u32 handle, TitleAddress* address, u8* keyId, u64* userId, u64* offlineId) = 0;
   virtual s32 unregisterHandle(u32 handle) = 0;
+  // A count the layer moves on each time a handle is converted again or its
+  // association is established anew (the peer's handshake answered too);
+  // never 0 while the handle stands, 0 once it does not. A release held back
+  // for a while compares it to the count it was asked at: a moved count
+  // means the association has a newer user.
+  virtual u32 getHandleGeneration(u32 handle) = 0;
   virtual s32 connect(u32 handle) = 0;
   virtual u32 getConnectStatus(u32 handle) = 0;
 

@@ -194,6 +194,7 @@ bool signedBy(const u8* publicKey, char role, const u8* transcript, const u8* si
 
 struct Association {
   u32 mHandle = 0;
+  u32 mGeneration = 0;  // see Layer::getHandleGeneration
   TitleAddress mPeer;
   u8 mKeyId[8] = {};
   bool mbConverted = false;  // our side asked for it (conversion)
@@ -413,6 +414,7 @@ public:
     const u32 h = newHandle();
     Association& a = mAssociations[h];
     a.mHandle = h;
+    a.mGeneration = nextGeneration();
     a.mPeer = peer;
     std::memcpy(a.mKeyId, keyId, 8);
     a.mPeerIp = peer.ipv4();
@@ -427,6 +429,7 @@ public:
     Association* a = findByPeer(address.fingerprint(), keyId);
     if (!a) a = &addAssociation(address, keyId);
     a->mbConverted = true;
+    a->mGeneration = nextGeneration();
     *handle = a->mHandle;
     return 0;
   }
@@ -439,6 +442,16 @@ public:
     if (userId) *userId = a.mbAuthenticated ? a.mPeerUser : 0;
     if (offlineId) *offlineId = a.mbAuthenticated ? a.mPeerOffline : 0;
     return 0;
+  }
+  u32 getHandleGeneration(u32 handle) override {
+    auto found = mAssociations.find(handle);
+    return found == mAssociations.end() ? 0 : found->second.mGeneration;
+  }
+  // One count for every association of the layer: a handle unregistered and
+  // drawn again for another association never meets its old count.
+  u32 nextGeneration() {
+    if (++mGenerations == 0) ++mGenerations;
+    return mGenerations;
   }
   s32 unregisterHandle(u32 handle) override {
     auto found = mAssociations.find(handle);
@@ -760,6 +773,7 @@ public:
     a.mPeerIp = address;
     a.mPeerPort = port;
     a.mStatus = kStatusConnected;
+    a.mGeneration = nextGeneration();
   }
 
   void receiveConfirm(const u8* m, u32 address, u16 port) {
@@ -1167,6 +1181,7 @@ private:
   u16 mSystemLinkPort = kDefaultSystemLinkPort;
   std::map<std::array<u8, 8>, std::array<u8, kKeyBytes>> mKeys;
   std::map<u32, Association> mAssociations;
+  u32 mGenerations = 0;
   std::map<u32, Response> mResponses;
   std::map<u64, u32> mRate;
   u64 mRateSecond = ~0ull;

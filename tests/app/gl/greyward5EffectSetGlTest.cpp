@@ -7,7 +7,8 @@
 // centroid lies along the breeze's screen direction from the bowl. The
 // pictures ("brazier.png", "brazier_later.png") stay in the build folder.
 // And the handgun's shot at the wall: its white-yellow flash at the muzzle
-// and the orange sparks at the hit ("shot_flash.png", "shot_sparks.png").
+// and the orange sparks at the hit ("shot_flash.png", "shot_sparks.png";
+// "shot_sparks_hidden.png" with the shot's effect units' draw bits cleared).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -145,29 +146,35 @@ TEST_F(EffectSetGl, TheBraziersFlameBurnsBrightAndFlickersAboveTheBowl) {
 }
 
 // Pixels of `now` within `radius` of a world point's pixel that differ from
-// `before` (a channel by more than 40) and pass `keep`; -1 off the screen.
+// `before` (a channel by more than 40) and pass `keep`, and when `also` is
+// given, do the same in it; -1 off the screen.
 template <class Keep>
 s64 newPixelsNear(const std::vector<u8>& before, const std::vector<u8>& now, const ZeVector3& p, u32 radius, u32 w,
-                  u32 h, Keep keep) {
+                  u32 h, Keep keep, const std::vector<u8>* also = nullptr) {
   u32 px = 0, py = 0;
-  if (before.size() != now.size() || now.size() < size_t(w) * h * 4 || !demogl::pixelOfPoint(p, w, h, &px, &py))
+  if (before.size() != now.size() || now.size() < size_t(w) * h * 4 || !demogl::pixelOfPoint(p, w, h, &px, &py) ||
+      (also && also->size() != now.size()))
     return -1;
+  const auto fresh = [&](const std::vector<u8>& image, size_t at) {
+    const u8* c = &image[at];
+    bool changed = false;
+    for (u32 k = 0; k < 3; ++k) changed |= std::abs(s32(c[k]) - s32(before[at + k])) > 40;
+    return changed && keep(c[0], c[1], c[2]);
+  };
   s64 n = 0;
   for (u32 y = py > radius ? py - radius : 0; y <= std::min(h - 1, py + radius); ++y)
     for (u32 x = px > radius ? px - radius : 0; x <= std::min(w - 1, px + radius); ++x) {
       const size_t at = (size_t(y) * w + x) * 4;
-      const u8* c = &now[at];
-      bool changed = false;
-      for (u32 k = 0; k < 3; ++k) changed |= std::abs(s32(c[k]) - s32(before[at + k])) > 40;
-      n += changed && keep(c[0], c[1], c[2]);
+      n += fresh(now, at) && (!also || fresh(*also, at));
     }
   return n;
 }
 
 // The lot's handgun raised and fired once at the wall ahead: in the shot's
 // frame 20 or more new white-yellow pixels (red and green 200 or more)
-// within 40 pixels of the gun, and once the flash is out (within 10 frames)
-// new orange ones (red above green above blue) near the hit.
+// within 40 pixels of its muzzle, and once the flash is out (within 10 frames)
+// new orange ones (red above green above blue) near the hit, which go with
+// the shot's effect units' draw bits cleared.
 TEST_F(EffectSetGl, AHandgunShotFlashesAtTheMuzzleAndThrowsOrangeSparksAtTheWall) {
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
   frames(120);
@@ -200,7 +207,8 @@ TEST_F(EffectSetGl, AHandgunShotFlashesAtTheMuzzleAndThrowsOrangeSparksAtTheWall
   s64 flash = -1;
   for (u32 i = 0; i < 3 && flash < 20; ++i) {
     frames(1);
-    const ZeVector3 muzzle(gun->mWorldMat.m[3].x, gun->mWorldMat.m[3].y, gun->mWorldMat.m[3].z);
+    const ZeMatrix& joint = gun->getJointMatrix(heldModels::kMuzzleJoint);
+    const ZeVector3 muzzle(joint.m[3].x, joint.m[3].y, joint.m[3].z);
     const std::vector<u8> shot = demogl::capturePresented("shot_flash", &mW, &mH);
     flash = std::max(flash, newPixelsNear(before, shot, muzzle, 40, mW, mH, [](u8 r, u8 g, u8) { return r >= 200 && g >= 200; }));
   }
@@ -212,13 +220,26 @@ TEST_F(EffectSetGl, AHandgunShotFlashesAtTheMuzzleAndThrowsOrangeSparksAtTheWall
   framesUntil(10, [&] { return playing(stagetool::kMuzzleFlashList) == nullptr; });
   frames(1);
   const std::vector<u8> later = demogl::capturePresented("shot_sparks", &mW, &mH);
-  const s64 sparks = newPixelsNear(before, later, hit, 60, mW, mH,
-                                   [](u8 r, u8 g, u8 b) { return r >= 150 && r > g + 20 && g > b + 20; });
+  const auto orange = [](u8 r, u8 g, u8 b) { return r >= 150 && r > g + 20 && g > b + 20; };
+  const s64 sparks = newPixelsNear(before, later, hit, 60, mW, mH, orange);
+  // With the shot's effect units' draw bits cleared the orange goes.
+  std::vector<uNoxEffect*> units;
+  for (const char* path : {stagetool::kMuzzleFlashList, stagetool::kMuzzleSmokeList, stagetool::kShotSparkList,
+                           stagetool::kShotDustList})
+    for (uNoxEffect* e = sNoxEffect::get()->getEffectTop(); e; e = e->mpNext)
+      if (e->isAlive() && e->getEffectList() && std::string(e->getEffectList()->mPath) == path) units.push_back(e);
+  for (uNoxEffect* e : units) e->setDraw(false);
+  frames(4);
+  const std::vector<u8> hidden = demogl::capturePresented("shot_sparks_hidden", &mW, &mH);
+  for (uNoxEffect* e : units) e->setDraw(true);
+  // Of the sparks' new orange pixels, those still new and orange undrawn.
+  const s64 sparksHidden = newPixelsNear(before, later, hit, 60, mW, mH, orange, &hidden);
   mInput.mMouse.mButtons[1] = 0;
-  std::cout << "flash pixels " << flash << ", spark pixels " << sparks << " at (" << hit.x << ", " << hit.y << ", "
-            << hit.z << ")\n";
+  std::cout << "flash pixels " << flash << ", spark pixels " << sparks << " (" << sparksHidden << " of them undrawn) at ("
+            << hit.x << ", " << hit.y << ", " << hit.z << ")\n";
   EXPECT_GE(flash, 20) << "no flash at the muzzle";
   EXPECT_GE(sparks, 3) << "no orange sparks at the hit";
+  EXPECT_LE(sparksHidden * 4, sparks) << "the orange stays without the effects' draws";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/interface/base/cSprite.h"
 #include "game/interface/base/rLayoutSpr.h"
 #include "game/interface/base/sLayoutSpr.h"
+#include "tests/game/interface/base/MessageTestSupport.h"
 #include "tests/game/interface/sActionButtonTestSupport.h"
 #include "tools/interface/LayoutWriter.h"
 #include "tools/interface/OverlayLayouts.h"
@@ -151,6 +152,41 @@ TEST_F(ActionButtonDraw, NothingDrawnWithoutACandidateOrBehindAWindow) {
   sInfoMan::env().mpGameSys = nullptr;
 }
 
+// A prompt's words: its message read from the interface table's prompt
+// texts, placed after its art on the row (text size 35 at scale 0.8: the art
+// 51.2 wide from x 70, then 9.6 of padding; the middle of the text on the
+// row at 610). Item-view prompts (59) draw no words; the demo table holds
+// the crank's wind and leave texts.
+TEST_F(ActionButtonDraw, APromptsWordsFollowItsArtFromTheInterfaceTable) {
+  messageTest::Fixture texts;
+  const msgWriter::Table demo = msgWriter::demoTable(0);
+  ASSERT_TRUE(texts.open(sActionButton::kPromptTextTable, demo));
+  ASSERT_EQ(sMessage::get(), &texts.mSystem);
+  EXPECT_EQ(demo.mMessages.at(sActionButton::kPromptTextFirst + 41), msgWriter::text("Turn"));
+  EXPECT_EQ(demo.mMessages.at(sActionButton::kPromptTextFirst + 147), msgWriter::text("Let go"));
+  const struct {
+    s32 mMessage;
+    bool mDrawn;
+  } cases[] = {{41, true}, {147, true}, {59, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mMessage);
+    texts.mSystem.beginFrame();
+    cActionButton* request = post(3, 0x101, 1, 0, 0, c.mMessage);
+    frame();
+    ASSERT_EQ(mSystem.mMgr[0].mDraw.mCount, 1);
+    ASSERT_EQ(texts.mSystem.getDrawnNum(), c.mDrawn ? 1u : 0u);
+    if (c.mDrawn) {
+      const sMessage::MessageParam& drawn = *texts.mSystem.getDrawn(0);
+      EXPECT_EQ(drawn.mTable, 0u);
+      EXPECT_EQ(drawn.mMessage, sActionButton::kPromptTextFirst + u32(c.mMessage));
+      EXPECT_NEAR(drawn.mX, 70.0f + 51.2f + 9.6f, 1e-3f);
+      EXPECT_NEAR(drawn.mY, 610.0f - 17.5f, 1e-3f);
+      EXPECT_EQ(drawn.mGlyphHeight, 35);
+    }
+    mSystem.remove(request);
+  }
+}
+
 // Over the kit's prompt layout: what a prompt's layout slot shows on the
 // keyboard, left to right, a cell (64 x 0.8) apart about the art's place.
 class ActionButtonKeyRow : public Fixture {
@@ -215,6 +251,41 @@ TEST_F(ActionButtonKeyRow, AChallengesKeysStandBesideItsPicture) {
       EXPECT_NEAR(row[i].first, middle + (f32(i) - f32(row.size() - 1) / 2) * 51.2f, 1e-3f) << row[i].second;
     mSystem.remove(request);
   }
+}
+
+// A centred pair on the keyboard whose first prompt's row of three keys is
+// wider than its art: the overflow is taken from the pair's room, so the
+// second prompt's keys begin a gap after the first one's words end (the
+// link's text width is message x size).
+TEST_F(ActionButtonKeyRow, APairMakesRoomForARowWiderThanItsArt) {
+  constexpr s32 kF = 69, kA = 64, kD = 67;
+  mLink.mbKeyboard = true;
+  mLink.mKeyArt[15] = kF;
+  mLink.mKeyArt[2] = kA;
+  mLink.mKeyArt[3] = kD;
+  cActionButton* turn = post(5, 0x71c, 1, 5.0f, 0, 7);
+  cActionButton* leave = post(2, 0x101, 2, 0, 0, 8);
+  frame();
+  const Plan& plan = mSystem.mMgr[0].mDraw;
+  ASSERT_EQ(plan.mCount, 2);
+  const sActionButton::DrawItem& first = plan.mItem[0];
+  const sActionButton::DrawItem& second = plan.mItem[1];
+  ASSERT_EQ(first.mPosMode, sActionButton::kPosCentre);
+  const auto rowOf = [&](const sActionButton::DrawItem& item) { return shownRow(item.mLayoutSlot); };
+  const auto firstRow = rowOf(first), secondRow = rowOf(second);
+  ASSERT_FALSE(firstRow.empty());
+  ASSERT_FALSE(secondRow.empty());
+  // The turn prompt (kind 5) is drawn first, as at the crank.
+  ASSERT_EQ(first.mpRequest, turn);
+  ASSERT_EQ(firstRow.size(), 3u);
+  ASSERT_EQ(secondRow.size(), 1u);
+  // Where the first prompt's words end, and where the second's key begins.
+  const f32 wordsEnd = firstRow.back().first + 51.2f / 2 + 9.6f + 7.0f * 35.0f;
+  const f32 keysBegin = secondRow.front().first - 51.2f / 2;
+  EXPECT_NEAR(keysBegin - wordsEnd, 30.0f, 1e-2f);
+  EXPECT_EQ(second.mpRequest, leave);
+  mSystem.remove(turn);
+  mSystem.remove(leave);
 }
 
 }  // namespace

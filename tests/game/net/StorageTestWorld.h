@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -152,11 +153,16 @@ public:
       }
     }
   }
-  // Runs the request until it ends (false when it does not within 400 frames).
+  // Runs the request until it ends (false when it does not within 400
+  // frames; frames while the loader's file is written off the frame do not
+  // count).
   bool run() {
-    for (int i = 0; i < 400; ++i) {
+    for (u32 i = 0, spins = 0; i < 400; ++i) {
       frame();
       if (mpStorage->mRequest == sNoxStorage::kRequestNone && mpStorage->mBusy == 0) return true;
+      if (!mpLoader->isLoading()) continue;
+      std::this_thread::yield();
+      if (++spins < 10000000) --i;
     }
     return false;
   }

@@ -356,6 +356,48 @@ TEST_F(TwoMachines, ASecondSessionOfOneRunMeetsAndLoadsAsTheFirst) {
   EXPECT_EQ(cNetRecord::getReportCount(), refused);
 }
 
+// The guest leaves and joins the host's session straight back (by the
+// host's invitation, which needs no search), within the second for which
+// the host holds back the release of the departed guest's address. The
+// guest's new association meets the host's old handle (the same address and
+// key give the same one): the old release, when its second is over, leaves
+// the new link up, and the guest's marks still reach the host after it.
+TEST_F(TwoMachines, AGuestWhoLeftAndJoinsStraightBackKeepsHisLinkPastTheOldOnesRelease) {
+  joinBoth();
+  if (HasFatalFailure()) return;
+  sNetworkLibraryXbox& hostLibrary = *mMachine[0]->mpLibrary;
+  enter(1);
+  nox(1).startSessionTask(0);
+  ASSERT_TRUE(until([&] { return nox(1).getTask() == N::kTaskIdle && nox(0).getPresentCount() == 1; }));
+  ASSERT_GT(hostLibrary.getBusyReleases(), 0u) << "the host let the guest's address go at once";
+  enter(0);
+  NetworkSessionManagerLive* host = nox(0).getSessionManager();
+  ASSERT_NE(host, nullptr);
+  const online::SessionInfo info = host->getSessionInfo();
+  host->addInvitedUser(mMachine[1]->mOnline.mOnlineId[0]);
+  online::ScriptedOnline& invited = mMachine[1]->mOnline;
+  std::memcpy(invited.mInviteRecord + 20, info.mId, 8);
+  std::memcpy(invited.mInviteRecord + 28, info.mHostAddress, 36);
+  std::memcpy(invited.mInviteRecord + 64, info.mKey, 16);
+  std::memset(invited.mInviteRecord + 80, 0, 4);
+  invited.mbInviteRecord = true;
+  enter(1);
+  mMachine[1]->mpMediator->setNotifyLiveInviteAccepted(0);
+  nox(1).requestJoinAny();
+  ASSERT_TRUE(until([&] { return nox(0).getPresentCount() == 2; }));
+  ASSERT_GT(hostLibrary.getBusyReleases(), 0u) << "the old release went before the guest was back";
+  ASSERT_TRUE(until([&] { return nox(1).getJoinResult() != 0 && hostLibrary.getBusyReleases() == 0; }));
+  ASSERT_EQ(nox(1).getJoinResult(), 1);
+  enter(1);
+  ASSERT_TRUE(nox(1).sendSessionType5());
+  EXPECT_TRUE(until([&] { return (nox(0).getMember(1)->mFlags & N::kMemberInGame) != 0; }, 30))
+      << "the guest's mark did not reach the host";
+  for (u32 i = 0; i < 2; ++i) {
+    enter(i);
+    EXPECT_EQ(nox(i).getPresentCount(), 2) << (i == 0 ? "the host" : "the guest");
+  }
+}
+
 // A host alone in its session (no guest yet, as a story host plays until a
 // joiner comes in) is not handed its own messages: its points pass as it
 // comes to them, not after the 10-s timer (the stage load's never runs out),

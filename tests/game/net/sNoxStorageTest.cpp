@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "tests/game/net/StorageTestWorld.h"
 
@@ -69,7 +70,12 @@ TEST_F(SaveFileTest, ImageAndFileMatchTheIndependentScript) {
   std::memcpy(storage().getImage(), image.data(), image.size());
   ASSERT_EQ(storage().createSaveFolder(), 0);
   ASSERT_TRUE(mpWorld->loader().requestWriteImage());
-  for (int i = 0; i < 50 && (i < 2 || mpWorld->loader().isLoading()); ++i) mpWorld->loader().move();
+  // The file is written off the frame: frames while it is do not count.
+  for (u32 i = 0, spins = 0; i < 50 && (i < 2 || mpWorld->loader().isLoading()); ++i) {
+    mpWorld->loader().move();
+    std::this_thread::yield();
+    if (mpWorld->loader().isLoading() && ++spins < 10000000) --i;
+  }
   ASSERT_EQ(mpWorld->loader().getResult(), 0);
   const std::vector<u8> bytes = readFileBytes(file());
   ASSERT_EQ(bytes.size(), 21156u + 56u);

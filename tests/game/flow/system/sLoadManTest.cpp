@@ -372,11 +372,20 @@ public:
     for (u32 i = 0; i < size - kTag; ++i) out[i] = u8(~block[i]);
     return size - kTag;
   }
-  bool writeFile(const std::string& path, const u8* data, u32 size) override {
+  // The file lands after mWriteWait polls, as a write off the frame would.
+  bool startWrite(const std::string& path, const u8* data, u32 size) override {
     if (mbWriteFails) return false;
-    mFiles[path].assign(data, data + size);
-    if (mbCorruptWrite) mFiles[path][size - 1] ^= 1;
+    mWritePath = path;
+    mWriting.assign(data, data + size);
+    mWritePolls = 0;
     return true;
+  }
+  s32 pollWrite() override {
+    if (mWritePolls++ < mWriteWait) return 0;
+    if (mbWriteLost) return -1;
+    mFiles[mWritePath] = mWriting;
+    if (mbCorruptWrite) mFiles[mWritePath].back() ^= 1;
+    return 1;
   }
   bool readFile(const std::string& path, u8* out, u32 capacity, u32* got) override {
     auto it = mFiles.find(path);
@@ -389,7 +398,11 @@ public:
   std::vector<u8> mImage = std::vector<u8>(sLoadMan::kImageSize);
   std::map<std::string, std::vector<u8>> mFiles;
   s32 mPollWait = 2;
-  bool mbNoDevice = false, mbReadOnly = false, mbWriteFails = false, mbCorruptWrite = false;
+  u32 mWriteWait = 1, mWritePolls = 0;
+  std::string mWritePath;
+  std::vector<u8> mWriting;
+  bool mbNoDevice = false, mbReadOnly = false, mbWriteFails = false, mbCorruptWrite = false,
+       mbWriteLost = false;
 };
 
 class LoadManFileTest : public ::testing::Test {
@@ -425,6 +438,25 @@ TEST_F(LoadManFileTest, WriteLaysOutSizeBlockAndClearTailThenReadsItBack) {
   EXPECT_EQ(mFiles.mImage, image);
 }
 
+// A write that takes long (a disk slow to flush) holds no frame: each move
+// returns while the file is still being written, the save is not over
+// before it is, and it ends Ok once it is.
+TEST_F(LoadManFileTest, ASlowWriteSpreadsOverFramesAndEndsOkWhenWritten) {
+  mFiles.mWriteWait = 40;
+  ASSERT_TRUE(mLoad.requestWriteImage());
+  u32 moves = 0;
+  for (; moves < 200 && mLoad.isLoading(); ++moves) {
+    mLoad.move();
+    if (mFiles.mWritePolls > 0 && mFiles.mWritePolls <= 40) {
+      EXPECT_TRUE(mLoad.isLoading()) << "over before its file was written";
+      EXPECT_EQ(mFiles.mFiles.count("/save/savedata.bin"), 0u);
+    }
+  }
+  EXPECT_GT(moves, 40u);
+  EXPECT_EQ(mLoad.getResult(), sLoadMan::kResultOk);
+  EXPECT_EQ(mFiles.mFiles.count("/save/savedata.bin"), 1u);
+}
+
 TEST_F(LoadManFileTest, FailuresEndWithTheirResults) {
   struct Case {
     const char* mName;
@@ -437,6 +469,8 @@ TEST_F(LoadManFileTest, FailuresEndWithTheirResults) {
       {"write, no device", true, [](LoadManFiles& f) { f.mbNoDevice = true; }, sLoadMan::kResultDevice},
       {"write, read-only", true, [](LoadManFiles& f) { f.mbReadOnly = true; }, sLoadMan::kResultWrite},
       {"write fails", true, [](LoadManFiles& f) { f.mbWriteFails = true; }, sLoadMan::kResultWrite},
+      {"write fails once under way", true, [](LoadManFiles& f) { f.mbWriteLost = true; },
+       sLoadMan::kResultWrite},
       {"read-back differs in one byte", true, [](LoadManFiles& f) { f.mbCorruptWrite = true; },
        sLoadMan::kResultWrite},
   };
