@@ -4521,6 +4521,9 @@ TEST_F(Greyward5Flow, StageOneHundredsDoorIsLockedUntilKeyItemOneIsHeld) {
 // called as the prompt calls it.
 TEST_F(Greyward5Flow, StageOneHundredsLockedDoorRattlesTwiceThenKicksOpenAndItsPadlockDrops) {
   ASSERT_TRUE(playStageOneHundredFree());
+  // A humanoid that wanders into the doorway holds the door open (the
+  // door's area sees him), and one opens it at the start: they leave.
+  removeStageEnemies();
   sObjModel* objects = sObjModel::get();
   uOmDoor* door = nullptr;
   for (s32 n = 0; n < objects->getWorkNum() && !door; ++n)
@@ -6061,8 +6064,10 @@ TEST_F(Greyward5Flow, StageOneHundredsChestOpensUnderItsCameraAndReleasesTheSpra
 // Stage 100's card reader beside the locked door, pressed by F once the
 // stage's arrival line is closed: without the key card it tells of the
 // card (its check event's message) and takes nothing; with key item 3 held
-// the press takes the card from the key-item list, raises game flag 40 and tells that the padlock springs open (the open
-// event, the card's use being the last); then the reader offers nothing.
+// the press takes the card from the key-item list, raises game flag 40 and
+// tells that the padlock springs open (the open event, the card's use being
+// the last); then the reader offers nothing, and the door's machine,
+// seeing the flag, releases the padlock: it drops.
 TEST_F(Greyward5Flow, StageOneHundredsCardReaderTellsOfTheCardThenTakesItAndTheDoorsPadlockDrops) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   frame();
@@ -6087,6 +6092,10 @@ TEST_F(Greyward5Flow, StageOneHundredsCardReaderTellsOfTheCardThenTakesItAndTheD
   const auto holdsCard = [&] { return info->getLiveGameInfo().mStage.hasListedNo(u32(stagetool::kCardReaderItem)); };
   ASSERT_FALSE(holdsCard());
   EXPECT_FALSE(nox->checkGameFlag(stagetool::kCardReaderFlag));
+  uOmDoor* door = apptest::findPlacedOfKind<uOmDoor>();
+  ASSERT_NE(door, nullptr);
+  ASSERT_TRUE(runUntil([&] { return door->getLiveLock() != nullptr; }, 120)) << "the door has no padlock";
+  uOmLock* lock = door->getLiveLock();
   // Player 0's prompt of the reader that answers with `press`.
   const auto prompt = [&](cActionButton::Callback press) -> cActionButton* {
     sActionButton* buttons = sActionButton::get();
@@ -6138,6 +6147,9 @@ TEST_F(Greyward5Flow, StageOneHundredsCardReaderTellsOfTheCardThenTakesItAndTheD
   EXPECT_FALSE(holdsCard()) << "the card stays in the key-item list";
   EXPECT_TRUE(runUntil([&] { return shows(stagetool::kCardReaderOpenMessage); }, 30)) << "no word of the padlock";
   EXPECT_TRUE(runUntil([&] { return reader->mActionNo == uOmUseItem::kActDone; }, 30)) << "the reader still offers";
+  // The door's machine sees the flag: the padlock is released and drops.
+  EXPECT_TRUE(runUntil([&] { return lock->mActionNo == uOmLock::kActDie; }, 30)) << "the padlock stays on";
+  EXPECT_TRUE(runUntil([&] { return !door->isLocked(); }, 30)) << "the door stays locked";
 }
 
 // The coin held on player 0's aim line 250 out: one shot by the mouse kills

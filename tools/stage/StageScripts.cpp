@@ -7,6 +7,7 @@
 #include "game/flow/script/order/cFSMOrderParam.h"
 #include "game/flow/script/scenario/cLinkUnit.h"
 #include "tools/stage/StageEnemies.h"
+#include "tools/stage/StageObjects.h"
 #include "tools/stage/StageOrders.h"
 
 namespace stagetool {
@@ -78,6 +79,9 @@ FsmDesc doorMachine() {
   FsmDesc d = machineNamed(kDoorMachine, kDoorLockedState);
   FsmDesc::State locked{kDoorLockedState, {{"DoorSet", "lock"}, {"KeyItem", "keyHeld"}}, {}, true, 0, nullptr};
   locked.transitions.push_back({"key", kDoorUnlockedState, {flagSet("keyHeld", kDoorKeyFlag)}});
+  // The card reader's use raises its game flag: the same unlock releases the
+  // padlock.
+  locked.transitions.push_back({"card", kDoorUnlockedState, {gameFlagSet("cardUsed", kCardReaderFlag)}});
   FsmDesc::State unlocked{kDoorUnlockedState, {{"DoorSet", "unlock"}, {"DoorCheck", "standsOpen"}}, {}, true, 0, nullptr};
   unlocked.transitions.push_back({"opened", kDoorOpenState, {flagSet("standsOpen", kDoorOpenFlag)}});
   d.states = {locked, unlocked, {kDoorOpenState, {}, {}, true, 0, nullptr}};

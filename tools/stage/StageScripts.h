@@ -3,7 +3,8 @@
 // yard's door their own machines ("ApplyFSM"): the humanoid plays list 8's
 // walk once ("Motion") and, when the motion has reported its end on its
 // local flag, goes back to its own ways ("Normal"); the door stays locked
-// ("DoorSet") until key item 1 is held ("KeyItem"), is then unlocked, and
+// ("DoorSet") until key item 1 is held ("KeyItem") or the card reader has
+// raised its game flag, is then unlocked, and
 // reports when it stands open ("DoorCheck"; the opening itself is the door
 // kinds').
 #pragma once

@@ -1,7 +1,8 @@
 // Stage 100's second fixed machine and the machines it hands out, as the
 // stage tool writes them: the hand-over's two links read back from the file,
 // and the door's machine run on a door of its own (locked until key item 1
-// is held, then unlocked, and reported open once the door has opened).
+// is held or the card reader's game flag is up, then unlocked, and reported
+// open once the door has opened).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +16,7 @@
 #include "game/flow/script/order/cFSMOrderParam.h"
 #include "game/flow/script/scenario/cLinkUnit.h"
 #include "game/flow/system/sFps.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/object/uObjModel.h"
 #include "game/object/uOmDoor.h"
@@ -23,6 +25,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tools/stage/StageEnemies.h"
+#include "tools/stage/StageObjects.h"
 #include "tools/stage/StageScripts.h"
 
 namespace {
@@ -127,6 +130,40 @@ TEST_F(StageScripts, TheDoorStaysLockedUntilKeyItemOneIsHeldThenOpens) {
   for (int n = 0; n < 4 && state() != stagetool::kDoorOpenState; ++n) set.move();
   EXPECT_EQ(state(), stagetool::kDoorOpenState);
   EXPECT_TRUE(set.getFreeFlag(stagetool::kDoorOpenFlag));
+}
+
+// The card reader's game flag takes the key's path: the door unlocks and
+// its padlock is released; a neighbouring flag does nothing.
+TEST_F(StageScripts, TheCardReadersGameFlagUnlocksTheDoorAndReleasesItsPadlock) {
+  const std::vector<u8>* bytes = entryOf(mEntries, stagetool::kDoorMachinePath);
+  ASSERT_NE(bytes, nullptr);
+  rAIFSM file;
+  ASSERT_TRUE(loadMachine(*bytes, &file));
+  cAIFSM machine;
+  ASSERT_TRUE(file.setupFsm(&machine, false));
+  uOmDoor door;
+  door.setState(cUnit::kStateActive);
+  door.setMove(true);
+  cFSMOrderDoor set(&door);
+  ASSERT_TRUE(set.startMachine(&machine));
+  const auto state = [&] { return std::string(set.mAgent.getCurrentState()->mStateName.getText()); };
+  for (int n = 0; n < 6; ++n) set.move();
+  door.updateDoor();
+  ASSERT_TRUE(door.isLocked());
+  cNoxMainState* main = cNoxMainState::get();
+  ASSERT_NE(main, nullptr);
+  main->setGameFlag(stagetool::kCardReaderFlag + 1u);
+  for (int n = 0; n < 8; ++n) set.move();
+  EXPECT_EQ(state(), stagetool::kDoorLockedState) << "another game flag unlocked the door";
+  main->setGameFlag(stagetool::kCardReaderFlag);
+  for (int n = 0; n < 8 && state() != stagetool::kDoorUnlockedState; ++n) set.move();
+  ASSERT_EQ(state(), stagetool::kDoorUnlockedState);
+  for (int n = 0; n < 4; ++n) set.move();
+  uOmLock* lock = door.mpLock.get();
+  ASSERT_NE(lock, nullptr);
+  EXPECT_EQ(lock->mLife, 0) << "the card left the padlock on";
+  door.checkLockGone();
+  EXPECT_FALSE(door.isLocked());
 }
 
 }  // namespace
