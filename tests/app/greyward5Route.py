@@ -1897,6 +1897,30 @@ def figure_changed(a, b):
     return sum(1 for x, y in zip(pa, pb) if x != y) / max(1, len(pa))
 
 
+def focus_window(route, tries=5):
+    """Gives the route's window the focus and reads it back: a key held
+    while another window (or none) has it never reaches the program."""
+    for _ in range(tries):
+        route.x(["xdotool", "windowfocus", "--sync", route.win])
+        found = route.x(["xdotool", "getwindowfocus"], capture_output=True, text=True)
+        if found.stdout.strip() == route.win:
+            return
+        say("the focus is on window %s, not the program's %s" % (found.stdout.strip() or "none", route.win))
+        route.sleep(0.5)
+    route.fail("the program's window does not take the focus")
+
+
+def fresh_picture(route, old, seconds=5):
+    """A picture read after `old`: xwd's failed read answers the last one
+    again, which would compare a picture with itself."""
+    end = route.now() + seconds
+    while True:
+        picture = route.read()
+        if picture is not old or route.now() >= end:
+            return picture
+        route.sleep(0.25)
+
+
 def turn_figure(route, sight):
     until(route, sight["the gallery's entry"], "Down")
     press(route, "Return")
@@ -1912,19 +1936,22 @@ def turn_figure(route, sight):
     standing.save_png("figure_standing.png")
     resting = figure_changed(standing, still)
     # A hold the view does not take (pressed as it settles) is held again,
-    # three times at most.
+    # three times at most. Each hold starts with the window holding the
+    # focus (read back, not assumed) and is checked against a fresh picture:
+    # a hold that did not turn it is kept to be looked at.
     for hold in range(3):
-        route.x(["xdotool", "windowfocus", "--sync", route.win])
+        focus_window(route)
         route.x(["xdotool", "keydown", "Right"])
         route.sleep(TURN_SECONDS)
         route.x(["xdotool", "keyup", "Right"])
         route.sleep(1.0)
-        turned = route.read()
+        turned = fresh_picture(route, still)
         turning = figure_changed(still, turned)
         say("the figure's place: %.1f%% changed standing, %.1f%% after hold %d of Right" %
             (100 * resting, 100 * turning, hold + 1))
         if turning >= 0.02 and turning >= 3 * resting:
             break
+        turned.save_png("figure_hold_%d.png" % (hold + 1))
     turned.save_png("figure_turned.png")
     if turning < 0.02 or turning < 3 * resting:
         route.fail("the figure does not turn with Right")
