@@ -218,7 +218,15 @@ public:
     info().refreshSigninInfo();
     storage().resetSaveData();
     storage().requestLoad();
-    for (int n = 0; n < 400 && (storage().mBusy || storage().mRequest); ++n) systemsFrame();
+    // Frames while the new save's file is being written do not count.
+    int loadingFrames = 0;
+    for (int n = 0; n < 400 && (storage().mBusy || storage().mRequest); ++n) {
+      systemsFrame();
+      if (sLoadMan::get()->isLoading() && ++loadingFrames < kLoadingFrameMax) {
+        --n;
+        std::this_thread::yield();
+      }
+    }
     mAlerts.clear();
   }
   bool sawAlert(s32 type) const { return std::find(mAlerts.begin(), mAlerts.end(), type) != mAlerts.end(); }
