@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/common/BenchFrameAllocations.h"
+#include "bench/common/BenchFreadCopy.h"
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
 #include "core/io/ZeMemoryStream.h"
@@ -107,18 +108,6 @@ struct Loaded {
     return format == kStrip ? mStrip.getData() : format == kAnimation ? mAnimation.getData() : mAnim.getData();
   }
 };
-
-// The reference: the file's bytes read with fread, then copied to where
-// they are kept.
-std::vector<u8> freadAndCopy(const std::vector<u8>& bytes) {
-  FILE* stream = fmemopen(const_cast<u8*>(bytes.data()), bytes.size(), "rb");
-  std::vector<u8> read(bytes.size());
-  if (!stream || std::fread(read.data(), 1, read.size(), stream) != read.size()) read.clear();
-  if (stream) std::fclose(stream);
-  std::vector<u8> kept(read.size());
-  if (!read.empty()) std::memcpy(kept.data(), read.data(), read.size());
-  return kept;
-}
 
 // Each image is 64 KiB, loads, keeps the bytes after its header and makes
 // exactly its two allocations.
