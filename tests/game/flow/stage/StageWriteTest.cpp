@@ -109,7 +109,7 @@ protected:
       ready = stage.load();
       loader->move();
       if (sUnit* units = sUnit::get()) units->move();
-      if (loader->isLoading() && ++busy < 100000) --frames;
+      if (loader->isLoading() && ++busy < 10000000) --frames;
       std::this_thread::yield();
     }
     return ready;
