@@ -181,34 +181,28 @@ BurstList humanoidBlood() {
 }
 
 BurstList doorSplinters(u16 pieces, f32 radius) {
-  BurstList s;
+  // Thrown off as a shot's sparks are, heavier and slower; they stop where
+  // they fall and lie a moment.
+  BurstList s = shotSparks();
   s.texture = "effect\\tex\\om\\splinter";
-  s.count = pieces;
-  s.shape = 8;
-  s.radius = radius;
-  s.directionMode = 1;
-  s.speed = 2.5f, s.speedRange = 2.5f;
-  s.gravity = 0.2f;
-  s.collides = true, s.bounces = 1, s.restitution = 0.3f, s.hitMode = 1;
+  s.count = pieces, s.radius = radius;
+  s.speed = 2.5f, s.speedRange = 2.5f, s.gravity = 0.2f;
+  s.restitution = 0.3f, s.hitMode = 1;
   s.size = 0.3f, s.sizeRange = 0.12f;
-  s.colour = 0xFFFFFFFFu;
-  // They lie a moment where they fell, then fade.
   s.hold = 50, s.holdRange = 15, s.fadeOut = 20;
   return s;
 }
 
 BurstList padlockSparks() {
-  BurstList s;
+  // A shot's sparks, fewer and smaller, out all round and glowing: gone
+  // before they reach the ground.
+  BurstList s = shotSparks();
   s.texture = "effect\\tex\\om\\spark";
-  s.count = 10;
-  s.shape = 7;
-  s.radius = 2.0f;
-  s.directionMode = 1;
-  s.speed = 1.5f, s.speedRange = 1.5f;
-  s.gravity = 0.1f;
+  s.count = 10, s.shape = 7, s.radius = 2.0f;
+  s.speed = 1.5f, s.speedRange = 1.5f, s.gravity = 0.1f;
+  s.collides = false;
   s.size = 0.15f, s.sizeRange = 0.05f;
-  s.colour = 0xFFFFE0A0u;
-  s.additive = true;
+  s.colour = 0xFFFFE0A0u, s.additive = true;
   s.hold = 10, s.holdRange = 4, s.fadeOut = 8;
   return s;
 }

@@ -188,16 +188,13 @@ std::string keyedListPath(const ZeDTI* record, u32 number) {
 }  // namespace
 
 bool writeDoorEffectFiles(const std::string& root) {
-  // The hit set in each breakable door's own common effects.
-  for (const ZeDTI* record : kBreakableDoors) {
-    std::unique_ptr<ZeObject> made(record->newInstance());
-    uWork* door = made ? made->castTo<uWork>() : nullptr;
-    const uWork::ResourceRow* rows = door ? door->getResourceTable() : nullptr;
-    for (u32 n = 0; rows && n < door->getResourceCount(); ++n)
-      if (rows[n].mpClass == &rCommonEffect::DTI && rows[n].mpPath && *rows[n].mpPath &&
-          !writeEffectFile(resourceFile(root, rCommonEffect::DTI, rows[n].mpPath), doorEffectFile()))
-        return false;
-  }
+  // The hit set in the breakable door's own common effects.
+  uOm100b panelled;
+  const uWork::ResourceRow* rows = panelled.getResourceTable();
+  for (u32 n = 0; n < panelled.getResourceCount(); ++n)
+    if (rows[n].mpClass == &rCommonEffect::DTI && rows[n].mpPath && *rows[n].mpPath &&
+        !writeEffectFile(resourceFile(root, rCommonEffect::DTI, rows[n].mpPath), doorEffectFile()))
+      return false;
   // A panel's hit throws a few splinters, a break a shower from the whole
   // leaf.
   const effectkit::BurstList panel = effectkit::doorSplinters(12, 4.0f), leaf = effectkit::doorSplinters(40, 60.0f);

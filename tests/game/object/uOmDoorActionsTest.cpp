@@ -399,6 +399,13 @@ TEST_F(DoorActions, ADoubleDoorMakesItsTwinLeafAcrossTheDoorway) {
   // and comes back to the secondary alone (mask 2: the linked leaf's row).
   uOmDoor* primary = mDoors[0];
   uOmDoor* twin = primary->mpLinkedDoor.get();
+  // The placed-object system sets the twin up in its next frame.
+  twin->setState(cUnit::kStateActive);
+  twin->init();
+  twin->setState(cUnit::kStateActive);
+  twin->stepAction();
+  primary->stepAction();
+  ASSERT_EQ(twin->mActionNo, uOmDoor::kRowClosedWait);
   ASSERT_NE(player(0, primary->mPos + ZeVector3(60.0f, 0.0f, 80.0f)), nullptr);
   twin->requestForLeaf(0, uOmDoor::kRequestKick, uOmDoor::kKickValueOne);
   twin->stepAction();
