@@ -189,6 +189,7 @@ BurstList doorSplinters(u16 pieces, f32 radius) {
   s.speed = 2.5f, s.speedRange = 2.5f, s.gravity = 0.2f;
   s.restitution = 0.3f, s.hitMode = 1;
   s.size = 0.3f, s.sizeRange = 0.12f;
+  s.colour = 0xFFD0B090u;  // dims the pale wood toward the leaf's brown
   s.hold = 50, s.holdRange = 15, s.fadeOut = 20;
   return s;
 }
