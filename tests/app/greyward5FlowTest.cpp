@@ -6130,7 +6130,14 @@ TEST_F(Greyward5Flow, StageOneHundredsCardReaderTellsOfTheCardThenTakesItAndTheD
   messages->closeMessage(0);
   ASSERT_TRUE(runUntil([&] { return !messages->isMessageShown(0); }, 10)) << "the arrival line stays";
   ASSERT_TRUE(pressBefore(&uOmUseItem::onCheckPress)) << "the check prompt is not offered";
-  ASSERT_TRUE(pressF([&] { return shows(stagetool::kCardReaderCheckMessage); })) << "no word of the card";
+  // No lying item's pick-up prompt takes F from the reader there: one press
+  // tells of the card.
+  if (uItem* near = sItem::get()->findPromptItem(0))
+    ADD_FAILURE() << "item 0x" << std::hex << uItem::getItemId(near) << std::dec << " at (" << near->mPos.x << ", "
+                  << near->mPos.z << ") offers its pick-up at the reader";
+  press(kScanF);
+  ASSERT_TRUE(runUntil([&] { return shows(stagetool::kCardReaderCheckMessage); }, 30))
+      << "one press of F tells nothing of the card";
   EXPECT_TRUE(runUntil([&] { return reader->mbBusy == 0 && !messages->isMessageShown(0); }, 60 * 4))
       << "the check never lets go";
   EXPECT_EQ(reader->mActionNo, uOmUseItem::kActNoItem);
