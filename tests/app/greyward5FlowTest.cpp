@@ -6033,8 +6033,13 @@ TEST_F(Greyward5Flow, StageOneHundredsChestOpensUnderItsCameraAndReleasesTheSpra
     player->setAngleY(3.14159265f);
   };
   EXPECT_TRUE(runUntil([&] { standBefore(); return open->mActive != 0; }, 30)) << "the prompt is not offered";
-  open->execute(0);
-  ASSERT_TRUE(runUntil([&] { return box->mActionNo == uOmTreasureBox::kActOpen; }, 10)) << "the box does not open";
+  // By keys: F, the key the prompt shows, once.
+  if (uItem* near = sItem::get()->findPromptItem(0))
+    ADD_FAILURE() << "item 0x" << std::hex << uItem::getItemId(near) << std::dec << " at (" << near->mPos.x << ", "
+                  << near->mPos.z << ") offers its pick-up at the box";
+  press(kScanF);
+  ASSERT_TRUE(runUntil([&] { return box->mActionNo == uOmTreasureBox::kActOpen; }, 10))
+      << "one press of F does not open the box";
   uCameraCtrl* camera = player->getCameraCtrl();
   ASSERT_NE(camera, nullptr);
   ASSERT_TRUE(runUntil([&] { return box->mCamEntry != 0; }, 10)) << "the opening's camera never starts";

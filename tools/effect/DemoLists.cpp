@@ -190,7 +190,7 @@ BurstList hourglassSand() {
   s.shape = 8;
   s.radius = 40.0f;
   s.gravity = -0.01f;
-  s.size = 0.14f, s.sizeRange = 0.06f;
+  s.size = 0.2f, s.sizeRange = 0.08f;
   s.colour = 0xE0FFD060u;
   s.additive = true;
   s.fadeIn = 8, s.hold = 24, s.holdRange = 12, s.fadeOut = 16;

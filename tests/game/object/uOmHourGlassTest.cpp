@@ -121,6 +121,7 @@ TEST_F(HourGlass, ThePunchAddsItsLifeOnceAfterTheDelayThenItShrinksAwayAndTheSec
   uPlayer* a = player(0);
   uPlayer* b = player(1);
   const f32 start = game().mMatchTime;
+  a->mActionTarget.mPos = ZeVector3(0, 0, 0);  // an earlier command's point
   HourGlassUnit::onPromptPress(glass, 0, 0, 0, 0.0f);
   EXPECT_EQ(glass->mActionNo, HourGlassUnit::kActBreak);
   HourGlassUnit::onPromptPress(glass, 1, 0, 0, 0.0f);
@@ -129,6 +130,7 @@ TEST_F(HourGlass, ThePunchAddsItsLifeOnceAfterTheDelayThenItShrinksAwayAndTheSec
   glass->stepAction();
   EXPECT_EQ(a->mActionNo, HourGlassUnit::kPlayerPunchAction);
   EXPECT_EQ(a->mpObjLink.get(), glass);
+  EXPECT_EQ(a->mActionTarget.mPos, glass->mPos) << "the punch aims elsewhere than at the glass";
   EXPECT_FALSE(glass->mObjAdj.isAllSkip()) << "it pushes the puncher while it is hit";
   const f32 delay = HourGlassUnit::getBreakDelay((a->getKindId() >> 8) & 0xFFFFu);
   const s32 delayFrames = s32(std::ceil(delay * 32.0f));
