@@ -6061,6 +6061,15 @@ TEST_F(Greyward5Flow, StageOneHundredsChestOpensUnderItsCameraAndReleasesTheSpra
   }
   EXPECT_TRUE(runUntil([&] { return spray->isPickUpActive(); }, 10)) << "the spray cannot be picked up";
   EXPECT_GT(box->mLife, 0) << "emptied before the spray is taken";
+  // Its pick-up zone is where it shows, in the box, and its pick-up is
+  // offered before the box.
+  ZeVector3 seat;
+  spray->getWorldPos(&seat, u32(-1));
+  const ZeVector3 zone = spray->getPickUpCenter();
+  EXPECT_LT(std::hypot(zone.x - seat.x, zone.z - seat.z), 50.0f)
+      << "the spray's pick-up zone lies at (" << zone.x << ", " << zone.z << "), away from it";
+  ASSERT_TRUE(runUntil([&] { standBefore(); return sItem::get()->findPromptItem(0) == spray; }, 30))
+      << "standing before the open box, no pick-up of the spray is offered";
   sItem::get()->pickUpItem(spray->mItemSerial, true);
   EXPECT_TRUE(runUntil([&] { return box->mLife == 0; }, 30)) << "the emptied box keeps its life";
   EXPECT_TRUE(box->getOmFlag()) << "the box stays open";
