@@ -6218,11 +6218,14 @@ TEST_F(Greyward5Flow, StageOneHundredsCardReaderTellsOfTheCardThenTakesItAndTheD
   messages->closeMessage(0);
   ASSERT_TRUE(runUntil([&] { return !messages->isMessageShown(0); }, 10)) << "the arrival line stays";
   ASSERT_TRUE(pressBefore(&uOmUseItem::onCheckPress)) << "the check prompt is not offered";
-  // No lying item's pick-up prompt takes F from the reader there: one press
-  // tells of the card.
+  // No pick-up prompt takes F from the reader there: one press tells of
+  // the card.
   if (uItem* near = sItem::get()->findPromptItem(0))
     ADD_FAILURE() << "item 0x" << std::hex << uItem::getItemId(near) << std::dec << " at (" << near->mPos.x << ", "
                   << near->mPos.z << ") offers its pick-up at the reader";
+  // (The prompts on show follow the offers of the frame before.)
+  EXPECT_TRUE(runUntil([] { return !sActionButton::get()->getPlayerButton(0, 1); }, 2))
+      << "a pick-up prompt shows at the reader";
   press(kScanF);
   ASSERT_TRUE(runUntil([&] { return shows(stagetool::kCardReaderCheckMessage); }, 30))
       << "one press of F tells nothing of the card";
