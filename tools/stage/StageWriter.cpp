@@ -1009,7 +1009,6 @@ std::vector<std::unique_ptr<rLayout>> placementLists(s32 stage) {
     item->mItemSet.mPos = ZeVector3(row.mPos[0], row.mPos[1], row.mPos[2]);
     item->mPosition = item->mItemSet.mPos;
     item->mItemSet.SetType = row.mSetType;
-    item->mItemSet.mbAutoPos = row.mAutoPos;
     if (row.mOwnerSetNo >= 0) {
       item->mItemSet.SetLotNo = row.mOwnerLotNo;
       item->mItemSet.SetNo = row.mOwnerSetNo;

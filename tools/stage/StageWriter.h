@@ -123,8 +123,6 @@ struct ItemRow {
   u16 mSetType;
   s16 mOwnerSetNo;
   s16 mOwnerLotNo = 0;  // the owner's placement list
-  // Off: an owner's drop lies at the row's own place, not at the owner's.
-  bool mAutoPos = true;
 };
 // Stage 100's treasure box: the first entry after the spots, the winch
 // yard and the dive spot in placed-object list 1.
@@ -141,9 +139,7 @@ constexpr ItemRow kItemRows[] = {
     {kStageNo, "ammo", kItemAmmo, {0.0f, 0.0f, 250.0f}, kItemSetAtStart, -1},
     {kStageNo, "firstaid", kItemFirstAid, {400.0f, 0.0f, 500.0f}, kItemSetAtStart, -1},
     {kStageNo, "keycard", kItemKeyCard, {-1100.0f, 0.0f, 500.0f}, kItemSetAtStart, -1},
-    // The door's drop lies behind its leaf, out of the card reader's reach:
-    // at the door's own place a player at the reader picks it up first.
-    {kStageNo, "doorammo", kItemAmmo, {300.0f, 0.0f, -180.0f}, kItemSetByOwner, 0, 0, false},
+    {kStageNo, "doorammo", kItemAmmo, {300.0f, 0.0f, 0.0f}, kItemSetByOwner, 0},
     // Held in the co-op chest (placement 9 of the object list) until it opens.
     {kStageNo, "chestammo", kItemAmmo, {1300.0f, 0.0f, -350.0f}, kItemSetHeld, 9},
     // Seated in the treasure box (list 1, placement 8) until it opens.

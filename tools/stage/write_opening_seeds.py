@@ -21,10 +21,8 @@ MACHINE = {"name": "s601fix00", "state": "Opening", "order": "Event", "param": "
 # the owner's placement list (0 unless given).
 ITEMS = [("handgun", 0x102, (150, 0, 150), 0, -1), ("rifle", 0x105, (-150, 0, 150), 0, -1),
          ("ammo", 513, (0, 0, 250), 0, -1), ("firstaid", 774, (400, 0, 500), 0, -1),
-         ("keycard", 0x503, (-1100, 0, 500), 0, -1), ("doorammo", 513, (300, 0, -180), 7, 0),
+         ("keycard", 0x503, (-1100, 0, 500), 0, -1), ("doorammo", 513, (300, 0, 0), 7, 0),
          ("chestammo", 513, (1300, 0, -350), 3, 9), ("boxspray", 774, (900, 0, -600), 3, 9, 1)]
-# The items an owner drops at their own place rather than at the owner's.
-OWN_PLACE = {"doorammo"}
 
 
 # Stage 100's placed-object list 1: record class, unit class, position, yaw
@@ -149,8 +147,6 @@ def lot():
         doc.vector("mPosition", pos)
         doc.open("class", "cItemSetInfo", "mItemSet")
         doc.vector("Pos", pos)
-        if name in OWN_PLACE:
-            doc.value("bool", "AutoPosition", "false")
         doc.value("u16", "ItemId", item)
         doc.value("u16", "SetType", set_type)
         doc.value("s16", "SetLotNo", (owner_lot[0] if owner_lot else 0) if owner >= 0 else -1)

@@ -106,7 +106,6 @@ void expectItemLot(const rLayout& lot) {
     EXPECT_EQ(item->mItemSet.SetLotNo, rows[n].mOwnerSetNo >= 0 ? rows[n].mOwnerLotNo : -1);
     EXPECT_EQ(item->mItemSet.mPos.x, rows[n].mPos[0]);
     EXPECT_EQ(item->mItemSet.mPos.z, rows[n].mPos[2]);
-    EXPECT_EQ(item->mItemSet.mbAutoPos, rows[n].mAutoPos) << rows[n].mName;
     EXPECT_EQ(item->mItemSet.mLifeTime, cSetInfoItem::kPlacedLifeTime);
   }
 }
