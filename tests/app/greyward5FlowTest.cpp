@@ -4662,11 +4662,12 @@ TEST_F(Greyward5Flow, StageOneHundredsLockedDoorRattlesTwiceThenKicksOpenAndItsP
   EXPECT_NE(lockSounds, nullptr) << "the padlock has no sound set";
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
-  // The computer partner is held where it stands, out of the door's way: it
-  // would press the door too.
+  // The computer partner is held by the west wall, far from the door: near
+  // it, he presses the door too (a rattle of his own, which takes the leaf
+  // from player 0's kick).
   sNoxArea::get()->isGameArea()->setPlayerStop(1, true, false);
   if (uPlayer* partner = sPlayer::get()->getPlayer(1)) {
-    partner->mPos = ZeVector3(-300.0f, kFloorHeight, 300.0f);
+    partner->mPos = ZeVector3(-1800.0f, kFloorHeight, 1400.0f);
     partner->resetPosition();
   }
   // In front of the door (turned a quarter, its front faces +x), before the
@@ -6287,9 +6288,17 @@ TEST_F(Greyward5Flow, StageOneHundredsCardReaderTellsOfTheCardThenTakesItAndTheD
   // is closed first (it would close by itself some 280 frames on).
   messages->closeMessage(0);
   ASSERT_TRUE(runUntil([&] { return !messages->isMessageShown(0); }, 10)) << "the arrival line stays";
+  // He comes from the start by the handgun, whose pick-up is offered there.
+  ASSERT_TRUE(runUntil(
+      [&] {
+        player->mPos = ZeVector3(180.0f, kFloorHeight, 150.0f);
+        return sItem::get()->findPromptItem(0) != nullptr;
+      },
+      30))
+      << "no pick-up offered by the handgun";
   ASSERT_TRUE(pressBefore(&uOmUseItem::onCheckPress)) << "the check prompt is not offered";
-  // No pick-up prompt takes F from the reader there: one press tells of
-  // the card.
+  // No pick-up prompt takes F from the reader there, not the one of the
+  // item he passed: one press tells of the card.
   if (uItem* near = sItem::get()->findPromptItem(0))
     ADD_FAILURE() << "item 0x" << std::hex << uItem::getItemId(near) << std::dec << " at (" << near->mPos.x << ", "
                   << near->mPos.z << ") offers its pick-up at the reader";

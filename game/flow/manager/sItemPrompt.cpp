@@ -175,8 +175,16 @@ void sItem::refreshPrompts() {
     for (s32 slot = 0; slot < kSlotNum; ++slot) {
       cActionButton::Desc& desc = mPromptDesc[kind][slot];
       if (probes[slot].mIndex < 0) {
+        // The request takes the cleared serials too: left as it was, it went
+        // on naming the last item near the player, whose test still passed,
+        // and offered that item's pick-up wherever he walked (taking the
+        // button from every prompt of a higher kind: a card reader's).
         desc.mFirst = 0;
         desc.mTestArgument = 0;
+        if (cActionButton* request = mpPromptButton[kind][slot]) {
+          request->mFirst = 0;
+          request->mTestArgument = 0;
+        }
         continue;
       }
       uItem* item = updatedItemAt(size_t(probes[slot].mIndex));

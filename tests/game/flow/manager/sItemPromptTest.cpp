@@ -79,6 +79,25 @@ TEST_F(ItemPrompt, EachSlotNamesTheNearestItemItsZoneAccepts) {
   EXPECT_EQ(items().getPromptDesc(0, 2).mFirst, 0);  // no player, no item
 }
 
+// Once no item's zone holds the player, his pick-up request names no item:
+// its test refuses it and the last item's pick-up is offered no more.
+TEST_F(ItemPrompt, APlayerWhoLeavesTheLastItemsZoneIsOfferedItsPickUpNoMore) {
+  addPlayer(0);
+  uItem* item = makeLiveItem(0x20a, ZeVector3{0, 25, 0});
+  cAreaHit* zone = makeZone(item, 0x1);
+  items().move();
+  cActionButton* request = items().getPromptRequest(0, 0);
+  ASSERT_NE(request, nullptr);
+  ASSERT_EQ(request->mFirst, s32(item->mItemSerial));
+  ASSERT_NE(request->mpTest, nullptr);
+  EXPECT_EQ(request->mpTest(nullptr, 0, request->mTestArgument), 1);
+  zone->mResult = 0;  // he walked away
+  items().move();
+  EXPECT_EQ(items().findPromptItem(0), nullptr);
+  EXPECT_EQ(request->mFirst, 0) << "the request still names the item left behind";
+  EXPECT_EQ(request->mpTest(nullptr, 0, request->mTestArgument), 0) << "its pick-up is still offered";
+}
+
 TEST_F(ItemPrompt, UnchangedDescriptorMarksNothingChanged) {
   addPlayer(0);
   uItem* item = makeLiveItem(0x20a, ZeVector3{0, 25, 0});
