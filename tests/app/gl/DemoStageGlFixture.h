@@ -34,10 +34,12 @@
 #include "game/flow/system/sLoadMan.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/uCameraCtrl.h"
+#include "game/view/light_linker/sLightLinker.h"
 #include "game/view/area/sNoxArea.h"
 #include "platform/input/Input.h"
 #include "platform/os/Clock.h"
 #include "render/camera/sCamera.h"
+#include "render/filter/uToneMapControl.h"
 #include "resource/uScheduler.h"
 #include "tests/app/gl/DemoTreeGlFixture.h"
 #include "tests/game/flow/stage/StorySessionTestSupport.h"
@@ -257,8 +259,20 @@ protected:
   }
   void frame(bool drawn) {
     setDrawn(drawn || mbDrawEveryFrame);
+    if (!mbAdaptExposure) holdExposure();
     mpClock->advance(os::kClockFrequency / 60);
     mpMain->move();
+  }
+  // Each view's exposure held at factor 1, the one the demo's art is made
+  // for: the views' tone-map controls keep measuring and adapting, but
+  // publish tone-map type 0, whose decode leaves the exposure factor out. A
+  // picture then shows what the case looks at, not what the views before it
+  // saw (a dark view opens the exposure for the second after it). The light
+  // linker never writes the type, and the controls go with the stage.
+  static void holdExposure() {
+    sLightLinker* linker = sLightLinker::get();
+    for (u32 i = 0; linker && i < sLightLinker::kViewNum; ++i)
+      if (uToneMapControl* control = linker->getToneMapControl(i)) control->mToneMapType = 0;
   }
   void setDrawn(bool drawn) {
     if (drawn == mbDrawn) return;
@@ -322,6 +336,9 @@ protected:
   // Whether the frames are rasterised now (each case starts with them on),
   // and whether every frame of `frames` and `holdView` is.
   bool mbDrawn = true, mbDrawEveryFrame = false;
+  // Whether the views' exposure adapts in the case's pictures (the cases of
+  // the exposure itself), or is held at factor 1 (holdExposure).
+  bool mbAdaptExposure = false;
 };
 
 // The stage played by a test: scripted input of its own (a clean one for
