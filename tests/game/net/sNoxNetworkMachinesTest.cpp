@@ -2362,6 +2362,54 @@ TEST_F(OverMachines, TheHostsQuitAtTheGameOverTakesBothOut) {
   for (u32 i = 0; i < 2; ++i) EXPECT_TRUE(seen.mStates[i].count(aGame::kStateQuit)) << "machine " << i;
 }
 
+// After the game over's quit both leave the session, and a second session
+// of the same run meets and loads as the first did: the guest joins, his
+// start reaches the host, the handshake's points and the stage load's pass on
+// both, and nothing is refused on the way.
+TEST_F(OverMachines, ASecondSessionAfterTheGameOversQuitMeetsAndLoads) {
+  if (HasFatalFailure()) return;
+  Seen seen;
+  fallAndChoose(Host::kQuits, seen);
+  if (HasFatalFailure()) return;
+  for (u32 i = 0; i < 2; ++i) {
+    enter(i);
+    nox(i).startSessionTask(0);
+  }
+  ASSERT_TRUE(until([&] { return nox(0).getTask() == N::kTaskIdle && nox(1).getTask() == N::kTaskIdle; }));
+  const u32 refused = cNetRecord::getReportCount();
+  joinBoth();
+  if (HasFatalFailure()) return;
+  enter(1);
+  ASSERT_TRUE(nox(1).sendSessionType5());
+  ASSERT_TRUE(until([&] { return (nox(0).getMember(1)->mFlags & N::kMemberInGame) != 0; }, 60));
+  for (u32 i = 0; i < 2; ++i) {
+    enter(i);
+    main().clearStatusFlag(N::kStatusSessionFailed);
+  }
+  for (const s32 kind : {aGame::kWaitPointShakeStart, aGame::kWaitPointShakeRecords, N::kWaitKindStageLoad}) {
+    SCOPED_TRACE(kind);
+    for (u32 i = 0; i < 2; ++i) {
+      enter(i);
+      nox(i).setWaitPoint(kind);
+    }
+    // Passed here by the marks, well before any point's timer (10 s).
+    bool passed[2] = {false, false};
+    until(
+        [&] {
+          for (u32 i = 0; i < 2; ++i) {
+            enter(i);
+            passed[i] = passed[i] || nox(i).isWaitPointDone(kind);
+          }
+          return passed[0] && passed[1];
+        },
+        90);
+    EXPECT_TRUE(passed[0]) << "the host";
+    EXPECT_TRUE(passed[1]) << "the guest";
+  }
+  EXPECT_EQ(nox(0).getPresentCount(), 2);
+  EXPECT_EQ(cNetRecord::getReportCount(), refused);
+}
+
 // The host's copy leaves the session while the guest waits at the game
 // over: the guest's screen tells that co-op play ended (notice 30), then
 // that it goes (23), and its area quits.
