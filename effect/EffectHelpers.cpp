@@ -1,6 +1,6 @@
 // Small evaluation services the effect units and the effect system share:
-// walking an element's keys (the pick from a (base, range) pair is inline
-// in the effect unit's header).
+// walking an element's keys and reading angle tracks (the pick from a
+// (base, range) pair is inline in the effect unit's header).
 #include <atomic>
 
 #include "core/ZeError.h"
@@ -81,4 +81,9 @@ bool sEffect::validateKeySequence(const KeyEntry* keys, u32 keyNum, u32 first, u
     if (keyMove(keys[at], at, backward, &next) && (next < begin || next >= end)) return false;
   }
   return true;
+}
+
+ZeVector3 sEffect::evalAngleKey(u32 clock, const u8* track, const KeyWords& words) {
+  const ZeVector3 v = evalVectorKey(track, clock, words);
+  return ZeVector3(v.x * kAngleKeyUnit, v.y * kAngleKeyUnit, v.z * kAngleKeyUnit);
 }

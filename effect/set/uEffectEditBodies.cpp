@@ -124,7 +124,7 @@ struct Channels {
       const u32 wz = unit.randomWord();
       if (keep) randoms[0] = wx, randoms[1] = wy, randoms[2] = wz;
       mark(t, Particle::kKeyRotation);
-      const ZeVector3 a = sEffect::evalVectorKey(t, time(t), {wx, wy, wz}) * kBodyAngleUnit;
+      const ZeVector3 a = sEffect::evalAngleKey(time(t), t, {wx, wy, wz});
       angles[0] = a.x, angles[1] = a.y, angles[2] = a.z;
       for (u32 i = 0; i < 3; ++i) speeds[i] = f32(anglePair(speedsAt + 4 * i)) * kBodyAngleUnit;
       return;

@@ -26,7 +26,6 @@ using effectset::StripPathMove;
 
 namespace {
 
-constexpr f32 kMotionAngleUnit = 0.0015339808f;  // 2 pi / 4096
 
 ZeVector3 v3(const f32 v[3]) { return ZeVector3(v[0], v[1], v[2]); }
 void put3(f32 out[3], const ZeVector3& v) {
@@ -66,7 +65,7 @@ struct MotionKeys {
     const ZeVector3 base(e.mDirection[0], e.mDirection[1], e.mDirection[2]);
     const u8* t = track(3);
     if (!t) return base;
-    const ZeVector3 a = sEffect::evalVectorKey(t, time(t), {randoms[0], randoms[1], randoms[2]}) * kMotionAngleUnit +
+    const ZeVector3 a = sEffect::evalAngleKey(time(t), t, {randoms[0], randoms[1], randoms[2]}) +
                         v3(e.mAngles);
     ZeVector3 out;
     uEffectEdit::eulerDirection(a, &out, e.mpRelationParam, unit.usesUnitDirection(e), unit.mDir, &base);
@@ -259,8 +258,7 @@ u32 uEffectEdit::moveStripPath(ElementWork* e, Particle* p, bool positionOnly) {
     const MotionKeys keys{*this, *e, *p};
     if ((m.mChannels & MoveRecord::kChannelDirection) && keys.track(3)) {
       const u8* t = keys.track(3);
-      put3(m.mAngles, sEffect::evalVectorKey(t, keys.time(t), {m.mAngleRandom[0], m.mAngleRandom[1], m.mAngleRandom[2]}) *
-                          kMotionAngleUnit);
+      put3(m.mAngles, sEffect::evalAngleKey(keys.time(t), t, {m.mAngleRandom[0], m.mAngleRandom[1], m.mAngleRandom[2]}));
     }
     if (m.mChannels & MoveRecord::kChannelSpeed)
       m.mSpeed = keys.value(4, m.mTrackRandom, m.mSpeed);
@@ -319,8 +317,7 @@ u32 uEffectEdit::moveOrbit(ElementWork* e, Particle* p, bool positionOnly) {
   // The orbit follows its keys whenever its channels ask.
   const MotionKeys keys{*this, *e, *p};
   if (const u8* t = (m.mChannels & MoveRecord::kChannelDirection) ? keys.track(3) : nullptr)
-    put3(m.mAngles, sEffect::evalVectorKey(t, keys.time(t), {m.mAngleRandom[0], m.mAngleRandom[1], m.mAngleRandom[2]}) *
-                        kMotionAngleUnit);
+    put3(m.mAngles, sEffect::evalAngleKey(keys.time(t), t, {m.mAngleRandom[0], m.mAngleRandom[1], m.mAngleRandom[2]}));
   if (const u8* t = (m.mChannels & MoveRecord::kChannelOffset) ? keys.track(2) : nullptr) {
     const ZeVector3 base = v3(m.mOffset);
     put3(m.mOffset, base + sEffect::evalKeyVec3F(t, keys.time(t), m.mOffsetRandom[0], m.mOffsetRandom[1],

@@ -226,7 +226,7 @@ using effectset::PathRecord;
 using effectset::PointPathMove;
 using effectset::StripPathMove;
 
-constexpr f32 kAngleUnit = 0.0015339808f;  // 2 pi / 4096
+constexpr f32 kAngleUnit = sEffect::kAngleKeyUnit;
 
 ZeVector3 vec(const f32 v[3]) { return ZeVector3(v[0], v[1], v[2]); }
 void store(f32 out[3], const ZeVector3& v) {
@@ -351,7 +351,7 @@ ZeVector3 moveDirection(uEffectEdit& unit, ElementWork& e, Particle& p, const Ze
     randoms[0] = wx, randoms[1] = wy, randoms[2] = wz;
     // The angle track holds 4,096ths of a turn.
     const u32 time = unit.getKeyCount(sEffect::KeyTrackHeader::read(track).mTimeBase, e, &p);
-    const ZeVector3 a = sEffect::evalVectorKey(track, time, {wx, wy, wz}) * kAngleUnit + base;
+    const ZeVector3 a = sEffect::evalAngleKey(time, track, {wx, wy, wz}) + base;
     uEffectEdit::eulerDirection(a, &out, r, align, unit.mDir, nullptr);
     if (!spawnOnly(track)) *channels |= MoveRecord::kChannelDirection;
     *fromTrack = true;
@@ -394,7 +394,7 @@ ZeVector3 pathAngles(uEffectEdit& unit, ElementWork& e, Particle& p, u32 randoms
     const u32 wz = unit.randomWord();
     randoms[0] = wx, randoms[1] = wy, randoms[2] = wz;
     const u32 time = unit.getKeyCount(sEffect::KeyTrackHeader::read(track).mTimeBase, e, &p);
-    return sEffect::evalVectorKey(track, time, {wx, wy, wz}) * kAngleUnit;
+    return sEffect::evalAngleKey(time, track, {wx, wy, wz});
   }
   return effectset::SpawnDraws{unit}.angles(e.mpRelationParam);
 }

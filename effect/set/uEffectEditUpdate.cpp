@@ -122,8 +122,7 @@ struct UpdateStep {
       speed[0] = speed[1] = speed[2] = 0.0f;
     }
     if (const u8* t = followed(kSlotRotation, Particle::kKeyRotation)) {
-      const ZeVector3 a =
-          sEffect::evalVectorKey(t, time(t), {word(kept[0]), word(kept[1]), word(kept[2])}) * kBodyAngleUnit;
+      const ZeVector3 a = sEffect::evalAngleKey(time(t), t, {word(kept[0]), word(kept[1]), word(kept[2])});
       angles[b][0] = a.x, angles[b][1] = a.y, angles[b][2] = a.z;
     } else {
       for (u32 i = 0; i < 3; ++i) angles[b][i] = angles[prev][i] + speed[i];

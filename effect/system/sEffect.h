@@ -168,6 +168,10 @@ public:
   static ZeVector3 evalVectorKey(const u8* track, u32 frame, const KeyWords& words) {
     return evalKeyVec3S16(track, frame, words);
   }
+  // An angle track's three angles at `clock`, in radians: the track holds
+  // 4,096ths of a turn, each component times 2 pi / 4096 in single precision.
+  static ZeVector3 evalAngleKey(u32 clock, const u8* track, const KeyWords& words);
+  static constexpr f32 kAngleKeyUnit = 0.0015339808f;
   // 0 below zero, else cut toward zero (65535 at most).
   static u16 evalKeyU16(const u8* track, u32 frame, u32 w);
   // Cut toward zero, no clamp to 16 bits.

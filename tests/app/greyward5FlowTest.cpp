@@ -146,6 +146,9 @@
 #include "game/view/benchmark/sNoxBenchmark.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "effect/set/ElementWork.h"
+#include "effect/resource/rEffectAnim.h"
+#include "effect/resource/rEffectAnimation.h"
+#include "effect/resource/rEffectStrip.h"
 #include "effect/set/uEffectEdit.h"
 #include "effect/particle/rEffectList.h"
 #include "effect/system/sEffect.h"
@@ -1371,6 +1374,72 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
   EXPECT_EQ(added, lives[0]) << "one flame sprite a particle";
   EXPECT_EQ(blended, lives[1]) << "one smoke sprite a particle";
   sPrim::get()->beginFrame();
+}
+
+
+// Stage 100's archive holds the effect resources its effects share, loaded
+// with the stage: the fire's 16 cells with its looping flicker and ending
+// ignition, the ash cells with the grid the GPU particles read, the strip on
+// the brazier bowl's rim and the HUD embers' animation records.
+TEST_F(Greyward5Flow, StageOneHundredHoldsItsSharedEffectResources) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  auto held = [](const ZeDTI& dti, const char* path) {
+    cResource* r = sResource::get()->getResource(&dti, path, sResource::kFindOnly);
+    // The archive keeps its entries: this reference is not the last.
+    if (r) r->release();
+    return r && r->isReady() && !r->isFailed() ? r : nullptr;
+  };
+  auto* fire = static_cast<rEffectAnimation*>(held(rEffectAnimation::DTI, stagetool::kBrazierAnimation));
+  ASSERT_NE(fire, nullptr) << "no fire animation";
+  EXPECT_EQ(fire->mPatNum, 16u);
+  ASSERT_EQ(fire->mSeqNum, 2u);
+  EXPECT_EQ(fire->mSeqDataNum, 24u);
+  ASSERT_NE(fire->getPattern(15), nullptr);
+  EXPECT_EQ(fire->getPattern(15)->mLeft + fire->getPattern(15)->mWidth, 256) << "a 256-texel sheet";
+  EXPECT_EQ(fire->getPattern(15)->mTop + fire->getPattern(15)->mHeight, 256);
+  const rEffectAnimation::SeqData* flickerEnd = fire->getSeqData(0, 15);
+  ASSERT_NE(flickerEnd, nullptr);
+  EXPECT_NE(flickerEnd->mFlags & rEffectAnimation::SeqData::kJumpForward, 0) << "the flicker loops";
+  EXPECT_EQ(flickerEnd->mJump, 15u);
+  EXPECT_EQ(fire->getSeqStart(1), 16u);
+  const rEffectAnimation::SeqData* ignitionEnd = fire->getSeqData(1, 7);
+  ASSERT_NE(ignitionEnd, nullptr);
+  EXPECT_NE(ignitionEnd->mFlags & rEffectAnimation::SeqData::kEnd, 0) << "the ignition ends";
+  EXPECT_EQ(fire->getSeqData(1, 8), nullptr);
+
+  auto* ash = static_cast<rEffectAnimation*>(held(rEffectAnimation::DTI, stagetool::kAshAnimation));
+  ASSERT_NE(ash, nullptr) << "no ash animation";
+  EXPECT_EQ(ash->mPatNum, 4u);
+  EXPECT_EQ(ash->getPattern(3)->mWidth, 32);
+  ASSERT_EQ(ash->mPatListNum, 1u);
+  const rEffectAnimation::PatternList* grid = ash->getPatternList(0);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->mColumns, 2u);
+  EXPECT_EQ(grid->mCellNum, 4u);
+  EXPECT_EQ(grid->mCellSize, 32u);
+  EXPECT_EQ(grid->mFirstPattern, 0u);
+
+  auto* rim = static_cast<rEffectStrip*>(held(rEffectStrip::DTI, stagetool::kRimStrip));
+  ASSERT_NE(rim, nullptr) << "no rim strip";
+  ASSERT_EQ(rim->mPartsNum, 1u);
+  EXPECT_EQ(rim->getPointNum(0), 8u);
+  EXPECT_EQ(rim->getTriangleNum(0), 6u);
+  EXPECT_EQ(rim->mJointNum, 0u);
+  // Every point on the bowl's rim, in the bowl's own space.
+  ZeVector3 points[8];
+  EXPECT_FALSE(rim->getPartPositions(0, ZeVector3(1, 1, 1), nullptr, -1, points, 8)) << "no model: local";
+  for (const ZeVector3& p : points) {
+    EXPECT_NEAR(std::sqrt(p.x * p.x + p.z * p.z), heldModels::kBrazierRimRadius, 1e-3f);
+    EXPECT_FLOAT_EQ(p.y, heldModels::kBrazierRimHeight);
+  }
+
+  auto* ember = static_cast<rEffectAnim*>(held(rEffectAnim::DTI, stagetool::kEmberAnim));
+  ASSERT_NE(ember, nullptr) << "no HUD ember animation";
+  EXPECT_EQ(ember->getDataSize(), 2 * rEffectAnim::kRecordSize + 8 * 8u) << "two records of four frames";
+  rEffectAnim::Sequence row;
+  ASSERT_TRUE(ember->getSequence(1, &row));
+  EXPECT_EQ(row.mFrameNum, 4u);
+  EXPECT_EQ(row.mOriginV, 16u);
 }
 
 
@@ -4784,6 +4853,11 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
   EXPECT_EQ(recordedSprites(sparks), liveParticles(thrown)) << "a sprite a spark";
   EXPECT_NE(effectPlaying(stagetool::kMuzzleSmokeList), nullptr) << "no smoke at the muzzle";
   EXPECT_NE(effectPlaying(stagetool::kShotDustList), nullptr) << "no dust at the hit";
+  if (uNoxEffect* smoke = effectPlaying(stagetool::kMuzzleSmokeList)) {
+    runUntil([&] { return smoke->getGroupNum() && liveParticles(*smoke->getGroup(0)) > 0; }, 10);
+    ASSERT_GT(smoke->getGroupNum(), 0u);
+    EXPECT_EQ(recordedSprites(smoke), liveParticles(*smoke->getGroup(0))) << "a sprite a smoke puff";
+  }
   for (uNoxEffect* e : {flash, sparks, effectPlaying(stagetool::kMuzzleSmokeList), effectPlaying(stagetool::kShotDustList)}) {
     const rEffectList* list = e ? e->getEffectList()->castTo<rEffectList>() : nullptr;
     ASSERT_NE(list, nullptr);

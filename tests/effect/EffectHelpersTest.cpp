@@ -1,12 +1,14 @@
 // Effect helpers: counts drawn from (base, range) pairs, and the key cursor's
 // walk over its markers, its wrap of the 8-bit counter and its stops at the
-// key array's ends; the loader's check of a key sequence.
+// key array's ends; the loader's check of a key sequence; angle tracks read
+// in radians.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "effect/system/sEffect.h"
 #include "effect/uEffectVFR.h"
+#include "tools/effect/EffectKit.h"
 
 namespace {
 
@@ -131,6 +133,29 @@ TEST(EffectKeySequence, IsRefusedWhenAWalkCanLeaveIt) {
   EXPECT_FALSE(sEffect::validateKeySequence(keys, 2, 1, 2, false)) << "sequence past the array";
   EXPECT_FALSE(sEffect::validateKeySequence(keys, 2, 0, 0, false)) << "empty sequence";
   EXPECT_TRUE(sEffect::validateKeySequence(keys, 2, 0, 2, false));
+}
+
+// Angle tracks hold 4,096ths of a turn: a quarter, a half and a full turn
+// come out as the single-precision pi / 2, pi and 2 pi.
+TEST(EffectAngleKey, ReadsFourThousandNinetySixthsOfATurnAsRadians) {
+  const s16 zero[3] = {0, 0, 0};
+  const s16 first[3] = {1024, 2048, -1024}, second[3] = {512, -2048, 3072}, full[3] = {4096, 0, 0};
+  const std::vector<u8> track = effectkit::buildKeyTrack({}, {{0, effectkit::keyVec3S16(first, zero)},
+                                                              {10, effectkit::keyVec3S16(second, zero)},
+                                                              {20, effectkit::keyVec3S16(full, zero)}});
+  struct Case {
+    u32 clock;
+    f32 x, y, z;
+  } const cases[] = {{0, 1.5707964f, 3.1415927f, -1.5707964f},
+                     {10, 0.7853982f, -3.1415927f, 4.712389f},
+                     {20, 6.2831855f, 0.0f, 0.0f}};
+  for (const Case& c : cases) {
+    const ZeVector3 a = sEffect::evalAngleKey(c.clock, track.data(), {});
+    EXPECT_EQ(a.x, c.x) << c.clock;
+    EXPECT_EQ(a.y, c.y) << c.clock;
+    EXPECT_EQ(a.z, c.z) << c.clock;
+  }
+  EXPECT_EQ(4096.0f * sEffect::kAngleKeyUnit, 6.2831855f);
 }
 
 }  // namespace
