@@ -244,6 +244,8 @@
 #include "game/flow/script/order/cFSMOrder.h"
 #include "game/pawn/item/uItem.h"
 #include "tools/stage/StageBanner.h"
+#include "tools/model/BannerModel.h"
+#include "render/cloth/uCloth.h"
 #include "tools/stage/StageLamp.h"
 #include "tools/stage/StageCrowd.h"
 #include "tools/stage/StageEnemies.h"
@@ -4335,6 +4337,55 @@ TEST_F(Greyward5Flow, StageOneHundredsBannerScrollsItsPicture) {
   EXPECT_NEAR(delta * stagetool::kBannerSpeedU, 0.2f, 0.02f);
   EXPECT_NEAR(material->mUVScroll.x - before, delta * stagetool::kBannerSpeedU, 0.01f);
   EXPECT_EQ(material->mUVScroll.y, 0.0f);
+}
+
+// Stage 100's banner is cloth: its cloth unit holds the banner and its
+// definition, and the sheet's lowest joints follow the rod's sway loosely
+// (their offset from the rod keeps changing) while never leaving 1.5
+// column lengths of their pins, which the rod carries.
+TEST_F(Greyward5Flow, StageOneHundredsBannerSwingsAsClothBelowItsSwayingRod) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  auto* cloth = static_cast<uCloth*>(liveUnitOnAnyLine(uCloth::DTI));
+  ASSERT_NE(cloth, nullptr) << "no cloth on the stage";
+  auto* banner = static_cast<uScrModelUV*>(liveUnitOnAnyLine(uScrModelUV::DTI));
+  ASSERT_NE(banner, nullptr);
+  EXPECT_EQ(cloth->getModel(), banner);
+  ASSERT_NE(cloth->getInfoFile(), nullptr);
+  ASSERT_EQ(cloth->getChainNum(), bannerModel::kColumns);
+  using bannerModel::columnJoint;
+  constexpr u32 kLowest = bannerModel::kRows - 1;
+  const f32 columnLength = f32(kLowest) * (stagetool::kBannerRect[3] - stagetool::kBannerRect[2]) / bannerModel::kRows;
+  const auto at = [&](u32 number) {
+    const uModel::Joint* joint = banner->getJoint(s32(number));
+    return joint ? ZeVector3(joint->mWorldMat[3].x, joint->mWorldMat[3].y, joint->mWorldMat[3].z) : ZeVector3();
+  };
+  ASSERT_NE(banner->getJoint(bannerModel::kRodJoint), nullptr);
+  f32 rodLow = 1e9f, rodHigh = -1e9f;
+  f32 offsetLow[bannerModel::kColumns], offsetHigh[bannerModel::kColumns];
+  std::fill(std::begin(offsetLow), std::end(offsetLow), 1e9f);
+  std::fill(std::begin(offsetHigh), std::end(offsetHigh), -1e9f);
+  // Half a cycle of the sway (its 90 frames run at half the frame rate):
+  // the rod crosses from one side to the other.
+  for (u32 i = 0; i < 90 && !HasFailure(); ++i) {
+    frame();
+    const ZeVector3 rod = at(bannerModel::kRodJoint);
+    rodLow = std::min(rodLow, rod.x);
+    rodHigh = std::max(rodHigh, rod.x);
+    for (u32 c = 0; c < bannerModel::kColumns; ++c) {
+      const ZeVector3 pin = at(columnJoint(c, 0)), low = at(columnJoint(c, kLowest));
+      ASSERT_FALSE(std::isnan(low.x) || std::isnan(low.y)) << "column " << c << ", frame " << i;
+      EXPECT_LE((low - pin).length(), 1.5f * columnLength) << "column " << c << ", frame " << i;
+      EXPECT_LT(low.y, pin.y) << "column " << c << " does not hang, frame " << i;
+      offsetLow[c] = std::min(offsetLow[c], low.x - rod.x);
+      offsetHigh[c] = std::max(offsetHigh[c], low.x - rod.x);
+    }
+  }
+  EXPECT_GT(rodHigh - rodLow, bannerModel::kSwayAcross) << "the rod does not sway";
+  for (u32 c = 0; c < bannerModel::kColumns; ++c) {
+    std::cout << "column " << c << ": the lowest joint's offset from the rod across " << offsetLow[c] << " to "
+              << offsetHigh[c] << "\n";
+    EXPECT_GT(offsetHigh[c] - offsetLow[c], 2.0f) << "column " << c << " hangs rigidly from the rod";
+  }
 }
 
 // Stage 100's crowd: the nest's actor model runs its path list's crawlers

@@ -566,6 +566,8 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kMirrorPanelModel, {"mod", Receiver::kNone, -1}},
       {stagetool::kBannerTexture, {"tex", Receiver::kNone, -1}},
       {stagetool::kBannerModel, {"mod", Receiver::kNone, -1}},
+      {stagetool::kBannerMotionList, {"lmt", Receiver::kNone, -1}},
+      {stagetool::kBannerCloth, {"cdf", Receiver::kNone, -1}},
       {stagetool::kLampBeamModel, {"mod", Receiver::kNone, -1}},
       {stagetool::kLampModel, {"mod", Receiver::kNone, -1}},
       {stagetool::kBrazierModel, {"mod", Receiver::kNone, -1}},
