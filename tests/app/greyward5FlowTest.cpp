@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/ZeString.h"
 #include "core/app/ZeRegistry.h"
 #include "core/app/sApp.h"
 #include "core/unit/cUnit.h"
@@ -33,6 +34,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/object/uOmDoor.h"
+#include "game/object/uOmDoorEvents.h"
 #include "game/object/uOmLock.h"
 #include "render/chain/rChain.h"
 #include "game/view/model/uChainEx.h"
@@ -4633,6 +4635,8 @@ TEST_F(Greyward5Flow, StageOneHundredsDoorIsLockedUntilKeyItemOneIsHeld) {
   EXPECT_TRUE(runUntil([&] { return stateName() == stagetool::kDoorOpenState; }, 30));
 }
 
+uNoxEffect* effectPlaying(const char* path);
+
 // The yard's door, locked by its machine: two presses at its front rattle
 // it (the locked door's miss row), each rattle taking 150 from the padlock;
 // the third press kicks it open and the padlock drops, lands on the paving
@@ -4682,9 +4686,16 @@ TEST_F(Greyward5Flow, StageOneHundredsLockedDoorRattlesTwiceThenKicksOpenAndItsP
     uOmDoor::onButtonPress(door, 0, 0, 0, 0.0f);
     return runUntil([&] { return door->mActionNo == row; }, 10);
   };
+  // The player's own door motion (list 15) carries each blow: the rattle's
+  // at its shove, the kick's at its sole's frame 27, not at once.
+  const auto blowFrame = [&](u32 motion) {
+    EXPECT_EQ(player->mMotion[0].mMotionNo, 0xf00 | motion) << "the blow lands outside the player's door motion";
+    return player->mMotion[0].mFrame;
+  };
   for (s32 life : {250, 100}) {
     ASSERT_TRUE(press(uOmDoor::kRowMissBoth)) << "no rattle: row " << door->mActionNo;
     EXPECT_TRUE(runUntil([&] { return lock->mLife == life; }, 60)) << "the padlock's life " << lock->mLife;
+    EXPECT_GT(blowFrame(cOmDoorEventPL::kMotionRattle), 5.0f) << "the rattle's blow lands at once";
     EXPECT_TRUE(runUntil([&] { return door->mActionNo == uOmDoor::kRowClosedWait && player->mActionNo == 0; }, 240))
         << "not rattled shut: row " << door->mActionNo;
   }
@@ -4700,6 +4711,14 @@ TEST_F(Greyward5Flow, StageOneHundredsLockedDoorRattlesTwiceThenKicksOpenAndItsP
     }
   };
   ASSERT_TRUE(press(uOmDoor::kRowKick)) << "no kick: row " << door->mActionNo;
+  EXPECT_TRUE(runUntil([&] { return lock->mActionNo == uOmLock::kActDie; }, 60)) << "the kick leaves the padlock";
+  EXPECT_GE(blowFrame(cOmDoorEventPL::kMotionKick), cOmDoorEventPL_ActOpenKick::kImpactFrame);
+  // Its drop throws the padlock's sparks (its effect number 0).
+  {
+    ZeString sparks;
+    sNoxEffect::makeEffectPath(sparks, sNoxEffect::EffectKey::fromClass(&uOm0014SF::DTI, 0));
+    EXPECT_NE(effectPlaying(sparks.getText()), nullptr) << "no sparks off the dropping padlock";
+  }
   EXPECT_TRUE(runUntil([&] { listen(); return door->mOpenState == uOmDoor::kOpenOpen; }, 240));
   EXPECT_LE(lock->mLife, 0);
   EXPECT_EQ(lock->mActionNo, uOmLock::kActDie) << "the padlock does not drop";
@@ -6878,6 +6897,7 @@ TEST_F(Greyward5Flow, StageOneHundredsShotsKnockOutTheBreakableDoorsPanelsAndThe
     door->onHavokImpulse(body, ZeVector3(0, 0, -2.0f), at, gun, false);
     frame();
     EXPECT_FALSE(door->getPartDisp(u32(panel))) << "panel " << panel << " still shows";
+    EXPECT_NE(effectPlaying(stagetool::kDoorSplinterList), nullptr) << "no splinters off panel " << panel;
     EXPECT_EQ(door->mHavok.getRigidBodyNum(), 3u - n);
     if (n < 3) {
       EXPECT_EQ(door->mActionNo, uOmDoor::kRowClosedWait) << "broken by " << n + 1 << " panels";
@@ -6886,6 +6906,13 @@ TEST_F(Greyward5Flow, StageOneHundredsShotsKnockOutTheBreakableDoorsPanelsAndThe
   EXPECT_TRUE(door->isDoorDead());
   EXPECT_EQ(door->mActionNo, uOmDoor::kRowBreak);
   EXPECT_EQ(door->mBreakCause, 1) << "broken by its panels";
+  {
+    // The whole leaf's splinters of a break by its panels (number 4).
+    ZeString shower;
+    sNoxEffect::makeEffectPath(shower, sNoxEffect::EffectKey::fromClass(&uOm100b::DTI, 4));
+    frame();
+    EXPECT_NE(effectPlaying(shower.getText()), nullptr) << "the door breaks without splinters";
+  }
   // The players step back south of it, facing it: their cameras see it from
   // further than the near distance, and the door goes to row 17 (an object
   // out of every view would be removed at once).
