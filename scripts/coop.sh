@@ -8,6 +8,9 @@
 # second copy plays on COOP_DISPLAY_2 when it is set (an X server of its
 # own), else on DISPLAY with the first. Ends everything it started when
 # either copy closes or on Ctrl-C. Extra arguments go to both copies.
+# With COOP_TRACE naming a folder, each copy writes its co-op trace there
+# (playerN.trace, a line a second) and its standard error (playerN.err,
+# with the network layer's lines): what a stuck copy did last.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${GW_BUILD:-$root/build/release}
@@ -64,8 +67,14 @@ LobbyKey=$key
 Address=127.0.0.1
 Broadcast=127.255.255.255
 INI
-  (cd "$build/demo" && DISPLAY="$display" HOME="$home" XDG_RUNTIME_DIR="$home/run" \
-     XDG_DATA_HOME="$home/.local/share" XDG_DOCUMENTS_DIR="$home/Documents" exec "$build/app/greyward5" "$@") &
+  if [ -n "${COOP_TRACE:-}" ]; then
+    mkdir -p "$COOP_TRACE"
+    printf 'CoopTrace=%s\n' "$COOP_TRACE/player$player.trace" >>"$home/Documents/ORVANE/GREYWARD 5/config.ini"
+  fi
+  (cd "$build/demo"
+   if [ -n "${COOP_TRACE:-}" ]; then export GW_NETLOG=1; exec 2>"$COOP_TRACE/player$player.err"; fi
+   DISPLAY="$display" HOME="$home" XDG_RUNTIME_DIR="$home/run" XDG_DATA_HOME="$home/.local/share" \
+     XDG_DOCUMENTS_DIR="$home/Documents" exec "$build/app/greyward5" "$@") &
   pids+=($!)
 done
 # Either copy closing ends the other and the lobby.

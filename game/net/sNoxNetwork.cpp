@@ -310,7 +310,21 @@ u64 sNoxNetwork::peerBytesReceived() const {
 }
 
 void sNoxNetwork::pumpLink() {
-  if (!isSessionUp() || clockMs() - mPrevStepMs < kPumpIdleMs) return;
+  if (!isSessionUp()) return;
+  const u64 held = clockMs() - mPrevStepMs;
+  if (held < kPumpIdleMs) return;
+  // Held longer than any wait point waits for a partner, the frame thread is
+  // taken as stuck (a GL thread that does not come back): the link is left
+  // silent, so the partners' no-receive time-out drops this machine and tells
+  // them. Answered for ever, it looked present while they played on, its
+  // picture stopped and nobody told.
+  if (held >= kPumpLongestMs) {
+    if (!mbPumpGaveUp) NETLOG(kNetLogError, "frame thread held %llu s: the link is no longer kept answering\n",
+                              static_cast<unsigned long long>(held / 1000));
+    mbPumpGaveUp = 1;
+    return;
+  }
+  mbPumpGaveUp = 0;
   Lock guard = lock();
   if (sNetworkLibraryXbox* library = getLibrary()) {
     sNetworkLibrary::setInstance(library);

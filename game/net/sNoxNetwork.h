@@ -686,9 +686,13 @@ public:
   // socket layer, the lobby link and the session's transport step, so the
   // peers hear this machine and their data is acknowledged. Nothing is
   // handed to the game: what came in waits for the frame's own step. Does
-  // nothing within kPumpIdleMs of that step. The hook the render device
+  // nothing within kPumpIdleMs of that step, and nothing once the frame
+  // thread has been held kPumpLongestMs (as long as a wait point waits for a
+  // partner it hears): a copy held for good then goes silent and its
+  // partners drop it at their link's time-out. The hook the render device
   // calls (registered by startNetwork for the frame thread).
   static constexpr u64 kPumpIdleMs = 250;
+  static constexpr u64 kPumpLongestMs = u64(kWaitLongestSeconds * 1000.0f);
   static constexpr u32 kPumpEveryMs = 100;
   void pumpLink();
   static void pumpLinkHook(void* network) { static_cast<sNoxNetwork*>(network)->pumpLink(); }
@@ -1127,6 +1131,8 @@ private:
   f32 mWaitHeld[kWaitKindNum] = {};       // seconds the point of the kind has waited
   u64 mWaitHeard[kWaitKindNum] = {};      // peerBytesReceived at the kind's last poll
   u32 mPumpCount = 0;
+  // The held frame thread's pump gave up (told once a hold).
+  u8 mbPumpGaveUp = 0;
   u8 mbWaitHooked = 0;
   f32 mFrameSeconds = 0.0f;
   s32 mOwnMemberState = 0;

@@ -2062,8 +2062,64 @@ TEST_F(PlayMachines, ASilentLinkEndsTheStageLoadsWaitOnBothAndTellsEach) {
   EXPECT_EQ(pause.mFailure, 1) << "the guest is not told";
 }
 
-// The guest's machine goes away mid-stage: the host sees him gone, slot 1
-// is the computer's, and the game stays an online one. The host's player
+// The guest's frame thread is held for good in play (its GL thread does not
+// come back): only the render device's wait hook runs, which keeps its link
+// answering. Held past what any wait point would wait for a partner it
+// hears, it stops answering: the host hears nothing for its link's time-out,
+// drops the guest and is told at the foot of his screen, the computer in
+// slot 1, and plays on. When the guest's frames come back he hears nothing
+// from the host for his own link's time-out: his session is lost, which his
+// pause tells. (Answered for ever, the host kept a frozen
+// partner present and nobody was told.)
+TEST_F(PlayMachines, AGuestHeldForGoodStopsAnsweringAndTheHostDropsHimAndIsTold) {
+  if (HasFatalFailure()) return;
+  enter(1);
+  ASSERT_TRUE(nox(1).sendSessionType5());
+  ASSERT_TRUE(until([&] { return (nox(0).getMember(1)->mFlags & N::kMemberInGame) != 0; }));
+  for (u32 i = 0; i < 2; ++i) {
+    enter(i);
+    main().clearStatusFlag(N::kStatusSessionFailed);
+  }
+  constexpr u32 kFramesPerSecond = 30;
+  constexpr u32 kAnsweredFrames = u32(N::kWaitLongestSeconds) * kFramesPerSecond;
+  constexpr u32 kMostFrames = kAnsweredFrames + 40 * kFramesPerSecond;
+  const u32 pumpsBefore = nox(1).getPumpCount();
+  u32 droppedAt = 0;
+  for (u32 f = 1; f <= kMostFrames && !droppedAt; ++f) {
+    mClock.advanceMs(1000 / kFramesPerSecond);
+    enter(0);
+    nox(0).move();
+    // The held guest: its wait hook, ten times a second.
+    if (f % 3 == 0) {
+      enter(1);
+      nox(1).pumpLink();
+    }
+    if (nox(0).getPresentCount() == 1) droppedAt = f;
+  }
+  N::setInstance(mpMain);
+  ASSERT_NE(droppedAt, 0u) << "the host keeps a frozen partner";
+  EXPECT_GT(droppedAt, kAnsweredFrames) << "a guest held less long is waited for";
+  EXPECT_GT(nox(1).getPumpCount(), pumpsBefore + 100) << "the held guest's link did not answer at first";
+  enter(0);
+  area().updateSessionWatch(1.0f / kFramesPerSecond);
+  EXPECT_EQ(area().mSessionNotice, aGame::kNoticePartnerLeft) << "the host is not told";
+  EXPECT_EQ(gameOf(0).getControlKind(1), cGameSys::kControlComputer);
+  EXPECT_EQ(area().getState(), aGame::kStatePlay);
+  // The guest's frames come back: he hears nothing from the host for his
+  // link's time-out (20 s, then its search for a way round the host).
+  uIdPause00 pause;
+  for (u32 f = 0; f < 45 * kFramesPerSecond && !pause.mFailure; ++f) {
+    enter(1);
+    pause.move();
+    frame();
+  }
+  EXPECT_EQ(pause.mFailure, 1) << "the guest is not told";
+}
+
+// The guest's machine goes away mid-stage (killed: no word of leaving):
+// the host sees him gone within the network layer's time-out, is told at
+// the foot of his screen that his partner left and plays on, slot 1 the
+// computer's, and the game stays an online one. The host's player
 // then goes down and the computer in slot 1 presses its hand revive: both
 // players are driven on the host, so the treat starts there at once (no
 // pre-action wait for an answer nobody sends) and he is up at life 2.
@@ -2074,9 +2130,13 @@ TEST_F(PlayMachines, TheComputerInTheLeftGuestsSlotHelpsTheHostUpOnTheHostsMachi
   mMachine[1]->mpLibrary = nullptr;  // went with its network system
   mMachine[1]->mpMediator = nullptr;
   mMachineCount = 1;
-  ASSERT_TRUE(until([&] { return nox(0).getPresentCount() == 1; }));
+  // 20 s without a word, and a few frames more.
+  ASSERT_TRUE(until([&] { return nox(0).getPresentCount() == 1; }, 25 * 30));
   enter(0);
   ASSERT_EQ(game().getControlKind(1), cGameSys::kControlComputer);
+  area().updateSessionWatch(1.0f / 30);
+  EXPECT_EQ(area().mSessionNotice, aGame::kNoticePartnerLeft) << "the host is not told his partner left";
+  EXPECT_EQ(area().getState(), aGame::kStatePlay);
   game().mOnline = 1;  // as the lobby left it: the session's end does not touch it
   uPlayer* host = mpPlayer[0];
   uPlayer* computer = mpPlayer[1];
@@ -2300,6 +2360,54 @@ TEST_F(OverMachines, TheHostsQuitAtTheGameOverTakesBothOut) {
   if (HasFatalFailure()) return;
   expectFollowed(seen, uIdGameover00::kQuit);
   for (u32 i = 0; i < 2; ++i) EXPECT_TRUE(seen.mStates[i].count(aGame::kStateQuit)) << "machine " << i;
+}
+
+// After the game over's quit both leave the session, and a second session
+// of the same run meets and loads as the first did: the guest joins, his
+// start reaches the host, the handshake's points and the stage load's pass on
+// both, and nothing is refused on the way.
+TEST_F(OverMachines, ASecondSessionAfterTheGameOversQuitMeetsAndLoads) {
+  if (HasFatalFailure()) return;
+  Seen seen;
+  fallAndChoose(Host::kQuits, seen);
+  if (HasFatalFailure()) return;
+  for (u32 i = 0; i < 2; ++i) {
+    enter(i);
+    nox(i).startSessionTask(0);
+  }
+  ASSERT_TRUE(until([&] { return nox(0).getTask() == N::kTaskIdle && nox(1).getTask() == N::kTaskIdle; }));
+  const u32 refused = cNetRecord::getReportCount();
+  joinBoth();
+  if (HasFatalFailure()) return;
+  enter(1);
+  ASSERT_TRUE(nox(1).sendSessionType5());
+  ASSERT_TRUE(until([&] { return (nox(0).getMember(1)->mFlags & N::kMemberInGame) != 0; }, 60));
+  for (u32 i = 0; i < 2; ++i) {
+    enter(i);
+    main().clearStatusFlag(N::kStatusSessionFailed);
+  }
+  for (const s32 kind : {aGame::kWaitPointShakeStart, aGame::kWaitPointShakeRecords, N::kWaitKindStageLoad}) {
+    SCOPED_TRACE(kind);
+    for (u32 i = 0; i < 2; ++i) {
+      enter(i);
+      nox(i).setWaitPoint(kind);
+    }
+    // Passed here by the marks, well before any point's timer (10 s).
+    bool passed[2] = {false, false};
+    until(
+        [&] {
+          for (u32 i = 0; i < 2; ++i) {
+            enter(i);
+            passed[i] = passed[i] || nox(i).isWaitPointDone(kind);
+          }
+          return passed[0] && passed[1];
+        },
+        90);
+    EXPECT_TRUE(passed[0]) << "the host";
+    EXPECT_TRUE(passed[1]) << "the guest";
+  }
+  EXPECT_EQ(nox(0).getPresentCount(), 2);
+  EXPECT_EQ(cNetRecord::getReportCount(), refused);
 }
 
 // The host's copy leaves the session while the guest waits at the game
