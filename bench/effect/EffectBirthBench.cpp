@@ -15,9 +15,9 @@
 #include <memory>
 #include <vector>
 
-#include "bench/common/BenchBulletStage.h"
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/effect/EffectTerrainStage.h"
 #include "core/app/sMain.h"
 #include "effect/particle/EffectRandTable.h"
 #include "effect/uEffectVFR.h"
@@ -233,23 +233,9 @@ BENCHMARK(BM_BillboardBirthsPlainLoop)->Unit(benchmark::kMillisecond);
 constexpr u32 kProbes = 2000;
 constexpr f32 kHalf = 800.0f, kAcross = 900.0f;
 
-struct ProbeStage {
-  std::unique_ptr<sMain> main;
-  sCollision* system = nullptr;
-  rCollision mesh;
-  BenchBulletStage bullet;
+struct ProbeStage : EffectTerrainStage {
   std::vector<ZeVector3> emitters;
   ProbeStage() {
-    main = std::make_unique<sMain>();
-    main->setFrameWait(false);
-    system = new sCollision();
-    SbcBuilder::Mesh terrain = SbcTestMeshes::terrain(2000, 1000, 3);
-    for (SbcBuilder::Part& part : terrain.mParts)
-      for (SbcBuilder::Triangle& tri : part.mTriangles) tri.mAttr = 0x100;
-    SbcBuilder::buildInto(terrain, mesh);
-    system->registerSbc(&mesh, 1, true, 0);
-    bullet.addMesh(mesh);
-    bullet.build();
     // Emitters on a grid over the stage, above and below its ground, and
     // every fifth too high for the probe to reach it.
     for (u32 i = 0; i < kProbes; ++i) {
@@ -257,7 +243,6 @@ struct ProbeStage {
       emitters.emplace_back(x, i % 5 == 0 ? 3000.0f : i % 3 == 0 ? -50.0f : 150.0f, z);
     }
   }
-  ~ProbeStage() { delete system; }
   ZeSegment segment(u32 i) const {
     const ZeVector3& e = emitters[i];
     return ZeSegment(ZeVector3(e.x, e.y - kHalf, e.z), ZeVector3(e.x, e.y + kHalf, e.z));

@@ -4788,6 +4788,11 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
   EXPECT_EQ(recordedSprites(sparks), liveParticles(thrown)) << "a sprite a spark";
   EXPECT_NE(effectPlaying(stagetool::kMuzzleSmokeList), nullptr) << "no smoke at the muzzle";
   EXPECT_NE(effectPlaying(stagetool::kShotDustList), nullptr) << "no dust at the hit";
+  if (uNoxEffect* smoke = effectPlaying(stagetool::kMuzzleSmokeList)) {
+    runUntil([&] { return smoke->getGroupNum() && liveParticles(*smoke->getGroup(0)) > 0; }, 10);
+    ASSERT_GT(smoke->getGroupNum(), 0u);
+    EXPECT_EQ(recordedSprites(smoke), liveParticles(*smoke->getGroup(0))) << "a sprite a smoke puff";
+  }
   for (uNoxEffect* e : {flash, sparks, effectPlaying(stagetool::kMuzzleSmokeList), effectPlaying(stagetool::kShotDustList)}) {
     const rEffectList* list = e ? e->getEffectList()->castTo<rEffectList>() : nullptr;
     ASSERT_NE(list, nullptr);

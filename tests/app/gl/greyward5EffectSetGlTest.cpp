@@ -6,9 +6,11 @@
 // (those the effect changes, not the flame's colour) lean downwind: their
 // centroid lies along the breeze's screen direction from the bowl. The
 // pictures ("brazier.png", "brazier_later.png") stay in the build folder.
-// And the handgun's shot at the wall: its white-yellow flash at the muzzle
-// and the orange sparks at the hit ("shot_flash.png", "shot_sparks.png";
-// "shot_sparks_hidden.png" with the shot's effect units' draw bits cleared).
+// And the handgun's shots: at the wall its white-yellow flash at the muzzle,
+// the orange sparks and brown dust at the hit and the grey smoke risen from
+// the muzzle; into a humanoid, its blood ("shot_flash.png",
+// "shot_sparks.png", "shot_smoke.png", "blood.png"; "..._hidden.png" with
+// the effect units' draw bits cleared).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,8 +24,11 @@
 #include "core/app/sApp.h"
 #include "core/unit/sUnit.h"
 #include "effect/resource/rEffectSetDataList.h"
+#include "effect/particle/rEffectList.h"
 #include "effect/set/uEffectEdit.h"
+#include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/uCameraCtrl.h"
@@ -31,6 +36,7 @@
 #include "platform/os/Clock.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tools/model/HeldModels.h"
+#include "tools/stage/StageCarriers.h"
 #include "tools/stage/StageEffects.h"
 #include "tools/stage/StageWeaponEffects.h"
 #include "game/view/effect/sNoxEffect.h"
@@ -170,11 +176,41 @@ s64 newPixelsNear(const std::vector<u8>& before, const std::vector<u8>& now, con
   return n;
 }
 
+// Pixels within `radius` of a unit's live particles that the picture
+// `without` the unit's draws lacks (a summed change of 24 or more) and that
+// `keep(with, without)` accepts; *near counts the pixels looked at.
+template <class Keep>
+s64 changedNearParticles(uNoxEffect* unit, const std::vector<u8>& with, const std::vector<u8>& without, u32 radius,
+                         u32 w, u32 h, Keep keep, s64* near) {
+  *near = 0;
+  if (!unit || with.size() != without.size() || with.size() < size_t(w) * h * 4) return -1;
+  std::vector<u8> mask(size_t(w) * h, 0);
+  for (u32 g = 0; g < unit->getGroupNum(); ++g)
+    for (auto* p = unit->getGroup(g)->mpLiveHead; p; p = p->mpNext) {
+      u32 px = 0, py = 0;
+      if (!demogl::pixelOfPoint(static_cast<uEffectVFR::ParticleRecord*>(p)->current(), w, h, &px, &py)) continue;
+      for (u32 y = py > radius ? py - radius : 0; y <= std::min(h - 1, py + radius); ++y)
+        for (u32 x = px > radius ? px - radius : 0; x <= std::min(w - 1, px + radius); ++x) mask[size_t(y) * w + x] = 1;
+    }
+  s64 n = 0;
+  for (size_t i = 0; i < mask.size(); ++i) {
+    if (!mask[i]) continue;
+    ++*near;
+    const u8* a = &with[i * 4];
+    const u8* b = &without[i * 4];
+    s32 change = 0;
+    for (u32 k = 0; k < 3; ++k) change += std::abs(s32(a[k]) - s32(b[k]));
+    n += change >= 24 && keep(a, b);
+  }
+  return n;
+}
+
 // The lot's handgun raised and fired once at the wall ahead: in the shot's
 // frame 20 or more new white-yellow pixels (red and green 200 or more)
 // within 40 pixels of its muzzle, and once the flash is out (within 10 frames)
 // new orange ones (red above green above blue) near the hit, which go with
-// the shot's effect units' draw bits cleared.
+// the shot's effect units' draw bits cleared; the dust and the smoke; then
+// the blood of a humanoid shot.
 TEST_F(EffectSetGl, AHandgunShotFlashesAtTheMuzzleAndThrowsOrangeSparksAtTheWall) {
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
   frames(120);
@@ -234,12 +270,94 @@ TEST_F(EffectSetGl, AHandgunShotFlashesAtTheMuzzleAndThrowsOrangeSparksAtTheWall
   for (uNoxEffect* e : units) e->setDraw(true);
   // Of the sparks' new orange pixels, those still new and orange undrawn.
   const s64 sparksHidden = newPixelsNear(before, later, hit, 60, mW, mH, orange, &hidden);
-  mInput.mMouse.mButtons[1] = 0;
   std::cout << "flash pixels " << flash << ", spark pixels " << sparks << " (" << sparksHidden << " of them undrawn) at ("
             << hit.x << ", " << hit.y << ", " << hit.z << ")\n";
   EXPECT_GE(flash, 20) << "no flash at the muzzle";
   EXPECT_GE(sparks, 3) << "no orange sparks at the hit";
   EXPECT_LE(sparksHidden * 4, sparks) << "the orange stays without the effects' draws";
+
+  // The dust at the hit, warmer than what lies behind it, and 30 frames
+  // after the shot the smoke within 40 pixels of its puffs (risen above the
+  // muzzle by then, some behind the on-screen guide's box), greyer than what
+  // lies behind it: pixels that the pictures without their draws lack (the
+  // draws go three frames after their bits are cleared).
+  const auto spread = [](const u8* c) { return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}); };
+  s64 dustNear = 0;
+  const s64 dust = changedNearParticles(playing(stagetool::kShotDustList), later, hidden, 30, mW, mH,
+                                        [](const u8* a, const u8* b) {
+                                          return std::max({a[0], a[1], a[2]}) < 200 && a[0] - a[2] > b[0] - b[2];
+                                        },
+                                        &dustNear);
+  std::cout << "brown dust pixels " << dust << " of " << dustNear << " round its puffs\n";
+  EXPECT_GE(dust, 40) << "no brown dust at the hit";
+  frames(30);
+  const std::vector<u8> smoking = demogl::capturePresented("shot_smoke", &mW, &mH);
+  uNoxEffect* smoke = playing(stagetool::kMuzzleSmokeList);
+  ASSERT_NE(smoke, nullptr) << "the smoke is out within a second";
+  smoke->setDraw(false);
+  frames(3);
+  const std::vector<u8> smokeHidden = demogl::capturePresented("shot_smoke_hidden", &mW, &mH);
+  smoke->setDraw(true);
+  s64 smokeNear = 0;
+  const s64 smokePixels = changedNearParticles(
+      smoke, smoking, smokeHidden, 40, mW, mH, [&](const u8* a, const u8* b) { return spread(a) <= spread(b) + 4; },
+      &smokeNear);
+  std::cout << "grey smoke pixels " << smokePixels << " of " << smokeNear << " round its puffs\n";
+  EXPECT_GE(smokeNear, 200) << "the smoke is off the screen";
+  EXPECT_GE(smokePixels, 40) << "no grey smoke over the muzzle";
+
+  // A humanoid held on the aim line 150 out, shot. The blood is read from a
+  // camera held to the wound's side: red-dominant pixels (red above twice
+  // green) round it that the picture without the blood's draws lacks. The
+  // crates some humanoids carry are not drawn: one held before the chest
+  // would hide it.
+  for (s32 n = 0; n < sObjModel::get()->getWorkNum(); ++n)
+    if (uNoxModel* unit = sObjModel::get()->getWork(n))
+      if (std::strcmp(unit->getDTI()->getName(), stagetool::kCarriedCrateClass) == 0) unit->setDrawEnable(false);
+  uEm10* target = nullptr;
+  for (s32 n = 0; n < sEnemy::get()->getWorkNum() && !target; ++n)
+    if (uNoxModel* unit = sEnemy::get()->getWork(n))
+      if (auto* em = unit->castTo<uEm10>(); em && !em->mpFsmOrder) target = em;
+  ASSERT_NE(target, nullptr);
+  ZeVector3 ahead = player->mShotTarget - player->mShotOrigin;
+  ahead.y = 0.0f;
+  ASSERT_GT(ahead.length(), 1.0f) << "no aim line";
+  ahead = ahead * (1.0f / ahead.length());
+  const ZeVector3 stand = player->mShotOrigin + ahead * 150.0f;
+  const auto standOnLine = [&] {
+    target->mPos = ZeVector3(stand.x, 0.0f, stand.z);
+    target->updateLocalMatrix();
+    target->updateWorldMatrix();
+  };
+  for (u32 i = 0; i < 4; ++i) {
+    standOnLine();
+    frames(1);
+  }
+  const s32 lifeBefore = target->mLife;
+  mInput.mMouse.mButtons[0] = 0x80;
+  standOnLine();
+  frames(1);
+  mInput.mMouse.mButtons[0] = 0;
+  uNoxEffect* blood = nullptr;
+  for (u32 i = 0; i < 30 && !blood; ++i) {
+    standOnLine();
+    frames(1);
+    blood = playing(stagetool::kHumanoidBloodList);
+  }
+  mInput.mMouse.mButtons[1] = 0;
+  ASSERT_NE(blood, nullptr) << "no blood; life " << lifeBefore << " -> " << target->mLife;
+  ASSERT_NE(target->mHit.getDmgInfo(), nullptr);
+  const ZeVector3 wound = target->mHit.getDmgInfo()->DmgPos;
+  const ZeVector3 side(-ahead.z, 0.0f, ahead.x);
+  const ZeVector3 eye = wound + side * 100.0f - ahead * 60.0f + ZeVector3(0.0f, 20.0f, 0.0f);
+  const std::vector<u8> bleeding = captureHeld(eye, wound, 3, "blood", &mW, &mH);
+  blood->setDraw(false);
+  const std::vector<u8> bloodHidden = captureHeld(eye, wound, 3, "blood_hidden", &mW, &mH);
+  blood->setDraw(true);
+  const auto red = [](u8 r, u8 g, u8) { return r >= 60 && r > 2 * g; };
+  const s64 drops = newPixelsNear(bloodHidden, bleeding, wound, 60, mW, mH, red);
+  std::cout << "red blood pixels " << drops << " at (" << wound.x << ", " << wound.y << ", " << wound.z << ")\n";
+  EXPECT_GE(drops, 10) << "no red at the humanoid's hit";
 }
 
 }  // namespace
