@@ -6284,6 +6284,13 @@ TEST_F(Greyward5Flow, StageOneHundredsLiftCarriesBothPlayersUpToTheNextArea) {
   frame();
   EXPECT_EQ(lift->mActionNo, uOmElevator::kActOpen);
   ASSERT_TRUE(runUntil([&] { return lift->mActionNo == uOmElevator::kActOpenWait; }, 90)) << "the gate never opens";
+  // The gate's leaf, along +x while shut, swung out toward +z.
+  const auto gateAlong = [&] {
+    const uModel::Joint* gate = lift->getJoint(heldModels::kLiftGateJoint);
+    return gate ? ZeVector3(gate->mWorldMat.m[0].x, gate->mWorldMat.m[0].y, gate->mWorldMat.m[0].z) : ZeVector3();
+  };
+  frame();
+  EXPECT_GT(std::fabs(gateAlong().z), 0.9f) << "the gate's leaf does not stand open";
   ASSERT_TRUE(answer(uOmElevator::kButtonBoard, 4, 0, ZeVector3(0, 0, 0)))
       << "the boarding prompt is never offered in the cage";
   ASSERT_TRUE(runUntil([&] { return player->isEventActionOf(&uOmElevator::cActPlReady::DTI); }, 30));
