@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench/common/BenchFrameAllocations.h"
+#include "bench/common/BenchFreadCopy.h"
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
 #include "core/io/ZeMemoryStream.h"
@@ -254,18 +255,6 @@ const std::vector<u8>& benchListFile() {
     return b.build();
   }();
   return file;
-}
-
-// The reference: the file's bytes read with fread, then copied to where
-// they are kept.
-std::vector<u8> freadAndCopy(const std::vector<u8>& file) {
-  FILE* stream = fmemopen(const_cast<u8*>(file.data()), file.size(), "rb");
-  std::vector<u8> read(file.size());
-  if (!stream || std::fread(read.data(), 1, read.size(), stream) != read.size()) read.clear();
-  if (stream) std::fclose(stream);
-  std::vector<u8> kept(read.size());
-  if (!read.empty()) std::memcpy(kept.data(), read.data(), read.size());
-  return kept;
 }
 
 bool loadList(rEffectList& list, const std::vector<u8>& file) {

@@ -14,11 +14,6 @@
 // Joint numbers are bytes, so the 32 chains hang from two models of 16.
 #include <benchmark/benchmark.h>
 
-#include <BulletSoftBody/btSoftBodyHelpers.h>
-#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
-#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
-#include <btBulletDynamicsCommon.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +25,7 @@
 #include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/common/BenchSoftRopes.h"
 #include "core/io/ZeMemoryStream.h"
 #include "core/unit/QuatOfRotation.h"
 #include "effect/system/sEffect.h"
@@ -357,45 +353,17 @@ BENCHMARK(BM_ClothFramePlain)->Unit(benchmark::kMicrosecond);
 
 // ---- Bullet's soft-body ropes ----
 
-struct BulletRopes {
-  btSoftBodyRigidBodyCollisionConfiguration mConfig;
-  btCollisionDispatcher mDispatcher{&mConfig};
-  btDbvtBroadphase mBroadphase;
-  btSequentialImpulseConstraintSolver mSolver;
-  btSoftRigidDynamicsWorld mWorld{&mDispatcher, &mBroadphase, &mSolver, &mConfig};
-  std::vector<btSoftBody*> mRopes;
-
+// 7 nodes between the ends: 9 in all, the first fixed.
+struct BulletRopes : BenchSoftRopes {
   BulletRopes() {
-    mWorld.setGravity(btVector3(0, -9.8f, 0));
-    btSoftBodyWorldInfo& info = mWorld.getWorldInfo();
-    info.m_gravity = btVector3(0, -9.8f, 0);
-    info.m_sparsesdf.Initialize();
     for (u32 m = 0; m < kClothModels; ++m)
       for (u32 c = 0; c < kChainsPerModel; ++c) {
         const ZeVector3 a = bindPosition(m, c, 0);
         const ZeVector3 b = a + ZeVector3(0, 0, kJointSpacing * f32(kChainJoints));
-        // 7 nodes between the ends: 9 in all, the first fixed.
-        btSoftBody* rope = btSoftBodyHelpers::CreateRope(info, btVector3(a.x, a.y, a.z), btVector3(b.x, b.y, b.z),
-                                                         int(kChainParticles) - 2, 1);
-        rope->m_cfg.piterations = 8;
-        rope->m_cfg.collisions = 0;
-        rope->setTotalMass(1.0f);
-        mWorld.addSoftBody(rope, 0, 0);
-        mRopes.push_back(rope);
+        add(btVector3(a.x, a.y, a.z), btVector3(b.x, b.y, b.z), int(kChainParticles), 8, 1.0f);
       }
   }
-  ~BulletRopes() {
-    for (btSoftBody* rope : mRopes) {
-      mWorld.removeSoftBody(rope);
-      delete rope;
-    }
-  }
-  BulletRopes(const BulletRopes&) = delete;
-  BulletRopes& operator=(const BulletRopes&) = delete;
-  void frame() {
-    constexpr btScalar step = 1.0f / 60.0f / f32(kChainJoints * kClothIteration);
-    mWorld.stepSimulation(1.0f / 60.0f, int(kChainJoints * kClothIteration), step);
-  }
+  void frame() { BenchSoftRopes::frame(int(kChainJoints * kClothIteration)); }
 };
 
 void BM_ClothFrameBullet(benchmark::State& state) {

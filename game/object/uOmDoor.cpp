@@ -363,6 +363,12 @@ uOmDoor* uOmDoor::getPrimary() {
   return isSecondary() && linked ? linked : this;
 }
 
+void uOmDoor::requestForLeaf(s32 playerNo, s32 kind, s32 argument) {
+  if (kind == kRequestPress) argument = isSecondary() ? 1 : 0;
+  else if (kind == kRequestKick) argument = argument == kKickValueOne ? (isSecondary() ? 2 : 1) : 3;
+  getPrimary()->request(playerNo, kind, argument);
+}
+
 bool uOmDoor::isSealed() const {
   const uOmDoor* linked = mpLinkedDoor.get();
   return mbSleep || (linked && linked->mbSleep);

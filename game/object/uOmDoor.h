@@ -190,6 +190,11 @@ public:
   // The leaf whose requests, lock and shared bits count: the primary of a
   // secondary leaf, else this door.
   uOmDoor* getPrimary();
+  // A request made through the primary leaf: a press names the caller's
+  // leaf (1 for the secondary), a kick both leaves (3) unless its argument
+  // is the one-leaf kick (6), then the caller's own leaf bit; other kinds
+  // pass their argument.
+  void requestForLeaf(s32 playerNo, s32 kind, s32 argument);
   // This door's or its linked leaf's sealed byte.
   bool isSealed() const;
   // Not dead, breakable and closed.
@@ -360,6 +365,24 @@ public:
   uOmDoor* getDoor() const { return mpDoor.get(); }
   uPlayer* getPlayerActor() const;
   uEnemy* getEnemyActor() const;
+  // The start of a player's row (hand, kick, rattle): argument 1 asks the
+  // linked leaf for `followRow` with the player, the side comes from the
+  // player, and unless this is a follower leaf (argument 2) the player
+  // starts `event`. Answers the player (null without one).
+  uPlayer* startForPlayer(s32 followRow, ZeDTI& event);
+  // Step 0 of a row that waits on its actor: true once the door's impact
+  // byte is set or the actor's event has ended (a follower leaf waits on
+  // the impact alone); the linked leaf of argument 1 then gets its impact.
+  bool awaitImpact(const uPawn& actor);
+  // The move of a player's row up to its own part: false without a player
+  // (the door goes to `row`) or while step 0 waits; `impactNow` is true on
+  // the frame step 0's wait ends.
+  bool playerRowGoes(s32 row, bool& impactNow);
+  // The forced opening without actor motion (enemy, by itself): impact 0,
+  // opening, motion 6 with `attr`, closed collision off; and its step:
+  // sound 7 once at frame 28, row 0 when the motion ends.
+  void startForcedOpen(u32 attr);
+  void moveForcedOpen();
   cUnitRef<uOmDoor> mpDoor;
 };
 class cOmDoorActWait : public cOmDoorAction {

@@ -203,6 +203,58 @@ uEnemy* cOmDoorAction::getEnemyActor() const {
   return partner && isPartnerValid() ? partner->castTo<uEnemy>() : nullptr;
 }
 
+uPlayer* cOmDoorAction::startForPlayer(s32 followRow, ZeDTI& event) {
+  uOmDoor* door = getDoor();
+  uPlayer* player = getPlayerActor();
+  if (mArg == 1)
+    if (uOmDoor* linked = door->mpLinkedDoor.get())
+      linked->requestAction(followRow, uPawn::kNetFlagLocal, player, -1, 0);
+  door->mDoorSide = sideOf(*door, player);
+  if (mArg != 2 && player) player->startEventAction(&event, door, mArg);
+  return player;
+}
+
+
+bool cOmDoorAction::awaitImpact(const uPawn& actor) {
+  uOmDoor* door = getDoor();
+  // The actor's event may start a step later than this action.
+  const bool eventGone = mStep[1] && mArg != 2 && !uOmDoor::runsEvent(actor);
+  mStep[1] = 1;
+  if (!door->mImpact && !eventGone) return false;
+  if (mArg == 1)
+    if (uOmDoor* linked = door->mpLinkedDoor.get()) linked->mImpact = 1;
+  return true;
+}
+
+bool cOmDoorAction::playerRowGoes(s32 row, bool& impactNow) {
+  impactNow = false;
+  uPlayer* player = getPlayerActor();
+  if (!player) {
+    getDoor()->requestAction(row, uPawn::kNetFlagLocal, nullptr, -1, 0);
+    return false;
+  }
+  if (mStep[0] != 0) return true;
+  impactNow = awaitImpact(*player);
+  return impactNow;
+}
+
+void cOmDoorAction::startForcedOpen(u32 attr) {
+  uOmDoor* door = getDoor();
+  door->mImpact = 0;
+  door->mOpenState = uOmDoor::kStateOpening;
+  door->playDoorMotion(uOmDoor::kMotionForced, attr);
+  door->setClosedCollision(false);
+}
+
+void cOmDoorAction::moveForcedOpen() {
+  uOmDoor* door = getDoor();
+  if (!mStep[1] && door->getDoorMotionFrame() >= kForcedSoundFrame) {
+    mStep[1] = 1;
+    door->playDoorSe(uOmDoor::kSeForced);
+  }
+  if (door->isDoorMotionEnded()) door->requestAction(uOmDoor::kRowOpenWait, 0, nullptr, -1, 0);
+}
+
 // ---- Waiting: closed (1), open (2), open for good (6)
 
 cOmDoorActWait::~cOmDoorActWait() { removePrompts(); }
@@ -280,30 +332,14 @@ void cOmDoorActOpenHand::start() {
   if (!door) return;
   door->mImpact = 0;
   door->mOpenState = uOmDoor::kStateOpening;
-  uPlayer* player = getPlayerActor();
-  if (mArg == 1)
-    if (uOmDoor* linked = door->mpLinkedDoor.get())
-      linked->requestAction(uOmDoor::kRowHandFollow, uPawn::kNetFlagLocal, player, -1, 0);
-  door->mDoorSide = sideOf(*door, player);
-  if (mArg != 2 && player) player->startEventAction(&cOmDoorEventPL_ActOpenHand::DTI, door, mArg);
+  startForPlayer(uOmDoor::kRowHandFollow, cOmDoorEventPL_ActOpenHand::DTI);
 }
 
 void cOmDoorActOpenHand::move() {
   uOmDoor* door = getDoor();
-  if (!door) return;
-  uPlayer* player = getPlayerActor();
-  if (!player) {
-    door->requestAction(uOmDoor::kRowOpenWait, uPawn::kNetFlagLocal, nullptr, -1, 0);
-    return;
-  }
-  if (mStep[0] == 0) {
-    // The player's event may start a step later than this action.
-    const bool eventGone = mStep[1] && !uOmDoor::runsEvent(*player);
-    mStep[1] = 1;
-    if (!door->mImpact && !eventGone && mArg != 2) return;
-    if (mArg == 2 && !door->mImpact) return;
-    if (mArg == 1)
-      if (uOmDoor* linked = door->mpLinkedDoor.get()) linked->mImpact = 1;
+  bool impact = false;
+  if (!door || !playerRowGoes(uOmDoor::kRowOpenWait, impact)) return;
+  if (impact) {
     door->playDoorMotion(uOmDoor::kMotionHand);
     door->playDoorSe(uOmDoor::kSeHand);
     mStep[0] = 1;
@@ -322,32 +358,18 @@ void cOmDoorActOpenKick::start() {
   door->mImpact = 0;
   door->mOpenState = uOmDoor::kStateOpening;
   door->setDoorMotionAttr(uOmDoor::kMotionAttrHeld);
-  uPlayer* player = getPlayerActor();
-  if (mArg == 1)
-    if (uOmDoor* linked = door->mpLinkedDoor.get())
-      linked->requestAction(uOmDoor::kRowKickFollow, uPawn::kNetFlagLocal, player, -1, 0);
-  door->mDoorSide = sideOf(*door, player);
-  if (mArg != 2 && player) player->startEventAction(&cOmDoorEventPL_ActOpenKick::DTI, door, mArg);
+  startForPlayer(uOmDoor::kRowKickFollow, cOmDoorEventPL_ActOpenKick::DTI);
   door->setClosedCollision(false);
 }
 
 void cOmDoorActOpenKick::move() {
   uOmDoor* door = getDoor();
-  if (!door) return;
-  uPlayer* player = getPlayerActor();
-  if (!player) {
-    door->requestAction(uOmDoor::kRowOpenWait, uPawn::kNetFlagLocal, nullptr, -1, 0);
-    return;
-  }
-  if (mStep[0] == 0) {
-    const bool eventGone = mStep[1] && mArg != 2 && !uOmDoor::runsEvent(*player);
-    mStep[1] = 1;
-    if (!door->mImpact && !eventGone) return;
-    if (mArg == 1)
-      if (uOmDoor* linked = door->mpLinkedDoor.get()) linked->mImpact = 1;
+  bool impact = false;
+  if (!door || !playerRowGoes(uOmDoor::kRowOpenWait, impact)) return;
+  if (impact) {
     if (uOmSwitch::isHostHere() && door->mLostPanels > 1) {
       ZeVector3 at;
-      player->copyPos(&at);
+      getPlayerActor()->copyPos(&at);
       const ZeVector3 local = zemath::inverseOrIdentity(door->getJointMatrix(0)).transformPoint(at);
       door->breakDoor(0, local.z >= 0.0f ? 1 : 0, 0);
       return;
@@ -379,10 +401,7 @@ void cOmDoorActOpenEM::start() {
   uEnemy* enemy = getEnemyActor();
   door->mDoorSide = sideOf(*door, enemy);
   if (enemy) enemy->startEventAction(&cOmDoorEventEM_ActOpen::DTI, door, 0);
-  door->mImpact = 0;
-  door->mOpenState = uOmDoor::kStateOpening;
-  door->playDoorMotion(uOmDoor::kMotionForced, uOmDoor::kMotionAttrHeldRun);
-  door->setClosedCollision(false);
+  startForcedOpen(uOmDoor::kMotionAttrHeldRun);
 }
 
 void cOmDoorActOpenEM::move() {
@@ -394,19 +413,13 @@ void cOmDoorActOpenEM::move() {
     return;
   }
   if (mStep[0] == 0) {
-    const bool eventGone = mStep[1] && !uOmDoor::runsEvent(*enemy);
-    mStep[1] = 1;
-    if (!door->mImpact && !eventGone) return;
+    if (!awaitImpact(*enemy)) return;
     door->setDoorMotionAttr(uOmDoor::kMotionAttrRun);
     mStep[0] = 1;
     mStep[1] = 0;
     return;
   }
-  if (!mStep[1] && door->getDoorMotionFrame() >= kForcedSoundFrame) {
-    mStep[1] = 1;
-    door->playDoorSe(uOmDoor::kSeForced);
-  }
-  if (door->isDoorMotionEnded()) door->requestAction(uOmDoor::kRowOpenWait, 0, nullptr, -1, 0);
+  moveForcedOpen();
 }
 
 void cOmDoorActOpenAuto::start() {
@@ -415,20 +428,11 @@ void cOmDoorActOpenAuto::start() {
   if (!door) return;
   cUnit* partner = getPartner();
   if (partner && isPartnerValid() && partner->castTo<uPawn>()) door->mDoorSide = sideOf(*door, partner);
-  door->mImpact = 0;
-  door->mOpenState = uOmDoor::kStateOpening;
-  door->playDoorMotion(uOmDoor::kMotionForced);
-  door->setClosedCollision(false);
+  startForcedOpen(uOmDoor::kMotionAttrRun);
 }
 
 void cOmDoorActOpenAuto::move() {
-  uOmDoor* door = getDoor();
-  if (!door) return;
-  if (!mStep[1] && door->getDoorMotionFrame() >= kForcedSoundFrame) {
-    mStep[1] = 1;
-    door->playDoorSe(uOmDoor::kSeForced);
-  }
-  if (door->isDoorMotionEnded()) door->requestAction(uOmDoor::kRowOpenWait, 0, nullptr, -1, 0);
+  if (getDoor()) moveForcedOpen();
 }
 
 // ---- Closing
@@ -451,30 +455,15 @@ void cOmDoorActClose::move() {
 void cOmDoorActMiss::start() {
   cOmDoorAction::start();
   uOmDoor* door = getDoor();
-  if (!door) return;
-  uPlayer* player = getPlayerActor();
-  if (mArg == 1)
-    if (uOmDoor* linked = door->mpLinkedDoor.get())
-      linked->requestAction(uOmDoor::kRowMissFollow, uPawn::kNetFlagLocal, player, -1, 0);
-  door->mDoorSide = sideOf(*door, player);
-  if (mArg != 2 && player) player->startEventAction(&cOmDoorEventPL_ActMiss::DTI, door, mArg);
+  if (door) startForPlayer(uOmDoor::kRowMissFollow, cOmDoorEventPL_ActMiss::DTI);
 }
 
 void cOmDoorActMiss::move() {
   uOmDoor* door = getDoor();
-  if (!door) return;
-  uPlayer* player = getPlayerActor();
-  if (!player) {
-    door->requestAction(uOmDoor::kRowClosedWait, uPawn::kNetFlagLocal, nullptr, -1, 0);
-    return;
-  }
-  if (mStep[0] == 0) {
-    const bool eventGone = mStep[1] && mArg != 2 && !uOmDoor::runsEvent(*player);
-    mStep[1] = 1;
-    if (door->mImpact != 1 && !eventGone) return;
+  bool impact = false;
+  if (!door || !playerRowGoes(uOmDoor::kRowClosedWait, impact)) return;
+  if (impact) {
     door->playDoorMotion(uOmDoor::kMotionMiss);
-    if (mArg == 1)
-      if (uOmDoor* linked = door->mpLinkedDoor.get()) linked->mImpact = 1;
     mStep[0] = 1;
     return;
   }

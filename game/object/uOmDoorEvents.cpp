@@ -56,7 +56,7 @@ bool approachPose(uCharacter& actor, uOmDoor& door, cPosHokan& hokan, f32 second
 bool omdoorevent::attackFrameBit(const uCharacter& actor) {
   const uModel::Motion& motion = actor.mMotion[0];
   if (!motion.mpSequenceTable[0]) return motion.mFrame >= motion.mFrameMax * 0.5f;
-  return (motion.mSequence[0] & 0x2u) != 0;
+  return (motion.mSequence[0] & kAttackFrameBit) != 0;
 }
 
 // ---- The player's events

@@ -17,6 +17,7 @@ class uPlayer;
 namespace omdoorevent {
 // The motion's attack-frame bit (bit 1 of its first event sequence); a
 // motion without sequences has it from its middle frame on.
+constexpr u32 kAttackFrameBit = 0x2;
 bool attackFrameBit(const uCharacter& actor);
 }  // namespace omdoorevent
 

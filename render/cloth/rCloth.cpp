@@ -2,10 +2,11 @@
 #include "render/cloth/rCloth.h"
 
 #include <cstring>
+#include <algorithm>
+#include <memory>
 
 #include "core/ZeError.h"
 #include "core/io/ZeStream.h"
-#include "core/io/ZeStreamReader.h"
 #include "core/io/ZeStreamWriter.h"
 #include "core/memory/ZeAllocator.h"
 
@@ -35,9 +36,12 @@ rCloth::~rCloth() { freeChains(); }
 
 void rCloth::freeChains() {
   if (mppChains) {
-    for (u32 n = 0; n < mChainNum; ++n) clothHeap()->free(mppChains[n]);
+    if (!mpChainBlock)
+      for (u32 n = 0; n < mChainNum; ++n) clothHeap()->free(mppChains[n]);
     clothHeap()->free(mppChains);
   }
+  if (mpChainBlock) clothHeap()->free(mpChainBlock);
+  mpChainBlock = nullptr;
   mppChains = nullptr;
   mChainNum = 0;
 }
@@ -67,17 +71,46 @@ rCloth::Chain* rCloth::allocateChain(u32 slot, u32 indexNum, u32 constraintNum) 
   return chain;
 }
 
+// The file's bytes, read whole, and a cursor over them: reads past the end
+// give zeros (a truncated last chain reads zeros), alignments are to the
+// stream's own offsets.
+struct rCloth::FileReader {
+  std::unique_ptr<u8[]> mpBytes;
+  size_t mSize = 0;
+  u32 mBase = 0;  // the stream offset of byte 0
+  size_t mAt = 0;
+
+  u8 u8At() { return mAt < mSize ? mpBytes[mAt++] : (++mAt, u8(0)); }
+  // `n` bytes from the cursor into `out`, zeros past the end.
+  void copy(void* out, size_t n) {
+    const size_t have = mAt < mSize ? std::min(n, mSize - mAt) : 0;
+    if (have) std::memcpy(out, mpBytes.get() + mAt, have);
+    if (have < n) std::memset(static_cast<u8*>(out) + have, 0, n - have);
+    mAt += n;
+  }
+  template <class T>
+  T take() {
+    T v;
+    copy(&v, sizeof(T));
+    return v;
+  }
+  void align(u32 n) { mAt += (n - ((mBase + mAt) & (n - 1))) & (n - 1); }
+};
+
 bool rCloth::load(ZeStream* stream) {
   freeChains();
   if (!stream) return false;
   const u32 start = stream->tell();
   const u32 end = stream->getSize();
   const u64 size = end > start ? end - start : 0;
-  ZeStreamReader r(stream, kClothStreamBuffer);
+  FileReader r;
+  r.mBase = start;
+  r.mpBytes.reset(new u8[size_t(size) + 1]);
+  r.mSize = size ? stream->read(r.mpBytes.get(), u32(size)) : 0;
   u8 magic[4];
-  for (u8& b : magic) b = r.readU8();
-  const u32 chainNum = r.readU32();
-  const u32 dataOffset = r.readU32();
+  for (u8& b : magic) b = r.u8At();
+  const u32 chainNum = r.take<u32>();
+  const u32 dataOffset = r.take<u32>();
   if (std::memcmp(magic, kMagic, sizeof(kMagic)) != 0) return refuseCloth(*this, "not a version 3 cloth file", 0);
   // Refused before anything is allocated for it.
   if (chainNum && kDataOffset + kClothChainStride * (chainNum - 1) + kClothMinChainBytes > size)
@@ -90,39 +123,56 @@ bool rCloth::load(ZeStream* stream) {
   return false;
 }
 
-bool rCloth::readChains(ZeStreamReader& r) {
+bool rCloth::readChains(FileReader& r) {
+  // The records' sizes first, from each chain's counts: they go in one block.
+  const size_t first = r.mAt;
+  u64 total = 0;
   for (u32 n = 0; n < mChainNum; ++n) {
-    r.alignSkip(16);
+    r.align(16);
+    const size_t head = r.mAt;
+    r.mAt += 3;
+    const u32 indexNum = r.u8At(), constraintNum = r.u8At();
+    r.mAt = head + kClothMinChainBytes;
+    r.mAt += 4 * indexNum;
+    r.align(16);
+    r.mAt += (12 + 12 + 4 + 4) * size_t(constraintNum);
+    total += chainRecordSize(indexNum, constraintNum);
+  }
+  r.mAt = first;
+  if (total > 0xFFFFFFF0u) return refuseCloth(*this, "records too large", mChainNum);
+  u8* block = total ? static_cast<u8*>(clothHeap()->alloc(u32(total), 16)) : nullptr;
+  if (total && !block) return refuseCloth(*this, "out of memory", 0);
+  if (block) std::memset(block, 0, size_t(total));
+  mpChainBlock = block;
+  u8* next = block;
+  for (u32 n = 0; n < mChainNum; ++n) {
+    r.align(16);
     u8 head[6];
-    for (u8& b : head) b = r.readU8();
-    Chain* chain = allocateChain(n, head[3], head[4]);
-    if (!chain) return refuseCloth(*this, "out of memory", n);
+    for (u8& b : head) b = r.u8At();
+    auto* chain = reinterpret_cast<Chain*>(next);
+    next += chainRecordSize(head[3], head[4]);
+    chain->mIndexNum = head[3];
+    chain->mConstraintNum = head[4];
+    chain->mIndexOffset = kIndexListOffset;
+    chain->mConstraintOffset = constraintListOffset(head[3]);
+    mppChains[n] = chain;
     chain->mBits = Chain::packBits(head[0], head[1], head[2] & 1);
     chain->mIteration = head[5];
-    chain->mBlendRate = r.readF32();
-    chain->mGravity = r.readF32();
-    chain->mTailLength = r.readF32();
+    chain->mBlendRate = r.take<f32>();
+    chain->mGravity = r.take<f32>();
+    chain->mTailLength = r.take<f32>();
     // The offsets are the record's own, computed from its counts: a file that
     // stores others is not one this format makes.
-    const u32 indexOffset = r.readU32();
-    const u32 constraintOffset = r.readU32();
+    const u32 indexOffset = r.take<u32>();
+    const u32 constraintOffset = r.take<u32>();
     if (indexOffset != chain->mIndexOffset || constraintOffset != chain->mConstraintOffset)
       return refuseCloth(*this, "list offsets differ from the chain's counts", n);
-    r.alignSkip(4);
-    u32* joints = const_cast<u32*>(chain->getIndexList());
-    for (u32 i = 0; i < chain->mIndexNum; ++i) joints[i] = r.readU32();
-    r.alignSkip(16);
-    auto* constraints = const_cast<Constraint*>(chain->getConstraintList());
-    for (u32 i = 0; i < chain->mConstraintNum; ++i) {
-      Constraint& c = constraints[i];
-      c.mIndex = r.readU8();
-      c.mType = r.readU8();
-      c.mTargetJnt = r.readU8();
-      c.mAxis = r.readU8();
-      r.readFloat3(c.mMin);
-      r.readFloat3(c.mMax);
-      c.mPower = r.readF32();
-    }
+    r.align(4);
+    // The lists are stored as the records hold them: the joint numbers, then
+    // 32-byte constraints (four bytes, minimum, maximum, power).
+    r.copy(const_cast<u32*>(chain->getIndexList()), 4 * size_t(chain->mIndexNum));
+    r.align(16);
+    r.copy(const_cast<Constraint*>(chain->getConstraintList()), sizeof(Constraint) * chain->mConstraintNum);
   }
   return true;
 }

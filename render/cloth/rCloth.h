@@ -6,7 +6,6 @@
 
 #include "resource/cResource.h"
 
-class ZeStreamReader;
 
 class rCloth : public cResource {
   ZE_DTI_DECLARE(rCloth)
@@ -95,8 +94,12 @@ protected:
   bool saveChains(ZeStream* stream) const;
 
 private:
-  bool readChains(ZeStreamReader& reader);
+  struct FileReader;
+  bool readChains(FileReader& reader);
 
   u32 mChainNum = 0;
   Chain** mppChains = nullptr;
+  // A loaded file's records lie in one block (an edited definition's each in
+  // its own).
+  void* mpChainBlock = nullptr;
 };

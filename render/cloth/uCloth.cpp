@@ -523,8 +523,11 @@ void uCloth::move() {
   }
   if (!model) return;
 
+  // The step's time is in frames of the 60 Hz target; the main system's
+  // delta counts frames of its base rate (the game runs at a base of 30,
+  // where a frame at 60 Hz is half of one).
   const sMain* main = sMain::get();
-  const f32 delta = main ? main->mDeltaTime : 1.0f;
+  const f32 delta = main && main->mFps > 0.0f ? main->mDeltaTime * (60.0f / main->mFps) : 1.0f;
   if (mResetScene) {
     for (u32 r = 0; r < mResetIteration; ++r)
       for (u32 i = 0; i < mChainNum; ++i) guardedStep(mppChain[i], model, delta);

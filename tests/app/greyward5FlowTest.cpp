@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/ZeString.h"
 #include "core/app/ZeRegistry.h"
 #include "core/app/sApp.h"
 #include "core/unit/cUnit.h"
@@ -33,6 +34,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/object/uOmDoor.h"
+#include "game/object/uOmDoorEvents.h"
 #include "game/object/uOmLock.h"
 #include "render/chain/rChain.h"
 #include "game/view/model/uChainEx.h"
@@ -150,6 +152,9 @@
 #include "game/view/benchmark/sNoxBenchmark.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "effect/set/ElementWork.h"
+#include "effect/resource/rEffectAnim.h"
+#include "effect/resource/rEffectAnimation.h"
+#include "effect/resource/rEffectStrip.h"
 #include "effect/set/uEffectEdit.h"
 #include "effect/particle/rEffectList.h"
 #include "effect/system/sEffect.h"
@@ -245,6 +250,8 @@
 #include "game/flow/script/order/cFSMOrder.h"
 #include "game/pawn/item/uItem.h"
 #include "tools/stage/StageBanner.h"
+#include "tools/model/BannerModel.h"
+#include "render/cloth/uCloth.h"
 #include "tools/stage/StageLamp.h"
 #include "tools/stage/StageCrowd.h"
 #include "tools/stage/StageEnemies.h"
@@ -1375,6 +1382,72 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
   EXPECT_EQ(added, lives[0]) << "one flame sprite a particle";
   EXPECT_EQ(blended, lives[1]) << "one smoke sprite a particle";
   sPrim::get()->beginFrame();
+}
+
+
+// Stage 100's archive holds the effect resources its effects share, loaded
+// with the stage: the fire's 16 cells with its looping flicker and ending
+// ignition, the ash cells with the grid the GPU particles read, the strip on
+// the brazier bowl's rim and the HUD embers' animation records.
+TEST_F(Greyward5Flow, StageOneHundredHoldsItsSharedEffectResources) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  auto held = [](const ZeDTI& dti, const char* path) {
+    cResource* r = sResource::get()->getResource(&dti, path, sResource::kFindOnly);
+    // The archive keeps its entries: this reference is not the last.
+    if (r) r->release();
+    return r && r->isReady() && !r->isFailed() ? r : nullptr;
+  };
+  auto* fire = static_cast<rEffectAnimation*>(held(rEffectAnimation::DTI, stagetool::kBrazierAnimation));
+  ASSERT_NE(fire, nullptr) << "no fire animation";
+  EXPECT_EQ(fire->mPatNum, 16u);
+  ASSERT_EQ(fire->mSeqNum, 2u);
+  EXPECT_EQ(fire->mSeqDataNum, 24u);
+  ASSERT_NE(fire->getPattern(15), nullptr);
+  EXPECT_EQ(fire->getPattern(15)->mLeft + fire->getPattern(15)->mWidth, 256) << "a 256-texel sheet";
+  EXPECT_EQ(fire->getPattern(15)->mTop + fire->getPattern(15)->mHeight, 256);
+  const rEffectAnimation::SeqData* flickerEnd = fire->getSeqData(0, 15);
+  ASSERT_NE(flickerEnd, nullptr);
+  EXPECT_NE(flickerEnd->mFlags & rEffectAnimation::SeqData::kJumpForward, 0) << "the flicker loops";
+  EXPECT_EQ(flickerEnd->mJump, 15u);
+  EXPECT_EQ(fire->getSeqStart(1), 16u);
+  const rEffectAnimation::SeqData* ignitionEnd = fire->getSeqData(1, 7);
+  ASSERT_NE(ignitionEnd, nullptr);
+  EXPECT_NE(ignitionEnd->mFlags & rEffectAnimation::SeqData::kEnd, 0) << "the ignition ends";
+  EXPECT_EQ(fire->getSeqData(1, 8), nullptr);
+
+  auto* ash = static_cast<rEffectAnimation*>(held(rEffectAnimation::DTI, stagetool::kAshAnimation));
+  ASSERT_NE(ash, nullptr) << "no ash animation";
+  EXPECT_EQ(ash->mPatNum, 4u);
+  EXPECT_EQ(ash->getPattern(3)->mWidth, 32);
+  ASSERT_EQ(ash->mPatListNum, 1u);
+  const rEffectAnimation::PatternList* grid = ash->getPatternList(0);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->mColumns, 2u);
+  EXPECT_EQ(grid->mCellNum, 4u);
+  EXPECT_EQ(grid->mCellSize, 32u);
+  EXPECT_EQ(grid->mFirstPattern, 0u);
+
+  auto* rim = static_cast<rEffectStrip*>(held(rEffectStrip::DTI, stagetool::kRimStrip));
+  ASSERT_NE(rim, nullptr) << "no rim strip";
+  ASSERT_EQ(rim->mPartsNum, 1u);
+  EXPECT_EQ(rim->getPointNum(0), 8u);
+  EXPECT_EQ(rim->getTriangleNum(0), 6u);
+  EXPECT_EQ(rim->mJointNum, 0u);
+  // Every point on the bowl's rim, in the bowl's own space.
+  ZeVector3 points[8];
+  EXPECT_FALSE(rim->getPartPositions(0, ZeVector3(1, 1, 1), nullptr, -1, points, 8)) << "no model: local";
+  for (const ZeVector3& p : points) {
+    EXPECT_NEAR(std::sqrt(p.x * p.x + p.z * p.z), heldModels::kBrazierRimRadius, 1e-3f);
+    EXPECT_FLOAT_EQ(p.y, heldModels::kBrazierRimHeight);
+  }
+
+  auto* ember = static_cast<rEffectAnim*>(held(rEffectAnim::DTI, stagetool::kEmberAnim));
+  ASSERT_NE(ember, nullptr) << "no HUD ember animation";
+  EXPECT_EQ(ember->getDataSize(), 2 * rEffectAnim::kRecordSize + 8 * 8u) << "two records of four frames";
+  rEffectAnim::Sequence row;
+  ASSERT_TRUE(ember->getSequence(1, &row));
+  EXPECT_EQ(row.mFrameNum, 4u);
+  EXPECT_EQ(row.mOriginV, 16u);
 }
 
 
@@ -4272,6 +4345,55 @@ TEST_F(Greyward5Flow, StageOneHundredsBannerScrollsItsPicture) {
   EXPECT_EQ(material->mUVScroll.y, 0.0f);
 }
 
+// Stage 100's banner is cloth: its cloth unit holds the banner and its
+// definition, and the sheet's lowest joints follow the rod's sway loosely
+// (their offset from the rod keeps changing) while never leaving 1.5
+// column lengths of their pins, which the rod carries.
+TEST_F(Greyward5Flow, StageOneHundredsBannerSwingsAsClothBelowItsSwayingRod) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  auto* cloth = static_cast<uCloth*>(liveUnitOnAnyLine(uCloth::DTI));
+  ASSERT_NE(cloth, nullptr) << "no cloth on the stage";
+  auto* banner = static_cast<uScrModelUV*>(liveUnitOnAnyLine(uScrModelUV::DTI));
+  ASSERT_NE(banner, nullptr);
+  EXPECT_EQ(cloth->getModel(), banner);
+  ASSERT_NE(cloth->getInfoFile(), nullptr);
+  ASSERT_EQ(cloth->getChainNum(), bannerModel::kColumns);
+  using bannerModel::columnJoint;
+  constexpr u32 kLowest = bannerModel::kRows - 1;
+  const f32 columnLength = f32(kLowest) * (stagetool::kBannerRect[3] - stagetool::kBannerRect[2]) / bannerModel::kRows;
+  const auto at = [&](u32 number) {
+    const uModel::Joint* joint = banner->getJoint(s32(number));
+    return joint ? ZeVector3(joint->mWorldMat[3].x, joint->mWorldMat[3].y, joint->mWorldMat[3].z) : ZeVector3();
+  };
+  ASSERT_NE(banner->getJoint(bannerModel::kRodJoint), nullptr);
+  f32 rodLow = 1e9f, rodHigh = -1e9f;
+  f32 offsetLow[bannerModel::kColumns], offsetHigh[bannerModel::kColumns];
+  std::fill(std::begin(offsetLow), std::end(offsetLow), 1e9f);
+  std::fill(std::begin(offsetHigh), std::end(offsetHigh), -1e9f);
+  // Half a cycle of the sway (its 90 frames run at half the frame rate):
+  // the rod crosses from one side to the other.
+  for (u32 i = 0; i < 90 && !HasFailure(); ++i) {
+    frame();
+    const ZeVector3 rod = at(bannerModel::kRodJoint);
+    rodLow = std::min(rodLow, rod.x);
+    rodHigh = std::max(rodHigh, rod.x);
+    for (u32 c = 0; c < bannerModel::kColumns; ++c) {
+      const ZeVector3 pin = at(columnJoint(c, 0)), low = at(columnJoint(c, kLowest));
+      ASSERT_FALSE(std::isnan(low.x) || std::isnan(low.y)) << "column " << c << ", frame " << i;
+      EXPECT_LE((low - pin).length(), 1.5f * columnLength) << "column " << c << ", frame " << i;
+      EXPECT_LT(low.y, pin.y) << "column " << c << " does not hang, frame " << i;
+      offsetLow[c] = std::min(offsetLow[c], low.x - rod.x);
+      offsetHigh[c] = std::max(offsetHigh[c], low.x - rod.x);
+    }
+  }
+  EXPECT_GT(rodHigh - rodLow, bannerModel::kSwayAcross) << "the rod does not sway";
+  for (u32 c = 0; c < bannerModel::kColumns; ++c) {
+    std::cout << "column " << c << ": the lowest joint's offset from the rod across " << offsetLow[c] << " to "
+              << offsetHigh[c] << "\n";
+    EXPECT_GT(offsetHigh[c] - offsetLow[c], 2.0f) << "column " << c << " hangs rigidly from the rod";
+  }
+}
+
 // Stage 100's crowd: the nest's actor model runs its path list's crawlers
 // (path models on the written "pth" path) round the nest, each on the path
 // and moving along it, the faster ones ahead; scattered (as the control's
@@ -4517,6 +4639,8 @@ TEST_F(Greyward5Flow, StageOneHundredsDoorIsLockedUntilKeyItemOneIsHeld) {
   EXPECT_TRUE(runUntil([&] { return stateName() == stagetool::kDoorOpenState; }, 30));
 }
 
+uNoxEffect* effectPlaying(const char* path);
+
 // The yard's door, locked by its machine: two presses at its front rattle
 // it (the locked door's miss row), each rattle taking 150 from the padlock;
 // the third press kicks it open and the padlock drops, lands on the paving
@@ -4566,9 +4690,16 @@ TEST_F(Greyward5Flow, StageOneHundredsLockedDoorRattlesTwiceThenKicksOpenAndItsP
     uOmDoor::onButtonPress(door, 0, 0, 0, 0.0f);
     return runUntil([&] { return door->mActionNo == row; }, 10);
   };
+  // The player's own door motion (list 15) carries each blow: the rattle's
+  // at its shove, the kick's at its sole's frame 27, not at once.
+  const auto blowFrame = [&](u32 motion) {
+    EXPECT_EQ(player->mMotion[0].mMotionNo, 0xf00 | motion) << "the blow lands outside the player's door motion";
+    return player->mMotion[0].mFrame;
+  };
   for (s32 life : {250, 100}) {
     ASSERT_TRUE(press(uOmDoor::kRowMissBoth)) << "no rattle: row " << door->mActionNo;
     EXPECT_TRUE(runUntil([&] { return lock->mLife == life; }, 60)) << "the padlock's life " << lock->mLife;
+    EXPECT_GT(blowFrame(cOmDoorEventPL::kMotionRattle), 5.0f) << "the rattle's blow lands at once";
     EXPECT_TRUE(runUntil([&] { return door->mActionNo == uOmDoor::kRowClosedWait && player->mActionNo == 0; }, 240))
         << "not rattled shut: row " << door->mActionNo;
   }
@@ -4584,6 +4715,14 @@ TEST_F(Greyward5Flow, StageOneHundredsLockedDoorRattlesTwiceThenKicksOpenAndItsP
     }
   };
   ASSERT_TRUE(press(uOmDoor::kRowKick)) << "no kick: row " << door->mActionNo;
+  EXPECT_TRUE(runUntil([&] { return lock->mActionNo == uOmLock::kActDie; }, 60)) << "the kick leaves the padlock";
+  EXPECT_GE(blowFrame(cOmDoorEventPL::kMotionKick), cOmDoorEventPL_ActOpenKick::kImpactFrame);
+  // Its drop throws the padlock's sparks (its effect number 0).
+  {
+    ZeString sparks;
+    sNoxEffect::makeEffectPath(sparks, sNoxEffect::EffectKey::fromClass(&uOm0014SF::DTI, 0));
+    EXPECT_NE(effectPlaying(sparks.getText()), nullptr) << "no sparks off the dropping padlock";
+  }
   EXPECT_TRUE(runUntil([&] { listen(); return door->mOpenState == uOmDoor::kOpenOpen; }, 240));
   EXPECT_LE(lock->mLife, 0);
   EXPECT_EQ(lock->mActionNo, uOmLock::kActDie) << "the padlock does not drop";
@@ -6919,6 +7058,7 @@ TEST_F(Greyward5Flow, StageOneHundredsShotsKnockOutTheBreakableDoorsPanelsAndThe
     door->onHavokImpulse(body, ZeVector3(0, 0, -2.0f), at, gun, false);
     frame();
     EXPECT_FALSE(door->getPartDisp(u32(panel))) << "panel " << panel << " still shows";
+    EXPECT_NE(effectPlaying(stagetool::kDoorSplinterList), nullptr) << "no splinters off panel " << panel;
     EXPECT_EQ(door->mHavok.getRigidBodyNum(), 3u - n);
     if (n < 3) {
       EXPECT_EQ(door->mActionNo, uOmDoor::kRowClosedWait) << "broken by " << n + 1 << " panels";
@@ -6927,6 +7067,13 @@ TEST_F(Greyward5Flow, StageOneHundredsShotsKnockOutTheBreakableDoorsPanelsAndThe
   EXPECT_TRUE(door->isDoorDead());
   EXPECT_EQ(door->mActionNo, uOmDoor::kRowBreak);
   EXPECT_EQ(door->mBreakCause, 1) << "broken by its panels";
+  {
+    // The whole leaf's splinters of a break by its panels (number 4).
+    ZeString shower;
+    sNoxEffect::makeEffectPath(shower, sNoxEffect::EffectKey::fromClass(&uOm100b::DTI, 4));
+    frame();
+    EXPECT_NE(effectPlaying(shower.getText()), nullptr) << "the door breaks without splinters";
+  }
   // The players step back south of it, facing it: their cameras see it from
   // further than the near distance, and the door goes to row 17 (an object
   // out of every view would be removed at once).

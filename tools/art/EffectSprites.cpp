@@ -50,6 +50,15 @@ void shade(EffectSprite sprite, f32 dx, f32 dy, f32 r, u32 x, u32 y, Rgb* c, f32
       *c = sprite == kSpriteSmoke ? Rgb{0.55f, 0.55f, 0.56f} : Rgb{0.55f, 0.42f, 0.28f};
       return;
     }
+    case kSpriteSplinter: {
+      // Along the rising diagonal, tapered to both ends.
+      const f32 along = (dx + dy) * 0.70710678f, across = (dx - dy) * 0.70710678f;
+      const f32 edge = std::fabs(along) / 0.85f + std::fabs(across) / 0.16f;
+      *a = 1.0f - smooth(0.8f, 1.0f, edge);
+      const f32 streak = 1.0f - 0.35f * (1.0f - smooth(0.0f, 0.04f, std::fabs(across)));
+      *c = {0.78f * streak, 0.58f * streak, 0.34f * streak};
+      return;
+    }
     case kSpriteBlood:
     default: {
       // A drop: round below, drawn to a point above.

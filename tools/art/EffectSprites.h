@@ -13,6 +13,7 @@ enum EffectSprite : u8 {
   kSpriteSmoke,  // a soft grey puff
   kSpriteDust,   // a soft brown puff
   kSpriteBlood,  // a dark red droplet
+  kSpriteSplinter,  // a pale wooden sliver, slanted, a dark grain along it
   kEffectSpriteNum
 };
 constexpr u32 kEffectSpriteSide = 64;

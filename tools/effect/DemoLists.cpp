@@ -180,4 +180,32 @@ BurstList humanoidBlood() {
   return s;
 }
 
+BurstList doorSplinters(u16 pieces, f32 radius) {
+  // Thrown off as a shot's sparks are, heavier and slower; they stop where
+  // they fall and lie a moment.
+  BurstList s = shotSparks();
+  s.texture = "effect\\tex\\om\\splinter";
+  s.count = pieces, s.radius = radius;
+  s.speed = 2.5f, s.speedRange = 2.5f, s.gravity = 0.2f;
+  s.restitution = 0.3f, s.hitMode = 1;
+  s.size = 0.3f, s.sizeRange = 0.12f;
+  s.colour = 0xFFD0B090u;  // dims the pale wood toward the leaf's brown
+  s.hold = 50, s.holdRange = 15, s.fadeOut = 20;
+  return s;
+}
+
+BurstList padlockSparks() {
+  // A shot's sparks, fewer and smaller, out all round and glowing: gone
+  // before they reach the ground.
+  BurstList s = shotSparks();
+  s.texture = "effect\\tex\\om\\spark";
+  s.count = 10, s.shape = 7, s.radius = 2.0f;
+  s.speed = 1.5f, s.speedRange = 1.5f, s.gravity = 0.1f;
+  s.collides = false;
+  s.size = 0.15f, s.sizeRange = 0.05f;
+  s.colour = 0xFFFFE0A0u, s.additive = true;
+  s.hold = 10, s.holdRange = 4, s.fadeOut = 8;
+  return s;
+}
+
 }  // namespace effectkit

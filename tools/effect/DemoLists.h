@@ -51,5 +51,10 @@ BurstList muzzleSmoke();
 BurstList shotSparks();
 BurstList shotDust();
 BurstList humanoidBlood();
+// The doors' and the padlock's: wooden splinters thrown off a hit panel
+// (`pieces` of them, from within `radius` of the hit: a whole door's break
+// throws more from further), and the padlock's puff of sparks as it drops.
+BurstList doorSplinters(u16 pieces, f32 radius);
+BurstList padlockSparks();
 
 }  // namespace effectkit

@@ -235,14 +235,14 @@ Animation ashAnimation() {
   return a;
 }
 
-Strip rimStrip() {
+Strip rimStrip(f32 radius, f32 height) {
   StripPart part;
   for (u32 i = 0; i < 8; ++i) {
     const f32 angle = f32(i) * 0.78539816f;
     StripPoint p;
-    p.pos[0] = 0.5f * std::cos(angle);
-    p.pos[1] = 0.9f;
-    p.pos[2] = 0.5f * std::sin(angle);
+    p.pos[0] = radius * std::cos(angle);
+    p.pos[1] = height;
+    p.pos[2] = radius * std::sin(angle);
     p.dir[1] = 1.0f;  // embers rise from the rim
     part.points.push_back(p);
   }

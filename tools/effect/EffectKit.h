@@ -174,9 +174,10 @@ Animation fireAnimation();
 // Four 32-texel cells and the grid the GPU particles read (2 cells a row, 4
 // cells, first pattern 0).
 Animation ashAnimation();
-// One closed part: 8 points on a bowl's rim (radius 0.5 at height 0.9) and
-// the 6 triangles of its mouth.
-Strip rimStrip();
+// One closed part: 8 points on a bowl's rim of `radius` at `height` above
+// the bowl's foot, each pointing up, and the 6 triangles of its mouth (a fan
+// from point 0). The defaults are the demo brazier's bowl (tools/model).
+Strip rimStrip(f32 radius = 30.0f, f32 height = 90.0f);
 // The HUD embers' animation records: two four-frame rows of 16-texel cells.
 std::vector<u8> emberAnim();
 // One curve block of each key kind: float (Hermite), colour (looping

@@ -493,4 +493,51 @@ Clip aimed(AimUse use, u32 frames, f32 pitch) {
   return c;
 }
 
+Clip doorAction(DoorUse use, u32 frames, f32 moment) {
+  const f32 n = f32(frames), last = f32(frames - 1);
+  Clip c;
+  c.placeHips = true;
+  c.frames = frames;
+  c.loop = false;
+  // Both hands ahead on the leaf at chest height, the elbows bent.
+  const std::vector<JointTurn> hands = {{kUpperArmL, -1.35f, 0, -0.1f}, {kUpperArmR, -1.35f, 0, 0.1f},
+                                        {kForearmL, -0.5f, 0, 0},       {kForearmR, -0.5f, 0, 0},
+                                        {kSpine, 0.15f, 0, 0}};
+  // Leaning into the leaf: the arms stretched, the left foot ahead.
+  const std::vector<JointTurn> lean = {{kUpperArmL, -1.45f, 0, -0.1f}, {kUpperArmR, -1.45f, 0, 0.1f},
+                                       {kForearmL, -0.1f, 0, 0},       {kForearmR, -0.1f, 0, 0},
+                                       {kSpine, 0.3f, 0, 0},           {kThighL, -0.45f, 0, 0},
+                                       {kKneeL, 0.35f, 0, 0},          {kThighR, 0.2f, 0, 0}};
+  // The fist raised above the head, the body drawn back a little.
+  const std::vector<JointTurn> raised = {{kUpperArmR, -2.6f, 0, 0.1f}, {kForearmR, -1.0f, 0, 0},
+                                         {kSpine, -0.08f, 0, 0},       {kHead, -0.1f, 0, 0}};
+  // The fist down on the leaf at chest height.
+  const std::vector<JointTurn> struck = {{kUpperArmR, -1.3f, 0, 0.1f}, {kForearmR, -0.15f, 0, 0},
+                                         {kSpine, 0.25f, 0, 0},        {kChest, 0, -0.2f, 0}};
+  switch (use) {
+    case kDoorPush: c.poses = {at(0, {}), at(0.6f * moment, hands), at(moment, lean), at(0.85f * n, lean), at(last, {})}; break;
+    case kDoorKick: {
+      // Standing on the left foot, the arms out for balance.
+      const std::vector<JointTurn> drawn = {{kThighR, -1.3f, 0, 0}, {kKneeR, 1.7f, 0, 0}, {kSpine, -0.12f, 0, 0},
+                                            {kUpperArmL, 0, 0, 0.55f}, {kUpperArmR, 0, 0, -0.55f}};
+      const std::vector<JointTurn> out = {{kThighR, -1.45f, 0, 0}, {kKneeR, 0.1f, 0, 0}, {kAnkleR, 0.3f, 0, 0},
+                                          {kSpine, -0.25f, 0, 0}, {kUpperArmL, 0, 0, 0.6f}, {kUpperArmR, 0, 0, -0.6f}};
+      c.poses = {at(0, {}), at(moment - 9.0f, drawn), at(moment, out), at(moment + 8.0f, drawn), at(last, {})};
+      break;
+    }
+    case kDoorRattle: {
+      std::vector<JointTurn> pulled = hands;
+      for (JointTurn& t : pulled)
+        if (t.joint == kForearmL || t.joint == kForearmR) t.x = -0.8f;
+      c.poses = {at(0, {}),           at(moment - 6.0f, hands), at(moment, lean),     at(moment + 5.0f, pulled),
+                 at(moment + 10.0f, lean), at(0.85f * n, hands), at(last, {})};
+      break;
+    }
+    case kDoorRaise: c.poses = {at(0, {}), at(last, raised)}; break;
+    case kDoorBlow: c.poses = {at(0, raised), at(moment, struck), at(last, raised)}; break;
+    case kDoorLastBlow: c.poses = {at(0, raised), at(moment, struck), at(last, {})}; break;
+  }
+  return c;
+}
+
 }  // namespace humanoidMotions

@@ -79,4 +79,15 @@ motionBuild::Clip mirroredClip(motionBuild::Clip clip);
 // do under a raised weapon, on layers over the aimed upper body.
 motionBuild::Clip legsOnly(motionBuild::Clip clip);
 
+// An actor's motions at a door, each from the stand: the push open (both
+// hands on the leaf, leaning into it from `moment` on, back to the stand),
+// the kick (the right knee drawn up, its sole out ahead at `moment`, drawn
+// back and down), the rattle (both hands on the leaf, the shove at
+// `moment`, a pull and a second shake), and a fist's blows on the leaf:
+// the lead-in raising it, a blow (down at `moment`, raised again) and the
+// last blow (down at `moment`, back to the stand). Each plays once and
+// holds its end; the caller marks the moments' event bits.
+enum DoorUse : u32 { kDoorPush, kDoorKick, kDoorRattle, kDoorRaise, kDoorBlow, kDoorLastBlow };
+motionBuild::Clip doorAction(DoorUse use, u32 frames, f32 moment);
+
 }  // namespace humanoidMotions

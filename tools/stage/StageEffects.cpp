@@ -66,6 +66,10 @@ void addBrazierEntries(std::vector<Entry>* out) {
   out->push_back({kBrazierAnimation, "rEffectAnimation", effectkit::buildAnimation(effectkit::fireAnimation())});
   out->push_back({kBrazierList, "rEffectSetDataList", effectkit::buildSetDataList(effectkit::brazierList())});
   out->push_back({kBrazierModel, "rModel", modelWriter::build(heldModels::brazier())});
+  out->push_back({kAshAnimation, "rEffectAnimation", effectkit::buildAnimation(effectkit::ashAnimation())});
+  const effectkit::Strip rim = effectkit::rimStrip(heldModels::kBrazierRimRadius, heldModels::kBrazierRimHeight);
+  out->push_back({kRimStrip, "rEffectStrip", effectkit::buildStrip(rim)});
+  out->push_back({kEmberAnim, "rEffectAnim", effectkit::emberAnim()});
 }
 
 }  // namespace stagetool

@@ -43,7 +43,14 @@ constexpr const char* kBrazierAnimation = "effect\\efa\\s100\\fire";
 constexpr const char* kBrazierFireSheet = "effect\\tex\\s100\\fire_BM";
 constexpr const char* kBrazierSmokeSheet = "effect\\tex\\s100\\smoke_BM";
 void addBrazierUnits(SdlWriter& w);
-// Its sheets and animation, then the list that names them, and the bowl.
+// The effect resources the stage's effects share, beside the fire: the ash
+// cells and the grid the GPU particles read, the strip of the bowl's rim the
+// embers are born on, and the HUD embers' animation records.
+constexpr const char* kAshAnimation = "effect\\efa\\s100\\ash";
+constexpr const char* kRimStrip = "effect\\efs\\s100\\rim";
+constexpr const char* kEmberAnim = "effect\\ean\\ui\\ember";
+// Its sheets and animation, then the list that names them, the bowl, and
+// the shared resources above.
 void addBrazierEntries(std::vector<Entry>* out);
 
 }  // namespace stagetool

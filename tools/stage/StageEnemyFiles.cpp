@@ -40,6 +40,7 @@
 #include "game/object/uOmCoopSwitch.h"
 #include "game/object/uOmCoopTreasure.h"
 #include "game/object/uOmDoor.h"
+#include "game/object/uOmDoorEvents.h"
 #include "game/object/uOmLock.h"
 #include "game/object/uOmTreasureBox.h"
 #include "game/pawn/adjust/rNeck.h"
@@ -444,9 +445,35 @@ std::vector<u8> padlockMotionList() {
   return motionWriter::buildLmt({motionBuild::build(shake), motionBuild::build(land)});
 }
 
-// The players' and the enemies' door lists stay without motions: their
-// events run as for a motion that cannot play (each step's blow at once).
-std::vector<u8> emptyMotionList() { return motionWriter::buildLmt(std::vector<std::optional<motionWriter::Motion>>{}); }
+// The door's actor lists: list 1 the players' (0 the push, 1 the kick, 2
+// the rattle; the same again 20 on for the second build), list 2 the
+// humanoids' (0 the push, its impact at the door event's frame 40; 1 the
+// fist raised, 2 and 3 its blows). The rattle's shove and each blow raise
+// the door events' attack-frame bit at their moment, for two frames.
+std::vector<u8> doorActorMotionList(u32 listNo) {
+  using namespace humanoidMotions;
+  const auto motion = [](DoorUse use, u32 frames, f32 moment, bool blow) {
+    motionBuild::Clip clip = doorAction(use, frames, moment);
+    if (blow) clip.events = {{0, u32(moment)}, {omdoorevent::kAttackFrameBit, 2}, {0, frames - u32(moment) - 2}};
+    return motionBuild::build(clip);
+  };
+  if (listNo == 1) {
+    const f32 kick = cOmDoorEventPL_ActOpenKick::kImpactFrame;
+    std::vector<std::optional<motionWriter::Motion>> list(cOmDoorEventPL::kMotionBaseAlt + 3);
+    for (u32 base : {0u, cOmDoorEventPL::kMotionBaseAlt}) {
+      list[base + cOmDoorEventPL::kMotionHand] = motion(kDoorPush, 60, 30, false);
+      list[base + cOmDoorEventPL::kMotionKick] = motion(kDoorKick, 50, kick, false);
+      list[base + cOmDoorEventPL::kMotionRattle] = motion(kDoorRattle, 40, 14, true);
+    }
+    return motionWriter::buildLmt(list);
+  }
+  const auto enemy = [](motionWriter::Motion m) {
+    return motionBuild::renumbered(std::move(m), figureBuild::kHeadNumber, figureBuild::kEnemyHeadNumber);
+  };
+  return motionWriter::buildLmt({enemy(motion(kDoorPush, 60, cOmDoorEventEM_ActOpen::kImpactFrame, false)),
+                                 enemy(motion(kDoorRaise, 20, 0, false)), enemy(motion(kDoorBlow, 18, 7, true)),
+                                 enemy(motion(kDoorLastBlow, 24, 7, true))});
+}
 
 // The hinged doors' zones in the door's frame (the hinge's foot at the
 // origin, the leaf along +x, its front +z): 0 the prompt zone before and
@@ -665,7 +692,7 @@ bool writePlacedModelResourceFiles(const std::string& root) {
   const UnitFileBuilders crateFiles{{}, [] { return physfixtures::breakable().write(); }};
   uOm1003 hingedDoor;
   uOm100b panelledDoor;
-  const auto doorLists = [](u32 listNo) { return listNo == 0 ? doorMotionList() : emptyMotionList(); };
+  const auto doorLists = [](u32 listNo) { return listNo == 0 ? doorMotionList() : doorActorMotionList(listNo); };
   const UnitFileBuilders hingedDoorFiles{doorLists, [] { return physfixtures::hingedDoorLeaf().write(); }};
   const UnitFileBuilders panelledDoorFiles{doorLists, [] { return physfixtures::doorPanels().write(); }};
   uOm0014SF padlock;
@@ -691,7 +718,7 @@ bool writePlacedModelResourceFiles(const std::string& root) {
          writeRowFiles(root, coopSwitch, switchFiles) && writeRowFiles(root, gate, gateFiles) &&
          writeRowFiles(root, jump, jumpFiles) && writeRowFiles(root, coopChest, chestFiles) &&
          writeRowFiles(root, hingedDoor, hingedDoorFiles) && writeRowFiles(root, panelledDoor, panelledDoorFiles) &&
-         writeRowFiles(root, padlock, padlockFiles) && writeDoorZones(root);
+         writeRowFiles(root, padlock, padlockFiles) && writeDoorZones(root) && writeDoorEffectFiles(root);
 }
 
 }  // namespace stagetool

@@ -15,6 +15,10 @@
 #include "tools/effect/DemoLists.h"
 #include "game/flow/script/resource/rAdhesion.h"
 #include "game/flow/script/resource/rCommonEffect.h"
+#include "game/object/uOmDoor.h"
+#include "game/object/uOmLock.h"
+#include "game/view/effect/sNoxEffect.h"
+#include "core/ZeString.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/work/uWork.h"
 #include "render/resource/rTexture.h"
@@ -162,6 +166,50 @@ bool writeWeaponEffectFiles(const std::string& root) {
       return false;
   }
   return true;
+}
+
+// ---- The doors and the padlock
+
+std::vector<u8> doorEffectFile() { return commonEffects({{sNoxEffect::kHitSet, kDoorSplinterList}}); }
+
+namespace {
+
+// The demo tree's breakable door and the padlock's first kind (the four
+// share their files).
+const ZeDTI* const kBreakableDoors[] = {&uOm100b::DTI};
+constexpr u32 kDoorInstantBreak = 0, kDoorBreakByRequest = 3, kDoorBreakByPanels = 4, kDoorDeadPanel = 5;
+
+std::string keyedListPath(const ZeDTI* record, u32 number) {
+  ZeString path;
+  sNoxEffect::makeEffectPath(path, sNoxEffect::EffectKey::fromClass(record, number));
+  return path.getText();
+}
+
+}  // namespace
+
+bool writeDoorEffectFiles(const std::string& root) {
+  // The hit set in the breakable door's own common effects.
+  uOm100b panelled;
+  const uWork::ResourceRow* rows = panelled.getResourceTable();
+  for (u32 n = 0; n < panelled.getResourceCount(); ++n)
+    if (rows[n].mpClass == &rCommonEffect::DTI && rows[n].mpPath && *rows[n].mpPath &&
+        !writeEffectFile(resourceFile(root, rCommonEffect::DTI, rows[n].mpPath), doorEffectFile()))
+      return false;
+  // A panel's hit throws a few splinters, a break a shower from the whole
+  // leaf.
+  const effectkit::BurstList panel = effectkit::doorSplinters(12, 4.0f), leaf = effectkit::doorSplinters(40, 60.0f);
+  const effectkit::BurstList sparks = effectkit::padlockSparks();
+  std::vector<std::pair<std::string, const effectkit::BurstList*>> lists = {{kDoorSplinterList, &panel}};
+  for (const ZeDTI* door : kBreakableDoors)
+    for (u32 number : {kDoorInstantBreak, kDoorBreakByRequest, kDoorBreakByPanels, kDoorDeadPanel})
+      lists.push_back({keyedListPath(door, number), number == kDoorDeadPanel ? &panel : &leaf});
+  lists.push_back({keyedListPath(&uOm0014SF::DTI, 0), &sparks});
+  for (const auto& [path, burst] : lists)
+    if (!writeEffectFile(resourceFile(root, rEffectList::DTI, path.c_str()), effectkit::burstList(*burst))) return false;
+  const std::string cell = resourceFile(root, rEffectAnim::DTI, effectkit::kDemoCellAnim);
+  return writeEffectFile(resourceFile(root, rTexture::DTI, panel.texture), art::effectSpriteTexture(art::kSpriteSplinter)) &&
+         writeEffectFile(resourceFile(root, rTexture::DTI, sparks.texture), art::effectSpriteTexture(art::kSpriteSpark)) &&
+         (std::filesystem::exists(cell) || writeEffectFile(cell, effectkit::cellAnim()));
 }
 
 }  // namespace stagetool

@@ -45,4 +45,14 @@ std::vector<u8> demoListFile(const std::string& path);
 // All of them under `root` for every firearm the lot places; false on a write failure.
 bool writeWeaponEffectFiles(const std::string& root);
 
+// The doors' and the padlock's effects: a breakable door's common effects
+// (its hit set, which a weapon's hit on a panel spawns, the splinters) and
+// the lists their effect keys name: the splinters of a breakable door's
+// instant break (number 0), its break (3 by a kick or request, 4 by its
+// panels) and a hit on its dead panels (5), and the padlock's sparks as it
+// drops (the lock's number 0).
+constexpr const char* kDoorSplinterList = "effect\\efl\\om\\om1000_splinter";
+std::vector<u8> doorEffectFile();
+bool writeDoorEffectFiles(const std::string& root);
+
 }  // namespace stagetool

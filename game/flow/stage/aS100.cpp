@@ -8,6 +8,8 @@
 #include "game/object/uOmCrank.h"
 #include "game/object/uOmFollow.h"
 #include "game/pawn/work/uPawn.h"
+#include "game/view/model/uScrModel.h"
+#include "render/cloth/uCloth.h"
 #include "resource/uScheduler.h"
 
 ZE_DTI_DEFINE(aS100, aStageBase, 0, 0)
@@ -19,7 +21,7 @@ const aS100::Carrier aS100::kCarriers[kCarrierNum] = {
 namespace {
 // The pawns' fade distances on this stage (the base start sets the defaults).
 constexpr uPawn::TransDist kStageTransDist{80.0f, 120.0f, 30.0f, 50.0f, 100.0f, 140.0f, 5.0f};
-constexpr u32 kStepQuiet = 0, kStepLod = 1, kStepSeaGrid = 2;
+constexpr u32 kStepQuiet = 0, kStepLod = 1, kStepSeaGrid = 2, kStepBanner = 3;
 
 // A cleared pair is done with: its crate, left hidden where it fell, would
 // otherwise be found again beside a dead carrier and hold every later frame.
@@ -43,6 +45,7 @@ void aS100::update() {
     uPawn::setGlobalParams(kStageTransDist);
   }
   if (!mStep[kStepSeaGrid] && setSeaGrid()) mStep[kStepSeaGrid] = 1;
+  if (!mStep[kStepBanner] && keepBannerMoving()) mStep[kStepBanner] = 1;
   if (!mStep[kStepLod]) {
     mStep[kStepLod] = 1;
     if (sEnemy* enemies = sEnemy::get()) {
@@ -113,6 +116,32 @@ bool aS100::setSeaGrid() {
   }
   // A track whose unit is not made yet, or timelines still to come, are
   // tried again; playing timelines without the track leave nothing to set.
+  return playing && !bound;
+}
+
+// Scenery stays stopped while the stage loads, so the banner is first posed
+// some frames after its timeline's first frame, where its cloth settled on
+// joints not posed yet: a chain dragged from there to the rod can stay
+// caught on its angle limits. The cloth settles again from the first pose.
+bool aS100::keepBannerMoving() {
+  bool playing = false, bound = false;
+  for (u32 n = 0; n < kSchedulerNum; ++n) {
+    const uScheduler* scheduler = getStageSchedulerUnit(s32(n));
+    playing |= scheduler && scheduler->getScheduler();
+    const s32 track = scheduler ? scheduler->findTrack(&uScrModel::DTI, kBannerUnitName) : -1;
+    if (track < 0) continue;
+    bound = true;
+    cUnit* unit = scheduler->getUnit(u32(track));
+    uScrModel* banner = unit ? unit->castTo<uScrModel>() : nullptr;
+    if (!banner) continue;
+    banner->mbMoveEveryFrame = true;
+    // The sway's frame moves on from 0 with the banner's first pose.
+    if (!(banner->mMotion[0].mFrame > 0.0f)) return false;
+    const s32 clothTrack = scheduler->findTrack(&uCloth::DTI, kBannerClothName);
+    cUnit* clothUnit = clothTrack >= 0 ? scheduler->getUnit(u32(clothTrack)) : nullptr;
+    if (uCloth* cloth = clothUnit ? clothUnit->castTo<uCloth>() : nullptr) cloth->mResetScene = true;
+    return true;
+  }
   return playing && !bound;
 }
 

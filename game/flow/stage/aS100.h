@@ -3,7 +3,8 @@
 // pawns' fade distances and the enemies' detail distances are the stage's
 // own, the play cameras keep out of the enemies, the winch yard's shutter
 // follows its crank, and the stage's notice task shows a HUD notice to
-// every player; the sea's grid takes the stage's cell counts.
+// every player; the sea's grid takes the stage's cell counts; the banner's
+// scroll model keeps playing its sway.
 #pragma once
 
 #include "core/unit/cUnitHandle.h"
@@ -34,6 +35,11 @@ public:
   static constexpr const char* kSeaUnitName = "sea";
   static constexpr const char* kDivideProperty = "Divide Num";
   static constexpr s32 kSeaDivideX = 48, kSeaDivideZ = 24;
+  // The banner (a scroll model of the stage's timeline) sways its rod every
+  // frame, where a scroll model poses once; its cloth unit settles again
+  // once the sway has posed it.
+  static constexpr const char* kBannerUnitName = "banner";
+  static constexpr const char* kBannerClothName = "bannercloth";
   // The enemies' detail distances while the stage runs.
   static constexpr f32 kLodNear = 1000.0f, kLodFar = 1500.0f, kLodThird = 0.0f;
 
@@ -60,6 +66,9 @@ public:
   void updateWinch();
   // True once the sea's grid is set (or the stage has no sea to set).
   bool setSeaGrid();
+  // True once the banner moves every frame and its cloth was asked to
+  // settle on its first pose (or the timelines hold no banner).
+  bool keepBannerMoving();
 
 private:
   void hideWaitingCrates(u32 first);

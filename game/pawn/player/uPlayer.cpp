@@ -286,13 +286,13 @@ void uPlayer::removeScopeCameraCallback() {
 void uPlayer::setChainMotionBlend(f32 start, f32 target, f32 frames) {
   uChainEx* chain = getChain();
   if (frames > 0.0f && chain) {
-    chain->mBlendRatio = start;
+    chain->mMotionBlendRatio = start;
     if (std::fabs(start - target) > player_unit::kBlendEpsilon)
       mChainBlend = ChainBlend{start, target, (target - start) / frames, 1};
     return;
   }
   mChainBlend.mbActive = 0;
-  if (chain) chain->mBlendRatio = target;
+  if (chain) chain->mMotionBlendRatio = target;
 }
 
 bool uPlayer::stepChainMotionBlend() {
@@ -304,7 +304,7 @@ bool uPlayer::stepChainMotionBlend() {
     mChainBlend.mbActive = 0;
     finished = true;
   }
-  if (uChainEx* chain = getChain()) chain->mBlendRatio = mChainBlend.mCurrent;
+  if (uChainEx* chain = getChain()) chain->mMotionBlendRatio = mChainBlend.mCurrent;
   return finished;
 }
 

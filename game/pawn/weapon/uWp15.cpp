@@ -127,7 +127,7 @@ void uWp15::stepChainBlend(f32 dt) {
       mChainBlendState = 0;
     }
   }
-  if (uChainEx* chain = getChainEx()) chain->mBlendRatio = mChainBlend;
+  if (uChainEx* chain = getChainEx()) chain->mMotionBlendRatio = mChainBlend;
 }
 
 void uWp15::update() {

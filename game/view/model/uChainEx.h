@@ -51,8 +51,6 @@ public:
   // The step that settles the chain right after a reset.
   virtual void stepExtended() { ++mStepExCount; }
 
-  // The blend ratio toward the motion's pose that its owner drives.
-  f32 mBlendRatio = 0.0f;
   f32 mExtValue = 0.0f;  // the first extension value; objects that carry a rider zero it
   u32 mStepExCount = 0;
 

@@ -9,7 +9,9 @@
 // ("placed_track.png"); the yard's hinged door locked, then opened by player
 // 0's push once its padlock is let go ("door_locked.png", "door_open.png"):
 // the leaf's pixels swing off the doorway and the padlock's leave its
-// mount on the latch post. The pictures stay in the build folder.
+// mount on the latch post; the breakable door's panels, then two knocked
+// out ("door_panels.png", "door_holes.png"): holes show where they were.
+// The pictures stay in the build folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -293,6 +295,45 @@ TEST_F(PlacedObjectsGl, TheYardsDoorSwingsOpenAndItsPadlockDropsOffTheLeaf) {
   std::cout << "the leaf's pixels changed by " << leafChange << ", the padlock's by " << lockChange << "\n";
   EXPECT_GT(leafChange, 12.0) << "the leaf's pixels did not swing";
   EXPECT_GT(lockChange, 12.0) << "the padlock's pixels stay on the leaf";
+
+  // The breakable door north of the winch yard, seen from before it (+z):
+  // two of its panels knocked out (as a shot's push does) leave holes that
+  // show what lies behind ("door_panels.png", "door_holes.png"); the other
+  // two panels stay as they were.
+  uOm100b* panelled = nullptr;
+  for (s32 n = 0; n < objects->getWorkNum() && !panelled; ++n)
+    if (uNoxModel* unit = objects->getWork(n)) panelled = unit->castTo<uOm100b>();
+  ASSERT_NE(panelled, nullptr);
+  ASSERT_EQ(panelled->mHavok.getRigidBodyNum(), 4u);
+  const ZeVector3 face = panelled->mPos + ZeVector3(65.0f, 115.0f, 0.0f);
+  const ZeVector3 panelEye = face + ZeVector3(0.0f, 20.0f, 330.0f);
+  const std::vector<u8> whole = captureHeld(panelEye, face, 20, "door_panels", &w, &h);
+  ASSERT_FALSE(whole.empty());
+  ZeVector3 panelAt[4];
+  s32 out[2] = {-1, -1};
+  for (u32 n = 0; n < 4; ++n) {
+    const ZeMatrix& m = panelled->getJointMatrix(s32(2 + n));
+    panelAt[n] = ZeVector3(m.m[3].x, m.m[3].y, m.m[3].z);
+  }
+  for (s32& knocked : out) {
+    const phys::Handle body = panelled->mHavok.getRigidBody(0);
+    knocked = panelled->mHavok.getJointNoOf(body) - 2;
+    ASSERT_TRUE(knocked >= 0 && knocked < 4);
+    panelled->onHavokImpulse(body, ZeVector3(0, 0, -2.0f), panelAt[knocked] * 0.01f, nullptr, false);
+  }
+  const std::vector<u8> holed = captureHeld(panelEye, face, 20, "door_holes", &w, &h);
+  ASSERT_FALSE(holed.empty());
+  for (u32 n = 0; n < 4; ++n) {
+    const bool gone = s32(n) == out[0] || s32(n) == out[1];
+    const f64 change = demogl::meanChangeAround(whole, holed, panelAt[n], 4, w, h);
+    std::cout << "panel " << n << (gone ? " knocked out" : " kept") << ": its pixels changed by " << change << "\n";
+    if (gone) {
+      EXPECT_GT(change, 12.0) << "no hole where panel " << n << " was";
+    } else {
+      EXPECT_LT(change, 6.0) << "panel " << n << " changed though it stays";
+    }
+  }
+  EXPECT_EQ(panelled->mActionNo, uOmDoor::kRowClosedWait) << "two lost panels broke the door";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // navigation marks, the barring objects, the stand pose and the bang's blows.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "game/flow/manager/sObjModel.h"
@@ -355,6 +356,64 @@ TEST_F(DoorActions, BoltsBarTheDoorUntilTheyGo) {
 
 // The stand offset by double-leaf mode and side, 30 nearer on the valve's
 // side; a door whose model has no joint 1 gives no pose.
+// A door of mode 9 makes its twin leaf: the same kind 260 along its own x
+// axis, turned about, the secondary leaf linked to it as it is the primary;
+// a twin whose place would lie past 1e8 is not moved there.
+TEST_F(DoorActions, ADoubleDoorMakesItsTwinLeafAcrossTheDoorway) {
+  struct Case {
+    ZeVector3 at;
+    f32 yaw;
+    bool placed;
+  } cases[] = {{{100.0f, 0.0f, 50.0f}, 0.0f, true},
+               {{100.0f, 0.0f, 50.0f}, cSub::kPi * 0.5f, true},
+               {{1.0e8f - 100.0f, 0.0f, 0.0f}, 0.0f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "at x " << c.at.x << ", yaw " << c.yaw);
+    uNoxModel* unit = sObjModel::get()->create(&uOm1003::DTI, uOmLock::kMoveLine, true, 0);
+    uOmDoor* primary = unit ? unit->castTo<uOmDoor>() : nullptr;
+    ASSERT_NE(primary, nullptr);
+    mDoors.push_back(primary);
+    primary->mSetArg = uOmDoor::kModeDouble;
+    primary->mPos = c.at;
+    primary->setAngle(ZeVector3(0.0f, c.yaw, 0.0f));
+    primary->setState(cUnit::kStateActive);
+    primary->init();
+    uOmDoor* twin = primary->mpLinkedDoor.get();
+    ASSERT_NE(twin, nullptr) << "no twin leaf";
+    mDoors.push_back(twin);
+    EXPECT_EQ(twin->getDTI(), &uOm1003::DTI);
+    EXPECT_EQ(twin->mpLinkedDoor.get(), primary);
+    EXPECT_TRUE(primary->isLeaf() && !primary->isSecondary() && (primary->mDoorAttr & uOmDoor::kFlagPrimary));
+    EXPECT_TRUE(twin->isLeaf() && twin->isSecondary());
+    EXPECT_EQ(twin->mSetArg, uOmDoor::kModeDouble);
+    if (c.placed) {
+      EXPECT_NEAR(twin->mPos.x, c.at.x + 260.0f * std::cos(c.yaw), 0.01f);
+      EXPECT_NEAR(twin->mPos.z, c.at.z - 260.0f * std::sin(c.yaw), 0.01f);
+      EXPECT_NEAR(std::cos(twin->getAngleY()), std::cos(c.yaw + cSub::kPi), 0.001f);
+      EXPECT_NEAR(std::sin(twin->getAngleY()), std::sin(c.yaw + cSub::kPi), 0.001f);
+    } else {
+      EXPECT_LT(twin->mPos.x, 1.0e8f) << "the twin went past the stage's bounds";
+    }
+  }
+  // A one-leaf kick asked of the secondary leaf goes through the primary
+  // and comes back to the secondary alone (mask 2: the linked leaf's row).
+  uOmDoor* primary = mDoors[0];
+  uOmDoor* twin = primary->mpLinkedDoor.get();
+  // The placed-object system sets the twin up in its next frame.
+  twin->setState(cUnit::kStateActive);
+  twin->init();
+  twin->setState(cUnit::kStateActive);
+  twin->stepAction();
+  primary->stepAction();
+  ASSERT_EQ(twin->mActionNo, uOmDoor::kRowClosedWait);
+  ASSERT_NE(player(0, primary->mPos + ZeVector3(60.0f, 0.0f, 80.0f)), nullptr);
+  twin->requestForLeaf(0, uOmDoor::kRequestKick, uOmDoor::kKickValueOne);
+  twin->stepAction();
+  primary->stepAction();
+  EXPECT_EQ(twin->mActionNo, uOmDoor::kRowKick);
+  EXPECT_NE(primary->mActionNo, uOmDoor::kRowKickBoth);
+}
+
 TEST(DoorEvents, StandOffsetAndNoPoseWithoutJointOne) {
   struct Case {
     s32 mode;

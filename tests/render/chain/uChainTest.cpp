@@ -782,6 +782,41 @@ TEST_F(ChainCollision, CapsuleJointsTestTheirLinksTowardLowerNumbers) {
   EXPECT_EQ(mUnit.mHitAttr, 0xFFFFFFFFu);
 }
 
+// mHitAttr names the last obstacle of the step: a shape's attribute, a stage
+// contact in a later sub-step 0xDEADBEEF, kept through a sub-step without
+// contact; within one sub-step the shapes come after the stage.
+TEST_F(ChainCollision, TheLastContactOfTheStepNamesItsObstacle) {
+  sCollisionTest::Stage stage;
+  stage.add(SbcTestMeshes::floor());
+  strand(2);
+  start({strandChain(2)});
+  mUnit.mScrCollision = true;
+  mUnit.setCollisionResource(shapes({worldSphere({20, 10, 0}, 1, 0x55), worldSphere({41.5f, 1, 0}, 1, 0x66)}));
+  struct Case {
+    const char* what;
+    ZeVector3 at;
+    u32 attr;
+  };
+  const Case cases[] = {
+      {"a shape", {20, 11.5f, 0}, 0x55},
+      {"the stage, a sub-step later", {0, 0.5f, 0}, 0xDEADBEEFu},
+      {"no contact", {0, 5, 0}, 0xDEADBEEFu},
+      {"the stage, then a shape", {40, 0.5f, 0}, 0x66},
+  };
+  uChain::JointWork& w = work()[1];
+  mUnit.mHitAttr = 0xFFFFFFFFu;
+  for (const Case& c : cases) {
+    w.mPos = c.at;
+    w.mVel = ZeVector3(0, -0.5f, 0);
+    mUnit.collide(0);
+    EXPECT_EQ(mUnit.mHitAttr, c.attr) << c.what;
+  }
+  // Up out of the floor by the stage, then aside by the shape beside it.
+  EXPECT_GE(w.mPos.y, 1.0f - 1e-4f);
+  EXPECT_NEAR(w.mPos.x, 39.5f, 0.02f);
+  mUnit.mScrCollision = false;
+}
+
 TEST_F(ChainCollision, AStrandDroppedOnTheStageRestsAtItsRadius) {
   sCollisionTest::Stage stage;
   stage.add(SbcTestMeshes::floor());

@@ -13,6 +13,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/app/sMain.h"
 #include "core/io/ZeMemoryStream.h"
 #include "render/cloth/rClothXml.h"
 #include "resource/sResource.h"
@@ -465,6 +466,34 @@ TEST(ClothUnit, ChainsWaitForAModelWithItsResource) {
   EXPECT_EQ(on.cloth.getChain(1)->mNum, 1u);
   EXPECT_EQ(on.cloth.getChain(1)->mId, 1u);
   EXPECT_EQ(on.cloth.getChain(1)->mpDefine, define.chain(1));
+}
+
+// The unit's step takes frames of 60 Hz: at a base rate of 30 a delta of
+// 0.5 (a frame at 60 Hz) steps as a delta of 1 at a base of 60.
+TEST(ClothUnit, TheFrameDeltaIsReadInFramesOfSixtyHertz) {
+  const auto stepped = [](f32 fps, f32 delta) {
+    sMain main;
+    main.mFps = fps;
+    main.mDeltaTime = delta;
+    ClothRig rig(clothHanging(3));
+    ClothDefine define(clothWriterOf(clothChainOf(0, {10, 11, 12})));
+    ClothOn on(rig, define.mpCloth);
+    on.frame();
+    on.frame();
+    const uCloth::Chain* c = on.cloth.getChain(0);
+    return c ? std::vector<ZeVector3>(c->mpPos, c->mpPos + c->mNum + 1) : std::vector<ZeVector3>();
+  };
+  const std::vector<ZeVector3> base30 = stepped(30.0f, 0.5f), base60 = stepped(60.0f, 1.0f);
+  const std::vector<ZeVector3> halfAt60 = stepped(60.0f, 0.5f);
+  ASSERT_EQ(base30.size(), 4u);
+  ASSERT_EQ(base60.size(), base30.size());
+  ASSERT_EQ(halfAt60.size(), base30.size());
+  bool differs = false;
+  for (u32 i = 0; i < base30.size(); ++i) {
+    EXPECT_EQ(base30[i], base60[i]) << i;
+    differs |= !(halfAt60[i] == base60[i]);
+  }
+  EXPECT_TRUE(differs) << "half a frame steps as a whole one";
 }
 
 TEST(ClothUnit, AModelThatDiesOrChangesDropsTheChainsBeforeAnyStep) {

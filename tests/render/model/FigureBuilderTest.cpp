@@ -13,6 +13,8 @@
 
 #include "core/io/ZeMemoryStream.h"
 #include "render/chain/rChain.h"
+#include "render/cloth/rCloth.h"
+#include "resource/rMotionList.h"
 #include "render/resource/rModel.h"
 #include "tests/render/ModelLoadSupport.h"
 #include "tests/resource/cFileImageTestSupport.h"
@@ -335,31 +337,50 @@ TEST_F(WrittenModels, ItemHandsCarryTheNumbersTheHoldersBindTo) {
 
 // The banner: a sheet on the rectangle it is given, its texture coordinates
 // running kRepeats across and 1 down, over a picture of gold hems and a
-// chevron (its tip at u 0.35) on red cloth.
-TEST_F(WrittenModels, TheBannerIsASheetOverItsRepeatingPicture) {
+// chevron (its tip at u 0.35) on red cloth; skinned to the rod and its
+// columns of joints, every vertex on one column's joint of its row or
+// halved between two neighbours', the bottom edge on the lowest row.
+TEST_F(WrittenModels, TheBannerIsASkinnedSheetOverItsRepeatingPicture) {
   const modelWriter::Model built = bannerModel::model("stage\\test\\banner", -200, 200, 100, 300, 50);
   writeTexture("stage\\test\\banner");
   rModel model;
   ASSERT_TRUE(loadBytes(model, modelWriter::build(built)));
   EXPECT_EQ(model.mMaterialNum, 1u);
-  EXPECT_EQ(model.mJointNum, 0u);
+  ASSERT_EQ(model.mJointNum, bannerModel::kJointNum);
+  EXPECT_EQ(model.mJoint[model.mJointMap[bannerModel::kRodJoint]].mParent, model.mJointMap[bannerModel::kRootJoint]);
+  EXPECT_EQ(model.mJoint[model.mJointMap[bannerModel::columnJoint(2, 0)]].mParent,
+            model.mJointMap[bannerModel::kRodJoint]);
+  EXPECT_EQ(model.mJoint[model.mJointMap[bannerModel::columnJoint(2, 3)]].mParent,
+            model.mJointMap[bannerModel::columnJoint(2, 2)]);
   EXPECT_NEAR(model.mBoxMin[0], -200.0f, 0.01f);
   EXPECT_NEAR(model.mBoxMax[0], 200.0f, 0.01f);
   EXPECT_NEAR(model.mBoxMin[1], 100.0f, 0.01f);
   EXPECT_NEAR(model.mBoxMax[1], 300.0f, 0.01f);
   EXPECT_LT(model.mBoxMax[2] - model.mBoxMin[2], 1.5f);
   // The texture coordinates (half floats): u from 0 to kRepeats (3.0 is
-  // 0x4200), v from 0 to 1 (0x3c00).
+  // 0x4200), v from 0 to 1 (0x3c00). The joint slots are joint indices.
   u16 uMax = 0, vMax = 0;
+  std::set<u32> bottomJoints;
+  ASSERT_EQ(built.vertexNum, (2 * bannerModel::kColumns + 1) * (bannerModel::kRows + 1));
   for (u32 v = 0; v < u32(built.vertexNum); ++v) {
+    const u8* at = built.vertices.data() + v * sceneVertex::kStride;
     u16 uv[2];
-    std::memcpy(uv, built.vertices.data() + v * sceneVertex::kStride + sceneVertex::kRigidUvOffset, sizeof uv);
+    std::memcpy(uv, at + sceneVertex::kUvOffset, sizeof uv);
     uMax = std::max(uMax, uv[0]);
     vMax = std::max(vMax, uv[1]);
+    const u8* joints = at + sceneVertex::kJointOffset;
+    const u8* weights = at + sceneVertex::kWeightOffset;
+    EXPECT_EQ(u32(weights[0]) + weights[1], 255u) << "vertex " << v;
+    EXPECT_TRUE(weights[1] == 0 || (weights[0] == 128 && joints[1] == joints[0] + bannerModel::kRows)) << "vertex " << v;
+    EXPECT_GE(joints[0], bannerModel::columnJoint(0, 0)) << "vertex " << v << " rides the rod or the root";
+    if (v / (2 * bannerModel::kColumns + 1) == bannerModel::kRows) bottomJoints.insert(joints[0]);
   }
   static_assert(bannerModel::kRepeats == 3.0f);
   EXPECT_EQ(uMax, 0x4200);
   EXPECT_EQ(vMax, 0x3c00);
+  std::set<u32> lowest;
+  for (u32 c = 0; c < bannerModel::kColumns; ++c) lowest.insert(bannerModel::columnJoint(c, bannerModel::kRows - 1));
+  EXPECT_EQ(bottomJoints, lowest);
   u8 hem[3], tip[3], cloth[3];
   bannerModel::colourAt(0.5f, 0.05f, hem);
   bannerModel::colourAt(0.36f, 0.5f, tip);
@@ -368,6 +389,46 @@ TEST_F(WrittenModels, TheBannerIsASheetOverItsRepeatingPicture) {
   EXPECT_GT(tip[1], 150);
   EXPECT_GT(cloth[0], cloth[1] + 100);
   EXPECT_FALSE(bannerModel::texture().empty());
+}
+
+// The banner's cloth definition: a type-0 chain per column in world space,
+// four iterations, its tail reaching the bottom edge, pinned at the top and
+// limited to 30 degrees below; and the rod's sway, one looping motion.
+TEST_F(WrittenModels, TheBannersClothHangsAColumnPerChainFromItsPins) {
+  rCloth define;
+  ASSERT_TRUE(loadBytes(define, bannerModel::clothDefine(200.0f)));
+  ASSERT_EQ(define.getChainNum(), bannerModel::kColumns);
+  for (u32 c = 0; c < bannerModel::kColumns; ++c) {
+    const rCloth::Chain& chain = *define.getChain(c);
+    EXPECT_EQ(chain.getChainType(), 0u);
+    EXPECT_TRUE(chain.isApplyWpos());
+    EXPECT_EQ(chain.mIteration, 4u);
+    EXPECT_FLOAT_EQ(chain.mTailLength, 200.0f / bannerModel::kRows);
+    ASSERT_EQ(chain.mIndexNum, bannerModel::kRows);
+    for (u32 r = 0; r < bannerModel::kRows; ++r) EXPECT_EQ(chain.getIndexList()[r], bannerModel::columnJoint(c, r));
+    ASSERT_EQ(chain.mConstraintNum, bannerModel::kRows);
+    const rCloth::Constraint* list = chain.getConstraintList();
+    EXPECT_EQ(list[0].mIndex, 0u);
+    EXPECT_EQ(list[0].mType, 0u);
+    for (u32 r = 1; r < bannerModel::kRows; ++r) {
+      EXPECT_EQ(list[r].mIndex, r);
+      EXPECT_EQ(list[r].mType, 1u);
+      EXPECT_EQ(list[r].mTargetJnt, r - 1);
+      for (u32 a = 0; a < 3; ++a) {
+        EXPECT_EQ(list[r].mMin[a], -bannerModel::kLimitDegrees);
+        EXPECT_EQ(list[r].mMax[a], bannerModel::kLimitDegrees);
+      }
+    }
+  }
+  const f32 rod[3] = {10, 300, 50};
+  rMotionList sway;
+  ASSERT_TRUE(loadBytes(sway, bannerModel::swayMotionList(rod)));
+  const rMotionList::Motion* motion = sway.getMotion(0);
+  ASSERT_NE(motion, nullptr);
+  EXPECT_EQ(motion->mFrameNum, bannerModel::kSwayFrames);
+  EXPECT_EQ(motion->mLoopFrame, 0);
+  EXPECT_NEAR(bannerModel::swayAt(bannerModel::kSwayFrames / 4.0f), bannerModel::kSwayAcross, 1e-4f);
+  EXPECT_NEAR(bannerModel::swayAt(0), 0.0f, 1e-6f);
 }
 
 // The lamp's beam juts out of its wall along -z from its root, and the

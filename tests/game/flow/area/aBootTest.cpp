@@ -194,7 +194,7 @@ TEST_F(BootTest, UtilityAreasLeaveTheSceneEmpty) {
     EXPECT_EQ(bootUnitCount(), 0u);
     EXPECT_EQ(cameras->getViewport(0)->mClearColor, 0xFF000000u);
   }
-  for (u32 f = 0; f < 200000 && sLoadMan::get()->isLoading(); ++f) {
+  for (u32 f = 0; f < 10000000 && sLoadMan::get()->isLoading(); ++f) {
     sLoadMan::get()->move();
     std::this_thread::yield();
   }

@@ -137,7 +137,7 @@ protected:
     for (u32 i = 0; i < limit; ++i) {
       if (area().load()) return true;
       frame();
-      if (sLoadMan::get()->isLoading() && ++loading < 100000) --i;
+      if (sLoadMan::get()->isLoading() && ++loading < 10000000) --i;
     }
     return false;
   }

@@ -16,6 +16,7 @@
 
 #include "game/flow/param/sParameter.h"
 #include "game/flow/param/sParameterRecords.h"
+#include "game/object/uOmDoorEvents.h"
 #include "game/pawn/player/uPlCharacters.h"
 #include "resource/rMotionList.h"
 #include "tests/render/model/uModelMotionTestSupport.h"
@@ -247,6 +248,57 @@ TEST_F(PlayerActionMotions, EveryMeleeAttackOfBothCharactersFindsItsBlow) {
       ++checked;
     }
     EXPECT_GT(checked, 15u);
+  }
+}
+
+// The door's actor lists hold every motion its events play: without one an
+// event runs each step at once (the kick's impact, the rattle's blow). Each
+// plays through from the frame its event starts it at, past the frame its
+// event waits for; the rattle and the blows raise the events' attack-frame
+// bit in one run of frames, which is when their blow lands, the pushes and
+// the kick never.
+TEST_F(PlayerActionMotions, TheDoorListsHoldTheActorsDoorMotionsWithTheirMoments) {
+  ASSERT_TRUE(sWritten);
+  struct DoorMotionRow {
+    const char* mpList;
+    u32 mIndex;
+    f32 mStartFrame, mWaitFrame;
+    bool mbBlow;
+  };
+  constexpr const char* kPlayers = "pawn\\om\\om1000\\motion\\om1000pl";
+  constexpr const char* kEnemies = "pawn\\om\\om1000\\motion\\om1000em";
+  const f32 kick = cOmDoorEventPL_ActOpenKick::kKickStartFrame, impact = cOmDoorEventPL_ActOpenKick::kImpactFrame;
+  const DoorMotionRow rows[] = {
+      {kPlayers, 0, 0, 0, false},  {kPlayers, 1, kick, impact, false},  {kPlayers, 2, 0, 0, true},
+      {kPlayers, 20, 0, 0, false}, {kPlayers, 21, kick, impact, false}, {kPlayers, 22, 0, 0, true},
+      {kEnemies, 0, 0, cOmDoorEventEM_ActOpen::kImpactFrame, false},    {kEnemies, 1, 0, 0, false},
+      {kEnemies, 2, 0, 0, true},   {kEnemies, 3, 0, 0, true},
+  };
+  for (const DoorMotionRow& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.mpList << " motion " << row.mIndex);
+    tMotionRig rig({{1, 255}});
+    const rMotionList* list = rig.addList(fileBytes(row.mpList), 15);
+    ASSERT_NE(list, nullptr) << "the list does not load";
+    const rMotionList::Motion* motion = list->getMotion(row.mIndex);
+    ASSERT_NE(motion, nullptr) << "the motion is missing";
+    EXPECT_LT(motion->mLoopFrame, 0) << "a door motion that loops never ends its event";
+    EXPECT_GT(f32(motion->mFrameNum), row.mWaitFrame);
+    uModel& u = rig.unit;
+    ASSERT_TRUE(u.setMotion(0, 0xf00 | row.mIndex, 0.0f, row.mStartFrame, 1.0f, 4));
+    bool ended = false;
+    u32 runs = 0;
+    f32 last = 0.0f;
+    for (u32 step = 0; step < 2 * motion->mFrameNum && !ended; ++step) {
+      u.updateMotion();
+      const uModel::Motion& layer = u.mMotion[0];
+      last = std::max(last, layer.mFrame);
+      const bool bit = (layer.mSequence[0] & omdoorevent::kAttackFrameBit) != 0;
+      runs += bit && !(layer.mPrevSequence[0] & omdoorevent::kAttackFrameBit);
+      ended = (layer.mState & uModel::Motion::kStatePassEnd) != 0;
+    }
+    EXPECT_TRUE(ended) << "the event waits on a motion that never ends";
+    EXPECT_GE(last, row.mWaitFrame);
+    EXPECT_EQ(runs, row.mbBlow ? 1u : 0u) << "runs of the attack-frame bit";
   }
 }
 

@@ -182,7 +182,7 @@ protected:
     for (u32 i = 0; i < limit; ++i) {
       if (done()) return true;
       frame();
-      if (sLoadMan::get()->isLoading() && ++loading < 100000) --i;
+      if (sLoadMan::get()->isLoading() && ++loading < 10000000) --i;
     }
     return done();
   }

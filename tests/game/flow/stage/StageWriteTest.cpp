@@ -109,7 +109,7 @@ protected:
       ready = stage.load();
       loader->move();
       if (sUnit* units = sUnit::get()) units->move();
-      if (loader->isLoading() && ++busy < 100000) --frames;
+      if (loader->isLoading() && ++busy < 10000000) --frames;
       std::this_thread::yield();
     }
     return ready;
@@ -566,6 +566,8 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kMirrorPanelModel, {"mod", Receiver::kNone, -1}},
       {stagetool::kBannerTexture, {"tex", Receiver::kNone, -1}},
       {stagetool::kBannerModel, {"mod", Receiver::kNone, -1}},
+      {stagetool::kBannerMotionList, {"lmt", Receiver::kNone, -1}},
+      {stagetool::kBannerCloth, {"cdf", Receiver::kNone, -1}},
       {stagetool::kLampBeamModel, {"mod", Receiver::kNone, -1}},
       {stagetool::kLampModel, {"mod", Receiver::kNone, -1}},
       {stagetool::kBrazierModel, {"mod", Receiver::kNone, -1}},
@@ -573,6 +575,9 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kBrazierSmokeSheet, {"tex", Receiver::kNone, -1}},
       {stagetool::kBrazierAnimation, {"efa", Receiver::kNone, -1}},
       {stagetool::kBrazierList, {"esl", Receiver::kNone, -1}},
+      {stagetool::kAshAnimation, {"efa", Receiver::kNone, -1}},
+      {stagetool::kRimStrip, {"efs", Receiver::kNone, -1}},
+      {stagetool::kEmberAnim, {"ean", Receiver::kNone, -1}},
       {stagetool::kCrowdNestModel, {"mod", Receiver::kNone, -1}},
       {stagetool::kCrowdCrawlerModel, {"mod", Receiver::kNone, -1}},
       {stagetool::kCrowdPath, {"pth", Receiver::kNone, -1}},

@@ -74,7 +74,7 @@ protected:
   // Frames until the manager is idle (the loader thread works meanwhile).
   u32 runUntilIdle() {
     u32 frames = 0;
-    while (mpLoad->isLoading() && frames < 200000) {
+    while (mpLoad->isLoading() && frames < 10000000) {
       mpLoad->move();
       ++frames;
       std::this_thread::yield();

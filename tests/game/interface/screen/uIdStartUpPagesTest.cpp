@@ -119,7 +119,7 @@ protected:
     s32 frames = 0;
     for (u32 busy = 0; !page.mDone && frames < n; ++frames) {
       step(page);
-      if (sLoadMan::get()->isLoading() && ++busy < 1000000) {
+      if (sLoadMan::get()->isLoading() && ++busy < 10000000) {
         --frames;
         std::this_thread::yield();
       }

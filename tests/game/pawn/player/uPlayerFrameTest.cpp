@@ -174,11 +174,11 @@ TEST_F(PlayerFrame, VersusResetsTheChainOnceAndSimulatesSixteenStepsOnce) {
   mPlayer->mpChain = chain;
   frame(2);  // first frame, start
   EXPECT_NE(mPlayer->mState & uPlayer::kStateVersusChain, 0u);
-  EXPECT_EQ(chain->mBlendRatio, 1.0f);
+  EXPECT_EQ(chain->mMotionBlendRatio, 1.0f);
   const u32 resetsBefore = chain->mResetCount;
   frame();  // first step
   EXPECT_EQ(chain->mResetCount, resetsBefore + 1);
-  EXPECT_EQ(chain->mBlendRatio, 0.0f);
+  EXPECT_EQ(chain->mMotionBlendRatio, 0.0f);
   EXPECT_EQ(chain->mSimulatedSteps, 0u);
   frame();
   EXPECT_EQ(chain->mSimulatedSteps, 16u);

@@ -409,7 +409,7 @@ TEST_F(Special, MotorHangsOnTheHandOrTheBackAndBlendsItsChainBackOverItsTime) {
     motor->setParent(player, frames[f].mParentJoint);
     motor->moveActive();
     EXPECT_NEAR(motor->mChainBlend, frames[f].mBlend, 1e-6f);
-    EXPECT_NEAR(chain->mBlendRatio, frames[f].mBlend, 1e-6f);
+    EXPECT_NEAR(chain->mMotionBlendRatio, frames[f].mBlend, 1e-6f);
     EXPECT_EQ(motor->mChainBlendState, frames[f].mState);
     EXPECT_EQ(motor->mbHolster, frames[f].mHolster);
     const bool holstered = frames[f].mHolster != 0;

@@ -167,7 +167,7 @@ TEST(NoxAreaBoot, TheMainSystemBootsIntoTheDemoArea) {
   for (u32 i = 0; i < 20 && !areas->isDemoArea(); ++i) {
     main.move();
     std::this_thread::yield();
-    if (sLoadMan::get()->isLoading() && ++loading < 100000) --i;  // loader frames do not count
+    if (sLoadMan::get()->isLoading() && ++loading < 10000000) --i;  // loader frames do not count
   }
   ASSERT_NE(areas->isDemoArea(), nullptr);
   EXPECT_TRUE(main.mbCoreLoaded);

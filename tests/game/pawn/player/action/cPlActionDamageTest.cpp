@@ -377,9 +377,9 @@ TEST_F(PlayerDamage, LyingIsDoneAfterThirtySecondsAndTheFrontEndResetsTheChain) 
     EXPECT_EQ(mPlayer->mLastMotion0, 100u);
     EXPECT_EQ(mPlayer->mLastAttr, 0u);
     if (no == 149) {
-      EXPECT_EQ(chain.mBlendRatio, 1.0f);  // character 00's chain lies with the body
+      EXPECT_EQ(chain.mMotionBlendRatio, 1.0f);  // character 00's chain lies with the body
     }
-    chain.mBlendRatio = 0.25f;
+    chain.mMotionBlendRatio = 0.25f;
     sFps::get()->mDeltaSec = 10.0f;
     for (int i = 0; i < 3; ++i) at(0.0f);
     EXPECT_FALSE(done());
@@ -388,7 +388,7 @@ TEST_F(PlayerDamage, LyingIsDoneAfterThirtySecondsAndTheFrontEndResetsTheChain) 
     EXPECT_TRUE(done());
     sFps::get()->mDeltaSec = 1.0f / 60.0f;
     act->end();
-    EXPECT_EQ(chain.mBlendRatio, no == 149 ? 0.0f : 0.25f);
+    EXPECT_EQ(chain.mMotionBlendRatio, no == 149 ? 0.0f : 0.25f);
   }
   mPlayer->mpChain = nullptr;
 }

@@ -201,11 +201,11 @@ TEST_F(PlayerDeath, CommonBlendsTheChainFromFrame110AndAsksTheCamerasUntilTheyTa
 TEST_F(PlayerDeath, CharacterZeroLaysItsChainDownAndTheEndResetsIt) {
   uChainEx chain;
   mPlayer->mpChain = &chain;
-  chain.mBlendRatio = 0.25f;
+  chain.mMotionBlendRatio = 0.25f;
   cPlAction* act = run(159);
-  EXPECT_EQ(chain.mBlendRatio, 1.0f);
+  EXPECT_EQ(chain.mMotionBlendRatio, 1.0f);
   act->end();
-  EXPECT_EQ(chain.mBlendRatio, 0.0f);
+  EXPECT_EQ(chain.mMotionBlendRatio, 0.0f);
   // die_halloran_blow stops the chain unit's own move.
   chain.setMove(true);
   run(165);
