@@ -186,7 +186,12 @@ void uOmHourGlass::cActBreak::start() {
   uPlayer* player = partner ? partner->castTo<uPlayer>() : nullptr;
   if (!mpGlass || !player) return;
   player->mpObjLink = mpGlass;
-  mpGlass->getJointPos(&player->mTargetPos, 0, 0.0f);
+  // The punch places and turns the player by his action target's point: the
+  // glass's, not a point an earlier command left there (he would punch the
+  // air behind him).
+  mpGlass->getJointPos(&player->mActionTarget.mPos, 0, 0.0f);
+  player->mActionTarget.mpUnit = mpGlass;
+  player->mTargetPos = player->mActionTarget.mPos;
   player->requestAction(kPlayerPunchAction, kNetFlagLocal, nullptr, -1, 0);
   mTimer = getBreakDelay((player->getKindId() >> 8) & 0xFFFFu);
   mpGlass->mObjAdj.setAllSkip(false);

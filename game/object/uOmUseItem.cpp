@@ -12,6 +12,7 @@
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/script/sScenario.h"
+#include "game/flow/stage/aStageBase.h"
 #include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/script/scenario/cScenarioArgUseItem.h"
 #include "game/flow/system/cNoxMainState.h"
@@ -22,6 +23,8 @@
 #include "game/object/cOmEventPL_ActPre.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/view/sound/sNoxSound.h"
+#include "resource/rMotionList.h"
 
 ZE_DTI_DEFINE(uOmUseItem, uObjModel, 0, uOmUseItem::kKindId)
 ZE_DTI_DEFINE(uOmUseItem::UseEvent, ZeObject, 0, 0)
@@ -45,6 +48,17 @@ void copyEvent(Point::UseEvent& to, const Point::UseEvent& from) {
   const u8 mode = to.mMode;
   cSub::copyProperties(&to, const_cast<Point::UseEvent*>(&from), kCopySkip);
   to.mMode = mode;
+}
+
+// The request set of an event's sound bank kind: 0 the running stage's
+// own, 1 the sound system's common set; null for any other kind.
+cResource* soundBank(u32 kind) {
+  if (kind == Point::kSeBankStage) {
+    const aStageBase* stage = aStageBase::getCurrent();
+    return stage ? stage->getStageSe() : nullptr;
+  }
+  const sNoxSound* sound = sNoxSound::get();
+  return kind == Point::kSeBankSystem && sound ? sound->getSystemSe() : nullptr;
 }
 
 // Bit n of a 128-bit flag set, bit 31 of each word first; false past the set.
@@ -372,27 +386,28 @@ s32 uOmUseItem::scenarioMove(cScenarioArg* base) {
       if (!player->setEventAction(motion, point)) point->freeFor(arg->mSlot);
     }
   }
-  // The sound as a delayed scenario sound task; bank kinds 0 (the stage's)
-  // and 1 (the common one) play through the sound system's own banks,
-  // others play nothing.
+  // The sound as a delayed scenario sound task, from the bank its kind
+  // names: 0 the stage's own request set, 1 the system set; others (or a
+  // stage without a set) play nothing.
   if (!arg->mbSePlayed) {
     arg->mbSePlayed = 1;
     sScenario* scenario = sScenario::get();
-    if (scenario && arg->mSeBank <= 1) {
+    cResource* bank = soundBank(arg->mSeBank);
+    if (scenario && bank) {
       const s32 entry = arg->mSeEntry;
       const f32 delay = arg->mSeDelay;
       switch (arg->mSeCallType) {
         case 0:
-          if (point) scenario->addDelayedSeAt(nullptr, entry, delay, point->mPos);
+          if (point) scenario->addDelayedSeAt(bank, entry, delay, point->mPos);
           break;
         case 1:
-          if (player) scenario->addDelayedSeOnJoint(nullptr, entry, delay, player, arg->mSeJoint);
+          if (player) scenario->addDelayedSeOnJoint(bank, entry, delay, player, arg->mSeJoint);
           break;
         case 2:
-          scenario->addDelayedSe(nullptr, entry, delay);
+          scenario->addDelayedSe(bank, entry, delay);
           break;
         case 3:
-          scenario->addDelayedSeAt(nullptr, entry, delay, arg->mSePoint);
+          scenario->addDelayedSeAt(bank, entry, delay, arg->mSePoint);
           break;
         default:
           break;
@@ -486,6 +501,11 @@ void uOmUseItem::cActPlMotion::start() {
   if (!player || !point) return;
   player->stopForEvent(1, 0, 1);
   player->setHitEnable(1, 1);
+  // The room motions (0xf00 + n) are the running stage's motion list.
+  if (const aStageBase* stage = aStageBase::getCurrent()) {
+    cResource* list = stage->getMotionList();
+    player->setMotionList(list ? list->castTo<rMotionList>() : nullptr, kRoomMotionSlot);
+  }
   player->mObjAdj.setAllSkip(true);
   const ZeVector3 from = player->mPos, fromAngle = player->getAngle();
   mWalk.setup(&from, &fromAngle, &mStandPos, &mStandAngle, kWalkSeconds, true);

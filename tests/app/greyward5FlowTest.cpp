@@ -6181,8 +6181,13 @@ TEST_F(Greyward5Flow, StageOneHundredsChestOpensUnderItsCameraAndReleasesTheSpra
     player->setAngleY(3.14159265f);
   };
   EXPECT_TRUE(runUntil([&] { standBefore(); return open->mActive != 0; }, 30)) << "the prompt is not offered";
-  open->execute(0);
-  ASSERT_TRUE(runUntil([&] { return box->mActionNo == uOmTreasureBox::kActOpen; }, 10)) << "the box does not open";
+  // By keys: F, the key the prompt shows, once.
+  if (uItem* near = sItem::get()->findPromptItem(0))
+    ADD_FAILURE() << "item 0x" << std::hex << uItem::getItemId(near) << std::dec << " at (" << near->mPos.x << ", "
+                  << near->mPos.z << ") offers its pick-up at the box";
+  press(kScanF);
+  ASSERT_TRUE(runUntil([&] { return box->mActionNo == uOmTreasureBox::kActOpen; }, 10))
+      << "one press of F does not open the box";
   uCameraCtrl* camera = player->getCameraCtrl();
   ASSERT_NE(camera, nullptr);
   ASSERT_TRUE(runUntil([&] { return box->mCamEntry != 0; }, 10)) << "the opening's camera never starts";
@@ -6204,6 +6209,15 @@ TEST_F(Greyward5Flow, StageOneHundredsChestOpensUnderItsCameraAndReleasesTheSpra
   }
   EXPECT_TRUE(runUntil([&] { return spray->isPickUpActive(); }, 10)) << "the spray cannot be picked up";
   EXPECT_GT(box->mLife, 0) << "emptied before the spray is taken";
+  // Its pick-up zone is where it shows, in the box, and its pick-up is
+  // offered before the box.
+  ZeVector3 seat;
+  spray->getWorldPos(&seat, u32(-1));
+  const ZeVector3 zone = spray->getPickUpCenter();
+  EXPECT_LT(std::hypot(zone.x - seat.x, zone.z - seat.z), 50.0f)
+      << "the spray's pick-up zone lies at (" << zone.x << ", " << zone.z << "), away from it";
+  ASSERT_TRUE(runUntil([&] { standBefore(); return sItem::get()->findPromptItem(0) == spray; }, 30))
+      << "standing before the open box, no pick-up of the spray is offered";
   sItem::get()->pickUpItem(spray->mItemSerial, true);
   EXPECT_TRUE(runUntil([&] { return box->mLife == 0; }, 30)) << "the emptied box keeps its life";
   EXPECT_TRUE(box->getOmFlag()) << "the box stays open";
@@ -6278,7 +6292,17 @@ TEST_F(Greyward5Flow, StageOneHundredsCardReaderTellsOfTheCardThenTakesItAndTheD
   messages->closeMessage(0);
   ASSERT_TRUE(runUntil([&] { return !messages->isMessageShown(0); }, 10)) << "the arrival line stays";
   ASSERT_TRUE(pressBefore(&uOmUseItem::onCheckPress)) << "the check prompt is not offered";
-  ASSERT_TRUE(pressF([&] { return shows(stagetool::kCardReaderCheckMessage); })) << "no word of the card";
+  // No pick-up prompt takes F from the reader there: one press tells of
+  // the card.
+  if (uItem* near = sItem::get()->findPromptItem(0))
+    ADD_FAILURE() << "item 0x" << std::hex << uItem::getItemId(near) << std::dec << " at (" << near->mPos.x << ", "
+                  << near->mPos.z << ") offers its pick-up at the reader";
+  // (The prompts on show follow the offers of the frame before.)
+  EXPECT_TRUE(runUntil([] { return !sActionButton::get()->getPlayerButton(0, 1); }, 2))
+      << "a pick-up prompt shows at the reader";
+  press(kScanF);
+  ASSERT_TRUE(runUntil([&] { return shows(stagetool::kCardReaderCheckMessage); }, 30))
+      << "one press of F tells nothing of the card";
   EXPECT_TRUE(runUntil([&] { return reader->mbBusy == 0 && !messages->isMessageShown(0); }, 60 * 4))
       << "the check never lets go";
   EXPECT_EQ(reader->mActionNo, uOmUseItem::kActNoItem);

@@ -124,6 +124,19 @@ protected:
     return mFactory.getDevice()->takeCapture();
   }
 
+  // Stage 100's own set, which the stage writer puts in the stage's folder.
+  rSoundRequest* holdStageSet() {
+    const demoSounds::SetFiles files = demoSounds::stageSetFiles();
+    for (const auto& [extension, bytes] : {std::pair{".spc", &files.package}, std::pair{".srq", &files.table}}) {
+      const std::filesystem::path file =
+          mRoot / "nativePC" / "stage" / "s100" / "se" / (std::string("se_s100") + extension);
+      std::filesystem::create_directories(file.parent_path());
+      std::ofstream(file, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
+    }
+    return hold<rSoundRequest>(demoSounds::kStageSet);
+  }
+
   os::ManualClock mClock;
   os::ScopedClock mClockScope{mClock};
   audio::CaptureFactory mFactory;
@@ -372,13 +385,7 @@ TEST_F(DemoSoundsPlay, TheMenusMusicComesBackAfterEachSubMenusCut) {
 // an ambience, loops on well past its two seconds, low (no step's or shot's
 // band in it).
 TEST_F(DemoSoundsPlay, TheStagesSetPlaysTheGatesClankOnceAndLoopsTheHum) {
-  const demoSounds::SetFiles files = demoSounds::stageSetFiles();
-  for (const auto& [extension, bytes] : {std::pair{".spc", &files.package}, std::pair{".srq", &files.table}}) {
-    const std::filesystem::path file = mRoot / "nativePC" / "stage" / "s100" / "se" / (std::string("se_s100") + extension);
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
-  }
-  auto* own = hold<rSoundRequest>(demoSounds::kStageSet);
+  auto* own = holdStageSet();
   ASSERT_NE(own, nullptr);
   for (u16 request : {demoSounds::kGateClank, demoSounds::kWallHum}) {
     const rSoundRequest::Request* r = own->findRequest(request);
@@ -399,6 +406,32 @@ TEST_F(DemoSoundsPlay, TheStagesSetPlaysTheGatesClankOnceAndLoopsTheHum) {
   std::vector<f32> left;
   for (size_t i = 0; i < late.size(); i += 2) left.push_back(f32(late[i]) / 32768.0f);
   EXPECT_LT(synth::crossingRate(left), 400.0f);
+}
+
+// The card reader's chime (51) and buzz (55) in the stage's own set, the
+// hourglass's bonus chime (11) in its set and the treasure box's lid knock
+// (0) are each heard, each falling off with the distance.
+TEST_F(DemoSoundsPlay, TheReadersTheHourglasssAndTheBoxsSoundsAreHeardFromTheirSets) {
+  rSoundRequest* stage = holdStageSet();
+  auto* glass = hold<rSoundRequest>(demoSounds::kHourglassSet);
+  auto* box = hold<rSoundRequest>("sound\\se\\om\\se_om088a");
+  ASSERT_TRUE(stage && glass && box);
+  const struct {
+    rSoundRequest* set;
+    s32 request;
+  } heard[] = {{stage, demoSounds::kReaderUse},
+               {stage, demoSounds::kReaderCheck},
+               {glass, demoSounds::kHourglassBonus},
+               {box, 0}};
+  for (const auto& h : heard) {
+    const rSoundRequest::Request* r = h.set->findRequest(h.request);
+    ASSERT_TRUE(r && r->mpPackage) << h.set->getPath() << " " << h.request;
+    EXPECT_EQ(r->mVolumeCurveID, demoSounds::kWorldCurve) << h.request;
+    mpSound->postPlay(h.set, h.request, 5);
+    mpSound->move();
+    EXPECT_GT(rms(play(40)), 0.01) << h.set->getPath() << " " << h.request;
+    play(400);  // it ends
+  }
 }
 
 TEST(DemoSynth, TheHumLoopsWithoutASeamAndTheClankIsNotTheKitsImpact) {

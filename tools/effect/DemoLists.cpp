@@ -39,7 +39,7 @@ std::vector<u8> burstList(const BurstList& s) {
   const u32 gen = b.addBlock(GF::kSize);
   b.putU32(gen + 0, 0xFFFFFFFFu);
   b.putU32(gen + 4, 0xFFFFFFFFu);
-  b.putU16(gen + GF::kCapacity, u16(s.count * s.steps));
+  b.putU16(gen + GF::kCapacity, s.capacity ? s.capacity : u16(s.count * s.steps));
   // One burst of `count` a step for `steps` steps, then the generator ends.
   b.putU16(gen + GF::kEmitPair, s.count);
   b.putU16(gen + GF::kRepeatPair, 1);
@@ -205,6 +205,39 @@ BurstList padlockSparks() {
   s.size = 0.15f, s.sizeRange = 0.05f;
   s.colour = 0xFFFFE0A0u, s.additive = true;
   s.hold = 10, s.holdRange = 4, s.fadeOut = 8;
+  return s;
+}
+
+BurstList hourglassSand() {
+  BurstList s;
+  s.texture = "effect\\tex\\om\\om0100_sand";
+  // A grain every step for a few minutes: no glass waits longer unpunched
+  // in a timed run.
+  s.count = 1, s.steps = 6000, s.capacity = 64;
+  // Drawn in the half sphere over the glass's foot, so none start underground.
+  s.shape = 8;
+  s.radius = 40.0f;
+  s.gravity = -0.01f;
+  s.size = 0.2f, s.sizeRange = 0.08f;
+  s.colour = 0xE0FFD060u;
+  s.additive = true;
+  s.fadeIn = 8, s.hold = 24, s.holdRange = 12, s.fadeOut = 16;
+  return s;
+}
+
+BurstList hourglassBurst() {
+  BurstList s;
+  s.texture = "effect\\tex\\om\\om0100_burst";
+  s.count = 28;
+  s.shape = 7;
+  s.radius = 12.0f;
+  s.directionMode = 1;
+  s.speed = 4.0f, s.speedRange = 4.0f;
+  s.gravity = 0.08f;
+  s.size = 0.35f, s.sizeRange = 0.15f;
+  s.colour = 0xFFFFC840u;
+  s.additive = true;
+  s.hold = 12, s.holdRange = 8, s.fadeOut = 14;
   return s;
 }
 

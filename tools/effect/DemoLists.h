@@ -31,6 +31,9 @@ struct BurstList {
   u32 colour = 0xFFFFFFFFu;  // 0xAARRGGBB, times the texture
   bool additive = false;     // else blended by the texture's alpha
   u16 fadeIn = 0, hold = 1, holdRange = 0, fadeOut = 1;  // steps of the alpha fade
+  // The particles alive at once; 0: every particle of every step (a burst).
+  // A long stream keeps only as many as live together.
+  u16 capacity = 0;
 };
 
 // The list file of a burst. Its animation path names the one-cell sheet
@@ -56,5 +59,10 @@ BurstList humanoidBlood();
 // throws more from further), and the padlock's puff of sparks as it drops.
 BurstList doorSplinters(u16 pieces, f32 radius);
 BurstList padlockSparks();
+// The score-attack hourglass's: gold grains of sand rising round the glass
+// while it waits (a stream that lasts until the glass ends it), and the
+// gold burst that flies out as a punch breaks it.
+BurstList hourglassSand();
+BurstList hourglassBurst();
 
 }  // namespace effectkit

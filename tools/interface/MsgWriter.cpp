@@ -1280,6 +1280,8 @@ constexpr TextRow kPromptTexts[] = {
     {114, "Order partner"}, {119, "Go"}, {147, "Let go"}, {173, "Hand over"}, {191, "Open"},
     // The crank's wind prompt and its turn key.
     {41, "Turn"},
+    // A use-item point's prompts: without a fitting item, and with one.
+    {0, "Check"}, {72, "Use"},
 };
 constexpr u32 kPromptTextFirst = sActionButton::kPromptTextFirst;
 constexpr u32 kSystemCount = kPromptTextFirst + 256 + kNumberMessages;

@@ -432,11 +432,26 @@ modelWriter::Model woodenChest(f32 base, bool seat) {
   // Palette-skinned, so the lid's vertices follow its joint up.
   modelWriter::Model m = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
   // The wooden body on its feet, iron bands round its corners and a brass
-  // lock plate on the front.
-  Mesh body = join({{artMesh::box({0, b + h / 2, 0}, {w, h / 2, d}), kWood},
-                    {artMesh::box({-w + 3, b + h / 2, 0}, {3.5f, h / 2 + 0.5f, d + 0.5f}), kGunmetal},
-                    {artMesh::box({w - 3, b + h / 2, 0}, {3.5f, h / 2 + 0.5f, d + 0.5f}), kGunmetal},
-                    {artMesh::box({0, b + h - 8, -d - 1}, {7, 7, 1}), kBrass}});
+  // lock plate on the front. A box that holds an item is hollow: a floor as
+  // thick as the seat is high and four walls, so what sits on the seat shows
+  // once the lid rises.
+  std::vector<Piece> shell;
+  if (seat) {
+    constexpr f32 wall = 3.0f, floor = 8.0f;
+    shell = {{artMesh::box({0, b + floor / 2, 0}, {w, floor / 2, d}), kWood},
+             {artMesh::box({0, b + h / 2, -d + wall / 2}, {w, h / 2, wall / 2}), kWood},
+             {artMesh::box({0, b + h / 2, d - wall / 2}, {w, h / 2, wall / 2}), kWood},
+             {artMesh::box({-w + wall / 2, b + h / 2, 0}, {wall / 2, h / 2, d}), kWood},
+             {artMesh::box({w - wall / 2, b + h / 2, 0}, {wall / 2, h / 2, d}), kWood}};
+  } else {
+    shell = {{artMesh::box({0, b + h / 2, 0}, {w, h / 2, d}), kWood}};
+  }
+  for (const Piece& piece : std::vector<Piece>{
+           {artMesh::box({-w + 3, b + h / 2, 0}, {3.5f, h / 2 + 0.5f, d + 0.5f}), kGunmetal},
+           {artMesh::box({w - 3, b + h / 2, 0}, {3.5f, h / 2 + 0.5f, d + 0.5f}), kGunmetal},
+           {artMesh::box({0, b + h - 8, -d - 1}, {7, 7, 1}), kBrass}})
+    shell.push_back(piece);
+  Mesh body = join(shell);
   artMesh::bindTo(&body, kChestRootJoint);
   // The lid: a slab over the box with two iron straps and a red hasp at its
   // front edge.

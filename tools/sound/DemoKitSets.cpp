@@ -106,6 +106,8 @@ std::vector<KitSet> kitSets() {
   // The padlock: its shake (16), its drop (11) and its clink on landing
   // (20, and 21 the low landing) ring like metal.
   sets.push_back({"sound\\se\\om\\se_om0014", {{16, kImpactMetal}, {11, kImpactMetal}, {20, kImpactMetal}, {21, kImpactMetal}}});
+  // The treasure box: its lid knocks on wood as it rises and lands open.
+  sets.push_back({"sound\\se\\om\\se_om088a", {{0, kImpactStone}, {1, kImpactStone}}});
   return sets;
 }
 

@@ -223,8 +223,15 @@ SetFiles setFiles(const char* set, const std::vector<std::vector<u16>>& requests
 }
 
 SetFiles stageSetFiles() {
-  return setFiles(kStageSet, {kGateClank, kWallHum},
-                  {{synth::gateClank(kSeedBase + 0x200 + kGateClank)}, {synth::hum(), true, kAmbienceCategory, kWorldCurve, true}});
+  return setFiles(kStageSet, {kGateClank, kWallHum, kReaderUse, kReaderCheck},
+                  {{synth::gateClank(kSeedBase + 0x200 + kGateClank)},
+                   {synth::hum(), true, kAmbienceCategory, kWorldCurve, true},
+                   {synth::menuSound(synth::kMenuDecide, 0.8f)},
+                   {synth::menuSound(synth::kMenuRefuse, 0.7f)}});
+}
+
+SetFiles hourglassSetFiles() {
+  return setFiles(kHourglassSet, std::vector<u16>{kHourglassBonus}, {{synth::menuSound(synth::kMenuOpen, 1.6f)}});
 }
 
 SetFiles boatSetFiles() {
@@ -270,6 +277,10 @@ bool writeAll(const std::string& root) {
   if (!writeSystemSet(root) || !writeKitSet(root) || !writeMusic(root) || !writeFigureMusic(root)) return false;
   const SetFiles boat = boatSetFiles();
   if (!write(nativeFile(root, kBoatSet, "spc"), boat.package) || !write(nativeFile(root, kBoatSet, "srq"), boat.table))
+    return false;
+  const SetFiles glass = hourglassSetFiles();
+  if (!write(nativeFile(root, kHourglassSet, "spc"), glass.package) ||
+      !write(nativeFile(root, kHourglassSet, "srq"), glass.table))
     return false;
   for (const KitSet& set : kitSets())
     if (!write(nativeFile(root, set.path.c_str(), "srq"), writeKitRouteSet(set.routes))) return false;

@@ -138,7 +138,9 @@ std::vector<u8> writeKitRouteSet(const std::vector<KitRoute>& routes);
 // ambience (so the pause's mode lowers it with the music) whose muffling
 // is evaluated anew every frame.
 constexpr const char* kStageSet = "stage\\s100\\se\\se_s100";
-enum StageRequest : u16 { kGateClank = 1, kWallHum = 2 };
+// 51 and 55: the card reader's default sounds, its chime as the card is
+// taken and its buzz when pressed without one.
+enum StageRequest : u16 { kGateClank = 1, kWallHum = 2, kReaderUse = 51, kReaderCheck = 55 };
 constexpr u32 kAmbienceCategory = 2;
 
 // A request set's two files: its package (one program of one split per
@@ -176,6 +178,12 @@ struct EnginePoint {
 inline constexpr EnginePoint kBoatVolume[] = {{0.01f, 70}, {0.9f, 127}};
 inline constexpr EnginePoint kBoatPitch[] = {{0.05f, -400}, {0.9f, 700}};  // cents
 SetFiles boatSetFiles();
+
+// The score-attack hourglass's set "sound\\se\\om\\se_om0100": the bright
+// chime of the time bonus as a punch breaks it (request 11).
+constexpr const char* kHourglassSet = "sound\\se\\om\\se_om0100";
+constexpr u16 kHourglassBonus = 11;
+SetFiles hourglassSetFiles();
 
 // The sound a kit request plays (mono, synth::kRate); empty for a number
 // the kit has not.

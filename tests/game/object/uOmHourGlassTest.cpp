@@ -19,7 +19,10 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
 #include "resource/sResource.h"
+#include "game/view/effect/sNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
+#include "tools/stage/StageBonusEffects.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
@@ -118,6 +121,7 @@ TEST_F(HourGlass, ThePunchAddsItsLifeOnceAfterTheDelayThenItShrinksAwayAndTheSec
   uPlayer* a = player(0);
   uPlayer* b = player(1);
   const f32 start = game().mMatchTime;
+  a->mActionTarget.mPos = ZeVector3(0, 0, 0);  // an earlier command's point
   HourGlassUnit::onPromptPress(glass, 0, 0, 0, 0.0f);
   EXPECT_EQ(glass->mActionNo, HourGlassUnit::kActBreak);
   HourGlassUnit::onPromptPress(glass, 1, 0, 0, 0.0f);
@@ -126,6 +130,7 @@ TEST_F(HourGlass, ThePunchAddsItsLifeOnceAfterTheDelayThenItShrinksAwayAndTheSec
   glass->stepAction();
   EXPECT_EQ(a->mActionNo, HourGlassUnit::kPlayerPunchAction);
   EXPECT_EQ(a->mpObjLink.get(), glass);
+  EXPECT_EQ(a->mActionTarget.mPos, glass->mPos) << "the punch aims elsewhere than at the glass";
   EXPECT_FALSE(glass->mObjAdj.isAllSkip()) << "it pushes the puncher while it is hit";
   const f32 delay = HourGlassUnit::getBreakDelay((a->getKindId() >> 8) & 0xFFFFu);
   const s32 delayFrames = s32(std::ceil(delay * 32.0f));
@@ -147,6 +152,34 @@ TEST_F(HourGlass, ThePunchAddsItsLifeOnceAfterTheDelayThenItShrinksAwayAndTheSec
   EXPECT_TRUE(glass->isAlive());
   for (s32 i = 0; i < 33; ++i) glass->stepAction();
   EXPECT_FALSE(glass->isAlive()) << "gone 2 s after the bonus";
+}
+
+// With the demo tree's lists on file the waiting glass streams its sand on
+// itself (effect 0) and the punch's bonus ends it and bursts (effect 1).
+TEST_F(HourGlass, TheWrittenListsGiveTheSandWhileItWaitsAndTheBurstAtTheBonus) {
+  ASSERT_NE(sNoxEffect::get(), nullptr);
+  ASSERT_TRUE(stagetool::writeHourglassEffectFiles(mRoot.string()));
+  sNoxEffect::get()->forgetMissingLists();
+  const auto listOf = [](s32 handle) -> std::string {
+    const uNoxEffect* effect = sNoxEffect::get()->findOwnerEffect(handle);
+    return effect && effect->getEffectList() ? effect->getEffectList()->getPath() : "";
+  };
+  HourGlassUnit* glass = make();
+  ASSERT_GT(glass->mGlowEffect, 0) << "no sand while it waits";
+  EXPECT_EQ(listOf(glass->mGlowEffect), "effect\\efl\\om\\om0100\\om010000");
+  EXPECT_EQ(listOf(glass->mGlowEffect), stagetool::hourglassEffectPath(HourGlassUnit::kEffectGlow));
+  const s32 sand = glass->mGlowEffect;
+  player(0);
+  HourGlassUnit::onPromptPress(glass, 0, 0, 0, 0.0f);
+  glass->stepAction();
+  for (s32 i = 0; i < 40 && glass->mGlowEffect > 0; ++i) glass->stepAction();
+  EXPECT_EQ(glass->mGlowEffect, -1) << "the sand stays after the bonus";
+  EXPECT_EQ(sNoxEffect::get()->findOwnerEffect(sand), nullptr) << "the sand goes on";
+  bool burst = false;
+  for (uNoxEffect* e = sNoxEffect::get()->getEffectTop(); e && !burst; e = e->mpNext)
+    burst = e->getEffectList() &&
+            std::string(e->getEffectList()->getPath()) == stagetool::hourglassEffectPath(HourGlassUnit::kEffectBurst);
+  EXPECT_TRUE(burst) << "no burst at the bonus";
 }
 
 TEST_F(HourGlass, AGuestOrALostPartnerGivesNoTime) {

@@ -16,16 +16,55 @@
 #include "game/flow/script/sScenario.h"
 #include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/script/scenario/cScenarioArgUseItem.h"
+#include "game/flow/stage/aStageBase.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"
 #include "game/object/cOmEventPL_ActPre.h"
 #include "game/object/uOmUseItem.h"
 #include "game/pawn/player/uPlayer.h"
+#include "resource/rMotionList.h"
 #include "resource/sResource.h"
+#include "sound/rSoundRequest.h"
+#include "core/unit/sArea.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
+
+// A stage with nothing to load whose motion list and own sound set a test
+// hands over.
+class tuUseItemHost : public cArea {
+  ZE_DTI_DECLARE(tuUseItemHost)
+public:
+  bool load() override { return true; }
+  void start() override {}
+  void update() override {}
+  void end() override {}
+};
+ZE_DTI_DEFINE(tuUseItemHost, cArea, 0, 0)
+
+class tuUseItemStage : public aStageBase {
+  ZE_DTI_DECLARE(tuUseItemStage)
+public:
+  bool load() override { return true; }
+  void start() override {}
+  void update() override {}
+  void end() override { hold(nullptr, nullptr); }
+  ZeDTI* getHostArea() override { return &tuUseItemHost::DTI; }
+  // Takes a reference to each, giving back the ones held.
+  void hold(cResource* motions, cResource* sounds) {
+    keep(&mpMotionList, motions);
+    keep(&mpStageSe, sounds);
+  }
+
+private:
+  static void keep(cResource** slot, cResource* resource) {
+    if (resource) resource->addRef();
+    if (*slot) (*slot)->release();
+    *slot = resource;
+  }
+};
+ZE_DTI_DEFINE(tuUseItemStage, aStageBase, 0, 0)
 
 namespace {
 
@@ -304,6 +343,73 @@ TEST_F(UseItemPoint, ASecondPlayerIsRefusedAndAMotionWalksThePlayerThenFreesTheP
   EXPECT_EQ(point->mbBusy, 0);
   EXPECT_EQ(point->getSharedBits(), 0u);
   cNoxMainState::get()->clearGameFlag(43);
+}
+
+// The player's motion at the point plays from the running stage's motion
+// list, set into his room-motion slot (15) as the motion starts; the
+// event's sound plays from the bank its kind names (0 the stage's own set),
+// and a kind without a bank plays nothing.
+TEST_F(UseItemPoint, TheMotionPlaysFromTheStagesListAndTheSoundFromItsBank) {
+  sArea* areas = sArea::get();
+  ASSERT_NE(areas, nullptr);
+  areas->requestJump(&tuUseItemStage::DTI);
+  areas->move();
+  auto* stage = aStageBase::getCurrent() ? aStageBase::getCurrent()->castTo<tuUseItemStage>() : nullptr;
+  ASSERT_NE(stage, nullptr);
+  auto* motions = new rMotionList;
+  auto* sounds = new rSoundRequest;
+  stage->hold(motions, sounds);
+  motions->release();
+  sounds->release();
+  // Each sound task of the scenario's record row and the bank it plays from.
+  const auto soundTasks = [] {
+    std::vector<cScenario*> tasks;
+    sScenario* scenario = sScenario::get();
+    for (u32 n = 0; n < scenario->getRowNum(sScenario::kRecordRow); ++n) {
+      cScenario* trigger = scenario->getRowTrigger(sScenario::kRecordRow, n);
+      cScenarioArg* arg = trigger ? trigger->getArg() : nullptr;
+      if (arg && arg->getDTI() == &cScenarioArg::DTI) tasks.push_back(trigger);
+    }
+    return tasks;
+  };
+  Point::UseItem walk = keyRecord(3, 44, Point::kActTypeAlways);
+  walk.mEvent.mRoomMotNoPM = 2;
+  walk.mEvent.mSeNo = 9;
+  Point::UseItem silent = keyRecord(4, 45, Point::kActTypeAlways);
+  silent.mEvent.mSeResType = 2;
+  Point* point = make({walk});
+  Point* quiet = make({silent});
+  uPlayer* a = player(0);
+  giveKey(3);
+  const size_t soundsBefore = soundTasks().size();
+  u32 before = taskCount();
+  point->onRequest(0, Point::kWhatUse, 0);
+  cScenarioArg_UseItem* event = lastEvent(before);
+  ASSERT_NE(event, nullptr);
+  Point::scenarioMove(event);
+  const std::vector<cScenario*> played = soundTasks();
+  ASSERT_EQ(played.size(), soundsBefore + 1) << "one sound task for the event";
+  EXPECT_EQ(played.back()->getArg()->mpSeOwner, sounds) << "bank kind 0 plays the stage's own set";
+  EXPECT_EQ(played.back()->getArg()->mRequest, 9);
+  // The task would play after the stage's set is gone.
+  sScenario::get()->removeTrigger(played.back());
+  a->stepAction();
+  ASSERT_TRUE(a->isEventActionOf(&Point::cActPlMotion::DTI));
+  EXPECT_EQ(a->mpMotionList[Point::kRoomMotionSlot], motions) << "the room motions are the stage's";
+  a->requestAction(0, uPawn::kNetFlagLocal, nullptr, -1, 0);
+  a->stepAction();
+
+  giveKey(4);
+  before = taskCount();
+  quiet->onRequest(0, Point::kWhatUse, 0);
+  cScenarioArg_UseItem* hush = lastEvent(before);
+  ASSERT_NE(hush, nullptr);
+  Point::scenarioMove(hush);
+  EXPECT_EQ(soundTasks().size(), soundsBefore) << "bank kind 2 plays nothing";
+  a->setMotionList(nullptr, Point::kRoomMotionSlot);
+  stage->hold(nullptr, nullptr);
+  cNoxMainState::get()->clearGameFlag(44);
+  cNoxMainState::get()->clearGameFlag(45);
 }
 
 }  // namespace
