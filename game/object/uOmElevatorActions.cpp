@@ -35,9 +35,11 @@ bool isHost() {
   return !network || !network->isSessionUp() || network->isHost();
 }
 
+// The unit's time scale times the frame's seconds: the frame's seconds
+// already hold the frame's length (its delta time counts base frames).
 f32 step(const uPawn& unit) {
   const sFps* fps = sFps::get();
-  return unit.mDeltaTime * (fps ? fps->mDeltaSec : 0.0f);
+  return unit.mTimeScale * (fps ? fps->mDeltaSec : 0.0f);
 }
 
 // Frames of motion n of the unit's own list (slot 0); 0 when it is missing.
@@ -289,7 +291,7 @@ void uOmElevator::cActPlReady::start() {
   uOmElevator* lift = getElevator();
   if (!player || !lift) return;
   const s32 n = s32(player->mPlayerNo);
-  player->mbScrAdjOn = 0;
+  player->setStageAdjust(false);
   player->setStatusFlags(0x40 | 0x80, 0.0f);
   lift->setPlayerBitLocked(n);
   player->setHitEnable(1, 1);
@@ -367,7 +369,7 @@ void uOmElevator::cActPlReady::end() {
   uPlayer* player = getPlayer();
   uOmElevator* lift = getElevator();
   if (player) {
-    player->mbScrAdjOn = 1;
+    player->setStageAdjust(true);
     player->setHitEnable(1, 1);
   }
   if (player && lift) {
@@ -388,7 +390,7 @@ void uOmElevator::cActPlWait::start() {
   lift->attachToCage(*player);
   player->syncScrAdj();
   player->setHitEnable(0, 1);
-  player->mbScrAdjOn = 0;
+  player->setStageAdjust(false);
   if (player->mMotion[0].mMotionNo != kPlReadyMotion)
     player->setMotionLayer0(kPlReadyMotion, 10.0f, 0.0f, 1.0f, 4);
 }
@@ -400,6 +402,6 @@ void uOmElevator::cActPlWait::end() {
   if (player->getParent()) detachFromCage(*player);
   player->syncScrAdj();
   player->setHitEnable(1, 1);
-  player->mbScrAdjOn = 1;
+  player->setStageAdjust(true);
   player->requestAction(0, 0, nullptr, -1, 0);
 }

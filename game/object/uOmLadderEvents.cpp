@@ -27,9 +27,11 @@ constexpr u32 kPlMotion = 0xf00;
 
 bool isEnemy(const uCharacter& c) { return const_cast<uCharacter&>(c).castTo<uPlayer>() == nullptr; }
 
+// The unit's time scale times the frame's seconds: the frame's seconds
+// already hold the frame's length (its delta time counts base frames).
 f32 frameStep(const uPawn& unit) {
   const sFps* fps = sFps::get();
-  return unit.mDeltaTime * (fps ? fps->mDeltaSec : 0.0f);
+  return unit.mTimeScale * (fps ? fps->mDeltaSec : 0.0f);
 }
 
 void resetThink(uCharacter& c) {
@@ -175,7 +177,7 @@ void cOmLadderEvent_climb::start() {
   approach(ladder->toWorld(ZeVector3(0, 0, 30)), ladder->getAngleY() + cSub::kPi,
            isEnemy(*c) ? kEnemyClimb : kPlayerGlide);
   mbStarted = 1;
-  c->mbScrAdjOn = 0;
+  c->setStageAdjust(false);
   c->mObjAdj.setAllSkip(true);
   mCycle = 0;
 }
@@ -222,7 +224,7 @@ s32 cOmLadderEvent_climb::eventMove() {
 
 void cOmLadderEvent_climb::end() {
   if (uCharacter* c = mbUsable ? getCharacter() : nullptr) {
-    c->mbScrAdjOn = 1;
+    c->setStageAdjust(true);
     if (uEm10* em = c->castTo<uEm10>()) em->mScale = em->mSavedScale;
   }
   cOmLadderEvent::end();
@@ -238,7 +240,7 @@ void cOmLadderEventV_climb::start() {
   const f32 out = mBody == 1 || mBody == 2 ? 35.0f : 40.0f;
   mStart = ladder->toWorld(ZeVector3(0, 0, out));
   approach(mStart, ladder->getAngleY() + cSub::kPi, isEnemy(*c) ? kEnemyClimb : kPlayerGlide);
-  c->mbScrAdjOn = 0;
+  c->setStageAdjust(false);
   c->mObjAdj.setAllSkip(true);
   mCycle = 0;
   mReleaseTimer = uOmLadderV::kReleaseSeconds;
@@ -309,7 +311,7 @@ s32 cOmLadderEventV_climb::eventMove() {
 void cOmLadderEventV_climb::end() {
   uCharacter* c = mbUsable ? getCharacter() : nullptr;
   if (c) {
-    c->mbScrAdjOn = 1;
+    c->setStageAdjust(true);
     if (uEm10* em = c->castTo<uEm10>()) em->mScale = em->mSavedScale;
   }
   uOmLadder* ladder = getLadder();

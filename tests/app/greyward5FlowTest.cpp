@@ -69,6 +69,8 @@
 #include "render/water/uRefWater.h"
 #include "tools/stage/Courtyard.h"
 #include "tools/stage/StageObjects.h"
+#include "tools/stage/StageLadder.h"
+#include "tools/model/HeldModels.h"
 #include "tools/sound/BootPresets.h"
 #include "tools/stage/StageEffects.h"
 #include "tools/stage/StageLightLinks.h"
@@ -98,6 +100,8 @@
 #include "game/object/uOmFollow.h"
 #include "game/object/cOmLadderEvent.h"
 #include "game/object/uOmDive.h"
+#include "game/object/uOmElevator.h"
+#include "game/object/uOmLadder.h"
 #include "game/object/uOmLadderV.h"
 #include "game/object/uOmWallStick.h"
 #include "game/flow/manager/sObjModel.h"
@@ -6401,6 +6405,163 @@ cActionButton* promptOf(const uObjModel* owner, s32 kind, s32 code) {
         b && b->mOwner.get() == owner && b->mKindNo == kind && b->mCheckCode == code)
       return b;
   return nullptr;
+}
+
+// The prompt of `owner` showing button kind `message` to player selector
+// `player` (4 any), or null.
+cActionButton* promptShowing(const cUnit* owner, s32 message, s32 player = 4) {
+  sActionButton* buttons = sActionButton::get();
+  for (u32 n = 0; buttons && n < buttons->getRequestCount(); ++n)
+    if (cActionButton* b = buttons->getRequest(n);
+        b && b->mOwner.get() == owner && b->mMessage == message && b->mPlayer == player)
+      return b;
+  return nullptr;
+}
+
+// Player 0 calls stage 100's goods lift at its gate: it opens (0 -> 3 -> 1)
+// and he boards; alone aboard he waits. The partner's boarding prompt,
+// answered as the partner, takes her aboard and the lift leaves at once
+// (4): both ride parented to the cage as it rises, the screen fades, and
+// the ride's end asks for stage 114's area 2, which then plays.
+TEST_F(Greyward5Flow, StageOneHundredsLiftCarriesBothPlayersUpToTheNextArea) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  frame();
+  uOm08b1* lift = findPlacedObject<uOm08b1>();
+  ASSERT_NE(lift, nullptr);
+  EXPECT_EQ(lift->mAreaJump.mStageNo, stagetool::kGoodsLiftStage) << "the lift's machine set no jump";
+  EXPECT_EQ(lift->mAreaJump.mPosNo, stagetool::kGoodsLiftPosNo);
+  EXPECT_EQ(lift->mActionNo, uOmElevator::kActClosed);
+  for (s32 n = 0; n < 4; ++n) EXPECT_NE(lift->getZone(n), nullptr) << "no zone " << n << " from the lift's shapes";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  uPlayer* partner = sPlayer::get()->getPlayer(1);
+  ASSERT_TRUE(player && partner);
+  const auto stand = [&](uPlayer* who, const ZeVector3& local) {
+    who->mPos = lift->mPos + local;
+    who->mPos.y = kFloorHeight;
+  };
+  // The prompt of that button kind for that player selector, once offered
+  // to `slot` standing at `at` in the lift's frame, answered as `slot`.
+  const auto answer = [&](s32 message, s32 selector, s32 slot, const ZeVector3& at) {
+    cActionButton* prompt = nullptr;
+    for (u32 i = 0; i < 10; ++i) {
+      prompt = promptShowing(lift, message, selector);
+      if (prompt && prompt->mActive) break;
+      stand(slot == 0 ? player : partner, at);
+      frame();
+    }
+    if (!prompt || !prompt->mActive) return false;
+    prompt->execute(slot);
+    return true;
+  };
+  ASSERT_TRUE(answer(uOmElevator::kButtonCall, 4, 0, ZeVector3(0, 0, 190)))
+      << "the call prompt is never offered before the gate";
+  frame();
+  EXPECT_EQ(lift->mActionNo, uOmElevator::kActOpen);
+  ASSERT_TRUE(runUntil([&] { return lift->mActionNo == uOmElevator::kActOpenWait; }, 90)) << "the gate never opens";
+  // The gate's leaf, along +x while shut, swung out toward +z.
+  const auto gateAlong = [&] {
+    const uModel::Joint* gate = lift->getJoint(heldModels::kLiftGateJoint);
+    return gate ? ZeVector3(gate->mWorldMat.m[0].x, gate->mWorldMat.m[0].y, gate->mWorldMat.m[0].z) : ZeVector3();
+  };
+  frame();
+  EXPECT_GT(std::fabs(gateAlong().z), 0.9f) << "the gate's leaf does not stand open";
+  ASSERT_TRUE(answer(uOmElevator::kButtonBoard, 4, 0, ZeVector3(0, 0, 0)))
+      << "the boarding prompt is never offered in the cage";
+  ASSERT_TRUE(runUntil([&] { return player->isEventActionOf(&uOmElevator::cActPlReady::DTI); }, 30));
+  for (u32 i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(lift->mActionNo, uOmElevator::kActOpenWait) << "left with one of two players aboard";
+  const s32 second = s32(partner->mPlayerNo);
+  ASSERT_NE(promptShowing(lift, uOmElevator::kButtonBoard, second), nullptr) << "no boarding prompt for the partner";
+  ASSERT_TRUE(answer(uOmElevator::kButtonBoard, second, second, player->mPos - lift->mPos + ZeVector3(40, 0, 0)))
+      << "the partner's boarding prompt is never offered beside player 0";
+  ASSERT_TRUE(runUntil([&] { return lift->mActionNo == uOmElevator::kActGo; }, 30)) << "the lift never leaves";
+  ASSERT_TRUE(runUntil([&] { return partner->isEventActionOf(&uOmElevator::cActPlWait::DTI); }, 120))
+      << "the partner does not ride";
+  EXPECT_TRUE(player->isEventActionOf(&uOmElevator::cActPlWait::DTI));
+  EXPECT_EQ(static_cast<const void*>(player->getParent()), static_cast<const void*>(lift));
+  // The ride motion raises the cage with its riders (a rider's place is
+  // its place on the cage: its world matrix rises), and the screen fades out
+  // the ride's frames / 60 less 2 s after the ride motion starts.
+  ASSERT_TRUE(runUntil([&] { return lift->mMotion[0].mMotionNo == 2; }, 90)) << "the ride motion never plays";
+  const f32 cage = lift->getCageMatrix().m[3].y, feet = player->mWorldMat.m[3].y;
+  // The area of the moment: the jump makes a new one.
+  const auto asked = [&] {
+    const aGame* game = gameArea();
+    return game && game->mNextStage == s32(stagetool::kGoodsLiftStage);
+  };
+  s32 fade = 0;
+  while (fade < 400 && !sTransition::get()->isFading() && !asked()) {
+    frame();
+    ++fade;
+  }
+  EXPECT_NEAR(f32(fade), f32(stagetool::kLiftRideFrames) - 120.0f, 3.0f) << "the fade's start in frames of the ride";
+  EXPECT_FALSE(asked()) << "the area jump came before the fade";
+  EXPECT_GT(lift->getCageMatrix().m[3].y, cage + 300.0f) << "the cage does not rise";
+  EXPECT_GT(player->mWorldMat.m[3].y, feet + 300.0f) << "player 0 does not rise with it";
+  EXPECT_GT(partner->mWorldMat.m[3].y, feet + 300.0f) << "the partner does not rise with it";
+  ASSERT_TRUE(runUntil(asked, 70)) << "the ride asks for no area a second after the fade";
+  EXPECT_EQ(gameArea()->mNextArea, stagetool::kGoodsLiftPosNo);
+  EXPECT_EQ(gameArea()->mFadeKind, 0);
+  EXPECT_TRUE(runUntil([&] { return isPlaying() && currentStage() == s32(stagetool::kGoodsLiftStage); }, 6000))
+      << "stage " << currentStage();
+}
+
+// Player 0 stands stage 100's free-standing ladder up from its foot (it
+// turns up onto the loft's north face), climbs it onto the loft, and kicks
+// it down from the top: it falls back flat, north of its foot.
+TEST_F(Greyward5Flow, StageOneHundredsLadderStandsClimbsAndIsKickedDown) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  frame();
+  uOm002a* ladder = findPlacedObject<uOm002a>();
+  ASSERT_NE(ladder, nullptr);
+  EXPECT_EQ(ladder->mActionNo, uOmLadder::kActWaitLying);
+  // The ladder's far end in the stage, along its joint.
+  const auto top = [&] {
+    const uModel::Joint* joint = ladder->getJoint(heldModels::kFreeLadderJoint);
+    if (!joint) return ZeVector3(0, -1e6f, 0);
+    const ZeMatrix& m = joint->mWorldMat;
+    const f32 l = heldModels::kFreeLadderLength;
+    return ZeVector3(m.m[3].x + m.m[2].x * l, m.m[3].y + m.m[2].y * l, m.m[3].z + m.m[2].z * l);
+  };
+  EXPECT_LT(top().y, 20.0f) << "not lying";
+  EXPECT_GT(top().z, ladder->mPos.z + 300.0f) << "not lying north";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  const auto answer = [&](s32 message, const ZeVector3& local, f32 yaw) {
+    cActionButton* prompt = nullptr;
+    for (u32 i = 0; i < 10; ++i) {
+      prompt = promptShowing(ladder, message);
+      if (prompt && prompt->mActive) break;
+      player->mPos = ladder->toWorld(local);
+      player->setAngleY(yaw);
+      frame();
+    }
+    if (!prompt || !prompt->mActive) return false;
+    prompt->execute(0);
+    return true;
+  };
+  // By the foot, facing it (the zone takes the point ahead of him).
+  ASSERT_TRUE(answer(6, ZeVector3(0, 0, -60), ladder->getAngleY())) << "no stand-up prompt by the foot";
+  ASSERT_TRUE(runUntil([&] { return ladder->mActionNo == uOmLadder::kActStand; }, 10));
+  ASSERT_TRUE(runUntil([&] { return ladder->mActionNo == uOmLadder::kActWaitStanding; }, 150))
+      << "never stands; action " << ladder->mActionNo << ", frame " << ladder->mMotion[0].mFrame;
+  EXPECT_NEAR(top().y, stagetool::kFreeLadderTop, 15.0f) << "does not reach the loft's edge";
+  EXPECT_NEAR(top().z, ladder->mPos.z - stagetool::kFreeLadderTopAhead, 15.0f) << "does not lean on the loft";
+  ASSERT_TRUE(runUntil([&] { return !player->isEventActionOf(&cOmLadderEvent_stand::DTI); }, 30));
+  ASSERT_TRUE(answer(21, ZeVector3(0, 0, 60), ladder->getAngleY() + cSub::kPi)) << "no climb prompt before the rungs";
+  ASSERT_TRUE(runUntil([&] { return player->isEventActionOf(&cOmLadderEvent_climb::DTI); }, 10));
+  ASSERT_TRUE(runUntil([&] { return !player->isEventActionOf(&cOmLadderEvent_climb::DTI); }, 150))
+      << "the climb never ends; y " << player->mPos.y;
+  for (u32 i = 0; i < 10; ++i) frame();
+  EXPECT_NEAR(player->mPos.y, courtyard::kLoftTop, 10.0f) << "not on the loft";
+  EXPECT_LT(player->mPos.z, courtyard::kLoftZ1) << "not over the loft";
+  // At the loft's edge behind the ladder's top, facing it.
+  const ZeVector3 edge(0, courtyard::kLoftTop, -stagetool::kFreeLadderTopAhead - 40.0f);
+  ASSERT_TRUE(answer(5, edge, ladder->getAngleY())) << "no kick prompt at the ladder's top";
+  ASSERT_TRUE(runUntil([&] { return ladder->mActionNo == uOmLadder::kActKick; }, 10));
+  ASSERT_TRUE(runUntil([&] { return ladder->mActionNo == uOmLadder::kActWaitLying; }, 120)) << "never falls";
+  EXPECT_LT(top().y, 20.0f) << "not back on the ground";
+  EXPECT_GT(top().z, ladder->mPos.z + 300.0f);
 }
 
 // Player 0 stands before stage 100's crank and answers its wind prompt; he

@@ -879,5 +879,69 @@ modelWriter::Model bush() {
   return m;
 }
 
-}  // namespace heldModels
+modelWriter::Model goodsLift() {
+  const f32 w = kLiftHalfWidth, top = kLiftTowerHeight, c = kLiftCage / 2, ch = kLiftCageHeight;
+  const std::vector<figureBuild::SkeletonJoint> joints = {{kLiftTowerJoint, 255, {0, 0, 0}},
+                                                          {kLiftCageJoint, kLiftTowerJoint, {0, 0, 0}},
+                                                          {kLiftGateJoint, kLiftCageJoint, {-c, 0, c + 4}}};
+  modelWriter::Model m = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  // The tower: four corner posts, cross beams at the top and halfway, the
+  // hoist's wheel on the top beams and a yellow lamp on the front right post.
+  std::vector<Piece> tower;
+  for (f32 x : {-w, w})
+    for (f32 z : {-w, w}) tower.push_back({artMesh::box({x, top / 2, z}, {6, top / 2, 6}), kGunmetal});
+  for (f32 y : {top - 8, top / 2}) {
+    tower.push_back({artMesh::box({0, y, -w}, {w, 6, 6}), kGunmetal});
+    tower.push_back({artMesh::box({-w, y, 0}, {6, 6, w}), kGunmetal});
+    tower.push_back({artMesh::box({w, y, 0}, {6, 6, w}), kGunmetal});
+  }
+  tower.push_back({artMesh::box({0, top - 8, w}, {w, 6, 6}), kGunmetal});
+  tower.push_back({artMesh::cylinder({-20, top + 30, 0}, {20, top + 30, 0}, 34, 34, kSeg), kSteel});
+  tower.push_back({artMesh::box({w + 8, 250, w}, {3, 10, 6}), kYellow});
+  Mesh frame = join(tower);
+  artMesh::bindTo(&frame, kLiftTowerJoint);
+  // The cage: a plate floor, a back and two side walls of plate, a roof and
+  // its hoist ring, and a red guard bar along the front above the gate.
+  Mesh cage = join({{artMesh::box({0, 2, 0}, {c, 2, c}), kPlateSteel},
+                    {artMesh::box({0, ch / 2, -c}, {c, ch / 2, 2}), kPlateSteel},
+                    {artMesh::box({-c, ch / 2, 0}, {2, ch / 2, c}), kPlateSteel},
+                    {artMesh::box({c, ch / 2, 0}, {2, ch / 2, c}), kPlateSteel},
+                    {artMesh::box({0, ch, 0}, {c + 2, 3, c + 2}), kGunmetal},
+                    {artMesh::box({0, ch - 15, c}, {c, 6, 3}), kRed},
+                    {artMesh::cylinder({0, ch, 0}, {0, top, 0}, 2, 2, 6), kBlack}});
+  artMesh::bindTo(&cage, kLiftCageJoint);
+  artMesh::append(&frame, cage);
+  // The gate: a frame of bars from its hinge along +x across the front.
+  const f32 gw = kLiftCage, gh = kLiftGateHeight, gz = c + 4;
+  std::vector<Piece> gate = {{artMesh::box({0, 6, gz}, {gw / 2, 4, 2}), kYellow},
+                             {artMesh::box({0, gh - 4, gz}, {gw / 2, 4, 2}), kYellow},
+                             {artMesh::box({-c + 3, gh / 2, gz}, {3, gh / 2, 2}), kYellow},
+                             {artMesh::box({c - 3, gh / 2, gz}, {3, gh / 2, 2}), kYellow}};
+  for (f32 x = 30; x < gw - 10; x += 30)
+    gate.push_back({artMesh::box({x - c, gh / 2, gz}, {1.5f, gh / 2 - 6, 1.5f}), kBlack});
+  Mesh leaf = join(gate);
+  artMesh::bindTo(&leaf, kLiftGateJoint);
+  artMesh::append(&frame, leaf);
+  figureBuild::layOut(&m, {frame});
+  return m;
+}
 
+modelWriter::Model freeLadder() {
+  const f32 l = kFreeLadderLength, hw = kFreeLadderHalfWidth;
+  const std::vector<figureBuild::SkeletonJoint> joints = {{0, 255, {0, 0, 0}}, {kFreeLadderJoint, 0, {0, 0, 0}}};
+  modelWriter::Model m = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  // Two wooden rails along +z, lying on the ground at rest, and a rung
+  // every 30 between them.
+  std::vector<Piece> pieces = {{artMesh::box({-hw, 3, l / 2}, {3, 3, l / 2}), kWood},
+                               {artMesh::box({hw, 3, l / 2}, {3, 3, l / 2}), kWood}};
+  for (f32 z = 20; z < l - 5; z += 30) pieces.push_back({artMesh::cylinder({-hw, 3, z}, {hw, 3, z}, 2, 2, 6), kSteel});
+  Mesh ladder = join(pieces);
+  artMesh::bindTo(&ladder, kFreeLadderJoint);
+  Mesh foot = join({{artMesh::box({0, 1, 0}, {1, 1, 1}), kBlack}});
+  artMesh::bindTo(&foot, 0);
+  artMesh::append(&foot, ladder);
+  figureBuild::layOut(&m, {foot});
+  return m;
+}
+
+}  // namespace heldModels

@@ -204,4 +204,20 @@ modelWriter::Model stripCurtain();
 // A bush: a trunk and its leaves on joint 1 at its foot, bending there.
 modelWriter::Model bush();
 
+// The goods lift: a steel tower on joint 0 round a cage on joint 1 at the
+// tower's foot, whose y travel the ride motions raise, and the cage's gate
+// on joint 2 (a child of the cage), a leaf hinged at the cage's front left
+// post that its motions swing open about y. The cage's floor is kLiftCage
+// square inside its walls, open at the front (+z) behind the gate.
+constexpr u8 kLiftTowerJoint = 0, kLiftCageJoint = 1, kLiftGateJoint = 2;
+constexpr f32 kLiftHalfWidth = 130.0f, kLiftTowerHeight = 900.0f;
+constexpr f32 kLiftCage = 236.0f, kLiftCageHeight = 260.0f, kLiftGateHeight = 220.0f;
+modelWriter::Model goodsLift();
+// The free-standing ladder: rails and rungs kFreeLadderLength long on joint
+// 1 at its foot (the origin), lying along +z at rest; its motions turn the
+// joint about x to stand it up and let it fall.
+constexpr u8 kFreeLadderJoint = 1;
+constexpr f32 kFreeLadderLength = 392.0f, kFreeLadderHalfWidth = 25.0f;
+modelWriter::Model freeLadder();
+
 }  // namespace heldModels

@@ -131,6 +131,7 @@ std::vector<Piece> makeStageLevel(s32 stage) {
                       kFountainZ1 + c));
     out.push_back(box("fountain_curb_south", kConcrete, kFountainX0, 0, kFountainZ0 - c, kFountainX1, c, kFountainZ0));
     out.push_back(box("fountain_curb_north", kConcrete, kFountainX0, 0, kFountainZ1, kFountainX1, c, kFountainZ1 + c));
+    out.push_back(box("loft", kConcrete, kLoftX0, 0, kLoftZ0, kLoftX1, kLoftTop, kLoftZ1));
   }
   return out;
 }

@@ -48,7 +48,7 @@ struct Piece {
 
 // The level, ground first. Every piece but the ground casts a shadow.
 // `level()` is the table every stage on the courtyard shares; `level(stage)`
-// is that table followed by the stage's own pieces (stage 100's pool basin),
+// is that table followed by the stage's own pieces (stage 100's pool basin, fountain and loft),
 // which is what the stage's models, collision, walk and navigation meshes
 // and map are made from.
 const std::vector<Piece>& level();
@@ -70,6 +70,12 @@ constexpr f32 kPoolWater = 30.0f;
 constexpr f32 kFountainX0 = 1150.0f, kFountainX1 = 1450.0f;
 constexpr f32 kFountainZ0 = -50.0f, kFountainZ1 = 250.0f;
 constexpr f32 kFountainWater = 35.0f;
+// Stage 100's loft in the south-east corner: a concrete block kLoftTop
+// high against the east and south walls, which the free-standing ladder
+// stood against its north face reaches.
+constexpr f32 kLoftX0 = 1750.0f, kLoftX1 = 2000.0f;
+constexpr f32 kLoftZ0 = -1500.0f, kLoftZ1 = -1300.0f;
+constexpr f32 kLoftTop = 300.0f;
 
 // A face seen from outside: corners counter-clockwise (the normal is
 // (c1 - c0) x (c2 - c0)); a triangle repeats its third corner. `right` is

@@ -2,6 +2,7 @@
 // the ladder's zone, the diver's motions.
 #include "tools/stage/StageLadder.h"
 
+#include <cmath>
 #include <filesystem>
 #include <optional>
 
@@ -9,11 +10,17 @@
 #include "core/io/ZeMemoryStreamBytes.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
+#include "game/flow/script/resource/rPos.h"
 #include "game/object/uOmDive.h"
+#include "game/object/uOmElevator.h"
 #include "game/object/uOmHourGlass.h"
+#include "game/object/uOmLadder.h"
 #include "game/object/uOmLadderV.h"
+#include "resource/rMotionList.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/formats/MotionWriter.h"
+#include "tools/gameformats/StageFormatWriters.h"
+#include "tools/model/HeldModels.h"
 #include "tools/model/HumanoidMotions.h"
 #include "tools/model/MotionBuilder.h"
 #include "tools/stage/StageEnemies.h"
@@ -31,23 +38,28 @@ motionWriter::Motion climbClip(u32 frames, f32 rise, f32 ahead) {
   return motionBuild::build(clip);
 }
 
-// The exit over the roof's edge: the climber first rises clear of the edge
-// (kLadderExitRise and kLadderExitClear more, over the first two thirds),
-// then steps kLadderExitStep ahead onto the roof and settles on it. An even
+// An exit over an edge: the climber first rises `rise` (over the first two
+// thirds), then steps `step` ahead onto the top and settles on it. An even
 // rise and step together would run his body into the edge's face below
 // the top.
-motionWriter::Motion exitClip() {
-  motionWriter::Motion m = climbClip(kLadderExitFrames, kLadderExitRise, kLadderExitStep);
-  const u32 frames = kLadderExitFrames, up = frames * 2 / 3;
+motionWriter::Motion stepOffClip(u32 frames, f32 rise, f32 step) {
+  motionWriter::Motion m = climbClip(frames, rise, step);
+  const u32 up = frames * 2 / 3;
   std::vector<ZeVector3> root;
   for (u32 f = 0; f < frames; ++f) {
-    const f32 rise = f < up ? f32(f) / f32(up) : 1.0f;
+    const f32 up01 = f < up ? f32(f) / f32(up) : 1.0f;
     const f32 ahead = f < up ? 0.0f : f32(f - up + 1) / f32(frames - up);
-    root.push_back({0.0f, (kLadderExitRise + kLadderExitClear) * rise, kLadderExitStep * ahead});
+    root.push_back({0.0f, rise * up01, step * ahead});
   }
   for (motionWriter::Track& track : m.tracks)
     if (track.kind == 4) track.keys = motionWriter::encodeVectors(root);
   return m;
+}
+
+// The vertical ladder's exit over the roof's edge: kLadderExitRise and
+// kLadderExitClear more, then kLadderExitStep onto the roof.
+motionWriter::Motion exitClip() {
+  return stepOffClip(kLadderExitFrames, kLadderExitRise + kLadderExitClear, kLadderExitStep);
 }
 
 }  // namespace
@@ -117,6 +129,143 @@ bool writeHourglassFiles(const std::string& root) {
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(zone).parent_path(), error);
   return !error && writeRowFiles(root, glass) && ArcWriter::writeFile(zone, hourglassZoneFile());
+}
+
+// ---- The goods lift and the free-standing ladder
+
+namespace {
+
+// The path of a unit's row of the class, the n-th of that class (null
+// without one).
+const char* rowPath(uWork& unit, const ZeDTI& type, u32 n = 0) {
+  const uWork::ResourceRow* rows = unit.getResourceTable();
+  for (u32 i = 0; rows && i < unit.getResourceCount(); ++i)
+    if (rows[i].mpClass == &type && rows[i].mpPath && n-- == 0) return rows[i].mpPath;
+  return nullptr;
+}
+
+bool writeResourceFile(const std::string& root, const ZeDTI& type, const char* path, const std::vector<u8>& bytes) {
+  const std::string file = path ? resourceFile(root, type, path) : std::string();
+  if (file.empty() || bytes.empty()) return false;
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+  return !error && ArcWriter::writeFile(file, bytes);
+}
+
+motionBuild::Clip objectClip(u32 frames) {
+  motionBuild::Clip clip;
+  clip.frames = frames;
+  clip.loop = false;
+  clip.hipsJoint = 255;
+  return clip;
+}
+
+// A lift motion: the gate turned `gate0` to `gate1` and the cage raised
+// `rise0` to `rise1` over its frames (the cage's place rides the hips'
+// track on the cage's joint).
+motionWriter::Motion liftClip(u32 frames, f32 gate0, f32 gate1, f32 rise0, f32 rise1,
+                              std::vector<std::pair<u32, u32>> events = {}) {
+  motionBuild::Clip clip = objectClip(frames);
+  const u8 gate = heldModels::kLiftGateJoint;
+  clip.hipsJoint = heldModels::kLiftCageJoint;
+  clip.hipsRest = 0.0f;
+  clip.placeHips = true;
+  const f32 settle = f32(frames) * 0.85f;
+  clip.poses = {{0, {{gate, 0, gate0, 0}}, -rise0},
+                {settle, {{gate, 0, gate1, 0}}, -rise1},
+                {f32(frames - 1), {{gate, 0, gate1, 0}}, -rise1}};
+  clip.events = std::move(events);
+  return motionBuild::build(clip);
+}
+
+motionWriter::Motion ladderClip(u32 frames, f32 from, f32 to, u32 at, std::vector<std::pair<u32, u32>> events = {}) {
+  motionBuild::Clip clip = objectClip(frames);
+  const u8 j = heldModels::kFreeLadderJoint;
+  clip.poses = {{0, {{j, from, 0, 0}}}, {f32(at), {{j, to, 0, 0}}}};
+  if (at + 1 < frames) clip.poses.push_back({f32(frames - 1), {{j, to, 0, 0}}});
+  clip.events = std::move(events);
+  return motionBuild::build(clip);
+}
+
+}  // namespace
+
+std::vector<u8> liftMotionList() {
+  const f32 open = kLiftGateOpen;
+  const u32 g = kLiftGateFrames;
+  const motionWriter::Motion ride = liftClip(kLiftRideFrames, 0, 0, 0, kLiftRise);
+  const motionWriter::Motion down = liftClip(kLiftReturnFrames, 0, 0, kLiftRise, 0);
+  return motionWriter::buildLmt({liftClip(g, 0, open, 0, 0, {{0, g - 10}, {0x1, 10}}), liftClip(g, open, 0, 0, 0),
+                                 ride, ride, down, down});
+}
+
+std::vector<u8> liftZoneFile() {
+  rAreaHitShape set;
+  const auto box = [&](const char* name, f32 x0, f32 x1, f32 z0, f32 z1, f32 height) {
+    auto* zone = static_cast<AHShapeBoxRotate*>(AreaHitShape::createByType(AreaHitShape::kBoxRotate));
+    zone->Name = name;
+    zone->setCorner(ZeVector3(x0, 0, z1), 0);
+    zone->setCorner(ZeVector3(x1, 0, z1), 1);
+    zone->setCorner(ZeVector3(x1, 0, z0), 2);
+    zone->setCorner(ZeVector3(x0, 0, z0), 3);
+    zone->mHeight = height;
+    set.addShape(zone);
+  };
+  const f32 w = heldModels::kLiftHalfWidth, c = heldModels::kLiftCage / 2;
+  box("call", -w, w, w, w + 130, 200);
+  box("board", -c + 10, c - 10, -c + 10, c + 10, 200);
+  box("cage", -c, c, -c, c, heldModels::kLiftCageHeight);
+  box("mines", -c, c, -c, c, 60);
+  ZeMemoryStream stream;
+  if (!set.save(&stream)) return {};
+  return writtenBytes(stream);
+}
+
+std::vector<std::pair<f32, f32>> liftBoardPoints() { return {{-50, -45}, {50, -45}, {-50, 40}, {50, 40}}; }
+
+bool writeLiftFiles(const std::string& root) {
+  const modelWriter::Model model = heldModels::goodsLift();
+  if (!writeUnitFiles(root, &uOm08b1::DTI, &model)) return false;
+  uOm08b1 lift;
+  std::vector<gameformats::PosRecord> points;
+  for (const auto& [x, z] : liftBoardPoints()) points.push_back({ZeVector3(x, 0, z), ZeVector3(0, 0, 0)});
+  return writeResourceFile(root, rMotionList::DTI, rowPath(lift, rMotionList::DTI), liftMotionList()) &&
+         writeResourceFile(root, rAreaHitShape::DTI, rowPath(lift, rAreaHitShape::DTI), liftZoneFile()) &&
+         writeResourceFile(root, rPos::DTI, rowPath(lift, rPos::DTI), gameformats::positions(points));
+}
+
+f32 freeLadderStandAngle() { return -(3.14159265f - std::atan2(kFreeLadderTop, kFreeLadderTopAhead)); }
+
+std::vector<u8> freeLadderMotionList() {
+  const f32 up = freeLadderStandAngle();
+  const motionWriter::Motion fall =
+      ladderClip(kFreeLadderFallFrames, up, 0, kFreeLadderLandFrame, {{0x1, 2}, {0, kFreeLadderLandFrame - 2}, {0x2, 4}});
+  const motionWriter::Motion stand =
+      ladderClip(kFreeLadderStandFrames, 0, up, kFreeLadderStandFrames - 1, {{0x4, 2}, {0, kFreeLadderStandFrames - 5}, {0x8, 3}});
+  return motionWriter::buildLmt({ladderClip(2, up, up, 1), ladderClip(2, 0, 0, 1), fall, fall, stand, stand});
+}
+
+std::vector<u8> freeLadderClimberMotionList() {
+  // Each cycle climbs along the ladder's lean: up and toward the loft.
+  const f32 lean = kFreeLadderTopAhead / kFreeLadderTop;
+  const motionWriter::Motion cycle = climbClip(kFreeClimbCycleFrames, kFreeClimbCycleRise, kFreeClimbCycleRise * lean);
+  const motionWriter::Motion exit = stepOffClip(kFreeClimbExitFrames, kFreeClimbExitRise, kFreeClimbExitStep);
+  const motionWriter::Motion kick = climbClip(40, 0, 0);
+  const motionWriter::Motion lift = climbClip(kFreeLadderStandFrames + 4, 0, 0);
+  return motionWriter::buildLmt({climbClip(kFreeClimbGrabFrames, 0, 0), cycle, exit, exit, kick, kick, lift});
+}
+
+bool writeFreeLadderFiles(const std::string& root) {
+  const modelWriter::Model model = heldModels::freeLadder();
+  if (!writeUnitFiles(root, &uOm002a::DTI, &model)) return false;
+  uOm002a ladder;
+  // Lists 1 and 2 are the two player bodies'; the enemies' list 3 stays
+  // without motions.
+  const std::vector<u8> climber = freeLadderClimberMotionList();
+  return writeResourceFile(root, rMotionList::DTI, rowPath(ladder, rMotionList::DTI, 0), freeLadderMotionList()) &&
+         writeResourceFile(root, rMotionList::DTI, rowPath(ladder, rMotionList::DTI, 1), climber) &&
+         writeResourceFile(root, rMotionList::DTI, rowPath(ladder, rMotionList::DTI, 2), climber) &&
+         writeResourceFile(root, rMotionList::DTI, rowPath(ladder, rMotionList::DTI, 3),
+                           motionWriter::buildLmt(std::vector<std::optional<motionWriter::Motion>>{}));
 }
 
 }  // namespace stagetool

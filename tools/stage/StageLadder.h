@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ZeTypes.h"
@@ -34,5 +35,34 @@ std::vector<u8> hourglassZoneFile();
 // Its class archive, its zone and its rows' other files (the model is the
 // model tool's).
 bool writeHourglassFiles(const std::string& root);
+
+// Stage 100's goods lift (StageObjects.h kGoodsLift): its motions on the
+// lift's joints (tools/model HeldModels.h goodsLift): 0 the gate swinging
+// open (its event bit 0x1 as it stands open), 1 swinging shut, 2 and 3 the
+// ride raising the cage kLiftRise in kLiftRideFrames, 4 and 5 the cage
+// coming back down.
+constexpr u32 kLiftGateFrames = 48, kLiftRideFrames = 360, kLiftReturnFrames = 240;
+constexpr f32 kLiftRise = 600.0f, kLiftGateOpen = -1.45f;
+std::vector<u8> liftMotionList();
+// Its zones in the lift's frame: 0 the call box before the gate, 1 the
+// cage's floor (boarding), 2 and 3 the cage's volume.
+std::vector<u8> liftZoneFile();
+// Its boarding points, one per player, on the cage's floor facing the gate.
+std::vector<std::pair<f32, f32>> liftBoardPoints();
+bool writeLiftFiles(const std::string& root);
+// The free-standing ladder (StageObjects.h kFreeLadder): the ladder's
+// motions (0 standing, 1 lying, 2 and 3 falling after a kick, landing at
+// kFreeLadderLandFrame, 4 and 5 stood up) and the climber's (0 the grab, 1
+// a rung cycle, 2 and 3 the exit onto the loft, 4 and 5 the kick, 6 the
+// lift that stands it up). Standing, the ladder leans from its foot to the
+// loft's edge kFreeLadderTopAhead behind its front and kFreeLadderTop high.
+constexpr f32 kFreeLadderTop = 320.0f, kFreeLadderTopAhead = 225.0f;
+constexpr u32 kFreeLadderFallFrames = 48, kFreeLadderLandFrame = 40, kFreeLadderStandFrames = 60;
+constexpr u32 kFreeClimbGrabFrames = 12, kFreeClimbCycleFrames = 20, kFreeClimbExitFrames = 30;
+constexpr f32 kFreeClimbCycleRise = 100.0f, kFreeClimbExitRise = 110.0f, kFreeClimbExitStep = 170.0f;
+f32 freeLadderStandAngle();
+std::vector<u8> freeLadderMotionList();
+std::vector<u8> freeLadderClimberMotionList();
+bool writeFreeLadderFiles(const std::string& root);
 
 }  // namespace stagetool

@@ -121,6 +121,18 @@ std::unique_ptr<rLayout> stageObjectList() {
   door->setAngle(ZeVector3(0.0f, kBreakableDoor.mYaw, 0.0f));
   list->addSetInfo(new rLayout::SetInfo(kBreakableDoor.mClass, door));
   list->addSetInfo(new rLayout::SetInfo(kCardReader.mClass, cardReaderRecord()));
+  static_assert(kCardReaderSetNo + 1 == kGoodsLiftSetNo && kGoodsLiftSetNo + 1 == kFreeLadderSetNo);
+  const struct {
+    const StageObjectRow& mRow;
+    const char* mName;
+  } plain[] = {{kGoodsLift, "lift00"}, {kFreeLadder, "ladder01"}};
+  for (const auto& [row, name] : plain) {
+    auto* record = new cSetInfoCoord;
+    record->setName(name);
+    record->setPosition(ZeVector3(row.mPos[0], row.mPos[1], row.mPos[2]));
+    record->setAngle(ZeVector3(0.0f, row.mYaw, 0.0f));
+    list->addSetInfo(new rLayout::SetInfo(row.mClass, record));
+  }
   return list;
 }
 
@@ -170,6 +182,7 @@ bool writeStageObjectArchives(const std::string& root) {
     if (!writeEmptyArchive(root, row.mClass)) return false;
   if (!writeEmptyArchive(root, kTreasureBox.mClass) || !writeEmptyArchive(root, kBreakableDoor.mClass)) return false;
   if (!writeEmptyArchive(root, kCardReader.mClass)) return false;
+  if (!writeEmptyArchive(root, kGoodsLift.mClass) || !writeEmptyArchive(root, kFreeLadder.mClass)) return false;
   // The padlocks a door's scenario mounts: created at run time, their
   // class archives are fetched like a placed object's.
   for (const char* lock : {"uOm0014SF", "uOm0014SB", "uOm0014WF", "uOm0014WB"})

@@ -84,6 +84,19 @@ constexpr u16 kCardReaderCheckMessage = 5, kCardReaderOpenMessage = 6;
 constexpr f32 kCardReaderMessageSeconds = 3.0f;
 constexpr f32 kCardReaderHalfWidth = 80.0f, kCardReaderReach = 120.0f, kCardReaderHeight = 200.0f;
 
+// After the card reader: the goods lift in the east yard, its gate facing
+// +z (toward the start), whose ride takes the players up into stage 114's
+// area 2 (its machine sets the jump: StageScripts.h); and the free-standing
+// ladder lying north from its foot before the loft in the south-east
+// corner (Courtyard.h kLoft*), its front +z: stood up, it leans on the
+// loft's north face.
+constexpr StageObjectRow kGoodsLift = {"uOm08b1", {1290.0f, 0.0f, -1100.0f}, 0.0f};
+constexpr s16 kGoodsLiftSetNo = 12;
+constexpr u32 kGoodsLiftStage = 114;
+constexpr s32 kGoodsLiftPosNo = 2;
+constexpr StageObjectRow kFreeLadder = {"uOm002a", {1875.0f, 0.0f, -1075.0f}, 0.0f};
+constexpr s16 kFreeLadderSetNo = 13;
+
 // Stage 100's object-model entries after the door in its object list: the
 // coin floating in front of the start, the bolted lid to its left (turned a
 // quarter) and the co-op area behind the start, a box 300 wide, 200 high and

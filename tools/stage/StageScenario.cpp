@@ -11,7 +11,9 @@
 #include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/script/scenario/cScenarioArgKinds.h"
 #include "game/flow/script/scenario/cScenarioParam.h"
+#include "tools/stage/StageObjects.h"
 #include "tools/stage/StageOrders.h"
+#include "tools/stage/StageScripts.h"
 
 namespace stagetool {
 namespace {
@@ -122,6 +124,11 @@ std::vector<u8> courtyardLinkList() {
   facing->getLink(0)->mName = "uPlayer";
   facing->mSetPos = false;
   list.addRecord(facing);
+  // The goods lift's machine starts once the lift (object list 1) is placed.
+  auto* lift = new cLinkUnitFSM;
+  lift->addTarget(cLinkUnit::kObject, 1, kGoodsLiftSetNo);
+  lift->MainFSM.mFSMName = kLiftMachine;
+  list.addRecord(lift);
   return scenarioSavedBytes(list);
 }
 

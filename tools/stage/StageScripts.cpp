@@ -104,10 +104,22 @@ FsmDesc doorMachine() {
   return d;
 }
 
+FsmDesc liftMachine() {
+  FsmDesc d = machineNamed(kLiftMachine, kLiftReadyState);
+  d.states = {{kLiftReadyState, {{"ElevatorSet", "rideUp"}}, {}, true, 0, nullptr}};
+  d.params.push_back({"cFSMOrderElevator::FuncParamElevatorSet",
+                      "rideUp",
+                      {{"u8", "mActType", "0"},
+                       {"u32", "mStageNo", std::to_string(kGoodsLiftStage)},
+                       {"s32", "mPosNo", std::to_string(kGoodsLiftPosNo)}}});
+  return d;
+}
+
 void addScriptEntries(std::vector<Entry>* out) {
   out->push_back({kScriptMachinePath, "rAIFSM", machineFileWith(scriptMachine(), addLinks)});
   out->push_back({kScriptedEnemyMachinePath, "rAIFSM", FsmWriter::writeBinary(scriptedEnemyMachine())});
   out->push_back({kDoorMachinePath, "rAIFSM", FsmWriter::writeBinary(doorMachine())});
+  out->push_back({kLiftMachinePath, "rAIFSM", FsmWriter::writeBinary(liftMachine())});
 }
 
 }  // namespace stagetool

@@ -37,10 +37,19 @@ constexpr const char* kDoorLockedState = "Locked";
 constexpr const char* kDoorUnlockedState = "Unlocked";
 constexpr const char* kDoorOpenState = "Open";
 
+// The goods lift (object list 1, kGoodsLiftSetNo): the link list starts its
+// machine once it is placed, which sets its ride's area jump
+// ("ElevatorSet" type 0: stage kGoodsLiftStage, position kGoodsLiftPosNo)
+// and leaves its prompts free.
+constexpr const char* kLiftMachine = "s100om01";
+constexpr const char* kLiftMachinePath = "stage\\s100\\soft\\s100om01";
+constexpr const char* kLiftReadyState = "Ready";
+
 FsmDesc scriptMachine();
 FsmDesc scriptedEnemyMachine();
 FsmDesc doorMachine();
-// The three machines' archive entries.
+FsmDesc liftMachine();
+// The machines' archive entries.
 void addScriptEntries(std::vector<Entry>* out);
 
 }  // namespace stagetool

@@ -1367,7 +1367,7 @@ bool writeStage100(const std::string& root) {
          writeStageObjectArchives(root) && writeCarrierArchives(root) &&
          writeEnemyResourceFiles(root) && writePlacedModelResourceFiles(root) && writePhysicsObjectFiles(root) &&
          writeWinchYardFiles(root) && writeLadderFiles(root) && writeDiveFiles(root) &&
-         writeHourglassFiles(root);
+         writeHourglassFiles(root) && writeLiftFiles(root) && writeFreeLadderFiles(root);
 }
 
 }  // namespace stagetool

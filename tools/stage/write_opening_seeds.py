@@ -38,7 +38,9 @@ OBJECTS = [("cSetInfoOmLadderV", "uOmf200", (-585, 0, 1030), 1.57079633, 630),
            ("cSetInfoOmDive", "uOmf106_Dive", (-1560, 120, -900), 1.57079633, 90),
            ("cSetInfoCoord", "uOm088a", (900, 105, -600), 3.14159265, None),
            ("cSetInfoCoord", "uOm100b", (-650, 0, -600), 0.0, None),
-           ("cSetInfoOmUseItem", "uOmUseItem", (450, 0, 150), -1.57079633, None)]
+           ("cSetInfoOmUseItem", "uOmUseItem", (450, 0, 150), -1.57079633, None),
+           ("cSetInfoCoord", "uOm08b1", (1290, 0, -1100), 0.0, None),
+           ("cSetInfoCoord", "uOm002a", (1875, 0, -1075), 0.0, None)]
 
 # The dive spot's record keeps its place and turn in its box (corners of the
 # record's defaults: 200 wide, 135 ahead of the spot); the last value is its

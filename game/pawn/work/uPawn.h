@@ -128,6 +128,12 @@ public:
   // is off and holds a ground polygon; such a pawn does not splash through a
   // water plane.
   bool isHeldByScrAdj() const { return !mbScrAdjOn && mGroundRef != 0; }
+  // The stage-collision adjuster on or asleep, with the byte that tells it:
+  // asleep, the pawn's place is what its event puts it at (a climb, a ride).
+  void setStageAdjust(bool on) {
+    mbScrAdjOn = on ? 1 : 0;
+    mScrAdj.mbSleep = !on;
+  }
 
   s16 mLife = 0;
   s16 mLifeMax = 0;

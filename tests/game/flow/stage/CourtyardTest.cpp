@@ -159,15 +159,23 @@ TEST(Courtyard, WalkMeshLeavesOutWhatStandsOnThePavingAndBuildsANavigationMesh) 
 
 // Stage 100's level is the shared table and then its pool's four curbs,
 // which stand round the water's rectangle against the dock's east face and
-// the ramp's north side, and the fountain's four in the east yard, none
-// entering any shared piece; every other stage on the courtyard keeps the
-// table alone.
+// the ramp's north side, and the fountain's four in the east yard, then the
+// loft, none entering any shared piece; every other stage on the courtyard
+// keeps the table alone.
 TEST(Courtyard, StageOneHundredAddsThePoolsAndTheFountainsCurbsToTheSharedTable) {
   const std::vector<courtyard::Piece>& shared = courtyard::level();
   for (s32 stage : {stagetool::kNewGameStage, stagetool::kSecondStage, 105})
     EXPECT_EQ(&courtyard::level(stage), &shared) << "stage " << stage;
   const std::vector<courtyard::Piece>& own = courtyard::level(stagetool::kStageNo);
-  ASSERT_EQ(own.size(), shared.size() + 8);
+  ASSERT_EQ(own.size(), shared.size() + 9);
+  const auto expectEntersNoSharedPiece = [&](const courtyard::Piece& c) {
+    for (size_t i = 1; i < shared.size(); ++i) {
+      const courtyard::Piece& p = shared[i];
+      const bool overlaps = p.mLo[0] < c.mHi[0] && p.mHi[0] > c.mLo[0] && p.mLo[1] < c.mHi[1] &&
+                            p.mHi[1] > c.mLo[1] && p.mLo[2] < c.mHi[2] && p.mHi[2] > c.mLo[2];
+      EXPECT_FALSE(overlaps) << p.mName;
+    }
+  };
   for (size_t i = 0; i < shared.size(); ++i) EXPECT_STREQ(own[i].mName, shared[i].mName);
   // Each curb's box: x0, z0, x1, z1, 40 high.
   const struct {
@@ -192,15 +200,18 @@ TEST(Courtyard, StageOneHundredAddsThePoolsAndTheFountainsCurbsToTheSharedTable)
     EXPECT_EQ(c.mHi[2], curbs[k].mBox[3]);
     EXPECT_EQ(c.mLo[1], 0.0f);
     EXPECT_EQ(c.mHi[1], 40.0f);
-    for (size_t i = 1; i < shared.size(); ++i) {
-      const courtyard::Piece& p = shared[i];
-      const bool overlaps = p.mLo[0] < c.mHi[0] && p.mHi[0] > c.mLo[0] && p.mLo[1] < c.mHi[1] &&
-                            p.mHi[1] > c.mLo[1] && p.mLo[2] < c.mHi[2] && p.mHi[2] > c.mLo[2];
-      EXPECT_FALSE(overlaps) << p.mName;
-    }
+    expectEntersNoSharedPiece(c);
   }
   EXPECT_EQ(piece("dock")->mHi[0], curbs[0].mBox[0]);       // against the dock's east face
   EXPECT_EQ(piece("dock_ramp")->mHi[2], curbs[2].mBox[1]);  // and the ramp's north side
+  // Then the loft, in the south-east corner against the east and south
+  // walls, entering no shared piece.
+  const courtyard::Piece& loft = own.back();
+  EXPECT_STREQ(loft.mName, "loft");
+  EXPECT_EQ(loft.mHi[1], courtyard::kLoftTop);
+  EXPECT_EQ(loft.mHi[0], piece("wall_east")->mLo[0]);
+  EXPECT_EQ(loft.mLo[2], piece("wall_south_right")->mHi[2]);
+  expectEntersNoSharedPiece(loft);
 }
 
 TEST(Courtyard, WorldScaleCoordinatesKeepTheirWholeSpansAsHalfFloats) {

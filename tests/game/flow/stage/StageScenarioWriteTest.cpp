@@ -22,7 +22,9 @@
 #include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/script/scenario/cScenarioArgKinds.h"
 #include "tools/ai/FsmWriter.h"
+#include "tools/stage/StageObjects.h"
 #include "tools/stage/StageScenario.h"
+#include "tools/stage/StageScripts.h"
 
 namespace {
 
@@ -97,7 +99,7 @@ TEST(StageScenarioWrite, TheScriptsScenarioListReadsAsTheWrittenOne) {
 TEST(StageScenarioWrite, CourtyardLinksNameTheDoorAndThePlayersAndSeatNoItem) {
   rLinkUnit list;
   ASSERT_TRUE(loadCourtyardList(list, stagetool::courtyardLinkList()));
-  ASSERT_EQ(list.getRecordNum(), 2u);
+  ASSERT_EQ(list.getRecordNum(), 3u);
   for (u32 n = 0; n < list.getRecordNum(); ++n)
     EXPECT_EQ(list.getLinkUnit(n)->castTo<cLinkUnitParent>(), nullptr) << "record " << n << " seats a unit";
   const auto* door = list.getLinkUnit(0)->castTo<cLinkUnitFSM>();
@@ -108,6 +110,11 @@ TEST(StageScenarioWrite, CourtyardLinksNameTheDoorAndThePlayersAndSeatNoItem) {
   ASSERT_NE(facing, nullptr);
   EXPECT_STREQ(facing->getListText(), "DTI(1) ");
   EXPECT_FALSE(facing->mSetPos);
+  const auto* lift = list.getLinkUnit(2)->castTo<cLinkUnitFSM>();
+  ASSERT_NE(lift, nullptr);
+  EXPECT_STREQ(lift->MainFSM.mFSMName.getText(), stagetool::kLiftMachine);
+  ASSERT_NE(lift->getLink(0), nullptr);
+  EXPECT_TRUE(lift->getLink(0)->hasKey(cLinkUnit::kObject, 1, stagetool::kGoodsLiftSetNo)) << "not the lift's record";
 }
 
 TEST(StageScenarioWrite, ScreenHidingAndItsTwinHoldTheSameLists) {

@@ -20,6 +20,7 @@
 #include "game/flow/system/sNoxMain.h"
 #include "game/object/uObjModel.h"
 #include "game/object/uOmDoor.h"
+#include "game/object/uOmElevator.h"
 #include "game/object/uOmLock.h"
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
@@ -164,6 +165,32 @@ TEST_F(StageScripts, TheCardReadersGameFlagUnlocksTheDoorAndReleasesItsPadlock) 
   EXPECT_EQ(lock->mLife, 0) << "the card left the padlock on";
   door.checkLockGone();
   EXPECT_FALSE(door.isLocked());
+}
+
+// The goods lift's machine, once started, sets the lift's ride into stage
+// 114's area 2 and frees its prompts (a stage script may have locked them);
+// the lift stays closed until called.
+TEST_F(StageScripts, TheLiftsMachineSetsItsRideIntoTheNextArea) {
+  const std::vector<u8>* bytes = entryOf(mEntries, stagetool::kLiftMachinePath);
+  ASSERT_NE(bytes, nullptr);
+  rAIFSM file;
+  ASSERT_TRUE(loadMachine(*bytes, &file));
+  EXPECT_STREQ(file.getFSMName(), stagetool::kLiftMachine);
+  cAIFSM machine;
+  ASSERT_TRUE(file.setupFsm(&machine, false));
+  uOm08b1 lift;
+  lift.setState(cUnit::kStateActive);
+  lift.setMove(true);
+  lift.mbStopped = 1;
+  cFSMOrderElevator set(&lift);
+  ASSERT_TRUE(set.startMachine(&machine));
+  for (int n = 0; n < 4; ++n) set.move();
+  EXPECT_STREQ(set.mAgent.getCurrentState()->mStateName.getText(), stagetool::kLiftReadyState);
+  EXPECT_EQ(lift.mAreaJump.mStageNo, stagetool::kGoodsLiftStage);
+  EXPECT_EQ(lift.mAreaJump.mPosNo, stagetool::kGoodsLiftPosNo);
+  EXPECT_EQ(lift.mAreaJump.mbSetSceNo, 0);
+  EXPECT_EQ(lift.mScrDoorNo, -1) << "no shaft door to switch";
+  EXPECT_EQ(lift.mbStopped, 0);
 }
 
 }  // namespace

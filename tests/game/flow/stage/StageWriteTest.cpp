@@ -367,9 +367,9 @@ TEST_F(StageWrite, StageAreaLoadsTheArchiveAndGivesItAllBackAtEnd) {
   ASSERT_NE(triggers->getAreaHit(1)->getParam(), nullptr);
   EXPECT_EQ(triggers->getAreaHit(1)->getParam()->mHitMemIndex, stagetool::kCourtyardFlagNo);
   EXPECT_EQ(triggers->getAreaHit(1)->mRow, triggers->getAreaHit(1)->getParam()->mPriority);
-  // The stage keeps its own copies of the link list's two units, and its
+  // The stage keeps its own copies of the link list's three units, and its
   // first screen hider reads the hiding list.
-  EXPECT_EQ(stage->getLinkUnitNum(), 2u);
+  EXPECT_EQ(stage->getLinkUnitNum(), 3u);
   ASSERT_NE(stage->getScrHiding(0), nullptr);
   EXPECT_EQ(static_cast<cResource*>(stage->getScrHiding(0)->getResource()), find(stagetool::kScreenHiding));
   // The placement lists became list 0 of their managers, and the stage
@@ -636,6 +636,7 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kScriptMachinePath, {"fsm", Receiver::kFsmFixed, -1}},
       {stagetool::kScriptedEnemyMachinePath, {"fsm", Receiver::kFsm, -1}},
       {stagetool::kDoorMachinePath, {"fsm", Receiver::kFsm, -1}},
+      {stagetool::kLiftMachinePath, {"fsm", Receiver::kFsm, -1}},
       // The map's floor picture, and the layout the map binds.
       {stagetool::kMapTexturePath, {"tex", Receiver::kNone, -1}},
       {stagetool::kMapLayoutPath, {"lsp", Receiver::kMapLayout, -1}},
@@ -686,8 +687,8 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
   const std::vector<std::unique_ptr<rLayout>> lists = stagetool::placementLists();
   ASSERT_EQ(lists.size(), 4u);
   for (u32 i = 0; i < 4; ++i) EXPECT_EQ(aStageBase::routeLayout(lists[i]->getPath(), story), managers[i]) << i;
-  EXPECT_EQ(lists[3]->getSetInfoCount(), std::size(stagetool::kStageObjectRows) + 3)
-      << "the rows, the treasure box, the breakable door and the card reader";
+  EXPECT_EQ(lists[3]->getSetInfoCount(), std::size(stagetool::kStageObjectRows) + 5)
+      << "the rows, the treasure box, the breakable door, the card reader, the lift and the ladder";
   EXPECT_EQ(lists[0]->getSetInfoCount(), 0u);
   EXPECT_EQ(aStageBase::routeLayout(stagetool::kLayoutYardStock, story), 'e');
   ASSERT_EQ(lists[1]->getSetInfoCount(),
