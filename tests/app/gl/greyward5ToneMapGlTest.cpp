@@ -27,6 +27,7 @@ protected:
   ToneMapGl() {
     mbDrawEveryFrame = true;
     mbAdaptExposure = true;
+    mbScreenGlow = true;
   }
   void play() {
     ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stagetool::kStageNo, 1100, &mClock));
