@@ -29,12 +29,7 @@ namespace {
 class NoticeGl : public demogl::DemoStageGl {
 protected:
   // Near-white pixels: the window's glyphs.
-  static u32 whitePixels(const std::vector<u8>& image) {
-    u32 n = 0;
-    for (size_t i = 0; i + 3 < image.size(); i += 4)
-      n += image[i] > 220 && image[i + 1] > 220 && image[i + 2] > 220;
-    return n;
-  }
+  static bool white(const u8* p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; }
   // Pixels of the pad's X cap (the prompt's art on the layout's white block).
   static u32 capPixels(const std::vector<u8>& image) {
     u32 n = 0;
@@ -167,7 +162,16 @@ TEST_F(NoticeGl, TheNoticeBoardsPromptShowsItsTextInPlayerZerosWindow) {
   ASSERT_TRUE(messages->isShowingMessage(stagetool::kNoticeTable, 0, stagetool::kNoticeMessageId, 0));
   const std::vector<u8> after = demogl::capturePresented("notice_shown", &mW, &mH);
   ASSERT_EQ(after.size(), before.size());
-  EXPECT_GT(whitePixels(after), whitePixels(before) + u32(300 * scale)) << "no text in the window";
+  // Read where the window's lines stand (below the player, left of the
+  // prompt list): elsewhere the brazier's smoke and the prompts' own white
+  // words come and go between the two pictures.
+  {
+    const f32 sx = f32(mW) / 1280.0f, sy = f32(mH) / 720.0f;
+    const Box lines{u32(380 * sx), u32(550 * sy), u32(850 * sx), u32(640 * sy)};
+    const u32 shown = countIn(after, lines, white), earlier = countIn(before, lines, white);
+    std::cout << "the window's lines: " << shown << " white pixels (" << earlier << " before)\n";
+    EXPECT_GT(shown, earlier + u32(300 * scale)) << "no text in the window";
+  }
   // The open window holds the prompt back, and its reader stays drawn.
   EXPECT_LT(capPixels(after), u32(100 * scale)) << "the prompt's art shows over the open notice";
   EXPECT_NE(player->getTransView() & 1u, 0u) << "player 0 is hidden from his own view";
