@@ -24,6 +24,7 @@
 #include "game/interface/sNoxScreens.h"
 #include "game/net/sNoxStorage.h"
 #include "platform/online/LocalOnline.h"
+#include "tests/game/flow/system/LoaderWait.h"
 
 namespace storagetest {
 
@@ -157,12 +158,13 @@ public:
   // frames; frames while the loader's file is written off the frame do not
   // count).
   bool run() {
-    for (u32 i = 0, spins = 0; i < 400; ++i) {
+    loaderwait::LoaderWait wait;
+    for (u32 i = 0; i < 400; ++i) {
       frame();
       if (mpStorage->mRequest == sNoxStorage::kRequestNone && mpStorage->mBusy == 0) return true;
       if (!mpLoader->isLoading()) continue;
       std::this_thread::yield();
-      if (++spins < 10000000) --i;
+      if (wait.uncounted(true)) --i;
     }
     return false;
   }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "tests/game/net/StorageTestWorld.h"
+#include "tests/game/flow/system/LoaderWait.h"
 
 namespace {
 
@@ -71,10 +72,11 @@ TEST_F(SaveFileTest, ImageAndFileMatchTheIndependentScript) {
   ASSERT_EQ(storage().createSaveFolder(), 0);
   ASSERT_TRUE(mpWorld->loader().requestWriteImage());
   // The file is written off the frame: frames while it is do not count.
-  for (u32 i = 0, spins = 0; i < 50 && (i < 2 || mpWorld->loader().isLoading()); ++i) {
+  loaderwait::LoaderWait wait;
+  for (u32 i = 0; i < 50 && (i < 2 || mpWorld->loader().isLoading()); ++i) {
     mpWorld->loader().move();
     std::this_thread::yield();
-    if (mpWorld->loader().isLoading() && ++spins < 10000000) --i;
+    if (wait.uncounted(mpWorld->loader().isLoading())) --i;
   }
   ASSERT_EQ(mpWorld->loader().getResult(), 0);
   const std::vector<u8> bytes = readFileBytes(file());

@@ -25,6 +25,7 @@
 #include "render/light/uHemiSphereLight.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/BootArchivesTestSupport.h"
+#include "tests/game/flow/system/LoaderWait.h"
 
 namespace {
 
@@ -194,7 +195,7 @@ TEST_F(BootTest, UtilityAreasLeaveTheSceneEmpty) {
     EXPECT_EQ(bootUnitCount(), 0u);
     EXPECT_EQ(cameras->getViewport(0)->mClearColor, 0xFF000000u);
   }
-  for (u32 f = 0; f < 10000000 && sLoadMan::get()->isLoading(); ++f) {
+  for (u32 f = 0; f < loaderwait::kUncountedMax && sLoadMan::get()->isLoading(); ++f) {
     sLoadMan::get()->move();
     std::this_thread::yield();
   }

@@ -35,6 +35,7 @@
 #include "tests/game/net/StorageTestWorld.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/interface/MenuPageLayouts.h"
+#include "tests/game/flow/system/LoaderWait.h"
 
 namespace demotest {
 
@@ -137,15 +138,14 @@ public:
   // count: how many of them pass depends on the machine's load alone.
   template <class Done>
   bool runUntil(cArea* area, Done done, u32 limit = 20000) {
-    u32 loadingFrames = 0;
+    loaderwait::LoaderWait wait;
     for (u32 i = 0; i < limit; ++i) {
       if (done()) return true;
       frame(area);
-      if (sLoadMan::get()->isLoading() && ++loadingFrames < kLoadingFrameMax) --i;
+      if (wait.uncounted()) --i;
     }
     return done();
   }
-  static constexpr u32 kLoadingFrameMax = 10000000;
 
   void answerAlerts() {
     sInfoMan& info = *sInfoMan::get();

@@ -22,6 +22,7 @@
 #include "game/view/screen/uFade.h"
 #include "platform/os/Clock.h"
 #include "tests/game/net/StorageTestWorld.h"
+#include "tests/game/flow/system/LoaderWait.h"
 
 namespace {
 
@@ -390,14 +391,14 @@ protected:
   // Frames until the autosave is over (false past the limit; frames while
   // the loader's thread writes do not count).
   bool runAutosave() {
-    u32 loading = 0;
+    loaderwait::LoaderWait wait;
     for (u32 i = 0; i < 400; ++i) {
       if (!mpGame->isSaving()) return true;
       sNoxStorage::get()->move();
       mpGame->updateAutosave(1.0f / 30.0f);
       sLoadMan::get()->move();
       std::this_thread::yield();
-      if (sLoadMan::get()->isLoading() && ++loading < 10000000) --i;
+      if (wait.uncounted()) --i;
     }
     return false;
   }

@@ -30,6 +30,7 @@
 #include "platform/os/Clock.h"
 #include "tests/game/view/camera/tCameraViews.h"
 #include "tests/game/net/RecordingSessionManager.h"
+#include "tests/game/flow/system/LoaderWait.h"
 
 // The stage area of the tests' stage 990.
 class aS990 : public cArea {
@@ -133,11 +134,11 @@ protected:
   // Load frames until the area answers ready; false past `limit` frames
   // (frames while the loader thread works do not count).
   bool loadUntilReady(u32 limit = 200) {
-    u32 loading = 0;
+    loaderwait::LoaderWait wait;
     for (u32 i = 0; i < limit; ++i) {
       if (area().load()) return true;
       frame();
-      if (sLoadMan::get()->isLoading() && ++loading < 10000000) --i;
+      if (wait.uncounted()) --i;
     }
     return false;
   }

@@ -90,6 +90,7 @@
 #include "render/camera/sCamera.h"
 #include "tools/stage/StageLightLinks.h"
 #include "tools/stage/StageWriter.h"
+#include "tests/game/flow/system/LoaderWait.h"
 
 // The player of slot 0: a plain player unit under a class id of its own.
 class tuStageEndToEndPlayer : public uPlayer {
@@ -178,11 +179,11 @@ protected:
   // frames pass first. Frames while the loader works are not counted.
   template <class Done>
   bool runUntil(Done done, u32 limit) {
-    u32 loading = 0;
+    loaderwait::LoaderWait wait;
     for (u32 i = 0; i < limit; ++i) {
       if (done()) return true;
       frame();
-      if (sLoadMan::get()->isLoading() && ++loading < 10000000) --i;
+      if (wait.uncounted()) --i;
     }
     return done();
   }

@@ -79,6 +79,7 @@
 #include "tools/stage/StageMapLayout.h"
 #include "tools/stage/StageWriter.h"
 #include "tools/stage/StageCarriers.h"
+#include "tests/game/flow/system/LoaderWait.h"
 
 namespace {
 
@@ -105,11 +106,12 @@ protected:
     sLoadMan* loader = sLoadMan::get();
     bool ready = false;
     u32 frames = 0;
-    for (u32 busy = 0; frames < 200 && !ready; ++frames) {
+    loaderwait::LoaderWait wait;
+    for (; frames < 200 && !ready; ++frames) {
       ready = stage.load();
       loader->move();
       if (sUnit* units = sUnit::get()) units->move();
-      if (loader->isLoading() && ++busy < 10000000) --frames;
+      if (wait.uncounted(loader->isLoading())) --frames;
       std::this_thread::yield();
     }
     return ready;

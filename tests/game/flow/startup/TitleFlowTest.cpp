@@ -18,6 +18,7 @@
 #include "input/sPad.h"
 #include "platform/online/Online.h"
 #include "tests/game/flow/area/aDemoTestWorld.h"
+#include "tests/game/flow/system/LoaderWait.h"
 
 namespace {
 
@@ -171,10 +172,10 @@ TEST(TitleFlowInvitation, AnInvitationAcceptedAtTheTitleSkipsTheBoxAndReturnsThr
   const u32 demoAreas = sNoxScreens::sDemoAreaCount;
   std::vector<s32> steps;
   bool restarted = false;
-  u32 loadingFrames = 0;
+  loaderwait::LoaderWait wait;
   for (u32 i = 0; i < 2000 && !(restarted && demo->getStepNo() == aDemo::kStepTitle); ++i) {
     world.frame(demo.get());
-    if (sLoadMan::get()->isLoading() && ++loadingFrames < World::kLoadingFrameMax) --i;
+    if (wait.uncounted()) --i;
     if (steps.empty() || steps.back() != world.game().mDemoStep) steps.push_back(world.game().mDemoStep);
     if (!restarted && sNoxScreens::sDemoAreaCount != demoAreas) {
       // The area system runs the demo area anew.

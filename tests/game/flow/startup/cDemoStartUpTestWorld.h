@@ -34,6 +34,7 @@
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/interface/MenuPageLayouts.h"
 #include "tests/game/interface/screen/SceneTestSupport.h"
+#include "tests/game/flow/system/LoaderWait.h"
 
 namespace startuptest {
 
@@ -183,18 +184,17 @@ public:
   // limit. Frames while the loading manager waits for the loader thread do
   // not count: how many of them pass depends on the machine's load alone.
   bool runUntil(const std::function<bool()>& done, int limit = 2000) {
-    int loadingFrames = 0;
+    loaderwait::LoaderWait wait;
     for (int n = 0; n < limit; ++n) {
       if (done()) return true;
       frame();
-      if (sLoadMan::get()->isLoading() && ++loadingFrames < kLoadingFrameMax) {
+      if (wait.uncounted()) {
         --n;
         std::this_thread::yield();
       }
     }
     return done();
   }
-  static constexpr int kLoadingFrameMax = 10000000;
   bool runToHandOver() {
     return runUntil([this] { return game().mDemoStep == 6; });
   }
@@ -219,10 +219,10 @@ public:
     storage().resetSaveData();
     storage().requestLoad();
     // Frames while the new save's file is being written do not count.
-    int loadingFrames = 0;
+    loaderwait::LoaderWait wait;
     for (int n = 0; n < 400 && (storage().mBusy || storage().mRequest); ++n) {
       systemsFrame();
-      if (sLoadMan::get()->isLoading() && ++loadingFrames < kLoadingFrameMax) {
+      if (wait.uncounted()) {
         --n;
         std::this_thread::yield();
       }

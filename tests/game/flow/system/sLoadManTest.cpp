@@ -19,6 +19,7 @@
 #include "resource/rArchive.h"
 #include "resource/sResource.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tests/game/flow/system/LoaderWait.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ protected:
   // Frames until the manager is idle (the loader thread works meanwhile).
   u32 runUntilIdle() {
     u32 frames = 0;
-    while (mpLoad->isLoading() && frames < 10000000) {
+    while (mpLoad->isLoading() && frames < loaderwait::kUncountedMax) {
       mpLoad->move();
       ++frames;
       std::this_thread::yield();

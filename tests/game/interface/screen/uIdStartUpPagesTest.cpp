@@ -43,6 +43,7 @@
 #include "tools/model/ChapterArt.h"
 #include "tools/model/PortraitArt.h"
 #include "tools/stage/StageWriter.h"
+#include "tests/game/flow/system/LoaderWait.h"
 
 namespace {
 
@@ -117,9 +118,10 @@ protected:
   // loader thread reads the preloaded sets do not count.
   s32 runToDone(uIdMenu& page, s32 n = 200) {
     s32 frames = 0;
-    for (u32 busy = 0; !page.mDone && frames < n; ++frames) {
+    loaderwait::LoaderWait wait;
+    for (; !page.mDone && frames < n; ++frames) {
       step(page);
-      if (sLoadMan::get()->isLoading() && ++busy < 10000000) {
+      if (wait.uncounted()) {
         --frames;
         std::this_thread::yield();
       }

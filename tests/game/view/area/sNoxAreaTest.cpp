@@ -21,6 +21,7 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/area/BootArchivesTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/flow/system/LoaderWait.h"
 
 namespace {
 std::vector<std::string> gAreaLog;
@@ -163,11 +164,11 @@ TEST(NoxAreaBoot, TheMainSystemBootsIntoTheDemoArea) {
 
   sNoxArea* areas = sNoxArea::get();
   EXPECT_STREQ(areas->getRequest(), "aInit");
-  u32 loading = 0;
+  loaderwait::LoaderWait wait;
   for (u32 i = 0; i < 20 && !areas->isDemoArea(); ++i) {
     main.move();
     std::this_thread::yield();
-    if (sLoadMan::get()->isLoading() && ++loading < 10000000) --i;  // loader frames do not count
+    if (wait.uncounted()) --i;
   }
   ASSERT_NE(areas->isDemoArea(), nullptr);
   EXPECT_TRUE(main.mbCoreLoaded);
