@@ -185,6 +185,27 @@ protected:
     for (u32 f = 0; f < frames && !done(); ++f) frame();
     return done();
   }
+  // Both machines set the wait point `kind` and each passes it within
+  // `frames` frames.
+  void passWaitPointOnBoth(s32 kind, u32 frames) {
+    SCOPED_TRACE(kind);
+    for (u32 i = 0; i < 2; ++i) {
+      enter(i);
+      nox(i).setWaitPoint(kind);
+    }
+    bool passed[2] = {false, false};
+    until(
+        [&] {
+          for (u32 i = 0; i < 2; ++i) {
+            enter(i);
+            passed[i] = passed[i] || nox(i).isWaitPointDone(kind);
+          }
+          return passed[0] && passed[1];
+        },
+        frames);
+    EXPECT_TRUE(passed[0]) << "the host";
+    EXPECT_TRUE(passed[1]) << "the guest";
+  }
   // Player 1 of an online co-op game, the guest's (member 1): the
   // machines' member records carry no names here, by which the host would
   // find its partner, so the guest is made slot 1's member. Null when the
@@ -317,25 +338,7 @@ TEST_F(TwoMachines, ASecondSessionOfOneRunMeetsAndLoadsAsTheFirst) {
     ASSERT_TRUE(nox(1).sendSessionType3(1));
     ASSERT_TRUE(until([&] { return nox(0).hasSlotRecord(1); }, 60));
     EXPECT_EQ(nox(0).getSlotMember(1), nox(1).getOwnMember());
-    for (const s32 kind : {0, 1, N::kWaitKindStageLoad}) {
-      SCOPED_TRACE(kind);
-      for (u32 i = 0; i < 2; ++i) {
-        enter(i);
-        nox(i).setWaitPoint(kind);
-      }
-      bool passed[2] = {false, false};
-      until(
-          [&] {
-            for (u32 i = 0; i < 2; ++i) {
-              enter(i);
-              passed[i] = passed[i] || nox(i).isWaitPointDone(kind);
-            }
-            return passed[0] && passed[1];
-          },
-          60);
-      EXPECT_TRUE(passed[0]) << "the host";
-      EXPECT_TRUE(passed[1]) << "the guest";
-    }
+    for (const s32 kind : {0, 1, N::kWaitKindStageLoad}) passWaitPointOnBoth(kind, 60);
     for (u32 i = 0; i < 2; ++i) {
       enter(i);
       nox(i).startSessionTask(0);
@@ -2386,26 +2389,9 @@ TEST_F(OverMachines, ASecondSessionAfterTheGameOversQuitMeetsAndLoads) {
     enter(i);
     main().clearStatusFlag(N::kStatusSessionFailed);
   }
-  for (const s32 kind : {aGame::kWaitPointShakeStart, aGame::kWaitPointShakeRecords, N::kWaitKindStageLoad}) {
-    SCOPED_TRACE(kind);
-    for (u32 i = 0; i < 2; ++i) {
-      enter(i);
-      nox(i).setWaitPoint(kind);
-    }
-    // Passed here by the marks, well before any point's timer (10 s).
-    bool passed[2] = {false, false};
-    until(
-        [&] {
-          for (u32 i = 0; i < 2; ++i) {
-            enter(i);
-            passed[i] = passed[i] || nox(i).isWaitPointDone(kind);
-          }
-          return passed[0] && passed[1];
-        },
-        90);
-    EXPECT_TRUE(passed[0]) << "the host";
-    EXPECT_TRUE(passed[1]) << "the guest";
-  }
+  // Passed here by the marks, well before any point's timer (10 s).
+  for (const s32 kind : {aGame::kWaitPointShakeStart, aGame::kWaitPointShakeRecords, N::kWaitKindStageLoad})
+    passWaitPointOnBoth(kind, 90);
   EXPECT_EQ(nox(0).getPresentCount(), 2);
   EXPECT_EQ(cNetRecord::getReportCount(), refused);
 }

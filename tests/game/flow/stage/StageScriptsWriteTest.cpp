@@ -48,6 +48,25 @@ struct StageScripts : ::testing::Test {
     sFps::get()->mDeltaSec = 0.5f;
     stagetool::addScriptEntries(&mEntries);
   }
+  // The door's machine read from the stage's file and started on a live door
+  // of its own.
+  struct DoorMachine {
+    rAIFSM file;
+    cAIFSM machine;
+    uOmDoor door;
+    cFSMOrderDoor set{&door};
+    std::string state() { return set.mAgent.getCurrentState()->mStateName.getText(); }
+  };
+  void startDoorMachine(DoorMachine& m) {
+    const std::vector<u8>* bytes = entryOf(mEntries, stagetool::kDoorMachinePath);
+    ASSERT_NE(bytes, nullptr);
+    ASSERT_TRUE(loadMachine(*bytes, &m.file));
+    ASSERT_TRUE(m.file.setupFsm(&m.machine, false));
+    m.door.setState(cUnit::kStateActive);
+    m.door.setMove(true);
+    ASSERT_TRUE(m.set.startMachine(&m.machine));
+  }
+
   gametest::ModelRoot mRoot;
   os::ManualClock mClock;
   os::ScopedClock mScopedClock{mClock};
@@ -94,18 +113,12 @@ TEST_F(StageScripts, TheFixedMachineHandsTheFirstHumanoidAndTheDoorTheirMachines
 }
 
 TEST_F(StageScripts, TheDoorStaysLockedUntilKeyItemOneIsHeldThenOpens) {
-  const std::vector<u8>* bytes = entryOf(mEntries, stagetool::kDoorMachinePath);
-  ASSERT_NE(bytes, nullptr);
-  rAIFSM file;
-  ASSERT_TRUE(loadMachine(*bytes, &file));
-  cAIFSM machine;
-  ASSERT_TRUE(file.setupFsm(&machine, false));
-  uOmDoor door;
-  door.setState(cUnit::kStateActive);
-  door.setMove(true);
-  cFSMOrderDoor set(&door);
-  ASSERT_TRUE(set.startMachine(&machine));
-  const auto state = [&] { return std::string(set.mAgent.getCurrentState()->mStateName.getText()); };
+  DoorMachine m;
+  startDoorMachine(m);
+  ASSERT_FALSE(HasFatalFailure());
+  uOmDoor& door = m.door;
+  cFSMOrderDoor& set = m.set;
+  const auto state = [&] { return m.state(); };
   for (int n = 0; n < 6; ++n) set.move();
   EXPECT_EQ(state(), stagetool::kDoorLockedState);
   EXPECT_EQ(door.mLock, 1);
@@ -136,18 +149,12 @@ TEST_F(StageScripts, TheDoorStaysLockedUntilKeyItemOneIsHeldThenOpens) {
 // The card reader's game flag takes the key's path: the door unlocks and
 // its padlock is released; a neighbouring flag does nothing.
 TEST_F(StageScripts, TheCardReadersGameFlagUnlocksTheDoorAndReleasesItsPadlock) {
-  const std::vector<u8>* bytes = entryOf(mEntries, stagetool::kDoorMachinePath);
-  ASSERT_NE(bytes, nullptr);
-  rAIFSM file;
-  ASSERT_TRUE(loadMachine(*bytes, &file));
-  cAIFSM machine;
-  ASSERT_TRUE(file.setupFsm(&machine, false));
-  uOmDoor door;
-  door.setState(cUnit::kStateActive);
-  door.setMove(true);
-  cFSMOrderDoor set(&door);
-  ASSERT_TRUE(set.startMachine(&machine));
-  const auto state = [&] { return std::string(set.mAgent.getCurrentState()->mStateName.getText()); };
+  DoorMachine m;
+  startDoorMachine(m);
+  ASSERT_FALSE(HasFatalFailure());
+  uOmDoor& door = m.door;
+  cFSMOrderDoor& set = m.set;
+  const auto state = [&] { return m.state(); };
   for (int n = 0; n < 6; ++n) set.move();
   door.updateDoor();
   ASSERT_TRUE(door.isLocked());
