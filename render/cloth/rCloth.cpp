@@ -4,6 +4,7 @@
 #include <cstring>
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "core/ZeError.h"
 #include "core/io/ZeStream.h"
@@ -124,21 +125,39 @@ bool rCloth::load(ZeStream* stream) {
 }
 
 bool rCloth::readChains(FileReader& r) {
-  // The records' sizes first, from each chain's counts: they go in one block.
-  const size_t first = r.mAt;
+  // One walk over the file's layout takes each chain's fields and where its
+  // lists lie; the records then go in one block of their summed sizes, and
+  // the lists are copied from the file's bytes (read whole) into them.
+  struct Layout {
+    u8 head[6];
+    f32 blendRate, gravity, tailLength;
+    size_t indexAt, constraintAt;
+  };
+  std::vector<Layout> layouts(mChainNum);
   u64 total = 0;
   for (u32 n = 0; n < mChainNum; ++n) {
+    Layout& l = layouts[n];
     r.align(16);
-    const size_t head = r.mAt;
-    r.mAt += 3;
-    const u32 indexNum = r.u8At(), constraintNum = r.u8At();
-    r.mAt = head + kClothMinChainBytes;
-    r.mAt += 4 * indexNum;
+    for (u8& b : l.head) b = r.u8At();
+    l.blendRate = r.take<f32>();
+    l.gravity = r.take<f32>();
+    l.tailLength = r.take<f32>();
+    // The offsets are the record's own, computed from its counts: a file that
+    // stores others is not one this format makes.
+    const u32 indexOffset = r.take<u32>();
+    const u32 constraintOffset = r.take<u32>();
+    if (indexOffset != kIndexListOffset || constraintOffset != constraintListOffset(l.head[3]))
+      return refuseCloth(*this, "list offsets differ from the chain's counts", n);
+    // The lists are stored as the records hold them: the joint numbers, then
+    // 32-byte constraints (four bytes, minimum, maximum, power).
+    r.align(4);
+    l.indexAt = r.mAt;
+    r.mAt += 4 * size_t(l.head[3]);
     r.align(16);
-    r.mAt += (12 + 12 + 4 + 4) * size_t(constraintNum);
-    total += chainRecordSize(indexNum, constraintNum);
+    l.constraintAt = r.mAt;
+    r.mAt += sizeof(Constraint) * size_t(l.head[4]);
+    total += chainRecordSize(l.head[3], l.head[4]);
   }
-  r.mAt = first;
   if (total > 0xFFFFFFF0u) return refuseCloth(*this, "records too large", mChainNum);
   u8* block = total ? static_cast<u8*>(clothHeap()->alloc(u32(total), 16)) : nullptr;
   if (total && !block) return refuseCloth(*this, "out of memory", 0);
@@ -146,32 +165,22 @@ bool rCloth::readChains(FileReader& r) {
   mpChainBlock = block;
   u8* next = block;
   for (u32 n = 0; n < mChainNum; ++n) {
-    r.align(16);
-    u8 head[6];
-    for (u8& b : head) b = r.u8At();
+    const Layout& l = layouts[n];
     auto* chain = reinterpret_cast<Chain*>(next);
-    next += chainRecordSize(head[3], head[4]);
-    chain->mIndexNum = head[3];
-    chain->mConstraintNum = head[4];
+    next += chainRecordSize(l.head[3], l.head[4]);
+    chain->mIndexNum = l.head[3];
+    chain->mConstraintNum = l.head[4];
     chain->mIndexOffset = kIndexListOffset;
-    chain->mConstraintOffset = constraintListOffset(head[3]);
+    chain->mConstraintOffset = constraintListOffset(l.head[3]);
     mppChains[n] = chain;
-    chain->mBits = Chain::packBits(head[0], head[1], head[2] & 1);
-    chain->mIteration = head[5];
-    chain->mBlendRate = r.take<f32>();
-    chain->mGravity = r.take<f32>();
-    chain->mTailLength = r.take<f32>();
-    // The offsets are the record's own, computed from its counts: a file that
-    // stores others is not one this format makes.
-    const u32 indexOffset = r.take<u32>();
-    const u32 constraintOffset = r.take<u32>();
-    if (indexOffset != chain->mIndexOffset || constraintOffset != chain->mConstraintOffset)
-      return refuseCloth(*this, "list offsets differ from the chain's counts", n);
-    r.align(4);
-    // The lists are stored as the records hold them: the joint numbers, then
-    // 32-byte constraints (four bytes, minimum, maximum, power).
+    chain->mBits = Chain::packBits(l.head[0], l.head[1], l.head[2] & 1);
+    chain->mIteration = l.head[5];
+    chain->mBlendRate = l.blendRate;
+    chain->mGravity = l.gravity;
+    chain->mTailLength = l.tailLength;
+    r.mAt = l.indexAt;
     r.copy(const_cast<u32*>(chain->getIndexList()), 4 * size_t(chain->mIndexNum));
-    r.align(16);
+    r.mAt = l.constraintAt;
     r.copy(const_cast<Constraint*>(chain->getConstraintList()), sizeof(Constraint) * chain->mConstraintNum);
   }
   return true;
