@@ -9,6 +9,8 @@
 
 #include "core/math/ZeVector.h"
 #include "geometry/collision/rCollision.h"
+#include "geometry/collision/sCollision.h"
+#include "tools/collision/SbcBuilder.h"
 
 struct BenchBulletStage {
   btDefaultCollisionConfiguration config;
@@ -55,3 +57,16 @@ struct BenchBulletStage {
     return result.hasHit();
   }
 };
+
+// Gives every triangle of `terrain` the surface attribute, builds it into
+// `mesh`, registers that as collision of `type` and copies it into Bullet's
+// world for a benchmark's reference side.
+inline void registerBenchTerrain(SbcBuilder::Mesh terrain, u32 attr, rCollision* mesh, sCollision* stage, u32 type,
+                                 BenchBulletStage* bullet) {
+  for (SbcBuilder::Part& part : terrain.mParts)
+    for (SbcBuilder::Triangle& tri : part.mTriangles) tri.mAttr = attr;
+  SbcBuilder::buildInto(terrain, *mesh);
+  stage->registerSbc(mesh, type, true, 0);
+  bullet->addMesh(*mesh);
+  bullet->build();
+}

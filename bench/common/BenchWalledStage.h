@@ -4,6 +4,8 @@
 // ground point under a place, found by a stage line straight down.
 #pragma once
 
+#include <utility>
+
 #include "bench/common/BenchBulletStage.h"
 #include "core/math/ZeVector.h"
 #include "game/view/collision/sNoxCollision.h"
@@ -13,12 +15,7 @@
 
 inline void buildWalledStage(SbcBuilder::Mesh terrain, rCollision* mesh, sNoxCollision* stage,
                              BenchBulletStage* bullet) {
-  for (SbcBuilder::Part& part : terrain.mParts)
-    for (SbcBuilder::Triangle& tri : part.mTriangles) tri.mAttr = 0x100;
-  SbcBuilder::buildInto(terrain, *mesh);
-  stage->registerSbc(mesh, 1, true, 0);
-  bullet->addMesh(*mesh);
-  bullet->build();
+  registerBenchTerrain(std::move(terrain), 0x100, mesh, stage, 1, bullet);
 }
 
 // The stage's ground under (x, z), or height 0 where no ground lies below.

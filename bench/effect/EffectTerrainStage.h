@@ -22,13 +22,7 @@ struct EffectTerrainStage {
     main = std::make_unique<sMain>();
     main->setFrameWait(false);
     system = new sCollision();
-    SbcBuilder::Mesh terrain = SbcTestMeshes::terrain(2000, 1000, 3);
-    for (SbcBuilder::Part& part : terrain.mParts)
-      for (SbcBuilder::Triangle& tri : part.mTriangles) tri.mAttr = 0x100;
-    SbcBuilder::buildInto(terrain, mesh);
-    system->registerSbc(&mesh, 1, true, 0);
-    bullet.addMesh(mesh);
-    bullet.build();
+    registerBenchTerrain(SbcTestMeshes::terrain(2000, 1000, 3), 0x100, &mesh, system, 1, &bullet);
   }
   ~EffectTerrainStage() { delete system; }
   EffectTerrainStage(const EffectTerrainStage&) = delete;

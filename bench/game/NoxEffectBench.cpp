@@ -53,13 +53,8 @@ struct Scene {
 
   Scene() {
     sResource::get()->setRootDirectory(mRoot.string().c_str());
-    SbcBuilder::Mesh terrain = SbcTestMeshes::terrain(kTerrainTriangles, 5000, 1);
-    for (SbcBuilder::Part& part : terrain.mParts)
-      for (SbcBuilder::Triangle& tri : part.mTriangles) tri.mAttr = kStageAttr;
-    SbcBuilder::buildInto(terrain, mMesh);
-    sNoxCollision::get()->registerSbc(&mMesh, kStageType, true, 0);
-    mBullet.addMesh(mMesh);
-    mBullet.build();
+    registerBenchTerrain(SbcTestMeshes::terrain(kTerrainTriangles, 5000, 1), kStageAttr, &mMesh, sNoxCollision::get(),
+                         kStageType, &mBullet);
     // Seeded probes: mostly short drops (ground probes), some long shots.
     std::mt19937 random(2026);
     std::uniform_real_distribution<f32> across(-4500, 4500), drift(-150, 150);

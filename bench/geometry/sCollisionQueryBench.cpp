@@ -40,13 +40,7 @@ struct Scene {
     main = std::make_unique<sMain>();
     main->setFrameWait(false);
     system = new sCollision();
-    SbcBuilder::Mesh terrain = SbcTestMeshes::terrain(kTerrainTriangles, 5000, 1);
-    for (SbcBuilder::Part& part : terrain.mParts)
-      for (SbcBuilder::Triangle& tri : part.mTriangles) tri.mAttr = 0x100;
-    SbcBuilder::buildInto(terrain, mesh);
-    system->registerSbc(&mesh, 1, true, 0);
-    bullet.addMesh(mesh);
-    bullet.build();
+    registerBenchTerrain(SbcTestMeshes::terrain(kTerrainTriangles, 5000, 1), 0x100, &mesh, system, 1, &bullet);
     // Seeded probes: mostly short drops (ground probes) and some long shots.
     std::mt19937 random(2024);
     std::uniform_real_distribution<f32> across(-4500, 4500), drift(-150, 150);
