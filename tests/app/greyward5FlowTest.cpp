@@ -6219,8 +6219,18 @@ TEST_F(Greyward5Flow, StageOneHundredsChestOpensUnderItsCameraAndReleasesTheSpra
       << "the spray's pick-up zone lies at (" << zone.x << ", " << zone.z << "), away from it";
   ASSERT_TRUE(runUntil([&] { standBefore(); return sItem::get()->findPromptItem(0) == spray; }, 30))
       << "standing before the open box, no pick-up of the spray is offered";
-  sItem::get()->pickUpItem(spray->mItemSerial, true);
-  EXPECT_TRUE(runUntil([&] { return box->mLife == 0; }, 30)) << "the emptied box keeps its life";
+  // By keys again: F picks it up.
+  const u32 serial = spray->mItemSerial;
+  ASSERT_TRUE(runUntil(
+      [&] {
+        standBefore();
+        if (box->mLife != 0) press(kScanF);
+        return box->mLife == 0;
+      },
+      60))
+      << "F at the open box does not take the spray";
+  const uItem* left = sItem::get()->findBySerial(serial);
+  EXPECT_TRUE(!left || left->getParent() != box) << "the spray stays in the box";
   EXPECT_TRUE(box->getOmFlag()) << "the box stays open";
 }
 
