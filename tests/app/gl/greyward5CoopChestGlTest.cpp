@@ -3,18 +3,32 @@
 // ("coopchest_shut.png"); once two players brace at it and the host opens
 // it, its lid stands up and back over the box ("coopchest_open.png"). The
 // treasure box east of the start opens for player 0 alone the same way
-// ("treasurebox_shut.png", "treasurebox_open.png").
+// ("treasurebox_shut.png", "treasurebox_open.png"). Player 0 presses the
+// card reader by the locked door without the key card and then with it: its
+// two messages show in his window, read back from the picture by OCR
+// ("reader_check_text.png", "reader_open_text.png").
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <iostream>
+#include <string>
 #include <vector>
 
+#include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/interface/base/sMessage.h"
+#include "game/interface/sActionButton.h"
 #include "game/object/uOmCoopTreasure.h"
 #include "game/object/uOmTreasureBox.h"
+#include "game/object/uOmUseItem.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/work/cActionButton.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
+#include "tools/art/preview/PngFile.h"
+#include "tools/stage/StageObjects.h"
 
 namespace {
 
@@ -37,6 +51,31 @@ protected:
   }
   uOm08e2* mpChest = nullptr;
 };
+
+// The words of player 0's message window in a presented picture, by OCR:
+// the lines' band (below the player, in a 1280 x 720 picture's terms) cut out, its white glyphs made black on white and
+// scaled up four times, as "<file>.png", then read by tesseract.
+std::string readWindowLines(const std::vector<u8>& image, u32 w, u32 h, const std::string& file) {
+  const u32 x0 = 300 * w / 1280, x1 = 1000 * w / 1280, y0 = 550 * h / 720, y1 = 640 * h / 720;
+  constexpr u32 kScale = 4;
+  const u32 cw = (x1 - x0) * kScale, ch = (y1 - y0) * kScale;
+  std::vector<u8> cut(size_t(cw) * ch * 4, 255);
+  for (u32 y = 0; y < ch; ++y)
+    for (u32 x = 0; x < cw; ++x) {
+      const u8* p = &image[(size_t(y0 + y / kScale) * w + x0 + x / kScale) * 4];
+      if (p[0] > 200 && p[1] > 200 && p[2] > 200) std::fill_n(&cut[(size_t(y) * cw + x) * 4], 3, u8(0));
+    }
+  const std::string path = std::string(GW_ART_PREVIEW_DIR) + "/" + file + ".png";
+  if (!pngFile::write(path, cut, cw, ch)) return {};
+  std::string text;
+  if (FILE* ocr = popen(("tesseract '" + path + "' stdout --psm 6 2>/dev/null").c_str(), "r")) {
+    char buffer[256];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, ocr)) > 0;) text.append(buffer, n);
+    pclose(ocr);
+  }
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return text;
+}
 
 TEST_F(CoopChestGl, TheLidStandsUpWhenTwoPlayersOpenTheChest) {
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
@@ -94,6 +133,62 @@ TEST_F(CoopChestGl, TheTreasureBoxsLidRisesWhenPlayerZeroOpensIt) {
   const f64 change = demogl::meanChangeAround(shut, open, lidFront, 4, mW, mH);
   std::cout << "at the box lid's front edge changed by " << change << "\n";
   EXPECT_GT(change, 12.0) << "the lid did not move";
+}
+
+// The reader faces -x beside the locked door: player 0 stands 60 before
+// it. Its prompts are answered as a press of theirs would be.
+TEST_F(CoopChestGl, TheCardReadersTwoMessagesReadInPlayerZerosWindow) {
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
+  frames(120);  // the fade-in
+  sMessage* messages = sMessage::get();
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  uOmUseItem* reader = nullptr;
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; objects && n < objects->getWorkNum() && !reader; ++n)
+    if (uNoxModel* unit = objects->getWork(n)) reader = unit->castTo<uOmUseItem>();
+  ASSERT_TRUE(messages && player && reader);
+  // The arrival line first: prompts wait while a window is open.
+  messages->closeMessage(0);
+  ASSERT_TRUE(framesUntil(30, [&] { return !messages->isMessageShown(0); }));
+  const auto prompt = [&](cActionButton::Callback press) -> cActionButton* {
+    sActionButton* buttons = sActionButton::get();
+    for (u32 n = 0; n < buttons->getRequestCount(); ++n)
+      if (cActionButton* b = buttons->getRequest(n);
+          b && b->mOwner.get() == reader && b->mPlayer == 0 && b->mpCallback == press && b->mActive)
+        return b;
+    return nullptr;
+  };
+  const auto standBefore = [&] {
+    player->mPos = ZeVector3(reader->mPos.x - 60.0f, player->mPos.y, reader->mPos.z);
+    player->setAngleY(1.5707964f);
+  };
+  const auto shows = [&](u16 id) { return messages->isShowingMessage(stagetool::kCardReaderTable, 0, id, 0); };
+  // Answers the prompt of `press`, then reads the window once message `id`
+  // has typed out.
+  const auto pressAndRead = [&](cActionButton::Callback press, u16 id, const char* file) -> std::string {
+    if (!framesUntil(60, [&] { standBefore(); return prompt(press) != nullptr; })) {
+      ADD_FAILURE() << file << ": the reader offers no prompt";
+      return {};
+    }
+    prompt(press)->execute(0);
+    if (!framesUntil(60, [&] { return shows(id); })) {
+      ADD_FAILURE() << file << ": the message does not show";
+      return {};
+    }
+    frames(60);
+    u32 w = 0, h = 0;
+    const std::vector<u8> image = demogl::capturePresented(file, &w, &h);
+    const std::string text = image.empty() ? std::string() : readWindowLines(image, w, h, std::string(file) + "_text");
+    std::cout << file << " reads: " << text << "\n";
+    return text;
+  };
+  const std::string check = pressAndRead(&uOmUseItem::onCheckPress, stagetool::kCardReaderCheckMessage, "reader_check");
+  EXPECT_NE(check.find("card reader"), std::string::npos) << "the check's message is not read";
+  EXPECT_NE(check.find("key card"), std::string::npos) << "the check's message is not read";
+  ASSERT_TRUE(framesUntil(60 * 5, [&] { return reader->mbBusy == 0 && !messages->isMessageShown(0); }));
+  sInfoMan::get()->addListedNo(u8(stagetool::kCardReaderItem));
+  const std::string open = pressAndRead(&uOmUseItem::onUsePress, stagetool::kCardReaderOpenMessage, "reader_open");
+  EXPECT_NE(open.find("padlock"), std::string::npos) << "the open message is not read";
 }
 
 }  // namespace
