@@ -14,6 +14,7 @@
 #include "game/flow/script/sScenario.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/script/scenario/cScenario.h"
+#include "game/flow/script/scenario/cScenarioArgKinds.h"
 #include "game/flow/script/scenario/cScenarioArgUseItem.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
@@ -52,15 +53,6 @@ void copyEvent(Point::UseEvent& to, const Point::UseEvent& from) {
 
 // The request set of an event's sound bank kind: 0 the running stage's
 // own, 1 the sound system's common set; null for any other kind.
-cResource* soundBank(u32 kind) {
-  if (kind == Point::kSeBankStage) {
-    const aStageBase* stage = aStageBase::getCurrent();
-    return stage ? stage->getStageSe() : nullptr;
-  }
-  const sNoxSound* sound = sNoxSound::get();
-  return kind == Point::kSeBankSystem && sound ? sound->getSystemSe() : nullptr;
-}
-
 // Bit n of a 128-bit flag set, bit 31 of each word first; false past the set.
 bool testFlagSet(const u32 (&set)[4], u32 n) { return n < Point::kFlagBits && (set[n / 32] & (0x80000000u >> (n % 32))); }
 
@@ -392,7 +384,7 @@ s32 uOmUseItem::scenarioMove(cScenarioArg* base) {
   if (!arg->mbSePlayed) {
     arg->mbSePlayed = 1;
     sScenario* scenario = sScenario::get();
-    cResource* bank = soundBank(arg->mSeBank);
+    cResource* bank = scenarioSoundSet(arg->mSeBank);
     if (scenario && bank) {
       const s32 entry = arg->mSeEntry;
       const f32 delay = arg->mSeDelay;

@@ -37,7 +37,6 @@ public:
   static constexpr s32 kTaskRow = 4;
   static constexpr u32 kTaskWord = 16, kTaskStatus = 0x40;
   static constexpr s32 kSeCheck = 55, kSeUse = 51;
-  static constexpr u32 kSeBankStage = 0, kSeBankSystem = 1;
   // The room motions sit in motion list slot 15.
   static constexpr u32 kRoomMotionSlot = 15, kRoomMotionBase = kRoomMotionSlot << 8, kNoMotion = 0xffff;
   static constexpr f32 kWalkSeconds = 0.1f, kMotionBlend = 20.0f;

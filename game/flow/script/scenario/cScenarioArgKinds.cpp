@@ -27,6 +27,15 @@ ZE_DTI_DEFINE(cScenarioArg_Note, cScenarioArg, 0, 0)
 ZE_DTI_DEFINE(cScenarioArg_CHP, cScenarioArg, 0, 0)
 ZE_DTI_DEFINE(cScenarioArg_BootFSM, cScenarioArg, 0, 0)
 
+cResource* scenarioSoundSet(u32 kind) {
+  if (kind == kScenarioSeStage) {
+    const aStageBase* stage = aStageBase::getCurrent();
+    return stage ? stage->getStageSe() : nullptr;
+  }
+  const sNoxSound* sound = sNoxSound::get();
+  return kind == kScenarioSeSystem && sound ? sound->getSystemSe() : nullptr;
+}
+
 namespace {
 constexpr u16 kArgGroupAttr = 6, kArgGroupEndAttr = 2;
 constexpr s32 kArgRow = 4;
@@ -241,12 +250,12 @@ s32 cScenarioArg_Note::runTask(cScenarioArg* arg) {
     note->mSkipGuard = kNoteSkipGuard;
     if (messages && (note->mListNo || note->mMesTab || id))
       messages->openMessage(note->mListNo, note->mMesTab, id, note->mSec, window, 2);
-    // The sound owner of kinds 0 (the stage area's) and 1 (the sound
-    // system's own) is not kept here yet: both play through no owner.
-    if (sNoxSound* sound = sNoxSound::get(); sound && note->mSeResType <= 1) {
+    // Played from the set its kind names; nothing plays without one.
+    sNoxSound* sound = sNoxSound::get();
+    if (cResource* set = scenarioSoundSet(note->mSeResType); sound && set) {
       const f32 at[3] = {note->mSePos.x, note->mSePos.y, note->mSePos.z};
-      if (note->mSePlayType == 1) sound->playSe(nullptr, note->mSeNo, note);
-      if (note->mSePlayType == 2) sound->playSeAt(nullptr, note->mSeNo, note, at);
+      if (note->mSePlayType == 1) sound->playSe(set, note->mSeNo, note);
+      if (note->mSePlayType == 2) sound->playSeAt(set, note->mSeNo, note, at);
     }
     if (game) {
       if (game->isPlayerStopped(note->mSlot)) game->setPlayerStop(note->mSlot, false, false);

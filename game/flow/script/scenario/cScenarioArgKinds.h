@@ -53,6 +53,12 @@ public:
   ZeVector3 mSePos{0, 0, 0};
 };
 
+// The sound set a scenario sound's kind names: 0 the running stage's own
+// request set, 1 the sound system's; null for another kind, or where the
+// set is not there.
+enum : u32 { kScenarioSeStage = 0, kScenarioSeSystem = 1 };
+cResource* scenarioSoundSet(u32 kind);
+
 // The running form of a message: shown in the slot's window while the
 // slot's player is held, until its time passes, its camera ends or the
 // player skips it.

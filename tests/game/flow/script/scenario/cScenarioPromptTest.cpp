@@ -19,7 +19,9 @@
 #include "game/flow/system/sFps.h"
 #include "game/interface/base/sMessage.h"
 #include "game/interface/sActionButton.h"
+#include "game/view/sound/sNoxSound.h"
 #include "resource/sResource.h"
+#include "sound/rSoundRequest.h"
 #include "tests/game/flow/area/aGameTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/interface/base/MessageMainFixture.h"
@@ -350,6 +352,40 @@ TEST_F(ScenarioMessageHold, ABoundNoteEndsWhenEventModeHoldsItsPlayer) {
   mpArea->setEventMode(true);
   EXPECT_EQ(cScenarioArg_Note::runTask(&unbound), 0);
   mpArea->setEventMode(false);
+}
+
+// A note's sound plays from the set its kind names: the sound system's for
+// kind 1; nothing for the stage's kind 0 with no stage running, nor for a
+// kind past 1.
+TEST_F(ScenarioMessageHold, ANotesSoundPlaysFromTheSetItsKindNames) {
+  sNoxSound* sound = sNoxSound::get();
+  ASSERT_NE(sound, nullptr);
+  // The sound engine reads a played set until it shuts down, after the
+  // fixture: the set outlives it, held here and never given back.
+  static rSoundRequest systemSet;
+  systemSet.addRef();
+  sound->setSystemSe(&systemSet);
+  const struct {
+    u8 mKind;
+    bool mPlays;
+  } cases[] = {{1, true}, {0, false}, {2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.mKind));
+    cScenarioArg_Note note;
+    note.mSlot = 1;
+    note.mSePlayType = 1;
+    note.mSeResType = c.mKind;
+    note.mSeNo = 51;
+    const u32 played = sound->mSeRequestNum;
+    cScenarioArg_Note::runTask(&note);
+    ASSERT_EQ(sound->mSeRequestNum, played + (c.mPlays ? 1u : 0u));
+    if (c.mPlays) {
+      EXPECT_EQ(sound->mLastSe.mpResource, &systemSet);
+      EXPECT_EQ(sound->mLastSe.mRequest, 51);
+    }
+    cScenarioArg_Note::end(&note);
+  }
+  sound->setSystemSe(nullptr);
 }
 
 }  // namespace
