@@ -62,6 +62,7 @@
 #include "tools/model/FigureBuilder.h"
 #include "tools/model/HeldModels.h"
 #include "tools/model/PlayerSetBuilder.h"
+#include "tools/sound/DemoSounds.h"
 #include "render/water/uFlatWater.h"
 #include "render/water/uFlowingWater.h"
 #include "render/water/uInteractiveWater.h"
@@ -6523,6 +6524,9 @@ TEST_F(Greyward5Flow, StageOneHundredsLadderStandsClimbsAndIsKickedDown) {
   uOm002a* ladder = findPlacedObject<uOm002a>();
   ASSERT_NE(ladder, nullptr);
   EXPECT_EQ(ladder->mActionNo, uOmLadder::kActWaitLying);
+  // Its motions' marks play the four sounds of its own set.
+  ASSERT_NE(ladder->mSoundResource.get(), nullptr) << "the ladder's sound set is not loaded";
+  EXPECT_STREQ(ladder->mSoundResource.get()->getPath(), demoSounds::kFreeLadderSet);
   // The ladder's far end in the stage, along its joint.
   const auto top = [&] {
     const uModel::Joint* joint = ladder->getJoint(heldModels::kFreeLadderJoint);

@@ -409,20 +409,26 @@ TEST_F(DemoSoundsPlay, TheStagesSetPlaysTheGatesClankOnceAndLoopsTheHum) {
 }
 
 // The card reader's chime (51) and buzz (55) in the stage's own set, the
-// hourglass's bonus chime (11) in its set and the treasure box's lid knock
-// (0) are each heard, each falling off with the distance.
+// hourglass's bonus chime (11) in its set, the treasure box's lid knock
+// (0) and the free ladder's four sounds are each heard, each falling off
+// with the distance.
 TEST_F(DemoSoundsPlay, TheReadersTheHourglasssAndTheBoxsSoundsAreHeardFromTheirSets) {
   rSoundRequest* stage = holdStageSet();
   auto* glass = hold<rSoundRequest>(demoSounds::kHourglassSet);
   auto* box = hold<rSoundRequest>("sound\\se\\om\\se_om088a");
-  ASSERT_TRUE(stage && glass && box);
+  auto* ladder = hold<rSoundRequest>(demoSounds::kFreeLadderSet);
+  ASSERT_TRUE(stage && glass && box && ladder);
   const struct {
     rSoundRequest* set;
     s32 request;
   } heard[] = {{stage, demoSounds::kReaderUse},
                {stage, demoSounds::kReaderCheck},
                {glass, demoSounds::kHourglassBonus},
-               {box, 0}};
+               {box, 0},
+               {ladder, 0},
+               {ladder, 1},
+               {ladder, 2},
+               {ladder, 3}};
   for (const auto& h : heard) {
     const rSoundRequest::Request* r = h.set->findRequest(h.request);
     ASSERT_TRUE(r && r->mpPackage) << h.set->getPath() << " " << h.request;

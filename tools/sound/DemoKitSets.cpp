@@ -108,6 +108,10 @@ std::vector<KitSet> kitSets() {
   sets.push_back({"sound\\se\\om\\se_om0014", {{16, kImpactMetal}, {11, kImpactMetal}, {20, kImpactMetal}, {21, kImpactMetal}}});
   // The treasure box: its lid knocks on wood as it rises and lands open.
   sets.push_back({"sound\\se\\om\\se_om088a", {{0, kImpactStone}, {1, kImpactStone}}});
+  // The free-standing ladder: its feet scrape as it is stood up (0) and its
+  // top knocks on the loft (1); it scrapes as it topples (2) and knocks on
+  // the paving where it lands (3).
+  sets.push_back({kFreeLadderSet, {{0, kStepWood}, {1, kImpactStone}, {2, kStepWood}, {3, kImpactStone}}});
   return sets;
 }
 

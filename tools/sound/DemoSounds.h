@@ -182,6 +182,8 @@ SetFiles boatSetFiles();
 // The score-attack hourglass's set "sound\\se\\om\\se_om0100": the bright
 // chime of the time bonus as a punch breaks it (request 11).
 constexpr const char* kHourglassSet = "sound\\se\\om\\se_om0100";
+// The free-standing ladder's set: the four sounds its motions mark.
+constexpr const char* kFreeLadderSet = "sound\\se\\om\\se_om002A";
 constexpr u16 kHourglassBonus = 11;
 SetFiles hourglassSetFiles();
 

@@ -26,7 +26,9 @@
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
+#include "game/view/sound/sNoxSound.h"
 #include "resource/sResource.h"
+#include "sound/rSoundRequest.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "game/flow/param/sParameter.h"
@@ -247,6 +249,39 @@ TEST_F(OmLadder, TheFirstOfTwoStandsItUpAndLeavingBeforeFrameFortyDropsItBack) {
   frames(2);
   EXPECT_EQ(l.mActionNo, Ladder::kActWaitStanding);
   EXPECT_EQ(l.mLadderState, Ladder::kStateStanding);
+}
+
+// Each motion mark as it rises plays its sound of the ladder's own set, at
+// the ladder: 0x4, 0x8, 0x1 and 0x2 sounds 0-3; a mark held on plays once.
+TEST_F(OmLadder, EachRisingMotionMarkPlaysItsSoundOfTheLaddersSet) {
+  sNoxSound* sound = sNoxSound::get();
+  ASSERT_NE(sound, nullptr);
+  // The sound engine reads a played set until it shuts down, after the
+  // fixture: the set outlives it, held here and never given back.
+  static rSoundRequest set;
+  set.addRef();
+  Ladder& l = make();
+  l.mSoundResource.set(&set);
+  const struct {
+    u32 mBits;
+    s32 mSound;
+  } marks[] = {{0x4, 0}, {0x8, 1}, {0x1, 2}, {0x2, 3}};
+  for (const auto& m : marks) {
+    SCOPED_TRACE(m.mBits);
+    const u32 played = sound->mSeRequestNum;
+    l.mMotion[0].mSequence[0] = m.mBits;
+    l.moveObject();
+    ASSERT_EQ(sound->mSeRequestNum, played + 1);
+    EXPECT_EQ(sound->mLastSe.mRequest, m.mSound);
+    EXPECT_EQ(sound->mLastSe.mpResource, &set);
+    EXPECT_EQ(sound->mLastSe.mPos[0], l.mPos.x);
+    l.mMotion[0].mSequence[0] = m.mBits;
+    l.moveObject();
+    EXPECT_EQ(sound->mSeRequestNum, played + 1) << "a mark held on plays again";
+    l.mMotion[0].mSequence[0] = 0;
+    l.moveObject();
+  }
+  l.mSoundResource.release();
 }
 
 TEST_F(OmLadder, EnemyUseIsRefusedForTwoSecondsAndTheTimerIsSetEvenWhenBusy) {
