@@ -6527,6 +6527,10 @@ TEST_F(Greyward5Flow, StageOneHundredsLadderStandsClimbsAndIsKickedDown) {
   // Its motions' marks play the four sounds of its own set.
   ASSERT_NE(ladder->mSoundResource.get(), nullptr) << "the ladder's sound set is not loaded";
   EXPECT_STREQ(ladder->mSoundResource.get()->getPath(), demoSounds::kFreeLadderSet);
+  // Its hit tree's node 0, the attack its kick arms, along the rails.
+  const cHit::Node* kick = ladder->mHit.getNode(0);
+  ASSERT_NE(kick, nullptr) << "the ladder has no hit tree";
+  EXPECT_TRUE(kick->isAttack());
   // The ladder's far end in the stage, along its joint.
   const auto top = [&] {
     const uModel::Joint* joint = ladder->getJoint(heldModels::kFreeLadderJoint);

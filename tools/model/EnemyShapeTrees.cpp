@@ -157,6 +157,14 @@ const std::vector<Sphere> kCoopTrackHit = {
 const std::vector<Sphere> kCoopTrackObjAdj = {
     {0, heldModels::kTrackFrontJoint, heldModels::kTrackHalfWidth, heldModels::kTrackBackJoint}};
 
+// The free-standing ladder (its files under om002a): the attack box its
+// kick arms while it falls, along its rails from the foot to the top on
+// its one joint.
+const std::vector<Box> kFreeLadderHit = {{kAttack,
+                                          heldModels::kFreeLadderJoint,
+                                          {-heldModels::kFreeLadderHalfWidth, -10, 0},
+                                          {heldModels::kFreeLadderHalfWidth, 10, heldModels::kFreeLadderLength}}};
+
 struct Row {
   const char* mPath;
   bool mObjAdj;
@@ -184,6 +192,7 @@ const Row kRows[] = {
     {"pawn\\om\\om0893\\soft\\om0893", false, &kCoopGateHit, 1.0f},
     {"pawn\\om\\om08e2\\soft\\om08e2", false, &kCoopChestHit, 1.0f},
     {"pawn\\om\\om1302\\soft\\om1302", false, &kCoopTrackHit, 1.0f},
+    {"pawn\\om\\om002a\\soft\\om002a", false, &kNoSpheres, 1.0f, &kFreeLadderHit},
     {"pawn\\em\\em10\\soft\\em10", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em10\\soft\\em1d", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em14\\soft\\em14", true, &kHumanoidObjAdj, 1.0f},
