@@ -76,10 +76,15 @@ uEffectEdit::~uEffectEdit() { releaseResources(); }
 
 // ---- Properties
 
+template <auto Member>
+void uEffectEdit::addField(ZePropertyList* list, const char* name, u16 type) {
+  list->addAccessor<&uEffectEdit::getField<Member>, &uEffectEdit::setField<Member>>(this, name, type, kFieldAttribute);
+}
+
 void uEffectEdit::registerProperties(ZePropertyList* list) {
   using P = ZeProperty;
   cUnit::registerProperties(list);
-  const u16 kGroupAttr = 6, kGroupEndAttr = 2, kField = 0x80, kEventAttr = 10;
+  const u16 kGroupAttr = 6, kGroupEndAttr = 2, kField = kFieldAttribute, kEventAttr = 10;
   list->addMarker(this, P::kGroup, "Quendal Parameter", kGroupAttr);
   list->addAccessor<&uEffectEdit::getEventMode, &uEffectEdit::setEventMode>(this, "EventMode", P::kBool, kField);
   list->addAccessor<&uEffectEdit::getSchedulerMode, &uEffectEdit::setSchedulerMode>(this, "SchedulerMode", P::kBool,
@@ -104,19 +109,19 @@ void uEffectEdit::registerProperties(ZePropertyList* list) {
       this, "mpSetData", cResource::kPropertyTypeName, kField);
   list->addCustomAccessor<&uEffectEdit::getSetDataListObject, &uEffectEdit::setSetDataListObject>(
       this, "mpSetDataList", cResource::kPropertyTypeName, kField);
-  list->addMember(this, "mGroupNo", P::kS32, &mGroupNo, kField);
-  list->addMember(this, "mMaterialNo", P::kS32, &mMaterialNo, kField);
+  addField<&uEffectEdit::mGroupNo>(list, "mGroupNo", P::kS32);
+  addField<&uEffectEdit::mMaterialNo>(list, "mMaterialNo", P::kS32);
   list->addMarker(this, P::kGroupEnd, "", kGroupEndAttr);
   list->addMarker(this, P::kGroup, "Control Parameter", kGroupAttr);
   list->addAccessor<&uEffectEdit::getModelObject, &uEffectEdit::setModelObject>(this, "mpModel", P::kClassRef, 0x90);
-  list->addMember(this, "mJntNo", P::kU8, &mJntNo, kField);
-  list->addMember(this, "mOffsetVec", P::kVector3, &mOffsetVec, kField);
-  list->addMember(this, "mDirectionVec", P::kVector3, &mDirectionVec, kField);
-  list->addMember(this, "mDirectionFlag", P::kU8, &mDirectionFlag, kField);
-  list->addMember(this, "mFlagCtrlFlag", P::kU8, &mFlagCtrlFlag, kField);
+  addField<&uEffectEdit::mJntNo>(list, "mJntNo", P::kU8);
+  addField<&uEffectEdit::mOffsetVec>(list, "mOffsetVec", P::kVector3);
+  addField<&uEffectEdit::mDirectionVec>(list, "mDirectionVec", P::kVector3);
+  addField<&uEffectEdit::mDirectionFlag>(list, "mDirectionFlag", P::kU8);
+  addField<&uEffectEdit::mFlagCtrlFlag>(list, "mFlagCtrlFlag", P::kU8);
   list->addMember(this, "mSynchroFlag", P::kU32, &mSynchroFlag, 0);
-  list->addMember(this, "mRelationEndType", P::kU8, &mRelationEndType, kField);
-  list->addMember(this, "mModelWmatType", P::kU8, &mModelWmatType, kField);
+  addField<&uEffectEdit::mRelationEndType>(list, "mRelationEndType", P::kU8);
+  addField<&uEffectEdit::mModelWmatType>(list, "mModelWmatType", P::kU8);
   list->addAccessor<&uEffectEdit::getLoopFrameProperty, &uEffectEdit::setLoopFrame>(this, "mLoopFrame", P::kU32,
                                                                                     kField);
   list->addAccessor<&uEffectEdit::getLifeFrameProperty, &uEffectEdit::setLifeFrame>(this, "mLifeFrame", P::kU32,
@@ -128,9 +133,9 @@ void uEffectEdit::registerProperties(ZePropertyList* list) {
   list->addAccessor<&uEffectEdit::getTimer, &uEffectEdit::setTimer>(this, "mTimer", P::kU32, kField);
   list->addMarker(this, P::kGroupEnd, "", kGroupEndAttr);
   list->addMarker(this, P::kGroup, "VFR Parameter", kGroupAttr);
-  list->addMember(this, "mDeltaTimeCoef", P::kF32, &mDeltaTimeCoef, kField);
+  addField<&uEffectEdit::mDeltaTimeCoef>(list, "mDeltaTimeCoef", P::kF32);
   list->addMember(this, "mBaseFps", P::kF32, &mBaseFps, 1);
-  list->addMember(this, "mTimeRestorationRate", P::kF32, &mTimeRestorationRate, kField);
+  addField<&uEffectEdit::mTimeRestorationRate>(list, "mTimeRestorationRate", P::kF32);
   list->addMember(this, "mTimeInterpolationRate", P::kF32, &mTimeInterpolationRate, 1);
   list->addMarker(this, P::kGroupEnd, "", kGroupEndAttr);
 }

@@ -701,6 +701,26 @@ protected:
 
 private:
   // Property accessors.
+  // The plain fields are properties of attribute word 0x80, which is the
+  // property system's accessor bit: a member registered with it would be
+  // neither read nor written. They go through these instead.
+  static constexpr u16 kFieldAttribute = 0x80;
+  template <class M>
+  struct FieldOf;
+  template <class C, class T>
+  struct FieldOf<T C::*> {
+    using Type = T;
+  };
+  template <auto Member>
+  typename FieldOf<decltype(Member)>::Type getField() const {
+    return this->*Member;
+  }
+  template <auto Member>
+  void setField(typename FieldOf<decltype(Member)>::Type value) {
+    this->*Member = value;
+  }
+  template <auto Member>
+  void addField(ZePropertyList* list, const char* name, u16 type);
   bool getSchedulerMode() const { return mControl & kSchedulerMode; }
   void setSchedulerMode(bool on) { setControl(kSchedulerMode, on); }
   bool getSleep() const { return mControl & kSleep; }

@@ -1207,15 +1207,30 @@ TEST_F(Greyward5Flow, StageOneHundredsBreezeMovesBothEffectSystemsForcesAlike) {
 // same places two seconds on: their elements are seeded.
 TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
-  uEffectEdit* fx = nullptr;
-  sUnit::MoveLine* line = sUnit::get()->getLine(stagetool::kBrazierFxLine);
-  for (cUnit* unit = line ? line->getTop() : nullptr; unit && !fx; unit = unit->mpNext)
-    if (auto* edit = unit->castTo<uEffectEdit>(); edit && edit->isAlive() && edit->getSetDataList() &&
-                                                 std::strstr(edit->getSetDataList()->getPath(), "brazier"))
-      fx = edit;
-  ASSERT_NE(fx, nullptr) << "no brazier effect on its move line";
+  // The stage's scheduler holds "brazier_fx", an effect set unit on its
+  // move line, at the bowl's top and pointing up, playing the brazier list.
+  const aStageBase* stage = aStageBase::getCurrent();
+  const uScheduler* schedule = stage ? stage->getStageSchedulerUnit(0) : nullptr;
+  ASSERT_NE(schedule, nullptr);
+  const s32 track = schedule->findTrack(&cUnit::DTI, stagetool::kBrazierFxName);
+  ASSERT_GE(track, 0) << "the stage schedule has no \"brazier_fx\" track";
+  cUnit* scheduled = schedule->getUnit(u32(track));
+  uEffectEdit* fx = scheduled ? scheduled->castTo<uEffectEdit>() : nullptr;
+  ASSERT_NE(fx, nullptr) << "\"brazier_fx\" is not an effect set unit";
+  ASSERT_TRUE(fx->isAlive());
+  EXPECT_EQ(fx->getMoveLine(), stagetool::kBrazierFxLine);
+  ASSERT_NE(fx->getSetDataList(), nullptr);
+  EXPECT_STREQ(fx->getSetDataList()->getPath(), stagetool::kBrazierList);
+  EXPECT_EQ(fx->getSetDataList()->mSetDataNum, 2u);
   EXPECT_EQ(fx->mControl & uEffectEdit::kFailMask, 0u);
+  EXPECT_EQ(fx->mControl & 0xFFFFu, u32(uEffectEdit::kGeneratorFirst)) << "first move done, no mode set, no failure";
   ASSERT_EQ(fx->mElementNum, 2u);
+  EXPECT_EQ(fx->mDirectionVec, ZeVector3(0, 1, 0));
+  EXPECT_NEAR(fx->mOffsetVec.y, stagetool::kBrazierPos[1] + heldModels::kBrazierRimHeight - 4.0f, 1e-4f);
+  EXPECT_NEAR(fx->mOffsetVec.x, stagetool::kBrazierPos[0], 1e-4f);
+  EXPECT_NEAR(fx->mOffsetVec.z, stagetool::kBrazierPos[2], 1e-4f);
+  // Its time base counts steps at the set's 60 a second: one a frame.
+  const u32 timerBefore = fx->mTimer;
   EXPECT_NE(fx->getTransMode() & 1u, 0u) << "drawn in view 0";
   // Each set found its animation and its sheet.
   for (u32 n = 0; n < 2; ++n) {
@@ -1293,6 +1308,7 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
           << "element " << n << " not started by its first move";
     }
   }
+  EXPECT_NEAR(f64(fx->mTimer - timerBefore), 120.0, 1.0) << "steps in two seconds";
   EXPECT_GE(born, 40u) << "a flame a step";
   EXPECT_LE(widest, 12.5f) << "a flame starts off the ring about the bowl";
   EXPECT_GE(followed, 20u) << "flames followed through their first 20 steps";

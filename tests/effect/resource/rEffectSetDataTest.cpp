@@ -185,6 +185,11 @@ TEST_F(EffectSetDataLinks, EachNamedResourceIsFetchedOrFlagged) {
   noModel.secondPath = "effect\\mod\\gone";
   effectkit::SetData emptyModel;
   emptyModel.type = 5;
+  // Past 8 groups the texture bits stay in their own word.
+  effectkit::SetData nineGroups;
+  nineGroups.type = 4;
+  nineGroups.textureGroups.resize(9);
+  nineGroups.textureGroups[8][0] = "effect\\tex\\gone";
   effectkit::SetData strips;
   strips.type = 0;
   strips.patternPath = "effect\\efa\\fire";
@@ -200,6 +205,7 @@ TEST_F(EffectSetDataLinks, EachNamedResourceIsFetchedOrFlagged) {
       {"type 3, empty pattern path", emptyPattern, SD::kEmptyPatternPath, 0, false},
       {"kind 4, missing first child", missingChild, SD::kMissingChild1, 0, false},
       {"2 groups, texture 5 missing", textures, 0, 1u << 5, false},
+      {"9 groups, texture 24 missing", nineGroups, 0, 1u << 24, false},
       {"type 10, mode 2", ringMode2, 0, 0, false},
       {"type 10, mode 3", ringMode3, 0, 0, true},
       {"type 5, missing model", noModel, SD::kMissingModel, 0, false},

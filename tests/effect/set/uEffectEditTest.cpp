@@ -122,6 +122,51 @@ TEST(EffectEdit, PropertiesComeInGroupsWithTheEventsBetweenTheSecondGroupAndEdit
   }
 }
 
+// The plain fields carry word 0x80 (the accessor bit): a stage's values
+// written through them reach the unit, and read back.
+TEST(EffectEdit, EveryPlainFieldIsWrittenAndReadThroughItsProperty) {
+  U unit;
+  ZePropertyList list;
+  unit.registerProperties(&list);
+  struct Case {
+    const char* mName;
+    ZeVector4 mValue;  // an integer in x
+  } cases[] = {{"mGroupNo", {-3, 0, 0, 0}},         {"mMaterialNo", {7, 0, 0, 0}},
+               {"mJntNo", {12, 0, 0, 0}},           {"mOffsetVec", {250, 86, 650, 0}},
+               {"mDirectionVec", {0, 1, 0, 0}},     {"mDirectionFlag", {3, 0, 0, 0}},
+               {"mFlagCtrlFlag", {5, 0, 0, 0}},     {"mRelationEndType", {2, 0, 0, 0}},
+               {"mModelWmatType", {4, 0, 0, 0}},    {"mDeltaTimeCoef", {0.5f, 0, 0, 0}},
+               {"mTimeRestorationRate", {0.25f, 0, 0, 0}}};
+  for (const Case& c : cases) {
+    ZeProperty* p = list.findByName(c.mName);
+    ASSERT_NE(p, nullptr) << c.mName;
+    const bool vector = p->mType == ZeProperty::kVector3;
+    const bool real = p->mType == ZeProperty::kF32;
+    EXPECT_TRUE(vector ? p->setFromVector4(c.mValue)
+                : real ? p->setF32(c.mValue.x)
+                       : p->setFromInteger(s32(c.mValue.x)))
+        << c.mName;
+    const ZeVector4 back = p->getAsVector4();
+    if (vector)
+      EXPECT_TRUE(back.x == c.mValue.x && back.y == c.mValue.y && back.z == c.mValue.z) << c.mName;
+    else if (real)
+      EXPECT_EQ(p->getAsFloat(), c.mValue.x) << c.mName;
+    else
+      EXPECT_EQ(p->getAsInteger(), s64(c.mValue.x)) << c.mName;
+  }
+  EXPECT_EQ(unit.mGroupNo, -3);
+  EXPECT_EQ(unit.mMaterialNo, 7);
+  EXPECT_EQ(unit.mJntNo, 12u);
+  EXPECT_EQ(unit.mOffsetVec, ZeVector3(250, 86, 650));
+  EXPECT_EQ(unit.mDirectionVec, ZeVector3(0, 1, 0));
+  EXPECT_EQ(unit.mDirectionFlag, 3u);
+  EXPECT_EQ(unit.mFlagCtrlFlag, 5u);
+  EXPECT_EQ(unit.mRelationEndType, 2u);
+  EXPECT_EQ(unit.mModelWmatType, 4u);
+  EXPECT_EQ(unit.mDeltaTimeCoef, 0.5f);
+  EXPECT_EQ(unit.mTimeRestorationRate, 0.25f);
+}
+
 TEST(EffectEdit, SettersClampAndGuardWhatTheyStore) {
   struct Case {
     u32 mFrom, mSet, mLoop, mRest;
