@@ -216,9 +216,10 @@ void uOmElevator::init() {
   uObjModel::init();
   loadResources(getResourceTable(), getResourceCount());
   buildActionTable(getActionTable(), getActionCount());
-  // Its own push-out set stays out of the way until the ride: the boxes go
-  // in as stage collision instead.
-  mbScrAdjOn = 0;
+  // Its own stage-collision adjuster sleeps (the byte alone is read by
+  // nobody): the lift stands where it is placed. Its push-out set stays out
+  // of the way: the boxes go in as stage collision instead.
+  setStageAdjust(false);
   mObjAdj.setAllSkip(true);
   if (sAreaHit* zones = sAreaHit::get()) {
     for (s32 n = 0; n < 4; ++n) {

@@ -185,6 +185,9 @@ TEST_F(OmElevator, FirstActionFollowsTheFlags) {
   for (const Case& c : cases) {
     Lift& lift = make(c.flags, c.goType);
     EXPECT_EQ(lift.mActionNo, c.action) << c.flags << " " << c.goType;
+    // Whatever it starts with, its own stage-collision adjuster sleeps.
+    EXPECT_TRUE(lift.mScrAdj.mbSleep);
+    EXPECT_EQ(lift.mbScrAdjOn, 0);
   }
   EXPECT_EQ(make(0, 0).getBoardButton(), 93);
   EXPECT_EQ(make(0, 1).getBoardButton(), 94);
