@@ -157,6 +157,12 @@ const std::vector<Sphere> kCoopTrackHit = {
 const std::vector<Sphere> kCoopTrackObjAdj = {
     {0, heldModels::kTrackFrontJoint, heldModels::kTrackHalfWidth, heldModels::kTrackBackJoint}};
 
+// The training dummy (its files under om0000): node 0 the attack sphere it
+// arms every frame, small at the post's foot where no walker's damage
+// shapes reach; node 1 the damage sphere over its board.
+const std::vector<Sphere> kDummyHit = {{kAttack, heldModels::kDummyRootJoint, 5.0f},
+                                       {kDamage, heldModels::kDummyBoardJoint, heldModels::kDummyBoardRadius}};
+
 struct Row {
   const char* mPath;
   bool mObjAdj;
@@ -184,6 +190,7 @@ const Row kRows[] = {
     {"pawn\\om\\om0893\\soft\\om0893", false, &kCoopGateHit, 1.0f},
     {"pawn\\om\\om08e2\\soft\\om08e2", false, &kCoopChestHit, 1.0f},
     {"pawn\\om\\om1302\\soft\\om1302", false, &kCoopTrackHit, 1.0f},
+    {"pawn\\om\\om0000\\soft\\om0000", false, &kDummyHit, 1.0f},
     {"pawn\\em\\em10\\soft\\em10", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em10\\soft\\em1d", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em14\\soft\\em14", true, &kHumanoidObjAdj, 1.0f},
