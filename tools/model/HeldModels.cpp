@@ -953,12 +953,14 @@ modelWriter::Model trainingDummy() {
   Mesh post = join({{artMesh::box({0, 2, 0}, {22, 2, 22}), kBlack},
                     {artMesh::cylinder({0, 4, 0}, {0, kDummyPostHeight, 0}, 6.0f, 5.0f, 12), kWood}});
   artMesh::bindTo(&post, kDummyRootJoint);
-  // The rings stand a little proud of each other toward the front, so no
-  // two faces share a depth.
-  Mesh board = join({{artMesh::cylinder({0, y, -2.0f}, {0, y, 2.0f}, r, r, 28), kWhite},
-                     {artMesh::cylinder({0, y, 2.0f}, {0, y, 2.6f}, r * 0.75f, r * 0.75f, 28), kRed},
-                     {artMesh::cylinder({0, y, 2.6f}, {0, y, 3.2f}, r * 0.5f, r * 0.5f, 24), kWhite},
-                     {artMesh::cylinder({0, y, 3.2f}, {0, y, 3.8f}, r * 0.22f, r * 0.22f, 16), kRed}});
+  // The board hangs before the post (its back at kDummyBoardBack); the
+  // rings stand a little proud of each other toward the front, so no two
+  // faces share a depth.
+  const f32 z = kDummyBoardBack;
+  Mesh board = join({{artMesh::cylinder({0, y, z}, {0, y, z + 4.0f}, r, r, 28), kWhite},
+                     {artMesh::cylinder({0, y, z + 4.0f}, {0, y, z + 4.6f}, r * 0.75f, r * 0.75f, 28), kRed},
+                     {artMesh::cylinder({0, y, z + 4.6f}, {0, y, z + 5.2f}, r * 0.5f, r * 0.5f, 24), kWhite},
+                     {artMesh::cylinder({0, y, z + 5.2f}, {0, y, z + 5.8f}, r * 0.22f, r * 0.22f, 16), kRed}});
   artMesh::bindTo(&board, kDummyBoardJoint);
   artMesh::append(&post, board);
   figureBuild::layOut(&m, {post});
