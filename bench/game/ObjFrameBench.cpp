@@ -6,8 +6,8 @@
 //   (actions, life, hit flags, invincibility timers, input counts). Goals:
 //   a frame under 1.0 ms, no heap allocation in a frame; an action switch
 //   (a request and the step that starts it) under 200 ns.
-// - 200 physics-object boxes, standing free at first, and 50 impulses a
-//   frame through the physics base's impulse (dynamic, woken, pushed) and a
+// - 200 physics-object boxes resting on a floor and 50 impulses a frame
+//   through the physics base's impulse (dynamic, woken, pushed) and a
 //   world step, beside plain Bullet doing the same in a
 //   btDiscreteDynamicsWorld of the game world's settings; the first pushed
 //   body's velocity agrees first, before and after a step. Goal: within
@@ -32,7 +32,6 @@
 #include "game/flow/physics/rHkCollision.h"
 #include "game/flow/physics/sNoxHavok.h"
 #include "game/flow/system/sFps.h"
-#include "game/flow/system/sNoxMain.h"
 #include "game/object/uOmHavok.h"
 #include "game/object/uOmHitCheck.h"
 #include "game/object/uOmLoadItem.h"
@@ -214,14 +213,10 @@ void BM_ActionSwitchPlain(benchmark::State& state) {
 }
 BENCHMARK(BM_ActionSwitchPlain)->Unit(benchmark::kNanosecond);
 
-// ---- 200 physics objects, 50 impulses a frame
+// ---- 200 resting physics objects, 50 impulses a frame
 
 constexpr u32 kBodyNum = 200, kPushesPerFrame = 50, kPhysFrames = 60;
 constexpr f32 kBoxHalf = 0.25f, kBoxMass = 2.0f, kFloorHalf = 50.0f;
-// The floor under the boxes, off: with it our world's step failed inside
-// Bullet's friction set-up at the first box's contact (a body built dynamic
-// and made fixed); until that is understood the boxes stand free.
-constexpr bool kWithFloor = false;
 const ZeVector3 kPush(0.5f, 3.0f, 0.25f);
 
 cHkxPackfile boxFile(const char* name, f32 half, f32 halfY, f32 mass) {
@@ -258,17 +253,13 @@ ZE_DTI_DEFINE(bPhysicsObject, uOmHavok, 0, 0x06fffd00)
 // Ours: each box a physics object whose set its collision row built, made
 // dynamic by mode word 0, on a fixed floor; pushed through the physics
 // base's impulse.
-// The main system's physics system (the one sHavok::get answers), started
-// for the run and stopped after it.
 struct OurBodies {
-  sNoxHavok& mHavok = *static_cast<sNoxHavok*>(sHavok::get());
+  sNoxHavok mHavok;
   rHkCollision* mpBox = nullptr;
   rHkCollision* mpFloor = nullptr;
   cHavok mFloor;
   std::vector<std::unique_ptr<bPhysicsObject>> mObjects;
   OurBodies() {
-    // The step's scratch memory, as a job thread of the game has it.
-    sHavok::startThreadMemory();
     mHavok.setFrameSource(physFrame, nullptr);
     mHavok.init();
     mpBox = benchhkx::load(boxFile("box_1", kBoxHalf, kBoxHalf, kBoxMass));
@@ -276,11 +267,9 @@ struct OurBodies {
     mpFloor = benchhkx::load(boxFile("floor_1", kFloorHalf, 0.5f, 1.0f));
     phys::World* world = mHavok.getWorld();
     if (!mpBox || !mpFloor || !world) return;
-    if (kWithFloor) {
-      mFloor.createFromResource(mpFloor, nullptr, false, false, false);
-      world->setMotionType(mFloor.getRigidBody(0), phys::kMotionFixed);
-      world->setPosition(mFloor.getRigidBody(0), {0.0f, -0.5f, 0.0f});
-    }
+    mFloor.createFromResource(mpFloor, nullptr, false, false, false);
+    world->setMotionType(mFloor.getRigidBody(0), phys::kMotionFixed);
+    world->setPosition(mFloor.getRigidBody(0), {0.0f, -0.5f, 0.0f});
     for (u32 i = 0; i < kBodyNum; ++i) {
       auto object = std::make_unique<bPhysicsObject>();
       object->setHavokResource(mpBox);
@@ -297,7 +286,6 @@ struct OurBodies {
     if (mpBox) mpBox->release();
     if (mpFloor) mpFloor->release();
     mHavok.shutdown();
-    sHavok::stopThreadMemory();
   }
   phys::Handle body(u32 i) const { return mObjects[i]->mHavok.getRigidBody(0); }
   void push(u32 i) { mObjects[i]->onHavokImpulse(body(i), kPush, ZeVector3(0, 0, 0), nullptr, false); }
@@ -335,7 +323,7 @@ struct BulletBodies {
     floorInfo.m_startWorldTransform.setIdentity();
     floorInfo.m_startWorldTransform.setOrigin(btVector3(0, -0.5f, 0));
     mFloor = std::make_unique<btRigidBody>(floorInfo);
-    if (kWithFloor) mWorld.addRigidBody(mFloor.get());
+    mWorld.addRigidBody(mFloor.get());
     btVector3 inertia;
     mBox.calculateLocalInertia(kBoxMass, inertia);
     for (u32 i = 0; i < kBodyNum; ++i) {
@@ -349,7 +337,7 @@ struct BulletBodies {
   }
   ~BulletBodies() {
     for (auto& body : mBodies) mWorld.removeRigidBody(body.get());
-    if (kWithFloor) mWorld.removeRigidBody(mFloor.get());
+    mWorld.removeRigidBody(mFloor.get());
   }
   void push(u32 i) {
     mBodies[i]->activate(true);
@@ -386,7 +374,10 @@ BENCHMARK(BM_PhysicsObjectPushesBullet)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   for (u32 id = 0; id < phys::kReportIdCount; ++id) phys::muteReport(id, true);
-  sNoxMain main;
+  // The frame's clock and the resource loader, without a main system (its
+  // physics heap is sized for a stage, not for this program's worlds).
+  sFps fps;
+  sResource resources;
   ObjectWorld objects;
   gObjects = &objects;
   for (u32 f = 0; f < 60; ++f) {
@@ -420,7 +411,7 @@ int main(int argc, char** argv) {
         "1,000 idle objects of the frame's kinds, 100 frames, vs a plain vector loop"},
        {"BM_ActionSwitch", "BM_ActionSwitchPlain", 0, "an action switch vs a plain table switch"},
        {"BM_PhysicsObjectPushes", "BM_PhysicsObjectPushesBullet", 0.83,
-        "200 physics objects, 50 impulses a frame, 60 frames vs Bullet"}},
+        "200 resting physics objects, 50 impulses a frame, 60 frames vs Bullet"}},
       {{"BM_ObjectKindFrames", "allocs/frame", 0, "heap allocations per frame of 1,000 objects"},
        {"BM_ObjectKindFrames", "ms/frame", 1.0, "a frame of 1,000 objects under 1.0 ms"},
        {"BM_ActionSwitch", "allocs/switch", 0, "heap allocations per action switch"},
