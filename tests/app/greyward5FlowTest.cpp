@@ -6762,7 +6762,9 @@ TEST_F(Greyward5Flow, StageOneHundredsTrainingCornerAnswersShotsPressesAndPickUp
     EXPECT_EQ(rounds->getItemId(), stagetool::kTrainingRoundsItem);
     EXPECT_FALSE(rounds->isDraw()) << "the marker's item is drawn";
     cUnitHandle taken(rounds);
-    // The notice of the last pick-up holds the key a while: pressed again.
+    // A press can go unanswered in the frames the box's prompt is taken up
+    // (seen once, soon after the last pick-up): pressed again, as a player
+    // would.
     bool picking = false;
     for (u32 attempt = 0; attempt < 4 && !picking; ++attempt) {
       press(kScanF);
