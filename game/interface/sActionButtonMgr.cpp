@@ -284,7 +284,12 @@ void sActionButton::ButtonMgr::readPad() {
 // trace the stick's circle, each press of either is a step of a rotation.
 sActionButton::PadInput sActionButton::ButtonMgr::withPromptKey(const ButtonUnit& unit, PadInput in) {
   const s32 art = getPromptArt(readButtonIndex(unit.mpRequest), unit.mCheckType);
-  const s32 option = getKeyboardOption(art, 0, nullptr);
+  s32 option = getKeyboardOption(art, 0, nullptr);
+  // A picture with one key drawn beside it (the mash picture and the use
+  // key): that key answers a press, release, mash or single press.
+  const bool onePress = unit.mCheckType == kCheckPress || unit.mCheckType == kCheckRelease ||
+                        unit.mCheckType == kCheckMash || unit.mCheckType == kCheckPressOnce;
+  if (option < 0 && onePress && getKeyboardOption(art, 2, nullptr) < 0) option = getKeyboardOption(art, 1, nullptr);
   if (option >= 0) {
     const KeyState key = link().readKeyOption(option);
     if (key.mbHeld) in.mOn |= unit.mMask;
@@ -395,7 +400,12 @@ void sActionButton::ButtonMgr::fire(sActionButton& system, ButtonUnit& unit, con
   cActionButton* request = unit.mpRequest;
   if (player.mbExists) link().doPromptAction(mSlotNo, request);
   // The player's action may have taken the request back.
-  if (unit.mpRequest == request) request->execute(mSlotNo);
+  if (unit.mpRequest != request) return;
+  request->execute(mSlotNo);
+  // A counted input that stays offered counts from its start again: left
+  // at its target, it was answered again in every frame after.
+  if (unit.mpRequest == request && (unit.mCheckType == kCheckMash || unit.mCheckType == kCheckWiggle))
+    unit.restartCheck();
 }
 
 void sActionButton::ButtonMgr::chooseCheckAndFire(sActionButton& system) {

@@ -24,6 +24,9 @@ const uPawn::ActionRow* uOmHitCheck::getActionTable() { return kHitCheckRows; }
 
 void uOmHitCheck::init() {
   uObjModel::init();
+  // A volume stays where it is placed, inside a post or a wall as well: no
+  // stage push-out moves it.
+  mScrAdj.mbSleep = true;
   mHit.clear();
   if (mHit.setup(this, 1, true)) {
     if (cHit::Node* node = mHit.addNode(mType, mShape)) {

@@ -62,6 +62,9 @@ bool uOmLoadItem::loadItem() {
   info.mAngle = getAngle();
   uItem* item = items->createFromSetInfo(info, sItem::kSetGroupNone, -1, true);
   if (!item) return false;
+  // Made from a record as a placed item is: its set-up keeps the record's
+  // place and turns its pick-up on (unmarked, no one could ever take it).
+  item->mbPlaced = true;
   mpItem = item;
   requestAction(kActWait, 0, nullptr, -1, 0);
   item->setDrawEnable(false);

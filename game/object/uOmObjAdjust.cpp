@@ -29,6 +29,9 @@ void uOmObjAdjust::setPoint1(const ZeVector3& p) {
 
 void uOmObjAdjust::init() {
   uObjModel::init();
+  // Its own shape is stage collision: a stage push-out would push the
+  // volume out of itself, a shape's width every frame.
+  mScrAdj.mbSleep = true;
   mObjAdj.clearNodes();
   if (mObjAdj.setup(this, 1)) {
     if (cObjAdj::Node* node = mObjAdj.addNode(cObjAdj::Node::kTypeFixed, cObjAdj::Node::kDefaultPri, mShape)) {

@@ -72,13 +72,9 @@ void uOmTest::init() {
 }
 
 void uOmTest::preDelete() {
-  sActionButton* buttons = sActionButton::get();
-  sAreaHit* zones = sAreaHit::get();
   for (s32 i = 0; i < 4; ++i) {
-    if (buttons && mpPrompt[i]) buttons->remove(mpPrompt[i]);
-    if (zones && mpZone[i]) zones->remove(mpZone[i]);
-    mpPrompt[i] = nullptr;
-    mpZone[i] = nullptr;
+    mpPrompt[i].remove();
+    mpZone[i].remove();
   }
   clearActions();
 }
@@ -144,7 +140,7 @@ bool uOmTestAct::setupObject() {
   const Prompt prompt = promptOf(getVariant());
   for (s32 i = 0; i < 4; ++i) {
     const uPlayer* player = players->getPlayer(i);
-    if (!player || !players->isPlayer(player) || mpZone[i]) continue;
+    if (!player || !players->isPlayer(player) || mpZone[i].get()) continue;
     const s32 n = player->mPlayerNo;
     if (n < 0 || n > 3) continue;
     sAreaHit::Desc desc;
@@ -152,10 +148,11 @@ bool uOmTestAct::setupObject() {
     desc.mFlags = kZoneFlags | 1u << n;
     desc.mPos = ZeVector3(0.0f, kZoneDrop, 0.0f);
     desc.mBoxSize = ZeVector3(kZoneSize, kZoneSize, kZoneSize);
-    mpZone[i] = zones->createFromDesc(desc, this);
-    mpPrompt[i] = buttons->entry(this, 1, n, kPromptKind, kPromptMode, prompt.mKind, prompt.mArt, f32(prompt.mExtra),
-                                 mpZone[i], nullptr, 0, nullptr, -1, &uOmTest::onInputDone, 0, 0, 0.0f,
-                                 &uOmTest::isAlwaysUsable, 0);
+    cAreaHit* zone = zones->createFromDesc(desc, this);
+    mpZone[i].set(zone);
+    mpPrompt[i].set(buttons->entry(this, 1, n, kPromptKind, kPromptMode, prompt.mKind, prompt.mArt,
+                                   f32(prompt.mExtra), zone, nullptr, 0, nullptr, -1, &uOmTest::onInputDone, 0, 0,
+                                   0.0f, &uOmTest::isAlwaysUsable, 0));
   }
   return false;
 }

@@ -7,10 +7,8 @@
 #pragma once
 
 #include "game/object/uObjModel.h"
+#include "game/object/uOmSwitch.h"
 #include "game/pawn/work/cAction.h"
-
-class cActionButton;
-class cAreaHit;
 
 class uOmTest : public uObjModel {
   ZE_DTI_DECLARE(uOmTest)
@@ -44,9 +42,10 @@ public:
   static s32 isAlwaysUsable(cUnit* owner, s32 player, s32);
 
   s32 mInputCount = 0;
-  // Made and removed by this object through their systems.
-  cActionButton* mpPrompt[4] = {};
-  cAreaHit* mpZone[4] = {};
+  // Made and removed by this object through their systems; checked
+  // handles, since those systems' cleanups may end them first.
+  cOmPromptRef mpPrompt[4];
+  cOmZoneRef mpZone[4];
   // What the last hit carried: its points, an f32 and three flag words.
   s32 mLastHitPoint = 0;
   f32 mLastHitValue = 0.0f;

@@ -105,6 +105,10 @@
 #include "game/object/uOmLadder.h"
 #include "game/object/uOmLadderV.h"
 #include "game/object/uOmWallStick.h"
+#include "game/object/uOmHitCheck.h"
+#include "game/object/uOmLoadItem.h"
+#include "game/object/uOmObjAdjust.h"
+#include "game/object/uOmTest.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/object/uOmCartridge.h"
 #include "game/flow/script/areahit/cAreaHit.h"
@@ -6752,6 +6756,183 @@ TEST_F(Greyward5Flow, StageOneHundredsCrankWindsByTheTurnKeysAndLetsGoOnTheLeave
   EXPECT_TRUE(runUntil([&] { return crank->getProgressPercent() == 0.0f && player->mActionNo != uPawn::kEventAction; },
                        60 * 5))
       << "the crank does not run back, or he stays held; at " << crank->getProgressPercent();
+}
+
+// Stage 100's training corner south of the start. Player 0 shoots the dummy
+// (its board held on his line of fire): it jerks, both first angles within
+// 10 degrees, for half a second, then stands still in its idle action again,
+// its life untouched. He mashes the press-mash target's prompt three times
+// through, walks into the post from its south (its push-out capsule keeps
+// him 40 and more from its axis) and shoots it (its hit flag rises in one
+// step, its life 1 falls to 0); at the marker behind it he picks up its
+// hidden box of rounds twice, and each time a new hidden box takes its place.
+TEST_F(Greyward5Flow, StageOneHundredsTrainingCornerAnswersShotsPressesAndPickUps) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  frame();
+  uOm0000Damage* dummy = findPlacedObject<uOm0000Damage>();
+  uOm0000ActRenda* mash = findPlacedObject<uOm0000ActRenda>();
+  uOmObjAdjust* post = findPlacedObject<uOmObjAdjust>();
+  uOmHitCheck* postHits = findPlacedObject<uOmHitCheck>();
+  uOmLoadItem* marker = findPlacedObject<uOmLoadItem>();
+  ASSERT_TRUE(dummy && mash && post && postHits && marker) << "the training corner is not placed";
+  EXPECT_EQ(dummy->mLife, uOmTest::kLife);
+  EXPECT_EQ(dummy->mActionNo, uOmTest::kActWait);
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  const f32 delta = 1.0f / 60.0f;
+
+  // ---- The marker: its hidden rounds picked up twice, made anew each time.
+  uIdCockpit00* hud = player->mpIdCockpit.get();
+  ASSERT_NE(hud, nullptr);
+  for (u32 pick = 0; pick < 2; ++pick) {
+    SCOPED_TRACE(pick);
+    uItem* rounds = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+      rounds = marker->getItem();
+      player->mPos = marker->mPos + ZeVector3(0.0f, 0.0f, 40.0f);
+      player->mPos.y = kFloorHeight;
+      return rounds && sItem::get()->findPromptItem(0) == rounds;
+    }, 60)) << "the marker's rounds are not offered";
+    EXPECT_EQ(rounds->getItemId(), stagetool::kTrainingRoundsItem);
+    EXPECT_FALSE(rounds->isDraw()) << "the marker's item is drawn";
+    cUnitHandle taken(rounds);
+    // A press can go unanswered in the frames the box's prompt is taken up
+    // (seen once, soon after the last pick-up): pressed again, as a player
+    // would.
+    bool picking = false;
+    for (u32 attempt = 0; attempt < 4 && !picking; ++attempt) {
+      press(kScanF);
+      picking = runUntil([&] { return isPickingUp(player); }, 20);
+    }
+    ASSERT_TRUE(picking) << "F did not take the rounds";
+    ASSERT_TRUE(runUntil([&] { return !isPickingUp(player); }, 120)) << "the pick-up never ends";
+    EXPECT_TRUE(hud->mPickUpId[0] == s32(stagetool::kTrainingRoundsItem) ||
+                hud->mPickUpId[1] == s32(stagetool::kTrainingRoundsItem))
+        << "no notice of the rounds";
+    ASSERT_TRUE(runUntil([&] {
+      uItem* again = marker->getItem();
+      return again && again != taken.get();
+    }, 10)) << "no new box of rounds at the marker";
+    EXPECT_FALSE(marker->getItem()->isDraw()) << "the new box is drawn";
+  }
+  // ---- The press-mash target: three inputs mashed through.
+  sActionButton* buttons = sActionButton::get();
+  const auto standBeforeMash = [&] {
+    player->mPos = mash->mPos + ZeVector3(0.0f, 0.0f, 60.0f);
+    player->mPos.y = kFloorHeight;
+  };
+  ASSERT_TRUE(runUntil([&] {
+    standBeforeMash();
+    return buttons->isShowingKind(0, 33);
+  }, 30)) << "the mash prompt is not shown before its target";
+  ASSERT_EQ(mash->mInputCount, 0);
+  // The computer partner mashes what she is shown too: kept out of her zone.
+  uPlayer* partner = sPlayer::get()->getPlayer(1);
+  const auto partnerAway = [&] {
+    if (partner) partner->mPos = ZeVector3(1500.0f, kFloorHeight, 1000.0f);
+  };
+  // Each input is done at its fourth press (the prompt's count).
+  for (u32 i = 0; i < 12; ++i) {
+    standBeforeMash();
+    partnerAway();
+    press(kScanF);
+    EXPECT_EQ(mash->mInputCount, s32(i + 1) / 4) << "after press " << i + 1;
+  }
+  EXPECT_EQ(mash->mInputCount, 3) << "three inputs mashed through are not counted three";
+
+  // ---- The post: walked into from the south, then shot.
+  const ZeVector3 axis = post->mPos;
+  for (u32 i = 0; i < 10; ++i) {
+    player->mPos = ZeVector3(axis.x, kFloorHeight, axis.z - 250.0f);
+    frame();
+  }
+  f32 closest = 1e9f;
+  hold(kScanW, 150, [&](u32) {
+    closest = std::min(closest, std::hypot(player->mPos.x - axis.x, player->mPos.z - axis.z));
+  });
+  EXPECT_GE(closest, stagetool::kTrainingPostRadius) << "player 0 walked into the post's capsule";
+  EXPECT_LT(closest, 120.0f) << "player 0 never reached the post";
+
+  // ---- The dummy: one shot, half a second's shake, from the open ground
+  // north of the corner.
+  for (u32 i = 0; i < 10; ++i) {
+    player->mPos = ZeVector3(-200.0f, kFloorHeight, -700.0f);
+    frame();
+  }
+  // The rounds he took fill the slot the lot's gun is handed into.
+  player->mItemManager.clearSlot(0);
+  uWeapon* gun = apptest::handTheLotsHandgun(player);
+  ASSERT_NE(gun, nullptr);
+
+  apptest::liftStageOneHundredsCoin();
+  const ZeVector3 dummyPlace = dummy->mPos;
+  const auto boardOnTheLine = [&](uNoxModel* unit, f32 height) {
+    const ZeVector3 ahead = player->mShotTarget - player->mShotOrigin;
+    if (ahead.length() <= 1.0f) return;
+    unit->mPos = player->mShotOrigin + ahead * (300.0f / ahead.length()) - ZeVector3(0, height, 0);
+    unit->updateLocalMatrix();
+    unit->updateWorldMatrix();
+  };
+  mInput.mCursorX = mInput.mCursorY = 20;
+  for (u32 i = 0; i < 10; ++i) frame();
+  mInput.mMouse.mButtons[1] = 0x80;
+  ASSERT_TRUE(runUntil([&] { return player->mActionNo == 28; }, 120)) << "no ready loop";
+  boardOnTheLine(dummy, heldModels::kDummyBoardHeight);
+  frame();
+  boardOnTheLine(dummy, heldModels::kDummyBoardHeight);
+  mInput.mMouse.mButtons[0] = 0x80;
+  frame();
+  mInput.mMouse.mButtons[0] = 0;
+  const bool shaken = runUntil([&] {
+    boardOnTheLine(dummy, heldModels::kDummyBoardHeight);
+    return dummy->mActionNo == uOmTest::kActDamage;
+  }, 30);
+  mInput.mMouse.mButtons[1] = 0;
+  ASSERT_TRUE(shaken) << "the shot did not reach the dummy";
+  EXPECT_GT(dummy->mLastHitPoint, 0) << "the hit's points are not kept";
+  u32 shakeFrames = 0;
+  f32 widest = 0.0f, turned = 0.0f;
+  while (dummy->mActionNo == uOmTest::kActDamage && shakeFrames < 120) {
+    const ZeVector3 angle = dummy->getAngle();
+    widest = std::max({widest, std::fabs(angle.x), std::fabs(angle.y)});
+    turned += std::fabs(angle.x) + std::fabs(angle.y);
+    EXPECT_NEAR(angle.z, 0.0f, 1e-6f);
+    frame();
+    ++shakeFrames;
+  }
+  EXPECT_EQ(dummy->mActionNo, uOmTest::kActWait) << "the shake never ends";
+  EXPECT_NEAR(f32(shakeFrames) * delta, cOmTestAction_om_act_damage::kShakeSec, 3.0f * delta);
+  EXPECT_LE(widest, 10.0f * 3.14159265f / 180.0f + 1e-5f) << "a shake past 10 degrees";
+  EXPECT_GT(turned, 0.1f) << "the dummy did not jerk";
+  EXPECT_LT(dummy->getAngle().length(), 1e-6f) << "the shake left the dummy turned";
+  EXPECT_EQ(dummy->mLife, uOmTest::kLife) << "the dummy lost life by its own code";
+  dummy->mPos = dummyPlace;
+  dummy->updateLocalMatrix();
+  dummy->updateWorldMatrix();
+
+  // ---- The post shot.
+  EXPECT_EQ(postHits->mLife, 1);
+  const ZeVector3 postPlace = postHits->mPos;
+  mInput.mMouse.mButtons[1] = 0x80;
+  ASSERT_TRUE(runUntil([&] { return player->mActionNo == 28; }, 120)) << "no ready loop at the post";
+  boardOnTheLine(postHits, stagetool::kTrainingPostHitHeight);
+  frame();
+  boardOnTheLine(postHits, stagetool::kTrainingPostHitHeight);
+  mInput.mMouse.mButtons[0] = 0x80;
+  frame();
+  mInput.mMouse.mButtons[0] = 0;
+  u32 hitSteps = 0;
+  for (u32 i = 0; i < 30; ++i) {
+    boardOnTheLine(postHits, stagetool::kTrainingPostHitHeight);
+    frame();
+    hitSteps += postHits->mbHit;
+  }
+  mInput.mMouse.mButtons[1] = 0;
+  EXPECT_EQ(hitSteps, 1u) << "the post's hit flag did not rise once for the one shot";
+  EXPECT_EQ(postHits->mLife, 0);
+  postHits->mPos = postPlace;
+  postHits->updateLocalMatrix();
+  postHits->updateWorldMatrix();
 }
 
 // An item lying at the crank's foot: the item's pick-up prompt (kind 29)

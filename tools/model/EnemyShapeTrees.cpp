@@ -164,6 +164,11 @@ const std::vector<Box> kFreeLadderHit = {{kAttack,
                                           heldModels::kFreeLadderJoint,
                                           {-heldModels::kFreeLadderHalfWidth, -10, 0},
                                           {heldModels::kFreeLadderHalfWidth, 10, heldModels::kFreeLadderLength}}};
+// The training dummy (its files under om0000): node 0 the attack sphere it
+// arms every frame, small at the post's foot where no walker's damage
+// shapes reach; node 1 the damage sphere over its board.
+const std::vector<Sphere> kDummyHit = {{kAttack, heldModels::kDummyRootJoint, 5.0f},
+                                       {kDamage, heldModels::kDummyBoardJoint, heldModels::kDummyBoardRadius}};
 
 struct Row {
   const char* mPath;
@@ -193,6 +198,7 @@ const Row kRows[] = {
     {"pawn\\om\\om08e2\\soft\\om08e2", false, &kCoopChestHit, 1.0f},
     {"pawn\\om\\om1302\\soft\\om1302", false, &kCoopTrackHit, 1.0f},
     {"pawn\\om\\om002a\\soft\\om002a", false, &kNoSpheres, 1.0f, &kFreeLadderHit},
+    {"pawn\\om\\om0000\\soft\\om0000", false, &kDummyHit, 1.0f},
     {"pawn\\em\\em10\\soft\\em10", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em10\\soft\\em1d", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em14\\soft\\em14", true, &kHumanoidObjAdj, 1.0f},

@@ -8,6 +8,7 @@
 #include "tools/art/Mesh.h"
 #include "tools/art/Swatches.h"
 #include "tools/model/FigureBuilder.h"
+#include "tools/model/MotionBuilder.h"
 #include "tools/model/SceneVertex.h"
 
 namespace heldModels {
@@ -942,6 +943,36 @@ modelWriter::Model freeLadder() {
   artMesh::append(&foot, ladder);
   figureBuild::layOut(&m, {foot});
   return m;
+}
+
+modelWriter::Model trainingDummy() {
+  const f32 y = kDummyBoardHeight, r = kDummyBoardRadius;
+  const std::vector<figureBuild::SkeletonJoint> joints = {{kDummyRootJoint, 255, {0, 0, 0}},
+                                                          {kDummyBoardJoint, kDummyRootJoint, {0, y, 0}}};
+  modelWriter::Model m = skinnedSwatchModel(joints);
+  Mesh post = join({{artMesh::box({0, 2, 0}, {22, 2, 22}), kBlack},
+                    {artMesh::cylinder({0, 4, 0}, {0, kDummyPostHeight, 0}, 6.0f, 5.0f, 12), kWood}});
+  artMesh::bindTo(&post, kDummyRootJoint);
+  // The board hangs before the post (its back at kDummyBoardBack); the
+  // rings stand a little proud of each other toward the front, so no two
+  // faces share a depth.
+  const f32 z = kDummyBoardBack;
+  Mesh board = join({{artMesh::cylinder({0, y, z}, {0, y, z + 4.0f}, r, r, 28), kWhite},
+                     {artMesh::cylinder({0, y, z + 4.0f}, {0, y, z + 4.6f}, r * 0.75f, r * 0.75f, 28), kRed},
+                     {artMesh::cylinder({0, y, z + 4.6f}, {0, y, z + 5.2f}, r * 0.5f, r * 0.5f, 24), kWhite},
+                     {artMesh::cylinder({0, y, z + 5.2f}, {0, y, z + 5.8f}, r * 0.22f, r * 0.22f, 16), kRed}});
+  artMesh::bindTo(&board, kDummyBoardJoint);
+  artMesh::append(&post, board);
+  figureBuild::layOut(&m, {post});
+  return m;
+}
+
+std::vector<u8> trainingDummyMotionList() {
+  motionBuild::Clip idle;
+  idle.frames = 30;
+  idle.loop = true;
+  idle.poses = {{0.0f, {{kDummyBoardJoint, 0.0f}}}};
+  return motionWriter::buildLmt({motionBuild::build(idle)});
 }
 
 }  // namespace heldModels

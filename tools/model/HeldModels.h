@@ -220,4 +220,14 @@ constexpr u8 kFreeLadderJoint = 1;
 constexpr f32 kFreeLadderLength = 392.0f, kFreeLadderHalfWidth = 25.0f;
 modelWriter::Model freeLadder();
 
+// The training dummy: a wooden post kDummyPostHeight high on a foot plate
+// (joint 0 at its foot) and a round target board before it facing +z,
+// white and red rings about a red bull, on joint 1 at the board's centre. Its motion list
+// holds one idle motion, the board at rest.
+constexpr u8 kDummyRootJoint = 0, kDummyBoardJoint = 1;
+constexpr f32 kDummyPostHeight = 150.0f, kDummyBoardHeight = 120.0f, kDummyBoardRadius = 35.0f;
+constexpr f32 kDummyBoardBack = 7.0f;  // just before the post's front
+modelWriter::Model trainingDummy();
+std::vector<u8> trainingDummyMotionList();
+
 }  // namespace heldModels

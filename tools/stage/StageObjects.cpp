@@ -8,7 +8,10 @@
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/scenario/cSetInfoObject.h"
+#include "game/object/uOmTest.h"
 #include "game/object/uOmUseItem.h"
+#include "tools/model/HeldModels.h"
+#include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageWriter.h"
 
 namespace stagetool {
@@ -105,6 +108,47 @@ cSetInfoOmUseItem* cardReaderRecord() {
   reader->mUseItem.push(card);
   return reader;
 }
+// The record of a training-corner row: the volumes' shapes and the
+// marker's item; the targets take a plain record.
+cSetInfoCoord* trainingRecord(const StageSetRow& set) {
+  const StageObjectRow& row = set.mRow;
+  const std::string_view unitClass = row.mClass;
+  cSetInfoCoord* record = nullptr;
+  if (unitClass == "uOmObjAdjust") {
+    auto* post = new cSetInfoOmObjAdjust;
+    post->setName("trainingPost00");
+    post->mShape = 1;  // a capsule from point 0 to point 1
+    post->mPos0 = ZeVector3(0, 0, 0);
+    post->mPos1 = ZeVector3(0, kTrainingPostHeight, 0);
+    post->mRadius = kTrainingPostRadius;
+    record = post;
+  } else if (unitClass == "uOmHitCheck") {
+    auto* hits = new cSetInfoOmHitCheck;
+    hits->setName("trainingPostHit00");
+    hits->mShape = 0;  // a sphere about point 0
+    hits->mPos0 = hits->mPos1 = ZeVector3(0, kTrainingPostHitHeight, 0);
+    hits->mRadius = kTrainingPostHitRadius;
+    record = hits;
+  } else if (unitClass == "uOmLoadItem") {
+    auto* rounds = new cSetInfoOmLoadItem;
+    rounds->setName("trainingRounds00");
+    rounds->mItemId = kTrainingRoundsItem;
+    record = rounds;
+  } else {
+    record = new cSetInfoCoord;
+    record->setName(set.mSetNo == kTrainingDummySetNo ? "trainingDummy00" : "trainingMash00");
+  }
+  record->setPosition(ZeVector3(row.mPos[0], row.mPos[1], row.mPos[2]));
+  record->setAngle(ZeVector3(0.0f, row.mYaw, 0.0f));
+  return record;
+}
+
+// Places the record at its set number, an empty record of no class at
+// every number the list skips before it.
+void addAtSetNo(rLayout* list, s16 setNo, const char* unitClass, cSetInfo* record) {
+  while (list->getSetInfoCount() < u32(setNo)) list->addSetInfo(new rLayout::SetInfo("", new cSetInfoCoord));
+  list->addSetInfo(new rLayout::SetInfo(unitClass, record));
+}
 }  // namespace
 
 std::unique_ptr<rLayout> stageObjectList() {
@@ -133,6 +177,8 @@ std::unique_ptr<rLayout> stageObjectList() {
     record->setAngle(ZeVector3(0.0f, row.mYaw, 0.0f));
     list->addSetInfo(new rLayout::SetInfo(row.mClass, record));
   }
+  for (const StageSetRow& set : kTrainingCornerRows)
+    addAtSetNo(list.get(), set.mSetNo, set.mRow.mClass, trainingRecord(set));
   return list;
 }
 
@@ -183,11 +229,21 @@ bool writeStageObjectArchives(const std::string& root) {
   if (!writeEmptyArchive(root, kTreasureBox.mClass) || !writeEmptyArchive(root, kBreakableDoor.mClass)) return false;
   if (!writeEmptyArchive(root, kCardReader.mClass)) return false;
   if (!writeEmptyArchive(root, kGoodsLift.mClass) || !writeEmptyArchive(root, kFreeLadder.mClass)) return false;
+  for (const StageSetRow& set : kTrainingCornerRows)
+    if (!writeEmptyArchive(root, set.mRow.mClass)) return false;
   // The padlocks a door's scenario mounts: created at run time, their
   // class archives are fetched like a placed object's.
   for (const char* lock : {"uOm0014SF", "uOm0014SB", "uOm0014WF", "uOm0014WB"})
     if (!writeEmptyArchive(root, lock)) return false;
   return true;
+}
+
+bool writeTrainingCornerFiles(const std::string& root) {
+  // Both targets load the dummy's files; its model and hit tree have
+  // writers of their own.
+  uOm0000Damage dummy;
+  const UnitFileBuilders dummyFiles{[](u32) { return heldModels::trainingDummyMotionList(); }, {}};
+  return writeRowFiles(root, dummy, dummyFiles);
 }
 
 }  // namespace stagetool

@@ -97,6 +97,34 @@ constexpr s32 kGoodsLiftPosNo = 2;
 constexpr StageObjectRow kFreeLadder = {"uOm002a", {1875.0f, 0.0f, -1075.0f}, 0.0f};
 constexpr s16 kFreeLadderSetNo = 13;
 
+// The training corner south of the start, at set numbers 14-18 of list 1:
+// the damage target (the dummy, a post with a round board, jerking half a
+// second at every hit) and the press-mash target, both facing +z toward
+// the start; between them a post of no model that blocks players (a
+// push-out capsule kTrainingPostRadius round its axis, kTrainingPostHeight
+// high) and takes shots (a hit sphere about its middle); and behind it a
+// marker keeping a hidden box of rounds at its place, made anew whenever
+// it is picked up. Set numbers the list skips below a block hold an empty
+// record of no class, which places nothing.
+struct StageSetRow {
+  s16 mSetNo;
+  StageObjectRow mRow;
+};
+constexpr s16 kTrainingDummySetNo = 14, kTrainingMashSetNo = 15, kTrainingPostSetNo = 16,
+              kTrainingPostHitSetNo = 17, kTrainingRoundsSetNo = 18;
+constexpr StageSetRow kTrainingCornerRows[] = {
+    {kTrainingDummySetNo, {"uOm0000Damage", {-200.0f, 0.0f, -1000.0f}, 0.0f}},
+    {kTrainingMashSetNo, {"uOm0000ActRenda", {200.0f, 0.0f, -1000.0f}, 0.0f}},
+    {kTrainingPostSetNo, {"uOmObjAdjust", {0.0f, 0.0f, -1000.0f}, 0.0f}},
+    {kTrainingPostHitSetNo, {"uOmHitCheck", {0.0f, 0.0f, -1000.0f}, 0.0f}},
+    {kTrainingRoundsSetNo, {"uOmLoadItem", {0.0f, 0.0f, -1150.0f}, 0.0f}},
+};
+constexpr f32 kTrainingPostRadius = 40.0f, kTrainingPostHeight = 180.0f;
+constexpr f32 kTrainingPostHitRadius = 50.0f, kTrainingPostHitHeight = 100.0f;
+constexpr u32 kTrainingRoundsItem = 0x0201;  // a box of handgun rounds
+// The targets' motion list (their model and hit tree: tools/model).
+bool writeTrainingCornerFiles(const std::string& root);
+
 // Stage 100's object-model entries after the door in its object list: the
 // coin floating in front of the start, the bolted lid to its left (turned a
 // quarter) and the co-op area behind the start, a box 300 wide, 200 high and

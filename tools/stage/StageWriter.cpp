@@ -1364,7 +1364,8 @@ bool writeStage100(const std::string& root) {
          writeStageObjectArchives(root) && writeCarrierArchives(root) &&
          writeEnemyResourceFiles(root) && writePlacedModelResourceFiles(root) && writePhysicsObjectFiles(root) &&
          writeWinchYardFiles(root) && writeLadderFiles(root) && writeDiveFiles(root) &&
-         writeHourglassFiles(root) && writeLiftFiles(root) && writeFreeLadderFiles(root);
+         writeHourglassFiles(root) && writeLiftFiles(root) && writeFreeLadderFiles(root) &&
+         writeTrainingCornerFiles(root);
 }
 
 }  // namespace stagetool

@@ -40,7 +40,24 @@ OBJECTS = [("cSetInfoOmLadderV", "uOmf200", (-585, 0, 1030), 1.57079633, 630),
            ("cSetInfoCoord", "uOm100b", (-650, 0, -600), 0.0, None),
            ("cSetInfoOmUseItem", "uOmUseItem", (450, 0, 150), -1.57079633, None),
            ("cSetInfoCoord", "uOm08b1", (1290, 0, -1100), 0.0, None),
-           ("cSetInfoCoord", "uOm002a", (1875, 0, -1075), 0.0, None)]
+           ("cSetInfoCoord", "uOm002a", (1875, 0, -1075), 0.0, None),
+           # The training corner (set numbers 14-18): the dummy, the press-mash
+           # target, the post's push-out capsule and hit sphere, the rounds' marker.
+           ("cSetInfoCoord", "uOm0000Damage", (-200, 0, -1000), 0.0, None),
+           ("cSetInfoCoord", "uOm0000ActRenda", (200, 0, -1000), 0.0, None),
+           ("cSetInfoOmObjAdjust", "uOmObjAdjust", (0, 0, -1000), 0.0, None),
+           ("cSetInfoOmHitCheck", "uOmHitCheck", (0, 0, -1000), 0.0, None),
+           ("cSetInfoOmLoadItem", "uOmLoadItem", (0, 0, -1150), 0.0, None)]
+# The training corner's members by record class: the post's capsule 40 round
+# its axis up to 180, its hit sphere 50 round its middle, the marker's item
+# (a box of rounds, 0x0201).
+TRAINING_MEMBERS = {
+    "cSetInfoOmObjAdjust": [("u8", "mShape", 1), ("vector", "mPos0", (0, 0, 0)), ("vector", "mPos1", (0, 180, 0)),
+                            ("f32", "mRadius", 40.0)],
+    "cSetInfoOmHitCheck": [("u8", "mShape", 0), ("vector", "mPos0", (0, 100, 0)), ("vector", "mPos1", (0, 100, 0)),
+                           ("f32", "mRadius", 50.0)],
+    "cSetInfoOmLoadItem": [("u32", "mItemId", 0x0201)],
+}
 
 # The dive spot's record keeps its place and turn in its box (corners of the
 # record's defaults: 200 wide, 135 ahead of the spot); the last value is its
@@ -186,6 +203,11 @@ def object_lot():
             continue
         if height is not None:
             doc.value("f32", "mHeight", float(height))
+        for kind, name, value in TRAINING_MEMBERS.get(record, []):
+            if kind == "vector":
+                doc.vector(name, value)
+            else:
+                doc.value(kind, name, value)
         doc.vector("mPosition", pos)
         doc.vectorf("mAngle", (0.0, yaw, 0.0))
         doc.close("classref")

@@ -148,6 +148,15 @@ TEST_F(ActionButtonFrame, MashThroughThePadSucceedsOnTheFifthPress) {
     EXPECT_EQ(answers().size(), press == 5 ? 1u : 0u) << press;
     frame();
   }
+  // Still offered, the mash counts from nothing again: no answer while no
+  // button goes down, the next on the fifth press after.
+  for (int i = 0; i < 5; ++i) frame();
+  EXPECT_EQ(answers().size(), 1u) << "answered again without a press";
+  for (s32 press = 1; press <= 5; ++press) {
+    frame(pin::kPadX);
+    EXPECT_EQ(answers().size(), press == 5 ? 2u : 1u) << press;
+    frame();
+  }
 }
 
 TEST_F(ActionButtonFrame, TogetherThroughTheTriggers) {
@@ -226,6 +235,9 @@ TEST_F(ActionButtonFrame, OnTheKeyboardThePromptsArtKeyAnswersIt) {
       {"press: a key of another option", 0x101, 0, true, 14, {false, true, false, true}, "...."},
       {"press: the pad in use", 0x101, 0, false, 15, {false, true, false, true}, "...."},
       {"mash 3 of button index 4: its key", 0x404, 3, true, 16, {true, false, true, false, true}, "....x"},
+      // The mash picture of button index 22 is drawn with the use key beside it.
+      {"mash 2 of button index 22: the key beside its picture", 0x416, 2, true, 15, {true, false, true}, "..x"},
+      {"mash 2 of button index 22: another key", 0x416, 2, true, 16, {true, false, true}, "..."},
       {"release: the key let go", 0x201, 0, true, 15, {true, true, false}, "..x"},
       // Stick prompts read their pair of movement keys (left 2, right 3;
       // forward 0, back 1): a rotation steps on each press of either, a

@@ -189,13 +189,13 @@ TEST_F(OmTestObjects, PromptTargetsMakeAZoneAndAPromptPerPresentPlayer) {
     frame(o);
     frame(o);  // the set-up
     for (s32 i : {1, 3}) {
-      EXPECT_EQ(o.mpZone[i], nullptr);
-      EXPECT_EQ(o.mpPrompt[i], nullptr);
+      EXPECT_EQ(o.mpZone[i].get(), nullptr);
+      EXPECT_EQ(o.mpPrompt[i].get(), nullptr);
     }
     for (s32 n : {0, 2}) {
-      ASSERT_NE(o.mpZone[n], nullptr);
-      EXPECT_EQ(o.mpZone[n]->mFlags, 0x0b000010u | 1u << n);
-      const cActionButton* prompt = o.mpPrompt[n];
+      ASSERT_NE(o.mpZone[n].get(), nullptr);
+      EXPECT_EQ(o.mpZone[n].get()->mFlags, 0x0b000010u | 1u << n);
+      const cActionButton* prompt = o.mpPrompt[n].get();
       ASSERT_NE(prompt, nullptr);
       EXPECT_EQ(prompt->mPlayer, n);
       EXPECT_EQ(prompt->mKindNo, 33);
@@ -203,7 +203,7 @@ TEST_F(OmTestObjects, PromptTargetsMakeAZoneAndAPromptPerPresentPlayer) {
       EXPECT_EQ(prompt->mCheckCode, c.mKind);
       EXPECT_EQ(prompt->mMessage, c.mArt);
       EXPECT_EQ(prompt->mValue, c.mExtra);
-      EXPECT_EQ(prompt->mpFlagSource, o.mpZone[n]);
+      EXPECT_EQ(prompt->mpFlagSource, o.mpZone[n].get());
       EXPECT_EQ(prompt->mpCallback, &uOmTest::onInputDone);
     }
     frame(o);
@@ -217,6 +217,17 @@ TEST_F(OmTestObjects, PromptTargetsMakeAZoneAndAPromptPerPresentPlayer) {
   uOmTest::onInputDone(nullptr, 0, 0, 0, 0.0f);
   EXPECT_EQ(o.mInputCount, 3);
   EXPECT_EQ(uOmTest::isAlwaysUsable(&o, 1, 0), 1);
+
+  // The prompt system's and the zone system's cleanups end what the
+  // object made without telling it: its handles read gone, and its
+  // removal gives back nothing it no longer has.
+  sActionButton::get()->clearAll();
+  sAreaHit::get()->cleanup();
+  for (s32 n : {0, 2}) {
+    EXPECT_EQ(o.mpPrompt[n].get(), nullptr);
+    EXPECT_EQ(o.mpZone[n].get(), nullptr);
+  }
+  o.preDelete();
 }
 
 }  // namespace

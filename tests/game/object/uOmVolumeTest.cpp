@@ -10,6 +10,7 @@
 #include "core/object/ZePropertyList.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/system/sFps.h"
+#include "game/flow/manager/sAreaHit.h"
 #include "game/object/uOmHitCheck.h"
 #include "game/object/uOmLoadItem.h"
 #include "game/object/uOmObjAdjust.h"
@@ -235,6 +236,9 @@ TEST(OmPushOutVolume, ItsShapeStopsTheStageQueriesEveryFrameOnceSetUp) {
       post.stepAction();
       world->move();
       EXPECT_EQ(stops(), c.mBuilt) << "frame " << frame;
+      // Its own entered shape does not push it away.
+      post.applyMove();
+      EXPECT_EQ(post.mPos, ZeVector3(-300, 0, 0)) << "frame " << frame;
     }
     post.clearActions();
   }
@@ -244,6 +248,8 @@ class OmLoadItem : public itemtest::ItemWorld {
 protected:
   void SetUp() override {
     ItemWorld::SetUp();
+    // The items' pick-up zones.
+    if (!sAreaHit::get()) mpAreas = std::make_unique<sAreaHit>();
     if (!sResource::get()) mpResources = std::make_unique<sResource>();
     sResource::get()->setRootDirectory(mRoot.string().c_str());
     setFrameSec(1.0f / 60.0f);
@@ -253,6 +259,7 @@ protected:
     mpMarker.reset();
     mpResources.reset();
     ItemWorld::TearDown();
+    mpAreas.reset();
   }
   uOmLoadItem& marker(u32 itemId) {
     mpMarker = std::make_unique<uOmLoadItem>();
@@ -267,6 +274,7 @@ protected:
   void frame() { mpMarker->stepAction(); }
 
   gametest::ModelRoot mRoot;
+  std::unique_ptr<sAreaHit> mpAreas;
   std::unique_ptr<sResource> mpResources;
   std::unique_ptr<uOmLoadItem> mpMarker;
 };
@@ -288,13 +296,13 @@ TEST_F(OmLoadItem, PropertiesAndTheIdThatMakesNothing) {
 
 TEST_F(OmLoadItem, AHiddenItemAtTheMarkerMadeAgainWhenGone) {
   // Only the low 16 bits name the item.
-  uOmLoadItem& o = marker(0x3020a);
+  uOmLoadItem& o = marker(0x30201);
   frame();  // action 0: no item, asks for action 1
   EXPECT_EQ(o.getItem(), nullptr);
   frame();  // action 1 makes it and goes back to 0
   uItem* first = o.getItem();
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->getDTI()->getId(), 0x07020a00u);
+  EXPECT_EQ(first->getDTI()->getId(), 0x07020100u);
   EXPECT_EQ(first->mPos.z, -1150.0f);
   EXPECT_FLOAT_EQ(first->getAngle().y, 0.5f);
   EXPECT_FALSE(first->isDraw()) << "hidden";
@@ -305,6 +313,10 @@ TEST_F(OmLoadItem, AHiddenItemAtTheMarkerMadeAgainWhenGone) {
   EXPECT_EQ(info.SetLotNo, -1);
   EXPECT_EQ(info.SetNo, -1);
   EXPECT_EQ(o.mActionNo, uOmLoadItem::kActWait);
+  // Its own set-up keeps it at the marker and lets players take it.
+  first->setupOnce();
+  EXPECT_TRUE(first->isPickUpActive()) << "the marker's item cannot be picked up";
+  EXPECT_EQ(first->mPos.z, -1150.0f);
   frame();
   frame();
   EXPECT_EQ(o.getItem(), first) << "one item at a time";

@@ -270,7 +270,31 @@ TEST(StageOpeningSeeds, TheScriptsObjectLotReadsAsTheStageObjectList) {
     if (const auto* ladder = got->mpInfo->castTo<cSetInfoOmLadderV>()) {
       EXPECT_EQ(ladder->mHeight, stagetool::kStageLadderHeight);
     }
+    // The training corner's post and marker: their shapes and item.
+    if (const auto* post = got->mpInfo->castTo<cSetInfoOmObjAdjust>()) {
+      const auto* mine = want->mpInfo->castTo<cSetInfoOmObjAdjust>();
+      ASSERT_NE(mine, nullptr) << n;
+      EXPECT_EQ(post->mShape, mine->mShape);
+      EXPECT_EQ(post->mPos0, mine->mPos0);
+      EXPECT_EQ(post->mPos1, mine->mPos1);
+      EXPECT_EQ(post->mRadius, mine->mRadius);
+    }
+    if (const auto* hits = got->mpInfo->castTo<cSetInfoOmHitCheck>()) {
+      const auto* mine = want->mpInfo->castTo<cSetInfoOmHitCheck>();
+      ASSERT_NE(mine, nullptr) << n;
+      EXPECT_EQ(hits->mShape, mine->mShape);
+      EXPECT_EQ(hits->mPos0, mine->mPos0);
+      EXPECT_EQ(hits->mRadius, mine->mRadius);
+    }
+    if (const auto* marker = got->mpInfo->castTo<cSetInfoOmLoadItem>()) {
+      const auto* mine = want->mpInfo->castTo<cSetInfoOmLoadItem>();
+      ASSERT_NE(mine, nullptr) << n;
+      EXPECT_EQ(marker->mItemId, mine->mItemId);
+    }
   }
+  // The corner's rows stand at their fixed set numbers.
+  for (const stagetool::StageSetRow& set : stagetool::kTrainingCornerRows)
+    EXPECT_STREQ(written->getSetInfo(u32(set.mSetNo))->mUnitClass.getText(), set.mRow.mClass) << set.mSetNo;
 }
 
 // Stage 100's enemy list as the separate script writes it: the same

@@ -689,8 +689,9 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
   const std::vector<std::unique_ptr<rLayout>> lists = stagetool::placementLists();
   ASSERT_EQ(lists.size(), 4u);
   for (u32 i = 0; i < 4; ++i) EXPECT_EQ(aStageBase::routeLayout(lists[i]->getPath(), story), managers[i]) << i;
-  EXPECT_EQ(lists[3]->getSetInfoCount(), std::size(stagetool::kStageObjectRows) + 5)
-      << "the rows, the treasure box, the breakable door, the card reader, the lift and the ladder";
+  EXPECT_EQ(lists[3]->getSetInfoCount(), u32(stagetool::kTrainingRoundsSetNo + 1))
+      << "the rows, the treasure box, the breakable door, the card reader, the lift, the ladder and the training "
+         "corner";
   EXPECT_EQ(lists[0]->getSetInfoCount(), 0u);
   EXPECT_EQ(aStageBase::routeLayout(stagetool::kLayoutYardStock, story), 'e');
   ASSERT_EQ(lists[1]->getSetInfoCount(),
