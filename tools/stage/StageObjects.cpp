@@ -9,6 +9,7 @@
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/scenario/cSetInfoObject.h"
 #include "game/object/uOmUseItem.h"
+#include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageWriter.h"
 
 namespace stagetool {
@@ -133,6 +134,7 @@ std::unique_ptr<rLayout> stageObjectList() {
     record->setAngle(ZeVector3(0.0f, row.mYaw, 0.0f));
     list->addSetInfo(new rLayout::SetInfo(row.mClass, record));
   }
+  addControlCorner(list.get());
   return list;
 }
 

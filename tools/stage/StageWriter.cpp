@@ -57,6 +57,7 @@
 #include "tools/stage/StageCarriers.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StagePhysicsObjects.h"
+#include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageLadder.h"
 #include "tools/stage/StageWinchYard.h"
 #include "tools/ai/ModXmlWriter.h"
@@ -1364,7 +1365,8 @@ bool writeStage100(const std::string& root) {
          writeStageObjectArchives(root) && writeCarrierArchives(root) &&
          writeEnemyResourceFiles(root) && writePlacedModelResourceFiles(root) && writePhysicsObjectFiles(root) &&
          writeWinchYardFiles(root) && writeLadderFiles(root) && writeDiveFiles(root) &&
-         writeHourglassFiles(root) && writeLiftFiles(root) && writeFreeLadderFiles(root);
+         writeHourglassFiles(root) && writeLiftFiles(root) && writeFreeLadderFiles(root) &&
+         writeControlCornerFiles(root);
 }
 
 }  // namespace stagetool
