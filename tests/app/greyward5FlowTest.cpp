@@ -630,9 +630,9 @@ protected:
   }
 
   // Player 0 stood at `at` facing `yaw` until the prompt of `owner` that
-  // answers with `press` is offered to him, then F pressed once; false when
+  // answers with `answer` is offered to him, then F pressed once; false when
   // it is never offered (below, beside the control corner's case).
-  bool pressPromptAt(const cUnit* owner, cActionButton::Callback press, const ZeVector3& at, f32 yaw);
+  bool pressPromptAt(const cUnit* owner, cActionButton::Callback answer, const ZeVector3& at, f32 yaw);
 
   // The case's own input layer, clean for each case.
   platform::input::ScriptedInput mInput;
@@ -6523,13 +6523,13 @@ TEST_F(Greyward5Flow, StageOneHundredsLiftCarriesBothPlayersUpToTheNextArea) {
       << "stage " << currentStage();
 }
 
-bool Greyward5Flow::pressPromptAt(const cUnit* owner, cActionButton::Callback press, const ZeVector3& at, f32 yaw) {
+bool Greyward5Flow::pressPromptAt(const cUnit* owner, cActionButton::Callback answer, const ZeVector3& at, f32 yaw) {
   uPlayer* player = sPlayer::get()->getPlayer(0);
   if (!player) return false;
   const auto offered = [&]() -> cActionButton* {
     sActionButton* buttons = sActionButton::get();
     for (u32 n = 0; buttons && n < buttons->getRequestCount(); ++n)
-      if (cActionButton* b = buttons->getRequest(n); b && b->mOwner.get() == owner && b->mpCallback == press &&
+      if (cActionButton* b = buttons->getRequest(n); b && b->mOwner.get() == owner && b->mpCallback == answer &&
                                                      (b->mPlayer == 0 || b->mPlayer == 4) && b->mActive)
         return b;
     return nullptr;
@@ -6538,6 +6538,7 @@ bool Greyward5Flow::pressPromptAt(const cUnit* owner, cActionButton::Callback pr
       [&] {
         player->mPos = at;
         player->setAngleY(yaw);
+        player->resetPosition();
         return offered() != nullptr;
       },
       30);
@@ -6603,7 +6604,8 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero)
   const auto leverPrompt = [&](cActionButton::Callback cb) -> cActionButton* {
     sActionButton* buttons = sActionButton::get();
     for (u32 n = 0; n < buttons->getRequestCount(); ++n)
-      if (cActionButton* b = buttons->getRequest(n); b && b->mOwner.get() == lever && b->mpCallback == cb) return b;
+      if (cActionButton* b = buttons->getRequest(n); b && b->mOwner.get() == lever && b->mpCallback == cb && b->mActive)
+        return b;
     return nullptr;
   };
   ASSERT_TRUE(runUntil([&] { return leverPrompt(&uOmSwitch3::onPressDirection) != nullptr; }, 10));
@@ -6627,12 +6629,14 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero)
   EXPECT_EQ(plate->mActionNo, uOmKickSwitch::kActWait);
   ASSERT_TRUE(pressPromptAt(plate, &uOmKickSwitch::onPressKick, plate->mPos + ZeVector3(-100, 0, 0), 1.5707964f))
       << "the kick plate offers no kick";
-  ASSERT_TRUE(runUntil([&] { return plate->mActionNo == uOmKickSwitch::kActKicked; }, 120))
-      << "the kick never lands: action " << plate->mActionNo;
+  ASSERT_TRUE(runUntil([&] { return plate->mKickState == 1; }, 120)) << "the kick never lands: action " << plate->mActionNo;
+  EXPECT_EQ(plate->mActionNo, uOmKickSwitch::kActKicked);
   EXPECT_EQ(plate->mKickState, 1);
   EXPECT_EQ(plate->mKickerNo, 0);
   EXPECT_NEAR(player->mPos.x, plate->mPos.x - uOmKickSwitch::kStandFirst, 1.0f) << "not in front of the plate";
-  EXPECT_NE(effectPlaying(stagetool::controlCornerEffectPaths()[0].c_str()), nullptr) << "no dust at the kick";
+  ZeString dust;
+  sNoxEffect::makeEffectPath(dust, sNoxEffect::EffectKey::fromClass(&uOm08d5::DTI, 0));
+  EXPECT_NE(effectPlaying(dust.getText()), nullptr) << "no dust at the kick";
   u32 down = 0;
   while (down < 400 && plate->mActionNo == uOmKickSwitch::kActKicked) {
     frame();
@@ -6646,7 +6650,8 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero)
   // The pulley on the deck: worked from north of its wheel, then ridden.
   EXPECT_EQ(pulley->mActionNo, uOmSwitchPulley::kActPulleyWaitToOn);
   EXPECT_FALSE(pulley->hasCome());
-  const f32 deck = courtyard::kWalkwayTop;
+  // A little above the deck, so that the stage's floor takes him from above.
+  const f32 deck = courtyard::kWalkwayTop + 2.0f;
   ASSERT_TRUE(pressPromptAt(pulley, &uOmSwitch::onPressOn, ZeVector3(pulley->mPos.x, deck, pulley->mPos.z + 160.0f),
                             3.1415927f))
       << "the pulley offers no press";

@@ -243,7 +243,7 @@ modelWriter::Model kickPlate();
 // car's motions lower by kPulleyDrop and raise again, and the wheel's
 // crank on joint 2 (a child of 0), turning about z.
 constexpr u8 kPulleyHandleJoint = 0, kPulleyCarJoint = 1, kPulleyCrankJoint = 2;
-constexpr f32 kPulleyHandleAt[3] = {0.0f, 200.0f, 110.0f};
+constexpr f32 kPulleyHandleAt[3] = {0.0f, 150.0f, 110.0f};
 constexpr f32 kPulleyReach = 130.0f, kPulleyBoomHeight = 260.0f, kPulleyDrop = 300.0f;
 modelWriter::Model pulley();
 
