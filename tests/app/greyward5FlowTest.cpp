@@ -6425,7 +6425,8 @@ cActionButton* promptShowing(const cUnit* owner, s32 message, s32 player = 4) {
   return nullptr;
 }
 
-// Player 0 calls stage 100's goods lift at its gate: it opens (0 -> 3 -> 1)
+// Player 0 throws the control corner's power switch, which powers stage
+// 100's goods lift, and calls the lift at its gate: it opens (0 -> 3 -> 1)
 // and he boards; alone aboard he waits. The partner's boarding prompt,
 // answered as the partner, takes her aboard and the lift leaves at once
 // (4): both ride parented to the cage as it rises, the screen fades, and
@@ -6435,8 +6436,6 @@ TEST_F(Greyward5Flow, StageOneHundredsLiftCarriesBothPlayersUpToTheNextArea) {
   frame();
   uOm08b1* lift = findPlacedObject<uOm08b1>();
   ASSERT_NE(lift, nullptr);
-  EXPECT_EQ(lift->mAreaJump.mStageNo, stagetool::kGoodsLiftStage) << "the lift's machine set no jump";
-  EXPECT_EQ(lift->mAreaJump.mPosNo, stagetool::kGoodsLiftPosNo);
   EXPECT_EQ(lift->mActionNo, uOmElevator::kActClosed);
   for (s32 n = 0; n < 4; ++n) EXPECT_NE(lift->getZone(n), nullptr) << "no zone " << n << " from the lift's shapes";
   uPlayer* player = sPlayer::get()->getPlayer(0);
@@ -6452,6 +6451,8 @@ TEST_F(Greyward5Flow, StageOneHundredsLiftCarriesBothPlayersUpToTheNextArea) {
   ASSERT_TRUE(pressPromptAt(power, &uOmSwitch::onPressOn, power->mPos + ZeVector3(-50, 0, 0), 1.5707964f))
       << "the power switch offers no press";
   ASSERT_TRUE(runUntil([&] { return lift->mbStopped == 0; }, 240)) << "the thrown switch does not power the lift";
+  EXPECT_EQ(lift->mAreaJump.mStageNo, stagetool::kGoodsLiftStage) << "the lift's machine set no jump";
+  EXPECT_EQ(lift->mAreaJump.mPosNo, stagetool::kGoodsLiftPosNo);
   const auto stand = [&](uPlayer* who, const ZeVector3& local) {
     who->mPos = lift->mPos + local;
     who->mPos.y = kFloorHeight;

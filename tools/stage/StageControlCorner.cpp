@@ -49,8 +49,10 @@ motionWriter::Motion turnClip(u8 joint, u32 frames, f32 from, f32 to, std::vecto
   return motionBuild::build(clip);
 }
 
-// The pulley's car lowered from `drop0` to `drop1` below the deck.
-motionWriter::Motion carClip(u32 frames, f32 drop0, f32 drop1) {
+// The pulley's car lowered from `drop0` to `drop1` below the deck while
+// its crank turns from `crank0` to `crank1`. Every pulley motion places the
+// car: the wait plays the crank's motion on a second layer over the car's.
+motionWriter::Motion carClip(u32 frames, f32 drop0, f32 drop1, f32 crank0 = 0, f32 crank1 = 0) {
   motionBuild::Clip clip = objectClip(frames);
   clip.hipsJoint = heldModels::kPulleyCarJoint;
   // The car's place from its parent, the hand wheel: below it and out at
@@ -58,7 +60,10 @@ motionWriter::Motion carClip(u32 frames, f32 drop0, f32 drop1) {
   clip.hipsRest = -heldModels::kPulleyHandleAt[1];
   clip.hipsAhead = -heldModels::kPulleyHandleAt[2] - heldModels::kPulleyReach;
   clip.placeHips = true;
-  clip.poses = {{0, {}, drop0}, {f32(frames) * 0.9f, {}, drop1}, {f32(frames - 1), {}, drop1}};
+  const u8 crank = heldModels::kPulleyCrankJoint;
+  clip.poses = {{0, {{crank, crank0, 0, 0}}, drop0},
+                {f32(frames) * 0.9f, {{crank, crank1, 0, 0}}, drop1},
+                {f32(frames - 1), {{crank, crank1, 0, 0}}, drop1}};
   return motionBuild::build(clip);
 }
 
@@ -156,12 +161,11 @@ std::vector<u8> kickPlateZoneFile() {
 }
 
 std::vector<u8> pulleyMotionList() {
-  const u8 crank = heldModels::kPulleyCrankJoint;
   const f32 drop = heldModels::kPulleyDrop;
-  // The crank turns about the wheel's axis (x) once round while the
-  // player works it.
-  Motions list{turnClip(crank, 2, 0, 0), turnClip(crank, kPulleyCrankFrames, 0, 6.2831853f),
-               turnClip(crank, 2, 0, 0), turnClip(crank, 2, 0, 0)};
+  // The car down at the paving through the crank's motions; the crank
+  // turns about the wheel's axis (x) once round while the player works it.
+  Motions list{carClip(2, drop, drop), carClip(kPulleyCrankFrames, drop, drop, 0, 6.2831853f), carClip(2, drop, drop),
+               carClip(2, drop, drop)};
   list.resize(12);
   list[9] = carClip(kPulleyCarFrames, 0, drop);
   list[11] = carClip(kPulleyCarFrames, drop, 0);

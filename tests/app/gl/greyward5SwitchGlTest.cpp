@@ -17,6 +17,7 @@
 #include "game/object/uOmKickSwitch.h"
 #include "game/object/uOmSwitch.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/work/uPawn.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tools/model/HeldModels.h"
 #include "tools/stage/StageControlCorner.h"
@@ -35,9 +36,11 @@ protected:
   }
   // The picture and the mean row (0 at the top) of the pixels that change
   // by more than 24 when `unit` is hidden for a frame, and their count.
+  // `settle` frames before the shown picture: the camera glides to a new
+  // view; once there, two frames take a moving unit where it is.
   f64 meanRowOf(uNoxModel* unit, const ZeVector3& eye, const ZeVector3& target, const std::string& file,
-                size_t* count, std::vector<u8>* picture = nullptr) {
-    const std::vector<u8> shown = captureHeld(eye, target, 8, file, &mW, &mH);
+                size_t* count, std::vector<u8>* picture = nullptr, u32 settle = 30) {
+    const std::vector<u8> shown = captureHeld(eye, target, settle, file, &mW, &mH);
     unit->setDrawEnable(false);
     const std::vector<u8> hidden = captureHeld(eye, target, 2, file + "_hidden", &mW, &mH);
     unit->setDrawEnable(true);
@@ -78,6 +81,8 @@ TEST_F(SwitchGl, TheSwitchsLeverStandsUpThePlateLiesDownAndThePulleysCarGoesDown
   uOm08ec* pulley = placed<uOm08ec>();
   ASSERT_TRUE(power && plate && pulley) << "the control corner is not placed";
   player->setDraw(false);
+  player->mPos = ZeVector3(power->mPos.x - 400.0f, 0.0f, power->mPos.z + 300.0f);
+  player->resetPosition();
 
   // The switch from its front (-x), as player 0 stands to throw it.
   const ZeVector3 eye(power->mPos.x - 260.0f, 170.0f, power->mPos.z + 60.0f), at(power->mPos.x, 120.0f, power->mPos.z);
@@ -105,38 +110,36 @@ TEST_F(SwitchGl, TheSwitchsLeverStandsUpThePlateLiesDownAndThePulleysCarGoesDown
   frames(stagetool::kKickPlateFrames + 2);
   const f64 down = meanRowOf(plate, plateEye, plateAt, "plate_down", &downCount);
   std::printf("plate: mean row %.1f up (%zu pixels), %.1f down (%zu) of %u\n", up, upCount, down, downCount, mH);
-  EXPECT_GT(down, up + f64(mH) * 0.02) << "the kicked plate does not lie down in the picture";
+  EXPECT_GT(down, up) << "the kicked plate does not sink in the picture";
+  EXPECT_LT(f64(downCount), f64(upCount) * 0.7) << "lying, the plate still shows its face";
 
-  // The pulley from the yard, its car at the deck, then lowered with its
-  // rider standing in it.
-  const ZeVector3 yardEye(pulley->mPos.x + 150.0f, 350.0f, pulley->mPos.z - 900.0f),
-      yardAt(pulley->mPos.x, 150.0f, pulley->mPos.z - 130.0f);
-  // He stands in the car, held where it is (his own move would let him
-  // fall through it: the car is no floor of the stage).
+  // The pulley from the yard: its car comes up to the deck (as after the
+  // pulley is worked), player 0 rides it down (the ride's motion carries
+  // him over the rail and down to the paving) and the car stays down.
+  const ZeVector3 yardEye(pulley->mPos.x + 150.0f, 420.0f, pulley->mPos.z - 1100.0f),
+      yardAt(pulley->mPos.x, 220.0f, pulley->mPos.z - 130.0f);
   player->setDraw(true);
-  player->setMove(false);
-  const auto ride = [&] {
-    if (const uModel::Joint* car = pulley->getJoint(heldModels::kPulleyCarJoint))
-      player->mPos = ZeVector3(car->mWorldMat.m[3].x, car->mWorldMat.m[3].y + 4.0f, car->mWorldMat.m[3].z);
-  };
+  pulley->requestAction(uOmSwitchPulley::kActPulleyCome, uPawn::kNetFlagLocal);
+  for (u32 i = 0; i < 200 && pulley->mActionNo != uOmSwitchPulley::kActPulleyWaitToGo; ++i) frame(false);
+  ASSERT_EQ(pulley->mActionNo, uOmSwitchPulley::kActPulleyWaitToGo) << "the car never comes";
   size_t atDeckCount = 0, loweredCount = 0, riderHighCount = 0, riderLowCount = 0;
-  pulley->setMotionLayer0(11, 0.0f, 0.0f, 1.0f, 4);
-  frames(stagetool::kPulleyCarFrames + 2);
-  ride();
   const f64 atDeck = meanRowOf(pulley, yardEye, yardAt, "pulley_deck", &atDeckCount);
-  const f64 riderHigh = meanRowOf(player, yardEye, yardAt, "pulley_rider_high", &riderHighCount);
   ASSERT_GT(atDeckCount, 300u) << "the pulley is not in the picture";
+  // The view stays held through the ride, so that two frames take the
+  // rider where he is.
+  uOmSwitchPulley::onPressGo(pulley, 0, 0, 0, 0.0f);
+  ASSERT_TRUE(holdView(yardEye, yardAt, 16));
+  ASSERT_TRUE(player->isEventActionOf(&uOmSwitchPulley::cEventRideDown::DTI)) << "player 0 does not ride";
+  const f64 riderHigh = meanRowOf(player, yardEye, yardAt, "pulley_rider_high", &riderHighCount, nullptr, 2);
   ASSERT_GT(riderHighCount, 100u) << "the rider is not in the picture";
-  pulley->setMotionLayer0(9, 0.0f, 0.0f, 1.0f, 4);
-  frames(stagetool::kPulleyCarFrames + 2);
-  ride();
+  ASSERT_TRUE(holdView(yardEye, yardAt, stagetool::kPulleyCarFrames - 30));
+  const f64 riderLow = meanRowOf(player, yardEye, yardAt, "pulley_rider_low", &riderLowCount, nullptr, 2);
+  for (u32 i = 0; i < 200 && pulley->mActionNo != uOmSwitchPulley::kActPulleyWaitToOn; ++i) frame(false);
   const f64 lowered = meanRowOf(pulley, yardEye, yardAt, "pulley_lowered", &loweredCount);
-  const f64 riderLow = meanRowOf(player, yardEye, yardAt, "pulley_rider_low", &riderLowCount);
   std::printf("pulley: mean row %.1f at the deck (%zu), %.1f lowered (%zu); rider %.1f high (%zu), %.1f low (%zu)\n",
               atDeck, atDeckCount, lowered, loweredCount, riderHigh, riderHighCount, riderLow, riderLowCount);
   EXPECT_GT(riderLow, riderHigh + f64(mH) * 0.05) << "the rider does not drop in the picture";
-  EXPECT_GT(lowered, atDeck) << "the car does not go down in the picture";
-  player->setMove(true);
+  EXPECT_GT(lowered, atDeck + f64(mH) * 0.05) << "the car does not go down in the picture";
 }
 
 }  // namespace
