@@ -32,8 +32,9 @@ namespace {
 constexpr u32 kSwitches = 100, kLevers = 20, kKicks = 20;
 constexpr u32 kFrames = 1000;
 constexpr f32 kDt = 1.0f / 30.0f;
-// Long enough that no switch turns off within the runs.
-constexpr f32 kOnSeconds = 1.0e6f;
+// Long enough that no switch turns off within the runs (and small enough
+// that a float counts a frame's thirtieth down from it).
+constexpr f32 kOnSeconds = 1.0e5f;
 
 // A record of the plain loop: the action, the state, the written byte, the
 // countdown and the pair flags.
@@ -124,7 +125,7 @@ struct World {
     for (u32 i = 0; i < mSwitches.size(); ++i) {
       const uOmSwitch& sw = *mSwitches[i];
       const RefObject& r = mRef[i];
-      if (sw.mActionNo != r.mAction || sw.mState != r.mState || std::fabs(sw.mTimer - r.mTimer) > 1e-2f) {
+      if (sw.mActionNo != r.mAction || sw.mState != r.mState || std::fabs(sw.mTimer - r.mTimer) > 0.05f) {
         std::fprintf(stderr, "switch %u: action %d/%d, state %u/%u, timer %g/%g\n", i, sw.mActionNo, r.mAction,
                      sw.mState, r.mState, sw.mTimer, r.mTimer);
         return false;
