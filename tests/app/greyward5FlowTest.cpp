@@ -6593,6 +6593,8 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero)
   EXPECT_EQ(power->mActionNo, uOmSwitch::kActSwitchWait) << "the switch does not stay on";
   EXPECT_EQ(power->getSwitchState(), 1);
   EXPECT_TRUE(nox->checkGameFlag(stagetool::kLiftPowerFlag)) << "the lift's power flag did not rise";
+  EXPECT_TRUE(sObjModel::get()->isSetDestroyed(power->mSetGroup, power->mSetNo))
+      << "the thrown switch's placement is not recorded as used";
   ASSERT_TRUE(runUntil([&] { return player->mActionNo == 0; }, 60));
 
   // The lever, its front to +z: grabbed, pushed by the word, released.

@@ -4,6 +4,7 @@
 #include "core/object/ZePropertyList.h"
 #include "game/enemy/humanoid/uEm1d.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sObjModel.h"
 #include "game/flow/stage/aStageScript.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
@@ -106,7 +107,12 @@ void aS100::updateControlCorner() {
   if (auto* power = aStageScript::findObjectOf<uOm08bc>(kYardRoomA, kYardRoomB, kPowerSwitchSet)) {
     power->mbStayOn = 1;
     cNoxMainState* main = cNoxMainState::get();
-    if (main && power->getSwitchState() == 1 && !main->checkGameFlag(kLiftPowerFlag)) main->setGameFlag(kLiftPowerFlag);
+    if (main && power->getSwitchState() == 1 && !main->checkGameFlag(kLiftPowerFlag)) {
+      main->setGameFlag(kLiftPowerFlag);
+      // Its placement is recorded as used as well: placed again (a
+      // checkpoint's restart), the switch comes back on beside the powered lift.
+      if (sObjModel* objects = sObjModel::get()) objects->markSetDestroyed(power->mSetGroup, power->mSetNo);
+    }
   }
   auto* plate = aStageScript::findObjectOf<uOmKickSwitch>(kYardRoomA, kYardRoomB, kKickPlateSet);
   if (!plate || plate->mActionNo != uOmKickSwitch::kActKicked) {
