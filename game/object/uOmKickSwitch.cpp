@@ -271,8 +271,7 @@ s32 uOmKickSwitch::cActPlKick::eventMove() {
   switch (mStep[0]) {
     case 0: {
       ZeVector3 pos = player->mPos, angle = player->getAngle();
-      const sFps* fps = sFps::get();
-      const bool moving = mHokan.step(player->mDeltaTime * (fps ? fps->mDeltaSec : 0.0f), &pos, &angle);
+      const bool moving = mHokan.step(player->getTimerStep(), &pos, &angle);
       player->mPos = pos;
       player->setAngle(angle);
       if (moving) break;

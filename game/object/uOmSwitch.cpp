@@ -97,7 +97,11 @@ void uOmSwitch::init() {
   uObjModel::init();
   loadResources(getResourceTable(), getResourceCount());
   buildActionTable(getActionTable(), getActionCount());
-  requestAction(mbRestoredUsed ? kActSwitchWait : kActWaitToOn, kNetFlagLocal, nullptr, -1, 0);
+  // A placement recorded as used comes back on (the placed-object system
+  // marks such a spawn used). Its state reads on as well: the wait holds the
+  // on pose but writes no state, and scripts asking it would see it off.
+  if (mbUsed) mState = 1;
+  requestAction(mbUsed ? kActSwitchWait : kActWaitToOn, kNetFlagLocal, nullptr, -1, 0);
   std::fill(std::begin(mHold), std::end(mHold), u8(0));
   std::fill(std::begin(mHoldOld), std::end(mHoldOld), u8(0));
 }
@@ -223,9 +227,11 @@ void uOmSwitch::trackHoldButton(const uPlayer& player) {
   if (slot >= 0 && slot < kSlotNum && bit != mHold[slot]) setHold(slot, bit);
 }
 
+// The unit's time scale times the frame's seconds: the frame's seconds
+// already hold the frame's length (the delta time counts base frames).
 f32 uOmSwitch::getTimerStep() const {
   const sFps* fps = sFps::get();
-  return mDeltaTime * (fps ? fps->mDeltaSec : 0.0f);
+  return mTimeScale * (fps ? fps->mDeltaSec : 0.0f);
 }
 
 void uOmSwitch::countDownTimer() { mTimer -= getTimerStep(); }

@@ -304,8 +304,6 @@ public:
   // The handshake of the object's action and the player's event: the object
   // clears it when it pushes the event, the event sets it.
   u8 mbReady = 0;
-  // The placement was recorded as used: the switch starts on.
-  u8 mbRestoredUsed = 0;
 
   // One set for the whole program, reset by every switch constructor.
   static u8 sPair[2];

@@ -39,9 +39,11 @@ const Stand kStand[kStandVariants * kBodies] = {
 constexpr f32 kPosLimit = 1.0e8f;
 constexpr u32 kStatusHolding = 0x40, kStatusHoldingB = 0x80;
 
+// As the switch's timer: the time scale, not the delta time, beside the
+// frame's seconds.
 f32 stepSeconds(const uCharacter& unit) {
   const sFps* fps = sFps::get();
-  return unit.mDeltaTime * (fps ? fps->mDeltaSec : 0.0f);
+  return unit.mTimeScale * (fps ? fps->mDeltaSec : 0.0f);
 }
 
 bool insideLimit(const ZeVector3& p) {

@@ -34,6 +34,9 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/object/uOmDoor.h"
+#include "game/object/uOmKickSwitch.h"
+#include "game/object/uOmSwitch.h"
+#include "game/object/uOmSwitch3.h"
 #include "game/object/uOmDoorEvents.h"
 #include "game/object/uOmLock.h"
 #include "render/chain/rChain.h"
@@ -69,6 +72,7 @@
 #include "render/water/uOceanWater.h"
 #include "render/water/uRefWater.h"
 #include "tools/stage/Courtyard.h"
+#include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StageLadder.h"
 #include "tools/model/HeldModels.h"
@@ -629,6 +633,11 @@ protected:
       if (const uIdNowLoading00* screen = u->castTo<uIdNowLoading00>(); screen && screen->getSprite(85)) return true;
     return false;
   }
+
+  // Player 0 stood at `at` facing `yaw` until the prompt of `owner` that
+  // answers with `answer` is offered to him, then F pressed once; false when
+  // it is never offered (below, beside the control corner's case).
+  bool pressPromptAt(const cUnit* owner, cActionButton::Callback answer, const ZeVector3& at, f32 yaw);
 
   // The case's own input layer, clean for each case.
   platform::input::ScriptedInput mInput;
@@ -6447,7 +6456,8 @@ cActionButton* promptShowing(const cUnit* owner, s32 message, s32 player = 4) {
   return nullptr;
 }
 
-// Player 0 calls stage 100's goods lift at its gate: it opens (0 -> 3 -> 1)
+// Player 0 throws the control corner's power switch, which powers stage
+// 100's goods lift, and calls the lift at its gate: it opens (0 -> 3 -> 1)
 // and he boards; alone aboard he waits. The partner's boarding prompt,
 // answered as the partner, takes her aboard and the lift leaves at once
 // (4): both ride parented to the cage as it rises, the screen fades, and
@@ -6457,13 +6467,23 @@ TEST_F(Greyward5Flow, StageOneHundredsLiftCarriesBothPlayersUpToTheNextArea) {
   frame();
   uOm08b1* lift = findPlacedObject<uOm08b1>();
   ASSERT_NE(lift, nullptr);
-  EXPECT_EQ(lift->mAreaJump.mStageNo, stagetool::kGoodsLiftStage) << "the lift's machine set no jump";
-  EXPECT_EQ(lift->mAreaJump.mPosNo, stagetool::kGoodsLiftPosNo);
   EXPECT_EQ(lift->mActionNo, uOmElevator::kActClosed);
   for (s32 n = 0; n < 4; ++n) EXPECT_NE(lift->getZone(n), nullptr) << "no zone " << n << " from the lift's shapes";
   uPlayer* player = sPlayer::get()->getPlayer(0);
   uPlayer* partner = sPlayer::get()->getPlayer(1);
   ASSERT_TRUE(player && partner);
+  // Unpowered, the lift offers nothing at its gate; the control corner's
+  // power switch, thrown, powers it.
+  EXPECT_EQ(lift->mbStopped, 1) << "the lift is powered before its switch is thrown";
+  uOm08bc* power = findPlacedObject<uOm08bc>();
+  ASSERT_NE(power, nullptr);
+  sMessage::get()->closeMessage(0);
+  ASSERT_TRUE(runUntil([] { return !sMessage::get()->isMessageShown(0); }, 10)) << "the arrival line stays";
+  ASSERT_TRUE(pressPromptAt(power, &uOmSwitch::onPressOn, power->mPos + ZeVector3(-50, 0, 0), 1.5707964f))
+      << "the power switch offers no press";
+  ASSERT_TRUE(runUntil([&] { return lift->mbStopped == 0; }, 240)) << "the thrown switch does not power the lift";
+  EXPECT_EQ(lift->mAreaJump.mStageNo, stagetool::kGoodsLiftStage) << "the lift's machine set no jump";
+  EXPECT_EQ(lift->mAreaJump.mPosNo, stagetool::kGoodsLiftPosNo);
   const auto stand = [&](uPlayer* who, const ZeVector3& local) {
     who->mPos = lift->mPos + local;
     who->mPos.y = kFloorHeight;
@@ -6533,6 +6553,157 @@ TEST_F(Greyward5Flow, StageOneHundredsLiftCarriesBothPlayersUpToTheNextArea) {
   EXPECT_EQ(gameArea()->mFadeKind, 0);
   EXPECT_TRUE(runUntil([&] { return isPlaying() && currentStage() == s32(stagetool::kGoodsLiftStage); }, 6000))
       << "stage " << currentStage();
+}
+
+bool Greyward5Flow::pressPromptAt(const cUnit* owner, cActionButton::Callback answer, const ZeVector3& at, f32 yaw) {
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  if (!player) return false;
+  const auto offered = [&]() -> cActionButton* {
+    sActionButton* buttons = sActionButton::get();
+    for (u32 n = 0; buttons && n < buttons->getRequestCount(); ++n)
+      if (cActionButton* b = buttons->getRequest(n); b && b->mOwner.get() == owner && b->mpCallback == answer &&
+                                                     (b->mPlayer == 0 || b->mPlayer == 4) && b->mActive)
+        return b;
+    return nullptr;
+  };
+  const bool shown = runUntil(
+      [&] {
+        player->mPos = at;
+        player->setAngleY(yaw);
+        player->resetPosition();
+        return offered() != nullptr;
+      },
+      30);
+  if (!shown) return false;
+  // (The prompts on show follow the offers of the frame before.)
+  frame();
+  press(kScanF);
+  return true;
+}
+
+// Stage 100's control corner answers player 0 by F at each prompt. The
+// power switch: he is placed before it, it turns on (action 4) with its
+// lever standing up and stays on (the stage holds it on), and it raises
+// the lift's power flag. The lever: grabbed, it holds the middle (2); the
+// injected push word with the direction prompt pushes it (6) and it holds
+// forward, its lever leaning away; the release lets go (0). The kick plate:
+// kicked by player 0 (state 1, kicker 0), it lies down with its dust and
+// stands up again 5 s on. The pulley: worked, its car comes (come bit), and
+// the ride carries player 0 over the rail down onto the paving.
+TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  removeStageEnemies();
+  uOm08bc* power = findPlacedObject<uOm08bc>();
+  uOmSwitch3* lever = findPlacedObject<uOmSwitch3>();
+  uOmKickSwitch* plate = findPlacedObject<uOmKickSwitch>();
+  uOm08ec* pulley = findPlacedObject<uOm08ec>();
+  ASSERT_TRUE(power && lever && plate && pulley) << "the control corner is not placed";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  sMessage::get()->closeMessage(0);
+  ASSERT_TRUE(runUntil([] { return !sMessage::get()->isMessageShown(0); }, 10)) << "the arrival line stays";
+  cNoxMainState* nox = cNoxMainState::get();
+  // The lever joint's up axis in the stage.
+  const auto leverUp = [](const uOmSwitch& sw) {
+    const uModel::Joint* j = sw.getJoint(heldModels::kSwitchLeverJoint);
+    return j ? ZeVector3(j->mWorldMat.m[1].x, j->mWorldMat.m[1].y, j->mWorldMat.m[1].z) : ZeVector3();
+  };
+
+  // The power switch, its front to -x.
+  EXPECT_EQ(power->mActionNo, uOmSwitch::kActWaitToOn);
+  EXPECT_EQ(power->mbStayOn, 1) << "the stage does not hold the switch on";
+  EXPECT_FALSE(nox->checkGameFlag(stagetool::kLiftPowerFlag));
+  EXPECT_LT(leverUp(*power).y, 0.6f) << "the off switch's lever stands up";
+  ASSERT_TRUE(pressPromptAt(power, &uOmSwitch::onPressOn, power->mPos + ZeVector3(-50, 0, 0), 1.5707964f))
+      << "the power switch offers no press";
+  ASSERT_TRUE(runUntil([&] { return power->mActionNo == uOmSwitch::kActSwitchWait; }, 120))
+      << "the switch never turns on: action " << power->mActionNo;
+  EXPECT_NEAR(player->mPos.x, power->mPos.x - 76.304f, 1.0f) << "not placed before the switch";
+  EXPECT_GT(leverUp(*power).y, 0.95f) << "the thrown switch's lever does not stand up";
+  for (u32 i = 0; i < 60; ++i) frame();
+  EXPECT_EQ(power->mActionNo, uOmSwitch::kActSwitchWait) << "the switch does not stay on";
+  EXPECT_EQ(power->getSwitchState(), 1);
+  EXPECT_TRUE(nox->checkGameFlag(stagetool::kLiftPowerFlag)) << "the lift's power flag did not rise";
+  EXPECT_TRUE(sObjModel::get()->isSetDestroyed(power->mSetGroup, power->mSetNo))
+      << "the thrown switch's placement is not recorded as used";
+  ASSERT_TRUE(runUntil([&] { return player->mActionNo == 0; }, 60));
+
+  // The lever, its front to +z: grabbed, pushed by the word, released.
+  EXPECT_EQ(lever->mActionNo, uOmSwitch3::kActWait);
+  ASSERT_TRUE(pressPromptAt(lever, &uOmSwitch3::onPressGrab, lever->mPos + ZeVector3(0, 0, 70), 3.1415927f))
+      << "the lever offers no grab";
+  ASSERT_TRUE(runUntil([&] { return lever->mActionNo == uOmSwitch3::kActMidLoop; }, 120))
+      << "the grab never holds the middle: action " << lever->mActionNo;
+  EXPECT_EQ(lever->mPosition, uOmSwitch3::kPosMiddle);
+  const auto leverPrompt = [&](cActionButton::Callback cb) -> cActionButton* {
+    sActionButton* buttons = sActionButton::get();
+    for (u32 n = 0; n < buttons->getRequestCount(); ++n)
+      if (cActionButton* b = buttons->getRequest(n); b && b->mOwner.get() == lever && b->mpCallback == cb && b->mActive)
+        return b;
+    return nullptr;
+  };
+  ASSERT_TRUE(runUntil([&] { return leverPrompt(&uOmSwitch3::onPressDirection) != nullptr; }, 10));
+  sNoxPad* pads = sNoxPad::get();
+  const s32 port = player->getIntelPad() ? s32(player->getIntelPad()->getPortNo()) : 0;
+  pads->mOn[port] = uOmSwitch3::kPushWord;
+  leverPrompt(&uOmSwitch3::onPressDirection)->execute(0);
+  ASSERT_TRUE(runUntil([&] { return lever->mActionNo == uOmSwitch3::kActPushLoop; }, 90))
+      << "the push word does not push the lever: action " << lever->mActionNo;
+  for (u32 i = 0; i < 30; ++i) frame();
+  EXPECT_EQ(lever->mActionNo, uOmSwitch3::kActPushLoop) << "the lever does not hold forward";
+  EXPECT_EQ(lever->mPosition, uOmSwitch3::kPosPushed);
+  EXPECT_LT(leverUp(*lever).z, -0.4f) << "the pushed lever does not lean away from him";
+  ASSERT_TRUE(runUntil([&] { return leverPrompt(&uOmSwitch3::onPressRelease) != nullptr; }, 10));
+  leverPrompt(&uOmSwitch3::onPressRelease)->execute(0);
+  ASSERT_TRUE(runUntil([&] { return lever->mActionNo == uOmSwitch3::kActWait; }, 120))
+      << "the release never lets go: action " << lever->mActionNo;
+  ASSERT_TRUE(runUntil([&] { return player->mActionNo == 0; }, 60));
+
+  // The kick plate, its front to -x.
+  EXPECT_EQ(plate->mActionNo, uOmKickSwitch::kActWait);
+  ASSERT_TRUE(pressPromptAt(plate, &uOmKickSwitch::onPressKick, plate->mPos + ZeVector3(-100, 0, 0), 1.5707964f))
+      << "the kick plate offers no kick";
+  ASSERT_TRUE(runUntil([&] { return plate->mKickState == 1; }, 120)) << "the kick never lands: action " << plate->mActionNo;
+  EXPECT_EQ(plate->mActionNo, uOmKickSwitch::kActKicked);
+  EXPECT_EQ(plate->mKickState, 1);
+  EXPECT_EQ(plate->mKickerNo, 0);
+  EXPECT_NEAR(player->mPos.x, plate->mPos.x - uOmKickSwitch::kStandFirst, 1.0f) << "not in front of the plate";
+  ZeString dust;
+  sNoxEffect::makeEffectPath(dust, sNoxEffect::EffectKey::fromClass(&uOm08d5::DTI, 0));
+  EXPECT_NE(effectPlaying(dust.getText()), nullptr) << "no dust at the kick";
+  u32 down = 0;
+  while (down < 400 && plate->mActionNo == uOmKickSwitch::kActKicked) {
+    frame();
+    ++down;
+  }
+  EXPECT_NEAR(f32(down), 300.0f, 3.0f) << "the plate does not lie 5 s";
+  ASSERT_TRUE(runUntil([&] { return plate->mActionNo == uOmKickSwitch::kActWait; }, 90));
+  EXPECT_EQ(plate->mKickState, 0);
+  EXPECT_EQ(plate->mKickerNo, uOmKickSwitch::kKickerNone);
+
+  // The pulley on the deck: worked from north of its wheel, then ridden.
+  EXPECT_EQ(pulley->mActionNo, uOmSwitchPulley::kActPulleyWaitToOn);
+  EXPECT_FALSE(pulley->hasCome());
+  // A little above the deck, so that the stage's floor takes him from above.
+  const f32 deck = courtyard::kWalkwayTop + 2.0f;
+  ASSERT_TRUE(pressPromptAt(pulley, &uOmSwitch::onPressOn, ZeVector3(pulley->mPos.x, deck, pulley->mPos.z + 160.0f),
+                            3.1415927f))
+      << "the pulley offers no press";
+  ASSERT_TRUE(runUntil([&] { return pulley->mActionNo == uOmSwitchPulley::kActPulleyWaitToGo; }, 400))
+      << "the car never comes: action " << pulley->mActionNo;
+  EXPECT_TRUE(pulley->hasCome());
+  ASSERT_TRUE(runUntil([&] { return player->mActionNo == 0; }, 60));
+  ASSERT_TRUE(pressPromptAt(pulley, &uOmSwitchPulley::onPressGo,
+                            ZeVector3(pulley->mPos.x, deck, pulley->mPos.z + 50.0f), 3.1415927f))
+      << "the come car offers no ride";
+  ASSERT_TRUE(runUntil([&] { return pulley->mActionNo == uOmSwitchPulley::kActPulleyGo; }, 30));
+  ASSERT_TRUE(runUntil([&] { return pulley->mActionNo == uOmSwitchPulley::kActPulleyWaitToOn; }, 400))
+      << "the ride never ends: action " << pulley->mActionNo;
+  EXPECT_FALSE(pulley->hasCome()) << "the car stays come after the ride";
+  for (u32 i = 0; i < 10; ++i) frame();
+  EXPECT_NEAR(player->mPos.y, kFloorHeight, 5.0f) << "the rider is not down on the paving";
+  EXPECT_NEAR(player->mPos.z, pulley->mPos.z - stagetool::kPulleyRideAhead, 20.0f) << "not beyond the rail";
+  EXPECT_NEAR(player->mPos.x, pulley->mPos.x, 20.0f);
 }
 
 // Player 0 stands stage 100's free-standing ladder up from its foot (it

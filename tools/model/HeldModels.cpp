@@ -973,6 +973,73 @@ std::vector<u8> trainingDummyMotionList() {
   idle.loop = true;
   idle.poses = {{0.0f, {{kDummyBoardJoint, 0.0f}}}};
   return motionWriter::buildLmt({motionBuild::build(idle)});
+modelWriter::Model switchBox() {
+  const f32 m = kSwitchBoxMount;
+  const std::vector<figureBuild::SkeletonJoint> joints = {{kSwitchBoxJoint, 255, {0, m, 0}},
+                                                          {kSwitchLeverJoint, kSwitchBoxJoint, {0, 28, 14}}};
+  modelWriter::Model model = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  Mesh box = join({{artMesh::box({0, 3, 0}, {22, 3, 16}), kBlack},
+                   {artMesh::box({0, m / 2, -4}, {5, m / 2, 5}), kGunmetal},
+                   {artMesh::box({0, m + 6, 0}, {26, 28, 12}), kPlateSteel},
+                   {artMesh::box({0, m + 18, 12.5f}, {22, 3, 0.5f}), kYellow},
+                   {artMesh::box({-16, m + 36, 0}, {5, 3, 5}), kGreen},
+                   {artMesh::box({0, m + 28, 13}, {6, 4, 2}), kBlack}});
+  artMesh::bindTo(&box, kSwitchBoxJoint);
+  const f32 l = kSwitchLeverLength;
+  Mesh lever = join({{artMesh::cylinder({0, m + 28, 14}, {0, m + 28 + l, 14}, 2.5f, 2.5f, kSeg), kSteel},
+                     {artMesh::cylinder({0, m + 22 + l, 14}, {0, m + 32 + l, 14}, 5.0f, 5.0f, kSeg), kRed}});
+  artMesh::bindTo(&lever, kSwitchLeverJoint);
+  artMesh::append(&box, lever);
+  figureBuild::layOut(&model, {box});
+  return model;
+}
+
+modelWriter::Model kickPlate() {
+  const f32 h = kKickPlateHeight, w = kKickPlateHalfWidth;
+  const std::vector<figureBuild::SkeletonJoint> joints = {{0, 255, {0, 0, 0}}, {kKickPlateJoint, 0, {0, 6, 0}}};
+  modelWriter::Model model = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  Mesh sill = join({{artMesh::box({0, 3, -2}, {w + 8, 3, 10}), kGunmetal}});
+  artMesh::bindTo(&sill, 0);
+  std::vector<Piece> plate = {{artMesh::box({0, 6 + h / 2, 0}, {w, h / 2, 2}), kYellow}};
+  for (f32 y = 14; y < h; y += 20) plate.push_back({artMesh::box({0, 6 + y, 2.2f}, {w - 2, 4, 0.4f}), kBlack});
+  Mesh leaf = join(plate);
+  artMesh::bindTo(&leaf, kKickPlateJoint);
+  artMesh::append(&sill, leaf);
+  figureBuild::layOut(&model, {sill});
+  return model;
+}
+
+modelWriter::Model pulley() {
+  const f32 hx = kPulleyHandleAt[0], hy = kPulleyHandleAt[1], hz = kPulleyHandleAt[2];
+  const f32 reach = kPulleyReach, boom = kPulleyBoomHeight;
+  const std::vector<figureBuild::SkeletonJoint> joints = {{kPulleyHandleJoint, 255, {hx, hy, hz}},
+                                                          {kPulleyCarJoint, kPulleyHandleJoint, {0, -hy, -hz - reach}},
+                                                          {kPulleyCrankJoint, kPulleyHandleJoint, {0, 0, 6}}};
+  modelWriter::Model model = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  // The post from the deck at the handle, the boom back over the rail and
+  // the sheave at its end.
+  Mesh frame = join({{artMesh::box({0, 2, hz}, {20, 2, 20}), kBlack},
+                     {artMesh::box({0, boom / 2, hz}, {6, boom / 2, 6}), kGunmetal},
+                     {artMesh::box({0, boom, (hz - reach) / 2}, {5, 5, (hz + reach) / 2}), kGunmetal},
+                     {artMesh::cylinder({-4, boom - 10, -reach}, {4, boom - 10, -reach}, 10, 10, kSeg), kSteel},
+                     {artMesh::cylinder({-4, hy, hz + 6}, {4, hy, hz + 6}, 22, 22, kSeg), kYellow}});
+  artMesh::bindTo(&frame, kPulleyHandleJoint);
+  Mesh crank = join({{artMesh::box({0, hy + 16, hz + 12}, {2, 16, 2}), kRed}});
+  artMesh::bindTo(&crank, kPulleyCrankJoint);
+  artMesh::append(&frame, crank);
+  // The car: a cage of bars under its hanger and a cable up to the sheave.
+  const f32 top = 180.0f;
+  Mesh car = join({{artMesh::box({0, 2, -reach}, {30, 2, 30}), kPlateSteel},
+                   {artMesh::box({0, top, -reach}, {30, 3, 30}), kRed},
+                   {artMesh::box({-28, top / 2, -reach - 28}, {2, top / 2, 2}), kGunmetal},
+                   {artMesh::box({28, top / 2, -reach - 28}, {2, top / 2, 2}), kGunmetal},
+                   {artMesh::box({-28, top / 2, -reach + 28}, {2, top / 2, 2}), kGunmetal},
+                   {artMesh::box({28, top / 2, -reach + 28}, {2, top / 2, 2}), kGunmetal},
+                   {artMesh::cylinder({0, top, -reach}, {0, boom - 10, -reach}, 1.5f, 1.5f, 6), kBlack}});
+  artMesh::bindTo(&car, kPulleyCarJoint);
+  artMesh::append(&frame, car);
+  figureBuild::layOut(&model, {frame});
+  return model;
 }
 
 }  // namespace heldModels

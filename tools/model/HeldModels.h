@@ -229,5 +229,31 @@ constexpr f32 kDummyPostHeight = 150.0f, kDummyBoardHeight = 120.0f, kDummyBoard
 constexpr f32 kDummyBoardBack = 7.0f;  // just before the post's front
 modelWriter::Model trainingDummy();
 std::vector<u8> trainingDummyMotionList();
+// Stage 100's control corner (tools/stage StageSwitches.h). The switch box
+// that the power switch and the three-position lever share: a post and a
+// grey housing on joint 0, kSwitchBoxMount above the foot (the switch's
+// boxes and standing points are reckoned from that joint), its lever on
+// joint 1 hinged at the housing's front top, turning about x (its motions
+// stand it up or lay it back, push it away or pull it near), and a green
+// lamp on the housing's top.
+constexpr u8 kSwitchBoxJoint = 0, kSwitchLeverJoint = 1;
+constexpr f32 kSwitchBoxMount = 100.0f, kSwitchLeverLength = 60.0f;
+modelWriter::Model switchBox();
+// The kick plate: a yellow and black plate on joint 1 hinged at its foot
+// across x, standing up from a steel sill on joint 0; its motions lay it
+// back (away from +z) and stand it up again.
+constexpr u8 kKickPlateJoint = 1;
+constexpr f32 kKickPlateHeight = 70.0f, kKickPlateHalfWidth = 35.0f;
+modelWriter::Model kickPlate();
+// The pulley on the walkway's edge: a post with its hand wheel on joint 0,
+// kPulleyHandleAt from the foot (the switch's box and standing point are
+// reckoned from it), a boom reaching kPulleyReach out over -z, its cable
+// and the car on joint 1 hanging at the boom's end, whose y travel the
+// car's motions lower by kPulleyDrop and raise again, and the wheel's
+// crank on joint 2 (a child of 0), turning about z.
+constexpr u8 kPulleyHandleJoint = 0, kPulleyCarJoint = 1, kPulleyCrankJoint = 2;
+constexpr f32 kPulleyHandleAt[3] = {0.0f, 150.0f, 110.0f};
+constexpr f32 kPulleyReach = 130.0f, kPulleyBoomHeight = 260.0f, kPulleyDrop = 300.0f;
+modelWriter::Model pulley();
 
 }  // namespace heldModels

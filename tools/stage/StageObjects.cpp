@@ -12,6 +12,7 @@
 #include "game/object/uOmUseItem.h"
 #include "tools/model/HeldModels.h"
 #include "tools/stage/StageEnemies.h"
+#include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageWriter.h"
 
 namespace stagetool {
@@ -179,6 +180,7 @@ std::unique_ptr<rLayout> stageObjectList() {
   }
   for (const StageSetRow& set : kTrainingCornerRows)
     addAtSetNo(list.get(), set.mSetNo, set.mRow.mClass, trainingRecord(set));
+  addControlCorner(list.get());
   return list;
 }
 

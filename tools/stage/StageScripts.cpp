@@ -6,6 +6,7 @@
 
 #include "game/flow/script/order/cFSMOrderParam.h"
 #include "game/flow/script/scenario/cLinkUnit.h"
+#include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StageOrders.h"
@@ -105,8 +106,13 @@ FsmDesc doorMachine() {
 }
 
 FsmDesc liftMachine() {
-  FsmDesc d = machineNamed(kLiftMachine, kLiftReadyState);
-  d.states = {{kLiftReadyState, {{"ElevatorSet", "rideUp"}}, {}, true, 0, nullptr}};
+  FsmDesc d = machineNamed(kLiftMachine, kLiftUnpoweredState);
+  // Its prompts held until the stage raises the power flag (the control
+  // corner's switch thrown), then its ride set and its prompts free.
+  FsmDesc::State unpowered{kLiftUnpoweredState, {{"ElevatorSet", "hold"}}, {}, true, 0, nullptr};
+  unpowered.transitions.push_back({"powered", kLiftReadyState, {gameFlagSet("powered", kLiftPowerFlag)}});
+  d.states = {unpowered, {kLiftReadyState, {{"ElevatorSet", "rideUp"}}, {}, true, 0, nullptr}};
+  d.params.push_back({"cFSMOrderElevator::FuncParamElevatorSet", "hold", {{"u8", "mActType", "1"}}});
   d.params.push_back({"cFSMOrderElevator::FuncParamElevatorSet",
                       "rideUp",
                       {{"u8", "mActType", "0"},

@@ -38,11 +38,14 @@ constexpr const char* kDoorUnlockedState = "Unlocked";
 constexpr const char* kDoorOpenState = "Open";
 
 // The goods lift (object list 1, kGoodsLiftSetNo): the link list starts its
-// machine once it is placed, which sets its ride's area jump
-// ("ElevatorSet" type 0: stage kGoodsLiftStage, position kGoodsLiftPosNo)
-// and leaves its prompts free.
+// machine once it is placed, which holds its prompts ("ElevatorSet" type 1)
+// until game flag kLiftPowerFlag rises (StageControlCorner.h: the power
+// switch thrown), then sets its ride's area jump ("ElevatorSet" type 0:
+// stage kGoodsLiftStage, position kGoodsLiftPosNo) and leaves its prompts
+// free.
 constexpr const char* kLiftMachine = "s100om01";
 constexpr const char* kLiftMachinePath = "stage\\s100\\soft\\s100om01";
+constexpr const char* kLiftUnpoweredState = "Unpowered";
 constexpr const char* kLiftReadyState = "Ready";
 
 FsmDesc scriptMachine();

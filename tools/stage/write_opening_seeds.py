@@ -58,6 +58,12 @@ TRAINING_MEMBERS = {
                            ("f32", "mRadius", 50.0)],
     "cSetInfoOmLoadItem": [("u32", "mItemId", 0x0201)],
 }
+# Set 19 stays empty; the control corner's rows are sets 20-23.
+OBJECTS += [None] * (20 - len(OBJECTS))
+OBJECTS += [("cSetInfoCoord", "uOm08bc", (1050, 0, 0), -1.57079633, None),
+            ("cSetInfoCoord", "uOmSwitch3", (800, 0, -300), 0.0, None),
+            ("cSetInfoCoord", "uOm08d5", (800, 0, 150), -1.57079633, None),
+            ("cSetInfoCoord", "uOm08ec", (950, 300, 1130), 0.0, None)]
 
 # The dive spot's record keeps its place and turn in its box (corners of the
 # record's defaults: 200 wide, 135 ahead of the spot); the last value is its
@@ -182,7 +188,11 @@ def object_lot():
     doc = Doc()
     doc.open("class", "rLayout", "rLayout", root=True)
     doc.array("mSetInfos", len(OBJECTS))
-    for record, unit, pos, yaw, height in OBJECTS:
+    for entry in OBJECTS:
+        if entry is None:
+            doc.line('<classref type="null" id="0"/>')
+            continue
+        record, unit, pos, yaw, height = entry
         doc.open("classref", "rLayout::SetInfo")
         doc.value("string", "mInfoClass", record)
         doc.value("string", "mUnitClass", unit)

@@ -4,9 +4,14 @@
 #include "core/object/ZePropertyList.h"
 #include "game/enemy/humanoid/uEm1d.h"
 #include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sObjModel.h"
 #include "game/flow/stage/aStageScript.h"
+#include "game/flow/system/cNoxMainState.h"
+#include "game/flow/system/sFps.h"
 #include "game/object/uOmCrank.h"
 #include "game/object/uOmFollow.h"
+#include "game/object/uOmKickSwitch.h"
+#include "game/object/uOmSwitch.h"
 #include "game/pawn/work/uPawn.h"
 #include "game/view/model/uScrModel.h"
 #include "render/cloth/uCloth.h"
@@ -35,6 +40,7 @@ void retire(aS100::Pair& pair) {
 void aS100::update() {
   if (!updateBase()) return;
   updateWinch();
+  updateControlCorner();
   if (!updateCarriers()) return;
   if (!mStep[kStepQuiet]) {
     mStep[kStepQuiet] = 1;
@@ -95,6 +101,30 @@ void aS100::updateWinch() {
   auto* crank = aStageScript::findObjectOf<uOmCrank>(kYardRoomA, kYardRoomB, kCrankSet);
   auto* shutter = aStageScript::findObjectOf<uOmFollow>(kYardRoomA, kYardRoomB, kShutterSet);
   if (crank && shutter) shutter->mVol[0] = crank->getProgressPercent();
+}
+
+void aS100::updateControlCorner() {
+  if (auto* power = aStageScript::findObjectOf<uOm08bc>(kYardRoomA, kYardRoomB, kPowerSwitchSet)) {
+    power->mbStayOn = 1;
+    cNoxMainState* main = cNoxMainState::get();
+    if (main && power->getSwitchState() == 1 && !main->checkGameFlag(kLiftPowerFlag)) {
+      main->setGameFlag(kLiftPowerFlag);
+      // Its placement is recorded as used as well: placed again (a
+      // checkpoint's restart), the switch comes back on beside the powered lift.
+      if (sObjModel* objects = sObjModel::get()) objects->markSetDestroyed(power->mSetGroup, power->mSetNo);
+    }
+  }
+  auto* plate = aStageScript::findObjectOf<uOmKickSwitch>(kYardRoomA, kYardRoomB, kKickPlateSet);
+  if (!plate || plate->mActionNo != uOmKickSwitch::kActKicked) {
+    mKickedSeconds = 0.0f;
+    return;
+  }
+  const sFps* fps = sFps::get();
+  mKickedSeconds += fps ? fps->mDeltaSec : 0.0f;
+  if (mKickedSeconds >= kKickReturnSeconds) {
+    mKickedSeconds = 0.0f;
+    plate->cancelAction();
+  }
 }
 
 bool aS100::setSeaGrid() {

@@ -2,7 +2,8 @@
 // enemies and fall away with them, the common humanoids push no one, the
 // pawns' fade distances and the enemies' detail distances are the stage's
 // own, the play cameras keep out of the enemies, the winch yard's shutter
-// follows its crank, and the stage's notice task shows a HUD notice to
+// follows its crank, the control corner's power switch powers the goods
+// lift and its kick plate stands up again, and the stage's notice task shows a HUD notice to
 // every player; the sea's grid takes the stage's cell counts; the banner's
 // scroll model keeps playing its sway.
 #pragma once
@@ -29,6 +30,12 @@ public:
   // The winch yard's crank and the shutter it raises: placements 3 and 4 of
   // the object list 1 (room 0, 1).
   static constexpr s32 kYardRoomA = 0, kYardRoomB = 1, kCrankSet = 3, kShutterSet = 4;
+  // The control corner in the same list: the power switch, which stays
+  // thrown and raises the goods lift's power flag, and the kick plate, which
+  // the stage stands up again kKickReturnSeconds after each kick.
+  static constexpr s32 kPowerSwitchSet = 20, kKickPlateSet = 22;
+  static constexpr u32 kLiftPowerFlag = 41;
+  static constexpr f32 kKickReturnSeconds = 5.0f;
   // The sea beyond the north wall (a unit of the stage's timeline) and the
   // cells of its grid: a timeline writes no two-integer value, so the stage
   // sets its "Divide Num" through the unit's property list once it is there.
@@ -64,6 +71,9 @@ public:
   // The crank's progress ("Vol%") into the shutter's first volume entry,
   // so the shutter follows the winding.
   void updateWinch();
+  // The power switch held on once thrown, and the lift's flag while it is
+  // on; the kick plate's return.
+  void updateControlCorner();
   // True once the sea's grid is set (or the stage has no sea to set).
   bool setSeaGrid();
   // True once the banner moves every frame and its cloth was asked to
@@ -75,4 +85,6 @@ private:
   void quietHumanoids();
 
   Pair mPair[kCarrierNum];
+  // Seconds the kick plate has lain kicked.
+  f32 mKickedSeconds = 0.0f;
 };

@@ -239,6 +239,23 @@ TEST_F(OmSwitch, ClassRecordsRowsAndConstructorDefaults) {
   EXPECT_EQ(pulley.getActionTable()[1].mpClass, &Sw::cActWaitToOff::DTI);
 }
 
+// The placed-object system marks a spawn of a placement recorded as used:
+// the switch comes back on, holding its on pose, and reads on.
+TEST_F(OmSwitch, APlacementRecordedAsUsedComesBackOn) {
+  auto* sw = new uOm08bc;
+  mSwitches.emplace_back(sw);
+  sw->mbUsed = 1;
+  sw->mbStayOn = 1;
+  place(*sw, ZeVector3(100, 0, 200), 0.0f);
+  EXPECT_EQ(sw->mActionNo, Sw::kActSwitchWait);
+  EXPECT_EQ(sw->getSwitchState(), 1);
+  EXPECT_TRUE(sw->getOmFlag());
+  EXPECT_EQ(sw->mpPressPrompt.get(), nullptr) << "no press prompt while on";
+  frames(3);
+  EXPECT_EQ(sw->mActionNo, Sw::kActSwitchWait);
+  EXPECT_EQ(sw->getSwitchState(), 1);
+}
+
 TEST_F(OmSwitch, WaitingBoxesAndPromptsByVariantPairAndStage) {
   Sw& sw = make<uOm08bc>();
   ASSERT_EQ(sw.mActionNo, Sw::kActWaitToOn);
@@ -406,6 +423,52 @@ TEST_F(OmSwitch, OnTimeStayOnAndTheOffTrigger) {
       if (sw.mActionNo == Sw::kActSwitchOff) off = n;
     }
     EXPECT_EQ(off, c.offAfter);
+  }
+}
+
+// At 60 frames a second every unit's delta time is half a base frame and the
+// frame's seconds a sixtieth: the on-time and the glides to the standing
+// points count seconds, not seconds times the delta time (half speed).
+TEST_F(OmSwitch, TimersAndGlidesCountSecondsAtSixtyFramesASecond) {
+  sFps::get()->mDeltaSec = 1.0f / 60.0f;
+  Sw& timed = make<uOm08bc>();
+  timed.mDeltaTime = 0.5f;
+  timed.mTimerStart = 0.5f;
+  timed.requestAction(Sw::kActSwitchWait, uPawn::kNetFlagLocal);
+  frame();
+  ASSERT_EQ(timed.mActionNo, Sw::kActSwitchWait);
+  s32 onFrames = 0;
+  while (onFrames < 100 && timed.mActionNo == Sw::kActSwitchWait) {
+    frame();
+    ++onFrames;
+  }
+  EXPECT_NEAR(onFrames, 30, 1) << "half a second on";
+  // The press and the kick glide 0.1 s (6 frames) to their points.
+  Sw& pressed = make<uOm08bc>(ZeVector3(600, 0, 200));
+  uOmKickSwitch& kicked = makeKick<uOm08d5>();
+  struct Case {
+    s32 slot;
+    ZeVector3 at;
+  };
+  const Case cases[] = {{0, ZeVector3(600, 0, 400)}, {1, ZeVector3(100, 0, 400)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    uPlayer* p = player(c.slot);
+    p->mPos = c.at;
+    p->mDeltaTime = 0.5f;
+    if (c.slot == 0)
+      Sw::onPressOn(&pressed, 0, 0, 0, 0.0f);
+    else
+      uOmKickSwitch::onPressKick(&kicked, 1, 0, 0, 0.0f);
+    frame();
+    const u32 motion = c.slot == 0 ? Sw::kPlPress : uOmKickSwitch::kPlKick;
+    s32 glide = 0;
+    while (glide < 30 && p->mMotion[0].mMotionNo != motion) {
+      frame();
+      ++glide;
+    }
+    EXPECT_GE(glide, 5);
+    EXPECT_LE(glide, 8) << "a glide of 0.1 s";
   }
 }
 

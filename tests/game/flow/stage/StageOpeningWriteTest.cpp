@@ -246,6 +246,11 @@ TEST(StageOpeningSeeds, TheScriptsObjectLotReadsAsTheStageObjectList) {
   for (u32 n = 0; n < lot.getSetInfoCount(); ++n) {
     const rLayout::SetInfo* got = lot.getSetInfo(n);
     const rLayout::SetInfo* want = written->getSetInfo(n);
+    // The sets before the control corner that the list leaves are empty.
+    if (!want) {
+      EXPECT_EQ(got, nullptr) << n;
+      continue;
+    }
     ASSERT_TRUE(got && got->mpInfo) << n;
     EXPECT_STREQ(got->mUnitClass.getText(), want->mUnitClass.getText());
     EXPECT_STREQ(got->mpInfo->getDTI()->getName(), want->mpInfo->getDTI()->getName());

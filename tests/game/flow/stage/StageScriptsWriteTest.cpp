@@ -25,6 +25,7 @@
 #include "platform/os/Clock.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StageScripts.h"
@@ -174,10 +175,11 @@ TEST_F(StageScripts, TheCardReadersGameFlagUnlocksTheDoorAndReleasesItsPadlock) 
   EXPECT_FALSE(door.isLocked());
 }
 
-// The goods lift's machine, once started, sets the lift's ride into stage
-// 114's area 2 and frees its prompts (a stage script may have locked them);
-// the lift stays closed until called.
-TEST_F(StageScripts, TheLiftsMachineSetsItsRideIntoTheNextArea) {
+// The goods lift's machine, once started, holds the lift's prompts until
+// the power flag rises (another game flag does nothing); then it sets the
+// lift's ride into stage 114's area 2 and frees its prompts; the lift stays
+// closed until called.
+TEST_F(StageScripts, TheLiftsMachineWaitsForThePowerThenSetsItsRideIntoTheNextArea) {
   const std::vector<u8>* bytes = entryOf(mEntries, stagetool::kLiftMachinePath);
   ASSERT_NE(bytes, nullptr);
   rAIFSM file;
@@ -188,11 +190,20 @@ TEST_F(StageScripts, TheLiftsMachineSetsItsRideIntoTheNextArea) {
   uOm08b1 lift;
   lift.setState(cUnit::kStateActive);
   lift.setMove(true);
-  lift.mbStopped = 1;
   cFSMOrderElevator set(&lift);
   ASSERT_TRUE(set.startMachine(&machine));
+  const auto state = [&] { return std::string(set.mAgent.getCurrentState()->mStateName.getText()); };
+  cNoxMainState* main = cNoxMainState::get();
+  ASSERT_NE(main, nullptr);
+  main->setGameFlag(stagetool::kLiftPowerFlag + 1u);
+  for (int n = 0; n < 6; ++n) set.move();
+  EXPECT_EQ(state(), stagetool::kLiftUnpoweredState) << "another game flag powered the lift";
+  EXPECT_EQ(lift.mbStopped, 1) << "the unpowered lift offers its prompts";
+  EXPECT_EQ(lift.mAreaJump.mStageNo, 0u);
+  main->setGameFlag(stagetool::kLiftPowerFlag);
+  for (int n = 0; n < 8 && state() != stagetool::kLiftReadyState; ++n) set.move();
+  ASSERT_EQ(state(), stagetool::kLiftReadyState);
   for (int n = 0; n < 4; ++n) set.move();
-  EXPECT_STREQ(set.mAgent.getCurrentState()->mStateName.getText(), stagetool::kLiftReadyState);
   EXPECT_EQ(lift.mAreaJump.mStageNo, stagetool::kGoodsLiftStage);
   EXPECT_EQ(lift.mAreaJump.mPosNo, stagetool::kGoodsLiftPosNo);
   EXPECT_EQ(lift.mAreaJump.mbSetSceNo, 0);

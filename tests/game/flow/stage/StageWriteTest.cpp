@@ -63,6 +63,7 @@
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageScripts.h"
 #include "tools/stage/Courtyard.h"
+#include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StagePhysicsObjects.h"
 #include "tools/arcwrite/ArcWriter.h"
@@ -689,9 +690,10 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
   const std::vector<std::unique_ptr<rLayout>> lists = stagetool::placementLists();
   ASSERT_EQ(lists.size(), 4u);
   for (u32 i = 0; i < 4; ++i) EXPECT_EQ(aStageBase::routeLayout(lists[i]->getPath(), story), managers[i]) << i;
-  EXPECT_EQ(lists[3]->getSetInfoCount(), u32(stagetool::kTrainingRoundsSetNo + 1))
+  EXPECT_EQ(lists[3]->getSetInfoCount(), size_t(stagetool::kControlCornerSetNo) + std::size(stagetool::kControlCornerRows))
       << "the rows, the treasure box, the breakable door, the card reader, the lift, the ladder and the training "
-         "corner";
+         "corner, then the control corner from its set on";
+  EXPECT_EQ(lists[3]->getSetInfo(u32(stagetool::kControlCornerSetNo) - 1), nullptr) << "the set before the corner";
   EXPECT_EQ(lists[0]->getSetInfoCount(), 0u);
   EXPECT_EQ(aStageBase::routeLayout(stagetool::kLayoutYardStock, story), 'e');
   ASSERT_EQ(lists[1]->getSetInfoCount(),

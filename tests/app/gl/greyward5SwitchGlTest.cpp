@@ -1,0 +1,145 @@
+// Stage 100's control corner on the GL backend: the power switch's lever
+// stands up when it is thrown (its pixels, those that change when it is
+// hidden, change between the off and on poses), the kick plate laid down by
+// its kick sinks in the picture, and the pulley's car with its rider goes
+// down below the walkway's deck.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "game/flow/manager/sEnemy.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/flow/system/sTransition.h"
+#include "game/object/uOmKickSwitch.h"
+#include "game/object/uOmSwitch.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/pawn/work/uPawn.h"
+#include "tests/app/gl/DemoStageGlFixture.h"
+#include "tools/model/HeldModels.h"
+#include "tools/stage/StageControlCorner.h"
+#include "tools/stage/StageWriter.h"
+
+namespace {
+
+class SwitchGl : public demogl::DemoStagePlayGl {
+protected:
+  template <class T>
+  static T* placed() {
+    sObjModel* objects = sObjModel::get();
+    for (s32 n = 0; objects && n < objects->getWorkNum(); ++n)
+      if (uNoxModel* unit = objects->getWork(n); unit && unit->castTo<T>()) return unit->castTo<T>();
+    return nullptr;
+  }
+  // The picture and the mean row (0 at the top) of the pixels that change
+  // by more than 24 when `unit` is hidden for a frame, and their count.
+  // `settle` frames before the shown picture: the camera glides to a new
+  // view; once there, two frames take a moving unit where it is.
+  f64 meanRowOf(uNoxModel* unit, const ZeVector3& eye, const ZeVector3& target, const std::string& file,
+                size_t* count, std::vector<u8>* picture = nullptr, u32 settle = 30) {
+    const std::vector<u8> shown = captureHeld(eye, target, settle, file, &mW, &mH);
+    unit->setDrawEnable(false);
+    const std::vector<u8> hidden = captureHeld(eye, target, 2, file + "_hidden", &mW, &mH);
+    unit->setDrawEnable(true);
+    f64 sum = 0;
+    *count = 0;
+    for (size_t i = 0; i + 3 < shown.size() && i + 3 < hidden.size(); i += 4) {
+      s32 change = 0;
+      for (u32 c = 0; c < 3; ++c) change += std::abs(s32(shown[i + c]) - s32(hidden[i + c]));
+      if (change <= 24) continue;
+      sum += f64(i / 4 / mW);
+      ++*count;
+    }
+    if (picture) *picture = shown;
+    return *count ? sum / f64(*count) : 0.0;
+  }
+  static size_t changed(const std::vector<u8>& a, const std::vector<u8>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
+      s32 change = 0;
+      for (u32 c = 0; c < 3; ++c) change += std::abs(s32(a[i + c]) - s32(b[i + c]));
+      n += change > 24;
+    }
+    return n;
+  }
+};
+
+TEST_F(SwitchGl, TheSwitchsLeverStandsUpThePlateLiesDownAndThePulleysCarGoesDown) {
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stagetool::kStageNo, 1100, &mClock));
+  frames(60);
+  ASSERT_FALSE(sTransition::get()->isFading());
+  for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
+    if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  if (uPlayer* partner = sPlayer::get()->getPlayer(1)) partner->setDraw(false);
+  uOm08bc* power = placed<uOm08bc>();
+  uOmKickSwitch* plate = placed<uOmKickSwitch>();
+  uOm08ec* pulley = placed<uOm08ec>();
+  ASSERT_TRUE(power && plate && pulley) << "the control corner is not placed";
+  player->setDraw(false);
+  player->mPos = ZeVector3(power->mPos.x - 400.0f, 0.0f, power->mPos.z + 300.0f);
+  player->resetPosition();
+
+  // The switch from its front (-x), as player 0 stands to throw it.
+  const ZeVector3 eye(power->mPos.x - 260.0f, 170.0f, power->mPos.z + 60.0f), at(power->mPos.x, 120.0f, power->mPos.z);
+  size_t offCount = 0, onCount = 0;
+  std::vector<u8> offPicture, onPicture;
+  power->setMotionLayer0(0, 0.0f, 0.0f, 1.0f, 4);
+  const f64 off = meanRowOf(power, eye, at, "switch_off", &offCount, &offPicture);
+  ASSERT_GT(offCount, 300u) << "the switch is not in the picture";
+  power->setMotionLayer0(2, 0.0f, 0.0f, 1.0f, 4);
+  const f64 on = meanRowOf(power, eye, at, "switch_on", &onCount, &onPicture);
+  const size_t moved = changed(offPicture, onPicture);
+  std::printf("switch: mean row %.1f off (%zu pixels), %.1f on (%zu); %zu pixels changed\n", off, offCount, on,
+              onCount, moved);
+  EXPECT_GT(moved, 100u) << "the lever does not move in the picture";
+  EXPECT_LT(on, off) << "the thrown lever does not stand up";
+
+  // The kick plate from before it, standing and kicked down.
+  const ZeVector3 plateEye(plate->mPos.x - 300.0f, 160.0f, plate->mPos.z + 40.0f),
+      plateAt(plate->mPos.x, 30.0f, plate->mPos.z);
+  size_t upCount = 0, downCount = 0;
+  plate->setMotionLayer0(0, 0.0f, 0.0f, 0.0f, 4);
+  const f64 up = meanRowOf(plate, plateEye, plateAt, "plate_up", &upCount);
+  ASSERT_GT(upCount, 300u) << "the plate is not in the picture";
+  plate->setMotionLayer0(0, 0.0f, 0.0f, 1.0f, 4);
+  frames(stagetool::kKickPlateFrames + 2);
+  const f64 down = meanRowOf(plate, plateEye, plateAt, "plate_down", &downCount);
+  std::printf("plate: mean row %.1f up (%zu pixels), %.1f down (%zu) of %u\n", up, upCount, down, downCount, mH);
+  EXPECT_GT(down, up) << "the kicked plate does not sink in the picture";
+  EXPECT_LT(f64(downCount), f64(upCount) * 0.7) << "lying, the plate still shows its face";
+
+  // The pulley from the yard: its car comes up to the deck (as after the
+  // pulley is worked), player 0 rides it down (the ride's motion carries
+  // him over the rail and down to the paving) and the car stays down.
+  const ZeVector3 yardEye(pulley->mPos.x + 150.0f, 420.0f, pulley->mPos.z - 1100.0f),
+      yardAt(pulley->mPos.x, 220.0f, pulley->mPos.z - 130.0f);
+  player->setDraw(true);
+  pulley->requestAction(uOmSwitchPulley::kActPulleyCome, uPawn::kNetFlagLocal);
+  for (u32 i = 0; i < 200 && pulley->mActionNo != uOmSwitchPulley::kActPulleyWaitToGo; ++i) frame(false);
+  ASSERT_EQ(pulley->mActionNo, uOmSwitchPulley::kActPulleyWaitToGo) << "the car never comes";
+  size_t atDeckCount = 0, loweredCount = 0, riderHighCount = 0, riderLowCount = 0;
+  const f64 atDeck = meanRowOf(pulley, yardEye, yardAt, "pulley_deck", &atDeckCount);
+  ASSERT_GT(atDeckCount, 300u) << "the pulley is not in the picture";
+  // The view stays held through the ride, so that two frames take the
+  // rider where he is.
+  uOmSwitchPulley::onPressGo(pulley, 0, 0, 0, 0.0f);
+  ASSERT_TRUE(holdView(yardEye, yardAt, 16));
+  ASSERT_TRUE(player->isEventActionOf(&uOmSwitchPulley::cEventRideDown::DTI)) << "player 0 does not ride";
+  const f64 riderHigh = meanRowOf(player, yardEye, yardAt, "pulley_rider_high", &riderHighCount, nullptr, 2);
+  ASSERT_GT(riderHighCount, 100u) << "the rider is not in the picture";
+  ASSERT_TRUE(holdView(yardEye, yardAt, stagetool::kPulleyCarFrames - 30));
+  const f64 riderLow = meanRowOf(player, yardEye, yardAt, "pulley_rider_low", &riderLowCount, nullptr, 2);
+  for (u32 i = 0; i < 200 && pulley->mActionNo != uOmSwitchPulley::kActPulleyWaitToOn; ++i) frame(false);
+  const f64 lowered = meanRowOf(pulley, yardEye, yardAt, "pulley_lowered", &loweredCount);
+  std::printf("pulley: mean row %.1f at the deck (%zu), %.1f lowered (%zu); rider %.1f high (%zu), %.1f low (%zu)\n",
+              atDeck, atDeckCount, lowered, loweredCount, riderHigh, riderHighCount, riderLow, riderLowCount);
+  EXPECT_GT(riderLow, riderHigh + f64(mH) * 0.05) << "the rider does not drop in the picture";
+  EXPECT_GT(lowered, atDeck + f64(mH) * 0.05) << "the car does not go down in the picture";
+}
+
+}  // namespace
