@@ -973,6 +973,8 @@ std::vector<u8> trainingDummyMotionList() {
   idle.loop = true;
   idle.poses = {{0.0f, {{kDummyBoardJoint, 0.0f}}}};
   return motionWriter::buildLmt({motionBuild::build(idle)});
+}
+
 modelWriter::Model switchBox() {
   const f32 m = kSwitchBoxMount;
   const std::vector<figureBuild::SkeletonJoint> joints = {{kSwitchBoxJoint, 255, {0, m, 0}},

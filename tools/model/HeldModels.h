@@ -229,6 +229,7 @@ constexpr f32 kDummyPostHeight = 150.0f, kDummyBoardHeight = 120.0f, kDummyBoard
 constexpr f32 kDummyBoardBack = 7.0f;  // just before the post's front
 modelWriter::Model trainingDummy();
 std::vector<u8> trainingDummyMotionList();
+
 // Stage 100's control corner (tools/stage StageSwitches.h). The switch box
 // that the power switch and the three-position lever share: a post and a
 // grey housing on joint 0, kSwitchBoxMount above the foot (the switch's
