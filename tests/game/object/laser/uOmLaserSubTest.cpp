@@ -1,8 +1,11 @@
 // Laser pieces: class records, the lit timer and its on/off calls, drawing
 // and moving switched off, damage, and the emitters' trace and facing.
 #include <cmath>
+#include <iterator>
 #include <memory>
 
+#include "game/flow/stage/aS303.h"
+#include "game/flow/stage/aStageScript.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "tests/game/object/laser/LaserTestSupport.h"
 
@@ -162,6 +165,45 @@ TEST_F(LaserPiece, EmittersTraceAlongTheirFacingAndTurnBack) {
   e.setDrawEnable(false);
   EXPECT_FALSE(strip->mFlags & cUnit::kFlagTrans);
   EXPECT_EQ(t.mOff, 0) << "the emitter's draw switch touches no other piece";
+}
+
+}  // namespace
+
+namespace {
+
+// Stage 303 holds a flag set while each of its seven pieces is lit, with an
+// effect at the origin (the first three) or on the piece.
+TEST_F(LaserPiece, Stage303HoldsItsFlagsWhileThePiecesAreLit) {
+  for (u32 n : {23u, 24u, 25u, 10u}) effecttest::addListUnderRoot(lasertest::stageKey(n));
+  aS303 stage;
+  tLaserTarget* pieces[aS303::kPieceNum];
+  for (s32 n = 0; n < aS303::kPieceNum; ++n) {
+    pieces[n] = &make<tLaserTarget>(ZeVector3(f32(n) * 100, 0, 0));
+    pieces[n]->mSetGroup = aS303::kRoomA * 20 + aS303::kRoomB;
+    pieces[n]->mSetNo = aS303::kPieceSet[n];
+  }
+  sObjModel::get()->update();
+  for (s32 n = 0; n < aS303::kPieceNum; ++n) {
+    SCOPED_TRACE(n);
+    const u32 flag = aS303::kPieceFlag[n];
+    stage.pollPieces();
+    EXPECT_FALSE(aStageScript::gameFlag(flag));
+    pieces[n]->mTimer = 0.5f;
+    stage.pollPieces();
+    EXPECT_TRUE(aStageScript::gameFlag(flag));
+    const u32 effect = aS303::kPieceEffect[n];
+    ASSERT_EQ(listed(effect), 1u);
+    uNoxEffect* shown = effecttest::listedOf(lasertest::stageKey(effect))[0];
+    if (n < aS303::kEffectsAtOrigin)
+      EXPECT_EQ(shown->mPos, ZeVector3(0, 0, 0));
+    else
+      EXPECT_EQ(shown->getParent(), pieces[n]) << "on the piece";
+    pieces[n]->mTimer = -0.5f;
+    stage.pollPieces();
+    EXPECT_FALSE(aStageScript::gameFlag(flag));
+    EXPECT_EQ(listed(effect), 0u) << "killed while dark";
+  }
+  EXPECT_EQ(std::size(aS303::kPieceFlag), 7u);
 }
 
 }  // namespace
