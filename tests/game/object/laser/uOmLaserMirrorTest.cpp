@@ -327,3 +327,37 @@ TEST_F(LaserMirror, PlayerActionsPlaceAndGuardThePlayer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The turn's own release prompt: the press of the running direction does
+// nothing, the opposite one lets go, and the mirror turns back.
+TEST_F(LaserMirror, TheOppositePressCancelsTheTurn) {
+  tLaserMirror& m = mirror();
+  uPlayer* p = player(0);
+  mbMotionsPlayOut = true;
+  p->startEventAction(&cOmEventPL_ActPre::DTI, &m, 0);
+  frame();
+  m.requestAction(Mirror::kActTurnDown, uPawn::kNetFlagLocal, p, -1, 0);
+  frame();
+  frame();
+  ASSERT_NE(runningAs<Mirror::cActPlTurn>(*p), nullptr);
+  cActionButton* release = m.mTurnReleasePrompt.get();
+  ASSERT_NE(release, nullptr);
+  EXPECT_EQ(release->mpCallback, &Mirror::onTurnCancelPress);
+  release->mResult = Mirror::kPressDown;
+  Mirror::onTurnCancelPress(&m, 0, 0, 0, 0.0f);
+  EXPECT_EQ(release->mResult, Mirror::kPressDown) << "the running direction: no cancel, the press stays";
+  EXPECT_EQ(running(*p), uPawn::kEventAction);
+  release->mResult = Mirror::kPressUp;
+  Mirror::onTurnCancelPress(&m, 0, 0, 0, 0.0f);
+  EXPECT_EQ(release->mResult, 0u);
+  EXPECT_EQ(running(*p), 0) << "sent back to action 0 while the mirror turns";
+  ASSERT_TRUE(frameUntil([&] { return running(m) == Mirror::kActWait; }));
+  frame();
+  frame();
+  EXPECT_NEAR(yawDeg(m), 45.0f, 1e-3f) << "turned back onto its diagonal";
+  EXPECT_EQ(m.mTurnReleasePrompt.get(), nullptr) << "the push's end removed it";
+}
+
+}  // namespace
