@@ -147,6 +147,11 @@ void cLaser::updateHits() {
     ++mRebuildCount;
     cResourceRef keep;
     keep.set(resource);
+    // The word the holder's damage shapes carry (an object's shapes shield
+    // what is behind them) goes into the rebuilt ones as well.
+    u32 damageAttr2 = 0;
+    for (u32 i = 0, used = hit.getUsedCount(); i < used && !damageAttr2; ++i)
+      if (const cHit::Node* old = hit.getNode(i); old && old->isDamage()) damageAttr2 = old->mAttr2;
     hit.mpRes.set(nullptr);
     hit.clear();
     if (!hit.setup(owner, r + kSegmentMax, resource ? resource->mDmgInfo : false)) return;
@@ -168,6 +173,7 @@ void cLaser::updateHits() {
     for (u32 i = 0; i < kSegmentMax; ++i)
       if (cHit::Node* node = hit.addNode(cHit::Node::kTypeAttack, cNoxTree::kShapeCapsule)) node->mpHit = &hit;
     hit.mpRes.set(resource);
+    if (damageAttr2) hit.setDamageNodeAttr2(damageAttr2);
   }
   for (u32 i = 0; i < kSegmentMax; ++i) {
     cHit::Node* node = hit.getNode(r + i);

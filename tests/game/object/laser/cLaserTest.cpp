@@ -2,6 +2,8 @@
 // chain limits, the attack capsules and the effects along the segments.
 #include <cmath>
 
+#include "game/flow/script/resource/rHit.h"
+
 #include "tests/game/object/laser/LaserTestSupport.h"
 
 namespace {
@@ -200,6 +202,43 @@ TEST_F(LaserBeam, AttackCapsulesAlongTheSegments) {
   EXPECT_NE(e.mHit.getNode(0)->mAttackSerial, serial);
   EXPECT_FALSE(e.mHit.getNode(1)->mEntry) << "109 long: none";
   e.mLaser.updateEffects();
+}
+
+// A piece with a hit file: the rebuilt set keeps the file's nodes (enabled,
+// with the piece's value words and the shield word its damage shapes had)
+// ahead of the 16 beam nodes.
+TEST_F(LaserBeam, ARebuildKeepsTheHitFilesNodesAhead) {
+  tLaserTarget& piece = make<tLaserTarget>(ZeVector3(0, 100, 0));
+  rHit* file = new rHit;
+  for (s8 type : {s8(cHit::Node::kTypeDamage), s8(cHit::Node::kTypeAttack)}) {
+    auto* record = new rHit::Node;
+    record->mType = type;
+    record->mShape = s8(cNoxTree::kShapeSphere);
+    record->mRadius = 40.0f;
+    file->addNode(record);
+  }
+  ASSERT_TRUE(piece.setResource(file, 0));
+  file->release();
+  const u32 shield = piece.mHit.getNode(0)->mAttr2;
+  EXPECT_NE(shield, 0u) << "an object's damage shapes shield what is behind them";
+  cLaser beam(&piece);
+  beam.trace(ZeVector3(0, 100, 0), ZeVector3(1, 0, 0), &piece, 0, true);
+  beam.updateHits();
+  EXPECT_EQ(beam.getRebuildCount(), 1u);
+  ASSERT_EQ(piece.mHit.mNum, 2u + cLaser::kSegmentMax);
+  const cHit::Node* damage = piece.mHit.getNode(0);
+  const cHit::Node* attack = piece.mHit.getNode(1);
+  ASSERT_TRUE(damage && attack);
+  EXPECT_TRUE(damage->isDamage());
+  EXPECT_TRUE(damage->mEntry);
+  EXPECT_EQ(damage->mAttr2, shield);
+  EXPECT_EQ(damage->mAttackMask, cLaser::kAttackValue);
+  EXPECT_EQ(damage->mDamageMask, cLaser::kDamageValue);
+  EXPECT_TRUE(attack->isAttack());
+  EXPECT_TRUE(piece.mHit.getNode(2)->mEntry) << "the beam's first capsule follows the file's nodes";
+  beam.updateHits();
+  EXPECT_EQ(beam.getRebuildCount(), 1u);
+  beam.updateEffects();
 }
 
 // Effects: pairs spawned as segments appear, placed along them, killed the
