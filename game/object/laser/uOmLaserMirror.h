@@ -58,8 +58,6 @@ public:
     virtual void onEnd(uOmLaserMirror& mirror) {}
     virtual void onMove(uOmLaserMirror& mirror) {}
     uOmLaserMirror* getMirror() const;
-    // The partner as a player, or null.
-    uPlayer* getPartnerPlayer() const;
     // The partner player no longer runs one of the mirror's event actions.
     bool hasPlayerLeft() const;
     // Sub-state byte and the sound-played flag.

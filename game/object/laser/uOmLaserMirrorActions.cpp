@@ -40,11 +40,6 @@ uOmLaserMirror* uOmLaserMirror::cActBase::getMirror() const {
   return owner ? owner->castTo<uOmLaserMirror>() : nullptr;
 }
 
-uPlayer* uOmLaserMirror::cActBase::getPartnerPlayer() const {
-  cUnit* partner = getPartner();
-  return partner ? partner->castTo<uPlayer>() : nullptr;
-}
-
 bool uOmLaserMirror::cActBase::hasPlayerLeft() const {
   const uPlayer* player = getPartnerPlayer();
   return !player || player->mActionNo != uPawn::kEventAction;

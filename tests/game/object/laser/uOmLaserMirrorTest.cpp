@@ -106,6 +106,14 @@ TEST_F(LaserMirror, TwoGrabsInOneStepOffline) {
   EXPECT_EQ(running(*a), uPawn::kEventAction) << "the first waits in its pre-event";
   EXPECT_EQ(running(*b), 0) << "the second is sent back";
   EXPECT_EQ(m.getDroppedRequests(), 0u);
+  // The running action's partner read as a player; a mirror as partner is none.
+  frame();
+  cAction* ready = m.getRunningAction();
+  ASSERT_NE(ready, nullptr);
+  EXPECT_EQ(ready->getPartnerPlayer(), a);
+  ready->setPartner(&m);
+  EXPECT_EQ(ready->getPartnerPlayer(), nullptr);
+  ready->setPartner(a);
 }
 
 TEST_F(LaserMirror, OnlineTheHostAnswersAsObjectEvents) {
