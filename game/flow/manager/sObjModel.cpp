@@ -26,6 +26,7 @@
 #include "game/object/uOmCrouch.h"
 #include "game/object/uOmJeep.h"
 #include "game/object/uOmWallStick.h"
+#include "game/pawn/hit/NodeSegmentContact.h"
 #include "game/pawn/hit/ObjModelKind.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/effect/sNoxEffect.h"
@@ -501,27 +502,7 @@ constexpr f32 kRayMinLengthSq = 1.0f / 70368744177664.0f;
 constexpr f32 kRayNearest = 0.1f;
 
 bool contactNode(const ZeSegment& segment, const cObjAdj::Node& node, ZeContact* rec) {
-  const ZeGeometry* shape = node.mShapeNum ? node.getShape(0) : nullptr;
-  if (!shape) return false;
-  switch (node.mShape) {
-    case cNoxTree::kShapeSphere:
-      return shape->mType == ZeGeometry::kKindSphere &&
-             ZeGeom::contactSegmentSphere(segment, static_cast<const ZeGeomSphere*>(shape)->mSphere, nullptr,
-                                          nullptr, rec);
-    case cNoxTree::kShapeCapsule:
-      return shape->mType == ZeGeometry::kKindCapsule &&
-             ZeGeom::contactSegmentCapsule(segment, static_cast<const ZeGeomCapsule*>(shape)->mCapsule, nullptr,
-                                           nullptr, rec);
-    case cNoxTree::kShapeBox:
-      return shape->mType == ZeGeometry::kKindAABB &&
-             ZeGeom::contactSegmentAABB(segment, static_cast<const ZeGeomAABB*>(shape)->mAABB, nullptr, nullptr,
-                                        rec);
-    case cNoxTree::kShapeOrientedBox:
-      return shape->mType == ZeGeometry::kKindOBB &&
-             ZeGeom::contactSegmentOBB(segment, static_cast<const ZeGeomOBB*>(shape)->mOBB, nullptr, nullptr, rec);
-    default:
-      return false;
-  }
+  return nodecontact::contactSegment(segment, node, nullptr, rec);
 }
 
 }  // namespace objmodelray

@@ -15,6 +15,7 @@
 #include "game/flow/stage/aS108.h"
 #include "game/flow/stage/aS114.h"
 #include "game/flow/stage/aS201.h"
+#include "game/flow/stage/aS303.h"
 #include "game/flow/stage/aS601.h"
 #include "game/flow/stage/aS800.h"
 #include "resource/cResource.h"
@@ -64,7 +65,6 @@ GW_STAGE_RECORD(209)
 GW_STAGE_RECORD(300)
 GW_STAGE_RECORD(301)
 GW_STAGE_RECORD(302)
-GW_STAGE_RECORD(303)
 GW_STAGE_RECORD(304)
 GW_STAGE_RECORD(305)
 GW_STAGE_RECORD(307)

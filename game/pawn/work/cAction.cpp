@@ -3,6 +3,7 @@
 
 #include "core/memory/ZeAllocator.h"
 #include "core/unit/cUnit.h"
+#include "game/pawn/player/uPlayer.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(cAction, ZeObject, 1, 0)
 
@@ -33,4 +34,9 @@ bool cAction::isPartnerValid() const {
   if (!partner) return false;
   const u32 state = partner->getState();
   return state == cUnit::kStateInit || state == cUnit::kStateActive;
+}
+
+uPlayer* cAction::getPartnerPlayer() const {
+  cUnit* partner = getPartner();
+  return partner ? partner->castTo<uPlayer>() : nullptr;
 }

@@ -7,6 +7,7 @@
 #include "core/unit/cUnitHandle.h"
 
 class cUnit;
+class uPlayer;
 
 class cAction : public ZeObject {
   ZE_DTI_DECLARE(cAction)
@@ -35,6 +36,8 @@ public:
   // The partner is still there: a unit counts while it is waiting for its
   // first move or active; a killed or deleted unit does not.
   bool isPartnerValid() const;
+  // The partner when it is a player (of any player class), else null.
+  uPlayer* getPartnerPlayer() const;
 
   cUnit* getOwner() const { return mpOwner.get(); }
   cUnit* getPartner() const { return mpPartner.get(); }
