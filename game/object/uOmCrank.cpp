@@ -223,7 +223,9 @@ u32 uOmCrank::getMotion0Frames() const {
 
 void uOmCrank::addVol(f32 x) {
   const sFps* fps = sFps::get();
-  mVol += mDeltaTime * (fps ? fps->mDeltaSec : 0.0f) * x * 30.0f;
+  // The unit's time scale times the frame's seconds: the frame's seconds
+  // already hold the frame's length (the delta time counts base frames).
+  mVol += mTimeScale * (fps ? fps->mDeltaSec : 0.0f) * x * 30.0f;
   mVol = std::clamp(mVol, 0.0f, mMaxVol);
   setSharedVol(mVol);
 }

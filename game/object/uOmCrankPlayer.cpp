@@ -14,7 +14,7 @@ namespace omcrankpl {
 
 f32 stepSeconds(const uPlayer& player) {
   const sFps* fps = sFps::get();
-  return player.mDeltaTime * (fps ? fps->mDeltaSec : 0.0f);
+  return player.mTimeScale * (fps ? fps->mDeltaSec : 0.0f);
 }
 
 f32 frameSteps() {

@@ -109,7 +109,7 @@ bool uOmFollow::setResource(cResource* resource, s32 index) {
 
 f32 uOmFollow::frameSeconds() const {
   const sFps* fps = sFps::get();
-  return mDeltaTime * (fps ? fps->mDeltaSec : 0.0f);
+  return mTimeScale * (fps ? fps->mDeltaSec : 0.0f);
 }
 
 void uOmFollow::update() {

@@ -212,6 +212,15 @@ TEST_F(OmCrank, WindLengthPercentageAndClamps) {
   EXPECT_FLOAT_EQ(hand.mVol, 90.0f);
   EXPECT_TRUE(hand.isDone());
   EXPECT_TRUE(hand.getOmFlag());
+  // At 60 frames a second (the unit system's delta then half a base frame)
+  // a second's winding adds what it adds at 30.
+  hand.mVol = 0.0f;
+  sFps::get()->mDeltaSec = 1.0f / 60.0f;
+  hand.mDeltaTime = 0.5f;
+  for (int i = 0; i < 60; ++i) hand.addVol(1.0f);
+  EXPECT_NEAR(hand.mVol, 30.0f, 1e-3f) << "a second's winding at 60 frames a second";
+  sFps::get()->mDeltaSec = 1.0f / 30.0f;
+  hand.mDeltaTime = 1.0f;
 
   // The history ignores an index past its length.
   hand.setHistory(hand.mHistoryLen, 1);

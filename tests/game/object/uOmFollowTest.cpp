@@ -162,6 +162,13 @@ TEST_F(OmFollow, ProgressIsTheLargestEntryAndAddVolumeStopsAtFull) {
   EXPECT_FALSE(f.addVolume(8, 1.0f));
   EXPECT_FALSE(f.addVolume(0xffffffffu, 1.0f));
   EXPECT_EQ(f.mVol[0], 20.0f) << "an index past the entries changes nothing";
+  // A frame's seconds are the frame's length at any rate (at 60 frames a
+  // second the unit system's delta is half a base frame).
+  sFps::get()->mDeltaSec = 1.0f / 60.0f;
+  f.mDeltaTime = 0.5f;
+  EXPECT_FLOAT_EQ(f.frameSeconds(), 1.0f / 60.0f);
+  sFps::get()->mDeltaSec = 1.0f / 30.0f;
+  f.mDeltaTime = 1.0f;
 }
 
 // Joint 1 takes mMax x mCurrent x 0.01 + mBase on the move type's axis
