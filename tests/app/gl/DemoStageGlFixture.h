@@ -15,6 +15,7 @@
 // uses `mApp` and `mClock` (the program's) rather than making its own.
 #pragma once
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -329,6 +330,29 @@ protected:
 // program's, are the base fixture's.)
 class DemoStagePlayGl : public DemoStageGl {
 protected:
+  // The picture and the mean row (0 at the top) of the pixels that change
+  // by more than 24 when `unit` is hidden for a frame, and their count.
+  // `settle` frames before the shown picture: the camera glides to a new
+  // view; once there, two frames take a moving unit where it is.
+  f64 meanRowOf(uNoxModel* unit, const ZeVector3& eye, const ZeVector3& target, const std::string& file,
+                size_t* count, std::vector<u8>* picture = nullptr, u32 settle = 30) {
+    const std::vector<u8> shown = captureHeld(eye, target, settle, file, &mW, &mH);
+    unit->setDrawEnable(false);
+    const std::vector<u8> hidden = captureHeld(eye, target, 2, file + "_hidden", &mW, &mH);
+    unit->setDrawEnable(true);
+    f64 sum = 0;
+    *count = 0;
+    for (size_t i = 0; i + 3 < shown.size() && i + 3 < hidden.size(); i += 4) {
+      s32 change = 0;
+      for (u32 c = 0; c < 3; ++c) change += std::abs(s32(shown[i + c]) - s32(hidden[i + c]));
+      if (change <= 24) continue;
+      sum += f64(i / 4 / mW);
+      ++*count;
+    }
+    if (picture) *picture = shown;
+    return *count ? sum / f64(*count) : 0.0;
+  }
+
   platform::input::ScriptedInput mInput;
   platform::input::ScopedInput mScope{mInput};
   u32 mW = 0, mH = 0;

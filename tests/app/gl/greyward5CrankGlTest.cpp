@@ -18,6 +18,7 @@
 #include "game/object/uOmEvade.h"
 #include "game/object/uOmFollow.h"
 #include "game/pawn/player/uPlayer.h"
+#include "tests/app/PlacedObjectFinder.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tools/stage/StageWriter.h"
 
@@ -25,13 +26,6 @@ namespace {
 
 class CrankGl : public demogl::DemoStagePlayGl {
 protected:
-  template <class T>
-  static T* placed() {
-    sObjModel* objects = sObjModel::get();
-    for (s32 n = 0; objects && n < objects->getWorkNum(); ++n)
-      if (uNoxModel* unit = objects->getWork(n); unit && unit->castTo<T>()) return unit->castTo<T>();
-    return nullptr;
-  }
   std::vector<u8> look(const ZeVector3& eye, const ZeVector3& target, u32 n, const std::string& file) {
     return captureHeld(eye, target, n, file, &mW, &mH);
   }
@@ -68,9 +62,9 @@ TEST_F(CrankGl, TheShutterRisesWithTheCrankAndFallsBackAndTheCurtainParts) {
   ASSERT_NE(player, nullptr);
   if (uPlayer* partner = sPlayer::get()->getPlayer(1)) partner->setDraw(false);
   player->setDraw(false);
-  uOm0872* crank = placed<uOm0872>();
-  uOm0875* shutter = placed<uOm0875>();
-  uOm08ad* curtain = placed<uOm08ad>();
+  uOm0872* crank = apptest::findPlacedOfKind<uOm0872>();
+  uOm0875* shutter = apptest::findPlacedOfKind<uOm0875>();
+  uOm08ad* curtain = apptest::findPlacedOfKind<uOm08ad>();
   ASSERT_TRUE(crank && shutter && curtain) << "the winch yard is not placed";
 
   // The shutter from the crank's side, its whole travel in the picture.

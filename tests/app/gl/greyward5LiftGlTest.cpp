@@ -16,41 +16,14 @@
 #include "game/object/uOmElevator.h"
 #include "game/object/uOmLadder.h"
 #include "game/pawn/player/uPlayer.h"
+#include "tests/app/PlacedObjectFinder.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tools/stage/StageLadder.h"
 #include "tools/stage/StageWriter.h"
 
 namespace {
 
-class LiftGl : public demogl::DemoStagePlayGl {
-protected:
-  template <class T>
-  static T* placed() {
-    sObjModel* objects = sObjModel::get();
-    for (s32 n = 0; objects && n < objects->getWorkNum(); ++n)
-      if (uNoxModel* unit = objects->getWork(n); unit && unit->castTo<T>()) return unit->castTo<T>();
-    return nullptr;
-  }
-  // The mean picture row (0 at the top) of the pixels that change by more
-  // than 24 when `unit` is hidden for a frame, and their count.
-  f64 meanRowOf(uNoxModel* unit, const ZeVector3& eye, const ZeVector3& target, const std::string& file,
-                size_t* count) {
-    const std::vector<u8> shown = captureHeld(eye, target, 30, file, &mW, &mH);
-    unit->setDrawEnable(false);
-    const std::vector<u8> hidden = captureHeld(eye, target, 2, file + "_hidden", &mW, &mH);
-    unit->setDrawEnable(true);
-    f64 sum = 0;
-    *count = 0;
-    for (size_t i = 0; i + 3 < shown.size() && i + 3 < hidden.size(); i += 4) {
-      s32 change = 0;
-      for (u32 c = 0; c < 3; ++c) change += std::abs(s32(shown[i + c]) - s32(hidden[i + c]));
-      if (change <= 24) continue;
-      sum += f64(i / 4 / mW);
-      ++*count;
-    }
-    return *count ? sum / f64(*count) : 0.0;
-  }
-};
+using LiftGl = demogl::DemoStagePlayGl;
 
 TEST_F(LiftGl, TheLiftsCageRisesUpItsTowerAndTheLadderStandsUp) {
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stagetool::kStageNo, 1100, &mClock));
@@ -60,8 +33,8 @@ TEST_F(LiftGl, TheLiftsCageRisesUpItsTowerAndTheLadderStandsUp) {
     if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
   for (s32 slot : {0, 1})
     if (uPlayer* player = sPlayer::get()->getPlayer(slot)) player->setDraw(false);
-  uOm08b1* lift = placed<uOm08b1>();
-  uOm002a* ladder = placed<uOm002a>();
+  uOm08b1* lift = apptest::findPlacedOfKind<uOm08b1>();
+  uOm002a* ladder = apptest::findPlacedOfKind<uOm002a>();
   ASSERT_TRUE(lift && ladder) << "the lift or the ladder is not placed";
 
   // The lift from before its gate, the tower's whole height in the picture.

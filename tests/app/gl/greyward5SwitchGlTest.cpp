@@ -18,6 +18,7 @@
 #include "game/object/uOmSwitch.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/work/uPawn.h"
+#include "tests/app/PlacedObjectFinder.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tools/model/HeldModels.h"
 #include "tools/stage/StageControlCorner.h"
@@ -27,35 +28,6 @@ namespace {
 
 class SwitchGl : public demogl::DemoStagePlayGl {
 protected:
-  template <class T>
-  static T* placed() {
-    sObjModel* objects = sObjModel::get();
-    for (s32 n = 0; objects && n < objects->getWorkNum(); ++n)
-      if (uNoxModel* unit = objects->getWork(n); unit && unit->castTo<T>()) return unit->castTo<T>();
-    return nullptr;
-  }
-  // The picture and the mean row (0 at the top) of the pixels that change
-  // by more than 24 when `unit` is hidden for a frame, and their count.
-  // `settle` frames before the shown picture: the camera glides to a new
-  // view; once there, two frames take a moving unit where it is.
-  f64 meanRowOf(uNoxModel* unit, const ZeVector3& eye, const ZeVector3& target, const std::string& file,
-                size_t* count, std::vector<u8>* picture = nullptr, u32 settle = 30) {
-    const std::vector<u8> shown = captureHeld(eye, target, settle, file, &mW, &mH);
-    unit->setDrawEnable(false);
-    const std::vector<u8> hidden = captureHeld(eye, target, 2, file + "_hidden", &mW, &mH);
-    unit->setDrawEnable(true);
-    f64 sum = 0;
-    *count = 0;
-    for (size_t i = 0; i + 3 < shown.size() && i + 3 < hidden.size(); i += 4) {
-      s32 change = 0;
-      for (u32 c = 0; c < 3; ++c) change += std::abs(s32(shown[i + c]) - s32(hidden[i + c]));
-      if (change <= 24) continue;
-      sum += f64(i / 4 / mW);
-      ++*count;
-    }
-    if (picture) *picture = shown;
-    return *count ? sum / f64(*count) : 0.0;
-  }
   static size_t changed(const std::vector<u8>& a, const std::vector<u8>& b) {
     size_t n = 0;
     for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
@@ -76,9 +48,9 @@ TEST_F(SwitchGl, TheSwitchsLeverStandsUpThePlateLiesDownAndThePulleysCarGoesDown
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
   if (uPlayer* partner = sPlayer::get()->getPlayer(1)) partner->setDraw(false);
-  uOm08bc* power = placed<uOm08bc>();
-  uOmKickSwitch* plate = placed<uOmKickSwitch>();
-  uOm08ec* pulley = placed<uOm08ec>();
+  uOm08bc* power = apptest::findPlacedOfKind<uOm08bc>();
+  uOmKickSwitch* plate = apptest::findPlacedOfKind<uOmKickSwitch>();
+  uOm08ec* pulley = apptest::findPlacedOfKind<uOm08ec>();
   ASSERT_TRUE(power && plate && pulley) << "the control corner is not placed";
   player->setDraw(false);
   player->mPos = ZeVector3(power->mPos.x - 400.0f, 0.0f, power->mPos.z + 300.0f);
