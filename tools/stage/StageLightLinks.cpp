@@ -79,6 +79,7 @@ std::vector<u8> lightLinkSchedule(u32 link) {
   const u32 camera = addLinkerSet(w, linker, "mCamera");
   const u32 shadow = addLinkerSet(w, linker, "mShadow0");
   const u32 toneMap = addLinkerSet(w, linker, "mToneMap");
+  addLinkerSetValue(w, toneMap, "mMidGray", ZeVector4(kLinkMidGray, 0, 0, 0), false);
   addLinkerSetValue(w, toneMap, "mMinLuminance", ZeVector4(kLinkMinLuminance, 0, 0, 0), false);
   addLinkerSetValue(w, toneMap, "mMaxLuminance", ZeVector4(kLinkMaxLuminance, 0, 0, 0), false);
   // The colour correction's input levels (its third corrector) default to
@@ -94,6 +95,8 @@ std::vector<u8> lightLinkSchedule(u32 link) {
                       true, ZeProperty::kVector3);
   // The sky's bright band glows.
   addLinkerSetValue(w, toneMap, "mBloomThrethold", ZeVector4(kLinkBloomThreshold, 0, 0, 0), false);
+  addLinkerSetValue(w, toneMap, "mBloomColor", ZeVector4(kLinkBloomColour, kLinkBloomColour, kLinkBloomColour, 0), true,
+                    ZeProperty::kVector3);
   // The television look (drawn with the start-up screen filter's monochrome
   // choice): scan lines and the rolling bar on.
   const u32 noise = addLinkerSet(w, linker, "mTVNoise");

@@ -494,7 +494,10 @@ void addGlareUnit(SdlWriter& w) {
                                   floatValue("mStarThreshold", kGlareStarThreshold),
                                   floatValue("mStarOffset", kGlareStarOffset),
                                   floatValue("mGhostThreshold", kGlareGhostThreshold),
-                                  floatValue("mGhostOffset", kGlareGhostOffset)});
+                                  floatValue("mGhostOffset", kGlareGhostOffset),
+                                  integerValue("mBloomLuminanceThreshold", 1),
+                                  integerValue("mStarLuminanceThreshold", 1),
+                                  integerValue("mGhostLuminanceThreshold", 1)});
   std::vector<u8> argument;
   SdlWriter::append(argument, s32(0));
   w.tracks.push_back({kTrackEvent, u8(ZeProperty::kEvent), glare, "GlareTypeDefault", 0, {0 | kKeyOnce << 24},
