@@ -82,6 +82,7 @@ std::vector<u8> lightLinkSchedule(u32 link) {
   addLinkerSetValue(w, toneMap, "mMidGray", ZeVector4(kLinkMidGray, 0, 0, 0), false);
   addLinkerSetValue(w, toneMap, "mMinLuminance", ZeVector4(kLinkMinLuminance, 0, 0, 0), false);
   addLinkerSetValue(w, toneMap, "mMaxLuminance", ZeVector4(kLinkMaxLuminance, 0, 0, 0), false);
+  addLinkerSetValue(w, toneMap, "mCenterWeight", ZeVector4(kLinkCenterWeight, 0, 0, 0), false);
   // The colour correction's input levels (its third corrector) default to
   // [0.5, 1], which would halve the courtyard's light: both links take the
   // whole range, [0, 1].

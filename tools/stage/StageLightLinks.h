@@ -25,19 +25,23 @@ constexpr f32 kLinkShadowDistance[kLightLinkNum] = {kShadowDistance, 2000.0f};
 // a point moved along its ray stays in the shadow of whatever lies up it.
 constexpr f32 kLinkShadowSlopeBias = 150.0f;
 // The exposure. The control's measure of the demo's sunlit paving is about
-// 0.44 (the courtyard's shaded north wall about 0.2), and the demo's art is
-// made to be seen at an exposure factor of 1 (the sky and its sprites are
-// drawn unencoded). So the key value puts factor 1 at an adapted luminance
-// of 0.45, the top of the range: every view as bright as the sunlit paving
-// or brighter keeps factor 1, and a darker one opens up to 1.25 (at 0.36)
-// over about a second. The sky, near white at factor 1 already, washes out
-// above that (at 1.5 the view close behind the player, which measures
-// darker than the paving, turned the sky cream). (Left to adapt without a
+// 0.44 (the view behind the player in the sunlit yard about 0.37, the
+// courtyard's shaded north wall about 0.2), and the demo's art is made to be
+// seen at an exposure factor of 1. So the key value puts factor 1 at an
+// adapted luminance of 0.45, the top of the range: every view as bright as
+// the sunlit paving or brighter keeps factor 1, and a darker one opens up to
+// 1.25 (at 0.36) over about a second. The sky's light (kSkyLight) keeps it
+// blue over the walls at that widest exposure. (Left to adapt without a
 // range, a dim view's factor reached 8: the sky blew out to white and the
 // 8-bit scene's shadows fell to black.)
 constexpr f32 kLinkMaxLuminance = 0.45f;
 constexpr f32 kLinkMidGray = 1.0f / kLinkMaxLuminance;
 constexpr f32 kLinkMaxExposure = 1.25f;
+// The measure is of the whole picture: its middle, which the control would
+// weigh as much, is the player's own back in the third-person view, and his
+// clothes (measuring far darker than the yard round him) opened the
+// exposure fully on a sunlit view, burning the paving and the sky out.
+constexpr f32 kLinkCenterWeight = 0.0f;
 constexpr f32 kLinkMinLuminance = kLinkMaxLuminance / kLinkMaxExposure;
 constexpr f32 kCornerFogColour[4] = {0.45f, 0.5f, 0.6f, 1.0f};
 // The far corner's cuboid: its centre 400 in from both walls, half size

@@ -307,6 +307,7 @@ std::vector<u8> skyModel(s32 stage) {
   model.textures = {forStage(kTextureSkyDay, stage)};
   model.materials.push_back(flatBoxes::material(false));
   model.materials[0].textures[modelWriter::kBaseMap] = 1;
+  for (f32& f : model.materials[0].lightMapFactor) f = kSkyLight;
   layOutFaces(&model, {{0, kPrimSeenInReflections, courtyard::skyFaces()}}, courtyard::skyUv);
   return modelWriter::build(model);
 }
@@ -495,7 +496,6 @@ void addGlareUnit(SdlWriter& w) {
                                   floatValue("mStarOffset", kGlareStarOffset),
                                   floatValue("mGhostThreshold", kGlareGhostThreshold),
                                   floatValue("mGhostOffset", kGlareGhostOffset),
-                                  integerValue("mBloomLuminanceThreshold", 1),
                                   integerValue("mStarLuminanceThreshold", 1),
                                   integerValue("mGhostLuminanceThreshold", 1)});
   std::vector<u8> argument;

@@ -240,17 +240,20 @@ constexpr f32 kShadowDistance = 3000.0f;
 // only ("EnableToneMapping" off: the frame keeps the exposure the light
 // linker's tone-map control gives it), type 4 (the cross screen filter: a
 // four-line star at 25 degrees, bloom and ghosts) applied by its
-// "GlareTypeDefault" key at frame 0. The bright passes threshold the
-// luminance of the light the view shows (1 is the display's white; by
-// colour, the blue sky's blue, over white, would streak and ghost the whole
-// picture blue): the bloom takes the sky's cream band near the horizon
-// (about 0.9) and the pale sunlit stone, the star and the ghosts only the
-// light over white (the brazier's flame, glints), so the rest of the picture
+// "GlareTypeDefault" key at frame 0. The bright passes threshold the light
+// the view shows (1 is the display's white). The bloom takes each colour
+// over its threshold, so the sky glows in its own blue (its blue channel is
+// the only one over it, but at the horizon's pale band) and the sunlit pale
+// stone and the flames in theirs; by luminance it would add white onto the
+// sky's blue, which the display has no more of, and pale the sky over the
+// walls. The star and the ghosts threshold the luminance, and only the
+// light over white (the brazier's flame, glints): by colour the blue sky
+// would streak and ghost the whole picture blue. The rest of the picture
 // stays as it was.
 constexpr u32 kGlareLine = 4;
 constexpr const char* kGlareName = "glare";
 constexpr s32 kGlareType = 4;
-constexpr f32 kGlareBloomThreshold = 0.75f;
+constexpr f32 kGlareBloomThreshold = 0.8f;
 constexpr f32 kGlareBloomOffset = 6.0f;
 constexpr f32 kGlareStarThreshold = 1.05f;
 constexpr f32 kGlareStarOffset = 3.0f;
