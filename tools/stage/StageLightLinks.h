@@ -25,16 +25,19 @@ constexpr f32 kLinkShadowDistance[kLightLinkNum] = {kShadowDistance, 2000.0f};
 // a point moved along its ray stays in the shadow of whatever lies up it.
 constexpr f32 kLinkShadowSlopeBias = 150.0f;
 // The exposure. The control's measure of the demo's sunlit paving is about
-// 0.44 (the view behind the player in the sunlit yard about 0.37, the
-// courtyard's shaded north wall about 0.2), and the demo's art is made to be
-// seen at an exposure factor of 1. So the key value puts factor 1 at an
-// adapted luminance of 0.45, the top of the range: every view as bright as
-// the sunlit paving or brighter keeps factor 1, and a darker one opens up to
-// 1.25 (at 0.36) over about a second. The sky's light (kSkyLight) keeps it
-// blue over the walls at that widest exposure. (Left to adapt without a
-// range, a dim view's factor reached 8: the sky blew out to white and the
-// 8-bit scene's shadows fell to black.)
-constexpr f32 kLinkMaxLuminance = 0.45f;
+// 0.44, of the view behind the player in the sunlit yard about 0.37 (the
+// figures, the brick and the walkway's shade in it), of the courtyard's
+// shaded north wall about 0.2; and the demo's art is made to be seen at an
+// exposure factor of 1 in play. So the key value puts factor 1 at an
+// adapted luminance of 0.34, the top of the range: every view as bright as
+// the play view behind the player or brighter keeps factor 1, and a darker
+// one opens up to 1.25 (at 0.27) over about a second. (Keyed on the sunlit
+// paving, the brightest view, every play view opened by a fifth: the sky
+// over the walls paled and the brick's texture spread.) The sky's light
+// (kSkyLight) keeps it blue over the walls at the widest exposure. (Left to
+// adapt without a range, a dim view's factor reached 8: the sky blew out to
+// white and the 8-bit scene's shadows fell to black.)
+constexpr f32 kLinkMaxLuminance = 0.34f;
 constexpr f32 kLinkMidGray = 1.0f / kLinkMaxLuminance;
 constexpr f32 kLinkMaxExposure = 1.25f;
 // The measure is of the whole picture: its middle, which the control would
