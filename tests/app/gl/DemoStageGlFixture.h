@@ -39,6 +39,8 @@
 #include "platform/input/Input.h"
 #include "platform/os/Clock.h"
 #include "render/camera/sCamera.h"
+#include "render/filter/uDirectionalGlowFilter.h"
+#include "render/filter/uLightScatteringFilter.h"
 #include "render/filter/uToneMapControl.h"
 #include "core/unit/sUnit.h"
 #include "render/filter/uToneMapFilter.h"
@@ -277,6 +279,14 @@ protected:
     sLightLinker* linker = sLightLinker::get();
     for (u32 i = 0; linker && i < sLightLinker::kViewNum; ++i)
       if (uToneMapControl* control = linker->getToneMapControl(i)) control->mToneMapType = 0;
+  }
+  // The stage's light scattering and sun glow off (the lens line's): they
+  // tint and brighten the sky over the scene, after the scene the glare
+  // reads, so a case of the sky's own light turns them off.
+  static void hideLensLight() {
+    if (sUnit::MoveLine* line = sUnit::get() ? sUnit::get()->getLine(stagetool::kLensLine) : nullptr)
+      for (cUnit* u = line->getTop(); u; u = u->mpNext)
+        if (u->castTo<uLightScatteringFilter>() || u->castTo<uDirectionalGlowFilter>()) u->setDraw(false);
   }
   // The stage's glare (the tone-map filters of its glare line) and the light
   // links' bloom off: they light the picture's bright parts and throw halos

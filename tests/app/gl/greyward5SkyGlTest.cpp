@@ -15,9 +15,6 @@
 #include "game/view/area/sNoxArea.h"
 #include "render/camera/sCamera.h"
 #include "render/device/sRender.h"
-#include "render/filter/uDirectionalGlowFilter.h"
-#include "render/filter/uLightScatteringFilter.h"
-#include "render/filter/uToneMapFilter.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tests/game/flow/stage/StorySessionTestSupport.h"
 #include "core/unit/sUnit.h"
@@ -63,14 +60,8 @@ TEST_F(SkyGl, TheDomeMixesTheDayAndTheDuskGradient) {
   // The dome's own colours: the stage's light scattering and sun glow, which
   // tint and brighten the sky over it, are off for the case, and so are the
   // glare and the light links' bloom, which take its bright band.
-  for (cUnit* u = sUnit::get()->getLine(stagetool::kLensLine)->getTop(); u; u = u->mpNext)
-    if (u->castTo<uLightScatteringFilter>() || u->castTo<uDirectionalGlowFilter>()) u->setDraw(false);
-  for (cUnit* u = sUnit::get()->getLine(stagetool::kGlareLine)->getTop(); u; u = u->mpNext)
-    if (u->castTo<uToneMapFilter>()) u->setDraw(false);
-  sLightLinker* linker = sLightLinker::get();
-  for (u32 n = 0; linker && n < linker->getLinkNum(); ++n)
-    if (sLightLinker::LightLink* link = linker->getLink(n); link && link->mpLinker)
-      link->mpLinker->mViewFilter.mEnableBloom = false;
+  hideLensLight();
+  holdGlow();
   EXPECT_EQ(sky->mLerp, stagetool::kSkyLerp);
   // The top rows' pixels at a lerp: a row of points across the picture above the walls.
   const auto topRow = [&](f32 lerp, std::vector<s32>* out) {

@@ -15,8 +15,6 @@
 #include "game/view/light_linker/sLightLinker.h"
 #include "render/filter/uToneMapControl.h"
 #include "render/camera/sCamera.h"
-#include "render/filter/uDirectionalGlowFilter.h"
-#include "render/filter/uLightScatteringFilter.h"
 #include "render/filter/uToneMapFilter.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tools/stage/Courtyard.h"
@@ -113,8 +111,7 @@ TEST_F(ToneMapGl, TheGlareLightsRoundTheSkysBrightestPointAndLeavesTheDarkWall) 
   // The sky's own light: the lens line's scattering and sun glow, which the
   // frame takes after the scene the glare reads, off (the glow's ray would
   // be the brightest point, its light no part of the glare's).
-  for (cUnit* u = sUnit::get()->getLine(stagetool::kLensLine)->getTop(); u; u = u->mpNext)
-    if (u->castTo<uLightScatteringFilter>() || u->castTo<uDirectionalGlowFilter>()) u->setDraw(false);
+  hideLensLight();
   const ZeVector3 eye(0.0f, 170.0f, -300.0f), target(0.0f, 700.0f, courtyard::kHalfZ);
   const std::vector<u8> with = captureHeld(eye, target, 120, "tone_map_glare", &mW, &mH);
   ASSERT_FALSE(with.empty());
