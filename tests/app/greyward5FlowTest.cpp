@@ -2868,6 +2868,9 @@ TEST_F(Greyward5Flow, StageOneHundredsViewsAdaptTheirExposureAndTheGlareDrawsIts
   EXPECT_FLOAT_EQ(glare->mBloomThreshold, stagetool::kGlareBloomThreshold);
   EXPECT_FLOAT_EQ(glare->mStarThreshold, stagetool::kGlareStarThreshold);
   EXPECT_FLOAT_EQ(glare->mGhostThreshold, stagetool::kGlareGhostThreshold);
+  EXPECT_FALSE(glare->mBloomLuminanceThreshold) << "the bloom thresholds by luminance, not by colour";
+  EXPECT_TRUE(glare->mStarLuminanceThreshold && glare->mGhostLuminanceThreshold)
+      << "the star or the ghosts threshold by colour";
   EXPECT_NE(glare->mpGhostMask, nullptr) << "the demo tree's ghost mask";
 
   sLightLinker* linker = sLightLinker::get();

@@ -405,8 +405,8 @@ SurfaceTextures surfaceTextures(Surface surface) {
 Image skyGradient(SkyTime time) {
   constexpr u32 kW = 4, kH = 64;
   // Zenith, middle and horizon colours.
-  // Kept below white: the dome is lit as level ground is (sun and sky from
-  // above), which brightens it.
+  // Kept below white: the dome's material brightens them into the sky's
+  // light.
   static const f32 kDay[3][3] = {{0.14f, 0.28f, 0.6f}, {0.22f, 0.38f, 0.62f}, {0.4f, 0.48f, 0.6f}};
   static const f32 kDusk[3][3] = {{0.1f, 0.08f, 0.24f}, {0.36f, 0.2f, 0.3f}, {0.6f, 0.36f, 0.18f}};
   const f32(*stops)[3] = time == kSkyDay ? kDay : kDusk;

@@ -79,8 +79,10 @@ std::vector<u8> lightLinkSchedule(u32 link) {
   const u32 camera = addLinkerSet(w, linker, "mCamera");
   const u32 shadow = addLinkerSet(w, linker, "mShadow0");
   const u32 toneMap = addLinkerSet(w, linker, "mToneMap");
+  addLinkerSetValue(w, toneMap, "mMidGray", ZeVector4(kLinkMidGray, 0, 0, 0), false);
   addLinkerSetValue(w, toneMap, "mMinLuminance", ZeVector4(kLinkMinLuminance, 0, 0, 0), false);
   addLinkerSetValue(w, toneMap, "mMaxLuminance", ZeVector4(kLinkMaxLuminance, 0, 0, 0), false);
+  addLinkerSetValue(w, toneMap, "mCenterWeight", ZeVector4(kLinkCenterWeight, 0, 0, 0), false);
   // The colour correction's input levels (its third corrector) default to
   // [0.5, 1], which would halve the courtyard's light: both links take the
   // whole range, [0, 1].
@@ -94,6 +96,8 @@ std::vector<u8> lightLinkSchedule(u32 link) {
                       true, ZeProperty::kVector3);
   // The sky's bright band glows.
   addLinkerSetValue(w, toneMap, "mBloomThrethold", ZeVector4(kLinkBloomThreshold, 0, 0, 0), false);
+  addLinkerSetValue(w, toneMap, "mBloomColor", ZeVector4(kLinkBloomColour, kLinkBloomColour, kLinkBloomColour, 0), true,
+                    ZeProperty::kVector3);
   // The television look (drawn with the start-up screen filter's monochrome
   // choice): scan lines and the rolling bar on.
   const u32 noise = addLinkerSet(w, linker, "mTVNoise");

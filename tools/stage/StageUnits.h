@@ -137,6 +137,15 @@ void addFlatWaterUnit(SdlWriter& w);
 // mixed further than about a fifth no longer reads blue above the walls.
 constexpr const char* kSkyName = "sky";
 constexpr f32 kSkyLerp = 0.15f;
+// The dome's light: its gradients (sky blues under white) times this, the
+// sky model material's light-map factor, stored over the tone-map range as
+// every surface's light is. Brighter than the sunlit paving, yet with its
+// red and green well under white where it shows over the walls: at the
+// widest exposure (1.25) the sky there still reads blue, and takes the
+// glare's and the links' bloom (each colour over its threshold) in its
+// blue. (At twice the gradients, its blue over white at factor 1 already,
+// an exposure opening a fifth paled it to cream-white.)
+constexpr f32 kSkyLight = 1.5f;
 void addSkyUnit(SdlWriter& w, s32 stage);
 // The system files the environment units load under a resource root: the
 // shader packages of the environment map and the mirror, the engine

@@ -308,6 +308,7 @@ std::vector<u8> skyModel(s32 stage) {
   model.textures = {forStage(kTextureSkyDay, stage)};
   model.materials.push_back(flatBoxes::material(false));
   model.materials[0].textures[modelWriter::kBaseMap] = 1;
+  for (f32& f : model.materials[0].lightMapFactor) f = kSkyLight;
   layOutFaces(&model, {{0, kPrimSeenInReflections, courtyard::skyFaces()}}, courtyard::skyUv);
   return modelWriter::build(model);
 }
@@ -495,7 +496,9 @@ void addGlareUnit(SdlWriter& w) {
                                   floatValue("mStarThreshold", kGlareStarThreshold),
                                   floatValue("mStarOffset", kGlareStarOffset),
                                   floatValue("mGhostThreshold", kGlareGhostThreshold),
-                                  floatValue("mGhostOffset", kGlareGhostOffset)});
+                                  floatValue("mGhostOffset", kGlareGhostOffset),
+                                  integerValue("mStarLuminanceThreshold", 1),
+                                  integerValue("mGhostLuminanceThreshold", 1)});
   std::vector<u8> argument;
   SdlWriter::append(argument, s32(0));
   w.tracks.push_back({kTrackEvent, u8(ZeProperty::kEvent), glare, "GlareTypeDefault", 0, {0 | kKeyOnce << 24},

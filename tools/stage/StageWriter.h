@@ -240,18 +240,25 @@ constexpr f32 kShadowDistance = 3000.0f;
 // only ("EnableToneMapping" off: the frame keeps the exposure the light
 // linker's tone-map control gives it), type 4 (the cross screen filter: a
 // four-line star at 25 degrees, bloom and ghosts) applied by its
-// "GlareTypeDefault" key at frame 0. The frame reaching it is already
-// display-ranged, so the bright passes' thresholds sit near white: the sky's
-// bright band and the sunlit pale stone glow, the rest stays as it was.
+// "GlareTypeDefault" key at frame 0. The bright passes threshold the light
+// the view shows (1 is the display's white). The bloom takes each colour
+// over its threshold, so the sky glows in its own blue (its blue channel is
+// the only one over it, but at the horizon's pale band) and the sunlit pale
+// stone and the flames in theirs; by luminance it would add white onto the
+// sky's blue, which the display has no more of, and pale the sky over the
+// walls. The star and the ghosts threshold the luminance, and only the
+// light over white (the brazier's flame, glints): by colour the blue sky
+// would streak and ghost the whole picture blue. The rest of the picture
+// stays as it was.
 constexpr u32 kGlareLine = 4;
 constexpr const char* kGlareName = "glare";
 constexpr s32 kGlareType = 4;
-constexpr f32 kGlareBloomThreshold = 0.75f;
-constexpr f32 kGlareBloomOffset = 1.5f;
-constexpr f32 kGlareStarThreshold = 0.85f;
-constexpr f32 kGlareStarOffset = 1.5f;
-constexpr f32 kGlareGhostThreshold = 0.9f;
-constexpr f32 kGlareGhostOffset = 3.0f;
+constexpr f32 kGlareBloomThreshold = 0.8f;
+constexpr f32 kGlareBloomOffset = 6.0f;
+constexpr f32 kGlareStarThreshold = 1.05f;
+constexpr f32 kGlareStarOffset = 3.0f;
+constexpr f32 kGlareGhostThreshold = 1.2f;
+constexpr f32 kGlareGhostOffset = 4.0f;
 // Stage 100's motion blur on the same line, under the track name the game
 // state's switch looks for: the camera's smear reaches its full scale (a
 // tenth of the screen) at a quick turn, figures nearer than the depth limit

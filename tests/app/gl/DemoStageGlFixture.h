@@ -35,15 +35,22 @@
 #include "game/flow/system/sLoadMan.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/uCameraCtrl.h"
+#include "game/view/light_linker/sLightLinker.h"
 #include "game/view/area/sNoxArea.h"
 #include "platform/input/Input.h"
 #include "platform/os/Clock.h"
 #include "render/camera/sCamera.h"
+#include "render/filter/uDirectionalGlowFilter.h"
+#include "render/filter/uLightScatteringFilter.h"
+#include "render/filter/uToneMapControl.h"
+#include "core/unit/sUnit.h"
+#include "render/filter/uToneMapFilter.h"
 #include "resource/uScheduler.h"
 #include "tests/app/gl/DemoTreeGlFixture.h"
 #include "tests/game/flow/stage/StorySessionTestSupport.h"
 #include "tools/art/preview/PngFile.h"
 #include "tools/stage/StageEffects.h"
+#include "tools/stage/StageWriter.h"
 
 namespace demogl {
 
@@ -258,8 +265,42 @@ protected:
   }
   void frame(bool drawn) {
     setDrawn(drawn || mbDrawEveryFrame);
+    if (!mbAdaptExposure) holdExposure();
+    if (!mbScreenGlow) holdGlow();
     mpClock->advance(os::kClockFrequency / 60);
     mpMain->move();
+  }
+  // Each view's exposure held at factor 1, the one the demo's art is made
+  // for: the views' tone-map controls keep measuring and adapting, but
+  // publish tone-map type 0, whose decode leaves the exposure factor out. A
+  // picture then shows what the case looks at, not what the views before it
+  // saw (a dark view opens the exposure for the second after it). The light
+  // linker never writes the type, and the controls go with the stage.
+  static void holdExposure() {
+    sLightLinker* linker = sLightLinker::get();
+    for (u32 i = 0; linker && i < sLightLinker::kViewNum; ++i)
+      if (uToneMapControl* control = linker->getToneMapControl(i)) control->mToneMapType = 0;
+  }
+  // The stage's light scattering and sun glow off (the lens line's): they
+  // tint and brighten the sky over the scene, after the scene the glare
+  // reads, so a case of the sky's own light turns them off.
+  static void hideLensLight() {
+    if (sUnit::MoveLine* line = sUnit::get() ? sUnit::get()->getLine(stagetool::kLensLine) : nullptr)
+      for (cUnit* u = line->getTop(); u; u = u->mpNext)
+        if (u->castTo<uLightScatteringFilter>() || u->castTo<uDirectionalGlowFilter>()) u->setDraw(false);
+  }
+  // The stage's glare (the tone-map filters of its glare line) and the light
+  // links' bloom off: they light the picture's bright parts and throw halos
+  // and star streaks over what a case reads beside them (a flame's flicker,
+  // a tail's colour, a notice's text). The cases of the glow itself keep them.
+  static void holdGlow() {
+    if (sUnit::MoveLine* line = sUnit::get() ? sUnit::get()->getLine(stagetool::kGlareLine) : nullptr)
+      for (cUnit* u = line->getTop(); u; u = u->mpNext)
+        if (u->castTo<uToneMapFilter>()) u->setDraw(false);
+    sLightLinker* linker = sLightLinker::get();
+    for (u32 n = 0; linker && n < linker->getLinkNum(); ++n)
+      if (sLightLinker::LightLink* link = linker->getLink(n); link && link->mpLinker)
+        link->mpLinker->mViewFilter.mEnableBloom = false;
   }
   void setDrawn(bool drawn) {
     if (drawn == mbDrawn) return;
@@ -323,6 +364,12 @@ protected:
   // Whether the frames are rasterised now (each case starts with them on),
   // and whether every frame of `frames` and `holdView` is.
   bool mbDrawn = true, mbDrawEveryFrame = false;
+  // Whether the views' exposure adapts in the case's pictures (the cases of
+  // the exposure itself), or is held at factor 1 (holdExposure).
+  bool mbAdaptExposure = false;
+  // Whether the stage's glare and the links' bloom draw (their own cases),
+  // or are held off (holdGlow).
+  bool mbScreenGlow = false;
 };
 
 // The stage played by a test: scripted input of its own (a clean one for

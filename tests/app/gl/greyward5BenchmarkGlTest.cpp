@@ -55,18 +55,23 @@ TEST_F(BenchmarkGl, TheOverlayShowsItsPanelAndTheResultDrawsItsGraph) {
   benchmark->mEnded = 0;
   benchmark->mOverlayHidden = 0;
   sInfoMan::env().mpGameSys->mBenchmarkKind = 0;
+  // The progress figure's few white pixels over the sky, beside the sky's
+  // own there without the overlay (a pale sky counts as white).
+  u32 w = 0, h = 0;
+  const std::vector<u8> bare = demogl::capturePresented("benchmark_bare", &w, &h);
+  ASSERT_FALSE(bare.empty());
+  const u32 skyWhite = count(bare, w, h, 20, 40, 95, 75, benchWhite);
   auto* overlay = new uIdBenchmark00;
   ASSERT_TRUE(sUnit::get()->addUnit(kBenchGlLine, overlay));
   cUnitHandle held(overlay);
   frames(6);
   ASSERT_TRUE(overlay->isShowing());
-  u32 w = 0, h = 0;
   const std::vector<u8> image = demogl::capturePresented("benchmark_overlay", &w, &h);
   ASSERT_FALSE(image.empty());
   EXPECT_GT(count(image, w, h, 80, 500, 655, 650, benchBlack), 20000u) << "no black panel";
   EXPECT_GT(count(image, w, h, 80, 480, 400, 530, benchWhite), 80u) << "no frame rate";
   EXPECT_GT(count(image, w, h, 110, 545, 655, 640, benchWhite), 300u) << "no machine lines";
-  EXPECT_GT(count(image, w, h, 20, 40, 95, 75, benchWhite), 40u) << "no progress";
+  EXPECT_GT(count(image, w, h, 20, 40, 95, 75, benchWhite), skyWhite + 20u) << "no progress";
   overlay->kill();
   frames(1);
 

@@ -15,13 +15,12 @@
 #include "game/view/area/sNoxArea.h"
 #include "render/camera/sCamera.h"
 #include "render/device/sRender.h"
-#include "render/filter/uDirectionalGlowFilter.h"
-#include "render/filter/uLightScatteringFilter.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tests/game/flow/stage/StorySessionTestSupport.h"
 #include "core/unit/sUnit.h"
 #include "render/model/uModelSky.h"
 #include "tools/stage/StageUnits.h"
+#include "tools/stage/StageWriter.h"
 
 // The player of slot 0: a plain player unit under a class id of its own.
 class tuSkyGlPlayer : public uPlayer {
@@ -59,9 +58,10 @@ TEST_F(SkyGl, TheDomeMixesTheDayAndTheDuskGradient) {
     sky = u->castTo<uModelSky>();
   ASSERT_NE(sky, nullptr);
   // The dome's own colours: the stage's light scattering and sun glow, which
-  // tint and brighten the sky over it, are off for the case.
-  for (cUnit* u = sUnit::get()->getLine(stagetool::kLensLine)->getTop(); u; u = u->mpNext)
-    if (u->castTo<uLightScatteringFilter>() || u->castTo<uDirectionalGlowFilter>()) u->setDraw(false);
+  // tint and brighten the sky over it, are off for the case, and so are the
+  // glare and the light links' bloom, which take its bright band.
+  hideLensLight();
+  holdGlow();
   EXPECT_EQ(sky->mLerp, stagetool::kSkyLerp);
   // The top rows' pixels at a lerp: a row of points across the picture above the walls.
   const auto topRow = [&](f32 lerp, std::vector<s32>* out) {

@@ -24,12 +24,22 @@ namespace {
 
 class ToneMapGl : public demogl::DemoStagePlayGl {
 protected:
-  ToneMapGl() { mbDrawEveryFrame = true; }
+  ToneMapGl() {
+    mbDrawEveryFrame = true;
+    mbAdaptExposure = true;
+    mbScreenGlow = true;
+  }
   void play() {
     ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stagetool::kStageNo, 1100, &mClock));
     frames(60);  // the fade-in
     for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
       if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
+  }
+  static void setLinkedBloom(bool on) {
+    sLightLinker* linker = sLightLinker::get();
+    for (u32 n = 0; linker && n < linker->getLinkNum(); ++n)
+      if (sLightLinker::LightLink* link = linker->getLink(n); link && link->mpLinker)
+        link->mpLinker->mViewFilter.mEnableBloom = on;
   }
   // The mean of the colour channels over the picture's middle half.
   f64 middleBrightness(const std::vector<u8>& image) const {
@@ -48,15 +58,7 @@ protected:
 // frames after it, when the view has come round to the wall and the
 // exposure has only begun to move). The brightness is read on the wall
 // itself, so the camera's own turn in the first frames does not count.
-// Disabled: stage 100's links hold the adapted luminance at the one value
-// whose factor is 1, so the exposure never moves. With a range (factor 1 at
-// 0.45, the sunlit paving's measure, opening to 1.25 or 1.5 on darker views)
-// this case passes (the wall 62 at frame 8, 86 at frame 60), but the other
-// stage-100 GL cases then read pictures at the exposure their last views
-// left: CrouchGl's dark spot reads light and LightGl's sunlit faces differ
-// by 15 % with and without the shadow. The range waits for those cases to
-// hold their views' exposure.
-TEST_F(ToneMapGl, DISABLED_CuttingFromThePavingToTheShadedWallBrightensThePictureOverASecond) {
+TEST_F(ToneMapGl, CuttingFromThePavingToTheShadedWallBrightensThePictureOverASecond) {
   ASSERT_NO_FATAL_FAILURE(play());
   const uToneMapControl* control = sLightLinker::get() ? sLightLinker::get()->getToneMapControl(0) : nullptr;
   ASSERT_NE(control, nullptr) << "view 0 has no tone-map control";
@@ -91,15 +93,12 @@ TEST_F(ToneMapGl, DISABLED_CuttingFromThePavingToTheShadedWallBrightensThePictur
 // The view from the yard over the north wall into the sky: clearing the
 // glare's draw bit darkens the pixels round the sky's brightest point (the
 // bloom and the star lie over them), and leaves the shaded wall below as it
-// was (within 3: the ghosts on it are faint).
-// Disabled: the glare's bright passes read the quarter copy of the scene,
-// which holds the picture at half its light (the tone-map range is 2), so
-// the sky's bright band lies at about 0.43 there, below every threshold of
-// the stage's glare (0.75 and up): the glare adds nothing round it (222.09
-// with and without). Thresholds under the band (0.33-0.4) light the sky's
-// ring by 4.6 but the pale wall below by 37: the stage's values wait for a
-// setting that does one and not the other.
-TEST_F(ToneMapGl, DISABLED_TheGlareLightsRoundTheSkysBrightestPointAndLeavesTheDarkWall) {
+// was (within 3: the ghosts on it are faint). Then the light linker's bloom
+// off as well (in both links' sets, which the linker applies each frame):
+// the halo round that point dims again.
+TEST_F(ToneMapGl, TheGlareLightsRoundTheSkysBrightestPointAndLeavesTheDarkWall) {
+  // The pictures side by side at one exposure: the glare is what changes.
+  mbAdaptExposure = false;
   ASSERT_NO_FATAL_FAILURE(play());
   auto* glare = static_cast<uToneMapFilter*>(
       [] {
@@ -109,23 +108,33 @@ TEST_F(ToneMapGl, DISABLED_TheGlareLightsRoundTheSkysBrightestPointAndLeavesTheD
         return static_cast<cUnit*>(nullptr);
       }());
   ASSERT_NE(glare, nullptr) << "no glare on the screen filters' line";
+  // The sky's own light: the lens line's scattering and sun glow, which the
+  // frame takes after the scene the glare reads, off (the glow's ray would
+  // be the brightest point, its light no part of the glare's).
+  hideLensLight();
   const ZeVector3 eye(0.0f, 170.0f, -300.0f), target(0.0f, 700.0f, courtyard::kHalfZ);
   const std::vector<u8> with = captureHeld(eye, target, 120, "tone_map_glare", &mW, &mH);
   ASSERT_FALSE(with.empty());
   glare->setDraw(false);
   const std::vector<u8> without = captureHeld(eye, target, 4, "tone_map_glare_off", &mW, &mH);
+  setLinkedBloom(false);
+  const std::vector<u8> bare = captureHeld(eye, target, 4, "tone_map_glare_nobloom", &mW, &mH);
+  setLinkedBloom(true);
   glare->setDraw(true);
-  ASSERT_FALSE(without.empty());
+  ASSERT_FALSE(without.empty() || bare.empty());
   u32 x = 0, y = 0;
   demogl::brightestAbove(without, mW, mH, &x, &y);
   const f64 ringWith = demogl::ringAround(with, mW, mH, x, y), ringWithout = demogl::ringAround(without, mW, mH, x, y);
+  const f64 ringBare = demogl::ringAround(bare, mW, mH, x, y);
   f64 wallWith[3], wallWithout[3];
-  const ZeVector3 wallPoint(0.0f, 90.0f, courtyard::kHalfZ - 2.0f);
+  // Low on the wall left of the player, clear of the sky's halo.
+  const ZeVector3 wallPoint(-300.0f, 90.0f, courtyard::kHalfZ - 2.0f);
   ASSERT_TRUE(demogl::meanColourAround(with, wallPoint, 12, mW, mH, wallWith)) << "the wall is off the screen";
   ASSERT_TRUE(demogl::meanColourAround(without, wallPoint, 12, mW, mH, wallWithout));
   std::cout << "brightest sky point (" << x << ", " << y << "): ring " << ringWith << " with the glare, "
-            << ringWithout << " without; wall " << wallWith[0] << " / " << wallWithout[0] << "\n";
+            << ringWithout << " without, " << ringBare << " without the bloom too; wall " << wallWith[0] << " / " << wallWithout[0] << "\n";
   EXPECT_GT(ringWith, ringWithout + 1.0) << "the glare adds nothing round the sky's brightest point";
+  EXPECT_GT(ringWithout, ringBare + 1.0) << "the bloom adds nothing round the sky's brightest point";
   for (u32 k = 0; k < 3; ++k) EXPECT_NEAR(wallWith[k], wallWithout[k], 3.0) << "channel " << k;
 }
 
