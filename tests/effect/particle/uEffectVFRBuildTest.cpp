@@ -60,7 +60,7 @@ public:
     mCalls.push_back(37 + kind);
     return true;
   }
-  u32 getCustomPointSize(const u8* block) const override { return 20; }
+  u32 getCustomPartSize(const u8* block) const override { return 20; }
   u32 count(u32 slot) const {
     u32 n = 0;
     for (u32 c : mCalls) n += c == slot;
@@ -431,15 +431,15 @@ TEST_F(EffectGroupMatrix, TheHoldMatrixAndALostParent) {
 TEST_F(EffectGroupMatrix, ScheduledUpdatesRefreshWhenNoFrameStepped) {
   Group& group = *mUnit.addGroup(nullptr, 0);
   group.mpGenerator = mBlock.data();
-  mUnit.runScheduledUpdates(false);
+  mUnit.followPass(false);
   EXPECT_EQ(mUnit.count(35), 0u);
   EXPECT_EQ(group.mMatrix.m[3].x, 0.0f) << "the emission steps placed it";
-  mUnit.runScheduledUpdates(true);
+  mUnit.followPass(true);
   EXPECT_EQ(mUnit.count(35), 1u);
   EXPECT_NEAR(group.mMatrix.m[3].x, 5.0f, 1e-5f);
   EXPECT_NEAR(group.mEmitterMove.x, 5.0f, 1e-5f);
   group.mState &= u16(~Group::kActive);
-  mUnit.runScheduledUpdates(true);
+  mUnit.followPass(true);
   EXPECT_EQ(mUnit.count(35), 1u) << "inactive groups wait";
 }
 
