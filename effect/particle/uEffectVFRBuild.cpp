@@ -37,7 +37,8 @@ ZeVector3 drawRangeVector(uEffectVFR& unit, const u8* block, u32 at) {
   return ZeVector3(v[0], v[1], v[2]);
 }
 
-constexpr u32 kRiddenRecordSize = 64;
+// A child's ride-on particle: a particle record with the move data after it.
+constexpr u32 kRiddenRecordSize = (sizeof(uEffectVFR::ParticleRecord) + 15) & ~15u;
 constexpr u32 kMaskFailures = 0x1F000000u;
 
 // The four blocks of an entry (null where the word names none) with the bytes
@@ -417,7 +418,7 @@ bool uEffectVFR::initUnitGeneratorGroup(u32 enabled) {
   group.mEmitMode = u8(rEffectList::kindOf(list.mUnitGeneratorType));
   group.mParticleType = u8(rEffectList::kUnitGeneratorParticleType);
   group.mMotionKind = u8(rEffectList::kindOf(list.mUnitMoveType));
-  group.mBlockOffset[3] = 64;
+  group.mBlockOffset[3] = u16(kRiddenRecordSize);
   group.mpResources = list.getRecord(list.mListNum);
   group.mFlags |= Group::kUnitGeneratorGroup;
   mRelationType = u8((buildField<u32>(group.mpGenerator, GeneratorField::kModeWord) >> 4) & 0xF);
