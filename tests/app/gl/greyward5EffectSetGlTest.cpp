@@ -260,8 +260,9 @@ TEST_F(EffectSetGl, AHandgunShotFlashesAtTheMuzzleAndThrowsOrangeSparksAtTheWall
   const s64 sparks = newPixelsNear(before, later, hit, 60, mW, mH, orange);
   // With the shot's effect units' draw bits cleared the orange goes.
   std::vector<uNoxEffect*> units;
+  // The ricochet's children take their generator's draw bit.
   for (const char* path : {stagetool::kMuzzleFlashList, stagetool::kMuzzleSmokeList, stagetool::kShotSparkList,
-                           stagetool::kShotDustList})
+                           stagetool::kShotDustList, stagetool::kShotRicochetList})
     for (uNoxEffect* e = sNoxEffect::get()->getEffectTop(); e; e = e->mpNext)
       if (e->isAlive() && e->getEffectList() && std::string(e->getEffectList()->mPath) == path) units.push_back(e);
   for (uNoxEffect* e : units) e->setDraw(false);
