@@ -55,6 +55,67 @@ void writeDirections(u8* at, const ZeVector3& d) {
   std::memcpy(at, v, sizeof v);
 }
 
+// The follow step of free flight (move types 1 and 2) in a frame without
+// a step, and of one particle by its move type; inline here, so that the
+// pass's loop over a group holds the whole step.
+inline u32 followFlight(uEffectVFR::ParticleRecord& particle, uEffectVFR::Group& group, ZeVector3* outDirection) {
+  using U = uEffectVFR;
+  U::MoveData& move = moveDataOf(group, particle);
+  if (outDirection) {
+    const ZeVector3 v(move.mVelocity.x, move.mVelocity.y - move.mFallSpeed, move.mVelocity.z);
+    const f32 length = v.length();
+    *outDirection = length < kNormalizeEpsilon ? v : v * (1.0f / length);
+  }
+  constexpr u32 kRides = U::kStepDirValid | U::kStepDirWorld | U::kStepFollow;
+  // Born in this frame: it starts from the emitter's place of now.
+  if (move.mMoveFlags & 0x100) {
+    move.mMoveFlags = u16(move.mMoveFlags & ~0x100u);
+    return kRides;
+  }
+  if (!(move.mMoveFlags & 0x200)) return U::kStepDirValid | U::kStepDirWorld;
+  // Only the movement since the group's last pass: the group's emitter
+  // movement is the sum since its start, and adding all of it at every pass
+  // would carry the particle ever further. Whole keys are read and written.
+  const ZeVector3 d = group.mEmitterMove - group.mPassMove;
+  const ZeVector3 a = particle.mPos[0], b = particle.mPos[1];
+  particle.mPos[0] = ZeVector3(a.x + d.x, a.y + d.y, a.z + d.z, a.w);
+  particle.mPos[1] = ZeVector3(b.x + d.x, b.y + d.y, b.z + d.z, b.w);
+  return kRides;
+}
+
+inline u32 followOne(uEffectVFR& unit, uEffectVFR::Group& group, ZeVector3* outDirection,
+                     uEffectVFR::ParticleRecord& particle) {
+  using U = uEffectVFR;
+  const u32 result = group.mBaseStepFlags;
+  if (!group.mpMotionBlock || !group.mBlockOffset[3]) return result;
+  U::MoveData& move = moveDataOf(group, particle);
+  const u32 state = move.mCollision & 3;
+  if (state == 0) return result;
+  // The next update step ends the particle, not the pass.
+  if (state == 3) return result | U::kStepEnd;
+  switch (group.mMotionKind) {
+    case 0:
+      return result | unit.moveAttached(group, particle, outDirection, true) | U::kStepFollow;
+    case 1:
+    case 2:
+      return result | followFlight(particle, group, outDirection);
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+      // A released particle flies free and is left where it is.
+      if (!(move.mMoveFlags & U::MoveData::kPathPhase)) return result;
+      switch (group.mMotionKind) {
+        case 3: return result | unit.moveAlongStrip(group, particle, outDirection, true);
+        case 4: return result | unit.moveAlongChain(group, particle, outDirection, true);
+        case 5: return result | unit.moveAlongCurve(group, particle, outDirection, true);
+        default: return result | unit.moveAlongAxis(group, particle, outDirection, true);
+      }
+    default:
+      return result;
+  }
+}
+
 // The follow step of each particle with a direction, which starts as the
 // particle's stored one so that a step that gives none leaves it; `store`
 // writes the result.
@@ -63,7 +124,7 @@ void followEach(uEffectVFR& unit, uEffectVFR::Group& group, u32 directionOffset,
   for (uEffectVFR::ParticleHeader* p = group.mpLiveHead; p; p = p->mpNext) {
     auto& particle = *static_cast<uEffectVFR::ParticleRecord*>(p);
     ZeVector3 d = readDirection(bytesOf(particle) + directionOffset);
-    const u32 bits = unit.followParticle(group, &d, particle);
+    const u32 bits = followOne(unit, group, &d, particle);
     store(particle, bits, d);
   }
 }
@@ -142,7 +203,7 @@ u32 uEffectVFR::followPass(bool noStep) {
         break;
       default:
         for (ParticleHeader* p = group.mpLiveHead; p; p = p->mpNext)
-          followParticle(group, nullptr, *static_cast<ParticleRecord*>(p));
+          followOne(*this, group, nullptr, *static_cast<ParticleRecord*>(p));
         break;
     }
     // The riding particles have taken the movement up to here.
@@ -153,57 +214,11 @@ u32 uEffectVFR::followPass(bool noStep) {
 }
 
 u32 uEffectVFR::followParticle(Group& group, ZeVector3* outDirection, ParticleRecord& particle) {
-  const u32 result = group.mBaseStepFlags;
-  if (!group.mpMotionBlock || !group.mBlockOffset[3]) return result;
-  MoveData& move = effectfollow::moveDataOf(group, particle);
-  const u32 state = move.mCollision & 3;
-  if (state == 0) return result;
-  // The next update step ends the particle, not the pass.
-  if (state == 3) return result | kStepEnd;
-  switch (group.mMotionKind) {
-    case 0:
-      return result | moveAttached(group, particle, outDirection, true) | kStepFollow;
-    case 1:
-    case 2:
-      return result | followFreeFlight(particle, group, outDirection);
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-      // A released particle flies free and is left where it is.
-      if (!(move.mMoveFlags & MoveData::kPathPhase)) return result;
-      switch (group.mMotionKind) {
-        case 3: return result | moveAlongStrip(group, particle, outDirection, true);
-        case 4: return result | moveAlongChain(group, particle, outDirection, true);
-        case 5: return result | moveAlongCurve(group, particle, outDirection, true);
-        default: return result | moveAlongAxis(group, particle, outDirection, true);
-      }
-    default:
-      return result;
-  }
+  return effectfollow::followOne(*this, group, outDirection, particle);
 }
 
 u32 uEffectVFR::followFreeFlight(ParticleRecord& particle, Group& group, ZeVector3* outDirection) {
-  MoveData& move = effectfollow::moveDataOf(group, particle);
-  if (outDirection) {
-    const ZeVector3 v(move.mVelocity.x, move.mVelocity.y - move.mFallSpeed, move.mVelocity.z);
-    const f32 length = v.length();
-    *outDirection = length < effectfollow::kNormalizeEpsilon ? v : v * (1.0f / length);
-  }
-  constexpr u32 kRides = kStepDirValid | kStepDirWorld | kStepFollow;
-  // Born in this frame: it starts from the emitter's place of now.
-  if (move.mMoveFlags & 0x100) {
-    move.mMoveFlags = u16(move.mMoveFlags & ~0x100u);
-    return kRides;
-  }
-  if (!(move.mMoveFlags & 0x200)) return kStepDirValid | kStepDirWorld;
-  // Only the movement since the group's last pass: the group's emitter
-  // movement is the sum since its start, and adding all of it at every pass
-  // would carry the particle ever further.
-  const ZeVector3 d = group.mEmitterMove - group.mPassMove;
-  particle.mPos[0] += d;
-  particle.mPos[1] += d;
-  return kRides;
+  return effectfollow::followFlight(particle, group, outDirection);
 }
 
 void uEffectVFR::followPointChains(u32 chainKind, Group& group, u32 pointNum, const u8* chainParameters) {

@@ -112,7 +112,9 @@ u32 uEffectVFR::stepParticle(Group& group, ParticleRecord& particle, ZeVector3* 
 
 u32 uEffectVFR::moveAttached(Group& group, ParticleRecord& particle, ZeVector3* outDirection, bool follow) {
   auto& move = *reinterpret_cast<AttachedMoveData*>(reinterpret_cast<u8*>(&particle) + group.mBlockOffset[3]);
-  const ZeVector3 old = particle.current();
+  // The place before the move, for the stage test (the follow pass tests nothing).
+  const bool test = !follow && (move.mCollision & 3) == 1;
+  const ZeVector3 old = test ? particle.current() : ZeVector3(0, 0, 0);
   const ZeVector3 scale = group.mScale;
   auto place = [&group, &scale](const ZeVector3& local) {
     const ZeVector3 p(local.x * scale.x, local.y * scale.y, local.z * scale.z);
@@ -142,9 +144,11 @@ u32 uEffectVFR::moveAttached(Group& group, ParticleRecord& particle, ZeVector3* 
   }
   // Both keys: an attached particle is never blended between steps.
   if (!effectstep::isFinite(next)) return bits | kStepEnd;
-  particle.mPos[0] = particle.mPos[1] = ZeVector3(next.x, next.y, next.z);
+  const ZeVector3 key(next.x, next.y, next.z);
+  particle.mPos[0] = key;
+  particle.mPos[1] = key;
   if (follow) return bits | kStepFollow;
-  if ((move.mCollision & 3) == 1) {
+  if (test) {
     // The test reports bits and child effects; it never moves the particle.
     const ZeVector3 step = next - old;
     ZeVector3 to = next, velocity = step;
