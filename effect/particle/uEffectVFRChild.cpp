@@ -11,13 +11,6 @@
 
 namespace effectchild {
 
-template <typename T>
-T readAt(const u8* block, u32 offset) {
-  T value;
-  std::memcpy(&value, block + offset, sizeof value);
-  return value;
-}
-
 // The generator block's placement of the children: the joint, the
 // rotation and the mode word (bits 0-3 the rotation order, 16-19 the axis
 // type); the offset is the group's drawn position offset.
@@ -33,11 +26,12 @@ Placement placementOf(const uEffectVFR::Group& group) {
   Placement p;
   const u8* g = group.mpGenerator;
   if (!g || group.mGeneratorRoom < GF::kSize) return p;
-  p.mJoint = readAt<s32>(g, GF::kJoint);
+  std::memcpy(&p.mJoint, g + GF::kJoint, sizeof p.mJoint);
   f32 q[4];
   std::memcpy(q, g + GF::kFixedQuat, sizeof q);
   p.mRotation = ZeQuaternion{q[0], q[1], q[2], q[3]};
-  const u32 mode = readAt<u32>(g, GF::kModeWord);
+  u32 mode;
+  std::memcpy(&mode, g + GF::kModeWord, sizeof mode);
   p.mOrder = mode & 0xF;
   p.mAxisType = (mode >> 16) & 0xF;
   return p;

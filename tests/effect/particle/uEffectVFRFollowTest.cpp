@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "effect/uEffectVFR.h"
-#include "platform/audio/CaptureAudioDevice.h"
 #include "resource/cResource.h"
 #include "sound/sSoundN.h"
 #include "tests/effect/particle/BirthRig.h"
+#include "tests/sound/SoundTestSupport.h"
 
 namespace effectfollowtest {
 
@@ -261,21 +261,13 @@ TEST(EffectFollowPass, TypeSixteenFollowsOnlyThroughSlot51OnItsGroupsCounter) {
 }
 
 // A sound system on the capture output, its queue read back.
-class EffectGroupSound : public ::testing::Test {
+class EffectGroupSound : public soundtest::SoundFixture {
 protected:
-  void SetUp() override {
-    sSoundN::Setup setup;
-    setup.mpFactory = &mFactory;
-    setup.mbThreads = false;
-    mpSound.reset(new sSoundN(setup));
-  }
   void TearDown() override {
     mpSound.reset();
     mpRequest->release();
   }
-  audio::CaptureFactory mFactory;
-  std::unique_ptr<sSoundN> mpSound;
-  cResource* mpRequest = new cResource;
+  cResource* mpRequest = soundtest::makeResource();
 };
 
 TEST_F(EffectGroupSound, StartsAtTheEmitterOrOnTheUnitAndAFullQueueDropsIt) {
