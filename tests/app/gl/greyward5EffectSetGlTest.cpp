@@ -376,7 +376,9 @@ TEST_F(EffectSetGl, AHandgunShotFlashesAtTheMuzzleAndThrowsOrangeSparksAtTheWall
 // pixel moves 30 or more) and four still ones; the pixels
 // the smoke's draw adds there (which the picture without its draw lacks)
 // lie round the muzzle joint's pixel, their centroid within 30 pixels of it
-// ("smoke_turn.png", "smoke_turn_hidden.png").
+// ("smoke_turn.png", "smoke_turn_hidden.png"). Before the turn, from a
+// camera held before the wall, the hit's two ricochet children trail warm
+// sparks ("ricochet.png").
 TEST_F(EffectSetGl, TheMuzzleSmokeStaysOnTheMuzzleWhileTheViewTurns) {
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
   frames(120);
@@ -394,6 +396,33 @@ TEST_F(EffectSetGl, TheMuzzleSmokeStaysOnTheMuzzleWhileTheViewTurns) {
   mInput.mMouse.mButtons[0] = 0x80;
   frames(1);
   mInput.mMouse.mButtons[0] = 0;
+  // The hit's ricochet, seen from a camera held before the wall: its two
+  // children's trails of orange sparks leap off it ("ricochet.png").
+  uNoxEffect* ricochet = nullptr;
+  ASSERT_TRUE(framesUntil(10, [&] { return (ricochet = playing(stagetool::kShotRicochetList)) != nullptr; }))
+      << "no ricochet at the hit";
+  // The placement's direction is the hit's normal, out of the wall.
+  const ZeVector3 hit = ricochet->mPlacePos, out = ricochet->mPlaceDir;
+  const ZeVector3 side(-out.z, 0.0f, out.x);
+  const std::vector<u8> arcs = captureHeld(hit + out * 220.0f + side * 80.0f + ZeVector3(0, 30, 0),
+                                           hit + out * 40.0f, 6, "ricochet", &mW, &mH);
+  u32 children = 0;
+  s64 trail = 0;
+  for (cUnit* u = sUnit::get()->getLine(20)->getTop(); u; u = u->mpNext) {
+    auto* child = u->castTo<uEffectVFR>();
+    if (!child || !child->isAlive() || child->mpParentEffect.get() != ricochet) continue;
+    ++children;
+    for (u32 g = 0; g < child->getGroupNum(); ++g)
+      for (auto* p = child->getGroup(g)->mpLiveHead; p; p = p->mpNext) {
+        u32 px = 0, py = 0;
+        if (!demogl::pixelOfPoint(static_cast<uEffectVFR::ParticleRecord*>(p)->current(), mW, mH, &px, &py)) continue;
+        const u8* c = &arcs[(size_t(py) * mW + px) * 4];
+        trail += c[0] >= 150 && c[0] > c[2] + 40;
+      }
+  }
+  std::cout << children << " ricochet children, " << trail << " of their sparks drawn warm\n";
+  EXPECT_EQ(children, 2u);
+  EXPECT_GE(trail, 2) << "no spark trails off the wall";
   for (u32 i = 0; i < 20; ++i) {
     mInput.mMouse.mDx = 20;
     frames(1);
