@@ -351,6 +351,8 @@ public:
   // The move step by the group's move type (its motion kind).
   u32 stepParticle(Group& group, ParticleRecord& particle, ZeVector3* outDirection);
   u32 moveAttached(Group& group, ParticleRecord& particle, ZeVector3* outDirection, bool follow);
+  // An attached particle's place on the generator strip: the step bits.
+  u32 placeOnStrip(Group& group, ParticleRecord& particle, ZeVector3* outDirection, ZeVector3* out);
   u32 moveAccelerated(Group& group, ParticleRecord& particle, ZeVector3* outDirection);
   u32 moveDamped(Group& group, ParticleRecord& particle, ZeVector3* outDirection);
   // Types 3-6: along the move strip, the chain, the shape curve, an axis;

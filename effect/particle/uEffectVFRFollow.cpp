@@ -58,9 +58,9 @@ void writeDirections(u8* at, const ZeVector3& d) {
 // The follow step of free flight (move types 1 and 2) in a frame without
 // a step, and of one particle by its move type; inline here, so that the
 // pass's loop over a group holds the whole step.
-inline u32 followFlight(uEffectVFR::ParticleRecord& particle, uEffectVFR::Group& group, ZeVector3* outDirection) {
+inline u32 followFlight(uEffectVFR::ParticleRecord& particle, uEffectVFR::MoveData& move, const ZeVector3& ride,
+                        ZeVector3* outDirection) {
   using U = uEffectVFR;
-  U::MoveData& move = moveDataOf(group, particle);
   if (outDirection) {
     const ZeVector3 v(move.mVelocity.x, move.mVelocity.y - move.mFallSpeed, move.mVelocity.z);
     const f32 length = v.length();
@@ -73,39 +73,55 @@ inline u32 followFlight(uEffectVFR::ParticleRecord& particle, uEffectVFR::Group&
     return kRides;
   }
   if (!(move.mMoveFlags & 0x200)) return U::kStepDirValid | U::kStepDirWorld;
-  // Only the movement since the group's last pass: the group's emitter
-  // movement is the sum since its start, and adding all of it at every pass
-  // would carry the particle ever further. Whole keys are read and written.
-  const ZeVector3 d = group.mEmitterMove - group.mPassMove;
+  // Whole keys are read and written.
+  const ZeVector3 d = ride;
   const ZeVector3 a = particle.mPos[0], b = particle.mPos[1];
   particle.mPos[0] = ZeVector3(a.x + d.x, a.y + d.y, a.z + d.z, a.w);
   particle.mPos[1] = ZeVector3(b.x + d.x, b.y + d.y, b.z + d.z, b.w);
   return kRides;
 }
 
-inline u32 followOne(uEffectVFR& unit, uEffectVFR::Group& group, ZeVector3* outDirection,
+// Only the movement since the group's last pass: the group's emitter
+// movement is the sum since its start, and adding all of it at every pass
+// would carry a riding particle ever further.
+inline ZeVector3 rideOf(const uEffectVFR::Group& group) { return group.mEmitterMove - group.mPassMove; }
+
+// What a group's pass reads of it for every particle, read once.
+struct FollowGroup {
+  u32 mBase;
+  u32 mMoveOffset;  // 0: no move data, the base bits only
+  u32 mKind;
+  ZeVector3 mRide;
+  explicit FollowGroup(const uEffectVFR::Group& group)
+      : mBase(group.mBaseStepFlags),
+        mMoveOffset(group.mpMotionBlock ? group.mBlockOffset[3] : 0),
+        mKind(group.mMotionKind),
+        mRide(rideOf(group)) {}
+};
+
+inline u32 followOne(uEffectVFR& unit, uEffectVFR::Group& group, const FollowGroup& g, ZeVector3* outDirection,
                      uEffectVFR::ParticleRecord& particle) {
   using U = uEffectVFR;
-  const u32 result = group.mBaseStepFlags;
-  if (!group.mpMotionBlock || !group.mBlockOffset[3]) return result;
-  U::MoveData& move = moveDataOf(group, particle);
+  const u32 result = g.mBase;
+  if (!g.mMoveOffset) return result;
+  U::MoveData& move = *reinterpret_cast<U::MoveData*>(bytesOf(particle) + g.mMoveOffset);
   const u32 state = move.mCollision & 3;
   if (state == 0) return result;
   // The next update step ends the particle, not the pass.
   if (state == 3) return result | U::kStepEnd;
-  switch (group.mMotionKind) {
+  switch (g.mKind) {
     case 0:
       return result | unit.moveAttached(group, particle, outDirection, true) | U::kStepFollow;
     case 1:
     case 2:
-      return result | followFlight(particle, group, outDirection);
+      return result | followFlight(particle, move, g.mRide, outDirection);
     case 3:
     case 4:
     case 5:
     case 6:
       // A released particle flies free and is left where it is.
       if (!(move.mMoveFlags & U::MoveData::kPathPhase)) return result;
-      switch (group.mMotionKind) {
+      switch (g.mKind) {
         case 3: return result | unit.moveAlongStrip(group, particle, outDirection, true);
         case 4: return result | unit.moveAlongChain(group, particle, outDirection, true);
         case 5: return result | unit.moveAlongCurve(group, particle, outDirection, true);
@@ -121,10 +137,11 @@ inline u32 followOne(uEffectVFR& unit, uEffectVFR::Group& group, ZeVector3* outD
 // writes the result.
 template <typename Store>
 void followEach(uEffectVFR& unit, uEffectVFR::Group& group, u32 directionOffset, Store store) {
+  const FollowGroup g(group);
   for (uEffectVFR::ParticleHeader* p = group.mpLiveHead; p; p = p->mpNext) {
     auto& particle = *static_cast<uEffectVFR::ParticleRecord*>(p);
     ZeVector3 d = readDirection(bytesOf(particle) + directionOffset);
-    const u32 bits = followOne(unit, group, &d, particle);
+    const u32 bits = followOne(unit, group, g, &d, particle);
     store(particle, bits, d);
   }
 }
@@ -201,10 +218,12 @@ u32 uEffectVFR::followPass(bool noStep) {
       case 16:
         followGroupParticles(group);
         break;
-      default:
+      default: {
+        const effectfollow::FollowGroup g(group);
         for (ParticleHeader* p = group.mpLiveHead; p; p = p->mpNext)
-          followOne(*this, group, nullptr, *static_cast<ParticleRecord*>(p));
+          followOne(*this, group, g, nullptr, *static_cast<ParticleRecord*>(p));
         break;
+      }
     }
     // The riding particles have taken the movement up to here.
     group.mPassMove = group.mEmitterMove;
@@ -214,11 +233,12 @@ u32 uEffectVFR::followPass(bool noStep) {
 }
 
 u32 uEffectVFR::followParticle(Group& group, ZeVector3* outDirection, ParticleRecord& particle) {
-  return effectfollow::followOne(*this, group, outDirection, particle);
+  return effectfollow::followOne(*this, group, effectfollow::FollowGroup(group), outDirection, particle);
 }
 
 u32 uEffectVFR::followFreeFlight(ParticleRecord& particle, Group& group, ZeVector3* outDirection) {
-  return effectfollow::followFlight(particle, group, outDirection);
+  return effectfollow::followFlight(particle, effectfollow::moveDataOf(group, particle), effectfollow::rideOf(group),
+                                    outDirection);
 }
 
 void uEffectVFR::followPointChains(u32 chainKind, Group& group, u32 pointNum, const u8* chainParameters) {

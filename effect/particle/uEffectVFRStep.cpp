@@ -125,16 +125,8 @@ u32 uEffectVFR::moveAttached(Group& group, ParticleRecord& particle, ZeVector3* 
   };
   ZeVector3 next;
   u32 bits = 0;
-  if (group.mpResources && group.mpResources->mpGeneratorStrip) {
-    ZeVector3 point, direction;
-    if (evalStripSource(group, &point, &direction, &move.mStrip, particle.mEmitIndex, false)) {
-      next = point;
-      bits = kStepDirValid | kStepDirWorld;
-    } else {
-      next = place(point);
-      bits = kStepDirValid;
-    }
-    if (outDirection) *outDirection = direction;
+  if (group.mpResources && group.mpResources->mpGeneratorStrip) [[unlikely]] {
+    bits = placeOnStrip(group, particle, outDirection, &next);
   } else {
     next = place(move.mStrip.mOffset);
     if (move.mDirFlags & 0x80) {
@@ -154,6 +146,26 @@ u32 uEffectVFR::moveAttached(Group& group, ParticleRecord& particle, ZeVector3* 
     ZeVector3 to = next, velocity = step;
     bits |= collideParticle(move, group, old, step, to, velocity);
   }
+  return bits;
+}
+
+u32 uEffectVFR::placeOnStrip(Group& group, ParticleRecord& particle, ZeVector3* outDirection, ZeVector3* out) {
+  auto& move = *reinterpret_cast<AttachedMoveData*>(reinterpret_cast<u8*>(&particle) + group.mBlockOffset[3]);
+  ZeVector3 point, direction;
+  u32 bits;
+  if (evalStripSource(group, &point, &direction, &move.mStrip, particle.mEmitIndex, false)) {
+    *out = point;
+    bits = kStepDirValid | kStepDirWorld;
+  } else {
+    // In emitter space: scaled per axis and placed by the emitter matrix.
+    const ZeVector3 p(point.x * group.mScale.x, point.y * group.mScale.y, point.z * group.mScale.z);
+    const ZeMatrix& m = group.mMatrix;
+    *out = ZeVector3(m.m[0].x * p.x + m.m[1].x * p.y + m.m[2].x * p.z + m.m[3].x,
+                     m.m[0].y * p.x + m.m[1].y * p.y + m.m[2].y * p.z + m.m[3].y,
+                     m.m[0].z * p.x + m.m[1].z * p.y + m.m[2].z * p.z + m.m[3].z);
+    bits = kStepDirValid;
+  }
+  if (outDirection) *outDirection = direction;
   return bits;
 }
 
