@@ -972,6 +972,10 @@ public:
   void emitChildEffects();
   // The step of a child: its ride-on particle moved, the unit placed on it.
   void moveAsParticle();
+  // A unit of this class (slot 25) on the move line with this unit's time
+  // rate, scales, kill number, volumes and "TextureOmitMode"; null when none
+  // can be made or placed on the line.
+  uEffectVFR* makeChildOnLine(u32 line);
   // A child's ride-on particle record (the parent group's layout), or null.
   ParticleRecord* getRideOnParticle() const {
     return !(mMode & kUnitGeneratorMode) && mpSharedWork ? static_cast<ParticleRecord*>(mpSharedWork) : nullptr;

@@ -5,7 +5,6 @@
 // child's position and matrix follow it.
 #include <cstring>
 
-#include "core/unit/sUnit.h"
 #include "effect/particle/rEffectList.h"
 #include "effect/uEffectVFR.h"
 
@@ -44,29 +43,17 @@ void uEffectVFR::emitChildEffects() {
   Group& group = mGroups[0];
   const u32 n = stepGenerator(group);
   const f32 step = n ? 1.0f / f32(n) : 0.0f;
-  sUnit* units = sUnit::get();
   const effectchild::Placement place = effectchild::placementOf(group);
   uCoord* parentUnit = getParent();
   const bool onModel = parentUnit && group.mpResources && group.mpResources->mpAnimOrModel;
   for (u32 i = 0; i < n; ++i) {
-    uEffectVFR* child = createChildEffect();
-    if (!child) continue;
     // A unit heap too short for the child: this birth is not emitted.
-    if (!units || !units->addUnit(getMoveLine() + 1, child)) {
-      delete child;
-      continue;
-    }
-    child->mDeltaTimeCoef = mDeltaTimeCoef;
-    child->mScale = mScale;
-    child->mParticleScale = mParticleScale;
+    uEffectVFR* child = makeChildOnLine(getMoveLine() + 1);
+    if (!child) continue;
     child->mParticle3DScale = mParticle3DScale;
     if (child->mLoopFrame != mChildLoopFrame) child->mLoopFrame = mChildLoopFrame;
     child->setLifeFrame(mChildLifeFrame);
     child->mWaitFrame = mChildWaitFrame;
-    child->setParticleVolume(getParticleVolume());
-    child->setFilterVolume(getFilterVolume());
-    child->setLifeFrameVolume(getLifeFrameVolume());
-    child->setModeBit(kTextureOmitMode, mMode & kTextureOmitMode);
     const ZeQuaternion identity;
     if (onModel) {
       if (place.mAxisType == 6) {

@@ -606,14 +606,13 @@ u32 uEffectVFR::collideParticle(MoveDataHead& move, Group& group, const ZeVector
   return bits | kStepHit;
 }
 
-void uEffectVFR::spawnHitEffect(cResource* list, u32 ownerA, u32 ownerB, const ZeVector3& direction,
-                                const ZeVector3& position, u32 order, u32 axis) {
+uEffectVFR* uEffectVFR::makeChildOnLine(u32 line) {
   uEffectVFR* child = createChildEffect();
-  if (!child) return;
+  if (!child) return nullptr;
   sUnit* units = sUnit::get();
-  if (!units || !units->addUnit(getMoveLine(), child)) {
+  if (!units || !units->addUnit(line, child)) {
     delete child;
-    return;
+    return nullptr;
   }
   child->mDeltaTimeCoef = mDeltaTimeCoef;
   child->mScale = mScale;
@@ -623,6 +622,13 @@ void uEffectVFR::spawnHitEffect(cResource* list, u32 ownerA, u32 ownerB, const Z
   child->setFilterVolume(getFilterVolume());
   child->setLifeFrameVolume(getLifeFrameVolume());
   child->setModeBit(kTextureOmitMode, mMode & kTextureOmitMode);
+  return child;
+}
+
+void uEffectVFR::spawnHitEffect(cResource* list, u32 ownerA, u32 ownerB, const ZeVector3& direction,
+                                const ZeVector3& position, u32 order, u32 axis) {
+  uEffectVFR* child = makeChildOnLine(getMoveLine());
+  if (!child) return;
   child->setupAtPos(list, ownerA, ownerB, direction, position, order, axis);
   // Binding the list releases the child's old groups, which clears the kill
   // number: it is given again, or the parent's kill would miss the child.
