@@ -313,22 +313,6 @@ bool uEffectVFR::isParentEffectValid() const {
   return parent && parent->isAlive() && parent->mFamilySerial == mFamilySerial && parent->mGeneratorNum != 0;
 }
 
-void uEffectVFR::runScheduledUpdates(bool noFrame) {
-  for (Group& group : mGroups) {
-    if (!(group.mState & Group::kActive)) continue;
-    if (noFrame) {
-      // No emission step ran: the matrices and the emitter's movement are
-      // brought up to date here.
-      const ZeVector3 before(group.mMatrix.m[3].x, group.mMatrix.m[3].y, group.mMatrix.m[3].z);
-      updateGroup(group);
-      updateGroupMatrix(group);
-      group.mEmitterMove += ZeVector3(group.mMatrix.m[3].x, group.mMatrix.m[3].y, group.mMatrix.m[3].z) - before;
-    }
-    // The follow work of following groups (paths and strands that follow a
-    // parent) comes with the particle moves.
-  }
-}
-
 void uEffectVFR::loadDriftFirstGroup() {
   if (mGroups.empty()) return;
   sEffectVFR* effects = sEffectVFR::get();
@@ -431,21 +415,22 @@ void uEffectVFR::move() {
   }
 
   if (mMode & kUnitGeneratorMode) {
-    // The child emission comes with the child effects.
     loadDriftFirstGroup();
-    for (u32 i = 0; i < steps; ++i) stepUnitGeneratorHook();
+    for (u32 i = 0; i < steps; ++i) {
+      stepUnitGeneratorHook();
+      emitChildEffects();
+    }
   } else {
     loadDriftAllGroups();
+    // A child effect first moves with its particle of the parent's group.
+    if (getRideOnParticle()) moveAsParticle();
     for (u32 i = 0; i < steps; ++i) {
       stepHook();
       mGeneratorMoveNum = 0;
       for (Group& group : mGroups)
         if ((group.mState & Group::kActive) && emitGroup(group)) ++mGeneratorMoveNum;
     }
-    if (!(mMode & (kSyncUpdateMode | kMoveExUpdateMode))) {
-      runScheduledUpdates(steps == 0);
-      runFollowUpPass();
-    }
+    if (!(mMode & (kSyncUpdateMode | kMoveExUpdateMode))) followPass(steps == 0);
   }
   if (mGeneratorMoveNum == 0) sleepOrKill();
   if (steps != 0) mMode &= ~u32(kModeStart | kChainResetFlag);
@@ -456,8 +441,7 @@ void uEffectVFR::moveLast() {
   if (!(mMode & kMoveExUpdateMode)) return;
   updateMatrices();
   if ((mMode & (kEndRequest | kUnitGeneratorMode)) || isSleep()) return;
-  runScheduledUpdates(true);
-  runFollowUpPass();
+  followPass(true);
 }
 
 void uEffectVFR::moveAfter() {
@@ -479,8 +463,7 @@ void uEffectVFR::moveAfter() {
   if (mMode & kUnitGeneratorMode) {
     if (!mGroups.empty()) mGroups[0].mState &= u16(~0x3000u);
   } else if (mMode & kSyncUpdateMode) {
-    runScheduledUpdates(true);
-    runFollowUpPass();
+    followPass(true);
   }
   if (!(mMode & kTimerControlMode)) mTimer += getStepCount();
 }

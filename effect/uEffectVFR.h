@@ -8,6 +8,7 @@
 // routines are not built yet draw nothing.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/math/ZeMatrix.h"
@@ -140,8 +141,7 @@ public:
     u32 mFlags = 0;
     u8 mDrawType = 0;
     u8 mMoveKind = 0;  // 1: pushed by the wind
-    u8 mbSoundPlaying = 0;
-    u16 mIndex = 0;
+      u16 mIndex = 0;
     ZeVector3 mEmitterPos{0, 0, 0};
     ZeVector3 mWind{0, 0, 0};
     ZeVector3 mScale{1, 1, 1};
@@ -189,6 +189,9 @@ public:
     s32 mVibration = -1;
     ZeVector3 mPrevEmitterPos{0, 0, 0};
     ZeVector3 mEmitterMove{0, 0, 0};
+    // The emitter movement already handed to the riding particles: each
+    // follow pass gives them only what moved since the one before.
+    ZeVector3 mPassMove{0, 0, 0};
     ZeVector3 mSecondRefPos{0, 0, 0};
     cResource* mpSoundRequest = nullptr;
     u32 getGeneratorState() const { return (mFlags >> 24) & 0xF; }
@@ -348,6 +351,8 @@ public:
   // The move step by the group's move type (its motion kind).
   u32 stepParticle(Group& group, ParticleRecord& particle, ZeVector3* outDirection);
   u32 moveAttached(Group& group, ParticleRecord& particle, ZeVector3* outDirection, bool follow);
+  // An attached particle's place on the generator strip: the step bits.
+  u32 placeOnStrip(Group& group, ParticleRecord& particle, ZeVector3* outDirection, ZeVector3* out);
   u32 moveAccelerated(Group& group, ParticleRecord& particle, ZeVector3* outDirection);
   u32 moveDamped(Group& group, ParticleRecord& particle, ZeVector3* outDirection);
   // Types 3-6: along the move strip, the chain, the shape curve, an axis;
@@ -933,11 +938,48 @@ public:
   void clear();
   // One emission step: births, the live particles' step; false once ended.
   bool emitGroup(Group& group);
-  // The scheduled updates and the follow-up pass of the particle update;
-  // `noFrame`: no frame was stepped, the matrices of the active groups are
-  // refreshed first.
-  void runScheduledUpdates(bool noFrame);
-  void runFollowUpPass() {}
+  // ---- The follow pass (particle/uEffectVFRFollow.cpp): once a frame, after
+  // the steps, the particles of following groups are brought to the
+  // emitter's latest place without being advanced. `noStep`: no step ran
+  // this frame, so the group matrices are refreshed first and their
+  // movement added to the groups' emitter movement. The groups walked.
+  static constexpr u32 kPathPrepared = 0x10000000u;
+  u32 followPass(bool noStep);
+  // The follow step of one particle: its step result bits.
+  u32 followParticle(Group& group, ZeVector3* outDirection, ParticleRecord& particle);
+  u32 followFreeFlight(ParticleRecord& particle, Group& group, ZeVector3* outDirection);
+  void followPointChains(u32 chainKind, Group& group, u32 pointNum, const u8* chainParameters);
+  void followOriented(Group& group);
+  void followModels(Group& group);
+  void followShapes(Group& group);
+  void followLights(Group& group);
+  void followRibbons(Group& group);
+  // The edges of a ribbon key from the step bits and direction; the ribbon
+  // update fills it (nothing here yet).
+  void calcRibbonEdges(Group& group, u32 stepBits, ParticleRecord& particle, u32 key, const ZeVector3& direction) {}
+  // The path lengths of move type 3 (`first`: the whole table) and the group
+  // chain's reset of move type 4; the upkeep of those move types' data fills
+  // them (nothing here yet).
+  void buildPathLengths(Group& group, bool first) {}
+  void resetGroupChain(Group& group) {}
+  // The chain points of point-chain kinds 1, 4 and 6 in follow mode; the
+  // point-chain updates fill it (nothing here yet).
+  void followChainPoints(u32 chainKind, Group& group, ParticleRecord& particle, u32 pointNum,
+                         const u8* chainParameters, const ZeVector3& direction, u32 stepBits) {}
+  // ---- Child effects (particle/uEffectVFRChild.cpp): a unit-generator unit
+  // emits whole effect units, each riding one particle of its group.
+  // One emission step of a unit-generator unit.
+  void emitChildEffects();
+  // The step of a child: its ride-on particle moved, the unit placed on it.
+  void moveAsParticle();
+  // A unit of this class (slot 25) on the move line with this unit's time
+  // rate, scales, kill number, volumes and "TextureOmitMode"; null when none
+  // can be made or placed on the line.
+  uEffectVFR* makeChildOnLine(u32 line);
+  // A child's ride-on particle record (the parent group's layout), or null.
+  ParticleRecord* getRideOnParticle() const {
+    return !(mMode & kUnitGeneratorMode) && mpSharedWork ? static_cast<ParticleRecord*>(mpSharedWork) : nullptr;
+  }
   bool isFinished() const { return mbFinished; }
   // Every group back to its start; the next move steps from the beginning.
   void restart();
@@ -1030,9 +1072,10 @@ public:
   void drawType26Lerp(cTrans* c, Group& g, void* w);
   void drawType27(cTrans* c, Group& g, void* w);
   void drawType27Lerp(cTrans* c, Group& g, void* w);
-  // Slots 53 and 54: what a unit class draws for a type-30 group.
-  virtual void drawCustom(cTrans* context, Group& group) {}
-  virtual void drawCustomLerp(cTrans* context, Group& group) {}
+  // Slots 53 and 54: what a unit class draws for a type-30 group (the
+  // particles of type 16), plainly and blended between the keys.
+  virtual void drawCustomType(cTrans* context, Group& group) {}
+  virtual void drawCustomTypeLerp(cTrans* context, Group& group) {}
 
   // ---- Draw helpers (draw/uEffectVFRDrawHelpers.cpp).
   // The batch's texture set from the entry's textures 0-2; with texture 2
@@ -1330,8 +1373,11 @@ public:
                                ZeVector3* direction, void* record) {
     return false;
   }
-  // The point block of a type-16 particle (the derived class's).
-  virtual u32 getCustomPointSize(const u8* particleBlock) const { return 0; }
+  // Slot 55: the bytes of the type's own part in every type-16 particle
+  // record (the derived class's); none here.
+  virtual u32 getCustomPartSize(const u8* particleBlock) const { return 0; }
+  // Slot 56: the draw scratch a type-16 group needs; none here.
+  virtual u32 getCustomScratchSize(const u8* particleBlock) const { return 0; }
   // ---- The particle code's call-outs (particle/uEffectVFRSlots.cpp),
   // slots 38-48 in their order. Hits are the stage collision's reports.
   // Slot 38: the default point update of the multi-point particles.
@@ -1364,8 +1410,27 @@ public:
   // start value: here a billboard's counter, draw state, value, colour and
   // size; derived classes add their own after it.
   virtual void initMoveType16(Group& group, u8* particle, f32 value);
-  virtual void startGroupSound(Group& group, cResource* request, u32 number) { group.mbSoundPlaying = 1; }
+  // Slot 51: the follow step of every particle of a type-16 group.
+  virtual void followGroupParticles(Group& group);
+  // Slot 52: the kind-specific step of type 16; nothing here.
+  virtual void stepCustomType(Group& group) {}
+  // Slot 57: the group's sound request queued on the sound system: at the
+  // emitter's place of the moment when bit 0x1 of generator byte 458 is
+  // set, else on the unit's joint of the group's index, so it follows the
+  // unit. A full queue drops it.
+  static constexpr u32 kSoundFlags = 458;
+  virtual void playGroupSound(Group& group, cResource* request, u32 number);
+  // Slot 58: the stop of slot 57's request; nothing here.
   virtual void stopGroupSound(Group& group, cResource* request, u32 number) {}
+  // The owner of a group's sounds: the unit's handle slot, its serial and
+  // the group's index, never an address, so a sound outliving its group
+  // names nothing that can be reused (bit 63 set: no address has it).
+  std::uintptr_t getGroupSoundOwner(const Group& group) const;
+  // Whether a group's sound stays where it started (generator byte 458 bit
+  // 0x1; a group placed by hand: its definition's sound flag), and that
+  // place (the emitter's translation; placed by hand: its emitter position).
+  static bool isGroupSoundAtPlace(const Group& group);
+  static ZeVector3 getGroupSoundPlace(const Group& group);
   virtual bool isSkipDraw() const { return isSleep() || isUnitGenerator(); }
 
   u32 mMode = kModeInitial;

@@ -103,9 +103,9 @@ void uEffectVFR::drawGroup(cTrans* context, Group& group, f32 fade, void* viewRe
   const bool interpolate = isFractionPending();
   if (group.mDrawType == 30) {
     if (interpolate)
-      drawCustomLerp(context, group);
+      drawCustomTypeLerp(context, group);
     else
-      drawCustom(context, group);
+      drawCustomType(context, group);
     return;
   }
   if (const DrawRoutine routine = getDrawRoutine(group.mDrawType, interpolate))

@@ -37,7 +37,8 @@ ZeVector3 drawRangeVector(uEffectVFR& unit, const u8* block, u32 at) {
   return ZeVector3(v[0], v[1], v[2]);
 }
 
-constexpr u32 kRiddenRecordSize = 64;
+// A child's ride-on particle: a particle record with the move data after it.
+constexpr u32 kRiddenRecordSize = (sizeof(uEffectVFR::ParticleRecord) + 15) & ~15u;
 constexpr u32 kMaskFailures = 0x1F000000u;
 
 // The four blocks of an entry (null where the word names none) with the bytes
@@ -124,9 +125,9 @@ bool uEffectVFR::isEntryEnabled(u32 e) const {
   if (!b.mpBlock[0] || b.mRoom[0] < GeneratorField::kSize) return false;
   const sEffectVFR* effects = sEffectVFR::get();
   const u32 exclusion = getExclusionTrait() | (effects ? effects->mExclusionTrait : 0);
-  // The list's records carry no exclusion traits of their own yet: no entry
-  // is excluded by them.
-  return isEntryEnabledBy(exclusion, 0, mGeneratorMask, b.mpBlock[0]);
+  // The entry's traits are the features its model-link record gives it.
+  const EffectList::EntryResources* record = list->getRecord(e);
+  return isEntryEnabledBy(exclusion, record ? record->mFeatures : 0, mGeneratorMask, b.mpBlock[0]);
 }
 
 bool uEffectVFR::sizeEntry(u32 e, u32* capacity, u32* recordSize) const {
@@ -138,7 +139,7 @@ bool uEffectVFR::sizeEntry(u32 e, u32* capacity, u32* recordSize) const {
   if (!b.mpBlock[1] || base == 0 || b.mRoom[1] < ParticleField::kMinSize) return false;
   const u8* particle = b.mpBlock[1];
   PointCounts counts = entryPointCounts(type, particle);
-  if (type == 16) counts.mHookSize = getCustomPointSize(particle);
+  if (type == 16) counts.mHookSize = getCustomPartSize(particle);
   // A point chain needs points.
   if (isPointChainType(type) && counts.mCount == 0) return false;
   const u32 point = getPointBlockSize(type, counts);
@@ -251,7 +252,7 @@ void uEffectVFR::initGroup(Group& group, u32 row) {
   // 7. The matrices, and the emitter's start as its previous place.
   updateGroupMatrix(group);
   group.mPrevEmitterPos = ZeVector3(group.mMatrix.m[3].x, group.mMatrix.m[3].y, group.mMatrix.m[3].z);
-  group.mEmitterMove = ZeVector3(0, 0, 0);
+  group.mEmitterMove = group.mPassMove = ZeVector3(0, 0, 0);
 
   // 8. What the particle block gives.
   if (const u8* p = group.mpParticleBlock) {
@@ -332,7 +333,7 @@ bool uEffectVFR::initGroupLayout(Group& group, u32 e) {
   const u8* p = group.mpParticleBlock;
   const PointCounts counts = entryPointCounts(type, p);
   PointCounts sized = counts;
-  if (type == 16) sized.mHookSize = getCustomPointSize(p);
+  if (type == 16) sized.mHookSize = getCustomPartSize(p);
   const u32 base = getParticleBaseSize(type);
   const ParticleLayout layout = layOutParticle(base, getPointBlockSize(type, sized),
                                                getDirectionBlockSize(type, p[ParticleField::kOptionByte]),
@@ -365,7 +366,7 @@ bool uEffectVFR::bindGroupMemory(Group& group) {
   }
   const u8* p = group.mpParticleBlock;
   const u32 points = p ? entryPointCounts(type, p).mCount : 0;
-  const u32 scratch = p ? getDrawScratchNeed(type, p, points) : 0;
+  const u32 scratch = !p ? 0 : type == 16 ? getCustomScratchSize(p) : getDrawScratchNeed(type, p, points);
   // The move-type data.
   size_t extra = 0;
   if (const u8* m = group.mpMotionBlock) {
@@ -417,7 +418,7 @@ bool uEffectVFR::initUnitGeneratorGroup(u32 enabled) {
   group.mEmitMode = u8(rEffectList::kindOf(list.mUnitGeneratorType));
   group.mParticleType = u8(rEffectList::kUnitGeneratorParticleType);
   group.mMotionKind = u8(rEffectList::kindOf(list.mUnitMoveType));
-  group.mBlockOffset[3] = 64;
+  group.mBlockOffset[3] = u16(kRiddenRecordSize);
   group.mpResources = list.getRecord(list.mListNum);
   group.mFlags |= Group::kUnitGeneratorGroup;
   mRelationType = u8((buildField<u32>(group.mpGenerator, GeneratorField::kModeWord) >> 4) & 0xF);

@@ -66,7 +66,7 @@ void uEffectVFR::initGroup(Group& group, u8* pool, u32 recordSize, u32 capacity)
   group.mScale = ZeVector3(1, 1, 1);
   group.mMatrix = ZeMatrix();
   group.mParticleMatrix = ZeMatrix();
-  group.mWind = group.mPrevEmitterPos = group.mEmitterMove = ZeVector3(0, 0, 0);
+  group.mWind = group.mPrevEmitterPos = group.mEmitterMove = group.mPassMove = ZeVector3(0, 0, 0);
   group.mpLiveHead = group.mpLiveTail = group.mpFreeHead = group.mpFreeTail = nullptr;
   if (!pool || capacity == 0 || recordSize < sizeof(ParticleHeader)) return;
   ParticleHeader* previous = nullptr;
@@ -400,7 +400,7 @@ void uEffectVFR::startGroupSoundRequest(Group& group) {
   group.mState |= Group::kSoundStarted;
   const u32 number = group.mpGenerator ? readField<u16>(group.mpGenerator, GeneratorField::kSoundNo) : 0;
   group.mThinning = (group.mThinning & ~0xFFFFu) | number;
-  startGroupSound(group, group.mpSoundRequest, number);
+  playGroupSound(group, group.mpSoundRequest, number);
 }
 
 void uEffectVFR::stopGroupEffects(Group& group) {

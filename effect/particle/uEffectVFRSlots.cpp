@@ -9,8 +9,17 @@
 #include "geometry/collision/sCollisionQuery.h"
 
 void* uEffectVFR::updatePointsDefault(Group& group, u8* particle, u32 pointNum, u32 chainKind) {
-  // The trail update of point-chain kind 0 lands with the point chains; its
-  // answer is the particle record it moved.
+  // The trail of point-chain kind 0: the point area holds the two keys'
+  // relative points, then the history of the last positions, newest first.
+  if (!particle || pointNum == 0 || !group.mBlockOffset[0]) return particle;
+  auto& record = *reinterpret_cast<ParticleRecord*>(particle);
+  auto* points = reinterpret_cast<ZeVector3*>(particle + group.mBlockOffset[0]);
+  ZeVector3* history = points + 2 * size_t(pointNum);
+  const ZeVector3 p = record.current();
+  for (u32 i = pointNum - 1; i > 0; --i) history[i] = history[i - 1];
+  history[0] = ZeVector3(p.x, p.y, p.z);
+  ZeVector3* rel = points + size_t(record.mKeySelect & 1) * pointNum;
+  for (u32 i = 0; i < pointNum; ++i) rel[i] = history[i] - p;
   return particle;
 }
 
@@ -57,7 +66,3 @@ uEffectVFR::HitInfo* uEffectVFR::testSphereSweep(HitInfo* hit, u8* flags, const 
   return collision->castSphere(end, from, ZeSphere(ZeVector3(0, 0, 0), radius), hit, &info) ? hit : nullptr;
 }
 
-u8* uEffectVFR::getParticleUserArea(const Group& group, u8* moveData) const {
-  if (!moveData || getParticleDataSize() == 0) return nullptr;
-  return moveData + (group.mpMotionBlock ? getMotionBlockSize(group.mMotionKind) : 0);
-}

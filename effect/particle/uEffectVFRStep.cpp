@@ -112,7 +112,9 @@ u32 uEffectVFR::stepParticle(Group& group, ParticleRecord& particle, ZeVector3* 
 
 u32 uEffectVFR::moveAttached(Group& group, ParticleRecord& particle, ZeVector3* outDirection, bool follow) {
   auto& move = *reinterpret_cast<AttachedMoveData*>(reinterpret_cast<u8*>(&particle) + group.mBlockOffset[3]);
-  const ZeVector3 old = particle.current();
+  // The place before the move, for the stage test (the follow pass tests nothing).
+  const bool test = !follow && (move.mCollision & 3) == 1;
+  const ZeVector3 old = test ? particle.current() : ZeVector3(0, 0, 0);
   const ZeVector3 scale = group.mScale;
   auto place = [&group, &scale](const ZeVector3& local) {
     const ZeVector3 p(local.x * scale.x, local.y * scale.y, local.z * scale.z);
@@ -123,16 +125,8 @@ u32 uEffectVFR::moveAttached(Group& group, ParticleRecord& particle, ZeVector3* 
   };
   ZeVector3 next;
   u32 bits = 0;
-  if (group.mpResources && group.mpResources->mpGeneratorStrip) {
-    ZeVector3 point, direction;
-    if (evalStripSource(group, &point, &direction, &move.mStrip, particle.mEmitIndex, false)) {
-      next = point;
-      bits = kStepDirValid | kStepDirWorld;
-    } else {
-      next = place(point);
-      bits = kStepDirValid;
-    }
-    if (outDirection) *outDirection = direction;
+  if (group.mpResources && group.mpResources->mpGeneratorStrip) [[unlikely]] {
+    bits = placeOnStrip(group, particle, outDirection, &next);
   } else {
     next = place(move.mStrip.mOffset);
     if (move.mDirFlags & 0x80) {
@@ -142,14 +136,36 @@ u32 uEffectVFR::moveAttached(Group& group, ParticleRecord& particle, ZeVector3* 
   }
   // Both keys: an attached particle is never blended between steps.
   if (!effectstep::isFinite(next)) return bits | kStepEnd;
-  particle.mPos[0] = particle.mPos[1] = ZeVector3(next.x, next.y, next.z);
+  const ZeVector3 key(next.x, next.y, next.z);
+  particle.mPos[0] = key;
+  particle.mPos[1] = key;
   if (follow) return bits | kStepFollow;
-  if ((move.mCollision & 3) == 1) {
+  if (test) {
     // The test reports bits and child effects; it never moves the particle.
     const ZeVector3 step = next - old;
     ZeVector3 to = next, velocity = step;
     bits |= collideParticle(move, group, old, step, to, velocity);
   }
+  return bits;
+}
+
+u32 uEffectVFR::placeOnStrip(Group& group, ParticleRecord& particle, ZeVector3* outDirection, ZeVector3* out) {
+  auto& move = *reinterpret_cast<AttachedMoveData*>(reinterpret_cast<u8*>(&particle) + group.mBlockOffset[3]);
+  ZeVector3 point, direction;
+  u32 bits;
+  if (evalStripSource(group, &point, &direction, &move.mStrip, particle.mEmitIndex, false)) {
+    *out = point;
+    bits = kStepDirValid | kStepDirWorld;
+  } else {
+    // In emitter space: scaled per axis and placed by the emitter matrix.
+    const ZeVector3 p(point.x * group.mScale.x, point.y * group.mScale.y, point.z * group.mScale.z);
+    const ZeMatrix& m = group.mMatrix;
+    *out = ZeVector3(m.m[0].x * p.x + m.m[1].x * p.y + m.m[2].x * p.z + m.m[3].x,
+                     m.m[0].y * p.x + m.m[1].y * p.y + m.m[2].y * p.z + m.m[3].y,
+                     m.m[0].z * p.x + m.m[1].z * p.y + m.m[2].z * p.z + m.m[3].z);
+    bits = kStepDirValid;
+  }
+  if (outDirection) *outDirection = direction;
   return bits;
 }
 
@@ -590,14 +606,13 @@ u32 uEffectVFR::collideParticle(MoveDataHead& move, Group& group, const ZeVector
   return bits | kStepHit;
 }
 
-void uEffectVFR::spawnHitEffect(cResource* list, u32 ownerA, u32 ownerB, const ZeVector3& direction,
-                                const ZeVector3& position, u32 order, u32 axis) {
+uEffectVFR* uEffectVFR::makeChildOnLine(u32 line) {
   uEffectVFR* child = createChildEffect();
-  if (!child) return;
+  if (!child) return nullptr;
   sUnit* units = sUnit::get();
-  if (!units || !units->addUnit(getMoveLine(), child)) {
+  if (!units || !units->addUnit(line, child)) {
     delete child;
-    return;
+    return nullptr;
   }
   child->mDeltaTimeCoef = mDeltaTimeCoef;
   child->mScale = mScale;
@@ -607,6 +622,13 @@ void uEffectVFR::spawnHitEffect(cResource* list, u32 ownerA, u32 ownerB, const Z
   child->setFilterVolume(getFilterVolume());
   child->setLifeFrameVolume(getLifeFrameVolume());
   child->setModeBit(kTextureOmitMode, mMode & kTextureOmitMode);
+  return child;
+}
+
+void uEffectVFR::spawnHitEffect(cResource* list, u32 ownerA, u32 ownerB, const ZeVector3& direction,
+                                const ZeVector3& position, u32 order, u32 axis) {
+  uEffectVFR* child = makeChildOnLine(getMoveLine());
+  if (!child) return;
   child->setupAtPos(list, ownerA, ownerB, direction, position, order, axis);
   // Binding the list releases the child's old groups, which clears the kill
   // number: it is given again, or the parent's kill would miss the child.

@@ -253,6 +253,7 @@
 #include "tools/stage/StageUnits.h"
 #include "tools/stage/StageViewEffects.h"
 #include "tools/stage/StageWriter.h"
+#include "tools/effect/DemoLists.h"
 #include "tools/stage/StageWeaponEffects.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/script/uFSMTask.h"
@@ -4984,6 +4985,135 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
     return false;
   };
   EXPECT_TRUE(runUntil(bounced, 50)) << "no spark bounced";
+  mInput.mMouse.mButtons[1] = 0;
+}
+
+// The handgun's muzzle smoke steps fifteen times a second, once every fourth
+// frame, and rides the muzzle in the frames between: with player 0 turned
+// by the mouse over 20 frames after a shot, each riding puff moves in such
+// a frame by exactly that frame's movement of the smoke's emitter on the
+// muzzle. The shot's hit on the wall rings the handgun set's metal entry
+// once, where it struck, and its ricochet puts two child effects on the
+// line after the hit's (19 + 1), each with its groups built, that end when
+// the particles they ride land.
+TEST_F(Greyward5Flow, TheMuzzleSmokeRidesATurnAndTheHitsRicochetThrowsTwoChildren) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  apptest::liftStageOneHundredsCoin();
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  std::string detail;
+  ASSERT_TRUE(raiseTheLotsHandgun(&detail)) << detail;
+  uWeapon* gun = player->getSlot14Weapon();
+  ASSERT_NE(gun, nullptr);
+  for (u32 i = 0; i < 10; ++i) frame();
+  sNoxSound* sound = sNoxSound::get();
+  ASSERT_NE(sound, nullptr);
+  mInput.mMouse.mButtons[0] = 0x80;
+  frame();
+  mInput.mMouse.mButtons[0] = 0;
+  // The sound starts noted frame by frame from now (the sparks' unit ends
+  // long before the last frame read here: its set and place are kept).
+  std::vector<sNoxSound::SeRequest> notes;
+  u32 noted = sound->mSeRequestNum;
+  const auto noteRings = [&] {
+    if (sound->mSeRequestNum == noted) return;
+    noted = sound->mSeRequestNum;
+    notes.push_back(sound->mLastSe);
+  };
+  uNoxEffect* sparks = nullptr;
+  ASSERT_TRUE(runUntil([&] {
+    sparks = effectPlaying(stagetool::kShotSparkList);
+    noteRings();
+    return sparks && sparks->getGroupNum();
+  }, 30)) << "no sparks at the hit";
+  const cResource* ringSet = sparks->getGroup(0)->mpSoundRequest;
+  const ZeVector3 hitAt = sparks->mPlacePos;
+  ASSERT_NE(ringSet, nullptr) << "the sparks name no sound set";
+  uNoxEffect* ricochet = nullptr;
+  ASSERT_TRUE(runUntil([&] {
+    noteRings();
+    return (ricochet = effectPlaying(stagetool::kShotRicochetList)) != nullptr;
+  }, 30)) << "no ricochet at the hit";
+  EXPECT_TRUE(ricochet->isUnitGenerator());
+  EXPECT_EQ(ricochet->getMoveLine(), 19u);
+  const auto children = [&] {
+    std::vector<uEffectVFR*> out;
+    for (cUnit* u = sUnit::get()->getLine(20)->getTop(); u; u = u->mpNext)
+      if (auto* e = u->castTo<uEffectVFR>(); e && e->isAlive() && e->mpParentEffect.get() == ricochet) out.push_back(e);
+    return out;
+  };
+  ASSERT_TRUE(runUntil([&] {
+    noteRings();
+    return children().size() == effectkit::kRicochetChildren;
+  }, 10)) << "no children on line 20";
+  for (uEffectVFR* child : children()) {
+    EXPECT_EQ(child->getGroupNum(), 1u) << "a child builds its own groups";
+    EXPECT_NE(child->getRideOnParticle(), nullptr);
+  }
+
+  // The turn, read in the frames without a smoke step.
+  uNoxEffect* smoke = effectPlaying(stagetool::kMuzzleSmokeList);
+  ASSERT_NE(smoke, nullptr) << "no smoke at the muzzle";
+  ASSERT_TRUE(runUntil([&] {
+    noteRings();
+    return effectPlaying(stagetool::kMuzzleSmokeList) == smoke && smoke->getGroupNum() &&
+           liveParticles(*smoke->getGroup(0)) >= 2;
+  }, 20)) << "no puffs";
+  uEffectVFR::Group& puffs = *smoke->getGroup(0);
+  EXPECT_NE(puffs.mFlags & uEffectVFR::Group::kFollow, 0u) << "the smoke does not follow the muzzle";
+  const auto emitter = [&] { return ZeVector3(puffs.mMatrix.m[3].x, puffs.mMatrix.m[3].y, puffs.mMatrix.m[3].z); };
+  const ZeMatrix& joint = gun->getJointMatrix(heldModels::kMuzzleJoint);
+  const ZeVector3 muzzleStart(joint.m[3].x, joint.m[3].y, joint.m[3].z);
+  const f32 yawStart = player->getFacingYaw();
+  u32 withoutStep = 0, checked = 0;
+  f32 worst = 0.0f;
+  // Read through the effect system's list: a unit that ended may be gone.
+  const auto smoking = [&] { return effectPlaying(stagetool::kMuzzleSmokeList) == smoke; };
+  for (u32 f = 0; f < 20 && smoking(); ++f) {
+    const ZeVector3 before = emitter();
+    std::vector<std::pair<uEffectVFR::ParticleRecord*, ZeVector3>> keys;
+    for (auto* p = puffs.mpLiveHead; p; p = p->mpNext) {
+      auto* particle = static_cast<uEffectVFR::ParticleRecord*>(p);
+      keys.push_back({particle, particle->current()});
+    }
+    mInput.mMouse.mDx = 20;
+    frame();
+    noteRings();
+    if (!smoking() || smoke->getStepCount() != 0) continue;
+    ++withoutStep;
+    const ZeVector3 moved = emitter() - before;
+    for (const auto& [particle, key] : keys) {
+      if (!particle->mbAlive) continue;
+      worst = std::max(worst, (particle->current() - key - moved).length());
+      ++checked;
+    }
+  }
+  mInput.mMouse.mDx = 0;
+  const ZeVector3 muzzleEnd(joint.m[3].x, joint.m[3].y, joint.m[3].z);
+  std::cout << "turned " << cSub::wrapAngle(player->getFacingYaw() - yawStart) << " rad, the muzzle moved "
+            << (muzzleEnd - muzzleStart).length() << "; " << checked << " puff positions in " << withoutStep
+            << " frames without a step, off by " << worst << " at most\n";
+  EXPECT_GT((muzzleEnd - muzzleStart).length(), 1.0f) << "the turn did not move the muzzle";
+  EXPECT_GE(withoutStep, 10u) << "the smoke stepped more than one frame in four";
+  EXPECT_GT(checked, 0u);
+  EXPECT_LE(worst, 1e-4f) << "a puff did not ride the muzzle's movement";
+  EXPECT_LE((emitter() - muzzleEnd).length(), 1e-3f) << "the smoke's emitter is not on the muzzle";
+
+  // The children end once their particles land, and the generator after them.
+  EXPECT_TRUE(runUntil([&] {
+    noteRings();
+    return children().empty();
+  }, 240)) << "the ricochet's children outlive their particles";
+  EXPECT_TRUE(runUntil([&] { return effectPlaying(stagetool::kShotRicochetList) == nullptr; }, 30))
+      << "the ricochet outlives its children";
+  u32 rings = 0, ringsAtHit = 0;
+  for (const sNoxSound::SeRequest& note : notes) {
+    if (note.mRequest != 27 || note.mpResource != ringSet) continue;
+    ++rings;
+    const ZeVector3 at(note.mPos[0], note.mPos[1], note.mPos[2]);
+    if ((at - hitAt).length() < 1e-3f && note.mJoint < 0) ++ringsAtHit;
+  }
+  EXPECT_EQ(rings, 1u) << "the metal ring started once (" << notes.size() << " sound starts noted)";
+  EXPECT_EQ(ringsAtHit, 1u) << "the ring is not at the hit";
   mInput.mMouse.mButtons[1] = 0;
 }
 

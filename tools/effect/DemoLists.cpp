@@ -24,7 +24,8 @@ constexpr u32 kDrawWord = 16, kSize = 32, kSizeSpeed = 40, kColourRange = 72;
 constexpr u32 kDrawAdded = (1u << 20) | (4u << 16), kDrawBlended = (5u << 20) | (4u << 16);
 // Motion block fields of kind 1: the axis word (base axis in bits 8-11, the
 // child block's offset in its high half), the speed and gravity pairs.
-constexpr u32 kAxisWord = 4, kChildWord = 6, kSpeed = 40, kGravity = 48;
+constexpr u32 kMotionFlags = 0, kAxisWord = 4, kChildWord = 6, kSpeed = 40, kGravity = 48;
+constexpr u8 kFollowAndRide = 0x8;
 constexpr u32 kAxisPlusY = 2;
 constexpr u32 kMotionSize = 192, kChildSize = 176;
 // Collision block fields: hit mode, radius, the bounce count and the
@@ -34,8 +35,11 @@ constexpr f32 kCollisionRadius = 1.0f;
 
 }  // namespace
 
-std::vector<u8> burstList(const BurstList& s) {
-  EflBuilder b(1);
+namespace {
+
+// A generator block: masks all on, one burst of `count` a step for `steps`
+// steps, at unit scale, the spawn shape and direction, and the sound.
+u32 writeGenerator(EflBuilder& b, const BurstList& s) {
   const u32 gen = b.addBlock(GF::kSize);
   b.putU32(gen + 0, 0xFFFFFFFFu);
   b.putU32(gen + 4, 0xFFFFFFFFu);
@@ -56,6 +60,38 @@ std::vector<u8> burstList(const BurstList& s) {
   b.data()[gen + SF::kDirectionMode] = s.directionMode;
   // The spawn direction whole, no share of the base axis.
   b.putF32(gen + BF::kDirectionWeight, 1.0f);
+  if (s.soundSet) {
+    b.putPath(gen + LF::kGenSound, s.soundSet);
+    b.putU16(gen + GF::kSoundNo, s.soundNo);
+    b.data()[gen + uEffectVFR::kSoundFlags] = s.soundAtPlace ? 1 : 0;
+  }
+  return gen;
+}
+
+// A motion block of kind 1: thrown along +Y (or the spawn direction) at the
+// speed, falling by the gravity, with the collision block when it collides.
+u32 writeMotion(EflBuilder& b, const BurstList& s) {
+  const u32 motion = b.addBlock(kMotionSize);
+  if (s.rides) b.data()[motion + kMotionFlags] = kFollowAndRide;
+  b.putU32(motion + kAxisWord, kAxisPlusY << 8);
+  b.putF32(motion + kSpeed, s.speed);
+  b.putF32(motion + kSpeed + 4, s.speedRange);
+  b.putF32(motion + kGravity, s.gravity);
+  if (s.collides) {
+    const u32 child = b.addBlock(kChildSize);
+    b.putU16(motion + kChildWord, u16(child - motion));
+    b.data()[child + kHitMode] = s.hitMode;
+    b.putF32(child + kRadius, kCollisionRadius);
+    b.putU16(child + kBounces, s.bounces);
+    b.putF32(child + kRestitution, s.restitution);
+  }
+  return motion;
+}
+
+// The burst's one entry.
+void writeBurstEntry(EflBuilder& b, const BurstList& s) {
+  b.mBaseFps = s.baseFps;
+  const u32 gen = writeGenerator(b, s);
 
   const u32 part = b.addBlock(PF::kMinSize);
   b.data()[part + PF::kPassBits] = 1;  // the ordinary pass
@@ -75,22 +111,37 @@ std::vector<u8> burstList(const BurstList& s) {
   b.putU16(fade + 6, s.holdRange);
   b.putU16(fade + 8, s.fadeOut);
 
-  const u32 motion = b.addBlock(kMotionSize);
-  b.putU32(motion + kAxisWord, kAxisPlusY << 8);
-  b.putF32(motion + kSpeed, s.speed);
-  b.putF32(motion + kSpeed + 4, s.speedRange);
-  b.putF32(motion + kGravity, s.gravity);
-  if (s.collides) {
-    const u32 child = b.addBlock(kChildSize);
-    b.putU16(motion + kChildWord, u16(child - motion));
-    b.data()[child + kHitMode] = s.hitMode;
-    b.putF32(child + kRadius, kCollisionRadius);
-    b.putU16(child + kBounces, s.bounces);
-    b.putF32(child + kRestitution, s.restitution);
-  }
+  const u32 motion = writeMotion(b, s);
   // Emission mode 2 (phases), particle type 0, fade kind 1 (alpha), motion kind 1.
   b.setEntry(0, EflBuilder::typed(gen, 2), EflBuilder::typed(part, 0), EflBuilder::typed(fade, 1),
              EflBuilder::typed(motion, 1));
+}
+
+}  // namespace
+
+std::vector<u8> burstList(const BurstList& s) {
+  EflBuilder b(1);
+  writeBurstEntry(b, s);
+  return b.build();
+}
+
+std::vector<u8> ricochetList() {
+  EflBuilder b(1);
+  writeBurstEntry(b, ricochetTrail());
+  // The generator of the children: two at once off the hit, each thrown
+  // out of the half sphere about the normal, bouncing once and ending on
+  // the next surface it meets.
+  BurstList thrown;
+  thrown.count = kRicochetChildren;
+  thrown.shape = 8, thrown.radius = 1.0f, thrown.directionMode = 1;
+  thrown.speed = kRicochetSpeed, thrown.speedRange = 0.0f, thrown.gravity = kRicochetGravity;
+  thrown.collides = true, thrown.bounces = 1, thrown.restitution = 0.4f, thrown.hitMode = 0;
+  const u32 gen = writeGenerator(b, thrown);
+  // Axis type 6: each child keeps its generator's rotation.
+  b.putU32(gen + GF::kModeWord, 6u << 16);
+  const u32 motion = writeMotion(b, thrown);
+  b.mUnitGeneratorType = EflBuilder::typed(gen, 2);
+  b.mUnitMoveType = EflBuilder::typed(motion, 1);
   return b.build();
 }
 
@@ -122,13 +173,19 @@ BurstList muzzleSmoke() {
   BurstList s;
   s.joint = kMuzzleJoint;
   s.texture = "effect\\tex\\wp\\smoke";
+  // Fifteen steps a second, a step every fourth frame at sixty: the puffs
+  // ride on the muzzle's movement in the frames between, so the smoke
+  // stays on the muzzle while the gun turns.
+  s.baseFps = 15.0f;
+  s.rides = true;
   s.count = 1, s.steps = 4;
   s.shape = 7;
   s.radius = 2.0f;
-  s.gravity = -0.004f;
-  s.size = 0.3f, s.sizeRange = 0.1f, s.growth = 0.01f;
+  // A second's rise and growth in a quarter of the steps.
+  s.gravity = -0.07f;
+  s.size = 0.3f, s.sizeRange = 0.1f, s.growth = 0.04f;
   s.colour = 0xC0A0A0A0u;
-  s.fadeIn = 4, s.hold = 16, s.holdRange = 8, s.fadeOut = 40;
+  s.fadeIn = 1, s.hold = 4, s.holdRange = 2, s.fadeOut = 10;
   return s;
 }
 
@@ -146,6 +203,10 @@ BurstList shotSparks() {
   s.colour = 0xFFFFFFFFu;
   // Long enough to fall from a hit at head height and bounce off the ground.
   s.hold = 45, s.holdRange = 10, s.fadeOut = 15;
+  // The metal ring of the handgun's set, where the shot struck.
+  s.soundSet = "sound\\se\\wp\\se_wp02";
+  s.soundNo = 27;
+  s.soundAtPlace = true;
   return s;
 }
 
@@ -184,6 +245,7 @@ BurstList doorSplinters(u16 pieces, f32 radius) {
   // Thrown off as a shot's sparks are, heavier and slower; they stop where
   // they fall and lie a moment.
   BurstList s = shotSparks();
+  s.soundSet = nullptr;
   s.texture = "effect\\tex\\om\\splinter";
   s.count = pieces, s.radius = radius;
   s.speed = 2.5f, s.speedRange = 2.5f, s.gravity = 0.2f;
@@ -198,6 +260,7 @@ BurstList padlockSparks() {
   // A shot's sparks, fewer and smaller, out all round and glowing: gone
   // before they reach the ground.
   BurstList s = shotSparks();
+  s.soundSet = nullptr;
   s.texture = "effect\\tex\\om\\spark";
   s.count = 10, s.shape = 7, s.radius = 2.0f;
   s.speed = 1.5f, s.speedRange = 1.5f, s.gravity = 0.1f;
@@ -238,6 +301,19 @@ BurstList hourglassBurst() {
   s.colour = 0xFFFFC840u;
   s.additive = true;
   s.hold = 12, s.holdRange = 8, s.fadeOut = 14;
+  return s;
+}
+
+BurstList ricochetTrail() {
+  // A small hot spark left every step where the child flies, gone in a
+  // quarter second: the trail of its arc.
+  BurstList s;
+  s.texture = "effect\\tex\\wp\\spark";
+  s.count = 1, s.steps = 600, s.capacity = 24;
+  s.size = 0.12f, s.sizeRange = 0.04f;
+  s.colour = 0xFFFFE0A0u;
+  s.additive = true;
+  s.hold = 6, s.holdRange = 2, s.fadeOut = 8;
   return s;
 }
 

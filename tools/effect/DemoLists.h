@@ -34,6 +34,15 @@ struct BurstList {
   // The particles alive at once; 0: every particle of every step (a burst).
   // A long stream keeps only as many as live together.
   u16 capacity = 0;
+  f32 baseFps = 60.0f;  // effect steps a second
+  // The particles follow the emitter and ride on its movement (MoveParam
+  // byte 0 bit 3), so a burst stays where its emitter goes.
+  bool rides = false;
+  // A sound request of the generator: the set, its entry and whether it
+  // stays where the burst began (else it follows the unit).
+  const char* soundSet = nullptr;
+  u16 soundNo = 0;
+  bool soundAtPlace = false;
 };
 
 // The list file of a burst. Its animation path names the one-cell sheet
@@ -64,5 +73,14 @@ BurstList padlockSparks();
 // gold burst that flies out as a punch breaks it.
 BurstList hourglassSand();
 BurstList hourglassBurst();
+
+// A shot's ricochet: a unit generator that throws `kRicochetChildren`
+// child effects off the hit along the half sphere about its normal, each
+// riding its particle (speed 4, gravity 0.15) until it lands, and each
+// playing the trail of small sparks it leaves where it flies.
+constexpr u16 kRicochetChildren = 2;
+constexpr f32 kRicochetSpeed = 4.0f, kRicochetGravity = 0.15f;
+BurstList ricochetTrail();
+std::vector<u8> ricochetList();
 
 }  // namespace effectkit

@@ -1,9 +1,10 @@
 // effectwrite <sample> <file>: writes a sample effect file: fire and ash
 // (texture pattern animations, "efa"), ember (animation data, "ean"), rim (a
 // strip, "efs"), setN (set data of element type N, 0-15, "esd"), brazier
-// (the brazier's set data list, "esl"), list, emptylist and sparks (effect
-// lists, "efl"; sparks the demo's burst with its collision block), cell (the
-// demo lists' one-cell animation, "ean"), or curveN (curve block N of the samples, 0-3, behind its
+// (the brazier's set data list, "esl"), list, emptylist, sparks and ricochet
+// (effect lists, "efl"; sparks the demo's burst with its collision block,
+// ricochet the hit's unit generator of child effects), cell (the demo lists'
+// one-cell animation, "ean"), or curveN (curve block N of the samples, 0-3, behind its
 // key-kind byte, the curve fuzz target's input).
 // effectwrite seeds <folder>: writes every sample into the fuzz targets'
 // seed folders under <folder> (fuzz/corpus).
@@ -40,6 +41,8 @@ bool sample(const std::string& name, std::vector<u8>* out) {
     *out = effectkit::emptyList();
   else if (name == "sparks")
     *out = effectkit::burstList(effectkit::shotSparks());
+  else if (name == "ricochet")
+    *out = effectkit::ricochetList();
   else if (name == "cell")
     *out = effectkit::cellAnim();
   else if (name == "rim")
@@ -60,7 +63,7 @@ bool sample(const std::string& name, std::vector<u8>* out) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: effectwrite <fire|ash|ember|cell|rim|set0-15|brazier|list|emptylist|sparks|curve0-3|seeds> <file or folder>\n");
+    std::fprintf(stderr, "usage: effectwrite <fire|ash|ember|cell|rim|set0-15|brazier|list|emptylist|sparks|ricochet|curve0-3|seeds> <file or folder>\n");
     return 2;
   }
   const std::string what = argv[1];
@@ -76,7 +79,8 @@ int main(int argc, char** argv) {
         {"EffectCurve", "float.crv", "curve0"},   {"EffectCurve", "colour.crv", "curve1"},
         {"EffectCurve", "float2.crv", "curve2"},  {"EffectCurve", "int.crv", "curve3"},
         {"rEffectList", "list.efl", "list"},      {"rEffectList", "empty.efl", "emptylist"},
-        {"rEffectList", "sparks.efl", "sparks"},  {"rEffectAnim", "cell.ean", "cell"},
+        {"rEffectList", "sparks.efl", "sparks"},  {"rEffectList", "ricochet.efl", "ricochet"},
+        {"rEffectAnim", "cell.ean", "cell"},
         {"rEffectSetDataList", "brazier.esl", "brazier"},
     };
     for (u32 type = 0; type < 16; ++type) {

@@ -75,16 +75,21 @@ std::vector<u8> shotHoleAdhesionFile() {
 
 namespace {
 
+// A list of one burst, or (with a writer) a list that plays the burst in
+// the children of its unit generator.
 struct DemoList {
   const char* mpPath;
   effectkit::BurstList (*mpBurst)();
   art::EffectSprite mSprite;
+  std::vector<u8> (*mpWriter)() = nullptr;
+  std::vector<u8> file() const { return mpWriter ? mpWriter() : effectkit::burstList(mpBurst()); }
 };
-constexpr DemoList kDemoLists[] = {
+const DemoList kDemoLists[] = {
     {kMuzzleFlashList, effectkit::muzzleFlash, art::kSpriteFlash},
     {kMuzzleSmokeList, effectkit::muzzleSmoke, art::kSpriteSmoke},
     {kShotSparkList, effectkit::shotSparks, art::kSpriteSpark},
     {kShotDustList, effectkit::shotDust, art::kSpriteDust},
+    {kShotRicochetList, effectkit::ricochetTrail, art::kSpriteSpark, effectkit::ricochetList},
     {kHumanoidBloodList, effectkit::humanoidBlood, art::kSpriteBlood},
 };
 
@@ -108,7 +113,8 @@ std::vector<u8> shotEffectFile() {
   return commonEffects({{kMuzzleSet, kMuzzleFlashList},
                         {kMuzzleSet, kMuzzleSmokeList},
                         {kShotHitSet, kShotSparkList},
-                        {kShotHitSet, kShotDustList}});
+                        {kShotHitSet, kShotDustList},
+                        {kShotHitSet, kShotRicochetList}});
 }
 
 std::vector<u8> humanoidEffectFile() { return commonEffects({{kHumanoidHitSet, kHumanoidBloodList}}); }
@@ -120,7 +126,7 @@ std::vector<u8> enemyEffectFile(const char* path) {
 
 std::vector<u8> demoListFile(const std::string& path) {
   for (const DemoList& list : kDemoLists)
-    if (path == list.mpPath) return effectkit::burstList(list.mpBurst());
+    if (path == list.mpPath) return list.file();
   return {};
 }
 
@@ -161,7 +167,7 @@ bool writeWeaponEffectFiles(const std::string& root) {
     return false;
   for (const DemoList& list : kDemoLists) {
     const effectkit::BurstList burst = list.mpBurst();
-    if (!writeEffectFile(resourceFile(root, rEffectList::DTI, list.mpPath), effectkit::burstList(burst)) ||
+    if (!writeEffectFile(resourceFile(root, rEffectList::DTI, list.mpPath), list.file()) ||
         !writeEffectFile(resourceFile(root, rTexture::DTI, burst.texture), art::effectSpriteTexture(list.mSprite)))
       return false;
   }

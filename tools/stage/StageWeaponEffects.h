@@ -24,6 +24,9 @@ constexpr const char* kMuzzleFlashList = "effect\\efl\\wp\\wp02_flash";
 constexpr const char* kMuzzleSmokeList = "effect\\efl\\wp\\wp02_smoke";
 constexpr const char* kShotSparkList = "effect\\efl\\wp\\wp_spark";
 constexpr const char* kShotDustList = "effect\\efl\\wp\\wp_dust";
+// The hit's ricochet: two child effects thrown off the wall, each leaving a
+// trail of small sparks (a unit generator, set 4 with the sparks and dust).
+constexpr const char* kShotRicochetList = "effect\\efl\\wp\\wp_ricochet";
 constexpr const char* kHumanoidBloodList = "effect\\efl\\em\\em10_blood";
 constexpr const char* kHumanoidEffects = "effect\\cef\\em\\em10";
 constexpr u32 kMuzzleSet = 8, kShotHitSet = 4, kHumanoidHitSet = 0;

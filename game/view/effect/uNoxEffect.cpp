@@ -321,23 +321,26 @@ void uNoxEffect::initMoveType16(Group& group, u8* particle, f32 value) {
   }
 }
 
-void uNoxEffect::startGroupSound(Group& group, cResource* request, u32 number) {
+void uNoxEffect::playGroupSound(Group& group, cResource* request, u32 number) {
   const sNoxEffect* effects = sNoxEffect::get();
   if (effects && effects->mIsEventMode) return;
-  uEffectVFR::startGroupSound(group, request, number);
   sNoxSound* sound = sNoxSound::get();
   if (!sound) return;
-  if (group.mpDef && (group.mpDef->mSoundFlags & 1)) {
-    const f32 at[3] = {group.mEmitterPos.x, group.mEmitterPos.y, group.mEmitterPos.z};
-    sound->playSeAt(request, s32(number), &group, at);
+  // The game sound system tells instances apart by an emitter token; the
+  // group's is its owner key, which names the unit and the group index.
+  const void* emitter = reinterpret_cast<const void*>(getGroupSoundOwner(group));
+  if (isGroupSoundAtPlace(group)) {
+    const ZeVector3 p = getGroupSoundPlace(group);
+    const f32 at[3] = {p.x, p.y, p.z};
+    sound->playSeAt(request, s32(number), emitter, at);
   } else {
-    sound->playSeOnJoint(request, s32(number), &group, this, group.mIndex);
+    sound->playSeOnJoint(request, s32(number), emitter, this, group.mIndex);
   }
 }
 
 void uNoxEffect::stopGroupSound(Group& group, cResource* request, u32 number) {
-  if (sSoundN* sound = sSoundN::get())
-    sound->postStopSe(request, s32(number), sSoundN::OwnerKey(static_cast<const void*>(&group)), false);
+  // Posted in event mode too: a sound started before it must still end.
+  if (sSoundN* sound = sSoundN::get()) sound->postStopSe(request, s32(number), getGroupSoundOwner(group), false);
 }
 
 void uNoxEffect::endOwned(uNoxEffect* effect) {

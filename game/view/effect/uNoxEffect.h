@@ -82,7 +82,7 @@ public:
   void lightParticle(Group& group, u32& colour, u32 selector, f32& intensity, const ZeVector3& position);
   f32 blendEnvMapPower(Group& group, const ZeVector3& position, f32 value);
   void initMoveType16(Group& group, u8* particle, f32 value) override;
-  void startGroupSound(Group& group, cResource* request, u32 number) override;
+  void playGroupSound(Group& group, cResource* request, u32 number) override;
   void stopGroupSound(Group& group, cResource* request, u32 number) override;
 
   ZoneRecord* getZoneRecord(const Group& group) const { return static_cast<ZoneRecord*>(group.mpZone); }

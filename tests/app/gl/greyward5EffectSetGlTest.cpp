@@ -48,6 +48,29 @@ namespace {
 
 class EffectSetGl : public demogl::DemoStagePlayGl {
 protected:
+  // The live effect unit playing the list at `path`, newest first; null when none.
+  static uNoxEffect* playing(const char* path) {
+    uNoxEffect* found = nullptr;
+    for (uNoxEffect* e = sNoxEffect::get()->getEffectTop(); e; e = e->mpNext)
+      if (e->isAlive() && e->getEffectList() && std::string(e->getEffectList()->mPath) == path) found = e;
+    return found;
+  }
+  // The lot's handgun raised by player 0 at the wall ahead, ready to fire;
+  // false (with a failure) when it is not.
+  bool raiseHandgun(uPlayer** out) {
+    apptest::liftStageOneHundredsCoin();
+    uPlayer* player = sPlayer::get()->getPlayer(0);
+    EXPECT_NE(player, nullptr);
+    if (!player) return false;
+    EXPECT_NE(apptest::handTheLotsHandgun(player), nullptr);
+    mInput.mCursorX = mInput.mCursorY = 20;
+    mInput.mMouse.mButtons[1] = 0x80;
+    framesUntil(120, [&] { return player->mActionNo == 28; });
+    EXPECT_EQ(player->mActionNo, 28) << "no ready loop";
+    frames(10);
+    *out = player;
+    return player->mActionNo == 28;
+  }
   static uEffectEdit* brazier() {
     sUnit::MoveLine* line = sUnit::get()->getLine(stagetool::kBrazierFxLine);
     for (cUnit* unit = line ? line->getTop() : nullptr; unit; unit = unit->mpNext)
@@ -215,25 +238,12 @@ TEST_F(EffectSetGl, AHandgunShotFlashesAtTheMuzzleAndThrowsOrangeSparksAtTheWall
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
   frames(120);
   demogl::DemoStageGl::hideEffectsExcept("");
-  apptest::liftStageOneHundredsCoin();
-  uPlayer* player = sPlayer::get()->getPlayer(0);
-  ASSERT_NE(player, nullptr);
-  ASSERT_NE(apptest::handTheLotsHandgun(player), nullptr);
-  mInput.mCursorX = mInput.mCursorY = 20;
-  mInput.mMouse.mButtons[1] = 0x80;
-  framesUntil(120, [&] { return player->mActionNo == 28; });
-  ASSERT_EQ(player->mActionNo, 28) << "no ready loop";
-  frames(10);
+  uPlayer* player = nullptr;
+  ASSERT_TRUE(raiseHandgun(&player));
   const std::vector<u8> before = demogl::capturePresented("shot_before", &mW, &mH);
   ASSERT_FALSE(before.empty());
   uWeapon* gun = player->getSlot14Weapon();
   ASSERT_NE(gun, nullptr);
-  const auto playing = [](const char* path) {
-    uNoxEffect* found = nullptr;
-    for (uNoxEffect* e = sNoxEffect::get()->getEffectTop(); e; e = e->mpNext)
-      if (e->isAlive() && e->getEffectList() && std::string(e->getEffectList()->mPath) == path) found = e;
-    return found;
-  };
   mInput.mMouse.mButtons[0] = 0x80;
   frames(1);
   mInput.mMouse.mButtons[0] = 0;
@@ -260,8 +270,9 @@ TEST_F(EffectSetGl, AHandgunShotFlashesAtTheMuzzleAndThrowsOrangeSparksAtTheWall
   const s64 sparks = newPixelsNear(before, later, hit, 60, mW, mH, orange);
   // With the shot's effect units' draw bits cleared the orange goes.
   std::vector<uNoxEffect*> units;
+  // The ricochet's children take their generator's draw bit.
   for (const char* path : {stagetool::kMuzzleFlashList, stagetool::kMuzzleSmokeList, stagetool::kShotSparkList,
-                           stagetool::kShotDustList})
+                           stagetool::kShotDustList, stagetool::kShotRicochetList})
     for (uNoxEffect* e = sNoxEffect::get()->getEffectTop(); e; e = e->mpNext)
       if (e->isAlive() && e->getEffectList() && std::string(e->getEffectList()->mPath) == path) units.push_back(e);
   for (uNoxEffect* e : units) e->setDraw(false);
@@ -358,6 +369,97 @@ TEST_F(EffectSetGl, AHandgunShotFlashesAtTheMuzzleAndThrowsOrangeSparksAtTheWall
   const s64 drops = newPixelsNear(bloodHidden, bleeding, wound, 60, mW, mH, red);
   std::cout << "red blood pixels " << drops << " at (" << wound.x << ", " << wound.y << ", " << wound.z << ")\n";
   EXPECT_GE(drops, 10) << "no red at the humanoid's hit";
+}
+
+// The muzzle smoke rides the muzzle while the view turns: a shot, then
+// twenty frames of the mouse turning player 0 and his view (the muzzle's
+// pixel moves 30 or more) and four still ones; the pixels
+// the smoke's draw adds there (which the picture without its draw lacks)
+// lie round the muzzle joint's pixel, their centroid within 30 pixels of it
+// ("smoke_turn.png", "smoke_turn_hidden.png"). Before the turn, from a
+// camera held before the wall, the hit's two ricochet children trail warm
+// sparks ("ricochet.png").
+TEST_F(EffectSetGl, TheMuzzleSmokeStaysOnTheMuzzleWhileTheViewTurns) {
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
+  frames(120);
+  demogl::DemoStageGl::hideEffectsExcept("");
+  uPlayer* player = nullptr;
+  ASSERT_TRUE(raiseHandgun(&player));
+  uWeapon* gun = player->getSlot14Weapon();
+  ASSERT_NE(gun, nullptr);
+  const auto muzzleNow = [&] {
+    const ZeMatrix& joint = gun->getJointMatrix(heldModels::kMuzzleJoint);
+    return ZeVector3(joint.m[3].x, joint.m[3].y, joint.m[3].z);
+  };
+  u32 sx0 = 0, sy0 = 0;
+  ASSERT_TRUE(demogl::pixelOfPoint(muzzleNow(), mW, mH, &sx0, &sy0)) << "the muzzle is off the screen";
+  mInput.mMouse.mButtons[0] = 0x80;
+  frames(1);
+  mInput.mMouse.mButtons[0] = 0;
+  // The hit's ricochet, seen from a camera held before the wall: its two
+  // children's trails of orange sparks leap off it ("ricochet.png").
+  uNoxEffect* ricochet = nullptr;
+  ASSERT_TRUE(framesUntil(10, [&] { return (ricochet = playing(stagetool::kShotRicochetList)) != nullptr; }))
+      << "no ricochet at the hit";
+  // The placement's direction is the hit's normal, out of the wall.
+  const ZeVector3 hit = ricochet->mPlacePos, out = ricochet->mPlaceDir;
+  const ZeVector3 side(-out.z, 0.0f, out.x);
+  const std::vector<u8> arcs = captureHeld(hit + out * 220.0f + side * 80.0f + ZeVector3(0, 30, 0),
+                                           hit + out * 40.0f, 6, "ricochet", &mW, &mH);
+  u32 children = 0;
+  s64 trail = 0;
+  for (cUnit* u = sUnit::get()->getLine(20)->getTop(); u; u = u->mpNext) {
+    auto* child = u->castTo<uEffectVFR>();
+    if (!child || !child->isAlive() || child->mpParentEffect.get() != ricochet) continue;
+    ++children;
+    for (u32 g = 0; g < child->getGroupNum(); ++g)
+      for (auto* p = child->getGroup(g)->mpLiveHead; p; p = p->mpNext) {
+        u32 px = 0, py = 0;
+        if (!demogl::pixelOfPoint(static_cast<uEffectVFR::ParticleRecord*>(p)->current(), mW, mH, &px, &py)) continue;
+        const u8* c = &arcs[(size_t(py) * mW + px) * 4];
+        trail += c[0] >= 150 && c[0] > c[2] + 40;
+      }
+  }
+  std::cout << children << " ricochet children, " << trail << " of their sparks drawn warm\n";
+  EXPECT_EQ(children, 2u);
+  EXPECT_GE(trail, 2) << "no spark trails off the wall";
+  for (u32 i = 0; i < 20; ++i) {
+    mInput.mMouse.mDx = 20;
+    frames(1);
+  }
+  mInput.mMouse.mDx = 0;
+  frames(4);
+  uNoxEffect* smoke = playing(stagetool::kMuzzleSmokeList);
+  ASSERT_NE(smoke, nullptr) << "no smoke";
+  const ZeVector3 muzzle = muzzleNow();
+  const std::vector<u8> drawn = demogl::capturePresented("smoke_turn", &mW, &mH);
+  smoke->setDraw(false);
+  frames(3);
+  const std::vector<u8> hidden = demogl::capturePresented("smoke_turn_hidden", &mW, &mH);
+  smoke->setDraw(true);
+  mInput.mMouse.mButtons[1] = 0;
+  u32 mx = 0, my = 0;
+  ASSERT_TRUE(demogl::pixelOfPoint(muzzle, mW, mH, &mx, &my)) << "the muzzle is off the screen";
+  ASSERT_EQ(drawn.size(), hidden.size());
+  // The smoke's pixels in a window 100 either side of the muzzle.
+  s64 n = 0;
+  f64 sx = 0, sy = 0;
+  for (u32 y = my > 100 ? my - 100 : 0; y < std::min(mH, my + 100); ++y)
+    for (u32 x = mx > 100 ? mx - 100 : 0; x < std::min(mW, mx + 100); ++x) {
+      const u8* a = &drawn[(size_t(y) * mW + x) * 4];
+      const u8* b = &hidden[(size_t(y) * mW + x) * 4];
+      if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 24) continue;
+      ++n;
+      sx += f64(x), sy += f64(y);
+    }
+  const f64 cx = n ? sx / f64(n) : 0, cy = n ? sy / f64(n) : 0;
+  const f64 off = std::hypot(cx - f64(mx), cy - f64(my));
+  const f64 turned = std::hypot(f64(mx) - f64(sx0), f64(my) - f64(sy0));
+  std::cout << "the muzzle's pixel moved " << turned << " in the turn; " << n << " smoke pixels round its pixel ("
+            << mx << ", " << my << "), their centre " << off << " off\n";
+  EXPECT_GE(turned, 30.0) << "the view did not turn";
+  EXPECT_GE(n, 20) << "no smoke round the muzzle";
+  EXPECT_LE(off, 30.0) << "the smoke is not on the muzzle";
 }
 
 }  // namespace

@@ -36,8 +36,8 @@ void put(std::vector<u8>& b, u32 at, T v) {
 // A unit that counts its type-30 hooks.
 class CountingUnit : public uEffectVFR {
 public:
-  void drawCustom(cTrans*, Group&) override { ++mPlain; }
-  void drawCustomLerp(cTrans*, Group&) override { ++mLerp; }
+  void drawCustomType(cTrans*, Group&) override { ++mPlain; }
+  void drawCustomTypeLerp(cTrans*, Group&) override { ++mLerp; }
   u32 mPlain = 0, mLerp = 0;
 };
 

@@ -35,7 +35,10 @@ u32 liveParticles(const uEffectVFR::Group& group) {
 using EffectDemoBurst = effecttest::SetTree;
 
 TEST_F(EffectDemoBurst, TheSparksEmissionStepsTakeNoHeap) {
-  const effectkit::BurstList sparks = effectkit::shotSparks();
+  effectkit::BurstList sparks = effectkit::shotSparks();
+  // The handgun's sound set is not in this tree: an entry missing a
+  // resource builds no group.
+  sparks.soundSet = nullptr;
   write(std::string(effectkit::kDemoCellAnim) + ".ean", effectkit::cellAnim());
   write(std::string(sparks.texture) + ".tex", texWriter::white());
   write("effect\\efl\\wp\\sparks.efl", effectkit::burstList(sparks));

@@ -22,6 +22,8 @@
 #include "effect/sGpuParticle.h"
 #include "effect/uEffectVFR.h"
 #include "resource/sResource.h"
+#include "core/unit/sUnit.h"
+#include "tests/effect/UnitHeapRefused.h"
 #include "tests/effect/resource/EffectTestFiles.h"
 #include "tools/effect/EffectKit.h"
 #include "tools/effect/EflBuilder.h"
@@ -60,7 +62,14 @@ public:
     mCalls.push_back(37 + kind);
     return true;
   }
-  u32 getCustomPointSize(const u8* block) const override { return 20; }
+  u32 getCustomPartSize(const u8* block) const override { return 20; }
+  // Children of this class, kept to be read; none while the unit heap refuses.
+  uEffectVFR* createChildEffect() override {
+    auto* child = new uTestEffect;
+    if (child) mChildren.push_back(child);
+    return child;
+  }
+  std::vector<uTestEffect*> mChildren;
   u32 count(u32 slot) const {
     u32 n = 0;
     for (u32 c : mCalls) n += c == slot;
@@ -93,20 +102,26 @@ struct ListMaker {
   struct Blocks {
     u32 mGen, mPart, mFade, mMotion;
   };
+  // A generator block of the shape's masks, capacity, seeds and delay,
+  // emitting one a step, at unit scale.
+  u32 generator(const EntryShape& s) {
+    const u32 gen = mB.addBlock(GF::kSize);
+    mB.putU32(gen + 0, s.mGroupBits);
+    mB.putU32(gen + 4, 0xFFFFFFFFu);
+    mB.putU16(gen + GF::kCapacity, s.mCapacity);
+    mB.putU16(gen + GF::kEmitPair, 1);
+    mB.data()[gen + GF::kSeedNum] = u8(s.mSeeds.size());
+    for (size_t i = 0; i < s.mSeeds.size(); ++i) mB.putU32(gen + GF::kSeeds + 4 * u32(i), u32(s.mSeeds[i]));
+    mB.putF32(gen + GF::kSizeFactor, 1.0f);
+    for (u32 a = 0; a < 3; ++a) mB.putF32(gen + GF::kBaseScale + 8 * a, 1.0f);
+    mB.putU16(gen + GF::kDelay, s.mDelay);
+    mB.putF32(gen + GF::kFixedQuat + 12, 1.0f);
+    mB.putF32(gen + GF::kHoldQuat + 12, 1.0f);
+    return gen;
+  }
   Blocks entry(u32 e, const EntryShape& s) {
     Blocks b{};
-    b.mGen = mB.addBlock(GF::kSize);
-    mB.putU32(b.mGen + 0, s.mGroupBits);
-    mB.putU32(b.mGen + 4, 0xFFFFFFFFu);
-    mB.putU16(b.mGen + GF::kCapacity, s.mCapacity);
-    mB.putU16(b.mGen + GF::kEmitPair, 1);
-    mB.data()[b.mGen + GF::kSeedNum] = u8(s.mSeeds.size());
-    for (size_t i = 0; i < s.mSeeds.size(); ++i) mB.putU32(b.mGen + GF::kSeeds + 4 * u32(i), u32(s.mSeeds[i]));
-    mB.putF32(b.mGen + GF::kSizeFactor, 1.0f);
-    for (u32 a = 0; a < 3; ++a) mB.putF32(b.mGen + GF::kBaseScale + 8 * a, 1.0f);
-    mB.putU16(b.mGen + GF::kDelay, s.mDelay);
-    mB.putF32(b.mGen + GF::kFixedQuat + 12, 1.0f);
-    mB.putF32(b.mGen + GF::kHoldQuat + 12, 1.0f);
+    b.mGen = generator(s);
     b.mPart = mB.addBlock(PF::kMinSize);
     mB.data()[b.mPart + PF::kBlend] = s.mBlend;
     mB.data()[b.mPart + PF::kOptionByte] = s.mOptionByte;
@@ -129,7 +144,7 @@ struct ListMaker {
 // A resource manager over a folder of its own with the animation and the
 // strip the lists name: each list is loaded through it.
 class EffectGroupBuild : public ::testing::Test {
-protected:
+public:
   void SetUp() override {
     static std::atomic<u32> serial{0};
     mRoot = std::filesystem::temp_directory_path() /
@@ -362,6 +377,132 @@ TEST_F(EffectGroupBuild, AUnitGeneratorHoldsOneGroupAndAChildRecordAnEntry) {
   EXPECT_EQ(sizeof(uEffectVFR::ChildRecord), 48u);
 }
 
+// A unit generator emitting three children in its first step, each thrown
+// along +Z at speed 1: its list also has one entry, which the children
+// build as their groups.
+rEffectList* loadGeneratorList(EffectGroupBuild& fixture, bool childrenFinish) {
+  ListMaker maker(1);
+  maker.entry(0, EntryShape{});
+  EntryShape shape;
+  shape.mSeeds = {5};
+  const u32 gen = maker.generator(shape);
+  maker.mB.putU16(gen + GF::kEmitPair, 3);
+  maker.mB.putU16(gen + GF::kEmitPhase, 1);
+  maker.mB.putU16(gen + GF::kRepeatPair, 1);
+  maker.mB.data()[gen + GF::kFinishOption] = childrenFinish ? 1 : 0;
+  const u32 motion = maker.mB.addBlock(MF::kMinSize);
+  maker.mB.putU32(motion + 4, 4u << 8);  // +Z
+  maker.mB.putF32(motion + 40, 1.0f);    // speed
+  maker.mB.mUnitGeneratorType = EflBuilder::typed(gen, 2);
+  maker.mB.mUnitMoveType = EflBuilder::typed(motion, 1);
+  return fixture.load(maker);
+}
+
+TEST_F(EffectGroupBuild, AUnitGeneratorEmitsChildrenThatRideItsParticlesOnTheNextLine) {
+  sUnit units;
+  rEffectList* list = loadGeneratorList(*this, true);
+  ASSERT_NE(list, nullptr);
+  uTestEffect parent;
+  parent.mFlags = (parent.mFlags & ~cUnit::kLineMask) | (19u << cUnit::kLineShift);
+  parent.mParticleScale = 1.25f;
+  parent.setChildLifeFrame(40);
+  parent.setChildWaitFrame(2);
+  parent.setParticleVolume(3);
+  parent.setModeBit(uEffectVFR::kTextureOmitMode, true);
+  parent.setEffectList(list);
+  parent.mKillNo = 7;
+  ASSERT_TRUE(parent.isUnitGenerator());
+  parent.move();
+  ASSERT_EQ(parent.mChildren.size(), 3u) << "a count of 3 in one step";
+  for (u32 i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    uTestEffect& child = *parent.mChildren[i];
+    EXPECT_EQ(child.getMoveLine(), 20u) << "the parent's line + 1";
+    EXPECT_EQ(child.mDrawCounter, 5u + i) << "emitted counter + seed";
+    EXPECT_EQ(child.mChildSerial, s32(5 + i));
+    EXPECT_FLOAT_EQ(child.mBirthFraction, f32(i) / 3.0f);
+    EXPECT_EQ(child.mpParentEffect.get(), &parent);
+    EXPECT_EQ(child.getEffectListRef(), list);
+    EXPECT_EQ(child.mParticleScale, 1.25f);
+    EXPECT_EQ(child.getLifeFrame(), 40u);
+    EXPECT_EQ(child.getWaitFrame(), 2u);
+    EXPECT_EQ(child.getParticleVolume(), 3u) << "3 stays 3";
+    EXPECT_TRUE(child.getModeFlag<uEffectVFR::kTextureOmitMode>());
+    EXPECT_EQ(child.getKillNo(), 7u);
+  }
+  parent.moveAfter();
+  EXPECT_EQ(parent.mChildAliveNum, 0u) << "cleared by the generator, raised by each child";
+  for (uTestEffect* child : parent.mChildren) {
+    child->move();
+    child->moveAfter();
+  }
+  EXPECT_EQ(parent.mChildAliveNum, 3u);
+  for (uTestEffect* child : parent.mChildren) {
+    SCOPED_TRACE(child->mChildSerial);
+    EXPECT_EQ(child->getGeneratorNum(), 1u) << "the second generation built its groups";
+    EXPECT_FALSE(child->isUnitGenerator());
+    const uEffectVFR::ParticleRecord* p = child->getRideOnParticle();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->mEmitIndex, u32(child->mChildSerial));
+    EXPECT_NE(child->mMode & uEffectVFR::kRiddenFollowed, 0u);
+    EXPECT_EQ(child->mMode & uEffectVFR::kRiddenBorn, 0u);
+    // On the particle's line between its keys, by the carried fraction.
+    const ZeVector3 want = p->mPos[p->mKeySelect ^ 1] +
+                           (p->mPos[p->mKeySelect] - p->mPos[p->mKeySelect ^ 1]) * child->mTimeInterpolationRate;
+    EXPECT_FLOAT_EQ(child->mPos.z, want.z);
+    EXPECT_FLOAT_EQ(child->mWorldMat.m[3].z, want.z);
+  }
+  const uEffectVFR::ParticleRecord& thrown = *parent.mChildren[0]->getRideOnParticle();
+  EXPECT_GT(thrown.mPos[thrown.mKeySelect].z, 0.0f) << "thrown along +Z";
+  // The generator has ended its emission but lives while a child does.
+  parent.move();
+  EXPECT_TRUE(parent.isAlive());
+  EXPECT_EQ(parent.mChildren.size(), 3u) << "nothing more emitted";
+  // The finish signal finishes each child once.
+  parent.finish();
+  EXPECT_NE(parent.getGroup(0)->mState & uEffectVFR::Group::kEndMark, 0u);
+  parent.moveAfter();
+  for (uTestEffect* child : parent.mChildren) {
+    parent.getGroup(0)->mState |= uEffectVFR::Group::kEndMark;
+    child->moveAsParticle();
+    EXPECT_TRUE(child->isFinished());
+    EXPECT_EQ(child->mMode & uEffectVFR::kRiddenFollowed, 0u) << "later signals do nothing";
+    child->kill();
+  }
+  // No child reported itself alive: the first step after ends the generator.
+  parent.getGroup(0)->mState &= u16(~0x3000u);
+  parent.move();
+  EXPECT_FALSE(parent.isAlive());
+}
+
+TEST_F(EffectGroupBuild, ChildrenTheUnitHeapCannotHoldAreNotEmittedAndAGoneParentEndsItsChild) {
+  sUnit units;
+  rEffectList* list = loadGeneratorList(*this, false);
+  ASSERT_NE(list, nullptr);
+  auto parent = std::make_unique<uTestEffect>();
+  parent->mFlags = (parent->mFlags & ~cUnit::kLineMask) | (19u << cUnit::kLineShift);
+  parent->setEffectList(list);
+  {
+    effecttest::UnitHeapRefused refused;
+    parent->move();
+  }
+  EXPECT_TRUE(parent->mChildren.empty());
+  EXPECT_EQ(parent->getGroup(0)->mEmitCounter[0], 0u) << "no birth counted";
+  parent->restart();
+  parent->move();
+  ASSERT_EQ(parent->mChildren.size(), 3u);
+  uTestEffect* child = parent->mChildren[0];
+  child->move();
+  // The hold-off signal turns the child's hold off.
+  child->getGroup(0)->mFlags |= 0x40000u;
+  parent->getGroup(0)->mState |= 0x2000;
+  child->moveAsParticle();
+  EXPECT_EQ(child->getGroup(0)->mFlags & 0x40000u, 0u);
+  parent.reset();
+  child->move();
+  EXPECT_FALSE(child->isAlive()) << "through the family check, not a stale pointer";
+}
+
 // A unit turned a quarter about +Z (its Y is world -X) at (5, 0, 0), one
 // group of the block's fields.
 class EffectGroupMatrix : public ::testing::Test {
@@ -431,15 +572,15 @@ TEST_F(EffectGroupMatrix, TheHoldMatrixAndALostParent) {
 TEST_F(EffectGroupMatrix, ScheduledUpdatesRefreshWhenNoFrameStepped) {
   Group& group = *mUnit.addGroup(nullptr, 0);
   group.mpGenerator = mBlock.data();
-  mUnit.runScheduledUpdates(false);
+  mUnit.followPass(false);
   EXPECT_EQ(mUnit.count(35), 0u);
   EXPECT_EQ(group.mMatrix.m[3].x, 0.0f) << "the emission steps placed it";
-  mUnit.runScheduledUpdates(true);
+  mUnit.followPass(true);
   EXPECT_EQ(mUnit.count(35), 1u);
   EXPECT_NEAR(group.mMatrix.m[3].x, 5.0f, 1e-5f);
   EXPECT_NEAR(group.mEmitterMove.x, 5.0f, 1e-5f);
   group.mState &= u16(~Group::kActive);
-  mUnit.runScheduledUpdates(true);
+  mUnit.followPass(true);
   EXPECT_EQ(mUnit.count(35), 1u) << "inactive groups wait";
 }
 

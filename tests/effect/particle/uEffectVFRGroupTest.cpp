@@ -31,7 +31,7 @@ struct GeneratorBlock {
 // Records the sound hooks.
 class RecordingEffect : public uEffectVFR {
 public:
-  void startGroupSound(Group& group, cResource* request, u32 number) override {
+  void playGroupSound(Group& group, cResource* request, u32 number) override {
     mCalls.push_back({57, request, number});
   }
   void stopGroupSound(Group& group, cResource* request, u32 number) override { mCalls.push_back({58, request, number}); }

@@ -464,17 +464,16 @@ TEST_F(NoxEffectUnit, GroupSoundsAreSilentInEventModeButStopsStillGoOut) {
 
   const u32 before = sound->mSeRequestNum;
   mDef.mSoundFlags = 1;
-  effect.startGroupSound(group, &request, 6);
+  effect.playGroupSound(group, &request, 6);
   EXPECT_EQ(sound->mSeRequestNum, before + 1);
-  EXPECT_EQ(sound->mLastSe.mpOwner, &group);
+  EXPECT_EQ(sound->mLastSe.mpOwner, reinterpret_cast<const void*>(effect.getGroupSoundOwner(group)));
   EXPECT_EQ(sound->mLastSe.mPos[2], 3.0f) << "at the emitter";
-  EXPECT_EQ(group.mbSoundPlaying, 1);
   mDef.mSoundFlags = 0;
-  effect.startGroupSound(group, &request, 6);
+  effect.playGroupSound(group, &request, 6);
   EXPECT_EQ(sound->mLastSe.mJoint, 4) << "on the group's joint";
 
   mpEffects->mIsEventMode = true;
-  effect.startGroupSound(group, &request, 6);
+  effect.playGroupSound(group, &request, 6);
   EXPECT_EQ(sound->mSeRequestNum, before + 2) << "nothing in event mode";
   const u32 queued = engine->getSeQueueCount();
   effect.stopGroupSound(group, &request, 6);
@@ -482,7 +481,7 @@ TEST_F(NoxEffectUnit, GroupSoundsAreSilentInEventModeButStopsStillGoOut) {
   const sSoundN::Command& stop = engine->getSeCommand(queued);
   EXPECT_EQ(stop.mpRequest, &request);
   EXPECT_EQ(stop.mRequestNo, 6);
-  EXPECT_EQ(stop.mOwner, sSoundN::OwnerKey(static_cast<const void*>(&group)));
+  EXPECT_EQ(stop.mOwner, effect.getGroupSoundOwner(group)) << "the unit and the group, not an address";
   mpEffects->mIsEventMode = false;
   request.release();
 }

@@ -101,8 +101,8 @@ TEST(CommonEffects, TheDocumentKeepsTheEntriesAndLoadsTheirListsByPath) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   };
-  const char* const sets[rCommonEffect::kNewParamNum][2] = {
-      {}, {}, {}, {}, {stagetool::kShotSparkList, stagetool::kShotDustList}, {}, {}, {},
+  const char* const sets[rCommonEffect::kNewParamNum][3] = {
+      {}, {}, {}, {}, {stagetool::kShotSparkList, stagetool::kShotDustList, stagetool::kShotRicochetList}, {}, {}, {},
       {stagetool::kMuzzleFlashList, stagetool::kMuzzleSmokeList}, {}};
   for (const auto& set : sets)
     for (const char* path : set)
@@ -117,7 +117,7 @@ TEST(CommonEffects, TheDocumentKeepsTheEntriesAndLoadsTheirListsByPath) {
     SCOPED_TRACE(set);
     for (u32 n = 0; n < CommonEffectParam::kEffectNum; ++n) {
       const cResource* list = table->getParam(set)->getEffect(n);
-      const char* expected = n < 2 ? sets[set][n] : nullptr;
+      const char* expected = n < 3 ? sets[set][n] : nullptr;
       ASSERT_EQ(list != nullptr, expected != nullptr) << "list " << n;
       if (!list) continue;
       EXPECT_EQ(list->getDTI(), &rEffectList::DTI);
