@@ -133,14 +133,13 @@ void checkLoads() {
 
 void BM_Load64K(benchmark::State& state) {
   const u32 format = u32(state.range(0));
-  u64 allocations = 0;
-  for (auto _ : state) {
-    Loaded loaded;
-    const u64 before = benchHeapAllocations();
-    benchmark::DoNotOptimize(loaded.load(format));
-    allocations += benchHeapAllocations() - before;
-  }
-  state.counters["allocs/load"] = double(allocations) / double(state.iterations());
+  runFramesCountingAllocations(
+      state,
+      [&] {
+        Loaded loaded;
+        benchmark::DoNotOptimize(loaded.load(format));
+      },
+      "allocs/load");
   state.SetBytesProcessed(s64(state.iterations()) * kFileSize);
 }
 BENCHMARK(BM_Load64K)->Arg(kStrip)->Arg(kAnimation)->Arg(kAnim)->Unit(benchmark::kMicrosecond);
