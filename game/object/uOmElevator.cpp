@@ -216,8 +216,8 @@ void uOmElevator::init() {
   uObjModel::init();
   loadResources(getResourceTable(), getResourceCount());
   buildActionTable(getActionTable(), getActionCount());
-  // Its own stage-collision adjuster sleeps (the byte alone is read by
-  // nobody): the lift stands where it is placed. Its push-out set stays out
+  // Its own stage-collision adjuster sleeps (clearing the byte that tells
+  // of it does not stop it): the lift stands where it is placed. Its push-out set stays out
   // of the way: the boxes go in as stage collision instead.
   setStageAdjust(false);
   mObjAdj.setAllSkip(true);
