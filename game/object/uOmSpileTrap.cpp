@@ -17,6 +17,8 @@
 #include "game/object/uOmSwitch.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/view/effect/sNoxEffect.h"
+#include "geometry/collision/sCollision.h"
+#include "geometry/collision/sCollisionCollider.h"
 #include "render/resource/rModel.h"
 #include "resource/rMotionList.h"
 #include "sound/rSoundRequest.h"
