@@ -65,7 +65,7 @@ void uOmWindow::init() {
   mMotion[0].mAttr = u16(mMotion[0].mAttr | omwindow::kMotionJointScale);
   if (uModel::Joint* frame = getJoint(kJointFrame)) frame->mScale = ZeVector3(0, 0, 0);
   buildActionTable(getActionTable(), getActionCount());
-  if (mSetArg == kModeBroken || mbRestoredUsed) {
+  if (mSetArg == kModeBroken || mbUsed) {
     updateLocalMatrix();
     updateWorldMatrix();
     setBrokenMark();
@@ -319,7 +319,7 @@ void uOmWindow::breakNow() {
   }
   mbBroken = 1;
   mPlayerMask = kMaskBroken;
-  mbRestoredUsed = 1;
+  mbUsed = 1;
 }
 
 void uOmWindow::breakBurst() {

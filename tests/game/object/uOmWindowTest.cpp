@@ -159,7 +159,7 @@ TEST_F(Window, ADiveBreaksTheGlassAFewTenthsAfterTheImpact) {
   ASSERT_GE(brokenFrame, 0);
   EXPECT_NEAR(f32(brokenFrame - impactFrame) / 30.0f, 0.3f, 2.5f / 30.0f);
   EXPECT_EQ(w.getState(1), 1u) << "the burst of a dive";
-  EXPECT_EQ(w.mbRestoredUsed, 1);
+  EXPECT_EQ(w.mbUsed, 1);
   EXPECT_EQ(w.mPlayerMask, uOmWindow::kMaskBroken);
   // The dive row holds 1.0 s from the impact, then gives the slot back.
   ASSERT_GE(waitFrame, 0);
@@ -214,12 +214,39 @@ TEST_F(Window, ForceBreakShowsTheFrameWithoutMarkingThePlacementUsed) {
   w.forceBreak();
   EXPECT_TRUE(w.isBroken());
   EXPECT_EQ(w.mbBroken, 1);
-  EXPECT_EQ(w.mbRestoredUsed, 0);
+  EXPECT_EQ(w.mbUsed, 0);
   EXPECT_TRUE(w.mObjAdj.isAllSkip());
   // Already broken: life 0 afterwards bursts nothing and changes no mark.
   w.mLife = 0;
   w.preAction();
-  EXPECT_EQ(w.mbRestoredUsed, 0);
+  EXPECT_EQ(w.mbUsed, 0);
+}
+
+// A window broken once is placed again from a placement recorded as used
+// (the object manager's used byte): it sets itself up broken, its push-out
+// set skipped, without a burst; a fresh placement sets up intact.
+TEST_F(Window, APlacementRecordedAsUsedSetsUpBroken) {
+  for (const u8 used : {u8(0), u8(1)}) {
+    SCOPED_TRACE(int(used));
+    sObjModel* objects = sObjModel::get();
+    objects->mbActive = 1;
+    mWindow = static_cast<uOmWindow*>(objects->create(&uOm1103::DTI, sObjModel::kMoveLine, true, 1));
+    ASSERT_NE(mWindow, nullptr);
+    mWindow->setState(cUnit::kStateActive);
+    objects->update();
+    mWindow->mPos = ZeVector3(0, 100, 0);
+    mWindow->mbUsed = used;
+    mWindow->init();
+    mWindow->stepAction();
+    EXPECT_EQ(mWindow->isBroken(), used != 0);
+    EXPECT_EQ(mWindow->mbBroken, used);
+    EXPECT_EQ(mWindow->mActionNo, uOmWindow::kRowWait);
+    EXPECT_EQ(mWindow->mObjAdj.isAllSkip(), used != 0);
+    EXPECT_TRUE(mWindow->mShards.empty());
+    mWindow->clearActions();
+    mWindow->setState(cUnit::kStateKill);
+    mWindow = nullptr;
+  }
 }
 
 TEST_F(Window, EnemiesBangIntactWindowsAndVaultBrokenOnes) {
