@@ -73,6 +73,7 @@
 #include "render/water/uRefWater.h"
 #include "tools/stage/Courtyard.h"
 #include "tools/stage/StageControlCorner.h"
+#include "tools/stage/StageWindow.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StageLadder.h"
 #include "tools/model/HeldModels.h"
@@ -109,6 +110,7 @@
 #include "game/object/uOmLadder.h"
 #include "game/object/uOmLadderV.h"
 #include "game/object/uOmWallStick.h"
+#include "game/object/uOmWindow.h"
 #include "game/object/uOmHitCheck.h"
 #include "game/object/uOmLoadItem.h"
 #include "game/object/uOmObjAdjust.h"
@@ -6837,6 +6839,90 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero)
   EXPECT_NEAR(player->mPos.y, kFloorHeight, 5.0f) << "the rider is not down on the paving";
   EXPECT_NEAR(player->mPos.z, pulley->mPos.z - stagetool::kPulleyRideAhead, 20.0f) << "not beyond the rail";
   EXPECT_NEAR(player->mPos.x, pulley->mPos.x, 20.0f);
+}
+
+// Stage 100's window in the south-east yard's wall (set 70 of list 1):
+// intact, with its sound set, it offers a dive on each side (button 0x30 in
+// front, 10 behind). Player 0 presses F in front: the host grants the dive
+// from the front (entries 0 and 1: side 0, cause 1), the diver is stood
+// before it and dives; 0.3 s after the impact the glass has gone (life 0,
+// the pane's joint scaled away and the broken frame's shown, the mark and
+// the used byte) and he lands beyond the wall. The prompts are built anew
+// as vaults (button 8); his F behind the window vaults him back over the
+// empty frame by his action 45, and the window waits again.
+TEST_F(Greyward5Flow, StageOneHundredsPlayerZeroDivesThroughTheWindowAndVaultsBack) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  removeStageEnemies();
+  uOmWindow* window = findPlacedObject<uOmWindow>();
+  ASSERT_NE(window, nullptr) << "the window is not placed";
+  EXPECT_EQ(window->mSetNo, stagetool::kWindowSetNo);
+  EXPECT_NEAR(window->mPos.x, stagetool::kWindowRow.mPos[0], 0.01f);
+  EXPECT_NEAR(window->mPos.z, stagetool::kWindowRow.mPos[2], 0.01f);
+  EXPECT_EQ(window->mLife, uOmWindow::kLife);
+  EXPECT_FALSE(window->isBroken());
+  EXPECT_EQ(window->mbFrontDrop, 0);
+  EXPECT_EQ(window->mbBackDrop, 0);
+  ASSERT_NE(window->mSoundResource.get(), nullptr) << "the window's sound set is not loaded";
+  EXPECT_STREQ(window->mSoundResource.get()->getPath(), "sound\\se\\om\\se_om1103");
+  const auto scaleOf = [&](s32 joint) {
+    const uModel::Joint* j = window->getJoint(joint);
+    return j ? j->mScale.x : -1.0f;
+  };
+  EXPECT_EQ(scaleOf(uOmWindow::kJointPane), 1.0f) << "no pane, or it is hidden";
+  EXPECT_EQ(scaleOf(uOmWindow::kJointFrame), 0.0f) << "the broken frame shows on the intact window";
+  ASSERT_EQ(window->mPromptNum, 2);
+  EXPECT_EQ(window->mpPrompt[0]->mMessage, uOmWindow::kButtonDiveFront);
+  EXPECT_EQ(window->mpPrompt[1]->mMessage, uOmWindow::kButtonDiveBack);
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  sMessage::get()->closeMessage(0);
+  ASSERT_TRUE(runUntil([] { return !sMessage::get()->isMessageShown(0); }, 10)) << "the arrival line stays";
+  const f32 wallFront = courtyard::kWindowWallZ1, wallBack = courtyard::kWindowWallZ0;
+
+  // The dive from the front (+z), facing the window.
+  const ZeVector3 front(window->mPos.x, kFloorHeight, window->mPos.z + 100.0f);
+  ASSERT_TRUE(pressPromptAt(window, &uOmWindow::onDivePress, front, 3.1415927f)) << "no dive prompt in front";
+  ASSERT_TRUE(runUntil([&] { return window->mActionNo == uOmWindow::kRowDive; }, 30))
+      << "the dive is never granted: action " << window->mActionNo;
+  EXPECT_EQ(window->getState(0), 0u) << "not dived from the front";
+  EXPECT_EQ(window->getState(1), 1u);
+  EXPECT_NE(window->mPlayerMask & 0x1, 0) << "player 0 is not engaged";
+  ASSERT_TRUE(runUntil([&] { return window->mbImpact == 1; }, 60)) << "the diver never reaches his stand";
+  EXPECT_NEAR(player->mPos.z, window->mPos.z + 120.0f, 2.0f) << "not stood 120 before the window";
+  u32 frames = 0;
+  while (!window->isBroken() && frames < 120) {
+    frame();
+    ++frames;
+  }
+  ASSERT_TRUE(window->isBroken()) << "the glass never breaks";
+  EXPECT_NEAR(f32(frames), 18.0f, 2.0f) << "the glass does not go 0.3 s after the impact";
+  EXPECT_EQ(window->mLife, 0);
+  EXPECT_EQ(window->getState(1), 1u) << "the burst is not the dive's";
+  EXPECT_EQ(window->mbUsed, 1);
+  EXPECT_EQ(scaleOf(uOmWindow::kJointPane), 0.0f) << "the pane stays";
+  EXPECT_EQ(scaleOf(uOmWindow::kJointFrame), 1.0f) << "the broken frame does not show";
+  ASSERT_TRUE(runUntil([&] { return window->mActionNo == uOmWindow::kRowWait && player->mActionNo == 0; }, 180))
+      << "the dive never ends: window " << window->mActionNo << ", player " << player->mActionNo;
+  for (u32 i = 0; i < 10; ++i) frame();
+  EXPECT_LT(player->mPos.z, wallBack) << "the diver is not beyond the wall";
+  EXPECT_NEAR(player->mPos.y, kFloorHeight, 5.0f) << "the diver is not down on the paving";
+  EXPECT_EQ(window->mPlayerMask, uOmWindow::kMaskBroken) << "the diver stays engaged";
+
+  // The prompts anew: vaults both sides (nothing drops behind either).
+  ASSERT_EQ(window->mPromptNum, 2);
+  for (s32 n = 0; n < 2; ++n) EXPECT_EQ(window->mpPrompt[n]->mMessage, uOmWindow::kButtonVault) << n;
+  const ZeVector3 back(window->mPos.x, kFloorHeight, window->mPos.z - 100.0f);
+  ASSERT_TRUE(pressPromptAt(window, &uOmWindow::onVaultPress, back, 0.0f)) << "no vault prompt behind";
+  ASSERT_TRUE(runUntil([&] { return window->mActionNo == uOmWindow::kRowFence; }, 30))
+      << "the vault is never granted: action " << window->mActionNo;
+  ASSERT_TRUE(runUntil([&] { return player->mActionNo == uOmWindow::kPlayerActVault; }, 30))
+      << "player 0 never vaults: action " << player->mActionNo;
+  ASSERT_TRUE(runUntil([&] { return window->mActionNo == uOmWindow::kRowWait && player->mActionNo == 0; }, 180))
+      << "the vault never ends: window " << window->mActionNo << ", player " << player->mActionNo;
+  for (u32 i = 0; i < 10; ++i) frame();
+  EXPECT_GT(player->mPos.z, wallFront) << "the vault does not carry him back over the frame";
+  EXPECT_NEAR(player->mPos.x, window->mPos.x, 30.0f);
+  EXPECT_EQ(window->mPlayerMask, uOmWindow::kMaskBroken);
 }
 
 // Player 0 stands stage 100's free-standing ladder up from its foot (it

@@ -42,6 +42,9 @@ constexpr StageObjectRow kStageObjectRows[] = {
 constexpr f32 kStageDiveAngle = 90.0f;
 
 std::unique_ptr<rLayout> stageObjectList();
+// Pads the list with empty entries (no record) up to `setNo`, so that the
+// next row added is set `setNo`.
+void padToSetNo(rLayout* list, s16 setNo);
 
 // Stage 114's placed-object list 1: two crouch spots with their backs to
 // the crate stack west of the chapter's start and the wall-stick spot by

@@ -64,6 +64,9 @@ OBJECTS += [("cSetInfoCoord", "uOm08bc", (1050, 0, 0), -1.57079633, None),
             ("cSetInfoCoord", "uOmSwitch3", (800, 0, -300), 0.0, None),
             ("cSetInfoCoord", "uOm08d5", (800, 0, 150), -1.57079633, None),
             ("cSetInfoCoord", "uOm08ec", (950, 300, 1130), 0.0, None)]
+# Sets 24-69 stay empty; the window in the south-east yard's wall is set 70.
+OBJECTS += [None] * (70 - len(OBJECTS))
+OBJECTS += [("cSetInfoCoord", "uOm1103", (820, 100, -1100), 0.0, None)]
 
 # The dive spot's record keeps its place and turn in its box (corners of the
 # record's defaults: 200 wide, 135 ahead of the spot); the last value is its

@@ -160,14 +160,14 @@ TEST(Courtyard, WalkMeshLeavesOutWhatStandsOnThePavingAndBuildsANavigationMesh) 
 // Stage 100's level is the shared table and then its pool's four curbs,
 // which stand round the water's rectangle against the dock's east face and
 // the ramp's north side, and the fountain's four in the east yard, then the
-// loft, none entering any shared piece; every other stage on the courtyard
-// keeps the table alone.
+// loft and the window wall's four bricks round its hole, none entering any
+// shared piece; every other stage on the courtyard keeps the table alone.
 TEST(Courtyard, StageOneHundredAddsThePoolsAndTheFountainsCurbsToTheSharedTable) {
   const std::vector<courtyard::Piece>& shared = courtyard::level();
   for (s32 stage : {stagetool::kNewGameStage, stagetool::kSecondStage, 105})
     EXPECT_EQ(&courtyard::level(stage), &shared) << "stage " << stage;
   const std::vector<courtyard::Piece>& own = courtyard::level(stagetool::kStageNo);
-  ASSERT_EQ(own.size(), shared.size() + 9);
+  ASSERT_EQ(own.size(), shared.size() + 13);
   const auto expectEntersNoSharedPiece = [&](const courtyard::Piece& c) {
     for (size_t i = 1; i < shared.size(); ++i) {
       const courtyard::Piece& p = shared[i];
@@ -206,12 +206,34 @@ TEST(Courtyard, StageOneHundredAddsThePoolsAndTheFountainsCurbsToTheSharedTable)
   EXPECT_EQ(piece("dock_ramp")->mHi[2], curbs[2].mBox[1]);  // and the ramp's north side
   // Then the loft, in the south-east corner against the east and south
   // walls, entering no shared piece.
-  const courtyard::Piece& loft = own.back();
+  const courtyard::Piece& loft = own[shared.size() + 8];
   EXPECT_STREQ(loft.mName, "loft");
   EXPECT_EQ(loft.mHi[1], courtyard::kLoftTop);
   EXPECT_EQ(loft.mHi[0], piece("wall_east")->mLo[0]);
   EXPECT_EQ(loft.mLo[2], piece("wall_south_right")->mHi[2]);
   expectEntersNoSharedPiece(loft);
+  // The window wall: x0, y0, x1, y1 of each brick, all across the wall's z;
+  // the hole between them is the window's.
+  const struct {
+    const char* mName;
+    f32 mBox[4];
+  } bricks[] = {{"window_wall_west", {600, 0, 760, 300}},
+                {"window_wall_east", {880, 0, 1000, 300}},
+                {"window_wall_sill", {760, 0, 880, 100}},
+                {"window_wall_lintel", {760, 220, 880, 300}}};
+  for (size_t k = 0; k < std::size(bricks); ++k) {
+    const courtyard::Piece& b = own[shared.size() + 9 + k];
+    SCOPED_TRACE(bricks[k].mName);
+    EXPECT_STREQ(b.mName, bricks[k].mName);
+    EXPECT_EQ(b.mSurface, art::kBrick);
+    EXPECT_EQ(b.mLo[0], bricks[k].mBox[0]);
+    EXPECT_EQ(b.mLo[1], bricks[k].mBox[1]);
+    EXPECT_EQ(b.mHi[0], bricks[k].mBox[2]);
+    EXPECT_EQ(b.mHi[1], bricks[k].mBox[3]);
+    EXPECT_EQ(b.mLo[2], -1115.0f);
+    EXPECT_EQ(b.mHi[2], -1085.0f);
+    expectEntersNoSharedPiece(b);
+  }
 }
 
 TEST(Courtyard, WorldScaleCoordinatesKeepTheirWholeSpansAsHalfFloats) {
