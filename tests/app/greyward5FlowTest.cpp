@@ -6846,8 +6846,8 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero)
 // front, 10 behind). Player 0 presses F in front: the host grants the dive
 // from the front (entries 0 and 1: side 0, cause 1), the diver is stood
 // before it and dives; 0.3 s after the impact the glass has gone (life 0,
-// the pane's joint scaled away and the broken frame's shown, the mark and
-// the used byte) and he lands beyond the wall. The prompts are built anew
+// the dive's burst of shards, the pane's joint scaled away and the broken
+// frame's shown, the mark and the used byte) and he lands beyond the wall. The prompts are built anew
 // as vaults (button 8); his F behind the window vaults him back over the
 // empty frame by his action 45, and the window waits again.
 TEST_F(Greyward5Flow, StageOneHundredsPlayerZeroDivesThroughTheWindowAndVaultsBack) {
@@ -6898,6 +6898,15 @@ TEST_F(Greyward5Flow, StageOneHundredsPlayerZeroDivesThroughTheWindowAndVaultsBa
   EXPECT_NEAR(f32(frames), 18.0f, 2.0f) << "the glass does not go 0.3 s after the impact";
   EXPECT_EQ(window->mLife, 0);
   EXPECT_EQ(window->getState(1), 1u) << "the burst is not the dive's";
+  // The burst of a dive (number 1 + cause 1) flies toward the far side.
+  sNoxEffect::EffectKey burst;
+  burst.mWord[0] = uOmWindow::kEffectKind;
+  burst.mWord[1] = uOmWindow::kEffectGroup;
+  burst.mWord[2] = 3;
+  burst.mWord[3] = uOmWindow::kEffectBurst + 1;
+  ZeString burstPath;
+  sNoxEffect::makeEffectPath(burstPath, burst);
+  EXPECT_NE(effectPlaying(burstPath.getText()), nullptr) << "no glass bursts at the break";
   EXPECT_EQ(window->mbUsed, 1);
   EXPECT_EQ(scaleOf(uOmWindow::kJointPane), 0.0f) << "the pane stays";
   EXPECT_EQ(scaleOf(uOmWindow::kJointFrame), 1.0f) << "the broken frame does not show";

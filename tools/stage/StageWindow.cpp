@@ -12,6 +12,7 @@
 #include "tools/model/PlayerSetBuilder.h"
 #include "tools/physics/PhysFixtures.h"
 #include "tools/stage/StageEnemies.h"
+#include "tools/stage/StageWeaponEffects.h"
 #include "tools/stage/StageWriter.h"
 
 namespace stagetool {
@@ -53,7 +54,7 @@ bool writeWindowFiles(const std::string& root) {
   const UnitFileBuilders files{
       [](u32 listNo) { return listNo == 3 ? windowEnemyMotionList() : windowPlayerMotionList(); },
       [] { return physfixtures::windowPane().write(); }};
-  return writeRowFiles(root, window, files);
+  return writeRowFiles(root, window, files) && writeWindowEffectFiles(root);
 }
 
 }  // namespace stagetool
