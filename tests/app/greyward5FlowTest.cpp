@@ -6934,6 +6934,71 @@ TEST_F(Greyward5Flow, StageOneHundredsPlayerZeroDivesThroughTheWindowAndVaultsBa
   EXPECT_EQ(window->mPlayerMask, uOmWindow::kMaskBroken);
 }
 
+// Stage 100's wall spot by the back building's east wall: player 0 at its
+// stick place is offered its stick prompt and F sticks him to the wall
+// (his wall approach, action 17; the spot held by him); stuck, he is
+// offered the release prompt, and F lets him go (action 18): the spot waits
+// again and offers its stick prompt only after its 0.5 s pause.
+TEST_F(Greyward5Flow, StageOneHundredsWallStickSpotTakesPlayerZeroAndLetsHimGo) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  removeStageEnemies();
+  uOmWallStick* stick = findPlacedObject<uOmWallStick>();
+  ASSERT_NE(stick, nullptr);
+  EXPECT_EQ(stick->mActionNo, uOmWallStick::kRowWait);
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  sMessage::get()->closeMessage(0);
+  ASSERT_TRUE(runUntil([] { return !sMessage::get()->isMessageShown(0); }, 10)) << "the arrival line stays";
+  const auto prompt = [&](cActionButton::Callback answer, bool active) -> cActionButton* {
+    sActionButton* buttons = sActionButton::get();
+    for (u32 n = 0; buttons && n < buttons->getRequestCount(); ++n)
+      if (cActionButton* b = buttons->getRequest(n);
+          b && b->mOwner.get() == stick && b->mpCallback == answer && (!active || b->mActive))
+        return b;
+    return nullptr;
+  };
+  const ZeVector3 place(stick->mStickPos.x, kFloorHeight, stick->mStickPos.z);
+  // Facing along the wall, as the zone's angle window takes a sticker.
+  ASSERT_TRUE(pressPromptAt(stick, &uOmWallStick::onStickPress, place, stick->getAngleY() + 1.5707964f))
+      << "no stick prompt at the spot";
+  bool approached = false;
+  ASSERT_TRUE(runUntil(
+      [&] {
+        approached = approached || player->mActionNo == uOmWallStick::kActStickOn;
+        return approached && stick->mActionNo == uOmWallStick::kRowStick;
+      },
+      60))
+      << "the stick is never granted: spot " << stick->mActionNo << ", player " << player->mActionNo;
+  EXPECT_EQ(stick->mHolder, 0);
+  EXPECT_EQ(stick->mCover.mbFree, 0);
+  ASSERT_TRUE(runUntil([&] { return prompt(&uOmWallStick::onReleasePress, true) != nullptr; }, 120))
+      << "the stuck player is never offered the release: state " << std::hex << player->mState;
+  EXPECT_NE(player->mState & uPlayer::kStateWall, 0u);
+  EXPECT_NEAR(player->mPos.x, stick->mStickPos.x, 30.0f) << "not at the spot's stick place";
+  EXPECT_NEAR(player->mPos.z, stick->mStickPos.z, 30.0f);
+  // F while the release prompt is on show, until he leaves the wall.
+  bool left = false;
+  ASSERT_TRUE(runUntil(
+      [&] {
+        left = left || player->mActionNo == uOmWallStick::kActStickOff;
+        if (!left && prompt(&uOmWallStick::onReleasePress, true)) press(kScanF);
+        return left && stick->mActionNo == uOmWallStick::kRowWait;
+      },
+      60))
+      << "the release never lets him go: spot " << stick->mActionNo << ", player " << player->mActionNo;
+  EXPECT_EQ(stick->mHolder, -1);
+  EXPECT_EQ(stick->mCover.mbFree, 1);
+  EXPECT_GT(stick->mPromptTimer[0], 0.0f) << "no prompt pause after the release";
+  u32 paused = 0;
+  while (!prompt(&uOmWallStick::onStickPress, false) && paused < 90) {
+    frame();
+    ++paused;
+  }
+  EXPECT_NE(prompt(&uOmWallStick::onStickPress, false), nullptr) << "the stick prompt never comes back";
+  EXPECT_GE(paused, 24u) << "the stick prompt comes back before its pause";
+  EXPECT_LE(paused, 36u);
+}
+
 // Player 0 stands stage 100's free-standing ladder up from its foot (it
 // turns up onto the loft's north face), climbs it onto the loft, and kicks
 // it down from the top: it falls back flat, north of its foot.
