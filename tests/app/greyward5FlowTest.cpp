@@ -5777,7 +5777,8 @@ TEST_F(Greyward5Flow, StageOneHundredsLadderCrouchAndWallStickSpotsTakeTheirReco
   EXPECT_NEAR(crouch->mPos.z, stagetool::kStageObjectRows[1].mPos[2], kNear);
   ASSERT_NE(crouch->mpZone, nullptr);
   EXPECT_EQ(crouch->mpZone->mFlags, 0xB200C10u) << "the crouch box keeps its angle window";
-  EXPECT_EQ(crouch->mCover.mUsers, 4);
+  EXPECT_EQ(crouch->mCover.mUsers, stagetool::kStageSpotUsers);
+  EXPECT_EQ(stick->mCover.mUsers, stagetool::kStageSpotUsers);
   ASSERT_NE(stick, nullptr);
   ASSERT_NE(stick->mpZone, nullptr);
   EXPECT_EQ(stick->mpZone->mFlags, 0xB200C10u);
@@ -6997,6 +6998,38 @@ TEST_F(Greyward5Flow, StageOneHundredsWallStickSpotTakesPlayerZeroAndLetsHimGo) 
   EXPECT_NE(prompt(&uOmWallStick::onStickPress, false), nullptr) << "the stick prompt never comes back";
   EXPECT_GE(paused, 24u) << "the stick prompt comes back before its pause";
   EXPECT_LE(paused, 36u);
+}
+
+// Stage 100's crouch spot serves enemies too: free, it answers an enemy's
+// cover question (user kind 0x2) with its free byte. A humanoid brought to
+// it is granted it as its intelligence asks for it (the spot's enemy slot
+// 4 taken, so that a second enemy is refused), the spot holds it (row 1) and
+// the humanoid sits down behind the low wall (its action 32).
+TEST_F(Greyward5Flow, StageOneHundredsAnEnemyTakesTheCrouchSpotAndSitsDown) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  uOmCrouch* crouch = findPlacedObject<uOmCrouch>();
+  ASSERT_NE(crouch, nullptr);
+  EXPECT_EQ(crouch->getCoverValue(cCoverSpot::kKindEnemy), 1) << "the free spot does not serve enemies";
+  uEm10* enemy = nullptr;
+  uEm10* other = nullptr;
+  sEnemy* enemies = sEnemy::get();
+  for (s32 n = 0; n < enemies->getWorkNum(); ++n)
+    if (uNoxModel* unit = enemies->getWork(n))
+      if (auto* em = unit->castTo<uEm10>(); em && !em->mpFsmOrder && em->mLife > 0) (enemy ? other : enemy) = em;
+  ASSERT_TRUE(enemy && other) << "the stage places no two free humanoids";
+  enemy->mPos = crouch->mAppearPos;
+  enemy->setAngleY(crouch->getAngleY());
+  enemy->resetPosition();
+  frame();
+  ASSERT_TRUE(crouch->requestUseByEnemy(enemy)) << "the free spot refuses the enemy";
+  EXPECT_FALSE(crouch->requestUseByEnemy(other)) << "a second enemy takes the held spot";
+  EXPECT_EQ(crouch->getCoverValue(cCoverSpot::kKindEnemy), 0) << "the held spot still answers free";
+  ASSERT_TRUE(runUntil([&] { return enemy->mActionNo == 32; }, 30))
+      << "the enemy never sits down: action " << enemy->mActionNo;
+  EXPECT_EQ(crouch->mActionNo, uOmCrouch::kRowCrouch);
+  EXPECT_EQ(crouch->mHolder, -1) << "an enemy holder counts as a player";
+  for (u32 i = 0; i < 30; ++i) frame();
+  EXPECT_EQ(crouch->mActionNo, uOmCrouch::kRowCrouch) << "the sitting enemy lost the spot";
 }
 
 // Player 0 stands stage 100's free-standing ladder up from its foot (it

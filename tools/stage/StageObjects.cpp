@@ -166,7 +166,7 @@ void padToSetNo(rLayout* list, s16 setNo) {
 }
 
 std::unique_ptr<rLayout> stageObjectList() {
-  std::unique_ptr<rLayout> list = spotList(kLayoutStageObjects, kStageObjectRows, 0);
+  std::unique_ptr<rLayout> list = spotList(kLayoutStageObjects, kStageObjectRows, kStageSpotUsers);
   static_assert(std::size(kStageObjectRows) == size_t(kTreasureBoxSetNo), "the box follows the list's rows");
   auto* box = new cSetInfoCoord;
   box->setName("treasure00");

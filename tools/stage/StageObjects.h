@@ -40,6 +40,9 @@ constexpr StageObjectRow kStageObjectRows[] = {
     {"uOmf106_Dive", {-1560.0f, 120.0f, -900.0f}, 1.57079633f},
 };
 constexpr f32 kStageDiveAngle = 90.0f;
+// Stage 100's crouch and wall spots serve pad players and enemies (the
+// enemies' intelligence takes them).
+constexpr u8 kStageSpotUsers = 0x6;
 
 std::unique_ptr<rLayout> stageObjectList();
 // Pads the list with empty entries (no record) up to `setNo`, so that the
