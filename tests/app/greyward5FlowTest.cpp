@@ -637,6 +637,18 @@ protected:
     return false;
   }
 
+  // The prompt of `owner` that answers with `answer` (on show, when
+  // `active`; for player `player` or any player, when `player` is 0-3), or null.
+  static cActionButton* promptAnswering(const cUnit* owner, cActionButton::Callback answer, bool active = true,
+                                 s32 player = -1) {
+    sActionButton* buttons = sActionButton::get();
+    for (u32 n = 0; buttons && n < buttons->getRequestCount(); ++n)
+      if (cActionButton* b = buttons->getRequest(n); b && b->mOwner.get() == owner && b->mpCallback == answer &&
+                                                     (!active || b->mActive) &&
+                                                     (player < 0 || b->mPlayer == player || b->mPlayer == 4))
+        return b;
+    return nullptr;
+  }
   // Player 0 stood at `at` facing `yaw` until the prompt of `owner` that
   // answers with `answer` is offered to him, then F pressed once; false when
   // it is never offered (below, beside the control corner's case).
@@ -6694,20 +6706,12 @@ TEST_F(Greyward5Flow, StageOneHundredsLiftCarriesBothPlayersUpToTheNextArea) {
 bool Greyward5Flow::pressPromptAt(const cUnit* owner, cActionButton::Callback answer, const ZeVector3& at, f32 yaw) {
   uPlayer* player = sPlayer::get()->getPlayer(0);
   if (!player) return false;
-  const auto offered = [&]() -> cActionButton* {
-    sActionButton* buttons = sActionButton::get();
-    for (u32 n = 0; buttons && n < buttons->getRequestCount(); ++n)
-      if (cActionButton* b = buttons->getRequest(n); b && b->mOwner.get() == owner && b->mpCallback == answer &&
-                                                     (b->mPlayer == 0 || b->mPlayer == 4) && b->mActive)
-        return b;
-    return nullptr;
-  };
   const bool shown = runUntil(
       [&] {
         player->mPos = at;
         player->setAngleY(yaw);
         player->resetPosition();
-        return offered() != nullptr;
+        return promptAnswering(owner, answer, true, 0) != nullptr;
       },
       30);
   if (!shown) return false;
@@ -6771,13 +6775,7 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero)
   ASSERT_TRUE(runUntil([&] { return lever->mActionNo == uOmSwitch3::kActMidLoop; }, 120))
       << "the grab never holds the middle: action " << lever->mActionNo;
   EXPECT_EQ(lever->mPosition, uOmSwitch3::kPosMiddle);
-  const auto leverPrompt = [&](cActionButton::Callback cb) -> cActionButton* {
-    sActionButton* buttons = sActionButton::get();
-    for (u32 n = 0; n < buttons->getRequestCount(); ++n)
-      if (cActionButton* b = buttons->getRequest(n); b && b->mOwner.get() == lever && b->mpCallback == cb && b->mActive)
-        return b;
-    return nullptr;
-  };
+  const auto leverPrompt = [&](cActionButton::Callback cb) { return promptAnswering(lever, cb); };
   ASSERT_TRUE(runUntil([&] { return leverPrompt(&uOmSwitch3::onPressDirection) != nullptr; }, 10));
   sNoxPad* pads = sNoxPad::get();
   const s32 port = player->getIntelPad() ? s32(player->getIntelPad()->getPortNo()) : 0;
@@ -6950,14 +6948,7 @@ TEST_F(Greyward5Flow, StageOneHundredsWallStickSpotTakesPlayerZeroAndLetsHimGo) 
   ASSERT_NE(player, nullptr);
   sMessage::get()->closeMessage(0);
   ASSERT_TRUE(runUntil([] { return !sMessage::get()->isMessageShown(0); }, 10)) << "the arrival line stays";
-  const auto prompt = [&](cActionButton::Callback answer, bool active) -> cActionButton* {
-    sActionButton* buttons = sActionButton::get();
-    for (u32 n = 0; buttons && n < buttons->getRequestCount(); ++n)
-      if (cActionButton* b = buttons->getRequest(n);
-          b && b->mOwner.get() == stick && b->mpCallback == answer && (!active || b->mActive))
-        return b;
-    return nullptr;
-  };
+  const auto prompt = [&](cActionButton::Callback answer, bool active) { return promptAnswering(stick, answer, active); };
   const ZeVector3 place(stick->mStickPos.x, kFloorHeight, stick->mStickPos.z);
   // Facing along the wall, as the zone's angle window takes a sticker.
   ASSERT_TRUE(pressPromptAt(stick, &uOmWallStick::onStickPress, place, stick->getAngleY() + 1.5707964f))

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "game/flow/manager/sEnemy.h"
@@ -29,15 +28,10 @@ protected:
   };
   Seen look(uOmWindow* window, const ZeVector3& eye, const ZeVector3& at, const char* file) {
     Seen seen;
-    const std::vector<u8> shown = captureHeld(eye, at, 30, file, &mW, &mH);
-    window->setDrawEnable(false);
-    const std::vector<u8> hidden = captureHeld(eye, at, 2, std::string(file) + "_hidden", &mW, &mH);
-    window->setDrawEnable(true);
+    std::vector<u8> shown, hidden;
+    meanRowOf(window, eye, at, file, &seen.mPixels, &shown, 30, &hidden);
     for (size_t i = 0; i + 3 < shown.size() && i + 3 < hidden.size(); i += 4) {
-      s32 change = 0;
-      for (u32 c = 0; c < 3; ++c) change += std::abs(s32(shown[i + c]) - s32(hidden[i + c]));
-      if (change <= 24) continue;
-      ++seen.mPixels;
+      if (!isChangedPixel(shown, hidden, i / 4)) continue;
       const s32 r = shown[i], g = shown[i + 1], b = shown[i + 2];
       seen.mBlue += b > r + 50 && b > g + 25;
     }

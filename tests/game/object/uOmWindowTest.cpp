@@ -47,15 +47,20 @@ protected:
   // A window of the object manager (its work id holds the reservation) at
   // (0, 100, 0) facing +z, resting in row 0 with a damage record. The test
   // tree has no window model, so the rows are built here rather than by init.
-  uOmWindow& window() {
+  // A window of the object manager, active, with its work id, at (0, 100, 0).
+  uOmWindow* placeWindow() {
     sObjModel* objects = sObjModel::get();
     objects->mbActive = 1;
     mWindow = static_cast<uOmWindow*>(objects->create(&uOm1103::DTI, sObjModel::kMoveLine, true, 1));
-    EXPECT_NE(mWindow, nullptr);
+    if (!mWindow) return nullptr;
     mWindow->setState(cUnit::kStateActive);
     objects->update();
     EXPECT_NE(mWindow->mWorkId, 0u);
     mWindow->mPos = ZeVector3(0, 100, 0);
+    return mWindow;
+  }
+  uOmWindow& window() {
+    EXPECT_NE(placeWindow(), nullptr);
     mWindow->buildActionTable(mWindow->getActionTable(), mWindow->getActionCount());
     mWindow->requestAction(uOmWindow::kRowWait, uPawn::kNetFlagLocal);
     mWindow->stepAction();
@@ -228,13 +233,7 @@ TEST_F(Window, ForceBreakShowsTheFrameWithoutMarkingThePlacementUsed) {
 TEST_F(Window, APlacementRecordedAsUsedSetsUpBroken) {
   for (const u8 used : {u8(0), u8(1)}) {
     SCOPED_TRACE(int(used));
-    sObjModel* objects = sObjModel::get();
-    objects->mbActive = 1;
-    mWindow = static_cast<uOmWindow*>(objects->create(&uOm1103::DTI, sObjModel::kMoveLine, true, 1));
-    ASSERT_NE(mWindow, nullptr);
-    mWindow->setState(cUnit::kStateActive);
-    objects->update();
-    mWindow->mPos = ZeVector3(0, 100, 0);
+    ASSERT_NE(placeWindow(), nullptr);
     mWindow->mbUsed = used;
     mWindow->init();
     mWindow->stepAction();

@@ -189,18 +189,20 @@ TEST(Courtyard, StageOneHundredAddsThePoolsAndTheFountainsCurbsToTheSharedTable)
                {"fountain_curb_east", {1450, -90, 1490, 290}},
                {"fountain_curb_south", {1150, -90, 1450, -50}},
                {"fountain_curb_north", {1150, 250, 1450, 290}}};
-  for (size_t k = 0; k < std::size(curbs); ++k) {
-    const courtyard::Piece& c = own[shared.size() + k];
-    SCOPED_TRACE(curbs[k].mName);
-    EXPECT_STREQ(c.mName, curbs[k].mName);
-    EXPECT_EQ(c.mSurface, art::kConcrete);
-    EXPECT_EQ(c.mLo[0], curbs[k].mBox[0]);
-    EXPECT_EQ(c.mLo[2], curbs[k].mBox[1]);
-    EXPECT_EQ(c.mHi[0], curbs[k].mBox[2]);
-    EXPECT_EQ(c.mHi[2], curbs[k].mBox[3]);
-    EXPECT_EQ(c.mLo[1], 0.0f);
-    EXPECT_EQ(c.mHi[1], 40.0f);
+  // The piece at `n` of the stage's own, by its name, surface and corners.
+  const auto expectPiece = [&](size_t n, const char* name, art::Surface surface, const ZeVector3& lo,
+                               const ZeVector3& hi) {
+    const courtyard::Piece& c = own[shared.size() + n];
+    SCOPED_TRACE(name);
+    EXPECT_STREQ(c.mName, name);
+    EXPECT_EQ(c.mSurface, surface);
+    EXPECT_EQ(ZeVector3(c.mLo[0], c.mLo[1], c.mLo[2]), lo);
+    EXPECT_EQ(ZeVector3(c.mHi[0], c.mHi[1], c.mHi[2]), hi);
     expectEntersNoSharedPiece(c);
+  };
+  for (size_t k = 0; k < std::size(curbs); ++k) {
+    const f32* b = curbs[k].mBox;
+    expectPiece(k, curbs[k].mName, art::kConcrete, ZeVector3(b[0], 0, b[1]), ZeVector3(b[2], 40.0f, b[3]));
   }
   EXPECT_EQ(piece("dock")->mHi[0], curbs[0].mBox[0]);       // against the dock's east face
   EXPECT_EQ(piece("dock_ramp")->mHi[2], curbs[2].mBox[1]);  // and the ramp's north side
@@ -222,17 +224,8 @@ TEST(Courtyard, StageOneHundredAddsThePoolsAndTheFountainsCurbsToTheSharedTable)
                 {"window_wall_sill", {760, 0, 880, 100}},
                 {"window_wall_lintel", {760, 220, 880, 300}}};
   for (size_t k = 0; k < std::size(bricks); ++k) {
-    const courtyard::Piece& b = own[shared.size() + 9 + k];
-    SCOPED_TRACE(bricks[k].mName);
-    EXPECT_STREQ(b.mName, bricks[k].mName);
-    EXPECT_EQ(b.mSurface, art::kBrick);
-    EXPECT_EQ(b.mLo[0], bricks[k].mBox[0]);
-    EXPECT_EQ(b.mLo[1], bricks[k].mBox[1]);
-    EXPECT_EQ(b.mHi[0], bricks[k].mBox[2]);
-    EXPECT_EQ(b.mHi[1], bricks[k].mBox[3]);
-    EXPECT_EQ(b.mLo[2], -1115.0f);
-    EXPECT_EQ(b.mHi[2], -1085.0f);
-    expectEntersNoSharedPiece(b);
+    const f32* b = bricks[k].mBox;
+    expectPiece(9 + k, bricks[k].mName, art::kBrick, ZeVector3(b[0], b[1], -1115.0f), ZeVector3(b[2], b[3], -1085.0f));
   }
 }
 
