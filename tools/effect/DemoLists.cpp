@@ -262,7 +262,7 @@ BurstList windowShards(u16 pieces, f32 radius) {
   BurstList s = doorSplinters(pieces, radius);
   s.speed = 3.5f, s.speedRange = 3.0f;
   s.size = 0.22f, s.sizeRange = 0.1f;
-  s.colour = 0xFFB0D8FFu;
+  s.colour = 0xFF60A0FFu;  // turns the pale wood sprite to a grey-blue glint
   return s;
 }
 
