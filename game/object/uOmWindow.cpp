@@ -341,7 +341,8 @@ void uOmWindow::breakVisuals() {
     key.mWord[1] = kEffectGroup;
     key.mWord[2] = 3 + getVariant();
     key.mWord[3] = kEffectFrame;
-    effects->spawnByIdOnModel(key, mWorldMat, sNoxEffect::SpawnParam());
+    // Kept with the shards, so that it goes with the window.
+    if (const s32 frame = effects->spawnByIdOnModel(key, mWorldMat, sNoxEffect::SpawnParam())) addShardEffect(frame);
   }
   mObjAdj.setAllSkip(true);
   mHit.enableAllDamageNodes(false, 0, 0);
