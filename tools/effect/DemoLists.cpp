@@ -256,6 +256,16 @@ BurstList doorSplinters(u16 pieces, f32 radius) {
   return s;
 }
 
+BurstList windowShards(u16 pieces, f32 radius) {
+  // Thrown as the doors' splinters are, quicker and glinting: glass lies a
+  // moment where it falls.
+  BurstList s = doorSplinters(pieces, radius);
+  s.speed = 3.5f, s.speedRange = 3.0f;
+  s.size = 0.22f, s.sizeRange = 0.1f;
+  s.colour = 0xFF60A0FFu;  // turns the pale wood sprite to a grey-blue glint
+  return s;
+}
+
 BurstList padlockSparks() {
   // A shot's sparks, fewer and smaller, out all round and glowing: gone
   // before they reach the ground.
