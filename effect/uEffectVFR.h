@@ -957,11 +957,22 @@ public:
   // The edges of a ribbon key from the step bits and direction; the ribbon
   // update fills it (nothing here yet).
   void calcRibbonEdges(Group& group, u32 stepBits, ParticleRecord& particle, u32 key, const ZeVector3& direction) {}
-  // The path lengths of move type 3 (`first`: the whole table) and the group
-  // chain's reset of move type 4; the upkeep of those move types' data fills
-  // them (nothing here yet).
-  void buildPathLengths(Group& group, bool first) {}
+  // The running length table of move type 3's strip path. A path that
+  // follows the parent model is measured again every call, into the group's
+  // own point room; any other only on the first call, into the calling
+  // thread's scratch slice. No slice for the points: a zero table.
+  void buildPathLengths(Group& group, bool first);
+  // Whether move type 3's path follows the parent model: a parent that is a
+  // model, the path word's bit 0x4000, and point room behind the table.
+  bool isPathPosed(const Group& group) const;
+  // The group chain's reset of move type 4; the chain solver fills it
+  // (nothing here yet).
   void resetGroupChain(Group& group) {}
+  // The upkeep of a group's move-type data, once a generator step and in
+  // the follow pass: the path table of move type 3 (whole on the first call),
+  // the group chain's set-up of move type 4; then the data counts as
+  // prepared (kPathPrepared).
+  void stepMoveTypeData(Group& group);
   // The chain points of point-chain kinds 1, 4 and 6 in follow mode; the
   // point-chain updates fill it (nothing here yet).
   void followChainPoints(u32 chainKind, Group& group, ParticleRecord& particle, u32 pointNum,

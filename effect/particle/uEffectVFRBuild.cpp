@@ -380,6 +380,10 @@ bool uEffectVFR::bindGroupMemory(Group& group) {
         const rEffectStrip* paths =
             strip && strip->isKindOf(&rEffectStrip::DTI) ? static_cast<const rEffectStrip*>(strip) : nullptr;
         extra = getPathTableSize(getPathSampleCount(paths, word, std::max<u32>(samples, 1)));
+        // A path on the parent model is measured every step from its posed
+        // points, which live behind the table.
+        if (paths && getParent() && (mControl & kStatusParentModel) && (word & 0x4000))
+          extra += size_t(paths->getPointNum(word >> 16)) * sizeof(ZeVector3);
         break;
       }
       case 4:
