@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "core/app/sMain.h"
 #include "core/object/ZePropertyList.h"
@@ -278,10 +280,24 @@ const ZeMatrix& uEffectVFR::getJointMatrix(s32 no) {
 }
 
 uEffectVFR::Group* uEffectVFR::addGroup(const Definition* def, u32 particleNum) {
-  Group& group = mGroups.emplace_back();
+  // Groups placed by hand hold no pools: their block is the groups alone,
+  // grown by one. A block built from a list has pools behind its groups.
+  if (getList() || mpSharedWork) return nullptr;
+  const u32 n = mGroups.mNum;
+  u8* block = static_cast<u8*>(allocateWork(u32(getGroupHeadSize(n + 1))));
+  if (!block) return nullptr;
+  Group* groups = reinterpret_cast<Group*>(block);
+  for (u32 i = 0; i < n; ++i) {
+    new (&groups[i]) Group(std::move(mGroups[i]));
+    mGroups[i].~Group();
+  }
+  freeWork(mpGroupBlock);
+  mpGroupBlock = block;
+  mGroups = {groups, n + 1};
+  Group& group = *new (&groups[n]) Group;
   group.mpDef = def;
-  group.mIndex = u16(mGroups.size() - 1);
-  mGeneratorNum = mGeneratorMoveNum = u16(mGroups.size());
+  group.mIndex = u16(n);
+  mGeneratorNum = mGeneratorMoveNum = u16(n + 1);
   group.mParticles.resize(particleNum);
   if (mParticleDataSize) {
     group.mUserData.assign(size_t(particleNum) * mParticleDataSize, 0);

@@ -1495,11 +1495,27 @@ public:
   // The effect whose particle or unit generator made this one.
   cUnitRef<uEffectVFR> mpParentEffect;
 
+  // The groups at the head of the group block, walked like an array.
+  struct GroupSpan {
+    Group* mpData = nullptr;
+    u32 mNum = 0;
+    Group* begin() const { return mpData; }
+    Group* end() const { return mpData + mNum; }
+    size_t size() const { return mNum; }
+    bool empty() const { return mNum == 0; }
+    Group& operator[](size_t n) const { return mpData[n]; }
+    Group* data() const { return mpData; }
+  };
+  // The bytes the groups take at the head of the group block.
+  static size_t getGroupHeadSize(u32 groupNum) { return (sizeof(Group) * size_t(groupNum) + 15) & ~size_t(15); }
+
 protected:
-  std::vector<Group> mGroups;
-  // The pools of the built groups and the ridden-particle record, or the
-  // unit generator's child records: one allocation.
+  GroupSpan mGroups;
+  // One allocation: the groups, then the pools of the built groups and the
+  // ridden-particle record, or the unit generator's child records.
   u8* mpGroupBlock = nullptr;
+  // The groups placed at the head of a block of at least their head size.
+  static GroupSpan placeGroups(u8* block, u32 groupNum);
 
 private:
   cResource* mpEffectList = nullptr;
