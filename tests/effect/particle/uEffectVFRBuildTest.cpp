@@ -208,6 +208,9 @@ TEST_F(EffectGroupBuild, EnabledEntriesBecomeGroupsInOneBlock) {
   EXPECT_EQ(unit.getGeneratorBuffSize(), 2 * pool + 2 * u32(sizeof(Group)));
   EXPECT_EQ(unit.getGroup(0)->mCapacity, 3u);
   EXPECT_EQ(unit.getGroup(1)->mpPool, unit.getGroup(0)->mpPool + pool);
+  EXPECT_EQ(unit.getGroup(1), unit.getGroup(0) + 1);
+  EXPECT_EQ(unit.getGroup(0)->mpPool, reinterpret_cast<u8*>(unit.getGroup(0)) + uEffectVFR::getGroupHeadSize(2))
+      << "the groups first, then their pools, in the one block";
   EXPECT_EQ(unit.mMode & uEffectVFR::kModeFailures, 0u);
   EXPECT_NE(uEffectVFR::takeParticle(*unit.getGroup(1)), nullptr);
 
