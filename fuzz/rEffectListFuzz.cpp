@@ -11,7 +11,7 @@
 
 #include "core/io/ZeMemoryStreamBytes.h"
 #include "effect/particle/rEffectList.h"
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 #include "fuzz/FuzzResource.h"
 
 namespace {

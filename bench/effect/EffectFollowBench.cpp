@@ -16,7 +16,7 @@
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
 #include "core/unit/sUnit.h"
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 
 namespace {
 

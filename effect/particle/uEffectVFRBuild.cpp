@@ -11,11 +11,11 @@
 #include "core/math/ZeRandom.h"
 #include "effect/particle/EffectRandTable.h"
 #include "effect/particle/rEffectList.h"
+#include "effect/particle/uEffectVFR.h"
 #include "effect/resource/rEffectStrip.h"
 #include "effect/sGpuParticle.h"
 #include "effect/system/sEffectVFR.h"
 #include "effect/twod/EffectCurve.h"
-#include "effect/uEffectVFR.h"
 
 namespace {
 

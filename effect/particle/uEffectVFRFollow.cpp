@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "effect/particle/rEffectList.h"
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 
 // Named, not anonymous: the library builds as one unity source.
 namespace effectfollow {

@@ -9,7 +9,7 @@
 
 #include "core/math/ZeVector.h"
 #include "core/unit/cUnitHandle.h"
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 
 class EffectArrayElement;
 

@@ -8,7 +8,7 @@
 
 #include "bench/common/BenchHeapCount.h"
 #include "effect/particle/rEffectList.h"
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 #include "tests/effect/resource/EffectSetTestTree.h"
 #include "tools/effect/DemoLists.h"
 

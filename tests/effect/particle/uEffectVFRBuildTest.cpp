@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "core/math/ZeRandom.h"
-#include "effect/particle/rEffectList.h"
-#include "effect/sGpuParticle.h"
-#include "effect/uEffectVFR.h"
-#include "resource/sResource.h"
 #include "core/unit/sUnit.h"
+#include "effect/particle/rEffectList.h"
+#include "effect/particle/uEffectVFR.h"
+#include "effect/sGpuParticle.h"
+#include "resource/sResource.h"
 #include "tests/effect/UnitHeapRefused.h"
 #include "tests/effect/resource/EffectTestFiles.h"
 #include "tools/effect/EffectKit.h"

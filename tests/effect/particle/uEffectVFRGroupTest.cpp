@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "effect/particle/rEffectList.h"
+#include "effect/particle/uEffectVFR.h"
 #include "effect/resource/rEffectStrip.h"
 #include "effect/system/sEffectVFR.h"
-#include "effect/uEffectVFR.h"
 #include "resource/cResource.h"
 #include "tests/effect/particle/StripFiles.h"
 

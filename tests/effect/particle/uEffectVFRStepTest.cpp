@@ -10,7 +10,7 @@
 
 #include "core/unit/sUnit.h"
 #include "effect/particle/rEffectList.h"
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 #include "geometry/ZeGeomRecords.h"
 #include "geometry/collision/sCollisionQuery.h"
 

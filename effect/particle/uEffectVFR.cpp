@@ -1,6 +1,6 @@
 // Effect unit base: the list reference, the placement, the groups and the
 // frame step's hooks.
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 
 #include <algorithm>
 #include <cmath>
