@@ -22,6 +22,7 @@
 #include "effect/particle/rEffectList.h"
 #include "effect/particle/uEffectVFR.h"
 #include "effect/sGpuParticle.h"
+#include "effect/system/sEffectVFR.h"
 #include "resource/sResource.h"
 #include "tests/effect/UnitHeapRefused.h"
 #include "tests/effect/resource/EffectTestFiles.h"
@@ -282,6 +283,36 @@ TEST_F(EffectGroupBuild, SeedsGiveTheStartValues) {
   const auto c = play(s), d = play(s);
   EXPECT_NE(c->getGroup(0)->mRandomStart, d->getGroup(0)->mRandomStart);
   EXPECT_LT(c->getGroup(0)->mRandomStart, 4096u);
+}
+
+// A group with move-type data takes one block more: move type 3's path
+// table, measured by the first step along the list's strip (the rim's eight
+// points, closed: one chord of 2 r sin(pi / 8) a segment).
+TEST_F(EffectGroupBuild, AGroupWithMoveTypeDataTakesOneBlockMoreAndTheStepMeasuresItsPath) {
+  ListMaker maker(1);
+  EntryShape shape;
+  shape.mMotionKind = 3;
+  const ListMaker::Blocks blocks = maker.entry(0, shape);
+  maker.mB.putU32(blocks.mMotion + MF::kPathWord, 0x800u | 1u);  // path 0, closed polyline
+  maker.mB.putU16(blocks.mMotion + MF::kSamples, 1);
+  rEffectList* list = load(maker);
+  ASSERT_NE(list, nullptr);
+  // The effect system's slices take the path's points.
+  sEffectVFR effects;
+  effects.setViewBufferSize(4096);
+  uTestEffect unit;
+  unit.setEffectList(list);
+  ASSERT_EQ(unit.getGeneratorNum(), 1u);
+  EXPECT_EQ(unit.mAllocs, 2u) << "the group block and the path table";
+  Group& group = *unit.getGroup(0);
+  ASSERT_NE(group.mpExtra, nullptr);
+  ASSERT_GE(group.mExtraSize, 8u * 4);
+  unit.move();
+  const f32* table = reinterpret_cast<const f32*>(group.mpExtra);
+  const f32 chord = 2.0f * 30.0f * std::sin(0.39269908f);
+  for (u32 i = 0; i < 8; ++i) EXPECT_NEAR(table[i], f32(i + 1) * chord, 1e-3f) << i;
+  unit.releaseGroups();
+  EXPECT_EQ(unit.mFrees, 2u);
 }
 
 TEST_F(EffectGroupBuild, AListWhoseBlocksLieBuildsNothing) {
