@@ -23,7 +23,7 @@ public:
     releaseGroups();
     setEffectList(nullptr);
   }
-  void* allocateWork(u32 size) override { return std::aligned_alloc(32, (size_t(size) + 31) & ~size_t(31)); }
+  void* allocWork(u32 size) override { return std::aligned_alloc(32, (size_t(size) + 31) & ~size_t(31)); }
   void freeWork(void* block) override { std::free(block); }
 };
 

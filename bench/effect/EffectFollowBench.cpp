@@ -164,7 +164,7 @@ constexpr u16 kChildren = 50;
 // Children kept to be taken off their line after each step.
 class uGeneratorBenchUnit : public uEffectVFR {
 public:
-  uEffectVFR* createChildEffect() override {
+  uEffectVFR* createChildUnit() override {
     uEffectVFR* child = new uEffectVFR;
     if (child) mChildren.push_back(child);
     return child;

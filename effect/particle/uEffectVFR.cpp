@@ -203,7 +203,7 @@ u32 uEffectVFR::collectParticlePoints(ZeVector4* out, u32 n, u32 skip) {
 void uEffectVFR::setChildWork(u32 n) {
   for (Group& group : mGroups) {
     freeWork(group.mpZone);
-    group.mpZone = n ? allocateWork(n) : nullptr;
+    group.mpZone = n ? allocWork(n) : nullptr;
   }
 }
 
@@ -284,7 +284,7 @@ uEffectVFR::Group* uEffectVFR::addGroup(const Definition* def, u32 particleNum) 
   // grown by one. A block built from a list has pools behind its groups.
   if (getList() || mpSharedWork) return nullptr;
   const u32 n = mGroups.mNum;
-  u8* block = static_cast<u8*>(allocateWork(u32(getGroupHeadSize(n + 1))));
+  u8* block = static_cast<u8*>(allocWork(u32(getGroupHeadSize(n + 1))));
   if (!block) return nullptr;
   Group* groups = reinterpret_cast<Group*>(block);
   for (u32 i = 0; i < n; ++i) {
@@ -485,7 +485,7 @@ void uEffectVFR::moveAfter() {
 }
 
 
-void* uEffectVFR::allocateWork(u32 size) {
+void* uEffectVFR::allocWork(u32 size) {
   ZeAllocator* heap = ZeAllocator::getSlot(ZeAllocator::kSlotUnit);
   return heap ? heap->alloc(size, kWorkAlignment) : nullptr;
 }
@@ -495,7 +495,7 @@ void uEffectVFR::freeWork(void* block) {
   if (ZeAllocator* heap = ZeAllocator::getSlot(ZeAllocator::kSlotUnit)) heap->free(block);
 }
 
-uEffectVFR* uEffectVFR::createChildEffect() { return new uEffectVFR; }
+uEffectVFR* uEffectVFR::createChildUnit() { return new uEffectVFR; }
 
 void uEffectVFR::updateDeltaTimeRate() {
   const sEffectVFR* effects = sEffectVFR::get();

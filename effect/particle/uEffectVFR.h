@@ -155,7 +155,7 @@ public:
     // rows scaled by the axis scales, the translation in row 3).
     f32 mParticleScale = 1.0f;
     ZeMatrix mParticleMatrix;
-    void* mpZone = nullptr;  // the derived class's per-group record (allocateWork)
+    void* mpZone = nullptr;  // the derived class's per-group record (allocWork)
     std::vector<Particle> mParticles;
 
     // ---- Pool and generator. State bits here: 0x1 emission enabled, 0x4 in
@@ -231,7 +231,7 @@ public:
     ZeVector3 mPathExtent{0, 0, 0};
     f32 mPathLength = 0.0f;
     u8* mpPool = nullptr;
-    u8* mpExtra = nullptr;  // the move-type data (allocateWork)
+    u8* mpExtra = nullptr;  // the move-type data (allocWork)
     u32 mExtraSize = 0;
     GpuParticleBatch* mpGpuBatch = nullptr;
     // The particle update's: bits OR-ed into every step result, and the
@@ -1358,12 +1358,16 @@ public:
   void setCullingGroup(u32 v) { mVolumeBits = (mVolumeBits & ~0xFF00u) | ((v & 0xFF) << 8); }
   void setExclusionTrait(u32 v) { mVolumeBits = (mVolumeBits & 0xFFFFu) | (v << 16); }
 
-  // ---- Hooks of the particle update, in their order.
-  virtual void* allocateWork(u32 size);
+  // ---- Hooks of the particle update, in their slot order (23 on).
+  // 23, 24: n bytes (32-byte aligned) from the unit heap, and back.
+  virtual void* allocWork(u32 size);
   virtual void freeWork(void* block);
-  virtual uEffectVFR* createChildEffect();
+  // 25: a new unit of the unit's own class (child effects).
+  virtual uEffectVFR* createChildUnit();
   virtual bool buildGroups();
   virtual void releaseGroups();
+  // 28: whether entry e of the list becomes a group.
+  virtual bool isEntryEnabled(u32 e) const;
   // Effect frames to step per game frame.
   virtual void updateDeltaTimeRate();
   // True in this class and every effect class; false lets a living parent go.
@@ -1377,8 +1381,6 @@ public:
   virtual void updateGroup(Group& group) {}
   // The group's emitter, particle-space and hold matrices.
   virtual void updateGroupMatrix(Group& group);
-  // Whether entry e of the list becomes a group.
-  virtual bool isEntryEnabled(u32 e) const;
   // The model-point routines of spawn kinds 0-4: none in this class.
   virtual bool spawnModelPoint(u32 kind, Group& group, bool firstUse, u32 serial, ZeVector3* point,
                                ZeVector3* direction, void* record) {

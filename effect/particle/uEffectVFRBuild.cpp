@@ -400,7 +400,7 @@ bool uEffectVFR::bindGroupMemory(Group& group) {
   }
   if (extra > kGroupPoolMax) return false;
   if (extra) {
-    group.mpExtra = static_cast<u8*>(allocateWork(u32(extra)));
+    group.mpExtra = static_cast<u8*>(allocWork(u32(extra)));
     if (!group.mpExtra) return false;
     std::memset(group.mpExtra, 0, extra);
     group.mExtraSize = u32(extra);
@@ -488,7 +488,7 @@ bool uEffectVFR::buildGroups() {
   // 5. A unit generator: one group and a child record per entry.
   if (mMode & kUnitGeneratorMode) {
     const size_t head = getGroupHeadSize(1);
-    mpGroupBlock = static_cast<u8*>(allocateWork(u32(head + sizeof(ChildRecord) * enabled)));
+    mpGroupBlock = static_cast<u8*>(allocWork(u32(head + sizeof(ChildRecord) * enabled)));
     if (!mpGroupBlock) return fail(kOutOfMemory);
     mGroups = placeGroups(mpGroupBlock, 1);
     initGroup(mGroups[0], nullptr, 0, 0);
@@ -521,7 +521,7 @@ bool uEffectVFR::buildGroups() {
   const size_t total = head + pools + riddenSize;
   if (total > 0xFFFFFFF0u) return fail(kOutOfMemory);
   // 7. One block for the groups, the pools and the ridden record.
-  mpGroupBlock = static_cast<u8*>(allocateWork(u32(total)));
+  mpGroupBlock = static_cast<u8*>(allocWork(u32(total)));
   if (!mpGroupBlock) return fail(kOutOfMemory);
   std::memset(mpGroupBlock, 0, total);
   mGroups = placeGroups(mpGroupBlock, enabled);

@@ -607,7 +607,7 @@ u32 uEffectVFR::collideParticle(MoveDataHead& move, Group& group, const ZeVector
 }
 
 uEffectVFR* uEffectVFR::makeChildOnLine(u32 line) {
-  uEffectVFR* child = createChildEffect();
+  uEffectVFR* child = createChildUnit();
   if (!child) return nullptr;
   sUnit* units = sUnit::get();
   if (!units || !units->addUnit(line, child)) {

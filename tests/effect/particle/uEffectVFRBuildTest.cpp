@@ -45,7 +45,7 @@ public:
     releaseGroups();
     setEffectList(nullptr);
   }
-  void* allocateWork(u32 size) override {
+  void* allocWork(u32 size) override {
     mCalls.push_back(23);
     if (mbFailAlloc) return nullptr;
     ++mAllocs;
@@ -65,7 +65,7 @@ public:
   }
   u32 getCustomPartSize(const u8* block) const override { return 20; }
   // Children of this class, kept to be read; none while the unit heap refuses.
-  uEffectVFR* createChildEffect() override {
+  uEffectVFR* createChildUnit() override {
     auto* child = new uTestEffect;
     if (child) mChildren.push_back(child);
     return child;

@@ -40,7 +40,7 @@ public:
     mSphereRadius = radius;
     return crossing(hit, from, to, radius);
   }
-  uEffectVFR* createChildEffect() override {
+  uEffectVFR* createChildUnit() override {
     mChildren.push_back(new uEffectVFR);
     return mChildren.back();
   }
