@@ -14,6 +14,7 @@
 #include "effect/particle/uEffectVFR.h"
 #include "effect/resource/rEffectStrip.h"
 #include "effect/system/sEffectVFR.h"
+#include "render/model/uModel.h"
 #include "resource/cResource.h"
 #include "tests/effect/particle/StripFiles.h"
 
@@ -337,6 +338,40 @@ TEST(EffectGroupPath, TheGeneratorStepMeasuresTheMoveStripsPath) {
     std::fill(table.begin(), table.end(), 99.0f);
     unit.stepGenerator(group);
     EXPECT_EQ(table, std::vector<f32>(table.size(), 99.0f));
+  }
+
+  // On a parent model (path word bit 0x4000) the points are posed by the
+  // model, into the room behind the table, and measured again every step.
+  {
+    sEffectVFR effects;
+    uModel model;
+    for (int r = 0; r < 3; ++r) model.mWorldMat.m[r][r] = 2.0f;
+    uEffectVFR unit;
+    unit.setParentUnit(&model);
+    std::vector<u8> motion(uEffectVFR::MotionField::kMinSize, 0);
+    const u32 word = 0x4000u | 1u;
+    const u16 samples = 1;
+    std::memcpy(&motion[uEffectVFR::MotionField::kPathWord], &word, 4);
+    std::memcpy(&motion[uEffectVFR::MotionField::kSamples], &samples, 2);
+    GeneratorBlock generator;
+    // The table's 16 bytes, then a point's 16 bytes for each of the three.
+    alignas(16) f32 extra[16] = {};
+    Group group;
+    group.mpGenerator = generator.data();
+    group.mpMotionBlock = motion.data();
+    group.mMotionKind = 3;
+    group.mpResources = &resources;
+    group.mpExtra = reinterpret_cast<u8*>(extra);
+    group.mExtraSize = sizeof extra;
+    ASSERT_TRUE(unit.isPathPosed(group));
+    unit.stepGenerator(group);
+    EXPECT_FLOAT_EQ(extra[0], 6.0f);
+    EXPECT_FLOAT_EQ(extra[1], 14.0f);
+    for (int r = 0; r < 3; ++r) model.mWorldMat.m[r][r] = 3.0f;
+    unit.stepGenerator(group);
+    EXPECT_FLOAT_EQ(extra[1], 21.0f) << "measured again as the model moves";
+    group.mExtraSize = 16;
+    EXPECT_FALSE(unit.isPathPosed(group)) << "no room for the points";
   }
 
   // Hermite segments: the curved first one at least its chord, the open
