@@ -4986,6 +4986,13 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->getRecordNum(), 1u) << list->mPath;
     EXPECT_EQ(list->getRecord(0)->mMissing, 0u) << list->mPath;
+    // Its group built and bound in the unit's one block: the group, then its pool.
+    ASSERT_EQ(e->getGeneratorNum(), 1u) << list->mPath;
+    EXPECT_EQ(e->mMode & uEffectVFR::kModeFailures, 0u) << list->mPath;
+    const uEffectVFR::Group& group = *e->getGroup(0);
+    EXPECT_EQ(e->getGeneratorBuffSize(),
+              sizeof(uEffectVFR::Group) + uEffectVFR::getGroupPoolSize(group.mCapacity, group.mRecordSize))
+        << list->mPath;
   }
   // The sparks fall onto the paving and bounce off it once, flying on.
   const auto bounced = [&] {

@@ -2,7 +2,7 @@
 #include "tools/effect/DemoLists.h"
 
 #include "effect/particle/rEffectList.h"
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 #include "tools/effect/EffectKit.h"
 #include "tools/effect/EflBuilder.h"
 
