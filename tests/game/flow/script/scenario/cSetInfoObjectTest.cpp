@@ -203,7 +203,8 @@ TEST_F(ObjectPlacement, YAngleKindsTurnTheirBoxAndTheCrouchResetsItsNearCorners)
 }
 
 // A crouch record whose shape is no rotated box (a sphere, or none): the box
-// defaults and the angle update leave it as it is; it is still handed over.
+// defaults and the angle update leave it as it is; it is still handed over,
+// and the spot, which builds its zone from a rotated box alone, builds none.
 class tShapedCrouch : public cSetInfoOmCrouch {
 public:
   explicit tShapedCrouch(AreaHitShape* shape) {
@@ -224,10 +225,7 @@ TEST_F(ObjectPlacement, AShapeThatIsNoBoxKeepsItsValuesAndIsStillHandedOver) {
   EXPECT_FLOAT_EQ(sphere->CheckRange, 0.25f);
   uOmCrouch spot;
   ASSERT_TRUE(round.applyToUnit(&spot));
-  ASSERT_NE(spot.mpZone, nullptr) << "the sphere is handed over";
-  ASSERT_NE(spot.mpZone->getShape(), nullptr);
-  EXPECT_EQ(spot.mpZone->getShape()->getDTI(), sphere->getDTI());
-  EXPECT_FLOAT_EQ(spot.mpZone->mCheckRange, 0.25f);
+  EXPECT_EQ(spot.mpZone, nullptr) << "a sphere makes no zone";
   tShapedCrouch none(nullptr);
   none.setAngle(ZeVector3(0, 0.5f, 0));
   none.setPosition(ZeVector3(1, 2, 3));
