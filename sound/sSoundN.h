@@ -614,6 +614,9 @@ private:
   void drainStreamQueue();
   void execCommand(Command& command, bool stream);
   void execOnVoices(Command& command, s32 requestNo, bool stream);
+  // The first SE voice of a command's owner's bucket in the owner index, built
+  // on first use in a drain; kNoVoice when the bucket is empty.
+  u32 firstSeVoiceOfOwner(OwnerKey owner);
   void runSeEntries(Command& command, rSoundRequest& table, s32 index, s32 drawnFrom, bool allowRandom);
   void runStreamEntries(Command& command, rSoundStreamRequest& table, s32 index, s32 drawnFrom, bool allowRandom);
   void execStop(Voice& voice, const Command& command, bool stream);
@@ -648,6 +651,19 @@ private:
   cResource* mpDirectionalSet = nullptr;
   ReverbParam mEnvironment[4];
   Voice* mpCallbackVoice = nullptr;
+
+  // The SE voices by owner, for the drain's commands: a frame's voice
+  // callbacks post a few commands for each voice, and each command walking
+  // every voice's key made the drain quadratic in the voices. Buckets hold
+  // voices in ascending order, so commands still reach their voices in the
+  // order of the walk. A voice takes its key only in a start command, which
+  // drops the index; a voice that lost its key since stays in its bucket and
+  // is refused by the key test, as in the walk.
+  static constexpr u32 kOwnerBuckets = 256;
+  static constexpr u16 kNoVoice = 0xFFFF;
+  u16 mOwnerHead[kOwnerBuckets] = {};
+  u16 mOwnerNext[kSeVoiceMax] = {};
+  bool mbOwnerIndexValid = false;
 
   // Output.
   audio::DeviceFactory* mpFactory = nullptr;

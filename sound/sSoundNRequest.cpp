@@ -52,7 +52,12 @@ void sSoundN::post(bool stream, const Command& command) {
   Command& slot = queue[count];
   if (slot.mpReference) slot.mpReference->release();
   slot = command;
-  slot.mpReference = command.mpRequest;
+  // The queue is cleared whole, so a request an earlier command of the queue
+  // holds stays held until this one is done too: a voice's callback posts a
+  // few commands for its request each frame, and every reference taken is a
+  // turn of the resource manager's lock.
+  const bool held = count > 0 && queue[count - 1].mpRequest == command.mpRequest;
+  slot.mpReference = held ? nullptr : command.mpRequest;
   if (slot.mpReference) slot.mpReference->addRef();
   ++count;
 }
@@ -198,6 +203,7 @@ void sSoundN::drainSeQueue() {
     // Re-entrant: a callback run by a start may post, and its command is
     // appended and executed in this same walk.
     SoundLock guard(mQueueLock, kRankQueue);
+    mbOwnerIndexValid = false;
     for (u32 i = 0; i < mSeQueueCount; ++i) execCommand(mSeQueue[i], false);
     clearQueue(mSeQueue, mSeQueueCount, kSeQueueMax);
   }
@@ -256,6 +262,7 @@ void sSoundN::execCommand(Command& command, bool stream) {
       execStreamStart(command);
     else
       execSeStart(command);
+    mbOwnerIndexValid = false;  // a voice it started has a new key
     return;
   }
   if (command.mKind < kCommandStop || command.mKind > kCommandParam) return;
@@ -576,11 +583,31 @@ s32 sSoundN::findRequestLink(cResource* request, s32 requestNo, bool stream) {
   return entry ? entry->mLink : -1;
 }
 
+namespace {
+u32 ownerBucket(sSoundN::OwnerKey owner, u32 buckets) {
+  // Owners are mostly addresses: the low bits are alignment, the high ones
+  // shared by every object of a heap.
+  const u64 key = u64(owner) * 0x9E3779B97F4A7C15ull;
+  return u32(key >> 56) & (buckets - 1);
+}
+}  // namespace
+
+u32 sSoundN::firstSeVoiceOfOwner(OwnerKey owner) {
+  if (!mbOwnerIndexValid) {
+    std::fill(std::begin(mOwnerHead), std::end(mOwnerHead), kNoVoice);
+    for (u32 i = mSeVoiceNum; i-- > 0;) {
+      u16& head = mOwnerHead[ownerBucket(mpSeVoices[i]->mOwner.load(std::memory_order_relaxed), kOwnerBuckets)];
+      mOwnerNext[i] = head;
+      head = u16(i);
+    }
+    mbOwnerIndexValid = true;
+  }
+  return mOwnerHead[ownerBucket(owner, kOwnerBuckets)];
+}
+
 void sSoundN::execOnVoices(Command& command, s32 requestNo, bool stream) {
-  const u32 count = stream ? mStreamVoiceNum : mSeVoiceNum;
-  for (u32 i = 0; i < count; ++i) {
-    Voice& voice = stream ? static_cast<Voice&>(*mpStreamVoices[i]) : static_cast<Voice&>(*mpSeVoices[i]);
-    if (!voice.isLive() || !voice.keyMatches(command.mpRequest, requestNo, command.mOwner)) continue;
+  const auto run = [&](Voice& voice) {
+    if (!voice.isLive() || !voice.keyMatches(command.mpRequest, requestNo, command.mOwner)) return;
     switch (command.mKind) {
       case kCommandStop:
         execStop(voice, command, stream);
@@ -598,7 +625,16 @@ void sSoundN::execOnVoices(Command& command, s32 requestNo, bool stream) {
       default:
         break;
     }
+  };
+  // A command for one owner's SE voices takes them from the owner index; a
+  // stream command, or one for every owner, walks all voices.
+  if (!stream && command.mOwner != kAnyOwner) {
+    for (u32 i = firstSeVoiceOfOwner(command.mOwner); i != kNoVoice; i = mOwnerNext[i]) run(*mpSeVoices[i]);
+    return;
   }
+  const u32 count = stream ? mStreamVoiceNum : mSeVoiceNum;
+  for (u32 i = 0; i < count; ++i)
+    run(stream ? static_cast<Voice&>(*mpStreamVoices[i]) : static_cast<Voice&>(*mpSeVoices[i]));
 }
 
 void sSoundN::execStop(Voice& voice, const Command& command, bool stream) {

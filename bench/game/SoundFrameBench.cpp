@@ -64,6 +64,9 @@ struct SoundFrameWorld {
     mApp.mbActive = true;
     sNoxMain::setSoundOutput(&mFactory, false);
     mpMain = std::make_unique<sNoxMain>();
+    // The frame on one job thread, as the play frame's budget counts it: with
+    // more, the frame thread's time holds its waits for the voice jobs.
+    mpMain->setJobThreadNum(1);
     mpMain->mDeltaTime = 1.0f;
     mpEngine = sSoundN::get();
     mpSound = sNoxSound::get();

@@ -49,6 +49,10 @@ void sMain::setJobThreadNum(u32 num) {
   if (num > kJobThreadMax) num = kJobThreadMax;
   if (num > mCPULogicalProcessorNum) num = mCPULogicalProcessorNum;
   mJobThreadNum = num;
+  // Before the pool runs its first list no frame has taken its count yet: a
+  // program that drives the systems without the main loop (a tool, a
+  // benchmark) gets the number at once.
+  if (!mbThreadsStarted) mJobThreadsThisFrame = num;
 }
 
 bool sMain::addJob(void* object, JobFunc func) {

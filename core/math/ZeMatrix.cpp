@@ -71,7 +71,13 @@ ZeMatrix ZeMatrix::rotationZ(f32 t) {
 }
 
 void ZeMatrix::makeEulerRotation(ZeMatrix& out, const ZeVector3& angles, const ZeVector3& translation) {
-  out = rotationX(angles.x) * rotationY(angles.y) * rotationZ(angles.z);
+  // Most callers turn a unit about y alone (a stand point, a place beside an
+  // object, each frame): x and z are then identities whose products leave
+  // the y rotation's rows as they are, bar the sign of a zero.
+  if (angles.x == 0.0f && angles.z == 0.0f)
+    out = rotationY(angles.y);
+  else
+    out = rotationX(angles.x) * rotationY(angles.y) * rotationZ(angles.z);
   out.m[3] = {translation.x, translation.y, translation.z, 1};
 }
 

@@ -392,9 +392,12 @@ s32 cOmCoopTwistEventPL_ActReady::eventMove() {
   }
   player->mPlayerMask = u8(player->mPlayerMask | 0x4);
   const u32 slot = player->mPlayerNo;
+  // The stand point is worked out only while the player walks up to it: a
+  // braced player waits at it for many frames.
+  if (!twist->getStandPoint(mArg, 0, nullptr, nullptr)) return kStateAborted;
   ZeVector3 goal;
   f32 yaw = 0.0f;
-  if (!twist->getStandPoint(mArg, 0, &goal, &yaw)) return kStateAborted;
+  if (mStepNo <= 1) twist->getStandPoint(mArg, 0, &goal, &yaw);
   switch (mStepNo) {
     case 0: {
       const ZeVector3 from = player->mPos, fromAngle = player->getAngle(), toAngle(0, yaw, 0);

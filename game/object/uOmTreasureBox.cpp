@@ -322,11 +322,9 @@ void uOmTreasureBox::collectItems() {
     mItemSerial = s32(made->mItemSerial);
     return;
   }
-  for (const auto& ref : items->getWorkList()) {
-    uItem* item = ref.get() ? ref.get()->castTo<uItem>() : nullptr;
+  for (size_t n = 0, count = items->getWorkList().size(); n < count; ++n) {
+    uItem* item = items->setItemAt(n, mSetGroup, mSetNo);
     if (!item) continue;
-    const cItemSetInfo& info = item->mDropItem.mItemSetInfo;
-    if (info.SetLotNo == -1 || info.SetNo == -1 || info.SetLotNo != mSetGroup || info.SetNo != mSetNo) continue;
     mItemList.emplace_back(item);
     item->setPickUpEnable(false);
   }

@@ -9,11 +9,12 @@ using namespace soundtest;
 
 using SoundQueue = SoundFixture;
 
-TEST_F(SoundQueue, AFrameRunsTheFirst1024PostsEachHoldingAReferenceUntilTheDrain) {
+TEST_F(SoundQueue, AFrameRunsTheFirst1024PostsHoldingTheirRequestUntilTheDrain) {
   cResource* request = makeResource();
   for (s32 i = 0; i < 1025; ++i) mpSound->postPlay(request, i, 0);
   EXPECT_EQ(mpSound->getSeQueueCount(), 1024u);
-  EXPECT_EQ(refCount(request), 1 + 1024);
+  // A run of commands for one request holds it once: the queue is cleared whole.
+  EXPECT_EQ(refCount(request), 1 + 1);
   for (s32 i = 0; i < 129; ++i) mpSound->postStart(request, i, 0);
   EXPECT_EQ(mpSound->getStreamQueueCount(), 128u);
   mpSound->move();
@@ -26,6 +27,27 @@ TEST_F(SoundQueue, AFrameRunsTheFirst1024PostsEachHoldingAReferenceUntilTheDrain
   EXPECT_EQ(mpSound->getSeQueueCount(), 0u);
   EXPECT_EQ(refCount(request), 1);
   request->release();
+}
+
+TEST_F(SoundQueue, EachRunOfCommandsHoldsItsRequestUntilTheDrainEvenWhenTheCallerLetsGo) {
+  cResource* a = makeResource();
+  cResource* b = makeResource();
+  a->addRef();  // the test's own reference, kept to read the count after the drain
+  mpSound->postPlay(a, 1, 0);
+  mpSound->postPlay(a, 2, 0);
+  mpSound->postPlay(b, 1, 0);
+  mpSound->postPlay(a, 3, 0);
+  EXPECT_EQ(refCount(a), 2 + 2);
+  EXPECT_EQ(refCount(b), 1 + 1);
+  a->release();  // the caller's
+  b->release();
+  EXPECT_EQ(refCount(a), 1 + 2);
+  EXPECT_EQ(refCount(b), 1);  // only the queue holds it now
+  mpSound->move();
+  ASSERT_EQ(mpSound->mStarts.size(), 4u);
+  EXPECT_EQ(mpSound->mStarts[2].mRequestNo, 1);
+  EXPECT_EQ(refCount(a), 1);
+  a->release();
 }
 
 TEST_F(SoundQueue, APostFromAStartRunsInTheSameDrain) {
@@ -180,6 +202,34 @@ TEST_F(SoundQueue, ParameterSubKindsAreAppliedAndClamped) {
   }
   mpSound.reset();
   request->release();
+}
+
+// A frame's voice callbacks post a few commands for each voice by its owner;
+// the drain finds an owner's voices without walking every key, and a voice a
+// start of the same drain gave the key is found by the commands after it.
+TEST_F(SoundQueue, AnOwnersCommandReachesEveryVoiceOfItsKeyAndOnesAStartOfTheDrainKeyed) {
+  static cResource* sRequest = nullptr;
+  sRequest = makeResource();
+  constexpr u32 kOwners = 8, kKeyed = 40, kLate = 60;
+  for (u32 n = 0; n < kKeyed; ++n) playSe(n, sRequest, 1, 100 + n % kOwners);
+  mpSound->mpOnStart = [](SpySound* sound, sSoundN::Command&) {
+    sSoundN::SeVoice& voice = sound->getSeVoice(kLate);
+    voice.holdResources(sRequest, nullptr);
+    voice.mPostedNo.store(1);
+    voice.mOwner.store(103);
+    voice.mBookingTimer = 1.0e6f;
+    voice.start();
+  };
+  const s32 untouched = se(0).mEffectNo;
+  mpSound->postSeParam(sRequest, 1, 103, sSoundN::kParamEffectNo, 1, false);
+  mpSound->postPlay(sRequest, 9, 0);
+  mpSound->postSeParam(sRequest, 1, 103, sSoundN::kParamEffectNo, 2, false);
+  mpSound->postSeParam(sRequest, 2, 105, sSoundN::kParamEffectNo, 3, false);  // no voice plays number 2
+  mpSound->move();
+  for (u32 n = 0; n < kKeyed; ++n) EXPECT_EQ(se(n).mEffectNo, n % kOwners == 3 ? 2 : untouched) << "voice " << n;
+  EXPECT_EQ(se(kLate).mEffectNo, 2);
+  mpSound.reset();
+  sRequest->release();
 }
 
 TEST_F(SoundQueue, ListenerAndOtherSubKinds) {

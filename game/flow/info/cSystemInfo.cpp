@@ -335,22 +335,6 @@ bool cSystemInfo::formatSaveTime(char* buffer, u32 size) const {
 
 // ---- Bit sets: bit n in word n / 32 under 1 << n % 32.
 
-u32* cSystemInfo::setWords(BitSet set, u32* bits) const {
-  Live& l = const_cast<Live&>(mLive);
-  struct Entry {
-    u32* words;
-    u32 bits;
-  };
-  const Entry table[kSetNum] = {{l.mSetA, 64}, {l.mSetB, 64}, {l.mSetC, 64}, {l.mSetD, 64}, {l.mSetE, 96},
-                                {l.mSetF, 96}, {l.mSetG, 64}, {l.mSetH, 64}, {l.mSetI, 64}};
-  if (set >= kSetNum) {
-    *bits = 0;
-    return nullptr;
-  }
-  *bits = table[set].bits;
-  return table[set].words;
-}
-
 void cSystemInfo::setBit(BitSet set, u32 n) {
   u32 bits = 0;
   u32* words = setWords(set, &bits);
@@ -362,12 +346,6 @@ void cSystemInfo::clearBit(BitSet set, u32 n) {
   u32 bits = 0;
   u32* words = setWords(set, &bits);
   if (words && n < bits) words[n / 32] &= ~(1u << (n % 32));
-}
-
-bool cSystemInfo::testBit(BitSet set, u32 n) const {
-  u32 bits = 0;
-  const u32* words = setWords(set, &bits);
-  return words && n < bits && (words[n / 32] >> (n % 32) & 1);
 }
 
 void cSystemInfo::addBalance(u32 n, u32 amount) {

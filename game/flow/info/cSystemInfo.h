@@ -213,3 +213,30 @@ private:
   PlaySettings playSettings() const;
   PlaySettings mSavedPlay;
 };
+
+inline u32* cSystemInfo::setWords(BitSet set, u32* bits) const {
+  // Inline, and a switch rather than a table of the nine sets: the lists and
+  // screens test their rows' bits one by one, and a table would be written
+  // out at each call.
+  Live& l = const_cast<Live&>(mLive);
+  *bits = 64;
+  switch (set) {
+    case kSetA: return l.mSetA;
+    case kSetB: return l.mSetB;
+    case kSetC: return l.mSetC;
+    case kSetD: return l.mSetD;
+    case kSetE: *bits = 96; return l.mSetE;
+    case kSetF: *bits = 96; return l.mSetF;
+    case kSetG: return l.mSetG;
+    case kSetH: return l.mSetH;
+    case kSetI: return l.mSetI;
+    default: *bits = 0; return nullptr;
+  }
+}
+
+inline bool cSystemInfo::testBit(BitSet set, u32 n) const {
+  u32 bits = 0;
+  const u32* words = setWords(set, &bits);
+  return words && n < bits && (words[n / 32] >> (n % 32) & 1);
+}
+

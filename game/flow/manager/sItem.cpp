@@ -175,6 +175,14 @@ uItem* sItem::itemAt(size_t n) const {
   return n < list.size() && (getWorkKindAt(n) & kWorkItem) ? static_cast<uItem*>(list[n].get()) : nullptr;
 }
 
+uItem* sItem::setItemAt(size_t n, s32 group, s32 no) const {
+  uItem* item = itemAt(n);
+  if (!item) return nullptr;
+  const cItemSetInfo& info = item->mDropItem.mItemSetInfo;
+  if (info.SetLotNo == -1 || info.SetNo == -1 || info.SetLotNo != group || info.SetNo != no) return nullptr;
+  return item;
+}
+
 bool sItem::isSpawnStopped() {
   const cNoxMainState* main = cNoxMainState::get();
   return main && (main->mSystemFlag & kSystemSpawnStop);

@@ -208,6 +208,11 @@ public:
 
   // ---- Queries.
   uItem* findBySerial(u32 serial);
+  // Live unit n (0 to the work list's size) when it is an item placed with
+  // placement group `group` and number `no`, else null: what a chest, a
+  // glass case or a barrel takes into its keeping from the lying items. The
+  // class comes from the kind bits the list took when the unit joined.
+  uItem* setItemAt(size_t n, s32 group, s32 no) const;
   cItemSetInfo* findPartBySerial(u32 serial);
   // The managed item unit of an owner: the first item of the list that is
   // the owner itself or whose parent unit is the owner; null for none.

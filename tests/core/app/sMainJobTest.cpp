@@ -157,6 +157,27 @@ void jobThreadSeen(void* object) {
   ++seen->mRuns;
 }
 
+// A number set before the pool's first list counts at once (a tool or a
+// benchmark drives the systems without the main loop's frames); once the pool
+// has run, a new number waits for the next frame.
+TEST(JobWake, ANumberSetBeforeThePoolsFirstListCountsAtOnceALaterOneAtTheNextFrame) {
+  jobRunTestClock clock;
+  auto main = std::make_unique<jobWakeTestMain>();
+  main->mCPULogicalProcessorNum = 8;
+  main->setClock(&clock);
+  main->setJobThreadNum(1);
+  EXPECT_EQ(main->getJobThreadsThisFrame(), 1u);
+  std::vector<JobThreadSeen> seen(20);
+  for (JobThreadSeen& s : seen) main->addJob(&s, &jobThreadSeen);
+  ASSERT_EQ(main->executeJobs(sMain::kJobCall), 20u);
+  for (u32 i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].mThread.load(), 0) << i;
+  main->setJobThreadNum(4);
+  EXPECT_EQ(main->getJobThreadsThisFrame(), 1u);
+  main->move();
+  EXPECT_EQ(main->getJobThreadsThisFrame(), 4u);
+  main->stopJobThreads();
+}
+
 // A list shorter than the participants wakes only the threads it has entries
 // for (the caller takes one), and static entry i still lands on thread i; a
 // list as long as the participants or longer wakes them all and keeps

@@ -79,6 +79,16 @@ TEST(ZeMatrix, EulerRotationIsXThenYThenZWithTranslation) {
   expectNear(m, expect, 1e-6f, "euler");
   for (int i = 0; i < 3; ++i) EXPECT_EQ(m.m[i][3], 0.0f);
 
+  // A turn about y alone, as most units make it: the same rows.
+  for (const f32 yaw : {0.0f, -0.0f, 0.7f, -2.6f, 3.14159265f}) {
+    ZeMatrix yawOnly;
+    ZeMatrix::makeEulerRotation(yawOnly, {0, yaw, 0}, move);
+    ZeMatrix product = ZeMatrix::rotationX(0.0f) * ZeMatrix::rotationY(yaw) * ZeMatrix::rotationZ(0.0f);
+    product.m[3] = {1, 2, 3, 1};
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) EXPECT_FLOAT_EQ(yawOnly.m[i][j], product.m[i][j]) << yaw << " " << i << j;
+  }
+
   ZeMatrix base = ZeMatrix::rotationY(1.0f);
   base.m[3] = {-4, 0, 9, 1};
   ZeMatrix applied = base;

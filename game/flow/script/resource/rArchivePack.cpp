@@ -1,8 +1,6 @@
 // Archive pack indexes: the checked reader of the index and the pack search.
 #include "game/flow/script/resource/rArchivePack.h"
 
-#include <algorithm>
-
 ZE_DTI_DEFINE(rArchivePack, cResource, 0, 0)
 
 u32 rArchivePack::Pack::getMember(u32 i) const {
@@ -40,20 +38,41 @@ void rArchivePack::unload() {
   mImage.reset();
 }
 
+namespace {
+// The slot of a hash in a table of 1 << (64 - shift) slots: the product's top
+// bits, so that hashes alike in their low bits spread.
+u32 wantedSlot(u32 hash, u32 shift) { return u32((u64(hash) * 0x9E3779B97F4A7C15ull) >> shift); }
+}  // namespace
+
 const rArchivePack::Pack* rArchivePack::findPack(const u32* hashes, u32 count) const {
   if (!hashes || !count || mPacks.empty()) return nullptr;
-  // One sorted copy without the zeros (a hash already taken by an earlier
-  // pack) makes each member test a binary search instead of a walk of the list.
-  mSorted.clear();
-  for (u32 i = 0; i < count; ++i)
-    if (hashes[i]) mSorted.push_back(hashes[i]);
-  std::sort(mSorted.begin(), mSorted.end());
+  // The non-zero hashes (zero: one already taken by an earlier pack) in an
+  // open-addressed table at most half full, zero marking a free slot: each
+  // member test is then a probe or two instead of a walk of the list.
+  u32 bits = 4;
+  while (bits < 31 && (u64(1) << bits) < u64(count) * 2) ++bits;
+  const u32 shift = 64 - bits, mask = (1u << bits) - 1;
+  mWanted.assign(size_t(1) << bits, 0);
+  for (u32 i = 0; i < count; ++i) {
+    const u32 hash = hashes[i];
+    if (!hash) continue;
+    u32 slot = wantedSlot(hash, shift);
+    while (mWanted[slot] != 0 && mWanted[slot] != hash) slot = (slot + 1) & mask;
+    mWanted[slot] = hash;
+  }
+  const auto wanted = [&](u32 hash) {
+    if (!hash) return false;
+    for (u32 slot = wantedSlot(hash, shift);; slot = (slot + 1) & mask) {
+      if (mWanted[slot] == hash) return true;
+      if (mWanted[slot] == 0) return false;
+    }
+  };
   const Pack* result = nullptr;
   u32 best = 0;
   for (const Pack& pack : mPacks) {
     if (pack.mMemberNum <= best) continue;  // cannot win: the earlier pack keeps a tie
     u32 j = 0;
-    while (j < pack.mMemberNum && std::binary_search(mSorted.begin(), mSorted.end(), pack.getMember(j))) ++j;
+    while (j < pack.mMemberNum && wanted(pack.getMember(j))) ++j;
     if (j == pack.mMemberNum) {
       result = &pack;
       best = j;

@@ -54,6 +54,6 @@ public:
 private:
   cFileImage mImage;
   std::vector<Pack> mPacks;
-  // The sorted non-zero hashes of the last search, kept for its storage.
-  mutable std::vector<u32> mSorted;
+  // The last search's table of wanted hashes, kept for its storage.
+  mutable std::vector<u32> mWanted;
 };

@@ -2,6 +2,7 @@
 // of its entries and member lists, and the search for the largest fitting pack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/io/ZeMemoryStream.h"
@@ -93,6 +94,34 @@ TEST(ArchivePack, FindPackAnswersTheLargestFullyListedPack) {
   for (const Case& c : cases) {
     const rArchivePack::Pack* pack = index.findPack(c.mList.data(), u32(c.mList.size()));
     EXPECT_EQ(pack ? s32(pack->getNo()) : -1, c.mPack) << c.mList.size() << " hashes";
+  }
+}
+
+// Long lists whose hashes share their low bits (and repeat) against a walk
+// of each list: the search's table of wanted hashes finds the same pack.
+TEST(ArchivePack, FindPackOverLongListsOfAlikeHashesAgreesWithAWalkOfTheList) {
+  std::vector<gameformats::PackEntry> packs;
+  for (u32 p = 0; p < 40; ++p) {
+    std::vector<u32> members;
+    for (u32 m = 0; m <= p % 9; ++m) members.push_back(((p * 7 + m * 3) % 50 + 1) << 12);
+    packs.push_back({u16(p), members});
+  }
+  rArchivePack index;
+  ASSERT_TRUE(loadBytes(index, gameformats::archivePack(packs)));
+  for (u32 listed = 1; listed <= 50; listed += 7) {
+    std::vector<u32> list;
+    for (u32 h = 1; h <= listed; ++h) list.push_back(h << 12);
+    list.push_back(list.front());  // a repeat
+    list.push_back(0);             // a taken hash
+    s32 want = -1;
+    size_t best = 0;
+    for (const gameformats::PackEntry& pack : packs) {
+      bool all = !pack.mMembers.empty();
+      for (u32 member : pack.mMembers) all = all && std::find(list.begin(), list.end(), member) != list.end();
+      if (all && pack.mMembers.size() > best) best = pack.mMembers.size(), want = s32(pack.mNo);
+    }
+    const rArchivePack::Pack* found = index.findPack(list.data(), u32(list.size()));
+    EXPECT_EQ(found ? s32(found->getNo()) : -1, want) << listed << " hashes listed";
   }
 }
 
