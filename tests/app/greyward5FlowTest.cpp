@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -6736,6 +6738,24 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero)
   sMessage::get()->closeMessage(0);
   ASSERT_TRUE(runUntil([] { return !sMessage::get()->isMessageShown(0); }, 10)) << "the arrival line stays";
   cNoxMainState* nox = cNoxMainState::get();
+  // The motion sounds each unit of the corner played from its own set (the
+  // last sound of each frame read).
+  sNoxSound* sound = sNoxSound::get();
+  std::map<std::pair<const void*, s32>, u32> played;
+  u32 seen = sound->mSeRequestNum;
+  mAfterFrame = [&] {
+    const sNoxSound::SeRequest last = sound->mLastSe;
+    if (sound->mSeRequestNum != seen && last.mpResource)
+      for (const uPawn* unit : std::initializer_list<const uPawn*>{power, lever, plate, pulley})
+        if (last.mpOwner == static_cast<const uModel*>(unit) && unit->mSoundResource.get() == last.mpResource)
+          ++played[{unit, last.mRequest}];
+    seen = sound->mSeRequestNum;
+  };
+  const auto times = [&](const uPawn* unit, s32 request) {
+    const auto it = played.find({unit, request});
+    return it == played.end() ? 0u : it->second;
+  };
+  const auto heard = [&](const uPawn* unit, s32 request) { return times(unit, request) != 0; };
   // The lever joint's up axis in the stage.
   const auto leverUp = [](const uOmSwitch& sw) {
     const uModel::Joint* j = sw.getJoint(heldModels::kSwitchLeverJoint);
@@ -6760,6 +6780,9 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero)
   EXPECT_TRUE(sObjModel::get()->isSetDestroyed(power->mSetGroup, power->mSetNo))
       << "the thrown switch's placement is not recorded as used";
   ASSERT_TRUE(runUntil([&] { return player->mActionNo == 0; }, 60));
+  ASSERT_NE(power->mSoundResource.get(), nullptr) << "the switch's sound set is not loaded";
+  EXPECT_STREQ(power->mSoundResource.get()->getPath(), demoSounds::kSwitchSet);
+  EXPECT_TRUE(heard(power, 0)) << "the thrown switch does not clank at its stop";
 
   // The lever, its front to +z: grabbed, pushed by the word, released.
   EXPECT_EQ(lever->mActionNo, uOmSwitch3::kActWait);
@@ -6791,6 +6814,7 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero)
   ASSERT_TRUE(runUntil([&] { return lever->mActionNo == uOmSwitch3::kActWait; }, 120))
       << "the release never lets go: action " << lever->mActionNo;
   ASSERT_TRUE(runUntil([&] { return player->mActionNo == 0; }, 60));
+  EXPECT_GE(times(lever, 0), 2u) << "the lever does not clank pushed and back";
 
   // The kick plate, its front to -x.
   EXPECT_EQ(plate->mActionNo, uOmKickSwitch::kActWait);
@@ -6811,6 +6835,10 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero)
   }
   EXPECT_NEAR(f32(down), 300.0f, 3.0f) << "the plate does not lie 5 s";
   ASSERT_TRUE(runUntil([&] { return plate->mActionNo == uOmKickSwitch::kActWait; }, 90));
+  ASSERT_NE(plate->mSoundResource.get(), nullptr);
+  EXPECT_STREQ(plate->mSoundResource.get()->getPath(), demoSounds::kKickPlateSet);
+  EXPECT_TRUE(heard(plate, 0)) << "the kicked plate does not thud";
+  EXPECT_TRUE(heard(plate, 1)) << "the plate does not clank standing up";
   EXPECT_EQ(plate->mKickState, 0);
   EXPECT_EQ(plate->mKickerNo, uOmKickSwitch::kKickerNone);
 
@@ -6837,6 +6865,11 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero)
   EXPECT_NEAR(player->mPos.y, kFloorHeight, 5.0f) << "the rider is not down on the paving";
   EXPECT_NEAR(player->mPos.z, pulley->mPos.z - stagetool::kPulleyRideAhead, 20.0f) << "not beyond the rail";
   EXPECT_NEAR(player->mPos.x, pulley->mPos.x, 20.0f);
+  ASSERT_NE(pulley->mSoundResource.get(), nullptr);
+  EXPECT_STREQ(pulley->mSoundResource.get()->getPath(), demoSounds::kPulleySet);
+  EXPECT_GE(times(pulley, 0), 3u) << "the crank's ratchet does not click";
+  EXPECT_GE(times(pulley, 1), 2u) << "the car does not rattle coming and going";
+  mAfterFrame = nullptr;
 }
 
 // Player 0 stands stage 100's free-standing ladder up from its foot (it

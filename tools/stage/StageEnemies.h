@@ -142,6 +142,12 @@ struct UnitFileBuilders {
   std::function<std::vector<u8>(u32 listNo)> mMotionList;
   std::function<std::vector<u8>()> mCollision;
 };
+// The path of the unit's n-th resource row of the class; null without one.
+const char* unitRowPath(uWork& unit, const ZeDTI& type, u32 n = 0);
+// A motion sound table for the unit: record n plays request n of the unit's
+// own sound set (its first sound request row) at joint `joint`, for n below
+// `count`. A motion's sound-number table names the record of each event bit.
+std::vector<u8> unitMotionSeFile(uWork& unit, u32 count, s32 joint = -1);
 // The loose files of the unit's resource rows that no other writer makes.
 bool writeRowFiles(const std::string& root, uWork& unit, const UnitFileBuilders& builders = {});
 

@@ -135,15 +135,6 @@ bool writeHourglassFiles(const std::string& root) {
 
 namespace {
 
-// The path of a unit's row of the class, the n-th of that class (null
-// without one).
-const char* rowPath(uWork& unit, const ZeDTI& type, u32 n = 0) {
-  const uWork::ResourceRow* rows = unit.getResourceTable();
-  for (u32 i = 0; rows && i < unit.getResourceCount(); ++i)
-    if (rows[i].mpClass == &type && rows[i].mpPath && n-- == 0) return rows[i].mpPath;
-  return nullptr;
-}
-
 bool writeResourceFile(const std::string& root, const ZeDTI& type, const char* path, const std::vector<u8>& bytes) {
   const std::string file = path ? resourceFile(root, type, path) : std::string();
   if (file.empty() || bytes.empty()) return false;
@@ -228,9 +219,9 @@ bool writeLiftFiles(const std::string& root) {
   uOm08b1 lift;
   std::vector<gameformats::PosRecord> points;
   for (const auto& [x, z] : liftBoardPoints()) points.push_back({ZeVector3(x, 0, z), ZeVector3(0, 0, 0)});
-  return writeResourceFile(root, rMotionList::DTI, rowPath(lift, rMotionList::DTI), liftMotionList()) &&
-         writeResourceFile(root, rAreaHitShape::DTI, rowPath(lift, rAreaHitShape::DTI), liftZoneFile()) &&
-         writeResourceFile(root, rPos::DTI, rowPath(lift, rPos::DTI), gameformats::positions(points));
+  return writeResourceFile(root, rMotionList::DTI, unitRowPath(lift, rMotionList::DTI), liftMotionList()) &&
+         writeResourceFile(root, rAreaHitShape::DTI, unitRowPath(lift, rAreaHitShape::DTI), liftZoneFile()) &&
+         writeResourceFile(root, rPos::DTI, unitRowPath(lift, rPos::DTI), gameformats::positions(points));
 }
 
 f32 freeLadderStandAngle() { return -(3.14159265f - std::atan2(kFreeLadderTop, kFreeLadderTopAhead)); }
@@ -261,10 +252,10 @@ bool writeFreeLadderFiles(const std::string& root) {
   // Lists 1 and 2 are the two player bodies'; the enemies' list 3 stays
   // without motions.
   const std::vector<u8> climber = freeLadderClimberMotionList();
-  return writeResourceFile(root, rMotionList::DTI, rowPath(ladder, rMotionList::DTI, 0), freeLadderMotionList()) &&
-         writeResourceFile(root, rMotionList::DTI, rowPath(ladder, rMotionList::DTI, 1), climber) &&
-         writeResourceFile(root, rMotionList::DTI, rowPath(ladder, rMotionList::DTI, 2), climber) &&
-         writeResourceFile(root, rMotionList::DTI, rowPath(ladder, rMotionList::DTI, 3),
+  return writeResourceFile(root, rMotionList::DTI, unitRowPath(ladder, rMotionList::DTI, 0), freeLadderMotionList()) &&
+         writeResourceFile(root, rMotionList::DTI, unitRowPath(ladder, rMotionList::DTI, 1), climber) &&
+         writeResourceFile(root, rMotionList::DTI, unitRowPath(ladder, rMotionList::DTI, 2), climber) &&
+         writeResourceFile(root, rMotionList::DTI, unitRowPath(ladder, rMotionList::DTI, 3),
                            motionWriter::buildLmt(std::vector<std::optional<motionWriter::Motion>>{}));
 }
 
