@@ -6783,6 +6783,12 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero)
   ASSERT_NE(power->mSoundResource.get(), nullptr) << "the switch's sound set is not loaded";
   EXPECT_STREQ(power->mSoundResource.get()->getPath(), demoSounds::kSwitchSet);
   EXPECT_TRUE(heard(power, 0)) << "the thrown switch does not clank at its stop";
+  // Its lamp glows on it (the lever's box, of the same rows, has its own).
+  bool lampOn = false;
+  for (uNoxEffect* e = sNoxEffect::get()->getEffectTop(); e; e = e->mpNext)
+    lampOn = lampOn || (e->isAlive() && e->getEffectList() && e->getParent() == static_cast<const uCoord*>(power) &&
+                        std::string(e->getEffectList()->mPath) == stagetool::kSwitchLampList);
+  EXPECT_TRUE(lampOn) << "the switch's lamp does not glow";
 
   // The lever, its front to +z: grabbed, pushed by the word, released.
   EXPECT_EQ(lever->mActionNo, uOmSwitch3::kActWait);
