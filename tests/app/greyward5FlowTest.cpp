@@ -6720,8 +6720,9 @@ bool Greyward5Flow::pressPromptAt(const cUnit* owner, cActionButton::Callback an
 // power switch: he is placed before it, it turns on (action 4) with its
 // lever standing up and stays on (the stage holds it on), and it raises
 // the lift's power flag. The lever: grabbed, it holds the middle (2); the
-// injected push word with the direction prompt pushes it (6) and it holds
-// forward, its lever leaning away; the release lets go (0). The kick plate:
+// forward key pushes it (6) and it holds forward, its lever leaning away,
+// but not with another key held; the back key pulls it through the middle
+// to the near side (9); F lets go (0). The kick plate:
 // kicked by player 0 (state 1, kicker 0), it lies down with its dust and
 // stands up again 5 s on. The pulley: worked, its car comes (come bit), and
 // the ride carries player 0 over the rail down onto the paving.
@@ -6790,7 +6791,7 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero)
                         std::string(e->getEffectList()->mPath) == stagetool::kSwitchLampList);
   EXPECT_TRUE(lampOn) << "the switch's lamp does not glow";
 
-  // The lever, its front to +z: grabbed, pushed by the word, released.
+  // The lever, its front to +z: grabbed, pushed and pulled by keys, released.
   EXPECT_EQ(lever->mActionNo, uOmSwitch3::kActWait);
   ASSERT_TRUE(pressPromptAt(lever, &uOmSwitch3::onPressGrab, lever->mPos + ZeVector3(0, 0, 70), 3.1415927f))
       << "the lever offers no grab";
@@ -6805,18 +6806,34 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero)
     return nullptr;
   };
   ASSERT_TRUE(runUntil([&] { return leverPrompt(&uOmSwitch3::onPressDirection) != nullptr; }, 10));
-  sNoxPad* pads = sNoxPad::get();
-  const s32 port = player->getIntelPad() ? s32(player->getIntelPad()->getPortNo()) : 0;
-  pads->mOn[port] = uOmSwitch3::kPushWord;
-  leverPrompt(&uOmSwitch3::onPressDirection)->execute(0);
+  // The forward key with another key held moves nothing (as the stick with
+  // a button held does not); the forward key alone pushes it away.
+  mInput.mKeys[kScanW] = 0x80;
+  mInput.mKeys[kScanD] = 0x80;
+  for (u32 i = 0; i < 20; ++i) frame();
+  EXPECT_EQ(lever->mActionNo, uOmSwitch3::kActMidLoop) << "forward and right held move the lever";
+  mInput.mKeys[kScanW] = mInput.mKeys[kScanD] = 0;
+  frame();
+  mInput.mKeys[kScanW] = 0x80;
   ASSERT_TRUE(runUntil([&] { return lever->mActionNo == uOmSwitch3::kActPushLoop; }, 90))
-      << "the push word does not push the lever: action " << lever->mActionNo;
+      << "the forward key does not push the lever: action " << lever->mActionNo;
   for (u32 i = 0; i < 30; ++i) frame();
   EXPECT_EQ(lever->mActionNo, uOmSwitch3::kActPushLoop) << "the lever does not hold forward";
   EXPECT_EQ(lever->mPosition, uOmSwitch3::kPosPushed);
   EXPECT_LT(leverUp(*lever).z, -0.4f) << "the pushed lever does not lean away from him";
+  mInput.mKeys[kScanW] = 0;
+  // The back key pulls it back through the middle to the near side.
+  mInput.mKeys[kScanS] = 0x80;
+  ASSERT_TRUE(runUntil([&] { return lever->mActionNo == uOmSwitch3::kActPullLoop; }, 120))
+      << "the back key does not pull the lever: action " << lever->mActionNo;
+  mInput.mKeys[kScanS] = 0;
+  for (u32 i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(lever->mActionNo, uOmSwitch3::kActPullLoop) << "the lever does not hold near";
+  EXPECT_EQ(lever->mPosition, uOmSwitch3::kPosPulled);
+  EXPECT_GT(leverUp(*lever).z, 0.4f) << "the pulled lever does not lean toward him";
   ASSERT_TRUE(runUntil([&] { return leverPrompt(&uOmSwitch3::onPressRelease) != nullptr; }, 10));
-  leverPrompt(&uOmSwitch3::onPressRelease)->execute(0);
+  frame();
+  press(kScanF);
   ASSERT_TRUE(runUntil([&] { return lever->mActionNo == uOmSwitch3::kActWait; }, 120))
       << "the release never lets go: action " << lever->mActionNo;
   ASSERT_TRUE(runUntil([&] { return player->mActionNo == 0; }, 60));
