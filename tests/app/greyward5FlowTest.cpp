@@ -6619,6 +6619,25 @@ TEST_F(Greyward5Flow, StageOneHundredsLiftCarriesBothPlayersUpToTheNextArea) {
   ASSERT_TRUE(runUntil([&] { return lift->mbStopped == 0; }, 240)) << "the thrown switch does not power the lift";
   EXPECT_EQ(lift->mAreaJump.mStageNo, stagetool::kGoodsLiftStage) << "the lift's machine set no jump";
   EXPECT_EQ(lift->mAreaJump.mPosNo, stagetool::kGoodsLiftPosNo);
+  // The lift's motion sounds from its own set (the last sound of each
+  // frame read), and its move effect on show.
+  sNoxSound* sound = sNoxSound::get();
+  u32 seen = sound->mSeRequestNum, hums = 0, clanks = 0;
+  mAfterFrame = [&] {
+    const sNoxSound::SeRequest last = sound->mLastSe;
+    if (sound->mSeRequestNum != seen && last.mpOwner == static_cast<const uModel*>(lift) && last.mpResource &&
+        last.mpResource == lift->mSoundResource.get()) {
+      hums += last.mRequest == demoSounds::kLiftHum;
+      clanks += last.mRequest == demoSounds::kLiftClank;
+    }
+    seen = sound->mSeRequestNum;
+  };
+  const auto moveEffect = [&](u32 n) {
+    ZeString path;
+    sNoxEffect::makeEffectPath(path, sNoxEffect::EffectKey::fromClass(&uOm08b1::DTI, n));
+    const uNoxEffect* e = effectPlaying(path.getText());
+    return e && e->getParent() == static_cast<const uCoord*>(lift);
+  };
   const auto stand = [&](uPlayer* who, const ZeVector3& local) {
     who->mPos = lift->mPos + local;
     who->mPos.y = kFloorHeight;
@@ -6649,6 +6668,10 @@ TEST_F(Greyward5Flow, StageOneHundredsLiftCarriesBothPlayersUpToTheNextArea) {
   };
   frame();
   EXPECT_GT(std::fabs(gateAlong().z), 0.9f) << "the gate's leaf does not stand open";
+  EXPECT_GE(clanks, 1u) << "the gate does not clank standing open";
+  const u32 openClanks = clanks;
+  EXPECT_TRUE(moveEffect(stagetool::kLiftLampEffect)) << "the open lift's lamp does not glow";
+  EXPECT_FALSE(moveEffect(stagetool::kLiftSparksEffect));
   ASSERT_TRUE(answer(uOmElevator::kButtonBoard, 4, 0, ZeVector3(0, 0, 0)))
       << "the boarding prompt is never offered in the cage";
   ASSERT_TRUE(runUntil([&] { return player->isEventActionOf(&uOmElevator::cActPlReady::DTI); }, 30));
@@ -6674,15 +6697,27 @@ TEST_F(Greyward5Flow, StageOneHundredsLiftCarriesBothPlayersUpToTheNextArea) {
     return game && game->mNextStage == s32(stagetool::kGoodsLiftStage);
   };
   s32 fade = 0;
+  // The ride motion's hum marks, rising every two seconds.
+  u32 humMarks = 0;
+  bool marked = true;
   while (fade < 400 && !sTransition::get()->isFading() && !asked()) {
     frame();
     ++fade;
+    const bool mark = (lift->mMotion[0].mSequence[0] >> stagetool::kMotionSoundBit) & 1u;
+    humMarks += mark && !marked;
+    marked = mark;
   }
   EXPECT_NEAR(f32(fade), f32(stagetool::kLiftRideFrames) - 120.0f, 3.0f) << "the fade's start in frames of the ride";
   EXPECT_FALSE(asked()) << "the area jump came before the fade";
   EXPECT_GT(lift->getCageMatrix().m[3].y, cage + 300.0f) << "the cage does not rise";
   EXPECT_GT(player->mWorldMat.m[3].y, feet + 300.0f) << "player 0 does not rise with it";
   EXPECT_GT(partner->mWorldMat.m[3].y, feet + 300.0f) << "the partner does not rise with it";
+  EXPECT_GT(clanks, openClanks) << "the gate does not clank shut";
+  EXPECT_GE(hums, 1u) << "the hoist does not hum as the ride starts";
+  EXPECT_GE(humMarks, 1u) << "the ride does not mark its hum again two seconds on";
+  EXPECT_TRUE(moveEffect(stagetool::kLiftSparksEffect)) << "no sparks off the riding cage's hoist";
+  EXPECT_FALSE(moveEffect(stagetool::kLiftLampEffect));
+  mAfterFrame = nullptr;
   ASSERT_TRUE(runUntil(asked, 70)) << "the ride asks for no area a second after the fade";
   EXPECT_EQ(gameArea()->mNextArea, stagetool::kGoodsLiftPosNo);
   EXPECT_EQ(gameArea()->mFadeKind, 0);
@@ -6955,7 +6990,19 @@ TEST_F(Greyward5Flow, StageOneHundredsLadderStandsClimbsAndIsKickedDown) {
   const ZeVector3 edge(0, courtyard::kLoftTop, -stagetool::kFreeLadderTopAhead - 40.0f);
   ASSERT_TRUE(answer(5, edge, ladder->getAngleY())) << "no kick prompt at the ladder's top";
   ASSERT_TRUE(runUntil([&] { return ladder->mActionNo == uOmLadder::kActKick; }, 10));
-  ASSERT_TRUE(runUntil([&] { return ladder->mActionNo == uOmLadder::kActWaitLying; }, 120)) << "never falls";
+  // Dust rises where it lands.
+  ZeString dust;
+  sNoxEffect::makeEffectPath(dust,
+                             sNoxEffect::EffectKey::fromClass(&uOm002a::DTI, stagetool::kFreeLadderDustEffect));
+  bool dusted = false;
+  ASSERT_TRUE(runUntil(
+      [&] {
+        dusted = dusted || effectPlaying(dust.getText()) != nullptr;
+        return ladder->mActionNo == uOmLadder::kActWaitLying;
+      },
+      120))
+      << "never falls";
+  EXPECT_TRUE(dusted) << "no dust where the ladder lands";
   EXPECT_LT(top().y, 20.0f) << "not back on the ground";
   EXPECT_GT(top().z, ladder->mPos.z + 300.0f);
 }

@@ -410,8 +410,9 @@ TEST_F(DemoSoundsPlay, TheStagesSetPlaysTheGatesClankOnceAndLoopsTheHum) {
 
 // The card reader's chime (51) and buzz (55) in the stage's own set, the
 // hourglass's bonus chime (11) in its set, the treasure box's lid knock
-// (0), the free ladder's four sounds and the control corner's two each
-// (switch, kick plate, pulley) are each heard, each falling off with the
+// (0), the free ladder's four sounds, the control corner's two each
+// (switch, kick plate, pulley) and the goods lift's hum and clank are each
+// heard, each falling off with the
 // distance.
 TEST_F(DemoSoundsPlay, TheReadersTheHourglasssAndTheBoxsSoundsAreHeardFromTheirSets) {
   rSoundRequest* stage = holdStageSet();
@@ -421,7 +422,8 @@ TEST_F(DemoSoundsPlay, TheReadersTheHourglasssAndTheBoxsSoundsAreHeardFromTheirS
   auto* power = hold<rSoundRequest>(demoSounds::kSwitchSet);
   auto* plate = hold<rSoundRequest>(demoSounds::kKickPlateSet);
   auto* pulley = hold<rSoundRequest>(demoSounds::kPulleySet);
-  ASSERT_TRUE(stage && glass && box && ladder && power && plate && pulley);
+  auto* lift = hold<rSoundRequest>(demoSounds::kGoodsLiftSet);
+  ASSERT_TRUE(stage && glass && box && ladder && power && plate && pulley && lift);
   const struct {
     rSoundRequest* set;
     s32 request;
@@ -438,7 +440,9 @@ TEST_F(DemoSoundsPlay, TheReadersTheHourglasssAndTheBoxsSoundsAreHeardFromTheirS
                {plate, 0},
                {plate, 1},
                {pulley, 0},
-               {pulley, 1}};
+               {pulley, 1},
+               {lift, demoSounds::kLiftHum},
+               {lift, demoSounds::kLiftClank}};
   for (const auto& h : heard) {
     const rSoundRequest::Request* r = h.set->findRequest(h.request);
     ASSERT_TRUE(r && r->mpPackage) << h.set->getPath() << " " << h.request;

@@ -193,6 +193,11 @@ constexpr const char* kKickPlateSet = "sound\\se\\om\\se_om08d5";
 constexpr const char* kPulleySet = "sound\\se\\om\\se_om08ec";
 constexpr u16 kHourglassBonus = 11;
 SetFiles hourglassSetFiles();
+// The goods lift's set: the hoist's hum (two seconds, which its ride
+// motions mark again every two seconds) and the gate's clank at its stops.
+constexpr const char* kGoodsLiftSet = "sound\\se\\om\\se_om08b1";
+constexpr u16 kLiftHum = 0, kLiftClank = 1;
+SetFiles goodsLiftSetFiles();
 
 // The sound a kit request plays (mono, synth::kRate); empty for a number
 // the kit has not.

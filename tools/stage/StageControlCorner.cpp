@@ -38,21 +38,6 @@ namespace {
 
 using Motions = std::vector<std::optional<motionWriter::Motion>>;
 
-// The event bit the corner's object motions mark their sounds by, and its
-// runs: on for two frames ending two before the motion's end (a motion
-// started at its last frame, a switch placed on, sounds nothing), or from
-// the first frame.
-constexpr u32 kSoundBit = 4;
-std::vector<std::pair<u32, u32>> soundAtEnd(u32 frames) { return {{0, frames - 4}, {1u << kSoundBit, 2}}; }
-std::vector<std::pair<u32, u32>> soundAtStart() { return {{1u << kSoundBit, 2}}; }
-
-// The motion with event bit `bit` playing motion sound record `record` (the
-// motion's sound-number table; every bit it names not plays record 0).
-motionWriter::Motion sounding(motionWriter::Motion motion, u32 record, u32 bit = kSoundBit) {
-  motion.sequence[1].params[bit / 2] |= record << (bit % 2 ? 16 : 0);
-  return motion;
-}
-
 // The motion sound records of the corner's units: two, each playing its
 // request of the unit's own set.
 constexpr u32 kCornerSoundRecords = 2;
@@ -125,19 +110,19 @@ std::vector<u8> switchBoxMotionList() {
   // The switch: 0 laid back (off), 1 thrown up (clanking at its stop), 2
   // held up, 3 and 4 laid back again with the state going at event bit 0
   // halfway, which knocks (record 1).
-  const motionWriter::Motion down = sounding(turnClip(j, on, 0, off, {{0, on / 2}, {0x1, on / 2}}), 1, 0);
-  Motions list{turnClip(j, 2, off, off), turnClip(j, on, off, 0, soundAtEnd(on)), turnClip(j, 2, 0, 0), down, down};
+  const motionWriter::Motion down = withMotionSound(turnClip(j, on, 0, off, {{0, on / 2}, {0x1, on / 2}}), 1, 0);
+  Motions list{turnClip(j, 2, off, off), turnClip(j, on, off, 0, motionSoundAtEnd(on)), turnClip(j, 2, 0, 0), down, down};
   list.resize(19);
   // The lever: 9 upright (the middle), 11 pushed away, 12 held there, 14
   // back from it, 15 pulled near, 16 held there, 18 back from it; each move
   // clanks at its stop.
   list[9] = turnClip(j, 2, 0, 0);
-  list[11] = turnClip(j, move, 0, push, soundAtEnd(move));
+  list[11] = turnClip(j, move, 0, push, motionSoundAtEnd(move));
   list[12] = turnClip(j, 2, push, push);
-  list[14] = turnClip(j, move, push, 0, soundAtEnd(move));
-  list[15] = turnClip(j, move, 0, pull, soundAtEnd(move));
+  list[14] = turnClip(j, move, push, 0, motionSoundAtEnd(move));
+  list[15] = turnClip(j, move, 0, pull, motionSoundAtEnd(move));
   list[16] = turnClip(j, 2, pull, pull);
-  list[18] = turnClip(j, move, pull, 0, soundAtEnd(move));
+  list[18] = turnClip(j, move, pull, 0, motionSoundAtEnd(move));
   return motionWriter::buildLmt(list);
 }
 
@@ -161,8 +146,8 @@ std::vector<u8> kickPlateMotionList() {
   // Kicked flat it thuds on the paving (record 0); it clanks standing up
   // again (record 1).
   const u32 back = kKickPlateFrames * 2;
-  return motionWriter::buildLmt({turnClip(j, kKickPlateFrames, 0, kKickPlateDown, soundAtEnd(kKickPlateFrames)),
-                                 sounding(turnClip(j, back, kKickPlateDown, 0, soundAtEnd(back)), 1)});
+  return motionWriter::buildLmt({turnClip(j, kKickPlateFrames, 0, kKickPlateDown, motionSoundAtEnd(kKickPlateFrames)),
+                                 withMotionSound(turnClip(j, back, kKickPlateDown, 0, motionSoundAtEnd(back)), 1)});
 }
 
 std::vector<u8> kickerMotionList() {
@@ -191,12 +176,12 @@ std::vector<u8> pulleyMotionList() {
   // its ratchet clicking (record 0). The car rattles off on its cable
   // (record 1).
   std::vector<std::pair<u32, u32>> clicks;
-  for (u32 f = 0; f + 10 <= kPulleyCrankFrames; f += 10) clicks.insert(clicks.end(), {{1u << kSoundBit, 2}, {0, 8}});
+  for (u32 f = 0; f + 10 <= kPulleyCrankFrames; f += 10) clicks.insert(clicks.end(), {{1u << kMotionSoundBit, 2}, {0, 8}});
   Motions list{carClip(2, drop, drop), carClip(kPulleyCrankFrames, drop, drop, 0, 6.2831853f, clicks),
                carClip(2, drop, drop), carClip(2, drop, drop)};
   list.resize(12);
-  list[9] = sounding(carClip(kPulleyCarFrames, 0, drop, 0, 0, soundAtStart()), 1);
-  list[11] = sounding(carClip(kPulleyCarFrames, drop, 0, 0, 0, soundAtStart()), 1);
+  list[9] = withMotionSound(carClip(kPulleyCarFrames, 0, drop, 0, 0, motionSoundAtStart()), 1);
+  list[11] = withMotionSound(carClip(kPulleyCarFrames, drop, 0, 0, 0, motionSoundAtStart()), 1);
   return motionWriter::buildLmt(list);
 }
 

@@ -652,6 +652,14 @@ const char* unitRowPath(uWork& unit, const ZeDTI& type, u32 n) {
   return nullptr;
 }
 
+std::vector<std::pair<u32, u32>> motionSoundAtEnd(u32 frames) { return {{0, frames - 3}, {1u << kMotionSoundBit, 3}}; }
+std::vector<std::pair<u32, u32>> motionSoundAtStart() { return {{1u << kMotionSoundBit, 2}}; }
+
+motionWriter::Motion withMotionSound(motionWriter::Motion motion, u32 record, u32 bit) {
+  motion.sequence[1].params[bit / 2] |= record << (bit % 2 ? 16 : 0);
+  return motion;
+}
+
 std::vector<u8> unitMotionSeFile(uWork& unit, u32 count, s32 joint) {
   const char* set = unitRowPath(unit, rSoundRequest::DTI);
   std::vector<gameformats::MotionSe> records;
