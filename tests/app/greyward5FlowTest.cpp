@@ -6592,11 +6592,14 @@ cActionButton* promptShowing(const cUnit* owner, s32 message, s32 player = 4) {
 }
 
 // Player 0 throws the control corner's power switch, which powers stage
-// 100's goods lift, and calls the lift at its gate: it opens (0 -> 3 -> 1)
-// and he boards; alone aboard he waits. The partner's boarding prompt,
-// answered as the partner, takes her aboard and the lift leaves at once
-// (4): both ride parented to the cage as it rises, the screen fades, and
-// the ride's end asks for stage 114's area 2, which then plays.
+// 100's goods lift; the cage's walls and roof are stage collision, which
+// put him out of its back wall and leave the lift on its foundation; he
+// calls the lift at its gate: it opens (0 -> 3 -> 1), its gate clanking and
+// its lamp glowing, and he boards; alone aboard he waits. The partner's
+// boarding prompt, answered as the partner, takes her aboard and the lift
+// leaves at once (4): both ride parented to the cage as it rises, humming,
+// sparks off its hoist, the screen fades, and the ride's end asks for stage
+// 114's area 2, which then plays.
 TEST_F(Greyward5Flow, StageOneHundredsLiftCarriesBothPlayersUpToTheNextArea) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   frame();
@@ -6617,6 +6620,19 @@ TEST_F(Greyward5Flow, StageOneHundredsLiftCarriesBothPlayersUpToTheNextArea) {
   ASSERT_TRUE(pressPromptAt(power, &uOmSwitch::onPressOn, power->mPos + ZeVector3(-50, 0, 0), 1.5707964f))
       << "the power switch offers no press";
   ASSERT_TRUE(runUntil([&] { return lift->mbStopped == 0; }, 240)) << "the thrown switch does not power the lift";
+  // Its cage's walls and roof are stage collision now: the lift stays on
+  // its foundation (it is not pushed out of its own walls).
+  for (u32 i = 0; i < 30; ++i) frame();
+  EXPECT_NEAR(lift->mPos.y, 0.0f, 0.5f) << "the lift leaves its foundation";
+  EXPECT_NEAR(lift->getCageMatrix().m[3].y, 0.0f, 0.5f) << "the cage rises off its foundation";
+  EXPECT_EQ(lift->mCollStage, 1u) << "the cage's push-out boxes never came";
+  for (u32 n = 0; n < 4; ++n) EXPECT_NE(lift->mCollNode[n].getShape(0), nullptr) << "no wall box " << n << " in the stage collision";
+  // Player 0 put into the back wall is pushed out of it, to either side.
+  const f32 wall = -heldModels::kLiftCage / 2;
+  player->mPos = lift->mPos + ZeVector3(0, 0, wall);
+  player->resetPosition();
+  for (u32 i = 0; i < 10; ++i) frame();
+  EXPECT_GT(std::fabs(player->mPos.z - lift->mPos.z - wall), 20.0f) << "player 0 stays in the cage's back wall";
   EXPECT_EQ(lift->mAreaJump.mStageNo, stagetool::kGoodsLiftStage) << "the lift's machine set no jump";
   EXPECT_EQ(lift->mAreaJump.mPosNo, stagetool::kGoodsLiftPosNo);
   // The lift's motion sounds from its own set (the last sound of each
