@@ -50,10 +50,6 @@ std::vector<u8> liftMotionList();
 // hoist's hum, 2 the gate's clank, of the lift's own set.
 constexpr u32 kLiftHumRecord = 1, kLiftClankRecord = 2;
 std::vector<u8> liftMotionSeFile();
-// Its move effects (on the cage's joint): 0 while shut or riding, the
-// hoist's sparks off the cage's roof; 1 while open, the glow of the tower's
-// lamp.
-constexpr u32 kLiftSparksEffect = 0, kLiftLampEffect = 1;
 // Its zones in the lift's frame: 0 the call box before the gate, 1 the
 // cage's floor (boarding), 2 and 3 the cage's volume.
 std::vector<u8> liftZoneFile();

@@ -93,8 +93,7 @@ const DemoList kDemoLists[] = {
     {kHumanoidBloodList, effectkit::humanoidBlood, art::kSpriteBlood},
 };
 
-}  // namespace
-
+// A common effects document whose set `set` holds the lists, in order.
 std::vector<u8> commonEffects(std::initializer_list<std::pair<u32, const char*>> placed) {
   sResource::registerResourcePropertyType();
   rCommonEffect table;
@@ -107,6 +106,8 @@ std::vector<u8> commonEffects(std::initializer_list<std::pair<u32, const char*>>
   }
   return gameformats::document(table, rCommonEffect::kTag);
 }
+
+}  // namespace
 
 std::vector<u8> shotEffectFile() {
   return commonEffects({{kMuzzleSet, kMuzzleFlashList},
