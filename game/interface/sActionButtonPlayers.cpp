@@ -9,6 +9,7 @@
 #include "game/interface/sActionButton.h"
 #include "game/object/uOmClutch.h"
 #include "game/object/uOmCrank.h"
+#include "game/object/uOmSwitch3.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/pad/sNoxPad.h"
@@ -21,15 +22,17 @@ uPlayer* playerOf(s32 slot) {
 }
 
 // The partner of the player's running event action when it holds him: an
-// enemy (a grab, a hold), a grabbing object, or a crank he winds (its turn
-// and leave prompts are his only way on and off it). A door's, a box's or
-// a jump's event action has its object as partner too, and holds nobody.
+// enemy (a grab, a hold), a grabbing object, a crank he winds or a lever he
+// holds (their turn, direction and leave prompts are his only way on and
+// off them). A door's, a box's or a jump's event action has its object as
+// partner too, and holds nobody.
 const cUnit* holderOf(const uPlayer& player) {
   if (!player.isEventActionRunning()) return nullptr;
   const cAction* running = player.getRunningAction();
   cUnit* partner = running ? running->getPartner() : nullptr;
   if (!partner) return nullptr;
-  const bool holds = partner->castTo<uEnemy>() || partner->castTo<uOmClutch>() || partner->castTo<uOmCrank>();
+  const bool holds = partner->castTo<uEnemy>() || partner->castTo<uOmClutch>() || partner->castTo<uOmCrank>() ||
+                     partner->castTo<uOmSwitch3>();
   return holds ? partner : nullptr;
 }
 

@@ -187,7 +187,13 @@ bool uOmSwitch::isMotionEnded(const uModel& model) {
 u32 uOmSwitch::heldWordOf(const uPlayer& player) {
   const cPad* pad = player.getIntelPad();
   const sNoxPad* pads = sNoxPad::get();
-  return pad && pads ? pads->getOn(s32(pad->getPortNo())) : 0u;
+  if (!pad || !pads) return 0u;
+  // On the keyboard the held action keys stand for their pad buttons and
+  // the movement keys for the left stick, as the player's own controls
+  // read them: the forward key alone pushes the lever, the back key pulls.
+  const u32 keys =
+      pads->getInputKind() != sNoxPad::kInputPad ? cPad::readActionKeys() | pads->getMovementKeyStickBits() : 0u;
+  return pads->getOn(s32(pad->getPortNo())) | keys;
 }
 
 s32 uOmSwitch::callLinkedCallback() {

@@ -241,7 +241,8 @@ public:
   ZeVector3 getLocalJoint0();
   // A prompt box of the family (kind 5, flags 0xb200010) in the switch's frame.
   cAreaHit* makeBox(const ZeVector3& centre, f32 yaw, const ZeVector3& size, f32 sizeWord, f32 checkAngle);
-  // The held-button word of the player's pad; 0 without a pad.
+  // The held-button word of the player's pad, on the keyboard with the
+  // held keys' pad and left-stick bits; 0 without a pad.
   static u32 heldWordOf(const uPlayer& player);
   // The end of a layer-0 motion; a motion that cannot play counts as ended.
   static bool isMotionEnded(const uModel& model);

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -6612,11 +6614,13 @@ cActionButton* promptShowing(const cUnit* owner, s32 message, s32 player = 4) {
 }
 
 // Player 0 throws the control corner's power switch, which powers stage
-// 100's goods lift, and calls the lift at its gate: it opens (0 -> 3 -> 1)
+// 100's goods lift; the cage's walls and roof are stage collision, which
+// put him out of its back wall and leave the lift on its foundation; he
+// calls the lift at its gate: it opens (0 -> 3 -> 1), its gate clanking,
 // and he boards; alone aboard he waits. The partner's boarding prompt,
 // answered as the partner, takes her aboard and the lift leaves at once
-// (4): both ride parented to the cage as it rises, the screen fades, and
-// the ride's end asks for stage 114's area 2, which then plays.
+// (4): both ride parented to the cage as it rises, humming, the screen
+// fades, and the ride's end asks for stage 114's area 2, which then plays.
 TEST_F(Greyward5Flow, StageOneHundredsLiftCarriesBothPlayersUpToTheNextArea) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   frame();
@@ -6637,8 +6641,34 @@ TEST_F(Greyward5Flow, StageOneHundredsLiftCarriesBothPlayersUpToTheNextArea) {
   ASSERT_TRUE(pressPromptAt(power, &uOmSwitch::onPressOn, power->mPos + ZeVector3(-50, 0, 0), 1.5707964f))
       << "the power switch offers no press";
   ASSERT_TRUE(runUntil([&] { return lift->mbStopped == 0; }, 240)) << "the thrown switch does not power the lift";
+  // Its cage's walls and roof are stage collision now: the lift stays on
+  // its foundation (it is not pushed out of its own walls).
+  for (u32 i = 0; i < 30; ++i) frame();
+  EXPECT_NEAR(lift->mPos.y, 0.0f, 0.5f) << "the lift leaves its foundation";
+  EXPECT_NEAR(lift->getCageMatrix().m[3].y, 0.0f, 0.5f) << "the cage rises off its foundation";
+  EXPECT_EQ(lift->mCollStage, 1u) << "the cage's push-out boxes never came";
+  for (u32 n = 0; n < 4; ++n) EXPECT_NE(lift->mCollNode[n].getShape(0), nullptr) << "no wall box " << n << " in the stage collision";
+  // Player 0 put into the back wall is pushed out of it, to either side.
+  const f32 wall = -heldModels::kLiftCage / 2;
+  player->mPos = lift->mPos + ZeVector3(0, 0, wall);
+  player->resetPosition();
+  for (u32 i = 0; i < 10; ++i) frame();
+  EXPECT_GT(std::fabs(player->mPos.z - lift->mPos.z - wall), 20.0f) << "player 0 stays in the cage's back wall";
   EXPECT_EQ(lift->mAreaJump.mStageNo, stagetool::kGoodsLiftStage) << "the lift's machine set no jump";
   EXPECT_EQ(lift->mAreaJump.mPosNo, stagetool::kGoodsLiftPosNo);
+  // The lift's motion sounds from its own set (the last sound of each
+  // frame read).
+  sNoxSound* sound = sNoxSound::get();
+  u32 seen = sound->mSeRequestNum, hums = 0, clanks = 0;
+  mAfterFrame = [&] {
+    const sNoxSound::SeRequest last = sound->mLastSe;
+    if (sound->mSeRequestNum != seen && last.mpOwner == static_cast<const uModel*>(lift) && last.mpResource &&
+        last.mpResource == lift->mSoundResource.get()) {
+      hums += last.mRequest == demoSounds::kLiftHum;
+      clanks += last.mRequest == demoSounds::kLiftClank;
+    }
+    seen = sound->mSeRequestNum;
+  };
   const auto stand = [&](uPlayer* who, const ZeVector3& local) {
     who->mPos = lift->mPos + local;
     who->mPos.y = kFloorHeight;
@@ -6669,6 +6699,8 @@ TEST_F(Greyward5Flow, StageOneHundredsLiftCarriesBothPlayersUpToTheNextArea) {
   };
   frame();
   EXPECT_GT(std::fabs(gateAlong().z), 0.9f) << "the gate's leaf does not stand open";
+  EXPECT_GE(clanks, 1u) << "the gate does not clank standing open";
+  const u32 openClanks = clanks;
   ASSERT_TRUE(answer(uOmElevator::kButtonBoard, 4, 0, ZeVector3(0, 0, 0)))
       << "the boarding prompt is never offered in the cage";
   ASSERT_TRUE(runUntil([&] { return player->isEventActionOf(&uOmElevator::cActPlReady::DTI); }, 30));
@@ -6694,15 +6726,25 @@ TEST_F(Greyward5Flow, StageOneHundredsLiftCarriesBothPlayersUpToTheNextArea) {
     return game && game->mNextStage == s32(stagetool::kGoodsLiftStage);
   };
   s32 fade = 0;
+  // The ride motion's hum marks, rising every two seconds.
+  u32 humMarks = 0;
+  bool marked = true;
   while (fade < 400 && !sTransition::get()->isFading() && !asked()) {
     frame();
     ++fade;
+    const bool mark = (lift->mMotion[0].mSequence[0] >> stagetool::kMotionSoundBit) & 1u;
+    humMarks += mark && !marked;
+    marked = mark;
   }
   EXPECT_NEAR(f32(fade), f32(stagetool::kLiftRideFrames) - 120.0f, 3.0f) << "the fade's start in frames of the ride";
   EXPECT_FALSE(asked()) << "the area jump came before the fade";
   EXPECT_GT(lift->getCageMatrix().m[3].y, cage + 300.0f) << "the cage does not rise";
   EXPECT_GT(player->mWorldMat.m[3].y, feet + 300.0f) << "player 0 does not rise with it";
   EXPECT_GT(partner->mWorldMat.m[3].y, feet + 300.0f) << "the partner does not rise with it";
+  EXPECT_GT(clanks, openClanks) << "the gate does not clank shut";
+  EXPECT_GE(hums, 1u) << "the hoist does not hum as the ride starts";
+  EXPECT_GE(humMarks, 1u) << "the ride does not mark its hum again two seconds on";
+  mAfterFrame = nullptr;
   ASSERT_TRUE(runUntil(asked, 70)) << "the ride asks for no area a second after the fade";
   EXPECT_EQ(gameArea()->mNextArea, stagetool::kGoodsLiftPosNo);
   EXPECT_EQ(gameArea()->mFadeKind, 0);
@@ -6732,8 +6774,9 @@ bool Greyward5Flow::pressPromptAt(const cUnit* owner, cActionButton::Callback an
 // power switch: he is placed before it, it turns on (action 4) with its
 // lever standing up and stays on (the stage holds it on), and it raises
 // the lift's power flag. The lever: grabbed, it holds the middle (2); the
-// injected push word with the direction prompt pushes it (6) and it holds
-// forward, its lever leaning away; the release lets go (0). The kick plate:
+// forward key pushes it (6) and it holds forward, its lever leaning away,
+// but not with another key held; the back key pulls it through the middle
+// to the near side (9); F lets go (0). The kick plate:
 // kicked by player 0 (state 1, kicker 0), it lies down with its dust and
 // stands up again 5 s on. The pulley: worked, its car comes (come bit), and
 // the ride carries player 0 over the rail down onto the paving.
@@ -6750,6 +6793,24 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero)
   sMessage::get()->closeMessage(0);
   ASSERT_TRUE(runUntil([] { return !sMessage::get()->isMessageShown(0); }, 10)) << "the arrival line stays";
   cNoxMainState* nox = cNoxMainState::get();
+  // The motion sounds each unit of the corner played from its own set (the
+  // last sound of each frame read).
+  sNoxSound* sound = sNoxSound::get();
+  std::map<std::pair<const void*, s32>, u32> played;
+  u32 seen = sound->mSeRequestNum;
+  mAfterFrame = [&] {
+    const sNoxSound::SeRequest last = sound->mLastSe;
+    if (sound->mSeRequestNum != seen && last.mpResource)
+      for (const uPawn* unit : std::initializer_list<const uPawn*>{power, lever, plate, pulley})
+        if (last.mpOwner == static_cast<const uModel*>(unit) && unit->mSoundResource.get() == last.mpResource)
+          ++played[{unit, last.mRequest}];
+    seen = sound->mSeRequestNum;
+  };
+  const auto times = [&](const uPawn* unit, s32 request) {
+    const auto it = played.find({unit, request});
+    return it == played.end() ? 0u : it->second;
+  };
+  const auto heard = [&](const uPawn* unit, s32 request) { return times(unit, request) != 0; };
   // The lever joint's up axis in the stage.
   const auto leverUp = [](const uOmSwitch& sw) {
     const uModel::Joint* j = sw.getJoint(heldModels::kSwitchLeverJoint);
@@ -6774,8 +6835,11 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero)
   EXPECT_TRUE(sObjModel::get()->isSetDestroyed(power->mSetGroup, power->mSetNo))
       << "the thrown switch's placement is not recorded as used";
   ASSERT_TRUE(runUntil([&] { return player->mActionNo == 0; }, 60));
+  ASSERT_NE(power->mSoundResource.get(), nullptr) << "the switch's sound set is not loaded";
+  EXPECT_STREQ(power->mSoundResource.get()->getPath(), demoSounds::kSwitchSet);
+  EXPECT_TRUE(heard(power, 0)) << "the thrown switch does not clank at its stop";
 
-  // The lever, its front to +z: grabbed, pushed by the word, released.
+  // The lever, its front to +z: grabbed, pushed and pulled by keys, released.
   EXPECT_EQ(lever->mActionNo, uOmSwitch3::kActWait);
   ASSERT_TRUE(pressPromptAt(lever, &uOmSwitch3::onPressGrab, lever->mPos + ZeVector3(0, 0, 70), 3.1415927f))
       << "the lever offers no grab";
@@ -6784,21 +6848,38 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero)
   EXPECT_EQ(lever->mPosition, uOmSwitch3::kPosMiddle);
   const auto leverPrompt = [&](cActionButton::Callback cb) { return promptAnswering(lever, cb); };
   ASSERT_TRUE(runUntil([&] { return leverPrompt(&uOmSwitch3::onPressDirection) != nullptr; }, 10));
-  sNoxPad* pads = sNoxPad::get();
-  const s32 port = player->getIntelPad() ? s32(player->getIntelPad()->getPortNo()) : 0;
-  pads->mOn[port] = uOmSwitch3::kPushWord;
-  leverPrompt(&uOmSwitch3::onPressDirection)->execute(0);
+  // The forward key with another key held moves nothing (as the stick with
+  // a button held does not); the forward key alone pushes it away.
+  mInput.mKeys[kScanW] = 0x80;
+  mInput.mKeys[kScanD] = 0x80;
+  for (u32 i = 0; i < 20; ++i) frame();
+  EXPECT_EQ(lever->mActionNo, uOmSwitch3::kActMidLoop) << "forward and right held move the lever";
+  mInput.mKeys[kScanW] = mInput.mKeys[kScanD] = 0;
+  frame();
+  mInput.mKeys[kScanW] = 0x80;
   ASSERT_TRUE(runUntil([&] { return lever->mActionNo == uOmSwitch3::kActPushLoop; }, 90))
-      << "the push word does not push the lever: action " << lever->mActionNo;
+      << "the forward key does not push the lever: action " << lever->mActionNo;
   for (u32 i = 0; i < 30; ++i) frame();
   EXPECT_EQ(lever->mActionNo, uOmSwitch3::kActPushLoop) << "the lever does not hold forward";
   EXPECT_EQ(lever->mPosition, uOmSwitch3::kPosPushed);
   EXPECT_LT(leverUp(*lever).z, -0.4f) << "the pushed lever does not lean away from him";
+  mInput.mKeys[kScanW] = 0;
+  // The back key pulls it back through the middle to the near side.
+  mInput.mKeys[kScanS] = 0x80;
+  ASSERT_TRUE(runUntil([&] { return lever->mActionNo == uOmSwitch3::kActPullLoop; }, 120))
+      << "the back key does not pull the lever: action " << lever->mActionNo;
+  mInput.mKeys[kScanS] = 0;
+  for (u32 i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(lever->mActionNo, uOmSwitch3::kActPullLoop) << "the lever does not hold near";
+  EXPECT_EQ(lever->mPosition, uOmSwitch3::kPosPulled);
+  EXPECT_GT(leverUp(*lever).z, 0.4f) << "the pulled lever does not lean toward him";
   ASSERT_TRUE(runUntil([&] { return leverPrompt(&uOmSwitch3::onPressRelease) != nullptr; }, 10));
-  leverPrompt(&uOmSwitch3::onPressRelease)->execute(0);
+  frame();
+  press(kScanF);
   ASSERT_TRUE(runUntil([&] { return lever->mActionNo == uOmSwitch3::kActWait; }, 120))
       << "the release never lets go: action " << lever->mActionNo;
   ASSERT_TRUE(runUntil([&] { return player->mActionNo == 0; }, 60));
+  EXPECT_GE(times(lever, 0), 2u) << "the lever does not clank pushed and back";
 
   // The kick plate, its front to -x.
   EXPECT_EQ(plate->mActionNo, uOmKickSwitch::kActWait);
@@ -6819,6 +6900,10 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero)
   }
   EXPECT_NEAR(f32(down), 300.0f, 3.0f) << "the plate does not lie 5 s";
   ASSERT_TRUE(runUntil([&] { return plate->mActionNo == uOmKickSwitch::kActWait; }, 90));
+  ASSERT_NE(plate->mSoundResource.get(), nullptr);
+  EXPECT_STREQ(plate->mSoundResource.get()->getPath(), demoSounds::kKickPlateSet);
+  EXPECT_TRUE(heard(plate, 0)) << "the kicked plate does not thud";
+  EXPECT_TRUE(heard(plate, 1)) << "the plate does not clank standing up";
   EXPECT_EQ(plate->mKickState, 0);
   EXPECT_EQ(plate->mKickerNo, uOmKickSwitch::kKickerNone);
 
@@ -6845,6 +6930,11 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero)
   EXPECT_NEAR(player->mPos.y, kFloorHeight, 5.0f) << "the rider is not down on the paving";
   EXPECT_NEAR(player->mPos.z, pulley->mPos.z - stagetool::kPulleyRideAhead, 20.0f) << "not beyond the rail";
   EXPECT_NEAR(player->mPos.x, pulley->mPos.x, 20.0f);
+  ASSERT_NE(pulley->mSoundResource.get(), nullptr);
+  EXPECT_STREQ(pulley->mSoundResource.get()->getPath(), demoSounds::kPulleySet);
+  EXPECT_GE(times(pulley, 0), 3u) << "the crank's ratchet does not click";
+  EXPECT_GE(times(pulley, 1), 2u) << "the car does not rattle coming and going";
+  mAfterFrame = nullptr;
 }
 
 // Stage 100's window in the south-east yard's wall (set 70 of list 1):
@@ -7090,7 +7180,19 @@ TEST_F(Greyward5Flow, StageOneHundredsLadderStandsClimbsAndIsKickedDown) {
   const ZeVector3 edge(0, courtyard::kLoftTop, -stagetool::kFreeLadderTopAhead - 40.0f);
   ASSERT_TRUE(answer(5, edge, ladder->getAngleY())) << "no kick prompt at the ladder's top";
   ASSERT_TRUE(runUntil([&] { return ladder->mActionNo == uOmLadder::kActKick; }, 10));
-  ASSERT_TRUE(runUntil([&] { return ladder->mActionNo == uOmLadder::kActWaitLying; }, 120)) << "never falls";
+  // Dust rises where it lands.
+  ZeString dust;
+  sNoxEffect::makeEffectPath(dust,
+                             sNoxEffect::EffectKey::fromClass(&uOm002a::DTI, stagetool::kFreeLadderDustEffect));
+  bool dusted = false;
+  ASSERT_TRUE(runUntil(
+      [&] {
+        dusted = dusted || effectPlaying(dust.getText()) != nullptr;
+        return ladder->mActionNo == uOmLadder::kActWaitLying;
+      },
+      120))
+      << "never falls";
+  EXPECT_TRUE(dusted) << "no dust where the ladder lands";
   EXPECT_LT(top().y, 20.0f) << "not back on the ground";
   EXPECT_GT(top().z, ladder->mPos.z + 300.0f);
 }

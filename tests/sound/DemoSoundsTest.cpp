@@ -410,14 +410,20 @@ TEST_F(DemoSoundsPlay, TheStagesSetPlaysTheGatesClankOnceAndLoopsTheHum) {
 
 // The card reader's chime (51) and buzz (55) in the stage's own set, the
 // hourglass's bonus chime (11) in its set, the treasure box's lid knock
-// (0) and the free ladder's four sounds are each heard, each falling off
-// with the distance.
+// (0), the free ladder's four sounds, the control corner's two each
+// (switch, kick plate, pulley) and the goods lift's hum and clank are each
+// heard, each falling off with the
+// distance.
 TEST_F(DemoSoundsPlay, TheReadersTheHourglasssAndTheBoxsSoundsAreHeardFromTheirSets) {
   rSoundRequest* stage = holdStageSet();
   auto* glass = hold<rSoundRequest>(demoSounds::kHourglassSet);
   auto* box = hold<rSoundRequest>("sound\\se\\om\\se_om088a");
   auto* ladder = hold<rSoundRequest>(demoSounds::kFreeLadderSet);
-  ASSERT_TRUE(stage && glass && box && ladder);
+  auto* power = hold<rSoundRequest>(demoSounds::kSwitchSet);
+  auto* plate = hold<rSoundRequest>(demoSounds::kKickPlateSet);
+  auto* pulley = hold<rSoundRequest>(demoSounds::kPulleySet);
+  auto* lift = hold<rSoundRequest>(demoSounds::kGoodsLiftSet);
+  ASSERT_TRUE(stage && glass && box && ladder && power && plate && pulley && lift);
   const struct {
     rSoundRequest* set;
     s32 request;
@@ -428,7 +434,15 @@ TEST_F(DemoSoundsPlay, TheReadersTheHourglasssAndTheBoxsSoundsAreHeardFromTheirS
                {ladder, 0},
                {ladder, 1},
                {ladder, 2},
-               {ladder, 3}};
+               {ladder, 3},
+               {power, 0},
+               {power, 1},
+               {plate, 0},
+               {plate, 1},
+               {pulley, 0},
+               {pulley, 1},
+               {lift, demoSounds::kLiftHum},
+               {lift, demoSounds::kLiftClank}};
   for (const auto& h : heard) {
     const rSoundRequest::Request* r = h.set->findRequest(h.request);
     ASSERT_TRUE(r && r->mpPackage) << h.set->getPath() << " " << h.request;

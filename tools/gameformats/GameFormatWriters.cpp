@@ -19,6 +19,7 @@
 #include "game/flow/script/resource/rSoundReverbTable.h"
 #include "game/flow/script/resource/rSoundSeGenerator.h"
 #include "resource/sResource.h"
+#include "sound/rSoundRequest.h"
 #include "tools/formats/FormatBytes.h"
 
 namespace gameformats {
@@ -82,12 +83,22 @@ Bytes attributeSe(const std::vector<u32>& bases) {
 }
 
 Bytes motionSe(const std::vector<MotionSe>& records) {
+  // The records' set reference is a property of the resource type, which
+  // exists once a resource manager has been made; a tool makes none.
+  sResource::registerResourcePropertyType();
   rSoundMotionSe table;
   for (const MotionSe& r : records) {
     auto* record = new rSoundMotionSe::cSoundMotionSeData;
     record->UniqueID = r.mEvent;
     record->SeReqID = r.mRequest;
     record->SeJointID = r.mJoint;
+    if (r.mpSet) {
+      // Only the path is written: the reference names the set.
+      auto* set = new rSoundRequest;
+      set->setPath(r.mpSet);
+      record->setSoundRequest(set);
+      set->release();
+    }
     table.addData(record);
   }
   return document(table, rSoundMotionSe::kTag);

@@ -39,11 +39,14 @@ Bytes reverbTable(const s16 (&index)[4]);
 // An attribute sound table: per record, the request number of each kind is
 // base + kind.
 Bytes attributeSe(const std::vector<u32>& bases);
-// A motion sound table: per record (event, request, joint).
+// A motion sound table: per record (event, request, joint) and the sound
+// set whose request it plays (the record's "SoundRequest"; a record without
+// one plays nothing but a ground attribute's sound).
 struct MotionSe {
   s16 mEvent = -1;
   u32 mRequest = 0;
   s32 mJoint = -1;
+  const char* mpSet = nullptr;
 };
 Bytes motionSe(const std::vector<MotionSe>& records);
 // Engine value pairs and an engine table of curves with n points each.

@@ -146,6 +146,19 @@ const std::vector<Box> kCoopGateObjAdj = {
      heldModels::kCoopGateRootJoint,
      {-heldModels::kCoopGateLeafWidth, 0, -heldModels::kCoopGateLeafDepth / 2},
      {heldModels::kCoopGateLeafWidth, heldModels::kCoopGateHeight, heldModels::kCoopGateLeafDepth / 2}}};
+// The goods lift's cage (om08b1): its back and side walls and its roof, on
+// the cage's joint, so that they rise with it. The lift enters them into
+// the stage collision every frame: they keep players and enemies out of
+// the walls and the riders under the roof, and the front stays open for
+// boarding.
+const std::vector<Box> kGoodsLiftObjAdj = [] {
+  const f32 c = heldModels::kLiftCage / 2, h = heldModels::kLiftCageHeight, t = 4.0f;
+  const s16 j = heldModels::kLiftCageJoint;
+  return std::vector<Box>{{kObjAdjFixed, j, {-c, 0, -c - t}, {c, h, -c + t}},
+                          {kObjAdjFixed, j, {-c - t, 0, -c}, {-c + t, h, c}},
+                          {kObjAdjFixed, j, {c - t, 0, -c}, {c + t, h, c}},
+                          {kObjAdjFixed, j, {-c, h - t, -c}, {c, h + t, c}}};
+}();
 // The co-op chest: its one attack sphere (the chest arms it while the lid
 // opens) on the lid joint.
 const std::vector<Sphere> kCoopChestHit = {{kAttack, 1, 40.0f}};
@@ -229,6 +242,7 @@ const Row kRows[] = {
     {"pawn\\om\\om08e2\\soft\\om08e2", true, &kRootObjAdj, 1.0f},
     {"pawn\\om\\om1302\\soft\\om1302", true, &kCoopTrackObjAdj, 1.0f},
     {"pawn\\om\\om1103\\soft\\om1103", true, &kNoSpheres, 1.0f, &kWindowObjAdj},
+    {"pawn\\om\\om08b1\\soft\\om08b1", true, &kNoSpheres, 1.0f, &kGoodsLiftObjAdj},
 };
 }  // namespace
 

@@ -115,6 +115,11 @@ std::vector<KitSet> kitSets() {
   // top knocks on the loft (1); it scrapes as it topples (2) and knocks on
   // the paving where it lands (3).
   sets.push_back({kFreeLadderSet, {{0, kStepWood}, {1, kImpactStone}, {2, kStepWood}, {3, kImpactStone}}});
+  // The control corner: metal on metal at the stops, the plate's iron on
+  // the paving, the ratchet's clicks and the cable's rattle.
+  sets.push_back({kSwitchSet, {{0, kImpactMetal}, {1, kImpactStone}}});
+  sets.push_back({kKickPlateSet, {{0, kImpactStone}, {1, kImpactMetal}}});
+  sets.push_back({kPulleySet, {{0, kImpactMetal}, {1, kImpactMetal}}});
   return sets;
 }
 

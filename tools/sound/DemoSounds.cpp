@@ -234,6 +234,10 @@ SetFiles hourglassSetFiles() {
   return setFiles(kHourglassSet, std::vector<u16>{kHourglassBonus}, {{synth::menuSound(synth::kMenuOpen, 1.6f)}});
 }
 
+SetFiles goodsLiftSetFiles() {
+  return setFiles(kGoodsLiftSet, std::vector<u16>{kLiftHum, kLiftClank}, {{synth::hum()}, {synth::gateClank(3)}});
+}
+
 SetFiles boatSetFiles() {
   // Regains: the motor moves with the boat past the stage's walls.
   return setFiles(kBoatSet, std::vector<u16>{kBoatMotor}, {{synth::outboard(), true, 0, kWorldCurve, true}});
@@ -281,6 +285,10 @@ bool writeAll(const std::string& root) {
   const SetFiles glass = hourglassSetFiles();
   if (!write(nativeFile(root, kHourglassSet, "spc"), glass.package) ||
       !write(nativeFile(root, kHourglassSet, "srq"), glass.table))
+    return false;
+  const SetFiles lift = goodsLiftSetFiles();
+  if (!write(nativeFile(root, kGoodsLiftSet, "spc"), lift.package) ||
+      !write(nativeFile(root, kGoodsLiftSet, "srq"), lift.table))
     return false;
   for (const KitSet& set : kitSets())
     if (!write(nativeFile(root, set.path.c_str(), "srq"), writeKitRouteSet(set.routes))) return false;

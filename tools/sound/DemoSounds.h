@@ -184,8 +184,20 @@ SetFiles boatSetFiles();
 constexpr const char* kHourglassSet = "sound\\se\\om\\se_om0100";
 // The free-standing ladder's set: the four sounds its motions mark.
 constexpr const char* kFreeLadderSet = "sound\\se\\om\\se_om002A";
+// The control corner's sets, each of two sounds its motions mark: the power
+// switch's and the lever's clank at a stop (0) and knock laid back (1); the
+// kick plate's thud kicked flat (0) and clank standing up (1); the pulley's
+// ratchet as it is cranked (0) and its car's rattle on the cable (1).
+constexpr const char* kSwitchSet = "sound\\se\\om\\se_om08bc";
+constexpr const char* kKickPlateSet = "sound\\se\\om\\se_om08d5";
+constexpr const char* kPulleySet = "sound\\se\\om\\se_om08ec";
 constexpr u16 kHourglassBonus = 11;
 SetFiles hourglassSetFiles();
+// The goods lift's set: the hoist's hum (two seconds, which its ride
+// motions mark again every two seconds) and the gate's clank at its stops.
+constexpr const char* kGoodsLiftSet = "sound\\se\\om\\se_om08b1";
+constexpr u16 kLiftHum = 0, kLiftClank = 1;
+SetFiles goodsLiftSetFiles();
 
 // The sound a kit request plays (mono, synth::kRate); empty for a number
 // the kit has not.

@@ -12,6 +12,7 @@
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/flow/script/resource/rLayout.h"
+#include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/flow/script/scenario/cSetInfoObject.h"
 #include "game/object/uOmKickSwitch.h"
 #include "game/object/uOmSwitch.h"
@@ -23,6 +24,7 @@
 #include "tools/model/HeldModels.h"
 #include "tools/model/HumanoidMotions.h"
 #include "tools/model/MotionBuilder.h"
+#include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageWeaponEffects.h"
 #include "tools/stage/StageWriter.h"
 
@@ -31,6 +33,10 @@ namespace stagetool {
 namespace {
 
 using Motions = std::vector<std::optional<motionWriter::Motion>>;
+
+// The motion sound records of the corner's units: two, each playing its
+// request of the unit's own set.
+constexpr u32 kCornerSoundRecords = 2;
 
 motionBuild::Clip objectClip(u32 frames) {
   motionBuild::Clip clip;
@@ -52,8 +58,10 @@ motionWriter::Motion turnClip(u8 joint, u32 frames, f32 from, f32 to, std::vecto
 // The pulley's car lowered from `drop0` to `drop1` below the deck while
 // its crank turns from `crank0` to `crank1`. Every pulley motion places the
 // car: the wait plays the crank's motion on a second layer over the car's.
-motionWriter::Motion carClip(u32 frames, f32 drop0, f32 drop1, f32 crank0 = 0, f32 crank1 = 0) {
+motionWriter::Motion carClip(u32 frames, f32 drop0, f32 drop1, f32 crank0 = 0, f32 crank1 = 0,
+                             std::vector<std::pair<u32, u32>> events = {}) {
   motionBuild::Clip clip = objectClip(frames);
+  clip.events = std::move(events);
   clip.hipsJoint = heldModels::kPulleyCarJoint;
   // The car's place from its parent, the hand wheel: below it and out at
   // the boom's end.
@@ -83,14 +91,6 @@ bool writeFile(const std::string& root, const ZeDTI& type, const char* path, con
   return !error && ArcWriter::writeFile(file, bytes);
 }
 
-// The unit's n-th row of the class, null without one.
-const char* rowOf(uWork& unit, const ZeDTI& type, u32 n = 0) {
-  const uWork::ResourceRow* rows = unit.getResourceTable();
-  for (u32 i = 0; rows && i < unit.getResourceCount(); ++i)
-    if (rows[i].mpClass == &type && rows[i].mpPath && n-- == 0) return rows[i].mpPath;
-  return nullptr;
-}
-
 std::string kickDustPath() {
   ZeString path;
   sNoxEffect::makeEffectPath(path, sNoxEffect::EffectKey::fromClass(&uOm08d5::DTI, 0));
@@ -103,20 +103,22 @@ std::vector<u8> switchBoxMotionList() {
   const u8 j = heldModels::kSwitchLeverJoint;
   const f32 off = kSwitchOffTurn, push = kLeverPushTurn, pull = kLeverPullTurn;
   const u32 on = kSwitchOnFrames, move = kLeverMoveFrames;
-  // The switch: 0 laid back (off), 1 thrown up, 2 held up, 3 and 4 laid
-  // back again with the state going at event bit 0 halfway.
-  const motionWriter::Motion down = turnClip(j, on, 0, off, {{0, on / 2}, {0x1, on / 2}});
-  Motions list{turnClip(j, 2, off, off), turnClip(j, on, off, 0), turnClip(j, 2, 0, 0), down, down};
+  // The switch: 0 laid back (off), 1 thrown up (clanking at its stop), 2
+  // held up, 3 and 4 laid back again with the state going at event bit 0
+  // halfway, which knocks (record 1).
+  const motionWriter::Motion down = withMotionSound(turnClip(j, on, 0, off, {{0, on / 2}, {0x1, on / 2}}), 1, 0);
+  Motions list{turnClip(j, 2, off, off), turnClip(j, on, off, 0, motionSoundAtEnd(on)), turnClip(j, 2, 0, 0), down, down};
   list.resize(19);
   // The lever: 9 upright (the middle), 11 pushed away, 12 held there, 14
-  // back from it, 15 pulled near, 16 held there, 18 back from it.
+  // back from it, 15 pulled near, 16 held there, 18 back from it; each move
+  // clanks at its stop.
   list[9] = turnClip(j, 2, 0, 0);
-  list[11] = turnClip(j, move, 0, push);
+  list[11] = turnClip(j, move, 0, push, motionSoundAtEnd(move));
   list[12] = turnClip(j, 2, push, push);
-  list[14] = turnClip(j, move, push, 0);
-  list[15] = turnClip(j, move, 0, pull);
+  list[14] = turnClip(j, move, push, 0, motionSoundAtEnd(move));
+  list[15] = turnClip(j, move, 0, pull, motionSoundAtEnd(move));
   list[16] = turnClip(j, 2, pull, pull);
-  list[18] = turnClip(j, move, pull, 0);
+  list[18] = turnClip(j, move, pull, 0, motionSoundAtEnd(move));
   return motionWriter::buildLmt(list);
 }
 
@@ -137,8 +139,11 @@ std::vector<u8> switchPlayerMotionList() {
 
 std::vector<u8> kickPlateMotionList() {
   const u8 j = heldModels::kKickPlateJoint;
-  return motionWriter::buildLmt(
-      {turnClip(j, kKickPlateFrames, 0, kKickPlateDown), turnClip(j, kKickPlateFrames * 2, kKickPlateDown, 0)});
+  // Kicked flat it thuds on the paving (record 0); it clanks standing up
+  // again (record 1).
+  const u32 back = kKickPlateFrames * 2;
+  return motionWriter::buildLmt({turnClip(j, kKickPlateFrames, 0, kKickPlateDown, motionSoundAtEnd(kKickPlateFrames)),
+                                 withMotionSound(turnClip(j, back, kKickPlateDown, 0, motionSoundAtEnd(back)), 1)});
 }
 
 std::vector<u8> kickerMotionList() {
@@ -163,12 +168,16 @@ std::vector<u8> kickPlateZoneFile() {
 std::vector<u8> pulleyMotionList() {
   const f32 drop = heldModels::kPulleyDrop;
   // The car down at the paving through the crank's motions; the crank
-  // turns about the wheel's axis (x) once round while the player works it.
-  Motions list{carClip(2, drop, drop), carClip(kPulleyCrankFrames, drop, drop, 0, 6.2831853f), carClip(2, drop, drop),
-               carClip(2, drop, drop)};
+  // turns about the wheel's axis (x) once round while the player works it,
+  // its ratchet clicking (record 0). The car rattles off on its cable
+  // (record 1).
+  std::vector<std::pair<u32, u32>> clicks;
+  for (u32 f = 0; f + 10 <= kPulleyCrankFrames; f += 10) clicks.insert(clicks.end(), {{1u << kMotionSoundBit, 2}, {0, 8}});
+  Motions list{carClip(2, drop, drop), carClip(kPulleyCrankFrames, drop, drop, 0, 6.2831853f, clicks),
+               carClip(2, drop, drop), carClip(2, drop, drop)};
   list.resize(12);
-  list[9] = carClip(kPulleyCarFrames, 0, drop);
-  list[11] = carClip(kPulleyCarFrames, drop, 0);
+  list[9] = withMotionSound(carClip(kPulleyCarFrames, 0, drop, 0, 0, motionSoundAtStart()), 1);
+  list[11] = withMotionSound(carClip(kPulleyCarFrames, drop, 0, 0, 0, motionSoundAtStart()), 1);
   return motionWriter::buildLmt(list);
 }
 
@@ -209,6 +218,7 @@ void addControlCorner(rLayout* list) {
 
 std::vector<std::string> controlCornerEffectPaths() { return {kickDustPath()}; }
 
+
 bool writeControlCornerFiles(const std::string& root) {
   for (const StageObjectRow& row : kControlCornerRows)
     if (!writeEmptyArchive(root, row.mClass)) return false;
@@ -224,18 +234,24 @@ bool writeControlCornerFiles(const std::string& root) {
   const std::vector<u8> switchPlayer = switchPlayerMotionList();
   const std::vector<u8> pulleyPlayer = pulleyPlayerMotionList();
   const std::vector<u8> kicker = kickerMotionList();
-  return writeFile(root, rMotionList::DTI, rowOf(sw, rMotionList::DTI, 0), switchBoxMotionList()) &&
-         writeFile(root, rMotionList::DTI, rowOf(sw, rMotionList::DTI, 1), switchPlayer) &&
-         writeFile(root, rMotionList::DTI, rowOf(sw, rMotionList::DTI, 2), switchPlayer) &&
-         writeFile(root, rMotionList::DTI, rowOf(sw, rMotionList::DTI, 3), switchPlayer) &&
-         writeFile(root, rMotionList::DTI, rowOf(kick, rMotionList::DTI, 0), kickPlateMotionList()) &&
-         writeFile(root, rMotionList::DTI, rowOf(kick, rMotionList::DTI, 1), kicker) &&
-         writeFile(root, rMotionList::DTI, rowOf(kick, rMotionList::DTI, 2), kicker) &&
-         writeFile(root, rAreaHitShape::DTI, rowOf(kick, rAreaHitShape::DTI), kickPlateZoneFile()) &&
-         writeFile(root, rMotionList::DTI, rowOf(pulley, rMotionList::DTI, 0), pulleyMotionList()) &&
-         writeFile(root, rMotionList::DTI, rowOf(pulley, rMotionList::DTI, 1), pulleyPlayer) &&
-         writeFile(root, rMotionList::DTI, rowOf(pulley, rMotionList::DTI, 2), pulleyPlayer) &&
-         writeFile(root, rEffectList::DTI, kickDustPath().c_str(), demoListFile(kShotDustList));
+  return writeFile(root, rMotionList::DTI, unitRowPath(sw, rMotionList::DTI, 0), switchBoxMotionList()) &&
+         writeFile(root, rMotionList::DTI, unitRowPath(sw, rMotionList::DTI, 1), switchPlayer) &&
+         writeFile(root, rMotionList::DTI, unitRowPath(sw, rMotionList::DTI, 2), switchPlayer) &&
+         writeFile(root, rMotionList::DTI, unitRowPath(sw, rMotionList::DTI, 3), switchPlayer) &&
+         writeFile(root, rMotionList::DTI, unitRowPath(kick, rMotionList::DTI, 0), kickPlateMotionList()) &&
+         writeFile(root, rMotionList::DTI, unitRowPath(kick, rMotionList::DTI, 1), kicker) &&
+         writeFile(root, rMotionList::DTI, unitRowPath(kick, rMotionList::DTI, 2), kicker) &&
+         writeFile(root, rAreaHitShape::DTI, unitRowPath(kick, rAreaHitShape::DTI), kickPlateZoneFile()) &&
+         writeFile(root, rMotionList::DTI, unitRowPath(pulley, rMotionList::DTI, 0), pulleyMotionList()) &&
+         writeFile(root, rMotionList::DTI, unitRowPath(pulley, rMotionList::DTI, 1), pulleyPlayer) &&
+         writeFile(root, rMotionList::DTI, unitRowPath(pulley, rMotionList::DTI, 2), pulleyPlayer) &&
+         writeFile(root, rEffectList::DTI, kickDustPath().c_str(), demoListFile(kShotDustList)) &&
+         writeFile(root, rSoundMotionSe::DTI, unitRowPath(sw, rSoundMotionSe::DTI),
+                   unitMotionSeFile(sw, kCornerSoundRecords, heldModels::kSwitchLeverJoint)) &&
+         writeFile(root, rSoundMotionSe::DTI, unitRowPath(kick, rSoundMotionSe::DTI),
+                   unitMotionSeFile(kick, kCornerSoundRecords, heldModels::kKickPlateJoint)) &&
+         writeFile(root, rSoundMotionSe::DTI, unitRowPath(pulley, rSoundMotionSe::DTI),
+                   unitMotionSeFile(pulley, kCornerSoundRecords, heldModels::kPulleyCrankJoint));
 }
 
 }  // namespace stagetool

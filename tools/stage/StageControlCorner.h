@@ -56,7 +56,8 @@ std::vector<u8> pulleyPlayerMotionList();
 
 // The rows, after the list's own, padded to kControlCornerSetNo.
 void addControlCorner(rLayout* list);
-// The class archives, models, motions, the kick plate's zone and its list.
+// The class archives, models, motions, the kick plate's zone and its list,
+// and the units' motion sounds.
 bool writeControlCornerFiles(const std::string& root);
 // The effect lists the corner spawns (the kick plate's dust).
 std::vector<std::string> controlCornerEffectPaths();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/formats/MotionWriter.h"
 #include "tools/model/FigureBuilder.h"
 #include "tools/stage/StageWriter.h"
 
@@ -142,6 +143,23 @@ struct UnitFileBuilders {
   std::function<std::vector<u8>(u32 listNo)> mMotionList;
   std::function<std::vector<u8>()> mCollision;
 };
+// The path of the unit's n-th resource row of the class; null without one.
+const char* unitRowPath(uWork& unit, const ZeDTI& type, u32 n = 0);
+// The event bit the demo objects' motions mark their sounds by, and its
+// runs: on through a motion's last three frames, or for the first two. A
+// motion played on from its last frame (a switch held on, a gate held
+// open) passes every run at once, and its bits were on already: it sounds
+// nothing again.
+constexpr u32 kMotionSoundBit = 4;
+std::vector<std::pair<u32, u32>> motionSoundAtEnd(u32 frames);
+std::vector<std::pair<u32, u32>> motionSoundAtStart();
+// The motion with event bit `bit` playing motion sound record `record` (the
+// motion's sound-number table; every bit it does not name plays record 0).
+motionWriter::Motion withMotionSound(motionWriter::Motion motion, u32 record, u32 bit = kMotionSoundBit);
+// A motion sound table for the unit: record n plays request n of the unit's
+// own sound set (its first sound request row) at joint `joint`, for n below
+// `count`. A motion's sound-number table names the record of each event bit.
+std::vector<u8> unitMotionSeFile(uWork& unit, u32 count, s32 joint = -1);
 // The loose files of the unit's resource rows that no other writer makes.
 bool writeRowFiles(const std::string& root, uWork& unit, const UnitFileBuilders& builders = {});
 

@@ -645,6 +645,28 @@ std::vector<u8> cartridgeMontageFile() {
 
 }  // namespace
 
+const char* unitRowPath(uWork& unit, const ZeDTI& type, u32 n) {
+  const uWork::ResourceRow* rows = unit.getResourceTable();
+  for (u32 i = 0; rows && i < unit.getResourceCount(); ++i)
+    if (rows[i].mpClass == &type && rows[i].mpPath && n-- == 0) return rows[i].mpPath;
+  return nullptr;
+}
+
+std::vector<std::pair<u32, u32>> motionSoundAtEnd(u32 frames) { return {{0, frames - 3}, {1u << kMotionSoundBit, 3}}; }
+std::vector<std::pair<u32, u32>> motionSoundAtStart() { return {{1u << kMotionSoundBit, 2}}; }
+
+motionWriter::Motion withMotionSound(motionWriter::Motion motion, u32 record, u32 bit) {
+  motion.sequence[1].params[bit / 2] |= record << (bit % 2 ? 16 : 0);
+  return motion;
+}
+
+std::vector<u8> unitMotionSeFile(uWork& unit, u32 count, s32 joint) {
+  const char* set = unitRowPath(unit, rSoundRequest::DTI);
+  std::vector<gameformats::MotionSe> records;
+  for (u32 n = 0; n < count; ++n) records.push_back({s16(n), n, joint, set});
+  return gameformats::motionSe(records);
+}
+
 bool writeRowFiles(const std::string& root, uWork& unit, const UnitFileBuilders& builders) {
   const uWork::ResourceRow* rows = unit.getResourceTable();
   u32 motionListNo = 0;
@@ -669,7 +691,7 @@ bool writeRowFiles(const std::string& root, uWork& unit, const UnitFileBuilders&
     else if (row.mpClass == &rCommonEffect::DTI)
       bytes = enemyEffectFile(row.mpPath);
     else if (row.mpClass == &rSoundMotionSe::DTI)
-      bytes = gameformats::motionSe({{0, 0, -1}, {1, 1, -1}});  // the lid's motions' first events: its entries 0 and 1
+      bytes = unitMotionSeFile(unit, 2);  // the lid's motions' first events: its entries 0 and 1
     const std::string file = resourceFile(root, *row.mpClass, row.mpPath);
     if (file.empty() || bytes.empty()) return false;
     std::error_code error;

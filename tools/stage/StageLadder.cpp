@@ -6,24 +6,32 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/ZeString.h"
 #include "core/io/ZeMemoryStream.h"
 #include "core/io/ZeMemoryStreamBytes.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
+#include "effect/particle/rEffectList.h"
 #include "game/flow/script/resource/rPos.h"
+#include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/object/uOmDive.h"
 #include "game/object/uOmElevator.h"
 #include "game/object/uOmHourGlass.h"
 #include "game/object/uOmLadder.h"
 #include "game/object/uOmLadderV.h"
+#include "game/view/effect/sNoxEffect.h"
+#include "sound/rSoundRequest.h"
 #include "resource/rMotionList.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/formats/MotionWriter.h"
+#include "tools/gameformats/GameFormatWriters.h"
 #include "tools/gameformats/StageFormatWriters.h"
 #include "tools/model/HeldModels.h"
 #include "tools/model/HumanoidMotions.h"
 #include "tools/model/MotionBuilder.h"
+#include "tools/sound/DemoSounds.h"
 #include "tools/stage/StageEnemies.h"
+#include "tools/stage/StageWeaponEffects.h"
 #include "tools/stage/StageWriter.h"
 
 namespace stagetool {
@@ -135,15 +143,6 @@ bool writeHourglassFiles(const std::string& root) {
 
 namespace {
 
-// The path of a unit's row of the class, the n-th of that class (null
-// without one).
-const char* rowPath(uWork& unit, const ZeDTI& type, u32 n = 0) {
-  const uWork::ResourceRow* rows = unit.getResourceTable();
-  for (u32 i = 0; rows && i < unit.getResourceCount(); ++i)
-    if (rows[i].mpClass == &type && rows[i].mpPath && n-- == 0) return rows[i].mpPath;
-  return nullptr;
-}
-
 bool writeResourceFile(const std::string& root, const ZeDTI& type, const char* path, const std::vector<u8>& bytes) {
   const std::string file = path ? resourceFile(root, type, path) : std::string();
   if (file.empty() || bytes.empty()) return false;
@@ -192,10 +191,30 @@ motionWriter::Motion ladderClip(u32 frames, f32 from, f32 to, u32 at, std::vecto
 std::vector<u8> liftMotionList() {
   const f32 open = kLiftGateOpen;
   const u32 g = kLiftGateFrames;
-  const motionWriter::Motion ride = liftClip(kLiftRideFrames, 0, 0, 0, kLiftRise);
-  const motionWriter::Motion down = liftClip(kLiftReturnFrames, 0, 0, kLiftRise, 0);
-  return motionWriter::buildLmt({liftClip(g, 0, open, 0, 0, {{0, g - 10}, {0x1, 10}}), liftClip(g, open, 0, 0, 0),
+  // The hoist hums all through a ride (its two-second hum marked every two
+  // seconds); the gate clanks at its stops. Every other bit (the opening's
+  // 0x1) plays the silent record 0.
+  std::vector<std::pair<u32, u32>> hum;
+  for (u32 f = 0; f + kLiftHumFrames <= kLiftRideFrames; f += kLiftHumFrames)
+    hum.insert(hum.end(), {{1u << kMotionSoundBit, 2}, {0, kLiftHumFrames - 2}});
+  const motionWriter::Motion ride = withMotionSound(liftClip(kLiftRideFrames, 0, 0, 0, kLiftRise, hum), kLiftHumRecord);
+  const motionWriter::Motion down =
+      withMotionSound(liftClip(kLiftReturnFrames, 0, 0, kLiftRise, 0, hum), kLiftHumRecord);
+  // The opening's bit 0x1 runs its last ten frames, the clank its last
+  // three.
+  const std::vector<std::pair<u32, u32>> opening = {{0, g - 10}, {0x1, 7}, {0x1 | 1u << kMotionSoundBit, 3}};
+  return motionWriter::buildLmt({withMotionSound(liftClip(g, 0, open, 0, 0, opening), kLiftClankRecord),
+                                 withMotionSound(liftClip(g, open, 0, 0, 0, motionSoundAtEnd(g)), kLiftClankRecord),
                                  ride, ride, down, down});
+}
+
+std::vector<u8> liftMotionSeFile() {
+  uOm08b1 lift;
+  const char* set = unitRowPath(lift, rSoundRequest::DTI);
+  const s32 joint = heldModels::kLiftCageJoint;
+  return gameformats::motionSe({{0, 0, joint, nullptr},
+                                {1, demoSounds::kLiftHum, joint, set},
+                                {2, demoSounds::kLiftClank, joint, set}});
 }
 
 std::vector<u8> liftZoneFile() {
@@ -228,9 +247,10 @@ bool writeLiftFiles(const std::string& root) {
   uOm08b1 lift;
   std::vector<gameformats::PosRecord> points;
   for (const auto& [x, z] : liftBoardPoints()) points.push_back({ZeVector3(x, 0, z), ZeVector3(0, 0, 0)});
-  return writeResourceFile(root, rMotionList::DTI, rowPath(lift, rMotionList::DTI), liftMotionList()) &&
-         writeResourceFile(root, rAreaHitShape::DTI, rowPath(lift, rAreaHitShape::DTI), liftZoneFile()) &&
-         writeResourceFile(root, rPos::DTI, rowPath(lift, rPos::DTI), gameformats::positions(points));
+  return writeResourceFile(root, rMotionList::DTI, unitRowPath(lift, rMotionList::DTI), liftMotionList()) &&
+         writeResourceFile(root, rAreaHitShape::DTI, unitRowPath(lift, rAreaHitShape::DTI), liftZoneFile()) &&
+         writeResourceFile(root, rPos::DTI, unitRowPath(lift, rPos::DTI), gameformats::positions(points)) &&
+         writeResourceFile(root, rSoundMotionSe::DTI, unitRowPath(lift, rSoundMotionSe::DTI), liftMotionSeFile());
 }
 
 f32 freeLadderStandAngle() { return -(3.14159265f - std::atan2(kFreeLadderTop, kFreeLadderTopAhead)); }
@@ -261,10 +281,13 @@ bool writeFreeLadderFiles(const std::string& root) {
   // Lists 1 and 2 are the two player bodies'; the enemies' list 3 stays
   // without motions.
   const std::vector<u8> climber = freeLadderClimberMotionList();
-  return writeResourceFile(root, rMotionList::DTI, rowPath(ladder, rMotionList::DTI, 0), freeLadderMotionList()) &&
-         writeResourceFile(root, rMotionList::DTI, rowPath(ladder, rMotionList::DTI, 1), climber) &&
-         writeResourceFile(root, rMotionList::DTI, rowPath(ladder, rMotionList::DTI, 2), climber) &&
-         writeResourceFile(root, rMotionList::DTI, rowPath(ladder, rMotionList::DTI, 3),
+  ZeString dust;
+  sNoxEffect::makeEffectPath(dust, sNoxEffect::EffectKey::fromClass(&uOm002a::DTI, kFreeLadderDustEffect));
+  return writeResourceFile(root, rMotionList::DTI, unitRowPath(ladder, rMotionList::DTI, 0), freeLadderMotionList()) &&
+         writeResourceFile(root, rEffectList::DTI, dust.getText(), demoListFile(kShotDustList)) &&
+         writeResourceFile(root, rMotionList::DTI, unitRowPath(ladder, rMotionList::DTI, 1), climber) &&
+         writeResourceFile(root, rMotionList::DTI, unitRowPath(ladder, rMotionList::DTI, 2), climber) &&
+         writeResourceFile(root, rMotionList::DTI, unitRowPath(ladder, rMotionList::DTI, 3),
                            motionWriter::buildLmt(std::vector<std::optional<motionWriter::Motion>>{}));
 }
 

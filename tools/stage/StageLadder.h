@@ -43,7 +43,13 @@ bool writeHourglassFiles(const std::string& root);
 // coming back down.
 constexpr u32 kLiftGateFrames = 48, kLiftRideFrames = 360, kLiftReturnFrames = 240;
 constexpr f32 kLiftRise = 600.0f, kLiftGateOpen = -1.45f;
+// The hoist's hum in its rides, every kLiftHumFrames (its two seconds).
+constexpr u32 kLiftHumFrames = 120;
 std::vector<u8> liftMotionList();
+// Its motion sound records: 0 silent (the bits that sound nothing), 1 the
+// hoist's hum, 2 the gate's clank, of the lift's own set.
+constexpr u32 kLiftHumRecord = 1, kLiftClankRecord = 2;
+std::vector<u8> liftMotionSeFile();
 // Its zones in the lift's frame: 0 the call box before the gate, 1 the
 // cage's floor (boarding), 2 and 3 the cage's volume.
 std::vector<u8> liftZoneFile();
@@ -58,6 +64,9 @@ bool writeLiftFiles(const std::string& root);
 // loft's edge kFreeLadderTopAhead behind its front and kFreeLadderTop high.
 constexpr f32 kFreeLadderTop = 320.0f, kFreeLadderTopAhead = 225.0f;
 constexpr u32 kFreeLadderFallFrames = 48, kFreeLadderLandFrame = 40, kFreeLadderStandFrames = 60;
+// The dust where the kicked ladder lands (its effect number at the landing's
+// event bit 0x2): the demo dust burst.
+constexpr u32 kFreeLadderDustEffect = 42;
 constexpr u32 kFreeClimbGrabFrames = 12, kFreeClimbCycleFrames = 20, kFreeClimbExitFrames = 30;
 constexpr f32 kFreeClimbCycleRise = 100.0f, kFreeClimbExitRise = 110.0f, kFreeClimbExitStep = 170.0f;
 f32 freeLadderStandAngle();

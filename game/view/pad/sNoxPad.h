@@ -121,6 +121,15 @@ public:
   bool isActionKeyRep(s32 a) const { return mInputKind != kInputPad && isKeyIdRep(actionKeyId(a)); }
   bool isActionKeyTrg(s32 a) const { return mInputKind != kInputPad && isKeyIdHeld(actionKeyId(a)); }
   bool isActionKeyUp(s32 a) const { return mInputKind != kInputPad && isKeyIdUp(actionKeyId(a)); }
+  // The movement actions' keys held, as the left stick's direction bits they
+  // stand for (forward up, back down, left, right); 0 while the pad is in use.
+  static constexpr s32 kActionForward = 0, kActionBackward = 1, kActionLeft = 2, kActionRight = 3;
+  u32 getMovementKeyStickBits() const {
+    return (isActionKeyTrg(kActionForward) ? u32(sPad::kLStickUp) : 0u) |
+           (isActionKeyTrg(kActionBackward) ? u32(sPad::kLStickDown) : 0u) |
+           (isActionKeyTrg(kActionLeft) ? u32(sPad::kLStickLeft) : 0u) |
+           (isActionKeyTrg(kActionRight) ? u32(sPad::kLStickRight) : 0u);
+  }
 
   // ---- The keys menus read. Nothing answers while an Alt key is held.
   bool isKeyboardDecideTrg() const;

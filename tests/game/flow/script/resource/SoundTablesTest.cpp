@@ -4,7 +4,9 @@
 // engine tables with their editable form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -201,6 +203,26 @@ TEST(SoundMotionSe, RecordsByIndexWithTheirDefaultsAndLookupByEvent) {
   ASSERT_TRUE(loadBytes(table, gameformats::motionSe({{4, 1, 0}})));
   EXPECT_EQ(table.getDataNum(), 1u);
   EXPECT_EQ(table.getData(0)->UniqueID, 4);
+}
+
+// A record names the sound set it plays by class and path; one without
+// names none. (Loaded without a resource manager the name resolves to no
+// set, and the record still loads.)
+TEST(SoundMotionSe, ARecordNamesItsSoundSetByClassAndPath) {
+  const char* set = "sound\\se\\om\\se_om08bc";
+  const auto named = gameformats::motionSe({{0, 1, 2, set}});
+  const auto bare = gameformats::motionSe({{0, 1, 2}});
+  const auto holds = [](const std::vector<u8>& doc, const char* text) {
+    return std::search(doc.begin(), doc.end(), text, text + std::strlen(text)) != doc.end();
+  };
+  EXPECT_TRUE(holds(named, set));
+  EXPECT_TRUE(holds(named, "rSoundRequest"));
+  EXPECT_FALSE(holds(bare, set));
+  rSoundMotionSe table;
+  ASSERT_TRUE(loadBytes(table, named));
+  ASSERT_EQ(table.getDataNum(), 1u);
+  EXPECT_EQ(table.getData(0)->SeReqID, 1u);
+  EXPECT_EQ(table.getData(0)->getSoundRequest(), nullptr);
 }
 
 // ---- Engine tables
