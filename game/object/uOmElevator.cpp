@@ -346,7 +346,10 @@ void uOmElevator::moveObject() {
   }
   for (s32 i = kept; i < mCarriedNum; ++i) mCarried[i] = nullptr;
   mCarriedNum = kept;
-  registerCollision();
+  if (mbCagePosed)
+    registerCollision();
+  else
+    mbCagePosed = 1;
 }
 
 s32 uOmElevator::registerCollision() {

@@ -254,6 +254,10 @@ public:
   // Bit n: push-out node n must have its shape before registration.
   u32 mCollMask = 0;
   u16 mCollStage = 0;
+  // The model's joints are posed after the first move: the cage's boxes,
+  // placed from its joint, wait for that (before it they stood at the
+  // stage's origin and put out whoever started there).
+  u8 mbCagePosed = 0;
   sCollision::Node mCollNode[4];
   ZeGeomOBB mCollObb[4];
   cOmZoneRef mZone[4];

@@ -6656,16 +6656,18 @@ TEST_F(Greyward5Flow, StageOneHundredsLiftCarriesBothPlayersUpToTheNextArea) {
   EXPECT_GT(std::fabs(player->mPos.z - lift->mPos.z - wall), 20.0f) << "player 0 stays in the cage's back wall";
   EXPECT_EQ(lift->mAreaJump.mStageNo, stagetool::kGoodsLiftStage) << "the lift's machine set no jump";
   EXPECT_EQ(lift->mAreaJump.mPosNo, stagetool::kGoodsLiftPosNo);
-  // The lift's motion sounds from its own set (the last sound of each
-  // frame read).
+  // The lift's motion sounds from its own set (every sound of each frame
+  // read).
   sNoxSound* sound = sNoxSound::get();
   u32 seen = sound->mSeRequestNum, hums = 0, clanks = 0;
   mAfterFrame = [&] {
-    const sNoxSound::SeRequest last = sound->mLastSe;
-    if (sound->mSeRequestNum != seen && last.mpOwner == static_cast<const uModel*>(lift) && last.mpResource &&
-        last.mpResource == lift->mSoundResource.get()) {
-      hums += last.mRequest == demoSounds::kLiftHum;
-      clanks += last.mRequest == demoSounds::kLiftClank;
+    for (u32 n = 0; n < sound->mSeRequestNum - seen; ++n) {
+      const sNoxSound::SeRequest* se = sound->getSeRequest(n);
+      if (!se || se->mpOwner != static_cast<const uModel*>(lift) || !se->mpResource ||
+          se->mpResource != lift->mSoundResource.get())
+        continue;
+      hums += se->mRequest == demoSounds::kLiftHum;
+      clanks += se->mRequest == demoSounds::kLiftClank;
     }
     seen = sound->mSeRequestNum;
   };

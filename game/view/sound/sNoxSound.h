@@ -223,6 +223,13 @@ public:
   SeStop mLastSeStop;
   u32 mSeRequestNum = 0;
   SeRequest mLastSe;
+  // The last requests, newest first (n = 0 is mLastSe): a frame can sound
+  // several, and a test listening for one must not miss it behind another.
+  static constexpr u32 kSeJournalNum = 16;
+  const SeRequest* getSeRequest(u32 n) const {
+    if (n >= mSeRequestNum || n >= kSeJournalNum) return nullptr;
+    return &mSeJournal[(mSeRequestNum - 1 - n) % kSeJournalNum];
+  }
   // The interface's system sounds are counted as well (the screens' tests
   // read the count and the last one).
   u32 mSystemSeNum = 0;
@@ -275,6 +282,7 @@ private:
     Lock guard = lock();
     mLastSe = SeRequest{request, ownerMask, owner, {pos ? pos[0] : 0.0f, pos ? pos[1] : 0.0f, pos ? pos[2] : 0.0f},
                         joint, resource};
+    mSeJournal[mSeRequestNum % kSeJournalNum] = mLastSe;
     ++mSeRequestNum;
   }
   void noteStream(const StreamCall& call) {
@@ -290,6 +298,7 @@ private:
   void evaluateVoice(std::uintptr_t tag);
 
   StreamCall mStreamJournal[kStreamJournalNum];
+  SeRequest mSeJournal[kSeJournalNum];
   EqFade mEqFade[kEqBusNum];
   s32 mOutLevel[5] = {};
   f32 mLevelTarget[5] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
