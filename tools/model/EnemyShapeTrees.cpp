@@ -170,6 +170,17 @@ const std::vector<Box> kFreeLadderHit = {{kAttack,
 const std::vector<Sphere> kDummyHit = {{kAttack, heldModels::kDummyRootJoint, 5.0f},
                                        {kDamage, heldModels::kDummyBoardJoint, heldModels::kDummyBoardRadius}};
 
+// The explosive barrel (its files under om0886): nodes 0-3 the blast's
+// attack spheres at its foot (the unit sizes them by its variant), node 4
+// the damage sphere over the drum that shots strike; its push-out sphere
+// over the drum.
+const std::vector<Sphere> kBarrelHit = {{kAttack, heldModels::kBarrelRootJoint, 50.0f},
+                                        {kAttack, heldModels::kBarrelRootJoint, 50.0f},
+                                        {kAttack, heldModels::kBarrelRootJoint, 50.0f},
+                                        {kAttack, heldModels::kBarrelRootJoint, 50.0f},
+                                        {kDamage, heldModels::kBarrelMiddleJoint, heldModels::kBarrelRadius + 10.0f}};
+const std::vector<Sphere> kBarrelObjAdj = {{0, heldModels::kBarrelMiddleJoint, heldModels::kBarrelRadius + 5.0f}};
+
 struct Row {
   const char* mPath;
   bool mObjAdj;
@@ -199,6 +210,7 @@ const Row kRows[] = {
     {"pawn\\om\\om1302\\soft\\om1302", false, &kCoopTrackHit, 1.0f},
     {"pawn\\om\\om002a\\soft\\om002a", false, &kNoSpheres, 1.0f, &kFreeLadderHit},
     {"pawn\\om\\om0000\\soft\\om0000", false, &kDummyHit, 1.0f},
+    {"pawn\\om\\om0886\\soft\\om0886", false, &kBarrelHit, 1.0f},
     {"pawn\\em\\em10\\soft\\em10", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em10\\soft\\em1d", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em14\\soft\\em14", true, &kHumanoidObjAdj, 1.0f},
@@ -215,6 +227,7 @@ const Row kRows[] = {
     {"pawn\\om\\om0893\\soft\\om0893", true, &kNoSpheres, 1.0f, &kCoopGateObjAdj},
     {"pawn\\om\\om08e2\\soft\\om08e2", true, &kRootObjAdj, 1.0f},
     {"pawn\\om\\om1302\\soft\\om1302", true, &kCoopTrackObjAdj, 1.0f},
+    {"pawn\\om\\om0886\\soft\\om0886", true, &kBarrelObjAdj, 1.0f},
 };
 }  // namespace
 

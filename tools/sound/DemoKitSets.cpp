@@ -85,6 +85,8 @@ std::vector<KitSet> kitSets() {
   std::vector<KitRoute> crate;
   for (u16 entry : {10, 11, 15, 17, 19, 20, 21, 22, 23}) crate.push_back({entry, kImpactStone});
   sets.push_back({"sound\\se\\om\\se_om0823", crate});
+  // The explosive barrel: its blast (11) is the shotgun's report.
+  sets.push_back({"sound\\se\\om\\se_om0886", {{11, kShotShotgun}}});
   // The chain's rattles, hard (25) and soft (26), ring like metal.
   sets.push_back({"sound\\se\\om\\se_om0896", {{25, kImpactMetal}, {26, kImpactMetal}}});
   // The winch yard: the crank's ratchet, run-back and stop (its entries 0,

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
@@ -12,6 +13,7 @@
 #include "game/object/uOmUseItem.h"
 #include "tools/model/HeldModels.h"
 #include "tools/stage/StageEnemies.h"
+#include "tools/stage/StageBlastProps.h"
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageWriter.h"
 
@@ -152,6 +154,18 @@ void addAtSetNo(rLayout* list, s16 setNo, const char* unitClass, cSetInfo* recor
 }
 }  // namespace
 
+void padToSetNo(rLayout* list, s16 setNo) {
+  const u32 count = list->getSetInfoCount();
+  if (count >= u32(setNo)) return;
+  std::vector<rLayout::SetInfo*> kept(count);
+  for (u32 n = 0; n < count; ++n) {
+    kept[n] = list->getSetInfo(n);
+    list->setSetInfo(nullptr, n);
+  }
+  list->resizeSetInfos(u32(setNo));
+  for (u32 n = 0; n < count; ++n) list->setSetInfo(kept[n], n);
+}
+
 std::unique_ptr<rLayout> stageObjectList() {
   std::unique_ptr<rLayout> list = spotList(kLayoutStageObjects, kStageObjectRows, 0);
   static_assert(std::size(kStageObjectRows) == size_t(kTreasureBoxSetNo), "the box follows the list's rows");
@@ -181,6 +195,7 @@ std::unique_ptr<rLayout> stageObjectList() {
   for (const StageSetRow& set : kTrainingCornerRows)
     addAtSetNo(list.get(), set.mSetNo, set.mRow.mClass, trainingRecord(set));
   addControlCorner(list.get());
+  addBlastProps(list.get());
   return list;
 }
 

@@ -58,4 +58,13 @@ constexpr const char* kDoorSplinterList = "effect\\efl\\om\\om1000_splinter";
 std::vector<u8> doorEffectFile();
 bool writeDoorEffectFiles(const std::string& root);
 
+// The explosive barrel's common effects: its blast's fireball, smoke and
+// sparks in the surface set the blast spawns at the drum.
+constexpr const char* kBlastFireList = "effect\\efl\\om\\om0886_fire";
+constexpr const char* kBlastSmokeList = "effect\\efl\\om\\om0886_smoke";
+constexpr const char* kBlastSparkList = "effect\\efl\\om\\om0886_spark";
+std::vector<u8> blastEffectFile();
+// The barrel's common effects under its row's path and the three lists.
+bool writeBlastEffectFiles(const std::string& root);
+
 }  // namespace stagetool

@@ -64,6 +64,10 @@ OBJECTS += [("cSetInfoCoord", "uOm08bc", (1050, 0, 0), -1.57079633, None),
             ("cSetInfoCoord", "uOmSwitch3", (800, 0, -300), 0.0, None),
             ("cSetInfoCoord", "uOm08d5", (800, 0, 150), -1.57079633, None),
             ("cSetInfoCoord", "uOm08ec", (950, 300, 1130), 0.0, None)]
+# Sets 24-79 stay empty; the blast corner's barrel is set 80, its crate 82.
+OBJECTS += [None] * (80 - len(OBJECTS))
+OBJECTS += [("cSetInfoCoord", "uOm0886", (1500, 0, 600), 0.0, None), None,
+            ("cSetInfoCoord", "uOm0823", (1400, 0, 420), 0.0, None)]
 
 # The dive spot's record keeps its place and turn in its box (corners of the
 # record's defaults: 200 wide, 135 ahead of the spot); the last value is its
