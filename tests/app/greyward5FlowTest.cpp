@@ -74,6 +74,7 @@
 #include "render/water/uOceanWater.h"
 #include "render/water/uRefWater.h"
 #include "tools/stage/Courtyard.h"
+#include "tools/stage/StageBlastProps.h"
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageWindow.h"
 #include "tools/stage/StageObjects.h"
@@ -89,6 +90,7 @@
 #include "game/object/uOmArea.h"
 #include "game/object/uOmBolt.h"
 #include "game/object/uOmBreak.h"
+#include "game/object/uOmExplosive.h"
 #include "game/flow/physics/sHavok.h"
 #include "platform/physics/Physics.h"
 #include "game/object/uOmChain.h"
@@ -7871,6 +7873,107 @@ TEST_F(Greyward5Flow, AShotBreaksStageOneHundredsCrateIntoFlyingPiecesAndItGoes)
     return crateHandle.get() == nullptr || !crateHandle.get()->isAlive();
   };
   EXPECT_TRUE(runUntil(away, 30 * 5)) << "the broken crate stays out of sight";
+}
+
+// Stage 100's red barrel (object list 1, set 80): player 0's handgun shot
+// strikes its drum and it blows: the fireball's list plays, its blast
+// sounds, its blast sphere (radius 500) reaches the crate beside it (set
+// 82), which breaks into flying pieces, and after 2 s the barrel is gone.
+TEST_F(Greyward5Flow, StageOneHundredsBarrelBlowsUnderPlayerZerosShotAndBreaksTheCrateBesideIt) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  removeStageEnemies();
+  frame();
+  uOm0886* barrel = findPlacedObject<uOm0886>();
+  uOm0823* crate = nullptr;
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; n < objects->getWorkNum(); ++n)
+    if (uNoxModel* unit = objects->getWork(n);
+        unit && unit->mSetGroup == 1 && unit->mSetNo == stagetool::kBlastCrateSetNo && unit->castTo<uOm0823>())
+      crate = unit->castTo<uOm0823>();
+  ASSERT_TRUE(barrel && crate) << "the blast corner is not placed";
+  EXPECT_EQ(barrel->mSetNo, stagetool::kBarrelSetNo);
+  EXPECT_EQ(barrel->mPos, ZeVector3(1500, 0, 600));
+  EXPECT_EQ(barrel->mActionNo, uOmExplosive::kActWait);
+  EXPECT_EQ(barrel->mLife, 1);
+  const cHit::Node* blast = barrel->mHit.getNode(uOmExplosive::kBlastNode);
+  ASSERT_NE(blast, nullptr) << "the barrel's hit tree did not load";
+  EXPECT_EQ(blast->getRadius(), 500.0f);
+  EXPECT_EQ(crate->mActionNo, uOmBreak::kActWait);
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  uWeapon* gun = apptest::handTheLotsHandgun(player);
+  ASSERT_NE(gun, nullptr);
+  apptest::liftStageOneHundredsCoin();
+  // Player 0 stands west of the barrel facing it (+x).
+  for (u32 i = 0; i < 10; ++i) {
+    player->mPos = ZeVector3(barrel->mPos.x - 400.0f, kFloorHeight, barrel->mPos.z);
+    player->setAngle(ZeVector3(0, 1.5707964f, 0));
+    frame();
+  }
+  mInput.mCursorX = mInput.mCursorY = 20;
+  for (u32 i = 0; i < 10; ++i) frame();
+  mInput.mMouse.mButtons[1] = 0x80;
+  ASSERT_TRUE(runUntil([&] { return player->mActionNo == 28; }, 120)) << "no ready loop";
+  // His line of fire runs level at his shoulder, over the drum: he is moved
+  // so that it passes over the barrel 300 ahead and the barrel is lifted
+  // onto it (as the other shot cases hold their targets on the line), and
+  // set down again once it blows.
+  const ZeVector3 place = barrel->mPos;
+  const f32 middle = heldModels::kBarrelHeight * 0.5f;
+  const auto lineOnTheDrum = [&] {
+    const ZeVector3 ahead = player->mShotTarget - player->mShotOrigin;
+    if (ahead.length() <= 1.0f) return;
+    const ZeVector3 at = player->mShotOrigin + ahead * (300.0f / ahead.length());
+    player->mPos.x += place.x - at.x;
+    player->mPos.z += place.z - at.z;
+    barrel->mPos = ZeVector3(place.x, at.y - middle, place.z);
+    barrel->updateLocalMatrix();
+    barrel->updateWorldMatrix();
+  };
+  const auto setDown = [&] {
+    barrel->mPos = place;
+    barrel->updateLocalMatrix();
+    barrel->updateWorldMatrix();
+  };
+  lineOnTheDrum();
+  frame();
+  lineOnTheDrum();
+  frame();
+  lineOnTheDrum();
+  sNoxSound* sound = sNoxSound::get();
+  bool heard = false;
+  const auto listen = [&] {
+    if (sound && sound->mLastSe.mpOwner == barrel && sound->mLastSe.mRequest == uOmExplosive::kSeBlast) heard = true;
+  };
+  mInput.mMouse.mButtons[0] = 0x80;
+  frame();
+  mInput.mMouse.mButtons[0] = 0;
+  const bool blown = runUntil([&] {
+    listen();
+    if (barrel->mActionNo == uOmExplosive::kActExplode) setDown();
+    else lineOnTheDrum();
+    return barrel->mActionNo == uOmExplosive::kActExplode && barrel->mbExploded != 0;
+  }, 30);
+  setDown();
+  mInput.mMouse.mButtons[1] = 0;
+  ASSERT_TRUE(blown) << "the shot did not set the barrel off: action " << barrel->mActionNo << ", shot line from "
+                     << player->mShotOrigin.x << ", " << player->mShotOrigin.y << ", " << player->mShotOrigin.z
+                     << " to " << player->mShotTarget.x << ", " << player->mShotTarget.y << ", "
+                     << player->mShotTarget.z;
+  EXPECT_EQ(barrel->mKillerSlot, 0) << "player 0's shot set it off";
+  EXPECT_NE(effectPlaying(stagetool::kBlastFireList), nullptr) << "no fireball at the blast";
+  EXPECT_NE(effectPlaying(stagetool::kBlastSmokeList), nullptr) << "no smoke at the blast";
+  cUnitHandle barrelHandle(barrel);
+  ASSERT_TRUE(runUntil([&] {
+    listen();
+    return crate->mbBroken != 0;
+  }, 10)) << "the blast did not reach the crate";
+  EXPECT_TRUE(heard) << "the blast made no sound";
+  EXPECT_EQ(crate->mActionNo, uOmBreak::kActBreak);
+  EXPECT_EQ(crate->mHavok.getRigidBodyNum(), 3u) << "the crate's pieces";
+  // The wreck goes 2 s after the blast.
+  EXPECT_TRUE(runUntil([&] { return barrelHandle.get() == nullptr || !barrelHandle.get()->isAlive(); }, 60 * 3))
+      << "the blown barrel stays";
 }
 
 // The breakable door north of the winch yard (object list 1): shots knock

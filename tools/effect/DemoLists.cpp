@@ -314,6 +314,53 @@ BurstList hourglassBurst() {
   return s;
 }
 
+BurstList blastFire() {
+  BurstList s;
+  s.texture = "effect\\tex\\wp\\flash";
+  s.count = 14, s.steps = 6;
+  s.shape = 7;
+  s.radius = 60.0f;
+  s.directionMode = 1;
+  s.speed = 1.5f, s.speedRange = 1.5f;
+  s.gravity = -0.05f;
+  s.size = 2.2f, s.sizeRange = 0.8f, s.growth = 0.03f;
+  s.colour = 0xFFFF8C20u;
+  s.additive = true;
+  s.hold = 12, s.holdRange = 8, s.fadeOut = 16;
+  return s;
+}
+
+BurstList blastSmoke() {
+  BurstList s;
+  s.texture = "effect\\tex\\wp\\smoke";
+  s.count = 3, s.steps = 30;
+  s.shape = 7;
+  s.radius = 50.0f;
+  s.directionMode = 1;
+  s.speed = 0.4f, s.speedRange = 0.3f;
+  s.gravity = -0.04f;
+  s.size = 2.0f, s.sizeRange = 0.6f, s.growth = 0.02f;
+  s.colour = 0xB0302824u;
+  s.fadeIn = 4, s.hold = 40, s.holdRange = 20, s.fadeOut = 40;
+  return s;
+}
+
+BurstList blastSparks() {
+  BurstList s;
+  s.texture = "effect\\tex\\wp\\spark";
+  s.count = 40;
+  s.shape = 7;
+  s.radius = 20.0f;
+  s.directionMode = 1;
+  s.speed = 8.0f, s.speedRange = 6.0f;
+  s.gravity = 0.15f;
+  s.size = 0.25f, s.sizeRange = 0.1f;
+  s.colour = 0xFFFFD070u;
+  s.additive = true;
+  s.hold = 20, s.holdRange = 10, s.fadeOut = 10;
+  return s;
+}
+
 BurstList ricochetTrail() {
   // A small hot spark left every step where the child flies, gone in a
   // quarter second: the trail of its arc.

@@ -77,6 +77,12 @@ BurstList windowShards(u16 pieces, f32 radius);
 // gold burst that flies out as a punch breaks it.
 BurstList hourglassSand();
 BurstList hourglassBurst();
+// An explosive barrel's blast: a fireball of hot orange flashes thrown out
+// from the drum, a dark smoke that rises and spreads after it, and sparks
+// flung far.
+BurstList blastFire();
+BurstList blastSmoke();
+BurstList blastSparks();
 
 // A shot's ricochet: a unit generator that throws `kRicochetChildren`
 // child effects off the hit along the half sphere about its normal, each

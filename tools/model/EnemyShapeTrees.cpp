@@ -194,6 +194,16 @@ const std::vector<Box> kWindowHit = {{kDamage,
                                       {heldModels::kWindowHalfWidth, heldModels::kWindowHeight / 2, 4}}};
 const std::vector<Box> kWindowObjAdj = {
     {kObjAdjFixed, 0, {-heldModels::kWindowHalfWidth, 0, -4}, {heldModels::kWindowHalfWidth, heldModels::kWindowHeight, 4}}};
+// The explosive barrel (its files under om0886): nodes 0-3 the blast's
+// attack spheres at its foot (the unit sizes them by its variant), node 4
+// the damage sphere over the drum that shots strike; its push-out sphere
+// over the drum.
+const std::vector<Sphere> kBarrelHit = {{kAttack, heldModels::kBarrelRootJoint, 50.0f},
+                                        {kAttack, heldModels::kBarrelRootJoint, 50.0f},
+                                        {kAttack, heldModels::kBarrelRootJoint, 50.0f},
+                                        {kAttack, heldModels::kBarrelRootJoint, 50.0f},
+                                        {kDamage, heldModels::kBarrelMiddleJoint, heldModels::kBarrelRadius + 10.0f}};
+const std::vector<Sphere> kBarrelObjAdj = {{0, heldModels::kBarrelMiddleJoint, heldModels::kBarrelRadius + 5.0f}};
 
 struct Row {
   const char* mPath;
@@ -225,6 +235,7 @@ const Row kRows[] = {
     {"pawn\\om\\om002a\\soft\\om002a", false, &kNoSpheres, 1.0f, &kFreeLadderHit},
     {"pawn\\om\\om0000\\soft\\om0000", false, &kDummyHit, 1.0f},
     {"pawn\\om\\om1103\\soft\\om1103", false, &kNoSpheres, 1.0f, &kWindowHit},
+    {"pawn\\om\\om0886\\soft\\om0886", false, &kBarrelHit, 1.0f},
     {"pawn\\em\\em10\\soft\\em10", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em10\\soft\\em1d", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em14\\soft\\em14", true, &kHumanoidObjAdj, 1.0f},
@@ -243,6 +254,7 @@ const Row kRows[] = {
     {"pawn\\om\\om1302\\soft\\om1302", true, &kCoopTrackObjAdj, 1.0f},
     {"pawn\\om\\om1103\\soft\\om1103", true, &kNoSpheres, 1.0f, &kWindowObjAdj},
     {"pawn\\om\\om08b1\\soft\\om08b1", true, &kNoSpheres, 1.0f, &kGoodsLiftObjAdj},
+    {"pawn\\om\\om0886\\soft\\om0886", true, &kBarrelObjAdj, 1.0f},
 };
 }  // namespace
 

@@ -967,6 +967,22 @@ modelWriter::Model trainingDummy() {
   return m;
 }
 
+modelWriter::Model explosiveBarrel() {
+  const f32 h = kBarrelHeight, r = kBarrelRadius;
+  modelWriter::Model m = skinnedSwatchModel(
+      {{kBarrelRootJoint, 255, {0, 0, 0}}, {kBarrelMiddleJoint, kBarrelRootJoint, {0, h * 0.5f, 0}}});
+  std::vector<Piece> parts = {{artMesh::cylinder({0, 0, 0}, {0, h, 0}, r, r, 20), kRed},
+                              {artMesh::cylinder({0, h * 0.42f, 0}, {0, h * 0.58f, 0}, r + 0.4f, r + 0.4f, 20), kYellow},
+                              {artMesh::cylinder({0, h - 1.0f, 0}, {0, h + 0.5f, 0}, r - 6.0f, r - 6.0f, 12), kBlack}};
+  // Rolling hoops a third and two thirds up, and the rims.
+  for (f32 y : {2.0f, h / 3.0f, h * 2.0f / 3.0f, h - 2.0f})
+    parts.push_back({artMesh::cylinder({0, y - 1.5f, 0}, {0, y + 1.5f, 0}, r + 1.0f, r + 1.0f, 20), kBlack});
+  Mesh all = join(parts);
+  artMesh::bindTo(&all, kBarrelRootJoint);
+  figureBuild::layOut(&m, {all});
+  return m;
+}
+
 std::vector<u8> trainingDummyMotionList() {
   motionBuild::Clip idle;
   idle.frames = 30;

@@ -230,6 +230,13 @@ constexpr f32 kDummyBoardBack = 7.0f;  // just before the post's front
 modelWriter::Model trainingDummy();
 std::vector<u8> trainingDummyMotionList();
 
+// The explosive barrel: a red drum kBarrelHeight high of radius
+// kBarrelRadius with black hoops and a yellow band, standing on joint 0 at
+// its foot; joint 1 at its middle carries its damage and push-out spheres.
+constexpr u8 kBarrelRootJoint = 0, kBarrelMiddleJoint = 1;
+constexpr f32 kBarrelHeight = 90.0f, kBarrelRadius = 30.0f;
+modelWriter::Model explosiveBarrel();
+
 // Stage 100's control corner (tools/stage StageSwitches.h). The switch box
 // that the power switch and the three-position lever share: a post and a
 // grey housing on joint 0, kSwitchBoxMount above the foot (the switch's

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
@@ -12,6 +13,7 @@
 #include "game/object/uOmUseItem.h"
 #include "tools/model/HeldModels.h"
 #include "tools/stage/StageEnemies.h"
+#include "tools/stage/StageBlastProps.h"
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageWindow.h"
 #include "tools/stage/StageWriter.h"
@@ -195,6 +197,7 @@ std::unique_ptr<rLayout> stageObjectList() {
     addAtSetNo(list.get(), set.mSetNo, set.mRow.mClass, trainingRecord(set));
   addControlCorner(list.get());
   addWindow(list.get());
+  addBlastProps(list.get());
   return list;
 }
 

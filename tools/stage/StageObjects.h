@@ -155,6 +155,9 @@ constexpr StageObjectRow kPlacedModelRows[] = {
 
 constexpr f32 kCoopAreaHalfWidth = 150.0f, kCoopAreaHeight = 200.0f, kCoopAreaHalfDepth = 150.0f;
 void addPlacedModels(rLayout* objects);
+// Pads the list with empty entries (no record) up to set `setNo`, where a
+// block of rows starts past the list's last set.
+void padToSetNo(rLayout* list, s16 setNo);
 // The archive the stage's load asks for each of these classes and the
 // placed models' classes, empty (the units load their files by path).
 bool writeStageObjectArchives(const std::string& root);

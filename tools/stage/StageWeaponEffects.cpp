@@ -16,6 +16,7 @@
 #include "game/flow/script/resource/rAdhesion.h"
 #include "game/flow/script/resource/rCommonEffect.h"
 #include "game/object/uOmDoor.h"
+#include "game/object/uOmExplosive.h"
 #include "game/object/uOmLock.h"
 #include "game/object/uOmWindow.h"
 #include "game/view/effect/sNoxEffect.h"
@@ -247,6 +248,32 @@ bool writeWindowEffectFiles(const std::string& root) {
   return (std::filesystem::exists(splinter) ||
           writeEffectFile(splinter, art::effectSpriteTexture(art::kSpriteSplinter))) &&
          (std::filesystem::exists(cell) || writeEffectFile(cell, effectkit::cellAnim()));
+}
+
+// ---- The explosive barrel
+
+std::vector<u8> blastEffectFile() {
+  return commonEffects({{sNoxEffect::kSurfaceSet, kBlastFireList},
+                        {sNoxEffect::kSurfaceSet, kBlastSmokeList},
+                        {sNoxEffect::kSurfaceSet, kBlastSparkList}});
+}
+
+bool writeBlastEffectFiles(const std::string& root) {
+  uOm0886 barrel;
+  const uWork::ResourceRow* rows = barrel.getResourceTable();
+  for (u32 n = 0; n < barrel.getResourceCount(); ++n)
+    if (rows[n].mpClass == &rCommonEffect::DTI && rows[n].mpPath && *rows[n].mpPath &&
+        !writeEffectFile(resourceFile(root, rCommonEffect::DTI, rows[n].mpPath), blastEffectFile()))
+      return false;
+  const std::pair<const char*, effectkit::BurstList> lists[] = {
+      {kBlastFireList, effectkit::blastFire()}, {kBlastSmokeList, effectkit::blastSmoke()},
+      {kBlastSparkList, effectkit::blastSparks()}};
+  for (const auto& [path, burst] : lists)
+    if (!writeEffectFile(resourceFile(root, rEffectList::DTI, path), effectkit::burstList(burst))) return false;
+  // The textures are the shot's flash, smoke and spark (written with the
+  // firearms' effects); the one-cell sheet is shared.
+  const std::string cell = resourceFile(root, rEffectAnim::DTI, effectkit::kDemoCellAnim);
+  return std::filesystem::exists(cell) || writeEffectFile(cell, effectkit::cellAnim());
 }
 
 }  // namespace stagetool

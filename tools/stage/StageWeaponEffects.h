@@ -63,5 +63,13 @@ bool writeDoorEffectFiles(const std::string& root);
 // a shattering hit) a shower of them, and the broken frame (8) drops the
 // last few.
 bool writeWindowEffectFiles(const std::string& root);
+// The explosive barrel's common effects: its blast's fireball, smoke and
+// sparks in the surface set the blast spawns at the drum.
+constexpr const char* kBlastFireList = "effect\\efl\\om\\om0886_fire";
+constexpr const char* kBlastSmokeList = "effect\\efl\\om\\om0886_smoke";
+constexpr const char* kBlastSparkList = "effect\\efl\\om\\om0886_spark";
+std::vector<u8> blastEffectFile();
+// The barrel's common effects under its row's path and the three lists.
+bool writeBlastEffectFiles(const std::string& root);
 
 }  // namespace stagetool

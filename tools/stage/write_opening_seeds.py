@@ -70,6 +70,10 @@ OBJECTS += [("cSetInfoCoord", "uOm08bc", (1050, 0, 0), -1.57079633, None),
 # Sets 24-69 stay empty; the window in the south-east yard's wall is set 70.
 OBJECTS += [None] * (70 - len(OBJECTS))
 OBJECTS += [("cSetInfoCoord", "uOm1103", (820, 100, -1100), 0.0, None)]
+# Sets 71-79 stay empty; the blast corner's barrel is set 80, its crate 82.
+OBJECTS += [None] * (80 - len(OBJECTS))
+OBJECTS += [("cSetInfoCoord", "uOm0886", (1500, 0, 600), 0.0, None), None,
+            ("cSetInfoCoord", "uOm0823", (1400, 0, 420), 0.0, None)]
 
 # The dive spot's record keeps its place and turn in its box (corners of the
 # record's defaults: 200 wide, 135 ahead of the spot); the last value is its

@@ -28,13 +28,16 @@
 #include "game/object/uOmCoopBox.h"
 #include "game/object/uOmCoin.h"
 #include "game/object/uOmDoor.h"
+#include "game/object/uOmExplosive.h"
 #include "game/object/uOmLock.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/work/uPawn.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "platform/input/Input.h"
 #include "platform/os/Clock.h"
 #include "tests/app/LotHandgun.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
+#include "tools/model/HeldModels.h"
 
 namespace {
 
@@ -125,6 +128,44 @@ TEST_F(PlacedObjectsGl, TheCrateStandsAsThreeWoodenSlabs) {
   std::cout << "the crate's front " << wood[0] << " " << wood[1] << " " << wood[2] << "\n";
   EXPECT_GT(wood[0], wood[2] + 30.0) << "no brown wood where the crate stands";
   EXPECT_GT(wood[0], 60.0);
+}
+
+// Stage 100's explosive barrel in the east yard ("placed_barrel.png"): a
+// red drum beside the blast corner's crate; set off ("placed_barrel_blast.png"),
+// its fireball bursts bright orange about it and the drum is gone.
+TEST_F(PlacedObjectsGl, TheBarrelStandsRedAndItsBlastBurstsInOrangeFire) {
+  ASSERT_NO_FATAL_FAILURE(playWithoutCharacters());
+  uOm0886* barrel = nullptr;
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; n < objects->getWorkNum(); ++n)
+    if (uNoxModel* unit = objects->getWork(n); unit && unit->castTo<uOm0886>()) barrel = unit->castTo<uOm0886>();
+  ASSERT_NE(barrel, nullptr) << "stage 100 holds no barrel";
+  const ZeVector3 middle = barrel->mPos + ZeVector3(0, heldModels::kBarrelHeight * 0.5f, 0);
+  const ZeVector3 eye = middle + ZeVector3(-420.0f, 160.0f, -300.0f);
+  // Red: strong red over green and blue; fire: bright red and green over blue.
+  const auto count = [&](const std::vector<u8>& picture, bool fire) {
+    u32 cx = 0, cy = 0, n = 0;
+    if (!demogl::pixelOfPoint(middle, mW, mH, &cx, &cy) || picture.size() < size_t(mW) * mH * 4) return 0u;
+    const u32 half = mH / 6;
+    for (u32 row = cy > half ? cy - half : 0; row < std::min(cy + half, mH); ++row)
+      for (u32 col = cx > half ? cx - half : 0; col < std::min(cx + half, mW); ++col) {
+        const u8* c = &picture[(size_t(row) * mW + col) * 4];
+        n += fire ? c[0] > 200 && c[1] > 90 && c[1] > c[2] + 60 : c[0] > 110 && c[0] > c[1] + 60 && c[0] > c[2] + 60;
+      }
+    return n;
+  };
+  const std::vector<u8> standing = captureHeld(eye, middle, 30, "placed_barrel", &mW, &mH);
+  ASSERT_FALSE(standing.empty());
+  const u32 red = count(standing, false), fireBefore = count(standing, true);
+  barrel->requestAction(uOmExplosive::kActExplode, uPawn::kNetFlagLocal);
+  const std::vector<u8> blast = captureHeld(eye, middle, 8, "placed_barrel_blast", &mW, &mH);
+  ASSERT_FALSE(blast.empty());
+  const u32 fire = count(blast, true);
+  std::cout << "the barrel's red pixels " << red << ", orange ones before " << fireBefore << " and in the blast "
+            << fire << "\n";
+  EXPECT_GT(red, 300u) << "no red drum where the barrel stands";
+  EXPECT_EQ(barrel->mbExploded, 1);
+  EXPECT_GT(fire, fireBefore + 500u) << "no orange fire where the barrel blew";
 }
 
 // Player 0 aims the lot's handgun with the mouse; the coin stands on his

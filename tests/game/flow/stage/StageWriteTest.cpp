@@ -63,6 +63,7 @@
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageScripts.h"
 #include "tools/stage/Courtyard.h"
+#include "tools/stage/StageBlastProps.h"
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageWindow.h"
 #include "tools/stage/StageObjects.h"
@@ -691,14 +692,22 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
   const std::vector<std::unique_ptr<rLayout>> lists = stagetool::placementLists();
   ASSERT_EQ(lists.size(), 4u);
   for (u32 i = 0; i < 4; ++i) EXPECT_EQ(aStageBase::routeLayout(lists[i]->getPath(), story), managers[i]) << i;
-  EXPECT_EQ(lists[3]->getSetInfoCount(), size_t(stagetool::kWindowSetNo) + 1)
-      << "the rows, the treasure box, the breakable door, the card reader, the lift and the ladder, the "
-         "control corner from its set on, then the window at its own set";
+  EXPECT_EQ(lists[3]->getSetInfoCount(), size_t(stagetool::kBlastCrateSetNo) + 1)
+      << "the rows, the treasure box, the breakable door, the card reader, the lift, the ladder and the training "
+         "corner, then the control corner, the window and the blast corner from their sets on";
   EXPECT_EQ(lists[3]->getSetInfo(u32(stagetool::kControlCornerSetNo) - 1), nullptr) << "the set before the corner";
   EXPECT_EQ(lists[3]->getSetInfo(u32(stagetool::kWindowSetNo) - 1), nullptr) << "the set before the window";
   const rLayout::SetInfo* window = lists[3]->getSetInfo(u32(stagetool::kWindowSetNo));
   ASSERT_NE(window, nullptr);
   EXPECT_STREQ(window->mUnitClass.getText(), "uOm1103");
+  for (const u32 n : {u32(stagetool::kControlCornerSetNo) + 4, u32(stagetool::kBarrelSetNo) - 1,
+                      u32(stagetool::kBarrelSetNo) + 1})
+    EXPECT_EQ(lists[3]->getSetInfo(n), nullptr) << "set " << n << " is left empty";
+  for (const stagetool::StageSetRow& set : stagetool::kBlastPropsRows) {
+    const rLayout::SetInfo* entry = lists[3]->getSetInfo(u32(set.mSetNo));
+    ASSERT_NE(entry, nullptr) << set.mSetNo;
+    EXPECT_STREQ(entry->mUnitClass.getText(), set.mRow.mClass);
+  }
   EXPECT_EQ(lists[0]->getSetInfoCount(), 0u);
   EXPECT_EQ(aStageBase::routeLayout(stagetool::kLayoutYardStock, story), 'e');
   ASSERT_EQ(lists[1]->getSetInfoCount(),
