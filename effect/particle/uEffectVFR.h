@@ -809,6 +809,75 @@ public:
   u32 pickFlipFlags(const u8* moveRecord);
   u32 pickColorInRange(const u8 range[8], u32 channels);
   static u32 applyBirthIntensity(u32 colour, const Group& group, f32 start);
+  // A curve a move-type record references (u16 or s32 offset from the
+  // record's start), when its keys lie inside the record; else null.
+  static const u8* getRecordCurve(const Group& group, s64 offset, u32 keySize);
+
+  // ---- Chain shapes (particle/uEffectVFRChainBirth.cpp): the N points of a
+  // point-chain particle laid out at birth. The point block, at the group's
+  // point offset: N points of key 0, then N of key 1 (16 bytes each), for
+  // shapes 0, 2 and 6 a third array of N (anchors; shape 6 the jitter), then
+  // the shape's state. Points are offsets from the particle's position.
+  static constexpr u32 kChainSegmentState = 0x800;  // particle flag of shape 5
+  // The shape record of shapes 4 and 6.
+  struct ChainShapeField {
+    static constexpr u32 kRotation = 0, kRotationSpeed = 24, kWord = 48, kLength = 56, kLengthSpeed = 64,
+                         kRotationCurve = 72, kLengthCurve = 76, kAmplitude = 80, kCount = 104,
+                         kJitterCurve = 108, kEase = 112, kJitterFlags = 120, kJitterScale = 128,
+                         kJitterScaleSpeed = 152;
+    static constexpr u32 kEnvelope = 0x100, kSpacingLimit = 0x200;
+    static constexpr u32 kLineRoom = 80, kJaggedRoom = 176;
+  };
+  // The state of shapes 4 and 6, packed floats (a speed is a curve's key
+  // when its curve bit is set on the particle: 0x80 rotation, 0x100 length,
+  // 0x200 jitter scale).
+  struct ChainFrame {
+    f32 mRotation[2][3];
+    f32 mRotationSpeed[3];
+    f32 mLength[2];
+    f32 mLengthSpeed;
+  };
+  struct JaggedState : ChainFrame {
+    f32 mJitterScale[2][3];
+    f32 mJitterScaleSpeed[3];
+    f32 mAmplitude[3];
+    u32 mDrawCursor;
+    u32 mCount;
+  };
+  static_assert(sizeof(ChainFrame) == 48 && sizeof(JaggedState) == 104);
+  // Array a (0, 1: the keys; 2: the third) of a particle's point block.
+  static ZeVector4* getChainPoints(const Group& group, ParticleRecord& particle, u32 a, u32 n) {
+    return reinterpret_cast<ZeVector4*>(reinterpret_cast<u8*>(&particle) + group.mBlockOffset[0]) + size_t(a) * n;
+  }
+  // Lays out shape `shape`'s points; the shape record holds `shapeRoom`
+  // bytes. `chainLength` (shape 2) and the position block (shape 2's copy,
+  // 32 bytes) may be null. A record too short for its shape gives the
+  // collapsed layout.
+  void initChainShape(Group& group, ParticleRecord& particle, u32 shape, u32 n, const u8* shapeRecord,
+                      u32 shapeRoom, const ZeVector3& direction, u32 flags, f32* chainLength,
+                      const u8* positionBlock);
+  void initChainCollapsed(ParticleRecord& particle, Group& group, u32 n);
+  // Shapes 7 and above: the derived class's; here shape 0.
+  virtual void initChainCustom(Group& group, ParticleRecord& particle, u32 n, u32 shape) {
+    initChainCollapsed(particle, group, n);
+  }
+  void initChainCollapsedRef(Group& group, ParticleRecord& particle, u32 n, f32* chainLength,
+                             const u8* shapeRecord, const u8* positionBlock);
+  // Rotation and chain length of shapes 4 and 6, both keys.
+  void initChainFrame(Group& group, ParticleRecord& particle, const u8* shapeRecord, ChainFrame* state);
+  void initChainLine(ParticleRecord& particle, Group& group, u32 n, const u8* shapeRecord,
+                     const ZeVector3& direction, u32 flags);
+  void initChainJagged(const u8* shapeRecord, Group& group, ParticleRecord& particle, u32 n,
+                       const ZeVector3& direction, u32 flags);
+  // Both keys' points along the line of the frame (the current key first).
+  void placeLinePoints(Group& group, ParticleRecord& particle, u32 n, const u8* shapeRecord, const ChainFrame& frame,
+                       const ZeVector3& direction, u32 flags);
+  // Entries 1 to N - 2 of the third array: three draws each, scaled by the
+  // jitter scale (and the envelope); entries 0 and N - 1 zero.
+  void pickJitter(Group& group, ParticleRecord& particle, u32 n, const u8* shapeRecord, const JaggedState& state);
+  void placeJaggedPoints(Group& group, ParticleRecord& particle, u32 n, const u8* shapeRecord,
+                         const JaggedState& state, const ZeVector3& direction, u32 flags);
+
   // The post-birth hook (layer bits set): value blocks, their count and the
   // position key. Empty here.
   virtual void transformNewParticle(Group& group, void* first, u32 count, void* second, ZeVector3* position) {}
