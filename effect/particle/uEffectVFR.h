@@ -809,6 +809,73 @@ public:
   u32 pickFlipFlags(const u8* moveRecord);
   u32 pickColorInRange(const u8 range[8], u32 channels);
   static u32 applyBirthIntensity(u32 colour, const Group& group, f32 start);
+  // ---- Strands (particle/uEffectVFRChainBirth.cpp): a chain of N points
+  // hanging from an anchor, laid out along a start direction bending toward
+  // an end direction, then relaxed to a fixed segment length.
+  // The strand descriptor's fields and flags.
+  struct StrandField {
+    static constexpr u32 kFlags = 0, kCodes = 4, kIterations = 6, kLength = 8, kLengthSpeed = 16, kBias = 24,
+                         kWeight = 32, kDamping = 40, kStiffness = 48, kStartAngles = 56, kEndAngles = 80,
+                         kDriftStrength = 104, kDriftTaper = 112, kLengthCurve = 128, kStartCurve = 132,
+                         kEndCurve = 136, kBiasCurve = 140, kSize = 144;
+    static constexpr u32 kStartScaled = 0x1, kEndScaled = 0x2, kStartSpawn = 0x4, kEndSpawn = 0x8, kDrift = 0x10,
+                         kEndTurned = 0x20, kNoLengthSpeed = 0x40;
+  };
+  // What a particle or group keeps of its strand; the velocities and then
+  // the positions (16 bytes a point) follow it. Flags: 0x1 built, 0x2 a
+  // length speed, 0x4 length curve, 0x8 start angles curve, 0x10 end angles
+  // curve, 0x20 bend bias curve, 0x200 no length speed.
+  struct StrandState {
+    static constexpr u16 kBuilt = 0x1, kLengthMoves = 0x2, kLengthCurve = 0x4, kStartCurve = 0x8, kEndCurve = 0x10,
+                         kBiasCurve = 0x20, kNoLengthSpeed = 0x200;
+    f32 mLength, mLengthSpeed, mTotalLength, mDirectionWeight, mDamping, mStiffness, mBendBias;
+    u8 mKind, mPointNum;
+    u16 mFlags;
+    u16 mCurveInput[4];  // length, start angles, end angles, bend bias
+    f32 mDriftStrength, mDriftTaper;
+    f32 mStartKeys[3], mEndKeys[3], mBiasKey;
+    f32 mStartLength;
+    f32 mStartStep[3], mStartDir[3], mEndDir[3], mAnchor[3];
+    // Whether the strand bends toward an end direction.
+    bool isBent() const { return mBendBias != 0.0f || (mFlags & kBiasCurve); }
+  };
+  static_assert(sizeof(StrandState) == 128);
+  // Builds the strand of `state` (its kind, N and curve flags set) from the
+  // descriptor into the velocities and positions; `flags` is the birth's
+  // flags word (0x80 a spawn direction, 0x100 it is in world space).
+  void buildStrand(Group& group, StrandState& state, const u8* descriptor, const ZeVector3& anchor,
+                   const ZeVector3& direction, u32 flags, ZeVector4* velocities, ZeVector4* positions);
+  // One relaxation pass over points 1 to N - 1 (point 0 stays): the
+  // state's total length becomes the sum of the segments. `force` is the
+  // weighted start direction (plain), `drift` the drift vector, `end` the
+  // weighted end direction (shaped); x the rest segment length.
+  static void relaxStrand(ZeVector4* velocities, ZeVector4* positions, StrandState& state, const ZeVector3& force,
+                          f32 x);
+  static void relaxStrandDrift(const ZeVector3& drift, StrandState& state, ZeVector4* velocities,
+                               ZeVector4* positions, const ZeVector3& force, f32 x);
+  static void relaxStrandShaped(StrandState& state, ZeVector4* velocities, ZeVector4* positions,
+                                const ZeVector3& start, const ZeVector3& end, f32 x);
+  static void relaxStrandShapedDrift(const ZeVector3& drift, StrandState& state, ZeVector4* velocities,
+                                     ZeVector4* positions, const ZeVector3& start, const ZeVector3& end, f32 x);
+  // Chain shape 3: a strand state after the chain's two point arrays, built
+  // at the particle's position; both arrays take its positions.
+  void initChainStrand(ParticleRecord& particle, u32 flags, Group& group, u32 n, const u8* descriptor,
+                       const ZeVector3& direction);
+  // The anchors of an arc of S anchors: from the first end to the second,
+  // each lifted by the bulge x |sin(j x phase step)| (the engine's sine
+  // table). One anchor lies at the first end.
+  static void placeArcAnchors(const ZeVector3& origin, const ZeVector3& first, const ZeVector3& second,
+                              const ZeVector3& bulge, u32 s, f32 phaseStep, ZeVector3* out);
+  // An arc's phase step for the record's l: pi / (l + 1), 0 for l 0.
+  static f32 getArcPhaseStep(u32 l) { return l ? 3.14159265f / f32(l + 1) : 0.0f; }
+  // A logistic phase sequence: its start value from a draw, within [0.01,
+  // 0.99], and its rate.
+  static constexpr f32 kPhaseRate = 3.96f;
+  static f32 getPhaseStart(f32 draw) {
+    const f32 x = draw * 0.98f + 0.01f;
+    return x < 0.01f ? 0.01f : x > 0.99f ? 0.99f : x;
+  }
+
   // A curve a move-type record references (u16 or s32 offset from the
   // record's start), when its keys lie inside the record; else null.
   static const u8* getRecordCurve(const Group& group, s64 offset, u32 keySize);

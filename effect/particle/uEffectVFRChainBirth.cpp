@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/math/ZeMath.h"
 #include "effect/particle/uEffectVFR.h"
 #include "effect/twod/EffectCurve.h"
 
@@ -124,9 +125,15 @@ void uEffectVFR::initChainShape(Group& group, ParticleRecord& particle, u32 shap
       else
         initChainCollapsed(particle, group, n);
       break;
-    case 1: case 3:
-      // Template and strand points come with their own births; until then
-      // the chain starts collapsed.
+    case 3:
+      if (hasRecord && shapeRoom >= StrandField::kSize)
+        initChainStrand(particle, flags, group, n, shapeRecord, direction);
+      else
+        initChainCollapsed(particle, group, n);
+      break;
+    case 1:
+      // Template points come with the template's scale and rotation state;
+      // until then the chain starts collapsed.
       initChainCollapsed(particle, group, n);
       break;
     default: initChainCustom(group, particle, n, shape); break;
@@ -238,4 +245,271 @@ void uEffectVFR::pickJitter(Group& group, ParticleRecord& particle, u32 n, const
 void uEffectVFR::placeJaggedPoints(Group& group, ParticleRecord& particle, u32 n, const u8* shapeRecord,
                                    const JaggedState& state, const ZeVector3& direction, u32 flags) {
   placeAlongLine(*this, group, particle, n, shapeRecord, state, direction, flags, getChainPoints(group, particle, 2, n));
+}
+
+// ---- Strands.
+namespace {
+
+using SF = uEffectVFR::StrandField;
+using Strand = uEffectVFR::StrandState;
+
+ZeVector3 xyz(const ZeVector4& v) { return ZeVector3(v.x, v.y, v.z); }
+void setXyz(ZeVector4& v, const ZeVector3& p) { v = ZeVector4(p.x, p.y, p.z, v.w); }
+void store(f32 out[3], const ZeVector3& v) {
+  out[0] = v.x;
+  out[1] = v.y;
+  out[2] = v.z;
+}
+f32 length(const ZeVector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+ZeVector3 perAxis(const ZeVector3& a, const ZeVector3& b) { return ZeVector3(a.x * b.x, a.y * b.y, a.z * b.z); }
+// A vector too short to have a direction stays as it is.
+ZeVector3 normalOrSelf(const ZeVector3& v) {
+  const f32 len = length(v);
+  return len < 1.1920929e-7f ? v : v * (1.0f / len);
+}
+ZeVector3 cross(const ZeVector3& a, const ZeVector3& b) {
+  return ZeVector3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+f32 dot(const ZeVector3& a, const ZeVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// v turned by the shortest rotation that takes unit axis a onto unit
+// direction d (Rodrigues); opposite ones turn half about a fixed axis.
+ZeVector3 turnLike(const ZeVector3& a, const ZeVector3& d, const ZeVector3& v) {
+  const f32 c = dot(a, d);
+  if (c < -0.999f) {
+    const ZeVector3 fallback = std::fabs(a.x) < 0.01f ? ZeVector3(1, 0, 0)
+                               : std::fabs(a.y) < 0.01f ? ZeVector3(0, 1, 0)
+                                                        : ZeVector3(0, 0, 1);
+    const ZeVector3 k = normalOrSelf(cross(a, fallback));
+    return k * (2.0f * dot(k, v)) - v;  // a half turn about k
+  }
+  const ZeVector3 k = cross(a, d);
+  return v * c + cross(k, v) + k * (dot(k, v) / (1.0f + c));
+}
+
+// The one pass the relaxation variants share; `force(i)` and `drift(i)`
+// give point i's force and its drift move.
+template <class Force, class Drift>
+void relaxPass(ZeVector4* v, ZeVector4* p, Strand& state, f32 x, Force force, Drift drift) {
+  const u32 n = state.mPointNum;
+  f32 total = 0.0f;
+  for (u32 i = 1; i < n; ++i) {
+    ZeVector3 vi = force(i) + xyz(v[i]) * state.mDamping;
+    ZeVector3 d = xyz(p[i - 1]) - xyz(p[i]);
+    f32 len = length(d);
+    if (len > x) vi += d * ((len - x) / len * state.mStiffness);
+    ZeVector3 pi = xyz(p[i]) + vi + drift(i);
+    d = xyz(p[i - 1]) - pi;
+    len = length(d);
+    // Pulls a stretched segment in and pushes a squeezed one out.
+    if (len > 1e-8f) {
+      const ZeVector3 w = d * ((len - x) / len);
+      pi += w;
+      vi += w * state.mStiffness;
+    }
+    setXyz(v[i], vi);
+    setXyz(p[i], pi);
+    total += length(xyz(p[i - 1]) - pi);
+  }
+  state.mTotalLength = total;
+}
+
+ZeVector3 noDrift(u32) { return ZeVector3(0, 0, 0); }
+
+// The drift of point i: the full drift at the tip, one taper less a point
+// toward the anchor.
+auto taperedDrift(const ZeVector3& g, const Strand& state) {
+  return [&g, &state](u32 i) {
+    return g * (state.mDriftStrength * (1.0f - state.mDriftTaper * f32(state.mPointNum - i - 1)));
+  };
+}
+auto bentForce(const ZeVector3& start, const ZeVector3& end, const Strand& state) {
+  return [&start, &end, &state](u32 i) {
+    ZeVector3 f;
+    uEffectVFR::lerpPosition3(end, start, state.mBendBias, &f, i, state.mPointNum - 1u);
+    return f;
+  };
+}
+
+}  // namespace
+
+void uEffectVFR::relaxStrand(ZeVector4* velocities, ZeVector4* positions, StrandState& state, const ZeVector3& force,
+                             f32 x) {
+  relaxPass(velocities, positions, state, x, [&force](u32) { return force; }, noDrift);
+}
+
+void uEffectVFR::relaxStrandDrift(const ZeVector3& drift, StrandState& state, ZeVector4* velocities,
+                                  ZeVector4* positions, const ZeVector3& force, f32 x) {
+  relaxPass(velocities, positions, state, x, [&force](u32) { return force; }, taperedDrift(drift, state));
+}
+
+void uEffectVFR::relaxStrandShaped(StrandState& state, ZeVector4* velocities, ZeVector4* positions,
+                                   const ZeVector3& start, const ZeVector3& end, f32 x) {
+  relaxPass(velocities, positions, state, x, bentForce(start, end, state), noDrift);
+}
+
+void uEffectVFR::relaxStrandShapedDrift(const ZeVector3& drift, StrandState& state, ZeVector4* velocities,
+                                        ZeVector4* positions, const ZeVector3& start, const ZeVector3& end, f32 x) {
+  relaxPass(velocities, positions, state, x, bentForce(start, end, state), taperedDrift(drift, state));
+}
+
+void uEffectVFR::buildStrand(Group& group, StrandState& state, const u8* r, const ZeVector3& anchor,
+                             const ZeVector3& direction, u32 flags, ZeVector4* velocities, ZeVector4* positions) {
+  const u32 n = state.mPointNum;
+  const u32 options = at<u32>(r, SF::kFlags), codes = at<u16>(r, SF::kCodes);
+  // Kind 1 hangs in the emitter's frame at the path's scale; the others in
+  // the particle space at the particle scale. Curves here are the
+  // move-type record's (kind 0).
+  ZeMatrix m = group.mParticleMatrix;
+  f32 scale = group.mParticleScale;
+  if (state.mKind == 1) {
+    calcGroupScaleMatrix(group, &m);
+    scale = length(group.mScale) * group.mPathLength;
+  }
+  auto curve = [&](u32 field, u16 flag, u32 keySize) {
+    return (state.mFlags & flag) ? getRecordCurve(group, at<s32>(r, field), keySize) : nullptr;
+  };
+  auto lengthSpeed = [&] {
+    if (options & SF::kNoLengthSpeed) {
+      state.mFlags |= StrandState::kNoLengthSpeed;
+      state.mLengthSpeed = 0.0f;
+      return;
+    }
+    state.mLengthSpeed = pairAt(*this, r, SF::kLengthSpeed);
+    if (state.mLengthSpeed != 0.0f) state.mFlags |= StrandState::kLengthMoves;
+  };
+  if (const u8* c = curve(SF::kLengthCurve, StrandState::kLengthCurve, EffectCurve::kFloatKeySize)) {
+    const f32 key = drawRandomUnit();
+    state.mLength = std::max(evalCurveFloat(c, state.mCurveInput[0], key), 0.0f);
+    if (birthOnly(c)) {
+      state.mFlags &= u16(~StrandState::kLengthCurve);
+      lengthSpeed();
+    } else {
+      state.mLengthSpeed = key;
+    }
+  } else {
+    state.mFlags &= u16(~StrandState::kLengthCurve);
+    state.mLength = std::max(pairAt(*this, r, SF::kLength), 0.0f);
+    lengthSpeed();
+  }
+  state.mDirectionWeight = pairAt(*this, r, SF::kWeight);
+  state.mDamping = pairAt(*this, r, SF::kDamping);
+  state.mStiffness = pairAt(*this, r, SF::kStiffness);
+  const f32 x = n > 1 ? state.mLength / f32(n - 1) * scale : 0.0f;
+  if (options & SF::kDrift) {
+    state.mDriftStrength = pairAt(*this, r, SF::kDriftStrength);
+    const f32 taper = pairAt(*this, r, SF::kDriftTaper);
+    state.mDriftTaper = n > 1 ? taper / f32(n - 1) : 0.0f;
+  } else {
+    state.mDriftStrength = state.mDriftTaper = 0.0f;
+  }
+  state.mStartLength = state.mLength;
+  if (const u8* c = curve(SF::kBiasCurve, StrandState::kBiasCurve, EffectCurve::kFloatKeySize)) {
+    state.mBiasKey = drawRandomUnit();
+    state.mBendBias = evalCurveFloat(c, state.mCurveInput[3], state.mBiasKey);
+    if (birthOnly(c)) state.mFlags &= u16(~StrandState::kBiasCurve);
+  } else {
+    state.mFlags &= u16(~StrandState::kBiasCurve);
+    state.mBendBias = pairAt(*this, r, SF::kBias);
+  }
+  // A direction of the strand: the spawn direction, or the angles of its
+  // curve or ranges turned onto its axis code; stored as picked, then
+  // scaled by the group's scale or turned into the frame.
+  auto pickDirection = [&](u32 spawnFlag, u32 scaledFlag, u32 curveField, u16 curveFlag, u32 rangeField, f32 keys[3],
+                           u32 axisCode, u32 order, f32 picked[3], u32 curveInput) {
+    ZeVector3 d;
+    if ((flags & kDirValid) && (options & spawnFlag)) {
+      d = direction;
+      if (!(flags & kDirWorld)) store(picked, d);
+    } else {
+      ZeVector3 angles;
+      if (const u8* c = curve(curveField, curveFlag, EffectCurve::kScaledVectorKeySize)) {
+        for (u32 a = 0; a < 3; ++a) keys[a] = drawRandomUnit();
+        evalCurveVectorSeeded(c, keys, &angles, curveInput, nullptr);
+        if (birthOnly(c)) state.mFlags &= u16(~curveFlag);
+      } else {
+        state.mFlags &= u16(~curveFlag);
+        angles = ZeVector3(pairAt(*this, r, rangeField), pairAt(*this, r, rangeField + 8),
+                           pairAt(*this, r, rangeField + 16));
+      }
+      rotateAxisByAngles(order, angles, &d, axisCode);
+      store(picked, d);
+    }
+    return (flags & kDirWorld) || (options & scaledFlag) ? perAxis(d, group.mScale) : rotate(m, d);
+  };
+  const ZeVector3 startStep = pickDirection(SF::kStartSpawn, SF::kStartScaled, SF::kStartCurve,
+                                            StrandState::kStartCurve, SF::kStartAngles, state.mStartKeys,
+                                            codes & 0xF, (codes >> 4) & 0xF, state.mStartDir, state.mCurveInput[1]);
+  store(state.mStartStep, startStep);
+  if (state.mKind != 2) store(state.mAnchor, anchor);
+  const bool bent = state.isBent();
+  ZeVector3 end(0, 0, 0);
+  if (bent) {
+    end = pickDirection(SF::kEndSpawn, SF::kEndScaled, SF::kEndCurve, StrandState::kEndCurve, SF::kEndAngles,
+                        state.mEndKeys, (codes >> 8) & 0xF, (codes >> 12) & 0xF, state.mEndDir, state.mCurveInput[2]);
+    if (options & SF::kEndTurned) {
+      ZeVector3 axis;
+      getAxisByCode(&axis, codes & 0xF);
+      end = turnLike(axis, normalOrSelf(startStep), end);
+    }
+  }
+  const ZeVector3 s0 = normalOrSelf(startStep) * x, s1 = normalOrSelf(end) * x;
+  const ZeVector3 force0 = normalOrSelf(startStep) * state.mDirectionWeight;
+  const ZeVector3 force1 = normalOrSelf(end) * state.mDirectionWeight;
+  state.mTotalLength = n > 1 ? f32(n - 1) * x : 0.0f;
+  // The rest shape: offsets from the anchor, each step the biased blend.
+  if (n) {
+    positions[0] = velocities[0] = ZeVector4(0, 0, 0, 0);
+    for (u32 i = 0; i + 1 < n; ++i) {
+      ZeVector3 step = s0;
+      if (bent) lerpPosition3(s1, s0, state.mBendBias, &step, i, n - 1);
+      const ZeVector3 next = xyz(positions[i]) + step;
+      positions[i + 1] = ZeVector4(next.x, next.y, next.z, 0.0f);
+      velocities[i + 1] = ZeVector4(0, 0, 0, 0);
+    }
+  }
+  const ZeVector3 drift = group.mWind;
+  const u32 iterations = n > 1 ? at<u16>(r, SF::kIterations) : 0;
+  for (u32 k = 0; k < iterations; ++k) {
+    if (!bent && !(options & SF::kDrift))
+      relaxStrand(velocities, positions, state, force0, x);
+    else if (!bent)
+      relaxStrandDrift(drift, state, velocities, positions, force0, x);
+    else if (!(options & SF::kDrift))
+      relaxStrandShaped(state, velocities, positions, force0, force1, x);
+    else
+      relaxStrandShapedDrift(drift, state, velocities, positions, force0, force1, x);
+  }
+  state.mFlags |= StrandState::kBuilt;
+}
+
+void uEffectVFR::initChainStrand(ParticleRecord& particle, u32 flags, Group& group, u32 n, const u8* descriptor,
+                                 const ZeVector3& direction) {
+  auto* state = reinterpret_cast<StrandState*>(getChainPoints(group, particle, 2, n));
+  *state = StrandState{};
+  state->mKind = 0;
+  state->mPointNum = u8(n);
+  static constexpr u32 kCurves[4] = {SF::kLengthCurve, SF::kStartCurve, SF::kEndCurve, SF::kBiasCurve};
+  static constexpr u16 kFlags[4] = {StrandState::kLengthCurve, StrandState::kStartCurve, StrandState::kEndCurve,
+                                    StrandState::kBiasCurve};
+  for (u32 c = 0; c < 4; ++c) {
+    const u32 keySize = (c == 1 || c == 2) ? EffectCurve::kScaledVectorKeySize : EffectCurve::kFloatKeySize;
+    if (const u8* curve = getRecordCurve(group, at<s32>(descriptor, kCurves[c]), keySize)) {
+      state->mCurveInput[c] = u16(getCurveFrameForRecord(at<u32>(curve, 0), group, particle));
+      state->mFlags |= kFlags[c];
+    }
+  }
+  ZeVector4* velocities = reinterpret_cast<ZeVector4*>(state + 1);
+  ZeVector4* positions = velocities + n;
+  buildStrand(group, *state, descriptor, particle.mPos[0], direction, flags, velocities, positions);
+  ZeVector4* keys = getChainPoints(group, particle, 0, n);
+  for (u32 i = 0; i < n; ++i) keys[i] = keys[n + i] = positions[i];
+}
+
+void uEffectVFR::placeArcAnchors(const ZeVector3& origin, const ZeVector3& first, const ZeVector3& second,
+                                 const ZeVector3& bulge, u32 s, f32 phaseStep, ZeVector3* out) {
+  for (u32 j = 0; j < s; ++j) {
+    const f32 t = s > 1 ? f32(j) / f32(s - 1) : 0.0f;
+    out[j] = origin + first * (1.0f - t) + second * t + bulge * std::fabs(ZeMath::tableSin(f32(j) * phaseStep));
+  }
 }

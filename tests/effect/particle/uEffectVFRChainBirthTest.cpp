@@ -181,4 +181,137 @@ TEST(EffectChainShapes, SpacingLimitShortensTheJitterScaleToThePointSpacing) {
   EXPECT_NEAR(near.points(2, 3)[1].x, Jagged::draw(1, 0) * 6.0f, 1e-5f);
 }
 
+// ---- Strands (chain shape 3) and arcs.
+using SF = uEffectVFR::StrandField;
+using Strand = uEffectVFR::StrandState;
+
+// A strand of n points, length 6, hanging along -Y (axis code 3, zero
+// angles), no bend unless a case sets one.
+struct StrandRig : ChainRig {
+  u32 mN;
+  explicit StrandRig(u32 n) : mN(n) {
+    putAt<u16>(mShape, SF::kCodes, 3);
+    putAt<f32>(mShape, SF::kLength, 6.0f);
+    putAt<f32>(mShape, SF::kDamping, 0.5f);
+    putAt<f32>(mShape, SF::kStiffness, 0.5f);
+  }
+  void set(u32 field, f32 v) { putAt<f32>(mShape, field, v); }
+  void build(u16 iterations) {
+    putAt<u16>(mShape, SF::kIterations, iterations);
+    shape(3, mN);
+  }
+  Strand& state() { return *reinterpret_cast<Strand*>(points(2, mN)); }
+  // The chain's points of key k.
+  ZeVector3 point(u32 k, u32 i) {
+    const ZeVector4& p = points(k, mN)[i];
+    return ZeVector3(p.x, p.y, p.z);
+  }
+  f32 segment(u32 i) {
+    const ZeVector3 d = point(0, i) - point(0, i - 1);
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  }
+};
+
+TEST(EffectStrands, RestShapeHangsAlongTheStartAxisWithoutAnEndDirection) {
+  StrandRig rig(4);
+  rig.build(0);
+  for (u32 k = 0; k < 2; ++k)
+    for (u32 i = 0; i < 4; ++i) {
+      const ZeVector3 p = rig.point(k, i);
+      expectPoint(ZeVector4(p.x, p.y, p.z, 0), 0, -2.0f * f32(i), 0);
+    }
+  EXPECT_FLOAT_EQ(rig.state().mTotalLength, 6.0f);
+  EXPECT_TRUE(rig.state().mFlags & Strand::kBuilt);
+  // Length, its speed, weight, damping, stiffness, bias, three start angles:
+  // no draws for an end direction.
+  EXPECT_EQ(rig.mGroup.mRandomCounter, 9u);
+  EXPECT_EQ(rig.state().mEndDir[0], 0.0f);
+  EXPECT_EQ(rig.state().mEndDir[2], 0.0f);
+}
+
+TEST(EffectStrands, RelaxationKeepsTheAnchorAndTheSegmentLength) {
+  // Each variant with a force or drift that would stretch or bend the
+  // strand; step 4 brings every segment back to the rest length. A force
+  // along a straight strand only stretches it, so it stays where it hung.
+  struct Case {
+    const char* name;
+    f32 weight, stiffness, bias;
+    u32 options;
+    ZeVector3 wind;
+  };
+  const Case cases[] = {{"plain, no stiffness", 0.7f, 0.0f, 0.0f, 0, {0, 0, 0}},
+                        {"plain", 0.7f, 0.5f, 0.0f, 0, {0, 0, 0}},
+                        {"drift", 0.3f, 0.5f, 0.0f, SF::kDrift, {1.5f, 0, 0}},
+                        {"shaped", 0.3f, 0.5f, 0.5f, 0, {0, 0, 0}},
+                        {"shaped with drift", 0.3f, 0.5f, 0.8f, SF::kDrift, {0, 0, 2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StrandRig rig(5);
+    rig.set(SF::kWeight, c.weight);
+    rig.set(SF::kStiffness, c.stiffness);
+    rig.set(SF::kBias, c.bias);
+    rig.set(SF::kDriftStrength, 1.0f);
+    putAt<u16>(rig.mShape, SF::kCodes, 3 | (0 << 8));  // end axis +X
+    putAt<u32>(rig.mShape, SF::kFlags, c.options);
+    rig.mGroup.mWind = c.wind;
+    rig.build(6);
+    expectPoint(rig.points(0, 5)[0], 0, 0, 0);
+    f32 total = 0.0f;
+    for (u32 i = 1; i < 5; ++i) {
+      EXPECT_NEAR(rig.segment(i), 1.5f, 1e-4f) << i;
+      total += rig.segment(i);
+    }
+    EXPECT_NEAR(rig.state().mTotalLength, total, 1e-4f);
+    const ZeVector3 tip = rig.point(0, 4);
+    const f32 off = std::fabs(tip.x) + std::fabs(tip.z) + std::fabs(tip.y + 6.0f);
+    if (c.options || c.bias != 0.0f)
+      EXPECT_GT(off, 1e-3f);
+    else
+      EXPECT_LT(off, 1e-4f);
+  }
+}
+
+TEST(EffectStrands, NoForceAndFullDampingLeaveAHangingStrand) {
+  StrandRig rig(4);
+  rig.set(SF::kDamping, 1.0f);
+  rig.build(10);
+  for (u32 i = 0; i < 4; ++i) EXPECT_NEAR(rig.point(1, i).y, -2.0f * f32(i), 1e-5f);
+}
+
+TEST(EffectStrands, OnePointStaysOnTheAnchorWithNoLength) {
+  StrandRig rig(1);
+  rig.set(SF::kWeight, 5.0f);
+  rig.build(4);
+  expectPoint(rig.points(0, 1)[0], 0, 0, 0);
+  expectPoint(rig.points(1, 1)[0], 0, 0, 0);
+  EXPECT_EQ(rig.state().mTotalLength, 0.0f);
+  EXPECT_EQ(rig.state().mAnchor[0], 5.0f);  // the particle's place
+}
+
+TEST(EffectStrands, ArcAnchorsBulgeMostInTheMiddle) {
+  const f32 step = uEffectVFR::getArcPhaseStep(1);
+  EXPECT_FLOAT_EQ(step, 3.14159265f / 2.0f);
+  EXPECT_EQ(uEffectVFR::getArcPhaseStep(0), 0.0f);
+  ZeVector3 anchors[3];
+  uEffectVFR::placeArcAnchors(ZeVector3(0, 0, 10), ZeVector3(-1, 0, 0), ZeVector3(1, 0, 0), ZeVector3(0, 2, 0), 3,
+                              step, anchors);
+  EXPECT_NEAR(anchors[0].x, -1.0f, 1e-5f);
+  EXPECT_NEAR(anchors[0].y, 0.0f, 1e-5f);
+  EXPECT_NEAR(anchors[1].x, 0.0f, 1e-5f);
+  EXPECT_NEAR(anchors[1].y, 2.0f, 1e-3f);
+  EXPECT_NEAR(anchors[2].x, 1.0f, 1e-5f);
+  EXPECT_NEAR(anchors[2].y, 0.0f, 2e-3f);
+  EXPECT_EQ(anchors[1].z, 10.0f);
+  // One anchor lies at the first end.
+  ZeVector3 one;
+  uEffectVFR::placeArcAnchors(ZeVector3(0, 0, 0), ZeVector3(-1, 0, 0), ZeVector3(1, 0, 0), ZeVector3(0, 2, 0), 1, step,
+                              &one);
+  EXPECT_EQ(one.x, -1.0f);
+  EXPECT_EQ(one.y, 0.0f);
+  EXPECT_EQ(uEffectVFR::kPhaseRate, 3.96f);
+  EXPECT_FLOAT_EQ(uEffectVFR::getPhaseStart(0.0f), 0.01f);
+  EXPECT_FLOAT_EQ(uEffectVFR::getPhaseStart(1.0f), 0.99f);
+  EXPECT_FLOAT_EQ(uEffectVFR::getPhaseStart(0.5f), 0.5f);
+}
+
 }  // namespace effectchainbirthtest
