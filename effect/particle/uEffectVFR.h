@@ -876,6 +876,84 @@ public:
     return x < 0.01f ? 0.01f : x > 0.99f ? 0.99f : x;
   }
 
+  // ---- Point chains of the multi-point particles and the chain solver
+  // (particle/uEffectVFRChain.cpp). Points of a key are relative to the
+  // particle's position of that key.
+  // A simulated rope: pulled along by its anchor (point 0), two forces
+  // blended from anchor to tip, the group's wind, a spring on its length.
+  // The velocities and then the positions (16 bytes a point; mode 1 two
+  // position buffers, bit 0x1000 of the group's flags picks the current)
+  // follow the record.
+  struct ChainRecord {
+    static constexpr u16 kLengthMoves = 0x2, kLengthCurve = 0x4, kForceACurve = 0x8, kForceBCurve = 0x10,
+                         kBlendCurve = 0x20, kSpring = 0x200;
+    f32 mLength, mLengthVelocity, mSolvedLength, mScale, mDamping, mStiffness, mBlend;
+    u8 mMode;      // 0 particle chain, 1 group chain, 2 strands
+    u8 mPointNum;  // m
+    u16 mFlags;
+    u16 mCurveInput[4];  // length, force A, force B, blend
+    f32 mWindFactor, mWindFalloff;
+    f32 mForceARandom[3], mForceBRandom[3], mBlendRandom, mRestLength;
+    f32 mForceA[3], mLocalForceA[3], mLocalForceB[3], mPrevAnchor[3];
+    ZeVector4* velocities() { return reinterpret_cast<ZeVector4*>(this + 1); }
+    // The current position buffer (mode 1 by the group's toggle bit).
+    ZeVector4* positions(const Group& group) {
+      return velocities() + mPointNum * ((mMode == 1 && (group.mFlags & 0x1000)) ? 2u : 1u);
+    }
+    ZeVector4* otherPositions(const Group& group) {
+      return velocities() + mPointNum * ((mMode == 1 && (group.mFlags & 0x1000)) ? 1u : 2u);
+    }
+  };
+  static_assert(sizeof(ChainRecord) == 128);
+  // The point-chain parameters the solver reads.
+  struct ChainParamField {
+    static constexpr u32 kFlags = 0, kCodes = 4, kLengthMax = 120, kAnchorSpeed = 124, kLengthCurve = 128,
+                         kForceACurve = 132, kForceBCurve = 136, kBlendCurve = 140, kSize = 144;
+    static constexpr u32 kForceAScaled = 0x1, kForceBScaled = 0x2, kForceAMove = 0x4, kForceBMove = 0x8,
+                         kWind = 0x10, kForceBTurned = 0x20;
+  };
+  // One relaxation pass of a chain (point 0 stays): `a` and `b` the scaled
+  // forces, x the segment length, `wind` the wind vector (zero: no wind).
+  static void relaxChain(ChainRecord& chain, ZeVector4* v, ZeVector4* p, const ZeVector3& a, f32 x);
+  static void relaxChainWind(ChainRecord& chain, ZeVector4* v, ZeVector4* p, const ZeVector3& a,
+                             const ZeVector3& wind, f32 x);
+  static void relaxChainBlend(ChainRecord& chain, ZeVector4* v, ZeVector4* p, const ZeVector3& a,
+                              const ZeVector3& b, f32 x);
+  static void relaxChainBlendWind(ChainRecord& chain, ZeVector4* v, ZeVector4* p, const ZeVector3& a,
+                                  const ZeVector3& b, const ZeVector3& wind, f32 x);
+  // The chain's points collapsed onto its anchor, at rest.
+  void resetChain(Group& group, ChainRecord& chain, const ZeVector3& anchor);
+  // One solve of a chain record of mode 0 or 1 (mode 2's strands are not
+  // solved here); the points end relative to the anchor.
+  void stepChain(Group& group, ChainRecord& chain, const u8* params, const ZeVector3& anchor,
+                 const ZeVector3& direction, u32 stepBits);
+  // The operation of point-chain kind `kind` on the particle's current key
+  // (kinds above 6: slot 38). False: the particle ends.
+  bool updatePointChain(u32 kind, Group& group, ParticleRecord& particle, u32 n, const u8* params,
+                        const ZeVector3& direction, u32 stepBits, f32 breakDistance = 0.0f);
+  // Slot 38: kinds above 6; the base is the trail.
+  virtual bool updatePointsDefault(u32 kind, Group& group, ParticleRecord& particle, u32 n, const u8* params,
+                                   const ZeVector3& direction, u32 stepBits);
+  // Kind 0: the last n positions, newest first, relative to the current.
+  void updateTrail(Group& group, ParticleRecord& particle, u32 n);
+  // Kind 2: the trail bent toward `target` and ending on it; trail mode (the
+  // header's spare byte) 0 tethered, 1 until the target is farther than the
+  // break distance, 2 free.
+  void updateTetheredTrail(Group& group, ParticleRecord& particle, u32 n, const ZeVector3& target,
+                           f32 breakDistance);
+  // Kind 3: the chain record after the two point arrays, hanging from the
+  // particle.
+  void updateChainPoints(Group& group, ParticleRecord& particle, u32 n, const u8* params,
+                         const ZeVector3& direction, u32 stepBits);
+  // Kinds 4 and 6: the value and vector keys; false when the value runs out.
+  struct PointParams {
+    f32 mVector[2][3];
+    f32 mVectorVelocity[3];
+    f32 mValue[2];
+    f32 mValueVelocity;
+  };
+  bool stepPointParams(Group& group, ParticleRecord& particle, PointParams& record, const u8* params);
+
   // A curve a move-type record references (u16 or s32 offset from the
   // record's start), when its keys lie inside the record; else null.
   static const u8* getRecordCurve(const Group& group, s64 offset, u32 keySize);
