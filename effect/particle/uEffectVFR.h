@@ -1168,9 +1168,35 @@ public:
   void followShapes(Group& group);
   void followLights(Group& group);
   void followRibbons(Group& group);
-  // The edges of a ribbon key from the step bits and direction; the ribbon
-  // update fills it (nothing here yet).
-  void calcRibbonEdges(Group& group, u32 stepBits, ParticleRecord& particle, u32 key, const ZeVector3& direction) {}
+  // ---- Ribbons, particle type 15 (particle/uEffectVFRUpdateChain.cpp): a
+  // trail of edge pairs left behind the particle. The history's points in
+  // use are kept in the header's spare byte (the history holds at most 255
+  // points a side), which keeps the record within its 288 bytes.
+  struct RibbonField {
+    static constexpr u32 kHistoryLength = 368, kCodes = 372, kSplit = 380, kRoom = 384;
+  };
+  struct RibbonParticle : ParticleRecord {
+    ZeVector3 mEdge[2][2];  // per key: edge A, edge B
+    f32 mAngle[2][3];
+    f32 mKeyRecord[2][4];  // value, width, a slot left alone, frame
+    u32 mColour[2][2];
+    FrameCounter mCounter;
+    u32 mDrawState[2];
+    u32 mBaseColour[2];
+    f32 mColourRandom[2];
+    f32 mValue, mValueRandom, mSizeVelocity, mPatternRandom, mWidthVelocity;
+    f32 mAngularVelocity[3];
+  };
+  // The edges of ribbon key `key`: the edge axis turned by the key's
+  // particle matrix, edge A (1 - split) x width to one side of the key's
+  // position, edge B split x width to the other.
+  void calcRibbonEdges(Group& group, u32 stepBits, ParticleRecord& particle, u32 key, const ZeVector3& direction);
+  // The current edges (and the other key's when the group follows) pushed
+  // onto the front of the histories: the points in use.
+  u32 pushRibbonEdges(ParticleRecord& particle, Group& group, const ZeVector3& direction, u32 stepBits);
+  // Both keys and the whole history collapsed onto key 0's edges; none in
+  // use.
+  void resetRibbonHistory(const ZeVector3& direction, ParticleRecord& particle, Group& group, u32 stepBits);
   // The running length table of move type 3's strip path. A path that
   // follows the parent model is measured again every call, into the group's
   // own point room; any other only on the first call, into the calling

@@ -240,4 +240,57 @@ TEST(EffectChainSolver, ResetFlagResetsTheChainInEveryStepWhileSet) {
   }
 }
 
+// ---- Ribbons: edges and their trail.
+using RF = uEffectVFR::RibbonField;
+using Ribbon = uEffectVFR::RibbonParticle;
+
+struct RibbonRig {
+  uEffectVFR mUnit;
+  uEffectVFR::Group mGroup;
+  std::vector<u8> mBlock = std::vector<u8>(512, 0);
+  alignas(16) u8 mRecord[288 + 6 * 16] = {};
+  // A history of 3 points a side; edge axis +X, split 0.25, width 4.
+  RibbonRig() {
+    mBlock[RF::kHistoryLength] = 3;
+    putAt<f32>(mBlock, RF::kSplit, 0.25f);
+    mGroup.mpParticleBlock = mBlock.data();
+    mGroup.mParticleRoom = u32(mBlock.size());
+    mGroup.mBlockOffset[0] = 288;
+    Ribbon& r = ribbon();
+    r.mSize[0] = r.mSize[1] = 1.0f;
+    r.mKeyRecord[0][1] = r.mKeyRecord[1][1] = 4.0f;
+  }
+  Ribbon& ribbon() { return *reinterpret_cast<Ribbon*>(mRecord); }
+  ZeVector4* history() { return reinterpret_cast<ZeVector4*>(mRecord + 288); }
+  u32 push(const ZeVector3& pos) {
+    ribbon().mPos[0] = pos;
+    return mUnit.pushRibbonEdges(ribbon(), mGroup, ZeVector3(0, 0, 1), 0);
+  }
+};
+
+TEST(EffectRibbons, EdgesSplitTheWidthAroundThePosition) {
+  RibbonRig rig;
+  rig.ribbon().mPos[0] = ZeVector3(10, 0, 0);
+  rig.mUnit.calcRibbonEdges(rig.mGroup, 0, rig.ribbon(), 0, ZeVector3(0, 0, 1));
+  expectNear(rig.ribbon().mEdge[0][0], ZeVector3(13, 0, 0));
+  expectNear(rig.ribbon().mEdge[0][1], ZeVector3(9, 0, 0));
+}
+
+TEST(EffectRibbons, HistoryFillsUpToItsLengthAndAResetCollapsesIt) {
+  RibbonRig rig;
+  const u32 expected[4] = {1, 2, 3, 3};
+  for (u32 s = 0; s < 4; ++s) EXPECT_EQ(rig.push(ZeVector3(0, f32(s), 0)), expected[s]) << s;
+  // Newest first: A of the last step, then the one before.
+  expectNear(xyz(rig.history()[0]), ZeVector3(3, 3, 0));
+  expectNear(xyz(rig.history()[1]), ZeVector3(3, 2, 0));
+  expectNear(xyz(rig.history()[3]), ZeVector3(-1, 3, 0));
+  rig.mUnit.setModeBit(uEffectVFR::kChainResetFlag, true);
+  EXPECT_EQ(rig.push(ZeVector3(0, 9, 0)), 1u);
+  for (u32 i = 0; i < 3; ++i) {
+    expectNear(xyz(rig.history()[i]), ZeVector3(3, 9, 0));
+    expectNear(xyz(rig.history()[3 + i]), ZeVector3(-1, 9, 0));
+  }
+  expectNear(rig.ribbon().mEdge[1][0], ZeVector3(3, 9, 0));
+}
+
 }  // namespace effectchaintest
