@@ -4,11 +4,17 @@
 #include "effect/particle/EffectChain.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "core/math/ZeMath.h"
 #include "effect/particle/EffectRandTable.h"
 #include "effect/particle/uEffectVFR.h"
+
+// The chain parts fit the point blocks the layout gives kind 5: rope 176
+// bytes, curve 80 (the jitter's amplitude fields lie past them), jitter 144.
+static_assert(sizeof(EffectChain::RopePart) <= 176);
+static_assert(offsetof(EffectChain::CurvePart, mAmplitudeKey) <= 80 && sizeof(EffectChain::CurvePart) <= 144);
 
 namespace {
 
@@ -236,3 +242,54 @@ void buildJitter(const Record& record, const u8* params, CurvePart& part, const 
 }
 
 }  // namespace EffectChain
+
+void uEffectVFR::stepChainsType12(Group& group) { stepChainsAt(group, 432); }
+void uEffectVFR::stepChainsType13(Group& group) { stepChainsAt(group, 384); }
+void uEffectVFR::stepChainsType14(Group& group) { stepChainsAt(group, 96); }
+
+void uEffectVFR::stepChainsAt(Group& group, u32 paramsAt) {
+  // Groups without chain records or chain parameters have no chain step.
+  if (!group.mpChainRecords || !group.mpParticleBlock || group.mParticleRoom < paramsAt + 160) return;
+  const u8* params = group.mpParticleBlock + paramsAt;
+  const f32 t = mTimeInterpolationRate, rate = mDeltaTimeRate, scale = group.mParticleScale;
+  // The emitter's matrix stands for the group's point matrix.
+  auto toWorld = [&group](const f32 v[3]) {
+    const ZeMatrix& m = group.mMatrix;
+    return ZeVector3(v[0] * m.m[0].x + v[1] * m.m[1].x + v[2] * m.m[2].x + m.m[3].x,
+                     v[0] * m.m[0].y + v[1] * m.m[1].y + v[2] * m.m[2].y + m.m[3].y,
+                     v[0] * m.m[0].z + v[1] * m.m[1].z + v[2] * m.m[2].z + m.m[3].z);
+  };
+  for (ParticleHeader* h = group.mpLiveHead; h; h = h->mpNext) {
+    if (h->mPoolIndex >= group.mCapacity) continue;
+    const EffectChain::Record& record = group.mpChainRecords[h->mPoolIndex];
+    if (!record.mpPoints || record.mMode > EffectChain::Record::kJitter) continue;
+    auto& particle = *static_cast<ParticleRecord*>(h);
+    const u32 k = particle.mKeySelect & 1;
+    const ZeVector3 start = particle.mPos[k ^ 1] + (particle.mPos[k] - particle.mPos[k ^ 1]) * t;
+    u8* part = reinterpret_cast<u8*>(&particle) + group.mBlockOffset[0];
+    if (record.mMode == EffectChain::Record::kRope) {
+      const auto& rope = *reinterpret_cast<const EffectChain::RopePart*>(part);
+      const ZeVector3 tail = toWorld(rope.mTail);
+      const bool windy = params[EffectChain::ParamField::kFlags] & EffectChain::ParamField::kWind;
+      const ZeVector3 wind = group.mWind * rate;
+      if (particle.mFlags & kChainSegmentState) {
+        if (windy)
+          EffectChain::resetRopeWind(record, rope, start, tail, scale, k, t, rate, wind);
+        else
+          EffectChain::resetRope(record, rope, start, tail, scale, k, t, rate);
+        particle.mFlags = u16(particle.mFlags & ~kChainSegmentState);
+      }
+      if (windy)
+        EffectChain::stepRopeWind(record, rope, start, tail, scale, k, t, rate, wind);
+      else
+        EffectChain::stepRope(record, rope, start, tail, scale, k, t, rate);
+    } else {
+      auto& curve = *reinterpret_cast<EffectChain::CurvePart*>(part);
+      const ZeVector3 end = toWorld(curve.mEnd);
+      if (record.mMode == EffectChain::Record::kCurve)
+        EffectChain::buildCurve(k, end, start, t, record, params, curve, scale);
+      else
+        EffectChain::buildJitter(record, params, curve, start, end, scale, k, t);
+    }
+  }
+}

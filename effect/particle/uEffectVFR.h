@@ -19,6 +19,9 @@
 #include "render/prim/sPrim.h"
 
 class cResource;
+namespace EffectChain {
+struct Record;
+}
 class rEffectList;
 class rEffectStrip;
 struct GpuParticleBatch;
@@ -238,6 +241,9 @@ public:
     // particles the last pass walked.
     u32 mBaseStepFlags = 0;
     u16 mWalkedNum = 0;
+    // The per-frame chains of types 12-14, one a pool slot by pool index;
+    // null: the group has no chain step.
+    EffectChain::Record* mpChainRecords = nullptr;
     u32 getChannel() const { return (mFlags & kChannelMask) >> kChannelShift; }
   };
   using HitInfo = sCollision::HitInfo;
@@ -954,6 +960,16 @@ public:
   };
   bool stepPointParams(Group& group, ParticleRecord& particle, PointParams& record, const u8* params);
 
+  // ---- The per-frame chains of particle types 12, 13 and 14
+  // (particle/EffectChain.cpp): every live particle's chain moved by its
+  // record's mode from the particle's interpolated place.
+  void stepChainsType12(Group& group);
+  void stepChainsType13(Group& group);
+  void stepChainsType14(Group& group);
+  // The three differ in where the particle block keeps the chain
+  // parameters.
+  void stepChainsAt(Group& group, u32 paramsAt);
+
   // A curve a move-type record references (u16 or s32 offset from the
   // record's start), when its keys lie inside the record; else null.
   static const u8* getRecordCurve(const Group& group, s64 offset, u32 keySize);
@@ -963,7 +979,9 @@ public:
   // point offset: N points of key 0, then N of key 1 (16 bytes each), for
   // shapes 0, 2 and 6 a third array of N (anchors; shape 6 the jitter), then
   // the shape's state. Points are offsets from the particle's position.
-  static constexpr u32 kChainSegmentState = 0x800;  // particle flag of shape 5
+  // Particle flag 0x800: shape 5 has a segment state, and its chain is to be
+  // laid out anew (the per-frame chain does so and clears it).
+  static constexpr u32 kChainSegmentState = 0x800;
   // The shape record of shapes 4 and 6.
   struct ChainShapeField {
     static constexpr u32 kRotation = 0, kRotationSpeed = 24, kWord = 48, kLength = 56, kLengthSpeed = 64,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/math/ZeMath.h"
+#include "effect/particle/uEffectVFR.h"
 
 namespace effectchainsimtest {
 
@@ -149,6 +150,54 @@ TEST(EffectChainJitter, OffsetsStayUntilRegeneratedAndTheLimitHoldsThem) {
   EffectChain::buildJitter(pts.mRecord, params.data(), part, start, end, 1.0f, 0, 1.0f);
   for (u32 i = 0; i < 5; ++i) EXPECT_NEAR(len(pts.p(i) - first[i]), 0.0f, 1e-6f) << i;
   EXPECT_EQ(part.mRandomCounter, 9u);
+}
+
+}  // namespace effectchainsimtest
+
+namespace effectchainsimtest {
+
+// A group of two hand-laid particles with a chain part at byte 128 and
+// block room for type 12's chain parameters.
+struct ChainGroupRig {
+  static constexpr u32 kRecordSize = 288;
+  uEffectVFR mUnit;
+  uEffectVFR::Group mGroup;
+  std::vector<u8> mPool = std::vector<u8>(2 * kRecordSize, 0);
+  std::vector<u8> mBlock = std::vector<u8>(640, 0);
+  Points mRope{3, Record::kRope}, mNone{3, Record::kNone};
+  Record mRecords[2];
+  uEffectVFR::ParticleHeader* mParticle[2];
+  ChainGroupRig() {
+    uEffectVFR::initGroup(mGroup, mPool.data(), kRecordSize, 2);
+    mGroup.mpParticleBlock = mBlock.data();
+    mGroup.mParticleRoom = u32(mBlock.size());
+    mGroup.mBlockOffset[0] = 128;
+    for (auto*& p : mParticle) p = uEffectVFR::takeParticle(mGroup);
+    mRecords[mParticle[0]->mPoolIndex] = mRope.mRecord;
+    mRecords[mParticle[1]->mPoolIndex] = mNone.mRecord;
+    for (u32 i = 0; i < 3; ++i) mNone.mStore[i] = ZeVector4(7, 7, 7, 7);
+    static_assert(sizeof(RopePart) + 128 <= kRecordSize);
+    *part(0) = rope(0);
+    particle(0).mPos[0] = particle(0).mPos[1] = ZeVector3(1, 2, 3);
+  }
+  uEffectVFR::ParticleRecord& particle(u32 i) { return *static_cast<uEffectVFR::ParticleRecord*>(mParticle[i]); }
+  RopePart* part(u32 i) { return reinterpret_cast<RopePart*>(reinterpret_cast<u8*>(mParticle[i]) + 128); }
+};
+
+TEST(EffectChainStep, ResetRequestLaysTheRopeOutAndOtherModesAreLeftAlone) {
+  ChainGroupRig rig;
+  rig.mUnit.stepChainsType12(rig.mGroup);  // no records: no chain step
+  EXPECT_EQ(rig.mRope.p(2).x, 0.0f);
+  rig.mGroup.mpChainRecords = rig.mRecords;
+  rig.particle(0).mFlags = uEffectVFR::kChainSegmentState;
+  rig.mUnit.stepChainsType12(rig.mGroup);
+  EXPECT_EQ(rig.particle(0).mFlags, 0);
+  EXPECT_NEAR(len(rig.mRope.p(0) - ZeVector3(1, 2, 3)), 0.0f, 1e-6f);
+  EXPECT_NEAR(len(rig.mRope.p(1) - rig.mRope.p(0)), 2.0f, 1e-5f);
+  EXPECT_NEAR(len(rig.mRope.p(2) - rig.mRope.p(1)), 2.0f, 1e-5f);
+  // Laid out along force A (+X) before the step pulled it.
+  EXPECT_GT(rig.mRope.p(2).x, 1.0f + 3.0f);
+  for (u32 i = 0; i < 3; ++i) EXPECT_EQ(rig.mNone.mStore[i].x, 7.0f);
 }
 
 }  // namespace effectchainsimtest
