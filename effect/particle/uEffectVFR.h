@@ -960,6 +960,17 @@ public:
   };
   bool stepPointParams(Group& group, ParticleRecord& particle, PointParams& record, const u8* params);
 
+  // ---- The kind-specific step (particle/uEffectVFRKinds.cpp): once a frame,
+  // after the follow pass, the groups in view run their particle type's
+  // step on what the particles drive. Types 9 (radial blur), 10 (lights)
+  // and 18 (decals) have none here yet.
+  static constexpr u16 kGroupInView = 0x4;
+  void stepKinds();
+  // Type 15: the trail's head points set to the interpolated edges; in a
+  // following group run more than one step a frame, the points this
+  // frame's steps laid down move with the head.
+  void stepTrailHead(Group& group);
+
   // ---- The per-frame chains of particle types 12, 13 and 14
   // (particle/EffectChain.cpp): every live particle's chain moved by its
   // record's mode from the particle's interpolated place.

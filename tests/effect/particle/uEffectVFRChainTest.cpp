@@ -293,4 +293,50 @@ TEST(EffectRibbons, HistoryFillsUpToItsLengthAndAResetCollapsesIt) {
   expectNear(rig.ribbon().mEdge[1][0], ZeVector3(3, 9, 0));
 }
 
+// A unit whose groups a test lays out itself.
+struct GroupUnit : uEffectVFR {
+  alignas(16) u8 mGroupBlock[2 * sizeof(Group) + 16] = {};
+  Group& useGroups(u32 n) {
+    mGroups = placeGroups(mGroupBlock, n);
+    return mGroups[0];
+  }
+  u32 mCustomSteps = 0;
+  void stepCustomType(Group&) override { ++mCustomSteps; }
+};
+
+TEST(EffectKindStep, OnlyGroupsInViewStepAndTrailHeadsCarryThisFramesPoints) {
+  GroupUnit unit;
+  uEffectVFR::Group& group = unit.useGroups(1);
+  group.mParticleType = 16;
+  group.mState = 0;
+  unit.stepKinds();
+  EXPECT_EQ(unit.mCustomSteps, 0u);
+  group.mState = uEffectVFR::kGroupInView;
+  unit.stepKinds();
+  EXPECT_EQ(unit.mCustomSteps, 1u);
+
+  // Type 15 following its emitter, two steps this frame at rate 2: point
+  // 1 (laid down this frame) moves with the head, point 2 stays.
+  for (const bool follow : {true, false}) {
+    SCOPED_TRACE(follow);
+    RibbonRig rig;
+    rig.mUnit.mDeltaTimeRate = 2.0f;
+    rig.mUnit.mControl = (2u << 16) | 6u;
+    if (follow) rig.mGroup.mFlags |= uEffectVFR::Group::kFollow;
+    rig.mGroup.mpLiveHead = &rig.ribbon();  // the only live particle
+    for (u32 i = 0; i < 3; ++i) {
+      rig.history()[i] = ZeVector4(f32(i), 0, 0, 0);
+      rig.history()[3 + i] = ZeVector4(f32(i), 1, 0, 0);
+    }
+    rig.ribbon().mEdge[0][0] = rig.ribbon().mEdge[1][0] = ZeVector3(0, 0, 4);
+    rig.ribbon().mEdge[0][1] = rig.ribbon().mEdge[1][1] = ZeVector3(0, 1, 4);
+    rig.mUnit.stepTrailHead(rig.mGroup);
+    expectNear(xyz(rig.history()[0]), ZeVector3(0, 0, 4));
+    expectNear(xyz(rig.history()[3]), ZeVector3(0, 1, 4));
+    expectNear(xyz(rig.history()[1]), ZeVector3(1, 0, follow ? 4.0f : 0.0f));
+    expectNear(xyz(rig.history()[4]), ZeVector3(1, 1, follow ? 4.0f : 0.0f));
+    expectNear(xyz(rig.history()[2]), ZeVector3(2, 0, 0));
+  }
+}
+
 }  // namespace effectchaintest
