@@ -33,10 +33,6 @@ ZeVector3 xyz(const ZeVector4& v) { return ZeVector3(v.x, v.y, v.z); }
 ZeVector4 point(const ZeVector3& p) { return ZeVector4(p.x, p.y, p.z, 0.0f); }
 ZeVector3 vec(const f32 v[3]) { return ZeVector3(v[0], v[1], v[2]); }
 f32 length(const ZeVector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-f32 dot(const ZeVector3& a, const ZeVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-ZeVector3 cross(const ZeVector3& a, const ZeVector3& b) {
-  return ZeVector3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
 ZeVector3 normalOrSelf(const ZeVector3& v) {
   const f32 len = length(v);
   return len < 1.1920929e-7f ? v : v * (1.0f / len);
@@ -222,18 +218,12 @@ void buildJitter(const Record& record, const u8* params, CurvePart& part, const 
     const f32 c0 = at<f32>(params, ParamField::kEase), c1 = at<f32>(params, ParamField::kEase + 4);
     const ZeVector3 dir = normalOrSelf(xyz(p[n - 1]) - xyz(p[0]));
     const ZeVector3 z(0, 0, 1);
-    const f32 c = dot(z, dir);
     for (u32 i = 1; i + 1 < n; ++i) {
       const f32 u = 2.0f * f32(i) / f32(n - 1);
       const f32 e = (flags & ParamField::kTaper) ? uEffectVFR::evalEaseCurve(c0, c1, u <= 1.0f ? u : 2.0f - u) : 1.0f;
       ZeVector3 o(offsets[i].x * m.x * e, offsets[i].y * m.y * e, offsets[i].z * m.z * e);
       // Turned from +Z onto the chain's direction (half about +Y when opposite).
-      if (c < -0.999f) {
-        o = ZeVector3(-o.x, o.y, -o.z);
-      } else {
-        const ZeVector3 k = cross(z, dir);
-        o = o * c + cross(k, o) + k * (dot(k, o) / (1.0f + c));
-      }
+      o = uEffectVFR::turnByShortestArc(z, dir, o);
       offsets[i] = point(o);
     }
     part.mRegenerate = u16(part.mRegenerate & ~1u);

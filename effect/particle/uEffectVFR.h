@@ -918,6 +918,10 @@ public:
     static constexpr u32 kForceAScaled = 0x1, kForceBScaled = 0x2, kForceAMove = 0x4, kForceBMove = 0x8,
                          kWind = 0x10, kForceBTurned = 0x20;
   };
+  // v turned by the shortest rotation that takes unit axis a onto unit
+  // direction d; when they are opposite (dot below -0.999) the half turn
+  // about a x (+X when |a.x| < 0.01, else +Y when |a.y| < 0.01, else +Z).
+  static ZeVector3 turnByShortestArc(const ZeVector3& a, const ZeVector3& d, const ZeVector3& v);
   // One relaxation pass of a chain (point 0 stays): `a` and `b` the scaled
   // forces, x the segment length, `wind` the wind vector (zero: no wind).
   static void relaxChain(ChainRecord& chain, ZeVector4* v, ZeVector4* p, const ZeVector3& a, f32 x);

@@ -47,21 +47,6 @@ ZeVector3 transform(const ZeMatrix& m, const ZeVector3& p) {
   return rotate(m, p) + ZeVector3(m.m[3].x, m.m[3].y, m.m[3].z);
 }
 
-// v turned by the shortest rotation taking unit axis a onto unit d; for
-// opposite ones the half turn about a fixed axis.
-ZeVector3 turnLike(const ZeVector3& a, const ZeVector3& d, const ZeVector3& v) {
-  const f32 c = dot(a, d);
-  if (c < -0.999f) {
-    const ZeVector3 aux = std::fabs(a.x) < 0.01f ? ZeVector3(1, 0, 0)
-                          : std::fabs(a.y) < 0.01f ? ZeVector3(0, 1, 0)
-                                                   : ZeVector3(0, 0, 1);
-    const ZeVector3 k = normalOrSelf(cross(a, aux));
-    return k * (2.0f * dot(k, v)) - v;
-  }
-  const ZeVector3 k = cross(a, d);
-  return v * c + cross(k, v) + k * (dot(k, v) / (1.0f + c));
-}
-
 // The pass every variant shares. `force(t)` is the force at fraction t of
 // the chain; a zero wind adds nothing.
 template <class Force>
@@ -106,6 +91,20 @@ auto blended(const ZeVector3& a, const ZeVector3& b, f32 blend) {
 }
 
 }  // namespace
+
+ZeVector3 uEffectVFR::turnByShortestArc(const ZeVector3& a, const ZeVector3& d, const ZeVector3& v) {
+  const f32 c = dot(a, d);
+  if (c < -0.999f) {
+    const ZeVector3 aux = std::fabs(a.x) < 0.01f ? ZeVector3(1, 0, 0)
+                          : std::fabs(a.y) < 0.01f ? ZeVector3(0, 1, 0)
+                                                   : ZeVector3(0, 0, 1);
+    const ZeVector3 k = normalOrSelf(cross(a, aux));
+    return k * (2.0f * dot(k, v)) - v;
+  }
+  // Rodrigues with the unnormalised axis a x d.
+  const ZeVector3 k = cross(a, d);
+  return v * c + cross(k, v) + k * (dot(k, v) / (1.0f + c));
+}
 
 void uEffectVFR::relaxChain(ChainRecord& chain, ZeVector4* v, ZeVector4* p, const ZeVector3& a, f32 x) {
   relaxPass(chain, v, p, ZeVector3(0, 0, 0), x, [&a](f32) { return a; });
@@ -205,7 +204,7 @@ void uEffectVFR::stepChain(Group& group, ChainRecord& chain, const u8* params, c
     if (flags & PF::kForceBTurned) {
       ZeVector3 axis;
       getAxisByCode(&axis, codes & 0xF);
-      b = turnLike(axis, normalOrSelf(a), b);
+      b = turnByShortestArc(axis, normalOrSelf(a), b);
     }
     const ZeVector3 scaledB = b * chain.mScale;
     if (wind)

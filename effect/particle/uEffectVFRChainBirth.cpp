@@ -267,25 +267,6 @@ ZeVector3 normalOrSelf(const ZeVector3& v) {
   const f32 len = length(v);
   return len < 1.1920929e-7f ? v : v * (1.0f / len);
 }
-ZeVector3 cross(const ZeVector3& a, const ZeVector3& b) {
-  return ZeVector3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-f32 dot(const ZeVector3& a, const ZeVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-// v turned by the shortest rotation that takes unit axis a onto unit
-// direction d (Rodrigues); opposite ones turn half about a fixed axis.
-ZeVector3 turnLike(const ZeVector3& a, const ZeVector3& d, const ZeVector3& v) {
-  const f32 c = dot(a, d);
-  if (c < -0.999f) {
-    const ZeVector3 fallback = std::fabs(a.x) < 0.01f ? ZeVector3(1, 0, 0)
-                               : std::fabs(a.y) < 0.01f ? ZeVector3(0, 1, 0)
-                                                        : ZeVector3(0, 0, 1);
-    const ZeVector3 k = normalOrSelf(cross(a, fallback));
-    return k * (2.0f * dot(k, v)) - v;  // a half turn about k
-  }
-  const ZeVector3 k = cross(a, d);
-  return v * c + cross(k, v) + k * (dot(k, v) / (1.0f + c));
-}
 
 // The one pass the relaxation variants share; `force(i)` and `drift(i)`
 // give point i's force and its drift move.
@@ -450,7 +431,7 @@ void uEffectVFR::buildStrand(Group& group, StrandState& state, const u8* r, cons
     if (options & SF::kEndTurned) {
       ZeVector3 axis;
       getAxisByCode(&axis, codes & 0xF);
-      end = turnLike(axis, normalOrSelf(startStep), end);
+      end = turnByShortestArc(axis, normalOrSelf(startStep), end);
     }
   }
   const ZeVector3 s0 = normalOrSelf(startStep) * x, s1 = normalOrSelf(end) * x;
