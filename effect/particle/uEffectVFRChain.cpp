@@ -228,10 +228,15 @@ void uEffectVFR::updateTrail(Group& group, ParticleRecord& particle, u32 n) {
   const u32 k = particle.mKeySelect & 1;
   ZeVector4* history = getChainPoints(group, particle, 2, n);
   const ZeVector3 pos = particle.mPos[k];
-  for (u32 i = n - 1; i > 0; --i) history[i] = history[i - 1];
-  history[0] = point(pos);
   ZeVector4* rel = getChainPoints(group, particle, k, n);
-  for (u32 i = 0; i < n; ++i) rel[i] = point(xyz(history[i]) - pos);
+  // One pass from the tail: each entry shifted and made relative at once.
+  for (u32 i = n - 1; i > 0; --i) {
+    const ZeVector4 h = history[i - 1];
+    history[i] = h;
+    rel[i] = ZeVector4(h.x - pos.x, h.y - pos.y, h.z - pos.z, 0.0f);
+  }
+  history[0] = point(pos);
+  rel[0] = ZeVector4(0, 0, 0, 0);
 }
 
 void uEffectVFR::updateTetheredTrail(Group& group, ParticleRecord& particle, u32 n, const ZeVector3& target,
