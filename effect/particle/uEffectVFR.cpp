@@ -446,7 +446,10 @@ void uEffectVFR::move() {
       for (Group& group : mGroups)
         if ((group.mState & Group::kActive) && emitGroup(group)) ++mGeneratorMoveNum;
     }
-    if (!(mMode & (kSyncUpdateMode | kMoveExUpdateMode))) followPass(steps == 0);
+    if (!(mMode & (kSyncUpdateMode | kMoveExUpdateMode))) {
+      followPass(steps == 0);
+      stepKinds();
+    }
   }
   if (mGeneratorMoveNum == 0) sleepOrKill();
   if (steps != 0) mMode &= ~u32(kModeStart | kChainResetFlag);
@@ -458,6 +461,7 @@ void uEffectVFR::moveLast() {
   updateMatrices();
   if ((mMode & (kEndRequest | kUnitGeneratorMode)) || isSleep()) return;
   followPass(true);
+  stepKinds();
 }
 
 void uEffectVFR::moveAfter() {
@@ -480,6 +484,7 @@ void uEffectVFR::moveAfter() {
     if (!mGroups.empty()) mGroups[0].mState &= u16(~0x3000u);
   } else if (mMode & kSyncUpdateMode) {
     followPass(true);
+    stepKinds();
   }
   if (!(mMode & kTimerControlMode)) mTimer += getStepCount();
 }

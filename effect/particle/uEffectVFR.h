@@ -19,6 +19,9 @@
 #include "render/prim/sPrim.h"
 
 class cResource;
+namespace EffectChain {
+struct Record;
+}
 class rEffectList;
 class rEffectStrip;
 struct GpuParticleBatch;
@@ -238,6 +241,9 @@ public:
     // particles the last pass walked.
     u32 mBaseStepFlags = 0;
     u16 mWalkedNum = 0;
+    // The per-frame chains of types 12-14, one a pool slot by pool index;
+    // null: the group has no chain step.
+    EffectChain::Record* mpChainRecords = nullptr;
     u32 getChannel() const { return (mFlags & kChannelMask) >> kChannelShift; }
   };
   using HitInfo = sCollision::HitInfo;
@@ -809,6 +815,247 @@ public:
   u32 pickFlipFlags(const u8* moveRecord);
   u32 pickColorInRange(const u8 range[8], u32 channels);
   static u32 applyBirthIntensity(u32 colour, const Group& group, f32 start);
+  // ---- Strands (particle/uEffectVFRChainBirth.cpp): a chain of N points
+  // hanging from an anchor, laid out along a start direction bending toward
+  // an end direction, then relaxed to a fixed segment length.
+  // The strand descriptor's fields and flags.
+  struct StrandField {
+    static constexpr u32 kFlags = 0, kCodes = 4, kIterations = 6, kLength = 8, kLengthSpeed = 16, kBias = 24,
+                         kWeight = 32, kDamping = 40, kStiffness = 48, kStartAngles = 56, kEndAngles = 80,
+                         kDriftStrength = 104, kDriftTaper = 112, kLengthCurve = 128, kStartCurve = 132,
+                         kEndCurve = 136, kBiasCurve = 140, kSize = 144;
+    static constexpr u32 kStartScaled = 0x1, kEndScaled = 0x2, kStartSpawn = 0x4, kEndSpawn = 0x8, kDrift = 0x10,
+                         kEndTurned = 0x20, kNoLengthSpeed = 0x40;
+  };
+  // What a particle or group keeps of its strand; the velocities and then
+  // the positions (16 bytes a point) follow it. Flags: 0x1 built, 0x2 a
+  // length speed, 0x4 length curve, 0x8 start angles curve, 0x10 end angles
+  // curve, 0x20 bend bias curve, 0x200 no length speed.
+  struct StrandState {
+    static constexpr u16 kBuilt = 0x1, kLengthMoves = 0x2, kLengthCurve = 0x4, kStartCurve = 0x8, kEndCurve = 0x10,
+                         kBiasCurve = 0x20, kNoLengthSpeed = 0x200;
+    f32 mLength, mLengthSpeed, mTotalLength, mDirectionWeight, mDamping, mStiffness, mBendBias;
+    u8 mKind, mPointNum;
+    u16 mFlags;
+    u16 mCurveInput[4];  // length, start angles, end angles, bend bias
+    f32 mDriftStrength, mDriftTaper;
+    f32 mStartKeys[3], mEndKeys[3], mBiasKey;
+    f32 mStartLength;
+    f32 mStartStep[3], mStartDir[3], mEndDir[3], mAnchor[3];
+    // Whether the strand bends toward an end direction.
+    bool isBent() const { return mBendBias != 0.0f || (mFlags & kBiasCurve); }
+  };
+  static_assert(sizeof(StrandState) == 128);
+  // Builds the strand of `state` (its kind, N and curve flags set) from the
+  // descriptor into the velocities and positions; `flags` is the birth's
+  // flags word (0x80 a spawn direction, 0x100 it is in world space).
+  void buildStrand(Group& group, StrandState& state, const u8* descriptor, const ZeVector3& anchor,
+                   const ZeVector3& direction, u32 flags, ZeVector4* velocities, ZeVector4* positions);
+  // One relaxation pass over points 1 to N - 1 (point 0 stays): the
+  // state's total length becomes the sum of the segments. `force` is the
+  // weighted start direction (plain), `drift` the drift vector, `end` the
+  // weighted end direction (shaped); x the rest segment length.
+  static void relaxStrand(ZeVector4* velocities, ZeVector4* positions, StrandState& state, const ZeVector3& force,
+                          f32 x);
+  static void relaxStrandDrift(const ZeVector3& drift, StrandState& state, ZeVector4* velocities,
+                               ZeVector4* positions, const ZeVector3& force, f32 x);
+  static void relaxStrandShaped(StrandState& state, ZeVector4* velocities, ZeVector4* positions,
+                                const ZeVector3& start, const ZeVector3& end, f32 x);
+  static void relaxStrandShapedDrift(const ZeVector3& drift, StrandState& state, ZeVector4* velocities,
+                                     ZeVector4* positions, const ZeVector3& start, const ZeVector3& end, f32 x);
+  // Chain shape 3: a strand state after the chain's two point arrays, built
+  // at the particle's position; both arrays take its positions.
+  void initChainStrand(ParticleRecord& particle, u32 flags, Group& group, u32 n, const u8* descriptor,
+                       const ZeVector3& direction);
+  // The anchors of an arc of S anchors: from the first end to the second,
+  // each lifted by the bulge x |sin(j x phase step)| (the engine's sine
+  // table). One anchor lies at the first end.
+  static void placeArcAnchors(const ZeVector3& origin, const ZeVector3& first, const ZeVector3& second,
+                              const ZeVector3& bulge, u32 s, f32 phaseStep, ZeVector3* out);
+  // An arc's phase step for the record's l: pi / (l + 1), 0 for l 0.
+  static f32 getArcPhaseStep(u32 l) { return l ? 3.14159265f / f32(l + 1) : 0.0f; }
+  // A logistic phase sequence: its start value from a draw, within [0.01,
+  // 0.99], and its rate.
+  static constexpr f32 kPhaseRate = 3.96f;
+  static f32 getPhaseStart(f32 draw) {
+    const f32 x = draw * 0.98f + 0.01f;
+    return x < 0.01f ? 0.01f : x > 0.99f ? 0.99f : x;
+  }
+
+  // ---- Point chains of the multi-point particles and the chain solver
+  // (particle/uEffectVFRChain.cpp). Points of a key are relative to the
+  // particle's position of that key.
+  // A simulated rope: pulled along by its anchor (point 0), two forces
+  // blended from anchor to tip, the group's wind, a spring on its length.
+  // The velocities and then the positions (16 bytes a point; mode 1 two
+  // position buffers, bit 0x1000 of the group's flags picks the current)
+  // follow the record.
+  struct ChainRecord {
+    static constexpr u16 kLengthMoves = 0x2, kLengthCurve = 0x4, kForceACurve = 0x8, kForceBCurve = 0x10,
+                         kBlendCurve = 0x20, kSpring = 0x200;
+    f32 mLength, mLengthVelocity, mSolvedLength, mScale, mDamping, mStiffness, mBlend;
+    u8 mMode;      // 0 particle chain, 1 group chain, 2 strands
+    u8 mPointNum;  // m
+    u16 mFlags;
+    u16 mCurveInput[4];  // length, force A, force B, blend
+    f32 mWindFactor, mWindFalloff;
+    f32 mForceARandom[3], mForceBRandom[3], mBlendRandom, mRestLength;
+    f32 mForceA[3], mLocalForceA[3], mLocalForceB[3], mPrevAnchor[3];
+    ZeVector4* velocities() { return reinterpret_cast<ZeVector4*>(this + 1); }
+    // The current position buffer (mode 1 by the group's toggle bit).
+    ZeVector4* positions(const Group& group) {
+      return velocities() + mPointNum * ((mMode == 1 && (group.mFlags & 0x1000)) ? 2u : 1u);
+    }
+    ZeVector4* otherPositions(const Group& group) {
+      return velocities() + mPointNum * ((mMode == 1 && (group.mFlags & 0x1000)) ? 1u : 2u);
+    }
+  };
+  static_assert(sizeof(ChainRecord) == 128);
+  // The point-chain parameters the solver reads.
+  struct ChainParamField {
+    static constexpr u32 kFlags = 0, kCodes = 4, kLengthMax = 120, kAnchorSpeed = 124, kLengthCurve = 128,
+                         kForceACurve = 132, kForceBCurve = 136, kBlendCurve = 140, kSize = 144;
+    static constexpr u32 kForceAScaled = 0x1, kForceBScaled = 0x2, kForceAMove = 0x4, kForceBMove = 0x8,
+                         kWind = 0x10, kForceBTurned = 0x20;
+  };
+  // v turned by the shortest rotation that takes unit axis a onto unit
+  // direction d; when they are opposite (dot below -0.999) the half turn
+  // about a x (+X when |a.x| < 0.01, else +Y when |a.y| < 0.01, else +Z).
+  static ZeVector3 turnByShortestArc(const ZeVector3& a, const ZeVector3& d, const ZeVector3& v);
+  // One relaxation pass of a chain (point 0 stays): `a` and `b` the scaled
+  // forces, x the segment length, `wind` the wind vector (zero: no wind).
+  static void relaxChain(ChainRecord& chain, ZeVector4* v, ZeVector4* p, const ZeVector3& a, f32 x);
+  static void relaxChainWind(ChainRecord& chain, ZeVector4* v, ZeVector4* p, const ZeVector3& a,
+                             const ZeVector3& wind, f32 x);
+  static void relaxChainBlend(ChainRecord& chain, ZeVector4* v, ZeVector4* p, const ZeVector3& a,
+                              const ZeVector3& b, f32 x);
+  static void relaxChainBlendWind(ChainRecord& chain, ZeVector4* v, ZeVector4* p, const ZeVector3& a,
+                                  const ZeVector3& b, const ZeVector3& wind, f32 x);
+  // The chain's points collapsed onto its anchor, at rest.
+  void resetChain(Group& group, ChainRecord& chain, const ZeVector3& anchor);
+  // One solve of a chain record of mode 0 or 1 (mode 2's strands are not
+  // solved here); the points end relative to the anchor.
+  void stepChain(Group& group, ChainRecord& chain, const u8* params, const ZeVector3& anchor,
+                 const ZeVector3& direction, u32 stepBits);
+  // The operation of point-chain kind `kind` on the particle's current key
+  // (kinds above 6: slot 38). False: the particle ends.
+  bool updatePointChain(u32 kind, Group& group, ParticleRecord& particle, u32 n, const u8* params,
+                        const ZeVector3& direction, u32 stepBits, f32 breakDistance = 0.0f);
+  // Slot 38: kinds above 6; the base is the trail.
+  virtual bool updatePointsDefault(u32 kind, Group& group, ParticleRecord& particle, u32 n, const u8* params,
+                                   const ZeVector3& direction, u32 stepBits);
+  // Kind 0: the last n positions, newest first, relative to the current.
+  void updateTrail(Group& group, ParticleRecord& particle, u32 n);
+  // Kind 2: the trail bent toward `target` and ending on it; trail mode (the
+  // header's spare byte) 0 tethered, 1 until the target is farther than the
+  // break distance, 2 free.
+  void updateTetheredTrail(Group& group, ParticleRecord& particle, u32 n, const ZeVector3& target,
+                           f32 breakDistance);
+  // Kind 3: the chain record after the two point arrays, hanging from the
+  // particle.
+  void updateChainPoints(Group& group, ParticleRecord& particle, u32 n, const u8* params,
+                         const ZeVector3& direction, u32 stepBits);
+  // Kinds 4 and 6: the value and vector keys; false when the value runs out.
+  struct PointParams {
+    f32 mVector[2][3];
+    f32 mVectorVelocity[3];
+    f32 mValue[2];
+    f32 mValueVelocity;
+  };
+  bool stepPointParams(Group& group, ParticleRecord& particle, PointParams& record, const u8* params);
+
+  // ---- The kind-specific step (particle/uEffectVFRKinds.cpp): once a frame,
+  // after the follow pass, the groups in view run their particle type's
+  // step on what the particles drive. Types 9 (radial blur), 10 (lights)
+  // and 18 (decals) have none here yet.
+  static constexpr u16 kGroupInView = 0x4;
+  void stepKinds();
+  // Type 15: the trail's head points set to the interpolated edges; in a
+  // following group run more than one step a frame, the points this
+  // frame's steps laid down move with the head.
+  void stepTrailHead(Group& group);
+
+  // ---- The per-frame chains of particle types 12, 13 and 14
+  // (particle/EffectChain.cpp): every live particle's chain moved by its
+  // record's mode from the particle's interpolated place.
+  void stepChainsType12(Group& group);
+  void stepChainsType13(Group& group);
+  void stepChainsType14(Group& group);
+  // The three differ in where the particle block keeps the chain
+  // parameters.
+  void stepChainsAt(Group& group, u32 paramsAt);
+
+  // A curve a move-type record references (u16 or s32 offset from the
+  // record's start), when its keys lie inside the record; else null.
+  static const u8* getRecordCurve(const Group& group, s64 offset, u32 keySize);
+
+  // ---- Chain shapes (particle/uEffectVFRChainBirth.cpp): the N points of a
+  // point-chain particle laid out at birth. The point block, at the group's
+  // point offset: N points of key 0, then N of key 1 (16 bytes each), for
+  // shapes 0, 2 and 6 a third array of N (anchors; shape 6 the jitter), then
+  // the shape's state. Points are offsets from the particle's position.
+  // Particle flag 0x800: shape 5 has a segment state, and its chain is to be
+  // laid out anew (the per-frame chain does so and clears it).
+  static constexpr u32 kChainSegmentState = 0x800;
+  // The shape record of shapes 4 and 6.
+  struct ChainShapeField {
+    static constexpr u32 kRotation = 0, kRotationSpeed = 24, kWord = 48, kLength = 56, kLengthSpeed = 64,
+                         kRotationCurve = 72, kLengthCurve = 76, kAmplitude = 80, kCount = 104,
+                         kJitterCurve = 108, kEase = 112, kJitterFlags = 120, kJitterScale = 128,
+                         kJitterScaleSpeed = 152;
+    static constexpr u32 kEnvelope = 0x100, kSpacingLimit = 0x200;
+    static constexpr u32 kLineRoom = 80, kJaggedRoom = 176;
+  };
+  // The state of shapes 4 and 6, packed floats (a speed is a curve's key
+  // when its curve bit is set on the particle: 0x80 rotation, 0x100 length,
+  // 0x200 jitter scale).
+  struct ChainFrame {
+    f32 mRotation[2][3];
+    f32 mRotationSpeed[3];
+    f32 mLength[2];
+    f32 mLengthSpeed;
+  };
+  struct JaggedState : ChainFrame {
+    f32 mJitterScale[2][3];
+    f32 mJitterScaleSpeed[3];
+    f32 mAmplitude[3];
+    u32 mDrawCursor;
+    u32 mCount;
+  };
+  static_assert(sizeof(ChainFrame) == 48 && sizeof(JaggedState) == 104);
+  // Array a (0, 1: the keys; 2: the third) of a particle's point block.
+  static ZeVector4* getChainPoints(const Group& group, ParticleRecord& particle, u32 a, u32 n) {
+    return reinterpret_cast<ZeVector4*>(reinterpret_cast<u8*>(&particle) + group.mBlockOffset[0]) + size_t(a) * n;
+  }
+  // Lays out shape `shape`'s points; the shape record holds `shapeRoom`
+  // bytes. `chainLength` (shape 2) and the position block (shape 2's copy,
+  // 32 bytes) may be null. A record too short for its shape gives the
+  // collapsed layout.
+  void initChainShape(Group& group, ParticleRecord& particle, u32 shape, u32 n, const u8* shapeRecord,
+                      u32 shapeRoom, const ZeVector3& direction, u32 flags, f32* chainLength,
+                      const u8* positionBlock);
+  void initChainCollapsed(ParticleRecord& particle, Group& group, u32 n);
+  // Shapes 7 and above: the derived class's; here shape 0.
+  virtual void initChainCustom(Group& group, ParticleRecord& particle, u32 n, u32 shape) {
+    initChainCollapsed(particle, group, n);
+  }
+  void initChainCollapsedRef(Group& group, ParticleRecord& particle, u32 n, f32* chainLength,
+                             const u8* shapeRecord, const u8* positionBlock);
+  // Rotation and chain length of shapes 4 and 6, both keys.
+  void initChainFrame(Group& group, ParticleRecord& particle, const u8* shapeRecord, ChainFrame* state);
+  void initChainLine(ParticleRecord& particle, Group& group, u32 n, const u8* shapeRecord,
+                     const ZeVector3& direction, u32 flags);
+  void initChainJagged(const u8* shapeRecord, Group& group, ParticleRecord& particle, u32 n,
+                       const ZeVector3& direction, u32 flags);
+  // Both keys' points along the line of the frame (the current key first).
+  void placeLinePoints(Group& group, ParticleRecord& particle, u32 n, const u8* shapeRecord, const ChainFrame& frame,
+                       const ZeVector3& direction, u32 flags);
+  // Entries 1 to N - 2 of the third array: three draws each, scaled by the
+  // jitter scale (and the envelope); entries 0 and N - 1 zero.
+  void pickJitter(Group& group, ParticleRecord& particle, u32 n, const u8* shapeRecord, const JaggedState& state);
+  void placeJaggedPoints(Group& group, ParticleRecord& particle, u32 n, const u8* shapeRecord,
+                         const JaggedState& state, const ZeVector3& direction, u32 flags);
+
   // The post-birth hook (layer bits set): value blocks, their count and the
   // position key. Empty here.
   virtual void transformNewParticle(Group& group, void* first, u32 count, void* second, ZeVector3* position) {}
@@ -954,9 +1201,35 @@ public:
   void followShapes(Group& group);
   void followLights(Group& group);
   void followRibbons(Group& group);
-  // The edges of a ribbon key from the step bits and direction; the ribbon
-  // update fills it (nothing here yet).
-  void calcRibbonEdges(Group& group, u32 stepBits, ParticleRecord& particle, u32 key, const ZeVector3& direction) {}
+  // ---- Ribbons, particle type 15 (particle/uEffectVFRUpdateChain.cpp): a
+  // trail of edge pairs left behind the particle. The history's points in
+  // use are kept in the header's spare byte (the history holds at most 255
+  // points a side), which keeps the record within its 288 bytes.
+  struct RibbonField {
+    static constexpr u32 kHistoryLength = 368, kCodes = 372, kSplit = 380, kRoom = 384;
+  };
+  struct RibbonParticle : ParticleRecord {
+    ZeVector3 mEdge[2][2];  // per key: edge A, edge B
+    f32 mAngle[2][3];
+    f32 mKeyRecord[2][4];  // value, width, a slot left alone, frame
+    u32 mColour[2][2];
+    FrameCounter mCounter;
+    u32 mDrawState[2];
+    u32 mBaseColour[2];
+    f32 mColourRandom[2];
+    f32 mValue, mValueRandom, mSizeVelocity, mPatternRandom, mWidthVelocity;
+    f32 mAngularVelocity[3];
+  };
+  // The edges of ribbon key `key`: the edge axis turned by the key's
+  // particle matrix, edge A (1 - split) x width to one side of the key's
+  // position, edge B split x width to the other.
+  void calcRibbonEdges(Group& group, u32 stepBits, ParticleRecord& particle, u32 key, const ZeVector3& direction);
+  // The current edges (and the other key's when the group follows) pushed
+  // onto the front of the histories: the points in use.
+  u32 pushRibbonEdges(ParticleRecord& particle, Group& group, const ZeVector3& direction, u32 stepBits);
+  // Both keys and the whole history collapsed onto key 0's edges; none in
+  // use.
+  void resetRibbonHistory(const ZeVector3& direction, ParticleRecord& particle, Group& group, u32 stepBits);
   // The running length table of move type 3's strip path. A path that
   // follows the parent model is measured again every call, into the group's
   // own point room; any other only on the first call, into the calling

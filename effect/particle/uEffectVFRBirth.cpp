@@ -41,10 +41,7 @@ static_assert(sizeof(uEffectVFR::GpuSpriteParticle) <= 144 && sizeof(uEffectVFR:
 
 // The curve a record reference names (u16 or s32), when its keys lie inside.
 const u8* curveOf(const uEffectVFR::Group& group, s64 offset, u32 keySize) {
-  const u8* r = group.mpParticleBlock;
-  if (offset <= 0 || u64(offset) + 4 > group.mParticleRoom) return nullptr;
-  return u64(offset) + EffectCurve::blockSize(at<u32>(r, u32(offset)), keySize) <= group.mParticleRoom ? r + offset
-                                                                                                      : nullptr;
+  return uEffectVFR::getRecordCurve(group, offset, keySize);
 }
 bool birthOnly(const u8* curve) { return at<u32>(curve, 0) & 0x80000000u; }
 
@@ -183,6 +180,13 @@ void initRecordDirection(uEffectVFR::Group& group, u8* record) {
 }
 
 }  // namespace
+
+const u8* uEffectVFR::getRecordCurve(const Group& group, s64 offset, u32 keySize) {
+  const u8* r = group.mpParticleBlock;
+  if (!r || offset <= 0 || u64(offset) + 4 > group.mParticleRoom) return nullptr;
+  return u64(offset) + EffectCurve::blockSize(at<u32>(r, u32(offset)), keySize) <= group.mParticleRoom ? r + offset
+                                                                                                      : nullptr;
+}
 
 u32 uEffectVFR::pickFlipFlags(const u8* moveRecord) {
   u32 flags = at<u16>(moveRecord, RecordField::kCounterFlags);

@@ -1,0 +1,322 @@
+// The per-step point chains of the multi-point particles (trails, tethered
+// trails, chain records, the value and vector keys) and the chain solver
+// that pulls a rope after its anchor. Everything lives in the particle or
+// group memory sized at set-up: nothing here allocates.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "effect/particle/uEffectVFR.h"
+#include "effect/twod/EffectCurve.h"
+
+namespace {
+
+template <class T>
+T at(const u8* p, u32 offset) {
+  T v;
+  std::memcpy(&v, p + offset, sizeof(T));
+  return v;
+}
+
+using PF = uEffectVFR::ChainParamField;
+using Chain = uEffectVFR::ChainRecord;
+
+ZeVector3 xyz(const ZeVector4& v) { return ZeVector3(v.x, v.y, v.z); }
+ZeVector4 point(const ZeVector3& p) { return ZeVector4(p.x, p.y, p.z, 0.0f); }
+ZeVector3 vec(const f32 v[3]) { return ZeVector3(v[0], v[1], v[2]); }
+void store(f32 out[3], const ZeVector3& v) {
+  out[0] = v.x;
+  out[1] = v.y;
+  out[2] = v.z;
+}
+f32 length(const ZeVector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+f32 dot(const ZeVector3& a, const ZeVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+ZeVector3 cross(const ZeVector3& a, const ZeVector3& b) {
+  return ZeVector3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+ZeVector3 perAxis(const ZeVector3& a, const ZeVector3& b) { return ZeVector3(a.x * b.x, a.y * b.y, a.z * b.z); }
+ZeVector3 normalOrSelf(const ZeVector3& v) {
+  const f32 len = length(v);
+  return len < 1.1920929e-7f ? v : v * (1.0f / len);
+}
+ZeVector3 rotate(const ZeMatrix& m, const ZeVector3& p) {
+  return ZeVector3(p.x * m.m[0].x + p.y * m.m[1].x + p.z * m.m[2].x, p.x * m.m[0].y + p.y * m.m[1].y + p.z * m.m[2].y,
+                   p.x * m.m[0].z + p.y * m.m[1].z + p.z * m.m[2].z);
+}
+ZeVector3 transform(const ZeMatrix& m, const ZeVector3& p) {
+  return rotate(m, p) + ZeVector3(m.m[3].x, m.m[3].y, m.m[3].z);
+}
+
+// The pass every variant shares. `force(t)` is the force at fraction t of
+// the chain; a zero wind adds nothing.
+template <class Force>
+void relaxPass(Chain& chain, ZeVector4* v, ZeVector4* p, const ZeVector3& wind, f32 x, Force force) {
+  const u32 m = chain.mPointNum;
+  f32 total = 0.0f;
+  for (u32 i = 1; i < m; ++i) {
+    const f32 t = f32(i) / f32(m - 1);
+    ZeVector3 vi = xyz(v[i]) * chain.mDamping + force(t);
+    ZeVector3 d = xyz(p[i - 1]) - xyz(p[i]);
+    f32 len = length(d);
+    if (len > x) vi += d * ((len - x) / len * chain.mStiffness);
+    ZeVector3 pi = xyz(p[i]) + vi + wind * (chain.mWindFactor * (1.0f - chain.mWindFalloff * f32(m - 1 - i)));
+    d = xyz(p[i - 1]) - pi;
+    len = length(d);
+    if (len > 1e-8f) {
+      const ZeVector3 c = d * ((len - x) / len);
+      pi += c;
+      vi += c * chain.mStiffness;
+    }
+    v[i] = point(vi);
+    p[i] = point(pi);
+    total += length(xyz(p[i - 1]) - pi);
+  }
+  chain.mSolvedLength = total;
+}
+
+// Force A acts at the anchor end and B at the free end; the blend moves
+// the crossing toward the anchor (b above 0.5) or the tip (below).
+auto blended(const ZeVector3& a, const ZeVector3& b, f32 blend) {
+  return [&a, &b, blend](f32 t) {
+    f32 wa = 1.0f - t, wb = t;
+    if (blend < 0.5f) {
+      wa = (1.0f - 2.0f * blend) * t + (1.0f - t);
+      wb = 1.0f - wa;
+    } else if (blend > 0.5f) {
+      wb = (2.0f * blend - 1.0f) * (1.0f - t) + t;
+      wa = 1.0f - wb;
+    }
+    return a * wa + b * wb;
+  };
+}
+
+}  // namespace
+
+ZeVector3 uEffectVFR::turnByShortestArc(const ZeVector3& a, const ZeVector3& d, const ZeVector3& v) {
+  const f32 c = dot(a, d);
+  if (c < -0.999f) {
+    const ZeVector3 aux = std::fabs(a.x) < 0.01f ? ZeVector3(1, 0, 0)
+                          : std::fabs(a.y) < 0.01f ? ZeVector3(0, 1, 0)
+                                                   : ZeVector3(0, 0, 1);
+    const ZeVector3 k = normalOrSelf(cross(a, aux));
+    return k * (2.0f * dot(k, v)) - v;
+  }
+  // Rodrigues with the unnormalised axis a x d.
+  const ZeVector3 k = cross(a, d);
+  return v * c + cross(k, v) + k * (dot(k, v) / (1.0f + c));
+}
+
+void uEffectVFR::relaxChain(ChainRecord& chain, ZeVector4* v, ZeVector4* p, const ZeVector3& a, f32 x) {
+  relaxPass(chain, v, p, ZeVector3(0, 0, 0), x, [&a](f32) { return a; });
+}
+
+void uEffectVFR::relaxChainWind(ChainRecord& chain, ZeVector4* v, ZeVector4* p, const ZeVector3& a,
+                                const ZeVector3& wind, f32 x) {
+  relaxPass(chain, v, p, wind, x, [&a](f32) { return a; });
+}
+
+void uEffectVFR::relaxChainBlend(ChainRecord& chain, ZeVector4* v, ZeVector4* p, const ZeVector3& a,
+                                 const ZeVector3& b, f32 x) {
+  relaxPass(chain, v, p, ZeVector3(0, 0, 0), x, blended(a, b, chain.mBlend));
+}
+
+void uEffectVFR::relaxChainBlendWind(ChainRecord& chain, ZeVector4* v, ZeVector4* p, const ZeVector3& a,
+                                     const ZeVector3& b, const ZeVector3& wind, f32 x) {
+  relaxPass(chain, v, p, wind, x, blended(a, b, chain.mBlend));
+}
+
+void uEffectVFR::resetChain(Group& group, ChainRecord& chain, const ZeVector3& anchor) {
+  ZeVector4* v = chain.velocities();
+  const u32 buffers = chain.mMode == 1 ? 3 : 2;
+  for (u32 i = 0; i < chain.mPointNum * buffers; ++i) v[i] = ZeVector4(0, 0, 0, 0);
+  store(chain.mPrevAnchor, anchor);
+  chain.mSolvedLength = 0.0f;
+}
+
+void uEffectVFR::stepChain(Group& group, ChainRecord& chain, const u8* params, const ZeVector3& anchor,
+                           const ZeVector3& direction, u32 stepBits) {
+  if (chain.mMode > 1) return;
+  if (mMode & kChainResetFlag) resetChain(group, chain, anchor);
+  const u32 m = chain.mPointNum;
+  ZeMatrix frame = group.mParticleMatrix;
+  f32 base = group.mParticleScale;
+  ZeVector4* v = chain.velocities();
+  ZeVector4* p = chain.positions(group);
+  if (chain.mMode == 1) {
+    frame = group.mMatrix;
+    base = length(group.mScale) * group.mPathLength;
+    std::copy(chain.otherPositions(group), chain.otherPositions(group) + m, p);
+  }
+  // The anchor's move is point 0's: the rest follows it by the relaxation.
+  const ZeVector3 move = anchor - vec(chain.mPrevAnchor);
+  if (m) p[0] = point(move);
+  const f32 speed = length(move);
+  store(chain.mPrevAnchor, anchor);
+  const u32 flags = params[PF::kFlags], codes = at<u32>(params, PF::kCodes);
+  auto curveAt = [&](u32 field, u32 keySize) { return getRecordCurve(group, at<s32>(params, field), keySize); };
+  if (const u8* c = (chain.mFlags & ChainRecord::kLengthCurve) ? curveAt(PF::kLengthCurve, EffectCurve::kFloatKeySize)
+                                                               : nullptr) {
+    chain.mLength = std::max(evalCurveFloat(c, chain.mCurveInput[0], chain.mLengthVelocity), 0.0f);
+  } else if (chain.mFlags & ChainRecord::kLengthMoves) {
+    chain.mLength = std::max(chain.mLength + chain.mLengthVelocity, 0.0f);
+  } else if (chain.mFlags & ChainRecord::kSpring) {
+    // The anchor's speed stretches the rope, which springs back to rest;
+    // at either bound it stops.
+    const f32 s = chain.mLengthVelocity + speed - at<f32>(params, PF::kAnchorSpeed) * chain.mRestLength;
+    chain.mLength += s;
+    const f32 most = at<f32>(params, PF::kLengthMax) * chain.mRestLength;
+    if (chain.mLength < chain.mRestLength || chain.mLength > most) {
+      chain.mLength = chain.mLength < chain.mRestLength ? chain.mRestLength : most;
+      chain.mLengthVelocity = 0.0f;
+    } else {
+      chain.mLengthVelocity = s;
+    }
+  }
+  const f32 x = m > 1 ? base * chain.mLength / f32(m - 1) : 0.0f;
+  if (chain.mFlags & ChainRecord::kBlendCurve)
+    if (const u8* c = curveAt(PF::kBlendCurve, EffectCurve::kFloatKeySize))
+      chain.mBlend = evalCurveFloat(c, chain.mCurveInput[3], chain.mBlendRandom);
+  // A force: the move direction, its curve's angles on its axis, or the
+  // stored local form; then scaled only or turned into the frame.
+  auto force = [&](u32 moveFlag, u32 scaleFlag, u16 curveFlag, u32 curveField, u32 code, f32 local[3],
+                   const f32 random[3], u32 input) {
+    if ((stepBits & kDirValid) && (flags & moveFlag)) {
+      if (stepBits & kDirWorld) return perAxis(direction, group.mScale);
+      store(local, direction);
+    } else if (chain.mFlags & curveFlag) {
+      if (const u8* c = curveAt(curveField, EffectCurve::kScaledVectorKeySize)) {
+        ZeVector3 angles, d;
+        evalCurveVectorSeeded(c, random, &angles, input, nullptr);
+        rotateAxisByAngles((code >> 4) & 0xF, angles, &d, code & 0xF);
+        store(local, d);
+      }
+    }
+    return (flags & scaleFlag) ? perAxis(vec(local), group.mScale) : rotate(frame, vec(local));
+  };
+  const ZeVector3 a = force(PF::kForceAMove, PF::kForceAScaled, ChainRecord::kForceACurve, PF::kForceACurve,
+                            codes & 0xFF, chain.mLocalForceA, chain.mForceARandom, chain.mCurveInput[1]);
+  store(chain.mForceA, a);
+  const ZeVector3 scaledA = a * chain.mScale;
+  const bool wind = flags & PF::kWind;
+  if (chain.mBlend != 0.0f || (chain.mFlags & ChainRecord::kBlendCurve)) {
+    ZeVector3 b = force(PF::kForceBMove, PF::kForceBScaled, ChainRecord::kForceBCurve, PF::kForceBCurve,
+                        (codes >> 8) & 0xFF, chain.mLocalForceB, chain.mForceBRandom, chain.mCurveInput[2]);
+    if (flags & PF::kForceBTurned) {
+      ZeVector3 axis;
+      getAxisByCode(&axis, codes & 0xF);
+      b = turnByShortestArc(axis, normalOrSelf(a), b);
+    }
+    const ZeVector3 scaledB = b * chain.mScale;
+    if (wind)
+      relaxChainBlendWind(chain, v, p, scaledA, scaledB, group.mWind, x);
+    else
+      relaxChainBlend(chain, v, p, scaledA, scaledB, x);
+  } else if (wind) {
+    relaxChainWind(chain, v, p, scaledA, group.mWind, x);
+  } else {
+    relaxChain(chain, v, p, scaledA, x);
+  }
+  if (m < 2) chain.mSolvedLength = 0.0f;
+  // Relative to the anchor again.
+  if (m) {
+    const ZeVector3 origin = xyz(p[0]);
+    for (u32 i = 0; i < m; ++i) p[i] = point(xyz(p[i]) - origin);
+  }
+}
+
+void uEffectVFR::updateTrail(Group& group, ParticleRecord& particle, u32 n) {
+  const u32 k = particle.mKeySelect & 1;
+  ZeVector4* history = getChainPoints(group, particle, 2, n);
+  const ZeVector3 pos = particle.mPos[k];
+  ZeVector4* rel = getChainPoints(group, particle, k, n);
+  // One pass from the tail: each entry shifted and made relative at once.
+  for (u32 i = n - 1; i > 0; --i) {
+    const ZeVector4 h = history[i - 1];
+    history[i] = h;
+    rel[i] = ZeVector4(h.x - pos.x, h.y - pos.y, h.z - pos.z, 0.0f);
+  }
+  history[0] = point(pos);
+  rel[0] = ZeVector4(0, 0, 0, 0);
+}
+
+void uEffectVFR::updateTetheredTrail(Group& group, ParticleRecord& particle, u32 n, const ZeVector3& target,
+                                     f32 breakDistance) {
+  updateTrail(group, particle, n);
+  if (particle.mSpare == 2 || n < 2) return;
+  const u32 k = particle.mKeySelect & 1;
+  const ZeVector3 pos = particle.mPos[k];
+  ZeVector4* history = getChainPoints(group, particle, 2, n);
+  ZeVector4* rel = getChainPoints(group, particle, k, n);
+  rel[0] = ZeVector4(0, 0, 0, 0);
+  for (u32 i = 1; i + 1 < n; ++i) {
+    const f32 t = f32(i) / f32(n - 1);
+    const f32 w = t * t;
+    rel[i] = point(xyz(history[i]) * (1.0f - w) + target * w - pos);
+  }
+  rel[n - 1] = point(target - pos);
+  if (particle.mSpare == 1 && length(target - pos) > breakDistance) {
+    // The bent trail becomes the free trail's history.
+    for (u32 j = n - 1; j > 0; --j) history[j] = point(xyz(rel[j]) + pos);
+    particle.mSpare = 2;
+  }
+}
+
+void uEffectVFR::updateChainPoints(Group& group, ParticleRecord& particle, u32 n, const u8* params,
+                                   const ZeVector3& direction, u32 stepBits) {
+  const u32 k = particle.mKeySelect & 1;
+  auto* chain = reinterpret_cast<ChainRecord*>(getChainPoints(group, particle, 2, n));
+  stepChain(group, *chain, params, particle.mPos[k], direction, stepBits);
+  const ZeVector4* p = chain->positions(group);
+  std::copy(p, p + std::min<u32>(n, chain->mPointNum), getChainPoints(group, particle, k, n));
+}
+
+bool uEffectVFR::stepPointParams(Group& group, ParticleRecord& particle, PointParams& record, const u8* params) {
+  const u32 k = particle.mKeySelect & 1;
+  if (particle.mFlags & 0x100) {
+    if (const u8* c = getRecordCurve(group, at<s32>(params, 76), EffectCurve::kFloatKeySize))
+      record.mValue[k] = std::max(evalCurveFloat(c, getCurveFrameForRecord(at<u32>(c, 0), group, particle),
+                                                 record.mValueVelocity),
+                                  0.0f);
+  } else if (particle.mFlags & 0x2) {
+    record.mValue[k] = record.mValue[k ^ 1] + record.mValueVelocity;
+    if (record.mValue[k] <= 0.0f) return false;
+  }
+  ZeVector3 vector = vec(record.mVector[k ^ 1]) + vec(record.mVectorVelocity);
+  if (particle.mFlags & 0x80)
+    if (const u8* c = getRecordCurve(group, at<s32>(params, 72), EffectCurve::kScaledVectorKeySize))
+      evalCurveVectorSeeded(c, record.mVectorVelocity, &vector, getCurveFrameForRecord(at<u32>(c, 0), group, particle),
+                            nullptr);
+  store(record.mVector[k], vector);
+  return true;
+}
+
+bool uEffectVFR::updatePointChain(u32 kind, Group& group, ParticleRecord& particle, u32 n, const u8* params,
+                                  const ZeVector3& direction, u32 stepBits, f32 breakDistance) {
+  if (n == 0) return true;
+  switch (kind) {
+    case 0: updateTrail(group, particle, n); return true;
+    case 2: {
+      // The tether's target without a generator strip: the strip state's
+      // offset (behind the history) in the emitter, at the group's scale.
+      const ZeVector4* state = getChainPoints(group, particle, 3, n);
+      updateTetheredTrail(group, particle, n, transform(group.mMatrix, perAxis(xyz(*state), group.mScale)),
+                          breakDistance);
+      return true;
+    }
+    case 3: updateChainPoints(group, particle, n, params, direction, stepBits); return true;
+    case 4:
+      return stepPointParams(group, particle, *reinterpret_cast<PointParams*>(getChainPoints(group, particle, 2, n)),
+                             params);
+    case 6:
+      return stepPointParams(group, particle, *reinterpret_cast<PointParams*>(getChainPoints(group, particle, 3, n)),
+                             params);
+    case 1: case 5: return true;
+    default: return updatePointsDefault(kind, group, particle, n, params, direction, stepBits);
+  }
+}
+
+bool uEffectVFR::updatePointsDefault(u32 kind, Group& group, ParticleRecord& particle, u32 n, const u8* params,
+                                     const ZeVector3& direction, u32 stepBits) {
+  updateTrail(group, particle, n);
+  return true;
+}

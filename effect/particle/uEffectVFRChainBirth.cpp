@@ -1,0 +1,496 @@
+// The chain shapes of the point-chain move types: how the N points of a
+// chain particle lie at birth. The per-step chain routines place the points
+// again from the state left here (rotation, length, jitter), so the
+// placement routines take the state and not the record's ranges.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/math/ZeMath.h"
+#include "effect/particle/uEffectVFR.h"
+#include "effect/twod/EffectCurve.h"
+
+namespace {
+
+template <class T>
+T at(const u8* p, u32 offset) {
+  T v;
+  std::memcpy(&v, p + offset, sizeof(T));
+  return v;
+}
+
+using Field = uEffectVFR::ChainShapeField;
+
+bool birthOnly(const u8* curve) { return at<u32>(curve, 0) & 0x80000000u; }
+
+f32 pairAt(uEffectVFR& unit, const u8* r, u32 field) {
+  const f32 f = unit.drawRandomUnit();
+  return at<f32>(r, field) + at<f32>(r, field + 4) * f;
+}
+
+void setFlag(uEffectVFR::ParticleRecord& particle, u32 bit) { particle.mFlags = u16(particle.mFlags | bit); }
+
+// The vector rule: per axis a value and its speed from their range pairs
+// (values at `values`, speeds at `speeds`, 8 bytes an axis), or the vector
+// curve at its three random keys, which the particle keeps in the speeds'
+// place; a curve that is not birth-only marks the particle with `curveBit`.
+void drawVector(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle, const u8* record,
+                u32 values, u32 speeds, s32 curveRef, u32 curveBit, f32 out[2][3], f32 speedOut[3]) {
+  if (const u8* curve = uEffectVFR::getRecordCurve(group, curveRef, EffectCurve::kScaledVectorKeySize)) {
+    for (u32 a = 0; a < 3; ++a) speedOut[a] = unit.drawRandomUnit();
+    ZeVector3 v;
+    uEffectVFR::evalCurveVectorSeeded(curve, speedOut, &v, unit.getCurveFrameForRecord(at<u32>(curve, 0), group, particle),
+                                      nullptr);
+    out[0][0] = out[1][0] = v.x;
+    out[0][1] = out[1][1] = v.y;
+    out[0][2] = out[1][2] = v.z;
+    if (!birthOnly(curve)) {
+      setFlag(particle, curveBit);
+      return;
+    }
+    for (u32 a = 0; a < 3; ++a) speedOut[a] = pairAt(unit, record, speeds + 8 * a);
+    return;
+  }
+  for (u32 a = 0; a < 3; ++a) {
+    out[0][a] = out[1][a] = pairAt(unit, record, values + 8 * a);
+    speedOut[a] = pairAt(unit, record, speeds + 8 * a);
+  }
+}
+
+ZeVector3 vec(const f32 v[3]) { return ZeVector3(v[0], v[1], v[2]); }
+
+// p x the matrix's rotation rows (no translation).
+ZeVector3 rotate(const ZeMatrix& m, const ZeVector3& p) {
+  return ZeVector3(p.x * m.m[0].x + p.y * m.m[1].x + p.z * m.m[2].x, p.x * m.m[0].y + p.y * m.m[1].y + p.z * m.m[2].y,
+                   p.x * m.m[0].z + p.y * m.m[1].z + p.z * m.m[2].z);
+}
+
+// The points of both keys along the frame's line, each plus its jitter
+// entry when there is a jitter array; the current key first.
+void placeAlongLine(const uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle, u32 n,
+                    const u8* shapeRecord, const uEffectVFR::ChainFrame& frame, const ZeVector3& direction, u32 flags,
+                    const ZeVector4* jitter) {
+  const u32 word = at<u32>(shapeRecord, Field::kWord);
+  ZeVector3 axis;
+  uEffectVFR::getAxisByCode(&axis, word & 0xF);
+  const u32 current = particle.mKeySelect & 1;
+  for (u32 k = 0; k < 2; ++k) {
+    const u32 b = k == 0 ? current : current ^ 1;
+    ZeMatrix m;
+    unit.calcParticleMatrixRef(&m, group, particle.mSize[b], (word >> 4) & 0xF, vec(frame.mRotation[b]),
+                               (word >> 8) & 0xF, direction, flags);
+    // One point is the particle's own place, whatever the length.
+    const f32 spacing = n > 1 ? frame.mLength[b] / f32(n - 1) : 0.0f;
+    ZeVector4* points = uEffectVFR::getChainPoints(group, particle, b, n);
+    for (u32 i = 0; i < n; ++i) {
+      ZeVector3 p = axis * (spacing * f32(i));
+      if (jitter) p = p + ZeVector3(jitter[i].x, jitter[i].y, jitter[i].z);
+      const ZeVector3 q = rotate(m, p);
+      points[i] = ZeVector4(q.x, q.y, q.z, 0.0f);
+    }
+  }
+}
+
+}  // namespace
+
+void uEffectVFR::initChainShape(Group& group, ParticleRecord& particle, u32 shape, u32 n, const u8* shapeRecord,
+                                u32 shapeRoom, const ZeVector3& direction, u32 flags, f32* chainLength,
+                                const u8* positionBlock) {
+  // A chain without points has no point block to lay out (the group build
+  // refuses such an entry).
+  if (n == 0 || !group.mBlockOffset[0]) return;
+  const bool hasRecord = shapeRecord != nullptr;
+  switch (shape) {
+    case 0: initChainCollapsed(particle, group, n); break;
+    case 2:
+      if (hasRecord && shapeRoom >= 8)
+        initChainCollapsedRef(group, particle, n, chainLength, shapeRecord, positionBlock);
+      else
+        initChainCollapsed(particle, group, n);
+      break;
+    case 4:
+      if (hasRecord && shapeRoom >= Field::kLineRoom)
+        initChainLine(particle, group, n, shapeRecord, direction, flags);
+      else
+        initChainCollapsed(particle, group, n);
+      break;
+    case 5:
+      // The segment state's kinds come with the per-step chains; the flag
+      // already tells the draw the block is a state, not points.
+      setFlag(particle, kChainSegmentState);
+      break;
+    case 6:
+      if (hasRecord && shapeRoom >= Field::kJaggedRoom)
+        initChainJagged(shapeRecord, group, particle, n, direction, flags);
+      else
+        initChainCollapsed(particle, group, n);
+      break;
+    case 3:
+      if (hasRecord && shapeRoom >= StrandField::kSize)
+        initChainStrand(particle, flags, group, n, shapeRecord, direction);
+      else
+        initChainCollapsed(particle, group, n);
+      break;
+    case 1:
+      // Template points come with the template's scale and rotation state;
+      // until then the chain starts collapsed.
+      initChainCollapsed(particle, group, n);
+      break;
+    default: initChainCustom(group, particle, n, shape); break;
+  }
+}
+
+void uEffectVFR::initChainCollapsed(ParticleRecord& particle, Group& group, u32 n) {
+  ZeVector4* keys = getChainPoints(group, particle, 0, n);
+  ZeVector4* anchors = getChainPoints(group, particle, 2, n);
+  const ZeVector3& pos = particle.mPos[0];
+  for (u32 i = 0; i < n; ++i) {
+    keys[i] = keys[n + i] = ZeVector4(0, 0, 0, 0);
+    anchors[i] = ZeVector4(pos.x, pos.y, pos.z, 0.0f);
+  }
+}
+
+void uEffectVFR::initChainCollapsedRef(Group& group, ParticleRecord& particle, u32 n, f32* chainLength,
+                                       const u8* shapeRecord, const u8* positionBlock) {
+  const f32 length = pairAt(*this, shapeRecord, 0);
+  if (chainLength) *chainLength = length;
+  initChainCollapsed(particle, group, n);
+  particle.mSpare = length > 0.0f ? 1 : 0;
+  if (!positionBlock) return;
+  // The position block's place and its last four words; its fourth word
+  // (the place's padding) is not kept.
+  u8* state = reinterpret_cast<u8*>(getChainPoints(group, particle, 3, n));
+  std::memcpy(state, positionBlock, 12);
+  std::memcpy(state + 12, positionBlock + 16, 16);
+}
+
+void uEffectVFR::initChainFrame(Group& group, ParticleRecord& particle, const u8* r, ChainFrame* state) {
+  drawVector(*this, group, particle, r, Field::kRotation, Field::kRotationSpeed, at<s32>(r, Field::kRotationCurve),
+             0x80, state->mRotation, state->mRotationSpeed);
+  if (const u8* curve = getRecordCurve(group, at<s32>(r, Field::kLengthCurve), EffectCurve::kFloatKeySize)) {
+    const f32 key = drawRandomUnit();
+    const f32 length =
+        std::max(evalCurveFloat(curve, getCurveFrameForRecord(at<u32>(curve, 0), group, particle), key), 0.0f);
+    state->mLength[0] = state->mLength[1] = length;
+    if (!birthOnly(curve)) {
+      setFlag(particle, 0x100);
+      state->mLengthSpeed = key;
+      return;
+    }
+  } else {
+    state->mLength[0] = state->mLength[1] = pairAt(*this, r, Field::kLength);
+  }
+  state->mLengthSpeed = pairAt(*this, r, Field::kLengthSpeed);
+  if (state->mLengthSpeed != 0.0f) setFlag(particle, 0x2);
+}
+
+void uEffectVFR::initChainLine(ParticleRecord& particle, Group& group, u32 n, const u8* shapeRecord,
+                               const ZeVector3& direction, u32 flags) {
+  auto* state = reinterpret_cast<ChainFrame*>(getChainPoints(group, particle, 2, n));
+  ChainFrame frame{};
+  initChainFrame(group, particle, shapeRecord, &frame);
+  std::memcpy(static_cast<void*>(state), &frame, sizeof frame);
+  placeLinePoints(group, particle, n, shapeRecord, frame, direction, flags);
+}
+
+void uEffectVFR::placeLinePoints(Group& group, ParticleRecord& particle, u32 n, const u8* shapeRecord,
+                                 const ChainFrame& frame, const ZeVector3& direction, u32 flags) {
+  placeAlongLine(*this, group, particle, n, shapeRecord, frame, direction, flags, nullptr);
+}
+
+void uEffectVFR::initChainJagged(const u8* r, Group& group, ParticleRecord& particle, u32 n,
+                                 const ZeVector3& direction, u32 flags) {
+  JaggedState state{};
+  initChainFrame(group, particle, r, &state);
+  drawVector(*this, group, particle, r, Field::kJitterScale, Field::kJitterScaleSpeed, at<s32>(r, Field::kJitterCurve),
+             0x200, state.mJitterScale, state.mJitterScaleSpeed);
+  for (u32 a = 0; a < 3; ++a) state.mAmplitude[a] = pairAt(*this, r, Field::kAmplitude + 8 * a);
+  state.mDrawCursor = group.mRandomCounter;
+  state.mCount = pickInRange({at<u16>(r, Field::kCount), at<u16>(r, Field::kCount + 2)}, drawRandomWord());
+  std::memcpy(static_cast<void*>(getChainPoints(group, particle, 3, n)), &state, sizeof state);
+  pickJitter(group, particle, n, r, state);
+  placeJaggedPoints(group, particle, n, r, state, direction, flags);
+}
+
+void uEffectVFR::pickJitter(Group& group, ParticleRecord& particle, u32 n, const u8* r, const JaggedState& state) {
+  ZeVector4* jitter = getChainPoints(group, particle, 2, n);
+  jitter[0] = jitter[n - 1] = ZeVector4(0, 0, 0, 0);
+  if (n < 3) return;
+  const u32 b = particle.mKeySelect & 1;
+  const f32 size = particle.mSize[b];
+  ZeVector3 s(state.mJitterScale[b][0] * state.mAmplitude[0] * size, state.mJitterScale[b][1] * state.mAmplitude[1] * size,
+              state.mJitterScale[b][2] * state.mAmplitude[2] * size);
+  const u32 options = at<u32>(r, Field::kJitterFlags);
+  if (options & Field::kSpacingLimit) {
+    // No offset reaches past the next point.
+    const f32 spacing = state.mLength[b] / f32(n - 1);
+    const f32 len = std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z);
+    if (len > spacing) s = s * (spacing / len);
+  }
+  const f32 c0 = at<f32>(r, Field::kEase), c1 = at<f32>(r, Field::kEase + 4);
+  const f32 h = f32(n - 1) * 0.5f;
+  for (u32 i = 1; i + 1 < n; ++i) {
+    const f32 x = drawRandomUnit() - 0.5f;
+    const f32 y = drawRandomUnit() - 0.5f;
+    const f32 z = drawRandomUnit() - 0.5f;
+    f32 e = 1.0f;
+    if (options & Field::kEnvelope) {
+      const f32 fi = f32(i);
+      e = evalEaseCurve(c0, c1, fi < h ? fi / h : 1.0f - (fi - h) / h);
+    }
+    jitter[i] = ZeVector4(x * s.x * e, y * s.y * e, z * s.z * e, 0.0f);
+  }
+}
+
+void uEffectVFR::placeJaggedPoints(Group& group, ParticleRecord& particle, u32 n, const u8* shapeRecord,
+                                   const JaggedState& state, const ZeVector3& direction, u32 flags) {
+  placeAlongLine(*this, group, particle, n, shapeRecord, state, direction, flags, getChainPoints(group, particle, 2, n));
+}
+
+// ---- Strands.
+namespace {
+
+using SF = uEffectVFR::StrandField;
+using Strand = uEffectVFR::StrandState;
+
+ZeVector3 xyz(const ZeVector4& v) { return ZeVector3(v.x, v.y, v.z); }
+void setXyz(ZeVector4& v, const ZeVector3& p) { v = ZeVector4(p.x, p.y, p.z, v.w); }
+void store(f32 out[3], const ZeVector3& v) {
+  out[0] = v.x;
+  out[1] = v.y;
+  out[2] = v.z;
+}
+f32 length(const ZeVector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+ZeVector3 perAxis(const ZeVector3& a, const ZeVector3& b) { return ZeVector3(a.x * b.x, a.y * b.y, a.z * b.z); }
+// A vector too short to have a direction stays as it is.
+ZeVector3 normalOrSelf(const ZeVector3& v) {
+  const f32 len = length(v);
+  return len < 1.1920929e-7f ? v : v * (1.0f / len);
+}
+
+// The one pass the relaxation variants share; `force(i)` and `drift(i)`
+// give point i's force and its drift move.
+template <class Force, class Drift>
+void relaxPass(ZeVector4* v, ZeVector4* p, Strand& state, f32 x, Force force, Drift drift) {
+  const u32 n = state.mPointNum;
+  f32 total = 0.0f;
+  for (u32 i = 1; i < n; ++i) {
+    ZeVector3 vi = force(i) + xyz(v[i]) * state.mDamping;
+    ZeVector3 d = xyz(p[i - 1]) - xyz(p[i]);
+    f32 len = length(d);
+    if (len > x) vi += d * ((len - x) / len * state.mStiffness);
+    ZeVector3 pi = xyz(p[i]) + vi + drift(i);
+    d = xyz(p[i - 1]) - pi;
+    len = length(d);
+    // Pulls a stretched segment in and pushes a squeezed one out.
+    if (len > 1e-8f) {
+      const ZeVector3 w = d * ((len - x) / len);
+      pi += w;
+      vi += w * state.mStiffness;
+    }
+    setXyz(v[i], vi);
+    setXyz(p[i], pi);
+    total += length(xyz(p[i - 1]) - pi);
+  }
+  state.mTotalLength = total;
+}
+
+ZeVector3 noDrift(u32) { return ZeVector3(0, 0, 0); }
+
+// The drift of point i: the full drift at the tip, one taper less a point
+// toward the anchor.
+auto taperedDrift(const ZeVector3& g, const Strand& state) {
+  return [&g, &state](u32 i) {
+    return g * (state.mDriftStrength * (1.0f - state.mDriftTaper * f32(state.mPointNum - i - 1)));
+  };
+}
+auto bentForce(const ZeVector3& start, const ZeVector3& end, const Strand& state) {
+  return [&start, &end, &state](u32 i) {
+    ZeVector3 f;
+    uEffectVFR::lerpPosition3(end, start, state.mBendBias, &f, i, state.mPointNum - 1u);
+    return f;
+  };
+}
+
+}  // namespace
+
+void uEffectVFR::relaxStrand(ZeVector4* velocities, ZeVector4* positions, StrandState& state, const ZeVector3& force,
+                             f32 x) {
+  relaxPass(velocities, positions, state, x, [&force](u32) { return force; }, noDrift);
+}
+
+void uEffectVFR::relaxStrandDrift(const ZeVector3& drift, StrandState& state, ZeVector4* velocities,
+                                  ZeVector4* positions, const ZeVector3& force, f32 x) {
+  relaxPass(velocities, positions, state, x, [&force](u32) { return force; }, taperedDrift(drift, state));
+}
+
+void uEffectVFR::relaxStrandShaped(StrandState& state, ZeVector4* velocities, ZeVector4* positions,
+                                   const ZeVector3& start, const ZeVector3& end, f32 x) {
+  relaxPass(velocities, positions, state, x, bentForce(start, end, state), noDrift);
+}
+
+void uEffectVFR::relaxStrandShapedDrift(const ZeVector3& drift, StrandState& state, ZeVector4* velocities,
+                                        ZeVector4* positions, const ZeVector3& start, const ZeVector3& end, f32 x) {
+  relaxPass(velocities, positions, state, x, bentForce(start, end, state), taperedDrift(drift, state));
+}
+
+void uEffectVFR::buildStrand(Group& group, StrandState& state, const u8* r, const ZeVector3& anchor,
+                             const ZeVector3& direction, u32 flags, ZeVector4* velocities, ZeVector4* positions) {
+  const u32 n = state.mPointNum;
+  const u32 options = at<u32>(r, SF::kFlags), codes = at<u16>(r, SF::kCodes);
+  // Kind 1 hangs in the emitter's frame at the path's scale; the others in
+  // the particle space at the particle scale. Curves here are the
+  // move-type record's (kind 0).
+  ZeMatrix m = group.mParticleMatrix;
+  f32 scale = group.mParticleScale;
+  if (state.mKind == 1) {
+    calcGroupScaleMatrix(group, &m);
+    scale = length(group.mScale) * group.mPathLength;
+  }
+  auto curve = [&](u32 field, u16 flag, u32 keySize) {
+    return (state.mFlags & flag) ? getRecordCurve(group, at<s32>(r, field), keySize) : nullptr;
+  };
+  auto lengthSpeed = [&] {
+    if (options & SF::kNoLengthSpeed) {
+      state.mFlags |= StrandState::kNoLengthSpeed;
+      state.mLengthSpeed = 0.0f;
+      return;
+    }
+    state.mLengthSpeed = pairAt(*this, r, SF::kLengthSpeed);
+    if (state.mLengthSpeed != 0.0f) state.mFlags |= StrandState::kLengthMoves;
+  };
+  if (const u8* c = curve(SF::kLengthCurve, StrandState::kLengthCurve, EffectCurve::kFloatKeySize)) {
+    const f32 key = drawRandomUnit();
+    state.mLength = std::max(evalCurveFloat(c, state.mCurveInput[0], key), 0.0f);
+    if (birthOnly(c)) {
+      state.mFlags &= u16(~StrandState::kLengthCurve);
+      lengthSpeed();
+    } else {
+      state.mLengthSpeed = key;
+    }
+  } else {
+    state.mFlags &= u16(~StrandState::kLengthCurve);
+    state.mLength = std::max(pairAt(*this, r, SF::kLength), 0.0f);
+    lengthSpeed();
+  }
+  state.mDirectionWeight = pairAt(*this, r, SF::kWeight);
+  state.mDamping = pairAt(*this, r, SF::kDamping);
+  state.mStiffness = pairAt(*this, r, SF::kStiffness);
+  const f32 x = n > 1 ? state.mLength / f32(n - 1) * scale : 0.0f;
+  if (options & SF::kDrift) {
+    state.mDriftStrength = pairAt(*this, r, SF::kDriftStrength);
+    const f32 taper = pairAt(*this, r, SF::kDriftTaper);
+    state.mDriftTaper = n > 1 ? taper / f32(n - 1) : 0.0f;
+  } else {
+    state.mDriftStrength = state.mDriftTaper = 0.0f;
+  }
+  state.mStartLength = state.mLength;
+  if (const u8* c = curve(SF::kBiasCurve, StrandState::kBiasCurve, EffectCurve::kFloatKeySize)) {
+    state.mBiasKey = drawRandomUnit();
+    state.mBendBias = evalCurveFloat(c, state.mCurveInput[3], state.mBiasKey);
+    if (birthOnly(c)) state.mFlags &= u16(~StrandState::kBiasCurve);
+  } else {
+    state.mFlags &= u16(~StrandState::kBiasCurve);
+    state.mBendBias = pairAt(*this, r, SF::kBias);
+  }
+  // A direction of the strand: the spawn direction, or the angles of its
+  // curve or ranges turned onto its axis code; stored as picked, then
+  // scaled by the group's scale or turned into the frame.
+  auto pickDirection = [&](u32 spawnFlag, u32 scaledFlag, u32 curveField, u16 curveFlag, u32 rangeField, f32 keys[3],
+                           u32 axisCode, u32 order, f32 picked[3], u32 curveInput) {
+    ZeVector3 d;
+    if ((flags & kDirValid) && (options & spawnFlag)) {
+      d = direction;
+      if (!(flags & kDirWorld)) store(picked, d);
+    } else {
+      ZeVector3 angles;
+      if (const u8* c = curve(curveField, curveFlag, EffectCurve::kScaledVectorKeySize)) {
+        for (u32 a = 0; a < 3; ++a) keys[a] = drawRandomUnit();
+        evalCurveVectorSeeded(c, keys, &angles, curveInput, nullptr);
+        if (birthOnly(c)) state.mFlags &= u16(~curveFlag);
+      } else {
+        state.mFlags &= u16(~curveFlag);
+        angles = ZeVector3(pairAt(*this, r, rangeField), pairAt(*this, r, rangeField + 8),
+                           pairAt(*this, r, rangeField + 16));
+      }
+      rotateAxisByAngles(order, angles, &d, axisCode);
+      store(picked, d);
+    }
+    return (flags & kDirWorld) || (options & scaledFlag) ? perAxis(d, group.mScale) : rotate(m, d);
+  };
+  const ZeVector3 startStep = pickDirection(SF::kStartSpawn, SF::kStartScaled, SF::kStartCurve,
+                                            StrandState::kStartCurve, SF::kStartAngles, state.mStartKeys,
+                                            codes & 0xF, (codes >> 4) & 0xF, state.mStartDir, state.mCurveInput[1]);
+  store(state.mStartStep, startStep);
+  if (state.mKind != 2) store(state.mAnchor, anchor);
+  const bool bent = state.isBent();
+  ZeVector3 end(0, 0, 0);
+  if (bent) {
+    end = pickDirection(SF::kEndSpawn, SF::kEndScaled, SF::kEndCurve, StrandState::kEndCurve, SF::kEndAngles,
+                        state.mEndKeys, (codes >> 8) & 0xF, (codes >> 12) & 0xF, state.mEndDir, state.mCurveInput[2]);
+    if (options & SF::kEndTurned) {
+      ZeVector3 axis;
+      getAxisByCode(&axis, codes & 0xF);
+      end = turnByShortestArc(axis, normalOrSelf(startStep), end);
+    }
+  }
+  const ZeVector3 s0 = normalOrSelf(startStep) * x, s1 = normalOrSelf(end) * x;
+  const ZeVector3 force0 = normalOrSelf(startStep) * state.mDirectionWeight;
+  const ZeVector3 force1 = normalOrSelf(end) * state.mDirectionWeight;
+  state.mTotalLength = n > 1 ? f32(n - 1) * x : 0.0f;
+  // The rest shape: offsets from the anchor, each step the biased blend.
+  if (n) {
+    positions[0] = velocities[0] = ZeVector4(0, 0, 0, 0);
+    for (u32 i = 0; i + 1 < n; ++i) {
+      ZeVector3 step = s0;
+      if (bent) lerpPosition3(s1, s0, state.mBendBias, &step, i, n - 1);
+      const ZeVector3 next = xyz(positions[i]) + step;
+      positions[i + 1] = ZeVector4(next.x, next.y, next.z, 0.0f);
+      velocities[i + 1] = ZeVector4(0, 0, 0, 0);
+    }
+  }
+  const ZeVector3 drift = group.mWind;
+  const u32 iterations = n > 1 ? at<u16>(r, SF::kIterations) : 0;
+  for (u32 k = 0; k < iterations; ++k) {
+    if (!bent && !(options & SF::kDrift))
+      relaxStrand(velocities, positions, state, force0, x);
+    else if (!bent)
+      relaxStrandDrift(drift, state, velocities, positions, force0, x);
+    else if (!(options & SF::kDrift))
+      relaxStrandShaped(state, velocities, positions, force0, force1, x);
+    else
+      relaxStrandShapedDrift(drift, state, velocities, positions, force0, force1, x);
+  }
+  state.mFlags |= StrandState::kBuilt;
+}
+
+void uEffectVFR::initChainStrand(ParticleRecord& particle, u32 flags, Group& group, u32 n, const u8* descriptor,
+                                 const ZeVector3& direction) {
+  auto* state = reinterpret_cast<StrandState*>(getChainPoints(group, particle, 2, n));
+  *state = StrandState{};
+  state->mKind = 0;
+  state->mPointNum = u8(n);
+  static constexpr u32 kCurves[4] = {SF::kLengthCurve, SF::kStartCurve, SF::kEndCurve, SF::kBiasCurve};
+  static constexpr u16 kFlags[4] = {StrandState::kLengthCurve, StrandState::kStartCurve, StrandState::kEndCurve,
+                                    StrandState::kBiasCurve};
+  for (u32 c = 0; c < 4; ++c) {
+    const u32 keySize = (c == 1 || c == 2) ? EffectCurve::kScaledVectorKeySize : EffectCurve::kFloatKeySize;
+    if (const u8* curve = getRecordCurve(group, at<s32>(descriptor, kCurves[c]), keySize)) {
+      state->mCurveInput[c] = u16(getCurveFrameForRecord(at<u32>(curve, 0), group, particle));
+      state->mFlags |= kFlags[c];
+    }
+  }
+  ZeVector4* velocities = reinterpret_cast<ZeVector4*>(state + 1);
+  ZeVector4* positions = velocities + n;
+  buildStrand(group, *state, descriptor, particle.mPos[0], direction, flags, velocities, positions);
+  ZeVector4* keys = getChainPoints(group, particle, 0, n);
+  for (u32 i = 0; i < n; ++i) keys[i] = keys[n + i] = positions[i];
+}
+
+void uEffectVFR::placeArcAnchors(const ZeVector3& origin, const ZeVector3& first, const ZeVector3& second,
+                                 const ZeVector3& bulge, u32 s, f32 phaseStep, ZeVector3* out) {
+  for (u32 j = 0; j < s; ++j) {
+    const f32 t = s > 1 ? f32(j) / f32(s - 1) : 0.0f;
+    out[j] = origin + first * (1.0f - t) + second * t + bulge * std::fabs(ZeMath::tableSin(f32(j) * phaseStep));
+  }
+}

@@ -1,0 +1,342 @@
+// The per-step point chains (trail, tethered trail, value keys, the slot of
+// the unknown kinds) and the chain solver (anchor pull, forces and blend,
+// spring, wind falloff, reset), on hand-laid particles and chain records.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "effect/particle/uEffectVFR.h"
+#include "tests/effect/particle/BirthRig.h"
+
+namespace effectchaintest {
+
+using effecttest::putAt;
+using Chain = uEffectVFR::ChainRecord;
+using PF = uEffectVFR::ChainParamField;
+
+constexpr u32 kPointAt = 128;
+
+// A unit that records what reaches slot 38.
+struct RecordingUnit : uEffectVFR {
+  u32 mDefaultKind = ~0u;
+  bool updatePointsDefault(u32 kind, Group& group, ParticleRecord& particle, u32 n, const u8* params,
+                           const ZeVector3& direction, u32 stepBits) override {
+    mDefaultKind = kind;
+    return true;
+  }
+};
+
+struct PointRig {
+  RecordingUnit mUnit;
+  uEffectVFR::Group mGroup;
+  alignas(16) u8 mRecord[2048] = {};
+  std::vector<u8> mParams = std::vector<u8>(PF::kSize, 0);
+  PointRig() {
+    mUnit.mpDrawCounter = &mGroup.mRandomCounter;
+    mGroup.mBlockOffset[0] = kPointAt;
+  }
+  uEffectVFR::ParticleRecord& particle() { return *reinterpret_cast<uEffectVFR::ParticleRecord*>(mRecord); }
+  ZeVector4* points(u32 array, u32 n) { return uEffectVFR::getChainPoints(mGroup, particle(), array, n); }
+  bool step(u32 kind, u32 n, const ZeVector3& pos, f32 breakDistance = 0.0f) {
+    particle().mPos[0] = pos;
+    return mUnit.updatePointChain(kind, mGroup, particle(), n, mParams.data(), ZeVector3(0, 0, 1), 0, breakDistance);
+  }
+};
+
+ZeVector3 xyz(const ZeVector4& v) { return ZeVector3(v.x, v.y, v.z); }
+f32 len(const ZeVector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+void expectNear(const ZeVector3& a, const ZeVector3& b, f32 tol = 1e-5f) {
+  EXPECT_NEAR(a.x, b.x, tol);
+  EXPECT_NEAR(a.y, b.y, tol);
+  EXPECT_NEAR(a.z, b.z, tol);
+}
+
+TEST(EffectPointChains, TrailKeepsTheLastPositionsNewestFirst) {
+  PointRig rig;
+  const ZeVector3 p1(1, 0, 0), p2(2, 1, 0), p3(4, 1, 3);
+  for (const ZeVector3& p : {p1, p2, p3}) rig.step(0, 3, p);
+  expectNear(xyz(rig.points(2, 3)[0]), p3);
+  expectNear(xyz(rig.points(2, 3)[1]), p2);
+  expectNear(xyz(rig.points(2, 3)[2]), p1);
+  expectNear(xyz(rig.points(0, 3)[0]), ZeVector3(0, 0, 0));
+  expectNear(xyz(rig.points(0, 3)[2]), p1 - p3);
+  PointRig one;
+  one.step(0, 1, p1);
+  one.step(0, 1, p2);
+  expectNear(xyz(one.points(0, 1)[0]), ZeVector3(0, 0, 0));
+}
+
+TEST(EffectPointChains, TetherBendsTheTrailOntoItsTargetAndBreaksOnlyInModeOne) {
+  for (const u8 mode : {0, 1}) {
+    SCOPED_TRACE(int(mode));
+    PointRig rig;
+    rig.particle().mSpare = mode;
+    // The target: the strip state's offset behind the history, at (0, 0, 5).
+    rig.points(3, 4)[0] = ZeVector4(0, 0, 5, 0);
+    rig.step(2, 4, ZeVector3(0, 0, 0), 10.0f);
+    expectNear(xyz(rig.points(0, 4)[3]), ZeVector3(0, 0, 5));
+    expectNear(xyz(rig.points(0, 4)[0]), ZeVector3(0, 0, 0));
+    // Point 1: the history (the particle's place) a ninth of the way to it.
+    expectNear(xyz(rig.points(0, 4)[1]), ZeVector3(0, 0, 5.0f / 9.0f));
+    EXPECT_EQ(rig.particle().mSpare, mode);
+    // The first step with the target beyond the break distance.
+    rig.step(2, 4, ZeVector3(0, 0, -6), 10.0f);
+    EXPECT_EQ(rig.particle().mSpare, mode == 1 ? 2 : 0);
+    if (mode == 1) {
+      // The bent trail became the history, and the trail is free from now.
+      expectNear(xyz(rig.points(2, 4)[3]), ZeVector3(0, 0, 5));
+      rig.step(2, 4, ZeVector3(0, 0, -7), 10.0f);
+      expectNear(xyz(rig.points(0, 4)[0]), ZeVector3(0, 0, 0));
+      expectNear(xyz(rig.points(0, 4)[1]), ZeVector3(0, 0, 1));
+    }
+  }
+}
+
+TEST(EffectPointChains, ValueRunningOutEndsTheParticleAndUnknownKindsGoToTheSlot) {
+  for (const u32 kind : {4u, 6u}) {
+    SCOPED_TRACE(kind);
+    PointRig rig;
+    rig.particle().mFlags = 0x2;
+    auto* params = reinterpret_cast<uEffectVFR::PointParams*>(rig.points(kind == 4 ? 2 : 3, 2));
+    params->mValue[1] = 1.0f;
+    params->mValueVelocity = -0.5f;
+    params->mVectorVelocity[0] = 2.0f;
+    EXPECT_TRUE(rig.step(kind, 2, ZeVector3(0, 0, 0)));
+    EXPECT_EQ(params->mValue[0], 0.5f);
+    EXPECT_EQ(params->mVector[0][0], 2.0f);
+    rig.particle().mKeySelect = 1;
+    EXPECT_FALSE(rig.step(kind, 2, ZeVector3(0, 0, 0)));
+  }
+  PointRig rig;
+  EXPECT_TRUE(rig.step(9, 2, ZeVector3(0, 0, 0)));
+  EXPECT_EQ(rig.mUnit.mDefaultKind, 9u);
+}
+
+// A chain record of m points hanging from the origin along -Y at segment
+// length `x`, in a buffer with room for its points.
+struct ChainRig {
+  uEffectVFR mUnit;
+  uEffectVFR::Group mGroup;
+  alignas(16) u8 mBytes[sizeof(Chain) + 3 * 16 * 16] = {};
+  std::vector<u8> mParams = std::vector<u8>(PF::kSize, 0);
+  ChainRig(u32 m, f32 length) {
+    mUnit.mpDrawCounter = &mGroup.mRandomCounter;
+    Chain& c = chain();
+    c.mPointNum = u8(m);
+    c.mLength = length;
+    c.mScale = 1.0f;
+    c.mDamping = 0.5f;
+    c.mStiffness = 0.5f;
+    const f32 x = m > 1 ? length / f32(m - 1) : 0.0f;
+    for (u32 i = 0; i < m; ++i) p()[i] = ZeVector4(0, -x * f32(i), 0, 0);
+  }
+  Chain& chain() { return *reinterpret_cast<Chain*>(mBytes); }
+  ZeVector4* p() { return chain().positions(mGroup); }
+  ZeVector4* v() { return chain().velocities(); }
+  void step(const ZeVector3& anchor) {
+    mUnit.stepChain(mGroup, chain(), mParams.data(), anchor, ZeVector3(0, 0, 1), 0);
+  }
+  f32 segment(u32 i) { return len(xyz(p()[i]) - xyz(p()[i - 1])); }
+};
+
+TEST(EffectChainSolver, HeadAnchoredChainKeepsItsSegmentsAndFollowsTheAnchor) {
+  ChainRig rig(2, 3.0f);
+  putAt<f32>(rig.mParams, 0, 0);
+  rig.chain().mLocalForceA[0] = 0.4f;  // sideways
+  for (const ZeVector3 anchor : {ZeVector3(1, 0, 0), ZeVector3(3, 2, 0), ZeVector3(3, 2, 0)}) {
+    rig.step(anchor);
+    expectNear(xyz(rig.p()[0]), ZeVector3(0, 0, 0));
+    EXPECT_NEAR(rig.segment(1), 3.0f, 1e-5f);
+    EXPECT_NEAR(rig.chain().mSolvedLength, 3.0f, 1e-5f);
+  }
+  ChainRig one(1, 3.0f);
+  one.chain().mSolvedLength = 7.0f;
+  one.step(ZeVector3(1, 1, 1));
+  EXPECT_EQ(one.chain().mSolvedLength, 0.0f);
+  expectNear(xyz(one.p()[0]), ZeVector3(0, 0, 0));
+}
+
+TEST(EffectChainSolver, BlendChoosesBetweenTheForces) {
+  // Force A along +X, B along +Z; damping 0 so the velocity is the force.
+  struct Case {
+    f32 blend;
+    f32 b;
+    bool usesB;
+  };
+  for (const Case c : {Case{0.0f, 100.0f, false}, Case{1.0f, 1.0f, true}}) {
+    SCOPED_TRACE(c.blend);
+    ChainRig rig(3, 20.0f);
+    rig.chain().mDamping = 0.0f;
+    rig.chain().mStiffness = 0.0f;
+    rig.chain().mBlend = c.blend;
+    rig.chain().mLocalForceA[0] = 1.0f;
+    rig.chain().mLocalForceB[2] = c.b;
+    rig.step(ZeVector3(0, 0, 0));
+    for (u32 i = 1; i < 3; ++i) {
+      EXPECT_NEAR(rig.v()[i].x, c.usesB ? 0.0f : 1.0f, 1e-5f) << i;
+      EXPECT_NEAR(rig.v()[i].z, c.usesB ? 1.0f : 0.0f, 1e-5f) << i;
+    }
+  }
+}
+
+TEST(EffectChainSolver, SpringStaysWithinItsBoundsAndStopsAtThem) {
+  ChainRig rig(3, 4.0f);
+  rig.chain().mFlags = Chain::kSpring;
+  rig.chain().mRestLength = 4.0f;
+  putAt<f32>(rig.mParams, PF::kLengthMax, 1.5f);
+  putAt<f32>(rig.mParams, PF::kAnchorSpeed, 0.1f);
+  // Fast anchor moves stretch it to 6 and stop it there.
+  f32 x = 0.0f;
+  for (u32 s = 1; s <= 4; ++s) {
+    x += 3.0f;
+    rig.step(ZeVector3(x, 0, 0));
+    EXPECT_GE(rig.chain().mLength, 4.0f);
+    EXPECT_LE(rig.chain().mLength, 6.0f);
+  }
+  EXPECT_EQ(rig.chain().mLength, 6.0f);
+  EXPECT_EQ(rig.chain().mLengthVelocity, 0.0f);
+  // At rest it springs back to the rest length and stops.
+  for (u32 s = 0; s < 40; ++s) rig.step(ZeVector3(x, 0, 0));
+  EXPECT_EQ(rig.chain().mLength, 4.0f);
+  EXPECT_EQ(rig.chain().mLengthVelocity, 0.0f);
+  EXPECT_NEAR(rig.segment(2), 2.0f, 1e-4f);
+}
+
+TEST(EffectChainSolver, WindFallsOffTowardTheAnchor) {
+  // Falloff 0.5 with three points: point 1 takes half the wind, point 2 all
+  // of it; the length constraint then pulls each back to the segment.
+  ChainRig rig(3, 2.0f);
+  rig.chain().mDamping = 0.0f;
+  rig.chain().mStiffness = 0.0f;
+  rig.chain().mWindFactor = 1.0f;
+  rig.chain().mWindFalloff = 0.5f;
+  rig.mGroup.mWind = ZeVector3(1, 0, 0);
+  rig.mParams[PF::kFlags] = PF::kWind;
+  rig.step(ZeVector3(0, 0, 0));
+  const ZeVector3 p1 = ZeVector3(0.5f, -1, 0) * (1.0f / len(ZeVector3(0.5f, -1, 0)));
+  expectNear(xyz(rig.p()[1]), p1);
+  const ZeVector3 free2(1, -2, 0);
+  const ZeVector3 d = free2 - p1;
+  expectNear(xyz(rig.p()[2]), p1 + d * (1.0f / len(d)));
+}
+
+TEST(EffectChainSolver, ResetFlagResetsTheChainInEveryStepWhileSet) {
+  ChainRig fresh(3, 2.0f), reset(3, 2.0f);
+  fresh.chain().mLocalForceA[0] = reset.chain().mLocalForceA[0] = 0.3f;
+  for (u32 i = 0; i < 3; ++i) fresh.p()[i] = ZeVector4(0, 0, 0, 0);
+  reset.mUnit.setModeBit(uEffectVFR::kChainResetFlag, true);
+  for (u32 s = 0; s < 2; ++s) {
+    for (u32 i = 0; i < 3; ++i) {
+      reset.v()[i] = ZeVector4(5, 5, 5, 0);  // what a reset must forget
+      fresh.v()[i] = ZeVector4(0, 0, 0, 0);
+      fresh.p()[i] = ZeVector4(0, 0, 0, 0);
+    }
+    fresh.chain().mPrevAnchor[0] = 2.0f * f32(s);
+    reset.step(ZeVector3(2.0f * f32(s), 0, 0));
+    fresh.step(ZeVector3(2.0f * f32(s), 0, 0));
+    for (u32 i = 0; i < 3; ++i) expectNear(xyz(reset.p()[i]), xyz(fresh.p()[i]));
+  }
+}
+
+// ---- Ribbons: edges and their trail.
+using RF = uEffectVFR::RibbonField;
+using Ribbon = uEffectVFR::RibbonParticle;
+
+struct RibbonRig {
+  uEffectVFR mUnit;
+  uEffectVFR::Group mGroup;
+  std::vector<u8> mBlock = std::vector<u8>(512, 0);
+  alignas(16) u8 mRecord[288 + 6 * 16] = {};
+  // A history of 3 points a side; edge axis +X, split 0.25, width 4.
+  RibbonRig() {
+    mBlock[RF::kHistoryLength] = 3;
+    putAt<f32>(mBlock, RF::kSplit, 0.25f);
+    mGroup.mpParticleBlock = mBlock.data();
+    mGroup.mParticleRoom = u32(mBlock.size());
+    mGroup.mBlockOffset[0] = 288;
+    Ribbon& r = ribbon();
+    r.mSize[0] = r.mSize[1] = 1.0f;
+    r.mKeyRecord[0][1] = r.mKeyRecord[1][1] = 4.0f;
+  }
+  Ribbon& ribbon() { return *reinterpret_cast<Ribbon*>(mRecord); }
+  ZeVector4* history() { return reinterpret_cast<ZeVector4*>(mRecord + 288); }
+  u32 push(const ZeVector3& pos) {
+    ribbon().mPos[0] = pos;
+    return mUnit.pushRibbonEdges(ribbon(), mGroup, ZeVector3(0, 0, 1), 0);
+  }
+};
+
+TEST(EffectRibbons, EdgesSplitTheWidthAroundThePosition) {
+  RibbonRig rig;
+  rig.ribbon().mPos[0] = ZeVector3(10, 0, 0);
+  rig.mUnit.calcRibbonEdges(rig.mGroup, 0, rig.ribbon(), 0, ZeVector3(0, 0, 1));
+  expectNear(rig.ribbon().mEdge[0][0], ZeVector3(13, 0, 0));
+  expectNear(rig.ribbon().mEdge[0][1], ZeVector3(9, 0, 0));
+}
+
+TEST(EffectRibbons, HistoryFillsUpToItsLengthAndAResetCollapsesIt) {
+  RibbonRig rig;
+  const u32 expected[4] = {1, 2, 3, 3};
+  for (u32 s = 0; s < 4; ++s) EXPECT_EQ(rig.push(ZeVector3(0, f32(s), 0)), expected[s]) << s;
+  // Newest first: A of the last step, then the one before.
+  expectNear(xyz(rig.history()[0]), ZeVector3(3, 3, 0));
+  expectNear(xyz(rig.history()[1]), ZeVector3(3, 2, 0));
+  expectNear(xyz(rig.history()[3]), ZeVector3(-1, 3, 0));
+  rig.mUnit.setModeBit(uEffectVFR::kChainResetFlag, true);
+  EXPECT_EQ(rig.push(ZeVector3(0, 9, 0)), 1u);
+  for (u32 i = 0; i < 3; ++i) {
+    expectNear(xyz(rig.history()[i]), ZeVector3(3, 9, 0));
+    expectNear(xyz(rig.history()[3 + i]), ZeVector3(-1, 9, 0));
+  }
+  expectNear(rig.ribbon().mEdge[1][0], ZeVector3(3, 9, 0));
+}
+
+// A unit whose groups a test lays out itself.
+struct GroupUnit : uEffectVFR {
+  alignas(16) u8 mGroupBlock[2 * sizeof(Group) + 16] = {};
+  Group& useGroups(u32 n) {
+    mGroups = placeGroups(mGroupBlock, n);
+    return mGroups[0];
+  }
+  u32 mCustomSteps = 0;
+  void stepCustomType(Group&) override { ++mCustomSteps; }
+};
+
+TEST(EffectKindStep, OnlyGroupsInViewStepAndTrailHeadsCarryThisFramesPoints) {
+  GroupUnit unit;
+  uEffectVFR::Group& group = unit.useGroups(1);
+  group.mParticleType = 16;
+  group.mState = 0;
+  unit.stepKinds();
+  EXPECT_EQ(unit.mCustomSteps, 0u);
+  group.mState = uEffectVFR::kGroupInView;
+  unit.stepKinds();
+  EXPECT_EQ(unit.mCustomSteps, 1u);
+
+  // Type 15 following its emitter, two steps this frame at rate 2: point
+  // 1 (laid down this frame) moves with the head, point 2 stays.
+  for (const bool follow : {true, false}) {
+    SCOPED_TRACE(follow);
+    RibbonRig rig;
+    rig.mUnit.mDeltaTimeRate = 2.0f;
+    rig.mUnit.mControl = (2u << 16) | 6u;
+    if (follow) rig.mGroup.mFlags |= uEffectVFR::Group::kFollow;
+    rig.mGroup.mpLiveHead = &rig.ribbon();  // the only live particle
+    for (u32 i = 0; i < 3; ++i) {
+      rig.history()[i] = ZeVector4(f32(i), 0, 0, 0);
+      rig.history()[3 + i] = ZeVector4(f32(i), 1, 0, 0);
+    }
+    rig.ribbon().mEdge[0][0] = rig.ribbon().mEdge[1][0] = ZeVector3(0, 0, 4);
+    rig.ribbon().mEdge[0][1] = rig.ribbon().mEdge[1][1] = ZeVector3(0, 1, 4);
+    rig.mUnit.stepTrailHead(rig.mGroup);
+    expectNear(xyz(rig.history()[0]), ZeVector3(0, 0, 4));
+    expectNear(xyz(rig.history()[3]), ZeVector3(0, 1, 4));
+    expectNear(xyz(rig.history()[1]), ZeVector3(1, 0, follow ? 4.0f : 0.0f));
+    expectNear(xyz(rig.history()[4]), ZeVector3(1, 1, follow ? 4.0f : 0.0f));
+    expectNear(xyz(rig.history()[2]), ZeVector3(2, 0, 0));
+  }
+}
+
+}  // namespace effectchaintest
