@@ -48,6 +48,15 @@ const Row kRows[] = {
     {"uOmKickSwitch", "uObjModel", 0, 0x1},
     {"uOm08d5", "uOmKickSwitch", 0x0608d500, 0},
     {"uOm0967", "uOmKickSwitch", 0x0608d501, 0},
+    {"uOmDisp", "uObjModel", 0, 0x1},
+    {"uOmDispMtg", "uOmDisp", 0, 0x1},
+    {"uOmDispHvk", "uOmDisp", 0, 0x1},
+    {"uOm086a", "uOmDisp", 0x06f00200, 0},
+    {"uOm1316", "uOmDisp", 0x06f00234, 0},
+    {"uOm1307", "uOmDispMtg", 0x06f0023a, 0},
+    {"uOm08e8", "uOmDispHvk", 0x06f00243, 0},
+    {"uOm0036", "uOmDisp", 0x06f00295, 0},
+    {"uOmBackupHeliBase", "uObjModel", 0, 0x1},
 };
 
 TEST(OmRegistry, EveryRecordResolvesToItsNameParentAndFlags) {
