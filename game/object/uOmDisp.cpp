@@ -13,6 +13,7 @@
 #include "game/flow/script/resource/rObjAdj.h"
 #include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/object/CoopShutLeaf.h"
+#include "game/object/OmRowPatterns.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/view/light_linker/sLightLinker.h"
 #include "render/resource/rModel.h"
@@ -25,15 +26,6 @@ ZE_DTI_DEFINE_NOINSTANCE(uOmDispMtg, uOmDisp, 1, 0)
 ZE_DTI_DEFINE_NOINSTANCE(uOmDispHvk, uOmDisp, 1, 0)
 ZE_DTI_DEFINE(uOm1316, uOmDisp, 0, 0x06f00234u)
 ZE_DTI_DEFINE(uOm08e8, uOmDispHvk, 0, 0x06f00243u)
-
-// The row patterns, built from the object id in four hex digits.
-#define GW_DISP_MODEL(id, Class) {"pawn\\om\\om" id "\\model\\om" id, &Class::DTI}
-#define GW_DISP_SOFT(id, Class) {"pawn\\om\\om" id "\\soft\\om" id, &Class::DTI}
-#define GW_DISP_HAVOK(id, Class) {"pawn\\om\\om" id "\\havok\\om" id, &Class::DTI}
-#define GW_DISP_SE(id, Class) {"sound\\se\\om\\se_om" id, &Class::DTI}
-#define GW_DISP_CEF(id, Class) {"effect\\cef\\om\\om" id, &Class::DTI}
-#define GW_DISP_NULL(Class) {nullptr, &Class::DTI}
-#define GW_DISP_END {"", &ZeObject::DTI}
 
 namespace {
 #define GW_OM_DISP_ROWS(Name, variant, Base, ...) const uWork::ResourceRow kDispRows_##Name[] = {__VA_ARGS__};

@@ -15,7 +15,9 @@
 #include "game/flow/script/resource/rObjAdj.h"
 #include "game/flow/system/sFps.h"
 #include "game/object/uOmDisp.h"
+#include "game/pawn/adjust/cObjAdj.h"
 #include "game/pawn/hit/DmgInfo.h"
+#include "game/view/collision/sNoxCollision.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rModelMontage.h"
 #include "resource/sResource.h"
@@ -23,6 +25,7 @@
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/object/BareObjectTestSupport.h"
+#include "tests/game/pawn/PawnTestWorld.h"
 
 namespace {
 
@@ -240,6 +243,81 @@ TEST_F(OmDispPieces, TheRotorSpinsJointsOneAndTwoAndSkipsAMissingJoint) {
     rotor.mJointNum = 0;
     rotor.mpJointNoMap = uModel::sNoJointMap;
   }
+}
+
+// A montage that records the variation numbers it is asked to apply.
+class tLoggedMontage : public rModelMontage {
+public:
+  void apply(uModel*, u32 montageNo) const override { mApplied.push_back(montageNo); }
+  mutable std::vector<u32> mApplied;
+};
+
+TEST_F(OmDispPieces, TheMontageAppliesTheModeWordAndANegativeOneChangesNothing) {
+  auto* montage = new tLoggedMontage;
+  for (const s32 mode : {1, 0, -1}) {
+    SCOPED_TRACE(mode);
+    montage->mApplied.clear();
+    Bare<uOm1307> planter;
+    planter.setState(cUnit::kStateActive);
+    EXPECT_TRUE(planter.setResource(montage, 0));
+    EXPECT_EQ(planter.getMontage(), montage);
+    planter.mSetArg = mode;
+    planter.init();
+    EXPECT_EQ(montage->mApplied, mode < 0 ? std::vector<u32>{} : std::vector<u32>{u32(mode)});
+    planter.preDelete();
+  }
+  Bare<uOm1307> bare;
+  bare.setState(cUnit::kStateActive);
+  bare.init();  // no montage: nothing to apply
+  bare.preDelete();
+  montage->release();
+}
+
+// The bollard's push-out shape (a capsule of radius 40 from the ground to
+// 180 up at (-300, 0, 0)) stops the stage queries every frame, unless the
+// push-out is skipped.
+TEST(OmDispBollard, ItsPushOutShapeIsStageCollisionEveryFrameUnlessSkipped) {
+  gametest::ModelRoot root;
+  sResource resources;
+  resources.setRootDirectory(root.string().c_str());
+  pawntest::TestWorld world;
+  auto stops = [&] {
+    ZeVector3 hitPoint;
+    ZePlane plane;
+    sNoxCollision::HitPolygon polygon;
+    return world->checkLine(ZeSegment({-300, 100, 200}, {-300, 100, -200}), &hitPoint, &plane, &polygon, 1,
+                            0x3fffff00, 1) != 0;
+  };
+  Bare<uOm08e8> bollard;
+  bollard.setState(cUnit::kStateActive);
+  bollard.mPos = ZeVector3(-300, 0, 0);
+  bollard.updateLocalMatrix();
+  bollard.updateWorldMatrix();
+  bollard.init();
+  // The shape a push-out tree would give, built by hand.
+  ASSERT_TRUE(bollard.mObjAdj.setup(&bollard, 1));
+  cObjAdj::Node* node =
+      bollard.mObjAdj.addNode(cObjAdj::Node::kTypeFixed, cObjAdj::Node::kDefaultPri, cNoxTree::kShapeCapsule);
+  ASSERT_NE(node, nullptr);
+  node->mEntry = true;
+  node->setJnt0(cNoxTree::Node::kJointWorld);
+  node->setJnt1(cNoxTree::Node::kJointWorld);
+  node->setOffset(0, {0, 0, 0});
+  node->setOffset(1, {0, 180, 0});
+  node->mRadius = 40.0f;
+  node->update();
+  for (const bool skip : {false, true}) {
+    SCOPED_TRACE(skip ? "skipped" : "on");
+    bollard.mObjAdj.setAllSkip(skip);
+    for (int frame = 0; frame < 2; ++frame) {
+      world->beginFrame();
+      bollard.moveObject();
+      world->move();
+      EXPECT_EQ(stops(), !skip) << "frame " << frame;
+    }
+  }
+  EXPECT_EQ(bollard.mbCollInUse, 1);
+  bollard.preDelete();
 }
 
 }  // namespace

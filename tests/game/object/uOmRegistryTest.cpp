@@ -57,6 +57,12 @@ const Row kRows[] = {
     {"uOm08e8", "uOmDispHvk", 0x06f00243, 0},
     {"uOm0036", "uOmDisp", 0x06f00295, 0},
     {"uOmBackupHeliBase", "uObjModel", 0, 0x1},
+    {"uOmMotion", "uObjModel", 0, 0x1},
+    {"uOm0818", "uOmMotion", 0x06f00400, 0},
+    {"uOm0970", "uOmMotion", 0x06f0041c, 0},
+    {"uOmMotionDmg", "uObjModel", 0, 0x1},
+    {"uOm1315_Break", "uOmMotionDmg", 0x06f00700, 0},
+    {"uOm0938_Light", "uObjModel", 0x06093800, 0},
 };
 
 TEST(OmRegistry, EveryRecordResolvesToItsNameParentAndFlags) {
