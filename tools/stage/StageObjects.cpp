@@ -13,6 +13,7 @@
 #include "tools/model/HeldModels.h"
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageControlCorner.h"
+#include "tools/stage/StageDecor.h"
 #include "tools/stage/StageWindow.h"
 #include "tools/stage/StageWriter.h"
 
@@ -195,6 +196,7 @@ std::unique_ptr<rLayout> stageObjectList() {
     addAtSetNo(list.get(), set.mSetNo, set.mRow.mClass, trainingRecord(set));
   addControlCorner(list.get());
   addWindow(list.get());
+  addDecor(list.get());
   return list;
 }
 

@@ -58,6 +58,7 @@
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StagePhysicsObjects.h"
 #include "tools/stage/StageControlCorner.h"
+#include "tools/stage/StageDecor.h"
 #include "tools/stage/StageWindow.h"
 #include "tools/stage/StageLadder.h"
 #include "tools/stage/StageWinchYard.h"
@@ -1370,7 +1371,8 @@ bool writeStage100(const std::string& root) {
          writeEnemyResourceFiles(root) && writePlacedModelResourceFiles(root) && writePhysicsObjectFiles(root) &&
          writeWinchYardFiles(root) && writeLadderFiles(root) && writeDiveFiles(root) &&
          writeHourglassFiles(root) && writeLiftFiles(root) && writeFreeLadderFiles(root) &&
-         writeTrainingCornerFiles(root) && writeControlCornerFiles(root) && writeWindowFiles(root);
+         writeTrainingCornerFiles(root) && writeControlCornerFiles(root) && writeWindowFiles(root) &&
+         writeDecorFiles(root);
 }
 
 }  // namespace stagetool

@@ -64,6 +64,7 @@
 #include "tools/stage/StageScripts.h"
 #include "tools/stage/Courtyard.h"
 #include "tools/stage/StageControlCorner.h"
+#include "tools/stage/StageDecor.h"
 #include "tools/stage/StageWindow.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StagePhysicsObjects.h"
@@ -691,14 +692,18 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
   const std::vector<std::unique_ptr<rLayout>> lists = stagetool::placementLists();
   ASSERT_EQ(lists.size(), 4u);
   for (u32 i = 0; i < 4; ++i) EXPECT_EQ(aStageBase::routeLayout(lists[i]->getPath(), story), managers[i]) << i;
-  EXPECT_EQ(lists[3]->getSetInfoCount(), size_t(stagetool::kWindowSetNo) + 1)
+  EXPECT_EQ(lists[3]->getSetInfoCount(), size_t(stagetool::kDecorSetNo) + 1)
       << "the rows, the treasure box, the breakable door, the card reader, the lift and the ladder, the "
-         "control corner from its set on, then the window at its own set";
+         "control corner from its set on, then the window and the decor at their own sets";
   EXPECT_EQ(lists[3]->getSetInfo(u32(stagetool::kControlCornerSetNo) - 1), nullptr) << "the set before the corner";
   EXPECT_EQ(lists[3]->getSetInfo(u32(stagetool::kWindowSetNo) - 1), nullptr) << "the set before the window";
   const rLayout::SetInfo* window = lists[3]->getSetInfo(u32(stagetool::kWindowSetNo));
   ASSERT_NE(window, nullptr);
   EXPECT_STREQ(window->mUnitClass.getText(), "uOm1103");
+  EXPECT_EQ(lists[3]->getSetInfo(u32(stagetool::kDecorSetNo) - 1), nullptr) << "the set before the decor";
+  const rLayout::SetInfo* rotor = lists[3]->getSetInfo(u32(stagetool::kDecorSetNo));
+  ASSERT_NE(rotor, nullptr);
+  EXPECT_STREQ(rotor->mUnitClass.getText(), "uOm1316");
   EXPECT_EQ(lists[0]->getSetInfoCount(), 0u);
   EXPECT_EQ(aStageBase::routeLayout(stagetool::kLayoutYardStock, story), 'e');
   ASSERT_EQ(lists[1]->getSetInfoCount(),
