@@ -8,9 +8,9 @@
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/pawn/sub/cSub.h"
 
-ZE_DTI_DEFINE(uOm1316_BackupHeli, uOm1316, 0, uOm1316_BackupHeli::kKindId)
+ZE_DTI_DEFINE(uOm1316_BackupHeli, uOmBackupHeliBase, 0, uOm1316_BackupHeli::kKindId)
 ZE_DTI_DEFINE(uOm1316_BackupHeli::Area, ZeObject, 0, 0)
-ZE_DTI_DEFINE(uOm1316_BackupHeli2, uOm1316, 0, uOm1316_BackupHeli2::kKindId)
+ZE_DTI_DEFINE(uOm1316_BackupHeli2, uOmBackupHeliBase, 0, uOm1316_BackupHeli2::kKindId)
 ZE_DTI_DEFINE(uOm1316_BackupHeli2::Point, ZeObject, 0, 0)
 
 namespace {

@@ -9,11 +9,11 @@
 
 #include "core/math/ZeVector.h"
 #include "core/object/ZeArray.h"
-#include "game/object/uOm1316.h"
+#include "game/object/uOmBackupHeliBase.h"
 #include "game/pawn/work/cAction.h"
 #include "game/pawn/work/cEventAct.h"
 
-class uOm1316_BackupHeli : public uOm1316 {
+class uOm1316_BackupHeli : public uOmBackupHeliBase {
   ZE_DTI_DECLARE(uOm1316_BackupHeli)
 public:
   static constexpr u32 kZoneMask = 0x20;
@@ -115,7 +115,7 @@ public:
     ZE_DTI_DECLARE(cEvActBase)
   public:
     uOmHeli_Opt* getGunner() const;
-    uOm1316* getHeli() const;
+    uOmBackupHeliBase* getHeli() const;
     bool isMotionOver() const;
   };
   class cEvActOptA_Wait : public cEvActBase {
@@ -133,7 +133,7 @@ public:
   };
 };
 
-class uOm1316_BackupHeli2 : public uOm1316 {
+class uOm1316_BackupHeli2 : public uOmBackupHeliBase {
   ZE_DTI_DECLARE(uOm1316_BackupHeli2)
 public:
   class Point : public ZeObject {

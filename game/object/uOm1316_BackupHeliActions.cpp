@@ -52,13 +52,13 @@ f32 heliMotionFrames(const uModel& model, u32 motionNo) {
   return motion ? f32(motion->mFrameNum) : 0.0f;
 }
 // The gunner starts its shot with the helicopter as partner.
-void heliStartShoot(uOm1316& heli) {
+void heliStartShoot(uOmBackupHeliBase& heli) {
   if (uOmHeli_Opt* gunner = heli.getGunner())
     gunner->startEventAction(&uOm1316_BackupHeli::cEvActOptA_Shoot::DTI, &heli, 0);
 }
 // One attack frame: the gunner's shot once it is ready, the shell once the
 // helicopter's flag says it leaves; answers true once the wait ran out.
-bool heliAttackStep(uOm1316& heli, u8* step, f32* timer, const ZeVector3& target, bool fireSound) {
+bool heliAttackStep(uOmBackupHeliBase& heli, u8* step, f32* timer, const ZeVector3& target, bool fireSound) {
   switch (*step) {
     case 0: {
       const uOmHeli_Opt* gunner = heli.getGunner();
@@ -241,9 +241,9 @@ uOmHeli_Opt* uOm1316_BackupHeli::cEvActBase::getGunner() const {
   return owner ? owner->castTo<uOmHeli_Opt>() : nullptr;
 }
 
-uOm1316* uOm1316_BackupHeli::cEvActBase::getHeli() const {
+uOmBackupHeliBase* uOm1316_BackupHeli::cEvActBase::getHeli() const {
   cUnit* partner = isPartnerValid() ? getPartner() : nullptr;
-  return partner ? partner->castTo<uOm1316>() : nullptr;
+  return partner ? partner->castTo<uOmBackupHeliBase>() : nullptr;
 }
 
 bool uOm1316_BackupHeli::cEvActBase::isMotionOver() const {
@@ -267,13 +267,13 @@ void uOm1316_BackupHeli::cEvActOptA_Shoot::start() {
   cEvActBase::start();
   mStep[0] = 0;
   if (uOmHeli_Opt* gunner = getGunner()) gunner->mbShootFlag = 0;
-  if (uOm1316* heli = getHeli()) heli->mbShootFlag = 0;
+  if (uOmBackupHeliBase* heli = getHeli()) heli->mbShootFlag = 0;
 }
 
 namespace {
-void heliGunMuzzleScale(uOm1316& heli, f32 scale) {
+void heliGunMuzzleScale(uOmBackupHeliBase& heli, f32 scale) {
   uOmHeli_Opt* gun = heli.getGun();
-  uModel::Joint* joint = gun ? gun->getJoint(uOm1316::kMuzzleJoint) : nullptr;
+  uModel::Joint* joint = gun ? gun->getJoint(uOmBackupHeliBase::kMuzzleJoint) : nullptr;
   if (!joint) return;
   joint->mScale = ZeVector3(scale, scale, scale);
   gun->updateLocalMatrix();
@@ -284,7 +284,7 @@ void heliGunMuzzleScale(uOm1316& heli, f32 scale) {
 
 s32 uOm1316_BackupHeli::cEvActOptA_Shoot::eventMove() {
   uOmHeli_Opt* gunner = getGunner();
-  uOm1316* heli = getHeli();
+  uOmBackupHeliBase* heli = getHeli();
   if (!gunner || !heli) return kStateAborted;
   switch (mStep[0]) {
     case 0:
@@ -368,7 +368,7 @@ const uWork::ResourceRow* uOm1316_BackupHeli2::getResourceTable() {
 }
 
 void uOm1316_BackupHeli2::moveObject() {
-  uOm1316::moveObject();
+  uOmBackupHeliBase::moveObject();
   stepRotor(getObjectStep());
 }
 

@@ -76,6 +76,7 @@
 #include "tools/stage/Courtyard.h"
 #include "tools/stage/StageBlastProps.h"
 #include "tools/stage/StageControlCorner.h"
+#include "tools/stage/StageDecor.h"
 #include "tools/stage/StageWindow.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StageLadder.h"
@@ -114,6 +115,7 @@
 #include "game/object/uOmLadder.h"
 #include "game/object/uOmLadderV.h"
 #include "game/object/uOmWallStick.h"
+#include "game/object/uOmDisp.h"
 #include "game/object/uOmWindow.h"
 #include "game/object/uOmHitCheck.h"
 #include "game/object/uOmLoadItem.h"
@@ -6939,6 +6941,37 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero)
   EXPECT_GE(times(pulley, 0), 3u) << "the crank's ratchet does not click";
   EXPECT_GE(times(pulley, 1), 2u) << "the car does not rattle coming and going";
   mAfterFrame = nullptr;
+}
+
+// Stage 100's parked rotor on the back building's roof (set 90 of list 1):
+// placed with its model and its one life, it turns the blades on joints 1
+// and 2 by 26.927938 rad/s of object time every frame while the frame
+// beneath them keeps its place.
+TEST_F(Greyward5Flow, StageOneHundredsRotorSpinsOnTheRoof) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  uOm1316* rotor = findPlacedObject<uOm1316>();
+  ASSERT_NE(rotor, nullptr) << "the rotor is not placed";
+  EXPECT_EQ(rotor->mSetNo, stagetool::kDecorSetNo);
+  EXPECT_NEAR(rotor->mPos.x, stagetool::kRotorRow.mPos[0], 0.01f);
+  EXPECT_NEAR(rotor->mPos.y, stagetool::kRotorRow.mPos[1], 0.01f);
+  EXPECT_NEAR(rotor->mPos.z, stagetool::kRotorRow.mPos[2], 0.01f);
+  EXPECT_EQ(rotor->mLife, 1);
+  uModel::Joint* blades[2] = {rotor->getJoint(1), rotor->getJoint(2)};
+  ASSERT_TRUE(blades[0] && blades[1]) << "the rotor's model has no blade joints";
+  const ZeVector3 root = rotor->mPos;
+  for (s32 f = 0; f < 3; ++f) {
+    const f32 before = rotor->mSpinAngle;
+    frame();
+    const f32 step = rotor->getObjectStep() * uOm1316::kSpinRate;
+    ASSERT_GT(step, 0.0f) << "no object time passes";
+    EXPECT_NEAR(cSub::angleDiff(rotor->mSpinAngle, before), step, 1e-3f) << "frame " << f;
+    for (uModel::Joint* blade : blades) {
+      ZeMatrix local;
+      blade->getLocalMat(&local);
+      EXPECT_NEAR(cSub::angleDiff(ZeMatrix::toEulerXMiddle(local).y, rotor->mSpinAngle), 0.0f, 1e-3f);
+    }
+  }
+  EXPECT_EQ(rotor->mPos, root) << "the frame moved";
 }
 
 // Stage 100's window in the south-east yard's wall (set 70 of list 1):

@@ -880,6 +880,35 @@ modelWriter::Model bush() {
   return m;
 }
 
+modelWriter::Model rotor() {
+  const f32 h = kRotorMastHeight, len = kRotorBladeLength;
+  const std::vector<figureBuild::SkeletonJoint> joints = {
+      {0, 255, {0, 0, 0}}, {kRotorMainJoint, 0, {0, h, 0}}, {kRotorUpperJoint, 0, {0, h + 14, 0}}};
+  modelWriter::Model m = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  // Two skids on cross tubes, a housing on them and the mast rising from it.
+  Mesh frame = join({{artMesh::box({-60, 4, 0}, {5, 4, 110}), kGunmetal},
+                     {artMesh::box({60, 4, 0}, {5, 4, 110}), kGunmetal},
+                     {artMesh::box({0, 14, -60}, {64, 4, 4}), kGunmetal},
+                     {artMesh::box({0, 14, 60}, {64, 4, 4}), kGunmetal},
+                     {artMesh::box({0, 40, 0}, {45, 22, 70}), kOlive},
+                     {artMesh::box({0, 40, 71}, {30, 10, 1}), kYellow},
+                     {artMesh::cylinder({0, 62, 0}, {0, h, 0}, 8, 6, kSeg), kSteel}});
+  artMesh::bindTo(&frame, 0);
+  // The main pair with red-and-white tips; the upper pair across it.
+  Mesh main = join({{artMesh::cylinder({0, h - 6, 0}, {0, h + 6, 0}, 16, 16, kSeg), kGunmetal},
+                    {artMesh::box({0, h, 0}, {len, 2, 11}), kBlack},
+                    {artMesh::box({len - 14, h, 0}, {14, 2.5f, 11.5f}), kRed},
+                    {artMesh::box({-len + 14, h, 0}, {14, 2.5f, 11.5f}), kWhite}});
+  artMesh::bindTo(&main, kRotorMainJoint);
+  Mesh upper = join({{artMesh::box({0, h + 14, 0}, {9, 2, 0.7f * len}), kBlack},
+                     {artMesh::box({0, h + 14, 0.7f * len - 10}, {9.5f, 2.5f, 10}), kYellow}});
+  artMesh::bindTo(&upper, kRotorUpperJoint);
+  artMesh::append(&frame, main);
+  artMesh::append(&frame, upper);
+  figureBuild::layOut(&m, {frame});
+  return m;
+}
+
 modelWriter::Model goodsLift() {
   const f32 w = kLiftHalfWidth, top = kLiftTowerHeight, c = kLiftCage / 2, ch = kLiftCageHeight;
   const std::vector<figureBuild::SkeletonJoint> joints = {{kLiftTowerJoint, 255, {0, 0, 0}},

@@ -203,6 +203,13 @@ constexpr f32 kCurtainHalfWidth = 135.0f, kCurtainHeight = 230.0f;
 modelWriter::Model stripCurtain();
 // A bush: a trunk and its leaves on joint 1 at its foot, bending there.
 modelWriter::Model bush();
+// The parked rotor on the building's roof: a skid frame and mast on joint
+// 0, the main blades on joint 1 at the mast's head and a smaller crossing
+// pair on joint 2 just above, both turning about their y (the display
+// piece spins them).
+constexpr u8 kRotorMainJoint = 1, kRotorUpperJoint = 2;
+constexpr f32 kRotorMastHeight = 110.0f, kRotorBladeLength = 260.0f;
+modelWriter::Model rotor();
 
 // The goods lift: a steel tower on joint 0 round a cage on joint 1 at the
 // tower's foot, whose y travel the ride motions raise, and the cage's gate

@@ -90,6 +90,8 @@ std::vector<KitSet> kitSets() {
   sets.push_back({"sound\\se\\om\\se_om1103", {{10, kImpactMetal}, {11, kImpactMetal}, {16, kImpactStone}}});
   // The explosive barrel: its blast (11) is the shotgun's report.
   sets.push_back({"sound\\se\\om\\se_om0886", {{11, kShotShotgun}}});
+  // The parked rotor: its frame rings like metal when struck.
+  sets.push_back({"sound\\se\\om\\se_om1316", {{10, kImpactMetal}}});
   // The chain's rattles, hard (25) and soft (26), ring like metal.
   sets.push_back({"sound\\se\\om\\se_om0896", {{25, kImpactMetal}, {26, kImpactMetal}}});
   // The winch yard: the crank's ratchet, run-back and stop (its entries 0,

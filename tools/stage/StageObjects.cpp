@@ -15,6 +15,7 @@
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageBlastProps.h"
 #include "tools/stage/StageControlCorner.h"
+#include "tools/stage/StageDecor.h"
 #include "tools/stage/StageWindow.h"
 #include "tools/stage/StageWriter.h"
 
@@ -198,6 +199,7 @@ std::unique_ptr<rLayout> stageObjectList() {
   addControlCorner(list.get());
   addWindow(list.get());
   addBlastProps(list.get());
+  addDecor(list.get());
   return list;
 }
 

@@ -59,6 +59,7 @@
 #include "tools/stage/StagePhysicsObjects.h"
 #include "tools/stage/StageBlastProps.h"
 #include "tools/stage/StageControlCorner.h"
+#include "tools/stage/StageDecor.h"
 #include "tools/stage/StageWindow.h"
 #include "tools/stage/StageLadder.h"
 #include "tools/stage/StageWinchYard.h"
@@ -1372,7 +1373,8 @@ bool writeStage100(const std::string& root) {
          writeWinchYardFiles(root) && writeLadderFiles(root) && writeDiveFiles(root) &&
          writeHourglassFiles(root) && writeLiftFiles(root) && writeFreeLadderFiles(root) &&
          writeTrainingCornerFiles(root) && writeControlCornerFiles(root) && writeWindowFiles(root) &&
-         writeBlastPropsFiles(root);
+         writeBlastPropsFiles(root) &&
+         writeDecorFiles(root);
 }
 
 }  // namespace stagetool

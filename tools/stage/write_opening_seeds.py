@@ -74,6 +74,9 @@ OBJECTS += [("cSetInfoCoord", "uOm1103", (820, 100, -1100), 0.0, None)]
 OBJECTS += [None] * (80 - len(OBJECTS))
 OBJECTS += [("cSetInfoCoord", "uOm0886", (1500, 0, 600), 0.0, None), None,
             ("cSetInfoCoord", "uOm0823", (1400, 0, 420), 0.0, None)]
+# Sets 83-89 stay empty; the parked rotor on the building's roof is set 90.
+OBJECTS += [None] * (90 - len(OBJECTS))
+OBJECTS += [("cSetInfoCoord", "uOm1316", (-1200, 630, 1100), 0.0, None)]
 
 # The dive spot's record keeps its place and turn in its box (corners of the
 # record's defaults: 200 wide, 135 ahead of the spot); the last value is its

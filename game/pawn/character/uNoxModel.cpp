@@ -46,8 +46,9 @@ void uNoxModel::registerProperties(ZePropertyList* list) {
   list->addMarker(this, ZeProperty::kPageEnd, "", kPageEndAttr);
 }
 
-void uNoxModel::init() {
-  // Split views share one velocity buffer that no single view's motion fits.
+void uNoxModel::init() { resetFadeDist(); }
+
+void uNoxModel::resetFadeDist() {
   const sNoxCamera* camera = sNoxCamera::get();
   if (camera && camera->countActiveViews() > 1) mRenderInfo.mMotionBlurDist = 0;
 }

@@ -27,7 +27,12 @@ public:
   static void operator delete(void* p) noexcept;
 
   void registerProperties(ZePropertyList* list) override;
+  // resetFadeDist.
   void init() override;
+  // Split views share one velocity buffer that no single view's motion
+  // fits: with more than one view active the velocity pass's distance is
+  // cleared. For the kinds whose init leaves out the pawn's.
+  void resetFadeDist();
   void move() override;
   void draw(cTrans* context) override;
   void setModelResource(rModel* model) override;

@@ -202,6 +202,14 @@ public:
   static s32 getNumberAfterMS(const char* name);
   static s32 getNumberAfterSP(const char* name);
   static s32 getNumberAfterEm(const char* name);
+  // The number of one or more decimal digits right after the first key in
+  // the name (both upper-cased first when asked), saturating at the s32
+  // range; -1 without the key or without a digit after it. A null name is
+  // an empty one.
+  static s32 getNameValue(const char* name, const char* key, bool ignoreCase);
+  // The loop pieces' start frame ("_MS") and speed percentage ("_SP"), case ignored.
+  static s32 getNameMS(const char* name);
+  static s32 getNameSP(const char* name);
   // Placement file names: 's' and a three-digit stage number, then the kind's
   // ending with or without ".lot.xml".
   static bool isInsLotName(const char* name);

@@ -1,6 +1,5 @@
 // The unit helpers' text routines: the "_id" room codes and numbered tags of
 // unit names, and the tests that tell the three kinds of placement file apart.
-#include <cstdlib>
 #include <cstring>
 
 #include "core/ZeString.h"
@@ -28,6 +27,18 @@ ZeString lowerCopy(const char* text) {
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The decimal value of the digits at `digits`, held at the s32 maximum
+// however many there are.
+s32 readDigitsSaturated(const char* digits) {
+  constexpr s32 kMax = 0x7fffffff;
+  s32 value = 0;
+  for (; isDigit(*digits); ++digits) {
+    const s32 digit = *digits - '0';
+    value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
+  }
+  return value;
+}
 
 // Index of the first character after the first "_id" of the lower-case name, or -1.
 s32 findIdKindIndex(const ZeString& lower) {
@@ -97,8 +108,24 @@ s32 cSub::getNumberAfter(const char* name, const char* tag, bool lower) {
   const char* digits = text.getText() + start;
   s32 count = 0;
   while (isDigit(digits[count])) ++count;
-  return count >= 2 ? std::atoi(digits) : -1;
+  return count >= 2 ? readDigitsSaturated(digits) : -1;
 }
+
+s32 cSub::getNameValue(const char* name, const char* key, bool ignoreCase) {
+  ZeString text(name ? name : "");
+  ZeString tag(key ? key : "");
+  if (ignoreCase) {
+    text.makeUpper();
+    tag.makeUpper();
+  }
+  const s32 at = tag.getLength() ? text.find(tag) : -1;
+  if (at < 0) return -1;
+  const char* digits = text.getText() + at + s32(tag.getLength());
+  return isDigit(*digits) ? readDigitsSaturated(digits) : -1;
+}
+
+s32 cSub::getNameMS(const char* name) { return getNameValue(name, kTagMS, true); }
+s32 cSub::getNameSP(const char* name) { return getNameValue(name, kTagSP, true); }
 
 s32 cSub::getNumberAfterU(const char* name) { return getNumberAfter(name, kTagU, true); }
 s32 cSub::getNumberAfterMS(const char* name) { return getNumberAfter(name, kTagMS, true); }

@@ -2,7 +2,7 @@
 // made from its common-effect resource and switched with it), its foot
 // stains and the adhesion decals it draws after its model.
 #include "game/flow/script/resource/rCommonEffect.h"
-#include "game/object/uOm1316.h"
+#include "game/object/uOmDisp.h"
 #include "game/pawn/character/uCharacter.h"
 #include "game/pawn/work/uPawn.h"
 #include "game/view/collision/sNoxCollision.h"
@@ -32,7 +32,7 @@ void uPawn::createCommonEffects() {
     if (!live) continue;
     live->setFix(true);  // others cannot kill it; killEffects lets go first
     if (isKindOf(&uCharacter::DTI)) live->mpCharacter = this;
-    if (uOm1316* helicopter = castTo<uOm1316>()) uOm1316::setCurrent(helicopter);
+    if (uOm1316* rotor = castTo<uOm1316>()) uOm1316::setCurrent(rotor);
   }
 }
 

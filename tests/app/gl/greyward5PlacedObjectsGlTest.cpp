@@ -10,7 +10,9 @@
 // 0's push once its padlock is let go ("door_locked.png", "door_open.png"):
 // the leaf's pixels swing off the doorway and the padlock's leave its
 // mount on the latch post; the breakable door's panels, then two knocked
-// out ("door_panels.png", "door_holes.png"): holes show where they were.
+// out ("door_panels.png", "door_holes.png"): holes show where they were;
+// the parked rotor on the building's roof ("rotor_a.png", "rotor_b.png"):
+// its blades stand elsewhere a few frames later.
 // The pictures stay in the build folder.
 #include <gtest/gtest.h>
 
@@ -27,6 +29,7 @@
 #include "game/object/uOmChain.h"
 #include "game/object/uOmCoopBox.h"
 #include "game/object/uOmCoin.h"
+#include "game/object/uOmDisp.h"
 #include "game/object/uOmDoor.h"
 #include "game/object/uOmExplosive.h"
 #include "game/object/uOmLock.h"
@@ -375,6 +378,31 @@ TEST_F(PlacedObjectsGl, TheYardsDoorSwingsOpenAndItsPadlockDropsOffTheLeaf) {
     }
   }
   EXPECT_EQ(panelled->mActionNo, uOmDoor::kRowClosedWait) << "two lost panels broke the door";
+}
+
+// The rotor on the roof, seen from above its east side: its pixels (those
+// that go when it is hidden), and among them many that change a few frames
+// later as the blades turn on, with the camera held.
+TEST_F(PlacedObjectsGl, TheRotorsBladesTurnOnTheRoof) {
+  ASSERT_NO_FATAL_FAILURE(playWithoutCharacters());
+  uOm1316* rotor = nullptr;
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; n < objects->getWorkNum(); ++n)
+    if (uNoxModel* unit = objects->getWork(n); unit && unit->castTo<uOm1316>()) rotor = unit->castTo<uOm1316>();
+  ASSERT_NE(rotor, nullptr) << "stage 100 holds no rotor";
+  const ZeVector3 hub = rotor->mPos + ZeVector3(0, 110, 0);
+  const ZeVector3 eye = hub + ZeVector3(420.0f, 260.0f, -380.0f);
+  size_t pixels = 0;
+  std::vector<u8> first, hidden;
+  meanRowOf(rotor, eye, hub, "rotor_a", &pixels, &first, 30, &hidden);
+  const std::vector<u8> later = captureHeld(eye, hub, 5, "rotor_b", &mW, &mH);
+  ASSERT_EQ(later.size(), first.size());
+  size_t moved = 0;
+  for (size_t i = 0; i + 3 < first.size(); i += 4)
+    if (isChangedPixel(first, hidden, i / 4)) moved += isChangedPixel(first, later, i / 4);
+  std::cout << "rotor: " << pixels << " pixels, " << moved << " changed 5 frames later\n";
+  EXPECT_GT(pixels, 2000u) << "the rotor is not in the picture";
+  EXPECT_GT(moved * 10, pixels) << "the blades stand still";
 }
 
 }  // namespace

@@ -60,12 +60,12 @@ protected:
     }
   }
   // The gunner steps before the helicopter.
-  static void step(uOm1316& heli) {
+  static void step(uOmBackupHeliBase& heli) {
     if (uOmHeli_Opt* gunner = heli.getGunner()) gunner->stepAction();
     heli.stepAction();
   }
   // Frames until the helicopter runs `action` (fresh), -1 past `limit`.
-  static s32 stepUntil(uOm1316& heli, s32 action, s32 limit) {
+  static s32 stepUntil(uOmBackupHeliBase& heli, s32 action, s32 limit) {
     for (s32 frame = 1; frame <= limit; ++frame) {
       step(heli);
       if (heli.mActionNo == action) return frame;
@@ -157,7 +157,7 @@ TEST_F(HeliFlight, TheShellLeavesTowardItsTarget) {
   } cases[] = {{{0, 0, 0}, {0, 0, 100}, 0.0f, 0.0f},
                {{0, 100, 0}, {100, 0, 0}, kHeliFlightPi / 2, -kHeliFlightPi / 4}};
   for (const auto& c : cases) {
-    const ZeVector3 a = uOm1316::shellAngle(c.mFrom, c.mTarget);
+    const ZeVector3 a = uOmBackupHeliBase::shellAngle(c.mFrom, c.mTarget);
     EXPECT_FLOAT_EQ(a.x, 0.0f);
     EXPECT_NEAR(a.y, c.mYaw + kHeliFlightPi / 2, 1e-5f);
     EXPECT_NEAR(a.z, -c.mPitch, 1e-5f);
@@ -242,7 +242,7 @@ protected:
     return sent.size();
   }
   // Frames with the echo; counts the attacks started.
-  s32 run(uOm1316& heli, s32 attackAction, s32 frames, size_t* echoed) {
+  s32 run(uOmBackupHeliBase& heli, s32 attackAction, s32 frames, size_t* echoed) {
     s32 attacks = 0;
     for (s32 n = 0; n < frames; ++n) {
       const s32 before = heli.mActionNo;

@@ -13,8 +13,8 @@ constexpr f32 kHeliTestDeg = 3.14159265358979f / 180.0f;
 TEST(BackupHeli, TheKindsCarryTheirIdsUnderTheCommonParent) {
   EXPECT_EQ(uOm1316_BackupHeli::DTI.getId(), 0x06131600u);
   EXPECT_EQ(uOm1316_BackupHeli2::DTI.getId(), 0x06131601u);
-  EXPECT_TRUE(uOm1316_BackupHeli::DTI.isKindOf(&uOm1316::DTI));
-  EXPECT_TRUE(uOm1316_BackupHeli2::DTI.isKindOf(&uOm1316::DTI));
+  EXPECT_TRUE(uOm1316_BackupHeli::DTI.isKindOf(&uOmBackupHeliBase::DTI));
+  EXPECT_TRUE(uOm1316_BackupHeli2::DTI.isKindOf(&uOmBackupHeliBase::DTI));
   EXPECT_TRUE(uOm1316_BackupHeli2::DTI.isKindOf(&uObjModel::DTI));
 }
 

@@ -48,6 +48,21 @@ const Row kRows[] = {
     {"uOmKickSwitch", "uObjModel", 0, 0x1},
     {"uOm08d5", "uOmKickSwitch", 0x0608d500, 0},
     {"uOm0967", "uOmKickSwitch", 0x0608d501, 0},
+    {"uOmDisp", "uObjModel", 0, 0x1},
+    {"uOmDispMtg", "uOmDisp", 0, 0x1},
+    {"uOmDispHvk", "uOmDisp", 0, 0x1},
+    {"uOm086a", "uOmDisp", 0x06f00200, 0},
+    {"uOm1316", "uOmDisp", 0x06f00234, 0},
+    {"uOm1307", "uOmDispMtg", 0x06f0023a, 0},
+    {"uOm08e8", "uOmDispHvk", 0x06f00243, 0},
+    {"uOm0036", "uOmDisp", 0x06f00295, 0},
+    {"uOmBackupHeliBase", "uObjModel", 0, 0x1},
+    {"uOmMotion", "uObjModel", 0, 0x1},
+    {"uOm0818", "uOmMotion", 0x06f00400, 0},
+    {"uOm0970", "uOmMotion", 0x06f0041c, 0},
+    {"uOmMotionDmg", "uObjModel", 0, 0x1},
+    {"uOm1315_Break", "uOmMotionDmg", 0x06f00700, 0},
+    {"uOm0938_Light", "uObjModel", 0x06093800, 0},
 };
 
 TEST(OmRegistry, EveryRecordResolvesToItsNameParentAndFlags) {

@@ -17,7 +17,6 @@
 #include "game/flow/script/sScenario.h"
 #include "game/flow/stage/cStartPosTable.h"
 #include "game/object/uObjModel.h"
-#include "game/object/uOmMotion.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
@@ -135,7 +134,7 @@ bool cLinkUnit::cTarget::keyOfClass(const cUnit* unit, const ZeDTI* own, u8* typ
     const ZeDTI* mpClass;
     u8 mKind;
   } kKinds[] = {
-      {&uEnemy::DTI, kEnemy}, {&uItem::DTI, kItem}, {&uObjModel::DTI, kObject}, {&uOmMotion::DTI, kObject}};
+      {&uEnemy::DTI, kEnemy}, {&uItem::DTI, kItem}, {&uObjModel::DTI, kObject}};
   for (const auto& kind : kKinds) {
     if (!is(kind.mpClass)) continue;
     if (!is(&uNoxModel::DTI)) return false;

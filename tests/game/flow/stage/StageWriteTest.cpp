@@ -65,6 +65,7 @@
 #include "tools/stage/Courtyard.h"
 #include "tools/stage/StageBlastProps.h"
 #include "tools/stage/StageControlCorner.h"
+#include "tools/stage/StageDecor.h"
 #include "tools/stage/StageWindow.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StagePhysicsObjects.h"
@@ -692,9 +693,9 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
   const std::vector<std::unique_ptr<rLayout>> lists = stagetool::placementLists();
   ASSERT_EQ(lists.size(), 4u);
   for (u32 i = 0; i < 4; ++i) EXPECT_EQ(aStageBase::routeLayout(lists[i]->getPath(), story), managers[i]) << i;
-  EXPECT_EQ(lists[3]->getSetInfoCount(), size_t(stagetool::kBlastCrateSetNo) + 1)
+  EXPECT_EQ(lists[3]->getSetInfoCount(), size_t(stagetool::kDecorSetNo) + 1)
       << "the rows, the treasure box, the breakable door, the card reader, the lift, the ladder and the training "
-         "corner, then the control corner, the window and the blast corner from their sets on";
+         "corner, then the control corner, the window, the blast corner and the decor from their sets on";
   EXPECT_EQ(lists[3]->getSetInfo(u32(stagetool::kControlCornerSetNo) - 1), nullptr) << "the set before the corner";
   EXPECT_EQ(lists[3]->getSetInfo(u32(stagetool::kWindowSetNo) - 1), nullptr) << "the set before the window";
   const rLayout::SetInfo* window = lists[3]->getSetInfo(u32(stagetool::kWindowSetNo));
@@ -708,6 +709,10 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
     ASSERT_NE(entry, nullptr) << set.mSetNo;
     EXPECT_STREQ(entry->mUnitClass.getText(), set.mRow.mClass);
   }
+  EXPECT_EQ(lists[3]->getSetInfo(u32(stagetool::kDecorSetNo) - 1), nullptr) << "the set before the decor";
+  const rLayout::SetInfo* rotor = lists[3]->getSetInfo(u32(stagetool::kDecorSetNo));
+  ASSERT_NE(rotor, nullptr);
+  EXPECT_STREQ(rotor->mUnitClass.getText(), "uOm1316");
   EXPECT_EQ(lists[0]->getSetInfoCount(), 0u);
   EXPECT_EQ(aStageBase::routeLayout(stagetool::kLayoutYardStock, story), 'e');
   ASSERT_EQ(lists[1]->getSetInfoCount(),

@@ -41,8 +41,9 @@
 namespace {
 
 // Classes found by kind id (kind byte, 16-bit id, variant); their names are
-// the archives the loading manager asks for. Enemy 0d and objects 4610 and
-// 4611 are the game's own classes.
+// the archives the loading manager asks for. Enemy 0d, objects 4610 and
+// 4611 and the display piece of row "om0962" (0x06f00282) are the game's
+// own classes.
 #define SP_CLASS(Name)     \
   class Name : public ZeObject { \
     ZE_DTI_DECLARE(Name)   \
@@ -51,7 +52,6 @@ SP_CLASS(tSpWeapon)
 SP_CLASS(tSpItem)
 SP_CLASS(tSpEm16)
 SP_CLASS(tSpObjPlain)
-SP_CLASS(tSpObjByKind)
 SP_CLASS(uOmf303)
 SP_CLASS(tSpSetItem)
 #undef SP_CLASS
@@ -63,7 +63,6 @@ ZE_DTI_DEFINE(tSpWeapon, ZeObject, 0, 0x0701F000)  // weapon 0x1f0 (kind byte 1)
 ZE_DTI_DEFINE(tSpItem, ZeObject, 0, 0x07031000)    // item 0x310
 ZE_DTI_DEFINE(tSpEm16, ZeObject, 0, 0x03001080)
 ZE_DTI_DEFINE(tSpObjPlain, ZeObject, 0, 0x06F0F080)
-ZE_DTI_DEFINE(tSpObjByKind, ZeObject, 0, 0x06F00282)  // the row "om0962"
 ZE_DTI_DEFINE(uOmf303, ZeObject, 0, 0x06F0F280)
 ZE_DTI_DEFINE(tSpSetItem, ZeObject, 0, 0x07032000)  // item 0x320
 

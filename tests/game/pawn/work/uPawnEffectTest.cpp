@@ -10,7 +10,7 @@
 #include "core/math/ZeRandom.h"
 #include "game/flow/script/resource/rAdhesion.h"
 #include "game/flow/script/resource/rCommonEffect.h"
-#include "game/object/uOm1316.h"
+#include "game/object/uOmDisp.h"
 #include "game/pawn/character/uCharacter.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/effect/uNoxEffect.h"
@@ -25,8 +25,8 @@ namespace {
 class tEffCharacter : public uCharacter {
   ZE_DTI_DECLARE(tEffCharacter)
 };
-class tEffHelicopter : public uOm1316 {
-  ZE_DTI_DECLARE(tEffHelicopter)
+class tEffRotor : public uOm1316 {
+  ZE_DTI_DECLARE(tEffRotor)
 };
 
 // The zones answer one colour for channel 2 everywhere.
@@ -44,7 +44,7 @@ public:
 
 }  // namespace
 ZE_DTI_DEFINE(tEffCharacter, uCharacter, 0, 0)
-ZE_DTI_DEFINE(tEffHelicopter, uOm1316, 0, 0)
+ZE_DTI_DEFINE(tEffRotor, uOm1316, 0, 0)
 namespace {
 
 // A resource whose live entry holds effect lists 0 and 3.
@@ -92,7 +92,7 @@ TEST(PawnCommonEffects, TheLiveEntryIsSpawnedOnThePawnAndKeptFromOthersKills) {
   resource->release();
 }
 
-TEST(PawnCommonEffects, NothingWithoutResourceAndTheHelicopterBecomesCurrentUntilItGoes) {
+TEST(PawnCommonEffects, NothingWithoutResourceAndTheRotorBecomesCurrentUntilItGoes) {
   sNoxEffect effects;
   {
     pawnact::tActPawn plain;
@@ -102,10 +102,10 @@ TEST(PawnCommonEffects, NothingWithoutResourceAndTheHelicopterBecomesCurrentUnti
   rCommonEffect* resource = makeCommonEffects();
   s32 handle = -1;
   {
-    tEffHelicopter helicopter;
-    helicopter.setResource(resource, 0);
-    handle = helicopter.mEffectHandle[0];
-    EXPECT_EQ(uOm1316::getCurrent(), &helicopter);
+    tEffRotor rotor;
+    rotor.setResource(resource, 0);
+    handle = rotor.mEffectHandle[0];
+    EXPECT_EQ(uOm1316::getCurrent(), &rotor);
     EXPECT_EQ(effects.findOwnerEffect(handle)->mpCharacter.get(), nullptr);  // not a character
   }
   EXPECT_EQ(effects.findOwnerEffect(handle), nullptr) << "the pawn's end kills its effects";

@@ -1,6 +1,6 @@
 // The backup helicopters' base object (the free-flying and the
-// point-following kinds derive from it): the current helicopter, the gunner
-// and gun helpers both kinds make, and the resources routed to them.
+// point-following kinds derive from it): the gunner and gun helpers both
+// kinds make, and the resources routed to them.
 #pragma once
 
 #include "core/unit/cUnitHandle.h"
@@ -8,14 +8,10 @@
 
 class uOmHeli_Opt;
 
-class uOm1316 : public uObjModel {
-  ZE_DTI_DECLARE(uOm1316)
+class uOmBackupHeliBase : public uObjModel {
+  ZE_DTI_DECLARE(uOmBackupHeliBase)
 public:
-  // The helicopter whose common effects were made last; null once it is gone.
-  static uOm1316* getCurrent();
-  static void setCurrent(uOm1316* helicopter);
-
-  ~uOm1316() override;
+  ~uOmBackupHeliBase() override;
   // The helpers (the gunner on move line 12, the gun on 13, both kept from
   // being killed), the resources, the gunner in the door waiting, the gun
   // on its joint 9, the actions, action 0, the rotor motion on layer 1.

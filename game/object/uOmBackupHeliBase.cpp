@@ -1,6 +1,5 @@
-// The backup helicopters' base: the current helicopter and the gunner and
-// gun helpers.
-#include "game/object/uOm1316.h"
+// The backup helicopters' base: the gunner and gun helpers.
+#include "game/object/uOmBackupHeliBase.h"
 
 #include <cctype>
 
@@ -15,14 +14,9 @@
 #include "resource/rMotionList.h"
 #include "sound/rSoundRequest.h"
 
-ZE_DTI_DEFINE_NOINSTANCE(uOm1316, uObjModel, 1, 0)
+ZE_DTI_DEFINE_NOINSTANCE(uOmBackupHeliBase, uObjModel, 1, 0)
 
 namespace {
-cUnitRef<uOm1316>& current() {
-  static cUnitRef<uOm1316> helicopter;
-  return helicopter;
-}
-
 // The helpers' files, whichever way the path's separators lean.
 constexpr const char* kGunnerModel = "pawn\\em\\em93\\model\\em9300";
 constexpr const char* kGunModel = "pawn\\wp\\wp0d\\model\\wp0d00";
@@ -48,22 +42,19 @@ uOmHeli_Opt* makeHelper(u32 line) {
 }
 }  // namespace
 
-uOm1316* uOm1316::getCurrent() { return current().get(); }
-void uOm1316::setCurrent(uOm1316* helicopter) { current() = helicopter; }
+uOmBackupHeliBase::~uOmBackupHeliBase() { destroyHeli(); }
 
-uOm1316::~uOm1316() { destroyHeli(); }
-
-uOmHeli_Opt* uOm1316::getGunner() const {
+uOmHeli_Opt* uOmBackupHeliBase::getGunner() const {
   cUnit* unit = mpGunner.get();
   return unit ? unit->castTo<uOmHeli_Opt>() : nullptr;
 }
 
-uOmHeli_Opt* uOm1316::getGun() const {
+uOmHeli_Opt* uOmBackupHeliBase::getGun() const {
   cUnit* unit = mpGun.get();
   return unit ? unit->castTo<uOmHeli_Opt>() : nullptr;
 }
 
-void uOm1316::initHeli(u32 rotorMotion) {
+void uOmBackupHeliBase::initHeli(u32 rotorMotion) {
   uObjModel::init();
   mModelDrawByte = kModelDrawByte;
   if (!getGunner()) mpGunner = makeHelper(kGunnerLine);
@@ -86,7 +77,7 @@ void uOm1316::initHeli(u32 rotorMotion) {
   setMotion(1, rotorMotion, 0.0f, 0.0f, 1.0f, 4);
 }
 
-bool uOm1316::setResource(cResource* resource, s32 index) {
+bool uOmBackupHeliBase::setResource(cResource* resource, s32 index) {
   if (!resource) return false;
   const char* path = resource->getPath();
   uOmHeli_Opt* gunner = getGunner();
@@ -109,7 +100,7 @@ bool uOm1316::setResource(cResource* resource, s32 index) {
   return uObjModel::setResource(resource, index);
 }
 
-void uOm1316::destroyHeli() {
+void uOmBackupHeliBase::destroyHeli() {
   clearActions();
   for (cUnitHandle* ref : {&mpGunner, &mpGun}) {
     cUnit* helper = ref->get();
@@ -120,14 +111,14 @@ void uOm1316::destroyHeli() {
   }
 }
 
-ZeVector3 uOm1316::getMuzzlePos() {
+ZeVector3 uOmBackupHeliBase::getMuzzlePos() {
   uOmHeli_Opt* gun = getGun();
   if (!gun || !gun->getJoint(kMuzzleJoint)) return mPos;
   const ZeMatrix& m = gun->getJointMatrix(kMuzzleJoint);
   return m.transformPoint(ZeVector3(0, 0, 0));
 }
 
-uItem* uOm1316::fireShell(const ZeVector3& target) {
+uItem* uOmBackupHeliBase::fireShell(const ZeVector3& target) {
   sItem* items = sItem::get();
   uItem* shell = items ? items->createById(kShellKind, kShellId, 0, 0) : nullptr;
   if (!shell) return nullptr;
@@ -137,7 +128,7 @@ uItem* uOm1316::fireShell(const ZeVector3& target) {
   return shell;
 }
 
-ZeVector3 uOm1316::shellAngle(const ZeVector3& from, const ZeVector3& target) {
+ZeVector3 uOmBackupHeliBase::shellAngle(const ZeVector3& from, const ZeVector3& target) {
   const ZeVector3 to = target - from;
   return ZeVector3(0, cSub::yawOfVector(to) + kGunnerYaw, -cSub::pitchOfVector(to));
 }
