@@ -23,6 +23,7 @@
 #include "tools/model/HeldModels.h"
 #include "tools/model/HumanoidMotions.h"
 #include "tools/model/MotionBuilder.h"
+#include "tools/stage/StageSetPieces.h"
 #include "tools/stage/StageWeaponEffects.h"
 #include "tools/stage/StageWriter.h"
 
@@ -196,16 +197,7 @@ std::vector<u8> pulleyPlayerMotionList() {
 
 void addControlCorner(rLayout* list) {
   // The sets before the corner that the list leaves stay empty entries.
-  const u32 count = list->getSetInfoCount();
-  if (count < u32(kControlCornerSetNo)) {
-    std::vector<rLayout::SetInfo*> kept(count);
-    for (u32 n = 0; n < count; ++n) {
-      kept[n] = list->getSetInfo(n);
-      list->setSetInfo(nullptr, n);
-    }
-    list->resizeSetInfos(u32(kControlCornerSetNo));
-    for (u32 n = 0; n < count; ++n) list->setSetInfo(kept[n], n);
-  }
+  padToSetNo(list, kControlCornerSetNo);
   static const char* const kNames[] = {"powerSwitch00", "lever00", "kickPlate00", "pulley00"};
   u32 n = 0;
   for (const StageObjectRow& row : kControlCornerRows) {

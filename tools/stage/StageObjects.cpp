@@ -13,6 +13,7 @@
 #include "tools/model/HeldModels.h"
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageControlCorner.h"
+#include "tools/stage/StageSetPieces.h"
 #include "tools/stage/StageWriter.h"
 
 namespace stagetool {
@@ -143,13 +144,6 @@ cSetInfoCoord* trainingRecord(const StageSetRow& set) {
   record->setAngle(ZeVector3(0.0f, row.mYaw, 0.0f));
   return record;
 }
-
-// Places the record at its set number, an empty record of no class at
-// every number the list skips before it.
-void addAtSetNo(rLayout* list, s16 setNo, const char* unitClass, cSetInfo* record) {
-  while (list->getSetInfoCount() < u32(setNo)) list->addSetInfo(new rLayout::SetInfo("", new cSetInfoCoord));
-  list->addSetInfo(new rLayout::SetInfo(unitClass, record));
-}
 }  // namespace
 
 std::unique_ptr<rLayout> stageObjectList() {
@@ -181,6 +175,8 @@ std::unique_ptr<rLayout> stageObjectList() {
   for (const StageSetRow& set : kTrainingCornerRows)
     addAtSetNo(list.get(), set.mSetNo, set.mRow.mClass, trainingRecord(set));
   addControlCorner(list.get());
+  // The set pieces of the list, at their own set numbers after the corner's.
+  addSetPieces(kStageNo, 1, list.get());
   return list;
 }
 

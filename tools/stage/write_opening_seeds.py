@@ -64,6 +64,13 @@ OBJECTS += [("cSetInfoCoord", "uOm08bc", (1050, 0, 0), -1.57079633, None),
             ("cSetInfoCoord", "uOmSwitch3", (800, 0, -300), 0.0, None),
             ("cSetInfoCoord", "uOm08d5", (800, 0, 150), -1.57079633, None),
             ("cSetInfoCoord", "uOm08ec", (950, 300, 1130), 0.0, None)]
+# Sets 24-39 stay empty; the laser corner's rows are sets 40-43: the
+# emitter, the mirror (placed at 70 degrees) and targets A and B.
+OBJECTS += [None] * (40 - len(OBJECTS))
+OBJECTS += [("cSetInfoCoord", "uOm0946", (300, 100, -1150), 1.57079633, None),
+            ("cSetInfoCoord", "uOm092d", (800, 0, -1150), 1.2217305, None),
+            ("cSetInfoCoord", "uOm0945", (800, 0, -1430), 0.0, None),
+            ("cSetInfoCoord", "uOm0947", (800, 0, -850), 3.14159265, None)]
 
 # The dive spot's record keeps its place and turn in its box (corners of the
 # record's defaults: 200 wide, 135 ahead of the spot); the last value is its

@@ -38,15 +38,19 @@ bool loadShapeFile(cResource& resource, const std::string& file) {
 // leaf, both ends on joints of that leaf (hinge joint 1 with joints 3 and 4,
 // hinge joint 2 with 5 and 6) so that they swing with it; the two-player
 // lorry's both down its length, from its front joint 1 to its back joint 2;
-// the co-op door's and gate's push-out shapes and the free ladder's attack
-// shape are boxes (checked below).
+// the co-op door's and gate's push-out shapes, the free ladder's attack
+// shape and the laser pieces' panels are boxes (checked below).
+bool isLaserPiece(const std::string& path) {
+  return path == "pawn\\om\\om092d\\soft\\om092d" || path == "pawn\\om\\om0945\\soft\\om0945" ||
+         path == "pawn\\om\\om0947\\soft\\om0947";
+}
 void expectSphereOrGateCapsule(const std::string& path, bool objAdj, s32 shape, s32 joint0, s32 joint1) {
   if (path == "pawn\\om\\om1302\\soft\\om1302") {
     EXPECT_EQ(shape, 1);
     EXPECT_EQ(joint0, 1);
     EXPECT_EQ(joint1, 2);
   } else if ((objAdj && (path == "pawn\\om\\om0893\\soft\\om0893" || path == "pawn\\om\\om1000\\soft\\om1000")) ||
-             (!objAdj && path == "pawn\\om\\om002a\\soft\\om002a")) {
+             (!objAdj && (path == "pawn\\om\\om002a\\soft\\om002a" || isLaserPiece(path)))) {
     EXPECT_EQ(shape, 3);
     EXPECT_EQ(joint0, joint1);
   } else if (path == "pawn\\om\\om0893\\soft\\om0893") {

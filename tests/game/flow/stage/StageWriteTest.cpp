@@ -64,6 +64,7 @@
 #include "tools/stage/StageScripts.h"
 #include "tools/stage/Courtyard.h"
 #include "tools/stage/StageControlCorner.h"
+#include "tools/stage/StageLaserCorner.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StagePhysicsObjects.h"
 #include "tools/arcwrite/ArcWriter.h"
@@ -690,9 +691,9 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
   const std::vector<std::unique_ptr<rLayout>> lists = stagetool::placementLists();
   ASSERT_EQ(lists.size(), 4u);
   for (u32 i = 0; i < 4; ++i) EXPECT_EQ(aStageBase::routeLayout(lists[i]->getPath(), story), managers[i]) << i;
-  EXPECT_EQ(lists[3]->getSetInfoCount(), size_t(stagetool::kControlCornerSetNo) + std::size(stagetool::kControlCornerRows))
+  EXPECT_EQ(lists[3]->getSetInfoCount(), size_t(stagetool::kLaserCornerSetNo) + std::size(stagetool::kLaserCornerRows))
       << "the rows, the treasure box, the breakable door, the card reader, the lift, the ladder and the training "
-         "corner, then the control corner from its set on";
+         "corner, the control corner from its set on, then the laser corner from its own";
   EXPECT_EQ(lists[3]->getSetInfo(u32(stagetool::kControlCornerSetNo) - 1), nullptr) << "the set before the corner";
   EXPECT_EQ(lists[0]->getSetInfoCount(), 0u);
   EXPECT_EQ(aStageBase::routeLayout(stagetool::kLayoutYardStock, story), 'e');
