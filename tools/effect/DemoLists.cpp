@@ -336,7 +336,9 @@ BurstList laserBeam() {
   s.count = 48, s.steps = kLaserStreamSteps, s.capacity = 200;
   s.line = 100.0f;
   s.size = 0.13f, s.sizeRange = 0.02f;
-  s.colour = 0xFFFF2818u, s.additive = true;
+  // Blended over what is behind, not added to it: a strip added onto the
+  // sunlit paving reads pale pink, and overlapping added dots turn white.
+  s.colour = 0xFFFF1808u;
   s.hold = 3, s.fadeOut = 1;
   s.rides = true;
   return s;
@@ -347,7 +349,7 @@ BurstList laserMark() {
   s.texture = "effect\\tex\\wp\\spark";
   s.count = 2, s.steps = kLaserStreamSteps, s.capacity = 48;
   s.speed = 1.0f, s.speedRange = 1.0f;
-  s.colour = 0xFFFF3020u;
+  s.colour = 0xFFFF2000u;
   s.hold = 8, s.holdRange = 4, s.fadeOut = 6;
   return s;
 }
@@ -359,7 +361,7 @@ BurstList laserGlow() {
   // overlapping ones pulse.
   s.count = 1, s.steps = kLaserStreamSteps, s.capacity = 40;
   s.size = 1.1f, s.sizeRange = 0.3f;
-  s.colour = 0xC0FF2010u, s.additive = true;
+  s.colour = 0x60FF0000u, s.additive = true;
   s.fadeIn = 12, s.hold = 2, s.fadeOut = 16;
   s.rides = true;
   return s;
