@@ -48,7 +48,10 @@
 #include "game/net/cNetRecordStage.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uOmBoatAir.h"
+#include "game/object/uOmExplosive.h"
+#include "game/object/uOmGlass.h"
 #include "game/object/uOmHavok.h"
+#include "game/object/uOmRoll.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
@@ -280,6 +283,26 @@ inline uOmBoatAir* peerBoat() {
   return peerObject() ? peerUnit(made, &uOm1306::DTI) : nullptr;
 }
 
+// The peer's pane, barrel and drum, in work ids after the boat's: the
+// receivers of the glass break, the destroyed notice and a physics break.
+struct PeerProps {
+  uOmGlass* mpPane = nullptr;
+  uOmExplosive* mpBarrel = nullptr;
+  uOmRoll* mpDrum = nullptr;
+  bool has(const uObjModel* unit) const { return unit && (unit == mpPane || unit == mpBarrel || unit == mpDrum); }
+};
+inline PeerProps peerProps() {
+  static cUnitRef<uOmGlass> pane;
+  static cUnitRef<uOmExplosive> barrel;
+  static cUnitRef<uOmRoll> drum;
+  PeerProps out;
+  if (!peerBoat()) return out;
+  out.mpPane = peerUnit(pane, &uOm0701::DTI);
+  out.mpBarrel = out.mpPane ? peerUnit(barrel, &uOm0886::DTI) : nullptr;
+  out.mpDrum = out.mpBarrel ? peerUnit(drum, &uOm0841::DTI) : nullptr;
+  return out;
+}
+
 inline fuzz::Seeds objectSeeds() {
   const uObjModel* o = peerObject();
   const u16 id = u16(o ? o->mWorkId : 1);
@@ -315,6 +338,29 @@ inline fuzz::Seeds objectSeeds() {
   m.mType = cNetRecordObjModel::kTypeBreak;
   m.mWord = 0x02012300, m.mPlayer = 1;
   add("break.rec", 0, m);
+  // The props' messages: the pane's break, the barrel's and the drum's end,
+  // the drum's physics break, and a glass break naming the barrel.
+  const PeerProps props = peerProps();
+  auto addAt = [&](const char* name, const uObjModel* unit, cNetRecordObjModel::Message m) {
+    m.mMember = kPeer;
+    m.mWorkId = u16(unit ? unit->mWorkId : 1);
+    std::vector<u8> bytes(64);
+    bytes.resize(1 + cNetRecordObjModel::writeMessage(bytes.data() + 1, bytes.size() - 1, m));
+    seeds.emplace_back(name, bytes);
+  };
+  cNetRecordObjModel::Message prop;
+  prop.mChannel = cNetRecord::kChannelObject;
+  prop.mType = cNetRecordObjModel::kTypeGlass;
+  prop.mWord = 0x07010200u, prop.mArgs = 1u | 1u << 8;
+  addAt("glass-pane.rec", props.mpPane, prop);
+  addAt("glass-barrel.rec", props.mpBarrel, prop);
+  prop.mType = cNetRecordObjModel::kTypeDestroyed;
+  addAt("destroyed-barrel.rec", props.mpBarrel, prop);
+  addAt("destroyed-drum.rec", props.mpDrum, prop);
+  addAt("destroyed-pane.rec", props.mpPane, prop);
+  prop.mType = cNetRecordObjModel::kTypeBreak;
+  prop.mWord = 0x02012300, prop.mPlayer = 1;
+  addAt("break-drum.rec", props.mpDrum, prop);
   // The boat's state as its owner writes it.
   if (uOmBoatAir* boat = peerBoat()) {
     boat->mActionNo = uOmBoatAir::kActCrash0 + 1;

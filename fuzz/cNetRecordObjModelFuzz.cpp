@@ -1,7 +1,8 @@
 // Fuzz target: a placed object's co-op records (the host request and the
 // object messages) as a member sends them, through the record check and the
 // receivers of the objects the peer drives (a physics object, for the break,
-// and a boat, for its state message). This machine is member 0, member 1
+// a boat, for its state message, and a glass pane, an explosive barrel and a
+// rolling drum, for the glass break, the destroyed notice and the break). This machine is member 0, member 1
 // has joined and drives slot 1; bit 7 of the first byte makes member 1 the
 // host, the rest is the record. A record that passes is written back and
 // must parse to the same bytes.
@@ -21,13 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sObjModel* objects = sObjModel::get();
   uObjModel* object = peerObject();
   uOmBoatAir* boat = peerBoat();
-  if (!objects || !object || !boat) return 0;
+  const PeerProps props = peerProps();
+  if (!objects || !object || !boat || !props.mpDrum) return 0;
   const u8* record = data + 1;
   const size_t n = size - 1;
   cNetRecordObjModel::Message message;
   uObjModel* unit = nullptr;
   if (!cNetRecordObjModel::validateMessage(record, n, *objects, &message, &unit)) return 0;
-  if (unit != object && unit != boat) __builtin_trap();
+  if (unit != object && unit != boat && !props.has(unit)) __builtin_trap();
   u8 again[64];
   const size_t written = cNetRecordObjModel::writeMessage(again, sizeof again, message);
   cNetRecordObjModel::Message reparsed;

@@ -11,7 +11,7 @@
 
 #include "core/io/ZeMemoryStreamBytes.h"
 #include "effect/particle/rEffectList.h"
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 #include "fuzz/FuzzResource.h"
 
 namespace {
@@ -23,7 +23,7 @@ public:
     releaseGroups();
     setEffectList(nullptr);
   }
-  void* allocateWork(u32 size) override { return std::aligned_alloc(32, (size_t(size) + 31) & ~size_t(31)); }
+  void* allocWork(u32 size) override { return std::aligned_alloc(32, (size_t(size) + 31) & ~size_t(31)); }
   void freeWork(void* block) override { std::free(block); }
 };
 

@@ -2,8 +2,8 @@
 // (one of the co-op boxes, a probe family that reserves its entry for the
 // asking player as the usual families do, an input-prompt target, the
 // crank, a treasure box, a use-item point, the hourglass, the goods lift,
-// a free-standing or vertical ladder, the dive spot, a single door or a
-// double door) and
+// a free-standing or vertical ladder, the dive spot, a single door, a
+// double door, the window, a crouch spot or a wall spot) and
 // then gives a run of (slot, code, argument) triples that the object takes
 // as host requests (onRequest) or object events (onNetEvent) by the
 // triple's top bit (the prompt target also as a done input of that slot),
@@ -17,6 +17,7 @@
 #include "game/object/uOmCoopBox.h"
 #include "game/object/uOmCoopBoxActions.h"
 #include "game/object/uOmCrank.h"
+#include "game/object/uOmCrouch.h"
 #include "game/object/uOmDoor.h"
 #include "game/object/uOmHourGlass.h"
 #include "game/object/uOmDive.h"
@@ -26,14 +27,18 @@
 #include "game/object/uOmTest.h"
 #include "game/object/uOmTreasureBox.h"
 #include "game/object/uOmUseItem.h"
+#include "game/object/uOmWallStick.h"
+#include "game/object/uOmWindow.h"
 #include "game/pawn/item/cItAction.h"
 
 namespace {
 
 using namespace fuzzcoop;
 
-// The picks past the table's families: a single door and a double door.
-constexpr u8 kPickSingleDoor = 15, kPickDoubleDoor = 16, kPickNum = 17;
+// The picks past the table's families: a single door and a double door;
+// then the window, the crouch spot and the wall spot, set up in their init.
+constexpr u8 kPickSingleDoor = 15, kPickDoubleDoor = 16, kPickWindow = 17, kPickCrouch = 18, kPickWallStick = 19,
+             kPickNum = 20;
 
 // A family of the usual reservation rule: the asking player's bit into a
 // free entry grants the use (action 1 with the player as partner), any
@@ -77,7 +82,11 @@ uObjModel* makeObject(u8 pick) {
   constexpr u8 kInitKinds = 8, kInitEnd = 11;
   const u8 kind = u8(pick % kPickNum);
   const bool door = kind == kPickSingleDoor || kind == kPickDoubleDoor;
-  ZeDTI* record = door ? &uOm1003::DTI : records[kind];
+  ZeDTI* const spots[] = {&uOm1103::DTI, &uOmCrouch::DTI, &uOmWallStick::DTI};
+  static_assert(std::size(spots) == kPickNum - kPickWindow && kPickCrouch == kPickWindow + 1 &&
+                kPickWallStick == kPickCrouch + 1);
+  const bool spot = kind >= kPickWindow;
+  ZeDTI* record = door ? &uOm1003::DTI : spot ? spots[kind - kPickWindow] : records[kind];
   auto* object = static_cast<uObjModel*>(objects->create(record, sObjModel::kMoveLine, true, 1));
   if (!object) return nullptr;
   if (uOmDoor* leaf = object->castTo<uOmDoor>()) {
@@ -87,6 +96,12 @@ uObjModel* makeObject(u8 pick) {
     // kept on for the requests.
     leaf->setState(cUnit::kStateActive);
     if (uOmDoor* twin = leaf->mpLinkedDoor.get()) twin->setState(cUnit::kStateActive);
+  }
+  if (spot) {
+    // Set up as placed (the window without its files keeps its rows).
+    object->setState(cUnit::kStateActive);
+    objects->update();
+    object->init();
   }
   if (kind >= kInitKinds && kind < kInitEnd) {
     if (auto* point = object->castTo<uOmUseItem>()) {
@@ -136,6 +151,14 @@ fuzz::Seeds requestSeeds() {
   // kinds and a leaf argument past 0/1.
   seeds.emplace_back("door-press.req", std::vector<u8>{15, 0, 0, 0, 0, 1, 3, 0, 0x80, 5, 1, 0, 7});
   seeds.emplace_back("double-door.req", std::vector<u8>{16, 0, 0, 0, 0, 0, 1, 0, 1, 3, 0x80, 2, 3, 0, 0, 200});
+  // The window: a dive granted, a second player's vault refused, a refusal
+  // event, a kind past the two, an absent slot.
+  seeds.emplace_back("window.req", std::vector<u8>{17, 0, 1, 0, 1, 0, 0, 0x80, 1, 0, 0, 7, 0, 0x89, 1, 1});
+  // The crouch spot: a crouch, its stand-up, a granted event of a slot past
+  // the players, an unknown kind.
+  seeds.emplace_back("crouch.req", std::vector<u8>{18, 0, 0, 0, 0, 1, 0, 0x85, 0, 1, 0, 9, 0});
+  // The wall spot: a stick, a second player's stick, the release, bad kinds.
+  seeds.emplace_back("wallstick.req", std::vector<u8>{19, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0x80, 200, 5, 0x7f, 0, 0});
   return seeds;
 }
 
@@ -155,6 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uOmCrank* crank = object->castTo<uOmCrank>();
   uOmElevator* lift = object->castTo<uOmElevator>();
   uOmLadder* ladder = object->castTo<uOmLadder>();
+  uOmWindow* window = object->castTo<uOmWindow>();
   for (size_t i = 1; i + 3 <= size; i += 3) {
     const s32 slot = s32(data[i] & 0x7f);
     const s32 code = s32(data[i + 1]);
@@ -168,6 +192,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       __builtin_trap();
     if (lift && (lift->mCarriedNum < 0 || lift->mCarriedNum > uOmElevator::kCarriedMax)) __builtin_trap();
     if (ladder && (ladder->mLadderState < uOmLadder::kStateLying || ladder->mLadderState > uOmLadder::kStateKicked))
+      __builtin_trap();
+    if (window && (window->mPromptNum < 0 || window->mPromptNum > 2 || window->mbBroken != (window->isBroken() ? 1 : 0)))
       __builtin_trap();
     if (object->mActionNo != uPawn::kEventAction && u32(object->mActionNo) >= object->getActionTableNum() &&
         object->getActionTableNum())

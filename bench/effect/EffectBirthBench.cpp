@@ -20,7 +20,7 @@
 #include "bench/effect/EffectTerrainStage.h"
 #include "core/app/sMain.h"
 #include "effect/particle/EffectRandTable.h"
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 #include "geometry/ZeGeomRecords.h"
 #include "geometry/collision/rCollision.h"
 #include "geometry/collision/sCollisionQuery.h"

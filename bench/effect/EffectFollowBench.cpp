@@ -16,7 +16,7 @@
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
 #include "core/unit/sUnit.h"
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 
 namespace {
 
@@ -164,7 +164,7 @@ constexpr u16 kChildren = 50;
 // Children kept to be taken off their line after each step.
 class uGeneratorBenchUnit : public uEffectVFR {
 public:
-  uEffectVFR* createChildEffect() override {
+  uEffectVFR* createChildUnit() override {
     uEffectVFR* child = new uEffectVFR;
     if (child) mChildren.push_back(child);
     return child;

@@ -33,8 +33,8 @@
 #include "core/math/ZeMatrix.h"
 #include "effect/particle/EffectRandTable.h"
 #include "effect/particle/rEffectList.h"
+#include "effect/particle/uEffectVFR.h"
 #include "effect/twod/EffectCurve.h"
-#include "effect/uEffectVFR.h"
 #include "tools/effect/EflBuilder.h"
 
 namespace {

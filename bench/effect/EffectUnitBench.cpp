@@ -3,7 +3,11 @@
 //   first-in first-out free list of indices over a std::vector;
 // - 64 units of 4 continuous-generator groups, each frame the units' moves
 //   and every group's generator step, which must not allocate; printed
-//   beside a plain loop of the same number of 4x4 matrix products.
+//   beside a plain loop of the same number of 4x4 matrix products;
+// - 64 units built from a list of 4 entries, one of them with move-type data:
+//   one work block a build for the groups and pools, one more for that
+//   group's data, and no other heap allocation (the unit heap takes its
+//   blocks from the C heap, so the heap count is those two).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -13,7 +17,10 @@
 #include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
-#include "effect/uEffectVFR.h"
+#include "core/io/ZeMemoryStream.h"
+#include "effect/particle/rEffectList.h"
+#include "effect/particle/uEffectVFR.h"
+#include "tools/effect/EflBuilder.h"
 
 namespace {
 
@@ -166,6 +173,86 @@ void BM_PlainMatrixFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainMatrixFrame)->Unit(benchmark::kMicrosecond);
 
+// ---- the unit build ----
+
+// Counts the work blocks a build takes through slot 23.
+class CountingUnit : public uEffectVFR {
+public:
+  void* allocWork(u32 size) override {
+    ++sBlocks;
+    return uEffectVFR::allocWork(size);
+  }
+  static u64 sBlocks;
+};
+u64 CountingUnit::sBlocks = 0;
+
+// Four entries of type 15 (which need no animation, so no entry names a
+// resource), the last moved along its group chain (move type 4, whose data
+// is a block of its own).
+std::vector<u8> buildList() {
+  using F = uEffectVFR::GeneratorField;
+  using PF = uEffectVFR::ParticleField;
+  effectkit::EflBuilder b(kGroups);
+  for (u32 e = 0; e < kGroups; ++e) {
+    const u32 gen = b.addBlock(F::kSize);
+    b.putU32(gen + 0, 0xFFFFFFFFu);
+    b.putU32(gen + 4, 0xFFFFFFFFu);
+    b.putU16(gen + F::kCapacity, 32);
+    b.putU16(gen + F::kEmitPair, 2);
+    b.putF32(gen + F::kSizeFactor, 1.0f);
+    for (u32 a = 0; a < 3; ++a) b.putF32(gen + F::kBaseScale + 8 * a, 1.0f);
+    b.putF32(gen + F::kFixedQuat + 12, 1.0f);
+    b.putF32(gen + F::kHoldQuat + 12, 1.0f);
+    const u32 part = b.addBlock(PF::kMinSize);
+    b.data()[part + PF::kPassBits] = 1;
+    b.data()[part + PF::kAxisCode] = 6;
+    b.data()[part + PF::kSegmentCount] = 4;
+    b.data()[part + PF::kSegmentCount + 3] = 2;
+    const bool chain = e + 1 == kGroups;
+    const u32 motion = b.addBlock(uEffectVFR::MotionField::kMinSize);
+    if (chain) b.data()[motion + uEffectVFR::MotionField::kJointCount] = 4;
+    b.setEntry(e, effectkit::EflBuilder::typed(gen, 2), effectkit::EflBuilder::typed(part, 15), 0,
+               effectkit::EflBuilder::typed(motion, chain ? 4 : 1));
+  }
+  return b.build();
+}
+
+void BM_UnitBuild(benchmark::State& state) {
+  std::vector<u8> bytes = buildList();
+  rEffectList list;
+  ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
+  if (!list.load(&stream)) {
+    state.SkipWithError("the list did not load");
+    return;
+  }
+  std::vector<std::unique_ptr<CountingUnit>> units;
+  for (u32 u = 0; u < kUnits; ++u) units.push_back(std::make_unique<CountingUnit>());
+  // The same builds checked once before the count.
+  for (auto& unit : units) {
+    unit->setEffectList(&list);
+    if (unit->getGeneratorNum() != kGroups) {
+      state.SkipWithError("a unit did not build its four groups");
+      return;
+    }
+    unit->setEffectList(nullptr);
+  }
+  CountingUnit::sBlocks = 0;
+  u64 builds = 0;
+  runFramesCountingAllocations(
+      state,
+      [&] {
+        for (auto& unit : units) {
+          unit->setEffectList(&list);
+          unit->setEffectList(nullptr);
+        }
+        builds += kUnits;
+      },
+      "heap allocs/build", kUnits);
+  state.counters["blocks/build"] = builds ? double(CountingUnit::sBlocks) / double(builds) : 0.0;
+  list.unload();
+}
+BENCHMARK(BM_UnitBuild)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,5 +261,7 @@ int main(int argc, char** argv) {
       {{"BM_PoolTakeUnlink", "BM_IndexFreeList", 0.8,
         "100,000 take + unlink pairs vs a hand-written index free list"},
        {"BM_UnitsFrame", "BM_PlainMatrixFrame", 0, "64 units x 4 groups a frame vs the plain matrix products"}},
-      {{"BM_UnitsFrame", "allocs/frame", 0, "the units' frame allocates nothing"}});
+      {{"BM_UnitsFrame", "allocs/frame", 0, "the units' frame allocates nothing"},
+       {"BM_UnitBuild", "blocks/build", 2, "a build: one block, one more for the group with move-type data"},
+       {"BM_UnitBuild", "heap allocs/build", 2, "a build's heap allocations are those two blocks"}});
 }

@@ -26,6 +26,7 @@
 
 #include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchHkx.h"
+#include "bench/common/BenchObjectRoot.h"
 #include "bench/common/BenchRatio.h"
 #include "game/flow/physics/cHavok.h"
 #include "game/flow/physics/cHkxPackfile.h"
@@ -46,22 +47,6 @@ constexpr u32 kObjectNum = 1000;
 constexpr u32 kFrameNum = 100;
 constexpr f32 kStep = 1.0f / 60.0f;
 enum Kind : u8 { kHitVolume, kMarker, kDamageTarget, kMashTarget, kKindNum };
-
-// A resource root of the bench's own: the test objects' rows find no file
-// and load without them, as an object does whose files are missing.
-struct ObjBenchRoot {
-  ObjBenchRoot() {
-    mPath = std::filesystem::temp_directory_path() / ("gw_objframe_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-    const std::filesystem::path texture = mPath / "nativePC" / "system" / "texture" / "NullWhite.tex";
-    std::filesystem::create_directories(texture.parent_path());
-    std::ofstream(texture, std::ios::binary) << "placeholder";
-  }
-  ~ObjBenchRoot() {
-    std::error_code error;
-    std::filesystem::remove_all(mPath, error);
-  }
-  std::filesystem::path mPath;
-};
 
 // The reference record: what each kind's idle frame reads and writes.
 struct RefObject {
@@ -147,7 +132,7 @@ struct ObjectWorld {
     return true;
   }
 
-  ObjBenchRoot root;
+  BenchObjectRoot root{"gw_objframe"};
   std::vector<std::unique_ptr<uObjModel>> objects;
   std::vector<RefObject> reference;
 };

@@ -9,8 +9,8 @@
 
 #include "core/math/ZeMath.h"
 #include "effect/draw/EffectDrawRecord.h"
+#include "effect/particle/uEffectVFR.h"
 #include "effect/system/sEffectVFR.h"
-#include "effect/uEffectVFR.h"
 #include "render/trans/cTrans.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "effect/QuadParam.h"
 #include "effect/draw/EffectDrawRecord.h"
 #include "effect/particle/rEffectList.h"
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 #include "render/resource/rTexture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // of a trail and the knee of a cut run.
 #pragma once
 
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 
 namespace effectdraw {
 

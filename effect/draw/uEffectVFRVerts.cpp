@@ -7,7 +7,7 @@
 
 #include "effect/QuadParam.h"
 #include "effect/draw/EffectDrawRecord.h"
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "effect/particle/rEffectList.h"
+#include "effect/particle/uEffectVFR.h"
 #include "effect/resource/rEffectAnim.h"
 #include "effect/twod/EffectCurve.h"
-#include "effect/uEffectVFR.h"
 
 namespace {
 

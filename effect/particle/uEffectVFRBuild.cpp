@@ -11,11 +11,11 @@
 #include "core/math/ZeRandom.h"
 #include "effect/particle/EffectRandTable.h"
 #include "effect/particle/rEffectList.h"
+#include "effect/particle/uEffectVFR.h"
 #include "effect/resource/rEffectStrip.h"
 #include "effect/sGpuParticle.h"
 #include "effect/system/sEffectVFR.h"
 #include "effect/twod/EffectCurve.h"
-#include "effect/uEffectVFR.h"
 
 namespace {
 
@@ -380,6 +380,10 @@ bool uEffectVFR::bindGroupMemory(Group& group) {
         const rEffectStrip* paths =
             strip && strip->isKindOf(&rEffectStrip::DTI) ? static_cast<const rEffectStrip*>(strip) : nullptr;
         extra = getPathTableSize(getPathSampleCount(paths, word, std::max<u32>(samples, 1)));
+        // A path on the parent model is measured every step from its posed
+        // points, which live behind the table.
+        if (paths && getParent() && (mControl & kStatusParentModel) && (word & 0x4000))
+          extra += size_t(paths->getPointNum(word >> 16)) * sizeof(ZeVector3);
         break;
       }
       case 4:
@@ -396,7 +400,7 @@ bool uEffectVFR::bindGroupMemory(Group& group) {
   }
   if (extra > kGroupPoolMax) return false;
   if (extra) {
-    group.mpExtra = static_cast<u8*>(allocateWork(u32(extra)));
+    group.mpExtra = static_cast<u8*>(allocWork(u32(extra)));
     if (!group.mpExtra) return false;
     std::memset(group.mpExtra, 0, extra);
     group.mExtraSize = u32(extra);
@@ -424,7 +428,7 @@ bool uEffectVFR::initUnitGeneratorGroup(u32 enabled) {
   mRelationType = u8((buildField<u32>(group.mpGenerator, GeneratorField::kModeWord) >> 4) & 0xF);
   mEndType = group.mpGenerator[GeneratorField::kEndType];
   initGroup(group, 0);
-  auto* records = reinterpret_cast<ChildRecord*>(mpGroupBlock);
+  auto* records = static_cast<ChildRecord*>(mpSharedWork);
   for (u32 e = 0, n = 0; e < list.mListNum && n < enabled; ++e) {
     if (!isEntryEnabled(e)) continue;
     ChildRecord* r = new (&records[n++]) ChildRecord;
@@ -483,15 +487,15 @@ bool uEffectVFR::buildGroups() {
   };
   // 5. A unit generator: one group and a child record per entry.
   if (mMode & kUnitGeneratorMode) {
-    mpGroupBlock = static_cast<u8*>(allocateWork(u32(sizeof(ChildRecord) * enabled)));
+    const size_t head = getGroupHeadSize(1);
+    mpGroupBlock = static_cast<u8*>(allocWork(u32(head + sizeof(ChildRecord) * enabled)));
     if (!mpGroupBlock) return fail(kOutOfMemory);
-    mGroups.reserve(1);
-    mGroups.emplace_back();
+    mGroups = placeGroups(mpGroupBlock, 1);
     initGroup(mGroups[0], nullptr, 0, 0);
     mGeneratorNum = mGeneratorMoveNum = 1;
     mChildUnitGeneratorNum = u16(enabled);
     mGeneratorBuffSize = u32(sizeof(Group));
-    mpSharedWork = mpGroupBlock;
+    mpSharedWork = mpGroupBlock + head;
     mDrawScratchSize = 0;
     mpDrawCounter = &mDrawCounter;
     if (!initUnitGeneratorGroup(enabled)) return fail(kSetupFailed);
@@ -500,11 +504,9 @@ bool uEffectVFR::buildGroups() {
     return true;
   }
   // 6. Every entry sized; counts and sizes in size_t, each pool at most 4 MiB.
-  std::vector<u32> entries, capacities, sizes;
-  entries.reserve(enabled);
-  capacities.reserve(enabled);
-  sizes.reserve(enabled);
-  size_t total = 0;
+  // The sizes are taken again when the pools are laid out, so the build
+  // holds no list of its own.
+  size_t pools = 0;
   for (u32 e = 0; e < list->mListNum; ++e) {
     if (!isEntryEnabled(e)) continue;
     u32 capacity = 0, size = 0;
@@ -512,41 +514,48 @@ bool uEffectVFR::buildGroups() {
       mMode |= kNothingToPlay;
       return false;
     }
-    entries.push_back(e);
-    capacities.push_back(capacity);
-    sizes.push_back(size);
-    total += getGroupPoolSize(capacity, size);
+    pools += getGroupPoolSize(capacity, size);
   }
+  const size_t head = getGroupHeadSize(enabled);
   const size_t riddenSize = (size_t(ridden) + 15) & ~size_t(15);
-  total += riddenSize;
+  const size_t total = head + pools + riddenSize;
   if (total > 0xFFFFFFF0u) return fail(kOutOfMemory);
-  // 7. One block for the pools and the ridden record.
-  if (total) {
-    mpGroupBlock = static_cast<u8*>(allocateWork(u32(total)));
-    if (!mpGroupBlock) return fail(kOutOfMemory);
-    std::memset(mpGroupBlock, 0, total);
-  }
-  mGroups.reserve(entries.size());
-  mGeneratorNum = mGeneratorMoveNum = u16(entries.size());
+  // 7. One block for the groups, the pools and the ridden record.
+  mpGroupBlock = static_cast<u8*>(allocWork(u32(total)));
+  if (!mpGroupBlock) return fail(kOutOfMemory);
+  std::memset(mpGroupBlock, 0, total);
+  mGroups = placeGroups(mpGroupBlock, enabled);
+  mGeneratorNum = mGeneratorMoveNum = u16(enabled);
   mChildUnitGeneratorNum = 0;
-  mGeneratorBuffSize = u32(total + sizeof(Group) * entries.size());
+  mGeneratorBuffSize = u32(pools + riddenSize + sizeof(Group) * enabled);
   mDrawScratchSize = 0;
-  size_t at = 0;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    Group& group = mGroups.emplace_back();
-    u8* pool = capacities[i] ? mpGroupBlock + at : nullptr;
-    initGroup(group, pool, sizes[i], capacities[i]);
+  size_t at = head;
+  u32 row = 0;
+  for (u32 e = 0; e < list->mListNum; ++e) {
+    if (!isEntryEnabled(e)) continue;
+    u32 capacity = 0, size = 0;
+    sizeEntry(e, &capacity, &size);
+    Group& group = mGroups[row++];
+    u8* pool = capacity ? mpGroupBlock + at : nullptr;
+    initGroup(group, pool, size, capacity);
     group.mpPool = pool;
-    at += getGroupPoolSize(capacities[i], sizes[i]);
+    group.mEntryIndex = u16(e);
+    at += getGroupPoolSize(capacity, size);
   }
   mpSharedWork = ridden ? mpGroupBlock + at : nullptr;
   mpDrawCounter = &mDrawCounter;
   // 8. Each group bound to its entry.
-  for (size_t i = 0; i < entries.size(); ++i)
-    if (!initGroupLayout(mGroups[i], entries[i])) return fail(kSetupFailed);
+  for (Group& group : mGroups)
+    if (!initGroupLayout(group, group.mEntryIndex)) return fail(kSetupFailed);
   mpDrawCounter = &mDrawCounter;
   mControl |= kStatusBuilt;
   return true;
+}
+
+uEffectVFR::GroupSpan uEffectVFR::placeGroups(u8* block, u32 groupNum) {
+  Group* groups = reinterpret_cast<Group*>(block);
+  for (u32 i = 0; i < groupNum; ++i) new (&groups[i]) Group;
+  return {groups, groupNum};
 }
 
 void uEffectVFR::releaseGroups() {
@@ -557,7 +566,8 @@ void uEffectVFR::releaseGroups() {
     freeWork(group.mpExtra);
     group.mpExtra = nullptr;
   }
-  mGroups.clear();
+  for (Group& group : mGroups) group.~Group();
+  mGroups = {};
   freeWork(mpGroupBlock);
   mpGroupBlock = nullptr;
   mpSharedWork = nullptr;

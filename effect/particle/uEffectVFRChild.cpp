@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "effect/particle/rEffectList.h"
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 
 namespace effectchild {
 

@@ -7,8 +7,8 @@
 
 #include "core/math/ZeMatrixInverse.h"
 #include "effect/particle/rEffectList.h"
+#include "effect/particle/uEffectVFR.h"
 #include "effect/system/sEffectVFR.h"
-#include "effect/uEffectVFR.h"
 #include "geometry/ZeGeomRecords.h"
 #include "geometry/collision/sCollisionQuery.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "effect/particle/rEffectList.h"
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 
 // Named, not anonymous: the library builds as one unity source.
 namespace effectfollow {
@@ -175,17 +175,7 @@ u32 uEffectVFR::followPass(bool noStep) {
       group.mEmitterMove += ZeVector3(group.mMatrix.m[3].x, group.mMatrix.m[3].y, group.mMatrix.m[3].z) - before;
     }
     if (!(group.mFlags & Group::kFollow)) continue;
-    if (group.mpExtra) {
-      if (!(group.mFlags & kPathPrepared)) {
-        if (group.mMotionKind == 3)
-          buildPathLengths(group, true);
-        else if (group.mMotionKind == 4)
-          resetGroupChain(group);
-        group.mFlags |= kPathPrepared;
-      } else if (group.mMotionKind == 3) {
-        buildPathLengths(group, false);
-      }
-    }
+    if (group.mpExtra) stepMoveTypeData(group);
     if (!(group.mState & Group::kActive)) continue;
     switch (group.mParticleType) {
       case 1: case 12:

@@ -6,11 +6,16 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/app/sMain.h"
+#include "effect/particle/EffectPathLengths.h"
 #include "effect/particle/EffectRandTable.h"
+#include "effect/particle/rEffectList.h"
+#include "effect/particle/uEffectVFR.h"
+#include "effect/resource/rEffectStrip.h"
 #include "effect/system/sEffectVFR.h"
-#include "effect/uEffectVFR.h"
 #include "input/sVibration.h"
 #include "render/camera/sCamera.h"
+#include "render/model/uModel.h"
 
 namespace {
 
@@ -391,6 +396,7 @@ u32 uEffectVFR::stepGenerator(Group& group) {
     count = stepSingleGenerator(group);
   else if (group.mEmitMode == 2)
     count = stepContinuousGenerator(group);
+  if (group.mpExtra) stepMoveTypeData(group);
   if (count != 0 && (group.mFlags & 0x80000000u)) count = countByDistance(group, count);
   return count;
 }
@@ -437,13 +443,72 @@ bool uEffectVFR::onLifeEnd() {
 }
 
 f32 uEffectVFR::buildPolylineLengths(const ZeVector3* points, u32 n, bool closed, f32* out, u32 room) {
-  if (n < 2) return 0.0f;
-  f32 total = 0.0f;
-  const u32 segments = closed ? n : n - 1;
-  for (u32 i = 0; i < segments; ++i) {
-    const ZeVector3 d = points[(i + 1) % n] - points[i];
-    total += std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    if (i < room) out[i] = total;
+  return EffectPath::measurePolyline(points, n, closed, out, room);
+}
+
+namespace {
+
+const rEffectStrip* moveStripOf(const uEffectVFR::Group& group) {
+  const cResource* strip = group.mpResources ? group.mpResources->mpMoveStrip : nullptr;
+  return strip && strip->isKindOf(&rEffectStrip::DTI) ? static_cast<const rEffectStrip*>(strip) : nullptr;
+}
+
+}  // namespace
+
+bool uEffectVFR::isPathPosed(const Group& group) const {
+  const u8* m = group.mpMotionBlock;
+  if (!m || !getParent() || !(mControl & kStatusParentModel)) return false;
+  const u32 word = readField<u32>(m, MotionField::kPathWord);
+  if (!(word & 0x4000)) return false;
+  const rEffectStrip* strip = moveStripOf(group);
+  const u32 samples = getPathSampleCount(strip, word, std::max<u32>(readField<u16>(m, MotionField::kSamples), 1));
+  const u64 points = strip ? strip->getPointNum(word >> 16) : 0;
+  return getPathTableSize(samples) + points * sizeof(ZeVector3) <= group.mExtraSize;
+}
+
+void uEffectVFR::buildPathLengths(Group& group, bool first) {
+  const u8* m = group.mpMotionBlock;
+  f32* table = reinterpret_cast<f32*>(group.mpExtra);
+  if (!m || !table) return;
+  const u32 word = readField<u32>(m, MotionField::kPathWord), part = word >> 16;
+  const u32 perSegment = readField<u16>(m, MotionField::kSamples);
+  const rEffectStrip* strip = moveStripOf(group);
+  // The table the binding sized: max(S, 1) entries a segment, never more
+  // than the block holds.
+  const u32 samples = getPathSampleCount(strip, word, std::max<u32>(perSegment, 1));
+  const u32 room = u32(std::min<size_t>(samples, group.mExtraSize / sizeof(f32)));
+  const u32 n = strip ? strip->getPointNum(part) : 0;
+  const bool posed = isPathPosed(group);
+  if (!posed && !first) return;
+  ZeVector3* points = nullptr;
+  if (posed) {
+    points = reinterpret_cast<ZeVector3*>(group.mpExtra + getPathTableSize(samples));
+  } else if (sEffectVFR* effects = sEffectVFR::get(); effects && n) {
+    // The calling job thread's slice, so units stepped on different threads
+    // share no scratch; a thread without a number has a slice of its own.
+    const s32 thread = sMain::getJobThreadNo();
+    points = static_cast<ZeVector3*>(effects->getViewRecord(thread < 0 ? sEffectBase::kNoThreadRecord : thread,
+                                                            u32(sizeof(ZeVector3) * n)));
   }
-  return total;
+  // What the measure leaves (no samples, a kind it does not know) reads
+  // as a path of no length.
+  std::memset(table, 0, size_t(room) * sizeof(f32));
+  if (!points) return;
+  s32 joint = group.mpGenerator ? readField<s32>(group.mpGenerator, GeneratorField::kJoint) : -1;
+  if (joint < 0) joint = std::max(mParentNo, 0);
+  uModel* model = posed ? dynamic_cast<uModel*>(getParent()) : nullptr;
+  strip->getPartPositions(part, ZeVector3(1, 1, 1), model, joint, points, n);
+  // A polyline takes as many equal steps a segment as the curves take
+  // samples, so every kind's table is read alike: S entries a segment.
+  EffectPath::measurePath(points, n, word & 0xFF, word & 0x800, perSegment, std::max<u32>(perSegment, 1), table,
+                          room);
+}
+
+void uEffectVFR::stepMoveTypeData(Group& group) {
+  const bool first = !(group.mFlags & kPathPrepared);
+  if (group.mMotionKind == 3)
+    buildPathLengths(group, first);
+  else if (group.mMotionKind == 4 && first)
+    resetGroupChain(group);
+  group.mFlags |= kPathPrepared;
 }

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/unit/cUnit.h"
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 #include "sound/sSoundN.h"
 
 static_assert(sizeof(std::uintptr_t) == 8, "a group sound owner packs the handle slot, serial and group");

@@ -3,7 +3,7 @@
 // blend kind, the control and draw flags, and the entry's enable test.
 #include <cstring>
 
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 
 u32 uEffectVFR::getParticleBaseSize(u32 type) {
   switch (type) {

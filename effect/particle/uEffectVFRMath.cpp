@@ -8,7 +8,7 @@
 #include "core/math/ZeMath.h"
 #include "core/math/ZeMatrix.h"
 #include "effect/particle/EffectFacing.h"
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "core/math/ZeMatrixInverse.h"
 #include "effect/particle/rEffectList.h"
+#include "effect/particle/uEffectVFR.h"
 #include "effect/resource/rEffectStrip.h"
 #include "effect/twod/EffectCurve.h"
-#include "effect/uEffectVFR.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/math/ZeMatrixInverse.h"
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 #include "render/model/uModel.h"
 
 namespace {

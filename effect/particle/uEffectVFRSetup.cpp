@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstring>
 
+#include "effect/particle/uEffectVFR.h"
 #include "effect/resource/rEffectStrip.h"
 #include "effect/system/sEffectVFR.h"
 #include "effect/twod/EffectCurve.h"
-#include "effect/uEffectVFR.h"
 
 static_assert(sizeof(uEffectVFR::DirectionBlock) == 48);
 static_assert(offsetof(uEffectVFR::DirectionBlock, mWorld0) == 16 &&

@@ -3,9 +3,9 @@
 // per-particle hook and the spawn value; the rest stay as here.
 #include <cstring>
 
+#include "effect/particle/uEffectVFR.h"
 #include "effect/system/sEffectVFR.h"
 #include "geometry/ZeGeomRecords.h"
-#include "effect/uEffectVFR.h"
 #include "geometry/collision/sCollisionQuery.h"
 
 void* uEffectVFR::updatePointsDefault(Group& group, u8* particle, u32 pointNum, u32 chainKind) {

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "core/math/ZeMath.h"
-#include "effect/resource/rEffectStrip.h"
 #include "effect/particle/rEffectList.h"
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
+#include "effect/resource/rEffectStrip.h"
 #include "render/model/uModel.h"
 
 namespace {

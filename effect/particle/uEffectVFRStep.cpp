@@ -8,8 +8,8 @@
 #include "core/unit/sUnit.h"
 #include "effect/particle/EffectRandTable.h"
 #include "effect/particle/rEffectList.h"
+#include "effect/particle/uEffectVFR.h"
 #include "effect/twod/EffectCurve.h"
-#include "effect/uEffectVFR.h"
 #include "geometry/ZeGeomRecords.h"
 #include "geometry/collision/sCollisionQuery.h"
 
@@ -607,7 +607,7 @@ u32 uEffectVFR::collideParticle(MoveDataHead& move, Group& group, const ZeVector
 }
 
 uEffectVFR* uEffectVFR::makeChildOnLine(u32 line) {
-  uEffectVFR* child = createChildEffect();
+  uEffectVFR* child = createChildUnit();
   if (!child) return nullptr;
   sUnit* units = sUnit::get();
   if (!units || !units->addUnit(line, child)) {

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "effect/particle/rEffectList.h"
+#include "effect/particle/uEffectVFR.h"
 #include "effect/twod/EffectCurve.h"
-#include "effect/uEffectVFR.h"
 
 static_assert(sizeof(uEffectVFR::FrameCounter) == 16);
 static_assert(sizeof(uEffectVFR::SpriteParticle) == 176, "type 0's base record");

@@ -2,11 +2,11 @@
 // camera-facing quad of its current pattern cell; type 12 fades with
 // distance and outside a view cone around its own direction and can be an
 // occlusion-tested glare.
+#include "effect/particle/uEffectVFR.h"
 #include "effect/resource/rEffectAnimation.h"
 #include "effect/set/ParticleBodies.h"
 #include "effect/set/RecordField.h"
 #include "effect/set/uEffectEdit.h"
-#include "effect/uEffectVFR.h"
 #include "render/prim/sPrim.h"
 #include "render/trans/cTrans.h"
 

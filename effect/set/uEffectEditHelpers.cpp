@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "effect/particle/EffectFacing.h"
+#include "effect/particle/uEffectVFR.h"
 #include "effect/resource/rEffectStrip.h"
 #include "effect/set/RecordField.h"
 #include "effect/set/uEffectEdit.h"
-#include "effect/uEffectVFR.h"
 
 using effectset::ElementWork;
 using effectset::field;

@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "core/unit/uCoord.h"
+#include "effect/particle/uEffectVFR.h"
 #include "effect/resource/rEffectAnimation.h"
 #include "effect/resource/rEffectStrip.h"
 #include "effect/sGpuParticle.h"
 #include "effect/set/RecordField.h"
 #include "effect/set/uEffectEdit.h"
-#include "effect/uEffectVFR.h"
 
 using effectset::ElementWork;
 using effectset::field;

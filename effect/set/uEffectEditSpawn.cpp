@@ -5,9 +5,9 @@
 
 #include "core/math/ZeMath.h"
 #include "core/math/ZeMatrix.h"
+#include "effect/particle/uEffectVFR.h"
 #include "effect/set/RecordField.h"
 #include "effect/set/uEffectEdit.h"
-#include "effect/uEffectVFR.h"
 
 using effectset::ElementWork;
 using effectset::field;

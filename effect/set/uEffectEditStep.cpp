@@ -5,63 +5,24 @@
 #include <cstring>
 
 #include "core/app/sMain.h"
+#include "effect/particle/EffectPathLengths.h"
 #include "effect/resource/rEffectSetDataList.h"
 #include "effect/resource/rEffectStrip.h"
 #include "effect/set/RecordField.h"
 #include "effect/set/uEffectEdit.h"
 #include "effect/system/sEffect.h"
-#include "geometry/ZeCurve.h"
 #include "render/model/uModel.h"
 
 using effectset::ElementWork;
 using effectset::field;
 using effectset::Particle;
 
-namespace {
-
-f32 pathDistance(const ZeVector3& a, const ZeVector3& b) { return (b - a).length(); }
-
-// The point of the cubic through v0..v3 (parameters 0..3) at f of the
-// whole range.
-ZeVector3 pathCubicAt(const ZeVector4 c[5], f32 f) {
-  const f32 u = 3.0f * f;
-  ZeVector3 out;
-  for (int k = 0; k < 3; ++k) out[k] = ((c[4][k] * u + c[3][k]) * u + c[2][k]) * u + c[1][k];
-  return out;
-}
-
-}  // namespace
-
 f32 uEffectEdit::measureHermiteSegment(const ZeVector3* p, u32 steps, f32* out, f32 start) {
-  if (steps == 0) return start;
-  f32 length = start;
-  ZeVector3 last = p[0];
-  const ZeVector3 t0 = p[1] - p[0], t1 = p[2] - p[1];
-  for (u32 i = 1; i < steps; ++i) {
-    const f32 u = f32(i) / f32(steps), u2 = u * u, u3 = u2 * u;
-    const ZeVector3 q = p[0] * (2 * u3 - 3 * u2 + 1) + t0 * (u3 - 2 * u2 + u) + p[1] * (3 * u2 - 2 * u3) + t1 * (u3 - u2);
-    length += pathDistance(last, q);
-    out[i - 1] = length;
-    last = q;
-  }
-  length += pathDistance(last, p[1]);
-  out[steps - 1] = length;
-  return length;
+  return EffectPath::measureHermiteSegment(p, steps, out, start);
 }
 
 f32 uEffectEdit::measureCurveSegment(const ZeVector3* p, u32 segment, f32* out, f32 start, u32 steps) {
-  ZeVector4 c[5];
-  ZeCurve::cubicCoefficients(p, c);
-  f32 length = start;
-  const f32 from = f32(segment) / 3.0f;
-  ZeVector3 last = pathCubicAt(c, from);
-  for (u32 i = 1; i <= steps; ++i) {
-    const ZeVector3 q = pathCubicAt(c, from + f32(i) / (3.0f * f32(steps)));
-    length += pathDistance(last, q);
-    out[i - 1] = length;
-    last = q;
-  }
-  return length;
+  return EffectPath::measureCubicSegment(p, segment, out, start, steps);
 }
 
 void uEffectEdit::buildStripPathLengths(ElementWork* e, bool first) {
@@ -95,54 +56,8 @@ void uEffectEdit::buildStripPathLengths(ElementWork* e, bool first) {
   }
   // Its answer is the world flag; the part's n points fit the room given.
   strip->getPartPositions(part, ZeVector3(1, 1, 1), model, mJntNo, points, n);
-  const u32 w = field<u32>(r, 116);
-  auto at = [&](u32 i) -> const ZeVector3& { return points[i % n]; };
-  switch (r[113]) {
-    case 1: {
-      f32 total = 0;
-      for (u32 i = 0; i + 1 < n; ++i) table[i] = total += pathDistance(points[i], points[i + 1]);
-      if (closed) table[n - 1] = total + pathDistance(points[n - 1], points[0]);
-      break;
-    }
-    case 2: {
-      if (w == 0) break;
-      f32 total = 0;
-      u32 k = 0;
-      const u32 segments = closed ? n : n - 1;
-      for (u32 i = 0; i < segments && k + w <= size; ++i, k += w) {
-        if (!closed && i + 2 >= n) {
-          // The open path's last segment is straight, in w equal parts.
-          const f32 step = pathDistance(points[n - 2], points[n - 1]) / f32(w);
-          for (u32 j = 0; j < w; ++j) table[k + j] = total += step;
-          continue;
-        }
-        const ZeVector3 window[3] = {at(i), at(i + 1), at(i + 2)};
-        total = measureHermiteSegment(window, w, table + k, total);
-      }
-      break;
-    }
-    case 3: {
-      if (w == 0) break;
-      f32 total = 0;
-      u32 k = 0;
-      const u32 segments = closed ? n : n - 1;
-      for (u32 i = 0; i < segments && k + w <= size; ++i, k += w) {
-        // The four-point window around segment i and which third it is.
-        u32 start = i == 0 ? 0 : i - 1, third = i == 0 ? 0 : 1;
-        if (closed) {
-          start = i + n - 1, third = 1;
-        } else if (n < 4) {
-          start = 0, third = std::min(i, 2u);
-        } else if (i + 2 >= n) {
-          start = n - 4, third = 2;
-        }
-        const ZeVector3 window[4] = {at(start), at(start + 1), at(start + 2), at(start + 3)};
-        total = measureCurveSegment(window, third, table + k, total, w);
-      }
-      break;
-    }
-    default: break;
-  }
+  // A polyline's table holds one length a point, the curves' w a segment.
+  EffectPath::measurePath(points, n, r[113], closed, field<u32>(r, 116), 1, table, size);
 }
 
 void uEffectEdit::prepareRelation(ElementWork* e, bool skipRefresh) {

@@ -386,6 +386,13 @@ const char* checkParsed(const cNetRecordObjModel::Message& m, sObjModel& manager
     // not own claims it first (the host grants the claim, making it the
     // owner, before the break behind it arrives), so a peer sets off no
     // object another machine holds. The sender's own copy changes nothing.
+    // A break or a destruction names a live object: one killed here already
+    // (its wreck gone, its slot not yet reused) takes no second one.
+    const bool ends = m.mType == cNetRecordObjModel::kTypeBreak || m.mType == cNetRecordObjModel::kTypeGlass ||
+                      m.mType == cNetRecordObjModel::kTypeDestroyed;
+    const u32 state = unit->getState();
+    if (ends && state != cUnit::kStateInit && state != cUnit::kStateActive)
+      return objRecordDrop(cNetRecordObjModel::kFaultGone);
     if (m.mType == cNetRecordObjModel::kTypeBreak) {
       if (!unit->castTo<uOmHavok>()) return objRecordDrop(cNetRecordObjModel::kFaultNotPhysics);
       const bool own = network && m.mMember == network->getOwnMember();

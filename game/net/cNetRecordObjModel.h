@@ -178,6 +178,7 @@ public:
   static constexpr const char* kFaultNotPhysics = "work id (not a physics object)";
   static constexpr const char* kFaultNotGlass = "work id (not glass)";
   static constexpr const char* kFaultNotBoat = "work id (not a boat)";
+  static constexpr const char* kFaultGone = "work id (the object is gone)";
   static constexpr const char* kFaultBoatAction = "action (outside the boat's table)";
   static constexpr const char* kFaultFinite = "value (not finite)";
   static constexpr const char* kFaultSender = "sender (may not speak for the object)";

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/math/ZeVector.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/sub/cSub.h"
@@ -14,6 +15,10 @@ void cCoverSpot::renewDistances(const ZeVector3& spot) {
     const uPlayer* p = players ? players->getPlayer(n) : nullptr;
     mPlDistSq[n] = p ? (p->mPos - spot).lengthSq() : -1.0f;
   }
+}
+
+bool cCoverSpot::isZoneShape(const AreaHitShape* shape) {
+  return shape && shape->getType() == AreaHitShape::kBoxRotate;
 }
 
 bool cCoverSpot::isUsableBy(s32 n, u8 users, const ZeVector3& spot, f32 facing) {

@@ -7,6 +7,7 @@
 #include "core/ZeTypes.h"
 
 struct ZeVector3;
+class AreaHitShape;
 
 struct cCoverSpot {
   static constexpr u8 kUserAll = 0x1, kUserEnemy = 0x2, kUserPad = 0x4, kUserComputer = 0x8;
@@ -40,6 +41,9 @@ struct cCoverSpot {
   // nearer to it, or as near with a lower number.
   static constexpr f32 kBlockRadius = 60.0f;
   static bool isNearestUser(s32 n, u8 users, const ZeVector3& place, const ZeVector3& blockFrom, f32 yaw);
+  // A spot's zone is its placement's rotated box; any other shape (or none)
+  // builds no zone.
+  static bool isZoneShape(const AreaHitShape* shape);
   u8 mUsers = kUserPad;
   u8 mbFree = 1;  // nobody holds the spot
   f32 mPlDistSq[kSlotNum] = {-1.0f, -1.0f, -1.0f, -1.0f};

@@ -226,6 +226,20 @@ public:
   // (a face without that word keeps its words). The push-out form scales an
   // oriented box's half extents by `scale`.
   bool setNavCostByAdj(u32 n, u8 value, f32 dy);
+  // What pushed a body, for the families that scale shots and blasts by it:
+  // a launcher's shot, another weapon (with its drop parameter word), an
+  // explosive object, anything else or nothing.
+  struct ImpulseSource {
+    enum Kind : u8 { kNone, kLauncher, kWeapon, kExplosive, kOther };
+    Kind mKind = kNone;
+    u32 mDrop = 0;
+  };
+  static ImpulseSource classifyImpulseSource(const cUnit* source);
+  // The impulse (metres) limited in hundredths to a length of at most max.
+  static ZeVector3 capImpulse(const ZeVector3& impulse, f32 maxHundredths);
+  // The navigation value in a sphere of the radius about the matrix's
+  // origin, when the default path finder has a mesh.
+  static void setNavCostAround(const ZeMatrix& m, f32 radius, u8 value);
   bool setNavAttrByAdj(u32 n, u32 word, u32 bits, bool set, f32 dy, const ZeVector3& scale);
   bool setNavAttrByHit(u32 n, u32 word, u32 bits, bool set, f32 dy);
 

@@ -4,6 +4,7 @@
 // shapes written into the default path finder's navigation mesh (a passage
 // value on the links into every face a shape meets, or attribute bits of
 // those faces).
+#include <cmath>
 #include <type_traits>
 
 #include "game/ai/path/cAIPathFinding.h"
@@ -11,7 +12,10 @@
 #include "game/flow/param/sParameter.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmExplosive.h"
 #include "game/pawn/hit/DmgInfo.h"
+#include "game/pawn/weapon/uWeapon.h"
+#include "game/pawn/weapon/uWpLauncher.h"
 #include "geometry/ZeGeomAABB.h"
 #include "geometry/ZeGeomCapsule.h"
 #include "geometry/ZeGeomOBB.h"
@@ -66,6 +70,32 @@ void uObjModel::playContactSe() {
   if (pending == kContactSelf) playSeAt(mContactSeNo, mPos);
   else if (pending == kContactAtPos) playSeAt(mContactSeNo, mContactPos);
   mContactSe &= kContactMute;
+}
+
+uObjModel::ImpulseSource uObjModel::classifyImpulseSource(const cUnit* source) {
+  ImpulseSource out;
+  if (!source) return out;
+  if (source->isKindOf(&uWeapon::DTI)) {
+    const auto* weapon = static_cast<const uWeapon*>(source);
+    const cUnit* work = weapon->getParentWork();
+    const uCoord* linked = weapon->getParent();
+    if ((work && work->isKindOf(&uWpLauncher::DTI)) || (linked && linked->isKindOf(&uWpLauncher::DTI))) {
+      out.mKind = ImpulseSource::kLauncher;
+    } else {
+      out.mKind = ImpulseSource::kWeapon;
+      out.mDrop = sParameter::getDropItemOfUnit(weapon);
+    }
+  } else {
+    out.mKind = source->isKindOf(&uOmExplosive::DTI) ? ImpulseSource::kExplosive : ImpulseSource::kOther;
+  }
+  return out;
+}
+
+ZeVector3 uObjModel::capImpulse(const ZeVector3& impulse, f32 maxHundredths) {
+  ZeVector3 hundredths = impulse * 100.0f;
+  const f32 length = std::sqrt(hundredths.x * hundredths.x + hundredths.y * hundredths.y + hundredths.z * hundredths.z);
+  if (length > maxHundredths && length > 0.0f) hundredths = hundredths * (maxHundredths / length);
+  return hundredths * 0.01f;
 }
 
 // ---- Navigation marking
@@ -143,6 +173,11 @@ bool uObjModel::setNavCostByAdj(u32 n, u8 value, f32 dy) {
   cAIPathFinding* finder = defaultPathFinder();
   return markShape(enabledAdjNode(mObjAdj, n), dy, ZeVector3(1, 1, 1),
                    [&](const auto& shape) { applyFinderAction(finder, shape, kNavCostAction, value); });
+}
+
+void uObjModel::setNavCostAround(const ZeMatrix& m, f32 radius, u8 value) {
+  cAIPathFinding* finder = objmodelnav::defaultPathFinder();
+  if (finder && finder->getNavigationMesh()) finder->setCostInSphere(ZeSphere(ZeVector3(0, 0, 0), radius), value, &m);
 }
 
 bool uObjModel::markNavAttr(const cNoxTree::Node* node, u32 word, u32 bits, bool set, f32 dy,

@@ -64,32 +64,26 @@ const uPawn::ActionRow* uOmChain::getActionTable() { return kChainRows; }
 ZeVector3 uOmChain::filterImpulse(const ZeVector3& impulse, const cUnit* source) {
   f32 scale = 1.0f;
   bool limited = false;
-  cUnit* unit = const_cast<cUnit*>(source);
-  if (uWeapon* weapon = unit ? unit->castTo<uWeapon>() : nullptr) {
-    uCoord* linked = weapon->getParent();
-    if (linked && linked->castTo<uWpLauncher>()) {
+  const ImpulseSource from = classifyImpulseSource(source);
+  switch (from.mKind) {
+    case ImpulseSource::kLauncher:
+    case ImpulseSource::kExplosive:
       scale = 0.3f;
       limited = true;
-    } else {
-      switch (sParameter::getDropItemOfUnit(weapon)) {
+      break;
+    case ImpulseSource::kWeapon:
+      switch (from.mDrop) {
         case 16: scale = 0.2f; break;
         case 128: scale = 0.05f; break;
         case 1024: scale = 0.3f; limited = true; break;
         default: break;
       }
-    }
-  } else if (unit && unit->castTo<uOmExplosive>()) {
-    scale = 0.3f;
-    limited = true;
+      break;
+    default:
+      break;
   }
-  ZeVector3 out = impulse * scale;
-  if (limited) {
-    ZeVector3 hundredths = out * 100.0f;
-    const f32 length = std::sqrt(hundredths.x * hundredths.x + hundredths.y * hundredths.y + hundredths.z * hundredths.z);
-    if (length > sImpulseMax && length > 0.0f) hundredths = hundredths * (sImpulseMax / length);
-    out = hundredths * 0.01f;
-  }
-  return out;
+  const ZeVector3 out = impulse * scale;
+  return limited ? capImpulse(out, sImpulseMax) : out;
 }
 
 s32 uOmChain::rattleOf(f32 d2) {

@@ -121,6 +121,8 @@ public:
   // 0xB000C10 without) and the target byte.
   static constexpr u32 kZoneAngle = 0xB200C10, kZonePlain = 0xB000C10;
   ~uOmCrouch() override;
-  void setAreaShape(AreaHitShape* shape) { mpZone = setZoneFromShape(mpZone, shape, kZoneAngle, kZonePlain); }
+  void setAreaShape(AreaHitShape* shape) {
+    if (cCoverSpot::isZoneShape(shape)) mpZone = setZoneFromShape(mpZone, shape, kZoneAngle, kZonePlain);
+  }
   cAreaHit* mpZone = nullptr;
 };

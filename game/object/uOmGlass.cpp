@@ -43,12 +43,7 @@ uOmGlass* glassOf(const cAction& action) {
 }
 
 // Navigation value in a sphere of radius 10 about the pane's origin.
-void markGlassNav(uOmGlass& pane, u8 value) {
-  sAI* ai = sAI::get();
-  cAIPathFinding* finder = ai ? ai->findPathFinding(nullptr) : nullptr;
-  if (!finder || !finder->getNavigationMesh()) return;
-  finder->setCostInSphere(ZeSphere(ZeVector3(0, 0, 0), uOmGlass::kNavRadius), value, &pane.mWorldMat);
-}
+void markGlassNav(uOmGlass& pane, u8 value) { uObjModel::setNavCostAround(pane.mWorldMat, uOmGlass::kNavRadius, value); }
 
 bool isLive(const cUnit* unit) {
   return unit && (unit->getState() == cUnit::kStateInit || unit->getState() == cUnit::kStateActive);

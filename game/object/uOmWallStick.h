@@ -116,6 +116,8 @@ public:
   // The placement's zone (zone words 0xB200C10 with the angle window,
   // 0xB000C10 without).
   static constexpr u32 kZoneAngle = 0xB200C10, kZonePlain = 0xB000C10;
-  void setAreaShape(AreaHitShape* shape) { mpZone = setZoneFromShape(mpZone, shape, kZoneAngle, kZonePlain); }
+  void setAreaShape(AreaHitShape* shape) {
+    if (cCoverSpot::isZoneShape(shape)) mpZone = setZoneFromShape(mpZone, shape, kZoneAngle, kZonePlain);
+  }
   cAreaHit* mpZone = nullptr;
 };

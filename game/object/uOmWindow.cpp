@@ -65,7 +65,7 @@ void uOmWindow::init() {
   mMotion[0].mAttr = u16(mMotion[0].mAttr | omwindow::kMotionJointScale);
   if (uModel::Joint* frame = getJoint(kJointFrame)) frame->mScale = ZeVector3(0, 0, 0);
   buildActionTable(getActionTable(), getActionCount());
-  if (mSetArg == kModeBroken || mbRestoredUsed) {
+  if (mSetArg == kModeBroken || mbUsed) {
     updateLocalMatrix();
     updateWorldMatrix();
     setBrokenMark();
@@ -319,7 +319,7 @@ void uOmWindow::breakNow() {
   }
   mbBroken = 1;
   mPlayerMask = kMaskBroken;
-  mbRestoredUsed = 1;
+  mbUsed = 1;
 }
 
 void uOmWindow::breakBurst() {
@@ -341,7 +341,8 @@ void uOmWindow::breakVisuals() {
     key.mWord[1] = kEffectGroup;
     key.mWord[2] = 3 + getVariant();
     key.mWord[3] = kEffectFrame;
-    effects->spawnByIdOnModel(key, mWorldMat, sNoxEffect::SpawnParam());
+    // Kept with the shards, so that it goes with the window.
+    if (const s32 frame = effects->spawnByIdOnModel(key, mWorldMat, sNoxEffect::SpawnParam())) addShardEffect(frame);
   }
   mObjAdj.setAllSkip(true);
   mHit.enableAllDamageNodes(false, 0, 0);

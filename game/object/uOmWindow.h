@@ -143,7 +143,6 @@ public:
   u8 mbBackDrop = 0;
   std::vector<s32> mShards;
   ZeVector3 mRectSize{100.0f, 100.0f, 100.0f};
-  u8 mbRestoredUsed = 0;
   u8 mbImpact = 0;
   u8 mbEnemyEngaged = 0;
   // Prompts and their zones (the wait row builds them).

@@ -77,6 +77,7 @@
 #include "tools/stage/Courtyard.h"
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageLaserCorner.h"
+#include "tools/stage/StageWindow.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StageLadder.h"
 #include "tools/model/HeldModels.h"
@@ -113,6 +114,7 @@
 #include "game/object/uOmLadder.h"
 #include "game/object/uOmLadderV.h"
 #include "game/object/uOmWallStick.h"
+#include "game/object/uOmWindow.h"
 #include "game/object/uOmHitCheck.h"
 #include "game/object/uOmLoadItem.h"
 #include "game/object/uOmObjAdjust.h"
@@ -639,6 +641,18 @@ protected:
     return false;
   }
 
+  // The prompt of `owner` that answers with `answer` (on show, when
+  // `active`; for player `player` or any player, when `player` is 0-3), or null.
+  static cActionButton* promptAnswering(const cUnit* owner, cActionButton::Callback answer, bool active = true,
+                                 s32 player = -1) {
+    sActionButton* buttons = sActionButton::get();
+    for (u32 n = 0; buttons && n < buttons->getRequestCount(); ++n)
+      if (cActionButton* b = buttons->getRequest(n); b && b->mOwner.get() == owner && b->mpCallback == answer &&
+                                                     (!active || b->mActive) &&
+                                                     (player < 0 || b->mPlayer == player || b->mPlayer == 4))
+        return b;
+    return nullptr;
+  }
   // Player 0 stood at `at` facing `yaw` until the prompt of `owner` that
   // answers with `answer` is offered to him, then F pressed once; false when
   // it is never offered (below, beside the control corner's case).
@@ -4976,6 +4990,13 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->getRecordNum(), 1u) << list->mPath;
     EXPECT_EQ(list->getRecord(0)->mMissing, 0u) << list->mPath;
+    // Its group built and bound in the unit's one block: the group, then its pool.
+    ASSERT_EQ(e->getGeneratorNum(), 1u) << list->mPath;
+    EXPECT_EQ(e->mMode & uEffectVFR::kModeFailures, 0u) << list->mPath;
+    const uEffectVFR::Group& group = *e->getGroup(0);
+    EXPECT_EQ(e->getGeneratorBuffSize(),
+              sizeof(uEffectVFR::Group) + uEffectVFR::getGroupPoolSize(group.mCapacity, group.mRecordSize))
+        << list->mPath;
   }
   // The sparks fall onto the paving and bounce off it once, flying on.
   const auto bounced = [&] {
@@ -5779,7 +5800,8 @@ TEST_F(Greyward5Flow, StageOneHundredsLadderCrouchAndWallStickSpotsTakeTheirReco
   EXPECT_NEAR(crouch->mPos.z, stagetool::kStageObjectRows[1].mPos[2], kNear);
   ASSERT_NE(crouch->mpZone, nullptr);
   EXPECT_EQ(crouch->mpZone->mFlags, 0xB200C10u) << "the crouch box keeps its angle window";
-  EXPECT_EQ(crouch->mCover.mUsers, 4);
+  EXPECT_EQ(crouch->mCover.mUsers, stagetool::kStageSpotUsers);
+  EXPECT_EQ(stick->mCover.mUsers, stagetool::kStageSpotUsers);
   ASSERT_NE(stick, nullptr);
   ASSERT_NE(stick->mpZone, nullptr);
   EXPECT_EQ(stick->mpZone->mFlags, 0xB200C10u);
@@ -6695,20 +6717,12 @@ TEST_F(Greyward5Flow, StageOneHundredsLiftCarriesBothPlayersUpToTheNextArea) {
 bool Greyward5Flow::pressPromptAt(const cUnit* owner, cActionButton::Callback answer, const ZeVector3& at, f32 yaw) {
   uPlayer* player = sPlayer::get()->getPlayer(0);
   if (!player) return false;
-  const auto offered = [&]() -> cActionButton* {
-    sActionButton* buttons = sActionButton::get();
-    for (u32 n = 0; buttons && n < buttons->getRequestCount(); ++n)
-      if (cActionButton* b = buttons->getRequest(n); b && b->mOwner.get() == owner && b->mpCallback == answer &&
-                                                     (b->mPlayer == 0 || b->mPlayer == 4) && b->mActive)
-        return b;
-    return nullptr;
-  };
   const bool shown = runUntil(
       [&] {
         player->mPos = at;
         player->setAngleY(yaw);
         player->resetPosition();
-        return offered() != nullptr;
+        return promptAnswering(owner, answer, true, 0) != nullptr;
       },
       30);
   if (!shown) return false;
@@ -6772,13 +6786,7 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero)
   ASSERT_TRUE(runUntil([&] { return lever->mActionNo == uOmSwitch3::kActMidLoop; }, 120))
       << "the grab never holds the middle: action " << lever->mActionNo;
   EXPECT_EQ(lever->mPosition, uOmSwitch3::kPosMiddle);
-  const auto leverPrompt = [&](cActionButton::Callback cb) -> cActionButton* {
-    sActionButton* buttons = sActionButton::get();
-    for (u32 n = 0; n < buttons->getRequestCount(); ++n)
-      if (cActionButton* b = buttons->getRequest(n); b && b->mOwner.get() == lever && b->mpCallback == cb && b->mActive)
-        return b;
-    return nullptr;
-  };
+  const auto leverPrompt = [&](cActionButton::Callback cb) { return promptAnswering(lever, cb); };
   ASSERT_TRUE(runUntil([&] { return leverPrompt(&uOmSwitch3::onPressDirection) != nullptr; }, 10));
   sNoxPad* pads = sNoxPad::get();
   const s32 port = player->getIntelPad() ? s32(player->getIntelPad()->getPortNo()) : 0;
@@ -6927,6 +6935,189 @@ TEST_F(Greyward5Flow, StageOneHundredsLaserBendsOffTheMirrorAndSwingsWhenItIsTur
       << "the beam does not swing onto target B: A lit " << targetA->isLit() << ", B lit " << targetB->isLit();
   ASSERT_EQ(mirror->mLaser.getSegmentNum(), 1u);
   EXPECT_NEAR(mirror->mLaser.getSegment(0).mEnd.z, targetB->mPos.z - heldModels::kLaserTargetHalfDepth, 1.0f);
+}
+
+// Stage 100's window in the south-east yard's wall (set 70 of list 1):
+// intact, with its sound set, it offers a dive on each side (button 0x30 in
+// front, 10 behind). Player 0 presses F in front: the host grants the dive
+// from the front (entries 0 and 1: side 0, cause 1), the diver is stood
+// before it and dives; 0.3 s after the impact the glass has gone (life 0,
+// the dive's burst of shards, the pane's joint scaled away and the broken
+// frame's shown, the mark and the used byte) and he lands beyond the wall. The prompts are built anew
+// as vaults (button 8); his F behind the window vaults him back over the
+// empty frame by his action 45, and the window waits again.
+TEST_F(Greyward5Flow, StageOneHundredsPlayerZeroDivesThroughTheWindowAndVaultsBack) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  removeStageEnemies();
+  uOmWindow* window = findPlacedObject<uOmWindow>();
+  ASSERT_NE(window, nullptr) << "the window is not placed";
+  EXPECT_EQ(window->mSetNo, stagetool::kWindowSetNo);
+  EXPECT_NEAR(window->mPos.x, stagetool::kWindowRow.mPos[0], 0.01f);
+  EXPECT_NEAR(window->mPos.z, stagetool::kWindowRow.mPos[2], 0.01f);
+  EXPECT_EQ(window->mLife, uOmWindow::kLife);
+  EXPECT_FALSE(window->isBroken());
+  EXPECT_EQ(window->mbFrontDrop, 0);
+  EXPECT_EQ(window->mbBackDrop, 0);
+  ASSERT_NE(window->mSoundResource.get(), nullptr) << "the window's sound set is not loaded";
+  EXPECT_STREQ(window->mSoundResource.get()->getPath(), "sound\\se\\om\\se_om1103");
+  const auto scaleOf = [&](s32 joint) {
+    const uModel::Joint* j = window->getJoint(joint);
+    return j ? j->mScale.x : -1.0f;
+  };
+  EXPECT_EQ(scaleOf(uOmWindow::kJointPane), 1.0f) << "no pane, or it is hidden";
+  EXPECT_EQ(scaleOf(uOmWindow::kJointFrame), 0.0f) << "the broken frame shows on the intact window";
+  ASSERT_EQ(window->mPromptNum, 2);
+  EXPECT_EQ(window->mpPrompt[0]->mMessage, uOmWindow::kButtonDiveFront);
+  EXPECT_EQ(window->mpPrompt[1]->mMessage, uOmWindow::kButtonDiveBack);
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  sMessage::get()->closeMessage(0);
+  ASSERT_TRUE(runUntil([] { return !sMessage::get()->isMessageShown(0); }, 10)) << "the arrival line stays";
+  const f32 wallFront = courtyard::kWindowWallZ1, wallBack = courtyard::kWindowWallZ0;
+
+  // The dive from the front (+z), facing the window.
+  const ZeVector3 front(window->mPos.x, kFloorHeight, window->mPos.z + 100.0f);
+  ASSERT_TRUE(pressPromptAt(window, &uOmWindow::onDivePress, front, 3.1415927f)) << "no dive prompt in front";
+  ASSERT_TRUE(runUntil([&] { return window->mActionNo == uOmWindow::kRowDive; }, 30))
+      << "the dive is never granted: action " << window->mActionNo;
+  EXPECT_EQ(window->getState(0), 0u) << "not dived from the front";
+  EXPECT_EQ(window->getState(1), 1u);
+  EXPECT_NE(window->mPlayerMask & 0x1, 0) << "player 0 is not engaged";
+  ASSERT_TRUE(runUntil([&] { return window->mbImpact == 1; }, 60)) << "the diver never reaches his stand";
+  EXPECT_NEAR(player->mPos.z, window->mPos.z + 120.0f, 2.0f) << "not stood 120 before the window";
+  u32 frames = 0;
+  while (!window->isBroken() && frames < 120) {
+    frame();
+    ++frames;
+  }
+  ASSERT_TRUE(window->isBroken()) << "the glass never breaks";
+  EXPECT_NEAR(f32(frames), 18.0f, 2.0f) << "the glass does not go 0.3 s after the impact";
+  EXPECT_EQ(window->mLife, 0);
+  EXPECT_EQ(window->getState(1), 1u) << "the burst is not the dive's";
+  // The burst of a dive (number 1 + cause 1) flies toward the far side.
+  sNoxEffect::EffectKey burst;
+  burst.mWord[0] = uOmWindow::kEffectKind;
+  burst.mWord[1] = uOmWindow::kEffectGroup;
+  burst.mWord[2] = 3;
+  burst.mWord[3] = uOmWindow::kEffectBurst + 1;
+  ZeString burstPath;
+  sNoxEffect::makeEffectPath(burstPath, burst);
+  EXPECT_NE(effectPlaying(burstPath.getText()), nullptr) << "no glass bursts at the break";
+  EXPECT_EQ(window->mbUsed, 1);
+  EXPECT_EQ(scaleOf(uOmWindow::kJointPane), 0.0f) << "the pane stays";
+  EXPECT_EQ(scaleOf(uOmWindow::kJointFrame), 1.0f) << "the broken frame does not show";
+  ASSERT_TRUE(runUntil([&] { return window->mActionNo == uOmWindow::kRowWait && player->mActionNo == 0; }, 180))
+      << "the dive never ends: window " << window->mActionNo << ", player " << player->mActionNo;
+  for (u32 i = 0; i < 10; ++i) frame();
+  EXPECT_LT(player->mPos.z, wallBack) << "the diver is not beyond the wall";
+  EXPECT_NEAR(player->mPos.y, kFloorHeight, 5.0f) << "the diver is not down on the paving";
+  EXPECT_EQ(window->mPlayerMask, uOmWindow::kMaskBroken) << "the diver stays engaged";
+
+  // The prompts anew: vaults both sides (nothing drops behind either).
+  ASSERT_EQ(window->mPromptNum, 2);
+  for (s32 n = 0; n < 2; ++n) EXPECT_EQ(window->mpPrompt[n]->mMessage, uOmWindow::kButtonVault) << n;
+  const ZeVector3 back(window->mPos.x, kFloorHeight, window->mPos.z - 100.0f);
+  ASSERT_TRUE(pressPromptAt(window, &uOmWindow::onVaultPress, back, 0.0f)) << "no vault prompt behind";
+  ASSERT_TRUE(runUntil([&] { return window->mActionNo == uOmWindow::kRowFence; }, 30))
+      << "the vault is never granted: action " << window->mActionNo;
+  ASSERT_TRUE(runUntil([&] { return player->mActionNo == uOmWindow::kPlayerActVault; }, 30))
+      << "player 0 never vaults: action " << player->mActionNo;
+  ASSERT_TRUE(runUntil([&] { return window->mActionNo == uOmWindow::kRowWait && player->mActionNo == 0; }, 180))
+      << "the vault never ends: window " << window->mActionNo << ", player " << player->mActionNo;
+  for (u32 i = 0; i < 10; ++i) frame();
+  EXPECT_GT(player->mPos.z, wallFront) << "the vault does not carry him back over the frame";
+  EXPECT_NEAR(player->mPos.x, window->mPos.x, 30.0f);
+  EXPECT_EQ(window->mPlayerMask, uOmWindow::kMaskBroken);
+}
+
+// Stage 100's wall spot by the back building's east wall: player 0 at its
+// stick place is offered its stick prompt and F sticks him to the wall
+// (his wall approach, action 17; the spot held by him); stuck, he is
+// offered the release prompt, and F lets him go (action 18): the spot waits
+// again and offers its stick prompt only after its 0.5 s pause.
+TEST_F(Greyward5Flow, StageOneHundredsWallStickSpotTakesPlayerZeroAndLetsHimGo) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  removeStageEnemies();
+  uOmWallStick* stick = findPlacedObject<uOmWallStick>();
+  ASSERT_NE(stick, nullptr);
+  EXPECT_EQ(stick->mActionNo, uOmWallStick::kRowWait);
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  sMessage::get()->closeMessage(0);
+  ASSERT_TRUE(runUntil([] { return !sMessage::get()->isMessageShown(0); }, 10)) << "the arrival line stays";
+  const auto prompt = [&](cActionButton::Callback answer, bool active) { return promptAnswering(stick, answer, active); };
+  const ZeVector3 place(stick->mStickPos.x, kFloorHeight, stick->mStickPos.z);
+  // Facing along the wall, as the zone's angle window takes a sticker.
+  ASSERT_TRUE(pressPromptAt(stick, &uOmWallStick::onStickPress, place, stick->getAngleY() + 1.5707964f))
+      << "no stick prompt at the spot";
+  bool approached = false;
+  ASSERT_TRUE(runUntil(
+      [&] {
+        approached = approached || player->mActionNo == uOmWallStick::kActStickOn;
+        return approached && stick->mActionNo == uOmWallStick::kRowStick;
+      },
+      60))
+      << "the stick is never granted: spot " << stick->mActionNo << ", player " << player->mActionNo;
+  EXPECT_EQ(stick->mHolder, 0);
+  EXPECT_EQ(stick->mCover.mbFree, 0);
+  ASSERT_TRUE(runUntil([&] { return prompt(&uOmWallStick::onReleasePress, true) != nullptr; }, 120))
+      << "the stuck player is never offered the release: state " << std::hex << player->mState;
+  EXPECT_NE(player->mState & uPlayer::kStateWall, 0u);
+  EXPECT_NEAR(player->mPos.x, stick->mStickPos.x, 30.0f) << "not at the spot's stick place";
+  EXPECT_NEAR(player->mPos.z, stick->mStickPos.z, 30.0f);
+  // F while the release prompt is on show, until he leaves the wall.
+  bool left = false;
+  ASSERT_TRUE(runUntil(
+      [&] {
+        left = left || player->mActionNo == uOmWallStick::kActStickOff;
+        if (!left && prompt(&uOmWallStick::onReleasePress, true)) press(kScanF);
+        return left && stick->mActionNo == uOmWallStick::kRowWait;
+      },
+      60))
+      << "the release never lets him go: spot " << stick->mActionNo << ", player " << player->mActionNo;
+  EXPECT_EQ(stick->mHolder, -1);
+  EXPECT_EQ(stick->mCover.mbFree, 1);
+  EXPECT_GT(stick->mPromptTimer[0], 0.0f) << "no prompt pause after the release";
+  u32 paused = 0;
+  while (!prompt(&uOmWallStick::onStickPress, false) && paused < 90) {
+    frame();
+    ++paused;
+  }
+  EXPECT_NE(prompt(&uOmWallStick::onStickPress, false), nullptr) << "the stick prompt never comes back";
+  EXPECT_GE(paused, 24u) << "the stick prompt comes back before its pause";
+  EXPECT_LE(paused, 36u);
+}
+
+// Stage 100's crouch spot serves enemies too: free, it answers an enemy's
+// cover question (user kind 0x2) with its free byte. A humanoid brought to
+// it is granted it as its intelligence asks for it (the spot's enemy slot
+// 4 taken, so that a second enemy is refused), the spot holds it (row 1) and
+// the humanoid sits down behind the low wall (its action 32).
+TEST_F(Greyward5Flow, StageOneHundredsAnEnemyTakesTheCrouchSpotAndSitsDown) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  uOmCrouch* crouch = findPlacedObject<uOmCrouch>();
+  ASSERT_NE(crouch, nullptr);
+  EXPECT_EQ(crouch->getCoverValue(cCoverSpot::kKindEnemy), 1) << "the free spot does not serve enemies";
+  uEm10* enemy = nullptr;
+  uEm10* other = nullptr;
+  sEnemy* enemies = sEnemy::get();
+  for (s32 n = 0; n < enemies->getWorkNum(); ++n)
+    if (uNoxModel* unit = enemies->getWork(n))
+      if (auto* em = unit->castTo<uEm10>(); em && !em->mpFsmOrder && em->mLife > 0) (enemy ? other : enemy) = em;
+  ASSERT_TRUE(enemy && other) << "the stage places no two free humanoids";
+  enemy->mPos = crouch->mAppearPos;
+  enemy->setAngleY(crouch->getAngleY());
+  enemy->resetPosition();
+  frame();
+  ASSERT_TRUE(crouch->requestUseByEnemy(enemy)) << "the free spot refuses the enemy";
+  EXPECT_FALSE(crouch->requestUseByEnemy(other)) << "a second enemy takes the held spot";
+  EXPECT_EQ(crouch->getCoverValue(cCoverSpot::kKindEnemy), 0) << "the held spot still answers free";
+  ASSERT_TRUE(runUntil([&] { return enemy->mActionNo == 32; }, 30))
+      << "the enemy never sits down: action " << enemy->mActionNo;
+  EXPECT_EQ(crouch->mActionNo, uOmCrouch::kRowCrouch);
+  EXPECT_EQ(crouch->mHolder, -1) << "an enemy holder counts as a player";
+  for (u32 i = 0; i < 30; ++i) frame();
+  EXPECT_EQ(crouch->mActionNo, uOmCrouch::kRowCrouch) << "the sitting enemy lost the spot";
 }
 
 // Player 0 stands stage 100's free-standing ladder up from its foot (it

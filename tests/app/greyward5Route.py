@@ -2348,6 +2348,12 @@ def step_fire(j):
 # until the trace's life falls (HOLD_CHOKE seconds at most), then
 # struggled out of.
 HIT_REACH, HIT_SECONDS, HIT_SHOTS, HIT_SHOT_GAP, HOLD_CHOKE = 70.0, 300.0, 2, 20.0, 8.0
+# A humanoid backs off from a player nearer than about 120 and strikes only
+# with a clear line to him: cornered at a wall with the partner beside
+# player 0 it may only back into the wall. After HIT_STALL seconds at reach
+# without a blow he steps back and to one side (the other side each time),
+# drawing it out of the corner and off the partner's line.
+HIT_STALL, HIT_STEP_BACK, HIT_STEP_ASIDE = 20.0, 0.8, 0.5
 
 
 def humanoid_for_the_hit(trace, line):
@@ -2378,6 +2384,7 @@ def step_hit(j):
         return
     life0, start, how = trace.life(line), route.now(), None
     shots, shot_at = collections.Counter(), {}
+    at_reach, steps_aside = None, 0
     while route.now() < start + HIT_SECONDS:
         line = trace.fresh()
         if trace.life(line) < life0:
@@ -2406,8 +2413,18 @@ def step_hit(j):
             continue
         turn_to(route, trace, bearing(here, there), "to humanoid %d (after player %s, %.0f away)" % (n, target, dist))
         if dist > HIT_REACH:
+            at_reach = None
             hold_key(route, "w", min(0.6, max(0.2, (dist - HIT_REACH * 0.5) / WALK_SPEED)))
+        elif at_reach is not None and route.now() - at_reach >= HIT_STALL:
+            aside = "ad"[steps_aside % 2]
+            say("hit: no blow from humanoid %d in %.0f s at reach (its action %s): a step back and to %s" %
+                (n, route.now() - at_reach, trace.tc.trace_enemy_places(line)[n][1], aside))
+            hold_key(route, "s", HIT_STEP_BACK)
+            hold_key(route, aside, HIT_STEP_ASIDE)
+            steps_aside += 1
+            at_reach = None
         else:
+            at_reach = at_reach if at_reach is not None else route.now()
             route.sleep(1.0)
     line = trace.fresh()
     if trace.held(line):

@@ -6,8 +6,8 @@
 
 #include <vector>
 
+#include "effect/particle/uEffectVFR.h"
 #include "effect/system/sEffect.h"
-#include "effect/uEffectVFR.h"
 #include "tools/effect/EffectKit.h"
 
 namespace {

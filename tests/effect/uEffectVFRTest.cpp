@@ -8,8 +8,8 @@
 
 #include "core/app/sMain.h"
 #include "core/object/ZePropertyList.h"
+#include "effect/particle/uEffectVFR.h"
 #include "effect/system/sEffectVFR.h"
-#include "effect/uEffectVFR.h"
 #include "resource/cResource.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "tools/effect/DemoLists.h"
 
 #include "effect/particle/rEffectList.h"
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 #include "tools/effect/EffectKit.h"
 #include "tools/effect/EflBuilder.h"
 
@@ -263,6 +263,16 @@ BurstList doorSplinters(u16 pieces, f32 radius) {
   s.size = 0.3f, s.sizeRange = 0.12f;
   s.colour = 0xFFD0B090u;  // dims the pale wood toward the leaf's brown
   s.hold = 50, s.holdRange = 15, s.fadeOut = 20;
+  return s;
+}
+
+BurstList windowShards(u16 pieces, f32 radius) {
+  // Thrown as the doors' splinters are, quicker and glinting: glass lies a
+  // moment where it falls.
+  BurstList s = doorSplinters(pieces, radius);
+  s.speed = 3.5f, s.speedRange = 3.0f;
+  s.size = 0.22f, s.sizeRange = 0.1f;
+  s.colour = 0xFF60A0FFu;  // turns the pale wood sprite to a grey-blue glint
   return s;
 }
 

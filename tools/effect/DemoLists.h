@@ -72,6 +72,10 @@ BurstList humanoidBlood();
 // throws more from further), and the padlock's puff of sparks as it drops.
 BurstList doorSplinters(u16 pieces, f32 radius);
 BurstList padlockSparks();
+// The window's: pale blue glass thrown off the pane, `pieces` of them from
+// within `radius` of where it spawns, outward along the spawn's direction
+// (a hit's cracks at the hit, the burst toward the far side of the pane).
+BurstList windowShards(u16 pieces, f32 radius);
 // The score-attack hourglass's: gold grains of sand rising round the glass
 // while it waits (a stream that lasts until the glass ends it), and the
 // gold burst that flies out as a punch breaks it.

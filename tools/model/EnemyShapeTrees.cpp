@@ -185,6 +185,18 @@ const std::vector<Box> kLaserTargetHit = {
      {heldModels::kLaserTargetHalf, heldModels::kLaserTargetHeight + heldModels::kLaserTargetHalf,
       heldModels::kLaserTargetHalfDepth}}};
 
+// The window (its files under om1103): node 0 the damage box over the
+// pane, on the pane's joint (a broken window suspends it); one fixed
+// push-out box across the opening, which the window keeps skipped while the
+// glass stands and whose set it skips once broken (the wall's sill and the
+// frame hold players out of the opening).
+const std::vector<Box> kWindowHit = {{kDamage,
+                                      heldModels::kWindowPaneJoint,
+                                      {-heldModels::kWindowHalfWidth, -heldModels::kWindowHeight / 2, -4},
+                                      {heldModels::kWindowHalfWidth, heldModels::kWindowHeight / 2, 4}}};
+const std::vector<Box> kWindowObjAdj = {
+    {kObjAdjFixed, 0, {-heldModels::kWindowHalfWidth, 0, -4}, {heldModels::kWindowHalfWidth, heldModels::kWindowHeight, 4}}};
+
 struct Row {
   const char* mPath;
   bool mObjAdj;
@@ -217,6 +229,7 @@ const Row kRows[] = {
     {"pawn\\om\\om092d\\soft\\om092d", false, &kNoSpheres, 1.0f, &kLaserMirrorHit},
     {"pawn\\om\\om0945\\soft\\om0945", false, &kNoSpheres, 1.0f, &kLaserTargetHit},
     {"pawn\\om\\om0947\\soft\\om0947", false, &kNoSpheres, 1.0f, &kLaserTargetHit},
+    {"pawn\\om\\om1103\\soft\\om1103", false, &kNoSpheres, 1.0f, &kWindowHit},
     {"pawn\\em\\em10\\soft\\em10", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em10\\soft\\em1d", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em14\\soft\\em14", true, &kHumanoidObjAdj, 1.0f},
@@ -233,6 +246,7 @@ const Row kRows[] = {
     {"pawn\\om\\om0893\\soft\\om0893", true, &kNoSpheres, 1.0f, &kCoopGateObjAdj},
     {"pawn\\om\\om08e2\\soft\\om08e2", true, &kRootObjAdj, 1.0f},
     {"pawn\\om\\om1302\\soft\\om1302", true, &kCoopTrackObjAdj, 1.0f},
+    {"pawn\\om\\om1103\\soft\\om1103", true, &kNoSpheres, 1.0f, &kWindowObjAdj},
 };
 }  // namespace
 

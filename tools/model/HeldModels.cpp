@@ -1090,4 +1090,37 @@ modelWriter::Model laserTarget() {
   return model;
 }
 
+modelWriter::Model window() {
+  const f32 w = kWindowHalfWidth, h = kWindowHeight, d = kWindowDepth / 2, mid = h / 2;
+  const std::vector<figureBuild::SkeletonJoint> joints = {
+      {0, 255, {0, 0, 0}}, {kWindowPaneJoint, 0, {0, mid, 0}}, {kWindowFrameJoint, 0, {0, mid, 0}}};
+  modelWriter::Model model = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  // The frame's four bars, 6 wide, round the opening.
+  constexpr f32 bar = 3.0f;
+  const auto frame = [&](f32 depth) {
+    return std::vector<Piece>{{artMesh::box({0, bar, 0}, {w, bar, depth}), kWood},
+                              {artMesh::box({0, h - bar, 0}, {w, bar, depth}), kWood},
+                              {artMesh::box({-w + bar, mid, 0}, {bar, mid - bar, depth}), kWood},
+                              {artMesh::box({w - bar, mid, 0}, {bar, mid - bar, depth}), kWood}};
+  };
+  std::vector<Piece> pane = frame(d);
+  pane.push_back({artMesh::box({0, mid, 0}, {w - 2 * bar, mid - 2 * bar, 0.6f}), kBlue});
+  // The cross bars stand a little proud of the glass on both faces.
+  pane.push_back({artMesh::box({0, mid, 0}, {1.5f, mid - 2 * bar, 1.6f}), kWood});
+  pane.push_back({artMesh::box({0, mid, 0}, {w - 2 * bar, 1.5f, 1.6f}), kWood});
+  Mesh glass = join(pane);
+  artMesh::bindTo(&glass, kWindowPaneJoint);
+  // The broken frame a little deeper than the pane's, so that the two never
+  // share a face; splinters of glass stay in its corners.
+  std::vector<Piece> broken = frame(d + 0.5f);
+  const f32 sx = w - 2 * bar - 6, sy = mid - 2 * bar - 6;
+  for (const f32 x : {-sx, sx})
+    for (const f32 y : {mid - sy, mid + sy}) broken.push_back({artMesh::box({x, y, 0}, {6, 6, 0.6f}), kBlue});
+  Mesh left = join(broken);
+  artMesh::bindTo(&left, kWindowFrameJoint);
+  artMesh::append(&glass, left);
+  figureBuild::layOut(&model, {glass});
+  return model;
+}
+
 }  // namespace heldModels

@@ -274,4 +274,15 @@ modelWriter::Model laserEmitter();
 modelWriter::Model laserMirror();
 modelWriter::Model laserTarget();
 
+// The glazed window (om1103 and om1104): on joint 0 at the sill's middle,
+// kWindowHalfWidth either side and kWindowHeight up, in the wall's plane
+// (z 0, its front +z). Joint 1 holds the pane (blue glass in a wooden
+// frame with its cross bars), joint 2 the broken frame (the frame alone
+// with glass splinters left in its corners); the window scales joint 2 to
+// 0 while the glass stands and joint 1 to 0 once it is broken. Both
+// joints sit at the opening's middle.
+constexpr u8 kWindowPaneJoint = 1, kWindowFrameJoint = 2;
+constexpr f32 kWindowHalfWidth = 60.0f, kWindowHeight = 120.0f, kWindowDepth = 8.0f;
+modelWriter::Model window();
+
 }  // namespace heldModels

@@ -352,11 +352,27 @@ std::vector<std::optional<motionWriter::Motion>> actionMotionList() {
       {0xa5, kWeaponChange, kWeaponChangeFrames}, {0xa6, kWeaponChange, kWeaponChangeFrames},
       {0xa7, kWeaponChange, kWeaponChangeFrames}, {0xf0, kWeaponChange, kWeaponChangeFrames},
   });
+  list[kVaultIndex] = overSill(kVaultFrames, kVaultAhead, kVaultRise);
   for (u32 index : {0x9bu, 0x9cu, 0x9du, 0x9eu}) {
     const bool out = index == 0x9b || index == 0x9d;
     list[index] = motionBuild::build(humanoidMotions::aimed(out ? kAimRaise : kAimLower, kAimRaiseFrames, 0.0f));
   }
   return list;
+}
+
+motionWriter::Motion overSill(u32 frames, f32 ahead, f32 rise) {
+  motionBuild::Clip clip = humanoidMotions::idle(frames);
+  clip.loop = false;
+  motionWriter::Motion motion = motionBuild::build(clip);
+  std::vector<ZeVector3> root;
+  const f32 last = f32(frames > 1 ? frames - 1 : 1);
+  for (u32 f = 0; f < frames; ++f) {
+    const f32 t = f32(f) / last;
+    root.push_back({0.0f, rise * 4.0f * t * (1.0f - t), ahead * t});
+  }
+  for (motionWriter::Track& track : motion.tracks)
+    if (track.kind == 4) track.keys = motionWriter::encodeVectors(root);
+  return motion;
 }
 
 std::vector<std::optional<motionWriter::Motion>> damageMotionList() {

@@ -82,7 +82,9 @@ int main(int argc, char** argv) {
        writeResource(root, "pawn\\om\\om0875\\model\\om0875", "mod", modelWriter::build(heldModels::shutter())) &&
        writeResource(root, "pawn\\om\\om08ad\\model\\om08AD", "mod", modelWriter::build(heldModels::stripCurtain())) &&
        writeResource(root, "pawn\\om\\om086f\\model\\om086F", "mod", modelWriter::build(heldModels::bush())) &&
-       writeResource(root, "pawn\\om\\om0000\\model\\om0000", "mod", modelWriter::build(heldModels::trainingDummy()));
+       writeResource(root, "pawn\\om\\om0000\\model\\om0000", "mod", modelWriter::build(heldModels::trainingDummy())) &&
+       writeResource(root, "pawn\\om\\om1103\\model\\om1103", "mod", modelWriter::build(heldModels::window())) &&
+       writeResource(root, "pawn\\om\\om1104\\model\\om1104", "mod", modelWriter::build(heldModels::window()));
   // The cartridge case: its row names variation 0; the other two beside it.
   for (u32 v = 0; v < heldModels::kCartridgeVariationNum; ++v) {
     const std::string name = v == 0 ? std::string("om0043") : "om0043_" + std::to_string(v);

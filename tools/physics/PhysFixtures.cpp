@@ -227,6 +227,14 @@ cHkxPackfile shutterPanel() {
   return file;
 }
 
+cHkxPackfile windowPane() {
+  cHkxPackfile file;
+  const f32 half[3] = {0.6f, 0.6f, 0.01f}, centre[3] = {0, 0, 0};
+  addBody(file, "pane_1", addBox(file, half[0], half[1], half[2]), 5.0f, centre, 1, half);
+  closeSystem(file);
+  return file;
+}
+
 cHkxPackfile statics(const rCollision& mesh) {
   cHkxPackfile file;
   constexpr f32 kToMetres = 0.01f;

@@ -33,6 +33,9 @@ cHkxPackfile treasureBox();
 // The winch yard's shutter: one slab 280 x 480 x 10 standing on its foot at
 // the origin, centred across x, on joint 1 (the shutter's), fixed.
 cHkxPackfile shutterPanel();
+// The window's pane: one thin slab 120 x 120 x 2 about its middle, on
+// joint 1 (the pane's, at the opening's middle), fixed while nobody uses it.
+cHkxPackfile windowPane();
 // One fixed body per part of a loaded stage collision mesh ("SBC1"), each a
 // mesh shape of the part's triangles in metres (the mesh is in centimetres),
 // named "static_<part>", in one system. Parts stay where their own space puts them.

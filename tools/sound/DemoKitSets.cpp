@@ -85,6 +85,9 @@ std::vector<KitSet> kitSets() {
   std::vector<KitRoute> crate;
   for (u16 entry : {10, 11, 15, 17, 19, 20, 21, 22, 23}) crate.push_back({entry, kImpactStone});
   sets.push_back({"sound\\se\\om\\se_om0823", crate});
+  // The window: a hit (10), the glass bursting (11) and an enemy's blow on
+  // the pane (16) ring like metal (the kit has no glass of its own).
+  sets.push_back({"sound\\se\\om\\se_om1103", {{10, kImpactMetal}, {11, kImpactMetal}, {16, kImpactStone}}});
   // The chain's rattles, hard (25) and soft (26), ring like metal.
   sets.push_back({"sound\\se\\om\\se_om0896", {{25, kImpactMetal}, {26, kImpactMetal}}});
   // The winch yard: the crank's ratchet, run-back and stop (its entries 0,

@@ -132,6 +132,13 @@ std::vector<Piece> makeStageLevel(s32 stage) {
     out.push_back(box("fountain_curb_south", kConcrete, kFountainX0, 0, kFountainZ0 - c, kFountainX1, c, kFountainZ0));
     out.push_back(box("fountain_curb_north", kConcrete, kFountainX0, 0, kFountainZ1, kFountainX1, c, kFountainZ1 + c));
     out.push_back(box("loft", kConcrete, kLoftX0, 0, kLoftZ0, kLoftX1, kLoftTop, kLoftZ1));
+    // The window wall: the piers either side of the hole, the sill under it
+    // and the lintel over it.
+    const f32 z0 = kWindowWallZ0, z1 = kWindowWallZ1, top = kWindowWallTop;
+    out.push_back(box("window_wall_west", kBrick, kWindowWallX0, 0, z0, kWindowHoleX0, top, z1));
+    out.push_back(box("window_wall_east", kBrick, kWindowHoleX1, 0, z0, kWindowWallX1, top, z1));
+    out.push_back(box("window_wall_sill", kBrick, kWindowHoleX0, 0, z0, kWindowHoleX1, kWindowHoleY0, z1));
+    out.push_back(box("window_wall_lintel", kBrick, kWindowHoleX0, kWindowHoleY1, z0, kWindowHoleX1, top, z1));
   }
   return out;
 }

@@ -48,7 +48,7 @@ struct Piece {
 
 // The level, ground first. Every piece but the ground casts a shadow.
 // `level()` is the table every stage on the courtyard shares; `level(stage)`
-// is that table followed by the stage's own pieces (stage 100's pool basin, fountain and loft),
+// is that table followed by the stage's own pieces (stage 100's pool basin, fountain, loft and window wall),
 // which is what the stage's models, collision, walk and navigation meshes
 // and map are made from.
 const std::vector<Piece>& level();
@@ -76,6 +76,15 @@ constexpr f32 kFountainWater = 35.0f;
 constexpr f32 kLoftX0 = 1750.0f, kLoftX1 = 2000.0f;
 constexpr f32 kLoftZ0 = -1500.0f, kLoftZ1 = -1300.0f;
 constexpr f32 kLoftTop = 300.0f;
+// Stage 100's window wall in the south-east yard: brick, kWindowWallTop
+// high, between x kWindowWallX0-X1 and z kWindowWallZ0-Z1, with the
+// window's hole (x kWindowHoleX0-X1, y kWindowHoleY0-Y1) through it; the
+// glazed window stands in the hole (StageWindow.h).
+constexpr f32 kWindowWallX0 = 600.0f, kWindowWallX1 = 1000.0f;
+constexpr f32 kWindowWallZ0 = -1115.0f, kWindowWallZ1 = -1085.0f;
+constexpr f32 kWindowWallTop = 300.0f;
+constexpr f32 kWindowHoleX0 = 760.0f, kWindowHoleX1 = 880.0f;
+constexpr f32 kWindowHoleY0 = 100.0f, kWindowHoleY1 = 220.0f;
 
 // A face seen from outside: corners counter-clockwise (the normal is
 // (c1 - c0) x (c2 - c0)); a triangle repeats its third corner. `right` is

@@ -196,7 +196,6 @@ std::vector<u8> pulleyPlayerMotionList() {
 }
 
 void addControlCorner(rLayout* list) {
-  // The sets before the corner that the list leaves stay empty entries.
   padToSetNo(list, kControlCornerSetNo);
   static const char* const kNames[] = {"powerSwitch00", "lever00", "kickPlate00", "pulley00"};
   u32 n = 0;

@@ -1,4 +1,6 @@
-// Stage 100's laser corner, south-east of the start, in object list 1 from
+// Stage 100's laser corner, south of the start between the training corner
+// and the window wall (clear of the wall and of the pusher's way round the
+// mirror), in object list 1 from
 // set kLaserCornerSetNo on (a set piece: StageSetPieces.h). The emitter on
 // its pillar beams east into the turnable mirror; placed at 70 degrees the
 // mirror snaps to 45 and bends the beam south onto target A, which lights;
@@ -21,13 +23,14 @@ constexpr s16 kLaserCornerSetNo = 40;
 constexpr s16 kLaserEmitterSetNo = 40, kLaserMirrorSetNo = 41, kLaserTargetASetNo = 42, kLaserTargetBSetNo = 43;
 constexpr f32 kLaserMirrorPlacedYaw = 1.2217305f;  // 70 degrees
 constexpr SetPieceRow kLaserCornerRows[] = {
-    // The emitter, its lens 100 above the paving, facing +x.
-    {kLaserEmitterSetNo, "laserEmitter00", {"uOm0946", {300.0f, 100.0f, -1150.0f}, 1.57079633f}},
-    {kLaserMirrorSetNo, "laserMirror00", {"uOm092d", {800.0f, 0.0f, -1150.0f}, kLaserMirrorPlacedYaw}},
+    // The emitter, its lens 100 above the paving, facing +x (its beam starts
+    // east of the training post's south approach, which players walk).
+    {kLaserEmitterSetNo, "laserEmitter00", {"uOm0946", {100.0f, 100.0f, -1300.0f}, 1.57079633f}},
+    {kLaserMirrorSetNo, "laserMirror00", {"uOm092d", {400.0f, 0.0f, -1300.0f}, kLaserMirrorPlacedYaw}},
     // Target A south of the mirror facing it (+z); target B north of it,
     // facing it (-z).
-    {kLaserTargetASetNo, "laserTargetA00", {"uOm0945", {800.0f, 0.0f, -1430.0f}, 0.0f}},
-    {kLaserTargetBSetNo, "laserTargetB00", {"uOm0947", {800.0f, 0.0f, -850.0f}, 3.14159265f}},
+    {kLaserTargetASetNo, "laserTargetA00", {"uOm0945", {400.0f, 0.0f, -1460.0f}, 0.0f}},
+    {kLaserTargetBSetNo, "laserTargetB00", {"uOm0947", {400.0f, 0.0f, -950.0f}, 3.14159265f}},
 };
 
 // The players' motions at the mirror (list 15 of the biped, 0xf00-0xf05):

@@ -14,6 +14,7 @@
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageSetPieces.h"
+#include "tools/stage/StageWindow.h"
 #include "tools/stage/StageWriter.h"
 
 namespace stagetool {
@@ -146,8 +147,20 @@ cSetInfoCoord* trainingRecord(const StageSetRow& set) {
 }
 }  // namespace
 
+void padToSetNo(rLayout* list, s16 setNo) {
+  const u32 count = list->getSetInfoCount();
+  if (count >= u32(setNo)) return;
+  std::vector<rLayout::SetInfo*> kept(count);
+  for (u32 n = 0; n < count; ++n) {
+    kept[n] = list->getSetInfo(n);
+    list->setSetInfo(nullptr, n);
+  }
+  list->resizeSetInfos(u32(setNo));
+  for (u32 n = 0; n < count; ++n) list->setSetInfo(kept[n], n);
+}
+
 std::unique_ptr<rLayout> stageObjectList() {
-  std::unique_ptr<rLayout> list = spotList(kLayoutStageObjects, kStageObjectRows, 0);
+  std::unique_ptr<rLayout> list = spotList(kLayoutStageObjects, kStageObjectRows, kStageSpotUsers);
   static_assert(std::size(kStageObjectRows) == size_t(kTreasureBoxSetNo), "the box follows the list's rows");
   auto* box = new cSetInfoCoord;
   box->setName("treasure00");
@@ -175,8 +188,10 @@ std::unique_ptr<rLayout> stageObjectList() {
   for (const StageSetRow& set : kTrainingCornerRows)
     addAtSetNo(list.get(), set.mSetNo, set.mRow.mClass, trainingRecord(set));
   addControlCorner(list.get());
-  // The set pieces of the list, at their own set numbers after the corner's.
+  // The set pieces of the list, at their own set numbers after the corner's
+  // and before the window's.
   addSetPieces(kStageNo, 1, list.get());
+  addWindow(list.get());
   return list;
 }
 

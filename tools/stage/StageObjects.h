@@ -40,8 +40,14 @@ constexpr StageObjectRow kStageObjectRows[] = {
     {"uOmf106_Dive", {-1560.0f, 120.0f, -900.0f}, 1.57079633f},
 };
 constexpr f32 kStageDiveAngle = 90.0f;
+// Stage 100's crouch and wall spots serve pad players and enemies (the
+// enemies' intelligence takes them).
+constexpr u8 kStageSpotUsers = 0x6;
 
 std::unique_ptr<rLayout> stageObjectList();
+// Pads the list with empty entries (no record) up to `setNo`, so that the
+// next row added is set `setNo`.
+void padToSetNo(rLayout* list, s16 setNo);
 
 // Stage 114's placed-object list 1: two crouch spots with their backs to
 // the crate stack west of the chapter's start and the wall-stick spot by

@@ -16,19 +16,6 @@ const std::vector<SetPiece>& setPieces() {
   return pieces;
 }
 
-void padToSetNo(rLayout* list, s16 setNo) {
-  const u32 count = list->getSetInfoCount();
-  if (setNo < 0 || count >= u32(setNo)) return;
-  // A resize empties the list: its records are taken out first and put back.
-  std::vector<rLayout::SetInfo*> kept(count);
-  for (u32 n = 0; n < count; ++n) {
-    kept[n] = list->getSetInfo(n);
-    list->setSetInfo(nullptr, n);
-  }
-  list->resizeSetInfos(u32(setNo));
-  for (u32 n = 0; n < count; ++n) list->setSetInfo(kept[n], n);
-}
-
 bool addAtSetNo(rLayout* list, s16 setNo, const char* unitClass, cSetInfo* record) {
   if (!list || setNo < 0 || list->getSetInfoCount() > u32(setNo)) {
     delete record;

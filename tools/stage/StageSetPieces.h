@@ -36,11 +36,8 @@ struct SetPiece {
 // Every set piece of the test stages.
 const std::vector<SetPiece>& setPieces();
 
-// Empty entries (no record) up to the set number; nothing when the list
-// reaches it already.
-void padToSetNo(rLayout* list, s16 setNo);
 // Places the record at its set number, an empty entry at every number the
-// list skips before it; a number the list already holds is a fault of the
+// list skips before it (padToSetNo, StageObjects.h); a number the list already holds is a fault of the
 // table (false, nothing added).
 bool addAtSetNo(rLayout* list, s16 setNo, const char* unitClass, cSetInfo* record);
 // Adds the rows of the stage's set pieces in `group` to its list, each a

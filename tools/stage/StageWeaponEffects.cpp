@@ -17,6 +17,7 @@
 #include "game/flow/script/resource/rCommonEffect.h"
 #include "game/object/uOmDoor.h"
 #include "game/object/uOmLock.h"
+#include "game/object/uOmWindow.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "core/ZeString.h"
 #include "game/pawn/item/uItem.h"
@@ -215,6 +216,36 @@ bool writeDoorEffectFiles(const std::string& root) {
   const std::string cell = resourceFile(root, rEffectAnim::DTI, effectkit::kDemoCellAnim);
   return writeEffectFile(resourceFile(root, rTexture::DTI, panel.texture), art::effectSpriteTexture(art::kSpriteSplinter)) &&
          writeEffectFile(resourceFile(root, rTexture::DTI, sparks.texture), art::effectSpriteTexture(art::kSpriteSpark)) &&
+         (std::filesystem::exists(cell) || writeEffectFile(cell, effectkit::cellAnim()));
+}
+
+bool writeWindowEffectFiles(const std::string& root) {
+  const effectkit::BurstList cracks = effectkit::windowShards(8, 4.0f), burst = effectkit::windowShards(48, 50.0f),
+                             frame = effectkit::windowShards(10, 40.0f);
+  for (const u32 group : {3u, 4u}) {  // 3 + the kind's variant
+    const struct {
+      u32 mNumber;
+      const effectkit::BurstList* mpBurst;
+    } lists[] = {{uOmWindow::kEffectHit, &cracks},
+                 {uOmWindow::kEffectBurst, &burst},
+                 {uOmWindow::kEffectBurst + 1, &burst},
+                 {uOmWindow::kEffectFrame, &frame}};
+    for (const auto& list : lists) {
+      sNoxEffect::EffectKey key;
+      key.mWord[0] = uOmWindow::kEffectKind;
+      key.mWord[1] = uOmWindow::kEffectGroup;
+      key.mWord[2] = group;
+      key.mWord[3] = list.mNumber;
+      ZeString path;
+      sNoxEffect::makeEffectPath(path, key);
+      if (!writeEffectFile(resourceFile(root, rEffectList::DTI, path.getText()), effectkit::burstList(*list.mpBurst)))
+        return false;
+    }
+  }
+  const std::string splinter = resourceFile(root, rTexture::DTI, cracks.texture);
+  const std::string cell = resourceFile(root, rEffectAnim::DTI, effectkit::kDemoCellAnim);
+  return (std::filesystem::exists(splinter) ||
+          writeEffectFile(splinter, art::effectSpriteTexture(art::kSpriteSplinter))) &&
          (std::filesystem::exists(cell) || writeEffectFile(cell, effectkit::cellAnim()));
 }
 

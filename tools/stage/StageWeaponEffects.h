@@ -58,4 +58,10 @@ constexpr const char* kDoorSplinterList = "effect\\efl\\om\\om1000_splinter";
 std::vector<u8> doorEffectFile();
 bool writeDoorEffectFiles(const std::string& root);
 
+// The window's effects (both kinds' groups, 3 and 4): a hit's cracks
+// (number 0) throw a few shards, the break's burst (1, and 2 for a dive or
+// a shattering hit) a shower of them, and the broken frame (8) drops the
+// last few.
+bool writeWindowEffectFiles(const std::string& root);
+
 }  // namespace stagetool

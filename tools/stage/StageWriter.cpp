@@ -59,6 +59,7 @@
 #include "tools/stage/StagePhysicsObjects.h"
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageSetPieces.h"
+#include "tools/stage/StageWindow.h"
 #include "tools/stage/StageLadder.h"
 #include "tools/stage/StageWinchYard.h"
 #include "tools/ai/ModXmlWriter.h"
@@ -1370,7 +1371,8 @@ bool writeStage100(const std::string& root) {
          writeEnemyResourceFiles(root) && writePlacedModelResourceFiles(root) && writePhysicsObjectFiles(root) &&
          writeWinchYardFiles(root) && writeLadderFiles(root) && writeDiveFiles(root) &&
          writeHourglassFiles(root) && writeLiftFiles(root) && writeFreeLadderFiles(root) &&
-         writeTrainingCornerFiles(root) && writeControlCornerFiles(root) && writeSetPieceFiles(root);
+         writeTrainingCornerFiles(root) && writeControlCornerFiles(root) && writeSetPieceFiles(root) &&
+         writeWindowFiles(root);
 }
 
 }  // namespace stagetool

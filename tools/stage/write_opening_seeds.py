@@ -48,10 +48,13 @@ OBJECTS = [("cSetInfoOmLadderV", "uOmf200", (-585, 0, 1030), 1.57079633, 630),
            ("cSetInfoOmObjAdjust", "uOmObjAdjust", (0, 0, -1000), 0.0, None),
            ("cSetInfoOmHitCheck", "uOmHitCheck", (0, 0, -1000), 0.0, None),
            ("cSetInfoOmLoadItem", "uOmLoadItem", (0, 0, -1150), 0.0, None)]
-# The training corner's members by record class: the post's capsule 40 round
+# The records' own members by record class: the cover spots' user kinds (pad
+# players and enemies, 0x6); the training corner's post's capsule 40 round
 # its axis up to 180, its hit sphere 50 round its middle, the marker's item
 # (a box of rounds, 0x0201).
-TRAINING_MEMBERS = {
+RECORD_MEMBERS = {
+    "cSetInfoOmCrouch": [("u8", "UseTarget", 6)],
+    "cSetInfoOmWallStick": [("u8", "UseTarget", 6)],
     "cSetInfoOmObjAdjust": [("u8", "mShape", 1), ("vector", "mPos0", (0, 0, 0)), ("vector", "mPos1", (0, 180, 0)),
                             ("f32", "mRadius", 40.0)],
     "cSetInfoOmHitCheck": [("u8", "mShape", 0), ("vector", "mPos0", (0, 100, 0)), ("vector", "mPos1", (0, 100, 0)),
@@ -67,10 +70,13 @@ OBJECTS += [("cSetInfoCoord", "uOm08bc", (1050, 0, 0), -1.57079633, None),
 # Sets 24-39 stay empty; the laser corner's rows are sets 40-43: the
 # emitter, the mirror (placed at 70 degrees) and targets A and B.
 OBJECTS += [None] * (40 - len(OBJECTS))
-OBJECTS += [("cSetInfoCoord", "uOm0946", (300, 100, -1150), 1.57079633, None),
-            ("cSetInfoCoord", "uOm092d", (800, 0, -1150), 1.2217305, None),
-            ("cSetInfoCoord", "uOm0945", (800, 0, -1430), 0.0, None),
-            ("cSetInfoCoord", "uOm0947", (800, 0, -850), 3.14159265, None)]
+OBJECTS += [("cSetInfoCoord", "uOm0946", (100, 100, -1300), 1.57079633, None),
+            ("cSetInfoCoord", "uOm092d", (400, 0, -1300), 1.2217305, None),
+            ("cSetInfoCoord", "uOm0945", (400, 0, -1460), 0.0, None),
+            ("cSetInfoCoord", "uOm0947", (400, 0, -950), 3.14159265, None)]
+# Sets 44-69 stay empty; the window in the south-east yard's wall is set 70.
+OBJECTS += [None] * (70 - len(OBJECTS))
+OBJECTS += [("cSetInfoCoord", "uOm1103", (820, 100, -1100), 0.0, None)]
 
 # The dive spot's record keeps its place and turn in its box (corners of the
 # record's defaults: 200 wide, 135 ahead of the spot); the last value is its
@@ -220,7 +226,7 @@ def object_lot():
             continue
         if height is not None:
             doc.value("f32", "mHeight", float(height))
-        for kind, name, value in TRAINING_MEMBERS.get(record, []):
+        for kind, name, value in RECORD_MEMBERS.get(record, []):
             if kind == "vector":
                 doc.vector(name, value)
             else:

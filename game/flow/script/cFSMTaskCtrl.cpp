@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/unit/sUnit.h"
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 #include "game/ai/fsm/cAIFSM.h"
 #include "game/ai/fsm/cAIFSMManager.h"
 #include "game/ai/resource/rAIFSM.h"

@@ -2,7 +2,7 @@
 // texture coordinates and blend state, as a flat screen quad or, under a
 // depth sprite, placed into the 3D scene.
 #include "effect/QuadParam.h"
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 #include "game/interface/base/cSprite.h"
 #include "render/camera/sCamera.h"
 #include "render/camera/uCamera.h"

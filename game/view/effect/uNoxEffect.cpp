@@ -96,7 +96,7 @@ void uNoxEffect::move() {
     setParent(nullptr, -1);
 }
 
-uEffectVFR* uNoxEffect::createChildEffect() {
+uEffectVFR* uNoxEffect::createChildUnit() {
   sNoxEffect* effects = sNoxEffect::get();
   return effects ? effects->newEffectUnit() : nullptr;
 }
@@ -124,7 +124,7 @@ bool uNoxEffect::buildGroups() {
   if (mGroups[0].mpDef->mFlags & Definition::kZonePerUse) mbZonePerUse = 1;
   for (Group& group : mGroups) {
     freeWork(group.mpZone);
-    void* block = allocateWork(sizeof(ZoneRecord));
+    void* block = allocWork(sizeof(ZoneRecord));
     group.mpZone = block ? new (block) ZoneRecord : nullptr;
   }
   const ZeVector3 unitPos = getUnitWorldPos();

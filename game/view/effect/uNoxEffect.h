@@ -9,7 +9,7 @@
 
 #include "core/math/ZeVector.h"
 #include "core/unit/cUnitHandle.h"
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 
 class EffectArrayElement;
 
@@ -58,9 +58,9 @@ public:
   // The parent's viewport byte copied in, the engine move, a dead parent let go.
   void move() override;
 
-  void* allocateWork(u32 size) override { return uEffectVFR::allocateWork(size); }
+  void* allocWork(u32 size) override { return uEffectVFR::allocWork(size); }
   void freeWork(void* block) override { uEffectVFR::freeWork(block); }
-  uEffectVFR* createChildEffect() override;
+  uEffectVFR* createChildUnit() override;
   bool buildGroups() override;
   void updateDeltaTimeRate() override;
   void updateGroup(Group& group) override;

@@ -377,12 +377,22 @@ protected:
 // program's, are the base fixture's.)
 class DemoStagePlayGl : public DemoStageGl {
 protected:
-  // The picture and the mean row (0 at the top) of the pixels that change
-  // by more than 24 when `unit` is hidden for a frame, and their count.
+  // Whether pixel i (RGBA) of two pictures differs by more than 24 over
+  // its three colours: the pixels a unit covers, between the picture with
+  // it and without it.
+  static bool isChangedPixel(const std::vector<u8>& a, const std::vector<u8>& b, size_t i) {
+    s32 change = 0;
+    for (u32 c = 0; c < 3; ++c) change += std::abs(s32(a[4 * i + c]) - s32(b[4 * i + c]));
+    return change > 24;
+  }
+  // The picture (and the one without `unit`) and the mean row (0 at the
+  // top) of the pixels that change by more than 24 when `unit` is hidden
+  // for a frame, and their count.
   // `settle` frames before the shown picture: the camera glides to a new
   // view; once there, two frames take a moving unit where it is.
   f64 meanRowOf(uNoxModel* unit, const ZeVector3& eye, const ZeVector3& target, const std::string& file,
-                size_t* count, std::vector<u8>* picture = nullptr, u32 settle = 30) {
+                size_t* count, std::vector<u8>* picture = nullptr, u32 settle = 30,
+                std::vector<u8>* hiddenPicture = nullptr) {
     const std::vector<u8> shown = captureHeld(eye, target, settle, file, &mW, &mH);
     unit->setDrawEnable(false);
     const std::vector<u8> hidden = captureHeld(eye, target, 2, file + "_hidden", &mW, &mH);
@@ -390,13 +400,12 @@ protected:
     f64 sum = 0;
     *count = 0;
     for (size_t i = 0; i + 3 < shown.size() && i + 3 < hidden.size(); i += 4) {
-      s32 change = 0;
-      for (u32 c = 0; c < 3; ++c) change += std::abs(s32(shown[i + c]) - s32(hidden[i + c]));
-      if (change <= 24) continue;
+      if (!isChangedPixel(shown, hidden, i / 4)) continue;
       sum += f64(i / 4 / mW);
       ++*count;
     }
     if (picture) *picture = shown;
+    if (hiddenPicture) *hiddenPicture = hidden;
     return *count ? sum / f64(*count) : 0.0;
   }
 

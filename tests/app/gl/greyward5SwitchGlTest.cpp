@@ -30,11 +30,7 @@ class SwitchGl : public demogl::DemoStagePlayGl {
 protected:
   static size_t changed(const std::vector<u8>& a, const std::vector<u8>& b) {
     size_t n = 0;
-    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
-      s32 change = 0;
-      for (u32 c = 0; c < 3; ++c) change += std::abs(s32(a[i + c]) - s32(b[i + c]));
-      n += change > 24;
-    }
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) n += isChangedPixel(a, b, i / 4);
     return n;
   }
 };

@@ -15,9 +15,9 @@
 #include "effect/QuadParam.h"
 #include "effect/draw/uEffectVFRDrawQuad.h"
 #include "effect/particle/rEffectList.h"
+#include "effect/particle/uEffectVFR.h"
 #include "effect/resource/rEffectAnim.h"
 #include "effect/system/sEffectVFR.h"
-#include "effect/uEffectVFR.h"
 #include "tests/effect/draw/CommandDecoder.h"
 
 namespace {

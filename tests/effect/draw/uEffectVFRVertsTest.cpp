@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "effect/QuadParam.h"
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 #include "tests/effect/draw/CommandDecoder.h"
 
 namespace {

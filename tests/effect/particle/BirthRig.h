@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "effect/particle/EffectRandTable.h"
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 
 namespace effecttest {
 

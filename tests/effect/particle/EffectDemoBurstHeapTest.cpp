@@ -8,7 +8,7 @@
 
 #include "bench/common/BenchHeapCount.h"
 #include "effect/particle/rEffectList.h"
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 #include "tests/effect/resource/EffectSetTestTree.h"
 #include "tools/effect/DemoLists.h"
 
@@ -22,7 +22,7 @@ public:
     releaseGroups();
     setEffectList(nullptr);
   }
-  void* allocateWork(u32 size) override { return std::aligned_alloc(32, (size + 31) & ~31u); }
+  void* allocWork(u32 size) override { return std::aligned_alloc(32, (size + 31) & ~31u); }
   void freeWork(void* block) override { std::free(block); }
 };
 

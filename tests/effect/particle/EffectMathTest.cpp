@@ -9,8 +9,8 @@
 
 #include "core/math/ZeMath.h"
 #include "effect/particle/EffectRandTable.h"
+#include "effect/particle/uEffectVFR.h"
 #include "effect/set/uEffectEdit.h"
-#include "effect/uEffectVFR.h"
 #include "geometry/ZeGeom.h"
 
 namespace {

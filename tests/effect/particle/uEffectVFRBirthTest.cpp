@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "effect/particle/rEffectList.h"
+#include "effect/particle/uEffectVFR.h"
 #include "effect/resource/rEffectAnim.h"
-#include "effect/uEffectVFR.h"
 #include "tests/effect/particle/BirthRig.h"
 #include "tests/effect/resource/EffectTestFiles.h"
 #include "tools/effect/EffectKit.h"

@@ -18,11 +18,12 @@
 #include <vector>
 
 #include "core/math/ZeRandom.h"
-#include "effect/particle/rEffectList.h"
-#include "effect/sGpuParticle.h"
-#include "effect/uEffectVFR.h"
-#include "resource/sResource.h"
 #include "core/unit/sUnit.h"
+#include "effect/particle/rEffectList.h"
+#include "effect/particle/uEffectVFR.h"
+#include "effect/sGpuParticle.h"
+#include "effect/system/sEffectVFR.h"
+#include "resource/sResource.h"
 #include "tests/effect/UnitHeapRefused.h"
 #include "tests/effect/resource/EffectTestFiles.h"
 #include "tools/effect/EffectKit.h"
@@ -44,7 +45,7 @@ public:
     releaseGroups();
     setEffectList(nullptr);
   }
-  void* allocateWork(u32 size) override {
+  void* allocWork(u32 size) override {
     mCalls.push_back(23);
     if (mbFailAlloc) return nullptr;
     ++mAllocs;
@@ -64,7 +65,7 @@ public:
   }
   u32 getCustomPartSize(const u8* block) const override { return 20; }
   // Children of this class, kept to be read; none while the unit heap refuses.
-  uEffectVFR* createChildEffect() override {
+  uEffectVFR* createChildUnit() override {
     auto* child = new uTestEffect;
     if (child) mChildren.push_back(child);
     return child;
@@ -208,6 +209,9 @@ TEST_F(EffectGroupBuild, EnabledEntriesBecomeGroupsInOneBlock) {
   EXPECT_EQ(unit.getGeneratorBuffSize(), 2 * pool + 2 * u32(sizeof(Group)));
   EXPECT_EQ(unit.getGroup(0)->mCapacity, 3u);
   EXPECT_EQ(unit.getGroup(1)->mpPool, unit.getGroup(0)->mpPool + pool);
+  EXPECT_EQ(unit.getGroup(1), unit.getGroup(0) + 1);
+  EXPECT_EQ(unit.getGroup(0)->mpPool, reinterpret_cast<u8*>(unit.getGroup(0)) + uEffectVFR::getGroupHeadSize(2))
+      << "the groups first, then their pools, in the one block";
   EXPECT_EQ(unit.mMode & uEffectVFR::kModeFailures, 0u);
   EXPECT_NE(uEffectVFR::takeParticle(*unit.getGroup(1)), nullptr);
 
@@ -279,6 +283,36 @@ TEST_F(EffectGroupBuild, SeedsGiveTheStartValues) {
   const auto c = play(s), d = play(s);
   EXPECT_NE(c->getGroup(0)->mRandomStart, d->getGroup(0)->mRandomStart);
   EXPECT_LT(c->getGroup(0)->mRandomStart, 4096u);
+}
+
+// A group with move-type data takes one block more: move type 3's path
+// table, measured by the first step along the list's strip (the rim's eight
+// points, closed: one chord of 2 r sin(pi / 8) a segment).
+TEST_F(EffectGroupBuild, AGroupWithMoveTypeDataTakesOneBlockMoreAndTheStepMeasuresItsPath) {
+  ListMaker maker(1);
+  EntryShape shape;
+  shape.mMotionKind = 3;
+  const ListMaker::Blocks blocks = maker.entry(0, shape);
+  maker.mB.putU32(blocks.mMotion + MF::kPathWord, 0x800u | 1u);  // path 0, closed polyline
+  maker.mB.putU16(blocks.mMotion + MF::kSamples, 1);
+  rEffectList* list = load(maker);
+  ASSERT_NE(list, nullptr);
+  // The effect system's slices take the path's points.
+  sEffectVFR effects;
+  effects.setViewBufferSize(4096);
+  uTestEffect unit;
+  unit.setEffectList(list);
+  ASSERT_EQ(unit.getGeneratorNum(), 1u);
+  EXPECT_EQ(unit.mAllocs, 2u) << "the group block and the path table";
+  Group& group = *unit.getGroup(0);
+  ASSERT_NE(group.mpExtra, nullptr);
+  ASSERT_GE(group.mExtraSize, 8u * 4);
+  unit.move();
+  const f32* table = reinterpret_cast<const f32*>(group.mpExtra);
+  const f32 chord = 2.0f * 30.0f * std::sin(0.39269908f);
+  for (u32 i = 0; i < 8; ++i) EXPECT_NEAR(table[i], f32(i + 1) * chord, 1e-3f) << i;
+  unit.releaseGroups();
+  EXPECT_EQ(unit.mFrees, 2u);
 }
 
 TEST_F(EffectGroupBuild, AListWhoseBlocksLieBuildsNothing) {

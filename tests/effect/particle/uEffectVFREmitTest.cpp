@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 #include "geometry/ZeGeomRecords.h"
 #include "geometry/collision/sCollisionQuery.h"
 #include "tests/effect/particle/BirthRig.h"

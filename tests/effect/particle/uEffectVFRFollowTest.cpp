@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 #include "resource/cResource.h"
 #include "sound/sSoundN.h"
 #include "tests/effect/particle/BirthRig.h"

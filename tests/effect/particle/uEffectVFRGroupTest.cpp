@@ -1,15 +1,22 @@
 // Group pools and emission control: capacity by particle volume, the free
 // and live lists (first in, first out), the two generators, thinning, phase
 // ramps, emission by distance, the boundary pause without a camera, draw
-// scratch needs, polyline path lengths, sound and vibration on release and
+// scratch needs, polyline and strip path lengths, sound and vibration on release and
 // the end of life.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
-#include "effect/uEffectVFR.h"
+#include "effect/particle/rEffectList.h"
+#include "effect/particle/uEffectVFR.h"
+#include "effect/resource/rEffectStrip.h"
+#include "effect/system/sEffectVFR.h"
+#include "render/model/uModel.h"
 #include "resource/cResource.h"
+#include "tests/effect/particle/StripFiles.h"
 
 namespace effectgrouptest {
 
@@ -281,6 +288,117 @@ TEST(EffectGroupPath, PolylineLengthsRunFromTheStart) {
   uEffectVFR::buildPolylineLengths(points, 3, true, small, 1);
   EXPECT_FLOAT_EQ(small[0], 3.0f) << "only what the table holds";
   EXPECT_EQ(uEffectVFR::buildPolylineLengths(points, 1, true, table, 4), 0.0f);
+}
+
+// Move type 3's table from the move strip's path, built by the generator
+// step's upkeep: S entries a segment, each the running length.
+TEST(EffectGroupPath, TheGeneratorStepMeasuresTheMoveStripsPath) {
+  rEffectStrip strip;
+  ASSERT_TRUE(effecttest::loadBytes(strip, effecttest::stripFile({{{{0, 0, 0}, {3, 0, 0}, {3, 4, 0}}, {}}})));
+  EffectList::EntryResources resources;
+  resources.mpMoveStrip = &strip;
+  struct Case {
+    u32 mKind, mSamples;
+    bool mbClosed;
+    u32 mScratch;  // bytes of the effect system's slices; 0: no effect system
+    std::vector<f32> mTable;
+  } cases[] = {
+      {1, 1, false, 4096, {3, 7}},
+      {1, 1, true, 4096, {3, 7, 12}},
+      // A polyline takes S equal steps a segment, read as the curves' are.
+      {1, 2, true, 4096, {1.5f, 3, 5, 7, 9.5f, 12}},
+      // No samples: one zero entry a segment for the curves.
+      {2, 0, false, 4096, {0, 0}},
+      // No slice, or one too small for the three points: a zero table.
+      {1, 1, false, 0, {0, 0}},
+      {1, 1, true, 32, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<sEffectVFR> effects(c.mScratch ? new sEffectVFR : nullptr);
+    if (effects) effects->setViewBufferSize(c.mScratch);
+    std::vector<u8> motion(uEffectVFR::MotionField::kMinSize, 0);
+    const u32 word = c.mKind | (c.mbClosed ? 0x800u : 0u);  // path 0 in the high half
+    std::memcpy(&motion[uEffectVFR::MotionField::kPathWord], &word, 4);
+    const u16 samples = u16(c.mSamples);
+    std::memcpy(&motion[uEffectVFR::MotionField::kSamples], &samples, 2);
+    GeneratorBlock generator;
+    std::vector<f32> table(c.mTable.size(), 99.0f);
+    uEffectVFR unit;
+    Group group;
+    group.mpGenerator = generator.data();
+    group.mpMotionBlock = motion.data();
+    group.mMotionKind = 3;
+    group.mpResources = &resources;
+    group.mpExtra = reinterpret_cast<u8*>(table.data());
+    group.mExtraSize = u32(table.size() * 4);
+    unit.stepGenerator(group);
+    EXPECT_TRUE(group.mFlags & uEffectVFR::kPathPrepared);
+    EXPECT_EQ(table, c.mTable) << c.mKind << " " << c.mSamples << " " << c.mbClosed << " " << c.mScratch;
+    // A path off the parent model is measured once.
+    std::fill(table.begin(), table.end(), 99.0f);
+    unit.stepGenerator(group);
+    EXPECT_EQ(table, std::vector<f32>(table.size(), 99.0f));
+  }
+
+  // On a parent model (path word bit 0x4000) the points are posed by the
+  // model, into the room behind the table, and measured again every step.
+  {
+    sEffectVFR effects;
+    uModel model;
+    for (int r = 0; r < 3; ++r) model.mWorldMat.m[r][r] = 2.0f;
+    uEffectVFR unit;
+    unit.setParentUnit(&model);
+    std::vector<u8> motion(uEffectVFR::MotionField::kMinSize, 0);
+    const u32 word = 0x4000u | 1u;
+    const u16 samples = 1;
+    std::memcpy(&motion[uEffectVFR::MotionField::kPathWord], &word, 4);
+    std::memcpy(&motion[uEffectVFR::MotionField::kSamples], &samples, 2);
+    GeneratorBlock generator;
+    // The table's 16 bytes, then a point's 16 bytes for each of the three.
+    alignas(16) f32 extra[16] = {};
+    Group group;
+    group.mpGenerator = generator.data();
+    group.mpMotionBlock = motion.data();
+    group.mMotionKind = 3;
+    group.mpResources = &resources;
+    group.mpExtra = reinterpret_cast<u8*>(extra);
+    group.mExtraSize = sizeof extra;
+    ASSERT_TRUE(unit.isPathPosed(group));
+    unit.stepGenerator(group);
+    EXPECT_FLOAT_EQ(extra[0], 6.0f);
+    EXPECT_FLOAT_EQ(extra[1], 14.0f);
+    for (int r = 0; r < 3; ++r) model.mWorldMat.m[r][r] = 3.0f;
+    unit.stepGenerator(group);
+    EXPECT_FLOAT_EQ(extra[1], 21.0f) << "measured again as the model moves";
+    group.mExtraSize = 16;
+    EXPECT_FALSE(unit.isPathPosed(group)) << "no room for the points";
+  }
+
+  // Hermite segments: the curved first one at least its chord, the open
+  // path's last one straight in S equal parts.
+  std::unique_ptr<sEffectVFR> effects(new sEffectVFR);
+  effects->setViewBufferSize(4096);
+  std::vector<u8> motion(uEffectVFR::MotionField::kMinSize, 0);
+  const u32 word = 2;
+  const u16 samples = 2;
+  std::memcpy(&motion[uEffectVFR::MotionField::kPathWord], &word, 4);
+  std::memcpy(&motion[uEffectVFR::MotionField::kSamples], &samples, 2);
+  std::vector<f32> table(4, 99.0f);
+  uEffectVFR unit;
+  Group group;
+  group.mpMotionBlock = motion.data();
+  group.mMotionKind = 3;
+  group.mpResources = &resources;
+  group.mpExtra = reinterpret_cast<u8*>(table.data());
+  group.mExtraSize = 16;
+  unit.buildPathLengths(group, true);
+  EXPECT_GT(table[0], 0.0f);
+  EXPECT_GE(table[1], 3.0f);
+  EXPECT_LT(table[1], 4.0f);
+  EXPECT_FLOAT_EQ(table[2], table[1] + 2.0f);
+  EXPECT_FLOAT_EQ(table[3], table[1] + 4.0f);
+  resources.mpMoveStrip = nullptr;
+  strip.unload();
 }
 
 TEST(EffectGroupRelease, ReleaseStopsTheVibrationAndTheSound) {

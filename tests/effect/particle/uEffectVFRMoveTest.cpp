@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "effect/particle/rEffectList.h"
+#include "effect/particle/uEffectVFR.h"
 #include "effect/resource/rEffectStrip.h"
-#include "effect/uEffectVFR.h"
 #include "tests/effect/particle/BirthRig.h"
 #include "tests/effect/particle/StripFiles.h"
 #include "tools/effect/EffectKit.h"

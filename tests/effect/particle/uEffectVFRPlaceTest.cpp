@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 #include "render/model/uModel.h"
 #include "resource/cResource.h"
 

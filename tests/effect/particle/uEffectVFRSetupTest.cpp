@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "effect/particle/uEffectVFR.h"
 #include "effect/resource/rEffectStrip.h"
-#include "effect/uEffectVFR.h"
 #include "tests/effect/resource/EffectTestFiles.h"
 
 namespace {

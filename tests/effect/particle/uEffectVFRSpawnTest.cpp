@@ -10,8 +10,8 @@
 
 #include "effect/particle/EffectRandTable.h"
 #include "effect/particle/rEffectList.h"
+#include "effect/particle/uEffectVFR.h"
 #include "effect/resource/rEffectStrip.h"
-#include "effect/uEffectVFR.h"
 #include "tests/effect/particle/StripFiles.h"
 #include "tests/effect/resource/EffectTestFiles.h"
 #include "tools/effect/EffectKit.h"

@@ -10,7 +10,7 @@
 
 #include "core/unit/sUnit.h"
 #include "effect/particle/rEffectList.h"
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 #include "geometry/ZeGeomRecords.h"
 #include "geometry/collision/sCollisionQuery.h"
 
@@ -40,7 +40,7 @@ public:
     mSphereRadius = radius;
     return crossing(hit, from, to, radius);
   }
-  uEffectVFR* createChildEffect() override {
+  uEffectVFR* createChildUnit() override {
     mChildren.push_back(new uEffectVFR);
     return mChildren.back();
   }

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 
 namespace effectupdatetest {
 

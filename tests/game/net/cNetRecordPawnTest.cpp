@@ -538,7 +538,13 @@ TEST_F(CoopPawn, TheDestroyedNoticeComesFromTheOwnerAndEmptiesTheLife) {
   EXPECT_EQ(mpObject->mLife, 5);
   ASSERT_TRUE(deliver(notice));
   EXPECT_EQ(mpObject->mLife, 0);
+  // An object killed here already takes no notice (nor a break).
+  const u32 live = mpObject->getState();
   mpObject->mLife = 5;
+  mpObject->setState(cUnit::kStateKill);
+  EXPECT_FALSE(deliver(notice));
+  EXPECT_EQ(mpObject->mLife, 5);
+  mpObject->setState(live);
   sObjModel::get()->getEntryOf(mpObject.get())->mOwner = kHost;
   EXPECT_FALSE(deliver(notice)) << "the owner alone sends it";
   EXPECT_EQ(mpObject->mLife, 5);

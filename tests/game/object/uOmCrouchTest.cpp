@@ -12,6 +12,7 @@
 #include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"
 #include "game/object/uOmCrouch.h"
+#include "game/object/uOmWallStick.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/work/cActionButton.h"
 #include "resource/sResource.h"
@@ -129,6 +130,27 @@ TEST_F(CrouchSpot, ThePromptGoesToTheNearestEligiblePlayer) {
   EXPECT_EQ(canUse(0), 0);
   EXPECT_EQ(canUse(3), 0);
   EXPECT_EQ(uOmCrouch::canPlayerUse(a, 0, 0), 0) << "the owner must be a spot";
+}
+
+// Only the placement's rotated box makes a spot's zone: a sphere, a plain
+// box or no shape leave the crouch and the wall spot without one.
+TEST_F(CrouchSpot, OnlyARotatedBoxMakesASpotsZone) {
+  AHShapeBoxRotate rotated;
+  AHShapeSphere sphere;
+  AHShapeBox box;
+  const struct {
+    AreaHitShape* mpShape;
+    bool mZone;
+  } cases[] = {{&rotated, true}, {&sphere, false}, {&box, false}, {nullptr, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mpShape ? c.mpShape->getType() : -1);
+    uOmCrouch crouch;
+    crouch.setAreaShape(c.mpShape);
+    EXPECT_EQ(crouch.mpZone != nullptr, c.mZone);
+    uOmWallStick stick;
+    stick.setAreaShape(c.mpShape);
+    EXPECT_EQ(stick.mpZone != nullptr, c.mZone);
+  }
 }
 
 TEST_F(CrouchSpot, AFreeSpotListsItsCrouchPromptWhileSwitchedOn) {

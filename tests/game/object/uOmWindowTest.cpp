@@ -47,15 +47,20 @@ protected:
   // A window of the object manager (its work id holds the reservation) at
   // (0, 100, 0) facing +z, resting in row 0 with a damage record. The test
   // tree has no window model, so the rows are built here rather than by init.
-  uOmWindow& window() {
+  // A window of the object manager, active, with its work id, at (0, 100, 0).
+  uOmWindow* placeWindow() {
     sObjModel* objects = sObjModel::get();
     objects->mbActive = 1;
     mWindow = static_cast<uOmWindow*>(objects->create(&uOm1103::DTI, sObjModel::kMoveLine, true, 1));
-    EXPECT_NE(mWindow, nullptr);
+    if (!mWindow) return nullptr;
     mWindow->setState(cUnit::kStateActive);
     objects->update();
     EXPECT_NE(mWindow->mWorkId, 0u);
     mWindow->mPos = ZeVector3(0, 100, 0);
+    return mWindow;
+  }
+  uOmWindow& window() {
+    EXPECT_NE(placeWindow(), nullptr);
     mWindow->buildActionTable(mWindow->getActionTable(), mWindow->getActionCount());
     mWindow->requestAction(uOmWindow::kRowWait, uPawn::kNetFlagLocal);
     mWindow->stepAction();
@@ -159,7 +164,7 @@ TEST_F(Window, ADiveBreaksTheGlassAFewTenthsAfterTheImpact) {
   ASSERT_GE(brokenFrame, 0);
   EXPECT_NEAR(f32(brokenFrame - impactFrame) / 30.0f, 0.3f, 2.5f / 30.0f);
   EXPECT_EQ(w.getState(1), 1u) << "the burst of a dive";
-  EXPECT_EQ(w.mbRestoredUsed, 1);
+  EXPECT_EQ(w.mbUsed, 1);
   EXPECT_EQ(w.mPlayerMask, uOmWindow::kMaskBroken);
   // The dive row holds 1.0 s from the impact, then gives the slot back.
   ASSERT_GE(waitFrame, 0);
@@ -214,12 +219,33 @@ TEST_F(Window, ForceBreakShowsTheFrameWithoutMarkingThePlacementUsed) {
   w.forceBreak();
   EXPECT_TRUE(w.isBroken());
   EXPECT_EQ(w.mbBroken, 1);
-  EXPECT_EQ(w.mbRestoredUsed, 0);
+  EXPECT_EQ(w.mbUsed, 0);
   EXPECT_TRUE(w.mObjAdj.isAllSkip());
   // Already broken: life 0 afterwards bursts nothing and changes no mark.
   w.mLife = 0;
   w.preAction();
-  EXPECT_EQ(w.mbRestoredUsed, 0);
+  EXPECT_EQ(w.mbUsed, 0);
+}
+
+// A window broken once is placed again from a placement recorded as used
+// (the object manager's used byte): it sets itself up broken, its push-out
+// set skipped, without a burst; a fresh placement sets up intact.
+TEST_F(Window, APlacementRecordedAsUsedSetsUpBroken) {
+  for (const u8 used : {u8(0), u8(1)}) {
+    SCOPED_TRACE(int(used));
+    ASSERT_NE(placeWindow(), nullptr);
+    mWindow->mbUsed = used;
+    mWindow->init();
+    mWindow->stepAction();
+    EXPECT_EQ(mWindow->isBroken(), used != 0);
+    EXPECT_EQ(mWindow->mbBroken, used);
+    EXPECT_EQ(mWindow->mActionNo, uOmWindow::kRowWait);
+    EXPECT_EQ(mWindow->mObjAdj.isAllSkip(), used != 0);
+    EXPECT_TRUE(mWindow->mShards.empty());
+    mWindow->clearActions();
+    mWindow->setState(cUnit::kStateKill);
+    mWindow = nullptr;
+  }
 }
 
 TEST_F(Window, EnemiesBangIntactWindowsAndVaultBrokenOnes) {

@@ -94,7 +94,7 @@ void cFSMOrderDead::deadSetEnter(cAIFSMAgent* agent) {
   uOmDead* body = orderom::ownerAs<uOmDead>(this);
   FuncParamDeadSet* param = body ? getParam<FuncParamDeadSet>(agent) : nullptr;
   if (!param) return;
-  body->mScriptState = orderom::kDeadEntered;
+  body->mSetAction = orderom::kDeadEntered;
   param->mCounter = 0;
 }
 
@@ -104,17 +104,17 @@ void cFSMOrderDead::deadSetUpdate(cAIFSMAgent* agent) {
   if (!param || param->mCounter != 0) return;
   // Not active yet: it tries again next frame.
   if (body->getState() != cUnit::kStateActive) {
-    body->mScriptState = orderom::kDeadWaiting;
+    body->mSetAction = orderom::kDeadWaiting;
     return;
   }
   if (param->mActType == 0) {
-    body->mScriptState = 1;
+    body->mSetAction = 1;
   } else if (param->mActType <= 2) {
     body->mFixFlag = param->mFixFlag;
     body->requestAction(param->mActType, 0, nullptr, -1, 0);
-    body->mScriptState = param->mActType + 1;
+    body->mSetAction = param->mActType + 1;
   } else {
-    body->mScriptState = 4;
+    body->mSetAction = 4;
   }
   ++param->mCounter;
 }

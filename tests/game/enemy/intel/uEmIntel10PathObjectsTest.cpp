@@ -515,7 +515,7 @@ TEST_F(Intel10PathObjects, AWeakWindowBreaksByTheBangsOneForcedBlow) {
   EXPECT_TRUE(window->isBroken());
   EXPECT_EQ(window->getState(0), 1u) << "the enemy stood behind";
   EXPECT_EQ(window->getState(1), 0u) << "a blow's break";
-  EXPECT_EQ(window->mbRestoredUsed, 1);
+  EXPECT_EQ(window->mbUsed, 1);
 }
 
 TEST_F(Intel10PathObjects, AWindowOffersNoPromptOnASideThatDrops) {

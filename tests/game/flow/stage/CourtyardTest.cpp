@@ -160,14 +160,14 @@ TEST(Courtyard, WalkMeshLeavesOutWhatStandsOnThePavingAndBuildsANavigationMesh) 
 // Stage 100's level is the shared table and then its pool's four curbs,
 // which stand round the water's rectangle against the dock's east face and
 // the ramp's north side, and the fountain's four in the east yard, then the
-// loft, none entering any shared piece; every other stage on the courtyard
-// keeps the table alone.
+// loft and the window wall's four bricks round its hole, none entering any
+// shared piece; every other stage on the courtyard keeps the table alone.
 TEST(Courtyard, StageOneHundredAddsThePoolsAndTheFountainsCurbsToTheSharedTable) {
   const std::vector<courtyard::Piece>& shared = courtyard::level();
   for (s32 stage : {stagetool::kNewGameStage, stagetool::kSecondStage, 105})
     EXPECT_EQ(&courtyard::level(stage), &shared) << "stage " << stage;
   const std::vector<courtyard::Piece>& own = courtyard::level(stagetool::kStageNo);
-  ASSERT_EQ(own.size(), shared.size() + 9);
+  ASSERT_EQ(own.size(), shared.size() + 13);
   const auto expectEntersNoSharedPiece = [&](const courtyard::Piece& c) {
     for (size_t i = 1; i < shared.size(); ++i) {
       const courtyard::Piece& p = shared[i];
@@ -189,29 +189,44 @@ TEST(Courtyard, StageOneHundredAddsThePoolsAndTheFountainsCurbsToTheSharedTable)
                {"fountain_curb_east", {1450, -90, 1490, 290}},
                {"fountain_curb_south", {1150, -90, 1450, -50}},
                {"fountain_curb_north", {1150, 250, 1450, 290}}};
-  for (size_t k = 0; k < std::size(curbs); ++k) {
-    const courtyard::Piece& c = own[shared.size() + k];
-    SCOPED_TRACE(curbs[k].mName);
-    EXPECT_STREQ(c.mName, curbs[k].mName);
-    EXPECT_EQ(c.mSurface, art::kConcrete);
-    EXPECT_EQ(c.mLo[0], curbs[k].mBox[0]);
-    EXPECT_EQ(c.mLo[2], curbs[k].mBox[1]);
-    EXPECT_EQ(c.mHi[0], curbs[k].mBox[2]);
-    EXPECT_EQ(c.mHi[2], curbs[k].mBox[3]);
-    EXPECT_EQ(c.mLo[1], 0.0f);
-    EXPECT_EQ(c.mHi[1], 40.0f);
+  // The piece at `n` of the stage's own, by its name, surface and corners.
+  const auto expectPiece = [&](size_t n, const char* name, art::Surface surface, const ZeVector3& lo,
+                               const ZeVector3& hi) {
+    const courtyard::Piece& c = own[shared.size() + n];
+    SCOPED_TRACE(name);
+    EXPECT_STREQ(c.mName, name);
+    EXPECT_EQ(c.mSurface, surface);
+    EXPECT_EQ(ZeVector3(c.mLo[0], c.mLo[1], c.mLo[2]), lo);
+    EXPECT_EQ(ZeVector3(c.mHi[0], c.mHi[1], c.mHi[2]), hi);
     expectEntersNoSharedPiece(c);
+  };
+  for (size_t k = 0; k < std::size(curbs); ++k) {
+    const f32* b = curbs[k].mBox;
+    expectPiece(k, curbs[k].mName, art::kConcrete, ZeVector3(b[0], 0, b[1]), ZeVector3(b[2], 40.0f, b[3]));
   }
   EXPECT_EQ(piece("dock")->mHi[0], curbs[0].mBox[0]);       // against the dock's east face
   EXPECT_EQ(piece("dock_ramp")->mHi[2], curbs[2].mBox[1]);  // and the ramp's north side
   // Then the loft, in the south-east corner against the east and south
   // walls, entering no shared piece.
-  const courtyard::Piece& loft = own.back();
+  const courtyard::Piece& loft = own[shared.size() + 8];
   EXPECT_STREQ(loft.mName, "loft");
   EXPECT_EQ(loft.mHi[1], courtyard::kLoftTop);
   EXPECT_EQ(loft.mHi[0], piece("wall_east")->mLo[0]);
   EXPECT_EQ(loft.mLo[2], piece("wall_south_right")->mHi[2]);
   expectEntersNoSharedPiece(loft);
+  // The window wall: x0, y0, x1, y1 of each brick, all across the wall's z;
+  // the hole between them is the window's.
+  const struct {
+    const char* mName;
+    f32 mBox[4];
+  } bricks[] = {{"window_wall_west", {600, 0, 760, 300}},
+                {"window_wall_east", {880, 0, 1000, 300}},
+                {"window_wall_sill", {760, 0, 880, 100}},
+                {"window_wall_lintel", {760, 220, 880, 300}}};
+  for (size_t k = 0; k < std::size(bricks); ++k) {
+    const f32* b = bricks[k].mBox;
+    expectPiece(9 + k, bricks[k].mName, art::kBrick, ZeVector3(b[0], b[1], -1115.0f), ZeVector3(b[2], b[3], -1085.0f));
+  }
 }
 
 TEST(Courtyard, WorldScaleCoordinatesKeepTheirWholeSpansAsHalfFloats) {

@@ -275,6 +275,13 @@ TEST(StageOpeningSeeds, TheScriptsObjectLotReadsAsTheStageObjectList) {
     if (const auto* ladder = got->mpInfo->castTo<cSetInfoOmLadderV>()) {
       EXPECT_EQ(ladder->mHeight, stagetool::kStageLadderHeight);
     }
+    // The cover spots' user kinds.
+    if (const auto* crouch = got->mpInfo->castTo<cSetInfoOmCrouch>()) {
+      EXPECT_EQ(crouch->UseTarget, stagetool::kStageSpotUsers);
+    }
+    if (const auto* stick = got->mpInfo->castTo<cSetInfoOmWallStick>()) {
+      EXPECT_EQ(stick->UseTarget, stagetool::kStageSpotUsers);
+    }
     // The training corner's post and marker: their shapes and item.
     if (const auto* post = got->mpInfo->castTo<cSetInfoOmObjAdjust>()) {
       const auto* mine = want->mpInfo->castTo<cSetInfoOmObjAdjust>();

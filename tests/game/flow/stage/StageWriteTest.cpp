@@ -65,6 +65,7 @@
 #include "tools/stage/Courtyard.h"
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageLaserCorner.h"
+#include "tools/stage/StageWindow.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StagePhysicsObjects.h"
 #include "tools/arcwrite/ArcWriter.h"
@@ -691,10 +692,19 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
   const std::vector<std::unique_ptr<rLayout>> lists = stagetool::placementLists();
   ASSERT_EQ(lists.size(), 4u);
   for (u32 i = 0; i < 4; ++i) EXPECT_EQ(aStageBase::routeLayout(lists[i]->getPath(), story), managers[i]) << i;
-  EXPECT_EQ(lists[3]->getSetInfoCount(), size_t(stagetool::kLaserCornerSetNo) + std::size(stagetool::kLaserCornerRows))
-      << "the rows, the treasure box, the breakable door, the card reader, the lift, the ladder and the training "
-         "corner, the control corner from its set on, then the laser corner from its own";
+  EXPECT_EQ(lists[3]->getSetInfoCount(), size_t(stagetool::kWindowSetNo) + 1)
+      << "the rows, the treasure box, the breakable door, the card reader, the lift and the ladder, the "
+         "control corner from its set on, the laser corner from its own, then the window at its own set";
+  for (const stagetool::SetPieceRow& row : stagetool::kLaserCornerRows) {
+    const rLayout::SetInfo* piece = lists[3]->getSetInfo(u32(row.mSetNo));
+    ASSERT_NE(piece, nullptr) << row.mName;
+    EXPECT_STREQ(piece->mUnitClass.getText(), row.mRow.mClass);
+  }
   EXPECT_EQ(lists[3]->getSetInfo(u32(stagetool::kControlCornerSetNo) - 1), nullptr) << "the set before the corner";
+  EXPECT_EQ(lists[3]->getSetInfo(u32(stagetool::kWindowSetNo) - 1), nullptr) << "the set before the window";
+  const rLayout::SetInfo* window = lists[3]->getSetInfo(u32(stagetool::kWindowSetNo));
+  ASSERT_NE(window, nullptr);
+  EXPECT_STREQ(window->mUnitClass.getText(), "uOm1103");
   EXPECT_EQ(lists[0]->getSetInfoCount(), 0u);
   EXPECT_EQ(aStageBase::routeLayout(stagetool::kLayoutYardStock, story), 'e');
   ASSERT_EQ(lists[1]->getSetInfoCount(),

@@ -347,18 +347,18 @@ TEST_F(KindOrders, DeadSetWaitsForAnActiveBodyThenActsOncePerEntry) {
   dead.mActType = 2;
   dead.mFixFlag = 0x44;
   runOn(set, &cFSMOrderDead::deadSetEnter, &dead);
-  EXPECT_EQ(body.mScriptState, -1);
+  EXPECT_EQ(body.mSetAction, -1);
   for (int n = 0; n < 3; ++n) {
     runOn(set, &cFSMOrderDead::deadSetUpdate, &dead);
-    EXPECT_EQ(body.mScriptState, 5) << "not active yet";
+    EXPECT_EQ(body.mSetAction, 5) << "not active yet";
   }
   body.setState(cUnit::kStateActive);
   runOn(set, &cFSMOrderDead::deadSetUpdate, &dead);
-  EXPECT_EQ(body.mScriptState, 3);
+  EXPECT_EQ(body.mSetAction, 3);
   EXPECT_EQ(body.mFixFlag, 0x44u);
-  body.mScriptState = 0;
+  body.mSetAction = 0;
   runOn(set, &cFSMOrderDead::deadSetUpdate, &dead);
-  EXPECT_EQ(body.mScriptState, 0) << "one request per entry";
+  EXPECT_EQ(body.mSetAction, 0) << "one request per entry";
   struct Case {
     u8 actType;
     s32 state;
@@ -367,7 +367,7 @@ TEST_F(KindOrders, DeadSetWaitsForAnActiveBodyThenActsOncePerEntry) {
     dead.mActType = c.actType;
     runOn(set, &cFSMOrderDead::deadSetEnter, &dead);
     runOn(set, &cFSMOrderDead::deadSetUpdate, &dead);
-    EXPECT_EQ(body.mScriptState, c.state) << int(c.actType);
+    EXPECT_EQ(body.mSetAction, c.state) << int(c.actType);
   }
 }
 

@@ -258,8 +258,8 @@ TEST_F(ObjectPlacement, UnitsBuildTheirZonesWithTheirKindsAttributeWords) {
   ASSERT_TRUE(spike.reapplyToUnit(&trap)) << "a trap applies again";
   ASSERT_EQ(trap.mZones.size(), 2u) << "one zone per apply";
   EXPECT_EQ(trap.mZones[0]->mFlags, 0x30u | 0x200000u);
-  EXPECT_EQ(trap.mWord[0], -1);
-  EXPECT_EQ(trap.mWord[1], -1);
+  EXPECT_EQ(trap.mScrColNo, -1);
+  EXPECT_EQ(trap.mEffColNo, -1);
   cSetInfoOmBackupHeli heli;
   auto* element = new cSetInfoOmBackupHeli::Area;
   element->mRSF = 9;

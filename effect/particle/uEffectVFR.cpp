@@ -1,10 +1,12 @@
 // Effect unit base: the list reference, the placement, the groups and the
 // frame step's hooks.
-#include "effect/uEffectVFR.h"
+#include "effect/particle/uEffectVFR.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "core/app/sMain.h"
 #include "core/object/ZePropertyList.h"
@@ -201,7 +203,7 @@ u32 uEffectVFR::collectParticlePoints(ZeVector4* out, u32 n, u32 skip) {
 void uEffectVFR::setChildWork(u32 n) {
   for (Group& group : mGroups) {
     freeWork(group.mpZone);
-    group.mpZone = n ? allocateWork(n) : nullptr;
+    group.mpZone = n ? allocWork(n) : nullptr;
   }
 }
 
@@ -278,10 +280,24 @@ const ZeMatrix& uEffectVFR::getJointMatrix(s32 no) {
 }
 
 uEffectVFR::Group* uEffectVFR::addGroup(const Definition* def, u32 particleNum) {
-  Group& group = mGroups.emplace_back();
+  // Groups placed by hand hold no pools: their block is the groups alone,
+  // grown by one. A block built from a list has pools behind its groups.
+  if (getList() || mpSharedWork) return nullptr;
+  const u32 n = mGroups.mNum;
+  u8* block = static_cast<u8*>(allocWork(u32(getGroupHeadSize(n + 1))));
+  if (!block) return nullptr;
+  Group* groups = reinterpret_cast<Group*>(block);
+  for (u32 i = 0; i < n; ++i) {
+    new (&groups[i]) Group(std::move(mGroups[i]));
+    mGroups[i].~Group();
+  }
+  freeWork(mpGroupBlock);
+  mpGroupBlock = block;
+  mGroups = {groups, n + 1};
+  Group& group = *new (&groups[n]) Group;
   group.mpDef = def;
-  group.mIndex = u16(mGroups.size() - 1);
-  mGeneratorNum = mGeneratorMoveNum = u16(mGroups.size());
+  group.mIndex = u16(n);
+  mGeneratorNum = mGeneratorMoveNum = u16(n + 1);
   group.mParticles.resize(particleNum);
   if (mParticleDataSize) {
     group.mUserData.assign(size_t(particleNum) * mParticleDataSize, 0);
@@ -469,7 +485,7 @@ void uEffectVFR::moveAfter() {
 }
 
 
-void* uEffectVFR::allocateWork(u32 size) {
+void* uEffectVFR::allocWork(u32 size) {
   ZeAllocator* heap = ZeAllocator::getSlot(ZeAllocator::kSlotUnit);
   return heap ? heap->alloc(size, kWorkAlignment) : nullptr;
 }
@@ -479,7 +495,7 @@ void uEffectVFR::freeWork(void* block) {
   if (ZeAllocator* heap = ZeAllocator::getSlot(ZeAllocator::kSlotUnit)) heap->free(block);
 }
 
-uEffectVFR* uEffectVFR::createChildEffect() { return new uEffectVFR; }
+uEffectVFR* uEffectVFR::createChildUnit() { return new uEffectVFR; }
 
 void uEffectVFR::updateDeltaTimeRate() {
   const sEffectVFR* effects = sEffectVFR::get();

@@ -155,7 +155,7 @@ public:
     // rows scaled by the axis scales, the translation in row 3).
     f32 mParticleScale = 1.0f;
     ZeMatrix mParticleMatrix;
-    void* mpZone = nullptr;  // the derived class's per-group record (allocateWork)
+    void* mpZone = nullptr;  // the derived class's per-group record (allocWork)
     std::vector<Particle> mParticles;
 
     // ---- Pool and generator. State bits here: 0x1 emission enabled, 0x4 in
@@ -231,7 +231,7 @@ public:
     ZeVector3 mPathExtent{0, 0, 0};
     f32 mPathLength = 0.0f;
     u8* mpPool = nullptr;
-    u8* mpExtra = nullptr;  // the move-type data (allocateWork)
+    u8* mpExtra = nullptr;  // the move-type data (allocWork)
     u32 mExtraSize = 0;
     GpuParticleBatch* mpGpuBatch = nullptr;
     // The particle update's: bits OR-ed into every step result, and the
@@ -957,11 +957,22 @@ public:
   // The edges of a ribbon key from the step bits and direction; the ribbon
   // update fills it (nothing here yet).
   void calcRibbonEdges(Group& group, u32 stepBits, ParticleRecord& particle, u32 key, const ZeVector3& direction) {}
-  // The path lengths of move type 3 (`first`: the whole table) and the group
-  // chain's reset of move type 4; the upkeep of those move types' data fills
-  // them (nothing here yet).
-  void buildPathLengths(Group& group, bool first) {}
+  // The running length table of move type 3's strip path. A path that
+  // follows the parent model is measured again every call, into the group's
+  // own point room; any other only on the first call, into the calling
+  // thread's scratch slice. No slice for the points: a zero table.
+  void buildPathLengths(Group& group, bool first);
+  // Whether move type 3's path follows the parent model: a parent that is a
+  // model, the path word's bit 0x4000, and point room behind the table.
+  bool isPathPosed(const Group& group) const;
+  // The group chain's reset of move type 4; the chain solver fills it
+  // (nothing here yet).
   void resetGroupChain(Group& group) {}
+  // The upkeep of a group's move-type data, once a generator step and in
+  // the follow pass: the path table of move type 3 (whole on the first call),
+  // the group chain's set-up of move type 4; then the data counts as
+  // prepared (kPathPrepared).
+  void stepMoveTypeData(Group& group);
   // The chain points of point-chain kinds 1, 4 and 6 in follow mode; the
   // point-chain updates fill it (nothing here yet).
   void followChainPoints(u32 chainKind, Group& group, ParticleRecord& particle, u32 pointNum,
@@ -1347,12 +1358,16 @@ public:
   void setCullingGroup(u32 v) { mVolumeBits = (mVolumeBits & ~0xFF00u) | ((v & 0xFF) << 8); }
   void setExclusionTrait(u32 v) { mVolumeBits = (mVolumeBits & 0xFFFFu) | (v << 16); }
 
-  // ---- Hooks of the particle update, in their order.
-  virtual void* allocateWork(u32 size);
+  // ---- Hooks of the particle update, in their slot order (23 on).
+  // 23, 24: n bytes (32-byte aligned) from the unit heap, and back.
+  virtual void* allocWork(u32 size);
   virtual void freeWork(void* block);
-  virtual uEffectVFR* createChildEffect();
+  // 25: a new unit of the unit's own class (child effects).
+  virtual uEffectVFR* createChildUnit();
   virtual bool buildGroups();
   virtual void releaseGroups();
+  // 28: whether entry e of the list becomes a group.
+  virtual bool isEntryEnabled(u32 e) const;
   // Effect frames to step per game frame.
   virtual void updateDeltaTimeRate();
   // True in this class and every effect class; false lets a living parent go.
@@ -1366,8 +1381,6 @@ public:
   virtual void updateGroup(Group& group) {}
   // The group's emitter, particle-space and hold matrices.
   virtual void updateGroupMatrix(Group& group);
-  // Whether entry e of the list becomes a group.
-  virtual bool isEntryEnabled(u32 e) const;
   // The model-point routines of spawn kinds 0-4: none in this class.
   virtual bool spawnModelPoint(u32 kind, Group& group, bool firstUse, u32 serial, ZeVector3* point,
                                ZeVector3* direction, void* record) {
@@ -1484,11 +1497,27 @@ public:
   // The effect whose particle or unit generator made this one.
   cUnitRef<uEffectVFR> mpParentEffect;
 
+  // The groups at the head of the group block, walked like an array.
+  struct GroupSpan {
+    Group* mpData = nullptr;
+    u32 mNum = 0;
+    Group* begin() const { return mpData; }
+    Group* end() const { return mpData + mNum; }
+    size_t size() const { return mNum; }
+    bool empty() const { return mNum == 0; }
+    Group& operator[](size_t n) const { return mpData[n]; }
+    Group* data() const { return mpData; }
+  };
+  // The bytes the groups take at the head of the group block.
+  static size_t getGroupHeadSize(u32 groupNum) { return (sizeof(Group) * size_t(groupNum) + 15) & ~size_t(15); }
+
 protected:
-  std::vector<Group> mGroups;
-  // The pools of the built groups and the ridden-particle record, or the
-  // unit generator's child records: one allocation.
+  GroupSpan mGroups;
+  // One allocation: the groups, then the pools of the built groups and the
+  // ridden-particle record, or the unit generator's child records.
   u8* mpGroupBlock = nullptr;
+  // The groups placed at the head of a block of at least their head size.
+  static GroupSpan placeGroups(u8* block, u32 groupNum);
 
 private:
   cResource* mpEffectList = nullptr;
