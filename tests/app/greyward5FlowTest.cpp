@@ -36,6 +36,9 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/object/uOmDoor.h"
+#include "game/object/laser/uOmLaserIllume.h"
+#include "game/object/laser/uOmLaserMirror.h"
+#include "game/object/laser/uOmLaserSub.h"
 #include "game/object/uOmKickSwitch.h"
 #include "game/object/uOmSwitch.h"
 #include "game/object/uOmSwitch3.h"
@@ -77,6 +80,7 @@
 #include "tools/stage/StageBlastProps.h"
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageDecor.h"
+#include "tools/stage/StageLaserCorner.h"
 #include "tools/stage/StageWindow.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StageLadder.h"
@@ -6972,6 +6976,92 @@ TEST_F(Greyward5Flow, StageOneHundredsRotorSpinsOnTheRoof) {
     }
   }
   EXPECT_EQ(rotor->mPos, root) << "the frame moved";
+}
+
+// Stage 100's laser corner: the emitter's beam strikes the mirror, which
+// snapped from its placed 70 degrees to 45, and bends south onto target A,
+// which lights (target B stays dark); the beam shows as stage effects on
+// both legs. Player 0 grabs the mirror from behind its panel (its shown
+// grab prompt answered), holds it, and the turn-up word turns it a quarter
+// to 135 degrees: the beam swings north onto target B, which lights, and A
+// goes dark.
+TEST_F(Greyward5Flow, StageOneHundredsLaserBendsOffTheMirrorAndSwingsWhenItIsTurned) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  removeStageEnemies();
+  uOm0946* emitter = findPlacedObject<uOm0946>();
+  uOm092d* mirror = findPlacedObject<uOm092d>();
+  uOm0945* targetA = findPlacedObject<uOm0945>();
+  uOm0947* targetB = findPlacedObject<uOm0947>();
+  ASSERT_TRUE(emitter && mirror && targetA && targetB) << "the laser corner is not placed";
+  EXPECT_EQ(mirror->mSetNo, stagetool::kLaserMirrorSetNo);
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  sMessage::get()->closeMessage(0);
+  constexpr f32 kDeg = 3.1415927f / 180.0f;
+  EXPECT_NEAR(mirror->getAngleY(), 45.0f * kDeg, 1e-4f) << "the mirror did not snap from its placed 70 degrees";
+
+  ASSERT_TRUE(runUntil([&] { return targetA->isLit(); }, 60)) << "target A never lights";
+  EXPECT_FALSE(targetB->isLit());
+  ASSERT_EQ(emitter->mLaser.getSegmentNum(), 1u);
+  EXPECT_NEAR(emitter->mLaser.getSegment(0).mEnd.x, mirror->mPos.x, 5.0f) << "the beam does not end on the mirror";
+  ASSERT_EQ(mirror->mLaser.getSegmentNum(), 1u) << "the mirror does not bend the beam";
+  const cLaser::Segment& south = mirror->mLaser.getSegment(0);
+  EXPECT_NEAR(south.mEnd.z, targetA->mPos.z + heldModels::kLaserTargetHalfDepth, 1.0f);
+  EXPECT_NEAR(south.mEnd.x, mirror->mPos.x, 5.0f) << "the bent leg does not start on the mirror's face";
+  EXPECT_NE(emitter->mLaser.getBeamEffect(0), 0) << "no beam effect on the first leg";
+  EXPECT_NE(mirror->mLaser.getBeamEffect(0), 0) << "no beam effect on the bent leg";
+  sNoxEffect::EffectKey beamKey;
+  beamKey.mWord[sNoxEffect::EffectKey::kKind] = sNoxEffect::kKindStage;
+  beamKey.mWord[sNoxEffect::EffectKey::kIdLow] = cLaser::kEffectStage;
+  beamKey.mWord[sNoxEffect::EffectKey::kNo] = cLaser::kEffectBeam;
+  ZeString beam;
+  sNoxEffect::makeEffectPath(beam, beamKey);
+  EXPECT_NE(effectPlaying(beam.getText()), nullptr) << "the beam's list is not playing";
+
+  // Grabbed from behind the panel (its back, +z of the mirror, faces
+  // north-east at 45 degrees), facing the mirror.
+  // Its grab prompt answers with the word 0x106 (0x105 by the other
+  // control types), which no key of the keyboard's set gives yet: the case
+  // answers the shown prompt itself, as a press of that word would.
+  const ZeVector3 behind = mirror->mPos + ZeVector3(std::sin(45.0f * kDeg), 0, std::cos(45.0f * kDeg)) * 200.0f;
+  const auto grabPrompt = [&]() -> cActionButton* {
+    sActionButton* buttons = sActionButton::get();
+    for (u32 n = 0; buttons && n < buttons->getRequestCount(); ++n)
+      if (cActionButton* b = buttons->getRequest(n);
+          b && b->mOwner.get() == mirror && b->mpCallback == &uOmLaserMirror::onGrabPress && b->mPlayer == 0 && b->mActive)
+        return b;
+    return nullptr;
+  };
+  ASSERT_TRUE(runUntil(
+      [&] {
+        player->mPos = behind;
+        player->setAngleY(-135.0f * kDeg);
+        player->resetPosition();
+        return grabPrompt() != nullptr;
+      },
+      30))
+      << "the mirror offers no grab behind its panel";
+  grabPrompt()->execute(0);
+  ASSERT_TRUE(runUntil([&] { return mirror->mActionNo == uOmLaserMirror::kActCatch; }, 180))
+      << "the grab never holds the mirror: action " << mirror->mActionNo;
+  const auto holdPrompt = [&]() -> cActionButton* {
+    cAction* running = mirror->getRunningAction();
+    auto* hold = running ? running->castTo<uOmLaserMirror::cActCatch>() : nullptr;
+    cActionButton* prompt = hold ? hold->mPrompt.get() : nullptr;
+    return prompt && prompt->mActive ? prompt : nullptr;
+  };
+  ASSERT_TRUE(runUntil([&] { return holdPrompt() != nullptr; }, 30)) << "the hold shows no turn prompt";
+  holdPrompt()->mResult = uOmLaserMirror::kPressUp;
+  holdPrompt()->execute(0);
+  ASSERT_TRUE(runUntil([&] { return mirror->mActionNo == uOmLaserMirror::kActTurnUp; }, 30))
+      << "the turn-up word does not turn the mirror: action " << mirror->mActionNo;
+  ASSERT_TRUE(runUntil([&] { return mirror->mActionNo != uOmLaserMirror::kActTurnUp; }, 240))
+      << "the turn never ends";
+  EXPECT_NEAR(mirror->getAngleY(), 135.0f * kDeg, 1e-3f) << "the mirror did not turn a quarter up";
+  ASSERT_TRUE(runUntil([&] { return targetB->isLit() && !targetA->isLit(); }, 60))
+      << "the beam does not swing onto target B: A lit " << targetA->isLit() << ", B lit " << targetB->isLit();
+  ASSERT_EQ(mirror->mLaser.getSegmentNum(), 1u);
+  EXPECT_NEAR(mirror->mLaser.getSegment(0).mEnd.z, targetB->mPos.z - heldModels::kLaserTargetHalfDepth, 1.0f);
 }
 
 // Stage 100's window in the south-east yard's wall (set 70 of list 1):

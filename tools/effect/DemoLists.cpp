@@ -37,6 +37,9 @@ constexpr f32 kCollisionRadius = 1.0f;
 
 namespace {
 
+// The cylinder about x: x = base + drawn x range, y and z on its radii.
+constexpr u8 kShapeLineX = 4;
+
 // A generator block: masks all on, one burst of `count` a step for `steps`
 // steps, at unit scale, the spawn shape and direction, and the sound.
 u32 writeGenerator(EflBuilder& b, const BurstList& s) {
@@ -54,9 +57,16 @@ u32 writeGenerator(EflBuilder& b, const BurstList& s) {
   for (u32 a = 0; a < 3; ++a) b.putF32(gen + GF::kBaseScale + 8 * a, 1.0f);
   b.putF32(gen + GF::kFixedQuat + 12, 1.0f);
   b.putF32(gen + GF::kHoldQuat + 12, 1.0f);
-  // The shape's radii drawn from 0 to the radius on each axis.
-  for (u32 a = 0; a < 3; ++a) b.putF32(gen + SF::kShapeSize + 8 * a + 4, s.radius);
-  b.data()[gen + SF::kShapeType] = s.shape;
+  if (s.line > 0.0f) {
+    // The cylinder about x with no radii: x drawn from -line to 0.
+    b.putF32(gen + SF::kShapeSize, -s.line);
+    b.putF32(gen + SF::kShapeSize + 4, s.line);
+    b.data()[gen + SF::kShapeType] = kShapeLineX;
+  } else {
+    // The shape's radii drawn from 0 to the radius on each axis.
+    for (u32 a = 0; a < 3; ++a) b.putF32(gen + SF::kShapeSize + 8 * a + 4, s.radius);
+    b.data()[gen + SF::kShapeType] = s.shape;
+  }
   b.data()[gen + SF::kDirectionMode] = s.directionMode;
   // The spawn direction whole, no share of the base axis.
   b.putF32(gen + BF::kDirectionWeight, 1.0f);
@@ -371,6 +381,65 @@ BurstList ricochetTrail() {
   s.colour = 0xFFFFE0A0u;
   s.additive = true;
   s.hold = 6, s.holdRange = 2, s.fadeOut = 8;
+  return s;
+}
+
+BurstList laserBeam() {
+  BurstList s;
+  s.texture = "effect\\tex\\wp\\spark";
+  // Every step a fresh row of dots on the line, each living three steps:
+  // about 150 alive at once, a dot every 2/3 of the strip's length unit
+  // before its scale, so a leg of up to 1,000 reads as one strip.
+  s.count = 48, s.steps = kLaserStreamSteps, s.capacity = 200;
+  s.line = 100.0f;
+  s.size = 0.13f, s.sizeRange = 0.02f;
+  // Blended over what is behind, not added to it: a strip added onto the
+  // sunlit paving reads pale pink, and overlapping added dots turn white.
+  s.colour = 0xFFFF1808u;
+  s.hold = 3, s.fadeOut = 1;
+  s.rides = true;
+  return s;
+}
+
+BurstList laserMark() {
+  BurstList s = padlockSparks();
+  s.texture = "effect\\tex\\wp\\spark";
+  s.count = 2, s.steps = kLaserStreamSteps, s.capacity = 48;
+  s.speed = 1.0f, s.speedRange = 1.0f;
+  s.colour = 0xFFFF2000u;
+  s.hold = 8, s.holdRange = 4, s.fadeOut = 6;
+  return s;
+}
+
+BurstList laserGlow() {
+  BurstList s;
+  s.texture = "effect\\tex\\wp\\spark";
+  // One large halo a step, fading in and out over half a second: the
+  // overlapping ones pulse.
+  s.count = 1, s.steps = kLaserStreamSteps, s.capacity = 40;
+  s.size = 1.1f, s.sizeRange = 0.3f;
+  s.colour = 0x60FF0000u, s.additive = true;
+  s.fadeIn = 12, s.hold = 2, s.fadeOut = 16;
+  s.rides = true;
+  return s;
+}
+
+BurstList laserDust() {
+  BurstList s = shotDust();
+  s.count = 1, s.steps = kLaserStreamSteps, s.capacity = 64;
+  s.colour = 0xB0C0C0C0u;
+  return s;
+}
+
+BurstList laserFlash() {
+  BurstList s;
+  s.texture = "effect\\tex\\wp\\flash";
+  s.count = 4;
+  s.shape = 7;
+  s.radius = 6.0f;
+  s.size = 0.9f, s.sizeRange = 0.3f;
+  s.colour = 0xFFFFFFFFu, s.additive = true;
+  s.hold = 3, s.fadeOut = 10;
   return s;
 }
 

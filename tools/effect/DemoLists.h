@@ -20,6 +20,10 @@ struct BurstList {
   s32 joint = -1;
   u8 shape = 0;              // spawn shape 0 none, 7 sphere, 8 hemisphere
   f32 radius = 0.0f;         // the shape's largest radius (drawn in 0..radius)
+  // Not 0: spawned on the emitter's line from 0 to -line along x (the
+  // cylinder shape, 4, with no radius), the shape and radius above unused.
+  // A unit scaled along x stretches the line with it.
+  f32 line = 0.0f;
   u8 directionMode = 0;      // 1 outward from the shape's centre
   f32 speed = 0.0f, speedRange = 0.0f;
   f32 gravity = 0.0f;        // added to the fall speed every step (negative rises)
@@ -92,5 +96,19 @@ constexpr u16 kRicochetChildren = 2;
 constexpr f32 kRicochetSpeed = 4.0f, kRicochetGravity = 0.15f;
 BurstList ricochetTrail();
 std::vector<u8> ricochetList();
+
+// The laser pieces' stage effects. The beam: a red glowing strip 100 long
+// along the unit's -x and about 8 wide, a stream of short-lived additive
+// dots spawned on that line every step (the beam scales its unit along x
+// to a segment's length). The mark: red sparks spat where a beam ends. The
+// glow: a pulsing red halo on a lit piece. The dust: grey grit thrown off
+// a mirror's foot while it turns. The flash: a white burst on a piece as
+// it lights up.
+constexpr u16 kLaserStreamSteps = 65535;  // about 18 minutes at 60 steps a second
+BurstList laserBeam();
+BurstList laserMark();
+BurstList laserGlow();
+BurstList laserDust();
+BurstList laserFlash();
 
 }  // namespace effectkit

@@ -182,6 +182,21 @@ const std::vector<Box> kFreeLadderHit = {{kAttack,
 // shapes reach; node 1 the damage sphere over its board.
 const std::vector<Sphere> kDummyHit = {{kAttack, heldModels::kDummyRootJoint, 5.0f},
                                        {kDamage, heldModels::kDummyBoardJoint, heldModels::kDummyBoardRadius}};
+// The laser pieces (their files under om092d, om0945 and om0947): one
+// damage box each that a beam meets, the mirror's over its panel on the
+// turning joint, the targets' over their red panels.
+const std::vector<Box> kLaserMirrorHit = {
+    {kDamage,
+     1,
+     {-heldModels::kLaserMirrorHalfWidth, heldModels::kLaserMirrorBottom, -heldModels::kLaserMirrorHalfDepth},
+     {heldModels::kLaserMirrorHalfWidth, heldModels::kLaserMirrorTop, heldModels::kLaserMirrorHalfDepth}}};
+const std::vector<Box> kLaserTargetHit = {
+    {kDamage,
+     0,
+     {-heldModels::kLaserTargetHalf, heldModels::kLaserTargetHeight - heldModels::kLaserTargetHalf,
+      -heldModels::kLaserTargetHalfDepth},
+     {heldModels::kLaserTargetHalf, heldModels::kLaserTargetHeight + heldModels::kLaserTargetHalf,
+      heldModels::kLaserTargetHalfDepth}}};
 
 // The window (its files under om1103): node 0 the damage box over the
 // pane, on the pane's joint (a broken window suspends it); one fixed
@@ -234,6 +249,9 @@ const Row kRows[] = {
     {"pawn\\om\\om1302\\soft\\om1302", false, &kCoopTrackHit, 1.0f},
     {"pawn\\om\\om002a\\soft\\om002a", false, &kNoSpheres, 1.0f, &kFreeLadderHit},
     {"pawn\\om\\om0000\\soft\\om0000", false, &kDummyHit, 1.0f},
+    {"pawn\\om\\om092d\\soft\\om092d", false, &kNoSpheres, 1.0f, &kLaserMirrorHit},
+    {"pawn\\om\\om0945\\soft\\om0945", false, &kNoSpheres, 1.0f, &kLaserTargetHit},
+    {"pawn\\om\\om0947\\soft\\om0947", false, &kNoSpheres, 1.0f, &kLaserTargetHit},
     {"pawn\\om\\om1103\\soft\\om1103", false, &kNoSpheres, 1.0f, &kWindowHit},
     {"pawn\\om\\om0886\\soft\\om0886", false, &kBarrelHit, 1.0f},
     {"pawn\\em\\em10\\soft\\em10", true, &kHumanoidObjAdj, 1.0f},

@@ -1089,6 +1089,52 @@ modelWriter::Model pulley() {
   return model;
 }
 
+modelWriter::Model laserEmitter() {
+  const f32 h = kLaserEmitterHeight;
+  modelWriter::Model model = skinnedSwatchModel({{0, 255, {0, 0, 0}}});
+  Mesh body = join({{artMesh::box({0, -h + 3, 0}, {24, 3, 24}), kBlack},
+                    {artMesh::box({0, -h / 2 - 6, 0}, {10, h / 2 - 6, 10}), kGunmetal},
+                    {artMesh::box({0, 0, -4}, {16, 14, 20}), kPlateSteel},
+                    {artMesh::cylinder({0, 0, 16}, {0, 0, 22}, 8, 8, kSeg), kGunmetal},
+                    {artMesh::cylinder({0, 0, 22}, {0, 0, 24}, 6, 6, kSeg), kRed}});
+  artMesh::bindTo(&body, 0);
+  figureBuild::layOut(&model, {body});
+  return model;
+}
+
+modelWriter::Model laserMirror() {
+  const f32 w = kLaserMirrorHalfWidth, lo = kLaserMirrorBottom, hi = kLaserMirrorTop, d = kLaserMirrorHalfDepth;
+  const std::vector<figureBuild::SkeletonJoint> joints = {{0, 255, {0, 0, 0}}, {1, 0, {0, 0, 0}}};
+  modelWriter::Model model = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  Mesh foot = join({{artMesh::box({0, 2, 0}, {w + 10, 2, 30}), kPlateSteel}});
+  artMesh::bindTo(&foot, 0);
+  const f32 mid = (lo + hi) / 2, half = (hi - lo) / 2;
+  Mesh panel = join({{artMesh::box({0, mid, -d}, {w - 4, half - 4, 0.5f}), kWhite},
+                     {artMesh::box({0, mid, 0}, {w, half, d - 0.6f}), kGunmetal},
+                     {artMesh::box({-w + 4, lo / 2 + 2, 0}, {4, lo / 2, 4}), kGunmetal},
+                     {artMesh::box({w - 4, lo / 2 + 2, 0}, {4, lo / 2, 4}), kGunmetal},
+                     {artMesh::cylinder({-w + 10, 110, 16}, {w - 10, 110, 16}, 3, 3, kSeg), kYellow},
+                     {artMesh::box({-w + 10, 110, 9}, {2, 2, 7}), kGunmetal},
+                     {artMesh::box({w - 10, 110, 9}, {2, 2, 7}), kGunmetal}});
+  artMesh::bindTo(&panel, 1);
+  artMesh::append(&foot, panel);
+  figureBuild::layOut(&model, {foot});
+  return model;
+}
+
+modelWriter::Model laserTarget() {
+  const f32 y = kLaserTargetHeight, a = kLaserTargetHalf, d = kLaserTargetHalfDepth;
+  modelWriter::Model model = skinnedSwatchModel({{0, 255, {0, 0, 0}}});
+  Mesh body = join({{artMesh::box({0, 3, -10}, {20, 3, 20}), kBlack},
+                    {artMesh::box({0, (y - a) / 2, -10}, {5, (y - a) / 2, 5}), kGunmetal},
+                    {artMesh::box({0, y, -d - 2}, {a + 4, a + 4, 2}), kGunmetal},
+                    {artMesh::box({0, y, 0}, {a, a, d}), kRed},
+                    {artMesh::box({0, y, d + 0.3f}, {a / 3, a / 3, 0.3f}), kWhite}});
+  artMesh::bindTo(&body, 0);
+  figureBuild::layOut(&model, {body});
+  return model;
+}
+
 modelWriter::Model window() {
   const f32 w = kWindowHalfWidth, h = kWindowHeight, d = kWindowDepth / 2, mid = h / 2;
   const std::vector<figureBuild::SkeletonJoint> joints = {

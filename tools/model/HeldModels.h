@@ -271,6 +271,23 @@ constexpr f32 kPulleyHandleAt[3] = {0.0f, 150.0f, 110.0f};
 constexpr f32 kPulleyReach = 130.0f, kPulleyBoomHeight = 260.0f, kPulleyDrop = 300.0f;
 modelWriter::Model pulley();
 
+// The laser puzzle's pieces (tools/stage StageLaserCorner.h). The emitter:
+// a grey housing round its origin, the beam's source, with a red lens on its
+// front (+z), on a pillar reaching kLaserEmitterHeight down to its foot; one
+// joint. The mirror: a steel foot plate on joint 0 and, on joint 1 (the
+// turning frame, at the foot), a framed silver panel kLaserMirrorHalfWidth
+// either side, from kLaserMirrorBottom to kLaserMirrorTop, its mirror face
+// to -z and a push bar on its back (+z). The target: a post and a red panel
+// kLaserTargetHalf either side of kLaserTargetHeight, facing +z, on one
+// joint.
+constexpr f32 kLaserEmitterHeight = 100.0f;
+constexpr f32 kLaserMirrorHalfWidth = 60.0f, kLaserMirrorBottom = 20.0f, kLaserMirrorTop = 200.0f;
+constexpr f32 kLaserMirrorHalfDepth = 3.0f;
+constexpr f32 kLaserTargetHeight = 100.0f, kLaserTargetHalf = 40.0f, kLaserTargetHalfDepth = 4.0f;
+modelWriter::Model laserEmitter();
+modelWriter::Model laserMirror();
+modelWriter::Model laserTarget();
+
 // The glazed window (om1103 and om1104): on joint 0 at the sill's middle,
 // kWindowHalfWidth either side and kWindowHeight up, in the wall's plane
 // (z 0, its front +z). Joint 1 holds the pane (blue glass in a wooden

@@ -124,6 +124,12 @@ std::vector<KitSet> kitSets() {
   sets.push_back({kSwitchSet, {{0, kImpactMetal}, {1, kImpactStone}}});
   sets.push_back({kKickPlateSet, {{0, kImpactStone}, {1, kImpactMetal}}});
   sets.push_back({kPulleySet, {{0, kImpactMetal}, {1, kImpactMetal}}});
+  // The laser pieces: a target rings as it lights (3; target B also 0 and
+  // 1) and clicks as it goes dark (9); the mirror grinds as it starts to
+  // turn (0) and rolls back (1), and knocks at the end of either (2, 3).
+  sets.push_back({"sound\\se\\om\\se_om0945", {{3, kImpactMetal}, {9, kImpactStone}}});
+  sets.push_back({"sound\\se\\om\\se_om0947", {{0, kImpactMetal}, {1, kImpactMetal}, {3, kImpactMetal}, {9, kImpactStone}}});
+  sets.push_back({"sound\\se\\om\\se_om092d", {{0, kStepWood}, {1, kStepWood}, {2, kImpactStone}, {3, kImpactStone}}});
   return sets;
 }
 

@@ -25,6 +25,7 @@
 #include "tools/model/HumanoidMotions.h"
 #include "tools/model/MotionBuilder.h"
 #include "tools/stage/StageEnemies.h"
+#include "tools/stage/StageSetPieces.h"
 #include "tools/stage/StageWeaponEffects.h"
 #include "tools/stage/StageWriter.h"
 

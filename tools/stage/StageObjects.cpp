@@ -16,6 +16,7 @@
 #include "tools/stage/StageBlastProps.h"
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageDecor.h"
+#include "tools/stage/StageSetPieces.h"
 #include "tools/stage/StageWindow.h"
 #include "tools/stage/StageWriter.h"
 
@@ -147,13 +148,6 @@ cSetInfoCoord* trainingRecord(const StageSetRow& set) {
   record->setAngle(ZeVector3(0.0f, row.mYaw, 0.0f));
   return record;
 }
-
-// Places the record at its set number, an empty record of no class at
-// every number the list skips before it.
-void addAtSetNo(rLayout* list, s16 setNo, const char* unitClass, cSetInfo* record) {
-  while (list->getSetInfoCount() < u32(setNo)) list->addSetInfo(new rLayout::SetInfo("", new cSetInfoCoord));
-  list->addSetInfo(new rLayout::SetInfo(unitClass, record));
-}
 }  // namespace
 
 void padToSetNo(rLayout* list, s16 setNo) {
@@ -197,6 +191,9 @@ std::unique_ptr<rLayout> stageObjectList() {
   for (const StageSetRow& set : kTrainingCornerRows)
     addAtSetNo(list.get(), set.mSetNo, set.mRow.mClass, trainingRecord(set));
   addControlCorner(list.get());
+  // The set pieces of the list, at their own set numbers after the corner's
+  // and before the window's.
+  addSetPieces(kStageNo, 1, list.get());
   addWindow(list.get());
   addBlastProps(list.get());
   addDecor(list.get());

@@ -60,6 +60,7 @@
 #include "tools/stage/StageBlastProps.h"
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageDecor.h"
+#include "tools/stage/StageSetPieces.h"
 #include "tools/stage/StageWindow.h"
 #include "tools/stage/StageLadder.h"
 #include "tools/stage/StageWinchYard.h"
@@ -1372,9 +1373,8 @@ bool writeStage100(const std::string& root) {
          writeEnemyResourceFiles(root) && writePlacedModelResourceFiles(root) && writePhysicsObjectFiles(root) &&
          writeWinchYardFiles(root) && writeLadderFiles(root) && writeDiveFiles(root) &&
          writeHourglassFiles(root) && writeLiftFiles(root) && writeFreeLadderFiles(root) &&
-         writeTrainingCornerFiles(root) && writeControlCornerFiles(root) && writeWindowFiles(root) &&
-         writeBlastPropsFiles(root) &&
-         writeDecorFiles(root);
+         writeTrainingCornerFiles(root) && writeControlCornerFiles(root) && writeSetPieceFiles(root) &&
+         writeWindowFiles(root) && writeBlastPropsFiles(root) && writeDecorFiles(root);
 }
 
 }  // namespace stagetool

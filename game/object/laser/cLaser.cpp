@@ -23,6 +23,16 @@ namespace {
 // The horizontal axes, in the order the snap tries them.
 const ZeVector3 kAxes[4] = {ZeVector3(1, 0, 0), ZeVector3(0, 0, 1), ZeVector3(-1, 0, 0), ZeVector3(0, 0, -1)};
 
+// The beam's pairs are nobody's: killed on a held line (the game's effects
+// held, or the stage on its way out) one would wait there unreaped, so it
+// goes at once, as an owned effect does.
+void endPairEffect(sNoxEffect& effects, s32 handle) {
+  uNoxEffect* effect = effects.findOwnerEffect(handle);
+  if (!effect) return;
+  effects.unlinkEffect(effect);
+  uNoxEffect::endOwned(effect);
+}
+
 sNoxEffect::EffectKey stageKey(u32 number) {
   sNoxEffect::EffectKey key;
   key.mWord[sNoxEffect::EffectKey::kKind] = sNoxEffect::kKindStage;
@@ -214,14 +224,16 @@ bool cLaser::isOwnerDrawn() const {
 void cLaser::updateEffects() {
   sNoxEffect* effects = sNoxEffect::get();
   const u32 count = mSegmentNum < kSegmentMax ? mSegmentNum : kSegmentMax;
-  if (effects) {
+  // A holder on its way out spawns no new pairs: nothing would kill them.
+  const uOmLaserSub* owner = getOwner();
+  if (effects && owner && owner->getState() == cUnit::kStateActive) {
     for (u32 i = mPrevNum; i < count; ++i) {
       if (!mEffLaser[i]) mEffLaser[i] = effects->spawnById(stageKey(kEffectBeam), ZeVector3(0, 0, 0));
       if (!mEffMark[i]) mEffMark[i] = effects->spawnById(stageKey(kEffectMark), ZeVector3(0, 0, 0));
     }
     for (u32 i = count; i < mPrevNum; ++i) {
-      if (mEffLaser[i]) effects->killOwnerEffect(mEffLaser[i]);
-      if (mEffMark[i]) effects->killOwnerEffect(mEffMark[i]);
+      if (mEffLaser[i]) endPairEffect(*effects, mEffLaser[i]);
+      if (mEffMark[i]) endPairEffect(*effects, mEffMark[i]);
       mEffLaser[i] = mEffMark[i] = 0;
     }
     for (u32 i = 0; i < count; ++i) {
@@ -254,8 +266,8 @@ void cLaser::setEffectsDrawn(bool beams, bool marks) {
 void cLaser::killEffects() {
   sNoxEffect* effects = sNoxEffect::get();
   for (u32 i = 0; i < kSegmentMax; ++i) {
-    if (effects && mEffLaser[i]) effects->killOwnerEffect(mEffLaser[i]);
-    if (effects && mEffMark[i]) effects->killOwnerEffect(mEffMark[i]);
+    if (effects && mEffLaser[i]) endPairEffect(*effects, mEffLaser[i]);
+    if (effects && mEffMark[i]) endPairEffect(*effects, mEffMark[i]);
     mEffLaser[i] = mEffMark[i] = 0;
   }
   mPrevNum = 0;

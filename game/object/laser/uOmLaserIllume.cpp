@@ -47,6 +47,11 @@ void uOmLaserIllume::update() {
   setAngleY(mFacingYaw);
 }
 
+void uOmLaserIllume::kill() {
+  uOmLaserSub::kill();
+  mLaser.killEffects();
+}
+
 void uOmLaserIllume::moveObject() {
   uOmLaserSub::moveObject();
   mLaser.updateHits();

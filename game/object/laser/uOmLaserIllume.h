@@ -15,6 +15,8 @@ public:
   void setMoveEnable(bool on) override;
   void setDrawEnable(bool on) override;
   void update() override;
+  // The beam's effects go with the piece: they are nobody else's.
+  void kill() override;
   void moveObject() override;
   void moveAfter() override;
   // The hit pass's trace along (sin a, 0, cos a) of the current yaw a.

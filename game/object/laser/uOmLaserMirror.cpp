@@ -8,6 +8,7 @@
 #include "core/object/ZeProperty.h"
 #include "core/object/ZePropertyList.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/flow/script/resource/rHit.h"
 #include "game/flow/script/resource/rObjAdj.h"
@@ -93,6 +94,10 @@ void uOmLaserMirror::init() {
   loadResources(getResourceTable(), getResourceCount());
   mLaser.setOwner(this);
   mObjAdj.setAllSkip(true);
+  // The mirror stands where it is placed. Its stage push-out helper would
+  // find the capsule the mirror registers for the players and push the
+  // mirror out of its own capsule, a step every frame.
+  mScrAdj.mbSleep = true;
   createGrabZone();
   buildActionTable(getActionTable(), getActionCount());
   requestAction(kActWait, kNetFlagLocal, nullptr, -1, 0);
@@ -104,7 +109,15 @@ void uOmLaserMirror::init() {
 
 void uOmLaserMirror::createGrabZone() {
   if (mGrabZone.get()) return;
-  if (AreaHitShape* shape = getAreaShape(0)) mGrabZone.set(setZoneFromShape(nullptr, shape, kZoneFlagsShape, kZoneFlags));
+  AreaHitShape* shape = getAreaShape(0);
+  cAreaHit* zone = shape ? setZoneFromShape(nullptr, shape, kZoneFlagsShape, kZoneFlags) : nullptr;
+  // The zone follows the mirror continuously and its shape is drawn in the
+  // mirror's frame: its offset from the mirror is none. The set-up took the
+  // shape's place in the stage as the offset, which is the stage's origin
+  // for a mirror made before its placement is applied, and put the zone
+  // there, out of every player's reach.
+  if (zone) zone->setPos(ZeVector3(0, 0, 0));
+  mGrabZone.set(zone);
 }
 
 void uOmLaserMirror::placeCapsule() {
@@ -126,6 +139,11 @@ void uOmLaserMirror::moveObject() {
   if (!system || !mCollNode.setShape(&mCollCapsule, 0)) return;
   mCollNode.updateAABB();
   system->registerNode(&mCollNode, sCollision::Collider::kQueryListBit);
+}
+
+void uOmLaserMirror::kill() {
+  uOmLaserSub::kill();
+  mLaser.killEffects();
 }
 
 void uOmLaserMirror::update() {

@@ -70,6 +70,7 @@ public:
     void onStart(uOmLaserMirror& mirror) override;
     void onMove(uOmLaserMirror& mirror) override;
     void onEnd(uOmLaserMirror& mirror) override;
+    void enterPrompt(uOmLaserMirror& mirror, const uPlayer& player, s32 slot);
     cOmPromptRef mPrompt[kSlotNum];
   };
   class cActReady : public cActBase {
@@ -166,6 +167,7 @@ public:
   void init() override;
   void preDelete() override;
   void update() override;
+  void kill() override;
   void moveObject() override;
   const ActionRow* getActionTable() override;
   u32 getActionCount() override { return kActionNum; }

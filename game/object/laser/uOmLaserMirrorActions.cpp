@@ -62,32 +62,43 @@ void uOmLaserMirror::cActBase::move() {
 
 namespace {
 
+// A request starts the prompt over (hidden until the next update of the
+// prompts, which run before the objects): filled again every frame it would
+// never show, so it is filled again only when what it asks changes.
 void requestGrabPrompt(cActionButton& prompt, uOmLaserMirror& mirror, const uPlayer& player, s32 slot) {
-  prompt.request(&mirror, 1, slot, Mirror::kGrabKind, Mirror::kGrabMode,
-                 Mirror::promptWord(player, Mirror::kWordPad, Mirror::kWordOther), Mirror::kGrabMessage, 0.0f,
+  const s32 word = Mirror::promptWord(player, Mirror::kWordPad, Mirror::kWordOther);
+  if (prompt.mEnable && prompt.mCheckCode == word && prompt.mpFlagSource == mirror.mGrabZone.get()) return;
+  prompt.request(&mirror, 1, slot, Mirror::kGrabKind, Mirror::kGrabMode, word, Mirror::kGrabMessage, 0.0f,
                  mirror.mGrabZone.get(), nullptr, 0, nullptr, -1, &Mirror::onGrabPress, 0, 0, 0.0f, nullptr, 0);
 }
 
 }  // namespace
 
-void uOmLaserMirror::cActWait::onStart(uOmLaserMirror& mirror) {
+void uOmLaserMirror::cActWait::enterPrompt(uOmLaserMirror& mirror, const uPlayer& player, s32 slot) {
   sActionButton* buttons = sActionButton::get();
-  for (s32 slot = 0; slot < kSlotNum; ++slot) {
-    const uPlayer* player = coopobject::playerOf(slot);
-    if (!buttons || !player) continue;
-    mPrompt[slot].set(buttons->entry(&mirror, 1, slot, kGrabKind, kGrabMode,
-                                     promptWord(*player, kWordPad, kWordOther), kGrabMessage, 0.0f,
-                                     mirror.mGrabZone.get(), nullptr, 0, nullptr, -1, &onGrabPress, 0, 0, 0.0f,
-                                     nullptr, 0));
-  }
+  if (!buttons) return;
+  mPrompt[slot].set(buttons->entry(&mirror, 1, slot, kGrabKind, kGrabMode, promptWord(player, kWordPad, kWordOther),
+                                   kGrabMessage, 0.0f, mirror.mGrabZone.get(), nullptr, 0, nullptr, -1, &onGrabPress,
+                                   0, 0, 0.0f, nullptr, 0));
+}
+
+void uOmLaserMirror::cActWait::onStart(uOmLaserMirror& mirror) {
+  for (s32 slot = 0; slot < kSlotNum; ++slot)
+    if (const uPlayer* player = coopobject::playerOf(slot)) enterPrompt(mirror, *player, slot);
   mirror.returnSharedToHost();
 }
 
 void uOmLaserMirror::cActWait::onMove(uOmLaserMirror& mirror) {
   for (s32 slot = 0; slot < kSlotNum; ++slot) {
-    cActionButton* prompt = mPrompt[slot].get();
     const uPlayer* player = coopobject::playerOf(slot);
-    if (!prompt || !player) continue;
+    if (!player) continue;
+    cActionButton* prompt = mPrompt[slot].get();
+    // A player who came after the wait began (a placed mirror is made
+    // before the players are) gets his prompt now.
+    if (!prompt) {
+      enterPrompt(mirror, *player, slot);
+      continue;
+    }
     requestGrabPrompt(*prompt, mirror, *player, slot);
     mPrompt[slot].set(prompt);  // the refresh stamps it anew
   }

@@ -100,9 +100,12 @@ void uOmLaserMirror::cActPlBase::setOffsetTransform(uPlayer& player, bool on) {
 void uOmLaserMirror::cActPlBase::refreshReleasePrompt(uPlayer& player, uOmLaserMirror& mirror) {
   cActionButton* prompt = mPrompt.get();
   if (!prompt) return;
-  prompt->request(&mirror, 1, s32(player.mPlayerNo), kReleaseKind, kReleaseMode,
-                  promptWord(player, kReleasePad, kReleaseOther), kHiddenText, 0.0f, nullptr, nullptr, 0, nullptr, -1,
-                  &onReleasePress, 0, 0, 0.0f, nullptr, 0);
+  // Filled again only when its word changes: a request hides the prompt
+  // until the next update of the prompts (the wait's grab prompt says why).
+  const s32 word = promptWord(player, kReleasePad, kReleaseOther);
+  if (prompt->mEnable && prompt->mCheckCode == word && prompt->mPlayer == s32(player.mPlayerNo)) return;
+  prompt->request(&mirror, 1, s32(player.mPlayerNo), kReleaseKind, kReleaseMode, word, kHiddenText, 0.0f, nullptr,
+                  nullptr, 0, nullptr, -1, &onReleasePress, 0, 0, 0.0f, nullptr, 0);
   mPrompt.set(prompt);  // the refresh stamps it anew
 }
 

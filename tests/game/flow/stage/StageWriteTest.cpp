@@ -66,6 +66,7 @@
 #include "tools/stage/StageBlastProps.h"
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageDecor.h"
+#include "tools/stage/StageLaserCorner.h"
 #include "tools/stage/StageWindow.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StagePhysicsObjects.h"
@@ -696,6 +697,11 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
   EXPECT_EQ(lists[3]->getSetInfoCount(), size_t(stagetool::kDecorSetNo) + 1)
       << "the rows, the treasure box, the breakable door, the card reader, the lift, the ladder and the training "
          "corner, then the control corner, the window, the blast corner and the decor from their sets on";
+  for (const stagetool::SetPieceRow& row : stagetool::kLaserCornerRows) {
+    const rLayout::SetInfo* piece = lists[3]->getSetInfo(u32(row.mSetNo));
+    ASSERT_NE(piece, nullptr) << row.mName;
+    EXPECT_STREQ(piece->mUnitClass.getText(), row.mRow.mClass);
+  }
   EXPECT_EQ(lists[3]->getSetInfo(u32(stagetool::kControlCornerSetNo) - 1), nullptr) << "the set before the corner";
   EXPECT_EQ(lists[3]->getSetInfo(u32(stagetool::kWindowSetNo) - 1), nullptr) << "the set before the window";
   const rLayout::SetInfo* window = lists[3]->getSetInfo(u32(stagetool::kWindowSetNo));

@@ -1,0 +1,53 @@
+// Stage 100's laser corner, south of the start between the training corner
+// and the window wall (clear of the wall and of the pusher's way round the
+// mirror), in object list 1 from
+// set kLaserCornerSetNo on (a set piece: StageSetPieces.h). The emitter on
+// its pillar beams east into the turnable mirror; placed at 70 degrees the
+// mirror snaps to 45 and bends the beam south onto target A, which lights;
+// turned a quarter up (to 135) it bends it north onto target B instead.
+// Their models are tools/model's (HeldModels.h), their hit trees
+// tools/model's EnemyShapeTrees; here are the rows, the players' motions at
+// the mirror, its grab zone and the stage effects the pieces show.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/ZeTypes.h"
+#include "tools/stage/StageSetPieces.h"
+
+namespace stagetool {
+
+constexpr s32 kLaserCornerGroup = 1;
+constexpr s16 kLaserCornerSetNo = 40;
+constexpr s16 kLaserEmitterSetNo = 40, kLaserMirrorSetNo = 41, kLaserTargetASetNo = 42, kLaserTargetBSetNo = 43;
+constexpr f32 kLaserMirrorPlacedYaw = 1.2217305f;  // 70 degrees
+constexpr SetPieceRow kLaserCornerRows[] = {
+    // The emitter, its lens 100 above the paving, facing +x (its beam starts
+    // east of the training post's south approach, which players walk).
+    {kLaserEmitterSetNo, "laserEmitter00", {"uOm0946", {100.0f, 100.0f, -1300.0f}, 1.57079633f}},
+    {kLaserMirrorSetNo, "laserMirror00", {"uOm092d", {400.0f, 0.0f, -1300.0f}, kLaserMirrorPlacedYaw}},
+    // Target A south of the mirror facing it (+z); target B north of it,
+    // facing it (-z).
+    {kLaserTargetASetNo, "laserTargetA00", {"uOm0945", {400.0f, 0.0f, -1460.0f}, 0.0f}},
+    {kLaserTargetBSetNo, "laserTargetB00", {"uOm0947", {400.0f, 0.0f, -950.0f}, 3.14159265f}},
+};
+
+// The players' motions at the mirror (list 15 of the biped, 0xf00-0xf05):
+// the step up, the hold (looping), the push's start, the push of
+// kLaserPushFrames, its end and the step back, all standing in place.
+constexpr u32 kLaserPushFrames = 60;
+std::vector<u8> laserMirrorPlayerMotionList();
+// The mirror's grab zone in its frame: a box 160 wide behind its panel
+// (+z, where the pusher stands), reaching 260 back, 200 high.
+std::vector<u8> laserMirrorZoneFile();
+// The stage effects' list paths (stage 303's numbers, which the pieces
+// spawn on any stage): 11 the beam, 12 the mark, 13 the glow, 18 the dust,
+// 10 and 23-25 the flash.
+std::string laserEffectPath(u32 number);
+constexpr u32 kLaserFlashNumbers[] = {10, 23, 24, 25};
+
+// The class archives, models, motions, zone and effect lists.
+bool writeLaserCornerFiles(const std::string& root);
+
+}  // namespace stagetool
