@@ -24,7 +24,7 @@ using namespace effectBytes;
 namespace {
 
 constexpr u32 kPassColour = 0x00FFFFFFu;
-constexpr u32 kNormalClear = 0xFFFF8080u;  // bytes 255, 128, 128, 255 (0xAARRGGBB)
+constexpr u32 kNormalClear = 0xFF8080FFu;  // bytes 255, 128, 128, 255: the flat normal
 constexpr u32 kScreenCopyVariant = 0;
 constexpr u32 kOpaqueCopyVariant = 22;
 constexpr u32 kQuadDepthWord = 0x07C842A0;  // no depth test or write, colour writes on
