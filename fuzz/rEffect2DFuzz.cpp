@@ -1,10 +1,12 @@
 // Fuzz target: 2D effects ("e2d"); an accepted file saves back to the bytes
-// it read (but for the header's zero words), and every entry's reference blocks are asked for through the
-// checked accessor.
+// it read (but for the header's zero words), every entry's reference blocks
+// are asked for through the checked accessor, and a unit builds from it.
 #include <vector>
 
 #include "core/io/ZeMemoryStreamBytes.h"
 #include "effect/resource/rEffect2D.h"
+#include "effect/system/sEffectVFR.h"
+#include "effect/twod/uEffect2D.h"
 #include "fuzz/FuzzResource.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -15,6 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (u32 slot = 0; slot < 4; ++slot)
       if (const u8* block = effect.blockAt(effect.getReference(e, slot), 16)) sum += block[15];
   (void)sum;
+  // A unit's build checks every block, curve and animation record its entries
+  // read before it reads them.
+  static sEffectVFR* effects = new sEffectVFR;
+  (void)effects;
+  {
+    uEffect2D unit;
+    unit.setEffect2D(&effect);
+    unit.move();
+    unit.setEffect2D(nullptr);
+  }
   ZeMemoryStream written;
   if (!effect.save(&written)) __builtin_trap();
   const std::vector<u8> bytes = writtenBytes(written);
