@@ -183,6 +183,9 @@ void uEffect2D::releaseTempTexture() {
 }
 
 void uEffect2D::setEffect2D(rEffect2D* resource) {
+  // The scheduler sets its resource track again every frame: the same
+  // resource keeps the effect playing.
+  if (resource && resource == mpEffect2D) return;
   freeGenerators();
   mBuilt &= ~kBuiltGenerators;
   if (resource) resource->addRef();

@@ -33,6 +33,10 @@ constexpr u32 kSpriteType = 13;             // the batcher's screen quad
 s16 texel(s32 v) { return s16(v); }
 
 void rotate(f32 dx, f32 dy, u32 index, f32* x, f32* y) {
+  if ((index & ZeMath::kSinTableMask) == 0) {
+    *x = dx, *y = dy;
+    return;
+  }
   const f32 s = ZeMath::sinTable[index & ZeMath::kSinTableMask];
   const f32 c = ZeMath::sinTable[(index + ZeMath::kQuarterTurn) & ZeMath::kSinTableMask];
   *x = dx * c - dy * s;
@@ -127,6 +131,9 @@ void uEffect2D::drawParticles(Generator& g, cTrans* context, sPrim::Context* bat
   const s32 pivot[2] = {s32(getU32(part + 96)), s32(getU32(part + 100))};
   const f32 f = blend ? mTimeInterpolationRate : 0.0f;
   const auto mix = [f](f32 from, f32 to) { return from + (to - from) * f; };
+  rEffectAnim::Sequence s;
+  u32 sequence = 0x10000;  // none read yet
+  bool found = false;
   for (Particle* p = g.mpActiveHead; p; p = p->mpNext) {
     const u32 c = p->cur(), v = p->prev();
     f32 x = mix(p->mPos[v][0], p->mPos[c][0]), y = mix(p->mPos[v][1], p->mPos[c][1]);
@@ -138,8 +145,12 @@ void uEffect2D::drawParticles(Generator& g, cTrans* context, sPrim::Context* bat
     if (blend) uEffectVFR::lerpColor(&colour, p->mColor[v], p->mColor[c], f);
     s16 alphaValue = s16(s32(alpha * 256.0f));
     if (pass != 0) colour |= 0x00FFFFFFu, alphaValue = 256;
-    rEffectAnim::Sequence s;
-    if (!anim->getSequence(p->mCounter.mSequence, &s) || s.mFrameNum == 0) continue;
+    // Neighbours mostly share their animation: its record is read once.
+    if (p->mCounter.mSequence != sequence) {
+      sequence = p->mCounter.mSequence;
+      found = anim->getSequence(sequence, &s) && s.mFrameNum != 0;
+    }
+    if (!found) continue;
     const uEffectVFR::FrameCounter& k = p->mCounter;
     const u32 n = uEffectVFR::calcPatternFrame(k.mFlags, k.mCount, k.mLast, p->mFrame[c], p->mFrame[v], f);
     if (n >= s.mFrameNum || u64(s.mFrameOffset) + (u64(n) + 1) * 8 > anim->getDataSize()) continue;

@@ -1,10 +1,13 @@
 // 2D effect file builders.
 #include "tools/effect/E2dBuilder.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "tools/effect/EffectKit.h"
 #include "tools/formats/FormatBytes.h"
+#include "tools/formats/TexWriter.h"
 
 namespace effectkit {
 
@@ -209,6 +212,73 @@ std::vector<u8> sampleE2d() {
   linear.blocks[2] = sampleCurves()[0];
   linear.kinds[0] = 0, linear.kinds[2] = 3, linear.kinds[3] = 2;
   return buildE2d(s, {polar, linear});
+}
+
+std::vector<u8> hudEmbers(const std::string& texture, const std::string& anim) {
+  E2dScreen s;
+  s.transMode = 1;  // the frame's own pass
+  s.primGroup = 0;  // sprite group 8
+  s.wrapFlags = 1;  // around the left and right edges of the viewport
+  E2dGenerator g;
+  g.poolSize = 256;
+  g.seed = 321;
+  g.perFrame = {1, 1};
+  g.bursts = {0, 0};  // endless
+  g.burstLength = {1, 0};
+  g.shape = 1;
+  g.halfWidth = 660, g.halfHeight = 6;
+  g.offset[1] = 8;  // born just below the edge
+  E2dParticle p;
+  p.passFlags[0] = 0x8;   // no depth test
+  p.passBlend[0] = 0x14;  // source alpha, destination one: additive
+  p.sortKey = 100;
+  p.colourMode = 1;
+  p.colourA = 0xFFFFB040u, p.colourB = 0xFFFF5010u;
+  p.alpha = {1, 0};
+  p.size = {1.0f, 0.8f};
+  p.anim = 0, p.animRange = 1;
+  p.startFrame = 0, p.startFrameRange = 3;
+  p.counterFlags = 0x3;  // running, looping
+  p.frameSpeed = 0.25f;
+  p.pivot[0] = p.pivot[1] = 8;
+  p.textures[0] = texture;
+  p.animPath = anim;
+  p.rotation = {0, 6.28f}, p.rotationChange = {-0.05f, 0.1f};
+  E2dEnvelope life;
+  life.fadeIn = {8, 6}, life.hold = {30, 50}, life.fadeOut = {30, 20};
+  E2dMotion m;
+  // Screen y grows downward: up is -pi/2, a little either way.
+  m.angle = {-1.75f, 0.35f}, m.speed = {1.6f, 1.6f}, m.last = {0.995f, 0.004f};
+  m.driftX = {-0.01f, 0.02f};
+  E2dEntry e;
+  e.blocks[0] = buildE2dGenerator(g);
+  e.blocks[1] = buildE2dParticle(p);
+  e.blocks[2] = buildE2dEnvelope(life);
+  e.blocks[3] = buildE2dMotion(m);
+  e.kinds[0] = 1, e.kinds[2] = 1, e.kinds[3] = 2;
+  return buildE2d(s, {e});
+}
+
+std::vector<u8> emberSheet() {
+  texWriter::Texture t;
+  t.width = 64, t.height = 32;
+  std::vector<u8> run(64 * 32 * 4);
+  for (u32 y = 0; y < 32; ++y)
+    for (u32 x = 0; x < 64; ++x) {
+      // A hot core fading to a red rim, each cell a little larger than the
+      // last; the second row dimmer.
+      const u32 cell = x / 16, row = y / 16;
+      const f32 dx = (f32(x % 16) + 0.5f - 8.0f) / 8.0f, dy = (f32(y % 16) + 0.5f - 8.0f) / 8.0f;
+      const f32 r = std::sqrt(dx * dx + dy * dy) / (0.55f + 0.1f * f32(cell));
+      const f32 glow = std::clamp(1.0f - r, 0.0f, 1.0f) * (row ? 0.8f : 1.0f);
+      const f32 c[4] = {std::min(1.0f, glow * 2.0f), std::clamp(glow * 1.6f - 0.2f, 0.0f, 1.0f),
+                        std::clamp(glow * 1.4f - 0.8f, 0.0f, 1.0f), std::min(1.0f, glow * 1.5f)};
+      // The file keeps blue, green, red, alpha.
+      const u32 order[4] = {2, 1, 0, 3};
+      for (u32 k = 0; k < 4; ++k) run[(y * 64 + x) * 4 + k] = u8(c[order[k]] * 255.0f + 0.5f);
+    }
+  t.runs.push_back(std::move(run));
+  return texWriter::build(t);
 }
 
 }  // namespace effectkit

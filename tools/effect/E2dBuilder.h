@@ -86,4 +86,11 @@ std::vector<u8> buildE2d(const E2dScreen& s, const std::vector<E2dEntry>& entrie
 // The fuzz seed: one entry of every block kind with a curve of each form.
 std::vector<u8> sampleE2d();
 
+// The HUD embers: one endless generator spread across the bottom edge of a
+// 1280-pixel screen around the unit's position, embers rising, fading in and
+// out, additive and wrapped in x, drawn straight into the frame's pass.
+std::vector<u8> hudEmbers(const std::string& texture, const std::string& anim);
+// The embers' sheet, 64 x 32: two rows of four glowing 16-texel cells.
+std::vector<u8> emberSheet();
+
 }  // namespace effectkit

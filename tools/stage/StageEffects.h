@@ -53,4 +53,15 @@ constexpr const char* kEmberAnim = "effect\\ean\\ui\\ember";
 // the shared resources above.
 void addBrazierEntries(std::vector<Entry>* out);
 
+// The 2D effects on the stage's scheduler: "hud_embers", warm embers rising
+// from the bottom edge of the screen over the interface (no render targets,
+// drawn in the frame's pass), from the first frame 90 effect frames in.
+constexpr const char* kHudEmbersName = "hud_embers";
+constexpr const char* kHudEmbers = "effect\\e2d\\ui\\embers";
+constexpr const char* kEmberSheet = "effect\\tex\\ui\\ember_BM";
+constexpr f32 kHudEmbersPos[2] = {640.0f, 720.0f};
+constexpr u32 kHudEmbersLoopFrame = 90;
+void addEffect2DUnits(SdlWriter& w);
+void addEffect2DEntries(std::vector<Entry>* out);
+
 }  // namespace stagetool

@@ -628,6 +628,7 @@ std::vector<u8> stageScheduler(s32 stage) {
     addMotionWaterUnits(w);
     addStageEffects(w);
     addBrazierUnits(w);
+    addEffect2DUnits(w);
   }
   if (stage == kSecondStage) {
     addMistUnits(w);
@@ -902,6 +903,7 @@ std::vector<Entry> stageEntries(s32 stage) {
     addSoundEntries(&out);
     addPoolEntries(&out);
     addBrazierEntries(&out);
+    addEffect2DEntries(&out);
     out.push_back(entry(kGutterModel, "rModel", gutterModel()));
   }
   if (stage == kStageNo) addEnemyEntries(&out);

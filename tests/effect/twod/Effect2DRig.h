@@ -67,7 +67,10 @@ protected:
     }
   }
   // Loads the file and links every entry to the rig's animation and texture.
+  // The rig's unit lets the old data go first (the same resource attached
+  // again keeps playing).
   void load(const std::vector<E2dEntry>& entries, const E2dScreen& screen = {}, f32 fps = 60.0f) {
+    mUnit.setEffect2D(nullptr);
     unlink();
     ASSERT_TRUE(effecttest::loadBytes(mEffect, effectkit::buildE2d(screen, entries, fps)));
     for (u32 e = 0; e < mEffect.getListNum(); ++e) {
