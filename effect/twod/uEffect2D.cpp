@@ -15,6 +15,7 @@
 #include "effect/twod/EffectCurve.h"
 #include "render/device/sRender.h"
 #include "render/resource/rTexture.h"
+#include "render/trans/cTransTexture.h"
 
 ZE_DTI_DEFINE(uEffect2D, cUnit, 0, 0)
 
