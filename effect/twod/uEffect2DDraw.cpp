@@ -122,9 +122,13 @@ void uEffect2D::drawParticles(Generator& g, cTrans* context, sPrim::Context* bat
   const u8* part = g.mpBlock[1];
   u32 size[2] = {getU16(screen + rEffect2D::kScrWrapWidth), getU16(screen + rEffect2D::kScrWrapHeight)};
   if (size[0] == 0 || size[1] == 0) {
+    // The viewport in the pixels the sprites are placed in: the batcher's
+    // screen quads map its virtual screen onto the viewport, whatever the
+    // window's size.
+    const sPrim* prim = sPrim::get();
     const s32* view = context->getState()->mViewportRect;
-    size[0] = u32(std::max(0, view[2] - view[0]));
-    size[1] = u32(std::max(0, view[3] - view[1]));
+    size[0] = prim ? u32(std::max(0, prim->mScreenSize.mWidth)) : u32(std::max(0, view[2] - view[0]));
+    size[1] = prim ? u32(std::max(0, prim->mScreenSize.mHeight)) : u32(std::max(0, view[3] - view[1]));
   }
   const u32 wrap = getU16(screen + rEffect2D::kScrWrapFlags);
   const s32 sortKey = s32(getU32(part + 24));

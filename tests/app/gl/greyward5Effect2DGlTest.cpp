@@ -57,8 +57,9 @@ TEST_F(Effect2DGl, TheHudEmbersRiseFromTheBottomEdge) {
   drawEffectSets(false);
   uEffect2D* fx = embers();
   ASSERT_NE(fx, nullptr) << "no \"hud_embers\" on the stage's scheduler";
-  // Up at the wall over the yard: nothing warm of the stage's own.
-  const ZeVector3 eye(0.0f, 200.0f, 200.0f), target(0.0f, 260.0f, 1500.0f);
+  // Up at the wall over the yard: nothing warm of the stage's own (the
+  // coin and the brazier's bowl lie below the view).
+  const ZeVector3 eye(0.0f, 220.0f, 300.0f), target(0.0f, 520.0f, 1500.0f);
   const std::vector<u8> on = captureHeld(eye, target, 20, "hud_embers", &mW, &mH);
   ASSERT_FALSE(on.empty());
   fx->setDraw(false);
