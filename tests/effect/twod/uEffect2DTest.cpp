@@ -292,6 +292,18 @@ TEST_F(Effect2DUnit, ABuildRefusesEntriesThatReadOutsideTheirData) {
   EXPECT_EQ(mUnit.getGeneratorNum(), 0u);
 }
 
+TEST_F(Effect2DUnit, TheSameResourceAttachedAgainKeepsPlaying) {
+  // The scheduler sets its resource track every frame.
+  load({entry({}, steadyParticle())});
+  mUnit.setEffect2D(&mEffect);
+  mUnit.move();
+  const u8* block = mUnit.mGeneratorBlock;
+  mUnit.setEffect2D(&mEffect);
+  EXPECT_EQ(mUnit.mGeneratorBlock, block);
+  EXPECT_EQ(live(), 1u);
+  EXPECT_EQ(mUnit.mControl & E2::kFirstMove, 0u) << "no new build";
+}
+
 TEST_F(Effect2DUnit, AThreadWithoutAJobNumberBuildsInTheSliceBeyondTheEight) {
   load({entry({}, steadyParticle())});
   // The test's thread has no job-thread number: its slice is the ninth.
