@@ -46,6 +46,7 @@ void addBreeze(SdlWriter& w, const StageEffect& row) {
 void addStageEffects(SdlWriter& w) {
   for (const StageEffect& row : kStageEffects)
     if (row.mbSystem) addBreeze(w, row);
+  addEffect2DUnits(w);
 }
 
 void addBrazierUnits(SdlWriter& w) {
@@ -75,7 +76,7 @@ void addBrazierEntries(std::vector<Entry>* out) {
 
 void addEffect2DUnits(SdlWriter& w) {
   const u32 embers =
-      addStageUnit(w, kBrazierFxLine, kHudEmbersName, "uEffect2D",
+      addStageUnit(w, kBrazierFxLine, kHudEmbersName, kStageEffects[2].mClass,
                    {vectorValue("mPos", ZeVector4(kHudEmbersPos[0], kHudEmbersPos[1], 0, 0)),
                     integerValue("mLoopFrame", s32(kHudEmbersLoopFrame))});
   addStageResource(w, embers, "mpEffect2D", "rEffect2D", kHudEmbers);

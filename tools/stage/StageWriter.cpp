@@ -628,7 +628,6 @@ std::vector<u8> stageScheduler(s32 stage) {
     addMotionWaterUnits(w);
     addStageEffects(w);
     addBrazierUnits(w);
-    addEffect2DUnits(w);
   }
   if (stage == kSecondStage) {
     addMistUnits(w);
