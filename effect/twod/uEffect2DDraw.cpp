@@ -134,7 +134,8 @@ void uEffect2D::drawParticles(Generator& g, cTrans* context, sPrim::Context* bat
   const s32 sortKey = s32(getU32(part + 24));
   const s32 pivot[2] = {s32(getU32(part + 96)), s32(getU32(part + 100))};
   const f32 f = blend ? mTimeInterpolationRate : 0.0f;
-  const auto mix = [f](f32 from, f32 to) { return from + (to - from) * f; };
+  // Without a blend the previous state is drawn as it is.
+  const auto mix = [f, blend](f32 from, f32 to) { return blend ? from + (to - from) * f : from; };
   rEffectAnim::Sequence s;
   u32 sequence = 0x10000;  // none read yet
   bool found = false;
