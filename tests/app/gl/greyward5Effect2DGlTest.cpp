@@ -57,6 +57,7 @@ TEST_F(Effect2DGl, TheHudEmbersRiseFromTheBottomEdge) {
   drawEffectSets(false);
   uEffect2D* fx = embers();
   ASSERT_NE(fx, nullptr) << "no \"hud_embers\" on the stage's scheduler";
+  fx->setDraw(true);  // the fixture holds the screen effects off
   // Up at the wall over the yard: nothing warm of the stage's own (the
   // coin and the brazier's bowl lie below the view).
   const ZeVector3 eye(0.0f, 220.0f, 300.0f), target(0.0f, 520.0f, 1500.0f);
