@@ -177,6 +177,7 @@
 #include "effect/resource/rEffectAnimation.h"
 #include "effect/resource/rEffectStrip.h"
 #include "effect/set/uEffectEdit.h"
+#include "effect/twod/uEffect2D.h"
 #include "effect/particle/rEffectList.h"
 #include "effect/system/sEffect.h"
 #include "effect/system/sEffectVFR.h"
@@ -1436,6 +1437,67 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
   }
   EXPECT_EQ(added, lives[0]) << "one flame sprite a particle";
   EXPECT_EQ(blended, lives[1]) << "one smoke sprite a particle";
+  sPrim::get()->beginFrame();
+}
+
+// The HUD embers: "hud_embers" on the stage's scheduler is a 2D effect at
+// the bottom centre of the screen playing "effect\\e2d\\ui\\embers" (its
+// sheet and animation found), drawn straight into view 0's frame pass: its
+// live embers are additive screen quads in view 0's batch, over the bottom
+// edge of the screen.
+TEST_F(Greyward5Flow, StageOneHundredsHudEmbersRiseAsScreenSprites) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  const aStageBase* stage = aStageBase::getCurrent();
+  const uScheduler* schedule = stage ? stage->getStageSchedulerUnit(0) : nullptr;
+  ASSERT_NE(schedule, nullptr);
+  const s32 track = schedule->findTrack(&cUnit::DTI, stagetool::kHudEmbersName);
+  ASSERT_GE(track, 0) << "the stage schedule has no \"hud_embers\" track";
+  cUnit* scheduled = schedule->getUnit(u32(track));
+  uEffect2D* embers = scheduled ? scheduled->castTo<uEffect2D>() : nullptr;
+  ASSERT_NE(embers, nullptr) << "\"hud_embers\" is not a 2D effect";
+  ASSERT_TRUE(embers->isAlive());
+  ASSERT_NE(embers->getEffect2D(), nullptr);
+  EXPECT_STREQ(embers->getEffect2D()->getPath(), stagetool::kHudEmbers);
+  EXPECT_EQ(embers->getEffect2D()->getRenderTargetNum(), 0u) << "drawn straight into the frame";
+  EXPECT_EQ(embers->getEffect2D()->getLinks(0)->mMissing, 0u) << "sheet and animation found";
+  EXPECT_EQ(embers->mControl & uEffect2D::kFailureBits, 0u);
+  ASSERT_EQ(embers->getGeneratorNum(), 1u);
+  EXPECT_EQ(embers->mPos.x, stagetool::kHudEmbersPos[0]);
+  EXPECT_EQ(embers->mPos.y, stagetool::kHudEmbersPos[1]);
+  EXPECT_NE(embers->getTransMode() & 1u, 0u) << "drawn in the frame's pass";
+  u32 live = 0;
+  for (auto* p = embers->getGenerator(0)->mpActiveHead; p; p = p->mpNext) ++live;
+  EXPECT_GE(live, 40u) << "embers rising after the first move's 90 steps";
+
+  std::vector<u8> arena((1u << 18) + 16);
+  u8* base = arena.data() + (16 - reinterpret_cast<std::uintptr_t>(arena.data()) % 16) % 16;
+  sPrim::get()->beginFrame();
+  cTrans trans;
+  trans.beginFrame(base, 1u << 18, nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0);
+  cTrans::PassState state{};
+  state.mViewI = ZeMatrix::identity();
+  state.mView = ZeMatrix::identity();
+  state.mPersScale = 1.0f;
+  state.mPassFlags = cTrans::kPassOrdinary;
+  const s32 rect[4] = {0, 0, 1280, 720};
+  std::memcpy(state.mViewportRect, rect, sizeof rect);
+  trans.mpState = &state;
+  trans.mViewportNo = 0;
+  embers->draw(&trans);
+  const sPrim::Context* context = sPrim::get()->getContext(0);
+  ASSERT_NE(context, nullptr);
+  u32 sprites = 0, low = 0;
+  for (u32 i = 0; i < context->mItemNum; ++i) {
+    const auto* record = static_cast<const sPrim::Record*>(context->mpItem[i].mpRecord);
+    if (!record || (record->mWord0 & 31) != 13) continue;
+    ++sprites;
+    EXPECT_EQ((record->mWord0 >> 12) & 15, 1u) << "additive";
+    EXPECT_EQ(record->mWord0 >> 16, context->mTextureSetNo) << "the sheet's set";
+    const sPrim::Vertex* v = record->vertices();
+    low += v[0].mPos[1] > 720.0f * 0.7f;
+  }
+  EXPECT_GE(sprites, live) << "a sprite an ember, and the copies across the edges";
+  EXPECT_GE(low * 4, sprites) << "a good share near the bottom edge";
   sPrim::get()->beginFrame();
 }
 

@@ -261,7 +261,8 @@ std::vector<u8> emberAnim() {
     a.columns = 4;
     a.gridFrames = 4;
     a.cellWidth = a.cellHeight = 16;
-    for (u8 f = 0; f < 4; ++f) a.frames.push_back({f, 0, 4, 0, 0, 0, 0, 0});
+    // Frame f: the cell at (16 f, 16 r), 16 x 16 texels.
+    for (u8 f = 0; f < 4; ++f) a.frames.push_back({u8(16 * f), 0, u8(16 * r), 0, 16, 0, 16, 0});
   }
   return buildAnim(buildAnimRecords(records), 0);
 }

@@ -4,7 +4,7 @@
 // (the brazier's set data list, "esl"), list, emptylist, sparks and ricochet
 // (effect lists, "efl"; sparks the demo's burst with its collision block,
 // ricochet the hit's unit generator of child effects), cell (the demo lists'
-// one-cell animation, "ean"), or curveN (curve block N of the samples, 0-3, behind its
+// one-cell animation, "ean"), e2d (a 2D effect of two entries, "e2d"), or curveN (curve block N of the samples, 0-3, behind its
 // key-kind byte, the curve fuzz target's input).
 // effectwrite seeds <folder>: writes every sample into the fuzz targets'
 // seed folders under <folder> (fuzz/corpus).
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "tools/effect/DemoLists.h"
+#include "tools/effect/E2dBuilder.h"
 #include "tools/effect/EffectKit.h"
 #include "tools/effect/EflBuilder.h"
 #include "tools/formats/FormatBytes.h"
@@ -45,6 +46,8 @@ bool sample(const std::string& name, std::vector<u8>* out) {
     *out = effectkit::ricochetList();
   else if (name == "cell")
     *out = effectkit::cellAnim();
+  else if (name == "e2d")
+    *out = effectkit::sampleE2d();
   else if (name == "rim")
     *out = effectkit::buildStrip(effectkit::rimStrip());
   else if (name == "brazier")
@@ -63,7 +66,7 @@ bool sample(const std::string& name, std::vector<u8>* out) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: effectwrite <fire|ash|ember|cell|rim|set0-15|brazier|list|emptylist|sparks|ricochet|curve0-3|seeds> <file or folder>\n");
+    std::fprintf(stderr, "usage: effectwrite <fire|ash|ember|cell|e2d|rim|set0-15|brazier|list|emptylist|sparks|ricochet|curve0-3|seeds> <file or folder>\n");
     return 2;
   }
   const std::string what = argv[1];
@@ -80,7 +83,7 @@ int main(int argc, char** argv) {
         {"EffectCurve", "float2.crv", "curve2"},  {"EffectCurve", "int.crv", "curve3"},
         {"rEffectList", "list.efl", "list"},      {"rEffectList", "empty.efl", "emptylist"},
         {"rEffectList", "sparks.efl", "sparks"},  {"rEffectList", "ricochet.efl", "ricochet"},
-        {"rEffectAnim", "cell.ean", "cell"},
+        {"rEffectAnim", "cell.ean", "cell"},      {"rEffect2D", "sample.e2d", "e2d"},
         {"rEffectSetDataList", "brazier.esl", "brazier"},
     };
     for (u32 type = 0; type < 16; ++type) {

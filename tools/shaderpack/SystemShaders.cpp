@@ -32,6 +32,7 @@ constexpr ParamInfo kParams[] = {
     {"QdPrimBaseLinearSampler", 0, 1}, {"gQdWorld", 4, 3},            {"gQdQuantPosScale", 4, 1},
     {"gQdQuantPosOffset", 4, 1},   {"gQdBaseMapScale", 4, 1},        {"gQdBlendFactor", 3, 1},
     {"QdSamplerAlbedoMap", 0, 1},  {"gQdUVScroll", 4, 1},            {"gQdClipPlane", 4, 1},
+    {"QdTextureHeightMapSampler", 0, 1},
     // The light set-up's records: spherical-harmonic constants, four
     // per-pixel lights of four registers each with their switches and
     // light-mask selectors, and the light-mask texture they are masked by.
@@ -384,6 +385,34 @@ TechniqueSpec singleQuad(const std::string& name, u32 variations, StageSpec pixe
 
 StageSpec shadowCubeLevel();
 
+// The 2D effects' height map turned into a normal map: the height is the
+// texel's brightness times its alpha; the normal comes from central
+// differences of its four neighbours (one texel apart, clamped at the edges).
+// Variation 0 packs the normal with alpha 1; variation 1 (the effects'
+// temporary-texture mode 2) keeps the height in alpha.
+TechniqueSpec heightToNormal() {
+  const std::string helpers =
+      "float heightAt(vec2 uv) {\n"
+      "  vec4 c = texture(QdTextureHeightMapSampler, uv);\n"
+      "  return dot(c.rgb, vec3(1.0 / 3.0)) * c.a;\n"
+      "}\n"
+      "vec4 normalOf(bool keepHeight) {\n"
+      "  vec2 texel = 1.0 / vec2(textureSize(QdTextureHeightMapSampler, 0));\n"
+      "  float dx = heightAt(vTexCoord + vec2(texel.x, 0.0)) - heightAt(vTexCoord - vec2(texel.x, 0.0));\n"
+      "  float dy = heightAt(vTexCoord + vec2(0.0, texel.y)) - heightAt(vTexCoord - vec2(0.0, texel.y));\n"
+      "  vec3 n = normalize(vec3(-dx * 4.0, -dy * 4.0, 1.0));\n"
+      "  return vec4(n * 0.5 + 0.5, keepHeight ? heightAt(vTexCoord) : 1.0);\n"
+      "}\n";
+  TechniqueSpec t;
+  t.name = "tQdTextureConvertHeightMapToNormalMap";
+  t.variations = 2;
+  t.vertex = {quadVertex()};
+  t.pixel = {quadPixel({}, {{"QdTextureHeightMapSampler"}}, "normalOf(false)", helpers),
+             quadPixel({}, {{"QdTextureHeightMapSampler"}}, "normalOf(true)", helpers)};
+  t.pixelOf = {0, 1};
+  return t;
+}
+
 TechniqueSpec screenClear() {
   return singleQuad("tQdScreenClear", 1, quadPixel({}, {}, "vColour"));
 }
@@ -392,11 +421,13 @@ TechniqueSpec screenClear() {
 // base), 15 a plain copy, 16 a normal-map level (x and y scaled by
 // gQdNormalMipMapScale, renormalised). The shadow maps' mip chains draw 17,
 // a level filtered down into a target of half its size (as 6), and 19, the
-// same from a cube face (shadowCubeLevel). The others copy as 15 does.
+// same from a cube face (shadowCubeLevel). 22 is the 2D effects' opaque copy
+// of a temporary texture into its render target (the pass's blend word keeps
+// it opaque). The others copy as 15 does.
 TechniqueSpec screenCopy() {
   TechniqueSpec t;
   t.name = "tQdScreenCopy";
-  t.variations = 20;
+  t.variations = 23;
   t.vertex = {quadVertex()};
   t.pixel = {quadPixel({}, {{"QdBaseSampler"}}, "texture(QdBaseSampler, vTexCoord)"),
              quadPixel({{"cbQdScreenCopyLevel", {"gQdMipMapLevel"}}}, {{"QdBaseMipSampler"}},
@@ -1060,6 +1091,7 @@ std::vector<TechniqueSpec> techniques() {
                                     reductionCopy(), toneMapCopy(), occlusion(), primStandard(),   materialStandard(),
                                     materialZPass()};
   out.push_back(materialScreenMap());
+  out.push_back(heightToNormal());
   for (TechniqueSpec& t : shadowTechniques()) out.push_back(std::move(t));
   for (TechniqueSpec& t : envTechniques()) out.push_back(std::move(t));
   out.push_back(materialEdge());

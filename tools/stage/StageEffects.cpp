@@ -6,6 +6,7 @@
 #include "core/object/ZeProperty.h"
 #include "resource/rScheduler.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/effect/E2dBuilder.h"
 #include "tools/effect/EffectKit.h"
 #include "tools/model/HeldModels.h"
 #include "tools/stage/StageUnits.h"
@@ -45,6 +46,7 @@ void addBreeze(SdlWriter& w, const StageEffect& row) {
 void addStageEffects(SdlWriter& w) {
   for (const StageEffect& row : kStageEffects)
     if (row.mbSystem) addBreeze(w, row);
+  addEffect2DUnits(w);
 }
 
 void addBrazierUnits(SdlWriter& w) {
@@ -70,6 +72,19 @@ void addBrazierEntries(std::vector<Entry>* out) {
   const effectkit::Strip rim = effectkit::rimStrip(heldModels::kBrazierRimRadius, heldModels::kBrazierRimHeight);
   out->push_back({kRimStrip, "rEffectStrip", effectkit::buildStrip(rim)});
   out->push_back({kEmberAnim, "rEffectAnim", effectkit::emberAnim()});
+}
+
+void addEffect2DUnits(SdlWriter& w) {
+  const u32 embers =
+      addStageUnit(w, kBrazierFxLine, kHudEmbersName, kStageEffects[2].mClass,
+                   {vectorValue("mPos", ZeVector4(kHudEmbersPos[0], kHudEmbersPos[1], 0, 0)),
+                    integerValue("mLoopFrame", s32(kHudEmbersLoopFrame))});
+  addStageResource(w, embers, "mpEffect2D", "rEffect2D", kHudEmbers);
+}
+
+void addEffect2DEntries(std::vector<Entry>* out) {
+  out->push_back({kEmberSheet, "rTexture", effectkit::emberSheet()});
+  out->push_back({kHudEmbers, "rEffect2D", effectkit::hudEmbers(kEmberSheet, kEmberAnim)});
 }
 
 }  // namespace stagetool

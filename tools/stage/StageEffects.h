@@ -20,13 +20,15 @@ struct StageEffect {
 inline constexpr StageEffect kStageEffects[] = {
     {"sEffect", "sEffect", true},
     {"sNoxEffect", "sNoxEffect", true},
+    {"hud_embers", "uEffect2D", false},  // placed by addEffect2DUnits
 };
 
 constexpr f32 kWindBaseDir[3] = {0.8f, 0.0f, 0.6f};
 // The wind's speed range, start and length: speeds 4 to 8.
 constexpr f32 kWindSpeedStart = 4.0f, kWindSpeedLength = 4.0f;
 
-// The table's tracks, after the stage scheduler's other tracks.
+// The table's tracks, after the stage scheduler's other tracks: the
+// systems' breeze, then the 2D effect units.
 void addStageEffects(SdlWriter& w);
 
 // The brazier in the first view, clear of the level's pieces: a scenery
@@ -52,5 +54,16 @@ constexpr const char* kEmberAnim = "effect\\ean\\ui\\ember";
 // Its sheets and animation, then the list that names them, the bowl, and
 // the shared resources above.
 void addBrazierEntries(std::vector<Entry>* out);
+
+// The 2D effects on the stage's scheduler: "hud_embers", warm embers rising
+// from the bottom edge of the screen over the interface (no render targets,
+// drawn in the frame's pass), from the first frame 90 effect frames in.
+constexpr const char* kHudEmbersName = kStageEffects[2].mName;
+constexpr const char* kHudEmbers = "effect\\e2d\\ui\\embers";
+constexpr const char* kEmberSheet = "effect\\tex\\ui\\ember_BM";
+constexpr f32 kHudEmbersPos[2] = {640.0f, 720.0f};
+constexpr u32 kHudEmbersLoopFrame = 90;
+void addEffect2DUnits(SdlWriter& w);
+void addEffect2DEntries(std::vector<Entry>* out);
 
 }  // namespace stagetool

@@ -906,6 +906,7 @@ std::vector<Entry> stageEntries(s32 stage) {
     addSoundEntries(&out);
     addPoolEntries(&out);
     addBrazierEntries(&out);
+    addEffect2DEntries(&out);
     out.push_back(entry(kGutterModel, "rModel", gutterModel()));
   }
   if (stage == kStageNo) addEnemyEntries(&out);

@@ -206,6 +206,9 @@ protected:
     ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
     fs::create_directories(GW_ART_PREVIEW_DIR);
     settleStage();
+    // The screen effects (the HUD embers) would move every picture's
+    // bottom edge: held off but in their own cases.
+    hideEffectsExcept("");
     setDrawn(true);
   }
   // Play begins a sixth of a second of game time into the stage, before

@@ -46,6 +46,7 @@ protected:
     ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
     gametest::startStorySession(tuLightLinkGlPlayer::DTI.getId(), stagetool::kStageNo, kTestProgress);
     ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
+    hideEffectsExcept("");  // the HUD embers would move the pictures' bottom edge
     for (u32 i = 0; i < 90; ++i) mpMain->move();
   }
   // The corner seen from the courtyard with player 0 held at `at` (the

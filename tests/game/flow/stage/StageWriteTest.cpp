@@ -585,6 +585,8 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kAshAnimation, {"efa", Receiver::kNone, -1}},
       {stagetool::kRimStrip, {"efs", Receiver::kNone, -1}},
       {stagetool::kEmberAnim, {"ean", Receiver::kNone, -1}},
+      {stagetool::kEmberSheet, {"tex", Receiver::kNone, -1}},
+      {stagetool::kHudEmbers, {"e2d", Receiver::kNone, -1}},
       {stagetool::kCrowdNestModel, {"mod", Receiver::kNone, -1}},
       {stagetool::kCrowdCrawlerModel, {"mod", Receiver::kNone, -1}},
       {stagetool::kCrowdPath, {"pth", Receiver::kNone, -1}},
