@@ -14,8 +14,8 @@
 #include "core/ZeTypes.h"
 #include "core/math/ZeVector.h"
 #include "core/unit/cUnit.h"
+#include "effect/particle/uEffectVFR.h"
 #include "effect/resource/rEffect2D.h"
-#include "effect/uEffectVFR.h"
 #include "render/prim/sPrim.h"
 #include "render/trans/cTrans.h"
 
