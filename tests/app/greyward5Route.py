@@ -929,6 +929,10 @@ PLAY_BODY_LEFT, PLAY_BODY_RIGHT = (0, 360, 640, 720), (640, 360, 1280, 720)
 # graphics settings the guest's red, flatly lit, covers some 23 % of his).
 SURFACE_SPREAD = 32
 PLAY_BODY_SHARE = 0.2
+# The paving's share of the lower right: the HUD's embers rising over the
+# lower screen, and their glow, leave it about half of it (0.42-0.58 seen
+# in the start view), where it held about 0.9 without them.
+PLAY_FLOOR_SHARE = 0.35
 
 
 def grey_key(r, g, b):
@@ -960,7 +964,7 @@ def play_problem(picture, report=False):
     if report:
         say("play: floor %s (%.0f%%), wall %s (%.0f%%), sky %s (%.0f%%)" %
             (floor, 100 * floor_share, wall, 100 * wall_share, sky, 100 * sky_share))
-    if sum(floor) < 120 or floor_share < 0.5:
+    if sum(floor) < 120 or floor_share < PLAY_FLOOR_SHARE:
         return "the floor does not fill the lower screen"
     if near_colour(wall, floor) or sum(wall) < 60 or wall_share < 0.5:
         return "no wall above the floor"
