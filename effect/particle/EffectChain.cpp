@@ -9,6 +9,7 @@
 
 #include "core/math/ZeMath.h"
 #include "effect/particle/EffectRandTable.h"
+#include "effect/particle/EffectRecordBytes.h"
 #include "effect/particle/uEffectVFR.h"
 
 // The chain parts fit the point blocks the layout gives kind 5: rope 176
@@ -22,12 +23,7 @@ using EffectChain::CurvePart;
 using EffectChain::Record;
 using EffectChain::RopePart;
 
-template <class T>
-T at(const u8* p, u32 offset) {
-  T v;
-  std::memcpy(&v, p + offset, sizeof(T));
-  return v;
-}
+using effectbytes::at;
 
 ZeVector3 xyz(const ZeVector4& v) { return ZeVector3(v.x, v.y, v.z); }
 ZeVector4 point(const ZeVector3& p) { return ZeVector4(p.x, p.y, p.z, 0.0f); }

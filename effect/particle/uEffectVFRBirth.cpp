@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "effect/particle/EffectRecordBytes.h"
 #include "effect/particle/rEffectList.h"
 #include "effect/particle/uEffectVFR.h"
 #include "effect/resource/rEffectAnim.h"
@@ -14,16 +15,8 @@
 
 namespace {
 
-template <class T>
-T at(const u8* p, u32 offset) {
-  T v;
-  std::memcpy(&v, p + offset, sizeof(T));
-  return v;
-}
-template <class T>
-void put(u8* p, u32 offset, const T& v) {
-  std::memcpy(p + offset, &v, sizeof(T));
-}
+using effectbytes::at;
+using effectbytes::put;
 
 // Move-type record fields of the common head.
 struct RecordField {

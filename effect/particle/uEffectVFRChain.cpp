@@ -6,17 +6,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "effect/particle/EffectRecordBytes.h"
 #include "effect/particle/uEffectVFR.h"
 #include "effect/twod/EffectCurve.h"
 
 namespace {
 
-template <class T>
-T at(const u8* p, u32 offset) {
-  T v;
-  std::memcpy(&v, p + offset, sizeof(T));
-  return v;
-}
+using effectbytes::at;
 
 using PF = uEffectVFR::ChainParamField;
 using Chain = uEffectVFR::ChainRecord;

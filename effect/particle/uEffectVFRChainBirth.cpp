@@ -7,17 +7,13 @@
 #include <cstring>
 
 #include "core/math/ZeMath.h"
+#include "effect/particle/EffectRecordBytes.h"
 #include "effect/particle/uEffectVFR.h"
 #include "effect/twod/EffectCurve.h"
 
 namespace {
 
-template <class T>
-T at(const u8* p, u32 offset) {
-  T v;
-  std::memcpy(&v, p + offset, sizeof(T));
-  return v;
-}
+using effectbytes::at;
 
 using Field = uEffectVFR::ChainShapeField;
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/math/ZeMatrixInverse.h"
+#include "effect/particle/EffectRecordBytes.h"
 #include "effect/particle/rEffectList.h"
 #include "effect/particle/uEffectVFR.h"
 #include "effect/resource/rEffectStrip.h"
@@ -36,16 +37,8 @@ struct BlockField {
 };
 constexpr f32 kTiny = 1.1920929e-7f;
 
-template <class T>
-T at(const u8* p, u32 offset) {
-  T v;
-  std::memcpy(&v, p + offset, sizeof(T));
-  return v;
-}
-template <class T>
-void put(u8* p, u32 offset, const T& v) {
-  std::memcpy(p + offset, &v, sizeof(T));
-}
+using effectbytes::at;
+using effectbytes::put;
 
 ZeVector3 perAxis(const ZeVector3& a, const ZeVector3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 ZeVector3 rowsOf(const ZeVector3& v, const ZeMatrix& m) {

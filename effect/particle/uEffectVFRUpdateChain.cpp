@@ -1,16 +1,12 @@
 // The ribbon's edges and its trail of edge pairs (particle type 15).
 #include <cstring>
 
+#include "effect/particle/EffectRecordBytes.h"
 #include "effect/particle/uEffectVFR.h"
 
 namespace {
 
-template <class T>
-T at(const u8* p, u32 offset) {
-  T v;
-  std::memcpy(&v, p + offset, sizeof(T));
-  return v;
-}
+using effectbytes::at;
 
 using RF = uEffectVFR::RibbonField;
 static_assert(sizeof(uEffectVFR::RibbonParticle) == 288, "type 15 fills its record");

@@ -158,6 +158,7 @@ public:
     u32 emitCount(uEffect2D& unit);
     u32 nextBurstLength(uEffect2D& unit);
     u32 nextPauseLength(uEffect2D& unit);
+    u32 nextGrownLength(uEffect2D& unit, u32 lengthField, u32 growthField, f32& acc);
     void reset();
     void updateParticles(uEffect2D& unit);
     // One effect frame; false once the generator is over.

@@ -178,28 +178,26 @@ u32 uEffect2D::curveInput(u32 header, const Generator& g, const Particle* p) con
   }
 }
 
-u32 uEffect2D::Generator::nextBurstLength(uEffect2D& unit) {
+// A burst's or a pause's length: without growth a pick from its pair;
+// with it the accumulated growth over the base, held within base + range.
+u32 uEffect2D::Generator::nextGrownLength(uEffect2D& unit, u32 lengthField, u32 growthField, f32& acc) {
   const u8* gen = mpBlock[0];
-  const f32 growth = genF32(gen, kBlockBurstGrowth);
-  if (growth == 0.0f) return unit.pickPair(gen + kBlockBurstLength);
-  const s32 base = getU16(gen + kBlockBurstLength), range = getU16(gen + kBlockBurstLength + 2);
-  const s32 length = s32(mBurstAcc + f32(base));
+  const f32 growth = genF32(gen, growthField);
+  if (growth == 0.0f) return unit.pickPair(gen + lengthField);
+  const s32 base = getU16(gen + lengthField), range = getU16(gen + lengthField + 2);
+  const s32 length = s32(acc + f32(base));
   if (length < base) return u32(base);
   if (length > base + range) return u32(base + range);
-  mBurstAcc += growth;
+  acc += growth;
   return u32(length);
 }
 
+u32 uEffect2D::Generator::nextBurstLength(uEffect2D& unit) {
+  return nextGrownLength(unit, kBlockBurstLength, kBlockBurstGrowth, mBurstAcc);
+}
+
 u32 uEffect2D::Generator::nextPauseLength(uEffect2D& unit) {
-  const u8* gen = mpBlock[0];
-  const f32 growth = genF32(gen, kBlockPauseGrowth);
-  if (growth == 0.0f) return unit.pickPair(gen + kBlockPause);
-  const s32 base = getU16(gen + kBlockPause), range = getU16(gen + kBlockPause + 2);
-  const s32 length = s32(mPauseAcc + f32(base));
-  if (length < base) return u32(base);
-  if (length > base + range) return u32(base + range);
-  mPauseAcc += growth;
-  return u32(length);
+  return nextGrownLength(unit, kBlockPause, kBlockPauseGrowth, mPauseAcc);
 }
 
 u32 uEffect2D::Generator::emitCount(uEffect2D& unit) {

@@ -630,6 +630,16 @@ protected:
     return runUntil([&] { return !box() || box()->mDone; }, 300);
   }
   // Stage 100 in play with player 0 free to move.
+  // The unit of the stage scheduler's track named `name`, as a T: null
+  // without the track or when its unit is no T.
+  template <class T>
+  static T* scheduledUnit(const char* name) {
+    const aStageBase* stage = aStageBase::getCurrent();
+    const uScheduler* schedule = stage ? stage->getStageSchedulerUnit(0) : nullptr;
+    const s32 track = schedule ? schedule->findTrack(&cUnit::DTI, name) : -1;
+    cUnit* unit = track >= 0 ? schedule->getUnit(u32(track)) : nullptr;
+    return unit ? unit->castTo<T>() : nullptr;
+  }
   bool playStageOneHundredFree() {
     if (!playStageOneHundred()) return false;
     aGame* game = sNoxArea::get()->isGameArea();
@@ -1248,14 +1258,8 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   // The stage's scheduler holds "brazier_fx", an effect set unit on its
   // move line, at the bowl's top and pointing up, playing the brazier list.
-  const aStageBase* stage = aStageBase::getCurrent();
-  const uScheduler* schedule = stage ? stage->getStageSchedulerUnit(0) : nullptr;
-  ASSERT_NE(schedule, nullptr);
-  const s32 track = schedule->findTrack(&cUnit::DTI, stagetool::kBrazierFxName);
-  ASSERT_GE(track, 0) << "the stage schedule has no \"brazier_fx\" track";
-  cUnit* scheduled = schedule->getUnit(u32(track));
-  uEffectEdit* fx = scheduled ? scheduled->castTo<uEffectEdit>() : nullptr;
-  ASSERT_NE(fx, nullptr) << "\"brazier_fx\" is not an effect set unit";
+  uEffectEdit* fx = scheduledUnit<uEffectEdit>(stagetool::kBrazierFxName);
+  ASSERT_NE(fx, nullptr) << "the stage schedule has no \"brazier_fx\" track with an effect set unit";
   ASSERT_TRUE(fx->isAlive());
   EXPECT_EQ(fx->getMoveLine(), stagetool::kBrazierFxLine);
   ASSERT_NE(fx->getSetDataList(), nullptr);
@@ -1447,14 +1451,8 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
 // edge of the screen.
 TEST_F(Greyward5Flow, StageOneHundredsHudEmbersRiseAsScreenSprites) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
-  const aStageBase* stage = aStageBase::getCurrent();
-  const uScheduler* schedule = stage ? stage->getStageSchedulerUnit(0) : nullptr;
-  ASSERT_NE(schedule, nullptr);
-  const s32 track = schedule->findTrack(&cUnit::DTI, stagetool::kHudEmbersName);
-  ASSERT_GE(track, 0) << "the stage schedule has no \"hud_embers\" track";
-  cUnit* scheduled = schedule->getUnit(u32(track));
-  uEffect2D* embers = scheduled ? scheduled->castTo<uEffect2D>() : nullptr;
-  ASSERT_NE(embers, nullptr) << "\"hud_embers\" is not a 2D effect";
+  uEffect2D* embers = scheduledUnit<uEffect2D>(stagetool::kHudEmbersName);
+  ASSERT_NE(embers, nullptr) << "the stage schedule has no \"hud_embers\" track with a 2D effect";
   ASSERT_TRUE(embers->isAlive());
   ASSERT_NE(embers->getEffect2D(), nullptr);
   EXPECT_STREQ(embers->getEffect2D()->getPath(), stagetool::kHudEmbers);
