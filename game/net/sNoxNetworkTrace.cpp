@@ -286,6 +286,17 @@ size_t sNoxNetwork::formatTraceLine(char* out, size_t size) {
   for (u32 m = 0; m < kMemberMax && n >= 0 && size_t(n) < size; ++m)
     if (mMember[m].mbPresent)
       n += std::snprintf(out + n, size - size_t(n), " %u:%x", m, unsigned(mMember[m].mSyncFlags));
+  // Then the session's state and the area's session notice ("-" without an
+  // area): a host playing on with a join noticed and not yet taken shows
+  // state 2 and a notice.
+  if (n >= 0 && size_t(n) < size) {
+    const aGame* area = aGame::get();
+    n += std::snprintf(out + n, size - size_t(n), " session %d", sys ? sys->mSessionState : -1);
+    n += n >= 0 && size_t(n) < size
+             ? (area ? std::snprintf(out + n, size - size_t(n), " %d", area->mSessionNotice)
+                     : std::snprintf(out + n, size - size_t(n), " -"))
+             : 0;
+  }
   // Then the kills: the session's count on this machine (the host counts
   // every kill it credits, a guest's too; a guest counts none of its own)
   // and each slot's kills in the live record, as the chapter's results read

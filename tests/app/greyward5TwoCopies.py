@@ -2654,6 +2654,27 @@ def let_in_late(a, b):
         last_flow(b).startswith("flow - ")
 
 
+def join_noticed(route):
+    """Whether the copy's last trace line has its session joining with a
+    join notice shown (session state 2, notice 1-3): a host in play that
+    heard the join after its stage start had let members in."""
+    return bool(re.search(r" session 2 [123]\b", last_flow(route)))
+
+
+def take_the_join(a, seconds=60):
+    """The host, in play with the join notice shown, takes it by Return as
+    its words say; the stage starts again from its checkpoint with the
+    joiner by way of the item arrangement. True once A has left play."""
+    a.read().save_png("two_copies_host_join_notice.png")
+    route_steps.say("copy A plays with copy B's join noticed: Return takes it")
+    end = clock.now() + seconds
+    while clock.now() < end:
+        route_steps.press(a, "Return", 1, 1.0)
+        if not in_play(a, 2):
+            return True
+    return False
+
+
 def through_the_opening(a, b, gone, seconds=900):
     """Both copies arrange for stage 601 (the host's restart with its
     joiner, each finished by keys), then both show the opening, watched to
@@ -2667,12 +2688,19 @@ def through_the_opening(a, b, gone, seconds=900):
     seen = {a.name: {"n": 50}, b.name: {}}
     opening = {a.name: 0, b.name: 0}
     playing = set()
-    late = False
+    late = taken = False
     while clock.now() < end and len(playing) < 2:
         if not late and opening[a.name] and not opening[b.name] and let_in_late(a, b):
             late = True
             route_steps.say("copy B still waits to be let in after the host's opening: copy A's %s, copy B's %s" %
                             (last_flow(a), last_flow(b)))
+        # Later still, after the host's arrangement at stage 100 too: the
+        # host plays with the join's notice shown and takes it.
+        if late and not taken and a.name in playing and join_noticed(a):
+            taken = True
+            if not take_the_join(a):
+                a.fail("copy A's Return on the join notice did not start the stage again")
+            playing.discard(a.name)
         for route, who in ((a, "host"), (b, "guest")):
             if route.name in playing:
                 continue

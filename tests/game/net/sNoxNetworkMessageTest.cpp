@@ -439,12 +439,13 @@ TEST_F(CoopFrame, TheCoopTraceEndsWithTheObjectsStatesEachSlotsLifeAndItsItemInH
   EXPECT_EQ(kills(), " | kills - 0 0 0 0") << "no area: no session count; the live record's kills";
   // The flow: no game area here, the event player idle, and each present
   // member's reached wait points (host and guest: none, then the host at
-  // points 4 and 9, once its relays came back).
-  EXPECT_EQ(flow(), " | flow - event 0 -1 0 waits 0:0 1:0");
+  // points 4 and 9, once its relays came back); the session playing, no
+  // area's notice.
+  EXPECT_EQ(flow(), " | flow - event 0 -1 0 waits 0:0 1:0 session 5 -");
   net().setWaitPoint(4);
   net().setWaitPoint(9);
   loopBack();
-  EXPECT_EQ(flow(), " | flow - event 0 -1 0 waits 0:210 1:0");
+  EXPECT_EQ(flow(), " | flow - event 0 -1 0 waits 0:210 1:0 session 5 -");
   net().clearSyncFlag(4);
   net().clearSyncFlag(9);
   EXPECT_EQ(lives(), " | life - - - -");
