@@ -4,6 +4,7 @@
 // GL_ZERO_TO_ONE) where offered, else the vertex stage flips y and remaps z.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -564,11 +565,16 @@ void Renderer::clearState() {
 
 // ---- Framebuffers
 
+// The cache is kept in the order of use, the latest last: a full cache gives
+// up the framebuffer used longest ago, never one a copy has just taken for
+// its other side.
 GLuint Renderer::fboFor(const Attachment* colour, u32 count, const Attachment& depth) {
-  for (Fbo& f : mFbos) {
-    bool same = f.mDepth == depth;
-    for (u32 i = 0; same && i < kRenderTargetCount; ++i) same = f.mColour[i] == (i < count ? colour[i] : Attachment{});
-    if (same) return f.mName;
+  for (auto f = mFbos.begin(); f != mFbos.end(); ++f) {
+    bool same = f->mDepth == depth;
+    for (u32 i = 0; same && i < kRenderTargetCount; ++i) same = f->mColour[i] == (i < count ? colour[i] : Attachment{});
+    if (!same) continue;
+    std::rotate(f, f + 1, mFbos.end());
+    return mFbos.back().mName;
   }
   if (mFbos.size() >= kFboCacheSize) {
     mGl.DeleteFramebuffers(1, &mFbos.front().mName);

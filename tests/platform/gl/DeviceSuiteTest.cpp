@@ -99,6 +99,25 @@ TEST_F(DeviceSuite, RegionCopiesMoveOnlyTheBox) {
   EXPECT_EQ(readBack(to), want);
 }
 
+// A copy's source stays bound while the destination's framebuffer is made,
+// also once the source's is the oldest of a full cache: each copy here makes
+// one new framebuffer (its fresh destination's) and takes the source's again,
+// so a cache that gives up its oldest entry rather than the one used longest
+// ago deletes the source's in the middle of a copy.
+TEST_F(DeviceSuite, CopiesFromOneSourceIntoManyFreshTargetsAllCopy) {
+  const std::vector<u8> source = patternTexels(8, 8, 5);
+  Texture* from = texture(8, 8, kFormatR8G8B8A8Unorm, kBindShaderResource | kBindRenderTarget, 1, 1, source.data());
+  ASSERT_NE(from, nullptr);
+  const std::vector<u8> grey(8 * 8 * 4, 0x33);
+  const Box whole = {0, 0, 0, 8, 8, 1};
+  for (u32 i = 0; i < 300; ++i) {
+    Texture* to = texture(8, 8, kFormatR8G8B8A8Unorm, kBindShaderResource | kBindRenderTarget, 1, 1, grey.data());
+    ASSERT_NE(to, nullptr);
+    context().copySubresourceRegion(to, 0, 0, 0, 0, from, 0, &whole);
+    ASSERT_EQ(readBack(to), source) << "copy " << i;
+  }
+}
+
 TEST_F(DeviceSuite, UpdateSubresourceWritesRowsOfAnyPitch) {
   Texture* t = texture(8, 4, kFormatR8G8B8A8Unorm, kBindShaderResource | kBindRenderTarget);
   ASSERT_NE(t, nullptr);
