@@ -13,9 +13,19 @@ on it by at_machine_time(). A copy whose frames stop for good (hung,
 or its window without the focus on a shared display) would hold a wait for
 ever: STALL_SECONDS of the machine's time without a frame of any copy still
 running ends the wait with the copy's failure. The test's own time limit
-(CTest's) is the only other limit in the machine's time."""
+(CTest's) is the only other limit in the machine's time.
+
+The copies are kept in step, as two machines of one speed would be: a copy
+whose time runs more than LEAD_SECONDS ahead of the slowest running copy's
+is stopped (SIGSTOP) until that one has caught up. Without it a copy at a
+menu plays many times the frames of one in play on a loaded machine, and
+the network layer's waits, counted in each copy's own time, run out on the
+fast copy while the slow one has hardly answered (a join refused, a link
+dropped). A copy the run holds on purpose (hold()) is left out of the
+pacing while held."""
 import bisect
 import os
+import signal
 import threading
 import time
 
@@ -30,6 +40,8 @@ DRAW_EVERY = 3
 STALL_SECONDS = 240.0
 # How often a wait looks at the counts, in the machine's time.
 POLL_SECONDS = 0.01
+# How far, in the program's seconds, a copy may run ahead of the slowest.
+LEAD_SECONDS = 2.0
 
 
 class FrameCount:
@@ -63,11 +75,20 @@ class Copy:
     when its frames stop (a function taking the reason), and where its time
     stood on the run's clock when it started."""
 
-    def __init__(self, count, running, stalled, offset):
+    def __init__(self, count, running, stalled, offset, pid=None):
         self.count, self.running, self.stalled, self.offset = count, running, stalled, offset
+        self.pid = pid
+        # Stopped by the pacing; held by the run; left the pacing for good.
+        self.paused = self.held = self.left = False
 
     def aligned(self):
         return self.offset + frames_of(self.count)
+
+    def signal(self, number):
+        try:
+            os.kill(self.pid, number)
+        except OSError:
+            pass
 
 
 COPIES = []
@@ -81,11 +102,84 @@ _state = {"now": 0.0, "wall": time.monotonic()}
 _samples = []  # (machine's time, run's time), in order
 
 
-def start_copy(path, running, stalled):
-    """Registers a copy started with --test-clock `path`; returns its count."""
-    copy = Copy(FrameCount(path), running, stalled, now())
-    COPIES.append(copy)
+def start_copy(path, running, stalled, pid=None):
+    """Registers a copy started with --test-clock `path` (its process `pid`
+    paced with the others when given); returns its count."""
+    copy = Copy(FrameCount(path), running, stalled, now(), pid)
+    with _lock:
+        COPIES.append(copy)
+        if pid is not None and not _pacer:
+            _pacer.append(threading.Thread(target=_pace, daemon=True))
+            _pacer[0].start()
     return copy.count
+
+
+def _copy_of(count):
+    return next(c for c in COPIES if c.count is count)
+
+
+def _resume(copy):
+    if copy.paused:
+        copy.paused = False
+        # Its frames stood still by the pacing's stop, not by a hang.
+        copy.count.moved = time.monotonic()
+        copy.signal(signal.SIGCONT)
+
+
+def _pace():
+    """Keeps the paced copies within LEAD_SECONDS of the slowest one."""
+    while True:
+        time.sleep(POLL_SECONDS)
+        with _lock:
+            paced = [c for c in COPIES if c.pid is not None and not c.held and not c.left and c.running()]
+            for c in COPIES:
+                if c.paused and c not in paced:
+                    _resume(c)
+            if len(paced) < 2:
+                for c in paced:
+                    _resume(c)
+                continue
+            slowest = min(c.aligned() for c in paced)
+            for c in paced:
+                if c.aligned() - slowest > LEAD_SECONDS:
+                    if not c.paused:
+                        c.paused = True
+                        c.signal(signal.SIGSTOP)
+                else:
+                    _resume(c)
+
+
+_pacer = []
+
+
+def hold(count):
+    """Stops the copy counting into `count` on purpose, out of the pacing."""
+    with _lock:
+        copy = _copy_of(count)
+        copy.held = True
+        copy.paused = False
+        copy.signal(signal.SIGSTOP)
+
+
+def release(count):
+    """Lets a held copy go on: it is paced again from its own time."""
+    with _lock:
+        copy = _copy_of(count)
+        copy.held = False
+        copy.count.moved = time.monotonic()
+        copy.signal(signal.SIGCONT)
+
+
+def leave(count):
+    """The copy leaves the pacing for good (it is being ended): never
+    stopped again, and going on at once if it was."""
+    with _lock:
+        copy = _copy_of(count)
+        copy.left = True
+        _resume(copy)
+        if copy.held:
+            copy.held = False
+            copy.signal(signal.SIGCONT)
 
 
 def count_file(folder, name="frames"):
@@ -129,6 +223,8 @@ def at_machine_time(moment):
 def check_stall():
     for c in running():
         c.count.read()
+        if c.paused or c.held:
+            continue
         if time.monotonic() - c.count.moved > STALL_SECONDS:
             c.stalled("no frame for %.0f s of the machine's time (at frame %d)" % (STALL_SECONDS, c.count.frames))
 

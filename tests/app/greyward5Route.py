@@ -565,7 +565,7 @@ class Route:
         frames = clock.count_file(self.runtime.name)
         self.proc = subprocess.Popen([exe, "--test-clock", frames, "--test-draw-every", str(clock.DRAW_EVERY), *args],
                                      cwd=demo, env=env, stdout=self.log, stderr=subprocess.STDOUT)
-        self.frames = clock.start_copy(frames, lambda: self.proc.poll() is None, self.fail)
+        self.frames = clock.start_copy(frames, lambda: self.proc.poll() is None, self.fail, self.proc.pid)
         self.win = None
         self.picture = None
 
@@ -631,6 +631,7 @@ class Route:
         return False
 
     def stop(self):
+        clock.leave(self.frames)
         self.proc.terminate()
         try:
             self.proc.wait(30)

@@ -84,7 +84,6 @@ import os
 import pwd
 import re
 import shutil
-import signal
 import struct
 import subprocess
 import sys
@@ -176,6 +175,7 @@ class CopyRoute(route_steps.Route):
     def stop(self):
         """SIGTERM, and where the copy does not end in time, each thread's
         stack (where gdb can attach) before SIGKILL: where it stood."""
+        clock.leave(self.frames)
         self.proc.terminate()
         asked = time.monotonic()
         try:
@@ -2589,14 +2589,14 @@ def join_as_the_host_loads(a, b, host_row):
     601 lets in a member joining when it has loaded. The demo tree's stage
     loads in a second or two, less than a partner takes to find the session
     and ask to join, where the real stages take many: copy A is held
-    (SIGSTOP) from the moment its session is made until B, refreshing its
+    (clock.hold) from the moment its session is made until B, refreshing its
     list (Z) until the host's row shows, has decided on it."""
     end = clock.now() + 120
     while not said(a, SESSION_MADE):
         if clock.now() > end:
             a.fail("copy A made no session within 120 s of its confirm")
         clock.sleep(0.1)
-    a.proc.send_signal(signal.SIGSTOP)
+    clock.hold(a.frames)
     route_steps.say("copy A's session is made: copy A held while copy B joins")
     try:
         for _ in range(15):
@@ -2612,7 +2612,7 @@ def join_as_the_host_loads(a, b, host_row):
         # copy B's clock: the run's stands while copy A is held).
         b.sleep(1.0)
     finally:
-        a.proc.send_signal(signal.SIGCONT)
+        clock.release(a.frames)
     route_steps.say("copy B joins; copy A goes on")
 
 
