@@ -187,6 +187,9 @@ public:
 
   // ---- Screen quads (sRenderScreenQuad.cpp): draws the renderer records itself.
   void drawPresentQuad(cTrans* context);
+  // The screen texture copies into the back buffer as it is: both are plain
+  // single-sample 2D textures of one format.
+  bool presentCopies() const;
   void storeFrame(cTrans* context);
   void drawCacheFrame(cTrans* context, u32 colour, u32 blendWord);
   // Opaque unless a blend word is given.
