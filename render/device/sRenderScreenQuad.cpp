@@ -107,11 +107,7 @@ void sRender::drawPresentQuad(cTrans* c) {
   // are: a copy of the texture does it without a full-screen draw (on a
   // software rasteriser a copy is a block move, the draw a shaded pass).
   if (variant == 0 && presentCopies()) {
-    if (auto* bb = c->addRecord<cTransBackBuffer>()) {
-      bb->mCode = CMD_BACK_BUFFER;
-      bb->mWidth = u32(std::max(mBackBufferSize.mWidth, 0));
-      bb->mHeight = u32(std::max(mBackBufferSize.mHeight, 0));
-      bb->mpView = mpBackBufferSurface;
+    if (cTransBackBuffer* bb = recordBackBuffer(c)) {
       bb->mpCopySource = mpScreenTexture;
       bb->mCopyX = r.mLeft;
       bb->mCopyY = r.mTop;
@@ -122,6 +118,16 @@ void sRender::drawPresentQuad(cTrans* c) {
   c->setTexture(QdBaseSampler, mpScreenTexture);
   c->setTexture(QdBaseMipSampler, mpScreenTexture);
   recordClipSpaceQuad(c, 0, 0.0f, 0.0f, 1.0f, 1.0f);
+}
+
+cTransBackBuffer* sRender::recordBackBuffer(cTrans* c) {
+  auto* bb = c->addRecord<cTransBackBuffer>();
+  if (!bb) return nullptr;
+  bb->mCode = CMD_BACK_BUFFER;
+  bb->mWidth = u32(std::max(mBackBufferSize.mWidth, 0));
+  bb->mHeight = u32(std::max(mBackBufferSize.mHeight, 0));
+  bb->mpView = mpBackBufferSurface;
+  return bb;
 }
 
 bool sRender::presentCopies() const {
