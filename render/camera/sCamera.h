@@ -111,6 +111,9 @@ public:
     // The clear colour through this buffer's encode factor (red, green and
     // blue saturate at 255; alpha is not encoded).
     u32 encodeClearColor(f32 encode) const;
+    // A screen viewport without a camera cleared to black shows no scene:
+    // its layout is the clear and the interface's target alone.
+    bool showsBlackScreenOnly(cTrans* trans) const;
 
     cUnitRef<uCamera> mpCamera;
     cUnitRef<uCamera> mpTestCamera;

@@ -92,6 +92,13 @@ u32 sCamera::Viewport::encodeClearColor(f32 encode) const {
   return ZeColor::fromVector4(c.x * encode, c.y * encode, c.z * encode, c.w);
 }
 
+bool sCamera::Viewport::showsBlackScreenOnly(cTrans* trans) const {
+  if (mbHasCamera || !(mAttr & kAttrScreen) || !(mAttr & kAttrClearColor)) return false;
+  const cTrans::Param encode = trans->getParam(gQdLHDREncodeFactor);
+  const f32 e = encode.asFloats() ? encode.asFloats()[0] : 1.0f;
+  return (encodeClearColor(e) & 0x00FFFFFFu) == 0;
+}
+
 void sCamera::Viewport::recordPhases(cTrans* trans, u32 sampleFlags) {
   if (!trans || !trans->mpState) return;
   cTrans::PassState& s = *trans->mpState;
@@ -104,6 +111,19 @@ void sCamera::Viewport::recordPhases(cTrans* trans, u32 sampleFlags) {
   layoutGroup(trans, kLayoutViewport, kLayoutStart);
   layoutScissor(trans, rect);
   trans->setViewport(rect, 0.0f, 1.0f);
+  if (showsBlackScreenOnly(trans)) {
+    // Nothing but the interface over black (the title, the menus): the
+    // scene's passes would leave black as it is (the tone map scales the
+    // colour, the reduction averages it) at the cost of a few full-screen
+    // passes a frame, which a software rasteriser spends most of such a
+    // frame on. The colour target is cleared for the interface alone.
+    layoutTarget(trans, colour, nullptr, 0);
+    layoutClear(trans, rect, cTransClear::kColour, mClearColor & 0xFF000000u, 1.0f, 0);  // black at its alpha
+    mAttr &= ~kAttrPhaseMark;
+    layoutGroup(trans, kLayoutOverlay, kLayoutStart);
+    layoutTarget(trans, colour, nullptr, 0);
+    return;
+  }
   const u32 f = sampleFlags | kLayoutMultisampled;
 
   if (depth) {

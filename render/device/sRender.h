@@ -28,6 +28,8 @@ class DepthStencilView;
 class ShaderResourceView;
 }  // namespace gpu
 
+struct cTransBackBuffer;
+
 class sRender : public cSystem {
   ZE_DTI_DECLARE(sRender)
 public:
@@ -187,6 +189,11 @@ public:
 
   // ---- Screen quads (sRenderScreenQuad.cpp): draws the renderer records itself.
   void drawPresentQuad(cTrans* context);
+  // The screen texture copies into the back buffer as it is: both are plain
+  // single-sample 2D textures of one format.
+  bool presentCopies() const;
+  // Binds the back buffer at the context's key; null when the arena is full.
+  cTransBackBuffer* recordBackBuffer(cTrans* context);
   void storeFrame(cTrans* context);
   void drawCacheFrame(cTrans* context, u32 colour, u32 blendWord);
   // Opaque unless a blend word is given.

@@ -279,12 +279,7 @@ void sRender::recordFinalLayer() {
   if (sRenderToolHook* tool = sRenderHooks::getToolHook()) tool->drawAfterBlankClears(mpFrame->mpContexts);
   s = c.getState();
   s->mKey = cTrans::withPhase(s->mKey, kFinalGroup, kBackBufferOrder);
-  if (auto* bb = c.addRecord<cTransBackBuffer>()) {
-    bb->mCode = CMD_BACK_BUFFER;
-    bb->mWidth = u32(std::max(mBackBufferSize.mWidth, 0));
-    bb->mHeight = u32(std::max(mBackBufferSize.mHeight, 0));
-    bb->mpView = mpBackBufferSurface;
-  }
+  recordBackBuffer(&c);
   drawPresentQuad(&c);
 }
 

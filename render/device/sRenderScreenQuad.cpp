@@ -103,10 +103,46 @@ void sRender::drawPresentQuad(cTrans* c) {
     c->setParam(gQdGammaFactor, cTrans::Param::ofF32(1.0f / mGamma));
     ++variant;
   }
+  // An exact-size copy without gamma is the screen texture's texels as they
+  // are: a copy of the texture does it without a full-screen draw (on a
+  // software rasteriser a copy is a block move, the draw a shaded pass).
+  if (variant == 0 && presentCopies()) {
+    if (cTransBackBuffer* bb = recordBackBuffer(c)) {
+      bb->mpCopySource = mpScreenTexture;
+      bb->mCopyX = r.mLeft;
+      bb->mCopyY = r.mTop;
+    }
+    return;
+  }
   selectScreenQuad(c, tQdBackBufferCopy, variant, cTrans::kDefaultBlendWord, kScreenCopyDepthWord);
   c->setTexture(QdBaseSampler, mpScreenTexture);
   c->setTexture(QdBaseMipSampler, mpScreenTexture);
   recordClipSpaceQuad(c, 0, 0.0f, 0.0f, 1.0f, 1.0f);
+}
+
+cTransBackBuffer* sRender::recordBackBuffer(cTrans* c) {
+  auto* bb = c->addRecord<cTransBackBuffer>();
+  if (!bb) return nullptr;
+  bb->mCode = CMD_BACK_BUFFER;
+  bb->mWidth = u32(std::max(mBackBufferSize.mWidth, 0));
+  bb->mHeight = u32(std::max(mBackBufferSize.mHeight, 0));
+  bb->mpView = mpBackBufferSurface;
+  return bb;
+}
+
+bool sRender::presentCopies() const {
+  if (!mpScreenTexture || !mpBackBufferSurface || s32(mpScreenTexture->getWidth()) != mScreenSize.mWidth ||
+      s32(mpScreenTexture->getHeight()) != mScreenSize.mHeight)
+    return false;
+  const gpu::Resource* back = mpBackBufferSurface->getResource();
+  if (!back || back->getDimension() != gpu::Dimension::kTexture2D) return false;
+  const gpu::TextureDesc& to = static_cast<const gpu::Texture*>(back)->getDesc();
+  // Both copies of a doubled screen texture are made alike.
+  const gpu::Texture* screen = mpScreenTexture->mpTexture[0];
+  if (!screen) return false;
+  const gpu::TextureDesc& from = screen->getDesc();
+  return from.mFormat == to.mFormat && from.mFormat == mpBackBufferSurface->getDesc().mFormat &&
+         from.mSampleCount == 1 && to.mSampleCount == 1 && from.mArraySize == 1;
 }
 
 void sRender::storeFrame(cTrans* c) {

@@ -923,6 +923,21 @@ struct Translator {
     t.mpDepthView = nullptr;
     t.mTargetWidth = rec->mWidth;
     t.mTargetHeight = rec->mHeight;
+    if (rec->mpCopySource) copyIntoBackBuffer(rec);
+  }
+
+  void copyIntoBackBuffer(const cTransBackBuffer* rec) {
+    const cTrans::Texture* tex = rec->mpCopySource;
+    gpu::Texture* source = tex->mpTexture[tex->getCopy()];
+    gpu::Resource* dest = rec->mpView ? rec->mpView->getResource() : nullptr;
+    if (!source || !dest || rec->mCopyX < 0 || rec->mCopyY < 0) return;
+    const gpu::TextureDesc& d = source->getDesc();
+    const u32 x = u32(rec->mCopyX), y = u32(rec->mCopyY);
+    if (x >= rec->mWidth || y >= rec->mHeight) return;
+    // Cut to what the back buffer holds from the copy's corner on.
+    const gpu::Box box = {0, 0, 0, std::min(d.mWidth, rec->mWidth - x), std::min(d.mHeight, rec->mHeight - y), 1};
+    c.copySubresourceRegion(dest, 0, x, y, 0, source, 0, &box);
+    t.forgetUniformOf(dest);
   }
 
   // The quad of a technique's pass-0, variation-v shaders over a viewport,

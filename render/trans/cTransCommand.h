@@ -99,6 +99,10 @@ struct cTransBackBuffer {
   u32 mWidth, mHeight;
   u32 mZero2[3];
   gpu::RenderTargetView* mpView;
+  // When set, the texture's current copy is copied into the back buffer at
+  // (mCopyX, mCopyY): the present's exact-size copy without a draw.
+  cTrans::Texture* mpCopySource;
+  s32 mCopyX, mCopyY;
 };
 
 struct cTransClear {

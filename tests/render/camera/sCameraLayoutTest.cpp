@@ -222,6 +222,51 @@ TEST_F(CameraLayout, StereoClearsTheQuarterTargetToTheBlankColour) {
   mpRender->mStereo = false;
 }
 
+// A screen viewport without a camera cleared to black shows the interface
+// over black alone: its layout is the scissor, the screen target with its
+// clear and the interface's target, without the scene's passes. A camera, a
+// colour the encode leaves above black, no clear or a render target keep
+// the whole layout.
+TEST_F(CameraLayout, AScreenViewportWithoutACameraClearedToBlackLaysOutOnlyTheClear) {
+  struct Case {
+    bool camera;
+    u32 attr, clearColour;
+    bool renderTarget, bare;
+  } cases[] = {
+      {false, sCamera::kMainViewportAttr, 0xFF000000u, false, true},
+      {false, sCamera::kMainViewportAttr, 0x80000000u, false, true},
+      {false, sCamera::kMainViewportAttr, 0xFF404040u, false, false},  // 0x20 through encode 0.5
+      {true, sCamera::kMainViewportAttr, 0xFF000000u, false, false},
+      {false, sCamera::kMainViewportAttr & ~u32(sCamera::kAttrClearColor), 0xFF000000u, false, false},
+      {false, sCamera::kAttrClearColor, 0xFF000000u, true, false},
+  };
+  for (const Case& c : cases) {
+    const u32 n = c.renderTarget ? 3 : 0;
+    if (c.renderTarget) vp(n).setRenderTarget(makeTarget(256, 256));
+    vp(n).mAttr = c.attr;
+    vp(n).mClearColor = c.clearColour;
+    mpCamera->setViewportCamera(n, c.camera ? &mUnit : nullptr);
+    drawFirst(n);
+    const char* what = c.renderTarget ? "render target" : c.camera ? "camera" : "no camera";
+    const std::vector<CamLayoutEntry> bare = {
+        {0, 0, CMD_SCISSOR}, {0, 0, CMD_TARGET}, {0, 0, CMD_CLEAR}, {13, 0, CMD_TARGET}};
+    EXPECT_EQ(boundaries() == bare, c.bare) << what << std::hex << " " << c.attr << " " << c.clearColour;
+    // The whole layout binds the scene's colour and depth for the opaque group.
+    EXPECT_EQ(find(4, 0, CMD_TARGET) < 0, c.bare) << what;
+    if (!c.bare) continue;
+    cTrans::TextureBase* screen = mpRender->mpScreenTexture;
+    for (const u32 group : {0u, 13u}) {
+      const auto* t = record<cTransTarget>(u32(find(group, 0, CMD_TARGET)));
+      EXPECT_EQ(t->mpView[0], screen->getRTView(screen->getCopy(), 0)) << group;
+      EXPECT_LT(t->mDepthFormat, 0) << group;
+    }
+    const auto* r = record<cTransClear>(u32(find(0, 0, CMD_CLEAR)));
+    EXPECT_EQ(r->mFlags, u32(cTransClear::kColour));
+    EXPECT_EQ(r->mColour, c.clearColour);
+    EXPECT_EQ((ZeRect{r->mRect[0], r->mRect[1], r->mRect[2], r->mRect[3]}), (ZeRect{0, 0, 1280, 720}));
+  }
+}
+
 TEST_F(CameraLayout, SimpleLayoutClearsItsRegionOrWhatLowerScenesLeaveBlank) {
   // Viewport 7 (scene 0) covers the left half; viewport 2 (scene 5) the
   // whole screen with the simple layout.

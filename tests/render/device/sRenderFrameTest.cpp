@@ -319,7 +319,8 @@ TEST_F(RenderFrame, EndsWithTheFinalLayerOnContextZero) {
   const u32 finalKey = cTrans::makeKey(7, 31, sRender::kFinalGroup, sRender::kFinalOrder);
   const u32 backBufferKey = cTrans::makeKey(7, 31, sRender::kFinalGroup, sRender::kBackBufferOrder);
   // The screen target, the blank clear of the right half, then the back
-  // buffer and the present copy's draw last.
+  // buffer and the present copy last (a copy of the screen texture: the
+  // null device's screen texture and back buffer are alike).
   std::vector<u32> finalCodes;
   const cTransBackBuffer* backBuffer = nullptr;
   for (const cTrans::Tag& t : items) {
@@ -341,7 +342,8 @@ TEST_F(RenderFrame, EndsWithTheFinalLayerOnContextZero) {
   EXPECT_EQ(s32(backBuffer->mWidth), mpRender->mBackBufferSize.mWidth);
   EXPECT_EQ(s32(backBuffer->mHeight), mpRender->mBackBufferSize.mHeight);
   EXPECT_EQ(items.back().mKey, backBufferKey);
-  EXPECT_EQ(codeOf(items.back()), u32(CMD_DRAW));
+  ASSERT_EQ(codeOf(items.back()), u32(CMD_BACK_BUFFER));
+  EXPECT_EQ(static_cast<const cTransBackBuffer*>(items.back().mpRecord)->mpCopySource, mpRender->mpScreenTexture);
   mpRender->present();
 }
 
@@ -556,7 +558,7 @@ TEST_F(RenderFrame, MergedListGrowsOnceRatherThanLoseTheLastItems) {
     mpRender->move();
     EXPECT_GT(mpRender->getMergedCount(half()), 70000u);
     EXPECT_EQ(mpRender->getMergedCount(half()), mpRender->getTrans(0)->getTagNum());
-    EXPECT_EQ(codeOf(merged().back()), u32(CMD_DRAW));  // the present copy is still there
+    EXPECT_EQ(codeOf(merged().back()), u32(CMD_BACK_BUFFER));  // the present copy is still there
     mpRender->present();
     warnings += errors.take();
   }

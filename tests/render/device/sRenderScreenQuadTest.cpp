@@ -76,10 +76,11 @@ TEST_F(RenderScreenQuad, PresentCopyClearsBordersAndPicksItsVariant) {
     u32 hdrMode;
     bool hdrFiltering;
     u32 clears, variant;
+    bool copies;  // a copy of the screen texture instead of the draw
   } cases[] = {
-      {"exact", {0, 0, 1280, 720}, {1280, 720}, {1280, 720}, 1.0f, false, true, 0, true, 0, 0},
-      {"window gamma", {0, 0, 1280, 720}, {1280, 720}, {1280, 720}, 1.2f, false, true, 0, true, 0, 1},
-      {"ramp does the gamma", {0, 0, 1280, 720}, {1280, 720}, {1280, 720}, 1.2f, true, true, 0, true, 0, 0},
+      {"exact", {0, 0, 1280, 720}, {1280, 720}, {1280, 720}, 1.0f, false, true, 0, true, 0, 0, true},
+      {"window gamma", {0, 0, 1280, 720}, {1280, 720}, {1280, 720}, 1.2f, false, true, 0, true, 0, 1, false},
+      {"ramp does the gamma", {0, 0, 1280, 720}, {1280, 720}, {1280, 720}, 1.2f, true, true, 0, true, 0, 0, true},
       {"full screen without ramp",
        {0, 0, 1280, 720},
        {1280, 720},
@@ -90,10 +91,11 @@ TEST_F(RenderScreenQuad, PresentCopyClearsBordersAndPicksItsVariant) {
        0,
        true,
        0,
-       1},
-      {"letterbox", {0, 60, 1920, 1140}, {1920, 1200}, {1920, 1080}, 1.0f, true, true, 0, true, 2, 0},
-      {"pillarbox", {160, 0, 1120, 720}, {1280, 720}, {960, 720}, 1.0f, true, true, 0, true, 2, 0},
-      {"scaled", {0, 0, 1920, 1080}, {1920, 1080}, {1280, 720}, 1.0f, false, true, 0, true, 0, 2},
+       1,
+       false},
+      {"letterbox", {0, 60, 1920, 1140}, {1920, 1200}, {1920, 1080}, 1.0f, true, true, 0, true, 2, 0, false},
+      {"pillarbox", {160, 0, 1120, 720}, {1280, 720}, {960, 720}, 1.0f, true, true, 0, true, 2, 0, false},
+      {"scaled", {0, 0, 1920, 1080}, {1920, 1080}, {1280, 720}, 1.0f, false, true, 0, true, 0, 2, false},
       {"scaled float unfiltered",
        {0, 0, 1920, 1080},
        {1920, 1080},
@@ -104,7 +106,8 @@ TEST_F(RenderScreenQuad, PresentCopyClearsBordersAndPicksItsVariant) {
        3,
        false,
        0,
-       4},
+       4,
+       false},
       {"scaled float unfiltered gamma",
        {0, 0, 1920, 1080},
        {1920, 1080},
@@ -115,7 +118,8 @@ TEST_F(RenderScreenQuad, PresentCopyClearsBordersAndPicksItsVariant) {
        3,
        false,
        0,
-       5},
+       5,
+       false},
       {"scaled float filtered",
        {0, 0, 1920, 1080},
        {1920, 1080},
@@ -126,7 +130,8 @@ TEST_F(RenderScreenQuad, PresentCopyClearsBordersAndPicksItsVariant) {
        3,
        true,
        0,
-       2},
+       2,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,6 +154,21 @@ TEST_F(RenderScreenQuad, PresentCopyClearsBordersAndPicksItsVariant) {
       const auto* clear = static_cast<const cTransClear*>(r);
       EXPECT_EQ(clear->mFlags, u32(cTransClear::kColour));
       EXPECT_EQ(clear->mColour, 0xFF000000u);
+    }
+    // Exact size without gamma, screen texture and back buffer alike: the
+    // back buffer takes a copy of the screen texture at the rectangle's corner.
+    const std::vector<const void*> backBuffers = records(CMD_BACK_BUFFER);
+    ASSERT_EQ(backBuffers.size(), c.copies ? 1u : 0u);
+    if (c.copies) {
+      const auto* bb = static_cast<const cTransBackBuffer*>(backBuffers[0]);
+      EXPECT_EQ(bb->mpView, mpRender->mpBackBufferSurface);
+      EXPECT_EQ(bb->mpCopySource, mpRender->mpScreenTexture);
+      EXPECT_EQ(bb->mCopyX, c.present.mLeft);
+      EXPECT_EQ(bb->mCopyY, c.present.mTop);
+      EXPECT_EQ(s32(bb->mWidth), c.backBuffer.mWidth);
+      EXPECT_EQ(s32(bb->mHeight), c.backBuffer.mHeight);
+      EXPECT_EQ(lastDraw(), nullptr);
+      continue;
     }
     EXPECT_EQ(mCtx.mTechnique, tQdBackBufferCopy);
     EXPECT_EQ(variant(), c.variant);

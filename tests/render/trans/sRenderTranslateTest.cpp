@@ -625,4 +625,41 @@ TEST_F(TransTranslate, TheOwnBufferTakesTheScreenTexturesPictureAfterADirectPass
   }
 }
 
+// The present's exact-size copy without gamma is a copy of the screen
+// texture into the back buffer, no draw: the back buffer holds the screen
+// texture's texels. With gamma the present draws its quad instead.
+TEST_F(TransTranslate, AnExactPresentCopiesTheScreenTexturesPictureIntoTheBackBuffer) {
+  ASSERT_NE(mpRender->mpScreenTexture, nullptr);
+  ASSERT_NE(mpRender->mpBackBufferSurface, nullptr);
+  cTrans::Texture* screen = mpRender->mpScreenTexture;
+  const sRender::Size size = {s32(screen->getWidth()), s32(screen->getHeight())};
+  mpRender->mScreenSize = size;
+  mpRender->mBackBufferSize = size;
+  mpRender->mPresentRect = {0, 0, size.mWidth, size.mHeight};
+  std::vector<u8> vertices(1 << 12);
+  for (const f32 gamma : {1.0f, 1.2f}) {
+    SCOPED_TRACE(gamma);
+    mpRender->mGamma = gamma;
+    mCtx.beginFrame(mArena.data(), u32(mArena.size()), nullptr, vertices.data(), 0, u32(vertices.size()), nullptr,
+                    nullptr, 0, 0);
+    mCtx.beginScene(7, 0);
+    mCtx.setRenderTarget(screen, nullptr, 0, 0, 0, -1, -1);
+    auto* clear = raw<cTransClear>(CMD_CLEAR);
+    clear->mFlags = cTransClear::kColour;
+    clear->mColour = 0xFF336699;
+    mpRender->drawPresentQuad(&mCtx);
+    run();
+    EXPECT_EQ(calls("CopySubresourceRegion"), gamma == 1.0f ? 1u : 0u);
+    EXPECT_EQ(counted(gpu::NullCount::kRefused), 0u);
+    if (gamma != 1.0f) continue;
+    const std::vector<u8> from = read(screen->mpTexture[screen->getCopy()]);
+    const std::vector<u8> back = read(static_cast<gpu::Texture*>(mpRender->mpBackBufferSurface->getResource()));
+    ASSERT_EQ(back.size(), from.size());
+    EXPECT_EQ(back, from);
+    const u8 want[4] = {0x33, 0x66, 0x99, 0xFF};  // R G B A
+    EXPECT_EQ(std::vector<u8>(back.begin(), back.begin() + 4), std::vector<u8>(want, want + 4));
+  }
+  mpRender->mGamma = 1.0f;
+}
+
 }  // namespace
