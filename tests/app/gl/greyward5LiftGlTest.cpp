@@ -1,9 +1,12 @@
 // Stage 100's goods lift and free-standing ladder on the GL backend: the
 // lift's ride motion raises its cage (the lift's pixels, those that change
 // when it is hidden, sit higher in the picture as the cage goes up the
-// tower), and the ladder stood up rises from the paving against the loft.
+// tower), its hoist sparks while it is shut and its lamp glows while it
+// stands open, and the ladder stood up rises from the paving against the
+// loft.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -16,6 +19,8 @@
 #include "game/object/uOmElevator.h"
 #include "game/object/uOmLadder.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/view/effect/sNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 #include "tests/app/PlacedObjectFinder.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tools/stage/StageLadder.h"
@@ -42,6 +47,46 @@ TEST_F(LiftGl, TheLiftsCageRisesUpItsTowerAndTheLadderStandsUp) {
   size_t downCount = 0, upCount = 0;
   const f64 down = meanRowOf(lift, eye, at, "lift_down", &downCount);
   ASSERT_GT(downCount, 1000u) << "the lift is not in the picture";
+
+  // Its move effects, each against the picture with it held: shut, a
+  // trickle of sparks off the hoist's ring; standing open, the amber glow of
+  // the tower's lamp.
+  const ZeVector3 near(lift->mPos.x - 120.0f, 420.0f, lift->mPos.z + 1000.0f), nearAt(lift->mPos.x, 260.0f, lift->mPos.z);
+  const auto withAndHeld = [&](const char* file, std::vector<u8>* held) {
+    const std::vector<u8> shown = captureHeld(near, nearAt, 30, file, &mW, &mH);
+    uNoxEffect* effect = sNoxEffect::get()->findOwnerEffect(lift->mMoveEffect);
+    if (!effect) return std::vector<u8>();
+    effect->setDraw(false);
+    *held = captureHeld(near, nearAt, 2, std::string(file) + "_held", &mW, &mH);
+    effect->setDraw(true);
+    return shown;
+  };
+  std::vector<u8> noSparks;
+  const std::vector<u8> sparks = withAndHeld("lift_sparks", &noSparks);
+  ASSERT_FALSE(sparks.empty()) << "the shut lift plays no move effect";
+  u32 ringX = 0, ringY = 0;
+  ASSERT_TRUE(demogl::pixelOfPoint(demogl::pointInFrame(lift->getCageMatrix(), stagetool::kLiftSparksAt), mW, mH,
+                                   &ringX, &ringY))
+      << "the hoist's ring is off the picture";
+  size_t sparkPixels = 0;
+  for (u32 y = ringY > 40 ? ringY - 40 : 0; y < std::min(ringY + 40, mH); ++y)
+    for (u32 x = ringX > 40 ? ringX - 40 : 0; x < std::min(ringX + 40, mW); ++x)
+      sparkPixels += isChangedPixel(sparks, noSparks, size_t(y) * mW + x) ? 1 : 0;
+  lift->setMoveEffect(stagetool::kLiftLampEffect);  // as the open wait does
+  std::vector<u8> unlit;
+  const std::vector<u8> lamp = withAndHeld("lift_lamp", &unlit);
+  ASSERT_FALSE(lamp.empty()) << "the open lift plays no move effect";
+  const ZeVector3 lampAt = demogl::pointInFrame(lift->getCageMatrix(), stagetool::kLiftLampAt);
+  f64 lit[3] = {}, dark[3] = {};
+  ASSERT_TRUE(demogl::meanColourAround(lamp, lampAt, 3, mW, mH, lit)) << "the lamp is off the picture";
+  ASSERT_TRUE(demogl::meanColourAround(unlit, lampAt, 3, mW, mH, dark));
+  std::printf("lift: %zu spark pixels about the hoist; lamp rgb %.0f %.0f %.0f glowing, %.0f %.0f %.0f held\n",
+              sparkPixels, lit[0], lit[1], lit[2], dark[0], dark[1], dark[2]);
+  EXPECT_GT(sparkPixels, 3u) << "no sparks off the shut lift's hoist";
+  EXPECT_GT(lit[0], dark[0] + 40.0) << "the lamp does not glow";
+  EXPECT_GT(lit[0], lit[2] + 30.0) << "the glow is not amber";
+  lift->setMoveEffect(stagetool::kLiftSparksEffect);
+
   lift->setMotionLayer0(2, 0.0f, 0.0f, 1.0f, 4);
   frames(stagetool::kLiftRideFrames);
   const f64 up = meanRowOf(lift, eye, at, "lift_up", &upCount);
