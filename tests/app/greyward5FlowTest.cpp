@@ -6774,9 +6774,10 @@ TEST_F(Greyward5Flow, StageOneHundredsLiftCarriesBothPlayersUpToTheNextArea) {
     const uModel::Joint* gate = lift->getJoint(heldModels::kLiftGateJoint);
     return gate ? ZeVector3(gate->mWorldMat.m[0].x, gate->mWorldMat.m[0].y, gate->mWorldMat.m[0].z) : ZeVector3();
   };
-  frame();
+  // Held open at its last frame, the opening's marks do not come again.
+  for (u32 i = 0; i < 5; ++i) frame();
   EXPECT_GT(std::fabs(gateAlong().z), 0.9f) << "the gate's leaf does not stand open";
-  EXPECT_GE(clanks, 1u) << "the gate does not clank standing open";
+  EXPECT_EQ(clanks, 1u) << "the gate clanks other than once standing open";
   const u32 openClanks = clanks;
   EXPECT_TRUE(moveEffect(stagetool::kLiftLampEffect)) << "the open lift's lamp does not glow";
   EXPECT_FALSE(moveEffect(stagetool::kLiftSparksEffect));
