@@ -263,7 +263,7 @@ void uOmElevator::moveAfter() {
 void uOmElevator::preDelete() {
   releaseRiders();
   for (cOmZoneRef& zone : mZone) zone.remove();
-  if (sNoxEffect* effects = sNoxEffect::get(); effects && mMoveEffect >= 0) effects->killOwnerEffect(mMoveEffect);
+  if (sNoxEffect* effects = sNoxEffect::get(); effects && mMoveEffect >= 0) effects->endOwnedEffect(mMoveEffect);
   mMoveEffect = -1;
   if (mCameraHandle)
     if (aStageBase* stage = cFSMOrder::getStageArea())
@@ -328,6 +328,7 @@ void uOmElevator::setMoveEffect(s32 n) {
     sNoxEffect::EffectKey key;
     key.set(this, n);
     mMoveEffect = effects->spawnOnUnitGroup20(key, this, 1);
+    effects->watchOwner(mMoveEffect, this);  // it lasts as long as the lift
   }
   mbOpenEffect = n == 1 ? 1 : 0;
 }

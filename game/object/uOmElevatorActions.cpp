@@ -51,6 +51,12 @@ u32 motionFrames(const uModel& model, u32 n) {
 
 bool motionOver(const uModel& model) { return uOmSwitch::isMotionEnded(model); }
 
+// Motion n held at its last frame: started there (the start frame is kept
+// within the motion), so that its sequence bits are those of the last frame
+// alone. Started at 0 and moved to the end afterwards, the next advance
+// would collect every mark of the motion again (the gate's clank twice).
+void holdAtEnd(uModel& model, u32 n) { model.setMotionLayer0(n, 0.0f, f32(motionFrames(model, n)), 0.0f, 4); }
+
 // The prompt's two enable bytes follow the lock byte.
 void followLock(const cOmPromptRef& prompt, const uOmElevator& lift) {
   if (cActionButton* p = prompt.get()) {
@@ -87,8 +93,7 @@ void uOmElevator::cActWait::start() {
   mPrompt.remove();
   if (mArg == 0) {
     mPrompt.set(prompt(*lift, 4, kGroupPrompt, kButtonCall, lift->getZone(0), &onPressCall, 0));
-    lift->setMotionLayer0(1, 0.0f, 0.0f, 0.0f, 4);
-    if (const u32 frames = motionFrames(*lift, 1)) lift->mMotion[0].mFrame = f32(frames);
+    holdAtEnd(*lift, 1);
     lift->setMoveEffect(0);
   } else {
     cActionButton* p =
@@ -98,8 +103,7 @@ void uOmElevator::cActWait::start() {
     if (lift->getVariant() == 0x83) {
       lift->setMotionLayer0(lift->mAreaJump.mGoType == 0 ? 2 : 3, 0.0f, 0.0f, 0.0f, 4);
     } else {
-      lift->setMotionLayer0(0, 0.0f, 0.0f, 0.0f, 4);
-      if (const u32 frames = motionFrames(*lift, 0)) lift->mMotion[0].mFrame = f32(frames);
+      holdAtEnd(*lift, 0);
     }
     lift->setMoveEffect(1);
   }
@@ -220,8 +224,7 @@ void uOmElevator::cActLeft::start() {
   mPrompt.set(prompt(*lift, 4, kGroupPrompt, kButtonCallBack, lift->getZone(0), &onPressCallBack, 0));
   lift->mStElevator |= kStAway;
   const u32 motion = lift->mAreaJump.mGoType == 0 ? 2 : 3;
-  lift->setMotionLayer0(motion, 0.0f, 0.0f, 0.0f, 4);
-  if (const u32 frames = motionFrames(*lift, motion)) lift->mMotion[0].mFrame = f32(frames);
+  holdAtEnd(*lift, motion);
 }
 
 void uOmElevator::cActLeft::move() {

@@ -6684,11 +6684,12 @@ cActionButton* promptShowing(const cUnit* owner, s32 message, s32 player = 4) {
 // Player 0 throws the control corner's power switch, which powers stage
 // 100's goods lift; the cage's walls and roof are stage collision, which
 // put him out of its back wall and leave the lift on its foundation; he
-// calls the lift at its gate: it opens (0 -> 3 -> 1), its gate clanking,
-// and he boards; alone aboard he waits. The partner's boarding prompt,
-// answered as the partner, takes her aboard and the lift leaves at once
-// (4): both ride parented to the cage as it rises, humming, the screen
-// fades, and the ride's end asks for stage 114's area 2, which then plays.
+// calls the lift at its gate: it opens (0 -> 3 -> 1), its gate clanking and
+// its lamp glowing, and he boards; alone aboard he waits. The partner's
+// boarding prompt, answered as the partner, takes her aboard and the lift
+// leaves at once (4): both ride parented to the cage as it rises, humming,
+// sparks off its hoist, the screen fades, and the ride's end asks for stage
+// 114's area 2, which then plays.
 TEST_F(Greyward5Flow, StageOneHundredsLiftCarriesBothPlayersUpToTheNextArea) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   frame();
@@ -6725,7 +6726,7 @@ TEST_F(Greyward5Flow, StageOneHundredsLiftCarriesBothPlayersUpToTheNextArea) {
   EXPECT_EQ(lift->mAreaJump.mStageNo, stagetool::kGoodsLiftStage) << "the lift's machine set no jump";
   EXPECT_EQ(lift->mAreaJump.mPosNo, stagetool::kGoodsLiftPosNo);
   // The lift's motion sounds from its own set (every sound of each frame
-  // read).
+  // read), and its move effect on show.
   sNoxSound* sound = sNoxSound::get();
   u32 seen = sound->mSeRequestNum, hums = 0, clanks = 0;
   mAfterFrame = [&] {
@@ -6738,6 +6739,12 @@ TEST_F(Greyward5Flow, StageOneHundredsLiftCarriesBothPlayersUpToTheNextArea) {
       clanks += se->mRequest == demoSounds::kLiftClank;
     }
     seen = sound->mSeRequestNum;
+  };
+  const auto moveEffect = [&](u32 n) {
+    ZeString path;
+    sNoxEffect::makeEffectPath(path, sNoxEffect::EffectKey::fromClass(&uOm08b1::DTI, n));
+    const uNoxEffect* e = effectPlaying(path.getText());
+    return e && e->getParent() == static_cast<const uCoord*>(lift);
   };
   const auto stand = [&](uPlayer* who, const ZeVector3& local) {
     who->mPos = lift->mPos + local;
@@ -6767,10 +6774,13 @@ TEST_F(Greyward5Flow, StageOneHundredsLiftCarriesBothPlayersUpToTheNextArea) {
     const uModel::Joint* gate = lift->getJoint(heldModels::kLiftGateJoint);
     return gate ? ZeVector3(gate->mWorldMat.m[0].x, gate->mWorldMat.m[0].y, gate->mWorldMat.m[0].z) : ZeVector3();
   };
-  frame();
+  // Held open at its last frame, the opening's marks do not come again.
+  for (u32 i = 0; i < 5; ++i) frame();
   EXPECT_GT(std::fabs(gateAlong().z), 0.9f) << "the gate's leaf does not stand open";
-  EXPECT_GE(clanks, 1u) << "the gate does not clank standing open";
+  EXPECT_EQ(clanks, 1u) << "the gate clanks other than once standing open";
   const u32 openClanks = clanks;
+  EXPECT_TRUE(moveEffect(stagetool::kLiftLampEffect)) << "the open lift's lamp does not glow";
+  EXPECT_FALSE(moveEffect(stagetool::kLiftSparksEffect));
   ASSERT_TRUE(answer(uOmElevator::kButtonBoard, 4, 0, ZeVector3(0, 0, 0)))
       << "the boarding prompt is never offered in the cage";
   ASSERT_TRUE(runUntil([&] { return player->isEventActionOf(&uOmElevator::cActPlReady::DTI); }, 30));
@@ -6814,6 +6824,8 @@ TEST_F(Greyward5Flow, StageOneHundredsLiftCarriesBothPlayersUpToTheNextArea) {
   EXPECT_GT(clanks, openClanks) << "the gate does not clank shut";
   EXPECT_GE(hums, 1u) << "the hoist does not hum as the ride starts";
   EXPECT_GE(humMarks, 1u) << "the ride does not mark its hum again two seconds on";
+  EXPECT_TRUE(moveEffect(stagetool::kLiftSparksEffect)) << "no sparks off the riding cage's hoist";
+  EXPECT_FALSE(moveEffect(stagetool::kLiftLampEffect));
   mAfterFrame = nullptr;
   ASSERT_TRUE(runUntil(asked, 70)) << "the ride asks for no area a second after the fade";
   EXPECT_EQ(gameArea()->mNextArea, stagetool::kGoodsLiftPosNo);
@@ -6908,6 +6920,12 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero)
   ASSERT_NE(power->mSoundResource.get(), nullptr) << "the switch's sound set is not loaded";
   EXPECT_STREQ(power->mSoundResource.get()->getPath(), demoSounds::kSwitchSet);
   EXPECT_TRUE(heard(power, 0)) << "the thrown switch does not clank at its stop";
+  // Its lamp glows on it (the lever's box, of the same rows, has its own).
+  bool lampOn = false;
+  for (uNoxEffect* e = sNoxEffect::get()->getEffectTop(); e; e = e->mpNext)
+    lampOn = lampOn || (e->isAlive() && e->getEffectList() && e->getParent() == static_cast<const uCoord*>(power) &&
+                        std::string(e->getEffectList()->mPath) == stagetool::kSwitchLampList);
+  EXPECT_TRUE(lampOn) << "the switch's lamp does not glow";
 
   // The lever, its front to +z: grabbed, pushed and pulled by keys, released.
   EXPECT_EQ(lever->mActionNo, uOmSwitch3::kActWait);

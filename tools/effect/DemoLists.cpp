@@ -54,6 +54,8 @@ u32 writeGenerator(EflBuilder& b, const BurstList& s) {
   b.putU32(gen + GF::kOptions, GF::kKeepCapacity);
   b.putF32(gen + GF::kSizeFactor, 1.0f);
   b.putU32(gen + GF::kJoint, u32(s.joint));
+  for (u32 a = 0; a < 3; ++a) b.putF32(gen + GF::kFixedPos + 4 * a, s.at[a]);
+  if (s.repeats) b.data()[gen + GF::kFinishOption] = 0x2;
   for (u32 a = 0; a < 3; ++a) b.putF32(gen + GF::kBaseScale + 8 * a, 1.0f);
   b.putF32(gen + GF::kFixedQuat + 12, 1.0f);
   b.putF32(gen + GF::kHoldQuat + 12, 1.0f);
@@ -305,6 +307,21 @@ BurstList hourglassSand() {
   s.colour = 0xE0FFD060u;
   s.additive = true;
   s.fadeIn = 8, s.hold = 24, s.holdRange = 12, s.fadeOut = 16;
+  return s;
+}
+
+BurstList switchLamp() {
+  BurstList s;
+  s.texture = "effect\\tex\\om\\om08bc_lamp";
+  // A glow a step that lives twelve, so a dozen overlap: a steady light.
+  s.count = 1, s.steps = 60, s.capacity = 16;
+  s.repeats = true;
+  s.size = 0.3f;
+  // A quarter of the green a glow, so that the dozen add up to green, not
+  // to white.
+  s.colour = 0x4010FF30u;
+  s.additive = true;
+  s.fadeIn = 4, s.hold = 4, s.fadeOut = 4;
   return s;
 }
 

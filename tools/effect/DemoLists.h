@@ -18,6 +18,10 @@ struct BurstList {
   // The emitter's reference: a joint of the unit's parent, or below 0 the
   // unit's own matrix (where the spawn put it: a hit's point on its joint).
   s32 joint = -1;
+  f32 at[3] = {0, 0, 0};     // the emitter's place in its reference's frame
+  // The generator starts over when its steps are done (a lamp that never
+  // goes out), where it would end.
+  bool repeats = false;
   u8 shape = 0;              // spawn shape 0 none, 7 sphere, 8 hemisphere
   f32 radius = 0.0f;         // the shape's largest radius (drawn in 0..radius)
   // Not 0: spawned on the emitter's line from 0 to -line along x (the
@@ -80,6 +84,9 @@ BurstList windowShards(u16 pieces, f32 radius);
 // while it waits (a stream that lasts until the glass ends it), and the
 // gold burst that flies out as a punch breaks it.
 BurstList hourglassSand();
+// The power switch's lamp: a small green glow that never goes out, on the
+// reference the caller gives it.
+BurstList switchLamp();
 BurstList hourglassBurst();
 // An explosive barrel's blast: a fireball of hot orange flashes thrown out
 // from the drum, a dark smoke that rises and spreads after it, and sparks

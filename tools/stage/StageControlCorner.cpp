@@ -9,6 +9,7 @@
 #include "core/io/ZeMemoryStream.h"
 #include "core/io/ZeMemoryStreamBytes.h"
 #include "effect/particle/rEffectList.h"
+#include "game/flow/script/resource/rCommonEffect.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/flow/script/resource/rLayout.h"
@@ -18,7 +19,10 @@
 #include "game/object/uOmSwitch.h"
 #include "game/object/uOmSwitch3.h"
 #include "game/view/effect/sNoxEffect.h"
+#include "render/resource/rTexture.h"
 #include "resource/rMotionList.h"
+#include "tools/art/EffectSprites.h"
+#include "tools/effect/DemoLists.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/formats/MotionWriter.h"
 #include "tools/model/HeldModels.h"
@@ -220,6 +224,16 @@ void addControlCorner(rLayout* list) {
 
 std::vector<std::string> controlCornerEffectPaths() { return {kickDustPath()}; }
 
+namespace {
+
+effectkit::BurstList switchLamp() {
+  effectkit::BurstList lamp = effectkit::switchLamp();
+  lamp.joint = heldModels::kSwitchBoxJoint;
+  for (u32 a = 0; a < 3; ++a) lamp.at[a] = kSwitchLampAt[a];
+  return lamp;
+}
+
+}  // namespace
 
 bool writeControlCornerFiles(const std::string& root) {
   for (const StageObjectRow& row : kControlCornerRows)
@@ -248,6 +262,10 @@ bool writeControlCornerFiles(const std::string& root) {
          writeFile(root, rMotionList::DTI, unitRowPath(pulley, rMotionList::DTI, 1), pulleyPlayer) &&
          writeFile(root, rMotionList::DTI, unitRowPath(pulley, rMotionList::DTI, 2), pulleyPlayer) &&
          writeFile(root, rEffectList::DTI, kickDustPath().c_str(), demoListFile(kShotDustList)) &&
+         writeFile(root, rEffectList::DTI, kSwitchLampList, effectkit::burstList(switchLamp())) &&
+         writeFile(root, rTexture::DTI, switchLamp().texture, art::effectSpriteTexture(art::kSpriteFlash)) &&
+         writeFile(root, rCommonEffect::DTI, unitRowPath(sw, rCommonEffect::DTI),
+                   commonEffects({{rCommonEffect::kLiveParam, kSwitchLampList}})) &&
          writeFile(root, rSoundMotionSe::DTI, unitRowPath(sw, rSoundMotionSe::DTI),
                    unitMotionSeFile(sw, kCornerSoundRecords, heldModels::kSwitchLeverJoint)) &&
          writeFile(root, rSoundMotionSe::DTI, unitRowPath(kick, rSoundMotionSe::DTI),

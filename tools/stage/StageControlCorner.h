@@ -54,10 +54,15 @@ constexpr u32 kPulleyCrankFrames = 30, kPulleyCarFrames = 90;
 std::vector<u8> pulleyMotionList();
 std::vector<u8> pulleyPlayerMotionList();
 
+// The power switch's lamp, its one live common effect: a green glow just
+// over the lamp on the housing's top, in the housing joint's frame.
+constexpr const char* kSwitchLampList = "effect\\efl\\om\\om08bc_lamp";
+constexpr f32 kSwitchLampAt[3] = {-16.0f, 42.0f, 0.0f};
+
 // The rows, after the list's own, padded to kControlCornerSetNo.
 void addControlCorner(rLayout* list);
 // The class archives, models, motions, the kick plate's zone and its list,
-// and the units' motion sounds.
+// the units' motion sounds and the switch's lamp.
 bool writeControlCornerFiles(const std::string& root);
 // The effect lists the corner spawns (the kick plate's dust).
 std::vector<std::string> controlCornerEffectPaths();

@@ -20,9 +20,12 @@
 #include "game/object/uOmLadder.h"
 #include "game/object/uOmLadderV.h"
 #include "game/view/effect/sNoxEffect.h"
+#include "render/resource/rTexture.h"
 #include "sound/rSoundRequest.h"
 #include "resource/rMotionList.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/art/EffectSprites.h"
+#include "tools/effect/DemoLists.h"
 #include "tools/formats/MotionWriter.h"
 #include "tools/gameformats/GameFormatWriters.h"
 #include "tools/gameformats/StageFormatWriters.h"
@@ -217,6 +220,36 @@ std::vector<u8> liftMotionSeFile() {
                                 {2, demoSounds::kLiftClank, joint, set}});
 }
 
+namespace {
+
+std::string liftEffectPath(u32 n) {
+  ZeString path;
+  sNoxEffect::makeEffectPath(path, sNoxEffect::EffectKey::fromClass(&uOm08b1::DTI, n));
+  return path.getText();
+}
+
+effectkit::BurstList hoistSparks() {
+  // The padlock's sparks, a few a second off the hoist's ring on the cage's
+  // roof, for as long as the effect runs.
+  effectkit::BurstList s = effectkit::padlockSparks();
+  s.count = 1, s.steps = 60, s.capacity = 24, s.repeats = true;
+  s.baseFps = 15.0f;
+  for (u32 a = 0; a < 3; ++a) s.at[a] = kLiftSparksAt[a];
+  return s;
+}
+
+effectkit::BurstList liftLamp() {
+  // The switch's steady glow, amber, on the yellow lamp of the tower's
+  // front right post: larger, to be seen across the yard.
+  effectkit::BurstList s = effectkit::switchLamp();
+  s.colour = 0x40FFC020u;
+  s.size = 1.2f;
+  for (u32 a = 0; a < 3; ++a) s.at[a] = kLiftLampAt[a];
+  return s;
+}
+
+}  // namespace
+
 std::vector<u8> liftZoneFile() {
   rAreaHitShape set;
   const auto box = [&](const char* name, f32 x0, f32 x1, f32 z0, f32 z1, f32 height) {
@@ -250,7 +283,13 @@ bool writeLiftFiles(const std::string& root) {
   return writeResourceFile(root, rMotionList::DTI, unitRowPath(lift, rMotionList::DTI), liftMotionList()) &&
          writeResourceFile(root, rAreaHitShape::DTI, unitRowPath(lift, rAreaHitShape::DTI), liftZoneFile()) &&
          writeResourceFile(root, rPos::DTI, unitRowPath(lift, rPos::DTI), gameformats::positions(points)) &&
-         writeResourceFile(root, rSoundMotionSe::DTI, unitRowPath(lift, rSoundMotionSe::DTI), liftMotionSeFile());
+         writeResourceFile(root, rSoundMotionSe::DTI, unitRowPath(lift, rSoundMotionSe::DTI), liftMotionSeFile()) &&
+         writeResourceFile(root, rEffectList::DTI, liftEffectPath(kLiftSparksEffect).c_str(),
+                           effectkit::burstList(hoistSparks())) &&
+         writeResourceFile(root, rEffectList::DTI, liftEffectPath(kLiftLampEffect).c_str(),
+                           effectkit::burstList(liftLamp())) &&
+         writeResourceFile(root, rTexture::DTI, hoistSparks().texture, art::effectSpriteTexture(art::kSpriteSpark)) &&
+         writeResourceFile(root, rTexture::DTI, liftLamp().texture, art::effectSpriteTexture(art::kSpriteFlash));
 }
 
 f32 freeLadderStandAngle() { return -(3.14159265f - std::atan2(kFreeLadderTop, kFreeLadderTopAhead)); }

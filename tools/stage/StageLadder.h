@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ZeTypes.h"
+#include "tools/model/HeldModels.h"
 
 namespace stagetool {
 
@@ -50,6 +51,15 @@ std::vector<u8> liftMotionList();
 // hoist's hum, 2 the gate's clank, of the lift's own set.
 constexpr u32 kLiftHumRecord = 1, kLiftClankRecord = 2;
 std::vector<u8> liftMotionSeFile();
+// Its move effects (on the cage's joint): 0 while shut or riding, the
+// hoist's sparks off the cage's roof; 1 while open, the glow of the tower's
+// lamp.
+constexpr u32 kLiftSparksEffect = 0, kLiftLampEffect = 1;
+// Where they play in the cage joint's frame: the hoist's ring on the roof,
+// the lamp on the tower's front right post (the cage stands at the foot
+// whenever it is open).
+constexpr f32 kLiftSparksAt[3] = {0.0f, heldModels::kLiftCageHeight + 6.0f, 0.0f};
+constexpr f32 kLiftLampAt[3] = {heldModels::kLiftHalfWidth + 12.0f, 250.0f, heldModels::kLiftHalfWidth};
 // Its zones in the lift's frame: 0 the call box before the gate, 1 the
 // cage's floor (boarding), 2 and 3 the cage's volume.
 std::vector<u8> liftZoneFile();

@@ -95,7 +95,8 @@ const DemoList kDemoLists[] = {
     {kHumanoidBloodList, effectkit::humanoidBlood, art::kSpriteBlood},
 };
 
-// A common effects document whose set `set` holds the lists, in order.
+}  // namespace
+
 std::vector<u8> commonEffects(std::initializer_list<std::pair<u32, const char*>> placed) {
   sResource::registerResourcePropertyType();
   rCommonEffect table;
@@ -108,8 +109,6 @@ std::vector<u8> commonEffects(std::initializer_list<std::pair<u32, const char*>>
   }
   return gameformats::document(table, rCommonEffect::kTag);
 }
-
-}  // namespace
 
 std::vector<u8> shotEffectFile() {
   return commonEffects({{kMuzzleSet, kMuzzleFlashList},

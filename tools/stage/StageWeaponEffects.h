@@ -9,7 +9,9 @@
 // sprites and their one-cell animation come with them.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ZeTypes.h"
@@ -45,6 +47,9 @@ std::vector<u8> humanoidEffectFile();
 std::vector<u8> enemyEffectFile(const char* path);
 // Each demo list's file, by its path (empty for another path).
 std::vector<u8> demoListFile(const std::string& path);
+// A common effects document whose set `set` of each pair holds the list
+// `path`, the lists of a set in the order given.
+std::vector<u8> commonEffects(std::initializer_list<std::pair<u32, const char*>> placed);
 // All of them under `root` for every firearm the lot places; false on a write failure.
 bool writeWeaponEffectFiles(const std::string& root);
 

@@ -28,7 +28,8 @@ void uPawn::createCommonEffects() {
     if (!list) continue;
     mEffectHandle[n] =
         effects->attachEffectLight(list, this, -1, ZeVector3(0, 0, 0), kPlaceKind, sNoxEffect::SpawnParam(), kEffectLine);
-    uNoxEffect* live = effects->findOwnerEffect(mEffectHandle[n]);
+    // It lasts as long as the pawn: it ends with it, however the pawn goes.
+    uNoxEffect* live = effects->watchOwner(mEffectHandle[n], this);
     if (!live) continue;
     live->setFix(true);  // others cannot kill it; killEffects lets go first
     if (isKindOf(&uCharacter::DTI)) live->mpCharacter = this;
@@ -40,8 +41,9 @@ void uPawn::killEffects() {
   sNoxEffect* effects = sNoxEffect::get();
   for (s32& handle : mEffectHandle) {
     if (handle < 0) continue;
-    if (uNoxEffect* live = effects ? effects->findOwnerEffect(handle) : nullptr) live->setFix(false);
-    if (effects) effects->killOwnerEffect(handle);
+    // For good: a repeating one killed on the effect lines held past a
+    // stage's end would stay there.
+    if (effects) effects->endOwnedEffect(handle);
     handle = -1;
   }
 }

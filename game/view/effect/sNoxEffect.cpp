@@ -513,6 +513,19 @@ void sNoxEffect::killOwnerEffect(s32 handle) {
   effect->kill();
 }
 
+void sNoxEffect::endOwnedEffect(s32 handle) {
+  uNoxEffect* effect = findOwnerEffect(handle);
+  if (!effect) return;
+  unlinkEffect(effect);
+  uNoxEffect::endOwned(effect);
+}
+
+uNoxEffect* sNoxEffect::watchOwner(s32 handle, cUnit* owner) {
+  uNoxEffect* effect = findOwnerEffect(handle);
+  if (effect) effect->mpWatchUnit = owner;
+  return effect;
+}
+
 void sNoxEffect::killAllEffects() {
   while (uNoxEffect* effect = mpEffectTop) killOwnerEffect(effect->mHandle);
   Lock guard = lock();

@@ -256,6 +256,15 @@ public:
   // Unlinks the effect of the handle, clears its handle and kills it at once
   // (an effect no move line holds is deleted here); nothing for an unknown handle.
   void killOwnerEffect(s32 handle);
+  // An owner's end of an effect that lasts as long as it: unlinked, then
+  // ended for good (uNoxEffect::endOwned), so that on an effect line held
+  // past a stage's end it cannot outlive its owner. Nothing for an unknown
+  // handle. Only from the main thread outside the lines' moves.
+  void endOwnedEffect(s32 handle);
+  // The effect of the handle lasts as long as `owner`: it watches the owner
+  // and ends at its first move once the owner is no longer alive, whoever
+  // ends the owner. The effect, null for an unknown handle.
+  uNoxEffect* watchOwner(s32 handle, cUnit* owner);
   void unlinkEffect(uNoxEffect* effect);
   // Kills every listed effect; handles then start again at 1.
   void killAllEffects();

@@ -346,6 +346,11 @@ void uNoxEffect::stopGroupSound(Group& group, cResource* request, u32 number) {
 void uNoxEffect::endOwned(uNoxEffect* effect) {
   if (!effect) return;
   effect->setFix(false);
+  // Nothing would ever reap a unit that no line holds.
+  if (effect->getMoveLine() == cUnit::kNoLine) {
+    delete effect;
+    return;
+  }
   sUnit* units = sUnit::get();
   const sUnit::MoveLine* line = units ? units->getLine(effect->getMoveLine()) : nullptr;
   // A held line moves nothing: no job of it holds the unit.

@@ -92,7 +92,8 @@ public:
   // (dot below -0.999), the half turn about +Y.
   static ZeQuaternion arcFromZ(const ZeVector3& d);
   // Ends an owned effect unit for good: its keep flag cleared, then killed;
-  // on a held move line it leaves the line and is deleted at once instead.
+  // on a held move line it leaves the line and is deleted at once instead,
+  // and so is a unit that no line holds.
   // The game holds the effect lines from the stop of its leave until the
   // next stage loads (the title plays with them held), so a unit killed
   // there when its stage or its player goes would outlive every owner.

@@ -71,6 +71,13 @@ inline std::vector<u8> capturePresented(const std::string& file, u32* width, u32
   return image;
 }
 
+// The point at offset o in the frame of a world matrix (a joint's).
+inline ZeVector3 pointInFrame(const ZeMatrix& m, const f32 o[3]) {
+  return ZeVector3(m.m[3].x + m.m[0].x * o[0] + m.m[1].x * o[1] + m.m[2].x * o[2],
+                   m.m[3].y + m.m[0].y * o[0] + m.m[1].y * o[1] + m.m[2].y * o[2],
+                   m.m[3].z + m.m[0].z * o[0] + m.m[1].z * o[1] + m.m[2].z * o[2]);
+}
+
 // A world point's pixel in a width x height picture through viewport 0's
 // view and projection; false off the screen (or within 5% of its edges).
 inline bool pixelOfPoint(const ZeVector3& p, u32 width, u32 height, u32* px, u32* py) {

@@ -66,6 +66,22 @@ TEST_F(SwitchGl, TheSwitchsLeverStandsUpThePlateLiesDownAndThePulleysCarGoesDown
               onCount, moved);
   EXPECT_GT(moved, 100u) << "the lever does not move in the picture";
   EXPECT_LT(on, off) << "the thrown lever does not stand up";
+  // Its lamp glows green over the housing's top, and is gone with the
+  // switch's effects held.
+  const uModel::Joint* housing = power->getJoint(heldModels::kSwitchBoxJoint);
+  ASSERT_NE(housing, nullptr);
+  const ZeVector3 lampAt = demogl::pointInFrame(housing->mWorldMat, stagetool::kSwitchLampAt);
+  f64 lit[3] = {}, dark[3] = {};
+  ASSERT_TRUE(demogl::meanColourAround(onPicture, lampAt, 3, mW, mH, lit)) << "the lamp is off the picture";
+  power->setEffectsHold(false);
+  u32 w = 0, hgt = 0;
+  const std::vector<u8> unlit = captureHeld(eye, at, 4, "switch_lamp_held", &w, &hgt);
+  power->setEffectsHold(true);
+  ASSERT_TRUE(demogl::meanColourAround(unlit, lampAt, 3, w, hgt, dark));
+  std::printf("lamp: rgb %.0f %.0f %.0f glowing, %.0f %.0f %.0f held\n", lit[0], lit[1], lit[2], dark[0], dark[1],
+              dark[2]);
+  EXPECT_GT(lit[1], dark[1] + 40.0) << "the lamp does not glow";
+  EXPECT_GT(lit[1], lit[0] + 30.0) << "the glow is not green";
 
   // The kick plate from before it, standing and kicked down.
   const ZeVector3 plateEye(plate->mPos.x - 300.0f, 160.0f, plate->mPos.z + 40.0f),

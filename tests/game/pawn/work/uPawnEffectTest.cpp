@@ -70,6 +70,7 @@ TEST(PawnCommonEffects, TheLiveEntryIsSpawnedOnThePawnAndKeptFromOthersKills) {
     EXPECT_EQ(live->getParent(), &pawn);
     EXPECT_EQ(live->getJoint(), -1) << "on the pawn itself";
     EXPECT_EQ(live->mpCharacter.get(), &pawn);
+    EXPECT_EQ(live->mpWatchUnit.get(), &pawn) << "it does not end with the pawn";
     EXPECT_TRUE(live->isFix());
     live->kill();  // others cannot kill it
     EXPECT_EQ(live->getState(), u32(cUnit::kStateInit));

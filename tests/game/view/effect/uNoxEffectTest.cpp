@@ -3,6 +3,7 @@
 // the pawn-bound auto effect's fade.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "tools/effect/DemoLists.h"
 #include "tools/effect/EflBuilder.h"
+#include "tools/formats/TexWriter.h"
 #include "core/app/sApp.h"
 #include "core/unit/sUnit.h"
 #include "core/unit/uCoord.h"
+#include "effect/particle/rEffectList.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAHEffect.h"
 #include "game/flow/system/sNoxMain.h"
@@ -173,8 +177,82 @@ TEST_F(NoxEffectUnit, AnOwnedEffectEndedOnAHeldLineGoesAtOnce) {
     mpEffects->moveExtra();
     EXPECT_EQ(mpEffects->findOwnerEffect(handle), nullptr) << (held ? "held" : "running");
   }
+  // One that no line holds goes at once too: nothing would ever reap it.
+  auto* loose = new uNoxEffect;
+  const cUnitRef<cUnit> looseRef = loose;
+  uNoxEffect::endOwned(loose);
+  EXPECT_EQ(looseRef.get(), nullptr);
   uNoxEffect::endOwned(nullptr);
   line->setPause(wasPaused);
+}
+
+// An effect that lasts as long as its owner (a lamp whose generator starts
+// over, never going out by itself) ends with it: it watches the owner and
+// ends at its first move once the owner is killed, or once it is deleted;
+// ended by the owner on the effect lines held past a stage's end, it goes
+// at once.
+TEST_F(NoxEffectUnit, ALampThatNeverGoesOutEndsWithItsOwner) {
+  const effectkit::BurstList glow = effectkit::switchLamp();
+  const auto put = [&](const char* path, const char* extension, const std::vector<u8>& bytes) {
+    std::string file = mRoot.string() + "/nativePC/" + path + extension;
+    std::replace(file.begin(), file.end(), '\\', '/');
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  };
+  put("effect\\efl\\om\\watch_lamp", ".efl", effectkit::burstList(glow));
+  put(effectkit::kDemoCellAnim, ".ean", effectkit::cellAnim());
+  put(glow.texture, ".tex", texWriter::white());
+  cResource* list = sResource::get()->getResource(&rEffectList::DTI, "effect\\efl\\om\\watch_lamp", sResource::kLoadNow);
+  ASSERT_NE(list, nullptr);
+  constexpr u32 kOwnerLine = 5, kLine = 21;
+  sUnit* units = sUnit::get();
+  sUnit::MoveLine* line = units->getLine(kLine);
+  const bool wasPaused = line->isPause();
+  const u32 before = line->getUnitNum();
+  enum End { kOwnerKilled, kOwnerDeleted, kEndedOnAHeldLine };
+  for (const End end : {kOwnerKilled, kOwnerDeleted, kEndedOnAHeldLine}) {
+    auto* owner = new uCoord;
+    units->addUnit(kOwnerLine, owner);
+    const s32 handle =
+        mpEffects->attachEffectLight(list, owner, -1, ZeVector3(0, 0, 0), 4, sNoxEffect::SpawnParam(), kLine);
+    uNoxEffect* lamp = mpEffects->watchOwner(handle, owner);
+    ASSERT_NE(lamp, nullptr) << end;
+    EXPECT_EQ(mpEffects->watchOwner(0, owner), nullptr) << "no effect bears 0";
+    ASSERT_GT(lamp->getGroupNum(), 0u);
+    // Well past its sixty steps it still glows.
+    for (u32 i = 0; i < 3 * glow.steps; ++i) units->moveLine(line);
+    ASSERT_TRUE(lamp->isAlive()) << end;
+    ASSERT_EQ(line->getUnitNum(), before + 1);
+    switch (end) {
+      case kOwnerKilled:
+        owner->kill();
+        units->moveLine(line);
+        EXPECT_FALSE(lamp->isAlive()) << "the lamp outlives its killed owner";
+        break;
+      case kOwnerDeleted:
+        units->removeUnit(owner);
+        delete owner;
+        owner = nullptr;
+        units->moveLine(line);
+        EXPECT_FALSE(lamp->isAlive()) << "the lamp outlives its deleted owner";
+        break;
+      case kEndedOnAHeldLine:
+        line->setPause(true);
+        mpEffects->endOwnedEffect(handle);
+        EXPECT_EQ(line->getUnitNum(), before) << "the held line keeps the ended lamp";
+        line->setPause(wasPaused);
+        break;
+    }
+    for (u32 i = 0; i < 2; ++i) units->moveLine(line);
+    mpEffects->moveExtra();
+    EXPECT_EQ(line->getUnitNum(), before) << end;
+    EXPECT_EQ(mpEffects->findOwnerEffect(handle), nullptr) << end;
+    if (owner) {
+      units->removeUnit(owner);
+      delete owner;
+    }
+  }
+  sResource::get()->releaseResource(list);
 }
 
 TEST_F(NoxEffectUnit, MoveTakesTheParentsViewByteAndLetsADeadParentGoAfterTheEngineMove) {
