@@ -1446,9 +1446,10 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
 
 // The HUD embers: "hud_embers" on the stage's scheduler is a 2D effect at
 // the bottom centre of the screen playing "effect\\e2d\\ui\\embers" (its
-// sheet and animation found), drawn straight into view 0's frame pass: its
-// live embers are additive screen quads in view 0's batch, over the bottom
-// edge of the screen.
+// sheet and animation found), drawn straight into view 0's frame pass in
+// the interface's sprite group, which sorts after the screen filters' pass
+// (the glare and the bloom leave them alone): its live embers are additive
+// screen quads in view 0's batch, over the bottom edge of the screen.
 TEST_F(Greyward5Flow, StageOneHundredsHudEmbersRiseAsScreenSprites) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   uEffect2D* embers = scheduledUnit<uEffect2D>(stagetool::kHudEmbersName);
@@ -1489,6 +1490,9 @@ TEST_F(Greyward5Flow, StageOneHundredsHudEmbersRiseAsScreenSprites) {
     const auto* record = static_cast<const sPrim::Record*>(context->mpItem[i].mpRecord);
     if (!record || (record->mWord0 & 31) != 13) continue;
     ++sprites;
+    const u32 group = (context->mpItem[i].mKey >> 23) & 15;
+    EXPECT_EQ(group, 13u) << "the interface's sprite group";
+    EXPECT_GT(group, uFilter::kPassTable[uFilter::kDefaultPass]) << "after the screen filters";
     EXPECT_EQ((record->mWord0 >> 12) & 15, 1u) << "additive";
     EXPECT_EQ(record->mWord0 >> 16, context->mTextureSetNo) << "the sheet's set";
     const sPrim::Vertex* v = record->vertices();

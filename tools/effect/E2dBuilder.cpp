@@ -217,7 +217,9 @@ std::vector<u8> sampleE2d() {
 std::vector<u8> hudEmbers(const std::string& texture, const std::string& anim) {
   E2dScreen s;
   s.transMode = 1;  // the frame's own pass
-  s.primGroup = 0;  // sprite group 8
+  // Sprite group 13, the interface's: drawn after the screen filters, so the
+  // glare and the bloom leave the embers as they are.
+  s.primGroup = 1;
   s.wrapFlags = 1;  // around the left and right edges of the viewport
   E2dGenerator g;
   g.poolSize = 256;

@@ -57,7 +57,8 @@ void addBrazierEntries(std::vector<Entry>* out);
 
 // The 2D effects on the stage's scheduler: "hud_embers", warm embers rising
 // from the bottom edge of the screen over the interface (no render targets,
-// drawn in the frame's pass), from the first frame 90 effect frames in.
+// drawn in the frame's pass in the interface's sprite group, after the
+// screen filters), from the first frame 90 effect frames in.
 constexpr const char* kHudEmbersName = kStageEffects[2].mName;
 constexpr const char* kHudEmbers = "effect\\e2d\\ui\\embers";
 constexpr const char* kEmberSheet = "effect\\tex\\ui\\ember_BM";
