@@ -68,9 +68,13 @@ void uEffect2D::spriteBounds(const s32 pivot[2], const u8* frame, f32 scaleX, f3
   out[0] = x + box[0], out[1] = y + box[1], out[2] = x + box[2], out[3] = y + box[3];
 }
 
-bool uEffect2D::writeSprite(s32 sortKey, sPrim::Context* batch, const f32 rect[4], f32 depth,
-                            const s32 pivot[2], const u8* frame, u32 colour, const u32 passWords[2],
-                            u32 rotation, s16 alphaValue) {
+namespace {
+
+// The sprite record, inlined into the particle loop: a call of ten
+// arguments a sprite costs about as much as the corners.
+[[gnu::always_inline]] inline bool putSprite(s32 sortKey, sPrim::Context* batch, const f32 rect[4], f32 depth,
+                                             const s32 pivot[2], const u8* frame, u32 colour,
+                                             const u32 passWords[2], u32 rotation, s16 alphaValue) {
   if (sortKey == 0x8000) sortKey = 0;
   if (sortKey < 0) return false;
   if (sortKey > 32766) sortKey = 32767;
@@ -113,6 +117,14 @@ bool uEffect2D::writeSprite(s32 sortKey, sPrim::Context* batch, const f32 rect[4
     out[i].mTex2[0] = 128, out[i].mTex2[1] = 128, out[i].mTex2[2] = 16, out[i].mTex2[3] = 0;
   }
   return true;
+}
+
+}  // namespace
+
+bool uEffect2D::writeSprite(s32 sortKey, sPrim::Context* batch, const f32 rect[4], f32 depth,
+                            const s32 pivot[2], const u8* frame, u32 colour, const u32 passWords[2],
+                            u32 rotation, s16 alphaValue) {
+  return putSprite(sortKey, batch, rect, depth, pivot, frame, colour, passWords, rotation, alphaValue);
 }
 
 void uEffect2D::drawParticles(Generator& g, cTrans* context, sPrim::Context* batch, u32 pass, bool blend) {
@@ -186,8 +198,7 @@ void uEffect2D::drawParticles(Generator& g, cTrans* context, sPrim::Context* bat
     // The copies first, the sprite at its own place last.
     const auto put = [&](f32 px, f32 py) {
       const f32 rect[4] = {px - pivotOffset[0], py - pivotOffset[1], onScreen[0], onScreen[1]};
-      writeSprite(sortKey, batch, rect, g.mDepth, pivot, frame, colour, p->mPassWords[pass], index,
-                  alphaValue);
+      putSprite(sortKey, batch, rect, g.mDepth, pivot, frame, colour, p->mPassWords[pass], index, alphaValue);
     };
     for (u32 i = 1; i < xn; ++i) put(xs[i], y);
     for (u32 j = 1; j < yn; ++j) put(x, ys[j]);
