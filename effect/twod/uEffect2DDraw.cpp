@@ -2,6 +2,7 @@
 // render-target passes (base map, height or normal map, mask) published as
 // scene textures.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -294,14 +295,39 @@ void uEffect2D::drawTargets(cTrans* context) {
   }
 }
 
+namespace {
+
+// The frame's context for 2D render-target work. The frame hands units to
+// its contexts round-robin or to whichever job thread takes them, so no
+// fixed number meets a render-target effect every frame: the first
+// render-target draw of a frame names the frame's context, and every other
+// draw of that frame in another context records nothing. Without a render
+// system (no frames) the effect system's number holds.
+std::atomic<u64> sTargetContextClaim{~0ull};
+
+u32 frameTargetContext(u32 context) {
+  const sRender* render = sRender::get();
+  if (!render) {
+    const sEffectVFR* effects = sEffectVFR::get();
+    return effects ? effects->mEffect2DViewport : 0;
+  }
+  const u64 frame = render->getFrame();
+  const u64 mine = frame << 32 | context;
+  u64 seen = sTargetContextClaim.load(std::memory_order_acquire);
+  while (seen >> 32 != frame)
+    if (sTargetContextClaim.compare_exchange_weak(seen, mine, std::memory_order_acq_rel)) return context;
+  return u32(seen);
+}
+
+}  // namespace
+
 void uEffect2D::draw(cTrans* context) {
   if (!context || !context->getState() || (mControl & kSleepMode) || !mpEffect2D || !mGeneratorNum) return;
   if (mpEffect2D->getRenderTargetNum() == 0) {
     drawDirect(context);
     return;
   }
-  const sEffectVFR* effects = sEffectVFR::get();
-  const u32 targetContext = effects ? effects->mEffect2DViewport : 0;
-  if (context->getState()->getPassKind() == cTrans::kPassOrdinary && context->mContextNo == targetContext)
+  if (context->getState()->getPassKind() == cTrans::kPassOrdinary &&
+      frameTargetContext(context->mContextNo) == context->mContextNo)
     drawTargets(context);
 }

@@ -1563,14 +1563,21 @@ TEST_F(Greyward5Flow, StageOneHundredsNoticeboardShowsTheSparksRenderTargets) {
       if (item.mCode == CMD_TARGET && (item.as<cTransTarget>().mFlags & 0x80)) ++mips;
       if (item.mCode == CMD_DRAW) ++draws;
     }
-    std::printf("pass %u: sub-scene %u, %zu items, %u draws, %u mip targets\n", i, passes[i].mSubScene,
-                passes[i].mItems.size(), draws, mips);
     EXPECT_EQ(mips, stagetool::kBoardTargetLevels - 1) << "pass " << i << " publishes its target's levels";
     published += mips == stagetool::kBoardTargetLevels - 1;
     quads += draws - mips;
   }
   EXPECT_EQ(published, 3u);
   EXPECT_EQ(quads, 2u) << "the parchment and the normals";
+  // Every frame, whichever of the frame's contexts the board is drawn in
+  // (two participants share the frame's units).
+  for (u32 n = 0; n < 12; ++n) {
+    frame();
+    u32 seen = 0;
+    for (u32 c = 0; c < sRender::kContextMax; ++c)
+      seen += u32(lighttest::passesNamed(*sRender::get()->getTrans(c), stagetool::kBoardFx).size());
+    EXPECT_EQ(seen, 3u) << "frame " << n;
+  }
 }
 
 // Stage 100's archive holds the effect resources its effects share, loaded
