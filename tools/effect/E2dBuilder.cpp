@@ -271,9 +271,9 @@ std::vector<u8> boardSparks(const std::string (&targets)[3], const std::string& 
   s.baseColor = 0xFF000000u;
   s.targetScale = 1.0f;
   E2dGenerator g;
-  g.poolSize = 160;
+  g.poolSize = 240;
   g.seed = 4711;
-  g.perFrame = {1, 1};
+  g.perFrame = {2, 1};
   g.bursts = {0, 0};  // endless
   g.burstLength = {1, 0};
   g.shape = 1;
@@ -287,7 +287,7 @@ std::vector<u8> boardSparks(const std::string (&targets)[3], const std::string& 
   p.colourMode = 1;
   p.colourA = 0xFFFFC050u, p.colourB = 0xFFE04010u;
   p.alpha = {1, 0};
-  p.size = {1.0f, 0.7f};
+  p.size = {0.6f, 0.6f};
   p.anim = 0, p.animRange = 1;
   p.startFrame = 0, p.startFrameRange = 3;
   p.counterFlags = 0x3;  // running, looping
