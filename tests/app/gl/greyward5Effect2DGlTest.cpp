@@ -2,16 +2,18 @@
 // tree: the HUD embers rise from the bottom edge of the screen. With every
 // other effect's draw off, the bottom 15% of the screen holds at least 500
 // warm pixels (red 180 or more, blue 100 or less) with "hud_embers" drawn
-// and fewer than 20 with its draw bit cleared. The noticeboard on the north
-// wall shows "board_fx"'s render targets: its pixels change by a mean of 3
-// levels or more between frames 20 apart while the sparks play, and not at
-// all while the effect sleeps. The pictures ("hud_embers.png",
-// "hud_embers_off.png", "noticeboard*.png") stay in the build folder.
+// and fewer than 20 with its draw bit cleared, the start message's words
+// still read by OCR under them. The noticeboard on the north wall shows
+// "board_fx"'s render targets: its pixels change by a mean of 3 levels or
+// more between frames 20 apart while the sparks play, and not at all while
+// the effect sleeps. The pictures ("hud_embers.png", "hud_embers_off.png",
+// "noticeboard*.png") stay in the build folder.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include "core/unit/sUnit.h"
@@ -94,6 +96,11 @@ TEST_F(Effect2DGl, TheHudEmbersRiseFromTheBottomEdge) {
   std::cout << "warm pixels at the bottom: " << warm << " with the embers, " << cold << " without\n";
   EXPECT_GE(warm, 500);
   EXPECT_LT(cold, 20);
+  // Over the interface, not in its way: the start message's words read.
+  const std::string text = demogl::readWindowLines(on, mW, mH, "hud_embers_text");
+  std::cout << "the words under the embers: " << text;
+  EXPECT_NE(text.find("mission start"), std::string::npos) << text;
+  EXPECT_NE(text.find("good luck"), std::string::npos) << text;
 }
 
 TEST_F(Effect2DGl, TheNoticeboardsSparksMoveUntilTheEffectSleeps) {
