@@ -2,6 +2,7 @@
 // render-target passes (base map, height or normal map, mask) published as
 // scene textures.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -68,9 +69,13 @@ void uEffect2D::spriteBounds(const s32 pivot[2], const u8* frame, f32 scaleX, f3
   out[0] = x + box[0], out[1] = y + box[1], out[2] = x + box[2], out[3] = y + box[3];
 }
 
-bool uEffect2D::writeSprite(s32 sortKey, sPrim::Context* batch, const f32 rect[4], f32 depth,
-                            const s32 pivot[2], const u8* frame, u32 colour, const u32 passWords[2],
-                            u32 rotation, s16 alphaValue) {
+namespace {
+
+// The sprite record, inlined into the particle loop: a call of ten
+// arguments a sprite costs about as much as the corners.
+[[gnu::always_inline]] inline bool putSprite(s32 sortKey, sPrim::Context* batch, const f32 rect[4], f32 depth,
+                                             const s32 pivot[2], const u8* frame, u32 colour,
+                                             const u32 passWords[2], u32 rotation, s16 alphaValue) {
   if (sortKey == 0x8000) sortKey = 0;
   if (sortKey < 0) return false;
   if (sortKey > 32766) sortKey = 32767;
@@ -113,6 +118,14 @@ bool uEffect2D::writeSprite(s32 sortKey, sPrim::Context* batch, const f32 rect[4
     out[i].mTex2[0] = 128, out[i].mTex2[1] = 128, out[i].mTex2[2] = 16, out[i].mTex2[3] = 0;
   }
   return true;
+}
+
+}  // namespace
+
+bool uEffect2D::writeSprite(s32 sortKey, sPrim::Context* batch, const f32 rect[4], f32 depth,
+                            const s32 pivot[2], const u8* frame, u32 colour, const u32 passWords[2],
+                            u32 rotation, s16 alphaValue) {
+  return putSprite(sortKey, batch, rect, depth, pivot, frame, colour, passWords, rotation, alphaValue);
 }
 
 void uEffect2D::drawParticles(Generator& g, cTrans* context, sPrim::Context* batch, u32 pass, bool blend) {
@@ -186,8 +199,7 @@ void uEffect2D::drawParticles(Generator& g, cTrans* context, sPrim::Context* bat
     // The copies first, the sprite at its own place last.
     const auto put = [&](f32 px, f32 py) {
       const f32 rect[4] = {px - pivotOffset[0], py - pivotOffset[1], onScreen[0], onScreen[1]};
-      writeSprite(sortKey, batch, rect, g.mDepth, pivot, frame, colour, p->mPassWords[pass], index,
-                  alphaValue);
+      putSprite(sortKey, batch, rect, g.mDepth, pivot, frame, colour, p->mPassWords[pass], index, alphaValue);
     };
     for (u32 i = 1; i < xn; ++i) put(xs[i], y);
     for (u32 j = 1; j < yn; ++j) put(x, ys[j]);
@@ -283,14 +295,39 @@ void uEffect2D::drawTargets(cTrans* context) {
   }
 }
 
+namespace {
+
+// The frame's context for 2D render-target work. The frame hands units to
+// its contexts round-robin or to whichever job thread takes them, so no
+// fixed number meets a render-target effect every frame: the first
+// render-target draw of a frame names the frame's context, and every other
+// draw of that frame in another context records nothing. Without a render
+// system (no frames) the effect system's number holds.
+std::atomic<u64> sTargetContextClaim{~0ull};
+
+u32 frameTargetContext(u32 context) {
+  const sRender* render = sRender::get();
+  if (!render) {
+    const sEffectVFR* effects = sEffectVFR::get();
+    return effects ? effects->mEffect2DViewport : 0;
+  }
+  const u64 frame = render->getFrame();
+  const u64 mine = frame << 32 | context;
+  u64 seen = sTargetContextClaim.load(std::memory_order_acquire);
+  while (seen >> 32 != frame)
+    if (sTargetContextClaim.compare_exchange_weak(seen, mine, std::memory_order_acq_rel)) return context;
+  return u32(seen);
+}
+
+}  // namespace
+
 void uEffect2D::draw(cTrans* context) {
   if (!context || !context->getState() || (mControl & kSleepMode) || !mpEffect2D || !mGeneratorNum) return;
   if (mpEffect2D->getRenderTargetNum() == 0) {
     drawDirect(context);
     return;
   }
-  const sEffectVFR* effects = sEffectVFR::get();
-  const u32 targetContext = effects ? effects->mEffect2DViewport : 0;
-  if (context->getState()->getPassKind() == cTrans::kPassOrdinary && context->mContextNo == targetContext)
+  if (context->getState()->getPassKind() == cTrans::kPassOrdinary &&
+      frameTargetContext(context->mContextNo) == context->mContextNo)
     drawTargets(context);
 }

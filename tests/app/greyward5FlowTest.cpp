@@ -252,6 +252,7 @@
 #include "tests/app/SharedProgram.h"
 #include "tests/game/flow/stage/StorySessionTestSupport.h"
 #include "tests/game/interface/base/GlyphQuadsTestSupport.h"
+#include "tests/render/light/LightTestSupport.h"
 #include "render/light/sLight.h"
 #include "render/light/uHemiSphereLight.h"
 #include "render/light/uInfiniteLight.h"
@@ -1446,9 +1447,10 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
 
 // The HUD embers: "hud_embers" on the stage's scheduler is a 2D effect at
 // the bottom centre of the screen playing "effect\\e2d\\ui\\embers" (its
-// sheet and animation found), drawn straight into view 0's frame pass: its
-// live embers are additive screen quads in view 0's batch, over the bottom
-// edge of the screen.
+// sheet and animation found), drawn straight into view 0's frame pass in
+// the interface's sprite group, which sorts after the screen filters' pass
+// (the glare and the bloom leave them alone): its live embers are additive
+// screen quads in view 0's batch, over the bottom edge of the screen.
 TEST_F(Greyward5Flow, StageOneHundredsHudEmbersRiseAsScreenSprites) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   uEffect2D* embers = scheduledUnit<uEffect2D>(stagetool::kHudEmbersName);
@@ -1489,6 +1491,9 @@ TEST_F(Greyward5Flow, StageOneHundredsHudEmbersRiseAsScreenSprites) {
     const auto* record = static_cast<const sPrim::Record*>(context->mpItem[i].mpRecord);
     if (!record || (record->mWord0 & 31) != 13) continue;
     ++sprites;
+    const u32 group = (context->mpItem[i].mKey >> 23) & 15;
+    EXPECT_EQ(group, 13u) << "the interface's sprite group";
+    EXPECT_GT(group, uFilter::kPassTable[uFilter::kDefaultPass]) << "after the screen filters";
     EXPECT_EQ((record->mWord0 >> 12) & 15, 1u) << "additive";
     EXPECT_EQ(record->mWord0 >> 16, context->mTextureSetNo) << "the sheet's set";
     const sPrim::Vertex* v = record->vertices();
@@ -1499,6 +1504,81 @@ TEST_F(Greyward5Flow, StageOneHundredsHudEmbersRiseAsScreenSprites) {
   sPrim::get()->beginFrame();
 }
 
+
+// The noticeboard: "board_fx" on the stage's scheduler plays
+// "effect\\e2d\\s100\\board" into its three render targets, and the board's
+// scroll model on the north wall samples the first two as its base and
+// normal maps. A frame records the effect's three passes in sub-scenes in
+// order, each cleared (the base colour, white for the height map in the
+// temporary texture, the mask's alpha), two screen quads (the parchment and
+// the height map turned into normals) and each target published with its
+// smaller levels.
+TEST_F(Greyward5Flow, StageOneHundredsNoticeboardShowsTheSparksRenderTargets) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  uEffect2D* board = scheduledUnit<uEffect2D>(stagetool::kBoardFxName);
+  ASSERT_NE(board, nullptr) << "the stage schedule has no \"board_fx\" track with a 2D effect";
+  const rEffect2D* effect = board->getEffect2D();
+  ASSERT_NE(effect, nullptr);
+  EXPECT_STREQ(effect->getPath(), stagetool::kBoardFx);
+  ASSERT_EQ(effect->getRenderTargetNum(), 3u);
+  for (u32 i = 0; i < 3; ++i) {
+    ASSERT_NE(effect->getRenderTarget(i), nullptr) << i;
+    EXPECT_STREQ(effect->getRenderTarget(i)->getPath(), stagetool::kBoardTargets[i]) << i;
+  }
+  ASSERT_NE(effect->getBackground(0), nullptr) << "the parchment";
+  EXPECT_EQ(board->mControl & uEffect2D::kFailureBits, 0u);
+  EXPECT_NE(board->mpTempTexture, nullptr) << "the height map's temporary texture";
+  u32 live = 0;
+  for (auto* p = board->getGenerator(0)->mpActiveHead; p; p = p->mpNext) ++live;
+  EXPECT_GE(live, 20u) << "sparks on the board";
+
+  // The board samples the targets as its base and normal maps.
+  const uScrModel* panel = scheduledUnit<uScrModel>(stagetool::kNoticeboardName);
+  ASSERT_NE(panel, nullptr);
+  const rModel* model = panel->mpModel;
+  ASSERT_NE(model, nullptr);
+  ASSERT_EQ(model->mMaterialNum, 1u);
+  const rModel::Material& material = model->mMaterial[0];
+  ASSERT_NE(material.mpBaseMap, nullptr);
+  ASSERT_NE(material.mpNormalMap, nullptr);
+  EXPECT_EQ(material.mpBaseMap, effect->getRenderTarget(0));
+  EXPECT_EQ(material.mpNormalMap, effect->getRenderTarget(1));
+
+  frame();
+  std::vector<lighttest::Pass> passes;
+  for (u32 c = 0; c < sRender::kContextMax; ++c)
+    for (const lighttest::Pass& p : lighttest::passesNamed(*sRender::get()->getTrans(c), stagetool::kBoardFx))
+      passes.push_back(p);
+  ASSERT_EQ(passes.size(), 3u) << "one pass a target, once a frame";
+  EXPECT_EQ(passes[1].mSubScene, passes[0].mSubScene + 1) << "sub-scenes in order";
+  EXPECT_EQ(passes[2].mSubScene, passes[1].mSubScene + 1);
+  const u32 clears[3] = {board->mRTBaseMapColor, 0xFFFFFFFFu, (board->mRTMaskMapAlpha & 0xFFu) << 24};
+  u32 quads = 0, published = 0;
+  for (u32 i = 0; i < 3; ++i) {
+    const lighttest::Item* clear = passes[i].first(CMD_CLEAR);
+    ASSERT_NE(clear, nullptr) << i;
+    EXPECT_EQ(clear->as<cTransClear>().mColour, clears[i]) << i;
+    u32 mips = 0, draws = 0;
+    for (const lighttest::Item& item : passes[i].mItems) {
+      if (item.mCode == CMD_TARGET && (item.as<cTransTarget>().mFlags & 0x80)) ++mips;
+      if (item.mCode == CMD_DRAW) ++draws;
+    }
+    EXPECT_EQ(mips, stagetool::kBoardTargetLevels - 1) << "pass " << i << " publishes its target's levels";
+    published += mips == stagetool::kBoardTargetLevels - 1;
+    quads += draws - mips;
+  }
+  EXPECT_EQ(published, 3u);
+  EXPECT_EQ(quads, 2u) << "the parchment and the normals";
+  // Every frame, whichever of the frame's contexts the board is drawn in
+  // (two participants share the frame's units).
+  for (u32 n = 0; n < 12; ++n) {
+    frame();
+    u32 seen = 0;
+    for (u32 c = 0; c < sRender::kContextMax; ++c)
+      seen += u32(lighttest::passesNamed(*sRender::get()->getTrans(c), stagetool::kBoardFx).size());
+    EXPECT_EQ(seen, 3u) << "frame " << n;
+  }
+}
 
 // Stage 100's archive holds the effect resources its effects share, loaded
 // with the stage: the fire's 16 cells with its looping flicker and ending

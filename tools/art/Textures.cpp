@@ -422,4 +422,24 @@ Image skyGradient(SkyTime time) {
   return out;
 }
 
+Image parchment(u32 w, u32 h) {
+  constexpr u32 kSeed = 0x9A7C;
+  Image out = blank(w, h);
+  for (u32 y = 0; y < h; ++y)
+    for (u32 x = 0; x < w; ++x) {
+      const f32 u = (f32(x) + 0.5f) / f32(w), v = (f32(y) + 0.5f) / f32(h);
+      const f32 cloud = fbm(u, v * 0.75f, 4, 4, kSeed);
+      const f32 fibre = fbm(u * 6.0f, v * 0.5f, 8, 2, kSeed + 1);
+      // The distance to the nearest edge, 0 at the edge and 1 a tenth in.
+      const f32 edge = clamp01(std::min(std::min(u, 1.0f - u), std::min(v, 1.0f - v)) * 10.0f);
+      const f32 worn = 1.0f - 0.45f * (1.0f - edge) * (1.0f - edge) - 0.12f * (cloud - 0.5f) - 0.05f * fibre;
+      const f32 brown = 0.25f * (1.0f - edge) + 0.1f * cloud;
+      const f32 c[3] = {0.93f * worn, (0.84f - 0.12f * brown) * worn, (0.66f - 0.2f * brown) * worn};
+      u8* t = &out.rgba[(size_t(y) * w + x) * 4];
+      for (u32 k = 0; k < 3; ++k) t[k] = byteOf(c[k]);
+      t[3] = 255;
+    }
+  return out;
+}
+
 }  // namespace art

@@ -63,4 +63,8 @@ SurfaceTextures surfaceTextures(Surface surface);
 enum SkyTime : u8 { kSkyDay, kSkyDusk };
 Image skyGradient(SkyTime time);
 
+// A sheet of parchment, w x h: a warm cream with cloudy fibres and blotches,
+// darkening and browning towards its worn edges; opaque.
+Image parchment(u32 w, u32 h);
+
 }  // namespace art

@@ -217,7 +217,9 @@ std::vector<u8> sampleE2d() {
 std::vector<u8> hudEmbers(const std::string& texture, const std::string& anim) {
   E2dScreen s;
   s.transMode = 1;  // the frame's own pass
-  s.primGroup = 0;  // sprite group 8
+  // Sprite group 13, the interface's: drawn after the screen filters, so the
+  // glare and the bloom leave the embers as they are.
+  s.primGroup = 1;
   s.wrapFlags = 1;  // around the left and right edges of the viewport
   E2dGenerator g;
   g.poolSize = 256;
@@ -256,6 +258,56 @@ std::vector<u8> hudEmbers(const std::string& texture, const std::string& anim) {
   e.blocks[2] = buildE2dEnvelope(life);
   e.blocks[3] = buildE2dMotion(m);
   e.kinds[0] = 1, e.kinds[2] = 1, e.kinds[3] = 2;
+  return buildE2d(s, {e});
+}
+
+std::vector<u8> boardSparks(const std::string (&targets)[3], const std::string& background,
+                            const std::string& texture, const std::string& anim) {
+  E2dScreen s;
+  for (u32 i = 0; i < 3; ++i) s.targets[i] = targets[i];
+  s.backgrounds[0] = background;
+  s.tempMode = 1;  // a height map, turned into the normal map by central differences
+  s.maskAlpha = 0;
+  s.baseColor = 0xFF000000u;
+  s.targetScale = 1.0f;
+  E2dGenerator g;
+  g.poolSize = 240;
+  g.seed = 4711;
+  g.perFrame = {2, 1};
+  g.bursts = {0, 0};  // endless
+  g.burstLength = {1, 0};
+  g.shape = 1;
+  g.halfWidth = 100, g.halfHeight = 72;
+  E2dParticle p;
+  for (u32 pass = 0; pass < 3; ++pass) p.passFlags[pass] = 0x8, p.textures[pass] = texture;  // no depth test
+  p.passBlend[0] = 0x54;  // source alpha, destination inverse source alpha: over the parchment
+  p.passBlend[1] = 0x50;  // source zero, destination inverse source alpha: a dent in the height
+  p.passBlend[2] = 0x14;  // source alpha, destination one: added to the mask
+  p.sortKey = 10;
+  p.colourMode = 1;
+  p.colourA = 0xFFFFC050u, p.colourB = 0xFFE04010u;
+  p.alpha = {1, 0};
+  p.size = {0.6f, 0.6f};
+  p.anim = 0, p.animRange = 1;
+  p.startFrame = 0, p.startFrameRange = 3;
+  p.counterFlags = 0x3;  // running, looping
+  p.frameSpeed = 0.25f;
+  p.pivot[0] = p.pivot[1] = 8;
+  p.animPath = anim;
+  p.rotation = {0, 6.28f}, p.rotationChange = {-0.08f, 0.16f};
+  E2dEnvelope life;
+  life.fadeIn = {6, 4}, life.hold = {30, 40}, life.fadeOut = {20, 10};
+  E2dMotion m;
+  // The heading turns about 3.5 radians over 100 steps from a start drawn
+  // anywhere on the circle: every spark curls.
+  m.angleCurve = effectkit::buildFloatCurve({{0, 0.0f, 6.28f}, {100, 3.5f, 6.28f}}, 0, false);
+  m.speed = {1.2f, 0.8f};
+  E2dEntry e;
+  e.blocks[0] = buildE2dGenerator(g);
+  e.blocks[1] = buildE2dParticle(p);
+  e.blocks[2] = buildE2dEnvelope(life);
+  e.blocks[3] = buildE2dMotion(m);
+  e.kinds[0] = 1, e.kinds[2] = 1, e.kinds[3] = 1;
   return buildE2d(s, {e});
 }
 

@@ -93,4 +93,14 @@ std::vector<u8> hudEmbers(const std::string& texture, const std::string& anim);
 // The embers' sheet, 64 x 32: two rows of four glowing 16-texel cells.
 std::vector<u8> emberSheet();
 
+// The noticeboard's sparks, drawn into three render targets of
+// kBoardTargetSize: over the background (`background`, the base map's) warm
+// sparks curl across the board, each on a turning heading; the second
+// target's pass presses them as dents into a white height map that the
+// temporary texture turns into its normal map, the third adds them to a
+// clear mask. The unit sits at the targets' centre.
+constexpr u32 kBoardTargetSize[2] = {256, 192};
+std::vector<u8> boardSparks(const std::string (&targets)[3], const std::string& background,
+                            const std::string& texture, const std::string& anim);
+
 }  // namespace effectkit

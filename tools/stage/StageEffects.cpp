@@ -6,8 +6,10 @@
 #include "core/object/ZeProperty.h"
 #include "resource/rScheduler.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/art/Textures.h"
 #include "tools/effect/E2dBuilder.h"
 #include "tools/effect/EffectKit.h"
+#include "tools/formats/RtxWriter.h"
 #include "tools/model/HeldModels.h"
 #include "tools/stage/StageUnits.h"
 
@@ -80,11 +82,30 @@ void addEffect2DUnits(SdlWriter& w) {
                    {vectorValue("mPos", ZeVector4(kHudEmbersPos[0], kHudEmbersPos[1], 0, 0)),
                     integerValue("mLoopFrame", s32(kHudEmbersLoopFrame))});
   addStageResource(w, embers, "mpEffect2D", "rEffect2D", kHudEmbers);
+  const u32 board = addStageUnit(
+      w, kBrazierFxLine, kBoardFxName, kStageEffects[3].mClass,
+      {vectorValue("mPos", ZeVector4(f32(effectkit::kBoardTargetSize[0]) * 0.5f,
+                                     f32(effectkit::kBoardTargetSize[1]) * 0.5f, 0, 0))});
+  addStageResource(w, board, "mpEffect2D", "rEffect2D", kBoardFx);
+  const u32 panel = addStageUnit(w, kScrModelLine, kNoticeboardName, "uScrModel", {});
+  addStageResource(w, panel, "mpModel", "rModel", kNoticeboardModel);
 }
 
 void addEffect2DEntries(std::vector<Entry>* out) {
   out->push_back({kEmberSheet, "rTexture", effectkit::emberSheet()});
   out->push_back({kHudEmbers, "rEffect2D", effectkit::hudEmbers(kEmberSheet, kEmberAnim)});
+  out->push_back({kParchment, "rTexture",
+                  art::bc1Texture(art::parchment(effectkit::kBoardTargetSize[0], effectkit::kBoardTargetSize[1]))});
+  for (const char* path : kBoardTargets) {
+    rtxWriter::Target target;
+    target.width = effectkit::kBoardTargetSize[0], target.height = effectkit::kBoardTargetSize[1];
+    target.levels = kBoardTargetLevels;
+    out->push_back({path, "rRenderTargetTexture", rtxWriter::build(target)});
+  }
+  const std::string targets[3] = {kBoardTargets[0], kBoardTargets[1], kBoardTargets[2]};
+  out->push_back({kBoardFx, "rEffect2D", effectkit::boardSparks(targets, kParchment, kEmberSheet, kEmberAnim)});
+  out->push_back({kNoticeboardModel, "rModel",
+                  litTextureModel(kBoardTargets[0], kBoardTargets[1], {panelFace(kNoticeboardPos, kNoticeboardSize, 0.0f)}, panelUv)});
 }
 
 }  // namespace stagetool

@@ -21,6 +21,7 @@ inline constexpr StageEffect kStageEffects[] = {
     {"sEffect", "sEffect", true},
     {"sNoxEffect", "sNoxEffect", true},
     {"hud_embers", "uEffect2D", false},  // placed by addEffect2DUnits
+    {"board_fx", "uEffect2D", false},    // placed by addEffect2DUnits
 };
 
 constexpr f32 kWindBaseDir[3] = {0.8f, 0.0f, 0.6f};
@@ -57,12 +58,28 @@ void addBrazierEntries(std::vector<Entry>* out);
 
 // The 2D effects on the stage's scheduler: "hud_embers", warm embers rising
 // from the bottom edge of the screen over the interface (no render targets,
-// drawn in the frame's pass), from the first frame 90 effect frames in.
+// drawn in the frame's pass in the interface's sprite group, after the
+// screen filters), from the first frame 90 effect frames in.
 constexpr const char* kHudEmbersName = kStageEffects[2].mName;
 constexpr const char* kHudEmbers = "effect\\e2d\\ui\\embers";
 constexpr const char* kEmberSheet = "effect\\tex\\ui\\ember_BM";
 constexpr f32 kHudEmbersPos[2] = {640.0f, 720.0f};
 constexpr u32 kHudEmbersLoopFrame = 90;
+// "board_fx" draws its sparks into the three render targets below (over
+// the parchment), which the noticeboard on the north wall under the walkway
+// shows as its base and normal maps: a scroll model facing the yard (-z),
+// centred at kNoticeboardPos, kNoticeboardSize across. The unit sits at
+// the targets' centre.
+constexpr const char* kBoardFxName = kStageEffects[3].mName;
+constexpr const char* kBoardFx = "effect\\e2d\\s100\\board";
+constexpr const char* kBoardTargets[3] = {"effect\\e2d\\s100\\board_RTT", "effect\\e2d\\s100\\board_nrm_RTT",
+                                          "effect\\e2d\\s100\\board_msk_RTT"};
+constexpr u32 kBoardTargetLevels = 4;
+constexpr const char* kParchment = "effect\\tex\\s100\\parchment_BM";
+constexpr const char* kNoticeboardName = "noticeboard";
+constexpr const char* kNoticeboardModel = "stage\\s100\\scr\\scr00\\s100noticeboard";
+constexpr f32 kNoticeboardPos[3] = {-150.0f, 150.0f, 1495.0f};
+constexpr f32 kNoticeboardSize[2] = {200.0f, 150.0f};
 void addEffect2DUnits(SdlWriter& w);
 void addEffect2DEntries(std::vector<Entry>* out);
 

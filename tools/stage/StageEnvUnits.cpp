@@ -17,21 +17,6 @@ namespace {
 constexpr f32 kGrilleHeightOverDeck = 700.0f;
 constexpr f32 kWalkwayDeck = 300.0f;
 
-// The panel's one face, towards the yard (-z), the texture's u growing
-// with x and v downwards.
-courtyard::Face panelFace() {
-  const f32 x0 = kMirrorPos[0] - kMirrorSize[0] * 0.5f, x1 = kMirrorPos[0] + kMirrorSize[0] * 0.5f;
-  const f32 y0 = kMirrorPos[1] - kMirrorSize[1] * 0.5f, y1 = kMirrorPos[1] + kMirrorSize[1] * 0.5f;
-  const f32 z = kMirrorPos[2] + 4.0f;
-  return courtyard::Face{{{x1, y0, z}, {x0, y0, z}, {x0, y1, z}, {x1, y1, z}}, {0, 0, -1}, {1, 0, 0}};
-}
-
-void panelUv(const courtyard::Face& face, u32 corner, f32 uv[2]) {
-  const f32 x0 = face.mCorner[1][0], x1 = face.mCorner[0][0], y0 = face.mCorner[0][1], y1 = face.mCorner[2][1];
-  uv[0] = (face.mCorner[corner][0] - x0) / (x1 - x0);
-  uv[1] = (y1 - face.mCorner[corner][1]) / (y1 - y0);
-}
-
 bool writeFile(const std::string& file, const std::vector<u8>& bytes) {
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
@@ -79,7 +64,10 @@ void addEnvEntries(std::vector<Entry>* out) {
   rtxWriter::Target mirror;
   mirror.width = mirror.height = kMirrorTextureSize;
   out->push_back({kMirrorTexture, "rRenderTargetTexture", rtxWriter::build(mirror)});
-  out->push_back({kMirrorPanelModel, "rModel", textureModel(kMirrorTexture, {panelFace()}, panelUv, systemShaders::kScreenMappedMaterial)});
+  // The panel 1 in front of the wall, 4 behind the mirror.
+  out->push_back({kMirrorPanelModel, "rModel",
+                  textureModel(kMirrorTexture, {panelFace(kMirrorPos, kMirrorSize, 4.0f)}, panelUv,
+                               systemShaders::kScreenMappedMaterial)});
 }
 
 bool writeEnvSystemFiles(const std::string& root) {

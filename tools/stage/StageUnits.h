@@ -38,6 +38,15 @@ void addStageResource(SdlWriter& w, u32 unit, const char* property, const char* 
 // when one is named.
 std::vector<u8> textureModel(const std::string& texture, const std::vector<courtyard::Face>& faces,
                              void (*uvOf)(const courtyard::Face&, u32, f32[2]), const char* technique = nullptr);
+// The same faces lit by the scene's lights, bent by the normal map `normal`.
+std::vector<u8> litTextureModel(const std::string& texture, const std::string& normal,
+                                const std::vector<courtyard::Face>& faces,
+                                void (*uvOf)(const courtyard::Face&, u32, f32[2]));
+// A panel on a north wall facing the yard (-z): centred at `centre` (its
+// face at z = centre z + `out`), `size` wide and high; with panelUv its
+// texture's u grows with x and v runs downwards.
+courtyard::Face panelFace(const f32 centre[3], const f32 size[2], f32 out);
+void panelUv(const courtyard::Face& face, u32 corner, f32 uv[2]);
 
 // Stage 100's environment units on the light line (StageEnvUnits.cpp).
 // The grille over the walkway: a projection shadow from 700 above the

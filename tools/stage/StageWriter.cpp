@@ -328,6 +328,35 @@ std::vector<u8> textureModel(const std::string& texture, const std::vector<court
   return modelWriter::build(model);
 }
 
+std::vector<u8> litTextureModel(const std::string& texture, const std::string& normal,
+                                const std::vector<courtyard::Face>& faces,
+                                void (*uvOf)(const courtyard::Face&, u32, f32[2])) {
+  modelWriter::Model model;
+  model.textures = {texture, normal};
+  modelWriter::Material mat = flatBoxes::material(false, 0, true);
+  mat.switches =
+      modelWriter::switchWord(sceneVertex::kRigidSkin, flatBoxes::kLitDigit, flatBoxes::kNormalMapDigit, 0, 0, 0);
+  mat.textures[modelWriter::kBaseMap] = 1;
+  mat.textures[modelWriter::kNormalMap] = 2;
+  model.materials.push_back(mat);
+  layOutFaces(&model, {{0, 0, faces}}, uvOf);
+  modelWriter::setLightGroup(&model, modelWriter::kDefaultLightGroups);
+  return modelWriter::build(model);
+}
+
+courtyard::Face panelFace(const f32 centre[3], const f32 size[2], f32 out) {
+  const f32 x0 = centre[0] - size[0] * 0.5f, x1 = centre[0] + size[0] * 0.5f;
+  const f32 y0 = centre[1] - size[1] * 0.5f, y1 = centre[1] + size[1] * 0.5f;
+  const f32 z = centre[2] + out;
+  return courtyard::Face{{{x1, y0, z}, {x0, y0, z}, {x0, y1, z}, {x1, y1, z}}, {0, 0, -1}, {1, 0, 0}};
+}
+
+void panelUv(const courtyard::Face& face, u32 corner, f32 uv[2]) {
+  const f32 x0 = face.mCorner[1][0], x1 = face.mCorner[0][0], y0 = face.mCorner[0][1], y1 = face.mCorner[2][1];
+  uv[0] = (face.mCorner[corner][0] - x0) / (x1 - x0);
+  uv[1] = (y1 - face.mCorner[corner][1]) / (y1 - y0);
+}
+
 // Across the gutter u runs 0 to 1, along it v one per 100 southward.
 static void gutterUv(const courtyard::Face& face, u32 corner, f32 uv[2]) {
   uv[0] = (face.mCorner[corner][0] - kGutterX0) / (kGutterX1 - kGutterX0);

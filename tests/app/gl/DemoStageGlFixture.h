@@ -15,6 +15,9 @@
 // uses `mApp` and `mClock` (the program's) rather than making its own.
 #pragma once
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -76,6 +79,31 @@ inline ZeVector3 pointInFrame(const ZeMatrix& m, const f32 o[3]) {
   return ZeVector3(m.m[3].x + m.m[0].x * o[0] + m.m[1].x * o[1] + m.m[2].x * o[2],
                    m.m[3].y + m.m[0].y * o[0] + m.m[1].y * o[1] + m.m[2].y * o[2],
                    m.m[3].z + m.m[0].z * o[0] + m.m[1].z * o[1] + m.m[2].z * o[2]);
+}
+
+// The words of player 0's message window in a presented picture, by OCR:
+// the lines' band (below the player, in a 1280 x 720 picture's terms) cut out, its white glyphs made black on white and
+// scaled up four times, as "<file>.png", then read by tesseract.
+inline std::string readWindowLines(const std::vector<u8>& image, u32 w, u32 h, const std::string& file) {
+  const u32 x0 = 300 * w / 1280, x1 = 1000 * w / 1280, y0 = 550 * h / 720, y1 = 640 * h / 720;
+  constexpr u32 kScale = 4;
+  const u32 cw = (x1 - x0) * kScale, ch = (y1 - y0) * kScale;
+  std::vector<u8> cut(size_t(cw) * ch * 4, 255);
+  for (u32 y = 0; y < ch; ++y)
+    for (u32 x = 0; x < cw; ++x) {
+      const u8* p = &image[(size_t(y0 + y / kScale) * w + x0 + x / kScale) * 4];
+      if (p[0] > 200 && p[1] > 200 && p[2] > 200) std::fill_n(&cut[(size_t(y) * cw + x) * 4], 3, u8(0));
+    }
+  const std::string path = std::string(GW_ART_PREVIEW_DIR) + "/" + file + ".png";
+  if (!pngFile::write(path, cut, cw, ch)) return {};
+  std::string text;
+  if (FILE* ocr = popen(("tesseract '" + path + "' stdout --psm 6 2>/dev/null").c_str(), "r")) {
+    char buffer[256];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, ocr)) > 0;) text.append(buffer, n);
+    pclose(ocr);
+  }
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return text;
 }
 
 // A world point's pixel in a width x height picture through viewport 0's

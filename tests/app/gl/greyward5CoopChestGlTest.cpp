@@ -52,31 +52,6 @@ protected:
   uOm08e2* mpChest = nullptr;
 };
 
-// The words of player 0's message window in a presented picture, by OCR:
-// the lines' band (below the player, in a 1280 x 720 picture's terms) cut out, its white glyphs made black on white and
-// scaled up four times, as "<file>.png", then read by tesseract.
-std::string readWindowLines(const std::vector<u8>& image, u32 w, u32 h, const std::string& file) {
-  const u32 x0 = 300 * w / 1280, x1 = 1000 * w / 1280, y0 = 550 * h / 720, y1 = 640 * h / 720;
-  constexpr u32 kScale = 4;
-  const u32 cw = (x1 - x0) * kScale, ch = (y1 - y0) * kScale;
-  std::vector<u8> cut(size_t(cw) * ch * 4, 255);
-  for (u32 y = 0; y < ch; ++y)
-    for (u32 x = 0; x < cw; ++x) {
-      const u8* p = &image[(size_t(y0 + y / kScale) * w + x0 + x / kScale) * 4];
-      if (p[0] > 200 && p[1] > 200 && p[2] > 200) std::fill_n(&cut[(size_t(y) * cw + x) * 4], 3, u8(0));
-    }
-  const std::string path = std::string(GW_ART_PREVIEW_DIR) + "/" + file + ".png";
-  if (!pngFile::write(path, cut, cw, ch)) return {};
-  std::string text;
-  if (FILE* ocr = popen(("tesseract '" + path + "' stdout --psm 6 2>/dev/null").c_str(), "r")) {
-    char buffer[256];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, ocr)) > 0;) text.append(buffer, n);
-    pclose(ocr);
-  }
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return text;
-}
-
 TEST_F(CoopChestGl, TheLidStandsUpWhenTwoPlayersOpenTheChest) {
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
   frames(120);  // the fade-in
@@ -178,7 +153,8 @@ TEST_F(CoopChestGl, TheCardReadersTwoMessagesReadInPlayerZerosWindow) {
     frames(60);
     u32 w = 0, h = 0;
     const std::vector<u8> image = demogl::capturePresented(file, &w, &h);
-    const std::string text = image.empty() ? std::string() : readWindowLines(image, w, h, std::string(file) + "_text");
+    const std::string text =
+        image.empty() ? std::string() : demogl::readWindowLines(image, w, h, std::string(file) + "_text");
     std::cout << file << " reads: " << text << "\n";
     return text;
   };

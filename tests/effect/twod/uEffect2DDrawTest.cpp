@@ -190,8 +190,8 @@ protected:
     mArena.assign((4u << 20) + 16, 0);
     mVertices.assign(1u << 16, 0);
     mIndices.assign(1u << 12, 0);
-    u8* arena = mArena.data() + (16 - reinterpret_cast<std::uintptr_t>(mArena.data()) % 16) % 16;
-    mCtx.beginFrame(arena, 4u << 20, nullptr, mVertices.data(), 0, u32(mVertices.size()), nullptr,
+    mCtxArena = mArena.data() + (16 - reinterpret_cast<std::uintptr_t>(mArena.data()) % 16) % 16;
+    mCtx.beginFrame(mCtxArena, 4u << 20, nullptr, mVertices.data(), 0, u32(mVertices.size()), nullptr,
                     mIndices.data(), 0, u32(mIndices.size()));
     mCtx.beginScene(0, 0);
     mpPrim->beginFrame();
@@ -203,6 +203,7 @@ protected:
   sEffectVFR mEffects;
   sPrim* mpPrim = nullptr;
   std::vector<u8> mArena, mVertices;
+  u8* mCtxArena = nullptr;
   std::vector<u16> mIndices;
   cTrans mCtx;
 };
@@ -239,10 +240,26 @@ TEST_F(Effect2DTargets, ThreePassesClearDrawCopyAndPublishTheirTargets) {
     EXPECT_EQ(unit.mpTempTexture->getHeight(), 64u);
     EXPECT_EQ(unit.mRTBaseMapColor, 0x40302010u);
     unit.move();
-    // Not in a context other than the effect system's.
+    // A frame's first render-target draw names its context; a draw in any
+    // other context of that frame records nothing, the next frame's first
+    // draw takes its own.
+    mpRender->setFrame(7);
     mCtx.mContextNo = 1;
     unit.draw(&mCtx);
-    EXPECT_TRUE(lighttest::passes(mCtx).empty());
+    ASSERT_EQ(lighttest::passesNamed(mCtx, effect->getPath()).size(), 3u) << "the frame's first";
+    cTrans other;
+    std::vector<u8> arena((1u << 20) + 16);
+    other.beginFrame(arena.data() + (16 - reinterpret_cast<std::uintptr_t>(arena.data()) % 16) % 16, 1u << 20,
+                     nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0);
+    other.beginScene(0, 0);
+    other.mContextNo = 0;
+    unit.draw(&other);
+    EXPECT_TRUE(lighttest::passes(other).empty()) << "a second context in the same frame";
+    mpRender->setFrame(8);
+    mCtx.beginFrame(mCtxArena, 4u << 20, nullptr, mVertices.data(), 0, u32(mVertices.size()), nullptr,
+                    mIndices.data(), 0, u32(mIndices.size()));
+    mCtx.beginScene(0, 0);
+    mpPrim->beginFrame();
     mCtx.mContextNo = 0;
     unit.draw(&mCtx);
     const std::vector<lighttest::Pass> passes = lighttest::passesNamed(mCtx, effect->getPath());

@@ -161,4 +161,21 @@ TEST(ArtPictures, TheSameBytesEveryTimeAndTheSkyRunsFromZenithToHorizon) {
   EXPECT_GT(at(dusk, 63, 0), at(dusk, 63, 2) + 100);
 }
 
+// The parchment is opaque and warm (red over blue), its worn edges darker
+// than its middle, the same every time.
+TEST(ArtPictures, TheParchmentIsWarmAndDarkensTowardsItsEdges) {
+  const art::Image a = art::parchment(64, 48), b = art::parchment(64, 48);
+  ASSERT_EQ(a.width, 64u);
+  ASSERT_EQ(a.height, 48u);
+  EXPECT_EQ(a.rgba, b.rgba);
+  const auto at = [&](u32 x, u32 y, u32 c) { return s32(a.rgba[(size_t(y) * a.width + x) * 4 + c]); };
+  for (u32 y = 0; y < a.height; ++y)
+    for (u32 x = 0; x < a.width; ++x) {
+      ASSERT_EQ(at(x, y, 3), 255) << x << ", " << y;
+      ASSERT_GT(at(x, y, 0), at(x, y, 2)) << x << ", " << y;
+    }
+  EXPECT_GT(at(32, 24, 0), at(0, 24, 0) + 40) << "the left edge";
+  EXPECT_GT(at(32, 24, 1), at(32, 0, 1) + 40) << "the top edge";
+}
+
 }  // namespace
