@@ -675,6 +675,33 @@ protected:
   // answers with `answer` is offered to him, then F pressed once; false when
   // it is never offered (below, beside the control corner's case).
   bool pressPromptAt(const cUnit* owner, cActionButton::Callback answer, const ZeVector3& at, f32 yaw);
+  // Player 0 moved by the mouse and the keys as a user moves him (below,
+  // beside the control corner's case): turned on the spot toward `point`
+  // until he faces it; or walked with W, steering as he goes, along `way`,
+  // passing near each point but the last and stopping within `reach` of
+  // the last over the floor. False when `frames` pass first, with where he
+  // stopped told in `detail`.
+  bool turnPlayerZeroToward(const ZeVector3& point, u32 frames, std::string* detail);
+  bool walkPlayerZeroAlong(std::initializer_list<ZeVector3> way, f32 reach, u32 frames, std::string* detail);
+  // Where he stands, turned toward `face`, the prompt of `owner` answering
+  // `answer` waited for and F pressed once; false when it is never offered.
+  bool pressPromptFacing(const cUnit* owner, cActionButton::Callback answer, const ZeVector3& face, std::string* detail);
+  // Frames with `each` run before every one until player 0 is offered that
+  // prompt (30 at most), then F pressed once; false when it is never offered.
+  template <class Each>
+  bool pressOnceOffered(const cUnit* owner, cActionButton::Callback answer, Each each) {
+    if (!runUntil(
+            [&] {
+              each();
+              return promptAnswering(owner, answer, true, 0) != nullptr;
+            },
+            30))
+      return false;
+    // (The prompts on show follow the offers of the frame before.)
+    frame();
+    press(kScanF);
+    return true;
+  }
 
   // The case's own input layer, clean for each case.
   platform::input::ScriptedInput mInput;
@@ -6914,26 +6941,111 @@ TEST_F(Greyward5Flow, StageOneHundredsLiftCarriesBothPlayersUpToTheNextArea) {
       << "stage " << currentStage();
 }
 
-bool Greyward5Flow::pressPromptAt(const cUnit* owner, cActionButton::Callback answer, const ZeVector3& at, f32 yaw) {
+namespace {
+// The mouse's sideways count a frame that turns player 0 by `error` radians
+// toward a heading (a count to the right turns him right, to lower yaws),
+// held to a hand's flick.
+s32 mouseTurnCount(f32 error) {
+  constexpr f32 kCountPerRadian = 200.0f;
+  constexpr s32 kMaxCount = 120;
+  return std::clamp(s32(std::lround(-error * kCountPerRadian)), -kMaxCount, kMaxCount);
+}
+// The heading error of player 0 toward `point`, and his distance from it, over the floor.
+f32 headingErrorToward(const uPlayer* player, const ZeVector3& point) {
+  return cSub::wrapAngle(std::atan2(point.x - player->mPos.x, point.z - player->mPos.z) - player->getFacingYaw());
+}
+f32 floorDistance(const uPlayer* player, const ZeVector3& point) {
+  return std::hypot(point.x - player->mPos.x, point.z - player->mPos.z);
+}
+std::string whereHeStands(const uPlayer* player, const ZeVector3& point) {
+  std::ostringstream out;
+  out << "player 0 at (" << player->mPos.x << ", " << player->mPos.y << ", " << player->mPos.z << ") facing "
+      << player->getFacingYaw() << ", " << floorDistance(player, point) << " from (" << point.x << ", " << point.z
+      << "), action " << player->mActionNo;
+  return out.str();
+}
+// Faced within that (the facing itself follows the mouse's heading only
+// past 5 degrees).
+constexpr f32 kFacedWithin = 0.1f;
+// Turned further off than that, he turns on the spot before walking on;
+// off by more than the other, he walks aslant (W with A or D walks some 0.65
+// off his facing).
+constexpr f32 kWalkTurnLimit = 0.8f, kWalkBendLimit = 0.3f;
+// How near he passes a point on his way.
+constexpr f32 kWayReach = 40.0f;
+}  // namespace
+
+bool Greyward5Flow::turnPlayerZeroToward(const ZeVector3& point, u32 frames, std::string* detail) {
   uPlayer* player = sPlayer::get()->getPlayer(0);
   if (!player) return false;
-  const bool shown = runUntil(
-      [&] {
-        player->mPos = at;
-        player->setAngleY(yaw);
-        player->resetPosition();
-        return promptAnswering(owner, answer, true, 0) != nullptr;
-      },
-      30);
-  if (!shown) return false;
-  // (The prompts on show follow the offers of the frame before.)
-  frame();
-  press(kScanF);
+  for (u32 i = 0;; ++i) {
+    const f32 error = headingErrorToward(player, point);
+    if (std::fabs(error) < kFacedWithin) break;
+    if (i == frames) {
+      mInput.mMouse.mDx = 0;
+      *detail = "never turned toward it: " + whereHeStands(player, point);
+      return false;
+    }
+    mInput.mMouse.mDx = mouseTurnCount(error);
+    frame();
+  }
+  mInput.mMouse.mDx = 0;
   return true;
 }
 
-// Stage 100's control corner answers player 0 by F at each prompt. The
-// power switch: he is placed before it, it turns on (action 4) with its
+bool Greyward5Flow::walkPlayerZeroAlong(std::initializer_list<ZeVector3> way, f32 reach, u32 frames,
+                                        std::string* detail) {
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  if (!player || way.size() == 0) return false;
+  const ZeVector3* point = way.begin();
+  bool walking = false;
+  for (u32 i = 0; i < frames && point != way.end(); ++i) {
+    // Far off his way he turns on the spot by the mouse (it turns only a
+    // standing player) until he faces the point; on his way W walks him
+    // ahead, and A or D with it aslant to his left or right, which bends
+    // his way back to the point.
+    const f32 error = headingErrorToward(player, *point);
+    walking = std::fabs(error) < (walking ? kWalkTurnLimit : kFacedWithin);
+    mInput.mMouse.mDx = walking ? 0 : mouseTurnCount(error);
+    mInput.mKeys[kScanW] = walking ? 0x80 : 0;
+    mInput.mKeys[kScanA] = walking && error > kWalkBendLimit ? 0x80 : 0;
+    mInput.mKeys[kScanD] = walking && error < -kWalkBendLimit ? 0x80 : 0;
+    frame();
+    // A point on the way is passed near; the last one is stood on.
+    const bool last = point + 1 == way.end();
+    if (floorDistance(player, *point) < (last ? reach : kWayReach)) ++point;
+  }
+  mInput.mKeys[kScanW] = mInput.mKeys[kScanA] = mInput.mKeys[kScanD] = 0;
+  mInput.mMouse.mDx = 0;
+  if (point == way.end()) return true;
+  *detail = "never walked within " + std::to_string(point + 1 == way.end() ? reach : kWayReach) + " in " +
+            std::to_string(frames) + " frames: " + whereHeStands(player, *point);
+  return false;
+}
+
+bool Greyward5Flow::pressPromptFacing(const cUnit* owner, cActionButton::Callback answer, const ZeVector3& face,
+                                      std::string* detail) {
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  if (!player || !turnPlayerZeroToward(face, 60, detail)) return false;
+  if (pressOnceOffered(owner, answer, [] {})) return true;
+  *detail = "no prompt: " + whereHeStands(player, face);
+  return false;
+}
+
+bool Greyward5Flow::pressPromptAt(const cUnit* owner, cActionButton::Callback answer, const ZeVector3& at, f32 yaw) {
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  if (!player) return false;
+  return pressOnceOffered(owner, answer, [&] {
+    player->mPos = at;
+    player->setAngleY(yaw);
+    player->resetPosition();
+  });
+}
+
+// Stage 100's control corner answers player 0, who walks up to each unit
+// by the mouse and the keys (from the start, then on from the one before,
+// up the walkway's stairs to the pulley), by F at each prompt. The power
+// switch: the press places him before it, it turns on (action 4) with its
 // lever standing up and stays on (the stage holds it on), and it raises
 // the lift's power flag. The lever: grabbed, it holds the middle (2); the
 // forward key pushes it (6) and it holds forward, its lever leaning away,
@@ -6943,6 +7055,10 @@ bool Greyward5Flow::pressPromptAt(const cUnit* owner, cActionButton::Callback an
 // stands up again 5 s on. The pulley: worked, its car comes (come bit), and
 // the ride carries player 0 over the rail down onto the paving.
 TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero) {
+  // Each walk's frames at most, and how near he walks to where a prompt is
+  // offered (its zone is 70 across).
+  constexpr u32 kWalkFrames = 400;
+  constexpr f32 kPromptReach = 15.0f;
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   removeStageEnemies();
   uOm08bc* power = findPlacedObject<uOm08bc>();
@@ -6984,8 +7100,15 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero)
   EXPECT_EQ(power->mbStayOn, 1) << "the stage does not hold the switch on";
   EXPECT_FALSE(nox->checkGameFlag(stagetool::kLiftPowerFlag));
   EXPECT_LT(leverUp(*power).y, 0.6f) << "the off switch's lever stands up";
-  ASSERT_TRUE(pressPromptAt(power, &uOmSwitch::onPressOn, power->mPos + ZeVector3(-50, 0, 0), 1.5707964f))
-      << "the power switch offers no press";
+  std::string walk;
+  // From the start round the south end of the door east of it (between it
+  // and the push box), east and up before the switch.
+  ASSERT_TRUE(walkPlayerZeroAlong({ZeVector3(230, 0, -220)}, kWayReach, kWalkFrames, &walk)) << walk;
+  ASSERT_TRUE(walkPlayerZeroAlong({ZeVector3(990, 0, -120), power->mPos + ZeVector3(-60, 0, 0)}, kPromptReach,
+                                  kWalkFrames, &walk))
+      << walk;
+  ASSERT_TRUE(pressPromptFacing(power, &uOmSwitch::onPressOn, power->mPos, &walk))
+      << "the power switch offers no press: " << walk;
   ASSERT_TRUE(runUntil([&] { return power->mActionNo == uOmSwitch::kActSwitchWait; }, 120))
       << "the switch never turns on: action " << power->mActionNo;
   EXPECT_NEAR(player->mPos.x, power->mPos.x - 76.304f, 1.0f) << "not placed before the switch";
@@ -7009,8 +7132,9 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero)
 
   // The lever, its front to +z: grabbed, pushed and pulled by keys, released.
   EXPECT_EQ(lever->mActionNo, uOmSwitch3::kActWait);
-  ASSERT_TRUE(pressPromptAt(lever, &uOmSwitch3::onPressGrab, lever->mPos + ZeVector3(0, 0, 70), 3.1415927f))
-      << "the lever offers no grab";
+  ASSERT_TRUE(walkPlayerZeroAlong({lever->mPos + ZeVector3(0, 0, 70)}, kPromptReach, kWalkFrames, &walk)) << walk;
+  ASSERT_TRUE(pressPromptFacing(lever, &uOmSwitch3::onPressGrab, lever->mPos, &walk))
+      << "the lever offers no grab: " << walk;
   ASSERT_TRUE(runUntil([&] { return lever->mActionNo == uOmSwitch3::kActMidLoop; }, 120))
       << "the grab never holds the middle: action " << lever->mActionNo;
   EXPECT_EQ(lever->mPosition, uOmSwitch3::kPosMiddle);
@@ -7051,8 +7175,9 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero)
 
   // The kick plate, its front to -x.
   EXPECT_EQ(plate->mActionNo, uOmKickSwitch::kActWait);
-  ASSERT_TRUE(pressPromptAt(plate, &uOmKickSwitch::onPressKick, plate->mPos + ZeVector3(-100, 0, 0), 1.5707964f))
-      << "the kick plate offers no kick";
+  ASSERT_TRUE(walkPlayerZeroAlong({plate->mPos + ZeVector3(-100, 0, 0)}, kPromptReach, kWalkFrames, &walk)) << walk;
+  ASSERT_TRUE(pressPromptFacing(plate, &uOmKickSwitch::onPressKick, plate->mPos, &walk))
+      << "the kick plate offers no kick: " << walk;
   ASSERT_TRUE(runUntil([&] { return plate->mKickState == 1; }, 120)) << "the kick never lands: action " << plate->mActionNo;
   EXPECT_EQ(plate->mActionNo, uOmKickSwitch::kActKicked);
   EXPECT_EQ(plate->mKickState, 1);
@@ -7078,18 +7203,29 @@ TEST_F(Greyward5Flow, StageOneHundredsSwitchLeverPlateAndPulleyAnswerPlayerZero)
   // The pulley on the deck: worked from north of its wheel, then ridden.
   EXPECT_EQ(pulley->mActionNo, uOmSwitchPulley::kActPulleyWaitToOn);
   EXPECT_FALSE(pulley->hasCome());
-  // A little above the deck, so that the stage's floor takes him from above.
-  const f32 deck = courtyard::kWalkwayTop + 2.0f;
-  ASSERT_TRUE(pressPromptAt(pulley, &uOmSwitch::onPressOn, ZeVector3(pulley->mPos.x, deck, pulley->mPos.z + 160.0f),
-                            3.1415927f))
-      << "the pulley offers no press";
+  // South of the fountain to the walkway's stairs by the east wall (they
+  // rise north from z 400 to the deck at 1100), up them, and west along the
+  // deck to north of the wheel.
+  ASSERT_TRUE(walkPlayerZeroAlong({ZeVector3(700, 0, -50), ZeVector3(1100, 0, -170), ZeVector3(1500, 0, -160)},
+                                  kWayReach, kWalkFrames, &walk))
+      << walk;
+  ASSERT_TRUE(walkPlayerZeroAlong({ZeVector3(1800, 0, -150), ZeVector3(1800, 0, 300)}, kWayReach, kWalkFrames, &walk))
+      << walk;
+  ASSERT_TRUE(walkPlayerZeroAlong({ZeVector3(1800, 0, 800), ZeVector3(1800, 0, 1250)}, kWayReach, kWalkFrames, &walk))
+      << walk;
+  EXPECT_NEAR(player->mPos.y, courtyard::kWalkwayTop, 5.0f) << "not up the stairs";
+  ASSERT_TRUE(walkPlayerZeroAlong({ZeVector3(1400, 0, 1290), pulley->mPos + ZeVector3(0, 0, 160)}, kPromptReach,
+                                  kWalkFrames, &walk))
+      << walk;
+  ASSERT_TRUE(pressPromptFacing(pulley, &uOmSwitch::onPressOn, pulley->mPos, &walk))
+      << "the pulley offers no press: " << walk;
   ASSERT_TRUE(runUntil([&] { return pulley->mActionNo == uOmSwitchPulley::kActPulleyWaitToGo; }, 400))
       << "the car never comes: action " << pulley->mActionNo;
   EXPECT_TRUE(pulley->hasCome());
   ASSERT_TRUE(runUntil([&] { return player->mActionNo == 0; }, 60));
-  ASSERT_TRUE(pressPromptAt(pulley, &uOmSwitchPulley::onPressGo,
-                            ZeVector3(pulley->mPos.x, deck, pulley->mPos.z + 50.0f), 3.1415927f))
-      << "the come car offers no ride";
+  ASSERT_TRUE(walkPlayerZeroAlong({pulley->mPos + ZeVector3(0, 0, 50)}, kPromptReach, kWalkFrames, &walk)) << walk;
+  ASSERT_TRUE(pressPromptFacing(pulley, &uOmSwitchPulley::onPressGo, pulley->mPos, &walk))
+      << "the come car offers no ride: " << walk;
   ASSERT_TRUE(runUntil([&] { return pulley->mActionNo == uOmSwitchPulley::kActPulleyGo; }, 30));
   ASSERT_TRUE(runUntil([&] { return pulley->mActionNo == uOmSwitchPulley::kActPulleyWaitToOn; }, 400))
       << "the ride never ends: action " << pulley->mActionNo;
