@@ -81,6 +81,7 @@
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageDecor.h"
 #include "tools/stage/StageLaserCorner.h"
+#include "tools/stage/StageSpikeTrap.h"
 #include "tools/stage/StageWindow.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StageLadder.h"
@@ -96,6 +97,7 @@
 #include "game/object/uOmBolt.h"
 #include "game/object/uOmBreak.h"
 #include "game/object/uOmExplosive.h"
+#include "game/object/uOmSpileTrap.h"
 #include "game/flow/physics/sHavok.h"
 #include "platform/physics/Physics.h"
 #include "game/object/uOmChain.h"
@@ -8157,6 +8159,76 @@ TEST_F(Greyward5Flow, StageOneHundredsBarrelBlowsUnderPlayerZerosShotAndBreaksTh
   // The wreck goes 2 s after the blast.
   EXPECT_TRUE(runUntil([&] { return barrelHandle.get() == nullptr || !barrelHandle.get()->isAlive(); }, 60 * 3))
       << "the blown barrel stays";
+}
+
+// Stage 100's spike trap (object list 1, set 86) on the path by the south
+// wall: it stays armed while the players stand at their start places (its
+// zone once sat at the stage's origin and caught them there); player 0
+// steps onto its plate, the host springs it for him, its spikes come out
+// after its 0.5 s wait and strike him, stay out 2 s while the plate sinks,
+// and go back in. The stage's records carry no placement parameter, so it
+// is not re-armed: it stays finished, raised.
+TEST_F(Greyward5Flow, StageOneHundredsSpikeTrapStabsPlayerZeroOnItsPlate) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  removeStageEnemies();
+  frame();
+  uOm08c6* trap = findPlacedObject<uOm08c6>();
+  ASSERT_NE(trap, nullptr) << "the spike trap is not placed";
+  EXPECT_EQ(trap->mSetNo, stagetool::kSpikeTrapSetNo);
+  const f32* at = stagetool::kSpikeTrapRow.mPos;
+  EXPECT_EQ(trap->mPos, ZeVector3(at[0], at[1], at[2]));
+  EXPECT_EQ(trap->mUpWaitSec, stagetool::kSpikeTrapUpWait);
+  EXPECT_EQ(trap->mDownWaitSec, stagetool::kSpikeTrapDownWait);
+  ASSERT_EQ(trap->mZones.size(), 1u);
+  EXPECT_EQ(trap->mZones[0]->getCenterPos(), trap->mPos) << "the zone is not over the plate";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  const auto atTheStart = [&] {
+    player->mPos = ZeVector3(0.0f, kFloorHeight, 0.0f);
+    if (uPlayer* partner = sPlayer::get()->getPlayer(1)) partner->mPos = ZeVector3(0.0f, kFloorHeight, -300.0f);
+  };
+  for (u32 i = 0; i < 30; ++i) {
+    atTheStart();
+    frame();
+  }
+  EXPECT_EQ(trap->mActionNo, uOmSpileTrap::kActWait) << "sprung with nobody on the plate, for player "
+                                                     << trap->mTriggerPlayer;
+  EXPECT_EQ(trap->mZones[0]->mResult, 0u);
+  const auto onThePlate = [&] {
+    player->mPos = ZeVector3(trap->mPos.x, kFloorHeight, trap->mPos.z);
+    if (uPlayer* partner = sPlayer::get()->getPlayer(1)) partner->mPos = ZeVector3(-1500.0f, kFloorHeight, 1000.0f);
+  };
+  ASSERT_TRUE(runUntil([&] {
+    onThePlate();
+    return trap->mActionNo == uOmSpileTrap::kActBoot;
+  }, 60)) << "stepping on the plate does not spring it";
+  EXPECT_EQ(trap->mTriggerPlayer, 0);
+  u32 wait = 0;
+  while (wait < 120 && trap->mbCamRequest == 0) {
+    onThePlate();
+    frame();
+    ++wait;
+  }
+  const f32 delta = sFps::get()->mDeltaSec;
+  EXPECT_NEAR(f32(wait) * delta, stagetool::kSpikeTrapUpWait, 2.5f * delta) << "the spikes do not wait 0.5 s";
+  // Out, they strike him (the objects' hit table carries no rows, so the
+  // strike takes no life).
+  ASSERT_TRUE(runUntil([&] {
+    onThePlate();
+    return trap->mHit.getVictim() == player;
+  }, 30)) << "the spikes do not reach player 0";
+  ASSERT_TRUE(runUntil([&] { return trap->mActionNo == uOmSpileTrap::kActDown; }, 60)) << "the spikes stay rising";
+  u32 out = 0;
+  while (out < 300 && trap->mActionNo == uOmSpileTrap::kActDown) {
+    frame();
+    ++out;
+  }
+  EXPECT_NEAR(f32(out) * delta, stagetool::kSpikeTrapDownWait + f32(stagetool::kSpikeInFrames) / 30.0f, 0.6f)
+      << "the spikes are not out 2 s";
+  EXPECT_LT(trap->mPos.y, 0.0f) << "the plate does not sink while they are out";
+  // Placed without the re-arm parameter, it stays finished, raised.
+  EXPECT_EQ(trap->mActionNo, uOmSpileTrap::kActDone);
+  EXPECT_EQ(trap->mbRaised, 1);
 }
 
 // The breakable door north of the winch yard (object list 1): shots knock

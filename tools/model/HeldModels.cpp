@@ -1012,6 +1012,28 @@ modelWriter::Model explosiveBarrel() {
   return m;
 }
 
+modelWriter::Model spikeTrap() {
+  const f32 half = kSpikePlateHalf;
+  modelWriter::Model m = skinnedSwatchModel({{kSpikeTrapRootJoint, 255, {0, 0, 0}},
+                                             {kSpikeJoint, kSpikeTrapRootJoint, {0, 0, 0}},
+                                             {kSpikeTipJoint, kSpikeJoint, {0, kSpikeHeight, 0}}});
+  // The plate with a dark slot for each spike.
+  std::vector<Piece> plate = {{artMesh::box({0, 2, 0}, {half, 2, half}), kPlateSteel}};
+  for (f32 x : {-half * 0.6f, 0.0f, half * 0.6f})
+    for (f32 z : {-half * 0.6f, 0.0f, half * 0.6f}) plate.push_back({artMesh::box({x, 4.1f, z}, {7, 0.2f, 7}), kBlack});
+  Mesh all = join(plate);
+  artMesh::bindTo(&all, kSpikeTrapRootJoint);
+  std::vector<Piece> spikes;
+  for (f32 x : {-half * 0.6f, 0.0f, half * 0.6f})
+    for (f32 z : {-half * 0.6f, 0.0f, half * 0.6f})
+      spikes.push_back({artMesh::cylinder({x, 0, z}, {x, kSpikeHeight, z}, 6.0f, 0.0f, 8), kSteel});
+  Mesh points = join(spikes);
+  artMesh::bindTo(&points, kSpikeJoint);
+  artMesh::append(&all, points);
+  figureBuild::layOut(&m, {all});
+  return m;
+}
+
 std::vector<u8> trainingDummyMotionList() {
   motionBuild::Clip idle;
   idle.frames = 30;

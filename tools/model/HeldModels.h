@@ -244,6 +244,14 @@ constexpr u8 kBarrelRootJoint = 0, kBarrelMiddleJoint = 1;
 constexpr f32 kBarrelHeight = 90.0f, kBarrelRadius = 30.0f;
 modelWriter::Model explosiveBarrel();
 
+// The spike trap: a steel plate 2 x kSpikePlateHalf square on joint 0 at
+// its foot, and nine spikes kSpikeHeight tall on joint 1, which its motions
+// lower below the plate (kSpikeHidden) and raise; joint 2 at the spikes'
+// tips carries the attack spheres.
+constexpr u8 kSpikeTrapRootJoint = 0, kSpikeJoint = 1, kSpikeTipJoint = 2;
+constexpr f32 kSpikePlateHalf = 90.0f, kSpikeHeight = 60.0f, kSpikeHidden = 64.0f;
+modelWriter::Model spikeTrap();
+
 // Stage 100's control corner (tools/stage StageSwitches.h). The switch box
 // that the power switch and the three-position lever share: a post and a
 // grey housing on joint 0, kSwitchBoxMount above the foot (the switch's

@@ -90,6 +90,9 @@ std::vector<KitSet> kitSets() {
   sets.push_back({"sound\\se\\om\\se_om1103", {{10, kImpactMetal}, {11, kImpactMetal}, {16, kImpactStone}}});
   // The explosive barrel: its blast (11) is the shotgun's report.
   sets.push_back({"sound\\se\\om\\se_om0886", {{11, kShotShotgun}}});
+  // The spike trap: the spikes' stab (2) into flesh, their spring and
+  // return (0, 1) clank.
+  sets.push_back({"sound\\se\\om\\se_om08c6", {{2, kImpactFlesh}, {0, kImpactMetal}, {1, kImpactMetal}}});
   // The parked rotor: its frame rings like metal when struck.
   sets.push_back({"sound\\se\\om\\se_om1316", {{10, kImpactMetal}}});
   // The chain's rattles, hard (25) and soft (26), ring like metal.

@@ -17,6 +17,7 @@
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageDecor.h"
 #include "tools/stage/StageSetPieces.h"
+#include "tools/stage/StageSpikeTrap.h"
 #include "tools/stage/StageWindow.h"
 #include "tools/stage/StageWriter.h"
 
@@ -196,6 +197,7 @@ std::unique_ptr<rLayout> stageObjectList() {
   addSetPieces(kStageNo, 1, list.get());
   addWindow(list.get());
   addBlastProps(list.get());
+  addSpikeTrap(list.get());
   addDecor(list.get());
   return list;
 }

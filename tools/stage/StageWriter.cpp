@@ -61,6 +61,7 @@
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageDecor.h"
 #include "tools/stage/StageSetPieces.h"
+#include "tools/stage/StageSpikeTrap.h"
 #include "tools/stage/StageWindow.h"
 #include "tools/stage/StageLadder.h"
 #include "tools/stage/StageWinchYard.h"
@@ -1375,7 +1376,8 @@ bool writeStage100(const std::string& root) {
          writeWinchYardFiles(root) && writeLadderFiles(root) && writeDiveFiles(root) &&
          writeHourglassFiles(root) && writeLiftFiles(root) && writeFreeLadderFiles(root) &&
          writeTrainingCornerFiles(root) && writeControlCornerFiles(root) && writeSetPieceFiles(root) &&
-         writeWindowFiles(root) && writeBlastPropsFiles(root) && writeDecorFiles(root);
+         writeWindowFiles(root) && writeBlastPropsFiles(root) && writeSpikeTrapFiles(root) &&
+         writeDecorFiles(root);
 }
 
 }  // namespace stagetool

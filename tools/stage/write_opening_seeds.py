@@ -60,7 +60,11 @@ RECORD_MEMBERS = {
     "cSetInfoOmHitCheck": [("u8", "mShape", 0), ("vector", "mPos0", (0, 100, 0)), ("vector", "mPos1", (0, 100, 0)),
                            ("f32", "mRadius", 50.0)],
     "cSetInfoOmLoadItem": [("u32", "mItemId", 0x0201)],
+    "cSetInfoOmSpileTrap": [("f32", "mUpWaitSec", 0.5), ("f32", "mDownWaitSec", 2.0)],
 }
+# The spike trap's zone: a box over its plate, 180 square and 200 high.
+TRAP_CORNERS = [(-90, 0, 90), (90, 0, 90), (90, 0, -90), (-90, 0, -90)]
+TRAP_HEIGHT = 200.0
 # Set 19 stays empty; the control corner's rows are sets 20-23.
 OBJECTS += [None] * (20 - len(OBJECTS))
 OBJECTS += [("cSetInfoCoord", "uOm08bc", (1050, 0, 0), -1.57079633, None),
@@ -81,7 +85,10 @@ OBJECTS += [("cSetInfoCoord", "uOm1103", (820, 100, -1100), 0.0, None)]
 OBJECTS += [None] * (80 - len(OBJECTS))
 OBJECTS += [("cSetInfoCoord", "uOm0886", (1500, 0, 600), 0.0, None), None,
             ("cSetInfoCoord", "uOm0823", (1400, 0, 420), 0.0, None)]
-# Sets 83-89 stay empty; the parked rotor on the building's roof is set 90.
+# Sets 83-85 stay empty; the spike trap is set 86.
+OBJECTS += [None] * (86 - len(OBJECTS))
+OBJECTS += [("cSetInfoOmSpileTrap", "uOm08c6", (-300, 0, -1350), 0.0, None)]
+# Sets 87-89 stay empty; the parked rotor on the building's roof is set 90.
 OBJECTS += [None] * (90 - len(OBJECTS))
 OBJECTS += [("cSetInfoCoord", "uOm1316", (-1200, 630, 1100), 0.0, None)]
 
@@ -233,6 +240,14 @@ def object_lot():
             continue
         if height is not None:
             doc.value("f32", "mHeight", float(height))
+        if record == "cSetInfoOmSpileTrap":
+            doc.open("classref", "AHShapeBoxRotate", "Shape")
+            doc.value("f32", "BoxRotate.mHeight", TRAP_HEIGHT)
+            doc.vectorf("BoxRotate.mAngle", (0.0, yaw, 0.0))
+            doc.vector("BoxRotate.mCtr", pos)
+            for n, corner in enumerate(TRAP_CORNERS):
+                doc.vector("BoxRotate.mSetPos%d" % n, corner)
+            doc.close("classref")
         for kind, name, value in RECORD_MEMBERS.get(record, []):
             if kind == "vector":
                 doc.vector(name, value)
