@@ -1014,9 +1014,11 @@ modelWriter::Model explosiveBarrel() {
 
 modelWriter::Model spikeTrap() {
   const f32 half = kSpikePlateHalf;
+  // Blended by the joint palette: the motions move the spikes' joint.
   modelWriter::Model m = skinnedSwatchModel({{kSpikeTrapRootJoint, 255, {0, 0, 0}},
                                              {kSpikeJoint, kSpikeTrapRootJoint, {0, 0, 0}},
-                                             {kSpikeTipJoint, kSpikeJoint, {0, kSpikeHeight, 0}}});
+                                             {kSpikeTipJoint, kSpikeJoint, {0, kSpikeHeight, 0}}},
+                                            sceneVertex::kPaletteSkin);
   // The plate with a dark slot for each spike.
   std::vector<Piece> plate = {{artMesh::box({0, 2, 0}, {half, 2, half}), kPlateSteel}};
   for (f32 x : {-half * 0.6f, 0.0f, half * 0.6f})

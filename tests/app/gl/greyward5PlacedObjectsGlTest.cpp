@@ -12,7 +12,8 @@
 // mount on the latch post; the breakable door's panels, then two knocked
 // out ("door_panels.png", "door_holes.png"): holes show where they were;
 // the parked rotor on the building's roof ("rotor_a.png", "rotor_b.png"):
-// its blades stand elsewhere a few frames later.
+// its blades stand elsewhere a few frames later; the spike trap's plate,
+// then its spikes up ("spike_trap.png", "spike_trap_sprung.png").
 // The pictures stay in the build folder.
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@
 #include "game/object/uOmDoor.h"
 #include "game/object/uOmExplosive.h"
 #include "game/object/uOmLock.h"
+#include "game/object/uOmSpileTrap.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/work/uPawn.h"
 #include "game/view/camera/sNoxCamera.h"
@@ -169,6 +171,47 @@ TEST_F(PlacedObjectsGl, TheBarrelStandsRedAndItsBlastBurstsInOrangeFire) {
   EXPECT_GT(red, 300u) << "no red drum where the barrel stands";
   EXPECT_EQ(barrel->mbExploded, 1);
   EXPECT_GT(fire, fireBefore + 500u) << "no orange fire where the barrel blew";
+}
+
+// Stage 100's spike trap by the south wall, seen from the yard a little
+// above: armed, only its flat plate with its nine slots shows
+// ("spike_trap.png"); sprung, its spikes stand up out of the slots
+// ("spike_trap_sprung.png"), the back ones' tips over the plate's far edge,
+// against the wall.
+TEST_F(PlacedObjectsGl, TheSpikeTrapsSpikesStandUpOutOfItsPlateWhenItSprings) {
+  ASSERT_NO_FATAL_FAILURE(playWithoutCharacters());
+  uOm08c6* trap = nullptr;
+  sObjModel* objects = sObjModel::get();
+  for (s32 n = 0; n < objects->getWorkNum(); ++n)
+    if (uNoxModel* unit = objects->getWork(n); unit && unit->castTo<uOm08c6>()) trap = unit->castTo<uOm08c6>();
+  ASSERT_NE(trap, nullptr) << "stage 100 holds no spike trap";
+  ASSERT_EQ(trap->mActionNo, uOmSpileTrap::kActWait) << "sprung before anyone stepped on it";
+  const ZeVector3 target = trap->mPos + ZeVector3(0, 25, 0);
+  const ZeVector3 eye = target + ZeVector3(120.0f, 110.0f, 260.0f);
+  size_t plate = 0;
+  std::vector<u8> armed;
+  meanRowOf(trap, eye, target, "spike_trap", &plate, &armed);
+  trap->requestAction(uOmSpileTrap::kActBoot, uPawn::kNetFlagLocal);
+  // The camera held on the trap all the while, so that it stands there
+  // when the spikes are up (they stay up 2 s).
+  for (u32 i = 0; i < 120 && trap->mActionNo != uOmSpileTrap::kActDown; ++i) holdView(eye, target, 1);
+  ASSERT_EQ(trap->mActionNo, uOmSpileTrap::kActDown) << "the spikes never rise";
+  const std::vector<u8> sprung = captureHeld(eye, target, 4, "spike_trap_sprung", &mW, &mH);
+  ASSERT_TRUE(!armed.empty() && armed.size() == sprung.size());
+  u32 edgeX = 0, edgeY = 0;
+  ASSERT_TRUE(demogl::pixelOfPoint(trap->mPos + ZeVector3(0, 4, -heldModels::kSpikePlateHalf), mW, mH, &edgeX, &edgeY))
+      << "the plate's far edge is off the screen";
+  u32 changed = 0, overTheEdge = 0;
+  for (size_t i = 0; i < size_t(mW) * mH; ++i)
+    if (isChangedPixel(armed, sprung, i)) {
+      ++changed;
+      overTheEdge += i / mW < edgeY;
+    }
+  std::cout << "the plate's pixels " << plate << "; sprung, " << changed << " pixels change, " << overTheEdge
+            << " of them over its far edge\n";
+  EXPECT_GT(plate, 5000u) << "no plate where the trap lies";
+  EXPECT_GT(changed, 1500u) << "no spikes over the plate";
+  EXPECT_GT(overTheEdge, 100u) << "the spikes do not stand up";
 }
 
 // Player 0 aims the lot's handgun with the mouse; the coin stands on his
