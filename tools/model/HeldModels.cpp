@@ -996,18 +996,44 @@ modelWriter::Model trainingDummy() {
   return m;
 }
 
-modelWriter::Model explosiveBarrel() {
+namespace {
+// A drum kBarrelHeight high of radius kBarrelRadius in `body` with a band of
+// `band` about its middle, black hoops and a dark lid.
+modelWriter::Model drum(u32 body, u32 band) {
   const f32 h = kBarrelHeight, r = kBarrelRadius;
   modelWriter::Model m = skinnedSwatchModel(
       {{kBarrelRootJoint, 255, {0, 0, 0}}, {kBarrelMiddleJoint, kBarrelRootJoint, {0, h * 0.5f, 0}}});
-  std::vector<Piece> parts = {{artMesh::cylinder({0, 0, 0}, {0, h, 0}, r, r, 20), kRed},
-                              {artMesh::cylinder({0, h * 0.42f, 0}, {0, h * 0.58f, 0}, r + 0.4f, r + 0.4f, 20), kYellow},
+  std::vector<Piece> parts = {{artMesh::cylinder({0, 0, 0}, {0, h, 0}, r, r, 20), body},
+                              {artMesh::cylinder({0, h * 0.42f, 0}, {0, h * 0.58f, 0}, r + 0.4f, r + 0.4f, 20), band},
                               {artMesh::cylinder({0, h - 1.0f, 0}, {0, h + 0.5f, 0}, r - 6.0f, r - 6.0f, 12), kBlack}};
   // Rolling hoops a third and two thirds up, and the rims.
   for (f32 y : {2.0f, h / 3.0f, h * 2.0f / 3.0f, h - 2.0f})
     parts.push_back({artMesh::cylinder({0, y - 1.5f, 0}, {0, y + 1.5f, 0}, r + 1.0f, r + 1.0f, 20), kBlack});
   Mesh all = join(parts);
   artMesh::bindTo(&all, kBarrelRootJoint);
+  figureBuild::layOut(&m, {all});
+  return m;
+}
+}  // namespace
+
+modelWriter::Model explosiveBarrel() { return drum(kRed, kYellow); }
+
+modelWriter::Model rollingDrum() { return drum(kBlue, kWhite); }
+
+modelWriter::Model bottleCrate() {
+  const f32 x = kBottleCrateSize[0] * 0.5f, y = kBottleCrateSize[1], z = kBottleCrateSize[2] * 0.5f;
+  modelWriter::Model m = skinnedSwatchModel({{0, 255, {0, 0, 0}}});
+  // The crate's walls, a darker slat round its top, and the bottles' green
+  // necks in three rows of four.
+  std::vector<Piece> parts = {{artMesh::box({0, y * 0.5f, 0}, {x, y * 0.5f, z}), kWood},
+                              {artMesh::box({0, y - 2.0f, 0}, {x + 0.5f, 2.0f, z + 0.5f}), kOlive}};
+  for (u32 row = 0; row < 3; ++row)
+    for (u32 col = 0; col < 4; ++col) {
+      const f32 bx = -x + x * 0.25f + f32(col) * x * 0.5f, bz = -z + z / 3.0f + f32(row) * z * 2.0f / 3.0f;
+      parts.push_back({artMesh::cylinder({bx, y, bz}, {bx, y + 12.0f, bz}, 4.0f, 2.5f, 8), kGreen});
+    }
+  Mesh all = join(parts);
+  artMesh::bindTo(&all, 0);
   figureBuild::layOut(&m, {all});
   return m;
 }

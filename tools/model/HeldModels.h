@@ -243,6 +243,13 @@ std::vector<u8> trainingDummyMotionList();
 constexpr u8 kBarrelRootJoint = 0, kBarrelMiddleJoint = 1;
 constexpr f32 kBarrelHeight = 90.0f, kBarrelRadius = 30.0f;
 modelWriter::Model explosiveBarrel();
+// The rolling drum: the barrel's drum in blue with a white band, on joint
+// 0 at its foot (its one body's place).
+modelWriter::Model rollingDrum();
+// The bottle crate: a wooden crate kBottleCrateSize[0] x [1] x [2] on
+// joint 0 at its foot, three rows of green bottle necks standing out of it.
+constexpr f32 kBottleCrateSize[3] = {60.0f, 30.0f, 40.0f};
+modelWriter::Model bottleCrate();
 
 // The spike trap: a steel plate 2 x kSpikePlateHalf square on joint 0 at
 // its foot, and nine spikes kSpikeHeight tall on joint 1, which its motions

@@ -90,6 +90,9 @@ std::vector<KitSet> kitSets() {
   sets.push_back({"sound\\se\\om\\se_om1103", {{10, kImpactMetal}, {11, kImpactMetal}, {16, kImpactStone}}});
   // The explosive barrel: its blast (11) is the shotgun's report.
   sets.push_back({"sound\\se\\om\\se_om0886", {{11, kShotShotgun}}});
+  // The rolling drum and the bottle crate: a break (11), metal and wood.
+  sets.push_back({"sound\\se\\om\\se_om0841", {{11, kImpactMetal}}});
+  sets.push_back({"sound\\se\\om\\se_om084b", {{11, kImpactStone}}});
   // The spike trap: the spikes' stab (2) into flesh, their spring and
   // return (0, 1) clank.
   sets.push_back({"sound\\se\\om\\se_om08c6", {{2, kImpactFlesh}, {0, kImpactMetal}, {1, kImpactMetal}}});

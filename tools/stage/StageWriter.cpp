@@ -90,6 +90,7 @@
 #include "tools/stage/StageSound.h"
 #include "tools/stage/StageUnits.h"
 #include "tools/collision/SbcBuilder.h"
+#include "tools/physics/PhysFixtures.h"
 #include "tools/formats/LcmWriter.h"
 #include "tools/formats/ModelWriter.h"
 #include "tools/formats/MotionWriter.h"
@@ -920,6 +921,8 @@ std::vector<Entry> stageEntries(s32 stage) {
   // carries as the flag word its sparks and hole are chosen by).
   add(kCollisionScr, "rCollision", SbcBuilder::build(courtyard::collisionMesh(stage, kFloorAttr, &surfaceGround)));
   add(kCollisionEff, "rCollision", SbcBuilder::build(courtyard::collisionMesh(stage, 0, &surfaceGround)));
+  add(kStagePhysics, "rHkCollision",
+      physfixtures::statics(courtyard::collisionMesh(stage, 0, &surfaceGround)).write());
   add(kNavMesh, "rNavigationMesh", navigationMesh(stage));
   add(kWayPoints, "rAIWayPoint", wayPoints(stage));
   add(kMotionList, "rMotionList", stageMotionListFile());

@@ -50,6 +50,9 @@ constexpr const char* kNavMesh = "stage\\s100\\ai\\s100";
 constexpr const char* kWayPoints = kNavMesh;
 constexpr const char* kCollisionScr = "stage\\s100\\scr\\s100_scr";
 constexpr const char* kCollisionEff = "stage\\s100\\scr\\s100_eff";
+// The level in the physics world: a fixed body of each part's triangles,
+// which loose bodies (rolling drums, crates, pieces) land and rest on.
+constexpr const char* kStagePhysics = "stage\\s100\\havok\\s100";
 // The floor's surface attribute: bit 8, the lowest of the bits 8-29 that the
 // stage queries select on. A triangle with none of them is passed over by
 // every push-out and ground probe.

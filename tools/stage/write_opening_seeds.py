@@ -81,10 +81,12 @@ OBJECTS += [("cSetInfoCoord", "uOm0946", (100, 100, -1300), 1.57079633, None),
 # Sets 44-69 stay empty; the window in the south-east yard's wall is set 70.
 OBJECTS += [None] * (70 - len(OBJECTS))
 OBJECTS += [("cSetInfoCoord", "uOm1103", (820, 100, -1100), 0.0, None)]
-# Sets 71-79 stay empty; the blast corner's barrel is set 80, its crate 82.
+# Sets 71-79 stay empty; the blast corner's barrel is set 80, its drum 81,
+# its bottle crate 82.
 OBJECTS += [None] * (80 - len(OBJECTS))
-OBJECTS += [("cSetInfoCoord", "uOm0886", (1500, 0, 600), 0.0, None), None,
-            ("cSetInfoCoord", "uOm0823", (1400, 0, 420), 0.0, None)]
+OBJECTS += [("cSetInfoCoord", "uOm0886", (1500, 0, 600), 0.0, None),
+            ("cSetInfoCoord", "uOm0841", (1300, 0, 500), 0.0, None),
+            ("cSetInfoCoord", "uOm084b", (1400, 0, 420), 0.0, None)]
 # Sets 83-85 stay empty; the spike trap is set 86.
 OBJECTS += [None] * (86 - len(OBJECTS))
 OBJECTS += [("cSetInfoOmSpileTrap", "uOm08c6", (-300, 0, -1350), 0.0, None)]

@@ -136,8 +136,9 @@ TEST_F(PlacedObjectsGl, TheCrateStandsAsThreeWoodenSlabs) {
 }
 
 // Stage 100's explosive barrel in the east yard ("placed_barrel.png"): a
-// red drum beside the blast corner's crate; set off ("placed_barrel_blast.png"),
-// its fireball bursts bright orange about it and the drum is gone.
+// red drum beside the blast corner's blue drum and bottle crate; set off
+// ("placed_barrel_blast.png"), its fireball bursts bright orange about it
+// and the drum is gone.
 TEST_F(PlacedObjectsGl, TheBarrelStandsRedAndItsBlastBurstsInOrangeFire) {
   ASSERT_NO_FATAL_FAILURE(playWithoutCharacters());
   uOm0886* barrel = nullptr;
@@ -146,7 +147,9 @@ TEST_F(PlacedObjectsGl, TheBarrelStandsRedAndItsBlastBurstsInOrangeFire) {
     if (uNoxModel* unit = objects->getWork(n); unit && unit->castTo<uOm0886>()) barrel = unit->castTo<uOm0886>();
   ASSERT_NE(barrel, nullptr) << "stage 100 holds no barrel";
   const ZeVector3 middle = barrel->mPos + ZeVector3(0, heldModels::kBarrelHeight * 0.5f, 0);
-  const ZeVector3 eye = middle + ZeVector3(-420.0f, 160.0f, -300.0f);
+  // From the east, south of the stairs: the drum and the bottle crate stand
+  // to the barrel's right, clear of it.
+  const ZeVector3 eye = middle + ZeVector3(300.0f, 160.0f, -250.0f);
   // Red: strong red over green and blue; fire: bright red and green over blue.
   const auto count = [&](const std::vector<u8>& picture, bool fire) {
     u32 cx = 0, cy = 0, n = 0;

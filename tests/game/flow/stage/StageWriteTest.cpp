@@ -599,6 +599,7 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kNavMesh, {"nav", Receiver::kNavMesh, -1}},
       {stagetool::kCollisionScr, {"sbc", Receiver::kCollision, 0}},
       {stagetool::kCollisionEff, {"sbc", Receiver::kCollision, 1}},
+      {stagetool::kStagePhysics, {"hkx", Receiver::kPhysics, -1}},
       {stagetool::kMotionList, {"lmt", Receiver::kMotionList, -1}},
       {stagetool::kCameraList, {"lcm", Receiver::kKeep, -1}},
       {stagetool::kAreaEffects, {"aef", Receiver::kStageEffect, -1}},
@@ -712,7 +713,7 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
   ASSERT_NE(window, nullptr);
   EXPECT_STREQ(window->mUnitClass.getText(), "uOm1103");
   for (const u32 n : {u32(stagetool::kControlCornerSetNo) + 4, u32(stagetool::kBarrelSetNo) - 1,
-                      u32(stagetool::kBarrelSetNo) + 1, u32(stagetool::kSpikeTrapSetNo) - 1})
+                      u32(stagetool::kSpikeTrapSetNo) - 1})
     EXPECT_EQ(lists[3]->getSetInfo(n), nullptr) << "set " << n << " is left empty";
   for (const stagetool::StageSetRow& set : stagetool::kBlastPropsRows) {
     const rLayout::SetInfo* entry = lists[3]->getSetInfo(u32(set.mSetNo));
