@@ -80,6 +80,7 @@
 #include "tools/stage/StageBlastProps.h"
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageDecor.h"
+#include "tools/stage/StageGlassProps.h"
 #include "tools/stage/StageLaserCorner.h"
 #include "tools/stage/StageSpikeTrap.h"
 #include "tools/stage/StageWindow.h"
@@ -97,6 +98,7 @@
 #include "game/object/uOmBolt.h"
 #include "game/object/uOmBreak.h"
 #include "game/object/uOmExplosive.h"
+#include "game/object/uOmGlass.h"
 #include "game/object/uOmRoll.h"
 #include "game/object/uOmSpileTrap.h"
 #include "game/flow/physics/sHavok.h"
@@ -647,6 +649,68 @@ protected:
     if (!playStageOneHundred()) return false;
     aGame* game = sNoxArea::get()->isGameArea();
     return runUntil([&] { return !game->isPlayerStopped(0); }, 10);
+  }
+  // With the aim held, one click of the fire button while `onTheLine` keeps
+  // the target on player 0's line of fire (before the click and every frame
+  // after it), until `struck` answers true, 30 frames at most; its answer.
+  template <typename OnTheLine, typename Struck>
+  bool fireHolding(OnTheLine onTheLine, Struck struck) {
+    onTheLine();
+    frame();
+    onTheLine();
+    mInput.mMouse.mButtons[0] = 0x80;
+    frame();
+    mInput.mMouse.mButtons[0] = 0;
+    for (u32 i = 0; i < 30; ++i) {
+      onTheLine();
+      frame();
+      if (struck()) return true;
+    }
+    return false;
+  }
+  // Player 0 readies the lot's handgun 400 short of `target` along `ahead`
+  // (a level unit direction), facing it, and fires once. His line of fire
+  // runs level at his shoulder: each frame he is moved so that it passes
+  // over the target's place 300 ahead, and the target is lifted or lowered
+  // onto it, its hit centre `middle` above its place (as the other shot
+  // cases hold their targets on the line), until `struck` answers true
+  // (within 30 frames of the click); then the target is set down again and
+  // the aim let go. False without a ready loop or a strike.
+  template <typename Struck>
+  bool fireOnTheLine(uNoxModel* target, const ZeVector3& ahead, f32 middle, Struck struck) {
+    uPlayer* player = sPlayer::get()->getPlayer(0);
+    if (!player || !target || !apptest::handTheLotsHandgun(player)) return false;
+    apptest::liftStageOneHundredsCoin();
+    const ZeVector3 place = target->mPos;
+    const f32 yaw = std::atan2(ahead.x, ahead.z);
+    for (u32 i = 0; i < 10; ++i) {
+      player->mPos = ZeVector3(place.x - ahead.x * 400.0f, kFloorHeight, place.z - ahead.z * 400.0f);
+      player->setAngle(ZeVector3(0, yaw, 0));
+      frame();
+    }
+    mInput.mCursorX = mInput.mCursorY = 20;
+    for (u32 i = 0; i < 10; ++i) frame();
+    mInput.mMouse.mButtons[1] = 0x80;
+    if (!runUntil([&] { return player->mActionNo == 28; }, 120)) {
+      mInput.mMouse.mButtons[1] = 0;
+      return false;
+    }
+    const auto onTheLine = [&] {
+      const ZeVector3 line = player->mShotTarget - player->mShotOrigin;
+      if (line.length() <= 1.0f) return;
+      const ZeVector3 at = player->mShotOrigin + line * (300.0f / line.length());
+      player->mPos.x += place.x - at.x;
+      player->mPos.z += place.z - at.z;
+      target->mPos = ZeVector3(place.x, at.y - middle, place.z);
+      target->updateLocalMatrix();
+      target->updateWorldMatrix();
+    };
+    const bool hit = fireHolding(onTheLine, struck);
+    target->mPos = place;
+    target->updateLocalMatrix();
+    target->updateWorldMatrix();
+    mInput.mMouse.mButtons[1] = 0;
+    return hit;
   }
   // Player 0 calls the computer partner to a co-op box from its -x side and
   // steps back; the partner answers the call and the call closes on arrival
@@ -6629,18 +6693,8 @@ TEST_F(Greyward5Flow, PlayerZerosShotTakesStageOneHundredsCoin) {
   const auto onTheLine = [&] {
     if (coinHandle.get()) apptest::standOnTheLineOfFire(player, coin, 250.0f);
   };
-  onTheLine();
-  frame();
-  onTheLine();
-  mInput.mMouse.mButtons[0] = 0x80;
-  frame();
-  mInput.mMouse.mButtons[0] = 0;
-  bool dying = false;
-  for (u32 i = 0; i < 30 && !dying; ++i) {
-    onTheLine();
-    frame();
-    dying = !coinHandle.get() || coin->mActionNo == uOmCoin::kActDie;
-  }
+  const bool dying =
+      fireHolding(onTheLine, [&] { return !coinHandle.get() || coin->mActionNo == uOmCoin::kActDie; });
   mInput.mMouse.mButtons[1] = 0;
   ASSERT_TRUE(dying) << "the shot did not take the coin: life " << (coinHandle.get() ? coin->mLife : -1);
   uIdCockpit00* hud = player->mpIdCockpit.get();
@@ -6657,10 +6711,7 @@ TEST_F(Greyward5Flow, PlayerZerosShotTakesStageOneHundredsCoin) {
 // Stage 100's push box and chain, found among the placed objects.
 template <class T>
 T* findPlacedObject() {
-  sObjModel* objects = sObjModel::get();
-  for (s32 n = 0; objects && n < objects->getWorkNum(); ++n)
-    if (uNoxModel* unit = objects->getWork(n); unit && unit->castTo<T>()) return unit->castTo<T>();
-  return nullptr;
+  return apptest::findPlacedOfKind<T>();
 }
 
 // The prompt of `owner` on button kind `kind` with check code `code`, or null.
@@ -8098,67 +8149,20 @@ TEST_F(Greyward5Flow, StageOneHundredsBarrelBlastPushesTheDrumAndBreaksTheCrate)
   EXPECT_NEAR(crateBody.y, 0.0f, 0.03f) << "the crate does not stand on the paving";
   EXPECT_EQ(crate->mActionNo, uOmRoll::kActWait);
   cUnitHandle crateHandle(crate);
-  uPlayer* player = sPlayer::get()->getPlayer(0);
-  ASSERT_NE(player, nullptr);
-  uWeapon* gun = apptest::handTheLotsHandgun(player);
-  ASSERT_NE(gun, nullptr);
-  apptest::liftStageOneHundredsCoin();
-  // Player 0 stands west of the barrel facing it (+x).
-  for (u32 i = 0; i < 10; ++i) {
-    player->mPos = ZeVector3(barrel->mPos.x - 400.0f, kFloorHeight, barrel->mPos.z);
-    player->setAngle(ZeVector3(0, 1.5707964f, 0));
-    frame();
-  }
-  mInput.mCursorX = mInput.mCursorY = 20;
-  for (u32 i = 0; i < 10; ++i) frame();
-  mInput.mMouse.mButtons[1] = 0x80;
-  ASSERT_TRUE(runUntil([&] { return player->mActionNo == 28; }, 120)) << "no ready loop";
-  // His line of fire runs level at his shoulder, over the drum: he is moved
-  // so that it passes over the barrel 300 ahead and the barrel is lifted
-  // onto it (as the other shot cases hold their targets on the line), and
-  // set down again once it blows.
-  const ZeVector3 place = barrel->mPos;
-  const f32 middle = heldModels::kBarrelHeight * 0.5f;
-  const auto lineOnTheDrum = [&] {
-    const ZeVector3 ahead = player->mShotTarget - player->mShotOrigin;
-    if (ahead.length() <= 1.0f) return;
-    const ZeVector3 at = player->mShotOrigin + ahead * (300.0f / ahead.length());
-    player->mPos.x += place.x - at.x;
-    player->mPos.z += place.z - at.z;
-    barrel->mPos = ZeVector3(place.x, at.y - middle, place.z);
-    barrel->updateLocalMatrix();
-    barrel->updateWorldMatrix();
-  };
-  const auto setDown = [&] {
-    barrel->mPos = place;
-    barrel->updateLocalMatrix();
-    barrel->updateWorldMatrix();
-  };
-  lineOnTheDrum();
-  frame();
-  lineOnTheDrum();
-  frame();
-  lineOnTheDrum();
   sNoxSound* sound = sNoxSound::get();
   bool heard = false;
   const auto listen = [&] {
     if (sound && sound->mLastSe.mpOwner == barrel && sound->mLastSe.mRequest == uOmExplosive::kSeBlast) heard = true;
   };
-  mInput.mMouse.mButtons[0] = 0x80;
-  frame();
-  mInput.mMouse.mButtons[0] = 0;
-  const bool blown = runUntil([&] {
+  // Player 0 shoots it from the west; it is set down as it blows.
+  ASSERT_TRUE(fireOnTheLine(barrel, ZeVector3(1, 0, 0), heldModels::kBarrelHeight * 0.5f, [&] {
     listen();
-    if (barrel->mActionNo == uOmExplosive::kActExplode) setDown();
-    else lineOnTheDrum();
-    return barrel->mActionNo == uOmExplosive::kActExplode && barrel->mbExploded != 0;
-  }, 30);
-  setDown();
-  mInput.mMouse.mButtons[1] = 0;
-  ASSERT_TRUE(blown) << "the shot did not set the barrel off: action " << barrel->mActionNo << ", shot line from "
-                     << player->mShotOrigin.x << ", " << player->mShotOrigin.y << ", " << player->mShotOrigin.z
-                     << " to " << player->mShotTarget.x << ", " << player->mShotTarget.y << ", "
-                     << player->mShotTarget.z;
+    return barrel->mActionNo == uOmExplosive::kActExplode;
+  })) << "the shot did not set the barrel off: action " << barrel->mActionNo;
+  ASSERT_TRUE(runUntil([&] {
+    listen();
+    return barrel->mbExploded != 0;
+  }, 10)) << "the barrel does not blow";
   EXPECT_EQ(barrel->mKillerSlot, 0) << "player 0's shot set it off";
   EXPECT_NE(effectPlaying(stagetool::kBlastFireList), nullptr) << "no fireball at the blast";
   EXPECT_NE(effectPlaying(stagetool::kBlastSmokeList), nullptr) << "no smoke at the blast";
@@ -8181,6 +8185,52 @@ TEST_F(Greyward5Flow, StageOneHundredsBarrelBlastPushesTheDrumAndBreaksTheCrate)
   // The wreck goes 2 s after the blast.
   EXPECT_TRUE(runUntil([&] { return barrelHandle.get() == nullptr || !barrelHandle.get()->isAlive(); }, 60 * 3))
       << "the blown barrel stays";
+}
+
+// Stage 100's glass (object list 1, sets 84 and 85): player 0 shoots the
+// pane in the back building's upper window and it shatters, throwing its
+// shards; he shoots the display case by the building's west end, which
+// held its first-aid spray out of reach: it breaks, and the spray drops to
+// the paving, to be picked up.
+TEST_F(Greyward5Flow, StageOneHundredsPaneAndDisplayCaseShatterAndTheSprayFalls) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  removeStageEnemies();
+  frame();
+  uOm0701* pane = findPlacedObject<uOm0701>();
+  uOm08da* glassCase = findPlacedObject<uOm08da>();
+  ASSERT_TRUE(pane && glassCase) << "the glass is not placed";
+  EXPECT_EQ(pane->mSetNo, stagetool::kGlassPaneSetNo);
+  EXPECT_EQ(glassCase->mSetNo, stagetool::kDisplayCaseSetNo);
+  EXPECT_EQ(pane->mPos, ZeVector3(-860, 380, 715));
+  ASSERT_NE(pane->mHit.getNode(0), nullptr) << "the pane's hit tree did not load";
+  ASSERT_NE(glassCase->mHit.getNode(0), nullptr) << "the case's hit tree did not load";
+  ASSERT_EQ(glassCase->mItems.size(), 1u) << "the case holds no spray";
+  uItem* spray = glassCase->mItems[0].get() ? glassCase->mItems[0].get()->castTo<uItem>() : nullptr;
+  ASSERT_NE(spray, nullptr);
+  EXPECT_EQ(spray->getItemId(), stagetool::kItemFirstAid);
+  EXPECT_FALSE(spray->isPickUpActive()) << "the spray can be taken through the glass";
+
+  // The pane, from the yard to its south.
+  ASSERT_TRUE(fireOnTheLine(pane, ZeVector3(0, 0, 1), heldModels::kGlassPaneSize * 0.5f,
+                            [&] { return pane->mActionNo == uOmGlass::kActBreak; }))
+      << "the shot did not break the pane";
+  ZeString shards;
+  sNoxEffect::makeEffectPath(shards, sNoxEffect::EffectKey::fromClass(&uOm0701::DTI, uOmGlass::kShardEffect));
+  EXPECT_TRUE(runUntil([&] { return effectPlaying(shards.getText()) != nullptr; }, 5)) << "no shards off the pane";
+  frame();
+  EXPECT_TRUE(pane->isBroken());
+  EXPECT_TRUE(pane->getOmFlag());
+
+  // The case, from the east; its spray falls once it breaks.
+  cUnitHandle sprayHandle(spray);
+  const f32 caseMiddle = heldModels::kCaseStandHeight + heldModels::kCaseGlassHeight * 0.5f;
+  ASSERT_TRUE(fireOnTheLine(glassCase, ZeVector3(-1, 0, 0), caseMiddle,
+                            [&] { return glassCase->mActionNo == uOmGlass::kActBreak; }))
+      << "the shot did not break the case";
+  ASSERT_TRUE(runUntil([&] { return !sprayHandle.get() || sprayHandle.get()->castTo<uItem>()->mPos.y < 5.0f; }, 90))
+      << "the spray does not fall";
+  ASSERT_NE(sprayHandle.get(), nullptr);
+  EXPECT_TRUE(runUntil([&] { return spray->isPickUpActive(); }, 60)) << "the fallen spray cannot be picked up";
 }
 
 // Stage 100's spike trap (object list 1, set 86) on the path by the south

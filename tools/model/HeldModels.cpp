@@ -1038,6 +1038,40 @@ modelWriter::Model bottleCrate() {
   return m;
 }
 
+modelWriter::Model glassPane() {
+  const f32 h = kGlassPaneSize, w = kGlassPaneSize * 0.5f;
+  modelWriter::Model m = skinnedSwatchModel({{0, 255, {0, 0, 0}}, {1, 0, {0, h * 0.5f, 0}}});
+  // The glass and a thin dark putty line round it.
+  std::vector<Piece> parts = {{artMesh::box({0, h * 0.5f, 0}, {w - 1.0f, h * 0.5f - 1.0f, 1.0f}), kSteel}};
+  for (const f32 y : {1.0f, h - 1.0f}) parts.push_back({artMesh::box({0, y, 0}, {w, 1.0f, 1.2f}), kGunmetal});
+  for (const f32 x : {-w + 1.0f, w - 1.0f})
+    parts.push_back({artMesh::box({x, h * 0.5f, 0}, {1.0f, h * 0.5f, 1.2f}), kGunmetal});
+  Mesh all = join(parts);
+  artMesh::bindTo(&all, 0);
+  figureBuild::layOut(&m, {all});
+  return m;
+}
+
+modelWriter::Model displayCase() {
+  const f32 c = kCaseHalf, s = kCaseStandHeight, g = kCaseGlassHeight;
+  modelWriter::Model m = skinnedSwatchModel({{0, 255, {0, 0, 0}}, {1, 0, {0, s + g * 0.5f, 0}}});
+  // The stand, its dark top, the glass walls and lid, and steel edges.
+  std::vector<Piece> parts = {{artMesh::box({0, s * 0.5f, 0}, {c, s * 0.5f, c}), kWood},
+                              {artMesh::box({0, s - 1.0f, 0}, {c + 1.0f, 1.0f, c + 1.0f}), kBlack},
+                              {artMesh::box({0, s + g - 0.5f, 0}, {c - 1.0f, 0.5f, c - 1.0f}), kSteel}};
+  for (const f32 z : {-c + 0.5f, c - 0.5f})
+    parts.push_back({artMesh::box({0, s + g * 0.5f, z}, {c - 1.0f, g * 0.5f, 0.5f}), kSteel});
+  for (const f32 x : {-c + 0.5f, c - 0.5f})
+    parts.push_back({artMesh::box({x, s + g * 0.5f, 0}, {0.5f, g * 0.5f, c - 1.0f}), kSteel});
+  for (const f32 x : {-c, c})
+    for (const f32 z : {-c, c})
+      parts.push_back({artMesh::box({x, s + g * 0.5f, z}, {1.0f, g * 0.5f, 1.0f}), kGunmetal});
+  Mesh all = join(parts);
+  artMesh::bindTo(&all, 0);
+  figureBuild::layOut(&m, {all});
+  return m;
+}
+
 modelWriter::Model spikeTrap() {
   const f32 half = kSpikePlateHalf;
   // Blended by the joint palette: the motions move the spikes' joint.

@@ -251,6 +251,17 @@ modelWriter::Model rollingDrum();
 constexpr f32 kBottleCrateSize[3] = {60.0f, 30.0f, 40.0f};
 modelWriter::Model bottleCrate();
 
+// The pane for the back building's upper window: a pale glass slab
+// kGlassPaneSize square and 2 thick standing on joint 0 at its foot, joint 1
+// at its middle (its fixed body's and its hit sphere's).
+constexpr f32 kGlassPaneSize = 120.0f;
+modelWriter::Model glassPane();
+// The display case: a wooden stand kCaseStandHeight high and a glass box
+// kCaseGlassHeight high on it, kCaseHalf either way of its middle, on joint
+// 0 at its foot; joint 1 at the glass box's middle.
+constexpr f32 kCaseHalf = 35.0f, kCaseStandHeight = 70.0f, kCaseGlassHeight = 50.0f;
+modelWriter::Model displayCase();
+
 // The spike trap: a steel plate 2 x kSpikePlateHalf square on joint 0 at
 // its foot, and nine spikes kSpikeHeight tall on joint 1, which its motions
 // lower below the plate (kSpikeHidden) and raise; joint 2 at the spikes'

@@ -93,6 +93,10 @@ std::vector<KitSet> kitSets() {
   // The rolling drum and the bottle crate: a break (11), metal and wood.
   sets.push_back({"sound\\se\\om\\se_om0841", {{11, kImpactMetal}}});
   sets.push_back({"sound\\se\\om\\se_om084b", {{11, kImpactStone}}});
+  // The pane and the display case: the glass bursting (11) rings like metal
+  // (the kit has no glass of its own).
+  sets.push_back({"sound\\se\\om\\se_om0701", {{11, kImpactMetal}}});
+  sets.push_back({"sound\\se\\om\\se_om08da", {{11, kImpactMetal}}});
   // The spike trap: the spikes' stab (2) into flesh, their spring and
   // return (0, 1) clank.
   sets.push_back({"sound\\se\\om\\se_om08c6", {{2, kImpactFlesh}, {0, kImpactMetal}, {1, kImpactMetal}}});

@@ -60,6 +60,7 @@
 #include "tools/stage/StageBlastProps.h"
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageDecor.h"
+#include "tools/stage/StageGlassProps.h"
 #include "tools/stage/StageSetPieces.h"
 #include "tools/stage/StageSpikeTrap.h"
 #include "tools/stage/StageWindow.h"
@@ -1379,7 +1380,8 @@ bool writeStage100(const std::string& root) {
          writeWinchYardFiles(root) && writeLadderFiles(root) && writeDiveFiles(root) &&
          writeHourglassFiles(root) && writeLiftFiles(root) && writeFreeLadderFiles(root) &&
          writeTrainingCornerFiles(root) && writeControlCornerFiles(root) && writeSetPieceFiles(root) &&
-         writeWindowFiles(root) && writeBlastPropsFiles(root) && writeSpikeTrapFiles(root) &&
+         writeWindowFiles(root) && writeBlastPropsFiles(root) && writeGlassPropsFiles(root) &&
+         writeSpikeTrapFiles(root) &&
          writeDecorFiles(root);
 }
 

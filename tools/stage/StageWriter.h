@@ -147,6 +147,9 @@ constexpr ItemRow kItemRows[] = {
     {kStageNo, "chestammo", kItemAmmo, {1300.0f, 0.0f, -350.0f}, kItemSetHeld, 9},
     // Seated in the treasure box (list 1, placement 8) until it opens.
     {kStageNo, "boxspray", kItemFirstAid, {900.0f, 0.0f, -600.0f}, kItemSetHeld, kTreasureBoxSetNo, kTreasureBoxLotNo},
+    // Held in the display case (list 1, placement 85: StageGlassProps.h) on
+    // its stand's top until the case breaks.
+    {kStageNo, "casespray", kItemFirstAid, {-1700.0f, 72.0f, 250.0f}, kItemSetHeld, 85, 1},
     {kSecondStage, "item00", kItemId, {0.0f, 0.0f, 0.0f}, kItemSetAtStart, -1},
     // Stage 114's handgun, a short walk ahead of the chapter's start (the
     // players arrive with nothing in the ring's cells).

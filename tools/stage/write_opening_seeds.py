@@ -22,7 +22,8 @@ MACHINE = {"name": "s601fix00", "state": "Opening", "order": "Event", "param": "
 ITEMS = [("handgun", 0x102, (150, 0, 150), 0, -1), ("rifle", 0x105, (-150, 0, 150), 0, -1),
          ("ammo", 513, (0, 0, 250), 0, -1), ("firstaid", 774, (400, 0, 500), 0, -1),
          ("keycard", 0x503, (-1100, 0, 500), 0, -1), ("doorammo", 513, (300, 0, 0), 7, 0),
-         ("chestammo", 513, (1300, 0, -350), 3, 9), ("boxspray", 774, (900, 0, -600), 3, 9, 1)]
+         ("chestammo", 513, (1300, 0, -350), 3, 9), ("boxspray", 774, (900, 0, -600), 3, 9, 1),
+         ("casespray", 774, (-1700, 72, 250), 3, 85, 1)]
 
 
 # Stage 100's placed-object list 1: record class, unit class, position, yaw
@@ -87,8 +88,12 @@ OBJECTS += [None] * (80 - len(OBJECTS))
 OBJECTS += [("cSetInfoCoord", "uOm0886", (1500, 0, 600), 0.0, None),
             ("cSetInfoCoord", "uOm0841", (1300, 0, 500), 0.0, None),
             ("cSetInfoCoord", "uOm084b", (1400, 0, 420), 0.0, None)]
-# Sets 83-85 stay empty; the spike trap is set 86.
-OBJECTS += [None] * (86 - len(OBJECTS))
+# Set 83 stays empty; the pane in the back building's window is set 84, the
+# display case set 85.
+OBJECTS += [None] * (84 - len(OBJECTS))
+OBJECTS += [("cSetInfoCoord", "uOm0701", (-860, 380, 715), 0.0, None),
+            ("cSetInfoCoord", "uOm08da", (-1700, 0, 250), 0.0, None)]
+# The spike trap is set 86.
 OBJECTS += [("cSetInfoOmSpileTrap", "uOm08c6", (-300, 0, -1350), 0.0, None)]
 # Sets 87-89 stay empty; the parked rotor on the building's roof is set 90.
 OBJECTS += [None] * (90 - len(OBJECTS))

@@ -12,7 +12,9 @@
 // mount on the latch post; the breakable door's panels, then two knocked
 // out ("door_panels.png", "door_holes.png"): holes show where they were;
 // the parked rotor on the building's roof ("rotor_a.png", "rotor_b.png"):
-// its blades stand elsewhere a few frames later; the spike trap's plate,
+// its blades stand elsewhere a few frames later; the pane and the display
+// case whole and broken ("glass_pane.png", "display_case.png" and their
+// "_broken" pictures); the spike trap's plate,
 // then its spikes up ("spike_trap.png", "spike_trap_sprung.png").
 // The pictures stay in the build folder.
 #include <gtest/gtest.h>
@@ -33,6 +35,7 @@
 #include "game/object/uOmDisp.h"
 #include "game/object/uOmDoor.h"
 #include "game/object/uOmExplosive.h"
+#include "game/object/uOmGlass.h"
 #include "game/object/uOmLock.h"
 #include "game/object/uOmSpileTrap.h"
 #include "game/pawn/player/uPlayer.h"
@@ -41,6 +44,7 @@
 #include "platform/input/Input.h"
 #include "platform/os/Clock.h"
 #include "tests/app/LotHandgun.h"
+#include "tests/app/PlacedObjectFinder.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tools/model/HeldModels.h"
 
@@ -176,6 +180,38 @@ TEST_F(PlacedObjectsGl, TheBarrelStandsRedAndItsBlastBurstsInOrangeFire) {
   EXPECT_GT(fire, fireBefore + 500u) << "no orange fire where the barrel blew";
 }
 
+// Stage 100's glass: the pane in the back building's upper window, seen
+// from the yard below ("glass_pane.png"), and the display case by the
+// building's west end ("display_case.png"); broken ("glass_pane_broken.png",
+// "display_case_broken.png"), the pane's pixels are gone from the window and
+// the case's from its place.
+TEST_F(PlacedObjectsGl, ThePaneAndTheDisplayCaseShowTheirGlassAndLoseItWhenBroken) {
+  ASSERT_NO_FATAL_FAILURE(playWithoutCharacters());
+  uOm0701* pane = apptest::findPlacedOfKind<uOm0701>();
+  uOm08da* glassCase = apptest::findPlacedOfKind<uOm08da>();
+  ASSERT_TRUE(pane && glassCase) << "stage 100 holds no pane or no display case";
+  const ZeVector3 paneMiddle = pane->mPos + ZeVector3(0, heldModels::kGlassPaneSize * 0.5f, 0);
+  const ZeVector3 caseMiddle = glassCase->mPos + ZeVector3(0, heldModels::kCaseStandHeight, 0);
+  const ZeVector3 paneEye = paneMiddle + ZeVector3(150.0f, -60.0f, -450.0f);
+  const ZeVector3 caseEye = caseMiddle + ZeVector3(250.0f, 80.0f, -200.0f);
+  size_t paneWhole = 0, caseWhole = 0, paneBroken = 0, caseBroken = 0;
+  meanRowOf(pane, paneEye, paneMiddle, "glass_pane", &paneWhole);
+  meanRowOf(glassCase, caseEye, caseMiddle, "display_case", &caseWhole);
+  // Broken as a peer's break message breaks them.
+  EXPECT_TRUE(pane->takeBreak(0, 0, 0));
+  EXPECT_TRUE(glassCase->takeBreak(0, 0, 0));
+  frames(3);
+  meanRowOf(pane, paneEye, paneMiddle, "glass_pane_broken", &paneBroken);
+  meanRowOf(glassCase, caseEye, caseMiddle, "display_case_broken", &caseBroken);
+  std::cout << "the pane's pixels whole " << paneWhole << ", broken " << paneBroken << "; the case's whole "
+            << caseWhole << ", broken " << caseBroken << "\n";
+  EXPECT_GT(paneWhole, 3000u) << "no pane in the window";
+  EXPECT_GT(caseWhole, 3000u) << "no display case by the building";
+  // What changes is the shards flying past the window.
+  EXPECT_LT(paneBroken, paneWhole / 4) << "the broken pane still shows";
+  EXPECT_LT(caseBroken, caseWhole / 2) << "the broken case still shows";
+}
+
 // Stage 100's spike trap by the south wall, seen from the yard a little
 // above: armed, only its flat plate with its nine slots shows
 // ("spike_trap.png"); sprung, its spikes stand up out of the slots
@@ -183,10 +219,7 @@ TEST_F(PlacedObjectsGl, TheBarrelStandsRedAndItsBlastBurstsInOrangeFire) {
 // against the wall.
 TEST_F(PlacedObjectsGl, TheSpikeTrapsSpikesStandUpOutOfItsPlateWhenItSprings) {
   ASSERT_NO_FATAL_FAILURE(playWithoutCharacters());
-  uOm08c6* trap = nullptr;
-  sObjModel* objects = sObjModel::get();
-  for (s32 n = 0; n < objects->getWorkNum(); ++n)
-    if (uNoxModel* unit = objects->getWork(n); unit && unit->castTo<uOm08c6>()) trap = unit->castTo<uOm08c6>();
+  uOm08c6* trap = apptest::findPlacedOfKind<uOm08c6>();
   ASSERT_NE(trap, nullptr) << "stage 100 holds no spike trap";
   ASSERT_EQ(trap->mActionNo, uOmSpileTrap::kActWait) << "sprung before anyone stepped on it";
   const ZeVector3 target = trap->mPos + ZeVector3(0, 25, 0);

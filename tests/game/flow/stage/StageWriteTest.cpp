@@ -66,6 +66,7 @@
 #include "tools/stage/StageBlastProps.h"
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageDecor.h"
+#include "tools/stage/StageGlassProps.h"
 #include "tools/stage/StageLaserCorner.h"
 #include "tools/stage/StageSpikeTrap.h"
 #include "tools/stage/StageWindow.h"
@@ -712,9 +713,14 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
   const rLayout::SetInfo* window = lists[3]->getSetInfo(u32(stagetool::kWindowSetNo));
   ASSERT_NE(window, nullptr);
   EXPECT_STREQ(window->mUnitClass.getText(), "uOm1103");
-  for (const u32 n : {u32(stagetool::kControlCornerSetNo) + 4, u32(stagetool::kBarrelSetNo) - 1,
-                      u32(stagetool::kSpikeTrapSetNo) - 1})
+  for (const u32 n : {u32(stagetool::kControlCornerSetNo) + 4, u32(stagetool::kBarrelSetNo) - 1})
     EXPECT_EQ(lists[3]->getSetInfo(n), nullptr) << "set " << n << " is left empty";
+  for (const stagetool::StageSetRow& set : stagetool::kGlassPropsRows) {
+    const rLayout::SetInfo* entry = lists[3]->getSetInfo(u32(set.mSetNo));
+    ASSERT_NE(entry, nullptr) << set.mSetNo;
+    EXPECT_STREQ(entry->mUnitClass.getText(), set.mRow.mClass);
+  }
+  EXPECT_EQ(lists[3]->getSetInfo(u32(stagetool::kGlassPaneSetNo) - 1), nullptr) << "the set before the pane";
   for (const stagetool::StageSetRow& set : stagetool::kBlastPropsRows) {
     const rLayout::SetInfo* entry = lists[3]->getSetInfo(u32(set.mSetNo));
     ASSERT_NE(entry, nullptr) << set.mSetNo;
