@@ -81,6 +81,7 @@
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageDecor.h"
 #include "tools/stage/StageGlassProps.h"
+#include "tools/stage/StagePile.h"
 #include "tools/stage/StageLaserCorner.h"
 #include "tools/stage/StageSpikeTrap.h"
 #include "tools/stage/StageWindow.h"
@@ -99,6 +100,7 @@
 #include "game/object/uOmBreak.h"
 #include "game/object/uOmExplosive.h"
 #include "game/object/uOmGlass.h"
+#include "game/object/uOmPile.h"
 #include "game/object/uOmRoll.h"
 #include "game/object/uOmSpileTrap.h"
 #include "game/flow/physics/sHavok.h"
@@ -8185,6 +8187,40 @@ TEST_F(Greyward5Flow, StageOneHundredsBarrelBlastPushesTheDrumAndBreaksTheCrate)
   // The wreck goes 2 s after the blast.
   EXPECT_TRUE(runUntil([&] { return barrelHandle.get() == nullptr || !barrelHandle.get()->isAlive(); }, 60 * 3))
       << "the blown barrel stays";
+}
+
+// Stage 100's pile of boxes (object list 1, set 83) north of the dock:
+// three boxes on their joints, fixed. Player 0's shot knocks the top one out
+// (its body goes, its joint shrinks to nothing), the rest tumble, and the
+// pile breaks, dropping the box of rounds placed with its numbers.
+TEST_F(Greyward5Flow, StageOneHundredsPileLosesPiecesBreaksAndDropsItsRounds) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  removeStageEnemies();
+  frame();
+  uOm0840* pile = findPlacedObject<uOm0840>();
+  ASSERT_NE(pile, nullptr) << "the pile is not placed";
+  EXPECT_EQ(pile->mSetNo, stagetool::kPileSetNo);
+  ASSERT_EQ(pile->mHavok.getRigidBodyNum(), u32(heldModels::kCratePieceNum)) << "the pile's pieces have no bodies";
+  phys::World* world = sHavok::get() ? sHavok::get()->getWorld() : nullptr;
+  ASSERT_NE(world, nullptr);
+  EXPECT_EQ(world->getMotionType(pile->mHavok.getRigidBody(0)), phys::kMotionFixed) << "placed fixed";
+  const auto rounds = [&]() -> uItem* {
+    for (const auto& ref : sItem::get()->getWorkList())
+      if (uItem* item = ref.get() ? ref.get()->castTo<uItem>() : nullptr;
+          item && item->getItemId() == stagetool::kItemAmmo && (item->mPos - pile->mPos).length() < 150.0f)
+        return item;
+    return nullptr;
+  };
+  ASSERT_EQ(rounds(), nullptr) << "the rounds lie out before the pile breaks";
+  // From the east, at the top box (the line of fire runs through it).
+  ASSERT_TRUE(fireOnTheLine(pile, ZeVector3(-1, 0, 0), 125.0f, [&] { return pile->mbBroken != 0; }))
+      << "the shot did not break the pile";
+  EXPECT_EQ(pile->mLife, 0);
+  EXPECT_EQ(pile->mKillerSlot, 0) << "player 0's shot broke it";
+  EXPECT_EQ(pile->mHavok.getRigidBodyNum(), u32(heldModels::kCratePieceNum) - 1) << "no box knocked out";
+  for (u32 i = 0; i < pile->mHavok.getRigidBodyNum(); ++i)
+    EXPECT_EQ(world->getMotionType(pile->mHavok.getRigidBody(i)), phys::kMotionDynamic) << "piece " << i;
+  EXPECT_TRUE(runUntil([&] { return rounds() != nullptr; }, 10)) << "the pile drops no rounds";
 }
 
 // Stage 100's glass (object list 1, sets 84 and 85): player 0 shoots the

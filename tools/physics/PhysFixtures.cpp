@@ -71,7 +71,7 @@ cHkxPackfile bottleCrate() {
   hull.mCount = 8;
   file.mShapes.push_back(hull);
   const f32 half[3] = {0.3f, 0.15f, 0.2f}, at[3] = {0, 0, 0};
-  addBody(file, "null", 0, 8.0f, at, 1, half);
+  addBody(file, "crate_0", 0, 8.0f, at, 1, half);
   file.mBodies.back().mCenterOfMass[1] = half[1];
   closeSystem(file);
   return file;
@@ -107,7 +107,7 @@ cHkxPackfile barrel() { return barrelNamed("barrel_1", 0.0f); }
 
 // Its centre of mass in its middle: it tips and rolls as a drum, and a
 // blast's sight line to it does not graze the floor.
-cHkxPackfile rollingDrum() { return barrelNamed("null", 0.45f); }
+cHkxPackfile rollingDrum() { return barrelNamed("drum_0", 0.45f); }
 
 cHkxPackfile breakable() {
   cHkxPackfile file;

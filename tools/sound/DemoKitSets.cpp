@@ -93,6 +93,8 @@ std::vector<KitSet> kitSets() {
   // The rolling drum and the bottle crate: a break (11), metal and wood.
   sets.push_back({"sound\\se\\om\\se_om0841", {{11, kImpactMetal}}});
   sets.push_back({"sound\\se\\om\\se_om084b", {{11, kImpactStone}}});
+  // The pile of boxes: a box knocked out and the pile breaking (11).
+  sets.push_back({"sound\\se\\om\\se_om0840", {{11, kImpactStone}}});
   // The pane and the display case: the glass bursting (11) rings like metal
   // (the kit has no glass of its own).
   sets.push_back({"sound\\se\\om\\se_om0701", {{11, kImpactMetal}}});

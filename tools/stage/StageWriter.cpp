@@ -61,6 +61,7 @@
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageDecor.h"
 #include "tools/stage/StageGlassProps.h"
+#include "tools/stage/StagePile.h"
 #include "tools/stage/StageSetPieces.h"
 #include "tools/stage/StageSpikeTrap.h"
 #include "tools/stage/StageWindow.h"
@@ -1380,7 +1381,7 @@ bool writeStage100(const std::string& root) {
          writeWinchYardFiles(root) && writeLadderFiles(root) && writeDiveFiles(root) &&
          writeHourglassFiles(root) && writeLiftFiles(root) && writeFreeLadderFiles(root) &&
          writeTrainingCornerFiles(root) && writeControlCornerFiles(root) && writeSetPieceFiles(root) &&
-         writeWindowFiles(root) && writeBlastPropsFiles(root) && writeGlassPropsFiles(root) &&
+         writeWindowFiles(root) && writeBlastPropsFiles(root) && writePileFiles(root) && writeGlassPropsFiles(root) &&
          writeSpikeTrapFiles(root) &&
          writeDecorFiles(root);
 }

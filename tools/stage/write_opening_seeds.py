@@ -23,7 +23,7 @@ ITEMS = [("handgun", 0x102, (150, 0, 150), 0, -1), ("rifle", 0x105, (-150, 0, 15
          ("ammo", 513, (0, 0, 250), 0, -1), ("firstaid", 774, (400, 0, 500), 0, -1),
          ("keycard", 0x503, (-1100, 0, 500), 0, -1), ("doorammo", 513, (300, 0, 0), 7, 0),
          ("chestammo", 513, (1300, 0, -350), 3, 9), ("boxspray", 774, (900, 0, -600), 3, 9, 1),
-         ("casespray", 774, (-1700, 72, 250), 3, 85, 1)]
+         ("casespray", 774, (-1700, 72, 250), 3, 85, 1), ("pileammo", 513, (-1650, 0, -330), 2, 83, 1)]
 
 
 # Stage 100's placed-object list 1: record class, unit class, position, yaw
@@ -88,9 +88,9 @@ OBJECTS += [None] * (80 - len(OBJECTS))
 OBJECTS += [("cSetInfoCoord", "uOm0886", (1500, 0, 600), 0.0, None),
             ("cSetInfoCoord", "uOm0841", (1300, 0, 500), 0.0, None),
             ("cSetInfoCoord", "uOm084b", (1400, 0, 420), 0.0, None)]
-# Set 83 stays empty; the pane in the back building's window is set 84, the
-# display case set 85.
-OBJECTS += [None] * (84 - len(OBJECTS))
+# The pile of boxes north of the dock is set 83; the pane in the back
+# building's window set 84, the display case set 85.
+OBJECTS += [("cSetInfoCoord", "uOm0840", (-1650, 0, -330), 0.0, None)]
 OBJECTS += [("cSetInfoCoord", "uOm0701", (-860, 380, 715), 0.0, None),
             ("cSetInfoCoord", "uOm08da", (-1700, 0, 250), 0.0, None)]
 # The spike trap is set 86.

@@ -67,6 +67,7 @@
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageDecor.h"
 #include "tools/stage/StageGlassProps.h"
+#include "tools/stage/StagePile.h"
 #include "tools/stage/StageLaserCorner.h"
 #include "tools/stage/StageSpikeTrap.h"
 #include "tools/stage/StageWindow.h"
@@ -720,7 +721,9 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
     ASSERT_NE(entry, nullptr) << set.mSetNo;
     EXPECT_STREQ(entry->mUnitClass.getText(), set.mRow.mClass);
   }
-  EXPECT_EQ(lists[3]->getSetInfo(u32(stagetool::kGlassPaneSetNo) - 1), nullptr) << "the set before the pane";
+  const rLayout::SetInfo* pile = lists[3]->getSetInfo(u32(stagetool::kPileSetNo));
+  ASSERT_NE(pile, nullptr);
+  EXPECT_STREQ(pile->mUnitClass.getText(), stagetool::kPileRow.mRow.mClass);
   for (const stagetool::StageSetRow& set : stagetool::kBlastPropsRows) {
     const rLayout::SetInfo* entry = lists[3]->getSetInfo(u32(set.mSetNo));
     ASSERT_NE(entry, nullptr) << set.mSetNo;
