@@ -65,9 +65,10 @@ void uOmRoll::init() {
 }
 
 bool uOmRoll::setResource(cResource* resource, s32 index) {
-  if (rHkCollision* collision = resource ? resource->castTo<rHkCollision>() : nullptr)
-    return mHavok.createFromResource(collision, this, true, true, false);
-  if (resource && (resource->castTo<rHkRBInfoList>())) return setHavokResource(resource, index);
+  // The body set as the base builds it: the bodies bound to joints (those
+  // named "null" are skipped), then the body infos.
+  if (resource && (resource->castTo<rHkCollision>() || resource->castTo<rHkRBInfoList>()))
+    return setHavokResource(resource, index);
   return uOmHavok::setResource(resource, index);
 }
 

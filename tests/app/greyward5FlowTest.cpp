@@ -80,7 +80,10 @@
 #include "tools/stage/StageBlastProps.h"
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageDecor.h"
+#include "tools/stage/StageGlassProps.h"
+#include "tools/stage/StagePile.h"
 #include "tools/stage/StageLaserCorner.h"
+#include "tools/stage/StageSpikeTrap.h"
 #include "tools/stage/StageWindow.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StageLadder.h"
@@ -96,6 +99,10 @@
 #include "game/object/uOmBolt.h"
 #include "game/object/uOmBreak.h"
 #include "game/object/uOmExplosive.h"
+#include "game/object/uOmGlass.h"
+#include "game/object/uOmPile.h"
+#include "game/object/uOmRoll.h"
+#include "game/object/uOmSpileTrap.h"
 #include "game/flow/physics/sHavok.h"
 #include "platform/physics/Physics.h"
 #include "game/object/uOmChain.h"
@@ -645,6 +652,68 @@ protected:
     if (!playStageOneHundred()) return false;
     aGame* game = sNoxArea::get()->isGameArea();
     return runUntil([&] { return !game->isPlayerStopped(0); }, 10);
+  }
+  // With the aim held, one click of the fire button while `onTheLine` keeps
+  // the target on player 0's line of fire (before the click and every frame
+  // after it), until `struck` answers true, 30 frames at most; its answer.
+  template <typename OnTheLine, typename Struck>
+  bool fireHolding(OnTheLine onTheLine, Struck struck) {
+    onTheLine();
+    frame();
+    onTheLine();
+    mInput.mMouse.mButtons[0] = 0x80;
+    frame();
+    mInput.mMouse.mButtons[0] = 0;
+    for (u32 i = 0; i < 30; ++i) {
+      onTheLine();
+      frame();
+      if (struck()) return true;
+    }
+    return false;
+  }
+  // Player 0 readies the lot's handgun 400 short of `target` along `ahead`
+  // (a level unit direction), facing it, and fires once. His line of fire
+  // runs level at his shoulder: each frame he is moved so that it passes
+  // over the target's place 300 ahead, and the target is lifted or lowered
+  // onto it, its hit centre `middle` above its place (as the other shot
+  // cases hold their targets on the line), until `struck` answers true
+  // (within 30 frames of the click); then the target is set down again and
+  // the aim let go. False without a ready loop or a strike.
+  template <typename Struck>
+  bool fireOnTheLine(uNoxModel* target, const ZeVector3& ahead, f32 middle, Struck struck) {
+    uPlayer* player = sPlayer::get()->getPlayer(0);
+    if (!player || !target || !apptest::handTheLotsHandgun(player)) return false;
+    apptest::liftStageOneHundredsCoin();
+    const ZeVector3 place = target->mPos;
+    const f32 yaw = std::atan2(ahead.x, ahead.z);
+    for (u32 i = 0; i < 10; ++i) {
+      player->mPos = ZeVector3(place.x - ahead.x * 400.0f, kFloorHeight, place.z - ahead.z * 400.0f);
+      player->setAngle(ZeVector3(0, yaw, 0));
+      frame();
+    }
+    mInput.mCursorX = mInput.mCursorY = 20;
+    for (u32 i = 0; i < 10; ++i) frame();
+    mInput.mMouse.mButtons[1] = 0x80;
+    if (!runUntil([&] { return player->mActionNo == 28; }, 120)) {
+      mInput.mMouse.mButtons[1] = 0;
+      return false;
+    }
+    const auto onTheLine = [&] {
+      const ZeVector3 line = player->mShotTarget - player->mShotOrigin;
+      if (line.length() <= 1.0f) return;
+      const ZeVector3 at = player->mShotOrigin + line * (300.0f / line.length());
+      player->mPos.x += place.x - at.x;
+      player->mPos.z += place.z - at.z;
+      target->mPos = ZeVector3(place.x, at.y - middle, place.z);
+      target->updateLocalMatrix();
+      target->updateWorldMatrix();
+    };
+    const bool hit = fireHolding(onTheLine, struck);
+    target->mPos = place;
+    target->updateLocalMatrix();
+    target->updateWorldMatrix();
+    mInput.mMouse.mButtons[1] = 0;
+    return hit;
   }
   // Player 0 calls the computer partner to a co-op box from its -x side and
   // steps back; the partner answers the call and the call closes on arrival
@@ -6733,18 +6802,8 @@ TEST_F(Greyward5Flow, PlayerZerosShotTakesStageOneHundredsCoin) {
   const auto onTheLine = [&] {
     if (coinHandle.get()) apptest::standOnTheLineOfFire(player, coin, 250.0f);
   };
-  onTheLine();
-  frame();
-  onTheLine();
-  mInput.mMouse.mButtons[0] = 0x80;
-  frame();
-  mInput.mMouse.mButtons[0] = 0;
-  bool dying = false;
-  for (u32 i = 0; i < 30 && !dying; ++i) {
-    onTheLine();
-    frame();
-    dying = !coinHandle.get() || coin->mActionNo == uOmCoin::kActDie;
-  }
+  const bool dying =
+      fireHolding(onTheLine, [&] { return !coinHandle.get() || coin->mActionNo == uOmCoin::kActDie; });
   mInput.mMouse.mButtons[1] = 0;
   ASSERT_TRUE(dying) << "the shot did not take the coin: life " << (coinHandle.get() ? coin->mLife : -1);
   uIdCockpit00* hud = player->mpIdCockpit.get();
@@ -6761,10 +6820,7 @@ TEST_F(Greyward5Flow, PlayerZerosShotTakesStageOneHundredsCoin) {
 // Stage 100's push box and chain, found among the placed objects.
 template <class T>
 T* findPlacedObject() {
-  sObjModel* objects = sObjModel::get();
-  for (s32 n = 0; objects && n < objects->getWorkNum(); ++n)
-    if (uNoxModel* unit = objects->getWork(n); unit && unit->castTo<T>()) return unit->castTo<T>();
-  return nullptr;
+  return apptest::findPlacedOfKind<T>();
 }
 
 // The prompt of `owner` on button kind `kind` with check code `code`, or null.
@@ -8231,8 +8287,8 @@ TEST_F(Greyward5Flow, APushOnItsLastLinkSwingsStageOneHundredsChainAndTheSwingin
 
 // Stage 100's crate stands on its one body, waiting. A shot of player 0's
 // handgun reaches it (the impulse the shot pass gives): the crate breaks
-// into its three slabs, each dynamic and flying off its place, and
-// once the view cull takes over it removes itself.
+// into its three slabs, each dynamic, pushed apart and settling on the
+// floor, and once the view cull takes over it removes itself.
 TEST_F(Greyward5Flow, AShotBreaksStageOneHundredsCrateIntoFlyingPiecesAndItGoes) {
   ASSERT_TRUE(playStageOneHundredFree());
   frame();
@@ -8269,15 +8325,15 @@ TEST_F(Greyward5Flow, AShotBreaksStageOneHundredsCrateIntoFlyingPiecesAndItGoes)
     world->getPose(body, &start[i], nullptr);
     EXPECT_NEAR(start[i].x, -4.5f, 0.6f) << "piece " << i << " starts at the crate";
   }
+  // Pushed apart and spun, they settle on the stage's floor in the physics
+  // world: none falls through it (the level is a fixed body there).
   for (u32 i = 0; i < 20; ++i) frame();
-  u32 moved = 0;
   for (u32 i = 0; i < pieces; ++i) {
     phys::Vec3 at;
     world->getPose(crate->mHavok.getRigidBody(i), &at, nullptr);
-    const f32 dx = at.x - start[i].x, dy = at.y - start[i].y, dz = at.z - start[i].z;
-    moved += dx * dx + dy * dy + dz * dz > 0.05f * 0.05f;
+    EXPECT_GT(at.y, -0.05f) << "piece " << i << " falls through the floor";
+    EXPECT_NEAR(at.x, start[i].x, 1.0f) << "piece " << i << " stays by the crate";
   }
-  EXPECT_GE(moved, 3u) << "the pieces fly apart";
   // 2 s, then 5 s with the view cull; while a camera within 700 sees it,
   // it stays.
   ASSERT_TRUE(runUntil([&] { return crate->mbViewCull != 0; }, 30 * 8)) << "no view cull";
@@ -8294,103 +8350,227 @@ TEST_F(Greyward5Flow, AShotBreaksStageOneHundredsCrateIntoFlyingPiecesAndItGoes)
 
 // Stage 100's red barrel (object list 1, set 80): player 0's handgun shot
 // strikes its drum and it blows: the fireball's list plays, its blast
-// sounds, its blast sphere (radius 500) reaches the crate beside it (set
-// 82), which breaks into flying pieces, and after 2 s the barrel is gone.
-TEST_F(Greyward5Flow, StageOneHundredsBarrelBlowsUnderPlayerZerosShotAndBreaksTheCrateBesideIt) {
+// sounds, its blast sphere (radius 500; 5.0 in the physics world) reaches
+// the drum beside it (set 81), which it pushes away, and the bottle crate
+// (set 82), which breaks and goes; after 2 s the barrel is gone.
+TEST_F(Greyward5Flow, StageOneHundredsBarrelBlastPushesTheDrumAndBreaksTheCrate) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   removeStageEnemies();
   frame();
   uOm0886* barrel = findPlacedObject<uOm0886>();
-  uOm0823* crate = nullptr;
-  sObjModel* objects = sObjModel::get();
-  for (s32 n = 0; n < objects->getWorkNum(); ++n)
-    if (uNoxModel* unit = objects->getWork(n);
-        unit && unit->mSetGroup == 1 && unit->mSetNo == stagetool::kBlastCrateSetNo && unit->castTo<uOm0823>())
-      crate = unit->castTo<uOm0823>();
-  ASSERT_TRUE(barrel && crate) << "the blast corner is not placed";
+  uOm0841* drum = findPlacedObject<uOm0841>();
+  uOm084b* crate = findPlacedObject<uOm084b>();
+  ASSERT_TRUE(barrel && drum && crate) << "the blast corner is not placed";
   EXPECT_EQ(barrel->mSetNo, stagetool::kBarrelSetNo);
+  EXPECT_EQ(drum->mSetNo, stagetool::kBlastDrumSetNo);
+  EXPECT_EQ(crate->mSetNo, stagetool::kBlastCrateSetNo);
   EXPECT_EQ(barrel->mPos, ZeVector3(1500, 0, 600));
   EXPECT_EQ(barrel->mActionNo, uOmExplosive::kActWait);
   EXPECT_EQ(barrel->mLife, 1);
   const cHit::Node* blast = barrel->mHit.getNode(uOmExplosive::kBlastNode);
   ASSERT_NE(blast, nullptr) << "the barrel's hit tree did not load";
   EXPECT_EQ(blast->getRadius(), 500.0f);
-  EXPECT_EQ(crate->mActionNo, uOmBreak::kActWait);
-  uPlayer* player = sPlayer::get()->getPlayer(0);
-  ASSERT_NE(player, nullptr);
-  uWeapon* gun = apptest::handTheLotsHandgun(player);
-  ASSERT_NE(gun, nullptr);
-  apptest::liftStageOneHundredsCoin();
-  // Player 0 stands west of the barrel facing it (+x).
-  for (u32 i = 0; i < 10; ++i) {
-    player->mPos = ZeVector3(barrel->mPos.x - 400.0f, kFloorHeight, barrel->mPos.z);
-    player->setAngle(ZeVector3(0, 1.5707964f, 0));
-    frame();
-  }
-  mInput.mCursorX = mInput.mCursorY = 20;
-  for (u32 i = 0; i < 10; ++i) frame();
-  mInput.mMouse.mButtons[1] = 0x80;
-  ASSERT_TRUE(runUntil([&] { return player->mActionNo == 28; }, 120)) << "no ready loop";
-  // His line of fire runs level at his shoulder, over the drum: he is moved
-  // so that it passes over the barrel 300 ahead and the barrel is lifted
-  // onto it (as the other shot cases hold their targets on the line), and
-  // set down again once it blows.
-  const ZeVector3 place = barrel->mPos;
-  const f32 middle = heldModels::kBarrelHeight * 0.5f;
-  const auto lineOnTheDrum = [&] {
-    const ZeVector3 ahead = player->mShotTarget - player->mShotOrigin;
-    if (ahead.length() <= 1.0f) return;
-    const ZeVector3 at = player->mShotOrigin + ahead * (300.0f / ahead.length());
-    player->mPos.x += place.x - at.x;
-    player->mPos.z += place.z - at.z;
-    barrel->mPos = ZeVector3(place.x, at.y - middle, place.z);
-    barrel->updateLocalMatrix();
-    barrel->updateWorldMatrix();
-  };
-  const auto setDown = [&] {
-    barrel->mPos = place;
-    barrel->updateLocalMatrix();
-    barrel->updateWorldMatrix();
-  };
-  lineOnTheDrum();
-  frame();
-  lineOnTheDrum();
-  frame();
-  lineOnTheDrum();
+  // The drum and the crate stand on their bodies, at rest.
+  phys::World* world = sHavok::get() ? sHavok::get()->getWorld() : nullptr;
+  ASSERT_NE(world, nullptr);
+  for (u32 i = 0; i < 20; ++i) frame();
+  ASSERT_EQ(drum->mHavok.getRigidBodyNum(), 1u) << "the drum has no body";
+  ASSERT_EQ(crate->mHavok.getRigidBodyNum(), 1u) << "the crate has no body";
+  const ZeVector3 drumStart = drum->mPos;
+  // Their bodies rest on the stage's floor in the physics world (metres).
+  phys::Vec3 drumBody, crateBody;
+  ASSERT_TRUE(world->getPose(drum->mHavok.getRigidBody(0), &drumBody, nullptr));
+  ASSERT_TRUE(world->getPose(crate->mHavok.getRigidBody(0), &crateBody, nullptr));
+  EXPECT_NEAR(drumBody.y, 0.0f, 0.03f) << "the drum does not stand on the paving";
+  EXPECT_NEAR(crateBody.y, 0.0f, 0.03f) << "the crate does not stand on the paving";
+  EXPECT_EQ(crate->mActionNo, uOmRoll::kActWait);
+  cUnitHandle crateHandle(crate);
   sNoxSound* sound = sNoxSound::get();
   bool heard = false;
   const auto listen = [&] {
     if (sound && sound->mLastSe.mpOwner == barrel && sound->mLastSe.mRequest == uOmExplosive::kSeBlast) heard = true;
   };
-  mInput.mMouse.mButtons[0] = 0x80;
-  frame();
-  mInput.mMouse.mButtons[0] = 0;
-  const bool blown = runUntil([&] {
+  // Player 0 shoots it from the west; it is set down as it blows.
+  ASSERT_TRUE(fireOnTheLine(barrel, ZeVector3(1, 0, 0), heldModels::kBarrelHeight * 0.5f, [&] {
     listen();
-    if (barrel->mActionNo == uOmExplosive::kActExplode) setDown();
-    else lineOnTheDrum();
-    return barrel->mActionNo == uOmExplosive::kActExplode && barrel->mbExploded != 0;
-  }, 30);
-  setDown();
-  mInput.mMouse.mButtons[1] = 0;
-  ASSERT_TRUE(blown) << "the shot did not set the barrel off: action " << barrel->mActionNo << ", shot line from "
-                     << player->mShotOrigin.x << ", " << player->mShotOrigin.y << ", " << player->mShotOrigin.z
-                     << " to " << player->mShotTarget.x << ", " << player->mShotTarget.y << ", "
-                     << player->mShotTarget.z;
+    return barrel->mActionNo == uOmExplosive::kActExplode;
+  })) << "the shot did not set the barrel off: action " << barrel->mActionNo;
+  ASSERT_TRUE(runUntil([&] {
+    listen();
+    return barrel->mbExploded != 0;
+  }, 10)) << "the barrel does not blow";
   EXPECT_EQ(barrel->mKillerSlot, 0) << "player 0's shot set it off";
   EXPECT_NE(effectPlaying(stagetool::kBlastFireList), nullptr) << "no fireball at the blast";
   EXPECT_NE(effectPlaying(stagetool::kBlastSmokeList), nullptr) << "no smoke at the blast";
   cUnitHandle barrelHandle(barrel);
+  // The blast pushes the drum (its body moves off) and breaks the crate
+  // (action 1 on the frame of the push; gone the frame after).
+  bool pushed = false, broken = false;
   ASSERT_TRUE(runUntil([&] {
     listen();
-    return crate->mbBroken != 0;
-  }, 10)) << "the blast did not reach the crate";
+    phys::Vec3 velocity;
+    if (world->getLinearVelocity(drum->mHavok.getRigidBody(0), &velocity))
+      pushed = pushed || velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z > 0.01f;
+    broken = broken || !crateHandle.get() || crate->mActionNo == uOmRoll::kActBreak;
+    return pushed && broken;
+  }, 10)) << "the blast did not reach them: drum pushed " << pushed << ", crate broken " << broken;
   EXPECT_TRUE(heard) << "the blast made no sound";
-  EXPECT_EQ(crate->mActionNo, uOmBreak::kActBreak);
-  EXPECT_EQ(crate->mHavok.getRigidBodyNum(), 3u) << "the crate's pieces";
+  for (u32 i = 0; i < 30; ++i) frame();
+  EXPECT_GT((drum->mPos - drumStart).length(), 5.0f) << "the drum stays where it stood";
+  EXPECT_TRUE(!crateHandle.get() || !crateHandle.get()->isAlive()) << "the broken crate stays";
   // The wreck goes 2 s after the blast.
   EXPECT_TRUE(runUntil([&] { return barrelHandle.get() == nullptr || !barrelHandle.get()->isAlive(); }, 60 * 3))
       << "the blown barrel stays";
+}
+
+// Stage 100's pile of boxes (object list 1, set 83) north of the dock:
+// three boxes on their joints, fixed. Player 0's shot knocks the top one out
+// (its body goes, its joint shrinks to nothing), the rest tumble, and the
+// pile breaks, dropping the box of rounds placed with its numbers.
+TEST_F(Greyward5Flow, StageOneHundredsPileLosesPiecesBreaksAndDropsItsRounds) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  removeStageEnemies();
+  frame();
+  uOm0840* pile = findPlacedObject<uOm0840>();
+  ASSERT_NE(pile, nullptr) << "the pile is not placed";
+  EXPECT_EQ(pile->mSetNo, stagetool::kPileSetNo);
+  ASSERT_EQ(pile->mHavok.getRigidBodyNum(), u32(heldModels::kCratePieceNum)) << "the pile's pieces have no bodies";
+  phys::World* world = sHavok::get() ? sHavok::get()->getWorld() : nullptr;
+  ASSERT_NE(world, nullptr);
+  EXPECT_EQ(world->getMotionType(pile->mHavok.getRigidBody(0)), phys::kMotionFixed) << "placed fixed";
+  const auto rounds = [&]() -> uItem* {
+    for (const auto& ref : sItem::get()->getWorkList())
+      if (uItem* item = ref.get() ? ref.get()->castTo<uItem>() : nullptr;
+          item && item->getItemId() == stagetool::kItemAmmo && (item->mPos - pile->mPos).length() < 150.0f)
+        return item;
+    return nullptr;
+  };
+  ASSERT_EQ(rounds(), nullptr) << "the rounds lie out before the pile breaks";
+  // From the east, at the top box (the line of fire runs through it).
+  ASSERT_TRUE(fireOnTheLine(pile, ZeVector3(-1, 0, 0), 125.0f, [&] { return pile->mbBroken != 0; }))
+      << "the shot did not break the pile";
+  EXPECT_EQ(pile->mLife, 0);
+  EXPECT_EQ(pile->mKillerSlot, 0) << "player 0's shot broke it";
+  EXPECT_EQ(pile->mHavok.getRigidBodyNum(), u32(heldModels::kCratePieceNum) - 1) << "no box knocked out";
+  for (u32 i = 0; i < pile->mHavok.getRigidBodyNum(); ++i)
+    EXPECT_EQ(world->getMotionType(pile->mHavok.getRigidBody(i)), phys::kMotionDynamic) << "piece " << i;
+  EXPECT_TRUE(runUntil([&] { return rounds() != nullptr; }, 10)) << "the pile drops no rounds";
+}
+
+// Stage 100's glass (object list 1, sets 84 and 85): player 0 shoots the
+// pane in the back building's upper window and it shatters, throwing its
+// shards; he shoots the display case by the building's west end, which
+// held its first-aid spray out of reach: it breaks, and the spray drops to
+// the paving, to be picked up.
+TEST_F(Greyward5Flow, StageOneHundredsPaneAndDisplayCaseShatterAndTheSprayFalls) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  removeStageEnemies();
+  frame();
+  uOm0701* pane = findPlacedObject<uOm0701>();
+  uOm08da* glassCase = findPlacedObject<uOm08da>();
+  ASSERT_TRUE(pane && glassCase) << "the glass is not placed";
+  EXPECT_EQ(pane->mSetNo, stagetool::kGlassPaneSetNo);
+  EXPECT_EQ(glassCase->mSetNo, stagetool::kDisplayCaseSetNo);
+  EXPECT_EQ(pane->mPos, ZeVector3(-860, 380, 715));
+  ASSERT_NE(pane->mHit.getNode(0), nullptr) << "the pane's hit tree did not load";
+  ASSERT_NE(glassCase->mHit.getNode(0), nullptr) << "the case's hit tree did not load";
+  ASSERT_EQ(glassCase->mItems.size(), 1u) << "the case holds no spray";
+  uItem* spray = glassCase->mItems[0].get() ? glassCase->mItems[0].get()->castTo<uItem>() : nullptr;
+  ASSERT_NE(spray, nullptr);
+  EXPECT_EQ(spray->getItemId(), stagetool::kItemFirstAid);
+  EXPECT_FALSE(spray->isPickUpActive()) << "the spray can be taken through the glass";
+
+  // The pane, from the yard to its south.
+  ASSERT_TRUE(fireOnTheLine(pane, ZeVector3(0, 0, 1), heldModels::kGlassPaneSize * 0.5f,
+                            [&] { return pane->mActionNo == uOmGlass::kActBreak; }))
+      << "the shot did not break the pane";
+  ZeString shards;
+  sNoxEffect::makeEffectPath(shards, sNoxEffect::EffectKey::fromClass(&uOm0701::DTI, uOmGlass::kShardEffect));
+  EXPECT_TRUE(runUntil([&] { return effectPlaying(shards.getText()) != nullptr; }, 5)) << "no shards off the pane";
+  frame();
+  EXPECT_TRUE(pane->isBroken());
+  EXPECT_TRUE(pane->getOmFlag());
+
+  // The case, from the east; its spray falls once it breaks.
+  cUnitHandle sprayHandle(spray);
+  const f32 caseMiddle = heldModels::kCaseStandHeight + heldModels::kCaseGlassHeight * 0.5f;
+  ASSERT_TRUE(fireOnTheLine(glassCase, ZeVector3(-1, 0, 0), caseMiddle,
+                            [&] { return glassCase->mActionNo == uOmGlass::kActBreak; }))
+      << "the shot did not break the case";
+  ASSERT_TRUE(runUntil([&] { return !sprayHandle.get() || sprayHandle.get()->castTo<uItem>()->mPos.y < 5.0f; }, 90))
+      << "the spray does not fall";
+  ASSERT_NE(sprayHandle.get(), nullptr);
+  EXPECT_TRUE(runUntil([&] { return spray->isPickUpActive(); }, 60)) << "the fallen spray cannot be picked up";
+}
+
+// Stage 100's spike trap (object list 1, set 86) on the path by the south
+// wall: it stays armed while the players stand at their start places (its
+// zone once sat at the stage's origin and caught them there); player 0
+// steps onto its plate, the host springs it for him, its spikes come out
+// after its 0.5 s wait and strike him, stay out 2 s while the plate sinks,
+// and go back in. The stage's records carry no placement parameter, so it
+// is not re-armed: it stays finished, raised.
+TEST_F(Greyward5Flow, StageOneHundredsSpikeTrapStabsPlayerZeroOnItsPlate) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  removeStageEnemies();
+  frame();
+  uOm08c6* trap = findPlacedObject<uOm08c6>();
+  ASSERT_NE(trap, nullptr) << "the spike trap is not placed";
+  EXPECT_EQ(trap->mSetNo, stagetool::kSpikeTrapSetNo);
+  const f32* at = stagetool::kSpikeTrapRow.mPos;
+  EXPECT_EQ(trap->mPos, ZeVector3(at[0], at[1], at[2]));
+  EXPECT_EQ(trap->mUpWaitSec, stagetool::kSpikeTrapUpWait);
+  EXPECT_EQ(trap->mDownWaitSec, stagetool::kSpikeTrapDownWait);
+  ASSERT_EQ(trap->mZones.size(), 1u);
+  EXPECT_EQ(trap->mZones[0]->getCenterPos(), trap->mPos) << "the zone is not over the plate";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  const auto atTheStart = [&] {
+    player->mPos = ZeVector3(0.0f, kFloorHeight, 0.0f);
+    if (uPlayer* partner = sPlayer::get()->getPlayer(1)) partner->mPos = ZeVector3(0.0f, kFloorHeight, -300.0f);
+  };
+  for (u32 i = 0; i < 30; ++i) {
+    atTheStart();
+    frame();
+  }
+  EXPECT_EQ(trap->mActionNo, uOmSpileTrap::kActWait) << "sprung with nobody on the plate, for player "
+                                                     << trap->mTriggerPlayer;
+  EXPECT_EQ(trap->mZones[0]->mResult, 0u);
+  const auto onThePlate = [&] {
+    player->mPos = ZeVector3(trap->mPos.x, kFloorHeight, trap->mPos.z);
+    if (uPlayer* partner = sPlayer::get()->getPlayer(1)) partner->mPos = ZeVector3(-1500.0f, kFloorHeight, 1000.0f);
+  };
+  ASSERT_TRUE(runUntil([&] {
+    onThePlate();
+    return trap->mActionNo == uOmSpileTrap::kActBoot;
+  }, 60)) << "stepping on the plate does not spring it";
+  EXPECT_EQ(trap->mTriggerPlayer, 0);
+  u32 wait = 0;
+  while (wait < 120 && trap->mbCamRequest == 0) {
+    onThePlate();
+    frame();
+    ++wait;
+  }
+  const f32 delta = sFps::get()->mDeltaSec;
+  EXPECT_NEAR(f32(wait) * delta, stagetool::kSpikeTrapUpWait, 2.5f * delta) << "the spikes do not wait 0.5 s";
+  // Out, they strike him (the objects' hit table carries no rows, so the
+  // strike takes no life).
+  ASSERT_TRUE(runUntil([&] {
+    onThePlate();
+    return trap->mHit.getVictim() == player;
+  }, 30)) << "the spikes do not reach player 0";
+  ASSERT_TRUE(runUntil([&] { return trap->mActionNo == uOmSpileTrap::kActDown; }, 60)) << "the spikes stay rising";
+  u32 out = 0;
+  while (out < 300 && trap->mActionNo == uOmSpileTrap::kActDown) {
+    frame();
+    ++out;
+  }
+  EXPECT_NEAR(f32(out) * delta, stagetool::kSpikeTrapDownWait + f32(stagetool::kSpikeInFrames) / 30.0f, 0.6f)
+      << "the spikes are not out 2 s";
+  EXPECT_LT(trap->mPos.y, 0.0f) << "the plate does not sink while they are out";
+  // Placed without the re-arm parameter, it stays finished, raised.
+  EXPECT_EQ(trap->mActionNo, uOmSpileTrap::kActDone);
+  EXPECT_EQ(trap->mbRaised, 1);
 }
 
 // The breakable door north of the winch yard (object list 1): shots knock

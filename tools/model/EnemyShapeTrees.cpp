@@ -219,6 +219,17 @@ const std::vector<Sphere> kBarrelHit = {{kAttack, heldModels::kBarrelRootJoint, 
                                         {kAttack, heldModels::kBarrelRootJoint, 50.0f},
                                         {kDamage, heldModels::kBarrelMiddleJoint, heldModels::kBarrelRadius + 10.0f}};
 const std::vector<Sphere> kBarrelObjAdj = {{0, heldModels::kBarrelMiddleJoint, heldModels::kBarrelRadius + 5.0f}};
+// The glass pane and the display case: a damage sphere over the pane and
+// over the case's glass box (joint 1 of each), the pane's push-out sphere.
+const std::vector<Sphere> kGlassPaneHit = {{kDamage, 1, heldModels::kGlassPaneSize * 0.5f}};
+const std::vector<Sphere> kGlassPaneObjAdj = {{0, 1, heldModels::kGlassPaneSize * 0.5f}};
+const std::vector<Sphere> kDisplayCaseHit = {{kDamage, 1, heldModels::kCaseHalf + 5.0f}};
+// The spike trap (its files under om08c6): nodes 0 and 1 the spikes'
+// attack spheres about their tips, the near and the far reach; its
+// push-out sphere over the plate.
+const std::vector<Sphere> kSpikeTrapHit = {{kAttack, heldModels::kSpikeTipJoint, 70.0f},
+                                           {kAttack, heldModels::kSpikeTipJoint, 100.0f}};
+const std::vector<Sphere> kSpikeTrapObjAdj = {{0, heldModels::kSpikeTrapRootJoint, heldModels::kSpikePlateHalf}};
 
 struct Row {
   const char* mPath;
@@ -254,6 +265,9 @@ const Row kRows[] = {
     {"pawn\\om\\om0947\\soft\\om0947", false, &kNoSpheres, 1.0f, &kLaserTargetHit},
     {"pawn\\om\\om1103\\soft\\om1103", false, &kNoSpheres, 1.0f, &kWindowHit},
     {"pawn\\om\\om0886\\soft\\om0886", false, &kBarrelHit, 1.0f},
+    {"pawn\\om\\om08c6\\soft\\om08c6", false, &kSpikeTrapHit, 1.0f},
+    {"pawn\\om\\om0701\\soft\\om0701", false, &kGlassPaneHit, 1.0f},
+    {"pawn\\om\\om08da\\soft\\om08DA", false, &kDisplayCaseHit, 1.0f},
     {"pawn\\em\\em10\\soft\\em10", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em10\\soft\\em1d", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em14\\soft\\em14", true, &kHumanoidObjAdj, 1.0f},
@@ -273,6 +287,8 @@ const Row kRows[] = {
     {"pawn\\om\\om1103\\soft\\om1103", true, &kNoSpheres, 1.0f, &kWindowObjAdj},
     {"pawn\\om\\om08b1\\soft\\om08b1", true, &kNoSpheres, 1.0f, &kGoodsLiftObjAdj},
     {"pawn\\om\\om0886\\soft\\om0886", true, &kBarrelObjAdj, 1.0f},
+    {"pawn\\om\\om08c6\\soft\\om08c6", true, &kSpikeTrapObjAdj, 1.0f},
+    {"pawn\\om\\om0701\\soft\\om0701", true, &kGlassPaneObjAdj, 1.0f},
 };
 }  // namespace
 

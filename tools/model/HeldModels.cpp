@@ -996,18 +996,102 @@ modelWriter::Model trainingDummy() {
   return m;
 }
 
-modelWriter::Model explosiveBarrel() {
+namespace {
+// A drum kBarrelHeight high of radius kBarrelRadius in `body` with a band of
+// `band` about its middle, black hoops and a dark lid.
+modelWriter::Model drum(u32 body, u32 band) {
   const f32 h = kBarrelHeight, r = kBarrelRadius;
   modelWriter::Model m = skinnedSwatchModel(
       {{kBarrelRootJoint, 255, {0, 0, 0}}, {kBarrelMiddleJoint, kBarrelRootJoint, {0, h * 0.5f, 0}}});
-  std::vector<Piece> parts = {{artMesh::cylinder({0, 0, 0}, {0, h, 0}, r, r, 20), kRed},
-                              {artMesh::cylinder({0, h * 0.42f, 0}, {0, h * 0.58f, 0}, r + 0.4f, r + 0.4f, 20), kYellow},
+  std::vector<Piece> parts = {{artMesh::cylinder({0, 0, 0}, {0, h, 0}, r, r, 20), body},
+                              {artMesh::cylinder({0, h * 0.42f, 0}, {0, h * 0.58f, 0}, r + 0.4f, r + 0.4f, 20), band},
                               {artMesh::cylinder({0, h - 1.0f, 0}, {0, h + 0.5f, 0}, r - 6.0f, r - 6.0f, 12), kBlack}};
   // Rolling hoops a third and two thirds up, and the rims.
   for (f32 y : {2.0f, h / 3.0f, h * 2.0f / 3.0f, h - 2.0f})
     parts.push_back({artMesh::cylinder({0, y - 1.5f, 0}, {0, y + 1.5f, 0}, r + 1.0f, r + 1.0f, 20), kBlack});
   Mesh all = join(parts);
   artMesh::bindTo(&all, kBarrelRootJoint);
+  figureBuild::layOut(&m, {all});
+  return m;
+}
+}  // namespace
+
+modelWriter::Model explosiveBarrel() { return drum(kRed, kYellow); }
+
+modelWriter::Model rollingDrum() { return drum(kBlue, kWhite); }
+
+modelWriter::Model bottleCrate() {
+  const f32 x = kBottleCrateSize[0] * 0.5f, y = kBottleCrateSize[1], z = kBottleCrateSize[2] * 0.5f;
+  modelWriter::Model m = skinnedSwatchModel({{0, 255, {0, 0, 0}}});
+  // The crate's walls, a darker slat round its top, and the bottles' green
+  // necks in three rows of four.
+  std::vector<Piece> parts = {{artMesh::box({0, y * 0.5f, 0}, {x, y * 0.5f, z}), kWood},
+                              {artMesh::box({0, y - 2.0f, 0}, {x + 0.5f, 2.0f, z + 0.5f}), kOlive}};
+  for (u32 row = 0; row < 3; ++row)
+    for (u32 col = 0; col < 4; ++col) {
+      const f32 bx = -x + x * 0.25f + f32(col) * x * 0.5f, bz = -z + z / 3.0f + f32(row) * z * 2.0f / 3.0f;
+      parts.push_back({artMesh::cylinder({bx, y, bz}, {bx, y + 12.0f, bz}, 4.0f, 2.5f, 8), kGreen});
+    }
+  Mesh all = join(parts);
+  artMesh::bindTo(&all, 0);
+  figureBuild::layOut(&m, {all});
+  return m;
+}
+
+modelWriter::Model glassPane() {
+  const f32 h = kGlassPaneSize, w = kGlassPaneSize * 0.5f;
+  modelWriter::Model m = skinnedSwatchModel({{0, 255, {0, 0, 0}}, {1, 0, {0, h * 0.5f, 0}}});
+  // The glass and a thin dark putty line round it.
+  std::vector<Piece> parts = {{artMesh::box({0, h * 0.5f, 0}, {w - 1.0f, h * 0.5f - 1.0f, 1.0f}), kSteel}};
+  for (const f32 y : {1.0f, h - 1.0f}) parts.push_back({artMesh::box({0, y, 0}, {w, 1.0f, 1.2f}), kGunmetal});
+  for (const f32 x : {-w + 1.0f, w - 1.0f})
+    parts.push_back({artMesh::box({x, h * 0.5f, 0}, {1.0f, h * 0.5f, 1.2f}), kGunmetal});
+  Mesh all = join(parts);
+  artMesh::bindTo(&all, 0);
+  figureBuild::layOut(&m, {all});
+  return m;
+}
+
+modelWriter::Model displayCase() {
+  const f32 c = kCaseHalf, s = kCaseStandHeight, g = kCaseGlassHeight;
+  modelWriter::Model m = skinnedSwatchModel({{0, 255, {0, 0, 0}}, {1, 0, {0, s + g * 0.5f, 0}}});
+  // The stand, its dark top, the glass walls and lid, and steel edges.
+  std::vector<Piece> parts = {{artMesh::box({0, s * 0.5f, 0}, {c, s * 0.5f, c}), kWood},
+                              {artMesh::box({0, s - 1.0f, 0}, {c + 1.0f, 1.0f, c + 1.0f}), kBlack},
+                              {artMesh::box({0, s + g - 0.5f, 0}, {c - 1.0f, 0.5f, c - 1.0f}), kSteel}};
+  for (const f32 z : {-c + 0.5f, c - 0.5f})
+    parts.push_back({artMesh::box({0, s + g * 0.5f, z}, {c - 1.0f, g * 0.5f, 0.5f}), kSteel});
+  for (const f32 x : {-c + 0.5f, c - 0.5f})
+    parts.push_back({artMesh::box({x, s + g * 0.5f, 0}, {0.5f, g * 0.5f, c - 1.0f}), kSteel});
+  for (const f32 x : {-c, c})
+    for (const f32 z : {-c, c})
+      parts.push_back({artMesh::box({x, s + g * 0.5f, z}, {1.0f, g * 0.5f, 1.0f}), kGunmetal});
+  Mesh all = join(parts);
+  artMesh::bindTo(&all, 0);
+  figureBuild::layOut(&m, {all});
+  return m;
+}
+
+modelWriter::Model spikeTrap() {
+  const f32 half = kSpikePlateHalf;
+  // Blended by the joint palette: the motions move the spikes' joint.
+  modelWriter::Model m = skinnedSwatchModel({{kSpikeTrapRootJoint, 255, {0, 0, 0}},
+                                             {kSpikeJoint, kSpikeTrapRootJoint, {0, 0, 0}},
+                                             {kSpikeTipJoint, kSpikeJoint, {0, kSpikeHeight, 0}}},
+                                            sceneVertex::kPaletteSkin);
+  // The plate with a dark slot for each spike.
+  std::vector<Piece> plate = {{artMesh::box({0, 2, 0}, {half, 2, half}), kPlateSteel}};
+  for (f32 x : {-half * 0.6f, 0.0f, half * 0.6f})
+    for (f32 z : {-half * 0.6f, 0.0f, half * 0.6f}) plate.push_back({artMesh::box({x, 4.1f, z}, {7, 0.2f, 7}), kBlack});
+  Mesh all = join(plate);
+  artMesh::bindTo(&all, kSpikeTrapRootJoint);
+  std::vector<Piece> spikes;
+  for (f32 x : {-half * 0.6f, 0.0f, half * 0.6f})
+    for (f32 z : {-half * 0.6f, 0.0f, half * 0.6f})
+      spikes.push_back({artMesh::cylinder({x, 0, z}, {x, kSpikeHeight, z}, 6.0f, 0.0f, 8), kSteel});
+  Mesh points = join(spikes);
+  artMesh::bindTo(&points, kSpikeJoint);
+  artMesh::append(&all, points);
   figureBuild::layOut(&m, {all});
   return m;
 }

@@ -243,6 +243,32 @@ std::vector<u8> trainingDummyMotionList();
 constexpr u8 kBarrelRootJoint = 0, kBarrelMiddleJoint = 1;
 constexpr f32 kBarrelHeight = 90.0f, kBarrelRadius = 30.0f;
 modelWriter::Model explosiveBarrel();
+// The rolling drum: the barrel's drum in blue with a white band, on joint
+// 0 at its foot (its one body's place).
+modelWriter::Model rollingDrum();
+// The bottle crate: a wooden crate kBottleCrateSize[0] x [1] x [2] on
+// joint 0 at its foot, three rows of green bottle necks standing out of it.
+constexpr f32 kBottleCrateSize[3] = {60.0f, 30.0f, 40.0f};
+modelWriter::Model bottleCrate();
+
+// The pane for the back building's upper window: a pale glass slab
+// kGlassPaneSize square and 2 thick standing on joint 0 at its foot, joint 1
+// at its middle (its fixed body's and its hit sphere's).
+constexpr f32 kGlassPaneSize = 120.0f;
+modelWriter::Model glassPane();
+// The display case: a wooden stand kCaseStandHeight high and a glass box
+// kCaseGlassHeight high on it, kCaseHalf either way of its middle, on joint
+// 0 at its foot; joint 1 at the glass box's middle.
+constexpr f32 kCaseHalf = 35.0f, kCaseStandHeight = 70.0f, kCaseGlassHeight = 50.0f;
+modelWriter::Model displayCase();
+
+// The spike trap: a steel plate 2 x kSpikePlateHalf square on joint 0 at
+// its foot, and nine spikes kSpikeHeight tall on joint 1, which its motions
+// lower below the plate (kSpikeHidden) and raise; joint 2 at the spikes'
+// tips carries the attack spheres.
+constexpr u8 kSpikeTrapRootJoint = 0, kSpikeJoint = 1, kSpikeTipJoint = 2;
+constexpr f32 kSpikePlateHalf = 90.0f, kSpikeHeight = 60.0f, kSpikeHidden = 64.0f;
+modelWriter::Model spikeTrap();
 
 // Stage 100's control corner (tools/stage StageSwitches.h). The switch box
 // that the power switch and the three-position lever share: a post and a

@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
        writeResource(root, "pawn\\om\\om1103\\model\\om1103", "mod", modelWriter::build(heldModels::window())) &&
        writeResource(root, "pawn\\om\\om1104\\model\\om1104", "mod", modelWriter::build(heldModels::window())) &&
        writeResource(root, "pawn\\om\\om0886\\model\\om0886", "mod", modelWriter::build(heldModels::explosiveBarrel())) &&
+       writeResource(root, "pawn\\om\\om08c6\\model\\om08C6", "mod", modelWriter::build(heldModels::spikeTrap())) &&
        writeResource(root, "pawn\\om\\om1316\\model\\om1316", "mod", modelWriter::build(heldModels::rotor()));
   // The cartridge case: its row names variation 0; the other two beside it.
   for (u32 v = 0; v < heldModels::kCartridgeVariationNum; ++v) {

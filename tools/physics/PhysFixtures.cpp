@@ -57,9 +57,32 @@ cHkxPackfile crate() {
   return file;
 }
 
-cHkxPackfile barrel() {
+cHkxPackfile bottleCrate() {
   cHkxPackfile file;
-  // A twelve-sided hull standing on its base.
+  // A hull of the box's corners above the body's origin, as the barrel's:
+  // the unit and its body share the crate's foot.
+  for (f32 y : {0.0f, 0.3f})
+    for (f32 x : {-0.3f, 0.3f})
+      for (f32 z : {-0.2f, 0.2f}) file.mVertices.insert(file.mVertices.end(), {x, y, z});
+  cHkxPackfile::Shape hull;
+  hull.mKind = cHkxPackfile::kHull;
+  hull.mConvexRadius = 0.01f;
+  hull.mFirst = 0;
+  hull.mCount = 8;
+  file.mShapes.push_back(hull);
+  const f32 half[3] = {0.3f, 0.15f, 0.2f}, at[3] = {0, 0, 0};
+  addBody(file, "crate_0", 0, 8.0f, at, 1, half);
+  file.mBodies.back().mCenterOfMass[1] = half[1];
+  closeSystem(file);
+  return file;
+}
+
+namespace {
+
+// The barrel's body: a twelve-sided hull standing on its base, 30 kg, its
+// centre of mass `middle` up.
+cHkxPackfile barrelNamed(const std::string& name, f32 middle) {
+  cHkxPackfile file;
   for (int ring = 0; ring < 2; ++ring)
     for (int i = 0; i < 12; ++i) {
       f32 angle = f32(i) * 2.0f * 3.14159265f / 12.0f;
@@ -72,10 +95,19 @@ cHkxPackfile barrel() {
   hull.mCount = 24;
   file.mShapes.push_back(hull);
   const f32 half[3] = {0.3f, 0.45f, 0.3f}, at[3] = {0, 0, 0};
-  addBody(file, "barrel_1", 0, 30.0f, at, 1, half);
+  addBody(file, name, 0, 30.0f, at, 1, half);
+  file.mBodies.back().mCenterOfMass[1] = middle;
   closeSystem(file);
   return file;
 }
+
+}  // namespace
+
+cHkxPackfile barrel() { return barrelNamed("barrel_1", 0.0f); }
+
+// Its centre of mass in its middle: it tips and rolls as a drum, and a
+// blast's sight line to it does not graze the floor.
+cHkxPackfile rollingDrum() { return barrelNamed("drum_0", 0.45f); }
 
 cHkxPackfile breakable() {
   cHkxPackfile file;

@@ -15,6 +15,13 @@ cHkxPackfile barrel();
 cHkxPackfile breakable();
 cHkxPackfile ragdollChain();
 cHkxPackfile door();
+// The rolling drum: the barrel's hull on joint 0 (a rolling object's one
+// body, at the unit's place), its centre of mass in its middle.
+cHkxPackfile rollingDrum();
+// The bottle crate: one dynamic hull on joint 0, a box 0.6 x 0.3 x 0.4
+// standing on the body's origin (its foot), 8 kg, its centre of mass in its
+// middle.
+cHkxPackfile bottleCrate();
 // The co-op door's leaf: one box 130 x 230 x 10 beside its hinge at the
 // origin, on joint 1 (the leaf's joint); the door makes it fixed.
 cHkxPackfile coopDoorLeaf();

@@ -90,6 +90,18 @@ std::vector<KitSet> kitSets() {
   sets.push_back({"sound\\se\\om\\se_om1103", {{10, kImpactMetal}, {11, kImpactMetal}, {16, kImpactStone}}});
   // The explosive barrel: its blast (11) is the shotgun's report.
   sets.push_back({"sound\\se\\om\\se_om0886", {{11, kShotShotgun}}});
+  // The rolling drum and the bottle crate: a break (11), metal and wood.
+  sets.push_back({"sound\\se\\om\\se_om0841", {{11, kImpactMetal}}});
+  sets.push_back({"sound\\se\\om\\se_om084b", {{11, kImpactStone}}});
+  // The pile of boxes: a box knocked out and the pile breaking (11).
+  sets.push_back({"sound\\se\\om\\se_om0840", {{11, kImpactStone}}});
+  // The pane and the display case: the glass bursting (11) rings like metal
+  // (the kit has no glass of its own).
+  sets.push_back({"sound\\se\\om\\se_om0701", {{11, kImpactMetal}}});
+  sets.push_back({"sound\\se\\om\\se_om08da", {{11, kImpactMetal}}});
+  // The spike trap: the spikes' stab (2) into flesh, their spring and
+  // return (0, 1) clank.
+  sets.push_back({"sound\\se\\om\\se_om08c6", {{2, kImpactFlesh}, {0, kImpactMetal}, {1, kImpactMetal}}});
   // The parked rotor: its frame rings like metal when struck.
   sets.push_back({"sound\\se\\om\\se_om1316", {{10, kImpactMetal}}});
   // The chain's rattles, hard (25) and soft (26), ring like metal.

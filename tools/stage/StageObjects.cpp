@@ -16,7 +16,10 @@
 #include "tools/stage/StageBlastProps.h"
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageDecor.h"
+#include "tools/stage/StageGlassProps.h"
+#include "tools/stage/StagePile.h"
 #include "tools/stage/StageSetPieces.h"
+#include "tools/stage/StageSpikeTrap.h"
 #include "tools/stage/StageWindow.h"
 #include "tools/stage/StageWriter.h"
 
@@ -196,6 +199,9 @@ std::unique_ptr<rLayout> stageObjectList() {
   addSetPieces(kStageNo, 1, list.get());
   addWindow(list.get());
   addBlastProps(list.get());
+  addPile(list.get());
+  addGlassProps(list.get());
+  addSpikeTrap(list.get());
   addDecor(list.get());
   return list;
 }

@@ -60,7 +60,10 @@
 #include "tools/stage/StageBlastProps.h"
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageDecor.h"
+#include "tools/stage/StageGlassProps.h"
+#include "tools/stage/StagePile.h"
 #include "tools/stage/StageSetPieces.h"
+#include "tools/stage/StageSpikeTrap.h"
 #include "tools/stage/StageWindow.h"
 #include "tools/stage/StageLadder.h"
 #include "tools/stage/StageWinchYard.h"
@@ -89,6 +92,7 @@
 #include "tools/stage/StageSound.h"
 #include "tools/stage/StageUnits.h"
 #include "tools/collision/SbcBuilder.h"
+#include "tools/physics/PhysFixtures.h"
 #include "tools/formats/LcmWriter.h"
 #include "tools/formats/ModelWriter.h"
 #include "tools/formats/MotionWriter.h"
@@ -948,6 +952,8 @@ std::vector<Entry> stageEntries(s32 stage) {
   // carries as the flag word its sparks and hole are chosen by).
   add(kCollisionScr, "rCollision", SbcBuilder::build(courtyard::collisionMesh(stage, kFloorAttr, &surfaceGround)));
   add(kCollisionEff, "rCollision", SbcBuilder::build(courtyard::collisionMesh(stage, 0, &surfaceGround)));
+  add(kStagePhysics, "rHkCollision",
+      physfixtures::statics(courtyard::collisionMesh(stage, 0, &surfaceGround)).write());
   add(kNavMesh, "rNavigationMesh", navigationMesh(stage));
   add(kWayPoints, "rAIWayPoint", wayPoints(stage));
   add(kMotionList, "rMotionList", stageMotionListFile());
@@ -1404,7 +1410,9 @@ bool writeStage100(const std::string& root) {
          writeWinchYardFiles(root) && writeLadderFiles(root) && writeDiveFiles(root) &&
          writeHourglassFiles(root) && writeLiftFiles(root) && writeFreeLadderFiles(root) &&
          writeTrainingCornerFiles(root) && writeControlCornerFiles(root) && writeSetPieceFiles(root) &&
-         writeWindowFiles(root) && writeBlastPropsFiles(root) && writeDecorFiles(root);
+         writeWindowFiles(root) && writeBlastPropsFiles(root) && writePileFiles(root) && writeGlassPropsFiles(root) &&
+         writeSpikeTrapFiles(root) &&
+         writeDecorFiles(root);
 }
 
 }  // namespace stagetool

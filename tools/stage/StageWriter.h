@@ -50,6 +50,9 @@ constexpr const char* kNavMesh = "stage\\s100\\ai\\s100";
 constexpr const char* kWayPoints = kNavMesh;
 constexpr const char* kCollisionScr = "stage\\s100\\scr\\s100_scr";
 constexpr const char* kCollisionEff = "stage\\s100\\scr\\s100_eff";
+// The level in the physics world: a fixed body of each part's triangles,
+// which loose bodies (rolling drums, crates, pieces) land and rest on.
+constexpr const char* kStagePhysics = "stage\\s100\\havok\\s100";
 // The floor's surface attribute: bit 8, the lowest of the bits 8-29 that the
 // stage queries select on. A triangle with none of them is passed over by
 // every push-out and ground probe.
@@ -132,7 +135,7 @@ constexpr s16 kTreasureBoxLotNo = 1, kTreasureBoxSetNo = 9;
 // building, the ammunition the door drops when it opens and the box held in
 // the co-op chest.
 constexpr u32 kItemHandgun = 0x102, kItemRifle = 0x105, kItemAmmo = 513, kItemFirstAid = 774, kItemKeyCard = 0x503;
-constexpr u16 kItemSetAtStart = 0, kItemSetHeld = 3, kItemSetByOwner = 7;
+constexpr u16 kItemSetAtStart = 0, kItemSetDropped = 2, kItemSetHeld = 3, kItemSetByOwner = 7;
 constexpr ItemRow kItemRows[] = {
     {kStageNo, "handgun", kItemHandgun, {150.0f, 0.0f, 150.0f}, kItemSetAtStart, -1},
     {kStageNo, "rifle", kItemRifle, {-150.0f, 0.0f, 150.0f}, kItemSetAtStart, -1},
@@ -144,6 +147,12 @@ constexpr ItemRow kItemRows[] = {
     {kStageNo, "chestammo", kItemAmmo, {1300.0f, 0.0f, -350.0f}, kItemSetHeld, 9},
     // Seated in the treasure box (list 1, placement 8) until it opens.
     {kStageNo, "boxspray", kItemFirstAid, {900.0f, 0.0f, -600.0f}, kItemSetHeld, kTreasureBoxSetNo, kTreasureBoxLotNo},
+    // Held in the display case (list 1, placement 85: StageGlassProps.h) on
+    // its stand's top until the case breaks.
+    {kStageNo, "casespray", kItemFirstAid, {-1700.0f, 72.0f, 250.0f}, kItemSetHeld, 85, 1},
+    // Dropped by the pile of boxes (list 1, placement 83: StagePile.h) when
+    // it breaks.
+    {kStageNo, "pileammo", kItemAmmo, {-1650.0f, 0.0f, -330.0f}, kItemSetDropped, 83, 1},
     {kSecondStage, "item00", kItemId, {0.0f, 0.0f, 0.0f}, kItemSetAtStart, -1},
     // Stage 114's handgun, a short walk ahead of the chapter's start (the
     // players arrive with nothing in the ring's cells).

@@ -22,7 +22,8 @@ MACHINE = {"name": "s601fix00", "state": "Opening", "order": "Event", "param": "
 ITEMS = [("handgun", 0x102, (150, 0, 150), 0, -1), ("rifle", 0x105, (-150, 0, 150), 0, -1),
          ("ammo", 513, (0, 0, 250), 0, -1), ("firstaid", 774, (400, 0, 500), 0, -1),
          ("keycard", 0x503, (-1100, 0, 500), 0, -1), ("doorammo", 513, (300, 0, 0), 7, 0),
-         ("chestammo", 513, (1300, 0, -350), 3, 9), ("boxspray", 774, (900, 0, -600), 3, 9, 1)]
+         ("chestammo", 513, (1300, 0, -350), 3, 9), ("boxspray", 774, (900, 0, -600), 3, 9, 1),
+         ("casespray", 774, (-1700, 72, 250), 3, 85, 1), ("pileammo", 513, (-1650, 0, -330), 2, 83, 1)]
 
 
 # Stage 100's placed-object list 1: record class, unit class, position, yaw
@@ -60,7 +61,11 @@ RECORD_MEMBERS = {
     "cSetInfoOmHitCheck": [("u8", "mShape", 0), ("vector", "mPos0", (0, 100, 0)), ("vector", "mPos1", (0, 100, 0)),
                            ("f32", "mRadius", 50.0)],
     "cSetInfoOmLoadItem": [("u32", "mItemId", 0x0201)],
+    "cSetInfoOmSpileTrap": [("f32", "mUpWaitSec", 0.5), ("f32", "mDownWaitSec", 2.0)],
 }
+# The spike trap's zone: a box over its plate, 180 square and 200 high.
+TRAP_CORNERS = [(-90, 0, 90), (90, 0, 90), (90, 0, -90), (-90, 0, -90)]
+TRAP_HEIGHT = 200.0
 # Set 19 stays empty; the control corner's rows are sets 20-23.
 OBJECTS += [None] * (20 - len(OBJECTS))
 OBJECTS += [("cSetInfoCoord", "uOm08bc", (1050, 0, 0), -1.57079633, None),
@@ -77,11 +82,20 @@ OBJECTS += [("cSetInfoCoord", "uOm0946", (100, 100, -1300), 1.57079633, None),
 # Sets 44-69 stay empty; the window in the south-east yard's wall is set 70.
 OBJECTS += [None] * (70 - len(OBJECTS))
 OBJECTS += [("cSetInfoCoord", "uOm1103", (820, 100, -1100), 0.0, None)]
-# Sets 71-79 stay empty; the blast corner's barrel is set 80, its crate 82.
+# Sets 71-79 stay empty; the blast corner's barrel is set 80, its drum 81,
+# its bottle crate 82.
 OBJECTS += [None] * (80 - len(OBJECTS))
-OBJECTS += [("cSetInfoCoord", "uOm0886", (1500, 0, 600), 0.0, None), None,
-            ("cSetInfoCoord", "uOm0823", (1400, 0, 420), 0.0, None)]
-# Sets 83-89 stay empty; the parked rotor on the building's roof is set 90.
+OBJECTS += [("cSetInfoCoord", "uOm0886", (1500, 0, 600), 0.0, None),
+            ("cSetInfoCoord", "uOm0841", (1300, 0, 500), 0.0, None),
+            ("cSetInfoCoord", "uOm084b", (1400, 0, 420), 0.0, None)]
+# The pile of boxes north of the dock is set 83; the pane in the back
+# building's window set 84, the display case set 85.
+OBJECTS += [("cSetInfoCoord", "uOm0840", (-1650, 0, -330), 0.0, None)]
+OBJECTS += [("cSetInfoCoord", "uOm0701", (-860, 380, 715), 0.0, None),
+            ("cSetInfoCoord", "uOm08da", (-1700, 0, 250), 0.0, None)]
+# The spike trap is set 86.
+OBJECTS += [("cSetInfoOmSpileTrap", "uOm08c6", (-300, 0, -1350), 0.0, None)]
+# Sets 87-89 stay empty; the parked rotor on the building's roof is set 90.
 OBJECTS += [None] * (90 - len(OBJECTS))
 OBJECTS += [("cSetInfoCoord", "uOm1316", (-1200, 630, 1100), 0.0, None)]
 
@@ -233,6 +247,14 @@ def object_lot():
             continue
         if height is not None:
             doc.value("f32", "mHeight", float(height))
+        if record == "cSetInfoOmSpileTrap":
+            doc.open("classref", "AHShapeBoxRotate", "Shape")
+            doc.value("f32", "BoxRotate.mHeight", TRAP_HEIGHT)
+            doc.vectorf("BoxRotate.mAngle", (0.0, yaw, 0.0))
+            doc.vector("BoxRotate.mCtr", pos)
+            for n, corner in enumerate(TRAP_CORNERS):
+                doc.vector("BoxRotate.mSetPos%d" % n, corner)
+            doc.close("classref")
         for kind, name, value in RECORD_MEMBERS.get(record, []):
             if kind == "vector":
                 doc.vector(name, value)

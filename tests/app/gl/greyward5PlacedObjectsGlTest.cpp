@@ -12,7 +12,10 @@
 // mount on the latch post; the breakable door's panels, then two knocked
 // out ("door_panels.png", "door_holes.png"): holes show where they were;
 // the parked rotor on the building's roof ("rotor_a.png", "rotor_b.png"):
-// its blades stand elsewhere a few frames later.
+// its blades stand elsewhere a few frames later; the pane and the display
+// case whole and broken ("glass_pane.png", "display_case.png" and their
+// "_broken" pictures); the spike trap's plate,
+// then its spikes up ("spike_trap.png", "spike_trap_sprung.png").
 // The pictures stay in the build folder.
 #include <gtest/gtest.h>
 
@@ -32,13 +35,16 @@
 #include "game/object/uOmDisp.h"
 #include "game/object/uOmDoor.h"
 #include "game/object/uOmExplosive.h"
+#include "game/object/uOmGlass.h"
 #include "game/object/uOmLock.h"
+#include "game/object/uOmSpileTrap.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/work/uPawn.h"
 #include "game/view/camera/sNoxCamera.h"
 #include "platform/input/Input.h"
 #include "platform/os/Clock.h"
 #include "tests/app/LotHandgun.h"
+#include "tests/app/PlacedObjectFinder.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tools/model/HeldModels.h"
 
@@ -134,8 +140,9 @@ TEST_F(PlacedObjectsGl, TheCrateStandsAsThreeWoodenSlabs) {
 }
 
 // Stage 100's explosive barrel in the east yard ("placed_barrel.png"): a
-// red drum beside the blast corner's crate; set off ("placed_barrel_blast.png"),
-// its fireball bursts bright orange about it and the drum is gone.
+// red drum beside the blast corner's blue drum and bottle crate; set off
+// ("placed_barrel_blast.png"), its fireball bursts bright orange about it
+// and the drum is gone.
 TEST_F(PlacedObjectsGl, TheBarrelStandsRedAndItsBlastBurstsInOrangeFire) {
   ASSERT_NO_FATAL_FAILURE(playWithoutCharacters());
   uOm0886* barrel = nullptr;
@@ -144,7 +151,9 @@ TEST_F(PlacedObjectsGl, TheBarrelStandsRedAndItsBlastBurstsInOrangeFire) {
     if (uNoxModel* unit = objects->getWork(n); unit && unit->castTo<uOm0886>()) barrel = unit->castTo<uOm0886>();
   ASSERT_NE(barrel, nullptr) << "stage 100 holds no barrel";
   const ZeVector3 middle = barrel->mPos + ZeVector3(0, heldModels::kBarrelHeight * 0.5f, 0);
-  const ZeVector3 eye = middle + ZeVector3(-420.0f, 160.0f, -300.0f);
+  // From the east, south of the stairs: the drum and the bottle crate stand
+  // to the barrel's right, clear of it.
+  const ZeVector3 eye = middle + ZeVector3(300.0f, 160.0f, -250.0f);
   // Red: strong red over green and blue; fire: bright red and green over blue.
   const auto count = [&](const std::vector<u8>& picture, bool fire) {
     u32 cx = 0, cy = 0, n = 0;
@@ -169,6 +178,76 @@ TEST_F(PlacedObjectsGl, TheBarrelStandsRedAndItsBlastBurstsInOrangeFire) {
   EXPECT_GT(red, 300u) << "no red drum where the barrel stands";
   EXPECT_EQ(barrel->mbExploded, 1);
   EXPECT_GT(fire, fireBefore + 500u) << "no orange fire where the barrel blew";
+}
+
+// Stage 100's glass: the pane in the back building's upper window, seen
+// from the yard below ("glass_pane.png"), and the display case by the
+// building's west end ("display_case.png"); broken ("glass_pane_broken.png",
+// "display_case_broken.png"), the pane's pixels are gone from the window and
+// the case's from its place.
+TEST_F(PlacedObjectsGl, ThePaneAndTheDisplayCaseShowTheirGlassAndLoseItWhenBroken) {
+  ASSERT_NO_FATAL_FAILURE(playWithoutCharacters());
+  uOm0701* pane = apptest::findPlacedOfKind<uOm0701>();
+  uOm08da* glassCase = apptest::findPlacedOfKind<uOm08da>();
+  ASSERT_TRUE(pane && glassCase) << "stage 100 holds no pane or no display case";
+  const ZeVector3 paneMiddle = pane->mPos + ZeVector3(0, heldModels::kGlassPaneSize * 0.5f, 0);
+  const ZeVector3 caseMiddle = glassCase->mPos + ZeVector3(0, heldModels::kCaseStandHeight, 0);
+  const ZeVector3 paneEye = paneMiddle + ZeVector3(150.0f, -60.0f, -450.0f);
+  const ZeVector3 caseEye = caseMiddle + ZeVector3(250.0f, 80.0f, -200.0f);
+  size_t paneWhole = 0, caseWhole = 0, paneBroken = 0, caseBroken = 0;
+  meanRowOf(pane, paneEye, paneMiddle, "glass_pane", &paneWhole);
+  meanRowOf(glassCase, caseEye, caseMiddle, "display_case", &caseWhole);
+  // Broken as a peer's break message breaks them.
+  EXPECT_TRUE(pane->takeBreak(0, 0, 0));
+  EXPECT_TRUE(glassCase->takeBreak(0, 0, 0));
+  frames(3);
+  meanRowOf(pane, paneEye, paneMiddle, "glass_pane_broken", &paneBroken);
+  meanRowOf(glassCase, caseEye, caseMiddle, "display_case_broken", &caseBroken);
+  std::cout << "the pane's pixels whole " << paneWhole << ", broken " << paneBroken << "; the case's whole "
+            << caseWhole << ", broken " << caseBroken << "\n";
+  EXPECT_GT(paneWhole, 3000u) << "no pane in the window";
+  EXPECT_GT(caseWhole, 3000u) << "no display case by the building";
+  // What changes is the shards flying past the window.
+  EXPECT_LT(paneBroken, paneWhole / 4) << "the broken pane still shows";
+  EXPECT_LT(caseBroken, caseWhole / 2) << "the broken case still shows";
+}
+
+// Stage 100's spike trap by the south wall, seen from the yard a little
+// above: armed, only its flat plate with its nine slots shows
+// ("spike_trap.png"); sprung, its spikes stand up out of the slots
+// ("spike_trap_sprung.png"), the back ones' tips over the plate's far edge,
+// against the wall.
+TEST_F(PlacedObjectsGl, TheSpikeTrapsSpikesStandUpOutOfItsPlateWhenItSprings) {
+  ASSERT_NO_FATAL_FAILURE(playWithoutCharacters());
+  uOm08c6* trap = apptest::findPlacedOfKind<uOm08c6>();
+  ASSERT_NE(trap, nullptr) << "stage 100 holds no spike trap";
+  ASSERT_EQ(trap->mActionNo, uOmSpileTrap::kActWait) << "sprung before anyone stepped on it";
+  const ZeVector3 target = trap->mPos + ZeVector3(0, 25, 0);
+  const ZeVector3 eye = target + ZeVector3(120.0f, 110.0f, 260.0f);
+  size_t plate = 0;
+  std::vector<u8> armed;
+  meanRowOf(trap, eye, target, "spike_trap", &plate, &armed);
+  trap->requestAction(uOmSpileTrap::kActBoot, uPawn::kNetFlagLocal);
+  // The camera held on the trap all the while, so that it stands there
+  // when the spikes are up (they stay up 2 s).
+  for (u32 i = 0; i < 120 && trap->mActionNo != uOmSpileTrap::kActDown; ++i) holdView(eye, target, 1);
+  ASSERT_EQ(trap->mActionNo, uOmSpileTrap::kActDown) << "the spikes never rise";
+  const std::vector<u8> sprung = captureHeld(eye, target, 4, "spike_trap_sprung", &mW, &mH);
+  ASSERT_TRUE(!armed.empty() && armed.size() == sprung.size());
+  u32 edgeX = 0, edgeY = 0;
+  ASSERT_TRUE(demogl::pixelOfPoint(trap->mPos + ZeVector3(0, 4, -heldModels::kSpikePlateHalf), mW, mH, &edgeX, &edgeY))
+      << "the plate's far edge is off the screen";
+  u32 changed = 0, overTheEdge = 0;
+  for (size_t i = 0; i < size_t(mW) * mH; ++i)
+    if (isChangedPixel(armed, sprung, i)) {
+      ++changed;
+      overTheEdge += i / mW < edgeY;
+    }
+  std::cout << "the plate's pixels " << plate << "; sprung, " << changed << " pixels change, " << overTheEdge
+            << " of them over its far edge\n";
+  EXPECT_GT(plate, 5000u) << "no plate where the trap lies";
+  EXPECT_GT(changed, 1500u) << "no spikes over the plate";
+  EXPECT_GT(overTheEdge, 100u) << "the spikes do not stand up";
 }
 
 // Player 0 aims the lot's handgun with the mouse; the coin stands on his

@@ -8,6 +8,7 @@
 
 #include "game/flow/system/sFps.h"
 #include "game/object/uOmPile.h"
+#include "game/object/uOmRoll.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
@@ -136,6 +137,23 @@ TEST_F(Piles, APieceWithoutATableJointOnlyLeavesTheSet) {
   EXPECT_EQ(pile->mHavok.getRigidBodyNum(), 0u);
   EXPECT_EQ(pile->getJoint(1)->mScale, ZeVector3(1, 1, 1));
   EXPECT_EQ(pile->mActionNo, uOmPile::kActBreak);
+}
+
+// A pile and a rolling object take their collision as the base does: one
+// body for each body bound to a joint, the "null" bodies skipped (they once
+// kept the "null" bodies only, so a pile's pieces on their joints were never
+// built in the game).
+TEST_F(Piles, PilesAndRollingObjectsBuildTheBodiesBoundToJoints) {
+  Bare<uOm0840> boxes;
+  ASSERT_TRUE(boxes.setResource(mScene.resource(physfixtures::breakable()), 3));
+  ASSERT_EQ(boxes.mHavok.getRigidBodyNum(), 3u) << "the three pieces, not the standing crate's null body";
+  for (u32 i = 0; i < 3; ++i) EXPECT_EQ(boxes.mHavok.getJointNoOf(boxes.mHavok.getRigidBody(i)), s32(i + 1));
+  Bare<uOm0841> drum;
+  ASSERT_TRUE(drum.setResource(mScene.resource(physfixtures::rollingDrum()), 2));
+  ASSERT_EQ(drum.mHavok.getRigidBodyNum(), 1u);
+  EXPECT_EQ(drum.mHavok.getJointNoOf(drum.mHavok.getRigidBody(0)), 0);
+  boxes.mHavok.clear();
+  drum.mHavok.clear();
 }
 
 }  // namespace

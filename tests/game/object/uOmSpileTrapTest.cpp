@@ -8,14 +8,19 @@
 #include <memory>
 #include <vector>
 
+#include "game/flow/manager/sPlayer.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/cAreaHit.h"
+#include "game/flow/script/scenario/cSetInfoObject.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/object/uOmSpileTrap.h"
+#include "game/pawn/player/uPlayer.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/object/BareObjectTestSupport.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 
 namespace {
 
@@ -230,6 +235,52 @@ TEST_F(SpikeTraps, HitEntriesAndTheBlockingCapsuleByStageVariantAndLot) {
   plate->placeCapsule();
   EXPECT_NEAR(plate->mCapsule.mCapsule.p0.x, 385.0f, 1e-3f);
   EXPECT_NEAR(plate->mCapsule.mCapsule.p0.z, -1320.0f, 1e-3f);
+}
+
+// A placed trap's zone stays where its record puts it: the zone follows
+// nothing, and moved to the stage's origin it caught the players standing
+// at their start places, springing the trap as the stage began.
+TEST_F(SpikeTraps, ThePlacedZoneCatchesOnlyWhoStandsOnThePlate) {
+  Trap trap = make(0.5f, 2.0f, 10, 0);
+  cSetInfoOmSpileTrap record;
+  AHShapeBoxRotate* box = record.getBox();
+  ASSERT_NE(box, nullptr);
+  box->setPos(ZeVector3(400, 0, -1320));
+  const ZeVector3 corners[4] = {{-90, 0, 90}, {90, 0, 90}, {90, 0, -90}, {-90, 0, -90}};
+  for (u32 n = 0; n < 4; ++n) box->setCorner(corners[n], n);
+  box->mHeight = 200.0f;
+  record.setPosition(ZeVector3(400, 0, -1320));
+  record.mUpWaitSec = 0.5f;
+  record.mDownWaitSec = 2.0f;
+  ASSERT_TRUE(record.applyToUnit(trap.get()));
+  EXPECT_FLOAT_EQ(trap->mUpWaitSec, 0.5f);
+  ASSERT_EQ(trap->mZones.size(), 1u);
+  cAreaHit* zone = trap->mZones[0];
+  EXPECT_EQ(zone->mFlags, 0x30u);
+  EXPECT_EQ(zone->getCenterPos(), ZeVector3(400, 0, -1320));
+  uPlayer* players[2];
+  const ZeVector3 starts[2] = {{0, 0, 0}, {0, 0, -300}};
+  for (s32 slot = 0; slot < 2; ++slot) {
+    players[slot] = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, slot);
+    ASSERT_NE(players[slot], nullptr);
+    players[slot]->setState(cUnit::kStateActive);
+    players[slot]->mPos = starts[slot];
+  }
+  const auto step = [&](u32 n) {
+    for (u32 i = 0; i < n; ++i) {
+      zone->update();
+      trap->stepAction();
+    }
+  };
+  step(10);
+  EXPECT_EQ(zone->mResult, 0u) << "nobody at the start places is on the plate";
+  EXPECT_EQ(trap->mActionNo, uOmSpileTrap::kActWait);
+  players[1]->mPos = ZeVector3(450, 0, -1280);
+  step(2);
+  EXPECT_EQ(zone->mResult, 0x2u | cAreaHit::kResultPlayer);
+  EXPECT_EQ(trap->mActionNo, uOmSpileTrap::kActBoot);
+  EXPECT_EQ(trap->mTriggerPlayer, 1);
+  trap->preDelete();  // its zone back to the area-hit system
 }
 
 }  // namespace

@@ -66,7 +66,10 @@
 #include "tools/stage/StageBlastProps.h"
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageDecor.h"
+#include "tools/stage/StageGlassProps.h"
+#include "tools/stage/StagePile.h"
 #include "tools/stage/StageLaserCorner.h"
+#include "tools/stage/StageSpikeTrap.h"
 #include "tools/stage/StageWindow.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StagePhysicsObjects.h"
@@ -604,6 +607,7 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kNavMesh, {"nav", Receiver::kNavMesh, -1}},
       {stagetool::kCollisionScr, {"sbc", Receiver::kCollision, 0}},
       {stagetool::kCollisionEff, {"sbc", Receiver::kCollision, 1}},
+      {stagetool::kStagePhysics, {"hkx", Receiver::kPhysics, -1}},
       {stagetool::kMotionList, {"lmt", Receiver::kMotionList, -1}},
       {stagetool::kCameraList, {"lcm", Receiver::kKeep, -1}},
       {stagetool::kAreaEffects, {"aef", Receiver::kStageEffect, -1}},
@@ -704,7 +708,8 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
   for (u32 i = 0; i < 4; ++i) EXPECT_EQ(aStageBase::routeLayout(lists[i]->getPath(), story), managers[i]) << i;
   EXPECT_EQ(lists[3]->getSetInfoCount(), size_t(stagetool::kDecorSetNo) + 1)
       << "the rows, the treasure box, the breakable door, the card reader, the lift, the ladder and the training "
-         "corner, then the control corner, the window, the blast corner and the decor from their sets on";
+         "corner, then the control corner, the window, the blast corner, the spike trap and the decor from their "
+         "sets on";
   for (const stagetool::SetPieceRow& row : stagetool::kLaserCornerRows) {
     const rLayout::SetInfo* piece = lists[3]->getSetInfo(u32(row.mSetNo));
     ASSERT_NE(piece, nullptr) << row.mName;
@@ -715,14 +720,31 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
   const rLayout::SetInfo* window = lists[3]->getSetInfo(u32(stagetool::kWindowSetNo));
   ASSERT_NE(window, nullptr);
   EXPECT_STREQ(window->mUnitClass.getText(), "uOm1103");
-  for (const u32 n : {u32(stagetool::kControlCornerSetNo) + 4, u32(stagetool::kBarrelSetNo) - 1,
-                      u32(stagetool::kBarrelSetNo) + 1})
+  for (const u32 n : {u32(stagetool::kControlCornerSetNo) + 4, u32(stagetool::kBarrelSetNo) - 1})
     EXPECT_EQ(lists[3]->getSetInfo(n), nullptr) << "set " << n << " is left empty";
+  for (const stagetool::StageSetRow& set : stagetool::kGlassPropsRows) {
+    const rLayout::SetInfo* entry = lists[3]->getSetInfo(u32(set.mSetNo));
+    ASSERT_NE(entry, nullptr) << set.mSetNo;
+    EXPECT_STREQ(entry->mUnitClass.getText(), set.mRow.mClass);
+  }
+  const rLayout::SetInfo* pile = lists[3]->getSetInfo(u32(stagetool::kPileSetNo));
+  ASSERT_NE(pile, nullptr);
+  EXPECT_STREQ(pile->mUnitClass.getText(), stagetool::kPileRow.mRow.mClass);
   for (const stagetool::StageSetRow& set : stagetool::kBlastPropsRows) {
     const rLayout::SetInfo* entry = lists[3]->getSetInfo(u32(set.mSetNo));
     ASSERT_NE(entry, nullptr) << set.mSetNo;
     EXPECT_STREQ(entry->mUnitClass.getText(), set.mRow.mClass);
   }
+  const rLayout::SetInfo* trap = lists[3]->getSetInfo(u32(stagetool::kSpikeTrapSetNo));
+  ASSERT_NE(trap, nullptr);
+  EXPECT_STREQ(trap->mUnitClass.getText(), stagetool::kSpikeTrapRow.mClass);
+  const auto* trapRecord = trap->mpInfo ? trap->mpInfo->castTo<cSetInfoOmSpileTrap>() : nullptr;
+  ASSERT_NE(trapRecord, nullptr) << "the trap's record carries its zone and waits";
+  EXPECT_EQ(trapRecord->mUpWaitSec, stagetool::kSpikeTrapUpWait);
+  EXPECT_EQ(trapRecord->mDownWaitSec, stagetool::kSpikeTrapDownWait);
+  ASSERT_NE(trapRecord->getBox(), nullptr);
+  EXPECT_EQ(trapRecord->getBox()->mHeight, stagetool::kSpikeTrapZoneHeight);
+  EXPECT_EQ(trapRecord->getBox()->getPos(), trapRecord->mPosition) << "the zone is not over the plate";
   EXPECT_EQ(lists[3]->getSetInfo(u32(stagetool::kDecorSetNo) - 1), nullptr) << "the set before the decor";
   const rLayout::SetInfo* rotor = lists[3]->getSetInfo(u32(stagetool::kDecorSetNo));
   ASSERT_NE(rotor, nullptr);
