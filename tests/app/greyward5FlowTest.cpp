@@ -36,6 +36,8 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/object/uOmDoor.h"
+#include "game/object/uOmMotion.h"
+#include "game/pawn/hit/DmgInfo.h"
 #include "game/object/laser/uOmLaserIllume.h"
 #include "game/object/laser/uOmLaserMirror.h"
 #include "game/object/laser/uOmLaserSub.h"
@@ -7036,6 +7038,72 @@ TEST_F(Greyward5Flow, StageOneHundredsRotorSpinsOnTheRoof) {
     }
   }
   EXPECT_EQ(rotor->mPos, root) << "the frame moved";
+}
+
+// Stage 100's loop pieces: the flag on the walkway waves from frame 12 at
+// 0.75 of the lamp's pace (its name says so), the lamp sways at its own
+// random speed, and the shop sign on the east wall stays still under a shot
+// and drops under a blow, once; the planter stands.
+TEST_F(Greyward5Flow, StageOneHundredsDecorSpinsLoopsAndDrops) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  uOm0818* flag = findPlacedObject<uOm0818>();
+  uOm0938_Light* lamp = findPlacedObject<uOm0938_Light>();
+  uOm1315_Break* sign = findPlacedObject<uOm1315_Break>();
+  ASSERT_TRUE(flag && lamp && sign) << "a loop piece is not placed";
+  const stagetool::SetPieceRow* rows = stagetool::kDecorRows;
+  for (const auto& [unit, row] : {std::pair<uObjModel*, const stagetool::SetPieceRow*>{flag, &rows[1]},
+                                  {lamp, &rows[2]}, {sign, &rows[3]}}) {
+    SCOPED_TRACE(row->mRow.mClass);
+    EXPECT_EQ(unit->mSetNo, row->mSetNo);
+    EXPECT_NEAR(unit->mPos.x, row->mRow.mPos[0], 0.01f);
+    EXPECT_NEAR(unit->mPos.z, row->mRow.mPos[2], 0.01f);
+    EXPECT_NE(unit->getJoint(1), nullptr) << "its model has no moving joint";
+  }
+  const uOmMotion::Loop loop = uOmMotion::loopOf(flag->mModelName.getText(), flag->getVariant());
+  EXPECT_EQ(loop.mFrame, 12.0f) << "the name " << flag->mModelName.getText();
+  EXPECT_EQ(loop.mSpeed, 0.75f);
+  EXPECT_FLOAT_EQ(flag->mMotion[0].mSpeed, 0.75f);
+  const f32 lampSpeed = lamp->mMotion[0].mSpeed;
+  EXPECT_GE(lampSpeed, 0.9f);
+  EXPECT_LT(lampSpeed, 1.1f);
+  ASSERT_NE(flag->mMotion[0].mMotionNo, uModel::kNoMotion) << "the flag plays nothing";
+  ASSERT_NE(lamp->mMotion[0].mMotionNo, uModel::kNoMotion) << "the lamp plays nothing";
+  const f32 flagBefore = flag->mMotion[0].mFrame, lampBefore = lamp->mMotion[0].mFrame;
+  frame();
+  const f32 flagStep = flag->mMotion[0].mFrame - flagBefore, lampStep = lamp->mMotion[0].mFrame - lampBefore;
+  ASSERT_GT(flagStep, 0.0f) << "the flag stands still (or looped this frame)";
+  ASSERT_GT(lampStep, 0.0f);
+  EXPECT_NEAR(flagStep / 0.75f, lampStep / lampSpeed, 1e-3f) << "one time base, two speeds";
+
+  // The sign's hit set comes from its shape file; a shot's record leaves
+  // it hanging, a blow's drops it, and a second blow starts nothing.
+  DmgInfo* record = sign->mHit.getDmgInfo();
+  ASSERT_NE(record, nullptr) << "the sign has no hit set";
+  uPlayer* shooter = sPlayer::get()->getPlayer(0);
+  auto strike = [&](u32 attribute) {
+    record->Flag = true;
+    record->DmgPoint = 1;
+    record->Attribute1 = attribute;
+    record->setAttacker(shooter);
+    sign->moveObject();
+    record->Flag = false;
+  };
+  strike(0x1);
+  EXPECT_FALSE(sign->isPlayed()) << "a shot drops nothing";
+  strike(0x401);
+  EXPECT_TRUE(sign->isPlayed());
+  EXPECT_EQ(sign->mMotion[0].mMotionNo, 0);
+  for (s32 f = 0; f < 30; ++f) frame();
+  const f32 dropped = sign->mMotion[0].mFrame;
+  EXPECT_GT(dropped, 10.0f) << "the drop does not play";
+  strike(0x400);
+  EXPECT_EQ(sign->mMotion[0].mFrame, dropped) << "started once";
+
+  // The planter before the building's front: a display piece of life 1.
+  uOm1307* planter = findPlacedObject<uOm1307>();
+  ASSERT_NE(planter, nullptr) << "the planter is not placed";
+  EXPECT_EQ(planter->mSetNo, stagetool::kDecorRows[4].mSetNo);
+  EXPECT_EQ(planter->mLife, 1);
 }
 
 // Stage 100's laser corner: the emitter's beam strikes the mirror, which

@@ -209,6 +209,13 @@ const std::vector<Box> kWindowHit = {{kDamage,
                                       {heldModels::kWindowHalfWidth, heldModels::kWindowHeight / 2, 4}}};
 const std::vector<Box> kWindowObjAdj = {
     {kObjAdjFixed, 0, {-heldModels::kWindowHalfWidth, 0, -4}, {heldModels::kWindowHalfWidth, heldModels::kWindowHeight, 4}}};
+// The shop sign (its files under om1315): node 0 the damage box over the
+// board, on the board's joint.
+const std::vector<Box> kShopSignHit = {
+    {kDamage,
+     heldModels::kShopSignBoardJoint,
+     {-3, -8 - 2 * heldModels::kShopSignHalfHeight, 4},
+     {3, -4, 4 + 2 * heldModels::kShopSignHalfWidth}}};
 // The explosive barrel (its files under om0886): nodes 0-3 the blast's
 // attack spheres at its foot (the unit sizes them by its variant), node 4
 // the damage sphere over the drum that shots strike; its push-out sphere
@@ -254,6 +261,7 @@ const Row kRows[] = {
     {"pawn\\om\\om0947\\soft\\om0947", false, &kNoSpheres, 1.0f, &kLaserTargetHit},
     {"pawn\\om\\om1103\\soft\\om1103", false, &kNoSpheres, 1.0f, &kWindowHit},
     {"pawn\\om\\om0886\\soft\\om0886", false, &kBarrelHit, 1.0f},
+    {"pawn\\om\\om1315\\soft\\om1315", false, &kNoSpheres, 1.0f, &kShopSignHit},
     {"pawn\\em\\em10\\soft\\em10", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em10\\soft\\em1d", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em14\\soft\\em14", true, &kHumanoidObjAdj, 1.0f},

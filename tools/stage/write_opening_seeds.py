@@ -84,6 +84,14 @@ OBJECTS += [("cSetInfoCoord", "uOm0886", (1500, 0, 600), 0.0, None), None,
 # Sets 83-89 stay empty; the parked rotor on the building's roof is set 90.
 OBJECTS += [None] * (90 - len(OBJECTS))
 OBJECTS += [("cSetInfoCoord", "uOm1316", (-1200, 630, 1100), 0.0, None)]
+# Sets 91-93: the flag on the walkway, the wall lamp on the building's
+# front, the shop sign on the east wall facing -x.
+OBJECTS += [("cSetInfoCoord", "uOm0818", (200, 300, 1450), 0.0, None),
+            ("cSetInfoCoord", "uOm0938_Light", (-700, 300, 658), 0.0, None),
+            ("cSetInfoCoord", "uOm1315_Break", (1958, 250, -550), -1.57079633, None)]
+# Set 94 stays empty (the bench's class loads the two-player box's files);
+# the planter before the building's front is set 95.
+OBJECTS += [None, ("cSetInfoCoord", "uOm1307", (-850, 0, 640), 3.14159265, None)]
 
 # The dive spot's record keeps its place and turn in its box (corners of the
 # record's defaults: 200 wide, 135 ahead of the spot); the last value is its
