@@ -225,7 +225,7 @@ constexpr u8 kDecorLampJoint = 1;
 constexpr f32 kDecorLampReach = 30.0f;
 modelWriter::Model decorLamp();
 constexpr u8 kShopSignBoardJoint = 1;
-constexpr f32 kShopSignReach = 70.0f, kShopSignHinge = 8.0f, kShopSignHalfWidth = 30.0f, kShopSignHalfHeight = 22.0f;
+constexpr f32 kShopSignReach = 100.0f, kShopSignHinge = 8.0f, kShopSignHalfWidth = 45.0f, kShopSignHalfHeight = 30.0f;
 modelWriter::Model shopSign();
 
 // The planter: a concrete trough on joint 0 with its soil and a shrub.
