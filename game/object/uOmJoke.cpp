@@ -141,6 +141,9 @@ void uOmJoke::init() {
   mHavok.placeBodiesAtModel(this, 2);
   // The computer partner may be sent here.
   mbPartnerUse = 1;
+  // The prop stands where it is placed: variant 0's push-out shape joins the
+  // stage collision, and the stage adjuster would push the prop out of it.
+  setStageAdjust(false);
 }
 
 void uOmJoke::moveAfter() {

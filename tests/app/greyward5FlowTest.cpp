@@ -37,6 +37,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/object/uOmDoor.h"
 #include "game/object/uOmMotion.h"
+#include "game/object/uOmJoke.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/object/laser/uOmLaserIllume.h"
 #include "game/object/laser/uOmLaserMirror.h"
@@ -7104,6 +7105,50 @@ TEST_F(Greyward5Flow, StageOneHundredsDecorSpinsLoopsAndDrops) {
   ASSERT_NE(planter, nullptr) << "the planter is not placed";
   EXPECT_EQ(planter->mSetNo, stagetool::kDecorRows[4].mSetNo);
   EXPECT_EQ(planter->mLife, 1);
+}
+
+// Stage 100's joke prop: player 0 in its box presses its use prompt, is
+// placed before it facing it in a tenth of a second, bows (0xf01), and the
+// caption counts; the prop reads performed. Then player 0 sends the partner,
+// who does the same: the count is 2.
+TEST_F(Greyward5Flow, StageOneHundredsJokePropRoutineAndPartner) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  uOm091e* joke = findPlacedObject<uOm091e>();
+  ASSERT_NE(joke, nullptr) << "the joke prop is not placed";
+  EXPECT_EQ(joke->mSetNo, stagetool::kDecorRows[5].mSetNo);
+  ASSERT_EQ(joke->mActionNo, uOmJoke::kActWait);
+  EXPECT_NEAR(joke->mPos.z, 450.0f, 0.01f) << "the prop moved";
+  ASSERT_NE(joke->mpMotionList[1], nullptr) << "the players' routine list did not load";
+  ASSERT_NE(joke->mPrompts.mPress.get(), nullptr) << "no use prompt";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  uOmJoke::setRoutineCount(0);
+  player->mPos = ZeVector3(-1900.0f, 0.0f, 630.0f);
+  player->setAngleY(cSub::kPi);
+  frame();
+  uOmJoke::onPressUse(joke, 0, 0, 0, 0.0f);
+  ASSERT_TRUE(runUntil([&] { return player->isEventActionOf(&uOmJoke::cEventMove::DTI); }, 10))
+      << "the routine does not start";
+  ASSERT_TRUE(runUntil([&] { return player->mMotion[0].mMotionNo == uOmJoke::kPlJoke; }, 10)) << "no bow";
+  EXPECT_NEAR(player->mPos.x, -1900.0f, 0.5f);
+  EXPECT_NEAR(player->mPos.z, 605.0f, 0.5f);
+  EXPECT_NEAR(std::fabs(cSub::wrapAngle(player->getAngleY())), cSub::kPi, 1e-3f) << "facing the prop";
+  EXPECT_EQ(uOmJoke::getCaption(false, 0).mMessage, 7u);
+  ASSERT_TRUE(runUntil([&] { return uOmJoke::getRoutineCount() == 1; }, 400)) << "no caption";
+  EXPECT_EQ(joke->getJokeState(), 1);
+  EXPECT_TRUE(joke->getOmFlag());
+  ASSERT_TRUE(runUntil([&] { return player->mActionNo == 0 && joke->mActionNo == uOmJoke::kActWait; }, 200))
+      << "the routine does not end";
+
+  // The partner's turn, sent through the partner prompt's call.
+  uPlayer* partner = sPlayer::get()->getPlayer(1);
+  ASSERT_TRUE(partner && partner->isComputerControlled());
+  EXPECT_EQ(uOmJoke::canSendPartner(joke, 0, 0), 1) << "the partner prompt is not usable";
+  uOmJoke::onPressPartner(joke, 0, 0, 0, 0.0f);
+  player->mPos = ZeVector3(-1500.0f, 0.0f, 300.0f);  // out of the partner's way
+  EXPECT_TRUE(runUntil([&] { return uOmJoke::getRoutineCount() == 2; }, 1500))
+      << "the partner does not perform (its request " << partner->mPartnerRequestKind << ", at "
+      << partner->mPos.x << ", " << partner->mPos.z << ")";
 }
 
 // Stage 100's laser corner: the emitter's beam strikes the mirror, which

@@ -216,6 +216,12 @@ const std::vector<Box> kShopSignHit = {
      heldModels::kShopSignBoardJoint,
      {-3, -8 - 2 * heldModels::kShopSignHalfHeight, 4},
      {3, -4, 4 + 2 * heldModels::kShopSignHalfWidth}}};
+// The joke prop (its files under om091e): one fixed push-out box over its
+// stage and board, short of where the player stands to bow.
+const std::vector<Box> kJokePropObjAdj = {{kObjAdjFixed,
+                                           0,
+                                           {-heldModels::kJokePropHalfWidth, 0, -30},
+                                           {heldModels::kJokePropHalfWidth, heldModels::kJokePropHeight + 130, 30}}};
 // The explosive barrel (its files under om0886): nodes 0-3 the blast's
 // attack spheres at its foot (the unit sizes them by its variant), node 4
 // the damage sphere over the drum that shots strike; its push-out sphere
@@ -281,6 +287,7 @@ const Row kRows[] = {
     {"pawn\\om\\om1103\\soft\\om1103", true, &kNoSpheres, 1.0f, &kWindowObjAdj},
     {"pawn\\om\\om08b1\\soft\\om08b1", true, &kNoSpheres, 1.0f, &kGoodsLiftObjAdj},
     {"pawn\\om\\om0886\\soft\\om0886", true, &kBarrelObjAdj, 1.0f},
+    {"pawn\\om\\om091e\\soft\\om091e", true, &kNoSpheres, 1.0f, &kJokePropObjAdj},
 };
 }  // namespace
 

@@ -978,6 +978,22 @@ modelWriter::Model planter() {
   return m;
 }
 
+modelWriter::Model jokeProp() {
+  const f32 hw = kJokePropHalfWidth, h = kJokePropHeight;
+  modelWriter::Model m = skinnedSwatchModel({{0, 255, {0, 0, 0}}});
+  // A low wooden stage before a striped board on two posts: the player
+  // bows on its front (+z).
+  Mesh prop = join({{artMesh::box({0, h / 2, 0}, {hw, h / 2, 30}), kWood},
+                    {artMesh::box({0, h + 1, 0}, {hw + 2, 1, 32}), kRed},
+                    {artMesh::cylinder({-hw + 6, h, -24}, {-hw + 6, h + 120, -24}, 3, 3, kSeg), kGunmetal},
+                    {artMesh::cylinder({hw - 6, h, -24}, {hw - 6, h + 120, -24}, 3, 3, kSeg), kGunmetal},
+                    {artMesh::box({0, h + 110, -24}, {hw, 12, 1.5f}), kYellow},
+                    {artMesh::box({0, h + 110, -22}, {hw * 0.7f, 5, 0.5f}), kBlack}});
+  artMesh::bindTo(&prop, 0);
+  figureBuild::layOut(&m, {prop});
+  return m;
+}
+
 modelWriter::Model goodsLift() {
   const f32 w = kLiftHalfWidth, top = kLiftTowerHeight, c = kLiftCage / 2, ch = kLiftCageHeight;
   const std::vector<figureBuild::SkeletonJoint> joints = {{kLiftTowerJoint, 255, {0, 0, 0}},

@@ -232,6 +232,11 @@ modelWriter::Model shopSign();
 constexpr f32 kPlanterHalfWidth = 55.0f, kPlanterHeight = 45.0f;
 modelWriter::Model planter();
 
+// The joke prop: a low wooden stage kJokePropHeight high on joint 0 with a
+// striped board on two posts behind it; the player bows on its front (+z).
+constexpr f32 kJokePropHalfWidth = 70.0f, kJokePropHeight = 20.0f;
+modelWriter::Model jokeProp();
+
 // The goods lift: a steel tower on joint 0 round a cage on joint 1 at the
 // tower's foot, whose y travel the ride motions raise, and the cage's gate
 // on joint 2 (a child of the cage), a leaf hinged at the cage's front left

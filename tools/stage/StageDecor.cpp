@@ -1,13 +1,19 @@
 // Stage 100's decor: its placement records and their files.
 #include "tools/stage/StageDecor.h"
 
+#include <filesystem>
 #include <iterator>
+#include <optional>
 
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/scenario/cSetInfo.h"
 #include "game/object/uOmDisp.h"
+#include "game/object/uOmJoke.h"
 #include "game/object/uOmMotion.h"
+#include "resource/rMotionList.h"
+#include "tools/arcwrite/ArcWriter.h"
 #include "tools/formats/MotionWriter.h"
+#include "tools/model/HumanoidMotions.h"
 #include "tools/model/HeldModels.h"
 #include "tools/model/MotionBuilder.h"
 #include "tools/stage/StageEnemies.h"
@@ -31,6 +37,22 @@ motionWriter::Motion swingClip(u8 joint, u32 axis, u32 frames, bool loop, const 
   return motionBuild::build(clip);
 }
 
+// The joke prop's model, its rows' files (none of its own motions: its
+// motion row is empty) and the players' two lists.
+bool writeJokeFiles(const std::string& root) {
+  const modelWriter::Model model = heldModels::jokeProp();
+  if (!writeUnitFiles(root, &uOm091e::DTI, &model)) return false;
+  uOm091e joke;
+  const std::vector<u8> players = jokePlayerMotionList();
+  for (u32 n : {1u, 2u}) {
+    const std::string file = resourceFile(root, rMotionList::DTI, unitRowPath(joke, rMotionList::DTI, n - 1));
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    if (file.empty() || error || !ArcWriter::writeFile(file, players)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<u8> decorFlagMotionList() {
@@ -44,6 +66,14 @@ std::vector<u8> decorLampMotionList() {
 std::vector<u8> shopSignMotionList() {
   // The board's far end gives: it swings down about its hinge and hangs.
   return motionWriter::buildLmt({swingClip(heldModels::kShopSignBoardJoint, 0, 24, false, {0.0f, 1.2f, 1.45f})});
+}
+
+std::vector<u8> jokePlayerMotionList() {
+  // A deep bow, held at its low point past the caption's frame.
+  const motionWriter::Motion bow = motionBuild::build(humanoidMotions::action(humanoidMotions::kPickUpLow, 270));
+  std::vector<std::optional<motionWriter::Motion>> list(8);
+  for (u32 n : {1u, 2u, 5u, 6u, 7u}) list[n] = bow;
+  return motionWriter::buildLmt(list);
 }
 
 void addDecor(rLayout* list) {
@@ -74,7 +104,8 @@ bool writeDecorFiles(const std::string& root) {
          writeRowFiles(root, lamp, {[](u32) { return decorLampMotionList(); }, {}}) &&
          writeUnitFiles(root, &uOm1315_Break::DTI, &signModel) &&
          writeRowFiles(root, sign, {[](u32) { return shopSignMotionList(); }, {}}) &&
-         writeUnitFiles(root, &uOm1307::DTI, &planterModel) && writeRowFiles(root, planter);
+         writeUnitFiles(root, &uOm1307::DTI, &planterModel) && writeRowFiles(root, planter) &&
+         writeJokeFiles(root);
 }
 
 }  // namespace stagetool

@@ -4,7 +4,8 @@
 // (91); the wall lamp on the building's front (92); the shop sign on the
 // east wall that a blow drops (93); the planter before the building's front
 // (95; the bench of set 94 is not placed: its class's files are the
-// two-player box's). Their models are tools/model's, their
+// two-player box's, and the bollard of 96 waits for its physics shape); the
+// joke prop facing +z (97), whose routine is a bow. Their models are tools/model's, their
 // sound sets tools/sound's; here are their rows, motions and effect sets.
 #pragma once
 
@@ -31,8 +32,9 @@ constexpr SetPieceRow kDecorRows[] = {
     {92, "lamp00", {"uOm0938_Light", {-700.0f, 300.0f, 658.0f}, 0.0f}},
     {93, "sign00", {"uOm1315_Break", {1958.0f, 250.0f, -550.0f}, -1.57079633f}},
     {95, "planter00", {"uOm1307", {-850.0f, 0.0f, 640.0f}, 3.14159265f}},
+    {97, "joke00", {"uOm091e", {-1900.0f, 0.0f, 450.0f}, 0.0f}},
 };
-constexpr s16 kDecorLastSetNo = 95;
+constexpr s16 kDecorLastSetNo = 97;
 
 void addDecor(rLayout* list);
 bool writeDecorFiles(const std::string& root);
@@ -41,5 +43,8 @@ bool writeDecorFiles(const std::string& root);
 std::vector<u8> decorFlagMotionList();
 std::vector<u8> decorLampMotionList();
 std::vector<u8> shopSignMotionList();
+// The players' routine at the joke prop (list 15): 0xf01 the bow, long
+// enough for the caption at frame 240; 0xf02 and 0xf05-0xf07 the same.
+std::vector<u8> jokePlayerMotionList();
 
 }  // namespace stagetool

@@ -92,6 +92,9 @@ OBJECTS += [("cSetInfoCoord", "uOm0818", (200, 300, 1450), 0.0, None),
 # Set 94 stays empty (the bench's class loads the two-player box's files);
 # the planter before the building's front is set 95.
 OBJECTS += [None, ("cSetInfoCoord", "uOm1307", (-850, 0, 640), 3.14159265, None)]
+# Set 96 stays empty (the bollard waits for its physics shape); the joke
+# prop facing +z is set 97.
+OBJECTS += [None, ("cSetInfoCoord", "uOm091e", (-1900, 0, 450), 0.0, None)]
 
 # The dive spot's record keeps its place and turn in its box (corners of the
 # record's defaults: 200 wide, 135 ahead of the spot); the last value is its
