@@ -4,7 +4,9 @@
 // "decor_flag_b.png"); the wall lamp on the building's front with its
 // lantern's warm yellow ("decor_lamp.png"); the shop sign on the east wall,
 // hanging and then dropped by a blow ("decor_sign_a.png",
-// "decor_sign_b.png"); the planter before the front ("decor_planter.png").
+// "decor_sign_b.png"); the planter before the front ("decor_planter.png");
+// the joke prop, and player 0 bowing before it ("decor_joke.png",
+// "decor_joke_bow.png").
 // The pictures stay in the build folder.
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/object/uOmDisp.h"
+#include "game/object/uOmJoke.h"
 #include "game/object/uOmMotion.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
@@ -115,6 +118,23 @@ TEST_F(DecorGl, TheFlagWavesTheLampGlowsAndTheSignDrops) {
   meanRowOf(planter, shrub + ZeVector3(120.0f, 120.0f, -300.0f), shrub, "decor_planter", &pixels, nullptr, 150);
   std::cout << "planter: " << pixels << " pixels\n";
   EXPECT_GT(pixels, 1500u) << "the planter is not in the picture";
+
+  // The joke prop from its front, and player 0 (drawn again) in its routine.
+  uOm091e* joke = placed<uOm091e>();
+  ASSERT_NE(joke, nullptr);
+  const ZeVector3 stage = joke->mPos + ZeVector3(0, 80, 60);
+  const ZeVector3 jokeEye = stage + ZeVector3(160.0f, 90.0f, 380.0f);
+  meanRowOf(joke, jokeEye, stage, "decor_joke", &pixels, nullptr, 150);
+  std::cout << "joke prop: " << pixels << " pixels\n";
+  EXPECT_GT(pixels, 1500u) << "the joke prop is not in the picture";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  player->setDrawEnable(true);
+  player->mPos = joke->mPos + ZeVector3(0, 0, 200);
+  uOmJoke::onPressUse(joke, 0, 0, 0, 0.0f);
+  holdView(jokeEye, stage, 90);
+  EXPECT_TRUE(player->isEventActionOf(&uOmJoke::cEventMove::DTI)) << "the routine does not run";
+  EXPECT_EQ(player->mMotion[0].mMotionNo, uOmJoke::kPlJoke);
+  ASSERT_FALSE(captureHeld(jokeEye, stage, 2, "decor_joke_bow", &mW, &mH).empty());
 }
 
 }  // namespace
