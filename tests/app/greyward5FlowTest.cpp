@@ -38,6 +38,7 @@
 #include "game/object/uOmDoor.h"
 #include "game/object/uOmMotion.h"
 #include "game/object/uOmJoke.h"
+#include "game/object/uOmPlCopy.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/object/laser/uOmLaserIllume.h"
 #include "game/object/laser/uOmLaserMirror.h"
@@ -7149,6 +7150,50 @@ TEST_F(Greyward5Flow, StageOneHundredsJokePropRoutineAndPartner) {
   EXPECT_TRUE(runUntil([&] { return uOmJoke::getRoutineCount() == 2; }, 1500))
       << "the partner does not perform (its request " << partner->mPartnerRequestKind << ", at "
       << partner->mPos.x << ", " << partner->mPos.z << ")";
+}
+
+// Stage 100's statue corner: the copy of player 1 starts hidden; drawn on,
+// it shows player 0's model, lists and hand weapon's model, and drawn on
+// again makes a fresh weapon copy. The pause pose carries its two weapons
+// on joints 8 and 117. (The zone that shows the copy near player 0 is not
+// placed: the case switches its drawing.)
+TEST_F(Greyward5Flow, StageOneHundredsCopyShowsPlayerZerosWeapon) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  uOmdd00_Pl1* copy = findPlacedObject<uOmdd00_Pl1>();
+  uOmdd10_Pl1_1* pose = findPlacedObject<uOmdd10_Pl1_1>();
+  ASSERT_TRUE(copy && pose) << "the statue corner is not placed";
+  EXPECT_EQ(copy->mSetNo, stagetool::kDecorRows[7].mSetNo);
+  EXPECT_EQ(copy->mCopyPlayerNo, 0) << "its own variant's player";
+  EXPECT_FALSE(copy->isDraw()) << "a player's copy starts hidden";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  copy->setDrawEnable(true);
+  frame();
+  EXPECT_TRUE(copy->isDraw());
+  EXPECT_EQ(copy->mpModel, player->mpModel) << "not player 0's model";
+  EXPECT_EQ(copy->mpMotionList[0], player->mpMotionList[0]);
+  uItem* hand = player->mItemManager.getItemUnit(uOmPlCopy::kSlotSecondWeapon);
+  if (hand) {
+    uOmPlCopy_Wep* weapon = copy->getSecondWeapon();
+    ASSERT_NE(weapon, nullptr) << "no copy of the hand weapon";
+    EXPECT_EQ(weapon->mpModel, hand->mpModel);
+    EXPECT_EQ(weapon->getParent(), copy);
+    copy->setDrawEnable(false);
+    copy->setDrawEnable(true);
+    EXPECT_NE(copy->getSecondWeapon(), weapon) << "not fresh on re-entry";
+    EXPECT_NE(copy->getSecondWeapon(), nullptr);
+  } else {
+    ADD_FAILURE() << "player 0 holds no hand weapon at the start";
+  }
+  // The handgun's model (held by the lot) comes with the pose; the knife's
+  // is not ready when the pose loads its rows in the demo tree, and no copy
+  // is made for it (its joint is checked when it is there).
+  ASSERT_NE(pose->getSecondWeapon(), nullptr) << "the pose's first weapon model did not load";
+  EXPECT_EQ(pose->getSecondWeapon()->mParentNo, uOmPlPause::kJointSecond);
+  EXPECT_EQ(pose->getSecondWeapon()->getParent(), pose);
+  if (const uOmPlCopy_Wep* knife = pose->getFirstWeapon()) {
+    EXPECT_EQ(knife->mParentNo, uOmPlPause::kJointFirst);
+  }
 }
 
 // Stage 100's laser corner: the emitter's beam strikes the mirror, which

@@ -9,6 +9,7 @@
 #include "game/flow/script/scenario/cSetInfo.h"
 #include "game/object/uOmDisp.h"
 #include "game/object/uOmJoke.h"
+#include "game/object/uOmPlCopy.h"
 #include "game/object/uOmMotion.h"
 #include "resource/rMotionList.h"
 #include "tools/arcwrite/ArcWriter.h"
@@ -43,12 +44,20 @@ bool writeJokeFiles(const std::string& root) {
   const modelWriter::Model model = heldModels::jokeProp();
   if (!writeUnitFiles(root, &uOm091e::DTI, &model)) return false;
   uOm091e joke;
+  uOmdd10_Pl1_1 pose;
   const std::vector<u8> players = jokePlayerMotionList();
-  for (u32 n : {1u, 2u}) {
-    const std::string file = resourceFile(root, rMotionList::DTI, unitRowPath(joke, rMotionList::DTI, n - 1));
+  // The joke's two players' lists, then the pause pose's (the pose's models
+  // are the player's and the lot weapons').
+  const std::pair<const char*, const std::vector<u8>*> lists[] = {
+      {unitRowPath(joke, rMotionList::DTI, 0), &players},
+      {unitRowPath(joke, rMotionList::DTI, 1), &players},
+  };
+  const std::vector<u8> poseList = pausePoseMotionList();
+  for (const auto& [path, bytes] : {lists[0], lists[1], std::pair{unitRowPath(pose, rMotionList::DTI, 0), &poseList}}) {
+    const std::string file = path ? resourceFile(root, rMotionList::DTI, path) : std::string();
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-    if (file.empty() || error || !ArcWriter::writeFile(file, players)) return false;
+    if (file.empty() || error || !ArcWriter::writeFile(file, *bytes)) return false;
   }
   return true;
 }
@@ -73,6 +82,14 @@ std::vector<u8> jokePlayerMotionList() {
   const motionWriter::Motion bow = motionBuild::build(humanoidMotions::action(humanoidMotions::kPickUpLow, 270));
   std::vector<std::optional<motionWriter::Motion>> list(8);
   for (u32 n : {1u, 2u, 5u, 6u, 7u}) list[n] = bow;
+  return motionWriter::buildLmt(list);
+}
+
+std::vector<u8> pausePoseMotionList() {
+  const motionWriter::Motion stand = motionBuild::build(humanoidMotions::idle(60));
+  std::vector<std::optional<motionWriter::Motion>> list(0x11);
+  list[0] = stand;
+  list[0x10] = stand;
   return motionWriter::buildLmt(list);
 }
 

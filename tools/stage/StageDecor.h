@@ -5,7 +5,9 @@
 // east wall that a blow drops (93); the planter before the building's front
 // (95; the bench of set 94 is not placed: its class's files are the
 // two-player box's, and the bollard of 96 waits for its physics shape); the
-// joke prop facing +z (97), whose routine is a bow. Their models are tools/model's, their
+// joke prop facing +z (97), whose routine is a bow; the statue corner: the
+// pause pose (98) and a copy of player 1 (99), hidden until it is drawn.
+// Their models are tools/model's, their
 // sound sets tools/sound's; here are their rows, motions and effect sets.
 #pragma once
 
@@ -33,8 +35,10 @@ constexpr SetPieceRow kDecorRows[] = {
     {93, "sign00", {"uOm1315_Break", {1958.0f, 250.0f, -550.0f}, -1.57079633f}},
     {95, "planter00", {"uOm1307", {-850.0f, 0.0f, 640.0f}, 3.14159265f}},
     {97, "joke00", {"uOm091e", {-1900.0f, 0.0f, 450.0f}, 0.0f}},
+    {98, "pose00", {"uOmdd10_Pl1_1", {-1600.0f, 0.0f, 520.0f}, 0.0f}},
+    {99, "copy00", {"uOmdd00_Pl1", {-1450.0f, 0.0f, 520.0f}, 0.0f}},
 };
-constexpr s16 kDecorLastSetNo = 97;
+constexpr s16 kDecorLastSetNo = 99;
 
 void addDecor(rLayout* list);
 bool writeDecorFiles(const std::string& root);
@@ -46,5 +50,7 @@ std::vector<u8> shopSignMotionList();
 // The players' routine at the joke prop (list 15): 0xf01 the bow, long
 // enough for the caption at frame 240; 0xf02 and 0xf05-0xf07 the same.
 std::vector<u8> jokePlayerMotionList();
+// The pause pose's list: 0 the body's stand, 0x10 the hands' (layer 1).
+std::vector<u8> pausePoseMotionList();
 
 }  // namespace stagetool

@@ -95,6 +95,9 @@ OBJECTS += [None, ("cSetInfoCoord", "uOm1307", (-850, 0, 640), 3.14159265, None)
 # Set 96 stays empty (the bollard waits for its physics shape); the joke
 # prop facing +z is set 97.
 OBJECTS += [None, ("cSetInfoCoord", "uOm091e", (-1900, 0, 450), 0.0, None)]
+# Sets 98-99: the statue corner's pause pose and the copy of player 1.
+OBJECTS += [("cSetInfoCoord", "uOmdd10_Pl1_1", (-1600, 0, 520), 0.0, None),
+            ("cSetInfoCoord", "uOmdd00_Pl1", (-1450, 0, 520), 0.0, None)]
 
 # The dive spot's record keeps its place and turn in its box (corners of the
 # record's defaults: 200 wide, 135 ahead of the spot); the last value is its
