@@ -6,7 +6,8 @@
 // hanging and then dropped by a blow ("decor_sign_a.png",
 // "decor_sign_b.png"); the planter before the front ("decor_planter.png");
 // the joke prop, and player 0 bowing before it ("decor_joke.png",
-// "decor_joke_bow.png").
+// "decor_joke_bow.png"); the statue corner's copy of player 0 beside the
+// pause pose ("decor_statues.png").
 // The pictures stay in the build folder.
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/object/uOmDisp.h"
 #include "game/object/uOmJoke.h"
+#include "game/object/uOmPlCopy.h"
 #include "game/object/uOmMotion.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
@@ -135,6 +137,19 @@ TEST_F(DecorGl, TheFlagWavesTheLampGlowsAndTheSignDrops) {
   EXPECT_TRUE(player->isEventActionOf(&uOmJoke::cEventMove::DTI)) << "the routine does not run";
   EXPECT_EQ(player->mMotion[0].mMotionNo, uOmJoke::kPlJoke);
   ASSERT_FALSE(captureHeld(jokeEye, stage, 2, "decor_joke_bow", &mW, &mH).empty());
+
+  // The statue corner: the copy switched on as the scenario's "OnOff" does
+  // (move and draw) takes player 0's look and stands in his stand.
+  uOmdd00_Pl1* copy = placed<uOmdd00_Pl1>();
+  uOmdd10_Pl1_1* pose = placed<uOmdd10_Pl1_1>();
+  ASSERT_TRUE(copy && pose);
+  copy->setMoveEnable(true);
+  copy->setDrawEnable(true);
+  copy->startCopyMotion(0, 0, 0.0f, 0.0f, 1.0f, 0);
+  const ZeVector3 corner = (copy->mPos + pose->mPos) * 0.5f + ZeVector3(0, 90, 0);
+  meanRowOf(copy, corner + ZeVector3(0.0f, 60.0f, -420.0f), corner, "decor_statues", &pixels, nullptr, 90);
+  std::cout << "copy: " << pixels << " pixels\n";
+  EXPECT_GT(pixels, 1500u) << "the copy is not in the picture";
 }
 
 }  // namespace
