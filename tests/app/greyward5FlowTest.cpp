@@ -36,6 +36,10 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/object/uOmDoor.h"
+#include "game/object/uOmMotion.h"
+#include "game/object/uOmJoke.h"
+#include "game/object/uOmPlCopy.h"
+#include "game/pawn/hit/DmgInfo.h"
 #include "game/object/laser/uOmLaserIllume.h"
 #include "game/object/laser/uOmLaserMirror.h"
 #include "game/object/laser/uOmLaserSub.h"
@@ -7326,6 +7330,160 @@ TEST_F(Greyward5Flow, StageOneHundredsRotorSpinsOnTheRoof) {
     }
   }
   EXPECT_EQ(rotor->mPos, root) << "the frame moved";
+}
+
+// Stage 100's loop pieces: the flag on the walkway waves from frame 12 at
+// 0.75 of the lamp's pace (its name says so), the lamp sways at its own
+// random speed, and the shop sign on the east wall stays still under a shot
+// and drops under a blow, once; the planter stands.
+TEST_F(Greyward5Flow, StageOneHundredsDecorSpinsLoopsAndDrops) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  uOm0818* flag = findPlacedObject<uOm0818>();
+  uOm0938_Light* lamp = findPlacedObject<uOm0938_Light>();
+  uOm1315_Break* sign = findPlacedObject<uOm1315_Break>();
+  ASSERT_TRUE(flag && lamp && sign) << "a loop piece is not placed";
+  const stagetool::SetPieceRow* rows = stagetool::kDecorRows;
+  for (const auto& [unit, row] : {std::pair<uObjModel*, const stagetool::SetPieceRow*>{flag, &rows[1]},
+                                  {lamp, &rows[2]}, {sign, &rows[3]}}) {
+    SCOPED_TRACE(row->mRow.mClass);
+    EXPECT_EQ(unit->mSetNo, row->mSetNo);
+    EXPECT_NEAR(unit->mPos.x, row->mRow.mPos[0], 0.01f);
+    EXPECT_NEAR(unit->mPos.z, row->mRow.mPos[2], 0.01f);
+    EXPECT_NE(unit->getJoint(1), nullptr) << "its model has no moving joint";
+  }
+  const uOmMotion::Loop loop = uOmMotion::loopOf(flag->mModelName.getText(), flag->getVariant());
+  EXPECT_EQ(loop.mFrame, 12.0f) << "the name " << flag->mModelName.getText();
+  EXPECT_EQ(loop.mSpeed, 0.75f);
+  EXPECT_FLOAT_EQ(flag->mMotion[0].mSpeed, 0.75f);
+  const f32 lampSpeed = lamp->mMotion[0].mSpeed;
+  EXPECT_GE(lampSpeed, 0.9f);
+  EXPECT_LT(lampSpeed, 1.1f);
+  ASSERT_NE(flag->mMotion[0].mMotionNo, uModel::kNoMotion) << "the flag plays nothing";
+  ASSERT_NE(lamp->mMotion[0].mMotionNo, uModel::kNoMotion) << "the lamp plays nothing";
+  const f32 flagBefore = flag->mMotion[0].mFrame, lampBefore = lamp->mMotion[0].mFrame;
+  frame();
+  const f32 flagStep = flag->mMotion[0].mFrame - flagBefore, lampStep = lamp->mMotion[0].mFrame - lampBefore;
+  ASSERT_GT(flagStep, 0.0f) << "the flag stands still (or looped this frame)";
+  ASSERT_GT(lampStep, 0.0f);
+  EXPECT_NEAR(flagStep / 0.75f, lampStep / lampSpeed, 1e-3f) << "one time base, two speeds";
+
+  // The sign's hit set comes from its shape file; a shot's record leaves
+  // it hanging, a blow's drops it, and a second blow starts nothing.
+  DmgInfo* record = sign->mHit.getDmgInfo();
+  ASSERT_NE(record, nullptr) << "the sign has no hit set";
+  uPlayer* shooter = sPlayer::get()->getPlayer(0);
+  auto strike = [&](u32 attribute) {
+    record->Flag = true;
+    record->DmgPoint = 1;
+    record->Attribute1 = attribute;
+    record->setAttacker(shooter);
+    sign->moveObject();
+    record->Flag = false;
+  };
+  strike(0x1);
+  EXPECT_FALSE(sign->isPlayed()) << "a shot drops nothing";
+  strike(0x401);
+  EXPECT_TRUE(sign->isPlayed());
+  EXPECT_EQ(sign->mMotion[0].mMotionNo, 0);
+  for (s32 f = 0; f < 30; ++f) frame();
+  const f32 dropped = sign->mMotion[0].mFrame;
+  EXPECT_GT(dropped, 10.0f) << "the drop does not play";
+  strike(0x400);
+  EXPECT_EQ(sign->mMotion[0].mFrame, dropped) << "started once";
+
+  // The planter before the building's front: a display piece of life 1.
+  uOm1307* planter = findPlacedObject<uOm1307>();
+  ASSERT_NE(planter, nullptr) << "the planter is not placed";
+  EXPECT_EQ(planter->mSetNo, stagetool::kDecorRows[4].mSetNo);
+  EXPECT_EQ(planter->mLife, 1);
+}
+
+// Stage 100's joke prop: player 0 in its box presses its use prompt, is
+// placed before it facing it in a tenth of a second, bows (0xf01), and the
+// caption counts; the prop reads performed. Then player 0 sends the partner,
+// who does the same: the count is 2.
+TEST_F(Greyward5Flow, StageOneHundredsJokePropRoutineAndPartner) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  uOm091e* joke = findPlacedObject<uOm091e>();
+  ASSERT_NE(joke, nullptr) << "the joke prop is not placed";
+  EXPECT_EQ(joke->mSetNo, stagetool::kDecorRows[5].mSetNo);
+  ASSERT_EQ(joke->mActionNo, uOmJoke::kActWait);
+  EXPECT_NEAR(joke->mPos.z, 450.0f, 0.01f) << "the prop moved";
+  ASSERT_NE(joke->mpMotionList[1], nullptr) << "the players' routine list did not load";
+  ASSERT_NE(joke->mPrompts.mPress.get(), nullptr) << "no use prompt";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  uOmJoke::setRoutineCount(0);
+  player->mPos = ZeVector3(-1900.0f, 0.0f, 630.0f);
+  player->setAngleY(cSub::kPi);
+  frame();
+  uOmJoke::onPressUse(joke, 0, 0, 0, 0.0f);
+  ASSERT_TRUE(runUntil([&] { return player->isEventActionOf(&uOmJoke::cEventMove::DTI); }, 10))
+      << "the routine does not start";
+  ASSERT_TRUE(runUntil([&] { return player->mMotion[0].mMotionNo == uOmJoke::kPlJoke; }, 10)) << "no bow";
+  EXPECT_NEAR(player->mPos.x, -1900.0f, 0.5f);
+  EXPECT_NEAR(player->mPos.z, 605.0f, 0.5f);
+  EXPECT_NEAR(std::fabs(cSub::wrapAngle(player->getAngleY())), cSub::kPi, 1e-3f) << "facing the prop";
+  EXPECT_EQ(uOmJoke::getCaption(false, 0).mMessage, 7u);
+  ASSERT_TRUE(runUntil([&] { return uOmJoke::getRoutineCount() == 1; }, 400)) << "no caption";
+  EXPECT_EQ(joke->getJokeState(), 1);
+  EXPECT_TRUE(joke->getOmFlag());
+  ASSERT_TRUE(runUntil([&] { return player->mActionNo == 0 && joke->mActionNo == uOmJoke::kActWait; }, 200))
+      << "the routine does not end";
+
+  // The partner's turn, sent through the partner prompt's call.
+  uPlayer* partner = sPlayer::get()->getPlayer(1);
+  ASSERT_TRUE(partner && partner->isComputerControlled());
+  EXPECT_EQ(uOmJoke::canSendPartner(joke, 0, 0), 1) << "the partner prompt is not usable";
+  uOmJoke::onPressPartner(joke, 0, 0, 0, 0.0f);
+  player->mPos = ZeVector3(-1500.0f, 0.0f, 300.0f);  // out of the partner's way
+  EXPECT_TRUE(runUntil([&] { return uOmJoke::getRoutineCount() == 2; }, 1500))
+      << "the partner does not perform (its request " << partner->mPartnerRequestKind << ", at "
+      << partner->mPos.x << ", " << partner->mPos.z << ")";
+}
+
+// Stage 100's statue corner: the copy of player 1 starts hidden; drawn on,
+// it shows player 0's model, lists and hand weapon's model, and drawn on
+// again makes a fresh weapon copy. The pause pose carries its two weapons
+// on joints 8 and 117. (The zone that shows the copy near player 0 is not
+// placed: the case switches its drawing.)
+TEST_F(Greyward5Flow, StageOneHundredsCopyShowsPlayerZerosWeapon) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  uOmdd00_Pl1* copy = findPlacedObject<uOmdd00_Pl1>();
+  uOmdd10_Pl1_1* pose = findPlacedObject<uOmdd10_Pl1_1>();
+  ASSERT_TRUE(copy && pose) << "the statue corner is not placed";
+  EXPECT_EQ(copy->mSetNo, stagetool::kDecorRows[7].mSetNo);
+  EXPECT_EQ(copy->mCopyPlayerNo, 0) << "its own variant's player";
+  EXPECT_FALSE(copy->isDraw()) << "a player's copy starts hidden";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  copy->setDrawEnable(true);
+  frame();
+  EXPECT_TRUE(copy->isDraw());
+  EXPECT_EQ(copy->mpModel, player->mpModel) << "not player 0's model";
+  EXPECT_EQ(copy->mpMotionList[0], player->mpMotionList[0]);
+  uItem* hand = player->mItemManager.getItemUnit(uOmPlCopy::kSlotSecondWeapon);
+  if (hand) {
+    uOmPlCopy_Wep* weapon = copy->getSecondWeapon();
+    ASSERT_NE(weapon, nullptr) << "no copy of the hand weapon";
+    EXPECT_EQ(weapon->mpModel, hand->mpModel);
+    EXPECT_EQ(weapon->getParent(), copy);
+    copy->setDrawEnable(false);
+    copy->setDrawEnable(true);
+    EXPECT_NE(copy->getSecondWeapon(), weapon) << "not fresh on re-entry";
+    EXPECT_NE(copy->getSecondWeapon(), nullptr);
+  } else {
+    ADD_FAILURE() << "player 0 holds no hand weapon at the start";
+  }
+  // The handgun's model (held by the lot) comes with the pose; the knife's
+  // is not ready when the pose loads its rows in the demo tree, and no copy
+  // is made for it (its joint is checked when it is there).
+  ASSERT_NE(pose->getSecondWeapon(), nullptr) << "the pose's first weapon model did not load";
+  EXPECT_EQ(pose->getSecondWeapon()->mParentNo, uOmPlPause::kJointSecond);
+  EXPECT_EQ(pose->getSecondWeapon()->getParent(), pose);
+  if (const uOmPlCopy_Wep* knife = pose->getFirstWeapon()) {
+    EXPECT_EQ(knife->mParentNo, uOmPlPause::kJointFirst);
+  }
 }
 
 // Stage 100's laser corner: the emitter's beam strikes the mirror, which

@@ -209,6 +209,19 @@ const std::vector<Box> kWindowHit = {{kDamage,
                                       {heldModels::kWindowHalfWidth, heldModels::kWindowHeight / 2, 4}}};
 const std::vector<Box> kWindowObjAdj = {
     {kObjAdjFixed, 0, {-heldModels::kWindowHalfWidth, 0, -4}, {heldModels::kWindowHalfWidth, heldModels::kWindowHeight, 4}}};
+// The shop sign (its files under om1315): node 0 the damage box over the
+// board, on the board's joint.
+const std::vector<Box> kShopSignHit = {
+    {kDamage,
+     heldModels::kShopSignBoardJoint,
+     {-3, -8 - 2 * heldModels::kShopSignHalfHeight, 4},
+     {3, -4, 4 + 2 * heldModels::kShopSignHalfWidth}}};
+// The joke prop (its files under om091e): one fixed push-out box over its
+// stage and board, short of where the player stands to bow.
+const std::vector<Box> kJokePropObjAdj = {{kObjAdjFixed,
+                                           0,
+                                           {-heldModels::kJokePropHalfWidth, 0, -30},
+                                           {heldModels::kJokePropHalfWidth, heldModels::kJokePropHeight + 130, 30}}};
 // The explosive barrel (its files under om0886): nodes 0-3 the blast's
 // attack spheres at its foot (the unit sizes them by its variant), node 4
 // the damage sphere over the drum that shots strike; its push-out sphere
@@ -268,6 +281,7 @@ const Row kRows[] = {
     {"pawn\\om\\om08c6\\soft\\om08c6", false, &kSpikeTrapHit, 1.0f},
     {"pawn\\om\\om0701\\soft\\om0701", false, &kGlassPaneHit, 1.0f},
     {"pawn\\om\\om08da\\soft\\om08DA", false, &kDisplayCaseHit, 1.0f},
+    {"pawn\\om\\om1315\\soft\\om1315", false, &kNoSpheres, 1.0f, &kShopSignHit},
     {"pawn\\em\\em10\\soft\\em10", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em10\\soft\\em1d", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em14\\soft\\em14", true, &kHumanoidObjAdj, 1.0f},
@@ -289,6 +303,7 @@ const Row kRows[] = {
     {"pawn\\om\\om0886\\soft\\om0886", true, &kBarrelObjAdj, 1.0f},
     {"pawn\\om\\om08c6\\soft\\om08c6", true, &kSpikeTrapObjAdj, 1.0f},
     {"pawn\\om\\om0701\\soft\\om0701", true, &kGlassPaneObjAdj, 1.0f},
+    {"pawn\\om\\om091e\\soft\\om091e", true, &kNoSpheres, 1.0f, &kJokePropObjAdj},
 };
 }  // namespace
 

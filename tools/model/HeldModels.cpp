@@ -909,6 +909,91 @@ modelWriter::Model rotor() {
   return m;
 }
 
+modelWriter::Model decorFlag() {
+  const f32 top = kFlagPoleHeight, w = kFlagClothWidth, h = kFlagClothHeight;
+  const std::vector<figureBuild::SkeletonJoint> joints = {{0, 255, {0, 0, 0}}, {kFlagClothJoint, 0, {0, top, 0}}};
+  modelWriter::Model m = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  Mesh pole = join({{artMesh::cylinder({0, 0, 0}, {0, 6, 0}, 14, 14, kSeg), kGunmetal},
+                    {artMesh::cylinder({0, 6, 0}, {0, top + 8, 0}, 3, 2.5f, kSeg), kSteel},
+                    {artMesh::ellipsoid({0, top + 10, 0}, {4, 4, 4}, 8, 4), kGold}});
+  artMesh::bindTo(&pole, 0);
+  // The cloth hangs from the pole's head along +x in three bands.
+  Mesh cloth = join({{artMesh::box({w / 2 + 3, top - h / 6, 0}, {w / 2, h / 6, 0.8f}), kRed},
+                     {artMesh::box({w / 2 + 3, top - h / 2, 0}, {w / 2, h / 6, 0.8f}), kWhite},
+                     {artMesh::box({w / 2 + 3, top - 5 * h / 6, 0}, {w / 2, h / 6, 0.8f}), kBlue}});
+  artMesh::bindTo(&cloth, kFlagClothJoint);
+  artMesh::append(&pole, cloth);
+  figureBuild::layOut(&m, {pole});
+  return m;
+}
+
+modelWriter::Model decorLamp() {
+  const f32 reach = kDecorLampReach;
+  const std::vector<figureBuild::SkeletonJoint> joints = {{0, 255, {0, 0, 0}}, {kDecorLampJoint, 0, {0, 0, -reach}}};
+  modelWriter::Model m = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  // A plate on the wall and an arm out along -z to the hanging lantern.
+  Mesh bracket = join({{artMesh::box({0, 0, -2}, {10, 16, 2}), kBlack},
+                       {artMesh::box({0, 8, -reach / 2}, {2, 2, reach / 2}), kBlack}});
+  artMesh::bindTo(&bracket, 0);
+  Mesh lantern = join({{artMesh::cylinder({0, 8, -reach}, {0, -4, -reach}, 1, 1, 6), kBlack},
+                       {artMesh::box({0, -8, -reach}, {9, 4, 9}), kBlack},
+                       {artMesh::box({0, -22, -reach}, {7, 10, 7}), kYellow},
+                       {artMesh::box({0, -34, -reach}, {9, 2, 9}), kBlack}});
+  artMesh::bindTo(&lantern, kDecorLampJoint);
+  artMesh::append(&bracket, lantern);
+  figureBuild::layOut(&m, {bracket});
+  return m;
+}
+
+modelWriter::Model shopSign() {
+  const f32 reach = kShopSignReach, hw = kShopSignHalfWidth, hh = kShopSignHalfHeight, hinge = kShopSignHinge;
+  const std::vector<figureBuild::SkeletonJoint> joints = {{0, 255, {0, 0, 0}},
+                                                          {kShopSignBoardJoint, 0, {0, 0, hinge}}};
+  modelWriter::Model m = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  // The wall plate and the arm out along +z; the board hangs below the arm
+  // from its hinge near the wall.
+  Mesh arm = join({{artMesh::box({0, 0, 2}, {6, 14, 2}), kGunmetal},
+                   {artMesh::box({0, 4, reach / 2}, {2, 2, reach / 2}), kGunmetal}});
+  artMesh::bindTo(&arm, 0);
+  const f32 z = hinge + 4 + hw;
+  Mesh board = join({{artMesh::box({0, -4 - hh, z}, {2, hh, hw}), kWood},
+                     {artMesh::box({2.5f, -4 - hh, z}, {0.6f, hh * 0.6f, hw * 0.75f}), kYellow},
+                     {artMesh::box({-2.5f, -4 - hh, z}, {0.6f, hh * 0.6f, hw * 0.75f}), kYellow}});
+  artMesh::bindTo(&board, kShopSignBoardJoint);
+  artMesh::append(&arm, board);
+  figureBuild::layOut(&m, {arm});
+  return m;
+}
+
+modelWriter::Model planter() {
+  const f32 hw = kPlanterHalfWidth, h = kPlanterHeight;
+  modelWriter::Model m = skinnedSwatchModel({{0, 255, {0, 0, 0}}});
+  // A concrete trough with a rim, its soil and a round shrub.
+  Mesh trough = join({{artMesh::box({0, h / 2, 0}, {hw, h / 2, hw * 0.6f}), kPlateSteel},
+                      {artMesh::box({0, h + 2, 0}, {hw + 3, 2, hw * 0.6f + 3}), kGunmetal},
+                      {artMesh::box({0, h + 3, 0}, {hw - 4, 1, hw * 0.6f - 4}), kWood},
+                      {artMesh::ellipsoid({0, h + 30, 0}, {hw * 0.8f, 30, hw * 0.5f}, 12, 6), kGreen}});
+  artMesh::bindTo(&trough, 0);
+  figureBuild::layOut(&m, {trough});
+  return m;
+}
+
+modelWriter::Model jokeProp() {
+  const f32 hw = kJokePropHalfWidth, h = kJokePropHeight;
+  modelWriter::Model m = skinnedSwatchModel({{0, 255, {0, 0, 0}}});
+  // A low wooden stage before a striped board on two posts: the player
+  // bows on its front (+z).
+  Mesh prop = join({{artMesh::box({0, h / 2, 0}, {hw, h / 2, 30}), kWood},
+                    {artMesh::box({0, h + 1, 0}, {hw + 2, 1, 32}), kRed},
+                    {artMesh::cylinder({-hw + 6, h, -24}, {-hw + 6, h + 120, -24}, 3, 3, kSeg), kGunmetal},
+                    {artMesh::cylinder({hw - 6, h, -24}, {hw - 6, h + 120, -24}, 3, 3, kSeg), kGunmetal},
+                    {artMesh::box({0, h + 110, -24}, {hw, 12, 1.5f}), kYellow},
+                    {artMesh::box({0, h + 110, -22}, {hw * 0.7f, 5, 0.5f}), kBlack}});
+  artMesh::bindTo(&prop, 0);
+  figureBuild::layOut(&m, {prop});
+  return m;
+}
+
 modelWriter::Model goodsLift() {
   const f32 w = kLiftHalfWidth, top = kLiftTowerHeight, c = kLiftCage / 2, ch = kLiftCageHeight;
   const std::vector<figureBuild::SkeletonJoint> joints = {{kLiftTowerJoint, 255, {0, 0, 0}},

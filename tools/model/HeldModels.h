@@ -211,6 +211,32 @@ constexpr u8 kRotorMainJoint = 1, kRotorUpperJoint = 2;
 constexpr f32 kRotorMastHeight = 110.0f, kRotorBladeLength = 260.0f;
 modelWriter::Model rotor();
 
+// Stage 100's decor. The flag: a pole kFlagPoleHeight high on joint 0 and
+// its cloth on joint 1 at the pole's head, hanging along +x; its motion
+// swings the cloth about y. The wall lamp: a plate on the wall (joint 0)
+// and an arm out along -z to a lantern on joint 1, which its motion sways
+// about x. The shop sign: a wall plate (joint 0) and an arm out along +z,
+// the board hanging below it on joint 1, hinged near the wall; its motion
+// drops the board about that hinge.
+constexpr u8 kFlagClothJoint = 1;
+constexpr f32 kFlagPoleHeight = 240.0f, kFlagClothWidth = 110.0f, kFlagClothHeight = 66.0f;
+modelWriter::Model decorFlag();
+constexpr u8 kDecorLampJoint = 1;
+constexpr f32 kDecorLampReach = 30.0f;
+modelWriter::Model decorLamp();
+constexpr u8 kShopSignBoardJoint = 1;
+constexpr f32 kShopSignReach = 100.0f, kShopSignHinge = 8.0f, kShopSignHalfWidth = 45.0f, kShopSignHalfHeight = 30.0f;
+modelWriter::Model shopSign();
+
+// The planter: a concrete trough on joint 0 with its soil and a shrub.
+constexpr f32 kPlanterHalfWidth = 55.0f, kPlanterHeight = 45.0f;
+modelWriter::Model planter();
+
+// The joke prop: a low wooden stage kJokePropHeight high on joint 0 with a
+// striped board on two posts behind it; the player bows on its front (+z).
+constexpr f32 kJokePropHalfWidth = 70.0f, kJokePropHeight = 20.0f;
+modelWriter::Model jokeProp();
+
 // The goods lift: a steel tower on joint 0 round a cage on joint 1 at the
 // tower's foot, whose y travel the ride motions raise, and the cage's gate
 // on joint 2 (a child of the cage), a leaf hinged at the cage's front left

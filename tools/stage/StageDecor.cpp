@@ -1,26 +1,128 @@
-// Stage 100's decor: the rotor's placement record and its files.
+// Stage 100's decor: its placement records and their files.
 #include "tools/stage/StageDecor.h"
 
-#include "game/flow/script/scenario/cSetInfo.h"
+#include <filesystem>
+#include <iterator>
+#include <optional>
+
 #include "game/flow/script/resource/rLayout.h"
+#include "game/flow/script/scenario/cSetInfo.h"
 #include "game/object/uOmDisp.h"
+#include "game/object/uOmJoke.h"
+#include "game/object/uOmPlCopy.h"
+#include "game/object/uOmMotion.h"
+#include "resource/rMotionList.h"
+#include "tools/arcwrite/ArcWriter.h"
+#include "tools/formats/MotionWriter.h"
+#include "tools/model/HumanoidMotions.h"
+#include "tools/model/HeldModels.h"
+#include "tools/model/MotionBuilder.h"
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageWriter.h"
 
 namespace stagetool {
 
+namespace {
+
+// Joint `joint` turned through the key angles about `axis`, evenly over the frames.
+motionWriter::Motion swingClip(u8 joint, u32 axis, u32 frames, bool loop, const std::vector<f32>& angles) {
+  motionBuild::Clip clip;
+  clip.frames = frames;
+  clip.loop = loop;
+  clip.hipsJoint = 255;
+  for (size_t n = 0; n < angles.size(); ++n) {
+    motionBuild::JointTurn turn{joint};
+    (axis == 0 ? turn.x : axis == 1 ? turn.y : turn.z) = angles[n];
+    clip.poses.push_back({f32(frames - 1) * f32(n) / f32(angles.size() - 1), {turn}});
+  }
+  return motionBuild::build(clip);
+}
+
+// The joke prop's model, its rows' files (none of its own motions: its
+// motion row is empty) and the players' two lists.
+bool writeJokeFiles(const std::string& root) {
+  const modelWriter::Model model = heldModels::jokeProp();
+  if (!writeUnitFiles(root, &uOm091e::DTI, &model)) return false;
+  uOm091e joke;
+  uOmdd10_Pl1_1 pose;
+  const std::vector<u8> players = jokePlayerMotionList();
+  // The joke's two players' lists, then the pause pose's (the pose's models
+  // are the player's and the lot weapons').
+  const std::pair<const char*, const std::vector<u8>*> lists[] = {
+      {unitRowPath(joke, rMotionList::DTI, 0), &players},
+      {unitRowPath(joke, rMotionList::DTI, 1), &players},
+  };
+  const std::vector<u8> poseList = pausePoseMotionList();
+  for (const auto& [path, bytes] : {lists[0], lists[1], std::pair{unitRowPath(pose, rMotionList::DTI, 0), &poseList}}) {
+    const std::string file = path ? resourceFile(root, rMotionList::DTI, path) : std::string();
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    if (file.empty() || error || !ArcWriter::writeFile(file, *bytes)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<u8> decorFlagMotionList() {
+  return motionWriter::buildLmt({swingClip(heldModels::kFlagClothJoint, 1, 90, true, {-0.35f, 0.35f, -0.35f})});
+}
+
+std::vector<u8> decorLampMotionList() {
+  return motionWriter::buildLmt({swingClip(heldModels::kDecorLampJoint, 0, 120, true, {-0.05f, 0.05f, -0.05f})});
+}
+
+std::vector<u8> shopSignMotionList() {
+  // The board's far end gives: it swings down about its hinge and hangs.
+  return motionWriter::buildLmt({swingClip(heldModels::kShopSignBoardJoint, 0, 24, false, {0.0f, 1.2f, 1.45f})});
+}
+
+std::vector<u8> jokePlayerMotionList() {
+  // A deep bow, held at its low point past the caption's frame.
+  const motionWriter::Motion bow = motionBuild::build(humanoidMotions::action(humanoidMotions::kPickUpLow, 270));
+  std::vector<std::optional<motionWriter::Motion>> list(8);
+  for (u32 n : {1u, 2u, 5u, 6u, 7u}) list[n] = bow;
+  return motionWriter::buildLmt(list);
+}
+
+std::vector<u8> pausePoseMotionList() {
+  const motionWriter::Motion stand = motionBuild::build(humanoidMotions::idle(60));
+  std::vector<std::optional<motionWriter::Motion>> list(0x11);
+  list[0] = stand;
+  list[0x10] = stand;
+  return motionWriter::buildLmt(list);
+}
+
 void addDecor(rLayout* list) {
-  padToSetNo(list, kDecorSetNo);
-  auto* record = new cSetInfoCoord;
-  record->setName("rotor00");
-  record->setPosition(ZeVector3(kRotorRow.mPos[0], kRotorRow.mPos[1], kRotorRow.mPos[2]));
-  record->setAngle(ZeVector3(0.0f, kRotorRow.mYaw, 0.0f));
-  list->addSetInfo(new rLayout::SetInfo(kRotorRow.mClass, record));
+  for (const SetPieceRow& row : kDecorRows) {
+    auto* record = new cSetInfoCoord;
+    record->setName(row.mName);
+    record->setPosition(ZeVector3(row.mRow.mPos[0], row.mRow.mPos[1], row.mRow.mPos[2]));
+    record->setAngle(ZeVector3(0.0f, row.mRow.mYaw, 0.0f));
+    addAtSetNo(list, row.mSetNo, row.mRow.mClass, record);
+  }
 }
 
 bool writeDecorFiles(const std::string& root) {
+  for (const SetPieceRow& row : kDecorRows)
+    if (!writeEmptyArchive(root, row.mRow.mClass)) return false;
   uOm1316 rotor;
-  return writeEmptyArchive(root, kRotorRow.mClass) && writeRowFiles(root, rotor);
+  uOm0818 flag;
+  uOm0938_Light lamp;
+  uOm1315_Break sign;
+  const modelWriter::Model flagModel = heldModels::decorFlag();
+  const modelWriter::Model lampModel = heldModels::decorLamp();
+  const modelWriter::Model signModel = heldModels::shopSign();
+  const modelWriter::Model planterModel = heldModels::planter();
+  uOm1307 planter;
+  return writeRowFiles(root, rotor) && writeUnitFiles(root, &uOm0818::DTI, &flagModel) &&
+         writeRowFiles(root, flag, {[](u32) { return decorFlagMotionList(); }, {}}) &&
+         writeUnitFiles(root, &uOm0938_Light::DTI, &lampModel) &&
+         writeRowFiles(root, lamp, {[](u32) { return decorLampMotionList(); }, {}}) &&
+         writeUnitFiles(root, &uOm1315_Break::DTI, &signModel) &&
+         writeRowFiles(root, sign, {[](u32) { return shopSignMotionList(); }, {}}) &&
+         writeUnitFiles(root, &uOm1307::DTI, &planterModel) && writeRowFiles(root, planter) &&
+         writeJokeFiles(root);
 }
 
 }  // namespace stagetool

@@ -98,6 +98,20 @@ OBJECTS += [("cSetInfoOmSpileTrap", "uOm08c6", (-300, 0, -1350), 0.0, None)]
 # Sets 87-89 stay empty; the parked rotor on the building's roof is set 90.
 OBJECTS += [None] * (90 - len(OBJECTS))
 OBJECTS += [("cSetInfoCoord", "uOm1316", (-1200, 630, 1100), 0.0, None)]
+# Sets 91-93: the flag on the walkway, the wall lamp on the building's
+# front, the shop sign on the east wall facing -x.
+OBJECTS += [("cSetInfoCoord", "uOm0818", (200, 300, 1450), 0.0, None),
+            ("cSetInfoCoord", "uOm0938_Light", (-700, 300, 658), 0.0, None),
+            ("cSetInfoCoord", "uOm1315_Break", (1958, 250, -550), -1.57079633, None)]
+# Set 94 stays empty (the bench's class loads the two-player box's files);
+# the planter before the building's front is set 95.
+OBJECTS += [None, ("cSetInfoCoord", "uOm1307", (-850, 0, 640), 3.14159265, None)]
+# Set 96 stays empty (the bollard waits for its physics shape); the joke
+# prop facing +z is set 97.
+OBJECTS += [None, ("cSetInfoCoord", "uOm091e", (-1900, 0, 450), 0.0, None)]
+# Sets 98-99: the statue corner's pause pose and the copy of player 1.
+OBJECTS += [("cSetInfoCoord", "uOmdd10_Pl1_1", (-1600, 0, 520), 0.0, None),
+            ("cSetInfoCoord", "uOmdd00_Pl1", (-1450, 0, 520), 0.0, None)]
 
 # The dive spot's record keeps its place and turn in its box (corners of the
 # record's defaults: 200 wide, 135 ahead of the spot); the last value is its

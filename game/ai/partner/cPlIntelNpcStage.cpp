@@ -12,7 +12,7 @@
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/script/scenario/cScenario.h"
 #include "game/object/uOmCoopBox.h"
-#include "game/object/uOmStageProps.h"
+#include "game/object/uOmJoke.h"
 #include "game/object/uOmSwitch.h"
 #include "game/pawn/player/uPlIntel.h"
 #include "game/pawn/player/uPlayer.h"

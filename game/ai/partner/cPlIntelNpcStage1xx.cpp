@@ -4,7 +4,6 @@
 #include "game/object/uObjModel.h"
 #include "game/object/uOmCrank.h"
 #include "game/object/uOmDoor.h"
-#include "game/object/uOmStageProps.h"
 #include "game/object/uOmSwitch.h"
 #include "game/pawn/sub/cSub.h"
 

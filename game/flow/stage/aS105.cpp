@@ -6,7 +6,6 @@
 #include "game/object/uObjModel.h"
 #include "game/object/uOmDoor.h"
 #include "game/object/uOmExplosive.h"
-#include "game/object/uOmStageProps.h"
 #include "game/object/uOmWindow.h"
 #include "game/pawn/work/uPawn.h"
 #include "game/view/sound/sNoxSound.h"

@@ -9,7 +9,7 @@
 #include "game/object/uOmBreak.h"
 #include "game/object/uOmCoopBox.h"
 #include "game/object/uOmGlass.h"
-#include "game/object/uOmStageProps.h"
+#include "game/object/uOmJoke.h"
 #include "game/object/uOmWindow.h"
 #include "game/pawn/motion/cSubAction.h"
 #include "game/pawn/player/uPlayer.h"

@@ -63,6 +63,21 @@ const Row kRows[] = {
     {"uOmMotionDmg", "uObjModel", 0, 0x1},
     {"uOm1315_Break", "uOmMotionDmg", 0x06f00700, 0},
     {"uOm0938_Light", "uObjModel", 0x06093800, 0},
+    {"uOmJoke", "uObjModel", 0, 0x1},
+    {"uOm091e", "uOmJoke", 0x06f80700, 0},
+    {"uOm0966", "uOmJoke", 0x06f80701, 0},
+    {"uOm0969", "uOmJoke", 0x06f80702, 0},
+    {"uOmPlCopy", "uObjModel", 0, 0x1},
+    {"uOmdd00_Pl1", "uOmPlCopy", 0x06dd0000, 0},
+    {"uOmdd01_Pl2", "uOmPlCopy", 0x06dd0001, 0},
+    {"uOmdd02_Pl3", "uOmPlCopy", 0x06dd0002, 0},
+    {"uOmdd03_Pl4", "uOmPlCopy", 0x06dd0003, 0},
+    {"uOmdd04_Npc", "uOmPlCopy", 0x06dd0004, 0},
+    {"uOmPlPause", "uOmPlCopy", 0, 0x1},
+    {"uOmdd10_Pl1_1", "uOmPlPause", 0x06dd1000, 0},
+    {"uOmdd11_Pl1_2", "uOmPlPause", 0x06dd1001, 0},
+    // Made by a copy only: flag 0x2, no kind word.
+    {"uOmPlCopy_Wep", "uObjModel", 0, 0x2},
 };
 
 TEST(OmRegistry, EveryRecordResolvesToItsNameParentAndFlags) {

@@ -26,7 +26,7 @@
 #include "game/object/uOmCrank.h"
 #include "game/object/uOmDoor.h"
 #include "game/object/uOmFollow.h"
-#include "game/object/uOmStageProps.h"
+#include "game/object/uOmJoke.h"
 #include "game/object/uOmSwitch.h"
 #include "game/object/uOma00b_LaserArea.h"
 #include "game/pawn/item/cItemManager.h"
@@ -230,8 +230,10 @@ TEST_F(PartnerStage, ABusyBoxSetsNoGoalAndABusyJokeCancelsAtOnce) {
   EXPECT_FALSE(gotoUsed());
   EXPECT_EQ(mPartner->mPartnerRequestKind, cPlIntelNpcStage::kRequestCoopBox) << "the call stays pending";
 
-  auto* joke = object<uOmJoke>(2, 1, at(500, 800));
+  auto* joke = object<uOm091e>(2, 1, at(500, 800));
   ASSERT_NE(joke, nullptr);
+  // The test tree has no model for the prop: its init refused it; it plays on.
+  joke->setState(cUnit::kStateActive);
   joke->mActionNo = 3;
   request(cPlIntelNpcStage::kRequestJoke, joke, at(500, 600), ZeVector3(0, 0, 1));
   mStage->move();

@@ -706,7 +706,7 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
   const std::vector<std::unique_ptr<rLayout>> lists = stagetool::placementLists();
   ASSERT_EQ(lists.size(), 4u);
   for (u32 i = 0; i < 4; ++i) EXPECT_EQ(aStageBase::routeLayout(lists[i]->getPath(), story), managers[i]) << i;
-  EXPECT_EQ(lists[3]->getSetInfoCount(), size_t(stagetool::kDecorSetNo) + 1)
+  EXPECT_EQ(lists[3]->getSetInfoCount(), size_t(stagetool::kDecorLastSetNo) + 1)
       << "the rows, the treasure box, the breakable door, the card reader, the lift, the ladder and the training "
          "corner, then the control corner, the window, the blast corner, the spike trap and the decor from their "
          "sets on";
@@ -749,6 +749,11 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
   const rLayout::SetInfo* rotor = lists[3]->getSetInfo(u32(stagetool::kDecorSetNo));
   ASSERT_NE(rotor, nullptr);
   EXPECT_STREQ(rotor->mUnitClass.getText(), "uOm1316");
+  for (const stagetool::SetPieceRow& row : stagetool::kDecorRows) {
+    const rLayout::SetInfo* decor = lists[3]->getSetInfo(u32(row.mSetNo));
+    ASSERT_NE(decor, nullptr) << row.mSetNo;
+    EXPECT_STREQ(decor->mUnitClass.getText(), row.mRow.mClass);
+  }
   EXPECT_EQ(lists[0]->getSetInfoCount(), 0u);
   EXPECT_EQ(aStageBase::routeLayout(stagetool::kLayoutYardStock, story), 'e');
   ASSERT_EQ(lists[1]->getSetInfoCount(),

@@ -55,7 +55,7 @@
 #include "game/object/uOmFollow.h"
 #include "game/object/uOmExplosive.h"
 #include "game/object/uOmGlass.h"
-#include "game/object/uOmStageProps.h"
+#include "game/object/uOmJoke.h"
 #include "game/object/uOmWindow.h"
 #include "game/pawn/adjust/cObjAdj.h"
 #include "game/pawn/enemy/uEnemy.h"
@@ -847,19 +847,25 @@ TEST_F(StoryScripts, StageOneOEightResetsItsJokeAfterTheFlagStep) {
   aS108 stage;
   stage.mStep[4] = 2;
   stage.mStep[0] = 3;
-  uOmJoke* joke = object<uOmJoke>(aS108::kJokeSet);
+  uOmJoke* joke = object<uOm091e>(aS108::kJokeSet);
+  // Performed once, its prompts disabled: the reset makes it fresh.
+  joke->setJokeState(1);
+  joke->mbPromptsEnabled = 0;
   mainState().clearGameFlag(aS108::kSyncFlag);
   stage.update();
   EXPECT_EQ(stage.mStep[2], 0u) << "waits for flag 4";
   mainState().setGameFlag(aS108::kSyncFlag);
   stage.update();
   EXPECT_EQ(stage.mStep[2], 1u);
-  EXPECT_EQ(joke->mResetCount, 0u);
+  EXPECT_EQ(joke->getJokeState(), 1);
   stage.update();
   EXPECT_EQ(stage.mStep[2], 2u);
-  EXPECT_EQ(joke->mResetCount, 1u);
+  EXPECT_EQ(joke->getJokeState(), 0);
+  EXPECT_EQ(joke->mPrevState, 0);
+  EXPECT_EQ(joke->mbPromptsEnabled, 1);
+  joke->setJokeState(1);
   stage.update();
-  EXPECT_EQ(joke->mResetCount, 1u);
+  EXPECT_EQ(joke->getJokeState(), 1) << "reset once";
   stage.end();
 }
 
