@@ -100,6 +100,10 @@ TEST(EnemyShapeTrees, EveryFileLoadsWhereItsClassLooksWithSpheresOfItsKind) {
       // kick lets it fall.
       EXPECT_EQ(damage, 0u);
       EXPECT_EQ(attack, 1u);
+    } else if (shapes.mPath == "pawn\\om\\om08c6\\soft\\om08c6") {
+      // Nor does the spike trap: its spikes' two attack nodes strike.
+      EXPECT_EQ(damage, 0u);
+      EXPECT_EQ(attack, 2u);
     } else {
       EXPECT_GT(damage, 0u);
       // The other placed objects only take hits.
