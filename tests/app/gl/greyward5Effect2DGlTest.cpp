@@ -131,15 +131,35 @@ TEST_F(Effect2DGl, TheNoticeboardsSparksMoveUntilTheEffectSleeps) {
   EXPECT_GT(boardPixels, size_t(mW) * mH / 5) << "the board fills a good part of the view";
   const f64 playing = meanChange(first, later, board);
   fx->setSleep(true);
-  const std::vector<u8> asleep = captureHeld(eye, target, 4, "noticeboard_asleep", &mW, &mH);
-  const std::vector<u8> asleepLater = captureHeld(eye, target, 20, "noticeboard_asleep_later", &mW, &mH);
+  // Asleep pictures are of frames drawn whole: a held view's unrasterised
+  // frames would run the clears of the passes still under way without their
+  // draws (leaving the targets cleared), and their dark frames move the
+  // exposure, so two pictures apart by such frames differ without a spark.
+  const auto drawnWhole = [&](const char* file) {
+    std::vector<u8> image;
+    for (u32 i = 0; i < 3; ++i) image = captureHeld(eye, target, kDrawnFrames, file, &mW, &mH);
+    return image;
+  };
+  const std::vector<u8> asleep = drawnWhole("noticeboard_asleep");
+  const std::vector<u8> asleepLater = drawnWhole("noticeboard_asleep_later");
   fx->setSleep(false);
   ASSERT_FALSE(asleep.empty() || asleepLater.empty());
   const f64 sleeping = meanChange(asleep, asleepLater, board);
-  std::cout << boardPixels << " board pixels; mean change over 20 frames " << playing << " playing, " << sleeping
-            << " asleep\n";
+  std::cout << boardPixels << " board pixels; mean change " << playing << " playing (20 frames apart), " << sleeping
+            << " asleep (6 frames apart)\n";
   EXPECT_GE(playing, 3.0);
   EXPECT_EQ(sleeping, 0.0);
+  // Asleep, the board keeps the last picture its targets took: about as
+  // bright as while it played, not dark.
+  const auto brightness = [&](const std::vector<u8>& image) {
+    f64 sum = 0;
+    size_t n = 0;
+    for (size_t i = 0; i < board.size(); ++i)
+      if (board[i]) sum += image[i * 4] + image[i * 4 + 1] + image[i * 4 + 2], n += 3;
+    return n ? sum / f64(n) : 0.0;
+  };
+  std::cout << "board brightness " << brightness(later) << " playing, " << brightness(asleepLater) << " asleep\n";
+  EXPECT_GE(brightness(asleepLater), 0.7 * brightness(later)) << "the sleeping board went dark";
 }
 
 }  // namespace
