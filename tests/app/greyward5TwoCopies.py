@@ -578,10 +578,6 @@ def blue_figure(picture):
     return len(xs), (sum(xs) / len(xs), sum(ys) / len(ys)), (min(xs), min(ys), max(xs), max(ys))
 
 
-def union(boxes):
-    return (min(x[0] for x in boxes), min(x[1] for x in boxes), max(x[2] for x in boxes), max(x[3] for x in boxes))
-
-
 def changed_inside(before, after, box):
     x0, y0, x1, y1 = box
     changed = total = 0
@@ -789,9 +785,16 @@ def walk_host(a, b, follow):
     def boxes_of(picture):
         return [f[2] for f in (figure, blue_figure(picture)) if f]
 
+    # Each place is looked at alone: where he stood changes as he leaves it,
+    # where he stands as he comes. Their union can span the screen when the
+    # bluest thing in the later picture is something else (the blue pane of
+    # the yard's window), and the walk's change is lost in it.
+    def share_changed(picture, boxes):
+        return max(changed_inside(before, picture, box) for box in boxes)
+
     def walk_shown(picture):
         boxes = boxes_of(picture)
-        return bool(boxes) and changed_inside(before, picture, union(boxes)) >= 0.2
+        return bool(boxes) and share_changed(picture, boxes) >= 0.2
 
     b.wait_for(20.0, walk_shown, 1.0)
     after = b.picture
@@ -800,10 +803,9 @@ def walk_host(a, b, follow):
     boxes = boxes_of(after)
     if not boxes:
         b.fail("copy B's pictures show the host's player neither before nor after his walk")
-    box = union(boxes)
-    share = changed_inside(before, after, box)
+    share = share_changed(after, boxes)
     route_steps.say("copy B's picture where the host is drawn %s: %.0f%% changed; host blue %s -> %s" %
-                    (box, 100 * share, figure[:2] if figure else None, figure_after[:2] if figure_after else None))
+                    (boxes, 100 * share, figure[:2] if figure else None, figure_after[:2] if figure_after else None))
     if share < 0.2:
         b.fail("copy B's picture did not change where the host's player is drawn")
     players_agree(a, b, follow, stopped)

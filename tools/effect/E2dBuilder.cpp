@@ -233,7 +233,9 @@ std::vector<u8> hudEmbers(const std::string& texture, const std::string& anim) {
   E2dParticle p;
   p.passFlags[0] = 0x8;   // no depth test
   p.passBlend[0] = 0x14;  // source alpha, destination one: additive
-  p.sortKey = 100;
+  // The group draws its highest keys first: the embers go under the HUD's
+  // gauges, counts and words.
+  p.sortKey = 32000;
   p.colourMode = 1;
   p.colourA = 0xFFFFB040u, p.colourB = 0xFFFF5010u;
   p.alpha = {1, 0};
