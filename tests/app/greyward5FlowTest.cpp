@@ -88,6 +88,7 @@
 #include "tools/stage/StagePile.h"
 #include "tools/stage/StageLaserCorner.h"
 #include "tools/stage/StageSpikeTrap.h"
+#include "tools/stage/StageCorpse.h"
 #include "tools/stage/StageWindow.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StageLadder.h"
@@ -107,6 +108,7 @@
 #include "game/object/uOmPile.h"
 #include "game/object/uOmRoll.h"
 #include "game/object/uOmSpileTrap.h"
+#include "game/object/uOmDead.h"
 #include "game/flow/physics/sHavok.h"
 #include "platform/physics/Physics.h"
 #include "game/object/uOmChain.h"
@@ -8729,6 +8731,76 @@ TEST_F(Greyward5Flow, StageOneHundredsSpikeTrapStabsPlayerZeroOnItsPlate) {
   // Placed without the re-arm parameter, it stays finished, raised.
   EXPECT_EQ(trap->mActionNo, uOmSpileTrap::kActDone);
   EXPECT_EQ(trap->mbRaised, 1);
+}
+
+// Stage 100's body by the east wall (object list 1): with nobody near it
+// stands propped as placed, without bodies. Player 0 coming within its
+// zone raises game flag 42, its machine orders "DeadSet" 1 and the body
+// goes limp: its ragdoll's limbs on the humanoid's joints fall, and come
+// to rest on the paving, none through it.
+TEST_F(Greyward5Flow, StageOneHundredsBodySlumpsWhenPlayerZeroComesNear) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  removeStageEnemies();
+  frame();
+  uOmde94* body = findPlacedObject<uOmde94>();
+  ASSERT_NE(body, nullptr) << "the body is not placed";
+  EXPECT_EQ(body->mSetNo, stagetool::kCorpseSetNo);
+  const f32* at = stagetool::kCorpseRow.mRow.mPos;
+  EXPECT_EQ(body->mPos, ZeVector3(at[0], at[1], at[2]));
+  cNoxMainState* nox = cNoxMainState::get();
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  phys::World* world = sHavok::get() ? sHavok::get()->getWorld() : nullptr;
+  ASSERT_TRUE(nox && player && world);
+  // Player 0 beside the zone (2.5 m off) or inside it (1.5 m off), his
+  // partner far away.
+  const auto standOff = [&](f32 dx) {
+    player->mPos = ZeVector3(at[0] - dx, kFloorHeight, at[2]);
+    if (uPlayer* partner = sPlayer::get()->getPlayer(1)) partner->mPos = ZeVector3(-1500.0f, kFloorHeight, 1000.0f);
+  };
+  for (u32 i = 0; i < 30; ++i) {
+    standOff(stagetool::kCorpseZoneRadius + 50.0f);
+    frame();
+  }
+  EXPECT_FALSE(nox->checkGameFlag(stagetool::kCorpseFlag)) << "raised with nobody near";
+  EXPECT_EQ(body->mActionNo, uOmDead::kActWait);
+  EXPECT_EQ(body->mHavok.getRigidBodyNum(), 0u) << "limp before anyone came near";
+  ASSERT_TRUE(runUntil([&] {
+    standOff(stagetool::kCorpseZoneRadius - 50.0f);
+    return nox->checkGameFlag(stagetool::kCorpseFlag);
+  }, 30)) << "coming near raises no flag";
+  ASSERT_TRUE(runUntil([&] { return body->mActionNo == uOmDead::kActRagdoll; }, 30)) << "the body does not go limp";
+  EXPECT_EQ(body->mSetAction, 2) << "not \"DeadSet\" 1";
+  const u32 limbs = stagetool::kCorpseLimbNum;
+  ASSERT_EQ(body->mHavok.getRigidBodyNum(), limbs);
+  const auto height = [&](u32 n) {
+    phys::Vec3 p;
+    phys::Quat q;
+    return world->getPose(body->mHavok.getRigidBody(n), &p, &q) ? p.y * 100.0f : -1e9f;
+  };
+  constexpr u32 kHead = stagetool::kCorpseHeadLimb;
+  const f32 headAtFirst = height(kHead);
+  EXPECT_GT(headAtFirst, 120.0f) << "the head's body does not start at its joint";
+  for (u32 n = 0; n < limbs; ++n)
+    EXPECT_NE(world->getMotionType(body->mHavok.getRigidBody(n)), cHavok::kMotionFixed) << "limb " << n << " pinned";
+  // Five seconds to fall and settle.
+  f32 lowest = 1e9f;
+  for (u32 i = 0; i < 150; ++i) {
+    standOff(stagetool::kCorpseZoneRadius - 50.0f);
+    frame();
+    for (u32 n = 0; n < limbs; ++n) lowest = std::min(lowest, height(n));
+  }
+  EXPECT_LT(height(kHead), 50.0f) << "the body did not slump (head from " << headAtFirst << ")";
+  EXPECT_GT(lowest, -20.0f) << "a limb fell through the paving";
+  for (u32 n = 0; n < limbs; ++n) {
+    phys::Vec3 velocity;
+    ASSERT_TRUE(world->getLinearVelocity(body->mHavok.getRigidBody(n), &velocity));
+    EXPECT_LT(velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z, 0.25f)
+        << "limb " << n << " still moving";
+  }
+  // The model follows its bodies: the head's joint lies low too.
+  uModel::Joint* head = body->getJoint(stagetool::kCorpseHeadJoint);
+  ASSERT_NE(head, nullptr);
+  EXPECT_LT(head->mWorldMat[3].y, 60.0f);
 }
 
 // The breakable door north of the winch yard (object list 1): shots knock

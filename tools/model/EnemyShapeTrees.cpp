@@ -283,6 +283,8 @@ const Row kRows[] = {
     {"pawn\\om\\om08da\\soft\\om08DA", false, &kDisplayCaseHit, 1.0f},
     {"pawn\\om\\om1315\\soft\\om1315", false, &kNoSpheres, 1.0f, &kShopSignHit},
     {"pawn\\em\\em10\\soft\\em10", true, &kHumanoidObjAdj, 1.0f},
+    // The placed body (uOmde94) pushes out as the humanoid it was.
+    {"pawn\\em\\em94\\soft\\em94", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em10\\soft\\em1d", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em14\\soft\\em14", true, &kHumanoidObjAdj, 1.0f},
     {"pawn\\em\\em20\\soft\\em20", true, &kHumanoidObjAdj, 1.0f},

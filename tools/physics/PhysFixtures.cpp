@@ -151,6 +151,46 @@ cHkxPackfile ragdollChain() {
   return file;
 }
 
+cHkxPackfile limbRagdoll(const std::vector<Limb>& limbs) {
+  cHkxPackfile file;
+  constexpr f32 kCm = 0.01f;
+  // The twist axis along the limb (y), as the bodies hang in the bind pose.
+  constexpr f32 kAlongY[9] = {0, 1, 0, 1, 0, 0, 0, 0, -1};
+  for (size_t i = 0; i < limbs.size(); ++i) {
+    const Limb& limb = limbs[i];
+    const f32 half[3] = {limb.mHalfWidth * kCm, 0.5f * std::fabs(limb.mEnd[1] - limb.mAt[1]) * kCm,
+                         limb.mHalfDepth * kCm};
+    // The box about the limb's middle, off the body's origin at its joint.
+    cHkxPackfile::Child child;
+    child.mShape = addBox(file, half[0], half[1], half[2]);
+    for (u32 a = 0; a < 3; ++a) child.mTranslation[a] = 0.5f * (limb.mEnd[a] - limb.mAt[a]) * kCm;
+    file.mChildren.push_back(child);
+    cHkxPackfile::Shape compound;
+    compound.mKind = cHkxPackfile::kCompound;
+    compound.mFirst = u32(file.mChildren.size() - 1);
+    compound.mCount = 1;
+    file.mShapes.push_back(compound);
+    const f32 at[3] = {limb.mAt[0] * kCm, limb.mAt[1] * kCm, limb.mAt[2] * kCm};
+    addBody(file, "limb_" + std::to_string(limb.mJoint), u32(file.mShapes.size() - 1), limb.mMass, at, 1, half);
+    std::memcpy(file.mBodies.back().mCenterOfMass, child.mTranslation, sizeof child.mTranslation);
+    if (limb.mParent < 0 || size_t(limb.mParent) >= i) continue;
+    const Limb& parent = limbs[size_t(limb.mParent)];
+    cHkxPackfile::Constraint joint;
+    joint.mKind = 4;  // ragdoll
+    joint.mBodyA = u32(i);
+    joint.mBodyB = u32(limb.mParent);
+    for (u32 a = 0; a < 3; ++a) joint.mFrameB.mPivot[a] = (limb.mAt[a] - parent.mAt[a]) * kCm;
+    std::memcpy(joint.mFrameA.mAxes, kAlongY, sizeof kAlongY);
+    std::memcpy(joint.mFrameB.mAxes, kAlongY, sizeof kAlongY);
+    joint.mCone = 0.7f;
+    joint.mTwistMin = -0.4f;
+    joint.mTwistMax = 0.4f;
+    file.mConstraints.push_back(joint);
+  }
+  closeSystem(file);
+  return file;
+}
+
 cHkxPackfile door() {
   cHkxPackfile file;
   const f32 half[3] = {0.5f, 1.0f, 0.05f}, at[3] = {0.5f, 1.0f, 0};

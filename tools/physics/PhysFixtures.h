@@ -6,6 +6,8 @@
 #include "game/flow/physics/cHkxPackfile.h"
 #include "tools/collision/SbcBuilder.h"
 
+#include <vector>
+
 class rCollision;
 
 namespace physfixtures {
@@ -43,6 +45,19 @@ cHkxPackfile shutterPanel();
 // The window's pane: one thin slab 120 x 120 x 2 about its middle, on
 // joint 1 (the pane's, at the opening's middle), fixed while nobody uses it.
 cHkxPackfile windowPane();
+// A ragdoll of limbs, each a box from its joint's place `at` to `end` (in
+// centimetres, the bind pose's, nearly upright: its half width across x and
+// its half depth across z), named for its joint ("limb_<joint>"), dynamic,
+// and held to its parent limb (an earlier one; -1 for the root) by a ragdoll
+// constraint at its own joint.
+struct Limb {
+  u8 mJoint;
+  s32 mParent;
+  f32 mAt[3], mEnd[3];
+  f32 mHalfWidth, mHalfDepth;
+  f32 mMass;
+};
+cHkxPackfile limbRagdoll(const std::vector<Limb>& limbs);
 // One fixed body per part of a loaded stage collision mesh ("SBC1"), each a
 // mesh shape of the part's triangles in metres (the mesh is in centimetres),
 // named "static_<part>", in one system. Parts stay where their own space puts them.

@@ -15,6 +15,7 @@
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageBlastProps.h"
 #include "tools/stage/StageControlCorner.h"
+#include "tools/stage/StageCorpse.h"
 #include "tools/stage/StageDecor.h"
 #include "tools/stage/StageGlassProps.h"
 #include "tools/stage/StagePile.h"
@@ -202,6 +203,7 @@ std::unique_ptr<rLayout> stageObjectList() {
   addPile(list.get());
   addGlassProps(list.get());
   addSpikeTrap(list.get());
+  addCorpse(list.get());
   addDecor(list.get());
   return list;
 }

@@ -11,6 +11,7 @@
 #include "game/flow/script/scenario/cScenario.h"
 #include "game/flow/script/scenario/cScenarioArgKinds.h"
 #include "game/flow/script/scenario/cScenarioParam.h"
+#include "tools/stage/StageCorpse.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StageOrders.h"
 #include "tools/stage/StageScripts.h"
@@ -99,6 +100,15 @@ std::vector<u8> storyScenarioList() {
   // The chapter is player 0's to end: the partner following him in stays out.
   goal->mpParam->setDetectAttr(0x1);
   list.addRecord(goal);
+  // Anyone walking up to the body raises its game flag: its machine makes
+  // it slump.
+  auto* near = new cScenarioArg_Flag;
+  near->mFlagNo = kCorpseFlag;
+  auto* zone = new AHShapeCylinder;
+  zone->mCenterPos = ZeVector3(kCorpseRow.mRow.mPos[0], kCorpseRow.mRow.mPos[1], kCorpseRow.mRow.mPos[2]);
+  zone->mRadius = kCorpseZoneRadius;
+  zone->Name = "body";
+  list.addRecord(scenarioRecord(4, 3, zone, near));
   return scenarioSavedBytes(list);
 }
 
@@ -129,6 +139,11 @@ std::vector<u8> courtyardLinkList() {
   lift->addTarget(cLinkUnit::kObject, 1, kGoodsLiftSetNo);
   lift->MainFSM.mFSMName = kLiftMachine;
   list.addRecord(lift);
+  // The body's machine starts once the body (object list 1) is placed.
+  auto* body = new cLinkUnitFSM;
+  body->addTarget(cLinkUnit::kObject, 1, kCorpseSetNo);
+  body->MainFSM.mFSMName = kCorpseMachine;
+  list.addRecord(body);
   return scenarioSavedBytes(list);
 }
 

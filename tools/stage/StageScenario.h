@@ -28,7 +28,8 @@ std::vector<u8> courtyardScenarioList();
 // Stage 100's story script: two triggers that start its machines
 // (StageOrders.h). Every player entering the start box starts the notice
 // machine; player 0 alone stepping through the back building's doorway
-// starts the chapter machine.
+// starts the chapter machine; anyone coming within reach of the body
+// (StageCorpse.h) raises its game flag.
 constexpr const char* kStoryScenarioList = "stage\\s100\\soft\\s100_fsm";
 constexpr f32 kStoryStartBox[4] = {-250.0f, -450.0f, 250.0f, 150.0f};  // x0, z0, x1, z1
 constexpr f32 kStoryGoalBox[4] = {-1300.0f, 760.0f, -1140.0f, 950.0f};

@@ -7,6 +7,7 @@
 #include "game/flow/script/order/cFSMOrderParam.h"
 #include "game/flow/script/scenario/cLinkUnit.h"
 #include "tools/stage/StageControlCorner.h"
+#include "tools/stage/StageCorpse.h"
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StageOrders.h"
@@ -121,11 +122,21 @@ FsmDesc liftMachine() {
   return d;
 }
 
+FsmDesc corpseMachine() {
+  FsmDesc d = machineNamed(kCorpseMachine, kCorpseLyingState);
+  FsmDesc::State lying{kCorpseLyingState, {}, {}, true, 0, nullptr};
+  lying.transitions.push_back({"near", kCorpseSlumpState, {gameFlagSet("playerNear", kCorpseFlag)}});
+  d.states = {lying, {kCorpseSlumpState, {{"DeadSet", "slump"}}, {}, true, 0, nullptr}};
+  d.params.push_back({"cFSMOrderDead::FuncParamDeadSet", "slump", {{"u8", "mActType", "1"}, {"u32", "mFixFlag", "0"}}});
+  return d;
+}
+
 void addScriptEntries(std::vector<Entry>* out) {
   out->push_back({kScriptMachinePath, "rAIFSM", machineFileWith(scriptMachine(), addLinks)});
   out->push_back({kScriptedEnemyMachinePath, "rAIFSM", FsmWriter::writeBinary(scriptedEnemyMachine())});
   out->push_back({kDoorMachinePath, "rAIFSM", FsmWriter::writeBinary(doorMachine())});
   out->push_back({kLiftMachinePath, "rAIFSM", FsmWriter::writeBinary(liftMachine())});
+  out->push_back({kCorpseMachinePath, "rAIFSM", FsmWriter::writeBinary(corpseMachine())});
 }
 
 }  // namespace stagetool

@@ -48,6 +48,11 @@ constexpr const char* kLiftMachinePath = "stage\\s100\\soft\\s100om01";
 constexpr const char* kLiftUnpoweredState = "Unpowered";
 constexpr const char* kLiftReadyState = "Ready";
 
+// The body's machine (StageCorpse.h: kCorpseMachine): "Lying" until game
+// flag kCorpseFlag rises, then "Slumped" with "DeadSet" type 1 (the
+// ragdoll), no body fixed.
+FsmDesc corpseMachine();
+
 FsmDesc scriptMachine();
 FsmDesc scriptedEnemyMachine();
 FsmDesc doorMachine();

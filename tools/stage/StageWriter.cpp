@@ -59,6 +59,7 @@
 #include "tools/stage/StagePhysicsObjects.h"
 #include "tools/stage/StageBlastProps.h"
 #include "tools/stage/StageControlCorner.h"
+#include "tools/stage/StageCorpse.h"
 #include "tools/stage/StageDecor.h"
 #include "tools/stage/StageGlassProps.h"
 #include "tools/stage/StagePile.h"
@@ -1411,7 +1412,7 @@ bool writeStage100(const std::string& root) {
          writeHourglassFiles(root) && writeLiftFiles(root) && writeFreeLadderFiles(root) &&
          writeTrainingCornerFiles(root) && writeControlCornerFiles(root) && writeSetPieceFiles(root) &&
          writeWindowFiles(root) && writeBlastPropsFiles(root) && writePileFiles(root) && writeGlassPropsFiles(root) &&
-         writeSpikeTrapFiles(root) &&
+         writeSpikeTrapFiles(root) && writeCorpseFiles(root) &&
          writeDecorFiles(root);
 }
 

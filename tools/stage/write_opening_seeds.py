@@ -62,6 +62,7 @@ RECORD_MEMBERS = {
                            ("f32", "mRadius", 50.0)],
     "cSetInfoOmLoadItem": [("u32", "mItemId", 0x0201)],
     "cSetInfoOmSpileTrap": [("f32", "mUpWaitSec", 0.5), ("f32", "mDownWaitSec", 2.0)],
+    "cSetInfoOmDead": [("s32", "mMontageNo", -1)],
 }
 # The spike trap's zone: a box over its plate, 180 square and 200 high.
 TRAP_CORNERS = [(-90, 0, 90), (90, 0, 90), (90, 0, -90), (-90, 0, -90)]
@@ -95,7 +96,10 @@ OBJECTS += [("cSetInfoCoord", "uOm0701", (-860, 380, 715), 0.0, None),
             ("cSetInfoCoord", "uOm08da", (-1700, 0, 250), 0.0, None)]
 # The spike trap is set 86.
 OBJECTS += [("cSetInfoOmSpileTrap", "uOm08c6", (-300, 0, -1350), 0.0, None)]
-# Sets 87-89 stay empty; the parked rotor on the building's roof is set 90.
+# The body by the east wall is set 87, leaning forward (CORPSE_LEAN about x).
+OBJECTS += [("cSetInfoOmDead", "uOmde94", (1600, 0, -350), 0.0, None)]
+CORPSE_LEAN = 0.15
+# Sets 88-89 stay empty; the parked rotor on the building's roof is set 90.
 OBJECTS += [None] * (90 - len(OBJECTS))
 OBJECTS += [("cSetInfoCoord", "uOm1316", (-1200, 630, 1100), 0.0, None)]
 # Sets 91-93: the flag on the walkway, the wall lamp on the building's
@@ -275,7 +279,7 @@ def object_lot():
             else:
                 doc.value(kind, name, value)
         doc.vector("mPosition", pos)
-        doc.vectorf("mAngle", (0.0, yaw, 0.0))
+        doc.vectorf("mAngle", (CORPSE_LEAN if record == "cSetInfoOmDead" else 0.0, yaw, 0.0))
         doc.close("classref")
         doc.close("classref")
     doc.close("array")

@@ -27,11 +27,13 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/object/uOmBolt.h"
 #include "game/object/uOmBreak.h"
 #include "game/object/uOmChain.h"
 #include "game/object/uOmCoopBox.h"
 #include "game/object/uOmCoin.h"
+#include "game/object/uOmDead.h"
 #include "game/object/uOmDisp.h"
 #include "game/object/uOmDoor.h"
 #include "game/object/uOmExplosive.h"
@@ -47,6 +49,7 @@
 #include "tests/app/PlacedObjectFinder.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tools/model/HeldModels.h"
+#include "tools/stage/StageCorpse.h"
 
 namespace {
 
@@ -248,6 +251,34 @@ TEST_F(PlacedObjectsGl, TheSpikeTrapsSpikesStandUpOutOfItsPlateWhenItSprings) {
   EXPECT_GT(plate, 5000u) << "no plate where the trap lies";
   EXPECT_GT(changed, 1500u) << "no spikes over the plate";
   EXPECT_GT(overTheEdge, 100u) << "the spikes do not stand up";
+}
+
+// Stage 100's body (object list 1), seen from its side ("body_standing.png"):
+// a humanoid figure propped up, leaning; once its game flag rises it goes
+// limp and slumps onto the paving ("body_slumped.png"): its pixels stay
+// drawn and their mean row drops toward the ground.
+TEST_F(PlacedObjectsGl, TheBodyStandsProppedAndSlumpsOntoThePavingWhenItsFlagRises) {
+  ASSERT_NO_FATAL_FAILURE(playWithoutCharacters());
+  uOmde94* body = apptest::findPlacedOfKind<uOmde94>();
+  ASSERT_NE(body, nullptr) << "stage 100 holds no body";
+  ASSERT_EQ(body->mActionNo, uOmDead::kActWait) << "limp before its flag";
+  const ZeVector3 target = body->mPos + ZeVector3(0, 80, 0);
+  const ZeVector3 eye = target + ZeVector3(-220.0f, 40.0f, 30.0f);
+  size_t standing = 0, slumped = 0;
+  const f64 rowStanding = meanRowOf(body, eye, target, "body_standing", &standing);
+  cNoxMainState* nox = cNoxMainState::get();
+  ASSERT_NE(nox, nullptr);
+  nox->setGameFlag(stagetool::kCorpseFlag);
+  for (u32 i = 0; i < 60 && body->mActionNo != uOmDead::kActRagdoll; ++i) holdView(eye, target, 1);
+  nox->clearGameFlag(stagetool::kCorpseFlag);
+  ASSERT_EQ(body->mActionNo, uOmDead::kActRagdoll) << "the body does not go limp";
+  holdView(eye, target, 120);  // four seconds to fall and settle
+  const f64 rowSlumped = meanRowOf(body, eye, target, "body_slumped", &slumped, nullptr, 2);
+  std::cout << "the body's pixels standing " << standing << " (mean row " << rowStanding << "), slumped " << slumped
+            << " (mean row " << rowSlumped << ")\n";
+  EXPECT_GT(standing, 250u) << "no figure where the body stands";
+  EXPECT_GT(slumped, 120u) << "the slumped body is not drawn";
+  EXPECT_GT(rowSlumped, rowStanding + 12.0) << "the body's pixels do not drop to the paving";
 }
 
 // Player 0 aims the lot's handgun with the mouse; the coin stands on his

@@ -58,6 +58,10 @@ TEST(PhysFixtures, EveryFixtureReadsBackAndBuilds) {
       {"chain", physfixtures::ragdollChain(), 8, 7},
       {"door", physfixtures::door(), 1, 1},
       {"statics", physfixtures::statics(SbcTestMeshes::twoParts()), 2, 0},
+      {"limbs", physfixtures::limbRagdoll({{1, -1, {0, 95, 0}, {0, 110, 0}, 14, 10, 10},
+                                           {47, 0, {10, 90, 0}, {10, 50, 0}, 6, 6, 8},
+                                           {48, 1, {10, 50, 0}, {10, 9, 0}, 5, 5, 4}}),
+       3, 2},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.mName);
@@ -75,6 +79,40 @@ TEST(PhysFixtures, EveryFixtureReadsBackAndBuilds) {
   cHkxPackfile breakable = physfixtures::breakable();
   EXPECT_EQ(breakable.mBodies.back().mName.find('_'), std::string::npos);
   EXPECT_NE(breakable.mBodies.back().mName.find("null"), std::string::npos);
+}
+
+// A limb ragdoll: each limb's body at its joint (in metres) named for the
+// joint, its box off that origin halfway to the limb's end, and held to its
+// parent at its own joint (the pivot in the parent's frame the joints'
+// offset). A limb naming no earlier parent hangs free.
+TEST(PhysFixtures, ALimbRagdollHangsEachLimbFromItsJoint) {
+  const cHkxPackfile file = physfixtures::limbRagdoll({{1, -1, {0, 95, 0}, {0, 110, 0}, 14, 10, 10},
+                                                      {47, 0, {10, 90, 0}, {10, 50, 0}, 6, 6, 8},
+                                                      {5, 7, {0, 152, 0}, {0, 170, 0}, 9, 10, 5}});
+  ASSERT_EQ(file.mBodies.size(), 3u);
+  ASSERT_EQ(file.mConstraints.size(), 1u) << "a limb with a later parent was held";
+  const cHkxPackfile::Body& thigh = file.mBodies[1];
+  EXPECT_EQ(thigh.mName, "limb_47");
+  EXPECT_FLOAT_EQ(thigh.mPosition[0], 0.1f);
+  EXPECT_FLOAT_EQ(thigh.mPosition[1], 0.9f);
+  EXPECT_EQ(thigh.mMass, 8.0f);
+  EXPECT_EQ(thigh.mMotion, 1) << "not dynamic";
+  const cHkxPackfile::Shape& compound = file.mShapes[thigh.mShape];
+  ASSERT_EQ(compound.mKind, cHkxPackfile::kCompound);
+  const cHkxPackfile::Child& child = file.mChildren[compound.mFirst];
+  EXPECT_FLOAT_EQ(child.mTranslation[1], -0.2f);
+  EXPECT_FLOAT_EQ(thigh.mCenterOfMass[1], -0.2f);
+  const cHkxPackfile::Shape& box = file.mShapes[child.mShape];
+  EXPECT_FLOAT_EQ(box.mValues[0], 0.06f);
+  EXPECT_FLOAT_EQ(box.mValues[1], 0.2f);
+  const cHkxPackfile::Constraint& hip = file.mConstraints[0];
+  EXPECT_EQ(hip.mKind, 4u);
+  EXPECT_EQ(hip.mBodyA, 1u);
+  EXPECT_EQ(hip.mBodyB, 0u);
+  EXPECT_FLOAT_EQ(hip.mFrameA.mPivot[1], 0.0f);
+  EXPECT_FLOAT_EQ(hip.mFrameB.mPivot[0], 0.1f);
+  EXPECT_FLOAT_EQ(hip.mFrameB.mPivot[1], -0.05f);
+  EXPECT_GT(hip.mCone, 0.0f);
 }
 
 // The gate puts each leaf body's origin on its hinge joint and turns it with

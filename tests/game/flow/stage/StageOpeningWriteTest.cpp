@@ -271,6 +271,7 @@ TEST(StageOpeningSeeds, TheScriptsObjectLotReadsAsTheStageObjectList) {
       continue;
     }
     EXPECT_EQ(a->mPosition, b->mPosition) << n;
+    EXPECT_NEAR(a->mAngle.x, b->mAngle.x, 1e-6f) << n;  // the body's lean
     EXPECT_NEAR(a->mAngle.y, b->mAngle.y, 1e-6f) << n;
     if (const auto* ladder = got->mpInfo->castTo<cSetInfoOmLadderV>()) {
       EXPECT_EQ(ladder->mHeight, stagetool::kStageLadderHeight);

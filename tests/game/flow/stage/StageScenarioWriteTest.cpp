@@ -23,6 +23,7 @@
 #include "game/flow/script/scenario/cScenarioArgKinds.h"
 #include "tools/ai/FsmWriter.h"
 #include "tools/stage/StageObjects.h"
+#include "tools/stage/StageCorpse.h"
 #include "tools/stage/StageScenario.h"
 #include "tools/stage/StageScripts.h"
 
@@ -99,7 +100,7 @@ TEST(StageScenarioWrite, TheScriptsScenarioListReadsAsTheWrittenOne) {
 TEST(StageScenarioWrite, CourtyardLinksNameTheDoorAndThePlayersAndSeatNoItem) {
   rLinkUnit list;
   ASSERT_TRUE(loadCourtyardList(list, stagetool::courtyardLinkList()));
-  ASSERT_EQ(list.getRecordNum(), 3u);
+  ASSERT_EQ(list.getRecordNum(), 4u);
   for (u32 n = 0; n < list.getRecordNum(); ++n)
     EXPECT_EQ(list.getLinkUnit(n)->castTo<cLinkUnitParent>(), nullptr) << "record " << n << " seats a unit";
   const auto* door = list.getLinkUnit(0)->castTo<cLinkUnitFSM>();
@@ -115,6 +116,11 @@ TEST(StageScenarioWrite, CourtyardLinksNameTheDoorAndThePlayersAndSeatNoItem) {
   EXPECT_STREQ(lift->MainFSM.mFSMName.getText(), stagetool::kLiftMachine);
   ASSERT_NE(lift->getLink(0), nullptr);
   EXPECT_TRUE(lift->getLink(0)->hasKey(cLinkUnit::kObject, 1, stagetool::kGoodsLiftSetNo)) << "not the lift's record";
+  const auto* body = list.getLinkUnit(3)->castTo<cLinkUnitFSM>();
+  ASSERT_NE(body, nullptr);
+  EXPECT_STREQ(body->MainFSM.mFSMName.getText(), stagetool::kCorpseMachine);
+  ASSERT_NE(body->getLink(0), nullptr);
+  EXPECT_TRUE(body->getLink(0)->hasKey(cLinkUnit::kObject, 1, stagetool::kCorpseSetNo)) << "not the body's record";
 }
 
 TEST(StageScenarioWrite, ScreenHidingAndItsTwinHoldTheSameLists) {

@@ -5,6 +5,8 @@
 // open once the door has opened).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmDead.h"
 #include "game/object/uOmDoor.h"
 #include "game/object/uOmElevator.h"
 #include "game/object/uOmLock.h"
@@ -26,6 +29,8 @@
 #include "resource/sResource.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tools/stage/StageControlCorner.h"
+#include "tools/stage/StageCorpse.h"
+#include "tools/model/EnemyFigures.h"
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StageScripts.h"
@@ -209,6 +214,86 @@ TEST_F(StageScripts, TheLiftsMachineWaitsForThePowerThenSetsItsRideIntoTheNextAr
   EXPECT_EQ(lift.mAreaJump.mbSetSceNo, 0);
   EXPECT_EQ(lift.mScrDoorNo, -1) << "no shaft door to switch";
   EXPECT_EQ(lift.mbStopped, 0);
+}
+
+// The body's machine keeps it lying as placed while game flag 42 is down
+// (another flag does nothing); once it rises, "DeadSet" 1 asks for the
+// ragdoll with no body fixed.
+TEST_F(StageScripts, TheBodysMachineWaitsForItsFlagThenOrdersTheRagdoll) {
+  const std::vector<u8>* bytes = entryOf(mEntries, stagetool::kCorpseMachinePath);
+  ASSERT_NE(bytes, nullptr);
+  rAIFSM file;
+  ASSERT_TRUE(loadMachine(*bytes, &file));
+  EXPECT_STREQ(file.getFSMName(), stagetool::kCorpseMachine);
+  cAIFSM machine;
+  ASSERT_TRUE(file.setupFsm(&machine, false));
+  uOmde94 body;
+  body.setState(cUnit::kStateActive);
+  body.mFixFlag = 0xFF;
+  cFSMOrderDead set(&body);
+  ASSERT_TRUE(set.startMachine(&machine));
+  const auto state = [&] { return std::string(set.mAgent.getCurrentState()->mStateName.getText()); };
+  cNoxMainState* main = cNoxMainState::get();
+  ASSERT_NE(main, nullptr);
+  main->clearGameFlag(stagetool::kCorpseFlag);
+  main->setGameFlag(stagetool::kCorpseFlag + 1u);
+  for (int n = 0; n < 6; ++n) set.move();
+  EXPECT_EQ(state(), stagetool::kCorpseLyingState) << "another game flag made it slump";
+  EXPECT_EQ(body.mSetAction, 0);
+  main->setGameFlag(stagetool::kCorpseFlag);
+  for (int n = 0; n < 8 && state() != stagetool::kCorpseSlumpState; ++n) set.move();
+  ASSERT_EQ(state(), stagetool::kCorpseSlumpState);
+  for (int n = 0; n < 4; ++n) set.move();
+  EXPECT_EQ(body.mSetAction, 2) << "not the ragdoll's order";
+  EXPECT_EQ(body.mFixFlag, 0u) << "a body is fixed";
+  main->clearGameFlag(stagetool::kCorpseFlag);
+  main->clearGameFlag(stagetool::kCorpseFlag + 1u);
+}
+
+// The body's ragdoll: its limbs on distinct joints of the enemy humanoid's
+// model (the head's where the flow case looks for it), each held to an
+// earlier limb but the pelvis, and every limb's box clear of the others
+// it is not held to, so the limp body does not push itself apart.
+TEST(StageCorpse, TheRagdollsLimbsHangOnTheHumanoidsJointsClearOfEachOther) {
+  const std::vector<physfixtures::Limb> limbs = stagetool::corpseLimbs();
+  ASSERT_EQ(limbs.size(), stagetool::kCorpseLimbNum);
+  EXPECT_EQ(limbs[stagetool::kCorpseHeadLimb].mJoint, stagetool::kCorpseHeadJoint);
+  const modelWriter::Model model = enemyFigures::model(enemyFigures::kEm10);
+  std::set<u8> joints;
+  for (const modelWriter::Joint& joint : model.joints) joints.insert(joint.number);
+  std::set<u8> used;
+  for (u32 n = 0; n < limbs.size(); ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(joints.count(limbs[n].mJoint)) << "joint " << u32(limbs[n].mJoint) << " not in the model";
+    EXPECT_TRUE(used.insert(limbs[n].mJoint).second) << "two limbs on one joint";
+    EXPECT_EQ(limbs[n].mParent < 0, n == 0);
+    EXPECT_LT(limbs[n].mParent, s32(n));
+  }
+  // The boxes in the bind pose: x and z about the limb's joint, y between
+  // its joint and its end.
+  const auto overlaps = [&](const physfixtures::Limb& a, const physfixtures::Limb& b) {
+    const auto span = [](const physfixtures::Limb& l, u32 axis, f32* lo, f32* hi) {
+      if (axis == 1) {
+        *lo = std::min(l.mAt[1], l.mEnd[1]), *hi = std::max(l.mAt[1], l.mEnd[1]);
+        return;
+      }
+      const f32 half = axis == 0 ? l.mHalfWidth : l.mHalfDepth;
+      const f32 mid = 0.5f * (l.mAt[axis] + l.mEnd[axis]);
+      *lo = mid - half, *hi = mid + half;
+    };
+    for (u32 axis = 0; axis < 3; ++axis) {
+      f32 a0, a1, b0, b1;
+      span(a, axis, &a0, &a1);
+      span(b, axis, &b0, &b1);
+      if (a1 <= b0 || b1 <= a0) return false;
+    }
+    return true;
+  };
+  for (u32 i = 0; i < limbs.size(); ++i)
+    for (u32 j = i + 1; j < limbs.size(); ++j) {
+      if (limbs[j].mParent == s32(i)) continue;
+      EXPECT_FALSE(overlaps(limbs[i], limbs[j])) << "limbs " << i << " and " << j;
+    }
 }
 
 }  // namespace

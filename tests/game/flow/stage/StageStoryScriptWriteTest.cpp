@@ -23,6 +23,7 @@
 #include "tools/ai/FsmWriter.h"
 #include "tools/stage/StageCarriers.h"
 #include "tools/stage/StageOrders.h"
+#include "tools/stage/StageCorpse.h"
 #include "tools/stage/StageScenario.h"
 #include "tools/stage/StageWriter.h"
 
@@ -90,7 +91,7 @@ TEST(StageStoryScript, TheStartBootsTheNoticeForAnyoneAndTheGoalTheChapterForPla
   ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
   rScenario list;
   ASSERT_TRUE(!bytes.empty() && list.load(&stream));
-  ASSERT_EQ(list.getRecordNum(), 2u);
+  ASSERT_EQ(list.getRecordNum(), 3u);
   struct Want {
     const char* mMachine;
     u32 mDetect;
@@ -121,6 +122,20 @@ TEST(StageStoryScript, TheStartBootsTheNoticeForAnyoneAndTheGoalTheChapterForPla
     EXPECT_EQ(box->mPos[0].x, area[0]);
     EXPECT_EQ(box->mPos[2].z, area[3]);
   }
+  // The third: anyone coming within reach of the body raises its game flag.
+  const cScenarioData* near = list.getData(2);
+  ASSERT_TRUE(near && near->mpParam && near->mpShape && near->mpArg);
+  EXPECT_EQ(near->mpParam->mTaskType, 4u);
+  EXPECT_EQ(near->mpParam->mDetectAttr, u32(cScenarioParam::kDetectPlayers));
+  const auto* flag = near->mpArg->castTo<cScenarioArg_Flag>();
+  ASSERT_NE(flag, nullptr);
+  EXPECT_EQ(flag->mFlagNo, stagetool::kCorpseFlag);
+  EXPECT_EQ(flag->mFlagType, cScenarioArg_Flag::kLocal) << "not a game flag";
+  const auto* zone = near->mpShape->castTo<AHShapeCylinder>();
+  ASSERT_NE(zone, nullptr);
+  const f32* at = stagetool::kCorpseRow.mRow.mPos;
+  EXPECT_EQ(zone->mCenterPos, ZeVector3(at[0], at[1], at[2]));
+  EXPECT_EQ(zone->mRadius, stagetool::kCorpseZoneRadius);
 }
 
 TEST(StageStoryScript, StageOneFourteensStartBootsItsOwnNoticeMachine) {
