@@ -29,14 +29,6 @@ namespace {
 
 class DecorGl : public demogl::DemoStagePlayGl {
 protected:
-  void playWithoutCharacters() {
-    ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
-    frames(120);  // the fade-in
-    for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
-      if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
-    for (s32 slot = 0; slot < 4; ++slot)
-      if (uPlayer* player = sPlayer::get()->getPlayer(slot)) player->setDrawEnable(false);
-  }
   template <class T> T* placed() {
     sObjModel* objects = sObjModel::get();
     for (s32 n = 0; n < objects->getWorkNum(); ++n)

@@ -55,15 +55,6 @@ namespace {
 
 class PlacedObjectsGl : public demogl::DemoStagePlayGl {
 protected:
-  // Stage 100 in play past its fade-in, its enemies and players not drawn.
-  void playWithoutCharacters() {
-    ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
-    frames(120);  // the fade-in
-    for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
-      if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
-    for (s32 slot = 0; slot < 4; ++slot)
-      if (uPlayer* player = sPlayer::get()->getPlayer(slot)) player->setDrawEnable(false);
-  }
 };
 
 // Gold pixels (bright red over green, both well over blue) in the square of
