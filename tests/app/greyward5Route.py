@@ -795,7 +795,14 @@ def watch_logos(route, seconds):
     kept, best, score = [], None, -1
     end = route.now() + seconds
     while route.now() < end:
-        picture = route.read()
+        # The copy stands while its picture is read: a logo screen lasts a
+        # couple of seconds of its time, which a fast frame rate plays in
+        # less than a slow read of the machine takes.
+        clock.hold(route.frames)
+        try:
+            picture = route.read()
+        finally:
+            clock.release(route.frames)
         if picture and picture.count(PROMPT_BAR, pale, 2) >= PROMPT_INK:
             if best:
                 kept.append(best)

@@ -561,15 +561,23 @@ def host_blue(r, g, b):
     return b >= 0x90 and r <= 0x50 and b - g >= 0x50
 
 
-def blue_figure(picture):
+def blue_figure(picture, other=None):
     """Where the host's blue is drawn: its pixel count, centre and box
-    (every second pixel both ways), or None when hardly any shows."""
+    (every second pixel both ways), or None when hardly any shows. With
+    `other` (a picture of the same window), only the blue that `other` has
+    not at the same place: what stands still (the blue pane of the yard's
+    window) drops out, the host's old or new place stays."""
     xs, ys = [], []
     x0, y0, x1, y1 = picture.window_rect(route_steps.WINDOW)
     for y in range(y0, y1, 2):
         at = picture.start + y * picture.line
+        there = other.start + y * other.line if other else 0
         for x in range(x0, x1, 2):
             px = at + x * picture.step
+            if other:
+                qx = there + x * other.step
+                if host_blue(other.data[qx + 2], other.data[qx + 1], other.data[qx]):
+                    continue
             if host_blue(picture.data[px + 2], picture.data[px + 1], picture.data[px]):
                 xs.append(x)
                 ys.append(y)
@@ -782,13 +790,12 @@ def walk_host(a, b, follow):
     # only as he walks (or leave it): his place on either picture counts.
     # A loaded machine draws the guest's frames late: its pictures are read
     # until one shows the change there, for 20 s at most.
+    # Where he stood (blue before, not after) and where he stands (the
+    # other way round), each looked at alone: the first changes as he
+    # leaves it, the second as he comes.
     def boxes_of(picture):
-        return [f[2] for f in (figure, blue_figure(picture)) if f]
+        return [f[2] for f in (blue_figure(before, picture), blue_figure(picture, before)) if f]
 
-    # Each place is looked at alone: where he stood changes as he leaves it,
-    # where he stands as he comes. Their union can span the screen when the
-    # bluest thing in the later picture is something else (the blue pane of
-    # the yard's window), and the walk's change is lost in it.
     def share_changed(picture, boxes):
         return max(changed_inside(before, picture, box) for box in boxes)
 
