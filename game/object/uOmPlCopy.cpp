@@ -66,7 +66,7 @@ void zeroJoint(uModel& model, s32 no, bool rotationToo) {
   uModel::Joint* joint = model.getJoint(no);
   if (!joint) return;
   joint->mTrans = ZeVector3(0, 0, 0);
-  if (rotationToo) joint->mQuat = ZeQuaternion(0, 0, 0, 1);
+  if (rotationToo) joint->mQuat = ZeQuaternion{0, 0, 0, 1};
 }
 
 void rebuild(uModel& model) {
