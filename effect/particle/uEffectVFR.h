@@ -14,6 +14,7 @@
 #include "core/math/ZeMatrix.h"
 #include "core/math/ZeVector.h"
 #include "core/unit/uCoord.h"
+#include "effect/particle/EffectParticleList.h"
 #include "effect/particle/EffectRandTable.h"
 #include "geometry/collision/sCollision.h"
 #include "render/prim/sPrim.h"
@@ -628,8 +629,11 @@ public:
   // The free head, zeroed but for its previous link and pool index, moved to
   // the live tail; null when the pool is empty.
   static ParticleHeader* takeParticle(Group& group);
-  // Off the live list, onto the free tail: slots come back first in, first out.
-  static void unlinkParticle(Group& group, ParticleHeader* particle);
+  // Off the live list, onto the free tail: slots come back first in, first
+  // out. Answers the live particle that followed it.
+  static ParticleHeader* unlinkParticle(Group& group, ParticleHeader* particle);
+  static effectlist::Ends<ParticleHeader> liveList(Group& group) { return {group.mpLiveHead, group.mpLiveTail}; }
+  static effectlist::Ends<ParticleHeader> freeList(Group& group) { return {group.mpFreeHead, group.mpFreeTail}; }
   static void clearGroupParticles(Group& group);
   // The draw scratch a particle type needs: `points` for the point chains.
   static u32 getDrawScratchNeed(u32 particleType, const u8* particle, u32 points);
