@@ -231,7 +231,7 @@ void uEffectVFR::initMoveType(Group& group, u8* record, f32 start, const ZeVecto
   else if (group.mParticleType == 8)
     initMoveBillboardPlain(group, record, start);
   else if (group.mParticleType == 16)
-    initMoveType16(group, record, start);
+    initCustomParticle(group, record, start);
 }
 
 void uEffectVFR::initMoveBillboard(Group& group, u8* record, f32 start) {
@@ -267,7 +267,7 @@ void uEffectVFR::initMoveBillboard(Group& group, u8* record, f32 start) {
   p.mKey[0] = p.mKey[1] = SpriteKey{p.mValue, size, angle, valueB};
   initRecordDirection(group, record);
   if (group.mFlags & Group::kChannelMask) {
-    transformNewParticle(group, &p.mColour[0], 1, &p.mKey[0], &p.mPos[0]);
+    onParticleUpdated(group, &p.mColour[0], 1, &p.mKey[0], &p.mPos[0]);  // slot 47
     p.mColour[1] = p.mColour[0];
     p.mKey[1] = p.mKey[0];
     p.mFrame[1] = p.mFrame[0];
@@ -288,7 +288,7 @@ void uEffectVFR::initMoveBillboardPlain(Group& group, u8* record, f32 start) {
   p.mColour[0] = p.mColour[1] = applyBirthIntensity(p.mBaseColour, group, start);
   p.mSize[0] = p.mSize[1] = drawSize(*this, group, record, &p.mSizeVelocity) * group.mParticleScale;
   if (group.mFlags & Group::kChannelMask) {
-    transformNewParticle(group, &p.mColour[0], 1, &p.mValueKey[0], &p.mPos[0]);
+    onParticleUpdated(group, &p.mColour[0], 1, &p.mValueKey[0], &p.mPos[0]);  // slot 47
     p.mColour[1] = p.mColour[0];
     p.mValueKey[1] = p.mValueKey[0];
     p.mSize[1] = p.mSize[0];
@@ -297,7 +297,7 @@ void uEffectVFR::initMoveBillboardPlain(Group& group, u8* record, f32 start) {
   }
 }
 
-void uEffectVFR::initMoveType16(Group& group, u8* record, f32 start) {
+void uEffectVFR::initCustomParticle(Group& group, u8* record, f32 start) {
   const u8* r = group.mpParticleBlock;
   if (!r || group.mParticleRoom < RecordField::kFrameMax + 4) return;
   auto& p = *reinterpret_cast<CustomParticle*>(record);

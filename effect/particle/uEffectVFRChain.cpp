@@ -307,12 +307,9 @@ bool uEffectVFR::updatePointChain(u32 kind, Group& group, ParticleRecord& partic
       return stepPointParams(group, particle, *reinterpret_cast<PointParams*>(getChainPoints(group, particle, 3, n)),
                              params);
     case 1: case 5: return true;
-    default: return updatePointsDefault(kind, group, particle, n, params, direction, stepBits);
+    default:  // slot 38
+      updatePointsDefault(group, reinterpret_cast<u8*>(&particle), n, kind);
+      return true;
   }
 }
 
-bool uEffectVFR::updatePointsDefault(u32 kind, Group& group, ParticleRecord& particle, u32 n, const u8* params,
-                                     const ZeVector3& direction, u32 stepBits) {
-  updateTrail(group, particle, n);
-  return true;
-}
