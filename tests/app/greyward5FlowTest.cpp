@@ -5199,8 +5199,19 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
   uNoxEffect* flash = nullptr;
   ASSERT_TRUE(runUntil([&] { return (flash = effectPlaying(stagetool::kMuzzleFlashList)) && flash->getGroupNum() &&
                                     liveParticles(*flash->getGroup(0)); }, 30)) << "no muzzle flash";
+  // The flash's frames from its first step on: it ends by itself within ten.
+  u32 flashFrames = 0;
+  const auto step = [&] {
+    frame();
+    ++flashFrames;
+  };
   uEffectVFR::Group& burst = *flash->getGroup(0);
-  EXPECT_EQ(liveParticles(burst), 3u);
+  // Thirty steps a second from a single generator: its one billboard at the
+  // first step, then the generator has ended.
+  EXPECT_EQ(flash->mBaseFps, 30.0f);
+  EXPECT_EQ(u32(burst.mEmitMode), 1u);
+  EXPECT_TRUE(burst.mState & uEffectVFR::Group::kEnded) << "a single generator ends after its particle";
+  EXPECT_EQ(liveParticles(burst), 1u);
   ASSERT_NE(gun->getJoint(heldModels::kMuzzleJoint), nullptr) << "the handgun has no muzzle";
   const ZeMatrix& muzzleMat = gun->getJointMatrix(heldModels::kMuzzleJoint);
   const ZeVector3 muzzle(muzzleMat.m[3].x, muzzleMat.m[3].y, muzzleMat.m[3].z);
@@ -5208,12 +5219,20 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
       << "the muzzle at the grip: the check tells nothing";
   for (auto* p = burst.mpLiveHead; p; p = p->mpNext)
     EXPECT_LE((static_cast<uEffectVFR::ParticleRecord*>(p)->current() - muzzle).length(), 2.0f + 1e-3f);
-  EXPECT_EQ(recordedSprites(flash), 3u) << "a sprite a flash billboard";
+  EXPECT_EQ(recordedSprites(flash), 1u) << "a sprite for the flash billboard";
   uNoxEffect* sparks = nullptr;
-  ASSERT_TRUE(runUntil([&] { return (sparks = effectPlaying(stagetool::kShotSparkList)) && sparks->getGroupNum() &&
-                                    liveParticles(*sparks->getGroup(0)); }, 30)) << "no sparks at the hit";
+  for (u32 i = 0; i < 30 && !((sparks = effectPlaying(stagetool::kShotSparkList)) && sparks->getGroupNum() &&
+                              liveParticles(*sparks->getGroup(0)));
+       ++i)
+    step();
+  ASSERT_TRUE(sparks && sparks->getGroupNum() && liveParticles(*sparks->getGroup(0))) << "no sparks at the hit";
   uEffectVFR::Group& thrown = *sparks->getGroup(0);
+  // A continuous generator's one emit phase of twelve.
+  EXPECT_EQ(u32(thrown.mEmitMode), 2u);
   EXPECT_EQ(liveParticles(thrown), 12u);
+  // Placed at the hit with its axis turned onto the surface's normal.
+  const ZeVector3 up(sparks->mWorldMat.m[1].x, sparks->mWorldMat.m[1].y, sparks->mWorldMat.m[1].z);
+  EXPECT_GT(up.dot(sparks->mPlaceDir), 0.999f * up.length()) << "the sparks' +Y is not the normal";
   const ZeVector3 hit = sparks->mPlacePos, normal = sparks->mPlaceDir;
   for (auto* p = thrown.mpLiveHead; p; p = p->mpNext) {
     auto* particle = static_cast<uEffectVFR::ParticleRecord*>(p);
@@ -5246,6 +5265,8 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
               sizeof(uEffectVFR::Group) + uEffectVFR::getGroupPoolSize(group.mCapacity, group.mRecordSize))
         << list->mPath;
   }
+  while (effectPlaying(stagetool::kMuzzleFlashList) && flashFrames < 10) step();
+  EXPECT_EQ(effectPlaying(stagetool::kMuzzleFlashList), nullptr) << "the flash outlived ten frames";
   // The sparks fall onto the paving and bounce off it once, flying on.
   const auto bounced = [&] {
     uNoxEffect* live = effectPlaying(stagetool::kShotSparkList);

@@ -124,8 +124,9 @@ void writeBurstEntry(EflBuilder& b, const BurstList& s) {
   b.putU16(fade + 8, s.fadeOut);
 
   const u32 motion = writeMotion(b, s);
-  // Emission mode 2 (phases), particle type 0, fade kind 1 (alpha), motion kind 1.
-  b.setEntry(0, EflBuilder::typed(gen, 2), EflBuilder::typed(part, 0), EflBuilder::typed(fade, 1),
+  // Emission mode 1 (single) or 2 (phases), particle type 0, fade kind 1
+  // (alpha), motion kind 1.
+  b.setEntry(0, EflBuilder::typed(gen, s.single ? 1 : 2), EflBuilder::typed(part, 0), EflBuilder::typed(fade, 1),
              EflBuilder::typed(motion, 1));
 }
 
@@ -171,13 +172,16 @@ BurstList muzzleFlash() {
   BurstList s;
   s.joint = kMuzzleJoint;
   s.texture = "effect\\tex\\wp\\flash";
-  s.count = 3;
+  // One billboard from a single generator at thirty steps a second: lit a
+  // step, out in the next, so the unit ends by itself within ten frames.
+  s.baseFps = 30.0f;
+  s.single = true;
   s.shape = 7;
-  s.radius = 2.0f;
-  s.size = 0.3f, s.sizeRange = 0.1f;
+  s.radius = 1.0f;
+  s.size = 0.4f, s.sizeRange = 0.1f;
   s.colour = 0xFFFFF0C0u;
   s.additive = true;
-  s.hold = 2, s.fadeOut = 2;
+  s.hold = 1, s.fadeOut = 1;
   return s;
 }
 

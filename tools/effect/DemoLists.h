@@ -43,6 +43,9 @@ struct BurstList {
   // A long stream keeps only as many as live together.
   u16 capacity = 0;
   f32 baseFps = 60.0f;  // effect steps a second
+  // A single generator (one particle at its first step, `count` and
+  // `steps` unused) in place of the burst phases.
+  bool single = false;
   // The particles follow the emitter and ride on its movement (MoveParam
   // byte 0 bit 3), so a burst stays where its emitter goes.
   bool rides = false;
