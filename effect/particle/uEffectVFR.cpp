@@ -285,11 +285,13 @@ uEffectVFR::Group* uEffectVFR::addGroup(const u8* generator, u32 particleNum) {
   // pools behind its groups.
   if (getList() || mpSharedWork || (!mbHandPools && mpGroupBlock) || particleNum > 0xFFFF) return nullptr;
   const u32 recordSize = getHandRecordSize();
+  const size_t poolSize = size_t(recordSize) * particleNum;
+  if (poolSize > kGroupPoolMax) return nullptr;
   u8* pool = nullptr;
   if (particleNum) {
-    pool = static_cast<u8*>(allocWork(recordSize * particleNum));
+    pool = static_cast<u8*>(allocWork(u32(poolSize)));
     if (!pool) return nullptr;
-    std::memset(pool, 0, size_t(recordSize) * particleNum);
+    std::memset(pool, 0, poolSize);
   }
   const u32 n = mGroups.mNum;
   u8* block = static_cast<u8*>(allocWork(u32(getGroupHeadSize(n + 1))));

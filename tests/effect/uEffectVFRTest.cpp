@@ -350,6 +350,9 @@ TEST_F(EffectUnitStep, LineParticlePointsAreTakenWithSkipsAndTheRestIsTheUnitsPo
     EXPECT_EQ(out[i].w, 0.0f) << i;
   }
   EXPECT_EQ(unit.collectParticlePoints(out, 3, 0), 3u) << "capacity reached";
+  // A hand-placed pool past the 4 MiB of a group is refused.
+  EXPECT_EQ(unit.addGroup(nullptr, 60000), nullptr);
+  EXPECT_EQ(unit.getGroupNum(), 2u);
   EXPECT_EQ(out[2].x, 2.0f);
   EXPECT_EQ(unit.collectParticlePoints(nullptr, 3, 0), 0u);
   EXPECT_EQ(unit.collectParticlePoints(out, 0, 0), 0u);
