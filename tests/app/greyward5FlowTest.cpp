@@ -1944,6 +1944,12 @@ TEST_F(Greyward5Flow, KeysLeadFromTheLogosToTheFirstFrameOfStage601) {
   ASSERT_NE(streams, nullptr);
   EXPECT_TRUE(streams->findRequest(aDemo::kTitleVoiceRegion0) && streams->findRequest(aDemo::kTitleVoiceOther));
   EXPECT_NE(title()->findNode("any_l_01")->getTexture(), nullptr);
+  // The backdrop's texture is wholly opaque (it draws unblended); the
+  // letters' sheet is not.
+  const rTexture* sky = title()->findNode("back_l")->getTexture();
+  ASSERT_NE(sky, nullptr);
+  EXPECT_TRUE(sky->mbOpaque);
+  EXPECT_FALSE(title()->findNode("ti_19_l")->getTexture()->mbOpaque);
   press(kScanA);
   EXPECT_EQ(sound->mLastSystemSe, 67);  // the prompt's answer
   ASSERT_TRUE(runUntil([&] { return title() && title()->mbMenuShown; }, 600)) << "no title menu";
