@@ -336,6 +336,29 @@ public:
     u32 mBaseColour;
     f32 mColourRandom, mValueRandom, mUnscaledSize, mSizeVelocity, mPatternRandom;
   };
+  // Particle types 2, 17 and 18, the oriented quads: the header's size
+  // pair holds the unscaled size per key (the particle matrix's scale);
+  // the key's second and third dimensions are the quad's half width and
+  // half height.
+  struct OrientedKey {
+    f32 mValue, mWidth, mHeight, mFrame;
+  };
+  struct OrientedParticle : ParticleRecord {
+    f32 mAngles[2][3];     // radians
+    f32 mDirection[2][3];  // from the move step
+    OrientedKey mKey[2];
+    u32 mColour[2];
+    u32 mDrawState[2];
+    FrameCounter mCounter;
+    u32 mBaseColour;
+    f32 mColourRandom, mValue, mValueRandom, mSizeVelocity, mPatternRandom;
+    // Velocities, or the curves' random factors under the curve flags.
+    f32 mWidthVelocity, mHeightVelocity;
+    f32 mAngularVelocity[3];
+    // The quad draw's corner order and spare vertex byte (the flip mode).
+    u8 mCornerOrder, mSpareByte;
+    u16 mStepBits;  // of the last step
+  };
   // The move data of move types 1-6 after the common head: type 2's ends
   // before the acceleration, type 1's before the path angles, and type 4
   // keeps its path angles in the acceleration's place. Move flags: 0x1 path
@@ -384,6 +407,12 @@ public:
   void runParticlePass(Group& group);
   bool updateSprite(Group& group, SpriteParticle& particle);
   bool updateGpuSprite(Group& group, GpuSpriteParticle& particle);
+  // Type 2 (particle/uEffectVFRUpdateOriented.cpp): the step bits, with
+  // kOrientedWritten when this step wrote a dimension or the angles by
+  // curve, handled a stop request, or the group follows its emitter; 0
+  // and the alive byte cleared when the particle ends.
+  static constexpr u32 kOrientedWritten = 0x1000;
+  u32 updateOriented(Group& group, OrientedParticle& particle);
   // Slot 50: the type-16 update.
   virtual bool updateCustomParticle(Group& group, ParticleRecord& particle);
 
@@ -812,6 +841,9 @@ public:
   void initMoveType(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
   void initMoveBillboard(Group& group, u8* record, f32 start);
   void initMoveBillboardPlain(Group& group, u8* record, f32 start);
+  // Type 2 (particle/uEffectVFRBirthOriented.cpp): F carries kDirValid when
+  // a spawn direction was given.
+  void initMoveOriented(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
   u32 pickFlipFlags(const u8* moveRecord);
   u32 pickColorInRange(const u8 range[8], u32 channels);
   static u32 applyBirthIntensity(u32 colour, const Group& group, f32 start);
@@ -1356,6 +1388,17 @@ public:
   void drawType26Lerp(cTrans* c, Group& g, void* w);
   void drawType27(cTrans* c, Group& g, void* w);
   void drawType27Lerp(cTrans* c, Group& g, void* w);
+  // The oriented quads and their distance-faded form
+  // (draw/uEffectVFRDrawOriented.cpp).
+  void drawType2(cTrans* c, Group& g, void* w);
+  void drawType2Lerp(cTrans* c, Group& g, void* w);
+  void drawType20(cTrans* c, Group& g, void* w);
+  void drawType20Lerp(cTrans* c, Group& g, void* w);
+  // The quad cut into (n + 1) x (n + 1) cells, each one quad of
+  // writeVertsType2, column by column; the grid closes exactly on the
+  // corners.
+  static void writeSubdividedQuad(const QuadParam corners[4], sPrim::Context* batch, const u32 drawState[2],
+                                  u8 pattern, u16 vertexWord, s32 depthKey, u32 n);
   // Slots 53 and 54: what a unit class draws for a type-30 group (the
   // particles of type 16), plainly and blended between the keys.
   virtual void drawCustomType(cTrans* context, Group& group) {}

@@ -1,0 +1,213 @@
+// Move type 2, the oriented quad: its birth (the flip mode, the values of
+// the vector rule and the aim angles, the two dimensions by range or
+// curve) and its per-step update (curves over velocities, the stop request
+// by the record's axis bits, the answer's written bit, the direction).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "effect/particle/uEffectVFR.h"
+#include "tests/effect/particle/BirthRig.h"
+
+namespace effectorientedtest {
+
+using effecttest::BirthRig;
+using effecttest::putAt;
+using effecttest::unitAfter;
+using Oriented = uEffectVFR::OrientedParticle;
+
+// Record fields of type 2.
+constexpr u32 kSize = 32, kColourRange = 72, kCounterFlags = 80, kStartFrame = 84, kAngles = 368,
+              kAngularSpeeds = 392, kCodes = 416, kAngleCurve = 420, kWidthCurve = 424, kHeightCurve = 428,
+              kWidth = 432, kHeight = 440, kWidthSpeed = 448, kHeightSpeed = 456;
+constexpr u32 kCurveAt = 600, kSecondCurveAt = 700;
+constexpr u32 kBirthOnly = 0x80000000u;
+
+// A one-key float curve: base + range x the key's random factor.
+void floatCurve(std::vector<u8>& r, u32 at, f32 base, f32 range, u32 header = 1) {
+  putAt<u32>(r, at, header);
+  putAt<f32>(r, at + 8, base);
+  putAt<f32>(r, at + 12, range);
+}
+// A one-key scaled vector curve: base + scale x the axis's random factor.
+void vectorCurve(std::vector<u8>& r, u32 at, const f32 base[3], f32 scale, u32 header = 1) {
+  putAt<u32>(r, at, header);
+  for (u32 a = 0; a < 3; ++a) {
+    putAt<f32>(r, at + 8 + 8 * a, base[a]);
+    putAt<f32>(r, at + 12 + 8 * a, scale);
+  }
+}
+
+struct OrientedRig : BirthRig {
+  // No move data: the record is longer than the rig's room before it.
+  OrientedRig() {
+    useMoveRecord(2);
+    mGroup.mpMotionBlock = nullptr;
+    mGroup.mBlockOffset[3] = 0;
+  }
+  Oriented& bear(const ZeVector3& direction = {0, 0, 0}, u32 flags = 0) {
+    auto* p = take();
+    mUnit.initMoveOriented(mGroup, bytes(p), 1.0f, direction, flags);
+    return as<Oriented>(p);
+  }
+};
+
+
+TEST(EffectOrientedBirth, RangesGiveTheAnglesSpeedsAndDimensionsAndTheirFlags) {
+  OrientedRig rig;
+  std::vector<u8>& r = rig.mMoveRecord;
+  putAt<u16>(r, kCounterFlags, 0x100);  // U flipped
+  putAt<u16>(r, kStartFrame, 3);
+  putAt<u32>(r, kColourRange, 0xFF102030u);
+  putAt<f32>(r, kSize, 1.5f);
+  const f32 angles[3] = {0.1f, 0.2f, 0.3f}, speeds[3] = {0.01f, 0.0f, -0.02f};
+  for (u32 a = 0; a < 3; ++a) {
+    putAt<f32>(r, kAngles + 8 * a, angles[a]);
+    putAt<f32>(r, kAngularSpeeds + 8 * a, speeds[a]);
+  }
+  putAt<f32>(r, kWidth, 4.0f);
+  putAt<f32>(r, kWidthSpeed, 0.5f);
+  putAt<f32>(r, kHeight, 2.0f);  // no height speed
+  Oriented& p = rig.bear(ZeVector3(0, 1, 0), 0x80);
+  EXPECT_EQ(p.mCounter.mFrame, 3.0f) << "the start frame's draw";
+  for (u32 k = 0; k < 2; ++k) {
+    EXPECT_EQ(p.mKey[k].mFrame, 3.0f);
+    EXPECT_EQ(p.mColour[k], 0xFF102030u);
+    EXPECT_EQ(p.mSize[k], 1.5f) << "kept unscaled";
+    EXPECT_EQ(p.mKey[k].mWidth, 4.0f);
+    EXPECT_EQ(p.mKey[k].mHeight, 2.0f);
+    for (u32 a = 0; a < 3; ++a) EXPECT_EQ(p.mAngles[k][a], angles[a]);
+    EXPECT_EQ(p.mDirection[k][1], 1.0f);
+  }
+  for (u32 a = 0; a < 3; ++a) EXPECT_EQ(p.mAngularVelocity[a], speeds[a]);
+  EXPECT_EQ(p.mWidthVelocity, 0.5f);
+  EXPECT_EQ(p.mFlags & 0xF000, 0x1000) << "a width speed, no height speed";
+  EXPECT_EQ(p.mFlags & 0x80, 0);
+  EXPECT_EQ(p.mCornerOrder, 4) << "the U flip's corner order";
+  EXPECT_EQ(p.mSpareByte, 0xFF) << "one flip turns the winding over";
+  EXPECT_EQ(p.mStepBits, 0x80);
+
+  // Group flag 0x200000 adds the aim angles toward the spawn direction.
+  OrientedRig aimed;
+  aimed.mMoveRecord = r;
+  aimed.useMoveRecord(2);
+  putAt<u32>(aimed.mMoveRecord, kCodes, 4u << 8);  // aim axis +Z, order 0
+  aimed.mGroup.mFlags |= 0x200000;
+  const ZeVector3 direction(1, 0, 0);
+  ZeVector3 add;
+  aimed.mUnit.calcFacingAngles(direction, 0x80, &add, aimed.mGroup, 0, 4);
+  ASSERT_GT(add.length(), 1.0f) << "a quarter turn to aim +Z along +X";
+  Oriented& q = aimed.bear(direction, 0x80);
+  EXPECT_FLOAT_EQ(q.mAngles[0][0], angles[0] + add.x);
+  EXPECT_FLOAT_EQ(q.mAngles[1][1], angles[1] + add.y);
+  EXPECT_FLOAT_EQ(q.mAngles[0][2], angles[2] + add.z);
+}
+
+TEST(EffectOrientedBirth, CurvesKeepTheirKeysAndFlagUnlessBirthOnly) {
+  const struct {
+    u32 mHeader;
+    u16 mFlags;  // 0x80 angles, 0x4000 width by curve
+  } cases[] = {{1, 0x4080}, {1 | kBirthOnly, 0}};
+  for (const auto& c : cases) {
+    OrientedRig rig;
+    std::vector<u8>& r = rig.mMoveRecord;
+    const f32 base[3] = {1.0f, 2.0f, 3.0f};
+    vectorCurve(r, kCurveAt, base, 0.5f, c.mHeader);
+    putAt<s32>(r, kAngleCurve, s32(kCurveAt));
+    floatCurve(r, kSecondCurveAt, -1.0f, 0.0f, c.mHeader);  // negative: 0
+    putAt<s32>(r, kWidthCurve, s32(kSecondCurveAt));
+    Oriented& p = rig.bear();
+    EXPECT_EQ(p.mFlags & 0xF080, c.mFlags) << std::hex << c.mHeader;
+    EXPECT_EQ(p.mKey[0].mWidth, 0.0f);
+    for (u32 a = 0; a < 3; ++a) {
+      EXPECT_GE(p.mAngles[0][a], base[a]);
+      EXPECT_LT(p.mAngles[0][a], base[a] + 0.5f);
+      EXPECT_EQ(p.mAngles[1][a], p.mAngles[0][a]);
+      if (c.mFlags) {
+        EXPECT_FLOAT_EQ(p.mAngles[0][a], base[a] + 0.5f * p.mAngularVelocity[a]) << "the key in the speed's place";
+      }
+    }
+  }
+}
+
+TEST(EffectOrientedBirth, ARecordTooShortForTheTypeIsLeftAlone) {
+  OrientedRig rig;
+  putAt<f32>(rig.mMoveRecord, kSize, 1.5f);
+  rig.mGroup.mParticleRoom = kHeightSpeed;
+  const u32 before = rig.mGroup.mRandomCounter;
+  Oriented& p = rig.bear();
+  EXPECT_EQ(rig.mGroup.mRandomCounter, before);
+  EXPECT_EQ(p.mSize[0], 0.0f);
+}
+
+// A pass over one oriented particle without move data.
+struct OrientedPass : OrientedRig {
+  Oriented& particle;
+  OrientedPass() : particle(bear()) {}
+  u32 step() {
+    particle.mKeySelect ^= 1;
+    ++particle.mAge;
+    return mUnit.updateOriented(mGroup, particle);
+  }
+};
+
+TEST(EffectOrientedUpdate, CurvesWinOverVelocitiesAndTheAnswerSaysWhatWasWritten) {
+  OrientedPass f;
+  Oriented& p = f.particle;
+  p.mKey[0].mWidth = p.mKey[1].mWidth = 2.0f;
+  p.mWidthVelocity = 0.25f;
+  p.mHeightVelocity = -2.0f;
+  p.mKey[0].mHeight = p.mKey[1].mHeight = 1.5f;
+  p.mAngularVelocity[2] = 0.5f;
+  // Velocities only: the width grows, the angle turns, nothing is written by curve.
+  p.mFlags = 0x1000;
+  u32 bits = f.step();
+  EXPECT_EQ(bits & uEffectVFR::kOrientedWritten, 0u);
+  EXPECT_EQ(p.mKey[p.mKeySelect].mWidth, 2.25f);
+  EXPECT_EQ(p.mAngles[p.mKeySelect][2], 0.5f);
+  // Both flags 0x1000 and 0x4000: the curve's 5 wins.
+  floatCurve(f.mMoveRecord, kCurveAt, 5.0f, 0.0f);
+  putAt<s32>(f.mMoveRecord, kWidthCurve, s32(kCurveAt));
+  p.mFlags = 0x5000;
+  bits = f.step();
+  EXPECT_EQ(p.mKey[p.mKeySelect].mWidth, 5.0f);
+  EXPECT_NE(bits & uEffectVFR::kOrientedWritten, 0u);
+  // A height that runs out ends the particle.
+  p.mFlags = 0x2000;
+  EXPECT_EQ(f.step(), 0u);
+  EXPECT_EQ(p.mbAlive, 0);
+  // A following group always answers the written bit.
+  OrientedPass g;
+  g.mGroup.mFlags |= uEffectVFR::Group::kFollow;
+  EXPECT_NE(g.step() & uEffectVFR::kOrientedWritten, 0u);
+}
+
+TEST(EffectOrientedUpdate, AStopRequestZeroesOnlyTheAnglesTheRecordNames) {
+  const struct {
+    u32 mCodes;
+    bool mZeroed[3];
+  } cases[] = {{0x1000, {true, false, false}}, {0x2000, {false, true, false}}, {0x7000, {true, true, true}},
+               {0, {false, false, false}}};
+  for (const auto& c : cases) {
+    OrientedPass f;
+    Oriented& p = f.particle;
+    putAt<u32>(f.mMoveRecord, kCodes, c.mCodes);
+    for (u32 k = 0; k < 2; ++k)
+      for (u32 a = 0; a < 3; ++a) p.mAngles[k][a] = 1.0f + f32(a);
+    for (f32& v : p.mAngularVelocity) v = 0.5f;
+    p.mFlags = 0x80;  // the angle curve's flag: cleared by the request
+    f.mGroup.mBaseStepFlags = uEffectVFR::kStepStopRotation;
+    const u32 bits = f.step();
+    EXPECT_NE(bits & uEffectVFR::kOrientedWritten, 0u);
+    EXPECT_EQ(p.mFlags & 0x80, 0);
+    for (u32 a = 0; a < 3; ++a) {
+      const f32 want = c.mZeroed[a] ? 0.0f : 1.0f + f32(a);
+      EXPECT_EQ(p.mAngles[0][a], want) << std::hex << c.mCodes << " axis " << a;
+      EXPECT_EQ(p.mAngles[1][a], want) << std::hex << c.mCodes << " axis " << a;
+      EXPECT_EQ(p.mAngularVelocity[a], 0.0f);
+    }
+  }
+}
+
+}  // namespace effectorientedtest
