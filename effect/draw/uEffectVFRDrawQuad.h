@@ -79,6 +79,9 @@ struct DrawPass {
 bool findMovingRun(u32 segments, const QuadParam* vertices, u32* first, u32* end);
 // A knee of a chain of n points on its run of `run` points.
 u32 runKnee(u32 knee, u32 run, u32 n);
+// The reciprocal size of the first of the entry's textures 0-2 present;
+// (0, 0) without one.
+void textureScale(const uEffectVFR::Group& group, f32* su, f32* sv);
 // Frame rectangle `frame` of the entry's animation sequence.
 const s16* frameRectangle(const uEffectVFR::Group& group, u32 sequence, u32 frame);
 void drawSprites(uEffectVFR& unit, cTrans* context, uEffectVFR::Group& group, bool lerp, bool faded);
