@@ -57,7 +57,7 @@ constexpr RoutinePair kRoutines[30] = {
     {&uEffectVFR::drawType2, &uEffectVFR::drawType2Lerp},
     {&uEffectVFR::drawType3, &uEffectVFR::drawType3Lerp},
     {&uEffectVFR::drawType4, &uEffectVFR::drawType4Lerp},
-    {nullptr, nullptr},  // 5: model primitives
+    {&uEffectVFR::drawType5, &uEffectVFR::drawType5Lerp},
     {nullptr, nullptr},  // 6: the shape family
     {nullptr, nullptr},  // 7: flares
     {nullptr, nullptr},  // 8: the GPU batch
@@ -75,7 +75,7 @@ constexpr RoutinePair kRoutines[30] = {
     {&uEffectVFR::drawType20, &uEffectVFR::drawType20Lerp},
     {&uEffectVFR::drawType21, &uEffectVFR::drawType21Lerp},
     {&uEffectVFR::drawType22, &uEffectVFR::drawType22Lerp},
-    {nullptr, nullptr},  // 23: faded model primitives
+    {&uEffectVFR::drawType23, &uEffectVFR::drawType23Lerp},
     {nullptr, nullptr},  // 24: the faded shape family
     {&uEffectVFR::drawType25, &uEffectVFR::drawType25Lerp},
     {&uEffectVFR::drawType26, &uEffectVFR::drawType26Lerp},

@@ -24,16 +24,6 @@ ZeVector3 keyVector(const f32 a[3], const f32 b[3], bool lerp, f32 t) {
   return lerp ? ZeVector3(mix(a[0], b[0], t), mix(a[1], b[1], t), mix(a[2], b[2], t)) : ZeVector3(a[0], a[1], a[2]);
 }
 
-// Rows 0-2 of m times the rotation of c; row 3 kept.
-void turnByCamera(ZeMatrix* m, const ZeMatrix& c) {
-  for (int r = 0; r < 3; ++r) {
-    const ZeVector4 v = m->m[r];
-    m->m[r] = ZeVector4(v.x * c.m[0].x + v.y * c.m[1].x + v.z * c.m[2].x,
-                        v.x * c.m[0].y + v.y * c.m[1].y + v.z * c.m[2].y,
-                        v.x * c.m[0].z + v.y * c.m[1].z + v.z * c.m[2].z, 0.0f);
-  }
-}
-
 void drawOriented(uEffectVFR& unit, cTrans* context, uEffectVFR::Group& group, bool lerp, bool faded) {
   DrawPass pass;
   if (!pass.begin(unit, context, group, true, lerp, faded)) return;

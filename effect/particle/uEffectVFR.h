@@ -359,6 +359,32 @@ public:
     u8 mCornerOrder, mSpareByte;
     u16 mStepBits;  // of the last step
   };
+  // Particle type 5, the model parts: the header's size pair holds the
+  // unscaled size per key, the common factor of the three-axis scale.
+  struct ModelParticle : ParticleRecord {
+    // The part word: bits 0-27 the model part's position in the model's
+    // part table; 28 and 29 the U and V scroll on; 30 and 31 the U and V
+    // speeds last taken from their curves negative.
+    static constexpr u32 kPartMask = 0x0FFFFFFFu, kScrollU = 1u << 28, kScrollV = 1u << 29,
+                         kScrollUDown = 1u << 30, kScrollVDown = 1u << 31;
+    f32 mAngles[2][3];
+    f32 mDirection[2][3];
+    f32 mScale[2][3];
+    u32 mColour[2];
+    f32 mValueKey[2];
+    f32 mScroll[2][2];  // U, V texture offsets in [-1, 1]
+    u32 mDrawState[2];
+    u32 mBaseColour;
+    f32 mColourRandom, mValue, mValueRandom;
+    f32 mModelFrame;
+    f32 mFrameSpeed;  // or the frame curve's random factor
+    f32 mSizeVelocity;
+    f32 mAngularVelocity[3];
+    f32 mScaleVelocity[3];
+    u32 mPartWord;
+    f32 mScrollSpeed[2];
+    u32 mStepBits;
+  };
   // The move data of move types 1-6 after the common head: type 2's ends
   // before the acceleration, type 1's before the path angles, and type 4
   // keeps its path angles in the acceleration's place. Move flags: 0x1 path
@@ -413,6 +439,8 @@ public:
   // and the alive byte cleared when the particle ends.
   static constexpr u32 kOrientedWritten = 0x1000;
   u32 updateOriented(Group& group, OrientedParticle& particle);
+  // Type 5: false when the particle ends.
+  bool updateModel(Group& group, ModelParticle& particle);
   // Slot 50: the type-16 update.
   virtual bool updateCustomParticle(Group& group, ParticleRecord& particle);
 
@@ -844,6 +872,11 @@ public:
   // Type 2 (particle/uEffectVFRBirthOriented.cpp): F carries kDirValid when
   // a spawn direction was given.
   void initMoveOriented(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
+  // Type 5 (particle/uEffectVFRBirthOriented.cpp).
+  void initMoveMeshFrame(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
+  // The position in the model's part table of the part numbered `part`; 0
+  // when none is (or the entry has no model).
+  static u32 findModelPart(const Group& group, u32 part);
   u32 pickFlipFlags(const u8* moveRecord);
   u32 pickColorInRange(const u8 range[8], u32 channels);
   static u32 applyBirthIntensity(u32 colour, const Group& group, f32 start);
@@ -1394,6 +1427,12 @@ public:
   void drawType2Lerp(cTrans* c, Group& g, void* w);
   void drawType20(cTrans* c, Group& g, void* w);
   void drawType20Lerp(cTrans* c, Group& g, void* w);
+  // The model parts and their faded form (draw/uEffectVFRDrawModel.cpp):
+  // one model primitive a particle.
+  void drawType5(cTrans* c, Group& g, void* w);
+  void drawType5Lerp(cTrans* c, Group& g, void* w);
+  void drawType23(cTrans* c, Group& g, void* w);
+  void drawType23Lerp(cTrans* c, Group& g, void* w);
   // The quad cut into (n + 1) x (n + 1) cells, each one quad of
   // writeVertsType2, column by column; the grid closes exactly on the
   // corners.

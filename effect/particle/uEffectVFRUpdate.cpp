@@ -226,6 +226,9 @@ void uEffectVFR::runParticlePass(Group& group) {
       case 2:
         updateOriented(group, static_cast<OrientedParticle&>(record));
         break;
+      case 5:
+        updateModel(group, static_cast<ModelParticle&>(record));
+        break;
       case 8:
         updateGpuSprite(group, static_cast<GpuSpriteParticle&>(record));
         break;

@@ -1,13 +1,17 @@
 // Move type 2, the oriented quad: its birth (the flip mode, the values of
 // the vector rule and the aim angles, the two dimensions by range or
 // curve) and its per-step update (curves over velocities, the stop request
-// by the record's axis bits, the answer's written bit, the direction).
+// by the record's axis bits, the answer's written bit). Move type 5, the
+// model part: the frame and its part at birth, the scroll bits, the frame's
+// run through the parts, the scroll's wrap and the stop request.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
+#include "effect/particle/rEffectList.h"
 #include "effect/particle/uEffectVFR.h"
+#include "render/resource/rModel.h"
 #include "tests/effect/particle/BirthRig.h"
 
 namespace effectorientedtest {
@@ -211,3 +215,129 @@ TEST(EffectOrientedUpdate, AStopRequestZeroesOnlyTheAnglesTheRecordNames) {
 }
 
 }  // namespace effectorientedtest
+
+namespace effectmodeltest {
+
+using effecttest::BirthRig;
+using effecttest::putAt;
+using Model = uEffectVFR::ModelParticle;
+
+// Type 5's record fields.
+constexpr u32 kPacked = 240, kFrameSpeed = 248, kModelBits = 252, kScrollU = 256, kScrollV = 264;
+
+// A rig of type 5 whose entry's model has parts numbered `ids`.
+struct ModelRig : BirthRig {
+  rModel mModel;
+  EffectList::EntryResources mResources;
+  explicit ModelRig(std::initializer_list<u32> ids) {
+    useMoveRecord(5);
+    mGroup.mpMotionBlock = nullptr;
+    mGroup.mBlockOffset[3] = 0;
+    for (u32 id : ids) mModel.mPart.push_back(rModel::Part{id, {}, {}, 0});
+    mResources.mpAnimOrModel = &mModel;
+    mGroup.mpResources = &mResources;
+  }
+  ~ModelRig() { mResources.mpAnimOrModel = nullptr; }
+  Model& bear() {
+    auto* p = take();
+    mUnit.initMoveMeshFrame(mGroup, bytes(p), 1.0f, ZeVector3(0, 0, 1), 0x80);
+    return as<Model>(p);
+  }
+  u32 step(Model& p) {
+    p.mKeySelect ^= 1;
+    ++p.mAge;
+    return mUnit.updateModel(mGroup, p);
+  }
+};
+
+TEST(EffectModelBirth, ThePackedWordPicksTheFrameAndItsPartAndTheScrollSpeedsSetTheirBits) {
+  const struct {
+    u32 mBase;
+    u32 mPart;  // the part word's low bits
+  } cases[] = {{2, 1}, {9, 0}};  // part 2 is the table's second; 9 is not in it: entry 0
+  for (const auto& c : cases) {
+    ModelRig rig({0, 2, 5});
+    putAt<u32>(rig.mMoveRecord, kPacked, c.mBase << 12);  // spread 0
+    rig.mMoveRecord[kModelBits] = 0x11;                   // runs, scrolls
+    putAt<f32>(rig.mMoveRecord, kFrameSpeed, 0.5f);
+    putAt<f32>(rig.mMoveRecord, kScrollU, -0.25f);
+    putAt<f32>(rig.mMoveRecord, kScrollV, 0.1f);
+    const u32 before = rig.mGroup.mRandomCounter;
+    Model& p = rig.bear();
+    EXPECT_EQ(p.mModelFrame, f32(c.mBase));
+    EXPECT_EQ(p.mPartWord & Model::kPartMask, c.mPart) << c.mBase;
+    EXPECT_EQ(p.mPartWord >> 28, 0x1u | 0x2u | 0x4u) << "U on and down, V on";
+    EXPECT_EQ(p.mFrameSpeed, 0.5f);
+    EXPECT_EQ(p.mFlags & 0x3000, 0x3000);
+    EXPECT_GT(rig.mGroup.mRandomCounter, before) << "the frame's draw is taken even with no spread";
+  }
+}
+
+TEST(EffectModelUpdate, TheFrameRunsThroughTheModelsPartsByItsFlags) {
+  const struct {
+    u8 mBits;  // byte 252: 0x1 animated, 0x2 loop, 0x4 reverse, 0x8 end
+    f32 mFrame, mSpeed;
+    bool mAlive, mRuns;
+    f32 mAfter;
+    u32 mPart;
+  } cases[] = {
+      {0x1, 3.0f, 1.0f, true, false, 3.0f, 3},   // held at the last part
+      {0x9, 3.0f, 1.0f, false, false, 0, 0},     // the end bit ends it
+      {0x3, 3.75f, 1.0f, true, true, 0.75f, 0},  // looped
+      {0x5, 2.5f, 1.0f, true, true, 1.5f, 2},    // reverse: a fraction above 0.1 shows the next part
+      {0x5, 1.05f, 1.0f, true, true, 0.05f, 0},
+      {0x5, 0.5f, 1.0f, true, false, 0.0f, 0},   // held at the first
+  };
+  for (const auto& c : cases) {
+    ModelRig rig({0, 1, 2, 3});
+    rig.mMoveRecord[kModelBits] = c.mBits;
+    Model& p = rig.bear();
+    p.mFlags = 0x2000;  // running, not held
+    p.mModelFrame = c.mFrame;
+    p.mFrameSpeed = c.mSpeed;
+    EXPECT_EQ(rig.step(p), c.mAlive) << int(c.mBits) << " " << c.mFrame;
+    if (!c.mAlive) continue;
+    EXPECT_NEAR(p.mModelFrame, c.mAfter, 1e-5f) << int(c.mBits) << " " << c.mFrame;
+    EXPECT_EQ((p.mFlags & 0x2000) != 0, c.mRuns) << int(c.mBits) << " " << c.mFrame;
+    EXPECT_EQ(p.mPartWord & Model::kPartMask, c.mPart) << int(c.mBits) << " " << c.mFrame;
+  }
+  // A part number the table lacks takes position 0; the held flag skips one step.
+  ModelRig rig({4, 7});
+  rig.mMoveRecord[kModelBits] = 0x1;
+  Model& p = rig.bear();
+  p.mFlags = 0x3000;
+  p.mModelFrame = 1.0f;
+  p.mFrameSpeed = 0.5f;
+  p.mPartWord = 1;
+  rig.step(p);
+  EXPECT_EQ(p.mModelFrame, 1.0f);
+  EXPECT_EQ(p.mPartWord, 1u) << "held: nothing taken";
+  rig.step(p);
+  EXPECT_EQ(p.mModelFrame, 1.5f);
+  EXPECT_EQ(p.mPartWord, 0u) << "part 1 is no id of the table";
+}
+
+TEST(EffectModelUpdate, ScrollWrapsIntoPlusMinusOneAndAStopRequestZeroesTheNamedAngles) {
+  ModelRig rig({0});
+  putAt<u32>(rig.mMoveRecord, kModelBits, 0x10 | 1u << 21);  // scrolls; stop zeroes Y
+  Model& p = rig.bear();
+  p.mPartWord = Model::kScrollU;
+  p.mScroll[0][0] = p.mScroll[1][0] = 0.7f;
+  p.mScrollSpeed[0] = 0.6f;
+  p.mScroll[0][1] = p.mScroll[1][1] = 0.2f;
+  p.mScrollSpeed[1] = 0.5f;  // V is off: no move
+  for (u32 k = 0; k < 2; ++k)
+    for (u32 a = 0; a < 3; ++a) p.mAngles[k][a] = 1.0f;
+  rig.mGroup.mBaseStepFlags = uEffectVFR::kStepStopRotation;
+  ASSERT_TRUE(rig.step(p));
+  const u32 k = p.mKeySelect;
+  EXPECT_FLOAT_EQ(p.mScroll[k][0], -0.7f);
+  EXPECT_EQ(p.mScroll[k][1], 0.2f) << "V is off: its offset is left as it was";
+  for (u32 key = 0; key < 2; ++key) {
+    EXPECT_EQ(p.mAngles[key][0], 1.0f);
+    EXPECT_EQ(p.mAngles[key][1], 0.0f);
+    EXPECT_EQ(p.mAngles[key][2], 1.0f);
+  }
+}
+
+}  // namespace effectmodeltest
