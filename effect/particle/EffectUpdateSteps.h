@@ -71,5 +71,8 @@ void finishSteps(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::Particl
                  u32* colours, u32 colourNum, void* key);
 bool endParticle(uEffectVFR::ParticleRecord& particle);
 f32 paramFloat(const uEffectVFR::Group& group, u32 field);
+// The fade factor on a colour: fade types 2 and 4 scale red, green and
+// blue, the others alpha.
+u32 fadeColour(u32 colour, f32 factor, u32 fadeType);
 
 }  // namespace effectupdate

@@ -13,6 +13,7 @@
 
 #include "core/math/ZeMatrix.h"
 #include "core/math/ZeVector.h"
+#include "core/unit/cUnitHandle.h"
 #include "core/unit/uCoord.h"
 #include "effect/particle/EffectRandTable.h"
 #include "geometry/collision/sCollision.h"
@@ -384,6 +385,30 @@ public:
     u32 mPartWord;
     f32 mScrollSpeed[2];
     u32 mStepBits;
+  };
+  // Particle type 10, the synchronised light: the light by handle (a light
+  // killed elsewhere reads as none); its two ranges per key are the ranges
+  // times the scaled size. The range velocities are the record's third
+  // value and its speed.
+  struct LightParticle : ParticleRecord {
+    u32 mColour[2];
+    f32 mValueKey[2];
+    f32 mRangeAKey[2];
+    f32 mRangeBKey[2];
+    cUnitHandle mLight;
+    f32 mSizeVelocity;
+    u32 mBaseColour;
+    f32 mValue, mRangeA, mRangeB, mRangeAVelocity, mRangeBVelocity, mColourRandom, mValueRandom;
+  };
+  // A spot light's part at the group's point offset; its cone angles in
+  // degrees.
+  struct LightSpotPart {
+    f32 mDirection[2][3];
+    f32 mAngles[2][3];
+    f32 mAngularVelocity[3];
+    u32 mStepBits;
+    f32 mConeA[2], mConeB[2];
+    f32 mConeAVelocity, mConeBVelocity;
   };
   // The move data of move types 1-6 after the common head: type 2's ends
   // before the acceleration, type 1's before the path angles, and type 4
@@ -874,6 +899,18 @@ public:
   void initMoveOriented(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
   // Type 5 (particle/uEffectVFRBirthOriented.cpp).
   void initMoveMeshFrame(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
+  // Type 10 (particle/uEffectVFRBirthLight.cpp): its light first; a light
+  // that cannot be made leaves the particle dead.
+  void initMoveLight(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
+  // The particle's light when it has none: a spot light for light kind 1
+  // (bits 8-11 of block word 68), else a point light, on the effect
+  // system's light line; false when none exists afterwards.
+  bool attachSynchroLight(LightParticle& particle, const Group& group);
+  // Kills the particle's light while it waits to start or runs, and
+  // forgets it.
+  static void releaseSynchroLight(LightParticle& particle);
+  // Type 10's update: false when the particle ends (its light killed).
+  bool updateSynchroLight(Group& group, LightParticle& particle);
   // The position in the model's part table of the part numbered `part`; 0
   // when none is (or the entry has no model).
   static u32 findModelPart(const Group& group, u32 part);

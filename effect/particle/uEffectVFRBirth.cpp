@@ -255,6 +255,8 @@ void uEffectVFR::initMoveType(Group& group, u8* record, f32 start, const ZeVecto
     initMoveOriented(group, record, start, direction, flags);
   else if (group.mParticleType == 5)
     initMoveMeshFrame(group, record, start, direction, flags);
+  else if (group.mParticleType == 10)
+    initMoveLight(group, record, start, direction, flags);
   else if (group.mParticleType == 8)
     initMoveBillboardPlain(group, record, start);
   else if (group.mParticleType == 16)

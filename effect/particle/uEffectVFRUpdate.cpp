@@ -229,6 +229,9 @@ void uEffectVFR::runParticlePass(Group& group) {
       case 5:
         updateModel(group, static_cast<ModelParticle&>(record));
         break;
+      case 10:
+        updateSynchroLight(group, static_cast<LightParticle&>(record));
+        break;
       case 8:
         updateGpuSprite(group, static_cast<GpuSpriteParticle&>(record));
         break;

@@ -3,15 +3,21 @@
 // curve) and its per-step update (curves over velocities, the stop request
 // by the record's axis bits, the answer's written bit). Move type 5, the
 // model part: the frame and its part at birth, the scroll bits, the frame's
-// run through the parts, the scroll's wrap and the stop request.
+// run through the parts, the scroll's wrap and the stop request. Move type
+// 10, the synchronised light: made first or the particle dies, its ranges
+// and cones, the light killed with its particle.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
+#include "core/unit/sUnit.h"
 #include "effect/particle/rEffectList.h"
 #include "effect/particle/uEffectVFR.h"
+#include "effect/system/sEffectVFR.h"
+#include "render/light/uSynchroLight.h"
 #include "render/resource/rModel.h"
+#include "tests/effect/UnitHeapRefused.h"
 #include "tests/effect/particle/BirthRig.h"
 
 namespace effectorientedtest {
@@ -341,3 +347,144 @@ TEST(EffectModelUpdate, ScrollWrapsIntoPlusMinusOneAndAStopRequestZeroesTheNamed
 }
 
 }  // namespace effectmodeltest
+
+namespace effectlighttest {
+
+using effecttest::BirthRig;
+using effecttest::putAt;
+using Light = uEffectVFR::LightParticle;
+using Spot = uEffectVFR::LightSpotPart;
+
+// Type 10's record fields.
+constexpr u32 kSize = 32, kMode = 68, kRangeA = 80, kRangeAVelocity = 88, kRangeB = 96, kRangeBVelocity = 104,
+              kAttr = 112, kGroup = 116, kDiffuse = 120, kSpotCurve = 126, kConeA = 176, kConeAVelocity = 184,
+              kConeB = 192, kConeBVelocity = 200;
+constexpr u32 kSpotAt = 192;  // the spot part in the rig's record
+
+// A rig of type 10 on a unit manager and an effect system.
+struct LightRig {
+  sUnit mUnits;
+  sEffectVFR mEffects;
+  BirthRig mRig;
+  explicit LightRig(bool spot = false) {
+    mRig.useMoveRecord(10);
+    mRig.mGroup.mpMotionBlock = nullptr;
+    mRig.mGroup.mBlockOffset[3] = 0;
+    if (spot) {
+      putAt<u32>(mRig.mMoveRecord, kMode, 1u << 8);
+      mRig.mGroup.mBlockOffset[0] = kSpotAt;
+    }
+    putAt<f32>(mRig.mMoveRecord, kSize, 2.0f);
+  }
+  Light& bear() {
+    auto* p = mRig.take();
+    mRig.mUnit.initMoveLight(mRig.mGroup, mRig.bytes(p), 1.0f, ZeVector3(0, -1, 0), 0x80);
+    return mRig.as<Light>(p);
+  }
+  Spot& spot(Light& p) { return *reinterpret_cast<Spot*>(reinterpret_cast<u8*>(&p) + kSpotAt); }
+  bool step(Light& p) {
+    p.mKeySelect ^= 1;
+    ++p.mAge;
+    return mRig.mUnit.updateSynchroLight(mRig.mGroup, p);
+  }
+};
+
+TEST(EffectLightBirth, TheLightIsMadeFirstWithTheRecordsValuesAndTheRangesScaledBySize) {
+  for (bool spot : {false, true}) {
+    LightRig f(spot);
+    std::vector<u8>& r = f.mRig.mMoveRecord;
+    putAt<f32>(r, kRangeA, 100.0f);
+    putAt<f32>(r, kRangeB, 300.0f);
+    putAt<f32>(r, kRangeBVelocity, -5.0f);
+    putAt<u32>(r, kAttr, 0x3);
+    putAt<u32>(r, kGroup, 9);
+    putAt<f32>(r, kDiffuse, 0.5f);
+    f.mRig.mGroup.mParticleScale = 1.5f;
+    Light& p = f.bear();
+    ASSERT_EQ(p.mbAlive, 1);
+    cUnit* light = p.mLight.get();
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->castTo<uSynchroSpotLight>() != nullptr, spot);
+    EXPECT_EQ(light->castTo<uSynchroPointLight>() != nullptr, !spot);
+    auto* lit = static_cast<uLight*>(light);
+    EXPECT_EQ(lit->mGroup, 9u);
+    EXPECT_EQ(lit->getDiffuseFactor(), 0.5f);
+    for (u32 k = 0; k < 2; ++k) {
+      EXPECT_EQ(p.mRangeAKey[k], 2.0f * 1.5f * 100.0f);
+      EXPECT_EQ(p.mRangeBKey[k], 2.0f * 1.5f * 300.0f);
+    }
+    EXPECT_EQ(p.mFlags & 0x1000, 0x1000) << "a range velocity";
+    EXPECT_EQ(light->getMoveLine(), f.mEffects.getUnitMoveLine(12));
+  }
+}
+
+TEST(EffectLightBirth, ALightThatCannotBeMadeLeavesTheParticleDead) {
+  {
+    // No unit manager.
+    BirthRig rig;
+    sEffectVFR effects;
+    rig.useMoveRecord(10);
+    auto* p = rig.take();
+    rig.mUnit.initMoveLight(rig.mGroup, rig.bytes(p), 1.0f, ZeVector3(0, 1, 0), 0);
+    EXPECT_EQ(p->mbAlive, 0);
+    EXPECT_FALSE(rig.as<Light>(p).mLight);
+  }
+  {
+    // The unit heap full.
+    LightRig f;
+    effecttest::UnitHeapRefused refused;
+    Light& p = f.bear();
+    EXPECT_EQ(p.mbAlive, 0);
+    EXPECT_FALSE(p.mLight);
+  }
+}
+
+TEST(EffectLightUpdate, RangesClampAtZeroAndTheLightEndsWithItsParticle) {
+  LightRig f;
+  std::vector<u8>& r = f.mRig.mMoveRecord;
+  putAt<f32>(r, kRangeA, 10.0f);
+  putAt<f32>(r, kRangeAVelocity, -6.0f);
+  putAt<f32>(r, kRangeB, 5.0f);
+  putAt<f32>(r, kRangeBVelocity, 1.0f);
+  Light& p = f.bear();
+  cUnit* light = p.mLight.get();
+  ASSERT_NE(light, nullptr);
+  ASSERT_TRUE(f.step(p));
+  EXPECT_EQ(p.mRangeA, 4.0f);
+  EXPECT_EQ(p.mRangeBKey[p.mKeySelect], 6.0f * 2.0f);
+  auto* point = light->castTo<uSynchroPointLight>();
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(point->mEnd, 12.0f) << "the light takes the ranges";
+  ASSERT_TRUE(f.step(p));
+  EXPECT_EQ(p.mRangeA, 0.0f) << "clamped";
+  // Both ranges at 0: the light is killed and the particle ends.
+  p.mRangeBVelocity = -100.0f;
+  EXPECT_FALSE(f.step(p));
+  EXPECT_EQ(p.mbAlive, 0);
+  EXPECT_EQ(light->getState(), cUnit::kStateKill);
+  EXPECT_FALSE(p.mLight);
+}
+
+TEST(EffectLightUpdate, SpotConesStayWithinHalfATurnAndADirectionCurveKeepsItsKeys) {
+  LightRig f(true);
+  std::vector<u8>& r = f.mRig.mMoveRecord;
+  putAt<f32>(r, kConeA, 170.0f);
+  putAt<f32>(r, kConeAVelocity, 20.0f);
+  putAt<f32>(r, kConeB, 10.0f);
+  putAt<f32>(r, kConeBVelocity, -30.0f);
+  // A direction curve that is not birth-only: its three keys kept, flag 0x80.
+  constexpr u32 kCurveAt = 600;
+  putAt<u32>(r, kCurveAt, 1);
+  for (u32 a = 0; a < 3; ++a) putAt<f32>(r, kCurveAt + 12 + 8 * a, 1.0f);
+  putAt<u16>(r, kSpotCurve, u16(kCurveAt));
+  Light& p = f.bear();
+  Spot& s = f.spot(p);
+  EXPECT_EQ(p.mFlags & 0x2080, 0x2080);
+  for (u32 a = 0; a < 3; ++a) EXPECT_FLOAT_EQ(s.mAngles[0][a], s.mAngularVelocity[a]) << "angle = the key x 1";
+  EXPECT_EQ(s.mDirection[1][1], -1.0f);
+  ASSERT_TRUE(f.step(p));
+  EXPECT_EQ(s.mConeA[p.mKeySelect], 180.0f);
+  EXPECT_EQ(s.mConeB[p.mKeySelect], 0.0f);
+}
+
+}  // namespace effectlighttest
