@@ -71,6 +71,18 @@ protected:
     *out = player;
     return player->mActionNo == 28;
   }
+  // Stage 100 played for two seconds, the effects already playing hidden,
+  // the lot's handgun raised by player 0: the gun, or null (with a failure).
+  uWeapon* readyHandgun(uPlayer** player) {
+    playStage("uPl00DorinNormal", 100, 1100, &mClock);
+    if (HasFatalFailure()) return nullptr;
+    frames(120);
+    demogl::DemoStageGl::hideEffectsExcept("");
+    if (!raiseHandgun(player)) return nullptr;
+    uWeapon* gun = (*player)->getSlot14Weapon();
+    EXPECT_NE(gun, nullptr);
+    return gun;
+  }
   static uEffectEdit* brazier() {
     sUnit::MoveLine* line = sUnit::get()->getLine(stagetool::kBrazierFxLine);
     for (cUnit* unit = line ? line->getTop() : nullptr; unit; unit = unit->mpNext)
@@ -235,15 +247,11 @@ s64 changedNearParticles(uNoxEffect* unit, const std::vector<u8>& with, const st
 // the shot's effect units' draw bits cleared; the dust and the smoke; then
 // the blood of a humanoid shot.
 TEST_F(EffectSetGl, AHandgunShotFlashesAtTheMuzzleAndThrowsOrangeSparksAtTheWall) {
-  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
-  frames(120);
-  demogl::DemoStageGl::hideEffectsExcept("");
   uPlayer* player = nullptr;
-  ASSERT_TRUE(raiseHandgun(&player));
+  uWeapon* gun = readyHandgun(&player);
+  ASSERT_NE(gun, nullptr);
   const std::vector<u8> before = demogl::capturePresented("shot_before", &mW, &mH);
   ASSERT_FALSE(before.empty());
-  uWeapon* gun = player->getSlot14Weapon();
-  ASSERT_NE(gun, nullptr);
   mInput.mMouse.mButtons[0] = 0x80;
   frames(1);
   mInput.mMouse.mButtons[0] = 0;
@@ -380,12 +388,8 @@ TEST_F(EffectSetGl, AHandgunShotFlashesAtTheMuzzleAndThrowsOrangeSparksAtTheWall
 // camera held before the wall, the hit's two ricochet children trail warm
 // sparks ("ricochet.png").
 TEST_F(EffectSetGl, TheMuzzleSmokeStaysOnTheMuzzleWhileTheViewTurns) {
-  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
-  frames(120);
-  demogl::DemoStageGl::hideEffectsExcept("");
   uPlayer* player = nullptr;
-  ASSERT_TRUE(raiseHandgun(&player));
-  uWeapon* gun = player->getSlot14Weapon();
+  uWeapon* gun = readyHandgun(&player);
   ASSERT_NE(gun, nullptr);
   const auto muzzleNow = [&] {
     const ZeMatrix& joint = gun->getJointMatrix(heldModels::kMuzzleJoint);
@@ -460,6 +464,68 @@ TEST_F(EffectSetGl, TheMuzzleSmokeStaysOnTheMuzzleWhileTheViewTurns) {
   EXPECT_GE(turned, 30.0) << "the view did not turn";
   EXPECT_GE(n, 20) << "no smoke round the muzzle";
   EXPECT_LE(off, 30.0) << "the smoke is not on the muzzle";
+}
+
+}  // namespace
+
+namespace {
+
+// Two shots at the wall, the first with the flash's star (its second group,
+// an oriented quad facing the camera) undrawn from the frame after its
+// birth: the most new white-yellow pixels within 40 of the muzzle in the
+// second and third frames after each shot; the star adds a disc of them
+// round the muzzle ("shot_star_0.png" to "_2",
+// "shot_star_hidden_0.png" to "_2").
+TEST_F(EffectSetGl, TheMuzzleFlashsStarQuadShowsRoundTheMuzzle) {
+  uPlayer* player = nullptr;
+  uWeapon* gun = readyHandgun(&player);
+  ASSERT_NE(gun, nullptr);
+  const std::vector<u8> before = demogl::capturePresented("shot_star_before", &mW, &mH);
+  ASSERT_FALSE(before.empty());
+  const auto whiteYellow = [](u8 r, u8 g, u8) { return r >= 200 && g >= 200; };
+  s64 bright[2] = {-1, -1};
+  for (u32 shot = 0; shot < 2; ++shot) {
+    const bool starShown = shot == 1;
+    mInput.mMouse.mButtons[0] = 0x80;
+    frames(1);
+    mInput.mMouse.mButtons[0] = 0;
+    // This shot's star: born at its unit's first step, drawn from the next
+    // frame (the last shot's star is out).
+    uNoxEffect* flash = nullptr;
+    ASSERT_TRUE(framesUntil(10, [&] {
+      flash = playing(stagetool::kMuzzleFlashList);
+      return flash && flash->getGroupNum() == 2 && flash->getGroup(1)->mpLiveHead;
+    })) << "no flash unit with its star";
+    uEffectVFR::Group& star = *flash->getGroup(1);
+    ASSERT_EQ(star.mDrawType, 2) << "the star is not an oriented quad";
+    if (!starShown) star.mState = u16(star.mState & ~uEffectVFR::Group::kDrawn);
+    for (u32 i = 0; i < 3; ++i) {
+      frames(1);
+      const ZeMatrix& joint = gun->getJointMatrix(heldModels::kMuzzleJoint);
+      const ZeVector3 muzzle(joint.m[3].x, joint.m[3].y, joint.m[3].z);
+      const std::string name = std::string(starShown ? "shot_star_" : "shot_star_hidden_") + char('0' + i);
+      const std::vector<u8> shotImage = demogl::capturePresented(name, &mW, &mH);
+      // The frame of the birth was drawn before the draw bit went.
+      if (i > 0)
+        bright[shot] = std::max(bright[shot], newPixelsNear(before, shotImage, muzzle, 40, mW, mH, whiteYellow));
+    }
+    // The star out and the gun ready again.
+    const auto starOut = [&] {
+      for (uNoxEffect* e = sNoxEffect::get()->getEffectTop(); e; e = e->mpNext)
+        if (e == flash) return !e->isAlive() || !e->getGroup(1)->mpLiveHead;
+      return true;  // the unit is gone
+    };
+    ASSERT_TRUE(framesUntil(30, starOut)) << "the star stays";
+    if (shot == 1) break;
+    // The gun lowered and raised again for the next shot.
+    mInput.mMouse.mButtons[1] = 0;
+    ASSERT_TRUE(framesUntil(120, [&] { return player->mActionNo != 28 && player->mActionNo != 30; }));
+    mInput.mMouse.mButtons[1] = 0x80;
+    ASSERT_TRUE(framesUntil(120, [&] { return player->mActionNo == 28; })) << "no ready loop";
+    frames(10);
+  }
+  std::cout << "flash pixels without the star " << bright[0] << ", with it " << bright[1] << "\n";
+  EXPECT_GE(bright[1], bright[0] + 60) << "the star adds nothing round the muzzle";
 }
 
 }  // namespace
