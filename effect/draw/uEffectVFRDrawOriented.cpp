@@ -39,6 +39,8 @@ void drawOriented(uEffectVFR& unit, cTrans* context, uEffectVFR::Group& group, b
   ZeMatrix view = context->mpState->mViewI;
   if (camera) uEffectVFR::lockMatrixAxis(camera, &view);
   const f32 t = pass.mT;
+  u32 lastSequence = ~0u, lastFrame = ~0u;
+  const s16* lastRect = nullptr;
   for (auto* h = group.mpLiveHead; h; h = h->mpNext) {
     if (pass.skips(*h) || group.mRecordSize < sizeof(uEffectVFR::OrientedParticle)) continue;
     auto& p = *static_cast<uEffectVFR::OrientedParticle*>(h);
@@ -50,7 +52,12 @@ void drawOriented(uEffectVFR& unit, cTrans* context, uEffectVFR::Group& group, b
     if (!pass.particleFade(reinterpret_cast<u8*>(h), position, &fade)) continue;
     const u32 frame = uEffectVFR::calcPatternFrame(p.mCounter.mFlags, p.mCounter.mCount, p.mCounter.mLast, kb.mFrame,
                                                    ka.mFrame, t);
-    const s16* rect = frameRectangle(group, p.mCounter.mSequence, frame);
+    // Neighbours mostly show the same cell: its look-up is kept.
+    if (p.mCounter.mSequence != lastSequence || frame != lastFrame) {
+      lastRect = frameRectangle(group, p.mCounter.mSequence, frame);
+      lastSequence = p.mCounter.mSequence, lastFrame = frame;
+    }
+    const s16* rect = lastRect;
     if (!rect) continue;
     const ZeVector3 angles = keyVector(p.mAngles[a], p.mAngles[b], lerp, t);
     const ZeVector3 direction = keyVector(p.mDirection[a], p.mDirection[b], lerp, t);
