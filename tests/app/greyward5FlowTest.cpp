@@ -204,6 +204,7 @@
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/item/cItemManager.h"
 #include "render/decal/uAdhesion.h"
+#include "render/light/uSynchroLight.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "geometry/ZeGeomMath.h"
 #include "game/view/camera/sNoxCamera.h"
@@ -5212,12 +5213,22 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
     EXPECT_LE((static_cast<uEffectVFR::ParticleRecord*>(p)->current() - muzzle).length(), 2.0f + 1e-3f);
   EXPECT_EQ(recordedSprites(flash), 3u) << "a sprite a flash billboard";
   // The flash's star: one oriented quad on the muzzle, facing the camera.
-  ASSERT_EQ(flash->getGroupNum(), 2u);
+  ASSERT_EQ(flash->getGroupNum(), 3u);
   uEffectVFR::Group& star = *flash->getGroup(1);
   EXPECT_EQ(star.mParticleType, 2);
   ASSERT_EQ(liveParticles(star), 1u);
   EXPECT_LE((static_cast<uEffectVFR::ParticleRecord*>(star.mpLiveHead)->current() - muzzle).length(), 1e-2f);
   EXPECT_EQ(recordedSprites(flash, 3), 1u) << "an oriented quad for the star";
+  // The flash's light: a point light of the unit on the effect system's light line while the flash lasts.
+  const auto flashLights = [flash] {
+    u32 n = 0;
+    sUnit::MoveLine* line = sUnit::get()->getLine(sNoxEffect::get()->getUnitMoveLine(12));
+    for (cUnit* unit = line ? line->getTop() : nullptr; unit; unit = unit->mpNext)
+      if (auto* light = unit->castTo<uSynchroPointLight>(); light && light->isAlive() && light->mLink.mOwner.get() == flash)
+        ++n;
+    return n;
+  };
+  EXPECT_EQ(flashLights(), 1u) << "no light at the muzzle";
   uNoxEffect* sparks = nullptr;
   ASSERT_TRUE(runUntil([&] { return (sparks = effectPlaying(stagetool::kShotSparkList)) && sparks->getGroupNum() &&
                                     liveParticles(*sparks->getGroup(0)); }, 30)) << "no sparks at the hit";
@@ -5245,8 +5256,8 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
   for (uNoxEffect* e : {flash, sparks, effectPlaying(stagetool::kMuzzleSmokeList), effectPlaying(stagetool::kShotDustList)}) {
     const rEffectList* list = e ? e->getEffectList()->castTo<rEffectList>() : nullptr;
     ASSERT_NE(list, nullptr);
-    // The flash: its sprites and its star.
-    const u32 entries = e == flash ? 2u : 1u;
+    // The flash: its sprites, its star and its light.
+    const u32 entries = e == flash ? 3u : 1u;
     ASSERT_EQ(list->getRecordNum(), entries) << list->mPath;
     for (u32 r = 0; r < entries; ++r) EXPECT_EQ(list->getRecord(r)->mMissing, 0u) << list->mPath;
     // Its groups built and bound in the unit's one block: each group, then its pool.
@@ -5270,6 +5281,8 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
     return false;
   };
   EXPECT_TRUE(runUntil(bounced, 50)) << "no spark bounced";
+  for (u32 i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(flashLights(), 0u) << "the flash's light outlives it";
   mInput.mMouse.mButtons[1] = 0;
 }
 

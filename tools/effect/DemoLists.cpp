@@ -172,7 +172,49 @@ void writeStarEntry(EflBuilder& b, const StarQuad& q, u32 entry) {
              EflBuilder::typed(motion, 1));
 }
 
+// Particle block fields of the light (particle type 10): the ranges, the
+// light's attribute word, group and diffuse factor.
+constexpr u32 kRangeA = 80, kRangeB = 96, kLightAttr = 112, kLightGroup = 116, kLightDiffuse = 120,
+              kLightBlockSize = 432;
+constexpr u32 kPerPixelLight = 0x08, kStageLightGroup = 3;
+
+// A point light on the emitter for as long as its particle lives.
+void writeLightEntry(EflBuilder& b, const FlashLight& l, u32 entry) {
+  BurstList s;
+  s.joint = l.joint;
+  s.hold = l.steps, s.fadeOut = 1;
+  const u32 gen = writeGenerator(b, s);
+  b.putU32(gen + GF::kModeWord, kPlaceOnly << 4);
+  const u32 part = b.addBlock(kLightBlockSize);
+  b.data()[part + PF::kPassBits] = 1;
+  b.data()[part + PF::kAxisCode] = 6;
+  b.putF32(part + kValueA, 1.0f);
+  b.putF32(part + kSize, 1.0f);
+  b.putU32(part + kColourRange, l.colour);
+  b.putU32(part + kColourRange + 4, l.colour);
+  b.putF32(part + kRangeA, l.innerRange);
+  b.putF32(part + kRangeB, l.range);
+  b.putU32(part + kLightAttr, kPerPixelLight);
+  b.putU32(part + kLightGroup, kStageLightGroup);
+  b.putF32(part + kLightDiffuse, 1.0f);
+  const u32 fade = b.addBlock(16);
+  b.putU16(fade + 4, l.steps);
+  b.putU16(fade + 8, 1);
+  const u32 motion = writeMotion(b, s);
+  b.setEntry(entry, EflBuilder::typed(gen, 2), EflBuilder::typed(part, 10), EflBuilder::typed(fade, 1),
+             EflBuilder::typed(motion, 1));
+}
+
 }  // namespace
+
+FlashLight muzzleLight() {
+  FlashLight l;
+  l.joint = kMuzzleJoint;
+  l.colour = 0xFFFFB060u;
+  l.innerRange = 50.0f, l.range = 300.0f;
+  l.steps = 2;
+  return l;
+}
 
 StarQuad muzzleStar() {
   StarQuad q;
@@ -185,9 +227,10 @@ StarQuad muzzleStar() {
 }
 
 std::vector<u8> muzzleFlashList() {
-  EflBuilder b(2);
+  EflBuilder b(3);
   writeBurstEntry(b, muzzleFlash(), 0);
   writeStarEntry(b, muzzleStar(), 1);
+  writeLightEntry(b, muzzleLight(), 2);
   return b.build();
 }
 

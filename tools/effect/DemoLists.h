@@ -75,8 +75,17 @@ struct StarQuad {
   u16 hold = 1, fadeOut = 1;
 };
 StarQuad muzzleStar();
-// The muzzle flash's list: the flash's sprites (entry 0) and its star
-// (entry 1).
+// A point light (particle type 10) on the emitter for `steps` steps, its
+// light falling off from `innerRange` to `range`.
+struct FlashLight {
+  s32 joint = -1;
+  u32 colour = 0xFFFFFFFFu;
+  f32 innerRange = 0.0f, range = 100.0f;
+  u16 steps = 1;
+};
+FlashLight muzzleLight();
+// The muzzle flash's list: the flash's sprites (entry 0), its star (entry
+// 1) and its light (entry 2).
 std::vector<u8> muzzleFlashList();
 
 // The five demo lists.

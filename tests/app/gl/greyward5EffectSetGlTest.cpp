@@ -494,7 +494,7 @@ TEST_F(EffectSetGl, TheMuzzleFlashsStarQuadShowsRoundTheMuzzle) {
     uNoxEffect* flash = nullptr;
     ASSERT_TRUE(framesUntil(10, [&] {
       flash = playing(stagetool::kMuzzleFlashList);
-      return flash && flash->getGroupNum() == 2 && flash->getGroup(1)->mpLiveHead;
+      return flash && flash->getGroupNum() == 3 && flash->getGroup(1)->mpLiveHead;
     })) << "no flash unit with its star";
     uEffectVFR::Group& star = *flash->getGroup(1);
     ASSERT_EQ(star.mDrawType, 2) << "the star is not an oriented quad";

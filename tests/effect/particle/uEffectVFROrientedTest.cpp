@@ -29,7 +29,7 @@ using Oriented = uEffectVFR::OrientedParticle;
 
 // Record fields of type 2.
 constexpr u32 kSize = 32, kColourRange = 72, kCounterFlags = 80, kStartFrame = 84, kAngles = 368,
-              kAngularSpeeds = 392, kCodes = 416, kAngleCurve = 420, kWidthCurve = 424, kHeightCurve = 428,
+              kAngularSpeeds = 392, kCodes = 416, kAngleCurve = 420, kWidthCurve = 424,
               kWidth = 432, kHeight = 440, kWidthSpeed = 448, kHeightSpeed = 456;
 constexpr u32 kCurveAt = 600, kSecondCurveAt = 700;
 constexpr u32 kBirthOnly = 0x80000000u;
