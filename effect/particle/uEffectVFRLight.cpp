@@ -65,9 +65,9 @@ u32 drawLightColour(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::Ligh
   return unit.pickColorInRange(r + LightField::kColourRange, r[LightField::kChannels] & 0x1F);
 }
 
-// What the light shows of its particle: the place, the colour (alpha and
-// the value as its strength) and the two ranges; a spot light its axis and
-// cone.
+// What the light shows of its particle: the place, the colour (its alpha
+// and the value as its strength: 0xFF at value 1 is the colour whole) and
+// the two ranges; a spot light its axis and cone.
 void placeLight(const uEffectVFR::Group& group, uEffectVFR::LightParticle& p, uEffectVFR::LightSpotPart* spot) {
   cUnit* unit = p.mLight.get();
   if (!unit) return;
