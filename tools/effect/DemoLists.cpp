@@ -176,7 +176,9 @@ void writeStarEntry(EflBuilder& b, const StarQuad& q, u32 entry) {
 // light's attribute word, group and diffuse factor.
 constexpr u32 kRangeA = 80, kRangeB = 96, kLightAttr = 112, kLightGroup = 116, kLightDiffuse = 120,
               kLightBlockSize = 432;
-constexpr u32 kPerPixelLight = 0x08, kStageLightGroup = 3;
+// The light's attributes: its spherical-harmonic share (what the stage's
+// surfaces take), per-pixel, and its range tested first.
+constexpr u32 kLightSH = 0x02, kLightPerPixel = 0x08, kLightBounded = 0x40, kStageLightGroup = 3;
 
 // A point light on the emitter for as long as its particle lives.
 void writeLightEntry(EflBuilder& b, const FlashLight& l, u32 entry) {
@@ -194,7 +196,7 @@ void writeLightEntry(EflBuilder& b, const FlashLight& l, u32 entry) {
   b.putU32(part + kColourRange + 4, l.colour);
   b.putF32(part + kRangeA, l.innerRange);
   b.putF32(part + kRangeB, l.range);
-  b.putU32(part + kLightAttr, kPerPixelLight);
+  b.putU32(part + kLightAttr, kLightSH | kLightPerPixel | kLightBounded);
   b.putU32(part + kLightGroup, kStageLightGroup);
   b.putF32(part + kLightDiffuse, 1.0f);
   const u32 fade = b.addBlock(16);

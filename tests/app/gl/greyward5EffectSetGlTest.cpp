@@ -186,6 +186,23 @@ TEST_F(EffectSetGl, TheBraziersFlameBurnsBrightAndFlickersAboveTheBowl) {
   EXPECT_GE(downwind, 10.0) << "the smoke does not lean downwind";
 }
 
+// The mean of red + green + blue over the pixels within `radius` of a world
+// point's pixel; -1 off the screen.
+f64 meanNear(const std::vector<u8>& image, const ZeVector3& p, u32 radius, u32 w, u32 h) {
+  u32 px = 0, py = 0;
+  if (image.size() < size_t(w) * h * 4 || !demogl::pixelOfPoint(p, w, h, &px, &py)) return -1;
+  f64 sum = 0;
+  u64 n = 0;
+  for (s64 y = s64(py) - radius; y <= s64(py) + radius; ++y)
+    for (s64 x = s64(px) - radius; x <= s64(px) + radius; ++x) {
+      if (x < 0 || y < 0 || x >= s64(w) || y >= s64(h)) continue;
+      const u8* c = &image[(size_t(y) * w + size_t(x)) * 4];
+      sum += f64(c[0]) + f64(c[1]) + f64(c[2]);
+      ++n;
+    }
+  return n ? sum / f64(n) : -1;
+}
+
 // Pixels of `now` within `radius` of a world point's pixel that differ from
 // `before` (a channel by more than 40) and pass `keep`, and when `also` is
 // given, do the same in it; -1 off the screen.
@@ -474,7 +491,8 @@ namespace {
 // an oriented quad facing the camera) undrawn from the frame after its
 // birth: the most new white-yellow pixels within 40 of the muzzle in the
 // second and third frames after each shot; the star adds a disc of them
-// round the muzzle ("shot_star_0.png" to "_2",
+// round the muzzle. In the second frame of each shot the flash's light (its
+// third group) brightens the paving ahead by a tenth or more ("shot_star_0.png" to "_2",
 // "shot_star_hidden_0.png" to "_2").
 TEST_F(EffectSetGl, TheMuzzleFlashsStarQuadShowsRoundTheMuzzle) {
   uPlayer* player = nullptr;
@@ -484,6 +502,12 @@ TEST_F(EffectSetGl, TheMuzzleFlashsStarQuadShowsRoundTheMuzzle) {
   ASSERT_FALSE(before.empty());
   const auto whiteYellow = [](u8 r, u8 g, u8) { return r >= 200 && g >= 200; };
   s64 bright[2] = {-1, -1};
+  // The paving 250 ahead of the muzzle, along the shot, 290 from the light.
+  const ZeMatrix& aim = gun->getJointMatrix(heldModels::kMuzzleJoint);
+  const ZeVector3 ground(aim.m[3].x, 0.0f, aim.m[3].z + 250.0f);
+  const f64 unlit = meanNear(before, ground, 12, mW, mH);
+  ASSERT_GT(unlit, 0.0) << "the paving ahead is off the screen";
+  f64 lit[2] = {-1, -1};
   for (u32 shot = 0; shot < 2; ++shot) {
     const bool starShown = shot == 1;
     mInput.mMouse.mButtons[0] = 0x80;
@@ -508,6 +532,8 @@ TEST_F(EffectSetGl, TheMuzzleFlashsStarQuadShowsRoundTheMuzzle) {
       // The frame of the birth was drawn before the draw bit went.
       if (i > 0)
         bright[shot] = std::max(bright[shot], newPixelsNear(before, shotImage, muzzle, 40, mW, mH, whiteYellow));
+      // The flash's light on the paving ahead of the muzzle.
+      if (i == 1) lit[shot] = meanNear(shotImage, ground, 12, mW, mH);
     }
     // The star out and the gun ready again.
     const auto starOut = [&] {
@@ -524,7 +550,9 @@ TEST_F(EffectSetGl, TheMuzzleFlashsStarQuadShowsRoundTheMuzzle) {
     ASSERT_TRUE(framesUntil(120, [&] { return player->mActionNo == 28; })) << "no ready loop";
     frames(10);
   }
-  std::cout << "flash pixels without the star " << bright[0] << ", with it " << bright[1] << "\n";
+  std::cout << "flash pixels without the star " << bright[0] << ", with it " << bright[1] << "; the paving ahead "
+            << unlit << " before, " << lit[0] << " and " << lit[1] << " in the shots\n";
+  for (f64 l : lit) EXPECT_GE(l, unlit * 1.1) << "the flash's light does not reach the paving";
   EXPECT_GE(bright[1], bright[0] + 60) << "the star adds nothing round the muzzle";
 }
 
