@@ -13,6 +13,7 @@
 
 #include "core/math/ZeMatrix.h"
 #include "core/math/ZeVector.h"
+#include "core/unit/cUnitHandle.h"
 #include "core/unit/uCoord.h"
 #include "effect/particle/EffectParticleList.h"
 #include "effect/particle/EffectRandTable.h"
@@ -291,6 +292,79 @@ public:
     u32 mBaseColour;
     f32 mColourRandom, mValueRandom, mUnscaledSize, mSizeVelocity, mPatternRandom;
   };
+  // Particle types 2, 17 and 18, the oriented quads: the header's size
+  // pair holds the unscaled size per key (the particle matrix's scale);
+  // the key's second and third dimensions are the quad's half width and
+  // half height.
+  struct OrientedKey {
+    f32 mValue, mWidth, mHeight, mFrame;
+  };
+  struct OrientedParticle : ParticleRecord {
+    f32 mAngles[2][3];     // radians
+    f32 mDirection[2][3];  // from the move step
+    OrientedKey mKey[2];
+    u32 mColour[2];
+    u32 mDrawState[2];
+    FrameCounter mCounter;
+    u32 mBaseColour;
+    f32 mColourRandom, mValue, mValueRandom, mSizeVelocity, mPatternRandom;
+    // Velocities, or the curves' random factors under the curve flags.
+    f32 mWidthVelocity, mHeightVelocity;
+    f32 mAngularVelocity[3];
+    // The quad draw's corner order and spare vertex byte (the flip mode).
+    u8 mCornerOrder, mSpareByte;
+    u16 mStepBits;  // of the last step
+  };
+  // Particle type 5, the model parts: the header's size pair holds the
+  // unscaled size per key, the common factor of the three-axis scale.
+  struct ModelParticle : ParticleRecord {
+    // The part word: bits 0-27 the model part's position in the model's
+    // part table; 28 and 29 the U and V scroll on; 30 and 31 the U and V
+    // speeds last taken from their curves negative.
+    static constexpr u32 kPartMask = 0x0FFFFFFFu, kScrollU = 1u << 28, kScrollV = 1u << 29,
+                         kScrollUDown = 1u << 30, kScrollVDown = 1u << 31;
+    f32 mAngles[2][3];
+    f32 mDirection[2][3];
+    f32 mScale[2][3];
+    u32 mColour[2];
+    f32 mValueKey[2];
+    f32 mScroll[2][2];  // U, V texture offsets in [-1, 1]
+    u32 mDrawState[2];
+    u32 mBaseColour;
+    f32 mColourRandom, mValue, mValueRandom;
+    f32 mModelFrame;
+    f32 mFrameSpeed;  // or the frame curve's random factor
+    f32 mSizeVelocity;
+    f32 mAngularVelocity[3];
+    f32 mScaleVelocity[3];
+    u32 mPartWord;
+    f32 mScrollSpeed[2];
+    u32 mStepBits;
+  };
+  // Particle type 10, the synchronised light: the light by handle (a light
+  // killed elsewhere reads as none); its two ranges per key are the ranges
+  // times the scaled size. The range velocities are the record's third
+  // value and its speed.
+  struct LightParticle : ParticleRecord {
+    u32 mColour[2];
+    f32 mValueKey[2];
+    f32 mRangeAKey[2];
+    f32 mRangeBKey[2];
+    cUnitHandle mLight;
+    f32 mSizeVelocity;
+    u32 mBaseColour;
+    f32 mValue, mRangeA, mRangeB, mRangeAVelocity, mRangeBVelocity, mColourRandom, mValueRandom;
+  };
+  // A spot light's part at the group's point offset; its cone angles in
+  // degrees.
+  struct LightSpotPart {
+    f32 mDirection[2][3];
+    f32 mAngles[2][3];
+    f32 mAngularVelocity[3];
+    u32 mStepBits;
+    f32 mConeA[2], mConeB[2];
+    f32 mConeAVelocity, mConeBVelocity;
+  };
   // The move data of move types 1-6 after the common head: type 2's ends
   // before the acceleration, type 1's before the path angles, and type 4
   // keeps its path angles in the acceleration's place. Move flags: 0x1 path
@@ -339,6 +413,14 @@ public:
   void runParticlePass(Group& group);
   bool updateSprite(Group& group, SpriteParticle& particle);
   bool updateGpuSprite(Group& group, GpuSpriteParticle& particle);
+  // Type 2 (particle/uEffectVFRUpdateOriented.cpp): the step bits, with
+  // kOrientedWritten when this step wrote a dimension or the angles by
+  // curve, handled a stop request, or the group follows its emitter; 0
+  // and the alive byte cleared when the particle ends.
+  static constexpr u32 kOrientedWritten = 0x1000;
+  u32 updateOriented(Group& group, OrientedParticle& particle);
+  // Type 5: false when the particle ends.
+  bool updateModel(Group& group, ModelParticle& particle);
 
   // A (base, range) pair of the emission parameters: values from base to
   // base + range inclusive; a range of 0 always gives base.
@@ -768,6 +850,26 @@ public:
   void initMoveType(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
   void initMoveBillboard(Group& group, u8* record, f32 start);
   void initMoveBillboardPlain(Group& group, u8* record, f32 start);
+  // Type 2 (particle/uEffectVFRBirthOriented.cpp): F carries kDirValid when
+  // a spawn direction was given.
+  void initMoveOriented(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
+  // Type 5 (particle/uEffectVFRBirthOriented.cpp).
+  void initMoveMeshFrame(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
+  // Type 10 (particle/uEffectVFRBirthLight.cpp): its light first; a light
+  // that cannot be made leaves the particle dead.
+  void initMoveLight(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
+  // The particle's light when it has none: a spot light for light kind 1
+  // (bits 8-11 of block word 68), else a point light, on the effect
+  // system's light line; false when none exists afterwards.
+  bool attachSynchroLight(LightParticle& particle, const Group& group);
+  // Kills the particle's light while it waits to start or runs, and
+  // forgets it.
+  static void releaseSynchroLight(LightParticle& particle);
+  // Type 10's update: false when the particle ends (its light killed).
+  bool updateSynchroLight(Group& group, LightParticle& particle);
+  // The position in the model's part table of the part numbered `part`; 0
+  // when none is (or the entry has no model).
+  static u32 findModelPart(const Group& group, u32 part);
   u32 pickFlipFlags(const u8* moveRecord);
   u32 pickColorInRange(const u8 range[8], u32 channels);
   static u32 applyBirthIntensity(u32 colour, const Group& group, f32 start);
@@ -1311,6 +1413,23 @@ public:
   void drawType26Lerp(cTrans* c, Group& g, void* w);
   void drawType27(cTrans* c, Group& g, void* w);
   void drawType27Lerp(cTrans* c, Group& g, void* w);
+  // The oriented quads and their distance-faded form
+  // (draw/uEffectVFRDrawOriented.cpp).
+  void drawType2(cTrans* c, Group& g, void* w);
+  void drawType2Lerp(cTrans* c, Group& g, void* w);
+  void drawType20(cTrans* c, Group& g, void* w);
+  void drawType20Lerp(cTrans* c, Group& g, void* w);
+  // The model parts and their faded form (draw/uEffectVFRDrawModel.cpp):
+  // one model primitive a particle.
+  void drawType5(cTrans* c, Group& g, void* w);
+  void drawType5Lerp(cTrans* c, Group& g, void* w);
+  void drawType23(cTrans* c, Group& g, void* w);
+  void drawType23Lerp(cTrans* c, Group& g, void* w);
+  // The quad cut into (n + 1) x (n + 1) cells, each one quad of
+  // writeVertsType2, column by column; the grid closes exactly on the
+  // corners.
+  static void writeSubdividedQuad(const QuadParam corners[4], sPrim::Context* batch, const u32 drawState[2],
+                                  u8 pattern, u16 vertexWord, s32 depthKey, u32 n);
 
   // ---- Draw helpers (draw/uEffectVFRDrawHelpers.cpp).
   // The batch's texture set from the entry's textures 0-2; with texture 2

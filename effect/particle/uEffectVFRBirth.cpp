@@ -7,18 +7,19 @@
 #include <algorithm>
 #include <cstring>
 
+#include "effect/particle/EffectBirthSteps.h"
 #include "effect/particle/EffectRecordBytes.h"
 #include "effect/particle/rEffectList.h"
 #include "effect/particle/uEffectVFR.h"
 #include "effect/resource/rEffectAnim.h"
 #include "effect/twod/EffectCurve.h"
 
-namespace {
+// Named: the births of the other move types take these steps too.
+namespace effectbirth {
 
 using effectbytes::at;
 using effectbytes::put;
 
-// Move-type record fields of the common head.
 struct RecordField {
   static constexpr u32 kDrawWord = 16, kValueA = 24, kSize = 32, kSizeSpeed = 40, kValueACurve = 48,
                        kSizeCurve = 52, kOptions = 64, kColourCurve = 66, kFrameCurve = 68, kColourRange = 72,
@@ -59,11 +60,8 @@ u32 animFrameNum(const uEffectVFR::Group& group, u32* anim) {
   return table->getSequence(0, &seq) ? seq.mFrameNum : 0;
 }
 
-// The texture animation's start (types with a frame block): the counter,
-// the frame key, the particle's flag 0x20 when a curve drives it.
-// How the animation number is picked: a draw whatever its spread (types 0
-// and 16), or the base alone (type 8).
-enum class AnimPick { kDraw, kBase };
+// The texture animation's start (types with a frame block). Types 0 and 16
+// draw the animation number, type 8 takes the base.
 
 void initFrameBlock(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, FrameCounter* counter, f32* frameKey,
                     u32 counterFlags, AnimPick pick) {
@@ -172,7 +170,32 @@ void initRecordDirection(uEffectVFR::Group& group, u8* record) {
   std::memcpy(record + group.mBlockOffset[1], &block, sizeof block);
 }
 
-}  // namespace
+void drawVector(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle, const u8* record,
+                u32 values, u32 speeds, s32 curveRef, u32 curveBit, f32 out[2][3], f32 speedOut[3]) {
+  if (const u8* curve = uEffectVFR::getRecordCurve(group, curveRef, EffectCurve::kScaledVectorKeySize)) {
+    for (u32 a = 0; a < 3; ++a) speedOut[a] = unit.drawRandomUnit();
+    ZeVector3 v;
+    uEffectVFR::evalCurveVectorSeeded(curve, speedOut, &v, unit.getCurveFrameForRecord(at<u32>(curve, 0), group, particle),
+                                      nullptr);
+    out[0][0] = out[1][0] = v.x;
+    out[0][1] = out[1][1] = v.y;
+    out[0][2] = out[1][2] = v.z;
+    if (!birthOnly(curve)) {
+      particle.mFlags = u16(particle.mFlags | curveBit);
+      return;
+    }
+    for (u32 a = 0; a < 3; ++a) speedOut[a] = pairAt(unit, record, speeds + 8 * a);
+    return;
+  }
+  for (u32 a = 0; a < 3; ++a) {
+    out[0][a] = out[1][a] = pairAt(unit, record, values + 8 * a);
+    speedOut[a] = pairAt(unit, record, speeds + 8 * a);
+  }
+}
+
+}  // namespace effectbirth
+
+using namespace effectbirth;
 
 const u8* uEffectVFR::getRecordCurve(const Group& group, s64 offset, u32 keySize) {
   const u8* r = group.mpParticleBlock;
@@ -228,6 +251,12 @@ void uEffectVFR::initMoveType(Group& group, u8* record, f32 start, const ZeVecto
   // groups emit the common steps only.
   if (group.mParticleType == 0)
     initMoveBillboard(group, record, start);
+  else if (group.mParticleType == 2)
+    initMoveOriented(group, record, start, direction, flags);
+  else if (group.mParticleType == 5)
+    initMoveMeshFrame(group, record, start, direction, flags);
+  else if (group.mParticleType == 10)
+    initMoveLight(group, record, start, direction, flags);
   else if (group.mParticleType == 8)
     initMoveBillboardPlain(group, record, start);
   else if (group.mParticleType == 16)

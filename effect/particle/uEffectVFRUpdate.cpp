@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "effect/particle/EffectUpdateSteps.h"
 #include "effect/particle/rEffectList.h"
 #include "effect/particle/uEffectVFR.h"
 #include "effect/twod/EffectCurve.h"
@@ -59,38 +60,6 @@ bool uEffectVFR::FrameCounter::setFrame(f32 frame) {
 // Named, not anonymous: the library builds as one unity source.
 namespace effectupdate {
 
-// ParticleParam fields of the update.
-struct ParamField {
-  static constexpr u32 kValueCurve = 48, kSizeCurve = 52, kSizeDamping = 60, kFlags = 64, kColourCurve = 66,
-                       kPatternCurve = 68, kPatternSpeed = 88, kLargestFrame = 92, kRotationCurve = 400;
-  static constexpr u16 kPatternGivesSpeed = 0x100;
-};
-// Particle flags the update reads.
-constexpr u16 kSizeGrows = 0x1, kValueCurve = 0x4, kColourCurve = 0x8, kPatternCurve = 0x20,
-              kSizeCurve = 0x40, kFourthGrows = 0x1000, kRotationCurve = 0x2000;
-// The fourth key value is a 4.4 fixed-point quantity of the vertex.
-constexpr f32 kFourthMax = 15.9375f;
-
-template <typename T>
-T readAt(const u8* block, u32 offset) {
-  T value;
-  std::memcpy(&value, block + offset, sizeof value);
-  return value;
-}
-
-// The curve at the offset (u16 or u32 wide) that `field` of the group's
-// particle block holds, when all of it lies inside the block; else null.
-template <typename Offset>
-const u8* paramCurve(const uEffectVFR::Group& group, u32 field, u32 keySize) {
-  const u8* block = group.mpParticleBlock;
-  const u32 room = group.mParticleRoom;
-  if (!block || u64(field) + sizeof(Offset) > room) return nullptr;
-  const u32 offset = readAt<Offset>(block, field);
-  if (offset == 0 || u64(offset) + 4 > room) return nullptr;
-  return u64(offset) + EffectCurve::blockSize(readAt<u32>(block, offset), keySize) <= room ? block + offset
-                                                                                           : nullptr;
-}
-
 f32 paramFloat(const uEffectVFR::Group& group, u32 field) {
   return group.mpParticleBlock && u64(field) + 4 <= group.mParticleRoom
              ? readAt<f32>(group.mpParticleBlock, field)
@@ -110,32 +79,12 @@ u32 fadeColour(u32 colour, f32 factor, u32 fadeType) {
   return out;
 }
 
-// What the shared steps work on, by particle type.
-struct SharedFields {
-  uEffectVFR::FrameCounter* mpCounter;
-  f32* mpFrameKey;  // the current key's frame
-  f32 mPatternRandom;
-  bool mbPattern;   // the type has a pattern step
-  bool mbOwnSpeed;  // type 0 takes the block's pattern speed each step
-  f32* mpValue;     // the value; null: the type keeps none apart from its keys
-  f32 mValuePrevious;
-  f32 mValueRandom;
-  f32* mpValueKey;
-  u32* mpBaseColour;
-  f32 mColourRandom;
-  u32* mpColourKey;
-  f32* mpSizeKey;  // the current key's size (scaled)
-  const f32* mpSizePrevious;
-  f32* mpUnscaledSize;  // type 16 grows its unscaled size
-  f32* mpSizeVelocity;  // also the size curve's random factor
-};
-
 // Steps 1 to 7 of every particle type that has them: move, fade, stop
 // requests, pattern, value, colour and size. False: the particle ends. The
 // step bits are left in `bits`.
 bool runSharedSteps(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle,
                     const SharedFields& f, u32* bits) {
-  u32 step = unit.stepParticle(group, particle, nullptr);
+  u32 step = unit.stepParticle(group, particle, f.mpDirection);
   if (step & uEffectVFR::kStepEnd) return false;
   f32 fade = 1.0f;
   step = unit.stepFade(step, particle, &fade, group);
@@ -188,7 +137,7 @@ bool runSharedSteps(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::Part
   }
   *f.mpColourKey =
       (step & uEffectVFR::kStepFaded) ? fadeColour(*f.mpBaseColour, fade, group.mFadeType) : *f.mpBaseColour;
-  const f32 scale = group.mParticleScale;
+  const f32 scale = f.mbUnscaled ? 1.0f : group.mParticleScale;
   if (particle.mFlags & kSizeCurve) {
     if (const u8* curve = paramCurve<u32>(group, ParamField::kSizeCurve, EffectCurve::kFloatKeySize)) {
       const f32 size = std::max(uEffectVFR::evalCurveFloat(curve, input(curve), *f.mpSizeVelocity), 0.0f);
@@ -274,6 +223,15 @@ void uEffectVFR::runParticlePass(Group& group) {
       case 0:
         updateSprite(group, static_cast<SpriteParticle&>(record));
         break;
+      case 2:
+        updateOriented(group, static_cast<OrientedParticle&>(record));
+        break;
+      case 5:
+        updateModel(group, static_cast<ModelParticle&>(record));
+        break;
+      case 10:
+        updateSynchroLight(group, static_cast<LightParticle&>(record));
+        break;
       case 8:
         updateGpuSprite(group, static_cast<GpuSpriteParticle&>(record));
         break;
@@ -314,7 +272,9 @@ bool uEffectVFR::updateSprite(Group& group, SpriteParticle& particle) {
                                &key.mSize,
                                &last.mSize,
                                nullptr,
-                               &particle.mSizeVelocity};
+                               &particle.mSizeVelocity,
+                               nullptr,
+                               false};
   u32 bits = 0;
   if (!effectupdate::runSharedSteps(*this, group, particle, f, &bits))
     return effectupdate::endParticle(particle);
@@ -359,7 +319,9 @@ bool uEffectVFR::updateGpuSprite(Group& group, GpuSpriteParticle& particle) {
                                &particle.mSize[k],
                                &particle.mSize[k ^ 1],
                                nullptr,
-                               &particle.mSizeVelocity};
+                               &particle.mSizeVelocity,
+                               nullptr,
+                               false};
   u32 bits = 0;
   if (!effectupdate::runSharedSteps(*this, group, particle, f, &bits))
     return effectupdate::endParticle(particle);
@@ -387,7 +349,9 @@ bool uEffectVFR::updateCustomParticle(Group& group, ParticleRecord& record) {
                                &particle.mSize[k],
                                &particle.mSize[k ^ 1],
                                &particle.mUnscaledSize,
-                               &particle.mSizeVelocity};
+                               &particle.mSizeVelocity,
+                               nullptr,
+                               false};
   u32 bits = 0;
   if (!effectupdate::runSharedSteps(*this, group, particle, f, &bits))
     return effectupdate::endParticle(particle);

@@ -204,6 +204,7 @@
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/item/cItemManager.h"
 #include "render/decal/uAdhesion.h"
+#include "render/light/uSynchroLight.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "geometry/ZeGeomMath.h"
 #include "game/view/camera/sNoxCamera.h"
@@ -5136,8 +5137,9 @@ u32 liveParticles(uEffectVFR::Group& group) {
   return n;
 }
 
-// The sprites (primitive kind 4) the unit records when drawn into view 0's context.
-u32 recordedSprites(uEffectVFR* unit) {
+// The commands of a primitive kind (4: sprites, 3: oriented quads) the unit
+// records when drawn into view 0's context.
+u32 recordedSprites(uEffectVFR* unit, u32 kind = 4) {
   std::vector<u8> arena((1u << 18) + 16);
   u8* base = arena.data() + (16 - reinterpret_cast<std::uintptr_t>(arena.data()) % 16) % 16;
   sPrim::get()->beginFrame();
@@ -5153,7 +5155,7 @@ u32 recordedSprites(uEffectVFR* unit) {
   const sPrim::Context* context = sPrim::get()->getContext(0);
   for (u32 i = 0; context && i < context->mItemNum; ++i) {
     const auto* record = static_cast<const sPrim::Record*>(context->mpItem[i].mpRecord);
-    sprites += record && (record->mWord0 & 31) == 4;
+    sprites += record && (record->mWord0 & 31) == kind;
   }
   sPrim::get()->beginFrame();
   return sprites;
@@ -5164,7 +5166,8 @@ u32 recordedSprites(uEffectVFR* unit) {
 // loaded whole, nothing missing), the flash's first step holds its three
 // billboards at the gun, the sparks' its twelve within a unit of the hit,
 // each flying off the wall at 3 to 6 a step, and each live particle draws one
-// sprite; a shot into a humanoid plays its ten drops of blood at the hit.
+// sprite (the flash's star one oriented quad); a shot into a humanoid plays
+// its ten drops of blood at the hit.
 TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
   ASSERT_TRUE(playStageOneHundredFree());
   apptest::liftStageOneHundredsCoin();
@@ -5226,6 +5229,23 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
   for (auto* p = burst.mpLiveHead; p; p = p->mpNext)
     EXPECT_LE((static_cast<uEffectVFR::ParticleRecord*>(p)->current() - muzzle).length(), 2.0f + 1e-3f);
   EXPECT_EQ(recordedSprites(flash), 1u) << "a sprite for the flash billboard";
+  // The flash's star: one oriented quad on the muzzle, facing the camera.
+  ASSERT_EQ(flash->getGroupNum(), 3u);
+  uEffectVFR::Group& star = *flash->getGroup(1);
+  EXPECT_EQ(star.mParticleType, 2);
+  ASSERT_EQ(liveParticles(star), 1u);
+  EXPECT_LE((static_cast<uEffectVFR::ParticleRecord*>(star.mpLiveHead)->current() - muzzle).length(), 1e-2f);
+  EXPECT_EQ(recordedSprites(flash, 3), 1u) << "an oriented quad for the star";
+  // The flash's light: a point light of the unit on the effect system's light line while the flash lasts.
+  const auto flashLights = [flash] {
+    u32 n = 0;
+    sUnit::MoveLine* line = sUnit::get()->getLine(sNoxEffect::get()->getUnitMoveLine(12));
+    for (cUnit* unit = line ? line->getTop() : nullptr; unit; unit = unit->mpNext)
+      if (auto* light = unit->castTo<uSynchroPointLight>(); light && light->isAlive() && light->mLink.mOwner.get() == flash)
+        ++n;
+    return n;
+  };
+  EXPECT_EQ(flashLights(), 1u) << "no light at the muzzle";
   uNoxEffect* sparks = nullptr;
   for (u32 i = 0; i < 30 && !((sparks = effectPlaying(stagetool::kShotSparkList)) && sparks->getGroupNum() &&
                               liveParticles(*sparks->getGroup(0)));
@@ -5261,15 +5281,18 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
   for (uNoxEffect* e : {flash, sparks, effectPlaying(stagetool::kMuzzleSmokeList), effectPlaying(stagetool::kShotDustList)}) {
     const rEffectList* list = e ? e->getEffectList()->castTo<rEffectList>() : nullptr;
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->getRecordNum(), 1u) << list->mPath;
-    EXPECT_EQ(list->getRecord(0)->mMissing, 0u) << list->mPath;
-    // Its group built and bound in the unit's one block: the group, then its pool.
-    ASSERT_EQ(e->getGeneratorNum(), 1u) << list->mPath;
+    // The flash: its sprites, its star and its light.
+    const u32 entries = e == flash ? 3u : 1u;
+    ASSERT_EQ(list->getRecordNum(), entries) << list->mPath;
+    for (u32 r = 0; r < entries; ++r) EXPECT_EQ(list->getRecord(r)->mMissing, 0u) << list->mPath;
+    // Its groups built and bound in the unit's one block: each group, then its pool.
+    ASSERT_EQ(e->getGeneratorNum(), entries) << list->mPath;
     EXPECT_EQ(e->mMode & uEffectVFR::kModeFailures, 0u) << list->mPath;
-    const uEffectVFR::Group& group = *e->getGroup(0);
-    EXPECT_EQ(e->getGeneratorBuffSize(),
-              sizeof(uEffectVFR::Group) + uEffectVFR::getGroupPoolSize(group.mCapacity, group.mRecordSize))
-        << list->mPath;
+    size_t bytes = 0;
+    for (u32 g = 0; g < entries; ++g)
+      bytes += sizeof(uEffectVFR::Group) + uEffectVFR::getGroupPoolSize(e->getGroup(g)->mCapacity,
+                                                                        e->getGroup(g)->mRecordSize);
+    EXPECT_EQ(e->getGeneratorBuffSize(), bytes) << list->mPath;
   }
   while (effectPlaying(stagetool::kMuzzleFlashList) && flashFrames < 10) step();
   EXPECT_EQ(effectPlaying(stagetool::kMuzzleFlashList), nullptr) << "the flash outlived ten frames";
@@ -5285,6 +5308,8 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
     return false;
   };
   EXPECT_TRUE(runUntil(bounced, 50)) << "no spark bounced";
+  for (u32 i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(flashLights(), 0u) << "the flash's light outlives it";
   mInput.mMouse.mButtons[1] = 0;
 }
 
