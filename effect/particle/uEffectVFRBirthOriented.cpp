@@ -104,11 +104,10 @@ void uEffectVFR::initMoveOriented(Group& group, u8* record, f32 start, const ZeV
                               effectbirth::AnimPick::kDraw);
   p.mKey[0].mFrame = p.mKey[1].mFrame = p.mCounter.mFrame;
   // The corner order of the flips, and the winding byte after it.
-  Particle flips;
-  flips.mFlags = p.mCounter.mFlags;
-  setFlipMode(flips);
-  p.mCornerOrder = flips.mFlipMode;
-  p.mSpareByte = flips.mFlipNext;
+  u8 flips[2];
+  setFlipMode(p.mCounter.mFlags, flips);
+  p.mCornerOrder = flips[0];
+  p.mSpareByte = flips[1];
   effectbirth::packRecordDrawState(group, p.mCounter.mFlags, p.mDrawState);
   p.mValue = effectbirth::drawValueA(*this, group, record, &p.mValueRandom);
   p.mKey[0].mValue = p.mKey[1].mValue = p.mValue;
@@ -148,7 +147,7 @@ void uEffectVFR::initMoveOriented(Group& group, u8* record, f32 start, const ZeV
     }
   }
   if (group.mFlags & Group::kChannelMask) {
-    transformNewParticle(group, &p.mColour[0], 1, &p.mKey[0], &p.mPos[0]);
+    onParticleUpdated(group, &p.mColour[0], 1, &p.mKey[0], &p.mPos[0]);  // slot 47
     p.mColour[1] = p.mColour[0];
     p.mKey[1] = p.mKey[0];
     p.mPos[1] = p.mPos[0];

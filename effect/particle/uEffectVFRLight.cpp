@@ -172,7 +172,7 @@ void uEffectVFR::initMoveLight(Group& group, u8* record, f32 start, const ZeVect
     }
   }
   if (group.mFlags & Group::kChannelMask) {
-    transformNewParticle(group, &p.mColour[0], 1, &p.mValueKey[0], &p.mPos[0]);
+    onParticleUpdated(group, &p.mColour[0], 1, &p.mValueKey[0], &p.mPos[0]);  // slot 47
     p.mColour[1] = p.mColour[0];
     p.mValueKey[1] = p.mValueKey[0];
   }
