@@ -18,16 +18,11 @@
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tests/game/object/BareObjectTestSupport.h"
+#include "tests/game/object/VectorExpectTestSupport.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 #include "tools/collision/SbcBuilder.h"
 
 namespace {
-
-void expectNear(const ZeVector3& got, const ZeVector3& want, f32 eps = 0.01f) {
-  EXPECT_NEAR(got.x, want.x, eps);
-  EXPECT_NEAR(got.y, want.y, eps);
-  EXPECT_NEAR(got.z, want.z, eps);
-}
 
 class Boulder : public cooptest::CoopWorld {
 protected:
@@ -137,14 +132,14 @@ TEST_F(Boulder, RankTableAndTheSetUpOfEachSide) {
 
 TEST_F(Boulder, TheRollsRulesAsATable) {
   const ZeVector3 up(0, 1, 0);
-  expectNear(uOm0026::acceleration(true, up), {0, -1960, 0});
-  expectNear(uOm0026::acceleration(false, up), {0, -980, 0});
+  expectNearVector(uOm0026::acceleration(true, up), {0, -1960, 0});
+  expectNearVector(uOm0026::acceleration(false, up), {0, -980, 0});
   // Along a 30-degree plane: its part along the plane is gravity's.
   const ZeVector3 n(0, std::cos(0.5235988f), std::sin(0.5235988f));
   const ZeVector3 a = uOm0026::acceleration(true, n);
   const ZeVector3 along = a - n * a.dot(n);
   const ZeVector3 g(0, -980, 0);
-  expectNear(along, g - n * g.dot(n), 0.05f);
+  expectNearVector(along, g - n * g.dot(n), 0.05f);
 
   const struct {
     ZeVector3 mIn, mOut;
@@ -153,10 +148,10 @@ TEST_F(Boulder, TheRollsRulesAsATable) {
                  {{0, -240, 0}, {0, 120, 0}, true}};
   for (const auto& c : bounces) {
     bool loud = !c.mLoud;
-    expectNear(uOm0026::bounceOff(c.mIn, up, &loud), c.mOut);
+    expectNearVector(uOm0026::bounceOff(c.mIn, up, &loud), c.mOut);
     EXPECT_EQ(loud, c.mLoud) << c.mIn.y;
   }
-  expectNear(uOm0026::wallOff({300, 0, 50}, {-1, 0, 0}), {-270, 0, 50});
+  expectNearVector(uOm0026::wallOff({300, 0, 50}, {-1, 0, 0}), {-270, 0, 50});
 
   const struct {
     ZeVector3 mIn;
@@ -172,7 +167,7 @@ TEST_F(Boulder, TheRollsRulesAsATable) {
   for (const auto& c : limits) {
     ZeVector3 v = c.mIn;
     uOm0026::limitSpeed(v, c.mBounced, 500.0f, 150.0f);
-    expectNear(v, c.mOut);
+    expectNearVector(v, c.mOut);
     EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.z));
   }
 
@@ -180,11 +175,11 @@ TEST_F(Boulder, TheRollsRulesAsATable) {
   ZeVector3 axis;
   f32 angle = 0.0f;
   ASSERT_TRUE(b->spinOf({0, 0, -280}, &axis, &angle));
-  expectNear(axis, {-1, 0, 0});
+  expectNearVector(axis, {-1, 0, 0});
   EXPECT_NEAR(angle, 2.0f, 1e-5f);
   // Straight down: the axis kept from before.
   ASSERT_TRUE(b->spinOf({0, -14, 0}, &axis, &angle));
-  expectNear(axis, {-1, 0, 0});
+  expectNearVector(axis, {-1, 0, 0});
   EXPECT_NEAR(angle, 0.1f, 1e-5f);
   // No move, a tiny one, or a move of NaN: no spin at all.
   for (const ZeVector3& d : {ZeVector3(0, 0, 0), ZeVector3(5e-5f, 0, 0), ZeVector3(NAN, 0, 0)})
@@ -204,7 +199,7 @@ TEST_F(Boulder, WallsTurnItAndTheRanksCountOfHitsBreaksIt) {
     EXPECT_EQ(b->mWallHits, hit);
     if (hit < 6) {
       EXPECT_EQ(b->mActionNo, uOm0026::kActMove);
-      expectNear(b->mPendingVelocity, {-270, 0, -100});
+      expectNearVector(b->mPendingVelocity, {-270, 0, -100});
       EXPECT_LT(b->mSpeed.x, 0.0f) << "the restart took the turned velocity";
     } else {
       EXPECT_EQ(b->mLife, 0);
@@ -221,11 +216,11 @@ TEST_F(Boulder, WallsTurnItAndTheRanksCountOfHitsBreaksIt) {
   c->mDisplacement = ZeVector3(3, -4, 0);
   c->mPendingVelocity = ZeVector3(0, 0, -300);
   c->stepAction();
-  expectNear(c->mPendingVelocity, {0, 0, -300});
+  expectNearVector(c->mPendingVelocity, {0, 0, -300});
   c->mDisplacement = ZeVector3(2, -1, -2);  // length 3
   c->mSpeed = ZeVector3(0, 0, -300);
   c->stepAction();
-  expectNear(c->mPendingVelocity, {200, -100, -200}, 0.05f);
+  expectNearVector(c->mPendingVelocity, {200, -100, -200}, 0.05f);
 }
 
 TEST_F(Boulder, ALocalOrPartnerPlayerBreaksItARemoteOneDoesNot) {
