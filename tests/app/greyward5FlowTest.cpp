@@ -8550,7 +8550,11 @@ TEST_F(Greyward5Flow, StageOneHundredsBarrelBlastPushesTheDrumAndBreaksTheCrate)
   const auto listen = [&] {
     if (sound && sound->mLastSe.mpOwner == barrel && sound->mLastSe.mRequest == uOmExplosive::kSeBlast) heard = true;
   };
-  // Player 0 shoots it from the west; it is set down as it blows.
+  // Player 0 shoots it from the west, 4 m off: inside the blast, which
+  // throws him down and costs him life.
+  uPlayer* shooter = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(shooter, nullptr);
+  const s32 lifeBefore = shooter->mLife;
   ASSERT_TRUE(fireOnTheLine(barrel, ZeVector3(1, 0, 0), heldModels::kBarrelHeight * 0.5f, [&] {
     listen();
     return barrel->mActionNo == uOmExplosive::kActExplode;
@@ -8576,6 +8580,8 @@ TEST_F(Greyward5Flow, StageOneHundredsBarrelBlastPushesTheDrumAndBreaksTheCrate)
   }, 10)) << "the blast did not reach them: drum pushed " << pushed << ", crate broken " << broken;
   EXPECT_TRUE(heard) << "the blast made no sound";
   for (u32 i = 0; i < 30; ++i) frame();
+  EXPECT_LT(shooter->mLife, lifeBefore) << "the blast cost the shooter no life";
+  EXPECT_GT(shooter->mLife, 0) << "one blast from 4 m killed him";
   EXPECT_GT((drum->mPos - drumStart).length(), 5.0f) << "the drum stays where it stood";
   EXPECT_TRUE(!crateHandle.get() || !crateHandle.get()->isAlive()) << "the broken crate stays";
   // The wreck goes 2 s after the blast.
@@ -8713,12 +8719,14 @@ TEST_F(Greyward5Flow, StageOneHundredsSpikeTrapStabsPlayerZeroOnItsPlate) {
   }
   const f32 delta = sFps::get()->mDeltaSec;
   EXPECT_NEAR(f32(wait) * delta, stagetool::kSpikeTrapUpWait, 2.5f * delta) << "the spikes do not wait 0.5 s";
-  // Out, they strike him (the objects' hit table carries no rows, so the
-  // strike takes no life).
+  // Out, they strike him, and it costs him life.
+  const s32 lifeBefore = player->mLife;
   ASSERT_TRUE(runUntil([&] {
     onThePlate();
     return trap->mHit.getVictim() == player;
   }, 30)) << "the spikes do not reach player 0";
+  ASSERT_TRUE(runUntil([&] { return player->mLife < lifeBefore; }, 5)) << "the spikes cost him no life";
+  EXPECT_GT(player->mLife, 0);
   ASSERT_TRUE(runUntil([&] { return trap->mActionNo == uOmSpileTrap::kActDown; }, 60)) << "the spikes stay rising";
   u32 out = 0;
   while (out < 300 && trap->mActionNo == uOmSpileTrap::kActDown) {
