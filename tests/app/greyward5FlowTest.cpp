@@ -7444,11 +7444,11 @@ TEST_F(Greyward5Flow, StageOneHundredsJokePropRoutineAndPartner) {
       << partner->mPos.x << ", " << partner->mPos.z << ")";
 }
 
-// Stage 100's statue corner: the copy of player 1 starts hidden; drawn on,
-// it shows player 0's model, lists and hand weapon's model, and drawn on
-// again makes a fresh weapon copy. The pause pose carries its two weapons
-// on joints 8 and 117. (The zone that shows the copy near player 0 is not
-// placed: the case switches its drawing.)
+// Stage 100's statue corner: the copy of player 1 starts switched off;
+// player 0 walking within its zone raises game flag 43 and the corner's
+// machine switches it on ("On/Off" 1): it shows player 0's model, lists and
+// hand weapon's model, and drawn on again makes a fresh weapon copy. The
+// pause pose carries its two weapons on joints 8 and 117.
 TEST_F(Greyward5Flow, StageOneHundredsCopyShowsPlayerZerosWeapon) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   uOmdd00_Pl1* copy = findPlacedObject<uOmdd00_Pl1>();
@@ -7458,9 +7458,27 @@ TEST_F(Greyward5Flow, StageOneHundredsCopyShowsPlayerZerosWeapon) {
   EXPECT_EQ(copy->mCopyPlayerNo, 0) << "its own variant's player";
   EXPECT_FALSE(copy->isDraw()) << "a player's copy starts hidden";
   uPlayer* player = sPlayer::get()->getPlayer(0);
-  ASSERT_NE(player, nullptr);
-  copy->setDrawEnable(true);
-  frame();
+  cNoxMainState* nox = cNoxMainState::get();
+  ASSERT_TRUE(player && nox);
+  // Player 0 beside its zone stays unmet; within it, its flag rises and the
+  // copy's machine switches it on, moving and drawn.
+  const auto standOff = [&](f32 dz) {
+    player->mPos = ZeVector3(copy->mPos.x, kFloorHeight, copy->mPos.z + dz);
+    if (uPlayer* partner = sPlayer::get()->getPlayer(1)) partner->mPos = ZeVector3(1500.0f, kFloorHeight, -1000.0f);
+  };
+  for (u32 i = 0; i < 30; ++i) {
+    standOff(stagetool::kCopyZoneRadius + 50.0f);
+    frame();
+  }
+  EXPECT_FALSE(nox->checkGameFlag(stagetool::kCopyFlag)) << "raised with player 0 away";
+  // (The lot's show sets its draw flag meanwhile, but not its move: its
+  // joints stay unposed until it is switched on.)
+  EXPECT_FALSE(copy->isMove()) << "switched on with player 0 away";
+  ASSERT_TRUE(runUntil([&] {
+    standOff(stagetool::kCopyZoneRadius - 50.0f);
+    return nox->checkGameFlag(stagetool::kCopyFlag);
+  }, 30)) << "coming near raises no flag";
+  ASSERT_TRUE(runUntil([&] { return copy->isMove(); }, 30)) << "the copy's machine does not switch it on";
   EXPECT_TRUE(copy->isDraw());
   EXPECT_EQ(copy->mpModel, player->mpModel) << "not player 0's model";
   EXPECT_EQ(copy->mpMotionList[0], player->mpMotionList[0]);

@@ -27,6 +27,7 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
+#include "tools/stage/StageDecor.h"
 
 namespace {
 
@@ -147,13 +148,17 @@ TEST_F(DecorGl, TheFlagWavesTheLampGlowsAndTheSignDrops) {
   EXPECT_NE(words.find("thank you"), std::string::npos) << "the caption's words are not read";
   EXPECT_NE(words.find("too kind"), std::string::npos) << "the caption's second line is not read";
 
-  // The statue corner: the copy switched on as the scenario's "OnOff" does
-  // (move and draw) takes player 0's look and stands in his stand.
+  // The statue corner: player 0 (not drawn) walks up to the copy, its zone's
+  // flag rises and the corner's machine switches it on ("On/Off"): it takes
+  // player 0's look and stands in his stand.
   uOmdd00_Pl1* copy = placed<uOmdd00_Pl1>();
   uOmdd10_Pl1_1* pose = placed<uOmdd10_Pl1_1>();
   ASSERT_TRUE(copy && pose);
-  copy->setMoveEnable(true);
-  copy->setDrawEnable(true);
+  player->setDrawEnable(false);
+  ASSERT_TRUE(framesUntil(60, [&] {
+    player->mPos = copy->mPos + ZeVector3(stagetool::kCopyZoneRadius - 60.0f, 0, 0);
+    return copy->isMove();
+  })) << "walking up to the copy does not switch it on";
   copy->startCopyMotion(0, 0, 0.0f, 0.0f, 1.0f, 0);
   const ZeVector3 corner = (copy->mPos + pose->mPos) * 0.5f + ZeVector3(0, 90, 0);
   meanRowOf(copy, corner + ZeVector3(0.0f, 60.0f, -420.0f), corner, "decor_statues", &pixels, nullptr, 90);
