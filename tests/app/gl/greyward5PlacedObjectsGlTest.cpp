@@ -176,7 +176,8 @@ TEST_F(PlacedObjectsGl, TheBarrelStandsRedAndItsBlastBurstsInOrangeFire) {
 
 // Stage 100's glass: the pane in the back building's upper window, seen
 // from the yard below ("glass_pane.png"), and the display case by the
-// building's west end ("display_case.png"); broken ("glass_pane_broken.png",
+// building's west end ("display_case.png"), the spray showing through its
+// blended glass; broken ("glass_pane_broken.png",
 // "display_case_broken.png"), the pane's pixels are gone from the window and
 // the case's from its place.
 TEST_F(PlacedObjectsGl, ThePaneAndTheDisplayCaseShowTheirGlassAndLoseItWhenBroken) {
@@ -191,6 +192,14 @@ TEST_F(PlacedObjectsGl, ThePaneAndTheDisplayCaseShowTheirGlassAndLoseItWhenBroke
   size_t paneWhole = 0, caseWhole = 0, paneBroken = 0, caseBroken = 0;
   meanRowOf(pane, paneEye, paneMiddle, "glass_pane", &paneWhole);
   meanRowOf(glassCase, caseEye, caseMiddle, "display_case", &caseWhole);
+  // The case's glass is blended: the spray it holds shows through it.
+  ASSERT_FALSE(glassCase->mItems.empty());
+  uNoxModel* spray = glassCase->mItems[0].get() ? glassCase->mItems[0].get()->castTo<uNoxModel>() : nullptr;
+  ASSERT_NE(spray, nullptr) << "the case holds no spray";
+  size_t sprayPixels = 0;
+  meanRowOf(spray, caseEye, caseMiddle, "display_case_spray", &sprayPixels, nullptr, 2);
+  std::cout << "the spray's pixels through the case's glass " << sprayPixels << "\n";
+  EXPECT_GT(sprayPixels, 150u) << "the spray does not show through the glass";
   // Broken as a peer's break message breaks them.
   EXPECT_TRUE(pane->takeBreak(0, 0, 0));
   EXPECT_TRUE(glassCase->takeBreak(0, 0, 0));
