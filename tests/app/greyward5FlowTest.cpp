@@ -8554,6 +8554,7 @@ TEST_F(Greyward5Flow, StageOneHundredsBarrelBlastPushesTheDrumAndBreaksTheCrate)
   for (u32 i = 0; i < 20; ++i) frame();
   ASSERT_EQ(drum->mHavok.getRigidBodyNum(), 1u) << "the drum has no body";
   ASSERT_EQ(crate->mHavok.getRigidBodyNum(), 1u) << "the crate has no body";
+  ASSERT_EQ(barrel->mHavok.getRigidBodyNum(), 1u) << "the barrel has no body";
   const ZeVector3 drumStart = drum->mPos;
   // Their bodies rest on the stage's floor in the physics world (metres).
   phys::Vec3 drumBody, crateBody;
@@ -8561,6 +8562,9 @@ TEST_F(Greyward5Flow, StageOneHundredsBarrelBlastPushesTheDrumAndBreaksTheCrate)
   ASSERT_TRUE(world->getPose(crate->mHavok.getRigidBody(0), &crateBody, nullptr));
   EXPECT_NEAR(drumBody.y, 0.0f, 0.03f) << "the drum does not stand on the paving";
   EXPECT_NEAR(crateBody.y, 0.0f, 0.03f) << "the crate does not stand on the paving";
+  phys::Vec3 barrelBody;
+  ASSERT_TRUE(world->getPose(barrel->mHavok.getRigidBody(0), &barrelBody, nullptr));
+  EXPECT_NEAR(barrelBody.y, 0.0f, 0.03f) << "the barrel does not stand on the paving";
   EXPECT_EQ(crate->mActionNo, uOmRoll::kActWait);
   cUnitHandle crateHandle(crate);
   sNoxSound* sound = sNoxSound::get();
