@@ -7497,11 +7497,11 @@ TEST_F(Greyward5Flow, StageOneHundredsJokePropRoutineAndPartner) {
       << partner->mPos.x << ", " << partner->mPos.z << ")";
 }
 
-// Stage 100's statue corner: the copy of player 1 starts hidden; drawn on,
-// it shows player 0's model, lists and hand weapon's model, and drawn on
-// again makes a fresh weapon copy. The pause pose carries its two weapons
-// on joints 8 and 117. (The zone that shows the copy near player 0 is not
-// placed: the case switches its drawing.)
+// Stage 100's statue corner: the copy of player 1 starts switched off;
+// player 0 walking within its zone raises game flag 43 and the corner's
+// machine switches it on ("On/Off" 1): it shows player 0's model, lists and
+// hand weapon's model, and drawn on again makes a fresh weapon copy. The
+// pause pose carries its two weapons on joints 8 and 117.
 TEST_F(Greyward5Flow, StageOneHundredsCopyShowsPlayerZerosWeapon) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   uOmdd00_Pl1* copy = findPlacedObject<uOmdd00_Pl1>();
@@ -7511,9 +7511,27 @@ TEST_F(Greyward5Flow, StageOneHundredsCopyShowsPlayerZerosWeapon) {
   EXPECT_EQ(copy->mCopyPlayerNo, 0) << "its own variant's player";
   EXPECT_FALSE(copy->isDraw()) << "a player's copy starts hidden";
   uPlayer* player = sPlayer::get()->getPlayer(0);
-  ASSERT_NE(player, nullptr);
-  copy->setDrawEnable(true);
-  frame();
+  cNoxMainState* nox = cNoxMainState::get();
+  ASSERT_TRUE(player && nox);
+  // Player 0 beside its zone stays unmet; within it, its flag rises and the
+  // copy's machine switches it on, moving and drawn.
+  const auto standOff = [&](f32 dz) {
+    player->mPos = ZeVector3(copy->mPos.x, kFloorHeight, copy->mPos.z + dz);
+    if (uPlayer* partner = sPlayer::get()->getPlayer(1)) partner->mPos = ZeVector3(1500.0f, kFloorHeight, -1000.0f);
+  };
+  for (u32 i = 0; i < 30; ++i) {
+    standOff(stagetool::kCopyZoneRadius + 50.0f);
+    frame();
+  }
+  EXPECT_FALSE(nox->checkGameFlag(stagetool::kCopyFlag)) << "raised with player 0 away";
+  // (The lot's show sets its draw flag meanwhile, but not its move: its
+  // joints stay unposed until it is switched on.)
+  EXPECT_FALSE(copy->isMove()) << "switched on with player 0 away";
+  ASSERT_TRUE(runUntil([&] {
+    standOff(stagetool::kCopyZoneRadius - 50.0f);
+    return nox->checkGameFlag(stagetool::kCopyFlag);
+  }, 30)) << "coming near raises no flag";
+  ASSERT_TRUE(runUntil([&] { return copy->isMove(); }, 30)) << "the copy's machine does not switch it on";
   EXPECT_TRUE(copy->isDraw());
   EXPECT_EQ(copy->mpModel, player->mpModel) << "not player 0's model";
   EXPECT_EQ(copy->mpMotionList[0], player->mpMotionList[0]);
@@ -8589,6 +8607,7 @@ TEST_F(Greyward5Flow, StageOneHundredsBarrelBlastPushesTheDrumAndBreaksTheCrate)
   for (u32 i = 0; i < 20; ++i) frame();
   ASSERT_EQ(drum->mHavok.getRigidBodyNum(), 1u) << "the drum has no body";
   ASSERT_EQ(crate->mHavok.getRigidBodyNum(), 1u) << "the crate has no body";
+  ASSERT_EQ(barrel->mHavok.getRigidBodyNum(), 1u) << "the barrel has no body";
   const ZeVector3 drumStart = drum->mPos;
   // Their bodies rest on the stage's floor in the physics world (metres).
   phys::Vec3 drumBody, crateBody;
@@ -8596,6 +8615,9 @@ TEST_F(Greyward5Flow, StageOneHundredsBarrelBlastPushesTheDrumAndBreaksTheCrate)
   ASSERT_TRUE(world->getPose(crate->mHavok.getRigidBody(0), &crateBody, nullptr));
   EXPECT_NEAR(drumBody.y, 0.0f, 0.03f) << "the drum does not stand on the paving";
   EXPECT_NEAR(crateBody.y, 0.0f, 0.03f) << "the crate does not stand on the paving";
+  phys::Vec3 barrelBody;
+  ASSERT_TRUE(world->getPose(barrel->mHavok.getRigidBody(0), &barrelBody, nullptr));
+  EXPECT_NEAR(barrelBody.y, 0.0f, 0.03f) << "the barrel does not stand on the paving";
   EXPECT_EQ(crate->mActionNo, uOmRoll::kActWait);
   cUnitHandle crateHandle(crate);
   sNoxSound* sound = sNoxSound::get();
@@ -8603,7 +8625,11 @@ TEST_F(Greyward5Flow, StageOneHundredsBarrelBlastPushesTheDrumAndBreaksTheCrate)
   const auto listen = [&] {
     if (sound && sound->mLastSe.mpOwner == barrel && sound->mLastSe.mRequest == uOmExplosive::kSeBlast) heard = true;
   };
-  // Player 0 shoots it from the west; it is set down as it blows.
+  // Player 0 shoots it from the west, 4 m off: inside the blast, which
+  // throws him down and costs him life.
+  uPlayer* shooter = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(shooter, nullptr);
+  const s32 lifeBefore = shooter->mLife;
   ASSERT_TRUE(fireOnTheLine(barrel, ZeVector3(1, 0, 0), heldModels::kBarrelHeight * 0.5f, [&] {
     listen();
     return barrel->mActionNo == uOmExplosive::kActExplode;
@@ -8629,6 +8655,8 @@ TEST_F(Greyward5Flow, StageOneHundredsBarrelBlastPushesTheDrumAndBreaksTheCrate)
   }, 10)) << "the blast did not reach them: drum pushed " << pushed << ", crate broken " << broken;
   EXPECT_TRUE(heard) << "the blast made no sound";
   for (u32 i = 0; i < 30; ++i) frame();
+  EXPECT_LT(shooter->mLife, lifeBefore) << "the blast cost the shooter no life";
+  EXPECT_GT(shooter->mLife, 0) << "one blast from 4 m killed him";
   EXPECT_GT((drum->mPos - drumStart).length(), 5.0f) << "the drum stays where it stood";
   EXPECT_TRUE(!crateHandle.get() || !crateHandle.get()->isAlive()) << "the broken crate stays";
   // The wreck goes 2 s after the blast.
@@ -8766,12 +8794,14 @@ TEST_F(Greyward5Flow, StageOneHundredsSpikeTrapStabsPlayerZeroOnItsPlate) {
   }
   const f32 delta = sFps::get()->mDeltaSec;
   EXPECT_NEAR(f32(wait) * delta, stagetool::kSpikeTrapUpWait, 2.5f * delta) << "the spikes do not wait 0.5 s";
-  // Out, they strike him (the objects' hit table carries no rows, so the
-  // strike takes no life).
+  // Out, they strike him, and it costs him life.
+  const s32 lifeBefore = player->mLife;
   ASSERT_TRUE(runUntil([&] {
     onThePlate();
     return trap->mHit.getVictim() == player;
   }, 30)) << "the spikes do not reach player 0";
+  ASSERT_TRUE(runUntil([&] { return player->mLife < lifeBefore; }, 5)) << "the spikes cost him no life";
+  EXPECT_GT(player->mLife, 0);
   ASSERT_TRUE(runUntil([&] { return trap->mActionNo == uOmSpileTrap::kActDown; }, 60)) << "the spikes stay rising";
   u32 out = 0;
   while (out < 300 && trap->mActionNo == uOmSpileTrap::kActDown) {

@@ -25,6 +25,11 @@ constexpr u32 kHeldJointNum = 8;
 
 constexpr const char* kSwatchTexture = "pawn\\wp\\common\\held_col";
 std::vector<u8> swatchTexture();
+// The glass's texture: one pale blue, mostly see-through (alpha
+// kGlassAlpha), which the glass models' second material blends.
+constexpr const char* kGlassTexture = "pawn\\om\\common\\glass_col";
+constexpr u8 kGlassAlpha = 80;
+std::vector<u8> glassTexture();
 
 const char* weaponName(Weapon w);
 const char* pickupName(Pickup p);
