@@ -40,6 +40,7 @@
 #include "game/object/uOmJoke.h"
 #include "game/object/uOmPlCopy.h"
 #include "game/pawn/hit/DmgInfo.h"
+#include "game/object/laser/uOm092e_LaserBlock.h"
 #include "game/object/laser/uOmLaserIllume.h"
 #include "game/object/laser/uOmLaserMirror.h"
 #include "game/object/laser/uOmLaserSub.h"
@@ -7513,7 +7514,9 @@ TEST_F(Greyward5Flow, StageOneHundredsCopyShowsPlayerZerosWeapon) {
   }
 }
 
-// Stage 100's laser corner: the emitter's beam strikes the mirror, which
+// Stage 100's laser corner: the block in the beam's way stops it until
+// player 0 kicks it over by F from its south side; then the emitter's beam
+// strikes the mirror, which
 // snapped from its placed 70 degrees to 45, and bends south onto target A,
 // which lights (target B stays dark); the beam shows as stage effects on
 // both legs. Player 0 grabs the mirror from behind its panel by the right
@@ -7534,6 +7537,28 @@ TEST_F(Greyward5Flow, StageOneHundredsLaserBendsOffTheMirrorAndSwingsWhenItIsTur
   sMessage::get()->closeMessage(0);
   constexpr f32 kDeg = 3.1415927f / 180.0f;
   EXPECT_NEAR(mirror->getAngleY(), 45.0f * kDeg, 1e-4f) << "the mirror did not snap from its placed 70 degrees";
+
+  // The block stands in the beam's way: the beam ends on it and target A
+  // stays dark. Player 0 kicks it from its south side by F: it topples
+  // north out of the beam (its fall's dust), and once it lies the beam
+  // reaches the mirror.
+  uOm092e_LaserBlock* block = findPlacedObject<uOm092e_LaserBlock>();
+  ASSERT_NE(block, nullptr) << "the block is not placed";
+  EXPECT_EQ(block->mSetNo, stagetool::kLaserBlockSetNo);
+  for (u32 i = 0; i < 30; ++i) frame();
+  ASSERT_EQ(emitter->mLaser.getSegmentNum(), 1u);
+  EXPECT_NEAR(emitter->mLaser.getSegment(0).mEnd.x, block->mPos.x - heldModels::kLaserBlockHalf, 5.0f)
+      << "the beam does not end on the block";
+  EXPECT_FALSE(targetA->isLit()) << "target A lights through the block";
+  const ZeVector3 kickPlace(block->mPos.x, kFloorHeight, block->mPos.z - 110.0f);
+  ASSERT_TRUE(pressPromptAt(block, &uOm092e_LaserBlock::onKickPress, kickPlace, 0.0f)) << "no kick prompt south of the block";
+  ASSERT_TRUE(runUntil([&] { return block->mActionNo == uOm092e_LaserBlock::kActFall; }, 120))
+      << "the kick never fells the block: action " << block->mActionNo << ", player's " << player->mActionNo;
+  EXPECT_EQ(block->mFallSide, 0) << "not kicked from its south side";
+  EXPECT_NEAR(player->mPos.z, block->mPos.z - uOm092e_LaserBlock::kKickDistance, 1.0f) << "the kicker is not set in place";
+  ASSERT_TRUE(runUntil([&] { return block->mActionNo == uOm092e_LaserBlock::kActFallen; }, 120))
+      << "the block never lies: action " << block->mActionNo;
+  EXPECT_TRUE(runUntil([&] { return player->mActionNo == 0; }, 120)) << "the kicker never goes back to his action 0";
 
   ASSERT_TRUE(runUntil([&] { return targetA->isLit(); }, 60)) << "target A never lights";
   EXPECT_FALSE(targetB->isLit());

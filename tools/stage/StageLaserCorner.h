@@ -20,7 +20,9 @@ namespace stagetool {
 
 constexpr s32 kLaserCornerGroup = 1;
 constexpr s16 kLaserCornerSetNo = 40;
-constexpr s16 kLaserEmitterSetNo = 40, kLaserMirrorSetNo = 41, kLaserTargetASetNo = 42, kLaserTargetBSetNo = 43;
+constexpr s16 kLaserEmitterSetNo = 40, kLaserMirrorSetNo = 41, kLaserTargetASetNo = 42, kLaserTargetBSetNo = 43,
+              kLaserBlockSetNo = 44;
+constexpr f32 kLaserBlockX = 250.0f;
 constexpr f32 kLaserMirrorPlacedYaw = 1.2217305f;  // 70 degrees
 constexpr SetPieceRow kLaserCornerRows[] = {
     // The emitter, its lens 100 above the paving, facing +x (its beam starts
@@ -31,6 +33,9 @@ constexpr SetPieceRow kLaserCornerRows[] = {
     // facing it (-z).
     {kLaserTargetASetNo, "laserTargetA00", {"uOm0945", {400.0f, 0.0f, -1460.0f}, 0.0f}},
     {kLaserTargetBSetNo, "laserTargetB00", {"uOm0947", {400.0f, 0.0f, -950.0f}, 3.14159265f}},
+    // The block in the beam's way between the emitter and the mirror: kicked
+    // from its south side it topples north, out of the beam.
+    {kLaserBlockSetNo, "laserBlock00", {"uOm092e_LaserBlock", {kLaserBlockX, 0.0f, -1300.0f}, 0.0f}},
 };
 
 // Stage 303's copy of the courtyard holds the puzzle as that stage places
@@ -61,9 +66,18 @@ std::vector<u8> laserMirrorPlayerMotionList();
 std::vector<u8> laserMirrorZoneFile();
 // The stage effects' list paths (stage 303's numbers, which the pieces
 // spawn on any stage): 11 the beam, 12 the mark, 13 the glow, 18 the dust,
-// 10 and 23-25 the flash.
+// 19-22 the block's dust as it falls to each side, 10 and 23-25 the flash.
 std::string laserEffectPath(u32 number);
 constexpr u32 kLaserFlashNumbers[] = {10, 23, 24, 25};
+
+// The block's motions: its falls 0-3 (each pivot turned a quarter over
+// kLaserBlockFallFrames) and the players' kicks 8 and 9 (by body type),
+// whose event bit fells the block kLaserKickFrames in.
+constexpr u32 kLaserBlockFallFrames = 24, kLaserKickFrames = 12;
+std::vector<u8> laserBlockMotionList();
+// Its kick zones, one per side: the square 140 round the block, shape n
+// taking a player who faces the way side n fells it (within 45 degrees).
+std::vector<u8> laserBlockZoneFile();
 
 // The class archives, models, motions, zone and effect lists.
 bool writeLaserCornerFiles(const std::string& root);

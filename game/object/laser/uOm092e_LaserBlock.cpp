@@ -91,7 +91,9 @@ void uOm092e_LaserBlock::init() {
   mScrAdj.mbSleep = false;
   mObjAdj.mbOff = 0;
   mObjAdj.setAllSkip(true);
-  createKickZones();
+  // The zones take the block's place and turn once, as they are made: a
+  // placed block is made before its placement applies, so they are made
+  // by its first wait, which runs once it stands where it is placed.
   requestAction(kActWait, kLocal, nullptr, -1, 0);
 }
 
@@ -178,6 +180,7 @@ void uOm092e_LaserBlock::cActBase::move() {
 }
 
 void uOm092e_LaserBlock::cActWait::onStart(LaserBlockUnit& block) {
+  block.createKickZones();
   if (sActionButton* buttons = sActionButton::get())
     for (s32 side = 0; side < kSideNum; ++side)
       mPrompt[side].set(buttons->entry(&block, 1, cActionButton::kPlayerAny, kKickKind, kKickMode, kKickWord,

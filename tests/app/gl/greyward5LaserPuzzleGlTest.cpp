@@ -1,5 +1,6 @@
-// Stage 100's laser corner on the GL backend: the emitter's red beam runs
-// to the mirror and bends off it onto target A (red on both legs where
+// Stage 100's laser corner on the GL backend: the block in the beam's way
+// stops the red beam until it is felled (its pixels leave the place it
+// stood); then the emitter's red beam runs to the mirror and bends off it onto target A (red on both legs where
 // their middles project; not so on the first leg with the emitter's draw
 // off), and with the mirror turned a quarter up the beam runs onto target
 // B, red on that leg and none left on the leg to A. Stage 303's copy of
@@ -15,12 +16,14 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sTransition.h"
+#include "game/object/laser/uOm092e_LaserBlock.h"
 #include "game/object/laser/uOmLaserIllume.h"
 #include "game/object/laser/uOmLaserMirror.h"
 #include "game/object/laser/uOmLaserSub.h"
 #include "game/pawn/player/uPlayer.h"
 #include "tests/app/PlacedObjectFinder.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
+#include "tools/model/HeldModels.h"
 #include "tools/stage/StageLaserCorner.h"
 #include "tools/stage/StageWriter.h"
 
@@ -74,7 +77,8 @@ TEST_F(LaserPuzzleGl, TheBeamBendsOffTheMirrorOntoTargetAAndSwingsOntoBWhenTheMi
   uOm092d* mirror = mpMirror;
   uOm0945* targetA = mpTargetA;
   uOm0947* targetB = mpTargetB;
-  ASSERT_TRUE(framesUntil(60, [&] { return targetA->isLit(); })) << "target A never lights";
+  uOm092e_LaserBlock* block = apptest::findPlacedOfKind<uOm092e_LaserBlock>();
+  ASSERT_NE(block, nullptr) << "the block is not placed";
 
   // From the north-west, above the start's side of the corner.
   const ZeVector3 eye(mirror->mPos.x - 450.0f, 520.0f, mirror->mPos.z + 600.0f);
@@ -83,8 +87,33 @@ TEST_F(LaserPuzzleGl, TheBeamBendsOffTheMirrorOntoTargetAAndSwingsOntoBWhenTheMi
   const ZeVector3 source = emitter->mPos, bend(mirror->mPos.x, y, mirror->mPos.z);
   const ZeVector3 onA(targetA->mPos.x, y, targetA->mPos.z), onB(targetB->mPos.x, y, targetB->mPos.z);
 
+  // The block stands in the beam: red from the emitter to its face, none
+  // on the leg to A. Felled (north, as a kick from its south side fells
+  // it), its pixels leave the beam's height and the beam runs on.
+  frames(20);
+  EXPECT_FALSE(targetA->isLit()) << "target A lights through the block";
+  const ZeVector3 face(block->mPos.x - heldModels::kLaserBlockHalf, y, block->mPos.z);
+  const ZeVector3 blockTop(block->mPos.x, heldModels::kLaserBlockHeight - 20.0f, block->mPos.z);
+  std::vector<u8> blocked = captureHeld(eye, at, 30, "laser_blocked", &mW, &mH);
+  ASSERT_FALSE(blocked.empty());
+  EXPECT_GE(redAlong(blocked, source, face, "leg to the block"), 4u) << "no red beam from the emitter to the block";
+  // (The near half of the leg: target A's own red panel shows past it.)
+  const ZeVector3 towardA = bend + (onA - bend) * 0.5f;
+  EXPECT_LE(redAlong(blocked, bend, towardA, "leg to A, blocked"), 1u) << "red toward target A past the block";
+  f64 standing[3] = {};
+  ASSERT_TRUE(demogl::meanColourAround(blocked, blockTop, 2, mW, mH, standing));
+  block->mFallSide = 0;
+  block->requestAction(uOm092e_LaserBlock::kActFall, 0, nullptr, -1, 0);
+  ASSERT_TRUE(framesUntil(120, [&] { return block->mActionNo == uOm092e_LaserBlock::kActFallen; })) << "the block never lies";
+  ASSERT_TRUE(framesUntil(60, [&] { return targetA->isLit(); })) << "target A never lights";
+
   std::vector<u8> bent = captureHeld(eye, at, 30, "laser_bent", &mW, &mH);
   ASSERT_FALSE(bent.empty());
+  f64 fallen[3] = {};
+  ASSERT_TRUE(demogl::meanColourAround(bent, blockTop, 2, mW, mH, fallen));
+  EXPECT_GT(std::fabs(fallen[0] - standing[0]) + std::fabs(fallen[1] - standing[1]) + std::fabs(fallen[2] - standing[2]),
+            60.0)
+      << "the block's top is still where it stood";
   EXPECT_GE(redAlong(bent, source, bend, "first leg"), 4u) << "no red beam from the emitter to the mirror";
   EXPECT_GE(redAlong(bent, bend, onA, "leg to A"), 4u) << "no red beam from the mirror to target A";
   EXPECT_LE(redAlong(bent, bend, onB, "leg to B"), 1u) << "red toward the dark target B";
