@@ -604,6 +604,11 @@ protected:
   // The button let go: he leaves the mirror, which waits again. Empty, else
   // what went wrong.
   std::string letGoOfMirror(uOmLaserMirror* mirror, uPlayer* player);
+  // The beam of `emitter` ends on the laser block's west face; player 0,
+  // stood south of the block facing it, presses F: he is set 120 short of
+  // it, it falls north (side 0) and lies, and he goes back to his action
+  // 0. Empty, else what went wrong.
+  std::string kickLaserBlockFromItsSouth(uOmLaserSub* emitter, uOm092e_LaserBlock* block, uPlayer* player);
 
   // Stage 114 from the progress its partner fights at (area 2, 1360: the
   // demo raises none, so the test sets it) with player 0 free to move, the
@@ -7545,20 +7550,9 @@ TEST_F(Greyward5Flow, StageOneHundredsLaserBendsOffTheMirrorAndSwingsWhenItIsTur
   uOm092e_LaserBlock* block = findPlacedObject<uOm092e_LaserBlock>();
   ASSERT_NE(block, nullptr) << "the block is not placed";
   EXPECT_EQ(block->mSetNo, stagetool::kLaserBlockSetNo);
-  for (u32 i = 0; i < 30; ++i) frame();
-  ASSERT_EQ(emitter->mLaser.getSegmentNum(), 1u);
-  EXPECT_NEAR(emitter->mLaser.getSegment(0).mEnd.x, block->mPos.x - heldModels::kLaserBlockHalf, 5.0f)
-      << "the beam does not end on the block";
   EXPECT_FALSE(targetA->isLit()) << "target A lights through the block";
-  const ZeVector3 kickPlace(block->mPos.x, kFloorHeight, block->mPos.z - 110.0f);
-  ASSERT_TRUE(pressPromptAt(block, &uOm092e_LaserBlock::onKickPress, kickPlace, 0.0f)) << "no kick prompt south of the block";
-  ASSERT_TRUE(runUntil([&] { return block->mActionNo == uOm092e_LaserBlock::kActFall; }, 120))
-      << "the kick never fells the block: action " << block->mActionNo << ", player's " << player->mActionNo;
-  EXPECT_EQ(block->mFallSide, 0) << "not kicked from its south side";
-  EXPECT_NEAR(player->mPos.z, block->mPos.z - uOm092e_LaserBlock::kKickDistance, 1.0f) << "the kicker is not set in place";
-  ASSERT_TRUE(runUntil([&] { return block->mActionNo == uOm092e_LaserBlock::kActFallen; }, 120))
-      << "the block never lies: action " << block->mActionNo;
-  EXPECT_TRUE(runUntil([&] { return player->mActionNo == 0; }, 120)) << "the kicker never goes back to his action 0";
+  const std::string kick = kickLaserBlockFromItsSouth(emitter, block, player);
+  ASSERT_TRUE(kick.empty()) << kick;
 
   ASSERT_TRUE(runUntil([&] { return targetA->isLit(); }, 60)) << "target A never lights";
   EXPECT_FALSE(targetB->isLit());
@@ -7590,9 +7584,10 @@ TEST_F(Greyward5Flow, StageOneHundredsLaserBendsOffTheMirrorAndSwingsWhenItIsTur
 }
 
 // Stage 303's copy of the courtyard holds the laser puzzle as that stage
-// places it (object list 0: emitter, mirror, targets at sets 13 and 14).
-// The beam bends off the mirror onto target 13, and the stage script raises
-// game flag 64 while it is lit; player 0 turns the mirror a quarter up by
+// places it (object list 0: emitter, mirror, block, targets at sets 13 and
+// 14). Player 0 kicks the block out of the beam by F; the beam bends off
+// the mirror onto target 13, and the stage script raises game flag 64
+// while it is lit; player 0 turns the mirror a quarter up by
 // the keys, the beam swings onto target 14: flag 65 up, 64 down.
 TEST_F(Greyward5Flow, StageThreeHundredThreesTargetsRaiseTheirFlagsAsTheMirrorTurnsTheBeam) {
   ASSERT_TRUE(playSetPieceStage(stagetool::kLaserStage)) << "stage 303 not in play, or the player stays held";
@@ -7615,6 +7610,12 @@ TEST_F(Greyward5Flow, StageThreeHundredThreesTargetsRaiseTheirFlagsAsTheMirrorTu
   sMessage::get()->closeMessage(0);
   constexpr f32 kDeg = 3.1415927f / 180.0f;
   EXPECT_NEAR(mirror->getAngleY(), 45.0f * kDeg, 1e-4f) << "the mirror did not snap from its placed 70 degrees";
+  auto* block = placed(stagetool::kLaserStageBlockSetNo) ? placed(stagetool::kLaserStageBlockSetNo)->castTo<uOm092e_LaserBlock>() : nullptr;
+  ASSERT_NE(block, nullptr) << "the block is not placed";
+  EXPECT_FALSE(target13->isLit()) << "target 13 lights through the block";
+  EXPECT_FALSE(nox->checkGameFlag(64));
+  const std::string kick = kickLaserBlockFromItsSouth(emitter, block, player);
+  ASSERT_TRUE(kick.empty()) << kick;
   ASSERT_TRUE(runUntil([&] { return target13->isLit() && nox->checkGameFlag(64); }, 60))
       << "target 13 lit " << target13->isLit() << ", flag 64 " << nox->checkGameFlag(64) << "; the beam ends at x "
       << (emitter->mLaser.getSegmentNum() ? emitter->mLaser.getSegment(0).mEnd.x : 0.0f);
@@ -7675,6 +7676,27 @@ std::string Greyward5Flow::grabAndTurnMirrorUpByKeys(uOmLaserMirror* mirror, uPl
   if (!turning) return fail("A does not turn the mirror up");
   if (!runUntil([&] { return mirror->mActionNo == uOmLaserMirror::kActCatch; }, 240))
     return fail("the turn never ends in the hold");
+  return "";
+}
+
+std::string Greyward5Flow::kickLaserBlockFromItsSouth(uOmLaserSub* emitter, uOm092e_LaserBlock* block,
+                                                     uPlayer* player) {
+  for (u32 i = 0; i < 30; ++i) frame();
+  cLaser* beam = emitter->castTo<uOm0946>() ? &emitter->castTo<uOm0946>()->mLaser : nullptr;
+  if (!beam || beam->getSegmentNum() != 1) return "the emitter draws no beam";
+  if (std::fabs(beam->getSegment(0).mEnd.x - (block->mPos.x - heldModels::kLaserBlockHalf)) > 5.0f)
+    return "the beam does not end on the block but at x " + std::to_string(beam->getSegment(0).mEnd.x);
+  const ZeVector3 kickPlace(block->mPos.x, kFloorHeight, block->mPos.z - 110.0f);
+  if (!pressPromptAt(block, &uOm092e_LaserBlock::onKickPress, kickPlace, 0.0f)) return "no kick prompt south of the block";
+  if (!runUntil([&] { return block->mActionNo == uOm092e_LaserBlock::kActFall; }, 120))
+    return "the kick never fells the block: action " + std::to_string(block->mActionNo) + ", player's " +
+           std::to_string(player->mActionNo);
+  if (block->mFallSide != 0) return "not kicked from its south side";
+  if (std::fabs(player->mPos.z - (block->mPos.z - uOm092e_LaserBlock::kKickDistance)) > 1.0f)
+    return "the kicker is not set in place";
+  if (!runUntil([&] { return block->mActionNo == uOm092e_LaserBlock::kActFallen; }, 120))
+    return "the block never lies: action " + std::to_string(block->mActionNo);
+  if (!runUntil([&] { return player->mActionNo == 0; }, 120)) return "the kicker never goes back to his action 0";
   return "";
 }
 

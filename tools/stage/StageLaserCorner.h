@@ -41,17 +41,20 @@ constexpr SetPieceRow kLaserCornerRows[] = {
 // Stage 303's copy of the courtyard holds the puzzle as that stage places
 // it: in object list 0, the group its stage script finds the pieces in
 // (room 0 of the script's stage and room words), the targets at the set
-// numbers whose flags it raises (13: flag 64, 14: flag 65). The emitter on
+// numbers whose flags it raises (13: flag 64, 14: flag 65), and the block
+// in the beam's way until it is kicked over. The emitter on
 // its pillar beams east into the mirror, which bends it south (-z) onto
 // target 13 (snapped to 45 degrees) or, turned a quarter up, north onto
 // target 14.
 constexpr s32 kLaserStage = 303;
 constexpr s32 kLaserStageGroup = 0;
-constexpr s16 kLaserStageEmitterSetNo = 1, kLaserStageMirrorSetNo = 2, kLaserStageTargetASetNo = 13,
-              kLaserStageTargetBSetNo = 14;
+constexpr s16 kLaserStageEmitterSetNo = 1, kLaserStageMirrorSetNo = 2, kLaserStageBlockSetNo = 3,
+              kLaserStageTargetASetNo = 13, kLaserStageTargetBSetNo = 14;
 constexpr SetPieceRow kLaserStageRows[] = {
     {kLaserStageEmitterSetNo, "laserEmitter00", {"uOm0946", {1000.0f, 100.0f, 0.0f}, 1.57079633f}},
     {kLaserStageMirrorSetNo, "laserMirror00", {"uOm092d", {1500.0f, 0.0f, 0.0f}, kLaserMirrorPlacedYaw}},
+    // The block in the beam between them: target 13 starts dark.
+    {kLaserStageBlockSetNo, "laserBlock00", {"uOm092e_LaserBlock", {1250.0f, 0.0f, 0.0f}, 0.0f}},
     {kLaserStageTargetASetNo, "laserTarget13", {"uOm0945", {1500.0f, 0.0f, -700.0f}, 0.0f}},
     {kLaserStageTargetBSetNo, "laserTarget14", {"uOm0947", {1500.0f, 0.0f, 300.0f}, 3.14159265f}},
 };

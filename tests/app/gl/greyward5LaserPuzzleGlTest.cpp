@@ -138,9 +138,10 @@ TEST_F(LaserPuzzleGl, TheBeamBendsOffTheMirrorOntoTargetAAndSwingsOntoBWhenTheMi
   EXPECT_LE(redAlong(swung, bend, onA, "swung leg to A"), 1u) << "red left on the leg to target A";
 }
 
-// Stage 303: the emitter on its pillar at (1000, 100, 0) beams east into
-// the mirror at (1500, 0, 0), snapped to 45 degrees, which bends it south
-// onto target 13; target 14, north of the mirror, stays dark.
+// Stage 303: the block in the beam felled, the emitter on its pillar at
+// (1000, 100, 0) beams east into the mirror at (1500, 0, 0), snapped to 45
+// degrees, which bends it south onto target 13; target 14, north of the
+// mirror, stays dark.
 TEST_F(LaserPuzzleGl, StageThreeHundredThreesBeamBendsOntoTargetThirteen) {
   ASSERT_NO_FATAL_FAILURE(playPuzzle(stagetool::kLaserStage));
   if (uPlayer* p = sPlayer::get()->getPlayer(0)) p->setDraw(false);
@@ -149,6 +150,12 @@ TEST_F(LaserPuzzleGl, StageThreeHundredThreesBeamBendsOntoTargetThirteen) {
   uOm0945* target13 = mpTargetA;
   uOm0947* target14 = mpTargetB;
   EXPECT_EQ(target13->mSetNo, stagetool::kLaserStageTargetASetNo);
+  // The block in the beam's way felled first, as a kick from its south side fells it.
+  uOm092e_LaserBlock* block = apptest::findPlacedOfKind<uOm092e_LaserBlock>();
+  ASSERT_NE(block, nullptr) << "the block is not placed";
+  block->mFallSide = 0;
+  block->requestAction(uOm092e_LaserBlock::kActFall, 0, nullptr, -1, 0);
+  ASSERT_TRUE(framesUntil(120, [&] { return block->mActionNo == uOm092e_LaserBlock::kActFallen; })) << "the block never lies";
   ASSERT_TRUE(framesUntil(60, [&] { return target13->isLit(); })) << "target 13 never lights";
   EXPECT_FALSE(target14->isLit());
 
