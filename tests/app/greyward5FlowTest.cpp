@@ -40,6 +40,7 @@
 #include "game/object/uOmJoke.h"
 #include "game/object/uOmPlCopy.h"
 #include "game/pawn/hit/DmgInfo.h"
+#include "game/object/laser/uOm092e_LaserBlock.h"
 #include "game/object/laser/uOmLaserIllume.h"
 #include "game/object/laser/uOmLaserMirror.h"
 #include "game/object/laser/uOmLaserSub.h"
@@ -52,6 +53,7 @@
 #include "game/view/model/uChainEx.h"
 #include "game/flow/stage/cStartPosTable.h"
 #include "game/flow/stage/aS100.h"
+#include "game/flow/stage/aS303.h"
 #include "game/flow/stage/aStageRows.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/script/resource/rGoalPos.h"
@@ -580,6 +582,35 @@ protected:
     gametest::startStorySession(dorin->getId(), 114, 1100);
     return runUntil([&] { return isPlaying(); }, 6000);
   }
+  // A stage copy that holds a set piece (tools/stage StageSetPieces), as
+  // Dorin at the story's stage progress: true once player 0 is free there.
+  bool playSetPieceStage(s32 stage) {
+    uIdScreens::reset();
+    sNoxArea* areas = sNoxArea::get();
+    if (!runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000)) return false;
+    const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
+    if (!dorin) return false;
+    gametest::startStorySession(dorin->getId(), stage, 1100);
+    if (!runUntil([&] { return isPlaying() && currentStage() == stage; }, 6000)) return false;
+    return runUntil([&] { return !gameArea()->isPlayerStopped(0); }, 10);
+  }
+  // Player 0 grabs a laser mirror at 45 degrees from behind its panel (its
+  // back, +z of the mirror, faces north-east) by the keys a user presses:
+  // the grab word 0x106 is the right trigger's press, on the keyboard the
+  // right mouse button, held while he holds the mirror (its release is his
+  // letting go); A points the stick left, the turn up. Held and turned a
+  // quarter up, back in the hold with the button still held: empty, else
+  // what went wrong (the button let go then).
+  std::string grabAndTurnMirrorUpByKeys(uOmLaserMirror* mirror, uPlayer* player);
+  // The button let go: he leaves the mirror, which waits again. Empty, else
+  // what went wrong.
+  std::string letGoOfMirror(uOmLaserMirror* mirror, uPlayer* player);
+  // The beam of `emitter` ends on the laser block's west face; player 0,
+  // stood south of the block facing it, presses F: he is set 120 short of
+  // it, it falls north (side 0) and lies, and he goes back to his action
+  // 0. Empty, else what went wrong.
+  std::string kickLaserBlockFromItsSouth(uOmLaserSub* emitter, uOm092e_LaserBlock* block, uPlayer* player);
+
   // Stage 114 from the progress its partner fights at (area 2, 1360: the
   // demo raises none, so the test sets it) with player 0 free to move, the
   // partner in slot 1 holding its items of that progress (the lot's handgun
@@ -7559,13 +7590,15 @@ TEST_F(Greyward5Flow, StageOneHundredsCopyShowsPlayerZerosWeapon) {
   }
 }
 
-// Stage 100's laser corner: the emitter's beam strikes the mirror, which
+// Stage 100's laser corner: the block in the beam's way stops it until
+// player 0 kicks it over by F from its south side; then the emitter's beam
+// strikes the mirror, which
 // snapped from its placed 70 degrees to 45, and bends south onto target A,
 // which lights (target B stays dark); the beam shows as stage effects on
-// both legs. Player 0 grabs the mirror from behind its panel (its shown
-// grab prompt answered), holds it, and the turn-up word turns it a quarter
-// to 135 degrees: the beam swings north onto target B, which lights, and A
-// goes dark.
+// both legs. Player 0 grabs the mirror from behind its panel by the right
+// mouse button, holds it while the button is held, and A turns it a
+// quarter up to 135 degrees: the beam swings north onto target B, which
+// lights, and A goes dark; the button let go, he leaves it.
 TEST_F(Greyward5Flow, StageOneHundredsLaserBendsOffTheMirrorAndSwingsWhenItIsTurned) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   removeStageEnemies();
@@ -7580,6 +7613,17 @@ TEST_F(Greyward5Flow, StageOneHundredsLaserBendsOffTheMirrorAndSwingsWhenItIsTur
   sMessage::get()->closeMessage(0);
   constexpr f32 kDeg = 3.1415927f / 180.0f;
   EXPECT_NEAR(mirror->getAngleY(), 45.0f * kDeg, 1e-4f) << "the mirror did not snap from its placed 70 degrees";
+
+  // The block stands in the beam's way: the beam ends on it and target A
+  // stays dark. Player 0 kicks it from its south side by F: it topples
+  // north out of the beam (its fall's dust), and once it lies the beam
+  // reaches the mirror.
+  uOm092e_LaserBlock* block = findPlacedObject<uOm092e_LaserBlock>();
+  ASSERT_NE(block, nullptr) << "the block is not placed";
+  EXPECT_EQ(block->mSetNo, stagetool::kLaserBlockSetNo);
+  EXPECT_FALSE(targetA->isLit()) << "target A lights through the block";
+  const std::string kick = kickLaserBlockFromItsSouth(emitter, block, player);
+  ASSERT_TRUE(kick.empty()) << kick;
 
   ASSERT_TRUE(runUntil([&] { return targetA->isLit(); }, 60)) << "target A never lights";
   EXPECT_FALSE(targetB->isLit());
@@ -7599,11 +7643,65 @@ TEST_F(Greyward5Flow, StageOneHundredsLaserBendsOffTheMirrorAndSwingsWhenItIsTur
   sNoxEffect::makeEffectPath(beam, beamKey);
   EXPECT_NE(effectPlaying(beam.getText()), nullptr) << "the beam's list is not playing";
 
-  // Grabbed from behind the panel (its back, +z of the mirror, faces
-  // north-east at 45 degrees), facing the mirror.
-  // Its grab prompt answers with the word 0x106 (0x105 by the other
-  // control types), which no key of the keyboard's set gives yet: the case
-  // answers the shown prompt itself, as a press of that word would.
+  const std::string turn = grabAndTurnMirrorUpByKeys(mirror, player);
+  ASSERT_TRUE(turn.empty()) << turn;
+  EXPECT_NEAR(mirror->getAngleY(), 135.0f * kDeg, 1e-3f) << "the mirror did not turn a quarter up";
+  ASSERT_TRUE(runUntil([&] { return targetB->isLit() && !targetA->isLit(); }, 60))
+      << "the beam does not swing onto target B: A lit " << targetA->isLit() << ", B lit " << targetB->isLit();
+  ASSERT_EQ(mirror->mLaser.getSegmentNum(), 1u);
+  EXPECT_NEAR(mirror->mLaser.getSegment(0).mEnd.z, targetB->mPos.z - heldModels::kLaserTargetHalfDepth, 1.0f);
+  const std::string left = letGoOfMirror(mirror, player);
+  EXPECT_TRUE(left.empty()) << left;
+}
+
+// Stage 303's copy of the courtyard holds the laser puzzle as that stage
+// places it (object list 0: emitter, mirror, block, targets at sets 13 and
+// 14). Player 0 kicks the block out of the beam by F; the beam bends off
+// the mirror onto target 13, and the stage script raises game flag 64
+// while it is lit; player 0 turns the mirror a quarter up by
+// the keys, the beam swings onto target 14: flag 65 up, 64 down.
+TEST_F(Greyward5Flow, StageThreeHundredThreesTargetsRaiseTheirFlagsAsTheMirrorTurnsTheBeam) {
+  ASSERT_TRUE(playSetPieceStage(stagetool::kLaserStage)) << "stage 303 not in play, or the player stays held";
+  removeStageEnemies();
+  cNoxMainState* nox = cNoxMainState::get();
+  ASSERT_NE(nox, nullptr);
+  ASSERT_NE(sNoxArea::get()->getStageArea(), nullptr);
+  EXPECT_NE(sNoxArea::get()->getStageArea()->castTo<aS303>(), nullptr) << "stage 303 does not run its own script";
+  const auto placed = [](s16 setNo) -> uNoxModel* {
+    sObjModel* objects = sObjModel::get();
+    return objects ? objects->findBySetNo(u8(stagetool::kLaserStageGroup), setNo) : nullptr;
+  };
+  uOm0946* emitter = placed(stagetool::kLaserStageEmitterSetNo) ? placed(stagetool::kLaserStageEmitterSetNo)->castTo<uOm0946>() : nullptr;
+  uOm092d* mirror = placed(stagetool::kLaserStageMirrorSetNo) ? placed(stagetool::kLaserStageMirrorSetNo)->castTo<uOm092d>() : nullptr;
+  uOm0945* target13 = placed(stagetool::kLaserStageTargetASetNo) ? placed(stagetool::kLaserStageTargetASetNo)->castTo<uOm0945>() : nullptr;
+  uOm0947* target14 = placed(stagetool::kLaserStageTargetBSetNo) ? placed(stagetool::kLaserStageTargetBSetNo)->castTo<uOm0947>() : nullptr;
+  ASSERT_TRUE(emitter && mirror && target13 && target14) << "the puzzle is not placed at its set numbers";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  sMessage::get()->closeMessage(0);
+  constexpr f32 kDeg = 3.1415927f / 180.0f;
+  EXPECT_NEAR(mirror->getAngleY(), 45.0f * kDeg, 1e-4f) << "the mirror did not snap from its placed 70 degrees";
+  auto* block = placed(stagetool::kLaserStageBlockSetNo) ? placed(stagetool::kLaserStageBlockSetNo)->castTo<uOm092e_LaserBlock>() : nullptr;
+  ASSERT_NE(block, nullptr) << "the block is not placed";
+  EXPECT_FALSE(target13->isLit()) << "target 13 lights through the block";
+  EXPECT_FALSE(nox->checkGameFlag(64));
+  const std::string kick = kickLaserBlockFromItsSouth(emitter, block, player);
+  ASSERT_TRUE(kick.empty()) << kick;
+  ASSERT_TRUE(runUntil([&] { return target13->isLit() && nox->checkGameFlag(64); }, 60))
+      << "target 13 lit " << target13->isLit() << ", flag 64 " << nox->checkGameFlag(64) << "; the beam ends at x "
+      << (emitter->mLaser.getSegmentNum() ? emitter->mLaser.getSegment(0).mEnd.x : 0.0f);
+  EXPECT_FALSE(target14->isLit());
+  EXPECT_FALSE(nox->checkGameFlag(65));
+  const std::string turn = grabAndTurnMirrorUpByKeys(mirror, player);
+  ASSERT_TRUE(turn.empty()) << turn;
+  EXPECT_TRUE(runUntil([&] { return target14->isLit() && nox->checkGameFlag(65) && !nox->checkGameFlag(64); }, 60))
+      << "target 14 lit " << target14->isLit() << ", flags 64/65 " << nox->checkGameFlag(64) << nox->checkGameFlag(65);
+  const std::string left = letGoOfMirror(mirror, player);
+  EXPECT_TRUE(left.empty()) << left;
+}
+
+std::string Greyward5Flow::grabAndTurnMirrorUpByKeys(uOmLaserMirror* mirror, uPlayer* player) {
+  constexpr f32 kDeg = 3.1415927f / 180.0f;
   const ZeVector3 behind = mirror->mPos + ZeVector3(std::sin(45.0f * kDeg), 0, std::cos(45.0f * kDeg)) * 200.0f;
   const auto grabPrompt = [&]() -> cActionButton* {
     sActionButton* buttons = sActionButton::get();
@@ -7613,36 +7711,73 @@ TEST_F(Greyward5Flow, StageOneHundredsLaserBendsOffTheMirrorAndSwingsWhenItIsTur
         return b;
     return nullptr;
   };
-  ASSERT_TRUE(runUntil(
-      [&] {
-        player->mPos = behind;
-        player->setAngleY(-135.0f * kDeg);
-        player->resetPosition();
-        return grabPrompt() != nullptr;
-      },
-      30))
-      << "the mirror offers no grab behind its panel";
-  grabPrompt()->execute(0);
-  ASSERT_TRUE(runUntil([&] { return mirror->mActionNo == uOmLaserMirror::kActCatch; }, 180))
-      << "the grab never holds the mirror: action " << mirror->mActionNo;
+  if (!runUntil(
+          [&] {
+            player->mPos = behind;
+            player->setAngleY(-135.0f * kDeg);
+            player->resetPosition();
+            return grabPrompt() != nullptr;
+          },
+          30))
+    return "the mirror offers no grab behind its panel";
+  if (grabPrompt()->mCheckCode != uOmLaserMirror::kWordPad) return "a keyboard player's grab is not the pad's word";
+  // (The prompts on show follow the offers of the frame before.)
+  frame();
+  mInput.mMouse.mButtons[1] = 0x80;
+  const auto fail = [&](const std::string& why) {
+    mInput.mMouse.mButtons[1] = 0;
+    mInput.mKeys[kScanA] = 0;
+    return why + ": mirror action " + std::to_string(mirror->mActionNo) + ", player's " +
+           std::to_string(player->mActionNo);
+  };
+  if (!runUntil([&] { return mirror->mActionNo == uOmLaserMirror::kActCatch; }, 180))
+    return fail("the right button never grabs the mirror");
   const auto holdPrompt = [&]() -> cActionButton* {
     cAction* running = mirror->getRunningAction();
     auto* hold = running ? running->castTo<uOmLaserMirror::cActCatch>() : nullptr;
     cActionButton* prompt = hold ? hold->mPrompt.get() : nullptr;
     return prompt && prompt->mActive ? prompt : nullptr;
   };
-  ASSERT_TRUE(runUntil([&] { return holdPrompt() != nullptr; }, 30)) << "the hold shows no turn prompt";
-  holdPrompt()->mResult = uOmLaserMirror::kPressUp;
-  holdPrompt()->execute(0);
-  ASSERT_TRUE(runUntil([&] { return mirror->mActionNo == uOmLaserMirror::kActTurnUp; }, 30))
-      << "the turn-up word does not turn the mirror: action " << mirror->mActionNo;
-  ASSERT_TRUE(runUntil([&] { return mirror->mActionNo != uOmLaserMirror::kActTurnUp; }, 240))
-      << "the turn never ends";
-  EXPECT_NEAR(mirror->getAngleY(), 135.0f * kDeg, 1e-3f) << "the mirror did not turn a quarter up";
-  ASSERT_TRUE(runUntil([&] { return targetB->isLit() && !targetA->isLit(); }, 60))
-      << "the beam does not swing onto target B: A lit " << targetA->isLit() << ", B lit " << targetB->isLit();
-  ASSERT_EQ(mirror->mLaser.getSegmentNum(), 1u);
-  EXPECT_NEAR(mirror->mLaser.getSegment(0).mEnd.z, targetB->mPos.z - heldModels::kLaserTargetHalfDepth, 1.0f);
+  if (!runUntil([&] { return holdPrompt() != nullptr; }, 30)) return fail("the hold shows no turn prompt");
+  for (u32 i = 0; i < 10; ++i) frame();
+  if (mirror->mActionNo != uOmLaserMirror::kActCatch) return fail("the hold let go while the button is held");
+  mInput.mKeys[kScanA] = 0x80;
+  const bool turning = runUntil([&] { return mirror->mActionNo == uOmLaserMirror::kActTurnUp; }, 30);
+  mInput.mKeys[kScanA] = 0;
+  if (!turning) return fail("A does not turn the mirror up");
+  if (!runUntil([&] { return mirror->mActionNo == uOmLaserMirror::kActCatch; }, 240))
+    return fail("the turn never ends in the hold");
+  return "";
+}
+
+std::string Greyward5Flow::kickLaserBlockFromItsSouth(uOmLaserSub* emitter, uOm092e_LaserBlock* block,
+                                                     uPlayer* player) {
+  for (u32 i = 0; i < 30; ++i) frame();
+  cLaser* beam = emitter->castTo<uOm0946>() ? &emitter->castTo<uOm0946>()->mLaser : nullptr;
+  if (!beam || beam->getSegmentNum() != 1) return "the emitter draws no beam";
+  if (std::fabs(beam->getSegment(0).mEnd.x - (block->mPos.x - heldModels::kLaserBlockHalf)) > 5.0f)
+    return "the beam does not end on the block but at x " + std::to_string(beam->getSegment(0).mEnd.x);
+  const ZeVector3 kickPlace(block->mPos.x, kFloorHeight, block->mPos.z - 110.0f);
+  if (!pressPromptAt(block, &uOm092e_LaserBlock::onKickPress, kickPlace, 0.0f)) return "no kick prompt south of the block";
+  if (!runUntil([&] { return block->mActionNo == uOm092e_LaserBlock::kActFall; }, 120))
+    return "the kick never fells the block: action " + std::to_string(block->mActionNo) + ", player's " +
+           std::to_string(player->mActionNo);
+  if (block->mFallSide != 0) return "not kicked from its south side";
+  if (std::fabs(player->mPos.z - (block->mPos.z - uOm092e_LaserBlock::kKickDistance)) > 1.0f)
+    return "the kicker is not set in place";
+  if (!runUntil([&] { return block->mActionNo == uOm092e_LaserBlock::kActFallen; }, 120))
+    return "the block never lies: action " + std::to_string(block->mActionNo);
+  if (!runUntil([&] { return player->mActionNo == 0; }, 120)) return "the kicker never goes back to his action 0";
+  return "";
+}
+
+std::string Greyward5Flow::letGoOfMirror(uOmLaserMirror* mirror, uPlayer* player) {
+  mInput.mMouse.mButtons[1] = 0;
+  if (!runUntil([&] { return mirror->mActionNo == uOmLaserMirror::kActLeave; }, 30))
+    return "letting the button go does not leave the mirror: action " + std::to_string(mirror->mActionNo);
+  if (!runUntil([&] { return mirror->mActionNo == uOmLaserMirror::kActWait && !player->isEventActionRunning(); }, 240))
+    return "the mirror does not wait again: action " + std::to_string(mirror->mActionNo);
+  return "";
 }
 
 // Stage 100's window in the south-east yard's wall (set 70 of list 1):

@@ -1328,6 +1328,20 @@ modelWriter::Model laserTarget() {
   return model;
 }
 
+modelWriter::Model laserBlock() {
+  const f32 w = kLaserBlockHalf, h = kLaserBlockHeight;
+  // Each pivot in the model's frame, parented to the one before.
+  const std::vector<figureBuild::SkeletonJoint> joints = {
+      {0, 255, {0, 0, 0}}, {1, 0, {0, 0, w}}, {2, 1, {0, 0, -w}}, {3, 2, {w, 0, 0}}, {kLaserBlockJoint, 3, {-w, 0, 0}}};
+  modelWriter::Model model = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  Mesh block = join({{artMesh::box({0, h / 2, 0}, {w, h / 2, w}), kGunmetal},
+                     {artMesh::box({0, h - 12, 0}, {w + 0.5f, 4, w + 0.5f}), kYellow},
+                     {artMesh::box({0, 12, 0}, {w + 0.5f, 4, w + 0.5f}), kYellow}});
+  artMesh::bindTo(&block, kLaserBlockJoint);
+  figureBuild::layOut(&model, {block});
+  return model;
+}
+
 modelWriter::Model window() {
   const f32 w = kWindowHalfWidth, h = kWindowHeight, d = kWindowDepth / 2, mid = h / 2;
   const std::vector<figureBuild::SkeletonJoint> joints = {

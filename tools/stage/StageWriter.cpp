@@ -1043,6 +1043,8 @@ std::vector<std::unique_ptr<rLayout>> placementLists(s32 stage) {
   }
   if (stage == kStageNo) addPlacedModels(objects.get());
   if (stage == kStageNo) addPhysicsObjects(objects.get());
+  // A copy's set pieces in its first list (stage 100's are in list 1).
+  if (stage != kStageNo) addSetPieces(stage, 0, objects.get());
   out.push_back(std::move(objects));
 
   auto items = std::make_unique<rLayout>();
