@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <iostream>
 #include <vector>
 
@@ -41,6 +42,8 @@
 #include "tools/stage/StageWeaponEffects.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/effect/uNoxEffect.h"
+#include "game/view/light/uFlickerLight.h"
+#include "render/light/sLight.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "tests/app/LotHandgun.h"
 
@@ -79,10 +82,31 @@ protected:
     frames(120);
     demogl::DemoStageGl::hideEffectsExcept("");
     if (!raiseHandgun(player)) return nullptr;
+    holdFlickers();
     uWeapon* gun = (*player)->getSlot14Weapon();
     EXPECT_NE(gun, nullptr);
     return gun;
   }
+  // The stage's flicker lights (the brazier's) pulse over a second and
+  // light the paving and the wall round the hit: a picture taken at another
+  // phase than the one it is set against differs there by more than the
+  // effects do. The shots' cases hold each pulse where it stands until the
+  // case ends.
+  void holdFlickers() {
+    sLight* lights = sLight::get();
+    for (u32 n = 0; lights && n < lights->getLightNum(); ++n)
+      if (auto* flicker = lights->getLight(n)->castTo<uFlickerLight>()) {
+        mHeldFlickers.push_back({flicker, flicker->mIntensitySpeed});
+        flicker->mIntensitySpeed = 0.0f;
+      }
+  }
+  void TearDown() override {
+    for (auto& [light, speed] : mHeldFlickers)
+      if (uFlickerLight* flicker = light.get()) flicker->mIntensitySpeed = speed;
+    mHeldFlickers.clear();
+    demogl::DemoStagePlayGl::TearDown();
+  }
+  std::vector<std::pair<cUnitRef<uFlickerLight>, f32>> mHeldFlickers;
   static uEffectEdit* brazier() {
     sUnit::MoveLine* line = sUnit::get()->getLine(stagetool::kBrazierFxLine);
     for (cUnit* unit = line ? line->getTop() : nullptr; unit; unit = unit->mpNext)
