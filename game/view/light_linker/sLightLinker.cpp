@@ -386,12 +386,29 @@ ZeVector3 sLightLinker::referencePoint(uCamera* camera) {
   return eye;
 }
 
+// A view no link's settings reached this frame draws none of its filter
+// units: their own defaults are no picture (the image plane's is the white
+// system texture at full strength over the whole view, the exposure would
+// adapt to a frame without a scene). So it is while a stage is set up, its
+// filters switched on before the view's camera exists.
+void sLightLinker::hideViewUnits(u32 i) {
+  if (i >= kViewNum) return;
+  linkerDraw(mpEnvMap[i], false);
+  linkerDraw(mpToneMap[i], false);
+  linkerDraw(mpBloom[i], false);
+  linkerDraw(mpImagePlane[i], false);
+  linkerDraw(mpBlocker[i], false);
+  if (!mIsEventMode) linkerDraw(mpColorCorrect[i], false);
+}
+
 void sLightLinker::applyViews() {
-  if (getLinkNum() == 0) return;
   for (u32 i = 0; i < kViewNum; ++i) {
-    cUnit* unit = mpCameraUnit[i].get();
+    cUnit* unit = getLinkNum() ? mpCameraUnit[i].get() : nullptr;
     uCamera* camera = unit ? unit->castTo<uCamera>() : nullptr;
-    if (!camera) continue;
+    if (!camera) {
+      hideViewUnits(i);
+      continue;
+    }
     const ZeVector3 at = referencePoint(camera);
     ZeVector3 offset, scale;
     if (findBlocker(at, &offset, &scale))
@@ -401,7 +418,10 @@ void sLightLinker::applyViews() {
         blocker->mScale = scale;
       }
     const Selection s = selectLinks(at);
-    if (!s.mpFirst || !s.mpSecond || !s.mpFirst->mpLinker || !s.mpSecond->mpLinker) continue;
+    if (!s.mpFirst || !s.mpSecond || !s.mpFirst->mpLinker || !s.mpSecond->mpLinker) {
+      hideViewUnits(i);
+      continue;
+    }
     mViewFilter[i].blend(s.mpFirst->mpLinker->mViewFilter, s.mpSecond->mpLinker->mViewFilter, s.mFirstWeight);
     mViewFilter[i].apply(i);
   }

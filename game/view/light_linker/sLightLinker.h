@@ -748,6 +748,7 @@ private:
   void updateViews();
   void buildViews();
   void applyViews();
+  void hideViewUnits(u32 i);
   void killViewUnits();
   void releaseEnvCubes();
   bool getEventModeProperty() const { return mIsEventMode; }

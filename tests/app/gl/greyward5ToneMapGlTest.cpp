@@ -18,6 +18,7 @@
 #include "render/filter/uToneMapFilter.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tools/stage/Courtyard.h"
+#include "tools/art/preview/PngFile.h"
 #include "tools/stage/StageWriter.h"
 
 namespace {
@@ -136,6 +137,54 @@ TEST_F(ToneMapGl, TheGlareLightsRoundTheSkysBrightestPointAndLeavesTheDarkWall) 
   EXPECT_GT(ringWith, ringWithout + 1.0) << "the glare adds nothing round the sky's brightest point";
   EXPECT_GT(ringWithout, ringBare + 1.0) << "the bloom adds nothing round the sky's brightest point";
   for (u32 k = 0; k < 3; ++k) EXPECT_NEAR(wallWith[k], wallWithout[k], 3.0) << "channel " << k;
+}
+
+// From the session's start to a sixth of a second into play, every frame
+// read as presented: none of those between the loading screen and the
+// stage's fade-in is mostly white (more than half its pixels above 240 in
+// every channel). Each view's filters came on with the stage, before the
+// view had its camera and so its light-link settings, and the image plane's
+// own defaults laid the white system texture over the whole screen for the
+// frames until play began. The brightest frame is kept as
+// art_preview/tone_map_stage_start.png.
+TEST_F(ToneMapGl, NoFrameBetweenTheLoadingScreenAndTheFadeInIsMostlyWhite) {
+  ASSERT_NE(sApp::get(), nullptr);
+  sApp::get()->mbActive = true;
+  ASSERT_NE(startMain(), nullptr);
+  setDrawn(false);
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
+  const ZeDTI* player = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
+  ASSERT_NE(player, nullptr);
+  takeClock(&mClock);
+  gametest::startStorySession(player->getId(), stagetool::kStageNo, 1100);
+  gpu::GlControl* gl = gpu::glControl(sRender::get()->getDevice());
+  ASSERT_NE(gl, nullptr);
+  std::vector<u8> image, brightest;
+  u32 whiteFrames = 0, read = 0, after = 0, mostWhite = 0;
+  // Up to 20 s of game time for the loading; then 10 frames of play.
+  for (u32 i = 0; i < 1200 && after < 10; ++i) {
+    frame(true);
+    const aGame* game = areas->isGameArea();
+    if (!game) continue;
+    if (game->isPlaying()) ++after;
+    sRender::get()->finishTranslation();
+    if (!gl->counters().mPresentedWhole || !gl->readPresented(&image, &mW, &mH)) continue;
+    ++read;
+    u32 white = 0;
+    for (size_t p = 0; p + 3 < image.size(); p += 4)
+      white += image[p] > 240 && image[p + 1] > 240 && image[p + 2] > 240 ? 1 : 0;
+    if (white > size_t(mW) * mH / 2) ++whiteFrames;
+    if (white >= mostWhite) {
+      mostWhite = white;
+      brightest = image;
+    }
+  }
+  ASSERT_EQ(after, 10u) << "play did not begin";
+  EXPECT_GT(read, 10u) << "too few frames were read";
+  if (!brightest.empty())
+    pngFile::write(std::string(GW_ART_PREVIEW_DIR) + "/tone_map_stage_start.png", brightest, mW, mH);
+  EXPECT_EQ(whiteFrames, 0u) << "of " << read << " frames from the loading screen to the fade-in";
 }
 
 }  // namespace

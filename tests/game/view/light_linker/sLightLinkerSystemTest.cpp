@@ -111,6 +111,32 @@ TEST_F(LinkerSystem, ViewUnitsBuiltInTheSwitchingFrame) {
   // Halted with linking on: both tone-map controls stop moving.
 }
 
+// A view whose settings no link has given (no camera yet, as while a stage
+// is set up) draws none of its filter units: the image plane's defaults are
+// the white system texture at full strength over the whole view. Once view
+// 0 has its camera its link's set is applied to it; view 1 never has one
+// here and stays hidden.
+TEST_F(LinkerSystem, AViewWithoutItsSettingsDrawsNoneOfItsFilters) {
+  links({{ZeVector3(0, 0, 0), 0.0f, 20, 900.0f}});
+  mpLinker->mEnableFilter = true;
+  const auto drawn = [&](u32 view) {
+    const cUnit* units[] = {mpLinker->getEnvMap(view),       mpLinker->getToneMapControl(view),
+                            mpLinker->getBloom(view),        mpLinker->getImagePlane(view),
+                            mpLinker->getColorCorrect(view), mpLinker->getBlocker(view)};
+    u32 n = 0;
+    for (const cUnit* u : units) n += u && u->isDraw() ? 1 : 0;
+    return n;
+  };
+  mpCameras->setViewportCamera(0, nullptr);
+  mpLinker->move();
+  EXPECT_EQ(drawn(0), 0u) << "view 0 draws filters before its camera is there";
+  EXPECT_EQ(drawn(1), 0u);
+  mpCameras->setViewportCamera(0, mpView);
+  mpLinker->move();
+  EXPECT_EQ(mpCameras->getViewport(0)->mFogStart, 900.0f) << "view 0's set was not applied";
+  EXPECT_EQ(drawn(1), 0u) << "view 1 has no camera";
+}
+
 TEST_F(LinkerSystem, ShadowQualitySetsMapSizes) {
   buildViews();
   const struct {
