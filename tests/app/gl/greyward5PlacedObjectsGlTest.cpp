@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include "core/app/sApp.h"
@@ -43,12 +44,15 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/work/uPawn.h"
 #include "game/view/camera/sNoxCamera.h"
+#include "game/view/effect/sNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 #include "platform/input/Input.h"
 #include "platform/os/Clock.h"
 #include "tests/app/LotHandgun.h"
 #include "tests/app/PlacedObjectFinder.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tools/model/HeldModels.h"
+#include "tools/stage/StageWeaponEffects.h"
 #include "tools/stage/StageCorpse.h"
 
 namespace {
@@ -330,6 +334,13 @@ TEST_F(PlacedObjectsGl, PlayerZeroSeesTheCoinsGoldClicksAndSeesItGone) {
   mInput.mMouse.mButtons[1] = 0;
   framesUntil(60, [&] { return !(coinHandle.get() && coinHandle.get()->isAlive()); });
   EXPECT_TRUE(!coinHandle.get() || !coinHandle.get()->isAlive()) << "the coin is not killed";
+  // The shot's muzzle flash stands between the camera and the coin's spot,
+  // and its star is gold too: it is left out of the picture. (With player
+  // 0 not drawn its flash's unit is not stepped either, so it holds its
+  // last star.)
+  for (uNoxEffect* e = sNoxEffect::get()->getEffectTop(); e; e = e->mpNext)
+    if (e->isAlive() && e->getEffectList() && std::string(e->getEffectList()->mPath) == stagetool::kMuzzleFlashList)
+      e->setDraw(false);
   frames(3);
   const std::vector<u8> after = demogl::capturePresented("coin_taken", &mW, &mH);
   ASSERT_FALSE(after.empty());
