@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "effect/particle/EffectUpdateSteps.h"
 #include "effect/particle/rEffectList.h"
 #include "effect/particle/uEffectVFR.h"
 #include "effect/twod/EffectCurve.h"
@@ -56,40 +57,7 @@ bool uEffectVFR::FrameCounter::setFrame(f32 frame) {
   return !((below || past) && (mFlags & kEndAtEnd));
 }
 
-// Named, not anonymous: the library builds as one unity source.
 namespace effectupdate {
-
-// ParticleParam fields of the update.
-struct ParamField {
-  static constexpr u32 kValueCurve = 48, kSizeCurve = 52, kSizeDamping = 60, kFlags = 64, kColourCurve = 66,
-                       kPatternCurve = 68, kPatternSpeed = 88, kLargestFrame = 92, kRotationCurve = 400;
-  static constexpr u16 kPatternGivesSpeed = 0x100;
-};
-// Particle flags the update reads.
-constexpr u16 kSizeGrows = 0x1, kValueCurve = 0x4, kColourCurve = 0x8, kPatternCurve = 0x20,
-              kSizeCurve = 0x40, kFourthGrows = 0x1000, kRotationCurve = 0x2000;
-// The fourth key value is a 4.4 fixed-point quantity of the vertex.
-constexpr f32 kFourthMax = 15.9375f;
-
-template <typename T>
-T readAt(const u8* block, u32 offset) {
-  T value;
-  std::memcpy(&value, block + offset, sizeof value);
-  return value;
-}
-
-// The curve at the offset (u16 or u32 wide) that `field` of the group's
-// particle block holds, when all of it lies inside the block; else null.
-template <typename Offset>
-const u8* paramCurve(const uEffectVFR::Group& group, u32 field, u32 keySize) {
-  const u8* block = group.mpParticleBlock;
-  const u32 room = group.mParticleRoom;
-  if (!block || u64(field) + sizeof(Offset) > room) return nullptr;
-  const u32 offset = readAt<Offset>(block, field);
-  if (offset == 0 || u64(offset) + 4 > room) return nullptr;
-  return u64(offset) + EffectCurve::blockSize(readAt<u32>(block, offset), keySize) <= room ? block + offset
-                                                                                           : nullptr;
-}
 
 f32 paramFloat(const uEffectVFR::Group& group, u32 field) {
   return group.mpParticleBlock && u64(field) + 4 <= group.mParticleRoom
@@ -97,8 +65,6 @@ f32 paramFloat(const uEffectVFR::Group& group, u32 field) {
              : 0.0f;
 }
 
-// The fade factor on a colour: fade types 2 and 4 scale red, green and
-// blue, the others alpha; each channel truncated.
 u32 fadeColour(u32 colour, f32 factor, u32 fadeType) {
   const u32 mask = (fadeType == 2 || fadeType == 4) ? 0x00FFFFFFu : 0xFF000000u;
   u32 out = colour & ~mask;
@@ -110,36 +76,14 @@ u32 fadeColour(u32 colour, f32 factor, u32 fadeType) {
   return out;
 }
 
-// What the shared steps work on, by particle type.
-struct SharedFields {
-  uEffectVFR::FrameCounter* mpCounter;
-  f32* mpFrameKey;  // the current key's frame
-  f32 mPatternRandom;
-  bool mbPattern;   // the type has a pattern step
-  bool mbOwnSpeed;  // type 0 takes the block's pattern speed each step
-  f32* mpValue;     // the value; null: the type keeps none apart from its keys
-  f32 mValuePrevious;
-  f32 mValueRandom;
-  f32* mpValueKey;
-  u32* mpBaseColour;
-  f32 mColourRandom;
-  u32* mpColourKey;
-  f32* mpSizeKey;  // the current key's size (scaled)
-  const f32* mpSizePrevious;
-  f32* mpUnscaledSize;  // type 16 grows its unscaled size
-  f32* mpSizeVelocity;  // also the size curve's random factor
-};
-
-// Steps 1 to 7 of every particle type that has them: move, fade, stop
-// requests, pattern, value, colour and size. False: the particle ends. The
-// step bits are left in `bits`.
 bool runSharedSteps(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle,
-                    const SharedFields& f, u32* bits) {
-  u32 step = unit.stepParticle(group, particle, nullptr);
+                    const SharedFields& f, u32* bits, ZeVector3* direction, f32* fadeOut) {
+  u32 step = unit.stepParticle(group, particle, direction);
   if (step & uEffectVFR::kStepEnd) return false;
   f32 fade = 1.0f;
   step = unit.stepFade(step, particle, &fade, group);
   *bits = step;
+  if (fadeOut) *fadeOut = fade;
   if (step & uEffectVFR::kStepEnd) return false;
   if (step & uEffectVFR::kStepStopPattern) {
     particle.mFlags = u16(particle.mFlags & ~kPatternCurve);
@@ -215,8 +159,6 @@ bool runSharedSteps(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::Part
   return true;
 }
 
-// Steps 9 and 10: the view axis of the current key, then the particle hook
-// of a group with hook bits.
 void finishSteps(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle,
                  u32* colours, u32 colourNum, void* key) {
   if (group.mBlockOffset[1]) {
@@ -282,6 +224,18 @@ void uEffectVFR::runParticlePass(Group& group) {
         break;
       case 16:
         updateCustomParticle(group, record);
+        break;
+      case 1: case 12:
+        updateChainTwoColour(group, record);
+        break;
+      case 3: case 13:
+        updateChain(group, record);
+        break;
+      case 4: case 14:
+        updateChainPlain(group, record);
+        break;
+      case 15:
+        updateRibbon(group, record);
         break;
       default:
         effectupdate::moveAndFade(*this, group, record);

@@ -1,0 +1,37 @@
+// The birth steps the move types share (the frame block, parameter A, the
+// colour, the size, the draw state and the direction block), for the births
+// kept in files of their own.
+#pragma once
+
+#include "effect/particle/uEffectVFR.h"
+
+namespace effectbirth {
+
+// How the animation number is picked: a draw whatever its spread (types 0,
+// 1, 3 and 16), or the base alone (type 8).
+enum class AnimPick { kDraw, kBase };
+
+bool birthOnly(const u8* curve);
+// base + spread x one draw of the range pair at `field`.
+f32 pairAt(uEffectVFR& unit, const u8* r, u32 field);
+// The texture animation's start: the counter, the frame key, the
+// particle's flag 0x20 when a curve drives it.
+void initFrameBlock(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, uEffectVFR::FrameCounter* counter,
+                    f32* frameKey, u32 counterFlags, AnimPick pick);
+// Parameter A: a range pick, or the curve clamped to [0, 127] (flag 0x4).
+f32 drawValueA(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, f32* key);
+// The colour before the fade: the colour curve (flag 0x8), or the range.
+u32 drawColour(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, f32* key);
+// A value and its speed from the range pairs at `range` and `speed` (the
+// particle's `growsFlag` when the speed is not 0), or the curve a record
+// reference at `curveRef` names (`curveFlag`, the key kept in the speed's
+// place); never below 0 from the curve.
+f32 drawScalar(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, u32 range, u32 speed, s64 curveRef,
+               u16 growsFlag, u16 curveFlag, f32* speedOrKey);
+// The size and its speed (flag 0x1), or the size curve (flag 0x40).
+f32 drawSize(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, f32* speedOrKey);
+void packRecordDrawState(const uEffectVFR::Group& group, u32 counterFlags, u32 pair[2]);
+// The direction block from the record's direction entry and the emitter.
+void initRecordDirection(uEffectVFR::Group& group, u8* record);
+
+}  // namespace effectbirth
