@@ -309,16 +309,16 @@ BurstList cameraRain() {
   // Round the camera, above it, all the time: a dozen new drops a step,
   // each falling faster and faster (across the view in half a second).
   BurstList s;
-  s.texture = "effect\\tex\\wp\\spark";
+  // The smoke's soft puff, lit pale blue: soft-edged lines.
+  s.texture = "effect\\tex\\wp\\smoke";
   s.repeats = true;
   s.count = 12, s.steps = 1, s.capacity = 400;
-  s.at[1] = 260.0f;
-  s.shape = 7, s.radius = 420.0f;
+  s.at[1] = 150.0f;
+  s.shape = 7, s.radius = 200.0f;
   s.gravity = 1.2f;
   s.size = 0.2f;
-  s.streakPoints = 4, s.streakWidth = 0.8f;
-  s.colour = 0xB0C8D8FFu;
-  s.additive = true;
+  s.streakPoints = 4, s.streakWidth = 3.0f;
+  s.colour = 0xFFB0C8FFu;
   s.fadeIn = 2, s.hold = 22, s.holdRange = 6, s.fadeOut = 4;
   return s;
 }

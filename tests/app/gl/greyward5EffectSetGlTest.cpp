@@ -7,10 +7,10 @@
 // centroid lies along the breeze's screen direction from the bowl. The
 // pictures ("brazier.png", "brazier_later.png") stay in the build folder.
 // And the handgun's shots: at the wall its white-yellow flash at the muzzle,
-// the orange sparks and brown dust at the hit and the grey smoke risen from
-// the muzzle; into a humanoid, its blood ("shot_flash.png",
-// "shot_sparks.png", "shot_smoke.png", "blood.png"; "..._hidden.png" with
-// the effect units' draw bits cleared).
+// the orange sparks (streaks, seen from close by) and brown dust at the hit
+// and the grey smoke risen from the muzzle; into a humanoid, its blood
+// ("shot_flash.png", "shot_sparks.png", "shot_streaks.png", "shot_smoke.png",
+// "blood.png"; "..._hidden.png" with the effect units' draw bits cleared).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -199,6 +199,68 @@ s64 newPixelsNear(const std::vector<u8>& before, const std::vector<u8>& now, con
   return n;
 }
 
+// The runs of changed pixels (a channel by more than 40 from `before`) that
+// pass `keep` in the window x0..x1, y0..y1 (8-connected, 8 pixels or more):
+// how many there are and how many are at least `ratio` times longer than wide
+// (the square root of their spread's two principal variances).
+struct Runs {
+  u32 mRuns = 0, mLong = 0;
+};
+template <class Keep>
+Runs runsIn(const std::vector<u8>& before, const std::vector<u8>& now, u32 x0, u32 y0, u32 x1, u32 y1, u32 w, u32 h,
+            Keep keep, f64 ratio) {
+  Runs out;
+  if (before.size() != now.size() || now.size() < size_t(w) * h * 4 || x1 >= w || y1 >= h) return out;
+  std::vector<u8> mask(size_t(w) * h, 0);
+  for (u32 y = y0; y <= y1; ++y)
+    for (u32 x = x0; x <= x1; ++x) {
+      const size_t at = (size_t(y) * w + x) * 4;
+      bool changed = false;
+      for (u32 k = 0; k < 3; ++k) changed |= std::abs(s32(now[at + k]) - s32(before[at + k])) > 40;
+      mask[size_t(y) * w + x] = changed && keep(now[at], now[at + 1], now[at + 2]);
+    }
+  std::vector<size_t> stack;
+  for (u32 y = y0; y <= y1; ++y)
+    for (u32 x = x0; x <= x1; ++x) {
+      if (!mask[size_t(y) * w + x]) continue;
+      f64 n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+      stack.assign(1, size_t(y) * w + x);
+      mask[stack[0]] = 0;
+      while (!stack.empty()) {
+        const size_t i = stack.back();
+        stack.pop_back();
+        const f64 fx = f64(i % w), fy = f64(i / w);
+        n += 1, sx += fx, sy += fy, sxx += fx * fx, syy += fy * fy, sxy += fx * fy;
+        for (s32 dy = -1; dy <= 1; ++dy)
+          for (s32 dx = -1; dx <= 1; ++dx) {
+            const s64 nx = s64(i % w) + dx, ny = s64(i / w) + dy;
+            if (nx < s64(x0) || nx > s64(x1) || ny < s64(y0) || ny > s64(y1)) continue;
+            const size_t j = size_t(ny) * w + size_t(nx);
+            if (mask[j]) mask[j] = 0, stack.push_back(j);
+          }
+      }
+      if (n < 8) continue;
+      ++out.mRuns;
+      const f64 cxx = sxx / n - (sx / n) * (sx / n), cyy = syy / n - (sy / n) * (sy / n);
+      const f64 cxy = sxy / n - (sx / n) * (sy / n);
+      const f64 mid = (cxx + cyy) / 2, d = std::sqrt(std::max(0.0, (cxx - cyy) * (cxx - cyy) / 4 + cxy * cxy));
+      // A line one pixel wide still spreads a twelfth of a pixel across.
+      const f64 across = std::max(mid - d, 1.0 / 12.0), along = mid + d;
+      out.mLong += std::sqrt(along / across) >= ratio;
+    }
+  return out;
+}
+
+// The same in the square of `radius` round a world point's pixel.
+template <class Keep>
+Runs runsNear(const std::vector<u8>& before, const std::vector<u8>& now, const ZeVector3& p, u32 radius, u32 w, u32 h,
+              Keep keep, f64 ratio) {
+  u32 px = 0, py = 0;
+  if (!demogl::pixelOfPoint(p, w, h, &px, &py)) return Runs{};
+  return runsIn(before, now, px > radius ? px - radius : 0, py > radius ? py - radius : 0,
+                std::min(w - 1, px + radius), std::min(h - 1, py + radius), w, h, keep, ratio);
+}
+
 // Pixels within `radius` of a unit's live particles that the picture
 // `without` the unit's draws lacks (a summed change of 24 or more) and that
 // `keep(with, without)` accepts; *near counts the pixels looked at.
@@ -268,6 +330,16 @@ TEST_F(EffectSetGl, AHandgunShotFlashesAtTheMuzzleAndThrowsOrangeSparksAtTheWall
   const std::vector<u8> later = demogl::capturePresented("shot_sparks", &mW, &mH);
   const auto orange = [](u8 r, u8 g, u8 b) { return r >= 150 && r > g + 20 && g > b + 20; };
   const s64 sparks = newPixelsNear(before, later, hit, 60, mW, mH, orange);
+  // Streaks: from a camera held 40 before the hit, within 6 frames of it,
+  // the sparks' runs of orange (which the picture without their draw lacks)
+  // are lines along their flight.
+  const ZeVector3 near = hit + burst->mPlaceDir * 40.0f + ZeVector3(0.0f, 10.0f, 0.0f);
+  const std::vector<u8> close = captureHeld(near, hit, 4, "shot_streaks", &mW, &mH);
+  burst->setDraw(false);
+  const std::vector<u8> closeHidden = captureHeld(near, hit, 3, "shot_streaks_hidden", &mW, &mH);
+  burst->setDraw(true);
+  const auto hot = [](u8 r, u8, u8 b) { return r >= 160 && r >= b + 60; };
+  const Runs runs = runsNear(closeHidden, close, hit, 200, mW, mH, hot, 3.0);
   // With the shot's effect units' draw bits cleared the orange goes.
   std::vector<uNoxEffect*> units;
   // The ricochet's children take their generator's draw bit.
@@ -285,6 +357,9 @@ TEST_F(EffectSetGl, AHandgunShotFlashesAtTheMuzzleAndThrowsOrangeSparksAtTheWall
             << hit.x << ", " << hit.y << ", " << hit.z << ")\n";
   EXPECT_GE(flash, 20) << "no flash at the muzzle";
   EXPECT_GE(sparks, 3) << "no orange sparks at the hit";
+  std::cout << "orange runs " << runs.mRuns << ", " << runs.mLong << " of them three times longer than wide\n";
+  EXPECT_GE(runs.mLong, 3u) << "no spark drawn as a streak";
+  EXPECT_GE(runs.mLong * 3, runs.mRuns) << "the sparks are dots, not streaks";
   EXPECT_LE(sparksHidden * 4, sparks) << "the orange stays without the effects' draws";
 
   // The dust at the hit, warmer than what lies behind it, and 30 frames
