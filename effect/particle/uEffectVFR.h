@@ -1023,6 +1023,9 @@ public:
     u32 mCount;
   };
   static_assert(sizeof(ChainFrame) == 48 && sizeof(JaggedState) == 104);
+  // Kind 6's own step after the parameters: the jitter scale's keys, and
+  // the jitter picked anew each time its countdown runs out.
+  void stepTimedJitter(Group& group, ParticleRecord& particle, u32 n, const u8* params, JaggedState& state);
   // Array a (0, 1: the keys; 2: the third) of a particle's point block.
   static ZeVector4* getChainPoints(const Group& group, ParticleRecord& particle, u32 a, u32 n) {
     return reinterpret_cast<ZeVector4*>(reinterpret_cast<u8*>(&particle) + group.mBlockOffset[0]) + size_t(a) * n;
@@ -1321,10 +1324,11 @@ public:
   // the group chain's set-up of move type 4; then the data counts as
   // prepared (kPathPrepared).
   void stepMoveTypeData(Group& group);
-  // The chain points of point-chain kinds 1, 4 and 6 in follow mode; the
-  // point-chain updates fill it (nothing here yet).
+  // The chain points of point-chain kinds 4 and 6 in follow mode: placed
+  // again from their state on the particle's current matrix (kind 1's
+  // template is not laid out, so it keeps its points).
   void followChainPoints(u32 chainKind, Group& group, ParticleRecord& particle, u32 pointNum,
-                         const u8* chainParameters, const ZeVector3& direction, u32 stepBits) {}
+                         const u8* chainParameters, const ZeVector3& direction, u32 stepBits);
   // ---- Child effects (particle/uEffectVFRChild.cpp): a unit-generator unit
   // emits whole effect units, each riding one particle of its group.
   // One emission step of a unit-generator unit.

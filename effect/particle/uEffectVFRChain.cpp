@@ -3,6 +3,7 @@
 // that pulls a rope after its anchor. Everything lives in the particle or
 // group memory sized at set-up: nothing here allocates.
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 
@@ -300,12 +301,22 @@ bool uEffectVFR::updatePointChain(u32 kind, Group& group, ParticleRecord& partic
       return true;
     }
     case 3: updateChainPoints(group, particle, n, params, direction, stepBits); return true;
-    case 4:
-      return stepPointParams(group, particle, *reinterpret_cast<PointParams*>(getChainPoints(group, particle, 2, n)),
-                             params);
-    case 6:
-      return stepPointParams(group, particle, *reinterpret_cast<PointParams*>(getChainPoints(group, particle, 3, n)),
-                             params);
+    case 4: {
+      // The line of chain shape 4, placed again from its stepped state.
+      auto* frame = reinterpret_cast<ChainFrame*>(getChainPoints(group, particle, 2, n));
+      if (!stepPointParams(group, particle, *reinterpret_cast<PointParams*>(frame), params)) return false;
+      placeLinePoints(group, particle, n, params, *frame, direction, stepBits);
+      return true;
+    }
+    case 6: {
+      // The jagged line of chain shape 6.
+      auto* state = reinterpret_cast<JaggedState*>(getChainPoints(group, particle, 3, n));
+      if (!stepPointParams(group, particle, *reinterpret_cast<PointParams*>(state), params)) return false;
+      stepTimedJitter(group, particle, n, params, *state);
+      placeJaggedPoints(group, particle, n, params, *state, direction, stepBits);
+      return true;
+    }
+    // Kind 1's template points are not laid out at birth: nothing to move.
     case 1: case 5: return true;
     default: return updatePointsDefault(kind, group, particle, n, params, direction, stepBits);
   }
@@ -315,4 +326,41 @@ bool uEffectVFR::updatePointsDefault(u32 kind, Group& group, ParticleRecord& par
                                      const ZeVector3& direction, u32 stepBits) {
   updateTrail(group, particle, n);
   return true;
+}
+
+// The parameter step's record is the chain frame of shapes 4 and 6.
+static_assert(sizeof(uEffectVFR::PointParams) == sizeof(uEffectVFR::ChainFrame) &&
+              offsetof(uEffectVFR::PointParams, mValue) == offsetof(uEffectVFR::ChainFrame, mLength));
+
+void uEffectVFR::stepTimedJitter(Group& group, ParticleRecord& particle, u32 n, const u8* params, JaggedState& state) {
+  const u32 k = particle.mKeySelect & 1;
+  const u8* curve = (particle.mFlags & 0x200)
+                        ? getRecordCurve(group, at<s32>(params, ChainShapeField::kJitterCurve),
+                                         EffectCurve::kScaledVectorKeySize)
+                        : nullptr;
+  if (curve) {
+    ZeVector3 v;
+    evalCurveVectorSeeded(curve, state.mJitterScaleSpeed, &v, getCurveFrameForRecord(at<u32>(curve, 0), group, particle),
+                          nullptr);
+    store(state.mJitterScale[k], v);
+  } else {
+    for (u32 a = 0; a < 3; ++a) state.mJitterScale[k][a] = state.mJitterScale[k ^ 1][a] + state.mJitterScaleSpeed[a];
+  }
+  // A count of 0 at birth never runs out.
+  if (state.mCount == 0 || --state.mCount != 0) return;
+  pickJitter(group, particle, n, params, state);
+  state.mCount = pickInRange({at<u16>(params, ChainShapeField::kCount), at<u16>(params, ChainShapeField::kCount + 2)},
+                             drawRandomWord());
+}
+
+void uEffectVFR::followChainPoints(u32 chainKind, Group& group, ParticleRecord& particle, u32 pointNum,
+                                   const u8* chainParameters, const ZeVector3& direction, u32 stepBits) {
+  if (pointNum == 0 || !chainParameters || !group.mBlockOffset[0]) return;
+  if (chainKind == 4)
+    placeLinePoints(group, particle, pointNum, chainParameters,
+                    *reinterpret_cast<ChainFrame*>(getChainPoints(group, particle, 2, pointNum)), direction, stepBits);
+  else if (chainKind == 6)
+    placeJaggedPoints(group, particle, pointNum, chainParameters,
+                      *reinterpret_cast<JaggedState*>(getChainPoints(group, particle, 3, pointNum)), direction,
+                      stepBits);
 }

@@ -117,6 +117,42 @@ TEST(EffectPointChains, ValueRunningOutEndsTheParticleAndUnknownKindsGoToTheSlot
   EXPECT_EQ(rig.mUnit.mDefaultKind, 9u);
 }
 
+TEST(EffectPointChains, LineAndJaggedKindsPlaceTheirPointsAgainAndTheJitterIsPickedAgainOnTime) {
+  // Kind 4: the line of 3 points along +X grows by its length speed.
+  {
+    PointRig rig;
+    rig.particle().mSize[0] = rig.particle().mSize[1] = 1.0f;
+    rig.particle().mFlags = 0x2;
+    auto& frame = *reinterpret_cast<uEffectVFR::ChainFrame*>(rig.points(2, 3));
+    frame.mLength[0] = frame.mLength[1] = 4.0f;
+    frame.mLengthSpeed = 2.0f;
+    ASSERT_TRUE(rig.step(4, 3, ZeVector3(5, 0, 0)));
+    for (u32 i = 0; i < 3; ++i) expectNear(xyz(rig.points(0, 3)[i]), ZeVector3(3.0f * f32(i), 0, 0));
+  }
+  // Kind 6: a countdown of 2 keeps the jitter one step and picks it anew
+  // in the second; the ends never jitter.
+  PointRig rig;
+  rig.particle().mSize[0] = rig.particle().mSize[1] = 1.0f;
+  auto& state = *reinterpret_cast<uEffectVFR::JaggedState*>(rig.points(3, 4));
+  state.mLength[0] = state.mLength[1] = 3.0f;
+  for (u32 a = 0; a < 3; ++a) {
+    state.mJitterScale[0][a] = state.mJitterScale[1][a] = 1.0f;
+    state.mAmplitude[a] = 1.0f;
+  }
+  state.mCount = 2;
+  ZeVector4* jitter = rig.points(2, 4);
+  jitter[1] = jitter[2] = ZeVector4(0, 0.25f, 0, 0);
+  ASSERT_TRUE(rig.step(6, 4, ZeVector3(0, 0, 0)));
+  EXPECT_EQ(state.mCount, 1u);
+  expectNear(xyz(rig.points(0, 4)[1]), ZeVector3(1, 0.25f, 0));
+  ASSERT_TRUE(rig.step(6, 4, ZeVector3(0, 0, 0)));
+  EXPECT_EQ(state.mCount, 0u) << "the block's count pair (0, 0) never runs out again";
+  EXPECT_NE(jitter[1].y, 0.25f) << "not picked anew";
+  expectNear(xyz(jitter[0]), ZeVector3(0, 0, 0));
+  expectNear(xyz(jitter[3]), ZeVector3(0, 0, 0));
+  expectNear(xyz(rig.points(0, 4)[1]), ZeVector3(1, 0, 0) + xyz(jitter[1]));
+}
+
 // A chain record of m points hanging from the origin along -Y at segment
 // length `x`, in a buffer with room for its points.
 struct ChainRig {
@@ -294,6 +330,39 @@ TEST(EffectRibbons, HistoryFillsUpToItsLengthAndAResetCollapsesIt) {
     expectNear(xyz(rig.history()[3 + i]), ZeVector3(-1, 9, 0));
   }
   expectNear(rig.ribbon().mEdge[1][0], ZeVector3(3, 9, 0));
+}
+
+TEST(EffectRibbons, TheUpdateShrinksTheWidthPushesTheEdgesAndEndsAtNoWidth) {
+  // Through the pass: width 4 shrinking by 1.5 a step, split 0.25, axis +X.
+  uEffectVFR unit;
+  uEffectVFR::Group group;
+  std::vector<u8> block(512, 0);
+  block[RF::kHistoryLength] = 3;
+  putAt<f32>(block, RF::kSplit, 0.25f);
+  alignas(16) u8 pool[288 + 6 * 16] = {};
+  uEffectVFR::initGroup(group, pool, sizeof pool, 1);
+  group.mRecordSize = sizeof pool;
+  group.mParticleType = 15;
+  group.mpParticleBlock = block.data();
+  group.mParticleRoom = u32(block.size());
+  group.mBlockOffset[0] = 288;
+  unit.mpDrawCounter = &group.mRandomCounter;
+  auto& r = *static_cast<Ribbon*>(static_cast<uEffectVFR::ParticleRecord*>(uEffectVFR::takeParticle(group)));
+  r.mSize[0] = r.mSize[1] = 1.0f;
+  r.mKeyRecord[0][1] = r.mKeyRecord[1][1] = 4.0f;
+  r.mFlags = 0x1000;
+  r.mWidthVelocity = -1.5f;
+  r.mPos[0] = r.mPos[1] = ZeVector3(0, 2, 0);
+  unit.runParticlePass(group);
+  const u32 k = r.mKeySelect & 1;
+  EXPECT_EQ(r.mKeyRecord[k][1], 2.5f);
+  EXPECT_EQ(r.mSpare, 1u) << "one edge pair in the history";
+  expectNear(r.mEdge[k][0], ZeVector3(0.75f * 2.5f, 2, 0));
+  expectNear(r.mEdge[k][1], ZeVector3(-0.25f * 2.5f, 2, 0));
+  unit.runParticlePass(group);
+  EXPECT_EQ(r.mSpare, 2u);
+  unit.runParticlePass(group);
+  EXPECT_EQ(group.mpLiveHead, nullptr) << "a width below 0 ends the ribbon";
 }
 
 // A unit whose groups a test lays out itself.
