@@ -1023,6 +1023,31 @@ public:
     u32 mCount;
   };
   static_assert(sizeof(ChainFrame) == 48 && sizeof(JaggedState) == 104);
+  // Shape 1's record: the scale (A) and rotation (B) ranges with their
+  // speeds, the codes word, the two vector curves and the N template
+  // points; and its state after the two point arrays, which point-chain
+  // kind 1 steps (a speed is a curve's key under particle flag 0x200 for
+  // the scale, 0x80 for the rotation).
+  struct TemplateField {
+    static constexpr u32 kScale = 0, kScaleSpeed = 24, kRotation = 48, kRotationSpeed = 72, kWord = 96,
+                         kScaleCurve = 104, kRotationCurve = 108, kPoints = 112;
+  };
+  struct TemplateState {
+    f32 mScale[2][3];
+    f32 mScaleSpeed[3];
+    f32 mRotation[2][3];
+    f32 mRotationSpeed[3];
+  };
+  static_assert(sizeof(TemplateState) <= 80);
+  void initChainTemplate(const u8* shapeRecord, Group& group, ParticleRecord& particle, u32 n,
+                         const ZeVector3& direction, u32 flags);
+  // Both keys' points: template point i scaled by the key's scale x size
+  // and turned by the key's rotation (no translation).
+  void placeTemplatePoints(Group& group, ParticleRecord& particle, u32 n, const u8* shapeRecord,
+                           const TemplateState& state, const ZeVector3& direction, u32 flags);
+  // Kind 1: the scale and rotation keys stepped, the points placed again.
+  void updateVectorPairPoints(Group& group, ParticleRecord& particle, u32 n, const u8* params,
+                              const ZeVector3& direction, u32 stepBits);
   // Kind 6's own step after the parameters: the jitter scale's keys, and
   // the jitter picked anew each time its countdown runs out.
   void stepTimedJitter(Group& group, ParticleRecord& particle, u32 n, const u8* params, JaggedState& state);
@@ -1324,9 +1349,8 @@ public:
   // the group chain's set-up of move type 4; then the data counts as
   // prepared (kPathPrepared).
   void stepMoveTypeData(Group& group);
-  // The chain points of point-chain kinds 4 and 6 in follow mode: placed
-  // again from their state on the particle's current matrix (kind 1's
-  // template is not laid out, so it keeps its points).
+  // The chain points of point-chain kinds 1, 4 and 6 in follow mode: placed
+  // again from their state on the particle's current matrix.
   void followChainPoints(u32 chainKind, Group& group, ParticleRecord& particle, u32 pointNum,
                          const u8* chainParameters, const ZeVector3& direction, u32 stepBits);
   // ---- Child effects (particle/uEffectVFRChild.cpp): a unit-generator unit

@@ -316,8 +316,8 @@ bool uEffectVFR::updatePointChain(u32 kind, Group& group, ParticleRecord& partic
       placeJaggedPoints(group, particle, n, params, *state, direction, stepBits);
       return true;
     }
-    // Kind 1's template points are not laid out at birth: nothing to move.
-    case 1: case 5: return true;
+    case 1: updateVectorPairPoints(group, particle, n, params, direction, stepBits); return true;
+    case 5: return true;
     default: return updatePointsDefault(kind, group, particle, n, params, direction, stepBits);
   }
 }
@@ -353,10 +353,44 @@ void uEffectVFR::stepTimedJitter(Group& group, ParticleRecord& particle, u32 n, 
                              drawRandomWord());
 }
 
+// Whether the template's n points lie inside the group's particle block
+// (the parameters are a sub-block of it).
+static bool templateInside(const uEffectVFR::Group& group, const u8* params, u32 n) {
+  const u8* block = group.mpParticleBlock;
+  if (!block || params < block || params > block + group.mParticleRoom) return false;
+  return u64(params - block) + uEffectVFR::TemplateField::kPoints + 16ull * n <= group.mParticleRoom;
+}
+
+void uEffectVFR::updateVectorPairPoints(Group& group, ParticleRecord& particle, u32 n, const u8* params,
+                                        const ZeVector3& direction, u32 stepBits) {
+  if (!templateInside(group, params, n)) return;
+  auto& state = *reinterpret_cast<TemplateState*>(getChainPoints(group, particle, 2, n));
+  const u32 k = particle.mKeySelect & 1;
+  const auto step = [&](u16 curveFlag, u32 curveField, f32 key[2][3], f32 speed[3]) {
+    const u8* c = (particle.mFlags & curveFlag)
+                      ? getRecordCurve(group, at<s32>(params, curveField), EffectCurve::kScaledVectorKeySize)
+                      : nullptr;
+    if (c) {
+      ZeVector3 v;
+      evalCurveVectorSeeded(c, speed, &v, getCurveFrameForRecord(at<u32>(c, 0), group, particle), nullptr);
+      store(key[k], v);
+    } else {
+      for (u32 a = 0; a < 3; ++a) key[k][a] = key[k ^ 1][a] + speed[a];
+    }
+  };
+  step(0x200, TemplateField::kScaleCurve, state.mScale, state.mScaleSpeed);
+  step(0x80, TemplateField::kRotationCurve, state.mRotation, state.mRotationSpeed);
+  placeTemplatePoints(group, particle, n, params, state, direction, stepBits);
+}
+
 void uEffectVFR::followChainPoints(u32 chainKind, Group& group, ParticleRecord& particle, u32 pointNum,
                                    const u8* chainParameters, const ZeVector3& direction, u32 stepBits) {
   if (pointNum == 0 || !chainParameters || !group.mBlockOffset[0]) return;
-  if (chainKind == 4)
+  if (chainKind == 1 && templateInside(group, chainParameters, pointNum))
+    placeTemplatePoints(group, particle, pointNum, chainParameters,
+                        *reinterpret_cast<TemplateState*>(getChainPoints(group, particle, 2, pointNum)), direction,
+                        stepBits);
+  else if (chainKind == 4)
     placeLinePoints(group, particle, pointNum, chainParameters,
                     *reinterpret_cast<ChainFrame*>(getChainPoints(group, particle, 2, pointNum)), direction, stepBits);
   else if (chainKind == 6)

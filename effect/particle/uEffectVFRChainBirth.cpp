@@ -125,11 +125,45 @@ void uEffectVFR::initChainShape(Group& group, ParticleRecord& particle, u32 shap
         initChainCollapsed(particle, group, n);
       break;
     case 1:
-      // Template points come with the template's scale and rotation state;
-      // until then the chain starts collapsed.
-      initChainCollapsed(particle, group, n);
+      if (hasRecord && u64(shapeRoom) >= TemplateField::kPoints + 16ull * n)
+        initChainTemplate(shapeRecord, group, particle, n, direction, flags);
+      else
+        initChainCollapsed(particle, group, n);
       break;
     default: initChainCustom(group, particle, n, shape); break;
+  }
+}
+
+void uEffectVFR::initChainTemplate(const u8* r, Group& group, ParticleRecord& particle, u32 n,
+                                   const ZeVector3& direction, u32 flags) {
+  using TF = TemplateField;
+  TemplateState state{};
+  drawVector(*this, group, particle, r, TF::kScale, TF::kScaleSpeed, at<s32>(r, TF::kScaleCurve), 0x200, state.mScale,
+             state.mScaleSpeed);
+  drawVector(*this, group, particle, r, TF::kRotation, TF::kRotationSpeed, at<s32>(r, TF::kRotationCurve), 0x80,
+             state.mRotation, state.mRotationSpeed);
+  std::memcpy(static_cast<void*>(getChainPoints(group, particle, 2, n)), &state, sizeof state);
+  placeTemplatePoints(group, particle, n, r, state, direction, flags);
+}
+
+void uEffectVFR::placeTemplatePoints(Group& group, ParticleRecord& particle, u32 n, const u8* r,
+                                     const TemplateState& state, const ZeVector3& direction, u32 flags) {
+  const u32 word = at<u32>(r, TemplateField::kWord);
+  const u32 current = particle.mKeySelect & 1;
+  for (u32 k = 0; k < 2; ++k) {
+    const u32 b = k == 0 ? current : current ^ 1;
+    ZeMatrix m;
+    calcParticleMatrixRef(&m, group, 1.0f, (word >> 4) & 0xF, vec(state.mRotation[b]), (word >> 8) & 0xF, direction,
+                          flags);
+    const f32 size = particle.mSize[b];
+    ZeVector4* points = getChainPoints(group, particle, b, n);
+    for (u32 i = 0; i < n; ++i) {
+      const u32 at16 = TemplateField::kPoints + 16 * i;
+      const ZeVector3 p(at<f32>(r, at16) * state.mScale[b][0] * size, at<f32>(r, at16 + 4) * state.mScale[b][1] * size,
+                        at<f32>(r, at16 + 8) * state.mScale[b][2] * size);
+      const ZeVector3 q = rotate(m, p);
+      points[i] = ZeVector4(q.x, q.y, q.z, 0.0f);
+    }
   }
 }
 
