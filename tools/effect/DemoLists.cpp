@@ -112,6 +112,8 @@ constexpr u8 kLinearWidthRamp = 0x01;
 // Chain kinds: the trail of the last places, the rope hanging from the
 // particle.
 constexpr u8 kTrail = 0, kRope = 3;
+// The draw flag that keys each primitive by its own depth.
+constexpr u32 kKeyPerPrimitive = 0x1;
 
 // Particle type 1's own fields: its chain of `points` by `kind`, width A at
 // the head and width B at the tail (each times the particle's size).
@@ -183,8 +185,12 @@ void writeBurstEntry(EflBuilder& b, const BurstList& s) {
   b.putU16(fade + 6, s.holdRange);
   b.putU16(fade + 8, s.fadeOut);
 
-  // A streak's width is its size's share: width A at the head.
-  if (s.streakPoints) writeChainFields(b, part, kTrail, s.streakPoints, s.streakWidth / s.size, 0.0f);
+  // A streak's width is its size's share: width A at the head. Each streak
+  // is sorted by its own depth (a rain's emitter may stand behind the view).
+  if (s.streakPoints) {
+    writeChainFields(b, part, kTrail, s.streakPoints, s.streakWidth / s.size, 0.0f);
+    b.putU32(part + PF::kOption, kKeyPerPrimitive);
+  }
 
   const u32 motion = writeMotion(b, s);
   // Emission mode 2 (phases), particle type 0 or 1, fade kind 1 (alpha),
@@ -313,7 +319,8 @@ BurstList cameraRain() {
   s.texture = "effect\\tex\\wp\\smoke";
   s.repeats = true;
   s.count = 12, s.steps = 1, s.capacity = 400;
-  s.at[1] = 150.0f;
+  // Above and ahead of the camera (its frame looks along +z).
+  s.at[1] = 150.0f, s.at[2] = 150.0f;
   s.shape = 7, s.radius = 200.0f;
   s.gravity = 1.2f;
   s.size = 0.2f;

@@ -41,6 +41,9 @@
 #include "tools/stage/StageWeaponEffects.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/effect/uNoxEffect.h"
+#include "game/view/effect/uEfCamRain.h"
+#include "game/flow/stage/aStageBase.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "tests/app/LotHandgun.h"
 
@@ -70,6 +73,14 @@ protected:
     frames(10);
     *out = player;
     return player->mActionNo == 28;
+  }
+  // The stage's camera rains stop drawing: their drops would change the
+  // pictures a case compares.
+  static void hideCameraRain() {
+    aStageBase* stage = sNoxArea::get()->getStageArea();
+    for (u32 n = 0; stage && n < stage->getAutoEffectNum(); ++n)
+      if (auto* rain = stage->getAutoEffect(n) ? stage->getAutoEffect(n)->castTo<uEfCamRain>() : nullptr)
+        rain->setDraw(false);
   }
   static uEffectEdit* brazier() {
     sUnit::MoveLine* line = sUnit::get()->getLine(stagetool::kBrazierFxLine);
@@ -201,10 +212,11 @@ s64 newPixelsNear(const std::vector<u8>& before, const std::vector<u8>& now, con
 
 // The runs of changed pixels (a channel by more than 40 from `before`) that
 // pass `keep` in the window x0..x1, y0..y1 (8-connected, 8 pixels or more):
-// how many there are and how many are at least `ratio` times longer than wide
-// (the square root of their spread's two principal variances).
+// how many there are, how many are at least `ratio` times longer than wide
+// (the square root of their spread's two principal variances) and how many
+// of those run within 20 degrees of the vertical.
 struct Runs {
-  u32 mRuns = 0, mLong = 0;
+  u32 mRuns = 0, mLong = 0, mUpright = 0;
 };
 template <class Keep>
 Runs runsIn(const std::vector<u8>& before, const std::vector<u8>& now, u32 x0, u32 y0, u32 x1, u32 y1, u32 w, u32 h,
@@ -246,7 +258,12 @@ Runs runsIn(const std::vector<u8>& before, const std::vector<u8>& now, u32 x0, u
       const f64 mid = (cxx + cyy) / 2, d = std::sqrt(std::max(0.0, (cxx - cyy) * (cxx - cyy) / 4 + cxy * cxy));
       // A line one pixel wide still spreads a twelfth of a pixel across.
       const f64 across = std::max(mid - d, 1.0 / 12.0), along = mid + d;
-      out.mLong += std::sqrt(along / across) >= ratio;
+      if (std::sqrt(along / across) < ratio) continue;
+      ++out.mLong;
+      // The long axis (cxy, along - cxx), or an axis of the frame.
+      const f64 ax = std::fabs(cxy) > 1e-9 ? cxy : (cxx >= cyy ? 1.0 : 0.0);
+      const f64 ay = std::fabs(cxy) > 1e-9 ? along - cxx : (cxx >= cyy ? 0.0 : 1.0);
+      out.mUpright += std::fabs(ax) <= std::fabs(ay) * std::tan(20.0 * 3.14159265358979 / 180.0);
     }
   return out;
 }
@@ -300,6 +317,7 @@ TEST_F(EffectSetGl, AHandgunShotFlashesAtTheMuzzleAndThrowsOrangeSparksAtTheWall
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
   frames(120);
   demogl::DemoStageGl::hideEffectsExcept("");
+  hideCameraRain();
   uPlayer* player = nullptr;
   ASSERT_TRUE(raiseHandgun(&player));
   const std::vector<u8> before = demogl::capturePresented("shot_before", &mW, &mH);
@@ -458,6 +476,7 @@ TEST_F(EffectSetGl, TheMuzzleSmokeStaysOnTheMuzzleWhileTheViewTurns) {
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
   frames(120);
   demogl::DemoStageGl::hideEffectsExcept("");
+  hideCameraRain();
   uPlayer* player = nullptr;
   ASSERT_TRUE(raiseHandgun(&player));
   uWeapon* gun = player->getSlot14Weapon();
@@ -535,6 +554,55 @@ TEST_F(EffectSetGl, TheMuzzleSmokeStaysOnTheMuzzleWhileTheViewTurns) {
   EXPECT_GE(turned, 30.0) << "the view did not turn";
   EXPECT_GE(n, 20) << "no smoke round the muzzle";
   EXPECT_LE(off, 30.0) << "the smoke is not on the muzzle";
+}
+
+// Stage 100's camera rain: with player 0 held in the middle of the courtyard
+// (his camera follows him into the rain area), view 0's rain wakes and its
+// drops fall as streaks: in the upper half of the view, runs of new pale
+// pixels (bright, no redder than blue) that the picture without the rain's
+// draw lacks, three times longer than wide and most of them upright
+// ("rain.png", "rain_hidden.png").
+TEST_F(EffectSetGl, TheCourtyardsRainFallsAsUprightStreaksInViewZero) {
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
+  frames(30);
+  aStageBase* stage = sNoxArea::get()->getStageArea();
+  ASSERT_NE(stage, nullptr);
+  uEfCamRain* rain = nullptr;
+  for (u32 n = 0; n < stage->getAutoEffectNum(); ++n)
+    if (auto* unit = stage->getAutoEffect(n) ? stage->getAutoEffect(n)->castTo<uEfCamRain>() : nullptr)
+      if (unit->getTransView() & 1) rain = unit;
+  ASSERT_NE(rain, nullptr) << "no rain in view 0";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  const auto inYard = [&] {
+    player->mPos = ZeVector3(0.0f, player->mPos.y, 600.0f);
+    player->updateLocalMatrix();
+    player->updateWorldMatrix();
+  };
+  ASSERT_TRUE(framesUntil(120, [&] {
+    inYard();
+    return !rain->isSleep() && rain->getGroupNum() && rain->getGroup(0)->mpLiveHead &&
+           rain->getGroup(0)->mpLiveHead->mAge >= 12;
+  })) << "the rain did not wake, or its drops are young";
+  const auto hold = [&](u32 n) {
+    for (u32 i = 0; i < n; ++i) {
+      inYard();
+      frames(1);
+    }
+  };
+  // The camera settled behind the player first.
+  hold(20);
+  const std::vector<u8> raining = demogl::capturePresented("rain", &mW, &mH);
+  rain->setDraw(false);
+  hold(3);
+  const std::vector<u8> dry = demogl::capturePresented("rain_hidden", &mW, &mH);
+  rain->setDraw(true);
+  ASSERT_FALSE(raining.empty());
+  const auto pale = [](u8 r, u8 g, u8 b) { return u32(r) + g + b >= 300 && b + 30 >= r; };
+  const Runs runs = runsIn(dry, raining, 0, 0, mW - 1, mH / 2, mW, mH, pale, 3.0);
+  std::cout << "rain runs " << runs.mRuns << ", " << runs.mLong << " long, " << runs.mUpright << " of them upright\n";
+  EXPECT_GE(runs.mUpright, 3u) << "no falling streaks in the upper half";
+  EXPECT_GE(runs.mUpright * 2, runs.mLong) << "the long runs are not upright";
 }
 
 }  // namespace
