@@ -385,7 +385,8 @@ void uEffectVFR::updateVectorPairPoints(Group& group, ParticleRecord& particle, 
 
 void uEffectVFR::followChainPoints(u32 chainKind, Group& group, ParticleRecord& particle, u32 pointNum,
                                    const u8* chainParameters, const ZeVector3& direction, u32 stepBits) {
-  if (pointNum == 0 || !chainParameters || !group.mBlockOffset[0]) return;
+  // Types 12-14 hold the segment state, not point arrays.
+  if (pointNum == 0 || !chainParameters || !group.mBlockOffset[0] || group.mParticleType >= 12) return;
   if (chainKind == 1 && templateInside(group, chainParameters, pointNum))
     placeTemplatePoints(group, particle, pointNum, chainParameters,
                         *reinterpret_cast<TemplateState*>(getChainPoints(group, particle, 2, pointNum)), direction,

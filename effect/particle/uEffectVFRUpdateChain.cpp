@@ -141,7 +141,9 @@ bool stepPoints(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::Particle
   const u32 wordAt = uEffectVFR::getChainWordAt(type), paramsAt = uEffectVFR::getChainParamsAt(type);
   if (!group.mBlockOffset[0] || group.mParticleRoom < paramsAt + uEffectVFR::ChainParamField::kSize) return true;
   const u8* word = group.mpParticleBlock + wordAt;
-  const u32 kind = word[ChainField::kShape];
+  // Types 12-14 keep the segment state whatever the byte says: their point
+  // block has room for nothing else.
+  const u32 kind = type >= 12 ? 5 : word[ChainField::kShape];
   if (kind == 5 && (unit.mMode & uEffectVFR::kChainResetFlag))
     particle.mFlags = u16(particle.mFlags | uEffectVFR::kChainSegmentState);
   return unit.updatePointChain(kind, group, particle, word[ChainField::kPointNum], group.mpParticleBlock + paramsAt,

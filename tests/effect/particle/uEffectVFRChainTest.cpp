@@ -559,6 +559,13 @@ TEST(EffectChainTypes, TheKindMovesThePointsAndTheResetMarksTheSegmentState) {
   five.mUnit.setModeBit(uEffectVFR::kChainResetFlag, true);
   five.pass(ZeVector3(0, 0, 0));
   EXPECT_TRUE(q.mFlags & uEffectVFR::kChainSegmentState);
+  // Type 12 is the segment state whatever its byte says (here the trail's).
+  ChainTypeRig twelve(12, 3, 0);
+  auto& r = twelve.born();
+  r.mFlags = 0;
+  twelve.mUnit.setModeBit(uEffectVFR::kChainResetFlag, true);
+  twelve.pass(ZeVector3(1, 0, 0));
+  EXPECT_TRUE(r.mFlags & uEffectVFR::kChainSegmentState);
 }
 
 }  // namespace effectchaintypestest
