@@ -951,6 +951,10 @@ public:
   // break distance, 2 free.
   void updateTetheredTrail(Group& group, ParticleRecord& particle, u32 n, const ZeVector3& target,
                            f32 breakDistance);
+  // Kind 3's solve: the four curve inputs taken again for the particle
+  // (each curve that lies inside the block), then the solver.
+  void updateParticleChain(Group& group, ChainRecord& chain, ParticleRecord& particle, const u8* params,
+                           const ZeVector3& anchor, const ZeVector3& direction, u32 stepBits);
   // Kind 3: the chain record after the two point arrays, hanging from the
   // particle.
   void updateChainPoints(Group& group, ParticleRecord& particle, u32 n, const u8* params,

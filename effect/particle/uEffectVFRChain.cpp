@@ -258,11 +258,20 @@ void uEffectVFR::updateTetheredTrail(Group& group, ParticleRecord& particle, u32
   }
 }
 
+void uEffectVFR::updateParticleChain(Group& group, ChainRecord& chain, ParticleRecord& particle, const u8* params,
+                                     const ZeVector3& anchor, const ZeVector3& direction, u32 stepBits) {
+  const u32 fields[4] = {PF::kLengthCurve, PF::kForceACurve, PF::kForceBCurve, PF::kBlendCurve};
+  for (u32 i = 0; i < 4; ++i)
+    if (const u8* c = getRecordCurve(group, at<s32>(params, fields[i]), EffectCurve::kFloatKeySize))
+      chain.mCurveInput[i] = u16(getCurveFrameForRecord(at<u32>(c, 0), group, particle));
+  stepChain(group, chain, params, anchor, direction, stepBits);
+}
+
 void uEffectVFR::updateChainPoints(Group& group, ParticleRecord& particle, u32 n, const u8* params,
                                    const ZeVector3& direction, u32 stepBits) {
   const u32 k = particle.mKeySelect & 1;
   auto* chain = reinterpret_cast<ChainRecord*>(getChainPoints(group, particle, 2, n));
-  stepChain(group, *chain, params, particle.mPos[k], direction, stepBits);
+  updateParticleChain(group, *chain, particle, params, particle.mPos[k], direction, stepBits);
   const ZeVector4* p = chain->positions(group);
   std::copy(p, p + std::min<u32>(n, chain->mPointNum), getChainPoints(group, particle, k, n));
 }

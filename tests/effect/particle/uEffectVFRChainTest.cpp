@@ -153,6 +153,27 @@ TEST(EffectPointChains, LineAndJaggedKindsPlaceTheirPointsAgainAndTheJitterIsPic
   expectNear(xyz(rig.points(0, 4)[1]), ZeVector3(1, 0, 0) + xyz(jitter[1]));
 }
 
+TEST(EffectPointChains, TheRopeKindTakesItsCurveInputsAgainBeforeEachSolve) {
+  // Kind 3 with a length curve of one key (5) read at the particle's age.
+  PointRig rig;
+  rig.mParams.resize(256, 0);
+  putAt<s32>(rig.mParams, PF::kLengthCurve, 200);
+  putAt<u32>(rig.mParams, 200, 1);
+  putAt<f32>(rig.mParams, 208, 5.0f);
+  rig.mGroup.mpParticleBlock = rig.mParams.data();
+  rig.mGroup.mParticleRoom = u32(rig.mParams.size());
+  auto& chain = *reinterpret_cast<Chain*>(rig.points(2, 3));
+  chain.mMode = 0;
+  chain.mPointNum = 3;
+  chain.mFlags = Chain::kLengthCurve;
+  chain.mLength = 1.0f;
+  rig.particle().mAge = 7;
+  rig.step(3, 3, ZeVector3(0, 0, 0));
+  EXPECT_EQ(chain.mCurveInput[0], 7u);
+  EXPECT_EQ(chain.mLength, 5.0f);
+  EXPECT_EQ(chain.mCurveInput[1], 0u) << "no force A curve: its input stays";
+}
+
 // A chain record of m points hanging from the origin along -Y at segment
 // length `x`, in a buffer with room for its points.
 struct ChainRig {
