@@ -74,14 +74,6 @@ protected:
     *out = player;
     return player->mActionNo == 28;
   }
-  // The stage's camera rains stop drawing: their drops would change the
-  // pictures a case compares.
-  static void hideCameraRain() {
-    aStageBase* stage = sNoxArea::get()->getStageArea();
-    for (u32 n = 0; stage && n < stage->getAutoEffectNum(); ++n)
-      if (auto* rain = stage->getAutoEffect(n) ? stage->getAutoEffect(n)->castTo<uEfCamRain>() : nullptr)
-        rain->setDraw(false);
-  }
   static uEffectEdit* brazier() {
     sUnit::MoveLine* line = sUnit::get()->getLine(stagetool::kBrazierFxLine);
     for (cUnit* unit = line ? line->getTop() : nullptr; unit; unit = unit->mpNext)
@@ -317,7 +309,6 @@ TEST_F(EffectSetGl, AHandgunShotFlashesAtTheMuzzleAndThrowsOrangeSparksAtTheWall
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
   frames(120);
   demogl::DemoStageGl::hideEffectsExcept("");
-  hideCameraRain();
   uPlayer* player = nullptr;
   ASSERT_TRUE(raiseHandgun(&player));
   const std::vector<u8> before = demogl::capturePresented("shot_before", &mW, &mH);
@@ -476,7 +467,6 @@ TEST_F(EffectSetGl, TheMuzzleSmokeStaysOnTheMuzzleWhileTheViewTurns) {
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
   frames(120);
   demogl::DemoStageGl::hideEffectsExcept("");
-  hideCameraRain();
   uPlayer* player = nullptr;
   ASSERT_TRUE(raiseHandgun(&player));
   uWeapon* gun = player->getSlot14Weapon();
@@ -572,6 +562,8 @@ TEST_F(EffectSetGl, TheCourtyardsRainFallsAsUprightStreaksInViewZero) {
     if (auto* unit = stage->getAutoEffect(n) ? stage->getAutoEffect(n)->castTo<uEfCamRain>() : nullptr)
       if (unit->getTransView() & 1) rain = unit;
   ASSERT_NE(rain, nullptr) << "no rain in view 0";
+  // An earlier case on the same stage may have stopped its draw.
+  rain->setDraw(true);
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
   const auto inYard = [&] {
