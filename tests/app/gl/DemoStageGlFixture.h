@@ -380,15 +380,21 @@ protected:
     return true;
   }
 
+  // The stage's camera rains stop drawing: their drops change every picture
+  // of the courtyard, which a case comparing two pictures would see.
+  static void hideCameraRains() {
+    aStageBase* stage = aStageBase::getCurrent();
+    for (u32 n = 0; stage && n < stage->getAutoEffectNum(); ++n)
+      if (auto* rain = stage->getAutoEffect(n) ? stage->getAutoEffect(n)->castTo<uEfCamRain>() : nullptr)
+        rain->setDraw(false);
+  }
   // Every unit of the stage's effect table but the one named `keep` stops
   // drawing, so that a picture shows that effect alone, and so do the
   // stage's camera rains. The table's system rows draw nothing of their own
   // and are passed over.
   static void hideEffectsExcept(const char* keep) {
+    hideCameraRains();
     aStageBase* stage = aStageBase::getCurrent();
-    for (u32 n = 0; stage && n < stage->getAutoEffectNum(); ++n)
-      if (auto* rain = stage->getAutoEffect(n) ? stage->getAutoEffect(n)->castTo<uEfCamRain>() : nullptr)
-        rain->setDraw(false);
     uScheduler* scheduler = stage ? stage->getStageSchedulerUnit(0) : nullptr;
     if (!scheduler) return;
     for (const stagetool::StageEffect& row : stagetool::kStageEffects) {
