@@ -43,6 +43,8 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/work/uPawn.h"
 #include "game/view/camera/sNoxCamera.h"
+#include "game/view/effect/sNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 #include "platform/input/Input.h"
 #include "platform/os/Clock.h"
 #include "tests/app/LotHandgun.h"
@@ -330,6 +332,15 @@ TEST_F(PlacedObjectsGl, PlayerZeroSeesTheCoinsGoldClicksAndSeesItGone) {
   mInput.mMouse.mButtons[1] = 0;
   framesUntil(60, [&] { return !(coinHandle.get() && coinHandle.get()->isAlive()); });
   EXPECT_TRUE(!coinHandle.get() || !coinHandle.get()->isAlive()) << "the coin is not killed";
+  // The coin's hit effects (a star among them) burn out first: their glow
+  // is not the coin's gold.
+  const auto effectsAtTheSpot = [&spot] {
+    u32 n = 0;
+    for (uNoxEffect* e = sNoxEffect::get()->getEffectTop(); e; e = e->mpNext)
+      n += e->isAlive() && (e->mPlacePos - spot).length() < 100.0f;
+    return n;
+  };
+  framesUntil(120, [&] { return effectsAtTheSpot() == 0; });
   frames(3);
   const std::vector<u8> after = demogl::capturePresented("coin_taken", &mW, &mH);
   ASSERT_FALSE(after.empty());
