@@ -184,6 +184,9 @@ inline fuzz::Seeds receiveSeeds() {
   for (size_t i = 0; i < box.size(); ++i) box[i] = u8(i);
   fromHost("item-box.rec", cNetRecord::kChannelGameFlow, sNoxNetwork::kGameFlowItemBox, 0, box);
   fromHost("boulder.rec", cNetRecord::kChannelGameFlow, sNoxNetwork::kGameFlowObjectUnit, 0x12A, {0x2A, 1, 0, 0});
+  // The left chute, and a side of neither chute (the boulder made requests nothing).
+  fromHost("boulder-left.rec", cNetRecord::kChannelGameFlow, sNoxNetwork::kGameFlowObjectUnit, 0x02A, {0x2A, 0, 0, 0});
+  fromHost("boulder-side-7.rec", cNetRecord::kChannelGameFlow, sNoxNetwork::kGameFlowObjectUnit, 0x72A, {0x2A, 7, 0, 0});
   std::vector<u8> tentacle(28, 0);
   tentacle[0] = 0x33, tentacle[4] = 1;
   fromHost("split-tentacle.rec", cNetRecord::kChannelGameFlow, sNoxNetwork::kGameFlowSplitEnemy, 0, tentacle);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -45,18 +46,25 @@ World& world() {
 
 // ---- The repeat wrap.
 
+// Particle i of a hand-placed group: its pool's records in order.
+uEffectVFR::ParticleRecord& particleAt(const uEffectVFR::Group& group, u32 i) {
+  return *reinterpret_cast<uEffectVFR::ParticleRecord*>(group.mpPool + size_t(i) * group.mRecordSize);
+}
+
 struct WrapScene {
-  uEffectVFR::Definition mDef;
+  std::vector<u8> mGenerator = std::vector<u8>(uEffectVFR::GeneratorField::kSize, 0);
   uEfCam mOurs;
   std::vector<glm::vec3> mRefPos[kGroups], mRefOther[kGroups], mVelocity[kGroups];
   glm::mat4 mRefMatrix[kGroups];
   glm::vec3 mExtent{200, 300, 400};
 
   WrapScene() {
-    mDef.mExtent = ZeVector3(mExtent.x, mExtent.y, mExtent.z);
+    const f32 size[6] = {mExtent.x, 0, mExtent.y, 0, mExtent.z, 0};
+    std::memcpy(mGenerator.data() + uEffectVFR::GeneratorField::kShapeSize, size, sizeof size);
     mOurs.mRepeatFlag = true;
     for (u32 g = 0; g < kGroups; ++g) {
-      uEffectVFR::Group& group = *mOurs.addGroup(&mDef, kParticles);
+      uEffectVFR::Group& group = *mOurs.addGroup(mGenerator.data(), kParticles);
+      for (u32 i = 0; i < kParticles; ++i) uEffectVFR::takeParticle(group);
       // Each group's box turned about y, scaled and moved its own way.
       const f32 a = 0.3f * f32(g), c = std::cos(a), s = std::sin(a);
       group.mMatrix.m[0] = ZeVector4(c, 0, -s, 0);
@@ -75,8 +83,8 @@ struct WrapScene {
         const f32 vy = -f32(i % 5) - 1.0f;
         const f32 vz = f32(i % 11) - 5.0f;
         const glm::vec3 p = glm::vec3(mRefMatrix[g] * glm::vec4(x, y, z, 1));
-        group.mParticles[i].mKey[0] = ZeVector3(p.x, p.y, p.z);
-        group.mParticles[i].mKey[1] = ZeVector3(p.x, p.y, p.z);
+        particleAt(group, i).mPos[0] = ZeVector3(p.x, p.y, p.z);
+        particleAt(group, i).mPos[1] = ZeVector3(p.x, p.y, p.z);
         mRefPos[g].push_back(p);
         mRefOther[g].push_back(p);
         mVelocity[g].push_back(glm::vec3(vx, vy, vz) * 8.0f);
@@ -87,9 +95,9 @@ struct WrapScene {
     for (u32 g = 0; g < kGroups; ++g) {
       uEffectVFR::Group& group = *mOurs.getGroup(g);
       for (u32 i = 0; i < kParticles; ++i) {
-        uEffectVFR::Particle& p = group.mParticles[i];
+        uEffectVFR::ParticleRecord& p = particleAt(group, i);
         const glm::vec3& v = mVelocity[g][i];
-        p.other() = p.current();
+        p.previous() = p.current();
         p.current() = p.current() + ZeVector3(v.x, v.y, v.z);
       }
     }
@@ -121,7 +129,7 @@ struct WrapScene {
   bool same() const {
     for (u32 g = 0; g < kGroups; ++g)
       for (u32 i = 0; i < kParticles; ++i) {
-        const ZeVector3& a = const_cast<uEfCam&>(mOurs).getGroup(g)->mParticles[i].mKey[0];
+        const ZeVector3& a = particleAt(*const_cast<uEfCam&>(mOurs).getGroup(g), i).mPos[0];
         const glm::vec3& b = mRefPos[g][i];
         if (std::fabs(a.x - b.x) > 0.05f || std::fabs(a.y - b.y) > 0.05f || std::fabs(a.z - b.z) > 0.05f) return false;
       }
@@ -137,7 +145,7 @@ void BM_RepeatWrap(benchmark::State& state) {
     const u64 before = benchHeapAllocations();
     for (u32 s = 0; s < kSteps; ++s) scene.stepOurs();
     allocations += benchHeapAllocations() - before;
-    benchmark::DoNotOptimize(scene.mOurs.getGroup(0)->mParticles[0].mKey[0]);
+    benchmark::DoNotOptimize(particleAt(*scene.mOurs.getGroup(0), 0).mPos[0]);
   }
   state.counters["allocs_per_frame"] = f64(allocations) / f64(state.iterations() * kSteps);
 }

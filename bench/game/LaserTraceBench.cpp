@@ -114,7 +114,7 @@ struct World {
     const f32 yaw[4] = {kPi / 4, 3 * kPi / 4, -kPi / 4, -3 * kPi / 4};
     for (u32 i = 0; i < 4; ++i) {
       uOmLaserMirror* m = make<bLaserMirror>(at[i], yaw[i]);
-      m->mbPushOutOff = 1;
+      m->mObjAdj.mbOff = 1;
       addSphere(*m, s32(i), at[i], kMirrorRadius);
       mMirrors.push_back(m);
       mRefMirrors.push_back({m->getMirrorNormal(), {}});

@@ -54,10 +54,10 @@ struct RoutinePair {
 constexpr RoutinePair kRoutines[30] = {
     {&uEffectVFR::drawType0, &uEffectVFR::drawType0Lerp},
     {&uEffectVFR::drawType1, &uEffectVFR::drawType1Lerp},
-    {nullptr, nullptr},  // 2: oriented quads
+    {&uEffectVFR::drawType2, &uEffectVFR::drawType2Lerp},
     {&uEffectVFR::drawType3, &uEffectVFR::drawType3Lerp},
     {&uEffectVFR::drawType4, &uEffectVFR::drawType4Lerp},
-    {nullptr, nullptr},  // 5: model primitives
+    {&uEffectVFR::drawType5, &uEffectVFR::drawType5Lerp},
     {nullptr, nullptr},  // 6: the shape family
     {nullptr, nullptr},  // 7: flares
     {nullptr, nullptr},  // 8: the GPU batch
@@ -72,10 +72,10 @@ constexpr RoutinePair kRoutines[30] = {
     {nullptr, nullptr},  // 17: decals
     {&uEffectVFR::drawType18, &uEffectVFR::drawType18Lerp},
     {&uEffectVFR::drawType19, &uEffectVFR::drawType19Lerp},
-    {nullptr, nullptr},  // 20: faded oriented quads
+    {&uEffectVFR::drawType20, &uEffectVFR::drawType20Lerp},
     {&uEffectVFR::drawType21, &uEffectVFR::drawType21Lerp},
     {&uEffectVFR::drawType22, &uEffectVFR::drawType22Lerp},
-    {nullptr, nullptr},  // 23: faded model primitives
+    {&uEffectVFR::drawType23, &uEffectVFR::drawType23Lerp},
     {nullptr, nullptr},  // 24: the faded shape family
     {&uEffectVFR::drawType25, &uEffectVFR::drawType25Lerp},
     {&uEffectVFR::drawType26, &uEffectVFR::drawType26Lerp},

@@ -61,6 +61,24 @@ struct DrawPass {
 bool findMovingRun(u32 segments, const QuadParam* vertices, u32* first, u32* end);
 // A knee of a chain of n points on its run of `run` points.
 u32 runKnee(u32 knee, u32 run, u32 n);
+// Rows 0-2 of m times the rotation of the camera matrix c; row 3 kept (the
+// camera facing of the oriented and model types).
+inline void turnByCamera(ZeMatrix* m, const ZeMatrix& c) {
+  for (int r = 0; r < 3; ++r) {
+    const ZeVector4 v = m->m[r];
+    m->m[r] = ZeVector4(v.x * c.m[0].x + v.y * c.m[1].x + v.z * c.m[2].x,
+                        v.x * c.m[0].y + v.y * c.m[1].y + v.z * c.m[2].y,
+                        v.x * c.m[0].z + v.y * c.m[1].z + v.z * c.m[2].z, 0.0f);
+  }
+}
+// The model draw of one particle: the model primitive through the batch
+// (sPrim::Context::drawModelPrimitive); the tests record the calls instead.
+using ModelDraw = bool (*)(sPrim::Context* batch, const ZeMatrix& world, u32 primitive, u32 colour, u32 intensity,
+                           const sPrim::Param& state, u32 pattern, f32 shaderWeight, const f32 uvOffset[2]);
+extern ModelDraw gModelDraw;
+// The reciprocal size of the first of the entry's textures 0-2 present;
+// (0, 0) without one.
+void textureScale(const uEffectVFR::Group& group, f32* su, f32* sv);
 // Frame rectangle `frame` of the entry's animation sequence.
 const s16* frameRectangle(const uEffectVFR::Group& group, u32 sequence, u32 frame);
 void drawSprites(uEffectVFR& unit, cTrans* context, uEffectVFR::Group& group, bool lerp, bool faded);

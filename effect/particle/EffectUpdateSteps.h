@@ -1,6 +1,7 @@
-// The steps every particle type's update shares (move, fade, stop requests,
-// pattern, value, colour, size; then the view axis and the hook), for the
-// updates kept in files of their own.
+// The steps of the particle pass every particle type shares
+// (particle/uEffectVFRUpdate.cpp), for the updates of the types in other
+// files: move, fade, stop requests, pattern, value, colour and size, then
+// the view axis and the particle hook.
 #pragma once
 
 #include <cstring>
@@ -42,11 +43,6 @@ const u8* paramCurve(const uEffectVFR::Group& group, u32 field, u32 keySize) {
                                                                                            : nullptr;
 }
 
-f32 paramFloat(const uEffectVFR::Group& group, u32 field);
-// The fade factor on a colour: fade types 2 and 4 scale red, green and
-// blue, the others alpha; each channel truncated.
-u32 fadeColour(u32 colour, f32 factor, u32 fadeType);
-
 // What the shared steps work on, by particle type.
 struct SharedFields {
   uEffectVFR::FrameCounter* mpCounter;
@@ -65,18 +61,24 @@ struct SharedFields {
   const f32* mpSizePrevious;
   f32* mpUnscaledSize;  // type 16 grows its unscaled size
   f32* mpSizeVelocity;  // also the size curve's random factor
+  ZeVector3* mpDirection;  // the move step's direction; null: not asked
+  bool mbUnscaled;         // the size key is kept without the group scale
+  f32* mpFade;             // the fade step's factor; null: not asked
 };
 
 // Steps 1 to 7 of every particle type that has them: move, fade, stop
 // requests, pattern, value, colour and size. False: the particle ends. The
-// step bits are left in `bits`, the move's direction in `direction` and the
-// fade factor in `fade` when they are not null.
+// step bits are left in `bits`.
 bool runSharedSteps(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle,
-                    const SharedFields& f, u32* bits, ZeVector3* direction = nullptr, f32* fadeOut = nullptr);
+                    const SharedFields& f, u32* bits);
 // Steps 9 and 10: the view axis of the current key, then the particle hook
 // of a group with hook bits.
 void finishSteps(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle,
                  u32* colours, u32 colourNum, void* key);
 bool endParticle(uEffectVFR::ParticleRecord& particle);
+f32 paramFloat(const uEffectVFR::Group& group, u32 field);
+// The fade factor on a colour: fade types 2 and 4 scale red, green and
+// blue, the others alpha; each channel truncated.
+u32 fadeColour(u32 colour, f32 factor, u32 fadeType);
 
 }  // namespace effectupdate

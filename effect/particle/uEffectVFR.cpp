@@ -182,15 +182,15 @@ u32 uEffectVFR::collectParticlePoints(ZeVector4* out, u32 n, u32 skip) {
   u32 taken = 0, skipping = 0;
   for (Group& group : mGroups) {
     if (group.mParticleType != 11) continue;
-    for (Particle& particle : group.mParticles) {
-      if (taken == n) break;
-      if (!particle.mbAlive) continue;
+    for (ParticleHeader* p = group.mpLiveHead; p && taken < n; p = p->mpNext) {
+      if (!p->mbAlive) continue;
       if (skipping) {
         --skipping;
         continue;
       }
+      auto& particle = *static_cast<ParticleRecord*>(p);
       const ZeVector3& now = particle.current();
-      const ZeVector3& before = particle.other();
+      const ZeVector3& before = particle.previous();
       out[taken++] = ZeVector4(before.x + (now.x - before.x) * t, before.y + (now.y - before.y) * t,
                                before.z + (now.z - before.z) * t, before.w + (now.w - before.w) * t);
       skipping = skip;
@@ -217,7 +217,6 @@ void uEffectVFR::restart() {
   for (Group& group : mGroups) {
     group.setGeneratorState(0);
     group.mState = u16((group.mState & 0x7FF8) | Group::kActive | Group::kDrawn | Group::kRunning);
-    for (Particle& particle : group.mParticles) particle.mbAlive = 0;
     clearGroupParticles(group);
     resetGroupTimers(group);
   }
@@ -279,13 +278,27 @@ const ZeMatrix& uEffectVFR::getJointMatrix(s32 no) {
   return no >= 0 && u32(no) < mGroups.size() ? mGroups[size_t(no)].mMatrix : mWorldMat;
 }
 
-uEffectVFR::Group* uEffectVFR::addGroup(const Definition* def, u32 particleNum) {
-  // Groups placed by hand hold no pools: their block is the groups alone,
-  // grown by one. A block built from a list has pools behind its groups.
-  if (getList() || mpSharedWork) return nullptr;
+uEffectVFR::Group* uEffectVFR::addGroup(const u8* generator, u32 particleNum) {
+  static_assert(sizeof(ParticleRecord) <= kHandUserOffset, "the user bytes follow the particle record");
+  // Groups placed by hand: their block is the groups alone, grown by one;
+  // each pool is a block of its own. A block built from a list has the
+  // pools behind its groups.
+  if (getList() || mpSharedWork || (!mbHandPools && mpGroupBlock) || particleNum > 0xFFFF) return nullptr;
+  const u32 recordSize = getHandRecordSize();
+  const size_t poolSize = size_t(recordSize) * particleNum;
+  if (poolSize > kGroupPoolMax) return nullptr;
+  u8* pool = nullptr;
+  if (particleNum) {
+    pool = static_cast<u8*>(allocWork(u32(poolSize)));
+    if (!pool) return nullptr;
+    std::memset(pool, 0, poolSize);
+  }
   const u32 n = mGroups.mNum;
   u8* block = static_cast<u8*>(allocWork(u32(getGroupHeadSize(n + 1))));
-  if (!block) return nullptr;
+  if (!block) {
+    freeWork(pool);
+    return nullptr;
+  }
   Group* groups = reinterpret_cast<Group*>(block);
   for (u32 i = 0; i < n; ++i) {
     new (&groups[i]) Group(std::move(mGroups[i]));
@@ -293,16 +306,18 @@ uEffectVFR::Group* uEffectVFR::addGroup(const Definition* def, u32 particleNum) 
   }
   freeWork(mpGroupBlock);
   mpGroupBlock = block;
+  mbHandPools = true;
   mGroups = {groups, n + 1};
   Group& group = *new (&groups[n]) Group;
-  group.mpDef = def;
+  initGroup(group, pool, recordSize, particleNum);
+  group.mpPool = pool;
   group.mIndex = u16(n);
+  group.mpGenerator = generator;
+  group.mGeneratorRoom = generator ? GeneratorField::kSize : 0;
+  group.mLayoutSize = recordSize;
+  // The user bytes stand where a listed record's move data would.
+  if (mParticleDataSize) group.mBlockOffset[3] = u16(kHandUserOffset);
   mGeneratorNum = mGeneratorMoveNum = u16(n + 1);
-  group.mParticles.resize(particleNum);
-  if (mParticleDataSize) {
-    group.mUserData.assign(size_t(particleNum) * mParticleDataSize, 0);
-    for (u32 i = 0; i < particleNum; ++i) group.mParticles[i].mpUserData = &group.mUserData[size_t(i) * mParticleDataSize];
-  }
   return &group;
 }
 

@@ -13,7 +13,9 @@
 
 #include "core/math/ZeMatrix.h"
 #include "core/math/ZeVector.h"
+#include "core/unit/cUnitHandle.h"
 #include "core/unit/uCoord.h"
+#include "effect/particle/EffectParticleList.h"
 #include "effect/particle/EffectRandTable.h"
 #include "geometry/collision/sCollision.h"
 #include "render/prim/sPrim.h"
@@ -68,54 +70,12 @@ public:
   static constexpr u32 kStatusBuilt = 0x100, kStatusParentModel = 0x200, kStatusFraction = 0x400,
                        kStatusParentLost = 0x800;
 
-  // ---- What the effect list gives a group (read only here).
-  // A collision definition: its flag word and the hit effect's list path.
+  // A game effect's particle collision rule: its flag word and the hit
+  // effect's list path. The list's blocks name no field of it.
   struct CollisionDef {
     static constexpr u32 kPathMax = 64;
     u32 mFlags = 0;
     char mHitEffect[kPathMax] = {};
-  };
-  // The record of move type 16's camera quake: frame counts at 30 per
-  // second, the amplitude, the wave's start radius, speed and attenuation,
-  // roll and pivot, flag bits 0 (separate target) and 1 (strong table).
-  struct QuakeParam {
-    u8 mbNoQuake = 0;
-    s32 mAttack = 0, mHold = 0, mRelease = 0;
-    ZeVector3 mAmplitude{0, 0, 0};
-    f32 mStartRadius = 0.0f, mSpeed = 0.0f, mAttenuation = 0.0f;
-    s32 mLife = 0;
-    f32 mRoll = 0.0f, mPivot = 0.0f;
-    u32 mFlags = 0;
-  };
-  // An entry's definition: bit 30 of its flag word zone lighting, bit 31
-  // per-use zone lookup; its sound flag byte; its collision and quake
-  // records (null when absent); the emitter volume's half extents.
-  struct Definition {
-    static constexpr u32 kZoneLighting = 0x40000000u, kZonePerUse = 0x80000000u;
-    u32 mFlags = 0;
-    u8 mSoundFlags = 0;
-    const CollisionDef* mpCollision = nullptr;
-    const QuakeParam* mpQuake = nullptr;
-    ZeVector3 mExtent{0, 0, 0};
-  };
-  // A particle: two key positions (the key select names the current one),
-  // its colour word (0xAARRGGBB) and intensity, and the derived class's
-  // user data (null when the unit asks for none).
-  struct Particle {
-    ZeVector3 mKey[2] = {{0, 0, 0}, {0, 0, 0}};
-    u8 mKeySelect = 0;
-    u8 mbAlive = 1;
-    // The flip mode byte and the byte after it (setFlipMode).
-    u8 mFlipMode = 0;
-    u8 mFlipNext = 0;
-    u32 mAge = 0;    // frames since birth
-    u32 mFlags = 0;  // flags word: the pattern flags and the colour forms
-    u32 mColour = 0xFFFFFFFFu;
-    f32 mIntensity = 1.0f;
-    f32 mStrength = 1.0f;  // the colour strength of the 0x2000 form
-    u8* mpUserData = nullptr;
-    ZeVector3& current() { return mKey[mKeySelect & 1]; }
-    ZeVector3& other() { return mKey[(mKeySelect & 1) ^ 1]; }
   };
   // The header of every particle record in a group's pool: the links of
   // the free and live lists (shared), the pool index (never changes), and
@@ -136,14 +96,12 @@ public:
   struct Group {
     enum StateBit : u16 { kActive = 0x1, kDrawn = 0x2, kRunning = 0x4, kEnding = 0x8000 };
     static constexpr u32 kChannelShift = 8, kChannelMask = 0xF00;
-    const Definition* mpDef = nullptr;
     u16 mState = kActive | kDrawn | kRunning;
     // Control flags: bits 8-11 the light channel, bit 12 the world-vector
     // slot, bit 13 the world vector set.
     static constexpr u32 kWorldVectorSlot = 0x1000, kWorldVectorSet = 0x2000;
     u32 mFlags = 0;
     u8 mDrawType = 0;
-    u8 mMoveKind = 0;  // 1: pushed by the wind
       u16 mIndex = 0;
     ZeVector3 mEmitterPos{0, 0, 0};
     ZeVector3 mWind{0, 0, 0};
@@ -159,7 +117,6 @@ public:
     f32 mParticleScale = 1.0f;
     ZeMatrix mParticleMatrix;
     void* mpZone = nullptr;  // the derived class's per-group record (allocWork)
-    std::vector<Particle> mParticles;
 
     // ---- Pool and generator. State bits here: 0x1 emission enabled, 0x4 in
     // view, 0x20 vibration running, 0x40 sound started, 0x1000 end mark,
@@ -199,7 +156,6 @@ public:
     cResource* mpSoundRequest = nullptr;
     u32 getGeneratorState() const { return (mFlags >> 24) & 0xF; }
     void setGeneratorState(u32 state) { mFlags = (mFlags & ~0x0F000000u) | ((state & 0xF) << 24); }
-    std::vector<u8> mUserData;
 
     // ---- Bound from the list's entry by the group build. The state's curve
     // bits: 0x80 scale, 0x100 emission count, 0x200 spawn shape size, 0x400
@@ -336,6 +292,79 @@ public:
     u32 mBaseColour;
     f32 mColourRandom, mValueRandom, mUnscaledSize, mSizeVelocity, mPatternRandom;
   };
+  // Particle types 2, 17 and 18, the oriented quads: the header's size
+  // pair holds the unscaled size per key (the particle matrix's scale);
+  // the key's second and third dimensions are the quad's half width and
+  // half height.
+  struct OrientedKey {
+    f32 mValue, mWidth, mHeight, mFrame;
+  };
+  struct OrientedParticle : ParticleRecord {
+    f32 mAngles[2][3];     // radians
+    f32 mDirection[2][3];  // from the move step
+    OrientedKey mKey[2];
+    u32 mColour[2];
+    u32 mDrawState[2];
+    FrameCounter mCounter;
+    u32 mBaseColour;
+    f32 mColourRandom, mValue, mValueRandom, mSizeVelocity, mPatternRandom;
+    // Velocities, or the curves' random factors under the curve flags.
+    f32 mWidthVelocity, mHeightVelocity;
+    f32 mAngularVelocity[3];
+    // The quad draw's corner order and spare vertex byte (the flip mode).
+    u8 mCornerOrder, mSpareByte;
+    u16 mStepBits;  // of the last step
+  };
+  // Particle type 5, the model parts: the header's size pair holds the
+  // unscaled size per key, the common factor of the three-axis scale.
+  struct ModelParticle : ParticleRecord {
+    // The part word: bits 0-27 the model part's position in the model's
+    // part table; 28 and 29 the U and V scroll on; 30 and 31 the U and V
+    // speeds last taken from their curves negative.
+    static constexpr u32 kPartMask = 0x0FFFFFFFu, kScrollU = 1u << 28, kScrollV = 1u << 29,
+                         kScrollUDown = 1u << 30, kScrollVDown = 1u << 31;
+    f32 mAngles[2][3];
+    f32 mDirection[2][3];
+    f32 mScale[2][3];
+    u32 mColour[2];
+    f32 mValueKey[2];
+    f32 mScroll[2][2];  // U, V texture offsets in [-1, 1]
+    u32 mDrawState[2];
+    u32 mBaseColour;
+    f32 mColourRandom, mValue, mValueRandom;
+    f32 mModelFrame;
+    f32 mFrameSpeed;  // or the frame curve's random factor
+    f32 mSizeVelocity;
+    f32 mAngularVelocity[3];
+    f32 mScaleVelocity[3];
+    u32 mPartWord;
+    f32 mScrollSpeed[2];
+    u32 mStepBits;
+  };
+  // Particle type 10, the synchronised light: the light by handle (a light
+  // killed elsewhere reads as none); its two ranges per key are the ranges
+  // times the scaled size. The range velocities are the record's third
+  // value and its speed.
+  struct LightParticle : ParticleRecord {
+    u32 mColour[2];
+    f32 mValueKey[2];
+    f32 mRangeAKey[2];
+    f32 mRangeBKey[2];
+    cUnitHandle mLight;
+    f32 mSizeVelocity;
+    u32 mBaseColour;
+    f32 mValue, mRangeA, mRangeB, mRangeAVelocity, mRangeBVelocity, mColourRandom, mValueRandom;
+  };
+  // A spot light's part at the group's point offset; its cone angles in
+  // degrees.
+  struct LightSpotPart {
+    f32 mDirection[2][3];
+    f32 mAngles[2][3];
+    f32 mAngularVelocity[3];
+    u32 mStepBits;
+    f32 mConeA[2], mConeB[2];
+    f32 mConeAVelocity, mConeBVelocity;
+  };
   // The move data of move types 1-6 after the common head: type 2's ends
   // before the acceleration, type 1's before the path angles, and type 4
   // keeps its path angles in the acceleration's place. Move flags: 0x1 path
@@ -384,8 +413,14 @@ public:
   void runParticlePass(Group& group);
   bool updateSprite(Group& group, SpriteParticle& particle);
   bool updateGpuSprite(Group& group, GpuSpriteParticle& particle);
-  // Slot 50: the type-16 update.
-  virtual bool updateCustomParticle(Group& group, ParticleRecord& particle);
+  // Type 2 (particle/uEffectVFRUpdateOriented.cpp): the step bits, with
+  // kOrientedWritten when this step wrote a dimension or the angles by
+  // curve, handled a stop request, or the group follows its emitter; 0
+  // and the alive byte cleared when the particle ends.
+  static constexpr u32 kOrientedWritten = 0x1000;
+  u32 updateOriented(Group& group, OrientedParticle& particle);
+  // Type 5: false when the particle ends.
+  bool updateModel(Group& group, ModelParticle& particle);
 
   // A (base, range) pair of the emission parameters: values from base to
   // base + range inclusive; a range of 0 always gives base.
@@ -554,6 +589,8 @@ public:
   // ---- Group pools and emission control (particle/uEffectVFRGroup.cpp).
   // Generator block fields read here.
   struct GeneratorField {
+    // The spawn volume: base and range of its three sizes (a box's half sizes).
+    static constexpr u32 kShapeSize = 144;
     static constexpr u32 kCapacity = 8, kRadius = 12, kEmitPair = 168, kRepeatPair = 172, kEmitPhase = 176,
                          kPausePhase = 180, kEmitRamp = 184, kPauseRamp = 188, kDistanceRef = 203,
                          kSoundNo = 456, kOptions = 480, kRepeatDelay = 484, kDistanceRate = 488, kBoxMin = 496,
@@ -628,8 +665,11 @@ public:
   // The free head, zeroed but for its previous link and pool index, moved to
   // the live tail; null when the pool is empty.
   static ParticleHeader* takeParticle(Group& group);
-  // Off the live list, onto the free tail: slots come back first in, first out.
-  static void unlinkParticle(Group& group, ParticleHeader* particle);
+  // Off the live list, onto the free tail: slots come back first in, first
+  // out. Answers the live particle that followed it.
+  static ParticleHeader* unlinkParticle(Group& group, ParticleHeader* particle);
+  static effectlist::Ends<ParticleHeader> liveList(Group& group) { return {group.mpLiveHead, group.mpLiveTail}; }
+  static effectlist::Ends<ParticleHeader> freeList(Group& group) { return {group.mpFreeHead, group.mpFreeTail}; }
   static void clearGroupParticles(Group& group);
   // The draw scratch a particle type needs: `points` for the point chains.
   static u32 getDrawScratchNeed(u32 particleType, const u8* particle, u32 points);
@@ -728,8 +768,6 @@ public:
                        ZeVector3* out);
   // The same shapes sized by the group's shape-size curve; false for type 0.
   bool calcCurveShapeOffset(const Group& group, u32 emitIndex, ZeVector3* out);
-  // The direction of the generator's direction mode; false for none.
-  virtual bool getSpawnDirection(const Group& group, const ZeVector3& offset, ZeVector3* out);
   // The strip sources of kinds 0-4: true when the point and direction are in
   // world space (skinned on the parent), false in emitter space. `pick`
   // chooses the element and stores it in the state; otherwise the state's
@@ -812,6 +850,26 @@ public:
   void initMoveType(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
   void initMoveBillboard(Group& group, u8* record, f32 start);
   void initMoveBillboardPlain(Group& group, u8* record, f32 start);
+  // Type 2 (particle/uEffectVFRBirthOriented.cpp): F carries kDirValid when
+  // a spawn direction was given.
+  void initMoveOriented(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
+  // Type 5 (particle/uEffectVFRBirthOriented.cpp).
+  void initMoveMeshFrame(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
+  // Type 10 (particle/uEffectVFRBirthLight.cpp): its light first; a light
+  // that cannot be made leaves the particle dead.
+  void initMoveLight(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
+  // The particle's light when it has none: a spot light for light kind 1
+  // (bits 8-11 of block word 68), else a point light, on the effect
+  // system's light line; false when none exists afterwards.
+  bool attachSynchroLight(LightParticle& particle, const Group& group);
+  // Kills the particle's light while it waits to start or runs, and
+  // forgets it.
+  static void releaseSynchroLight(LightParticle& particle);
+  // Type 10's update: false when the particle ends (its light killed).
+  bool updateSynchroLight(Group& group, LightParticle& particle);
+  // The position in the model's part table of the part numbered `part`; 0
+  // when none is (or the entry has no model).
+  static u32 findModelPart(const Group& group, u32 part);
   u32 pickFlipFlags(const u8* moveRecord);
   u32 pickColorInRange(const u8 range[8], u32 channels);
   static u32 applyBirthIntensity(u32 colour, const Group& group, f32 start);
@@ -941,9 +999,6 @@ public:
   // (kinds above 6: slot 38). False: the particle ends.
   bool updatePointChain(u32 kind, Group& group, ParticleRecord& particle, u32 n, const u8* params,
                         const ZeVector3& direction, u32 stepBits, f32 breakDistance = 0.0f);
-  // Slot 38: kinds above 6; the base is the trail.
-  virtual bool updatePointsDefault(u32 kind, Group& group, ParticleRecord& particle, u32 n, const u8* params,
-                                   const ZeVector3& direction, u32 stepBits);
   // Kind 0: the last n positions, newest first, relative to the current.
   void updateTrail(Group& group, ParticleRecord& particle, u32 n);
   // Kind 2: the trail bent toward `target` and ending on it; trail mode (the
@@ -1088,9 +1143,6 @@ public:
   void placeJaggedPoints(Group& group, ParticleRecord& particle, u32 n, const u8* shapeRecord,
                          const JaggedState& state, const ZeVector3& direction, u32 flags);
 
-  // The post-birth hook (layer bits set): value blocks, their count and the
-  // position key. Empty here.
-  virtual void transformNewParticle(Group& group, void* first, u32 count, void* second, ZeVector3* position) {}
 
   // ---- Particle set-up helpers (particle/uEffectVFRSetup.cpp).
   // The input at which a curve with this header is sampled for a particle
@@ -1098,7 +1150,7 @@ public:
   // particle's (group's) age, 1 the group's age, 2 the unit's timer, 3 the
   // parent effect's timer (the unit's own without one), 4 the effect
   // system's frame count.
-  u32 getCurveFrameForParticle(u32 header, const Group& group, const Particle& particle) const;
+  u32 getCurveFrameForParticle(u32 header, const Group& group, const ParticleHeader& particle) const;
   u32 getCurveFrameForGroup(u32 header, const Group& group) const;
   // A curve is its header word followed by its keys.
   static f32 evalCurveFloat(const void* curve, u32 input, f32 seed);
@@ -1132,11 +1184,12 @@ public:
   static ZeVector3* getGroupOrigin(const Group& group, ZeVector3* out);
   // The local point transformed (with translation) by the hold matrix.
   static ZeVector3* transformByHoldMatrix(ZeVector3* out, const Group& group, const ZeVector3& local);
-  // From the particle's flags 0x100, 0x200 and 0x1000.
-  static void setFlipMode(Particle& particle);
+  // The flip mode byte and the byte after it (where the particle's record
+  // keeps them), from the particle's flags 0x100, 0x200 and 0x1000.
+  static void setFlipMode(u32 flags, u8 mode[2]);
   // The over-bright colour forms of the particle's flags 0x1000 (its colour
-  // word) and 0x2000 (its strength); neither: the input.
-  static ZeVector4* normalizeHdrColor(ZeVector4* out, const ZeVector4& in, const Particle& particle);
+  // word, 0xAARRGGBB) and 0x2000 (its strength); neither: the input.
+  static ZeVector4* normalizeHdrColor(ZeVector4* out, const ZeVector4& in, u32 flags, u32 colour, f32 strength);
   // Samples of path `pathWord >> 16` of the strips (bit 11: closed), at
   // `perSegment` a segment; a missing strip or path gives 0. The table
   // holds 4 bytes a sample, rounded up to 16.
@@ -1385,10 +1438,14 @@ public:
   bool isForceUpdate() const { return mMode & kConstUpdateMode; }
   void setModeBit(u32 bit, bool on) { mMode = on ? (mMode | bit) : (mMode & ~bit); }
 
-  // ---- Groups. Placed from the list by the group build; until the list
-  // reader lands, a caller places them: `particleNum` particles, each with
-  // the unit's user data (zeroed).
-  Group* addGroup(const Definition* def, u32 particleNum);
+  // ---- Groups. Placed from the list by the group build. Without a list a
+  // caller may place them by hand: a group reading the given generator block
+  // (null: none), with a pool of `particleNum` free records in a block of its
+  // own, each a particle record followed by the unit's user bytes.
+  Group* addGroup(const u8* generator, u32 particleNum);
+  // The size of a hand-placed group's records, and where their user bytes lie.
+  u32 getHandRecordSize() const { return kHandUserOffset + mParticleDataSize; }
+  static constexpr u32 kHandUserOffset = 80;
   u32 getGroupNum() const { return u32(mGroups.size()); }
   Group* getGroup(u32 n) { return n < mGroups.size() ? &mGroups[n] : nullptr; }
   // The group's matrix with its scale in the rows.
@@ -1463,10 +1520,23 @@ public:
   void drawType26Lerp(cTrans* c, Group& g, void* w);
   void drawType27(cTrans* c, Group& g, void* w);
   void drawType27Lerp(cTrans* c, Group& g, void* w);
-  // Slots 53 and 54: what a unit class draws for a type-30 group (the
-  // particles of type 16), plainly and blended between the keys.
-  virtual void drawCustomType(cTrans* context, Group& group) {}
-  virtual void drawCustomTypeLerp(cTrans* context, Group& group) {}
+  // The oriented quads and their distance-faded form
+  // (draw/uEffectVFRDrawOriented.cpp).
+  void drawType2(cTrans* c, Group& g, void* w);
+  void drawType2Lerp(cTrans* c, Group& g, void* w);
+  void drawType20(cTrans* c, Group& g, void* w);
+  void drawType20Lerp(cTrans* c, Group& g, void* w);
+  // The model parts and their faded form (draw/uEffectVFRDrawModel.cpp):
+  // one model primitive a particle.
+  void drawType5(cTrans* c, Group& g, void* w);
+  void drawType5Lerp(cTrans* c, Group& g, void* w);
+  void drawType23(cTrans* c, Group& g, void* w);
+  void drawType23Lerp(cTrans* c, Group& g, void* w);
+  // The quad cut into (n + 1) x (n + 1) cells, each one quad of
+  // writeVertsType2, column by column; the grid closes exactly on the
+  // corners.
+  static void writeSubdividedQuad(const QuadParam corners[4], sPrim::Context* batch, const u32 drawState[2],
+                                  u8 pattern, u16 vertexWord, s32 depthKey, u32 n);
 
   // ---- Draw helpers (draw/uEffectVFRDrawHelpers.cpp).
   // The batch's texture set from the entry's textures 0-2; with texture 2
@@ -1744,39 +1814,39 @@ public:
   virtual void freeWork(void* block);
   // 25: a new unit of the unit's own class (child effects).
   virtual uEffectVFR* createChildUnit();
+  // 26, 27: the groups built from the list (true on success), and released.
   virtual bool buildGroups();
   virtual void releaseGroups();
   // 28: whether entry e of the list becomes a group.
   virtual bool isEntryEnabled(u32 e) const;
-  // Effect frames to step per game frame.
+  // 29: effect frames to step per game frame.
   virtual void updateDeltaTimeRate();
-  // True in this class and every effect class; false lets a living parent go.
+  // 30: true in this class and every effect class; false lets a living parent go.
   virtual bool isParentFollowed() { return true; }
-  // The effect system's force into the first group's (all groups') drift.
+  // 31, 32: the effect system's force into the first group's (all groups') drift.
   virtual void loadDriftFirstGroup();
   virtual void loadDriftAllGroups();
-  // Called once a stepped frame: in unit-generator mode, otherwise.
+  // 33, 34: called once a stepped frame, in unit-generator mode and otherwise.
   virtual void stepUnitGeneratorHook() {}
   virtual void stepHook() {}
+  // 35: before a group's matrices are brought up to date; empty here.
   virtual void updateGroup(Group& group) {}
-  // The group's emitter, particle-space and hold matrices.
+  // 36: the group's emitter, particle-space and hold matrices.
   virtual void updateGroupMatrix(Group& group);
-  // The model-point routines of spawn kinds 0-4: none in this class.
+  // Slot 37: the model-point routines of spawn kinds 0-4: none in this class.
   virtual bool spawnModelPoint(u32 kind, Group& group, bool firstUse, u32 serial, ZeVector3* point,
                                ZeVector3* direction, void* record) {
     return false;
   }
-  // Slot 55: the bytes of the type's own part in every type-16 particle
-  // record (the derived class's); none here.
-  virtual u32 getCustomPartSize(const u8* particleBlock) const { return 0; }
-  // Slot 56: the draw scratch a type-16 group needs; none here.
-  virtual u32 getCustomScratchSize(const u8* particleBlock) const { return 0; }
   // ---- The particle code's call-outs (particle/uEffectVFRSlots.cpp),
   // slots 38-48 in their order. Hits are the stage collision's reports.
-  // Slot 38: the default point update of the multi-point particles.
+  // Slot 38: the default point update of the multi-point particles (the
+  // point-chain kinds above 6): the trail of kind 0, whatever the kind.
   virtual void* updatePointsDefault(Group& group, u8* particle, u32 pointNum, u32 chainKind);
-  // Slot 39 is getSpawnDirection (above). Slot 40: the push of the wind
-  // (the MoveParam word at +4, low nibble 1) by the particle's weight.
+  // Slot 39: the direction of the generator's direction mode; false for none.
+  virtual bool getSpawnDirection(const Group& group, const ZeVector3& offset, ZeVector3* out);
+  // Slot 40: the push of the wind (the MoveParam word at +4, low nibble 1)
+  // by the particle's weight.
   virtual u32 applyWind(Group& group, u8* moveData, ZeVector3& position);
   // Slots 41 and 42: the stage queries of particle collision, each with its
   // own copy of the effect system's filter record; the hit or null.
@@ -1789,24 +1859,31 @@ public:
   // Slots 45 and 46: the word the bounce and hit child effects are given.
   virtual u32 getBounceEffectParam(HitInfo* hit) { return mOwnerWord[1]; }
   virtual u32 getHitEffectParam(HitInfo* hit) { return mOwnerWord[1]; }
-  // Slot 47: after each particle of a group with light-channel bits: its
-  // colour words (1 or 2), its key record and its current position key.
+  // Slot 47: after each particle's update and birth in a group with
+  // light-channel bits: its colour words (1 or 2), its key record and its
+  // current position key.
   virtual void onParticleUpdated(Group& group, u32* colours, u32 colourNum, void* key, ZeVector3* position) {}
   // Slot 48: a value particle type 5 stores at its birth.
   virtual f32 adjustSpawnValue(Group& group, const ZeVector3& position, f32 value) { return value; }
-  // The derived class's bytes after a particle's move data; null when the
-  // unit reserves none.
-  u8* getParticleUserArea(const Group& group, u8* moveData) const;
-  // The wind kind: the low nibble of the MoveParam word at +4 (0 without a block).
-  static u32 getWindKind(const Group& group);
   // Slot 49, the birth of a type-16 particle (its record) with the fade's
   // start value: here a billboard's counter, draw state, value, colour and
   // size; derived classes add their own after it.
-  virtual void initMoveType16(Group& group, u8* particle, f32 value);
+  virtual void initCustomParticle(Group& group, u8* particle, f32 value);
+  // Slot 50: the type-16 update.
+  virtual bool updateCustomParticle(Group& group, ParticleRecord& particle);
   // Slot 51: the follow step of every particle of a type-16 group.
   virtual void followGroupParticles(Group& group);
   // Slot 52: the kind-specific step of type 16; nothing here.
   virtual void stepCustomType(Group& group) {}
+  // Slots 53 and 54: what a unit class draws for a type-30 group (the
+  // particles of type 16), plainly and blended between the keys.
+  virtual void drawCustomType(cTrans* context, Group& group) {}
+  virtual void drawCustomTypeLerp(cTrans* context, Group& group) {}
+  // Slot 55: the bytes of the type's own part in every type-16 particle
+  // record (the derived class's); none here.
+  virtual u32 getCustomPartSize(const u8* particleBlock) const { return 0; }
+  // Slot 56: the draw scratch a type-16 group needs; none here.
+  virtual u32 getCustomScratchSize(const u8* particleBlock) const { return 0; }
   // Slot 57: the group's sound request queued on the sound system: at the
   // emitter's place of the moment when bit 0x1 of generator byte 458 is
   // set, else on the unit's joint of the group's index, so it follows the
@@ -1815,13 +1892,18 @@ public:
   virtual void playGroupSound(Group& group, cResource* request, u32 number);
   // Slot 58: the stop of slot 57's request; nothing here.
   virtual void stopGroupSound(Group& group, cResource* request, u32 number) {}
+  // The derived class's bytes after a particle's move data; null when the
+  // unit reserves none.
+  u8* getParticleUserArea(const Group& group, u8* moveData) const;
+  // The wind kind: the low nibble of the MoveParam word at +4 (0 without a block).
+  static u32 getWindKind(const Group& group);
   // The owner of a group's sounds: the unit's handle slot, its serial and
   // the group's index, never an address, so a sound outliving its group
   // names nothing that can be reused (bit 63 set: no address has it).
   std::uintptr_t getGroupSoundOwner(const Group& group) const;
   // Whether a group's sound stays where it started (generator byte 458 bit
-  // 0x1; a group placed by hand: its definition's sound flag), and that
-  // place (the emitter's translation; placed by hand: its emitter position).
+  // 0x1), and that place (the emitter's translation; placed by hand without
+  // a generator block: its emitter position).
   static bool isGroupSoundAtPlace(const Group& group);
   static ZeVector3 getGroupSoundPlace(const Group& group);
   virtual bool isSkipDraw() const { return isSleep() || isUnitGenerator(); }
@@ -1903,4 +1985,5 @@ private:
   cResource* mpEffectList = nullptr;
   u16 mParticleDataSize = 0;
   bool mbFinished = false;
+  bool mbHandPools = false;  // the groups were placed by hand, each pool its own block
 };

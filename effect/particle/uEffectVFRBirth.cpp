@@ -14,12 +14,12 @@
 #include "effect/resource/rEffectAnim.h"
 #include "effect/twod/EffectCurve.h"
 
+// Named: the births of the other move types take these steps too.
 namespace effectbirth {
 
 using effectbytes::at;
 using effectbytes::put;
 
-// Move-type record fields of the common head.
 struct RecordField {
   static constexpr u32 kDrawWord = 16, kValueA = 24, kSize = 32, kSizeSpeed = 40, kValueACurve = 48,
                        kSizeCurve = 52, kOptions = 64, kColourCurve = 66, kFrameCurve = 68, kColourRange = 72,
@@ -168,6 +168,29 @@ void initRecordDirection(uEffectVFR::Group& group, u8* record) {
   std::memcpy(record + group.mBlockOffset[1], &block, sizeof block);
 }
 
+void drawVector(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle, const u8* record,
+                u32 values, u32 speeds, s32 curveRef, u32 curveBit, f32 out[2][3], f32 speedOut[3]) {
+  if (const u8* curve = uEffectVFR::getRecordCurve(group, curveRef, EffectCurve::kScaledVectorKeySize)) {
+    for (u32 a = 0; a < 3; ++a) speedOut[a] = unit.drawRandomUnit();
+    ZeVector3 v;
+    uEffectVFR::evalCurveVectorSeeded(curve, speedOut, &v, unit.getCurveFrameForRecord(at<u32>(curve, 0), group, particle),
+                                      nullptr);
+    out[0][0] = out[1][0] = v.x;
+    out[0][1] = out[1][1] = v.y;
+    out[0][2] = out[1][2] = v.z;
+    if (!birthOnly(curve)) {
+      particle.mFlags = u16(particle.mFlags | curveBit);
+      return;
+    }
+    for (u32 a = 0; a < 3; ++a) speedOut[a] = pairAt(unit, record, speeds + 8 * a);
+    return;
+  }
+  for (u32 a = 0; a < 3; ++a) {
+    out[0][a] = out[1][a] = pairAt(unit, record, values + 8 * a);
+    speedOut[a] = pairAt(unit, record, speeds + 8 * a);
+  }
+}
+
 }  // namespace effectbirth
 
 using namespace effectbirth;
@@ -226,10 +249,16 @@ void uEffectVFR::initMoveType(Group& group, u8* record, f32 start, const ZeVecto
   // groups emit the common steps only.
   if (group.mParticleType == 0)
     initMoveBillboard(group, record, start);
+  else if (group.mParticleType == 2)
+    initMoveOriented(group, record, start, direction, flags);
+  else if (group.mParticleType == 5)
+    initMoveMeshFrame(group, record, start, direction, flags);
+  else if (group.mParticleType == 10)
+    initMoveLight(group, record, start, direction, flags);
   else if (group.mParticleType == 8)
     initMoveBillboardPlain(group, record, start);
   else if (group.mParticleType == 16)
-    initMoveType16(group, record, start);
+    initCustomParticle(group, record, start);
   else if (group.mParticleType == 1 || group.mParticleType == 12)
     initMoveChainWidth(group, record, start, direction, flags, nullptr);
   else if (group.mParticleType == 3 || group.mParticleType == 13)
@@ -271,7 +300,7 @@ void uEffectVFR::initMoveBillboard(Group& group, u8* record, f32 start) {
   p.mKey[0] = p.mKey[1] = SpriteKey{p.mValue, size, angle, valueB};
   initRecordDirection(group, record);
   if (group.mFlags & Group::kChannelMask) {
-    transformNewParticle(group, &p.mColour[0], 1, &p.mKey[0], &p.mPos[0]);
+    onParticleUpdated(group, &p.mColour[0], 1, &p.mKey[0], &p.mPos[0]);  // slot 47
     p.mColour[1] = p.mColour[0];
     p.mKey[1] = p.mKey[0];
     p.mFrame[1] = p.mFrame[0];
@@ -292,7 +321,7 @@ void uEffectVFR::initMoveBillboardPlain(Group& group, u8* record, f32 start) {
   p.mColour[0] = p.mColour[1] = applyBirthIntensity(p.mBaseColour, group, start);
   p.mSize[0] = p.mSize[1] = drawSize(*this, group, record, &p.mSizeVelocity) * group.mParticleScale;
   if (group.mFlags & Group::kChannelMask) {
-    transformNewParticle(group, &p.mColour[0], 1, &p.mValueKey[0], &p.mPos[0]);
+    onParticleUpdated(group, &p.mColour[0], 1, &p.mValueKey[0], &p.mPos[0]);  // slot 47
     p.mColour[1] = p.mColour[0];
     p.mValueKey[1] = p.mValueKey[0];
     p.mSize[1] = p.mSize[0];
@@ -301,7 +330,7 @@ void uEffectVFR::initMoveBillboardPlain(Group& group, u8* record, f32 start) {
   }
 }
 
-void uEffectVFR::initMoveType16(Group& group, u8* record, f32 start) {
+void uEffectVFR::initCustomParticle(Group& group, u8* record, f32 start) {
   const u8* r = group.mpParticleBlock;
   if (!r || group.mParticleRoom < RecordField::kFrameMax + 4) return;
   auto& p = *reinterpret_cast<CustomParticle*>(record);

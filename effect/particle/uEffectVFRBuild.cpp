@@ -573,7 +573,10 @@ void uEffectVFR::releaseGroups() {
     group.mpGpuBatch = nullptr;
     freeWork(group.mpExtra);
     group.mpExtra = nullptr;
+    if (mbHandPools) freeWork(group.mpPool);
+    group.mpPool = nullptr;
   }
+  mbHandPools = false;
   for (Group& group : mGroups) group.~Group();
   mGroups = {};
   freeWork(mpGroupBlock);

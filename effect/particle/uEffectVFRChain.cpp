@@ -327,14 +327,10 @@ bool uEffectVFR::updatePointChain(u32 kind, Group& group, ParticleRecord& partic
     }
     case 1: updateVectorPairPoints(group, particle, n, params, direction, stepBits); return true;
     case 5: return true;
-    default: return updatePointsDefault(kind, group, particle, n, params, direction, stepBits);
+    default:  // slot 38
+      updatePointsDefault(group, reinterpret_cast<u8*>(&particle), n, kind);
+      return true;
   }
-}
-
-bool uEffectVFR::updatePointsDefault(u32 kind, Group& group, ParticleRecord& particle, u32 n, const u8* params,
-                                     const ZeVector3& direction, u32 stepBits) {
-  updateTrail(group, particle, n);
-  return true;
 }
 
 // The parameter step's record is the chain frame of shapes 4 and 6.

@@ -19,36 +19,10 @@ using effectbytes::at;
 using Field = uEffectVFR::ChainShapeField;
 
 using effectbirth::birthOnly;
+using effectbirth::drawVector;
 using effectbirth::pairAt;
 
 void setFlag(uEffectVFR::ParticleRecord& particle, u32 bit) { particle.mFlags = u16(particle.mFlags | bit); }
-
-// The vector rule: per axis a value and its speed from their range pairs
-// (values at `values`, speeds at `speeds`, 8 bytes an axis), or the vector
-// curve at its three random keys, which the particle keeps in the speeds'
-// place; a curve that is not birth-only marks the particle with `curveBit`.
-void drawVector(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle, const u8* record,
-                u32 values, u32 speeds, s32 curveRef, u32 curveBit, f32 out[2][3], f32 speedOut[3]) {
-  if (const u8* curve = uEffectVFR::getRecordCurve(group, curveRef, EffectCurve::kScaledVectorKeySize)) {
-    for (u32 a = 0; a < 3; ++a) speedOut[a] = unit.drawRandomUnit();
-    ZeVector3 v;
-    uEffectVFR::evalCurveVectorSeeded(curve, speedOut, &v, unit.getCurveFrameForRecord(at<u32>(curve, 0), group, particle),
-                                      nullptr);
-    out[0][0] = out[1][0] = v.x;
-    out[0][1] = out[1][1] = v.y;
-    out[0][2] = out[1][2] = v.z;
-    if (!birthOnly(curve)) {
-      setFlag(particle, curveBit);
-      return;
-    }
-    for (u32 a = 0; a < 3; ++a) speedOut[a] = pairAt(unit, record, speeds + 8 * a);
-    return;
-  }
-  for (u32 a = 0; a < 3; ++a) {
-    out[0][a] = out[1][a] = pairAt(unit, record, values + 8 * a);
-    speedOut[a] = pairAt(unit, record, speeds + 8 * a);
-  }
-}
 
 ZeVector3 vec(const f32 v[3]) { return ZeVector3(v[0], v[1], v[2]); }
 
@@ -610,7 +584,7 @@ void uEffectVFR::initMoveChainWidth(Group& group, u8* record, f32 start, const Z
                  block.mShapeRoom, direction, flags, &p.mChainLength, positionBlock);
   effectbirth::initRecordDirection(group, record);
   if (group.mFlags & Group::kChannelMask) {
-    transformNewParticle(group, &p.mColour[0][0], 2, &p.mValues[0][0], &p.mPos[0]);
+    onParticleUpdated(group, &p.mColour[0][0], 2, &p.mValues[0][0], &p.mPos[0]);  // slot 47
     std::memcpy(p.mColour[1], p.mColour[0], sizeof p.mColour[0]);
     std::memcpy(p.mValues[1], p.mValues[0], sizeof p.mValues[0]);
     p.mPos[1] = p.mPos[0];
@@ -646,7 +620,7 @@ static void initChainCommon(uEffectVFR& unit, uEffectVFR::Group& group, u8* reco
   unit.initChainShape(group, p, block.mShape, block.mpWord[CF::kPointNum], block.mpShapeRecord,
                       block.mShapeRoom, direction, flags, &p.mChainLength, positionBlock);
   if (group.mFlags & uEffectVFR::Group::kChannelMask) {
-    unit.transformNewParticle(group, &p.mColour[0][0], 2, &p.mValue[0], &p.mPos[0]);
+    unit.onParticleUpdated(group, &p.mColour[0][0], 2, &p.mValue[0], &p.mPos[0]);  // slot 47
     std::memcpy(p.mColour[1], p.mColour[0], sizeof p.mColour[0]);
     p.mValue[1] = p.mValue[0];
     p.mPos[1] = p.mPos[0];

@@ -18,8 +18,10 @@ constexpr f32 kNormalizeEpsilon = 1.1920929e-7f;
 // Where the follow result lands in the records of the types that keep it:
 // the direction of each key (three f32 a key) and the last step's bits.
 struct RecordField {
+  // Type 6 keeps it at these offsets; types 2, 5, 17 and 18 in their
+  // record's own fields, which start the direction here too.
   static constexpr u32 kDirection = 104;
-  static constexpr u32 kOrientedBits = 238, kModelBits = 256, kShapeBits = 312;  // u16, u32, u32
+  static constexpr u32 kShapeBits = 312;  // u32
   // The spot part of type 10 at the group's point offset.
   static constexpr u32 kLightDirection = 0, kLightBits = 60;
 };
@@ -247,18 +249,20 @@ void uEffectVFR::followPointChains(u32 chainKind, Group& group, u32 pointNum, co
 
 void uEffectVFR::followOriented(Group& group) {
   using effectfollow::RecordField;
+  static_assert(sizeof(OrientedParticle::mDirection) == 6 * sizeof(f32));
   effectfollow::followEach(*this, group, RecordField::kDirection, [](ParticleRecord& p, u32 bits, const ZeVector3& d) {
-    const u16 low = u16(bits);
-    std::memcpy(effectfollow::bytesOf(p) + RecordField::kOrientedBits, &low, sizeof low);
-    effectfollow::writeDirections(effectfollow::bytesOf(p) + RecordField::kDirection, d);
+    auto& oriented = static_cast<OrientedParticle&>(p);
+    oriented.mStepBits = u16(bits);
+    effectfollow::writeDirections(reinterpret_cast<u8*>(oriented.mDirection), d);
   });
 }
 
 void uEffectVFR::followModels(Group& group) {
   using effectfollow::RecordField;
   effectfollow::followEach(*this, group, RecordField::kDirection, [](ParticleRecord& p, u32 bits, const ZeVector3& d) {
-    std::memcpy(effectfollow::bytesOf(p) + RecordField::kModelBits, &bits, sizeof bits);
-    effectfollow::writeDirections(effectfollow::bytesOf(p) + RecordField::kDirection, d);
+    auto& model = static_cast<ModelParticle&>(p);
+    model.mStepBits = bits;
+    effectfollow::writeDirections(reinterpret_cast<u8*>(model.mDirection), d);
   });
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/app/sMain.h"
+#include "effect/particle/EffectParticleList.h"
 #include "effect/particle/EffectPathLengths.h"
 #include "effect/particle/EffectRandTable.h"
 #include "effect/particle/rEffectList.h"
@@ -74,62 +75,31 @@ void uEffectVFR::initGroup(Group& group, u8* pool, u32 recordSize, u32 capacity)
   group.mWind = group.mPrevEmitterPos = group.mEmitterMove = group.mPassMove = ZeVector3(0, 0, 0);
   group.mpLiveHead = group.mpLiveTail = group.mpFreeHead = group.mpFreeTail = nullptr;
   if (!pool || capacity == 0 || recordSize < sizeof(ParticleHeader)) return;
-  ParticleHeader* previous = nullptr;
   for (u32 i = 0; i < capacity; ++i) {
     auto* p = reinterpret_cast<ParticleHeader*>(pool + size_t(i) * recordSize);
     p->mPoolIndex = u16(i);
     p->mbAlive = 0;
-    p->mpPrev = previous;
-    p->mpNext = nullptr;
-    if (previous) previous->mpNext = p;
-    previous = p;
+    effectlist::pushBack(freeList(group), p);
   }
-  group.mpFreeHead = reinterpret_cast<ParticleHeader*>(pool);
-  group.mpFreeTail = previous;
 }
 
 uEffectVFR::ParticleHeader* uEffectVFR::takeParticle(Group& group) {
-  ParticleHeader* p = group.mpFreeHead;
+  ParticleHeader* p = effectlist::popFront(freeList(group));
   if (!p) return nullptr;
-  group.mpFreeHead = p->mpNext;
-  if (group.mpFreeHead)
-    group.mpFreeHead->mpPrev = nullptr;
-  else
-    group.mpFreeTail = nullptr;
   // Zeroed but for its previous link and pool index, which the append sets
   // and which never changes.
   const u16 index = p->mPoolIndex;
   std::memset(static_cast<void*>(p), 0, group.mRecordSize);
   p->mPoolIndex = index;
-  p->mpPrev = group.mpLiveTail;
-  p->mpNext = nullptr;
-  if (group.mpLiveTail)
-    group.mpLiveTail->mpNext = p;
-  else
-    group.mpLiveHead = p;
-  group.mpLiveTail = p;
+  effectlist::pushBack(liveList(group), p);
   p->mEmitIndex = group.mEmitCounter[(group.mFlags & 0x20000) ? 1 : 0];
   p->mbAlive = 1;
   return p;
 }
 
-void uEffectVFR::unlinkParticle(Group& group, ParticleHeader* p) {
-  if (p->mpPrev)
-    p->mpPrev->mpNext = p->mpNext;
-  else
-    group.mpLiveHead = p->mpNext;
-  if (p->mpNext)
-    p->mpNext->mpPrev = p->mpPrev;
-  else
-    group.mpLiveTail = p->mpPrev;
+uEffectVFR::ParticleHeader* uEffectVFR::unlinkParticle(Group& group, ParticleHeader* p) {
   p->mbAlive = 0;
-  p->mpPrev = group.mpFreeTail;
-  p->mpNext = nullptr;
-  if (group.mpFreeTail)
-    group.mpFreeTail->mpNext = p;
-  else
-    group.mpFreeHead = p;
-  group.mpFreeTail = p;
+  return effectlist::retire(liveList(group), freeList(group), p);
 }
 
 void uEffectVFR::clearGroupParticles(Group& group) {

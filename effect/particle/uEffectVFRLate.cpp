@@ -24,8 +24,7 @@ std::uintptr_t uEffectVFR::getGroupSoundOwner(const Group& group) const {
 }
 
 bool uEffectVFR::isGroupSoundAtPlace(const Group& group) {
-  if (!group.mpGenerator) return group.mpDef && (group.mpDef->mSoundFlags & 1);
-  return group.mGeneratorRoom > kSoundFlags && (group.mpGenerator[kSoundFlags] & 1);
+  return group.mpGenerator && group.mGeneratorRoom > kSoundFlags && (group.mpGenerator[kSoundFlags] & 1);
 }
 
 ZeVector3 uEffectVFR::getGroupSoundPlace(const Group& group) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/math/ZeMatrixInverse.h"
+#include "effect/particle/EffectBirthSteps.h"
 #include "effect/particle/EffectRecordBytes.h"
 #include "effect/particle/rEffectList.h"
 #include "effect/particle/uEffectVFR.h"
@@ -117,10 +118,7 @@ ZeVector3 uEffectVFR::calcMotionDir(const Group& group, const ZeVector3& angles,
 namespace {
 
 // One draw of a float pair (base, range) of the record.
-f32 pairAt(uEffectVFR& unit, const u8* m, u32 field) {
-  const f32 f = unit.drawRandomUnit();
-  return at<f32>(m, field) + at<f32>(m, field + 4) * f;
-}
+using effectbirth::pairAt;
 
 // The three angles: the angle curve at the group's input with seeds drawn
 // into the block (0x10 varies, 0x20 integer seeds), or three pair draws.

@@ -54,7 +54,7 @@ u32 uEffectVFR::getCurveFrameForGroup(u32 header, const Group& group) const {
   }
 }
 
-u32 uEffectVFR::getCurveFrameForParticle(u32 header, const Group& group, const Particle& particle) const {
+u32 uEffectVFR::getCurveFrameForParticle(u32 header, const Group& group, const ParticleHeader& particle) const {
   const u32 driver = driverOf(header);
   if (driver == 0 || driver >= 5) return particle.mAge;
   return getCurveFrameForGroup(header, group);
@@ -137,25 +137,24 @@ ZeVector3* uEffectVFR::transformByHoldMatrix(ZeVector3* out, const Group& group,
   return out;
 }
 
-void uEffectVFR::setFlipMode(Particle& particle) {
-  const bool u = particle.mFlags & 0x100, v = particle.mFlags & 0x200;
-  const u8 extra = (particle.mFlags & 0x1000) ? 1 : 0;
-  particle.mFlipMode = u8((u ? 4 : 0) + (v ? 2 : 0) + extra);
+void uEffectVFR::setFlipMode(u32 flags, u8 mode[2]) {
+  const bool u = flags & 0x100, v = flags & 0x200;
+  const u8 extra = (flags & 0x1000) ? 1 : 0;
+  mode[0] = u8((u ? 4 : 0) + (v ? 2 : 0) + extra);
   // One flipped axis turns the winding over.
-  particle.mFlipNext = u != v ? 0xFF : 0;
+  mode[1] = u != v ? 0xFF : 0;
 }
 
-ZeVector4* uEffectVFR::normalizeHdrColor(ZeVector4* out, const ZeVector4& in, const Particle& particle) {
-  const u32 flags = particle.mFlags;
+ZeVector4* uEffectVFR::normalizeHdrColor(ZeVector4* out, const ZeVector4& in, u32 flags, u32 colour, f32 strength) {
   if (!(flags & (0x1000 | 0x2000))) {
     *out = in;
     return out;
   }
   const f32 e = std::max({1.0f, in.x, in.y, in.z});
-  const f32 s = (flags & 0x2000) ? particle.mStrength : e;
+  const f32 s = (flags & 0x2000) ? strength : e;
   ZeVector4 c;
   if (flags & 0x1000) {
-    const u32 w = particle.mColour;
+    const u32 w = colour;
     c = ZeVector4(f32((w >> 16) & 0xFF) / 255.0f, f32((w >> 8) & 0xFF) / 255.0f, f32(w & 0xFF) / 255.0f,
                   f32(w >> 24) / 255.0f);
   } else if (e > 1.0f) {

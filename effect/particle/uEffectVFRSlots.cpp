@@ -9,17 +9,9 @@
 #include "geometry/collision/sCollisionQuery.h"
 
 void* uEffectVFR::updatePointsDefault(Group& group, u8* particle, u32 pointNum, u32 chainKind) {
-  // The trail of point-chain kind 0: the point area holds the two keys'
-  // relative points, then the history of the last positions, newest first.
+  // The trail of point-chain kind 0, whatever the kind.
   if (!particle || pointNum == 0 || !group.mBlockOffset[0]) return particle;
-  auto& record = *reinterpret_cast<ParticleRecord*>(particle);
-  auto* points = reinterpret_cast<ZeVector3*>(particle + group.mBlockOffset[0]);
-  ZeVector3* history = points + 2 * size_t(pointNum);
-  const ZeVector3 p = record.current();
-  for (u32 i = pointNum - 1; i > 0; --i) history[i] = history[i - 1];
-  history[0] = ZeVector3(p.x, p.y, p.z);
-  ZeVector3* rel = points + size_t(record.mKeySelect & 1) * pointNum;
-  for (u32 i = 0; i < pointNum; ++i) rel[i] = history[i] - p;
+  updateTrail(group, *reinterpret_cast<ParticleRecord*>(particle), pointNum);
   return particle;
 }
 

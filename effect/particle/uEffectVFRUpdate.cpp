@@ -77,13 +77,13 @@ u32 fadeColour(u32 colour, f32 factor, u32 fadeType) {
 }
 
 bool runSharedSteps(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle,
-                    const SharedFields& f, u32* bits, ZeVector3* direction, f32* fadeOut) {
-  u32 step = unit.stepParticle(group, particle, direction);
+                    const SharedFields& f, u32* bits) {
+  u32 step = unit.stepParticle(group, particle, f.mpDirection);
   if (step & uEffectVFR::kStepEnd) return false;
   f32 fade = 1.0f;
   step = unit.stepFade(step, particle, &fade, group);
   *bits = step;
-  if (fadeOut) *fadeOut = fade;
+  if (f.mpFade) *f.mpFade = fade;
   if (step & uEffectVFR::kStepEnd) return false;
   if (step & uEffectVFR::kStepStopPattern) {
     particle.mFlags = u16(particle.mFlags & ~kPatternCurve);
@@ -132,7 +132,7 @@ bool runSharedSteps(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::Part
   }
   *f.mpColourKey =
       (step & uEffectVFR::kStepFaded) ? fadeColour(*f.mpBaseColour, fade, group.mFadeType) : *f.mpBaseColour;
-  const f32 scale = group.mParticleScale;
+  const f32 scale = f.mbUnscaled ? 1.0f : group.mParticleScale;
   if (particle.mFlags & kSizeCurve) {
     if (const u8* curve = paramCurve<u32>(group, ParamField::kSizeCurve, EffectCurve::kFloatKeySize)) {
       const f32 size = std::max(uEffectVFR::evalCurveFloat(curve, input(curve), *f.mpSizeVelocity), 0.0f);
@@ -216,6 +216,15 @@ void uEffectVFR::runParticlePass(Group& group) {
       case 0:
         updateSprite(group, static_cast<SpriteParticle&>(record));
         break;
+      case 2:
+        updateOriented(group, static_cast<OrientedParticle&>(record));
+        break;
+      case 5:
+        updateModel(group, static_cast<ModelParticle&>(record));
+        break;
+      case 10:
+        updateSynchroLight(group, static_cast<LightParticle&>(record));
+        break;
       case 8:
         updateGpuSprite(group, static_cast<GpuSpriteParticle&>(record));
         break;
@@ -268,7 +277,10 @@ bool uEffectVFR::updateSprite(Group& group, SpriteParticle& particle) {
                                &key.mSize,
                                &last.mSize,
                                nullptr,
-                               &particle.mSizeVelocity};
+                               &particle.mSizeVelocity,
+                               nullptr,
+                               false,
+                               nullptr};
   u32 bits = 0;
   if (!effectupdate::runSharedSteps(*this, group, particle, f, &bits))
     return effectupdate::endParticle(particle);
@@ -313,7 +325,10 @@ bool uEffectVFR::updateGpuSprite(Group& group, GpuSpriteParticle& particle) {
                                &particle.mSize[k],
                                &particle.mSize[k ^ 1],
                                nullptr,
-                               &particle.mSizeVelocity};
+                               &particle.mSizeVelocity,
+                               nullptr,
+                               false,
+                               nullptr};
   u32 bits = 0;
   if (!effectupdate::runSharedSteps(*this, group, particle, f, &bits))
     return effectupdate::endParticle(particle);
@@ -341,7 +356,10 @@ bool uEffectVFR::updateCustomParticle(Group& group, ParticleRecord& record) {
                                &particle.mSize[k],
                                &particle.mSize[k ^ 1],
                                &particle.mUnscaledSize,
-                               &particle.mSizeVelocity};
+                               &particle.mSizeVelocity,
+                               nullptr,
+                               false,
+                               nullptr};
   u32 bits = 0;
   if (!effectupdate::runSharedSteps(*this, group, particle, f, &bits))
     return effectupdate::endParticle(particle);

@@ -161,14 +161,14 @@ bool uEffectVFR::updateChainTwoColour(Group& group, ParticleRecord& record) {
   if (!group.mpParticleBlock || group.mParticleRoom < ChainField::kWidthBCurve + 4) return eu::endParticle(p);
   const u32 k = p.mKeySelect & 1;
   f32* key = p.mValues[k];
+  f32 fade = 1.0f;
+  ZeVector3 direction(0, 0, 0);
   const eu::SharedFields f{&p.mCounter,     &key[3],          p.mPatternRandom, true,          false,
                            &p.mValue,       0.0f,             p.mValueRandom,   &key[0],       &p.mBaseColour[0],
                            p.mColourRandom[0], &p.mColour[k][0], &p.mSize[k],    &p.mSize[k ^ 1], nullptr,
-                           &p.mSizeVelocity};
+                           &p.mSizeVelocity, &direction, false, &fade};
   u32 bits = 0;
-  f32 fade = 1.0f;
-  ZeVector3 direction(0, 0, 0);
-  if (!eu::runSharedSteps(*this, group, p, f, &bits, &direction, &fade)) return eu::endParticle(p);
+  if (!eu::runSharedSteps(*this, group, p, f, &bits)) return eu::endParticle(p);
   const u32 type = group.mParticleType;
   updateSecondColour<u32>(*this, group, p, secondColourInUse(group, type), ChainField::kSecondColourCurve, bits,
                           fade, &p.mBaseColour[1], p.mColourRandom[1], p.mColour[k]);
@@ -195,14 +195,14 @@ bool uEffectVFR::updateChain(Group& group, ParticleRecord& record) {
   auto& p = static_cast<ChainParticle&>(record);
   if (!group.mpParticleBlock || group.mParticleRoom < getChainParamsAt(3)) return eu::endParticle(p);
   const u32 k = p.mKeySelect & 1;
+  f32 fade = 1.0f;
+  ZeVector3 direction(0, 0, 0);
   const eu::SharedFields f{&p.mCounter,       &p.mFrameValue[k], p.mPatternRandom, true,          false,
                            &p.mValueBase,     0.0f,              p.mValueRandom,   &p.mValue[k],  &p.mBaseColour[0],
                            p.mColourRandom[0], &p.mColour[k][0], &p.mSize[k],      &p.mSize[k ^ 1], nullptr,
-                           &p.mSizeVelocity};
+                           &p.mSizeVelocity, &direction, false, &fade};
   u32 bits = 0;
-  f32 fade = 1.0f;
-  ZeVector3 direction(0, 0, 0);
-  if (!eu::runSharedSteps(*this, group, p, f, &bits, &direction, &fade)) return eu::endParticle(p);
+  if (!eu::runSharedSteps(*this, group, p, f, &bits)) return eu::endParticle(p);
   const u32 type = group.mParticleType;
   updateSecondColour<u16>(*this, group, p, secondColourInUse(group, type),
                           getChainWordAt(type) + ChainField::kPlainColourCurve, bits, fade, &p.mBaseColour[1],
@@ -221,14 +221,14 @@ bool uEffectVFR::updateChainPlain(Group& group, ParticleRecord& record) {
   // No pattern: a counter of its own that nothing reads.
   FrameCounter unused{};
   f32 frame = 0.0f;
+  f32 fade = 1.0f;
+  ZeVector3 direction(0, 0, 0);
   const eu::SharedFields f{&unused,           &frame,           0.0f,           false,         false,
                            &p.mValueBase,     0.0f,             p.mValueRandom, &p.mValue[k],  &p.mBaseColour[0],
                            p.mColourRandom[0], &p.mColour[k][0], &p.mSize[k],   &p.mSize[k ^ 1], nullptr,
-                           &p.mSizeVelocity};
+                           &p.mSizeVelocity, &direction, false, &fade};
   u32 bits = 0;
-  f32 fade = 1.0f;
-  ZeVector3 direction(0, 0, 0);
-  if (!eu::runSharedSteps(*this, group, p, f, &bits, &direction, &fade)) return eu::endParticle(p);
+  if (!eu::runSharedSteps(*this, group, p, f, &bits)) return eu::endParticle(p);
   const u32 type = group.mParticleType;
   updateSecondColour<u16>(*this, group, p, secondColourInUse(group, type),
                           getChainWordAt(type) + ChainField::kPlainColourCurve, bits, fade, &p.mBaseColour[1],
@@ -246,14 +246,14 @@ bool uEffectVFR::updateRibbon(Group& group, ParticleRecord& record) {
   const f32* last = p.mKeyRecord[k ^ 1];
   const EffectList::EntryResources* res = group.mpResources;
   const bool anim = res && res->mpAnimOrModel && !(res->mMissing & EffectList::EntryResources::kMissAnim);
+  f32 fade = 1.0f;
+  ZeVector3 direction(0, 0, 0);
   const eu::SharedFields f{&p.mCounter,       &key[3],          p.mPatternRandom, anim,          false,
                            &p.mValue,         0.0f,             p.mValueRandom,   &key[0],       &p.mBaseColour[0],
                            p.mColourRandom[0], &p.mColour[k][0], &p.mSize[k],     &p.mSize[k ^ 1], nullptr,
-                           &p.mSizeVelocity};
+                           &p.mSizeVelocity, &direction, false, &fade};
   u32 bits = 0;
-  f32 fade = 1.0f;
-  ZeVector3 direction(0, 0, 0);
-  if (!eu::runSharedSteps(*this, group, p, f, &bits, &direction, &fade)) return eu::endParticle(p);
+  if (!eu::runSharedSteps(*this, group, p, f, &bits)) return eu::endParticle(p);
   const u8* r = group.mpParticleBlock;
   updateSecondColour<u16>(*this, group, p, r[RF::kHistoryLength + 1] & 0xF, RF::kSecondColourCurve, bits, fade,
                           &p.mBaseColour[1], p.mColourRandom[1], p.mColour[k]);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/ZeTypes.h"
+#include "effect/particle/EffectParticleList.h"
 #include "effect/resource/rEffectSetData.h"
 
 struct GpuParticleBatch;
@@ -307,13 +308,7 @@ static_assert(sizeof(ElementWork) % 16 == 0, "the element block's record stride 
 // Unlinks a live particle (fixing both ends) and appends it to the free
 // list's tail with no next link.
 inline void retireParticle(ElementWork& e, Particle* p) {
-  Particle* next = p->mpNext;
-  (p->mpPrev ? p->mpPrev->mpNext : e.mpLiveFirst) = next;
-  (next ? next->mpPrev : e.mpLiveLast) = p->mpPrev;
-  p->mpPrev = e.mpFreeLast;
-  p->mpNext = nullptr;
-  (e.mpFreeLast ? e.mpFreeLast->mpNext : e.mpFreeFirst) = p;
-  e.mpFreeLast = p;
+  effectlist::retire<Particle>({e.mpLiveFirst, e.mpLiveLast}, {e.mpFreeFirst, e.mpFreeLast}, p);
 }
 
 // The head of a particle's relation block (kinds 1-10).

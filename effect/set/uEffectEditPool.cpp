@@ -64,16 +64,11 @@ void uEffectEdit::initElementWork(ElementWork* element, u8* pool, u32 recordSize
   element->mCapacity = u16(capacity);
   element->mState = ElementWork::kStateInitial;
   if (!pool || capacity == 0) return;
-  Particle* prev = nullptr;
   for (u32 i = 0; i < capacity; ++i) {
     auto* p = new (pool + u64(i) * recordSize) Particle();
     p->mPoolIndex = u16(i);
-    p->mpPrev = prev;
-    if (prev) prev->mpNext = p;
-    prev = p;
+    effectlist::pushBack<Particle>({element->mpFreeFirst, element->mpFreeLast}, p);
   }
-  element->mpFreeFirst = reinterpret_cast<Particle*>(pool);
-  element->mpFreeLast = prev;
 }
 
 bool uEffectEdit::setupElementExtras(ElementWork* element) {
@@ -200,19 +195,12 @@ void uEffectEdit::pickEmissionInterval(ElementWork* element, const u8* param, co
 }
 
 Particle* uEffectEdit::takeParticle(ElementWork* element) {
-  Particle* p = element->mpFreeFirst;
+  Particle* p = effectlist::popFront<Particle>({element->mpFreeFirst, element->mpFreeLast});
   if (!p) return nullptr;
-  element->mpFreeFirst = p->mpNext;
-  if (p->mpNext)
-    p->mpNext->mpPrev = nullptr;
-  else
-    element->mpFreeLast = nullptr;
   const u16 index = p->mPoolIndex;
   std::memset(static_cast<void*>(p), 0, element->mRecordSize);
-  p->mpPrev = element->mpLiveLast;
   p->mPoolIndex = index;
-  (element->mpLiveLast ? element->mpLiveLast->mpNext : element->mpLiveFirst) = p;
-  element->mpLiveLast = p;
+  effectlist::pushBack<Particle>({element->mpLiveFirst, element->mpLiveLast}, p);
   p->mOrdinal = (element->mMode & ElementWork::kModeBurstNumbering) ? element->mBurstsEmitted : element->mEmitted;
   p->mAlive = 1;
   return p;

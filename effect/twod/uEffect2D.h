@@ -151,8 +151,11 @@ public:
     void initPool(u8* pool, u32 stride, u32 count);
     // The free head moved to the active tail and cleared, or null.
     Particle* allocParticle();
-    // Off the active list onto the free tail; the next active particle.
+    // Off the active list onto the free tail (the effect units' rule); the
+    // next active particle.
     Particle* unlinkParticle(Particle* particle);
+    effectlist::Ends<Particle> activeList() { return {mpActiveHead, mpActiveTail}; }
+    effectlist::Ends<Particle> freeList() { return {mpFreeHead, mpFreeTail}; }
     void freeAllParticles();
     // The emission state machine: particles to create this step.
     u32 emitCount(uEffect2D& unit);

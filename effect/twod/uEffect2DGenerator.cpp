@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "core/math/ZeRandom.h"
+#include "effect/particle/EffectParticleList.h"
 #include "effect/resource/EffectDataBlock.h"
 #include "effect/system/sEffectVFR.h"
 #include "effect/twod/EffectCurve.h"
@@ -46,31 +47,15 @@ void uEffect2D::Generator::initPool(u8* pool, u32 stride, u32 count) {
   for (u32 i = 0; i < count; ++i) {
     auto* p = reinterpret_cast<Particle*>(pool + u64(i) * stride);
     p->mAge &= ~kAlive;
-    p->mpNext = nullptr;
-    p->mpPrev = mpFreeTail;
-    if (mpFreeTail)
-      mpFreeTail->mpNext = p;
-    else
-      mpFreeHead = p;
-    mpFreeTail = p;
+    effectlist::pushBack(freeList(), p);
   }
 }
 
 uEffect2D::Particle* uEffect2D::Generator::allocParticle() {
-  Particle* p = mpFreeHead;
+  Particle* p = effectlist::popFront(freeList());
   if (!p) return nullptr;
-  mpFreeHead = p->mpNext;
-  if (mpFreeHead)
-    mpFreeHead->mpPrev = nullptr;
-  else
-    mpFreeTail = nullptr;
   std::memset(static_cast<void*>(p), 0, mStride);
-  p->mpPrev = mpActiveTail;
-  if (mpActiveTail)
-    mpActiveTail->mpNext = p;
-  else
-    mpActiveHead = p;
-  mpActiveTail = p;
+  effectlist::pushBack(activeList(), p);
   p->mSerial = (mBits & kBitsByFrame ? mSpawnFrames : mSpawned) & 0x7FFFFFFFu;
   p->mFlags = 0;
   p->mAge = kAlive;
@@ -78,24 +63,8 @@ uEffect2D::Particle* uEffect2D::Generator::allocParticle() {
 }
 
 uEffect2D::Particle* uEffect2D::Generator::unlinkParticle(Particle* p) {
-  Particle* next = p->mpNext;
-  if (p->mpPrev)
-    p->mpPrev->mpNext = next;
-  else
-    mpActiveHead = next;
-  if (next)
-    next->mpPrev = p->mpPrev;
-  else
-    mpActiveTail = p->mpPrev;
   p->mAge &= ~kAlive;
-  p->mpNext = nullptr;
-  p->mpPrev = mpFreeTail;
-  if (mpFreeTail)
-    mpFreeTail->mpNext = p;
-  else
-    mpFreeHead = p;
-  mpFreeTail = p;
-  return next;
+  return effectlist::retire(activeList(), freeList(), p);
 }
 
 void uEffect2D::Generator::freeAllParticles() {

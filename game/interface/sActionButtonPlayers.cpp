@@ -7,6 +7,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/interface/base/sMessage.h"
 #include "game/interface/sActionButton.h"
+#include "game/object/laser/uOmLaserMirror.h"
 #include "game/object/uOmClutch.h"
 #include "game/object/uOmCrank.h"
 #include "game/object/uOmSwitch3.h"
@@ -22,9 +23,9 @@ uPlayer* playerOf(s32 slot) {
 }
 
 // The partner of the player's running event action when it holds him: an
-// enemy (a grab, a hold), a grabbing object, a crank he winds or a lever he
-// holds (their turn, direction and leave prompts are his only way on and
-// off them). A door's, a box's or a jump's event action has its object as
+// enemy (a grab, a hold), a grabbing object, a crank he winds, a lever or a
+// laser mirror he holds (their turn, direction and leave prompts are his
+// only way on and off them). A door's, a box's or a jump's event action has its object as
 // partner too, and holds nobody.
 const cUnit* holderOf(const uPlayer& player) {
   if (!player.isEventActionRunning()) return nullptr;
@@ -32,7 +33,7 @@ const cUnit* holderOf(const uPlayer& player) {
   cUnit* partner = running ? running->getPartner() : nullptr;
   if (!partner) return nullptr;
   const bool holds = partner->castTo<uEnemy>() || partner->castTo<uOmClutch>() || partner->castTo<uOmCrank>() ||
-                     partner->castTo<uOmSwitch3>();
+                     partner->castTo<uOmSwitch3>() || partner->castTo<uOmLaserMirror>();
   return holds ? partner : nullptr;
 }
 

@@ -671,6 +671,7 @@ void uOmBoatAir::applyJointPoses() {
   const f32 pitch = mHullPitch * kBoatDeg, roll = mHullRoll * kBoatDeg;
   setJointAngles(getJoint(kHullJoint), &pitch, nullptr, &roll);
   for (s32 no : kRudderJoints) setJointAngles(getJoint(no), nullptr, &mRudderYaw, nullptr);
+  setJointAngles(getJoint(kPropellerJoint), nullptr, nullptr, &mPropellerAngle);
 }
 
 void uOmBoatAir::driveStep(f32 dt, f32 drag) {

@@ -178,10 +178,11 @@ public:
   void stepRudders(f32 steer, f32 dt);
   void stepHull(f32 dt) { stepHullAttitude(dt, &mHullPitch, &mHullRoll); }
   // The motions, then the poses above on their joints (the hull's joint 0
-  // keeps the motion's yaw, the rudders 3 and 4 its pitch and roll).
+  // keeps the motion's yaw, the rudders 3 and 4 its pitch and roll) and the
+  // propeller's turn about joint 6's local Z.
   void updateMotion() override;
   void applyJointPoses();
-  static constexpr s32 kHullJoint = 0, kRudderJoints[2] = {3, 4};
+  static constexpr s32 kHullJoint = 0, kRudderJoints[2] = {3, 4}, kPropellerJoint = 6;
   static constexpr u32 kRamNode = 0, kRamValue = 16;
   static constexpr s32 kRamSe = 32;
   f32 mHullPitch = 0.0f, mHullRoll = 0.0f;  // degrees

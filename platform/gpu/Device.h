@@ -151,6 +151,12 @@ struct ViewDesc {
 
 struct Box { u32 mLeft, mTop, mFront, mRight, mBottom, mBack; };
 
+// Bytes [mBegin, mEnd) of a buffer.
+struct ByteRange {
+  u32 mBegin = 0;
+  u32 mEnd = 0;
+};
+
 struct Mapped {
   void* mpData = nullptr;
   u32 mRowPitch = 0;
@@ -304,6 +310,11 @@ public:
   // A failed map leaves `out` empty.
   virtual Result map(Resource* resource, u32 subresource, u32 mapType, u32 flags, Mapped* out) = 0;
   virtual void unmap(Resource* resource, u32 subresource) = 0;
+  // Unmaps a mapped buffer of which only `ranges` (any order, overlaps
+  // allowed) were written since its map: a device that holds the buffer
+  // apart from the mapped memory carries just those bytes to it. A range past
+  // the buffer's end carries the whole buffer instead.
+  virtual void unmapWritten(Resource* resource, const ByteRange* ranges, u32 count) = 0;
   virtual void begin(Query* query) = 0;
   virtual void end(Query* query) = 0;
   // kOk with the data, kStatusFalse-like 1 when not ready, a failure otherwise.

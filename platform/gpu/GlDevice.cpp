@@ -3,6 +3,7 @@
 // for one when it needs an answer or borrows the caller's memory).
 #include <SDL.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/gpu/DeviceCommon.h"
@@ -658,6 +659,35 @@ public:
     const u32 mip = sub % rec->mDesc.mMipLevels;
     const Box box = {0, 0, 0, rec->width(mip), rec->height(mip), 1};
     uploadTexture(rec, sub, box, rec->mCpu[sub].data(), rec->rowPitch(mip), rec->rowPitch(mip) * rec->rowCount(mip));
+    logged("Unmap");
+  }
+
+  void unmapWritten(Resource* resource, const ByteRange* ranges, u32 count) override {
+    GlBuffer* b = asBuffer(resource);
+    if (!b || b->mpRec->mDesc.mUsage != kUsageDynamic) return unmap(resource, 0);
+    if (!b->mMapped.exchange(false)) return refused("Unmap");
+    BufferRec* rec = b->mpRec;
+    const u32 size = rec->mDesc.mByteWidth;
+    // Sorted and joined where they touch; more ranges than this, or a range
+    // the buffer does not hold, and the whole buffer travels.
+    constexpr u32 kMaxRanges = 32;
+    ByteRange sorted[kMaxRanges];
+    u32 n = 0;
+    bool whole = !ranges || count > kMaxRanges;
+    for (u32 i = 0; !whole && i < count; ++i) {
+      if (ranges[i].mBegin > ranges[i].mEnd || ranges[i].mEnd > size) whole = true;
+      else if (ranges[i].mBegin < ranges[i].mEnd) sorted[n++] = ranges[i];
+    }
+    if (whole) {
+      uploadBuffer(rec, 0, rec->mShadow.data(), size);
+      return logged("Unmap");
+    }
+    std::sort(sorted, sorted + n, [](const ByteRange& a, const ByteRange& c) { return a.mBegin < c.mBegin; });
+    for (u32 i = 0; i < n;) {
+      ByteRange r = sorted[i++];
+      while (i < n && sorted[i].mBegin <= r.mEnd) r.mEnd = std::max(r.mEnd, sorted[i++].mEnd);
+      uploadBuffer(rec, r.mBegin, rec->mShadow.data() + r.mBegin, r.mEnd - r.mBegin);
+    }
     logged("Unmap");
   }
 

@@ -761,6 +761,9 @@ public:
     counted(NullCount::kBinds, "Unmap");
   }
 
+  // The mapped memory is the buffer's own: nothing travels.
+  void unmapWritten(Resource* resource, const ByteRange*, u32) override { unmap(resource, 0); }
+
   void begin(Query* query) override {
     ContextGuard lock(mS.mContextLock);
     auto* q = static_cast<QueryImpl*>(query);

@@ -255,9 +255,19 @@ void sRender::mapDynamicBuffers(u32 n) {
   }
 }
 
+// Each context wrote its vertices and indices from the start of its share
+// on: only those runs go to the device, not the buffers' megabytes.
 void sRender::unmapDynamicBuffers() {
-  if (cTrans::VertexBuffer* vb = mpVertexBuffer[mStreamIndex]) vb->unlock();
-  if (cTrans::IndexBuffer* ib = mpIndexBuffer[mStreamIndex]) ib->unlock();
+  gpu::ByteRange vertices[kContextMax], indices[kContextMax];
+  u32 v = 0, i = 0;
+  for (const cTrans& c : mTrans) {
+    if (c.mpVertexBase && c.mpVertexStart && c.mpVertexPos > c.mpVertexStart)
+      vertices[v++] = {u32(c.mpVertexStart - c.mpVertexBase), u32(c.mpVertexPos - c.mpVertexBase)};
+    if (c.mpIndexBase && c.mpIndexStart && c.mpIndexPos > c.mpIndexStart)
+      indices[i++] = {u32(c.mpIndexStart - c.mpIndexBase) * 2, u32(c.mpIndexPos - c.mpIndexBase) * 2};
+  }
+  if (cTrans::VertexBuffer* vb = mpVertexBuffer[mStreamIndex]) vb->unlockWritten(vertices, v);
+  if (cTrans::IndexBuffer* ib = mpIndexBuffer[mStreamIndex]) ib->unlockWritten(indices, i);
 }
 
 void sRender::recordFinalLayer() {

@@ -181,6 +181,7 @@ void rTexture::registerProperties(ZePropertyList* list) {
 void rTexture::unload() {
   if (mpTexture) mpTexture->release();
   mpTexture = nullptr;
+  mbOpaque = false;
 }
 
 bool rTexture::load(ZeStream* stream) {
@@ -263,6 +264,8 @@ bool rTexture::upload(cFileImage& im, const Header& h) {
   }
 
   const bool swap = h.code == kSwappedCode;
+  // The alpha byte is the fourth of each texel, swapped or not.
+  bool opaque = (h.kind == kKind2D || h.kind == kKind2DAlt) && h.format == gpu::kFormatR8G8B8A8Unorm;
   std::vector<u8> staging;
   for (u32 f = 0; f < h.images; ++f) {
     // Levels follow one another from the first one kept.
@@ -279,6 +282,8 @@ bool rTexture::upload(cFileImage& im, const Header& h) {
         return false;
       }
       const u8* src = im.getData() + at;
+      for (u32 r = 0; opaque && r < rows; ++r)
+        for (u32 x = 0; opaque && x < w; ++x) opaque = src[size_t(r) * pitch + size_t(x) * 4 + 3] == 0xFF;
       u32 srcPitch = pitch, srcSlice = pitch * rows;
       if (swap || devRow > pitch || devRows > rows) {
         srcPitch = std::max(pitch, devRow);
@@ -300,6 +305,7 @@ bool rTexture::upload(cFileImage& im, const Header& h) {
     mInvWidth = 1.0f / f32(u32(element->getWidth()) << first);
     mInvHeight = 1.0f / f32(u32(element->getHeight()) << first);
   }
+  mbOpaque = opaque;
   std::memcpy(element->mRange, h.range, sizeof h.range);
   // Colour mode 2 with both end factors at 1 encodes nothing.
   const u32 mode = h.colourMode == 2 && h.range[0] == 1.0f && h.range[3] == 1.0f ? 0 : h.colourMode;

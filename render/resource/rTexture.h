@@ -65,6 +65,9 @@ public:
   cTrans::TextureBase* mpTexture = nullptr;
   f32 mInvWidth = 0, mInvHeight = 0;
   u32 mWidth = 0, mHeight = 0, mDepth = 0;
+  // Every texel of every level kept has full alpha (an 8-bit RGBA 2D
+  // texture): what samples it is opaque wherever it reads.
+  bool mbOpaque = false;
 
 private:
   struct Header;

@@ -136,10 +136,10 @@ void cTrans::beginFrame(void* arena, u32 arenaBytes, VertexBuffer* vertexBuffer,
   if (vertexBuffer) vertexBuffer->stamp(frame);
   if (indexBuffer) indexBuffer->stamp(frame);
   mpVertexBase = static_cast<u8*>(vertexData);
-  mpVertexPos = mpVertexBase ? mpVertexBase + vertexOffset : nullptr;
+  mpVertexStart = mpVertexPos = mpVertexBase ? mpVertexBase + vertexOffset : nullptr;
   mpVertexEnd = mpVertexPos ? mpVertexPos + vertexBytes : nullptr;
   mpIndexBase = static_cast<u16*>(indexData);
-  mpIndexPos = mpIndexBase ? mpIndexBase + indexOffset : nullptr;
+  mpIndexStart = mpIndexPos = mpIndexBase ? mpIndexBase + indexOffset : nullptr;
   mpIndexEnd = mpIndexPos ? mpIndexPos + indexCount : nullptr;
 }
 

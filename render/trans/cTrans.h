@@ -329,9 +329,11 @@ public:
   IndexBuffer* mpDynamicIndexBuffer = nullptr;
   VertexBuffer* mpDynamicVertexBuffer = nullptr;
   u16* mpIndexBase = nullptr;
+  u16* mpIndexStart = nullptr;  // this context's share begins here
   u16* mpIndexPos = nullptr;
   u16* mpIndexEnd = nullptr;
   u8* mpVertexBase = nullptr;
+  u8* mpVertexStart = nullptr;
   u8* mpVertexPos = nullptr;
   u8* mpVertexEnd = nullptr;
   PassState mState[kPassStateMax];

@@ -101,13 +101,18 @@ void* lockBuffer(cTrans::Element& e, gpu::Buffer* buffer, gpu::Buffer* managed, 
   return *data;
 }
 
-void unlockBuffer(cTrans::Element& e, gpu::Buffer* buffer, gpu::Buffer* managed, void** data) {
+// With `ranges`, only those bytes were written (a managed copy still goes
+// over whole).
+void unlockBuffer(cTrans::Element& e, gpu::Buffer* buffer, gpu::Buffer* managed, void** data,
+                  const gpu::ByteRange* ranges = nullptr, u32 count = 0) {
   if (!(e.mFlags & cTrans::Element::kFlagLocked)) return;
   e.mFlags &= ~u32(cTrans::Element::kFlagLocked);
   if (gpu::Context* c = elementContext()) {
     if (managed) {
       c->unmap(managed, 0);
       c->copyResource(buffer, managed);
+    } else if (ranges) {
+      c->unmapWritten(buffer, ranges, count);
     } else {
       c->unmap(buffer, 0);
     }
@@ -236,6 +241,10 @@ void cTrans::VertexBuffer::unlock() {
   unlockBuffer(*this, mpVertexBuffer, (mFlags & kFlagManaged) ? mpManaged : nullptr, &mpVertexData);
 }
 
+void cTrans::VertexBuffer::unlockWritten(const gpu::ByteRange* ranges, u32 count) {
+  unlockBuffer(*this, mpVertexBuffer, (mFlags & kFlagManaged) ? mpManaged : nullptr, &mpVertexData, ranges, count);
+}
+
 cTrans::IndexBuffer::IndexBuffer(u32 flags, u32 size) {
   create(size, flags);
   if (isListed(flags) && sRender::get()) {
@@ -274,6 +283,10 @@ void* cTrans::IndexBuffer::lock() {
 
 void cTrans::IndexBuffer::unlock() {
   unlockBuffer(*this, mpIndexBuffer, (mFlags & kFlagManaged) ? mpManaged : nullptr, &mpIndexData);
+}
+
+void cTrans::IndexBuffer::unlockWritten(const gpu::ByteRange* ranges, u32 count) {
+  unlockBuffer(*this, mpIndexBuffer, (mFlags & kFlagManaged) ? mpManaged : nullptr, &mpIndexData, ranges, count);
 }
 
 // ---- OcclusionQuery

@@ -120,6 +120,8 @@ public:
   void create(u32 size, u32 flags);
   void* lock(bool noOverwrite);
   void unlock();
+  // As unlock, when only `ranges` of the locked bytes were written.
+  void unlockWritten(const gpu::ByteRange* ranges, u32 count);
   u32 getSize() const { return mSize; }
 
   gpu::Buffer* mpVertexBuffer = nullptr;
@@ -142,6 +144,8 @@ public:
   void create(u32 size, u32 flags);
   void* lock();
   void unlock();
+  // As unlock, when only `ranges` (in bytes) of the locked data were written.
+  void unlockWritten(const gpu::ByteRange* ranges, u32 count);
   u32 getSize() const { return mSize; }
 
   gpu::Buffer* mpIndexBuffer = nullptr;

@@ -40,6 +40,7 @@
 #include "game/object/uOmJoke.h"
 #include "game/object/uOmPlCopy.h"
 #include "game/pawn/hit/DmgInfo.h"
+#include "game/object/laser/uOm092e_LaserBlock.h"
 #include "game/object/laser/uOmLaserIllume.h"
 #include "game/object/laser/uOmLaserMirror.h"
 #include "game/object/laser/uOmLaserSub.h"
@@ -52,6 +53,7 @@
 #include "game/view/model/uChainEx.h"
 #include "game/flow/stage/cStartPosTable.h"
 #include "game/flow/stage/aS100.h"
+#include "game/flow/stage/aS303.h"
 #include "game/flow/stage/aStageRows.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/script/resource/rGoalPos.h"
@@ -204,6 +206,7 @@
 #include "game/pawn/weapon/uWeapon.h"
 #include "game/pawn/item/cItemManager.h"
 #include "render/decal/uAdhesion.h"
+#include "render/light/uSynchroLight.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "geometry/ZeGeomMath.h"
 #include "game/view/camera/sNoxCamera.h"
@@ -579,6 +582,35 @@ protected:
     gametest::startStorySession(dorin->getId(), 114, 1100);
     return runUntil([&] { return isPlaying(); }, 6000);
   }
+  // A stage copy that holds a set piece (tools/stage StageSetPieces), as
+  // Dorin at the story's stage progress: true once player 0 is free there.
+  bool playSetPieceStage(s32 stage) {
+    uIdScreens::reset();
+    sNoxArea* areas = sNoxArea::get();
+    if (!runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000)) return false;
+    const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
+    if (!dorin) return false;
+    gametest::startStorySession(dorin->getId(), stage, 1100);
+    if (!runUntil([&] { return isPlaying() && currentStage() == stage; }, 6000)) return false;
+    return runUntil([&] { return !gameArea()->isPlayerStopped(0); }, 10);
+  }
+  // Player 0 grabs a laser mirror at 45 degrees from behind its panel (its
+  // back, +z of the mirror, faces north-east) by the keys a user presses:
+  // the grab word 0x106 is the right trigger's press, on the keyboard the
+  // right mouse button, held while he holds the mirror (its release is his
+  // letting go); A points the stick left, the turn up. Held and turned a
+  // quarter up, back in the hold with the button still held: empty, else
+  // what went wrong (the button let go then).
+  std::string grabAndTurnMirrorUpByKeys(uOmLaserMirror* mirror, uPlayer* player);
+  // The button let go: he leaves the mirror, which waits again. Empty, else
+  // what went wrong.
+  std::string letGoOfMirror(uOmLaserMirror* mirror, uPlayer* player);
+  // The beam of `emitter` ends on the laser block's west face; player 0,
+  // stood south of the block facing it, presses F: he is set 120 short of
+  // it, it falls north (side 0) and lies, and he goes back to his action
+  // 0. Empty, else what went wrong.
+  std::string kickLaserBlockFromItsSouth(uOmLaserSub* emitter, uOm092e_LaserBlock* block, uPlayer* player);
+
   // Stage 114 from the progress its partner fights at (area 2, 1360: the
   // demo raises none, so the test sets it) with player 0 free to move, the
   // partner in slot 1 holding its items of that progress (the lot's handgun
@@ -1944,6 +1976,12 @@ TEST_F(Greyward5Flow, KeysLeadFromTheLogosToTheFirstFrameOfStage601) {
   ASSERT_NE(streams, nullptr);
   EXPECT_TRUE(streams->findRequest(aDemo::kTitleVoiceRegion0) && streams->findRequest(aDemo::kTitleVoiceOther));
   EXPECT_NE(title()->findNode("any_l_01")->getTexture(), nullptr);
+  // The backdrop's texture is wholly opaque (it draws unblended); the
+  // letters' sheet is not.
+  const rTexture* sky = title()->findNode("back_l")->getTexture();
+  ASSERT_NE(sky, nullptr);
+  EXPECT_TRUE(sky->mbOpaque);
+  EXPECT_FALSE(title()->findNode("ti_19_l")->getTexture()->mbOpaque);
   press(kScanA);
   EXPECT_EQ(sound->mLastSystemSe, 67);  // the prompt's answer
   ASSERT_TRUE(runUntil([&] { return title() && title()->mbMenuShown; }, 600)) << "no title menu";
@@ -5130,8 +5168,9 @@ u32 liveParticles(uEffectVFR::Group& group) {
   return n;
 }
 
-// The vertex counts of the commands of primitive kind `kind` the unit records
-// when drawn into view 0's context.
+// The vertex counts of the commands of primitive kind `kind` (4: sprites,
+// 3: oriented quads, 2: ribbons) the unit records when drawn into view 0's
+// context.
 std::vector<u32> recordedCommands(uEffectVFR* unit, u32 kind) {
   std::vector<u8> arena((1u << 18) + 16);
   u8* base = arena.data() + (16 - reinterpret_cast<std::uintptr_t>(arena.data()) % 16) % 16;
@@ -5154,15 +5193,16 @@ std::vector<u32> recordedCommands(uEffectVFR* unit, u32 kind) {
   return counts;
 }
 
-// The sprites (primitive kind 4).
-u32 recordedSprites(uEffectVFR* unit) { return u32(recordedCommands(unit, 4).size()); }
+// The commands of a primitive kind (the sprites by default).
+u32 recordedSprites(uEffectVFR* unit, u32 kind = 4) { return u32(recordedCommands(unit, kind).size()); }
 
 // The handgun's shot effects on stage 100: fired at the wall, the muzzle's
 // flash and smoke and the hit's sparks and dust play their demo lists (each
 // loaded whole, nothing missing), the flash's first step holds its three
 // billboards at the gun, the sparks' its twelve within a unit of the hit,
 // each flying off the wall at 3 to 6 a step, and each live particle draws one
-// sprite; a shot into a humanoid plays its ten drops of blood at the hit.
+// sprite (the flash's star one oriented quad); a shot into a humanoid plays
+// its ten drops of blood at the hit.
 TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
   ASSERT_TRUE(playStageOneHundredFree());
   apptest::liftStageOneHundredsCoin();
@@ -5203,8 +5243,19 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
   uNoxEffect* flash = nullptr;
   ASSERT_TRUE(runUntil([&] { return (flash = effectPlaying(stagetool::kMuzzleFlashList)) && flash->getGroupNum() &&
                                     liveParticles(*flash->getGroup(0)); }, 30)) << "no muzzle flash";
+  // The flash's frames from its first step on: it ends by itself within ten.
+  u32 flashFrames = 0;
+  const auto step = [&] {
+    frame();
+    ++flashFrames;
+  };
   uEffectVFR::Group& burst = *flash->getGroup(0);
-  EXPECT_EQ(liveParticles(burst), 3u);
+  // Thirty steps a second from a single generator: its one billboard at the
+  // first step, then the generator has ended.
+  EXPECT_EQ(flash->mBaseFps, 30.0f);
+  EXPECT_EQ(u32(burst.mEmitMode), 1u);
+  EXPECT_TRUE(burst.mState & uEffectVFR::Group::kEnded) << "a single generator ends after its particle";
+  EXPECT_EQ(liveParticles(burst), 1u);
   ASSERT_NE(gun->getJoint(heldModels::kMuzzleJoint), nullptr) << "the handgun has no muzzle";
   const ZeMatrix& muzzleMat = gun->getJointMatrix(heldModels::kMuzzleJoint);
   const ZeVector3 muzzle(muzzleMat.m[3].x, muzzleMat.m[3].y, muzzleMat.m[3].z);
@@ -5212,12 +5263,38 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
       << "the muzzle at the grip: the check tells nothing";
   for (auto* p = burst.mpLiveHead; p; p = p->mpNext)
     EXPECT_LE((static_cast<uEffectVFR::ParticleRecord*>(p)->current() - muzzle).length(), 2.0f + 1e-3f);
-  EXPECT_EQ(recordedSprites(flash), 3u) << "a sprite a flash billboard";
+  EXPECT_EQ(recordedSprites(flash), 1u) << "a sprite for the flash billboard";
+  // The flash's star: one oriented quad on the muzzle, facing the camera.
+  ASSERT_EQ(flash->getGroupNum(), 3u);
+  uEffectVFR::Group& star = *flash->getGroup(1);
+  EXPECT_EQ(star.mParticleType, 2);
+  ASSERT_EQ(liveParticles(star), 1u);
+  EXPECT_LE((static_cast<uEffectVFR::ParticleRecord*>(star.mpLiveHead)->current() - muzzle).length(), 1e-2f);
+  EXPECT_EQ(recordedSprites(flash, 3), 1u) << "an oriented quad for the star";
+  // The flash's light: a point light of the unit on the effect system's light line while the flash lasts.
+  // Every live synchronised light counts: a light whose owner has gone
+  // no longer names it.
+  const auto flashLights = [] {
+    u32 n = 0;
+    sUnit::MoveLine* line = sUnit::get()->getLine(sNoxEffect::get()->getUnitMoveLine(12));
+    for (cUnit* unit = line ? line->getTop() : nullptr; unit; unit = unit->mpNext)
+      if (auto* light = unit->castTo<uSynchroPointLight>(); light && light->isAlive()) ++n;
+    return n;
+  };
+  EXPECT_EQ(flashLights(), 1u) << "no light at the muzzle";
   uNoxEffect* sparks = nullptr;
-  ASSERT_TRUE(runUntil([&] { return (sparks = effectPlaying(stagetool::kShotSparkList)) && sparks->getGroupNum() &&
-                                    liveParticles(*sparks->getGroup(0)); }, 30)) << "no sparks at the hit";
+  for (u32 i = 0; i < 30 && !((sparks = effectPlaying(stagetool::kShotSparkList)) && sparks->getGroupNum() &&
+                              liveParticles(*sparks->getGroup(0)));
+       ++i)
+    step();
+  ASSERT_TRUE(sparks && sparks->getGroupNum() && liveParticles(*sparks->getGroup(0))) << "no sparks at the hit";
   uEffectVFR::Group& thrown = *sparks->getGroup(0);
+  // A continuous generator's one emit phase of twelve.
+  EXPECT_EQ(u32(thrown.mEmitMode), 2u);
   EXPECT_EQ(liveParticles(thrown), 12u);
+  // Placed at the hit with its axis turned onto the surface's normal.
+  const ZeVector3 up(sparks->mWorldMat.m[1].x, sparks->mWorldMat.m[1].y, sparks->mWorldMat.m[1].z);
+  EXPECT_GT(up.dot(sparks->mPlaceDir), 0.999f * up.length()) << "the sparks' +Y is not the normal";
   const ZeVector3 hit = sparks->mPlacePos, normal = sparks->mPlaceDir;
   for (auto* p = thrown.mpLiveHead; p; p = p->mpNext) {
     auto* particle = static_cast<uEffectVFR::ParticleRecord*>(p);
@@ -5245,11 +5322,12 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
   for (uNoxEffect* e : {flash, sparks, effectPlaying(stagetool::kMuzzleSmokeList), effectPlaying(stagetool::kShotDustList)}) {
     const rEffectList* list = e ? e->getEffectList()->castTo<rEffectList>() : nullptr;
     ASSERT_NE(list, nullptr);
-    // The smoke's second entry is its wisp.
-    const u32 entries = e == effectPlaying(stagetool::kMuzzleSmokeList) ? 2u : 1u;
+    // The flash: its sprites, its star and its light; the smoke's second
+    // entry is its wisp.
+    const u32 entries = e == flash ? 3u : e == effectPlaying(stagetool::kMuzzleSmokeList) ? 2u : 1u;
     ASSERT_EQ(list->getRecordNum(), entries) << list->mPath;
-    // Its groups built and bound in the unit's one block: the groups, then
-    // their pools.
+    // Its groups built and bound in the unit's one block: each group, then
+    // its pool.
     ASSERT_EQ(e->getGeneratorNum(), entries) << list->mPath;
     EXPECT_EQ(e->mMode & uEffectVFR::kModeFailures, 0u) << list->mPath;
     size_t bytes = 0;
@@ -5260,6 +5338,8 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
     }
     EXPECT_EQ(e->getGeneratorBuffSize(), bytes) << list->mPath;
   }
+  while (effectPlaying(stagetool::kMuzzleFlashList) && flashFrames < 10) step();
+  EXPECT_EQ(effectPlaying(stagetool::kMuzzleFlashList), nullptr) << "the flash outlived ten frames";
   // The sparks fall onto the paving and bounce off it once, flying on.
   const auto bounced = [&] {
     uNoxEffect* live = effectPlaying(stagetool::kShotSparkList);
@@ -5272,6 +5352,8 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
     return false;
   };
   EXPECT_TRUE(runUntil(bounced, 50)) << "no spark bounced";
+  for (u32 i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(flashLights(), 0u) << "the flash's light outlives it";
   mInput.mMouse.mButtons[1] = 0;
 }
 
@@ -7477,11 +7559,11 @@ TEST_F(Greyward5Flow, StageOneHundredsJokePropRoutineAndPartner) {
       << partner->mPos.x << ", " << partner->mPos.z << ")";
 }
 
-// Stage 100's statue corner: the copy of player 1 starts hidden; drawn on,
-// it shows player 0's model, lists and hand weapon's model, and drawn on
-// again makes a fresh weapon copy. The pause pose carries its two weapons
-// on joints 8 and 117. (The zone that shows the copy near player 0 is not
-// placed: the case switches its drawing.)
+// Stage 100's statue corner: the copy of player 1 starts switched off;
+// player 0 walking within its zone raises game flag 43 and the corner's
+// machine switches it on ("On/Off" 1): it shows player 0's model, lists and
+// hand weapon's model, and drawn on again makes a fresh weapon copy. The
+// pause pose carries its two weapons on joints 8 and 117.
 TEST_F(Greyward5Flow, StageOneHundredsCopyShowsPlayerZerosWeapon) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   uOmdd00_Pl1* copy = findPlacedObject<uOmdd00_Pl1>();
@@ -7491,9 +7573,27 @@ TEST_F(Greyward5Flow, StageOneHundredsCopyShowsPlayerZerosWeapon) {
   EXPECT_EQ(copy->mCopyPlayerNo, 0) << "its own variant's player";
   EXPECT_FALSE(copy->isDraw()) << "a player's copy starts hidden";
   uPlayer* player = sPlayer::get()->getPlayer(0);
-  ASSERT_NE(player, nullptr);
-  copy->setDrawEnable(true);
-  frame();
+  cNoxMainState* nox = cNoxMainState::get();
+  ASSERT_TRUE(player && nox);
+  // Player 0 beside its zone stays unmet; within it, its flag rises and the
+  // copy's machine switches it on, moving and drawn.
+  const auto standOff = [&](f32 dz) {
+    player->mPos = ZeVector3(copy->mPos.x, kFloorHeight, copy->mPos.z + dz);
+    if (uPlayer* partner = sPlayer::get()->getPlayer(1)) partner->mPos = ZeVector3(1500.0f, kFloorHeight, -1000.0f);
+  };
+  for (u32 i = 0; i < 30; ++i) {
+    standOff(stagetool::kCopyZoneRadius + 50.0f);
+    frame();
+  }
+  EXPECT_FALSE(nox->checkGameFlag(stagetool::kCopyFlag)) << "raised with player 0 away";
+  // (The lot's show sets its draw flag meanwhile, but not its move: its
+  // joints stay unposed until it is switched on.)
+  EXPECT_FALSE(copy->isMove()) << "switched on with player 0 away";
+  ASSERT_TRUE(runUntil([&] {
+    standOff(stagetool::kCopyZoneRadius - 50.0f);
+    return nox->checkGameFlag(stagetool::kCopyFlag);
+  }, 30)) << "coming near raises no flag";
+  ASSERT_TRUE(runUntil([&] { return copy->isMove(); }, 30)) << "the copy's machine does not switch it on";
   EXPECT_TRUE(copy->isDraw());
   EXPECT_EQ(copy->mpModel, player->mpModel) << "not player 0's model";
   EXPECT_EQ(copy->mpMotionList[0], player->mpMotionList[0]);
@@ -7521,13 +7621,15 @@ TEST_F(Greyward5Flow, StageOneHundredsCopyShowsPlayerZerosWeapon) {
   }
 }
 
-// Stage 100's laser corner: the emitter's beam strikes the mirror, which
+// Stage 100's laser corner: the block in the beam's way stops it until
+// player 0 kicks it over by F from its south side; then the emitter's beam
+// strikes the mirror, which
 // snapped from its placed 70 degrees to 45, and bends south onto target A,
 // which lights (target B stays dark); the beam shows as stage effects on
-// both legs. Player 0 grabs the mirror from behind its panel (its shown
-// grab prompt answered), holds it, and the turn-up word turns it a quarter
-// to 135 degrees: the beam swings north onto target B, which lights, and A
-// goes dark.
+// both legs. Player 0 grabs the mirror from behind its panel by the right
+// mouse button, holds it while the button is held, and A turns it a
+// quarter up to 135 degrees: the beam swings north onto target B, which
+// lights, and A goes dark; the button let go, he leaves it.
 TEST_F(Greyward5Flow, StageOneHundredsLaserBendsOffTheMirrorAndSwingsWhenItIsTurned) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   removeStageEnemies();
@@ -7542,6 +7644,17 @@ TEST_F(Greyward5Flow, StageOneHundredsLaserBendsOffTheMirrorAndSwingsWhenItIsTur
   sMessage::get()->closeMessage(0);
   constexpr f32 kDeg = 3.1415927f / 180.0f;
   EXPECT_NEAR(mirror->getAngleY(), 45.0f * kDeg, 1e-4f) << "the mirror did not snap from its placed 70 degrees";
+
+  // The block stands in the beam's way: the beam ends on it and target A
+  // stays dark. Player 0 kicks it from its south side by F: it topples
+  // north out of the beam (its fall's dust), and once it lies the beam
+  // reaches the mirror.
+  uOm092e_LaserBlock* block = findPlacedObject<uOm092e_LaserBlock>();
+  ASSERT_NE(block, nullptr) << "the block is not placed";
+  EXPECT_EQ(block->mSetNo, stagetool::kLaserBlockSetNo);
+  EXPECT_FALSE(targetA->isLit()) << "target A lights through the block";
+  const std::string kick = kickLaserBlockFromItsSouth(emitter, block, player);
+  ASSERT_TRUE(kick.empty()) << kick;
 
   ASSERT_TRUE(runUntil([&] { return targetA->isLit(); }, 60)) << "target A never lights";
   EXPECT_FALSE(targetB->isLit());
@@ -7561,11 +7674,65 @@ TEST_F(Greyward5Flow, StageOneHundredsLaserBendsOffTheMirrorAndSwingsWhenItIsTur
   sNoxEffect::makeEffectPath(beam, beamKey);
   EXPECT_NE(effectPlaying(beam.getText()), nullptr) << "the beam's list is not playing";
 
-  // Grabbed from behind the panel (its back, +z of the mirror, faces
-  // north-east at 45 degrees), facing the mirror.
-  // Its grab prompt answers with the word 0x106 (0x105 by the other
-  // control types), which no key of the keyboard's set gives yet: the case
-  // answers the shown prompt itself, as a press of that word would.
+  const std::string turn = grabAndTurnMirrorUpByKeys(mirror, player);
+  ASSERT_TRUE(turn.empty()) << turn;
+  EXPECT_NEAR(mirror->getAngleY(), 135.0f * kDeg, 1e-3f) << "the mirror did not turn a quarter up";
+  ASSERT_TRUE(runUntil([&] { return targetB->isLit() && !targetA->isLit(); }, 60))
+      << "the beam does not swing onto target B: A lit " << targetA->isLit() << ", B lit " << targetB->isLit();
+  ASSERT_EQ(mirror->mLaser.getSegmentNum(), 1u);
+  EXPECT_NEAR(mirror->mLaser.getSegment(0).mEnd.z, targetB->mPos.z - heldModels::kLaserTargetHalfDepth, 1.0f);
+  const std::string left = letGoOfMirror(mirror, player);
+  EXPECT_TRUE(left.empty()) << left;
+}
+
+// Stage 303's copy of the courtyard holds the laser puzzle as that stage
+// places it (object list 0: emitter, mirror, block, targets at sets 13 and
+// 14). Player 0 kicks the block out of the beam by F; the beam bends off
+// the mirror onto target 13, and the stage script raises game flag 64
+// while it is lit; player 0 turns the mirror a quarter up by
+// the keys, the beam swings onto target 14: flag 65 up, 64 down.
+TEST_F(Greyward5Flow, StageThreeHundredThreesTargetsRaiseTheirFlagsAsTheMirrorTurnsTheBeam) {
+  ASSERT_TRUE(playSetPieceStage(stagetool::kLaserStage)) << "stage 303 not in play, or the player stays held";
+  removeStageEnemies();
+  cNoxMainState* nox = cNoxMainState::get();
+  ASSERT_NE(nox, nullptr);
+  ASSERT_NE(sNoxArea::get()->getStageArea(), nullptr);
+  EXPECT_NE(sNoxArea::get()->getStageArea()->castTo<aS303>(), nullptr) << "stage 303 does not run its own script";
+  const auto placed = [](s16 setNo) -> uNoxModel* {
+    sObjModel* objects = sObjModel::get();
+    return objects ? objects->findBySetNo(u8(stagetool::kLaserStageGroup), setNo) : nullptr;
+  };
+  uOm0946* emitter = placed(stagetool::kLaserStageEmitterSetNo) ? placed(stagetool::kLaserStageEmitterSetNo)->castTo<uOm0946>() : nullptr;
+  uOm092d* mirror = placed(stagetool::kLaserStageMirrorSetNo) ? placed(stagetool::kLaserStageMirrorSetNo)->castTo<uOm092d>() : nullptr;
+  uOm0945* target13 = placed(stagetool::kLaserStageTargetASetNo) ? placed(stagetool::kLaserStageTargetASetNo)->castTo<uOm0945>() : nullptr;
+  uOm0947* target14 = placed(stagetool::kLaserStageTargetBSetNo) ? placed(stagetool::kLaserStageTargetBSetNo)->castTo<uOm0947>() : nullptr;
+  ASSERT_TRUE(emitter && mirror && target13 && target14) << "the puzzle is not placed at its set numbers";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  sMessage::get()->closeMessage(0);
+  constexpr f32 kDeg = 3.1415927f / 180.0f;
+  EXPECT_NEAR(mirror->getAngleY(), 45.0f * kDeg, 1e-4f) << "the mirror did not snap from its placed 70 degrees";
+  auto* block = placed(stagetool::kLaserStageBlockSetNo) ? placed(stagetool::kLaserStageBlockSetNo)->castTo<uOm092e_LaserBlock>() : nullptr;
+  ASSERT_NE(block, nullptr) << "the block is not placed";
+  EXPECT_FALSE(target13->isLit()) << "target 13 lights through the block";
+  EXPECT_FALSE(nox->checkGameFlag(64));
+  const std::string kick = kickLaserBlockFromItsSouth(emitter, block, player);
+  ASSERT_TRUE(kick.empty()) << kick;
+  ASSERT_TRUE(runUntil([&] { return target13->isLit() && nox->checkGameFlag(64); }, 60))
+      << "target 13 lit " << target13->isLit() << ", flag 64 " << nox->checkGameFlag(64) << "; the beam ends at x "
+      << (emitter->mLaser.getSegmentNum() ? emitter->mLaser.getSegment(0).mEnd.x : 0.0f);
+  EXPECT_FALSE(target14->isLit());
+  EXPECT_FALSE(nox->checkGameFlag(65));
+  const std::string turn = grabAndTurnMirrorUpByKeys(mirror, player);
+  ASSERT_TRUE(turn.empty()) << turn;
+  EXPECT_TRUE(runUntil([&] { return target14->isLit() && nox->checkGameFlag(65) && !nox->checkGameFlag(64); }, 60))
+      << "target 14 lit " << target14->isLit() << ", flags 64/65 " << nox->checkGameFlag(64) << nox->checkGameFlag(65);
+  const std::string left = letGoOfMirror(mirror, player);
+  EXPECT_TRUE(left.empty()) << left;
+}
+
+std::string Greyward5Flow::grabAndTurnMirrorUpByKeys(uOmLaserMirror* mirror, uPlayer* player) {
+  constexpr f32 kDeg = 3.1415927f / 180.0f;
   const ZeVector3 behind = mirror->mPos + ZeVector3(std::sin(45.0f * kDeg), 0, std::cos(45.0f * kDeg)) * 200.0f;
   const auto grabPrompt = [&]() -> cActionButton* {
     sActionButton* buttons = sActionButton::get();
@@ -7575,36 +7742,73 @@ TEST_F(Greyward5Flow, StageOneHundredsLaserBendsOffTheMirrorAndSwingsWhenItIsTur
         return b;
     return nullptr;
   };
-  ASSERT_TRUE(runUntil(
-      [&] {
-        player->mPos = behind;
-        player->setAngleY(-135.0f * kDeg);
-        player->resetPosition();
-        return grabPrompt() != nullptr;
-      },
-      30))
-      << "the mirror offers no grab behind its panel";
-  grabPrompt()->execute(0);
-  ASSERT_TRUE(runUntil([&] { return mirror->mActionNo == uOmLaserMirror::kActCatch; }, 180))
-      << "the grab never holds the mirror: action " << mirror->mActionNo;
+  if (!runUntil(
+          [&] {
+            player->mPos = behind;
+            player->setAngleY(-135.0f * kDeg);
+            player->resetPosition();
+            return grabPrompt() != nullptr;
+          },
+          30))
+    return "the mirror offers no grab behind its panel";
+  if (grabPrompt()->mCheckCode != uOmLaserMirror::kWordPad) return "a keyboard player's grab is not the pad's word";
+  // (The prompts on show follow the offers of the frame before.)
+  frame();
+  mInput.mMouse.mButtons[1] = 0x80;
+  const auto fail = [&](const std::string& why) {
+    mInput.mMouse.mButtons[1] = 0;
+    mInput.mKeys[kScanA] = 0;
+    return why + ": mirror action " + std::to_string(mirror->mActionNo) + ", player's " +
+           std::to_string(player->mActionNo);
+  };
+  if (!runUntil([&] { return mirror->mActionNo == uOmLaserMirror::kActCatch; }, 180))
+    return fail("the right button never grabs the mirror");
   const auto holdPrompt = [&]() -> cActionButton* {
     cAction* running = mirror->getRunningAction();
     auto* hold = running ? running->castTo<uOmLaserMirror::cActCatch>() : nullptr;
     cActionButton* prompt = hold ? hold->mPrompt.get() : nullptr;
     return prompt && prompt->mActive ? prompt : nullptr;
   };
-  ASSERT_TRUE(runUntil([&] { return holdPrompt() != nullptr; }, 30)) << "the hold shows no turn prompt";
-  holdPrompt()->mResult = uOmLaserMirror::kPressUp;
-  holdPrompt()->execute(0);
-  ASSERT_TRUE(runUntil([&] { return mirror->mActionNo == uOmLaserMirror::kActTurnUp; }, 30))
-      << "the turn-up word does not turn the mirror: action " << mirror->mActionNo;
-  ASSERT_TRUE(runUntil([&] { return mirror->mActionNo != uOmLaserMirror::kActTurnUp; }, 240))
-      << "the turn never ends";
-  EXPECT_NEAR(mirror->getAngleY(), 135.0f * kDeg, 1e-3f) << "the mirror did not turn a quarter up";
-  ASSERT_TRUE(runUntil([&] { return targetB->isLit() && !targetA->isLit(); }, 60))
-      << "the beam does not swing onto target B: A lit " << targetA->isLit() << ", B lit " << targetB->isLit();
-  ASSERT_EQ(mirror->mLaser.getSegmentNum(), 1u);
-  EXPECT_NEAR(mirror->mLaser.getSegment(0).mEnd.z, targetB->mPos.z - heldModels::kLaserTargetHalfDepth, 1.0f);
+  if (!runUntil([&] { return holdPrompt() != nullptr; }, 30)) return fail("the hold shows no turn prompt");
+  for (u32 i = 0; i < 10; ++i) frame();
+  if (mirror->mActionNo != uOmLaserMirror::kActCatch) return fail("the hold let go while the button is held");
+  mInput.mKeys[kScanA] = 0x80;
+  const bool turning = runUntil([&] { return mirror->mActionNo == uOmLaserMirror::kActTurnUp; }, 30);
+  mInput.mKeys[kScanA] = 0;
+  if (!turning) return fail("A does not turn the mirror up");
+  if (!runUntil([&] { return mirror->mActionNo == uOmLaserMirror::kActCatch; }, 240))
+    return fail("the turn never ends in the hold");
+  return "";
+}
+
+std::string Greyward5Flow::kickLaserBlockFromItsSouth(uOmLaserSub* emitter, uOm092e_LaserBlock* block,
+                                                     uPlayer* player) {
+  for (u32 i = 0; i < 30; ++i) frame();
+  cLaser* beam = emitter->castTo<uOm0946>() ? &emitter->castTo<uOm0946>()->mLaser : nullptr;
+  if (!beam || beam->getSegmentNum() != 1) return "the emitter draws no beam";
+  if (std::fabs(beam->getSegment(0).mEnd.x - (block->mPos.x - heldModels::kLaserBlockHalf)) > 5.0f)
+    return "the beam does not end on the block but at x " + std::to_string(beam->getSegment(0).mEnd.x);
+  const ZeVector3 kickPlace(block->mPos.x, kFloorHeight, block->mPos.z - 110.0f);
+  if (!pressPromptAt(block, &uOm092e_LaserBlock::onKickPress, kickPlace, 0.0f)) return "no kick prompt south of the block";
+  if (!runUntil([&] { return block->mActionNo == uOm092e_LaserBlock::kActFall; }, 120))
+    return "the kick never fells the block: action " + std::to_string(block->mActionNo) + ", player's " +
+           std::to_string(player->mActionNo);
+  if (block->mFallSide != 0) return "not kicked from its south side";
+  if (std::fabs(player->mPos.z - (block->mPos.z - uOm092e_LaserBlock::kKickDistance)) > 1.0f)
+    return "the kicker is not set in place";
+  if (!runUntil([&] { return block->mActionNo == uOm092e_LaserBlock::kActFallen; }, 120))
+    return "the block never lies: action " + std::to_string(block->mActionNo);
+  if (!runUntil([&] { return player->mActionNo == 0; }, 120)) return "the kicker never goes back to his action 0";
+  return "";
+}
+
+std::string Greyward5Flow::letGoOfMirror(uOmLaserMirror* mirror, uPlayer* player) {
+  mInput.mMouse.mButtons[1] = 0;
+  if (!runUntil([&] { return mirror->mActionNo == uOmLaserMirror::kActLeave; }, 30))
+    return "letting the button go does not leave the mirror: action " + std::to_string(mirror->mActionNo);
+  if (!runUntil([&] { return mirror->mActionNo == uOmLaserMirror::kActWait && !player->isEventActionRunning(); }, 240))
+    return "the mirror does not wait again: action " + std::to_string(mirror->mActionNo);
+  return "";
 }
 
 // Stage 100's window in the south-east yard's wall (set 70 of list 1):
@@ -8569,6 +8773,7 @@ TEST_F(Greyward5Flow, StageOneHundredsBarrelBlastPushesTheDrumAndBreaksTheCrate)
   for (u32 i = 0; i < 20; ++i) frame();
   ASSERT_EQ(drum->mHavok.getRigidBodyNum(), 1u) << "the drum has no body";
   ASSERT_EQ(crate->mHavok.getRigidBodyNum(), 1u) << "the crate has no body";
+  ASSERT_EQ(barrel->mHavok.getRigidBodyNum(), 1u) << "the barrel has no body";
   const ZeVector3 drumStart = drum->mPos;
   // Their bodies rest on the stage's floor in the physics world (metres).
   phys::Vec3 drumBody, crateBody;
@@ -8576,6 +8781,9 @@ TEST_F(Greyward5Flow, StageOneHundredsBarrelBlastPushesTheDrumAndBreaksTheCrate)
   ASSERT_TRUE(world->getPose(crate->mHavok.getRigidBody(0), &crateBody, nullptr));
   EXPECT_NEAR(drumBody.y, 0.0f, 0.03f) << "the drum does not stand on the paving";
   EXPECT_NEAR(crateBody.y, 0.0f, 0.03f) << "the crate does not stand on the paving";
+  phys::Vec3 barrelBody;
+  ASSERT_TRUE(world->getPose(barrel->mHavok.getRigidBody(0), &barrelBody, nullptr));
+  EXPECT_NEAR(barrelBody.y, 0.0f, 0.03f) << "the barrel does not stand on the paving";
   EXPECT_EQ(crate->mActionNo, uOmRoll::kActWait);
   cUnitHandle crateHandle(crate);
   sNoxSound* sound = sNoxSound::get();
@@ -8583,7 +8791,11 @@ TEST_F(Greyward5Flow, StageOneHundredsBarrelBlastPushesTheDrumAndBreaksTheCrate)
   const auto listen = [&] {
     if (sound && sound->mLastSe.mpOwner == barrel && sound->mLastSe.mRequest == uOmExplosive::kSeBlast) heard = true;
   };
-  // Player 0 shoots it from the west; it is set down as it blows.
+  // Player 0 shoots it from the west, 4 m off: inside the blast, which
+  // throws him down and costs him life.
+  uPlayer* shooter = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(shooter, nullptr);
+  const s32 lifeBefore = shooter->mLife;
   ASSERT_TRUE(fireOnTheLine(barrel, ZeVector3(1, 0, 0), heldModels::kBarrelHeight * 0.5f, [&] {
     listen();
     return barrel->mActionNo == uOmExplosive::kActExplode;
@@ -8609,6 +8821,8 @@ TEST_F(Greyward5Flow, StageOneHundredsBarrelBlastPushesTheDrumAndBreaksTheCrate)
   }, 10)) << "the blast did not reach them: drum pushed " << pushed << ", crate broken " << broken;
   EXPECT_TRUE(heard) << "the blast made no sound";
   for (u32 i = 0; i < 30; ++i) frame();
+  EXPECT_LT(shooter->mLife, lifeBefore) << "the blast cost the shooter no life";
+  EXPECT_GT(shooter->mLife, 0) << "one blast from 4 m killed him";
   EXPECT_GT((drum->mPos - drumStart).length(), 5.0f) << "the drum stays where it stood";
   EXPECT_TRUE(!crateHandle.get() || !crateHandle.get()->isAlive()) << "the broken crate stays";
   // The wreck goes 2 s after the blast.
@@ -8746,12 +8960,14 @@ TEST_F(Greyward5Flow, StageOneHundredsSpikeTrapStabsPlayerZeroOnItsPlate) {
   }
   const f32 delta = sFps::get()->mDeltaSec;
   EXPECT_NEAR(f32(wait) * delta, stagetool::kSpikeTrapUpWait, 2.5f * delta) << "the spikes do not wait 0.5 s";
-  // Out, they strike him (the objects' hit table carries no rows, so the
-  // strike takes no life).
+  // Out, they strike him, and it costs him life.
+  const s32 lifeBefore = player->mLife;
   ASSERT_TRUE(runUntil([&] {
     onThePlate();
     return trap->mHit.getVictim() == player;
   }, 30)) << "the spikes do not reach player 0";
+  ASSERT_TRUE(runUntil([&] { return player->mLife < lifeBefore; }, 5)) << "the spikes cost him no life";
+  EXPECT_GT(player->mLife, 0);
   ASSERT_TRUE(runUntil([&] { return trap->mActionNo == uOmSpileTrap::kActDown; }, 60)) << "the spikes stay rising";
   u32 out = 0;
   while (out < 300 && trap->mActionNo == uOmSpileTrap::kActDown) {

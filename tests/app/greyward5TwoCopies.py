@@ -106,6 +106,34 @@ LIST_ROW = (120, 166, 560, 214)  # the shown result's host text from (146, 176)
 # texts, then the stop guide), or the partner gone.
 WAIT_BEFORE, WAIT_GUIDE, PARTNER_LEFT = 1209, 1214, 1864
 BOX_UPPER, BOX_LOWER = (300, 300, 980, 350), (300, 372, 980, 422)
+# The host's notice in play that his partner left: the partner's name in
+# green, then the message in white, from (96, 560), 30 high, on a dark band,
+# shown for 5 s of the program's time (left of the own gauge's corner).
+PARTNER_LEFT_NOTICE = 1887
+NOTICE_LINE = (80, 544, 900, 606)
+NOTICE_SECONDS = 5.0
+
+
+def partner_left_notice(table, name):
+    """The notice that the partner named `name` left, as a Sight."""
+    text = table.text(PARTNER_LEFT_NOTICE)
+    return Sight("%s has left" % name, [[(NOTICE_LINE, route_steps.COLOURED, name + " " + text)],
+                                        [(NOTICE_LINE, route_steps.COLOURED, name), (NOTICE_LINE, LIGHT, text)]])
+
+
+def notice_read(a, notice, seen, what):
+    """One picture of copy A looked at for `notice` unless `seen` already
+    holds the moment it showed; the picture that shows it is saved as
+    "two_copies_host_partner_left_<what>.png" and the moment returned."""
+    if seen is not None:
+        return seen
+    picture = a.read()
+    shown, read = notice.check(picture)
+    if not shown:
+        return None
+    picture.save_png("two_copies_host_partner_left_%s.png" % what)
+    route_steps.say("copy A's screen tells its partner gone (%s): read %s" % (what, read))
+    return clock.now()
 
 
 # Copy B's X server where the harness started a second one (GW_DISPLAY_B),
@@ -2994,7 +3022,10 @@ def guest_killed(a, b, follow):
     gives slot 1 to the computer (control kind 1), the host alone in its
     session, then tells every shared unit his (none driven by another
     member); and whether the partner think moves slot 1 (his place
-    changes) is told, or with PARTNER_REQUIRED checked. From the kill on
+    changes) is told, or with PARTNER_REQUIRED checked. The host's screen
+    tells his partner gone: the guest's name and message 1887, read with
+    tesseract within NOTICE_SECONDS of the take
+    ("two_copies_host_partner_left_killed.png"). From then on
     the host walks for him to follow, by his trace: away from slot 1's
     place and back towards it in turn (HostSteer), each hold told by how
     far it took him, again while slot 1 stands. A pause shown on the host is closed first
@@ -3004,15 +3035,25 @@ def guest_killed(a, b, follow):
     free = guest_out_of_holds(b, follow, GUEST_FREE_SECONDS)
     route_steps.say("copy B's player is out of any hold before the kill: %s" % free if free else
                     "copy B's player is still held %.0f s on: killed held" % GUEST_FREE_SECONDS)
+    table = route_steps.MessageTable(os.path.join(sys.argv[2], route_steps.MESSAGE_ARCHIVE), route_steps.SYSTEM_TABLE)
+    notice = partner_left_notice(table, pwd.getpwuid(os.getuid()).pw_name)
     b.proc.kill()
     killed = clock.now()
     end = killed + 60
     picture = a.read()
     picture.save_png("two_copies_host_after_kill.png")
     close_pause(a, "after the kill")
-    taken = owned = moved = None
+    taken = owned = moved = noticed = None
     steer, walks = HostSteer(a, follow), 0
-    while not (taken and owned and moved) and clock.now() < end:
+    while clock.now() < end:
+        # Until the notice shows (at most NOTICE_SECONDS past the take) the
+        # host stands and his screen is read for it: a walk's hold would
+        # outlast it. His walks for the partner to follow start then.
+        reading = not noticed and not (taken and clock.now() > taken[0] + NOTICE_SECONDS)
+        if taken and owned and moved and not reading:
+            break
+        if reading:
+            noticed = notice_read(a, notice, noticed, "killed")
         # Not required, the partner's move is watched for 10 s past the
         # take at most.
         if taken and owned and not PARTNER_REQUIRED:
@@ -3034,7 +3075,7 @@ def guest_killed(a, b, follow):
                           apart(origin, trace_players(line).get(1)) >= PARTNER_MOVES), None)
         # The host walks from the kill on, away from slot 1's place and
         # back towards it by turns: the partner follows him.
-        if not moved and clock.now() + 5 < end:
+        if taken and not reading and not moved and clock.now() + 5 < end:
             # A hold that did not move him may be a pause that opened late.
             if steer.moves and steer.moves[-1][1:] in ("-0", "+0"):
                 close_pause(a, "while he walked")
@@ -3047,6 +3088,10 @@ def guest_killed(a, b, follow):
         a.fail("copy A's slot 1 was not the computer's within 60 s of its partner's end: %s" % last)
     route_steps.say("copy A's slot 1 is the computer's %.1f s after copy B was killed: %s" %
                     (taken[0] - killed, taken[1]))
+    if not noticed:
+        a.picture.save_png("two_copies_host_no_left_notice.png")
+        a.fail("copy A's screen did not tell that its partner left (message %d) by %.0f s after the take: %s" %
+               (PARTNER_LEFT_NOTICE, NOTICE_SECONDS, notice.check(a.picture)[1]))
     if not owned:
         a.fail("copy A's trace tells units driven by another member 60 s after its partner's end: %s" % last)
     route_steps.say("every shared unit is copy A's %.1f s after copy B was killed: %s" %

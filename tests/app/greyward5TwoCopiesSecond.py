@@ -27,12 +27,14 @@ GW_TWO_COPIES_LOSS=1 (both copies losing a tenth of the datagrams each way
 and delaying each by 50 ms) within 2 s (greyward5TwoCopies.players_agree). Last the guest quits from
 his pause (its co-op list, its cursor's help and its question read with
 tesseract): the host's trace tells him gone within seconds of his yes,
-its player playing on, and the guest's copy goes back to its menus
+and his screen in words (the guest's name and message 1887, read with
+tesseract: "two_copies_host_partner_left_quit.png"), its player playing on, and the guest's copy goes back to its menus
 ("two_copies_second_guest_menu.png").
 Usage: greyward5TwoCopiesSecond.py GREYWARD5 DEMO_TREE HOME_A HOME_B, as
 greyward5TwoCopies.py (greyward5TwoCopiesTest.sh runs it as its STEPS)."""
 import math
 import os
+import pwd
 import re
 import sys
 
@@ -757,7 +759,8 @@ def guest_quits_from_pause(a, b, follow):
     from resume, until quit's help shows; Return) and its question's yes
     (Return, the cursor's answer): the host's trace tells the guest gone at
     once (one member, slot 1 the computer's) within LEAVE_SECONDS of the
-    yes, while its own player plays on, and the guest's copy goes back to
+    yes, and its screen names him gone (greyward5TwoCopies.partner_left_notice)
+    within NOTICE_SECONDS of that, while its own player plays on, and the guest's copy goes back to
     its menus (the title's or the top menu; Return answers his save
     question and takes a notice on the way) ("two_copies_second_guest_pause.png", "..._guest_quit.png",
     "..._guest_menu.png")."""
@@ -792,12 +795,16 @@ def guest_quits_from_pause(a, b, follow):
         b.fail("copy B's pause asks no quit question: %s" % question.check(b.picture)[1])
     b.picture.save_png("two_copies_second_guest_quit.png")
     route_steps.say("copy B's pause asks: read %s" % question.check(b.picture)[1])
+    notice = two_copies.partner_left_notice(table, pwd.getpwuid(os.getuid()).pw_name)
     yes = clock.now()
     b.key("Return")
     gone = lambda line: " members 1 " in line and two_copies.trace_kinds(line).get(1) == 1
-    left, answered = None, yes
-    while not left and clock.now() < yes + 60:
-        left = two_copies.seen_after(follow, a, yes, gone)
+    left, answered, noticed = None, yes, None
+    # The host's screen is read for the notice from the yes until it shows,
+    # or NOTICE_SECONDS past his trace's word that the guest is gone.
+    while not (left and (noticed or clock.now() > left[0] + two_copies.NOTICE_SECONDS)) and clock.now() < yes + 60:
+        noticed = two_copies.notice_read(a, notice, noticed, "quit")
+        left = left or two_copies.seen_after(follow, a, yes, gone)
         # A yes lost on a loaded machine leaves the question up.
         if not left and clock.now() > answered + 6 and question.shows(b.read()):
             b.key("Return")
@@ -809,6 +816,11 @@ def guest_quits_from_pause(a, b, follow):
                     (left[0] - yes, left[0] - answered, left[1]))
     if left[0] - answered > LEAVE_SECONDS:
         a.fail("copy A told the guest gone %.1f s after his yes: not at once" % (left[0] - answered))
+    if not noticed:
+        a.picture.save_png("two_copies_host_no_left_notice.png")
+        a.fail("copy A's screen did not tell that its partner left (message %d): %s" %
+               (two_copies.PARTNER_LEFT_NOTICE, notice.check(a.picture)[1]))
+    route_steps.say("copy A's notice read %.1f s after the guest's yes" % (noticed - yes))
     a.alive()
     menus = (sight["title menu"], sight["top menu"], sight["main menu"])
     end, told = clock.now() + 120, 0.0

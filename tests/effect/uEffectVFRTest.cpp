@@ -25,7 +25,7 @@ ZE_DTI_DEFINE(effectUnitTestMain, sMain, 0, 0)
 namespace {
 
 using Group = uEffectVFR::Group;
-using Particle = uEffectVFR::Particle;
+using ParticleRecord = uEffectVFR::ParticleRecord;
 
 class EffectUnitStep : public ::testing::Test {
 protected:
@@ -329,16 +329,18 @@ TEST_F(EffectUnitStep, LineParticlePointsAreTakenWithSkipsAndTheRestIsTheUnitsPo
   unit.addGroup(nullptr, 2)->mParticleType = 2;  // not a line: not read
   Group* line = unit.addGroup(nullptr, 5);
   line->mParticleType = 11;
+  ParticleRecord* taken[5];
   for (u32 i = 0; i < 5; ++i) {
-    Particle& p = line->mParticles[i];
+    ParticleRecord& p = *static_cast<ParticleRecord*>(uEffectVFR::takeParticle(*line));
     p.mKeySelect = 1;
-    p.mKey[0] = ZeVector3(f32(i), 0, 0, 1);    // before
-    p.mKey[1] = ZeVector3(f32(i), 10, 0, 3);   // now
+    p.mPos[0] = ZeVector3(f32(i), 0, 0, 1);    // before
+    p.mPos[1] = ZeVector3(f32(i), 10, 0, 3);   // now
+    taken[i] = &p;
   }
-  line->mParticles[3].mbAlive = 0;
+  uEffectVFR::unlinkParticle(*line, taken[3]);  // ended: back in the pool
   unit.mTimeInterpolationRate = 0.25f;
   ZeVector4 out[6];
-  EXPECT_EQ(unit.collectParticlePoints(out, 6, 1), 2u);  // particles 0 and 2 (3 is dead, 4 skipped)
+  EXPECT_EQ(unit.collectParticlePoints(out, 6, 1), 2u);  // 4 live: particles 0 and 2 (1 and 4 skipped)
   EXPECT_EQ(out[0].x, 0.0f);
   EXPECT_EQ(out[0].y, 2.5f);
   EXPECT_EQ(out[0].w, 1.5f);
@@ -348,6 +350,9 @@ TEST_F(EffectUnitStep, LineParticlePointsAreTakenWithSkipsAndTheRestIsTheUnitsPo
     EXPECT_EQ(out[i].w, 0.0f) << i;
   }
   EXPECT_EQ(unit.collectParticlePoints(out, 3, 0), 3u) << "capacity reached";
+  // A hand-placed pool past the 4 MiB of a group is refused.
+  EXPECT_EQ(unit.addGroup(nullptr, 60000), nullptr);
+  EXPECT_EQ(unit.getGroupNum(), 2u);
   EXPECT_EQ(out[2].x, 2.0f);
   EXPECT_EQ(unit.collectParticlePoints(nullptr, 3, 0), 0u);
   EXPECT_EQ(unit.collectParticlePoints(out, 0, 0), 0u);

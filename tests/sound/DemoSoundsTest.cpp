@@ -428,6 +428,7 @@ TEST_F(DemoSoundsPlay, TheReadersTheHourglasssAndTheBoxsSoundsAreHeardFromTheirS
     rSoundRequest* set;
     s32 request;
   } heard[] = {{stage, demoSounds::kReaderUse},
+               {stage, demoSounds::kLaserTargetTone},
                {stage, demoSounds::kReaderCheck},
                {glass, demoSounds::kHourglassBonus},
                {box, 0},

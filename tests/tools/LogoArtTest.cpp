@@ -17,6 +17,7 @@ namespace {
 struct Texels {
   u32 width = 0, height = 0;
   std::vector<u8> rgba;
+  bool opaque = false;  // as the loader judged it
   logoArt::Rgba at(u32 x, u32 y) const {
     const u8* p = &rgba[(size_t(y) * width + x) * 4];
     return {p[0], p[1], p[2], p[3]};
@@ -52,6 +53,7 @@ protected:
     out->width = tex.mWidth;
     out->height = tex.mHeight;
     out->rgba = read(tex.mpTexture->mpTexture[0]);
+    out->opaque = tex.mbOpaque;
     return out->rgba.size() == size_t(out->width) * out->height * 4;
   }
 };
@@ -117,6 +119,24 @@ TEST_F(LogoArtLoad, TheTitleSheetHoldsTheNameTheNumeralAndAnOpaqueSky) {
   EXPECT_GT(pad, 200u);
   EXPECT_GT(keys, pad);
   EXPECT_EQ(t.at(u32(titleArt::kPromptPad.x0), u32(titleArt::kPromptPad.y1 + 2)).a, 0);
+}
+
+// The title's backdrop texture is the sheet's sky cut texel for texel, and
+// opaque everywhere (so the title draws it unblended).
+TEST_F(LogoArtLoad, TheSkyTextureIsTheSheetsSkyAndOpaque) {
+  Texels sheet, sky;
+  ASSERT_TRUE(load(titleArt::build(), &sheet));
+  ASSERT_TRUE(load(titleArt::buildSky(), &sky));
+  const titleArt::SheetRect cut = titleArt::kSky;
+  ASSERT_EQ(sky.width, u32(cut.x1 - cut.x0));
+  ASSERT_EQ(sky.height, u32(cut.y1 - cut.y0));
+  u32 differing = 0;
+  for (u32 y = 0; y < sky.height; ++y)
+    for (u32 x = 0; x < sky.width; ++x)
+      differing += !sameColour(sky.at(x, y), sheet.at(u32(cut.x0) + x, u32(cut.y0) + y));
+  EXPECT_EQ(differing, 0u);
+  EXPECT_TRUE(sky.opaque);
+  EXPECT_FALSE(sheet.opaque);
 }
 
 TEST(LogoCanvas, BlendKeepsTheColourOverClearAndMixesOverOpaque) {

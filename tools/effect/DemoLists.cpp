@@ -162,8 +162,8 @@ void writeWispEntry(EflBuilder& b, const BurstList& smoke, u32 entry) {
              EflBuilder::typed(motion, 1));
 }
 
-// The burst's entry (entry 0), and the wisp's after it.
-void writeBurstEntry(EflBuilder& b, const BurstList& s) {
+// The burst's entry `entry`, and the wisp's after it.
+void writeBurstEntry(EflBuilder& b, const BurstList& s, u32 entry = 0) {
   b.mBaseFps = s.baseFps;
   const u32 gen = writeGenerator(b, s);
 
@@ -193,14 +193,119 @@ void writeBurstEntry(EflBuilder& b, const BurstList& s) {
   }
 
   const u32 motion = writeMotion(b, s);
-  // Emission mode 2 (phases), particle type 0 or 1, fade kind 1 (alpha),
-  // motion kind 1.
-  b.setEntry(0, EflBuilder::typed(gen, 2), EflBuilder::typed(part, s.streakPoints ? 1 : 0),
+  // Emission mode 1 (single) or 2 (phases), particle type 0 or 1, fade kind
+  // 1 (alpha), motion kind 1.
+  b.setEntry(entry, EflBuilder::typed(gen, s.single ? 1 : 2), EflBuilder::typed(part, s.streakPoints ? 1 : 0),
              EflBuilder::typed(fade, 1), EflBuilder::typed(motion, 1));
-  if (s.wisp) writeWispEntry(b, s, 1);
+  if (s.wisp) writeWispEntry(b, s, entry + 1);
+}
+
+// Particle block fields of the oriented quad (particle type 2): the quad
+// word (plane mode in bits 0-3, the aim axis in 8-11, camera facing in
+// 20-23), the Z angle's range, the half width and height, the corner
+// scales.
+constexpr u32 kValueA = 24, kQuadWord = 416, kAngleZ = 384, kHalfWidth = 432, kHalfHeight = 440, kCornerScales = 464,
+              kQuadBlockSize = 480;
+// The emitter relation that takes the reference's position only.
+constexpr u32 kPlaceOnly = 2;
+constexpr u32 kQuadInXYPlane = 4, kQuadNoAim = 6, kQuadFacesCamera = 1;
+constexpr f32 kFullTurn = 6.2831853f;
+
+// The star of a muzzle flash: one oriented quad a shot, turned to a random
+// angle in the view's plane, as long as the flash's sprites last.
+void writeStarEntry(EflBuilder& b, const StarQuad& q, u32 entry) {
+  BurstList s;
+  s.joint = q.joint;
+  s.hold = q.hold, s.fadeOut = q.fadeOut;
+  const u32 gen = writeGenerator(b, s);
+  // On the muzzle's place but not its turn: the camera alone turns the quad.
+  b.putU32(gen + GF::kModeWord, kPlaceOnly << 4);
+  const u32 part = b.addBlock(kQuadBlockSize);
+  b.data()[part + PF::kPassBits] = 1;
+  b.data()[part + PF::kAxisCode] = 6;
+  b.putU32(part + kDrawWord, kDrawAdded);
+  b.putF32(part + kValueA, 1.0f);  // the quad's brightness, 256 in its vertices
+  b.putF32(part + kSize, 1.0f);    // the particle matrix's scale
+  b.putU32(part + kColourRange, q.colour);
+  b.putU32(part + kColourRange + 4, q.colour);
+  b.putPath(part + LF::kPartTex0, q.texture);
+  b.putPath(part + LF::kPartAnim, kDemoCellAnim);
+  b.putU32(part + kQuadWord, kQuadInXYPlane | kQuadNoAim << 8 | kQuadFacesCamera << 20);
+  b.putF32(part + kAngleZ + 4, kFullTurn);
+  b.putF32(part + kHalfWidth, q.halfSize);
+  b.putF32(part + kHalfHeight, q.halfSize);
+  for (u32 i = 0; i < 4; ++i) b.putF32(part + kCornerScales + 4 * i, 1.0f);
+  const u32 fade = b.addBlock(16);
+  b.putU16(fade + 4, q.hold);
+  b.putU16(fade + 8, q.fadeOut);
+  const u32 motion = writeMotion(b, s);
+  b.setEntry(entry, EflBuilder::typed(gen, 2), EflBuilder::typed(part, 2), EflBuilder::typed(fade, 1),
+             EflBuilder::typed(motion, 1));
+}
+
+// Particle block fields of the light (particle type 10): the ranges, the
+// light's attribute word, group and diffuse factor.
+constexpr u32 kRangeA = 80, kRangeB = 96, kLightAttr = 112, kLightGroup = 116, kLightDiffuse = 120,
+              kLightBlockSize = 432;
+// The light's attributes: its spherical-harmonic share (what the stage's
+// surfaces take), per-pixel, and its range tested first.
+constexpr u32 kLightSH = 0x02, kLightPerPixel = 0x08, kLightBounded = 0x40, kStageLightGroup = 3;
+
+// A point light on the emitter for as long as its particle lives.
+void writeLightEntry(EflBuilder& b, const FlashLight& l, u32 entry) {
+  BurstList s;
+  s.joint = l.joint;
+  s.hold = l.steps, s.fadeOut = 1;
+  const u32 gen = writeGenerator(b, s);
+  b.putU32(gen + GF::kModeWord, kPlaceOnly << 4);
+  const u32 part = b.addBlock(kLightBlockSize);
+  b.data()[part + PF::kPassBits] = 1;
+  b.data()[part + PF::kAxisCode] = 6;
+  b.putF32(part + kValueA, 1.0f);
+  b.putF32(part + kSize, 1.0f);
+  b.putU32(part + kColourRange, l.colour);
+  b.putU32(part + kColourRange + 4, l.colour);
+  b.putF32(part + kRangeA, l.innerRange);
+  b.putF32(part + kRangeB, l.range);
+  b.putU32(part + kLightAttr, kLightSH | kLightPerPixel | kLightBounded);
+  b.putU32(part + kLightGroup, kStageLightGroup);
+  b.putF32(part + kLightDiffuse, 1.0f);
+  const u32 fade = b.addBlock(16);
+  b.putU16(fade + 4, l.steps);
+  b.putU16(fade + 8, 1);
+  const u32 motion = writeMotion(b, s);
+  b.setEntry(entry, EflBuilder::typed(gen, 2), EflBuilder::typed(part, 10), EflBuilder::typed(fade, 1),
+             EflBuilder::typed(motion, 1));
 }
 
 }  // namespace
+
+FlashLight muzzleLight() {
+  FlashLight l;
+  l.joint = kMuzzleJoint;
+  l.colour = 0xFFFFB060u;
+  l.innerRange = 50.0f, l.range = 300.0f;
+  l.steps = 2;
+  return l;
+}
+
+StarQuad muzzleStar() {
+  StarQuad q;
+  q.joint = kMuzzleJoint;
+  q.texture = "effect\\tex\\wp\\flash";
+  q.colour = 0xFFFFE8B0u;
+  q.halfSize = 14.0f;
+  q.hold = 2, q.fadeOut = 2;
+  return q;
+}
+
+std::vector<u8> muzzleFlashList() {
+  EflBuilder b(3);
+  writeBurstEntry(b, muzzleFlash(), 0);
+  writeStarEntry(b, muzzleStar(), 1);
+  writeLightEntry(b, muzzleLight(), 2);
+  return b.build();
+}
 
 std::vector<u8> burstList(const BurstList& s) {
   EflBuilder b(s.wisp ? 2 : 1);
@@ -242,13 +347,16 @@ BurstList muzzleFlash() {
   BurstList s;
   s.joint = kMuzzleJoint;
   s.texture = "effect\\tex\\wp\\flash";
-  s.count = 3;
+  // One billboard from a single generator at thirty steps a second: lit a
+  // step, out in the next, so the unit ends by itself within ten frames.
+  s.baseFps = 30.0f;
+  s.single = true;
   s.shape = 7;
-  s.radius = 2.0f;
-  s.size = 0.3f, s.sizeRange = 0.1f;
+  s.radius = 1.0f;
+  s.size = 0.4f, s.sizeRange = 0.1f;
   s.colour = 0xFFFFF0C0u;
   s.additive = true;
-  s.hold = 2, s.fadeOut = 2;
+  s.hold = 1, s.fadeOut = 1;
   return s;
 }
 

@@ -44,6 +44,9 @@ struct BurstList {
   // A long stream keeps only as many as live together.
   u16 capacity = 0;
   f32 baseFps = 60.0f;  // effect steps a second
+  // A single generator (one particle at its first step, `count` and
+  // `steps` unused) in place of the burst phases.
+  bool single = false;
   // The particles follow the emitter and ride on its movement (MoveParam
   // byte 0 bit 3), so a burst stays where its emitter goes.
   bool rides = false;
@@ -79,6 +82,29 @@ constexpr s32 kMuzzleJoint = 100;
 constexpr const char* kDemoCellAnim = "effect\\ean\\wp\\cell64";
 // The animation file: one sequence of one frame, the cell (0, 0, 64, 64).
 std::vector<u8> cellAnim();
+
+// An oriented quad (particle type 2) facing the camera: one a burst, on
+// the emitter, turned to a random angle in the view's plane.
+struct StarQuad {
+  const char* texture = "";
+  s32 joint = -1;
+  u32 colour = 0xFFFFFFFFu;
+  f32 halfSize = 8.0f;  // the quad's half width and half height
+  u16 hold = 1, fadeOut = 1;
+};
+StarQuad muzzleStar();
+// A point light (particle type 10) on the emitter for `steps` steps, its
+// light falling off from `innerRange` to `range`.
+struct FlashLight {
+  s32 joint = -1;
+  u32 colour = 0xFFFFFFFFu;
+  f32 innerRange = 0.0f, range = 100.0f;
+  u16 steps = 1;
+};
+FlashLight muzzleLight();
+// The muzzle flash's list: the flash's sprites (entry 0), its star (entry
+// 1) and its light (entry 2).
+std::vector<u8> muzzleFlashList();
 
 // The five demo lists.
 BurstList muzzleFlash();

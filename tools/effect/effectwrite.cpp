@@ -44,6 +44,8 @@ bool sample(const std::string& name, std::vector<u8>* out) {
     *out = effectkit::burstList(effectkit::shotSparks());
   else if (name == "ricochet")
     *out = effectkit::ricochetList();
+  else if (name == "flash")
+    *out = effectkit::muzzleFlashList();
   else if (name == "cell")
     *out = effectkit::cellAnim();
   else if (name == "e2d")
@@ -66,7 +68,7 @@ bool sample(const std::string& name, std::vector<u8>* out) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: effectwrite <fire|ash|ember|cell|e2d|rim|set0-15|brazier|list|emptylist|sparks|ricochet|curve0-3|seeds> <file or folder>\n");
+    std::fprintf(stderr, "usage: effectwrite <fire|ash|ember|cell|e2d|rim|set0-15|brazier|list|emptylist|sparks|ricochet|flash|curve0-3|seeds> <file or folder>\n");
     return 2;
   }
   const std::string what = argv[1];
@@ -83,6 +85,7 @@ int main(int argc, char** argv) {
         {"EffectCurve", "float2.crv", "curve2"},  {"EffectCurve", "int.crv", "curve3"},
         {"rEffectList", "list.efl", "list"},      {"rEffectList", "empty.efl", "emptylist"},
         {"rEffectList", "sparks.efl", "sparks"},  {"rEffectList", "ricochet.efl", "ricochet"},
+        {"rEffectList", "flash.efl", "flash"},
         {"rEffectAnim", "cell.ean", "cell"},      {"rEffect2D", "sample.e2d", "e2d"},
         {"rEffectSetDataList", "brazier.esl", "brazier"},
     };

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "game/interface/base/sMessage.h"
+#include "game/flow/area/aInit.h"
 #include "game/interface/sActionButton.h"
+#include "game/object/uOmJoke.h"
 #include "tools/interface/MessageFontSheet.h"
 
 namespace msgWriter {
@@ -1295,6 +1297,23 @@ constexpr TextRow kNamedItemTexts[] = {{kItemGetMessage, "You got the "},
 constexpr u32 kItemCount = 1200;
 constexpr u32 kOtherCount = 64;
 constexpr u32 kStage2Table = 9;
+// The joke routine's captions, list-coded messages of tables 10 and 12: the
+// short routine's, then the long one's; each for the routine's player in slot
+// 1 and for any other.
+struct CaptionText {
+  bool mbLong;
+  s32 mSlot;
+  const char* mText;
+};
+constexpr CaptionText kCaptionTexts[] = {
+    {false, 0, "Thank you, thank you!\nYou are too kind."},
+    {false, 1, "Your partner takes a bow.\nWhat a show!"},
+    {true, 0, "And now, the grand finale!\nThank you all!"},
+    {true, 1, "Your partner plays the finale.\nBravo!"},
+};
+// A table with list-coded messages: list 0 as the others' tables, the list
+// block from its first message on, and the number glyphs after it.
+constexpr u32 kListTableCount = aInit::kListBlockFirst + 32 + kNumberMessages;
 
 Table fill(u32 count, const TextRow* rows, size_t rowNum) {
   Table table;
@@ -1632,6 +1651,14 @@ Table demoTable(u32 table) {
     Table documents = fill(kDocumentCount, kDocumentTexts, std::size(kDocumentTexts));
     for (const TextRow& row : kOtherTexts) documents.mMessages[row.mNumber] = text(row.mText);
     return documents;
+  }
+  if (table == 10 || table == 12) {
+    Table listed = fill(kListTableCount, kOtherTexts, std::size(kOtherTexts));
+    for (const CaptionText& row : kCaptionTexts) {
+      const uOmJoke::Caption caption = uOmJoke::getCaption(row.mbLong, row.mSlot);
+      if (caption.mTable == table) listed.mMessages[aInit::kListBlockFirst + caption.mMessage] = text(row.mText);
+    }
+    return listed;
   }
   return fill(kOtherCount, kOtherTexts, std::size(kOtherTexts));
 }

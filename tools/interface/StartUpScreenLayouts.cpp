@@ -87,8 +87,14 @@ SpriteRow numeral(const char* name) {
 
 // Where each title sprite lies, by its name's family.
 SpriteRow titleSprite(const char* name) {
-  if (!std::strcmp(name, "back_l") || !std::strcmp(name, "pic_00") || !std::strcmp(name, "pic_00_g"))
-    return sheetSprite(name, 0, 360, 1280, 720, titleArt::kSky, 90);
+  if (!std::strcmp(name, "back_l") || !std::strcmp(name, "pic_00") || !std::strcmp(name, "pic_00_g")) {
+    // The backdrops from the sky's own texture: wholly opaque, they draw
+    // without blending where their colour is opaque too.
+    const titleArt::SheetRect whole{0, 0, titleArt::kSky.x1 - titleArt::kSky.x0, titleArt::kSky.y1 - titleArt::kSky.y0};
+    SpriteRow row = sheetSprite(name, 0, 360, 1280, 720, whole, 90);
+    row.mTexture = titleArt::kSkyTexturePath;
+    return row;
+  }
   if (startsWith(name, "cinesco_"))
     return solid(name, 0, 640, numberAfter(name, "cinesco_") == 1 ? 30 : 690, 1280, 60, kShade, 60);
   if (startsWith(name, "ti_")) return nameColumn(name, numberAfter(name, "ti_") - 1, titleArt::kNameColumns);

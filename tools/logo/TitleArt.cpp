@@ -7,6 +7,35 @@
 
 namespace titleArt {
 
+namespace {
+
+// The sky: night blue at the top to a dusk glow over a dark skyline, with
+// its top-left texel at (x0, y0).
+void paintSky(logoArt::Canvas* canvas, s32 x0, s32 y0) {
+  using logoArt::Rgba;
+  const s32 width = kSky.x1 - kSky.x0, height = kSky.y1 - kSky.y0;
+  for (s32 y = 0; y < height; ++y) {
+    const f32 t = f32(y) / f32(height - 1);
+    const Rgba c{u8(0x0A + 0x50 * t * t), u8(0x12 + 0x26 * t * t), u8(0x24 + 0x10 * t), 0xFF};
+    for (s32 x = 0; x < width; ++x) canvas->blend(x0 + x, y0 + y, c, 255);
+  }
+  for (s32 x = 0; x < width; ++x) {
+    // Roofs of steps and towers, fixed by the column, all above the lower
+    // third: the title's menu and prompt lie on a plain dark ground there.
+    const s32 block = x / 12;
+    const s32 roof = 66 + (block * 37 % 23) - (block % 5 == 2 ? 10 : 0);
+    for (s32 y = roof; y < height; ++y) canvas->blend(x0 + x, y0 + y, {0x06, 0x08, 0x10, 0xFF}, 255);
+  }
+}
+
+}  // namespace
+
+std::vector<u8> buildSky() {
+  logoArt::Canvas sky(u32(kSky.x1 - kSky.x0), u32(kSky.y1 - kSky.y0), {0, 0, 0, 0xFF});
+  paintSky(&sky, 0, 0);
+  return sky.texture();
+}
+
 std::vector<u8> build() {
   using logoArt::Rgba;
   logoArt::Canvas sheet(kSheetWidth, kSheetHeight, {0xFF, 0xFF, 0xFF, 0});
@@ -32,20 +61,7 @@ std::vector<u8> build() {
     }
   fits = fits && sheet.words(fontKit::kBold, "ORVANE", 56, kMakerPlate.x0 + 12, kMakerPlate.y0 + 6,
                              kMakerPlate.x1 - 12, kMakerPlate.y1 - 6, pale);
-  // The sky: night blue at the top to a dusk glow over a dark skyline.
-  for (s32 y = kSky.y0; y < kSky.y1; ++y) {
-    const f32 t = f32(y - kSky.y0) / f32(kSky.y1 - kSky.y0 - 1);
-    const Rgba c{u8(0x0A + 0x50 * t * t), u8(0x12 + 0x26 * t * t), u8(0x24 + 0x10 * t), 0xFF};
-    for (s32 x = kSky.x0; x < kSky.x1; ++x) sheet.blend(x, y, c, 255);
-  }
-  const s32 width = kSky.x1 - kSky.x0;
-  for (s32 x = 0; x < width; ++x) {
-    // Roofs of steps and towers, fixed by the column, all above the lower
-    // third: the title's menu and prompt lie on a plain dark ground there.
-    const s32 block = x / 12;
-    const s32 roof = 66 + (block * 37 % 23) - (block % 5 == 2 ? 10 : 0);
-    for (s32 y = kSky.y0 + roof; y < kSky.y1; ++y) sheet.blend(kSky.x0 + x, y, {0x06, 0x08, 0x10, 0xFF}, 255);
-  }
+  paintSky(&sheet, kSky.x0, kSky.y0);
   for (s32 y = kCell.y0; y < kCell.y1; ++y)
     for (s32 x = kCell.x0; x < kCell.x1; ++x) sheet.blend(x, y, {0x70, 0x88, 0xA0, 0xFF}, 255);
   return fits ? sheet.texture() : std::vector<u8>{};

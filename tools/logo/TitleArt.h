@@ -14,6 +14,9 @@
 namespace titleArt {
 
 constexpr const char* kTexturePath = "id\\jpn\\title\\top_play00_tex";
+// The sky again on a texture of its own ("logowrite OUT.tex title_sky"),
+// every texel opaque: the title's backdrop draws from it unblended.
+constexpr const char* kSkyTexturePath = "id\\jpn\\title\\top_play00_sky";
 constexpr u32 kSheetWidth = 1024, kSheetHeight = 512;
 
 struct SheetRect {
@@ -31,5 +34,6 @@ constexpr SheetRect kPromptKeys{0, 448, 500, 504};
 constexpr SheetRect kMakerPlate{544, 192, 1024, 272};
 
 std::vector<u8> build();
+std::vector<u8> buildSky();
 
 }  // namespace titleArt

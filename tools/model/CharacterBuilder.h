@@ -67,6 +67,9 @@ constexpr u32 kMaterialIdShift = 14;  // the id byte's place in the material fla
 // The material flag that makes it write depth, and so draw in the depth
 // pre-pass too.
 constexpr u32 kMaterialDepthWrite = 1u << 1;
+// Material flags bits 2-13, the type code: 32 a blended material (alpha
+// blending, drawn after the solid ones).
+constexpr u32 kMaterialTypeBlended = 32u << 2;
 modelWriter::Model boxModel(const std::vector<Box>& boxes, const std::vector<u32>& materialIds);
 
 // The walk of the two-bone leg solver, apart from the biped's list: its

@@ -251,7 +251,19 @@ struct Row {
   f32 mScale;
   const std::vector<Box>* mpBoxes = nullptr;
 };
-const std::vector<Sphere> kNoSpheres;
+const std::vector<Sphere> kNoSpheres;// The laser block (under om092e): node 0 its attack box as it falls, node 1
+// the damage box a beam meets, both over the block on its last pivot (whose
+// frame has the block's -x edge at its origin), turning as it falls.
+const std::vector<Box> kLaserBlockHit = {
+    {kAttack,
+     heldModels::kLaserBlockJoint,
+     {0, 0, -heldModels::kLaserBlockHalf},
+     {2 * heldModels::kLaserBlockHalf, heldModels::kLaserBlockHeight, heldModels::kLaserBlockHalf}},
+    {kDamage,
+     heldModels::kLaserBlockJoint,
+     {0, 0, -heldModels::kLaserBlockHalf},
+     {2 * heldModels::kLaserBlockHalf, heldModels::kLaserBlockHeight, heldModels::kLaserBlockHalf}}};
+
 const std::vector<Box> kNoBoxes;
 // The classes' rows: hit trees, then push-out trees.
 const Row kRows[] = {
@@ -276,6 +288,7 @@ const Row kRows[] = {
     {"pawn\\om\\om092d\\soft\\om092d", false, &kNoSpheres, 1.0f, &kLaserMirrorHit},
     {"pawn\\om\\om0945\\soft\\om0945", false, &kNoSpheres, 1.0f, &kLaserTargetHit},
     {"pawn\\om\\om0947\\soft\\om0947", false, &kNoSpheres, 1.0f, &kLaserTargetHit},
+    {"pawn\\om\\om092e\\soft\\om092e", false, &kNoSpheres, 1.0f, &kLaserBlockHit},
     {"pawn\\om\\om1103\\soft\\om1103", false, &kNoSpheres, 1.0f, &kWindowHit},
     {"pawn\\om\\om0886\\soft\\om0886", false, &kBarrelHit, 1.0f},
     {"pawn\\om\\om08c6\\soft\\om08c6", false, &kSpikeTrapHit, 1.0f},

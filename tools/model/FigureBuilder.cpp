@@ -257,7 +257,7 @@ void layOutParts(modelWriter::Model* m, const std::vector<std::vector<PartMesh>>
       if (mesh.vertices.empty()) continue;
       modelWriter::Primitive p;
       p.partNo = u16(entry.part);
-      p.materialNo = 0;
+      p.materialNo = entry.material;
       p.lodMask = levels.size() == 1 ? u8(0xFF) : u8(1u << l);
       p.flags = sceneVertex::kStride | 1u << 29 | 1u << 30;  // shadow caster and receiver
       p.vertexMin = u16(vertexNum);

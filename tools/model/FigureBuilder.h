@@ -123,6 +123,7 @@ struct PartMesh {
   u32 part;
   artMesh::Mesh mesh;
   u8 palette = 0;  // the matrix palette its vertices' joint slots index
+  u16 material = 0;  // the model's material its primitive draws with
 };
 std::vector<PartMesh> humanoidParts(const Look& look, u32 lod);
 // A whole humanoid model: skeleton, swatch material naming `texture`, and

@@ -7,6 +7,8 @@
 
 #include "tools/art/Mesh.h"
 #include "tools/art/Swatches.h"
+#include "tools/formats/TexWriter.h"
+#include "tools/model/CharacterBuilder.h"
 #include "tools/model/FigureBuilder.h"
 #include "tools/model/MotionBuilder.h"
 #include "tools/model/SceneVertex.h"
@@ -159,6 +161,16 @@ std::vector<Piece> pickupPieces(Pickup p) {
 }  // namespace
 
 std::vector<u8> swatchTexture() { return artSwatches::texture(colours()); }
+
+std::vector<u8> glassTexture() {
+  texWriter::Texture t;
+  t.width = t.height = 4;
+  texWriter::fillPattern(&t, [](u32, u32, u32 i) -> u8 {
+    constexpr u8 kBgra[4] = {230, 215, 190, kGlassAlpha};
+    return kBgra[i % 4];
+  });
+  return texWriter::build(t);
+}
 
 const char* weaponName(Weapon w) {
   static const char* const kNames[kWeaponNum] = {"handgun", "rifle", "shotgun", "knife",
@@ -1123,37 +1135,49 @@ modelWriter::Model bottleCrate() {
   return m;
 }
 
+namespace {
+// A glass model: its frame in the swatch material, its glass in a second,
+// blended material sampling the glass texture; both on part kBodyPart.
+void layOutGlass(modelWriter::Model* m, const std::vector<Piece>& frame, const std::vector<Piece>& glass) {
+  m->textures = {kSwatchTexture, kGlassTexture};
+  modelWriter::Material clear = m->materials[0];
+  clear.flags = (clear.flags & ~charBuild::kMaterialDepthWrite) | charBuild::kMaterialTypeBlended;
+  clear.textures[modelWriter::kBaseMap] = 2;
+  m->materials.push_back(clear);
+  Mesh framed = join(frame), glazed = join(glass);
+  artMesh::bindTo(&framed, 0);
+  artMesh::bindTo(&glazed, 0);
+  figureBuild::layOutParts(m, {{{figureBuild::kBodyPart, framed}, {figureBuild::kBodyPart, glazed, 0, 1}}});
+}
+}  // namespace
+
 modelWriter::Model glassPane() {
   const f32 h = kGlassPaneSize, w = kGlassPaneSize * 0.5f;
   modelWriter::Model m = skinnedSwatchModel({{0, 255, {0, 0, 0}}, {1, 0, {0, h * 0.5f, 0}}});
   // The glass and a thin dark putty line round it.
-  std::vector<Piece> parts = {{artMesh::box({0, h * 0.5f, 0}, {w - 1.0f, h * 0.5f - 1.0f, 1.0f}), kSteel}};
-  for (const f32 y : {1.0f, h - 1.0f}) parts.push_back({artMesh::box({0, y, 0}, {w, 1.0f, 1.2f}), kGunmetal});
+  std::vector<Piece> putty;
+  for (const f32 y : {1.0f, h - 1.0f}) putty.push_back({artMesh::box({0, y, 0}, {w, 1.0f, 1.2f}), kGunmetal});
   for (const f32 x : {-w + 1.0f, w - 1.0f})
-    parts.push_back({artMesh::box({x, h * 0.5f, 0}, {1.0f, h * 0.5f, 1.2f}), kGunmetal});
-  Mesh all = join(parts);
-  artMesh::bindTo(&all, 0);
-  figureBuild::layOut(&m, {all});
+    putty.push_back({artMesh::box({x, h * 0.5f, 0}, {1.0f, h * 0.5f, 1.2f}), kGunmetal});
+  layOutGlass(&m, putty, {{artMesh::box({0, h * 0.5f, 0}, {w - 1.0f, h * 0.5f - 1.0f, 1.0f}), kSteel}});
   return m;
 }
 
 modelWriter::Model displayCase() {
   const f32 c = kCaseHalf, s = kCaseStandHeight, g = kCaseGlassHeight;
   modelWriter::Model m = skinnedSwatchModel({{0, 255, {0, 0, 0}}, {1, 0, {0, s + g * 0.5f, 0}}});
-  // The stand, its dark top, the glass walls and lid, and steel edges.
-  std::vector<Piece> parts = {{artMesh::box({0, s * 0.5f, 0}, {c, s * 0.5f, c}), kWood},
-                              {artMesh::box({0, s - 1.0f, 0}, {c + 1.0f, 1.0f, c + 1.0f}), kBlack},
-                              {artMesh::box({0, s + g - 0.5f, 0}, {c - 1.0f, 0.5f, c - 1.0f}), kSteel}};
-  for (const f32 z : {-c + 0.5f, c - 0.5f})
-    parts.push_back({artMesh::box({0, s + g * 0.5f, z}, {c - 1.0f, g * 0.5f, 0.5f}), kSteel});
-  for (const f32 x : {-c + 0.5f, c - 0.5f})
-    parts.push_back({artMesh::box({x, s + g * 0.5f, 0}, {0.5f, g * 0.5f, c - 1.0f}), kSteel});
+  // The stand, its dark top and steel edges; the glass walls and lid.
+  std::vector<Piece> stand = {{artMesh::box({0, s * 0.5f, 0}, {c, s * 0.5f, c}), kWood},
+                              {artMesh::box({0, s - 1.0f, 0}, {c + 1.0f, 1.0f, c + 1.0f}), kBlack}};
   for (const f32 x : {-c, c})
     for (const f32 z : {-c, c})
-      parts.push_back({artMesh::box({x, s + g * 0.5f, z}, {1.0f, g * 0.5f, 1.0f}), kGunmetal});
-  Mesh all = join(parts);
-  artMesh::bindTo(&all, 0);
-  figureBuild::layOut(&m, {all});
+      stand.push_back({artMesh::box({x, s + g * 0.5f, z}, {1.0f, g * 0.5f, 1.0f}), kGunmetal});
+  std::vector<Piece> glass = {{artMesh::box({0, s + g - 0.5f, 0}, {c - 1.0f, 0.5f, c - 1.0f}), kSteel}};
+  for (const f32 z : {-c + 0.5f, c - 0.5f})
+    glass.push_back({artMesh::box({0, s + g * 0.5f, z}, {c - 1.0f, g * 0.5f, 0.5f}), kSteel});
+  for (const f32 x : {-c + 0.5f, c - 0.5f})
+    glass.push_back({artMesh::box({x, s + g * 0.5f, 0}, {0.5f, g * 0.5f, c - 1.0f}), kSteel});
+  layOutGlass(&m, stand, glass);
   return m;
 }
 
@@ -1301,6 +1325,20 @@ modelWriter::Model laserTarget() {
                     {artMesh::box({0, y, d + 0.3f}, {a / 3, a / 3, 0.3f}), kWhite}});
   artMesh::bindTo(&body, 0);
   figureBuild::layOut(&model, {body});
+  return model;
+}
+
+modelWriter::Model laserBlock() {
+  const f32 w = kLaserBlockHalf, h = kLaserBlockHeight;
+  // Each pivot in the model's frame, parented to the one before.
+  const std::vector<figureBuild::SkeletonJoint> joints = {
+      {0, 255, {0, 0, 0}}, {1, 0, {0, 0, w}}, {2, 1, {0, 0, -w}}, {3, 2, {w, 0, 0}}, {kLaserBlockJoint, 3, {-w, 0, 0}}};
+  modelWriter::Model model = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  Mesh block = join({{artMesh::box({0, h / 2, 0}, {w, h / 2, w}), kGunmetal},
+                     {artMesh::box({0, h - 12, 0}, {w + 0.5f, 4, w + 0.5f}), kYellow},
+                     {artMesh::box({0, 12, 0}, {w + 0.5f, 4, w + 0.5f}), kYellow}});
+  artMesh::bindTo(&block, kLaserBlockJoint);
+  figureBuild::layOut(&model, {block});
   return model;
 }
 

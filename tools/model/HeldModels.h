@@ -25,6 +25,11 @@ constexpr u32 kHeldJointNum = 8;
 
 constexpr const char* kSwatchTexture = "pawn\\wp\\common\\held_col";
 std::vector<u8> swatchTexture();
+// The glass's texture: one pale blue, mostly see-through (alpha
+// kGlassAlpha), which the glass models' second material blends.
+constexpr const char* kGlassTexture = "pawn\\om\\common\\glass_col";
+constexpr u8 kGlassAlpha = 80;
+std::vector<u8> glassTexture();
 
 const char* weaponName(Weapon w);
 const char* pickupName(Pickup p);
@@ -339,6 +344,13 @@ constexpr f32 kLaserTargetHeight = 100.0f, kLaserTargetHalf = 40.0f, kLaserTarge
 modelWriter::Model laserEmitter();
 modelWriter::Model laserMirror();
 modelWriter::Model laserTarget();
+// The laser block: a stone block kLaserBlockHalf either side of its place
+// and kLaserBlockHeight high, on a chain of four pivots at its bottom
+// edges (+z, -z, +x, -x: joints 1-4, each the next one's parent), the block
+// on the last: turning joint 1 + n topples it over that edge (fall n).
+constexpr f32 kLaserBlockHalf = 40.0f, kLaserBlockHeight = 160.0f;
+constexpr u8 kLaserBlockPivotFirst = 1, kLaserBlockJoint = 4;
+modelWriter::Model laserBlock();
 
 // The glazed window (om1103 and om1104): on joint 0 at the sill's middle,
 // kWindowHalfWidth either side and kWindowHeight up, in the wall's plane

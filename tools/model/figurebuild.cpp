@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
   ok = ok && writeResource(root, "pawn\\em\\em23\\model\\em2300", "mod",
                            modelWriter::build(enemyFigures::model(enemyFigures::kEm10)));
   ok = ok && writeResource(root, heldModels::kSwatchTexture, "tex", heldModels::swatchTexture());
+  ok = ok && writeResource(root, heldModels::kGlassTexture, "tex", heldModels::glassTexture());
   for (u32 w = 0; w < heldModels::kWeaponNum; ++w) {
     const auto weapon = heldModels::Weapon(w);
     ok = ok && writeResource(root, std::string("pawn\\wp\\held\\") + heldModels::weaponName(weapon), "mod",

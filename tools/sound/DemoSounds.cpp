@@ -223,9 +223,10 @@ SetFiles setFiles(const char* set, const std::vector<std::vector<u16>>& requests
 }
 
 SetFiles stageSetFiles() {
-  return setFiles(kStageSet, {kGateClank, kWallHum, kReaderUse, kReaderCheck},
+  return setFiles(kStageSet, {kGateClank, kWallHum, kLaserTargetTone, kReaderUse, kReaderCheck},
                   {{synth::gateClank(kSeedBase + 0x200 + kGateClank)},
                    {synth::hum(), true, kAmbienceCategory, kWorldCurve, true},
+                   {synth::menuSound(synth::kMenuOpen, 2.0f)},
                    {synth::menuSound(synth::kMenuDecide, 0.8f)},
                    {synth::menuSound(synth::kMenuRefuse, 0.7f)}});
 }

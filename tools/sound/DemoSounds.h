@@ -140,7 +140,10 @@ std::vector<u8> writeKitRouteSet(const std::vector<KitRoute>& routes);
 constexpr const char* kStageSet = "stage\\s100\\se\\se_s100";
 // 51 and 55: the card reader's default sounds, its chime as the card is
 // taken and its buzz when pressed without one.
-enum StageRequest : u16 { kGateClank = 1, kWallHum = 2, kReaderUse = 51, kReaderCheck = 55 };
+// Request 13 is the tone a laser target rings on its joint as the beam
+// lights it (the targets ask the stage's set for it on any stage; going
+// dark stops it).
+enum StageRequest : u16 { kGateClank = 1, kWallHum = 2, kLaserTargetTone = 13, kReaderUse = 51, kReaderCheck = 55 };
 constexpr u32 kAmbienceCategory = 2;
 
 // A request set's two files: its package (one program of one split per

@@ -32,10 +32,14 @@ void addBlastProps(rLayout* list) {
 bool writeBlastPropsFiles(const std::string& root) {
   for (const StageSetRow& set : kBlastPropsRows)
     if (!writeEmptyArchive(root, set.mRow.mClass)) return false;
-  // The barrel's rows without a writer of their own (its collision, the
-  // push-out tree's twin) load empty, softly.
+  // The barrel's body is the drum's (one builder makes both); its rows
+  // without a writer of their own (the push-out tree's twin) load empty,
+  // softly.
+  uOm0886 barrelUnit;
   const modelWriter::Model barrel = heldModels::explosiveBarrel();
-  if (!writeUnitFiles(root, &uOm0886::DTI, &barrel) || !writeBlastEffectFiles(root)) return false;
+  if (!writeRowFiles(root, barrelUnit, {{}, [] { return physfixtures::rollingDrum().write(); }}) ||
+      !writeUnitFiles(root, &uOm0886::DTI, &barrel) || !writeBlastEffectFiles(root))
+    return false;
   // The drum and the crate: their bodies, body infos and effect files, then
   // their models.
   uOm0841 drum;

@@ -6,11 +6,13 @@
 // (95; the bench of set 94 is not placed: its class's files are the
 // two-player box's, and the bollard of 96 waits for its physics shape); the
 // joke prop facing +z (97), whose routine is a bow; the statue corner: the
-// pause pose (98) and a copy of player 1 (99), hidden until it is drawn.
+// pause pose (98) and a copy of player 1 (99), hidden until player 0 comes
+// near.
 // Their models are tools/model's, their
 // sound sets tools/sound's; here are their rows, motions and effect sets.
 #pragma once
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,22 @@ constexpr SetPieceRow kDecorRows[] = {
     {99, "copy00", {"uOmdd00_Pl1", {-1450.0f, 0.0f, 520.0f}, 0.0f}},
 };
 constexpr s16 kDecorLastSetNo = 99;
+// The copy shows once player 0 comes within kCopyZoneRadius of it: a
+// scenario zone raises game flag kCopyFlag, and the statue corner's machine
+// orders "On/Off" 1 on the copy: moving and drawn, it copies player 0 afresh.
+// The machine runs on the pause pose (the link list starts it once the pose
+// is placed): a unit's machine steps with its unit, and the copy does not
+// move until it is switched on.
+constexpr s16 kCopySetNo = 99;
+constexpr s16 kCopyMachineSetNo = 98;
+constexpr u32 kCopyFlag = 43;
+constexpr f32 kCopyZoneRadius = 300.0f;
+constexpr const char* kCopyMachine = "s100om03";
+constexpr const char* kCopyMachinePath = "stage\\s100\\soft\\s100om03";
+constexpr const char* kCopyHiddenState = "Hidden";
+constexpr const char* kCopyShownState = "Shown";
+static_assert(kDecorRows[std::size(kDecorRows) - 1].mSetNo == kCopySetNo, "the copy's row ends the decor's");
+static_assert(kDecorRows[std::size(kDecorRows) - 2].mSetNo == kCopyMachineSetNo, "the pose's row comes before it");
 
 void addDecor(rLayout* list);
 bool writeDecorFiles(const std::string& root);

@@ -9,9 +9,11 @@
 #include "core/io/ZeMemoryStream.h"
 #include "core/io/ZeMemoryStreamBytes.h"
 #include "effect/particle/rEffectList.h"
+#include "effect/resource/rEffectAnim.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/object/laser/cLaser.h"
+#include "game/object/laser/uOm092e_LaserBlock.h"
 #include "game/object/laser/uOmLaserIllume.h"
 #include "game/object/laser/uOmLaserMirror.h"
 #include "game/object/laser/uOmLaserSub.h"
@@ -52,6 +54,58 @@ std::vector<u8> laserMirrorPlayerMotionList() {
                                  standClip(12), standClip(20)});
 }
 
+std::vector<u8> laserBlockMotionList() {
+  using Motions = std::vector<std::optional<motionWriter::Motion>>;
+  constexpr f32 kQuarter = 1.5707964f;
+  // Side n turns pivot 1 + n: about x for the +z and -z edges, about z for
+  // the +x and -x ones, the top going the fall's way.
+  const struct {
+    f32 x, z;
+  } turns[uOm092e_LaserBlock::kSideNum] = {{kQuarter, 0}, {-kQuarter, 0}, {0, -kQuarter}, {0, kQuarter}};
+  Motions list;
+  for (u8 side = 0; side < uOm092e_LaserBlock::kSideNum; ++side) {
+    motionBuild::Clip clip;
+    clip.frames = kLaserBlockFallFrames;
+    clip.loop = false;
+    clip.hipsJoint = 255;
+    const u8 pivot = u8(heldModels::kLaserBlockPivotFirst + side);
+    clip.poses = {{0, {{pivot, 0, 0, 0}}}, {f32(kLaserBlockFallFrames - 1), {{pivot, turns[side].x, 0, turns[side].z}}}};
+    list.push_back(motionBuild::build(clip));
+  }
+  list.resize(uOm092e_LaserBlock::kKickMotion[0] & 0xFF);
+  for (u32 body = 0; body < 2; ++body) {
+    motionBuild::Clip kick = humanoidMotions::action(humanoidMotions::kMelee, 30);
+    kick.loop = false;
+    kick.events = {{0, kLaserKickFrames}, {uOm092e_LaserBlock::kKickEventBit, 30 - kLaserKickFrames}};
+    list.push_back(motionBuild::build(kick));
+  }
+  return motionWriter::buildLmt(list);
+}
+
+std::vector<u8> laserBlockZoneFile() {
+  rAreaHitShape set;
+  // The zones follow the block once, from its place: each is the square
+  // round it, told apart by the way the player faces (the kicker of side n
+  // faces the way the block falls, a quarter turn either side of it).
+  const f32 reach = heldModels::kLaserBlockHalf + 140.0f;
+  for (s32 side = 0; side < uOm092e_LaserBlock::kSideNum; ++side) {
+    auto* zone = static_cast<AHShapeBoxRotate*>(AreaHitShape::createByType(AreaHitShape::kBoxRotate));
+    zone->Name = "kick";
+    zone->setCorner(ZeVector3(-reach, 0, reach), 0);
+    zone->setCorner(ZeVector3(reach, 0, reach), 1);
+    zone->setCorner(ZeVector3(reach, 0, -reach), 2);
+    zone->setCorner(ZeVector3(-reach, 0, -reach), 3);
+    zone->mHeight = 200.0f;
+    zone->AngleFlag = true;
+    zone->CheckAngle = uOm092e_LaserBlock::fallYaw(side);
+    zone->CheckRange = 1.5707964f;
+    set.addShape(zone);
+  }
+  ZeMemoryStream stream;
+  if (!set.save(&stream)) return {};
+  return writtenBytes(stream);
+}
+
 std::vector<u8> laserMirrorZoneFile() {
   rAreaHitShape set;
   auto* zone = static_cast<AHShapeBoxRotate*>(AreaHitShape::createByType(AreaHitShape::kBoxRotate));
@@ -86,6 +140,14 @@ bool writeLaserCornerFiles(const std::string& root) {
   if (!writeUnitFiles(root, &uOm0946::DTI, &emitter) || !writeUnitFiles(root, &uOm092d::DTI, &mirror) ||
       !writeUnitFiles(root, &uOm0945::DTI, &target) || !writeUnitFiles(root, &uOm0947::DTI, &target))
     return false;
+  // The block's rows: its motions (the players' kicks among them) and its
+  // kick zones.
+  const modelWriter::Model block = heldModels::laserBlock();
+  uOm092e_LaserBlock blockUnit;
+  const UnitFileBuilders blockFiles{[](u32) { return laserBlockMotionList(); }, {}};
+  if (!writeUnitFiles(root, &uOm092e_LaserBlock::DTI, &block) || !writeRowFiles(root, blockUnit, blockFiles) ||
+      !writeLoose(resourceFile(root, rAreaHitShape::DTI, unitRowPath(blockUnit, rAreaHitShape::DTI)), laserBlockZoneFile()))
+    return false;
   // The mirror's rows: its players' lists (1 and 2, by body) and its
   // common effects; its zone.
   uOm092d mirrorUnit;
@@ -102,6 +164,8 @@ bool writeLaserCornerFiles(const std::string& root) {
                                                              {uOmLaserMirror::kEffectGlow, effectkit::laserGlow()},
                                                              {uOmLaserMirror::kEffectTurn, effectkit::laserDust()}};
   for (u32 number : kLaserFlashNumbers) lists.push_back({number, effectkit::laserFlash()});
+  for (u32 side = 0; side < uOm092e_LaserBlock::kSideNum; ++side)
+    lists.push_back({uOm092e_LaserBlock::kEffectFallFirst + side, effectkit::laserDust()});
   for (const auto& [number, burst] : lists)
     if (!writeLoose(resourceFile(root, rEffectList::DTI, laserEffectPath(number).c_str()), effectkit::burstList(burst)))
       return false;

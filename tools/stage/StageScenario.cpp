@@ -12,6 +12,7 @@
 #include "game/flow/script/scenario/cScenarioArgKinds.h"
 #include "game/flow/script/scenario/cScenarioParam.h"
 #include "tools/stage/StageCorpse.h"
+#include "tools/stage/StageDecor.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StageOrders.h"
 #include "tools/stage/StageScripts.h"
@@ -109,6 +110,18 @@ std::vector<u8> storyScenarioList() {
   zone->mRadius = kCorpseZoneRadius;
   zone->Name = "body";
   list.addRecord(scenarioRecord(4, 3, zone, near));
+  // Player 0 walking up to the statue corner's copy raises its flag: its
+  // machine shows the copy.
+  auto* copyNear = new cScenarioArg_Flag;
+  copyNear->mFlagNo = kCopyFlag;
+  auto* copyZone = new AHShapeCylinder;
+  const f32* copyAt = kDecorRows[std::size(kDecorRows) - 1].mRow.mPos;
+  copyZone->mCenterPos = ZeVector3(copyAt[0], copyAt[1], copyAt[2]);
+  copyZone->mRadius = kCopyZoneRadius;
+  copyZone->Name = "copy";
+  cScenarioData* copy = scenarioRecord(4, 3, copyZone, copyNear);
+  copy->mpParam->setDetectAttr(0x1);
+  list.addRecord(copy);
   return scenarioSavedBytes(list);
 }
 
@@ -144,6 +157,12 @@ std::vector<u8> courtyardLinkList() {
   body->addTarget(cLinkUnit::kObject, 1, kCorpseSetNo);
   body->MainFSM.mFSMName = kCorpseMachine;
   list.addRecord(body);
+  // The copy's machine starts once the pause pose beside it (object list 1)
+  // is placed.
+  auto* copy = new cLinkUnitFSM;
+  copy->addTarget(cLinkUnit::kObject, 1, kCopyMachineSetNo);
+  copy->MainFSM.mFSMName = kCopyMachine;
+  list.addRecord(copy);
   return scenarioSavedBytes(list);
 }
 

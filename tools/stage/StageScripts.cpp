@@ -8,6 +8,7 @@
 #include "game/flow/script/scenario/cLinkUnit.h"
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageCorpse.h"
+#include "tools/stage/StageDecor.h"
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StageOrders.h"
@@ -131,12 +132,30 @@ FsmDesc corpseMachine() {
   return d;
 }
 
+FsmDesc copyMachine() {
+  FsmDesc d = machineNamed(kCopyMachine, kCopyHiddenState);
+  FsmDesc::State hidden{kCopyHiddenState, {}, {}, true, 0, nullptr};
+  hidden.transitions.push_back({"near", kCopyShownState, {gameFlagSet("playerNear", kCopyFlag)}});
+  d.states = {hidden, {kCopyShownState, {{"On/Off", "show"}}, {}, true, 0, nullptr}};
+  d.params.push_back({"cFSMOrder::FuncParamUnitOnOff", "show", {{"bool", "mEnable", "true"}}});
+  return d;
+}
+
+// The switch's unit list (no text form): the copy, into the record read back.
+std::vector<u8> copyMachineFile() {
+  return machineFileWith(copyMachine(), [](ZeObject* record) {
+    if (auto* onOff = record->castTo<cFSMOrder::FuncParamUnitOnOff>())
+      onOff->mUnitList.addTarget(cLinkUnit::kObject, 1, kCopySetNo);
+  });
+}
+
 void addScriptEntries(std::vector<Entry>* out) {
   out->push_back({kScriptMachinePath, "rAIFSM", machineFileWith(scriptMachine(), addLinks)});
   out->push_back({kScriptedEnemyMachinePath, "rAIFSM", FsmWriter::writeBinary(scriptedEnemyMachine())});
   out->push_back({kDoorMachinePath, "rAIFSM", FsmWriter::writeBinary(doorMachine())});
   out->push_back({kLiftMachinePath, "rAIFSM", FsmWriter::writeBinary(liftMachine())});
   out->push_back({kCorpseMachinePath, "rAIFSM", FsmWriter::writeBinary(corpseMachine())});
+  out->push_back({kCopyMachinePath, "rAIFSM", copyMachineFile()});
 }
 
 }  // namespace stagetool

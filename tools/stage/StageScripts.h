@@ -52,6 +52,11 @@ constexpr const char* kLiftReadyState = "Ready";
 // flag kCorpseFlag rises, then "Slumped" with "DeadSet" type 1 (the
 // ragdoll), no body fixed.
 FsmDesc corpseMachine();
+// The copy's machine (StageDecor.h: kCopyMachine): "Hidden" until game flag
+// kCopyFlag rises, then "Shown" with "On/Off" 1 on object list 1's set
+// kCopySetNo.
+FsmDesc copyMachine();
+std::vector<u8> copyMachineFile();
 
 FsmDesc scriptMachine();
 FsmDesc scriptedEnemyMachine();

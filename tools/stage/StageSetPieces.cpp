@@ -2,6 +2,8 @@
 // and their files.
 #include "tools/stage/StageSetPieces.h"
 
+#include <algorithm>
+
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/scenario/cSetInfoObject.h"
 #include "tools/stage/StageLaserCorner.h"
@@ -12,6 +14,8 @@ namespace stagetool {
 const std::vector<SetPiece>& setPieces() {
   static const std::vector<SetPiece> pieces = {
       {kStageNo, kLaserCornerGroup, {std::begin(kLaserCornerRows), std::end(kLaserCornerRows)}, &writeLaserCornerFiles},
+      // Its files are the corner's: written once, by the row above.
+      {kLaserStage, kLaserStageGroup, {std::begin(kLaserStageRows), std::end(kLaserStageRows)}, nullptr},
   };
   return pieces;
 }
@@ -39,6 +43,17 @@ bool addSetPieces(s32 stage, s32 group, rLayout* list) {
     }
   }
   return all;
+}
+
+bool writeSetPieceStages(const std::string& root) {
+  std::vector<s32> written;
+  for (const SetPiece& piece : setPieces()) {
+    if (piece.mStage == kStageNo || std::find(written.begin(), written.end(), piece.mStage) != written.end())
+      continue;
+    if (!writeStageCopy(root, piece.mStage)) return false;
+    written.push_back(piece.mStage);
+  }
+  return true;
 }
 
 bool writeSetPieceFiles(const std::string& root) {

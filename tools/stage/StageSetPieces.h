@@ -43,6 +43,9 @@ bool addAtSetNo(rLayout* list, s16 setNo, const char* unitClass, cSetInfo* recor
 // Adds the rows of the stage's set pieces in `group` to its list, each a
 // plain coordinate record; false when a row's number is taken.
 bool addSetPieces(s32 stage, s32 group, rLayout* list);
+// A copy of the courtyard (writeStageCopy) for every stage other than the
+// test stage that holds a set piece; false on a write failure.
+bool writeSetPieceStages(const std::string& root);
 // The files of every set piece; false on a write failure.
 bool writeSetPieceFiles(const std::string& root);
 

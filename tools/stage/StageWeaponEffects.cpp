@@ -87,7 +87,7 @@ struct DemoList {
   std::vector<u8> file() const { return mpWriter ? mpWriter() : effectkit::burstList(mpBurst()); }
 };
 const DemoList kDemoLists[] = {
-    {kMuzzleFlashList, effectkit::muzzleFlash, art::kSpriteFlash},
+    {kMuzzleFlashList, effectkit::muzzleFlash, art::kSpriteFlash, effectkit::muzzleFlashList},
     {kMuzzleSmokeList, effectkit::muzzleSmoke, art::kSpriteSmoke},
     {kShotSparkList, effectkit::shotSparks, art::kSpriteSpark},
     {kShotDustList, effectkit::shotDust, art::kSpriteDust},

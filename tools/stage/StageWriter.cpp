@@ -1043,6 +1043,8 @@ std::vector<std::unique_ptr<rLayout>> placementLists(s32 stage) {
   }
   if (stage == kStageNo) addPlacedModels(objects.get());
   if (stage == kStageNo) addPhysicsObjects(objects.get());
+  // A copy's set pieces in its first list (stage 100's are in list 1).
+  if (stage != kStageNo) addSetPieces(stage, 0, objects.get());
   out.push_back(std::move(objects));
 
   auto items = std::make_unique<rLayout>();
@@ -1369,11 +1371,15 @@ bool writeLotItemFiles(const std::string& root, s32 stage) {
     if (const sParameter::LOADOUT* loadout = sParameter::findLoadout(n))
       for (s32 i = 0; i < loadout->mCount; ++i)
         if (const u32 id = loadout->mpItemList[i].Id; id != 0 && !writeItemFiles(root, id)) return false;
-  // The models' swatch texture.
-  const std::string swatch = nativeFile(root, heldModels::kSwatchTexture, "tex");
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(swatch).parent_path(), error);
-  return !error && (std::filesystem::exists(swatch) || ArcWriter::writeFile(swatch, heldModels::swatchTexture()));
+  // The models' swatch texture and the glass's.
+  for (const auto& [path, make] : {std::pair{heldModels::kSwatchTexture, &heldModels::swatchTexture},
+                                   std::pair{heldModels::kGlassTexture, &heldModels::glassTexture}}) {
+    const std::string file = nativeFile(root, path, "tex");
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    if (error || (!std::filesystem::exists(file) && !ArcWriter::writeFile(file, make()))) return false;
+  }
+  return true;
 }
 
 bool writeStage100(const std::string& root) {

@@ -186,8 +186,9 @@ constexpr u32 kStageSchedulerFrames = 600;
 // hemisphere light, its colour from above, the reverse colour from below).
 constexpr u32 kLightLine = 3;
 // Every courtyard light's group mask: the level's groups (bits 0 and 1, a
-// light's default) and bit 3, the group the players take on stage 100.
-constexpr s32 kCourtyardLightGroup = 0x3 | 0x8;
+// light's default), bit 3, the group the players take on stage 100, and
+// bit 5, the placed objects' (their kinds' group word 0x8020).
+constexpr s32 kCourtyardLightGroup = 0x3 | 0x8 | 0x20;
 // The level's models, scroll model units on the stage model line (the
 // scheduler's first units after the sky model unit: ground, then walls).
 constexpr u32 kScrModelLine = 3;

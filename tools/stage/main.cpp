@@ -16,6 +16,7 @@
 #include "tools/stage/StageDataFiles.h"
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageFigures.h"
+#include "tools/stage/StageSetPieces.h"
 #include "tools/stage/StageWriter.h"
 
 namespace {
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
       stagetool::writeStageEvents(argv[1], stagetool::kNewGameStage) &&
       stagetool::writeStageCopy(argv[1], stagetool::kSecondStage) &&
       stagetool::writeStageEvents(argv[1], stagetool::kSecondStage) && writeDemoStage(argv[1]) &&
-      writeBenchmarkStages(argv[1]) && writeScoreAttackStages(argv[1]) &&
+      writeBenchmarkStages(argv[1]) && writeScoreAttackStages(argv[1]) && stagetool::writeSetPieceStages(argv[1]) &&
       stagetool::writePlayerSet(argv[1]) &&
       stagetool::writeEnemyShapeTrees(argv[1]) && stagetool::writePlacedModelFiles(argv[1]) &&
       stagetool::writeStageDataFiles(argv[1]) && stagetool::writeFigureScenes(argv[1]))

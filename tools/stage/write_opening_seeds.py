@@ -73,14 +73,16 @@ OBJECTS += [("cSetInfoCoord", "uOm08bc", (1050, 0, 0), -1.57079633, None),
             ("cSetInfoCoord", "uOmSwitch3", (800, 0, -300), 0.0, None),
             ("cSetInfoCoord", "uOm08d5", (800, 0, 150), -1.57079633, None),
             ("cSetInfoCoord", "uOm08ec", (950, 300, 1130), 0.0, None)]
-# Sets 24-39 stay empty; the laser corner's rows are sets 40-43: the
-# emitter, the mirror (placed at 70 degrees) and targets A and B.
+# Sets 24-39 stay empty; the laser corner's rows are sets 40-44: the
+# emitter, the mirror (placed at 70 degrees), targets A and B and the block
+# in the beam's way.
 OBJECTS += [None] * (40 - len(OBJECTS))
 OBJECTS += [("cSetInfoCoord", "uOm0946", (100, 100, -1300), 1.57079633, None),
             ("cSetInfoCoord", "uOm092d", (400, 0, -1300), 1.2217305, None),
             ("cSetInfoCoord", "uOm0945", (400, 0, -1460), 0.0, None),
-            ("cSetInfoCoord", "uOm0947", (400, 0, -950), 3.14159265, None)]
-# Sets 44-69 stay empty; the window in the south-east yard's wall is set 70.
+            ("cSetInfoCoord", "uOm0947", (400, 0, -950), 3.14159265, None),
+            ("cSetInfoCoord", "uOm092e_LaserBlock", (250, 0, -1300), 0.0, None)]
+# Sets 45-69 stay empty; the window in the south-east yard's wall is set 70.
 OBJECTS += [None] * (70 - len(OBJECTS))
 OBJECTS += [("cSetInfoCoord", "uOm1103", (820, 100, -1100), 0.0, None)]
 # Sets 71-79 stay empty; the blast corner's barrel is set 80, its drum 81,

@@ -55,10 +55,13 @@ cResource* initFetch(const char* className, const char* path) {
   return resources ? resources->getPresentResource(ZeDTI::findByName(className, &cResource::DTI), path) : nullptr;
 }
 
-// The list bases of the language tables: each demo table keeps its messages
-// in one list.
-constexpr u16 kInitListBases[] = {0};
 constexpr u32 kInitListTables[] = {0, 1, 5, 6, 8, 9, 10, 12};
+
+void bindListBases(sMessage* messages, u32 t) {
+  if (t == 10) return messages->setListBases(t, aInit::kListBases10, u32(std::size(aInit::kListBases10)));
+  if (t == 12) return messages->setListBases(t, aInit::kListBases12, u32(std::size(aInit::kListBases12)));
+  messages->setListBases(t, aInit::kListBases, u32(std::size(aInit::kListBases)));
+}
 
 template <class T>
 T* initBootAs(aInit::Boot slot) {
@@ -78,7 +81,7 @@ void initMessages() {
   if (rMessage* tags = initBootAs<rMessage>(aInit::kBootMessageTag))
     for (u32 language = 0; language <= sMessage::kLanguageMax; ++language)
       messages->openTable(sMessage::kTagTable, language, tags, initBootAs<rTexture>(aInit::kBootFont1));
-  for (u32 t : kInitListTables) messages->setListBases(t, kInitListBases, u32(std::size(kInitListBases)));
+  for (u32 t : kInitListTables) bindListBases(messages, t);
   messages->setStartUpPresets();
   messages->setStartUpBoxAreas();
   if (cNoxMainState* main = cNoxMainState::get()) messages->requestLanguage(s32(main->getLanguage()));

@@ -33,6 +33,28 @@ public:
   static constexpr u32 kSystemFlagsAtStart = 0x200 | 0x80;
   static constexpr u32 kBlack = 0xFF000000u;
 
+  // The list bases bound to the language tables. A demo table keeps its
+  // plain messages in list 0; tables 10 and 12 also hold the joke routine's
+  // captions (table 10 list 8, table 12 list 12) in one block from message
+  // kListBlockFirst, which every list past 0 starts at.
+  static constexpr u16 kListBlockFirst = 32;
+  static constexpr u16 kListBases[] = {0};
+  static constexpr u16 kListBases10[] = {0, kListBlockFirst, kListBlockFirst, kListBlockFirst, kListBlockFirst,
+                                         kListBlockFirst, kListBlockFirst, kListBlockFirst, kListBlockFirst};
+  static constexpr u16 kListBases12[] = {0,
+                                         kListBlockFirst,
+                                         kListBlockFirst,
+                                         kListBlockFirst,
+                                         kListBlockFirst,
+                                         kListBlockFirst,
+                                         kListBlockFirst,
+                                         kListBlockFirst,
+                                         kListBlockFirst,
+                                         kListBlockFirst,
+                                         kListBlockFirst,
+                                         kListBlockFirst,
+                                         kListBlockFirst};
+
   // How a boot resource is fetched: the resource manager's load-now lookup
   // of the named class by default; tests watch the order through it.
   using BootFetch = cResource* (*)(const char* className, const char* path);

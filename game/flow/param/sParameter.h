@@ -43,6 +43,14 @@ public:
   static constexpr u32 kHitTable0Rows = 154;
   static constexpr u32 kHitTable1Rows = 54;
   static constexpr u32 kHitTableNum = 31;
+  // Table 30 (the placed objects') holds rows of several kinds; the bits are
+  // the rows built in here, the others answer no row.
+  static constexpr u32 kObjectHitTable = 30;
+  static constexpr u32 kObjectHitRows = 39;
+  static constexpr u64 kObjectHitRowsBuilt = 1ull << 0x01 | 1ull << 0x02 | 1ull << 0x03 | 1ull << 0x04 |
+                                             1ull << 0x05 | 1ull << 0x06 | 1ull << 0x0e | 1ull << 0x0f |
+                                             1ull << 0x15 | 1ull << 0x1a | 1ull << 0x1b | 1ull << 0x1c |
+                                             1ull << 0x1d | 1ull << 0x1f;
   static constexpr u32 kExAttackGroupNum = 4;
   static constexpr u32 kExAttackNum = 23;  // attacks of one group
   static constexpr u32 kStageRows = 99;

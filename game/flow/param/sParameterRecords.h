@@ -525,6 +525,9 @@ inline const HIT_PARAM* HIT_PARAM::find(u32 hitId) {
   // Table 0 is built in here: its size is known without reading the list.
   if (table == 0) return row < sParameter::kHitTable0Rows ? &sParameter::sHitTable0[row] : nullptr;
   if (table >= sParameter::kHitTableNum) return nullptr;
+  if (table == sParameter::kObjectHitTable && (row >= sParameter::kObjectHitRows ||
+                                               !(sParameter::kObjectHitRowsBuilt >> row & 1u)))
+    return nullptr;
   const sParameter::HIT_TABLE& entry = sParameter::sHitTableList[table];
   // Tables of other kinds that are not built in carry no rows here.
   return entry.mpTable && row < entry.mCount ? &entry.mpTable[row] : nullptr;

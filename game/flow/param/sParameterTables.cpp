@@ -229,6 +229,12 @@ constinit HIT_PARAM sHitTable6[kHitTable6Rows] = {
 };
 }  // namespace
 
+namespace {
+constinit HIT_PARAM sHitTable30[sParameter::kObjectHitRows] = {
+#include "game/flow/param/sParameterHit30.inc"
+};
+}  // namespace
+
 // Tables 2-30 belong to the kinds that use them; those whose rows are not built
 // in here answer no row (the counts are the recorded ones).
 constinit const sParameter::HIT_TABLE sParameter::sHitTableList[kHitTableNum] = {
@@ -237,7 +243,7 @@ constinit const sParameter::HIT_TABLE sParameter::sHitTableList[kHitTableNum] = 
     {sHitTable6, kHitTable6Rows}, {nullptr, 1}, {nullptr, 0}, {nullptr, 11}, {nullptr, 7}, {nullptr, 6}, {nullptr, 5},
     {nullptr, 3}, {nullptr, 1}, {nullptr, 0}, {nullptr, 11}, {nullptr, 7}, {nullptr, 6}, {nullptr, 5},
     {nullptr, 3}, {nullptr, 1}, {nullptr, 0}, {nullptr, 11}, {nullptr, 7}, {nullptr, 6}, {nullptr, 5},
-    {nullptr, 3}, {nullptr, 1}, {nullptr, 0}, {nullptr, 39}};
+    {nullptr, 3}, {nullptr, 1}, {nullptr, 0}, {sHitTable30, sParameter::kObjectHitRows}};
 
 constinit sParameter::EX_ATTACK_STRUCT sParameter::sExAttackTable[kExAttackGroupNum * kExAttackNum] = {
 #include "game/flow/param/sParameterExAttack.inc"

@@ -111,6 +111,7 @@ private:
   // Play menu (cDemoStartUpPlay.cpp).
   void stepPlay();
   void stepNewGame();
+  static s32 newGameStage();
   void stepContinue();
   void stepChapter();
   void stepCoop();

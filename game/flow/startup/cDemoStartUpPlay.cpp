@@ -20,10 +20,18 @@ enum : s32 { kPlayEntryNew = 0, kPlayEntryContinue = 1, kPlayEntryOther = 2 };
 constexpr u32 kPlayStatusContinue = 0x40000;
 constexpr s32 kPlayNewGameArea = 601;
 constexpr s32 kPlayNewGameProgress = 1000;
+constexpr s32 kPlayLastStage = 999;
 constexpr s32 kPlayCameraKey = 98;
 constexpr f32 kPlayScreenFade = 0.25f;
 
 }  // namespace
+
+// The opening, or the stage the main system's start-stage word names.
+s32 cDemoStartUp::newGameStage() {
+  const cNoxMainState* m = cNoxMainState::get();
+  const s32 stage = m ? m->mStartStage : 0;
+  return stage >= 1 && stage <= kPlayLastStage ? stage : kPlayNewGameArea;
+}
 
 bool cDemoStartUp::hasAllChapters() {
   const cNoxMainState* m = cNoxMainState::get();
@@ -134,7 +142,7 @@ void cDemoStartUp::stepNewGame() {
       if (i) {
         i->setMainPlayer(0);
         setDefaultDifficulty();
-        i->setStageNo(kPlayNewGameArea);
+        i->setStageNo(newGameStage());
         i->setProgressNo(kPlayNewGameProgress, false);
         auto guard = i->lock();
         cGameInfo& live = i->getLiveGameInfo();

@@ -182,6 +182,10 @@ public:
     s32 mRole = 0;
   };
   ShowSetup mShowSetup;
+  // The stage a new story starts on instead of the opening ("mStartStage",
+  // set from the command line to reach a test stage); 0 keeps the opening.
+  // A stage outside 1-999 is taken as 0.
+  s32 mStartStage = 0;
   u32 mFrameState = 0;
   u32 mOptionFlag = 0;
   // While set, the interface's id system answers no wheel target or delta.

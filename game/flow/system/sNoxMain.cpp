@@ -538,6 +538,7 @@ void sNoxMain::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mStatusFlag", ZeProperty::kU32, &mStatusFlag);
   list->addMember(this, "mShowGameType", ZeProperty::kS32, &mShowSetup.mGameType);
   list->addMember(this, "mShowOnlineRole", ZeProperty::kS32, &mShowSetup.mRole);
+  list->addMember(this, "mStartStage", ZeProperty::kS32, &mStartStage);
   static constexpr const char* kStopNames[kStopLevelNum] = {"mStopFlag[STP_L_MIX]", "mStopFlag[STP_L_SYS]",
                                                             "mStopFlag[STP_L_MES]", "mStopFlag[STP_L_EVENT]"};
   for (u32 level = 0; level < kStopLevelNum; ++level)

@@ -25,8 +25,20 @@ constexpr u32 kSpriteDepthFlags = 24;
 // The look of a depth sprite's own view: from the origin towards +z.
 constexpr f32 kSpriteViewTarget = 100.0f;
 
+// The usual blend (source alpha over the inverse) of a sprite that is
+// opaque throughout, its colour's alpha full and its texture's too, gives
+// the source itself: it draws unblended (one, zero), the same picture
+// without reading the target.
+constexpr u16 kBlendSrcAlpha = 4, kBlendInvSrcAlpha = 5, kBlendOne = 1, kBlendZero = 0;
+constexpr u32 kSpriteAlphaFull = 0xFF000000u;
+
 u32 spriteStateWord(const cSprite& s) {
-  return u32(s.mOpAlpha & 7) << 5 | u32(s.mSrcAlpha & 15) << 8 | u32(s.mDstAlpha & 15) << 12;
+  u32 src = s.mSrcAlpha & 15, dst = s.mDstAlpha & 15;
+  const u32 op = s.mOpAlpha & 7;
+  if (op == 0 && src == kBlendSrcAlpha && dst == kBlendInvSrcAlpha && (s.mWColor & kSpriteAlphaFull) == kSpriteAlphaFull &&
+      s.mprTexture && s.mprTexture->mbOpaque)
+    src = kBlendOne, dst = kBlendZero;
+  return op << 5 | src << 8 | dst << 12;
 }
 
 bool spriteIsDepth(const cSprite& s) {

@@ -114,8 +114,8 @@ void sMessage::closeTable(u32 t, u32) {
   table.mpFirst = table.mpEnd = nullptr;
   for (cResourceRef& font : table.mFonts) font.set(nullptr);
   for (const Unit*& slot : table.mReturn) slot = nullptr;
-  table.mpListBases = nullptr;
-  table.mListBaseNum = 0;
+  // The list bases stay: a language switch closes the tables and opens the
+  // new language's, which the boot's bases still address.
   table.mOpen = 0;
 }
 

@@ -601,6 +601,7 @@ bool uIdItemBox00::checkDropIn() {
     mBoxKind = kind;
     mRno = routine;
     mNoticeTimer = timer;
+    mbNoticeKeyKept = 0;
     resetMouse();
     if (sId* ids = sId::get()) ids->setMap(0, 0);
     return true;
@@ -656,26 +657,34 @@ bool uIdItemBox00::checkDropIn() {
 // The drop-in notices: 20 and 30 wait out half a second, then a decide
 // closes them (20 ends the screen for the controller to start again, 30
 // does so only when a session-change byte is set); 40 shows for three
-// seconds, or from half a second on until a key.
+// seconds, or from half a second on until a key. The half second is the
+// game's time, and a frame slower than the frame clock's border counts as
+// one frame, so on a loaded machine it lasts seconds: a key pressed while
+// it runs is kept and taken once it is out, never dropped (a player who
+// read the notice has answered it). A new notice starts with none kept.
 void uIdItemBox00::stepDropNotice() {
   if (mRno != kRoutineDropBack && checkDropIn()) return;
   sId* ids = sId::get();
   const bool decide = (getMenuTrg(-1) & boxDecideMask()) || (ids && ids->getClickReleaseId(0) >= 0);
   if (mRno == kRoutineDropJoin) {
     mNoticeTimer += boxSeconds();
-    const bool early = mNoticeTimer >= kBoxDropWaitSeconds && (decide || (getMenuTrg(-1) & boxCancelMask()));
+    if (decide || (getMenuTrg(-1) & boxCancelMask())) mbNoticeKeyKept = 1;
+    const bool early = mNoticeTimer >= kBoxDropWaitSeconds && mbNoticeKeyKept;
     if (mNoticeTimer < kBoxTakenInSeconds && !early) return;
+    mbNoticeKeyKept = 0;
     playSe(kBoxSeConfirm);
     mBoxKind = 0;
     resetMouse();
     mRno = kRoutineRun;
     return;
   }
+  if (decide) mbNoticeKeyKept = 1;
   if (mNoticeTimer > 0.0f) {
     boxCountDown(mNoticeTimer);
     return;
   }
-  if (!decide) return;
+  if (!mbNoticeKeyKept) return;
+  mbNoticeKeyKept = 0;
   resetMouse();
   playSe(kBoxSeConfirm);
   mBoxKind = 0;

@@ -333,6 +333,8 @@ public:
   f32 mCloseTimer = 0;
   s32 mNoticeStep = 0;
   f32 mNoticeTimer = 0;
+  // A drop-in notice's key pressed while its wait runs, taken at its end.
+  u8 mbNoticeKeyKept = 0;
   s32 mPanelXNow[2] = {kPanelX[0], kPanelX[1]};
   s32 mStockXNow[2] = {kStockX[0], kStockX[1]};
   u8 mFrameAlpha = 0;

@@ -133,7 +133,7 @@ void uOmLaserMirror::moveObject() {
     startEffect(kEffectSlotGlow);
   else if (!isLit() && mEffect[kEffectSlotGlow])
     endEffect(kEffectSlotGlow);
-  if (mbPushOutOff) return;
+  if (mObjAdj.mbOff) return;
   placeCapsule();
   sCollision* system = sCollision::get();
   if (!system || !mCollNode.setShape(&mCollCapsule, 0)) return;

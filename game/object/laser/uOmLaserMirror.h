@@ -205,8 +205,6 @@ public:
   cOmPromptRef mTurnReleasePrompt;
   sCollision::Node mCollNode;
   ZeGeomCapsule mCollCapsule;
-  // Units pass through the mirror while set (the placement's push-out-off byte).
-  u8 mbPushOutOff = 0;
   u32 mDroppedRequests = 0;
 
 private:

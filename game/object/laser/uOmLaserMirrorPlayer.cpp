@@ -146,6 +146,7 @@ void uOmLaserMirror::cActPlReady::onEnd(uPlayer& player, uOmLaserMirror&) { show
 
 void uOmLaserMirror::cActPlCatch::onStart(uPlayer& player, uOmLaserMirror& mirror) {
   player.playMotion(kPlCatch, 30.0f, 0.0f, 1.0f, 0);
+  player.mObjAdj.mbOff = 0;
   player.mObjAdj.setAllSkip(true);
   hideWeapon(player);
   setOffsetTransform(player, true);
@@ -168,6 +169,7 @@ void uOmLaserMirror::cActPlCatch::onEnd(uPlayer& player, uOmLaserMirror&) {
 
 void uOmLaserMirror::cActPlTurn::onStart(uPlayer& player, uOmLaserMirror& mirror) {
   playOrMark(player.playMotionOpt1(kPlPushStart, 20.0f, 0.0f, 3.0f, attrBase() | 1), mStep[1]);
+  player.mObjAdj.mbOff = 0;
   player.mObjAdj.setAllSkip(true);
   hideWeapon(player);
   if (mArg == kActTurnDownNow || mArg == kActTurnUpNow) step() = 1;
@@ -224,6 +226,7 @@ void uOmLaserMirror::cActPlTurn::onEnd(uPlayer& player, uOmLaserMirror& mirror) 
 // ---- Letting go
 
 void uOmLaserMirror::cActPlLeave::onStart(uPlayer& player, uOmLaserMirror&) {
+  player.mObjAdj.mbOff = 0;
   player.mObjAdj.setAllSkip(true);
   playOrMark(player.playMotion(kPlLeave, 10.0f, 0.0f, 3.0f, 0), mStep[1]);
   hideWeapon(player);

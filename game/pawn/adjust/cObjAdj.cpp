@@ -179,7 +179,7 @@ void cObjAdj::scaleNodes(f32 factor) {
 void cObjAdj::updateTravelNode(const ZeVector3& from, const ZeVector3& to, const ZeVector3& facing) {
   Node* node = mpTravelNode;
   if (!node) return;
-  if (mbSleep || !mbTravelNode) {
+  if (isOff() || !mbTravelNode) {
     node->mEntry = false;
     return;
   }
@@ -220,7 +220,7 @@ void cObjAdj::frameBegin(bool withGroup) {
 }
 
 void cObjAdj::enterNode(Node* node, bool withGroup) {
-  if (mbSleep || !node->mEntry) {
+  if (isOff() || !node->mEntry) {
     node->resetResult();
     node->mActiveOld = false;
     return;
@@ -359,7 +359,7 @@ void cObjAdj::keepPushes(const ZeVector3& unitSum, const ZeVector3& fixedSum) {
 
 bool cObjAdj::applyAdjust(ZeVector3& position, const ZeVector3& old, bool useOld, bool applyY) {
   calcAdjust(useOld ? position - old : ZeVector3());
-  if (mbSleep || mAdjNum == 0) return false;
+  if (isOff() || mAdjNum == 0) return false;
   position.x += mAdjVec.x;
   position.z += mAdjVec.z;
   if (applyY) position.y += mAdjVec.y;

@@ -42,6 +42,10 @@ public:
   // Skipped (on): no shape of the set takes part in the push-out pass.
   void setAllSkip(bool on) { mbSleep = on; }
   bool isAllSkip() const { return mbSleep; }
+  // The list's off byte, apart from the skip: set, the set takes no part in
+  // the push-out pass either, and a placed piece that registers a shape of
+  // its own in the stage collision (a mirror's capsule) leaves it out.
+  bool isOff() const { return mbSleep || mbOff; }
   void scaleNodes(f32 factor);
 
   void updateTravelNode(const ZeVector3& from, const ZeVector3& to, const ZeVector3& facing);
@@ -77,6 +81,7 @@ public:
   u32 mAdjNum = 0;
   cUnitHandle mpAdjUnit;
   bool mbSleep = false;
+  u8 mbOff = 0;
   bool mInitCalc = false;
   bool mbTravelNode = false;
   f32 mTravelLength = 0;

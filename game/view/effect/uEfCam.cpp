@@ -2,6 +2,7 @@
 #include "game/view/effect/uEfCam.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/object/ZePropertyList.h"
 #include "core/unit/QuatOfRotation.h"
@@ -127,20 +128,26 @@ void uEfCam::updateWorldMatrix() {
 
 void uEfCam::repeatWrap() {
   for (Group& group : mGroups) {
-    if (!(group.mState & Group::kActive) || !group.mpDef) continue;
+    // The wrap box: the half sizes of the emitter's spawn volume.
+    if (!(group.mState & Group::kActive) || !group.mpGenerator ||
+        group.mGeneratorRoom < GeneratorField::kShapeSize + 6 * sizeof(f32))
+      continue;
+    f32 size[6];
+    std::memcpy(size, group.mpGenerator + GeneratorField::kShapeSize, sizeof size);
+    const ZeVector3 h(size[0], size[2], size[4]);
     ZeMatrix m;
     calcGroupScaleMatrix(group, &m);
     const ZeMatrix inv = inverseAffine(m);
-    const ZeVector3 h = group.mpDef->mExtent;
-    for (Particle& particle : group.mParticles) {
-      if (!particle.mbAlive) continue;
+    for (ParticleHeader* p = group.mpLiveHead; p; p = p->mpNext) {
+      if (!p->mbAlive) continue;
+      auto& particle = *static_cast<ParticleRecord*>(p);
       const ZeVector3 local = transformPoint(particle.current(), inv);
       ZeVector3 wrapped = local;
       // Every axis is wrapped, so no short-circuit.
       const int moved = int(wrapAxis(wrapped.x, h.x)) + int(wrapAxis(wrapped.y, h.y)) + int(wrapAxis(wrapped.z, h.z));
       if (!moved) continue;
       particle.current() = transformPoint(wrapped, m);
-      particle.other() = particle.other() + transformDir(wrapped - local, m);
+      particle.previous() = particle.previous() + transformDir(wrapped - local, m);
     }
   }
 }

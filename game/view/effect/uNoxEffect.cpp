@@ -9,6 +9,7 @@
 
 #include "core/app/sMain.h"
 #include "core/unit/sUnit.h"
+#include "effect/particle/EffectRecordBytes.h"
 #include "effect/particle/rEffectList.h"
 #include "game/flow/script/areahit/rAHEffect.h"
 #include "game/pawn/work/uPawn.h"
@@ -119,9 +120,13 @@ ZeVector3 uNoxEffect::getUnitWorldPos() const {
 
 bool uNoxEffect::buildGroups() {
   if (!uEffectVFR::buildGroups()) return false;
-  if (mGroups.empty() || !mGroups[0].mpDef || !(mGroups[0].mpDef->mFlags & Definition::kZoneLighting)) return true;
+  const Group* first = mGroups.empty() ? nullptr : &mGroups[0];
+  if (!first || !first->mpGenerator || first->mGeneratorRoom < GeneratorField::kOptions + 4) return true;
+  u32 options;
+  std::memcpy(&options, first->mpGenerator + GeneratorField::kOptions, sizeof options);
+  if (!(options & kZoneLighting)) return true;
   mbZoneLighting = 1;
-  if (mGroups[0].mpDef->mFlags & Definition::kZonePerUse) mbZonePerUse = 1;
+  if (options & kZonePerUse) mbZonePerUse = 1;
   for (Group& group : mGroups) {
     freeWork(group.mpZone);
     void* block = allocWork(sizeof(ZoneRecord));
@@ -191,11 +196,6 @@ void uNoxEffect::onParticleUpdated(Group& group, u32* colours, u32 colourNum, vo
     f32 intensity = 1.0f;
     lightParticle(group, colours[i], colourNum, intensity, *position);
   }
-}
-
-s32 uNoxEffect::moveParticleByWind(Group& group, Particle& particle, ZeVector3& position, f32 scale) {
-  if (group.mMoveKind != 1) return 0;
-  return pushByWind(group, particle.mpUserData, position, scale);
 }
 
 s32 uNoxEffect::pushByWind(Group& group, u8* blend, ZeVector3& position, f32 scale) {
@@ -292,25 +292,29 @@ f32 uNoxEffect::blendEnvMapPower(Group& group, const ZeVector3& position, f32 va
   return value * (1.0f - c->R) + c->R * c->mEnvMapPower;
 }
 
-void uNoxEffect::initMoveType16(Group& group, u8* particle, f32 value) {
-  uEffectVFR::initMoveType16(group, particle, value);
-  const QuakeParam* q = group.mpDef ? group.mpDef->mpQuake : nullptr;
+void uNoxEffect::initCustomParticle(Group& group, u8* particle, f32 value) {
+  uEffectVFR::initCustomParticle(group, particle, value);
+  const u8* q = group.mpParticleBlock;
   const sNoxCamera* cameras = sNoxCamera::get();
-  if (!q || q->mbNoQuake || !cameras) return;
-  const uCameraCtrl::QuakeFilter::Quake quake{s32(kQuakeKey),
-                                              f32(q->mAttack) / kQuakeFrameRate,
-                                              f32(q->mHold) / kQuakeFrameRate,
-                                              f32(q->mRelease) / kQuakeFrameRate,
-                                              q->mAmplitude,
-                                              group.mEmitterPos,
-                                              q->mStartRadius,
-                                              q->mSpeed,
-                                              q->mAttenuation,
-                                              f32(q->mLife) / kQuakeFrameRate,
-                                              q->mRoll,
-                                              q->mPivot,
-                                              u8(q->mFlags & 1),
-                                              u8((q->mFlags >> 1) & 1)};
+  if (!q || group.mParticleRoom < QuakeField::kEnd || q[QuakeField::kNoQuake] || !cameras) return;
+  using effectbytes::at;
+  const u32 flags = at<u32>(q, QuakeField::kFlags);
+  const uCameraCtrl::QuakeFilter::Quake quake{
+      s32(kQuakeKey),
+      f32(at<s32>(q, QuakeField::kAttack)) / kQuakeFrameRate,
+      f32(at<s32>(q, QuakeField::kHold)) / kQuakeFrameRate,
+      f32(at<s32>(q, QuakeField::kRelease)) / kQuakeFrameRate,
+      ZeVector3(at<f32>(q, QuakeField::kAmplitude), at<f32>(q, QuakeField::kAmplitude + 4),
+                at<f32>(q, QuakeField::kAmplitude + 8)),
+      group.mEmitterPos,
+      at<f32>(q, QuakeField::kStartRadius),
+      at<f32>(q, QuakeField::kSpeed),
+      at<f32>(q, QuakeField::kAttenuation),
+      f32(at<s32>(q, QuakeField::kLife)) / kQuakeFrameRate,
+      at<f32>(q, QuakeField::kRoll),
+      at<f32>(q, QuakeField::kPivot),
+      u8(flags & 1),
+      u8((flags >> 1) & 1)};
   const u32 views = cameras->countActiveViews();
   for (u32 i = 0; i < views; ++i) {
     const s32 slot = cameras->findActiveView(i);

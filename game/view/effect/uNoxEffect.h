@@ -30,6 +30,17 @@ public:
   enum ZoneKind : u32 { kZoneWind, kZoneColor, kZoneRain, kZoneEfl };
   static constexpr u32 kQuakeKey = 8;
   static constexpr f32 kQuakeFrameRate = 30.0f;
+  // Move type 16's camera quake, in the game's own part of a type-16
+  // particle block, after the part every type shares: the no-quake byte,
+  // then the attack, hold and release frame counts (s32, at 30 a second),
+  // the amplitude (three f32), the wave's start radius, speed and
+  // attenuation, the life (s32 frames), roll and pivot, and the flag word
+  // (bit 0 separate target, bit 1 strong table).
+  struct QuakeField {
+    static constexpr u32 kNoQuake = 424, kAttack = 428, kHold = 432, kRelease = 436, kAmplitude = 440,
+                         kStartRadius = 452, kSpeed = 456, kAttenuation = 460, kLife = 464, kRoll = 468,
+                         kPivot = 472, kFlags = 476, kEnd = 480;
+  };
 
   // A group's zone record, filled from the zones at its emitter (wind) and at
   // the unit (colour) when the groups are built.
@@ -76,12 +87,11 @@ public:
     return blendEnvMapPower(group, position, value);
   }
   // The routines behind the slots.
-  s32 moveParticleByWind(Group& group, Particle& particle, ZeVector3& position, f32 scale);
   s32 pushByWind(Group& group, u8* blend, ZeVector3& position, f32 scale);
   bool testParticleCollision(ParticleHit* hit, u8* outFlag, const ZeSegment& segment, const CollisionDef* def);
   void lightParticle(Group& group, u32& colour, u32 selector, f32& intensity, const ZeVector3& position);
   f32 blendEnvMapPower(Group& group, const ZeVector3& position, f32 value);
-  void initMoveType16(Group& group, u8* particle, f32 value) override;
+  void initCustomParticle(Group& group, u8* particle, f32 value) override;
   void playGroupSound(Group& group, cResource* request, u32 number) override;
   void stopGroupSound(Group& group, cResource* request, u32 number) override;
 
@@ -100,6 +110,9 @@ public:
   // Only from the main thread outside the lines' moves.
   static void endOwned(uNoxEffect* effect);
 
+  // Zone lighting is asked for by the first group's generator options word
+  // (bit 30), and the per-use zone lookup with it (bit 31).
+  static constexpr u32 kZoneLighting = 0x40000000u, kZonePerUse = 0x80000000u;
   u8 mbZoneLighting = 0;
   u8 mbZonePerUse = 0;
   uNoxEffect* mpNext = nullptr;  // link in the effect system's list

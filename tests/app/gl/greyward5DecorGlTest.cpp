@@ -6,17 +6,20 @@
 // hanging and then dropped by a blow ("decor_sign_a.png",
 // "decor_sign_b.png"); the planter before the front ("decor_planter.png");
 // the joke prop, and player 0 bowing before it ("decor_joke.png",
-// "decor_joke_bow.png"); the statue corner's copy of player 0 beside the
+// "decor_joke_bow.png") and its caption's words, read by OCR
+// ("decor_joke_caption.png"); the statue corner's copy of player 0 beside the
 // pause pose ("decor_statues.png").
 // The pictures stay in the build folder.
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/interface/base/sMessage.h"
 #include "game/object/uOmDisp.h"
 #include "game/object/uOmJoke.h"
 #include "game/object/uOmPlCopy.h"
@@ -24,6 +27,7 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
+#include "tools/stage/StageDecor.h"
 
 namespace {
 
@@ -129,14 +133,32 @@ TEST_F(DecorGl, TheFlagWavesTheLampGlowsAndTheSignDrops) {
   EXPECT_TRUE(player->isEventActionOf(&uOmJoke::cEventMove::DTI)) << "the routine does not run";
   EXPECT_EQ(player->mMotion[0].mMotionNo, uOmJoke::kPlJoke);
   ASSERT_FALSE(captureHeld(jokeEye, stage, 2, "decor_joke_bow", &mW, &mH).empty());
+  // Near the bow's end the routine's caption types out in player 0's window.
+  const uOmJoke::Caption caption = uOmJoke::getCaption(false, 0);
+  sMessage* messages = sMessage::get();
+  ASSERT_NE(messages, nullptr);
+  ASSERT_TRUE(framesUntil(60 * 10, [&] {
+    return messages->isShowingMessage(caption.mTable, caption.mList, caption.mMessage, 0);
+  })) << "the routine's caption does not show";
+  frames(60);
+  const std::vector<u8> captioned = demogl::capturePresented("decor_joke_caption", &mW, &mH);
+  ASSERT_FALSE(captioned.empty());
+  const std::string words = demogl::readWindowLines(captioned, mW, mH, "decor_joke_caption_text");
+  std::cout << "the caption reads: " << words << "\n";
+  EXPECT_NE(words.find("thank you"), std::string::npos) << "the caption's words are not read";
+  EXPECT_NE(words.find("too kind"), std::string::npos) << "the caption's second line is not read";
 
-  // The statue corner: the copy switched on as the scenario's "OnOff" does
-  // (move and draw) takes player 0's look and stands in his stand.
+  // The statue corner: player 0 (not drawn) walks up to the copy, its zone's
+  // flag rises and the corner's machine switches it on ("On/Off"): it takes
+  // player 0's look and stands in his stand.
   uOmdd00_Pl1* copy = placed<uOmdd00_Pl1>();
   uOmdd10_Pl1_1* pose = placed<uOmdd10_Pl1_1>();
   ASSERT_TRUE(copy && pose);
-  copy->setMoveEnable(true);
-  copy->setDrawEnable(true);
+  player->setDrawEnable(false);
+  ASSERT_TRUE(framesUntil(60, [&] {
+    player->mPos = copy->mPos + ZeVector3(stagetool::kCopyZoneRadius - 60.0f, 0, 0);
+    return copy->isMove();
+  })) << "walking up to the copy does not switch it on";
   copy->startCopyMotion(0, 0, 0.0f, 0.0f, 1.0f, 0);
   const ZeVector3 corner = (copy->mPos + pose->mPos) * 0.5f + ZeVector3(0, 90, 0);
   meanRowOf(copy, corner + ZeVector3(0.0f, 60.0f, -420.0f), corner, "decor_statues", &pixels, nullptr, 90);

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <iostream>
 #include <vector>
 
@@ -44,6 +45,8 @@
 #include "game/view/effect/uEfCamRain.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/view/area/sNoxArea.h"
+#include "game/view/light/uFlickerLight.h"
+#include "render/light/sLight.h"
 #include "game/pawn/weapon/uWeapon.h"
 #include "tests/app/LotHandgun.h"
 
@@ -74,6 +77,39 @@ protected:
     *out = player;
     return player->mActionNo == 28;
   }
+  // Stage 100 played for two seconds, the effects already playing hidden,
+  // the lot's handgun raised by player 0: the gun, or null (with a failure).
+  uWeapon* readyHandgun(uPlayer** player) {
+    playStage("uPl00DorinNormal", 100, 1100, &mClock);
+    if (HasFatalFailure()) return nullptr;
+    frames(120);
+    demogl::DemoStageGl::hideEffectsExcept("");
+    if (!raiseHandgun(player)) return nullptr;
+    holdFlickers();
+    uWeapon* gun = (*player)->getSlot14Weapon();
+    EXPECT_NE(gun, nullptr);
+    return gun;
+  }
+  // The stage's flicker lights (the brazier's) pulse over a second and
+  // light the paving and the wall round the hit: a picture taken at another
+  // phase than the one it is set against differs there by more than the
+  // effects do. The shots' cases hold each pulse where it stands until the
+  // case ends.
+  void holdFlickers() {
+    sLight* lights = sLight::get();
+    for (u32 n = 0; lights && n < lights->getLightNum(); ++n)
+      if (auto* flicker = lights->getLight(n)->castTo<uFlickerLight>()) {
+        mHeldFlickers.push_back({flicker, flicker->mIntensitySpeed});
+        flicker->mIntensitySpeed = 0.0f;
+      }
+  }
+  void TearDown() override {
+    for (auto& [light, speed] : mHeldFlickers)
+      if (uFlickerLight* flicker = light.get()) flicker->mIntensitySpeed = speed;
+    mHeldFlickers.clear();
+    demogl::DemoStagePlayGl::TearDown();
+  }
+  std::vector<std::pair<cUnitRef<uFlickerLight>, f32>> mHeldFlickers;
   static uEffectEdit* brazier() {
     sUnit::MoveLine* line = sUnit::get()->getLine(stagetool::kBrazierFxLine);
     for (cUnit* unit = line ? line->getTop() : nullptr; unit; unit = unit->mpNext)
@@ -175,6 +211,23 @@ TEST_F(EffectSetGl, TheBraziersFlameBurnsBrightAndFlickersAboveTheBowl) {
   std::cout << "smoke pixels " << smoke << ", their centroid " << downwind << " px downwind of the bowl\n";
   EXPECT_GE(smoke, 40) << "no smoke above the flames";
   EXPECT_GE(downwind, 10.0) << "the smoke does not lean downwind";
+}
+
+// The mean of red + green + blue over the pixels within `radius` of a world
+// point's pixel; -1 off the screen.
+f64 meanNear(const std::vector<u8>& image, const ZeVector3& p, u32 radius, u32 w, u32 h) {
+  u32 px = 0, py = 0;
+  if (image.size() < size_t(w) * h * 4 || !demogl::pixelOfPoint(p, w, h, &px, &py)) return -1;
+  f64 sum = 0;
+  u64 n = 0;
+  for (s64 y = s64(py) - radius; y <= s64(py) + radius; ++y)
+    for (s64 x = s64(px) - radius; x <= s64(px) + radius; ++x) {
+      if (x < 0 || y < 0 || x >= s64(w) || y >= s64(h)) continue;
+      const u8* c = &image[(size_t(y) * w + size_t(x)) * 4];
+      sum += f64(c[0]) + f64(c[1]) + f64(c[2]);
+      ++n;
+    }
+  return n ? sum / f64(n) : -1;
 }
 
 // Pixels of `now` within `radius` of a world point's pixel that differ from
@@ -306,15 +359,11 @@ s64 changedNearParticles(uNoxEffect* unit, const std::vector<u8>& with, const st
 // the shot's effect units' draw bits cleared; the dust and the smoke; then
 // the blood of a humanoid shot.
 TEST_F(EffectSetGl, AHandgunShotFlashesAtTheMuzzleAndThrowsOrangeSparksAtTheWall) {
-  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
-  frames(120);
-  demogl::DemoStageGl::hideEffectsExcept("");
   uPlayer* player = nullptr;
-  ASSERT_TRUE(raiseHandgun(&player));
+  uWeapon* gun = readyHandgun(&player);
+  ASSERT_NE(gun, nullptr);
   const std::vector<u8> before = demogl::capturePresented("shot_before", &mW, &mH);
   ASSERT_FALSE(before.empty());
-  uWeapon* gun = player->getSlot14Weapon();
-  ASSERT_NE(gun, nullptr);
   mInput.mMouse.mButtons[0] = 0x80;
   frames(1);
   mInput.mMouse.mButtons[0] = 0;
@@ -464,12 +513,8 @@ TEST_F(EffectSetGl, AHandgunShotFlashesAtTheMuzzleAndThrowsOrangeSparksAtTheWall
 // camera held before the wall, the hit's two ricochet children trail warm
 // sparks ("ricochet.png").
 TEST_F(EffectSetGl, TheMuzzleSmokeStaysOnTheMuzzleWhileTheViewTurns) {
-  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
-  frames(120);
-  demogl::DemoStageGl::hideEffectsExcept("");
   uPlayer* player = nullptr;
-  ASSERT_TRUE(raiseHandgun(&player));
-  uWeapon* gun = player->getSlot14Weapon();
+  uWeapon* gun = readyHandgun(&player);
   ASSERT_NE(gun, nullptr);
   const auto muzzleNow = [&] {
     const ZeMatrix& joint = gun->getJointMatrix(heldModels::kMuzzleJoint);
@@ -595,6 +640,79 @@ TEST_F(EffectSetGl, TheCourtyardsRainFallsAsUprightStreaksInViewZero) {
   std::cout << "rain runs " << runs.mRuns << ", " << runs.mLong << " long, " << runs.mUpright << " of them upright\n";
   EXPECT_GE(runs.mUpright, 3u) << "no falling streaks in the upper half";
   EXPECT_GE(runs.mUpright * 2, runs.mLong) << "the long runs are not upright";
+}
+
+}  // namespace
+
+namespace {
+
+// Two shots at the wall, the first with the flash's star (its second group,
+// an oriented quad facing the camera) undrawn from the frame after its
+// birth: the most new white-yellow pixels within 40 of the muzzle in the
+// second and third frames after each shot; the star adds a disc of them
+// round the muzzle. In the second frame of each shot the flash's light (its
+// third group) brightens the paving ahead by a tenth or more ("shot_star_0.png" to "_2",
+// "shot_star_hidden_0.png" to "_2").
+TEST_F(EffectSetGl, TheMuzzleFlashsStarQuadShowsRoundTheMuzzle) {
+  uPlayer* player = nullptr;
+  uWeapon* gun = readyHandgun(&player);
+  ASSERT_NE(gun, nullptr);
+  const std::vector<u8> before = demogl::capturePresented("shot_star_before", &mW, &mH);
+  ASSERT_FALSE(before.empty());
+  const auto whiteYellow = [](u8 r, u8 g, u8) { return r >= 200 && g >= 200; };
+  s64 bright[2] = {-1, -1};
+  // The paving 250 ahead of the muzzle, along the shot, 290 from the light.
+  const ZeMatrix& aim = gun->getJointMatrix(heldModels::kMuzzleJoint);
+  const ZeVector3 ground(aim.m[3].x, 0.0f, aim.m[3].z + 250.0f);
+  const f64 unlit = meanNear(before, ground, 12, mW, mH);
+  ASSERT_GT(unlit, 0.0) << "the paving ahead is off the screen";
+  f64 lit[2] = {-1, -1};
+  for (u32 shot = 0; shot < 2; ++shot) {
+    const bool starShown = shot == 1;
+    mInput.mMouse.mButtons[0] = 0x80;
+    frames(1);
+    mInput.mMouse.mButtons[0] = 0;
+    // This shot's star: born at its unit's first step, drawn from the next
+    // frame (the last shot's star is out).
+    uNoxEffect* flash = nullptr;
+    ASSERT_TRUE(framesUntil(10, [&] {
+      flash = playing(stagetool::kMuzzleFlashList);
+      return flash && flash->getGroupNum() == 3 && flash->getGroup(1)->mpLiveHead;
+    })) << "no flash unit with its star";
+    uEffectVFR::Group& star = *flash->getGroup(1);
+    ASSERT_EQ(star.mDrawType, 2) << "the star is not an oriented quad";
+    if (!starShown) star.mState = u16(star.mState & ~uEffectVFR::Group::kDrawn);
+    for (u32 i = 0; i < 3; ++i) {
+      frames(1);
+      const ZeMatrix& joint = gun->getJointMatrix(heldModels::kMuzzleJoint);
+      const ZeVector3 muzzle(joint.m[3].x, joint.m[3].y, joint.m[3].z);
+      const std::string name = std::string(starShown ? "shot_star_" : "shot_star_hidden_") + char('0' + i);
+      const std::vector<u8> shotImage = demogl::capturePresented(name, &mW, &mH);
+      // The frame of the birth was drawn before the draw bit went.
+      if (i > 0)
+        bright[shot] = std::max(bright[shot], newPixelsNear(before, shotImage, muzzle, 40, mW, mH, whiteYellow));
+      // The flash's light on the paving ahead of the muzzle.
+      if (i == 1) lit[shot] = meanNear(shotImage, ground, 12, mW, mH);
+    }
+    // The star out and the gun ready again.
+    const auto starOut = [&] {
+      for (uNoxEffect* e = sNoxEffect::get()->getEffectTop(); e; e = e->mpNext)
+        if (e == flash) return !e->isAlive() || !e->getGroup(1)->mpLiveHead;
+      return true;  // the unit is gone
+    };
+    ASSERT_TRUE(framesUntil(30, starOut)) << "the star stays";
+    if (shot == 1) break;
+    // The gun lowered and raised again for the next shot.
+    mInput.mMouse.mButtons[1] = 0;
+    ASSERT_TRUE(framesUntil(120, [&] { return player->mActionNo != 28 && player->mActionNo != 30; }));
+    mInput.mMouse.mButtons[1] = 0x80;
+    ASSERT_TRUE(framesUntil(120, [&] { return player->mActionNo == 28; })) << "no ready loop";
+    frames(10);
+  }
+  std::cout << "flash pixels without the star " << bright[0] << ", with it " << bright[1] << "; the paving ahead "
+            << unlit << " before, " << lit[0] << " and " << lit[1] << " in the shots\n";
+  for (f64 l : lit) EXPECT_GE(l, unlit * 1.1) << "the flash's light does not reach the paving";
+  EXPECT_GE(bright[1], bright[0] + 60) << "the star adds nothing round the muzzle";
 }
 
 }  // namespace

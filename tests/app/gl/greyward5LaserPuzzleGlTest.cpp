@@ -1,9 +1,11 @@
-// Stage 100's laser corner on the GL backend: the emitter's red beam runs
-// to the mirror and bends off it onto target A (red on both legs where
+// Stage 100's laser corner on the GL backend: the block in the beam's way
+// stops the red beam until it is felled (its pixels leave the place it
+// stood); then the emitter's red beam runs to the mirror and bends off it onto target A (red on both legs where
 // their middles project; not so on the first leg with the emitter's draw
 // off), and with the mirror turned a quarter up the beam runs onto target
-// B, red on that leg and none left on the leg to A. The pictures stay in
-// the build folder to be looked at.
+// B, red on that leg and none left on the leg to A. Stage 303's copy of
+// the courtyard holds the puzzle as that stage places it: the beam bends
+// onto target 13. The pictures stay in the build folder to be looked at.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,12 +16,15 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sTransition.h"
+#include "game/object/laser/uOm092e_LaserBlock.h"
 #include "game/object/laser/uOmLaserIllume.h"
 #include "game/object/laser/uOmLaserMirror.h"
 #include "game/object/laser/uOmLaserSub.h"
 #include "game/pawn/player/uPlayer.h"
 #include "tests/app/PlacedObjectFinder.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
+#include "tools/model/HeldModels.h"
+#include "tools/stage/StageLaserCorner.h"
 #include "tools/stage/StageWriter.h"
 
 namespace {
@@ -28,6 +33,26 @@ constexpr f32 kDeg = 3.1415927f / 180.0f;
 
 class LaserPuzzleGl : public demogl::DemoStagePlayGl {
 protected:
+  // The stage played and settled, the enemies and the partner hidden, the
+  // puzzle's four pieces found.
+  void playPuzzle(s32 stage) {
+    ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stage, 1100, &mClock));
+    frames(30);
+    ASSERT_FALSE(sTransition::get()->isFading());
+    for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
+      if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
+    if (uPlayer* partner = sPlayer::get()->getPlayer(1)) partner->setDraw(false);
+    mpEmitter = apptest::findPlacedOfKind<uOm0946>();
+    mpMirror = apptest::findPlacedOfKind<uOm092d>();
+    mpTargetA = apptest::findPlacedOfKind<uOm0945>();
+    mpTargetB = apptest::findPlacedOfKind<uOm0947>();
+    ASSERT_TRUE(mpEmitter && mpMirror && mpTargetA && mpTargetB) << "the puzzle is not placed";
+  }
+  uOm0946* mpEmitter = nullptr;
+  uOm092d* mpMirror = nullptr;
+  uOm0945* mpTargetA = nullptr;
+  uOm0947* mpTargetB = nullptr;
+
   // Of seven points from 35% to 65% along a leg at the beam's height, how
   // many show red (red at least twice green and blue, and above 60).
   u32 redAlong(const std::vector<u8>& picture, const ZeVector3& from, const ZeVector3& to, const char* name) const {
@@ -45,20 +70,15 @@ protected:
 };
 
 TEST_F(LaserPuzzleGl, TheBeamBendsOffTheMirrorOntoTargetAAndSwingsOntoBWhenTheMirrorIsTurned) {
-  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stagetool::kStageNo, 1100, &mClock));
-  frames(30);
-  ASSERT_FALSE(sTransition::get()->isFading());
-  for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
-    if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
+  ASSERT_NO_FATAL_FAILURE(playPuzzle(stagetool::kStageNo));
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
-  if (uPlayer* partner = sPlayer::get()->getPlayer(1)) partner->setDraw(false);
-  uOm0946* emitter = apptest::findPlacedOfKind<uOm0946>();
-  uOm092d* mirror = apptest::findPlacedOfKind<uOm092d>();
-  uOm0945* targetA = apptest::findPlacedOfKind<uOm0945>();
-  uOm0947* targetB = apptest::findPlacedOfKind<uOm0947>();
-  ASSERT_TRUE(emitter && mirror && targetA && targetB) << "the laser corner is not placed";
-  ASSERT_TRUE(framesUntil(60, [&] { return targetA->isLit(); })) << "target A never lights";
+  uOm0946* emitter = mpEmitter;
+  uOm092d* mirror = mpMirror;
+  uOm0945* targetA = mpTargetA;
+  uOm0947* targetB = mpTargetB;
+  uOm092e_LaserBlock* block = apptest::findPlacedOfKind<uOm092e_LaserBlock>();
+  ASSERT_NE(block, nullptr) << "the block is not placed";
 
   // From the north-west, above the start's side of the corner.
   const ZeVector3 eye(mirror->mPos.x - 450.0f, 520.0f, mirror->mPos.z + 600.0f);
@@ -67,8 +87,33 @@ TEST_F(LaserPuzzleGl, TheBeamBendsOffTheMirrorOntoTargetAAndSwingsOntoBWhenTheMi
   const ZeVector3 source = emitter->mPos, bend(mirror->mPos.x, y, mirror->mPos.z);
   const ZeVector3 onA(targetA->mPos.x, y, targetA->mPos.z), onB(targetB->mPos.x, y, targetB->mPos.z);
 
+  // The block stands in the beam: red from the emitter to its face, none
+  // on the leg to A. Felled (north, as a kick from its south side fells
+  // it), its pixels leave the beam's height and the beam runs on.
+  frames(20);
+  EXPECT_FALSE(targetA->isLit()) << "target A lights through the block";
+  const ZeVector3 face(block->mPos.x - heldModels::kLaserBlockHalf, y, block->mPos.z);
+  const ZeVector3 blockTop(block->mPos.x, heldModels::kLaserBlockHeight - 20.0f, block->mPos.z);
+  std::vector<u8> blocked = captureHeld(eye, at, 30, "laser_blocked", &mW, &mH);
+  ASSERT_FALSE(blocked.empty());
+  EXPECT_GE(redAlong(blocked, source, face, "leg to the block"), 4u) << "no red beam from the emitter to the block";
+  // (The near half of the leg: target A's own red panel shows past it.)
+  const ZeVector3 towardA = bend + (onA - bend) * 0.5f;
+  EXPECT_LE(redAlong(blocked, bend, towardA, "leg to A, blocked"), 1u) << "red toward target A past the block";
+  f64 standing[3] = {};
+  ASSERT_TRUE(demogl::meanColourAround(blocked, blockTop, 2, mW, mH, standing));
+  block->mFallSide = 0;
+  block->requestAction(uOm092e_LaserBlock::kActFall, 0, nullptr, -1, 0);
+  ASSERT_TRUE(framesUntil(120, [&] { return block->mActionNo == uOm092e_LaserBlock::kActFallen; })) << "the block never lies";
+  ASSERT_TRUE(framesUntil(60, [&] { return targetA->isLit(); })) << "target A never lights";
+
   std::vector<u8> bent = captureHeld(eye, at, 30, "laser_bent", &mW, &mH);
   ASSERT_FALSE(bent.empty());
+  f64 fallen[3] = {};
+  ASSERT_TRUE(demogl::meanColourAround(bent, blockTop, 2, mW, mH, fallen));
+  EXPECT_GT(std::fabs(fallen[0] - standing[0]) + std::fabs(fallen[1] - standing[1]) + std::fabs(fallen[2] - standing[2]),
+            60.0)
+      << "the block's top is still where it stood";
   EXPECT_GE(redAlong(bent, source, bend, "first leg"), 4u) << "no red beam from the emitter to the mirror";
   EXPECT_GE(redAlong(bent, bend, onA, "leg to A"), 4u) << "no red beam from the mirror to target A";
   EXPECT_LE(redAlong(bent, bend, onB, "leg to B"), 1u) << "red toward the dark target B";
@@ -79,8 +124,8 @@ TEST_F(LaserPuzzleGl, TheBeamBendsOffTheMirrorOntoTargetAAndSwingsOntoBWhenTheMi
   emitter->setDrawEnable(true);
 
   // The mirror turned a quarter up, where a player's turn leaves it (the
-  // flow case turns it by its prompts: held here, the player's hold moves
-  // the view).
+  // flow case turns it by the keys: held here, the player's hold moves the
+  // view).
   mirror->setAngleY(135.0f * kDeg);
   ASSERT_TRUE(framesUntil(60, [&] { return targetB->isLit() && !targetA->isLit(); }))
       << "the beam does not swing onto target B";
@@ -91,6 +136,40 @@ TEST_F(LaserPuzzleGl, TheBeamBendsOffTheMirrorOntoTargetAAndSwingsOntoBWhenTheMi
   ASSERT_FALSE(swung.empty());
   EXPECT_GE(redAlong(swung, bend, onB, "swung leg to B"), 4u) << "no red beam from the mirror to target B";
   EXPECT_LE(redAlong(swung, bend, onA, "swung leg to A"), 1u) << "red left on the leg to target A";
+}
+
+// Stage 303: the block in the beam felled, the emitter on its pillar at
+// (1000, 100, 0) beams east into the mirror at (1500, 0, 0), snapped to 45
+// degrees, which bends it south onto target 13; target 14, north of the
+// mirror, stays dark.
+TEST_F(LaserPuzzleGl, StageThreeHundredThreesBeamBendsOntoTargetThirteen) {
+  ASSERT_NO_FATAL_FAILURE(playPuzzle(stagetool::kLaserStage));
+  if (uPlayer* p = sPlayer::get()->getPlayer(0)) p->setDraw(false);
+  uOm0946* emitter = mpEmitter;
+  uOm092d* mirror = mpMirror;
+  uOm0945* target13 = mpTargetA;
+  uOm0947* target14 = mpTargetB;
+  EXPECT_EQ(target13->mSetNo, stagetool::kLaserStageTargetASetNo);
+  // The block in the beam's way felled first, as a kick from its south side fells it.
+  uOm092e_LaserBlock* block = apptest::findPlacedOfKind<uOm092e_LaserBlock>();
+  ASSERT_NE(block, nullptr) << "the block is not placed";
+  block->mFallSide = 0;
+  block->requestAction(uOm092e_LaserBlock::kActFall, 0, nullptr, -1, 0);
+  ASSERT_TRUE(framesUntil(120, [&] { return block->mActionNo == uOm092e_LaserBlock::kActFallen; })) << "the block never lies";
+  ASSERT_TRUE(framesUntil(60, [&] { return target13->isLit(); })) << "target 13 never lights";
+  EXPECT_FALSE(target14->isLit());
+
+  // From the west, above the emitter's side.
+  const ZeVector3 eye(mirror->mPos.x - 900.0f, 700.0f, mirror->mPos.z + 250.0f);
+  const ZeVector3 at(mirror->mPos.x - 150.0f, 60.0f, mirror->mPos.z - 300.0f);
+  const f32 y = emitter->mPos.y;
+  const ZeVector3 source = emitter->mPos, bend(mirror->mPos.x, y, mirror->mPos.z);
+  const ZeVector3 on13(target13->mPos.x, y, target13->mPos.z), on14(target14->mPos.x, y, target14->mPos.z);
+  std::vector<u8> picture = captureHeld(eye, at, 30, "laser_stage303", &mW, &mH);
+  ASSERT_FALSE(picture.empty());
+  EXPECT_GE(redAlong(picture, source, bend, "first leg"), 4u) << "no red beam from the emitter to the mirror";
+  EXPECT_GE(redAlong(picture, bend, on13, "leg to 13"), 4u) << "no red beam from the mirror to target 13";
+  EXPECT_LE(redAlong(picture, bend, on14, "leg to 14"), 1u) << "red toward the dark target 14";
 }
 
 }  // namespace

@@ -43,6 +43,8 @@
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/work/uPawn.h"
 #include "game/view/camera/sNoxCamera.h"
+#include "game/view/effect/sNoxEffect.h"
+#include "game/view/effect/uNoxEffect.h"
 #include "platform/input/Input.h"
 #include "platform/os/Clock.h"
 #include "tests/app/LotHandgun.h"
@@ -176,7 +178,8 @@ TEST_F(PlacedObjectsGl, TheBarrelStandsRedAndItsBlastBurstsInOrangeFire) {
 
 // Stage 100's glass: the pane in the back building's upper window, seen
 // from the yard below ("glass_pane.png"), and the display case by the
-// building's west end ("display_case.png"); broken ("glass_pane_broken.png",
+// building's west end ("display_case.png"), the spray showing through its
+// blended glass; broken ("glass_pane_broken.png",
 // "display_case_broken.png"), the pane's pixels are gone from the window and
 // the case's from its place.
 TEST_F(PlacedObjectsGl, ThePaneAndTheDisplayCaseShowTheirGlassAndLoseItWhenBroken) {
@@ -191,6 +194,14 @@ TEST_F(PlacedObjectsGl, ThePaneAndTheDisplayCaseShowTheirGlassAndLoseItWhenBroke
   size_t paneWhole = 0, caseWhole = 0, paneBroken = 0, caseBroken = 0;
   meanRowOf(pane, paneEye, paneMiddle, "glass_pane", &paneWhole);
   meanRowOf(glassCase, caseEye, caseMiddle, "display_case", &caseWhole);
+  // The case's glass is blended: the spray it holds shows through it.
+  ASSERT_FALSE(glassCase->mItems.empty());
+  uNoxModel* spray = glassCase->mItems[0].get() ? glassCase->mItems[0].get()->castTo<uNoxModel>() : nullptr;
+  ASSERT_NE(spray, nullptr) << "the case holds no spray";
+  size_t sprayPixels = 0;
+  meanRowOf(spray, caseEye, caseMiddle, "display_case_spray", &sprayPixels, nullptr, 2);
+  std::cout << "the spray's pixels through the case's glass " << sprayPixels << "\n";
+  EXPECT_GT(sprayPixels, 150u) << "the spray does not show through the glass";
   // Broken as a peer's break message breaks them.
   EXPECT_TRUE(pane->takeBreak(0, 0, 0));
   EXPECT_TRUE(glassCase->takeBreak(0, 0, 0));
@@ -245,7 +256,7 @@ TEST_F(PlacedObjectsGl, TheSpikeTrapsSpikesStandUpOutOfItsPlateWhenItSprings) {
 }
 
 // Stage 100's body (object list 1), seen from its side ("body_standing.png"):
-// a humanoid figure propped up, leaning; once its game flag rises it goes
+// a humanoid figure in its uniform, lit, propped up, leaning; once its game flag rises it goes
 // limp and slumps onto the paving ("body_slumped.png"): its pixels stay
 // drawn and their mean row drops toward the ground.
 TEST_F(PlacedObjectsGl, TheBodyStandsProppedAndSlumpsOntoThePavingWhenItsFlagRises) {
@@ -256,7 +267,13 @@ TEST_F(PlacedObjectsGl, TheBodyStandsProppedAndSlumpsOntoThePavingWhenItsFlagRis
   const ZeVector3 target = body->mPos + ZeVector3(0, 80, 0);
   const ZeVector3 eye = target + ZeVector3(-220.0f, 40.0f, 30.0f);
   size_t standing = 0, slumped = 0;
-  const f64 rowStanding = meanRowOf(body, eye, target, "body_standing", &standing);
+  std::vector<u8> shown, hidden;
+  const f64 rowStanding = meanRowOf(body, eye, target, "body_standing", &standing, &shown, 30, &hidden);
+  // Lit by the courtyard's lights, its uniform shows: not a black shape.
+  f64 brightness = 0;
+  for (size_t i = 0; i + 3 < shown.size() && i + 3 < hidden.size(); i += 4)
+    if (isChangedPixel(shown, hidden, i / 4)) brightness += f64(shown[i]) + shown[i + 1] + shown[i + 2];
+  brightness = standing ? brightness / (3.0 * f64(standing)) : 0.0;
   cNoxMainState* nox = cNoxMainState::get();
   ASSERT_NE(nox, nullptr);
   nox->setGameFlag(stagetool::kCorpseFlag);
@@ -267,7 +284,9 @@ TEST_F(PlacedObjectsGl, TheBodyStandsProppedAndSlumpsOntoThePavingWhenItsFlagRis
   const f64 rowSlumped = meanRowOf(body, eye, target, "body_slumped", &slumped, nullptr, 2);
   std::cout << "the body's pixels standing " << standing << " (mean row " << rowStanding << "), slumped " << slumped
             << " (mean row " << rowSlumped << ")\n";
+  std::cout << "the standing body's mean brightness " << brightness << "\n";
   EXPECT_GT(standing, 250u) << "no figure where the body stands";
+  EXPECT_GT(brightness, 40.0) << "the body draws black, unlit";
   EXPECT_GT(slumped, 120u) << "the slumped body is not drawn";
   EXPECT_GT(rowSlumped, rowStanding + 12.0) << "the body's pixels do not drop to the paving";
 }
@@ -313,6 +332,15 @@ TEST_F(PlacedObjectsGl, PlayerZeroSeesTheCoinsGoldClicksAndSeesItGone) {
   mInput.mMouse.mButtons[1] = 0;
   framesUntil(60, [&] { return !(coinHandle.get() && coinHandle.get()->isAlive()); });
   EXPECT_TRUE(!coinHandle.get() || !coinHandle.get()->isAlive()) << "the coin is not killed";
+  // The coin's hit effects (a star among them) burn out first: their glow
+  // is not the coin's gold.
+  const auto effectsAtTheSpot = [&spot] {
+    u32 n = 0;
+    for (uNoxEffect* e = sNoxEffect::get()->getEffectTop(); e; e = e->mpNext)
+      n += e->isAlive() && (e->mPlacePos - spot).length() < 100.0f;
+    return n;
+  };
+  framesUntil(120, [&] { return effectsAtTheSpot() == 0; });
   frames(3);
   const std::vector<u8> after = demogl::capturePresented("coin_taken", &mW, &mH);
   ASSERT_FALSE(after.empty());

@@ -154,13 +154,13 @@ TEST(EffectBirthRules, BillboardSpeedAndCurveFlags) {
   EXPECT_LT(key, 1.0f);
 }
 
-// A unit whose post-birth hook moves the particle and recolours it.
+// A unit whose particle hook (slot 47) moves the particle and recolours it.
 class uHookEffect : public uEffectVFR {
 public:
-  void transformNewParticle(Group& group, void* first, u32 count, void* second, ZeVector3* position) override {
+  void onParticleUpdated(Group& group, u32* colours, u32 count, void* key, ZeVector3* position) override {
     ++mCalls;
     mCount = count;
-    *static_cast<u32*>(first) = 0x11223344u;
+    *colours = 0x11223344u;
     position->x = 9.0f;
   }
   u32 mCalls = 0, mCount = 0;

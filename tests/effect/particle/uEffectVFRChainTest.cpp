@@ -24,10 +24,9 @@ constexpr u32 kPointAt = 128;
 // A unit that records what reaches slot 38.
 struct RecordingUnit : uEffectVFR {
   u32 mDefaultKind = ~0u;
-  bool updatePointsDefault(u32 kind, Group& group, ParticleRecord& particle, u32 n, const u8* params,
-                           const ZeVector3& direction, u32 stepBits) override {
+  void* updatePointsDefault(Group& group, u8* particle, u32 n, u32 kind) override {
     mDefaultKind = kind;
-    return true;
+    return particle;
   }
 };
 

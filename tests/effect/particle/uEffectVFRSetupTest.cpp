@@ -15,7 +15,6 @@
 namespace {
 
 using Group = uEffectVFR::Group;
-using Particle = uEffectVFR::Particle;
 
 void expectSetupVec(const ZeVector3& v, f32 x, f32 y, f32 z, const char* what) {
   EXPECT_NEAR(v.x, x, 1e-5f) << what;
@@ -50,7 +49,7 @@ TEST(EffectSetupHelpers, CurveInputsFollowTheDriverOfTheHeader) {
   unit.mTimer = 11;
   Group group;
   group.mAge = 7;
-  Particle particle;
+  uEffectVFR::ParticleHeader particle{};
   particle.mAge = 3;
   const struct {
     u32 mDriver;
@@ -134,12 +133,11 @@ TEST(EffectSetupHelpers, FlipModeTable) {
       {0x200, 2, 0xFF},         {0x200 | 0x1000, 3, 0xFF},      {0, 0, 0},        {0x1000, 1, 0},
   };
   for (const auto& c : cases) {
-    Particle p;
-    p.mFlags = c.mFlags | 0x80000;  // other flags do not count
-    p.mFlipNext = 0x55;
-    uEffectVFR::setFlipMode(p);
-    EXPECT_EQ(p.mFlipMode, c.mMode) << std::hex << c.mFlags;
-    EXPECT_EQ(p.mFlipNext, c.mNext) << std::hex << c.mFlags;
+    u8 mode[3] = {0x55, 0x55, 0x55};
+    uEffectVFR::setFlipMode(c.mFlags | 0x80000, mode);  // other flags do not count
+    EXPECT_EQ(mode[0], c.mMode) << std::hex << c.mFlags;
+    EXPECT_EQ(mode[1], c.mNext) << std::hex << c.mFlags;
+    EXPECT_EQ(mode[2], 0x55) << "two bytes written";
   }
 }
 
@@ -161,12 +159,8 @@ TEST(EffectSetupHelpers, OverBrightColoursByTheParticlesFlags) {
       {{4, 2, 1, 0.5f}, 0x1000 | 0x2000, 2, 0xFF0000FFu, {0, 0, 2, 1}},  // the word with the strength
   };
   for (const auto& c : cases) {
-    Particle p;
-    p.mFlags = c.mFlags;
-    p.mStrength = c.mStrength;
-    p.mColour = c.mColour;
     ZeVector4 out;
-    uEffectVFR::normalizeHdrColor(&out, c.mIn, p);
+    uEffectVFR::normalizeHdrColor(&out, c.mIn, c.mFlags, c.mColour, c.mStrength);
     EXPECT_NEAR(out.x, c.mOut.x, 1e-5f) << std::hex << c.mFlags;
     EXPECT_NEAR(out.y, c.mOut.y, 1e-5f) << std::hex << c.mFlags;
     EXPECT_NEAR(out.z, c.mOut.z, 1e-5f) << std::hex << c.mFlags;

@@ -119,6 +119,11 @@ TEST_F(NetBoulder, TheHostsBoulderGoesAsItsBytesAndAGuestMakesItWithItsIdAndSide
   // and the old copy is gone, not left beside it.
   om().update();
   EXPECT_EQ(om().getUnitCount(), before);
+  // A side of neither chute is made as sent: the boulder itself requests
+  // nothing with it once it starts.
+  ASSERT_TRUE(deliver(flow(kHost, N::kGameFlowObjectUnit, 0x72B, {0x2B, 7, 0, 0})));
+  ASSERT_NE(boulderOf(0x2B), nullptr);
+  EXPECT_EQ(boulderOf(0x2B)->mSideWord, 7u);
 }
 
 using NetSplitEnemy = NetSpawnWorld;

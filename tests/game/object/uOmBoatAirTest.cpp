@@ -377,9 +377,9 @@ TEST(BoatAirActions, WaitingTheBoatRamsTurnsItsRuddersAndLeansItsHull) {
   tBoatFps fps;
   pawntest::TestWorld world;  // the hit trees the ram's node comes from
   uOm1306 boat;
-  // Three joints lent to the boat: numbers 0 (hull), 3 and 4 (rudders),
-  // taken back before the boat goes.
-  std::vector<uModel::Joint> joints(3);
+  // Four joints lent to the boat: numbers 0 (hull), 3 and 4 (rudders) and
+  // 6 (propeller), taken back before the boat goes.
+  std::vector<uModel::Joint> joints(4);
   struct Lend {
     uOm1306& mBoat;
     ~Lend() {
@@ -390,15 +390,15 @@ TEST(BoatAirActions, WaitingTheBoatRamsTurnsItsRuddersAndLeansItsHull) {
   } lend{boat};
   u8 map[256];
   for (u8& e : map) e = 255;
-  const u8 numbers[3] = {0, 3, 4};
-  for (u32 i = 0; i < 3; ++i) {
+  const u8 numbers[4] = {0, 3, 4, 6};
+  for (u32 i = 0; i < 4; ++i) {
     joints[i].mNo = numbers[i];
     map[numbers[i]] = u8(i);
   }
   joints[0].mQuat = ZeQuaternion{0, std::sin(0.15f), 0, std::cos(0.15f)};  // a yaw of 0.3 from the motion
   joints[1].mQuat = ZeQuaternion{std::sin(0.05f), 0, 0, std::cos(0.05f)};  // a pitch of 0.1
   boat.mJoint = joints.data();
-  boat.mJointNum = 3;
+  boat.mJointNum = 4;
   boat.mpJointNoMap = map;
   ASSERT_TRUE(boat.mHit.setup(&boat, 1, false));
   ASSERT_NE(boat.mHit.addNode(cHitTree::Node::kTypeAttack, cNoxTree::kShapeSphere), nullptr);
@@ -418,12 +418,18 @@ TEST(BoatAirActions, WaitingTheBoatRamsTurnsItsRuddersAndLeansItsHull) {
   EXPECT_EQ(ram->getHitParamId(), uOmBoatAir::ramParamOf(cVehicle::kStateFast));
   const f32 yawRate = boat.mVehicle.mYawRate, steer = boat.mVehicle.mSteerView;
   ASSERT_NE(yawRate, 0.0f);
+  boat.mPropellerAngle = 1.25f;
   boat.applyJointPoses();
   constexpr f32 kDeg = 3.14159265f / 180.0f;
-  ZeMatrix hull, rudder3, rudder4;
+  ZeMatrix hull, rudder3, rudder4, propeller;
   joints[0].getLocalMat(&hull);
   joints[1].getLocalMat(&rudder3);
   joints[2].getLocalMat(&rudder4);
+  joints[3].getLocalMat(&propeller);
+  const ZeVector3 p = ZeMatrix::toEulerYMiddleRev(propeller);
+  EXPECT_NEAR(p.z, 1.25f, 1e-4f) << "the propeller turns about its local Z";
+  EXPECT_NEAR(p.x, 0.0f, 1e-4f);
+  EXPECT_NEAR(p.y, 0.0f, 1e-4f);
   const ZeVector3 h = ZeMatrix::toEulerYMiddleRev(hull);
   EXPECT_NEAR(h.x, -2.5f * kDeg, 1e-3f);
   EXPECT_NEAR(h.y, 0.3f, 1e-4f) << "the motion's yaw stays";

@@ -1,8 +1,10 @@
 // The backend-neutral device suite: the same cases run on the null backend
 // (platform_tests) and on GL (gl_tests). Clears of each render-target format,
 // region copies, update-subresource rows, MSAA resolves and the depth-stencil
-// texel order, all read back through staging copies.
+// texel order, dynamic buffers unmapped with their written ranges, all read
+// back through staging copies.
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 
 #include "tests/platform/gl/DeviceSuiteSupport.h"
@@ -267,6 +269,66 @@ TEST_F(DeviceSuite, BufferUpdatesAndCopiesReadBackThroughStaging) {
   ASSERT_EQ(context().map(staging, 0, kMapRead, 0, &m), kOk);
   EXPECT_EQ(std::memcmp(m.mpData, bytes.data(), bytes.size()), 0);
   context().unmap(staging, 0);
+}
+
+// A dynamic buffer unmapped with the ranges its writer used: those bytes
+// reach the buffer (overlapping ranges, an empty one, any order). On GL,
+// which keeps the buffer apart from the mapped memory, bytes written but not
+// named stay as the last whole unmap left them; a range past the end carries
+// the whole buffer.
+TEST_F(DeviceSuite, AnUnmapOfWrittenRangesCarriesThoseBytes) {
+  constexpr u32 kSize = 4096;
+  Buffer* dynamic = buffer(kSize, kBindVertexBuffer, nullptr, kUsageDynamic, kCpuWrite);
+  Buffer* staging = buffer(kSize, 0, nullptr, kUsageStaging, kCpuRead);
+  ASSERT_TRUE(dynamic && staging);
+  // Writes runs of bytes through one map (the buffer stays mapped).
+  struct Run {
+    u32 mFrom, mTo;
+    u8 mValue;
+  };
+  auto fill = [&](std::initializer_list<Run> runs) {
+    Mapped m;
+    if (context().map(dynamic, 0, kMapWriteNoOverwrite, 0, &m) != kOk || !m.mpData) return false;
+    for (const Run& r : runs) std::memset(static_cast<u8*>(m.mpData) + r.mFrom, r.mValue, r.mTo - r.mFrom);
+    return true;
+  };
+  auto read = [&] {
+    context().copyResource(staging, dynamic);
+    std::vector<u8> bytes;
+    Mapped m;
+    if (context().map(staging, 0, kMapRead, 0, &m) == kOk) {
+      bytes.assign(static_cast<const u8*>(m.mpData), static_cast<const u8*>(m.mpData) + kSize);
+      context().unmap(staging, 0);
+    }
+    return bytes;
+  };
+  ASSERT_TRUE(fill({{0, kSize, 0x11}}));
+  context().unmap(dynamic, 0);
+  ASSERT_TRUE(fill({{16, 48, 0x22}, {40, 64, 0x33}, {2000, 2100, 0x44}, {3000, 3008, 0x55}}));
+  const ByteRange written[] = {{3000, 3008}, {40, 64}, {500, 500}, {16, 48}};
+  context().unmapWritten(dynamic, written, u32(std::size(written)));
+  std::vector<u8> bytes = read();
+  ASSERT_EQ(bytes.size(), kSize);
+  EXPECT_EQ(bytes[15], 0x11);
+  EXPECT_EQ(bytes[16], 0x22);
+  EXPECT_EQ(bytes[39], 0x22);
+  EXPECT_EQ(bytes[40], 0x33);
+  EXPECT_EQ(bytes[63], 0x33);
+  EXPECT_EQ(bytes[64], 0x11);
+  EXPECT_EQ(bytes[3000], 0x55);
+  EXPECT_EQ(bytes[3007], 0x55);
+  EXPECT_EQ(bytes[3008], 0x11);
+  EXPECT_EQ(bytes[2050], isGl() ? 0x11 : 0x44);
+  // Past the end: everything the mapped memory holds.
+  ASSERT_TRUE(fill({{0, 1, 0x66}}));
+  const ByteRange pastEnd[] = {{0, 1}, {kSize - 4, kSize + 4}};
+  context().unmapWritten(dynamic, pastEnd, u32(std::size(pastEnd)));
+  bytes = read();
+  ASSERT_EQ(bytes.size(), kSize);
+  EXPECT_EQ(bytes[0], 0x66);
+  EXPECT_EQ(bytes[2050], 0x44);
+  // A buffer not mapped is refused, as by unmap.
+  context().unmapWritten(dynamic, written, 1);
 }
 
 }  // namespace

@@ -384,3 +384,43 @@ TEST_F(TextureLoad, KindsAndRelease) {
   e->release();
   EXPECT_EQ(mpRender->getDeferredCount(), deferred + 1);
 }
+
+// Opaque: an 8-bit RGBA 2D texture whose every kept level has full alpha
+// throughout. The byte under test is each run's alpha byte (the fourth of a
+// texel) on its last row, at the last texel, of the last level.
+TEST_F(TextureLoad, OpaqueOnlyWhenEveryTexelOfEveryLevelHasFullAlpha) {
+  struct Case {
+    const char* name;
+    u32 kind, code, levels;
+    s32 lowered;  // the level whose last alpha byte is 0xFE, -1 none
+    bool want;
+  } cases[] = {
+      {"RGBA, all full", 2, 21, 3, -1, true},
+      {"RGBA of kind 1", 1, 21, 1, -1, true},
+      {"one texel short on level 0", 2, 21, 3, 0, false},
+      {"one texel short on the last level", 2, 21, 3, 2, false},
+      {"a cube", 3, 21, 1, -1, false},
+      {"alpha only", 2, 28, 1, -1, false},
+      {"BC1", 2, kDxt1, 1, -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    texWriter::Texture t;
+    t.kind = c.kind;
+    t.code = c.code;
+    t.width = 8;
+    t.height = 8;
+    t.levels = c.levels;
+    t.images = c.kind == 3 ? 6 : 1;
+    texWriter::fillPattern(&t, [](u32, u32, u32) { return u8(0xFF); });
+    if (c.lowered >= 0) {
+      std::vector<u8>& run = t.runs[size_t(c.lowered)];
+      run[run.size() - 1] = 0xFE;
+    }
+    rTexture tex;
+    ASSERT_TRUE(loadBytes(tex, texWriter::build(t)));
+    EXPECT_EQ(tex.mbOpaque, c.want);
+    tex.unload();
+    EXPECT_FALSE(tex.mbOpaque);
+  }
+}

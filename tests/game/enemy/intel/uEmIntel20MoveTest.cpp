@@ -210,10 +210,10 @@ TEST_F(Em20IntelMove, BreaksWhatPushesItBack) {
   EXPECT_TRUE(mIntel->breakObstacleAhead());
   EXPECT_EQ(lastRequest(), u32(I::kActBreakDoorYoko));
   EXPECT_EQ(mIntel->mpTargetPawn.get(), fence);
-  fence->mbFallen = 1;
+  fence->mbKnocked = 1;
   EXPECT_FALSE(mIntel->breakObstacleAhead());
   // Nothing without a push-out contact.
-  fence->mbFallen = 0;
+  fence->mbKnocked = 0;
   mEnemy->mObjAdj.mAdjNum = 0;
   EXPECT_FALSE(mIntel->breakObstacleAhead());
   mEnemy->mObjAdj.mAdjNum = 1;

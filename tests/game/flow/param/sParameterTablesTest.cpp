@@ -330,11 +330,38 @@ TEST(ParameterTables, IndexLookupsOfTheSmallTablesAreBounded) {
     u32 mId;
     bool mbFound;
   } hits[] = {{0, true}, {153, true}, {154, false}, {0xffff, false}, {0x10000, true}, {0x10035, true}, {0x10036, false}, {0x20000, false},
-              {0x1e0000, false}, {0x1f0000, false}, {0xffffffff, false}};
+              {0x1e0000, false}, {0x1e0001, true}, {0x1e0019, false}, {0x1e001f, true}, {0x1e0026, false},
+              {0x1e0027, false}, {0x1f0000, false}, {0xffffffff, false}};
   for (const HitCase& c : hits) EXPECT_EQ(HIT_PARAM::find(c.mId) != nullptr, c.mbFound) << std::hex << c.mId;
   EXPECT_EQ(sParameter::sHitTableList[0].mCount, 154u);
   EXPECT_EQ(sParameter::sHitTableList[1].mCount, 54u);
   EXPECT_EQ(sParameter::sHitTableList[30].mCount, 39u);
+}
+
+// The objects' table: the blast falls off from its inner sphere to its outer
+// one, throws down near and staggers far; blasts set off other explosives
+// (no 0x800, which they refuse) and the spikes hurt without doing so.
+TEST(ParameterTables, TheObjectsBlastAndSpikeRowsHurtAndFallOff) {
+  const HIT_PARAM* inner = HIT_PARAM::find(0x1e0001);
+  const HIT_PARAM* outer = HIT_PARAM::find(0x1e0002);
+  const HIT_PARAM* objects = HIT_PARAM::find(0x1e0004);
+  ASSERT_TRUE(inner && outer && objects);
+  EXPECT_GT(inner->AtckPoint, outer->AtckPoint);
+  EXPECT_GT(outer->AtckPoint, 0);
+  EXPECT_EQ(inner->Attribute2 & 0x180, 0x100u);
+  EXPECT_EQ(outer->Attribute2 & 0x180, 0x80u);
+  EXPECT_GE(objects->AtckPoint, 1);
+  for (u32 id : {0x1e0001u, 0x1e0002u, 0x1e0003u, 0x1e0004u, 0x1e0005u, 0x1e0006u, 0x1e001au})
+    EXPECT_EQ(HIT_PARAM::find(id)->Attribute1 & 0x800, 0u) << std::hex << id;
+  for (u32 id : {0x1e001bu, 0x1e001cu, 0x1e001du, 0x1e001fu}) {
+    const HIT_PARAM* spike = HIT_PARAM::find(id);
+    ASSERT_NE(spike, nullptr) << std::hex << id;
+    EXPECT_GT(spike->AtckPoint, 0) << std::hex << id;
+    EXPECT_GT(spike->MutekiTimer, 0.0f) << std::hex << id;
+  }
+  // The rows of the doors, boxes, lasers, ladders and clutches are theirs.
+  for (u32 id : {0x1e0000u, 0x1e0008u, 0x1e000bu, 0x1e0012u, 0x1e0019u})
+    EXPECT_EQ(HIT_PARAM::find(id), nullptr) << std::hex << id;
 }
 
 TEST(ParameterTables, HitAndMeleeRowsTheGameFixes) {

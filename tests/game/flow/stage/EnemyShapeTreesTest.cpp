@@ -20,6 +20,7 @@
 #include "game/flow/script/resource/rObjAdj.h"
 #include "tools/gameformats/StageFormatWriters.h"
 #include "tools/model/EnemyShapeTrees.h"
+#include "tools/model/HeldModels.h"
 #include "tools/stage/StageDataFiles.h"
 #include "tools/stage/StageWriter.h"
 
@@ -40,10 +41,11 @@ bool loadShapeFile(cResource& resource, const std::string& file) {
 // lorry's both down its length, from its front joint 1 to its back joint 2;
 // the co-op door's, gate's and goods lift's push-out shapes, the free
 // ladder's attack shape, the window's pane and opening, the shop sign's
-// board and the laser pieces' panels are boxes (checked below).
+// board, the laser pieces' panels and the laser block are boxes (checked
+// below).
 bool isLaserPiece(const std::string& path) {
   return path == "pawn\\om\\om092d\\soft\\om092d" || path == "pawn\\om\\om0945\\soft\\om0945" ||
-         path == "pawn\\om\\om0947\\soft\\om0947";
+         path == "pawn\\om\\om0947\\soft\\om0947" || path == "pawn\\om\\om092e\\soft\\om092e";
 }
 void expectSphereOrGateCapsule(const std::string& path, bool objAdj, s32 shape, s32 joint0, s32 joint1) {
   if (path == "pawn\\om\\om1302\\soft\\om1302") {
@@ -109,6 +111,17 @@ TEST(EnemyShapeTrees, EveryFileLoadsWhereItsClassLooksWithSpheresOfItsKind) {
       // The other placed objects only take hits.
       if (shapes.mPath.find("\\om\\") == std::string::npos) {
         EXPECT_GT(attack, 0u);
+      }
+    }
+    if (shapes.mPath == "pawn\\om\\om092e\\soft\\om092e") {
+      // The laser block's fall arms node 0 and puts node 1 out: its attack
+      // box first, then the damage box a beam meets, both on the joint the
+      // block turns on.
+      ASSERT_EQ(tree.getNodeNum(), 2u);
+      for (u32 n = 0; n < 2; ++n) {
+        const auto* node = tree.getNode(n)->castTo<rHit::Node>();
+        EXPECT_EQ(node->mType, s32(n)) << n;
+        EXPECT_EQ(node->mJnt0, heldModels::kLaserBlockJoint) << n;
       }
     }
     firstHitRadius[shapes.mPath] = tree.getNode(0)->castTo<rHit::Node>()->mRadius;

@@ -24,6 +24,7 @@
 #include "tools/ai/FsmWriter.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StageCorpse.h"
+#include "tools/stage/StageDecor.h"
 #include "tools/stage/StageScenario.h"
 #include "tools/stage/StageScripts.h"
 
@@ -100,7 +101,7 @@ TEST(StageScenarioWrite, TheScriptsScenarioListReadsAsTheWrittenOne) {
 TEST(StageScenarioWrite, CourtyardLinksNameTheDoorAndThePlayersAndSeatNoItem) {
   rLinkUnit list;
   ASSERT_TRUE(loadCourtyardList(list, stagetool::courtyardLinkList()));
-  ASSERT_EQ(list.getRecordNum(), 4u);
+  ASSERT_EQ(list.getRecordNum(), 5u);
   for (u32 n = 0; n < list.getRecordNum(); ++n)
     EXPECT_EQ(list.getLinkUnit(n)->castTo<cLinkUnitParent>(), nullptr) << "record " << n << " seats a unit";
   const auto* door = list.getLinkUnit(0)->castTo<cLinkUnitFSM>();
@@ -121,6 +122,11 @@ TEST(StageScenarioWrite, CourtyardLinksNameTheDoorAndThePlayersAndSeatNoItem) {
   EXPECT_STREQ(body->MainFSM.mFSMName.getText(), stagetool::kCorpseMachine);
   ASSERT_NE(body->getLink(0), nullptr);
   EXPECT_TRUE(body->getLink(0)->hasKey(cLinkUnit::kObject, 1, stagetool::kCorpseSetNo)) << "not the body's record";
+  const auto* copy = list.getLinkUnit(4)->castTo<cLinkUnitFSM>();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_STREQ(copy->MainFSM.mFSMName.getText(), stagetool::kCopyMachine);
+  ASSERT_NE(copy->getLink(0), nullptr);
+  EXPECT_TRUE(copy->getLink(0)->hasKey(cLinkUnit::kObject, 1, stagetool::kCopyMachineSetNo)) << "not the pose's record";
 }
 
 TEST(StageScenarioWrite, ScreenHidingAndItsTwinHoldTheSameLists) {

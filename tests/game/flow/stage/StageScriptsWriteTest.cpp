@@ -16,12 +16,14 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/script/order/cFSMOrderKinds.h"
 #include "game/flow/script/order/cFSMOrderParam.h"
+#include "game/flow/script/order/cFSMOrderPawn.h"
 #include "game/flow/script/scenario/cLinkUnit.h"
 #include "game/flow/system/sFps.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/object/uObjModel.h"
 #include "game/object/uOmDead.h"
+#include "game/object/uOmPlCopy.h"
 #include "game/object/uOmDoor.h"
 #include "game/object/uOmElevator.h"
 #include "game/object/uOmLock.h"
@@ -30,6 +32,7 @@
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageCorpse.h"
+#include "tools/stage/StageDecor.h"
 #include "tools/model/EnemyFigures.h"
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageObjects.h"
@@ -248,6 +251,43 @@ TEST_F(StageScripts, TheBodysMachineWaitsForItsFlagThenOrdersTheRagdoll) {
   EXPECT_EQ(body.mFixFlag, 0u) << "a body is fixed";
   main->clearGameFlag(stagetool::kCorpseFlag);
   main->clearGameFlag(stagetool::kCorpseFlag + 1u);
+}
+
+// The copy's machine keeps it as placed while game flag 43 is down (another
+// flag does nothing); once it rises, "On/Off" 1 names the copy's placement.
+TEST_F(StageScripts, TheCopysMachineWaitsForItsFlagThenSwitchesTheCopyOn) {
+  const std::vector<u8>* bytes = entryOf(mEntries, stagetool::kCopyMachinePath);
+  ASSERT_NE(bytes, nullptr);
+  rAIFSM file;
+  ASSERT_TRUE(loadMachine(*bytes, &file));
+  EXPECT_STREQ(file.getFSMName(), stagetool::kCopyMachine);
+  const cFSMOrder::FuncParamUnitOnOff* onOff = nullptr;
+  for (u32 n = 0; n < file.getFuncParamNum(); ++n)
+    if (ZeObject* record = file.getFuncParam(n))
+      if (auto* found = record->castTo<cFSMOrder::FuncParamUnitOnOff>()) onOff = found;
+  ASSERT_NE(onOff, nullptr);
+  EXPECT_TRUE(onOff->mEnable);
+  ASSERT_EQ(onOff->mUnitList.getTargetCount(), 1u);
+  ASSERT_NE(onOff->mUnitList.getLink(0), nullptr);
+  EXPECT_TRUE(onOff->mUnitList.getLink(0)->hasKey(cLinkUnit::kObject, 1, stagetool::kCopySetNo));
+  cAIFSM machine;
+  ASSERT_TRUE(file.setupFsm(&machine, false));
+  uOmdd00_Pl1 copy;
+  copy.setState(cUnit::kStateActive);
+  cFSMOrderPawn set(&copy);
+  ASSERT_TRUE(set.startMachine(&machine));
+  const auto state = [&] { return std::string(set.mAgent.getCurrentState()->mStateName.getText()); };
+  cNoxMainState* main = cNoxMainState::get();
+  ASSERT_NE(main, nullptr);
+  main->clearGameFlag(stagetool::kCopyFlag);
+  main->setGameFlag(stagetool::kCopyFlag + 1u);
+  for (int n = 0; n < 6; ++n) set.move();
+  EXPECT_EQ(state(), stagetool::kCopyHiddenState) << "another game flag showed it";
+  main->setGameFlag(stagetool::kCopyFlag);
+  for (int n = 0; n < 8 && state() != stagetool::kCopyShownState; ++n) set.move();
+  EXPECT_EQ(state(), stagetool::kCopyShownState);
+  main->clearGameFlag(stagetool::kCopyFlag);
+  main->clearGameFlag(stagetool::kCopyFlag + 1u);
 }
 
 // The body's ragdoll: its limbs on distinct joints of the enemy humanoid's

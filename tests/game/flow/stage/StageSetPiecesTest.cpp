@@ -1,9 +1,12 @@
 // The set-piece kit: rows go in at their set numbers behind empty entries,
 // a number already taken is refused, and stage 100's object list holds the
-// laser corner where its table says.
+// laser corner where its table says, stage 303's copy the puzzle in its
+// first list.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/scenario/cSetInfoObject.h"
@@ -11,6 +14,7 @@
 #include "tools/stage/StageLaserCorner.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StageSetPieces.h"
+#include "tools/stage/StageWriter.h"
 
 namespace {
 
@@ -46,6 +50,41 @@ TEST(StageSetPieces, StageOneHundredsObjectListHoldsTheLaserCornerAtItsSetNumber
   // The rows before the corner that no other piece takes are empty.
   for (s16 n = stagetool::kControlCornerSetNo + 4; n < stagetool::kLaserCornerSetNo; ++n)
     EXPECT_EQ(list->getSetInfo(u32(n)), nullptr) << n;
+}
+
+// Stage 303's first object list (the one its script finds the pieces in)
+// holds the puzzle at its numbers, empty rows between; no other stage's
+// copy takes its rows.
+TEST(StageSetPieces, StageThreeHundredThreesFirstListHoldsThePuzzleAtItsSetNumbers) {
+  const auto objectsOf = [](s32 stage) -> std::unique_ptr<rLayout> {
+    for (std::unique_ptr<rLayout>& list : stagetool::placementLists(stage))
+      if (std::string(list->getPath()) == stagetool::kLayoutObjects) return std::move(list);
+    return nullptr;
+  };
+  const std::unique_ptr<rLayout> list = objectsOf(stagetool::kLaserStage);
+  ASSERT_NE(list, nullptr);
+  // The stage's archive takes it under its own number.
+  EXPECT_EQ(stagetool::forStage(list->getPath(), stagetool::kLaserStage), "stage\\s303\\scr\\s303_id000");
+  EXPECT_EQ(list->getSetInfoCount(), u32(stagetool::kLaserStageTargetBSetNo) + 1);
+  u32 placed = 0;
+  for (u32 n = 0; n < list->getSetInfoCount(); ++n) {
+    const rLayout::SetInfo* entry = list->getSetInfo(n);
+    if (!entry) continue;
+    ++placed;
+    const stagetool::SetPieceRow* row = nullptr;
+    for (const stagetool::SetPieceRow& r : stagetool::kLaserStageRows)
+      if (u32(r.mSetNo) == n) row = &r;
+    ASSERT_NE(row, nullptr) << "a row at set " << n << " the table does not hold";
+    EXPECT_STREQ(entry->mUnitClass.getText(), row->mRow.mClass) << n;
+  }
+  EXPECT_EQ(placed, std::size(stagetool::kLaserStageRows));
+  const std::unique_ptr<rLayout> other = objectsOf(stagetool::kSecondStage);
+  ASSERT_NE(other, nullptr);
+  for (u32 n = 0; n < other->getSetInfoCount(); ++n) {
+    if (const rLayout::SetInfo* entry = other->getSetInfo(n)) {
+      EXPECT_STRNE(entry->mUnitClass.getText(), "uOm092d") << "stage 114 took the puzzle's mirror";
+    }
+  }
 }
 
 }  // namespace

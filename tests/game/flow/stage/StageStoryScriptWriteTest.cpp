@@ -5,6 +5,7 @@
 // stage script looks for it.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "tools/stage/StageCarriers.h"
 #include "tools/stage/StageOrders.h"
 #include "tools/stage/StageCorpse.h"
+#include "tools/stage/StageDecor.h"
 #include "tools/stage/StageScenario.h"
 #include "tools/stage/StageWriter.h"
 
@@ -91,7 +93,7 @@ TEST(StageStoryScript, TheStartBootsTheNoticeForAnyoneAndTheGoalTheChapterForPla
   ZeMemoryStream stream(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
   rScenario list;
   ASSERT_TRUE(!bytes.empty() && list.load(&stream));
-  ASSERT_EQ(list.getRecordNum(), 3u);
+  ASSERT_EQ(list.getRecordNum(), 4u);
   struct Want {
     const char* mMachine;
     u32 mDetect;
@@ -122,20 +124,34 @@ TEST(StageStoryScript, TheStartBootsTheNoticeForAnyoneAndTheGoalTheChapterForPla
     EXPECT_EQ(box->mPos[0].x, area[0]);
     EXPECT_EQ(box->mPos[2].z, area[3]);
   }
-  // The third: anyone coming within reach of the body raises its game flag.
-  const cScenarioData* near = list.getData(2);
-  ASSERT_TRUE(near && near->mpParam && near->mpShape && near->mpArg);
-  EXPECT_EQ(near->mpParam->mTaskType, 4u);
-  EXPECT_EQ(near->mpParam->mDetectAttr, u32(cScenarioParam::kDetectPlayers));
-  const auto* flag = near->mpArg->castTo<cScenarioArg_Flag>();
-  ASSERT_NE(flag, nullptr);
-  EXPECT_EQ(flag->mFlagNo, stagetool::kCorpseFlag);
-  EXPECT_EQ(flag->mFlagType, cScenarioArg_Flag::kLocal) << "not a game flag";
-  const auto* zone = near->mpShape->castTo<AHShapeCylinder>();
-  ASSERT_NE(zone, nullptr);
-  const f32* at = stagetool::kCorpseRow.mRow.mPos;
-  EXPECT_EQ(zone->mCenterPos, ZeVector3(at[0], at[1], at[2]));
-  EXPECT_EQ(zone->mRadius, stagetool::kCorpseZoneRadius);
+  // The third and fourth: anyone coming within reach of the body, and player
+  // 0 coming within reach of the copy, raise their game flags.
+  struct Near {
+    u32 mDetect, mFlag;
+    const f32* mAt;
+    f32 mRadius;
+  } const nears[] = {
+      {cScenarioParam::kDetectPlayers, stagetool::kCorpseFlag, stagetool::kCorpseRow.mRow.mPos,
+       stagetool::kCorpseZoneRadius},
+      {cScenarioParam::kDetectPlayers | 0x1, stagetool::kCopyFlag,
+       stagetool::kDecorRows[std::size(stagetool::kDecorRows) - 1].mRow.mPos, stagetool::kCopyZoneRadius},
+  };
+  for (u32 n = 0; n < 2; ++n) {
+    SCOPED_TRACE(n + 2);
+    const cScenarioData* near = list.getData(n + 2);
+    ASSERT_TRUE(near && near->mpParam && near->mpShape && near->mpArg);
+    EXPECT_EQ(near->mpParam->mTaskType, 4u);
+    EXPECT_EQ(near->mpParam->mDetectAttr, nears[n].mDetect);
+    const auto* flag = near->mpArg->castTo<cScenarioArg_Flag>();
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(flag->mFlagNo, nears[n].mFlag);
+    EXPECT_EQ(flag->mFlagType, cScenarioArg_Flag::kLocal) << "not a game flag";
+    const auto* zone = near->mpShape->castTo<AHShapeCylinder>();
+    ASSERT_NE(zone, nullptr);
+    const f32* at = nears[n].mAt;
+    EXPECT_EQ(zone->mCenterPos, ZeVector3(at[0], at[1], at[2]));
+    EXPECT_EQ(zone->mRadius, nears[n].mRadius);
+  }
 }
 
 TEST(StageStoryScript, StageOneFourteensStartBootsItsOwnNoticeMachine) {

@@ -378,9 +378,9 @@ TEST_F(StageWrite, StageAreaLoadsTheArchiveAndGivesItAllBackAtEnd) {
   ASSERT_NE(triggers->getAreaHit(1)->getParam(), nullptr);
   EXPECT_EQ(triggers->getAreaHit(1)->getParam()->mHitMemIndex, stagetool::kCourtyardFlagNo);
   EXPECT_EQ(triggers->getAreaHit(1)->mRow, triggers->getAreaHit(1)->getParam()->mPriority);
-  // The stage keeps its own copies of the link list's four units, and its
+  // The stage keeps its own copies of the link list's five units, and its
   // first screen hider reads the hiding list.
-  EXPECT_EQ(stage->getLinkUnitNum(), 4u);
+  EXPECT_EQ(stage->getLinkUnitNum(), 5u);
   ASSERT_NE(stage->getScrHiding(0), nullptr);
   EXPECT_EQ(static_cast<cResource*>(stage->getScrHiding(0)->getResource()), find(stagetool::kScreenHiding));
   // The placement lists became list 0 of their managers, and the stage
@@ -658,6 +658,7 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kDoorMachinePath, {"fsm", Receiver::kFsm, -1}},
       {stagetool::kLiftMachinePath, {"fsm", Receiver::kFsm, -1}},
       {stagetool::kCorpseMachinePath, {"fsm", Receiver::kFsm, -1}},
+      {stagetool::kCopyMachinePath, {"fsm", Receiver::kFsm, -1}},
       // The map's floor picture, and the layout the map binds.
       {stagetool::kMapTexturePath, {"tex", Receiver::kNone, -1}},
       {stagetool::kMapLayoutPath, {"lsp", Receiver::kMapLayout, -1}},

@@ -3,6 +3,7 @@
 // shop with their saves, and the default difficulty.
 #include <filesystem>
 
+#include "core/object/ZePropertyAssign.h"
 #include "game/flow/info/cGameInfo.h"
 #include "tests/game/flow/startup/cDemoStartUpTestWorld.h"
 
@@ -85,6 +86,28 @@ TEST(StartUpStory, NewGameScreensFollowTheAllChaptersFlag) {
     EXPECT_EQ(world.storage().mPresenceIndex, 3);
     EXPECT_EQ(world.startUp().mpTopMenu.get(), nullptr);
     EXPECT_EQ(world.startUp().mpScreen.get(), nullptr);
+  }
+}
+
+// A start-stage word set from the command line ("--property
+// mStartStage=303") starts the new story on that stage instead of the
+// opening; none, or one outside the stages, keeps the opening.
+TEST(StartUpStory, TheStartStageWordPicksTheNewGamesStage) {
+  const struct {
+    const char* mAssignment;
+    s32 mStage;
+  } cases[] = {{nullptr, 601}, {"mStartStage=303", 303}, {"mStartStage=0", 601}, {"mStartStage=1000", 601},
+               {"mStartStage=-5", 601}};
+  for (const auto& c : cases) {
+    StartUpWorld world;
+    if (c.mAssignment) {
+      ASSERT_EQ(ZePropertyAssign::assign(&world.main(), c.mAssignment), ZePropertyAssign::kSet);
+    }
+    choosePlay(world, 0);
+    world.done("uIdStartUp02");
+    world.done("uIdStartUp04");
+    ASSERT_TRUE(world.runToHandOver()) << (c.mAssignment ? c.mAssignment : "none");
+    EXPECT_EQ(world.info().getLiveGameInfo().mProgress.mStage, c.mStage) << (c.mAssignment ? c.mAssignment : "none");
   }
 }
 

@@ -159,6 +159,50 @@ TEST_F(SpriteDraw, PriorityAndBlendFields) {
   EXPECT_EQ(record()->mWord0 & 0xFFE0, u32(5 << 5 | 2 << 8 | 3 << 12));
 }
 
+// The usual blend of a sprite opaque throughout (its colour's alpha and
+// its texture) becomes one over zero, which the translator draws
+// unblended; any other blend, colour or texture keeps its own.
+TEST_F(SpriteDraw, AnOpaqueSpriteOfTheUsualBlendDrawsOneOverZero) {
+  struct Case {
+    const char* mName;
+    bool mTextureOpaque;
+    u32 mColor;
+    u16 mSrc, mDst, mOp;
+    u32 mWant;  // blend bits 5-15 of word 0
+  } cases[] = {
+      {"opaque texture and colour", true, 0xFF336699, 4, 5, 0, 1 << 8 | 0 << 12},
+      {"colour alpha 0xFE", true, 0xFE336699, 4, 5, 0, 4 << 8 | 5 << 12},
+      {"texture with clear texels", false, 0xFFFFFFFF, 4, 5, 0, 4 << 8 | 5 << 12},
+      {"additive", true, 0xFFFFFFFF, 4, 1, 0, 4 << 8 | 1 << 12},
+      {"another operation", true, 0xFFFFFFFF, 4, 5, 2, 2 << 5 | 4 << 8 | 5 << 12},
+  };
+  for (const Case& c : cases) {
+    mPrim.beginFrame();
+    mpTexture->mbOpaque = c.mTextureOpaque;
+    mSprite.mColor = c.mColor;
+    mSprite.mSrcAlpha = c.mSrc;
+    mSprite.mDstAlpha = c.mDst;
+    mSprite.mOpAlpha = c.mOp;
+    draw(mSprite);
+    ASSERT_EQ(recorded(), 1u) << c.mName;
+    EXPECT_EQ(record()->mWord0 & 0xFFE0, c.mWant) << c.mName;
+  }
+  // A parent's alpha below full makes the child's world colour translucent.
+  cSprite parent;
+  parent.mColor = 0x80FFFFFF;
+  mSprite.mpParent = &parent;
+  mSprite.mColor = 0xFFFFFFFF;
+  mSprite.mSrcAlpha = 4;
+  mSprite.mDstAlpha = 5;
+  mSprite.mOpAlpha = 0;
+  mpTexture->mbOpaque = true;
+  mPrim.beginFrame();
+  draw(mSprite);
+  mSprite.mpParent = nullptr;
+  ASSERT_EQ(recorded(), 1u);
+  EXPECT_EQ(record()->mWord0 & 0xFFE0, u32(4 << 8 | 5 << 12));
+}
+
 // Under a depth sprite the quad goes into the scene: corner (960, 180) at
 // depth z maps to NDC (0.5, 0.5), then through the inverse view-projection.
 TEST_F(SpriteDraw, DepthSpriteIsPlacedIntoTheScene) {

@@ -3,10 +3,14 @@
 // texts and numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "game/interface/base/sMessage.h"
+#include "game/flow/area/aInit.h"
+#include "game/object/uOmJoke.h"
 #include "game/view/pad/sNoxPad.h"
 #include "tests/core/DiagnosticsCapture.h"
 #include "tests/game/interface/base/MessageTestSupport.h"
@@ -119,6 +123,38 @@ TEST_F(MessageTable, LooksMessagesUpByKeyAndListBases) {
   EXPECT_FALSE(mSystem.hasText(4, 2));
   EXPECT_EQ(mSystem.getMessageLength(0, 2), 4u);
   EXPECT_EQ(mSystem.getMessageLength(0, 99), 0u);
+}
+
+// The demo tables 10 and 12 with the list bases the boot binds: the joke
+// routine's list-coded captions reach their words, one per routine and slot,
+// also after a language switch, and the plain messages of list 0 stay where
+// they were.
+TEST_F(MessageTable, TheDemoCaptionsReadThroughTheBootsListBases) {
+  ASSERT_TRUE(open(10, msgWriter::demoTable(10)));
+  ASSERT_TRUE(open(12, msgWriter::demoTable(12)));
+  mSystem.setListBases(10, aInit::kListBases10, u32(std::size(aInit::kListBases10)));
+  mSystem.setListBases(12, aInit::kListBases12, u32(std::size(aInit::kListBases12)));
+  std::set<const sMessage::Unit*> seen;
+  for (bool longRoutine : {false, true})
+    for (s32 slot : {0, 1}) {
+      const uOmJoke::Caption c = uOmJoke::getCaption(longRoutine, slot);
+      const sMessage::Unit* first = mSystem.getTable(c.mTable)->getListMessage(c.mList << 16 | c.mMessage);
+      ASSERT_NE(first, nullptr) << c.mTable << " " << c.mList << " " << c.mMessage;
+      EXPECT_TRUE(mSystem.hasText(c.mTable, c.mList << 16 | c.mMessage));
+      EXPECT_GT(mSystem.getMessageLength(c.mTable, c.mList << 16 | c.mMessage), 10u);
+      EXPECT_TRUE(seen.insert(first).second) << "two captions share one message";
+    }
+  // A language switch closes the tables and opens them again: the bases stay
+  // (they were lost, and every list-coded message with them).
+  const uOmJoke::Caption c = uOmJoke::getCaption(false, 0);
+  mSystem.closeLanguageTables(false);
+  EXPECT_EQ(mSystem.getOpenTable(c.mTable), nullptr);
+  ASSERT_TRUE(open(c.mTable, msgWriter::demoTable(c.mTable)));
+  EXPECT_TRUE(mSystem.hasText(c.mTable, c.mList << 16 | c.mMessage)) << "the bases went with the switch";
+  const std::vector<u32> report = msgWriter::text("Report");
+  const sMessage::Unit* plain = mSystem.getTable(10)->getListMessage(0);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_TRUE(std::equal(report.begin(), report.end(), plain, [](u32 a, sMessage::Unit b) { return a == b; }));
 }
 
 TEST_F(MessageTable, LanguageSwitchDropsOrClosesAndRebinds) {

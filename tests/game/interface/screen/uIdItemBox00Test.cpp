@@ -885,7 +885,7 @@ TEST_F(ItemBoxDropIn, AJoiningMemberEndsTheScreenOrIsTakenBackWhenHeGoes) {
   EXPECT_EQ(game().mJoinMember, 1);
   EXPECT_EQ(game().mSessionSettings[0], 'G') << "his settings record";
   step(kBoxDecide);
-  EXPECT_EQ(box.mRno, Box::kRoutineDropNotice) << "half a second before a key counts";
+  EXPECT_EQ(box.mRno, Box::kRoutineDropNotice) << "half a second before a key is taken";
   // He goes before the notice is read: the join is taken back.
   mpNet->onMemberLeft(1);
   ASSERT_TRUE(until(Box::kRoutineDropBack));
@@ -956,6 +956,49 @@ TEST_F(ItemBoxDropIn, AMemberTakenInIsAnnouncedAndHisLeavingEndsTheScreen) {
   for (s32 i = 0; i < 20; ++i) step();
   step(kBoxDecide);
   ASSERT_TRUE(until(Box::kRoutineEnded));
+}
+
+// A key pressed while a drop-in notice waits out its half second (frames
+// of the frame clock's border, however slow the machine) is kept and taken
+// when the wait is out, for the notice it was pressed on only: the join's
+// Enter pressed at once ends the screen for the restart; one pressed on a
+// notice that was replaced before its wait ended leaves the next notice up;
+// the taken-in notice ends at its half second instead of its three.
+TEST_F(ItemBoxDropIn, AKeyPressedWhileANoticeWaitsIsTakenWhenTheWaitIsOut) {
+  game().mSessionState = 1;
+  join();
+  Box& box = open();
+  ASSERT_TRUE(until(Box::kRoutineDropNotice));
+  step(kBoxDecide);
+  mpNet->onMemberLeft(1);
+  ASSERT_TRUE(until(Box::kRoutineDropBack));
+  for (s32 i = 0; i < 45; ++i) step();
+  EXPECT_EQ(box.mRno, Box::kRoutineDropBack) << "the join's key is not the next notice's";
+  EXPECT_EQ(box.mBoxKind, 22);
+  step(kBoxDecide);
+  ASSERT_EQ(box.mRno, Box::kRoutineRun);
+  join();
+  ASSERT_TRUE(until(Box::kRoutineDropNotice));
+  step(kBoxDecide);
+  s32 frames = 1;
+  for (; box.mRno == Box::kRoutineDropNotice && frames < 200; ++frames) step();
+  EXPECT_EQ(box.mRno, Box::kRoutineClose) << "the Enter pressed at once is taken";
+  EXPECT_NEAR(frames, 16, 1) << "when half a second of 30 frames is out";
+  EXPECT_EQ(box.mBoxKind, 0);
+  EXPECT_EQ(box.mConfirm[0], 1);
+  ASSERT_TRUE(until(Box::kRoutineEnded));
+}
+
+TEST_F(ItemBoxDropIn, AKeyPressedOnTheTakenInNoticeEndsItAtHalfASecond) {
+  memberInSlotOne(cGameSys::kSessionTakenIn);
+  Box& box = open();
+  ASSERT_TRUE(until(Box::kRoutineDropJoin));
+  step();
+  step(kBoxCancel);
+  s32 frames = 2;
+  for (; box.mRno == Box::kRoutineDropJoin && frames < 200; ++frames) step();
+  EXPECT_EQ(box.mRno, Box::kRoutineRun);
+  EXPECT_NEAR(frames, 15, 1) << "half a second, not three";
 }
 
 // The session ends (status 0x2000) while a taken-in member plays: the

@@ -76,7 +76,7 @@ TEST_F(LaserMirror, GrabZoneFlagsCapsuleAndGlow) {
   EXPECT_EQ(m.mCollCapsule.mCapsule.p1, ZeVector3(1500, 200, 0));
   EXPECT_FLOAT_EQ(m.mCollCapsule.mCapsule.r, 100.0f);
   tLaserMirror& off = mirror();
-  off.mbPushOutOff = 1;
+  off.mObjAdj.mbOff = 1;
   frame();
   EXPECT_TRUE(off.mCollNode.getShapeNum() == 0 || off.mCollNode.getShape(0) == nullptr) << "push-out off: units pass through";
 
@@ -366,6 +366,48 @@ TEST_F(LaserMirror, TheOppositePressCancelsTheTurn) {
   frame();
   EXPECT_NEAR(yawDeg(m), 45.0f, 1e-3f) << "turned back onto its diagonal";
   EXPECT_EQ(m.mTurnReleasePrompt.get(), nullptr) << "the push's end removed it";
+}
+
+}  // namespace
+
+namespace {
+
+// The whole run as the set pieces' journal tells it: the grab prompt, the
+// player's pre-action, Ready, Catch with its turn and release prompts, the
+// quarter turn with its effect, back to Catch, the release, Leave and Wait
+// with the grab prompt offered again; offline nothing is sent.
+TEST_F(LaserMirror, TheJournalOfAGrabTurnAndRelease) {
+  tLaserMirror& m = mirror();
+  player(0);
+  mbMotionsPlayOut = true;
+  watchEffect(lasertest::stageKey(Mirror::kEffectTurn), "turn");
+  const auto pressTurnUp = [&] {
+    auto* hold = runningAs<Mirror::cActCatch>(m);
+    ASSERT_TRUE(hold && hold->mPrompt.get());
+    hold->mPrompt.get()->mResult = Mirror::kPressUp;
+    Mirror::onTurnPress(&m, 0, 0, 0, 0.0f);
+  };
+  play({{2, [&] { Mirror::onGrabPress(&m, 0, 0, 0, 0.0f); }}}, 30);
+  ASSERT_EQ(running(m), Mirror::kActCatch) << dump();
+  play({{mFrame + 1, pressTurnUp}}, 90);
+  ASSERT_EQ(running(m), Mirror::kActCatch) << dump();
+  play({{mFrame + 1, [&] { Mirror::onReleasePress(&m, 0, 0, 0, 0.0f); }}}, 30);
+  const std::vector<std::string> expected = {
+      "tLaserMirror action 0", "player0 action 0", "tLaserMirror prompt 0x106 kind 33 for 0",
+      // The grab: Ready with the player in his event, the grab prompt gone.
+      "tLaserMirror action 1", "player0 action event", "tLaserMirror prompt 0x106 kind 33 for 0 gone",
+      // Catch: the turn prompt (a stick left-right check) and the player's release.
+      "tLaserMirror action 2", "tLaserMirror prompt 0x91a kind 8 for 0", "tLaserMirror prompt 0x206 kind 2 for 0",
+      // The turn up: the turn prompt gives way to the turn's cancel, the
+      // grinding effect runs while the mirror turns.
+      "tLaserMirror action 4", "tLaserMirror prompt 0x91a kind 8 for 0 gone", "tLaserMirror prompt 0x91a kind 2 for 0",
+      "effect turn 1", "effect turn 0",
+      "tLaserMirror action 2", "tLaserMirror prompt 0x91a kind 8 for 0", "tLaserMirror prompt 0x91a kind 2 for 0 gone",
+      // The release: Leave takes both prompts, Wait offers the grab again.
+      "tLaserMirror action 7", "tLaserMirror prompt 0x91a kind 8 for 0 gone", "tLaserMirror prompt 0x206 kind 2 for 0 gone",
+      "tLaserMirror action 0", "player0 action 0", "tLaserMirror prompt 0x106 kind 33 for 0"};
+  EXPECT_EQ(journal(), expected) << dump();
+  EXPECT_EQ(frameOf("tLaserMirror action 1"), 2u) << "the grab is not taken in the frame it is pressed";
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "core/unit/sUnit.h"
 #include "game/flow/manager/sPlayer.h"
@@ -130,12 +132,26 @@ TEST_F(CameraEffects, TheFrameFollowsTheViewportCameraOrStandsAtTheOrigin) {
 }
 
 TEST_F(CameraEffects, RepeatWrapBringsAParticleBackFromTheOppositeFaceWithItsTrail) {
-  uEffectVFR::Definition def;
-  def.mExtent = ZeVector3(10, 20, 30);
+  // The wrap box: the half sizes of the generator's spawn volume (base
+  // values; the ranges between them do not count).
+  std::vector<u8> generator(uEffectVFR::GeneratorField::kSize, 0);
+  const f32 size[6] = {10, 99, 20, 99, 30, 99};
+  std::memcpy(generator.data() + uEffectVFR::GeneratorField::kShapeSize, size, sizeof size);
   uEfCam effect;
   effect.mRepeatFlag = true;
-  Group& group = *effect.addGroup(&def, 4);
-  uEffectVFR::Particle* p = group.mParticles.data();
+  Group& group = *effect.addGroup(generator.data(), 4);
+  struct Keys {
+    uEffectVFR::ParticleRecord* mpRecord;
+    ZeVector3* mKey;
+    u8& mKeySelect;
+    u8& mbAlive;
+  };
+  std::vector<Keys> p;
+  for (int i = 0; i < 4; ++i) {
+    auto* r = static_cast<uEffectVFR::ParticleRecord*>(uEffectVFR::takeParticle(group));
+    ASSERT_NE(r, nullptr);
+    p.push_back({r, r->mPos, r->mKeySelect, r->mbAlive});
+  }
   p[0].mKey[0] = ZeVector3(15, 0, 0);  // past +x by half the half-extent
   p[0].mKey[1] = ZeVector3(14, 1, 0);  // its trail, one step behind
   p[1].mKey[1] = ZeVector3(0, -25, 31);
@@ -160,7 +176,9 @@ TEST_F(CameraEffects, RepeatWrapBringsAParticleBackFromTheOppositeFaceWithItsTra
   p[0].mKeySelect = 0;
   p[0].mKey[0] = ZeVector3(100, 0, -24);
   p[0].mKey[1] = ZeVector3(100, 0, -24);
-  effect.move();
+  // The wrap alone: a move would bring the group's matrix back to the
+  // generator's placement.
+  effect.repeatWrap();
   expectNear(p[0].mKey[0], ZeVector3(100, 0, 16), "local -8");
   expectNear(p[0].mKey[1], ZeVector3(100, 0, 16), "the trail too");
 

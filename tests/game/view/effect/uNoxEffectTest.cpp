@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -38,7 +39,6 @@
 namespace noxeffecttest {
 
 using Group = uEffectVFR::Group;
-using Definition = uEffectVFR::Definition;
 
 // A box 200 across and 300 high around x; every zone of a test covers it.
 EffectArrayElement* zoneEntry(u32 priority, AHEffectData* data, f32 x = 0.0f) {
@@ -105,14 +105,15 @@ protected:
     for (EffectArrayElement* e : entries) mpZones->setEffect(e, n++);
     mpEffects->setStageEffectList(mpZones);
   }
-  // An unlisted effect with 16 bytes of user data and one group of two particles.
-  std::unique_ptr<uNoxEffect> zonedEffect(u32 defFlags, u32 channel = 0) {
-    mDef.mFlags = defFlags;
+  // An unlisted effect with 16 bytes of user data and one group of two
+  // particles, whose generator block has the options word `options`.
+  std::unique_ptr<uNoxEffect> zonedEffect(u32 options, u32 channel = 0) {
+    std::vector<u8>& generator = mGenerators.emplace_back(uEffectVFR::GeneratorField::kSize, 0);
+    std::memcpy(generator.data() + uEffectVFR::GeneratorField::kOptions, &options, sizeof options);
     auto effect = std::make_unique<uNoxEffect>();
     effect->setParticleDataSize(16);
-    Group* group = effect->addGroup(&mDef, 2);
+    Group* group = effect->addGroup(generator.data(), 2);
     group->mFlags = channel << Group::kChannelShift;
-    group->mMoveKind = 1;
     return effect;
   }
 
@@ -123,7 +124,7 @@ protected:
   sNoxMain mMain;
   sNoxEffect* mpEffects = nullptr;
   rAHEffect* mpZones = nullptr;
-  Definition mDef;
+  std::deque<std::vector<u8>> mGenerators;
 };
 
 TEST_F(NoxEffectUnit, InitRegistersOnceAndTheDestructorLeavesTheList) {
@@ -260,7 +261,7 @@ TEST_F(NoxEffectUnit, MoveTakesTheParentsViewByteAndLetsADeadParentGoAfterTheEng
   sUnit::get()->addUnit(5, parent);
   parent->setTransView(0x02);
   ParentProbe effect;
-  effect.addGroup(&mDef, 0);
+  effect.addGroup(nullptr, 0);
   effect.setupOnJoint(nullptr, parent, 3);
   effect.setTransView(0x0F);
   effect.move();
@@ -312,7 +313,7 @@ TEST_F(NoxEffectUnit, ZoneLightingFillsEachGroupsRecordFromTheZonesItStandsIn) {
   holdZones({zoneEntry(1, windZone(ZeVector3(1, 0, 0), 50.0f)),
              zoneEntry(2, colourZone(0x80FF0000u, 0.5f, 3.0f, 0.25f, 0, 7.0f)),
              zoneEntry(0, windZone(ZeVector3(0, 0, 1), 9.0f), 5000.0f)});
-  auto effect = zonedEffect(Definition::kZoneLighting);
+  auto effect = zonedEffect(uNoxEffect::kZoneLighting);
   effect->getGroup(0)->mEmitterPos = ZeVector3(0, 10, 0);
   effect->mWorldMat.m[3] = ZeVector4(5, 10, 5, 1);
   ASSERT_TRUE(effect->buildGroups());
@@ -332,10 +333,10 @@ TEST_F(NoxEffectUnit, ZoneLightingFillsEachGroupsRecordFromTheZonesItStandsIn) {
   EXPECT_EQ(zone->mEnvMapPower, 7.0f);
 
   // Both bits: per-use lookup. Without bit 30 nothing is set up at all.
-  auto perUse = zonedEffect(Definition::kZoneLighting | Definition::kZonePerUse);
+  auto perUse = zonedEffect(uNoxEffect::kZoneLighting | uNoxEffect::kZonePerUse);
   ASSERT_TRUE(perUse->buildGroups());
   EXPECT_EQ(perUse->mbZonePerUse, 1);
-  auto plain = zonedEffect(Definition::kZonePerUse);
+  auto plain = zonedEffect(uNoxEffect::kZonePerUse);
   ASSERT_TRUE(plain->buildGroups());
   EXPECT_EQ(plain->mbZoneLighting, 0);
   EXPECT_EQ(plain->getZoneRecord(*plain->getGroup(0)), nullptr);
@@ -346,36 +347,38 @@ TEST_F(NoxEffectUnit, ZoneLightingFillsEachGroupsRecordFromTheZonesItStandsIn) {
 
 TEST_F(NoxEffectUnit, AParticleTakesTenUpdatesToReachTheFullZoneWind) {
   holdZones({zoneEntry(1, windZone(ZeVector3(0, 0, 1), 10.0f))});
-  auto effect = zonedEffect(Definition::kZoneLighting);
+  auto effect = zonedEffect(uNoxEffect::kZoneLighting);
   ASSERT_TRUE(effect->buildGroups());
   Group& group = *effect->getGroup(0);
   group.mWind = ZeVector3(2, 0, 0);
-  uEffectVFR::Particle& particle = group.mParticles[0];
+  // The blend lives in the user bytes behind the first record of the pool.
+  u8* blend = effect->getParticleUserArea(group, group.mpPool + group.mBlockOffset[3]);
+  ASSERT_EQ(blend, group.mpPool + uEffectVFR::kHandUserOffset);
   for (int step = 1; step <= 12; ++step) {
     ZeVector3 p(0, 0, 0);
-    effect->moveParticleByWind(group, particle, p, 1.0f);
+    effect->pushByWind(group, blend, p, 1.0f);
     f32 b;
-    std::memcpy(&b, particle.mpUserData, sizeof b);
+    std::memcpy(&b, blend, sizeof b);
     const f32 expectedB = std::min(1.0f, 0.1f * f32(step));
     EXPECT_NEAR(b, expectedB, 1e-5f) << step;
     EXPECT_NEAR(p.z, 10.0f * expectedB, 1e-4f) << step;
     EXPECT_NEAR(p.x, 2.0f * (1.0f - expectedB), 1e-4f) << step;
   }
+  f32 second;
+  std::memcpy(&second, group.mpPool + group.mRecordSize + uEffectVFR::kHandUserOffset, sizeof second);
+  EXPECT_EQ(second, 0.0f) << "each particle has its own blend";
 
-  // Without user data the particle stays; another move kind is not pushed.
-  uEffectVFR::Particle bare;
+  // Without user bytes the particle stays.
   ZeVector3 p(1, 1, 1);
-  effect->moveParticleByWind(group, bare, p, 1.0f);
-  EXPECT_TRUE(p == ZeVector3(1, 1, 1));
-  group.mMoveKind = 0;
-  effect->moveParticleByWind(group, particle, p, 1.0f);
+  effect->pushByWind(group, nullptr, p, 1.0f);
   EXPECT_TRUE(p == ZeVector3(1, 1, 1));
   // No zone wind: the group's own wind, scaled by the step.
   auto windless = zonedEffect(0);
   ASSERT_TRUE(windless->buildGroups());
-  windless->getGroup(0)->mWind = ZeVector3(0, 3, 0);
+  Group& still = *windless->getGroup(0);
+  still.mWind = ZeVector3(0, 3, 0);
   p = ZeVector3(0, 0, 0);
-  windless->moveParticleByWind(*windless->getGroup(0), windless->getGroup(0)->mParticles[0], p, 0.5f);
+  windless->pushByWind(still, windless->getParticleUserArea(still, still.mpPool + still.mBlockOffset[3]), p, 0.5f);
   EXPECT_TRUE(p == ZeVector3(0, 1.5f, 0));
 
   // Through slot 40: the weight from the move data, the blend in the user
@@ -414,7 +417,7 @@ TEST_F(NoxEffectUnit, ZoneColoursBlendByRAndIntensityByR2KeepingTheAlpha) {
   };
   for (const auto& c : cases) {
     holdZones({zoneEntry(1, colourZone(0xFF00FF00u, c.r, 6.0f, c.r2))});
-    auto effect = zonedEffect(Definition::kZoneLighting, 2);
+    auto effect = zonedEffect(uNoxEffect::kZoneLighting, 2);
     ASSERT_TRUE(effect->buildGroups());
     u32 colour = 0x40204060u;
     f32 intensity = 2.0f;
@@ -430,7 +433,7 @@ TEST_F(NoxEffectUnit, ZoneColoursBlendByRAndIntensityByR2KeepingTheAlpha) {
 TEST_F(NoxEffectUnit, PerUseLookupFollowsTheUnitAndTheChannel) {
   holdZones({zoneEntry(1, colourZone(0xFFFF0000u, 1.0f, 1.0f, 0.0f, 3, 4.0f)),
              zoneEntry(2, colourZone(0xFF0000FFu, 1.0f, 1.0f, 0.0f, 1, 8.0f), 1000.0f)});
-  auto effect = zonedEffect(Definition::kZoneLighting | Definition::kZonePerUse, 3);
+  auto effect = zonedEffect(uNoxEffect::kZoneLighting | uNoxEffect::kZonePerUse, 3);
   effect->mWorldMat.m[3] = ZeVector4(0, 10, 0, 1);
   ASSERT_TRUE(effect->buildGroups());
   Group& group = *effect->getGroup(0);
@@ -450,7 +453,7 @@ TEST_F(NoxEffectUnit, PerUseLookupFollowsTheUnitAndTheChannel) {
   EXPECT_EQ(effect->blendEnvMapPower(group, ZeVector3(1000, 10, 0), 2.0f), 2.0f);
   EXPECT_EQ(effect->blendEnvMapPower(group, ZeVector3(0, 10, 900), 2.0f), 2.0f);
   // Once per group: the recorded rate and power.
-  auto once = zonedEffect(Definition::kZoneLighting, 3);
+  auto once = zonedEffect(uNoxEffect::kZoneLighting, 3);
   once->mWorldMat.m[3] = ZeVector4(0, 10, 0, 1);
   ASSERT_TRUE(once->buildGroups());
   EXPECT_NEAR(once->blendEnvMapPower(*once->getGroup(0), ZeVector3(5000, 0, 0), 2.0f), 4.0f, 1e-6f);
@@ -460,7 +463,7 @@ TEST_F(NoxEffectUnit, WithoutZonesTheLinkerScaleAloneApplies) {
   sLightLinker* linker = sLightLinker::get();
   ASSERT_NE(linker, nullptr);
   linker->mEffectIntensity = 0.5f;
-  auto effect = zonedEffect(Definition::kZoneLighting);
+  auto effect = zonedEffect(uNoxEffect::kZoneLighting);
   ASSERT_TRUE(effect->buildGroups());
   u32 colour = 0x11223344u;
   f32 intensity = 3.0f;
@@ -473,7 +476,7 @@ TEST_F(NoxEffectUnit, WithoutZonesTheLinkerScaleAloneApplies) {
 
 TEST_F(NoxEffectUnit, PerUseWindIsLookedUpEachUpdate) {
   holdZones({zoneEntry(1, windZone(ZeVector3(0, 1, 0), 4.0f))});
-  auto effect = zonedEffect(Definition::kZoneLighting | Definition::kZonePerUse);
+  auto effect = zonedEffect(uNoxEffect::kZoneLighting | uNoxEffect::kZonePerUse);
   ASSERT_TRUE(effect->buildGroups());
   Group& group = *effect->getGroup(0);
   group.mEmitterPos = ZeVector3(0, 10, 0);
@@ -491,17 +494,26 @@ TEST_F(NoxEffectUnit, MoveType16QuakesEveryActivePlayCameraOnce) {
   uCameraCtrl::QuakeFilter& q0 = ctrl0.mQuake;
   cameras->setView(0, &ctrl0, true);
   cameras->setView(1, &ctrl1, true);
-  uEffectVFR::QuakeParam quake;
-  quake.mAttack = 3, quake.mHold = 15, quake.mRelease = 30, quake.mLife = 60;
-  quake.mAmplitude = ZeVector3(1, 2, 3);
-  quake.mStartRadius = 10, quake.mSpeed = 20, quake.mAttenuation = 30, quake.mRoll = 4, quake.mPivot = 0.5f;
-  quake.mFlags = 2;
-  mDef.mpQuake = &quake;
+  // The quake record of the type-16 particle block, written byte by byte:
+  // no-quake 0 at 424; attack 3, hold 15, release 30 at 428-439; amplitude
+  // (1, 2, 3) at 440; start radius 10, speed 20, attenuation 30 at 452;
+  // life 60 at 464; roll 4 and pivot 0.5 at 468; flag word 2 at 476.
+  std::vector<u8> block(uNoxEffect::QuakeField::kEnd, 0);
+  const u8 quakeBytes[] = {
+      0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x0F, 0x00, 0x00, 0x00, 0x1E, 0x00, 0x00, 0x00,  // 424
+      0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x40, 0x40, 0x00, 0x00, 0x20, 0x41,  // 440
+      0x00, 0x00, 0xA0, 0x41, 0x00, 0x00, 0xF0, 0x41, 0x3C, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x40,  // 456
+      0x00, 0x00, 0x00, 0x3F, 0x02, 0x00, 0x00, 0x00,                                                  // 472
+  };
+  static_assert(sizeof quakeBytes == uNoxEffect::QuakeField::kEnd - uNoxEffect::QuakeField::kNoQuake);
+  std::memcpy(block.data() + uNoxEffect::QuakeField::kNoQuake, quakeBytes, sizeof quakeBytes);
   uNoxEffect effect;
-  Group& group = *effect.addGroup(&mDef, 1);
+  Group& group = *effect.addGroup(nullptr, 1);
+  group.mpParticleBlock = block.data();
+  group.mParticleRoom = u32(block.size());
   group.mEmitterPos = ZeVector3(7, 8, 9);
   u8 record[256] = {};
-  effect.initMoveType16(group, record, 0.0f);
+  effect.initCustomParticle(group, record, 0.0f);
   for (uCameraCtrl* ctrl : {&ctrl0, &ctrl1}) {
     const uCameraCtrl::QuakeFilter::Slot& s = ctrl->mQuake.mSlot[0];
     EXPECT_NE(s.mState, uCameraCtrl::QuakeFilter::kFree);
@@ -511,17 +523,26 @@ TEST_F(NoxEffectUnit, MoveType16QuakesEveryActivePlayCameraOnce) {
     EXPECT_NEAR(s.mRelease, 1.0f, 1e-6f);
     EXPECT_NEAR(s.mLife, 2.0f, 1e-6f);
     EXPECT_TRUE(s.mEpicentre == ZeVector3(7, 8, 9));
+    EXPECT_TRUE(s.mAmplitude == ZeVector3(1, 2, 3));
+    EXPECT_EQ(s.mSpeed, 20.0f);
+    EXPECT_EQ(s.mAttenuation, 30.0f);
+    EXPECT_EQ(s.mRoll, 4.0f);
+    EXPECT_EQ(s.mPivot, 0.5f);
     EXPECT_EQ(s.mbSeparateTarget, 0);
     EXPECT_EQ(s.mbStrongTable, 1);
     EXPECT_EQ(ctrl->mQuake.mSlot[1].mState, uCameraCtrl::QuakeFilter::kFree) << "one quake per view";
   }
   // The no-quake byte, or a view that is not shown, quakes nothing more.
-  quake.mbNoQuake = 1;
-  effect.initMoveType16(group, record, 0.0f);
+  block[uNoxEffect::QuakeField::kNoQuake] = 1;
+  effect.initCustomParticle(group, record, 0.0f);
   EXPECT_EQ(q0.mSlot[1].mState, uCameraCtrl::QuakeFilter::kFree);
-  quake.mbNoQuake = 0;
+  group.mParticleRoom = uNoxEffect::QuakeField::kEnd - 1;
+  block[uNoxEffect::QuakeField::kNoQuake] = 0;
+  effect.initCustomParticle(group, record, 0.0f);
+  EXPECT_EQ(q0.mSlot[1].mState, uCameraCtrl::QuakeFilter::kFree) << "a block too short for the record";
+  group.mParticleRoom = u32(block.size());
   cameras->setView(1, &ctrl1, false);
-  effect.initMoveType16(group, record, 0.0f);
+  effect.initCustomParticle(group, record, 0.0f);
   EXPECT_NE(q0.mSlot[1].mState, uCameraCtrl::QuakeFilter::kFree);
   EXPECT_EQ(ctrl1.mQuake.mSlot[1].mState, uCameraCtrl::QuakeFilter::kFree);
   cameras->setView(0, nullptr, false);
@@ -536,17 +557,18 @@ TEST_F(NoxEffectUnit, GroupSoundsAreSilentInEventModeButStopsStillGoOut) {
   // Held by the queued commands past the test: one reference of the test's.
   cResource& request = *new cResource;
   uNoxEffect effect;
-  Group& group = *effect.addGroup(&mDef, 0);
-  group.mEmitterPos = ZeVector3(1, 2, 3);
+  std::vector<u8> generator(uEffectVFR::GeneratorField::kSize, 0);
+  Group& group = *effect.addGroup(generator.data(), 0);
+  group.mMatrix.m[3] = ZeVector4(1, 2, 3, 1);
   group.mIndex = 4;
 
   const u32 before = sound->mSeRequestNum;
-  mDef.mSoundFlags = 1;
+  generator[uEffectVFR::kSoundFlags] = 1;
   effect.playGroupSound(group, &request, 6);
   EXPECT_EQ(sound->mSeRequestNum, before + 1);
   EXPECT_EQ(sound->mLastSe.mpOwner, reinterpret_cast<const void*>(effect.getGroupSoundOwner(group)));
   EXPECT_EQ(sound->mLastSe.mPos[2], 3.0f) << "at the emitter";
-  mDef.mSoundFlags = 0;
+  generator[uEffectVFR::kSoundFlags] = 0;
   effect.playGroupSound(group, &request, 6);
   EXPECT_EQ(sound->mLastSe.mJoint, 4) << "on the group's joint";
 

@@ -161,14 +161,21 @@ TEST(GameResourceRecords, TheWeaponRecordsLeaveNoMemberUnset) {
 }
 
 // Each entry of the hit table list counts its table's records: the last
-// record is found and the one past it is not.
+// record is found and the one past it is not. The objects' table holds the
+// rows of several kinds and answers only those built in: its last built row
+// is found, and its last row (another kind's) is not.
 TEST(GameResourceRecords, EachHitTableEntryCountsItsTablesRecords) {
   EXPECT_EQ(sParameter::sHitTableList[0].mCount, std::size(sParameter::sHitTable0));
   EXPECT_EQ(sParameter::sHitTableList[1].mCount, std::size(sParameter::sHitTable1));
   for (u32 t = 0; t < sParameter::kHitTableNum; ++t) {
     const sParameter::HIT_TABLE& entry = sParameter::sHitTableList[t];
     if (!entry.mpTable || entry.mCount == 0) continue;
-    EXPECT_EQ(HIT_PARAM::find(t << 16 | (entry.mCount - 1)), &entry.mpTable[entry.mCount - 1]) << t;
+    u32 last = entry.mCount - 1;
+    if (t == sParameter::kObjectHitTable) {
+      EXPECT_EQ(HIT_PARAM::find(t << 16 | last), nullptr) << "a row of another kind";
+      while (last > 0 && !(sParameter::kObjectHitRowsBuilt >> last & 1u)) --last;
+    }
+    EXPECT_EQ(HIT_PARAM::find(t << 16 | last), &entry.mpTable[last]) << t;
     EXPECT_EQ(HIT_PARAM::find(t << 16 | entry.mCount), nullptr) << t;
   }
 }

@@ -1,0 +1,231 @@
+// The births of move type 2, the oriented quad (the frame block and its
+// flip mode, the common value, colour and size, three angles with their
+// speeds or a vector curve, the quad's two dimensions, the direction block
+// from the particle's own matrix), and of type 5, the model part (the part
+// number and its speed, the scale and the angles, the texture scroll).
+#include <algorithm>
+#include <cstring>
+
+#include "render/resource/rModel.h"
+
+#include "effect/particle/EffectBirthSteps.h"
+#include "effect/particle/EffectRecordBytes.h"
+#include "effect/particle/rEffectList.h"
+#include "effect/twod/EffectCurve.h"
+
+static_assert(sizeof(uEffectVFR::OrientedParticle) == 240, "type 2 fills its record");
+static_assert(sizeof(uEffectVFR::ModelParticle) <= 272, "type 5 fits its record");
+
+// Named, not anonymous: the library builds as one unity source.
+namespace effectoriented {
+
+using effectbytes::at;
+
+// Move-type record fields of type 2 beyond the common head.
+struct OrientedField {
+  static constexpr u32 kAngles = 368, kAngularSpeeds = 392, kCodes = 416, kAngleCurve = 420, kWidthCurve = 424,
+                       kHeightCurve = 428, kWidth = 432, kHeight = 440, kWidthSpeed = 448, kHeightSpeed = 456,
+                       kEnd = 464;
+};
+// Type 5's record fields.
+struct ModelField {
+  static constexpr u32 kOptions = 64, kFrameCurve = 68, kScale = 144, kScaleSpeeds = 168, kAngles = 192,
+                       kAngularSpeeds = 216, kPacked = 240, kFrameMax = 244, kFrameSpeed = 248, kModelBits = 252,
+                       kScrollU = 256, kScrollV = 264, kAngleCurve = 288, kScaleCurve = 292, kScrollUCurve = 296,
+                       kScrollVCurve = 300, kEnd = 304;
+  // Byte 252: the frame runs; the texture scrolls.
+  static constexpr u8 kRuns = 0x1, kScrolls = 0x10;
+  static constexpr u16 kFrameGivesSpeed = 0x100;
+};
+// The group flag that adds the aim angles to the drawn ones.
+constexpr u32 kGroupAims = 0x200000;
+
+// A dimension: its curve (flag `curveBit` unless birth-only, the key kept
+// in the velocity's place; negative becomes 0), or its range with a speed
+// (flag `speedBit` when the speed is not 0).
+f32 drawDimension(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle, u32 curveField,
+                  u32 range, u32 speed, u16 curveBit, u16 speedBit, f32* velocity) {
+  const u8* r = group.mpParticleBlock;
+  if (const u8* curve = effectbirth::curveOf(group, at<s32>(r, curveField), EffectCurve::kFloatKeySize)) {
+    const f32 key = unit.drawRandomUnit();
+    const f32 v = uEffectVFR::evalCurveFloat(curve, unit.getCurveFrameForRecord(at<u32>(curve, 0), group, particle), key);
+    if (!effectbirth::birthOnly(curve)) {
+      particle.mFlags = u16(particle.mFlags | curveBit);
+      *velocity = key;
+      return v > 0.0f ? v : 0.0f;
+    }
+    *velocity = effectbirth::pairAt(unit, r, speed);
+    if (*velocity != 0.0f) particle.mFlags = u16(particle.mFlags | speedBit);
+    return v > 0.0f ? v : 0.0f;
+  }
+  const f32 value = effectbirth::pairAt(unit, r, range);
+  *velocity = effectbirth::pairAt(unit, r, speed);
+  if (*velocity != 0.0f) particle.mFlags = u16(particle.mFlags | speedBit);
+  return value;
+}
+
+// The frame number the packed word picks: base + a draw mod (spread + 1),
+// one draw whatever the spread.
+f32 pickPackedFrame(uEffectVFR& unit, u32 packed) {
+  const u32 base = (packed >> 12) & 0x3FF, spread = (packed >> 22) & 0x3FF;
+  return f32(base + unit.drawRandomWord() % (spread + 1));
+}
+
+// A texture scroll speed: its curve (flag `curveBit`; unless birth-only the
+// key is kept in the speed's place, the on bit set whatever the value and
+// the down bit by the value at birth), or its range.
+void drawScroll(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ModelParticle& p, u32 range, u32 curveField,
+                u16 curveBit, u32 onBit, u32 downBit, f32* speed) {
+  const u8* r = group.mpParticleBlock;
+  if (const u8* curve = effectbirth::curveOf(group, at<s32>(r, curveField), EffectCurve::kFloatKeySize)) {
+    const f32 key = unit.drawRandomUnit();
+    const f32 v = uEffectVFR::evalCurveFloat(curve, unit.getCurveFrameForRecord(at<u32>(curve, 0), group, p), key);
+    if (!effectbirth::birthOnly(curve)) {
+      p.mFlags = u16(p.mFlags | curveBit);
+      *speed = key;
+      p.mPartWord |= onBit | (v < 0.0f ? downBit : 0u);
+      return;
+    }
+    *speed = v;
+  } else {
+    *speed = effectbirth::pairAt(unit, r, range);
+  }
+  if (*speed != 0.0f) p.mPartWord |= onBit | (*speed < 0.0f ? downBit : 0u);
+}
+
+}  // namespace effectoriented
+
+void uEffectVFR::initMoveOriented(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags) {
+  using effectoriented::OrientedField;
+  const u8* r = group.mpParticleBlock;
+  if (!r || group.mParticleRoom < OrientedField::kEnd || group.mRecordSize < sizeof(OrientedParticle)) return;
+  auto& p = *reinterpret_cast<OrientedParticle*>(record);
+  effectbirth::initFrameBlock(*this, group, record, &p.mCounter, &p.mPatternRandom, pickFlipFlags(r),
+                              effectbirth::AnimPick::kDraw);
+  p.mKey[0].mFrame = p.mKey[1].mFrame = p.mCounter.mFrame;
+  // The corner order of the flips, and the winding byte after it.
+  u8 flips[2];
+  setFlipMode(p.mCounter.mFlags, flips);
+  p.mCornerOrder = flips[0];
+  p.mSpareByte = flips[1];
+  effectbirth::packRecordDrawState(group, p.mCounter.mFlags, p.mDrawState);
+  p.mValue = effectbirth::drawValueA(*this, group, record, &p.mValueRandom);
+  p.mKey[0].mValue = p.mKey[1].mValue = p.mValue;
+  p.mBaseColour = effectbirth::drawColour(*this, group, record, &p.mColourRandom);
+  p.mColour[0] = p.mColour[1] = applyBirthIntensity(p.mBaseColour, group, start);
+  p.mSize[0] = p.mSize[1] = effectbirth::drawSize(*this, group, record, &p.mSizeVelocity);
+  effectbirth::drawVector(*this, group, p, r, OrientedField::kAngles, OrientedField::kAngularSpeeds,
+                          effectbytes::at<s32>(r, OrientedField::kAngleCurve), 0x80, p.mAngles, p.mAngularVelocity);
+  const u32 codes = effectbytes::at<u32>(r, OrientedField::kCodes);
+  const u32 order = (codes >> 4) & 0xF, aim = (codes >> 8) & 0xF;
+  if (group.mFlags & effectoriented::kGroupAims) {
+    ZeVector3 add;
+    calcFacingAngles(direction, flags, &add, group, order, aim);
+    for (auto& angles : p.mAngles) angles[0] += add.x, angles[1] += add.y, angles[2] += add.z;
+  }
+  f32 velocity = 0.0f;
+  p.mKey[0].mWidth = p.mKey[1].mWidth =
+      effectoriented::drawDimension(*this, group, p, OrientedField::kWidthCurve, OrientedField::kWidth,
+                                    OrientedField::kWidthSpeed, 0x4000, 0x1000, &velocity);
+  p.mWidthVelocity = velocity;
+  p.mKey[0].mHeight = p.mKey[1].mHeight =
+      effectoriented::drawDimension(*this, group, p, OrientedField::kHeightCurve, OrientedField::kHeight,
+                                    OrientedField::kHeightSpeed, 0x8000, 0x2000, &velocity);
+  p.mHeightVelocity = velocity;
+  for (auto& d : p.mDirection) d[0] = direction.x, d[1] = direction.y, d[2] = direction.z;
+  p.mStepBits = u16(flags);
+  if (group.mBlockOffset[1]) {
+    // The direction block turned by the particle's own matrix.
+    const u8* entry = getDirectionEntry(r, group.mParticleRoom < 0xFFFF ? group.mParticleRoom : 0xFFFF);
+    if (entry) {
+      ZeMatrix m;
+      calcParticleMatrixRef(&m, group, p.mSize[0], order, ZeVector3(p.mAngles[0][0], p.mAngles[0][1], p.mAngles[0][2]),
+                            aim, direction, flags);
+      DirectionBlock block;
+      initDirectionBlock(entry, &block, m);
+      std::memcpy(record + group.mBlockOffset[1], &block, sizeof block);
+    }
+  }
+  if (group.mFlags & Group::kChannelMask) {
+    onParticleUpdated(group, &p.mColour[0], 1, &p.mKey[0], &p.mPos[0]);  // slot 47
+    p.mColour[1] = p.mColour[0];
+    p.mKey[1] = p.mKey[0];
+    p.mPos[1] = p.mPos[0];
+  }
+}
+
+u32 uEffectVFR::findModelPart(const Group& group, u32 part) {
+  const cResource* res = group.mpResources ? group.mpResources->mpAnimOrModel : nullptr;
+  if (!res || !res->isKindOf(&rModel::DTI)) return 0;
+  const auto& parts = static_cast<const rModel*>(res)->mPart;
+  for (size_t i = 0; i < parts.size(); ++i)
+    if (parts[i].mNo == part) return u32(i) & ModelParticle::kPartMask;
+  return 0;
+}
+
+void uEffectVFR::initMoveMeshFrame(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags) {
+  using effectoriented::ModelField;
+  using effectbytes::at;
+  const u8* r = group.mpParticleBlock;
+  if (!r || group.mParticleRoom < ModelField::kEnd || group.mRecordSize < sizeof(ModelParticle)) return;
+  auto& p = *reinterpret_cast<ModelParticle*>(record);
+  const u32 packed = at<u32>(r, ModelField::kPacked);
+  const bool runs = r[ModelField::kModelBits] & ModelField::kRuns;
+  if (const u8* curve = effectbirth::curveOf(group, at<u16>(r, ModelField::kFrameCurve), EffectCurve::kFloatKeySize)) {
+    const f32 key = drawRandomUnit();
+    const f32 v = evalCurveFloat(curve, getCurveFrameForRecord(at<u32>(curve, 0), group, p), key);
+    const bool keyed = !effectbirth::birthOnly(curve);
+    if (!(at<u16>(r, ModelField::kOptions) & ModelField::kFrameGivesSpeed)) {
+      p.mModelFrame = std::clamp(v, 0.0f, std::max(at<f32>(r, ModelField::kFrameMax), 0.0f));
+      p.mFrameSpeed = keyed ? key : at<f32>(r, ModelField::kFrameSpeed);
+      if (!keyed && runs) p.mFlags = u16(p.mFlags | 0x3000);
+    } else {
+      p.mModelFrame = effectoriented::pickPackedFrame(*this, packed);
+      p.mFrameSpeed = keyed ? key : std::max(v, 0.0f);
+      if (runs) p.mFlags = u16(p.mFlags | 0x3000);
+    }
+    if (keyed) p.mFlags = u16(p.mFlags | 0x20);
+  } else {
+    p.mModelFrame = effectoriented::pickPackedFrame(*this, packed);
+    p.mFrameSpeed = at<f32>(r, ModelField::kFrameSpeed);
+    if (runs) p.mFlags = u16(p.mFlags | 0x3000);
+  }
+  p.mPartWord = findModelPart(group, u32(std::max(p.mModelFrame, 0.0f)));
+  effectbirth::packRecordDrawState(group, 0, p.mDrawState);
+  p.mValue = effectbirth::drawValueA(*this, group, record, &p.mValueRandom);
+  p.mValueKey[0] = p.mValueKey[1] = p.mValue;
+  p.mBaseColour = effectbirth::drawColour(*this, group, record, &p.mColourRandom);
+  p.mColour[0] = p.mColour[1] = applyBirthIntensity(p.mBaseColour, group, start);
+  p.mSize[0] = p.mSize[1] = effectbirth::drawSize(*this, group, record, &p.mSizeVelocity);
+  effectbirth::drawVector(*this, group, p, r, ModelField::kScale, ModelField::kScaleSpeeds,
+                          at<s32>(r, ModelField::kScaleCurve), 0x200, p.mScale, p.mScaleVelocity);
+  effectbirth::drawVector(*this, group, p, r, ModelField::kAngles, ModelField::kAngularSpeeds,
+                          at<s32>(r, ModelField::kAngleCurve), 0x80, p.mAngles, p.mAngularVelocity);
+  const u32 order = packed & 0xF, aim = (packed >> 4) & 0xF;
+  if (group.mFlags & effectoriented::kGroupAims) {
+    ZeVector3 add;
+    calcFacingAngles(direction, flags, &add, group, order, aim);
+    for (auto& angles : p.mAngles) angles[0] += add.x, angles[1] += add.y, angles[2] += add.z;
+  }
+  for (auto& d : p.mDirection) d[0] = direction.x, d[1] = direction.y, d[2] = direction.z;
+  p.mStepBits = flags;
+  for (auto& s : p.mScroll) s[0] = s[1] = 0.0f;
+  if (r[ModelField::kModelBits] & ModelField::kScrolls) {
+    effectoriented::drawScroll(*this, group, p, ModelField::kScrollU, ModelField::kScrollUCurve, 0x4000,
+                               ModelParticle::kScrollU, ModelParticle::kScrollUDown, &p.mScrollSpeed[0]);
+    effectoriented::drawScroll(*this, group, p, ModelField::kScrollV, ModelField::kScrollVCurve, 0x8000,
+                               ModelParticle::kScrollV, ModelParticle::kScrollVDown, &p.mScrollSpeed[1]);
+  }
+  if (group.mBlockOffset[1]) {
+    const u8* entry = getDirectionEntry(r, group.mParticleRoom < 0xFFFF ? group.mParticleRoom : 0xFFFF);
+    if (entry) {
+      ZeMatrix m;
+      const ZeVector3 scale(p.mScale[0][0] * p.mSize[0], p.mScale[0][1] * p.mSize[0], p.mScale[0][2] * p.mSize[0]);
+      calcParticleMatrix(&m, group, scale, order, ZeVector3(p.mAngles[0][0], p.mAngles[0][1], p.mAngles[0][2]), aim,
+                         direction, flags);
+      DirectionBlock block;
+      initDirectionBlock(entry, &block, m);
+      std::memcpy(record + group.mBlockOffset[1], &block, sizeof block);
+    }
+  }
+}

@@ -1,0 +1,490 @@
+// Move type 2, the oriented quad: its birth (the flip mode, the values of
+// the vector rule and the aim angles, the two dimensions by range or
+// curve) and its per-step update (curves over velocities, the stop request
+// by the record's axis bits, the answer's written bit). Move type 5, the
+// model part: the frame and its part at birth, the scroll bits, the frame's
+// run through the parts, the scroll's wrap and the stop request. Move type
+// 10, the synchronised light: made first or the particle dies, its ranges
+// and cones, the light killed with its particle.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/unit/sUnit.h"
+#include "effect/particle/rEffectList.h"
+#include "effect/particle/uEffectVFR.h"
+#include "effect/system/sEffectVFR.h"
+#include "render/light/uSynchroLight.h"
+#include "render/resource/rModel.h"
+#include "tests/effect/UnitHeapRefused.h"
+#include "tests/effect/particle/BirthRig.h"
+
+namespace effectorientedtest {
+
+using effecttest::BirthRig;
+using effecttest::putAt;
+using effecttest::unitAfter;
+using Oriented = uEffectVFR::OrientedParticle;
+
+// Record fields of type 2.
+constexpr u32 kSize = 32, kColourRange = 72, kCounterFlags = 80, kStartFrame = 84, kAngles = 368,
+              kAngularSpeeds = 392, kCodes = 416, kAngleCurve = 420, kWidthCurve = 424,
+              kWidth = 432, kHeight = 440, kWidthSpeed = 448, kHeightSpeed = 456;
+constexpr u32 kCurveAt = 600, kSecondCurveAt = 700;
+constexpr u32 kBirthOnly = 0x80000000u;
+
+// A one-key float curve: base + range x the key's random factor.
+void floatCurve(std::vector<u8>& r, u32 at, f32 base, f32 range, u32 header = 1) {
+  putAt<u32>(r, at, header);
+  putAt<f32>(r, at + 8, base);
+  putAt<f32>(r, at + 12, range);
+}
+// A one-key scaled vector curve: base + scale x the axis's random factor.
+void vectorCurve(std::vector<u8>& r, u32 at, const f32 base[3], f32 scale, u32 header = 1) {
+  putAt<u32>(r, at, header);
+  for (u32 a = 0; a < 3; ++a) {
+    putAt<f32>(r, at + 8 + 8 * a, base[a]);
+    putAt<f32>(r, at + 12 + 8 * a, scale);
+  }
+}
+
+struct OrientedRig : BirthRig {
+  // No move data: the record is longer than the rig's room before it.
+  OrientedRig() {
+    useMoveRecord(2);
+    mGroup.mpMotionBlock = nullptr;
+    mGroup.mBlockOffset[3] = 0;
+  }
+  Oriented& bear(const ZeVector3& direction = {0, 0, 0}, u32 flags = 0) {
+    auto* p = take();
+    mUnit.initMoveOriented(mGroup, bytes(p), 1.0f, direction, flags);
+    return as<Oriented>(p);
+  }
+};
+
+
+TEST(EffectOrientedBirth, RangesGiveTheAnglesSpeedsAndDimensionsAndTheirFlags) {
+  OrientedRig rig;
+  std::vector<u8>& r = rig.mMoveRecord;
+  putAt<u16>(r, kCounterFlags, 0x100);  // U flipped
+  putAt<u16>(r, kStartFrame, 3);
+  putAt<u32>(r, kColourRange, 0xFF102030u);
+  putAt<f32>(r, kSize, 1.5f);
+  const f32 angles[3] = {0.1f, 0.2f, 0.3f}, speeds[3] = {0.01f, 0.0f, -0.02f};
+  for (u32 a = 0; a < 3; ++a) {
+    putAt<f32>(r, kAngles + 8 * a, angles[a]);
+    putAt<f32>(r, kAngularSpeeds + 8 * a, speeds[a]);
+  }
+  putAt<f32>(r, kWidth, 4.0f);
+  putAt<f32>(r, kWidthSpeed, 0.5f);
+  putAt<f32>(r, kHeight, 2.0f);  // no height speed
+  Oriented& p = rig.bear(ZeVector3(0, 1, 0), 0x80);
+  EXPECT_EQ(p.mCounter.mFrame, 3.0f) << "the start frame's draw";
+  for (u32 k = 0; k < 2; ++k) {
+    EXPECT_EQ(p.mKey[k].mFrame, 3.0f);
+    EXPECT_EQ(p.mColour[k], 0xFF102030u);
+    EXPECT_EQ(p.mSize[k], 1.5f) << "kept unscaled";
+    EXPECT_EQ(p.mKey[k].mWidth, 4.0f);
+    EXPECT_EQ(p.mKey[k].mHeight, 2.0f);
+    for (u32 a = 0; a < 3; ++a) EXPECT_EQ(p.mAngles[k][a], angles[a]);
+    EXPECT_EQ(p.mDirection[k][1], 1.0f);
+  }
+  for (u32 a = 0; a < 3; ++a) EXPECT_EQ(p.mAngularVelocity[a], speeds[a]);
+  EXPECT_EQ(p.mWidthVelocity, 0.5f);
+  EXPECT_EQ(p.mFlags & 0xF000, 0x1000) << "a width speed, no height speed";
+  EXPECT_EQ(p.mFlags & 0x80, 0);
+  EXPECT_EQ(p.mCornerOrder, 4) << "the U flip's corner order";
+  EXPECT_EQ(p.mSpareByte, 0xFF) << "one flip turns the winding over";
+  EXPECT_EQ(p.mStepBits, 0x80);
+
+  // Group flag 0x200000 adds the aim angles toward the spawn direction.
+  OrientedRig aimed;
+  aimed.mMoveRecord = r;
+  aimed.useMoveRecord(2);
+  putAt<u32>(aimed.mMoveRecord, kCodes, 4u << 8);  // aim axis +Z, order 0
+  aimed.mGroup.mFlags |= 0x200000;
+  const ZeVector3 direction(1, 0, 0);
+  ZeVector3 add;
+  aimed.mUnit.calcFacingAngles(direction, 0x80, &add, aimed.mGroup, 0, 4);
+  ASSERT_GT(add.length(), 1.0f) << "a quarter turn to aim +Z along +X";
+  Oriented& q = aimed.bear(direction, 0x80);
+  EXPECT_FLOAT_EQ(q.mAngles[0][0], angles[0] + add.x);
+  EXPECT_FLOAT_EQ(q.mAngles[1][1], angles[1] + add.y);
+  EXPECT_FLOAT_EQ(q.mAngles[0][2], angles[2] + add.z);
+}
+
+TEST(EffectOrientedBirth, CurvesKeepTheirKeysAndFlagUnlessBirthOnly) {
+  const struct {
+    u32 mHeader;
+    u16 mFlags;  // 0x80 angles, 0x4000 width by curve
+  } cases[] = {{1, 0x4080}, {1 | kBirthOnly, 0}};
+  for (const auto& c : cases) {
+    OrientedRig rig;
+    std::vector<u8>& r = rig.mMoveRecord;
+    const f32 base[3] = {1.0f, 2.0f, 3.0f};
+    vectorCurve(r, kCurveAt, base, 0.5f, c.mHeader);
+    putAt<s32>(r, kAngleCurve, s32(kCurveAt));
+    floatCurve(r, kSecondCurveAt, -1.0f, 0.0f, c.mHeader);  // negative: 0
+    putAt<s32>(r, kWidthCurve, s32(kSecondCurveAt));
+    Oriented& p = rig.bear();
+    EXPECT_EQ(p.mFlags & 0xF080, c.mFlags) << std::hex << c.mHeader;
+    EXPECT_EQ(p.mKey[0].mWidth, 0.0f);
+    for (u32 a = 0; a < 3; ++a) {
+      EXPECT_GE(p.mAngles[0][a], base[a]);
+      EXPECT_LT(p.mAngles[0][a], base[a] + 0.5f);
+      EXPECT_EQ(p.mAngles[1][a], p.mAngles[0][a]);
+      if (c.mFlags) {
+        EXPECT_FLOAT_EQ(p.mAngles[0][a], base[a] + 0.5f * p.mAngularVelocity[a]) << "the key in the speed's place";
+      }
+    }
+  }
+}
+
+TEST(EffectOrientedBirth, ARecordTooShortForTheTypeIsLeftAlone) {
+  OrientedRig rig;
+  putAt<f32>(rig.mMoveRecord, kSize, 1.5f);
+  rig.mGroup.mParticleRoom = kHeightSpeed;
+  const u32 before = rig.mGroup.mRandomCounter;
+  Oriented& p = rig.bear();
+  EXPECT_EQ(rig.mGroup.mRandomCounter, before);
+  EXPECT_EQ(p.mSize[0], 0.0f);
+}
+
+// A pass over one oriented particle without move data.
+struct OrientedPass : OrientedRig {
+  Oriented& particle;
+  OrientedPass() : particle(bear()) {}
+  u32 step() {
+    particle.mKeySelect ^= 1;
+    ++particle.mAge;
+    return mUnit.updateOriented(mGroup, particle);
+  }
+};
+
+TEST(EffectOrientedUpdate, CurvesWinOverVelocitiesAndTheAnswerSaysWhatWasWritten) {
+  OrientedPass f;
+  Oriented& p = f.particle;
+  p.mKey[0].mWidth = p.mKey[1].mWidth = 2.0f;
+  p.mWidthVelocity = 0.25f;
+  p.mHeightVelocity = -2.0f;
+  p.mKey[0].mHeight = p.mKey[1].mHeight = 1.5f;
+  p.mAngularVelocity[2] = 0.5f;
+  // Velocities only: the width grows, the angle turns, nothing is written by curve.
+  p.mFlags = 0x1000;
+  u32 bits = f.step();
+  EXPECT_EQ(bits & uEffectVFR::kOrientedWritten, 0u);
+  EXPECT_EQ(p.mKey[p.mKeySelect].mWidth, 2.25f);
+  EXPECT_EQ(p.mAngles[p.mKeySelect][2], 0.5f);
+  // Both flags 0x1000 and 0x4000: the curve's 5 wins.
+  floatCurve(f.mMoveRecord, kCurveAt, 5.0f, 0.0f);
+  putAt<s32>(f.mMoveRecord, kWidthCurve, s32(kCurveAt));
+  p.mFlags = 0x5000;
+  bits = f.step();
+  EXPECT_EQ(p.mKey[p.mKeySelect].mWidth, 5.0f);
+  EXPECT_NE(bits & uEffectVFR::kOrientedWritten, 0u);
+  // A height that runs out ends the particle.
+  p.mFlags = 0x2000;
+  EXPECT_EQ(f.step(), 0u);
+  EXPECT_EQ(p.mbAlive, 0);
+  // A following group always answers the written bit.
+  OrientedPass g;
+  g.mGroup.mFlags |= uEffectVFR::Group::kFollow;
+  EXPECT_NE(g.step() & uEffectVFR::kOrientedWritten, 0u);
+}
+
+TEST(EffectOrientedUpdate, AStopRequestZeroesOnlyTheAnglesTheRecordNames) {
+  const struct {
+    u32 mCodes;
+    bool mZeroed[3];
+  } cases[] = {{0x1000, {true, false, false}}, {0x2000, {false, true, false}}, {0x7000, {true, true, true}},
+               {0, {false, false, false}}};
+  for (const auto& c : cases) {
+    OrientedPass f;
+    Oriented& p = f.particle;
+    putAt<u32>(f.mMoveRecord, kCodes, c.mCodes);
+    for (u32 k = 0; k < 2; ++k)
+      for (u32 a = 0; a < 3; ++a) p.mAngles[k][a] = 1.0f + f32(a);
+    for (f32& v : p.mAngularVelocity) v = 0.5f;
+    p.mFlags = 0x80;  // the angle curve's flag: cleared by the request
+    f.mGroup.mBaseStepFlags = uEffectVFR::kStepStopRotation;
+    const u32 bits = f.step();
+    EXPECT_NE(bits & uEffectVFR::kOrientedWritten, 0u);
+    EXPECT_EQ(p.mFlags & 0x80, 0);
+    for (u32 a = 0; a < 3; ++a) {
+      const f32 want = c.mZeroed[a] ? 0.0f : 1.0f + f32(a);
+      EXPECT_EQ(p.mAngles[0][a], want) << std::hex << c.mCodes << " axis " << a;
+      EXPECT_EQ(p.mAngles[1][a], want) << std::hex << c.mCodes << " axis " << a;
+      EXPECT_EQ(p.mAngularVelocity[a], 0.0f);
+    }
+  }
+}
+
+}  // namespace effectorientedtest
+
+namespace effectmodeltest {
+
+using effecttest::BirthRig;
+using effecttest::putAt;
+using Model = uEffectVFR::ModelParticle;
+
+// Type 5's record fields.
+constexpr u32 kPacked = 240, kFrameSpeed = 248, kModelBits = 252, kScrollU = 256, kScrollV = 264;
+
+// A rig of type 5 whose entry's model has parts numbered `ids`.
+struct ModelRig : BirthRig {
+  rModel mModel;
+  EffectList::EntryResources mResources;
+  explicit ModelRig(std::initializer_list<u32> ids) {
+    useMoveRecord(5);
+    mGroup.mpMotionBlock = nullptr;
+    mGroup.mBlockOffset[3] = 0;
+    for (u32 id : ids) mModel.mPart.push_back(rModel::Part{id, {}, {}, 0});
+    mResources.mpAnimOrModel = &mModel;
+    mGroup.mpResources = &mResources;
+  }
+  ~ModelRig() { mResources.mpAnimOrModel = nullptr; }
+  Model& bear() {
+    auto* p = take();
+    mUnit.initMoveMeshFrame(mGroup, bytes(p), 1.0f, ZeVector3(0, 0, 1), 0x80);
+    return as<Model>(p);
+  }
+  u32 step(Model& p) {
+    p.mKeySelect ^= 1;
+    ++p.mAge;
+    return mUnit.updateModel(mGroup, p);
+  }
+};
+
+TEST(EffectModelBirth, ThePackedWordPicksTheFrameAndItsPartAndTheScrollSpeedsSetTheirBits) {
+  const struct {
+    u32 mBase;
+    u32 mPart;  // the part word's low bits
+  } cases[] = {{2, 1}, {9, 0}};  // part 2 is the table's second; 9 is not in it: entry 0
+  for (const auto& c : cases) {
+    ModelRig rig({0, 2, 5});
+    putAt<u32>(rig.mMoveRecord, kPacked, c.mBase << 12);  // spread 0
+    rig.mMoveRecord[kModelBits] = 0x11;                   // runs, scrolls
+    putAt<f32>(rig.mMoveRecord, kFrameSpeed, 0.5f);
+    putAt<f32>(rig.mMoveRecord, kScrollU, -0.25f);
+    putAt<f32>(rig.mMoveRecord, kScrollV, 0.1f);
+    const u32 before = rig.mGroup.mRandomCounter;
+    Model& p = rig.bear();
+    EXPECT_EQ(p.mModelFrame, f32(c.mBase));
+    EXPECT_EQ(p.mPartWord & Model::kPartMask, c.mPart) << c.mBase;
+    EXPECT_EQ(p.mPartWord >> 28, 0x1u | 0x2u | 0x4u) << "U on and down, V on";
+    EXPECT_EQ(p.mFrameSpeed, 0.5f);
+    EXPECT_EQ(p.mFlags & 0x3000, 0x3000);
+    EXPECT_GT(rig.mGroup.mRandomCounter, before) << "the frame's draw is taken even with no spread";
+  }
+}
+
+TEST(EffectModelUpdate, TheFrameRunsThroughTheModelsPartsByItsFlags) {
+  const struct {
+    u8 mBits;  // byte 252: 0x1 animated, 0x2 loop, 0x4 reverse, 0x8 end
+    f32 mFrame, mSpeed;
+    bool mAlive, mRuns;
+    f32 mAfter;
+    u32 mPart;
+  } cases[] = {
+      {0x1, 3.0f, 1.0f, true, false, 3.0f, 3},   // held at the last part
+      {0x9, 3.0f, 1.0f, false, false, 0, 0},     // the end bit ends it
+      {0x3, 3.75f, 1.0f, true, true, 0.75f, 0},  // looped
+      {0x5, 2.5f, 1.0f, true, true, 1.5f, 2},    // reverse: a fraction above 0.1 shows the next part
+      {0x5, 1.05f, 1.0f, true, true, 0.05f, 0},
+      {0x5, 0.5f, 1.0f, true, false, 0.0f, 0},   // held at the first
+  };
+  for (const auto& c : cases) {
+    ModelRig rig({0, 1, 2, 3});
+    rig.mMoveRecord[kModelBits] = c.mBits;
+    Model& p = rig.bear();
+    p.mFlags = 0x2000;  // running, not held
+    p.mModelFrame = c.mFrame;
+    p.mFrameSpeed = c.mSpeed;
+    EXPECT_EQ(rig.step(p), c.mAlive) << int(c.mBits) << " " << c.mFrame;
+    if (!c.mAlive) continue;
+    EXPECT_NEAR(p.mModelFrame, c.mAfter, 1e-5f) << int(c.mBits) << " " << c.mFrame;
+    EXPECT_EQ((p.mFlags & 0x2000) != 0, c.mRuns) << int(c.mBits) << " " << c.mFrame;
+    EXPECT_EQ(p.mPartWord & Model::kPartMask, c.mPart) << int(c.mBits) << " " << c.mFrame;
+  }
+  // A part number the table lacks takes position 0; the held flag skips one step.
+  ModelRig rig({4, 7});
+  rig.mMoveRecord[kModelBits] = 0x1;
+  Model& p = rig.bear();
+  p.mFlags = 0x3000;
+  p.mModelFrame = 1.0f;
+  p.mFrameSpeed = 0.5f;
+  p.mPartWord = 1;
+  rig.step(p);
+  EXPECT_EQ(p.mModelFrame, 1.0f);
+  EXPECT_EQ(p.mPartWord, 1u) << "held: nothing taken";
+  rig.step(p);
+  EXPECT_EQ(p.mModelFrame, 1.5f);
+  EXPECT_EQ(p.mPartWord, 0u) << "part 1 is no id of the table";
+}
+
+TEST(EffectModelUpdate, ScrollWrapsIntoPlusMinusOneAndAStopRequestZeroesTheNamedAngles) {
+  ModelRig rig({0});
+  putAt<u32>(rig.mMoveRecord, kModelBits, 0x10 | 1u << 21);  // scrolls; stop zeroes Y
+  Model& p = rig.bear();
+  p.mPartWord = Model::kScrollU;
+  p.mScroll[0][0] = p.mScroll[1][0] = 0.7f;
+  p.mScrollSpeed[0] = 0.6f;
+  p.mScroll[0][1] = p.mScroll[1][1] = 0.2f;
+  p.mScrollSpeed[1] = 0.5f;  // V is off: no move
+  for (u32 k = 0; k < 2; ++k)
+    for (u32 a = 0; a < 3; ++a) p.mAngles[k][a] = 1.0f;
+  rig.mGroup.mBaseStepFlags = uEffectVFR::kStepStopRotation;
+  ASSERT_TRUE(rig.step(p));
+  const u32 k = p.mKeySelect;
+  EXPECT_FLOAT_EQ(p.mScroll[k][0], -0.7f);
+  EXPECT_EQ(p.mScroll[k][1], 0.2f) << "V is off: its offset is left as it was";
+  for (u32 key = 0; key < 2; ++key) {
+    EXPECT_EQ(p.mAngles[key][0], 1.0f);
+    EXPECT_EQ(p.mAngles[key][1], 0.0f);
+    EXPECT_EQ(p.mAngles[key][2], 1.0f);
+  }
+}
+
+}  // namespace effectmodeltest
+
+namespace effectlighttest {
+
+using effecttest::BirthRig;
+using effecttest::putAt;
+using Light = uEffectVFR::LightParticle;
+using Spot = uEffectVFR::LightSpotPart;
+
+// Type 10's record fields.
+constexpr u32 kSize = 32, kMode = 68, kRangeA = 80, kRangeAVelocity = 88, kRangeB = 96, kRangeBVelocity = 104,
+              kAttr = 112, kGroup = 116, kDiffuse = 120, kSpotCurve = 126, kConeA = 176, kConeAVelocity = 184,
+              kConeB = 192, kConeBVelocity = 200;
+constexpr u32 kSpotAt = 192;  // the spot part in the rig's record
+
+// A rig of type 10 on a unit manager and an effect system.
+struct LightRig {
+  sUnit mUnits;
+  sEffectVFR mEffects;
+  BirthRig mRig;
+  explicit LightRig(bool spot = false) {
+    mRig.useMoveRecord(10);
+    mRig.mGroup.mpMotionBlock = nullptr;
+    mRig.mGroup.mBlockOffset[3] = 0;
+    if (spot) {
+      putAt<u32>(mRig.mMoveRecord, kMode, 1u << 8);
+      mRig.mGroup.mBlockOffset[0] = kSpotAt;
+    }
+    putAt<f32>(mRig.mMoveRecord, kSize, 2.0f);
+  }
+  Light& bear() {
+    auto* p = mRig.take();
+    mRig.mUnit.initMoveLight(mRig.mGroup, mRig.bytes(p), 1.0f, ZeVector3(0, -1, 0), 0x80);
+    return mRig.as<Light>(p);
+  }
+  Spot& spot(Light& p) { return *reinterpret_cast<Spot*>(reinterpret_cast<u8*>(&p) + kSpotAt); }
+  bool step(Light& p) {
+    p.mKeySelect ^= 1;
+    ++p.mAge;
+    return mRig.mUnit.updateSynchroLight(mRig.mGroup, p);
+  }
+};
+
+TEST(EffectLightBirth, TheLightIsMadeFirstWithTheRecordsValuesAndTheRangesScaledBySize) {
+  for (bool spot : {false, true}) {
+    LightRig f(spot);
+    std::vector<u8>& r = f.mRig.mMoveRecord;
+    putAt<f32>(r, kRangeA, 100.0f);
+    putAt<f32>(r, kRangeB, 300.0f);
+    putAt<f32>(r, kRangeBVelocity, -5.0f);
+    putAt<u32>(r, kAttr, 0x3);
+    putAt<u32>(r, kGroup, 9);
+    putAt<f32>(r, kDiffuse, 0.5f);
+    f.mRig.mGroup.mParticleScale = 1.5f;
+    Light& p = f.bear();
+    ASSERT_EQ(p.mbAlive, 1);
+    cUnit* light = p.mLight.get();
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->castTo<uSynchroSpotLight>() != nullptr, spot);
+    EXPECT_EQ(light->castTo<uSynchroPointLight>() != nullptr, !spot);
+    auto* lit = static_cast<uLight*>(light);
+    EXPECT_EQ(lit->mGroup, 9u);
+    EXPECT_EQ(lit->getDiffuseFactor(), 0.5f);
+    for (u32 k = 0; k < 2; ++k) {
+      EXPECT_EQ(p.mRangeAKey[k], 2.0f * 1.5f * 100.0f);
+      EXPECT_EQ(p.mRangeBKey[k], 2.0f * 1.5f * 300.0f);
+    }
+    EXPECT_EQ(p.mFlags & 0x1000, 0x1000) << "a range velocity";
+    EXPECT_EQ(light->getMoveLine(), f.mEffects.getUnitMoveLine(12));
+  }
+}
+
+TEST(EffectLightBirth, ALightThatCannotBeMadeLeavesTheParticleDead) {
+  {
+    // No unit manager.
+    BirthRig rig;
+    sEffectVFR effects;
+    rig.useMoveRecord(10);
+    auto* p = rig.take();
+    rig.mUnit.initMoveLight(rig.mGroup, rig.bytes(p), 1.0f, ZeVector3(0, 1, 0), 0);
+    EXPECT_EQ(p->mbAlive, 0);
+    EXPECT_FALSE(rig.as<Light>(p).mLight);
+  }
+  {
+    // The unit heap full.
+    LightRig f;
+    effecttest::UnitHeapRefused refused;
+    Light& p = f.bear();
+    EXPECT_EQ(p.mbAlive, 0);
+    EXPECT_FALSE(p.mLight);
+  }
+}
+
+TEST(EffectLightUpdate, RangesClampAtZeroAndTheLightEndsWithItsParticle) {
+  LightRig f;
+  std::vector<u8>& r = f.mRig.mMoveRecord;
+  putAt<f32>(r, kRangeA, 10.0f);
+  putAt<f32>(r, kRangeAVelocity, -6.0f);
+  putAt<f32>(r, kRangeB, 5.0f);
+  putAt<f32>(r, kRangeBVelocity, 1.0f);
+  Light& p = f.bear();
+  cUnit* light = p.mLight.get();
+  ASSERT_NE(light, nullptr);
+  ASSERT_TRUE(f.step(p));
+  EXPECT_EQ(p.mRangeA, 4.0f);
+  EXPECT_EQ(p.mRangeBKey[p.mKeySelect], 6.0f * 2.0f);
+  auto* point = light->castTo<uSynchroPointLight>();
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(point->mEnd, 12.0f) << "the light takes the ranges";
+  ASSERT_TRUE(f.step(p));
+  EXPECT_EQ(p.mRangeA, 0.0f) << "clamped";
+  // Both ranges at 0: the light is killed and the particle ends.
+  p.mRangeBVelocity = -100.0f;
+  EXPECT_FALSE(f.step(p));
+  EXPECT_EQ(p.mbAlive, 0);
+  EXPECT_EQ(light->getState(), cUnit::kStateKill);
+  EXPECT_FALSE(p.mLight);
+}
+
+TEST(EffectLightUpdate, SpotConesStayWithinHalfATurnAndADirectionCurveKeepsItsKeys) {
+  LightRig f(true);
+  std::vector<u8>& r = f.mRig.mMoveRecord;
+  putAt<f32>(r, kConeA, 170.0f);
+  putAt<f32>(r, kConeAVelocity, 20.0f);
+  putAt<f32>(r, kConeB, 10.0f);
+  putAt<f32>(r, kConeBVelocity, -30.0f);
+  // A direction curve that is not birth-only: its three keys kept, flag 0x80.
+  constexpr u32 kCurveAt = 600;
+  putAt<u32>(r, kCurveAt, 1);
+  for (u32 a = 0; a < 3; ++a) putAt<f32>(r, kCurveAt + 12 + 8 * a, 1.0f);
+  putAt<u16>(r, kSpotCurve, u16(kCurveAt));
+  Light& p = f.bear();
+  Spot& s = f.spot(p);
+  EXPECT_EQ(p.mFlags & 0x2080, 0x2080);
+  for (u32 a = 0; a < 3; ++a) EXPECT_FLOAT_EQ(s.mAngles[0][a], s.mAngularVelocity[a]) << "angle = the key x 1";
+  EXPECT_EQ(s.mDirection[1][1], -1.0f);
+  ASSERT_TRUE(f.step(p));
+  EXPECT_EQ(s.mConeA[p.mKeySelect], 180.0f);
+  EXPECT_EQ(s.mConeB[p.mKeySelect], 0.0f);
+}
+
+}  // namespace effectlighttest
