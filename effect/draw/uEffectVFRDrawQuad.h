@@ -21,31 +21,13 @@ constexpr u32 kFrameRectBytes = 8;
 // The longest chain a particle block can name (the count is a byte).
 constexpr u32 kChainSpreadMax = 256;
 
-// The records of the point types, after the common part (header, size and
-// frame words per key, the two position keys) the particle update keeps.
+// The records of the point types, as the particle update keeps them.
 // Types 1 and 19: value, width A, width B, frame per key; two colours per key.
-struct RibbonRecord : uEffectVFR::ParticleRecord {
-  f32 mValues[2][4];
-  u32 mColour[2][2];
-  uEffectVFR::FrameCounter mCounter;
-  u32 mDrawState[2];
-};
+using RibbonRecord = uEffectVFR::ChainWidthParticle;
 // Types 3 and 21.
-struct ChainRecord : uEffectVFR::ParticleRecord {
-  u32 mColour[2][2];
-  f32 mFrameValue[2];
-  f32 mValue[2];
-  uEffectVFR::FrameCounter mCounter;
-  u32 mDrawState[2];
-};
+using ChainRecord = uEffectVFR::ChainParticle;
 // Types 4 and 22.
-struct PlainChainRecord : uEffectVFR::ParticleRecord {
-  u32 mColour[2][2];
-  f32 mValue[2];
-  u32 mDrawState[2];
-};
-static_assert(sizeof(uEffectVFR::SpriteParticle) <= 176 && sizeof(RibbonRecord) <= 192 &&
-              sizeof(ChainRecord) <= 160 && sizeof(PlainChainRecord) <= 128);
+using PlainChainRecord = uEffectVFR::PlainChainParticle;
 
 // The slot the plain routines draw: the state before the last update step.
 inline u32 drawnSlot(const uEffectVFR::ParticleHeader& p) { return (p.mKeySelect & 1) ^ 1; }

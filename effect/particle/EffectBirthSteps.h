@@ -1,7 +1,7 @@
-// The birth steps every move type shares (particle/uEffectVFRBirth.cpp):
-// each value a pick in a range pair of the move-type record, or a curve at
-// a random key the particle keeps; the draws come in the order the steps
-// are called.
+// The birth steps every move type shares (particle/uEffectVFRBirth.cpp), for
+// the births kept in files of their own: each value a pick in a range pair
+// of the move-type record, or a curve at a random key the particle keeps;
+// the draws come in the order the steps are called.
 #pragma once
 
 #include "effect/particle/uEffectVFR.h"
@@ -16,8 +16,8 @@ bool birthOnly(const u8* curve);
 // One draw: base + range x the unit's next random float.
 f32 pairAt(uEffectVFR& unit, const u8* r, u32 field);
 const rEffectAnim* patternTable(const uEffectVFR::Group& group);
-// How the animation number is picked: a draw whatever its spread, or the
-// base alone.
+// How the animation number is picked: a draw whatever its spread (types 0,
+// 1, 3 and 16), or the base alone (type 8).
 enum class AnimPick { kDraw, kBase };
 // The texture animation's start: the counter, the frame key, the
 // particle's flag 0x20 when a curve drives it.
@@ -27,6 +27,12 @@ void initFrameBlock(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, uEff
 f32 drawValueA(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, f32* key);
 // The colour before the fade: the colour curve (flag 0x8), or the range.
 u32 drawColour(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, f32* key);
+// A value and its speed from the range pairs at `range` and `speed` (the
+// particle's `growsFlag` when the speed is not 0), or the curve a record
+// reference at `curveRef` names (`curveFlag`, the key kept in the speed's
+// place); never below 0 from the curve.
+f32 drawScalar(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, u32 range, u32 speed, s64 curveRef,
+               u16 growsFlag, u16 curveFlag, f32* speedOrKey);
 // The size and its speed (flag 0x1), or the size curve (flag 0x40, the key
 // kept in the speed's place).
 f32 drawSize(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, f32* speedOrKey);

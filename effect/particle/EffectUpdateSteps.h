@@ -63,16 +63,22 @@ struct SharedFields {
   f32* mpSizeVelocity;  // also the size curve's random factor
   ZeVector3* mpDirection;  // the move step's direction; null: not asked
   bool mbUnscaled;         // the size key is kept without the group scale
+  f32* mpFade;             // the fade step's factor; null: not asked
 };
 
+// Steps 1 to 7 of every particle type that has them: move, fade, stop
+// requests, pattern, value, colour and size. False: the particle ends. The
+// step bits are left in `bits`.
 bool runSharedSteps(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle,
                     const SharedFields& f, u32* bits);
+// Steps 9 and 10: the view axis of the current key, then the particle hook
+// of a group with hook bits.
 void finishSteps(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle,
                  u32* colours, u32 colourNum, void* key);
 bool endParticle(uEffectVFR::ParticleRecord& particle);
 f32 paramFloat(const uEffectVFR::Group& group, u32 field);
 // The fade factor on a colour: fade types 2 and 4 scale red, green and
-// blue, the others alpha.
+// blue, the others alpha; each channel truncated.
 u32 fadeColour(u32 colour, f32 factor, u32 fadeType);
 
 }  // namespace effectupdate

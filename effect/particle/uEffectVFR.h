@@ -1006,6 +1006,10 @@ public:
   // break distance, 2 free.
   void updateTetheredTrail(Group& group, ParticleRecord& particle, u32 n, const ZeVector3& target,
                            f32 breakDistance);
+  // Kind 3's solve: the four curve inputs taken again for the particle
+  // (each curve that lies inside the block), then the solver.
+  void updateParticleChain(Group& group, ChainRecord& chain, ParticleRecord& particle, const u8* params,
+                           const ZeVector3& anchor, const ZeVector3& direction, u32 stepBits);
   // Kind 3: the chain record after the two point arrays, hanging from the
   // particle.
   void updateChainPoints(Group& group, ParticleRecord& particle, u32 n, const u8* params,
@@ -1078,6 +1082,34 @@ public:
     u32 mCount;
   };
   static_assert(sizeof(ChainFrame) == 48 && sizeof(JaggedState) == 104);
+  // Shape 1's record: the scale (A) and rotation (B) ranges with their
+  // speeds, the codes word, the two vector curves and the N template
+  // points; and its state after the two point arrays, which point-chain
+  // kind 1 steps (a speed is a curve's key under particle flag 0x200 for
+  // the scale, 0x80 for the rotation).
+  struct TemplateField {
+    static constexpr u32 kScale = 0, kScaleSpeed = 24, kRotation = 48, kRotationSpeed = 72, kWord = 96,
+                         kScaleCurve = 104, kRotationCurve = 108, kPoints = 112;
+  };
+  struct TemplateState {
+    f32 mScale[2][3];
+    f32 mScaleSpeed[3];
+    f32 mRotation[2][3];
+    f32 mRotationSpeed[3];
+  };
+  static_assert(sizeof(TemplateState) <= 80);
+  void initChainTemplate(const u8* shapeRecord, Group& group, ParticleRecord& particle, u32 n,
+                         const ZeVector3& direction, u32 flags);
+  // Both keys' points: template point i scaled by the key's scale x size
+  // and turned by the key's rotation (no translation).
+  void placeTemplatePoints(Group& group, ParticleRecord& particle, u32 n, const u8* shapeRecord,
+                           const TemplateState& state, const ZeVector3& direction, u32 flags);
+  // Kind 1: the scale and rotation keys stepped, the points placed again.
+  void updateVectorPairPoints(Group& group, ParticleRecord& particle, u32 n, const u8* params,
+                              const ZeVector3& direction, u32 stepBits);
+  // Kind 6's own step after the parameters: the jitter scale's keys, and
+  // the jitter picked anew each time its countdown runs out.
+  void stepTimedJitter(Group& group, ParticleRecord& particle, u32 n, const u8* params, JaggedState& state);
   // Array a (0, 1: the keys; 2: the third) of a particle's point block.
   static ZeVector4* getChainPoints(const Group& group, ParticleRecord& particle, u32 a, u32 n) {
     return reinterpret_cast<ZeVector4*>(reinterpret_cast<u8*>(&particle) + group.mBlockOffset[0]) + size_t(a) * n;
@@ -1259,7 +1291,8 @@ public:
   // use are kept in the header's spare byte (the history holds at most 255
   // points a side), which keeps the record within its 288 bytes.
   struct RibbonField {
-    static constexpr u32 kHistoryLength = 368, kCodes = 372, kSplit = 380, kRoom = 384;
+    static constexpr u32 kHistoryLength = 368, kCodes = 372, kSecondColourCurve = 374, kAngleCurve = 376,
+                         kWidthCurve = 378, kSplit = 380, kRoom = 384;
   };
   struct RibbonParticle : ParticleRecord {
     ZeVector3 mEdge[2][2];  // per key: edge A, edge B
@@ -1273,6 +1306,80 @@ public:
     f32 mValue, mValueRandom, mSizeVelocity, mPatternRandom, mWidthVelocity;
     f32 mAngularVelocity[3];
   };
+  // ---- The point-chain particles, types 1, 3 and 4 (12, 13 and 14 share
+  // their records): born in particle/uEffectVFRChainBirth.cpp, updated in
+  // particle/uEffectVFRUpdateChain.cpp. Their chain word (shape, point
+  // count, second colour, ...) lies at 368 of the particle block, at 80 for
+  // types 4 and 14; the block's chain parameters (the shape record at birth)
+  // at 432, 384 and 96.
+  struct ChainField {
+    static constexpr u32 kShape = 0, kPointNum = 1, kSecondColour = 2, kSecondWidth = 4, kVariant = 6,
+                         kArgument = 7;
+    // Type 1: the second colour range, the two widths (range, speed range)
+    // and the curves of the second colour and the two widths (s32).
+    static constexpr u32 kSecondColourRange = 376, kWidthA = 384, kWidthASpeed = 392, kWidthB = 400,
+                         kWidthBSpeed = 408, kSecondColourCurve = 416, kWidthACurve = 420, kWidthBCurve = 424;
+    // Types 3 and 4: the second colour curve (u16, from the chain word) and
+    // its range.
+    static constexpr u32 kPlainColourCurve = 4, kPlainColourRange = 8;
+  };
+  // Particle flags of the chain types: the second colour by curve, the two
+  // widths growing by their speeds or following their curves.
+  static constexpr u16 kChainSecondColourCurve = 0x10, kChainWidthAGrows = 0x1000, kChainWidthBGrows = 0x2000,
+                       kChainWidthACurve = 0x4000, kChainWidthBCurve = 0x8000;
+  static u32 getChainWordAt(u32 type) { return type == 4 || type == 14 ? 80 : 368; }
+  static u32 getChainParamsAt(u32 type) {
+    return type == 4 || type == 14 ? 96 : type == 3 || type == 13 ? 384 : 432;
+  }
+  // The header's size pair holds the size x the group's particle scale.
+  // Type 1: per key value, width A and width B (each factor x the scaled
+  // size) and the frame; two colours per key.
+  struct ChainWidthParticle : ParticleRecord {
+    f32 mValues[2][4];
+    u32 mColour[2][2];
+    FrameCounter mCounter;
+    u32 mDrawState[2];
+    u32 mBaseColour[2];
+    f32 mColourRandom[2];
+    f32 mValue, mValueRandom, mWidthA, mWidthAVelocity, mWidthB, mWidthBVelocity, mSizeVelocity, mPatternRandom;
+    f32 mChainLength;  // shape 2
+  };
+  // Type 3: the frame and the value per key.
+  struct ChainParticle : ParticleRecord {
+    u32 mColour[2][2];
+    f32 mFrameValue[2];
+    f32 mValue[2];
+    FrameCounter mCounter;
+    u32 mDrawState[2];
+    u32 mBaseColour[2];
+    f32 mColourRandom[2];
+    f32 mValueBase, mValueRandom, mSizeVelocity, mPatternRandom;
+    f32 mChainLength;
+  };
+  // Type 4: no texture animation.
+  struct PlainChainParticle : ParticleRecord {
+    u32 mColour[2][2];
+    f32 mValue[2];
+    u32 mDrawState[2];
+    u32 mBaseColour[2];
+    f32 mColourRandom[2];
+    f32 mValueBase, mValueRandom, mSizeVelocity;
+    f32 mChainLength;
+  };
+  // The births: the common values, both colours, the widths (type 1), then
+  // the chain shape lays out the points. `positionBlock` (shape 2's copy)
+  // may be null.
+  void initMoveChainWidth(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags,
+                          const u8* positionBlock);
+  void initMoveChain(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags,
+                     const u8* positionBlock);
+  void initMoveChainPlain(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags,
+                          const u8* positionBlock);
+  // The updates of the pass: false when the particle ends.
+  bool updateChainTwoColour(Group& group, ParticleRecord& particle);
+  bool updateChain(Group& group, ParticleRecord& particle);
+  bool updateChainPlain(Group& group, ParticleRecord& particle);
+  bool updateRibbon(Group& group, ParticleRecord& particle);
   // The edges of ribbon key `key`: the edge axis turned by the key's
   // particle matrix, edge A (1 - split) x width to one side of the key's
   // position, edge B split x width to the other.
@@ -1299,10 +1406,10 @@ public:
   // the group chain's set-up of move type 4; then the data counts as
   // prepared (kPathPrepared).
   void stepMoveTypeData(Group& group);
-  // The chain points of point-chain kinds 1, 4 and 6 in follow mode; the
-  // point-chain updates fill it (nothing here yet).
+  // The chain points of point-chain kinds 1, 4 and 6 in follow mode: placed
+  // again from their state on the particle's current matrix.
   void followChainPoints(u32 chainKind, Group& group, ParticleRecord& particle, u32 pointNum,
-                         const u8* chainParameters, const ZeVector3& direction, u32 stepBits) {}
+                         const u8* chainParameters, const ZeVector3& direction, u32 stepBits);
   // ---- Child effects (particle/uEffectVFRChild.cpp): a unit-generator unit
   // emits whole effect units, each riding one particle of its group.
   // One emission step of a unit-generator unit.

@@ -60,9 +60,6 @@ u32 animFrameNum(const uEffectVFR::Group& group, u32* anim) {
   return table->getSequence(0, &seq) ? seq.mFrameNum : 0;
 }
 
-// The texture animation's start (types with a frame block). Types 0 and 16
-// draw the animation number, type 8 takes the base.
-
 void initFrameBlock(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, FrameCounter* counter, f32* frameKey,
                     u32 counterFlags, AnimPick pick) {
   const u8* r = group.mpParticleBlock;
@@ -101,7 +98,6 @@ void initFrameBlock(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, Fram
   counter->mSpeed = speed;
 }
 
-// Parameter A: a range pick, or the curve clamped to [0, 127] (flag 0x4).
 f32 drawValueA(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, f32* key) {
   const u8* r = group.mpParticleBlock;
   auto* particle = reinterpret_cast<uEffectVFR::ParticleHeader*>(record);
@@ -115,7 +111,6 @@ f32 drawValueA(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, f32* key)
   return pairAt(unit, r, RecordField::kValueA);
 }
 
-// The colour before the fade: the colour curve (flag 0x8), or the range.
 u32 drawColour(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, f32* key) {
   const u8* r = group.mpParticleBlock;
   auto* particle = reinterpret_cast<uEffectVFR::ParticleHeader*>(record);
@@ -131,27 +126,31 @@ u32 drawColour(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, f32* key)
   return unit.pickColorInRange(r + RecordField::kColourRange, r[RecordField::kOptions] & 0x1F);
 }
 
-// The size and its speed (flag 0x1), or the size curve (flag 0x40, the key
-// kept in the speed's place).
-f32 drawSize(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, f32* speedOrKey) {
+f32 drawScalar(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, u32 range, u32 speed, s64 curveRef,
+               u16 growsFlag, u16 curveFlag, f32* speedOrKey) {
   const u8* r = group.mpParticleBlock;
   auto* particle = reinterpret_cast<uEffectVFR::ParticleHeader*>(record);
-  f32 size;
-  if (const u8* curve = curveOf(group, at<s32>(r, RecordField::kSizeCurve), EffectCurve::kFloatKeySize)) {
+  f32 value;
+  if (const u8* curve = curveOf(group, curveRef, EffectCurve::kFloatKeySize)) {
     const f32 key = unit.drawRandomUnit();
-    size = std::max(
+    value = std::max(
         uEffectVFR::evalCurveFloat(curve, unit.getCurveFrameForRecord(at<u32>(curve, 0), group, *particle), key), 0.0f);
     if (!birthOnly(curve)) {
-      particle->mFlags = u16(particle->mFlags | 0x40);
+      particle->mFlags = u16(particle->mFlags | curveFlag);
       *speedOrKey = key;
-      return size;
+      return value;
     }
   } else {
-    size = pairAt(unit, r, RecordField::kSize);
+    value = pairAt(unit, r, range);
   }
-  *speedOrKey = pairAt(unit, r, RecordField::kSizeSpeed);
-  if (*speedOrKey != 0.0f) particle->mFlags = u16(particle->mFlags | 0x1);
-  return size;
+  *speedOrKey = pairAt(unit, r, speed);
+  if (*speedOrKey != 0.0f) particle->mFlags = u16(particle->mFlags | growsFlag);
+  return value;
+}
+
+f32 drawSize(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, f32* speedOrKey) {
+  return drawScalar(unit, group, record, RecordField::kSize, RecordField::kSizeSpeed,
+                    at<s32>(group.mpParticleBlock, RecordField::kSizeCurve), 0x1, 0x40, speedOrKey);
 }
 
 void packRecordDrawState(const uEffectVFR::Group& group, u32 counterFlags, u32 pair[2]) {
@@ -160,7 +159,6 @@ void packRecordDrawState(const uEffectVFR::Group& group, u32 counterFlags, u32 p
                             counterFlags);
 }
 
-// The direction block from the record's direction entry and the emitter.
 void initRecordDirection(uEffectVFR::Group& group, u8* record) {
   if (!group.mBlockOffset[1]) return;
   const u8* entry = uEffectVFR::getDirectionEntry(group.mpParticleBlock, std::min<u32>(group.mParticleRoom, 0xFFFF));
@@ -261,6 +259,12 @@ void uEffectVFR::initMoveType(Group& group, u8* record, f32 start, const ZeVecto
     initMoveBillboardPlain(group, record, start);
   else if (group.mParticleType == 16)
     initCustomParticle(group, record, start);
+  else if (group.mParticleType == 1 || group.mParticleType == 12)
+    initMoveChainWidth(group, record, start, direction, flags, nullptr);
+  else if (group.mParticleType == 3 || group.mParticleType == 13)
+    initMoveChain(group, record, start, direction, flags, nullptr);
+  else if (group.mParticleType == 4 || group.mParticleType == 14)
+    initMoveChainPlain(group, record, start, direction, flags, nullptr);
 }
 
 void uEffectVFR::initMoveBillboard(Group& group, u8* record, f32 start) {

@@ -64,7 +64,15 @@ uEffectVFR::PointCounts entryPointCounts(u32 type, const u8* particle) {
   using PF = uEffectVFR::ParticleField;
   uEffectVFR::PointCounts c;
   switch (type) {
-    case 1: case 3: case 4: case 12: case 13: case 14: case 7:
+    case 1: case 3: case 4: case 12: case 13: case 14: {
+      // Where the births, updates and draws read them: the chain word.
+      const u8* word = particle + uEffectVFR::getChainWordAt(type);
+      c.mCount = word[uEffectVFR::ChainField::kPointNum];
+      c.mShape = word[uEffectVFR::ChainField::kShape];
+      c.mVariant = word[uEffectVFR::ChainField::kVariant];
+      break;
+    }
+    case 7:
       c.mCount = buildField<u16>(particle, PF::kPointCount);
       c.mShape = particle[PF::kPointShape];
       c.mVariant = particle[PF::kPointVariant];

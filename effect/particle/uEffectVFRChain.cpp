@@ -3,6 +3,7 @@
 // that pulls a rope after its anchor. Everything lives in the particle or
 // group memory sized at set-up: nothing here allocates.
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 
@@ -257,11 +258,20 @@ void uEffectVFR::updateTetheredTrail(Group& group, ParticleRecord& particle, u32
   }
 }
 
+void uEffectVFR::updateParticleChain(Group& group, ChainRecord& chain, ParticleRecord& particle, const u8* params,
+                                     const ZeVector3& anchor, const ZeVector3& direction, u32 stepBits) {
+  const u32 fields[4] = {PF::kLengthCurve, PF::kForceACurve, PF::kForceBCurve, PF::kBlendCurve};
+  for (u32 i = 0; i < 4; ++i)
+    if (const u8* c = getRecordCurve(group, at<s32>(params, fields[i]), EffectCurve::kFloatKeySize))
+      chain.mCurveInput[i] = u16(getCurveFrameForRecord(at<u32>(c, 0), group, particle));
+  stepChain(group, chain, params, anchor, direction, stepBits);
+}
+
 void uEffectVFR::updateChainPoints(Group& group, ParticleRecord& particle, u32 n, const u8* params,
                                    const ZeVector3& direction, u32 stepBits) {
   const u32 k = particle.mKeySelect & 1;
   auto* chain = reinterpret_cast<ChainRecord*>(getChainPoints(group, particle, 2, n));
-  stepChain(group, *chain, params, particle.mPos[k], direction, stepBits);
+  updateParticleChain(group, *chain, particle, params, particle.mPos[k], direction, stepBits);
   const ZeVector4* p = chain->positions(group);
   std::copy(p, p + std::min<u32>(n, chain->mPointNum), getChainPoints(group, particle, k, n));
 }
@@ -300,16 +310,97 @@ bool uEffectVFR::updatePointChain(u32 kind, Group& group, ParticleRecord& partic
       return true;
     }
     case 3: updateChainPoints(group, particle, n, params, direction, stepBits); return true;
-    case 4:
-      return stepPointParams(group, particle, *reinterpret_cast<PointParams*>(getChainPoints(group, particle, 2, n)),
-                             params);
-    case 6:
-      return stepPointParams(group, particle, *reinterpret_cast<PointParams*>(getChainPoints(group, particle, 3, n)),
-                             params);
-    case 1: case 5: return true;
+    case 4: {
+      // The line of chain shape 4, placed again from its stepped state.
+      auto* frame = reinterpret_cast<ChainFrame*>(getChainPoints(group, particle, 2, n));
+      if (!stepPointParams(group, particle, *reinterpret_cast<PointParams*>(frame), params)) return false;
+      placeLinePoints(group, particle, n, params, *frame, direction, stepBits);
+      return true;
+    }
+    case 6: {
+      // The jagged line of chain shape 6.
+      auto* state = reinterpret_cast<JaggedState*>(getChainPoints(group, particle, 3, n));
+      if (!stepPointParams(group, particle, *reinterpret_cast<PointParams*>(state), params)) return false;
+      stepTimedJitter(group, particle, n, params, *state);
+      placeJaggedPoints(group, particle, n, params, *state, direction, stepBits);
+      return true;
+    }
+    case 1: updateVectorPairPoints(group, particle, n, params, direction, stepBits); return true;
+    case 5: return true;
     default:  // slot 38
       updatePointsDefault(group, reinterpret_cast<u8*>(&particle), n, kind);
       return true;
   }
 }
 
+// The parameter step's record is the chain frame of shapes 4 and 6.
+static_assert(sizeof(uEffectVFR::PointParams) == sizeof(uEffectVFR::ChainFrame) &&
+              offsetof(uEffectVFR::PointParams, mValue) == offsetof(uEffectVFR::ChainFrame, mLength));
+
+void uEffectVFR::stepTimedJitter(Group& group, ParticleRecord& particle, u32 n, const u8* params, JaggedState& state) {
+  const u32 k = particle.mKeySelect & 1;
+  const u8* curve = (particle.mFlags & 0x200)
+                        ? getRecordCurve(group, at<s32>(params, ChainShapeField::kJitterCurve),
+                                         EffectCurve::kScaledVectorKeySize)
+                        : nullptr;
+  if (curve) {
+    ZeVector3 v;
+    evalCurveVectorSeeded(curve, state.mJitterScaleSpeed, &v, getCurveFrameForRecord(at<u32>(curve, 0), group, particle),
+                          nullptr);
+    store(state.mJitterScale[k], v);
+  } else {
+    for (u32 a = 0; a < 3; ++a) state.mJitterScale[k][a] = state.mJitterScale[k ^ 1][a] + state.mJitterScaleSpeed[a];
+  }
+  // A count of 0 at birth never runs out.
+  if (state.mCount == 0 || --state.mCount != 0) return;
+  pickJitter(group, particle, n, params, state);
+  state.mCount = pickInRange({at<u16>(params, ChainShapeField::kCount), at<u16>(params, ChainShapeField::kCount + 2)},
+                             drawRandomWord());
+}
+
+// Whether the template's n points lie inside the group's particle block
+// (the parameters are a sub-block of it).
+static bool templateInside(const uEffectVFR::Group& group, const u8* params, u32 n) {
+  const u8* block = group.mpParticleBlock;
+  if (!block || params < block || params > block + group.mParticleRoom) return false;
+  return u64(params - block) + uEffectVFR::TemplateField::kPoints + 16ull * n <= group.mParticleRoom;
+}
+
+void uEffectVFR::updateVectorPairPoints(Group& group, ParticleRecord& particle, u32 n, const u8* params,
+                                        const ZeVector3& direction, u32 stepBits) {
+  if (!templateInside(group, params, n)) return;
+  auto& state = *reinterpret_cast<TemplateState*>(getChainPoints(group, particle, 2, n));
+  const u32 k = particle.mKeySelect & 1;
+  const auto step = [&](u16 curveFlag, u32 curveField, f32 key[2][3], f32 speed[3]) {
+    const u8* c = (particle.mFlags & curveFlag)
+                      ? getRecordCurve(group, at<s32>(params, curveField), EffectCurve::kScaledVectorKeySize)
+                      : nullptr;
+    if (c) {
+      ZeVector3 v;
+      evalCurveVectorSeeded(c, speed, &v, getCurveFrameForRecord(at<u32>(c, 0), group, particle), nullptr);
+      store(key[k], v);
+    } else {
+      for (u32 a = 0; a < 3; ++a) key[k][a] = key[k ^ 1][a] + speed[a];
+    }
+  };
+  step(0x200, TemplateField::kScaleCurve, state.mScale, state.mScaleSpeed);
+  step(0x80, TemplateField::kRotationCurve, state.mRotation, state.mRotationSpeed);
+  placeTemplatePoints(group, particle, n, params, state, direction, stepBits);
+}
+
+void uEffectVFR::followChainPoints(u32 chainKind, Group& group, ParticleRecord& particle, u32 pointNum,
+                                   const u8* chainParameters, const ZeVector3& direction, u32 stepBits) {
+  // Types 12-14 hold the segment state, not point arrays.
+  if (pointNum == 0 || !chainParameters || !group.mBlockOffset[0] || group.mParticleType >= 12) return;
+  if (chainKind == 1 && templateInside(group, chainParameters, pointNum))
+    placeTemplatePoints(group, particle, pointNum, chainParameters,
+                        *reinterpret_cast<TemplateState*>(getChainPoints(group, particle, 2, pointNum)), direction,
+                        stepBits);
+  else if (chainKind == 4)
+    placeLinePoints(group, particle, pointNum, chainParameters,
+                    *reinterpret_cast<ChainFrame*>(getChainPoints(group, particle, 2, pointNum)), direction, stepBits);
+  else if (chainKind == 6)
+    placeJaggedPoints(group, particle, pointNum, chainParameters,
+                      *reinterpret_cast<JaggedState*>(getChainPoints(group, particle, 3, pointNum)), direction,
+                      stepBits);
+}

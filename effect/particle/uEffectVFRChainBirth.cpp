@@ -99,11 +99,45 @@ void uEffectVFR::initChainShape(Group& group, ParticleRecord& particle, u32 shap
         initChainCollapsed(particle, group, n);
       break;
     case 1:
-      // Template points come with the template's scale and rotation state;
-      // until then the chain starts collapsed.
-      initChainCollapsed(particle, group, n);
+      if (hasRecord && u64(shapeRoom) >= TemplateField::kPoints + 16ull * n)
+        initChainTemplate(shapeRecord, group, particle, n, direction, flags);
+      else
+        initChainCollapsed(particle, group, n);
       break;
     default: initChainCustom(group, particle, n, shape); break;
+  }
+}
+
+void uEffectVFR::initChainTemplate(const u8* r, Group& group, ParticleRecord& particle, u32 n,
+                                   const ZeVector3& direction, u32 flags) {
+  using TF = TemplateField;
+  TemplateState state{};
+  drawVector(*this, group, particle, r, TF::kScale, TF::kScaleSpeed, at<s32>(r, TF::kScaleCurve), 0x200, state.mScale,
+             state.mScaleSpeed);
+  drawVector(*this, group, particle, r, TF::kRotation, TF::kRotationSpeed, at<s32>(r, TF::kRotationCurve), 0x80,
+             state.mRotation, state.mRotationSpeed);
+  std::memcpy(static_cast<void*>(getChainPoints(group, particle, 2, n)), &state, sizeof state);
+  placeTemplatePoints(group, particle, n, r, state, direction, flags);
+}
+
+void uEffectVFR::placeTemplatePoints(Group& group, ParticleRecord& particle, u32 n, const u8* r,
+                                     const TemplateState& state, const ZeVector3& direction, u32 flags) {
+  const u32 word = at<u32>(r, TemplateField::kWord);
+  const u32 current = particle.mKeySelect & 1;
+  for (u32 k = 0; k < 2; ++k) {
+    const u32 b = k == 0 ? current : current ^ 1;
+    ZeMatrix m;
+    calcParticleMatrixRef(&m, group, 1.0f, (word >> 4) & 0xF, vec(state.mRotation[b]), (word >> 8) & 0xF, direction,
+                          flags);
+    const f32 size = particle.mSize[b];
+    ZeVector4* points = getChainPoints(group, particle, b, n);
+    for (u32 i = 0; i < n; ++i) {
+      const u32 at16 = TemplateField::kPoints + 16 * i;
+      const ZeVector3 p(at<f32>(r, at16) * state.mScale[b][0] * size, at<f32>(r, at16 + 4) * state.mScale[b][1] * size,
+                        at<f32>(r, at16 + 8) * state.mScale[b][2] * size);
+      const ZeVector3 q = rotate(m, p);
+      points[i] = ZeVector4(q.x, q.y, q.z, 0.0f);
+    }
   }
 }
 
@@ -460,4 +494,149 @@ void uEffectVFR::placeArcAnchors(const ZeVector3& origin, const ZeVector3& first
     const f32 t = s > 1 ? f32(j) / f32(s - 1) : 0.0f;
     out[j] = origin + first * (1.0f - t) + second * t + bulge * std::fabs(ZeMath::tableSin(f32(j) * phaseStep));
   }
+}
+
+// ---- The births of the point-chain move types.
+
+namespace {
+
+using CF = uEffectVFR::ChainField;
+
+// The chain word's bytes and what the birth reads of the block besides.
+struct ChainBlock {
+  const u8* mpWord;
+  const u8* mpShapeRecord;
+  u32 mShapeRoom;
+  u32 mShape;
+};
+
+// Null when the block is too short for its chain word and the shape record
+// the type reads behind it.
+bool chainBlockOf(const uEffectVFR::Group& group, u32 type, ChainBlock* out) {
+  const u32 word = uEffectVFR::getChainWordAt(type), params = uEffectVFR::getChainParamsAt(type);
+  if (!group.mpParticleBlock || group.mParticleRoom < params) return false;
+  out->mpWord = group.mpParticleBlock + word;
+  out->mpShapeRecord = group.mpParticleBlock + params;
+  out->mShapeRoom = group.mParticleRoom - params;
+  // Types 12-14 are laid out for the segment state whatever the byte says.
+  out->mShape = group.mParticleType >= 12 ? 5 : out->mpWord[uEffectVFR::ChainField::kShape];
+  return true;
+}
+
+// The second colour, when the chain word's enable bits are set: its curve
+// (flag 0x10) or its range by the first colour's channels; else the first.
+u32 drawSecondColour(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle,
+                     const ChainBlock& block, s64 curveRef, u32 rangeAt, u32 first, f32* key) {
+  if (!(block.mpWord[CF::kSecondColour] & 0xF)) {
+    *key = 0.0f;
+    return first;
+  }
+  if (const u8* curve = uEffectVFR::getRecordCurve(group, curveRef, EffectCurve::kVectorKeySize)) {
+    *key = unit.drawRandomUnit();
+    u8 bytes[4];
+    uEffectVFR::evalCurveVector(curve, bytes, unit.getCurveFrameForRecord(at<u32>(curve, 0), group, particle), *key);
+    if (!birthOnly(curve)) setFlag(particle, uEffectVFR::kChainSecondColourCurve);
+    u32 colour;
+    std::memcpy(&colour, bytes, 4);
+    return colour;
+  }
+  const u8* r = group.mpParticleBlock;
+  return unit.pickColorInRange(r + rangeAt, r[64] & 0x1F);
+}
+
+}  // namespace
+
+void uEffectVFR::initMoveChainWidth(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags,
+                                    const u8* positionBlock) {
+  ChainBlock block;
+  if (!chainBlockOf(group, 1, &block) || group.mParticleRoom < CF::kWidthBCurve + 4) return;
+  const u8* r = group.mpParticleBlock;
+  auto& p = *reinterpret_cast<ChainWidthParticle*>(record);
+  effectbirth::initFrameBlock(*this, group, record, &p.mCounter, &p.mPatternRandom, pickFlipFlags(r),
+                              effectbirth::AnimPick::kDraw);
+  p.mFrame[0] = p.mFrame[1] = p.mValues[0][3] = p.mValues[1][3] = p.mCounter.mFrame;
+  effectbirth::packRecordDrawState(group, p.mCounter.mFlags, p.mDrawState);
+  p.mValue = effectbirth::drawValueA(*this, group, record, &p.mValueRandom);
+  p.mBaseColour[0] = effectbirth::drawColour(*this, group, record, &p.mColourRandom[0]);
+  p.mColour[0][0] = p.mColour[1][0] = applyBirthIntensity(p.mBaseColour[0], group, start);
+  p.mBaseColour[1] = drawSecondColour(*this, group, p, block, at<s32>(r, CF::kSecondColourCurve),
+                                      CF::kSecondColourRange, p.mBaseColour[0], &p.mColourRandom[1]);
+  p.mColour[0][1] = p.mColour[1][1] = applyBirthIntensity(p.mBaseColour[1], group, start);
+  const f32 size = effectbirth::drawSize(*this, group, record, &p.mSizeVelocity) * group.mParticleScale;
+  p.mSize[0] = p.mSize[1] = size;
+  p.mWidthA = effectbirth::drawScalar(*this, group, record, CF::kWidthA, CF::kWidthASpeed,
+                                      at<s32>(r, CF::kWidthACurve), kChainWidthAGrows, kChainWidthACurve,
+                                      &p.mWidthAVelocity);
+  if (block.mpWord[CF::kSecondWidth] & 0xF) {
+    p.mWidthB = effectbirth::drawScalar(*this, group, record, CF::kWidthB, CF::kWidthBSpeed,
+                                        at<s32>(r, CF::kWidthBCurve), kChainWidthBGrows, kChainWidthBCurve,
+                                        &p.mWidthBVelocity);
+  } else {
+    p.mWidthB = p.mWidthA;
+    p.mWidthBVelocity = p.mWidthAVelocity;
+  }
+  for (u32 k = 0; k < 2; ++k) {
+    p.mValues[k][0] = p.mValue;
+    p.mValues[k][1] = p.mWidthA * size;
+    p.mValues[k][2] = p.mWidthB * size;
+  }
+  initChainShape(group, p, block.mShape, block.mpWord[CF::kPointNum], block.mpShapeRecord,
+                 block.mShapeRoom, direction, flags, &p.mChainLength, positionBlock);
+  effectbirth::initRecordDirection(group, record);
+  if (group.mFlags & Group::kChannelMask) {
+    onParticleUpdated(group, &p.mColour[0][0], 2, &p.mValues[0][0], &p.mPos[0]);  // slot 47
+    std::memcpy(p.mColour[1], p.mColour[0], sizeof p.mColour[0]);
+    std::memcpy(p.mValues[1], p.mValues[0], sizeof p.mValues[0]);
+    p.mPos[1] = p.mPos[0];
+  }
+}
+
+// Types 3 and 4 share all but the texture animation and where their chain
+// word lies.
+template <class P>
+static void initChainCommon(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, f32 start,
+                            const ZeVector3& direction, u32 flags, const u8* positionBlock, u32 type,
+                            uEffectVFR::FrameCounter* counter, f32* patternRandom) {
+  ChainBlock block;
+  if (!chainBlockOf(group, type, &block)) return;
+  const u8* r = group.mpParticleBlock;
+  auto& p = *reinterpret_cast<P*>(record);
+  u32 counterFlags = 0;
+  if (counter) {
+    effectbirth::initFrameBlock(unit, group, record, counter, patternRandom, unit.pickFlipFlags(r),
+                                effectbirth::AnimPick::kDraw);
+    counterFlags = counter->mFlags;
+  }
+  effectbirth::packRecordDrawState(group, counterFlags, p.mDrawState);
+  p.mValueBase = effectbirth::drawValueA(unit, group, record, &p.mValueRandom);
+  p.mValue[0] = p.mValue[1] = p.mValueBase;
+  p.mBaseColour[0] = effectbirth::drawColour(unit, group, record, &p.mColourRandom[0]);
+  p.mColour[0][0] = p.mColour[1][0] = unit.applyBirthIntensity(p.mBaseColour[0], group, start);
+  const u32 curveAt = u32(block.mpWord - r) + CF::kPlainColourCurve;
+  p.mBaseColour[1] = drawSecondColour(unit, group, p, block, at<u16>(r, curveAt), curveAt + 4, p.mBaseColour[0],
+                                      &p.mColourRandom[1]);
+  p.mColour[0][1] = p.mColour[1][1] = unit.applyBirthIntensity(p.mBaseColour[1], group, start);
+  p.mSize[0] = p.mSize[1] = effectbirth::drawSize(unit, group, record, &p.mSizeVelocity) * group.mParticleScale;
+  unit.initChainShape(group, p, block.mShape, block.mpWord[CF::kPointNum], block.mpShapeRecord,
+                      block.mShapeRoom, direction, flags, &p.mChainLength, positionBlock);
+  if (group.mFlags & uEffectVFR::Group::kChannelMask) {
+    unit.onParticleUpdated(group, &p.mColour[0][0], 2, &p.mValue[0], &p.mPos[0]);  // slot 47
+    std::memcpy(p.mColour[1], p.mColour[0], sizeof p.mColour[0]);
+    p.mValue[1] = p.mValue[0];
+    p.mPos[1] = p.mPos[0];
+  }
+}
+
+void uEffectVFR::initMoveChain(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags,
+                               const u8* positionBlock) {
+  auto& p = *reinterpret_cast<ChainParticle*>(record);
+  initChainCommon<ChainParticle>(*this, group, record, start, direction, flags, positionBlock, 3, &p.mCounter,
+                                 &p.mPatternRandom);
+  p.mFrame[0] = p.mFrame[1] = p.mFrameValue[0] = p.mFrameValue[1] = p.mCounter.mFrame;
+}
+
+void uEffectVFR::initMoveChainPlain(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags,
+                                    const u8* positionBlock) {
+  initChainCommon<PlainChainParticle>(*this, group, record, start, direction, flags, positionBlock, 4, nullptr,
+                                      nullptr);
 }

@@ -8,10 +8,10 @@
 u32 uEffectVFR::getParticleBaseSize(u32 type) {
   switch (type) {
     case 0: case 7: return 176;
-    case 1: case 12: return 192;
+    case 1: case 12: return 208;
     case 2: case 17: return 240;
-    case 3: case 13: return 160;
-    case 4: case 14: return 128;
+    case 3: case 13: return 176;
+    case 4: case 14: return 144;
     case 5: return 272;
     case 6: return 336;
     case 8: case 9: case 16: return 144;

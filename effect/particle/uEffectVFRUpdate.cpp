@@ -57,7 +57,6 @@ bool uEffectVFR::FrameCounter::setFrame(f32 frame) {
   return !((below || past) && (mFlags & kEndAtEnd));
 }
 
-// Named, not anonymous: the library builds as one unity source.
 namespace effectupdate {
 
 f32 paramFloat(const uEffectVFR::Group& group, u32 field) {
@@ -66,8 +65,6 @@ f32 paramFloat(const uEffectVFR::Group& group, u32 field) {
              : 0.0f;
 }
 
-// The fade factor on a colour: fade types 2 and 4 scale red, green and
-// blue, the others alpha; each channel truncated.
 u32 fadeColour(u32 colour, f32 factor, u32 fadeType) {
   const u32 mask = (fadeType == 2 || fadeType == 4) ? 0x00FFFFFFu : 0xFF000000u;
   u32 out = colour & ~mask;
@@ -79,9 +76,6 @@ u32 fadeColour(u32 colour, f32 factor, u32 fadeType) {
   return out;
 }
 
-// Steps 1 to 7 of every particle type that has them: move, fade, stop
-// requests, pattern, value, colour and size. False: the particle ends. The
-// step bits are left in `bits`.
 bool runSharedSteps(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle,
                     const SharedFields& f, u32* bits) {
   u32 step = unit.stepParticle(group, particle, f.mpDirection);
@@ -89,6 +83,7 @@ bool runSharedSteps(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::Part
   f32 fade = 1.0f;
   step = unit.stepFade(step, particle, &fade, group);
   *bits = step;
+  if (f.mpFade) *f.mpFade = fade;
   if (step & uEffectVFR::kStepEnd) return false;
   if (step & uEffectVFR::kStepStopPattern) {
     particle.mFlags = u16(particle.mFlags & ~kPatternCurve);
@@ -164,8 +159,6 @@ bool runSharedSteps(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::Part
   return true;
 }
 
-// Steps 9 and 10: the view axis of the current key, then the particle hook
-// of a group with hook bits.
 void finishSteps(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle,
                  u32* colours, u32 colourNum, void* key) {
   if (group.mBlockOffset[1]) {
@@ -241,6 +234,18 @@ void uEffectVFR::runParticlePass(Group& group) {
       case 16:
         updateCustomParticle(group, record);
         break;
+      case 1: case 12:
+        updateChainTwoColour(group, record);
+        break;
+      case 3: case 13:
+        updateChain(group, record);
+        break;
+      case 4: case 14:
+        updateChainPlain(group, record);
+        break;
+      case 15:
+        updateRibbon(group, record);
+        break;
       default:
         effectupdate::moveAndFade(*this, group, record);
         break;
@@ -274,7 +279,8 @@ bool uEffectVFR::updateSprite(Group& group, SpriteParticle& particle) {
                                nullptr,
                                &particle.mSizeVelocity,
                                nullptr,
-                               false};
+                               false,
+                               nullptr};
   u32 bits = 0;
   if (!effectupdate::runSharedSteps(*this, group, particle, f, &bits))
     return effectupdate::endParticle(particle);
@@ -321,7 +327,8 @@ bool uEffectVFR::updateGpuSprite(Group& group, GpuSpriteParticle& particle) {
                                nullptr,
                                &particle.mSizeVelocity,
                                nullptr,
-                               false};
+                               false,
+                               nullptr};
   u32 bits = 0;
   if (!effectupdate::runSharedSteps(*this, group, particle, f, &bits))
     return effectupdate::endParticle(particle);
@@ -351,7 +358,8 @@ bool uEffectVFR::updateCustomParticle(Group& group, ParticleRecord& record) {
                                &particle.mUnscaledSize,
                                &particle.mSizeVelocity,
                                nullptr,
-                               false};
+                               false,
+                               nullptr};
   u32 bits = 0;
   if (!effectupdate::runSharedSteps(*this, group, particle, f, &bits))
     return effectupdate::endParticle(particle);

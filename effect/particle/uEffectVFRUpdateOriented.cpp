@@ -116,7 +116,8 @@ u32 uEffectVFR::updateOriented(Group& group, OrientedParticle& particle) {
                                nullptr,
                                &particle.mSizeVelocity,
                                &direction,
-                               true};
+                               true,
+                               nullptr};
   u32 bits = 0;
   if (!effectupdate::runSharedSteps(*this, group, particle, f, &bits)) {
     effectupdate::endParticle(particle);
@@ -197,7 +198,8 @@ bool uEffectVFR::updateModel(Group& group, ModelParticle& particle) {
                                nullptr,
                                &particle.mSizeVelocity,
                                &direction,
-                               true};
+                               true,
+                               nullptr};
   u32 bits = 0;
   if (!effectupdate::runSharedSteps(*this, group, particle, f, &bits)) return effectupdate::endParticle(particle);
   if (bits & kStepStopPattern) particle.mFlags = u16(particle.mFlags & ~(kFrameCurve | kFrameRuns));

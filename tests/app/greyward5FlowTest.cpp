@@ -5168,9 +5168,10 @@ u32 liveParticles(uEffectVFR::Group& group) {
   return n;
 }
 
-// The commands of a primitive kind (4: sprites, 3: oriented quads) the unit
-// records when drawn into view 0's context.
-u32 recordedSprites(uEffectVFR* unit, u32 kind = 4) {
+// The vertex counts of the commands of primitive kind `kind` (4: sprites,
+// 3: oriented quads, 2: ribbons) the unit records when drawn into view 0's
+// context.
+std::vector<u32> recordedCommands(uEffectVFR* unit, u32 kind) {
   std::vector<u8> arena((1u << 18) + 16);
   u8* base = arena.data() + (16 - reinterpret_cast<std::uintptr_t>(arena.data()) % 16) % 16;
   sPrim::get()->beginFrame();
@@ -5182,15 +5183,18 @@ u32 recordedSprites(uEffectVFR* unit, u32 kind = 4) {
   trans.mpState = &state;
   trans.mViewportNo = 0;
   unit->draw(&trans);
-  u32 sprites = 0;
+  std::vector<u32> counts;
   const sPrim::Context* context = sPrim::get()->getContext(0);
   for (u32 i = 0; context && i < context->mItemNum; ++i) {
     const auto* record = static_cast<const sPrim::Record*>(context->mpItem[i].mpRecord);
-    sprites += record && (record->mWord0 & 31) == kind;
+    if (record && (record->mWord0 & 31) == kind) counts.push_back(record->mCount);
   }
   sPrim::get()->beginFrame();
-  return sprites;
+  return counts;
 }
+
+// The commands of a primitive kind (the sprites by default).
+u32 recordedSprites(uEffectVFR* unit, u32 kind = 4) { return u32(recordedCommands(unit, kind).size()); }
 
 // The handgun's shot effects on stage 100: fired at the wall, the muzzle's
 // flash and smoke and the hit's sparks and dust play their demo lists (each
@@ -5302,7 +5306,12 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
     EXPECT_LE(speed, 6.0f + 1e-3f);
     EXPECT_GE(move.mVelocity.dot(normal), 0.0f) << "a spark flies into the wall";
   }
-  EXPECT_EQ(recordedSprites(sparks), liveParticles(thrown)) << "a sprite a spark";
+  // Each spark a streak: a ribbon (kind 2) of its last 4 places, two
+  // vertices a place.
+  const std::vector<u32> streaks = recordedCommands(sparks, 2);
+  EXPECT_EQ(streaks.size(), liveParticles(thrown)) << "a ribbon a spark";
+  for (u32 vertices : streaks) EXPECT_EQ(vertices, 2u * 4u) << "a streak of 4 points";
+  EXPECT_EQ(recordedSprites(sparks), 0u);
   EXPECT_NE(effectPlaying(stagetool::kMuzzleSmokeList), nullptr) << "no smoke at the muzzle";
   EXPECT_NE(effectPlaying(stagetool::kShotDustList), nullptr) << "no dust at the hit";
   if (uNoxEffect* smoke = effectPlaying(stagetool::kMuzzleSmokeList)) {
@@ -5313,17 +5322,20 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
   for (uNoxEffect* e : {flash, sparks, effectPlaying(stagetool::kMuzzleSmokeList), effectPlaying(stagetool::kShotDustList)}) {
     const rEffectList* list = e ? e->getEffectList()->castTo<rEffectList>() : nullptr;
     ASSERT_NE(list, nullptr);
-    // The flash: its sprites, its star and its light.
-    const u32 entries = e == flash ? 3u : 1u;
+    // The flash: its sprites, its star and its light; the smoke's second
+    // entry is its wisp.
+    const u32 entries = e == flash ? 3u : e == effectPlaying(stagetool::kMuzzleSmokeList) ? 2u : 1u;
     ASSERT_EQ(list->getRecordNum(), entries) << list->mPath;
-    for (u32 r = 0; r < entries; ++r) EXPECT_EQ(list->getRecord(r)->mMissing, 0u) << list->mPath;
-    // Its groups built and bound in the unit's one block: each group, then its pool.
+    // Its groups built and bound in the unit's one block: each group, then
+    // its pool.
     ASSERT_EQ(e->getGeneratorNum(), entries) << list->mPath;
     EXPECT_EQ(e->mMode & uEffectVFR::kModeFailures, 0u) << list->mPath;
     size_t bytes = 0;
-    for (u32 g = 0; g < entries; ++g)
-      bytes += sizeof(uEffectVFR::Group) + uEffectVFR::getGroupPoolSize(e->getGroup(g)->mCapacity,
-                                                                        e->getGroup(g)->mRecordSize);
+    for (u32 g = 0; g < entries; ++g) {
+      EXPECT_EQ(list->getRecord(g)->mMissing, 0u) << list->mPath;
+      const uEffectVFR::Group& group = *e->getGroup(g);
+      bytes += sizeof(uEffectVFR::Group) + uEffectVFR::getGroupPoolSize(group.mCapacity, group.mRecordSize);
+    }
     EXPECT_EQ(e->getGeneratorBuffSize(), bytes) << list->mPath;
   }
   while (effectPlaying(stagetool::kMuzzleFlashList) && flashFrames < 10) step();
@@ -5421,8 +5433,24 @@ TEST_F(Greyward5Flow, TheMuzzleSmokeRidesATurnAndTheHitsRicochetThrowsTwoChildre
   const ZeMatrix& joint = gun->getJointMatrix(heldModels::kMuzzleJoint);
   const ZeVector3 muzzleStart(joint.m[3].x, joint.m[3].y, joint.m[3].z);
   const f32 yawStart = player->getFacingYaw();
-  u32 withoutStep = 0, checked = 0;
-  f32 worst = 0.0f;
+  u32 withoutStep = 0, checked = 0, wisps = 0;
+  f32 worst = 0.0f, worstSegment = 0.0f;
+  // The wisp: a rope of 6 points whose segments keep their rest length
+  // whatever the muzzle does.
+  ASSERT_EQ(smoke->getGroupNum(), 2u) << "no wisp";
+  uEffectVFR::Group& wisp = *smoke->getGroup(1);
+  const f32 rest = wisp.mParticleScale * effectkit::kWispLength / f32(effectkit::kWispPoints - 1);
+  const auto measureWisp = [&] {
+    for (auto* p = wisp.mpLiveHead; p; p = p->mpNext) {
+      auto& particle = *static_cast<uEffectVFR::ParticleRecord*>(p);
+      const ZeVector4* points = uEffectVFR::getChainPoints(wisp, particle, particle.mKeySelect & 1, effectkit::kWispPoints);
+      for (u32 i = 1; i < effectkit::kWispPoints; ++i) {
+        const ZeVector3 d(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y, points[i].z - points[i - 1].z);
+        worstSegment = std::max(worstSegment, std::fabs(d.length() - rest));
+      }
+      ++wisps;
+    }
+  };
   // Read through the effect system's list: a unit that ended may be gone.
   const auto smoking = [&] { return effectPlaying(stagetool::kMuzzleSmokeList) == smoke; };
   for (u32 f = 0; f < 20 && smoking(); ++f) {
@@ -5435,6 +5463,7 @@ TEST_F(Greyward5Flow, TheMuzzleSmokeRidesATurnAndTheHitsRicochetThrowsTwoChildre
     mInput.mMouse.mDx = 20;
     frame();
     noteRings();
+    if (smoking()) measureWisp();
     if (!smoking() || smoke->getStepCount() != 0) continue;
     ++withoutStep;
     const ZeVector3 moved = emitter() - before;
@@ -5453,6 +5482,8 @@ TEST_F(Greyward5Flow, TheMuzzleSmokeRidesATurnAndTheHitsRicochetThrowsTwoChildre
   EXPECT_GE(withoutStep, 10u) << "the smoke stepped more than one frame in four";
   EXPECT_GT(checked, 0u);
   EXPECT_LE(worst, 1e-4f) << "a puff did not ride the muzzle's movement";
+  EXPECT_GE(wisps, 10u) << "the wisp was not there through the turn";
+  EXPECT_LE(worstSegment, 1e-3f) << "a segment of the wisp off its rest length " << rest;
   EXPECT_LE((emitter() - muzzleEnd).length(), 1e-3f) << "the smoke's emitter is not on the muzzle";
 
   // The children end once their particles land, and the generator after them.
@@ -9212,6 +9243,21 @@ TEST_F(Greyward5Flow, TheCourtyardsRainAreaWakesViewZerosCameraRain) {
   EXPECT_EQ(rain->mbRunning, 1);
   const ZeVector3 at = rain->mPos - camera->mCameraPos;
   EXPECT_LT(at.dot(at), 1.0f) << "the rain stands at the camera";
+  // Its drops: streaks of 4 points falling round the camera, from above it.
+  ASSERT_TRUE(runUntil([&] { return rain->getGroupNum() && liveParticles(*rain->getGroup(0)) >= 36; }, 30))
+      << "no drops";
+  const uEffectVFR::Group& drops = *rain->getGroup(0);
+  EXPECT_EQ(drops.mParticleType, 1u);
+  u32 falling = 0, live = 0;
+  for (auto* p = drops.mpLiveHead; p; p = p->mpNext) {
+    const auto& drop = *static_cast<const uEffectVFR::ParticleRecord*>(p);
+    ++live;
+    falling += drop.mAge > 1 && drop.mPos[drop.mKeySelect & 1].y < drop.mPos[(drop.mKeySelect & 1) ^ 1].y;
+  }
+  EXPECT_GE(falling, 12u) << "no drop falls";
+  const std::vector<u32> streaks = recordedCommands(rain, 2);
+  EXPECT_EQ(streaks.size(), live) << "a ribbon a drop";
+  for (u32 vertices : streaks) EXPECT_EQ(vertices, 2u * 4u);
 }
 
 // Stage 601's opening shows itself through its hand-held camera: a noisy

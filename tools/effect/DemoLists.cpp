@@ -100,12 +100,74 @@ u32 writeMotion(EflBuilder& b, const BurstList& s) {
   return motion;
 }
 
-// The burst's entry `entry`.
+// The chain word and parameters of a streak or wisp (particle type 1).
+using CF = uEffectVFR::ChainField;
+using SDF = uEffectVFR::StrandField;
+constexpr u32 kChainWord = 368, kChainParams = 432;
+constexpr u32 kChainBlockSize = kChainParams + uEffectVFR::ChainParamField::kSize;
+// The width ramp of the draw (the chain word's byte 4: a linear blend from
+// width A at the head to width B at the tail), which also puts width B in
+// use.
+constexpr u8 kLinearWidthRamp = 0x01;
+// Chain kinds: the trail of the last places, the rope hanging from the
+// particle.
+constexpr u8 kTrail = 0, kRope = 3;
+// The draw flag that keys each primitive by its own depth.
+constexpr u32 kKeyPerPrimitive = 0x1;
+
+// Particle type 1's own fields: its chain of `points` by `kind`, width A at
+// the head and width B at the tail (each times the particle's size).
+void writeChainFields(EflBuilder& b, u32 part, u8 kind, u8 points, f32 widthA, f32 widthB) {
+  b.data()[part + kChainWord + CF::kShape] = kind;
+  b.data()[part + kChainWord + CF::kPointNum] = points;
+  b.data()[part + kChainWord + CF::kSecondWidth] = kLinearWidthRamp;
+  b.putF32(part + CF::kWidthA, widthA);
+  b.putF32(part + CF::kWidthB, widthB);
+}
+
+// The wisp's entry: one particle riding the muzzle, from which a rope
+// rises (its strand: +Y at the start, drift by the wind), for as long as the
+// smoke lasts.
+void writeWispEntry(EflBuilder& b, const BurstList& smoke, u32 entry) {
+  BurstList s;
+  s.joint = smoke.joint;
+  s.rides = true;
+  s.count = 1, s.steps = 1;
+  const u32 gen = writeGenerator(b, s);
+  const u32 part = b.addBlock(kChainBlockSize);
+  b.data()[part + PF::kPassBits] = 1;
+  b.data()[part + PF::kAxisCode] = 6;
+  b.putU32(part + kDrawWord, kDrawBlended);
+  b.putF32(part + kSize, 1.0f);
+  b.putU32(part + kColourRange, smoke.colour & 0x80FFFFFFu);
+  b.putU32(part + kColourRange + 4, smoke.colour & 0x80FFFFFFu);
+  b.putPath(part + LF::kPartTex0, smoke.texture);
+  b.putPath(part + LF::kPartAnim, kDemoCellAnim);
+  writeChainFields(b, part, kRope, kWispPoints, kWispWidth, 2.0f * kWispWidth);
+  const u32 strand = part + kChainParams;
+  b.putU32(strand + SDF::kFlags, SDF::kDrift);
+  b.putU16(strand + SDF::kCodes, u16(kAxisPlusY));
+  b.putU16(strand + SDF::kIterations, 8);
+  b.putF32(strand + SDF::kLength, kWispLength);
+  b.putF32(strand + SDF::kWeight, 0.4f);
+  b.putF32(strand + SDF::kDamping, 0.7f);
+  b.putF32(strand + SDF::kStiffness, 0.5f);
+  b.putF32(strand + SDF::kDriftStrength, 1.0f);
+  const u32 fade = b.addBlock(16);
+  b.putU16(fade + 0, 2);
+  b.putU16(fade + 4, 16);
+  b.putU16(fade + 8, 10);
+  const u32 motion = writeMotion(b, s);
+  b.setEntry(entry, EflBuilder::typed(gen, 2), EflBuilder::typed(part, 1), EflBuilder::typed(fade, 1),
+             EflBuilder::typed(motion, 1));
+}
+
+// The burst's entry `entry`, and the wisp's after it.
 void writeBurstEntry(EflBuilder& b, const BurstList& s, u32 entry = 0) {
   b.mBaseFps = s.baseFps;
   const u32 gen = writeGenerator(b, s);
 
-  const u32 part = b.addBlock(PF::kMinSize);
+  const u32 part = b.addBlock(s.streakPoints ? kChainBlockSize : PF::kMinSize);
   b.data()[part + PF::kPassBits] = 1;  // the ordinary pass
   b.data()[part + PF::kAxisCode] = 6;
   b.putU32(part + kDrawWord, s.additive ? kDrawAdded : kDrawBlended);
@@ -123,11 +185,19 @@ void writeBurstEntry(EflBuilder& b, const BurstList& s, u32 entry = 0) {
   b.putU16(fade + 6, s.holdRange);
   b.putU16(fade + 8, s.fadeOut);
 
+  // A streak's width is its size's share: width A at the head. Each streak
+  // is sorted by its own depth (a rain's emitter may stand behind the view).
+  if (s.streakPoints) {
+    writeChainFields(b, part, kTrail, s.streakPoints, s.streakWidth / s.size, 0.0f);
+    b.putU32(part + PF::kOption, kKeyPerPrimitive);
+  }
+
   const u32 motion = writeMotion(b, s);
-  // Emission mode 1 (single) or 2 (phases), particle type 0, fade kind 1
-  // (alpha), motion kind 1.
-  b.setEntry(entry, EflBuilder::typed(gen, s.single ? 1 : 2), EflBuilder::typed(part, 0), EflBuilder::typed(fade, 1),
-             EflBuilder::typed(motion, 1));
+  // Emission mode 1 (single) or 2 (phases), particle type 0 or 1, fade kind
+  // 1 (alpha), motion kind 1.
+  b.setEntry(entry, EflBuilder::typed(gen, s.single ? 1 : 2), EflBuilder::typed(part, s.streakPoints ? 1 : 0),
+             EflBuilder::typed(fade, 1), EflBuilder::typed(motion, 1));
+  if (s.wisp) writeWispEntry(b, s, entry + 1);
 }
 
 // Particle block fields of the oriented quad (particle type 2): the quad
@@ -238,7 +308,7 @@ std::vector<u8> muzzleFlashList() {
 }
 
 std::vector<u8> burstList(const BurstList& s) {
-  EflBuilder b(1);
+  EflBuilder b(s.wisp ? 2 : 1);
   writeBurstEntry(b, s);
   return b.build();
 }
@@ -307,6 +377,7 @@ BurstList muzzleSmoke() {
   s.size = 0.3f, s.sizeRange = 0.1f, s.growth = 0.04f;
   s.colour = 0xC0A0A0A0u;
   s.fadeIn = 1, s.hold = 4, s.holdRange = 2, s.fadeOut = 10;
+  s.wisp = true;
   return s;
 }
 
@@ -321,6 +392,8 @@ BurstList shotSparks() {
   s.gravity = 0.15f;
   s.collides = true, s.bounces = 1, s.restitution = 0.4f, s.hitMode = 0;
   s.size = 0.25f, s.sizeRange = 0.05f;
+  // Thin bright lines that follow each spark: its last four places.
+  s.streakPoints = 4, s.streakWidth = 2.5f;
   s.colour = 0xFFFFFFFFu;
   // Long enough to fall from a hit at head height and bounce off the ground.
   s.hold = 45, s.holdRange = 10, s.fadeOut = 15;
@@ -346,6 +419,25 @@ BurstList shotDust() {
   return s;
 }
 
+BurstList cameraRain() {
+  // Round the camera, above it, all the time: a dozen new drops a step,
+  // each falling faster and faster (across the view in half a second).
+  BurstList s;
+  // The smoke's soft puff, lit pale blue: soft-edged lines.
+  s.texture = "effect\\tex\\wp\\smoke";
+  s.repeats = true;
+  s.count = 12, s.steps = 1, s.capacity = 400;
+  // Above and ahead of the camera (its frame looks along +z).
+  s.at[1] = 150.0f, s.at[2] = 150.0f;
+  s.shape = 7, s.radius = 200.0f;
+  s.gravity = 1.2f;
+  s.size = 0.2f;
+  s.streakPoints = 4, s.streakWidth = 3.0f;
+  s.colour = 0xFFB0C8FFu;
+  s.fadeIn = 2, s.hold = 22, s.holdRange = 6, s.fadeOut = 4;
+  return s;
+}
+
 BurstList humanoidBlood() {
   BurstList s;
   s.texture = "effect\\tex\\em\\blood";
@@ -367,6 +459,7 @@ BurstList doorSplinters(u16 pieces, f32 radius) {
   // they fall and lie a moment.
   BurstList s = shotSparks();
   s.soundSet = nullptr;
+  s.streakPoints = 0;
   s.texture = "effect\\tex\\om\\splinter";
   s.count = pieces, s.radius = radius;
   s.speed = 2.5f, s.speedRange = 2.5f, s.gravity = 0.2f;
@@ -392,6 +485,7 @@ BurstList padlockSparks() {
   // before they reach the ground.
   BurstList s = shotSparks();
   s.soundSet = nullptr;
+  s.streakPoints = 0;
   s.texture = "effect\\tex\\om\\spark";
   s.count = 10, s.shape = 7, s.radius = 2.0f;
   s.speed = 1.5f, s.speedRange = 1.5f, s.gravity = 0.1f;

@@ -1,8 +1,9 @@
 // The demo tree's particle lists: the handgun's muzzle flash and smoke, a
 // shot's sparks and dust on the stage, and the humanoid's blood. Each is one
-// entry: a burst of billboards (particle type 0) thrown by the accelerated
-// motion (kind 1) and faded by alpha (fade kind 1), drawing the one 64 x 64
-// cell of its texture.
+// entry: a burst of billboards (particle type 0) or streaks (type 1) thrown
+// by the accelerated motion (kind 1) and faded by alpha (fade kind 1),
+// drawing the one 64 x 64 cell of its texture; the muzzle smoke has a second
+// entry, its wisp.
 #pragma once
 
 #include <vector>
@@ -49,12 +50,26 @@ struct BurstList {
   // The particles follow the emitter and ride on its movement (MoveParam
   // byte 0 bit 3), so a burst stays where its emitter goes.
   bool rides = false;
+  // Not 0: each particle is a streak (particle type 1) instead of a
+  // billboard: a trail of its last `streakPoints` places, drawn as a ribbon
+  // `streakWidth` wide at its head narrowing to nothing at its tail.
+  u8 streakPoints = 0;
+  f32 streakWidth = 0.0f;
+  // A second entry: a wisp of smoke hanging from the emitter, a rope of
+  // `kWispPoints` points pulled up by a rising force and swayed by the
+  // wind, drawn as a ribbon of the list's texture and colour.
+  bool wisp = false;
   // A sound request of the generator: the set, its entry and whether it
   // stays where the burst began (else it follows the unit).
   const char* soundSet = nullptr;
   u16 soundNo = 0;
   bool soundAtPlace = false;
 };
+
+// The wisp: its points, its length (the rope at rest) and its width at the
+// emitter (twice that at its tip).
+constexpr u8 kWispPoints = 6;
+constexpr f32 kWispLength = 30.0f, kWispWidth = 3.0f;
 
 // The list file of a burst. Its animation path names the one-cell sheet
 // (`kDemoCellAnim`).
@@ -97,6 +112,8 @@ BurstList muzzleSmoke();
 BurstList shotSparks();
 BurstList shotDust();
 BurstList humanoidBlood();
+// Stage 100's camera rain: streaks falling round the camera it stands at.
+BurstList cameraRain();
 // The doors' and the padlock's: wooden splinters thrown off a hit panel
 // (`pieces` of them, from within `radius` of the hit: a whole door's break
 // throws more from further), and the padlock's puff of sparks as it drops.

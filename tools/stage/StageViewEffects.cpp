@@ -8,6 +8,7 @@
 #include "game/view/effect/uLaserSight.h"
 #include "render/resource/rModel.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/effect/DemoLists.h"
 #include "tools/effect/EflBuilder.h"
 #include "tools/model/BeamModel.h"
 #include "tools/stage/StageWriter.h"
@@ -15,6 +16,8 @@
 namespace stagetool {
 
 std::vector<u8> viewEffectList() { return effectkit::emptyList(); }
+
+std::vector<u8> cameraRainList() { return effectkit::burstList(effectkit::cameraRain()); }
 
 bool writeBareEffectLists(const std::string& root, const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {

@@ -19,6 +19,8 @@ constexpr const char* kDyingList = "effect\\efl\\core\\cr002e";
 constexpr const char* kCameraRainList = "effect\\auto\\s100_cfrain";
 
 std::vector<u8> viewEffectList();
+// The camera rain's list: falling streaks round the camera.
+std::vector<u8> cameraRainList();
 // That bare list as a loose file at each of `paths` (no extension) under
 // `root`; false on a write failure.
 bool writeBareEffectLists(const std::string& root, const std::vector<std::string>& paths);

@@ -977,7 +977,7 @@ std::vector<Entry> stageEntries(s32 stage) {
     out.push_back(entry(kSecondNoticeMachinePath, "rAIFSM", FsmWriter::writeBinary(secondNoticeMachine())));
   }
   add(kAreaEffects, "rAHEffect", areaEffectList(stage));
-  if (stage == kStageNo) out.push_back(entry(kCameraRainList, "rEffectList", viewEffectList()));
+  if (stage == kStageNo) out.push_back(entry(kCameraRainList, "rEffectList", cameraRainList()));
   add(kWaterSet, "rAreaHitShape", waterSet());
   for (const std::unique_ptr<rLayout>& list : placementLists(stage))
     add(list->getPath(), "rLayout", placementListFile(*list));

@@ -28,6 +28,7 @@
 
 #include "core/app/sApp.h"
 #include "core/object/ZeObject.h"
+#include "game/view/effect/uEfCamRain.h"
 #include "game/flow/area/aDemo.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/sInfoMan.h"
@@ -379,10 +380,20 @@ protected:
     return true;
   }
 
+  // The stage's camera rains stop drawing: their drops change every picture
+  // of the courtyard, which a case comparing two pictures would see.
+  static void hideCameraRains() {
+    aStageBase* stage = aStageBase::getCurrent();
+    for (u32 n = 0; stage && n < stage->getAutoEffectNum(); ++n)
+      if (auto* rain = stage->getAutoEffect(n) ? stage->getAutoEffect(n)->castTo<uEfCamRain>() : nullptr)
+        rain->setDraw(false);
+  }
   // Every unit of the stage's effect table but the one named `keep` stops
-  // drawing, so that a picture shows that effect alone. The table's system
-  // rows draw nothing of their own and are passed over.
+  // drawing, so that a picture shows that effect alone, and so do the
+  // stage's camera rains. The table's system rows draw nothing of their own
+  // and are passed over.
   static void hideEffectsExcept(const char* keep) {
+    hideCameraRains();
     aStageBase* stage = aStageBase::getCurrent();
     uScheduler* scheduler = stage ? stage->getStageSchedulerUnit(0) : nullptr;
     if (!scheduler) return;

@@ -7,10 +7,10 @@
 // centroid lies along the breeze's screen direction from the bowl. The
 // pictures ("brazier.png", "brazier_later.png") stay in the build folder.
 // And the handgun's shots: at the wall its white-yellow flash at the muzzle,
-// the orange sparks and brown dust at the hit and the grey smoke risen from
-// the muzzle; into a humanoid, its blood ("shot_flash.png",
-// "shot_sparks.png", "shot_smoke.png", "blood.png"; "..._hidden.png" with
-// the effect units' draw bits cleared).
+// the orange sparks (streaks, seen from close by) and brown dust at the hit
+// and the grey smoke risen from the muzzle; into a humanoid, its blood
+// ("shot_flash.png", "shot_sparks.png", "shot_streaks.png", "shot_smoke.png",
+// "blood.png"; "..._hidden.png" with the effect units' draw bits cleared).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +42,9 @@
 #include "tools/stage/StageWeaponEffects.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/effect/uNoxEffect.h"
+#include "game/view/effect/uEfCamRain.h"
+#include "game/flow/stage/aStageBase.h"
+#include "game/view/area/sNoxArea.h"
 #include "game/view/light/uFlickerLight.h"
 #include "render/light/sLight.h"
 #include "game/pawn/weapon/uWeapon.h"
@@ -252,6 +255,74 @@ s64 newPixelsNear(const std::vector<u8>& before, const std::vector<u8>& now, con
   return n;
 }
 
+// The runs of changed pixels (a channel by more than 40 from `before`) that
+// pass `keep` in the window x0..x1, y0..y1 (8-connected, 8 pixels or more):
+// how many there are, how many are at least `ratio` times longer than wide
+// (the square root of their spread's two principal variances) and how many
+// of those run within 20 degrees of the vertical.
+struct Runs {
+  u32 mRuns = 0, mLong = 0, mUpright = 0;
+};
+template <class Keep>
+Runs runsIn(const std::vector<u8>& before, const std::vector<u8>& now, u32 x0, u32 y0, u32 x1, u32 y1, u32 w, u32 h,
+            Keep keep, f64 ratio) {
+  Runs out;
+  if (before.size() != now.size() || now.size() < size_t(w) * h * 4 || x1 >= w || y1 >= h) return out;
+  std::vector<u8> mask(size_t(w) * h, 0);
+  for (u32 y = y0; y <= y1; ++y)
+    for (u32 x = x0; x <= x1; ++x) {
+      const size_t at = (size_t(y) * w + x) * 4;
+      bool changed = false;
+      for (u32 k = 0; k < 3; ++k) changed |= std::abs(s32(now[at + k]) - s32(before[at + k])) > 40;
+      mask[size_t(y) * w + x] = changed && keep(now[at], now[at + 1], now[at + 2]);
+    }
+  std::vector<size_t> stack;
+  for (u32 y = y0; y <= y1; ++y)
+    for (u32 x = x0; x <= x1; ++x) {
+      if (!mask[size_t(y) * w + x]) continue;
+      f64 n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+      stack.assign(1, size_t(y) * w + x);
+      mask[stack[0]] = 0;
+      while (!stack.empty()) {
+        const size_t i = stack.back();
+        stack.pop_back();
+        const f64 fx = f64(i % w), fy = f64(i / w);
+        n += 1, sx += fx, sy += fy, sxx += fx * fx, syy += fy * fy, sxy += fx * fy;
+        for (s32 dy = -1; dy <= 1; ++dy)
+          for (s32 dx = -1; dx <= 1; ++dx) {
+            const s64 nx = s64(i % w) + dx, ny = s64(i / w) + dy;
+            if (nx < s64(x0) || nx > s64(x1) || ny < s64(y0) || ny > s64(y1)) continue;
+            const size_t j = size_t(ny) * w + size_t(nx);
+            if (mask[j]) mask[j] = 0, stack.push_back(j);
+          }
+      }
+      if (n < 8) continue;
+      ++out.mRuns;
+      const f64 cxx = sxx / n - (sx / n) * (sx / n), cyy = syy / n - (sy / n) * (sy / n);
+      const f64 cxy = sxy / n - (sx / n) * (sy / n);
+      const f64 mid = (cxx + cyy) / 2, d = std::sqrt(std::max(0.0, (cxx - cyy) * (cxx - cyy) / 4 + cxy * cxy));
+      // A line one pixel wide still spreads a twelfth of a pixel across.
+      const f64 across = std::max(mid - d, 1.0 / 12.0), along = mid + d;
+      if (std::sqrt(along / across) < ratio) continue;
+      ++out.mLong;
+      // The long axis (cxy, along - cxx), or an axis of the frame.
+      const f64 ax = std::fabs(cxy) > 1e-9 ? cxy : (cxx >= cyy ? 1.0 : 0.0);
+      const f64 ay = std::fabs(cxy) > 1e-9 ? along - cxx : (cxx >= cyy ? 0.0 : 1.0);
+      out.mUpright += std::fabs(ax) <= std::fabs(ay) * std::tan(20.0 * 3.14159265358979 / 180.0);
+    }
+  return out;
+}
+
+// The same in the square of `radius` round a world point's pixel.
+template <class Keep>
+Runs runsNear(const std::vector<u8>& before, const std::vector<u8>& now, const ZeVector3& p, u32 radius, u32 w, u32 h,
+              Keep keep, f64 ratio) {
+  u32 px = 0, py = 0;
+  if (!demogl::pixelOfPoint(p, w, h, &px, &py)) return Runs{};
+  return runsIn(before, now, px > radius ? px - radius : 0, py > radius ? py - radius : 0,
+                std::min(w - 1, px + radius), std::min(h - 1, py + radius), w, h, keep, ratio);
+}
+
 // Pixels within `radius` of a unit's live particles that the picture
 // `without` the unit's draws lacks (a summed change of 24 or more) and that
 // `keep(with, without)` accepts; *near counts the pixels looked at.
@@ -317,6 +388,16 @@ TEST_F(EffectSetGl, AHandgunShotFlashesAtTheMuzzleAndThrowsOrangeSparksAtTheWall
   const std::vector<u8> later = demogl::capturePresented("shot_sparks", &mW, &mH);
   const auto orange = [](u8 r, u8 g, u8 b) { return r >= 150 && r > g + 20 && g > b + 20; };
   const s64 sparks = newPixelsNear(before, later, hit, 60, mW, mH, orange);
+  // Streaks: from a camera held 40 before the hit, within 6 frames of it,
+  // the sparks' runs of orange (which the picture without their draw lacks)
+  // are lines along their flight.
+  const ZeVector3 near = hit + burst->mPlaceDir * 40.0f + ZeVector3(0.0f, 10.0f, 0.0f);
+  const std::vector<u8> close = captureHeld(near, hit, 4, "shot_streaks", &mW, &mH);
+  burst->setDraw(false);
+  const std::vector<u8> closeHidden = captureHeld(near, hit, 3, "shot_streaks_hidden", &mW, &mH);
+  burst->setDraw(true);
+  const auto hot = [](u8 r, u8, u8 b) { return r >= 160 && r >= b + 60; };
+  const Runs runs = runsNear(closeHidden, close, hit, 200, mW, mH, hot, 3.0);
   // With the shot's effect units' draw bits cleared the orange goes.
   std::vector<uNoxEffect*> units;
   // The ricochet's children take their generator's draw bit.
@@ -334,6 +415,9 @@ TEST_F(EffectSetGl, AHandgunShotFlashesAtTheMuzzleAndThrowsOrangeSparksAtTheWall
             << hit.x << ", " << hit.y << ", " << hit.z << ")\n";
   EXPECT_GE(flash, 20) << "no flash at the muzzle";
   EXPECT_GE(sparks, 3) << "no orange sparks at the hit";
+  std::cout << "orange runs " << runs.mRuns << ", " << runs.mLong << " of them three times longer than wide\n";
+  EXPECT_GE(runs.mLong, 3u) << "no spark drawn as a streak";
+  EXPECT_GE(runs.mLong * 3, runs.mRuns) << "the sparks are dots, not streaks";
   EXPECT_LE(sparksHidden * 4, sparks) << "the orange stays without the effects' draws";
 
   // The dust at the hit, warmer than what lies behind it, and 30 frames
@@ -505,6 +589,57 @@ TEST_F(EffectSetGl, TheMuzzleSmokeStaysOnTheMuzzleWhileTheViewTurns) {
   EXPECT_GE(turned, 30.0) << "the view did not turn";
   EXPECT_GE(n, 20) << "no smoke round the muzzle";
   EXPECT_LE(off, 30.0) << "the smoke is not on the muzzle";
+}
+
+// Stage 100's camera rain: with player 0 held in the middle of the courtyard
+// (his camera follows him into the rain area), view 0's rain wakes and its
+// drops fall as streaks: in the upper half of the view, runs of new pale
+// pixels (bright, no redder than blue) that the picture without the rain's
+// draw lacks, three times longer than wide and most of them upright
+// ("rain.png", "rain_hidden.png").
+TEST_F(EffectSetGl, TheCourtyardsRainFallsAsUprightStreaksInViewZero) {
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
+  frames(30);
+  aStageBase* stage = sNoxArea::get()->getStageArea();
+  ASSERT_NE(stage, nullptr);
+  uEfCamRain* rain = nullptr;
+  for (u32 n = 0; n < stage->getAutoEffectNum(); ++n)
+    if (auto* unit = stage->getAutoEffect(n) ? stage->getAutoEffect(n)->castTo<uEfCamRain>() : nullptr)
+      if (unit->getTransView() & 1) rain = unit;
+  ASSERT_NE(rain, nullptr) << "no rain in view 0";
+  // An earlier case on the same stage may have stopped its draw.
+  rain->setDraw(true);
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  const auto inYard = [&] {
+    player->mPos = ZeVector3(0.0f, player->mPos.y, 600.0f);
+    player->updateLocalMatrix();
+    player->updateWorldMatrix();
+  };
+  ASSERT_TRUE(framesUntil(120, [&] {
+    inYard();
+    return !rain->isSleep() && rain->getGroupNum() && rain->getGroup(0)->mpLiveHead &&
+           rain->getGroup(0)->mpLiveHead->mAge >= 12;
+  })) << "the rain did not wake, or its drops are young";
+  const auto hold = [&](u32 n) {
+    for (u32 i = 0; i < n; ++i) {
+      inYard();
+      frames(1);
+    }
+  };
+  // The camera settled behind the player first.
+  hold(20);
+  const std::vector<u8> raining = demogl::capturePresented("rain", &mW, &mH);
+  rain->setDraw(false);
+  hold(3);
+  const std::vector<u8> dry = demogl::capturePresented("rain_hidden", &mW, &mH);
+  rain->setDraw(true);
+  ASSERT_FALSE(raining.empty());
+  const auto pale = [](u8 r, u8 g, u8 b) { return u32(r) + g + b >= 300 && b + 30 >= r; };
+  const Runs runs = runsIn(dry, raining, 0, 0, mW - 1, mH / 2, mW, mH, pale, 3.0);
+  std::cout << "rain runs " << runs.mRuns << ", " << runs.mLong << " long, " << runs.mUpright << " of them upright\n";
+  EXPECT_GE(runs.mUpright, 3u) << "no falling streaks in the upper half";
+  EXPECT_GE(runs.mUpright * 2, runs.mLong) << "the long runs are not upright";
 }
 
 }  // namespace

@@ -127,10 +127,14 @@ struct ListMaker {
     mB.data()[b.mPart + PF::kBlend] = s.mBlend;
     mB.data()[b.mPart + PF::kOptionByte] = s.mOptionByte;
     mB.data()[b.mPart + PF::kAxisCode] = 6;
-    mB.putU16(b.mPart + PF::kPointCount, s.mPoints);
+    // Type 7's count is a u16 of its own; the point chains keep theirs in
+    // the chain word.
+    if (s.mParticleType == 7) mB.putU16(b.mPart + PF::kPointCount, s.mPoints);
+    const u32 chainWord = b.mPart + uEffectVFR::getChainWordAt(s.mParticleType);
+    if (s.mParticleType != 7) mB.data()[chainWord + uEffectVFR::ChainField::kPointNum] = u8(s.mPoints);
     mB.putPath(b.mPart + rEffectList::Field::kPartAnim, "effect\\ean\\a");
     if (s.mParticleType == 8) mB.putPath(b.mPart + rEffectList::Field::kPartAnimAlt, "effect\\ean\\a");
-    mB.data()[b.mPart + PF::kPointShape] = s.mShape;
+    mB.data()[s.mParticleType == 7 ? b.mPart + PF::kPointShape : chainWord] = s.mShape;
     b.mFade = s.mFadeType ? mB.addBlock(16) : 0;
     b.mMotion = s.mMotionKind >= 0 ? mB.addBlock(MF::kMinSize) : 0;
     if (s.mMotionKind == 3) mB.putPath(b.mMotion + rEffectList::Field::kMoveStrip, "effect\\efs\\s");
@@ -236,8 +240,8 @@ TEST_F(EffectGroupBuild, RecordLayoutsAndDrawTypesFromTheBlocks) {
   } cases[] = {
       {0, 0, 0, 0, 0, 0, -1, 176, {0, 0, 0, 176}, 0, 8},
       {0, 1, 2, 0, 0, 1, 0, 176 + 16 + 64, {0, 0, 176, 192}, 18, 9},  // fade form, blend byte 2
-      {1, 0, 1, 8, 0, 0, 3, 192 + 384 + 128, {192, 0, 0, 576}, 1, 10},
-      {1, 0x84, 3, 8, 1, 0, 6, 192 + 336 + 48 + 112, {192, 528, 0, 576}, 1, 7},
+      {1, 0, 1, 8, 0, 0, 3, 208 + 384 + 128, {208, 0, 0, 592}, 1, 10},
+      {1, 0x84, 3, 8, 1, 0, 6, 208 + 336 + 48 + 112, {208, 544, 0, 592}, 1, 7},
       {16, 0, 0, 0, 0, 0, 1, 144 + 32 + 96, {144, 0, 0, 176}, 30, 8},  // the hook's 20 bytes, rounded
       {18, 0, 0, 0, 0, 0, 2, 256 + 80, {0, 0, 0, 256}, 17, 8},
   };
@@ -705,7 +709,7 @@ TEST(EffectGroupBuildBytes, AHandWrittenListPlaysAsWritten) {
   put32(curve + 32, 20);
   putF(curve + 52, 6.0f);  // key 1 at frame 20: z base 6
   data[part + 62] = 6;     // no axis
-  data[part + 420] = 2;    // two points
+  data[part + 81] = 2;     // two points, in type 4's chain word
   std::vector<u8> file(32, 0);
   const u32 header[8] = {0x004C4645u, 0x20080415u, u32(data.size()), 1, 0, 0, 0x41F00000u /* 30.0 */, 0};
   std::memcpy(file.data(), header, sizeof(header));
@@ -722,7 +726,7 @@ TEST(EffectGroupBuildBytes, AHandWrittenListPlaysAsWritten) {
   EXPECT_EQ(g.mEmitMode, 2u);
   EXPECT_EQ(g.mParticleType, 4u);
   EXPECT_EQ(g.mDrawType, 4u);
-  EXPECT_EQ(g.mRecordSize, 128u + 96u + 64u);
+  EXPECT_EQ(g.mRecordSize, 144u + 96u + 64u);
   EXPECT_EQ(g.mRandomStart, 7u);
   EXPECT_EQ(g.mStartDelay, 2u);
   EXPECT_GE(g.mSizeFactor, 1.0f);
@@ -730,7 +734,7 @@ TEST(EffectGroupBuildBytes, AHandWrittenListPlaysAsWritten) {
   EXPECT_TRUE(g.mState & Group::kPosCurve);
   EXPECT_NEAR(g.mMatrix.m[3].y, 2.0f, 1e-5f) << "the curve at the group's age 0";
   EXPECT_NEAR(g.mMatrix.m[3].z, 0.0f, 1e-5f);
-  EXPECT_EQ(unit.getGeneratorBuffSize(), 4 * 288u + u32(sizeof(Group)));
+  EXPECT_EQ(unit.getGeneratorBuffSize(), 4 * 304u + u32(sizeof(Group)));
   unit.setEffectList(nullptr);
 }
 

@@ -140,6 +140,37 @@ struct Jagged : ChainRig {
   static f32 draw(u32 i, u32 c) { return unitAfter(kDrawsBefore + 3 * (i - 1) + c) - 0.5f; }
 };
 
+TEST(EffectChainShapes, TemplateIsScaledPerAxisAndItsKindStepsTheScale) {
+  // Three template points, scale (2, 1, 0.5) growing by (1, 0, 0) a step,
+  // no rotation, size 1 in key 0 and 2 in key 1.
+  using TF = uEffectVFR::TemplateField;
+  ChainRig rig;
+  rig.particle().mSize[1] = 2.0f;
+  const f32 scale[3] = {2.0f, 1.0f, 0.5f};
+  for (u32 a = 0; a < 3; ++a) putAt<f32>(rig.mShape, TF::kScale + 8 * a, scale[a]);
+  putAt<f32>(rig.mShape, TF::kScaleSpeed, 1.0f);
+  const f32 points[3][3] = {{1, 0, 0}, {0, 2, 0}, {1, 1, 4}};
+  for (u32 i = 0; i < 3; ++i)
+    for (u32 a = 0; a < 3; ++a) putAt<f32>(rig.mShape, TF::kPoints + 16 * i + 4 * a, points[i][a]);
+  rig.shape(1, 3);
+  expectPoint(rig.points(0, 3)[0], 2, 0, 0);
+  expectPoint(rig.points(0, 3)[1], 0, 2, 0);
+  expectPoint(rig.points(0, 3)[2], 2, 1, 2);
+  expectPoint(rig.points(1, 3)[2], 4, 2, 4);  // key 1 at its own size
+  // Kind 1 on key 0: the scale grows to (3, 1, 0.5).
+  rig.mGroup.mpParticleBlock = rig.mShape.data();
+  rig.mGroup.mParticleRoom = u32(rig.mShape.size());
+  rig.particle().mKeySelect = 0;
+  // Key 0 steps from key 1's scale.
+  ASSERT_TRUE(rig.mUnit.updatePointChain(1, rig.mGroup, rig.particle(), 3, rig.mShape.data(), ZeVector3(0, 0, 0), 0));
+  expectPoint(rig.points(0, 3)[0], 3, 0, 0);
+  expectPoint(rig.points(0, 3)[2], 3, 1, 2);
+  // A template past the block moves nothing.
+  rig.mGroup.mParticleRoom = TF::kPoints + 16;
+  ASSERT_TRUE(rig.mUnit.updatePointChain(1, rig.mGroup, rig.particle(), 3, rig.mShape.data(), ZeVector3(0, 0, 0), 0));
+  expectPoint(rig.points(0, 3)[0], 3, 0, 0);
+}
+
 TEST(EffectChainShapes, JaggedLineJittersOnlyTheInnerPoints) {
   Jagged rig(3, 4.0f, ZeVector3(2, 2, 2), 0);
   EXPECT_EQ(rig.mGroup.mRandomCounter, Jagged::kDrawsBefore + 3);

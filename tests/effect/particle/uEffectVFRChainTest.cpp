@@ -1,6 +1,9 @@
 // The per-step point chains (trail, tethered trail, value keys, the slot of
 // the unknown kinds) and the chain solver (anchor pull, forces and blend,
-// spring, wind falloff, reset), on hand-laid particles and chain records.
+// spring, wind falloff, reset), on hand-laid particles and chain records;
+// the point-chain particle types through their birth and the particle pass
+// (where each type reads its chain word, both colours and the widths at
+// birth, the update's widths, second colour, trail and reset mark).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -111,6 +114,63 @@ TEST(EffectPointChains, ValueRunningOutEndsTheParticleAndUnknownKindsGoToTheSlot
   PointRig rig;
   EXPECT_TRUE(rig.step(9, 2, ZeVector3(0, 0, 0)));
   EXPECT_EQ(rig.mUnit.mDefaultKind, 9u);
+}
+
+TEST(EffectPointChains, LineAndJaggedKindsPlaceTheirPointsAgainAndTheJitterIsPickedAgainOnTime) {
+  // Kind 4: the line of 3 points along +X grows by its length speed.
+  {
+    PointRig rig;
+    rig.particle().mSize[0] = rig.particle().mSize[1] = 1.0f;
+    rig.particle().mFlags = 0x2;
+    auto& frame = *reinterpret_cast<uEffectVFR::ChainFrame*>(rig.points(2, 3));
+    frame.mLength[0] = frame.mLength[1] = 4.0f;
+    frame.mLengthSpeed = 2.0f;
+    ASSERT_TRUE(rig.step(4, 3, ZeVector3(5, 0, 0)));
+    for (u32 i = 0; i < 3; ++i) expectNear(xyz(rig.points(0, 3)[i]), ZeVector3(3.0f * f32(i), 0, 0));
+  }
+  // Kind 6: a countdown of 2 keeps the jitter one step and picks it anew
+  // in the second; the ends never jitter.
+  PointRig rig;
+  rig.particle().mSize[0] = rig.particle().mSize[1] = 1.0f;
+  auto& state = *reinterpret_cast<uEffectVFR::JaggedState*>(rig.points(3, 4));
+  state.mLength[0] = state.mLength[1] = 3.0f;
+  for (u32 a = 0; a < 3; ++a) {
+    state.mJitterScale[0][a] = state.mJitterScale[1][a] = 1.0f;
+    state.mAmplitude[a] = 1.0f;
+  }
+  state.mCount = 2;
+  ZeVector4* jitter = rig.points(2, 4);
+  jitter[1] = jitter[2] = ZeVector4(0, 0.25f, 0, 0);
+  ASSERT_TRUE(rig.step(6, 4, ZeVector3(0, 0, 0)));
+  EXPECT_EQ(state.mCount, 1u);
+  expectNear(xyz(rig.points(0, 4)[1]), ZeVector3(1, 0.25f, 0));
+  ASSERT_TRUE(rig.step(6, 4, ZeVector3(0, 0, 0)));
+  EXPECT_EQ(state.mCount, 0u) << "the block's count pair (0, 0) never runs out again";
+  EXPECT_NE(jitter[1].y, 0.25f) << "not picked anew";
+  expectNear(xyz(jitter[0]), ZeVector3(0, 0, 0));
+  expectNear(xyz(jitter[3]), ZeVector3(0, 0, 0));
+  expectNear(xyz(rig.points(0, 4)[1]), ZeVector3(1, 0, 0) + xyz(jitter[1]));
+}
+
+TEST(EffectPointChains, TheRopeKindTakesItsCurveInputsAgainBeforeEachSolve) {
+  // Kind 3 with a length curve of one key (5) read at the particle's age.
+  PointRig rig;
+  rig.mParams.resize(256, 0);
+  putAt<s32>(rig.mParams, PF::kLengthCurve, 200);
+  putAt<u32>(rig.mParams, 200, 1);
+  putAt<f32>(rig.mParams, 208, 5.0f);
+  rig.mGroup.mpParticleBlock = rig.mParams.data();
+  rig.mGroup.mParticleRoom = u32(rig.mParams.size());
+  auto& chain = *reinterpret_cast<Chain*>(rig.points(2, 3));
+  chain.mMode = 0;
+  chain.mPointNum = 3;
+  chain.mFlags = Chain::kLengthCurve;
+  chain.mLength = 1.0f;
+  rig.particle().mAge = 7;
+  rig.step(3, 3, ZeVector3(0, 0, 0));
+  EXPECT_EQ(chain.mCurveInput[0], 7u);
+  EXPECT_EQ(chain.mLength, 5.0f);
+  EXPECT_EQ(chain.mCurveInput[1], 0u) << "no force A curve: its input stays";
 }
 
 // A chain record of m points hanging from the origin along -Y at segment
@@ -292,6 +352,39 @@ TEST(EffectRibbons, HistoryFillsUpToItsLengthAndAResetCollapsesIt) {
   expectNear(rig.ribbon().mEdge[1][0], ZeVector3(3, 9, 0));
 }
 
+TEST(EffectRibbons, TheUpdateShrinksTheWidthPushesTheEdgesAndEndsAtNoWidth) {
+  // Through the pass: width 4 shrinking by 1.5 a step, split 0.25, axis +X.
+  uEffectVFR unit;
+  uEffectVFR::Group group;
+  std::vector<u8> block(512, 0);
+  block[RF::kHistoryLength] = 3;
+  putAt<f32>(block, RF::kSplit, 0.25f);
+  alignas(16) u8 pool[288 + 6 * 16] = {};
+  uEffectVFR::initGroup(group, pool, sizeof pool, 1);
+  group.mRecordSize = sizeof pool;
+  group.mParticleType = 15;
+  group.mpParticleBlock = block.data();
+  group.mParticleRoom = u32(block.size());
+  group.mBlockOffset[0] = 288;
+  unit.mpDrawCounter = &group.mRandomCounter;
+  auto& r = *static_cast<Ribbon*>(static_cast<uEffectVFR::ParticleRecord*>(uEffectVFR::takeParticle(group)));
+  r.mSize[0] = r.mSize[1] = 1.0f;
+  r.mKeyRecord[0][1] = r.mKeyRecord[1][1] = 4.0f;
+  r.mFlags = 0x1000;
+  r.mWidthVelocity = -1.5f;
+  r.mPos[0] = r.mPos[1] = ZeVector3(0, 2, 0);
+  unit.runParticlePass(group);
+  const u32 k = r.mKeySelect & 1;
+  EXPECT_EQ(r.mKeyRecord[k][1], 2.5f);
+  EXPECT_EQ(r.mSpare, 1u) << "one edge pair in the history";
+  expectNear(r.mEdge[k][0], ZeVector3(0.75f * 2.5f, 2, 0));
+  expectNear(r.mEdge[k][1], ZeVector3(-0.25f * 2.5f, 2, 0));
+  unit.runParticlePass(group);
+  EXPECT_EQ(r.mSpare, 2u);
+  unit.runParticlePass(group);
+  EXPECT_EQ(group.mpLiveHead, nullptr) << "a width below 0 ends the ribbon";
+}
+
 // A unit whose groups a test lays out itself.
 struct GroupUnit : uEffectVFR {
   alignas(16) u8 mGroupBlock[2 * sizeof(Group) + 16] = {};
@@ -339,3 +432,160 @@ TEST(EffectKindStep, OnlyGroupsInViewStepAndTrailHeadsCarryThisFramesPoints) {
 }
 
 }  // namespace effectchaintest
+
+namespace effectchaintypestest {
+
+using effecttest::putAt;
+using CF = uEffectVFR::ChainField;
+using Width = uEffectVFR::ChainWidthParticle;
+
+// One group of a chain type: a particle block long enough for the chain
+// parameters, a pool of two records with room for 3 arrays of `n` points,
+// no move data (the particles stay where a case puts them).
+struct ChainTypeRig {
+  static constexpr u32 kRecordSize = 512, kCurveAt = 600;
+  uEffectVFR mUnit;
+  uEffectVFR::Group mGroup;
+  std::vector<u8> mBlock = std::vector<u8>(640, 0);
+  alignas(16) u8 mPool[2 * kRecordSize] = {};
+  u32 mN;
+
+  ChainTypeRig(u8 type, u32 n, u32 shape = 0) : mN(n) {
+    uEffectVFR::initGroup(mGroup, mPool, kRecordSize, 2);
+    mGroup.mRecordSize = kRecordSize;
+    mGroup.mParticleType = type;
+    mGroup.mpParticleBlock = mBlock.data();
+    mGroup.mParticleRoom = u32(mBlock.size());
+    mGroup.mBlockOffset[0] = u16(uEffectVFR::getParticleBaseSize(type));
+    mUnit.mpDrawCounter = &mGroup.mRandomCounter;
+    word()[CF::kShape] = u8(shape);
+    word()[CF::kPointNum] = u8(n);
+    putAt<f32>(mBlock, 32, 1.0f);  // size 1
+  }
+  u8* word() { return mBlock.data() + uEffectVFR::getChainWordAt(mGroup.mParticleType); }
+  u8* params() { return mBlock.data() + uEffectVFR::getChainParamsAt(mGroup.mParticleType); }
+  // A one-key float curve for a record reference (s32 wide).
+  void curve(u32 field, f32 value) {
+    putAt<u32>(mBlock, kCurveAt, 1);
+    putAt<f32>(mBlock, kCurveAt + 8, value);
+    putAt<s32>(mBlock, field, s32(kCurveAt));
+  }
+  uEffectVFR::ParticleRecord& born(const ZeVector3& at = ZeVector3(0, 0, 0)) {
+    auto& p = *static_cast<uEffectVFR::ParticleRecord*>(uEffectVFR::takeParticle(mGroup));
+    p.mPos[0] = p.mPos[1] = at;
+    mUnit.initMoveType(mGroup, reinterpret_cast<u8*>(&p), 1.0f, ZeVector3(0, 0, 1), 0);
+    return p;
+  }
+  ZeVector4* points(uEffectVFR::ParticleRecord& p, u32 array) {
+    return uEffectVFR::getChainPoints(mGroup, p, array, mN);
+  }
+  // One pass with every live particle at `at`.
+  void pass(const ZeVector3& at) {
+    for (auto* h = mGroup.mpLiveHead; h; h = h->mpNext) {
+      auto& p = *static_cast<uEffectVFR::ParticleRecord*>(h);
+      p.mPos[0] = p.mPos[1] = at;
+    }
+    mUnit.runParticlePass(mGroup);
+  }
+};
+
+TEST(EffectChainTypes, BirthReadsEachTypesChainWordColoursAndWidths) {
+  // Type 1: a line of 5 points 8 long (shape 4 at the parameters), colours
+  // and widths from fixed ranges; the second width is off, so it repeats
+  // the first. Types 3 and 4: a collapsed chain; type 4's word at 80.
+  struct Case {
+    u8 type;
+    bool secondColour;
+  } cases[] = {{1, true}, {3, false}, {4, true}};
+  for (const Case& c : cases) {
+    ChainTypeRig rig(c.type, 5, c.type == 1 ? 4 : 0);
+    putAt<u32>(rig.mBlock, 72, 0xFF102030u);
+    putAt<u32>(rig.mBlock, 76, 0xFF102030u);
+    const u32 secondRange = c.type == 4 ? 88 : CF::kSecondColourRange;
+    putAt<u32>(rig.mBlock, secondRange, 0x80405060u);
+    putAt<u32>(rig.mBlock, secondRange + 4, 0x80405060u);
+    if (c.secondColour) rig.word()[CF::kSecondColour] = 1;
+    if (c.type == 1) {
+      putAt<f32>(rig.mBlock, CF::kWidthA, 0.5f);
+      putAt<f32>(rig.mBlock, CF::kWidthASpeed, -0.25f);
+      putAt<f32>(rig.mBlock, 432 + uEffectVFR::ChainShapeField::kLength, 8.0f);
+    }
+    auto& p = rig.born(ZeVector3(1, 2, 3));
+    const auto* colours = reinterpret_cast<const u32*>(reinterpret_cast<const u8*>(&p) + sizeof(p) +
+                                                       (c.type == 1 ? 32 : 0));
+    EXPECT_EQ(colours[0], 0xFF102030u) << int(c.type);
+    EXPECT_EQ(colours[1], c.secondColour ? 0x80405060u : 0xFF102030u) << int(c.type);
+    EXPECT_EQ(colours[2], colours[0]) << "both keys, type " << int(c.type);
+    if (c.type == 1) {
+      const Width& w = static_cast<Width&>(p);
+      EXPECT_EQ(w.mValues[1][1], 0.5f);
+      EXPECT_EQ(w.mValues[1][2], 0.5f) << "no second width: the first's";
+      EXPECT_EQ(w.mWidthBVelocity, -0.25f);
+      EXPECT_TRUE(p.mFlags & uEffectVFR::kChainWidthAGrows);
+      for (u32 k = 0; k < 2; ++k)
+        for (u32 i = 0; i < 5; ++i) EXPECT_NEAR(rig.points(p, k)[i].x, 2.0f * f32(i), 1e-5f) << i;
+    } else {
+      // Collapsed: the third array (the trail's history) on the particle.
+      for (u32 i = 0; i < 5; ++i) EXPECT_EQ(rig.points(p, 2)[i].y, 2.0f) << int(c.type);
+    }
+  }
+}
+
+TEST(EffectChainTypes, WidthsGrowOrFollowTheirCurvesAndTheSecondColourRepeatsTheFirst) {
+  // Width A 1 shrinking by 0.5 a step: 0.5, then it ends at 0 though its
+  // size is positive.
+  {
+    ChainTypeRig rig(1, 2);
+    putAt<f32>(rig.mBlock, CF::kWidthA, 1.0f);
+    putAt<f32>(rig.mBlock, CF::kWidthASpeed, -0.5f);
+    putAt<u32>(rig.mBlock, 72, 0xFF00FF00u);
+    putAt<u32>(rig.mBlock, 76, 0xFF00FF00u);
+    auto& w = static_cast<Width&>(rig.born());
+    rig.pass(ZeVector3(0, 0, 0));
+    const u32 k = w.mKeySelect & 1;
+    EXPECT_EQ(w.mValues[k][1], 0.5f);
+    EXPECT_EQ(w.mValues[k][2], w.mValues[k][1]) << "no height: slot 2 is slot 1";
+    EXPECT_EQ(w.mColour[k][1], w.mColour[k][0]) << "an unused second colour repeats the first";
+    EXPECT_EQ(w.mColour[k][0], 0xFF00FF00u);
+    rig.pass(ZeVector3(0, 0, 0));
+    EXPECT_EQ(rig.mGroup.mpLiveHead, nullptr) << "a width of 0 ends the particle";
+  }
+  // A negative width curve gives 0 and the particle lives on.
+  {
+    ChainTypeRig rig(1, 2);
+    rig.curve(CF::kWidthACurve, -3.0f);
+    auto& w = static_cast<Width&>(rig.born());
+    rig.pass(ZeVector3(0, 0, 0));
+    EXPECT_EQ(w.mValues[w.mKeySelect & 1][1], 0.0f);
+    EXPECT_NE(rig.mGroup.mpLiveHead, nullptr);
+  }
+}
+
+TEST(EffectChainTypes, TheKindMovesThePointsAndTheResetMarksTheSegmentState) {
+  // Kind 0 (collapsed at birth): the last three places, relative to the
+  // newest.
+  ChainTypeRig rig(1, 3);
+  putAt<f32>(rig.mBlock, CF::kWidthA, 1.0f);
+  auto& p = rig.born(ZeVector3(0, 0, 0));
+  for (f32 x : {1.0f, 2.0f, 4.0f}) rig.pass(ZeVector3(x, 0, 0));
+  const ZeVector4* points = rig.points(p, p.mKeySelect & 1);
+  EXPECT_EQ(points[0].x, 0.0f);
+  EXPECT_EQ(points[1].x, -2.0f);
+  EXPECT_EQ(points[2].x, -3.0f);
+  // Kind 5 under the reset flag: the per-frame chain is to be laid out anew.
+  ChainTypeRig five(4, 3, 5);
+  auto& q = five.born();
+  q.mFlags = 0;
+  five.mUnit.setModeBit(uEffectVFR::kChainResetFlag, true);
+  five.pass(ZeVector3(0, 0, 0));
+  EXPECT_TRUE(q.mFlags & uEffectVFR::kChainSegmentState);
+  // Type 12 is the segment state whatever its byte says (here the trail's).
+  ChainTypeRig twelve(12, 3, 0);
+  auto& r = twelve.born();
+  r.mFlags = 0;
+  twelve.mUnit.setModeBit(uEffectVFR::kChainResetFlag, true);
+  twelve.pass(ZeVector3(1, 0, 0));
+  EXPECT_TRUE(r.mFlags & uEffectVFR::kChainSegmentState);
+}
+
+}  // namespace effectchaintypestest
