@@ -2399,7 +2399,9 @@ def step_hit(j):
     at_reach, steps_aside = None, 0
     while route.now() < start + HIT_SECONDS:
         line = trace.fresh()
-        if trace.life(line) < life0:
+        # A line without player 0's life (his slot between two states) tells nothing.
+        life = trace.life(line)
+        if life is not None and life < life0:
             how = how or "a blow"
             break
         if trace.held(line):

@@ -127,9 +127,14 @@ TEST_F(StageLightsGl, TheLampsFloorPulsesHalfAPulseApartAndTheMirrorsPanelShowsT
   play();
   if (HasFatalFailure()) return;
 
+  // The lamp's own light: the flicker light nearest its place (the brazier's
+  // flickers too, and the line's order follows what earlier cases made).
   const uFlickerLight* lamp = nullptr;
-  for (cUnit* u = sUnit::get()->getLine(stagetool::kLightLine)->getTop(); u && !lamp; u = u->mpNext)
-    lamp = u->castTo<uFlickerLight>();
+  const ZeVector3 lampPos(stagetool::kLampPos[0], stagetool::kLampPos[1], stagetool::kLampPos[2]);
+  for (cUnit* u = sUnit::get()->getLine(stagetool::kLightLine)->getTop(); u; u = u->mpNext)
+    if (const auto* flicker = u->castTo<uFlickerLight>();
+        flicker && (!lamp || (flicker->mPos - lampPos).length() < (lamp->mPos - lampPos).length()))
+      lamp = flicker;
   ASSERT_NE(lamp, nullptr);
   uMirror* mirror = nullptr;
   for (cUnit* u = sUnit::get()->getLine(stagetool::kLightLine)->getTop(); u && !mirror; u = u->mpNext)
