@@ -12,8 +12,6 @@
 // ("shot_flash.png", "shot_sparks.png", "shot_streaks.png", "shot_smoke.png",
 // "blood.png"; "..._hidden.png" with the effect units' draw bits cleared).
 #include <gtest/gtest.h>
-
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -99,11 +97,6 @@ protected:
     sLight* lights = sLight::get();
     for (u32 n = 0; lights && n < lights->getLightNum(); ++n)
       if (auto* flicker = lights->getLight(n)->castTo<uFlickerLight>()) {
-        // A light held already keeps the speed it had first: a second hold
-        // would store its 0 and leave it still after the case.
-        const bool held = std::any_of(mHeldFlickers.begin(), mHeldFlickers.end(),
-                                      [flicker](const auto& h) { return h.first.get() == flicker; });
-        if (held) continue;
         mHeldFlickers.push_back({flicker, flicker->mIntensitySpeed});
         flicker->mIntensitySpeed = 0.0f;
       }
