@@ -120,15 +120,18 @@ TEST_F(KeyItemMapGl, AHeldKeyItemShowsOnTheHudAndACarriedObjectKeepsTheMapShut) 
   // once the stage re-read it, the stage's end puts that one back, not the old.
   cNoxMainState* main = cNoxMainState::get();
   ASSERT_NE(main, nullptr);
-  const char* started = main->getConfigValueText("Lighting");
-  ASSERT_NE(started, nullptr);
-  const char* applied = std::string_view(started) == "LOW" ? "MEDIUM" : "LOW";
+  const char* startedText = main->getConfigValueText("Lighting");
+  ASSERT_NE(startedText, nullptr);
+  const std::string started = startedText;
+  const char* applied = started == "LOW" ? "MEDIUM" : "LOW";
   ASSERT_TRUE(main->setConfigValue("Lighting", applied));
   uIdOption06::rereadStage();
   ASSERT_TRUE(areas->dropStageArea());
   framesUntil(30, [&] { return !(areas->getStageArea()); });
   ASSERT_EQ(areas->getStageArea(), nullptr) << "the stage did not end";
   EXPECT_STREQ(main->getConfigValueText("Lighting"), applied) << "the stage's end put back the lighting it started with";
+  // The program is shared with later cases: they see the lighting it booted with.
+  main->setConfigValue("Lighting", started.c_str());
 }
 
 }  // namespace
