@@ -5354,6 +5354,17 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
   EXPECT_TRUE(runUntil(bounced, 50)) << "no spark bounced";
   for (u32 i = 0; i < 10; ++i) frame();
   EXPECT_EQ(flashLights(), 0u) << "the flash's light outlives it";
+  // A shot of a player not drawn (a cut's hidden player, say): the flash
+  // is not seen, yet it runs its frames and ends as a seen one does.
+  player->setDrawEnable(false);
+  mInput.mMouse.mButtons[0] = 0x80;
+  frame();
+  mInput.mMouse.mButtons[0] = 0;
+  ASSERT_TRUE(runUntil([&] { return effectPlaying(stagetool::kMuzzleFlashList) != nullptr; }, 30)) << "no flash";
+  flashFrames = 0;
+  while (effectPlaying(stagetool::kMuzzleFlashList) && flashFrames < 10) step();
+  EXPECT_EQ(effectPlaying(stagetool::kMuzzleFlashList), nullptr) << "an unseen flash outlived ten frames";
+  player->setDrawEnable(true);
   mInput.mMouse.mButtons[1] = 0;
 }
 

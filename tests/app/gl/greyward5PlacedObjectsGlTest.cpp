@@ -335,9 +335,8 @@ TEST_F(PlacedObjectsGl, PlayerZeroSeesTheCoinsGoldClicksAndSeesItGone) {
   framesUntil(60, [&] { return !(coinHandle.get() && coinHandle.get()->isAlive()); });
   EXPECT_TRUE(!coinHandle.get() || !coinHandle.get()->isAlive()) << "the coin is not killed";
   // The shot's muzzle flash stands between the camera and the coin's spot,
-  // and its star is gold too: it is left out of the picture. (With player
-  // 0 not drawn its flash's unit is not stepped either, so it holds its
-  // last star.)
+  // and its star is gold too; it lasts up to ten frames, and the coin may
+  // go sooner: it is left out of the picture.
   for (uNoxEffect* e = sNoxEffect::get()->getEffectTop(); e; e = e->mpNext)
     if (e->isAlive() && e->getEffectList() && std::string(e->getEffectList()->mPath) == stagetool::kMuzzleFlashList)
       e->setDraw(false);
