@@ -53,6 +53,15 @@ TEST(DemoSynth, EachRecipeSoundsAsItsNameSays) {
   const std::vector<f32> handgun = shot(kHandgun, 1), rifle = shot(kRifle, 1), shotgun = shot(kShotgun, 1);
   EXPECT_GT(crossingRate(rifle), crossingRate(shotgun));
   EXPECT_GT(ringSeconds(shotgun), ringSeconds(handgun));
+  // A blast rumbles on long past a shotgun's report and lower; breaking
+  // glass tinkles on, brighter than cracking wood or a stone's knock.
+  const std::vector<f32> boom = blast(1), glass = impact(kImpactGlass, 1), board = impact(kImpactWood, 1),
+                         stone = impact(kImpactStone, 1);
+  EXPECT_GT(ringSeconds(boom), 2.5f * ringSeconds(shotgun));
+  EXPECT_LT(crossingRate(boom), crossingRate(shotgun));
+  EXPECT_GT(ringSeconds(glass), 2 * ringSeconds(stone));
+  EXPECT_GT(crossingRate(glass), 2 * crossingRate(board));
+  EXPECT_LT(crossingRate(board), crossingRate(stone));
   // Death cries last longer than hurt ones; the higher voice is higher.
   const std::vector<f32> hurtLow = voice(kVoiceHurt, 1.0f, 1), hurtHigh = voice(kVoiceHurt, 1.6f, 1);
   const std::vector<f32> death = voice(kVoiceDeath, 1.0f, 1);
@@ -67,7 +76,8 @@ TEST(DemoSynth, EachRecipeSoundsAsItsNameSays) {
     EXPECT_EQ(crossingRate(second) > crossingRate(first), rises) << kind;
   }
   // Everything stays inside full scale and starts and ends at rest.
-  for (const std::vector<f32>* s : {&paving, &wood, &metal, &handgun, &rifle, &shotgun, &hurtLow, &death}) {
+  for (const std::vector<f32>* s :
+       {&paving, &wood, &metal, &handgun, &rifle, &shotgun, &hurtLow, &death, &boom, &glass, &board}) {
     for (f32 v : *s) ASSERT_LE(std::fabs(v), 1.0f);
     EXPECT_EQ(s->front(), 0.0f);
     EXPECT_LT(std::fabs(s->back()), 0.01f);

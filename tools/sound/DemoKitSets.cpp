@@ -80,25 +80,26 @@ std::vector<KitSet> kitSets() {
   // its shake and its break knock.
   sets.push_back({"sound\\se\\om\\se_om1302",
                   {{8, kImpactMetal}, {18, kImpactMetal}, {16, kImpactStone}, {11, kImpactStone}}});
-  // The crate: its hit and break sounds (10, 11, 15) knock like stone, as do
-  // its pieces landing (17, 19-23).
+  // The crate: its hit and break sounds (10, 11, 15) crack like wood; its
+  // pieces landing (17, 19-23) knock on the paving.
   std::vector<KitRoute> crate;
-  for (u16 entry : {10, 11, 15, 17, 19, 20, 21, 22, 23}) crate.push_back({entry, kImpactStone});
+  for (u16 entry : {10, 11, 15}) crate.push_back({entry, kImpactWood});
+  for (u16 entry : {17, 19, 20, 21, 22, 23}) crate.push_back({entry, kImpactStone});
   sets.push_back({"sound\\se\\om\\se_om0823", crate});
-  // The window: a hit (10), the glass bursting (11) and an enemy's blow on
-  // the pane (16) ring like metal (the kit has no glass of its own).
-  sets.push_back({"sound\\se\\om\\se_om1103", {{10, kImpactMetal}, {11, kImpactMetal}, {16, kImpactStone}}});
-  // The explosive barrel: its blast (11) is the shotgun's report.
-  sets.push_back({"sound\\se\\om\\se_om0886", {{11, kShotShotgun}}});
-  // The rolling drum and the bottle crate: a break (11), metal and wood.
+  // The window: a hit on its frame (10) rings, the glass bursts (11), an
+  // enemy's blow on the pane (16) knocks.
+  sets.push_back({"sound\\se\\om\\se_om1103", {{10, kImpactMetal}, {11, kImpactGlass}, {16, kImpactStone}}});
+  // The explosive barrel: its blast (11).
+  sets.push_back({"sound\\se\\om\\se_om0886", {{11, kBlast}}});
+  // The rolling drum and the bottle crate: a break (11), the drum's metal
+  // and the crate's bottles.
   sets.push_back({"sound\\se\\om\\se_om0841", {{11, kImpactMetal}}});
-  sets.push_back({"sound\\se\\om\\se_om084b", {{11, kImpactStone}}});
+  sets.push_back({"sound\\se\\om\\se_om084b", {{11, kImpactGlass}}});
   // The pile of boxes: a box knocked out and the pile breaking (11).
-  sets.push_back({"sound\\se\\om\\se_om0840", {{11, kImpactStone}}});
-  // The pane and the display case: the glass bursting (11) rings like metal
-  // (the kit has no glass of its own).
-  sets.push_back({"sound\\se\\om\\se_om0701", {{11, kImpactMetal}}});
-  sets.push_back({"sound\\se\\om\\se_om08da", {{11, kImpactMetal}}});
+  sets.push_back({"sound\\se\\om\\se_om0840", {{11, kImpactWood}}});
+  // The pane and the display case: the glass bursting (11).
+  sets.push_back({"sound\\se\\om\\se_om0701", {{11, kImpactGlass}}});
+  sets.push_back({"sound\\se\\om\\se_om08da", {{11, kImpactGlass}}});
   // The spike trap: the spikes' stab (2) into flesh, their spring and
   // return (0, 1) clank.
   sets.push_back({"sound\\se\\om\\se_om08c6", {{2, kImpactFlesh}, {0, kImpactMetal}, {1, kImpactMetal}}});

@@ -265,6 +265,12 @@ std::vector<f32> kitSound(u16 request) {
       return synth::impact(synth::kImpactMetal, seed);
     case kImpactFlesh:
       return synth::impact(synth::kImpactFlesh, seed);
+    case kImpactGlass:
+      return synth::impact(synth::kImpactGlass, seed);
+    case kImpactWood:
+      return synth::impact(synth::kImpactWood, seed);
+    case kBlast:
+      return synth::blast(seed);
     case kHurtLow:
       return synth::voice(synth::kVoiceHurt, 1.0f, seed);
     case kDeathLow:

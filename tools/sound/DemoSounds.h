@@ -41,8 +41,8 @@ inline constexpr SystemSound kSystemSounds[] = {
 };
 
 // The kit set's requests: footsteps on paving, wood and metal, a shot of
-// each weapon kind, impacts on stone, metal and bodies, and the hurt and
-// death cries of a low and a high voice.
+// each weapon kind, impacts on stone, metal and bodies, the hurt and death
+// cries of a low and a high voice, a blast, and glass and wood breaking.
 enum KitRequest : u16 {
   kStepPaving = 100,
   kStepWood = 101,
@@ -50,17 +50,22 @@ enum KitRequest : u16 {
   kShotHandgun = 110,
   kShotRifle = 111,
   kShotShotgun = 112,
+  kBlast = 113,
   kImpactStone = 120,
   kImpactMetal = 121,
   kImpactFlesh = 122,
+  kImpactGlass = 123,
+  kImpactWood = 124,
   kHurtLow = 130,
   kDeathLow = 131,
   kHurtHigh = 132,
   kDeathHigh = 133,
 };
+// (Programs are numbered in this order: later sounds are added at the end.)
 inline constexpr u16 kKitRequests[] = {kStepPaving,  kStepWood,    kStepMetal,   kShotHandgun, kShotRifle,
                                        kShotShotgun, kImpactStone, kImpactMetal, kImpactFlesh, kHurtLow,
-                                       kDeathLow,    kHurtHigh,    kDeathHigh};
+                                       kDeathLow,    kHurtHigh,    kDeathHigh,   kBlast,       kImpactGlass,
+                                       kImpactWood};
 
 // The boot curve set's curve id (BootPresets.h) that every world sound's
 // request names: its volume falls off with the distance to the listener.

@@ -172,8 +172,27 @@ std::vector<f32> shot(WeaponKind kind, u32 seed) {
 
 std::vector<f32> impact(Impact kind, u32 seed) {
   Noise noise(seed);
-  std::vector<f32> s = silence(kind == kImpactMetal ? 0.4f : 0.25f);
+  std::vector<f32> s = silence(kind == kImpactGlass ? 0.7f : kind == kImpactMetal || kind == kImpactWood ? 0.4f : 0.25f);
   switch (kind) {
+    case kImpactGlass:
+      // The pane's crack, then its shards ringing as they fall, each a short
+      // high partial at a seeded moment and pitch.
+      addNoise(&s, noise, Biquad::highPass(5000, 0.7f), 0.0f, 60, 1.0f);
+      for (u32 i = 0; i < 14; ++i) {
+        const f32 at = 0.01f + 0.035f * f32(i) + 0.012f * noise.next();
+        const f32 hz = 4200.0f + 1600.0f * (noise.next() + 1.0f);
+        addTone(&s, hz, hz, 1, at, 40, 0.25f + 0.1f * noise.next());
+      }
+      break;
+    case kImpactWood:
+      // The crack, the board's hollow knock, and a few splinters after.
+      addNoise(&s, noise, Biquad::bandPass(1600, 1.2f), 0.0f, 70, 1.0f);
+      addTone(&s, 240, 170, 20, 0.0f, 22, 0.7f);
+      for (u32 i = 0; i < 3; ++i) {
+        const f32 at = 0.05f + 0.05f * f32(i) + 0.02f * noise.next();
+        addNoise(&s, noise, Biquad::bandPass(2400, 2.0f), at, 200, 0.3f);
+      }
+      break;
     case kImpactStone: {
       addNoise(&s, noise, Biquad::bandPass(3200, 1.0f), 0.0f, 90, 1.0f);
       // Chips falling after the hit, at seeded moments.
@@ -194,6 +213,20 @@ std::vector<f32> impact(Impact kind, u32 seed) {
       break;
   }
   return finished(s, 0.8f);
+}
+
+std::vector<f32> blast(u32 seed) {
+  Noise noise(seed);
+  std::vector<f32> s = silence(1.6f);
+  addNoise(&s, noise, Biquad::lowPass(1800, 0.7f), 0.0f, 25, 0.8f);
+  addNoise(&s, noise, Biquad::lowPass(300, 0.7f), 0.0f, 2.2f, 1.0f);
+  addTone(&s, 70, 28, 6, 0.0f, 3, 1.0f);
+  // Debris falling back: short knocks at seeded moments.
+  for (u32 i = 0; i < 6; ++i) {
+    const f32 at = 0.35f + 0.12f * f32(i) + 0.04f * noise.next();
+    addNoise(&s, noise, Biquad::bandPass(2800, 1.5f), at, 120, 0.15f);
+  }
+  return finished(s, 0.9f);
 }
 
 std::vector<f32> gateClank(u32 seed) {

@@ -45,7 +45,7 @@ private:
 
 enum Surface : u32 { kPaving, kWood, kMetal, kSurfaceNum };
 enum WeaponKind : u32 { kHandgun, kRifle, kShotgun, kWeaponKindNum };
-enum Impact : u32 { kImpactStone, kImpactMetal, kImpactFlesh, kImpactNum };
+enum Impact : u32 { kImpactStone, kImpactMetal, kImpactFlesh, kImpactGlass, kImpactWood, kImpactNum };
 enum Voice : u32 { kVoiceHurt, kVoiceDeath, kVoiceNum };
 // kWarnDown: the HUD's alarm as a player goes down; kWarnPulse: the low
 // double beat it repeats while he lies dying.
@@ -58,8 +58,13 @@ std::vector<f32> footstep(Surface surface, u32 seed);
 // A shot: a noise crack over a low thump; the rifle sharper and longer, the
 // shotgun wider and lower.
 std::vector<f32> shot(WeaponKind kind, u32 seed);
-// A bullet or a blow meeting stone, metal or a body.
+// A bullet or a blow meeting stone, metal or a body; glass bursting into
+// a shower of small bright tinkles; wood cracking with a hollow knock and
+// splinters.
 std::vector<f32> impact(Impact kind, u32 seed);
+// An explosion: a deep falling thump under a roar of low noise, rumbling
+// out over about a second and a half with debris pattering down.
+std::vector<f32> blast(u32 seed);
 // A heavy gate's latch falling shut: a dull knock and low, inharmonic
 // partials of its iron ringing out over most of a second.
 std::vector<f32> gateClank(u32 seed);
