@@ -7513,7 +7513,17 @@ TEST_F(Greyward5Flow, StageOneHundredsDecorSpinsLoopsAndDrops) {
   strike(0x401);
   EXPECT_TRUE(sign->isPlayed());
   EXPECT_EQ(sign->mMotion[0].mMotionNo, 0);
-  for (s32 f = 0; f < 30; ++f) frame();
+  // Its spring sounds as the board drops: its own set's request 1, which
+  // the drop's first frames mark.
+  bool sprung = false;
+  for (s32 f = 0; f < 30; ++f) {
+    frame();
+    const sNoxSound::SeRequest& last = sNoxSound::get()->mLastSe;
+    sprung = sprung || (last.mpOwner == sign && last.mRequest == 1 && last.mpResource == sign->mSoundResource.get());
+  }
+  EXPECT_TRUE(sprung) << "the sign's spring is not heard";
+  ASSERT_NE(sign->mSoundResource.get(), nullptr);
+  EXPECT_STREQ(sign->mSoundResource.get()->getPath(), "sound\\se\\om\\se_om1315");
   const f32 dropped = sign->mMotion[0].mFrame;
   EXPECT_GT(dropped, 10.0f) << "the drop does not play";
   strike(0x400);

@@ -62,6 +62,11 @@ TEST(DemoSynth, EachRecipeSoundsAsItsNameSays) {
   EXPECT_GT(ringSeconds(glass), 2 * ringSeconds(stone));
   EXPECT_GT(crossingRate(glass), 2 * crossingRate(board));
   EXPECT_LT(crossingRate(board), crossingRate(stone));
+  // The spring's note rings about 260 Hz for a few tenths of a second.
+  const std::vector<f32> coil = spring(1);
+  EXPECT_GT(crossingRate(coil), 200.0f);
+  EXPECT_LT(crossingRate(coil), 400.0f);
+  EXPECT_GT(ringSeconds(coil), 0.2f);
   // Death cries last longer than hurt ones; the higher voice is higher.
   const std::vector<f32> hurtLow = voice(kVoiceHurt, 1.0f, 1), hurtHigh = voice(kVoiceHurt, 1.6f, 1);
   const std::vector<f32> death = voice(kVoiceDeath, 1.0f, 1);
@@ -77,7 +82,7 @@ TEST(DemoSynth, EachRecipeSoundsAsItsNameSays) {
   }
   // Everything stays inside full scale and starts and ends at rest.
   for (const std::vector<f32>* s :
-       {&paving, &wood, &metal, &handgun, &rifle, &shotgun, &hurtLow, &death, &boom, &glass, &board}) {
+       {&paving, &wood, &metal, &handgun, &rifle, &shotgun, &hurtLow, &death, &boom, &glass, &board, &coil}) {
     for (f32 v : *s) ASSERT_LE(std::fabs(v), 1.0f);
     EXPECT_EQ(s->front(), 0.0f);
     EXPECT_LT(std::fabs(s->back()), 0.01f);

@@ -103,6 +103,9 @@ std::vector<KitSet> kitSets() {
   // The spike trap: the spikes' stab (2) into flesh, their spring and
   // return (0, 1) clank.
   sets.push_back({"sound\\se\\om\\se_om08c6", {{2, kImpactFlesh}, {0, kImpactMetal}, {1, kImpactMetal}}});
+  // The shop sign: its spring gives as the board drops (its drop's motion
+  // sound, record 1).
+  sets.push_back({"sound\\se\\om\\se_om1315", {{1, kSpring}}});
   // The parked rotor: its frame rings like metal when struck.
   sets.push_back({"sound\\se\\om\\se_om1316", {{10, kImpactMetal}}});
   // The chain's rattles, hard (25) and soft (26), ring like metal.

@@ -271,6 +271,8 @@ std::vector<f32> kitSound(u16 request) {
       return synth::impact(synth::kImpactWood, seed);
     case kBlast:
       return synth::blast(seed);
+    case kSpring:
+      return synth::spring(seed);
     case kHurtLow:
       return synth::voice(synth::kVoiceHurt, 1.0f, seed);
     case kDeathLow:

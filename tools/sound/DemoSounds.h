@@ -42,7 +42,8 @@ inline constexpr SystemSound kSystemSounds[] = {
 
 // The kit set's requests: footsteps on paving, wood and metal, a shot of
 // each weapon kind, impacts on stone, metal and bodies, the hurt and death
-// cries of a low and a high voice, a blast, and glass and wood breaking.
+// cries of a low and a high voice, a blast, glass and wood breaking, and a
+// spring let go.
 enum KitRequest : u16 {
   kStepPaving = 100,
   kStepWood = 101,
@@ -56,6 +57,7 @@ enum KitRequest : u16 {
   kImpactFlesh = 122,
   kImpactGlass = 123,
   kImpactWood = 124,
+  kSpring = 125,
   kHurtLow = 130,
   kDeathLow = 131,
   kHurtHigh = 132,
@@ -65,7 +67,7 @@ enum KitRequest : u16 {
 inline constexpr u16 kKitRequests[] = {kStepPaving,  kStepWood,    kStepMetal,   kShotHandgun, kShotRifle,
                                        kShotShotgun, kImpactStone, kImpactMetal, kImpactFlesh, kHurtLow,
                                        kDeathLow,    kHurtHigh,    kDeathHigh,   kBlast,       kImpactGlass,
-                                       kImpactWood};
+                                       kImpactWood,  kSpring};
 
 // The boot curve set's curve id (BootPresets.h) that every world sound's
 // request names: its volume falls off with the distance to the listener.

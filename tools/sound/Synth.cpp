@@ -229,6 +229,21 @@ std::vector<f32> blast(u32 seed) {
   return finished(s, 0.9f);
 }
 
+std::vector<f32> spring(u32 seed) {
+  Noise noise(seed);
+  std::vector<f32> s = silence(0.6f);
+  addNoise(&s, noise, Biquad::bandPass(2500, 1.5f), 0.0f, 150, 0.4f);
+  // The coil's note swings about 260 Hz, the swing dying faster than the note.
+  f32 phase = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const f32 t = timeOf(i);
+    const f32 hz = 260.0f * (1.0f + 0.35f * std::exp(-9.0f * t) * std::sin(kTwoPi * 14.0f * t));
+    phase += kTwoPi * hz / f32(kRate);
+    s[i] += std::exp(-7.0f * t) * (std::sin(phase) + 0.3f * std::sin(3.0f * phase));
+  }
+  return finished(s, 0.8f);
+}
+
 std::vector<f32> gateClank(u32 seed) {
   Noise noise(seed);
   std::vector<f32> s = silence(0.9f);

@@ -65,6 +65,9 @@ std::vector<f32> impact(Impact kind, u32 seed);
 // An explosion: a deep falling thump under a roar of low noise, rumbling
 // out over about a second and a half with debris pattering down.
 std::vector<f32> blast(u32 seed);
+// A coiled spring let go: a twang whose pitch wobbles and settles as it
+// rings out over half a second.
+std::vector<f32> spring(u32 seed);
 // A heavy gate's latch falling shut: a dull knock and low, inharmonic
 // partials of its iron ringing out over most of a second.
 std::vector<f32> gateClank(u32 seed);

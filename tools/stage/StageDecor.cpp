@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/scenario/cSetInfo.h"
@@ -25,10 +26,12 @@ namespace stagetool {
 namespace {
 
 // Joint `joint` turned through the key angles about `axis`, evenly over the frames.
-motionWriter::Motion swingClip(u8 joint, u32 axis, u32 frames, bool loop, const std::vector<f32>& angles) {
+motionWriter::Motion swingClip(u8 joint, u32 axis, u32 frames, bool loop, const std::vector<f32>& angles,
+                               std::vector<std::pair<u32, u32>> events = {}) {
   motionBuild::Clip clip;
   clip.frames = frames;
   clip.loop = loop;
+  clip.events = std::move(events);
   clip.hipsJoint = 255;
   for (size_t n = 0; n < angles.size(); ++n) {
     motionBuild::JointTurn turn{joint};
@@ -73,8 +76,10 @@ std::vector<u8> decorLampMotionList() {
 }
 
 std::vector<u8> shopSignMotionList() {
-  // The board's far end gives: it swings down about its hinge and hangs.
-  return motionWriter::buildLmt({swingClip(heldModels::kShopSignBoardJoint, 0, 24, false, {0.0f, 1.2f, 1.45f})});
+  // The board's far end gives: it swings down about its hinge and hangs,
+  // its spring sounding as it goes.
+  return motionWriter::buildLmt({withMotionSound(
+      swingClip(heldModels::kShopSignBoardJoint, 0, 24, false, {0.0f, 1.2f, 1.45f}, motionSoundAtStart()), 1)});
 }
 
 std::vector<u8> jokePlayerMotionList() {
