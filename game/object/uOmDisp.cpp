@@ -174,6 +174,13 @@ void uOm1316::moveObject() {
 
 uOm08e8::uOm08e8() { mbYawHold = 0; }
 
+void uOm08e8::init() {
+  uOmDispHvk::init();
+  // Its push-out shape joins the stage collision each frame; the stage
+  // adjuster would push the bollard itself out of it, frame after frame.
+  setStageAdjust(false);
+}
+
 void uOm08e8::moveObject() {
   uOmDispHvk::moveObject();
   if (mObjAdj.isAllSkip()) return;

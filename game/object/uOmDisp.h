@@ -94,6 +94,7 @@ public:
   uOm08e8();
   const ResourceRow* getResourceTable() override;
   u32 getResourceCount() override;
+  void init() override;
   void moveObject() override;
 
   sCollision::Node mCollNode;

@@ -7534,6 +7534,37 @@ TEST_F(Greyward5Flow, StageOneHundredsDecorSpinsLoopsAndDrops) {
   ASSERT_NE(planter, nullptr) << "the planter is not placed";
   EXPECT_EQ(planter->mSetNo, stagetool::kDecorRows[4].mSetNo);
   EXPECT_EQ(planter->mLife, 1);
+
+  // The bollard beside it stands where it is placed, its push-out shape in
+  // the stage collision, its post a fixed body; player 0 walking through
+  // its place from the yard is kept out of the post all the way.
+  uOm08e8* bollard = findPlacedObject<uOm08e8>();
+  ASSERT_NE(bollard, nullptr) << "the bollard is not placed";
+  EXPECT_EQ(bollard->mSetNo, stagetool::kDecorRows[5].mSetNo);
+  ASSERT_NE(bollard->mHavok.getCollision(), nullptr) << "the bollard has no body";
+  const ZeVector3 post = bollard->mPos;
+  EXPECT_NEAR(post.x, -700.0f, 0.01f);
+  EXPECT_NEAR(post.z, 640.0f, 0.01f);
+  EXPECT_EQ(bollard->mbCollInUse, 1) << "its push-out shape is not in the stage collision";
+  uPlayer* walker = sPlayer::get()->getPlayer(0);
+  walker->mPos = ZeVector3(-700.0f, 0.0f, 480.0f);
+  walker->setAngleY(0.0f);  // facing +z, the building
+  frame();
+  f32 nearest = 1e9f, furthest = walker->mPos.z;
+  for (u32 i = 0; i < 90; ++i) {
+    mInput.mKeys[kScanW] = 0x80;
+    frame();
+    const ZeVector3 d = walker->mPos - post;
+    nearest = std::min(nearest, std::sqrt(d.x * d.x + d.z * d.z));
+    furthest = std::max(furthest, walker->mPos.z);
+  }
+  mInput.mKeys[kScanW] = 0;
+  std::cout << "player 0 came within " << nearest << " of the bollard, up to z " << furthest << "\n";
+  EXPECT_GT(furthest, 560.0f) << "player 0 did not walk up to the bollard";
+  EXPECT_GT(nearest, heldModels::kBollardRadius) << "player 0 walked into the bollard";
+  EXPECT_LT(walker->mPos.z, post.z) << "player 0 passed through the bollard";
+  EXPECT_NEAR(bollard->mPos.x, post.x, 0.01f);
+  EXPECT_NEAR(bollard->mPos.z, post.z, 0.01f) << "the bollard was pushed";
 }
 
 // Stage 100's joke prop: player 0 in its box presses its use prompt, is

@@ -222,6 +222,14 @@ const std::vector<Box> kJokePropObjAdj = {{kObjAdjFixed,
                                            0,
                                            {-heldModels::kJokePropHalfWidth, 0, -30},
                                            {heldModels::kJokePropHalfWidth, heldModels::kJokePropHeight + 130, 30}}};
+// The bollard (its files under om08e8): a damage box up its post that shots
+// strike, and a fixed push-out box round it, which the bollard also enters
+// as stage collision every frame.
+constexpr f32 kBollardHalf = heldModels::kBollardRadius + 2.0f;
+const std::vector<Box> kBollardHit = {
+    {kDamage, 0, {-kBollardHalf, 0, -kBollardHalf}, {kBollardHalf, heldModels::kBollardHeight, kBollardHalf}}};
+const std::vector<Box> kBollardObjAdj = {
+    {kObjAdjFixed, 0, {-kBollardHalf, 0, -kBollardHalf}, {kBollardHalf, heldModels::kBollardHeight, kBollardHalf}}};
 // The explosive barrel (its files under om0886): nodes 0-3 the blast's
 // attack spheres at its foot (the unit sizes them by its variant), node 4
 // the damage sphere over the drum that shots strike; its push-out sphere
@@ -295,6 +303,7 @@ const Row kRows[] = {
     {"pawn\\om\\om0701\\soft\\om0701", false, &kGlassPaneHit, 1.0f},
     {"pawn\\om\\om08da\\soft\\om08DA", false, &kDisplayCaseHit, 1.0f},
     {"pawn\\om\\om1315\\soft\\om1315", false, &kNoSpheres, 1.0f, &kShopSignHit},
+    {"pawn\\om\\om08e8\\soft\\om08e8", false, &kNoSpheres, 1.0f, &kBollardHit},
     {"pawn\\em\\em10\\soft\\em10", true, &kHumanoidObjAdj, 1.0f},
     // The placed body (uOmde94) pushes out as the humanoid it was.
     {"pawn\\em\\em94\\soft\\em94", true, &kHumanoidObjAdj, 1.0f},
@@ -319,6 +328,7 @@ const Row kRows[] = {
     {"pawn\\om\\om08c6\\soft\\om08c6", true, &kSpikeTrapObjAdj, 1.0f},
     {"pawn\\om\\om0701\\soft\\om0701", true, &kGlassPaneObjAdj, 1.0f},
     {"pawn\\om\\om091e\\soft\\om091e", true, &kNoSpheres, 1.0f, &kJokePropObjAdj},
+    {"pawn\\om\\om08e8\\soft\\om08e8", true, &kNoSpheres, 1.0f, &kBollardObjAdj},
 };
 }  // namespace
 

@@ -990,6 +990,17 @@ modelWriter::Model planter() {
   return m;
 }
 
+modelWriter::Model bollard() {
+  const f32 r = kBollardRadius, h = kBollardHeight;
+  modelWriter::Model m = skinnedSwatchModel({{0, 255, {0, 0, 0}}});
+  Mesh post = join({{artMesh::cylinder({0, 0, 0}, {0, h - 8, 0}, r, r, kSeg), kGunmetal},
+                    {artMesh::cylinder({0, h - 24, 0}, {0, h - 18, 0}, r + 2, r + 2, kSeg), kPlateSteel},
+                    {artMesh::ellipsoid({0, h - 8, 0}, {r, 8, r}, 12, 6), kGunmetal}});
+  artMesh::bindTo(&post, 0);
+  figureBuild::layOut(&m, {post});
+  return m;
+}
+
 modelWriter::Model jokeProp() {
   const f32 hw = kJokePropHalfWidth, h = kJokePropHeight;
   modelWriter::Model m = skinnedSwatchModel({{0, 255, {0, 0, 0}}});

@@ -236,6 +236,9 @@ modelWriter::Model shopSign();
 // The planter: a concrete trough on joint 0 with its soil and a shrub.
 constexpr f32 kPlanterHalfWidth = 55.0f, kPlanterHeight = 45.0f;
 modelWriter::Model planter();
+// The bollard: a round iron post on joint 0 with a collar and a cap.
+constexpr f32 kBollardRadius = 12.0f, kBollardHeight = 90.0f;
+modelWriter::Model bollard();
 
 // The joke prop: a low wooden stage kJokePropHeight high on joint 0 with a
 // striped board on two posts behind it; the player bows on its front (+z).

@@ -299,6 +299,15 @@ cHkxPackfile shutterPanel() {
   return file;
 }
 
+cHkxPackfile bollard() {
+  cHkxPackfile file;
+  const f32 half[3] = {0.14f, 0.45f, 0.14f}, foot[3] = {0, 0, 0};
+  const u32 post = addChildOffOrigin(file, addBox(file, half[0], half[1], half[2]), 0.0f, half[1]);
+  addBody(file, "post_0", post, 80.0f, foot, 7, half);
+  closeSystem(file);
+  return file;
+}
+
 cHkxPackfile windowPane() {
   cHkxPackfile file;
   const f32 half[3] = {0.6f, 0.6f, 0.01f}, centre[3] = {0, 0, 0};

@@ -42,6 +42,9 @@ cHkxPackfile treasureBox();
 // The winch yard's shutter: one slab 280 x 480 x 10 standing on its foot at
 // the origin, centred across x, on joint 1 (the shutter's), fixed.
 cHkxPackfile shutterPanel();
+// The bollard: one fixed box 0.28 x 0.9 x 0.28 standing on its foot at the
+// origin, on joint 0.
+cHkxPackfile bollard();
 // The window's pane: one thin slab 120 x 120 x 2 about its middle, on
 // joint 1 (the pane's, at the opening's middle), fixed while nobody uses it.
 cHkxPackfile windowPane();

@@ -106,6 +106,8 @@ std::vector<KitSet> kitSets() {
   // The shop sign: its spring gives as the board drops (its drop's motion
   // sound, record 1).
   sets.push_back({"sound\\se\\om\\se_om1315", {{1, kSpring}}});
+  // The bollard: its iron post rings when struck (10) or knocked (11).
+  sets.push_back({"sound\\se\\om\\se_om08e8", {{10, kImpactMetal}, {11, kImpactMetal}}});
   // The parked rotor: its frame rings like metal when struck.
   sets.push_back({"sound\\se\\om\\se_om1316", {{10, kImpactMetal}}});
   // The chain's rattles, hard (25) and soft (26), ring like metal.

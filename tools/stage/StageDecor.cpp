@@ -18,6 +18,7 @@
 #include "tools/model/HumanoidMotions.h"
 #include "tools/model/HeldModels.h"
 #include "tools/model/MotionBuilder.h"
+#include "tools/physics/PhysFixtures.h"
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageWriter.h"
 
@@ -120,6 +121,9 @@ bool writeDecorFiles(const std::string& root) {
   const modelWriter::Model signModel = heldModels::shopSign();
   const modelWriter::Model planterModel = heldModels::planter();
   uOm1307 planter;
+  const modelWriter::Model bollardModel = heldModels::bollard();
+  uOm08e8 bollard;
+  const UnitFileBuilders bollardFiles{{}, [] { return physfixtures::bollard().write(); }};
   return writeRowFiles(root, rotor) && writeUnitFiles(root, &uOm0818::DTI, &flagModel) &&
          writeRowFiles(root, flag, {[](u32) { return decorFlagMotionList(); }, {}}) &&
          writeUnitFiles(root, &uOm0938_Light::DTI, &lampModel) &&
@@ -127,6 +131,7 @@ bool writeDecorFiles(const std::string& root) {
          writeUnitFiles(root, &uOm1315_Break::DTI, &signModel) &&
          writeRowFiles(root, sign, {[](u32) { return shopSignMotionList(); }, {}}) &&
          writeUnitFiles(root, &uOm1307::DTI, &planterModel) && writeRowFiles(root, planter) &&
+         writeUnitFiles(root, &uOm08e8::DTI, &bollardModel) && writeRowFiles(root, bollard, bollardFiles) &&
          writeJokeFiles(root);
 }
 

@@ -2,9 +2,9 @@
 // rotor on the back building's roof, its blades turning (set 90); the flag
 // on the walkway, waving from the frame and at the speed its name gives
 // (91); the wall lamp on the building's front (92); the shop sign on the
-// east wall that a blow drops (93); the planter before the building's front
-// (95; the bench of set 94 is not placed: its class's files are the
-// two-player box's, and the bollard of 96 waits for its physics shape); the
+// east wall that a blow drops (93); the planter and the bollard before the
+// building's front (95, 96; the bench of set 94 is not placed: its class's
+// files are the two-player box's, which would stand there at its length); the
 // joke prop facing +z (97), whose routine is a bow; the statue corner: the
 // pause pose (98) and a copy of player 1 (99), hidden until player 0 comes
 // near.
@@ -36,6 +36,7 @@ constexpr SetPieceRow kDecorRows[] = {
     {92, "lamp00", {"uOm0938_Light", {-700.0f, 300.0f, 658.0f}, 0.0f}},
     {93, "sign00", {"uOm1315_Break", {1958.0f, 250.0f, -550.0f}, -1.57079633f}},
     {95, "planter00", {"uOm1307", {-850.0f, 0.0f, 640.0f}, 3.14159265f}},
+    {96, "bollard00", {"uOm08e8", {-700.0f, 0.0f, 640.0f}, 3.14159265f}},
     {97, "joke00", {"uOm091e", {-1900.0f, 0.0f, 450.0f}, 0.0f}},
     {98, "pose00", {"uOmdd10_Pl1_1", {-1600.0f, 0.0f, 520.0f}, 0.0f}},
     {99, "copy00", {"uOmdd00_Pl1", {-1450.0f, 0.0f, 520.0f}, 0.0f}},

@@ -112,9 +112,9 @@ OBJECTS += [("cSetInfoCoord", "uOm0818", (200, 300, 1450), 0.0, None),
 # Set 94 stays empty (the bench's class loads the two-player box's files);
 # the planter before the building's front is set 95.
 OBJECTS += [None, ("cSetInfoCoord", "uOm1307", (-850, 0, 640), 3.14159265, None)]
-# Set 96 stays empty (the bollard waits for its physics shape); the joke
-# prop facing +z is set 97.
-OBJECTS += [None, ("cSetInfoCoord", "uOm091e", (-1900, 0, 450), 0.0, None)]
+# Set 96: the bollard beside the planter; the joke prop facing +z is set 97.
+OBJECTS += [("cSetInfoCoord", "uOm08e8", (-700, 0, 640), 3.14159265, None),
+            ("cSetInfoCoord", "uOm091e", (-1900, 0, 450), 0.0, None)]
 # Sets 98-99: the statue corner's pause pose and the copy of player 1.
 OBJECTS += [("cSetInfoCoord", "uOmdd10_Pl1_1", (-1600, 0, 520), 0.0, None),
             ("cSetInfoCoord", "uOmdd00_Pl1", (-1450, 0, 520), 0.0, None)]
