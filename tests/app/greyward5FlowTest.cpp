@@ -7532,7 +7532,7 @@ TEST_F(Greyward5Flow, StageOneHundredsDecorSpinsLoopsAndDrops) {
   // The planter before the building's front: a display piece of life 1.
   uOm1307* planter = findPlacedObject<uOm1307>();
   ASSERT_NE(planter, nullptr) << "the planter is not placed";
-  EXPECT_EQ(planter->mSetNo, stagetool::kDecorRows[4].mSetNo);
+  EXPECT_EQ(planter->mSetNo, 95);
   EXPECT_EQ(planter->mLife, 1);
 
   // The bollard beside it stands where it is placed, its push-out shape in
@@ -7540,7 +7540,7 @@ TEST_F(Greyward5Flow, StageOneHundredsDecorSpinsLoopsAndDrops) {
   // its place from the yard is kept out of the post all the way.
   uOm08e8* bollard = findPlacedObject<uOm08e8>();
   ASSERT_NE(bollard, nullptr) << "the bollard is not placed";
-  EXPECT_EQ(bollard->mSetNo, stagetool::kDecorRows[5].mSetNo);
+  EXPECT_EQ(bollard->mSetNo, 96);
   ASSERT_NE(bollard->mHavok.getCollision(), nullptr) << "the bollard has no body";
   const ZeVector3 post = bollard->mPos;
   EXPECT_NEAR(post.x, -700.0f, 0.01f);
@@ -7575,7 +7575,7 @@ TEST_F(Greyward5Flow, StageOneHundredsJokePropRoutineAndPartner) {
   ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
   uOm091e* joke = findPlacedObject<uOm091e>();
   ASSERT_NE(joke, nullptr) << "the joke prop is not placed";
-  EXPECT_EQ(joke->mSetNo, stagetool::kDecorRows[5].mSetNo);
+  EXPECT_EQ(joke->mSetNo, 97);
   ASSERT_EQ(joke->mActionNo, uOmJoke::kActWait);
   EXPECT_NEAR(joke->mPos.z, 450.0f, 0.01f) << "the prop moved";
   ASSERT_NE(joke->mpMotionList[1], nullptr) << "the players' routine list did not load";
@@ -7621,7 +7621,7 @@ TEST_F(Greyward5Flow, StageOneHundredsCopyShowsPlayerZerosWeapon) {
   uOmdd00_Pl1* copy = findPlacedObject<uOmdd00_Pl1>();
   uOmdd10_Pl1_1* pose = findPlacedObject<uOmdd10_Pl1_1>();
   ASSERT_TRUE(copy && pose) << "the statue corner is not placed";
-  EXPECT_EQ(copy->mSetNo, stagetool::kDecorRows[7].mSetNo);
+  EXPECT_EQ(copy->mSetNo, stagetool::kCopySetNo);
   EXPECT_EQ(copy->mCopyPlayerNo, 0) << "its own variant's player";
   EXPECT_FALSE(copy->isDraw()) << "a player's copy starts hidden";
   uPlayer* player = sPlayer::get()->getPlayer(0);

@@ -37,6 +37,12 @@ void shade(EffectSprite sprite, f32 dx, f32 dy, f32 r, u32 x, u32 y, Rgb* c, f32
       *c = {1.0f, 0.9f + 0.1f * w, 0.55f + 0.45f * w};
       return;
     }
+    case kSpriteGlow: {
+      const f32 fall = 1.0f - smooth(0.0f, 1.0f, r);
+      *a = fall * fall;
+      *c = {1.0f, 0.92f, 0.75f};
+      return;
+    }
     case kSpriteSpark: {
       *a = 1.0f - smooth(0.25f, 0.7f, r);
       const f32 w = 1.0f - smooth(0.0f, 0.35f, r);

@@ -14,6 +14,7 @@ enum EffectSprite : u8 {
   kSpriteDust,   // a soft brown puff
   kSpriteBlood,  // a dark red droplet
   kSpriteSplinter,  // a pale wooden sliver, slanted, a dark grain along it
+  kSpriteGlow,   // a soft round halo of warm white fading to its rim, no rays
   kEffectSpriteNum
 };
 constexpr u32 kEffectSpriteSide = 64;

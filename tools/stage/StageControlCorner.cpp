@@ -88,14 +88,6 @@ motionWriter::Motion standClip(u32 frames, bool loop = false, std::vector<std::p
   return motionBuild::build(clip);
 }
 
-bool writeFile(const std::string& root, const ZeDTI& type, const char* path, const std::vector<u8>& bytes) {
-  const std::string file = path ? resourceFile(root, type, path) : std::string();
-  if (file.empty() || bytes.empty()) return false;
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-  return !error && ArcWriter::writeFile(file, bytes);
-}
-
 std::string kickDustPath() {
   ZeString path;
   sNoxEffect::makeEffectPath(path, sNoxEffect::EffectKey::fromClass(&uOm08d5::DTI, 0));
@@ -250,27 +242,27 @@ bool writeControlCornerFiles(const std::string& root) {
   const std::vector<u8> switchPlayer = switchPlayerMotionList();
   const std::vector<u8> pulleyPlayer = pulleyPlayerMotionList();
   const std::vector<u8> kicker = kickerMotionList();
-  return writeFile(root, rMotionList::DTI, unitRowPath(sw, rMotionList::DTI, 0), switchBoxMotionList()) &&
-         writeFile(root, rMotionList::DTI, unitRowPath(sw, rMotionList::DTI, 1), switchPlayer) &&
-         writeFile(root, rMotionList::DTI, unitRowPath(sw, rMotionList::DTI, 2), switchPlayer) &&
-         writeFile(root, rMotionList::DTI, unitRowPath(sw, rMotionList::DTI, 3), switchPlayer) &&
-         writeFile(root, rMotionList::DTI, unitRowPath(kick, rMotionList::DTI, 0), kickPlateMotionList()) &&
-         writeFile(root, rMotionList::DTI, unitRowPath(kick, rMotionList::DTI, 1), kicker) &&
-         writeFile(root, rMotionList::DTI, unitRowPath(kick, rMotionList::DTI, 2), kicker) &&
-         writeFile(root, rAreaHitShape::DTI, unitRowPath(kick, rAreaHitShape::DTI), kickPlateZoneFile()) &&
-         writeFile(root, rMotionList::DTI, unitRowPath(pulley, rMotionList::DTI, 0), pulleyMotionList()) &&
-         writeFile(root, rMotionList::DTI, unitRowPath(pulley, rMotionList::DTI, 1), pulleyPlayer) &&
-         writeFile(root, rMotionList::DTI, unitRowPath(pulley, rMotionList::DTI, 2), pulleyPlayer) &&
-         writeFile(root, rEffectList::DTI, kickDustPath().c_str(), demoListFile(kShotDustList)) &&
-         writeFile(root, rEffectList::DTI, kSwitchLampList, effectkit::burstList(switchLamp())) &&
-         writeFile(root, rTexture::DTI, switchLamp().texture, art::effectSpriteTexture(art::kSpriteFlash)) &&
-         writeFile(root, rCommonEffect::DTI, unitRowPath(sw, rCommonEffect::DTI),
+  return writeResourceFile(root, rMotionList::DTI, unitRowPath(sw, rMotionList::DTI, 0), switchBoxMotionList()) &&
+         writeResourceFile(root, rMotionList::DTI, unitRowPath(sw, rMotionList::DTI, 1), switchPlayer) &&
+         writeResourceFile(root, rMotionList::DTI, unitRowPath(sw, rMotionList::DTI, 2), switchPlayer) &&
+         writeResourceFile(root, rMotionList::DTI, unitRowPath(sw, rMotionList::DTI, 3), switchPlayer) &&
+         writeResourceFile(root, rMotionList::DTI, unitRowPath(kick, rMotionList::DTI, 0), kickPlateMotionList()) &&
+         writeResourceFile(root, rMotionList::DTI, unitRowPath(kick, rMotionList::DTI, 1), kicker) &&
+         writeResourceFile(root, rMotionList::DTI, unitRowPath(kick, rMotionList::DTI, 2), kicker) &&
+         writeResourceFile(root, rAreaHitShape::DTI, unitRowPath(kick, rAreaHitShape::DTI), kickPlateZoneFile()) &&
+         writeResourceFile(root, rMotionList::DTI, unitRowPath(pulley, rMotionList::DTI, 0), pulleyMotionList()) &&
+         writeResourceFile(root, rMotionList::DTI, unitRowPath(pulley, rMotionList::DTI, 1), pulleyPlayer) &&
+         writeResourceFile(root, rMotionList::DTI, unitRowPath(pulley, rMotionList::DTI, 2), pulleyPlayer) &&
+         writeResourceFile(root, rEffectList::DTI, kickDustPath().c_str(), demoListFile(kShotDustList)) &&
+         writeResourceFile(root, rEffectList::DTI, kSwitchLampList, effectkit::burstList(switchLamp())) &&
+         writeResourceFile(root, rTexture::DTI, switchLamp().texture, art::effectSpriteTexture(art::kSpriteFlash)) &&
+         writeResourceFile(root, rCommonEffect::DTI, unitRowPath(sw, rCommonEffect::DTI),
                    commonEffects({{rCommonEffect::kLiveParam, kSwitchLampList}})) &&
-         writeFile(root, rSoundMotionSe::DTI, unitRowPath(sw, rSoundMotionSe::DTI),
+         writeResourceFile(root, rSoundMotionSe::DTI, unitRowPath(sw, rSoundMotionSe::DTI),
                    unitMotionSeFile(sw, kCornerSoundRecords, heldModels::kSwitchLeverJoint)) &&
-         writeFile(root, rSoundMotionSe::DTI, unitRowPath(kick, rSoundMotionSe::DTI),
+         writeResourceFile(root, rSoundMotionSe::DTI, unitRowPath(kick, rSoundMotionSe::DTI),
                    unitMotionSeFile(kick, kCornerSoundRecords, heldModels::kKickPlateJoint)) &&
-         writeFile(root, rSoundMotionSe::DTI, unitRowPath(pulley, rSoundMotionSe::DTI),
+         writeResourceFile(root, rSoundMotionSe::DTI, unitRowPath(pulley, rSoundMotionSe::DTI),
                    unitMotionSeFile(pulley, kCornerSoundRecords, heldModels::kPulleyCrankJoint));
 }
 

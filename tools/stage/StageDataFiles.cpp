@@ -52,13 +52,6 @@ std::vector<u8> startPositions() {
   return writtenBytes(stream);
 }
 
-bool writeResource(const std::string& root, const ZeDTI& type, const std::string& path, const std::vector<u8>& bytes) {
-  const std::string file = resourceFile(root, type, path.c_str());
-  std::error_code error;
-  if (file.empty() || bytes.empty()) return false;
-  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-  return !error && ArcWriter::writeFile(file, bytes);
-}
 }  // namespace
 
 std::string stageDataPath(s32 stage, const char* suffix) {
@@ -90,11 +83,11 @@ bool writeStageDataFiles(const std::string& root) {
     const ZeVector3 facingBack(0, 0, 0);
     const std::vector<u8> positions = gameformats::positions(
         {{vec(kStartPos), facingBack}, {vec(kPointMarks[0]), facingBack}, {vec(kPointMarks[1]), facingBack}});
-    if (!writeResource(root, rStartPos::DTI, stageDataPath(stage), startPositions()) ||
-        !writeResource(root, rPos::DTI, stageDataPath(stage), positions) ||
-        !writeResource(root, rPath::DTI, stageDataPath(stage, "_path00"), gameformats::path(frontPath(), true)) ||
-        !writeResource(root, rPath::DTI, stageDataPath(stage, "_path01"), gameformats::path(loopPath(), false)) ||
-        !writeResource(root, rPathList::DTI, stageDataPath(stage), gameformats::pathList(2)))
+    if (!writeResourceFile(root, rStartPos::DTI, stageDataPath(stage), startPositions()) ||
+        !writeResourceFile(root, rPos::DTI, stageDataPath(stage), positions) ||
+        !writeResourceFile(root, rPath::DTI, stageDataPath(stage, "_path00"), gameformats::path(frontPath(), true)) ||
+        !writeResourceFile(root, rPath::DTI, stageDataPath(stage, "_path01"), gameformats::path(loopPath(), false)) ||
+        !writeResourceFile(root, rPathList::DTI, stageDataPath(stage), gameformats::pathList(2)))
       return false;
   }
   return true;
@@ -103,7 +96,7 @@ bool writeStageDataFiles(const std::string& root) {
 bool writeEnemyShapeTrees(const std::string& root) {
   for (const enemyShapes::ShapeFile& shapes : enemyShapes::files()) {
     const ZeDTI& type = shapes.mObjAdj ? static_cast<const ZeDTI&>(rObjAdj::DTI) : rHit::DTI;
-    if (!writeResource(root, type, shapes.mPath, shapes.mBytes)) return false;
+    if (!writeResourceFile(root, type, shapes.mPath, shapes.mBytes)) return false;
   }
   return true;
 }
@@ -122,9 +115,9 @@ bool writePlacedModelFiles(const std::string& root) {
   set.addShape(zone);
   ZeMemoryStream stream;
   if (!set.save(&stream)) return false;
-  return writeResource(root, rAreaHitShape::DTI, "pawn\\om\\om089f\\soft\\om089F", writtenBytes(stream)) &&
-         writeResource(root, rAreaHitShape::DTI, "pawn\\om\\om0939\\soft\\om0939", switchZoneFile()) &&
-         writeResource(root, rAreaHitShape::DTI, "pawn\\om\\om08e2\\soft\\om08e2", chestZoneFile());
+  return writeResourceFile(root, rAreaHitShape::DTI, "pawn\\om\\om089f\\soft\\om089F", writtenBytes(stream)) &&
+         writeResourceFile(root, rAreaHitShape::DTI, "pawn\\om\\om0939\\soft\\om0939", switchZoneFile()) &&
+         writeResourceFile(root, rAreaHitShape::DTI, "pawn\\om\\om08e2\\soft\\om08e2", chestZoneFile());
 }
 
 }  // namespace stagetool

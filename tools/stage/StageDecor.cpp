@@ -6,20 +6,26 @@
 #include <optional>
 #include <utility>
 
+#include "effect/particle/rEffectList.h"
+#include "game/flow/script/resource/rCommonEffect.h"
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/scenario/cSetInfo.h"
 #include "game/object/uOmDisp.h"
 #include "game/object/uOmJoke.h"
 #include "game/object/uOmPlCopy.h"
 #include "game/object/uOmMotion.h"
+#include "render/resource/rTexture.h"
 #include "resource/rMotionList.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/art/EffectSprites.h"
+#include "tools/effect/DemoLists.h"
 #include "tools/formats/MotionWriter.h"
 #include "tools/model/HumanoidMotions.h"
 #include "tools/model/HeldModels.h"
 #include "tools/model/MotionBuilder.h"
 #include "tools/physics/PhysFixtures.h"
 #include "tools/stage/StageEnemies.h"
+#include "tools/stage/StageWeaponEffects.h"
 #include "tools/stage/StageWriter.h"
 
 namespace stagetool {
@@ -58,10 +64,7 @@ bool writeJokeFiles(const std::string& root) {
   };
   const std::vector<u8> poseList = pausePoseMotionList();
   for (const auto& [path, bytes] : {lists[0], lists[1], std::pair{unitRowPath(pose, rMotionList::DTI, 0), &poseList}}) {
-    const std::string file = path ? resourceFile(root, rMotionList::DTI, path) : std::string();
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-    if (file.empty() || error || !ArcWriter::writeFile(file, *bytes)) return false;
+    if (!writeResourceFile(root, rMotionList::DTI, path, *bytes)) return false;
   }
   return true;
 }
@@ -109,6 +112,24 @@ void addDecor(rLayout* list) {
   }
 }
 
+effectkit::BurstList lampGlow() {
+  effectkit::BurstList s;
+  s.texture = "effect\\tex\\om\\om0938_glow";
+  s.joint = heldModels::kDecorLampJoint;
+  // Before the lantern's yellow glass, below the lamp's joint and out from
+  // the wall, so that the glass does not hide the glow's middle.
+  s.at[1] = -22.0f, s.at[2] = -12.0f;
+  // A glow a step that lives twelve, a dozen overlapping: a steady light,
+  // each a little of the warm colour so that they add up to it.
+  s.count = 1, s.steps = 60, s.capacity = 16;
+  s.repeats = true;
+  s.size = 1.1f;
+  s.colour = 0x30FFA040u;
+  s.additive = true;
+  s.fadeIn = 4, s.hold = 4, s.fadeOut = 4;
+  return s;
+}
+
 bool writeDecorFiles(const std::string& root) {
   for (const SetPieceRow& row : kDecorRows)
     if (!writeEmptyArchive(root, row.mRow.mClass)) return false;
@@ -128,6 +149,12 @@ bool writeDecorFiles(const std::string& root) {
          writeRowFiles(root, flag, {[](u32) { return decorFlagMotionList(); }, {}}) &&
          writeUnitFiles(root, &uOm0938_Light::DTI, &lampModel) &&
          writeRowFiles(root, lamp, {[](u32) { return decorLampMotionList(); }, {}}) &&
+         // The lamp's common effects name its glow (written over the empty
+         // document the row files gave its effect row).
+         writeResourceFile(root, rEffectList::DTI, kDecorLampGlowList, effectkit::burstList(lampGlow())) &&
+         writeResourceFile(root, rTexture::DTI, lampGlow().texture, art::effectSpriteTexture(art::kSpriteGlow)) &&
+         writeResourceFile(root, rCommonEffect::DTI, unitRowPath(lamp, rCommonEffect::DTI),
+                           commonEffects({{rCommonEffect::kLiveParam, kDecorLampGlowList}})) &&
          writeUnitFiles(root, &uOm1315_Break::DTI, &signModel) &&
          writeRowFiles(root, sign, {[](u32) { return shopSignMotionList(); }, {}}) &&
          writeUnitFiles(root, &uOm1307::DTI, &planterModel) && writeRowFiles(root, planter) &&

@@ -59,6 +59,8 @@ constexpr const char* kCopyShownState = "Shown";
 static_assert(kDecorRows[std::size(kDecorRows) - 1].mSetNo == kCopySetNo, "the copy's row ends the decor's");
 static_assert(kDecorRows[std::size(kDecorRows) - 2].mSetNo == kCopyMachineSetNo, "the pose's row comes before it");
 
+// The wall lamp's warm glow about its lantern, its live common effect.
+constexpr const char* kDecorLampGlowList = "effect\\efl\\om\\om0938_glow";
 void addDecor(rLayout* list);
 bool writeDecorFiles(const std::string& root);
 // The loop pieces' motion lists: the flag's wave, the lamp's sway, the

@@ -501,11 +501,7 @@ std::vector<u8> doorZoneFile() {
 }
 
 bool writeDoorZones(const std::string& root) {
-  const std::string file = resourceFile(root, rAreaHitShape::DTI, "pawn\\om\\om1000\\soft\\om1000");
-  const std::vector<u8> bytes = doorZoneFile();
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-  return !file.empty() && !bytes.empty() && !error && ArcWriter::writeFile(file, bytes);
+  return writeResourceFile(root, rAreaHitShape::DTI, "pawn\\om\\om1000\\soft\\om1000", doorZoneFile());
 }
 
 // The two-lever switch's list, which its levers share: 0-3 the left lever
@@ -692,11 +688,7 @@ bool writeRowFiles(const std::string& root, uWork& unit, const UnitFileBuilders&
       bytes = enemyEffectFile(row.mpPath);
     else if (row.mpClass == &rSoundMotionSe::DTI)
       bytes = unitMotionSeFile(unit, 2);  // the lid's motions' first events: its entries 0 and 1
-    const std::string file = resourceFile(root, *row.mpClass, row.mpPath);
-    if (file.empty() || bytes.empty()) return false;
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-    if (error || !ArcWriter::writeFile(file, bytes)) return false;
+    if (!writeResourceFile(root, *row.mpClass, row.mpPath, bytes)) return false;
   }
   return true;
 }

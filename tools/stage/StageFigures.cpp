@@ -80,11 +80,7 @@ std::vector<u8> figureSchedule(s32 figure) {
 
 bool writeFigureScenes(const std::string& root) {
   const auto write = [&root](const ZeDTI& type, const std::string& path, const std::vector<u8>& bytes) {
-    const std::string file = resourceFile(root, type, path.c_str());
-    std::error_code error;
-    if (file.empty() || bytes.empty()) return false;
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-    return !error && ArcWriter::writeFile(file, bytes);
+    return writeResourceFile(root, type, path, bytes);
   };
   const std::vector<u8> pedestal = pedestalModel();
   if (!write(rModel::DTI, kPedestalModel, pedestal)) return false;

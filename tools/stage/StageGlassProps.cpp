@@ -39,11 +39,8 @@ namespace {
 bool writeShards(const std::string& root, const ZeDTI* unitClass) {
   ZeString path;
   sNoxEffect::makeEffectPath(path, sNoxEffect::EffectKey::fromClass(unitClass, uOmGlass::kShardEffect));
-  const std::string file = resourceFile(root, rEffectList::DTI, path.getText());
-  const std::vector<u8> bytes = effectkit::burstList(effectkit::windowShards(48, 50.0f));
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-  return !error && !file.empty() && !bytes.empty() && ArcWriter::writeFile(file, bytes);
+  return writeResourceFile(root, rEffectList::DTI, path.getText(),
+                           effectkit::burstList(effectkit::windowShards(48, 50.0f)));
 }
 
 }  // namespace

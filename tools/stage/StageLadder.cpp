@@ -146,14 +146,6 @@ bool writeHourglassFiles(const std::string& root) {
 
 namespace {
 
-bool writeResourceFile(const std::string& root, const ZeDTI& type, const char* path, const std::vector<u8>& bytes) {
-  const std::string file = path ? resourceFile(root, type, path) : std::string();
-  if (file.empty() || bytes.empty()) return false;
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-  return !error && ArcWriter::writeFile(file, bytes);
-}
-
 motionBuild::Clip objectClip(u32 frames) {
   motionBuild::Clip clip;
   clip.frames = frames;

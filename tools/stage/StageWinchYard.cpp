@@ -52,14 +52,6 @@ std::vector<u8> crankPlayerMotionList() {
   return motionWriter::buildLmt(list);
 }
 
-bool writeFile(const std::string& root, const ZeDTI& type, const char* path, const std::vector<u8>& bytes) {
-  const std::string file = resourceFile(root, type, path);
-  if (file.empty() || bytes.empty()) return false;
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-  return !error && ArcWriter::writeFile(file, bytes);
-}
-
 }  // namespace
 
 std::vector<u8> crankZoneFile() {
@@ -90,7 +82,7 @@ bool writeWinchYardFiles(const std::string& root) {
   const UnitFileBuilders shutterFiles{{}, [] { return physfixtures::shutterPanel().write(); }};
   return writeRowFiles(root, crank, crankFiles) && writeRowFiles(root, shutter, shutterFiles) &&
          writeRowFiles(root, bush) && writeRowFiles(root, curtain) &&
-         writeFile(root, rAreaHitShape::DTI, "pawn\\om\\om0872\\soft\\om0872", crankZoneFile());
+         writeResourceFile(root, rAreaHitShape::DTI, "pawn\\om\\om0872\\soft\\om0872", crankZoneFile());
 }
 
 }  // namespace stagetool

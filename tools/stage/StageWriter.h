@@ -433,6 +433,13 @@ std::string archiveFile(const std::string& root, const char* archivePath);
 // The file a resource of class `type` at engine path `path` loads from
 // ("" for a class that is no resource).
 std::string resourceFile(const std::string& root, const ZeDTI& type, const char* path);
+// Writes `bytes` as that file, making its folders; false for a null or
+// unknown path, no bytes, or a failed write.
+bool writeResourceFile(const std::string& root, const ZeDTI& type, const char* path, const std::vector<u8>& bytes);
+inline bool writeResourceFile(const std::string& root, const ZeDTI& type, const std::string& path,
+                              const std::vector<u8>& bytes) {
+  return writeResourceFile(root, type, path.c_str(), bytes);
+}
 // The in-game area's action-button art (a sprite layout document holding no
 // sprites yet) in every language's folder, where the area asks for it.
 std::vector<u8> actionButtonArt();

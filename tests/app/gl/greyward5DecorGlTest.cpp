@@ -2,7 +2,7 @@
 // tree, and a held camera sees its decor: the flag on the walkway, its
 // cloth swung elsewhere a few frames later ("decor_flag_a.png",
 // "decor_flag_b.png"); the wall lamp on the building's front with its
-// lantern's warm yellow ("decor_lamp.png"); the shop sign on the east wall,
+// lantern's warm yellow and glow ("decor_lamp.png"); the shop sign on the east wall,
 // hanging and then dropped by a blow ("decor_sign_a.png",
 // "decor_sign_b.png"); the planter before the front ("decor_planter.png");
 // the joke prop, and player 0 bowing before it ("decor_joke.png",
@@ -87,7 +87,9 @@ TEST_F(DecorGl, TheFlagWavesTheLampGlowsAndTheSignDrops) {
   const size_t warm = countWarm(shown, hidden);
   std::cout << "lamp: " << pixels << " pixels, " << warm << " warm\n";
   EXPECT_GT(pixels, 500u) << "the lamp is not in the picture";
-  EXPECT_GT(warm, 100u) << "no warm pixels at the lamp";
+  // The lantern's yellow glass alone gives a couple of hundred; its glow
+  // spreads the warm light well past it.
+  EXPECT_GT(warm, 600u) << "no warm glow at the lamp";
 
   // The sign, from the yard west of the east wall, and again after a blow.
   const ZeVector3 board = sign->mPos + ZeVector3(-57, -34, 0);
