@@ -179,8 +179,8 @@ void lerpKeyRecord(const uEffectVFR::ShapeParticle& p, PointKey* out, f32 rate) 
 // ---- The band conventions
 
 u32 ringIndex(s32 j, u32 segCount) {
-  // In 64 bits: (j - half) x 4096 leaves 32 bits for a count near 65,535.
-  const s64 index = (s64(j) - s64(segCount / 2)) * 4096 / s64(segCount);
+  // Points and counts are 16-bit: (j - half) x 4096 stays within 2^28.
+  const s32 index = (j - s32(segCount / 2)) * 4096 / s32(segCount);
   return u32(index) & ZeMath::kSinTableMask;
 }
 

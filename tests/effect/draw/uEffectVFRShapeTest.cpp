@@ -645,6 +645,43 @@ TEST_F(EffectShapeDraw, TypeTwentyFourScalesTheKeyAlphasByTheDistanceFadeAndSkip
   EXPECT_TRUE(draw(24).empty());
   EXPECT_TRUE(draw(24, true).empty());
   EXPECT_EQ(draw(6).size(), 4u) << "type 6 has no distance fade";
+
+  // The occlusion record: nothing without the system's switch; with it one
+  // record at the particle with the fade's radius, taken from the arena.
+  put<f32>(mBlock, kFadeAt + 16, 40.0f);
+  mBlock[kFadeAt] = 0x2;
+  put<f32>(mBlock, kFadeAt + U::FadeField::kOcclusion, 7.0f);
+  mEffects.setOcclusionParticleTrans(false);
+  EXPECT_TRUE(draw(24).empty());
+  mEffects.setOcclusionParticleTrans(true);
+  c = draw(24);
+  ASSERT_EQ(c.size(), 4u);
+  const ZeVector4* occlusion = mBench.batch()->mState.mpOcclusion;
+  ASSERT_NE(occlusion, nullptr);
+  EXPECT_EQ(*occlusion, ZeVector4(0, 0, -100, 7));
+}
+
+TEST_F(EffectShapeDraw, CameraFacingTurnsTheBandWithTheCameraOrKeepsAWorldAxis) {
+  shape();
+  // The camera turned a quarter turn about Y: its rows -Z, Y, X. Point 1 of
+  // the ring about Y lies at local (-1, 0, 0).
+  ZeMatrix camera;
+  camera.m[0] = ZeVector4(0, 0, -1, 0);
+  camera.m[1] = ZeVector4(0, 1, 0, 0);
+  camera.m[2] = ZeVector4(1, 0, 0, 0);
+  const struct {
+    u32 mMode;
+    ZeVector3 mPoint1;  // less the particle's place
+  } cases[] = {{0, ZeVector3(-1, 0, 0)}, {1, ZeVector3(0, 0, 1)}, {3, ZeVector3(0, 0, 1)}, {7, ZeVector3(0, 0, 1)}};
+  for (const auto& k : cases) {
+    put<u32>(mBlock, ShapeField::kShapeWord, 0x10 | k.mMode << 24);
+    mBench.begin();
+    pass().mViewI = camera;
+    mUnit.drawType6(&mBench.trans(), *mGroup, mWork.data());
+    const std::vector<Command> c = mBench.commands();
+    ASSERT_EQ(c.size(), 4u) << k.mMode;
+    expectNear(at(c[0], 1) - ZeVector3(0, 0, -100), k.mPoint1, 1e-5f, "point 1");
+  }
 }
 
 }  // namespace
