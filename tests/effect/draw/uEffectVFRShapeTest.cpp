@@ -661,6 +661,43 @@ TEST_F(EffectShapeDraw, TypeTwentyFourScalesTheKeyAlphasByTheDistanceFadeAndSkip
   EXPECT_EQ(*occlusion, ZeVector4(0, 0, -100, 7));
 }
 
+TEST_F(EffectShapeDraw, TexturedFormsTakeTheParticlesPatternCellAndTheTexturesScale) {
+  Shape& s = shape();
+  s.mCounter.mCount = 1;
+  put<u32>(mBlock, ShapeField::kShapeWord, 0x11);  // textured ring about Y
+  EXPECT_TRUE(draw().empty()) << "no pattern animation: no cell";
+  // One 16 x 32 cell at (48, 16) on a 64 x 64 texture.
+  rEffectAnim anim;
+  ASSERT_TRUE(anim.allocData(64));
+  u8* a = const_cast<u8*>(anim.getData());
+  const u32 frameOffset = 32;
+  const u16 frames = 1;
+  const s16 cell[4] = {48, 16, 16, 32};
+  std::memcpy(a, &frameOffset, 4);
+  std::memcpy(a + 4, &frames, 2);
+  std::memcpy(a + frameOffset, cell, 8);
+  rTexture texture;
+  texture.mInvWidth = texture.mInvHeight = 1.0f / 64.0f;
+  EffectList::EntryResources resources;
+  resources.mpAnimOrModel = &anim;
+  resources.mpTexture[0] = &texture;
+  mGroup->mpResources = &resources;
+  std::vector<Command> c = draw();
+  ASSERT_EQ(c.size(), 4u);
+  EXPECT_EQ(c[0].signedWord(0, 16), 48 * 64) << "u 0.75";
+  EXPECT_EQ(c[0].signedWord(1, 16), 64 * 64);
+  EXPECT_EQ(c[0].signedWord(0, 18), 16 * 64);
+  EXPECT_EQ(c[0].signedWord(2, 18), 48 * 64);
+  // The pattern flags of the particle's counter mirror u.
+  s.mCounter.mFlags = 0x100;
+  c = draw();
+  ASSERT_EQ(c.size(), 4u);
+  EXPECT_EQ(c[0].signedWord(0, 16), 64 * 64);
+  resources.mpAnimOrModel = nullptr;
+  resources.mpTexture[0] = nullptr;
+  mGroup->mpResources = nullptr;
+}
+
 TEST_F(EffectShapeDraw, CameraFacingTurnsTheBandWithTheCameraOrKeepsAWorldAxis) {
   shape();
   // The camera turned a quarter turn about Y: its rows -Z, Y, X. Point 1 of
