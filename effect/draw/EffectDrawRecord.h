@@ -61,6 +61,10 @@ inline void putWord(u8* out, u32 word) {
   out[1] = u8(word >> 8);
 }
 
+// A direction component as a vertex byte: the low byte of trunc(d x 127.5 +
+// 128), so -1, 0 and 1 give 0, 128 and 255.
+inline u8 dirByte(f32 d) { return u8(truncInt(d * 127.5f + 128.0f)); }
+
 // The colour with its alpha byte trunc(alpha x factor).
 inline u32 fadeAlpha(u32 argb, f32 factor) {
   const s32 a = std::clamp(truncInt(f32(argb >> 24) * factor), 0, 255);

@@ -58,7 +58,7 @@ constexpr RoutinePair kRoutines[30] = {
     {&uEffectVFR::drawType3, &uEffectVFR::drawType3Lerp},
     {&uEffectVFR::drawType4, &uEffectVFR::drawType4Lerp},
     {&uEffectVFR::drawType5, &uEffectVFR::drawType5Lerp},
-    {nullptr, nullptr},  // 6: the shape family
+    {&uEffectVFR::drawType6, &uEffectVFR::drawType6Lerp},
     {nullptr, nullptr},  // 7: flares
     {nullptr, nullptr},  // 8: the GPU batch
     {nullptr, nullptr},  // 9: radial blur entries
@@ -76,7 +76,7 @@ constexpr RoutinePair kRoutines[30] = {
     {&uEffectVFR::drawType21, &uEffectVFR::drawType21Lerp},
     {&uEffectVFR::drawType22, &uEffectVFR::drawType22Lerp},
     {&uEffectVFR::drawType23, &uEffectVFR::drawType23Lerp},
-    {nullptr, nullptr},  // 24: the faded shape family
+    {&uEffectVFR::drawType24, &uEffectVFR::drawType24Lerp},
     {&uEffectVFR::drawType25, &uEffectVFR::drawType25Lerp},
     {&uEffectVFR::drawType26, &uEffectVFR::drawType26Lerp},
     {&uEffectVFR::drawType27, &uEffectVFR::drawType27Lerp},

@@ -13,14 +13,7 @@ namespace {
 
 constexpr u32 kVertsStripType = 3;
 constexpr u32 kVertsVertexNum = 4;
-constexpr f32 kVertsDirScale = 127.5f;
-constexpr f32 kVertsDirBias = 128.0f;
-
-// A direction component as a byte: the low byte of trunc(d x 127.5 + 128).
-u8 vertsDirByte(f32 d) {
-  const f32 v = d * kVertsDirScale + kVertsDirBias;
-  return v >= -2147483648.0f && v < 2147483648.0f ? u8(s32(v)) : u8(0);
-}
+using effectdraw::dirByte;
 
 }  // namespace
 
@@ -43,8 +36,8 @@ void uEffectVFR::writeVertsType2(sPrim::Context* batch, const QuadParam& c0, con
     v.mUV[2] = s16(vertexWord);
     v.mUV[3] = s16(c0.mValue);
     for (int k = 0; k < 3; ++k) {
-      v.mTex1[k] = vertsDirByte(c0.mDirA[k]);
-      v.mTex2[k] = vertsDirByte(c0.mDirB[k]);
+      v.mTex1[k] = dirByte(c0.mDirA[k]);
+      v.mTex2[k] = dirByte(c0.mDirB[k]);
     }
     v.mTex1[3] = c0.mExtra;
     v.mTex2[3] = pattern;

@@ -365,6 +365,30 @@ public:
     f32 mConeA[2], mConeB[2];
     f32 mConeAVelocity, mConeBVelocity;
   };
+  // Particle type 6, the shapes of draw types 6 and 24: per key the Euler
+  // angles, the direction, the per-axis scale (the header's size pair is
+  // the common factor), the shape key (size A, size B, offset A, offset B),
+  // colours A and B and the value; the header's frame pair is the pattern
+  // frame. The velocities (or curve keys) follow for the per-step update.
+  struct ShapeParticle : ParticleRecord {
+    f32 mAngles[2][3];
+    f32 mDirection[2][3];
+    f32 mScale[2][3];
+    f32 mShapeKey[2][4];
+    u32 mColour[2][2];  // [key][A, B]
+    f32 mValueKey[2];
+    FrameCounter mCounter;
+    u32 mDrawState[2];
+    u32 mBaseColour[2];
+    f32 mColourRandom[2];
+    f32 mValue, mValueRandom, mSizeVelocity, mFrameSpeed;
+    f32 mAngularVelocity[3];
+    f32 mScaleVelocity[3];
+    f32 mShapeVelocity[4];
+    u32 mFlagsWord;
+    u32 mSpare;
+    u32 mStepBits;  // of the last step
+  };
   // The move data of move types 1-6 after the common head: type 2's ends
   // before the acceleration, type 1's before the path angles, and type 4
   // keeps its path angles in the acceleration's place. Move flags: 0x1 path
@@ -1526,6 +1550,11 @@ public:
   void drawType2Lerp(cTrans* c, Group& g, void* w);
   void drawType20(cTrans* c, Group& g, void* w);
   void drawType20Lerp(cTrans* c, Group& g, void* w);
+  // The shape bands and their distance-faded form (draw/uEffectVFRShape.cpp).
+  void drawType6(cTrans* c, Group& g, void* w);
+  void drawType6Lerp(cTrans* c, Group& g, void* w);
+  void drawType24(cTrans* c, Group& g, void* w);
+  void drawType24Lerp(cTrans* c, Group& g, void* w);
   // The model parts and their faded form (draw/uEffectVFRDrawModel.cpp):
   // one model primitive a particle.
   void drawType5(cTrans* c, Group& g, void* w);

@@ -375,6 +375,10 @@ bool uEffectVFR::bindGroupMemory(Group& group) {
   const u8* p = group.mpParticleBlock;
   const u32 points = p ? entryPointCounts(type, p).mCount : 0;
   const u32 scratch = !p ? 0 : type == 16 ? getCustomScratchSize(p) : getDrawScratchNeed(type, p, points);
+  // A shape band whose work record the effect system's slices cannot hold
+  // would leave every group of the unit without one: its entry is refused.
+  const sEffectVFR* effects = sEffectVFR::get();
+  if (type == 6 && effects && scratch > effects->getTempBuffSize()) return false;
   // The move-type data.
   size_t extra = 0;
   if (const u8* m = group.mpMotionBlock) {

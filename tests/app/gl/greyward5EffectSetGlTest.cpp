@@ -11,6 +11,8 @@
 // and the grey smoke risen from the muzzle; into a humanoid, its blood
 // ("shot_flash.png", "shot_sparks.png", "shot_streaks.png", "shot_smoke.png",
 // "blood.png"; "..._hidden.png" with the effect units' draw bits cleared).
+// And a shape band placed by hand: an orange ring facing the camera
+// ("shape_band.png").
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdlib>
@@ -711,6 +713,95 @@ TEST_F(EffectSetGl, TheMuzzleFlashsStarQuadShowsRoundTheMuzzle) {
             << unlit << " before, " << lit[0] << " and " << lit[1] << " in the shots\n";
   for (f64 l : lit) EXPECT_GE(l, unlit * 1.1) << "the flash's light does not reach the paving";
   EXPECT_GE(bright[1], bright[0] + 60) << "the star adds nothing round the muzzle";
+}
+
+}  // namespace
+
+namespace {
+
+// A hand-placed shape band on the GL backend (the demo lists play none yet):
+// an orange flat annulus of 24 segments, radius 12 to 36, turned to face the
+// camera 200 ahead of it, on an effect unit of its own on the effects' line.
+// Pixels on the ring's middle radius change from the picture before in
+// every one of 8 directions round its centre; its hole stays as it was
+// ("shape_band.png", "shape_band_before.png").
+TEST_F(EffectSetGl, AShapeBandPlacedByHandDrawsItsRingOnTheGlBackend) {
+  ASSERT_NO_FATAL_FAILURE(playWithoutCharacters());
+  demogl::DemoStageGl::hideEffectsExcept("");
+  frames(2);
+  const std::vector<u8> before = demogl::capturePresented("shape_band_before", &mW, &mH);
+  ASSERT_FALSE(before.empty());
+  const ZeVector4* view = sCamera::get()->getViewport(0)->mView.m;
+  const ZeVector4& t = view[3];
+  const ZeVector3 eye(-(t.x * view[0].x + t.y * view[0].y + t.z * view[0].z),
+                      -(t.x * view[1].x + t.y * view[1].y + t.z * view[1].z),
+                      -(t.x * view[2].x + t.y * view[2].y + t.z * view[2].z));
+  ZeVector3 ahead(-view[0].z, -view[1].z, -view[2].z);
+  u32 px = 0, py = 0;
+  if (!demogl::pixelOfPoint(eye + ahead * 100.0f, mW, mH, &px, &py)) ahead = ahead * -1.0f;
+  const ZeVector3 centre = eye + ahead * 200.0f;
+
+  using Shape = uEffectVFR::ShapeParticle;
+  auto* unit = new uEffectVFR;
+  std::vector<u8> block(1024, 0);
+  const u32 shapeWord = 0x20 | 1u << 24;  // form 0 about Z, facing the camera
+  const u16 segments = 24, segLast = 23, steps = 1;
+  std::memcpy(&block[368], &shapeWord, 4);
+  std::memcpy(&block[384], &segments, 2);
+  std::memcpy(&block[390], &segLast, 2);
+  std::memcpy(&block[392], &steps, 2);
+  alignas(16) static u8 pool[sizeof(Shape) * 2];
+  std::memset(pool, 0, sizeof pool);
+  uEffectVFR::Group& group = *unit->addGroup(nullptr, 0);
+  group.mpParticleBlock = block.data();
+  group.mParticleRoom = u32(block.size());
+  group.mFlags = cTrans::kPassOrdinary;
+  group.mBlendKind = 8;
+  group.mDrawType = 6;
+  group.mParticleType = 6;
+  // The unit is drawn in the passes its groups are (the group build's rule).
+  unit->setTransMode(unit->getTransMode() | cTrans::kPassOrdinary);
+  // Drawn, not stepped: the particle stays as placed.
+  group.mState = uEffectVFR::Group::kActive | uEffectVFR::Group::kDrawn;
+  uEffectVFR::initGroup(group, pool, sizeof(Shape), 2);
+  group.mMatrix.m[3] = ZeVector4(centre.x, centre.y, centre.z, 1);
+  unit->setCullingGroup(8);
+  unit->mDrawScratchSize = 1024;
+  auto& s = *static_cast<Shape*>(uEffectVFR::takeParticle(group));
+  // Alpha blending, as a particle's birth packs it from its group.
+  s.mDrawState[0] = sPrim::DefaultParam.mWord0, s.mDrawState[1] = sPrim::DefaultParam.mWord1;
+  for (u32 k = 0; k < 2; ++k) {
+    s.mPos[k] = centre;
+    s.mSize[k] = 1.0f;
+    for (f32& v : s.mScale[k]) v = 1.0f;
+    const f32 key[4] = {12, 36, 0, 0};
+    std::memcpy(s.mShapeKey[k], key, sizeof key);
+    s.mColour[k][0] = s.mColour[k][1] = 0xFF803000u;  // 128 is full: orange
+    s.mValueKey[k] = 1.0f;
+  }
+  ASSERT_TRUE(sUnit::get()->addUnit(sNoxEffect::kGroup20Line, unit));
+  frames(2);
+  const std::vector<u8> shown = demogl::capturePresented("shape_band", &mW, &mH);
+  unit->kill();
+  frames(1);
+  ASSERT_EQ(shown.size(), before.size());
+  // The camera's right and up in the world: the first two columns of the
+  // view's turn.
+  const ZeVector3 right(view[0].x, view[1].x, view[2].x), up(view[0].y, view[1].y, view[2].y);
+  u32 changed = 0;
+  for (u32 d = 0; d < 8; ++d) {
+    const f32 a = f32(d) * 0.785398f;
+    const ZeVector3 p = centre + (right * std::cos(a) + up * std::sin(a)) * 24.0f;
+    if (demogl::meanChangeAround(before, shown, p, 1, mW, mH) >= 30.0) ++changed;
+  }
+  const f64 hole = demogl::meanChangeAround(before, shown, centre, 1, mW, mH);
+  std::cout << "shape band: " << changed << " of 8 directions changed, the hole by " << hole << "\n";
+  EXPECT_EQ(changed, 8u) << "the ring does not show all round";
+  // Orange: red well above blue on the ring.
+  f64 rgb[3] = {0, 0, 0};
+  ASSERT_TRUE(demogl::meanColourAround(shown, centre + right * 24.0f, 1, mW, mH, rgb));
+  EXPECT_GT(rgb[0], rgb[2] + 80.0) << "the ring is not orange";
+  EXPECT_LT(hole, 10.0) << "the ring's hole is filled";
 }
 
 }  // namespace

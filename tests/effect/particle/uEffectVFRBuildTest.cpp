@@ -319,6 +319,27 @@ TEST_F(EffectGroupBuild, AGroupWithMoveTypeDataTakesOneBlockMoreAndTheStepMeasur
   EXPECT_EQ(unit.mFrees, 2u);
 }
 
+TEST_F(EffectGroupBuild, AShapeBandAskingMoreWorkThanTheSystemsSlicesIsRefused) {
+  sEffectVFR effects;
+  effects.setViewBufferSize(4096);
+  const struct {
+    u16 mSegLast;
+    u32 mGroups;  // 32 bytes a segment and 64 more
+  } cases[] = {{126, 1}, {127, 0}};
+  for (const auto& c : cases) {
+    ListMaker maker(1);
+    EntryShape shape;
+    shape.mParticleType = 6;
+    const ListMaker::Blocks blocks = maker.entry(0, shape);
+    maker.mB.putU16(blocks.mPart + 390, c.mSegLast);
+    rEffectList* list = load(maker);
+    ASSERT_NE(list, nullptr);
+    uTestEffect unit;
+    unit.setEffectList(list);
+    EXPECT_EQ(unit.getGeneratorNum(), c.mGroups) << c.mSegLast;
+  }
+}
+
 TEST_F(EffectGroupBuild, AListWhoseBlocksLieBuildsNothing) {
   enum Fault { kCurvePastData, kNoPoints, kType8WithoutBatch, kKind5WithoutSubBlock, kAllocFails, kFadeFormUnfaded };
   const struct {
