@@ -160,10 +160,9 @@ void uOm1316::moveObject() {
   for (s32 no : kSpinJoint) {
     uModel::Joint* joint = getJoint(no);
     if (!joint) continue;
-    ZeMatrix local;
-    joint->getLocalMat(&local);
+    // The joint's place is its translation: only its turn is rebuilt.
     ZeMatrix turned = ZeMatrix::rotationY(mSpinAngle);
-    turned[3] = local[3];
+    turned[3] = {joint->mTrans.x, joint->mTrans.y, joint->mTrans.z, 1.0f};
     joint->setLocalMat(turned);
     // The re-read keeps the angle within one turn.
     mSpinAngle = ZeMatrix::toEulerXMiddle(turned).y;

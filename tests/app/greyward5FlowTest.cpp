@@ -7662,15 +7662,15 @@ TEST_F(Greyward5Flow, StageOneHundredsCopyShowsPlayerZerosWeapon) {
   } else {
     ADD_FAILURE() << "player 0 holds no hand weapon at the start";
   }
-  // The handgun's model (held by the lot) comes with the pose; the knife's
-  // is not ready when the pose loads its rows in the demo tree, and no copy
-  // is made for it (its joint is checked when it is there).
+  // The pose's two weapon models, the handgun's and the shotgun's (weapon
+  // 0x104, of the players' default lists), each on its joint.
   ASSERT_NE(pose->getSecondWeapon(), nullptr) << "the pose's first weapon model did not load";
   EXPECT_EQ(pose->getSecondWeapon()->mParentNo, uOmPlPause::kJointSecond);
   EXPECT_EQ(pose->getSecondWeapon()->getParent(), pose);
-  if (const uOmPlCopy_Wep* knife = pose->getFirstWeapon()) {
-    EXPECT_EQ(knife->mParentNo, uOmPlPause::kJointFirst);
-  }
+  const uOmPlCopy_Wep* knife = pose->getFirstWeapon();
+  ASSERT_NE(knife, nullptr) << "the pose's second weapon model did not load";
+  EXPECT_EQ(knife->mParentNo, uOmPlPause::kJointFirst);
+  EXPECT_EQ(knife->getParent(), pose);
 }
 
 // Stage 100's laser corner: the block in the beam's way stops it until

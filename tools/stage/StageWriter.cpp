@@ -1317,6 +1317,7 @@ static bool lotItemModel(u32 itemId, modelWriter::Model* out) {
   switch (itemId) {
     case kItemHandgun: *out = heldModels::weapon(heldModels::kHandgun); return true;
     case kItemRifle: *out = heldModels::weapon(heldModels::kRifle); return true;
+    case kItemShotgun: *out = heldModels::weapon(heldModels::kShotgun); return true;
     case kItemAmmo: *out = heldModels::pickup(heldModels::kAmmunition); return true;
     case kItemFirstAid: *out = heldModels::pickup(heldModels::kHealth); return true;
     case kItemKeyCard: *out = heldModels::pickup(heldModels::kKeyCard); return true;

@@ -135,6 +135,8 @@ constexpr s16 kTreasureBoxLotNo = 1, kTreasureBoxSetNo = 9;
 // building, the ammunition the door drops when it opens and the box held in
 // the co-op chest.
 constexpr u32 kItemHandgun = 0x102, kItemRifle = 0x105, kItemAmmo = 513, kItemFirstAid = 774, kItemKeyCard = 0x503;
+// The shotgun of the players' default lists (the kit sounds its shot as a shotgun's).
+constexpr u32 kItemShotgun = 0x104;
 constexpr u16 kItemSetAtStart = 0, kItemSetDropped = 2, kItemSetHeld = 3, kItemSetByOwner = 7;
 constexpr ItemRow kItemRows[] = {
     {kStageNo, "handgun", kItemHandgun, {150.0f, 0.0f, 150.0f}, kItemSetAtStart, -1},
