@@ -7458,6 +7458,15 @@ TEST_F(Greyward5Flow, StageOneHundredsRotorSpinsOnTheRoof) {
     }
   }
   EXPECT_EQ(rotor->mPos, root) << "the frame moved";
+  // Its dust, its live common effect, blows out over the roof round its foot.
+  uNoxEffect* dust = nullptr;
+  ASSERT_TRUE(runUntil([&] { return (dust = effectPlaying(stagetool::kDecorRotorDustList)) && dust->getGroupNum() &&
+                                    liveParticles(*dust->getGroup(0)) > 4; }, 60)) << "no dust under the rotor";
+  for (auto* p = dust->getGroup(0)->mpLiveHead; p; p = p->mpNext) {
+    const ZeVector3 at = static_cast<uEffectVFR::ParticleRecord*>(p)->current();
+    EXPECT_LT((at - root).length(), 400.0f) << "dust far from the rotor";
+    EXPECT_GT(at.y, root.y - 5.0f) << "dust below the roof";
+  }
 }
 
 // Stage 100's loop pieces: the flag on the walkway waves from frame 12 at

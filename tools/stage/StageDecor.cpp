@@ -130,6 +130,24 @@ effectkit::BurstList lampGlow() {
   return s;
 }
 
+effectkit::BurstList rotorDust() {
+  effectkit::BurstList s;
+  s.texture = "effect\\tex\\om\\om1316_dust";
+  // A couple of puffs a step round the rotor's foot, blown outward along
+  // the roof and spreading as they thin.
+  s.count = 2, s.steps = 60, s.capacity = 120;
+  s.repeats = true;
+  s.shape = 8;
+  s.radius = 80.0f;
+  s.directionMode = 1;
+  s.speed = 1.2f, s.speedRange = 0.8f;
+  s.gravity = -0.004f;
+  s.size = 0.7f, s.sizeRange = 0.3f, s.growth = 0.015f;
+  s.colour = 0x90FFFFFFu;
+  s.fadeIn = 6, s.hold = 12, s.holdRange = 10, s.fadeOut = 24;
+  return s;
+}
+
 bool writeDecorFiles(const std::string& root) {
   for (const SetPieceRow& row : kDecorRows)
     if (!writeEmptyArchive(root, row.mRow.mClass)) return false;
@@ -145,12 +163,17 @@ bool writeDecorFiles(const std::string& root) {
   const modelWriter::Model bollardModel = heldModels::bollard();
   uOm08e8 bollard;
   const UnitFileBuilders bollardFiles{{}, [] { return physfixtures::bollard().write(); }};
-  return writeRowFiles(root, rotor) && writeUnitFiles(root, &uOm0818::DTI, &flagModel) &&
+  return writeRowFiles(root, rotor) &&
+         // The rotor's common effects name its dust (written over the row
+         // files' empty document), the lamp's its glow.
+         writeResourceFile(root, rEffectList::DTI, kDecorRotorDustList, effectkit::burstList(rotorDust())) &&
+         writeResourceFile(root, rTexture::DTI, rotorDust().texture, art::effectSpriteTexture(art::kSpriteDust)) &&
+         writeResourceFile(root, rCommonEffect::DTI, unitRowPath(rotor, rCommonEffect::DTI),
+                           commonEffects({{rCommonEffect::kLiveParam, kDecorRotorDustList}})) &&
+         writeUnitFiles(root, &uOm0818::DTI, &flagModel) &&
          writeRowFiles(root, flag, {[](u32) { return decorFlagMotionList(); }, {}}) &&
          writeUnitFiles(root, &uOm0938_Light::DTI, &lampModel) &&
          writeRowFiles(root, lamp, {[](u32) { return decorLampMotionList(); }, {}}) &&
-         // The lamp's common effects name its glow (written over the empty
-         // document the row files gave its effect row).
          writeResourceFile(root, rEffectList::DTI, kDecorLampGlowList, effectkit::burstList(lampGlow())) &&
          writeResourceFile(root, rTexture::DTI, lampGlow().texture, art::effectSpriteTexture(art::kSpriteGlow)) &&
          writeResourceFile(root, rCommonEffect::DTI, unitRowPath(lamp, rCommonEffect::DTI),

@@ -61,6 +61,8 @@ static_assert(kDecorRows[std::size(kDecorRows) - 2].mSetNo == kCopyMachineSetNo,
 
 // The wall lamp's warm glow about its lantern, its live common effect.
 constexpr const char* kDecorLampGlowList = "effect\\efl\\om\\om0938_glow";
+// The parked rotor's dust, blown out over the roof under its blades.
+constexpr const char* kDecorRotorDustList = "effect\\efl\\om\\om1316_dust";
 void addDecor(rLayout* list);
 bool writeDecorFiles(const std::string& root);
 // The loop pieces' motion lists: the flag's wave, the lamp's sway, the
