@@ -8,6 +8,7 @@
 #include "game/flow/script/areahit/cAreaHit.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/flow/script/resource/rHit.h"
+#include "game/flow/script/resource/rPos.h"
 #include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/object/CoopObjectHelpers.h"
@@ -15,6 +16,7 @@
 #include "game/pawn/character/uNoxModel.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/sub/cPosHokan.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/view/effect/sNoxEffect.h"
@@ -163,6 +165,30 @@ s32 uOmS508_Break::spawnGroupEffect(cUnit* unit, u32 number) {
   key.mWord[sNoxEffect::EffectKey::kIdLow] = kEffectGroup;
   key.mWord[sNoxEffect::EffectKey::kNo] = number;
   return effects->spawnOnUnit(key, unit, 0);
+}
+
+const cPos* uOmS508_Break::getPoint(u32 n) const {
+  const auto* points = mPosResource.getAs<rPos>();
+  return points ? points->getPos(n) : nullptr;
+}
+
+bool uOmS508_Break::placeAtPoint(uPlayer& player, u32 n) const {
+  const cPos* point = getPoint(n);
+  if (!point) return false;
+  if (uCoord::isPosInRange(point->mPos)) player.setPosChecked(point->mPos);
+  player.setAngle(point->mAngle);
+  return true;
+}
+
+bool uOmS508_Break::startToPoint(uPlayer& player, u32 n, f32 seconds) const {
+  const cPos* point = getPoint(n);
+  if (!point) return false;
+  // A player without a controller of his own is put there at once.
+  if (!player.mpPosHokan) return placeAtPoint(player, n);
+  const ZeVector3 pos = player.mPos, angle = player.getAngle();
+  const ZeVector3 goal = uCoord::isPosInRange(point->mPos) ? point->mPos : pos;
+  player.mpPosHokan->setup(&pos, &angle, &goal, &point->mAngle, seconds, true);
+  return true;
 }
 
 // ---- Requests

@@ -15,6 +15,7 @@
 #include "game/pawn/work/cAction.h"
 #include "game/pawn/work/cEventAct.h"
 
+class cPos;
 class uPlayer;
 class rMotionList;
 
@@ -123,6 +124,15 @@ public:
   bool isMotionEnded() const { return (mMotion[0].mState & kReachedEnd) != 0; }
   // Effect n of the stage group 508 on joint 0 of the unit; its handle.
   static s32 spawnGroupEffect(cUnit* unit, u32 number);
+  // Point n of the piece's position list, or null.
+  const cPos* getPoint(u32 n) const;
+  // The player at point n (its position when in range) with its angles;
+  // false without the point.
+  bool placeAtPoint(uPlayer& player, u32 n) const;
+  // The player's position controller from where he stands to point n over
+  // the time, ending exactly on it (at once without a controller); false
+  // without the point.
+  bool startToPoint(uPlayer& player, u32 n, f32 seconds) const;
   // The players' motion list the events install (slot 1 of the piece).
   rMotionList* getPlayerMotionList() const { return mpMotionList[1]; }
   // Requests from peers that named no player or action the piece knows.

@@ -6,10 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/cAreaHit.h"
+#include "game/flow/script/areahit/rAreaHitShape.h"
+#include "game/flow/script/resource/rPos.h"
 #include "game/object/s508/uOmS508_Break.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
@@ -66,6 +72,25 @@ protected:
   // Layer 0 of the unit has reached its end (and passes it with the next advance).
   static void endMotion(uModel& unit) {
     unit.mMotion[0].mState |= uOmS508_Break::kPassEnd | uOmS508_Break::kReachedEnd;
+  }
+  // The piece's position list: points of (position, yaw).
+  static void givePoints(uPawn& unit, std::initializer_list<std::pair<ZeVector3, f32>> points) {
+    auto* list = new rPos;
+    for (const auto& [at, yaw] : points) list->addPos(new cPos(at, ZeVector3(0, yaw, 0)));
+    unit.mPosResource.set(list);
+    list->release();
+  }
+  // The piece's zones from `num` boxes of its own, then zone 0 holding the
+  // players of `bits` (what the area-hit update would find).
+  static void giveZones(uOmS508_Break& unit, u32 num = 1) {
+    auto* shapes = new rAreaHitShape;
+    for (u32 i = 0; i < num; ++i) shapes->addShape(new AHShapeBoxRotate);
+    unit.mAreaHitShapeResource.set(shapes);
+    shapes->release();
+    unit.createZones();
+  }
+  static void holdInZone0(uOmS508_Break& unit, u32 bits) {
+    if (cAreaHit* zone = unit.getZone(0)) zone->mResult = bits;
   }
   static u32 listed(u32 group, u32 number) { return u32(effecttest::listedOf(stageKey(group, number)).size()); }
   template <class T> static T* runningAs(const uPawn& pawn) {
