@@ -34,7 +34,7 @@ protected:
   void SetUp() override {
     Fixture::SetUp();
     for (u32 n = 0; n <= 5; ++n) effecttest::addListUnderRoot(stageKey(508, n));
-    for (u32 n : {78u, 79u}) effecttest::addListUnderRoot(stageKey(130, n));
+    for (u32 n : {78u, 79u}) effecttest::addListUnderRoot(effecttest::keyOf(3, 0, 130, n));
   }
   void releaseFiles() override {
     for (rMotionList* list : mLists) list->release();
