@@ -272,6 +272,14 @@ const std::vector<Box> kLaserBlockHit = {
      {0, 0, -heldModels::kLaserBlockHalf},
      {2 * heldModels::kLaserBlockHalf, heldModels::kLaserBlockHeight, heldModels::kLaserBlockHalf}}};
 
+// Stage 508's breakable and stampede barrier (under om095c and om095d): the
+// laser block's model, node 0 the damage box over the block that shots strike.
+const std::vector<Box> kS508BreakHit = {
+    {kDamage,
+     heldModels::kLaserBlockJoint,
+     {0, 0, -heldModels::kLaserBlockHalf},
+     {2 * heldModels::kLaserBlockHalf, heldModels::kLaserBlockHeight, heldModels::kLaserBlockHalf}}};
+
 const std::vector<Box> kNoBoxes;
 // The classes' rows: hit trees, then push-out trees.
 const Row kRows[] = {
@@ -297,6 +305,8 @@ const Row kRows[] = {
     {"pawn\\om\\om0945\\soft\\om0945", false, &kNoSpheres, 1.0f, &kLaserTargetHit},
     {"pawn\\om\\om0947\\soft\\om0947", false, &kNoSpheres, 1.0f, &kLaserTargetHit},
     {"pawn\\om\\om092e\\soft\\om092e", false, &kNoSpheres, 1.0f, &kLaserBlockHit},
+    {"pawn\\om\\om095c\\soft\\om095c", false, &kNoSpheres, 1.0f, &kS508BreakHit},
+    {"pawn\\om\\om095d\\soft\\om095d", false, &kNoSpheres, 1.0f, &kS508BreakHit},
     {"pawn\\om\\om1103\\soft\\om1103", false, &kNoSpheres, 1.0f, &kWindowHit},
     {"pawn\\om\\om0886\\soft\\om0886", false, &kBarrelHit, 1.0f},
     {"pawn\\om\\om08c6\\soft\\om08c6", false, &kSpikeTrapHit, 1.0f},

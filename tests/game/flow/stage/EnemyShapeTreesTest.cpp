@@ -41,11 +41,13 @@ bool loadShapeFile(cResource& resource, const std::string& file) {
 // lorry's both down its length, from its front joint 1 to its back joint 2;
 // the co-op door's, gate's and goods lift's push-out shapes, the free
 // ladder's attack shape, the window's pane and opening, the shop sign's
-// board, the bollard's post, the laser pieces' panels and the laser block are boxes (checked
+// board, the bollard's post, the laser pieces' panels, the laser block and
+// stage 508's breakable and barrier (the block's model) are boxes (checked
 // below).
 bool isLaserPiece(const std::string& path) {
   return path == "pawn\\om\\om092d\\soft\\om092d" || path == "pawn\\om\\om0945\\soft\\om0945" ||
-         path == "pawn\\om\\om0947\\soft\\om0947" || path == "pawn\\om\\om092e\\soft\\om092e";
+         path == "pawn\\om\\om0947\\soft\\om0947" || path == "pawn\\om\\om092e\\soft\\om092e" ||
+         path == "pawn\\om\\om095c\\soft\\om095c" || path == "pawn\\om\\om095d\\soft\\om095d";
 }
 void expectSphereOrGateCapsule(const std::string& path, bool objAdj, s32 shape, s32 joint0, s32 joint1) {
   if (path == "pawn\\om\\om1302\\soft\\om1302") {
