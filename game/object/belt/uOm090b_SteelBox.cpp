@@ -33,11 +33,15 @@ void uOm090b_SteelBox::init() {
   uObjModel::init();
   mYaw = getAngleY();
   loadResources(getResourceTable(), getResourceCount());
-  if (mAreaHitShapeResource.get())
-    mpUnbindZone = setZoneFromShape(nullptr, getAreaShape(0), kUnbindZoneFlags, kUnbindZoneFlags);
+  createZones();
   mObjAdj.setAllSkip(true);
   mbNavWritten = 0;
   mScrAdj.mbSleep = false;
+}
+
+void uOm090b_SteelBox::createZones() {
+  if (mAreaHitShapeResource.get())
+    mpUnbindZone = setZoneFromShape(mpUnbindZone, getAreaShape(0), kUnbindZoneFlags, kUnbindZoneFlags);
 }
 
 void uOm090b_SteelBox::moveObject() {

@@ -24,6 +24,8 @@ public:
   const ResourceRow* getResourceTable() override;
   u32 getResourceCount() override { return 7; }
 
+  // The unbind zone from shape 0 of the area-hit shape file.
+  void createZones();
   // The box's oriented box from its world matrix.
   void updateBox();
   // Gives the last written box back to the mesh and, when `on`, writes the

@@ -63,13 +63,16 @@ void uOm090c_BeltShutter::init() {
   mYaw = getAngleY();
   loadResources(getResourceTable(), getResourceCount());
   mObjAdj.setAllSkip(true);
-  if (mAreaHitShapeResource.get()) {
-    mpBoxZone = setZoneFromShape(nullptr, getAreaShape(1), kBoxZoneFlags, kBoxZoneFlags);
-    mpPlayerZone = setZoneFromShape(nullptr, getAreaShape(0), kPlayerZoneFlags, kPlayerZoneFlags);
-    mpUnbindZone = setZoneFromShape(nullptr, getAreaShape(2), kUnbindZoneFlags, kUnbindZoneFlags);
-  }
+  createZones();
   buildActionTable(getActionTable(), getActionCount());
   requestAction(kActClosed, kNetFlagLocal);
+}
+
+void uOm090c_BeltShutter::createZones() {
+  if (!mAreaHitShapeResource.get()) return;
+  mpBoxZone = setZoneFromShape(mpBoxZone, getAreaShape(1), kBoxZoneFlags, kBoxZoneFlags);
+  mpPlayerZone = setZoneFromShape(mpPlayerZone, getAreaShape(0), kPlayerZoneFlags, kPlayerZoneFlags);
+  mpUnbindZone = setZoneFromShape(mpUnbindZone, getAreaShape(2), kUnbindZoneFlags, kUnbindZoneFlags);
 }
 
 bool uOm090c_BeltShutter::isHeavyObject(const uObjModel& object) {

@@ -57,6 +57,9 @@ public:
   const ActionRow* getActionTable() override;
   u32 getActionCount() override { return 4; }
 
+  // The player, box and unbind zones from shapes 0, 1 and 2 of the area-hit
+  // shape file (none without it).
+  void createZones();
   // Whether a heavy object (a crate, a steel box, the big drums) stands in
   // the box zone: an active, drawn and visible object of those ids.
   bool isItemInZone();
