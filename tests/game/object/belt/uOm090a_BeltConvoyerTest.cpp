@@ -11,11 +11,39 @@
 #include "game/flow/manager/sWork.h"
 #include "game/object/belt/uOm090c_BeltShutter.h"
 #include "render/material/cMaterialStandard.h"
-#include "tests/game/object/belt/BeltTestSupport.h"
+#include "game/object/belt/uOm090a_BeltConvoyer.h"
+#include "game/object/belt/uOmS307_BeltPlate.h"
+#include "tests/game/object/setpiece/StagePartsFixture.h"
 
 namespace {
 
-class Belt : public belttest::World {};
+class Belt : public setpiece::StagePartsFixture {
+protected:
+  void SetUp() override {
+    StagePartsFixture::SetUp();
+    loadParts(0, {10, 11});
+  }
+  void TearDown() override {
+    for (uObjModel* unit : mUnits) unit->mMaterialNum = 0, unit->mpMaterial = nullptr;
+    StagePartsFixture::TearDown();
+  }
+  // The demo belt, its plates made.
+  uOm090a_BeltConvoyer& demoBelt(f32 speed) {
+    auto& belt = make<uOm090a_BeltConvoyer>(ZeVector3(-900, 0, -800));
+    belt.mSetGroup = 0;
+    belt.mSetNo = aS307::kBelts[0].mBeltSet;
+    const aS307::BeltRow& row = aS307::kBelts[0];
+    EXPECT_TRUE(belt.setupPlates(row.mFirstKey, row.mLastKey, row.mStart, row.mPitch, row.mType));
+    belt.mSpeed = belt.mSpeedAim = speed;
+    for (u32 n = 0; n < belt.getPlateCount(); ++n) belt.getPlate(n)->setState(cUnit::kStateActive);
+    return belt;
+  }
+  // One frame of the belt and then its plates, as their move lines run.
+  void step(uOm090a_BeltConvoyer& belt) {
+    belt.move();
+    for (u32 n = 0; n < belt.getPlateCount(); ++n) belt.getPlate(n)->move();
+  }
+};
 
 TEST_F(Belt, PlatesAreLaidOnTheirKeysAndResetMakesTheSameAgain) {
   auto& belt = make<uOm090a_BeltConvoyer>(ZeVector3(-900, 0, -800));
