@@ -74,10 +74,10 @@ protected:
     Fixture::TearDown();
   }
 
-  // Where the part of the key in slot 0 sits (its matrix's row 3).
-  ZeVector3 partAt(u32 key) const {
+  // Where the part of the key in the slot sits (its matrix's row 3).
+  ZeVector3 partAt(u32 key, s32 slot = 0) const {
     ZeMatrix m;
-    sNoxCollision::get()->getPartMatrixByKey(u32(mStage->getCollisionSlot(0)), key, &m);
+    sNoxCollision::get()->getPartMatrixByKey(u32(mStage->getCollisionSlot(slot)), key, &m);
     return ZeVector3(m.m[3].x, m.m[3].y, m.m[3].z);
   }
   bool partOn(u32 key, s32 slot = 0) const { return mStage->getCollisionPartEnable(slot, key) == 1; }
