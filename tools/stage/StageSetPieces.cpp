@@ -3,10 +3,13 @@
 #include "tools/stage/StageSetPieces.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/scenario/cSetInfoObject.h"
+#include "tools/arcwrite/ArcWriter.h"
 #include "tools/stage/StageLaserCorner.h"
+#include "tools/stage/StageWallTissue.h"
 #include "tools/stage/StageWriter.h"
 
 namespace stagetool {
@@ -16,6 +19,7 @@ const std::vector<SetPiece>& setPieces() {
       {kStageNo, kLaserCornerGroup, {std::begin(kLaserCornerRows), std::end(kLaserCornerRows)}, &writeLaserCornerFiles},
       // Its files are the corner's: written once, by the row above.
       {kLaserStage, kLaserStageGroup, {std::begin(kLaserStageRows), std::end(kLaserStageRows)}, nullptr},
+      {kTissueStage, kTissueGroup, {std::begin(kTissueRows), std::end(kTissueRows)}, &writeWallTissueFiles},
   };
   return pieces;
 }
@@ -54,6 +58,13 @@ bool writeSetPieceStages(const std::string& root) {
     written.push_back(piece.mStage);
   }
   return true;
+}
+
+bool writeLooseFile(const std::string& file, const std::vector<u8>& bytes) {
+  if (file.empty() || bytes.empty()) return false;
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+  return !error && ArcWriter::writeFile(file, bytes);
 }
 
 bool writeSetPieceFiles(const std::string& root) {

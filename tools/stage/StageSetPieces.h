@@ -48,5 +48,8 @@ bool addSetPieces(s32 stage, s32 group, rLayout* list);
 bool writeSetPieceStages(const std::string& root);
 // The files of every set piece; false on a write failure.
 bool writeSetPieceFiles(const std::string& root);
+// A set piece's loose file, its folders made; false for no name, no bytes or
+// a failed write.
+bool writeLooseFile(const std::string& file, const std::vector<u8>& bytes);
 
 }  // namespace stagetool
