@@ -1,8 +1,8 @@
 // Stage 304's copy of the courtyard on the GL backend: its three pieces of
 // living wall tissue stand side by side, their flesh flowing (a piece's
-// pixels change between two pictures two thirds of a second apart; a
-// whole second would bring a forward piece back to its picture, as it flows
-// one repeat a second) and pulsing out of step (neighbours of one kind
+// pixels change from a first picture to one 20 or 45 frames later: two
+// intervals, since a flow of a whole repeat would bring a piece back to its
+// picture) and pulsing out of step (neighbours of one kind
 // start at different frames). The pictures stay in the build
 // folder to be looked at.
 #include <gtest/gtest.h>
@@ -34,16 +34,18 @@ protected:
           if (piece->mSetNo == stagetool::kTissueSetNo[k]) out[k] = piece;
     return out;
   }
-  // The largest colour difference of two pictures over seven small squares
-  // across the middle of a piece's sheet (the picture runs along it).
+  // The largest colour difference of two pictures over small squares every
+  // 10 across a piece's sheet at two heights (the picture runs along it, so
+  // a chevron's edge passes one of them).
   f64 flowAcross(const std::vector<u8>& a, const std::vector<u8>& b, const uOmS304_Organism& piece) const {
     f64 most = -1.0;
-    for (s32 k = -3; k <= 3; ++k) {
-      const ZeVector3 p(piece.mPos.x + 25.0f * f32(k), 140.0f, piece.mPos.z);
-      f64 ca[3], cb[3];
-      if (!demogl::meanColourAround(a, p, 2, mW, mH, ca) || !demogl::meanColourAround(b, p, 2, mW, mH, cb)) continue;
-      most = std::fmax(most, std::fabs(ca[0] - cb[0]) + std::fabs(ca[1] - cb[1]) + std::fabs(ca[2] - cb[2]));
-    }
+    for (const f32 y : {110.0f, 170.0f})
+      for (s32 k = -10; k <= 10; ++k) {
+        const ZeVector3 p(piece.mPos.x + 10.0f * f32(k), y, piece.mPos.z);
+        f64 ca[3], cb[3];
+        if (!demogl::meanColourAround(a, p, 1, mW, mH, ca) || !demogl::meanColourAround(b, p, 1, mW, mH, cb)) continue;
+        most = std::fmax(most, std::fabs(ca[0] - cb[0]) + std::fabs(ca[1] - cb[1]) + std::fabs(ca[2] - cb[2]));
+      }
     return most;
   }
 };
@@ -62,17 +64,19 @@ TEST_F(WallTissueGl, StageThreeHundredFoursTissueFlowsAndPulsesOutOfStep) {
   EXPECT_NE(tissue[0]->mMotion[0].mFrame, tissue[1]->mMotion[0].mFrame) << "neighbours in step";
 
   // From the south, before the middle piece.
-  const ZeVector3 mid = tissue[1]->mPos;
-  const ZeVector3 eye(mid.x, 200.0f, mid.z - 700.0f), at(mid.x, 140.0f, mid.z);
+  const ZeVector3 middle = tissue[1]->mPos;
+  const ZeVector3 eye(middle.x, 200.0f, middle.z - 700.0f), at(middle.x, 140.0f, middle.z);
   // The held camera settles before the first picture.
   const std::vector<u8> first = captureHeld(eye, at, 40, "tissue_first", &mW, &mH);
   ASSERT_FALSE(first.empty());
-  const std::vector<u8> later = captureHeld(eye, at, 20, "tissue_later", &mW, &mH);
+  const std::vector<u8> mid = captureHeld(eye, at, 20, "tissue_mid", &mW, &mH);
+  ASSERT_FALSE(mid.empty());
+  const std::vector<u8> later = captureHeld(eye, at, 25, "tissue_later", &mW, &mH);
   ASSERT_FALSE(later.empty());
   for (u32 k = 0; k < 3; ++k) {
-    const f64 flowed = flowAcross(first, later, *tissue[k]);
+    const f64 flowed = std::fmax(flowAcross(first, mid, *tissue[k]), flowAcross(first, later, *tissue[k]));
     std::printf("piece %u: flowed %.0f\n", k, flowed);
-    EXPECT_GT(flowed, 30.0) << "piece " << k << "'s flesh stands still";
+    EXPECT_GT(flowed, 60.0) << "piece " << k << "'s flesh stands still";
   }
 }
 
