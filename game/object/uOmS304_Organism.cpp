@@ -51,7 +51,7 @@ f32 uOmS304_Organism::getFlowRate() const {
 void uOmS304_Organism::moveObject() {
   uObjModel::moveObject();
   const f32 rate = getFlowRate() * getObjectStep();
-  setStandardUVOffsets(ZeVector2(mFlow, 0.0f));
+  setStandardUVOffsets(ZeVector2{mFlow, 0.0f});
   mFlow += rate;
   while (mFlow > 1.0f) mFlow -= 1.0f;
   while (mFlow < -1.0f) mFlow += 1.0f;

@@ -14,7 +14,7 @@ ZE_DTI_DEFINE(aS307, aStageBase, 0, 0)
 
 // The demo's one belt: keys 10 and 11 along +x from (-1500, 0, -800).
 const aS307::BeltRow aS307::kBelts[kBeltNum] = {
-    {1, 2, 10, 11, ZeVector3(-1500, 0, -800), ZeVector2(1200, 200), 0},
+    {1, 2, 10, 11, ZeVector3(-1500, 0, -800), ZeVector2{1200, 200}, 0},
 };
 
 void aS307::update() {

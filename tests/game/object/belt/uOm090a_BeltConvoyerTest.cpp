@@ -49,7 +49,7 @@ TEST_F(Belt, PlatesAreLaidOnTheirKeysAndResetMakesTheSameAgain) {
   auto& belt = make<uOm090a_BeltConvoyer>(ZeVector3(-900, 0, -800));
   EXPECT_EQ(belt.mPitch.x, 200.0f);
   EXPECT_EQ(belt.mPitch.y, 200.0f);
-  ASSERT_TRUE(belt.setupPlates(10, 11, ZeVector3(-1500, 0, -800), ZeVector2(1200, 200), 0));
+  ASSERT_TRUE(belt.setupPlates(10, 11, ZeVector3(-1500, 0, -800), ZeVector2{1200, 200}, 0));
   EXPECT_EQ(belt.mMin.x, -1500.0f);
   EXPECT_EQ(belt.mMax.x, -300.0f);
   EXPECT_EQ(belt.mMax.z, -800.0f);
@@ -93,7 +93,7 @@ TEST_F(Belt, EachTypeLaysItsSpanOnItsAxis) {
   auto& belt = make<uOm090a_BeltConvoyer>(ZeVector3(0, 0, 0));
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.mType));
-    ASSERT_TRUE(belt.setupPlates(0, 3, ZeVector3(0, 0, 0), ZeVector2(100, 200), c.mType));
+    ASSERT_TRUE(belt.setupPlates(0, 3, ZeVector3(0, 0, 0), ZeVector2{100, 200}, c.mType));
     EXPECT_TRUE(belt.mMin == c.mMin);
     EXPECT_TRUE(belt.mMax == c.mMax);
     ASSERT_EQ(belt.getPlateCount(), 4u);
@@ -103,13 +103,13 @@ TEST_F(Belt, EachTypeLaysItsSpanOnItsAxis) {
 
 TEST_F(Belt, ABackwardRangeOrMoreThanSixtyFourPlatesIsRefused) {
   auto& belt = make<uOm090a_BeltConvoyer>(ZeVector3(0, 0, 0));
-  ASSERT_TRUE(belt.setupPlates(10, 11, ZeVector3(0, 0, 0), ZeVector2(100, 100), 0));
-  EXPECT_FALSE(belt.setupPlates(11, 10, ZeVector3(0, 0, 0), ZeVector2(100, 100), 0));
-  EXPECT_FALSE(belt.setupPlates(0, 64, ZeVector3(0, 0, 0), ZeVector2(100, 100), 0));
+  ASSERT_TRUE(belt.setupPlates(10, 11, ZeVector3(0, 0, 0), ZeVector2{100, 100}, 0));
+  EXPECT_FALSE(belt.setupPlates(11, 10, ZeVector3(0, 0, 0), ZeVector2{100, 100}, 0));
+  EXPECT_FALSE(belt.setupPlates(0, 64, ZeVector3(0, 0, 0), ZeVector2{100, 100}, 0));
   EXPECT_EQ(belt.getRefusedSetups(), 2u);
   EXPECT_EQ(belt.getPlateCount(), 2u) << "the plates there stay";
   EXPECT_EQ(belt.mPlateNum, 2u);
-  EXPECT_TRUE(belt.setupPlates(0, 63, ZeVector3(0, 0, 0), ZeVector2(100, 100), 0));
+  EXPECT_TRUE(belt.setupPlates(0, 63, ZeVector3(0, 0, 0), ZeVector2{100, 100}, 0));
   EXPECT_EQ(belt.getPlateCount(), 64u);
 }
 
