@@ -16,6 +16,7 @@
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/light_linker/sLightLinker.h"
 #include "game/view/render/sNoxRender.h"
+#include "render/material/cMaterialStandard.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(uObjModel, uPawn, 1, 0)
 
@@ -93,6 +94,16 @@ void uObjModel::initRenderFlags() {
   uPawn::initRenderFlags();
   mLightGroup = kObjLightGroup;
   mFlags = (mFlags | kObjDrawLit) & ~kObjDrawSwap;
+}
+
+void uObjModel::setStandardUVOffsets(const ZeVector2& offset) {
+  for (u32 i = 0; i < mMaterialNum && mpMaterial; ++i)
+    if (cMaterialStandard* standard = mpMaterial[i] ? mpMaterial[i]->castTo<cMaterialStandard>() : nullptr) {
+      standard->mUVScroll.x = offset.x;
+      standard->mUVScroll.y = offset.y;
+      standard->mUVScroll2.x = offset.x;
+      standard->mUVScroll2.y = offset.y;
+    }
 }
 
 f32 uObjModel::getObjectStep() const {

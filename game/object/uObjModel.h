@@ -201,6 +201,13 @@ public:
   static s32 hitSeOfKind(u32 kindBits);
   void playContactSe();
 
+  // Both texture-coordinate offsets of every standard material of the model.
+  void setStandardUVOffsets(const ZeVector2& offset);
+  // The activated byte: what `isActivated` answers unless a kind keeps
+  // another state for it.
+  virtual bool isActivated() const { return mbActivated != 0; }
+  u8 mbActivated = 0;
+
   u32 getObjectId() const { return getKindGroup(); }
   u32 getVariant() const { return getKindId() & 0xFFu; }
   // Radius of the sphere the camera cull tests, and the distance within which

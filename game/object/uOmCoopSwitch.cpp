@@ -405,6 +405,7 @@ void uOmCoopSwitch_S301::cActWait::start() {
   mStepNo = 0;
   uOmCoopSwitch_S301* sw = getSwitch();
   if (!sw) return;
+  sw->mbActivated = 0;
   // Only a waiting switch that takes the partner's help may have the
   // partner called to it.
   sw->mbPartnerUse = sw->mbPartnerHelp;
@@ -514,6 +515,8 @@ void uOmCoopSwitch_S301::cActOpened::end() {
 void uOmCoopSwitch_S301::cActFinish::start() {
   uOmCoopSwitch_S301* sw = getSwitch();
   if (!sw) return;
+  // The opening sequence is over: what the stairs of stage 301 wait for.
+  sw->mbActivated = 1;
   for (s32 i = 0; i < kLeverNum; ++i) sw->removeLeverPrompts(i);
   if (!sw->hasSwitchModel()) return;
   // Everything at its last frame: a motion this long has passed its end.

@@ -44,6 +44,7 @@
 #include "game/object/laser/uOmLaserIllume.h"
 #include "game/object/laser/uOmLaserMirror.h"
 #include "game/object/laser/uOmLaserSub.h"
+#include "game/object/uOmS304_Organism.h"
 #include "game/object/uOmKickSwitch.h"
 #include "game/object/uOmSwitch.h"
 #include "game/object/uOmSwitch3.h"
@@ -89,6 +90,7 @@
 #include "tools/stage/StageGlassProps.h"
 #include "tools/stage/StagePile.h"
 #include "tools/stage/StageLaserCorner.h"
+#include "tools/stage/StageWallTissue.h"
 #include "tools/stage/StageSpikeTrap.h"
 #include "tools/stage/StageCorpse.h"
 #include "tools/stage/StageWindow.h"
@@ -7790,6 +7792,43 @@ TEST_F(Greyward5Flow, StageThreeHundredThreesTargetsRaiseTheirFlagsAsTheMirrorTu
       << "target 14 lit " << target14->isLit() << ", flags 64/65 " << nox->checkGameFlag(64) << nox->checkGameFlag(65);
   const std::string left = letGoOfMirror(mirror, player);
   EXPECT_TRUE(left.empty()) << left;
+}
+
+// Stage 304's copy holds its three pieces of wall tissue at their set
+// numbers: the two forward pieces start their pulse at different frames,
+// and over a second each flesh texture's flow goes its way (forward a
+// frame's seconds at a time, the other kind back at half that), kept within
+// [-1, 1].
+TEST_F(Greyward5Flow, StageThreeHundredFoursTissueFlowsOnItsWalls) {
+  ASSERT_TRUE(playSetPieceStage(stagetool::kTissueStage)) << "stage 304 not in play, or the player stays held";
+  uOmS304_Organism* tissue[3] = {};
+  sObjModel* objects = sObjModel::get();
+  for (u32 k = 0; k < 3; ++k) {
+    uNoxModel* unit = objects ? objects->findBySetNo(u8(stagetool::kTissueGroup), stagetool::kTissueSetNo[k]) : nullptr;
+    tissue[k] = unit ? unit->castTo<uOmS304_Organism>() : nullptr;
+    ASSERT_NE(tissue[k], nullptr) << "no tissue at set " << stagetool::kTissueSetNo[k];
+    EXPECT_EQ(tissue[k]->mPos.x, stagetool::kTissueRows[k].mRow.mPos[0]);
+  }
+  EXPECT_EQ(tissue[2]->getVariant(), 1u);
+  EXPECT_NE(tissue[0]->mMotion[0].mFrame, tissue[1]->mMotion[0].mFrame) << "neighbours pulse in step";
+  f32 before[3], moved[3] = {};
+  for (u32 k = 0; k < 3; ++k) before[k] = tissue[k]->mFlow;
+  u32 frames = 0;
+  ASSERT_TRUE(runUntil([&] {
+    for (u32 k = 0; k < 3; ++k) {
+      f32 step = tissue[k]->mFlow - before[k];
+      // Across a wrap a step reads one off.
+      if (k < 2 && step < -0.5f) step += 1.0f;
+      if (k == 2 && step > 0.5f) step -= 1.0f;
+      moved[k] += step;
+      before[k] = tissue[k]->mFlow;
+      EXPECT_LE(std::fabs(tissue[k]->mFlow), 1.0f);
+    }
+    return ++frames >= 30;
+  }, 40));
+  EXPECT_GT(moved[0], 0.2f);
+  EXPECT_NEAR(moved[0], moved[1], 1e-3f) << "the forward pieces flow alike";
+  EXPECT_NEAR(moved[2], -0.5f * moved[0], 1e-3f) << "the other kind flows back at half speed";
 }
 
 std::string Greyward5Flow::grabAndTurnMirrorUpByKeys(uOmLaserMirror* mirror, uPlayer* player) {

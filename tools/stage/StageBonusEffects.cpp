@@ -19,12 +19,6 @@ namespace stagetool {
 
 namespace {
 
-bool writeFile(const std::string& file, const std::vector<u8>& bytes) {
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-  return !error && !bytes.empty() && ArcWriter::writeFile(file, bytes);
-}
-
 }  // namespace
 
 std::string hourglassEffectPath(unsigned n) {
@@ -42,11 +36,11 @@ bool writeHourglassEffectFiles(const std::string& root) {
                {uOmHourGlass::kEffectBurst, effectkit::hourglassBurst(), art::kSpriteFlash}};
   for (const auto& list : lists) {
     const std::string path = hourglassEffectPath(list.number);
-    if (!writeFile(resourceFile(root, rEffectList::DTI, path.c_str()), effectkit::burstList(list.burst)) ||
-        !writeFile(resourceFile(root, rTexture::DTI, list.burst.texture), art::effectSpriteTexture(list.sprite)))
+    if (!writeLooseFile(resourceFile(root, rEffectList::DTI, path.c_str()), effectkit::burstList(list.burst)) ||
+        !writeLooseFile(resourceFile(root, rTexture::DTI, list.burst.texture), art::effectSpriteTexture(list.sprite)))
       return false;
   }
-  return writeFile(resourceFile(root, rEffectAnim::DTI, effectkit::kDemoCellAnim), effectkit::cellAnim());
+  return writeLooseFile(resourceFile(root, rEffectAnim::DTI, effectkit::kDemoCellAnim), effectkit::cellAnim());
 }
 
 }  // namespace stagetool

@@ -9,6 +9,7 @@
 #include "tools/formats/TexWriter.h"
 #include "tools/shaderpack/SystemShaders.h"
 #include "tools/stage/StageUnits.h"
+#include "tools/stage/StageWriter.h"
 
 namespace stagetool {
 
@@ -16,12 +17,6 @@ namespace {
 
 constexpr f32 kGrilleHeightOverDeck = 700.0f;
 constexpr f32 kWalkwayDeck = 300.0f;
-
-bool writeFile(const std::string& file, const std::vector<u8>& bytes) {
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-  return !error && ArcWriter::writeFile(file, bytes);
-}
 
 }  // namespace
 
@@ -73,20 +68,20 @@ void addEnvEntries(std::vector<Entry>* out) {
 bool writeEnvSystemFiles(const std::string& root) {
   for (const char* name : systemShaders::kUnitPackages) {
     const std::string path = std::string("system\\qdshader10\\") + name;
-    if (!writeFile(nativeFile(root, path.c_str(), "bfx"),
+    if (!writeLooseFile(nativeFile(root, path.c_str(), "bfx"),
                    shaderPackageWriter::build(systemShaders::buildPackage(name))))
       return false;
   }
   // The water units' default textures (the interactive water cannot be made
   // without its mask and splat: a missing file is fatal to the loader).
-  if (!writeFile(nativeFile(root, "system\\texture\\NullBlack", "tex"), texWriter::black()) ||
-      !writeFile(nativeFile(root, "system\\texture\\NullNormal_NM", "tex"), texWriter::flatNormal()) ||
-      !writeFile(nativeFile(root, "system\\texture\\InteractiveWaterDefaultForce", "tex"), texWriter::waterForce()) ||
-      !writeFile(nativeFile(root, kGutterNormalMap, "tex"), texWriter::flowingNormal()) ||
-      !writeFile(nativeFile(root, kFlatWaterNormalMap, "tex"), texWriter::flowingNormal()))
+  if (!writeLooseFile(nativeFile(root, "system\\texture\\NullBlack", "tex"), texWriter::black()) ||
+      !writeLooseFile(nativeFile(root, "system\\texture\\NullNormal_NM", "tex"), texWriter::flatNormal()) ||
+      !writeLooseFile(nativeFile(root, "system\\texture\\InteractiveWaterDefaultForce", "tex"), texWriter::waterForce()) ||
+      !writeLooseFile(nativeFile(root, kGutterNormalMap, "tex"), texWriter::flowingNormal()) ||
+      !writeLooseFile(nativeFile(root, kFlatWaterNormalMap, "tex"), texWriter::flowingNormal()))
     return false;
-  return writeFile(nativeFile(root, "system\\texture\\QdEnvCube", "rtex"), rtxWriter::envCube()) &&
-         writeFile(nativeFile(root, "tool\\bake\\QdCubeInterp", "rtex"), rtxWriter::cubeInterp());
+  return writeLooseFile(nativeFile(root, "system\\texture\\QdEnvCube", "rtex"), rtxWriter::envCube()) &&
+         writeLooseFile(nativeFile(root, "tool\\bake\\QdCubeInterp", "rtex"), rtxWriter::cubeInterp());
 }
 
 }  // namespace stagetool

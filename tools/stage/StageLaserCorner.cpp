@@ -40,13 +40,6 @@ motionWriter::Motion standClip(u32 frames, bool loop = false) {
   return motionBuild::build(clip);
 }
 
-bool writeLoose(const std::string& file, const std::vector<u8>& bytes) {
-  if (file.empty() || bytes.empty()) return false;
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-  return !error && ArcWriter::writeFile(file, bytes);
-}
-
 }  // namespace
 
 std::vector<u8> laserMirrorPlayerMotionList() {
@@ -146,7 +139,7 @@ bool writeLaserCornerFiles(const std::string& root) {
   uOm092e_LaserBlock blockUnit;
   const UnitFileBuilders blockFiles{[](u32) { return laserBlockMotionList(); }, {}};
   if (!writeUnitFiles(root, &uOm092e_LaserBlock::DTI, &block) || !writeRowFiles(root, blockUnit, blockFiles) ||
-      !writeLoose(resourceFile(root, rAreaHitShape::DTI, unitRowPath(blockUnit, rAreaHitShape::DTI)), laserBlockZoneFile()))
+      !writeResourceFile(root, rAreaHitShape::DTI, unitRowPath(blockUnit, rAreaHitShape::DTI), laserBlockZoneFile()))
     return false;
   // The mirror's rows: its players' lists (1 and 2, by body) and its
   // common effects; its zone.
@@ -156,7 +149,7 @@ bool writeLaserCornerFiles(const std::string& root) {
   const uWork::ResourceRow* rows = mirrorUnit.getResourceTable();
   for (u32 n = 0; n < mirrorUnit.getResourceCount(); ++n)
     if (rows[n].mpClass == &rAreaHitShape::DTI && rows[n].mpPath &&
-        !writeLoose(resourceFile(root, rAreaHitShape::DTI, rows[n].mpPath), laserMirrorZoneFile()))
+        !writeResourceFile(root, rAreaHitShape::DTI, rows[n].mpPath, laserMirrorZoneFile()))
       return false;
   // The stage effects, and the sprites they draw.
   std::vector<std::pair<u32, effectkit::BurstList>> lists = {{cLaser::kEffectBeam, effectkit::laserBeam()},
@@ -167,7 +160,7 @@ bool writeLaserCornerFiles(const std::string& root) {
   for (u32 side = 0; side < uOm092e_LaserBlock::kSideNum; ++side)
     lists.push_back({uOm092e_LaserBlock::kEffectFallFirst + side, effectkit::laserDust()});
   for (const auto& [number, burst] : lists)
-    if (!writeLoose(resourceFile(root, rEffectList::DTI, laserEffectPath(number).c_str()), effectkit::burstList(burst)))
+    if (!writeResourceFile(root, rEffectList::DTI, laserEffectPath(number).c_str(), effectkit::burstList(burst)))
       return false;
   const std::string cell = resourceFile(root, rEffectAnim::DTI, effectkit::kDemoCellAnim);
   const struct {
@@ -178,9 +171,9 @@ bool writeLaserCornerFiles(const std::string& root) {
                  {effectkit::laserDust().texture, art::kSpriteDust}};
   for (const auto& sprite : sprites) {
     const std::string file = resourceFile(root, rTexture::DTI, sprite.mPath);
-    if (!std::filesystem::exists(file) && !writeLoose(file, art::effectSpriteTexture(sprite.mSprite))) return false;
+    if (!std::filesystem::exists(file) && !writeLooseFile(file, art::effectSpriteTexture(sprite.mSprite))) return false;
   }
-  return std::filesystem::exists(cell) || writeLoose(cell, effectkit::cellAnim());
+  return std::filesystem::exists(cell) || writeLooseFile(cell, effectkit::cellAnim());
 }
 
 }  // namespace stagetool

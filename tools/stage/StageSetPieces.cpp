@@ -3,11 +3,14 @@
 #include "tools/stage/StageSetPieces.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/scenario/cSetInfoObject.h"
+#include "tools/arcwrite/ArcWriter.h"
 #include "tools/stage/StageLaserCorner.h"
 #include "tools/stage/StageS508.h"
+#include "tools/stage/StageWallTissue.h"
 #include "tools/stage/StageWriter.h"
 
 namespace stagetool {
@@ -18,6 +21,7 @@ const std::vector<SetPiece>& setPieces() {
       // Its files are the corner's: written once, by the row above.
       {kLaserStage, kLaserStageGroup, {std::begin(kLaserStageRows), std::end(kLaserStageRows)}, nullptr},
       {kS508Stage, kS508Group, {std::begin(kS508Rows), std::end(kS508Rows)}, &writeS508Files},
+      {kTissueStage, kTissueGroup, {std::begin(kTissueRows), std::end(kTissueRows)}, &writeWallTissueFiles},
   };
   return pieces;
 }

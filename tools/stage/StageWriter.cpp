@@ -1147,12 +1147,15 @@ std::string resourceFile(const std::string& root, const ZeDTI& type, const char*
   return folderFile(root, (attr & cResource::kAttrNative) ? "nativePC" : "resource", path, extension.c_str());
 }
 
-bool writeResourceFile(const std::string& root, const ZeDTI& type, const char* path, const std::vector<u8>& bytes) {
-  const std::string file = path ? resourceFile(root, type, path) : std::string();
+bool writeLooseFile(const std::string& file, const std::vector<u8>& bytes) {
   if (file.empty() || bytes.empty()) return false;
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
   return !error && ArcWriter::writeFile(file, bytes);
+}
+
+bool writeResourceFile(const std::string& root, const ZeDTI& type, const char* path, const std::vector<u8>& bytes) {
+  return path && writeLooseFile(resourceFile(root, type, path), bytes);
 }
 
 // What a costume's row holds: its model the character's costume body (over

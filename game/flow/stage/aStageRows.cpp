@@ -16,6 +16,7 @@
 #include "game/flow/stage/aS114.h"
 #include "game/flow/stage/aS201.h"
 #include "game/flow/stage/aS303.h"
+#include "game/flow/stage/aS307.h"
 #include "game/flow/stage/aS601.h"
 #include "game/flow/stage/aS800.h"
 #include "resource/cResource.h"
@@ -67,7 +68,6 @@ GW_STAGE_RECORD(301)
 GW_STAGE_RECORD(302)
 GW_STAGE_RECORD(304)
 GW_STAGE_RECORD(305)
-GW_STAGE_RECORD(307)
 GW_STAGE_RECORD(308)
 GW_STAGE_RECORD(309)
 GW_STAGE_RECORD(310)

@@ -37,11 +37,11 @@ inline std::vector<u32> facesWithBits(const cAIPathFinding& finder, u32 bits) {
     if ((navWord(finder, f) & bits) == bits) out.push_back(f);
   return out;
 }
-inline std::vector<u32> facesEnteredWith(const cAIPathFinding& finder, u8 value) {
+inline std::vector<u32> facesEnteredWith(const cAIPathFinding& finder, u8 value, u32 faces = 8) {
   std::vector<u32> out;
-  for (u32 f = 0; f < 8; ++f) {
+  for (u32 f = 0; f < faces; ++f) {
     bool all = true, any = false;
-    for (u32 g = 0; g < 8; ++g) {
+    for (u32 g = 0; g < faces; ++g) {
       const cAIGraph::Node* from = finder.getGraphNode(g);
       for (u32 k = 0; k < from->mNumberOfLink; ++k)
         if (from->getLinkTarget(k) == finder.getGraphNode(f)) {
