@@ -245,6 +245,9 @@ public:
   u8 mbOpenEffect = 0;
   // Set by a stage script that runs the elevator itself.
   u8 mbScript = 0;
+  // Set while a unit riding onto the cage from outside (the tram of stage
+  // 119) is on its way.
+  u8 mbRideFlag = 0;
   RideCamera mRideCamera;
   // The camera state and its step byte.
   u8 mCameraProgress[2] = {};
