@@ -97,8 +97,8 @@ Tram::uOm0912_s119Tram() { setHitMasks(31, 0); }
 
 Tram::~uOm0912_s119Tram() { preDelete(); }
 
-const uWork::ResourceRow* Tram::getResourceTable() { return kRows; }
-const uPawn::ActionRow* Tram::getActionTable() { return kActions; }
+const uWork::ResourceRow* Tram::getResourceTable() { return omtram::kRows; }
+const uPawn::ActionRow* Tram::getActionTable() { return omtram::kActions; }
 
 void Tram::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mTramSpeed", ZeProperty::kF32, &mTramSpeed);

@@ -202,6 +202,19 @@ public:
   }
   // The joint-1 world matrix (the cage's own without joint 1).
   const ZeMatrix& getCageMatrix();
+  // Motion n of its own list on layer 0, held at its last frame.
+  void holdMotionAtEnd(u32 n);
+  // The ride's camera started and finished (its progress 1 and 10).
+  void startCageMove() {
+    if (mCameraProgress[0] == kCamIdle) playCamera();
+  }
+  void endCageMove() { finishCamera(); }
+  // The players standing on the cage ride with it: its boxes are entered as
+  // stage collision again at once, the rider node mask checked anew.
+  void startPlayersRide() {
+    mCollStage = 0;
+    registerCollision();
+  }
   // One frame of the camera machine.
   void stepCamera();
   // The departure's start: enemies and flagged items inside zone 2 removed.
