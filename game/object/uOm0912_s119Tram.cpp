@@ -429,8 +429,7 @@ void Tram::cActPlBase::start() {
   if (!mbValid) return;
   player->stopForEvent(1, 0, 1);
   player->mObjAdj.setAllSkip(true);
-  player->mMotion[0].mBlend = 1.0f;
-  for (u32 layer = 1; layer <= 5; ++layer) player->mMotion[layer].mBlend = 0.0f;
+  player->resetLayerWeights();
 }
 
 void Tram::cActPlBase::end() {
