@@ -87,7 +87,6 @@ void putAtLedge(uPlayer& player) {
 
 }  // namespace omtram
 
-using namespace omtram;
 
 ZeVector3 Tram::ledgeOf(s32 playerNo) {
   return playerNo == 1 ? ZeVector3(14859.5f, -390.0f, -9668.0f) : ZeVector3(14907.5f, -390.0f, -9729.0f);
@@ -171,9 +170,9 @@ void press(cUnit* owner, s32 slot, s32 button, s32 kind) {
 }
 }  // namespace omtram
 
-void Tram::onPressFirst(cUnit* owner, s32 slot, s32, s32, f32) { press(owner, slot, kButtonFirst, kBoardFirst); }
-void Tram::onPressSecond(cUnit* owner, s32 slot, s32, s32, f32) { press(owner, slot, kButtonSecond, kBoardSecond); }
-void Tram::onPressJump(cUnit* owner, s32 slot, s32, s32, f32) { press(owner, slot, kButtonJump, kJumpOff); }
+void Tram::onPressFirst(cUnit* owner, s32 slot, s32, s32, f32) { omtram::press(owner, slot, kButtonFirst, kBoardFirst); }
+void Tram::onPressSecond(cUnit* owner, s32 slot, s32, s32, f32) { omtram::press(owner, slot, kButtonSecond, kBoardSecond); }
+void Tram::onPressJump(cUnit* owner, s32 slot, s32, s32, f32) { omtram::press(owner, slot, kButtonJump, kJumpOff); }
 
 // ---- The host's decision and every member's side
 
@@ -183,7 +182,7 @@ void Tram::onRequest(s32 n, s32 kind, s32) {
     return;
   }
   const s32 refused = kind == kBoardFirst && !tryReserveShared(n) ? 1 : 0;
-  if (sessionUp())
+  if (omtram::sessionUp())
     sendNetRequest(n, kind, refused);
   else
     onNetEvent(n, kind, refused);
@@ -228,7 +227,7 @@ template <class F> void forEachLive(F&& f) {
 
 uOmElevator* Tram::findLift() const {
   uOmElevator* found = nullptr;
-  forEachLive([&](cUnit& unit) {
+  omtram::forEachLive([&](cUnit& unit) {
     uOmElevator* lift = unit.castTo<uOmElevator>();
     if (lift && lift->mSetNo == kElevatorSetNo) found = lift;
     return found != nullptr;
@@ -253,7 +252,7 @@ void Tram::moveObject() {
   for (s32 n = 0; list && n < 2; ++n) {
     uPlayer* player = uOmSwitch::playerOf(n);
     if (player && !player->getParent() && list->isPlayerInAreaHit(0, n) && player->mPos.y < kFallBelow)
-      putAtLedge(*player);
+      omtram::putAtLedge(*player);
   }
 }
 
@@ -305,12 +304,12 @@ void Tram::stepRide() {
         break;
       }
       if (stage) stage->setCollisionPartEnable(0, 0, false);
-      rider->setParentJoint(worldPosOf(*rider), nullptr, -1);
+      rider->setParentJoint(omtram::worldPosOf(*rider), nullptr, -1);
       mRideTimer = 0.1f;
       mRideStep = kStepAlone;
       break;
     case kStepAlone:
-      mRideTimer -= stepOf(*this);
+      mRideTimer -= omtram::stepOf(*this);
       break;
     case kStepEnd:
     case kStepEnd + 1:
@@ -326,12 +325,12 @@ void Tram::stepRide() {
         stage->addCollisionAttrParam(0, nullptr, -1);
       }
       if (rider && rider->getParent() == this) {
-        const ZeVector3 top = worldPosOf(*this) + ZeVector3(0.0f, kRiderHeight, 0.0f);
+        const ZeVector3 top = omtram::worldPosOf(*this) + ZeVector3(0.0f, kRiderHeight, 0.0f);
         rider->setParentJoint(top, nullptr, -1);
         rider->setPosChecked(top);
         rider->resetPosition();
       }
-      forEachLive([&](cUnit& unit) {
+      omtram::forEachLive([&](cUnit& unit) {
         uPawn* item = unit.castTo<uPawn>();
         if (item && item->getParent() == this && item->getKindGroup() == kItemKindGroup)
           uOmElevator::detachFromCage(*item);
@@ -402,7 +401,7 @@ void Tram::cActGo::move() {
     mbAsked = 1;
     tram->requestAction(kActWaitSecond, kNetFlagLocal, nullptr, -1, 0);
   }
-  mTimer -= stepOf(*tram);
+  mTimer -= omtram::stepOf(*tram);
 }
 
 // ---- The players' side
@@ -448,7 +447,7 @@ s32 Tram::cActPlBase::eventMove() {
 
 bool Tram::cActPlBase::glide(uPlayer& player) {
   ZeVector3 pos = player.mPos, angles = player.getAngle();
-  const bool going = mHokan.step(stepOf(player), &pos, &angles);
+  const bool going = mHokan.step(omtram::stepOf(player), &pos, &angles);
   player.setPosChecked(pos);
   player.setAngle(angles);
   return going;
@@ -487,7 +486,7 @@ s32 Tram::cActPlFall::stepEvent(uPlayer& player, Tram& tram) {
       break;
     }
     case 2:
-      if (!layer0Over(player)) break;
+      if (!omtram::layer0Over(player)) break;
       player.requestAction(0, kNetFlagLocal, nullptr, -1, 0);
       mStep = 3;
       break;
@@ -513,7 +512,7 @@ void Tram::cActPlJump::start() {
   player->setStageAdjust(false);
   for (u32 i = 0; i < player->mObjAdj.getNum(); ++i)
     if (cObjAdj::Node* node = player->mObjAdj.getNode(i)) node->mType = 1;
-  const ZeVector3 pos = worldPosOf(*player), angles = player->getAngle();
+  const ZeVector3 pos = omtram::worldPosOf(*player), angles = player->getAngle();
   mHokan.setup(&pos, &angles, &kJumpPos, &kJumpAngles, kGlideTime, true);
 }
 
@@ -531,8 +530,8 @@ s32 Tram::cActPlJump::stepEvent(uPlayer& player, Tram&) {
       mStep = 2;
       break;
     case 2:
-      if (!layer0Over(player)) break;
-      putAtLedge(player);
+      if (!omtram::layer0Over(player)) break;
+      omtram::putAtLedge(player);
       player.requestAction(0, kNetFlagLocal, nullptr, -1, 0);
       mStep = 3;
       break;

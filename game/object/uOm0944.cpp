@@ -57,13 +57,12 @@ void holdAtEnd(Lever& lever, u32 n) { lever.playMotion(n, 4, 1.0e6f); }
 
 }  // namespace om0944
 
-using namespace om0944;
 
 Lever::uOm0944() = default;
 Lever::~uOm0944() { preDelete(); }
 
-const uWork::ResourceRow* Lever::getResourceTable() { return kRows; }
-const uPawn::ActionRow* Lever::getActionTable() { return kActions; }
+const uWork::ResourceRow* Lever::getResourceTable() { return om0944::kRows; }
+const uPawn::ActionRow* Lever::getActionTable() { return om0944::kActions; }
 
 void Lever::registerProperties(ZePropertyList* list) {
   uOmSwitch::registerProperties(list);
@@ -102,7 +101,7 @@ void Lever::moveObject() {
 void Lever::setFloor(Floor floor) {
   aStageBase* stage = cFSMOrder::getStageArea();
   if (!stage) return;
-  for (s32 k = 0; k < 4; ++k) stage->setCollisionPartEnable(0, u32(mKey[k]), kFloorKeys[floor][k]);
+  for (s32 k = 0; k < 4; ++k) stage->setCollisionPartEnable(0, u32(mKey[k]), om0944::kFloorKeys[floor][k]);
 }
 
 void Lever::placeMovingFloor(s32 slot, bool reset) {
@@ -132,7 +131,7 @@ void Lever::onRequest(s32 n, s32 type, s32) {
   }
   if (tryReserveShared(n))
     onNetEvent(n, type, 1);
-  else if (sessionUp())
+  else if (om0944::sessionUp())
     sendNetRequest(n, type, 0);
   else
     player->requestAction(0, kNetFlagLocal, nullptr, -1, 0);
@@ -159,9 +158,9 @@ void Lever::onNetEvent(s32 n, s32 type, s32 accepted) {
 
 void Lever::cActWaitToUp::start() {
   uOmSwitch::cActWaitToOn::start();
-  Lever* lever = leverOf(*this);
+  Lever* lever = om0944::leverOf(*this);
   if (!lever) return;
-  holdAtEnd(*lever, kMotionDown);
+  om0944::holdAtEnd(*lever, kMotionDown);
   lever->setMotion(1, kMotionLeverRest, 0.0f, 0.0f, 1.0f, 4);
   lever->mMotion[1].mBlend = 1.0f;
   lever->setSwitchState(kStateBottom);
@@ -170,14 +169,14 @@ void Lever::cActWaitToUp::start() {
 
 void Lever::cActWaitToUp::end() {
   uOmSwitch::cActWaitToOn::end();
-  if (Lever* lever = leverOf(*this)) lever->mMotion[1].mBlend = 0.0f;
+  if (Lever* lever = om0944::leverOf(*this)) lever->mMotion[1].mBlend = 0.0f;
 }
 
 void Lever::cActWaitToDown::start() {
   uOmSwitch::cActWaitToOn::start();
-  Lever* lever = leverOf(*this);
+  Lever* lever = om0944::leverOf(*this);
   if (!lever) return;
-  holdAtEnd(*lever, kMotionUp);
+  om0944::holdAtEnd(*lever, kMotionUp);
   lever->setMotion(1, kMotionLeverRest, 0.0f, 0.0f, 1.0f, 4);
   lever->mMotion[1].mBlend = 1.0f;
   lever->setSwitchState(kStateTop);
@@ -185,7 +184,7 @@ void Lever::cActWaitToDown::start() {
 }
 
 void Lever::cActWaitToDown::move() {
-  Lever* lever = leverOf(*this);
+  Lever* lever = om0944::leverOf(*this);
   if (!lever) return;
   // The moving floor is put at the platform once it is posed, then left.
   if (mStep[0] == 1 || mStep[0] == 2) lever->placeMovingFloor(1, mStep[0] == 1);
@@ -194,21 +193,21 @@ void Lever::cActWaitToDown::move() {
 
 void Lever::cActWaitToDown::end() {
   uOmSwitch::cActWaitToOn::end();
-  if (Lever* lever = leverOf(*this)) lever->mMotion[1].mBlend = 0.0f;
+  if (Lever* lever = om0944::leverOf(*this)) lever->mMotion[1].mBlend = 0.0f;
 }
 
 // ---- The pull
 
 void Lever::cActSwitchOn::start() {
   uOmSwitch::cActSwitchOn::start();
-  Lever* lever = leverOf(*this);
+  Lever* lever = om0944::leverOf(*this);
   if (!lever) return;
   mTarget = lever->mDirection;
   lever->setFloor(kFloorTravel);
 }
 
 void Lever::cActSwitchOn::move() {
-  Lever* lever = leverOf(*this);
+  Lever* lever = om0944::leverOf(*this);
   if (!lever) return;
   switch (mStep[0]) {
     case 0:
@@ -246,7 +245,7 @@ void Lever::cActSwitchOn::move() {
 
 void Lever::cActLiftUp::start() {
   mRideStep = 0;
-  Lever* lever = leverOf(*this);
+  Lever* lever = om0944::leverOf(*this);
   if (!lever) return;
   lever->setSwitchState(rideState());
   lever->setFloor(kFloorTravel);
@@ -256,7 +255,7 @@ void Lever::cActLiftUp::start() {
 }
 
 void Lever::cActLiftUp::move() {
-  Lever* lever = leverOf(*this);
+  Lever* lever = om0944::leverOf(*this);
   if (!lever) return;
   switch (mRideStep) {
     case 0:

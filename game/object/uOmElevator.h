@@ -183,6 +183,9 @@ public:
   // A unit parented to joint 1 (the cage) keeping its world place, and let
   // go again at its world place; positions only inside +-1e8.
   void attachToCage(uCoord& unit);
+  // The same for any carrier: the unit parented to the carrier's joint (its
+  // model matrix without that joint) keeping its world place.
+  static void attachToJoint(uModel& carrier, s32 joint, uCoord& unit);
   static void detachFromCage(uCoord& unit);
   // Exactly one player engaged.
   bool isOnePlayer() const { return countPlayerBits() == 1; }

@@ -56,14 +56,13 @@ bool ended(const uModel& model) { return uOmSwitch::isMotionEnded(model); }
 
 }  // namespace oms203elev
 
-using namespace oms203elev;
 
 ZeVector3 Lift::spotOf(s32 playerNo, f32 height) {
-  const ZeVector3& p = kSpots[playerNo >= 0 && playerNo < kSpotNum ? playerNo : 0];
+  const ZeVector3& p = oms203elev::kSpots[playerNo >= 0 && playerNo < kSpotNum ? playerNo : 0];
   return ZeVector3(p.x, height, p.z);
 }
 
-f32 Lift::spotYaw(s32 playerNo) { return kYaws[playerNo >= 0 && playerNo < kSpotNum ? playerNo : 0]; }
+f32 Lift::spotYaw(s32 playerNo) { return oms203elev::kYaws[playerNo >= 0 && playerNo < kSpotNum ? playerNo : 0]; }
 
 const uWork::ResourceRow* Lift::getResourceTable() { return oms203elev::kRows; }
 const uPawn::ActionRow* Lift::getActionTable() { return oms203elev::kActions; }
@@ -102,7 +101,7 @@ void Lift::placeRiders(f32 height, bool turn) {
 }
 
 void Lift::cActWaitOpen::move() {
-  Lift* lift = liftOf(*this);
+  Lift* lift = oms203elev::liftOf(*this);
   if (!lift) return;
   if (mSub == 0) {
     lift->holdMotionAtEnd(1);
@@ -120,12 +119,12 @@ void Lift::cActWaitOpen::move() {
 }
 
 void Lift::cActOpen::move() {
-  Lift* lift = liftOf(*this);
+  Lift* lift = oms203elev::liftOf(*this);
   if (!lift) return;
   if (mSub == 0) {
     lift->setMotionLayer0(0, 0.0f, 0.0f, 1.0f, 4);
     mSub = 1;
-  } else if (mSub == 1 && ended(*lift)) {
+  } else if (mSub == 1 && oms203elev::ended(*lift)) {
     lift->setLinkedAreas(false);
     lift->requestAction(kActWaitRise, kNetFlagLocal, nullptr, -1, 0);
     mSub = 2;
@@ -134,7 +133,7 @@ void Lift::cActOpen::move() {
 
 void Lift::cActWaitRise::start() {
   cActBase::start();
-  Lift* lift = liftOf(*this);
+  Lift* lift = oms203elev::liftOf(*this);
   if (!lift) return;
   mPrompt.remove();
   if (sActionButton* buttons = sActionButton::get())
@@ -146,7 +145,7 @@ void Lift::cActWaitRise::start() {
 }
 
 void Lift::cActWaitRise::move() {
-  Lift* lift = liftOf(*this);
+  Lift* lift = oms203elev::liftOf(*this);
   cActionButton* p = mPrompt.get();
   if (!lift || !p) return;
   const u8 on = lift->mbStopped ? 0 : 1;
@@ -158,7 +157,7 @@ void Lift::cActWaitRise::end() { mPrompt.remove(); }
 
 void Lift::cActRise::start() {
   cActBase::start();
-  Lift* lift = liftOf(*this);
+  Lift* lift = oms203elev::liftOf(*this);
   if (!lift) return;
   lift->placeRiders(kLowHeight, true);
   lift->clearCage();
@@ -167,7 +166,7 @@ void Lift::cActRise::start() {
 }
 
 void Lift::cActRise::move() {
-  Lift* lift = liftOf(*this);
+  Lift* lift = oms203elev::liftOf(*this);
   if (!lift) return;
   switch (mSub) {
     case 0:
@@ -175,14 +174,14 @@ void Lift::cActRise::move() {
       mSub = 1;
       break;
     case 1:
-      if (!ended(*lift)) break;
+      if (!oms203elev::ended(*lift)) break;
       lift->setLinkedAreas(true);
       lift->setMotionLayer0(2, 0.0f, 0.0f, 1.0f, 4);
       lift->setMoveEffect(0);
       mSub = 2;
       break;
     case 2:
-      if (!ended(*lift)) break;
+      if (!oms203elev::ended(*lift)) break;
       lift->startPlayersRide();
       lift->setMotionLayer0(3, 0.0f, 0.0f, 1.0f, 4);
       mSub = 3;
@@ -193,7 +192,7 @@ void Lift::cActRise::move() {
       [[fallthrough]];
     case 4:
       if ((lift->mMotion[1].mState & uModel::Motion::kStatePassEnd) ||
-          (lift->mMotion[0].mState & uModel::Motion::kStateReachedEnd) || ended(*lift)) {
+          (lift->mMotion[0].mState & uModel::Motion::kStateReachedEnd) || oms203elev::ended(*lift)) {
         lift->setLinkedAreas(false);
         lift->requestAction(kActRiseEnd, kNetFlagLocal, nullptr, -1, 0);
         mSub = 5;
@@ -205,12 +204,12 @@ void Lift::cActRise::move() {
 }
 
 void Lift::cActRise::end() {
-  if (Lift* lift = liftOf(*this)) lift->endCageMove();
+  if (Lift* lift = oms203elev::liftOf(*this)) lift->endCageMove();
 }
 
 void Lift::cActRiseEnd::start() {
   cActBase::start();
-  Lift* lift = liftOf(*this);
+  Lift* lift = oms203elev::liftOf(*this);
   if (!lift) return;
   lift->holdMotionAtEnd(3);
   lift->mMotion[0].mSpeed = 1.0f;
