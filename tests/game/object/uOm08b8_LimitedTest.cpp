@@ -17,7 +17,10 @@
 #include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"
 #include "game/object/uOm08b8_Limited.h"
+#include "core/unit/sUnit.h"
+#include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWpMine.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
@@ -195,6 +198,46 @@ TEST_F(LiftCage, RidersInsideTheFloorAreCarriedAndOneWhoStepsOutIsLetGo) {
   cage.onNetEvent(0, Cage::kActWaitB, 1);
   EXPECT_EQ(cage.mDroppedRequests, 3u);
   EXPECT_EQ(cage.mActionNo, Cage::kActLeaveAB);
+}
+
+TEST_F(LiftCage, ALaidMineRidesAlongAndOneThatIsGoneIsForgotten) {
+  Cage& cage = make();
+  floorZone();
+  const struct {
+    bool mThrown;
+    bool mRides;
+  } cases[] = {{true, true}, {false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mThrown);
+    ZeDTI* record = ZeDTI::findById(uItem::kindWordOf(0x10A));
+    ASSERT_NE(record, nullptr);
+    std::unique_ptr<uWpMine> mine(static_cast<uWpMine*>(record->newInstance()));
+    mine->setState(cUnit::kStateActive);
+    mine->mbThrown = c.mThrown;
+    mine->mPos = ZeVector3(3020, 0, -30);
+    mine->updateLocalMatrix();
+    mine->updateWorldMatrix();
+    ASSERT_TRUE(sUnit::get()->addUnit(12, mine.get()));
+    cage.requestAction(Cage::kActLeaveAB, uPawn::kNetFlagLocal, nullptr, -1, 0);
+    cage.stepAction();
+    cage.mMotion[0].mMotionNo = 0;
+    cage.mMotion[0].mFrameMax = 100.0f;
+    cage.mMotion[0].mState = 0;
+    cage.moveObject();
+    EXPECT_EQ(mine->getParent() == &cage, c.mRides);
+    if (c.mRides) {
+      EXPECT_TRUE(mine->mFlags & Cage::kCarriedBit);
+      EXPECT_FLOAT_EQ(mine->mPos.y, Cage::kMineRaise);
+      EXPECT_EQ(cage.getAttachedMineNum(), 1);
+      // Gone during the ride: the cage's handle reads null and nothing is let go twice.
+      sUnit::get()->removeUnit(mine.get());
+      mine.reset();
+      EXPECT_EQ(cage.getAttachedMineNum(), 0);
+      cage.releaseAll();
+      continue;
+    }
+    sUnit::get()->removeUnit(mine.get());
+  }
 }
 
 }  // namespace
