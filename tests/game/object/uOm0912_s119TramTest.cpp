@@ -14,6 +14,9 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sFps.h"
 #include "game/interface/sActionButton.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/scenario/cScenario.h"
+#include "game/flow/script/sScenario.h"
 #include "game/object/cOmEventPL_ActPre.h"
 #include "game/object/uOm0912_s119Tram.h"
 #include "game/object/uOmElevator.h"
@@ -226,6 +229,38 @@ TEST_F(OmTram, TheSecondPassengerLandsLowerAndAJumpingRiderIsLetGo) {
   EXPECT_EQ(p0->getParent(), nullptr);
   EXPECT_EQ(tram.mRideStep, Tram::kStepAlone) << "the ride goes on";
   EXPECT_EQ(tram.mbRide, 1);
+}
+
+TEST_F(OmTram, APlayerWhoFellBelowTheTrackInsideTheZoneGoesBackToHisLedge) {
+  // Scenario list 0, entry 0: the track's zone, a sphere round (14000, -320, -9000).
+  auto* list = new SCE_AH_LIST;
+  cScenario* zone = sScenario::get()->createTrigger(0);
+  auto* sphere = new AHShapeSphere;
+  sphere->mCenterPos = ZeVector3(14000, -320, -9000);
+  sphere->mRadius = 400.0f;
+  zone->setShape(sphere);
+  list->appendEntry(zone);
+  sScenario::get()->mAccessList[0] = list;
+  uPlayer* p1 = player(1);
+  make();
+  const struct {
+    f32 mHeight;
+    bool mBack;
+  } cases[] = {{-320.0f, true}, {-318.0f, false}, {-600.0f, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mHeight);
+    const ZeVector3 at(14000, c.mHeight, -9000);
+    p1->mPos = at;
+    p1->updateLocalMatrix();
+    p1->updateWorldMatrix();
+    frame();
+    EXPECT_TRUE(p1->mPos == (c.mBack ? Tram::ledgeOf(1) : at));
+  }
+  // Outside the zone nobody is moved, however low.
+  const ZeVector3 away(9000, -900, -9000);
+  p1->mPos = away;
+  frame();
+  EXPECT_TRUE(p1->mPos == away);
 }
 
 }  // namespace
